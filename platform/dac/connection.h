@@ -1,0 +1,94 @@
+#pragma once
+// TConnection: a connection to the ERP's database through one of the two
+// drivers. Its Params are the login's name=value lines ("DATABASE" is an
+// alias resolved through databases.ini, "USER_NAME", "PASSWORD", the carrier
+// "DEFAULT COMPANY" and driver entries); there is never a login prompt.
+// A connection is used by one thread at a time: it may be opened on one
+// thread and handed to another, but two threads inside it at once is an
+// error.
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/dac/driver.h"
+#include "platform/dac/sql_params.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/variant.h"
+
+namespace dac {
+
+class TConnection : public rtl::TComponent {
+  RTL_CLASS(TConnection, rtl::TComponent)
+
+ public:
+  explicit TConnection(rtl::TComponent* owner);
+  ~TConnection() override;
+
+  rtl::TStrings& Params() { return *params_; }
+  const rtl::TStrings& Params() const { return *params_; }
+  void SetParams(const rtl::TStrings& value);
+
+  // "SQLite" or "PG" to give the driver and its settings ("Directory",
+  // "Demo", "Host", "Port", "DbName") in Params; empty (the default) to
+  // resolve "DATABASE" through the alias file.
+  const String& DriverName() const { return driverName_; }
+  void SetDriverName(const String& value);
+  // The driver a connect would use (resolving the alias when needed).
+  DriverKind Driver() const;
+  // The settings a connect would use; the password included.
+  ConnectSettings ResolveSettings() const;
+
+  bool LoginPrompt() const { return false; }
+  void SetLoginPrompt(bool) {}  // there is no interactive login
+
+  bool Connected() const { return driver_ != nullptr; }
+  void SetConnected(bool value);
+  void Open();
+  void Close();
+
+  rtl::TNotifyEvent BeforeConnect;
+  rtl::TNotifyEvent AfterConnect;
+  rtl::TNotifyEvent BeforeDisconnect;
+  rtl::TNotifyEvent AfterDisconnect;
+
+  // The first start begins a transaction; a start inside it sets a savepoint
+  // that the matching Commit releases and Rollback returns to. Commit and
+  // Rollback with none active do nothing.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const { return transactionLevel_ > 0; }
+  int TransactionLevel() const { return transactionLevel_; }
+
+  // Runs one statement with `:name` parameters bound in order of first use;
+  // returns the rows it changed.
+  Int64 ExecSQL(const String& sql, const std::vector<rtl::Variant>& params = {});
+
+  // --- for queries -----------------------------------------------------------
+  // Runs a statement whose parameters are already rewritten for the driver.
+  ResultSet Execute(const String& driverSql, const std::vector<BindValue>& params);
+  // Transaction control and scripts, no parameters.
+  void ExecScript(const String& sql);
+  // The placeholder form the driver reads.
+  PlaceholderStyle Placeholders() const;
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
+ private:
+  void checkConnected() const;
+  [[noreturn]] void rethrow(std::exception_ptr error);
+  void dropLostConnection();
+
+  std::unique_ptr<rtl::TStringList> params_;
+  String driverName_;
+  std::unique_ptr<DriverConnection> driver_;
+  int transactionLevel_ = 0;
+  std::recursive_mutex use_;  // held by the thread inside the connection
+};
+
+// A value given to ExecSQL or a parameter, as the driver binds it.
+BindValue BindVariant(const rtl::Variant& value);
+
+}  // namespace dac
