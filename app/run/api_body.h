@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/json/json.h"
+#include "platform/rtl/except.h"
 #include "platform/rtl/types.h"
 
 namespace integrador {
@@ -24,6 +25,7 @@ struct TApiBody {
   Kind kind = Kind::NotJson;
   String Message;
   String Codigo;
+  String Mensagem;  // "status"."mensagem", when the status is not "001"
   std::unique_ptr<json::TJSONValue> Root;
   json::TJSONArray* Abastecimentos = nullptr;  // into Root
 };
@@ -38,6 +40,27 @@ TApiBody ReadApiBody(StringView body);
 // missing or null.
 String MemberText(const json::TJSONObject& object, StringView name);
 
+// Why one element cannot be staged: a fault of the element's data, not of
+// the database, so the run goes on with the next element.
+class EElementError : public rtl::Exception {
+ public:
+  using rtl::Exception::Exception;
+};
+
+// The staging's length limits, the same on every engine (the server's
+// columns are as wide).
+inline constexpr std::size_t kMaxOrderIdLength = 64;
+inline constexpr std::size_t kMaxPlacaLength = 20;
+inline constexpr std::size_t kMaxErrorLogLength = 4000;
+// A fuel supply above this many litres is no supply but a bad value.
+inline constexpr double kMaxVolume = 1e6;
+
+// The element's order id in one form whatever way the number was written
+// (800021, 800021.0 and 8.00021e5 are one order): an integral number as its
+// digits, another number in plain decimal notation, a string as it is.
+// Raises EElementError for a missing, empty, over-long or non-scalar id.
+String OrderIdOf(const json::TJSONObject& element);
+
 // One "abastecimentos" element as the values of its staging row.
 struct TSupplyValues {
   String OrderId;
@@ -51,8 +74,12 @@ struct TSupplyValues {
   String JsonArquivo;  // the element re-serialised
 };
 
-// Raises for an element without "veiculo" (or null), without "combustivel",
-// or with a date that does not read as pt-BR "dd/mm/yyyy hh:nn[:ss]".
+// Raises EElementError, naming the member, for an element whose id is not
+// read by OrderIdOf, without "veiculo" (or null) or whose "veiculo" or
+// "combustivel" is no object, without "combustivel", with a volume that is
+// not a number greater than 0 (up to kMaxVolume), a plate longer than
+// kMaxPlacaLength, or a date that does not read as pt-BR
+// "dd/mm/yyyy hh:nn[:ss]".
 TSupplyValues ReadSupplyElement(const json::TJSONObject& element);
 
 // The first "." replaced by ",".
