@@ -5,13 +5,15 @@
 // seed. Each case runs its bare side first, with the standard library only
 // on the same values extracted into vectors, then the controller doing the
 // same work; the controller's case reports its time as a multiple of the
-// bare one (counter x_bare) and fails when its result differs from the bare
-// side's (order, rows, groups, sums). On 1,000,000 records a case also
+// bare one (counter x_bare; x_bare_best compares the fastest iterations)
+// and fails when its result differs from the bare side's (order, rows,
+// groups, sums). On 1,000,000 records a case also
 // reports how its time grew from 100,000 (counter growth), and a pool case
 // its thread count and its speed-up over the single-threaded controller.
 // Times are wall times of the work alone (manual time): resetting the list
 // between iterations and checking results are left out.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -126,6 +128,7 @@ using Result = std::vector<long long>;
 
 struct Measured {
   double seconds = 0;  // mean per iteration
+  double best = 0;     // the fastest iteration
   Result result;
 };
 std::map<std::string, Measured> bareRuns, controllerRuns;
@@ -165,10 +168,12 @@ void runBare(benchmark::State& state, const Case& c) {
   Records& data = records(n);
   Measured m;
   double total = 0;
+  m.best = 1e9;
   for (auto _ : state) {
     const double s = c.bare(data, m.result);
     state.SetIterationTime(s);
     total += s;
+    m.best = std::min(m.best, s);
   }
   m.seconds = total / static_cast<double>(state.iterations());
   if (c.pool) state.counters["threads"] = poolThreads();
@@ -187,11 +192,13 @@ void runController(benchmark::State& state, const Case& c) {
   const Measured& bare = bareRuns[key];
   Measured m;
   double total = 0;
+  m.best = 1e9;
   bool checked = false;
   for (auto _ : state) {
     const double s = c.controller(data, m.result);
     state.SetIterationTime(s);
     total += s;
+    m.best = std::min(m.best, s);
     if (!checked) {
       checked = true;
       if (m.result != bare.result) {
@@ -202,6 +209,9 @@ void runController(benchmark::State& state, const Case& c) {
   }
   m.seconds = total / static_cast<double>(state.iterations());
   if (bare.seconds > 0) state.counters["x_bare"] = m.seconds / bare.seconds;
+  // Fastest iteration against fastest iteration: on a machine whose other
+  // load slows random reads now and then, the ratio of the two sides' work.
+  if (bare.best > 0 && bare.best < 1e9) state.counters["x_bare_best"] = m.best / bare.best;
   if (n == kLarge) {
     const auto small = controllerRuns.find(keyOf(c.name, kSmall));
     if (small != controllerRuns.end()) state.counters["growth"] = m.seconds / small->second.seconds;
@@ -240,17 +250,6 @@ double controllerSort(Records& d, Item item, bool threads, bool caseInsensitive,
   flattenList(info, out);
   info.ChangeSorting(d.field(item), data::soNone);
   d.controller.SetOptions(options);
-  return s;
-}
-
-template <class Less>
-double bareIndexSort(int n, Less less, Result& out) {
-  std::vector<int> rows;
-  const double s = secondsOf([&] {
-    rows = rowIndexes(n);
-    std::sort(rows.begin(), rows.end(), less);
-  });
-  out.assign(rows.begin(), rows.end());
   return s;
 }
 
@@ -377,41 +376,54 @@ double bareSortIntegerPool(Records& d, Result& out) {
   return s;
 }
 
-double bareSortOrdinal(Records& d, Result& out) {
-  return bareIndexSort(
-      d.count,
-      [&d](int a, int b) {
-        const int r = rtl::CompareStr(d.name[static_cast<size_t>(a)], d.name[static_cast<size_t>(b)]);
-        return r != 0 ? r < 0 : a < b;
-      },
-      out);
-}
-
-// (8-byte case-folded prefix, row) pairs, ties by AnsiCompareText; building
-// the pairs is timed.
-double bareSortCaseInsensitive(Records& d, Result& out) {
+// (prefix, row) pairs sorted with std::sort, ties by the texts' own
+// comparison; building the pairs is timed.
+template <class Prefix, class Compare>
+double barePrefixSort(Records& d, Prefix prefixOf, Compare compare, Result& out) {
   std::vector<std::pair<std::uint64_t, int>> pairs;
   const double s = secondsOf([&] {
     pairs.resize(static_cast<size_t>(d.count));
-    for (int r = 0; r < d.count; ++r) {
-      const String& text = d.name[static_cast<size_t>(r)];
-      std::uint64_t prefix = 0;
-      for (size_t i = 0; i < 8; ++i) {
-        char16_t c = i < text.size() ? text[i] : 0;
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-        prefix = (prefix << 8) | (c & 0xFF);
-      }
-      pairs[static_cast<size_t>(r)] = {prefix, r};
-    }
-    std::sort(pairs.begin(), pairs.end(), [&d](const auto& a, const auto& b) {
+    for (int r = 0; r < d.count; ++r) pairs[static_cast<size_t>(r)] = {prefixOf(d.name[static_cast<size_t>(r)]), r};
+    std::sort(pairs.begin(), pairs.end(), [&d, &compare](const auto& a, const auto& b) {
       if (a.first != b.first) return a.first < b.first;
-      const int r = rtl::AnsiCompareText(d.name[static_cast<size_t>(a.second)], d.name[static_cast<size_t>(b.second)]);
+      const int r = compare(d.name[static_cast<size_t>(a.second)], d.name[static_cast<size_t>(b.second)]);
       return r != 0 ? r < 0 : a.second < b.second;
     });
   });
   out.resize(pairs.size());
   for (size_t i = 0; i < pairs.size(); ++i) out[i] = pairs[i].second;
   return s;
+}
+
+// The prefix packs the first four code units high to low (missing ones as
+// 0), which orders as CompareStr wherever two prefixes differ. A plain
+// std::sort with CompareStr alone reads two scattered texts on every
+// comparison and takes about three times as long.
+double bareSortOrdinal(Records& d, Result& out) {
+  return barePrefixSort(
+      d,
+      [](const String& text) {
+        std::uint64_t prefix = 0;
+        for (size_t i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < text.size() ? text[i] : 0u);
+        return prefix;
+      },
+      [](const String& a, const String& b) { return rtl::CompareStr(a, b); }, out);
+}
+
+// An 8-byte case-folded prefix, ties by AnsiCompareText.
+double bareSortCaseInsensitive(Records& d, Result& out) {
+  return barePrefixSort(
+      d,
+      [](const String& text) {
+        std::uint64_t prefix = 0;
+        for (size_t i = 0; i < 8; ++i) {
+          char16_t c = i < text.size() ? text[i] : 0;
+          if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+          prefix = (prefix << 8) | (c & 0xFF);
+        }
+        return prefix;
+      },
+      [](const String& a, const String& b) { return rtl::AnsiCompareText(a, b); }, out);
 }
 
 double controllerSortInteger(Records& d, Result& out) { return controllerSort(d, kId, false, false, out); }
@@ -494,6 +506,10 @@ class CriteriaFilter : public data::TcxRecordListFilter {
   bool IsFiltering() override { return criteria_->IsFiltering(); }
   bool SupportsMultiThreading() override { return criteria_->SupportsMultiThreading(); }
   bool Accepts(int ARecordIndex) override { return criteria_->DoFilterRecord(ARecordIndex); }
+
+ protected:
+  void OnBeginPass() override { criteria_->BeginPass(); }
+  void OnEndPass() override { criteria_->EndPass(); }
 
  private:
   data::TcxDataFilterCriteria* criteria_;
@@ -689,6 +705,13 @@ void registerCases() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Both sides allocate lists of a million entries per iteration. Left to
+  // itself, the allocator maps and unmaps each such block, and whether an
+  // iteration pays a thousand page faults depends on what ran before: the
+  // same case then measures twice as slow from one run to the next. Kept in
+  // the heap, the blocks are reused and every side is timed at its work.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   // The shared workers the record list filters and sorts on in its pool cases.
   core::dxThreadingInitialization();
   registerCases();

@@ -421,6 +421,54 @@ class TcxRecordListFilter {
   // The pass may call Accepts from several threads at once.
   virtual bool SupportsMultiThreading() = 0;
   virtual bool Accepts(int ARecordIndex) = 0;
+
+  // The record list brackets each filter pass with these (through TPass),
+  // on the thread that runs the pass. BeginPass asks IsFiltering once for
+  // the whole pass (PassFiltering answers it to every record, from any
+  // thread); a filter that takes part may fix in OnBeginPass what is the
+  // same for every record of the pass. A pass begun within a pass shares
+  // the outer one's answers. Accepts called outside a pass answers as it
+  // would inside one.
+  bool BeginPass() {
+    if (FPassDepth == 0) {
+      const bool filtering = IsFiltering();
+      if (filtering) OnBeginPass();
+      FPassFiltering = filtering;
+    }
+    ++FPassDepth;
+    return FPassFiltering;
+  }
+  void EndPass() {
+    if (FPassDepth == 0 || --FPassDepth > 0 || !FPassFiltering) return;
+    FPassFiltering = false;
+    OnEndPass();
+  }
+  bool PassFiltering() const { return FPassFiltering; }
+
+  // One filter's pass (none for no filter), ended however the scope is left.
+  class TPass {
+   public:
+    explicit TPass(TcxRecordListFilter* AFilter)
+        : FFilter(AFilter), FFiltering(AFilter != nullptr && AFilter->BeginPass()) {}
+    ~TPass() {
+      if (FFilter != nullptr) FFilter->EndPass();
+    }
+    TPass(const TPass&) = delete;
+    TPass& operator=(const TPass&) = delete;
+    bool Filtering() const { return FFiltering; }
+
+   private:
+    TcxRecordListFilter* FFilter;
+    bool FFiltering;
+  };
+
+ protected:
+  virtual void OnBeginPass() {}
+  virtual void OnEndPass() {}
+
+ private:
+  int FPassDepth = 0;
+  bool FPassFiltering = false;
 };
 
 // Marks a filtered-out entry of the record list until the list is packed.
@@ -429,6 +477,9 @@ inline constexpr int cxDeletedRecord = -1;
 class TcxCustomDataControllerInfo {
  public:
   explicit TcxCustomDataControllerInfo(TcxCustomDataController* ADataController);
+  // Currency sums over the runs of equal keys of a one-column sort, which
+  // the sort adds up for the group summaries (see the .cpp).
+  struct RunSums;
   virtual ~TcxCustomDataControllerInfo();
   TcxCustomDataControllerInfo(const TcxCustomDataControllerInfo&) = delete;
   TcxCustomDataControllerInfo& operator=(const TcxCustomDataControllerInfo&) = delete;
@@ -458,6 +509,8 @@ class TcxCustomDataControllerInfo {
   // Records shown: the filtered and sorted record list.
   int GetInternalRecordCount() const { return static_cast<int>(FRecordList.size()); }
   int GetInternalRecordIndex(int AIndex) const { return FRecordList.at(static_cast<size_t>(AIndex)); }
+  // The listed records in list order, for passes over a range of them.
+  const std::vector<int>& InternalRecordList() const { return FRecordList; }
   int GetFilteredRecordCount() const { return GetInternalRecordCount(); }
   int GetFilteredRecordIndex(int AIndex) const { return GetInternalRecordIndex(AIndex); }
   // The record's position in the list; -1 when filtered out (or none).
@@ -605,7 +658,12 @@ class TcxCustomDataControllerInfo {
   void sortingFieldsChanged();
   void groupingFieldsChanged();
   void syncGroupingOrders();
+  // The record -> position map is made on demand: a few lookups after a
+  // rebuild scan the list instead (see GetFilteredIndexByRecordIndex).
   void rebuildPositions();
+  void makePositions() const;
+  // Back to ascending record order, which every rebuild starts from.
+  void restoreStorageOrder();
   void rebuildRows();
   void setAllExpanded(bool AExpanded);
   int recordAtRow(int ARowIndex) const;
@@ -618,7 +676,9 @@ class TcxCustomDataControllerInfo {
   bool FGridMode = false;
   TcxDataControllerInfoChanges FChanges;
   std::vector<int> FRecordList;
-  std::vector<int> FRecordPositions;  // record index -> list position, -1 when not listed
+  mutable std::vector<int> FRecordPositions;  // record index -> list position, -1 when not listed
+  mutable bool FPositionsMade = false;
+  mutable int FPositionScans = 0;  // lookups answered by a scan since the last rebuild
   TcxSortingFieldList FSortingFieldList, FGroupingFieldList, FTotalSortingFieldList;
   std::vector<TcxDataGroupInfo> FDataGroups;
   int FTopLevelGroupCount = 0;

@@ -15,6 +15,10 @@ class TcxCustomDataController::TCriteriaSeam : public TcxRecordListFilter {
   bool SupportsMultiThreading() override { return FController->FFilter->SupportsMultiThreading(); }
   bool Accepts(int ARecordIndex) override { return FController->FFilter->DoFilterRecord(ARecordIndex); }
 
+ protected:
+  void OnBeginPass() override { FController->FFilter->BeginPass(); }
+  void OnEndPass() override { FController->FFilter->EndPass(); }
+
  private:
   TcxCustomDataController* FController;
 };
@@ -27,6 +31,10 @@ class TcxCustomDataController::TFindCriteriaSeam : public TcxRecordListFilter {
   }
   bool SupportsMultiThreading() override { return FController->FFindFilterCriteria->SupportsMultiThreading(); }
   bool Accepts(int ARecordIndex) override { return FController->DoFindFilterRecord(ARecordIndex); }
+
+ protected:
+  void OnBeginPass() override { FController->FFindFilterCriteria->Filter()->BeginPass(); }
+  void OnEndPass() override { FController->FFindFilterCriteria->Filter()->EndPass(); }
 
  private:
   TcxCustomDataController* FController;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -391,11 +392,18 @@ void parallelMergeSort(int* data, int count, SingleIntegerLess& less, int thread
 
 // One Float or DateTime column without nulls, as the storage compares reals
 // (a NaN equals anything).
+// The real whose 8 bytes are bits[i].
+inline double realOf(const std::int64_t* ABits, size_t AIndex) {
+  double value;
+  std::memcpy(&value, ABits + AIndex, sizeof value);
+  return value;
+}
+
 struct SingleRealLess {
-  const double* values;
+  const std::int64_t* values;  // each real's 8 bytes
   bool descending;
   bool operator()(int i, int j) const {
-    const double a = values[i], b = values[j];
+    const double a = realOf(values, static_cast<size_t>(i)), b = realOf(values, static_cast<size_t>(j));
     if (a != b && !std::isnan(a) && !std::isnan(b)) return descending ? a > b : a < b;
     return i < j;
   }
@@ -414,61 +422,142 @@ std::uint64_t realSortKey(double AValue, bool ADescending) {
   return ADescending ? ~bits : bits;
 }
 
-// Keys that differ only in a narrow band of bits (dates of a few years,
-// small whole numbers: what grouping columns mostly hold) are ordered by
-// one stable counting pass over that band, writing positions straight
-// into the order.
-constexpr int kRealKeyCountingBits = 16;
+// The ascending keys of a column of reals: their lowest, their highest and
+// the bits in which any of them differs from the first. Found while the
+// column is read, so that the sort need not read it once more for them.
+struct RealKeyRange {
+  std::uint64_t low = 0, high = 0, differing = 0;
+};
+
+// Keys that lie in a narrow range once their common low bits are dropped
+// (dates of a few years, small whole numbers: what grouping columns mostly
+// hold) are ordered by one stable counting pass over that range, writing
+// positions straight into the order. The range, not the band of bits that
+// differ, sizes the counters: a thousand days take a thousand counters,
+// which stay in the nearest cache while every record bumps one.
+constexpr std::uint64_t kRealKeyCountingBuckets = std::uint64_t{1} << 16;
+
+}  // namespace
+
+// The sums of Currency columns (no nulls, every listed record in them) over
+// each run of equal keys, added while the counting pass reads the keys: in
+// position order, which within a run is the order the sorted list keeps, so
+// a group's sum is the very one its summary would add up record by record,
+// overflow included.
+struct TcxCustomDataControllerInfo::RunSums {
+  struct Column {
+    const TcxValueDef* valueDef = nullptr;
+    const std::int64_t* bits = nullptr;  // by record index
+    std::vector<long long> sums;         // by run, once the pass is done
+    bool overflowed = false;
+  };
+  const std::vector<int>* list = nullptr;  // position -> record
+  std::vector<Column> columns;
+  bool filled = false;
+};
+
+namespace {
 
 // Each non-empty bucket is a run of equal values; their first positions go
 // to ARuns, so that the grouping pass needs no comparison at all.
-void countingSortRealKeys(const std::vector<double>& AValues, bool ADescending, int ALowBit, int ABits,
-                          std::vector<int>& AOrder, std::vector<int>& ARuns) {
-  const size_t count = AValues.size();
-  const std::uint64_t mask = (std::uint64_t{1} << ABits) - 1;
-  std::vector<std::uint16_t> digits(count);
-  std::vector<int> offsets((size_t{1} << ABits) + 1, 0);
-  for (size_t i = 0; i < count; ++i) {
-    const auto digit = static_cast<std::uint16_t>((realSortKey(AValues[i], ADescending) >> ALowBit) & mask);
-    digits[i] = digit;
-    ++offsets[size_t{digit} + 1];
+void countingSortRealKeys(const std::int64_t* AValues, size_t ACount, bool ADescending, std::uint64_t ALowKey, int ALowBit,
+                          size_t ABuckets, std::vector<int>& AOrder, std::vector<int>& ARuns,
+                          TcxCustomDataControllerInfo::RunSums* ASums) {
+  const size_t count = ACount;
+  // Every slot is written before it is read.
+  const std::unique_ptr<std::uint16_t[]> digits(new std::uint16_t[count]);
+  std::vector<int> offsets(ABuckets + 1, 0);
+  std::vector<std::vector<long long>> bucketSums;
+  auto digitOf = [&](size_t i) {
+    return static_cast<std::uint16_t>((realSortKey(realOf(AValues, i), ADescending) - ALowKey) >> ALowBit);
+  };
+  if (ASums != nullptr && ASums->columns.size() == 1) {
+    // The usual case of one summed field, added in the same pass.
+    TcxCustomDataControllerInfo::RunSums::Column& column = ASums->columns[0];
+    std::vector<long long>& sums = bucketSums.emplace_back(ABuckets, 0);
+    const int* records = ASums->list->data();
+    bool overflowed = false;
+    for (size_t i = 0; i < count; ++i) {
+      const std::uint16_t digit = digitOf(i);
+      digits[i] = digit;
+      ++offsets[size_t{digit} + 1];
+      overflowed |= __builtin_add_overflow(sums[digit], column.bits[records[i]], &sums[digit]);
+    }
+    column.overflowed = overflowed;
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      const std::uint16_t digit = digitOf(i);
+      digits[i] = digit;
+      ++offsets[size_t{digit} + 1];
+    }
+    if (ASums != nullptr) {
+      const int* records = ASums->list->data();
+      for (TcxCustomDataControllerInfo::RunSums::Column& column : ASums->columns) {
+        std::vector<long long>& sums = bucketSums.emplace_back(ABuckets, 0);
+        for (size_t i = 0; i < count && !column.overflowed; ++i)
+          column.overflowed = __builtin_add_overflow(sums[digits[i]], column.bits[records[i]], &sums[digits[i]]);
+      }
+    }
   }
   for (size_t b = 1; b < offsets.size(); ++b) offsets[b] += offsets[b - 1];
   ARuns.clear();
   for (size_t b = 0; b + 1 < offsets.size(); ++b)
-    if (offsets[b + 1] > offsets[b]) ARuns.push_back(offsets[b]);
+    if (offsets[b + 1] > offsets[b]) {
+      ARuns.push_back(offsets[b]);
+      if (ASums != nullptr)
+        for (size_t c = 0; c < ASums->columns.size(); ++c) ASums->columns[c].sums.push_back(bucketSums[c][b]);
+    }
+  if (ASums != nullptr) ASums->filled = true;
   for (size_t i = 0; i < count; ++i) AOrder[static_cast<size_t>(offsets[digits[i]]++)] = static_cast<int>(i);
 }
 
 // ARuns: the first positions of the runs of equal values when the pass
 // found them (left empty otherwise).
-bool radixSortReals(const std::vector<double>& AValues, bool ADescending, std::vector<int>& AOrder,
-                    std::vector<int>& ARuns) {
+bool radixSortReals(const std::int64_t* AValues, size_t ACount, bool ADescending, std::vector<int>& AOrder,
+                    std::vector<int>& ARuns, TcxCustomDataControllerInfo::RunSums* ASums, const RealKeyRange* AKnown) {
   struct Entry {
     std::uint64_t key;
     int position;
   };
-  const size_t count = AValues.size();
+  const size_t count = ACount;
   if (count == 0) return true;
-  const std::uint64_t firstKey = realSortKey(AValues[0], ADescending);
+  const std::uint64_t firstKey = realSortKey(realOf(AValues, 0), ADescending);
   std::uint64_t differing = 0;  // the key bits that are not the same in every entry
-  for (size_t i = 0; i < count; ++i) {
-    if (std::isnan(AValues[i])) return false;
-    differing |= realSortKey(AValues[i], ADescending) ^ firstKey;
+  std::uint64_t lowKey = firstKey, highKey = firstKey;
+  if (AKnown != nullptr) {
+    // Descending keys are the ascending ones inverted: the ends swap, and
+    // the bits that differ stay.
+    lowKey = ADescending ? ~AKnown->high : AKnown->low;
+    highKey = ADescending ? ~AKnown->low : AKnown->high;
+    differing = AKnown->differing;
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      const std::uint64_t key = realSortKey(realOf(AValues, i), ADescending);
+      differing |= key ^ firstKey;
+      lowKey = std::min(lowKey, key);
+      highKey = std::max(highKey, key);
+    }
   }
+  // The keys of NaNs lie beyond those of both infinities.
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::uint64_t outerLow = std::min(realSortKey(-infinity, ADescending), realSortKey(infinity, ADescending));
+  const std::uint64_t outerHigh = std::max(realSortKey(-infinity, ADescending), realSortKey(infinity, ADescending));
+  if (lowKey < outerLow || highKey > outerHigh) return false;
   if (differing == 0) {
     for (size_t i = 0; i < count; ++i) AOrder[i] = static_cast<int>(i);  // all equal: position order
     ARuns.assign(1, 0);
     return true;
   }
+  // Every key shares the bits below lowBit, so (key - lowKey) >> lowBit
+  // keeps the keys' order and equalities exactly.
   const int lowBit = __builtin_ctzll(differing);
-  const int bits = 64 - __builtin_clzll(differing) - lowBit;
-  if (bits <= kRealKeyCountingBits) {
-    countingSortRealKeys(AValues, ADescending, lowBit, bits, AOrder, ARuns);
+  const std::uint64_t span = (highKey - lowKey) >> lowBit;
+  if (span < kRealKeyCountingBuckets) {
+    countingSortRealKeys(AValues, count, ADescending, lowKey, lowBit, static_cast<size_t>(span) + 1, AOrder, ARuns, ASums);
     return true;
   }
   std::vector<Entry> entries(count);
-  for (size_t i = 0; i < count; ++i) entries[i] = Entry{realSortKey(AValues[i], ADescending), static_cast<int>(i)};
+  for (size_t i = 0; i < count; ++i) entries[i] = Entry{realSortKey(realOf(AValues, i), ADescending), static_cast<int>(i)};
   std::vector<Entry> scratch;
   for (unsigned shift = 0; shift < 64; shift += 8) {
     if (((differing >> shift) & 0xFF) == 0) continue;  // a digit that all keys share moves nothing
@@ -536,16 +625,41 @@ struct TcxCustomDataControllerInfo::SortKeys {
   // Integer-like values copied out of the record blocks, so that a
   // comparison reads two neighbouring array slots instead of two scattered
   // records.
+  // A stored text's characters themselves, so that a comparison reads the
+  // key and the characters, not the String object between them as well.
   struct TextKey {
-    const String* text;  // null for an empty reference
-    unsigned char isNull;
+    const char16_t* data = nullptr;
+    size_t size = 0;
+    unsigned char isNull = 0;
+    unsigned char hasText = 0;  // 0 for an empty reference (and a null)
+    rtl::StringView view() const { return rtl::StringView(data, size); }
+    static TextKey Of(const String* AText, bool AIsNull) {
+      TextKey key;
+      key.isNull = AIsNull ? 1 : 0;
+      if (AText != nullptr) {
+        key.data = AText->data();
+        key.size = AText->size();
+        key.hasText = 1;
+      }
+      return key;
+    }
   };
   struct Column {
     Kind kind = Generic;
     std::vector<long long> integers;
     std::vector<unsigned char> integerNulls;  // empty when no value is null (NativeReal too)
-    std::vector<double> reals;                 // Float and DateTime values copied out
+    // Float and DateTime values by column index, as their 8 bytes: copied
+    // out (realStore), or for a list of every record in storage order the
+    // storage's own column (realSource).
+    std::vector<std::int64_t> realStore;
+    std::shared_ptr<const TcxFixedColumn> realSource;
+    const std::int64_t* realBits = nullptr;
+    bool realKeysKnown = false;                // realKeys describes reals
+    RealKeyRange realKeys;
     std::vector<TextKey> textKeys;
+    // NativeText: each text's first four characters packed high to low
+    // (missing ones as 0), which order as the texts do wherever they differ.
+    std::vector<std::uint64_t> textPrefixes;
     bool descending = false;
     TcxCustomDataField* field = nullptr;
     TcxValueDef* valueDef = nullptr;
@@ -592,7 +706,7 @@ struct TcxCustomDataControllerInfo::SortKeys {
         if (!c.integerNulls.empty() && (c.integerNulls[a] || c.integerNulls[b]))
           return c.integerNulls[a] == c.integerNulls[b] ? 0 : (c.integerNulls[a] ? -1 : 1);
         // As the storage compares reals: a NaN equals anything.
-        const double x = c.reals[a], y = c.reals[b];
+        const double x = realOf(c.realBits, a), y = realOf(c.realBits, b);
         if (x == y || std::isnan(x) || std::isnan(y)) return 0;
         return x > y ? 1 : -1;
       }
@@ -600,8 +714,9 @@ struct TcxCustomDataControllerInfo::SortKeys {
         const TextKey& x = c.textKeys[a];
         const TextKey& y = c.textKeys[b];
         if (x.isNull || y.isNull) return x.isNull == y.isNull ? 0 : (x.isNull ? -1 : 1);
-        if (x.text == nullptr || y.text == nullptr) return x.text == y.text ? 0 : (x.text == nullptr ? -1 : 1);
-        return rtl::CompareStr(*x.text, *y.text);
+        if (!x.hasText || !y.hasText) return x.hasText == y.hasText ? 0 : (x.hasText ? 1 : -1);
+        if (c.textPrefixes[a] != c.textPrefixes[b]) return c.textPrefixes[a] < c.textPrefixes[b] ? -1 : 1;
+        return rtl::CompareStr(x.view(), y.view());
       }
       case Native:
         if (c.valueDef == nullptr) return 0;
@@ -609,11 +724,11 @@ struct TcxCustomDataControllerInfo::SortKeys {
       case CaseText: {
         const TextKey& x = c.textKeys[a];
         const TextKey& y = c.textKeys[b];
-        const bool xText = x.text != nullptr, yText = y.text != nullptr;
+        const bool xText = x.hasText != 0, yText = y.hasText != 0;
         if (xText && yText) return c.caseKeys.Compare(a, b);
         // A null (or an empty reference, which reads as null) against
         // anything: the variants Values would have held.
-        return VarCompare(xText ? Variant(*x.text) : rtl::Null(), yText ? Variant(*y.text) : rtl::Null());
+        return VarCompare(xText ? Variant(String(x.view())) : rtl::Null(), yText ? Variant(String(y.view())) : rtl::Null());
       }
       case Values:
         if (c.isText[a] && c.isText[b])
@@ -629,7 +744,7 @@ struct TcxCustomDataControllerInfo::SortKeys {
     const size_t a = static_cast<size_t>(i);
     switch (c.kind) {
       case NativeInteger: __builtin_prefetch(c.integers.data() + a); break;
-      case NativeReal: __builtin_prefetch(c.reals.data() + a); break;
+      case NativeReal: __builtin_prefetch(c.realBits + a); break;
       case NativeText:
       case CaseText: __builtin_prefetch(c.textKeys.data() + a); break;
       default: break;
@@ -760,7 +875,9 @@ void TcxCustomDataControllerInfo::DoLoad() {
 }
 
 bool TcxCustomDataControllerInfo::acceptsRecord(int ARecordIndex) {
-  if (FFilter != nullptr && FFilter->IsFiltering() && !FFilter->Accepts(ARecordIndex)) return false;
+  // Called within DoFilter's pass only: whether each filter takes part was
+  // asked once for the pass.
+  if (FFilter != nullptr && FFilter->PassFiltering() && !FFilter->Accepts(ARecordIndex)) return false;
   if (!FGridMode && FDataController->FOnFilterRecord) {
     bool accept = true;
     FDataController->FOnFilterRecord(FDataController, ARecordIndex, accept);
@@ -770,14 +887,18 @@ bool TcxCustomDataControllerInfo::acceptsRecord(int ARecordIndex) {
     const String text = rtl::AnsiUpperCase(FDataController->GetInternalDisplayText(ARecordIndex, FIncrementalFilterField));
     if (!DataCompareText(text, rtl::AnsiUpperCase(FIncrementalFilterText), true)) return false;
   }
-  if (FFindFilter != nullptr && FFindFilter->IsFiltering() && !FFindFilter->Accepts(ARecordIndex)) return false;
+  if (FFindFilter != nullptr && FFindFilter->PassFiltering() && !FFindFilter->Accepts(ARecordIndex)) return false;
   return true;
 }
 
 void TcxCustomDataControllerInfo::DoFilter() {
   if (FRecordList.empty()) return;
-  const bool criteria = FFilter != nullptr && FFilter->IsFiltering();
-  const bool findPanel = FFindFilter != nullptr && FFindFilter->IsFiltering();
+  // The filters fix for the pass what is the same for every record; their
+  // pass ends however this function leaves.
+  const TcxRecordListFilter::TPass criteriaPass(FFilter);
+  const TcxRecordListFilter::TPass findPanelPass(FFindFilter);
+  const bool criteria = criteriaPass.Filtering();
+  const bool findPanel = findPanelPass.Filtering();
   const bool recordFilter = !FGridMode && static_cast<bool>(FDataController->FOnFilterRecord);
   if (!criteria && !findPanel && !recordFilter && !HasIncrementalFilter()) return;
   const int editing = FDataController->Provider()->EditingRecordIndex();
@@ -1011,39 +1132,91 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
                      type == TcxDateTimeValueType::Instance() || type == TcxStringValueType::Instance();
   if (AExtras != nullptr && (AExtras->columns.empty() || !walks)) AExtras = nullptr;
   if (AExtras != nullptr) AExtras->read = true;
+  // The storage's copy of the field, when it keeps one, stands in for the
+  // record blocks (internal records are not in it).
+  // Making one pays only for a list that shows a good part of the records.
+  std::shared_ptr<const TcxFixedColumn> fixed;
+  if (AExtras == nullptr && AStorage->IsFixedColumnField(AColumn.valueDef))
+    fixed = count >= static_cast<size_t>(AStorage->RecordCount() / 4) ? AStorage->FixedColumn(AColumn.valueDef)
+                                                                     : AStorage->KeptFixedColumn(AColumn.valueDef);
+  auto compareInfo = [&](int ARecord, TcxPreparedValue& APrepared) {
+    const size_t slot = static_cast<size_t>(static_cast<unsigned>(ARecord));
+    if (fixed != nullptr && slot < fixed->slots.size()) {
+      if (!fixed->nulls.empty() && fixed->nulls[slot] != 0) return true;
+      APrepared = fixed->slots.data() + slot;
+      return false;
+    }
+    return AStorage->GetCompareInfo(ARecord, AColumn.valueDef, APrepared);
+  };
   if (const IntegerRead read = integerReader(type)) {
     AColumn.kind = SortKeys::NativeInteger;
     AColumn.integers.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       if (AExtras != nullptr) AExtras->Read(AStorage, AList[i]);
       TcxPreparedValue prepared = nullptr;
-      const bool isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
+      const bool isNull = compareInfo(AList[i], prepared);
       if (isNull && AColumn.integerNulls.empty()) AColumn.integerNulls.assign(count, 0);
       if (isNull) AColumn.integerNulls[i] = 1;
       AColumn.integers.push_back(isNull ? 0 : read(prepared));
     }
   } else if (type == TcxFloatValueType::Instance() || type == TcxDateTimeValueType::Instance()) {
     AColumn.kind = SortKeys::NativeReal;
-    AColumn.reals.reserve(count);
+    if (fixed != nullptr && fixed->nulls.empty() &&
+        std::all_of(AList.begin(), AList.end(), [&fixed](int ARecord) {
+          return static_cast<size_t>(static_cast<unsigned>(ARecord)) < fixed->slots.size();
+        })) {
+      // No nulls and only plain records: the values are the column's
+      // bytes, and a list of every record in storage order reads the
+      // column itself.
+      const std::int64_t* slots = fixed->slots.data();
+      bool whole = count == fixed->slots.size();
+      for (size_t i = 0; whole && i < count; ++i) whole = AList[i] == static_cast<int>(i);
+      if (whole) {
+        AColumn.realSource = fixed;
+        AColumn.realBits = slots;
+      } else {
+        AColumn.realStore.resize(count);
+        for (size_t i = 0; i < count; ++i) AColumn.realStore[i] = slots[AList[i]];
+        AColumn.realBits = AColumn.realStore.data();
+      }
+      RealKeyRange range;
+      const std::uint64_t first = count != 0 ? realSortKey(realOf(AColumn.realBits, 0), false) : 0;
+      range.low = range.high = first;
+      for (size_t i = 0; i < count; ++i) {
+        const std::uint64_t key = realSortKey(realOf(AColumn.realBits, i), false);
+        range.differing |= key ^ first;
+        range.low = std::min(range.low, key);
+        range.high = std::max(range.high, key);
+      }
+      AColumn.realKeys = range;
+      AColumn.realKeysKnown = true;
+      return;
+    }
+    AColumn.realStore.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       if (AExtras != nullptr) AExtras->Read(AStorage, AList[i]);
       TcxPreparedValue prepared = nullptr;
-      const bool isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
+      const bool isNull = compareInfo(AList[i], prepared);
       if (isNull && AColumn.integerNulls.empty()) AColumn.integerNulls.assign(count, 0);
       if (isNull) AColumn.integerNulls[i] = 1;
-      double value = 0;
-      if (!isNull) std::memcpy(&value, prepared, sizeof value);
-      AColumn.reals.push_back(value);
+      std::int64_t bits = 0;  // a null reads as 0.0
+      if (!isNull) std::memcpy(&bits, prepared, sizeof bits);
+      AColumn.realStore.push_back(bits);
     }
+    AColumn.realBits = AColumn.realStore.data();
   } else if (type == TcxStringValueType::Instance()) {
     AColumn.kind = SortKeys::NativeText;
     AColumn.textKeys.resize(count);
+    AColumn.textPrefixes.resize(count);
     for (size_t i = 0; i < count; ++i) {
       if (AExtras != nullptr) AExtras->Read(AStorage, AList[i]);
       TcxPreparedValue prepared = nullptr;
       const bool isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
-      AColumn.textKeys[i] =
-          SortKeys::TextKey{isNull ? nullptr : TcxStringValueType::StringOf(prepared), static_cast<unsigned char>(isNull)};
+      const TextKey key = TextKey::Of(isNull ? nullptr : TcxStringValueType::StringOf(prepared), isNull);
+      AColumn.textKeys[i] = key;
+      std::uint64_t prefix = 0;
+      for (size_t k = 0; k < 4; ++k) prefix = (prefix << 16) | (k < key.size ? key.data[k] : 0u);
+      AColumn.textPrefixes[i] = prefix;
     }
   }
 }
@@ -1057,7 +1230,7 @@ void TcxCustomDataControllerInfo::SortKeys::extractCaseText(Column& AColumn, con
     TcxPreparedValue prepared = nullptr;
     const bool isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
     const String* text = isNull ? nullptr : TcxStringValueType::StringOf(prepared);
-    AColumn.textKeys[i] = TextKey{text, static_cast<unsigned char>(isNull)};
+    AColumn.textKeys[i] = TextKey::Of(text, isNull);
     if (text != nullptr) views[i] = *text;
   }
   AColumn.caseKeys.Build(views.data(), views.size());
@@ -1139,7 +1312,7 @@ void TcxCustomDataControllerInfo::DoSort() {
   if (FGridMode || FRecordList.size() < 2) return;
   if (FTotalSortingFieldList.empty()) {
     // The last sorting field went away: back to the storage order.
-    std::sort(FRecordList.begin(), FRecordList.end());
+    restoreStorageOrder();
     return;
   }
   PrepareSorting(dccmSorting);
@@ -1150,7 +1323,7 @@ void TcxCustomDataControllerInfo::DoSort() {
     return;
   }
   // A re-sort starts from the storage order, as a fresh load would.
-  if (!std::is_sorted(FRecordList.begin(), FRecordList.end())) std::sort(FRecordList.begin(), FRecordList.end());
+  if (!std::is_sorted(FRecordList.begin(), FRecordList.end())) restoreStorageOrder();
   const int count = static_cast<int>(FRecordList.size());
   SortKeys keys;
   keys.info = this;
@@ -1161,9 +1334,18 @@ void TcxCustomDataControllerInfo::DoSort() {
   SummaryColumns summaryColumns;
   TcxDataSummary* summary = dc.SummaryIfCreated();
   const int recordCount = dc.GetRecordCount();
-  if (summary != nullptr && FSummaryOwed && !keys.wholeRecords && count >= recordCount / 4)
-    for (TcxValueDef* valueDef : summary->ColumnValueDefs())
-      summaryColumns.columns.push_back({valueDef, summary->TakeColumnBuffer(static_cast<size_t>(recordCount)), {}});
+  if (summary != nullptr && FSummaryOwed && !keys.wholeRecords && count >= recordCount / 4) {
+    // The storage copies out the sorting fields and the summed ones in one
+    // pass; a summed field it keeps no copy of rides along with the first key.
+    const TcxDataStorage* storage = dc.DataStorage();
+    const std::vector<TcxValueDef*> summed = summary->ColumnValueDefs();
+    std::vector<const TcxValueDef*> wanted(summed.begin(), summed.end());
+    for (const TcxDataSortInfo& entry : FTotalSortingFieldList) wanted.push_back(entry.Field->GetValueDef());
+    storage->MakeFixedColumns(wanted.data(), wanted.size());
+    for (TcxValueDef* valueDef : summed)
+      if (!storage->IsFixedColumnField(valueDef))
+        summaryColumns.columns.push_back({valueDef, summary->TakeColumnBuffer(static_cast<size_t>(recordCount)), {}});
+  }
   keys.extras = &summaryColumns;
   bool fieldsAllowThreads = true;
   for (const TcxDataSortInfo& entry : FTotalSortingFieldList) {
@@ -1174,14 +1356,16 @@ void TcxCustomDataControllerInfo::DoSort() {
   if (summaryColumns.read && summaryColumns.valid)
     for (SummaryColumns::Column& column : summaryColumns.columns)
       summary->PrepareColumn(column.valueDef, std::move(column.bits), std::move(column.nulls));
+  // Positions in list order for a comparison sort; a counting pass writes
+  // its order whole.
   std::vector<int> order(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
   TcxCustomDataSource* source = dc.GetCustomDataSource();
   const bool threaded = FMultiThreadedSorting && fieldsAllowThreads && count > 32 && core::dxCanUseMultiThreading() &&
                         (source == nullptr || source->IsMultiThreadingSupported());
   const int threads = threaded ? threadCountForWork() : 1;
   FLastSortThreaded = threads > 1;
   auto run = [&](auto& less) {
+    for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
     if (threads > 1)
       parallelMergeSort(order.data(), count, less, threads);
     else
@@ -1195,14 +1379,64 @@ void TcxCustomDataControllerInfo::DoSort() {
     run(less);
   } else if (keys.columns.size() == 1 && keys.columns[0].kind == SortKeys::NativeReal &&
              keys.columns[0].integerNulls.empty()) {
-    SingleRealLess less{keys.columns[0].reals.data(), keys.columns[0].descending};
-    if (threads > 1 || !radixSortReals(keys.columns[0].reals, keys.columns[0].descending, order, keys.firstColumnRuns))
+    SingleRealLess less{keys.columns[0].realBits, keys.columns[0].descending};
+    // Grouped by this column alone, the runs are the groups: the summary's
+    // Currency sums per group come out of the same pass.
+    RunSums runSums;
+    runSums.list = &FRecordList;
+    const bool withSums = summary != nullptr && FSummaryOwed && FGroupingFieldList.size() == 1 &&
+                          FTotalSortingFieldList.size() == 1 && count >= recordCount / 4;
+    std::vector<std::shared_ptr<const TcxFixedColumn>> summed;
+    if (withSums)
+      for (TcxValueDef* valueDef : summary->ColumnValueDefs())
+        if (valueDef->ValueTypeClass() == TcxCurrencyValueType::Instance())
+          if (auto column = dc.DataStorage()->KeptFixedColumn(valueDef);
+              column != nullptr && column->nulls.empty() && FRecordList.front() >= 0 &&
+              static_cast<size_t>(FRecordList.back()) < column->slots.size()) {  // ascending: its ends bound it
+            runSums.columns.push_back({valueDef, column->slots.data(), {}, false});
+            summed.push_back(std::move(column));
+          }
+    if (threads > 1 || !radixSortReals(keys.columns[0].realBits, static_cast<size_t>(count), keys.columns[0].descending,
+                                       order, keys.firstColumnRuns,
+                                       runSums.columns.empty() ? nullptr : &runSums,
+                                       keys.columns[0].realKeysKnown ? &keys.columns[0].realKeys : nullptr))
       run(less);
+    else if (runSums.filled)
+      for (RunSums::Column& column : runSums.columns)
+        if (!column.overflowed) summary->PrepareRunSums(column.valueDef, keys.firstColumnRuns, std::move(column.sums), count);
   } else if (keys.columns.size() == 1 && keys.columns[0].kind == SortKeys::CaseText &&
              std::all_of(keys.columns[0].textKeys.begin(), keys.columns[0].textKeys.end(),
-                         [](const SortKeys::TextKey& AKey) { return AKey.text != nullptr; })) {
+                         [](const SortKeys::TextKey& AKey) { return AKey.hasText != 0; })) {
     SingleTextKeyLess less{&keys.columns[0].caseKeys, keys.columns[0].descending};
     run(less);
+  } else if (keys.columns.size() == 1 && keys.columns[0].kind == SortKeys::NativeText &&
+             std::all_of(keys.columns[0].textKeys.begin(), keys.columns[0].textKeys.end(),
+                         [](const SortKeys::TextKey& AKey) { return AKey.hasText != 0; })) {
+    // One text column without nulls or empty references: ordinal order of
+    // the characters, ties by position. The sort moves (prefix, position)
+    // pairs, and only pairs with equal prefixes read their texts.
+    struct PrefixEntry {
+      std::uint64_t prefix;
+      int position;
+    };
+    const SortKeys::TextKey* textKeys = keys.columns[0].textKeys.data();
+    const std::uint64_t* prefixes = keys.columns[0].textPrefixes.data();
+    const std::unique_ptr<PrefixEntry[]> entries = sortScratch<PrefixEntry>(count);
+    for (int i = 0; i < count; ++i) entries[static_cast<size_t>(i)] = PrefixEntry{prefixes[i], i};
+    const bool descending = keys.columns[0].descending;
+    auto less = [textKeys, descending](const PrefixEntry& a, const PrefixEntry& b) {
+      int result = a.prefix == b.prefix ? rtl::CompareStr(textKeys[a.position].view(), textKeys[b.position].view())
+                                        : (a.prefix < b.prefix ? -1 : 1);
+      if (result != 0) return descending ? result > 0 : result < 0;
+      return a.position < b.position;
+    };
+    // The order is total (prefix, text, position): no two comparisons can
+    // disagree, so an in-place introsort is safe on one thread.
+    if (threads > 1)
+      parallelMergeSort(entries.get(), count, less, threads);
+    else
+      std::sort(entries.get(), entries.get() + count, less);
+    for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = entries[static_cast<size_t>(i)].position;
   } else {
     run(keys);
   }
@@ -1300,13 +1534,14 @@ void TcxCustomDataControllerInfo::DoGrouping() {
   // most records continue the open top group, and that test is then one
   // inline comparison (a NaN equals anything, as the column compares).
   const SortKeys::Column* top = reuse ? &sortedKeys->columns[0] : nullptr;
-  const double* topReals = top != nullptr && top->kind == SortKeys::NativeReal && top->integerNulls.empty()
-                               ? top->reals.data() : nullptr;
+  const std::int64_t* topReals = top != nullptr && top->kind == SortKeys::NativeReal && top->integerNulls.empty()
+                                     ? top->realBits : nullptr;
   const long long* topIntegers = top != nullptr && top->kind == SortKeys::NativeInteger && top->integerNulls.empty()
                                      ? top->integers.data() : nullptr;
   auto topContinues = [&](int AFirst, int APosition) {
     if (topReals != nullptr) {
-      const double x = topReals[keyOrder[AFirst]], y = topReals[keyOrder[APosition]];
+      const double x = realOf(topReals, static_cast<size_t>(keyOrder[AFirst]));
+      const double y = realOf(topReals, static_cast<size_t>(keyOrder[APosition]));
       return x == y || std::isnan(x) || std::isnan(y);
     }
     return topIntegers[keyOrder[AFirst]] == topIntegers[keyOrder[APosition]];
@@ -1599,12 +1834,41 @@ void TcxCustomDataControllerInfo::RemoveField(TcxCustomDataField* AField) {
 
 // --- rows ----------------------------------------------------------------------------------------
 void TcxCustomDataControllerInfo::rebuildPositions() {
+  FPositionsMade = false;
+  FPositionScans = 0;
+}
+
+// Writing a position for every listed record is a scattered write per
+// record once the list is sorted: several times the cost of one scan of the
+// list. An update that looks up no record (or only the focused one) should
+// not pay for it, so the map waits until lookups come in numbers.
+void TcxCustomDataControllerInfo::makePositions() const {
   FRecordPositions.assign(static_cast<size_t>(std::max(0, FDataController->GetRecordCount())), -1);
   for (size_t i = 0; i < FRecordList.size(); ++i) {
     const int record = FRecordList[i];
     if (record >= 0 && static_cast<size_t>(record) < FRecordPositions.size())
       FRecordPositions[static_cast<size_t>(record)] = static_cast<int>(i);
   }
+  FPositionsMade = true;
+}
+
+void TcxCustomDataControllerInfo::restoreStorageOrder() {
+  // The list holds distinct record indexes: marking them in a map of the
+  // storage and reading the map back is one pass each, where a sort of a
+  // shuffled million takes dozens. Anything else (an internal record being
+  // edited, an index out of range, a repeat) is sorted.
+  const int recordCount = FDataController->GetRecordCount();
+  std::vector<unsigned char> listed(static_cast<size_t>(std::max(0, recordCount)), 0);
+  for (const int record : FRecordList) {
+    if (record < 0 || record >= recordCount || listed[static_cast<size_t>(record)] != 0) {
+      std::sort(FRecordList.begin(), FRecordList.end());
+      return;
+    }
+    listed[static_cast<size_t>(record)] = 1;
+  }
+  size_t out = 0;
+  for (int record = 0; record < recordCount; ++record)
+    if (listed[static_cast<size_t>(record)] != 0) FRecordList[out++] = record;
 }
 
 void TcxCustomDataControllerInfo::rebuildRows() {
@@ -1614,7 +1878,6 @@ void TcxCustomDataControllerInfo::rebuildRows() {
   FGroupRows.assign(FDataGroups.size(), -1);
   rebuildGroupParents();
   if (!IsGrouped()) return;
-  FDataRowToRow.assign(FRecordList.size(), -1);
   const int deepest = static_cast<int>(FGroupingFieldList.size()) - 1;
   std::vector<char> openAt(FGroupingFieldList.size(), 0);
   for (size_t g = 0; g < FDataGroups.size(); ++g) {
@@ -1626,6 +1889,9 @@ void TcxCustomDataControllerInfo::rebuildRows() {
     FGroupRows[g] = static_cast<int>(FRows.size());
     FRows.push_back(static_cast<int>(g));
     FRowGroups.push_back(static_cast<int>(g));
+    // The data row map is made by the first group that shows its rows: a
+    // grid of collapsed groups over a million records needs none.
+    if (group.Level == deepest && group.Expanded && FDataRowToRow.empty()) FDataRowToRow.assign(FRecordList.size(), -1);
     if (group.Level == deepest && group.Expanded)
       for (int d = group.BeginRecordListIndex; d <= group.EndRecordListIndex; ++d) {
         FDataRowToRow[static_cast<size_t>(d)] = static_cast<int>(FRows.size());
@@ -1689,11 +1955,23 @@ TcxRowInfo TcxCustomDataControllerInfo::GetRowInfo(int ARowIndex) const {
 }
 
 int TcxCustomDataControllerInfo::GetFilteredIndexByRecordIndex(int ARecordIndex) const {
-  if (ARecordIndex < 0 || static_cast<size_t>(ARecordIndex) >= FRecordPositions.size()) {
-    // Internal records (negative) are listed only while being edited.
+  auto scan = [this, ARecordIndex] {
     const auto it = std::find(FRecordList.begin(), FRecordList.end(), ARecordIndex);
     return it == FRecordList.end() ? -1 : static_cast<int>(it - FRecordList.begin());
+  };
+  // Internal records (negative) are listed only while being edited.
+  if (ARecordIndex < 0) return scan();
+  if (!FPositionsMade) {
+    // A scan reads the list in order; the map writes it scattered. Four
+    // scans cost about what making the map does.
+    constexpr int kScansBeforeMap = 4;
+    if (FPositionScans < kScansBeforeMap) {
+      ++FPositionScans;
+      return scan();
+    }
+    makePositions();
   }
+  if (static_cast<size_t>(ARecordIndex) >= FRecordPositions.size()) return scan();
   const int position = FRecordPositions[static_cast<size_t>(ARecordIndex)];
   // Positions are rebuilt once per pipeline run; a list changed since then
   // (never by this class) would be caught here.
@@ -1706,7 +1984,8 @@ int TcxCustomDataControllerInfo::GetFilteredIndexByRecordIndex(int ARecordIndex)
 int TcxCustomDataControllerInfo::GetRowIndexByRecordIndex(int ARecordIndex) const {
   const int position = GetFilteredIndexByRecordIndex(ARecordIndex);
   if (position < 0 || !IsGrouped()) return position;
-  return FDataRowToRow[static_cast<size_t>(position)];
+  // Empty while no data row shows (see rebuildRows).
+  return static_cast<size_t>(position) < FDataRowToRow.size() ? FDataRowToRow[static_cast<size_t>(position)] : -1;
 }
 
 // --- focus and selection -------------------------------------------------------------------------

@@ -379,70 +379,137 @@ T readStoredSlot(TcxPreparedValue APrepared) {
   return value;
 }
 
+using TStoredKind = TcxDataFilterCriteriaItem::TStoredKind;
+
+TStoredKind storedKindOf(TcxValueTypeClass AType) {
+  static const struct {
+    TcxValueTypeClass type;
+    TStoredKind kind;
+  } kKinds[] = {
+      {TcxStringValueType::Instance(), TStoredKind::Text},      {TcxWideStringValueType::Instance(), TStoredKind::Text},
+      {TcxIntegerValueType::Instance(), TStoredKind::Int32},    {TcxSmallintValueType::Instance(), TStoredKind::Int16},
+      {TcxWordValueType::Instance(), TStoredKind::UInt16},      {TcxLargeIntValueType::Instance(), TStoredKind::Int64},
+      {TcxBooleanValueType::Instance(), TStoredKind::Boolean},  {TcxFloatValueType::Instance(), TStoredKind::Double},
+      {TcxDateTimeValueType::Instance(), TStoredKind::Double},  {TcxSingleValueType::Instance(), TStoredKind::Single},
+      {TcxCurrencyValueType::Instance(), TStoredKind::Currency},
+  };
+  for (const auto& entry : kKinds)
+    if (entry.type == AType) return entry.kind;
+  return TStoredKind::Other;
+}
+
 // A non-null slot of the built-in types that compare without conversion,
 // as the type's variant would carry it after the criteria's preparation
 // (currency as a double).
-bool readStoredValue(TcxValueTypeClass AType, TcxPreparedValue APrepared, TcxFilterInPlaceValue& AValue) {
+bool readStoredValue(TStoredKind AKind, TcxPreparedValue APrepared, TcxFilterInPlaceValue& AValue) {
   using K = TcxFilterInPlaceValue::Kind;
-  if (AType == TcxStringValueType::Instance() || AType == TcxWideStringValueType::Instance())
-    return readStoredText(APrepared, AValue);
-  AValue.kind = K::Integer;
-  if (AType == TcxIntegerValueType::Instance()) {
-    AValue.integer = readStoredSlot<std::int32_t>(APrepared);
-  } else if (AType == TcxSmallintValueType::Instance()) {
-    AValue.integer = readStoredSlot<std::int16_t>(APrepared);
-  } else if (AType == TcxWordValueType::Instance()) {
-    AValue.integer = readStoredSlot<std::uint16_t>(APrepared);
-  } else if (AType == TcxLargeIntValueType::Instance()) {
-    AValue.integer = readStoredSlot<std::int64_t>(APrepared);
-  } else if (AType == TcxBooleanValueType::Instance()) {
-    AValue.kind = K::Boolean;
-    AValue.boolean = *static_cast<const rtl::Byte*>(APrepared) != 0;
-  } else if (AType == TcxFloatValueType::Instance() || AType == TcxDateTimeValueType::Instance()) {
+  auto integer = [&](rtl::Int64 AInteger) {
+    AValue.kind = K::Integer;
+    AValue.integer = AInteger;
+    return true;
+  };
+  auto real = [&](double AReal) {
     AValue.kind = K::Real;
-    AValue.real = readStoredSlot<double>(APrepared);
-  } else if (AType == TcxSingleValueType::Instance()) {
-    AValue.kind = K::Real;
-    AValue.real = readStoredSlot<float>(APrepared);
-  } else if (AType == TcxCurrencyValueType::Instance()) {
-    AValue.kind = K::Real;
-    AValue.real = static_cast<double>(readStoredSlot<std::int64_t>(APrepared)) / 10000.0;
-  } else {
-    return false;
+    AValue.real = AReal;
+    return true;
+  };
+  switch (AKind) {
+    case TStoredKind::Text: return readStoredText(APrepared, AValue);
+    case TStoredKind::Int32: return integer(readStoredSlot<std::int32_t>(APrepared));
+    case TStoredKind::Int16: return integer(readStoredSlot<std::int16_t>(APrepared));
+    case TStoredKind::UInt16: return integer(readStoredSlot<std::uint16_t>(APrepared));
+    case TStoredKind::Int64: return integer(readStoredSlot<std::int64_t>(APrepared));
+    case TStoredKind::Boolean:
+      AValue.kind = K::Boolean;
+      AValue.boolean = *static_cast<const rtl::Byte*>(APrepared) != 0;
+      return true;
+    case TStoredKind::Double: return real(readStoredSlot<double>(APrepared));
+    case TStoredKind::Single: return real(readStoredSlot<float>(APrepared));
+    case TStoredKind::Currency: return real(static_cast<double>(readStoredSlot<std::int64_t>(APrepared)) / 10000.0);
+    case TStoredKind::Other: return false;
   }
-  return true;
+  return false;
+}
+
+// A text field's display text where it is the stored value itself: Null
+// and an empty reference show as the empty text.
+void readStoredDisplayText(const TcxDataStorage& AStorage, int ARecordIndex, TcxValueDef* ADef,
+                           TcxFilterInPlaceValue& AValue) {
+  TcxPreparedValue prepared = nullptr;
+  AValue.kind = TcxFilterInPlaceValue::Kind::Text;
+  AValue.text = rtl::StringView();
+  if (AStorage.GetCompareInfo(ARecordIndex, ADef, prepared)) return;
+  if (const String* text = TcxStringValueType::StringOf(prepared)) AValue.text = *text;
 }
 }  // namespace
 
 bool TcxDataFilterCriteriaItem::PrepareDataValueInPlace() {
+  FInPlacePass = TInPlacePass();
   FInPlaceField = Field();
   FInPlaceController = DataController();
   FInPlaceByDisplay = CompareByDisplayValue();
   return FInPlaceField != nullptr && FInPlaceController != nullptr;
 }
 
+void TcxDataFilterCriteriaItem::BeginPass() {
+  TcxFilterCriteriaItem::BeginPass();
+  FInPlacePass = TInPlacePass();
+  if (FInPlaceTest == nullptr) return;
+  TInPlacePass pass;
+  pass.CanRead = FInPlaceController->CanReadFilterValuesInPlace(FInPlaceField);
+  if (pass.CanRead) {
+    pass.ValueDef = FInPlaceField->GetValueDef();
+    pass.Kind = storedKindOf(pass.ValueDef->ValueTypeClass());
+    pass.PlainText = pass.Kind == TStoredKind::Text && !pass.ValueDef->GetTextStored() && !FInPlaceField->IsInternal();
+    pass.Storage = FInPlaceController->DataStorage();
+    pass.RecordCount = pass.Storage->RecordCount();
+  }
+  pass.Active = true;
+  FInPlacePass = pass;
+}
+
+void TcxDataFilterCriteriaItem::EndPass() {
+  FInPlacePass = TInPlacePass();
+  TcxFilterCriteriaItem::EndPass();
+}
+
+inline bool TcxDataFilterCriteriaItem::readPassValue(int ARecordIndex, TcxFilterInPlaceValue& AValue) const {
+  const TInPlacePass& pass = FInPlacePass;
+  // Internal records and the like take the general way.
+  if (ARecordIndex < 0 || ARecordIndex >= pass.RecordCount) return false;
+  if (FInPlaceByDisplay) {
+    if (!pass.PlainText) return false;
+    readStoredDisplayText(*pass.Storage, ARecordIndex, pass.ValueDef, AValue);
+    return true;
+  }
+  if (pass.Kind == TStoredKind::Other) return false;
+  TcxPreparedValue prepared = nullptr;
+  if (pass.Storage->GetCompareInfo(ARecordIndex, pass.ValueDef, prepared)) {
+    AValue.kind = TcxFilterInPlaceValue::Kind::Null;
+    return true;
+  }
+  return readStoredValue(pass.Kind, prepared, AValue);
+}
+
 bool TcxDataFilterCriteriaItem::GetDataValueInPlace(rtl::Int64 ARecordIndex, TcxFilterInPlaceValue& AValue,
                                                     String& AScratch) {
+  const int record = static_cast<int>(ARecordIndex);
+  if (FInPlacePass.Active) {
+    if (!FInPlacePass.CanRead) return false;
+    if (readPassValue(record, AValue)) return true;
+  }
   TcxCustomDataField* field = FInPlaceField;
   TcxCustomDataController* controller = FInPlaceController;
   if (!controller->CanReadFilterValuesInPlace(field)) return false;
-  const int record = static_cast<int>(ARecordIndex);
   const TcxDataStorage* storage = controller->DataStorage();
   TcxValueDef* def = field->GetValueDef();
-  const TcxValueTypeClass type = def->ValueTypeClass();
-  TcxPreparedValue prepared = nullptr;
+  const TStoredKind kind = storedKindOf(def->ValueTypeClass());
   if (FInPlaceByDisplay) {
     // A text field without display texts shows its value; other display
     // texts (and records the controller would refuse) are asked for.
-    if ((type == TcxStringValueType::Instance() || type == TcxWideStringValueType::Instance()) &&
-        !def->GetTextStored() && !field->IsInternal() && record >= 0 && record < storage->RecordCount()) {
-      if (storage->GetCompareInfo(record, def, prepared)) {
-        AValue.kind = TcxFilterInPlaceValue::Kind::Text;
-        AValue.text = rtl::StringView();
-        return true;
-      }
-      readStoredText(prepared, AValue);
-      AValue.kind = TcxFilterInPlaceValue::Kind::Text;  // an empty reference shows as the empty text
+    if (kind == TStoredKind::Text && !def->GetTextStored() && !field->IsInternal() && record >= 0 &&
+        record < storage->RecordCount()) {
+      readStoredDisplayText(*storage, record, def, AValue);
       return true;
     }
     AScratch = controller->GetDisplayText(record, field->GetIndex());
@@ -450,11 +517,12 @@ bool TcxDataFilterCriteriaItem::GetDataValueInPlace(rtl::Int64 ARecordIndex, Tcx
     AValue.text = AScratch;
     return true;
   }
+  TcxPreparedValue prepared = nullptr;
   if (storage->GetCompareInfo(record, def, prepared)) {
     AValue.kind = TcxFilterInPlaceValue::Kind::Null;
     return true;
   }
-  return readStoredValue(type, prepared, AValue);
+  return readStoredValue(kind, prepared, AValue);
 }
 
 // --- criteria ---------------------------------------------------------------------------------

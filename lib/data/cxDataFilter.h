@@ -21,6 +21,8 @@ namespace data {
 class TcxCustomDataController;
 class TcxCustomDataField;
 class TcxDataFilterCriteria;
+class TcxDataStorage;
+class TcxValueDef;
 
 // --- value lists ---------------------------------------------------------------------------
 enum class TcxFilterValueItemKind {
@@ -153,9 +155,18 @@ class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
   rtl::TObject* GetItemLink() override;
   void SetItemLink(rtl::TObject* AValue) override;
   bool SupportsMultiThreading() override;
+  // Fixes for the pass where and how the field's values are read in place.
+  void BeginPass() override;
+  void EndPass() override;
 
   TcxCustomDataField* Field() const;
   TcxCustomDataController* DataController();
+
+  // How a stored value reads in place: by the field's built-in type, or
+  // not at all (Other).
+  enum class TStoredKind : unsigned char {
+    Other, Text, Int32, Int16, UInt16, Int64, Boolean, Double, Single, Currency
+  };
 
  protected:
   // Values from the controller's storage, display texts too (see
@@ -164,10 +175,29 @@ class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
   bool GetDataValueInPlace(rtl::Int64 ARecordIndex, TcxFilterInPlaceValue& AValue, String& AScratch) override;
 
  private:
-  // Fixed by PrepareDataValueInPlace for the records of one filter pass.
+  // A plain record's value from the state fixed for the pass; false sends
+  // the record the general way.
+  bool readPassValue(int ARecordIndex, TcxFilterInPlaceValue& AValue) const;
+
+  // Fixed by PrepareDataValueInPlace until the condition changes.
   TcxCustomDataField* FInPlaceField = nullptr;
   TcxCustomDataController* FInPlaceController = nullptr;
   bool FInPlaceByDisplay = false;
+  // Fixed by BeginPass for the records of one pass (the controller's
+  // answer, the field's value definition and type, the storage), cleared
+  // by EndPass and by a new preparation: every record of the pass would
+  // otherwise ask again for the same answers.
+  struct TInPlacePass {
+    bool Active = false;
+    bool CanRead = false;
+    // A text field without display texts: its display text is the value.
+    bool PlainText = false;
+    TStoredKind Kind = TStoredKind::Other;
+    TcxValueDef* ValueDef = nullptr;
+    const TcxDataStorage* Storage = nullptr;
+    int RecordCount = 0;
+  };
+  TInPlacePass FInPlacePass;
 };
 
 class TcxDataFilterCriteria : public TcxFilterCriteria {

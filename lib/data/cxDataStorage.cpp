@@ -1015,6 +1015,7 @@ Byte* TcxDataStorage::ensureBuffer(int recordIndex) {
 }
 
 void TcxDataStorage::freeBuffer(Buffer& buffer, const TcxValueDefs* defs) {
+  changed();
   if (!buffer) return;
   for (const auto& item : defs->FItems) item->FreeBuffer(buffer);
   FBlockPool.Release(buffer, static_cast<size_t>(defs->RecordSize()));
@@ -1028,6 +1029,72 @@ void TcxDataStorage::freeAllBuffers() {
 
 const Byte* TcxDataStorage::RecordBuffer(int recordIndex) const { return bufferSlot(recordIndex); }
 
+bool TcxDataStorage::IsFixedColumnField(const TcxValueDef* valueDef) const {
+  using Read = TcxValueDef::TcxReadKind;
+  return valueDef != nullptr && valueDef->FValueDefs == FValueDefs.get() && valueDef->BufferSize() != 0 &&
+         valueDef->FPrepareKind == TcxValueDef::TcxPrepareKind::Slot && valueDef->FReadKind != Read::ByType &&
+         valueDef->FReadKind != Read::String && valueDef->DataSize() <= static_cast<int>(sizeof(std::int64_t));
+}
+
+std::shared_ptr<const TcxFixedColumn> TcxDataStorage::KeptFixedColumn(const TcxValueDef* valueDef) const {
+  if (FColumnsGeneration != FGeneration) return nullptr;
+  for (const auto& column : FColumns)
+    if (column->valueDef == valueDef) return column;
+  return nullptr;
+}
+
+std::shared_ptr<const TcxFixedColumn> TcxDataStorage::FixedColumn(const TcxValueDef* valueDef) const {
+  MakeFixedColumns(&valueDef, 1);
+  for (const auto& column : FColumns)
+    if (column->valueDef == valueDef) return column;
+  return nullptr;
+}
+
+void TcxDataStorage::MakeFixedColumns(const TcxValueDef* const* valueDefs, size_t count) const {
+  if (FColumnsGeneration != FGeneration) {
+    FColumns.clear();
+    FColumnsGeneration = FGeneration;
+  }
+  struct Wanted {
+    TcxFixedColumn* column;
+    int offset;
+    size_t size;
+  };
+  std::vector<std::shared_ptr<TcxFixedColumn>> made;
+  std::vector<Wanted> wanted;
+  for (size_t i = 0; i < count; ++i) {
+    const TcxValueDef* valueDef = valueDefs[i];
+    if (!IsFixedColumnField(valueDef) ||
+        std::any_of(FColumns.begin(), FColumns.end(), [valueDef](const auto& c) { return c->valueDef == valueDef; }) ||
+        std::any_of(made.begin(), made.end(), [valueDef](const auto& c) { return c->valueDef == valueDef; }))
+      continue;
+    made.push_back(std::make_shared<TcxFixedColumn>());
+    made.back()->valueDef = valueDef;
+    made.back()->slots.resize(FRecordBuffers.size());
+    wanted.push_back({made.back().get(), valueDef->DataOffset(), static_cast<size_t>(valueDef->DataSize())});
+  }
+  if (made.empty()) return;
+  // One pass over the record blocks fills every column asked for.
+  const size_t records = FRecordBuffers.size();
+  for (size_t r = 0; r < records; ++r) {
+    const Byte* buffer = FRecordBuffers[r];
+    for (const Wanted& w : wanted) {
+      if (buffer == nullptr || w.column->valueDef->IsNullValue(buffer)) {
+        if (w.column->nulls.empty()) w.column->nulls.assign(records, 0);
+        w.column->nulls[r] = 1;
+        continue;
+      }
+      std::memcpy(&w.column->slots[r], buffer + w.offset, w.size);
+    }
+  }
+  // A few columns at a time: a grid sorts and groups by a handful of
+  // fields. A column handed out stays alive with its holder.
+  constexpr size_t kCachedColumns = 4;
+  for (auto& column : made) FColumns.push_back(std::move(column));
+  if (FColumns.size() > kCachedColumns)
+    FColumns.erase(FColumns.begin(), FColumns.begin() + static_cast<std::ptrdiff_t>(FColumns.size() - kCachedColumns));
+}
+
 void TcxDataStorage::giveRecordID(int recordIndex) {
   if (!FUseRecordID || GetRecordID(recordIndex) != 0) return;
   if (FRecordIDCounter == std::numeric_limits<Integer>::max())
@@ -1036,6 +1103,7 @@ void TcxDataStorage::giveRecordID(int recordIndex) {
 }
 
 int TcxDataStorage::AppendRecord() {
+  changed();
   FRecordBuffers.emplace_back();
   const int index = RecordCount() - 1;
   giveRecordID(index);
@@ -1043,12 +1111,14 @@ int TcxDataStorage::AppendRecord() {
 }
 
 void TcxDataStorage::InsertRecord(int recordIndex) {
+  changed();
   if (recordIndex < 0 || recordIndex > RecordCount()) listIndexError(recordIndex);
   FRecordBuffers.emplace(FRecordBuffers.begin() + recordIndex);
   giveRecordID(recordIndex);
 }
 
 void TcxDataStorage::DeleteRecord(int recordIndex) {
+  changed();
   if (recordIndex < 0) {
     DeleteInternalRecord(recordIndex);
     return;
@@ -1059,6 +1129,7 @@ void TcxDataStorage::DeleteRecord(int recordIndex) {
 }
 
 void TcxDataStorage::DeleteRecords(const std::vector<int>& sortedRecordIndexes) {
+  changed();
   if (sortedRecordIndexes.empty()) return;
   for (size_t i = 0; i < sortedRecordIndexes.size(); ++i) {
     const int record = sortedRecordIndexes[i];
@@ -1080,6 +1151,7 @@ void TcxDataStorage::DeleteRecords(const std::vector<int>& sortedRecordIndexes) 
 }
 
 void TcxDataStorage::SetRecordCount(int value) {
+  changed();
   if (value < 0) value = 0;
   if (value > RecordCount()) FRecordBuffers.reserve(static_cast<size_t>(value));
   while (RecordCount() < value) AppendRecord();
@@ -1116,6 +1188,7 @@ void TcxDataStorage::Clear(bool withoutInternal) {
 }
 
 void TcxDataStorage::ClearRecords(bool clearList) {
+  changed();
   for (Buffer& b : FRecordBuffers) freeBuffer(b, FValueDefs.get());
   if (clearList) FRecordBuffers.clear();
   if (FRecordBuffers.empty()) {
@@ -1133,6 +1206,7 @@ Variant TcxDataStorage::getValue(int recordIndex, TcxValueDef* valueDef) const {
 }
 
 void TcxDataStorage::SetValue(int recordIndex, TcxValueDef* valueDef, const Variant& value) {
+  changed();
   const TcxValueDef* def = CheckValueDef(recordIndex, valueDef);
   if (def == nullptr || def->BufferSize() == 0) {
     bufferSlot(recordIndex);  // the index is checked all the same
@@ -1184,6 +1258,7 @@ bool TcxDataStorage::getCompareInfo(int recordIndex, TcxValueDef* valueDef, TcxP
 }
 
 void TcxDataStorage::ReadRecord(int recordIndex, TcxValueDefReader* reader) {
+  changed();
   Byte* buffer = ensureBuffer(recordIndex);
   const TcxValueDefs* defs = ValueDefsByRecordIndex(recordIndex);
   for (const auto& item : defs->FItems) {
@@ -1195,6 +1270,7 @@ void TcxDataStorage::ReadRecord(int recordIndex, TcxValueDefReader* reader) {
 }
 
 void TcxDataStorage::ReadRecordFrom(int fromRecordIndex, int toRecordIndex, const TcxValueDefSetProc& setProc) {
+  changed();
   const TcxValueDefs* defs = ValueDefsByRecordIndex(fromRecordIndex);
   for (size_t i = 0; i < defs->FItems.size(); ++i) setProc(defs->FItems[i].get(), fromRecordIndex, toRecordIndex);
 }
@@ -1238,6 +1314,7 @@ void TcxDataStorage::WriteData(int recordIndex, TStream* stream) {
 }
 
 void TcxDataStorage::ReadData(int recordIndex, TStream* stream) {
+  changed();
   Buffer& slot = bufferSlot(recordIndex);
   core::TdxStream source(stream);
   const bool isUnicode = source.IsUnicode();
@@ -1290,6 +1367,7 @@ void TcxDataStorage::SetUseRecordID(bool value) {
 }
 
 void TcxDataStorage::RelayoutRecords() {
+  changed();
   // The definitions still hold the old layout: free with it first.
   std::vector<bool> busy(FInternalRecordBuffers.size());
   for (size_t i = 0; i < FInternalRecordBuffers.size(); ++i)
@@ -1305,6 +1383,7 @@ void TcxDataStorage::RelayoutRecords() {
 }
 
 void TcxDataStorage::InsertValueDef(TcxValueDefs* defs, TcxValueDef* valueDef) {
+  changed();
   if (defs == FValueDefs.get())
     FInternalValueDefs->Add(valueDef->ValueTypeClass(), true, valueDef->TextStored(), valueDef);
   const int grow = valueDef->BufferSize();
@@ -1321,6 +1400,7 @@ void TcxDataStorage::InsertValueDef(TcxValueDefs* defs, TcxValueDef* valueDef) {
 }
 
 void TcxDataStorage::RemoveValueDef(TcxValueDefs* defs, TcxValueDef* valueDef) {
+  changed();
   if (defs == FValueDefs.get()) FInternalValueDefs->RemoveByLinkObject(valueDef);
   const int size = valueDef->BufferSize();
   if (size == 0) return;

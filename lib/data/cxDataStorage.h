@@ -10,6 +10,7 @@
 // the slot references; sorting, filtering and summaries read them in place
 // through prepared values (see TcxValueType::PrepareValueBuffer) instead of
 // copying them into variants.
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -486,6 +487,15 @@ class TcxValueDefReader {
 // --- record storage --------------------------------------------------------------------
 inline constexpr Byte RecordFlag_Busy = 1;
 
+// One fixed-size field of every plain record, copied out in record order.
+// A pass that reads one field of every record (a sort, a grouping, a
+// summary) walks 8 bytes a record here instead of a whole record block.
+struct TcxFixedColumn {
+  const TcxValueDef* valueDef = nullptr;
+  std::vector<std::int64_t> slots;   // the slot's bytes by record index, zero above its size
+  std::vector<unsigned char> nulls;  // by record index; empty when no record is null
+};
+
 // Record blocks of one size are carved one after another out of large
 // chunks, so that a pass over the records walks memory in order instead of
 // jumping between blocks scattered among the records' strings. Released
@@ -584,6 +594,16 @@ class TcxDataStorage : public rtl::TObject {
   TcxValueDef* CheckValueDef(int recordIndex, TcxValueDef* valueDef) const;
   // The record's buffer, null when it has none.
   const Byte* RecordBuffer(int recordIndex) const;
+  // The field over every plain record, made on first use and kept until
+  // the storage next changes; null for a field that is not a built-in
+  // fixed-size type of the main list, or takes no bytes. Not for pool
+  // threads: the column is made by the caller's thread.
+  std::shared_ptr<const TcxFixedColumn> FixedColumn(const TcxValueDef* valueDef) const;
+  // The column when one is kept (and still true); never makes one.
+  std::shared_ptr<const TcxFixedColumn> KeptFixedColumn(const TcxValueDef* valueDef) const;
+  // Makes the columns of several fields in one pass over the records.
+  void MakeFixedColumns(const TcxValueDef* const* valueDefs, size_t count) const;
+  bool IsFixedColumnField(const TcxValueDef* valueDef) const;
   int RecordOffset() const { return FUseRecordID ? 5 : 1; }
 
   rtl::TNotifyEvent OnClearInternalRecords;
@@ -623,6 +643,8 @@ class TcxDataStorage : public rtl::TObject {
   void freeBuffer(Buffer& buffer, const TcxValueDefs* defs);
   void giveRecordID(int recordIndex);
   void freeAllBuffers();
+  // Every change to records, values or layout: the copied columns go.
+  void changed() { ++FGeneration; }
 
   TcxRecordBlockPool FBlockPool;
   bool FDestroying = false;
@@ -635,6 +657,9 @@ class TcxDataStorage : public rtl::TObject {
   std::unique_ptr<TcxValueDefs> FValueDefs;
   std::vector<TcxValueDef*> FValueDefsList;  // the streaming order
   bool FStreaming = false;
+  std::uint64_t FGeneration = 0;
+  mutable std::uint64_t FColumnsGeneration = 0;
+  mutable std::vector<std::shared_ptr<const TcxFixedColumn>> FColumns;
 };
 
 // --- lookup list ---------------------------------------------------------------------------

@@ -665,8 +665,13 @@ void TcxDataSummary::Calculate() {
   // other values.
   FDirectColumns = std::move(FPreparedColumns);
   FPreparedColumns.clear();
+  FRunSums = std::move(FPreparedRunSums);
+  FPreparedRunSums.clear();
   rtl::ScopedValue<bool> calculating(FCalculating, true);
-  rtl::ScopeExit dropColumns([this] { recycleColumns(FDirectColumns); });
+  rtl::ScopeExit dropColumns([this] {
+    recycleColumns(FDirectColumns);
+    FRunSums.clear();
+  });
   BeginCalculate();
   EndCalculate();
 }
@@ -758,6 +763,25 @@ void TcxDataSummary::PrepareColumn(TcxValueDef* AValueDef, std::vector<std::int6
   FPreparedColumns.push_back(std::move(column));
 }
 
+void TcxDataSummary::PrepareRunSums(const TcxValueDef* AValueDef, const std::vector<int>& ABegins,
+                                    std::vector<long long>&& ASums, int AListCount) {
+  if (ABegins.size() != ASums.size()) return;
+  FPreparedRunSums.push_back({AValueDef, ABegins, std::move(ASums), AListCount});
+}
+
+const long long* TcxDataSummary::runSum(const TcxValueDef* AValueDef, int ABeginIndex, int AEndIndex) const {
+  if (!FCalculating) return nullptr;
+  for (const RunSums& runs : FRunSums) {
+    if (runs.valueDef != AValueDef) continue;
+    const auto it = std::lower_bound(runs.begins.begin(), runs.begins.end(), ABeginIndex);
+    if (it == runs.begins.end() || *it != ABeginIndex) return nullptr;
+    const size_t k = static_cast<size_t>(it - runs.begins.begin());
+    const int end = k + 1 < runs.begins.size() ? runs.begins[k + 1] - 1 : runs.listCount - 1;
+    return end == AEndIndex ? &runs.sums[k] : nullptr;
+  }
+  return nullptr;
+}
+
 const TcxDataSummary::DirectColumn* TcxDataSummary::directColumn(TcxValueDef* AValueDef) const {
   if (!FCalculating || AValueDef == nullptr) return nullptr;
   for (const DirectColumn& column : FDirectColumns)
@@ -770,6 +794,11 @@ const TcxDataSummary::DirectColumn* TcxDataSummary::directColumn(TcxValueDef* AV
   const bool eightBytes = type == TcxCurrencyValueType::Instance() || type == TcxFloatValueType::Instance();
   DirectColumn column;
   column.valueDef = AValueDef;
+  if (eightBytes)
+    if ((column.shared = storage.FixedColumn(AValueDef))) {
+      FDirectColumns.push_back(std::move(column));
+      return &FDirectColumns.back();
+    }
   column.bits = TakeColumnBuffer(static_cast<size_t>(records));
   for (int record = 0; record < records; ++record) {
     TcxPreparedValue prepared = nullptr;
@@ -803,20 +832,41 @@ bool TcxDataSummary::calculateDirect(TcxDataSummaryItem* AItem, int ABeginIndex,
   // A sorted list visits the records in no storage order: the values a few
   // records ahead are asked for early, so that their reads overlap.
   constexpr int kSummaryReadAhead = 12;
+  if (!readsValues) {
+    // Every listed record counts: only an internal one sends the range to
+    // the general path.
+    const std::vector<int>& list = info.InternalRecordList();
+    if (ABeginIndex < 0 || AEndIndex >= static_cast<int>(list.size())) return false;
+    if (ABeginIndex <= AEndIndex) {
+      const int* first = list.data() + ABeginIndex;
+      const int* last = list.data() + AEndIndex + 1;
+      if (*std::min_element(first, last) < 0) return false;
+    }
+    ACount += std::max(0, AEndIndex - ABeginIndex + 1);
+    return true;
+  }
   const int valueOffset = valueDef != nullptr ? valueDef->Offset() : 0;
   const DirectColumn* column = readsValues ? directColumn(valueDef) : nullptr;
-  const size_t columnSize = column != nullptr ? column->bits.size() : 0;
-  if (column != nullptr && column->nulls.empty() && kind == DirectKind::Currency &&
+  const size_t columnSize = column != nullptr ? column->Size() : 0;
+  const std::int64_t* columnBits = column != nullptr ? column->Data() : nullptr;
+  const unsigned char* columnNulls =
+      column != nullptr && !column->Nulls().empty() ? column->Nulls().data() : nullptr;
+  if (column != nullptr && columnNulls == nullptr && kind == DirectKind::Currency &&
       (summaryKind == skSum || summaryKind == skAverage)) {
     // The usual sum without nulls: every record adds, in list order.
     constexpr int kColumnReadAhead = 24;
-    const std::int64_t* bits = column->bits.data();
+    const std::int64_t* bits = columnBits;
+    const std::vector<int>& list = info.InternalRecordList();
+    if (ABeginIndex < 0 || AEndIndex >= static_cast<int>(list.size())) return false;
+    const int* records = list.data();
     long long total = 0;
-    for (int index = ABeginIndex; index <= AEndIndex; ++index) {
-      const size_t slot = static_cast<size_t>(static_cast<unsigned>(info.GetInternalRecordIndex(index)));
+    // A group's sum the sort already added up, in this same order.
+    const long long* known = runSum(valueDef, ABeginIndex, AEndIndex);
+    if (known != nullptr) total = *known;
+    for (int index = known != nullptr ? AEndIndex + 1 : ABeginIndex; index <= AEndIndex; ++index) {
+      const size_t slot = static_cast<size_t>(static_cast<unsigned>(records[index]));
       if (slot >= columnSize) return false;  // an internal record: the general path knows it
-      if (index + kColumnReadAhead <= AEndIndex)
-        __builtin_prefetch(bits + static_cast<unsigned>(info.GetInternalRecordIndex(index + kColumnReadAhead)));
+      if (index + kColumnReadAhead <= AEndIndex) __builtin_prefetch(bits + static_cast<unsigned>(records[index + kColumnReadAhead]));
       if (__builtin_add_overflow(total, bits[slot], &total)) return false;  // the general path raises the overflow
     }
     const int added = std::max(0, AEndIndex - ABeginIndex + 1);
@@ -838,10 +888,10 @@ bool TcxDataSummary::calculateDirect(TcxDataSummaryItem* AItem, int ABeginIndex,
       if (slot >= columnSize) return false;
       if (index + kSummaryReadAhead <= AEndIndex) {
         const size_t ahead = static_cast<size_t>(info.GetInternalRecordIndex(index + kSummaryReadAhead));
-        if (ahead < columnSize) __builtin_prefetch(column->bits.data() + ahead);
+        if (ahead < columnSize) __builtin_prefetch(columnBits + ahead);
       }
-      isNull = !column->nulls.empty() && column->nulls[slot] != 0;
-      prepared = column->bits.data() + slot;
+      isNull = columnNulls != nullptr && columnNulls[slot] != 0;
+      prepared = columnBits + slot;
     } else {
       if (index + kSummaryReadAhead <= AEndIndex) {
         const int ahead = info.GetInternalRecordIndex(index + kSummaryReadAhead);

@@ -383,7 +383,15 @@ class TcxDataSummary : public TcxDataControllerPersistent {
   // A column read by the record list for the next calculation, by record
   // index (only the listed records' slots count); dropped after the update.
   void PrepareColumn(TcxValueDef* AValueDef, std::vector<std::int64_t>&& ABits, std::vector<unsigned char>&& ANulls);
-  void DropPreparedColumns() { recycleColumns(FPreparedColumns); }
+  void DropPreparedColumns() {
+    recycleColumns(FPreparedColumns);
+    FPreparedRunSums.clear();
+  }
+  // The sums of a Currency field over ranges of the list that the record
+  // list added up for the next calculation: range k runs from ABegins[k] to
+  // the next begin (the last to AListCount - 1). Dropped after the update.
+  void PrepareRunSums(const TcxValueDef* AValueDef, const std::vector<int>& ABegins, std::vector<long long>&& ASums,
+                      int AListCount);
   // A zeroed buffer for a column of ASize records: one of an earlier
   // calculation when there is one, so that a rebuild of a large list does
   // not map and fault in fresh pages every time.
@@ -406,6 +414,11 @@ class TcxDataSummary : public TcxDataControllerPersistent {
     const TcxValueDef* valueDef = nullptr;
     std::vector<std::int64_t> bits;     // the value's 8 bytes; 0 for a null
     std::vector<unsigned char> nulls;   // empty when no value is null
+    // The storage's own column of the field, read instead of bits and nulls.
+    std::shared_ptr<const TcxFixedColumn> shared;
+    const std::int64_t* Data() const { return shared ? shared->slots.data() : bits.data(); }
+    size_t Size() const { return shared ? shared->slots.size() : bits.size(); }
+    const std::vector<unsigned char>& Nulls() const { return shared ? shared->nulls : nulls; }
   };
   // Null outside a calculation, or when the list holds too few of the
   // records for a storage-order pass to pay.
@@ -427,6 +440,15 @@ class TcxDataSummary : public TcxDataControllerPersistent {
   // The columns read during the calculation that runs (see DirectColumn).
   mutable std::vector<DirectColumn> FDirectColumns;
   std::vector<DirectColumn> FPreparedColumns;
+  struct RunSums {
+    const TcxValueDef* valueDef = nullptr;
+    std::vector<int> begins;
+    std::vector<long long> sums;
+    int listCount = 0;
+  };
+  std::vector<RunSums> FPreparedRunSums, FRunSums;
+  // The prepared sum of the field over exactly that range, or null.
+  const long long* runSum(const TcxValueDef* AValueDef, int ABeginIndex, int AEndIndex) const;
   // Buffers of columns gone, kept for the next ones (a few at most).
   mutable std::vector<std::vector<std::int64_t>> FSpareColumnBuffers;
   void recycleColumns(std::vector<DirectColumn>& AColumns) const;

@@ -9,6 +9,7 @@
 #include "lib/data/cxVariants.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
 
 namespace data {
@@ -279,6 +280,14 @@ TcxFilterCriteriaItemList::TcxFilterCriteriaItemList(TcxFilterCriteriaItemList* 
 TcxFilterCriteriaItemList::~TcxFilterCriteriaItemList() {
   // Last to first, as Clear does, without reporting each removal.
   while (!FItems.empty()) FItems.pop_back();
+}
+
+void TcxFilterCriteriaItemList::BeginPass() {
+  for (const auto& child : FItems) child->BeginPass();
+}
+
+void TcxFilterCriteriaItemList::EndPass() {
+  for (const auto& child : FItems) child->EndPass();
 }
 
 TcxFilterCriteria* TcxFilterCriteriaItemList::GetCriteria() {
@@ -574,6 +583,22 @@ void TcxFilterCriteria::Clear() {
 }
 
 bool TcxFilterCriteria::DoFilterData(rtl::Int64 ARecordIndex) { return FRoot->DoFilterData(ARecordIndex); }
+
+void TcxFilterCriteria::BeginPass() {
+  if (FPassCount == 0) {
+    // A condition that fails to begin leaves none begun: a begun one
+    // outside a pass would answer from a stale state.
+    rtl::ScopeExit undo([this] { FRoot->EndPass(); });
+    FRoot->BeginPass();
+    undo.Release();
+  }
+  ++FPassCount;
+}
+
+void TcxFilterCriteria::EndPass() {
+  if (FPassCount == 0) return;
+  if (--FPassCount == 0) FRoot->EndPass();
+}
 
 TcxFilterCriteriaItem* TcxFilterCriteria::AddItem(TcxFilterCriteriaItemList* AParent, rtl::TObject* AItemLink,
                                                   TcxFilterOperatorKind AOperatorKind, const Variant& AValue,

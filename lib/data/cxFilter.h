@@ -346,6 +346,9 @@ class TcxCustomFilterCriteriaItem : public rtl::TObject {
   virtual void Changed();
   // Whether the record passes this item.
   virtual bool DoFilterData(rtl::Int64 ARecordIndex) = 0;
+  // A pass over many records begins / ends (see TcxFilterCriteria::BeginPass).
+  virtual void BeginPass() {}
+  virtual void EndPass() {}
   virtual TcxFilterCriteria* GetCriteria();
   virtual bool GetIsItemList() = 0;
   virtual bool IsEmpty() = 0;
@@ -367,6 +370,8 @@ class TcxFilterCriteriaItemList : public TcxCustomFilterCriteriaItem {
   ~TcxFilterCriteriaItemList() override;
 
   bool DoFilterData(rtl::Int64 ARecordIndex) override;
+  void BeginPass() override;
+  void EndPass() override;
   TcxFilterCriteria* GetCriteria() override;
   bool GetIsItemList() override { return true; }
   bool IsEmpty() override { return FItems.empty(); }
@@ -407,6 +412,9 @@ class TcxFilterCriteriaItem : public TcxCustomFilterCriteriaItem {
   ~TcxFilterCriteriaItem() override;
 
   bool DoFilterData(rtl::Int64 ARecordIndex) override;
+  // Fixes the in-place test's view of the criteria's settings for the pass.
+  void BeginPass() override;
+  void EndPass() override;
   bool GetIsItemList() override { return false; }
   // A condition without an item link tests nothing.
   bool IsEmpty() override { return FItemLink == nullptr; }
@@ -560,6 +568,17 @@ class TcxFilterCriteria : public rtl::TPersistent {
   void Clear();
   // The root's result for the record.
   bool DoFilterData(rtl::Int64 ARecordIndex);
+  // A pass over many records (the record list's filter pass) begins / ends:
+  // the conditions fix for it what is the same for every record (the
+  // criteria's settings, where and how a field's values are read). Called
+  // on the pass's thread; records may then be tested from several threads,
+  // which only read that state. Nested passes share the outermost one's
+  // state. A condition changed or prepared during a pass goes the general
+  // way until the next pass; outside a pass every record is tested as
+  // within one.
+  void BeginPass();
+  void EndPass();
+  bool InPass() const { return FPassCount > 0; }
   void RemoveItemByItemLink(rtl::TObject* AItemLink);
   bool SupportsMultiThreading();
 
@@ -617,6 +636,7 @@ class TcxFilterCriteria : public rtl::TPersistent {
   int FLoadedVersion = 0;
   int FSavedVersion = 0;
   bool FSavingToStream = false;
+  int FPassCount = 0;
   rtl::TNotifyEvent FOnChanged;
 
  private:

@@ -38,6 +38,10 @@ TcxLikeMatcher::TcxLikeMatcher(const char16_t* APattern, std::size_t APatternLen
               std::all_of(FTokens.begin() + 1, FTokens.end(), [](const Token& t) { return t.kind == TokenKind::Literal; });
   if (FContains)
     for (std::size_t i = 1; i < FTokens.size(); ++i) FLiteral.push_back(FTokens[i].ch);
+  if (!FLiteral.empty()) {
+    FFirst = FLiteral[0];
+    FFirstLower = FFirst >= u'A' && FFirst <= u'Z' ? static_cast<char16_t>(FFirst + 32) : FFirst;
+  }
 }
 
 namespace {
@@ -63,6 +67,54 @@ bool TcxLikeMatcher::containsLiteral(const char16_t* AText, std::size_t ATextLen
     if (k == m) return true;
   }
   return false;
+}
+
+namespace {
+constexpr char16_t kLikeNonAsciiBits = 0xFF80;
+
+bool likeIsAscii(const char16_t* AText, std::size_t ATextLen) {
+  char16_t bits = 0;
+  for (std::size_t i = 0; i < ATextLen; ++i) bits |= AText[i];
+  return (bits & kLikeNonAsciiBits) == 0;
+}
+}  // namespace
+
+// The search of containsLiteral with ASCII folding, noting every character
+// it reads. An occurrence found with only ASCII read before and in it is
+// one in the fully upper-cased text as well (upper-casing maps each
+// character on its own, and ASCII to itself folded); "none" holds only for
+// an ASCII text, so the characters the search skipped at the end are read
+// before saying so.
+int TcxLikeMatcher::containsLiteralIfAscii(const char16_t* AText, std::size_t ATextLen) const {
+  const std::size_t m = FLiteral.size();
+  if (ATextLen == 0) return 0;
+  if (m == 0) return 1;  // any character: an upper-cased text keeps at least one
+  // A lower-case ASCII letter first is never met: text letters fold up.
+  if (m > ATextLen || (FFirst >= u'a' && FFirst <= u'z')) return likeIsAscii(AText, ATextLen) ? 0 : -1;
+  const LikeAsciiUpperFold fold;
+  const char16_t* literal = FLiteral.data();
+  char16_t bits = 0;
+  const std::size_t last = ATextLen - m;
+  for (std::size_t i = 0; i <= last; ++i) {
+    const char16_t c = AText[i];
+    bits |= c;
+    if (c != FFirst && c != FFirstLower) continue;
+    std::size_t k = 1;
+    while (k < m) {
+      const char16_t t = AText[i + k];
+      bits |= t;
+      if (fold(t) != literal[k]) break;
+      ++k;
+    }
+    if (k == m) return (bits & kLikeNonAsciiBits) == 0 ? 1 : -1;
+  }
+  for (std::size_t i = last + 1; i < ATextLen; ++i) bits |= AText[i];
+  return (bits & kLikeNonAsciiBits) == 0 ? 0 : -1;
+}
+
+int TcxLikeMatcher::tokensIfAscii(const char16_t* AText, std::size_t ATextLen) const {
+  if (!likeIsAscii(AText, ATextLen)) return -1;
+  return matchTokens(AText, ATextLen, LikeAsciiUpperFold()) ? 1 : 0;
 }
 
 bool TcxLikeMatcher::Matches(const char16_t* AText, std::size_t ATextLen) const {

@@ -47,6 +47,18 @@ class TcxLikeMatcher {
   // mapping, which the caller applies itself).
   bool MatchesAsciiUpper(const char16_t* AText, std::size_t ATextLen) const;
   bool MatchesAsciiUpper(rtl::StringView AText) const { return MatchesAsciiUpper(AText.data(), AText.size()); }
+  // MatchesAsciiUpper for any text, checking as it reads: 1 or 0 when the
+  // answer is the one Matches gives for the text upper-cased in full, -1
+  // when a non-ASCII code unit may decide it (its upper case may be ASCII,
+  // as a dotless i's is, or longer, as a sharp s's is), and the caller must
+  // upper-case the text in full and call Matches. A "contains" pattern
+  // reads the text once for both; others check the text first.
+  int MatchesAsciiUpperIfAscii(const char16_t* AText, std::size_t ATextLen) const {
+    return FContains ? containsLiteralIfAscii(AText, ATextLen) : tokensIfAscii(AText, ATextLen);
+  }
+  int MatchesAsciiUpperIfAscii(rtl::StringView AText) const {
+    return MatchesAsciiUpperIfAscii(AText.data(), AText.size());
+  }
 
  private:
   enum class TokenKind : unsigned char { AnyRun, One, Literal };
@@ -58,6 +70,8 @@ class TcxLikeMatcher {
   bool matchTokens(const char16_t* AText, std::size_t ATextLen, Fold AFold) const;
   template <class Fold>
   bool containsLiteral(const char16_t* AText, std::size_t ATextLen, Fold AFold) const;
+  int containsLiteralIfAscii(const char16_t* AText, std::size_t ATextLen) const;
+  int tokensIfAscii(const char16_t* AText, std::size_t ATextLen) const;
 
   std::vector<Token> FTokens;
   // A percent character that is the pattern's very last character ends the
@@ -65,6 +79,10 @@ class TcxLikeMatcher {
   bool FEndsWithAnyRun = false;
   bool FContains = false;
   String FLiteral;  // of a "contains" pattern
+  // The literal's first character and, for an upper-case ASCII letter, its
+  // lower case: the two text characters that may start an occurrence when
+  // ASCII letters fold.
+  char16_t FFirst = 0, FFirstLower = 0;
 };
 
 // Collapses every run of two or more percent characters into one.

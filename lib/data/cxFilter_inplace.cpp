@@ -11,8 +11,6 @@
 // for those kinds (two texts ordinally, two Booleans, numbers as 64-bit
 // integers when both are integers and as doubles otherwise; no conversion
 // between texts, Booleans and numbers, which go the variant way).
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -64,6 +62,12 @@ struct TcxFilterInPlaceTest {
            criteria->PercentWildcard() == percent && criteria->UnderscoreWildcard() == underline &&
            criteria->EscapeWildcard() == escape;
   }
+
+  // Within a filter pass the settings cannot change: whether they fit is
+  // asked once, when the pass begins.
+  enum class Pass : unsigned char { None, Fits, Misfits };
+  Pass pass = Pass::None;
+  bool fitsNow() const { return pass == Pass::None ? fits() : pass == Pass::Fits; }
 };
 
 namespace {
@@ -180,20 +184,11 @@ rtl::StringView inPlaceUpper(rtl::StringView AText, String& ABuffer) {
   return ABuffer;
 }
 
-// Four code units at a time: the text is read once more for this, so the
-// pass has to be cheap beside the match that follows.
-bool inPlaceIsAscii(rtl::StringView AText) {
-  const char16_t* p = AText.data();
-  const size_t n = AText.size();
-  std::uint64_t bits = 0;
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    bits |= word;
-  }
-  for (; i < n; ++i) bits |= p[i];
-  return (bits & 0xFF80FF80FF80FF80ull) == 0;
+// The buffer a text is upper-cased into, per thread (the filter pass may
+// run on the pool); reached only when a text has to be copied.
+String& inPlaceUpperBuffer() {
+  thread_local String buffer;
+  return buffer;
 }
 
 TcxFilterInPlaceValue inPlaceDate(TDateTime ADate) {
@@ -206,6 +201,15 @@ TcxFilterInPlaceValue inPlaceDate(TDateTime ADate) {
 }  // namespace
 
 void TcxFilterCriteriaItem::ResetInPlaceTest() { FInPlaceTest.reset(); }
+
+void TcxFilterCriteriaItem::BeginPass() {
+  if (FInPlaceTest != nullptr)
+    FInPlaceTest->pass = FInPlaceTest->fits() ? TcxFilterInPlaceTest::Pass::Fits : TcxFilterInPlaceTest::Pass::Misfits;
+}
+
+void TcxFilterCriteriaItem::EndPass() {
+  if (FInPlaceTest != nullptr) FInPlaceTest->pass = TcxFilterInPlaceTest::Pass::None;
+}
 
 void TcxFilterCriteriaItem::MakeInPlaceTest() {
   FInPlaceTest.reset();
@@ -269,21 +273,17 @@ void TcxFilterCriteriaItem::MakeInPlaceTest() {
 
 int TcxFilterCriteriaItem::TestInPlace(rtl::Int64 ARecordIndex) {
   const TcxFilterInPlaceTest& test = *FInPlaceTest;
-  if (!test.fits()) return -1;
+  if (!test.fitsNow()) return -1;
   // Per thread: the filter pass may run on the pool.
-  thread_local String scratch, upper;
+  thread_local String scratch;
   TcxFilterInPlaceValue value;
   if (!GetDataValueInPlace(ARecordIndex, value, scratch)) return -1;
   using O = TcxFilterCriteriaOption;
   const bool like = test.op == InPlaceOp::Like || test.op == InPlaceOp::NotLike;
-  // An ASCII text meets a LIKE pattern folded as it is read: no copy.
-  bool foldWhileMatching = false;
-  if (value.kind == InPlaceKind::Text && test.options.contains(O::fcoCaseInsensitive)) {
-    if (like && inPlaceIsAscii(value.text))
-      foldWhileMatching = true;
-    else
-      value.text = inPlaceUpper(value.text, upper);
-  }
+  // A LIKE pattern meets an ASCII text folded as it is read (no copy); the
+  // others compare the upper-cased copy. Folding keeps a text's emptiness.
+  const bool folds = value.kind == InPlaceKind::Text && test.options.contains(O::fcoCaseInsensitive);
+  if (folds && !like) value.text = inPlaceUpper(value.text, inPlaceUpperBuffer());
   const bool isNull = value.kind == InPlaceKind::Null ||
                       (value.kind == InPlaceKind::Text && value.text.empty() && test.options.contains(O::fcoSoftNull));
   if (test.options.contains(O::fcoIgnoreNull) && test.op != InPlaceOp::Null && test.op != InPlaceOp::NotNull && isNull) return 0;
@@ -310,8 +310,9 @@ int TcxFilterCriteriaItem::TestInPlace(rtl::Int64 ARecordIndex) {
       // LIKE reads the value as text: Null is the empty text, numbers would be formatted.
       if (value.kind != InPlaceKind::Text && value.kind != InPlaceKind::Null) return -1;
       const rtl::StringView text = value.kind == InPlaceKind::Text ? value.text : rtl::StringView();
-      const bool matches = foldWhileMatching ? test.like->MatchesAsciiUpper(text) : test.like->Matches(text);
-      return test.op == InPlaceOp::Like ? matches : !matches;
+      int matches = folds ? test.like->MatchesAsciiUpperIfAscii(text) : -1;
+      if (matches < 0) matches = test.like->Matches(folds ? inPlaceUpper(text, inPlaceUpperBuffer()) : text);
+      return test.op == InPlaceOp::Like ? matches != 0 : matches == 0;
     }
     case InPlaceOp::Between:
     case InPlaceOp::NotBetween: {

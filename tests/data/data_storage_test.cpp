@@ -615,6 +615,86 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- lookup list -------------------------------------------------------------------------
 
+// --- fixed columns ----------------------------------------------------------------------
+// A kept column must always read as the records do: every change to the
+// storage drops it, and the next request copies the records anew.
+struct FixedColumnChange {
+  const char* name;
+  void (*change)(TcxDataStorage&, TcxValueDef*);
+};
+
+const FixedColumnChange kFixedColumnChanges[] = {
+    {"SetValue", [](TcxDataStorage& s, TcxValueDef* d) { s.SetValue(1, d, Variant(99)); }},
+    {"SetNull", [](TcxDataStorage& s, TcxValueDef* d) { s.SetValue(2, d, rtl::Null()); }},
+    {"InsertRecord", [](TcxDataStorage& s, TcxValueDef*) { s.InsertRecord(0); }},
+    {"AppendRecord", [](TcxDataStorage& s, TcxValueDef*) { s.AppendRecord(); }},
+    {"DeleteRecord", [](TcxDataStorage& s, TcxValueDef*) { s.DeleteRecord(0); }},
+    {"DeleteRecords", [](TcxDataStorage& s, TcxValueDef*) { s.DeleteRecords({0, 2}); }},
+    {"SetRecordCount", [](TcxDataStorage& s, TcxValueDef*) { s.SetRecordCount(2); }},
+    {"ClearRecords", [](TcxDataStorage& s, TcxValueDef*) { s.ClearRecords(false); }},
+    {"ReadData", [](TcxDataStorage& s, TcxValueDef*) {
+       rtl::TBytesStream out;
+       s.WriteData(3, &out);
+       rtl::TBytesStream in(rtl::TBytes(out.Bytes().begin(), out.Bytes().begin() + out.Size()));
+       s.ReadData(0, &in);
+     }},
+    {"UseRecordID", [](TcxDataStorage& s, TcxValueDef*) { s.SetUseRecordID(true); }},
+    {"AddField", [](TcxDataStorage& s, TcxValueDef*) { s.ValueDefs()->Add(TcxFloatValueType::Instance(), true, false, nullptr); }},
+};
+
+class FixedColumnAfterChange : public ::testing::TestWithParam<FixedColumnChange> {};
+
+TEST_P(FixedColumnAfterChange, ReadsWhatTheRecordsHold) {
+  TcxDataStorage storage;
+  TcxValueDef* text = storage.ValueDefs()->Add(TcxStringValueType::Instance(), true, false, nullptr);
+  TcxValueDef* number = storage.ValueDefs()->Add(TcxIntegerValueType::Instance(), true, false, nullptr);
+  storage.SetRecordCount(4);
+  for (int r = 0; r < 4; ++r) {
+    storage.SetValue(r, number, Variant(10 * r - 15));
+    storage.SetValue(r, text, Variant(String(u"t")));
+  }
+  auto expectMatches = [&](const char* when) {
+    const std::shared_ptr<const TcxFixedColumn> column = storage.FixedColumn(number);
+    ASSERT_NE(column, nullptr) << when;
+    ASSERT_EQ(column->slots.size(), static_cast<size_t>(storage.RecordCount())) << when;
+    for (int r = 0; r < storage.RecordCount(); ++r) {
+      const Variant value = storage.GetValue(r, number);
+      const bool isNull = !column->nulls.empty() && column->nulls[static_cast<size_t>(r)] != 0;
+      ASSERT_EQ(isNull, rtl::VarIsNull(value)) << when << ", record " << r;
+      std::int32_t slot;
+      std::memcpy(&slot, &column->slots[static_cast<size_t>(r)], sizeof slot);
+      if (!isNull) EXPECT_EQ(slot, value.AsInteger()) << when << ", record " << r;
+    }
+  };
+  expectMatches("before");
+  const std::shared_ptr<const TcxFixedColumn> before = storage.FixedColumn(number);
+  EXPECT_EQ(storage.FixedColumn(number), before) << "kept while nothing changes";
+  GetParam().change(storage, number);
+  EXPECT_EQ(storage.KeptFixedColumn(number), nullptr) << "dropped by the change";
+  expectMatches("after");
+  EXPECT_EQ(storage.FixedColumn(text), nullptr) << "texts are not fixed-size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, FixedColumnAfterChange, ::testing::ValuesIn(kFixedColumnChanges),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(FixedColumns, ManyFieldsInOnePassAndAHeldColumnOutlivesTheCache) {
+  TcxDataStorage storage;
+  std::vector<const TcxValueDef*> defs;
+  for (int f = 0; f < 6; ++f) defs.push_back(storage.ValueDefs()->Add(TcxLargeIntValueType::Instance(), true, false, nullptr));
+  storage.SetRecordCount(3);
+  for (int r = 0; r < 3; ++r)
+    for (int f = 0; f < 6; ++f)
+      storage.SetValue(r, const_cast<TcxValueDef*>(defs[static_cast<size_t>(f)]), Variant(static_cast<long long>(100 * f + r)));
+  const std::shared_ptr<const TcxFixedColumn> first = storage.FixedColumn(defs[0]);
+  storage.MakeFixedColumns(defs.data() + 1, defs.size() - 1);  // more than are kept: the oldest go
+  EXPECT_EQ(storage.KeptFixedColumn(defs[0]), nullptr);
+  ASSERT_NE(storage.KeptFixedColumn(defs[5]), nullptr);
+  EXPECT_EQ(storage.KeptFixedColumn(defs[5])->slots[2], 502);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->slots[1], 1) << "a column handed out stays whole";
+}
+
 TEST(LookupList, FindsKeysOrTheirInsertionPlace) {
   TcxLookupList list;
   list.Insert(0, Variant(5), u"five");

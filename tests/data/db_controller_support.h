@@ -1,15 +1,30 @@
 // A dataset-bound controller for tests: items made on demand and bound to
-// fields by name, and a count of the full reloads smart refresh avoids.
+// fields by name, and a count of the full reloads smart refresh avoids; and
+// an open SQLite connection over a test's own folder.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "lib/data/cxDBData.h"
+#include "platform/dac/dac.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
 namespace data_test {
+
+// The database file lives in AFolder, which the test owns and removes.
+inline std::unique_ptr<dac::TConnection> openSqliteConnection(const std::filesystem::path& AFolder) {
+  auto connection = std::make_unique<dac::TConnection>(nullptr);
+  connection->SetDriverName(u"SQLite");
+  connection->Params().Add(u"DATABASE=TESTE");
+  connection->Params().Add(u"USER_NAME=tester");
+  connection->Params().Add(u"DEFAULT COMPANY=17");
+  connection->Params().Add(u"Directory=" + rtl::Utf8ToString(AFolder.string()));
+  connection->Open();
+  return connection;
+}
 
 class CountingDBController : public data::TcxDBDataController {
  public:

@@ -474,7 +474,9 @@ TEST_P(DbAdapterListOrder, NearestRegisteredAncestorServesTheClass) {
     int index = 99;
     const bool found = list.FindAdapter(looked, index);
     ASSERT_EQ(found, expected != nullptr) << rtl::StringToUtf8(looked->ClassName());
-    if (found) EXPECT_EQ(list.Items(index)->DataSetClass(), expected) << rtl::StringToUtf8(looked->ClassName());
+    if (found) {
+      EXPECT_EQ(list.Items(index)->DataSetClass(), expected) << rtl::StringToUtf8(looked->ClassName());
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "lib/data/cxDBData.h"
 #include "lib/data/cxDBDataDetail.h"
 #include "lib/data/cxDataRelations.h"
+#include "tests/data/db_controller_support.h"
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
 #include "platform/rtl/ustring.h"
@@ -358,7 +359,9 @@ TEST_P(MdFocusDetails, TheMastersMoveFocusesItsDetailsWithoutExpandingThem) {
     ASSERT_NE(four, nullptr);
     ASSERT_TRUE(four->ChangeFocusedRowIndex(1));  // takes the dataset and one's focus
   }
-  if (c.cloneRow >= 0) ASSERT_TRUE(one->ChangeFocusedRowIndex(c.cloneRow));
+  if (c.cloneRow >= 0) {
+    ASSERT_TRUE(one->ChangeFocusedRowIndex(c.cloneRow));
+  }
   master->ChangeFocusedRowIndex(master->GetRowIndexByRecordIndex(recordOfOrder(4), false));
   ASSERT_EQ(currentOrder(), 4);
   const int first = recordOfOrder(1);
@@ -553,13 +556,7 @@ class MdSqlFixture : public MdFixture {
  protected:
   void SetUp() override {
     MdFixture::SetUp();
-    connection = std::make_unique<dac::TConnection>(nullptr);
-    connection->SetDriverName(u"SQLite");
-    connection->Params().Add(u"DATABASE=TESTE");
-    connection->Params().Add(u"USER_NAME=tester");
-    connection->Params().Add(u"DEFAULT COMPANY=17");
-    connection->Params().Add(u"Directory=" + rtl::Utf8ToString(folder.path().string()));
-    connection->Open();
+    connection = data_test::openSqliteConnection(folder.path());
     connection->ExecSQL(u"CREATE TABLE lines (line_id INTEGER PRIMARY KEY, order_id INTEGER, amount INTEGER, note)");
     connection->ExecSQL(
         u"INSERT INTO lines VALUES (11, 1, 5, 1), (12, 1, 6, 2), (13, 1, 4, 3), (21, 2, 9, 'x'), (22, 2, 3, 'y')");

@@ -48,13 +48,7 @@ class DbRefreshFixture : public testing::Test {
       for (int i = 1; i <= kDbRefreshRows; ++i) table->AppendRecord({Variant(i), Variant(u"n" + rtl::IntToStr(i))});
       data = std::move(table);
     } else {
-      connection = std::make_unique<dac::TConnection>(nullptr);
-      connection->SetDriverName(u"SQLite");
-      connection->Params().Add(u"DATABASE=TESTE");
-      connection->Params().Add(u"USER_NAME=tester");
-      connection->Params().Add(u"DEFAULT COMPANY=17");
-      connection->Params().Add(u"Directory=" + rtl::Utf8ToString(folder.path().string()));
-      connection->Open();
+      connection = data_test::openSqliteConnection(folder.path());
       connection->ExecSQL(u"CREATE TABLE itens (id INTEGER PRIMARY KEY, name VARCHAR(20))");
       connection->ExecSQL(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
                           rtl::IntToStr(kDbRefreshRows) + u") INSERT INTO itens (id, name) SELECT x, 'n' || x FROM c");

@@ -65,13 +65,7 @@ class DbSelFixture : public testing::TestWithParam<DbSelSource> {
         table->AppendRecord({Variant(i), Variant(u"n" + rtl::IntToStr(i)), Variant(i * 1.5)});
       data = std::move(table);
     } else {
-      connection = std::make_unique<dac::TConnection>(nullptr);
-      connection->SetDriverName(u"SQLite");
-      connection->Params().Add(u"DATABASE=TESTE");
-      connection->Params().Add(u"USER_NAME=tester");
-      connection->Params().Add(u"DEFAULT COMPANY=17");
-      connection->Params().Add(u"Directory=" + rtl::Utf8ToString(folder.path().string()));
-      connection->Open();
+      connection = data_test::openSqliteConnection(folder.path());
       connection->ExecSQL(String(u"CREATE TABLE itens (id INTEGER PRIMARY KEY") + (autoInc ? u" AUTOINCREMENT" : u"") +
                           u", name VARCHAR(20), amount REAL)");
       connection->ExecSQL(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +

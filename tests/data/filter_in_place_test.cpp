@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "lib/data/cxCustomData.h"
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataStorage.h"
+#include "lib/data/cxFilterLike.h"
+#include "platform/rtl/except.h"
+#include "platform/rtl/ustring.h"
 #include "tests/data/data_controller_support.h"
 
 namespace {
@@ -119,6 +123,46 @@ TEST_P(FilterInPlace, KeepsWhatTheVariantWayKeeps) {
   EXPECT_LT(kept, controller.GetRecordCount());
 }
 
+// Within a filter pass the conditions read from the state fixed when it
+// began; the answers must not change.
+TEST_P(FilterInPlace, KeepsWhatTheVariantWayKeepsWithinAPass) {
+  const InPlaceCase& c = GetParam();
+  data_test::TestController& controller = records().controller;
+  std::unique_ptr<data::TcxDataFilterCriteria> inPlace = controller.CreateFilter();
+  VariantOnlyCriteria variants(&controller);
+  inPlace->SetInternal(true);
+  variants.SetInternal(true);
+  setUp(*inPlace, c);
+  setUp(variants, c);
+  inPlace->BeginPass();
+  for (int r = 0; r < controller.GetRecordCount(); ++r)
+    ASSERT_EQ(inPlace->DoFilterRecord(r), variants.DoFilterRecord(r)) << "record " << r;
+  inPlace->EndPass();
+  EXPECT_FALSE(inPlace->InPass());
+}
+
+// The record list's own pass over the controller's criteria keeps the same
+// records as the variant way.
+TEST_P(FilterInPlace, RecordListKeepsWhatTheVariantWayKeeps) {
+  const InPlaceCase& c = GetParam();
+  data_test::TestController& controller = records().controller;
+  VariantOnlyCriteria variants(&controller);
+  variants.SetInternal(true);
+  setUp(variants, c);
+  std::vector<int> expected;
+  for (int r = 0; r < controller.GetRecordCount(); ++r)
+    if (variants.DoFilterRecord(r)) expected.push_back(r);
+  data::TcxDataFilterCriteria* filter = controller.Filter();
+  filter->Clear();
+  setUp(*filter, c);
+  data::TcxCustomDataControllerInfo& info = *controller.DataControllerInfo();
+  std::vector<int> kept;
+  for (int i = 0; i < info.GetFilteredRecordCount(); ++i) kept.push_back(info.GetFilteredRecordIndex(i));
+  filter->Clear();
+  EXPECT_EQ(kept, expected);
+  EXPECT_FALSE(filter->InPass());
+}
+
 Variant pair(const Variant& a, const Variant& b) { return rtl::VarArrayOf({a, b}); }
 const data::TcxFilterCriteriaOptions kNone{};
 const data::TcxFilterCriteriaOptions kCase{O::fcoCaseInsensitive};
@@ -185,6 +229,131 @@ TEST(FilterInPlaceChanges, NewValueCountsBeforeTheCriteriaArePreparedAgain) {
   EXPECT_EQ((std::vector<bool>{filter->DoFilterRecord(0), filter->DoFilterRecord(1)}),
             (std::vector<bool>{false, false}));
   filter->EndUpdate();
+}
+
+// The matcher's check while it folds ASCII letters: where it answers, the
+// answer is the one for the text upper-cased in full; where a non-ASCII
+// unit may decide (its upper case may be ASCII or longer), it declines.
+struct AsciiMatchCase {
+  const char* name;
+  const char16_t* pattern;  // upper-cased, as a case-insensitive criteria prepares it
+  const char16_t* text;
+  int expected;  // 1, 0, or -1 (declined)
+};
+
+void PrintTo(const AsciiMatchCase& c, std::ostream* os) { *os << c.name; }
+
+class FilterLikeAsciiFold : public testing::TestWithParam<AsciiMatchCase> {};
+
+TEST_P(FilterLikeAsciiFold, AnswersOnlyWhatTheFullFoldAnswers) {
+  const AsciiMatchCase& c = GetParam();
+  const String pattern = c.pattern;
+  const String text = c.text;
+  const data::TcxLikeMatcher matcher(pattern.data(), pattern.size(), u'%', u'_', 0);
+  const int answer = matcher.MatchesAsciiUpperIfAscii(text);
+  EXPECT_EQ(answer, c.expected);
+  if (answer >= 0) {
+    EXPECT_EQ(answer == 1, matcher.Matches(rtl::AnsiUpperCase(text)));
+  }
+}
+
+const AsciiMatchCase kAsciiMatchCases[] = {
+    {"ContainsFoundInMixedCase", u"%ANN%", u"JoAnne", 1},
+    {"ContainsMissing", u"%ANN%", u"Bob", 0},
+    {"ContainsAtTheVeryEnd", u"%ANN%", u"xyzann", 1},
+    {"ContainsLongerThanText", u"%ANNE%", u"ann", 0},
+    {"ContainsEmptyText", u"%ANN%", u"", 0},
+    // A sharp s upper-cases to two letters: a text too short by its length
+    // may still contain the literal, and one the search skipped at the end
+    // may complete it.
+    {"SharpSMakesTheTextLonger", u"%SS%", u"\u00df", -1},
+    {"SharpSInTheSkippedTail", u"%BSS%", u"ab\u00df", -1},
+    // A dotless i upper-cases to an ASCII I.
+    {"DotlessIInsideTheLiteral", u"%YI%", u"xy\u0131", -1},
+    {"DotlessIBeforeAnOccurrence", u"%ANN%", u"\u0131ann", -1},
+    {"AccentNowhereNearIsStillRead", u"%ANN%", u"bob\u00e9", -1},
+    {"LowerCaseLiteralNeverMet", u"%ann%", u"ann", 0},
+    {"WildcardPatternAscii", u"A_N%", u"aXnnn", 1},
+    {"WildcardPatternMissing", u"A_N%", u"bann", 0},
+    {"WildcardPatternNonAscii", u"A_N%", u"a\u0131n", -1},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, FilterLikeAsciiFold, testing::ValuesIn(kAsciiMatchCases),
+                         [](const testing::TestParamInfo<AsciiMatchCase>& i) { return std::string(i.param.name); });
+
+// What a pass fixes lasts only while it runs: a change between two passes
+// (the field's value definition made anew, display texts kept) counts in
+// the next pass and in a lone test after a pass, as it does without passes.
+class FilterInPlacePasses : public testing::Test {
+ protected:
+  rtl::TComponent owner{nullptr};
+  data_test::TestController controller{&owner};
+  data::TcxDataFilterCriteria* filter = nullptr;
+
+  void SetUp() override {
+    controller.addItem(data::TcxStringValueType::Instance());
+    controller.BeginUpdate();
+    for (const char16_t* text : {u"Anne", u"Bob", u"Joanne", u"Rome"})
+      controller.SetValue(controller.AppendRecord(), 0, Variant(String(text)));
+    controller.EndUpdate();
+    filter = controller.Filter();
+    filter->BeginUpdate();
+    filter->SetOptions({O::fcoCaseInsensitive});
+    filter->SetCompareByDisplayValues(true);
+    filter->Root()->AddItem(controller.items[0].get(), K::foLike, Variant(String(u"%ann%")), u"%ann%");
+    filter->SetActive(true);
+    filter->EndUpdate();
+  }
+  std::vector<int> listed() {
+    data::TcxCustomDataControllerInfo& info = *controller.DataControllerInfo();
+    std::vector<int> out;
+    for (int i = 0; i < info.GetFilteredRecordCount(); ++i) out.push_back(info.GetFilteredRecordIndex(i));
+    return out;
+  }
+  std::vector<int> testedAlone() {
+    std::vector<int> out;
+    for (int r = 0; r < controller.GetRecordCount(); ++r)
+      if (filter->DoFilterRecord(r)) out.push_back(r);
+    return out;
+  }
+  // Display texts of their own, kept beside the values: the criteria
+  // compare by them from now on.
+  void showOtherTexts() {
+    controller.GetItemField(0)->SetTextStored(true);
+    const char16_t* shown[] = {u"first", u"Hannah", u"third", u"Savannah"};
+    for (int r = 0; r < 4; ++r) controller.SetDisplayText(r, 0, shown[r]);
+  }
+};
+
+TEST_F(FilterInPlacePasses, DisplayTextsKeptBetweenPassesCountInTheNext) {
+  ASSERT_EQ(listed(), (std::vector<int>{0, 2}));
+  showOtherTexts();
+  controller.DataControllerInfo()->Refresh();
+  EXPECT_EQ(listed(), (std::vector<int>{1, 3}));
+}
+
+TEST_F(FilterInPlacePasses, LoneTestAfterAPassReadsAnew) {
+  ASSERT_EQ(listed(), (std::vector<int>{0, 2}));
+  ASSERT_FALSE(filter->InPass());
+  // No pass in between: the list waits for the end of the update.
+  controller.BeginUpdate();
+  showOtherTexts();
+  EXPECT_EQ(testedAlone(), (std::vector<int>{1, 3}));
+  controller.EndUpdate();
+  EXPECT_EQ(listed(), (std::vector<int>{1, 3}));
+}
+
+TEST_F(FilterInPlacePasses, PassThatRaisesEndsAllTheSame) {
+  bool raise = false;
+  controller.SetOnFilterRecord(data::TcxDataFilterRecordEvent::fromClosure(
+      &raise, [&raise](data::TcxCustomDataController*, int, bool&) {
+        if (raise) throw rtl::Exception(u"refused");
+      }));
+  raise = true;
+  EXPECT_THROW(controller.DataControllerInfo()->Refresh(), rtl::Exception);
+  raise = false;
+  EXPECT_FALSE(filter->InPass());
+  showOtherTexts();
+  EXPECT_EQ(testedAlone(), (std::vector<int>{1, 3}));
 }
 
 }  // namespace

@@ -93,6 +93,13 @@ class FindFilter : public testing::Test {
       if (find->FilterRecord(r)) out.push_back(r);
     return out;
   }
+  // The records the controller's list keeps after its filter pass.
+  std::vector<int> listed() {
+    data::TcxCustomDataControllerInfo& info = *controller.DataControllerInfo();
+    std::vector<int> out;
+    for (int i = 0; i < info.GetFilteredRecordCount(); ++i) out.push_back(info.GetFilteredRecordIndex(i));
+    return out;
+  }
 };
 
 TEST_F(FindFilter, ExtendedSyntaxKeepsRecordsByMustAndMustNot) {
@@ -153,6 +160,27 @@ TEST_F(FindFilter, RemovedItemIsNoLongerSearched) {
   EXPECT_EQ(find->ItemCount(), 1);
   find->SetText(u"joe");
   EXPECT_EQ(kept(), (std::vector<int>{2, 3}));
+}
+
+// The search meets each text upper-cased in full: letters beyond ASCII
+// may upper-case to ASCII ones (a dotless i) or to more letters (a sharp
+// s), anywhere in the text, also where the list's pass folds ASCII texts
+// as it reads them.
+TEST_F(FindFilter, ListKeepsTextsWhoseUpperCaseHoldsTheSearch) {
+  addRow(u"ab\u00df", u"x");
+  addRow(u"x\u0131nn", u"y");
+  addRow(u"Bob\u00e9", u"\u0131NNsbruck");
+  find->AddItem(0);
+  find->AddItem(1);
+  const struct {
+    const char16_t* text;
+    std::vector<int> kept;
+  } searches[] = {{u"bss", {5}}, {u"inn", {6, 7}}, {u"bob", {1, 7}}, {u"ann", {0, 1, 2, 4}}};
+  for (const auto& search : searches) {
+    find->SetText(search.text);
+    EXPECT_EQ(listed(), search.kept) << utf8(search.text);
+    EXPECT_EQ(kept(), search.kept) << utf8(search.text);
+  }
 }
 
 }  // namespace

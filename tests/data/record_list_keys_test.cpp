@@ -110,6 +110,42 @@ TEST(RecordListKeyedGroups, RunsOfEqualRealsAreTheGroups) {
   }
 }
 
+// One text sorting field without nulls compares the first four characters
+// packed into a number before the texts: the order must still be the
+// ordinal one wherever texts are shorter than four characters, hold a NUL
+// character, share a prefix, or hold code units above the signed 16-bit
+// range (surrogates, U+FFFF), in both directions, ties in record order.
+TEST(TextKeySort, PackedPrefixesOrderAsTheTextsDo) {
+  static const std::u16string kTexts[] = {
+      u"",       u"a",           std::u16string(u"a\0", 2), std::u16string(u"a\0b", 3), u"ab",  u"abcd", u"abcde",
+      u"abcD",   u"abcd\u0001", u"\uFFFF",                  u"\U00010000",             u"Zz",  u"zZ",   u"\u00E9t\u00E9",
+      u"abc",    u"abcc",        u"b",                       std::u16string(u"\0", 1),    u"\u7FFF", u"\u8000"};
+  TestController c{nullptr};
+  c.addItem(data::TcxIntegerValueType::Instance());
+  c.addItem(data::TcxStringValueType::Instance());
+  const int count = 400;
+  c.BeginUpdate();
+  c.SetRecordCount(count);
+  unsigned state = 99;
+  for (int r = 0; r < count; ++r) {
+    state = state * 1103515245u + 12345u;
+    c.SetValue(r, 0, Variant(r));
+    c.SetValue(r, 1, Variant(String(kTexts[(state >> 8) % std::size(kTexts)])));
+  }
+  c.EndUpdate();
+  data::TcxCustomDataControllerInfo& info = *c.DataControllerInfo();
+  for (const bool threads : {false, true}) {
+    info.SetMultiThreadedSorting(threads);
+    for (data::TdxSortOrder order : {data::soAscending, data::soDescending}) {
+      info.ChangeSorting(c.GetItemField(1), order);
+      EXPECT_EQ(data_test::recordList(info),
+                data_test::referenceOrder(c, {{data_test::kText, order}}, false, data_test::allRecords(count)))
+          << (order == data::soAscending ? "ascending" : "descending") << (threads ? ", pool" : "");
+      info.ChangeSorting(c.GetItemField(1), data::soNone);
+    }
+  }
+}
+
 // Texts go into a value list in ordinal order (upper case before lower),
 // and a Variant column's texts and numbers keep the order single Adds give.
 struct TextListCase {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -604,6 +605,128 @@ TEST_P(SummaryColumnSum, GroupAndFooterSumsMatchTheListedRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Summary, SummaryColumnSum, ::testing::ValuesIn(kColumnSumCases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// --- group sums added up by the sort ------------------------------------------------------------
+// Grouped by one date (or real) field alone, the sort's counting pass adds
+// up each group's Currency sum. The sums, counts and averages must be those
+// of the listed records, in either order, filtered or not, with nulls, after
+// a value changes, and a sum past the Currency range must raise as adding
+// the records one by one raises.
+struct RunSumCase {
+  const char* name;
+  data::TdxSortOrder dayOrder;
+  int keepEvery;
+  bool nulls;
+};
+
+// soNone: the field is not sorted as well, so the grouping alone orders the
+// list (ascending) and the sort's pass adds up the sums; a sort order of its
+// own makes the field a second key, which the sums are not made for.
+const RunSumCase kRunSumCases[] = {
+    {"Grouped", data::soNone, 1, false},
+    {"GroupedAndSortedAscending", data::soAscending, 1, false},
+    {"GroupedAndSortedDescending", data::soDescending, 1, false},
+    {"FilteredHalf", data::soNone, 2, false},
+    {"WithNulls", data::soNone, 1, true},
+};
+
+class GroupRunSums : public ::testing::TestWithParam<RunSumCase> {};
+
+TEST_P(GroupRunSums, GroupSumsMatchTheListedRecords) {
+  const RunSumCase& t = GetParam();
+  enum { kDay, kMoney };
+  TestController c(nullptr);
+  c.addItem(data::TcxDateTimeValueType::Instance());
+  c.addItem(data::TcxCurrencyValueType::Instance());
+  const int count = 2000, days = 37;
+  std::mt19937 random(31);
+  std::vector<int> day(count);
+  std::vector<long long> money(count);
+  std::vector<bool> isNull(count);
+  c.BeginUpdate();
+  c.SetRecordCount(count);
+  for (int r = 0; r < count; ++r) {
+    day[r] = static_cast<int>(random() % days);
+    money[r] = static_cast<long long>(random() % 2000000000ll) - 1000000000ll;
+    isNull[r] = t.nulls && r % 11 == 4;
+    c.SetValue(r, kDay, Variant::FromDateTime(45000 + day[r]));
+    c.SetValue(r, kMoney, isNull[r] ? rtl::Null() : Variant(rtl::Currency::FromScaled(money[r])));
+  }
+  c.EndUpdate();
+  const int keep = t.keepEvery;
+  if (keep > 1) {
+    c.FOnFilterRecord = data::TcxDataFilterRecordEvent::fromClosure(
+        &c, [keep](data::TcxCustomDataController*, int record, bool& accept) { accept = record % keep == 0; });
+    c.Refresh();
+  }
+  TcxDataSummary& summary = *c.Summary();
+  summary.DefaultGroupSummaryItems()->Add(c.GetItem(kMoney), spGroup, skSum);
+  summary.DefaultGroupSummaryItems()->Add(c.GetItem(kMoney), spGroup, skCount);
+  summary.DefaultGroupSummaryItems()->Add(c.GetItem(kMoney), spGroup, skAverage);
+  c.DataControllerInfo()->SetMultiThreadedSorting(false);
+  if (t.dayOrder != data::soNone) c.DataControllerInfo()->ChangeSorting(c.GetItemField(kDay), t.dayOrder);
+  c.Groups()->ChangeGrouping(kDay, 0);
+
+  auto check = [&](const char* when) {
+    // day -> (sum, count); without soNullIgnore a null counts and adds nothing
+    std::map<int, std::pair<long long, int>> expected;
+    for (int r = 0; r < count; ++r)
+      if (r % keep == 0) {
+        auto& [sum, n] = expected[day[r]];
+        if (!isNull[r]) sum += money[r];
+        ++n;
+      }
+    ASSERT_EQ(c.Groups()->GetDataGroupCount(), static_cast<int>(expected.size())) << when;
+    int previous = t.dayOrder == data::soDescending ? days : -1;
+    for (int g = 0; g < c.Groups()->GetDataGroupCount(); ++g) {
+      const int key = static_cast<int>(c.Groups()->GetGroupValue(g).AsDateTime()) - 45000;
+      EXPECT_TRUE(t.dayOrder == data::soDescending ? key < previous : key > previous) << when << ", group " << g;
+      previous = key;
+      const data::TcxDataSummaryValues& values = *summary.GetGroupSummaryValues(g);
+      EXPECT_EQ(values[0].AsCurrency().value, expected[key].first) << when << ", day " << key;
+      EXPECT_EQ(values[1].AsInt64(), expected[key].second) << when << ", day " << key;
+      const long long average = values[2].AsCurrency().value;
+      EXPECT_LE(std::llabs(average * expected[key].second - expected[key].first), expected[key].second)
+          << when << ", day " << key;
+    }
+  };
+  check("grouped");
+  // Change a listed record's amount and regroup: the new value is summed.
+  const int record = c.DataControllerInfo()->GetInternalRecordIndex(0);
+  money[record] += 123456789;
+  isNull[record] = false;
+  c.SetValue(record, kMoney, Variant(rtl::Currency::FromScaled(money[record])));
+  c.Groups()->ChangeGrouping(kDay, -1);
+  c.Groups()->ChangeGrouping(kDay, 0);
+  check("after a change");
+  c.FOnFilterRecord = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Summary, GroupRunSums, ::testing::ValuesIn(kRunSumCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(GroupRunSums, ASumPastTheCurrencyRangeRaisesAsAddingRecordByRecordDoes) {
+  // The same records grouped by a real field (sums from the sort's pass)
+  // and by an integer one (sums added record by record): both raise.
+  for (const bool byReal : {true, false}) {
+    enum { kDay, kCode, kMoney };
+    TestController c(nullptr);
+    c.addItem(data::TcxDateTimeValueType::Instance());
+    c.addItem(data::TcxIntegerValueType::Instance());
+    c.addItem(data::TcxCurrencyValueType::Instance());
+    c.BeginUpdate();
+    c.SetRecordCount(8);
+    for (int r = 0; r < 8; ++r) {
+      c.SetValue(r, kDay, Variant::FromDateTime(45000 + r % 2));
+      c.SetValue(r, kCode, Variant(r % 2));
+      c.SetValue(r, kMoney, Variant(rtl::Currency::FromScaled(std::numeric_limits<long long>::max() / 3)));
+    }
+    c.EndUpdate();
+    c.Summary()->DefaultGroupSummaryItems()->Add(c.GetItem(kMoney), spGroup, skSum);
+    c.DataControllerInfo()->SetMultiThreadedSorting(false);
+    EXPECT_ANY_THROW(c.Groups()->ChangeGrouping(byReal ? kDay : kCode, 0)) << (byReal ? "by date" : "by integer");
+  }
+}
 
 // --- groups ordered by a summary ----------------------------------------------------------------
 // A view's engine stands in here: it puts the top-level groups in the order
