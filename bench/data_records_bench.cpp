@@ -576,16 +576,17 @@ double bareGroupByDay(Records& d, Result& out) {
     for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
     std::vector<int> rows(static_cast<size_t>(d.count));
     for (int r = 0; r < d.count; ++r) rows[static_cast<size_t>(starts[static_cast<size_t>(d.day[static_cast<size_t>(r)])]++)] = r;
+    // The scan: each day's rows end where the counting put the next day's
+    // first, so only the amounts are read through the sorted rows.
     size_t begin = 0;
-    long long sum = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      sum += d.amount[static_cast<size_t>(rows[i])];
-      if (i + 1 == rows.size() || d.day[static_cast<size_t>(rows[i + 1])] != d.day[static_cast<size_t>(rows[i])]) {
-        out.insert(out.end(), {static_cast<long long>(begin), static_cast<long long>(i),
-                               static_cast<long long>(i - begin + 1), sum});
-        begin = i + 1;
-        sum = 0;
-      }
+    for (size_t day = 0; day + 1 < starts.size(); ++day) {
+      const size_t end = static_cast<size_t>(starts[day]);
+      if (end == begin) continue;
+      long long sum = 0;
+      for (size_t i = begin; i < end; ++i) sum += d.amount[static_cast<size_t>(rows[i])];
+      out.insert(out.end(), {static_cast<long long>(begin), static_cast<long long>(end - 1),
+                             static_cast<long long>(end - begin), sum});
+      begin = end;
     }
   });
 }

@@ -1170,7 +1170,11 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
       // column itself.
       const std::int64_t* slots = fixed->slots.data();
       bool whole = count == fixed->slots.size();
-      for (size_t i = 0; whole && i < count; ++i) whole = AList[i] == static_cast<int>(i);
+      if (whole) {
+        unsigned differs = 0;  // without a branch per entry, so that it runs several a step
+        for (size_t i = 0; i < count; ++i) differs |= static_cast<unsigned>(AList[i]) ^ static_cast<unsigned>(i);
+        whole = differs == 0;
+      }
       if (whole) {
         AColumn.realSource = fixed;
         AColumn.realBits = slots;

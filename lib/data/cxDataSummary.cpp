@@ -840,7 +840,11 @@ bool TcxDataSummary::calculateDirect(TcxDataSummaryItem* AItem, int ABeginIndex,
     if (ABeginIndex <= AEndIndex) {
       const int* first = list.data() + ABeginIndex;
       const int* last = list.data() + AEndIndex + 1;
-      if (*std::min_element(first, last) < 0) return false;
+      // The sign bits of every entry at once: a loop the compiler runs
+      // several entries a step, where a search for the smallest goes one by one.
+      unsigned signs = 0;
+      for (const int* p = first; p < last; ++p) signs |= static_cast<unsigned>(*p);
+      if ((signs >> 31) != 0) return false;
     }
     ACount += std::max(0, AEndIndex - ABeginIndex + 1);
     return true;
