@@ -752,9 +752,8 @@ class TcxCustomDataControllerInfo {
   // itself maps positions to key column indexes (FGroupingKeyOrder is left
   // empty rather than copied).
   bool FGroupingKeyOrderIsList = false;
-  // Values the sort reads for the summary in its own pass (see the .cpp),
-  // only when the update that runs calculates the summary afterwards.
-  struct SummaryColumns;
+  // The update that runs calculates the summary afterwards: the sort
+  // readies what the summary reads (see DoSort).
   bool FSummaryOwed = false;
 };
 

@@ -584,37 +584,6 @@ struct SingleTextKeyLess {
 };
 }  // namespace
 
-// --- columns the summary reads -------------------------------------------------------------------
-// A record block is read whole from memory however few of its values are
-// wanted: the Currency and Float values the coming summary adds up are read
-// in the same pass as the first sort key, then handed to the summary.
-struct TcxCustomDataControllerInfo::SummaryColumns {
-  struct Column {
-    TcxValueDef* valueDef = nullptr;
-    std::vector<std::int64_t> bits;    // by record index; the value's 8 bytes
-    std::vector<unsigned char> nulls;  // empty when no listed value is null
-  };
-  std::vector<Column> columns;
-  bool read = false;   // the pass ran
-  bool valid = true;   // every listed record had a slot
-  void Read(const TcxDataStorage* AStorage, int ARecord) {
-    const size_t slot = static_cast<size_t>(static_cast<unsigned>(ARecord));
-    for (Column& column : columns) {
-      if (slot >= column.bits.size()) {
-        valid = false;
-        return;
-      }
-      TcxPreparedValue prepared = nullptr;
-      if (AStorage->GetCompareInfo(ARecord, column.valueDef, prepared)) {
-        if (column.nulls.empty()) column.nulls.assign(column.bits.size(), 0);
-        column.nulls[slot] = 1;
-      } else {
-        std::memcpy(&column.bits[slot], prepared, sizeof column.bits[slot]);
-      }
-    }
-  }
-};
-
 // --- sort keys ---------------------------------------------------------------------------------
 // The values of every sorting field read once per listed record, so that the
 // sort compares in place instead of going through the storage (or building
@@ -674,8 +643,7 @@ struct TcxCustomDataControllerInfo::SortKeys {
   };
   // Integer-like and String values straight from the storage; the column
   // keeps the generic form for every other type.
-  static void extractNative(Column& AColumn, const TcxDataStorage* AStorage, const std::vector<int>& AList,
-                            SummaryColumns* AExtras = nullptr);
+  static void extractNative(Column& AColumn, const TcxDataStorage* AStorage, const std::vector<int>& AList);
   // Stored String values compared ignoring case: read in place (no variant
   // or copy per record) with their collation keys; what Values would answer.
   static void extractCaseText(Column& AColumn, const TcxDataStorage* AStorage, const std::vector<int>& AList);
@@ -685,8 +653,6 @@ struct TcxCustomDataControllerInfo::SortKeys {
 
   TcxCustomDataControllerInfo* info = nullptr;
   const std::vector<int>* list = nullptr;
-  // Read along with the first column when set (see SummaryColumns).
-  SummaryColumns* extras = nullptr;
   // After a sort by one column that found them: the sorted positions where
   // a run of equal values of that column starts (empty when unknown).
   std::vector<int> firstColumnRuns;
@@ -813,10 +779,10 @@ void TcxCustomDataControllerInfo::Update() {
     const bool regrouping = FChanges.contains(dcicGrouping) ||
                             (IsGrouped() && (FChanges.contains(dcicLoad) || FChanges.contains(dcicSorting)));
     const bool summary = FDataController->IsSummaryCalculationNeeded(FChanges, regrouping);
-    // Columns the sort read for the summary serve this update only.
+    // Group sums the sort added up for the summary serve this update only.
     rtl::ScopedValue<bool> summaryOwed(FSummaryOwed, summary);
     rtl::ScopeExit dropColumns([this] {
-      if (TcxDataSummary* owned = FDataController->SummaryIfCreated()) owned->DropPreparedColumns();
+      if (TcxDataSummary* owned = FDataController->SummaryIfCreated()) owned->DropPreparedRunSums();
     });
     DoUpdate();
     if (summary) FDataController->CalculateSummaryOfRecordList();
@@ -1124,19 +1090,14 @@ IntegerRead integerReader(TcxValueTypeClass AType) {
 }  // namespace
 
 void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const TcxDataStorage* AStorage,
-                                                          const std::vector<int>& AList, SummaryColumns* AExtras) {
+                                                          const std::vector<int>& AList) {
   const TcxValueTypeClass type = AColumn.valueDef->ValueTypeClass();
   const size_t count = AList.size();
-  // The summary's columns ride along in the same pass over the records.
-  const bool walks = integerReader(type) != nullptr || type == TcxFloatValueType::Instance() ||
-                     type == TcxDateTimeValueType::Instance() || type == TcxStringValueType::Instance();
-  if (AExtras != nullptr && (AExtras->columns.empty() || !walks)) AExtras = nullptr;
-  if (AExtras != nullptr) AExtras->read = true;
   // The storage's copy of the field, when it keeps one, stands in for the
-  // record blocks (internal records are not in it).
-  // Making one pays only for a list that shows a good part of the records.
+  // record blocks (internal records are not in it). Making one pays only
+  // for a list that shows a good part of the records.
   std::shared_ptr<const TcxFixedColumn> fixed;
-  if (AExtras == nullptr && AStorage->IsFixedColumnField(AColumn.valueDef))
+  if (AStorage->IsFixedColumnField(AColumn.valueDef))
     fixed = count >= static_cast<size_t>(AStorage->RecordCount() / 4) ? AStorage->FixedColumn(AColumn.valueDef)
                                                                      : AStorage->KeptFixedColumn(AColumn.valueDef);
   auto compareInfo = [&](int ARecord, TcxPreparedValue& APrepared) {
@@ -1152,7 +1113,6 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
     AColumn.kind = SortKeys::NativeInteger;
     AColumn.integers.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-      if (AExtras != nullptr) AExtras->Read(AStorage, AList[i]);
       TcxPreparedValue prepared = nullptr;
       const bool isNull = compareInfo(AList[i], prepared);
       if (isNull && AColumn.integerNulls.empty()) AColumn.integerNulls.assign(count, 0);
@@ -1198,7 +1158,6 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
     }
     AColumn.realStore.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-      if (AExtras != nullptr) AExtras->Read(AStorage, AList[i]);
       TcxPreparedValue prepared = nullptr;
       const bool isNull = compareInfo(AList[i], prepared);
       if (isNull && AColumn.integerNulls.empty()) AColumn.integerNulls.assign(count, 0);
@@ -1213,7 +1172,6 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
     AColumn.textKeys.resize(count);
     AColumn.textPrefixes.resize(count);
     for (size_t i = 0; i < count; ++i) {
-      if (AExtras != nullptr) AExtras->Read(AStorage, AList[i]);
       TcxPreparedValue prepared = nullptr;
       const bool isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
       const TextKey key = TextKey::Of(isNull ? nullptr : TcxStringValueType::StringOf(prepared), isNull);
@@ -1291,7 +1249,7 @@ TcxCustomDataControllerInfo::SortKeys::Column TcxCustomDataControllerInfo::SortK
   } else {
     column.kind = Native;
     column.valueDef = AEntry.Field->GetValueDef();
-    if (column.valueDef != nullptr) extractNative(column, dc.DataStorage(), *list, extras);
+    if (column.valueDef != nullptr) extractNative(column, dc.DataStorage(), *list);
     if (column.valueDef != nullptr && column.kind == Native) {
       column.prepared.resize(count);
       column.isNull.resize(count);
@@ -1333,33 +1291,21 @@ void TcxCustomDataControllerInfo::DoSort() {
   keys.info = this;
   keys.list = &FRecordList;
   keys.wholeRecords = editingAnchorsSet();
-  // The summary that follows a sort of most of the records gets its columns
-  // from the first key's pass.
-  SummaryColumns summaryColumns;
   TcxDataSummary* summary = dc.SummaryIfCreated();
   const int recordCount = dc.GetRecordCount();
   if (summary != nullptr && FSummaryOwed && !keys.wholeRecords && count >= recordCount / 4) {
-    // The storage copies out the sorting fields and the summed ones in one
-    // pass; a summed field it keeps no copy of rides along with the first key.
-    const TcxDataStorage* storage = dc.DataStorage();
+    // The sort and the summary that follows it read the storage's columns:
+    // the sorting fields and the summed ones are copied out in one pass.
     const std::vector<TcxValueDef*> summed = summary->ColumnValueDefs();
     std::vector<const TcxValueDef*> wanted(summed.begin(), summed.end());
     for (const TcxDataSortInfo& entry : FTotalSortingFieldList) wanted.push_back(entry.Field->GetValueDef());
-    storage->MakeFixedColumns(wanted.data(), wanted.size());
-    for (TcxValueDef* valueDef : summed)
-      if (!storage->IsFixedColumnField(valueDef))
-        summaryColumns.columns.push_back({valueDef, summary->TakeColumnBuffer(static_cast<size_t>(recordCount)), {}});
+    dc.DataStorage()->MakeFixedColumns(wanted.data(), wanted.size());
   }
-  keys.extras = &summaryColumns;
   bool fieldsAllowThreads = true;
   for (const TcxDataSortInfo& entry : FTotalSortingFieldList) {
     fieldsAllowThreads = fieldsAllowThreads && entry.Field->SupportsMultiThreading();
     if (!keys.wholeRecords) keys.columns.push_back(keys.makeColumn(entry));
-    keys.extras = nullptr;
   }
-  if (summaryColumns.read && summaryColumns.valid)
-    for (SummaryColumns::Column& column : summaryColumns.columns)
-      summary->PrepareColumn(column.valueDef, std::move(column.bits), std::move(column.nulls));
   // Positions in list order for a comparison sort; a counting pass writes
   // its order whole.
   std::vector<int> order(static_cast<size_t>(count));

@@ -663,8 +663,7 @@ void TcxDataSummary::Calculate() {
   }
   // The columns read for this calculation go with it: the next one may see
   // other values.
-  FDirectColumns = std::move(FPreparedColumns);
-  FPreparedColumns.clear();
+  FDirectColumns.clear();
   FRunSums = std::move(FPreparedRunSums);
   FPreparedRunSums.clear();
   rtl::ScopedValue<bool> calculating(FCalculating, true);
@@ -752,15 +751,6 @@ void TcxDataSummary::recycleColumns(std::vector<DirectColumn>& AColumns) const {
     if (FSpareColumnBuffers.size() < kSpareColumnBuffers && column.bits.capacity() != 0)
       FSpareColumnBuffers.push_back(std::move(column.bits));
   AColumns.clear();
-}
-
-void TcxDataSummary::PrepareColumn(TcxValueDef* AValueDef, std::vector<std::int64_t>&& ABits,
-                                   std::vector<unsigned char>&& ANulls) {
-  DirectColumn column;
-  column.valueDef = AValueDef;
-  column.bits = std::move(ABits);
-  column.nulls = std::move(ANulls);
-  FPreparedColumns.push_back(std::move(column));
 }
 
 void TcxDataSummary::PrepareRunSums(const TcxValueDef* AValueDef, const std::vector<int>& ABegins,

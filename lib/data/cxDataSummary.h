@@ -378,15 +378,9 @@ class TcxDataSummary : public TcxDataControllerPersistent {
   void RemoveItemByField(TcxCustomDataField* AField);
   // The Currency and Float fields the next calculation reads by column
   // (items without handlers, over every record of the list); the record
-  // list reads them in its own pass over the records when it can.
+  // list has the storage copy them out along with its sorting fields.
   std::vector<TcxValueDef*> ColumnValueDefs() const;
-  // A column read by the record list for the next calculation, by record
-  // index (only the listed records' slots count); dropped after the update.
-  void PrepareColumn(TcxValueDef* AValueDef, std::vector<std::int64_t>&& ABits, std::vector<unsigned char>&& ANulls);
-  void DropPreparedColumns() {
-    recycleColumns(FPreparedColumns);
-    FPreparedRunSums.clear();
-  }
+  void DropPreparedRunSums() { FPreparedRunSums.clear(); }
   // The sums of a Currency field over ranges of the list that the record
   // list added up for the next calculation: range k runs from ABegins[k] to
   // the next begin (the last to AListCount - 1). Dropped after the update.
@@ -439,7 +433,6 @@ class TcxDataSummary : public TcxDataControllerPersistent {
   bool FSelectedRecordsOnly = false;
   // The columns read during the calculation that runs (see DirectColumn).
   mutable std::vector<DirectColumn> FDirectColumns;
-  std::vector<DirectColumn> FPreparedColumns;
   struct RunSums {
     const TcxValueDef* valueDef = nullptr;
     std::vector<int> begins;

@@ -663,7 +663,9 @@ TEST_P(FixedColumnAfterChange, ReadsWhatTheRecordsHold) {
       ASSERT_EQ(isNull, rtl::VarIsNull(value)) << when << ", record " << r;
       std::int32_t slot;
       std::memcpy(&slot, &column->slots[static_cast<size_t>(r)], sizeof slot);
-      if (!isNull) EXPECT_EQ(slot, value.AsInteger()) << when << ", record " << r;
+      if (!isNull) {
+        EXPECT_EQ(slot, value.AsInteger()) << when << ", record " << r;
+      }
     }
   };
   expectMatches("before");
