@@ -55,18 +55,7 @@ class TStopSignals {
       for (;;) {
         int sig = 0;
         if (sigwait(&set_, &sig) != 0 || sig == SIGUSR1) return;
-        rtl::TThread::Queue(nullptr, [] {
-          // The login window runs its own loop before the main window is
-          // up: a stop then cancels the login, as its cancel button does.
-          if (frmLogin && frmLogin->Visible()) {
-            frmLogin->SetModalResult(ui::mrCancel);
-            return;
-          }
-          if (ui::TCustomForm* main = ui::Application->MainForm())
-            main->Close();
-          else
-            ui::Application->Terminate();
-        });
+        rtl::TThread::Queue(nullptr, [] { StopProgram(); });
       }
     });
   }
@@ -108,6 +97,19 @@ void FreeOwedFlagBeforeExit() {
 }
 
 }  // namespace
+
+void StopProgram() {
+  // The login window runs its own loop before the main window is up: a stop
+  // then cancels the login, as its cancel button does.
+  if (frmLogin && frmLogin->Visible()) {
+    frmLogin->SetModalResult(ui::mrCancel);
+    return;
+  }
+  if (ui::TCustomForm* main = ui::Application->MainForm())
+    main->Close();
+  else
+    ui::Application->Terminate();
+}
 
 bool ParseProgramCommandLine(int argc, char** argv, TProgramOptions& options, std::string& error) {
   bool home = false;

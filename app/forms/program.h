@@ -32,6 +32,11 @@ bool ParseProgramCommandLine(int argc, char** argv, TProgramOptions& options, st
 // `headless`: the window system has no display (see above).
 void CreateProgramObjects(bool headless);
 
+// What SIGINT and SIGTERM do, on the main thread: a login window still open
+// is cancelled (and then the program ends), otherwise the main window is
+// closed as its close button does.
+void StopProgram();
+
 // Ends the message loop; the program then exits with `status` (the first
 // status asked for wins).
 void EndProgram(int status);

@@ -237,6 +237,9 @@ void TfrmLogin::TimerLoginOnTimer(rtl::TObject* Sender) {
     TimerLogin = nullptr;
     timer->Free();  // the platform timer may go inside its own handler
   }
+  // A window already ending (a stop handled in the same pass of the loop as
+  // this timer) logs in no more: pressing the button would undo its end.
+  if (Modal() && ModalResult() != ui::mrNone) return;
   b_login->Click();
 }
 

@@ -1,6 +1,7 @@
 # The X11 smoke test, included from tests/win/CMakeLists.txt: scripts/x11-smoke
-# starts its own display with xvfb-run and runs x11_smoke against it (label
-# "x11").
+# starts its own Xvfb display and runs x11_smoke against it (label "x11").
+# Its own waits are bounded well below the time limit, so a program that does
+# not end is reported with its stacks rather than cut off silently.
 if(TARGET platform_win AND NOT INTEGRADOR_THREADS_ONLY)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(X11_SMOKE_XTST REQUIRED IMPORTED_TARGET xtst)
@@ -14,5 +15,5 @@ if(TARGET platform_win AND NOT INTEGRADOR_THREADS_ONLY)
   add_test(NAME x11.smoke
            COMMAND "${CMAKE_CURRENT_LIST_DIR}/../../scripts/x11-smoke" "$<TARGET_FILE:x11_smoke>"
                    "${CMAKE_CURRENT_BINARY_DIR}/x11-smoke.png" ${_integrador})
-  set_tests_properties(x11.smoke PROPERTIES LABELS "x11" TIMEOUT 120)
+  set_tests_properties(x11.smoke PROPERTIES LABELS "x11" TIMEOUT 360)
 endif()

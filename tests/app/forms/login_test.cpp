@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/forms/program.h"
 #include "app/forms/uLogin.h"
 #include "platform/dac/query.h"
 #include "platform/rtl/threads.h"
@@ -284,6 +285,30 @@ TEST_P(LoginForm, CancelOnWarningEndsTheWindowAfterTheWarnings) {
   EXPECT_EQ(connects_, 0);
   EXPECT_EQ(frmLogin, nullptr);
   EXPECT_FALSE(main_->Visible());
+}
+
+// A stop (SIGINT, SIGTERM) handled in the same pass of the loop as the
+// automatic login's timer: the window was already ending, so nothing logs in
+// and the program ends.
+TEST_P(LoginForm, AStopInTheSamePassAsTheAutomaticLoginWins) {
+  CreateObjects();
+  During([&] {
+    clock().Advance(4999);
+    integrador::StopProgram();
+    clock().Advance(1);
+    EndIfStillOpen();
+  });
+  EXPECT_EQ(login_->ShowModal(), ui::mrCancel);
+  EXPECT_EQ(connects_, 0);
+  EXPECT_FALSE(mainConnection().Connected());
+  EXPECT_FALSE(main_->Visible());
+  Process();
+  EXPECT_FALSE(loginWindowExists());
+  EXPECT_EQ(LoginTimer(), nullptr);
+  // Gone with its window: nothing logs in later either.
+  clock().Advance(60000);
+  Process();
+  EXPECT_EQ(connects_, 0);
 }
 
 TEST_P(LoginForm, CancelaClosesTheWindowWithNothingConnected) {

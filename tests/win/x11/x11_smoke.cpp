@@ -1,5 +1,5 @@
 // Smoke test of the X11 backend on a real (virtual) display: scripts/x11-smoke
-// runs it under xvfb-run. First the backend alone: it opens a window, draws a
+// runs it on an Xvfb display of its own. First the backend alone: it opens a window, draws a
 // button into it, clicks the button, presses a key and a dead key and turns
 // the wheel with injected X events (XTest), checks what came back, passes
 // text through the CLIPBOARD selection between two connections, and saves a
