@@ -755,6 +755,11 @@ class TcxCustomDataControllerInfo {
   // The update that runs calculates the summary afterwards: the sort
   // readies what the summary reads (see DoSort).
   bool FSummaryOwed = false;
+  // The range of sort keys of the last column of reals read whole from the
+  // storage; a column is never changed, only replaced, so it holds while
+  // that column lives (see the .cpp).
+  struct RealKeyCache;
+  std::unique_ptr<RealKeyCache> FRealKeyCache;
 };
 
 // --- the engine that orders groups by their summaries -----------------------------------------

@@ -452,8 +452,16 @@ struct TcxCustomDataControllerInfo::RunSums {
     bool overflowed = false;
   };
   const std::vector<int>* list = nullptr;  // position -> record
+  bool listIsStorage = false;              // the list is 0..n-1: positions are records
   std::vector<Column> columns;
   bool filled = false;
+};
+
+// The column the range was found in is held weakly: a column that went and a
+// new one at the same address cannot be taken for each other.
+struct TcxCustomDataControllerInfo::RealKeyCache {
+  std::weak_ptr<const TcxFixedColumn> column;
+  std::uint64_t low = 0, high = 0, differing = 0;
 };
 
 namespace {
@@ -477,12 +485,18 @@ void countingSortRealKeys(const std::int64_t* AValues, size_t ACount, bool ADesc
     std::vector<long long>& sums = bucketSums.emplace_back(ABuckets, 0);
     const int* records = ASums->list->data();
     bool overflowed = false;
-    for (size_t i = 0; i < count; ++i) {
-      const std::uint16_t digit = digitOf(i);
-      digits[i] = digit;
-      ++offsets[size_t{digit} + 1];
-      overflowed |= __builtin_add_overflow(sums[digit], column.bits[records[i]], &sums[digit]);
-    }
+    auto pass = [&](auto recordOf) {
+      for (size_t i = 0; i < count; ++i) {
+        const std::uint16_t digit = digitOf(i);
+        digits[i] = digit;
+        ++offsets[size_t{digit} + 1];
+        overflowed |= __builtin_add_overflow(sums[digit], column.bits[recordOf(i)], &sums[digit]);
+      }
+    };
+    if (ASums->listIsStorage)
+      pass([](size_t i) { return i; });
+    else
+      pass([records](size_t i) { return static_cast<size_t>(records[i]); });
     column.overflowed = overflowed;
   } else {
     for (size_t i = 0; i < count; ++i) {
@@ -643,7 +657,10 @@ struct TcxCustomDataControllerInfo::SortKeys {
   };
   // Integer-like and String values straight from the storage; the column
   // keeps the generic form for every other type.
-  static void extractNative(Column& AColumn, const TcxDataStorage* AStorage, const std::vector<int>& AList);
+  // AListIsStorage: the list is known to be every record in storage order.
+  // ACache: where the key range of a whole column of reals is kept (may be null).
+  static void extractNative(Column& AColumn, const TcxDataStorage* AStorage, const std::vector<int>& AList,
+                            bool AListIsStorage, RealKeyCache* ACache);
   // Stored String values compared ignoring case: read in place (no variant
   // or copy per record) with their collation keys; what Values would answer.
   static void extractCaseText(Column& AColumn, const TcxDataStorage* AStorage, const std::vector<int>& AList);
@@ -657,6 +674,7 @@ struct TcxCustomDataControllerInfo::SortKeys {
   // a run of equal values of that column starts (empty when unknown).
   std::vector<int> firstColumnRuns;
   bool wholeRecords = false;  // editing anchors: compare through CompareRecords
+  bool listIsStorage = false;  // the list is known to be 0..n-1
   std::vector<Column> columns;
 
   int compareColumn(const Column& c, int i, int j) const {
@@ -1090,7 +1108,8 @@ IntegerRead integerReader(TcxValueTypeClass AType) {
 }  // namespace
 
 void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const TcxDataStorage* AStorage,
-                                                          const std::vector<int>& AList) {
+                                                          const std::vector<int>& AList, bool AListIsStorage,
+                                                          RealKeyCache* ACache) {
   const TcxValueTypeClass type = AColumn.valueDef->ValueTypeClass();
   const size_t count = AList.size();
   // The storage's copy of the field, when it keeps one, stands in for the
@@ -1130,7 +1149,7 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
       // column itself.
       const std::int64_t* slots = fixed->slots.data();
       bool whole = count == fixed->slots.size();
-      if (whole) {
+      if (whole && !AListIsStorage) {
         unsigned differs = 0;  // without a branch per entry, so that it runs several a step
         for (size_t i = 0; i < count; ++i) differs |= static_cast<unsigned>(AList[i]) ^ static_cast<unsigned>(i);
         whole = differs == 0;
@@ -1138,6 +1157,12 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
       if (whole) {
         AColumn.realSource = fixed;
         AColumn.realBits = slots;
+        // The same column read whole before: its keys' range is known.
+        if (ACache != nullptr && ACache->column.lock() == fixed) {
+          AColumn.realKeys = RealKeyRange{ACache->low, ACache->high, ACache->differing};
+          AColumn.realKeysKnown = true;
+          return;
+        }
       } else {
         AColumn.realStore.resize(count);
         for (size_t i = 0; i < count; ++i) AColumn.realStore[i] = slots[AList[i]];
@@ -1154,6 +1179,12 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
       }
       AColumn.realKeys = range;
       AColumn.realKeysKnown = true;
+      if (whole && ACache != nullptr) {
+        ACache->column = fixed;
+        ACache->low = range.low;
+        ACache->high = range.high;
+        ACache->differing = range.differing;
+      }
       return;
     }
     AColumn.realStore.reserve(count);
@@ -1249,7 +1280,10 @@ TcxCustomDataControllerInfo::SortKeys::Column TcxCustomDataControllerInfo::SortK
   } else {
     column.kind = Native;
     column.valueDef = AEntry.Field->GetValueDef();
-    if (column.valueDef != nullptr) extractNative(column, dc.DataStorage(), *list);
+    if (column.valueDef != nullptr) {
+      if (!info->FRealKeyCache) info->FRealKeyCache = std::make_unique<RealKeyCache>();
+      extractNative(column, dc.DataStorage(), *list, listIsStorage, info->FRealKeyCache.get());
+    }
     if (column.valueDef != nullptr && column.kind == Native) {
       column.prepared.resize(count);
       column.isNull.resize(count);
@@ -1287,9 +1321,14 @@ void TcxCustomDataControllerInfo::DoSort() {
   // A re-sort starts from the storage order, as a fresh load would.
   if (!std::is_sorted(FRecordList.begin(), FRecordList.end())) restoreStorageOrder();
   const int count = static_cast<int>(FRecordList.size());
+  // A list of every record in storage order (sorted above, so 0..count-1
+  // when its ends are) is its own position map: the sorted positions are the
+  // records, with no pass through the old list.
+  const bool wholeStorage = FRecordList.front() == 0 && FRecordList.back() == count - 1;
   SortKeys keys;
   keys.info = this;
   keys.list = &FRecordList;
+  keys.listIsStorage = wholeStorage;
   keys.wholeRecords = editingAnchorsSet();
   TcxDataSummary* summary = dc.SummaryIfCreated();
   const int recordCount = dc.GetRecordCount();
@@ -1334,6 +1373,7 @@ void TcxCustomDataControllerInfo::DoSort() {
     // Currency sums per group come out of the same pass.
     RunSums runSums;
     runSums.list = &FRecordList;
+    runSums.listIsStorage = wholeStorage;
     const bool withSums = summary != nullptr && FSummaryOwed && FGroupingFieldList.size() == 1 &&
                           FTotalSortingFieldList.size() == 1 && count >= recordCount / 4;
     std::vector<std::shared_ptr<const TcxFixedColumn>> summed;
@@ -1390,10 +1430,6 @@ void TcxCustomDataControllerInfo::DoSort() {
   } else {
     run(keys);
   }
-  // A list of every record in storage order (sorted above, so 0..count-1
-  // when its ends are) is its own position map: the sorted positions are the
-  // records, with no pass through the old list.
-  const bool wholeStorage = FRecordList.front() == 0 && FRecordList.back() == count - 1;
   // The grouping pass that follows finds its boundaries on these keys.
   if (!FGroupingFieldList.empty() && keys.columns.size() >= FGroupingFieldList.size()) {
     if (!wholeStorage) FGroupingKeyOrder = order;

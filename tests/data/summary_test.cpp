@@ -677,7 +677,7 @@ TEST_P(GroupRunSums, GroupSumsMatchTheListedRecords) {
         ++n;
       }
     ASSERT_EQ(c.Groups()->GetDataGroupCount(), static_cast<int>(expected.size())) << when;
-    int previous = t.dayOrder == data::soDescending ? days : -1;
+    int previous = t.dayOrder == data::soDescending ? std::numeric_limits<int>::max() : -1;
     for (int g = 0; g < c.Groups()->GetDataGroupCount(); ++g) {
       const int key = static_cast<int>(c.Groups()->GetGroupValue(g).AsDateTime()) - 45000;
       EXPECT_TRUE(t.dayOrder == data::soDescending ? key < previous : key > previous) << when << ", group " << g;
@@ -699,6 +699,13 @@ TEST_P(GroupRunSums, GroupSumsMatchTheListedRecords) {
   c.Groups()->ChangeGrouping(kDay, -1);
   c.Groups()->ChangeGrouping(kDay, 0);
   check("after a change");
+  // Move it past every other day and regroup: the day is a group of its own,
+  // whatever the earlier grouping found of the column's range.
+  day[record] = days + 40;
+  c.SetValue(record, kDay, Variant::FromDateTime(45000 + day[record]));
+  c.Groups()->ChangeGrouping(kDay, -1);
+  c.Groups()->ChangeGrouping(kDay, 0);
+  check("after a day moved past the others");
   c.FOnFilterRecord = nullptr;
 }
 
