@@ -17,6 +17,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -395,20 +396,74 @@ double barePrefixSort(Records& d, Prefix prefixOf, Compare compare, Result& out)
   return s;
 }
 
-// The prefix packs the first four code units high to low (missing ones as
-// 0), which orders as CompareStr wherever two prefixes differ. A plain
-// std::sort with CompareStr alone reads two scattered texts on every
-// comparison and takes about three times as long.
-double bareSortOrdinal(Records& d, Result& out) {
-  return barePrefixSort(
-      d,
-      [](const String& text) {
+// Ordinal: (prefix, row) pairs in a stable radix sort, one byte a pass over
+// the bytes in which prefixes differ (all counted in one read); then each run
+// of equal prefixes by CompareStr, ties by row. The prefix is the first eight
+// code units a byte each when all texts' are below U+0100 (as here), else
+// the first four of 16 bits; either orders as CompareStr wherever two differ.
+// Building the pairs is timed.
+double bareRadixSortOrdinal(Records& d, Result& out) {
+  using Pair = std::pair<std::uint64_t, int>;
+  std::vector<Pair> pairs, scratch;
+  const double s = secondsOf([&] {
+    const size_t n = static_cast<size_t>(d.count);
+    pairs.resize(n);
+    scratch.resize(n);
+    unsigned units = 0;
+    for (size_t r = 0; r < n; ++r) {
+      if (r + 12 < n) __builtin_prefetch(d.name[r + 12].data());  // the characters, a few texts early
+      const String& text = d.name[r];
+      std::uint64_t prefix = 0;
+      for (size_t i = 0; i < 8; ++i) {
+        const unsigned unit = i < text.size() ? text[i] : 0u;
+        units |= unit;
+        prefix = (prefix << 8) | (unit & 0xFF);
+      }
+      pairs[r] = {prefix, static_cast<int>(r)};
+    }
+    if (units >= 0x100)
+      for (size_t r = 0; r < n; ++r) {
+        const String& text = d.name[r];
         std::uint64_t prefix = 0;
         for (size_t i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < text.size() ? text[i] : 0u);
-        return prefix;
-      },
-      [](const String& a, const String& b) { return rtl::CompareStr(a, b); }, out);
+        pairs[r].first = prefix;
+      }
+    std::uint64_t differing = 0;
+    for (const Pair& p : pairs) differing |= p.first ^ pairs[0].first;
+    std::vector<unsigned> shifts;
+    for (unsigned shift = 0; shift < 64; shift += 8)
+      if (((differing >> shift) & 0xFF) != 0) shifts.push_back(shift);
+    std::vector<std::array<size_t, 256>> counts(shifts.size());
+    for (auto& table : counts) table.fill(0);
+    for (const Pair& p : pairs)
+      for (size_t k = 0; k < shifts.size(); ++k) ++counts[k][(p.first >> shifts[k]) & 0xFF];
+    for (size_t k = 0; k < shifts.size(); ++k) {
+      size_t sum = 0;
+      for (size_t& slot : counts[k]) sum += std::exchange(slot, sum);
+      for (const Pair& p : pairs) scratch[counts[k][(p.first >> shifts[k]) & 0xFF]++] = p;
+      pairs.swap(scratch);
+    }
+    for (size_t begin = 0; begin < n;) {
+      size_t end = begin + 1;
+      while (end < n && pairs[end].first == pairs[begin].first) ++end;
+      if (end - begin > 1)
+        std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(begin), pairs.begin() + static_cast<std::ptrdiff_t>(end),
+                  [&d](const Pair& a, const Pair& b) {
+                    const int r = rtl::CompareStr(d.name[static_cast<size_t>(a.second)], d.name[static_cast<size_t>(b.second)]);
+                    return r != 0 ? r < 0 : a.second < b.second;
+                  });
+      begin = end;
+    }
+  });
+  out.resize(pairs.size());
+  for (size_t i = 0; i < pairs.size(); ++i) out[i] = pairs[i].second;
+  return s;
 }
+
+// A plain std::sort with CompareStr alone reads two scattered texts on every
+// comparison and takes several times as long; so does a comparison sort of
+// the (prefix, row) pairs at a million rows.
+double bareSortOrdinal(Records& d, Result& out) { return bareRadixSortOrdinal(d, out); }
 
 // An 8-byte case-folded prefix, ties by AnsiCompareText.
 double bareSortCaseInsensitive(Records& d, Result& out) {

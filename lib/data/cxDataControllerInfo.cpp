@@ -75,6 +75,44 @@ std::unique_ptr<T[]> sortScratch(int count) {
   return std::unique_ptr<T[]>(new T[static_cast<size_t>(count)]);
 }
 
+// A key and the list position it was read at.
+struct KeyedPosition {
+  std::uint64_t key;
+  int position;
+};
+
+// A stable LSD radix sort by key, one byte a pass, skipping the bytes in
+// which no two keys differ (ADiffering: the bits that are not the same in
+// every key): equal keys keep their positions' order. One read counts every
+// byte sorted on. AScratch is made when empty; the two swap when the last
+// pass wrote into it.
+void radixSortKeyed(std::unique_ptr<KeyedPosition[]>& AEntries, std::unique_ptr<KeyedPosition[]>& AScratch,
+                    size_t ACount, std::uint64_t ADiffering) {
+  unsigned shifts[8];
+  size_t passes = 0;
+  for (unsigned shift = 0; shift < 64; shift += 8)
+    if (((ADiffering >> shift) & 0xFF) != 0) shifts[passes++] = shift;
+  if (passes == 0 || ACount < 2) return;
+  std::vector<std::array<size_t, 256>> offsets(passes);
+  for (auto& table : offsets) table.fill(0);
+  const KeyedPosition* entries = AEntries.get();
+  for (size_t i = 0; i < ACount; ++i)
+    for (size_t p = 0; p < passes; ++p) ++offsets[p][(entries[i].key >> shifts[p]) & 0xFF];
+  for (auto& table : offsets) {
+    size_t sum = 0;
+    for (size_t& slot : table) sum += std::exchange(slot, sum);
+  }
+  if (!AScratch) AScratch.reset(new KeyedPosition[ACount]);
+  for (size_t p = 0; p < passes; ++p) {
+    std::array<size_t, 256>& table = offsets[p];
+    const unsigned shift = shifts[p];
+    const KeyedPosition* from = AEntries.get();
+    KeyedPosition* to = AScratch.get();
+    for (size_t i = 0; i < ACount; ++i) to[table[(from[i].key >> shift) & 0xFF]++] = from[i];
+    AEntries.swap(AScratch);
+  }
+}
+
 template <class T, class Less>
 void mergeSort(T* data, int count, Less& less) {
   constexpr int kRun = 24;
@@ -529,10 +567,6 @@ void countingSortRealKeys(const std::int64_t* AValues, size_t ACount, bool ADesc
 // found them (left empty otherwise).
 bool radixSortReals(const std::int64_t* AValues, size_t ACount, bool ADescending, std::vector<int>& AOrder,
                     std::vector<int>& ARuns, TcxCustomDataControllerInfo::RunSums* ASums, const RealKeyRange* AKnown) {
-  struct Entry {
-    std::uint64_t key;
-    int position;
-  };
   const size_t count = ACount;
   if (count == 0) return true;
   const std::uint64_t firstKey = realSortKey(realOf(AValues, 0), ADescending);
@@ -570,18 +604,11 @@ bool radixSortReals(const std::int64_t* AValues, size_t ACount, bool ADescending
     countingSortRealKeys(AValues, count, ADescending, lowKey, lowBit, static_cast<size_t>(span) + 1, AOrder, ARuns, ASums);
     return true;
   }
-  std::vector<Entry> entries(count);
-  for (size_t i = 0; i < count; ++i) entries[i] = Entry{realSortKey(realOf(AValues, i), ADescending), static_cast<int>(i)};
-  std::vector<Entry> scratch;
-  for (unsigned shift = 0; shift < 64; shift += 8) {
-    if (((differing >> shift) & 0xFF) == 0) continue;  // a digit that all keys share moves nothing
-    scratch.resize(count);
-    std::array<size_t, 257> offsets{};
-    for (const Entry& entry : entries) ++offsets[((entry.key >> shift) & 0xFF) + 1];
-    for (size_t b = 1; b < offsets.size(); ++b) offsets[b] += offsets[b - 1];
-    for (const Entry& entry : entries) scratch[offsets[(entry.key >> shift) & 0xFF]++] = entry;
-    entries.swap(scratch);
-  }
+  std::unique_ptr<KeyedPosition[]> entries(new KeyedPosition[count]);
+  std::unique_ptr<KeyedPosition[]> scratch;
+  for (size_t i = 0; i < count; ++i)
+    entries[i] = KeyedPosition{realSortKey(realOf(AValues, i), ADescending), static_cast<int>(i)};
+  radixSortKeyed(entries, scratch, count, differing);
   for (size_t i = 0; i < count; ++i) AOrder[i] = entries[i].position;
   return true;
 }
@@ -641,7 +668,9 @@ struct TcxCustomDataControllerInfo::SortKeys {
     RealKeyRange realKeys;
     std::vector<TextKey> textKeys;
     // NativeText: each text's first four characters packed high to low
-    // (missing ones as 0), which order as the texts do wherever they differ.
+    // (missing ones as 0), or when every text's first eight are below U+0100
+    // those eight a byte each; either way they order as the texts do
+    // wherever they differ.
     std::vector<std::uint64_t> textPrefixes;
     bool descending = false;
     TcxCustomDataField* field = nullptr;
@@ -1202,14 +1231,42 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
     AColumn.kind = SortKeys::NativeText;
     AColumn.textKeys.resize(count);
     AColumn.textPrefixes.resize(count);
+    auto wide = [](const TextKey& AKey) {  // four code units, 16 bits each
+      std::uint64_t prefix = 0;
+      for (size_t k = 0; k < 4; ++k) prefix = (prefix << 16) | (k < AKey.size ? AKey.data[k] : 0u);
+      return prefix;
+    };
+    // Eight code units a byte each while every text's first eight are below
+    // U+0100 (most texts): twice as many characters decide before the texts
+    // are read. The first text that is not so packs all texts as above.
+    bool narrow = true;
+    constexpr size_t kAhead = 12;  // the characters are fetched this many records early
     for (size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) {
+        TcxPreparedValue ahead = nullptr;
+        if (!AStorage->GetCompareInfo(AList[i + kAhead], AColumn.valueDef, ahead))
+          __builtin_prefetch(TcxStringValueType::StringOf(ahead)->data());
+      }
       TcxPreparedValue prepared = nullptr;
       const bool isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
       const TextKey key = TextKey::Of(isNull ? nullptr : TcxStringValueType::StringOf(prepared), isNull);
       AColumn.textKeys[i] = key;
-      std::uint64_t prefix = 0;
-      for (size_t k = 0; k < 4; ++k) prefix = (prefix << 16) | (k < key.size ? key.data[k] : 0u);
-      AColumn.textPrefixes[i] = prefix;
+      if (narrow) {
+        std::uint64_t prefix = 0;
+        unsigned bits = 0;
+        for (size_t k = 0; k < 8; ++k) {
+          const unsigned unit = k < key.size ? key.data[k] : 0u;
+          bits |= unit;
+          prefix = (prefix << 8) | (unit & 0xFF);
+        }
+        if (bits < 0x100) {
+          AColumn.textPrefixes[i] = prefix;
+          continue;
+        }
+        narrow = false;
+        for (size_t j = 0; j < i; ++j) AColumn.textPrefixes[j] = wide(AColumn.textKeys[j]);
+      }
+      AColumn.textPrefixes[i] = wide(key);
     }
   }
 }
@@ -1404,28 +1461,43 @@ void TcxCustomDataControllerInfo::DoSort() {
                          [](const SortKeys::TextKey& AKey) { return AKey.hasText != 0; })) {
     // One text column without nulls or empty references: ordinal order of
     // the characters, ties by position. The sort moves (prefix, position)
-    // pairs, and only pairs with equal prefixes read their texts.
-    struct PrefixEntry {
-      std::uint64_t prefix;
-      int position;
-    };
+    // pairs, and only pairs with equal prefixes read their texts. Inverted
+    // prefixes order descending.
     const SortKeys::TextKey* textKeys = keys.columns[0].textKeys.data();
     const std::uint64_t* prefixes = keys.columns[0].textPrefixes.data();
-    const std::unique_ptr<PrefixEntry[]> entries = sortScratch<PrefixEntry>(count);
-    for (int i = 0; i < count; ++i) entries[static_cast<size_t>(i)] = PrefixEntry{prefixes[i], i};
     const bool descending = keys.columns[0].descending;
-    auto less = [textKeys, descending](const PrefixEntry& a, const PrefixEntry& b) {
-      int result = a.prefix == b.prefix ? rtl::CompareStr(textKeys[a.position].view(), textKeys[b.position].view())
-                                        : (a.prefix < b.prefix ? -1 : 1);
-      if (result != 0) return descending ? result > 0 : result < 0;
-      return a.position < b.position;
+    const std::uint64_t flip = descending ? ~std::uint64_t{0} : 0;
+    std::unique_ptr<KeyedPosition[]> entries(new KeyedPosition[static_cast<size_t>(count)]);
+    std::uint64_t differing = 0;
+    for (int i = 0; i < count; ++i) {
+      entries[static_cast<size_t>(i)] = KeyedPosition{prefixes[i] ^ flip, i};
+      differing |= prefixes[i] ^ prefixes[0];
+    }
+    auto textLess = [textKeys, descending](const KeyedPosition& a, const KeyedPosition& b) {
+      const int result = rtl::CompareStr(textKeys[a.position].view(), textKeys[b.position].view());
+      return descending ? result > 0 : result < 0;
     };
-    // The order is total (prefix, text, position): no two comparisons can
-    // disagree, so an in-place introsort is safe on one thread.
-    if (threads > 1)
+    if (threads > 1) {
+      auto less = [&textLess](const KeyedPosition& a, const KeyedPosition& b) {
+        if (a.key != b.key) return a.key < b.key;
+        if (textLess(a, b)) return true;
+        return !textLess(b, a) && a.position < b.position;
+      };
       parallelMergeSort(entries.get(), count, less, threads);
-    else
-      std::sort(entries.get(), entries.get() + count, less);
+    } else {
+      // In linear time by prefix; then each run of equal prefixes by its
+      // texts, stably, so that equal texts keep their positions' order.
+      std::unique_ptr<KeyedPosition[]> scratch;
+      radixSortKeyed(entries, scratch, static_cast<size_t>(count), differing);
+      KeyedPosition* const sorted = entries.get();
+      for (int begin = 0; begin < count;) {
+        int end = begin + 1;
+        while (end < count && sorted[end].key == sorted[begin].key) ++end;
+        if (end - begin > 1 && !std::is_sorted(sorted + begin, sorted + end, textLess))
+          std::stable_sort(sorted + begin, sorted + end, textLess);
+        begin = end;
+      }
+    }
     for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = entries[static_cast<size_t>(i)].position;
   } else {
     run(keys);

@@ -110,38 +110,54 @@ TEST(RecordListKeyedGroups, RunsOfEqualRealsAreTheGroups) {
   }
 }
 
-// One text sorting field without nulls compares the first four characters
-// packed into a number before the texts: the order must still be the
-// ordinal one wherever texts are shorter than four characters, hold a NUL
-// character, share a prefix, or hold code units above the signed 16-bit
-// range (surrogates, U+FFFF), in both directions, ties in record order.
+// One text sorting field without nulls compares the first characters
+// packed into a number before the texts: four of 16 bits, or eight of 8 bits
+// while every text's first eight are below U+0100. The order must still be
+// the ordinal one wherever texts are shorter than the packed characters,
+// hold a NUL character, share a prefix, or hold code units above the signed
+// 16-bit range (surrogates, U+FFFF), in both directions, ties in record
+// order; also when the first wide text comes after many narrow ones.
 TEST(TextKeySort, PackedPrefixesOrderAsTheTextsDo) {
-  static const std::u16string kTexts[] = {
+  const std::vector<std::u16string> kMixed = {
       u"",       u"a",           std::u16string(u"a\0", 2), std::u16string(u"a\0b", 3), u"ab",  u"abcd", u"abcde",
       u"abcD",   u"abcd\u0001", u"\uFFFF",                  u"\U00010000",             u"Zz",  u"zZ",   u"\u00E9t\u00E9",
       u"abc",    u"abcc",        u"b",                       std::u16string(u"\0", 1),    u"\u7FFF", u"\u8000"};
-  TestController c{nullptr};
-  c.addItem(data::TcxIntegerValueType::Instance());
-  c.addItem(data::TcxStringValueType::Instance());
-  const int count = 400;
-  c.BeginUpdate();
-  c.SetRecordCount(count);
-  unsigned state = 99;
-  for (int r = 0; r < count; ++r) {
-    state = state * 1103515245u + 12345u;
-    c.SetValue(r, 0, Variant(r));
-    c.SetValue(r, 1, Variant(String(kTexts[(state >> 8) % std::size(kTexts)])));
-  }
-  c.EndUpdate();
-  data::TcxCustomDataControllerInfo& info = *c.DataControllerInfo();
-  for (const bool threads : {false, true}) {
-    info.SetMultiThreadedSorting(threads);
-    for (data::TdxSortOrder order : {data::soAscending, data::soDescending}) {
-      info.ChangeSorting(c.GetItemField(1), order);
-      EXPECT_EQ(data_test::recordList(info),
-                data_test::referenceOrder(c, {{data_test::kText, order}}, false, data_test::allRecords(count)))
-          << (order == data::soAscending ? "ascending" : "descending") << (threads ? ", pool" : "");
-      info.ChangeSorting(c.GetItemField(1), data::soNone);
+  const std::vector<std::u16string> kNarrow = {
+      u"",          u"a",          std::u16string(u"a\0", 2), std::u16string(u"abcdefg\0h", 10), u"abcdefgh",
+      u"abcdefghi", u"abcdefgh\u0100", u"abcdefgH", u"abcdefg",  u"\u00FF",  u"\u00FFa", u"\u00E9t\u00E9",
+      u"Zz",        u"zZ",         std::u16string(u"\0", 1),   u"abcdefghij", u"abcdefghia"};
+  struct TextSet {
+    const char* name;
+    const std::vector<std::u16string>* texts;
+    int wideLastAt;  // -1: none; otherwise the record that gets U+0100 first
+  };
+  const TextSet sets[] = {{"mixed", &kMixed, -1}, {"narrow", &kNarrow, -1}, {"one wide text last", &kNarrow, 399}};
+  for (const TextSet& set : sets) {
+    SCOPED_TRACE(set.name);
+    TestController c{nullptr};
+    c.addItem(data::TcxIntegerValueType::Instance());
+    c.addItem(data::TcxStringValueType::Instance());
+    const int count = 400;
+    c.BeginUpdate();
+    c.SetRecordCount(count);
+    unsigned state = 99;
+    for (int r = 0; r < count; ++r) {
+      state = state * 1103515245u + 12345u;
+      c.SetValue(r, 0, Variant(r));
+      const std::u16string& text = (*set.texts)[(state >> 8) % set.texts->size()];
+      c.SetValue(r, 1, Variant(String(r == set.wideLastAt ? u"\u0100" + text : text)));
+    }
+    c.EndUpdate();
+    data::TcxCustomDataControllerInfo& info = *c.DataControllerInfo();
+    for (const bool threads : {false, true}) {
+      info.SetMultiThreadedSorting(threads);
+      for (data::TdxSortOrder order : {data::soAscending, data::soDescending}) {
+        info.ChangeSorting(c.GetItemField(1), order);
+        EXPECT_EQ(data_test::recordList(info),
+                  data_test::referenceOrder(c, {{data_test::kText, order}}, false, data_test::allRecords(count)))
+            << (order == data::soAscending ? "ascending" : "descending") << (threads ? ", pool" : "");
+        info.ChangeSorting(c.GetItemField(1), data::soNone);
+      }
     }
   }
 }
