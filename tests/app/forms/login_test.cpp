@@ -102,6 +102,19 @@ class LoginTest : public forms_test::FormsTest {
     EXPECT_TRUE(BoxTexts().empty());
   }
 
+  // After a login window that ended without a login: it and its timer are
+  // gone, nothing connected, and nothing logs in later either.
+  void ExpectGoneWithNothingConnected() {
+    EXPECT_EQ(frmLogin, nullptr);
+    Process();
+    EXPECT_FALSE(loginWindowExists());
+    EXPECT_EQ(LoginTimer(), nullptr);
+    clock().Advance(60000);
+    Process();
+    EXPECT_EQ(connects_, 0);
+    EXPECT_FALSE(mainConnection().Connected());
+  }
+
   ui::TForm* main_ = nullptr;
   TfrmLogin* login_ = nullptr;  // until it frees itself
   int connects_ = 0;
@@ -299,30 +312,15 @@ TEST_P(LoginForm, AStopInTheSamePassAsTheAutomaticLoginWins) {
     EndIfStillOpen();
   });
   EXPECT_EQ(login_->ShowModal(), ui::mrCancel);
-  EXPECT_EQ(connects_, 0);
-  EXPECT_FALSE(mainConnection().Connected());
   EXPECT_FALSE(main_->Visible());
-  Process();
-  EXPECT_FALSE(loginWindowExists());
-  EXPECT_EQ(LoginTimer(), nullptr);
-  // Gone with its window: nothing logs in later either.
-  clock().Advance(60000);
-  Process();
-  EXPECT_EQ(connects_, 0);
+  ExpectGoneWithNothingConnected();
 }
 
 TEST_P(LoginForm, CancelaClosesTheWindowWithNothingConnected) {
   CreateObjects();
   During([&] { ClickOn(login_->b_cancela); });
   EXPECT_EQ(login_->ShowModal(), ui::mrCancel);
-  EXPECT_EQ(frmLogin, nullptr);
-  Process();
-  EXPECT_FALSE(loginWindowExists());
-  EXPECT_EQ(LoginTimer(), nullptr);
-  clock().Advance(60000);
-  Process();
-  EXPECT_EQ(connects_, 0);
-  EXPECT_FALSE(mainConnection().Connected());
+  ExpectGoneWithNothingConnected();
   EXPECT_TRUE(BoxTexts().empty());
 }
 
