@@ -220,10 +220,16 @@ void parallelMergeSort(T* data, int count, Less& less, int threadCount) {
   for (int i = 0; i <= chunkCount; ++i)
     bounds[static_cast<size_t>(i)] = static_cast<int>(static_cast<long long>(count) * i / chunkCount);
   WorkerFailure failure;
+  // Every copy is a pool item too: the merged list must end in `data`, so
+  // with an odd number of rounds each chunk's sorter copies its chunk into
+  // the scratch and the rounds start from there.
+  int rounds = 0;
+  for (int runCount = chunkCount; runCount > 1; runCount = (runCount + 1) / 2) ++rounds;
+  const std::unique_ptr<T[]> scratch = sortScratch<T>(count);
   struct Item {
     T* data;
     int begin, middle, end;
-    T* scratch;
+    T* scratch;  // where the sorted chunk is copied, or null
     Less* less;
     WorkerFailure* failure;
   };
@@ -233,11 +239,13 @@ void parallelMergeSort(T* data, int count, Less& less, int threadCount) {
     helper.Initialize(chunkCount);
     for (int i = 0; i < chunkCount; ++i) {
       Item& item = items[static_cast<size_t>(i)];
-      item = Item{data, bounds[static_cast<size_t>(i)], 0, bounds[static_cast<size_t>(i) + 1], nullptr, &less, &failure};
+      item = Item{data,  bounds[static_cast<size_t>(i)], 0, bounds[static_cast<size_t>(i) + 1],
+                  rounds % 2 == 1 ? scratch.get() : nullptr, &less, &failure};
       helper.QueueWorkItem(&item, [](void* p) {
         auto* it = static_cast<Item*>(p);
         try {
           mergeSort(it->data + it->begin, it->end - it->begin, *it->less);
+          if (it->scratch != nullptr) std::copy(it->data + it->begin, it->data + it->end, it->scratch + it->begin);
         } catch (...) {
           it->failure->Capture();
         }
@@ -246,9 +254,8 @@ void parallelMergeSort(T* data, int count, Less& less, int threadCount) {
     helper.WaitForThreads(true);
   }
   failure.Rethrow();
-  const std::unique_ptr<T[]> scratch = sortScratch<T>(count);
-  T* from = data;
-  T* to = scratch.get();
+  T* from = rounds % 2 == 1 ? scratch.get() : data;
+  T* to = rounds % 2 == 1 ? data : scratch.get();
   std::vector<int> runs(bounds);
   while (runs.size() > 2) {
     std::vector<int> next;
@@ -261,9 +268,9 @@ void parallelMergeSort(T* data, int count, Less& less, int threadCount) {
       appendMergePieces(from, runs[i], runs[i + 1], runs[i + 2], to, less, piecesPerMerge, pieces);
       next.push_back(runs[i]);
     }
-    if ((runs.size() - 1) % 2 == 1) {  // an odd run is copied across unchanged
+    if ((runs.size() - 1) % 2 == 1) {  // an odd run is copied across unchanged, as a merge with nothing
       const int b = runs[runs.size() - 2], e = runs.back();
-      std::copy(from + b, from + e, to + b);
+      pieces.push_back(MergePiece<T, Less>{from + b, from + e, from + e, from + e, to + b, &less, nullptr});
       next.push_back(b);
     }
     next.push_back(count);
