@@ -1166,6 +1166,39 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
   };
   if (const IntegerRead read = integerReader(type)) {
     AColumn.kind = SortKeys::NativeInteger;
+    const bool inColumn = fixed != nullptr && fixed->nulls.empty() &&
+                          ((AListIsStorage && count <= fixed->slots.size()) ||
+                           std::all_of(AList.begin(), AList.end(), [&fixed](int ARecord) {
+                             return static_cast<size_t>(static_cast<unsigned>(ARecord)) < fixed->slots.size();
+                           }));
+    if (inColumn) {
+      // No nulls and only plain records: one tight loop per slot type over
+      // the column's bytes instead of a call per value.
+      AColumn.integers.resize(count);
+      long long* out = AColumn.integers.data();
+      const std::int64_t* slots = fixed->slots.data();
+      auto copy = [&](auto AType) {
+        using T = decltype(AType);
+        if (AListIsStorage) {
+          for (size_t i = 0; i < count; ++i) out[i] = static_cast<long long>(static_cast<T>(slots[i]));
+        } else {
+          for (size_t i = 0; i < count; ++i) out[i] = static_cast<long long>(static_cast<T>(slots[AList[i]]));
+        }
+      };
+      // A slot holds the value's bytes, zero above its size: the low bytes
+      // taken as the type are the value.
+      if (read == &readInteger<std::int32_t>)
+        copy(std::int32_t{});
+      else if (read == &readInteger<std::int16_t>)
+        copy(std::int16_t{});
+      else if (read == &readInteger<std::uint16_t>)
+        copy(std::uint16_t{});
+      else if (read == &readInteger<std::uint8_t>)
+        copy(std::uint8_t{});
+      else
+        copy(std::int64_t{});
+      return;
+    }
     AColumn.integers.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       TcxPreparedValue prepared = nullptr;

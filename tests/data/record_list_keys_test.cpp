@@ -95,6 +95,72 @@ TEST(RealKeySortLarge, ManyRandomRealsMatchTheReference) {
                                       data_test::allRecords(static_cast<int>(values.size()))));
 }
 
+// An integer-like column without nulls is read straight from the storage's
+// copy of the field, whose slots hold each value's bytes: every type must
+// come out with its sign and range, over every record in storage order and
+// over a filtered list, in both directions, ties in record order.
+struct IntegerSortCase {
+  const char* name;
+  data::TcxValueTypeClass type;
+  std::vector<Variant> values;
+};
+
+void PrintTo(const IntegerSortCase& c, std::ostream* os) { *os << c.name; }
+
+class IntegerKeySort : public testing::TestWithParam<IntegerSortCase> {};
+
+TEST_P(IntegerKeySort, OrdersAsTheVariantsCompare) {
+  const IntegerSortCase& c = GetParam();
+  TestController controller{nullptr};
+  controller.addItem(c.type);
+  const int count = 64;
+  controller.BeginUpdate();
+  controller.SetRecordCount(count);
+  for (int r = 0; r < count; ++r)
+    controller.SetValue(r, 0, c.values[static_cast<size_t>(r * 13 + r / 5) % c.values.size()]);
+  controller.EndUpdate();
+  data::TcxCustomDataControllerInfo& info = *controller.DataControllerInfo();
+  for (const bool filtered : {false, true}) {
+    std::vector<int> listed = data_test::allRecords(count);
+    if (filtered) {
+      // Two records in three: not the storage order, yet enough of it that
+      // the storage's column is read.
+      controller.FOnFilterRecord = data::TcxDataFilterRecordEvent::fromClosure(
+          &controller, [](data::TcxCustomDataController*, int record, bool& accept) { accept = record % 3 != 1; });
+      controller.Refresh();
+      listed.erase(std::remove_if(listed.begin(), listed.end(), [](int r) { return r % 3 == 1; }), listed.end());
+    }
+    for (data::TdxSortOrder order : {data::soAscending, data::soDescending}) {
+      info.ChangeSorting(controller.GetItemField(0), order);
+      EXPECT_EQ(data_test::recordList(info), data_test::referenceOrder(controller, {{0, order}}, false, listed))
+          << (order == data::soAscending ? "ascending" : "descending") << (filtered ? ", filtered" : "");
+      info.ChangeSorting(controller.GetItemField(0), data::soNone);
+    }
+  }
+  controller.FOnFilterRecord = nullptr;
+}
+
+const IntegerSortCase kIntegerSorts[] = {
+    {"Integer", data::TcxIntegerValueType::Instance(),
+     {Variant(5), Variant(-1), Variant(std::numeric_limits<int>::min()), Variant(0),
+      Variant(std::numeric_limits<int>::max()), Variant(-70000), Variant(70000)}},
+    {"Smallint", data::TcxSmallintValueType::Instance(),
+     {Variant(short{5}), Variant(short{-1}), Variant(short{-32768}), Variant(short{0}), Variant(short{32767}),
+      Variant(short{-300})}},
+    {"Word", data::TcxWordValueType::Instance(),
+     {Variant(5), Variant(65535), Variant(0), Variant(32768), Variant(32767), Variant(300)}},
+    {"LargeInt", data::TcxLargeIntValueType::Instance(),
+     {Variant(5LL), Variant(-1LL), Variant(std::numeric_limits<long long>::min()), Variant(0LL),
+      Variant(std::numeric_limits<long long>::max()), Variant(-(1LL << 40)), Variant(1LL << 40)}},
+    {"Currency", data::TcxCurrencyValueType::Instance(),
+     {Variant(rtl::Currency::FromScaled(5)), Variant(rtl::Currency::FromScaled(-1)),
+      Variant(rtl::Currency::FromScaled(-(1LL << 40))), Variant(rtl::Currency::FromScaled(0)),
+      Variant(rtl::Currency::FromScaled(1LL << 40))}},
+    {"Boolean", data::TcxBooleanValueType::Instance(), {Variant(true), Variant(false), Variant(true)}},
+};
+INSTANTIATE_TEST_SUITE_P(Types, IntegerKeySort, testing::ValuesIn(kIntegerSorts),
+                         [](const testing::TestParamInfo<IntegerSortCase>& i) { return std::string(i.param.name); });
+
 // Groups of a Float column without nulls: every run of equal values (-0
 // and +0 together) is one group, bounds in list positions.
 TEST(RecordListKeyedGroups, RunsOfEqualRealsAreTheGroups) {
