@@ -239,7 +239,7 @@ void parallelMergeSort(T* data, int count, Less& less, int threadCount) {
     helper.Initialize(chunkCount);
     for (int i = 0; i < chunkCount; ++i) {
       Item& item = items[static_cast<size_t>(i)];
-      item = Item{data,  bounds[static_cast<size_t>(i)], 0, bounds[static_cast<size_t>(i) + 1],
+      item = Item{data, bounds[static_cast<size_t>(i)], 0, bounds[static_cast<size_t>(i) + 1],
                   rounds % 2 == 1 ? scratch.get() : nullptr, &less, &failure};
       helper.QueueWorkItem(&item, [](void* p) {
         auto* it = static_cast<Item*>(p);
@@ -1280,13 +1280,7 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
     // U+0100 (most texts): twice as many characters decide before the texts
     // are read. The first text that is not so packs all texts as above.
     bool narrow = true;
-    constexpr size_t kAhead = 12;  // the characters are fetched this many records early
     for (size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count) {
-        TcxPreparedValue ahead = nullptr;
-        if (!AStorage->GetCompareInfo(AList[i + kAhead], AColumn.valueDef, ahead))
-          __builtin_prefetch(TcxStringValueType::StringOf(ahead)->data());
-      }
       TcxPreparedValue prepared = nullptr;
       const bool isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
       const TextKey key = TextKey::Of(isNull ? nullptr : TcxStringValueType::StringOf(prepared), isNull);
@@ -1518,10 +1512,11 @@ void TcxCustomDataControllerInfo::DoSort() {
       return descending ? result > 0 : result < 0;
     };
     if (threads > 1) {
-      auto less = [&textLess](const KeyedPosition& a, const KeyedPosition& b) {
+      auto less = [textKeys, descending](const KeyedPosition& a, const KeyedPosition& b) {
         if (a.key != b.key) return a.key < b.key;
-        if (textLess(a, b)) return true;
-        return !textLess(b, a) && a.position < b.position;
+        const int result = rtl::CompareStr(textKeys[a.position].view(), textKeys[b.position].view());
+        if (result != 0) return descending ? result > 0 : result < 0;
+        return a.position < b.position;
       };
       parallelMergeSort(entries.get(), count, less, threads);
     } else {
