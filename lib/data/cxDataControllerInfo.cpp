@@ -4,6 +4,7 @@
 // to undo another.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -113,15 +114,18 @@ void radixSortKeyed(std::unique_ptr<KeyedPosition[]>& AEntries, std::unique_ptr<
   }
 }
 
+// Runs this short are sorted by insertion before the merging starts.
+constexpr int kMergeSortRun = 24;
+
+// A stable merge sort that uses AScratch (count items) as its second buffer.
 template <class T, class Less>
-void mergeSort(T* data, int count, Less& less) {
-  constexpr int kRun = 24;
+void mergeSort(T* data, int count, Less& less, T* AScratch) {
+  constexpr int kRun = kMergeSortRun;
   for (int start = 0; start < count; start += kRun)
     insertionSortRange(data + start, data + std::min(count, start + kRun), less);
   if (count <= kRun) return;
-  const std::unique_ptr<T[]> scratch = sortScratch<T>(count);
   T* from = data;
-  T* to = scratch.get();
+  T* to = AScratch;
   for (int width = kRun; width < count; width *= 2) {
     for (int start = 0; start < count; start += 2 * width) {
       const int middle = std::min(count, start + width);
@@ -131,6 +135,13 @@ void mergeSort(T* data, int count, Less& less) {
     std::swap(from, to);
   }
   if (from != data) std::copy(from, from + count, data);
+}
+
+// The same with scratch space of its own.
+template <class T, class Less>
+void mergeSort(T* data, int count, Less& less) {
+  const std::unique_ptr<T[]> scratch = count > kMergeSortRun ? sortScratch<T>(count) : nullptr;
+  mergeSort(data, count, less, scratch.get());
 }
 
 // The processors this process may run on (its CPU affinity), not all the
@@ -319,120 +330,177 @@ struct PackedIntegerLess {
 
 class PackedIntegerKeys {
  public:
-  // The span of the values and the lowest position over part of the list.
+  // The span of the values.
   struct Range {
     long long low = 0, high = 0;
-    int lowestPosition = 0;
     bool empty = true;
-    void Join(const Range& ARange) {
-      if (ARange.empty) return;
-      low = empty ? ARange.low : std::min(low, ARange.low);
-      high = empty ? ARange.high : std::max(high, ARange.high);
-      lowestPosition = empty ? ARange.lowestPosition : std::min(lowestPosition, ARange.lowestPosition);
-      empty = false;
-    }
   };
-  static Range Scan(const int* AData, int ABegin, int AEnd, const long long* AValues) {
-    Range range;
-    if (ABegin >= AEnd) return range;
-    range.empty = false;
-    range.low = range.high = AValues[AData[ABegin]];
-    range.lowestPosition = AData[ABegin];
-    for (int k = ABegin; k < AEnd; ++k) {
-      const long long value = AValues[AData[k]];
-      range.low = std::min(range.low, value);
-      range.high = std::max(range.high, value);
-      range.lowestPosition = std::min(range.lowestPosition, AData[k]);
-    }
-    return range;
-  }
-  // False when the values span too much or a position is negative: the
-  // caller sorts with the comparison then.
+  // False when the values span too much: the caller sorts with the
+  // comparison then.
   bool Prepare(const Range& ARange, int ACount, const SingleIntegerLess& ALess) {
-    if (ARange.empty || ARange.lowestPosition < 0 ||
+    if (ARange.empty ||
         static_cast<unsigned long long>(ARange.high) - static_cast<unsigned long long>(ARange.low) > 0xFFFFFFFFull)
       return false;
     FValues = ALess.values;
     FBase = static_cast<unsigned long long>(ALess.descending ? ARange.high : ARange.low);
+    FSpan = static_cast<unsigned long long>(ARange.high) - static_cast<unsigned long long>(ARange.low);
     FDescending = ALess.descending;
     FKeys = sortScratch<std::uint64_t>(ACount);
     return true;
   }
-  void Pack(const int* AData, int ABegin, int AEnd) {
-    for (int k = ABegin; k < AEnd; ++k) {
-      const auto value = static_cast<unsigned long long>(FValues[AData[k]]);
-      const std::uint64_t offset = FDescending ? FBase - value : value - FBase;
-      FKeys[static_cast<size_t>(k)] = (offset << 32) | static_cast<std::uint32_t>(AData[k]);
-    }
+  // The key of position k.
+  std::uint64_t KeyAt(int k) const {
+    const auto value = static_cast<unsigned long long>(FValues[k]);
+    const std::uint64_t offset = FDescending ? FBase - value : value - FBase;
+    return (offset << 32) | static_cast<std::uint32_t>(k);
   }
   void Unpack(int* AData, int ABegin, int AEnd) const {
     for (int k = ABegin; k < AEnd; ++k) AData[k] = static_cast<int>(FKeys[static_cast<size_t>(k)] & 0xFFFFFFFFu);
   }
   std::uint64_t* Keys() { return FKeys.get(); }
+  // Above every key: the span's top offset over the highest position.
+  std::uint64_t HighestKey() const { return (FSpan << 32) | 0xFFFFFFFFu; }
 
  private:
   const long long* FValues = nullptr;
   unsigned long long FBase = 0;
+  unsigned long long FSpan = 0;
   bool FDescending = false;
   std::unique_ptr<std::uint64_t[]> FKeys;
 };
 
-void mergeSort(int* data, int count, SingleIntegerLess& less) {
-  PackedIntegerKeys keys;
-  if (!keys.Prepare(PackedIntegerKeys::Scan(data, 0, count, less.values), count, less)) {
-    mergeSort<int, SingleIntegerLess>(data, count, less);
+// Runs AWork(index) for index 0..count-1 (at most dxMaxUserWorkItems) on the
+// pool, or here in order when threadCount is 1.
+template <class Work>
+void runItems(int count, int threadCount, Work& AWork) {
+  if (threadCount <= 1) {
+    for (int i = 0; i < count; ++i) AWork(i);
     return;
   }
-  keys.Pack(data, 0, count);
-  PackedIntegerLess packedLess;
-  mergeSort(keys.Keys(), count, packedLess);
-  keys.Unpack(data, 0, count);
-}
-
-// Runs AWork(slice, begin, end) over `parts` slices of 0..count on the pool.
-template <class Work>
-void runSlicesOnPool(int count, int parts, Work& AWork) {
-  struct Slice {
+  struct Item {
     Work* work;
-    int index, begin, end;
+    int index;
   };
-  std::vector<Slice> slices(static_cast<size_t>(parts));
+  std::vector<Item> items(static_cast<size_t>(count));
   core::TdxThreadPoolHelper helper;
-  helper.Initialize(parts);
-  for (int i = 0; i < parts; ++i) {
-    Slice& slice = slices[static_cast<size_t>(i)];
-    slice = Slice{&AWork, i, static_cast<int>(static_cast<long long>(count) * i / parts),
-                  static_cast<int>(static_cast<long long>(count) * (i + 1) / parts)};
-    helper.QueueWorkItem(&slice, [](void* p) {
-      auto* it = static_cast<Slice*>(p);
-      (*it->work)(it->index, it->begin, it->end);
+  helper.Initialize(count);
+  for (int i = 0; i < count; ++i) {
+    items[static_cast<size_t>(i)] = Item{&AWork, i};
+    helper.QueueWorkItem(&items[static_cast<size_t>(i)], [](void* p) {
+      auto* it = static_cast<Item*>(p);
+      (*it->work)(it->index);
     });
   }
   helper.WaitForThreads(true);
 }
 
-void parallelMergeSort(int* data, int count, SingleIntegerLess& less, int threadCount) {
-  // Every pass over the list (the span, packing, unpacking) runs on the
-  // pool as well: one left on the calling thread would bound the speed-up.
-  const int parts = std::clamp(threadCount, 1, core::dxMaxUserWorkItems);
-  std::vector<PackedIntegerKeys::Range> ranges(static_cast<size_t>(parts));
-  auto scan = [&](int AIndex, int ABegin, int AEnd) {
-    ranges[static_cast<size_t>(AIndex)] = PackedIntegerKeys::Scan(data, ABegin, AEnd, less.values);
-  };
-  runSlicesOnPool(count, parts, scan);
-  PackedIntegerKeys::Range range;
-  for (const PackedIntegerKeys::Range& part : ranges) range.Join(part);
+// Orders the positions 0..count-1 into AOrder by one integer column whose
+// span (ARange, lowest position 0) is known, as the comparison sort with
+// ALess would: false, with AOrder untouched, when the span is too wide to
+// pack.
+//
+// The packed keys are all different (the position is part of each), so a
+// key's place in the order is fixed by the keys alone. They are cut at
+// splitters taken from a sample into buckets of a size a processor's cache
+// holds, each bucket is merge sorted on its own, in cache, and unpacked
+// where it belongs. A key's bucket never falls as the key rises, so the
+// buckets side by side are in order whatever the splitters: they only even
+// out the buckets' sizes. One pass packs and counts, one distributes; on the pool
+// the buckets outnumber the workers, so that a worker that starts late
+// holds up little.
+bool sortPositionsByInteger(int* AOrder, int count, SingleIntegerLess& ALess, int threadCount,
+                            const PackedIntegerKeys::Range& ARange) {
   PackedIntegerKeys keys;
-  if (!keys.Prepare(range, count, less)) {
-    parallelMergeSort<int, SingleIntegerLess>(data, count, less, threadCount);
-    return;
+  if (!keys.Prepare(ARange, count, ALess)) return false;
+  PackedIntegerLess less;
+  constexpr int kBucketKeys = 32768;
+  const int parts = std::clamp(threadCount, 1, core::dxMaxUserWorkItems);
+  const int buckets = std::min({core::dxMaxUserWorkItems, std::max(count / kBucketKeys, parts > 1 ? 4 * parts : 1),
+                                std::max(1, count / 64)});
+  std::uint64_t* const packed = keys.Keys();
+  if (buckets < 2) {
+    for (int k = 0; k < count; ++k) packed[k] = keys.KeyAt(k);
+    mergeSort(packed, count, less);
+    keys.Unpack(AOrder, 0, count);
+    return true;
   }
-  auto pack = [&](int, int ABegin, int AEnd) { keys.Pack(data, ABegin, AEnd); };
-  runSlicesOnPool(count, parts, pack);
-  PackedIntegerLess packedLess;
-  parallelMergeSort(keys.Keys(), count, packedLess, threadCount);
-  auto unpack = [&](int, int ABegin, int AEnd) { keys.Unpack(data, ABegin, AEnd); };
-  runSlicesOnPool(count, parts, unpack);
+  // Splitters at the sample's quantiles: a strided sample of the positions
+  // stands for the values' spread over the whole list.
+  const int sampleCount = std::min(count, buckets * 64);
+  std::vector<std::uint64_t> sample(static_cast<size_t>(sampleCount));
+  for (int i = 0; i < sampleCount; ++i)
+    sample[static_cast<size_t>(i)] =
+        keys.KeyAt(static_cast<int>(static_cast<long long>(count) * i / sampleCount));
+  std::sort(sample.begin(), sample.end());
+  // Unused splitters lie above every key (a position is below 2^31): the
+  // walk up from a bucket stops at the last one.
+  std::array<std::uint64_t, core::dxMaxUserWorkItems> splitters;
+  splitters.fill(~std::uint64_t{0});
+  for (int b = 0; b + 1 < buckets; ++b)
+    splitters[static_cast<size_t>(b)] = sample[static_cast<size_t>(static_cast<long long>(sampleCount) * (b + 1) / buckets)];
+  // A key's bucket is looked up by its top bits, in a table of the bucket
+  // of each cell's lowest key, then walked up past the splitters inside its
+  // cell, seldom more than none: a search per key would mispredict at
+  // every step.
+  constexpr int kCellBits = 12;
+  const std::uint64_t highestKey = keys.HighestKey();
+  const int keyBits = 64 - std::countl_zero(highestKey | 1);
+  const int shift = std::max(0, keyBits - kCellBits);
+  std::vector<unsigned char> cellBucket(size_t{1} << kCellBits);
+  for (size_t cell = 0, bucket = 0; cell < cellBucket.size(); ++cell) {
+    const std::uint64_t lowest = static_cast<std::uint64_t>(cell) << shift;
+    while (lowest >= splitters[bucket]) ++bucket;
+    cellBucket[cell] = static_cast<unsigned char>(bucket);
+  }
+  auto bucketOf = [&splitters, &cellBucket, shift](std::uint64_t AKey) {
+    size_t bucket = cellBucket[static_cast<size_t>(AKey >> shift)];
+    while (AKey >= splitters[bucket]) ++bucket;
+    return static_cast<int>(bucket);
+  };
+  // Each slice packs its keys and counts them per bucket...
+  using Counts = std::array<int, core::dxMaxUserWorkItems>;
+  std::vector<Counts> counts(static_cast<size_t>(parts), Counts{});
+  const std::unique_ptr<unsigned char[]> bucketIds(new unsigned char[static_cast<size_t>(count)]);
+  auto sliceBegin = [count, parts](int ASlice) { return static_cast<int>(static_cast<long long>(count) * ASlice / parts); };
+  auto packAndCount = [&](int ASlice) {
+    Counts own{};  // counted here: slices side by side would share cache lines
+    for (int k = sliceBegin(ASlice), end = sliceBegin(ASlice + 1); k < end; ++k) {
+      const std::uint64_t key = keys.KeyAt(k);
+      const int bucket = bucketOf(key);
+      packed[k] = key;
+      bucketIds[static_cast<size_t>(k)] = static_cast<unsigned char>(bucket);
+      ++own[static_cast<size_t>(bucket)];
+    }
+    counts[static_cast<size_t>(ASlice)] = own;
+  };
+  runItems(parts, parts, packAndCount);
+  // ...then moves them to where its share of each bucket starts.
+  std::vector<int> bucketStart(static_cast<size_t>(buckets) + 1, 0);
+  std::vector<Counts> at(static_cast<size_t>(parts), Counts{});
+  int next = 0;
+  for (int b = 0; b < buckets; ++b) {
+    bucketStart[static_cast<size_t>(b)] = next;
+    for (int slice = 0; slice < parts; ++slice) {
+      at[static_cast<size_t>(slice)][static_cast<size_t>(b)] = next;
+      next += counts[static_cast<size_t>(slice)][static_cast<size_t>(b)];
+    }
+  }
+  bucketStart[static_cast<size_t>(buckets)] = next;
+  const std::unique_ptr<std::uint64_t[]> distributed = sortScratch<std::uint64_t>(count);
+  auto distribute = [&](int ASlice) {
+    Counts own = at[static_cast<size_t>(ASlice)];
+    for (int k = sliceBegin(ASlice), end = sliceBegin(ASlice + 1); k < end; ++k)
+      distributed[static_cast<size_t>(own[bucketIds[static_cast<size_t>(k)]]++)] = packed[k];
+  };
+  runItems(parts, parts, distribute);
+  // Each bucket sorts with its own stretch of the packed keys as scratch.
+  auto sortBucket = [&](int ABucket) {
+    const int begin = bucketStart[static_cast<size_t>(ABucket)], end = bucketStart[static_cast<size_t>(ABucket) + 1];
+    mergeSort(distributed.get() + begin, end - begin, less, packed + begin);
+    for (int k = begin; k < end; ++k) AOrder[k] = static_cast<int>(distributed[static_cast<size_t>(k)] & 0xFFFFFFFFu);
+  };
+  runItems(buckets, parts, sortBucket);
+  return true;
 }
 
 // One Float or DateTime column without nulls, as the storage compares reals
@@ -665,6 +733,9 @@ struct TcxCustomDataControllerInfo::SortKeys {
     Kind kind = Generic;
     std::vector<long long> integers;
     std::vector<unsigned char> integerNulls;  // empty when no value is null (NativeReal too)
+    // The lowest and highest of `integers`, when the copy found them.
+    bool integerRangeKnown = false;
+    long long integerLow = 0, integerHigh = 0;
     // Float and DateTime values by column index, as their 8 bytes: copied
     // out (realStore), or for a list of every record in storage order the
     // storage's own column (realSource).
@@ -1177,13 +1248,28 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
       AColumn.integers.resize(count);
       long long* out = AColumn.integers.data();
       const std::int64_t* slots = fixed->slots.data();
+      // The span comes out of the same pass: a sort packs the values by it.
       auto copy = [&](auto AType) {
         using T = decltype(AType);
+        T low = std::numeric_limits<T>::max(), high = std::numeric_limits<T>::lowest();
         if (AListIsStorage) {
-          for (size_t i = 0; i < count; ++i) out[i] = static_cast<long long>(static_cast<T>(slots[i]));
+          for (size_t i = 0; i < count; ++i) {
+            const T value = static_cast<T>(slots[i]);
+            out[i] = static_cast<long long>(value);
+            low = std::min(low, value);
+            high = std::max(high, value);
+          }
         } else {
-          for (size_t i = 0; i < count; ++i) out[i] = static_cast<long long>(static_cast<T>(slots[AList[i]]));
+          for (size_t i = 0; i < count; ++i) {
+            const T value = static_cast<T>(slots[AList[i]]);
+            out[i] = static_cast<long long>(value);
+            low = std::min(low, value);
+            high = std::max(high, value);
+          }
         }
+        AColumn.integerRangeKnown = count > 0;
+        AColumn.integerLow = static_cast<long long>(low);
+        AColumn.integerHigh = static_cast<long long>(high);
       };
       // A slot holds the value's bytes, zero above its size: the low bytes
       // taken as the type are the value.
@@ -1200,13 +1286,20 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
       return;
     }
     AColumn.integers.reserve(count);
+    long long low = std::numeric_limits<long long>::max(), high = std::numeric_limits<long long>::min();
     for (size_t i = 0; i < count; ++i) {
       TcxPreparedValue prepared = nullptr;
       const bool isNull = compareInfo(AList[i], prepared);
       if (isNull && AColumn.integerNulls.empty()) AColumn.integerNulls.assign(count, 0);
       if (isNull) AColumn.integerNulls[i] = 1;
-      AColumn.integers.push_back(isNull ? 0 : read(prepared));
+      const long long value = isNull ? 0 : read(prepared);
+      AColumn.integers.push_back(value);
+      low = std::min(low, value);
+      high = std::max(high, value);
     }
+    AColumn.integerRangeKnown = count > 0 && AColumn.integerNulls.empty();
+    AColumn.integerLow = low;
+    AColumn.integerHigh = high;
   } else if (type == TcxFloatValueType::Instance() || type == TcxDateTimeValueType::Instance()) {
     AColumn.kind = SortKeys::NativeReal;
     if (fixed != nullptr && fixed->nulls.empty() &&
@@ -1456,7 +1549,11 @@ void TcxCustomDataControllerInfo::DoSort() {
     // The common case of one integer column without nulls compares plain
     // array values.
     SingleIntegerLess less{keys.columns[0].integers.data(), keys.columns[0].descending};
-    run(less);
+    PackedIntegerKeys::Range range;
+    range.empty = !keys.columns[0].integerRangeKnown;
+    range.low = keys.columns[0].integerLow;
+    range.high = keys.columns[0].integerHigh;
+    if (!sortPositionsByInteger(order.data(), count, less, threads, range)) run(less);
   } else if (keys.columns.size() == 1 && keys.columns[0].kind == SortKeys::NativeReal &&
              keys.columns[0].integerNulls.empty()) {
     SingleRealLess less{keys.columns[0].realBits, keys.columns[0].descending};

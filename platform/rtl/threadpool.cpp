@@ -1,5 +1,7 @@
 #include "platform/rtl/threadpool.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -19,6 +21,9 @@ struct Pool {
   std::mutex mutex;
   std::condition_variable work;
   std::deque<std::function<void()>> items;
+  std::atomic<size_t> queuedCount{0};  // items.size(), readable without the lock
+  std::atomic<int> spinning{0};        // idle workers looking for work before they sleep
+  int sleeping = 0;                    // workers waiting on `work`; guarded by the mutex
   std::vector<std::thread> workers;
   bool stopping = false;
   bool exiting = false;
@@ -32,16 +37,37 @@ Pool& pool() {
 
 thread_local bool isPoolWorker = false;
 
+// How long an idle worker looks for new work before it sleeps.
+constexpr int kSpinMicroseconds = 200;
+
 void workerLoop() {
   isPoolWorker = true;
   TThread::NameThreadForDebugging("work item");
   Pool& p = pool();
   std::unique_lock<std::mutex> lock(p.mutex);
   for (;;) {
+    if (p.items.empty() && !p.stopping) {
+      // Work often comes in rounds queued back to back (a sort's chunks,
+      // then its merges): a worker that stays on its processor for a moment
+      // takes the next round at once. Woken from sleep instead, several
+      // workers can land on one processor and wait there for milliseconds
+      // while another stands idle. Yielding lets a thread that shares the
+      // processor run.
+      p.spinning.fetch_add(1, std::memory_order_acq_rel);
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
+      while (p.queuedCount.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+      lock.lock();
+      p.spinning.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    ++p.sleeping;
     p.work.wait(lock, [&] { return p.stopping || !p.items.empty(); });
+    --p.sleeping;
     if (p.items.empty()) return;  // stopping and drained
     std::function<void()> item = std::move(p.items.front());
     p.items.pop_front();
+    p.queuedCount.store(p.items.size(), std::memory_order_release);
     lock.unlock();
     item();
     item = nullptr;
@@ -66,7 +92,7 @@ void atExit() {
 bool QueueUserWorkItem(std::function<void()> item, Cardinal flags) {
   if (!item) return false;
   Pool& p = pool();
-  std::lock_guard<std::mutex> lock(p.mutex);
+  std::unique_lock<std::mutex> lock(p.mutex);
   if (p.stopping || p.exiting) return false;
   if (p.workers.empty()) {
     if (!p.exitHandlerSet) {
@@ -77,7 +103,12 @@ bool QueueUserWorkItem(std::function<void()> item, Cardinal flags) {
     for (int i = 0; i < n; ++i) p.workers.emplace_back(&workerLoop);
   }
   p.items.push_back(std::move(item));
-  p.work.notify_one();
+  p.queuedCount.store(p.items.size(), std::memory_order_release);
+  // A sleeper is woken only for an item the spinning workers do not cover.
+  // Whoever stops spinning looks at the queue under the lock before it
+  // sleeps, so no item waits for a wake that never comes.
+  if (p.sleeping > 0 && p.items.size() > static_cast<size_t>(p.spinning.load(std::memory_order_acquire)))
+    p.work.notify_one();
   return true;
 }
 

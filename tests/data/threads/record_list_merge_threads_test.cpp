@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "lib/core/dxThreading.h"
@@ -58,6 +59,50 @@ TEST_F(RecordListMergeThreads, RealKeyOnThePoolMatchesTheSingleThreadedOrder) {
     lists[threaded] = recordList(info);
   }
   EXPECT_EQ(lists[0], lists[1]);
+}
+
+// One Integer key on enough records that the list is cut into buckets at
+// splitters from a sample, on one thread and on the pool: spreads that put
+// most records in one bucket, or every key in one value, must still give the
+// reference order, ties by record.
+struct IntegerSpread {
+  const char* name;
+  int (*value)(int record);
+};
+
+const IntegerSpread kSpreads[] = {
+    {"Scattered", [](int r) { return static_cast<int>(static_cast<unsigned>(r) * 2654435761u); }},
+    {"ThreeValues", [](int r) { return static_cast<int>((static_cast<unsigned>(r) * 40503u >> 7) % 3u); }},
+    {"Ascending", [](int r) { return r; }},
+    {"Descending", [](int r) { return -r; }},
+    {"OneValue", [](int) { return 7; }},
+    {"MostlyZero", [](int r) { return r % 97 == 0 ? r * 31 - 500000 : 0; }},
+    {"Extremes", [](int r) { return r % 2 == 0 ? std::numeric_limits<int>::max() - r % 5 : std::numeric_limits<int>::min() + r % 7; }},
+};
+
+TEST_F(RecordListMergeThreads, IntegerKeyInBucketsGivesTheReferenceOrder) {
+  constexpr int kCount = 70000;
+  for (const IntegerSpread& spread : kSpreads) {
+    TestController c(nullptr);
+    c.addItem(data::TcxIntegerValueType::Instance());
+    c.BeginUpdate();
+    c.SetRecordCount(kCount);
+    for (int r = 0; r < kCount; ++r) c.SetValue(r, 0, Variant(spread.value(r)));
+    c.EndUpdate();
+    data::TcxCustomDataControllerInfo& info = *c.DataControllerInfo();
+    for (const data::TdxSortOrder order : {data::soAscending, data::soDescending}) {
+      const std::vector<int> expected = referenceOrder(c, {{0, order}}, false, allRecords(kCount));
+      for (const bool threaded : {false, true}) {
+        info.SetMultiThreadedSorting(threaded);
+        info.ChangeSorting(c.GetItemField(0), order);
+        EXPECT_EQ(info.LastSortWasThreaded(), threaded);
+        EXPECT_TRUE(recordList(info) == expected)
+            << spread.name << (order == data::soAscending ? ", ascending" : ", descending")
+            << (threaded ? ", pool" : ", one thread");
+        info.ChangeSorting(c.GetItemField(0), data::soNone);
+      }
+    }
+  }
 }
 
 }  // namespace
