@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/mainloop.h"
@@ -84,6 +86,41 @@ TEST(ThreadPool, ItemsHandOverToTheMainThread) {
   }
   ASSERT_TRUE(RunUntil([&] { return onMain >= kItems; }, kLimitMs));
   EXPECT_EQ(onMain, kItems);
+}
+
+// Idle workers look for work a moment before they sleep, and sleepers are
+// woken one after another as items are taken. A batch no larger than the
+// pool must still get a worker per item, whether it comes while workers
+// are looking, just after they gave up, or long after: each item waits
+// until every item of its batch has started, so a batch that leaves an item
+// queued behind a busy worker never ends.
+TEST(ThreadPool, EveryItemOfABatchGetsAWorkerAfterAnyPause) {
+  const int workers = ProcessorCount();
+  for (const int pauseMicroseconds : {0, 150, 400, 3000}) {
+    for (int size = 1; size <= workers; ++size) {
+      std::atomic<int> started{0};
+      std::atomic<bool> stuck{false};
+      Counts counts(size);
+      for (int i = 0; i < size; ++i)
+        ASSERT_TRUE(QueueUserWorkItem([&, i] {
+          ++started;
+          const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
+          while (started.load() < size)
+            if (std::chrono::steady_clock::now() > until) {
+              stuck = true;
+              break;
+            }
+          counts.ran(i);
+        }));
+      ASSERT_EQ(counts.allDone.WaitFor(kLimitMs * 2), wrSignaled) << size << " items after " << pauseMicroseconds;
+      EXPECT_FALSE(stuck) << size << " items after a pause of " << pauseMicroseconds << " us: one waited for a worker";
+      std::this_thread::sleep_for(std::chrono::microseconds(pauseMicroseconds));
+    }
+  }
+  // More items than workers queue behind them and still all run.
+  Counts many(workers * 3 + 1);
+  for (int i = 0; i < workers * 3 + 1; ++i) ASSERT_TRUE(QueueUserWorkItem([&many, i] { many.ran(i); }));
+  EXPECT_EQ(many.allDone.WaitFor(kLimitMs), wrSignaled);
 }
 
 }  // namespace
