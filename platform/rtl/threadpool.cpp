@@ -24,7 +24,6 @@ struct Pool {
   std::atomic<size_t> queuedCount{0};  // items.size(), readable without the lock
   std::atomic<int> spinning{0};        // idle workers looking for work before they sleep
   int sleeping = 0;                    // workers waiting on `work`; guarded by the mutex
-  int wakesInFlight = 0;               // sleepers notified and not yet up; guarded by the mutex
   std::vector<std::thread> workers;
   bool stopping = false;
   bool exiting = false;
@@ -40,23 +39,6 @@ thread_local bool isPoolWorker = false;
 
 // How long an idle worker looks for new work before it sleeps.
 constexpr int kSpinMicroseconds = 200;
-
-// How many sleepers may be on their way up at once.
-constexpr int kWakesInFlight = 2;
-
-// Wakes one sleeping worker when the queue holds more items than the
-// workers looking for work and the one already being woken will take. Each
-// woken worker wakes the next as it takes its item, so that a batch of items
-// wakes its workers one after another: woken all at once by the thread that
-// queues them, while it still runs, more workers than idle processors are
-// made runnable, and one can wait behind another for milliseconds. Called
-// with the lock held.
-void wakeForQueuedItems(Pool& p) {
-  if (p.sleeping == 0 || p.wakesInFlight >= kWakesInFlight) return;
-  if (p.items.size() <= static_cast<size_t>(p.spinning.load(std::memory_order_acquire) + p.wakesInFlight)) return;
-  ++p.wakesInFlight;
-  p.work.notify_one();
-}
 
 void workerLoop() {
   isPoolWorker = true;
@@ -80,17 +62,12 @@ void workerLoop() {
       p.spinning.fetch_sub(1, std::memory_order_acq_rel);
     }
     ++p.sleeping;
-    while (!p.stopping && p.items.empty()) {
-      p.work.wait(lock);
-      // Up, whether for an item or not: the next wake may be sent.
-      if (p.wakesInFlight > 0) --p.wakesInFlight;
-    }
+    p.work.wait(lock, [&] { return p.stopping || !p.items.empty(); });
     --p.sleeping;
     if (p.items.empty()) return;  // stopping and drained
     std::function<void()> item = std::move(p.items.front());
     p.items.pop_front();
     p.queuedCount.store(p.items.size(), std::memory_order_release);
-    wakeForQueuedItems(p);
     lock.unlock();
     item();
     item = nullptr;
@@ -130,7 +107,8 @@ bool QueueUserWorkItem(std::function<void()> item, Cardinal flags) {
   // A sleeper is woken only for an item the spinning workers do not cover.
   // Whoever stops spinning looks at the queue under the lock before it
   // sleeps, so no item waits for a wake that never comes.
-  wakeForQueuedItems(p);
+  if (p.sleeping > 0 && p.items.size() > static_cast<size_t>(p.spinning.load(std::memory_order_acquire)))
+    p.work.notify_one();
   return true;
 }
 
