@@ -24,6 +24,7 @@ struct Pool {
   std::atomic<size_t> queuedCount{0};  // items.size(), readable without the lock
   std::atomic<int> spinning{0};        // idle workers looking for work before they sleep
   int sleeping = 0;                    // workers waiting on `work`; guarded by the mutex
+  int wakesInFlight = 0;               // sleepers notified and not yet up; guarded by the mutex
   std::vector<std::thread> workers;
   bool stopping = false;
   bool exiting = false;
@@ -39,6 +40,21 @@ thread_local bool isPoolWorker = false;
 
 // How long an idle worker looks for new work before it sleeps.
 constexpr int kSpinMicroseconds = 200;
+
+// Wakes a sleeping worker for an item that neither the workers looking for
+// work nor those already being woken will take. The thread that queues
+// leaves the last sleeper to the workers: it still runs while it queues, and
+// woken all at once, more workers than idle processors become runnable and
+// one can wait behind another for milliseconds, even for the whole batch. A
+// worker wakes the next as it takes an item, by which time the queuing
+// thread is usually waiting. Called with the lock held.
+void wakeForQueuedItems(Pool& p, bool AFromWorker) {
+  const int notWoken = p.sleeping - p.wakesInFlight;
+  if (notWoken < (AFromWorker ? 1 : 2)) return;
+  if (p.items.size() <= static_cast<size_t>(p.spinning.load(std::memory_order_acquire) + p.wakesInFlight)) return;
+  ++p.wakesInFlight;
+  p.work.notify_one();
+}
 
 void workerLoop() {
   isPoolWorker = true;
@@ -62,12 +78,17 @@ void workerLoop() {
       p.spinning.fetch_sub(1, std::memory_order_acq_rel);
     }
     ++p.sleeping;
-    p.work.wait(lock, [&] { return p.stopping || !p.items.empty(); });
+    while (!p.stopping && p.items.empty()) {
+      p.work.wait(lock);
+      // Up, whether for an item or not: the wake is no longer on its way.
+      if (p.wakesInFlight > 0) --p.wakesInFlight;
+    }
     --p.sleeping;
     if (p.items.empty()) return;  // stopping and drained
     std::function<void()> item = std::move(p.items.front());
     p.items.pop_front();
     p.queuedCount.store(p.items.size(), std::memory_order_release);
+    wakeForQueuedItems(p, true);
     lock.unlock();
     item();
     item = nullptr;
@@ -107,8 +128,7 @@ bool QueueUserWorkItem(std::function<void()> item, Cardinal flags) {
   // A sleeper is woken only for an item the spinning workers do not cover.
   // Whoever stops spinning looks at the queue under the lock before it
   // sleeps, so no item waits for a wake that never comes.
-  if (p.sleeping > 0 && p.items.size() > static_cast<size_t>(p.spinning.load(std::memory_order_acquire)))
-    p.work.notify_one();
+  wakeForQueuedItems(p, false);
   return true;
 }
 

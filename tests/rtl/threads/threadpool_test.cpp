@@ -88,8 +88,9 @@ TEST(ThreadPool, ItemsHandOverToTheMainThread) {
   EXPECT_EQ(onMain, kItems);
 }
 
-// Idle workers look for work a moment before they sleep, and a sleeper is
-// woken only for an item the looking workers do not cover. A batch no larger than the
+// Idle workers look for work a moment before they sleep, a sleeper is woken
+// only for an item the looking workers do not cover, and the queuing thread
+// leaves the last sleeper for a worker to wake. A batch no larger than the
 // pool must still get a worker per item, whether it comes while workers
 // are looking, just after they gave up, or long after: each item waits
 // until every item of its batch has started, so a batch that leaves an item
