@@ -437,11 +437,44 @@ double bareRadixSortOrdinal(Records& d, Result& out) {
     for (auto& table : counts) table.fill(0);
     for (const Pair& p : pairs)
       for (size_t k = 0; k < shifts.size(); ++k) ++counts[k][(p.first >> shifts[k]) & 0xFF];
-    for (size_t k = 0; k < shifts.size(); ++k) {
+    if (n > 65536 && shifts.size() >= 2) {
+      // The highest byte first, into buckets that each stay in cache through
+      // their passes on the lower bytes.
+      const size_t lower = shifts.size() - 1;
+      std::array<size_t, 257> start;
       size_t sum = 0;
-      for (size_t& slot : counts[k]) sum += std::exchange(slot, sum);
-      for (const Pair& p : pairs) scratch[counts[k][(p.first >> shifts[k]) & 0xFF]++] = p;
-      pairs.swap(scratch);
+      for (size_t b = 0; b < 256; ++b) start[b] = std::exchange(sum, sum + counts[lower][b]);
+      start[256] = n;
+      std::array<size_t, 256> at;
+      std::copy(start.begin(), start.begin() + 256, at.begin());
+      for (const Pair& p : pairs) scratch[at[(p.first >> shifts[lower]) & 0xFF]++] = p;
+      for (size_t b = 0; b < 256; ++b) {
+        const size_t begin = start[b], end = start[b + 1];
+        if (end - begin < 2) {
+          if (end > begin && lower % 2 == 1) pairs[begin] = scratch[begin];
+          continue;
+        }
+        std::vector<std::array<size_t, 256>> local(lower);
+        for (auto& table : local) table.fill(0);
+        for (size_t i = begin; i < end; ++i)
+          for (size_t k = 0; k < lower; ++k) ++local[k][(scratch[i].first >> shifts[k]) & 0xFF];
+        Pair* from = scratch.data();
+        Pair* to = pairs.data();
+        for (size_t k = 0; k < lower; ++k) {
+          size_t offset = begin;
+          for (size_t& slot : local[k]) offset += std::exchange(slot, offset);
+          for (size_t i = begin; i < end; ++i) to[local[k][(from[i].first >> shifts[k]) & 0xFF]++] = from[i];
+          std::swap(from, to);
+        }
+      }
+      if (lower % 2 == 0) pairs.swap(scratch);
+    } else {
+      for (size_t k = 0; k < shifts.size(); ++k) {
+        size_t sum = 0;
+        for (size_t& slot : counts[k]) sum += std::exchange(slot, sum);
+        for (const Pair& p : pairs) scratch[counts[k][(p.first >> shifts[k]) & 0xFF]++] = p;
+        pairs.swap(scratch);
+      }
     }
     for (size_t begin = 0; begin < n;) {
       size_t end = begin + 1;

@@ -87,6 +87,11 @@ struct KeyedPosition {
 // every key): equal keys keep their positions' order. One read counts every
 // byte sorted on. AScratch is made when empty; the two swap when the last
 // pass wrote into it.
+//
+// A long list is first split by its highest differing byte into buckets,
+// and each bucket then takes the other passes on its own: a bucket stays in
+// the processor's cache through its passes, where a pass over the whole list
+// scatters its writes over all of it.
 void radixSortKeyed(std::unique_ptr<KeyedPosition[]>& AEntries, std::unique_ptr<KeyedPosition[]>& AScratch,
                     size_t ACount, std::uint64_t ADiffering) {
   unsigned shifts[8];
@@ -104,6 +109,45 @@ void radixSortKeyed(std::unique_ptr<KeyedPosition[]>& AEntries, std::unique_ptr<
     for (size_t& slot : table) sum += std::exchange(slot, sum);
   }
   if (!AScratch) AScratch.reset(new KeyedPosition[ACount]);
+  constexpr size_t kBucketedFrom = 65536;
+  if (ACount > kBucketedFrom && passes >= 2) {
+    // The first pass, on the highest byte, moves the list into AScratch;
+    // every bucket then takes the same number of passes and ends in the
+    // same array.
+    const size_t lowerPasses = passes - 1;
+    const unsigned top = shifts[lowerPasses];
+    std::array<size_t, 257> bucketStart;
+    std::copy(offsets[lowerPasses].begin(), offsets[lowerPasses].end(), bucketStart.begin());
+    bucketStart[256] = ACount;
+    {
+      std::array<size_t, 256> at = offsets[lowerPasses];
+      const KeyedPosition* from = AEntries.get();
+      KeyedPosition* to = AScratch.get();
+      for (size_t i = 0; i < ACount; ++i) to[at[(from[i].key >> top) & 0xFF]++] = from[i];
+    }
+    const bool endsInEntries = lowerPasses % 2 == 1;
+    for (size_t bucket = 0; bucket < 256; ++bucket) {
+      const size_t begin = bucketStart[bucket], end = bucketStart[bucket + 1];
+      if (end - begin < 2) {
+        if (end > begin && endsInEntries) AEntries[begin] = AScratch[begin];
+        continue;
+      }
+      std::array<std::array<size_t, 256>, 8> local{};
+      const KeyedPosition* counted = AScratch.get();
+      for (size_t i = begin; i < end; ++i)
+        for (size_t p = 0; p < lowerPasses; ++p) ++local[p][(counted[i].key >> shifts[p]) & 0xFF];
+      KeyedPosition* from = AScratch.get();
+      KeyedPosition* to = AEntries.get();
+      for (size_t p = 0; p < lowerPasses; ++p) {
+        size_t sum = begin;
+        for (size_t& slot : local[p]) sum += std::exchange(slot, sum);
+        for (size_t i = begin; i < end; ++i) to[local[p][(from[i].key >> shifts[p]) & 0xFF]++] = from[i];
+        std::swap(from, to);
+      }
+    }
+    if (!endsInEntries) AEntries.swap(AScratch);
+    return;
+  }
   for (size_t p = 0; p < passes; ++p) {
     std::array<size_t, 256>& table = offsets[p];
     const unsigned shift = shifts[p];

@@ -192,35 +192,73 @@ TEST(TextKeySort, PackedPrefixesOrderAsTheTextsDo) {
       u"",          u"a",          std::u16string(u"a\0", 2), std::u16string(u"abcdefg\0h", 10), u"abcdefgh",
       u"abcdefghi", u"abcdefgh\u0100", u"abcdefgH", u"abcdefg",  u"\u00FF",  u"\u00FFa", u"\u00E9t\u00E9",
       u"Zz",        u"zZ",         std::u16string(u"\0", 1),   u"abcdefghij", u"abcdefghia"};
+  // Many records sort by buckets of their first differing byte first:
+  // random texts over a few characters, narrow and wide.
+  auto randomTexts = [](const std::u16string& AAlphabet) {
+    std::vector<std::u16string> texts;
+    unsigned state = 7;
+    for (int i = 0; i < 3000; ++i) {
+      state = state * 1103515245u + 12345u;
+      std::u16string text;
+      for (unsigned n = (state >> 8) % 13; n > 0; --n) {
+        state = state * 1103515245u + 12345u;
+        text += AAlphabet[(state >> 8) % AAlphabet.size()];
+      }
+      texts.push_back(text);
+    }
+    return texts;
+  };
+  const std::vector<std::u16string> kRandomNarrow = randomTexts(std::u16string(u"abZz\u00E9\0", 6));
+  const std::vector<std::u16string> kRandomWide = randomTexts(std::u16string(u"ab\u0100\uFFFF\0", 5));
   struct TextSet {
     const char* name;
     const std::vector<std::u16string>* texts;
-    int wideLastAt;  // -1: none; otherwise the record that gets U+0100 first
+    int specialAt;  // -1: none; otherwise the record whose text gets `prefix` first
+    const char16_t* prefix;
+    int count;
   };
-  const TextSet sets[] = {{"mixed", &kMixed, -1}, {"narrow", &kNarrow, -1}, {"one wide text last", &kNarrow, 399}};
+  // A first character no other text has makes a bucket of one.
+  const TextSet sets[] = {{"mixed", &kMixed, -1, u"", 400},
+                          {"narrow", &kNarrow, -1, u"", 400},
+                          {"one wide text last", &kNarrow, 399, u"\u0100", 400},
+                          {"many narrow", &kRandomNarrow, 12345, u"q", 70000},
+                          {"many wide", &kRandomWide, 4321, u"q", 70000}};
   for (const TextSet& set : sets) {
     SCOPED_TRACE(set.name);
     TestController c{nullptr};
     c.addItem(data::TcxIntegerValueType::Instance());
     c.addItem(data::TcxStringValueType::Instance());
-    const int count = 400;
+    const int count = set.count;
     c.BeginUpdate();
     c.SetRecordCount(count);
+    std::vector<std::u16string> stored;
     unsigned state = 99;
     for (int r = 0; r < count; ++r) {
       state = state * 1103515245u + 12345u;
       c.SetValue(r, 0, Variant(r));
       const std::u16string& text = (*set.texts)[(state >> 8) % set.texts->size()];
-      c.SetValue(r, 1, Variant(String(r == set.wideLastAt ? u"\u0100" + text : text)));
+      stored.push_back(r == set.specialAt ? set.prefix + text : text);
+      c.SetValue(r, 1, Variant(String(stored.back())));
     }
     c.EndUpdate();
+    // The variants' comparison is the reference; on many records it is too
+    // slow under the sanitizers, and the code units' order is the same.
+    auto expectedOrder = [&](data::TdxSortOrder AOrder) {
+      if (count <= 1000)
+        return data_test::referenceOrder(c, {{data_test::kText, AOrder}}, false, data_test::allRecords(count));
+      std::vector<int> order = data_test::allRecords(count);
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return AOrder == data::soAscending ? stored[static_cast<size_t>(a)] < stored[static_cast<size_t>(b)]
+                                           : stored[static_cast<size_t>(b)] < stored[static_cast<size_t>(a)];
+      });
+      return order;
+    };
     data::TcxCustomDataControllerInfo& info = *c.DataControllerInfo();
     for (const bool threads : {false, true}) {
       info.SetMultiThreadedSorting(threads);
       for (data::TdxSortOrder order : {data::soAscending, data::soDescending}) {
         info.ChangeSorting(c.GetItemField(1), order);
-        EXPECT_EQ(data_test::recordList(info),
-                  data_test::referenceOrder(c, {{data_test::kText, order}}, false, data_test::allRecords(count)))
+        EXPECT_TRUE(data_test::recordList(info) == expectedOrder(order))
             << (order == data::soAscending ? "ascending" : "descending") << (threads ? ", pool" : "");
         info.ChangeSorting(c.GetItemField(1), data::soNone);
       }
