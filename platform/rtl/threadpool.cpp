@@ -42,15 +42,17 @@ thread_local bool isPoolWorker = false;
 constexpr int kSpinMicroseconds = 200;
 
 // Wakes a sleeping worker for an item that neither the workers looking for
-// work nor those already being woken will take. The thread that queues
-// leaves the last sleeper to the workers: it still runs while it queues, and
-// woken all at once, more workers than idle processors become runnable and
-// one can wait behind another for milliseconds, even for the whole batch. A
-// worker wakes the next as it takes an item, by which time the queuing
-// thread is usually waiting. Called with the lock held.
+// work nor those already being woken will take. While a wake is on its way,
+// the thread that queues leaves the last sleeper to the woken worker: it
+// still runs while it queues, and woken all at once, more workers than idle
+// processors become runnable and one can wait behind another for
+// milliseconds, even for the whole batch. A worker wakes the next as it
+// takes an item, by which time the queuing thread is usually waiting. With
+// no wake on its way, nobody else would wake the last sleeper. Called with
+// the lock held.
 void wakeForQueuedItems(Pool& p, bool AFromWorker) {
   const int notWoken = p.sleeping - p.wakesInFlight;
-  if (notWoken < (AFromWorker ? 1 : 2)) return;
+  if (notWoken < 1 || (!AFromWorker && notWoken == 1 && p.wakesInFlight > 0)) return;
   if (p.items.size() <= static_cast<size_t>(p.spinning.load(std::memory_order_acquire) + p.wakesInFlight)) return;
   ++p.wakesInFlight;
   p.work.notify_one();
@@ -113,7 +115,7 @@ void atExit() {
 bool QueueUserWorkItem(std::function<void()> item, Cardinal flags) {
   if (!item) return false;
   Pool& p = pool();
-  std::unique_lock<std::mutex> lock(p.mutex);
+  std::lock_guard<std::mutex> lock(p.mutex);
   if (p.stopping || p.exiting) return false;
   if (p.workers.empty()) {
     if (!p.exitHandlerSet) {

@@ -124,4 +124,30 @@ TEST(ThreadPool, EveryItemOfABatchGetsAWorkerAfterAnyPause) {
   EXPECT_EQ(many.allDone.WaitFor(kLimitMs), wrSignaled);
 }
 
+// An item queued while every other worker runs a long item, after the idle
+// one has gone to sleep, starts at once: the long items here wait for it.
+TEST(ThreadPool, AnItemQueuedWhileTheOthersRunWakesTheIdleWorker) {
+  const int busy = ProcessorCount() - 1;
+  std::atomic<bool> released{false};
+  std::atomic<bool> stuck{false};
+  Counts counts(busy + 1);
+  for (int i = 0; i < busy; ++i)
+    ASSERT_TRUE(QueueUserWorkItem([&, i] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
+      while (!released.load())
+        if (std::chrono::steady_clock::now() > until) {
+          stuck = true;
+          break;
+        }
+      counts.ran(i);
+    }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the idle worker stops looking and sleeps
+  ASSERT_TRUE(QueueUserWorkItem([&] {
+    released = true;
+    counts.ran(busy);
+  }));
+  ASSERT_EQ(counts.allDone.WaitFor(kLimitMs * 2), wrSignaled);
+  EXPECT_FALSE(stuck) << "the item waited for a busy worker while one slept";
+}
+
 }  // namespace
