@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -396,22 +397,33 @@ double barePrefixSort(Records& d, Prefix prefixOf, Compare compare, Result& out)
   return s;
 }
 
-// Ordinal: (prefix, row) pairs in a stable radix sort, one byte a pass over
-// the bytes in which prefixes differ (all counted in one read); then each run
-// of equal prefixes by CompareStr, ties by row. The prefix is the first eight
+// Ordinal: (prefix, row) pairs in a stable radix sort; then each run of
+// equal prefixes by CompareStr, ties by row. The prefix is the first eight
 // code units a byte each when all texts' are below U+0100 (as here), else
 // the first four of 16 bits; either orders as CompareStr wherever two differ.
-// Building the pairs is timed.
+// The radix digits are windows of up to eleven bits over the bits in which
+// the prefixes differ (letters differ in six bits of a byte); a list of more
+// than 65,536 pairs is first split by its highest eight such bits, and each
+// bucket takes its other passes in cache. Building the pairs is timed.
 double bareRadixSortOrdinal(Records& d, Result& out) {
-  using Pair = std::pair<std::uint64_t, int>;
-  std::vector<Pair> pairs, scratch;
+  struct Pair {
+    std::uint64_t key;
+    int row;
+  };
+  struct Digit {
+    unsigned shift, width;
+    size_t of(std::uint64_t key) const { return static_cast<size_t>((key >> shift) & ((std::uint64_t{1} << width) - 1)); }
+  };
+  static constexpr size_t kTable = 2048;
+  std::unique_ptr<Pair[]> pairs, scratch;
+  size_t n = 0;
   const double s = secondsOf([&] {
-    const size_t n = static_cast<size_t>(d.count);
-    pairs.resize(n);
-    scratch.resize(n);
+    n = static_cast<size_t>(d.count);
+    pairs.reset(new Pair[n]);
+    scratch.reset(new Pair[n]);
     unsigned units = 0;
     for (size_t r = 0; r < n; ++r) {
-      if (r + 12 < n) __builtin_prefetch(d.name[r + 12].data());  // the characters, a few texts early
+      if (r + 16 < n) __builtin_prefetch(d.name[r + 16].data());  // the characters, a few texts early
       const String& text = d.name[r];
       std::uint64_t prefix = 0;
       for (size_t i = 0; i < 8; ++i) {
@@ -426,70 +438,71 @@ double bareRadixSortOrdinal(Records& d, Result& out) {
         const String& text = d.name[r];
         std::uint64_t prefix = 0;
         for (size_t i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < text.size() ? text[i] : 0u);
-        pairs[r].first = prefix;
+        pairs[r].key = prefix;
       }
     std::uint64_t differing = 0;
-    for (const Pair& p : pairs) differing |= p.first ^ pairs[0].first;
-    std::vector<unsigned> shifts;
-    for (unsigned shift = 0; shift < 64; shift += 8)
-      if (((differing >> shift) & 0xFF) != 0) shifts.push_back(shift);
-    std::vector<std::array<size_t, 256>> counts(shifts.size());
-    for (auto& table : counts) table.fill(0);
-    for (const Pair& p : pairs)
-      for (size_t k = 0; k < shifts.size(); ++k) ++counts[k][(p.first >> shifts[k]) & 0xFF];
-    if (n > 65536 && shifts.size() >= 2) {
-      // The highest byte first, into buckets that each stay in cache through
-      // their passes on the lower bytes.
-      const size_t lower = shifts.size() - 1;
-      std::array<size_t, 257> start;
-      size_t sum = 0;
-      for (size_t b = 0; b < 256; ++b) start[b] = std::exchange(sum, sum + counts[lower][b]);
-      start[256] = n;
+    for (size_t r = 0; r < n; ++r) differing |= pairs[r].key ^ pairs[0].key;
+    auto digitsOf = [](std::uint64_t bits, std::vector<Digit>& digits) {
+      while (bits != 0) {
+        const unsigned shift = static_cast<unsigned>(std::countr_zero(bits));
+        const unsigned width = std::min(11u, 64 - shift);
+        digits.push_back({shift, width});
+        bits = shift + width >= 64 ? 0 : bits & ~((std::uint64_t{1} << (shift + width)) - 1);
+      }
+    };
+    std::vector<std::uint32_t> tables(8 * kTable);
+    // The passes of `digits` over [begin, end), from `from` to `to` and back.
+    auto passes = [&tables](Pair* from, Pair* to, size_t begin, size_t end, const std::vector<Digit>& digits) {
+      for (size_t k = 0; k < digits.size(); ++k) std::fill_n(tables.data() + k * kTable, size_t{1} << digits[k].width, 0u);
+      for (size_t i = begin; i < end; ++i)
+        for (size_t k = 0; k < digits.size(); ++k) ++tables[k * kTable + digits[k].of(from[i].key)];
+      for (size_t k = 0; k < digits.size(); ++k) {
+        std::uint32_t* table = tables.data() + k * kTable;
+        std::uint32_t sum = static_cast<std::uint32_t>(begin);
+        for (size_t slot = 0; slot < (size_t{1} << digits[k].width); ++slot) sum += std::exchange(table[slot], sum);
+        for (size_t i = begin; i < end; ++i) to[table[digits[k].of(from[i].key)]++] = from[i];
+        std::swap(from, to);
+      }
+    };
+    std::vector<Digit> digits;
+    const unsigned high = differing == 0 ? 0 : 63 - static_cast<unsigned>(std::countl_zero(differing));
+    if (n > 65536 && high >= 8) {
+      const Digit top{high - 7, 8};
+      digitsOf(differing & ((std::uint64_t{1} << top.shift) - 1), digits);
+      std::array<size_t, 257> start{};
+      for (size_t i = 0; i < n; ++i) ++start[top.of(pairs[i].key) + 1];
+      for (size_t b = 0; b < 256; ++b) start[b + 1] += start[b];
       std::array<size_t, 256> at;
       std::copy(start.begin(), start.begin() + 256, at.begin());
-      for (const Pair& p : pairs) scratch[at[(p.first >> shifts[lower]) & 0xFF]++] = p;
+      for (size_t i = 0; i < n; ++i) scratch[at[top.of(pairs[i].key)]++] = pairs[i];
+      const bool endsInPairs = digits.size() % 2 == 1;
       for (size_t b = 0; b < 256; ++b) {
         const size_t begin = start[b], end = start[b + 1];
         if (end - begin < 2) {
-          if (end > begin && lower % 2 == 1) pairs[begin] = scratch[begin];
+          if (end > begin && endsInPairs) pairs[begin] = scratch[begin];
           continue;
         }
-        std::vector<std::array<size_t, 256>> local(lower);
-        for (auto& table : local) table.fill(0);
-        for (size_t i = begin; i < end; ++i)
-          for (size_t k = 0; k < lower; ++k) ++local[k][(scratch[i].first >> shifts[k]) & 0xFF];
-        Pair* from = scratch.data();
-        Pair* to = pairs.data();
-        for (size_t k = 0; k < lower; ++k) {
-          size_t offset = begin;
-          for (size_t& slot : local[k]) offset += std::exchange(slot, offset);
-          for (size_t i = begin; i < end; ++i) to[local[k][(from[i].first >> shifts[k]) & 0xFF]++] = from[i];
-          std::swap(from, to);
-        }
+        passes(scratch.get(), pairs.get(), begin, end, digits);
       }
-      if (lower % 2 == 0) pairs.swap(scratch);
-    } else {
-      for (size_t k = 0; k < shifts.size(); ++k) {
-        size_t sum = 0;
-        for (size_t& slot : counts[k]) sum += std::exchange(slot, sum);
-        for (const Pair& p : pairs) scratch[counts[k][(p.first >> shifts[k]) & 0xFF]++] = p;
-        pairs.swap(scratch);
-      }
+      if (!endsInPairs) pairs.swap(scratch);
+    } else if (differing != 0) {
+      digitsOf(differing, digits);
+      passes(pairs.get(), scratch.get(), 0, n, digits);
+      if (digits.size() % 2 == 1) pairs.swap(scratch);
     }
     for (size_t begin = 0; begin < n;) {
       size_t end = begin + 1;
-      while (end < n && pairs[end].first == pairs[begin].first) ++end;
+      while (end < n && pairs[end].key == pairs[begin].key) ++end;
       if (end - begin > 1)
-        std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(begin), pairs.begin() + static_cast<std::ptrdiff_t>(end),
-                  [&d](const Pair& a, const Pair& b) {
-                    const int r = rtl::CompareStr(d.name[static_cast<size_t>(a.second)], d.name[static_cast<size_t>(b.second)]);
-                    return r != 0 ? r < 0 : a.second < b.second;
-                  });
+        std::sort(pairs.get() + begin, pairs.get() + end, [&d](const Pair& a, const Pair& b) {
+          const int r = rtl::CompareStr(d.name[static_cast<size_t>(a.row)], d.name[static_cast<size_t>(b.row)]);
+          return r != 0 ? r < 0 : a.row < b.row;
+        });
       begin = end;
     }
   });
-  out.resize(pairs.size());
-  for (size_t i = 0; i < pairs.size(); ++i) out[i] = pairs[i].second;
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i) out[i] = pairs[i].row;
   return s;
 }
 

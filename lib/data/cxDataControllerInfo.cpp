@@ -82,80 +82,97 @@ struct KeyedPosition {
   int position;
 };
 
-// A stable LSD radix sort by key, one byte a pass, skipping the bytes in
-// which no two keys differ (ADiffering: the bits that are not the same in
-// every key): equal keys keep their positions' order. One read counts every
-// byte sorted on. AScratch is made when empty; the two swap when the last
-// pass wrote into it.
+// A stable LSD radix sort by key. Its digits are windows of up to eleven
+// bits laid over the bits in which the keys differ (ADiffering: the bits
+// that are not the same in every key), so bits every key shares take no
+// pass: eight letters a byte each, which differ in six bits of each byte,
+// take six passes instead of eight. Equal keys keep their positions'
+// order. AScratch is made when empty; the two swap when the last pass wrote
+// into it.
 //
-// A long list is first split by its highest differing byte into buckets,
-// and each bucket then takes the other passes on its own: a bucket stays in
-// the processor's cache through its passes, where a pass over the whole list
-// scatters its writes over all of it.
+// A long list is first split by its highest eight differing bits into
+// buckets, and each bucket then takes the other passes on its own: a bucket
+// stays in the processor's cache through its passes, where a pass over the
+// whole list scatters its writes over all of it.
+struct RadixDigit {
+  unsigned shift = 0;
+  unsigned width = 0;
+  size_t of(std::uint64_t AKey) const { return static_cast<size_t>((AKey >> shift) & ((std::uint64_t{1} << width) - 1)); }
+};
+
+// The windows over ABits, lowest first.
+size_t radixDigits(std::uint64_t ABits, RadixDigit* ADigits) {
+  constexpr unsigned kDigitBits = 11;
+  size_t count = 0;
+  while (ABits != 0) {
+    const unsigned shift = static_cast<unsigned>(__builtin_ctzll(ABits));
+    const unsigned width = std::min(kDigitBits, 64 - shift);
+    ADigits[count++] = RadixDigit{shift, width};
+    ABits = width + shift >= 64 ? 0 : ABits & ~((std::uint64_t{1} << (shift + width)) - 1);
+  }
+  return count;
+}
+
+// The LSD passes of ADigits over [ABegin, AEnd), from AFrom to ATo and back;
+// the range ends in ATo when the count of digits is odd.
+// ATables holds a table of 2^11 counts for each digit; it may hold what an
+// earlier range left.
+void radixPasses(KeyedPosition* AFrom, KeyedPosition* ATo, size_t ABegin, size_t AEnd, const RadixDigit* ADigits,
+                 size_t ADigitCount, std::uint32_t* ATables) {
+  constexpr size_t kTable = size_t{1} << 11;
+  for (size_t p = 0; p < ADigitCount; ++p) std::fill_n(ATables + p * kTable, size_t{1} << ADigits[p].width, 0u);
+  for (size_t i = ABegin; i < AEnd; ++i)
+    for (size_t p = 0; p < ADigitCount; ++p) ++ATables[p * kTable + ADigits[p].of(AFrom[i].key)];
+  for (size_t p = 0; p < ADigitCount; ++p) {
+    std::uint32_t* table = ATables + p * kTable;
+    const size_t slots = size_t{1} << ADigits[p].width;
+    std::uint32_t sum = static_cast<std::uint32_t>(ABegin);
+    for (size_t slot = 0; slot < slots; ++slot) sum += std::exchange(table[slot], sum);
+    const RadixDigit digit = ADigits[p];
+    for (size_t i = ABegin; i < AEnd; ++i) ATo[table[digit.of(AFrom[i].key)]++] = AFrom[i];
+    std::swap(AFrom, ATo);
+  }
+}
+
 void radixSortKeyed(std::unique_ptr<KeyedPosition[]>& AEntries, std::unique_ptr<KeyedPosition[]>& AScratch,
                     size_t ACount, std::uint64_t ADiffering) {
-  unsigned shifts[8];
-  size_t passes = 0;
-  for (unsigned shift = 0; shift < 64; shift += 8)
-    if (((ADiffering >> shift) & 0xFF) != 0) shifts[passes++] = shift;
-  if (passes == 0 || ACount < 2) return;
-  std::vector<std::array<size_t, 256>> offsets(passes);
-  for (auto& table : offsets) table.fill(0);
-  const KeyedPosition* entries = AEntries.get();
-  for (size_t i = 0; i < ACount; ++i)
-    for (size_t p = 0; p < passes; ++p) ++offsets[p][(entries[i].key >> shifts[p]) & 0xFF];
-  for (auto& table : offsets) {
-    size_t sum = 0;
-    for (size_t& slot : table) sum += std::exchange(slot, sum);
-  }
+  if (ADiffering == 0 || ACount < 2) return;
   if (!AScratch) AScratch.reset(new KeyedPosition[ACount]);
+  RadixDigit digits[8];  // eleven bits or more each: six at most
+  std::unique_ptr<std::uint32_t[]> tables(new std::uint32_t[8 << 11]);
   constexpr size_t kBucketedFrom = 65536;
-  if (ACount > kBucketedFrom && passes >= 2) {
-    // The first pass, on the highest byte, moves the list into AScratch;
-    // every bucket then takes the same number of passes and ends in the
-    // same array.
-    const size_t lowerPasses = passes - 1;
-    const unsigned top = shifts[lowerPasses];
-    std::array<size_t, 257> bucketStart;
-    std::copy(offsets[lowerPasses].begin(), offsets[lowerPasses].end(), bucketStart.begin());
-    bucketStart[256] = ACount;
+  const unsigned high = 63 - static_cast<unsigned>(__builtin_clzll(ADiffering));
+  if (ACount > kBucketedFrom && high >= 8) {
+    // The first pass, on the highest eight bits, moves the list into
+    // AScratch; every bucket then takes the same number of passes and ends
+    // in the same array.
+    const RadixDigit top{high - 7, 8};
+    const size_t lower = radixDigits(ADiffering & ((std::uint64_t{1} << top.shift) - 1), digits);
+    std::array<size_t, 257> bucketStart{};
+    const KeyedPosition* from = AEntries.get();
+    for (size_t i = 0; i < ACount; ++i) ++bucketStart[top.of(from[i].key) + 1];
+    for (size_t b = 0; b < 256; ++b) bucketStart[b + 1] += bucketStart[b];
     {
-      std::array<size_t, 256> at = offsets[lowerPasses];
-      const KeyedPosition* from = AEntries.get();
+      std::array<size_t, 256> at;
+      std::copy(bucketStart.begin(), bucketStart.begin() + 256, at.begin());
       KeyedPosition* to = AScratch.get();
-      for (size_t i = 0; i < ACount; ++i) to[at[(from[i].key >> top) & 0xFF]++] = from[i];
+      for (size_t i = 0; i < ACount; ++i) to[at[top.of(from[i].key)]++] = from[i];
     }
-    const bool endsInEntries = lowerPasses % 2 == 1;
+    const bool endsInEntries = lower % 2 == 1;
     for (size_t bucket = 0; bucket < 256; ++bucket) {
       const size_t begin = bucketStart[bucket], end = bucketStart[bucket + 1];
       if (end - begin < 2) {
         if (end > begin && endsInEntries) AEntries[begin] = AScratch[begin];
         continue;
       }
-      std::array<std::array<size_t, 256>, 8> local{};
-      const KeyedPosition* counted = AScratch.get();
-      for (size_t i = begin; i < end; ++i)
-        for (size_t p = 0; p < lowerPasses; ++p) ++local[p][(counted[i].key >> shifts[p]) & 0xFF];
-      KeyedPosition* from = AScratch.get();
-      KeyedPosition* to = AEntries.get();
-      for (size_t p = 0; p < lowerPasses; ++p) {
-        size_t sum = begin;
-        for (size_t& slot : local[p]) sum += std::exchange(slot, sum);
-        for (size_t i = begin; i < end; ++i) to[local[p][(from[i].key >> shifts[p]) & 0xFF]++] = from[i];
-        std::swap(from, to);
-      }
+      radixPasses(AScratch.get(), AEntries.get(), begin, end, digits, lower, tables.get());
     }
     if (!endsInEntries) AEntries.swap(AScratch);
     return;
   }
-  for (size_t p = 0; p < passes; ++p) {
-    std::array<size_t, 256>& table = offsets[p];
-    const unsigned shift = shifts[p];
-    const KeyedPosition* from = AEntries.get();
-    KeyedPosition* to = AScratch.get();
-    for (size_t i = 0; i < ACount; ++i) to[table[(from[i].key >> shift) & 0xFF]++] = from[i];
-    AEntries.swap(AScratch);
-  }
+  const size_t passes = radixDigits(ADiffering, digits);
+  radixPasses(AEntries.get(), AScratch.get(), 0, ACount, digits, passes, tables.get());
+  if (passes % 2 == 1) AEntries.swap(AScratch);
 }
 
 // Runs this short are sorted by insertion before the merging starts.
@@ -789,6 +806,7 @@ struct TcxCustomDataControllerInfo::SortKeys {
     bool realKeysKnown = false;                // realKeys describes reals
     RealKeyRange realKeys;
     std::vector<TextKey> textKeys;
+    bool everyKeyHasText = false;  // no key is null or an empty reference
     // NativeText: each text's first four characters packed high to low
     // (missing ones as 0), or when every text's first eight are below U+0100
     // those eight a byte each; either way they order as the texts do
@@ -1406,8 +1424,8 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
     AColumn.realBits = AColumn.realStore.data();
   } else if (type == TcxStringValueType::Instance()) {
     AColumn.kind = SortKeys::NativeText;
-    AColumn.textKeys.resize(count);
-    AColumn.textPrefixes.resize(count);
+    AColumn.textKeys.reserve(count);
+    AColumn.textPrefixes.reserve(count);
     auto wide = [](const TextKey& AKey) {  // four code units, 16 bits each
       std::uint64_t prefix = 0;
       for (size_t k = 0; k < 4; ++k) prefix = (prefix << 16) | (k < AKey.size ? AKey.data[k] : 0u);
@@ -1416,12 +1434,45 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
     // Eight code units a byte each while every text's first eight are below
     // U+0100 (most texts): twice as many characters decide before the texts
     // are read. The first text that is not so packs all texts as above.
-    bool narrow = true;
-    for (size_t i = 0; i < count; ++i) {
+    //
+    // Each text lies apart from its record and from the other texts, so in
+    // a long list nearly every read waits for memory. The reads are staged
+    // instead, each asked for kAhead records before the next one needs it:
+    // the record's bytes, then its String (and the line after it, where the
+    // characters mostly follow), then the characters; so many records' reads
+    // are on their way at once. Each record is still read once.
+    constexpr size_t kAhead = 16;
+    struct Read {
+      const String* text = nullptr;
+      bool isNull = false;
+    };
+    std::array<Read, 2 * kAhead> reads{};
+    auto readAhead = [&](size_t i) {
       TcxPreparedValue prepared = nullptr;
-      const bool isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
-      const TextKey key = TextKey::Of(isNull ? nullptr : TcxStringValueType::StringOf(prepared), isNull);
-      AColumn.textKeys[i] = key;
+      Read& read = reads[i % reads.size()];
+      read.isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
+      read.text = read.isNull ? nullptr : TcxStringValueType::StringOf(prepared);
+      if (read.text != nullptr) {
+        __builtin_prefetch(read.text);
+        __builtin_prefetch(reinterpret_cast<const char*>(read.text) + 64);
+      }
+    };
+    auto keyAhead = [&](size_t i) {
+      const Read& read = reads[i % reads.size()];
+      AColumn.textKeys.push_back(TextKey::Of(read.text, read.isNull));
+      __builtin_prefetch(AColumn.textKeys.back().data);
+    };
+    for (size_t i = 0; i < std::min(count, 3 * kAhead); ++i) AStorage->PrefetchCompareInfo(AList[i], AColumn.valueDef);
+    for (size_t i = 0; i < std::min(count, 2 * kAhead); ++i) readAhead(i);
+    for (size_t i = 0; i < std::min(count, kAhead); ++i) keyAhead(i);
+    bool narrow = true;
+    unsigned char everyKeyHasText = 1;
+    for (size_t i = 0; i < count; ++i) {
+      if (i + 3 * kAhead < count) AStorage->PrefetchCompareInfo(AList[i + 3 * kAhead], AColumn.valueDef);
+      if (i + 2 * kAhead < count) readAhead(i + 2 * kAhead);
+      if (i + kAhead < count) keyAhead(i + kAhead);
+      const TextKey key = AColumn.textKeys[i];
+      everyKeyHasText &= key.hasText;
       if (narrow) {
         std::uint64_t prefix = 0;
         unsigned bits = 0;
@@ -1431,14 +1482,15 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
           prefix = (prefix << 8) | (unit & 0xFF);
         }
         if (bits < 0x100) {
-          AColumn.textPrefixes[i] = prefix;
+          AColumn.textPrefixes.push_back(prefix);
           continue;
         }
         narrow = false;
         for (size_t j = 0; j < i; ++j) AColumn.textPrefixes[j] = wide(AColumn.textKeys[j]);
       }
-      AColumn.textPrefixes[i] = wide(key);
+      AColumn.textPrefixes.push_back(wide(key));
     }
+    AColumn.everyKeyHasText = everyKeyHasText != 0;
   }
 }
 
@@ -1447,13 +1499,16 @@ void TcxCustomDataControllerInfo::SortKeys::extractCaseText(Column& AColumn, con
   const size_t count = AList.size();
   AColumn.textKeys.resize(count);
   std::vector<rtl::StringView> views(count);
+  unsigned char everyKeyHasText = 1;
   for (size_t i = 0; i < count; ++i) {
     TcxPreparedValue prepared = nullptr;
     const bool isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
     const String* text = isNull ? nullptr : TcxStringValueType::StringOf(prepared);
     AColumn.textKeys[i] = TextKey::Of(text, isNull);
+    everyKeyHasText &= AColumn.textKeys[i].hasText;
     if (text != nullptr) views[i] = *text;
   }
+  AColumn.everyKeyHasText = everyKeyHasText != 0;
   AColumn.caseKeys.Build(views.data(), views.size());
 }
 
@@ -1627,13 +1682,11 @@ void TcxCustomDataControllerInfo::DoSort() {
       for (RunSums::Column& column : runSums.columns)
         if (!column.overflowed) summary->PrepareRunSums(column.valueDef, keys.firstColumnRuns, std::move(column.sums), count);
   } else if (keys.columns.size() == 1 && keys.columns[0].kind == SortKeys::CaseText &&
-             std::all_of(keys.columns[0].textKeys.begin(), keys.columns[0].textKeys.end(),
-                         [](const SortKeys::TextKey& AKey) { return AKey.hasText != 0; })) {
+             keys.columns[0].everyKeyHasText) {
     SingleTextKeyLess less{&keys.columns[0].caseKeys, keys.columns[0].descending};
     run(less);
   } else if (keys.columns.size() == 1 && keys.columns[0].kind == SortKeys::NativeText &&
-             std::all_of(keys.columns[0].textKeys.begin(), keys.columns[0].textKeys.end(),
-                         [](const SortKeys::TextKey& AKey) { return AKey.hasText != 0; })) {
+             keys.columns[0].everyKeyHasText) {
     // One text column without nulls or empty references: ordinal order of
     // the characters, ties by position. The sort moves (prefix, position)
     // pairs, and only pairs with equal prefixes read their texts. Inverted
@@ -1660,6 +1713,7 @@ void TcxCustomDataControllerInfo::DoSort() {
         return a.position < b.position;
       };
       parallelMergeSort(entries.get(), count, less, threads);
+      for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = entries[static_cast<size_t>(i)].position;
     } else {
       // In linear time by prefix; then each run of equal prefixes by its
       // texts, stably, so that equal texts keep their positions' order.
@@ -1671,10 +1725,10 @@ void TcxCustomDataControllerInfo::DoSort() {
         while (end < count && sorted[end].key == sorted[begin].key) ++end;
         if (end - begin > 1 && !std::is_sorted(sorted + begin, sorted + end, textLess))
           std::stable_sort(sorted + begin, sorted + end, textLess);
+        for (int i = begin; i < end; ++i) order[static_cast<size_t>(i)] = sorted[i].position;
         begin = end;
       }
     }
-    for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = entries[static_cast<size_t>(i)].position;
   } else {
     run(keys);
   }

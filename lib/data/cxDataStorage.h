@@ -568,6 +568,11 @@ class TcxDataStorage : public rtl::TObject {
     }
     return getCompareInfo(recordIndex, valueDef, prepared);
   }
+  // Asks the processor for the bytes GetCompareInfo will read, without
+  // waiting for them: a loop over many records calls it some records ahead.
+  void PrefetchCompareInfo(int recordIndex, const TcxValueDef* valueDef) const {
+    if (const Byte* buffer = plainBuffer(recordIndex, valueDef)) __builtin_prefetch(buffer + valueDef->Offset());
+  }
   void ReadRecord(int recordIndex, TcxValueDefReader* reader);
   void ReadRecordFrom(int fromRecordIndex, int toRecordIndex, const TcxValueDefSetProc& setProc);
 

@@ -210,6 +210,9 @@ TEST(TextKeySort, PackedPrefixesOrderAsTheTextsDo) {
   };
   const std::vector<std::u16string> kRandomNarrow = randomTexts(std::u16string(u"abZz\u00E9\0", 6));
   const std::vector<std::u16string> kRandomWide = randomTexts(std::u16string(u"ab\u0100\uFFFF\0", 5));
+  // Fewer bits that differ: the radix passes over them come out odd in
+  // number, so the buckets end in the other array.
+  const std::vector<std::u16string> kRandomFew = randomTexts(std::u16string(u"ab\0", 3));
   struct TextSet {
     const char* name;
     const std::vector<std::u16string>* texts;
@@ -222,7 +225,8 @@ TEST(TextKeySort, PackedPrefixesOrderAsTheTextsDo) {
                           {"narrow", &kNarrow, -1, u"", 400},
                           {"one wide text last", &kNarrow, 399, u"\u0100", 400},
                           {"many narrow", &kRandomNarrow, 12345, u"q", 70000},
-                          {"many wide", &kRandomWide, 4321, u"q", 70000}};
+                          {"many wide", &kRandomWide, 4321, u"q", 70000},
+                          {"many over few bits", &kRandomFew, 2222, u"q", 70000}};
   for (const TextSet& set : sets) {
     SCOPED_TRACE(set.name);
     TestController c{nullptr};
