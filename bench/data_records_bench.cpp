@@ -556,14 +556,19 @@ bool containsFolded(const String& text, std::u16string_view needle, String& /*bu
   return false;
 }
 
-template <class Test>
-double bareFilter(Records& d, bool pool, Test test, Result& out) {
+// `ahead(r)` asks for row r's characters some rows before the test reads
+// them, so that the reads of several rows overlap.
+template <class Test, class Ahead>
+double bareFilter(Records& d, bool pool, Test test, Ahead ahead, Result& out) {
+  constexpr int kAhead = 16;
   std::vector<int> rows;
   const double s = secondsOf([&] {
     if (!pool) {
       String buffer;
-      for (int r = 0; r < d.count; ++r)
+      for (int r = 0; r < d.count; ++r) {
+        if (r + kAhead < d.count) ahead(r + kAhead);
         if (test(r, buffer)) rows.push_back(r);
+      }
       return;
     }
     const int threads = poolThreads();
@@ -574,8 +579,10 @@ double bareFilter(Records& d, bool pool, Test test, Result& out) {
         String buffer;
         const int begin = static_cast<int>(static_cast<long long>(d.count) * t / threads);
         const int end = static_cast<int>(static_cast<long long>(d.count) * (t + 1) / threads);
-        for (int r = begin; r < end; ++r)
+        for (int r = begin; r < end; ++r) {
+          if (r + kAhead < end) ahead(r + kAhead);
           if (test(r, buffer)) parts[static_cast<size_t>(t)].push_back(r);
+        }
       });
     for (std::thread& w : workers) w.join();
     for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
@@ -594,10 +601,24 @@ auto nameOrCityContainsAnn(Records& d) {
   };
 }
 
-double bareContains(Records& d, Result& out) { return bareFilter(d, false, nameContainsAb(d), out); }
-double bareContainsPool(Records& d, Result& out) { return bareFilter(d, true, nameContainsAb(d), out); }
-double bareFindPanel(Records& d, Result& out) { return bareFilter(d, false, nameOrCityContainsAnn(d), out); }
-double bareFindPanelPool(Records& d, Result& out) { return bareFilter(d, true, nameOrCityContainsAnn(d), out); }
+auto nameAhead(Records& d) {
+  return [&d](int r) { __builtin_prefetch(d.name[static_cast<size_t>(r)].data()); };
+}
+auto nameAndCityAhead(Records& d) {
+  return [&d](int r) {
+    __builtin_prefetch(d.name[static_cast<size_t>(r)].data());
+    __builtin_prefetch(d.city[static_cast<size_t>(r)].data());
+  };
+}
+
+double bareContains(Records& d, Result& out) { return bareFilter(d, false, nameContainsAb(d), nameAhead(d), out); }
+double bareContainsPool(Records& d, Result& out) { return bareFilter(d, true, nameContainsAb(d), nameAhead(d), out); }
+double bareFindPanel(Records& d, Result& out) {
+  return bareFilter(d, false, nameOrCityContainsAnn(d), nameAndCityAhead(d), out);
+}
+double bareFindPanelPool(Records& d, Result& out) {
+  return bareFilter(d, true, nameOrCityContainsAnn(d), nameAndCityAhead(d), out);
+}
 
 // The record list's view of a criteria, as the controller hands its own
 // filter and its find panel to the list.

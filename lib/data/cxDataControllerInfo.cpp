@@ -1056,45 +1056,72 @@ void TcxCustomDataControllerInfo::DoFilter() {
   if (!criteria && !findPanel && !recordFilter && !HasIncrementalFilter()) return;
   const int editing = FDataController->Provider()->EditingRecordIndex();
   const size_t before = FRecordList.size();
-  {
-    // Packed even when a test raises: a half-marked list must not survive.
-    rtl::ScopeExit pack([this] {
-      FRecordList.erase(std::remove(FRecordList.begin(), FRecordList.end(), cxDeletedRecord), FRecordList.end());
-    });
-    auto test = [&](int index) {
-      int& entry = FRecordList[static_cast<size_t>(index)];
-      if (entry != editing && !acceptsRecord(entry)) entry = cxDeletedRecord;
-    };
-    TcxCustomDataSource* source = FDataController->GetCustomDataSource();
-    core::TdxMultithreadedListIterator* iterator = core::dxListIterator();
-    const bool threaded = FMultiThreadedFiltering && iterator != nullptr && core::dxCanUseMultiThreading() &&
-                          (source == nullptr || source->IsMultiThreadingSupported()) &&
-                          (!criteria || FFilter->SupportsMultiThreading()) &&
-                          (!findPanel || FFindFilter->SupportsMultiThreading());
-    if (threaded) {
-      WorkerFailure failure;
-      struct Context {
-        decltype(test)* run;
-        WorkerFailure* failure;
-      } context{&test, &failure};
-      auto item = [](void* AContext, int AIndex) -> bool {
-        auto* c = static_cast<Context*>(AContext);
-        try {
-          (*c->run)(AIndex);
-          return false;
-        } catch (...) {
-          c->failure->Capture();
-          return true;  // the other chunks may stop early: the pass has failed
-        }
-      };
-      using ItemFunc = bool (*)(void*, int);
-      static_assert(std::is_convertible_v<decltype(item), ItemFunc>);
-      iterator->Iterate(&context, static_cast<int>(FRecordList.size()), false,
-                        core::TdxIteratorItemFunc::fromFunction(static_cast<ItemFunc>(item)));
-      failure.Rethrow();
-    } else {
-      for (int i = 0, n = static_cast<int>(FRecordList.size()); i < n; ++i) test(i);
+  int* const list = FRecordList.data();
+  // Tests the entries [ABegin, AEnd) and moves those that pass to the front
+  // of the range, in order; AKept is how many stay. When a test raises, the
+  // entries not yet tested stay too, and the exception goes on.
+  auto filterRange = [list, editing, this](size_t ABegin, size_t AEnd, size_t& AKept) {
+    size_t out = ABegin, i = ABegin;
+    rtl::ScopeExit close([&] { AKept = static_cast<size_t>(std::copy(list + i, list + AEnd, list + out) - (list + ABegin)); });
+    for (; i < AEnd; ++i) {
+      const int entry = list[i];
+      if (entry == editing || acceptsRecord(entry)) list[out++] = entry;
     }
+  };
+  TcxCustomDataSource* source = FDataController->GetCustomDataSource();
+  core::TdxMultithreadedListIterator* iterator = core::dxListIterator();
+  const bool threaded = FMultiThreadedFiltering && iterator != nullptr && core::dxCanUseMultiThreading() &&
+                        (source == nullptr || source->IsMultiThreadingSupported()) &&
+                        (!criteria || FFilter->SupportsMultiThreading()) &&
+                        (!findPanel || FFindFilter->SupportsMultiThreading());
+  if (threaded) {
+    // The list in blocks, each tested and packed by one worker: only the
+    // entries that stay move afterwards. Packed even when a test raises: a
+    // half-filtered list must not survive.
+    struct Block {
+      size_t begin, end, kept;
+    };
+    const size_t blockCount = std::min(before, static_cast<size_t>(core::dxMaxUserWorkItems));
+    std::vector<Block> blocks(blockCount);
+    for (size_t b = 0; b < blockCount; ++b) {
+      blocks[b].begin = before * b / blockCount;
+      blocks[b].end = before * (b + 1) / blockCount;
+      blocks[b].kept = blocks[b].end - blocks[b].begin;  // a block not reached keeps all
+    }
+    rtl::ScopeExit pack([this, &blocks, list] {
+      size_t out = 0;
+      for (const Block& block : blocks) {
+        std::copy(list + block.begin, list + block.begin + block.kept, list + out);
+        out += block.kept;
+      }
+      FRecordList.resize(out);
+    });
+    WorkerFailure failure;
+    struct Context {
+      decltype(filterRange)* run;
+      Block* blocks;
+      WorkerFailure* failure;
+    } context{&filterRange, blocks.data(), &failure};
+    auto item = [](void* AContext, int AIndex) -> bool {
+      auto* c = static_cast<Context*>(AContext);
+      Block& block = c->blocks[AIndex];
+      try {
+        (*c->run)(block.begin, block.end, block.kept);
+        return false;
+      } catch (...) {
+        c->failure->Capture();
+        return true;  // the other chunks may stop early: the pass has failed
+      }
+    };
+    using ItemFunc = bool (*)(void*, int);
+    static_assert(std::is_convertible_v<decltype(item), ItemFunc>);
+    iterator->Iterate(&context, static_cast<int>(blockCount), false,
+                      core::TdxIteratorItemFunc::fromFunction(static_cast<ItemFunc>(item)));
+    failure.Rethrow();
+  } else {
+    size_t kept = before;
+    rtl::ScopeExit pack([this, &kept] { FRecordList.resize(kept); });
+    filterRange(0, before, kept);
   }
   if (FRecordList.size() < before) {
     CheckSelectedCount();

@@ -295,8 +295,12 @@ TEST(RecordList, FilterThatRaisesLeavesAPackedList) {
     return r % 3 != 0;
   });
   EXPECT_THROW(c.DataControllerInfo()->SetFilter(&failing), std::runtime_error);
-  const std::vector<int> list = recordList(*c.DataControllerInfo());
-  for (int r : list) EXPECT_GE(r, 0);
+  // What passed before the failure, then the failing record and the rest,
+  // untested.
+  std::vector<int> expected;
+  for (int r = 0; r < 50; ++r)
+    if (r >= 30 || r % 3 != 0) expected.push_back(r);
+  EXPECT_EQ(recordList(*c.DataControllerInfo()), expected);
   EXPECT_EQ(c.DataControllerInfo()->LockCount(), 0);
   failing.active = false;
   c.Refresh();

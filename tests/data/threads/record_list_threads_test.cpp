@@ -2,7 +2,9 @@
 // single-threaded pass, and a failure on a pool thread reaches the caller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,8 +94,15 @@ TEST_F(RecordListThreads, FailureOnAWorkerReachesTheCallerWithThePackedList) {
   fillRandomRecords(c, 4000, 5);
   CountingFilter filter;
   filter.failAt = 2500;
+  c.DataControllerInfo()->SetMultiThreadedFiltering(true);
   EXPECT_THROW(c.DataControllerInfo()->SetFilter(&filter), std::runtime_error);
-  for (int r : recordList(*c.DataControllerInfo())) EXPECT_GE(r, 0);
+  // Each record at most once and in order; what passed and what was not
+  // tested (the failing record among them) stays.
+  const std::vector<int> list = recordList(*c.DataControllerInfo());
+  EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), std::less_equal<int>()));
+  for (int r : list) EXPECT_GE(r, 0);
+  for (int r = 0; r < 4000; ++r)
+    if (r % 3 != 1 || r == 2500) EXPECT_TRUE(std::binary_search(list.begin(), list.end(), r)) << r;
   EXPECT_EQ(c.DataControllerInfo()->LockCount(), 0);
   c.DataControllerInfo()->SetFilter(nullptr);
 }
