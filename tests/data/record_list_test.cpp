@@ -112,6 +112,42 @@ TEST_P(RecordListSmallOrder, SortsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(RecordList, RecordListSmallOrder, ::testing::ValuesIn(kSmallOrders),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Ties keep the storage order even when the list was sorted by another field
+// before: a sort starts from the storage order. The old order swaps two
+// neighbours that tie, at the list's start or end, which the check for an
+// ascending list meets in its first block, its last block or its tail.
+TEST(RecordList, AResortTiesInStorageOrder) {
+  for (const int count : {40, 97, 1000}) {
+    TestController c(nullptr);
+    c.addItem(data::TcxIntegerValueType::Instance());  // runs of ten equal values
+    c.addItem(data::TcxIntegerValueType::Instance());  // all different
+    c.SetRecordCount(count);
+    for (int r = 0; r < count; ++r) {
+      c.SetValue(r, 0, Variant(r / 10));
+      c.SetValue(r, 1, Variant((r * 7919) % count));
+    }
+    TcxCustomDataControllerInfo& info = *c.DataControllerInfo();
+    for (const int descentAt : {-1, 0, count - 2}) {
+      // The first order: by the second field, or storage order with one
+      // pair swapped.
+      c.BeginUpdate();
+      info.ChangeSorting(field(c, 0), soNone);
+      if (descentAt < 0) info.ChangeSorting(field(c, 1), soDescending);
+      c.EndUpdate();
+      if (descentAt >= 0) {
+        for (int r = 0; r < count; ++r) c.SetValue(r, 1, Variant(r == descentAt ? r + 1 : r == descentAt + 1 ? r - 1 : r));
+        info.ChangeSorting(field(c, 1), soAscending);
+      }
+      c.BeginUpdate();
+      info.ChangeSorting(field(c, 1), soNone);
+      info.ChangeSorting(field(c, 0), soAscending);
+      c.EndUpdate();
+      EXPECT_EQ(recordList(info), referenceOrder(c, {{0, soAscending}}, false, allRecords(count)))
+          << count << " records, descent at " << descentAt;
+    }
+  }
+}
+
 TEST(RecordList, SortingFieldListOperations) {
   TestController c(nullptr);
   fillRandomRecords(c, 50, 3);
