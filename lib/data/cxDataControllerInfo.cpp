@@ -191,6 +191,20 @@ bool ascends(const int* AData, size_t ACount) {
   return true;
 }
 
+// The first position of AValue in the list, or -1; in blocks, as above.
+int positionOf(const int* AData, size_t ACount, int AValue) {
+  constexpr size_t kBlock = 32;
+  size_t i = 0;
+  for (; i + kBlock <= ACount; i += kBlock) {
+    unsigned found = 0;
+    for (size_t k = 0; k < kBlock; ++k) found |= AData[i + k] == AValue ? 1u : 0u;
+    if (found != 0) break;
+  }
+  for (; i < ACount; ++i)
+    if (AData[i] == AValue) return static_cast<int>(i);
+  return -1;
+}
+
 // Runs this short are sorted by insertion before the merging starts.
 constexpr int kMergeSortRun = 24;
 
@@ -2286,10 +2300,7 @@ TcxRowInfo TcxCustomDataControllerInfo::GetRowInfo(int ARowIndex) const {
 }
 
 int TcxCustomDataControllerInfo::GetFilteredIndexByRecordIndex(int ARecordIndex) const {
-  auto scan = [this, ARecordIndex] {
-    const auto it = std::find(FRecordList.begin(), FRecordList.end(), ARecordIndex);
-    return it == FRecordList.end() ? -1 : static_cast<int>(it - FRecordList.begin());
-  };
+  auto scan = [this, ARecordIndex] { return positionOf(FRecordList.data(), FRecordList.size(), ARecordIndex); };
   // Internal records (negative) are listed only while being edited.
   if (ARecordIndex < 0) return scan();
   if (!FPositionsMade) {
