@@ -685,7 +685,6 @@ class TcxCustomDataControllerInfo {
   // Visible rows when grouped: a group index (>= 0) or -(data row + 1).
   std::vector<int> FRows;
   std::vector<int> FRowGroups;  // the group each visible row belongs to
-  std::vector<int> FDataRowToRow;
   TcxRecordListFilter* FFilter = nullptr;
   TcxRecordListFilter* FFindFilter = nullptr;
   TcxCustomDataField* FIncrementalFilterField = nullptr;

@@ -2219,7 +2219,6 @@ void TcxCustomDataControllerInfo::restoreStorageOrder() {
 void TcxCustomDataControllerInfo::rebuildRows() {
   FRows.clear();
   FRowGroups.clear();
-  FDataRowToRow.clear();
   FGroupRows.assign(FDataGroups.size(), -1);
   rebuildGroupParents();
   if (!IsGrouped()) return;
@@ -2234,12 +2233,10 @@ void TcxCustomDataControllerInfo::rebuildRows() {
     FGroupRows[g] = static_cast<int>(FRows.size());
     FRows.push_back(static_cast<int>(g));
     FRowGroups.push_back(static_cast<int>(g));
-    // The data row map is made by the first group that shows its rows: a
-    // grid of collapsed groups over a million records needs none.
-    if (group.Level == deepest && group.Expanded && FDataRowToRow.empty()) FDataRowToRow.assign(FRecordList.size(), -1);
+    // An open group of the deepest level shows its data rows right after
+    // its own row (GetRowIndexByRecordIndex counts on it).
     if (group.Level == deepest && group.Expanded)
       for (int d = group.BeginRecordListIndex; d <= group.EndRecordListIndex; ++d) {
-        FDataRowToRow[static_cast<size_t>(d)] = static_cast<int>(FRows.size());
         FRows.push_back(-(d + 1));
         FRowGroups.push_back(static_cast<int>(g));
       }
@@ -2326,8 +2323,14 @@ int TcxCustomDataControllerInfo::GetFilteredIndexByRecordIndex(int ARecordIndex)
 int TcxCustomDataControllerInfo::GetRowIndexByRecordIndex(int ARecordIndex) const {
   const int position = GetFilteredIndexByRecordIndex(ARecordIndex);
   if (position < 0 || !IsGrouped()) return position;
-  // Empty while no data row shows (see rebuildRows).
-  return static_cast<size_t>(position) < FDataRowToRow.size() ? FDataRowToRow[static_cast<size_t>(position)] : -1;
+  // A data row shows when its group of the deepest level shows its row and
+  // is open; its rows follow that row in list order (see rebuildRows).
+  const int group = FindDataGroup(position);
+  if (group < 0 || static_cast<size_t>(group) >= FGroupRows.size()) return -1;
+  const TcxDataGroupInfo& info = FDataGroups[static_cast<size_t>(group)];
+  const int groupRow = FGroupRows[static_cast<size_t>(group)];
+  if (groupRow < 0 || !info.Expanded || info.Level != static_cast<int>(FGroupingFieldList.size()) - 1) return -1;
+  return groupRow + 1 + (position - info.BeginRecordListIndex);
 }
 
 // --- focus and selection -------------------------------------------------------------------------

@@ -101,8 +101,11 @@ TEST_F(RecordListThreads, FailureOnAWorkerReachesTheCallerWithThePackedList) {
   const std::vector<int> list = recordList(*c.DataControllerInfo());
   EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), std::less_equal<int>()));
   for (int r : list) EXPECT_GE(r, 0);
-  for (int r = 0; r < 4000; ++r)
-    if (r % 3 != 1 || r == 2500) EXPECT_TRUE(std::binary_search(list.begin(), list.end(), r)) << r;
+  for (int r = 0; r < 4000; ++r) {
+    if (r % 3 != 1 || r == 2500) {
+      EXPECT_TRUE(std::binary_search(list.begin(), list.end(), r)) << r;
+    }
+  }
   EXPECT_EQ(c.DataControllerInfo()->LockCount(), 0);
   c.DataControllerInfo()->SetFilter(nullptr);
 }
