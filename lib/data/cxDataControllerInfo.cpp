@@ -1105,13 +1105,13 @@ void TcxCustomDataControllerInfo::DoFilter() {
                         (!criteria || FFilter->SupportsMultiThreading()) &&
                         (!findPanel || FFindFilter->SupportsMultiThreading());
   if (threaded) {
-    // The list in blocks, each tested and packed by one worker: only the
-    // entries that stay move afterwards. Packed even when a test raises: a
-    // half-filtered list must not survive.
+    // The list in a block per worker, each tested and packed by its worker:
+    // only the entries that stay move afterwards. Packed even when a test
+    // raises: a half-filtered list must not survive.
     struct Block {
       size_t begin, end, kept;
     };
-    const size_t blockCount = std::min(before, static_cast<size_t>(core::dxMaxUserWorkItems));
+    const size_t blockCount = std::min(before, static_cast<size_t>(std::max(1, iterator->ThreadCount())));
     std::vector<Block> blocks(blockCount);
     for (size_t b = 0; b < blockCount; ++b) {
       blocks[b].begin = before * b / blockCount;
