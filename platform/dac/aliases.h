@@ -1,6 +1,8 @@
 #pragma once
 // databases.ini: one section per alias naming its driver and settings, and
-// the [Login] defaults the program reads. An alias with no section names the
+// the [Login] defaults the program reads. With a databases file set, an alias
+// needs its section there (connecting to an unlisted one is an error naming
+// the alias and the file); only without any file does an alias name the
 // embedded database in the user's data folder.
 #include "platform/dac/driver.h"
 #include "platform/rtl/types.h"
