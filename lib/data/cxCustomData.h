@@ -1294,6 +1294,8 @@ class TcxCustomDataController : public TPersistent {
   bool FFilterChangedFlag = false;
   bool FFocusedSelected = true;
   bool FInCancel = false;
+  // Set while a focus change asks CanFocusedRowChanging: a cancel then
+  // leaves the focus to that change.
   bool FInCanFocusedRowChanging = false;
   bool FInLoadStorage = false;
   bool FInNotifyControl = false;
@@ -1348,9 +1350,6 @@ class TcxCustomDataController : public TPersistent {
   bool InCancel() const { return FInCancel; }
   int SavedInternalRecordIndex() const { return FSavedInternalRecordIndex; }
   void SetSavedInternalRecordIndex(int AValue) { FSavedInternalRecordIndex = AValue; }
-  // Set while a focus change asks CanFocusedRowChanging: a cancel then
-  // leaves the focus to that change.
-  bool InCanFocusedRowChanging() const { return FInCanFocusedRowChanging; }
   void SetSortingChangedFlag() { FSortingChangedFlag = true; }
   void SetGroupingChangedFlag() { FGroupingChangedFlag = true; }
   void SetFilterChangedFlag() { FFilterChangedFlag = true; }
