@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "lib/core/cxFormats.h"
+#include "lib/data/cxDataFilter.h"
+#include "lib/data/cxDataGroups.h"
 #include "lib/data/cxDataStrs.h"
 #include "lib/data/cxDataSummary.h"
 #include "lib/data/cxCustomData_scopes.h"
@@ -106,19 +108,35 @@ TcxDataControllerParts TcxDataControllerParts::Default() {
   parts.DataControllerInfo = [](TcxCustomDataController* c) {
     return std::make_unique<TcxCustomDataControllerInfo>(c);
   };
+  parts.Groups = [](TcxCustomDataController* c) {
+    return std::unique_ptr<TcxDataControllerGroups, TcxDataSummaryDeleter>(new TcxDataControllerGroups(c));
+  };
+  parts.FilterCriteria = [](TcxCustomDataController* c) { return std::make_unique<TcxDataFilterCriteria>(c); };
+  parts.Search = [](TcxCustomDataController* c) { return std::make_unique<TcxDataControllerSearch>(c); };
+  parts.Summary = [](TcxCustomDataController* c) {
+    return std::unique_ptr<TcxDataSummary, TcxDataSummaryDeleter>(new TcxDataSummary(c));
+  };
   return parts;
 }
 
 TcxCustomDataController::TcxCustomDataController(TComponent* AOwner, const TcxDataControllerParts& AParts)
-    : FOwner(AOwner) {
+    : FOwner(AOwner), FParts(AParts) {
+  // A descendant that replaces some parts keeps the base classes of the others.
+  const TcxDataControllerParts defaults = TcxDataControllerParts::Default();
+  if (!FParts.DataProvider) FParts.DataProvider = defaults.DataProvider;
+  if (!FParts.DataControllerInfo) FParts.DataControllerInfo = defaults.DataControllerInfo;
+  if (!FParts.Groups) FParts.Groups = defaults.Groups;
+  if (!FParts.FilterCriteria) FParts.FilterCriteria = defaults.FilterCriteria;
+  if (!FParts.Search) FParts.Search = defaults.Search;
+  if (!FParts.Summary) FParts.Summary = defaults.Summary;
   FFocusedSelected = true;
   FOptions = cxDataControllerDefaultOptions;
   FDataStorage = std::make_unique<TcxDataStorage>();
   FFields = std::make_unique<TcxCustomDataFieldList>(this);
   // The groups, filters, search, summary and multithreading options join
   // here, in this order, as they are built.
-  FProvider = AParts.DataProvider(this);
-  FDataControllerInfo = AParts.DataControllerInfo(this);
+  FProvider = FParts.DataProvider(this);
+  FDataControllerInfo = FParts.DataControllerInfo(this);
   FMasterRecordIndex = -1;
   FBookmarkRecordIndex = -1;
   FNearestRecordIndex = -1;
@@ -403,13 +421,20 @@ void TcxCustomDataController::SortingBySummaryChanged() {
 
 void TcxCustomDataController::CheckMode(bool& AGridMode) {
   const bool wasGridMode = AGridMode;
-  // Grouping makes the dataset provider load every record; no grouping yet.
-  FProvider->SetLoadAllNeeded(false);
+  // Groups need every record: a dataset provider leaves its window while an
+  // item is grouped.
+  FProvider->SetLoadAllNeeded(GetGroupingItemCount() > 0);
   AGridMode = IsGridMode();
   if (AGridMode != wasGridMode) {
     RestructData();
     FChanges += dccGridMode;
   }
+}
+
+void TcxCustomDataController::CorrectPrevSelectionChangedInfo() {
+  if (FPrevSelectionChangedInfo.SelectedCount != 1) return;
+  FPrevSelectionChangedInfo.SelectedCount = GetSelectedCount();
+  FPrevSelectionChangedInfo.RowIndex = FPrevSelectionChangedInfo.SelectedCount == 1 ? GetSelectedRowIndex(0) : -1;
 }
 
 void TcxCustomDataController::ForwardInfoChanges(TcxDataControllerInfoChanges AInfoChanges) {

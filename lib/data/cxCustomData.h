@@ -810,6 +810,13 @@ struct TcxDataSummaryDeleter {
 struct TcxDataControllerParts {
   std::function<std::unique_ptr<TcxCustomDataProvider>(TcxCustomDataController*)> DataProvider;
   std::function<std::unique_ptr<TcxCustomDataControllerInfo>(TcxCustomDataController*)> DataControllerInfo;
+  // The parts made on first use: the grouping interface, the filter (and
+  // every further filter CreateFilter makes), the incremental search and the
+  // summary. Each gets the controller as its owner.
+  std::function<std::unique_ptr<TcxDataControllerGroups, TcxDataSummaryDeleter>(TcxCustomDataController*)> Groups;
+  std::function<std::unique_ptr<TcxDataFilterCriteria>(TcxCustomDataController*)> FilterCriteria;
+  std::function<std::unique_ptr<TcxDataControllerSearch>(TcxCustomDataController*)> Search;
+  std::function<std::unique_ptr<TcxDataSummary, TcxDataSummaryDeleter>(TcxCustomDataController*)> Summary;
   // The base classes.
   static TcxDataControllerParts Default();
 };
@@ -903,6 +910,11 @@ class TcxCustomDataController : public TPersistent {
   void CheckMode(bool& AGridMode);  // AGridMode: the record list's remembered answer
   // Called by the record list at the end of each rebuild.
   void ForwardInfoChanges(TcxDataControllerInfoChanges AInfoChanges);
+  // After the rows moved under a single selected row (a rebuild, a filter, a
+  // grid-mode window that scrolled): the row noted as last selected is read
+  // again from the selection, so that the next selection change repaints
+  // the row that shows it now.
+  void CorrectPrevSelectionChangedInfo();
   bool InNotifyControl() const { return FInNotifyControl; }
   bool LoadedStorage() const { return FLoadedStorage; }
 
@@ -976,13 +988,20 @@ class TcxCustomDataController : public TPersistent {
   virtual rtl::Variant GetInternalRecordId(int ARecordIndex, const std::vector<TcxCustomDataField*>& AKeyFields) const;
   virtual rtl::Variant GetRecordId(int ARecordIndex) const;
   virtual std::vector<TcxCustomDataField*> GetKeyFields() const { return {}; }
+  // A group row shows the item grouped at its level, whichever item is asked;
+  // other rows (and the new-item record's) the record's value of the item.
   rtl::Variant GetRowValue(const TcxRowInfo& ARowInfo, int AItemIndex) const;
   rtl::String GetRowDisplayText(const TcxRowInfo& ARowInfo, int AItemIndex) const;
+  // The value and text of the item grouped at the group row's level, read
+  // from the row's record.
+  virtual rtl::Variant GetGroupRowValue(const TcxRowInfo& ARowInfo) const;
+  virtual rtl::String GetGroupRowDisplayText(const TcxRowInfo& ARowInfo) const;
   virtual rtl::Variant GetRowId(int ARowIndex) const { return rtl::Variant(ARowIndex); }
   virtual rtl::Variant GetGroupValue(int ARecordIndex, TcxCustomDataField* AField) const {
     return GetInternalValue(ARecordIndex, AField);
   }
-  // One value per grouping item (none until grouping exists).
+  // One value per grouping level, of the item grouped there; all Null (and
+  // false) for a record index outside the records.
   virtual bool GetGroupValues(int ARecordIndex, std::vector<rtl::Variant>& AValues) const;
   // Accepts the records, the new-item record, the provider's saved copy and
   // the record a group locate keeps; raises "RecordIndex out of range" else.
@@ -1275,6 +1294,9 @@ class TcxCustomDataController : public TPersistent {
   bool FFilterChangedFlag = false;
   bool FFocusedSelected = true;
   bool FInCancel = false;
+  // Set while a focus change asks CanFocusedRowChanging: a cancel then
+  // leaves the focus to that change.
+  bool FInCanFocusedRowChanging = false;
   bool FInLoadStorage = false;
   bool FInNotifyControl = false;
   bool FInOnSortingChanged = false;
@@ -1295,6 +1317,7 @@ class TcxCustomDataController : public TPersistent {
   TComponent* FOwner;
   TcxDataSelectionChangedInfo FPrevSelectionChangedInfo, FSelectionChangedInfo;
   std::unique_ptr<TcxCustomDataProvider> FProvider;
+  TcxDataControllerParts FParts;
   TcxCustomDataField* FRecordHandlesField = nullptr;
   int FSavedInternalRecordIndex = 0;
   int FSaveObjectLockCount = 0;

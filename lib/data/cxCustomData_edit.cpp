@@ -105,8 +105,9 @@ void TcxCustomDataController::Cancel() {
   const int row = GetFocusedRowIndex();
   if (FProvider->IsEditing()) FProvider->Cancel();
   // A cancelled insert takes its row away: the focus stays at the same
-  // place, or on the last row when that place has gone.
-  if (row == -1 || FNewItemRowFocused) return;
+  // place, or on the last row when that place has gone. A focus change that
+  // is asking whether it may go on moves the focus itself.
+  if (row == -1 || FNewItemRowFocused || FInCanFocusedRowChanging) return;
   FDataControllerInfo->CheckUpdate();
   ChangeFocusedRowIndex(std::min(row, GetRowCount() - 1));
 }
@@ -155,9 +156,9 @@ void TcxCustomDataController::SetNewItemRowFocused(bool AValue) {
   if (FNewItemRowFocused == AValue) return;
   {
     UpdateScope update(*this);
-    // Leaving the row does not post here: while a new record is typed the
-    // record list shows it as a row of its own, and focusing that row leaves
-    // the new-item row without ending the insert.
+    // Leaving the row ends what was typed into it (a focus change that
+    // leaves it only resets the flag: ResetNewItemRowFocused).
+    if (!AValue && !IsDestroying()) Post();
     FNewItemRowFocused = AValue;
     if (AValue)
       FDataControllerInfo->FocusNewItemRecord(GetNewItemRecordIndex());

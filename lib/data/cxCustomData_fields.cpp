@@ -458,17 +458,37 @@ Variant TcxCustomDataController::GetRecordId(int ARecordIndex) const {
   return rtl::Null();
 }
 
+namespace {
+bool isGroupRow(const TcxCustomDataController& AController, const TcxRowInfo& ARowInfo) {
+  return ARowInfo.Level < AController.GetGroupingItemCount() && !AController.IsNewItemRecord(ARowInfo.RecordIndex);
+}
+}  // namespace
+
 Variant TcxCustomDataController::GetRowValue(const TcxRowInfo& ARowInfo, int AItemIndex) const {
+  if (isGroupRow(*this, ARowInfo)) return GetGroupRowValue(ARowInfo);
   return GetValue(ARowInfo.RecordIndex, AItemIndex);
 }
 
 String TcxCustomDataController::GetRowDisplayText(const TcxRowInfo& ARowInfo, int AItemIndex) const {
+  if (isGroupRow(*this, ARowInfo)) return GetGroupRowDisplayText(ARowInfo);
   return GetDisplayText(ARowInfo.RecordIndex, AItemIndex);
 }
 
+Variant TcxCustomDataController::GetGroupRowValue(const TcxRowInfo& ARowInfo) const {
+  return GetValue(ARowInfo.RecordIndex, GetGroupingItemIndex(ARowInfo.Level));
+}
+
+String TcxCustomDataController::GetGroupRowDisplayText(const TcxRowInfo& ARowInfo) const {
+  return GetDisplayText(ARowInfo.RecordIndex, GetGroupingItemIndex(ARowInfo.Level));
+}
+
 bool TcxCustomDataController::GetGroupValues(int ARecordIndex, std::vector<Variant>& AValues) const {
-  AValues.clear();
-  return ARecordIndex >= 0 && ARecordIndex < GetRecordCount();
+  const int levels = GetGroupingItemCount();
+  AValues.assign(static_cast<size_t>(levels), rtl::Null());
+  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) return false;
+  for (int level = 0; level < levels; ++level)
+    AValues[static_cast<size_t>(level)] = GetGroupValue(ARecordIndex, GetItemField(GetGroupingItemIndex(level)));
+  return true;
 }
 
 // --- records ---------------------------------------------------------------------------------------

@@ -325,28 +325,32 @@ void TcxCustomDataProvider::InsertingRecord(bool AIsAppending) {
 void TcxCustomDataProvider::DoInsertingRecord(bool AIsAppending) {
   TcxCustomDataController* c = FDataController;
   std::vector<Variant> groupValues;
+  // Without a reference record there is no group to join: nothing is given.
+  auto readGroupValues = [c, &groupValues](int AReference) {
+    if (!c->GetGroupValues(AReference, groupValues)) groupValues.clear();
+  };
   if (c->UseNewItemRowForEditing()) {
     int reference = c->GetFocusedRecordIndex();
     if (reference == -1 && c->GetRowCount() > 0) reference = c->GetRowInfo(0).RecordIndex;
-    c->GetGroupValues(reference, groupValues);
+    readGroupValues(reference);
     FEditingRecordIndex = c->GetNewItemRecordIndex();
     c->SetNewItemRowFocused(true);
   } else {
     if (!AIsAppending) c->ClearSelection();
     if (IsGridMode()) {
       const int reference = c->GetFocusedRecordIndex();
-      c->GetGroupValues(reference, groupValues);
+      readGroupValues(reference);
       FEditingRecordIndex = reference;
     } else if (AIsAppending) {
       const int reference = c->GetRecordCount() - 1;
-      c->GetGroupValues(reference, groupValues);
+      readGroupValues(reference);
       FEditingRecordIndex = c->AppendRecord();
       FEditingRecordIndex1 = reference;
     } else {
       const int focused = c->GetFocusedRowIndex();
       const int reference = focused != -1 ? c->GetRowInfo(focused).RecordIndex : 0;
       // Read before the insertion moves the reference record.
-      c->GetGroupValues(reference, groupValues);
+      readGroupValues(reference);
       FEditingRecordIndex = c->InsertRecord(reference);
       const bool shifted = reference >= FEditingRecordIndex && reference < c->GetRecordCount() - 1;
       FEditingRecordIndex2 = reference + (shifted ? 1 : 0);
@@ -359,9 +363,15 @@ void TcxCustomDataProvider::DoInsertingRecord(bool AIsAppending) {
 
 void TcxCustomDataProvider::DoInitInsertingRecord(int AInsertingRecordIndex,
                                                   const std::vector<Variant>& AGroupValues) {
-  // Grouping levels hand their values to the new record here once grouping
-  // exists (dcoAssignGroupingValues).
-  FDataController->DoNewRecord(AInsertingRecordIndex);
+  // The new record joins the group it was started in: each level's value
+  // goes to the item grouped there.
+  TcxCustomDataController* c = FDataController;
+  const int levels = std::min(c->GetGroupingItemCount(), static_cast<int>(AGroupValues.size()));
+  if (levels > 0 && c->GetAssignGroupingValuesSetting())
+    for (int level = 0; level < levels; ++level)
+      AssignItemValue(AInsertingRecordIndex, c->GetItemField(c->GetGroupingItemIndex(level)),
+                      AGroupValues[static_cast<size_t>(level)]);
+  c->DoNewRecord(AInsertingRecordIndex);
 }
 
 void TcxCustomDataProvider::DoUpdateData() {

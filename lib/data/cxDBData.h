@@ -644,7 +644,16 @@ class TcxDBDataController : public TcxCustomDataController {
 
  public:
   explicit TcxDBDataController(rtl::TComponent* AOwner);
+  // The dataset provider and the dataset filter criteria on top of the base
+  // parts; a descendant starts from these when it replaces other parts (its
+  // filter criteria must derive from TcxDBDataFilterCriteria).
+  static TcxDataControllerParts DefaultParts();
   ~TcxDBDataController() override;
+
+ protected:
+  TcxDBDataController(rtl::TComponent* AOwner, const TcxDataControllerParts& AParts);
+
+ public:
   void Assign(rtl::TPersistent* Source) override;
 
   TcxDBDataProvider* Provider() const { return static_cast<TcxDBDataProvider*>(TcxCustomDataController::Provider()); }
@@ -721,7 +730,6 @@ class TcxDBDataController : public TcxCustomDataController {
   void CorrectAfterDelete(int ARecordIndex) override;
   void RemoveNotification(rtl::TComponent* AComponent) override;
   bool LockOnAfterSummary() const override;
-  std::unique_ptr<TcxDataFilterCriteria> CreateFilter() override;
   void DoUpdateRecord(int ARecordIndex);
   void UpdateEditingRecord();
   int GetDataRowCount() const;

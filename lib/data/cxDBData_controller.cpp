@@ -18,16 +18,19 @@ using rtl::String;
 using rtl::Variant;
 
 // --- construction -------------------------------------------------------------------------------
-namespace {
-TcxDataControllerParts dbControllerParts() {
+TcxDataControllerParts TcxDBDataController::DefaultParts() {
   TcxDataControllerParts parts = TcxDataControllerParts::Default();
   parts.DataProvider = [](TcxCustomDataController* c) { return std::make_unique<TcxDBDataProvider>(c); };
+  parts.FilterCriteria = [](TcxCustomDataController* c) {
+    return std::make_unique<TcxDBDataFilterCriteria>(c);
+  };
   return parts;
 }
-}  // namespace
 
-TcxDBDataController::TcxDBDataController(rtl::TComponent* AOwner)
-    : TcxCustomDataController(AOwner, dbControllerParts()) {
+TcxDBDataController::TcxDBDataController(rtl::TComponent* AOwner) : TcxDBDataController(AOwner, DefaultParts()) {}
+
+TcxDBDataController::TcxDBDataController(rtl::TComponent* AOwner, const TcxDataControllerParts& AParts)
+    : TcxCustomDataController(AOwner, AParts) {
   FDataModeController = std::make_unique<TcxDBDataModeController>(this);
 }
 
@@ -48,10 +51,6 @@ void TcxDBDataController::Assign(rtl::TPersistent* Source) {
 
 std::unique_ptr<TcxCustomDataField> TcxDBDataController::CreateField() {
   return std::make_unique<TcxDBDataField>(Fields());
-}
-
-std::unique_ptr<TcxDataFilterCriteria> TcxDBDataController::CreateFilter() {
-  return std::make_unique<TcxDBDataFilterCriteria>(this);
 }
 
 void TcxDBDataController::SetDataSource(db::TDataSource* AValue) {
@@ -435,6 +434,7 @@ void TcxDBDataController::InternalGotoBookmark() {
     return;
   }
   if (DataSet() != nullptr && !FBookmark.empty()) DataSet()->GotoBookmark(FBookmark);
+  CorrectPrevSelectionChangedInfo();
 }
 
 bool TcxDBDataController::InternalCheckBookmark(int ADeletedRecordIndex) {
@@ -599,7 +599,10 @@ bool TcxDBDataProvider::DoLocate(const String& ASubText, bool AForward, bool ANe
       if (stop) break;
     }
   }
-  if (found) c->Change({dccLayout});
+  if (found) {
+    c->CorrectPrevSelectionChangedInfo();
+    c->Change({dccLayout});
+  }
   c->SyncMasterPos();
   return found;
 }
@@ -760,7 +763,10 @@ void TcxDBDataFilterCriteria::Assign(rtl::TPersistent* ASource) {
 
 void TcxDBDataFilterCriteria::AssignEvents(rtl::TPersistent* ASource) {
   TcxDataFilterCriteria::AssignEvents(ASource);
-  if (auto* source = dynamic_cast<TcxDBDataFilterCriteria*>(ASource)) FOnBeforeChange = source->FOnBeforeChange;
+  if (auto* source = dynamic_cast<TcxDBDataFilterCriteria*>(ASource)) {
+    FOnBeforeChange = source->FOnBeforeChange;
+    FOnFormatFilterTextValue = source->FOnFormatFilterTextValue;
+  }
 }
 
 }  // namespace data

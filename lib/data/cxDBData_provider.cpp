@@ -339,6 +339,8 @@ void TcxDBDataProvider::Scroll(int ADistance) {
   else
     GetDataSet()->MoveBy(FDataLink->RecordCount() - active - 1 + ADistance);
   TcxDBDataController* c = GetDataController();
+  // The selected record moved to another row of the window.
+  c->CorrectPrevSelectionChangedInfo();
   c->SyncSelected(true);
 }
 

@@ -289,7 +289,10 @@ bool TcxCustomDataController::ChangeFocusedRowIndex(int ARowIndex) {
   // that freed this controller stops the move here.
   if (otherRow && FProvider->IsSyncMode() && !FProvider->IsInserting() && !CheckMasterBrowseMode()) return false;
   if (otherRow) CheckDetailsBrowseMode();
-  if (!CanFocusedRowChanging(ARowIndex)) return false;
+  {
+    rtl::ScopedValue<bool> asking(FInCanFocusedRowChanging, true);
+    if (!CanFocusedRowChanging(ARowIndex)) return false;
+  }
   FDataControllerInfo->ChangeFocusedRowIndex(ARowIndex);
   if (GetFocusedRowIndex() != focusedRow || GetFocusedRecordIndex() != focusedRecord) CheckDataSetCurrent();
   if (!otherRow) return true;
@@ -327,7 +330,7 @@ void TcxCustomDataController::FullCollapse() {
 
 // --- incremental search ---------------------------------------------------------------------------
 TcxDataControllerSearch* TcxCustomDataController::Search() {
-  if (!FSearch) FSearch = std::make_unique<TcxDataControllerSearch>(this);
+  if (!FSearch) FSearch = FParts.Search(this);
   return FSearch.get();
 }
 

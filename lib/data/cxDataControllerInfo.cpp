@@ -916,7 +916,7 @@ struct TcxCustomDataControllerInfo::SortKeys {
       case Values:
         if (c.isText[a] && c.isText[b])
           return c.caseKeys.Count() != 0 ? c.caseKeys.Compare(a, b) : info->StringCompare(c.texts[a], c.texts[b]);
-        return VarCompare(c.values[a], c.values[b]);
+        return VarSortCompare(c.values[a], c.values[b]);
       default:
         return info->CompareByField((*list)[a], (*list)[b], c.field, dccmSorting);
     }
@@ -1006,6 +1006,9 @@ void TcxCustomDataControllerInfo::Update() {
     // The engine reads the group summaries just calculated.
     if ((ordering || summary) && IsGrouped() && IsSortingBySummary()) DoSortBySummary();
   }
+  // A single selected row may sit on another row now.
+  if (!(FChanges * TcxDataControllerInfoChanges{dcicLoad, dcicSorting, dcicExpanding}).empty())
+    FDataController->CorrectPrevSelectionChangedInfo();
   ForwardChanges();
 }
 
@@ -1245,7 +1248,7 @@ int TcxCustomDataControllerInfo::CompareByField(int ARecordIndex1, int ARecordIn
       return result;
     }
     if (rtl::VarIsStr(v1) && rtl::VarIsStr(v2)) return StringCompare(rtl::VarToStr(v1), rtl::VarToStr(v2));
-    return VarCompare(v1, v2);
+    return VarSortCompare(v1, v2);
   }
   TcxValueDef* valueDef = AField->GetValueDef();
   if (dc.IsProviderMode()) return dc.Provider()->NativeCompare(ARecordIndex1, ARecordIndex2, AField);
@@ -2336,8 +2339,12 @@ int TcxCustomDataControllerInfo::GetRowIndexByRecordIndex(int ARecordIndex) cons
 // --- focus and selection -------------------------------------------------------------------------
 void TcxCustomDataControllerInfo::ChangeFocusedRowIndex(int ARowIndex) {
   if (ARowIndex < -1 || ARowIndex >= GetRowCount()) rowIndexError();
+  // Focusing a row leaves the new-item row without posting (a view that
+  // leaves it on purpose calls SetNewItemRowFocused, which posts). No row is
+  // focused while the new-item row is: focusing none changes nothing.
   if (FDataController->NewItemRowFocused()) {
-    FDataController->SetNewItemRowFocused(false);
+    if (ARowIndex == -1) return;
+    FDataController->ResetNewItemRowFocused();
     FFocusingInfo.Changed = true;
   }
   if (ARowIndex == FFocusingInfo.RowIndex && !FFocusingInfo.Changed) return;

@@ -681,14 +681,13 @@ void TcxCustomDataController::RemoveFieldFromFilters(TcxCustomDataField* AField)
   if (FFindFilterCriteria) FFindFilterCriteria->RemoveField(AField);
 }
 
-std::unique_ptr<TcxDataFilterCriteria> TcxCustomDataController::CreateFilter() {
-  return std::make_unique<TcxDataFilterCriteria>(this);
-}
+std::unique_ptr<TcxDataFilterCriteria> TcxCustomDataController::CreateFilter() { return FParts.FilterCriteria(this); }
 
 void TcxCustomDataController::FilterChanged() {
   SetCheckFocusingAfterFilterNeeded();
   if (IsEditing()) Cancel();
   Refresh();
+  CorrectPrevSelectionChangedInfo();
 }
 
 void TcxCustomDataController::FindFilterChanged() {

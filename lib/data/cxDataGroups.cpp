@@ -14,7 +14,7 @@ using rtl::Variant;
 void TcxDataSummaryDeleter::operator()(TcxDataControllerGroups* AObject) const { delete AObject; }
 
 TcxDataControllerGroups* TcxCustomDataController::Groups() {
-  if (!FGroups) FGroups.reset(new TcxDataControllerGroups(this));
+  if (!FGroups) FGroups = FParts.Groups(this);
   return FGroups.get();
 }
 

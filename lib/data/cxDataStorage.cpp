@@ -529,7 +529,9 @@ CX_VALUE_TYPE_INSTANCE(TcxVariantValueType, u"Variant")
 int TcxVariantValueType::CompareValues(TcxPreparedValue p1, TcxPreparedValue p2) const {
   int result;
   if (compareEmpty(p1, p2, result)) return result;
-  return VarCompare(*static_cast<const Variant*>(p1), *static_cast<const Variant*>(p2));
+  // Records are sorted and grouped by this: values of kinds that cannot be
+  // compared still order consistently.
+  return VarSortCompare(*static_cast<const Variant*>(p1), *static_cast<const Variant*>(p2));
 }
 void TcxVariantValueType::FreeBuffer(TcxDataPtr slot) const { take<Variant>(slot); }
 int TcxVariantValueType::GetDataSize() const { return kRefSize; }

@@ -25,7 +25,7 @@ void TcxDataSummaryDeleter::operator()(TcxDataSummary* AObject) const { delete A
 
 // --- the controller's side ---------------------------------------------------------------------
 TcxDataSummary* TcxCustomDataController::Summary() {
-  if (!FSummary) FSummary.reset(new TcxDataSummary(this));
+  if (!FSummary) FSummary = FParts.Summary(this);
   return FSummary.get();
 }
 

@@ -43,7 +43,44 @@ bool arrayItem(const Variant& array, Integer index, Variant& item) {
   return true;
 }
 
-int compareArrays(const Variant& a, const Variant& b) {
+// Where two values of different kinds cannot be ordered, their kinds are:
+// Booleans, numbers, dates, texts, anything else.
+int kindRank(TVarType type) {
+  switch (type) {
+    case rtl::varBoolean: return 0;
+    case rtl::varSmallint:
+    case rtl::varInteger:
+    case rtl::varSingle:
+    case rtl::varDouble:
+    case rtl::varCurrency:
+    case rtl::varShortInt:
+    case rtl::varByte:
+    case rtl::varWord:
+    case rtl::varLongWord:
+    case rtl::varInt64:
+    case rtl::varUInt64: return 1;
+    case rtl::varDate: return 2;
+    case rtl::varOleStr:
+    case rtl::varString:
+    case rtl::varUString: return 3;
+    default:
+      if (type == rtl::VarFMTBcd()) return 1;
+      if (type == rtl::VarSQLTimeStamp()) return 2;
+      return 4;
+  }
+}
+
+int compareKinds(const Variant& a, const Variant& b) {
+  const TVarType typeA = VarBaseType(a) & rtl::varTypeMask, typeB = VarBaseType(b) & rtl::varTypeMask;
+  const int rankA = kindRank(typeA), rankB = kindRank(typeB);
+  if (rankA != rankB) return rankA < rankB ? -1 : 1;
+  return typeA == typeB ? 0 : (typeA < typeB ? -1 : 1);
+}
+
+// VarCompare (AOrdered false) or the total order of sorting (true).
+int compareVariants(const Variant& a, const Variant& b, bool AOrdered);
+
+int compareArrays(const Variant& a, const Variant& b, bool AOrdered) {
   const bool aIsArray = rtl::VarIsArray(a), bIsArray = rtl::VarIsArray(b);
   if (!bIsArray) return 1;
   if (!aIsArray) return -1;
@@ -58,13 +95,34 @@ int compareArrays(const Variant& a, const Variant& b) {
   Variant itemA, itemB;
   for (Int64 i = 0; i <= highA; ++i) {
     // Arrays whose low bound is above 0 have no item 0: such an array is
-    // not comparable, which gives -1 as for other such values.
-    if (!arrayItem(a, static_cast<Integer>(i), itemA) || !arrayItem(b, static_cast<Integer>(i), itemB))
-      return -1;
-    const int r = VarCompare(itemA, itemB);
+    // not comparable, which gives -1 as for other such values (sorting puts
+    // the lower low bound first).
+    const bool hasA = arrayItem(a, static_cast<Integer>(i), itemA);
+    const bool hasB = arrayItem(b, static_cast<Integer>(i), itemB);
+    if (!hasA || !hasB) {
+      if (!AOrdered) return -1;
+      const Integer lowA = rtl::VarArrayLowBound(a, 1), lowB = rtl::VarArrayLowBound(b, 1);
+      if (lowA != lowB) return lowA < lowB ? -1 : 1;
+      continue;
+    }
+    const int r = compareVariants(itemA, itemB, AOrdered);
     if (r != 0) return r;
   }
   return 0;
+}
+
+int compareVariants(const Variant& a, const Variant& b, bool AOrdered) {
+  try {
+    if (rtl::VarIsArray(a) || rtl::VarIsArray(b)) return compareArrays(a, b, AOrdered);
+    if (rtl::VarIsEmpty(a)) return rtl::VarIsEmpty(b) ? 0 : -1;
+    if (rtl::VarIsEmpty(b)) return 1;
+    if (a == b) return 0;
+    if (rtl::VarIsNull(a)) return -1;
+    if (rtl::VarIsNull(b)) return 1;
+    return a < b ? -1 : 1;
+  } catch (const rtl::EVariantError&) {
+    return AOrdered ? compareKinds(a, b) : -1;
+  }
 }
 
 void writeTag(TStream* stream, TValueType tag) { stream->WriteByte(static_cast<Byte>(tag)); }
@@ -239,19 +297,9 @@ void readVariant(TStream* stream, Variant& v, int depth) {
 
 TVarType VarBaseType(const Variant& v) { return rtl::VarIsByRef(v) ? derefType(v) : rtl::VarType(v); }
 
-int VarCompare(const Variant& a, const Variant& b) {
-  try {
-    if (rtl::VarIsArray(a) || rtl::VarIsArray(b)) return compareArrays(a, b);
-    if (rtl::VarIsEmpty(a)) return rtl::VarIsEmpty(b) ? 0 : -1;
-    if (rtl::VarIsEmpty(b)) return 1;
-    if (a == b) return 0;
-    if (rtl::VarIsNull(a)) return -1;
-    if (rtl::VarIsNull(b)) return 1;
-    return a < b ? -1 : 1;
-  } catch (const rtl::EVariantError&) {
-    return -1;
-  }
-}
+int VarCompare(const Variant& a, const Variant& b) { return compareVariants(a, b, false); }
+
+int VarSortCompare(const Variant& a, const Variant& b) { return compareVariants(a, b, true); }
 
 bool VarEqualsExact(const Variant& a, const Variant& b) {
   if (rtl::VarIsNull(a) || rtl::VarIsNull(b) ||

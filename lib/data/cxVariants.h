@@ -30,6 +30,11 @@ using AnsiString = std::string;
 // that rely on one).
 int VarCompare(const Variant& a, const Variant& b);
 inline bool VarEquals(const Variant& a, const Variant& b) { return VarCompare(a, b) == 0; }
+// VarCompare for sorting and grouping: where the platform cannot compare two
+// values (a number against a text that is no number), their kinds decide
+// (Booleans, numbers, dates, texts, the rest), so that equal values stay
+// together. Values VarCompare can order come out as it orders them.
+int VarSortCompare(const Variant& a, const Variant& b);
 // As VarEquals, except that a Boolean equals only the texts "True"/"False"
 // (and another Boolean), never the number 1.
 bool VarEqualsExact(const Variant& a, const Variant& b);

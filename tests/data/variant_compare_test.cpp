@@ -70,6 +70,50 @@ TEST(VarCompare, ArraysAreReadFromIndexZero) {
   EXPECT_EQ(VarCompare(plain, shifted), -1);
 }
 
+// Sorting and grouping: what VarCompare orders keeps its order; what it
+// cannot order goes by kind (Booleans, numbers, dates, texts, the rest), the
+// same way round from either side.
+TEST(VarSortCompare, OrdersWhatVarCompareCannotByKind) {
+  const Variant date = Variant::FromDateTime(45000.0);
+  const Variant error = Variant::FromError(5);
+  struct Case {
+    const char* what;
+    Variant a, b;
+    int expected;  // the sign
+  };
+  const Case cases[] = {
+      {"comparable: 2, 10", Variant(2), Variant(10), -1},
+      {"comparable: number, numeric text", Variant(5), Variant(u"10"), -1},
+      {"comparable: ordinal texts", Variant(u"B"), Variant(u"a"), -1},
+      {"comparable: Null, 5", Null(), Variant(5), -1},
+      {"comparable: Empty, Null", Unassigned(), Null(), -1},
+      {"comparable: equal", Variant(2.5), Variant(2.5), 0},
+      {"number before text", Variant(5), Variant(u"abc"), -1},
+      {"real before text", Variant(2.5), Variant(u"abc"), -1},
+      {"Boolean before text", Variant(true), Variant(u"abc"), -1},
+      {"date before text", date, Variant(u"abc"), -1},
+      {"text before the rest", Variant(u"abc"), error, -1},
+      {"number before the rest", Variant(7), error, -1},
+      {"same kind of the rest", error, Variant::FromError(9), 0},
+      {"in arrays", arrayOf({1, Variant(u"abc")}), arrayOf({1, Variant(5)}), 1},
+  };
+  auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(sign(VarSortCompare(c.a, c.b)), c.expected);
+    EXPECT_EQ(sign(VarSortCompare(c.b, c.a)), -c.expected);
+  }
+  // VarCompare itself keeps its answer for such values.
+  EXPECT_EQ(VarCompare(Variant(5), Variant(u"abc")), -1);
+  EXPECT_EQ(VarCompare(Variant(u"abc"), Variant(5)), -1);
+  // Arrays without an item 0 go by their low bounds.
+  Variant shifted = rtl::VarArrayCreate({1, 2}, rtl::varVariant);
+  Variant plain = rtl::VarArrayCreate({0, 2}, rtl::varVariant);
+  EXPECT_EQ(VarSortCompare(plain, shifted), -1);
+  EXPECT_EQ(VarSortCompare(shifted, plain), 1);
+  EXPECT_EQ(VarSortCompare(shifted, shifted), 0);
+}
+
 TEST(VarCompare, NotANumberIsNeverEqual) {
   const Variant nan(std::numeric_limits<double>::quiet_NaN());
   EXPECT_NE(VarCompare(nan, Variant(1.0)), 0);
