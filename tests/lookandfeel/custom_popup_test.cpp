@@ -611,8 +611,9 @@ TEST_F(CustomPopupTest, ClosingAFocusTakingPopupIsNoActivationOfItsForm) {
   }
 }
 
-// ClosePopup: the owner gets the focus back quietly (no exit and enter on
-// the way) and is told WM_SETFOCUS; later focus moves notify it again.
+// ClosePopup: the owner gets the focus back quietly (enter and exit are
+// held back while the popup closes) and is told WM_SETFOCUS afterwards;
+// later focus moves notify it again.
 TEST_F(CustomPopupTest, ClosePopupGivesTheOwnerTheFocusWithoutEnterAndExit) {
   auto* ownerEdit = Place<ui::TEdit>(20, 60, 100, 21);
   auto* otherEdit = Place<ui::TEdit>(20, 100, 100, 21);
@@ -628,10 +629,20 @@ TEST_F(CustomPopupTest, ClosePopupGivesTheOwnerTheFocusWithoutEnterAndExit) {
   int enters = 0, exits = 0, setFocus = 0;
   ownerEdit->SetOnEnter(rtl::TNotifyEvent::fromClosure(ownerEdit, [&](rtl::TObject*) { ++enters; }));
   ownerEdit->SetOnExit(rtl::TNotifyEvent::fromClosure(ownerEdit, [&](rtl::TObject*) { ++exits; }));
+  std::vector<std::string> order;
   auto previous = ownerEdit->WindowProc();
   ownerEdit->SetWindowProc(ui::TWndMethod::fromClosure(ownerEdit, [&, previous](ui::TMessage& m) {
-    if (m.Msg == win::WM_SETFOCUS) ++setFocus;
+    if (m.Msg == win::WM_SETFOCUS) {
+      ++setFocus;
+      order.push_back("setfocus");
+    }
     previous(m);
+  }));
+  popup->SetOnClosed(rtl::TNotifyEvent::fromClosure(popup.get(), [&](rtl::TObject*) {
+    order.push_back(popup->IsDeactivateLocked() ? "closed, deactivation locked" : "closed");
+    // What the closing would tell the owner goes nowhere.
+    win::SendMessageW(ownerEdit->Handle(), ui::CM_ENTER, 0, 0);
+    win::SendMessageW(ownerEdit->Handle(), ui::CM_EXIT, 0, 0);
   }));
   popup->ClosePopup();
   EXPECT_TRUE(popup->IsVisible()) << "closed by a posted message";
@@ -641,6 +652,10 @@ TEST_F(CustomPopupTest, ClosePopupGivesTheOwnerTheFocusWithoutEnterAndExit) {
   EXPECT_EQ(enters, 0);
   EXPECT_EQ(exits, 0);
   EXPECT_GE(setFocus, 1);
+  // The focus comes back while it closes; WM_SETFOCUS is told after that.
+  const auto closedAt = std::find(order.begin(), order.end(), "closed, deactivation locked");
+  ASSERT_NE(closedAt, order.end());
+  EXPECT_NE(std::find(closedAt, order.end(), "setfocus"), order.end());
   otherEdit->SetFocus();
   ownerEdit->SetFocus();
   Process();
@@ -905,6 +920,10 @@ TEST_F(CustomPopupTest, CloseRequestsClosePopupsAndTheFormsTheyStandFor) {
 
 TEST_F(CustomPopupTest, LeavingTheApplicationTellsAContainerOwnerItsFocusChanged) {
   auto* container = Place<TcxContainer>(20, 60, 120, 24);
+  auto* focused = Place<ui::TEdit>(20, 100, 100, 21);
+  focused->SetFocus();
+  Process();
+  ASSERT_FALSE(container->Focused());
   int changes = 0;
   container->SetOnFocusChanged(rtl::TNotifyEvent::fromClosure(container, [&](rtl::TObject*) { ++changes; }));
   auto popup = Make(container, false);
