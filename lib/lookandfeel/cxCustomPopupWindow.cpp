@@ -440,7 +440,19 @@ void TcxPopupVisibleController::CloseUnRelated(win::HWND AHandle) {
 }
 
 // ---- the popup ----------------------------------------------------------------------------------
+bool TopMostComboBoxes = true;
+
 namespace {
+
+// A stay-on-top form of the program that is hidden now may show again over
+// a popup that is not top-most.
+bool popupStayOnTopFormHidden() {
+  for (int i = 0; i < ui::Screen->FormCount(); ++i) {
+    ui::TCustomForm* form = ui::Screen->Forms(i);
+    if (form->FormStyle() == ui::fsStayOnTop && !form->Visible()) return true;
+  }
+  return false;
+}
 
 std::unique_ptr<TcxContainerStyle> popupMakeContainerStyle(rtl::TPersistent* AOwner, bool ADirectAccessMode) {
   return std::make_unique<TcxContainerStyle>(AOwner, ADirectAccessMode);
@@ -663,9 +675,10 @@ void TcxCustomPopupWindow::Popup(ui::TWinControl* AFocusedControl) {
   popped.Release();
   FPopping = false;
   ui::TCustomForm* form = FOwnerControl ? ui::GetParentForm(FOwnerControl) : nullptr;
-  const bool topMost = !form || (form->HandleAllocated() && (win::GetWindowLongPtrW(form->Handle(), win::GWL_EXSTYLE) &
-                                                             win::WS_EX_TOPMOST)) ||
-                       !FCaptureFocus;
+  const bool topMost = !form ||
+                       (form->HandleAllocated() &&
+                        (win::GetWindowLongPtrW(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST)) ||
+                       (!FCaptureFocus && (TopMostComboBoxes || popupStayOnTopFormHidden()));
   win::SetWindowPos(Handle(), topMost ? win::HWND_TOPMOST : win::HWND_TOP, 0, 0, 0, 0,
                     win::SWP_NOACTIVATE | win::SWP_NOMOVE | win::SWP_NOSIZE);
   SetModalResult(ui::mrNone);

@@ -31,6 +31,10 @@ class IdxEmbeddedForm {
   virtual ~IdxEmbeddedForm() = default;
 };
 
+// Popups that leave the focus on their form (the lists of combo boxes) are
+// shown top-most.
+extern bool TopMostComboBoxes;
+
 // Posted to the popup: close it with deactivation locked, then give the
 // owner its focus back.
 constexpr win::UINT CM_CLOSEUPEVENT = 0x807D;

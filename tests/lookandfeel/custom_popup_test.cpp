@@ -1050,3 +1050,42 @@ TEST_F(CustomPopupTest, TheOwnerTakesTheFocusBackWhenTheFocusTakingPopupIsHidden
 
 }  // namespace
 }  // namespace lookandfeel
+
+namespace lookandfeel {
+namespace {
+
+// Where a shown popup stands in the Z order: top-most with a top-most form,
+// and, leaving the focus, as combo box lists are or when a hidden
+// stay-on-top form may show over it.
+TEST_F(CustomPopupTest, PopupsThatLeaveTheFocusAreTopMostAsComboBoxListsAre) {
+  struct TopMostCase {
+    const char* name;
+    bool captureFocus;
+    bool comboBoxesTopMost;
+    bool hiddenStayOnTopForm;
+    bool topMost;
+  };
+  const TopMostCase cases[] = {
+      {"combo box list", false, true, false, true},
+      {"combo box lists not top-most", false, false, false, false},
+      {"a stay-on-top form is hidden", false, false, true, true},
+      {"focus-taking", true, true, true, false},
+  };
+  for (const TopMostCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TopMostComboBoxes = c.comboBoxesTopMost;
+    Owned<ui::TForm> hidden(c.hiddenStayOnTopForm ? rtl::Create<ui::TForm>(nullptr) : nullptr);
+    if (hidden) hidden->SetFormStyle(ui::fsStayOnTop);
+    auto popup = Make(owner, c.captureFocus);
+    popup->Popup(nullptr);
+    Process();
+    ASSERT_TRUE(popup->IsVisible());
+    EXPECT_EQ((win::GetWindowLongPtrW(popup->Handle(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0, c.topMost);
+    popup->CloseUp();
+    Process();
+  }
+  TopMostComboBoxes = true;
+}
+
+}  // namespace
+}  // namespace lookandfeel
