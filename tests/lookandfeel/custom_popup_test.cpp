@@ -1,7 +1,9 @@
 // The custom popup window: opened against its owner control and closed by
 // real input on the headless screen (a click elsewhere, a click on the
-// owner, Escape, the application losing the focus, a hidden owner), the
-// modal loop, and the keys a popup lets through.
+// owner, Escape, the application losing the focus, a hidden owner, close
+// and destroy requests), the modal loop, the keys a popup lets through, its
+// style and view info, the notices held back while it closes, the window
+// relations, and what the hooks do with no popup shown.
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 
 #include <gtest/gtest.h>
