@@ -691,7 +691,9 @@ TEST_F(CustomPopupTest, FocusedMeansTheFocusIsInsideAShownFocusTakingPopup) {
     inner->SetTabStop(c.focusInside);
     if (c.shown) popup->Popup(c.focusInside ? inner : nullptr);
     Process();
-    if (c.focusInside) ASSERT_TRUE(inner->Focused());
+    if (c.focusInside) {
+      ASSERT_TRUE(inner->Focused());
+    }
     EXPECT_EQ(popup->Focused(), c.focused);
     popup->CloseUp();
     Process();
