@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "lib/core/dxHooks.h"
 #include "lib/core/dxWinHelpers.h"
@@ -319,11 +320,17 @@ void popupSetHooks(bool ASet) {
 // ---- window relations ---------------------------------------------------------------------------
 bool IsRelatedWindow(win::HWND AParent, win::HWND AChild) {
   if (!AParent || !AChild) return false;
+  std::vector<win::HWND> popupsPassed;  // a popup owned from inside itself ends the walk
   for (win::HWND w = AChild; w;) {
     if (w == AParent) return true;
     win::HWND next = win::GetParent(w);
-    if (!next)
-      if (TcxCustomPopupWindow* popup = popupWindowOf(w)) next = popupOwnerHandle(popup);
+    if (!next) {
+      if (std::find(popupsPassed.begin(), popupsPassed.end(), w) != popupsPassed.end()) break;
+      popupsPassed.push_back(w);
+      if (auto* popup = dynamic_cast<IdxPopupControl*>(ui::TWinControl::FindControl(w)))
+        if (ui::TWinControl* owner = popup->GetOwnerControl(); owner && owner->HandleAllocated())
+          next = owner->Handle();
+    }
     w = next;
   }
   return false;

@@ -23,6 +23,15 @@ using TcxPopupWindowStyleClass = std::unique_ptr<TcxContainerStyle> (*)(rtl::TPe
 // Makes the view info that lays out and paints the popup's frame.
 using TcxPopupWindowViewInfoClass = std::unique_ptr<TcxContainerViewInfo> (*)();
 
+// What a control shown in a top-level window of its own on behalf of
+// another control (a drop-down) offers: that other control. Its windows
+// count as related to the owner's.
+class IdxPopupControl {
+ public:
+  virtual ~IdxPopupControl() = default;
+  virtual ui::TWinControl* GetOwnerControl() const = 0;
+};
+
 // What a form placed inside another form offers: focus moving between it and
 // the form around it reaches the controls involved as enter and exit notices
 // too (the window system only sees one form there).
@@ -41,7 +50,7 @@ constexpr win::UINT CM_CLOSEUPEVENT = 0x807D;
 // Posted to the popup: show it again with the remembered focus target.
 constexpr win::UINT CM_SHOWPOPUPWINDOW = 0x807E;
 
-class TcxCustomPopupWindow : public TcxPopupWindow {
+class TcxCustomPopupWindow : public TcxPopupWindow, public IdxPopupControl {
   RTL_CLASS(TcxCustomPopupWindow, TcxPopupWindow)
 
  public:
@@ -69,7 +78,7 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   void LockDeactivate(bool ALock);
   bool IsDeactivateLocked() const { return FDeactivateLockCount > 0; }
   bool IsOwnerControlVisible();
-  ui::TWinControl* GetOwnerControl() const { return FOwnerControl; }
+  ui::TWinControl* GetOwnerControl() const override { return FOwnerControl; }
   ui::TWinControl* GetFirstFocusControl(ui::TWinControl* AFocusedControl);
   virtual bool IsSysKeyAccepted(rtl::Word AKey);
   // Only for popups that accept any size: moves a left or top edge outside
@@ -190,7 +199,7 @@ class TcxPopupVisibleController {
 TcxPopupVisibleController* cxPopupVisibleController();
 
 // True when AChild is AParent or lies inside it, following parents and,
-// through popups, the owner controls of popup windows.
+// through popup controls, the owner controls of their windows.
 bool IsRelatedWindow(win::HWND AParent, win::HWND AChild);
 // The window of the owner control of the first custom popup among the
 // window and its parents; else the window itself.

@@ -1093,3 +1093,44 @@ TEST_F(CustomPopupTest, PopupsThatLeaveTheFocusAreTopMostAsComboBoxListsAre) {
 
 }  // namespace
 }  // namespace lookandfeel
+
+namespace lookandfeel {
+namespace {
+
+// A drop-down of another kind: a form of its own that names its owner.
+class TOwnedDropDown : public ui::TForm, public IdxPopupControl {
+ public:
+  using ui::TForm::TForm;
+  ui::TWinControl* ownerControl = nullptr;
+  ui::TWinControl* GetOwnerControl() const override { return ownerControl; }
+};
+
+TEST_F(CustomPopupTest, WindowsOfAPopupControlAreRelatedToItsOwner) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named);
+    Owned<ui::TForm> dropDown(named ? rtl::Create<TOwnedDropDown>(nullptr) : rtl::Create<ui::TForm>(nullptr));
+    if (named) static_cast<TOwnedDropDown*>(dropDown.get())->ownerControl = owner;
+    dropDown->SetBounds(400, 300, 100, 60);
+    auto* inside = rtl::Create<ui::TPanel>(dropDown.get());
+    inside->SetParent(dropDown.get());
+    inside->HandleNeeded();
+    EXPECT_EQ(IsRelatedWindow(form()->Handle(), inside->Handle()), named);
+    EXPECT_EQ(IsRelatedWindow(owner->Handle(), dropDown->Handle()), named);
+    EXPECT_FALSE(IsRelatedWindow(other->Handle(), inside->Handle()));
+    EXPECT_FALSE(IsRelatedWindow(inside->Handle(), form()->Handle()));
+  }
+  // A popup owned from inside itself ends the walk.
+  auto popup = Make(owner, false);
+  auto* inPopup = rtl::Create<ui::TPanel>(popup.get());
+  inPopup->SetParent(popup.get());
+  inPopup->HandleNeeded();
+  Owned<TOwnedDropDown> loop(rtl::Create<TOwnedDropDown>(nullptr));
+  auto* inLoop = rtl::Create<ui::TPanel>(loop.get());
+  inLoop->SetParent(loop.get());
+  inLoop->HandleNeeded();
+  loop->ownerControl = inLoop;
+  EXPECT_FALSE(IsRelatedWindow(form()->Handle(), inLoop->Handle()));
+}
+
+}  // namespace
+}  // namespace lookandfeel
