@@ -402,6 +402,16 @@ void dxRecalculateNonClientPart(win::HWND AHandle, bool AUpdate) {
 
 void dxSetMouseTrackingShutdown(TdxMouseTrackingShutdown AShutdown) { unit().mouseTrackingShutdown = AShutdown; }
 
+namespace {
+TdxGetPopupOwnerControlFunc controlsSystemPopupOwnerLookup = nullptr;
+}  // namespace
+
+void dxSetGetPopupOwnerControlFunc(TdxGetPopupOwnerControlFunc AFunc) { controlsSystemPopupOwnerLookup = AFunc; }
+
+win::HWND dxGetPopupOwnerControl(win::HWND AHandle) {
+  return controlsSystemPopupOwnerLookup ? controlsSystemPopupOwnerLookup(AHandle) : AHandle;
+}
+
 void cxControlsSystemUnitStart() {
   UnitState& u = unit();
   u.finalized = false;

@@ -288,6 +288,13 @@ void dxRecalculateNonClientPart(win::HWND AHandle, bool AUpdate = false);
 using TdxMouseTrackingShutdown = int (*)();
 void dxSetMouseTrackingShutdown(TdxMouseTrackingShutdown AShutdown);
 
+// The window of the control a popup window belongs to, for a window inside
+// that popup; the window itself otherwise. The popup windows' unit installs
+// its lookup; null puts back the one that answers the window itself.
+using TdxGetPopupOwnerControlFunc = win::HWND (*)(win::HWND AHandle);
+void dxSetGetPopupOwnerControlFunc(TdxGetPopupOwnerControlFunc AFunc);
+win::HWND dxGetPopupOwnerControl(win::HWND AHandle);
+
 // Start and stop of the unit's shared state; the start runs by itself when
 // the program starts. Tests call both to begin anew.
 void cxControlsSystemUnitStart();

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "lib/core/dxHooks.h"
 #include "lib/core/dxWinHelpers.h"
+#include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
 #include "platform/rtl/scoped.h"
 #include "platform/win/win.h"
@@ -16,6 +18,10 @@ namespace lookandfeel {
 namespace {
 
 std::unique_ptr<TcxPopupVisibleController> popupVisibleControllerInstance;
+// The hooks are set when the unit starts and stay until it stops: the focus
+// notices between embedded forms and the held-back messages need them with
+// no popup shown as well.
+constexpr bool popupSetHooksOnlyWhenPopupsAreVisible = false;
 bool popupHooksSet = false;
 bool popupHookBusy = false;  // a close inside a hook sends messages the hook sees again
 // While a popup is being shown or closed by a click, no window's caption may
@@ -181,12 +187,69 @@ void popupCloseAfterHidden(win::HWND AHidden) {
     if (i < controller->Count()) controller->Items(i)->CloseUp();
 }
 
+// The nearest form the window's control lies on (an embedded form, not the
+// form around it).
+ui::TCustomForm* popupNearestForm(win::HWND AWnd) {
+  for (ui::TControl* c = AWnd ? ui::TWinControl::FindControl(AWnd) : nullptr; c; c = c->Parent())
+    if (auto* form = dynamic_cast<ui::TCustomForm*>(c)) return form;
+  return nullptr;
+}
+
+bool popupIsEmbeddedIn(ui::TCustomForm* AInner, ui::TCustomForm* AOuter) {
+  for (ui::TControl* c = AInner->Parent(); c; c = c->Parent())
+    if (c == AOuter) return true;
+  return false;
+}
+
+// The window system sees one form where a form lies inside another, so a
+// focus move across that border is no enter or exit to the controls
+// involved; a form that asks for it gets them queued.
+void popupQueueEmbeddedFocusNotice(const win::CWPSTRUCT& cwp) {
+  ui::TCustomForm* own = popupNearestForm(cwp.hwnd);
+  ui::TCustomForm* other = popupNearestForm(reinterpret_cast<win::HWND>(cwp.wParam));
+  if (!own || !other || own == other) return;
+  ui::TCustomForm* embedded = popupIsEmbeddedIn(own, other) ? own : popupIsEmbeddedIn(other, own) ? other : nullptr;
+  if (!embedded || !dynamic_cast<IdxEmbeddedForm*>(embedded)) return;
+  win::PostMessageW(cwp.hwnd, cwp.message == win::WM_SETFOCUS ? ui::CM_ENTER : ui::CM_EXIT, 0, 0);
+}
+
+// A popup's window is being closed: a popup the close query lets go closes;
+// a focus-taking one stood for its owner's window, which is closed then
+// too. Closing a form closes the popups of its controls that leave the
+// focus on that form.
+void popupHandleClose(win::HWND AWnd) {
+  TcxPopupVisibleController* controller = cxPopupVisibleController();
+  if (TcxCustomPopupWindow* popup = popupWindowOf(AWnd); popup && popup->IsVisible()) {
+    if (!popup->CloseQuery()) return;
+    const bool capturing = popup->CaptureFocus();
+    const win::HWND ownerTop = FindFirstNonChildParentWindow(popupOwnerHandle(popup));
+    popup->CloseUp();
+    if (capturing && ownerTop && win::IsWindow(ownerTop)) win::SendMessageW(ownerTop, win::WM_CLOSE, 0, 0);
+    return;
+  }
+  for (int i = controller->Count() - 1; i >= 0; --i) {
+    if (i >= controller->Count()) continue;
+    TcxCustomPopupWindow* popup = controller->Items(i);
+    ui::TCustomForm* form = popupOwnerForm(popup);
+    if (!popup->CaptureFocus() && form && form->HandleAllocated() && form->Handle() == AWnd) popup->CloseUp();
+  }
+}
+
 // Closing a popup hides its window, which comes back here: every rule
 // re-reads the list and a closed popup is no longer in it.
 void popupWndProcHook(int code, win::WPARAM, win::LPARAM lParam, win::LRESULT&) {
-  TcxPopupVisibleController* controller = cxPopupVisibleController();
-  if (code < 0 || !controller->IsAnyVisible()) return;
+  if (code < 0) return;
   const auto* cwp = reinterpret_cast<const win::CWPSTRUCT*>(lParam);
+  // A message held back (activation while a popup closes, enter and exit
+  // while its owner takes the focus back) never reaches its window.
+  if (TdxMessagesController* messages = dxMessagesController()) {
+    win::UINT message = cwp->message;
+    messages->BlockLockedMessage(cwp->hwnd, message);
+    if (message == 0) return;
+  }
+  if (cwp->message == win::WM_SETFOCUS || cwp->message == win::WM_KILLFOCUS) popupQueueEmbeddedFocusNotice(*cwp);
+  TcxPopupVisibleController* controller = cxPopupVisibleController();
+  if (!controller->IsAnyVisible()) return;
   switch (cwp->message) {
     case win::WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const win::WINDOWPOS*>(cwp->lParam);
@@ -210,11 +273,16 @@ void popupWndProcHook(int code, win::WPARAM, win::LPARAM lParam, win::LRESULT&) 
             form && form->HandleAllocated())
           win::PostMessageW(form->Handle(), win::WM_NCACTIVATE, 0, 0);
         if (popup->Enabled() && (!popup->CaptureFocus() || !popup->Active())) popup->CloseUp();
+        popup->NotifyOwnerFocusChanged();
       }
       break;
     case win::WM_DESTROY:
-      if (TcxCustomPopupWindow* popup = popupWindowOf(cwp->hwnd); popup && popup->IsVisible()) popup->CloseUp();
+      if (TcxCustomPopupWindow* popup = popupWindowOf(cwp->hwnd); popup && popup->IsVisible()) {
+        popup->CloseUp();
+        if (!popup->IsVisible() && popup->TerminateOnDestroy()) ui::Application->Terminate();
+      }
       break;
+    case win::WM_CLOSE: popupHandleClose(cwp->hwnd); break;
     case win::WM_SHOWWINDOW:
       if (cwp->wParam == 0) popupCloseAfterHidden(cwp->hwnd);
       break;
@@ -252,11 +320,17 @@ void popupSetHooks(bool ASet) {
 // ---- window relations ---------------------------------------------------------------------------
 bool IsRelatedWindow(win::HWND AParent, win::HWND AChild) {
   if (!AParent || !AChild) return false;
+  std::vector<win::HWND> popupsPassed;  // a popup owned from inside itself ends the walk
   for (win::HWND w = AChild; w;) {
     if (w == AParent) return true;
     win::HWND next = win::GetParent(w);
-    if (!next)
-      if (TcxCustomPopupWindow* popup = popupWindowOf(w)) next = popupOwnerHandle(popup);
+    if (!next) {
+      if (std::find(popupsPassed.begin(), popupsPassed.end(), w) != popupsPassed.end()) break;
+      popupsPassed.push_back(w);
+      if (auto* popup = dynamic_cast<IdxPopupControl*>(ui::TWinControl::FindControl(w)))
+        if (ui::TWinControl* owner = popup->GetOwnerControl(); owner && owner->HandleAllocated())
+          next = owner->Handle();
+    }
     w = next;
   }
   return false;
@@ -275,6 +349,34 @@ win::HWND FindFirstNonChildParentWindow(win::HWND AHandle) {
   win::HWND w = AHandle;
   while (w && (win::GetWindowLongPtrW(w, win::GWL_STYLE) & win::WS_CHILD)) w = win::GetParent(w);
   return w;
+}
+
+bool HasHandle(ui::TWinControl* AControl, win::HWND AHandle) {
+  return AControl && AHandle && AControl->HandleAllocated() && AControl->Handle() == AHandle;
+}
+
+bool HasNativeHandle(ui::TWinControl* AControl, win::HWND AHandle, bool ACheckChildren) {
+  if (HasHandle(AControl, AHandle)) return true;
+  return ACheckChildren && AControl && AControl->HandleAllocated() && IsRelatedWindow(AControl->Handle(), AHandle);
+}
+
+bool CheckParentsNativeHandle(ui::TWinControl* AControl, win::HWND AHandle) {
+  ui::TCustomForm* form = AControl ? ui::GetParentForm(AControl) : nullptr;
+  if (!form || !form->HandleAllocated() || !AHandle) return false;
+  win::HWND root = form->Handle();
+  // A form placed into a foreign window: that window's top window holds it.
+  if (!form->Parent() && form->ParentWindow())
+    for (win::HWND w = form->ParentWindow(); w; w = win::GetParent(w)) root = w;
+  return IsRelatedWindow(root, AHandle);
+}
+
+void LockCMActivateMessages(bool ALock) {
+  TdxMessagesController* messages = dxMessagesController();
+  if (!messages) return;
+  if (ALock)
+    messages->LockMessages({ui::CM_ACTIVATE, ui::CM_DEACTIVATE});
+  else
+    messages->UnlockMessages({ui::CM_ACTIVATE, ui::CM_DEACTIVATE});
 }
 
 namespace {
@@ -319,12 +421,13 @@ TcxPopupVisibleController* cxPopupVisibleController() {
 void TcxPopupVisibleController::Register(TcxCustomPopupWindow* AItem) {
   if (IsVisible(AItem)) return;
   FItems.push_back(AItem);
-  popupSetHooks(true);
+  if (popupSetHooksOnlyWhenPopupsAreVisible && FItems.size() == 1) popupSetHooks(true);
 }
 
 void TcxPopupVisibleController::UnRegister(TcxCustomPopupWindow* AItem) {
+  if (!IsVisible(AItem)) return;
   FItems.erase(std::remove(FItems.begin(), FItems.end(), AItem), FItems.end());
-  if (FItems.empty()) popupSetHooks(false);
+  if (popupSetHooksOnlyWhenPopupsAreVisible && FItems.empty()) popupSetHooks(false);
 }
 
 bool TcxPopupVisibleController::IsVisible(const TcxCustomPopupWindow* AItem) const {
@@ -344,6 +447,36 @@ void TcxPopupVisibleController::CloseUnRelated(win::HWND AHandle) {
 }
 
 // ---- the popup ----------------------------------------------------------------------------------
+bool TopMostComboBoxes = true;
+
+namespace {
+
+// A stay-on-top form of the program that is hidden now may show again over
+// a popup that is not top-most.
+bool popupStayOnTopFormHidden() {
+  for (int i = 0; i < ui::Screen->FormCount(); ++i) {
+    ui::TCustomForm* form = ui::Screen->Forms(i);
+    if (form->FormStyle() == ui::fsStayOnTop && !form->Visible()) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<TcxContainerStyle> popupMakeContainerStyle(rtl::TPersistent* AOwner, bool ADirectAccessMode) {
+  return std::make_unique<TcxContainerStyle>(AOwner, ADirectAccessMode);
+}
+
+std::unique_ptr<TcxContainerViewInfo> popupMakeContainerViewInfo() {
+  return std::make_unique<TcxContainerViewInfo>(nullptr);
+}
+
+// A container redraws its focus state in its focus-changed step, which only
+// it and its descendants may call.
+struct PopupContainerFocusAccess : TcxContainer {
+  static void Notify(TcxContainer* AContainer) { (AContainer->*(&PopupContainerFocusAccess::FocusChanged))(); }
+};
+
+}  // namespace
+
 TcxCustomPopupWindow::TcxCustomPopupWindow(ui::TWinControl* AOwnerControl) : FOwnerControl(AOwnerControl) {
   // Top-most only as Popup decides: with its form, or as a combo box list.
   SetFormStyle(ui::fsNormal);
@@ -359,9 +492,70 @@ TcxCustomPopupWindow::~TcxCustomPopupWindow() {
     if (HandleAllocated()) DestroyHandle();
     SetPopupMode(ui::pmNone);
   }
+  FViewInfo.reset();
+  if (FStyle) FStyle->SetOnChanged({});
+  FStyle.reset();
+}
+
+void TcxCustomPopupWindow::AfterConstruction() {
+  TcxPopupWindow::AfterConstruction();
+  createStyleAndViewInfo();
+}
+
+// Made once the object is whole, so that the classes a descendant asks for
+// are used; a popup made without the factory makes them on first use.
+void TcxCustomPopupWindow::createStyleAndViewInfo() {
+  if (FStyle) return;
+  FStyle = GetStyleClass()(this, false);
+  FStyle->SetOnChanged(rtl::TNotifyEvent::bind<&TcxCustomPopupWindow::styleChanged>(this));
+  FViewInfo = GetViewInfoClass()();
+  FViewInfo->UpdateStyle(FStyle.get());
+}
+
+TcxContainerStyle* TcxCustomPopupWindow::Style() {
+  createStyleAndViewInfo();
+  return FStyle.get();
+}
+
+TcxContainerViewInfo* TcxCustomPopupWindow::ViewInfo() {
+  createStyleAndViewInfo();
+  return FViewInfo.get();
+}
+
+TcxPopupWindowStyleClass TcxCustomPopupWindow::GetStyleClass() { return &popupMakeContainerStyle; }
+
+TcxPopupWindowViewInfoClass TcxCustomPopupWindow::GetViewInfoClass() { return &popupMakeContainerViewInfo; }
+
+// The view info draws with the painter of the style's look-and-feel.
+void TcxCustomPopupWindow::styleChanged(rtl::TObject* Sender) {
+  if (FViewInfo && FStyle) FViewInfo->UpdateStyle(FStyle.get());
+  PopupWindowStyleChanged(Sender);
+}
+
+void TcxCustomPopupWindow::InternalEnableWindow(bool AEnable) {
+  if (HandleAllocated()) win::EnableWindow(Handle(), AEnable);
+}
+
+void TcxCustomPopupWindow::NotifyOwnerFocusChanged() {
+  if (auto* container = dynamic_cast<TcxContainer*>(FOwnerControl)) PopupContainerFocusAccess::Notify(container);
 }
 
 bool TcxCustomPopupWindow::IsVisible() const { return cxPopupVisibleController()->IsVisible(this); }
+
+bool TcxCustomPopupWindow::Focused() {
+  if (!IsVisible() || !FCaptureFocus || !HandleAllocated()) return false;
+  const win::HWND focus = win::GetFocus();
+  return focus && (focus == Handle() || IsChildWindow(focus));
+}
+
+bool TcxCustomPopupWindow::CanFocus() { return HandleAllocated() && win::IsWindowVisible(Handle()); }
+
+bool TcxCustomPopupWindow::IsShortCut(ui::TWMKey& message) {
+  if (TcxPopupWindow::IsShortCut(message)) return true;
+  // The popup stands in for its owner: the owner's form's commands work in it.
+  ui::TCustomForm* form = FOwnerControl ? ui::GetParentForm(FOwnerControl) : nullptr;
+  return form && form != this && form->IsShortCut(message);
+}
 
 bool TcxCustomPopupWindow::HasCapture() {
   return HandleAllocated() && win::GetCapture() == Handle();
@@ -461,10 +655,10 @@ void TcxCustomPopupWindow::Popup(ui::TWinControl* AFocusedControl) {
   core::TSize size = CalculateSize();
   core::TPoint position = CalculatePosition(size);
   CorrectBoundsWithDesktopWorkArea(position, size);
+  FPopping = true;
+  rtl::ScopeExit popped([this] { FPopping = false; });
   {
     PopupCaptionInactivationLock captionLock;
-    FPopping = true;
-    rtl::ScopeExit popped([this] { FPopping = false; });
     controller->Register(this);
     DoShowing();
     SetBounds(position.x, position.y, size.cx, size.cy);
@@ -485,10 +679,13 @@ void TcxCustomPopupWindow::Popup(ui::TWinControl* AFocusedControl) {
       else if (CanFocus()) SetFocus();
     }
   }
+  popped.Release();
+  FPopping = false;
   ui::TCustomForm* form = FOwnerControl ? ui::GetParentForm(FOwnerControl) : nullptr;
-  const bool topMost = !form || (form->HandleAllocated() && (win::GetWindowLongPtrW(form->Handle(), win::GWL_EXSTYLE) &
-                                                             win::WS_EX_TOPMOST)) ||
-                       !FCaptureFocus;
+  const bool topMost = !form ||
+                       (form->HandleAllocated() &&
+                        (win::GetWindowLongPtrW(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST)) ||
+                       (!FCaptureFocus && (TopMostComboBoxes || popupStayOnTopFormHidden()));
   win::SetWindowPos(Handle(), topMost ? win::HWND_TOPMOST : win::HWND_TOP, 0, 0, 0, 0,
                     win::SWP_NOACTIVATE | win::SWP_NOMOVE | win::SWP_NOSIZE);
   SetModalResult(ui::mrNone);
@@ -516,14 +713,25 @@ void TcxCustomPopupWindow::runModalLoop() {
 void TcxCustomPopupWindow::CloseUp() {
   FIsPopup = false;
   if (!IsVisible()) return;
-  cxPopupVisibleController()->UnRegister(this);
-  DoClosing();
-  Hide();
-  if (HandleAllocated() && win::IsWindowVisible(Handle())) win::ShowWindow(Handle(), win::SW_HIDE);
-  if (!FShowWithoutActivation) restoreFocus();
-  DoClosed();
-  if (const win::HWND capture = win::GetCapture(); capture && HandleAllocated() && IsRelatedWindow(Handle(), capture))
-    win::ReleaseCapture();
+  {
+    // The activation going back to the owner's form is no activation to
+    // the forms involved: it never left that form for the user.
+    LockCMActivateMessages(true);
+    rtl::ScopeExit unlock([] { LockCMActivateMessages(false); });
+    FClosingUp = true;
+    std::shared_ptr<bool> alive = FAlive;
+    rtl::ScopeExit closed([this, alive] {
+      if (*alive) FClosingUp = false;
+    });
+    cxPopupVisibleController()->UnRegister(this);
+    DoClosing();
+    Hide();
+    if (HandleAllocated() && win::IsWindowVisible(Handle())) win::ShowWindow(Handle(), win::SW_HIDE);
+    if (!FShowWithoutActivation) restoreFocus();
+    DoClosed();
+    if (const win::HWND capture = win::GetCapture(); capture && HandleAllocated() && IsRelatedWindow(Handle(), capture))
+      win::ReleaseCapture();
+  }
   // The owner's form kept its caption active while the popup was open. An
   // MDI parent's caption follows its children, never a popup.
   ui::TCustomForm* form = FOwnerControl ? ui::GetParentForm(FOwnerControl) : nullptr;
@@ -584,6 +792,36 @@ void TcxCustomPopupWindow::Deactivate() {
   if (IsVisible()) CloseUp();
 }
 
+// Hidden other than by CloseUp (a focus-taking popup hidden by its
+// owner's code): the owner, not whatever its form focused last, gets the
+// focus back.
+void TcxCustomPopupWindow::VisibleChanged() {
+  TcxPopupWindow::VisibleChanged();
+  if (Visible() || FClosingUp || !FCaptureFocus || !FOwnerControl) return;
+  ui::TCustomForm* form = ui::GetParentForm(FOwnerControl);
+  if (!form || form == this || !form->HandleAllocated()) return;
+  const win::HWND focus = win::GetFocus();
+  if (focus && (focus == form->Handle() || win::IsChild(form->Handle(), focus)) && FOwnerControl->CanFocus())
+    FOwnerControl->SetFocus();
+}
+
+void TcxCustomPopupWindow::closeUpEvent() {
+  {
+    LockDeactivate(true);
+    rtl::ScopeExit unlockDeactivate([this] { LockDeactivate(false); });
+    // The owner takes the focus back below: the focus passing through on
+    // the way is no enter or exit of it.
+    TdxMessagesController* messages = dxMessagesController();
+    if (messages) messages->LockMessages({ui::CM_ENTER, ui::CM_EXIT});
+    rtl::ScopeExit unlockMessages([messages] {
+      if (messages && dxMessagesController() == messages) messages->UnlockMessages({ui::CM_ENTER, ui::CM_EXIT});
+    });
+    CloseUp();
+  }
+  if (FOwnerControl && FOwnerControl->HandleAllocated())
+    win::SendMessageW(FOwnerControl->Handle(), win::WM_SETFOCUS, 0, 0);
+}
+
 void TcxCustomPopupWindow::KeyDown(rtl::Word& key, ui::TShiftState shift) {
   if (key == win::VK_ESCAPE) {
     // Escape first ends a drag or selection inside the popup.
@@ -597,15 +835,29 @@ void TcxCustomPopupWindow::KeyDown(rtl::Word& key, ui::TShiftState shift) {
 
 void TcxCustomPopupWindow::WndProc(ui::TMessage& message) {
   switch (message.Msg) {
-    case CM_CLOSEUPEVENT: {
-      popupCloseLocked(this);
-      if (FOwnerControl && FOwnerControl->CanFocus()) FOwnerControl->SetFocus();
-      return;
-    }
+    case CM_CLOSEUPEVENT: closeUpEvent(); return;
     case CM_SHOWPOPUPWINDOW: Popup(FFocusTarget); return;
     case win::WM_ACTIVATEAPP:
       // The application's switch is the hooks' business (they know every popup).
       return;
+    case win::WM_WINDOWPOSCHANGING:
+      // Shown by Popup only: a stray position change must not show it.
+      if (!FPopping)
+        if (auto* pos = reinterpret_cast<win::WINDOWPOS*>(message.LParam)) pos->flags &= ~win::SWP_SHOWWINDOW;
+      break;
+    case win::WM_ACTIVATE:
+      // Activated only while popping up; losing the activation always passes.
+      if (!FPopping && win::LOWORD(message.WParam) != win::WA_INACTIVE) {
+        message.Result = 0;
+        return;
+      }
+      break;
+    case win::WM_ERASEBKGND:
+      if (!HasBackground()) {
+        message.Result = 1;
+        return;
+      }
+      break;
     case win::WM_MOUSEACTIVATE:
       if (!FCaptureFocus) {
         message.Result = win::MA_NOACTIVATE;
@@ -615,6 +867,18 @@ void TcxCustomPopupWindow::WndProc(ui::TMessage& message) {
     default: break;
   }
   TcxPopupWindow::WndProc(message);
+}
+
+// ---- the unit ----------------------------------------------------------------------------------
+void cxCustomPopupWindowUnitStart() {
+  if (!popupSetHooksOnlyWhenPopupsAreVisible) popupSetHooks(true);
+  dxSetGetPopupOwnerControlFunc(&GetPopupOwnerControl);
+}
+
+void cxCustomPopupWindowUnitStop() {
+  popupSetHooks(false);
+  dxSetGetPopupOwnerControlFunc(nullptr);
+  popupVisibleControllerInstance.reset();
 }
 
 }  // namespace lookandfeel

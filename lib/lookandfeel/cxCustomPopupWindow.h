@@ -14,18 +14,50 @@
 
 namespace lookandfeel {
 
+class TcxContainerStyle;
+class TcxContainerViewInfo;
+
+// Makes the style the popup draws its frame with: (owner, direct access mode).
+using TcxPopupWindowStyleClass = std::unique_ptr<TcxContainerStyle> (*)(rtl::TPersistent* AOwner,
+                                                                         bool ADirectAccessMode);
+// Makes the view info that lays out and paints the popup's frame.
+using TcxPopupWindowViewInfoClass = std::unique_ptr<TcxContainerViewInfo> (*)();
+
+// What a control shown in a top-level window of its own on behalf of
+// another control (a drop-down) offers: that other control. Its windows
+// count as related to the owner's.
+class IdxPopupControl {
+ public:
+  virtual ~IdxPopupControl() = default;
+  virtual ui::TWinControl* GetOwnerControl() const = 0;
+};
+
+// What a form placed inside another form offers: focus moving between it and
+// the form around it reaches the controls involved as enter and exit notices
+// too (the window system only sees one form there).
+class IdxEmbeddedForm {
+ public:
+  virtual ~IdxEmbeddedForm() = default;
+};
+
+// Popups that leave the focus on their form (the lists of combo boxes) are
+// shown top-most.
+extern bool TopMostComboBoxes;
+
 // Posted to the popup: close it with deactivation locked, then give the
 // owner its focus back.
 constexpr win::UINT CM_CLOSEUPEVENT = 0x807D;
 // Posted to the popup: show it again with the remembered focus target.
 constexpr win::UINT CM_SHOWPOPUPWINDOW = 0x807E;
 
-class TcxCustomPopupWindow : public TcxPopupWindow {
+class TcxCustomPopupWindow : public TcxPopupWindow, public IdxPopupControl {
   RTL_CLASS(TcxCustomPopupWindow, TcxPopupWindow)
 
  public:
   explicit TcxCustomPopupWindow(ui::TWinControl* AOwnerControl);
   ~TcxCustomPopupWindow() override;
+  // Makes the style and the view info of the classes the popup asks for.
+  void AfterConstruction() override;
 
   // Shows the popup; with CaptureFocus and ModalMode returns once it closed.
   virtual void Popup(ui::TWinControl* AFocusedControl);
@@ -35,11 +67,18 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   void ClosePopup();
 
   bool IsVisible() const;
+  // Shown, taking the focus, and the focused window is the popup or lies
+  // inside it.
+  bool Focused();
+  // Whether its window is visible (a disabled popup may still take the focus).
+  bool CanFocus() override;
   bool HasCapture();
+  // The popup's own shortcuts, then those of the owner's form.
+  bool IsShortCut(ui::TWMKey& message) override;
   void LockDeactivate(bool ALock);
   bool IsDeactivateLocked() const { return FDeactivateLockCount > 0; }
   bool IsOwnerControlVisible();
-  ui::TWinControl* GetOwnerControl() const { return FOwnerControl; }
+  ui::TWinControl* GetOwnerControl() const override { return FOwnerControl; }
   ui::TWinControl* GetFirstFocusControl(ui::TWinControl* AFocusedControl);
   virtual bool IsSysKeyAccepted(rtl::Word AKey);
   // Only for popups that accept any size: moves a left or top edge outside
@@ -58,6 +97,12 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   bool JustClosed() const { return FJustClosed; }
   void SetJustClosed(bool AValue) { FJustClosed = AValue; }
   bool IsPopup() const { return FIsPopup; }
+  // Ends the application when the popup's window is destroyed.
+  bool TerminateOnDestroy() const { return FTerminateOnDestroy; }
+  void SetTerminateOnDestroy(bool AValue) { FTerminateOnDestroy = AValue; }
+
+  TcxContainerStyle* Style();
+  TcxContainerViewInfo* ViewInfo();
 
   const rtl::TNotifyEvent& OnClosed() const { return FOnClosed; }
   void SetOnClosed(const rtl::TNotifyEvent& v) { FOnClosed = v; }
@@ -73,6 +118,9 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
                                                   const core::TPoint& APos) {
     return false;
   }
+  // The application was left: an owner that is a container redraws its
+  // focus state.
+  virtual void NotifyOwnerFocusChanged();
   // The popup's window or a window inside it (its children, and popups
   // owned by it, recursively).
   bool IsChildWindow(win::HWND AHandle);
@@ -83,18 +131,30 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   virtual void DoClosing();
   virtual void DoShowed();
   virtual void DoShowing();
+  // False: the window's background is never erased, the content paints it all.
+  virtual bool HasBackground() { return false; }
   virtual void ModalCloseUp() { CloseUp(); }
+  // The style changed; nothing here.
+  virtual void PopupWindowStyleChanged(rtl::TObject* Sender) {}
+  virtual TcxPopupWindowStyleClass GetStyleClass();
+  virtual TcxPopupWindowViewInfoClass GetViewInfoClass();
+  // Enables or disables the window when it exists.
+  void InternalEnableWindow(bool AEnable);
   void InitPopup() override;
   bool UseOwnerParentToGetScreenBounds() override { return true; }
   void CreateParams(ui::TCreateParams& params) override;
   void WndProc(ui::TMessage& message) override;
   void Deactivate() override;
   void KeyDown(rtl::Word& key, ui::TShiftState shift) override;
+  void VisibleChanged() override;
 
  private:
   void runModalLoop();
   void restoreFocus();
   void reshow();
+  void createStyleAndViewInfo();
+  void styleChanged(rtl::TObject* Sender);
+  void closeUpEvent();
 
   bool FCaptureFocus = true;
   int FDeactivateLockCount = 0;
@@ -111,7 +171,13 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   win::HWND FPrevActiveControlWnd = nullptr;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   bool FShowWithoutActivation = false;
+  bool FTerminateOnDestroy = false;
+  std::unique_ptr<TcxContainerStyle> FStyle;
+  std::unique_ptr<TcxContainerViewInfo> FViewInfo;
+  // Set while the popup is being shown and focused: only then may the window
+  // be shown or activated.
   bool FPopping = false;
+  bool FClosingUp = false;
 };
 
 // The shown popups in the order they were shown.
@@ -133,18 +199,32 @@ class TcxPopupVisibleController {
 TcxPopupVisibleController* cxPopupVisibleController();
 
 // True when AChild is AParent or lies inside it, following parents and,
-// through popups, the owner controls of popup windows.
+// through popup controls, the owner controls of their windows.
 bool IsRelatedWindow(win::HWND AParent, win::HWND AChild);
 // The window of the owner control of the first custom popup among the
 // window and its parents; else the window itself.
 win::HWND GetPopupOwnerControl(win::HWND AHandle);
 // The first window up the parent chain that is not a child window.
 win::HWND FindFirstNonChildParentWindow(win::HWND AHandle);
+// Whether AHandle is the control's own window.
+bool HasHandle(ui::TWinControl* AControl, win::HWND AHandle);
+// The control's own window, or with ACheckChildren a window related to it.
+bool HasNativeHandle(ui::TWinControl* AControl, win::HWND AHandle, bool ACheckChildren = false);
+// Whether AHandle belongs to the control's form; for a form placed into a
+// foreign window, to the top window that form lies in.
+bool CheckParentsNativeHandle(ui::TWinControl* AControl, win::HWND AHandle);
+// Holds CM_ACTIVATE and CM_DEACTIVATE back from every window (nested).
+void LockCMActivateMessages(bool ALock);
 // Whether a hint of AControl may show now: the application is active and
 // the control's window is visible and under the mouse, and its root window
 // (the first MDI child form or top window up its chain of windows) is not a
 // form, is the active form, is an MDI parent form, or holds the owner of the
 // first shown popup (a hint over a form that only shows a drop-down).
 bool cxCanShowHint(ui::TWinControl* AControl);
+
+// Sets the hooks and the popup-owner lookup, and stops them; each may run
+// more than once.
+void cxCustomPopupWindowUnitStart();
+void cxCustomPopupWindowUnitStop();
 
 }  // namespace lookandfeel

@@ -330,14 +330,27 @@ bool TCustomForm::IsShortCut(TWMKey& message) {
 
 // ---- focus
 
+namespace {
+
+// Activation and focus notices go through the window system, so that thread
+// hooks see them, and may hold them back, as any other message.
+void formsSendFocusMessage(TWinControl* control, UINT msg) {
+  if (control->HandleAllocated())
+    SendMessageW(control->Handle(), msg, 0, 0);
+  else
+    control->Perform(msg, 0, 0);
+}
+
+}  // namespace
+
 void TCustomForm::setActive(bool value) {
   active_ = value;
   if (value) {
     if (!activeControl_) activeControl_ = FindNextControl(nullptr, true, true, false);
-    Perform(CM_ACTIVATE, 0, 0);
+    formsSendFocusMessage(this, CM_ACTIVATE);
     setWindowFocus();
   } else {
-    Perform(CM_DEACTIVATE, 0, 0);
+    formsSendFocusMessage(this, CM_DEACTIVATE);
   }
 }
 
@@ -384,14 +397,14 @@ bool TCustomForm::SetFocusedControl(TWinControl* control) {
     while (focusedControl_ && !focusedControl_->ContainsControl(control)) {
       TWinControl* leaving = focusedControl_;
       focusedControl_ = leaving->Parent();
-      leaving->Perform(CM_EXIT, 0, 0);
+      formsSendFocusMessage(leaving, CM_EXIT);
       if (count != focusCount_) return false;
     }
     while (focusedControl_ != control) {
       TWinControl* entering = control;
       while (entering->Parent() != focusedControl_) entering = entering->Parent();
       focusedControl_ = entering;
-      entering->Perform(CM_ENTER, 0, 0);
+      formsSendFocusMessage(entering, CM_ENTER);
       if (count != focusCount_) return false;
     }
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
