@@ -574,8 +574,30 @@ TEST_F(ContainerHosting, EventsRunOnceWhileAMouseRefreshChangesTheView) {
 
 // ---- the copy paint ----------------------------------------------------------------------------------
 
+// Paints its whole bounds first, as an editor filling its background does.
+class FillingViewInfo : public TcxContainerViewInfo {
+ public:
+  using TcxContainerViewInfo::TcxContainerViewInfo;
+
+ protected:
+  void InternalPaint(core::TcxCanvas* ACanvas) override {
+    ACanvas->FillRect(Bounds, ui::clRed);
+    TcxContainerViewInfo::InternalPaint(ACanvas);
+  }
+};
+
+class FillingEditor : public TcxContainer {
+ public:
+  explicit FillingEditor(rtl::TComponent* AOwner) : TcxContainer(AOwner) {}
+
+ protected:
+  TcxContainerViewInfoClass GetViewInfoClass() override {
+    return [](TcxContainer* AOwner) -> TcxContainerViewInfo* { return new FillingViewInfo(AOwner); };
+  }
+};
+
 TEST_F(ContainerHosting, ACopyPaintLeavesTheCornersOutsideTheShadow) {
-  auto* editor = Place<TcxContainer>(10, 10, 100, 30);
+  auto* editor = Place<FillingEditor>(10, 10, 100, 30);
   editor->Style()->LookAndFeel()->SetNativeStyle(false);
   editor->Style()->SetTransparentBorder(false);
   editor->Style()->SetBorderStyle(TcxContainerBorderStyle::cbsSingle);
