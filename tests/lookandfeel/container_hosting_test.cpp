@@ -627,3 +627,96 @@ TEST_F(ContainerHosting, ACopyPaintLeavesTheCornersOutsideTheShadow) {
 
 }  // namespace
 }  // namespace lookandfeel
+
+namespace lookandfeel {
+namespace {
+
+// ---- the one-line overrides ------------------------------------------------------------------------
+
+class ProbeEditor : public TcxContainer {
+ public:
+  explicit ProbeEditor(rtl::TComponent* AOwner) : TcxContainer(AOwner) {}
+  using TcxContainer::GetCurrentCursor;
+
+ protected:
+  bool NeedsInnerScrollBars() override { return true; }
+};
+
+class ContainerOverrides : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    editor = Place<ProbeEditor>(10, 10, 150, 100);
+    editor->Style()->LookAndFeel()->SetNativeStyle(false);
+    inner = rtl::Create<InnerPanel>(editor);
+    inner->SetParent(editor);
+    editor->SetInnerControl(inner);
+    inner->HandleNeeded();
+    Process();
+  }
+  ProbeEditor* editor = nullptr;
+  InnerPanel* inner = nullptr;
+};
+
+TEST_F(ContainerOverrides, TheFrameShowsTheArrowAndTheCursorReachesTheInnerControl) {
+  editor->SetCursor(ui::crIBeam);
+  EXPECT_EQ(inner->Cursor(), ui::crIBeam);
+  struct Case {
+    int x, y;
+    ui::TCursor cursor;
+  };
+  const Case cases[] = {{1, 50, ui::crArrow}, {75, 1, ui::crArrow}, {148, 98, ui::crArrow}, {75, 50, ui::crIBeam}};
+  for (const Case& k : cases) EXPECT_EQ(editor->GetCurrentCursor(k.x, k.y), k.cursor) << k.x << "," << k.y;
+  // Without an inner control the frame is the editor's own.
+  editor->SetInnerControl(nullptr);
+  EXPECT_EQ(editor->GetCurrentCursor(1, 50), ui::crIBeam);
+}
+
+TEST_F(ContainerOverrides, InvalidatingTheEditorInvalidatesTheInnerControl) {
+  Process();
+  win::RECT r{};
+  ASSERT_FALSE(win::GetUpdateRect(inner->Handle(), &r, win::FALSE));
+  editor->Invalidate();
+  EXPECT_TRUE(win::GetUpdateRect(inner->Handle(), &r, win::FALSE));
+  editor->Update();
+  EXPECT_FALSE(win::GetUpdateRect(inner->Handle(), &r, win::FALSE));
+}
+
+TEST_F(ContainerOverrides, DisablingDropsTheFocusAndDisablesTheLibraryBars) {
+  win::SCROLLINFO si;
+  si.fMask = win::SIF_RANGE | win::SIF_PAGE;
+  si.nMin = 0;
+  si.nMax = 300;
+  si.nPage = 20;
+  win::SetScrollInfo(inner->Handle(), win::SB_VERT, &si, win::TRUE);
+  editor->UpdateScrollBarsParameters();
+  Process();
+  IcxControlScrollBar* bar = editor->VScrollBar();
+  ASSERT_TRUE(bar && bar->GetVisible() && bar->GetControl());
+  EXPECT_EQ(editor->GetScrollBarHandle(TScrollBarKind::sbVertical), bar->GetControl()->Handle());
+  editor->SetFocus();
+  ASSERT_TRUE(editor->Focused());
+  editor->SetEnabled(false);
+  Process();
+  EXPECT_FALSE(editor->Focused());
+  EXPECT_FALSE(bar->GetControl()->Enabled());
+  editor->SetEnabled(true);
+  EXPECT_TRUE(bar->GetControl()->Enabled());
+}
+
+TEST_F(ContainerOverrides, ScalingScalesOnlyAnAssignedFont) {
+  const int unassigned = editor->Style()->GetFont()->Size();
+  editor->ChangeScale(3, 2);
+  EXPECT_EQ(editor->Style()->GetFont()->Size(), unassigned);
+  ui::TFont font;
+  font.SetSize(12);
+  editor->Style()->SetFont(&font);
+  ASSERT_TRUE(editor->Style()->IsValueAssigned(TcxContainerStyleValue::csvFont));
+  editor->ChangeScale(3, 2);
+  EXPECT_EQ(editor->Style()->GetFont()->Size(), 18);
+  editor->ChangeScale(1, 0);  // no scale at all
+  EXPECT_EQ(editor->Style()->GetFont()->Size(), 18);
+}
+
+}  // namespace
+}  // namespace lookandfeel
