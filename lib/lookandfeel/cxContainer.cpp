@@ -1293,7 +1293,36 @@ void TcxContainer::ContainerStyleChanged(rtl::TObject*) {
   FInternalSetting = true;
   rtl::ScopeExit done([&] { FInternalSetting = false; });
   if (!ParentColor() || Style()->IsValueAssigned(ContainerValue::csvColor)) SetColor(Style()->GetStyleColor());
-  if (Style()->IsValueAssigned(ContainerValue::csvFont)) SetParentFont(false);
+  // An unassigned style font already follows the control's (FontChanged).
+  if (Style()->IsValueAssigned(ContainerValue::csvFont)) {
+    Font()->Assign(Style()->GetFont());
+    SetParentFont(false);
+  }
+}
+
+void TcxContainer::FontChanged() {
+  TcxControl::FontChanged();
+  if (FInternalSetting || FIsCreating || FIsDestroyingContainer || !FStyles) return;
+  FInternalSetting = true;
+  rtl::ScopeExit done([&] { FInternalSetting = false; });
+  // The normal style takes the font; one it did not assign stays unassigned,
+  // so a parent's font keeps flowing through.
+  const bool wasAssigned = Style()->AssignedValues().contains(ContainerValue::csvFont);
+  Style()->SetFont(Font());
+  if (!wasAssigned) Style()->FAssignedValues -= ContainerValue::csvFont;
+}
+
+void TcxContainer::ParentColorChanged(ui::TMessage& Message) {
+  const bool wasAssigned = Style()->AssignedValues().contains(ContainerValue::csvColor);
+  const TColor before = Style()->GetColor();
+  {
+    // The parent's colour is the control's, not a colour the style chose.
+    FInternalSetting = true;
+    rtl::ScopeExit done([&] { FInternalSetting = false; });
+    TcxControl::WndProc(Message);
+  }
+  if (!wasAssigned || ParentColor()) Style()->FAssignedValues -= ContainerValue::csvColor;
+  if (Style()->GetColor() != before) ContainerStyleChanged(Style());
 }
 
 void TcxContainer::ColorChanged() {
@@ -1365,6 +1394,9 @@ void TcxContainer::WndProc(ui::TMessage& Message) {
       TcxControl::WndProc(Message);
       EnabledChanged();
       ShortRefreshContainer(false);
+      return;
+    case ui::CM_PARENTCOLORCHANGED:
+      ParentColorChanged(Message);
       return;
     case ui::CM_SYSCOLORCHANGE:
     case ui::CM_CTL3DCHANGED:

@@ -61,6 +61,8 @@ TcxStyleController* DefaultContainerStyleController();
 
 class TcxContainerStyle : public core::TcxInterfacedPersistent {
   RTL_CLASS(TcxContainerStyle, core::TcxInterfacedPersistent)
+  // The container keeps a value it synchronises from the control unassigned.
+  friend class TcxContainer;
 
  public:
   TcxContainerStyle(rtl::TPersistent* AOwner, bool ADirectAccessMode, TcxContainerStyle* AParentStyle = nullptr,
@@ -554,6 +556,7 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void MouseLeave(ui::TControl* AControl) override;
   void FocusChanged() override;
   void ColorChanged() override;
+  void FontChanged() override;
   void CursorChanged() override;
   void Resize() override;
   void CreateWnd() override;
@@ -578,6 +581,7 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void InnerControlEnterExit(rtl::TObject*) { ShortRefreshContainer(false); }
   void UpdateSizeGrip();
   void EnabledChanged();
+  void ParentColorChanged(ui::TMessage& Message);
   // Builds the styles through a class, the old ones' values kept.
   void RecreateStyles(TcxContainerStylesClass AStylesClass, TcxContainerStyleClass AStyleClass);
 

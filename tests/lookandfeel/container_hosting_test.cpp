@@ -718,5 +718,39 @@ TEST_F(ContainerOverrides, ScalingScalesOnlyAnAssignedFont) {
   EXPECT_EQ(editor->Style()->GetFont()->Size(), 18);
 }
 
+TEST_F(ContainerOverrides, TheParentsColourAndFontFlowThroughWithoutBecomingTheStyles) {
+  editor->SetParentColor(true);
+  editor->SetParentFont(true);
+  Process();
+  form()->SetColor(ui::clTeal);
+  form()->Font()->SetSize(15);
+  Process();
+  EXPECT_TRUE(editor->ParentColor());
+  EXPECT_TRUE(editor->ParentFont());
+  EXPECT_EQ(editor->Color(), ui::clTeal);
+  EXPECT_FALSE(editor->Style()->AssignedValues().contains(TcxContainerStyleValue::csvColor));
+  EXPECT_FALSE(editor->Style()->AssignedValues().contains(TcxContainerStyleValue::csvFont));
+  EXPECT_EQ(editor->ViewInfo()->BackgroundColor(), ui::clTeal);
+  EXPECT_EQ(inner->Color(), ui::clTeal);
+  EXPECT_EQ(editor->Style()->GetFont()->Size(), 15);
+  EXPECT_EQ(inner->Font()->Size(), 15);
+  // The editor's own font goes to the style unassigned; an assigned style font
+  // becomes the control's and ends the parent's.
+  form()->Font()->SetSize(9);
+  editor->Font()->SetSize(11);
+  Process();
+  EXPECT_EQ(inner->Font()->Size(), 11);
+  EXPECT_FALSE(editor->Style()->AssignedValues().contains(TcxContainerStyleValue::csvFont));
+  editor->SetParentFont(true);
+  Process();
+  EXPECT_EQ(inner->Font()->Size(), 9);
+  editor->Style()->GetFont()->SetSize(13);
+  Process();
+  EXPECT_TRUE(editor->Style()->AssignedValues().contains(TcxContainerStyleValue::csvFont));
+  EXPECT_EQ(editor->Font()->Size(), 13);
+  EXPECT_FALSE(editor->ParentFont());
+  EXPECT_EQ(inner->Font()->Size(), 13);
+}
+
 }  // namespace
 }  // namespace lookandfeel
