@@ -1350,6 +1350,21 @@ void TcxContainer::SetVisibleBoundsClipRect() {
 
 TRect TcxContainer::GetClientBounds() { return FViewInfo->ClientRect; }
 
+void TcxContainer::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  TcxControl::MouseDown(Button, Shift, X, Y);
+  if (IsMouseTracking()) RefreshContainer(TPoint{X, Y}, Button, Shift, true);
+}
+
+void TcxContainer::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  TcxControl::MouseUp(Button, Shift, X, Y);
+  RefreshContainer(TPoint{X, Y}, Button, Shift, true);
+}
+
+void TcxContainer::TranslationChanged() {
+  TcxControl::TranslationChanged();
+  ShortRefreshContainer(false);
+}
+
 void TcxContainer::MouseEnter(ui::TControl* AControl) {
   TcxControl::MouseEnter(AControl);
   ShortRefreshContainer(true);
@@ -1383,7 +1398,18 @@ void TcxContainer::WndProc(ui::TMessage& Message) {
     case DXM_UPDATESCROLLBARS:
       SetScrollBarsParameters();
       return;
+    case win::WM_KILLFOCUS:
+      if (!Visible()) return;
+      break;
+    case win::WM_NCCALCSIZE:
+      // The frame is being laid out: the window keeps the size it has.
+      if (FRefreshLockCount > 0) {
+        Message.Result = 0;
+        return;
+      }
+      break;
     case win::WM_SETFOCUS:
+      if (!Visible()) return;
       TcxControl::WndProc(Message);
       // The inner control takes the keyboard; the container only frames it.
       if (FInnerControl && FInnerControl->HandleAllocated() && FInnerControl->CanFocus() &&
@@ -1432,6 +1458,9 @@ void TcxContainer::WndProc(ui::TMessage& Message) {
     case win::WM_KEYDOWN:
     case win::WM_KEYUP:
     case win::WM_CHAR:
+    case ui::CN_KEYDOWN:
+    case ui::CN_KEYUP:
+    case ui::CN_CHAR:
       if (FInnerControl && FInnerControl->HandleAllocated()) {
         Message.Result = win::SendMessageW(FInnerControl->Handle(), Message.Msg, Message.WParam, Message.LParam);
         return;

@@ -554,6 +554,10 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
   void MouseEnter(ui::TControl* AControl) override;
   void MouseLeave(ui::TControl* AControl) override;
+  // A press while hot and every release refresh with the button.
+  void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void TranslationChanged() override;
   void FocusChanged() override;
   void ColorChanged() override;
   void FontChanged() override;

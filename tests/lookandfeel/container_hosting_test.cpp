@@ -752,5 +752,43 @@ TEST_F(ContainerOverrides, TheParentsColourAndFontFlowThroughWithoutBecomingTheS
   EXPECT_EQ(inner->Font()->Size(), 13);
 }
 
+TEST_F(ContainerOverrides, APressOnAHotEditorDropsTheHotStateUntilTheRelease) {
+  using St = TcxContainerStateItem;
+  MouseMove(editor, 1, 50);  // the frame beside the inner control
+  ASSERT_TRUE(editor->ViewInfo()->ContainerState.contains(St::csHotTrack));
+  win::headless::MouseDown(win::MouseButton::Left, ScreenPoint(editor, 1, 50).x, ScreenPoint(editor, 1, 50).y);
+  Process();
+  EXPECT_FALSE(editor->ViewInfo()->ContainerState.contains(St::csHotTrack));
+  // Released where it was pressed, with no move: hot again.
+  win::headless::MouseUp(win::MouseButton::Left, ScreenPoint(editor, 1, 50).x, ScreenPoint(editor, 1, 50).y);
+  Process();
+  EXPECT_TRUE(editor->ViewInfo()->ContainerState.contains(St::csHotTrack));
+  EXPECT_EQ(editor->ViewInfo()->HotState, TcxContainerHotState::chsSelected);
+}
+
+// Records the key notifications it gets.
+class KeyInner : public InnerPanel {
+ public:
+  using InnerPanel::InnerPanel;
+  std::vector<win::UINT> got;
+
+ protected:
+  void WndProc(ui::TMessage& m) override {
+    if (m.Msg == ui::CN_KEYDOWN || m.Msg == ui::CN_KEYUP || m.Msg == ui::CN_CHAR || m.Msg == win::WM_KEYDOWN)
+      got.push_back(m.Msg);
+    InnerPanel::WndProc(m);
+  }
+};
+
+TEST_F(ContainerOverrides, KeyMessagesAndTheirNotificationsGoToTheInnerControl) {
+  auto* keys = rtl::Create<KeyInner>(editor);
+  keys->SetParent(editor);
+  editor->SetInnerControl(keys);
+  keys->HandleNeeded();
+  for (win::UINT msg : {win::WM_KEYDOWN, ui::CN_KEYDOWN, ui::CN_KEYUP, ui::CN_CHAR})
+    win::SendMessageW(editor->Handle(), msg, 'A', 0);
+  EXPECT_EQ(keys->got, (std::vector<win::UINT>{win::WM_KEYDOWN, ui::CN_KEYDOWN, ui::CN_KEYUP, ui::CN_CHAR}));
+}
+
 }  // namespace
 }  // namespace lookandfeel
