@@ -66,6 +66,12 @@ TEST_F(ContainerHosting, ADescendantsClassesAndColourChoiceAreTakenAtConstructio
   for (TcxContainerStyle* style : {editor->Style(), editor->StyleFocused(), editor->StyleDisabled(), editor->StyleHot()})
     EXPECT_NE(dynamic_cast<HostingStyle*>(style), nullptr);
   EXPECT_NE(dynamic_cast<HostingViewInfo*>(editor->ViewInfo()), nullptr);
+  // Nothing to repaint beyond the frame.
+  gdi::HRGN update = editor->ViewInfo()->GetUpdateRegion();
+  ASSERT_NE(update, nullptr);
+  win::RECT box{1, 1, 1, 1};
+  EXPECT_EQ(gdi::GetRgnBox(update, &box), gdi::NULLREGION);
+  gdi::DeleteObject(update);
   // What the constructor set survives the change of class.
   EXPECT_TRUE(editor->Style()->GetShadow());
   EXPECT_TRUE(editor->ViewInfo()->Shadow);
@@ -788,6 +794,43 @@ TEST_F(ContainerOverrides, KeyMessagesAndTheirNotificationsGoToTheInnerControl) 
   for (win::UINT msg : {win::WM_KEYDOWN, ui::CN_KEYDOWN, ui::CN_KEYUP, ui::CN_CHAR})
     win::SendMessageW(editor->Handle(), msg, 'A', 0);
   EXPECT_EQ(keys->got, (std::vector<win::UINT>{win::WM_KEYDOWN, ui::CN_KEYDOWN, ui::CN_KEYUP, ui::CN_CHAR}));
+}
+
+// Counts a private message, and takes gestures on its inner control's window when asked.
+class PendingEditor : public TcxContainer {
+ public:
+  explicit PendingEditor(rtl::TComponent* AOwner) : TcxContainer(AOwner) {}
+  static constexpr win::UINT kPing = win::WM_APP + 7;
+  int pings = 0;
+  bool innerGestures = false;
+
+ protected:
+  void WndProc(ui::TMessage& m) override {
+    if (m.Msg == kPing) ++pings;
+    TcxContainer::WndProc(m);
+  }
+  bool HandleInnerContolGestures() override { return innerGestures; }
+};
+
+TEST_F(ContainerOverrides, PendingMessagesRunBeforeTheWindowGoes) {
+  auto* pending = Place<PendingEditor>(200, 10, 100, 30);
+  win::PostMessageW(pending->Handle(), PendingEditor::kPing, 0, 0);
+  win::PostMessageW(pending->Handle(), PendingEditor::kPing, 0, 0);
+  pending->DestroyHandle();
+  EXPECT_EQ(pending->pings, 2);
+}
+
+TEST_F(ContainerOverrides, GesturesOnTheInnerWindowOnlyWhenTheEditorTakesThem) {
+  auto* pending = Place<PendingEditor>(200, 10, 100, 30);
+  auto* panel = rtl::Create<InnerPanel>(pending);
+  panel->SetParent(pending);
+  pending->SetInnerControl(panel);
+  panel->HandleNeeded();
+  EXPECT_TRUE(pending->IsGestureTarget(pending->Handle()));
+  EXPECT_FALSE(pending->IsGestureTarget(panel->Handle()));
+  pending->innerGestures = true;
+  EXPECT_TRUE(pending->IsGestureTarget(panel->Handle()));
+  EXPECT_FALSE(pending->IsGestureTarget(form()->Handle()));
 }
 
 }  // namespace
