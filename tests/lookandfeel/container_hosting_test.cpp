@@ -94,7 +94,9 @@ class PlacingContainer : public TcxContainer {
  public:
   explicit PlacingContainer(rtl::TComponent* AOwner) : TcxContainer(AOwner) {}
   TRect innerBounds{};
+  bool containerClass = false;
   using TcxContainer::ClearSavedChildControlRegions;
+  bool IsContainerClass() override { return containerClass; }
 
  protected:
   void DoSetSize() override {
@@ -169,6 +171,12 @@ TEST_F(ContainerHosting, TheInnerControlIsCutToTheClientRectangle) {
   EXPECT_EQ(WindowRegionBox(inner->Handle()), (TRect{0, 0, 116, 36}));
   c->LockAlignControls(false);
   c->Realign();
+  EXPECT_EQ(WindowRegionBox(inner->Handle()), std::nullopt);
+  // A container of several controls (a group box, say) cuts none of them.
+  c->containerClass = true;
+  c->innerBounds = TRect{2, 2, 118, 60};
+  c->ShortRefreshContainer(false);
+  Process();
   EXPECT_EQ(WindowRegionBox(inner->Handle()), std::nullopt);
 }
 
