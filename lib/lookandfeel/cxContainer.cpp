@@ -10,6 +10,8 @@
 #include "lib/lookandfeel/cxLookAndFeelPainters_native.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "platform/theme/theme.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/mathutil.h"
@@ -584,10 +586,15 @@ void TcxContainerStyle::ControllerFreeNotification(TcxStyleController* AStyleCon
 
 // ---- TcxContainerStyles -------------------------------------------------------------------------
 
-TcxContainerStyles::TcxContainerStyles(rtl::TPersistent* AOwner) {
-  FStyles[0] = std::make_unique<TcxContainerStyle>(AOwner, false, nullptr, csNormal);
+TcxContainerStyle* CreateContainerStyle(rtl::TPersistent* AOwner, bool ADirectAccessMode,
+                                        TcxContainerStyle* AParentStyle, TcxContainerStateItem AState) {
+  return new TcxContainerStyle(AOwner, ADirectAccessMode, AParentStyle, AState);
+}
+
+TcxContainerStyles::TcxContainerStyles(rtl::TPersistent* AOwner, TcxContainerStyleClass AStyleClass) {
+  FStyles[0].reset(AStyleClass(AOwner, false, nullptr, csNormal));
   for (TcxContainerStateItem state : {csActive, csDisabled, csHotTrack})
-    FStyles[int(state)] = std::make_unique<TcxContainerStyle>(AOwner, false, FStyles[0].get(), state);
+    FStyles[int(state)].reset(AStyleClass(AOwner, false, FStyles[0].get(), state));
 }
 
 TcxContainerStyles::~TcxContainerStyles() {
@@ -727,6 +734,18 @@ void DrawContainerShadow(core::TcxCanvas* ACanvas, const TRect& R) {
 
 // ---- TcxContainerViewInfo -----------------------------------------------------------------------
 
+TcxContainerViewInfo* CreateContainerViewInfo(TcxContainer* AOwner) { return new TcxContainerViewInfo(AOwner); }
+
+TcxContainerStyles* CreateContainerStyles(rtl::TPersistent* AOwner, TcxContainerStyleClass AStyleClass) {
+  return new TcxContainerStyles(AOwner, AStyleClass);
+}
+
+void TcxContainerViewInfo::Assign(TcxContainerViewInfo* Source) {
+  if (Source) ClientRect = Source->ClientRect;
+}
+
+gdi::HRGN TcxContainerViewInfo::GetUpdateRegion() { return gdi::CreateRectRgn(0, 0, 0, 0); }
+
 void TcxContainerViewInfo::UpdateStyle(TcxContainerStyle* AStyle) {
   Painter = AStyle->LookAndFeel()->Painter();
   UseSkins = AStyle->LookAndFeel()->SkinPainter() != nullptr;
@@ -743,7 +762,7 @@ void TcxContainerViewInfo::Offset(int DX, int DY) {
 void TcxContainerViewInfo::DrawBorder(core::TcxCanvas* ACanvas, TRect R) {
   if (Shadow) DrawContainerShadow(ACanvas, R);
   R = InflateRectByBorders(R, -BorderWidth, Edges);
-  if (Painter) Painter->DrawContainerBorder(ACanvas, R, BorderStyle, BorderWidth, BorderColor, Edges);
+  if (Painter) Painter->DrawContainerBorder(ACanvas, R, GetContainerBorderStyle(), BorderWidth, BorderColor, Edges);
 }
 
 void TcxContainerViewInfo::DrawNativeBackground(core::TcxCanvas* ACanvas) {
@@ -777,7 +796,7 @@ void TcxContainerViewInfo::InternalPaint(core::TcxCanvas* ACanvas) {
   // Undrawn left/top edges give their room back.
   if (!Edges.contains(core::bLeft)) r.left += BorderWidth;
   if (!Edges.contains(core::bTop)) r.top += BorderWidth;
-  if (BorderWidth > 0 && BorderStyle != TcxContainerBorderStyle::cbsNone) DrawBorder(ACanvas, r);
+  if (BorderWidth > 0 && GetContainerBorderStyle() != TcxContainerBorderStyle::cbsNone) DrawBorder(ACanvas, r);
   ACanvas->FillRect(BorderRect, FBackgroundColor);
 }
 
@@ -785,16 +804,58 @@ void TcxContainerViewInfo::InternalPaint(core::TcxCanvas* ACanvas) {
 
 TcxContainer::TcxContainer(rtl::TComponent* AOwner) : TcxControl(AOwner) {
   FIsCreating = true;
-  FStyles = std::make_unique<TcxContainerStyles>(this);
+  // The base classes first, so the styles and the view info exist while a
+  // descendant's constructor runs; AfterConstruction swaps in its own.
+  FStyles.reset(CreateContainerStyles(this, &CreateContainerStyle));
   FStyles->SetOnChanged(rtl::TNotifyEvent::bind<&TcxContainer::ContainerStyleChanged>(this));
   FActiveStyleData.State = {csNormal};
   FActiveStyleData.Style = Style();
-  FViewInfo.reset(CreateViewInfo());
+  FViewInfo.reset(CreateContainerViewInfo(this));
   LookAndFeel()->SetMasterLookAndFeel(Style()->LookAndFeel());
+  SetControlStyle(ControlStyle() + ui::csCaptureMouse + ui::csSetCaption);
   SetTabStop(true);
-  SetParentColor(DefaultParentColor() && !IsInplace() && !Style()->IsValueAssigned(ContainerValue::csvColor));
-  if (!ParentColor()) SetColor(ui::clWindow);
+  SetParentColor(false);
+  SetColor(ui::clWindow);
+  ClearSavedChildControlRegions();
   FIsCreating = false;
+}
+
+void TcxContainer::AfterConstruction() {
+  FIsCreating = true;
+  {
+    rtl::ScopeExit created([&] { FIsCreating = false; });
+    TcxControl::AfterConstruction();
+    const TcxContainerStylesClass stylesClass = GetStylesClass();
+    const TcxContainerStyleClass styleClass = GetStyleClass();
+    if (stylesClass != &CreateContainerStyles || styleClass != &CreateContainerStyle)
+      RecreateStyles(stylesClass, styleClass);
+    std::unique_ptr<TcxContainerViewInfo> viewInfo(CreateViewInfo());
+    viewInfo->Assign(FViewInfo.get());
+    FViewInfo = std::move(viewInfo);
+    // A colour of the style's own, or a parent colour the container asks for.
+    SetParentColor(DefaultParentColor() && !IsInplace() && !Style()->IsValueAssigned(ContainerValue::csvColor) &&
+                   !(Style()->ActiveStyleController() &&
+                     Style()->ActiveStyleController()->Style()->IsValueAssigned(ContainerValue::csvColor)));
+    if (!ParentColor()) {
+      FInternalSetting = true;
+      rtl::ScopeExit done([&] { FInternalSetting = false; });
+      SetColor(Style()->IsValueAssigned(ContainerValue::csvColor) ? Style()->GetStyleColor() : ui::clWindow);
+    }
+  }
+  if (HandleAllocated()) ShortRefreshContainer(false);
+}
+
+void TcxContainer::RecreateStyles(TcxContainerStylesClass AStylesClass, TcxContainerStyleClass AStyleClass) {
+  std::unique_ptr<TcxContainerStyles> styles(AStylesClass(this, AStyleClass));
+  for (TcxContainerStateItem state : {csNormal, csActive, csDisabled, csHotTrack})
+    styles->Style(state)->Assign(FStyles->Style(state));
+  LookAndFeel()->SetMasterLookAndFeel(nullptr);
+  FStyles->SetOnChanged(nullptr);
+  FStyles = std::move(styles);
+  FStyles->SetOnChanged(rtl::TNotifyEvent::bind<&TcxContainer::ContainerStyleChanged>(this));
+  FActiveStyleData.State = FViewInfo->ContainerState;
+  FActiveStyleData.Style = nullptr;
+  LookAndFeel()->SetMasterLookAndFeel(Style()->LookAndFeel());
 }
 
 TcxContainer::~TcxContainer() {
@@ -934,9 +995,58 @@ bool TcxContainer::MayFocus() { return !(FInnerControl && FInnerControl->HandleA
 TcxCustomLookAndFeelPainter* TcxContainer::GetLookAndFeelPainter() { return Style()->LookAndFeel()->Painter(); }
 
 bool TcxContainer::IsNativeStyle() {
-  // Themed edit frames need the visual-styles engine; without an active
-  // theme the painter path applies.
-  return Style()->LookAndFeel()->NativeStyle() && core::AreVisualStylesAvailable(core::TdxThemedObjectType::totEdit);
+  // Themed frames need the visual-styles engine; without an active theme the
+  // painter path applies.
+  return AreVisualStylesMustBeUsed(Style()->LookAndFeel()->NativeStyle(), GetBackgroundThemedObjectType());
+}
+
+int TcxContainer::GetBackgroundNativePart() {
+  // The edit part of the current theme generation (with its own border states).
+  return 3;
+}
+
+int TcxContainer::GetBackgroundNativeState() {
+  const TcxContainerState state = FViewInfo->ContainerState;
+  if (state.contains(csDisabled)) return 4;
+  if (IsReadOnly()) return 6;
+  if (state.contains(csActive)) return 5;
+  if (state.contains(csHotTrack)) return 2;
+  return 1;
+}
+
+TcxEditStateColorKind TcxContainer::GetEditStateColorKind() {
+  if (!Enabled()) return TcxEditStateColorKind::esckDisabled;
+  return Focused() ? TcxEditStateColorKind::esckNormal : TcxEditStateColorKind::esckInactive;
+}
+
+TcxContainerColorSettings TcxContainer::GetColorSettingsByPainter() {
+  TcxContainerColorSettings settings;
+  TcxCustomLookAndFeelPainter* painter = FViewInfo->Painter ? FViewInfo->Painter : GetLookAndFeelPainter();
+  if (!painter) return settings;
+  const TcxEditStateColorKind kind = GetEditStateColorKind();
+  settings.BackgroundColor = painter->DefaultEditorBackgroundColorEx(kind);
+  settings.TextColor = painter->DefaultEditorTextColorEx(kind);
+  return settings;
+}
+
+TColor TcxContainer::GetDefaultBackgroundColorByPainter() { return GetColorSettingsByPainter().BackgroundColor; }
+
+TColor TcxContainer::GetDefaultTextColorByPainter() { return GetColorSettingsByPainter().TextColor; }
+
+TColor TcxContainer::GetBorderColorByPainter(bool AIsHighlight) {
+  TcxCustomLookAndFeelPainter* painter = FViewInfo->Painter ? FViewInfo->Painter : GetLookAndFeelPainter();
+  return painter ? painter->GetContainerBorderColor(AIsHighlight) : GetContainerBorderColor(AIsHighlight, false);
+}
+
+ui::TFont* TcxContainer::GetVisibleFont() {
+  ui::TFont* font = ActiveStyle()->GetVisibleFont();
+  if (!FViewInfo->UseSkins || IsStyleAssigned(ContainerValue::csvTextColor)) return font;
+  // A skin gives the text its own colour unless the style chose one.
+  if (!FVisibleFont) FVisibleFont = std::make_unique<ui::TFont>();
+  FVisibleFont->Assign(font);
+  const TColor skinColor = GetDefaultTextColorByPainter();
+  if (skinColor != ui::clDefault && skinColor != ui::clNone) FVisibleFont->SetColor(skinColor);
+  return FVisibleFont.get();
 }
 
 bool TcxContainer::HasShadow() { return ActiveStyle()->GetShadow() && !FViewInfo->NativeStyle; }
@@ -966,9 +1076,8 @@ void TcxContainer::CalculateViewInfo(const TPoint& P, bool AIsMouseEvent) {
   if (vi->NativeStyle) {
     vi->ThemedObjectType = GetBackgroundThemedObjectType();
     vi->BorderStyle = Style()->GetBorderStyle();
-    vi->NativePart = 3;
-    vi->NativeState = state.contains(csDisabled) ? 4 : IsReadOnly() ? 6 : state.contains(csActive) ? 5
-                                                     : state.contains(csHotTrack) ? 2 : 1;
+    vi->NativePart = GetBackgroundNativePart();
+    vi->NativeState = GetBackgroundNativeState();
   } else {
     vi->BorderStyle = active->GetBorderStyle();
     if (vi->BorderStyle == TcxContainerBorderStyle::cbsUltraFlat ||
@@ -1018,6 +1127,8 @@ TColor TcxContainer::GetBorderColor() {
   TcxContainerStyle* active = ActiveStyle();
   const bool highlighted = state.contains(csActive) || (state.contains(csHotTrack) && active->GetHotTrack()) ||
                            (IsDesigning() && Enabled());
+  if (FViewInfo->UseSkins && !IsStyleAssigned(ContainerValue::csvBorderColor))
+    return GetBorderColorByPainter(highlighted);
   const TcxContainerBorderStyle style = active->GetBorderStyle();
   if (style != TcxContainerBorderStyle::cbsUltraFlat && style != TcxContainerBorderStyle::cbsOffice11)
     return active->GetBorderColor();
@@ -1025,6 +1136,10 @@ TColor TcxContainer::GetBorderColor() {
 }
 
 TColor TcxContainer::GetBackgroundColor() {
+  // A skin paints editors in its own colour unless one was chosen or the
+  // parent's is used.
+  if (FViewInfo->UseSkins && !IsStyleAssigned(ContainerValue::csvColor) && !ParentColor())
+    return GetDefaultBackgroundColorByPainter();
   TColor color = ActiveStyle()->GetColor();
   // A disabled themed editor takes the theme's own disabled fill unless a colour was chosen.
   if (FViewInfo->NativeStyle && FViewInfo->ContainerState.contains(csDisabled) &&
@@ -1067,35 +1182,27 @@ bool TcxContainer::CanHaveTransparentBorder() {
 }
 
 gdi::HRGN TcxContainer::CreateWindowRegion() {
-  gdi::HRGN rgn = nullptr;
-  if (FViewInfo->Shadow) {
-    // The shadow bounds and their copy moved by the shadow's width: the two
-    // corners outside both stay transparent.
+  const bool nativeWithBorder = FViewInfo->NativeStyle && Style()->HasBorder();
+  // The shadow bounds and their copy moved by the shadow's width: the two
+  // corners outside both stay transparent.
+  gdi::HRGN rgn = GetWindowShadowRegion(HandleAllocated() ? Handle() : nullptr, GetShadowBounds(),
+                                        GetShadowBoundsExtent(), FViewInfo->Shadow, nativeWithBorder, TRect{});
+  if (!rgn && CanHaveTransparentBorder()) {
     const TRect b = GetShadowBounds();
     rgn = gdi::CreateRectRgn(b.left, b.top, b.right, b.bottom);
-    gdi::HRGN moved = gdi::CreateRectRgn(b.left + cxContainerShadowWidth, b.top + cxContainerShadowWidth,
-                                         b.right + cxContainerShadowWidth, b.bottom + cxContainerShadowWidth);
-    gdi::CombineRgn(rgn, rgn, moved, gdi::RGN_OR);
-    gdi::DeleteObject(moved);
-  } else if (CanHaveTransparentBorder()) {
-    const TRect b = GetShadowBounds();
-    rgn = gdi::CreateRectRgn(b.left, b.top, b.right, b.bottom);
+  }
+  const TRect addon = GetWindowRegionAddon();
+  if (rgn && !containerIsEmpty(addon)) {
+    gdi::HRGN cut = gdi::CreateRectRgn(addon.left, addon.top, addon.right, addon.bottom);
+    gdi::CombineRgn(rgn, rgn, cut, gdi::RGN_DIFF);
+    gdi::DeleteObject(cut);
   }
   return rgn;
 }
 
 void TcxContainer::UpdateWindowRegion() {
   if (!HandleAllocated()) return;
-  gdi::HRGN rgn = CreateWindowRegion();
-  gdi::HRGN current = gdi::CreateRectRgn(0, 0, 0, 0);
-  const bool hasCurrent = win::GetWindowRgn(Handle(), current) != 0;
-  const bool same = rgn ? hasCurrent && gdi::EqualRgn(rgn, current) : !hasCurrent;
-  gdi::DeleteObject(current);
-  if (same) {
-    if (rgn) gdi::DeleteObject(rgn);
-    return;
-  }
-  win::SetWindowRgn(Handle(), rgn, win::TRUE);
+  SetRegionToWindow(Handle(), CreateWindowRegion());
 }
 
 bool TcxContainer::CanRefreshContainer() {
@@ -1128,6 +1235,12 @@ void TcxContainer::RefreshContainer(const TPoint& P, ui::TMouseButton AButton, u
     FHasChanges = false;
     DoRefreshContainer(P, AButton, AShift, AIsMouseEvent);
     ran = true;
+  }
+  // Input that arrives while the view changes under the mouse runs now, once.
+  if (AIsMouseEvent && FProcessEventsLockCount == 0 && CanRefreshContainer()) {
+    ++FProcessEventsLockCount;
+    rtl::ScopeExit unlock([&] { --FProcessEventsLockCount; });
+    DoProcessEventsOnViewInfoChanging();
   }
   FIsViewInfoCalculated = ran && !FHasChanges;
 }
@@ -1164,7 +1277,7 @@ void TcxContainer::DoSetSize() {
 void TcxContainer::AdjustInnerControl() {
   if (!FInnerControl) return;
   FInnerControl->SetColor(FViewInfo->BackgroundColor());
-  FInnerControl->SetFont(ActiveStyle()->GetVisibleFont());
+  FInnerControl->SetFont(GetVisibleFont());
 }
 
 void TcxContainer::EndMouseTracking() { lookandfeel::EndMouseTracking(static_cast<IcxMouseTrackingCaller*>(this)); }
@@ -1180,7 +1293,36 @@ void TcxContainer::ContainerStyleChanged(rtl::TObject*) {
   FInternalSetting = true;
   rtl::ScopeExit done([&] { FInternalSetting = false; });
   if (!ParentColor() || Style()->IsValueAssigned(ContainerValue::csvColor)) SetColor(Style()->GetStyleColor());
-  if (Style()->IsValueAssigned(ContainerValue::csvFont)) SetParentFont(false);
+  // An unassigned style font already follows the control's (FontChanged).
+  if (Style()->IsValueAssigned(ContainerValue::csvFont)) {
+    Font()->Assign(Style()->GetFont());
+    SetParentFont(false);
+  }
+}
+
+void TcxContainer::FontChanged() {
+  TcxControl::FontChanged();
+  if (FInternalSetting || FIsCreating || FIsDestroyingContainer || !FStyles) return;
+  FInternalSetting = true;
+  rtl::ScopeExit done([&] { FInternalSetting = false; });
+  // The normal style takes the font; one it did not assign stays unassigned,
+  // so a parent's font keeps flowing through.
+  const bool wasAssigned = Style()->AssignedValues().contains(ContainerValue::csvFont);
+  Style()->SetFont(Font());
+  if (!wasAssigned) Style()->FAssignedValues -= ContainerValue::csvFont;
+}
+
+void TcxContainer::ParentColorChanged(ui::TMessage& Message) {
+  const bool wasAssigned = Style()->AssignedValues().contains(ContainerValue::csvColor);
+  const TColor before = Style()->GetColor();
+  {
+    // The parent's colour is the control's, not a colour the style chose.
+    FInternalSetting = true;
+    rtl::ScopeExit done([&] { FInternalSetting = false; });
+    TcxControl::WndProc(Message);
+  }
+  if (!wasAssigned || ParentColor()) Style()->FAssignedValues -= ContainerValue::csvColor;
+  if (Style()->GetColor() != before) ContainerStyleChanged(Style());
 }
 
 void TcxContainer::ColorChanged() {
@@ -1192,11 +1334,36 @@ void TcxContainer::ColorChanged() {
 }
 
 void TcxContainer::DoPaint() {
+  if (ControlState().contains(ui::TControlStateItem::csPaintCopy)) SetVisibleBoundsClipRect();
   if (!FIsViewInfoCalculated) ShortRefreshContainer(false);
   FViewInfo->Paint(cxCanvas());
 }
 
+void TcxContainer::SetVisibleBoundsClipRect() {
+  // A copy of the control (printed, or painted into a picture) shows only
+  // what the window region would: the shadow's corners stay out.
+  gdi::HRGN rgn = GetWindowShadowRegion(nullptr, GetShadowBounds(), GetShadowBoundsExtent(), FViewInfo->Shadow,
+                                        FViewInfo->NativeStyle && Style()->HasBorder(), TRect{});
+  if (!rgn) return;
+  cxCanvas()->SetClipRegion(new core::TcxRegion(rgn), core::roIntersect);
+}
+
 TRect TcxContainer::GetClientBounds() { return FViewInfo->ClientRect; }
+
+void TcxContainer::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  TcxControl::MouseDown(Button, Shift, X, Y);
+  if (IsMouseTracking()) RefreshContainer(TPoint{X, Y}, Button, Shift, true);
+}
+
+void TcxContainer::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  TcxControl::MouseUp(Button, Shift, X, Y);
+  RefreshContainer(TPoint{X, Y}, Button, Shift, true);
+}
+
+void TcxContainer::TranslationChanged() {
+  TcxControl::TranslationChanged();
+  ShortRefreshContainer(false);
+}
 
 void TcxContainer::MouseEnter(ui::TControl* AControl) {
   TcxControl::MouseEnter(AControl);
@@ -1231,7 +1398,18 @@ void TcxContainer::WndProc(ui::TMessage& Message) {
     case DXM_UPDATESCROLLBARS:
       SetScrollBarsParameters();
       return;
+    case win::WM_KILLFOCUS:
+      if (!Visible()) return;
+      break;
+    case win::WM_NCCALCSIZE:
+      // The frame is being laid out: the window keeps the size it has.
+      if (FRefreshLockCount > 0) {
+        Message.Result = 0;
+        return;
+      }
+      break;
     case win::WM_SETFOCUS:
+      if (!Visible()) return;
       TcxControl::WndProc(Message);
       // The inner control takes the keyboard; the container only frames it.
       if (FInnerControl && FInnerControl->HandleAllocated() && FInnerControl->CanFocus() &&
@@ -1240,8 +1418,32 @@ void TcxContainer::WndProc(ui::TMessage& Message) {
       return;
     case ui::CM_ENABLEDCHANGED:
       TcxControl::WndProc(Message);
+      EnabledChanged();
       ShortRefreshContainer(false);
       return;
+    case ui::CM_PARENTCOLORCHANGED:
+      ParentColorChanged(Message);
+      return;
+    case ui::CM_SYSCOLORCHANGE:
+    case ui::CM_CTL3DCHANGED:
+      TcxControl::WndProc(Message);
+      ShortRefreshContainer(false);
+      return;
+    case win::WM_WINDOWPOSCHANGED:
+      TcxControl::WndProc(Message);
+      ShortRefreshContainer(false);
+      // Moved while focused: the keyboard goes back to the inner control.
+      if (HandleAllocated() && win::GetFocus() == Handle()) SafeSelectionFocusInnerControl();
+      return;
+    case win::WM_CONTEXTMENU: {
+      // No menu while locked, nor where the editor refuses one.
+      const TPoint p{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
+      if (FPopupMenuLockCount > 0 || ((p.x != -1 || p.y != -1) && !CanShowPopupMenu(ScreenToClient(p)))) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    }
     case win::WM_LBUTTONDOWN:
     case win::WM_LBUTTONDBLCLK:
       // An editor in automatic drag mode is picked up wherever it is
@@ -1256,6 +1458,9 @@ void TcxContainer::WndProc(ui::TMessage& Message) {
     case win::WM_KEYDOWN:
     case win::WM_KEYUP:
     case win::WM_CHAR:
+    case ui::CN_KEYDOWN:
+    case ui::CN_KEYUP:
+    case ui::CN_CHAR:
       if (FInnerControl && FInnerControl->HandleAllocated()) {
         Message.Result = win::SendMessageW(FInnerControl->Handle(), Message.Msg, Message.WParam, Message.LParam);
         return;
@@ -1271,38 +1476,95 @@ void TcxContainer::UpdateScrollBarsParameters() {
   win::PostMessageW(Handle(), DXM_UPDATESCROLLBARS, 0, 0);
 }
 
+bool TcxContainer::IsAdjustingScrollBarPositionNeeded() {
+  return NeedsInnerScrollBars() && !FIsDestroyingContainer && UsecxScrollBars() && FInnerControl &&
+         FInnerControl->HandleAllocated();
+}
+
+bool TcxContainer::GetScrollBarInfo(TScrollBarKind AKind, win::SCROLLBARINFO& AInfo) {
+  if (!FInnerControl || !FInnerControl->HandleAllocated()) return false;
+  return cxGetScrollBarInfo(FInnerControl->Handle(),
+                            AKind == TScrollBarKind::sbVertical ? win::OBJID_VSCROLL : win::OBJID_HSCROLL, AInfo);
+}
+
+TRect TcxContainer::GetScrollBarBounds(const TRect& AScrollBarRect) {
+  const TPoint topLeft = ScreenToClient(TPoint{AScrollBarRect.left, AScrollBarRect.top});
+  TRect r{topLeft.x, topLeft.y, topLeft.x + (AScrollBarRect.right - AScrollBarRect.left),
+          topLeft.y + (AScrollBarRect.bottom - AScrollBarRect.top)};
+  if (!core::cxRectIntersect(r, r, TRect{0, 0, Width(), Height()})) r = TRect{};
+  return r;
+}
+
+bool TcxContainer::GetScrollBarEnabled(TScrollBarKind, const win::SCROLLBARINFO& AInfo) {
+  return (AInfo.rgstate[0] & win::STATE_SYSTEM_UNAVAILABLE) == 0;
+}
+
+void TcxContainer::SetScrollBarVisible(TScrollBarKind AKind, bool AVisible) {
+  if (IcxControlScrollBar* bar = GetScrollBar(AKind)) bar->SetVisible(AVisible);
+}
+
+win::HWND TcxContainer::GetScrollBarHandle(TScrollBarKind AKind) {
+  IcxControlScrollBar* bar = GetScrollBar(AKind);
+  ui::TWinControl* control = bar ? bar->GetControl() : nullptr;
+  return control && control->HandleAllocated() ? control->Handle() : nullptr;
+}
+
 void TcxContainer::AdjustScrollBarPosition(TScrollBarKind AKind) {
   IcxControlScrollBar* bar = GetScrollBar(AKind);
   if (!bar) return;
   win::SCROLLBARINFO info;
-  const bool vertical = AKind == TScrollBarKind::sbVertical;
-  const bool got = win::GetScrollBarInfo(FInnerControl->Handle(), vertical ? win::OBJID_VSCROLL : win::OBJID_HSCROLL,
-                                         &info) != 0;
-  if (!got || (info.rgstate[0] & (win::STATE_SYSTEM_INVISIBLE | win::STATE_SYSTEM_OFFSCREEN))) {
-    bar->SetVisible(false);
+  if (!GetScrollBarInfo(AKind, info) || (info.rgstate[0] & (win::STATE_SYSTEM_INVISIBLE | win::STATE_SYSTEM_OFFSCREEN))) {
+    SetScrollBarVisible(AKind, false);
     return;
   }
-  TPoint topLeft = ScreenToClient(TPoint{info.rcScrollBar.left, info.rcScrollBar.top});
-  TRect r{topLeft.x, topLeft.y, topLeft.x + (info.rcScrollBar.right - info.rcScrollBar.left),
-          topLeft.y + (info.rcScrollBar.bottom - info.rcScrollBar.top)};
-  if (!core::cxRectIntersect(r, r, TRect{0, 0, Width(), Height()})) r = TRect{};
+  const TRect r = GetScrollBarBounds(TRect{info.rcScrollBar.left, info.rcScrollBar.top, info.rcScrollBar.right,
+                                           info.rcScrollBar.bottom});
   bar->SetBoundsRect(r);
-  bar->SetEnabled((info.rgstate[0] & win::STATE_SYSTEM_UNAVAILABLE) == 0);
-  bar->SetVisible(!containerIsEmpty(r));
+  bar->SetEnabled(GetScrollBarEnabled(AKind, info));
+  SetScrollBarVisible(AKind, !containerIsEmpty(r));
   if (!bar->GetVisible()) return;
-  win::SCROLLINFO si;
-  si.fMask = win::SIF_ALL;
-  if (!win::GetScrollInfo(FInnerControl->Handle(), vertical ? win::SB_VERT : win::SB_HORZ, &si)) return;
-  const int page = std::min<int>(int(si.nPage), si.nMax);
-  bar->SetScrollParams(si.nMin, si.nMax, si.nPos, page, true);
+  // Over the native bar, drawn flat.
+  if (ui::TWinControl* control = bar->GetControl()) {
+    control->SetCtl3D(false);
+    control->BringToFront();
+  }
 }
 
 void TcxContainer::SetScrollBarsParameters() {
-  if (!NeedsInnerScrollBars() || FIsDestroyingContainer || !FInnerControl || !FInnerControl->HandleAllocated()) return;
+  if (!IsAdjustingScrollBarPositionNeeded()) return;
   FScrollBarsCalculating = true;
   rtl::ScopeExit done([&] { FScrollBarsCalculating = false; });
-  AdjustScrollBarPosition(TScrollBarKind::sbHorizontal);
-  AdjustScrollBarPosition(TScrollBarKind::sbVertical);
+  for (TScrollBarKind kind : {TScrollBarKind::sbHorizontal, TScrollBarKind::sbVertical}) {
+    AdjustScrollBarPosition(kind);
+    IcxControlScrollBar* bar = GetScrollBar(kind);
+    if (!bar || !bar->GetVisible() || !UseInnerControlScrollBarParameters()) continue;
+    win::SCROLLINFO si;
+    si.fMask = win::SIF_ALL;
+    if (!win::GetScrollInfo(FInnerControl->Handle(), kind == TScrollBarKind::sbVertical ? win::SB_VERT : win::SB_HORZ,
+                            &si))
+      continue;
+    bar->SetScrollParams(si.nMin, si.nMax, si.nPos, std::min<int>(int(si.nPage), si.nMax), true);
+  }
+  UpdateSizeGrip();
+}
+
+void TcxContainer::UpdateSizeGrip() {
+  TcxContainerSizeGripData grip;
+  const TRect r = GetSizeGripRect(this);
+  grip.Visible = !containerIsEmpty(r) && dynamic_cast<IcxContainerInnerControl*>(FInnerControl) != nullptr;
+  if (grip.Visible) grip.Bounds = r;
+  const bool repaint = grip.Visible && (!FSizeGripData.Visible || grip.Bounds != FSizeGripData.Bounds);
+  FSizeGripData = grip;
+  if (!repaint || !FInnerControl->HandleAllocated()) return;
+  // The grip lies in the inner control's frame: repaint that part of it.
+  win::HWND h = FInnerControl->Handle();
+  win::RECT window{}, client{0, 0, 0, 0};
+  win::GetWindowRect(h, &window);
+  win::POINT origin{0, 0};
+  win::ClientToScreen(h, &origin);
+  const int dx = origin.x - window.left, dy = origin.y - window.top;
+  client = win::RECT{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
+  win::RedrawWindow(h, &client, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE);
 }
 
 void TcxContainer::LockAlignControls(bool ALock) {
@@ -1311,6 +1573,296 @@ void TcxContainer::LockAlignControls(bool ALock) {
 
 void TcxContainer::LockPopupMenu(bool ALock) {
   FPopupMenuLockCount = std::max(0, FPopupMenuLockCount + (ALock ? 1 : -1));
+}
+
+// ---- hosting the inner control -----------------------------------------------------------------
+
+void TcxContainer::ClearSavedChildControlRegions() { FInnerControlBounds = TcxContainerInnerControlBounds{}; }
+
+TcxContainerInnerControlBounds TcxContainer::GetInnerControlBounds(const TRect& AInnerControlsRegion) {
+  TcxContainerInnerControlBounds result;
+  if (!FInnerControl) return result;
+  const TRect bounds = FInnerControl->BoundsRect();
+  TRect inside;
+  if (!core::cxRectIntersect(inside, bounds, AInnerControlsRegion)) inside = TRect{};
+  result.IsEmpty = inside == bounds;
+  if (!result.IsEmpty)
+    result.Rect = TRect{inside.left - bounds.left, inside.top - bounds.top, inside.right - bounds.left,
+                        inside.bottom - bounds.top};
+  return result;
+}
+
+void TcxContainer::AlignControls(ui::TControl* AControl, TRect& Rect) {
+  TcxControl::AlignControls(AControl, Rect);
+  if (!FInnerControl || IsContainerClass() || FLockAlignControlsCount > 0 || FIsCreating || !HandleAllocated() ||
+      !FInnerControl->HandleAllocated())
+    return;
+  // The part of the inner control outside the frame's inside is cut off.
+  const TcxContainerInnerControlBounds bounds = GetInnerControlBounds(FViewInfo->ClientRect);
+  if (bounds == FInnerControlBounds) return;
+  SetWindowRegion(FInnerControl, bounds);
+  FInnerControlBounds = bounds;
+}
+
+void TcxContainer::AdjustClientRect(TRect& Rect) {
+  if (FViewInfo && FViewInfo->Calculated() && !IsDestroying() && !InDestructor() && !IsLoading())
+    Rect = FViewInfo->ClientRect;
+}
+
+void TcxContainer::SafeSelectionFocusInnerControl() {
+  if (!FInnerControl || !FInnerControl->CanFocus()) return;
+  if (ui::TCustomForm* form = ui::GetParentForm(this))
+    form->SetActiveControl(FInnerControl);
+  else
+    FInnerControl->SetFocus();
+}
+
+bool TcxContainer::DoInnerControlDefaultHandler(ui::TMessage& Message) {
+  return TcxControlDefaultHandlerHelper::Process(Message);
+}
+
+bool TcxContainer::InnerControlMenuHandler(ui::TMessage& Message) {
+  if (Message.Msg != win::WM_CONTEXTMENU) return false;
+  const TPoint p{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
+  const bool keyboard = p.x == -1 && p.y == -1;
+  if (FPopupMenuLockCount > 0 || (!keyboard && !CanShowPopupMenu(ScreenToClient(p)))) {
+    Message.Result = 1;
+    return true;
+  }
+  // Without a menu of the container's the inner control shows its own.
+  if (!PopupMenu() && !dxSpellCheckerPopupHook()) return false;
+  Message.Result = Perform(win::WM_CONTEXTMENU, HandleAllocated() ? win::WPARAM(Handle()) : 0, Message.LParam);
+  return true;
+}
+
+bool TcxContainer::IsMouseTracking() { return lookandfeel::IsMouseTracking(static_cast<IcxMouseTrackingCaller*>(this)); }
+
+bool TcxContainer::IsGestureTarget(win::HWND AWnd) {
+  if (TcxControl::IsGestureTarget(AWnd)) return true;
+  return HandleInnerContolGestures() && FInnerControl && FInnerControl->HandleAllocated() &&
+         AWnd == FInnerControl->Handle();
+}
+
+void TcxContainer::ChangeScale(int M, int D) {
+  if (D == 0) return;
+  for (TcxContainerStateItem state : {csNormal, csActive, csDisabled, csHotTrack}) {
+    TcxContainerStyle* style = FStyles->Style(state);
+    if (style->AssignedValues().contains(ContainerValue::csvFont) && style->GetFont())
+      style->GetFont()->SetSize(rtl::MulDiv(style->GetFont()->Size(), M, D));
+  }
+}
+
+void TcxContainer::Invalidate() {
+  TcxControl::Invalidate();
+  if (FInnerControl) FInnerControl->Invalidate();
+}
+
+void TcxContainer::Update() {
+  TcxControl::Update();
+  if (FInnerControl) FInnerControl->Update();
+}
+
+void TcxContainer::CursorChanged() {
+  TcxControl::CursorChanged();
+  if (FInnerControl) FInnerControl->SetCursor(Cursor());
+}
+
+ui::TCursor TcxContainer::GetCurrentCursor(int X, int Y) {
+  // The frame around the inner control is no part of the editor's text.
+  if (FInnerControl && core::cxRectPtIn(TRect{0, 0, Width(), Height()}, TPoint{X, Y}) &&
+      !core::cxRectPtIn(FViewInfo->ClientRect, TPoint{X, Y}))
+    return ui::crArrow;
+  return TcxControl::GetCurrentCursor(X, Y);
+}
+
+void TcxContainer::CreateParams(ui::TCreateParams& Params) {
+  TcxControl::CreateParams(Params);
+  Params.WindowClassStyle &= ~(win::CS_HREDRAW | win::CS_VREDRAW);
+}
+
+void TcxContainer::CreateWindowHandle(const ui::TCreateParams& Params) {
+  if (Params.Caption.size() < size_t(cxContainerMaxCreateCaptionLength)) {
+    TcxControl::CreateWindowHandle(Params);
+    return;
+  }
+  // So long a caption goes in after the window exists.
+  ui::TCreateParams params = Params;
+  params.Caption.clear();
+  TcxControl::CreateWindowHandle(params);
+  if (HandleAllocated())
+    win::SendMessageW(Handle(), win::WM_SETTEXT, 0, reinterpret_cast<win::LPARAM>(Params.Caption.c_str()));
+}
+
+void TcxContainer::CreateHandle() {
+  TcxControl::CreateHandle();
+  if (FInnerControl && FInnerControl->Visible()) FInnerControl->HandleNeeded();
+  ShortRefreshContainer(false);
+}
+
+void TcxContainer::DestroyWnd() {
+  // What the inner control and the container still have queued runs first.
+  win::MSG msg;
+  for (ui::TWinControl* control : {FInnerControl, static_cast<ui::TWinControl*>(this)}) {
+    if (!control || !control->HandleAllocated()) continue;
+    while (win::PeekMessageW(&msg, control->Handle(), 0, 0, win::PM_REMOVE)) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessageW(&msg);
+    }
+  }
+  TcxControl::DestroyWnd();
+}
+
+void TcxContainer::Loaded() {
+  TcxControl::Loaded();
+  DoSetSize();
+  ContainerStyleChanged(Style());
+}
+
+void TcxContainer::EnabledChanged() {
+  if (!Enabled() && HandleAllocated() && Focused()) {
+    if (ui::TCustomForm* form = ui::GetParentForm(this))
+      form->SetActiveControl(nullptr);
+    else
+      win::SetFocus(nullptr);
+  }
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* bar = dynamic_cast<TcxScrollBar*>(Controls(i))) bar->SetEnabled(Enabled());
+}
+
+// ---- unit routines -------------------------------------------------------------------------------
+
+bool HasOpenedPopupWindow(ui::TControl* AControl) {
+  TcxContainer* container = GetcxContainer(AControl);
+  return container && container->HasPopupWindow();
+}
+
+bool InternalCompareString(const String& S1, const String& S2, bool ACaseSensitive) {
+  if (ACaseSensitive) return rtl::AnsiCompareStr(S1, S2) == 0;
+  return rtl::AnsiCompareStr(rtl::AnsiUpperCase(S1), rtl::AnsiUpperCase(S2)) == 0;
+}
+
+void InternalInvalidate(win::HWND AHandle, const TRect& R, const TRect& AInner, bool AEraseBackground) {
+  if (!AHandle || containerIsEmpty(R) || R == AInner) return;
+  auto invalidate = [&](const TRect& band) {
+    if (containerIsEmpty(band)) return;
+    const win::RECT rc{band.left, band.top, band.right, band.bottom};
+    win::InvalidateRect(AHandle, &rc, AEraseBackground ? win::TRUE : win::FALSE);
+  };
+  if (containerIsEmpty(AInner)) {
+    invalidate(R);
+    return;
+  }
+  invalidate(TRect{R.left, R.top, AInner.left, R.bottom});
+  invalidate(TRect{AInner.left, R.top, AInner.right, AInner.top});
+  invalidate(TRect{AInner.right, R.top, R.right, R.bottom});
+  invalidate(TRect{AInner.left, AInner.bottom, AInner.right, R.bottom});
+}
+
+bool AreVisualStylesMustBeUsed(bool ANativeStyle, core::TdxThemedObjectType AThemedObjectType) {
+  return ANativeStyle && core::AreVisualStylesAvailable(AThemedObjectType);
+}
+
+TcxMouseButton ButtonTocxButton(ui::TMouseButton AButton) {
+  switch (AButton) {
+    case ui::TMouseButton::mbLeft: return TcxMouseButton::cxmbLeft;
+    case ui::TMouseButton::mbRight: return TcxMouseButton::cxmbRight;
+    case ui::TMouseButton::mbMiddle: return TcxMouseButton::cxmbMiddle;
+  }
+  return TcxMouseButton::cxmbNone;
+}
+
+void SetWindowRegion(ui::TWinControl* AControl, const TcxContainerInnerControlBounds& ABounds) {
+  if (!AControl || !AControl->HandleAllocated()) return;
+  gdi::HRGN rgn = nullptr;
+  if (!ABounds.IsEmpty) rgn = gdi::CreateRectRgn(ABounds.Rect.left, ABounds.Rect.top, ABounds.Rect.right, ABounds.Rect.bottom);
+  win::SetWindowRgn(AControl->Handle(), rgn, win::TRUE);
+}
+
+bool IsWindowRegionChanged(win::HWND AHandle, gdi::HRGN ARegion) {
+  gdi::HRGN current = gdi::CreateRectRgn(0, 0, 0, 0);
+  const bool hasCurrent = win::GetWindowRgn(AHandle, current) != 0;
+  const bool same = ARegion ? hasCurrent && gdi::EqualRgn(ARegion, current) : !hasCurrent;
+  gdi::DeleteObject(current);
+  return !same;
+}
+
+void SetRegionToWindow(win::HWND AHandle, gdi::HRGN ARegion) {
+  if (AHandle && IsWindowRegionChanged(AHandle, ARegion)) {
+    win::SetWindowRgn(AHandle, ARegion, win::TRUE);
+    return;
+  }
+  if (ARegion) gdi::DeleteObject(ARegion);
+}
+
+gdi::HRGN GetWindowShadowRegion(win::HWND, const TRect& AShadowBounds, const TRect& AShadowBoundsExtent,
+                                bool AHasShadow, bool ANativeStyleWithBorder, const TRect& AExcludeRect) {
+  if (!AHasShadow || ANativeStyleWithBorder) return nullptr;
+  const TRect& b = AShadowBounds;
+  gdi::HRGN rgn = gdi::CreateRectRgn(b.left, b.top, b.right, b.bottom);
+  const int w = cxContainerShadowWidth;
+  const TRect& e = AShadowBoundsExtent;
+  const TRect moved{b.left + w + e.left, b.top + w + e.top, b.right + w - e.right, b.bottom + w - e.bottom};
+  if (!containerIsEmpty(moved)) {
+    gdi::HRGN shadow = gdi::CreateRectRgn(moved.left, moved.top, moved.right, moved.bottom);
+    gdi::CombineRgn(rgn, rgn, shadow, gdi::RGN_OR);
+    gdi::DeleteObject(shadow);
+  }
+  if (!containerIsEmpty(AExcludeRect)) {
+    gdi::HRGN cut = gdi::CreateRectRgn(AExcludeRect.left, AExcludeRect.top, AExcludeRect.right, AExcludeRect.bottom);
+    gdi::CombineRgn(rgn, rgn, cut, gdi::RGN_DIFF);
+    gdi::DeleteObject(cut);
+  }
+  return rgn;
+}
+
+void SetWindowShadowRegion(win::HWND AHandle, const TRect& AShadowBounds, const TRect& AShadowBoundsExtent,
+                           bool AHasShadow, bool ANativeStyleWithBorder, const TRect& AExcludeRect) {
+  SetRegionToWindow(AHandle, GetWindowShadowRegion(AHandle, AShadowBounds, AShadowBoundsExtent, AHasShadow,
+                                                   ANativeStyleWithBorder, AExcludeRect));
+}
+
+namespace {
+
+using ContainerGetScrollBarInfoProc = win::BOOL (*)(win::HWND, win::LONG, win::SCROLLBARINFO*);
+
+// The native query, bound once at start-up; a system without it leaves the
+// native bars alone.
+ContainerGetScrollBarInfoProc containerFindGetScrollBarInfo() { return &win::GetScrollBarInfo; }
+
+const ContainerGetScrollBarInfoProc containerGetScrollBarInfoProc = containerFindGetScrollBarInfo();
+
+}  // namespace
+
+bool cxGetScrollBarInfo(win::HWND AHandle, win::LONG AObject, win::SCROLLBARINFO& AInfo) {
+  if (!containerGetScrollBarInfoProc) return false;
+  AInfo.cbSize = sizeof(win::SCROLLBARINFO);
+  return containerGetScrollBarInfoProc(AHandle, AObject, &AInfo) != 0;
+}
+
+bool UsecxScrollBars() { return containerGetScrollBarInfoProc != nullptr; }
+
+TRect GetSizeGripRect(TcxContainer* AContainer) {
+  if (!AContainer || !AContainer->InnerControl()) return TRect{};
+  IcxControlScrollBar* h = AContainer->HScrollBar();
+  IcxControlScrollBar* v = AContainer->VScrollBar();
+  if (!h || !v || !h->GetVisible() || !v->GetVisible()) return TRect{};
+  const TRect hr = h->GetBoundsRect(), vr = v->GetBoundsRect();
+  ui::TWinControl* inner = AContainer->InnerControl();
+  // From the container's client coordinates to the inner window's own.
+  return TRect{vr.left - inner->Left(), hr.top - inner->Top(), vr.right - inner->Left(), hr.bottom - inner->Top()};
+}
+
+void cxFillSizeGrip(TcxContainer* AContainer) {
+  const TRect r = GetSizeGripRect(AContainer);
+  if (containerIsEmpty(r) || !AContainer->InnerControl()->HandleAllocated()) return;
+  win::HWND h = AContainer->InnerControl()->Handle();
+  win::HDC dc = win::GetWindowDC(h);
+  if (!dc) return;
+  const win::RECT rc{r.left, r.top, r.right, r.bottom};
+  gdi::HBRUSH brush = gdi::CreateSolidBrush(ui::ColorToRGB(AContainer->GetSizeGripColor()));
+  gdi::FillRect(dc, &rc, brush);
+  gdi::DeleteObject(brush);
+  win::ReleaseDC(h, dc);
 }
 
 }  // namespace lookandfeel

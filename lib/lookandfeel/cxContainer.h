@@ -14,6 +14,7 @@
 #include "platform/rtl/set.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
+#include "platform/win/scrollinfo.h"
 
 namespace lookandfeel {
 
@@ -49,6 +50,7 @@ struct TcxContainerStyleData {
 class TcxContainer;
 class TcxContainerStyle;
 class TcxStyleController;
+class TcxContainerStyles;
 using TcxContainerStyleChangedEvent = rtl::TNotifyEvent;
 
 // The controller every normal style links to when it has no other. Nothing
@@ -59,6 +61,8 @@ TcxStyleController* DefaultContainerStyleController();
 
 class TcxContainerStyle : public core::TcxInterfacedPersistent {
   RTL_CLASS(TcxContainerStyle, core::TcxInterfacedPersistent)
+  // The container keeps a value it synchronises from the control unassigned.
+  friend class TcxContainer;
 
  public:
   TcxContainerStyle(rtl::TPersistent* AOwner, bool ADirectAccessMode, TcxContainerStyle* AParentStyle = nullptr,
@@ -193,10 +197,17 @@ class TcxContainerStyle : public core::TcxInterfacedPersistent {
   TcxStyleController* FStyleController = nullptr;
 };
 
+// The class of a container style: makes one for an owner, a parent style
+// (none for the normal one) and a state.
+using TcxContainerStyleClass = TcxContainerStyle* (*)(rtl::TPersistent* AOwner, bool ADirectAccessMode,
+                                                      TcxContainerStyle* AParentStyle, TcxContainerStateItem AState);
+TcxContainerStyle* CreateContainerStyle(rtl::TPersistent* AOwner, bool ADirectAccessMode,
+                                        TcxContainerStyle* AParentStyle, TcxContainerStateItem AState);
+
 // The normal, focused, disabled and hot styles of one owner.
 class TcxContainerStyles {
  public:
-  TcxContainerStyles(rtl::TPersistent* AOwner);
+  explicit TcxContainerStyles(rtl::TPersistent* AOwner, TcxContainerStyleClass AStyleClass = &CreateContainerStyle);
   ~TcxContainerStyles();
   TcxContainerStyles(const TcxContainerStyles&) = delete;
   TcxContainerStyles& operator=(const TcxContainerStyles&) = delete;
@@ -244,7 +255,8 @@ class TcxStyleController : public core::TcxScalableComponent {
 
   virtual void AddListener(TcxContainerStyle* AStyle);
   virtual void RemoveListener(TcxContainerStyle* AStyle);
-  void ChangeScale(int M, int D) override;
+  // Scales the fonts the styles assign (a form scaled by M / D).
+  virtual void ChangeScale(int M, int D);
 
  protected:
   void Loaded() override;
@@ -267,12 +279,34 @@ inline constexpr TPoint cxInvisiblePoint{-10000, -10000};
 // Posted to itself: a short refresh, and the scroll bars' update.
 inline constexpr win::UINT DXM_CONTAINERSHORTREFRESH = 0x807F;
 inline constexpr win::UINT DXM_UPDATESCROLLBARS = 0x8080;
+// Captures of this length or more are set after the window exists.
+inline constexpr int cxContainerMaxCreateCaptionLength = 65536;
+
+// The window region last given to the inner control: none (IsEmpty) while
+// it lies wholly inside the container's client rectangle.
+struct TcxContainerInnerControlBounds {
+  bool IsEmpty = true;
+  TRect Rect{};
+  bool operator==(const TcxContainerInnerControlBounds& B) const {
+    return IsEmpty == B.IsEmpty && (IsEmpty || Rect == B.Rect);
+  }
+};
+
+// The size grip (the square between the two library scroll bars) last shown.
+struct TcxContainerSizeGripData {
+  TRect Bounds{};
+  bool Visible = false;
+};
 
 class TcxContainerViewInfo {
  public:
   explicit TcxContainerViewInfo(TcxContainer* AOwner) : Owner(AOwner) {}
   virtual ~TcxContainerViewInfo() = default;
 
+  // Copies the client rectangle of another container's view info.
+  virtual void Assign(TcxContainerViewInfo* Source);
+  // The part to repaint beyond the frame: none here; the caller frees it.
+  virtual gdi::HRGN GetUpdateRegion();
   virtual void Paint(core::TcxCanvas* ACanvas) { InternalPaint(ACanvas); }
   virtual void UpdateStyle(TcxContainerStyle* AStyle);
   virtual void Offset(int DX, int DY);
@@ -302,6 +336,8 @@ class TcxContainerViewInfo {
 
  protected:
   virtual void DrawBorder(core::TcxCanvas* ACanvas, TRect R);
+  // The style the painter draws the frame with.
+  virtual TcxContainerBorderStyle GetContainerBorderStyle() { return BorderStyle; }
   virtual void InternalPaint(core::TcxCanvas* ACanvas);
   // The theme's frame around its content rectangle, the background inside.
   virtual void DrawNativeBackground(core::TcxCanvas* ACanvas);
@@ -310,6 +346,10 @@ class TcxContainerViewInfo {
   TColor FBackgroundColor = ui::clWindow;
   bool FCalculated = false;
 };
+using TcxContainerViewInfoClass = TcxContainerViewInfo* (*)(TcxContainer* AOwner);
+TcxContainerViewInfo* CreateContainerViewInfo(TcxContainer* AOwner);
+using TcxContainerStylesClass = TcxContainerStyles* (*)(rtl::TPersistent* AOwner, TcxContainerStyleClass AStyleClass);
+TcxContainerStyles* CreateContainerStyles(rtl::TPersistent* AOwner, TcxContainerStyleClass AStyleClass);
 
 class TcxContainer;
 // What an inner control offers its container.
@@ -322,6 +362,15 @@ class IcxContainerInnerControl {
   ~IcxContainerInnerControl() = default;
 };
 
+// A mouse button of the library's own events.
+enum class TcxMouseButton { cxmbNone, cxmbLeft, cxmbRight, cxmbMiddle };
+
+// The background and text colours a painter gives an editor in one state.
+struct TcxContainerColorSettings {
+  TColor BackgroundColor = ui::clDefault;
+  TColor TextColor = ui::clDefault;
+};
+
 class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   RTL_CLASS(TcxContainer, TcxControl)
   friend class TcxContainerAccess;
@@ -329,6 +378,9 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
  public:
   explicit TcxContainer(rtl::TComponent* AOwner);
   ~TcxContainer() override;
+  // Builds the styles and the view info of a descendant's classes, now that
+  // its virtual answers are known.
+  void AfterConstruction() override;
 
   // ---- styles
   TcxContainerStyle* Style() const { return FStyles->StyleNormal(); }
@@ -351,6 +403,14 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   bool HasInnerControl() const { return FInnerControl != nullptr; }
   bool HasInnerControlHandle() const { return FInnerControl && FInnerControl->HandleAllocated(); }
   ui::TWinControl* GetActiveControl() { return FInnerControl ? FInnerControl : this; }
+  // The window region last given to the inner control.
+  const TcxContainerInnerControlBounds& InnerControlBounds() const { return FInnerControlBounds; }
+  // The inner control's default handler asks this first; True: handled, the
+  // inner control does nothing more with the message.
+  bool InnerControlDefaultHandler(ui::TMessage& Message) { return DoInnerControlDefaultHandler(Message); }
+  // The inner control hands its context-menu request (WM_CONTEXTMENU) here
+  // first; True: the container dealt with it (shown its menu, or refused one).
+  virtual bool InnerControlMenuHandler(ui::TMessage& Message);
 
   TcxContainerViewInfo* ViewInfo() const { return FViewInfo.get(); }
   bool IsViewInfoCalculated() const { return FIsViewInfoCalculated; }
@@ -365,10 +425,18 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void UpdateScrollBarsParameters();
   void LockAlignControls(bool ALock);
   void LockPopupMenu(bool ALock);
+  bool IsPopupMenuLocked() const { return FPopupMenuLockCount > 0; }
+  // The size grip last shown between the library scroll bars.
+  const TcxContainerSizeGripData& SizeGripData() const { return FSizeGripData; }
+  // The window of the library scroll bar of that kind, if it has one.
+  win::HWND GetScrollBarHandle(TScrollBarKind AKind);
 
   // IcxMouseTrackingCaller: the pointer left the hot container.
   void MouseLeave() override { MouseTrackingCallerMouseLeave(); }
   using TcxControl::MouseLeave;
+
+  void Invalidate() override;
+  void Update() override;
 
   // The virtual operations descendants tune (public for the tests and the
   // editors built on top).
@@ -376,9 +444,14 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   virtual bool DefaultParentColor() { return false; }
   virtual bool IsInplace() { return false; }
   virtual bool IsReadOnly() { return false; }
+  virtual bool IsContainerClass() { return false; }
   virtual TRect GetBorderExtent();
   virtual TRect GetVisibleBounds();
   virtual bool HasShadow();
+  // True while a popup window of the editor (a drop-down, say) is open.
+  virtual bool HasPopupWindow() { return false; }
+  // Normal when enabled and focused, inactive when enabled and not, disabled otherwise.
+  virtual TcxEditStateColorKind GetEditStateColorKind();
   // The colour the inner control fills the size grip (the square between its
   // two scroll bars) with: the scroll bars' painter's.
   virtual TColor GetSizeGripColor();
@@ -393,30 +466,87 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void SetDragMode(ui::TDragMode Value) override;
   // True while the inner control is handing a mouse press on to the container.
   bool InnerControlMouseDown() const { return FInnerControlMouseDown; }
+  // What a bound data set reports: its data changed; a short refresh follows
+  // a data set change.
+  virtual void DataChange() {}
+  virtual void DataSetChange() { ShortRefreshContainer(false); }
+  virtual void UpdateData() {}
+  bool IsGestureTarget(win::HWND AWnd) override;
+  // Scales the fonts the styles assign (a form scaled by M / D).
+  virtual void ChangeScale(int M, int D);
 
  protected:
   virtual void MouseTrackingCallerMouseLeave();
+  // Whether the library bars take the native bars' range, page and position
+  // (else only their place and state).
+  virtual bool UseInnerControlScrollBarParameters() { return true; }
   virtual void AdjustInnerControl();
+  // Places, enables and shows the library bar of that kind over the inner
+  // control's native one.
+  virtual void AdjustScrollBarPosition(TScrollBarKind AKind);
   virtual void CalculateViewInfo(const TPoint& P, bool AIsMouseEvent);
   virtual bool CanHaveTransparentBorder();
   virtual bool CanRefreshContainer();
+  // Whether a context menu may show at P (client coordinates) of a mouse request.
+  virtual bool CanShowPopupMenu(const TPoint& P) { return true; }
   virtual void ContainerStyleChanged(rtl::TObject* Sender);
   virtual gdi::HRGN CreateWindowRegion();
+  // The inner control's default handling of a message, first: a key-down
+  // nobody handled goes to the application's window.
+  virtual bool DoInnerControlDefaultHandler(ui::TMessage& Message);
+  // Lets pending input run while a mouse event changes the view info (not nested).
+  virtual void DoProcessEventsOnViewInfoChanging() {}
   virtual void DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton, ui::TShiftState AShift,
                                   bool AIsMouseEvent);
   virtual void EndMouseTracking();
   virtual TColor GetBackgroundColor();
   virtual TColor GetBorderColor();
+  // The painter's colours for the current state (with skins).
+  virtual TColor GetBorderColorByPainter(bool AIsHighlight);
+  virtual TcxContainerColorSettings GetColorSettingsByPainter();
+  virtual TColor GetDefaultBackgroundColorByPainter();
+  virtual TColor GetDefaultTextColorByPainter();
+  // The part of the inner control lying inside AInnerControlsRegion, in the
+  // inner control's coordinates; IsEmpty when it lies wholly inside.
+  virtual TcxContainerInnerControlBounds GetInnerControlBounds(const TRect& AInnerControlsRegion);
   virtual TRect GetShadowBounds();
+  // How far the shadow's copy is pulled in from each side.
+  virtual TRect GetShadowBoundsExtent() { return TRect{}; }
+  virtual TcxContainerStyleClass GetStyleClass() { return &CreateContainerStyle; }
+  virtual TcxContainerStylesClass GetStylesClass() { return &CreateContainerStyles; }
+  virtual TcxContainerViewInfoClass GetViewInfoClass() { return &CreateContainerViewInfo; }
+  // A rectangle cut out of the window region.
+  virtual TRect GetWindowRegionAddon() { return TRect{}; }
   virtual TcxContainerStyle* InternalGetActiveStyle();
   virtual TcxContainerStyleValues InternalGetNotPublishedStyleValues() { return {}; }
+  // The active style's font, in the skin's text colour unless the style has one.
+  virtual ui::TFont* GetVisibleFont();
+  virtual bool HandleInnerContolGestures() { return false; }
+  // Whether the library bars should follow the native ones now.
+  virtual bool IsAdjustingScrollBarPositionNeeded();
   virtual bool IsContainerFocused() { return TcxControl::Focused(); }
+  virtual bool IsMouseTracking();
   virtual bool IsNativeStyle();
   virtual void DoSetSize();
+  // In a copy paint, clips the canvas to the visible bounds.
+  virtual void SetVisibleBoundsClipRect();
   virtual void UpdateWindowRegion();
+  virtual int GetBackgroundNativePart();
+  virtual int GetBackgroundNativeState();
+  // A native bar's rectangle (screen) in client coordinates; empty outside the control.
+  virtual TRect GetScrollBarBounds(const TRect& AScrollBarRect);
+  virtual bool GetScrollBarEnabled(TScrollBarKind AKind, const win::SCROLLBARINFO& AInfo);
+  // The inner control's native bar of that kind; False when it has none.
+  virtual bool GetScrollBarInfo(TScrollBarKind AKind, win::SCROLLBARINFO& AInfo);
+  // Focuses the inner control through its form.
+  virtual void SafeSelectionFocusInnerControl();
+  virtual void SetScrollBarVisible(TScrollBarKind AKind, bool AVisible);
+  // Forgets the window region last given to the inner control, so the next
+  // alignment gives it again.
+  virtual void ClearSavedChildControlRegions();
   virtual bool NeedsInnerScrollBars() { return false; }
   virtual void SetScrollBarsParameters();
-  virtual TcxContainerViewInfo* CreateViewInfo() { return new TcxContainerViewInfo(this); }
+  virtual TcxContainerViewInfo* CreateViewInfo() { return GetViewInfoClass()(this); }
 
   // Overrides of the base control.
   void DoPaint() override;
@@ -424,20 +554,40 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
   void MouseEnter(ui::TControl* AControl) override;
   void MouseLeave(ui::TControl* AControl) override;
+  // A press while hot and every release refresh with the button.
+  void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void TranslationChanged() override;
   void FocusChanged() override;
   void ColorChanged() override;
+  void FontChanged() override;
+  void CursorChanged() override;
   void Resize() override;
   void CreateWnd() override;
+  void CreateHandle() override;
+  void CreateParams(ui::TCreateParams& Params) override;
+  void CreateWindowHandle(const ui::TCreateParams& Params) override;
+  void DestroyWnd() override;
+  void Loaded() override;
+  void AlignControls(ui::TControl* AControl, TRect& Rect) override;
+  void AdjustClientRect(TRect& Rect) override;
   TRect GetClientBounds() override;
   bool NeedsScrollBars() override { return NeedsInnerScrollBars(); }
   bool MayFocus() override;
   bool CanFocusOnClick() override;
+  // A press on a child (its scroll bar) leaves the focus where it is.
+  bool FocusWhenChildIsClicked(ui::TControl* AChild) override { return false; }
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  ui::TCursor GetCurrentCursor(int X, int Y) override;
   TcxCustomLookAndFeelPainter* GetLookAndFeelPainter() override;
 
  private:
   void InnerControlEnterExit(rtl::TObject*) { ShortRefreshContainer(false); }
-  void AdjustScrollBarPosition(TScrollBarKind AKind);
+  void UpdateSizeGrip();
+  void EnabledChanged();
+  void ParentColorChanged(ui::TMessage& Message);
+  // Builds the styles through a class, the old ones' values kept.
+  void RecreateStyles(TcxContainerStylesClass AStylesClass, TcxContainerStyleClass AStyleClass);
 
   struct {
     TcxContainerState State{TcxContainerStateItem::csNormal};
@@ -445,17 +595,21 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   } FActiveStyleData;
   bool FHasChanges = false;
   ui::TWinControl* FInnerControl = nullptr;
+  TcxContainerInnerControlBounds FInnerControlBounds;
   bool FInnerControlMouseDown = false;
   bool FIsViewInfoCalculated = false;
   int FLockAlignControlsCount = 0;
   int FPopupMenuLockCount = 0;
+  int FProcessEventsLockCount = 0;
   int FRefreshLockCount = 0;
   bool FScrollBarsCalculating = false;
+  TcxContainerSizeGripData FSizeGripData;
   bool FInternalSetting = false;
   bool FIsCreating = true;
   bool FIsDestroyingContainer = false;
   std::unique_ptr<TcxContainerStyles> FStyles;
   std::unique_ptr<TcxContainerViewInfo> FViewInfo;
+  std::unique_ptr<ui::TFont> FVisibleFont;
 };
 
 // An inner control hands its input to its container through these before
@@ -489,16 +643,55 @@ class TcxContainerAccess {
 // ---- unit routines -----------------------------------------------------------------------------
 // The control when it is a container, else the container of an inner control.
 TcxContainer* GetcxContainer(ui::TControl* AControl);
+// Whether the control's container (the control itself or the owner of an
+// inner control) has a popup window open.
+bool HasOpenedPopupWindow(ui::TControl* AControl);
 TRect GetControlRect(ui::TControl* AControl);
+// True when the texts are the same in the user's locale, with or without
+// regard to case.
+bool InternalCompareString(const String& S1, const String& S2, bool ACaseSensitive);
 // Each side whose edge is not drawn moves inwards by W.
 TRect InflateRectByBorders(const TRect& R, int W, core::TcxBorders AEdges);
 // Each side whose edge is drawn moves outwards by W.
 TRect ExtendRectByBorders(const TRect& R, int W, core::TcxBorders AEdges);
 // Fills R except AInner, as four bands; all of R when AInner is empty.
 void InternalFillRect(core::TcxCanvas* ACanvas, const TRect& R, const TRect& AInner, TColor AColor);
+// Invalidates the same bands of a window (all of R when AInner is empty).
+void InternalInvalidate(win::HWND AHandle, const TRect& R, const TRect& AInner, bool AEraseBackground = false);
 int GetContainerBorderWidth(TcxContainerBorderStyle ABorderStyle);
 int GetContainerBorderWidth(TcxLookAndFeelKind AKind);
 TColor GetContainerBorderColor(bool AIsHighlight, bool AIsOffice11Style);
+// The native style is asked for and a theme of that class opens.
+bool AreVisualStylesMustBeUsed(bool ANativeStyle, core::TdxThemedObjectType AThemedObjectType);
+TcxMouseButton ButtonTocxButton(ui::TMouseButton AButton);
 void DrawContainerShadow(core::TcxCanvas* ACanvas, const TRect& R);
+
+// ---- window regions
+// The rectangle as the window region of the control; none when IsEmpty.
+void SetWindowRegion(ui::TWinControl* AControl, const TcxContainerInnerControlBounds& ABounds);
+// Whether ARegion (none: no region) differs from the window's region now.
+bool IsWindowRegionChanged(win::HWND AHandle, gdi::HRGN ARegion);
+// Gives the window ARegion only when it differs from its own; otherwise frees it.
+void SetRegionToWindow(win::HWND AHandle, gdi::HRGN ARegion);
+// The shadow region of a window: the shadow bounds and their copy moved by
+// the shadow's width and pulled in by AShadowBoundsExtent, less
+// AExcludeRect; none without a shadow or with a native frame.
+gdi::HRGN GetWindowShadowRegion(win::HWND AHandle, const TRect& AShadowBounds, const TRect& AShadowBoundsExtent,
+                                bool AHasShadow, bool ANativeStyleWithBorder, const TRect& AExcludeRect);
+void SetWindowShadowRegion(win::HWND AHandle, const TRect& AShadowBounds, const TRect& AShadowBoundsExtent,
+                           bool AHasShadow, bool ANativeStyleWithBorder, const TRect& AExcludeRect);
+
+// ---- scroll bars
+// The native scroll-bar information of a window (the record's size is set).
+bool cxGetScrollBarInfo(win::HWND AHandle, win::LONG AObject, win::SCROLLBARINFO& AInfo);
+// Whether the native scroll-bar information could be had, so the library
+// bars can stand in for the native ones.
+bool UsecxScrollBars();
+// The square between the container's two visible library scroll bars, in
+// the inner control's window coordinates; empty unless both show.
+TRect GetSizeGripRect(TcxContainer* AContainer);
+// Fills that square in the inner control's window with the scroll bars'
+// size-grip colour.
+void cxFillSizeGrip(TcxContainer* AContainer);
 
 }  // namespace lookandfeel

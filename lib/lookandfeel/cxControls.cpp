@@ -244,8 +244,7 @@ bool TcxControl::CanFocusEx() {
 }
 
 bool TcxControl::IsTransparentBackground() {
-  // The platform's style services are never enabled on this system.
-  return false;
+  return cxIsVCLThemesEnabled() && Parent() && ControlStyle().contains(ui::csParentBackground);
 }
 
 bool TcxControl::IsInternalControl(ui::TControl* AControl) {

@@ -139,6 +139,18 @@ class IcxMouseTrackingCaller3 : public virtual IcxMouseTrackingCaller {
   virtual bool IsCaptureMouse() = 0;
 };
 
+// The component state a control shows the objects it hosts (view infos,
+// helpers) without their knowing its class.
+class IcxControlComponentState {
+ public:
+  virtual bool IsDesigning() const = 0;
+  virtual bool IsDestroying() const = 0;
+  virtual bool IsLoading() const = 0;
+
+ protected:
+  ~IcxControlComponentState() = default;
+};
+
 class IcxPopupMenu {
  public:
   virtual ~IcxPopupMenu() = default;
@@ -181,6 +193,14 @@ void EndMouseTracking(IcxMouseTrackingCaller* ACaller);
 bool IsMouseTracking(IcxMouseTrackingCaller* ACaller);
 // Timers left running (tests and the unit stop).
 int MouseTrackingCount();
+
+// Whether the platform's styling of standard controls is on. This window
+// system has no such styling, so it never is.
+bool cxIsVCLThemesEnabled();
+// Whether AControl paints on glass: it has a window, a compositor draws the
+// screen and the control is in a glass paint. Nothing composes here, so no
+// control ever does.
+bool dxIsPaintOnGlass(ui::TControl* AControl);
 
 void ShowHourglassCursor();
 void HideHourglassCursor();
@@ -596,7 +616,8 @@ class TcxControl : public ui::TCustomControl,
                    public IcxScrollBarOwner,
                    public IdxSystemInfoListener,
                    public core::IdxGestureOwner,
-                   public core::IdxGestureClient {
+                   public core::IdxGestureClient,
+                   public IcxControlComponentState {
   RTL_CLASS(TcxControl, ui::TCustomControl)
 
  public:
@@ -620,13 +641,13 @@ class TcxControl : public ui::TCustomControl,
   void SetBoundsOverride(const TRect& AValue) { FBounds = AValue; }
   TRect ClientBounds() { return GetClientBounds(); }
 
-  // ---- state
-  bool IsDesigning() const;
-  bool IsDestroying() const;
+  // ---- state (IcxControlComponentState)
+  bool IsDesigning() const override;
+  bool IsDestroying() const override;
   // True from the start of the destructor (a control freed by its owner may
   // never pass through the destruction announcement).
   bool InDestructor() const { return FInDestructor; }
-  bool IsLoading() const;
+  bool IsLoading() const override;
   bool IsFocused() { return GetIsFocused(); }
   TcxControlActivateType ActivateType() const { return FActivateType; }
   TcxDragAndDropState DragAndDropState() const { return FDragAndDropState; }
@@ -769,6 +790,8 @@ class TcxControl : public ui::TCustomControl,
   virtual String GetStatusHint(const TPoint& APoint) { return FOriginalHint; }
   virtual bool CanFocusOnClick();
   virtual bool CanFocusOnClick(int X, int Y) { return CanFocusOnClick(); }
+  // Whether a press on AChild (a scroll bar of the control, say) focuses the control.
+  virtual bool FocusWhenChildIsClicked(ui::TControl* AChild) { return CanFocusOnClick(); }
   virtual bool HasBackground() { return IsTransparentBackground(); }
   virtual bool HasNonClientArea() { return false; }
   virtual bool IsMouseWheelHandleNeeded(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos);
@@ -919,6 +942,7 @@ class TcxControl : public ui::TCustomControl,
 
  private:
   friend class TcxControlScrollBarsManager;
+  friend class TcxControlScrollBar;
   friend class TcxControlScrollBars;
   friend class TcxControlWindowedScrollBars;
   friend class TdxScrollHelper;

@@ -12,6 +12,7 @@
 #include "lib/core/cxLibraryStrs.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/lookandfeel/cxControls.h"
+#include "lib/lookandfeel/dxComposition.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/png.h"
 #include "platform/rtl/mathutil.h"
@@ -137,6 +138,16 @@ void EndMouseTracking(IcxMouseTrackingCaller* ACaller) {
 }
 
 bool IsMouseTracking(IcxMouseTrackingCaller* ACaller) { return findTimer(ACaller) != nullptr; }
+
+// No styling engine restyles the standard controls on this window system.
+bool cxIsVCLThemesEnabled() { return false; }
+
+bool dxIsPaintOnGlass(ui::TControl* AControl) {
+  auto* control = dynamic_cast<ui::TWinControl*>(AControl);
+  // The compositor query answers false here (nothing composes), so this does too.
+  return control && control->HandleAllocated() && IsCompositionEnabled() &&
+         control->ControlState().contains(ui::TControlStateItem::csGlassPaint);
+}
 
 int MouseTrackingCount() { return int(trackingTimers().size()); }
 

@@ -52,7 +52,7 @@ void TcxControlScrollBar::FocusParent() {
   ui::TWinControl* parent = Parent();
   if (!parent) return;
   if (auto* control = dynamic_cast<TcxControl*>(parent)) {
-    if (control->CanFocus() && control->HandleAllocated()) control->SetFocus();
+    if (control->FocusWhenChildIsClicked(this)) control->SetFocus();
   } else if (parent->CanFocus()) {
     parent->SetFocus();
   }

@@ -758,8 +758,24 @@ void TcxScrollBar::Dispatch(void* message) {
       FHelper->CancelMode();
       ui::TCustomControl::Dispatch(message);
       return;
+    case win::WM_CONTEXTMENU: {
+      TPoint p{win::GET_X_LPARAM(m.LParam), win::GET_Y_LPARAM(m.LParam)};
+      if (p.x != -1 || p.y != -1) p = ScreenToClient(p);
+      bool handled = false;
+      DoContextPopup(p, handled);
+      if (handled) {
+        m.Result = 1;
+        return;
+      }
+      ui::TCustomControl::Dispatch(message);
+      return;
+    }
     default: ui::TCustomControl::Dispatch(message);
   }
+}
+
+void TcxScrollBar::DoContextPopup(const TPoint& MousePos, bool& Handled) {
+  if (FOnContextPopup) FOnContextPopup(this, MousePos, Handled);
 }
 
 }  // namespace lookandfeel

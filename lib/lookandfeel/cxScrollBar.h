@@ -305,6 +305,10 @@ class TcxScrollBarHelper : public core::TcxIUnknownObject {
   bool FVisible = false;
 };
 
+// Told of a context menu request at MousePos (client coordinates; (-1, -1)
+// from the keyboard); setting Handled stops the request there.
+using TContextPopupEvent = rtl::Method<void(rtl::TObject* Sender, TPoint MousePos, bool& Handled)>;
+
 // The scroll bar as a window control of its own.
 class TcxScrollBar : public ui::TCustomControl, public IcxScrollBarOwner {
   RTL_CLASS(TcxScrollBar, ui::TCustomControl)
@@ -343,6 +347,8 @@ class TcxScrollBar : public ui::TCustomControl, public IcxScrollBarOwner {
   void SetOnChange(const rtl::TNotifyEvent& AValue) { FOnChange = AValue; }
   const TScrollEvent& OnScroll() const { return FOnScroll; }
   void SetOnScroll(const TScrollEvent& AValue) { FOnScroll = AValue; }
+  const TContextPopupEvent& OnContextPopup() const { return FOnContextPopup; }
+  void SetOnContextPopup(const TContextPopupEvent& AValue) { FOnContextPopup = AValue; }
 
   // IcxScrollBarOwner
   ui::TWinControl* GetControl() override { return this; }
@@ -352,6 +358,9 @@ class TcxScrollBar : public ui::TCustomControl, public IcxScrollBarOwner {
 
  protected:
   virtual void Change();
+  // Offers a context menu request to OnContextPopup; an unhandled one goes
+  // on to the parent.
+  virtual void DoContextPopup(const TPoint& MousePos, bool& Handled);
   virtual std::unique_ptr<TcxScrollBarHelper> CreateHelper();
   virtual void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues);
   virtual void DoPaint(core::TcxCanvas* ACanvas);
@@ -378,6 +387,7 @@ class TcxScrollBar : public ui::TCustomControl, public IcxScrollBarOwner {
   bool FRealCtl3D = true;
   rtl::TNotifyEvent FOnChange;
   TScrollEvent FOnScroll;
+  TContextPopupEvent FOnContextPopup;
 };
 
 }  // namespace lookandfeel
