@@ -23,12 +23,14 @@ namespace {
 // library's (the painter module before the look-and-feel module), then the
 // data library's.
 const std::vector<std::string> kProgramUnitOrder = {
-    "dxCore",         "cxLibraryStrs", "dxCultureInfo",         "dxXMLDoc",       "dxSpellCheckerCore",
-    "cxGeometry",     "cxClasses",     "dxThreading",           "dxHooks",        "cxFormats",
-    "dxThemeManager", "cxGraphics",    "dxGDIPlusAPI",          "dxGDIPlusClasses", "dxSkinsCore",
+    // core
+    "dxCore", "cxLibraryStrs", "dxCultureInfo", "dxXMLDoc", "dxSpellCheckerCore", "cxGeometry", "cxClasses",
+    "dxThreading", "dxHooks", "cxFormats", "dxThemeManager", "cxGraphics", "dxGDIPlusAPI", "dxGDIPlusClasses",
+    "dxSkinsCore",
+    // look-and-feel
     "cxLookAndFeelPainters", "cxLookAndFeels", "cxControlsSystem", "cxStyles", "dxFading", "dxAnimation",
-    "cxDataStrs",     "cxFilterConsts", "cxDataStorage",        "cxDBData",       "cxDBDataDetail",
-    "cxNavigator",
+    // data
+    "cxDataStrs", "cxFilterConsts", "cxDataStorage", "cxDBData", "cxDBDataDetail", "cxNavigator",
 };
 
 TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
