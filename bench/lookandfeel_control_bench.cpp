@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "bench/ratio_report.h"
+#include "lib/core/cxClasses.h"
+#include "lib/lookandfeel/cxControlsSystem.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -47,6 +49,9 @@ class FilledControl : public TcxControl {
 
 struct Environment {
   Environment() {
+    // The units a control stands on, as the program starts them.
+    core::cxClassesUnitStart();
+    cxControlsSystemUnitStart();
     cxLookAndFeelPaintersUnitStart();
     cxLookAndFeelsUnitStart();
     ui::Application->Initialize();
@@ -65,6 +70,8 @@ struct Environment {
     form->Free();
     cxLookAndFeelsUnitStop();
     cxLookAndFeelPaintersUnitStop();
+    cxControlsSystemUnitStop();
+    core::cxClassesUnitStop();
   }
   win::headless::HeadlessScope screen;
   rtl::TestClockScope clock;

@@ -15,6 +15,9 @@
 #include "app/run/run_once.h"
 #include "app/run/udmPrincipal.h"
 #include "app/run/untThreadClass.h"
+#include "lib/core/dxLibraryUnits.h"
+#include "lib/data/cxDataUnits.h"
+#include "lib/lookandfeel/cxLookAndFeelUnits.h"
 #include "platform/dac/aliases.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/threads.h"
@@ -165,6 +168,18 @@ int RunProgram(const TProgramOptions& options) {
   return ProgramStatus();
 }
 
+void StartProgramLibrary() {
+  core::dxStartLibraryUnits(
+      {core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(), data::cxDataLibraryUnits()});
+}
+
+void StopProgramLibrary() { core::dxStopLibraryUnits(); }
+
+void FreeProgramObjects() {
+  while (ui::Application->ComponentCount() > 0)
+    ui::Application->Components(ui::Application->ComponentCount() - 1)->Free();
+}
+
 int ProgramMain(int argc, char** argv) {
   if (IsRunOnceCommandLine(argc, argv)) return RunOnceMain(argc, argv);
   TProgramOptions options;
@@ -173,14 +188,38 @@ int ProgramMain(int argc, char** argv) {
     std::fprintf(stderr, "integrador: %s\n%s", error.c_str(), kUsage);
     return kProgramUsage;
   }
+  auto report = [](const char* what) { std::fprintf(stderr, "integrador: %s\n", what); };
+  int status = kProgramLoginCancelled;
   try {
-    return RunProgram(options);
+    StartProgramLibrary();
+    status = RunProgram(options);
   } catch (const rtl::Exception& e) {
-    std::fprintf(stderr, "integrador: %s\n", rtl::StringToUtf8(e.Message()).c_str());
+    report(rtl::StringToUtf8(e.Message()).c_str());
+    status = kProgramLoginCancelled;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "integrador: %s\n", e.what());
+    report(e.what());
+    status = kProgramLoginCancelled;
   }
-  return kProgramLoginCancelled;
+  // The objects go before the units they stand on; a failing stop is
+  // reported and the remaining stops still run.
+  try {
+    FreeProgramObjects();
+  } catch (const rtl::Exception& e) {
+    report(rtl::StringToUtf8(e.Message()).c_str());
+  } catch (const std::exception& e) {
+    report(e.what());
+  }
+  for (;;) {
+    try {
+      StopProgramLibrary();
+      break;
+    } catch (const rtl::Exception& e) {
+      report(rtl::StringToUtf8(e.Message()).c_str());
+    } catch (const std::exception& e) {
+      report(e.what());
+    }
+  }
+  return status;
 }
 
 }  // namespace integrador

@@ -50,7 +50,18 @@ void ResetProgramStatus();
 // backend.
 int RunProgram(const TProgramOptions& options);
 
-// What main calls: parses the command line, picks the backend, runs.
+// The component library's units: each unit's start runs once, in the
+// libraries' fixed unit order, before the first window; the stops run in
+// reverse at exit, the units loader's own last.
+void StartProgramLibrary();
+void StopProgramLibrary();
+
+// Frees what the program left to the application (its data modules, and
+// any window still there), newest first.
+void FreeProgramObjects();
+
+// What main calls: parses the command line, picks the backend, starts the
+// library, runs, frees the program's objects and stops the library.
 int ProgramMain(int argc, char** argv);
 
 }  // namespace integrador

@@ -54,8 +54,6 @@ bool isActiveTimer(win::UINT_PTR AEventID) {
 // The timer window as it is, without making one.
 TcxTimerWindow* existingTimerWindow() { return unitState().FcxTimerWindow.get(); }
 
-[[maybe_unused]] const bool unitStarted = (cxClassesUnitStart(), true);
-
 }  // namespace
 
 void cxClassesUnitStart() {

@@ -650,6 +650,8 @@ ui::TBrush* cxHalfToneBrush() {
 }
 
 void cxGraphicsInitialization() {
+  // A start after a stop makes the shared canvases and brushes again on use.
+  State().finalized = false;
   rtl::RegisterClasses({&TcxBitmap::classInfo(), &TcxBitmap32::classInfo()});
 }
 

@@ -11,6 +11,7 @@
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/rtl/mathutil.h"
 #include "platform/rtl/resources.h"
 #include "platform/rtl/scoped.h"
 #include "platform/ui/canvas.h"
@@ -542,6 +543,12 @@ void TdxGPImage::AssignFromGpImage(TdxGPImage* AImage) {
   } else if (AImage->Empty()) {
     Clear();
     return;
+  } else if (AImage->ImageDataFormat() == TdxImageDataFormat::dxImageBitmap) {
+    // A bitmap hands over its pixels; encoding it again would also make
+    // the source rebuild its image.
+    auto bitmap = ui::OwnedObject<ui::TBitmap>(AImage->GetAsBitmap());
+    SetBitmap(bitmap.get());
+    return;
   } else {
     rtl::TMemoryStream stream;
     AImage->SaveToStream(&stream);
@@ -596,8 +603,10 @@ void TdxGPImage::ChangeColor(ui::TColor AColor) {
   const gdi::COLORREF rgb = ui::ColorToRGB(AColor);
   const std::uint32_t r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
   for (std::uint32_t& p : bits) {
-    const std::uint32_t a = p >> 24;
-    p = (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+    const int a = int(p >> 24);
+    // Rounded to the nearest, as the canvas scales all its values.
+    auto scaled = [a](std::uint32_t c) { return std::uint32_t(rtl::MulDiv(int(c), a, 255)); };
+    p = (std::uint32_t(a) << 24) | (scaled(r) << 16) | (scaled(g) << 8) | scaled(b);
   }
   LoadFromBits(size.cx, size.cy, bits, true);
 }
@@ -899,9 +908,5 @@ void dxGDIPlusClassesUnitStop() {
   state.clipboardFormats = {};
   ImageAnimationControllerClass = &createBaseController;
 }
-
-namespace {
-[[maybe_unused]] const bool smartImageUnitStarted = (dxGDIPlusClassesUnitStart(), true);
-}  // namespace
 
 }  // namespace core

@@ -2,6 +2,8 @@
 // The process-wide holder of the spell checker. No spell checker exists in
 // this program, so every interface stays empty and editors that test for one
 // do no spelling work.
+#include <vector>
+
 #include "platform/rtl/object.h"
 
 namespace core {
@@ -24,6 +26,16 @@ class TdxSpellCheckerInstance {
   static IdxSpellChecker* ISpellChecker() { return FISpellChecker; }
   static IdxSpellChecker2* ISpellChecker2() { return FISpellChecker2; }
   static IdxSpellChecker3* ISpellChecker3() { return FISpellChecker3; }
+
+  // The change event, told whenever the installed spell checker changes.
+  // A handler equal to one present (same code and object) is not added again.
+  static void AddSpellCheckerChangedHandler(const rtl::TNotifyEvent& handler);
+  static void RemoveSpellCheckerChangedHandler(const rtl::TNotifyEvent& handler);
+  static int SpellCheckerChangedHandlerCount() { return static_cast<int>(FSpellCheckerChanged.size()); }
+  // Calls the handlers present when the call starts, in the order added; one
+  // removed before its turn is not called.
+  static void SpellCheckerChanged();
+
   // Releases the interfaces and the change event (the unit's stop).
   static void Release();
 
@@ -31,6 +43,7 @@ class TdxSpellCheckerInstance {
   static inline IdxSpellChecker* FISpellChecker = nullptr;
   static inline IdxSpellChecker2* FISpellChecker2 = nullptr;
   static inline IdxSpellChecker3* FISpellChecker3 = nullptr;
+  static inline std::vector<rtl::TNotifyEvent> FSpellCheckerChanged;
 };
 
 void dxSpellCheckerCoreFinalization();

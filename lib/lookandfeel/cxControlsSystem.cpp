@@ -442,8 +442,4 @@ void cxControlsSystemUnitStop() {
   rtl::FreeAndNil(u.systemInfo);
 }
 
-namespace {
-[[maybe_unused]] const bool unitStarted = (cxControlsSystemUnitStart(), true);
-}  // namespace
-
 }  // namespace lookandfeel

@@ -11,6 +11,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/surface.h"
 #include "platform/gdiplus/codecs/codecs.h"
+#include "platform/gdiplus/image.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
@@ -209,6 +210,10 @@ TEST(GpImage, ChangeColorKeepsAlphaAndPremultipliesTheNewColour) {
       {0x80402010, ui::TColor(0x0000FF), 0x80800000},  // half-transparent to red
       {0xFF123456, ui::TColor(0xFF0000), 0xFF0000FF},
       {0x00000000, ui::TColor(0x00FF00), 0x00000000},
+      // Each channel rounds to the nearest: 1 * 128 / 255 = 0.502 gives 1,
+      // 130 * 200 / 255 = 101.96 gives 102, 3 * 200 / 255 = 2.35 gives 2.
+      {0x80808080, ui::TColor(0x010101), 0x80010101},
+      {0xC8000000, ui::TColor(0xFF8203), 0xC80266C8},
   };
   for (const Case& c : cases) {
     auto image = ui::OwnedObject<TdxGPImage>(TdxGPImage::CreateFromBits(1, 1, {c.pixel}, true));
@@ -257,6 +262,26 @@ TEST(GpImage, AssignCopiesPendingDataAndGoesToAndFromBitmaps) {
   EXPECT_TRUE(back->Compare(source.get()));
   back->Assign(nullptr);
   EXPECT_TRUE(back->Empty());
+}
+
+// A source realised from a bitmap file hands over its bitmap: it is neither
+// encoded again nor rebuilt, and the copy holds the same pixels.
+TEST(GpImage, AssignFromABitmapSourceTakesItsBitmap) {
+  const Bytes bmp = codecs::encodeBmp(picture(3, 2));
+  gdiplus::GpImage* handle = nullptr;
+  ASSERT_EQ(gdiplus::loadImageFromMemory(bmp.data(), bmp.size(), &handle), gdiplus::Ok);
+  auto source = make();
+  source->SetHandle(handle);
+  ASSERT_EQ(source->ImageDataFormat(), Format::dxImageBitmap);
+  auto copy = make();
+  copy->Assign(source.get());
+  EXPECT_TRUE(source->HandleAllocated());
+  EXPECT_EQ(source->Handle(), handle);
+  EXPECT_TRUE(copy->Compare(source.get()));
+  EXPECT_EQ(copy->ImageDataFormat(), Format::dxImageMemoryBmp);
+  auto clone = ui::OwnedObject<TdxGPImage>(source->Clone());
+  EXPECT_TRUE(source->HandleAllocated());
+  EXPECT_TRUE(clone->Compare(source.get()));
 }
 
 TEST(GpImage, SmartImageDataPropertyIsTheEncodedImageWithoutPrefix) {

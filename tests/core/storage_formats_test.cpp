@@ -28,7 +28,7 @@ using rtl::TBytes;
 using rtl::Variant;
 using namespace storage_test;
 
-std::string U8(const String& s) { return rtl::StringToUtf8(s); }
+std::string FormatsU8(const String& s) { return rtl::StringToUtf8(s); }
 String S(const std::string& s) { return rtl::Utf8ToString(s); }
 
 TBytes streamBytes(rtl::TMemoryStream& stream) {
@@ -61,8 +61,8 @@ TEST(StorageHelpers, RegistryPathsAndRoots) {
       {u"", 0, u""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FindRegistryKey(c.name), c.root) << U8(c.name);
-    EXPECT_EQ(GenRegistryPath(c.name), c.path) << U8(c.name);
+    EXPECT_EQ(FindRegistryKey(c.name), c.root) << FormatsU8(c.name);
+    EXPECT_EQ(GenRegistryPath(c.name), c.path) << FormatsU8(c.name);
   }
   EXPECT_EQ(GetRegistryKey(u"HKCR"), rtl::HKEY_CLASSES_ROOT);
   EXPECT_EQ(GetRegistryKey(u"HKEY"), 0u);
@@ -77,12 +77,12 @@ TEST(StorageHelpers, QuotesBooleansAndPaths) {
   };
   for (const QuoteCase& c : {QuoteCase{u"\"x\"", true}, QuoteCase{u"\"\"", true}, QuoteCase{u"\"", false},
                              QuoteCase{u"x\"", false}, QuoteCase{u"", false}})
-    EXPECT_EQ(IsStringValue(c.text), c.quoted) << U8(c.text);
+    EXPECT_EQ(IsStringValue(c.text), c.quoted) << FormatsU8(c.text);
 
   EXPECT_TRUE(StringToBoolean(u"true"));
   EXPECT_FALSE(StringToBoolean(u"FaLsE"));
   for (const char16_t* bad : {u"1", u"", u"yes", u"True "})
-    EXPECT_THROW(StringToBoolean(bad), EPropertyConvertError) << U8(bad);
+    EXPECT_THROW(StringToBoolean(bad), EPropertyConvertError) << FormatsU8(bad);
 
   std::vector<String> parents;
   EXPECT_EQ(ExtractObjectFullName(u"Form1.View/Bands/0", parents), u"0");
@@ -109,7 +109,7 @@ TEST(StorageHelpers, StreamsAsHexText) {
   for (const Case& c : cases) {
     rtl::TMemoryStream target;
     StringToStream(c.text, &target);
-    EXPECT_EQ(streamBytes(target), c.expected) << U8(c.text);
+    EXPECT_EQ(streamBytes(target), c.expected) << FormatsU8(c.text);
   }
 }
 
@@ -134,7 +134,7 @@ TEST(StorageIni, StringsAreEscapedAndDecodedByVersion) {
       {u"\"\"", 2, u""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TcxIniFileReader::DecodeString(c.stored, c.version), c.text) << U8(c.stored) << " v" << c.version;
+    EXPECT_EQ(TcxIniFileReader::DecodeString(c.stored, c.version), c.text) << FormatsU8(c.stored) << " v" << c.version;
   // A lone line break cannot stay on its line: it comes back as CR LF.
   EXPECT_EQ(TcxIniFileReader::DecodeString(TcxIniFileWriter::EncodeString(u"a\nb\rc"), 2), u"a\r\nb\r\nc");
 }
@@ -269,9 +269,9 @@ TEST_F(StorageRegistry, ValuesComeBackWithTheirTypes) {
                              {rtl::varDouble, u"45000.25"}, {rtl::varUString, u"quoted \"inside\""},
                              {rtl::varUString, u"True"}};  // the engine stores Booleans as text
   for (std::size_t i = 0; i < 7; ++i) {
-    EXPECT_EQ(rtl::VarType(restored.values[i].second), expected[i].type) << U8(restored.values[i].first);
+    EXPECT_EQ(rtl::VarType(restored.values[i].second), expected[i].type) << FormatsU8(restored.values[i].first);
     EXPECT_EQ(rtl::VarToStr(restored.values[i].second, rtl::TFormatSettings::Invariant()), expected[i].text)
-        << U8(restored.values[i].first);
+        << FormatsU8(restored.values[i].first);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,13 +245,24 @@ TEST_P(WindowedProcess, TheWindowedProgramRunsHeadlessUntilItIsStopped) {
   EXPECT_EQ(Scalar(u"select count(*) from vorna_mat.quelora"), "0");
 
   e2e::SetLoginPassword(dir_.path(), "x");
+  // Under the address sanitizer the program's exit is checked for leaks:
+  // what the library's units made, their stops free.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string savedSanitizer = sanitizer ? sanitizer : "";
+  setenv("ASAN_OPTIONS", (savedSanitizer.empty() ? "detect_leaks=1" : savedSanitizer + ":detect_leaks=1").c_str(), 1);
   Process p = Start({"--home", home()}, "windowed");
+  if (sanitizer)
+    setenv("ASAN_OPTIONS", savedSanitizer.c_str(), 1);
+  else
+    unsetenv("ASAN_OPTIONS");
   const bool ran = WaitForOutput(p, " - Thread executada com sucesso.\n", 90);
   kill(p.pid, SIGTERM);
   const int status = Wait(p);
   out = testing_support::ReadFile(p.out);
   EXPECT_TRUE(ran) << out;
   EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("LeakSanitizer"), std::string::npos) << out;
+  EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
   EXPECT_NE(out.find(" - Iniciando consulta à Brenvik...\n"), std::string::npos) << out;
   EXPECT_EQ(Scalar(u"select count(*) from vorna_mat.quelora where status_integracao = 'Finalizado'"), "2");
   EXPECT_EQ(Scalar(u"select carga_inicial from vorna_mat.integracao_recurso"), "0");
