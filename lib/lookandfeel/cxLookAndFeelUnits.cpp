@@ -1,6 +1,7 @@
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 
 #include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "lib/lookandfeel/cxStyles.h"
@@ -20,6 +21,8 @@ constexpr core::TdxLibraryUnit kLookAndFeelUnits[] = {
     {"cxLookAndFeelPainters", &cxLookAndFeelPaintersUnitStart, &cxLookAndFeelPaintersUnitStop},
     {"cxLookAndFeels", &cxLookAndFeelsUnitStart, &cxLookAndFeelsUnitStop},
     {"cxControlsSystem", &cxControlsSystemUnitStart, &cxControlsSystemUnitStop},
+    // The popups' hooks stay set from here to the stop, popups shown or not.
+    {"cxCustomPopupWindow", &cxCustomPopupWindowUnitStart, &cxCustomPopupWindowUnitStop},
     {"cxStyles", nullptr, &lookAndFeelStylesUnitStop},
     {"dxFading", &dxFadingUnitStart, &dxFadingUnitStop},
     {"dxAnimation", nullptr, &lookAndFeelAnimationUnitStop},

@@ -28,7 +28,7 @@ const std::vector<std::string> kProgramUnitOrder = {
     "dxThreading", "dxHooks", "cxFormats", "dxThemeManager", "cxGraphics", "dxGDIPlusAPI", "dxGDIPlusClasses",
     "dxSkinsCore",
     // look-and-feel
-    "cxLookAndFeelPainters", "cxLookAndFeels", "cxControlsSystem", "cxStyles", "dxFading", "dxAnimation",
+    "cxLookAndFeelPainters", "cxLookAndFeels", "cxControlsSystem", "cxCustomPopupWindow", "cxStyles", "dxFading", "dxAnimation",
     // data
     "cxDataStrs", "cxFilterConsts", "cxDataStorage", "cxDBData", "cxDBDataDetail", "cxNavigator",
 };
