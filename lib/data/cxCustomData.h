@@ -1586,9 +1586,11 @@ class TcxCustomDataController : public TPersistent {
   // --- moving the focus: the master and detail hooks (bodies in cxDataControllerFocus.cpp) ---
  public:
   // Asked once the masters and details accepted the move, before the row is
-  // focused: a dataset-bound controller moves its dataset to the record
-  // first, and a record it cannot reach keeps the old focus.
-  virtual bool CanFocusedRowChanging(int ARowIndex) { return true; }
+  // focused: CanFocusRecord of the row's record posts the edited record it
+  // leaves (a failing post keeps the focus and the edit); a dataset-bound
+  // controller moves its dataset to the record first, and a record it cannot
+  // reach keeps the old focus.
+  virtual bool CanFocusedRowChanging(int ARowIndex);
   // Called after a move that focused another row or record: a detail clone
   // then takes the shared detail dataset from the other clones.
   virtual void CheckDataSetCurrent() {}

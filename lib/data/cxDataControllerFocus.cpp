@@ -306,6 +306,13 @@ bool TcxCustomDataController::ChangeFocusedRowIndex(int ARowIndex) {
   return true;
 }
 
+bool TcxCustomDataController::CanFocusedRowChanging(int ARowIndex) {
+  // Staying on the focused row leaves nothing.
+  if (ARowIndex == GetFocusedRowIndex()) return true;
+  const int record = ARowIndex >= 0 && ARowIndex < GetRowCount() ? GetRowInfo(ARowIndex).RecordIndex : -1;
+  return CanFocusRecord(record);
+}
+
 void TcxCustomDataController::CheckFocusedRow() {
   if (GetFocusedRowIndex() == -1 && !NewItemRowFocused() && GetRowCount() > 0) ChangeFocusedRowIndex(0);
 }
