@@ -244,7 +244,8 @@ void TcxCustomDataController::SetMultiThreadedOptions(TcxDataControllerMultiThre
 
 bool TcxCustomDataController::IsMultiThreadedFiltering() {
   TcxCustomDataSource* source = GetCustomDataSource();
-  return FMultiThreadedOptions->IsMultiThreadedFiltering() && (source == nullptr || source->IsMultiThreadingSupported());
+  return FMultiThreadedOptions->IsMultiThreadedFiltering() &&
+         (source == nullptr || source->IsMultiThreadingSupported());
 }
 
 bool TcxCustomDataController::IsMultiThreadedSorting() {

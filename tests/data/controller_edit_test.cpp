@@ -209,6 +209,8 @@ const LeaveEditedCase kLeaveEdited[] = {
     {"another row refused", [](auto& c) { c.ChangeFocusedRowIndex(5); }, true, 2, {"beforePost"}},
     {"no row refused", [](auto& c) { c.ChangeFocusedRowIndex(-1); }, true, 2, {"beforePost"}},
     {"next row refused", [](auto& c) { c.GotoNext(); }, true, 2, {"beforePost"}},
+    {"a row that is not there",
+     [](auto& c) { EXPECT_THROW(c.ChangeFocusedRowIndex(10), EcxInvalidDataControllerOperation); }, false, 2, {}},
 };
 
 class LeaveEdited : public ::testing::TestWithParam<LeaveEditedCase> {};
@@ -259,8 +261,12 @@ TEST(ControllerEdit, LeavingAnUntouchedNewRecordDropsItOnce) {
     bool append;
     int target;
     int rowAfter;
-  } cases[] = {{"inserted in the middle", false, 0, 0}, {"appended at the end", true, 0, 0},
-               {"appended, focus to the row before", true, 9, 9}};
+  } cases[] = {{"inserted in the middle", false, 0, 0},
+               {"appended at the end", true, 0, 0},
+               {"appended, focus to the row before", true, 9, 9},
+               // The row the focus was sent to went with the record: the
+               // last row takes it.
+               {"inserted, focus to the last row", false, 10, 9}};
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
     EditRows f;

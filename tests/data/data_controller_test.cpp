@@ -382,7 +382,8 @@ const AssignPartCase kAssignParts[] = {
      [](TestController& s) {
        static int token;
        s.SetOnFilterRecord(TcxDataFilterRecordEvent::fromClosure(
-           &token, [](TcxCustomDataController* c, int r, bool& accept) { accept = c->GetValue(r, 0).AsInteger() < 30; }));
+           &token,
+           [](TcxCustomDataController* c, int r, bool& accept) { accept = c->GetValue(r, 0).AsInteger() < 30; }));
      },
      [](TestController&, TestController& t) {
        EXPECT_EQ(t.DataControllerInfo()->GetFilteredRecordCount(), 3) << "0, 10 and 20 pass";
