@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "lib/core/cxFormats.h"
+#include "lib/core/dxThreading.h"
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataGroups.h"
 #include "lib/data/cxDataStrs.h"
@@ -116,6 +117,9 @@ TcxDataControllerParts TcxDataControllerParts::Default() {
   parts.Summary = [](TcxCustomDataController* c) {
     return std::unique_ptr<TcxDataSummary, TcxDataSummaryDeleter>(new TcxDataSummary(c));
   };
+  parts.MultiThreadedOptions = [](TcxCustomDataController* c) {
+    return std::make_unique<TcxDataControllerMultiThreadedOptions>(c);
+  };
   return parts;
 }
 
@@ -129,6 +133,7 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner, const TcxDa
   if (!FParts.FilterCriteria) FParts.FilterCriteria = defaults.FilterCriteria;
   if (!FParts.Search) FParts.Search = defaults.Search;
   if (!FParts.Summary) FParts.Summary = defaults.Summary;
+  if (!FParts.MultiThreadedOptions) FParts.MultiThreadedOptions = defaults.MultiThreadedOptions;
   FFocusedSelected = true;
   FOptions = cxDataControllerDefaultOptions;
   FDataStorage = std::make_unique<TcxDataStorage>();
@@ -136,6 +141,7 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner, const TcxDa
   // The groups, filters, search, summary and multithreading options join
   // here, in this order, as they are built.
   FProvider = FParts.DataProvider(this);
+  FMultiThreadedOptions = FParts.MultiThreadedOptions(this);
   FDataControllerInfo = FParts.DataControllerInfo(this);
   FMasterRecordIndex = -1;
   FBookmarkRecordIndex = -1;
@@ -165,6 +171,7 @@ TcxCustomDataController::~TcxCustomDataController() {
   for (auto it = FListenerLinks.rbegin(); it != FListenerLinks.rend(); ++it) (*it)->Ref = nullptr;
   for (auto& link : FListenerLinks) link.release();  // the holders free their links
   FListenerLinks.clear();
+  FMultiThreadedOptions.reset();
 }
 
 void TcxCustomDataController::BeforeDestruction() {
@@ -179,6 +186,14 @@ void TcxCustomDataController::Assign(TPersistent* Source) {
     return;
   }
   SetOptions(source->Options());
+  // The filter comes with its events; the owned parts are assigned into,
+  // never replaced. Parts neither side has made yet are alike already.
+  if (FFilter || source->FFilter) {
+    Filter()->Assign(source->Filter());
+    Filter()->AssignEvents(source->Filter());
+  }
+  FMultiThreadedOptions->Assign(source->FMultiThreadedOptions.get());
+  if (FSummary || source->FSummary) Summary()->Assign(source->Summary());
   FOnAfterCancel = source->FOnAfterCancel;
   FOnAfterDelete = source->FOnAfterDelete;
   FOnAfterInsert = source->FOnAfterInsert;
@@ -187,7 +202,7 @@ void TcxCustomDataController::Assign(TPersistent* Source) {
   FOnBeforeDelete = source->FOnBeforeDelete;
   FOnBeforeInsert = source->FOnBeforeInsert;
   FOnBeforePost = source->FOnBeforePost;
-  FOnFilterRecord = source->FOnFilterRecord;
+  SetOnFilterRecord(source->FOnFilterRecord);
   FOnNewRecord = source->FOnNewRecord;
   FOnCompare = source->FOnCompare;
   FOnDataChanged = source->FOnDataChanged;
@@ -198,6 +213,49 @@ void TcxCustomDataController::Assign(TPersistent* Source) {
   FOnGroupingChanged = source->FOnGroupingChanged;
   FOnRecordChanged = source->FOnRecordChanged;
   FOnSortingChanged = source->FOnSortingChanged;
+}
+
+// --- multithreading switches ----------------------------------------------------------------------
+bool dxDefaultMultiThreadedFiltering = true;
+bool dxDefaultMultiThreadedSorting = true;
+
+void TcxDataControllerMultiThreadedOptions::Assign(TPersistent* ASource) {
+  auto* source = dynamic_cast<TcxDataControllerMultiThreadedOptions*>(ASource);
+  if (source == nullptr) {
+    TcxDataControllerPersistent::Assign(ASource);
+    return;
+  }
+  FFiltering = source->FFiltering;
+  FSorting = source->FSorting;
+  FSummary = source->FSummary;
+}
+
+bool TcxDataControllerMultiThreadedOptions::IsMultiThreadedFiltering() const {
+  return core::dxCanUseMultiThreading() && core::dxDefaultBooleanToBoolean(FFiltering, dxDefaultMultiThreadedFiltering);
+}
+
+bool TcxDataControllerMultiThreadedOptions::IsMultiThreadedSorting() const {
+  return core::dxCanUseMultiThreading() && core::dxDefaultBooleanToBoolean(FSorting, dxDefaultMultiThreadedSorting);
+}
+
+void TcxCustomDataController::SetMultiThreadedOptions(TcxDataControllerMultiThreadedOptions* AValue) {
+  FMultiThreadedOptions->Assign(AValue);
+}
+
+bool TcxCustomDataController::IsMultiThreadedFiltering() {
+  TcxCustomDataSource* source = GetCustomDataSource();
+  return FMultiThreadedOptions->IsMultiThreadedFiltering() &&
+         (source == nullptr || source->IsMultiThreadingSupported());
+}
+
+bool TcxCustomDataController::IsMultiThreadedSorting() {
+  TcxCustomDataSource* source = GetCustomDataSource();
+  return FMultiThreadedOptions->IsMultiThreadedSorting() && (source == nullptr || source->IsMultiThreadingSupported());
+}
+
+bool TcxCustomDataController::IsMultiThreadedSummary() {
+  TcxCustomDataSource* source = GetCustomDataSource();
+  return FMultiThreadedOptions->IsMultiThreadedSummary() && (source == nullptr || source->IsMultiThreadingSupported());
 }
 
 void TcxCustomDataController::Loaded() {

@@ -790,6 +790,7 @@ std::unique_ptr<TcxSortingBySummaryEngine> MakeSortingBySummaryEngine(TcxCustomD
 // --- summaries and the grouping interface (cxDataSummary.h, cxDataGroups.h) ------------------
 class TcxDataSummary;
 class TcxDataControllerGroups;
+class TcxDataControllerMultiThreadedOptions;
 class TcxCustomDataRelation;
 class TcxCustomDataRelationList;
 class TcxDetailObject;
@@ -817,6 +818,8 @@ struct TcxDataControllerParts {
   std::function<std::unique_ptr<TcxDataFilterCriteria>(TcxCustomDataController*)> FilterCriteria;
   std::function<std::unique_ptr<TcxDataControllerSearch>(TcxCustomDataController*)> Search;
   std::function<std::unique_ptr<TcxDataSummary, TcxDataSummaryDeleter>(TcxCustomDataController*)> Summary;
+  // Made with the controller.
+  std::function<std::unique_ptr<TcxDataControllerMultiThreadedOptions>(TcxCustomDataController*)> MultiThreadedOptions;
   // The base classes.
   static TcxDataControllerParts Default();
 };
@@ -1404,6 +1407,19 @@ class TcxCustomDataController : public TPersistent {
   std::unique_ptr<TcxDataControllerGroups, TcxDataSummaryDeleter> FGroups;
   std::unique_ptr<TcxDataSummary, TcxDataSummaryDeleter> FSummary;
 
+  // --- multithreading switches (bodies in cxCustomData.cpp) ---
+ public:
+  TcxDataControllerMultiThreadedOptions* MultiThreadedOptions() const { return FMultiThreadedOptions.get(); }
+  void SetMultiThreadedOptions(TcxDataControllerMultiThreadedOptions* AValue);  // assigns into the owned options
+  // Whether a filter pass, a sort or a summary may run on worker threads:
+  // the options allow it and a program-supplied record source agrees.
+  virtual bool IsMultiThreadedFiltering();
+  virtual bool IsMultiThreadedSorting();
+  virtual bool IsMultiThreadedSummary();
+
+ private:
+  std::unique_ptr<TcxDataControllerMultiThreadedOptions> FMultiThreadedOptions;
+
   // --- editing, deleting, navigation, the bookmark, selection and saved keys ---
   // (bodies in cxCustomData_edit.cpp; the selection object in cxDataSelection.cpp)
  public:
@@ -1586,9 +1602,11 @@ class TcxCustomDataController : public TPersistent {
   // --- moving the focus: the master and detail hooks (bodies in cxDataControllerFocus.cpp) ---
  public:
   // Asked once the masters and details accepted the move, before the row is
-  // focused: a dataset-bound controller moves its dataset to the record
-  // first, and a record it cannot reach keeps the old focus.
-  virtual bool CanFocusedRowChanging(int ARowIndex) { return true; }
+  // focused: CanFocusRecord of the row's record posts the edited record it
+  // leaves (a failing post keeps the focus and the edit); a dataset-bound
+  // controller moves its dataset to the record first, and a record it cannot
+  // reach keeps the old focus.
+  virtual bool CanFocusedRowChanging(int ARowIndex);
   // Called after a move that focused another row or record: a detail clone
   // then takes the shared detail dataset from the other clones.
   virtual void CheckDataSetCurrent() {}
@@ -1925,6 +1943,36 @@ class TcxDataControllerPersistent : public TPersistent {
 
  private:
   TcxCustomDataController* FDataController;
+};
+
+// The unit-wide answers of the multithreading switches left at bDefault.
+extern bool dxDefaultMultiThreadedFiltering;
+extern bool dxDefaultMultiThreadedSorting;
+
+// Per-controller switches for worker threads; bDefault follows the
+// unit-wide defaults. Summaries are always calculated on the calling thread.
+class TcxDataControllerMultiThreadedOptions : public TcxDataControllerPersistent {
+  RTL_CLASS(TcxDataControllerMultiThreadedOptions, TcxDataControllerPersistent)
+
+ public:
+  using TDefaultBoolean = core::TdxDefaultBoolean;
+  explicit TcxDataControllerMultiThreadedOptions(TcxCustomDataController* ADataController)
+      : TcxDataControllerPersistent(ADataController) {}
+  void Assign(TPersistent* ASource) override;
+  virtual bool IsMultiThreadedFiltering() const;
+  virtual bool IsMultiThreadedSorting() const;
+  virtual bool IsMultiThreadedSummary() const { return false; }
+  TDefaultBoolean Filtering() const { return FFiltering; }
+  void SetFiltering(TDefaultBoolean AValue) { FFiltering = AValue; }
+  TDefaultBoolean Sorting() const { return FSorting; }
+  void SetSorting(TDefaultBoolean AValue) { FSorting = AValue; }
+  TDefaultBoolean Summary() const { return FSummary; }
+  void SetSummary(TDefaultBoolean AValue) { FSummary = AValue; }
+
+ private:
+  TDefaultBoolean FFiltering = TDefaultBoolean::bDefault;
+  TDefaultBoolean FSorting = TDefaultBoolean::bDefault;
+  TDefaultBoolean FSummary = TDefaultBoolean::bDefault;
 };
 
 // Hears components go away on the controller's behalf (fields may refer to

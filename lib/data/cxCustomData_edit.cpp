@@ -159,6 +159,9 @@ void TcxCustomDataController::SetNewItemRowFocused(bool AValue) {
     // Leaving the row ends what was typed into it (a focus change that
     // leaves it only resets the flag: ResetNewItemRowFocused).
     if (!AValue && !IsDestroying()) Post();
+    // Taking the focus off the row asks first: the record edited there is
+    // posted, and a row the focus cannot leave keeps it.
+    if (AValue && !ChangeFocusedRowIndex(-1)) return;
     FNewItemRowFocused = AValue;
     if (AValue)
       FDataControllerInfo->FocusNewItemRecord(GetNewItemRecordIndex());

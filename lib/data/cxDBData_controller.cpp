@@ -371,7 +371,10 @@ bool TcxDBDataController::CanFocusRecord(int ARecordIndex) {
 
 bool TcxDBDataController::CanFocusedRowChanging(int ARowIndex) {
   // The dataset moves first; a row it cannot go to keeps the old focus.
-  if (FSyncingFocus || ARowIndex < 0 || ARowIndex >= GetRowCount()) return true;
+  if (FSyncingFocus || ARowIndex == GetFocusedRowIndex() || ARowIndex >= GetRowCount()) return true;
+  // Going to the new-item row leaves the dataset record: it is posted first
+  // (a refused post keeps the focus and the edit).
+  if (ARowIndex < 0) return !UseNewItemRowForEditing() || CanFocusRecord(-1);
   const int record = GetRowInfo(ARowIndex).RecordIndex;
   return record < 0 || record == GetFocusedRecordIndex() || CanFocusRecord(record);
 }

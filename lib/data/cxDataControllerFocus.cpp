@@ -285,6 +285,7 @@ bool TcxCustomDataController::ChangeFocusedRowIndex(int ARowIndex) {
   const int focusedRow = GetFocusedRowIndex();
   const int focusedRecord = GetFocusedRecordIndex();
   const bool otherRow = ARowIndex != focusedRow;
+  const int rowCount = GetRowCount();
   // A detail moves only once its masters have posted their edits; a post
   // that freed this controller stops the move here.
   if (otherRow && FProvider->IsSyncMode() && !FProvider->IsInserting() && !CheckMasterBrowseMode()) return false;
@@ -293,6 +294,9 @@ bool TcxCustomDataController::ChangeFocusedRowIndex(int ARowIndex) {
     rtl::ScopedValue<bool> asking(FInCanFocusedRowChanging, true);
     if (!CanFocusedRowChanging(ARowIndex)) return false;
   }
+  // The post of an untouched new record takes its row away: a row that was
+  // there and is now past the end means the last one.
+  if (ARowIndex >= GetRowCount() && ARowIndex < rowCount) ARowIndex = GetRowCount() - 1;
   FDataControllerInfo->ChangeFocusedRowIndex(ARowIndex);
   if (GetFocusedRowIndex() != focusedRow || GetFocusedRecordIndex() != focusedRecord) CheckDataSetCurrent();
   if (!otherRow) return true;
@@ -304,6 +308,13 @@ bool TcxCustomDataController::ChangeFocusedRowIndex(int ARowIndex) {
     FocusDetails(record);
   }
   return true;
+}
+
+bool TcxCustomDataController::CanFocusedRowChanging(int ARowIndex) {
+  // Staying on the focused row leaves nothing; a row that is not there is
+  // refused by the focusing itself, before anything is posted.
+  if (ARowIndex == GetFocusedRowIndex() || ARowIndex < -1 || ARowIndex >= GetRowCount()) return true;
+  return CanFocusRecord(ARowIndex >= 0 ? GetRowInfo(ARowIndex).RecordIndex : -1);
 }
 
 void TcxCustomDataController::CheckFocusedRow() {

@@ -1101,10 +1101,8 @@ void TcxCustomDataControllerInfo::DoFilter() {
       if (entry == editing || acceptsRecord(entry)) list[out++] = entry;
     }
   };
-  TcxCustomDataSource* source = FDataController->GetCustomDataSource();
   core::TdxMultithreadedListIterator* iterator = core::dxListIterator();
-  const bool threaded = FMultiThreadedFiltering && iterator != nullptr && core::dxCanUseMultiThreading() &&
-                        (source == nullptr || source->IsMultiThreadingSupported()) &&
+  const bool threaded = FMultiThreadedFiltering && iterator != nullptr && FDataController->IsMultiThreadedFiltering() &&
                         (!criteria || FFilter->SupportsMultiThreading()) &&
                         (!findPanel || FFindFilter->SupportsMultiThreading());
   if (threaded) {
@@ -1691,9 +1689,7 @@ void TcxCustomDataControllerInfo::DoSort() {
   // Positions in list order for a comparison sort; a counting pass writes
   // its order whole.
   std::vector<int> order(static_cast<size_t>(count));
-  TcxCustomDataSource* source = dc.GetCustomDataSource();
-  const bool threaded = FMultiThreadedSorting && fieldsAllowThreads && count > 32 && core::dxCanUseMultiThreading() &&
-                        (source == nullptr || source->IsMultiThreadingSupported());
+  const bool threaded = FMultiThreadedSorting && fieldsAllowThreads && count > 32 && dc.IsMultiThreadedSorting();
   const int threads = threaded ? threadCountForWork() : 1;
   FLastSortThreaded = threads > 1;
   auto run = [&](auto& less) {

@@ -187,6 +187,117 @@ TEST(ControllerEdit, FocusingTheNewItemRowStartsAnInsertOnlyWithTheOption) {
   }
 }
 
+// --- leaving an edited record -------------------------------------------------------------------------------
+// The record edited at row 2 is posted by whatever moves the focus off it;
+// a post that fails keeps both the focus and the edit.
+struct LeaveEditedCase {
+  const char* name;
+  std::function<void(TcxCustomDataController&)> move;
+  bool refusePost;
+  int rowAfter;
+  std::vector<std::string> events;
+};
+
+void PrintTo(const LeaveEditedCase& tc, std::ostream* os) { *os << tc.name; }
+
+const LeaveEditedCase kLeaveEdited[] = {
+    {"another row", [](auto& c) { c.ChangeFocusedRowIndex(5); }, false, 5, {"beforePost", "afterPost"}},
+    {"no row", [](auto& c) { c.ChangeFocusedRowIndex(-1); }, false, -1, {"beforePost", "afterPost"}},
+    {"next row", [](auto& c) { c.GotoNext(); }, false, 3, {"beforePost", "afterPost"}},
+    {"first row", [](auto& c) { c.GotoFirst(); }, false, 0, {"beforePost", "afterPost"}},
+    {"the same row", [](auto& c) { c.ChangeFocusedRowIndex(2); }, false, 2, {}},
+    {"another row refused", [](auto& c) { c.ChangeFocusedRowIndex(5); }, true, 2, {"beforePost"}},
+    {"no row refused", [](auto& c) { c.ChangeFocusedRowIndex(-1); }, true, 2, {"beforePost"}},
+    {"next row refused", [](auto& c) { c.GotoNext(); }, true, 2, {"beforePost"}},
+    {"a row that is not there",
+     [](auto& c) { EXPECT_THROW(c.ChangeFocusedRowIndex(10), EcxInvalidDataControllerOperation); }, false, 2, {}},
+};
+
+class LeaveEdited : public ::testing::TestWithParam<LeaveEditedCase> {};
+
+TEST_P(LeaveEdited, PostsOrKeepsFocusAndEdit) {
+  const LeaveEditedCase& tc = GetParam();
+  EditRows f;
+  f.c.ChangeFocusedRowIndex(2);
+  f.c.Edit();
+  ASSERT_TRUE(f.c.SetEditValue(0, Variant(42), evsValue));
+  f.logEvents();
+  if (tc.refusePost) {
+    f.c.FOnBeforePost = rtl::TNotifyEvent::fromClosure(&f, [&f](rtl::TObject*) {
+      f.events.push_back("beforePost");
+      throw std::runtime_error("refused");
+    });
+    EXPECT_THROW(tc.move(f.c), std::runtime_error);
+  } else {
+    tc.move(f.c);
+  }
+  EXPECT_EQ(f.events, tc.events);
+  EXPECT_EQ(f.c.GetFocusedRowIndex(), tc.rowAfter);
+  const bool posted = !tc.events.empty() && !tc.refusePost;
+  EXPECT_EQ(f.c.IsEditing(), !posted);
+  if (!posted) {
+    EXPECT_EQ(f.c.GetEditingRecordIndex(), 2);
+    EXPECT_TRUE(f.c.GetEditState().contains(dceModified)) << "the edit is kept";
+    EXPECT_EQ(f.c.GetEditValue(0, evsValue).AsInteger(), 42);
+  }
+  // Either way the typed value ends up stored once the post is let through.
+  f.c.FOnBeforePost = nullptr;
+  f.c.Post();
+  EXPECT_EQ(f.value(2), 42);
+  EXPECT_EQ(f.c.GetRecordCount(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerEdit, LeaveEdited, ::testing::ValuesIn(kLeaveEdited), [](const auto& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+});
+
+// An untouched new record goes away when the focus leaves it, once, and the
+// focus lands where it was sent.
+TEST(ControllerEdit, LeavingAnUntouchedNewRecordDropsItOnce) {
+  const struct {
+    const char* name;
+    bool append;
+    int target;
+    int rowAfter;
+  } cases[] = {{"inserted in the middle", false, 0, 0},
+               {"appended at the end", true, 0, 0},
+               {"appended, focus to the row before", true, 9, 9},
+               // The row the focus was sent to went with the record: the
+               // last row takes it.
+               {"inserted, focus to the last row", false, 10, 9}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    EditRows f;
+    f.c.ChangeFocusedRowIndex(tc.append ? 9 : 4);
+    if (tc.append)
+      f.c.Append();
+    else
+      f.c.Insert();
+    ASSERT_EQ(f.c.GetRecordCount(), 11);
+    f.logEvents();
+    f.c.ChangeFocusedRowIndex(tc.target);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"beforeCancel", "afterCancel"}));
+    EXPECT_FALSE(f.c.IsEditing());
+    EXPECT_EQ(f.c.GetRecordCount(), 10);
+    EXPECT_EQ(f.c.GetFocusedRowIndex(), tc.rowAfter);
+    EXPECT_EQ(f.values(), (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}));
+  }
+}
+
+TEST(ControllerEdit, FocusingTheNewItemRowPostsTheEditedRecord) {
+  EditRows f;
+  f.c.SetUseNewItemRowForEditing(true);
+  f.c.ChangeFocusedRowIndex(3);
+  f.c.Edit();
+  ASSERT_TRUE(f.c.SetEditValue(0, Variant(9), evsValue));
+  f.c.SetNewItemRowFocused(true);
+  EXPECT_TRUE(f.c.NewItemRowFocused());
+  EXPECT_FALSE(f.c.IsEditing());
+  EXPECT_EQ(f.value(3), 9);
+}
+
 // --- navigation ----------------------------------------------------------------------------------------------
 struct EditNavigationCase {
   const char* name;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "lib/data/cxCustomData.h"
+#include "lib/data/cxDataFilter.h"
+#include "lib/data/cxDataSummary.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/except.h"
 #include "tests/data/data_controller_support.h"
@@ -341,6 +343,109 @@ TEST(DataController, AssignCopiesOptionsAndEventsButNotTheViewHandlers) {
   EXPECT_FALSE(target.FOnBeforeImmediatePost.assigned());
   EXPECT_FALSE(target.FOnUpdateControl.assigned());
 }
+
+// Each case sets one part of a source controller up; a fresh controller
+// assigned from it must show the same, and its records must follow.
+struct AssignPartCase {
+  const char* name;
+  std::function<void(TestController& source)> setup;
+  std::function<void(TestController& source, TestController& target)> check;
+};
+
+void PrintTo(const AssignPartCase& c, std::ostream* os) { *os << c.name; }
+
+using DefaultBoolean = core::TdxDefaultBoolean;
+
+const AssignPartCase kAssignParts[] = {
+    {"filter criteria and activity",
+     [](TestController& s) {
+       s.Filter()->Root()->AddItem(s.GetItem(0), TcxFilterOperatorKind::foGreater, Variant(60), u"60");
+       s.Filter()->SetActive(true);
+     },
+     [](TestController&, TestController& t) {
+       EXPECT_TRUE(t.Filter()->Active());
+       ASSERT_EQ(t.Filter()->Root()->Count(), 1);
+       EXPECT_EQ(t.DataControllerInfo()->GetFilteredRecordCount(), 3) << "70, 80 and 90 pass";
+     }},
+    {"filter events",
+     [](TestController& s) {
+       static int token;
+       s.Filter()->SetOnChanged(rtl::TNotifyEvent::fromClosure(&token, [](rtl::TObject*) {}));
+       s.Filter()->SetOnGetValueList(TcxDataFilterGetValueListEvent::fromClosure(
+           &token, [](TcxFilterCriteria*, int, TcxDataFilterValueList*) {}));
+     },
+     [](TestController& s, TestController& t) {
+       EXPECT_TRUE(t.Filter()->OnChanged() == s.Filter()->OnChanged());
+       EXPECT_TRUE(t.Filter()->OnGetValueList() == s.Filter()->OnGetValueList());
+     }},
+    {"record filter event filters the records again",
+     [](TestController& s) {
+       static int token;
+       s.SetOnFilterRecord(TcxDataFilterRecordEvent::fromClosure(
+           &token,
+           [](TcxCustomDataController* c, int r, bool& accept) { accept = c->GetValue(r, 0).AsInteger() < 30; }));
+     },
+     [](TestController&, TestController& t) {
+       EXPECT_EQ(t.DataControllerInfo()->GetFilteredRecordCount(), 3) << "0, 10 and 20 pass";
+     }},
+    {"multithreaded filtering off",
+     [](TestController& s) { s.MultiThreadedOptions()->SetFiltering(DefaultBoolean::bFalse); },
+     [](TestController&, TestController& t) {
+       EXPECT_EQ(t.MultiThreadedOptions()->Filtering(), DefaultBoolean::bFalse);
+       EXPECT_FALSE(t.IsMultiThreadedFiltering());
+       EXPECT_EQ(t.MultiThreadedOptions()->Sorting(), DefaultBoolean::bDefault);
+     }},
+    {"multithreaded sorting off",
+     [](TestController& s) { s.MultiThreadedOptions()->SetSorting(DefaultBoolean::bFalse); },
+     [](TestController&, TestController& t) {
+       EXPECT_EQ(t.MultiThreadedOptions()->Sorting(), DefaultBoolean::bFalse);
+       EXPECT_FALSE(t.IsMultiThreadedSorting());
+       EXPECT_EQ(t.MultiThreadedOptions()->Filtering(), DefaultBoolean::bDefault);
+     }},
+    {"multithreaded summary on stays unthreaded",
+     [](TestController& s) { s.MultiThreadedOptions()->SetSummary(DefaultBoolean::bTrue); },
+     [](TestController&, TestController& t) {
+       EXPECT_EQ(t.MultiThreadedOptions()->Summary(), DefaultBoolean::bTrue);
+       EXPECT_FALSE(t.IsMultiThreadedSummary());
+     }},
+    {"summary items and options",
+     [](TestController& s) {
+       s.Summary()->FooterSummaryItems()->Add(s.GetItem(0), spFooter, skSum);
+       s.Summary()->DefaultGroupSummaryItems()->Add(s.GetItem(0), spGroup, skCount);
+       s.Summary()->SetOptions({soNullIgnore});
+     },
+     [](TestController& s, TestController& t) {
+       ASSERT_EQ(t.Summary()->FooterSummaryItems()->Count(), 1);
+       EXPECT_EQ(t.Summary()->FooterSummaryItems()->Items(0)->Kind(), skSum);
+       ASSERT_EQ(t.Summary()->DefaultGroupSummaryItems()->Count(), 1);
+       EXPECT_EQ(t.Summary()->DefaultGroupSummaryItems()->Items(0)->Kind(), skCount);
+       EXPECT_EQ(t.Summary()->Options(), TcxSummaryOptions{soNullIgnore});
+       EXPECT_EQ(s.Summary()->FooterSummaryItems()->Count(), 1) << "the source keeps its own";
+     }},
+};
+
+class AssignParts : public testing::TestWithParam<AssignPartCase> {};
+
+TEST_P(AssignParts, CopiedFromAnotherController) {
+  const AssignPartCase& tc = GetParam();
+  Controller source, target;
+  tc.setup(source.c);
+  target.c.Assign(&source.c);
+  tc.check(source.c, target.c);
+  // A second assignment from an untouched controller puts the defaults back.
+  Controller plain;
+  target.c.Assign(&plain.c);
+  EXPECT_EQ(target.c.DataControllerInfo()->GetFilteredRecordCount(), kRecords);
+  EXPECT_EQ(target.c.MultiThreadedOptions()->Filtering(), DefaultBoolean::bDefault);
+  EXPECT_EQ(target.c.Summary()->FooterSummaryItems()->Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataController, AssignParts, testing::ValuesIn(kAssignParts), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
 
 TEST(DataController, RecordIdIsNullWithoutIdentifiers) {
   Controller f;

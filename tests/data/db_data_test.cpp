@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,59 @@ TEST_P(DbEditing, InsertedRecordWithoutValuesIsNotPosted) {
   dc->SetEditValue(id, Variant(77), data::evsValue);
   dc->CheckBrowseMode();
   EXPECT_EQ(table->RecordCount(), 5);
+}
+
+// The dataset record edited at row 2 is posted by a focus move off it; a
+// post the dataset refuses keeps the focus, the dataset's position and the
+// typed value.
+TEST_P(DbEditing, LeavingAnEditedRecordPostsOrKeepsItAll) {
+  const struct {
+    const char* name;
+    bool newItemRow;  // the move goes to the new-item row instead of row 5
+    bool refuse;
+  } cases[] = {{"to row 5", false, false},
+               {"to row 5, refused", false, true},
+               {"to the new-item row", true, false},
+               {"to the new-item row, refused", true, true}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    bind(8, GetParam().gridMode);
+    if (tc.newItemRow) dc->SetUseNewItemRowForEditing(true);
+    dc->ChangeFocusedRowIndex(2);
+    dc->Edit();
+    ASSERT_TRUE(dc->SetEditValue(name, Variant(u"edited"), data::evsValue));
+    int refusals = 0;
+    if (tc.refuse)
+      table->SetBeforePost(db::TDataSetNotifyEvent::fromClosure(&refusals, [&refusals](db::TDataSet*) {
+        ++refusals;
+        throw std::runtime_error("refused");
+      }));
+    auto move = [&] {
+      if (tc.newItemRow)
+        dc->SetNewItemRowFocused(true);
+      else
+        dc->ChangeFocusedRowIndex(5);
+    };
+    if (tc.refuse) {
+      EXPECT_THROW(move(), std::runtime_error);
+      EXPECT_EQ(refusals, 1);
+      EXPECT_EQ(dc->GetFocusedRowIndex(), 2);
+      EXPECT_FALSE(dc->NewItemRowFocused());
+      EXPECT_EQ(table->State(), db::dsEdit);
+      EXPECT_EQ(currentId(), 3);
+      EXPECT_EQ(dc->GetEditValue(name, data::evsValue), Variant(u"edited")) << "the edit is kept";
+      table->SetBeforePost(db::TDataSetNotifyEvent());
+      dc->Post();
+    } else {
+      move();
+      EXPECT_EQ(table->State(), db::dsBrowse);
+      if (tc.newItemRow)
+        EXPECT_TRUE(dc->NewItemRowFocused());
+      else
+        EXPECT_EQ(focusedId(), 6);
+    }
+    EXPECT_EQ(table->Lookup(u"ID", Variant(3), u"NAME"), Variant(u"edited"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DbEditing,
