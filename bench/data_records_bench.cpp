@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -378,25 +379,6 @@ double bareSortIntegerPool(Records& d, Result& out) {
   return s;
 }
 
-// (prefix, row) pairs sorted with std::sort, ties by the texts' own
-// comparison; building the pairs is timed.
-template <class Prefix, class Compare>
-double barePrefixSort(Records& d, Prefix prefixOf, Compare compare, Result& out) {
-  std::vector<std::pair<std::uint64_t, int>> pairs;
-  const double s = secondsOf([&] {
-    pairs.resize(static_cast<size_t>(d.count));
-    for (int r = 0; r < d.count; ++r) pairs[static_cast<size_t>(r)] = {prefixOf(d.name[static_cast<size_t>(r)]), r};
-    std::sort(pairs.begin(), pairs.end(), [&d, &compare](const auto& a, const auto& b) {
-      if (a.first != b.first) return a.first < b.first;
-      const int r = compare(d.name[static_cast<size_t>(a.second)], d.name[static_cast<size_t>(b.second)]);
-      return r != 0 ? r < 0 : a.second < b.second;
-    });
-  });
-  out.resize(pairs.size());
-  for (size_t i = 0; i < pairs.size(); ++i) out[i] = pairs[i].second;
-  return s;
-}
-
 // Ordinal: (prefix, row) pairs in a stable radix sort; then each run of
 // equal prefixes by CompareStr, ties by row. The prefix is the first eight
 // code units a byte each when all texts' are below U+0100 (as here), else
@@ -511,26 +493,235 @@ double bareRadixSortOrdinal(Records& d, Result& out) {
 // the (prefix, row) pairs at a million rows.
 double bareSortOrdinal(Records& d, Result& out) { return bareRadixSortOrdinal(d, out); }
 
-// An 8-byte case-folded prefix, ties by AnsiCompareText.
-double bareSortCaseInsensitive(Records& d, Result& out) {
-  return barePrefixSort(
-      d,
-      [](const String& text) {
-        std::uint64_t prefix = 0;
-        for (size_t i = 0; i < 8; ++i) {
-          char16_t c = i < text.size() ? text[i] : 0;
-          if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-          prefix = (prefix << 8) | (c & 0xFF);
+// --- case-insensitive sorts ----------------------------------------------------------------
+// The names are ASCII letters, which the locale orders as their lower-case
+// forms: a name's case-insensitive key is its folded text, and its first
+// eight folded letters a byte each order the names wherever they differ.
+std::uint64_t bareFoldedPrefix(const String& text) {
+  std::uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    char16_t c = i < text.size() ? text[i] : 0;
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    prefix = (prefix << 8) | (c & 0xFF);
+  }
+  return prefix;
+}
+
+// Equal prefixes (seldom met): the folded texts past them, then the rows.
+bool bareFoldedTieLess(const String& a, const String& b, int rowA, int rowB) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 8; i < n; ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
+    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return rowA < rowB;
+}
+
+// Runs f(0) .. f(threads - 1) on threads of their own (here for one).
+template <class F>
+void bareOnThreads(int threads, F&& f) {
+  if (threads <= 1) {
+    f(0);
+    return;
+  }
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) workers.emplace_back([&f, t] { f(t); });
+  for (std::thread& w : workers) w.join();
+}
+
+// (prefix, row) pairs by a stable radix sort, then each run of equal
+// prefixes by the folded texts: the pairs are cut by their highest eight
+// differing bits into buckets (each thread counts its slice, then moves its
+// own pairs), and each bucket takes its other passes, eleven bits a pass,
+// in cache; the buckets are shared out in groups of about equal size. The
+// threads are started once and meet at a barrier between the steps, where
+// the first does what is done once. `prefixOf(row)` makes or reads a row's
+// prefix.
+template <class PrefixOf>
+void bareRadixFolded(Records& d, PrefixOf prefixOf, int threads, std::vector<int>& rows) {
+  struct Pair {
+    std::uint64_t key;
+    int row;
+  };
+  struct Digit {
+    unsigned shift, width;
+  };
+  using Counts = std::array<size_t, 256>;
+  const size_t n = static_cast<size_t>(d.count);
+  const size_t slices = static_cast<size_t>(std::max(threads, 1));
+  std::unique_ptr<Pair[]> pairs(new Pair[n]), scratch(new Pair[n]);
+  auto sliceBegin = [n, slices](size_t s) { return n * s / slices; };
+  std::vector<std::uint64_t> sliceDiffering(slices, 0);
+  std::vector<Counts> counts(slices, Counts{}), at(slices, Counts{});
+  std::array<size_t, 257> start{};
+  std::vector<Digit> digits;
+  std::vector<size_t> group;
+  unsigned topShift = 0;
+  Pair* sorted = nullptr;
+  bool endsInPairs = false;
+  rows.resize(n);
+  std::barrier meet(static_cast<std::ptrdiff_t>(slices));
+  auto once = [&](size_t s, auto&& step) {
+    meet.arrive_and_wait();
+    if (s == 0) step();
+    meet.arrive_and_wait();
+  };
+  auto topOf = [&topShift](std::uint64_t key) { return static_cast<size_t>((key >> topShift) & 0xFF); };
+  bareOnThreads(threads, [&](int t) {
+    const size_t s = static_cast<size_t>(t);
+    const size_t begin = sliceBegin(s), end = sliceBegin(s + 1);
+    {
+      std::uint64_t differing = 0;
+      const std::uint64_t first = prefixOf(0);
+      for (size_t r = begin; r < end; ++r) {
+        pairs[r] = {prefixOf(r), static_cast<int>(r)};
+        differing |= pairs[r].key ^ first;
+      }
+      sliceDiffering[s] = differing;
+    }
+    once(s, [&] {
+      std::uint64_t differing = 0;
+      for (std::uint64_t x : sliceDiffering) differing |= x;
+      const unsigned high = differing == 0 ? 0 : 63 - static_cast<unsigned>(std::countl_zero(differing));
+      topShift = high >= 7 ? high - 7 : 0;
+      // The digits below the top eight bits.
+      for (std::uint64_t bits = differing & ((std::uint64_t{1} << topShift) - 1); bits != 0;) {
+        const unsigned shift = static_cast<unsigned>(std::countr_zero(bits));
+        const unsigned width = std::min(11u, 64 - shift);
+        digits.push_back({shift, width});
+        bits = shift + width >= 64 ? 0 : bits & ~((std::uint64_t{1} << (shift + width)) - 1);
+      }
+      endsInPairs = digits.size() % 2 == 1;
+      sorted = endsInPairs ? pairs.get() : scratch.get();
+    });
+    {
+      Counts own{};
+      for (size_t r = begin; r < end; ++r) ++own[topOf(pairs[r].key)];
+      counts[s] = own;
+    }
+    once(s, [&] {
+      size_t next = 0;
+      for (size_t b = 0; b < 256; ++b) {
+        start[b] = next;
+        for (size_t k = 0; k < slices; ++k) {
+          at[k][b] = next;
+          next += counts[k][b];
         }
-        return prefix;
-      },
-      [](const String& a, const String& b) { return rtl::AnsiCompareText(a, b); }, out);
+      }
+      start[256] = next;
+      // Bucket groups of about n / threads pairs.
+      group.push_back(0);
+      for (size_t b = 1; b < 256 && group.size() < slices; ++b)
+        if (start[b] >= n * group.size() / slices) group.push_back(b);
+      while (group.size() <= slices) group.push_back(256);
+    });
+    {
+      Counts own = at[s];
+      for (size_t r = begin; r < end; ++r) scratch[own[topOf(pairs[r].key)]++] = pairs[r];
+    }
+    meet.arrive_and_wait();
+    std::vector<std::uint32_t> table(2048);
+    for (size_t b = group[s]; b < group[s + 1]; ++b) {
+      const size_t bucketBegin = start[b], bucketEnd = start[b + 1];
+      Pair* from = scratch.get();
+      Pair* to = pairs.get();
+      if (bucketEnd - bucketBegin > 1) {
+        for (const Digit& digit : digits) {
+          const std::uint64_t mask = (std::uint64_t{1} << digit.width) - 1;
+          std::fill_n(table.begin(), size_t{1} << digit.width, 0u);
+          for (size_t i = bucketBegin; i < bucketEnd; ++i) ++table[(from[i].key >> digit.shift) & mask];
+          std::uint32_t sum = static_cast<std::uint32_t>(bucketBegin);
+          for (size_t slot = 0; slot < (size_t{1} << digit.width); ++slot) sum += std::exchange(table[slot], sum);
+          for (size_t i = bucketBegin; i < bucketEnd; ++i) to[table[(from[i].key >> digit.shift) & mask]++] = from[i];
+          std::swap(from, to);
+        }
+      } else if (bucketEnd > bucketBegin && endsInPairs) {
+        pairs[bucketBegin] = scratch[bucketBegin];
+      }
+      for (size_t i = bucketBegin; i < bucketEnd;) {
+        size_t j = i + 1;
+        while (j < bucketEnd && sorted[j].key == sorted[i].key) ++j;
+        if (j - i > 1)
+          std::sort(sorted + i, sorted + j, [&d](const Pair& x, const Pair& y) {
+            return bareFoldedTieLess(d.name[static_cast<size_t>(x.row)], d.name[static_cast<size_t>(y.row)], x.row, y.row);
+          });
+        i = j;
+      }
+      for (size_t i = bucketBegin; i < bucketEnd; ++i) rows[i] = sorted[i].row;
+    }
+  });
+}
+
+// The first sort: the keys are made in the timed part, each name's
+// characters asked for a few names early.
+double bareSortCaseInsensitiveWith(Records& d, int threads, Result& out) {
+  std::vector<int> rows;
+  const double s = secondsOf([&] {
+    bareRadixFolded(
+        d,
+        [&d](size_t r) {
+          if (r + 16 < d.name.size()) __builtin_prefetch(d.name[r + 16].data());
+          return bareFoldedPrefix(d.name[r]);
+        },
+        threads, rows);
+  });
+  out.assign(rows.begin(), rows.end());
+  return s;
+}
+
+// A repeated sort: the keys were made before.
+double bareSortCaseInsensitiveAgainWith(Records& d, int threads, Result& out) {
+  static std::map<int, std::vector<std::uint64_t>> made;
+  std::vector<std::uint64_t>& prefixes = made[d.count];
+  if (prefixes.empty())
+    for (const String& name : d.name) prefixes.push_back(bareFoldedPrefix(name));
+  std::vector<int> rows;
+  const double s = secondsOf([&] {
+    bareRadixFolded(d, [&prefixes](size_t r) { return prefixes[r]; }, threads, rows);
+  });
+  out.assign(rows.begin(), rows.end());
+  return s;
+}
+
+double bareSortCaseInsensitive(Records& d, Result& out) { return bareSortCaseInsensitiveWith(d, 1, out); }
+double bareSortCaseInsensitivePool(Records& d, Result& out) {
+  return bareSortCaseInsensitiveWith(d, poolThreads(), out);
+}
+double bareSortCaseInsensitiveAgain(Records& d, Result& out) { return bareSortCaseInsensitiveAgainWith(d, 1, out); }
+double bareSortCaseInsensitiveAgainPool(Records& d, Result& out) {
+  return bareSortCaseInsensitiveAgainWith(d, poolThreads(), out);
+}
+
+// The controller's first sort makes the column's keys: a change to the
+// column before it (the same value written back) drops the kept ones. A
+// repeated sort finds them kept (one untimed sort makes them first).
+double controllerSortCaseInsensitiveWith(Records& d, bool threads, bool again, Result& out) {
+  data::TcxValueDef* valueDef = d.field(kName)->GetValueDef();
+  const bool kept = d.controller.DataStorage()->KeptTextSortKeys(valueDef) != nullptr;
+  if (!again && kept) d.controller.SetValue(0, kName, Variant(d.name[0]));
+  if (again && !kept) controllerSort(d, kName, threads, true, out);
+  return controllerSort(d, kName, threads, true, out);
+}
+
+double controllerSortCaseInsensitive(Records& d, Result& out) {
+  return controllerSortCaseInsensitiveWith(d, false, false, out);
+}
+double controllerSortCaseInsensitivePool(Records& d, Result& out) {
+  return controllerSortCaseInsensitiveWith(d, true, false, out);
+}
+double controllerSortCaseInsensitiveAgain(Records& d, Result& out) {
+  return controllerSortCaseInsensitiveWith(d, false, true, out);
+}
+double controllerSortCaseInsensitiveAgainPool(Records& d, Result& out) {
+  return controllerSortCaseInsensitiveWith(d, true, true, out);
 }
 
 double controllerSortInteger(Records& d, Result& out) { return controllerSort(d, kId, false, false, out); }
 double controllerSortIntegerPool(Records& d, Result& out) { return controllerSort(d, kId, true, false, out); }
 double controllerSortOrdinal(Records& d, Result& out) { return controllerSort(d, kName, false, false, out); }
-double controllerSortCaseInsensitive(Records& d, Result& out) { return controllerSort(d, kName, false, true, out); }
 
 // --- filters --------------------------------------------------------------------------------
 // Rows whose text contains the folded needle, ASCII case ignored (the
@@ -798,6 +989,11 @@ const Case kCases[] = {
     {"SortIntegerPool", bareSortIntegerPool, controllerSortIntegerPool, true, "SortInteger"},
     {"SortOrdinal", bareSortOrdinal, controllerSortOrdinal, false, nullptr},
     {"SortCaseInsensitive", bareSortCaseInsensitive, controllerSortCaseInsensitive, false, nullptr},
+    {"SortCaseInsensitivePool", bareSortCaseInsensitivePool, controllerSortCaseInsensitivePool, true,
+     "SortCaseInsensitive"},
+    {"SortCaseInsensitiveAgain", bareSortCaseInsensitiveAgain, controllerSortCaseInsensitiveAgain, false, nullptr},
+    {"SortCaseInsensitiveAgainPool", bareSortCaseInsensitiveAgainPool, controllerSortCaseInsensitiveAgainPool, true,
+     "SortCaseInsensitiveAgain"},
     {"FilterContains", bareContains, controllerContains, false, nullptr},
     {"FilterContainsPool", bareContainsPool, controllerContainsPool, true, "FilterContains"},
     {"FindPanel", bareFindPanel, controllerFindPanel, false, nullptr},

@@ -1,14 +1,17 @@
 #include "lib/data/cxDataStorage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <mutex>
 #include <utility>
 
 #include "lib/core/dxCore.h"
+#include "lib/core/dxThreading.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/format.h"
@@ -1093,6 +1096,128 @@ void TcxDataStorage::MakeFixedColumns(const TcxValueDef* const* valueDefs, size_
   for (auto& column : made) FColumns.push_back(std::move(column));
   if (FColumns.size() > kCachedColumns)
     FColumns.erase(FColumns.begin(), FColumns.begin() + static_cast<std::ptrdiff_t>(FColumns.size() - kCachedColumns));
+}
+
+namespace {
+// Runs part(0) .. part(parts - 1) on the pool while the calling thread
+// waits, or here in order for one part; the first exception a part threw
+// reaches the caller once every part has finished.
+void storageRunParts(int parts, const std::function<void(int)>& part) {
+  if (parts <= 1) {
+    for (int i = 0; i < parts; ++i) part(i);
+    return;
+  }
+  struct Shared {
+    const std::function<void(int)>* part;
+    std::mutex lock;
+    std::exception_ptr failure;
+  } shared{&part, {}, nullptr};
+  struct Item {
+    Shared* shared;
+    int index;
+  };
+  std::vector<Item> items(static_cast<size_t>(parts));
+  core::TdxThreadPoolHelper helper;
+  helper.Initialize(parts);
+  for (int i = 0; i < parts; ++i) {
+    items[static_cast<size_t>(i)] = Item{&shared, i};
+    helper.QueueWorkItem(&items[static_cast<size_t>(i)], [](void* p) {
+      auto* item = static_cast<Item*>(p);
+      try {
+        (*item->shared->part)(item->index);
+      } catch (...) {
+        std::lock_guard guard(item->shared->lock);
+        if (!item->shared->failure) item->shared->failure = std::current_exception();
+      }
+    });
+  }
+  helper.WaitForThreads(true);
+  if (shared.failure) std::rethrow_exception(shared.failure);
+}
+}  // namespace
+
+bool TcxDataStorage::IsTextSortKeyField(const TcxValueDef* valueDef) const {
+  return valueDef != nullptr && valueDef->FValueDefs == FValueDefs.get() && valueDef->BufferSize() != 0 &&
+         valueDef->ValueTypeClass() == TcxStringValueType::Instance();
+}
+
+std::unique_ptr<TcxTextSortKeyColumn> TcxDataStorage::MakeTextSortKeys(TcxValueDef* valueDef, const int* records,
+                                                                        size_t count, int threads) const {
+  auto column = std::make_unique<TcxTextSortKeyColumn>();
+  column->valueDef = valueDef;
+  column->locale = rtl::GetThreadLocale();
+  const int parts = static_cast<int>(std::clamp<size_t>(static_cast<size_t>(std::clamp(threads, 1, core::dxMaxUserWorkItems)), 1,
+                                                        std::max<size_t>(count / 4096, 1)));
+  auto bound = [count, parts](int APart) { return count * static_cast<size_t>(APart) / static_cast<size_t>(parts); };
+  std::vector<rtl::StringView> views(count);
+  column->nulls.assign(count, 0);
+  std::vector<unsigned char> sliceHasNull(static_cast<size_t>(parts), 0);
+  storageRunParts(parts, [&](int APart) {
+    // Each record's bytes, its String and its characters lie apart: the
+    // record is asked for 2 * kAhead entries early, its String kAhead early,
+    // so that many reads are on their way at once.
+    constexpr size_t kAhead = 16;
+    const size_t begin = bound(APart), end = bound(APart + 1);
+    std::array<const String*, kAhead> ring{};
+    auto recordOf = [records](size_t i) { return records != nullptr ? records[i] : static_cast<int>(i); };
+    auto textOf = [&](size_t i) -> const String* {
+      TcxPreparedValue prepared = nullptr;
+      if (GetCompareInfo(recordOf(i), valueDef, prepared)) return nullptr;
+      return TcxStringValueType::StringOf(prepared);
+    };
+    for (size_t i = begin; i < std::min(end, begin + 2 * kAhead); ++i) PrefetchCompareInfo(recordOf(i), valueDef);
+    for (size_t i = begin; i < std::min(end, begin + kAhead); ++i) {
+      ring[i % kAhead] = textOf(i);
+      if (ring[i % kAhead] != nullptr) __builtin_prefetch(ring[i % kAhead]);
+    }
+    unsigned char hasNull = 0;
+    for (size_t i = begin; i < end; ++i) {
+      const String* text = ring[i % kAhead];
+      if (i + 2 * kAhead < end) PrefetchCompareInfo(recordOf(i + 2 * kAhead), valueDef);
+      if (i + kAhead < end) {
+        const String* ahead = textOf(i + kAhead);
+        ring[i % kAhead] = ahead;
+        if (ahead != nullptr) __builtin_prefetch(ahead);
+      }
+      if (text == nullptr) {
+        column->nulls[i] = 1;
+        hasNull = 1;
+      } else {
+        views[i] = *text;
+      }
+    }
+    sliceHasNull[static_cast<size_t>(APart)] = hasNull;
+  });
+  if (std::none_of(sliceHasNull.begin(), sliceHasNull.end(), [](unsigned char n) { return n != 0; }))
+    column->nulls.clear();
+  column->keys.Build(views.data(), count, parts, storageRunParts);
+  return column;
+}
+
+std::shared_ptr<const TcxTextSortKeyColumn> TcxDataStorage::KeptTextSortKeys(const TcxValueDef* valueDef) const {
+  if (FTextKeysGeneration != FGeneration) return nullptr;
+  const rtl::LCID locale = rtl::GetThreadLocale();
+  for (const auto& column : FTextKeys)
+    if (column->valueDef == valueDef && column->locale == locale) return column;
+  return nullptr;
+}
+
+std::shared_ptr<const TcxTextSortKeyColumn> TcxDataStorage::TextSortKeys(TcxValueDef* valueDef, int threads) const {
+  if (!IsTextSortKeyField(valueDef)) return nullptr;
+  if (FTextKeysGeneration != FGeneration) {
+    FTextKeys.clear();
+    FTextKeysGeneration = FGeneration;
+  }
+  if (auto kept = KeptTextSortKeys(valueDef)) return kept;
+  // Keys of another locale are of no more use.
+  std::erase_if(FTextKeys, [valueDef](const auto& column) { return column->valueDef == valueDef; });
+  std::shared_ptr<const TcxTextSortKeyColumn> made = MakeTextSortKeys(valueDef, nullptr, FRecordBuffers.size(), threads);
+  // A grid sorts by a handful of text columns; a set handed out stays alive
+  // with its holder.
+  constexpr size_t kCachedTextKeys = 4;
+  FTextKeys.push_back(made);
+  if (FTextKeys.size() > kCachedTextKeys) FTextKeys.erase(FTextKeys.begin());
+  return made;
 }
 
 void TcxDataStorage::giveRecordID(int recordIndex) {

@@ -5,6 +5,7 @@
 // keys built once, then compares as bytes.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ class TAnsiTextSortKeys {
   TAnsiTextSortKeys(const StringView* texts, std::size_t count) { Build(texts, count); }
 
   void Build(const StringView* texts, std::size_t count);
+  // Runs part(0) .. part(parts - 1), each once, on any threads, and returns
+  // once all have finished (rethrowing what one of them threw).
+  using PartRunner = std::function<void(int parts, const std::function<void(int part)>& part)>;
+  // The same keys, each pass cut into `parts` slices of the texts that `run`
+  // runs: a long set is read on several threads at once. The thread locale
+  // is the process's, so every thread keys under the same one.
+  void Build(const StringView* texts, std::size_t count, int parts, const PartRunner& run);
   std::size_t Count() const { return FPrefixes.size(); }
   // Whether the last build took the folded-ASCII form (for tests and benches).
   bool FoldedAscii() const { return FFoldedAscii; }
@@ -41,12 +49,18 @@ class TAnsiTextSortKeys {
     return compareTails(i, j);
   }
   bool Less(std::size_t i, std::size_t j) const { return Compare(i, j) < 0; }
+  // The first eight bytes of key i, big-endian, zero-padded: a sort may
+  // order by these alone and call CompareTails only where two are equal.
+  std::uint64_t Prefix(std::size_t i) const { return FPrefixes[i]; }
+  // Compare(i, j) for two keys whose prefixes are equal.
+  int CompareTails(std::size_t i, std::size_t j) const { return compareTails(i, j); }
 
  private:
   // Bytes past the first eight, then the lengths (a key that is a prefix of
   // another sorts first).
   int compareTails(std::size_t i, std::size_t j) const;
-  void append(std::size_t index, const unsigned char* key, std::size_t length);
+  // Key i's prefix and length, its tail appended to ATails.
+  void set(std::size_t index, const unsigned char* key, std::size_t length, std::vector<unsigned char>& ATails);
 
   // The first eight bytes of each key, big-endian, zero-padded.
   std::vector<std::uint64_t> FPrefixes;
