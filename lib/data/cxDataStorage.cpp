@@ -1148,49 +1148,34 @@ std::unique_ptr<TcxTextSortKeyColumn> TcxDataStorage::MakeTextSortKeys(TcxValueD
   column->locale = rtl::GetThreadLocale();
   const int parts = static_cast<int>(std::clamp<size_t>(static_cast<size_t>(std::clamp(threads, 1, core::dxMaxUserWorkItems)), 1,
                                                         std::max<size_t>(count / 4096, 1)));
-  auto bound = [count, parts](int APart) { return count * static_cast<size_t>(APart) / static_cast<size_t>(parts); };
-  std::vector<rtl::StringView> views(count);
   column->nulls.assign(count, 0);
-  std::vector<unsigned char> sliceHasNull(static_cast<size_t>(parts), 0);
-  storageRunParts(parts, [&](int APart) {
-    // Each record's bytes, its String and its characters lie apart: the
-    // record is asked for 2 * kAhead entries early, its String kAhead early,
-    // so that many reads are on their way at once.
+  auto recordOf = [records](size_t i) { return records != nullptr ? records[i] : static_cast<int>(i); };
+  auto textAt = [this, valueDef, &recordOf](size_t i) -> const String* {
+    TcxPreparedValue prepared = nullptr;
+    if (GetCompareInfo(recordOf(i), valueDef, prepared)) return nullptr;
+    return TcxStringValueType::StringOf(prepared);
+  };
+  // A record's bytes, its String and its characters lie apart: each is
+  // asked for kAhead texts before the next step needs it (the record three
+  // times that early, its String twice), so that many reads are on their
+  // way at once, and the key is made when the characters are there.
+  TcxTextSortKeyColumn* out = column.get();
+  const rtl::TAnsiTextSortKeys::TextSource textOf = [&, count, out](size_t i) -> rtl::StringView {
     constexpr size_t kAhead = 16;
-    const size_t begin = bound(APart), end = bound(APart + 1);
-    std::array<const String*, kAhead> ring{};
-    auto recordOf = [records](size_t i) { return records != nullptr ? records[i] : static_cast<int>(i); };
-    auto textOf = [&](size_t i) -> const String* {
-      TcxPreparedValue prepared = nullptr;
-      if (GetCompareInfo(recordOf(i), valueDef, prepared)) return nullptr;
-      return TcxStringValueType::StringOf(prepared);
-    };
-    for (size_t i = begin; i < std::min(end, begin + 2 * kAhead); ++i) PrefetchCompareInfo(recordOf(i), valueDef);
-    for (size_t i = begin; i < std::min(end, begin + kAhead); ++i) {
-      ring[i % kAhead] = textOf(i);
-      if (ring[i % kAhead] != nullptr) __builtin_prefetch(ring[i % kAhead]);
+    if (i + 3 * kAhead < count) PrefetchCompareInfo(recordOf(i + 3 * kAhead), valueDef);
+    if (i + 2 * kAhead < count)
+      if (const String* ahead = textAt(i + 2 * kAhead)) __builtin_prefetch(ahead);
+    if (i + kAhead < count)
+      if (const String* ahead = textAt(i + kAhead)) __builtin_prefetch(ahead->data());
+    const String* text = textAt(i);
+    if (text == nullptr) {
+      out->nulls[i] = 1;
+      return rtl::StringView();
     }
-    unsigned char hasNull = 0;
-    for (size_t i = begin; i < end; ++i) {
-      const String* text = ring[i % kAhead];
-      if (i + 2 * kAhead < end) PrefetchCompareInfo(recordOf(i + 2 * kAhead), valueDef);
-      if (i + kAhead < end) {
-        const String* ahead = textOf(i + kAhead);
-        ring[i % kAhead] = ahead;
-        if (ahead != nullptr) __builtin_prefetch(ahead);
-      }
-      if (text == nullptr) {
-        column->nulls[i] = 1;
-        hasNull = 1;
-      } else {
-        views[i] = *text;
-      }
-    }
-    sliceHasNull[static_cast<size_t>(APart)] = hasNull;
-  });
-  if (std::none_of(sliceHasNull.begin(), sliceHasNull.end(), [](unsigned char n) { return n != 0; }))
-    column->nulls.clear();
-  column->keys.Build(views.data(), count, parts, storageRunParts);
+    return *text;
+  };
+  column->keys.Build(count, parts, storageRunParts, textOf);
+  if (std::find(column->nulls.begin(), column->nulls.end(), 1) == column->nulls.end()) column->nulls.clear();
   return column;
 }
 

@@ -142,6 +142,14 @@ void TAnsiTextSortKeys::Build(const StringView* texts, std::size_t count) {
 }
 
 void TAnsiTextSortKeys::Build(const StringView* texts, std::size_t count, int parts, const PartRunner& run) {
+  Build(count, parts, run, [texts, count](std::size_t i) {
+    constexpr std::size_t kAhead = 16;  // each text's characters lie apart: asked for a few texts early
+    if (i + kAhead < count) __builtin_prefetch(texts[i + kAhead].data());
+    return texts[i];
+  });
+}
+
+void TAnsiTextSortKeys::Build(std::size_t count, int parts, const PartRunner& run, const TextSource& textOf) {
   FPrefixes.resize(count);
   FLengths.resize(count);
   FTailOffsets.resize(count);
@@ -151,7 +159,6 @@ void TAnsiTextSortKeys::Build(const StringView* texts, std::size_t count, int pa
   // Each slice gathers its tails apart, offsets from its own start; they
   // are joined once every slice is done.
   std::vector<std::vector<unsigned char>> tails(static_cast<std::size_t>(parts));
-  constexpr std::size_t kAhead = 16;  // each text's characters lie apart: asked for a few texts early
   // The form is the whole set's: folded keys and the collator's do not
   // compare with each other. Texts are folded in the hope that all fold;
   // the first that does not stops every slice, and the collator keys all.
@@ -170,8 +177,7 @@ void TAnsiTextSortKeys::Build(const StringView* texts, std::size_t count, int pa
       std::vector<unsigned char>& own = tails[static_cast<std::size_t>(APart)];
       const std::size_t begin = bound(APart), end = bound(APart + 1);
       for (std::size_t i = begin; i < end; ++i) {
-        if (i + kAhead < end) __builtin_prefetch(texts[i + kAhead].data());
-        const StringView text = texts[i];
+        const StringView text = textOf(i);
         const std::size_t n = text.size();
         std::uint64_t prefix = 0;
         unsigned missing = 0;  // a character without a folded form
@@ -203,8 +209,7 @@ void TAnsiTextSortKeys::Build(const StringView* texts, std::size_t count, int pa
       icu::Collator* threadCollator = internal::IgnoreCaseCollator();  // this thread's, under the same locale
       std::string key;
       for (std::size_t i = bound(APart), end = bound(APart + 1); i < end; ++i) {
-        if (i + kAhead < end) __builtin_prefetch(texts[i + kAhead].data());
-        keyOf(threadCollator, texts[i], key);
+        keyOf(threadCollator, textOf(i), key);
         set(i, reinterpret_cast<const unsigned char*>(key.data()), key.size(), own);
       }
     });

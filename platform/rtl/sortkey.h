@@ -38,6 +38,11 @@ class TAnsiTextSortKeys {
   // runs: a long set is read on several threads at once. The thread locale
   // is the process's, so every thread keys under the same one.
   void Build(const StringView* texts, std::size_t count, int parts, const PartRunner& run);
+  // The same with text i read through textOf(i), called in ascending order
+  // within each slice (once or, where the folded form fails, twice per
+  // text), from the slice's thread: it may ask for later texts' bytes early.
+  using TextSource = std::function<StringView(std::size_t index)>;
+  void Build(std::size_t count, int parts, const PartRunner& run, const TextSource& textOf);
   std::size_t Count() const { return FPrefixes.size(); }
   // Whether the last build took the folded-ASCII form (for tests and benches).
   bool FoldedAscii() const { return FFoldedAscii; }
