@@ -18,13 +18,15 @@
 
 #include <algorithm>
 #include <array>
-#include <barrier>
+#include <atomic>
+#include <condition_variable>
 #include <bit>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -520,26 +522,115 @@ bool bareFoldedTieLess(const String& a, const String& b, int rowA, int rowB) {
   return rowA < rowB;
 }
 
-// Runs f(0) .. f(threads - 1) on threads of their own (here for one).
+// Threads started once for the whole run, as the controller's pool is.
+// run(items, f) runs f(0) .. f(items - 1), each once, on whichever of the
+// threads (the calling one too) is free to take the next item, and returns
+// when all are done. Between runs the threads look for work for 200 us,
+// then sleep.
+class BareTeam {
+ public:
+  explicit BareTeam(int threads) {
+    for (int t = 1; t < threads; ++t) workers_.emplace_back([this] { loop(); });
+  }
+  ~BareTeam() {
+    {
+      std::lock_guard lock(lock_);
+      stop_ = true;
+      ++generation_;
+    }
+    wake_.notify_all();
+    for (std::thread& w : workers_) w.join();
+  }
+  void run(int items, const std::function<void(int)>& f) {
+    if (workers_.empty() || items <= 1) {
+      for (int i = 0; i < items; ++i) f(i);
+      return;
+    }
+    {
+      std::lock_guard lock(lock_);
+      job_ = &f;
+      items_ = items;
+      next_ = 0;
+      done_ = 0;
+      ++generation_;
+      posted_.fetch_add(1);
+    }
+    wake_.notify_all();
+    while (work()) {
+    }
+    std::unique_lock lock(lock_);
+    finished_.wait(lock, [this] { return done_ == items_; });
+    job_ = nullptr;
+  }
+
+ private:
+  // Takes and runs one item; false when none is left.
+  bool work() {
+    const std::function<void(int)>* job;
+    int item;
+    {
+      std::lock_guard lock(lock_);
+      if (job_ == nullptr || next_ >= items_) return false;
+      job = job_;
+      item = next_++;
+    }
+    (*job)(item);
+    bool last;
+    {
+      std::lock_guard lock(lock_);
+      last = ++done_ == items_;
+    }
+    if (last) finished_.notify_all();
+    return true;
+  }
+  void loop() {
+    for (;;) {
+      while (work()) {
+      }
+      const std::uint64_t seen = posted_.load();
+      const auto lookUntil = Clock::now() + std::chrono::microseconds(200);
+      while (posted_.load() == seen && Clock::now() < lookUntil) {
+      }
+      if (posted_.load() != seen) continue;
+      std::unique_lock lock(lock_);
+      wake_.wait(lock, [this] { return stop_ || (job_ != nullptr && next_ < items_); });
+      if (stop_) return;
+    }
+  }
+  std::vector<std::thread> workers_;
+  std::mutex lock_;
+  std::condition_variable wake_, finished_;
+  std::atomic<std::uint64_t> posted_{0};
+  std::uint64_t generation_ = 0;
+  const std::function<void(int)>* job_ = nullptr;
+  int items_ = 0, next_ = 0, done_ = 0;
+  bool stop_ = false;
+};
+
+BareTeam& bareTeam() {
+  static BareTeam team(poolThreads());
+  return team;
+}
+
+// Runs f(0) .. f(items - 1) on the team, or here in order for one thread.
 template <class F>
-void bareOnThreads(int threads, F&& f) {
+void bareItems(int threads, int items, F&& f) {
   if (threads <= 1) {
-    f(0);
+    for (int i = 0; i < items; ++i) f(i);
     return;
   }
-  std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t) workers.emplace_back([&f, t] { f(t); });
-  for (std::thread& w : workers) w.join();
+  const std::function<void(int)> job = std::ref(f);
+  bareTeam().run(items, job);
 }
 
 // (prefix, row) pairs by a stable radix sort, then each run of equal
 // prefixes by the folded texts: the pairs are cut by their highest eight
-// differing bits into buckets (each thread counts its slice, then moves its
-// own pairs), and each bucket takes its other passes, eleven bits a pass,
-// in cache; the buckets are shared out in groups of about equal size. The
-// threads are started once and meet at a barrier between the steps, where
-// the first does what is done once. `prefixOf(row)` makes or reads a row's
-// prefix.
+// differing bits into buckets (each slice counts, then moves its own
+// pairs), and each bucket takes its other passes, eleven bits a pass, in
+// cache, in groups of buckets of about equal size. On several threads each
+// step is four items a thread, taken by whichever thread is free, and what
+// is done once is done between the steps. `prefixOf(row)` makes or reads a
+// row's prefix.
 template <class PrefixOf>
 void bareRadixFolded(Records& d, PrefixOf prefixOf, int threads, std::vector<int>& rows) {
   struct Pair {
@@ -551,106 +642,93 @@ void bareRadixFolded(Records& d, PrefixOf prefixOf, int threads, std::vector<int
   };
   using Counts = std::array<size_t, 256>;
   const size_t n = static_cast<size_t>(d.count);
-  const size_t slices = static_cast<size_t>(std::max(threads, 1));
+  const size_t slices = threads <= 1 ? 1 : 4 * static_cast<size_t>(threads);
   std::unique_ptr<Pair[]> pairs(new Pair[n]), scratch(new Pair[n]);
   auto sliceBegin = [n, slices](size_t s) { return n * s / slices; };
+  const int items = static_cast<int>(slices);
   std::vector<std::uint64_t> sliceDiffering(slices, 0);
-  std::vector<Counts> counts(slices, Counts{}), at(slices, Counts{});
-  std::array<size_t, 257> start{};
-  std::vector<Digit> digits;
-  std::vector<size_t> group;
-  unsigned topShift = 0;
-  Pair* sorted = nullptr;
-  bool endsInPairs = false;
-  rows.resize(n);
-  std::barrier meet(static_cast<std::ptrdiff_t>(slices));
-  auto once = [&](size_t s, auto&& step) {
-    meet.arrive_and_wait();
-    if (s == 0) step();
-    meet.arrive_and_wait();
-  };
-  auto topOf = [&topShift](std::uint64_t key) { return static_cast<size_t>((key >> topShift) & 0xFF); };
-  bareOnThreads(threads, [&](int t) {
+  const std::uint64_t first = prefixOf(0);
+  bareItems(threads, items, [&](int t) {
     const size_t s = static_cast<size_t>(t);
-    const size_t begin = sliceBegin(s), end = sliceBegin(s + 1);
-    {
-      std::uint64_t differing = 0;
-      const std::uint64_t first = prefixOf(0);
-      for (size_t r = begin; r < end; ++r) {
-        pairs[r] = {prefixOf(r), static_cast<int>(r)};
-        differing |= pairs[r].key ^ first;
-      }
-      sliceDiffering[s] = differing;
+    std::uint64_t differing = 0;
+    for (size_t r = sliceBegin(s), end = sliceBegin(s + 1); r < end; ++r) {
+      pairs[r] = {prefixOf(r), static_cast<int>(r)};
+      differing |= pairs[r].key ^ first;
     }
-    once(s, [&] {
-      std::uint64_t differing = 0;
-      for (std::uint64_t x : sliceDiffering) differing |= x;
-      const unsigned high = differing == 0 ? 0 : 63 - static_cast<unsigned>(std::countl_zero(differing));
-      topShift = high >= 7 ? high - 7 : 0;
-      // The digits below the top eight bits.
-      for (std::uint64_t bits = differing & ((std::uint64_t{1} << topShift) - 1); bits != 0;) {
-        const unsigned shift = static_cast<unsigned>(std::countr_zero(bits));
-        const unsigned width = std::min(11u, 64 - shift);
-        digits.push_back({shift, width});
-        bits = shift + width >= 64 ? 0 : bits & ~((std::uint64_t{1} << (shift + width)) - 1);
-      }
-      endsInPairs = digits.size() % 2 == 1;
-      sorted = endsInPairs ? pairs.get() : scratch.get();
-    });
-    {
-      Counts own{};
-      for (size_t r = begin; r < end; ++r) ++own[topOf(pairs[r].key)];
-      counts[s] = own;
+    sliceDiffering[s] = differing;
+  });
+  std::uint64_t differing = 0;
+  for (std::uint64_t x : sliceDiffering) differing |= x;
+  const unsigned high = differing == 0 ? 0 : 63 - static_cast<unsigned>(std::countl_zero(differing));
+  const unsigned topShift = high >= 7 ? high - 7 : 0;
+  auto topOf = [topShift](std::uint64_t key) { return static_cast<size_t>((key >> topShift) & 0xFF); };
+  std::vector<Counts> counts(slices, Counts{});
+  bareItems(threads, items, [&](int t) {
+    const size_t s = static_cast<size_t>(t);
+    Counts own{};
+    for (size_t r = sliceBegin(s), end = sliceBegin(s + 1); r < end; ++r) ++own[topOf(pairs[r].key)];
+    counts[s] = own;
+  });
+  std::array<size_t, 257> start{};
+  std::vector<Counts> at(slices, Counts{});
+  size_t next = 0;
+  for (size_t b = 0; b < 256; ++b) {
+    start[b] = next;
+    for (size_t s = 0; s < slices; ++s) {
+      at[s][b] = next;
+      next += counts[s][b];
     }
-    once(s, [&] {
-      size_t next = 0;
-      for (size_t b = 0; b < 256; ++b) {
-        start[b] = next;
-        for (size_t k = 0; k < slices; ++k) {
-          at[k][b] = next;
-          next += counts[k][b];
-        }
-      }
-      start[256] = next;
-      // Bucket groups of about n / threads pairs.
-      group.push_back(0);
-      for (size_t b = 1; b < 256 && group.size() < slices; ++b)
-        if (start[b] >= n * group.size() / slices) group.push_back(b);
-      while (group.size() <= slices) group.push_back(256);
-    });
-    {
-      Counts own = at[s];
-      for (size_t r = begin; r < end; ++r) scratch[own[topOf(pairs[r].key)]++] = pairs[r];
-    }
-    meet.arrive_and_wait();
+  }
+  start[256] = next;
+  bareItems(threads, items, [&](int t) {
+    const size_t s = static_cast<size_t>(t);
+    Counts own = at[s];
+    for (size_t r = sliceBegin(s), end = sliceBegin(s + 1); r < end; ++r) scratch[own[topOf(pairs[r].key)]++] = pairs[r];
+  });
+  // The digits below the top eight bits.
+  std::vector<Digit> digits;
+  for (std::uint64_t bits = differing & ((std::uint64_t{1} << topShift) - 1); bits != 0;) {
+    const unsigned shift = static_cast<unsigned>(std::countr_zero(bits));
+    const unsigned width = std::min(11u, 64 - shift);
+    digits.push_back({shift, width});
+    bits = shift + width >= 64 ? 0 : bits & ~((std::uint64_t{1} << (shift + width)) - 1);
+  }
+  const bool endsInPairs = digits.size() % 2 == 1;
+  Pair* const sorted = endsInPairs ? pairs.get() : scratch.get();
+  std::vector<size_t> group{0};
+  for (size_t b = 1; b < 256 && group.size() < slices; ++b)
+    if (start[b] >= n * group.size() / slices) group.push_back(b);
+  group.push_back(256);
+  rows.resize(n);
+  bareItems(threads, static_cast<int>(group.size()) - 1, [&](int g) {
     std::vector<std::uint32_t> table(2048);
-    for (size_t b = group[s]; b < group[s + 1]; ++b) {
-      const size_t bucketBegin = start[b], bucketEnd = start[b + 1];
+    for (size_t b = group[static_cast<size_t>(g)]; b < group[static_cast<size_t>(g) + 1]; ++b) {
+      const size_t begin = start[b], end = start[b + 1];
       Pair* from = scratch.get();
       Pair* to = pairs.get();
-      if (bucketEnd - bucketBegin > 1) {
+      if (end - begin > 1) {
         for (const Digit& digit : digits) {
           const std::uint64_t mask = (std::uint64_t{1} << digit.width) - 1;
           std::fill_n(table.begin(), size_t{1} << digit.width, 0u);
-          for (size_t i = bucketBegin; i < bucketEnd; ++i) ++table[(from[i].key >> digit.shift) & mask];
-          std::uint32_t sum = static_cast<std::uint32_t>(bucketBegin);
+          for (size_t i = begin; i < end; ++i) ++table[(from[i].key >> digit.shift) & mask];
+          std::uint32_t sum = static_cast<std::uint32_t>(begin);
           for (size_t slot = 0; slot < (size_t{1} << digit.width); ++slot) sum += std::exchange(table[slot], sum);
-          for (size_t i = bucketBegin; i < bucketEnd; ++i) to[table[(from[i].key >> digit.shift) & mask]++] = from[i];
+          for (size_t i = begin; i < end; ++i) to[table[(from[i].key >> digit.shift) & mask]++] = from[i];
           std::swap(from, to);
         }
-      } else if (bucketEnd > bucketBegin && endsInPairs) {
-        pairs[bucketBegin] = scratch[bucketBegin];
+      } else if (end > begin && endsInPairs) {
+        pairs[begin] = scratch[begin];
       }
-      for (size_t i = bucketBegin; i < bucketEnd;) {
+      for (size_t i = begin; i < end;) {
         size_t j = i + 1;
-        while (j < bucketEnd && sorted[j].key == sorted[i].key) ++j;
+        while (j < end && sorted[j].key == sorted[i].key) ++j;
         if (j - i > 1)
           std::sort(sorted + i, sorted + j, [&d](const Pair& x, const Pair& y) {
             return bareFoldedTieLess(d.name[static_cast<size_t>(x.row)], d.name[static_cast<size_t>(y.row)], x.row, y.row);
           });
         i = j;
       }
-      for (size_t i = bucketBegin; i < bucketEnd; ++i) rows[i] = sorted[i].row;
+      for (size_t i = begin; i < end; ++i) rows[i] = sorted[i].row;
     }
   });
 }

@@ -805,8 +805,11 @@ void sortPositionsByTextKeys(const TcxTextSortKeyColumn& AKeys, const int* AReco
     return a.position < b.position;
   };
   const int threads = std::max(1, AThreads);
+  // The workers, and the slices of each pass over the whole list: four a
+  // worker, so that one that starts late holds up little.
   const int parts = std::clamp(std::min(threads, ACount / 4096 + 1), 1, core::dxMaxUserWorkItems);
-  auto sliceBegin = [count, parts](int ASlice) { return count * static_cast<size_t>(ASlice) / static_cast<size_t>(parts); };
+  const int slices = parts > 1 ? std::min(4 * parts, core::dxMaxUserWorkItems) : 1;
+  auto sliceBegin = [count, slices](int ASlice) { return count * static_cast<size_t>(ASlice) / static_cast<size_t>(slices); };
   std::unique_ptr<KeyedPosition[]> entries(new KeyedPosition[count]);
   std::unique_ptr<KeyedPosition[]> scratch(new KeyedPosition[count]);
   const std::uint64_t flip = ADescending ? ~std::uint64_t{0} : 0;
@@ -815,7 +818,7 @@ void sortPositionsByTextKeys(const TcxTextSortKeyColumn& AKeys, const int* AReco
     return (AKeys.IsNull(k) ? 0 : AKeys.keys.Prefix(k)) ^ flip;
   };
   const std::uint64_t firstKey = prefixAt(0);
-  std::vector<std::uint64_t> sliceDiffering(static_cast<size_t>(parts), 0);
+  std::vector<std::uint64_t> sliceDiffering(static_cast<size_t>(slices), 0);
   auto fill = [&](int ASlice) {
     std::uint64_t differing = 0;
     for (size_t k = sliceBegin(ASlice), end = sliceBegin(ASlice + 1); k < end; ++k) {
@@ -825,7 +828,7 @@ void sortPositionsByTextKeys(const TcxTextSortKeyColumn& AKeys, const int* AReco
     }
     sliceDiffering[static_cast<size_t>(ASlice)] = differing;
   };
-  runItems(parts, parts, fill);
+  runItems(slices, parts, fill);
   std::uint64_t differing = 0;
   for (std::uint64_t d : sliceDiffering) differing |= d;
   // Runs of equal prefixes in [ABegin, AEnd) of AData ordered by their
@@ -866,19 +869,19 @@ void sortPositionsByTextKeys(const TcxTextSortKeyColumn& AKeys, const int* AReco
   RadixDigit digits[8];
   const size_t lower = radixDigits(differing & ((std::uint64_t{1} << top.shift) - 1), digits);
   using Counts = std::array<size_t, 256>;
-  std::vector<Counts> counts(static_cast<size_t>(parts), Counts{});
+  std::vector<Counts> counts(static_cast<size_t>(slices), Counts{});
   auto countTop = [&](int ASlice) {
     Counts own{};
     for (size_t k = sliceBegin(ASlice), end = sliceBegin(ASlice + 1); k < end; ++k) ++own[top.of(entries[k].key)];
     counts[static_cast<size_t>(ASlice)] = own;
   };
-  runItems(parts, parts, countTop);
+  runItems(slices, parts, countTop);
   std::array<size_t, 257> bucketStart{};
-  std::vector<Counts> at(static_cast<size_t>(parts), Counts{});
+  std::vector<Counts> at(static_cast<size_t>(slices), Counts{});
   size_t next = 0;
   for (size_t b = 0; b < 256; ++b) {
     bucketStart[b] = next;
-    for (size_t slice = 0; slice < static_cast<size_t>(parts); ++slice) {
+    for (size_t slice = 0; slice < static_cast<size_t>(slices); ++slice) {
       at[slice][b] = next;
       next += counts[slice][b];
     }
@@ -889,7 +892,7 @@ void sortPositionsByTextKeys(const TcxTextSortKeyColumn& AKeys, const int* AReco
     for (size_t k = sliceBegin(ASlice), end = sliceBegin(ASlice + 1); k < end; ++k)
       scratch[own[top.of(entries[k].key)]++] = entries[k];
   };
-  runItems(parts, parts, distribute);
+  runItems(slices, parts, distribute);
   // Buckets side by side in work items of about equal size: more items than
   // workers, so that one that starts late holds up little.
   const int groups = std::min(core::dxMaxUserWorkItems, 4 * parts);

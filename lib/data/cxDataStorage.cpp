@@ -1146,8 +1146,9 @@ std::unique_ptr<TcxTextSortKeyColumn> TcxDataStorage::MakeTextSortKeys(TcxValueD
   auto column = std::make_unique<TcxTextSortKeyColumn>();
   column->valueDef = valueDef;
   column->locale = rtl::GetThreadLocale();
-  const int parts = static_cast<int>(std::clamp<size_t>(static_cast<size_t>(std::clamp(threads, 1, core::dxMaxUserWorkItems)), 1,
-                                                        std::max<size_t>(count / 4096, 1)));
+  // Four slices a worker, so that one that starts late holds up little.
+  const int slices = threads > 1 ? std::min(4 * threads, core::dxMaxUserWorkItems) : 1;
+  const int parts = static_cast<int>(std::clamp<size_t>(static_cast<size_t>(slices), 1, std::max<size_t>(count / 4096, 1)));
   column->nulls.assign(count, 0);
   auto recordOf = [records](size_t i) { return records != nullptr ? records[i] : static_cast<int>(i); };
   auto textAt = [this, valueDef, &recordOf](size_t i) -> const String* {
