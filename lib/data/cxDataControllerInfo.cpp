@@ -903,21 +903,28 @@ void sortPositionsByTextKeys(const TcxTextSortKeyColumn& AKeys, const int* AReco
   const bool endsInEntries = lower % 2 == 1;
   KeyedPosition* const sorted = endsInEntries ? entries.get() : scratch.get();
   std::vector<std::vector<Run>> longRuns(groupStart.size() - 1);
+  WorkerFailure failure;
   auto sortGroup = [&](int AGroup) {
-    const std::unique_ptr<std::uint32_t[]> tables(new std::uint32_t[8 << 11]);
-    const size_t firstBucket = groupStart[static_cast<size_t>(AGroup)], lastBucket = groupStart[static_cast<size_t>(AGroup) + 1];
-    for (size_t bucket = firstBucket; bucket < lastBucket; ++bucket) {
-      const size_t begin = bucketStart[bucket], end = bucketStart[bucket + 1];
-      if (end - begin < 2) {
-        if (end > begin && endsInEntries) entries[begin] = scratch[begin];
-        continue;
+    try {
+      const std::unique_ptr<std::uint32_t[]> tables(new std::uint32_t[8 << 11]);
+      const size_t firstBucket = groupStart[static_cast<size_t>(AGroup)];
+      const size_t lastBucket = groupStart[static_cast<size_t>(AGroup) + 1];
+      for (size_t bucket = firstBucket; bucket < lastBucket; ++bucket) {
+        const size_t begin = bucketStart[bucket], end = bucketStart[bucket + 1];
+        if (end - begin < 2) {
+          if (end > begin && endsInEntries) entries[begin] = scratch[begin];
+          continue;
+        }
+        radixPasses(scratch.get(), entries.get(), begin, end, digits, lower, tables.get());
+        orderRuns(sorted, begin, end, &longRuns[static_cast<size_t>(AGroup)]);
       }
-      radixPasses(scratch.get(), entries.get(), begin, end, digits, lower, tables.get());
-      orderRuns(sorted, begin, end, &longRuns[static_cast<size_t>(AGroup)]);
+      for (size_t k = bucketStart[firstBucket]; k < bucketStart[lastBucket]; ++k) AOrder[k] = sorted[k].position;
+    } catch (...) {
+      failure.Capture();
     }
-    for (size_t k = bucketStart[firstBucket]; k < bucketStart[lastBucket]; ++k) AOrder[k] = sorted[k].position;
   };
   runItems(static_cast<int>(groupStart.size()) - 1, parts, sortGroup);
+  failure.Rethrow();
   for (const std::vector<Run>& runs : longRuns) orderLongRuns(sorted, runs);
 }
 

@@ -55,10 +55,8 @@ class TAnsiTextSortKeys {
   }
   bool Less(std::size_t i, std::size_t j) const { return Compare(i, j) < 0; }
   // The first eight bytes of key i, big-endian, zero-padded: a sort may
-  // order by these alone and call CompareTails only where two are equal.
+  // order by these alone and call Compare only where two are equal.
   std::uint64_t Prefix(std::size_t i) const { return FPrefixes[i]; }
-  // Compare(i, j) for two keys whose prefixes are equal.
-  int CompareTails(std::size_t i, std::size_t j) const { return compareTails(i, j); }
 
  private:
   // Bytes past the first eight, then the lengths (a key that is a prefix of
