@@ -701,16 +701,22 @@ void bareRadixFolded(Records& d, PrefixOf prefixOf, int threads, std::vector<int
   group.push_back(256);
   rows.resize(n);
   bareItems(threads, static_cast<int>(group.size()) - 1, [&](int g) {
-    std::vector<std::uint32_t> table(2048);
+    // One counting pass fills every digit's table; each digit then takes
+    // one pass that moves the pairs.
+    std::vector<std::uint32_t> tables(digits.size() * 2048);
     for (size_t b = group[static_cast<size_t>(g)]; b < group[static_cast<size_t>(g) + 1]; ++b) {
       const size_t begin = start[b], end = start[b + 1];
       Pair* from = scratch.get();
       Pair* to = pairs.get();
       if (end - begin > 1) {
-        for (const Digit& digit : digits) {
+        std::fill(tables.begin(), tables.end(), 0u);
+        for (size_t i = begin; i < end; ++i)
+          for (size_t k = 0; k < digits.size(); ++k)
+            ++tables[k * 2048 + ((from[i].key >> digits[k].shift) & ((std::uint64_t{1} << digits[k].width) - 1))];
+        for (size_t k = 0; k < digits.size(); ++k) {
+          const Digit digit = digits[k];
           const std::uint64_t mask = (std::uint64_t{1} << digit.width) - 1;
-          std::fill_n(table.begin(), size_t{1} << digit.width, 0u);
-          for (size_t i = begin; i < end; ++i) ++table[(from[i].key >> digit.shift) & mask];
+          std::uint32_t* table = tables.data() + k * 2048;
           std::uint32_t sum = static_cast<std::uint32_t>(begin);
           for (size_t slot = 0; slot < (size_t{1} << digit.width); ++slot) sum += std::exchange(table[slot], sum);
           for (size_t i = begin; i < end; ++i) to[table[(from[i].key >> digit.shift) & mask]++] = from[i];
