@@ -18,12 +18,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <bit>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -378,25 +381,6 @@ double bareSortIntegerPool(Records& d, Result& out) {
   return s;
 }
 
-// (prefix, row) pairs sorted with std::sort, ties by the texts' own
-// comparison; building the pairs is timed.
-template <class Prefix, class Compare>
-double barePrefixSort(Records& d, Prefix prefixOf, Compare compare, Result& out) {
-  std::vector<std::pair<std::uint64_t, int>> pairs;
-  const double s = secondsOf([&] {
-    pairs.resize(static_cast<size_t>(d.count));
-    for (int r = 0; r < d.count; ++r) pairs[static_cast<size_t>(r)] = {prefixOf(d.name[static_cast<size_t>(r)]), r};
-    std::sort(pairs.begin(), pairs.end(), [&d, &compare](const auto& a, const auto& b) {
-      if (a.first != b.first) return a.first < b.first;
-      const int r = compare(d.name[static_cast<size_t>(a.second)], d.name[static_cast<size_t>(b.second)]);
-      return r != 0 ? r < 0 : a.second < b.second;
-    });
-  });
-  out.resize(pairs.size());
-  for (size_t i = 0; i < pairs.size(); ++i) out[i] = pairs[i].second;
-  return s;
-}
-
 // Ordinal: (prefix, row) pairs in a stable radix sort; then each run of
 // equal prefixes by CompareStr, ties by row. The prefix is the first eight
 // code units a byte each when all texts' are below U+0100 (as here), else
@@ -511,26 +495,317 @@ double bareRadixSortOrdinal(Records& d, Result& out) {
 // the (prefix, row) pairs at a million rows.
 double bareSortOrdinal(Records& d, Result& out) { return bareRadixSortOrdinal(d, out); }
 
-// An 8-byte case-folded prefix, ties by AnsiCompareText.
-double bareSortCaseInsensitive(Records& d, Result& out) {
-  return barePrefixSort(
-      d,
-      [](const String& text) {
-        std::uint64_t prefix = 0;
-        for (size_t i = 0; i < 8; ++i) {
-          char16_t c = i < text.size() ? text[i] : 0;
-          if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-          prefix = (prefix << 8) | (c & 0xFF);
+// --- case-insensitive sorts ----------------------------------------------------------------
+// The names are ASCII letters, which the locale orders as their lower-case
+// forms: a name's case-insensitive key is its folded text, and its first
+// eight folded letters a byte each order the names wherever they differ.
+std::uint64_t bareFoldedPrefix(const String& text) {
+  std::uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    char16_t c = i < text.size() ? text[i] : 0;
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    prefix = (prefix << 8) | (c & 0xFF);
+  }
+  return prefix;
+}
+
+// Equal prefixes (seldom met): the folded texts past them, then the rows.
+bool bareFoldedTieLess(const String& a, const String& b, int rowA, int rowB) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 8; i < n; ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
+    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return rowA < rowB;
+}
+
+// Threads started once for the whole run, as the controller's pool is.
+// run(items, f) runs f(0) .. f(items - 1), each once, on whichever of the
+// threads (the calling one too) is free to take the next item, and returns
+// when all are done. Between runs the threads look for work for 200 us,
+// then sleep.
+class BareTeam {
+ public:
+  explicit BareTeam(int threads) {
+    for (int t = 1; t < threads; ++t) workers_.emplace_back([this] { loop(); });
+  }
+  ~BareTeam() {
+    {
+      std::lock_guard lock(lock_);
+      stop_ = true;
+      ++generation_;
+    }
+    wake_.notify_all();
+    for (std::thread& w : workers_) w.join();
+  }
+  void run(int items, const std::function<void(int)>& f) {
+    if (workers_.empty() || items <= 1) {
+      for (int i = 0; i < items; ++i) f(i);
+      return;
+    }
+    {
+      std::lock_guard lock(lock_);
+      job_ = &f;
+      items_ = items;
+      next_ = 0;
+      done_ = 0;
+      ++generation_;
+      posted_.fetch_add(1);
+    }
+    wake_.notify_all();
+    while (work()) {
+    }
+    std::unique_lock lock(lock_);
+    finished_.wait(lock, [this] { return done_ == items_; });
+    job_ = nullptr;
+  }
+
+ private:
+  // Takes and runs one item; false when none is left.
+  bool work() {
+    const std::function<void(int)>* job;
+    int item;
+    {
+      std::lock_guard lock(lock_);
+      if (job_ == nullptr || next_ >= items_) return false;
+      job = job_;
+      item = next_++;
+    }
+    (*job)(item);
+    bool last;
+    {
+      std::lock_guard lock(lock_);
+      last = ++done_ == items_;
+    }
+    if (last) finished_.notify_all();
+    return true;
+  }
+  void loop() {
+    for (;;) {
+      while (work()) {
+      }
+      const std::uint64_t seen = posted_.load();
+      const auto lookUntil = Clock::now() + std::chrono::microseconds(200);
+      while (posted_.load() == seen && Clock::now() < lookUntil) {
+      }
+      if (posted_.load() != seen) continue;
+      std::unique_lock lock(lock_);
+      wake_.wait(lock, [this] { return stop_ || (job_ != nullptr && next_ < items_); });
+      if (stop_) return;
+    }
+  }
+  std::vector<std::thread> workers_;
+  std::mutex lock_;
+  std::condition_variable wake_, finished_;
+  std::atomic<std::uint64_t> posted_{0};
+  std::uint64_t generation_ = 0;
+  const std::function<void(int)>* job_ = nullptr;
+  int items_ = 0, next_ = 0, done_ = 0;
+  bool stop_ = false;
+};
+
+BareTeam& bareTeam() {
+  static BareTeam team(poolThreads());
+  return team;
+}
+
+// Runs f(0) .. f(items - 1) on the team, or here in order for one thread.
+template <class F>
+void bareItems(int threads, int items, F&& f) {
+  if (threads <= 1) {
+    for (int i = 0; i < items; ++i) f(i);
+    return;
+  }
+  const std::function<void(int)> job = std::ref(f);
+  bareTeam().run(items, job);
+}
+
+// (prefix, row) pairs by a stable radix sort, then each run of equal
+// prefixes by the folded texts: the pairs are cut by their highest eight
+// differing bits into buckets (each slice counts, then moves its own
+// pairs), and each bucket takes its other passes, eleven bits a pass, in
+// cache, in groups of buckets of about equal size. On several threads each
+// step is four items a thread, taken by whichever thread is free, and what
+// is done once is done between the steps. `prefixOf(row)` makes or reads a
+// row's prefix.
+template <class PrefixOf>
+void bareRadixFolded(Records& d, PrefixOf prefixOf, int threads, std::vector<int>& rows) {
+  struct Pair {
+    std::uint64_t key;
+    int row;
+  };
+  struct Digit {
+    unsigned shift, width;
+  };
+  using Counts = std::array<size_t, 256>;
+  const size_t n = static_cast<size_t>(d.count);
+  const size_t slices = threads <= 1 ? 1 : 4 * static_cast<size_t>(threads);
+  std::unique_ptr<Pair[]> pairs(new Pair[n]), scratch(new Pair[n]);
+  auto sliceBegin = [n, slices](size_t s) { return n * s / slices; };
+  const int items = static_cast<int>(slices);
+  std::vector<std::uint64_t> sliceDiffering(slices, 0);
+  const std::uint64_t first = prefixOf(0);
+  bareItems(threads, items, [&](int t) {
+    const size_t s = static_cast<size_t>(t);
+    std::uint64_t differing = 0;
+    for (size_t r = sliceBegin(s), end = sliceBegin(s + 1); r < end; ++r) {
+      pairs[r] = {prefixOf(r), static_cast<int>(r)};
+      differing |= pairs[r].key ^ first;
+    }
+    sliceDiffering[s] = differing;
+  });
+  std::uint64_t differing = 0;
+  for (std::uint64_t x : sliceDiffering) differing |= x;
+  const unsigned high = differing == 0 ? 0 : 63 - static_cast<unsigned>(std::countl_zero(differing));
+  const unsigned topShift = high >= 7 ? high - 7 : 0;
+  auto topOf = [topShift](std::uint64_t key) { return static_cast<size_t>((key >> topShift) & 0xFF); };
+  std::vector<Counts> counts(slices, Counts{});
+  bareItems(threads, items, [&](int t) {
+    const size_t s = static_cast<size_t>(t);
+    Counts own{};
+    for (size_t r = sliceBegin(s), end = sliceBegin(s + 1); r < end; ++r) ++own[topOf(pairs[r].key)];
+    counts[s] = own;
+  });
+  std::array<size_t, 257> start{};
+  std::vector<Counts> at(slices, Counts{});
+  size_t next = 0;
+  for (size_t b = 0; b < 256; ++b) {
+    start[b] = next;
+    for (size_t s = 0; s < slices; ++s) {
+      at[s][b] = next;
+      next += counts[s][b];
+    }
+  }
+  start[256] = next;
+  bareItems(threads, items, [&](int t) {
+    const size_t s = static_cast<size_t>(t);
+    Counts own = at[s];
+    for (size_t r = sliceBegin(s), end = sliceBegin(s + 1); r < end; ++r) scratch[own[topOf(pairs[r].key)]++] = pairs[r];
+  });
+  // The digits below the top eight bits.
+  std::vector<Digit> digits;
+  for (std::uint64_t bits = differing & ((std::uint64_t{1} << topShift) - 1); bits != 0;) {
+    const unsigned shift = static_cast<unsigned>(std::countr_zero(bits));
+    const unsigned width = std::min(11u, 64 - shift);
+    digits.push_back({shift, width});
+    bits = shift + width >= 64 ? 0 : bits & ~((std::uint64_t{1} << (shift + width)) - 1);
+  }
+  const bool endsInPairs = digits.size() % 2 == 1;
+  Pair* const sorted = endsInPairs ? pairs.get() : scratch.get();
+  std::vector<size_t> group{0};
+  for (size_t b = 1; b < 256 && group.size() < slices; ++b)
+    if (start[b] >= n * group.size() / slices) group.push_back(b);
+  group.push_back(256);
+  rows.resize(n);
+  bareItems(threads, static_cast<int>(group.size()) - 1, [&](int g) {
+    // One counting pass fills every digit's table; each digit then takes
+    // one pass that moves the pairs.
+    std::vector<std::uint32_t> tables(digits.size() * 2048);
+    for (size_t b = group[static_cast<size_t>(g)]; b < group[static_cast<size_t>(g) + 1]; ++b) {
+      const size_t begin = start[b], end = start[b + 1];
+      Pair* from = scratch.get();
+      Pair* to = pairs.get();
+      if (end - begin > 1) {
+        std::fill(tables.begin(), tables.end(), 0u);
+        for (size_t i = begin; i < end; ++i)
+          for (size_t k = 0; k < digits.size(); ++k)
+            ++tables[k * 2048 + ((from[i].key >> digits[k].shift) & ((std::uint64_t{1} << digits[k].width) - 1))];
+        for (size_t k = 0; k < digits.size(); ++k) {
+          const Digit digit = digits[k];
+          const std::uint64_t mask = (std::uint64_t{1} << digit.width) - 1;
+          std::uint32_t* table = tables.data() + k * 2048;
+          std::uint32_t sum = static_cast<std::uint32_t>(begin);
+          for (size_t slot = 0; slot < (size_t{1} << digit.width); ++slot) sum += std::exchange(table[slot], sum);
+          for (size_t i = begin; i < end; ++i) to[table[(from[i].key >> digit.shift) & mask]++] = from[i];
+          std::swap(from, to);
         }
-        return prefix;
-      },
-      [](const String& a, const String& b) { return rtl::AnsiCompareText(a, b); }, out);
+      } else if (end > begin && endsInPairs) {
+        pairs[begin] = scratch[begin];
+      }
+      for (size_t i = begin; i < end;) {
+        size_t j = i + 1;
+        while (j < end && sorted[j].key == sorted[i].key) ++j;
+        if (j - i > 1)
+          std::sort(sorted + i, sorted + j, [&d](const Pair& x, const Pair& y) {
+            return bareFoldedTieLess(d.name[static_cast<size_t>(x.row)], d.name[static_cast<size_t>(y.row)], x.row, y.row);
+          });
+        i = j;
+      }
+      for (size_t i = begin; i < end; ++i) rows[i] = sorted[i].row;
+    }
+  });
+}
+
+// The first sort: the keys are made in the timed part, each name's
+// characters asked for a few names early.
+double bareSortCaseInsensitiveWith(Records& d, int threads, Result& out) {
+  std::vector<int> rows;
+  const double s = secondsOf([&] {
+    bareRadixFolded(
+        d,
+        [&d](size_t r) {
+          if (r + 16 < d.name.size()) __builtin_prefetch(d.name[r + 16].data());
+          return bareFoldedPrefix(d.name[r]);
+        },
+        threads, rows);
+  });
+  out.assign(rows.begin(), rows.end());
+  return s;
+}
+
+// A repeated sort: the keys were made before.
+double bareSortCaseInsensitiveAgainWith(Records& d, int threads, Result& out) {
+  static std::map<int, std::vector<std::uint64_t>> made;
+  std::vector<std::uint64_t>& prefixes = made[d.count];
+  if (prefixes.empty())
+    for (const String& name : d.name) prefixes.push_back(bareFoldedPrefix(name));
+  std::vector<int> rows;
+  const double s = secondsOf([&] {
+    bareRadixFolded(d, [&prefixes](size_t r) { return prefixes[r]; }, threads, rows);
+  });
+  out.assign(rows.begin(), rows.end());
+  return s;
+}
+
+double bareSortCaseInsensitive(Records& d, Result& out) { return bareSortCaseInsensitiveWith(d, 1, out); }
+double bareSortCaseInsensitivePool(Records& d, Result& out) {
+  return bareSortCaseInsensitiveWith(d, poolThreads(), out);
+}
+double bareSortCaseInsensitiveAgain(Records& d, Result& out) { return bareSortCaseInsensitiveAgainWith(d, 1, out); }
+double bareSortCaseInsensitiveAgainPool(Records& d, Result& out) {
+  return bareSortCaseInsensitiveAgainWith(d, poolThreads(), out);
+}
+
+// The controller's first sort makes the column's keys: a change to the
+// column before it (the same value written back) drops the kept ones. A
+// repeated sort finds them kept (one untimed sort makes them first).
+double controllerSortCaseInsensitiveWith(Records& d, bool threads, bool again, Result& out) {
+  data::TcxValueDef* valueDef = d.field(kName)->GetValueDef();
+  const bool kept = d.controller.DataStorage()->KeptTextSortKeys(valueDef) != nullptr;
+  if (!again && kept) d.controller.SetValue(0, kName, Variant(d.name[0]));
+  if (again && !kept) controllerSort(d, kName, threads, true, out);
+  return controllerSort(d, kName, threads, true, out);
+}
+
+double controllerSortCaseInsensitive(Records& d, Result& out) {
+  return controllerSortCaseInsensitiveWith(d, false, false, out);
+}
+double controllerSortCaseInsensitivePool(Records& d, Result& out) {
+  return controllerSortCaseInsensitiveWith(d, true, false, out);
+}
+double controllerSortCaseInsensitiveAgain(Records& d, Result& out) {
+  return controllerSortCaseInsensitiveWith(d, false, true, out);
+}
+double controllerSortCaseInsensitiveAgainPool(Records& d, Result& out) {
+  return controllerSortCaseInsensitiveWith(d, true, true, out);
 }
 
 double controllerSortInteger(Records& d, Result& out) { return controllerSort(d, kId, false, false, out); }
 double controllerSortIntegerPool(Records& d, Result& out) { return controllerSort(d, kId, true, false, out); }
 double controllerSortOrdinal(Records& d, Result& out) { return controllerSort(d, kName, false, false, out); }
-double controllerSortCaseInsensitive(Records& d, Result& out) { return controllerSort(d, kName, false, true, out); }
 
 // --- filters --------------------------------------------------------------------------------
 // Rows whose text contains the folded needle, ASCII case ignored (the
@@ -798,6 +1073,11 @@ const Case kCases[] = {
     {"SortIntegerPool", bareSortIntegerPool, controllerSortIntegerPool, true, "SortInteger"},
     {"SortOrdinal", bareSortOrdinal, controllerSortOrdinal, false, nullptr},
     {"SortCaseInsensitive", bareSortCaseInsensitive, controllerSortCaseInsensitive, false, nullptr},
+    {"SortCaseInsensitivePool", bareSortCaseInsensitivePool, controllerSortCaseInsensitivePool, true,
+     "SortCaseInsensitive"},
+    {"SortCaseInsensitiveAgain", bareSortCaseInsensitiveAgain, controllerSortCaseInsensitiveAgain, false, nullptr},
+    {"SortCaseInsensitiveAgainPool", bareSortCaseInsensitiveAgainPool, controllerSortCaseInsensitiveAgainPool, true,
+     "SortCaseInsensitiveAgain"},
     {"FilterContains", bareContains, controllerContains, false, nullptr},
     {"FilterContainsPool", bareContainsPool, controllerContainsPool, true, "FilterContains"},
     {"FindPanel", bareFindPanel, controllerFindPanel, false, nullptr},

@@ -779,16 +779,155 @@ bool radixSortReals(const std::int64_t* AValues, size_t ACount, bool ADescending
   return true;
 }
 
-// One case-insensitive text column without nulls: keys only.
-struct SingleTextKeyLess {
-  const rtl::TAnsiTextSortKeys* keys;
-  bool descending;
-  bool operator()(int i, int j) const {
-    const int result = keys->Compare(static_cast<size_t>(i), static_cast<size_t>(j));
-    if (result != 0) return descending ? result > 0 : result < 0;
-    return i < j;
+// One case-insensitive text column: positions by their texts' collation
+// keys (ARecords maps a position to its key, null when they are the same),
+// nulls first, ties in position order; the order of the comparison sort
+// over TcxTextSortKeyColumn::Compare, on AThreads workers.
+//
+// The sort moves (prefix, position) pairs: a null's prefix is the empty
+// text's, so both fall in one run of equal prefixes, and inverted prefixes
+// order descending. A long list is split by its highest eight differing
+// bits into buckets on the pool (each slice counts, then moves its own
+// pairs), and the buckets take their other radix passes in cache, several
+// to a work item; each run of equal prefixes is then ordered by the keys'
+// tails. A run too long for one worker is merge sorted on the pool once
+// the buckets are done.
+void sortPositionsByTextKeys(const TcxTextSortKeyColumn& AKeys, const int* ARecords, int ACount, bool ADescending,
+                             int AThreads, int* AOrder) {
+  const size_t count = static_cast<size_t>(ACount);
+  if (count == 0) return;
+  auto keyIndex = [ARecords](int APosition) {
+    return ARecords != nullptr ? static_cast<size_t>(ARecords[APosition]) : static_cast<size_t>(APosition);
+  };
+  auto tieLess = [&AKeys, keyIndex, ADescending](const KeyedPosition& a, const KeyedPosition& b) {
+    const int result = AKeys.Compare(keyIndex(a.position), keyIndex(b.position));
+    if (result != 0) return ADescending ? result > 0 : result < 0;
+    return a.position < b.position;
+  };
+  const int threads = std::max(1, AThreads);
+  // The workers, and the slices of each pass over the whole list: four a
+  // worker, so that one that starts late holds up little.
+  const int parts = std::clamp(std::min(threads, ACount / 4096 + 1), 1, core::dxMaxUserWorkItems);
+  const int slices = parts > 1 ? std::min(4 * parts, core::dxMaxUserWorkItems) : 1;
+  auto sliceBegin = [count, slices](int ASlice) { return count * static_cast<size_t>(ASlice) / static_cast<size_t>(slices); };
+  std::unique_ptr<KeyedPosition[]> entries(new KeyedPosition[count]);
+  std::unique_ptr<KeyedPosition[]> scratch(new KeyedPosition[count]);
+  const std::uint64_t flip = ADescending ? ~std::uint64_t{0} : 0;
+  auto prefixAt = [&AKeys, keyIndex, flip](int APosition) {
+    const size_t k = keyIndex(APosition);
+    return (AKeys.IsNull(k) ? 0 : AKeys.keys.Prefix(k)) ^ flip;
+  };
+  const std::uint64_t firstKey = prefixAt(0);
+  std::vector<std::uint64_t> sliceDiffering(static_cast<size_t>(slices), 0);
+  auto fill = [&](int ASlice) {
+    std::uint64_t differing = 0;
+    for (size_t k = sliceBegin(ASlice), end = sliceBegin(ASlice + 1); k < end; ++k) {
+      const std::uint64_t key = prefixAt(static_cast<int>(k));
+      entries[k] = KeyedPosition{key, static_cast<int>(k)};
+      differing |= key ^ firstKey;
+    }
+    sliceDiffering[static_cast<size_t>(ASlice)] = differing;
+  };
+  runItems(slices, parts, fill);
+  std::uint64_t differing = 0;
+  for (std::uint64_t d : sliceDiffering) differing |= d;
+  // Runs of equal prefixes in [ABegin, AEnd) of AData ordered by their
+  // tails; those longer than kLongRun only noted when ALong is given.
+  constexpr size_t kLongRun = 16384;
+  using Run = std::pair<size_t, size_t>;
+  auto orderRuns = [&tieLess](KeyedPosition* AData, size_t ABegin, size_t AEnd, std::vector<Run>* ALong) {
+    for (size_t begin = ABegin; begin < AEnd;) {
+      size_t end = begin + 1;
+      while (end < AEnd && AData[end].key == AData[begin].key) ++end;
+      if (end - begin > 1) {
+        if (ALong != nullptr && end - begin > kLongRun)
+          ALong->emplace_back(begin, end);
+        else
+          std::sort(AData + begin, AData + end, tieLess);
+      }
+      begin = end;
+    }
+  };
+  auto orderLongRuns = [&](KeyedPosition* AData, const std::vector<Run>& ARuns) {
+    for (const Run& run : ARuns) {
+      parallelMergeSort(AData + run.first, static_cast<int>(run.second - run.first), tieLess, threads);
+      for (size_t k = run.first; k < run.second; ++k) AOrder[k] = AData[k].position;
+    }
+  };
+  const unsigned high = differing == 0 ? 0 : 63 - static_cast<unsigned>(__builtin_clzll(differing));
+  if (parts < 2 || count <= 65536 || high < 8) {
+    radixSortKeyed(entries, scratch, count, differing);
+    std::vector<Run> longRuns;
+    orderRuns(entries.get(), 0, count, threads > 1 ? &longRuns : nullptr);
+    for (size_t k = 0; k < count; ++k) AOrder[k] = entries[k].position;
+    orderLongRuns(entries.get(), longRuns);
+    return;
   }
-};
+  // The top pass: each slice counts its pairs per bucket, then moves them
+  // to where its share of each bucket starts.
+  const RadixDigit top{high - 7, 8};
+  RadixDigit digits[8];
+  const size_t lower = radixDigits(differing & ((std::uint64_t{1} << top.shift) - 1), digits);
+  using Counts = std::array<size_t, 256>;
+  std::vector<Counts> counts(static_cast<size_t>(slices), Counts{});
+  auto countTop = [&](int ASlice) {
+    Counts own{};
+    for (size_t k = sliceBegin(ASlice), end = sliceBegin(ASlice + 1); k < end; ++k) ++own[top.of(entries[k].key)];
+    counts[static_cast<size_t>(ASlice)] = own;
+  };
+  runItems(slices, parts, countTop);
+  std::array<size_t, 257> bucketStart{};
+  std::vector<Counts> at(static_cast<size_t>(slices), Counts{});
+  size_t next = 0;
+  for (size_t b = 0; b < 256; ++b) {
+    bucketStart[b] = next;
+    for (size_t slice = 0; slice < static_cast<size_t>(slices); ++slice) {
+      at[slice][b] = next;
+      next += counts[slice][b];
+    }
+  }
+  bucketStart[256] = next;
+  auto distribute = [&](int ASlice) {
+    Counts own = at[static_cast<size_t>(ASlice)];
+    for (size_t k = sliceBegin(ASlice), end = sliceBegin(ASlice + 1); k < end; ++k)
+      scratch[own[top.of(entries[k].key)]++] = entries[k];
+  };
+  runItems(slices, parts, distribute);
+  // Buckets side by side in work items of about equal size: more items than
+  // workers, so that one that starts late holds up little.
+  const int groups = std::min(core::dxMaxUserWorkItems, 4 * parts);
+  std::vector<size_t> groupStart{0};
+  for (size_t b = 1; b < 256 && static_cast<int>(groupStart.size()) < groups; ++b)
+    if (bucketStart[b] >= count * groupStart.size() / static_cast<size_t>(groups)) groupStart.push_back(b);
+  groupStart.push_back(256);
+  const bool endsInEntries = lower % 2 == 1;
+  KeyedPosition* const sorted = endsInEntries ? entries.get() : scratch.get();
+  std::vector<std::vector<Run>> longRuns(groupStart.size() - 1);
+  WorkerFailure failure;
+  auto sortGroup = [&](int AGroup) {
+    try {
+      const std::unique_ptr<std::uint32_t[]> tables(new std::uint32_t[8 << 11]);
+      const size_t firstBucket = groupStart[static_cast<size_t>(AGroup)];
+      const size_t lastBucket = groupStart[static_cast<size_t>(AGroup) + 1];
+      for (size_t bucket = firstBucket; bucket < lastBucket; ++bucket) {
+        const size_t begin = bucketStart[bucket], end = bucketStart[bucket + 1];
+        if (end - begin < 2) {
+          if (end > begin && endsInEntries) entries[begin] = scratch[begin];
+          continue;
+        }
+        radixPasses(scratch.get(), entries.get(), begin, end, digits, lower, tables.get());
+        orderRuns(sorted, begin, end, &longRuns[static_cast<size_t>(AGroup)]);
+      }
+      for (size_t k = bucketStart[firstBucket]; k < bucketStart[lastBucket]; ++k) AOrder[k] = sorted[k].position;
+    } catch (...) {
+      failure.Capture();
+    }
+  };
+  runItems(static_cast<int>(groupStart.size()) - 1, parts, sortGroup);
+  failure.Rethrow();
+  for (const std::vector<Run>& runs : longRuns) orderLongRuns(sorted, runs);
+}
+
 }  // namespace
 
 // --- sort keys ---------------------------------------------------------------------------------
@@ -850,9 +989,18 @@ struct TcxCustomDataControllerInfo::SortKeys {
     std::vector<Variant> values;
     std::vector<String> texts;
     std::vector<unsigned char> isText;
-    // Case-insensitive texts: their collation keys, built once, stand in
-    // for AnsiCompareText (empty otherwise).
+    // Values: the texts' collation keys, built once, stand in for
+    // AnsiCompareText when texts compare ignoring case (empty otherwise).
     rtl::TAnsiTextSortKeys caseKeys;
+    // CaseText: the keys of the listed texts, by record when the storage
+    // keeps them for every record (textKeyRecords maps positions to records
+    // then, empty when positions are records), else by position.
+    std::shared_ptr<const TcxTextSortKeyColumn> textSortKeys;
+    std::vector<int> textKeyRecords;
+    size_t textKeyOf(int APosition) const {
+      return textKeyRecords.empty() ? static_cast<size_t>(APosition)
+                                    : static_cast<size_t>(textKeyRecords[static_cast<size_t>(APosition)]);
+    }
   };
   // Integer-like and String values straight from the storage; the column
   // keeps the generic form for every other type.
@@ -860,9 +1008,12 @@ struct TcxCustomDataControllerInfo::SortKeys {
   // ACache: where the key range of a whole column of reals is kept (may be null).
   static void extractNative(Column& AColumn, const TcxDataStorage* AStorage, const std::vector<int>& AList,
                             bool AListIsStorage, RealKeyCache* ACache);
-  // Stored String values compared ignoring case: read in place (no variant
-  // or copy per record) with their collation keys; what Values would answer.
-  static void extractCaseText(Column& AColumn, const TcxDataStorage* AStorage, const std::vector<int>& AList);
+  // Stored String values compared ignoring case: their collation keys,
+  // those the storage keeps for the field when the list shows a good part
+  // of the records (made on `threads` workers when missing), else made for
+  // the list alone; what Values would answer.
+  static void extractCaseText(Column& AColumn, const TcxDataStorage* AStorage, const std::vector<int>& AList,
+                              bool AListIsStorage, int AThreads);
   // The column of one sorting field over the listed records, in the form
   // that field compares in.
   Column makeColumn(const TcxDataSortInfo& AEntry) const;
@@ -874,6 +1025,7 @@ struct TcxCustomDataControllerInfo::SortKeys {
   std::vector<int> firstColumnRuns;
   bool wholeRecords = false;  // editing anchors: compare through CompareRecords
   bool listIsStorage = false;  // the list is known to be 0..n-1
+  int threads = 1;             // the workers a column may be made on
   std::vector<Column> columns;
 
   int compareColumn(const Column& c, int i, int j) const {
@@ -904,15 +1056,7 @@ struct TcxCustomDataControllerInfo::SortKeys {
       case Native:
         if (c.valueDef == nullptr) return 0;
         return c.valueDef->CompareValues(c.isNull[a] != 0, c.isNull[b] != 0, c.prepared[a], c.prepared[b]);
-      case CaseText: {
-        const TextKey& x = c.textKeys[a];
-        const TextKey& y = c.textKeys[b];
-        const bool xText = x.hasText != 0, yText = y.hasText != 0;
-        if (xText && yText) return c.caseKeys.Compare(a, b);
-        // A null (or an empty reference, which reads as null) against
-        // anything: the variants Values would have held.
-        return VarCompare(xText ? Variant(String(x.view())) : rtl::Null(), yText ? Variant(String(y.view())) : rtl::Null());
-      }
+      case CaseText: return c.textSortKeys->Compare(c.textKeyOf(i), c.textKeyOf(j));
       case Values:
         if (c.isText[a] && c.isText[b])
           return c.caseKeys.Count() != 0 ? c.caseKeys.Compare(a, b) : info->StringCompare(c.texts[a], c.texts[b]);
@@ -928,8 +1072,8 @@ struct TcxCustomDataControllerInfo::SortKeys {
     switch (c.kind) {
       case NativeInteger: __builtin_prefetch(c.integers.data() + a); break;
       case NativeReal: __builtin_prefetch(c.realBits + a); break;
-      case NativeText:
-      case CaseText: __builtin_prefetch(c.textKeys.data() + a); break;
+      case NativeText: __builtin_prefetch(c.textKeys.data() + a); break;
+      case CaseText: __builtin_prefetch(c.textKeyRecords.data() + a); break;
       default: break;
     }
   }
@@ -1553,21 +1697,18 @@ void TcxCustomDataControllerInfo::SortKeys::extractNative(Column& AColumn, const
 }
 
 void TcxCustomDataControllerInfo::SortKeys::extractCaseText(Column& AColumn, const TcxDataStorage* AStorage,
-                                                            const std::vector<int>& AList) {
+                                                            const std::vector<int>& AList, bool AListIsStorage,
+                                                            int AThreads) {
   const size_t count = AList.size();
-  AColumn.textKeys.resize(count);
-  std::vector<rtl::StringView> views(count);
-  unsigned char everyKeyHasText = 1;
-  for (size_t i = 0; i < count; ++i) {
-    TcxPreparedValue prepared = nullptr;
-    const bool isNull = AStorage->GetCompareInfo(AList[i], AColumn.valueDef, prepared);
-    const String* text = isNull ? nullptr : TcxStringValueType::StringOf(prepared);
-    AColumn.textKeys[i] = TextKey::Of(text, isNull);
-    everyKeyHasText &= AColumn.textKeys[i].hasText;
-    if (text != nullptr) views[i] = *text;
+  std::shared_ptr<const TcxTextSortKeyColumn> kept =
+      count >= static_cast<size_t>(AStorage->RecordCount() / 4) ? AStorage->TextSortKeys(AColumn.valueDef, AThreads)
+                                                                : AStorage->KeptTextSortKeys(AColumn.valueDef);
+  if (kept != nullptr) {
+    if (!AListIsStorage) AColumn.textKeyRecords = AList;
+    AColumn.textSortKeys = std::move(kept);
+    return;
   }
-  AColumn.everyKeyHasText = everyKeyHasText != 0;
-  AColumn.caseKeys.Build(views.data(), views.size());
+  AColumn.textSortKeys = AStorage->MakeTextSortKeys(AColumn.valueDef, AList.data(), count, AThreads);
 }
 
 namespace {
@@ -1600,7 +1741,7 @@ TcxCustomDataControllerInfo::SortKeys::Column TcxCustomDataControllerInfo::SortK
   } else if (info->IsConversionNeededForCompare(AEntry.Field) && isPlainCaseInsensitiveText(dc, AEntry.Field, *list)) {
     column.kind = CaseText;
     column.valueDef = AEntry.Field->GetValueDef();
-    extractCaseText(column, dc.DataStorage(), *list);
+    extractCaseText(column, dc.DataStorage(), *list, listIsStorage, threads);
   } else if (info->IsConversionNeededForCompare(AEntry.Field)) {
     column.kind = Values;
     column.values.resize(count);
@@ -1682,16 +1823,17 @@ void TcxCustomDataControllerInfo::DoSort() {
     dc.DataStorage()->MakeFixedColumns(wanted.data(), wanted.size());
   }
   bool fieldsAllowThreads = true;
-  for (const TcxDataSortInfo& entry : FTotalSortingFieldList) {
+  for (const TcxDataSortInfo& entry : FTotalSortingFieldList)
     fieldsAllowThreads = fieldsAllowThreads && entry.Field->SupportsMultiThreading();
-    if (!keys.wholeRecords) keys.columns.push_back(keys.makeColumn(entry));
-  }
-  // Positions in list order for a comparison sort; a counting pass writes
-  // its order whole.
-  std::vector<int> order(static_cast<size_t>(count));
   const bool threaded = FMultiThreadedSorting && fieldsAllowThreads && count > 32 && dc.IsMultiThreadedSorting();
   const int threads = threaded ? threadCountForWork() : 1;
   FLastSortThreaded = threads > 1;
+  keys.threads = threads;
+  if (!keys.wholeRecords)
+    for (const TcxDataSortInfo& entry : FTotalSortingFieldList) keys.columns.push_back(keys.makeColumn(entry));
+  // Positions in list order for a comparison sort; a counting pass writes
+  // its order whole.
+  std::vector<int> order(static_cast<size_t>(count));
   auto run = [&](auto& less) {
     for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
     if (threads > 1)
@@ -1737,10 +1879,10 @@ void TcxCustomDataControllerInfo::DoSort() {
     else if (runSums.filled)
       for (RunSums::Column& column : runSums.columns)
         if (!column.overflowed) summary->PrepareRunSums(column.valueDef, keys.firstColumnRuns, std::move(column.sums), count);
-  } else if (keys.columns.size() == 1 && keys.columns[0].kind == SortKeys::CaseText &&
-             keys.columns[0].everyKeyHasText) {
-    SingleTextKeyLess less{&keys.columns[0].caseKeys, keys.columns[0].descending};
-    run(less);
+  } else if (keys.columns.size() == 1 && keys.columns[0].kind == SortKeys::CaseText) {
+    const SortKeys::Column& column = keys.columns[0];
+    sortPositionsByTextKeys(*column.textSortKeys, column.textKeyRecords.empty() ? nullptr : column.textKeyRecords.data(),
+                            count, column.descending, threads, order.data());
   } else if (keys.columns.size() == 1 && keys.columns[0].kind == SortKeys::NativeText &&
              keys.columns[0].everyKeyHasText) {
     // One text column without nulls or empty references: ordinal order of

@@ -1,14 +1,17 @@
 #include "lib/data/cxDataStorage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <mutex>
 #include <utility>
 
 #include "lib/core/dxCore.h"
+#include "lib/core/dxThreading.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/format.h"
@@ -1095,6 +1098,114 @@ void TcxDataStorage::MakeFixedColumns(const TcxValueDef* const* valueDefs, size_
   for (auto& column : made) FColumns.push_back(std::move(column));
   if (FColumns.size() > kCachedColumns)
     FColumns.erase(FColumns.begin(), FColumns.begin() + static_cast<std::ptrdiff_t>(FColumns.size() - kCachedColumns));
+}
+
+namespace {
+// Runs part(0) .. part(parts - 1) on the pool while the calling thread
+// waits, or here in order for one part; the first exception a part threw
+// reaches the caller once every part has finished.
+void storageRunParts(int parts, const std::function<void(int)>& part) {
+  if (parts <= 1) {
+    for (int i = 0; i < parts; ++i) part(i);
+    return;
+  }
+  struct Shared {
+    const std::function<void(int)>* part;
+    std::mutex lock;
+    std::exception_ptr failure;
+  } shared{&part, {}, nullptr};
+  struct Item {
+    Shared* shared;
+    int index;
+  };
+  std::vector<Item> items(static_cast<size_t>(parts));
+  core::TdxThreadPoolHelper helper;
+  helper.Initialize(parts);
+  for (int i = 0; i < parts; ++i) {
+    items[static_cast<size_t>(i)] = Item{&shared, i};
+    helper.QueueWorkItem(&items[static_cast<size_t>(i)], [](void* p) {
+      auto* item = static_cast<Item*>(p);
+      try {
+        (*item->shared->part)(item->index);
+      } catch (...) {
+        std::lock_guard guard(item->shared->lock);
+        if (!item->shared->failure) item->shared->failure = std::current_exception();
+      }
+    });
+  }
+  helper.WaitForThreads(true);
+  if (shared.failure) std::rethrow_exception(shared.failure);
+}
+}  // namespace
+
+bool TcxDataStorage::IsTextSortKeyField(const TcxValueDef* valueDef) const {
+  return valueDef != nullptr && valueDef->FValueDefs == FValueDefs.get() && valueDef->BufferSize() != 0 &&
+         valueDef->ValueTypeClass() == TcxStringValueType::Instance();
+}
+
+std::unique_ptr<TcxTextSortKeyColumn> TcxDataStorage::MakeTextSortKeys(TcxValueDef* valueDef, const int* records,
+                                                                        size_t count, int threads) const {
+  auto column = std::make_unique<TcxTextSortKeyColumn>();
+  column->valueDef = valueDef;
+  column->locale = rtl::GetThreadLocale();
+  // Four slices a worker, so that one that starts late holds up little.
+  const int slices = threads > 1 ? std::min(4 * threads, core::dxMaxUserWorkItems) : 1;
+  const int parts = static_cast<int>(std::clamp<size_t>(static_cast<size_t>(slices), 1, std::max<size_t>(count / 4096, 1)));
+  column->nulls.assign(count, 0);
+  auto recordOf = [records](size_t i) { return records != nullptr ? records[i] : static_cast<int>(i); };
+  auto textAt = [this, valueDef, &recordOf](size_t i) -> const String* {
+    TcxPreparedValue prepared = nullptr;
+    if (GetCompareInfo(recordOf(i), valueDef, prepared)) return nullptr;
+    return TcxStringValueType::StringOf(prepared);
+  };
+  // A record's bytes, its String and its characters lie apart: each is
+  // asked for kAhead texts before the next step needs it (the record three
+  // times that early, its String twice), so that many reads are on their
+  // way at once, and the key is made when the characters are there.
+  TcxTextSortKeyColumn* out = column.get();
+  const rtl::TAnsiTextSortKeys::TextSource textOf = [&, count, out](size_t i) -> rtl::StringView {
+    constexpr size_t kAhead = 16;
+    if (i + 3 * kAhead < count) PrefetchCompareInfo(recordOf(i + 3 * kAhead), valueDef);
+    if (i + 2 * kAhead < count)
+      if (const String* ahead = textAt(i + 2 * kAhead)) __builtin_prefetch(ahead);
+    if (i + kAhead < count)
+      if (const String* ahead = textAt(i + kAhead)) __builtin_prefetch(ahead->data());
+    const String* text = textAt(i);
+    if (text == nullptr) {
+      out->nulls[i] = 1;
+      return rtl::StringView();
+    }
+    return *text;
+  };
+  column->keys.Build(count, parts, storageRunParts, textOf);
+  if (std::find(column->nulls.begin(), column->nulls.end(), 1) == column->nulls.end()) column->nulls.clear();
+  return column;
+}
+
+std::shared_ptr<const TcxTextSortKeyColumn> TcxDataStorage::KeptTextSortKeys(const TcxValueDef* valueDef) const {
+  if (FTextKeysGeneration != FGeneration) return nullptr;
+  const rtl::LCID locale = rtl::GetThreadLocale();
+  for (const auto& column : FTextKeys)
+    if (column->valueDef == valueDef && column->locale == locale) return column;
+  return nullptr;
+}
+
+std::shared_ptr<const TcxTextSortKeyColumn> TcxDataStorage::TextSortKeys(TcxValueDef* valueDef, int threads) const {
+  if (!IsTextSortKeyField(valueDef)) return nullptr;
+  if (FTextKeysGeneration != FGeneration) {
+    FTextKeys.clear();
+    FTextKeysGeneration = FGeneration;
+  }
+  if (auto kept = KeptTextSortKeys(valueDef)) return kept;
+  // Keys of another locale are of no more use.
+  std::erase_if(FTextKeys, [valueDef](const auto& column) { return column->valueDef == valueDef; });
+  std::shared_ptr<const TcxTextSortKeyColumn> made = MakeTextSortKeys(valueDef, nullptr, FRecordBuffers.size(), threads);
+  // A grid sorts by a handful of text columns; a set handed out stays alive
+  // with its holder.
+  constexpr size_t kCachedTextKeys = 4;
+  FTextKeys.push_back(made);
+  if (FTextKeys.size() > kCachedTextKeys) FTextKeys.erase(FTextKeys.begin());
+  return made;
 }
 
 void TcxDataStorage::giveRecordID(int recordIndex) {

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "lib/data/cxVariants.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/object.h"
+#include "platform/rtl/sortkey.h"
 
 namespace data {
 
@@ -496,6 +498,25 @@ struct TcxFixedColumn {
   std::vector<unsigned char> nulls;  // by record index; empty when no record is null
 };
 
+// The case-insensitive sort keys of one String field over a set of records:
+// every plain record (kept by the storage), or the records of one list.
+// Comparing two entries' keys has the sign of AnsiCompareText on their texts
+// under the thread locale the keys were made in; a null (a record without a
+// buffer, or an empty reference, which reads as null too) goes first.
+struct TcxTextSortKeyColumn {
+  const TcxValueDef* valueDef = nullptr;
+  rtl::LCID locale = 0;
+  rtl::TAnsiTextSortKeys keys;       // a null's key is the empty text's
+  std::vector<unsigned char> nulls;  // by entry; empty when no entry is null
+  bool IsNull(size_t AIndex) const { return !nulls.empty() && nulls[AIndex] != 0; }
+  // -1, 0 or 1, as VarCompare orders a null against a text.
+  int Compare(size_t a, size_t b) const {
+    const bool aNull = IsNull(a), bNull = IsNull(b);
+    if (aNull || bNull) return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    return keys.Compare(a, b);
+  }
+};
+
 // Record blocks of one size are carved one after another out of large
 // chunks, so that a pass over the records walks memory in order instead of
 // jumping between blocks scattered among the records' strings. Released
@@ -609,6 +630,19 @@ class TcxDataStorage : public rtl::TObject {
   // Makes the columns of several fields in one pass over the records.
   void MakeFixedColumns(const TcxValueDef* const* valueDefs, size_t count) const;
   bool IsFixedColumnField(const TcxValueDef* valueDef) const;
+  // The case-insensitive sort keys of a String field of the main list over
+  // every plain record, under the thread locale: made on first use (on
+  // `threads` workers of the pool when more than one) and kept while the
+  // storage and the locale stay as they are; any change to records or values
+  // drops them. Null for any other field. Not for pool threads.
+  std::shared_ptr<const TcxTextSortKeyColumn> TextSortKeys(TcxValueDef* valueDef, int threads) const;
+  // The keys when they are kept (and still true); never makes them.
+  std::shared_ptr<const TcxTextSortKeyColumn> KeptTextSortKeys(const TcxValueDef* valueDef) const;
+  // The same keys over the listed records only (entry i: record
+  // records[i], plain records only; null: record i), made anew and not kept.
+  std::unique_ptr<TcxTextSortKeyColumn> MakeTextSortKeys(TcxValueDef* valueDef, const int* records, size_t count,
+                                                         int threads) const;
+  bool IsTextSortKeyField(const TcxValueDef* valueDef) const;
   int RecordOffset() const { return FUseRecordID ? 5 : 1; }
 
   rtl::TNotifyEvent OnClearInternalRecords;
@@ -665,6 +699,8 @@ class TcxDataStorage : public rtl::TObject {
   std::uint64_t FGeneration = 0;
   mutable std::uint64_t FColumnsGeneration = 0;
   mutable std::vector<std::shared_ptr<const TcxFixedColumn>> FColumns;
+  mutable std::uint64_t FTextKeysGeneration = 0;
+  mutable std::vector<std::shared_ptr<const TcxTextSortKeyColumn>> FTextKeys;
 };
 
 // --- lookup list ---------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <unicode/usetiter.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -16,10 +18,10 @@ namespace rtl {
 namespace {
 
 // The characters of the folded form: space, digits and letters.
-bool foldable(Char c) {
+constexpr bool foldable(Char c) {
   return c == u' ' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
-unsigned char fold(Char c) { return static_cast<unsigned char>(c >= u'A' && c <= u'Z' ? c + 32 : c); }
+constexpr unsigned char fold(Char c) { return static_cast<unsigned char>(c >= u'A' && c <= u'Z' ? c + 32 : c); }
 
 // Without a collator AnsiCompareText compares code units: the key is the
 // units, big-endian.
@@ -123,37 +125,109 @@ std::string AnsiTextSortKey(StringView text) {
   return key;
 }
 
-void TAnsiTextSortKeys::append(std::size_t index, const unsigned char* key, std::size_t length) {
+void TAnsiTextSortKeys::set(std::size_t index, const unsigned char* key, std::size_t length,
+                            std::vector<unsigned char>& ATails) {
   std::uint64_t prefix = 0;
   for (std::size_t b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < length ? key[b] : 0u);
   FPrefixes[index] = prefix;
   FLengths[index] = static_cast<std::uint32_t>(std::min<std::size_t>(length, std::numeric_limits<std::uint32_t>::max()));
-  FTailOffsets[index] = FTails.size();
-  if (length > 8) FTails.insert(FTails.end(), key + 8, key + length);
+  FTailOffsets[index] = ATails.size();
+  if (length > 8) ATails.insert(ATails.end(), key + 8, key + length);
 }
 
 void TAnsiTextSortKeys::Build(const StringView* texts, std::size_t count) {
-  FPrefixes.assign(count, 0);
-  FLengths.assign(count, 0);
-  FTailOffsets.assign(count, 0);
+  Build(texts, count, 1, [](int parts, const std::function<void(int)>& part) {
+    for (int i = 0; i < parts; ++i) part(i);
+  });
+}
+
+void TAnsiTextSortKeys::Build(const StringView* texts, std::size_t count, int parts, const PartRunner& run) {
+  Build(count, parts, run, [texts, count](std::size_t i) {
+    constexpr std::size_t kAhead = 16;  // each text's characters lie apart: asked for a few texts early
+    if (i + kAhead < count) __builtin_prefetch(texts[i + kAhead].data());
+    return texts[i];
+  });
+}
+
+void TAnsiTextSortKeys::Build(std::size_t count, int parts, const PartRunner& run, const TextSource& textOf) {
+  FPrefixes.resize(count);
+  FLengths.resize(count);
+  FTailOffsets.resize(count);
   FTails.clear();
+  parts = static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(parts, 1)), 1, std::max<std::size_t>(count, 1)));
+  auto bound = [count, parts](int APart) { return count * static_cast<std::size_t>(APart) / static_cast<std::size_t>(parts); };
+  // Each slice gathers its tails apart, offsets from its own start; they
+  // are joined once every slice is done.
+  std::vector<std::vector<unsigned char>> tails(static_cast<std::size_t>(parts));
+  // The form is the whole set's: folded keys and the collator's do not
+  // compare with each other. Texts are folded in the hope that all fold;
+  // the first that does not stops every slice, and the collator keys all.
   icu::Collator* collator = internal::IgnoreCaseCollator();
-  FFoldedAscii = collatorFoldsAsAscii(collator) &&
-                 std::all_of(texts, texts + count, [](StringView t) { return std::all_of(t.begin(), t.end(), foldable); });
+  FFoldedAscii = collatorFoldsAsAscii(collator);
   if (FFoldedAscii) {
-    std::vector<unsigned char> folded;
-    for (std::size_t i = 0; i < count; ++i) {
-      folded.resize(texts[i].size());
-      std::transform(texts[i].begin(), texts[i].end(), folded.begin(), fold);
-      append(i, folded.data(), folded.size());
-    }
+    static constexpr std::array<unsigned char, 128> kFolded = [] {
+      std::array<unsigned char, 128> table{};
+      for (Char c = 0; c < 128; ++c)
+        if (foldable(c)) table[c] = fold(c);
+      return table;
+    }();
+    auto foldedOf = [](Char c) -> unsigned { return c < 128 ? kFolded[c] : 0u; };
+    std::atomic<bool> unfoldable{false};
+    run(parts, [&](int APart) {
+      std::vector<unsigned char>& own = tails[static_cast<std::size_t>(APart)];
+      const std::size_t begin = bound(APart), end = bound(APart + 1);
+      for (std::size_t i = begin; i < end; ++i) {
+        const StringView text = textOf(i);
+        const std::size_t n = text.size();
+        std::uint64_t prefix = 0;
+        unsigned missing = 0;  // a character without a folded form
+        for (std::size_t k = 0; k < 8; ++k) {
+          const unsigned folded = k < n ? foldedOf(text[k]) : 0u;
+          missing |= k < n && folded == 0 ? 1u : 0u;
+          prefix = (prefix << 8) | folded;
+        }
+        FPrefixes[i] = prefix;
+        FLengths[i] = static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
+        FTailOffsets[i] = own.size();
+        for (std::size_t k = 8; k < n; ++k) {
+          const unsigned folded = foldedOf(text[k]);
+          missing |= folded == 0 ? 1u : 0u;
+          own.push_back(static_cast<unsigned char>(folded));
+        }
+        if (missing != 0 || ((i & 1023) == 0 && unfoldable.load(std::memory_order_relaxed))) {
+          unfoldable.store(true, std::memory_order_relaxed);
+          return;
+        }
+      }
+    });
+    FFoldedAscii = !unfoldable.load();
+  }
+  if (!FFoldedAscii)
+    run(parts, [&](int APart) {
+      std::vector<unsigned char>& own = tails[static_cast<std::size_t>(APart)];
+      own.clear();
+      icu::Collator* threadCollator = internal::IgnoreCaseCollator();  // this thread's, under the same locale
+      std::string key;
+      for (std::size_t i = bound(APart), end = bound(APart + 1); i < end; ++i) {
+        keyOf(threadCollator, textOf(i), key);
+        set(i, reinterpret_cast<const unsigned char*>(key.data()), key.size(), own);
+      }
+    });
+  if (parts == 1) {
+    FTails.swap(tails[0]);
     return;
   }
-  std::string key;
-  for (std::size_t i = 0; i < count; ++i) {
-    keyOf(collator, texts[i], key);
-    append(i, reinterpret_cast<const unsigned char*>(key.data()), key.size());
-  }
+  std::vector<std::size_t> tailStart(static_cast<std::size_t>(parts) + 1, 0);
+  for (int p = 0; p < parts; ++p)
+    tailStart[static_cast<std::size_t>(p) + 1] = tailStart[static_cast<std::size_t>(p)] + tails[static_cast<std::size_t>(p)].size();
+  FTails.resize(tailStart.back());
+  run(parts, [&](int APart) {
+    const std::vector<unsigned char>& own = tails[static_cast<std::size_t>(APart)];
+    const std::size_t base = tailStart[static_cast<std::size_t>(APart)];
+    if (!own.empty()) std::memcpy(FTails.data() + base, own.data(), own.size());
+    if (base != 0)
+      for (std::size_t i = bound(APart), end = bound(APart + 1); i < end; ++i) FTailOffsets[i] += base;
+  });
 }
 
 int TAnsiTextSortKeys::compareTails(std::size_t i, std::size_t j) const {

@@ -5,6 +5,7 @@
 // keys built once, then compares as bytes.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,18 @@ class TAnsiTextSortKeys {
   TAnsiTextSortKeys(const StringView* texts, std::size_t count) { Build(texts, count); }
 
   void Build(const StringView* texts, std::size_t count);
+  // Runs part(0) .. part(parts - 1), each once, on any threads, and returns
+  // once all have finished (rethrowing what one of them threw).
+  using PartRunner = std::function<void(int parts, const std::function<void(int part)>& part)>;
+  // The same keys, each pass cut into `parts` slices of the texts that `run`
+  // runs: a long set is read on several threads at once. The thread locale
+  // is the process's, so every thread keys under the same one.
+  void Build(const StringView* texts, std::size_t count, int parts, const PartRunner& run);
+  // The same with text i read through textOf(i), called in ascending order
+  // within each slice (once or, where the folded form fails, twice per
+  // text), from the slice's thread: it may ask for later texts' bytes early.
+  using TextSource = std::function<StringView(std::size_t index)>;
+  void Build(std::size_t count, int parts, const PartRunner& run, const TextSource& textOf);
   std::size_t Count() const { return FPrefixes.size(); }
   // Whether the last build took the folded-ASCII form (for tests and benches).
   bool FoldedAscii() const { return FFoldedAscii; }
@@ -41,12 +54,16 @@ class TAnsiTextSortKeys {
     return compareTails(i, j);
   }
   bool Less(std::size_t i, std::size_t j) const { return Compare(i, j) < 0; }
+  // The first eight bytes of key i, big-endian, zero-padded: a sort may
+  // order by these alone and call Compare only where two are equal.
+  std::uint64_t Prefix(std::size_t i) const { return FPrefixes[i]; }
 
  private:
   // Bytes past the first eight, then the lengths (a key that is a prefix of
   // another sorts first).
   int compareTails(std::size_t i, std::size_t j) const;
-  void append(std::size_t index, const unsigned char* key, std::size_t length);
+  // Key i's prefix and length, its tail appended to ATails.
+  void set(std::size_t index, const unsigned char* key, std::size_t length, std::vector<unsigned char>& ATails);
 
   // The first eight bytes of each key, big-endian, zero-padded.
   std::vector<std::uint64_t> FPrefixes;

@@ -69,6 +69,33 @@ inline std::vector<int> referenceOrder(const TestController& c, const std::vecto
   return order;
 }
 
+// Texts for the case-insensitive sorts: case pairs, accents and other
+// non-ASCII letters, empty texts, a locale-tailored "aa", and long shared
+// beginnings, so that keys tie in their first eight bytes. `nullEvery`: every
+// so many records hold null instead (0: none).
+inline std::vector<Variant> caseTexts(int count, unsigned seed, bool asciiOnly, int nullEvery) {
+  static const char16_t* const kWords[] = {u"b",       u"B",        u"a",       u"ab",     u"Ab",       u"aa",
+                                           u"AA",      u"z",        u"Zeta",    u"",       u"resume",   u"RESUME",
+                                           u"Prefixed", u"prefixed ", u"PREFIXED", u"e",      u"E",        u"d"};
+  static const char16_t* const kAccented[] = {u"\u00e9",  u"\u00c9",   u"\u00e4b", u"\u00c4",  u"stra\u00dfe", u"STRASSE",
+                                              u"r\u00e9sum\u00e9", u"\u00c5ngstr\u00f6m", u"\u00f8", u"\u4e2d"};
+  std::mt19937 random(seed);
+  std::vector<Variant> out;
+  for (int r = 0; r < count; ++r) {
+    const unsigned v = random();
+    if (nullEvery > 0 && v % static_cast<unsigned>(nullEvery) == 0) {
+      out.push_back(rtl::Null());
+      continue;
+    }
+    String text = (!asciiOnly && (v / 7) % 5 == 0) ? String(kAccented[(v / 35) % 10]) : String(kWords[(v / 7) % 18]);
+    // Some texts share a long beginning and differ only far along.
+    if ((v / 700) % 3 == 0) text = u"Prefixed common part " + text;
+    if ((v / 2100) % 2 == 0) text += String(1, static_cast<char16_t>((v / 4200) % 2 == 0 ? u'a' + (v >> 24) % 26 : u'A' + (v >> 24) % 26));
+    out.push_back(Variant(text));
+  }
+  return out;
+}
+
 inline std::vector<int> allRecords(int count) {
   std::vector<int> records(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) records[static_cast<size_t>(i)] = i;

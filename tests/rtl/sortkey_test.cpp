@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/formatsettings.h"
@@ -121,6 +122,37 @@ TEST_P(AnsiTextSortKeyOrder, AsciiTextsTakeTheFoldedFormOnlyWhereTheLocaleAllows
   expectKeysOrderAsAnsiCompareText(texts);
   std::vector<StringView> views(texts.begin(), texts.end());
   EXPECT_EQ(TAnsiTextSortKeys(views.data(), views.size()).FoldedAscii(), GetParam().foldsAscii);
+}
+
+// Built in slices on several threads at once: the same keys as one build,
+// prefixes and tails alike, whatever the form. The keys compare as
+// AnsiCompareText, so every pair across the slices is checked too.
+TEST_P(AnsiTextSortKeyOrder, SlicedBuildOnThreadsMakesTheSameKeys) {
+  const std::vector<String> sets[] = {randomTexts(asciiAlphabet(), 300, 5), randomTexts(mixedAlphabet(), 300, 9)};
+  for (const std::vector<String>& texts : sets) {
+    std::vector<StringView> views(texts.begin(), texts.end());
+    const TAnsiTextSortKeys whole(views.data(), views.size());
+    for (const int parts : {2, 7, 1000}) {
+      TAnsiTextSortKeys sliced;
+      int ran = 0;
+      sliced.Build(views.data(), views.size(), parts, [&ran](int count, const std::function<void(int)>& part) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i) threads.emplace_back([&part, i] { part(i); });
+        for (std::thread& t : threads) t.join();
+        ran += count;
+      });
+      EXPECT_GT(ran, 0);
+      ASSERT_EQ(sliced.Count(), texts.size());
+      EXPECT_EQ(sliced.FoldedAscii(), whole.FoldedAscii());
+      int failures = 0;
+      for (size_t i = 0; i < texts.size() && failures < 5; ++i) {
+        if (sliced.Prefix(i) != whole.Prefix(i)) ++failures, ADD_FAILURE() << "prefix " << i << ", parts " << parts;
+        for (size_t j = 0; j < texts.size() && failures < 5; ++j)
+          if (sliced.Compare(i, j) != sign(AnsiCompareText(texts[i], texts[j])))
+            ++failures, ADD_FAILURE() << "pair " << i << ", " << j << ", parts " << parts;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, AnsiTextSortKeyOrder, testing::ValuesIn(kLocales),
