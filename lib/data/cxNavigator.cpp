@@ -175,11 +175,23 @@ void TcxNavigatorCustomButtons::Update(rtl::TCollectionItem*) {
 
 // --- the button set ----------------------------------------------------------------------------
 TcxCustomNavigatorButtons::TcxCustomNavigatorButtons(IcxNavigatorOwner* ANavigator)
-    : TcxNavigatorChildComponent(ANavigator), FCustomButtons(std::make_unique<TcxNavigatorCustomButtons>(this)) {
+    : TcxNavigatorChildComponent(ANavigator),
+      FImageChangeLink(std::make_unique<ui::TChangeLink>()),
+      FImagesNotificator(std::make_unique<core::TcxFreeNotificator>(nullptr)),
+      FCustomButtons(std::make_unique<TcxNavigatorCustomButtons>(this)) {
+  FImageChangeLink->SetOnChange(rtl::TNotifyEvent::bind<&TcxCustomNavigatorButtons::ImageListChange>(this));
+  FImagesNotificator->SetOnFreeNotification(
+      core::TcxFreeNotificationEvent::bind<&TcxCustomNavigatorButtons::ImagesFreeNotification>(this));
   CreateButtons();
 }
 
 TcxCustomNavigatorButtons::~TcxCustomNavigatorButtons() {
+  // The list outlives us: it must neither tell us of changes nor of its end.
+  if (FImages != nullptr) {
+    FImages->UnRegisterChanges(FImageChangeLink.get());
+    FImages->RemoveFreeNotification(FImagesNotificator.get());
+    FImages = nullptr;
+  }
   // The collection's items leave the list as they go; nothing reports then.
   FButtons.clear();
   FCustomButtons.reset();
@@ -227,8 +239,21 @@ void TcxCustomNavigatorButtons::SetConfirmDelete(bool AValue) {
 
 void TcxCustomNavigatorButtons::SetImages(ui::TCustomImageList* AValue) {
   if (FImages == AValue) return;
-  FImages = AValue;
+  core::cxSetImageList(AValue, FImages, FImageChangeLink.get(), FImagesNotificator.get());
   Changed(TcxNavigatorChangeType::nctLayout, false);
+}
+
+void TcxCustomNavigatorButtons::ImageListChange(rtl::TObject* Sender) {
+  if (Sender == FImages) ImageListChanged();
+}
+
+// The list is being destroyed: only its pointer is dropped, nothing of it is
+// called any more.
+void TcxCustomNavigatorButtons::ImagesFreeNotification(rtl::TComponent* Sender) {
+  if (Sender == nullptr || Sender != FImages) return;
+  FImages = nullptr;
+  if (FImageChangeLink->Sender() == Sender) FImageChangeLink->SetSender(nullptr);
+  Changed(TcxNavigatorChangeType::nctLayout, true);
 }
 
 void TcxCustomNavigatorButtons::SetOnButtonClick(const TcxNavigatorButtonClickEvent& AValue) {

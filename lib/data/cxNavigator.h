@@ -19,7 +19,10 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/core/dxCore.h"
+#include "lib/core/dxCoreClasses.h"
+#include "lib/lookandfeel/cxHint.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/lookandfeel/dxFading.h"
 #include "platform/rtl/classes.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
@@ -293,6 +296,8 @@ class TcxCustomNavigatorButtons : public TcxNavigatorChildComponent {
   bool ConfirmDelete() const { return FConfirmDelete; }
   void SetConfirmDelete(bool AValue);
   TcxNavigatorCustomButtons* CustomButtons() const { return FCustomButtons.get(); }
+  // The user's image list, not owned: the set hears when it changes and
+  // when it is freed (then it has none).
   ui::TCustomImageList* Images() const { return FImages; }
   void SetImages(ui::TCustomImageList* AValue);
   const TcxNavigatorButtonClickEvent& OnButtonClick() const { return FOnButtonClick; }
@@ -305,9 +310,16 @@ class TcxCustomNavigatorButtons : public TcxNavigatorChildComponent {
   std::vector<TcxNavigatorButton*> FButtons;
   std::array<std::unique_ptr<TcxNavigatorButton>, NavigatorButtonCount> FStandardButtons;
   ui::TCustomImageList* FImages = nullptr;
+  std::unique_ptr<ui::TChangeLink> FImageChangeLink;
+  // Hears the user list go; the set itself is no component.
+  std::unique_ptr<core::TcxFreeNotificator> FImagesNotificator;
   bool FConfirmDelete = true;
   std::unique_ptr<TcxNavigatorCustomButtons> FCustomButtons;
   TcxNavigatorButtonClickEvent FOnButtonClick;
+
+ private:
+  void ImageListChange(rtl::TObject* Sender);
+  void ImagesFreeNotification(rtl::TComponent* Sender);
 };
 
 using TcxNavigatorGetControlEvent = rtl::Method<IcxNavigator*()>;
@@ -400,16 +412,32 @@ void cxNavigatorUnitStop();
 // --- the picture ---------------------------------------------------------------------------
 class TcxNavigatorViewInfo;
 
-class TcxNavigatorButtonViewInfo : public rtl::TObject {
-  RTL_CLASS(TcxNavigatorButtonViewInfo, rtl::TObject)
+// A button's picture. It is its own fading object (normal and hot faces
+// cross-fade) and its own hint object (the hint stays while the pointer is
+// on the button).
+class TcxNavigatorButtonViewInfo : public core::TcxIUnknownObject,
+                                   public lookandfeel::IdxFadingObject,
+                                   public lookandfeel::IcxHintableObject {
+  RTL_CLASS(TcxNavigatorButtonViewInfo, core::TcxIUnknownObject)
 
  public:
   TcxNavigatorButtonViewInfo(TcxNavigatorViewInfo* AOwner, TcxNavigatorButton* AButton);
+  ~TcxNavigatorButtonViewInfo() override;
 
   virtual void Calculate();
   virtual void Draw(core::TcxCanvas* ACanvas);
-  // Recomputes the state; a change repaints the button.
+  // Recomputes the state; a change repaints the button, normal to hot fades
+  // in, hot to normal fades out, any other change ends a fade.
   void UpdateState();
+
+  // IdxFadingObject: only the native and skin styles fade.
+  bool CanFade() override;
+  void DrawFadeImage() override;
+  void GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) override;
+  // IcxHintableObject
+  bool HasHintPoint(const TPoint& P) override;
+  bool IsHintAtMousePos() override { return true; }
+  bool UseHintHidePause() override { return true; }
 
   TcxNavigatorButton* Button;
   TRect Bounds;
@@ -426,8 +454,10 @@ class TcxNavigatorButtonViewInfo : public rtl::TObject {
  protected:
   virtual lookandfeel::TcxButtonState CalculateState();
   virtual void CorrectButtonBounds(TRect& ABounds);
-  virtual void DrawContent(core::TcxCanvas* ACanvas, const TRect& ABounds);
+  virtual void DrawContent(core::TcxCanvas* ACanvas, const TRect& ABounds, lookandfeel::TcxButtonState AState);
   virtual void DrawGlyph(core::TcxCanvas* ACanvas, const TRect& AGlyphRect);
+  // What lies behind the button on its host, into a canvas of the bounds' size.
+  void DrawBackground(core::TcxCanvas* ACanvas, const TRect& ABounds);
 
   TcxNavigatorViewInfo* FOwner;
   int FSize = 0;
@@ -456,25 +486,24 @@ class TcxCustomNavigatorInfoPanelViewInfo : public rtl::TObject {
   TcxNavigatorViewInfo* FNavigatorViewInfo;
 };
 
-// The hint of the hot button: its short text (before "|") over its bounds.
-// The host's hint window shows it; this keeps what is to be shown.
-class TcxNavigatorHintHelper : public rtl::TObject {
-  RTL_CLASS(TcxNavigatorHintHelper, rtl::TObject)
+// Shows the hot button's hint in a hint window over the navigator's host
+// control, at the mouse cursor below the cursor's picture.
+class TcxNavigatorHintHelper : public lookandfeel::TcxControlHintHelper {
+  RTL_CLASS(TcxNavigatorHintHelper, lookandfeel::TcxControlHintHelper)
 
  public:
   explicit TcxNavigatorHintHelper(TcxNavigatorViewInfo* ANavigatorViewInfo)
       : FNavigatorViewInfo(ANavigatorViewInfo) {}
-  // Shows AText for ABounds, or hides the hint for an empty text.
-  void ShowHint(const String& AText, const TRect& ABounds);
-  void CancelHint() { ShowHint(String(), TRect{}); }
-  const String& HintText() const { return FText; }
-  const TRect& HintBounds() const { return FBounds; }
-  bool Showing() const { return !FText.empty(); }
+  ui::TControl* GetHintControl() override;
+
+ protected:
+  lookandfeel::TcxControl* GetOwnerControl() override;
+  ui::TWinControl* GetOwnerWinControl() override;
+  TRect GetHintWindowRect(const TRect& AHintAreaBounds, const TRect& ATextRect, const String& AText,
+                          bool AIsHintMultiLine) override;
 
  private:
   TcxNavigatorViewInfo* FNavigatorViewInfo;
-  String FText;
-  TRect FBounds{};
 };
 
 class TcxNavigatorViewInfo : public rtl::TObject {

@@ -6,6 +6,8 @@
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGeometry.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/core/cxImageDraw.h"
+#include "lib/core/cxPaintTo.h"
 #include "lib/data/cxNavigator.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -39,6 +41,14 @@ String digitsAsZeros(String AText) {
 TcxNavigatorButtonViewInfo::TcxNavigatorButtonViewInfo(TcxNavigatorViewInfo* AOwner, TcxNavigatorButton* AButton)
     : Button(AButton), FOwner(AOwner) {}
 
+// View infos are rebuilt on every layout: a fade or a hint of this one must
+// not outlive it.
+TcxNavigatorButtonViewInfo::~TcxNavigatorButtonViewInfo() {
+  if (lookandfeel::TdxFader* fader = lookandfeel::dxFader()) fader->Remove(this, true);
+  if (TcxNavigatorHintHelper* hint = FOwner->HintHelper(); hint != nullptr && hint->HintableObject() == this)
+    hint->CancelHint();
+}
+
 void TcxNavigatorButtonViewInfo::Calculate() {
   Enabled = Button->GetInternalEnabled();
   Hint = Button->GetInternalHint();
@@ -56,11 +66,45 @@ TcxButtonState TcxNavigatorButtonViewInfo::CalculateState() {
 void TcxNavigatorButtonViewInfo::UpdateState() {
   const TcxButtonState state = CalculateState();
   if (state == FState) return;
-  // Fades belong to the native and skin styles only, which have no fader
-  // here yet; every other style switches at once.
+  if (lookandfeel::TdxFader* fader = lookandfeel::dxFader()) {
+    if (FState == TcxButtonState::cxbsNormal && state == TcxButtonState::cxbsHot)
+      fader->FadeIn(this);
+    else if (FState == TcxButtonState::cxbsHot && state == TcxButtonState::cxbsNormal)
+      fader->FadeOut(this);
+    else
+      fader->Remove(this);
+  }
   FState = state;
   FOwner->InvalidateButton(this);
 }
+
+bool TcxNavigatorButtonViewInfo::CanFade() {
+  const lookandfeel::TcxLookAndFeelStyle style = FOwner->Painter()->LookAndFeelStyle();
+  return (style == lookandfeel::TcxLookAndFeelStyle::lfsNative || style == lookandfeel::TcxLookAndFeelStyle::lfsSkin) &&
+         !core::cxRectIsEmpty(Bounds);
+}
+
+void TcxNavigatorButtonViewInfo::DrawFadeImage() { FOwner->InvalidateButton(this); }
+
+// The button's face in the normal and the hot state over what lies behind it.
+void TcxNavigatorButtonViewInfo::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) {
+  const TRect local{0, 0, core::cxRectWidth(Bounds), core::cxRectHeight(Bounds)};
+  auto draw = [&](TcxButtonState AState) {
+    auto bitmap = std::make_unique<ui::TBitmap>();
+    bitmap->SetPixelFormat(ui::pf32bit);
+    bitmap->SetSize(local.right, local.bottom);
+    core::TcxCanvas canvas(bitmap->Canvas());
+    DrawBackground(&canvas, Bounds);
+    DrawContent(&canvas, local, AState);
+    return bitmap;
+  };
+  auto normal = draw(TcxButtonState::cxbsNormal);
+  auto hot = draw(TcxButtonState::cxbsHot);
+  AFadeOutImage = normal.release();
+  AFadeInImage = hot.release();
+}
+
+bool TcxNavigatorButtonViewInfo::HasHintPoint(const TPoint& P) { return core::cxRectPtIn(Bounds, P); }
 
 void TcxNavigatorButtonViewInfo::CorrectButtonBounds(TRect& ABounds) {
   if (!FOwner->CanButtonOverlapBorder() || FState == TcxButtonState::cxbsNormal) return;
@@ -70,8 +114,21 @@ void TcxNavigatorButtonViewInfo::CorrectButtonBounds(TRect& ABounds) {
   ++ABounds.bottom;
 }
 
-void TcxNavigatorButtonViewInfo::DrawContent(core::TcxCanvas* ACanvas, const TRect& ABounds) {
-  FOwner->Painter()->DrawNavigatorButton(ACanvas, ABounds, FState, ui::clWindow);
+// The host's parent shows through where the painter leaves the button's
+// rectangle open; a host without a parent window gives what it painted itself.
+void TcxNavigatorButtonViewInfo::DrawBackground(core::TcxCanvas* ACanvas, const TRect& ABounds) {
+  IcxNavigatorOwner* owner = FOwner->NavigatorOwner();
+  ui::TWinControl* control = owner->GetNavigatorControl();
+  if (control != nullptr && control->Parent() != nullptr) {
+    core::cxDrawTransparentControlBackground(control, ACanvas, ABounds, TPoint{0, 0});
+    return;
+  }
+  if (ui::TCanvas* host = owner->GetNavigatorCanvas())
+    ACanvas->CopyRect(TRect{0, 0, core::cxRectWidth(ABounds), core::cxRectHeight(ABounds)}, host, ABounds);
+}
+
+void TcxNavigatorButtonViewInfo::DrawContent(core::TcxCanvas* ACanvas, const TRect& ABounds, TcxButtonState AState) {
+  FOwner->Painter()->DrawNavigatorButton(ACanvas, ABounds, AState, ui::clWindow);
 }
 
 void TcxNavigatorButtonViewInfo::DrawGlyph(core::TcxCanvas* ACanvas, const TRect& AGlyphRect) {
@@ -92,8 +149,10 @@ void TcxNavigatorButtonViewInfo::Draw(core::TcxCanvas* ACanvas) {
   bitmap.SetSize(core::cxRectWidth(bounds), core::cxRectHeight(bounds));
   core::TcxCanvas canvas(bitmap.Canvas());
   const TRect local{0, 0, core::cxRectWidth(bounds), core::cxRectHeight(bounds)};
-  canvas.FillRect(local, ui::clBtnFace);
-  DrawContent(&canvas, local);
+  DrawBackground(&canvas, bounds);
+  lookandfeel::TdxFader* fader = lookandfeel::dxFader();
+  const gdi::RECT localRect{local.left, local.top, local.right, local.bottom};
+  if (fader == nullptr || !fader->DrawFadeImage(this, canvas.Handle(), localRect)) DrawContent(&canvas, local, FState);
   if (Button->HasImage()) {
     const TRect content = core::cxRectContent(local, painter->NavigatorButtonGlyphPadding());
     TRect glyph = lookandfeel::cxCentreRect(content, Button->GetImageSize());
@@ -125,9 +184,25 @@ void TcxCustomNavigatorInfoPanelViewInfo::Paint(core::TcxCanvas* ACanvas) {
 }
 
 // --- hints -------------------------------------------------------------------------------------
-void TcxNavigatorHintHelper::ShowHint(const String& AText, const TRect& ABounds) {
-  FText = AText;
-  FBounds = AText.empty() ? TRect{} : ABounds;
+ui::TControl* TcxNavigatorHintHelper::GetHintControl() { return GetOwnerWinControl(); }
+
+lookandfeel::TcxControl* TcxNavigatorHintHelper::GetOwnerControl() {
+  return dynamic_cast<lookandfeel::TcxControl*>(GetOwnerWinControl());
+}
+
+ui::TWinControl* TcxNavigatorHintHelper::GetOwnerWinControl() {
+  IcxNavigatorOwner* owner = FNavigatorViewInfo->NavigatorOwner();
+  return owner != nullptr ? owner->GetNavigatorControl() : nullptr;
+}
+
+// At the mouse cursor, below the cursor's picture, so the hint never hides
+// the button it names.
+TRect TcxNavigatorHintHelper::GetHintWindowRect(const TRect&, const TRect&, const String& AText, bool) {
+  TRect r = HintWindow()->CalcHintRect(ui::Screen->Width(), AText, nullptr);
+  win::POINT cursor{};
+  win::GetCursorPos(&cursor);
+  gdi::OffsetRect(&r, cursor.x, cursor.y + core::cxGetCursorSize().cy);
+  return r;
 }
 
 // --- the navigator's picture -------------------------------------------------------------------
@@ -181,6 +256,9 @@ TSize TcxNavigatorViewInfo::GetMinButtonSize(int AButtonIndex) {
 void TcxNavigatorViewInfo::ValidateButtonsViewInfos() {
   FHotTrackButtonViewInfo = FPressedButtonViewInfo = nullptr;
   FButtons.clear();
+  // A new view info may take an old one's address: the helper must not take
+  // it for the button it hinted last.
+  FHintHelper->ResetLastHintElement();
   FButtonsWidth = FButtonsHeight = 0;
   TcxCustomNavigatorButtons* buttons = FNavigatorOwner->GetNavigatorButtons();
   for (int i = 0; i < buttons->ButtonCount(); ++i) {
@@ -446,8 +524,10 @@ void TcxNavigatorViewInfo::CheckHint() {
     text = core::GetShortHint(FHotTrackButtonViewInfo->Hint);
     bounds = FHotTrackButtonViewInfo->Bounds;
   }
-  if (FNavigatorOwner->GetNavigatorShowHint() && !text.empty())
-    FHintHelper->ShowHint(text, bounds);
+  ui::TWinControl* control = FNavigatorOwner->GetNavigatorControl();
+  if (FNavigatorOwner->GetNavigatorShowHint() && !text.empty() && control != nullptr &&
+      lookandfeel::cxCanShowHintNow(control))
+    FHintHelper->ShowHint(bounds, bounds, text, false, FHotTrackButtonViewInfo);
   else
     FHintHelper->CancelHint();
 }

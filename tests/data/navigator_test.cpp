@@ -3,7 +3,8 @@
 // buttons and their hints, the enabling rules against a table of data
 // states, clicks and the delete confirmation, the info panel's text, the
 // layout sizes, the auto-repeat of Next against the test clock, the hot and
-// pressed states and hints, and one picture per painter.
+// pressed states, and one picture per painter. On a host window: the
+// background around the faces, fading, hint windows and the user's image list.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,20 +13,26 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/core/cxGeometry.h"
+#include "lib/core/cxImageDraw.h"
 #include "lib/core/cxImageList.h"
 #include "lib/data/cxNavigator.h"
 #include "lib/data/cxDataStorage.h"
+#include "lib/lookandfeel/cxHint.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "lib/lookandfeel/dxFading.h"
 #include "platform/rtl/clock.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/gdi/dc.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
 #include "platform/win/system.h"
 #include "platform/win/win.h"
 #include "tests/data/data_controller_support.h"
+#include "tests/lookandfeel/control_fixture.h"
 #include "tests/support/golden.h"
 
 namespace data_test {
@@ -71,7 +78,7 @@ class Host : public IcxNavigatorOwner2, public IcxNavigator, public IcxNavigator
   // --- IcxNavigatorOwner2
   TRect GetNavigatorBounds() override { return TRect{0, 0, width_, height_}; }
   TcxCustomNavigatorButtons* GetNavigatorButtons() override { return &buttons; }
-  ui::TCanvas* GetNavigatorCanvas() override { return bitmap.Canvas(); }
+  ui::TCanvas* GetNavigatorCanvas() override { return canvas != nullptr ? canvas : bitmap.Canvas(); }
   ui::TWinControl* GetNavigatorControl() override { return control; }
   bool GetNavigatorFocused() override { return focused; }
   lookandfeel::TcxLookAndFeel* GetNavigatorLookAndFeel() override { return &lookAndFeel; }
@@ -89,6 +96,7 @@ class Host : public IcxNavigatorOwner2, public IcxNavigator, public IcxNavigator
       viewInfo->MakeDirty();
       viewInfo->CheckCalculate();
     }
+    if (control != nullptr && control->HandleAllocated()) control->Invalidate();
   }
   TcxCustomNavigatorInfoPanel* GetNavigatorInfoPanel() override { return &infoPanel; }
 
@@ -152,6 +160,7 @@ class Host : public IcxNavigatorOwner2, public IcxNavigator, public IcxNavigator
   lookandfeel::TcxLookAndFeel lookAndFeel{nullptr};
   ui::TBitmap bitmap;
   ui::TWinControl* control = nullptr;
+  ui::TCanvas* canvas = nullptr;  // the bitmap's without one
   std::unique_ptr<TcxNavigatorViewInfo> viewInfo;
   bool connected = true, active = true, canModify = true, editing = false, bookmark = false;
   bool focused = false, showHint = true, recalculate = true;
@@ -486,7 +495,7 @@ TEST_F(Navigator, OnlyPriorAndNextRepeatAndALostButtonEndsThePress) {
   EXPECT_EQ(host.viewInfo->PressedButtonViewInfo(), nullptr);
 }
 
-TEST_F(Navigator, DisabledButtonsNeitherPressNorClickAndHotOnesShowTheirShortHint) {
+TEST_F(Navigator, DisabledButtonsNeitherPressNorClickAndALeftButtonIsNormalAgain) {
   Host host(10);
   host.viewInfo->Calculate();
   const TRect first = host.boundsOf(NBDI_FIRST);  // disabled on the first record
@@ -496,23 +505,16 @@ TEST_F(Navigator, DisabledButtonsNeitherPressNorClickAndHotOnesShowTheirShortHin
   EXPECT_EQ(host.viewInfo->PressedButtonViewInfo(), nullptr);
   host.viewInfo->MouseUp(ui::mbLeft, first.left + 3, first.top + 3);
   EXPECT_TRUE(host.actions.empty());
-  host.buttons.Next()->SetHint(u"Forward|Goes one record on");
-  host.viewInfo->Calculate();
   const TRect next = host.boundsOf(NBDI_NEXT);
   host.viewInfo->MouseMove(next.left + 3, next.top + 3);
   EXPECT_EQ(host.viewInfo->Buttons(3)->State(), TcxButtonState::cxbsHot);
-  EXPECT_EQ(host.viewInfo->HintHelper()->HintText(), u"Forward");
   host.viewInfo->MouseDown(next.left + 3, next.top + 3);
-  EXPECT_FALSE(host.viewInfo->HintHelper()->Showing());
+  EXPECT_EQ(host.viewInfo->Buttons(3)->State(), TcxButtonState::cxbsPressed);
   // Released outside the button: no click.
   host.viewInfo->MouseUp(ui::mbLeft, -1, -1);
   EXPECT_TRUE(host.actions.empty());
   host.viewInfo->MouseLeave();
   EXPECT_EQ(host.viewInfo->Buttons(3)->State(), TcxButtonState::cxbsNormal);
-  EXPECT_FALSE(host.viewInfo->HintHelper()->Showing());
-  host.showHint = false;
-  host.viewInfo->MouseMove(next.left + 3, next.top + 3);
-  EXPECT_FALSE(host.viewInfo->HintHelper()->Showing());
 }
 
 // A host control without scroll bars and the in-place picture over it: the
@@ -608,6 +610,324 @@ TEST_F(Navigator, PaintsThroughEachPainter) {
     EXPECT_GOLDEN(host.bitmap.Canvas()->Handle(), gdi::RECT{0, 0, 360, 19}, "data", c.golden,
                   testing_support::GoldenOptions{48, 40});
   }
+}
+
+// ---- on a real window --------------------------------------------------------------------------
+// A skin that paints each face as a flat colour two pixels in from the
+// button's edge, so whatever lies behind a button shows around its face and a
+// fade between two faces is a measurable blend.
+constexpr ui::TColor kNavigatorFaceNormal = 0xFF0000;  // blue
+constexpr ui::TColor kNavigatorFaceHot = 0x00FF00;     // green
+constexpr ui::TColor kNavigatorFaceOther = 0x808080;
+constexpr ui::TColor kNavigatorParentColor = 0x2050A0;  // the panel behind the host window
+constexpr ui::TColor kNavigatorHostColor = 0xF0F0F0;
+
+class NavigatorFlatSkin : public lookandfeel::TcxCustomLookAndFeelPainter {
+ public:
+  String LookAndFeelName() override { return u"NavigatorFlat"; }
+  lookandfeel::TcxLookAndFeelStyle LookAndFeelStyle() override { return lookandfeel::TcxLookAndFeelStyle::lfsSkin; }
+  bool IsButtonHotTrack() override { return true; }
+  void DrawNavigatorButton(core::TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState, ui::TColor) override {
+    ACanvas->FillRect(core::cxRectInflate(R, -2), AState == TcxButtonState::cxbsHot      ? kNavigatorFaceHot
+                                                  : AState == TcxButtonState::cxbsNormal ? kNavigatorFaceNormal
+                                                                                         : kNavigatorFaceOther);
+  }
+};
+
+// A window that hosts the navigator as a standalone navigator control does:
+// it paints it and hands it the mouse.
+class NavigatorHostControl : public lookandfeel::TcxControl {
+ public:
+  explicit NavigatorHostControl(rtl::TComponent* AOwner) : lookandfeel::TcxControl(AOwner) {
+    SetBorderStyle(lookandfeel::TcxControlBorderStyle::cxcbsNone);
+  }
+  Host* host = nullptr;
+
+ protected:
+  void DoPaint() override {
+    lookandfeel::TcxControl::DoPaint();
+    if (host != nullptr) host->viewInfo->Paint();
+  }
+  void MouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y) override {
+    lookandfeel::TcxControl::MouseDown(AButton, AShift, X, Y);
+    if (host != nullptr) host->viewInfo->MouseDown(X, Y);
+  }
+  void MouseMove(ui::TShiftState AShift, int X, int Y) override {
+    lookandfeel::TcxControl::MouseMove(AShift, X, Y);
+    if (host != nullptr) host->viewInfo->MouseMove(X, Y);
+  }
+  void MouseUp(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y) override {
+    lookandfeel::TcxControl::MouseUp(AButton, AShift, X, Y);
+    if (host != nullptr) host->viewInfo->MouseUp(AButton, X, Y);
+  }
+  void MouseLeave(ui::TControl* AControl) override {
+    lookandfeel::TcxControl::MouseLeave(AControl);
+    if (host != nullptr && (AControl == this || AControl == nullptr)) host->viewInfo->MouseLeave();
+  }
+};
+
+ui::TColor navigatorColorAt(const gdi::ImageBGRA& AImage, int X, int Y) {
+  const std::uint32_t p = AImage.at(X, Y);
+  return static_cast<ui::TColor>(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16));
+}
+
+// The hint windows on the screen now, whoever shows them.
+std::vector<ui::THintWindow*> navigatorShownHintWindows() {
+  std::vector<ui::THintWindow*> found;
+  win::EnumWindows(
+      [](win::HWND AWnd, win::LPARAM AData) -> win::BOOL {
+        if (win::IsWindowVisible(AWnd))
+          if (auto* hint = dynamic_cast<ui::THintWindow*>(ui::TWinControl::FindControl(AWnd)))
+            reinterpret_cast<std::vector<ui::THintWindow*>*>(AData)->push_back(hint);
+        return 1;
+      },
+      reinterpret_cast<win::LPARAM>(&found));
+  return found;
+}
+
+std::unique_ptr<ui::TBitmap> navigatorSolidBitmap(int ASize, ui::TColor AColor) {
+  auto bitmap = std::make_unique<ui::TBitmap>();
+  bitmap->SetPixelFormat(ui::pf24bit);
+  bitmap->SetSize(ASize, ASize);
+  bitmap->Canvas()->Brush()->SetColor(AColor);
+  bitmap->Canvas()->FillRect(TRect{0, 0, ASize, ASize});
+  return bitmap;
+}
+
+// A navigator of 50 records 420 x 30 on a host window of 420 x 40 on a panel
+// of its own colour, in the flat skin.
+class NavigatorWindow : public lookandfeel::testing::ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    core::cxClassesUnitStart();
+    ui::SetHintWindowClass(nullptr);
+    lookandfeel::cxLookAndFeelPaintersManager()->Register(std::make_unique<NavigatorFlatSkin>());
+    panel = Place<ui::TPanel>(10, 10, 500, 100);
+    panel->SetBevelOuter(ui::bvNone);
+    panel->SetCaption(String());
+    panel->SetColor(kNavigatorParentColor);
+    control = rtl::Create<NavigatorHostControl>(form());
+    control->SetParent(panel);
+    control->SetBounds(20, 30, 420, 40);
+    control->SetColor(kNavigatorHostColor);
+    control->HandleNeeded();
+    Attach();
+  }
+  void TearDown() override {
+    control->host = nullptr;
+    host.reset();
+    lookandfeel::dxFadingUnitStop();
+    lookandfeel::dxFadingUnitStart();
+    lookandfeel::cxHintFinalize();
+    ui::SetHintWindowClass(nullptr);
+    ControlTest::TearDown();
+  }
+  void Attach() {
+    control->host = nullptr;
+    host = std::make_unique<Host>(50, 420, 30);
+    host->control = control;
+    host->canvas = control->Canvas();
+    host->lookAndFeel.SetSkinName(u"NavigatorFlat");
+    host->viewInfo->MakeDirty();
+    control->host = host.get();
+    control->Invalidate();
+    Process();
+  }
+  gdi::ImageBGRA Shot() { return win::headless::Screenshot(control->Handle()); }
+  TPoint Centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  void Tick(int ACount) {
+    for (int i = 0; i < ACount; ++i) Advance(lookandfeel::dxFadeTimerInterval);
+  }
+
+  ui::TPanel* panel = nullptr;
+  NavigatorHostControl* control = nullptr;
+  std::unique_ptr<Host> host;
+};
+
+TEST_F(NavigatorWindow, TheHostsBackgroundShowsAroundTheFaces) {
+  const TRect next = host->boundsOf(NBDI_NEXT);
+  const TRect nextPage = host->boundsOf(NBDI_NEXTPAGE);
+  ASSERT_EQ(next.right, nextPage.left);
+  const gdi::ImageBGRA shot = Shot();
+  // Around the faces and between two buttons: the panel behind the host.
+  EXPECT_EQ(navigatorColorAt(shot, next.left, next.top), kNavigatorParentColor);
+  EXPECT_EQ(navigatorColorAt(shot, next.right - 1, next.top + 10), kNavigatorParentColor);
+  EXPECT_EQ(navigatorColorAt(shot, nextPage.left, next.top + 10), kNavigatorParentColor);
+  EXPECT_EQ(navigatorColorAt(shot, nextPage.left + 1, nextPage.bottom - 1), kNavigatorParentColor);
+  // The face itself, and the host's own colour below the buttons.
+  EXPECT_EQ(navigatorColorAt(shot, next.left + 2, next.top + 2), kNavigatorFaceNormal);
+  EXPECT_EQ(navigatorColorAt(shot, 5, 35), kNavigatorHostColor);
+  // A host without a window of its own: what it painted under the buttons.
+  Host bitmapHost(10, 420, 30);
+  bitmapHost.lookAndFeel.SetSkinName(u"NavigatorFlat");
+  bitmapHost.viewInfo->MakeDirty();
+  bitmapHost.bitmap.Canvas()->Brush()->SetColor(kNavigatorHostColor);
+  bitmapHost.bitmap.Canvas()->FillRect(TRect{0, 0, 420, 30});
+  bitmapHost.viewInfo->Paint();
+  gdi::SelectClipRgn(bitmapHost.bitmap.Canvas()->Handle(), nullptr);  // painting left the buttons clipped out
+  const TRect last = bitmapHost.boundsOf(NBDI_LAST);
+  EXPECT_EQ(bitmapHost.bitmap.Canvas()->Pixels(last.left + 1, last.top + 1), kNavigatorHostColor);
+  EXPECT_EQ(bitmapHost.bitmap.Canvas()->Pixels(last.left + 2, last.top + 2), kNavigatorFaceNormal);
+}
+
+struct NavigatorFadeCase {
+  const char* name;
+  bool skin;
+  lookandfeel::TdxFaderAnimationState fader;
+  bool fades;
+};
+
+TEST_F(NavigatorWindow, AHoveredButtonFadesInAndOutWhereTheFaderIsEnabled) {
+  const NavigatorFadeCase cases[] = {
+      {"skin, fader on", true, lookandfeel::TdxFaderAnimationState::fasEnabled, true},
+      {"skin, fader off", true, lookandfeel::TdxFaderAnimationState::fasDisabled, false},
+      {"Standard painter, fader on", false, lookandfeel::TdxFaderAnimationState::fasEnabled, false},
+  };
+  for (const NavigatorFadeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    lookandfeel::dxFader()->SetState(c.fader);
+    Attach();
+    host->showHint = false;
+    if (!c.skin) {
+      host->lookAndFeel.SetSkinName(String());
+      host->setKind(TcxLookAndFeelKind::lfStandard);
+    }
+    const TRect next = host->boundsOf(NBDI_NEXT);
+    MouseMove(control, next.left + 3, next.top + 3);
+    TcxNavigatorButtonViewInfo* info = host->viewInfo->GetButtonViewInfoByButton(host->buttons.Next());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->State(), TcxButtonState::cxbsHot);
+    EXPECT_EQ(lookandfeel::dxFader()->Contains(info), c.fades);
+    if (!c.skin) continue;
+    if (!c.fades) {
+      EXPECT_EQ(navigatorColorAt(Shot(), next.left + 2, next.top + 2), kNavigatorFaceHot);
+      continue;
+    }
+    // Four frames, one a tick: half-way the face is half blue, half green.
+    Tick(2);
+    ui::TColor face = navigatorColorAt(Shot(), next.left + 2, next.top + 2);
+    EXPECT_NEAR((face >> 8) & 0xFF, 128, 3);   // green
+    EXPECT_NEAR((face >> 16) & 0xFF, 128, 3);  // blue
+    Tick(3);
+    EXPECT_FALSE(lookandfeel::dxFader()->Contains(info));
+    EXPECT_EQ(navigatorColorAt(Shot(), next.left + 2, next.top + 2), kNavigatorFaceHot);
+    // Off the button (still over the host): back to blue, more slowly.
+    MouseMove(control, 5, 35);
+    EXPECT_EQ(info->State(), TcxButtonState::cxbsNormal);
+    EXPECT_TRUE(lookandfeel::dxFader()->Contains(info));
+    Tick(6);
+    face = navigatorColorAt(Shot(), next.left + 2, next.top + 2);
+    EXPECT_GT((face >> 8) & 0xFF, 0);
+    EXPECT_GT((face >> 16) & 0xFF, 0);
+    Tick(30);
+    EXPECT_FALSE(lookandfeel::dxFader()->Contains(info));
+    EXPECT_EQ(navigatorColorAt(Shot(), next.left + 2, next.top + 2), kNavigatorFaceNormal);
+    // Pressing a fading button ends the fade: it shows pressed at once.
+    MouseMove(control, next.left + 3, next.top + 3);
+    ASSERT_TRUE(lookandfeel::dxFader()->Contains(info));
+    MouseDown(control, next.left + 3, next.top + 3);
+    EXPECT_FALSE(lookandfeel::dxFader()->Contains(info));
+    EXPECT_EQ(navigatorColorAt(Shot(), next.left + 2, next.top + 2), kNavigatorFaceOther);
+    MouseUp(control, next.left + 3, next.top + 3);
+  }
+}
+
+TEST_F(NavigatorWindow, AHoveredButtonShowsItsShortHintInAWindowBelowTheCursor) {
+  host->buttons.Next()->SetHint(u"Forward|Goes one record on");
+  const TRect next = host->boundsOf(NBDI_NEXT);
+  MouseMove(control, next.left + 4, next.top + 4);
+  std::vector<ui::THintWindow*> shown = navigatorShownHintWindows();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->Caption(), u"Forward");
+  win::RECT r{};
+  win::GetWindowRect(shown[0]->Handle(), &r);
+  const win::POINT cursor = ScreenPoint(control, next.left + 4, next.top + 4);
+  EXPECT_EQ(r.left, cursor.x);
+  EXPECT_EQ(r.top, cursor.y + core::cxGetCursorSize().cy);
+  // It stays while the pointer rests on the button and goes after the hide pause.
+  for (int i = 0; i < 20; ++i) Advance(100);
+  EXPECT_EQ(navigatorShownHintWindows().size(), 1u);
+  for (int i = 0; i < 6; ++i) Advance(100);
+  EXPECT_TRUE(navigatorShownHintWindows().empty());
+  // The next button shows its own default hint at the new point.
+  const TRect last = host->boundsOf(NBDI_LAST);
+  MouseMove(control, last.left + 6, last.top + 5);
+  shown = navigatorShownHintWindows();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->Caption(), u"Last record");
+  win::GetWindowRect(shown[0]->Handle(), &r);
+  EXPECT_EQ(r.left, ScreenPoint(control, last.left + 6, 0).x);
+  // A press hides it.
+  MouseDown(control, last.left + 6, last.top + 5);
+  EXPECT_TRUE(navigatorShownHintWindows().empty());
+  MouseUp(control, last.left + 6, last.top + 5);
+  EXPECT_EQ(host->row(), 49);
+  // Leaving the host hides it.
+  const TRect first = host->boundsOf(NBDI_FIRST);
+  MouseMove(control, first.left + 4, first.top + 4);
+  shown = navigatorShownHintWindows();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->Caption(), u"First record");
+  const win::POINT outside = ScreenPoint(form(), 5, 5);
+  win::headless::MouseMove(outside.x, outside.y);
+  Process();
+  EXPECT_TRUE(navigatorShownHintWindows().empty());
+  // No hint without the host's ShowHint, nor for a button without a text.
+  host->showHint = false;
+  MouseMove(control, next.left + 4, next.top + 4);
+  EXPECT_TRUE(navigatorShownHintWindows().empty());
+  host->showHint = true;
+  host->buttons.CustomButtons()->Add();
+  const TRect custom = host->boundsOf(16);
+  MouseMove(control, custom.left + 4, custom.top + 4);
+  EXPECT_TRUE(navigatorShownHintWindows().empty());
+}
+
+TEST_F(NavigatorWindow, AChangedImageListRepaintsAndAFreedOneIsLetGo) {
+  host->showHint = false;
+  auto* images = new core::TcxImageList(16, 16);
+  const auto red = navigatorSolidBitmap(16, 0x0000FF);
+  const auto yellow = navigatorSolidBitmap(16, 0x00FFFF);
+  images->Add(red.get(), nullptr);
+  TcxNavigatorCustomButton* custom = host->buttons.CustomButtons()->Add();
+  custom->SetImageIndex(0);
+  host->buttons.SetImages(images);
+  Process();
+  const TPoint glyph = Centre(host->boundsOf(16));
+  EXPECT_EQ(navigatorColorAt(Shot(), glyph.x, glyph.y), 0x0000FF);
+  // A new picture in the list: the navigator repaints with it.
+  int refreshes = host->refreshes;
+  images->Replace(0, yellow.get(), nullptr);
+  Process();
+  EXPECT_GT(host->refreshes, refreshes);
+  EXPECT_EQ(navigatorColorAt(Shot(), glyph.x, glyph.y), 0x00FFFF);
+  // Larger images: the layout is made again, the custom button widens.
+  const int width = core::cxRectWidth(host->boundsOf(16));
+  images->SetSize(24, 24);
+  EXPECT_EQ(core::cxRectWidth(host->boundsOf(16)), width + 8);
+  // The list goes: the set forgets it and the host lays out and paints
+  // without it.
+  refreshes = host->refreshes;
+  const int changes = host->changes;
+  images->Free();
+  EXPECT_EQ(host->buttons.Images(), nullptr);
+  EXPECT_FALSE(custom->Button()->HasImage());
+  EXPECT_EQ(host->buttons.Next()->GetInternalImages(), NavigatorImages());
+  EXPECT_GT(host->refreshes, refreshes);
+  EXPECT_GT(host->changes, changes);
+  Process();
+  const TPoint face = Centre(host->boundsOf(16));
+  EXPECT_EQ(navigatorColorAt(Shot(), face.x, face.y), kNavigatorFaceNormal);
+  // A set that goes first leaves the list nothing to call.
+  core::TcxImageList survivor(16, 16);
+  {
+    TcxNavigatorControlButtons other(host.get());
+    other.SetImages(&survivor);
+    EXPECT_EQ(other.Images(), &survivor);
+  }
+  survivor.Add(red.get(), nullptr);
+  EXPECT_EQ(survivor.Count(), 1);
 }
 
 }  // namespace
