@@ -119,13 +119,14 @@ void DrawButtonBorder(core::TcxCanvas* ACanvas, TRect& R, core::TcxBorders ABord
 }
 
 void DrawComplexFrameEx(core::TcxCanvas* ACanvas, TRect& R, TColor ALeftTopColor, TColor ARightBottomColor) {
-  DrawButtonBorder(ACanvas, R, {core::bLeft, core::bTop}, ALeftTopColor);
-  ++R.right;
-  ++R.bottom;
-  TRect rb{R.left - 1, R.top - 1, R.right, R.bottom};
-  DrawButtonBorder(ACanvas, rb, {core::bRight, core::bBottom}, ARightBottomColor);
-  R.right -= 2;
-  R.bottom -= 2;
+  // The bottom-left corner takes the left-top colour, the top-right corner
+  // the right-bottom one.
+  const int l = R.left, t = R.top, r = R.right - 1, b = R.bottom - 1;
+  editUtilsFill(ACanvas, l, t, l + 1, b + 1, ALeftTopColor);
+  editUtilsFill(ACanvas, l, t, r, t + 1, ALeftTopColor);
+  editUtilsFill(ACanvas, r, t, r + 1, b + 1, ARightBottomColor);
+  editUtilsFill(ACanvas, l + 1, b, r + 1, b + 1, ARightBottomColor);
+  R = TRect{l + 1, t + 1, r, b};
 }
 
 void FrameRectEx(core::TcxCanvas* ACanvas, TRect& R, TColor AColor) { DrawButtonBorder(ACanvas, R, core::cxBordersAll, AColor); }
