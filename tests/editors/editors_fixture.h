@@ -72,6 +72,23 @@ class Paper {
     return box;
   }
   ui::TRect Box(std::uint32_t AColour) { return Box(AColour, ui::TRect{0, 0, width_, height_}); }
+  // The bounding box of the dark pixels (text ink, anti-aliased or not)
+  // inside R.
+  ui::TRect DarkBox(ui::TRect R) {
+    ui::TRect box{R.right, R.bottom, R.left, R.top};
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) {
+        const std::uint32_t c = At(x, y);
+        if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 110) {
+          box.left = std::min<int>(box.left, x);
+          box.top = std::min<int>(box.top, y);
+          box.right = std::max<int>(box.right, x + 1);
+          box.bottom = std::max<int>(box.bottom, y + 1);
+        }
+      }
+    if (box.right <= box.left) return ui::TRect{};
+    return box;
+  }
   // The bounding box of every pixel that is not white, inside R.
   ui::TRect Ink(ui::TRect R) {
     ui::TRect box{R.right, R.bottom, R.left, R.top};
