@@ -6,6 +6,9 @@
 
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
+#include "lib/core/dxCore.h"
+#include "lib/core/dxUxTheme.h"
+#include "platform/theme/theme.h"
 #include "tests/editors/editors_fixture.h"
 
 using namespace editors;
@@ -298,4 +301,52 @@ TEST_F(EditViewData, EditSizeInPlaceAndAsAControl) {
   EXPECT_EQ(inplace.cy, l.paper.c()->TextHeight(u"OK") + 4);
   EXPECT_EQ(inplace.cx, 30);
   EXPECT_EQ(control, (ui::TSize{30, 0}));
+}
+
+// A themed button whose picture the owner draws gets the whole button as
+// its content rectangle; the test asks about the button being drawn, not
+// the first one.
+TEST_F(EditViewInfo, NativeButtonAsksAboutItselfWhetherItIsCustomDrawn) {
+  core::dxCoreInitialization();  // our theme engine
+  theme::SetThemesEnabled(true);
+  struct Restore {
+    ~Restore() { core::dxSetVisualStylesProvider(nullptr); }
+  } restore;
+  struct Owner {
+    // Draws nothing itself, but answers the no-canvas question for one
+    // button: that one it would draw.
+    int drawn = -1;
+    void Draw(TcxEditButtonViewInfo* AButton, core::TcxCanvas* ACanvas, bool& AHandled) {
+      AHandled = ACanvas == nullptr && AButton->ButtonVisibleIndex == drawn;
+    }
+  };
+  auto inkLeft = [](int ACustomDrawn) {
+    Layout l;
+    l.style.LookAndFeel()->SetNativeStyle(true);
+    l.style.SetBorderStyle(TcxEditBorderStyle::ebsSingle);
+    l.style.SetTransparentBorder(false);
+    l.style.GetFont()->SetName(u"DejaVu Sans");
+    l.style.GetFont()->SetSize(8);
+    l.Add(TcxEditButtonKind::bkEllipsis, 0);
+    TcxEditButton* text = l.Add(TcxEditButtonKind::bkText, 40, true);
+    text->SetCaption(u"OK");
+    text->SetContentAlignment(TAlignment::taLeftJustify);
+    Owner owner{ACustomDrawn};
+    l.viewInfo.OnDrawButton = TcxEditDrawButtonEvent::bind<&Owner::Draw>(&owner);
+    Paper page(140, 24);
+    std::unique_ptr<TcxCustomEditViewData> data(l.properties->CreateViewData(&l.style, false));
+    EXPECT_TRUE(data->NativeStyle);
+    data->Calculate(page.c(), ui::TRect{0, 0, 140, 24}, lookandfeel::cxInvisiblePoint, TcxMouseButton::cxmbNone, {},
+                    &l.viewInfo, false);
+    l.viewInfo.Paint(page.c());
+    const ui::TRect b = l.viewInfo.Buttons(1)->Bounds;
+    EXPECT_NE(l.viewInfo.Buttons(1)->Data.NativeState, 0);
+    const ui::TRect ink = page.DarkBox(ui::TRect{b.left + 1, b.top + 3, b.right - 1, b.bottom - 3});
+    EXPECT_FALSE(ink.right <= ink.left);
+    return ink.left - b.left;
+  };
+  const int own = inkLeft(1);      // the text button is the owner's
+  const int other = inkLeft(0);    // only the ellipsis is
+  EXPECT_LE(own, 3);
+  EXPECT_GE(other, own + 2);
 }
