@@ -76,7 +76,7 @@ void TcxCustomEditViewData::Initialize() {
 
 void TcxCustomEditViewData::InitCacheData() {
   ButtonVisibleCount = FProperties->Buttons()->VisibleCount();
-  IsValueSource = FProperties->GetEditValueSource(false) == data::TcxDataEditValueSource::evsValue;
+  IsValueSource = FProperties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsText;
   TcxEditAlignment* alignment = FProperties->Alignment();
   HorzAlignment = alignment->Horz();
   VertAlignment = alignment->Vert();
@@ -644,8 +644,15 @@ TSize TcxCustomEditViewData::InternalGetEditSize(core::TcxCanvas* ACanvas, const
                       : GetEditContentSize(ACanvas, AEditValue, AEditSizeProperties);
   CheckSize(content, minContent);
   TSize result{constant.cx + content.cx, constant.cy + content.cy};
-  CheckSizeConstraints(result);
+  if (FEdit) CheckSizeConstraints(result, Constraints);
   return result;
+}
+
+void TcxCustomEditViewData::CheckSizeConstraints(TSize& AEditSize, const TcxEditSizeConstraints& AConstraints) {
+  if (AConstraints.MaxHeight > 0 && AEditSize.cy > AConstraints.MaxHeight) AEditSize.cy = AConstraints.MaxHeight;
+  if (AConstraints.MinHeight > 0 && AEditSize.cy < AConstraints.MinHeight) AEditSize.cy = AConstraints.MinHeight;
+  if (AConstraints.MaxWidth > 0 && AEditSize.cx > AConstraints.MaxWidth) AEditSize.cx = AConstraints.MaxWidth;
+  if (AConstraints.MinWidth > 0 && AEditSize.cx < AConstraints.MinWidth) AEditSize.cx = AConstraints.MinWidth;
 }
 
 TSize TcxCustomEditViewData::GetEditConstantPartSize(core::TcxCanvas* ACanvas,

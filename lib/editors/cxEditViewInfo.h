@@ -250,6 +250,14 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
 };
 
 // ---- view data ----------------------------------------------------------------------------
+// An editor control's size limits; 0 is no limit.
+struct TcxEditSizeConstraints {
+  int MaxHeight = 0;
+  int MinHeight = 0;
+  int MaxWidth = 0;
+  int MinWidth = 0;
+};
+
 using TcxEditGetDefaultButtonWidthEvent = rtl::Method<void(TcxCustomEditViewData* Sender, int AIndex, int& AWidth)>;
 using TcxEditGetDisplayTextEvent = rtl::Method<void(TcxCustomEditViewData* Sender, String& AText)>;
 
@@ -305,7 +313,9 @@ class TcxCustomEditViewData : public rtl::TPersistent {
                        TcxEditSizeProperties AEditSizeProperties, TcxCustomEditViewInfo* AViewInfo = nullptr);
   String EditValueToDisplayText(const Variant& AEditValue);
   int GetErrorIconWidth();
-  void CheckSizeConstraints(TSize& AEditSize) {}
+  // Clamps by the limits (0 ignored): max height, min height, max width,
+  // min width, in that order.
+  static void CheckSizeConstraints(TSize& AEditSize, const TcxEditSizeConstraints& AConstraints);
   static TcxEditBorderStyle CorrectBorderStyle(TcxEditBorderStyle ABorderStyle);
   bool InternalFocused() const { return Focused; }
   bool NeedShowErrorIcon(TcxCustomEditViewInfo* AViewInfo);
@@ -345,6 +355,8 @@ class TcxCustomEditViewData : public rtl::TPersistent {
   bool SupportsTouchMode = false;
   TcxEditVertAlignment VertAlignment = TcxEditVertAlignment::taTopJustify;
   win::HWND WindowHandle = nullptr;
+  // The editor control's limits, applied to its measured size.
+  TcxEditSizeConstraints Constraints;
 
   TcxEditGetDefaultButtonWidthEvent OnGetDefaultButtonWidth;
   TcxEditGetDisplayTextEvent OnGetDisplayText;

@@ -303,6 +303,23 @@ TEST_F(EditViewData, EditSizeInPlaceAndAsAControl) {
   EXPECT_EQ(control, (ui::TSize{30, 0}));
 }
 
+// Size limits: 0 is none; the maximum first, so a minimum above it wins.
+TEST_F(EditViewData, SizeConstraintsClampInOrder) {
+  struct Case {
+    TcxEditSizeConstraints limits;
+    ui::TSize size;
+  } const cases[] = {
+      {{0, 0, 0, 0}, {120, 30}},   {{20, 0, 0, 0}, {120, 20}}, {{0, 40, 0, 0}, {120, 40}},
+      {{0, 0, 100, 0}, {100, 30}}, {{0, 0, 0, 150}, {150, 30}}, {{20, 25, 100, 110}, {110, 25}},
+  };
+  for (const Case& c : cases) {
+    ui::TSize size{120, 30};
+    TcxCustomEditViewData::CheckSizeConstraints(size, c.limits);
+    EXPECT_EQ(size, c.size) << c.limits.MaxHeight << "/" << c.limits.MinHeight << "/" << c.limits.MaxWidth << "/"
+                            << c.limits.MinWidth;
+  }
+}
+
 // A themed button whose picture the owner draws gets the whole button as
 // its content rectangle; the test asks about the button being drawn, not
 // the first one.
