@@ -331,6 +331,8 @@ class TcxCustomEditStyle : public lookandfeel::TcxContainerStyle {
   bool Gradient();
   void SetGradient(bool Value);
   bool GradientButtons();
+  // Like the other values but the button style, written to the normal style.
+  void SetGradientButtons(bool Value);
   TcxEditGradientDirection GradientDirection();
   void SetGradientDirection(TcxEditGradientDirection Value);
   TcxEditPopupBorderStyle PopupBorderStyle();

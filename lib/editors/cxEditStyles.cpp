@@ -113,6 +113,7 @@ void TcxCustomEditStyle::SetButtonStyle(TcxEditButtonStyle Value) {
   }
 EDIT_STYLE_WRITE(ButtonTransparency, TcxEditButtonTransparency, FButtonTransparency, svButtonTransparency)
 EDIT_STYLE_WRITE(Gradient, bool, FGradient, svGradient)
+EDIT_STYLE_WRITE(GradientButtons, bool, FGradientButtons, svGradientButtons)
 EDIT_STYLE_WRITE(GradientDirection, TcxEditGradientDirection, FGradientDirection, svGradientDirection)
 EDIT_STYLE_WRITE(PopupBorderStyle, TcxEditPopupBorderStyle, FPopupBorderStyle, svPopupBorderStyle)
 #undef EDIT_STYLE_WRITE

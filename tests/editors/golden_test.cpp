@@ -35,7 +35,7 @@ constexpr const char16_t* kGoldenFont = u"DejaVu Sans";
 // One window-less editor: its properties, style and view info.
 class GoldenEditor {
  public:
-  GoldenEditor(TcxLookAndFeelKind AKind, bool ANative, TcxEditBorderStyle ABorder) {
+  GoldenEditor(TcxLookAndFeelKind AKind, bool ANative, TcxEditBorderStyle ABorder, bool AGradientButtons) {
     style_.LookAndFeel()->SetKind(AKind);
     style_.LookAndFeel()->SetNativeStyle(ANative);
     style_.SetBorderStyle(ABorder);
@@ -43,6 +43,7 @@ class GoldenEditor {
     style_.GetFont()->SetName(kGoldenFont);
     style_.GetFont()->SetSize(8);
     style_.SetColor(ui::clWindow);
+    style_.SetGradientButtons(AGradientButtons);
     viewInfo_.OnGetButtonState = TcxEditGetButtonStateEvent::bind<&GoldenEditor::ForceState>(this);
   }
   TcxCustomEditProperties* Properties() { return properties_.get(); }
@@ -81,6 +82,7 @@ struct SheetCase {
   TcxLookAndFeelKind kind;
   bool native;
   TcxEditBorderStyle border;
+  bool gradientButtons = false;
 };
 
 constexpr TcxEditButtonState kGoldenStates[] = {TcxEditButtonState::ebsDisabled, TcxEditButtonState::ebsNormal,
@@ -120,13 +122,19 @@ TEST_P(EditGolden, FramesButtonsAndMarksMatchTheAcceptedSheet) {
   // Every button style in the four states, on a control.
   for (int row = 0; row < 7; ++row) {
     for (int column = 0; column < 4; ++column) {
-      GoldenEditor e(c.kind, c.native, c.border);
+      GoldenEditor e(c.kind, c.native, c.border, c.gradientButtons);
       e.AddStandardButtons();
       if (kGoldenButtonStyles[row] != TcxEditButtonStyle::btsDefault) e.Style()->SetButtonStyle(kGoldenButtonStyles[row]);
       const TcxEditButtonState state = kGoldenStates[column];
       const ui::TRect r = cell(row, column);
       e.Paint(page.c(), r, false, state, state != TcxEditButtonState::ebsDisabled);
       ASSERT_EQ(e.ViewInfo()->ButtonCount(), 3);
+      // Office 11 buttons with gradient buttons on fade from top to bottom.
+      if (kGoldenButtonStyles[row] == TcxEditButtonStyle::btsOffice11 && state == TcxEditButtonState::ebsNormal) {
+        const ui::TRect b = e.ViewInfo()->Buttons(1)->Bounds;
+        const bool graded = page.At(b.left + 2, b.top + 3) != page.At(b.left + 2, b.bottom - 3);
+        EXPECT_EQ(graded, c.gradientButtons) << c.name;
+      }
       // The caption is drawn without its accelerator mark: as wide as "OK".
       if (state == TcxEditButtonState::ebsNormal && !c.native) {
         TcxEditButtonViewInfo* text = e.ViewInfo()->Buttons(0);
@@ -152,7 +160,7 @@ TEST_P(EditGolden, FramesButtonsAndMarksMatchTheAcceptedSheet) {
                                         TcxEditBorderStyle::ebs3D,       TcxEditBorderStyle::ebsUltraFlat,
                                         TcxEditBorderStyle::ebsOffice11};
   for (int i = 0; i < 7; ++i) {
-    GoldenEditor e(c.kind, c.native, borders[i]);
+    GoldenEditor e(c.kind, c.native, borders[i], c.gradientButtons);
     const int x = kGoldenLeft + i * 76;
     const ui::TRect r{x, 6 + 7 * kGoldenRowStep, x + 70, 6 + 7 * kGoldenRowStep + kGoldenCellHeight};
     e.Paint(page.c(), r, false, TcxEditButtonState::ebsNormal);
@@ -165,7 +173,7 @@ TEST_P(EditGolden, FramesButtonsAndMarksMatchTheAcceptedSheet) {
 
   // A shadow, an error icon, and a disabled control.
   {
-    GoldenEditor e(c.kind, c.native, c.border);
+    GoldenEditor e(c.kind, c.native, c.border, c.gradientButtons);
     e.Style()->SetShadow(true);
     e.AddStandardButtons();
     const ui::TRect r = cell(8, 0);
@@ -178,7 +186,7 @@ TEST_P(EditGolden, FramesButtonsAndMarksMatchTheAcceptedSheet) {
     }
   }
   {
-    GoldenEditor e(c.kind, c.native, c.border);
+    GoldenEditor e(c.kind, c.native, c.border, c.gradientButtons);
     e.AddStandardButtons();
     e.Properties()->SetValidationOptions({TcxEditValidationOption::evoShowErrorIcon});
     e.ViewInfo()->ErrorData()->SetErrorType(TcxEditErrorType::eetError);
@@ -192,12 +200,12 @@ TEST_P(EditGolden, FramesButtonsAndMarksMatchTheAcceptedSheet) {
     EXPECT_EQ(red.left - error.left, error.right - red.right - 1) << c.name;
   }
   {
-    GoldenEditor e(c.kind, c.native, c.border);
+    GoldenEditor e(c.kind, c.native, c.border, c.gradientButtons);
     e.AddStandardButtons();
     e.Paint(page.c(), cell(8, 2), false, TcxEditButtonState::ebsNormal, false);
   }
   {
-    GoldenEditor e(c.kind, c.native, c.border);
+    GoldenEditor e(c.kind, c.native, c.border, c.gradientButtons);
     e.Style()->SetButtonTransparency(TcxEditButtonTransparency::ebtAlways);
     e.AddStandardButtons();
     e.Paint(page.c(), cell(8, 3), false, TcxEditButtonState::ebsNormal);
@@ -206,7 +214,7 @@ TEST_P(EditGolden, FramesButtonsAndMarksMatchTheAcceptedSheet) {
   // In place: the button style of the look-and-feel kind, in the four states.
   for (int column = 0; column < 4; ++column) {
     for (int row = 9; row < 11; ++row) {
-      GoldenEditor e(c.kind, c.native, c.border);
+      GoldenEditor e(c.kind, c.native, c.border, c.gradientButtons);
       e.AddStandardButtons();
       if (row == 10) e.Properties()->SetButtonsViewStyle(TcxEditButtonsViewStyle::bvsButtonsAutoWidth);
       const TcxEditButtonState state = kGoldenStates[column];
@@ -222,6 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SheetCase{"standard", TcxLookAndFeelKind::lfStandard, false, TcxEditBorderStyle::ebs3D},
                     SheetCase{"flat", TcxLookAndFeelKind::lfFlat, false, TcxEditBorderStyle::ebsFlat},
                     SheetCase{"ultraflat", TcxLookAndFeelKind::lfUltraFlat, false, TcxEditBorderStyle::ebsUltraFlat},
-                    SheetCase{"office11", TcxLookAndFeelKind::lfOffice11, false, TcxEditBorderStyle::ebsOffice11},
+                    SheetCase{"office11", TcxLookAndFeelKind::lfOffice11, false, TcxEditBorderStyle::ebsOffice11, true},
                     SheetCase{"native", TcxLookAndFeelKind::lfStandard, true, TcxEditBorderStyle::ebsSingle}),
     [](const testing::TestParamInfo<SheetCase>& info) { return std::string(info.param.name); });
