@@ -431,3 +431,104 @@ TEST_F(EditProperties, ValidationKeepsOrReplacesTheRefusedValue) {
   EXPECT_FALSE(error);
   EXPECT_TRUE(text.empty());
 }
+
+namespace {
+
+class EditDataBinding : public EditorsTest {};
+
+// An editor control's side of its binding, as the control will answer it.
+class BindingClient : public IcxEditDataBindingClient {
+ public:
+  rtl::TComponent component{nullptr};
+  TcxCustomEditProperties* active = nullptr;
+  bool repositoryItem = false, designing = false, focused = false, modified = false;
+  Variant editValue = Variant(42), displayed;
+  int resets = 0, synchronized = 0, told = 0;
+  rtl::TComponent* GetComponent() override { return &component; }
+  String GetDisplayText() override { return u"forty-two"; }
+  void SetInternalDisplayValue(const Variant& AValue) override { displayed = AValue; }
+  Variant GetEditValue() override { return editValue; }
+  bool GetModifiedAfterEnter() override { return modified; }
+  void SetModifiedAfterEnter(bool AValue) override { modified = AValue; }
+  bool IsDesigning() override { return designing; }
+  bool IsFocused() override { return focused; }
+  void ResetEditValue() override { ++resets; }
+  void SynchronizeDisplayValue() override { ++synchronized; }
+  TcxCustomEditProperties* GetActiveProperties() override { return active; }
+  bool HasRepositoryItem() override { return repositoryItem; }
+  void PropertiesChanged(TcxCustomEditProperties*) override { ++told; }
+};
+
+}  // namespace
+
+// An unbound control keeps its value itself, is always editable and owns
+// a neutral provider, which detaches itself from the properties when the
+// binding goes.
+TEST_F(EditDataBinding, AnUnboundControlIsAlwaysEditable) {
+  BindingClient client;
+  auto properties = NewProperties();
+  client.active = properties.get();
+  auto binding = std::unique_ptr<TcxEditDataBinding>(rtl::Create<TcxEditDataBinding>(&client));
+  EXPECT_EQ(binding->GetOwner(), &client.component);
+  ASSERT_NE(binding->IDefaultValuesProvider(), nullptr);
+  EXPECT_TRUE(binding->GetIsDataAvailable());
+  EXPECT_TRUE(binding->CanModify());
+  EXPECT_FALSE(binding->IsInnerControlHaveToBeReadOnly());
+  EXPECT_FALSE(binding->IsNull());
+  EXPECT_EQ(rtl::VarToStr(binding->GetDisplayValue()), u"forty-two");
+  EXPECT_EQ(rtl::VarToStr(binding->GetStoredValue()), u"42");
+  binding->SetStoredValue(Variant(7));  // nowhere to store
+  EXPECT_EQ(rtl::VarToStr(binding->GetStoredValue()), u"42");
+  binding->SetDisplayValue(Variant(u"typed"));
+  EXPECT_EQ(rtl::VarToStr(client.displayed), u"typed");
+
+  EXPECT_TRUE(binding->CanCheckEditorValue());
+  EXPECT_FALSE(binding->CanPostEditorValue());
+  binding->SetModified();  // not focused: nothing
+  EXPECT_FALSE(client.modified);
+  client.focused = true;
+  binding->SetModified();
+  EXPECT_TRUE(client.modified);
+  EXPECT_TRUE(binding->GetEditing());
+  EXPECT_TRUE(binding->CanPostEditorValue());
+  EXPECT_FALSE(binding->CanCheckEditorValue());
+  client.designing = true;
+  EXPECT_TRUE(binding->CanCheckEditorValue());
+  client.modified = false;
+  EXPECT_TRUE(binding->SetEditMode());
+  EXPECT_TRUE(client.modified);
+  binding->Reset();
+  binding->UpdateDisplayValue();
+  EXPECT_EQ(client.resets, 1);
+  EXPECT_EQ(client.synchronized, 1);
+  EXPECT_FALSE(binding->ExecuteAction(nullptr));
+
+  // Neutral defaults.
+  IcxEditDefaultValuesProvider* provider = binding->IDefaultValuesProvider();
+  EXPECT_EQ(provider->DefaultPrecision(), 15);
+  EXPECT_EQ(provider->DefaultBlobKind(), TcxBlobKind::bkMemo);
+  EXPECT_EQ(provider->DefaultAlignment(), TAlignment::taLeftJustify);
+  EXPECT_TRUE(provider->IsValidChar(u'x'));
+  EXPECT_EQ(provider->GetInstance(), dynamic_cast<rtl::TObject*>(provider));
+  properties->SetIDefaultValuesProvider(provider);
+  binding.reset();
+  EXPECT_EQ(properties->IDefaultValuesProvider(), nullptr);
+}
+
+// The defaults changed: the control's own properties tell their listener;
+// a repository item's properties tell only this control.
+TEST_F(EditDataBinding, DefaultsChangedReachOnlyThisControl) {
+  for (bool repositoryItem : {false, true}) {
+    BindingClient client;
+    auto properties = NewProperties();
+    PropertiesListener itemUsers;
+    itemUsers.Attach(properties.get());
+    client.active = properties.get();
+    client.repositoryItem = repositoryItem;
+    auto binding = std::unique_ptr<TcxEditDataBinding>(rtl::Create<TcxEditDataBinding>(&client));
+    binding->DefaultValuesChanged();
+    EXPECT_EQ(itemUsers.Count, repositoryItem ? 0 : 1) << repositoryItem;
+    EXPECT_EQ(client.told, repositoryItem ? 1 : 0) << repositoryItem;
+    EXPECT_FALSE(properties->ChangedLocked());
+  }
+}
