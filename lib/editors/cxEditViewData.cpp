@@ -340,6 +340,12 @@ void TcxCustomEditViewData::Calculate(core::TcxCanvas* ACanvas, const TRect& ABo
       AViewInfo->PopupBorderStyle = kViewDataPopupByKind[int(GetEditPopupWindowControlsLookAndFeelKind(
           FIsInplace, FStyle->LookAndFeel()->Kind(), FProperties))];
   }
+  CheckStartButtonsFading(AViewInfo);
+}
+
+void TcxCustomEditViewData::CheckStartButtonsFading(TcxCustomEditViewInfo* AViewInfo) {
+  for (int i = 0; i < AViewInfo->ButtonCount(); ++i)
+    if (TcxEditButtonFadingHelper* helper = AViewInfo->Buttons(i)->FadingHelper.get()) helper->UpdateState();
 }
 
 void TcxCustomEditViewData::CalculateViewInfo(TcxCustomEditViewInfo* AViewInfo, bool) {

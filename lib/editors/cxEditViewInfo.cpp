@@ -82,6 +82,74 @@ void TcxEditButtonViewInfo::Offset(int DX, int DY) {
       TRect{VisibleBounds.left + DX, VisibleBounds.top + DY, VisibleBounds.right + DX, VisibleBounds.bottom + DY};
 }
 
+// ---- TcxEditButtonFadingHelper -----------------------------------------------------------------
+
+namespace {
+
+lookandfeel::TcxButtonState viewInfoFadingState(TcxEditButtonState AState) {
+  switch (AState) {
+    case TcxEditButtonState::ebsDisabled: return lookandfeel::TcxButtonState::cxbsDisabled;
+    case TcxEditButtonState::ebsPressed: return lookandfeel::TcxButtonState::cxbsPressed;
+    case TcxEditButtonState::ebsSelected: return lookandfeel::TcxButtonState::cxbsHot;
+    default: return lookandfeel::TcxButtonState::cxbsNormal;
+  }
+}
+
+// The theme states of a button, by TcxEditButtonState.
+constexpr int kViewInfoButtonNativeState[] = {4, 1, 3, 2};
+
+}  // namespace
+
+bool TcxEditButtonFadingHelper::CanFade() {
+  TcxCustomEditViewInfo* owner = FViewInfo->EditViewInfo;
+  if (!owner->IsFadingAvailable() || !owner->Edit()) return false;
+  bool allow = true;
+  if (owner->OnCanStartButtonFading) owner->OnCanStartButtonFading(owner, allow);
+  return allow;
+}
+
+void TcxEditButtonFadingHelper::UpdateState() {
+  const TcxEditButtonState previous = FState;
+  FState = FViewInfo->Data.State;
+  if (previous != FState) CheckStartFading(viewInfoFadingState(previous), viewInfoFadingState(FState));
+}
+
+void TcxEditButtonFadingHelper::Invalidate() {
+  TcxCustomEditViewInfo* owner = FViewInfo->EditViewInfo;
+  if (!owner->WindowHandle) return;
+  const TRect& b = FViewInfo->Bounds;
+  lookandfeel::InternalInvalidate(owner->WindowHandle,
+                                  TRect{b.left + owner->Left, b.top + owner->Top, b.right + owner->Left,
+                                        b.bottom + owner->Top},
+                                  TRect{}, FViewInfo->HasBackground);
+}
+
+void TcxEditButtonFadingHelper::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) {
+  TcxCustomEditViewInfo* owner = FViewInfo->EditViewInfo;
+  const TRect b = FViewInfo->Bounds;
+  const TcxEditButtonState savedState = FViewInfo->Data.State;
+  const int savedNativeState = FViewInfo->Data.NativeState;
+  auto render = [&](TcxEditButtonState AState) {
+    auto* bitmap = new ui::TBitmap();
+    bitmap->SetPixelFormat(ui::pf32bit);
+    bitmap->SetSize(b.right - b.left, b.bottom - b.top);
+    core::TcxCanvas canvas(bitmap->Canvas());
+    canvas.SetWindowOrg(ui::TPoint{b.left, b.top});
+    FViewInfo->Data.State = AState;
+    if (savedNativeState != 0) FViewInfo->Data.NativeState = kViewInfoButtonNativeState[int(AState)];
+    TRect background = b, content = b;
+    TColor pen = ui::clBtnText, brush = FViewInfo->Data.BackgroundColor;
+    owner->DrawButtonBorder(&canvas, FViewInfo, background, content, pen, brush);
+    owner->DrawButtonBackground(&canvas, FViewInfo, background, brush);
+    canvas.SetWindowOrg(ui::TPoint{0, 0});
+    return bitmap;
+  };
+  AFadeOutImage = render(TcxEditButtonState::ebsNormal);
+  AFadeInImage = render(TcxEditButtonState::ebsSelected);
+  FViewInfo->Data.State = savedState;
+  FViewInfo->Data.NativeState = savedNativeState;
+}
+
 // ---- TcxCustomEditViewInfo ----------------------------------------------------------------------------
 
 TcxCustomEditViewInfo::TcxCustomEditViewInfo(TcxCustomEdit* AEdit)
@@ -92,7 +160,10 @@ TcxCustomEditViewInfo::~TcxCustomEditViewInfo() = default;
 void TcxCustomEditViewInfo::SetButtonCount(int ACount) {
   ACount = std::max(0, ACount);
   while (ButtonCount() > ACount) ButtonsInfo.pop_back();
-  while (ButtonCount() < ACount) ButtonsInfo.emplace_back(CreateButtonViewInfo());
+  while (ButtonCount() < ACount) {
+    ButtonsInfo.emplace_back(CreateButtonViewInfo());
+    ButtonsInfo.back()->FadingHelper.reset(ButtonsInfo.back()->CreateFadingHelper());
+  }
 }
 
 void TcxCustomEditViewInfo::Assign(lookandfeel::TcxContainerViewInfo* Source) {
@@ -182,7 +253,10 @@ void TcxCustomEditViewInfo::DrawEditButton(core::TcxCanvas* ACanvas, int AButton
   TcxEditButtonViewInfo* button = Buttons(AButtonVisibleIndex);
   TRect background = button->Bounds, content = button->Bounds;
   TColor pen = ui::clBtnText, brush = button->Data.BackgroundColor;
+  // A running fade shows its frame; the button is then left alone below.
+  const bool faded = button->FadingHelper && button->FadingHelper->DrawImage(ACanvas->Handle(), button->Bounds);
   ACanvas->SaveClipRegion();
+  if (faded) ACanvas->ExcludeClipRect(button->Bounds);
   DrawButtonBorder(ACanvas, button, background, content, pen, brush);
   DrawButtonBackground(ACanvas, button, background, brush);
   ACanvas->RestoreClipRegion();

@@ -8,6 +8,7 @@
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditUtils.h"
 #include "lib/lookandfeel/cxContainer.h"
+#include "lib/lookandfeel/dxFading.h"
 
 namespace editors {
 
@@ -66,6 +67,31 @@ struct TcxEditButtonViewInfoData {
   bool UseSkins = false;
 };
 
+class TcxEditButtonViewInfo;
+
+// Fades a button between its normal and hot pictures when its state
+// changes (themed or skinned editors with an editor control only).
+class TcxEditButtonFadingHelper : public lookandfeel::TdxFadingObjectHelper {
+  RTL_CLASS(TcxEditButtonFadingHelper, lookandfeel::TdxFadingObjectHelper)
+
+ public:
+  explicit TcxEditButtonFadingHelper(TcxEditButtonViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  bool CanFade() override;
+  void DrawFadeImage() override { Invalidate(); }
+  // The button's border and background in the normal state (fade-out
+  // picture) and in the hot one (fade-in picture), each the size of the
+  // button; the caller owns them.
+  void GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) override;
+  // After a calculation: a change to or from hot starts a fade.
+  void UpdateState();
+  // Repaints the button in its window (the view info's window handle).
+  void Invalidate();
+
+ private:
+  TcxEditButtonViewInfo* FViewInfo;
+  TcxEditButtonState FState = TcxEditButtonState::ebsNormal;
+};
+
 class TcxEditButtonViewInfo : public rtl::TPersistent {
   RTL_CLASS(TcxEditButtonViewInfo, rtl::TPersistent)
 
@@ -77,6 +103,7 @@ class TcxEditButtonViewInfo : public rtl::TPersistent {
   virtual gdi::HRGN GetUpdateRegion(TcxEditButtonViewInfo* AViewInfo);
   virtual bool Repaint(ui::TWinControl* AControl, TcxEditButtonViewInfo* AViewInfo, const TPoint& AOffset);
   void Offset(int DX, int DY);
+  virtual TcxEditButtonFadingHelper* CreateFadingHelper() { return new TcxEditButtonFadingHelper(this); }
 
   TRect Bounds{};
   int ButtonIndex = -1;
@@ -90,6 +117,7 @@ class TcxEditButtonViewInfo : public rtl::TPersistent {
   bool Stretchable = true;
   TRect VisibleBounds{};
   int Width = 0;
+  std::unique_ptr<TcxEditButtonFadingHelper> FadingHelper;
 };
 
 using TcxEditDrawBackgroundEvent =
@@ -104,6 +132,7 @@ using TcxEditDrawButtonBorderEvent =
 using TcxEditGetButtonStateEvent =
     rtl::Method<void(TcxEditButtonViewInfo* Sender, TcxEditButtonState& AState)>;
 using TcxEditPaintEvent = rtl::Method<void(TcxCustomEditViewInfo* Sender, core::TcxCanvas* ACanvas)>;
+using TcxEditCanStartButtonFadingEvent = rtl::Method<void(TcxCustomEditViewInfo* Sender, bool& AAllow)>;
 
 class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
  public:
@@ -126,6 +155,8 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   virtual bool IsHotTrack();
   virtual bool IsHotTrack(const TPoint& P);
   virtual void PrepareCanvasFont(core::TcxCanvas* ACanvas) {}
+  // Themed, or skinned with a painter.
+  virtual bool IsFadingAvailable() { return NativeStyle || (UseSkins && Painter); }
   // Invalidates in AControl what differs from the previous view info (all
   // of the bounds without one), less the inner edit.
   virtual void Repaint(ui::TWinControl* AControl, const TRect& AInnerEditRect,
@@ -203,9 +234,11 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   TcxEditDrawButtonBorderEvent OnDrawButtonBorder;
   TcxEditGetButtonStateEvent OnGetButtonState;
   TcxEditPaintEvent OnPaint;
+  TcxEditCanStartButtonFadingEvent OnCanStartButtonFading;
 
  protected:
   friend class TcxCustomEditViewData;
+  friend class TcxEditButtonFadingHelper;
   lookandfeel::TcxContainerBorderStyle GetContainerBorderStyle() override {
     return lookandfeel::TcxContainerBorderStyle(int(EditBorderStyle));
   }
@@ -372,6 +405,7 @@ class TcxCustomEditViewData : public rtl::TPersistent {
   virtual void DoCalculateButtonViewInfos(core::TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
                                           TRect& AButtonsRect);
   virtual void CheckButtonsOnly(TcxCustomEditViewInfo* AViewInfo, int APrevButtonsWidth, int AButtonsWidth);
+  virtual void CheckStartButtonsFading(TcxCustomEditViewInfo* AViewInfo);
   virtual void InitCacheData();
   virtual void InitEditContentParams();
   virtual void Initialize();

@@ -367,3 +367,43 @@ TEST_F(EditViewInfo, NativeButtonAsksAboutItselfWhetherItIsCustomDrawn) {
   EXPECT_LE(own, 3);
   EXPECT_GE(other, own + 2);
 }
+
+// A themed button's fading pictures: its normal and its hot look, the size
+// of the button, its state left as it was. Without an editor control
+// nothing fades.
+TEST_F(EditViewInfo, ButtonFadingPicturesAreTheNormalAndHotLooks) {
+  core::dxCoreInitialization();  // our theme engine
+  theme::SetThemesEnabled(true);
+  struct Restore {
+    ~Restore() { core::dxSetVisualStylesProvider(nullptr); }
+  } restore;
+  lookandfeel::dxFadingUnitStart();
+  Layout l;
+  l.style.LookAndFeel()->SetNativeStyle(true);
+  l.Add(TcxEditButtonKind::bkEllipsis, 20);
+  l.Add(TcxEditButtonKind::bkEllipsis, 20);
+  l.Calculate(true, ui::TRect{0, 0, 100, 20}, ui::TPoint{70, 10});
+  TcxEditButtonViewInfo* b = l.viewInfo.Buttons(0);
+  ASSERT_NE(b->FadingHelper, nullptr);
+  ASSERT_NE(b->Data.NativeState, 0);
+  EXPECT_TRUE(l.viewInfo.IsFadingAvailable());
+  EXPECT_FALSE(b->FadingHelper->CanFade());  // no editor control
+  EXPECT_FALSE(lookandfeel::dxFader()->Contains(b->FadingHelper.get()));
+  const TcxEditButtonState state = b->Data.State;
+  ui::TBitmap *out = nullptr, *in = nullptr;
+  b->FadingHelper->GetFadingImages(out, in);
+  std::unique_ptr<ui::TBitmap> outOwned(out), inOwned(in);
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(out->Width(), 20);
+  EXPECT_EQ(out->Height(), 20);
+  EXPECT_EQ(in->Width(), 20);
+  EXPECT_EQ(b->Data.State, state);
+  int differing = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      differing += (static_cast<std::uint32_t*>(out->ScanLine(y))[x] & 0xFFFFFF) !=
+                   (static_cast<std::uint32_t*>(in->ScanLine(y))[x] & 0xFFFFFF);
+  EXPECT_GT(differing, 100);
+  lookandfeel::dxFadingUnitStop();
+}
