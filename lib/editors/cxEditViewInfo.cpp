@@ -6,6 +6,12 @@
 #include <algorithm>
 
 #include "lib/core/cxCanvasText.h"
+#include "lib/core/cxClasses.h"
+#include "lib/lookandfeel/cxHint.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/hints.h"
+#include "platform/win/constants.h"
+#include "platform/win/system.h"
 #include "lib/core/dxThemeManager.h"
 #include "lib/core/dxUxTheme.h"
 #include "lib/core/dxOffice11.h"
@@ -80,6 +86,23 @@ void TcxEditButtonViewInfo::Offset(int DX, int DY) {
   Bounds = TRect{Bounds.left + DX, Bounds.top + DY, Bounds.right + DX, Bounds.bottom + DY};
   VisibleBounds =
       TRect{VisibleBounds.left + DX, VisibleBounds.top + DY, VisibleBounds.right + DX, VisibleBounds.bottom + DY};
+}
+
+// ---- the shared hint window -----------------------------------------------------------------
+
+namespace {
+
+ui::THintWindow*& viewInfoHintWindow() {
+  static ui::THintWindow* window = nullptr;
+  return window;
+}
+
+}  // namespace
+
+void cxEditViewInfoUnitStop() {
+  ui::THintWindow*& window = viewInfoHintWindow();
+  delete window;
+  window = nullptr;
 }
 
 // ---- TcxEditButtonFadingHelper -----------------------------------------------------------------
@@ -712,6 +735,20 @@ String TcxCustomEditViewInfo::GetHintText(int APart) {
   if (APart >= 0 && APart < ButtonCount()) return Buttons(APart)->Data.Hint;
   if (APart == ecpErrorIcon) return FErrorData->ErrorText();
   return {};
+}
+
+bool TcxCustomEditViewInfo::NeedShowHint(const TPoint& P, String& AText, bool& AIsMultiLine, TRect& ATextRect) {
+  AIsMultiLine = false;
+  const int part = GetPart(TPoint{P.x - Left, P.y - Top});
+  if (part < 0 && part != ecpErrorIcon) return false;
+  AText = core::GetShortHint(GetHintText(part));
+  if (AText.empty()) return false;
+  ui::THintWindow*& window = viewInfoHintWindow();
+  lookandfeel::cxRecreateHintWindow(window, lookandfeel::cxGetHintWindowClass(), ui::clInfoBk);
+  TRect r = window->CalcHintRect(ui::ScreenInstance()->Width(), AText, nullptr);
+  const int dy = win::GetSystemMetrics(win::SM_CYCURSOR);
+  ATextRect = TRect{r.left + P.x, r.top + P.y + dy, r.right + P.x, r.bottom + P.y + dy};
+  return true;
 }
 
 bool TcxCustomEditViewInfo::IsHotTrack() {

@@ -155,6 +155,10 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   virtual bool IsHotTrack();
   virtual bool IsHotTrack(const TPoint& P);
   virtual void PrepareCanvasFont(core::TcxCanvas* ACanvas) {}
+  // For a button or the error icon under P (window coordinates): the short
+  // part of its hint and where the shared hint window would show it, below
+  // the cursor. False when there is no text.
+  virtual bool NeedShowHint(const TPoint& P, String& AText, bool& AIsMultiLine, TRect& ATextRect);
   // Themed, or skinned with a painter.
   virtual bool IsFadingAvailable() { return NativeStyle || (UseSkins && Painter); }
   // Invalidates in AControl what differs from the previous view info (all

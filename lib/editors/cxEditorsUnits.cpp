@@ -13,6 +13,7 @@ void cxEditStylesUnitStart();
 void cxEditStylesUnitStop();
 void cxEditButtonsUnitStart();
 void cxEditButtonsUnitStop();
+void cxEditViewInfoUnitStop();
 
 namespace {
 
@@ -39,6 +40,7 @@ void cxEditUnitStop() {
   cxEditButtonsUnitStop();
   if (data::cxFilterGetResourceStringFunc == &core::cxGetResourceString) data::cxFilterGetResourceStringFunc = nullptr;
   cxEditStylesUnitStop();
+  cxEditViewInfoUnitStop();
 }
 
 core::TdxLibraryUnitList cxEditorsLibraryUnits() { return kEditorsUnits; }

@@ -9,6 +9,8 @@
 #include "lib/core/dxCore.h"
 #include "lib/core/dxUxTheme.h"
 #include "platform/theme/theme.h"
+#include "platform/win/constants.h"
+#include "platform/win/system.h"
 #include "tests/editors/editors_fixture.h"
 
 using namespace editors;
@@ -406,4 +408,36 @@ TEST_F(EditViewInfo, ButtonFadingPicturesAreTheNormalAndHotLooks) {
                    (static_cast<std::uint32_t*>(in->ScanLine(y))[x] & 0xFFFFFF);
   EXPECT_GT(differing, 100);
   lookandfeel::dxFadingUnitStop();
+}
+
+// Hints: a button's short hint or the error text, placed below the cursor;
+// nothing over the editor itself.
+TEST_F(EditViewInfo, HintsOfButtonsAndTheErrorIcon) {
+  Layout l;
+  l.Add(TcxEditButtonKind::bkEllipsis, 16)->SetHint(u"Open|Opens a file");
+  l.properties->SetValidationOptions({TcxEditValidationOption::evoShowErrorIcon});
+  l.viewInfo.ErrorData()->SetErrorType(TcxEditErrorType::eetError);
+  l.viewInfo.ErrorData()->SetErrorText(u"Too big");
+  l.Calculate(false, ui::TRect{0, 0, 120, 22});
+  l.viewInfo.Left = 100;
+  l.viewInfo.Top = 50;
+  const int cursor = win::GetSystemMetrics(win::SM_CYCURSOR);
+  struct Case {
+    ui::TPoint p;
+    bool shown;
+    const char16_t* text;
+  } const cases[] = {{{100 + 110, 60}, true, u"Open"}, {{100 + 5, 60}, true, u"Too big"},
+                     {{100 + 50, 60}, false, u""}};
+  for (const Case& c : cases) {
+    String text;
+    bool multiLine = true;
+    ui::TRect r;
+    EXPECT_EQ(l.viewInfo.NeedShowHint(c.p, text, multiLine, r), c.shown) << c.p.x;
+    EXPECT_FALSE(multiLine);
+    if (!c.shown) continue;
+    EXPECT_EQ(text, c.text);
+    EXPECT_GE(r.left, c.p.x);
+    EXPECT_GE(r.top, c.p.y + cursor);
+    EXPECT_GT(r.right - r.left, 0);
+  }
 }
