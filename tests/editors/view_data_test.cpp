@@ -11,6 +11,8 @@
 #include "platform/theme/theme.h"
 #include "platform/win/constants.h"
 #include "platform/win/system.h"
+#include "platform/ui/forms.h"
+#include "platform/win/paint.h"
 #include "tests/editors/editors_fixture.h"
 
 using namespace editors;
@@ -440,4 +442,46 @@ TEST_F(EditViewInfo, HintsOfButtonsAndTheErrorIcon) {
     EXPECT_GE(r.top, c.p.y + cursor);
     EXPECT_GT(r.right - r.left, 0);
   }
+}
+
+// Repainting against the previous picture: everything without one, only a
+// changed button when that is all that changed, nothing when nothing did.
+TEST_F(EditViewInfo, RepaintInvalidatesOnlyWhatChanged) {
+  ui::Application->Initialize();
+  std::unique_ptr<ui::TForm, void (*)(ui::TForm*)> form(rtl::Create<ui::TForm>(nullptr),
+                                                          [](ui::TForm* f) { f->Free(); });
+  form->SetBorderStyle(ui::bsNone);
+  form->SetBounds(0, 0, 300, 100);
+  form->Show();
+  win::headless::ProcessMessages();
+  auto updateRect = [&] {
+    win::RECT r{};
+    return win::GetUpdateRect(form->Handle(), &r, false) ? ui::TRect{r.left, r.top, r.right, r.bottom} : ui::TRect{};
+  };
+  Layout l;
+  l.Add(TcxEditButtonKind::bkEllipsis, 16);
+  l.Add(TcxEditButtonKind::bkDown, 16);
+  l.Calculate(true, ui::TRect{0, 0, 120, 20});
+  l.viewInfo.Left = 10;
+  l.viewInfo.Top = 30;
+  ASSERT_EQ(updateRect(), ui::TRect{});
+
+  l.viewInfo.Repaint(form.get(), ui::TRect{});
+  EXPECT_EQ(updateRect(), (ui::TRect{10, 30, 130, 50}));
+  win::headless::ProcessMessages();
+
+  TcxCustomEditViewInfo last;
+  last.Assign(&l.viewInfo);
+  l.viewInfo.Repaint(form.get(), ui::TRect{}, &last);
+  EXPECT_EQ(updateRect(), ui::TRect{});
+
+  last.Buttons(1)->Data.State = TcxEditButtonState::ebsSelected;
+  const ui::TRect b = l.viewInfo.Buttons(1)->Bounds;
+  l.viewInfo.Repaint(form.get(), ui::TRect{}, &last);
+  EXPECT_EQ(updateRect(), (ui::TRect{b.left + 10, b.top + 30, b.right + 10, b.bottom + 30}));
+  win::headless::ProcessMessages();
+
+  last.SetBackgroundColor(ui::clRed);
+  l.viewInfo.Repaint(form.get(), ui::TRect{}, &last);
+  EXPECT_EQ(updateRect(), (ui::TRect{10, 30, 130, 50}));
 }
