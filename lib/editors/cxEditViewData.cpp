@@ -353,7 +353,7 @@ void TcxCustomEditViewData::CalculateViewInfo(TcxCustomEditViewInfo* AViewInfo, 
   AViewInfo->NativeStyle = NativeStyle;
   AViewInfo->NativeState = GetEditNativeState(AViewInfo);
   AViewInfo->NativePart = NativeStyle ? 3 : 0;
-  AViewInfo->Transparent = FProperties->Transparent() && FIsInplace;
+  // Without an editor control the host says whether the cell is transparent.
   AViewInfo->FEditorBounds = AViewInfo->Bounds;
   if (AViewInfo->FNeedShowErrorIcon) {
     const int iconWidth = AViewInfo->ErrorData()->ErrorIcon()->Width() + 3;

@@ -532,3 +532,38 @@ TEST_F(EditDataBinding, DefaultsChangedReachOnlyThisControl) {
     EXPECT_FALSE(properties->ChangedLocked());
   }
 }
+
+namespace {
+
+// A kind that publishes its bounds, as the numeric editors do.
+class BoundedProperties : public TcxCustomEditProperties {
+  RTL_CLASS(BoundedProperties, TcxCustomEditProperties)
+
+ public:
+  using TcxCustomEditProperties::TcxCustomEditProperties;
+  static void Published(rtl::PropTable<BoundedProperties>& p) {
+    p.Float("MaxValue", &BoundedProperties::MaxValue, &BoundedProperties::SetMaxValue);
+  }
+};
+
+}  // namespace
+
+// A zero bound is stored as its flag, and only where the kind publishes the
+// bound; a non-zero bound is stored as the value.
+TEST_F(EditProperties, AssignedFlagOfAZeroBoundIsStoredWhereTheBoundIsPublished) {
+  auto plain = NewProperties();
+  std::unique_ptr<BoundedProperties> bounded(rtl::Create<BoundedProperties>(nullptr));
+  const rtl::PropInfo* flag = TcxCustomEditPropertiesValues::classInfo().FindProperty(u"MaxValue");
+  ASSERT_NE(flag, nullptr);
+  ASSERT_TRUE(static_cast<bool>(flag->Stored));
+  for (TcxCustomEditProperties* p : {plain.get(), static_cast<TcxCustomEditProperties*>(bounded.get())}) {
+    EXPECT_FALSE(flag->Stored(p->AssignedValues()));
+    p->SetMaxValue(0);
+  }
+  EXPECT_FALSE(flag->Stored(plain->AssignedValues()));
+  EXPECT_TRUE(flag->Stored(bounded->AssignedValues()));
+  bounded->SetMaxValue(5);
+  EXPECT_FALSE(flag->Stored(bounded->AssignedValues()));
+  EXPECT_TRUE(bounded->IsMaxValueStored());
+  EXPECT_FALSE(bounded->AssignedValues()->IsMinValueStored());
+}
