@@ -137,7 +137,7 @@ void TcxCustomEditPropertiesValues::Published(rtl::PropTable<TcxCustomEditProper
   using V = TcxCustomEditPropertiesValues;
   p.Bool("MaxValue", &V::MaxValue, &V::SetMaxValue).Stored(&V::IsMaxValueStored);
   p.Bool("MinValue", &V::MinValue, &V::SetMinValue).Stored(&V::IsMinValueStored);
-  p.Bool("ReadOnly", &V::ReadOnly, &V::SetReadOnly).Stored([](V* v) { return v->ReadOnly(); });
+  p.Bool("ReadOnly", &V::ReadOnly, &V::SetReadOnly).Stored(&V::IsReadOnlyStored);
 }
 
 void TcxCustomEditPropertiesValues::BeginUpdate() { FOwner->BeginUpdate(); }

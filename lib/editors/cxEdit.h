@@ -290,6 +290,7 @@ class TcxCustomEditPropertiesValues : public rtl::TPersistent {
   // the bound (a non-zero bound is stored as the value and implies it).
   bool IsMaxValueStored() const;
   bool IsMinValueStored() const;
+  bool IsReadOnlyStored() const { return FReadOnly; }
 
  protected:
   void Changed();
@@ -350,6 +351,16 @@ class TcxCustomEditStyle : public lookandfeel::TcxContainerStyle {
   // Sets the style's colour, font and text colour in one change.
   void Init(const core::TcxViewParams& AParams);
 
+  // A form stores the editor values this style assigns itself, where its
+  // owner publishes them for this state.
+  static void Published(rtl::PropTable<TcxCustomEditStyle>& p);
+  bool IsBorderStyleStored() const;
+  bool IsButtonStyleStored() const { return IsEditValueStored(svButtonStyle); }
+  bool IsButtonTransparencyStored() const { return IsEditValueStored(svButtonTransparency); }
+  bool IsGradientStored() const { return IsEditValueStored(svGradient); }
+  bool IsGradientDirectionStored() const { return IsEditValueStored(svGradientDirection); }
+  bool IsPopupBorderStyleStored() const { return IsEditValueStored(svPopupBorderStyle); }
+
   bool IsValueAssigned(lookandfeel::TcxContainerStyleValue AValue) override;
   int GetStyleValueCount() override { return cxEditStyleValueCount; }
   bool GetStyleValueName(lookandfeel::TcxContainerStyleValue AValue, String& AName) override;
@@ -370,6 +381,10 @@ class TcxCustomEditStyle : public lookandfeel::TcxContainerStyle {
   // of the active controller, recursively; null when none does.
   TcxCustomEditStyle* FindEditAssigning(int AValue);
   bool HasOwnValue(int AValue) const { return (FEditAssignedValues >> AValue) & 1u; }
+  bool IsEditValueStored(int AValue) const;
+  // Whether the value's name is published for this style: a state style
+  // publishes only the button style of the editor values.
+  bool IsEditValuePublished(int AValue) const;
   void SetOwnValue(int AValue) { FEditAssignedValues |= 1u << AValue; }
 
   TcxEditButtonStyle FButtonStyle = TcxEditButtonStyle::btsDefault;
@@ -481,12 +496,14 @@ class TcxCustomEditButton : public rtl::TCollectionItem {
   // A negative width is refused.
   void SetWidth(int Value);
 
-  bool IsCaptionStored();
-  bool IsEnabledStored();
-  bool IsHintStored();
-  bool IsImageIndexStored();
-  bool IsVisibleStored();
+  bool IsCaptionStored() const;
+  bool IsEnabledStored() const;
+  bool IsHintStored() const;
+  bool IsImageIndexStored() const;
+  bool IsVisibleStored() const;
+  bool IsGlyphStored() const { return HasGlyph(); }
   bool IsTagStored() const { return FTag != 0; }
+  static void Published(rtl::PropTable<TcxCustomEditButton>& p);
 
   virtual void FreeNotification(rtl::TComponent* AComponent);
   virtual void InitiateAction();

@@ -28,6 +28,16 @@ std::unique_ptr<ui::TBitmap> editButtonsLoadIcon(const char* AName) {
   return bitmap;
 }
 
+const rtl::EnumInfo& editButtonKindNames() {
+  static const rtl::EnumInfo info{u"TcxEditButtonKind", {u"bkEllipsis", u"bkDown", u"bkGlyph", u"bkText"}};
+  return info;
+}
+
+const rtl::EnumInfo& editButtonAlignmentNames() {
+  static const rtl::EnumInfo info{u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"}};
+  return info;
+}
+
 }  // namespace
 
 ui::TBitmap* cxEditErrorIcon() { return editButtonIcons().Error.get(); }
@@ -115,6 +125,26 @@ TcxCustomEditButtons* TcxCustomEditButton::Buttons() const {
   return static_cast<TcxCustomEditButtons*>(Collection());
 }
 
+void TcxCustomEditButton::Published(rtl::PropTable<TcxCustomEditButton>& p) {
+  using B = TcxCustomEditButton;
+  p.Object("Action", &B::Action, &B::SetAction);
+  p.Str("Caption", &B::Caption, &B::SetCaption).Stored(&B::IsCaptionStored);
+  p.Enum("ContentAlignment", &B::ContentAlignment, &B::SetContentAlignment, editButtonAlignmentNames())
+      .Default(int(TAlignment::taCenter));
+  p.Bool("Default", &B::Default, &B::SetDefault).Default(0);
+  p.Bool("Enabled", &B::Enabled, &B::SetEnabled).Stored(&B::IsEnabledStored).Default(1);
+  p.Object("Glyph", &B::Glyph, &B::SetGlyph).Stored(&B::IsGlyphStored);
+  p.Str("Hint", &B::Hint, &B::SetHint).Stored(&B::IsHintStored);
+  p.Int("ImageIndex", &B::ImageIndex, &B::SetImageIndex).Stored(&B::IsImageIndexStored).Default(-1);
+  p.Enum("Kind", &B::Kind, &B::SetKind, editButtonKindNames()).Default(int(TcxEditButtonKind::bkDown));
+  p.Bool("LeftAlignment", &B::LeftAlignment, &B::SetLeftAlignment).Default(0);
+  p.Bool("Stretchable", &B::Stretchable, &B::SetStretchable).Default(1);
+  p.Int64("Tag", &B::Tag, &B::SetTag).Stored(&B::IsTagStored);
+  p.Int("TextColor", &B::TextColor, &B::SetTextColor).Default(int(ui::clBtnText));
+  p.Bool("Visible", &B::Visible, &B::SetVisible).Stored(&B::IsVisibleStored).Default(1);
+  p.Int("Width", &B::Width, &B::SetWidth).Default(0);
+}
+
 void TcxCustomEditButton::Assign(rtl::TPersistent* Source) {
   auto* source = dynamic_cast<TcxCustomEditButton*>(Source);
   if (!source) return rtl::TCollectionItem::Assign(Source);
@@ -179,11 +209,11 @@ void TcxCustomEditButton::InitiateAction() {
   if (FActionLink) FActionLink->Update();
 }
 
-bool TcxCustomEditButton::IsCaptionStored() { return !FActionLink || !FActionLink->IsCaptionLinked(); }
-bool TcxCustomEditButton::IsEnabledStored() { return !FActionLink || !FActionLink->IsEnabledLinked(); }
-bool TcxCustomEditButton::IsHintStored() { return !FActionLink || !FActionLink->IsHintLinked(); }
-bool TcxCustomEditButton::IsImageIndexStored() { return !FActionLink || !FActionLink->IsImageIndexLinked(); }
-bool TcxCustomEditButton::IsVisibleStored() { return !FActionLink || !FActionLink->IsVisibleLinked(); }
+bool TcxCustomEditButton::IsCaptionStored() const { return !FActionLink || !FActionLink->IsCaptionLinked(); }
+bool TcxCustomEditButton::IsEnabledStored() const { return !FActionLink || !FActionLink->IsEnabledLinked(); }
+bool TcxCustomEditButton::IsHintStored() const { return !FActionLink || !FActionLink->IsHintLinked(); }
+bool TcxCustomEditButton::IsImageIndexStored() const { return !FActionLink || !FActionLink->IsImageIndexLinked(); }
+bool TcxCustomEditButton::IsVisibleStored() const { return !FActionLink || !FActionLink->IsVisibleLinked(); }
 
 void TcxCustomEditButton::SetCaption(const String& Value) {
   if (FCaption == Value) return;

@@ -16,6 +16,44 @@ std::unique_ptr<TcxEditStyleController>& editDefaultStyleController() {
   return controller;
 }
 
+const rtl::EnumInfo& editStyleBorderStyleNames() {
+  static const rtl::EnumInfo info{u"TcxEditBorderStyle",
+                                  {u"ebsNone", u"ebsSingle", u"ebsThick", u"ebsFlat", u"ebs3D", u"ebsUltraFlat",
+                                   u"ebsOffice11"}};
+  return info;
+}
+
+const rtl::EnumInfo& editStyleButtonStyleNames() {
+  static const rtl::EnumInfo info{u"TcxEditButtonStyle",
+                                  {u"btsDefault", u"bts3D", u"btsFlat", u"btsSimple", u"btsHotFlat", u"btsUltraFlat",
+                                   u"btsOffice11"}};
+  return info;
+}
+
+const rtl::EnumInfo& editStyleTransparencyNames() {
+  static const rtl::EnumInfo info{u"TcxEditButtonTransparency",
+                                  {u"ebtNone", u"ebtInactive", u"ebtAlways", u"ebtHideInactive", u"ebtHideUnselected"}};
+  return info;
+}
+
+const rtl::EnumInfo& editStyleDirectionNames() {
+  static const rtl::EnumInfo info{u"TcxEditGradientDirection",
+                                  {u"dirNone", u"dirLeft", u"dirRight", u"dirUp", u"dirDown"}};
+  return info;
+}
+
+const rtl::EnumInfo& editStylePopupBorderNames() {
+  static const rtl::EnumInfo info{u"TcxEditPopupBorderStyle",
+                                  {u"epbsDefault", u"epbsSingle", u"epbsFrame3D", u"epbsFlat"}};
+  return info;
+}
+
+// Forms name the controller class when they are read back.
+[[maybe_unused]] const bool kEditStyleControllerRegistered = [] {
+  rtl::RegisterClass(TcxEditStyleController::classInfo());
+  return true;
+}();
+
 }  // namespace
 
 // Made and freed by the editor unit's start and stop.
@@ -152,6 +190,40 @@ void TcxCustomEditStyle::Assign(rtl::TPersistent* Source) {
   FPopupCloseButton = source->FPopupCloseButton;
   FEditAssignedValues = source->FEditAssignedValues;
   lookandfeel::TcxContainerStyle::Assign(Source);
+}
+
+void TcxCustomEditStyle::Published(rtl::PropTable<TcxCustomEditStyle>& p) {
+  using S = TcxCustomEditStyle;
+  p.Enum("BorderStyle", &S::BorderStyle, &S::SetBorderStyle, editStyleBorderStyleNames()).Stored(&S::IsBorderStyleStored);
+  p.Enum("ButtonStyle", &S::ButtonStyle, &S::SetButtonStyle, editStyleButtonStyleNames())
+      .Stored(&S::IsButtonStyleStored);
+  p.Enum("ButtonTransparency", &S::ButtonTransparency, &S::SetButtonTransparency, editStyleTransparencyNames())
+      .Stored(&S::IsButtonTransparencyStored);
+  p.Bool("Gradient", &S::Gradient, &S::SetGradient).Stored(&S::IsGradientStored);
+  p.Enum("GradientDirection", &S::GradientDirection, &S::SetGradientDirection, editStyleDirectionNames())
+      .Stored(&S::IsGradientDirectionStored);
+  p.Enum("PopupBorderStyle", &S::PopupBorderStyle, &S::SetPopupBorderStyle, editStylePopupBorderNames())
+      .Stored(&S::IsPopupBorderStyleStored);
+}
+
+bool TcxCustomEditStyle::IsEditValuePublished(int AValue) const {
+  if (!IsBaseStyle() && ((cxEditStyleNotPublishedExtendedValues >> AValue) & 1u)) return false;
+  if (lookandfeel::TcxContainer* container = Container())
+    return container->IsStylePropertyPublished(editStyleValueNames[AValue - lookandfeel::cxContainerStyleValueCount],
+                                                false);
+  return true;
+}
+
+bool TcxCustomEditStyle::IsEditValueStored(int AValue) const {
+  return !DirectAccessMode() && HasOwnValue(AValue) && IsEditValuePublished(AValue);
+}
+
+bool TcxCustomEditStyle::IsBorderStyleStored() const {
+  if (DirectAccessMode() || !AssignedValues().contains(lookandfeel::TcxContainerStyleValue::csvBorderStyle))
+    return false;
+  if (lookandfeel::TcxContainer* container = Container())
+    return container->IsStylePropertyPublished(u"BorderStyle", !IsBaseStyle());
+  return true;
 }
 
 bool TcxCustomEditStyle::IsValueAssigned(lookandfeel::TcxContainerStyleValue AValue) {
