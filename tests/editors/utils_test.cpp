@@ -269,3 +269,54 @@ TEST_F(EditTexts, OneGroupOfAllTheEditorsTexts) {
   EXPECT_LT(repository->GetProductIndexByName(kEditorsProductName), 0);
   cxEditConstsUnitStart();
 }
+
+// The editor unit's small routines.
+TEST_F(EditDrawing, SmallRoutines) {
+  using K = lookandfeel::TcxLookAndFeelKind;
+  auto properties = std::unique_ptr<TcxCustomEditProperties>(rtl::Create<TcxCustomEditProperties>(nullptr));
+  EXPECT_EQ(GetEditPopupWindowControlsLookAndFeelKind(true, K::lfUltraFlat, properties.get()), K::lfUltraFlat);
+  EXPECT_EQ(GetEditPopupWindowControlsLookAndFeelKind(false, K::lfUltraFlat, properties.get()), K::lfStandard);
+  properties->Buttons()->Add();
+  struct Case {
+    TcxEditButtonStyle style;
+    K kind;
+  } const kinds[] = {{TcxEditButtonStyle::btsDefault, K::lfStandard}, {TcxEditButtonStyle::bts3D, K::lfStandard},
+                     {TcxEditButtonStyle::btsFlat, K::lfFlat},        {TcxEditButtonStyle::btsSimple, K::lfFlat},
+                     {TcxEditButtonStyle::btsHotFlat, K::lfFlat},     {TcxEditButtonStyle::btsUltraFlat, K::lfUltraFlat},
+                     {TcxEditButtonStyle::btsOffice11, K::lfOffice11}};
+  for (const Case& c : kinds)
+    EXPECT_EQ(GetEditPopupWindowControlsLookAndFeelKind(false, K::lfFlat, properties.get(), c.style), c.kind)
+        << int(c.style);
+
+  Paper p(4, 4);
+  const int offsets[] = {0, 4, 2, 2, 2, 2, 2};
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(GetEditButtonsContentVerticalOffset(p.c(), TcxEditButtonStyle(i), false), offsets[i]) << i;
+  EXPECT_EQ(GetNativeInnerTextEditContentHeightCorrection(properties.get(), true), 1);
+  EXPECT_EQ(GetNativeInnerTextEditContentHeightCorrection(properties.get(), false), 0);
+
+  for (rtl::Char c : {u'\0', u'\t', u'\n', u'\f', u'\r', u' '}) EXPECT_TRUE(IsSpaceChar(c)) << int(c);
+  for (rtl::Char c : {u'a', u'\v', u'0', u'\u00a0'}) EXPECT_FALSE(IsSpaceChar(c)) << int(c);
+  EXPECT_TRUE(cxIsDigitChar(u'7'));
+  EXPECT_FALSE(cxIsDigitChar(u'x'));
+  EXPECT_EQ(ButtonToShift(ui::TMouseButton::mbMiddle), ui::TShiftState{ui::ssMiddle});
+  EXPECT_EQ(cxButtonToShift(lookandfeel::TcxMouseButton::cxmbNone), ui::TShiftState{});
+  EXPECT_EQ(cxButtonToShift(lookandfeel::TcxMouseButton::cxmbRight), ui::TShiftState{ui::ssRight});
+  ui::TSize size{5, 20};
+  CheckSize(size, ui::TSize{10, 10});
+  EXPECT_EQ(size, (ui::TSize{10, 20}));
+  EXPECT_TRUE(InternalVarEqualsExact(Variant(3), Variant(3)));
+  EXPECT_FALSE(InternalVarEqualsExact(Variant(3), Variant(3.0)));
+  EXPECT_FALSE(EmulateStandardControlDrawing());
+
+  rtl::TComponent owner(nullptr);
+  auto owned = std::unique_ptr<TcxCustomEditProperties>(rtl::Create<TcxCustomEditProperties>(&owner));
+  EXPECT_EQ(GetOwnerComponent(owned->Alignment()), &owner);
+  EXPECT_EQ(GetOwnerComponent(properties->Alignment()), nullptr);
+
+  Paper line(10, 10);
+  InternalPolyLine(line.c(), {{1, 1}, {6, 1}, {6, 7}}, ui::clBlack, true);
+  EXPECT_EQ(line.Box(kInk), (ui::TRect{1, 1, 7, 8}));
+  EXPECT_EQ(line.At(6, 7), kInk);
+  EXPECT_NE(line.At(2, 4), kInk);
+}
