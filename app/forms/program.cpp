@@ -17,6 +17,7 @@
 #include "app/run/untThreadClass.h"
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/data/cxDataUnits.h"
+#include "lib/editors/cxEditorsUnits.h"
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 #include "platform/dac/aliases.h"
 #include "platform/rtl/except.h"
@@ -170,7 +171,8 @@ int RunProgram(const TProgramOptions& options) {
 
 void StartProgramLibrary() {
   core::dxStartLibraryUnits(
-      {core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(), data::cxDataLibraryUnits()});
+      {core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(), data::cxDataLibraryUnits(),
+       editors::cxEditorsLibraryUnits()});
 }
 
 void StopProgramLibrary() { core::dxStopLibraryUnits(); }

@@ -607,8 +607,12 @@ void TcxContainerStyles::SetOnChanged(const TcxContainerStyleChangedEvent& AEven
 
 // ---- TcxStyleController -------------------------------------------------------------------------
 
-TcxStyleController::TcxStyleController(rtl::TComponent* AOwner) : core::TcxScalableComponent(AOwner) {
-  FStyles = std::make_unique<TcxContainerStyles>(this);
+TcxStyleController::TcxStyleController(rtl::TComponent* AOwner)
+    : TcxStyleController(AOwner, &CreateContainerStyle) {}
+
+TcxStyleController::TcxStyleController(rtl::TComponent* AOwner, TcxContainerStyleClass AStyleClass)
+    : core::TcxScalableComponent(AOwner) {
+  FStyles = std::make_unique<TcxContainerStyles>(this, AStyleClass);
   FStyles->SetOnChanged(rtl::TNotifyEvent::bind<&TcxStyleController::StyleChanged>(this));
 }
 

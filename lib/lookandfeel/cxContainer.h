@@ -259,6 +259,8 @@ class TcxStyleController : public core::TcxScalableComponent {
   virtual void ChangeScale(int M, int D);
 
  protected:
+  // A descendant's controller holds styles of its own class.
+  TcxStyleController(rtl::TComponent* AOwner, TcxContainerStyleClass AStyleClass);
   void Loaded() override;
   void Changed();
 

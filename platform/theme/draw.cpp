@@ -288,7 +288,12 @@ void drawPart(HDC dc, const PartDef& part, const Look& look, const RECT& r) {
     case Kind::GroupBox: softFrame(dc, r, border); break;
     case Kind::DropButton:
       fill(dc, r, look.vis == Vis::Normal ? gdi::RGB(255, 255, 255) : face);
-      if (look.vis == Vis::Hot || look.vis == Vis::Pressed) fill(dc, r.left, r.top, r.left + 1, r.bottom, border);
+      if (look.vis == Vis::Hot || look.vis == Vis::Pressed) {
+        if (part.cls == Cls::ComboBox && part.part == 7)
+          fill(dc, r.right - 1, r.top, r.right, r.bottom, border);
+        else
+          fill(dc, r.left, r.top, r.left + 1, r.bottom, border);
+      }
       chevron(dc, r.left + width(r) / 2, r.top + height(r) / 2, Dir::Down, prop(part, look, TMT_GLYPHCOLOR));
       break;
     case Kind::EditField:

@@ -39,6 +39,10 @@ constexpr PartDef kParts[] = {
     {Cls::Button, 6, 6, Kind::PushButton, {8, 8}, {6, 6}, M(9, 9, 9, 9), M(3, 3, 3, 3), true},
     {Cls::Button, 7, 6, Kind::Chevron, {20, 20}, {20, 20}, M0, M0, true},
     {Cls::ComboBox, 1, 4, Kind::DropButton, {17, 17}, {8, 8}, M0, M(1, 1, 1, 1), false},
+    // The drop-down button at the right (6) and at the left (7) of a combo
+    // box's frame: the separator faces the text.
+    {Cls::ComboBox, 6, 4, Kind::DropButton, {17, 17}, {8, 8}, M0, M(1, 1, 1, 1), false},
+    {Cls::ComboBox, 7, 4, Kind::DropButton, {17, 17}, {8, 8}, M0, M(1, 1, 1, 1), false},
     {Cls::Edit, 0, 6, Kind::EditField, {8, 8}, {2, 2}, M(1, 1, 1, 1), M(1, 1, 1, 1), false},
     {Cls::Edit, 1, 6, Kind::EditField, {8, 8}, {2, 2}, M(1, 1, 1, 1), M(1, 1, 1, 1), false},
     {Cls::Edit, 3, 6, Kind::EditField, {8, 8}, {2, 2}, M(1, 1, 1, 1), M(1, 1, 1, 1), false},

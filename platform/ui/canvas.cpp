@@ -1,5 +1,7 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/ui/bitmap.h"
+
 #include "platform/gdi/blit.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
@@ -326,6 +328,28 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source) 
   gdi::StretchBlt(handle_, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top,
                   canvas->handle_, source.left, source.top, source.right - source.left,
                   source.bottom - source.top, copyMode_);
+  Changed();
+}
+
+void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source, TColor color) {
+  const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  const int sw = source.right - source.left, sh = source.bottom - source.top;
+  if (!bitmap || bitmap->Empty() || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  Changing();
+  RequiredState({csHandleValid, csBrushValid});
+  if (brush_->Style() != bsClear) gdi::FillRect(handle_, &dest, brush_->Handle());
+  const gdi::COLORREF key = ColorToRGB(color) & 0xFFFFFF;
+  TCanvas* from = bitmap->Canvas();
+  from->RequiredState({csHandleValid});
+  for (int y = 0; y < dh; ++y) {
+    const int sy = source.top + static_cast<int>(static_cast<long long>(y) * sh / dh);
+    for (int x = 0; x < dw; ++x) {
+      const int sx = source.left + static_cast<int>(static_cast<long long>(x) * sw / dw);
+      const gdi::COLORREF c = gdi::GetPixel(from->handle_, sx, sy);
+      if (c == gdi::CLR_INVALID || (c & 0xFFFFFF) == key) continue;
+      gdi::SetPixel(handle_, dest.left + x, dest.top + y, c);
+    }
+  }
   Changed();
 }
 

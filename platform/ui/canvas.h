@@ -46,6 +46,8 @@ enum class TTextFormats {
 using TTextFormat = rtl::Set<TTextFormats, 24>;
 gdi::UINT TextFormatToDrawTextFlags(TTextFormat format);
 
+class TBitmap;
+
 class TCanvas : public rtl::TPersistent {
   RTL_CLASS(TCanvas, rtl::TPersistent)
 
@@ -116,6 +118,10 @@ class TCanvas : public rtl::TPersistent {
   void StretchDraw(const TRect& rect, TGraphic* graphic);
   // StretchBlt from `canvas` with CopyMode.
   void CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source);
+  // Copies `source` of the bitmap to `dest` (scaled by the nearest pixel),
+  // the pixels of `color` replaced by the brush: painted with a solid brush,
+  // left as they were with a clear one.
+  void BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source, TColor color);
   TColor Pixels(int x, int y);
   void SetPixels(int x, int y, TColor color);
   TRect ClipRect();

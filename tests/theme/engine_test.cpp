@@ -180,6 +180,7 @@ TEST(ThemeColors, EveryStateAnswersAndDistinctStatesLookDistinct) {
     int part, states, total;  // compared, and all the part has
   } const parts[] = {{u"Button", 1, 5, 6},   {u"Button", 2, 8, 8},   {u"Button", 3, 8, 12},
                      {u"ScrollBar", 2, 4, 4}, {u"ComboBox", 1, 4, 4}, {u"Header", 1, 3, 6},
+                     {u"ComboBox", 6, 4, 4}, {u"ComboBox", 7, 4, 4},
                      {u"Tab", 1, 5, 5},      {u"ToolBar", 1, 6, 6},  {u"TrackBar", 3, 5, 5},
                      {u"Explorer::ListView", 1, 6, 6}};
   const int props[] = {TMT_BORDERCOLOR, TMT_FILLCOLOR, TMT_TEXTCOLOR, TMT_GLYPHCOLOR};
@@ -241,6 +242,39 @@ INSTANTIATE_TEST_SUITE_P(
                     InkCase{"disabled_edit", u"Edit", 1, 4, {5, 5, 50, 26}, {7, 7}},
                     InkCase{"progress_chunk", u"Progress", 3, 1, {0, 0, 30, 10}, {29, 9}}),
     [](const testing::TestParamInfo<InkCase>& info) { return std::string(info.param.what); });
+
+// The combo box's drop-down buttons at the right (6) and at the left (7) of
+// its frame: four states each, their separator on the side facing the text
+// when hot or pressed, the arrow in the middle.
+TEST(DrawnDropButton, RightAndLeftButtonsFaceTheText) {
+  ScopedTheme t(u"ComboBox");
+  ASSERT_TRUE(t);
+  constexpr std::uint32_t kPage = 0x00102030;
+  for (int part : {6, 7}) {
+    SIZE size{};
+    const RECT r{0, 0, 17, 21};
+    ASSERT_EQ(GetThemePartSize(t.get(), nullptr, part, 1, &r, TS_TRUE, &size), S_OK) << part;
+    EXPECT_EQ(size.cx, 17);
+    COLORREF c = 0;
+    EXPECT_EQ(GetThemeColor(t.get(), part, 5, TMT_FILLCOLOR, &c), E_INVALIDARG) << part;
+    for (int state = 1; state <= 4; ++state) {
+      testing_support::DibDC page(17, 21, kPage);
+      ASSERT_EQ(DrawThemeBackground(t.get(), page.dc, part, state, &r, nullptr), S_OK) << part << "/" << state;
+      COLORREF border = 0;
+      ASSERT_EQ(GetThemeColor(t.get(), part, state, TMT_BORDERCOLOR, &border), S_OK);
+      const std::uint32_t line =
+          (gdi::GetRValue(border) << 16) | (gdi::GetGValue(border) << 8) | gdi::GetBValue(border);
+      const bool separated = state == 2 || state == 3;
+      const int inner = part == 6 ? 0 : 16, outer = part == 6 ? 16 : 0;
+      EXPECT_EQ(page.rgb(inner, 3) == line, separated) << part << "/" << state;
+      EXPECT_NE(page.rgb(outer, 3), line) << part << "/" << state;
+      int ink = 0;
+      for (int y = 6; y < 15; ++y)
+        for (int x = 4; x < 13; ++x) ink += page.rgb(x, y) != page.rgb(2, 2);
+      EXPECT_GT(ink, 3) << "arrow " << part << "/" << state;
+    }
+  }
+}
 
 // A fixed-size glyph drawn into a larger rectangle is centred at its true size.
 TEST(DrawnGlyph, CheckBoxInkIsItsTrueSizeCentred) {

@@ -253,3 +253,44 @@ TEST(Canvas, GoldenSample) {
   EXPECT_GOLDEN(gdi::CaptureBitmap(bmp.Handle()), "ui", "canvas_sample",
                 testing_support::GoldenOptions{48, 40, false});
 }
+
+// BrushCopy puts a picture down with its key colour replaced by the brush:
+// a solid brush paints those pixels, a clear one leaves what was there.
+TEST(Canvas, BrushCopyReplacesTheKeyColourByTheBrush) {
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf32bit);
+  glyph.SetSize(4, 4);
+  glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  glyph.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  glyph.Canvas()->SetPixels(1, 1, clBlack);
+  glyph.Canvas()->SetPixels(2, 2, clNavy);
+  struct Case {
+    TBrushStyle style;
+    TColor keyPixel;  // what a key-coloured pixel shows afterwards
+  } const cases[] = {{bsSolid, clLime}, {bsClear, clWhite}};
+  for (const Case& c : cases) {
+    Surface s(10, 10);
+    TCanvas canvas;
+    canvas.SetHandle(s.dc());
+    canvas.Brush()->SetColor(clLime);
+    canvas.Brush()->SetStyle(c.style);
+    canvas.BrushCopy(Rect(5, 5, 9, 9), &glyph, Rect(0, 0, 4, 4), clFuchsia);
+    EXPECT_EQ(canvas.Pixels(6, 6), clBlack);
+    EXPECT_EQ(canvas.Pixels(7, 7), clNavy);
+    EXPECT_EQ(canvas.Pixels(5, 5), c.keyPixel) << int(c.style);
+    EXPECT_EQ(canvas.Pixels(8, 8), c.keyPixel) << int(c.style);
+    EXPECT_EQ(canvas.Pixels(4, 4), clWhite);  // outside the target
+    EXPECT_EQ(canvas.Pixels(9, 9), clWhite);
+    EXPECT_EQ(canvas.Brush()->Style(), c.style);
+  }
+  // Only a part of the picture, at another size: scaled by the nearest pixel.
+  Surface s(10, 10);
+  TCanvas canvas;
+  canvas.SetHandle(s.dc());
+  canvas.Brush()->SetColor(clLime);
+  canvas.BrushCopy(Rect(0, 0, 4, 4), &glyph, Rect(1, 1, 3, 3), clFuchsia);
+  EXPECT_EQ(canvas.Pixels(0, 0), clBlack);
+  EXPECT_EQ(canvas.Pixels(1, 1), clBlack);
+  EXPECT_EQ(canvas.Pixels(3, 3), clNavy);
+  EXPECT_EQ(canvas.Pixels(2, 0), clLime);
+}

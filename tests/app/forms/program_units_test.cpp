@@ -12,6 +12,8 @@
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/core/dxXMLDoc.h"
+#include "lib/editors/cxEdit.h"
+#include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/win/headless.h"
@@ -21,7 +23,7 @@ namespace {
 
 // The fixed order: the core library's units, then the look-and-feel
 // library's (the painter module before the look-and-feel module), then the
-// data library's.
+// data library's, then the editor library's.
 const std::vector<std::string> kProgramUnitOrder = {
     // core
     "dxCore", "cxLibraryStrs", "dxCultureInfo", "dxXMLDoc", "dxSpellCheckerCore", "cxGeometry", "cxClasses",
@@ -31,6 +33,8 @@ const std::vector<std::string> kProgramUnitOrder = {
     "cxLookAndFeelPainters", "cxLookAndFeels", "cxControlsSystem", "cxCustomPopupWindow", "cxStyles", "dxFading", "dxAnimation",
     // data
     "cxDataStrs", "cxFilterConsts", "cxDataStorage", "cxDBData", "cxDBDataDetail", "cxNavigator",
+    // editors
+    "cxEditConsts", "cxEditPaintUtils", "cxEdit",
 };
 
 TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
@@ -54,6 +58,9 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   EXPECT_NE(core::dxImageClipboardFormat(core::TdxImageDataFormat::dxImagePng), 0u);
   EXPECT_FALSE(core::cxClassesUnitIsFinalized());
   EXPECT_GE(core::dxResourceStringsRepository()->GetProductIndexByName(u"CoreLibrary"), 0);
+  EXPECT_GE(core::dxResourceStringsRepository()->GetProductIndexByName(u"EditorsLibrary"), 0);
+  EXPECT_EQ(lookandfeel::cxContainerDefaultStyleController, editors::DefaultEditStyleController());
+  EXPECT_NE(editors::cxEditErrorIcon(), nullptr);
   EXPECT_TRUE(core::TdxUnitsLoader::IsInitialized());
   core::dxXMLEntityText(u'&');  // the document tables in use
 
@@ -69,6 +76,9 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   EXPECT_EQ(lookandfeel::RootLookAndFeel(), nullptr);
   EXPECT_EQ(core::dxImageClipboardFormat(core::TdxImageDataFormat::dxImagePng), 0u);
   EXPECT_TRUE(core::cxClassesUnitIsFinalized());
+  EXPECT_EQ(lookandfeel::cxContainerDefaultStyleController, nullptr);
+  EXPECT_EQ(editors::DefaultEditStyleController(), nullptr);
+  EXPECT_EQ(editors::cxEditErrorIcon(), nullptr);
   EXPECT_FALSE(core::dxXMLDocTablesAllocated());
   EXPECT_FALSE(core::TdxUnitsLoader::IsInitialized());
   EXPECT_EQ(core::dxStartedLibraryUnitCount(), 0);

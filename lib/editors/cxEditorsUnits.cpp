@@ -1,0 +1,48 @@
+#include "lib/editors/cxEditorsUnits.h"
+
+#include "lib/data/cxDataStrs.h"
+#include "lib/editors/cxEdit.h"
+#include "lib/editors/cxEditConsts.h"
+#include "lib/editors/cxEditUtils.h"
+#include "platform/ui/forms.h"
+
+namespace editors {
+
+// Defined beside what they make.
+void cxEditStylesUnitStart();
+void cxEditStylesUnitStop();
+void cxEditButtonsUnitStart();
+void cxEditButtonsUnitStop();
+void cxEditViewInfoUnitStop();
+
+namespace {
+
+int gEditUnitStarts = 0;
+
+constexpr core::TdxLibraryUnit kEditorsUnits[] = {
+    {"cxEditConsts", &cxEditConstsUnitStart, &cxEditConstsUnitStop},
+    {"cxEditPaintUtils", &cxEditUtilsUnitStart, &cxEditUtilsUnitStop},
+    {"cxEdit", &cxEditUnitStart, &cxEditUnitStop},
+};
+
+}  // namespace
+
+void cxEditUnitStart() {
+  if (gEditUnitStarts++ > 0) return;
+  ui::ScreenInstance()->RegisterCursor(crcxEditMouseWheel, {"CXEDIT_MOUSEWHEEL", {15, 15}, nullptr});
+  cxEditStylesUnitStart();
+  data::cxFilterGetResourceStringFunc = &core::cxGetResourceString;
+  cxEditButtonsUnitStart();
+}
+
+void cxEditUnitStop() {
+  if (gEditUnitStarts == 0 || --gEditUnitStarts > 0) return;
+  cxEditButtonsUnitStop();
+  if (data::cxFilterGetResourceStringFunc == &core::cxGetResourceString) data::cxFilterGetResourceStringFunc = nullptr;
+  cxEditStylesUnitStop();
+  cxEditViewInfoUnitStop();
+}
+
+core::TdxLibraryUnitList cxEditorsLibraryUnits() { return kEditorsUnits; }
+
+}  // namespace editors

@@ -1,0 +1,123 @@
+// Form streams: edit styles store the editor values they assign
+// themselves, and edit buttons what differs from their defaults.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lib/editors/cxEdit.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
+#include "tests/editors/editors_fixture.h"
+
+using namespace editors;
+using editorstest::EditorsTest;
+
+namespace {
+
+class EditStream : public EditorsTest {};
+
+struct EditStreamFree {
+  void operator()(rtl::TObject* o) const {
+    if (o) o->Free();
+  }
+};
+template <class T>
+using EditStreamOwned = std::unique_ptr<T, EditStreamFree>;
+
+// A component holding a buttons collection, as an editor's properties do.
+class EditStreamButtonsHost : public rtl::TComponent {
+  RTL_CLASS(EditStreamButtonsHost, rtl::TComponent)
+
+ public:
+  explicit EditStreamButtonsHost(rtl::TComponent* AOwner) : rtl::TComponent(AOwner), FButtons(this) {}
+  TcxEditButtons* Buttons() { return &FButtons; }
+  void SetButtons(TcxEditButtons* Value) { FButtons.Assign(Value); }
+  static void Published(rtl::PropTable<EditStreamButtonsHost>& p) {
+    p.Object("Buttons", &EditStreamButtonsHost::Buttons, &EditStreamButtonsHost::SetButtons);
+  }
+
+ private:
+  TcxEditButtons FButtons;
+};
+
+[[maybe_unused]] const bool kEditStreamHostRegistered = [] {
+  rtl::RegisterClass(EditStreamButtonsHost::classInfo());
+  return true;
+}();
+
+// Writes the root, reads it into the other root; the bytes written.
+std::string editStreamRoundTrip(rtl::TComponent* ARoot, rtl::TComponent* AFresh) {
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteRootComponent(ARoot);
+  }
+  std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+  stream.SetPosition(0);
+  rtl::TReader reader(&stream);
+  reader.ReadRootComponent(AFresh);
+  return bytes;
+}
+
+bool editStreamHas(const std::string& ABytes, const std::string& APath) {
+  return ABytes.find(std::string(1, char(APath.size())) + APath) != std::string::npos;
+}
+
+EditStreamOwned<rtl::TDataModule> editStreamRoot() {
+  EditStreamOwned<rtl::TDataModule> root(rtl::Create<rtl::TDataModule>(nullptr));
+  root->SetName(u"Root");
+  rtl::Create<TcxEditStyleController>(root.get())->SetName(u"Controller");
+  rtl::Create<EditStreamButtonsHost>(root.get())->SetName(u"Host");
+  return root;
+}
+
+}  // namespace
+
+TEST_F(EditStream, StylesStoreWhatTheyAssignAndButtonsWhatDiffers) {
+  auto root = editStreamRoot();
+  auto* controller = dynamic_cast<TcxEditStyleController*>(root->FindComponent(u"Controller"));
+  controller->Style()->SetButtonStyle(TcxEditButtonStyle::btsFlat);
+  controller->Style()->SetGradient(true);
+  controller->Style()->SetBorderStyle(TcxEditBorderStyle::ebs3D);
+  controller->StyleHot()->SetButtonStyle(TcxEditButtonStyle::btsHotFlat);
+  controller->StyleFocused()->SetGradientDirection(TcxEditGradientDirection::dirRight);
+  auto* host = dynamic_cast<EditStreamButtonsHost*>(root->FindComponent(u"Host"));
+  TcxEditButton* text = host->Buttons()->Add();
+  text->SetKind(TcxEditButtonKind::bkText);
+  text->SetCaption(u"&OK");
+  text->SetWidth(30);
+  text->SetTag(7);
+  host->Buttons()->Add()->SetLeftAlignment(true);
+
+  EditStreamOwned<rtl::TDataModule> fresh(rtl::Create<rtl::TDataModule>(nullptr));
+  const std::string bytes = editStreamRoundTrip(root.get(), fresh.get());
+  for (const char* path : {"Style.ButtonStyle", "Style.Gradient", "Style.BorderStyle", "StyleHot.ButtonStyle",
+                           "Style.GradientDirection"})
+    EXPECT_TRUE(editStreamHas(bytes, path)) << path;
+  for (const char* path : {"StyleFocused.ButtonStyle", "StyleHot.Gradient", "StyleFocused.GradientDirection",
+                           "Style.ButtonTransparency", "Style.PopupBorderStyle"})
+    EXPECT_FALSE(editStreamHas(bytes, path)) << path;
+  for (const char* path : {"Caption", "Kind", "Width", "Tag", "LeftAlignment"})
+    EXPECT_TRUE(editStreamHas(bytes, path)) << path;
+  for (const char* path : {"Enabled", "Visible", "ImageIndex", "Stretchable", "ContentAlignment", "Default"})
+    EXPECT_FALSE(editStreamHas(bytes, path)) << path;
+
+  auto* read = dynamic_cast<TcxEditStyleController*>(fresh->FindComponent(u"Controller"));
+  EXPECT_EQ(read->Style()->ButtonStyle(), TcxEditButtonStyle::btsFlat);
+  EXPECT_TRUE(read->Style()->Gradient());
+  EXPECT_EQ(read->Style()->BorderStyle(), TcxEditBorderStyle::ebs3D);
+  EXPECT_EQ(read->Style()->GradientDirection(), TcxEditGradientDirection::dirRight);
+  EXPECT_EQ(read->StyleHot()->ButtonStyle(), TcxEditButtonStyle::btsHotFlat);
+  EXPECT_EQ(read->StyleFocused()->ButtonStyle(), TcxEditButtonStyle::btsFlat);
+  EXPECT_EQ(read->StyleFocused()->EditAssignedValues(), 0u);
+  auto* readHost = dynamic_cast<EditStreamButtonsHost*>(fresh->FindComponent(u"Host"));
+  ASSERT_EQ(readHost->Buttons()->Count(), 2);
+  EXPECT_EQ(readHost->Buttons()->Items(0)->Kind(), TcxEditButtonKind::bkText);
+  EXPECT_EQ(readHost->Buttons()->Items(0)->VisibleCaption(), u"OK");
+  EXPECT_EQ(readHost->Buttons()->Items(0)->Width(), 30);
+  EXPECT_EQ(readHost->Buttons()->Items(0)->Tag(), 7);
+  EXPECT_EQ(readHost->Buttons()->Items(1)->Kind(), TcxEditButtonKind::bkDown);
+  EXPECT_TRUE(readHost->Buttons()->Items(1)->LeftAlignment());
+}
