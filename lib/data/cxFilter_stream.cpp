@@ -148,10 +148,19 @@ void TcxFilterCriteria::ReadData(rtl::TStream* AStream) {
     Changed();
     throw;
   }
-  FRoot->Clear();
-  FRoot->SetBoolOperatorKind(fresh->BoolOperatorKind());
-  while (fresh->Count() > 0) FRoot->AppendItem(fresh->ExtractItem(fresh->Items(0)));
+  if (FHoldReplacedTree && !FReplacedTree) {
+    FReplacedTree = std::make_unique<TcxFilterCriteriaItemList>(nullptr, TcxFilterBoolOperatorKind::fboAnd);
+    FReplacedTree->FCriteria = this;
+    MoveTree(FRoot.get(), FReplacedTree.get());
+  }
+  MoveTree(fresh.get(), FRoot.get());
   Changed();
+}
+
+void TcxFilterCriteria::MoveTree(TcxFilterCriteriaItemList* AFrom, TcxFilterCriteriaItemList* ATo) {
+  ATo->Clear();
+  ATo->SetBoolOperatorKind(AFrom->BoolOperatorKind());
+  while (AFrom->Count() > 0) ATo->AppendItem(AFrom->ExtractItem(AFrom->Items(0)));
 }
 
 void TcxFilterCriteria::ReadList(rtl::TStream* AStream, TcxFilterCriteriaItemList* AList, bool AWithOperator,
@@ -216,12 +225,35 @@ void TcxFilterCriteria::SaveToStream(rtl::TStream* AStream) {
   writer.WriteRootComponent(&wrapper);
 }
 
+// A form that fails to load leaves the published settings, the conditions
+// and the version last read as they were, also when it failed after its
+// conditions were read.
 void TcxFilterCriteria::LoadFromStream(rtl::TStream* AStream) {
   CriteriaUpdate update(*this);
-  TFilterWrapper wrapper;
-  wrapper.Attach(this);
-  rtl::TReader reader(AStream);
-  reader.ReadRootComponent(&wrapper);
+  const int maxValueListCount = FMaxValueListCount;
+  const TcxFilterCriteriaOptions options = FOptions;
+  const char16_t percent = FPercentWildcard;
+  const char16_t underscore = FUnderscoreWildcard;
+  const int loadedVersion = FLoadedVersion;
+  FHoldReplacedTree = true;
+  rtl::ScopeExit done([this] {
+    FHoldReplacedTree = false;
+    FReplacedTree.reset();
+  });
+  try {
+    TFilterWrapper wrapper;
+    wrapper.Attach(this);
+    rtl::TReader reader(AStream);
+    reader.ReadRootComponent(&wrapper);
+  } catch (...) {
+    if (FReplacedTree) MoveTree(FReplacedTree.get(), FRoot.get());
+    FLoadedVersion = loadedVersion;
+    SetMaxValueListCount(maxValueListCount);
+    SetOptions(options);
+    SetPercentWildcard(percent);
+    SetUnderscoreWildcard(underscore);
+    throw;
+  }
 }
 
 // --- comparing and copying ------------------------------------------------------------------
