@@ -559,6 +559,7 @@ class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
 
  private:
   void applyToDataSet();
+  void clearDataSetFilter();
   bool FAutoDataSetFilter = false;
   bool FIgnoreOrigin = true;
   TcxDBDataFilterBeforeChangeEvent FOnBeforeChange;
@@ -594,6 +595,8 @@ class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
   // The condition's own form for the dataset, where the plain text would
   // not keep the criteria's rows (several key fields, soft null).
   bool dataSetItemExpression(TcxFilterCriteriaItem* AItem, rtl::String& AText);
+  // LIKE and NOT LIKE in the dataset's own wildcards and escape.
+  bool dataSetLikeExpression(TcxFilterCriteriaItem* AItem, rtl::String& AText);
   TcxDBDataFilterFormatFilterTextValueEvent FOnFormatFilterTextValue;
   bool dataSetText_ = false;
   // --- end of the text handed to the dataset ---

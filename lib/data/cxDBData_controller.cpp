@@ -691,10 +691,23 @@ bool TcxDBDataController::DataChangedNotifyLocked() const {
 }
 
 // --- the filter criteria ------------------------------------------------------------------------------
+// The dataset filtered for the criteria until now: switched off, it shows
+// every row again, and the controller filters them itself.
 void TcxDBDataFilterCriteria::SetAutoDataSetFilter(bool AValue) {
   if (FAutoDataSetFilter == AValue) return;
+  const bool wasApplied = IsAutoDataSetFilter();
   FAutoDataSetFilter = AValue;
+  if (wasApplied && !IsAutoDataSetFilter()) clearDataSetFilter();
   Changed();
+}
+
+void TcxDBDataFilterCriteria::clearDataSetFilter() {
+  db::TDataSet* ds = static_cast<TcxDBDataController*>(DataController())->DataSet();
+  if (ds == nullptr || (!ds->Filtered() && ds->Filter().empty())) return;
+  ds->DisableControls();
+  rtl::ScopeExit enable([ds] { ds->EnableControls(); });
+  ds->SetFiltered(false);
+  ds->SetFilter(String());
 }
 
 void TcxDBDataFilterCriteria::SetIgnoreOrigin(bool AValue) {

@@ -2,6 +2,7 @@
 // the values a lookup item groups and filters by, the filter text the
 // dataset is given, and the find panel's criteria of a dataset controller.
 #include <utility>
+#include <vector>
 
 #include "lib/data/cxDBData.h"
 #include "platform/db/dataset.h"
@@ -9,6 +10,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/scoped.h"
+#include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
 
 namespace data {
@@ -155,7 +157,96 @@ int dbFieldsArrayCount(const Variant& AValue) {
 
 String dbFieldsIsNull(const String& AField) { return u"(" + AField + u" IS NULL)"; }
 
+// A LIKE pattern as the criteria's matcher reads it, written again in the
+// dataset's LIKE: '%' and '_' as its wildcards whatever the criteria's, and
+// an escape character before every literal '%', '_' or escape character.
+// The criteria's escape character is kept when there is one. Two readings
+// differ from the dataset's: a '%' that is not the pattern's last character
+// needs a character left to match from, so a pattern ending in "%%" needs
+// one more character ("_%" here); and a '%' followed only by a lone escape
+// character never matches (ANever).
+String dbFieldsDataSetLikePattern(const String& APattern, char16_t APercent, char16_t AUnderline, char16_t AEscape,
+                                  char16_t& ADataSetEscape, bool& ANever) {
+  enum class Part { Any, One, Literal };
+  struct Piece {
+    Part part;
+    char16_t c;
+  };
+  std::vector<Piece> pieces;
+  bool escaped = false;
+  for (char16_t c : APattern) {
+    if (AEscape != 0 && !escaped && c == AEscape) {
+      escaped = true;
+      continue;
+    }
+    if (!escaped && c == APercent)
+      pieces.push_back({Part::Any, c});
+    else if (!escaped && c == AUnderline)
+      pieces.push_back({Part::One, c});
+    else
+      pieces.push_back({Part::Literal, c});
+    escaped = false;
+  }
+  const bool lastIsAny = !pieces.empty() && pieces.back().part == Part::Any;
+  ANever = escaped && lastIsAny;
+  if (!escaped && lastIsAny && pieces.size() >= 2 && pieces[pieces.size() - 2].part == Part::Any)
+    pieces[pieces.size() - 2].part = Part::One;
+
+  ADataSetEscape = AEscape != 0 && AEscape != u'%' && AEscape != u'_' ? AEscape : u'\\';
+  bool needsEscape = false;
+  String result;
+  for (const Piece& piece : pieces) {
+    switch (piece.part) {
+      case Part::Any: result += u'%'; break;
+      case Part::One: result += u'_'; break;
+      case Part::Literal:
+        if (piece.c == u'%' || piece.c == u'_' || piece.c == ADataSetEscape) {
+          result += ADataSetEscape;
+          needsEscape = true;
+        }
+        result += piece.c;
+        break;
+    }
+  }
+  if (!needsEscape) ADataSetEscape = 0;
+  return result;
+}
+
 }  // namespace
+
+// LIKE and NOT LIKE for the dataset: the pattern the criteria match with
+// (folded as they fold it), in the dataset's wildcards, with an ESCAPE
+// clause when a literal wildcard needs one.
+bool TcxDBDataFilterCriteria::dataSetLikeExpression(TcxFilterCriteriaItem* AItem, String& AText) {
+  auto* like = dynamic_cast<TcxFilterLikeOperator*>(AItem->Operator());
+  if (like == nullptr || like->IsNullOperator()) return false;
+  const String field = GetItemExpressionFieldName(AItem, false);
+  if (field.empty() || AItem->GetFieldName().find(u';') != String::npos) return false;
+  const bool negated = dynamic_cast<TcxFilterNotLikeOperator*>(like) != nullptr;
+  String pattern;
+  try {
+    pattern = rtl::VarToStr(AItem->PreparedValue());
+  } catch (const rtl::EVariantError&) {
+    return false;
+  }
+  char16_t escape = 0;
+  bool never = false;
+  pattern = dbFieldsDataSetLikePattern(pattern, PercentWildcard(), UnderscoreWildcard(), EscapeWildcard(), escape,
+                                       never);
+  if (never) {
+    AText = negated ? u"TRUE" : u"FALSE";
+    return true;
+  }
+  String test = u"LIKE " + FormatExpressionValue(AItem, Variant(pattern));
+  if (escape != 0) test += u" ESCAPE " + rtl::QuotedStr(String(1, escape));
+  if (!negated)
+    AText = field + u" " + test;
+  else if (TranslateLike())
+    AText = u" NOT (" + field + u" " + test + u")";
+  else
+    AText = field + u" NOT " + test;
+  return true;
+}
 
 // The dataset's own form of the conditions whose plain text would not keep
 // the criteria's rows:
@@ -212,7 +303,9 @@ String TcxDBDataFilterCriteria::GetItemExpression(TcxFilterCriteriaItem* AItem, 
     item->CheckOperatorClass();
   String own;
   if (!AIsCaption && dataSetText_ && dataSetItemExpression(AItem, own)) return own;
-  String text = TcxDataFilterCriteria::GetItemExpression(AItem, AIsCaption);
+  String text;
+  if (AIsCaption || !dataSetText_ || !dataSetLikeExpression(AItem, text))
+    text = TcxDataFilterCriteria::GetItemExpression(AItem, AIsCaption);
   if (AIsCaption || !dataSetText_ || AItem->Operator()->IsNullOperator()) return text;
   const String field = AItem->GetFieldName();
   // Several fields at once (other than = and <>): no single field to test.

@@ -335,8 +335,9 @@ class TcxDataFindFilterCriteria : public TcxFindFilterCriteria {
   void Clear() override;
   bool FilterRecord(int ARecordIndex) { return FFilter->DoFilterRecord(ARecordIndex); }
   // The 0-based position of the first non-excluded condition in the
-  // record's display text of that item, with the condition's text; -1 when
-  // none occurs or the find filter is not filtering.
+  // record's display text of that item, with the text it matched there (case
+  // folded as the filter folds it, so "SS" finds 'ß'); -1 when none occurs
+  // or the find filter is not filtering.
   int GetTextStartPosition(int ARecordIndex, int AItemIndex, String& AText) {
     return FindTextStartPosition(ARecordIndex, AItemIndex, AText);
   }

@@ -1,6 +1,7 @@
 // The find panel's criteria: a search text split into conditions and turned
 // into a private filter of LIKE conditions over the searched fields.
 #include <algorithm>
+#include <vector>
 
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxDataFilter.h"
@@ -252,19 +253,65 @@ void TcxDataFindFilterCriteria::Update() {
   FOwner->FindFilterChanged();
 }
 
+namespace {
+// A text folded to upper case as the find filter's conditions fold it (one
+// character can become several, as 'ß' becomes "SS"), with the index in the
+// text of the character each folded unit came from.
+struct FindFoldedText {
+  String folded;
+  std::vector<int> origin;
+};
+
+FindFoldedText findFold(const String& AText) {
+  FindFoldedText result;
+  const size_t n = AText.size();
+  for (size_t i = 0; i < n;) {
+    size_t length = 1;
+    if (AText[i] >= 0xD800 && AText[i] <= 0xDBFF && i + 1 < n && AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF)
+      length = 2;
+    const char16_t c = AText[i];
+    if (length == 1 && c < 0x80) {
+      result.folded.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c);
+      result.origin.push_back(static_cast<int>(i));
+    } else {
+      for (char16_t unit : rtl::AnsiUpperCase(rtl::StringView(AText).substr(i, length))) {
+        result.folded.push_back(unit);
+        result.origin.push_back(static_cast<int>(i));
+      }
+    }
+    i += length;
+  }
+  return result;
+}
+
+// The length of the character that starts at AIndex.
+int findCharLength(const String& AText, int AIndex) {
+  const char16_t c = AText[static_cast<size_t>(AIndex)];
+  return c >= 0xD800 && c <= 0xDBFF && static_cast<size_t>(AIndex) + 1 < AText.size() ? 2 : 1;
+}
+}  // namespace
+
+// The position and the text found are those of the cell's own text: the
+// search folds case as the filter does, and a folded match is traced back
+// to the characters it came from.
 int TcxDataFindFilterCriteria::FindTextStartPosition(int ARecordIndex, int AItemIndex, String& AText) {
   if (!IsFiltering()) return -1;
   for (TcxCustomDataField* field : FItems) {
     if (field->GetIndex() != AItemIndex) continue;
-    const String text = rtl::AnsiLowerCase(FOwner->GetDisplayText(ARecordIndex, AItemIndex));
+    const String text = FOwner->GetDisplayText(ARecordIndex, AItemIndex);
+    const FindFoldedText folded = findFold(text);
     for (int i = 0; i < FConditions->Count(); ++i) {
       const TcxDataFindFilterCriteriaCondition& condition = FConditions->Items(i);
       if (condition.FOperation == Op::ffcoNot) continue;
-      const size_t position = text.find(rtl::AnsiLowerCase(condition.FText));
-      if (position != String::npos) {
-        AText = condition.FText;
-        return static_cast<int>(position);
-      }
+      const String wanted = rtl::AnsiUpperCase(condition.FText);
+      if (wanted.empty()) continue;
+      const size_t position = folded.folded.find(wanted);
+      if (position == String::npos) continue;
+      const int start = folded.origin[position];
+      const int last = folded.origin[position + wanted.size() - 1];
+      const int end = last + findCharLength(text, last);
+      AText = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+      return start;
     }
   }
   return -1;

@@ -1426,12 +1426,22 @@ void TcxDataStorage::WriteData(int recordIndex, TStream* stream) {
   }
 }
 
+namespace {
+// The writer puts 0 or 1 in a record's "no buffer" byte and in each value's
+// null byte: anything else is a stream cut or shifted, not a record.
+bool storageReadFlagByte(TStream& AStream) {
+  const Byte flag = AStream.ReadByte();
+  if (flag > 1) cxDataReadError();
+  return flag != 0;
+}
+}  // namespace
+
 void TcxDataStorage::ReadData(int recordIndex, TStream* stream) {
   changed();
   Buffer& slot = bufferSlot(recordIndex);
   core::TdxStream source(stream);
   const bool isUnicode = source.IsUnicode();
-  if (source.ReadByte() != 0) {
+  if (storageReadFlagByte(source)) {
     freeBuffer(slot, ValueDefsByRecordIndex(recordIndex));
     return;
   }
@@ -1448,7 +1458,7 @@ void TcxDataStorage::ReadData(int recordIndex, TStream* stream) {
     TcxValueDef* main = FValueDefs->Items(i);
     if (!main->StreamStored()) continue;
     const TcxValueDef* def = CheckValueDef(recordIndex, main);
-    const bool isNull = source.ReadByte() != 0;
+    const bool isNull = storageReadFlagByte(source);
     if (def == nullptr || def->BufferSize() == 0) {
       // A field without a place in the record: its value is read and dropped.
       if (!isNull) {

@@ -645,6 +645,12 @@ class TcxFilterCriteria : public rtl::TPersistent {
   void ReadList(rtl::TStream* AStream, TcxFilterCriteriaItemList* AList, bool AWithOperator, int ACount,
                 int ADepth);
   void ReadCondition(rtl::TStream* AStream, TcxFilterCriteriaItem* AItem);
+  // Moves the children and the joiner of AFrom into ATo (emptied first).
+  static void MoveTree(TcxFilterCriteriaItemList* AFrom, TcxFilterCriteriaItemList* ATo);
+  // While a component form loads, the tree a binary read replaces is held
+  // here, to be put back if the load fails.
+  bool FHoldReplacedTree = false;
+  std::unique_ptr<TcxFilterCriteriaItemList> FReplacedTree;
 };
 
 // The component the criteria travel in for their component form: one

@@ -3,6 +3,7 @@
 // counts are checked against the bytes left, kinds against their ranges and
 // nesting against a limit, each with the data read error.
 #include <algorithm>
+#include <memory>
 
 #include "lib/core/dxCore.h"
 #include "lib/data/cxDataStrs.h"
@@ -36,6 +37,19 @@ const rtl::EnumInfo& OptionNames() {
 int CheckedCount(rtl::TStream* AStream, rtl::Integer ACount) {
   if (ACount < 0 || ACount > AStream->Size() - AStream->Position()) cxDataReadError();
   return ACount;
+}
+
+// BETWEEN takes its bounds from a two-element array and IN its elements from
+// an array: any other value would fail each time the records are filtered,
+// so a stream that holds one is refused as it is read.
+void StreamCheckConditionValue(TcxFilterOperatorKind AKind, const Variant& AValue) {
+  using K = TcxFilterOperatorKind;
+  const bool between = AKind == K::foBetween || AKind == K::foNotBetween;
+  const bool inList = AKind == K::foInList || AKind == K::foNotInList;
+  if (!between && !inList) return;
+  if (!rtl::VarIsArray(AValue)) cxDataReadError();
+  const int count = rtl::VarArrayHighBound(AValue, 1) - rtl::VarArrayLowBound(AValue, 1) + 1;
+  if (between && count < 2) cxDataReadError();
 }
 
 String ReadText(rtl::TStream* AStream, bool AUnicode) {
@@ -113,17 +127,40 @@ void TcxFilterCriteria::WriteCondition(rtl::TStream* AStream, TcxFilterCriteriaI
   WriteVariantProc(AStream, AItem->Value());
 }
 
+// The tree is read beside the one in use and takes its place only when the
+// whole stream was read: a stream that fails leaves the conditions and the
+// version last read as they were (the bracket still reports one change).
 void TcxFilterCriteria::ReadData(rtl::TStream* AStream) {
+  const int previousVersion = FLoadedVersion;
   CriteriaUpdate update(*this);
-  FRoot->Clear();
-  FRoot->SetBoolOperatorKind(TcxFilterBoolOperatorKind::fboAnd);
+  auto fresh = std::make_unique<TcxFilterCriteriaItemList>(nullptr, TcxFilterBoolOperatorKind::fboAnd);
+  fresh->FCriteria = this;
+  try {
+    const rtl::Integer first = ReadIntegerFunc(AStream);
+    FLoadedVersion = GetFilterVersion(first);
+    if (FLoadedVersion == 1)
+      ReadList(AStream, fresh.get(), false, CheckedCount(AStream, first), 0);
+    else
+      ReadList(AStream, fresh.get(), true, 0, 0);
+  } catch (...) {
+    FLoadedVersion = previousVersion;
+    fresh.reset();
+    Changed();
+    throw;
+  }
+  if (FHoldReplacedTree && !FReplacedTree) {
+    FReplacedTree = std::make_unique<TcxFilterCriteriaItemList>(nullptr, TcxFilterBoolOperatorKind::fboAnd);
+    FReplacedTree->FCriteria = this;
+    MoveTree(FRoot.get(), FReplacedTree.get());
+  }
+  MoveTree(fresh.get(), FRoot.get());
   Changed();
-  const rtl::Integer first = ReadIntegerFunc(AStream);
-  FLoadedVersion = GetFilterVersion(first);
-  if (FLoadedVersion == 1)
-    ReadList(AStream, FRoot.get(), false, CheckedCount(AStream, first), 0);
-  else
-    ReadList(AStream, FRoot.get(), true, 0, 0);
+}
+
+void TcxFilterCriteria::MoveTree(TcxFilterCriteriaItemList* AFrom, TcxFilterCriteriaItemList* ATo) {
+  ATo->Clear();
+  ATo->SetBoolOperatorKind(AFrom->BoolOperatorKind());
+  while (AFrom->Count() > 0) ATo->AppendItem(AFrom->ExtractItem(AFrom->Items(0)));
 }
 
 void TcxFilterCriteria::ReadList(rtl::TStream* AStream, TcxFilterCriteriaItemList* AList, bool AWithOperator,
@@ -159,6 +196,7 @@ void TcxFilterCriteria::ReadCondition(rtl::TStream* AStream, TcxFilterCriteriaIt
   const rtl::Integer id = ReadIntegerFunc(AStream);
   const String name = FLoadedVersion >= cxDataFilterVersion ? ReadText(AStream, unicode) : String();
   const Variant value = ReadVariantFunc(AStream);
+  StreamCheckConditionValue(static_cast<TcxFilterOperatorKind>(kind), value);
 
   rtl::TObject* link = nullptr;
   if (!name.empty()) link = GetItemLinkByName(name);
@@ -187,12 +225,35 @@ void TcxFilterCriteria::SaveToStream(rtl::TStream* AStream) {
   writer.WriteRootComponent(&wrapper);
 }
 
+// A form that fails to load leaves the published settings, the conditions
+// and the version last read as they were, also when it failed after its
+// conditions were read.
 void TcxFilterCriteria::LoadFromStream(rtl::TStream* AStream) {
   CriteriaUpdate update(*this);
-  TFilterWrapper wrapper;
-  wrapper.Attach(this);
-  rtl::TReader reader(AStream);
-  reader.ReadRootComponent(&wrapper);
+  const int maxValueListCount = FMaxValueListCount;
+  const TcxFilterCriteriaOptions options = FOptions;
+  const char16_t percent = FPercentWildcard;
+  const char16_t underscore = FUnderscoreWildcard;
+  const int loadedVersion = FLoadedVersion;
+  FHoldReplacedTree = true;
+  rtl::ScopeExit done([this] {
+    FHoldReplacedTree = false;
+    FReplacedTree.reset();
+  });
+  try {
+    TFilterWrapper wrapper;
+    wrapper.Attach(this);
+    rtl::TReader reader(AStream);
+    reader.ReadRootComponent(&wrapper);
+  } catch (...) {
+    if (FReplacedTree) MoveTree(FReplacedTree.get(), FRoot.get());
+    FLoadedVersion = loadedVersion;
+    SetMaxValueListCount(maxValueListCount);
+    SetOptions(options);
+    SetPercentWildcard(percent);
+    SetUnderscoreWildcard(underscore);
+    throw;
+  }
 }
 
 // --- comparing and copying ------------------------------------------------------------------

@@ -52,6 +52,7 @@ struct TFilterExpression::Node {
   Operand right;
   Operand upper;               // BETWEEN's upper bound (right is the lower one)
   std::vector<Operand> list;   // IN's elements
+  Char escape = 0;             // LIKE's escape character, 0 for none
 };
 
 class FilterParser {
@@ -272,6 +273,12 @@ class FilterParser {
       next();
       node.kind = Kind::Like;
       node.right = parseOperand(false);
+      if (keyword(u"ESCAPE")) {
+        next();
+        if (tok_.kind != Tok::Str || tok_.text.size() != 1) fail(u"one character expected after ESCAPE");
+        node.escape = tok_.text[0];
+        next();
+      }
       return true;
     }
     if (keyword(u"BETWEEN")) {
@@ -384,8 +391,11 @@ Variant operandValue(const Operand& o, const ValueFn& value) {
 }
 
 // -1, 0, 1, or 2 when the values cannot be ordered.
+// Ignoring case folds both texts to upper case, as LIKE does, and compares
+// the code units: filter criteria that hand their text over fold the same
+// way, so the dataset keeps the rows they would keep.
 int compareTexts(const String& a, const String& b, bool caseInsensitive) {
-  int c = caseInsensitive ? rtl::AnsiCompareText(a, b) : rtl::CompareStr(a, b);
+  int c = caseInsensitive ? rtl::CompareStr(rtl::AnsiUpperCase(a), rtl::AnsiUpperCase(b)) : rtl::CompareStr(a, b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -484,16 +494,51 @@ Truth compareOperands(Op op, const Operand& left, const Operand& right, const Va
   return Truth::False;
 }
 
+// A LIKE pattern read into its parts: an escaped character, and any other
+// character that is no wildcard, stands for itself. An escape character at
+// the pattern's end stands for nothing. Ignoring case folds the literal
+// runs as the text is folded.
+struct LikePart {
+  enum class Kind : unsigned char { Any, One, Literal } kind;
+  Char c;
+};
+
+std::vector<LikePart> likeParts(const String& pattern, Char escape, bool caseInsensitive) {
+  std::vector<LikePart> parts;
+  String run;
+  auto flush = [&] {
+    for (Char c : caseInsensitive ? rtl::AnsiUpperCase(run) : run) parts.push_back({LikePart::Kind::Literal, c});
+    run.clear();
+  };
+  bool escaped = false;
+  for (Char c : pattern) {
+    if (escape != 0 && !escaped && c == escape) {
+      escaped = true;
+      continue;
+    }
+    if (!escaped && (c == u'%' || c == u'_')) {
+      flush();
+      parts.push_back({c == u'%' ? LikePart::Kind::Any : LikePart::Kind::One, c});
+    } else {
+      run.push_back(c);
+    }
+    escaped = false;
+  }
+  flush();
+  return parts;
+}
+
 // '%' any run (the empty one too), '_' one character. Backtracks only to
 // the latest '%', so the time stays proportional to the product of the
 // lengths whatever the pattern.
-bool likeMatch(const String& text, const String& pattern) {
+bool likeMatch(const String& text, const std::vector<LikePart>& pattern) {
+  using K = LikePart::Kind;
   size_t t = 0, p = 0, starP = String::npos, starT = 0;
   while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == u'%') {
+    if (p < pattern.size() && pattern[p].kind == K::Any) {
       starP = p++;
       starT = t;
-    } else if (p < pattern.size() && (pattern[p] == u'_' || pattern[p] == text[t])) {
+    } else if (p < pattern.size() && (pattern[p].kind == K::One || pattern[p].c == text[t])) {
       ++p;
       ++t;
     } else if (starP != String::npos) {
@@ -503,7 +548,7 @@ bool likeMatch(const String& text, const String& pattern) {
       return false;
     }
   }
-  while (p < pattern.size() && pattern[p] == u'%') ++p;
+  while (p < pattern.size() && pattern[p].kind == K::Any) ++p;
   return p == pattern.size();
 }
 
@@ -512,13 +557,10 @@ Truth evalLike(const TFilterExpression::Node& n, const ValueFn& value, TFilterOp
   Variant l = operandValue(n.left, value);
   Variant r = operandValue(n.right, value);
   if (isNullValue(l) || isNullValue(r)) return Truth::Unknown;
+  const bool ci = options.contains(foCaseInsensitive);
   String text = rtl::VarToStr(l, fs);
-  String pattern = rtl::VarToStr(r, fs);
-  if (options.contains(foCaseInsensitive)) {
-    text = rtl::AnsiUpperCase(text);
-    pattern = rtl::AnsiUpperCase(pattern);
-  }
-  return truthOf(likeMatch(text, pattern));
+  if (ci) text = rtl::AnsiUpperCase(text);
+  return truthOf(likeMatch(text, likeParts(rtl::VarToStr(r, fs), n.escape, ci)));
 }
 
 // BETWEEN is both bounds included; IN is = against each element, OR-ed, so

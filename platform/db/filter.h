@@ -2,7 +2,7 @@
 // The language of a dataset's Filter text:
 //   expr    := term { OR term }          term := factor { AND factor }
 //   factor  := NOT factor | '(' expr ')' | operand [ test ]
-//   test    := op operand | IS [NOT] NULL | [NOT] LIKE operand
+//   test    := op operand | IS [NOT] NULL | [NOT] LIKE operand [ ESCAPE 'c' ]
 //            | [NOT] BETWEEN operand AND operand | [NOT] IN '(' [ operand { ',' operand } ] ')'
 //   op      := = | <> | != | < | > | <= | >=
 //   operand := field name | [field name] | "field name" | 'text' | number | NULL | TRUE | FALSE
@@ -10,8 +10,10 @@
 // double quotes a '"' twice, inside single quotes a "'" twice. A text
 // compared with = (or <>, or IN) that ends in '*' matches values starting
 // with the rest, unless foNoPartialCompare is set; foCaseInsensitive compares
-// texts (LIKE too) ignoring case. LIKE's '%' stands for any run of
-// characters (the empty one too), '_' for exactly one. A text compared with
+// texts (LIKE too) folded to upper case, code unit by code unit. LIKE's '%'
+// stands for any run of characters (the empty one too), '_' for exactly one;
+// after ESCAPE 'c', c makes the character after it stand for itself (c at
+// the pattern's end stands for nothing). A text compared with
 // a date reads year first ('2024-03-04', '2024-03-04 10:30:00', '... .250')
 // whatever the settings; any other text by the settings' date order.
 //

@@ -260,6 +260,46 @@ TEST(DataFilterCriteria, ComponentFormCarriesTheTreeAsCriteriaProperty) {
   EXPECT_TRUE(target.filter()->DoFilterRecord(1));
 }
 
+// A form cut anywhere fails and leaves the criteria as they were, their
+// settings and their conditions, also when the cut comes after the
+// conditions were read.
+TEST(DataFilterCriteria, FailedComponentLoadKeepsTheCriteria) {
+  FilterColumn source(integer(), {Variant(1), Variant(9)});
+  source.filter()->SetOptions({data::TcxFilterCriteriaOption::fcoCaseInsensitive});
+  source.filter()->SetPercentWildcard(u'*');
+  source.filter()->Root()->AddItem(source.item(0), TcxFilterOperatorKind::foGreater, Variant(4), u"4");
+  rtl::TMemoryStream form;
+  source.filter()->SaveToStream(&form);
+  const std::string bytes(static_cast<const char*>(form.Memory()), static_cast<std::size_t>(form.Size()));
+
+  FilterColumn target(integer(), {Variant(1), Variant(9)});
+  data::TcxDataFilterCriteria* f = target.filter();
+  f->Root()->SetBoolOperatorKind(data::TcxFilterBoolOperatorKind::fboOr);
+  f->Root()->AddItem(target.item(0), TcxFilterOperatorKind::foLess, Variant(2), u"2");
+  auto tree = [f] {
+    rtl::TMemoryStream s;
+    f->WriteData(&s);
+    return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+  };
+  const std::string before = tree();
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    rtl::TMemoryStream cut;
+    cut.Write(bytes.data(), static_cast<rtl::Int64>(n));
+    cut.SetPosition(0);
+    EXPECT_ANY_THROW(f->LoadFromStream(&cut)) << n;
+    ASSERT_EQ(tree(), before) << n;
+    EXPECT_EQ(f->Options(), data::TcxFilterCriteriaOptions{}) << n;
+    EXPECT_EQ(f->PercentWildcard(), u'%') << n;
+    EXPECT_TRUE(f->DoFilterRecord(0)) << n;
+  }
+  form.SetPosition(0);
+  f->LoadFromStream(&form);
+  EXPECT_EQ(f->Options(), source.filter()->Options());
+  EXPECT_EQ(f->PercentWildcard(), u'*');
+  EXPECT_FALSE(f->DoFilterRecord(0));
+  EXPECT_TRUE(f->DoFilterRecord(1));
+}
+
 TEST(DataFilterCriteria, ChangesReachTheControllerUnlessInternal) {
   FilterColumn column(integer(), {Variant(1)});
   int changes = 0;

@@ -158,6 +158,30 @@ const RefusedCase kRefused[] = {
        return bytes;
      },
      false},
+    // Cut inside the first record: the bytes left are no record flags.
+    {"FirstRecordCutInsideItsMarker",
+     [](const std::string& good) {
+       const size_t at = header(2, {"TcxStringValueType", "TcxIntegerValueType"}).size() + 4;
+       return good.substr(0, at + 3);
+     },
+     false},
+    {"RecordFlagNeitherZeroNorOne",
+     [](const std::string& good) {
+       std::string bytes = good;
+       const size_t at = header(2, {"TcxStringValueType", "TcxIntegerValueType"}).size() + 4 + 6;
+       bytes[at] = '\x02';
+       return bytes;
+     },
+     false},
+    {"NullFlagNeitherZeroNorOne",
+     [](const std::string& good) {
+       std::string bytes = good;
+       // Marker, "has a buffer", then the first value's null byte.
+       const size_t at = header(2, {"TcxStringValueType", "TcxIntegerValueType"}).size() + 4 + 6 + 1;
+       bytes[at] = '\x07';
+       return bytes;
+     },
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, DataControllerStreamRefused, testing::ValuesIn(kRefused),

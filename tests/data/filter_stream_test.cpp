@@ -195,6 +195,79 @@ TEST(FilterStream, UntrustedBytesFailWithTheReadError) {
   }
 }
 
+// A stream read that fails leaves the tree that was there, whatever the
+// point it failed at.
+TEST(FilterStream, FailedReadKeepsThePreviousConditions) {
+  Column a(1, u"A"), b(2, u"B");
+  TestCriteria source(cxDataFilterVersion);
+  source.columns = {&a, &b};
+  TcxFilterCriteriaItemList* sub = source.Root()->AddItemList(B::fboOr);
+  source.AddItem(sub, &a, K::foBetween, VarBetweenArrayCreate(1, 5), u"1;5");
+  source.AddItem(sub, &b, K::foLike, Variant(u"x%"), u"x%");
+  const Bytes good = Written(source);
+
+  TestCriteria target(cxDataFilterVersion);
+  target.columns = {&a, &b};
+  target.Root()->SetBoolOperatorKind(B::fboNotOr);
+  target.AddItem(nullptr, &b, K::foEqual, Variant(u"keep"), u"keep");
+  Read(target, Written(target, 2));  // the version last read is now 2
+  const Bytes before = Written(target);
+  for (std::size_t n = 0; n < good.size(); ++n) {
+    EXPECT_THROW(Read(target, Bytes(good.begin(), good.begin() + n)), rtl::Exception) << n;
+    ASSERT_EQ(Written(target), before) << n;
+    EXPECT_EQ(target.LoadedVersion(), 2) << n;
+  }
+  Read(target, good);
+  EXPECT_EQ(Written(target), good);
+}
+
+// BETWEEN takes two bounds from an array and IN its elements: a stream whose
+// condition holds anything else is refused as it is read, not each time the
+// records are filtered afterwards.
+TEST(FilterStream, BetweenAndInConditionsNeedAnArrayValue) {
+  struct Case {
+    const char* name;
+    K kind;
+    Variant value;
+    bool accepted;
+  };
+  Variant one = rtl::VarArrayCreate({0, 0}, rtl::varVariant);
+  rtl::VarArrayPut(one, Variant(3), 0);
+  const Case cases[] = {
+      {"between two bounds", K::foBetween, VarBetweenArrayCreate(1, 5), true},
+      {"not between two bounds", K::foNotBetween, VarBetweenArrayCreate(Variant(u"a"), Variant(u"c")), true},
+      {"between a number", K::foBetween, Variant(5), false},
+      {"not between a text", K::foNotBetween, Variant(u"1;5"), false},
+      {"between null", K::foBetween, rtl::Null(), false},
+      {"between one bound", K::foBetween, one, false},
+      {"in a list", K::foInList, VarListArrayCreate(4), true},
+      {"not in a list of one", K::foNotInList, one, true},
+      {"in a number", K::foInList, Variant(4), false},
+      {"not in null", K::foNotInList, rtl::Null(), false},
+      {"in a text", K::foInList, Variant(u"4"), false},
+  };
+  Column a(1, u"A");
+  for (const Case& c : cases) {
+    TestCriteria source(cxDataFilterVersion);
+    source.columns = {&a};
+    source.AddItem(nullptr, &a, c.kind, c.value, u"v");
+    const Bytes bytes = Written(source);
+    TestCriteria target(cxDataFilterVersion);
+    target.columns = {&a};
+    target.AddItem(nullptr, &a, K::foEqual, Variant(7), u"7");
+    const Bytes before = Written(target);
+    if (!c.accepted) {
+      EXPECT_THROW(Read(target, bytes), rtl::EReadError) << c.name;
+      EXPECT_EQ(Written(target), before) << c.name;
+      continue;
+    }
+    Read(target, bytes);
+    EXPECT_EQ(Written(target), bytes) << c.name;
+    target.records = {Record{{&a, Variant(3)}}};
+    EXPECT_NO_THROW(target.DoFilterData(0)) << c.name;
+  }
+}
+
 TEST(FilterStream, ComponentFormCarriesThePublishedSettings) {
   TestCriteria source;
   source.SetOptions({TcxFilterCriteriaOption::fcoCaseInsensitive, TcxFilterCriteriaOption::fcoSoftNull});

@@ -138,6 +138,44 @@ TEST_F(FindFilter, FoundTextStartsWhereTheFirstConditionOccurs) {
   EXPECT_EQ(find->GetTextStartPosition(3, 0, found), -1);  // only the excluded word occurs
 }
 
+// The position and the text found index the cell's own text, also where
+// folding case changes a text's length or one letter becomes another, and
+// every record the filter keeps for a condition gets its position.
+TEST_F(FindFilter, FoundPositionIndexesTheOriginalText) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* search;
+    int position;
+    const char16_t* found;  // none: nothing found
+  };
+  const Case cases[] = {
+      {u"Joanne", u"ANN", 2, u"ann"},
+      {u"İstanbul", u"stan", 1, u"stan"},
+      {u"İİ abc", u"abc", 3, u"abc"},
+      {u"Straße 5", u"strasse", 0, u"Straße"},
+      {u"Straße 5", u"SS", 4, u"ß"},
+      {u"Straße 5", u"se 5", 4, u"ße 5"},
+      {u"STRASSE", u"ß", 4, u"SS"},
+      {u"KIRMIZI", u"kırmızı", 0, u"KIRMIZI"},
+      {u"Işık", u"IŞIK", 0, u"Işık"},
+      {u"Zoë 😀 Écran", u"écr", 7, u"Écr"},
+      {u"Zoë 😀 Écran", u"😀", 4, u"😀"},
+      {u"İstanbul", u"istanbul", -1, nullptr},
+  };
+  find->AddItem(0);
+  for (const Case& c : cases) {
+    controller.SetValue(4, 0, Variant(String(c.text)));
+    find->SetText(c.search);
+    const std::string name = utf8(c.text) + " / " + utf8(c.search);
+    EXPECT_EQ(find->FilterRecord(4), c.found != nullptr) << name;
+    String found = u"stale";
+    EXPECT_EQ(find->GetTextStartPosition(4, 0, found), c.position) << name;
+    if (c.found != nullptr) {
+      EXPECT_EQ(utf8(found), utf8(c.found)) << name;
+    }
+  }
+}
+
 TEST_F(FindFilter, TextWithoutFieldsChangesNothingUntilTheFirstField) {
   data_test::RecordingView view(controller);
   find->SetText(u"ann");

@@ -63,6 +63,51 @@ TEST(FilterExpression, EvaluatesTheLanguage) {
   for (const Case& c : cases) EXPECT_EQ(eval(c.text, c.options), c.result) << rtl::StringToUtf8(c.text);
 }
 
+// ESCAPE makes the next character stand for itself; ignoring case folds
+// texts to upper case for every comparison, so 'ı' and 'I' are one letter
+// and 'É' orders after 'F' as its code unit does.
+TEST(FilterExpression, LikeEscapesAndCaseFolding) {
+  const db::TFilterOptions ci = {db::foCaseInsensitive};
+  const struct {
+    const char16_t* text;
+    const char16_t* value;
+    bool result;
+    db::TFilterOptions options;
+  } cases[] = {
+      {u"T LIKE 'a!%c' ESCAPE '!'", u"a%c", true, {}},
+      {u"T LIKE 'a!%c' ESCAPE '!'", u"abc", false, {}},
+      {u"T LIKE 'a!%c' ESCAPE '!'", u"a!c", false, {}},
+      {u"T LIKE 'a!%c'", u"a!c", true, {}},
+      {u"T LIKE 'a!_c' escape '!'", u"a_c", true, {}},
+      {u"T LIKE 'a!_c' ESCAPE '!'", u"abc", false, {}},
+      {u"T LIKE '!!%' ESCAPE '!'", u"!x", true, {}},
+      {u"T LIKE '!ab' ESCAPE '!'", u"ab", true, {}},
+      {u"T LIKE 'ab!' ESCAPE '!'", u"ab", true, {}},
+      {u"T NOT LIKE '%!%' ESCAPE '!'", u"50", true, {}},
+      {u"T LIKE '%\\%%' ESCAPE '\\'", u"50% off", true, {}},
+      {u"T LIKE 'a!%c' ESCAPE '!'", u"A%C", true, ci},
+      {u"T LIKE 'stra_e'", u"straße", true, {}},
+      {u"T LIKE 'stra_e'", u"straße", false, ci},
+      {u"T LIKE 'STRASSE'", u"straße", true, ci},
+      {u"T = 'ISTANBUL'", u"ıstanbul", true, ci},
+      {u"T = 'ISTANBUL'", u"İstanbul", false, ci},
+      {u"T = 'é'", u"É", true, ci},
+      {u"T = 'e'", u"É", false, ci},
+      {u"T < 'F'", u"É", false, ci},
+      {u"T > 'f'", u"é", true, ci},
+      {u"T BETWEEN 'a' AND 'f'", u"é", false, ci},
+      {u"T IN ('x', 'STRASSE')", u"Straße", true, ci},
+  };
+  for (const auto& c : cases) {
+    auto expr = db::TFilterExpression::Parse(c.text, c.options);
+    const Variant value{String(c.value)};
+    EXPECT_EQ(expr->Evaluate([&](int) { return value; }, rtl::TFormatSettings::Create(rtl::LOCALE_PT_BR)), c.result)
+        << rtl::StringToUtf8(c.text) << " / " << rtl::StringToUtf8(c.value);
+  }
+  EXPECT_THROW(db::TFilterExpression::Parse(u"T LIKE 'a' ESCAPE '!!'"), db::EDatabaseError);
+  EXPECT_THROW(db::TFilterExpression::Parse(u"T LIKE 'a' ESCAPE"), db::EDatabaseError);
+}
+
 // Filter criteria write dates year first so that no display setting can
 // read them as another date; a time keeps its milliseconds when it has any.
 TEST(FilterExpression, YearFirstDatesMeanOneDateUnderEverySetting) {
