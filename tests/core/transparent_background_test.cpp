@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ios>
 #include <string>
 
 #include "lib/core/cxGraphics.h"
@@ -127,12 +128,13 @@ TEST(TransparentBackground, ShowsWhatTheParentShowsBehindTheControl) {
       for (int x = 0; x < 40; ++x) {
         if (x < 2 && y < 2) continue;
         const gdi::COLORREF expected = x < 20 ? left : right;
-        if (transparentProbePixel(shot, form, probe, x, y) != expected && ++wrong <= 3)
-          ADD_FAILURE() << "at (" << x << ", " << y << "): " << std::hex << transparentProbePixel(shot, form, probe, x, y)
-                        << " instead of " << expected;
+        const gdi::COLORREF seen = transparentProbePixel(shot, form, probe, x, y);
+        if (seen != expected && ++wrong <= 3)
+          ADD_FAILURE() << "at (" << x << ", " << y << "): " << std::hex << seen << " instead of " << expected;
       }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(transparentProbePixel(shot, form, probe, 0, 0), kTransparentProbeMark) << "the control paints over its background";
+    EXPECT_EQ(transparentProbePixel(shot, form, probe, 0, 0), kTransparentProbeMark)
+        << "the control paints over its background";
     EXPECT_EQ(transparentProbePixel(shot, form, probe, 1, 1), kTransparentProbeMark);
     form->Free();
     win::headless::ProcessMessages();
