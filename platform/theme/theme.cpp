@@ -244,7 +244,9 @@ HRESULT DrawThemeParentBackground(HWND wnd, HDC dc, const RECT* rect) {
   if (rect) gdi::IntersectClipRect(dc, rect->left, rect->top, rect->right, rect->bottom);
   gdi::OffsetWindowOrgEx(dc, at.x, at.y, nullptr);
   win::SendMessageW(parent, win::WM_ERASEBKGND, reinterpret_cast<win::WPARAM>(dc), 0);
-  win::SendMessageW(parent, win::WM_PRINTCLIENT, reinterpret_cast<win::WPARAM>(dc), win::PRF_CLIENT);
+  // Erased just now: the parent need not erase again for the print.
+  win::SendMessageW(parent, win::WM_PRINTCLIENT, reinterpret_cast<win::WPARAM>(dc),
+                    win::PRF_CLIENT | win::PRF_ERASEBKGND);
   gdi::RestoreDC(dc, saved);
   return S_OK;
 }

@@ -1212,8 +1212,17 @@ void TWinControl::Dispatch(void* message) {
   switch (m.Msg) {
     case WM_PAINT: PaintHandler(m); return;
     case WM_PRINTCLIENT: {
-      // Printing into another DC (WM_PRINT): painted as for WM_PAINT with that DC.
+      // Printing into another DC gives what the screen shows: the background
+      // as erasing gives it (a form's colour comes only from there), then the
+      // painting as for WM_PAINT with that DC. A print that erased already
+      // says so with PRF_ERASEBKGND.
       if (!m.WParam) return;
+      if (!(m.LParam & PRF_ERASEBKGND)) {
+        const HDC dc = reinterpret_cast<HDC>(m.WParam);
+        const int saved = gdi::SaveDC(dc);
+        Perform(WM_ERASEBKGND, m.WParam, 0);
+        gdi::RestoreDC(dc, saved);
+      }
       TMessage paint = m;
       paint.Msg = WM_PAINT;
       PaintHandler(paint);

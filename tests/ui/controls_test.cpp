@@ -529,3 +529,52 @@ TEST_F(Painting, SmallFormMatchesItsReference) {
   gdi::DeleteObject(bmp);
   gdi::DeleteDC(mem);
 }
+
+TEST_F(Painting, PrintedClientAreaShowsTheErasedBackgroundOnceUnderThePainting) {
+  // A form's colour comes only from erasing, which a print of the client area
+  // must do too; a print that erases by itself must not get a second erase.
+  struct {
+    const char* name;
+    win::LPARAM flags;
+  } cases[] = {{"Client", win::PRF_CLIENT},
+               {"ClientErased", win::PRF_CLIENT | win::PRF_ERASEBKGND},
+               {"ClientAndChildren", win::PRF_CLIENT | win::PRF_CHILDREN},
+               {"Everything", win::PRF_CLIENT | win::PRF_NONCLIENT | win::PRF_ERASEBKGND | win::PRF_CHILDREN}};
+  auto form = Make<TForm>(nullptr);
+  form->SetBounds(100, 100, 200, 120);
+  form->SetColor(TColor(gdi::RGB(30, 140, 70)));
+  TBlock* mark = rtl::Create<TBlock>(form.get());
+  mark->SetParent(form.get());
+  mark->SetBounds(20, 20, 30, 30);
+  mark->SetColor(clRed);
+  form->Show();
+  Process();
+  MessageLog log;
+  log.only = {win::WM_ERASEBKGND};
+  log.Watch(form.get(), "form");
+  win::RECT window{};
+  win::GetWindowRect(form->Handle(), &window);
+  const TRect client = form->ClientRect();
+  const TPoint origin = form->ClientToScreen(TPoint{0, 0});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.lines.clear();
+    gdi::HDC mem = gdi::CreateCompatibleDC(nullptr);
+    gdi::HBITMAP bmp = gdi::CreateBitmap(window.right - window.left, window.bottom - window.top, 1, 32, nullptr);
+    gdi::HGDIOBJ old = gdi::SelectObject(mem, bmp);
+    const gdi::RECT all{0, 0, window.right - window.left, window.bottom - window.top};
+    gdi::HBRUSH black = gdi::CreateSolidBrush(gdi::RGB(0, 0, 0));
+    gdi::FillRect(mem, &all, black);
+    gdi::DeleteObject(black);
+    win::SendMessageW(form->Handle(), win::WM_PRINT, reinterpret_cast<win::WPARAM>(mem), c.flags);
+    // The print is laid out as the whole window, frame drawn or not.
+    const TPoint at{origin.x - window.left, origin.y - window.top};
+    EXPECT_EQ(gdi::GetPixel(mem, at.x + 5, at.y + 5), gdi::RGB(30, 140, 70));
+    EXPECT_EQ(gdi::GetPixel(mem, at.x + client.right - 1, at.y + client.bottom - 1), gdi::RGB(30, 140, 70));
+    EXPECT_EQ(gdi::GetPixel(mem, at.x + 35, at.y + 35), ColorToRGB(clRed));
+    EXPECT_EQ(log.lines, Lines{"form:0x0014"});
+    gdi::SelectObject(mem, old);
+    gdi::DeleteObject(bmp);
+    gdi::DeleteDC(mem);
+  }
+}
