@@ -472,8 +472,8 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   virtual void DataSetChange() { ShortRefreshContainer(false); }
   virtual void UpdateData() {}
   bool IsGestureTarget(win::HWND AWnd) override;
-  // Scales the fonts the styles assign (a form scaled by M / D).
-  virtual void ChangeScale(int M, int D);
+  // Scales the control, then the fonts the styles assign (a form scaled by M / D).
+  void ChangeScale(int M, int D) override;
 
  protected:
   virtual void MouseTrackingCallerMouseLeave();
