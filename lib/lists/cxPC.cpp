@@ -185,7 +185,7 @@ void TcxCustomTabControl::SetFocusable(bool AValue) {
 bool TcxCustomTabControl::CanFocus() { return lookandfeel::TcxControl::CanFocus() && FFocusable; }
 
 bool TcxCustomTabControl::CanFocusOnClick(int X, int Y) {
-  return lookandfeel::TcxControl::CanFocusOnClick(X, Y) && FViewInfo->CanFocusOnClick(X, Y);
+  return lookandfeel::TcxControl::CanFocusOnClick(X, Y) && FViewInfo && FViewInfo->CanFocusOnClick(X, Y);
 }
 
 void TcxCustomTabControl::AfterLoaded() {
@@ -292,7 +292,7 @@ void TcxCustomTabControl::EraseBackground(gdi::HDC DC) {
 }
 
 bool TcxCustomTabControl::NeedRedrawOnResize() {
-  return FProperties->Options().contains(TcxPCOption::pcoRedrawOnResize) && FPainter &&
+  return FProperties && FProperties->Options().contains(TcxPCOption::pcoRedrawOnResize) && FPainter &&
          (FPainter->NeedRedrawOnResize() || core::AreVisualStylesAvailable());
 }
 
@@ -316,6 +316,7 @@ void TcxCustomTabControl::CreateParams(ui::TCreateParams& Params) {
 void TcxCustomTabControl::LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender,
                                              lookandfeel::TcxLookAndFeelValues AChangedValues) {
   lookandfeel::TcxControl::LookAndFeelChanged(Sender, AChangedValues);
+  if (!FViewInfo) return;
   RecreatePainter();
   RequestLayout();
   if (AChangedValues.contains(lookandfeel::TcxLookAndFeelValue::lfvNativeStyle)) InvalidateWithChildren();
@@ -323,6 +324,7 @@ void TcxCustomTabControl::LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender
 
 bool TcxCustomTabControl::GetDesignHitTest(int X, int Y, ui::TShiftState Shift) {
   if (lookandfeel::TcxControl::GetDesignHitTest(X, Y, Shift)) return true;
+  if (!FViewInfo || !FController) return false;
   FViewInfo->SynchronizeHotTrackStates(Shift);
   TcxCustomTabControlHitTest* hitTest = FController->HitTest();
   hitTest->Update(Shift, TPoint{X, Y});
@@ -336,18 +338,18 @@ bool TcxCustomTabControl::GetDesignHitTest(int X, int Y, ui::TShiftState Shift) 
 
 void TcxCustomTabControl::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
   lookandfeel::TcxControl::MouseDown(Button, Shift, X, Y);
-  FController->MouseDown(Button, Shift, X, Y);
+  if (FController) FController->MouseDown(Button, Shift, X, Y);
 }
 
 void TcxCustomTabControl::MouseMove(ui::TShiftState Shift, int X, int Y) {
   lookandfeel::TcxControl::MouseMove(Shift, X, Y);
   lookandfeel::BeginMouseTracking(this, GetControlBoundsForTracking(), this);
-  FController->MouseMove(Shift, X, Y);
+  if (FController) FController->MouseMove(Shift, X, Y);
 }
 
 void TcxCustomTabControl::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
   lookandfeel::TcxControl::MouseUp(Button, Shift, X, Y);
-  FController->MouseUp(Button, Shift, X, Y);
+  if (FController) FController->MouseUp(Button, Shift, X, Y);
 }
 
 void TcxCustomTabControl::MouseEnter(ui::TControl* AControl) {
@@ -358,7 +360,7 @@ void TcxCustomTabControl::MouseEnter(ui::TControl* AControl) {
 void TcxCustomTabControl::MouseLeave(ui::TControl* AControl) {
   lookandfeel::TcxControl::MouseLeave(AControl);
   lookandfeel::EndMouseTracking(this);
-  FController->MouseLeave();
+  if (FController) FController->MouseLeave();
 }
 
 void TcxCustomTabControl::MouseLeave() { MouseLeave(nullptr); }
@@ -370,24 +372,24 @@ bool TcxCustomTabControl::PtInCaller(const TPoint& P) {
 TRect TcxCustomTabControl::GetControlBoundsForTracking() { return ClientRect(); }
 
 bool TcxCustomTabControl::DoMouseWheelDown(ui::TShiftState Shift, TPoint MousePos) {
-  return FController->DoMouseWheelDown(Shift, ScreenToClient(MousePos));
+  return FController && FController->DoMouseWheelDown(Shift, ScreenToClient(MousePos));
 }
 
 bool TcxCustomTabControl::DoMouseWheelUp(ui::TShiftState Shift, TPoint MousePos) {
-  return FController->DoMouseWheelUp(Shift, ScreenToClient(MousePos));
+  return FController && FController->DoMouseWheelUp(Shift, ScreenToClient(MousePos));
 }
 
 void TcxCustomTabControl::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   lookandfeel::TcxControl::KeyDown(Key, Shift);
-  if (Key != 0) FController->KeyDown(Key, Shift);
+  if (Key != 0 && FController) FController->KeyDown(Key, Shift);
 }
 
-bool TcxCustomTabControl::HandleDialogChar(int Key) { return FController->HandleDialogChar(Key); }
+bool TcxCustomTabControl::HandleDialogChar(int Key) { return FController && FController->HandleDialogChar(Key); }
 
 void TcxCustomTabControl::WndProc(ui::TMessage& Message) {
   switch (Message.Msg) {
     case ui::CM_DIALOGKEY: {
-      const bool ownsFocus = Focused() || (HandleAllocated() && win::IsChild(Handle(), win::GetFocus()));
+      const bool ownsFocus = FController && (Focused() || (HandleAllocated() && win::IsChild(Handle(), win::GetFocus())));
       if (ownsFocus) {
         rtl::Word key = static_cast<rtl::Word>(Message.WParam);
         if (FController->KeyDown(key, ui::KeyDataToShiftState(static_cast<std::int32_t>(Message.LParam)))) {
@@ -419,7 +421,7 @@ void TcxCustomTabControl::WndProc(ui::TMessage& Message) {
 
 void TcxCustomTabControl::FocusChanged() {
   lookandfeel::TcxControl::FocusChanged();
-  FController->FocusChanged();
+  if (FController) FController->FocusChanged();
 }
 
 void TcxCustomTabControl::FontChanged() {
