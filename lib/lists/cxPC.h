@@ -671,6 +671,7 @@ class TcxCustomTabControlProperties : public core::TcxOwnedPersistent {
   friend class TcxPCCustomButtons;
   friend class TcxCustomTabControl;
   bool CanChange(int ANewTabIndex);
+  const lookandfeel::IcxControlComponentState* ComponentState() const;
   void SetLayoutChange(bool& AField, bool AValue);
   void TabSlantsChange(TObject* Sender) { Changed(); }
   // Stores the tab index without any event (the first tab of a new list).

@@ -382,6 +382,13 @@ void TcxCustomTabControlProperties::DoChanged(TcxCustomTabControlPropertiesChang
   if (OnChanged) OnChanged(this, AType);
 }
 
+const lookandfeel::IcxControlComponentState* TcxCustomTabControlProperties::ComponentState() const {
+  // A host's own state first: a control that is a host carries the
+  // interface twice, once through the host interface.
+  if (IcxTabControl* control = GetTabControl()) return control;
+  return dynamic_cast<lookandfeel::IcxControlComponentState*>(Owner());
+}
+
 IcxTabControl* TcxCustomTabControlProperties::GetTabControl() const {
   return dynamic_cast<IcxTabControl*>(Owner());
 }
@@ -392,17 +399,17 @@ TcxCustomTabControlViewInfo* TcxCustomTabControlProperties::GetViewInfo() const 
 }
 
 bool TcxCustomTabControlProperties::IsDesigning() const {
-  auto* state = dynamic_cast<lookandfeel::IcxControlComponentState*>(Owner());
+  const lookandfeel::IcxControlComponentState* state = ComponentState();
   return state && state->IsDesigning();
 }
 
 bool TcxCustomTabControlProperties::IsDestroying() const {
-  auto* state = dynamic_cast<lookandfeel::IcxControlComponentState*>(Owner());
+  const lookandfeel::IcxControlComponentState* state = ComponentState();
   return state && state->IsDestroying();
 }
 
 bool TcxCustomTabControlProperties::IsLoading() const {
-  auto* state = dynamic_cast<lookandfeel::IcxControlComponentState*>(Owner());
+  const lookandfeel::IcxControlComponentState* state = ComponentState();
   return state && state->IsLoading();
 }
 
