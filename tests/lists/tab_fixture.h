@@ -75,15 +75,16 @@ class FixedSizePainter : public TcxPCCustomPainter {
     const bool horizontal = viewInfo->GetTabPosition() == TcxTabPosition::tpTop ||
                             viewInfo->GetTabPosition() == TcxTabPosition::tpBottom;
     int buttons = 0;
+    for (int i = 0; i < viewInfo->NavigatorButtonInfoCount(); ++i)
+      buttons += viewInfo->NavigatorButtonInfos(i)->GetWidth();
+    // In list order from where the row ends.
+    int at = (horizontal ? bounds.right : bounds.bottom) - buttons;
     for (int i = 0; i < viewInfo->NavigatorButtonInfoCount(); ++i) {
       TcxPCCustomHeaderButtonViewInfo* button = viewInfo->NavigatorButtonInfos(i);
       const int w = button->GetWidth();
       const int h = viewInfo->HeaderButtonHeight();
-      if (horizontal)
-        button->SetBounds(TRect{bounds.right - buttons - w, 0, bounds.right - buttons, h});
-      else
-        button->SetBounds(TRect{0, bounds.bottom - buttons - w, h, bounds.bottom - buttons});
-      buttons += w;
+      button->SetBounds(horizontal ? TRect{at, 0, at + w, h} : TRect{0, at, h, at + w});
+      at += w;
     }
     TcxPCTabsPosition result;
     result.ExtendedTabsRect = bounds;
