@@ -424,7 +424,11 @@ void TcxTabViewInfo::CalculateImageAndTextRects(const TRect& R) {
       w = lo > 0 ? canvas->TextWidth(text.substr(0, lo) + geometryEllipsis()) : 0;
     }
   }
-  if (a + d + w <= 0) return;
+  if (a + d + w <= 0) {
+    FImageRect = TRect{};
+    FTextRect = TRect{};
+    return;
+  }
   const bool noOffset = FIsTextTooLong || IsCompactMode() || (IsImagesAssigned() && rotated);
   const int o = noOffset ? 0 : GetContentHorizontalOffset(L, a + d + w);
   const int imageWidth = viewInfo->GetTabImageSize().cx;
