@@ -1538,6 +1538,47 @@ class TcxCustomTabControl : public lookandfeel::TcxControl,
   int TabIndex() const { return FProperties->TabIndex(); }
   void SetTabIndex(int AValue) { FProperties->SetTabIndex(AValue); }
   TcxTabs* Tabs() const { return FProperties->Tabs(); }
+
+  // ---- settings the control shows as its own (stored by the settings)
+  bool HideTabs() const { return FProperties->HideTabs(); }
+  void SetHideTabs(bool AValue) { FProperties->SetHideTabs(AValue); }
+  bool HotTrack() const { return FProperties->HotTrack(); }
+  void SetHotTrack(bool AValue) { FProperties->SetHotTrack(AValue); }
+  int ImageBorder() const { return FProperties->ImageBorder(); }
+  void SetImageBorder(int AValue) { FProperties->SetImageBorder(AValue); }
+  ui::TCustomImageList* Images() const { return FProperties->Images(); }
+  void SetImages(ui::TCustomImageList* AValue) { FProperties->SetImages(AValue); }
+  bool MultiLine() const { return FProperties->MultiLine(); }
+  void SetMultiLine(bool AValue) { FProperties->SetMultiLine(AValue); }
+  TcxPCNavigatorPosition NavigatorPosition() const { return FProperties->NavigatorPosition(); }
+  void SetNavigatorPosition(TcxPCNavigatorPosition AValue) { FProperties->SetNavigatorPosition(AValue); }
+  TcxPCOptions Options() const { return FProperties->Options(); }
+  void SetOptions(TcxPCOptions AValue) { FProperties->SetOptions(AValue); }
+  bool OwnerDraw() const { return FProperties->OwnerDraw(); }
+  void SetOwnerDraw(bool AValue) { FProperties->SetOwnerDraw(AValue); }
+  bool RaggedRight() const { return FProperties->RaggedRight(); }
+  void SetRaggedRight(bool AValue) { FProperties->SetRaggedRight(AValue); }
+  bool Rotate() const { return FProperties->Rotate(); }
+  void SetRotate(bool AValue) { FProperties->SetRotate(AValue); }
+  int MaxRotatedTabWidth() const { return FProperties->RotatedTabsMaxWidth(); }
+  void SetMaxRotatedTabWidth(int AValue) { FProperties->SetRotatedTabsMaxWidth(AValue); }
+  bool ScrollOpposite() const { return FProperties->ScrollOpposite(); }
+  void SetScrollOpposite(bool AValue) { FProperties->SetScrollOpposite(AValue); }
+  bool ShowFrame() const { return FProperties->ShowFrame(); }
+  void SetShowFrame(bool AValue) { FProperties->SetShowFrame(AValue); }
+  int Style() const { return FProperties->Style(); }
+  void SetStyle(int AValue) { FProperties->SetStyle(AValue); }
+  int TabHeight() const { return FProperties->TabHeight(); }
+  void SetTabHeight(int AValue) { FProperties->SetTabHeight(AValue); }
+  TcxTabPosition TabPosition() const { return FProperties->TabPosition(); }
+  void SetTabPosition(TcxTabPosition AValue) { FProperties->SetTabPosition(AValue); }
+  TcxTabSlants* TabSlants() const { return FProperties->TabSlants(); }
+  void SetTabSlants(TcxTabSlants* AValue) { FProperties->SetTabSlants(AValue); }
+  int TabWidth() const { return FProperties->TabWidth(); }
+  void SetTabWidth(int AValue) { FProperties->SetTabWidth(AValue); }
+  // A second name of OnNewTabCreate.
+  const TcxPCNewTabCreateEvent& OnNew() const { return OnNewTabCreate; }
+  void SetOnNew(const TcxPCNewTabCreateEvent& AValue) { OnNewTabCreate = AValue; }
   void LockChangeEvent(bool ALock) { FChangeEventLockCount += ALock ? 1 : -1; }
   int VisibleIndexOfTabAt(int X, int Y) { return FViewInfo->VisibleIndexOfTabAt(X, Y); }
   TRect GetPageClientRect();

@@ -54,6 +54,22 @@ TEST_F(TabControlTest, ScrollBackAfterWideningKeepsTheLastTabVisible) {
   EXPECT_FALSE(viewInfo->HasNavigatorButton(NB::nbTopLeft));
 }
 
+TEST_F(TabControlTest, ActivatingAHiddenTabScrollsItIntoView) {
+  TcxCustomTabControl* control = MakeControl(250, 100, {100, 100, 100, 100, 100});
+  TcxCustomTabControlViewInfo* viewInfo = control->ViewInfo();
+  // Room 218: from the last tab back, tabs 3 and 4 fit, tab 2 does not.
+  control->SetTabIndex(4);
+  EXPECT_EQ(viewInfo->FirstTabVisibleIndex(), 3);
+  EXPECT_TRUE(viewInfo->IsLastTabFullyVisible());
+  control->SetTabIndex(0);
+  EXPECT_EQ(viewInfo->FirstTabVisibleIndex(), 0);
+  // A tab wider than the row becomes the first one.
+  fixedSizes().widths = {100, 100, 100, 400, 100};
+  control->RequestLayout();
+  control->SetTabIndex(3);
+  EXPECT_EQ(viewInfo->FirstTabVisibleIndex(), 3);
+}
+
 TEST_F(TabControlTest, RowWithoutScrollingShrinksTabs) {
   struct Case {
     int width;
