@@ -1254,7 +1254,6 @@ class TcxCustomTabControlController : public TObject {
   // Activates a tab from the keyboard or an accelerator.
   void TabClick(int ATabVisibleIndex, ui::TShiftState AShift);
   void CloseButtonClick();
-  void ShowGoDialog() {}
 
   virtual void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
   virtual void MouseMove(ui::TShiftState Shift, int X, int Y);

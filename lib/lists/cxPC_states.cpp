@@ -617,8 +617,8 @@ void TcxPCNavigatorButtonViewInfo::DoClick() {
   TcxCustomTabControlController* controller = FTabControlViewInfo->GetController();
   switch (FButtonType) {
     case NB::nbGoDialog:
+      // The button stays pressed while the go dialog shows.
       FTabControlViewInfo->SetPressedNavigatorButton(this);
-      if (controller) controller->ShowGoDialog();
       break;
     case NB::nbClose:
       if (controller) controller->CloseButtonClick();

@@ -1645,7 +1645,6 @@ bool TcxContainer::IsGestureTarget(win::HWND AWnd) {
 
 void TcxContainer::ChangeScale(int M, int D) {
   if (D == 0) return;
-  TcxControl::ChangeScale(M, D);
   for (TcxContainerStateItem state : {csNormal, csActive, csDisabled, csHotTrack}) {
     TcxContainerStyle* style = FStyles->Style(state);
     if (style->AssignedValues().contains(ContainerValue::csvFont) && style->GetFont())

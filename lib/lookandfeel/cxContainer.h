@@ -472,7 +472,7 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   virtual void DataSetChange() { ShortRefreshContainer(false); }
   virtual void UpdateData() {}
   bool IsGestureTarget(win::HWND AWnd) override;
-  // Scales the control, then the fonts the styles assign (a form scaled by M / D).
+  // Scales the fonts the styles assign (a form scaled by M / D).
   void ChangeScale(int M, int D) override;
 
  protected:
