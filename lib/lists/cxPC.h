@@ -266,7 +266,8 @@ class TcxPCButtons : public rtl::TOwnedCollection {
 
  public:
   explicit TcxPCButtons(TcxPCCustomButtons* AOwner);
-  TcxPCButton* Add() { return static_cast<TcxPCButton*>(rtl::TCollection::Add()); }
+  // The change is told once the new button is whole.
+  TcxPCButton* Add();
   TcxPCButton* Items(int AIndex) const { return static_cast<TcxPCButton*>(rtl::TCollection::Items(AIndex)); }
 
  protected:

@@ -85,6 +85,19 @@ TcxPCButtons::TcxPCButtons(TcxPCCustomButtons* AOwner)
 
 void TcxPCButtons::Update(rtl::TCollectionItem* Item) { FCustomButtons->Changed(); }
 
+TcxPCButton* TcxPCButtons::Add() {
+  BeginUpdate();
+  rtl::TCollectionItem* item;
+  try {
+    item = rtl::TCollection::Add();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  return static_cast<TcxPCButton*>(item);
+}
+
 TcxPCCustomButtons::TcxPCCustomButtons(TcxCustomTabControlProperties* AOwner)
     : core::TcxOwnedPersistent(AOwner), FProperties(AOwner) {
   FHeaderImages = std::make_unique<TcxPCImageList>(AOwner);

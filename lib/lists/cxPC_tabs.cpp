@@ -451,8 +451,16 @@ void TcxPCImageList::DoChange() {
 }
 
 void TcxPCImageList::FreeNotification(rtl::TComponent* Sender) {
-  if (Sender == FBaseImages) SetBaseImages(nullptr);
-  if (Sender == FBaseHotImages) SetBaseHotImages(nullptr);
+  // The list is already past its own destructor: only the reference goes,
+  // and the change is told as an assignment would tell it.
+  if (Sender == FBaseImages) {
+    FBaseImages = nullptr;
+    FBaseImageChangeLink->Change();
+  }
+  if (Sender == FBaseHotImages) {
+    FBaseHotImages = nullptr;
+    FBaseHotImageChangeLink->Change();
+  }
 }
 
 ui::TCustomImageList* TcxPCImageList::GetImages(bool AHot) const {
