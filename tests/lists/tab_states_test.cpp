@@ -272,3 +272,69 @@ TEST_F(TabControlTest, LoadedClientRectangleStandsInForThePainterWhileLoading) {
 
 }  // namespace
 }  // namespace lists::testing
+
+namespace lists::testing {
+namespace {
+
+// Where the image's top-left block lands when drawn at the rotation.
+struct RotatedDraw {
+  int width = 0, height = 0;  // extent of what was drawn
+  TPoint red{-1, -1};         // the red block's corner nearest the origin, relative to the drawing
+};
+
+RotatedDraw drawRotated(TcxPCImageList* AImages, TcxRotationAngle AAngle) {
+  AImages->SetImageRotationAngle(AAngle);
+  core::TcxBitmap32 target(100, 100);
+  target.cxCanvas()->FillRect(TRect{0, 0, 100, 100}, ui::clWhite);
+  AImages->Draw(target.cxCanvas(), 10, 10, 0, ui::clNone, false, true, false);
+  RotatedDraw result;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const ui::TColor c = target.Canvas()->Pixels(x, y);
+      if (c == ui::clWhite) continue;
+      result.width = std::max(result.width, x - 10 + 1);
+      result.height = std::max(result.height, y - 10 + 1);
+      if (c == ui::clRed && result.red.x < 0) result.red = TPoint{x - 10, y - 10};
+    }
+  return result;
+}
+
+TEST_F(TabControlTest, TabImagesTurnWithVerticalText) {
+  auto* list = rtl::Create<ui::TCustomImageList>(form());
+  list->SetSize(16, 24);
+  ui::TBitmap picture;
+  picture.SetPixelFormat(ui::pf24bit);
+  picture.SetSize(16, 24);
+  picture.Canvas()->Brush()->SetColor(ui::clBlue);
+  picture.Canvas()->FillRect(TRect{0, 0, 16, 24});
+  picture.Canvas()->Brush()->SetColor(ui::clRed);
+  picture.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  list->Add(&picture, nullptr);
+  TcxCustomTabControl* control = MakeControl(300, 200, {100});
+  control->SetImages(list);
+  TcxPCImageList* images = control->Properties()->TabImages();
+  struct Case {
+    TcxRotationAngle angle;
+    int width, height;
+    TPoint red;
+  };
+  const Case cases[] = {
+      {TcxRotationAngle::ra0, 16, 24, TPoint{0, 0}},
+      {TcxRotationAngle::raPlus90, 24, 16, TPoint{0, 12}},   // reads upwards: top-left goes bottom-left
+      {TcxRotationAngle::raMinus90, 24, 16, TPoint{20, 0}},  // reads downwards: top-left goes top-right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.angle));
+    const RotatedDraw drawn = drawRotated(images, c.angle);
+    EXPECT_EQ(drawn.width, c.width);
+    EXPECT_EQ(drawn.height, c.height);
+    EXPECT_EQ(drawn.red, c.red);
+  }
+  // Tabs on the left turn their images with the text after each layout.
+  control->SetTabPosition(TcxTabPosition::tpLeft);
+  EXPECT_EQ(images->ImageRotationAngle(), TcxRotationAngle::raPlus90);
+  EXPECT_EQ(images->GetRotatedImageSize(), (TSize{24, 16}));
+}
+
+}  // namespace
+}  // namespace lists::testing
