@@ -338,3 +338,28 @@ TEST_F(TabControlTest, TabImagesTurnWithVerticalText) {
 
 }  // namespace
 }  // namespace lists::testing
+
+namespace lists::testing {
+namespace {
+
+TEST_F(TabControlTest, UnfocusableControlSwitchesTabsWithoutTakingTheFocus) {
+  TcxCustomTabControl* other = MakeControl(300, 100, {100});
+  TcxCustomTabControl* control = MakeControl(300, 100, {100, 100});
+  control->SetTop(150);
+  control->SetFocusable(false);
+  other->SetFocus();
+  Process();
+  ASSERT_TRUE(other->Focused());
+  MouseDown(control, 150, 5);
+  MouseUp(control, 150, 5);
+  EXPECT_EQ(control->TabIndex(), 1);
+  EXPECT_FALSE(control->Focused());
+  form()->SelectNext(other, true, true);
+  EXPECT_FALSE(control->Focused());
+  control->SetFocusable(true);
+  form()->SelectNext(other, true, true);
+  EXPECT_TRUE(control->Focused());
+}
+
+}  // namespace
+}  // namespace lists::testing
