@@ -227,6 +227,7 @@ class TcxPCButton : public rtl::TCollectionItem {
  public:
   explicit TcxPCButton(rtl::TCollection* ACollection);
   void Assign(rtl::TPersistent* Source) override;
+  static void Published(rtl::PropTable<TcxPCButton>& p);
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool AValue);
@@ -285,6 +286,8 @@ class TcxPCCustomButtons : public core::TcxOwnedPersistent {
   ~TcxPCCustomButtons() override;
   void AfterConstruction() override;
   void Assign(rtl::TPersistent* Source) override;
+  static void Published(rtl::PropTable<TcxPCCustomButtons>& p);
+  void SetButtons(TcxPCButtons* AValue) { FButtons->Assign(AValue); }
 
   TcxPCButtons* Buttons() const { return FButtons.get(); }
   TcxPCImageList* HeaderImages() const { return FHeaderImages.get(); }
@@ -310,6 +313,7 @@ class TcxTabSlants : public rtl::TPersistent {
  public:
   explicit TcxTabSlants(rtl::TPersistent* AOwner) : FOwner(AOwner) {}
   void Assign(rtl::TPersistent* Source) override;
+  static void Published(rtl::PropTable<TcxTabSlants>& p);
   TcxTabSlantKind Kind() const { return FKind; }
   void SetKind(TcxTabSlantKind AValue);
   TcxTabSlantPositions Positions() const { return FPositions; }
@@ -520,6 +524,7 @@ class TcxCustomTabControlProperties : public core::TcxOwnedPersistent {
   ~TcxCustomTabControlProperties() override;
   void AfterConstruction() override;
   void Assign(rtl::TPersistent* Source) override;
+  static void Published(rtl::PropTable<TcxCustomTabControlProperties>& p);
 
   // ---- settings
   bool ActivateFocusedTab() const { return FActivateFocusedTab; }
@@ -1527,6 +1532,7 @@ class TcxCustomTabControl : public lookandfeel::TcxControl,
   ~TcxCustomTabControl() override;
   void AfterConstruction() override;
   void BeforeDestruction() override;
+  static void Published(rtl::PropTable<TcxCustomTabControl>& p);
 
   TcxCustomTabControlProperties* Properties() const { return FProperties.get(); }
   void SetProperties(TcxCustomTabControlProperties* AValue) { FProperties->Assign(AValue); }

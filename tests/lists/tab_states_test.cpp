@@ -363,3 +363,53 @@ TEST_F(TabControlTest, UnfocusableControlSwitchesTabsWithoutTakingTheFocus) {
 
 }  // namespace
 }  // namespace lists::testing
+
+namespace lists::testing {
+namespace {
+
+TEST_F(TabControlTest, SettingsComeBackThroughTheComponentStream) {
+  auto* source = Place<StreamedTabControl>(0, 0, 300, 200);
+  TcxCustomTabControlProperties* p = source->Properties();
+  p->SetTabPosition(TcxTabPosition::tpLeft);
+  p->SetMultiLine(true);
+  p->SetOptions(p->Options() + TcxPCOption::pcoCloseButton - TcxPCOption::pcoGradient);
+  p->SetTabCaptionAlignment(ui::TAlignment::taLeftJustify);
+  p->SetActivateFocusedTab(false);
+  p->TabSlants()->SetKind(TcxTabSlantKind::skCutCorner);
+  p->CustomButtons()->SetMode(TcxPCButtonMode::cbmEveryTab);
+  TcxPCButton* button = p->CustomButtons()->Buttons()->Add();
+  button->SetHint(u"Pin");
+  button->SetPosition(TcxPCButtonPosition::pcbpTabsAndHeader);
+  source->SetFocusable(false);
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteRootComponent(source);
+  }
+  const std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+  // Settings shown on the control are written once, by the settings.
+  EXPECT_EQ(bytes.find(std::string(1, char(11)) + "TabPosition"), std::string::npos);
+  EXPECT_NE(bytes.find("Properties.TabPosition"), std::string::npos);
+  EXPECT_EQ(bytes.find("Properties.HideTabs"), std::string::npos);  // at its default
+  stream.SetPosition(0);
+  auto* copy = Place<StreamedTabControl>(0, 0, 300, 200);
+  {
+    rtl::TReader reader(&stream);
+    reader.ReadRootComponent(copy);
+  }
+  TcxCustomTabControlProperties* q = copy->Properties();
+  EXPECT_EQ(q->TabPosition(), TcxTabPosition::tpLeft);
+  EXPECT_TRUE(q->MultiLine());
+  EXPECT_EQ(q->Options(), p->Options());
+  EXPECT_EQ(q->TabCaptionAlignment(), ui::TAlignment::taLeftJustify);
+  EXPECT_FALSE(q->ActivateFocusedTab());
+  EXPECT_EQ(q->TabSlants()->Kind(), TcxTabSlantKind::skCutCorner);
+  EXPECT_EQ(q->CustomButtons()->Mode(), TcxPCButtonMode::cbmEveryTab);
+  ASSERT_EQ(q->CustomButtons()->Buttons()->Count(), 1);
+  EXPECT_EQ(q->CustomButtons()->Buttons()->Items(0)->Hint(), u"Pin");
+  EXPECT_EQ(q->CustomButtons()->Buttons()->Items(0)->Position(), TcxPCButtonPosition::pcbpTabsAndHeader);
+  EXPECT_FALSE(copy->Focusable());
+}
+
+}  // namespace
+}  // namespace lists::testing
