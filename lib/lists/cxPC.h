@@ -669,7 +669,8 @@ class TcxCustomTabControlProperties : public core::TcxOwnedPersistent {
   virtual bool DoNewTabButtonClick();
   virtual void DoNewTabCreate(int AIndex);
   virtual void ImageListChange(TObject* Sender);
-  virtual String InternalGetTabHint(TcxTab* ATab);
+  // The caption, to be shown only when it is cut short.
+  virtual String InternalGetTabHint(TcxTab* ATab, bool& ACanShow);
   virtual void DoChange();
 
  private:

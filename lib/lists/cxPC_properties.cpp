@@ -502,14 +502,16 @@ int TcxCustomTabControlProperties::GetImageIndex(TcxTab* ATab) {
 String TcxCustomTabControlProperties::GetTabHint(TcxTab* ATab) {
   if (!FShowTabHints) return String();
   bool canShow = true;
-  String hint = ATab->IsNewButton() ? core::cxGetResourceString(&scxPCDefaultHintNewButton) : InternalGetTabHint(ATab);
+  String hint =
+      ATab->IsNewButton() ? core::cxGetResourceString(&scxPCDefaultHintNewButton) : InternalGetTabHint(ATab, canShow);
   if (OnGetTabHint) OnGetTabHint(this, ATab->GetIndex(), hint, canShow);
   return canShow ? hint : String();
 }
 
-String TcxCustomTabControlProperties::InternalGetTabHint(TcxTab* ATab) {
+String TcxCustomTabControlProperties::InternalGetTabHint(TcxTab* ATab, bool& ACanShow) {
   TcxTabViewInfo* viewInfo = ATab->GetViewInfo();
-  return viewInfo && viewInfo->IsTextTooLong() ? ATab->Caption() : String();
+  ACanShow = viewInfo && viewInfo->IsTextTooLong();
+  return ATab->Caption();
 }
 
 String TcxCustomTabControlProperties::GetButtonHint(TcxPCCustomButtonViewInfo* AButton) {

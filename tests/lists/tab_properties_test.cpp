@@ -228,11 +228,16 @@ TEST_F(TabControlTest, TabHintsAndButtonHints) {
   p->SetShowTabHints(true);
   EXPECT_EQ(p->GetTabHint(tab), u"");  // the caption fits
   EXPECT_EQ(p->GetTabHint(control->Tabs()->NewButton()), u"New tab");
-  control->OnGetTabHint = TcxGetTabHintEvent::fromClosure(this, [](TObject*, int, String& AHint, bool& ACanShow) {
-    AHint = u"own";
+  // A caption cut short is its own hint.
+  control->Tabs()->Tabs(1)->SetCaption(u"A caption far longer than its tab");
+  EXPECT_EQ(p->GetTabHint(control->Tabs()->Tabs(1)), u"A caption far longer than its tab");
+  // The handler may show it anyway, or change it.
+  control->OnGetTabHint = TcxGetTabHintEvent::fromClosure(this, [](TObject*, int ATab, String& AHint, bool& ACanShow) {
+    if (ATab == 1) AHint = u"own";
     ACanShow = true;
   });
-  EXPECT_EQ(p->GetTabHint(tab), u"own");
+  EXPECT_EQ(p->GetTabHint(tab), u"T0");
+  EXPECT_EQ(p->GetTabHint(control->Tabs()->Tabs(1)), u"own");
   p->SetCloseButtonMode(TcxPCButtonMode::cbmEveryTab);
   p->SetShowButtonHints(true);
   TcxPCCustomTabButtonViewInfo* close = control->ViewInfo()->TabViewInfo(0)->ButtonInfos()->Items(0);
