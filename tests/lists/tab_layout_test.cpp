@@ -248,3 +248,28 @@ TEST_F(TabControlTest, RandomStripsEndInsideTheControlWithRowsPartitioningTabs) 
 
 }  // namespace
 }  // namespace lists::testing
+
+namespace lists::testing {
+namespace {
+
+TEST_F(TabControlTest, ActiveRowMovesNextToThePage) {
+  TcxCustomTabControl* control = MakeControl(200, 300, {100, 100, 100, 100, 100, 100});
+  control->Properties()->SetMultiLine(true);
+  TcxCustomTabControlViewInfo* viewInfo = control->ViewInfo();
+  ASSERT_EQ(viewInfo->RowCount(), 3);
+  // Tab 0 is active: its row is drawn last, against the page.
+  EXPECT_EQ(viewInfo->TabViewInfo(0)->VisibleRow(), 2);
+  EXPECT_EQ(viewInfo->TabViewInfo(0)->NormalRect().top, 40);
+  EXPECT_EQ(viewInfo->TabViewInfo(2)->NormalRect().top, 0);
+  EXPECT_EQ(viewInfo->TabViewInfo(4)->NormalRect().top, 20);
+  control->SetTabIndex(4);
+  EXPECT_EQ(viewInfo->TabViewInfo(4)->NormalRect().top, 40);
+  EXPECT_EQ(viewInfo->TabViewInfo(0)->NormalRect().top, 0);
+  // At the bottom the order turns over: the active row is the top one.
+  control->SetTabPosition(TcxTabPosition::tpBottom);
+  EXPECT_EQ(viewInfo->TabViewInfo(4)->NormalRect().top, 300 - 60);
+  EXPECT_EQ(control->GetPageClientRect(), (TRect{0, 0, 200, 240}));
+}
+
+}  // namespace
+}  // namespace lists::testing

@@ -413,3 +413,73 @@ TEST_F(TabControlTest, SettingsComeBackThroughTheComponentStream) {
 
 }  // namespace
 }  // namespace lists::testing
+
+namespace lists::testing {
+namespace {
+
+// The fixed-size painter with pressable, multi-selecting tabs.
+class PressablePainter : public FixedSizePainter {
+ public:
+  using FixedSizePainter::FixedSizePainter;
+  static const TcxPCPainterClassInfo* Class() {
+    static const TcxPCPainterClassInfo info = [] {
+      TcxPCPainterClassInfo i = *FixedSizePainter::Class();
+      i.Parent = FixedSizePainter::Class();
+      i.StyleID = 2;
+      i.IsMainTabBoundWithClient = false;
+      i.IsMultiSelectionAccepted = true;
+      i.IsTabPressable = true;
+      i.Create = [](TcxCustomTabControlViewInfo* AViewInfo) -> TcxPCCustomPainter* {
+        return new PressablePainter(AViewInfo);
+      };
+      return i;
+    }();
+    return &info;
+  }
+  TcxPCPainterClass PainterClass() const override { return Class(); }
+};
+
+TEST_F(TabControlTest, PressableTabsSelectOnReleaseAndCanBeSelectedTogether) {
+  RegisterPCPainterClass(PressablePainter::Class());
+  TcxCustomTabControl* control = MakeControl(400, 100, {100, 100, 100});
+  control->SetStyle(2);
+  TcxCustomTabControlViewInfo* viewInfo = control->ViewInfo();
+  ASSERT_EQ(control->Painter()->PainterClass(), PressablePainter::Class());
+  MouseDown(control, 150, 5);
+  EXPECT_EQ(viewInfo->PressedTabVisibleIndex(), 1);
+  EXPECT_EQ(control->TabIndex(), 0);
+  MouseUp(control, 150, 5);
+  EXPECT_EQ(viewInfo->PressedTabVisibleIndex(), -1);
+  EXPECT_EQ(control->TabIndex(), 1);
+  // Without the multi-select flag a second tab cannot be selected...
+  control->Tabs()->Tabs(2)->SetSelected(true);
+  EXPECT_FALSE(control->Tabs()->Tabs(2)->Selected());
+  control->Tabs()->Tabs(1)->SetSelected(true);
+  EXPECT_TRUE(control->Tabs()->Tabs(1)->Selected());
+  // ...with it, Ctrl toggles tabs and the active tab gives up the index.
+  control->Properties()->SetMultiSelect(true);
+  viewInfo->TabViewInfo(2)->Select(true);
+  EXPECT_TRUE(control->Tabs()->Tabs(2)->Selected());
+  viewInfo->TabViewInfo(1)->Select(true);
+  EXPECT_EQ(control->TabIndex(), -1);
+  control->SetStyle(1);
+  UnregisterPCPainterClass(PressablePainter::Class());
+}
+
+TEST_F(TabControlTest, OwnerDrawnTabsSkipThePainter) {
+  TcxCustomTabControl* control = MakeControl(400, 100, {100, 100});
+  std::vector<String> drawn;
+  control->OnDrawTab = TcxDrawTabEvent::fromClosure(&drawn, [&](TObject*, TcxTab* ATab, bool& ADefaultDraw) {
+    drawn.push_back(ATab->Caption());
+    ADefaultDraw = ATab->Caption() != u"T1";
+  });
+  EXPECT_FALSE(control->Painter()->DoCustomDraw(1));  // OwnerDraw off
+  control->SetOwnerDraw(true);
+  EXPECT_FALSE(control->Painter()->DoCustomDraw(0));
+  EXPECT_TRUE(control->Painter()->DoCustomDraw(1));
+  EXPECT_EQ(drawn, (std::vector<String>{u"T0", u"T1"}));
+  control->OnDrawTab = nullptr;  // the list goes with the test
+}
+
+}  // namespace
+}  // namespace lists::testing
