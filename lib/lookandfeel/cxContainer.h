@@ -475,7 +475,7 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   virtual void UpdateData() {}
   bool IsGestureTarget(win::HWND AWnd) override;
   // Scales the fonts the styles assign (a form scaled by M / D).
-  virtual void ChangeScale(int M, int D);
+  void ChangeScale(int M, int D) override;
 
  protected:
   virtual void MouseTrackingCallerMouseLeave();

@@ -156,6 +156,14 @@ void TControl::applyBounds(int left, int top, int width, int height) {
   RequestAlign();
 }
 
+void TControl::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  if (!parentFont_) font_->SetHeight(rtl::MulDiv(font_->Height(), M, D));
+  const int left = rtl::MulDiv(left_, M, D);
+  const int top = rtl::MulDiv(top_, M, D);
+  SetBounds(left, top, rtl::MulDiv(left_ + width_, M, D) - left, rtl::MulDiv(top_ + height_, M, D) - top);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   InvalidateControl(visible_, false);
@@ -1116,6 +1124,19 @@ TRect TWinControl::ClientRect() {
     return r;
   }
   return TControl::ClientRect();
+}
+
+void TWinControl::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  DisableAlign();
+  try {
+    for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D);
+    TControl::ChangeScale(M, D);
+  } catch (...) {
+    EnableAlign();
+    throw;
+  }
+  EnableAlign();
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {

@@ -295,6 +295,10 @@ class TControl : public rtl::TComponent {
   virtual void SetBounds(int left, int top, int width, int height);
   TRect BoundsRect() const { return TRect{left_, top_, left_ + width_, top_ + height_}; }
   void SetBoundsRect(const TRect& r) { SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+  // Scales the control by M / D: its edges, the height of its own font (one
+  // taken from the parent follows the parent) and, for a windowed control,
+  // its children first. Nothing for M = D or D = 0.
+  virtual void ChangeScale(int M, int D);
   virtual TRect ClientRect();
   int ClientWidth() { return ClientRect().right; }
   int ClientHeight() { return ClientRect().bottom; }
@@ -673,6 +677,7 @@ class TWinControl : public TControl {
 
   TRect ClientRect() override;
   void SetBounds(int left, int top, int width, int height) override;
+  void ChangeScale(int M, int D) override;
   void Dispatch(void* message) override;
   void DefaultHandler(void* message) override;
 

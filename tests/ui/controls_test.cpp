@@ -578,3 +578,31 @@ TEST_F(Painting, PrintedClientAreaShowsTheErasedBackgroundOnceUnderThePainting) 
     gdi::DeleteDC(mem);
   }
 }
+
+// ChangeScale: edges, own font heights and children scale by M / D.
+TEST_F(Layout, ChangeScaleScalesEdgesFontsAndChildren) {
+  auto parent = Make<TWinControl>(nullptr);
+  parent->SetBounds(3, 5, 201, 101);
+  parent->SetParentFont(false);
+  parent->Font()->SetHeight(-11);
+  TBlock* plain = rtl::Create<TBlock>(nullptr);
+  plain->SetBounds(1, 1, 11, 7);
+  plain->SetParent(parent.get());
+  TBlock* ownFont = rtl::Create<TBlock>(nullptr);
+  ownFont->SetBounds(20, 10, 30, 10);
+  ownFont->SetParent(parent.get());
+  ownFont->SetParentFont(false);
+  ownFont->Font()->SetHeight(-13);
+  parent->ChangeScale(3, 2);
+  // Edges are scaled (halves away from zero), not sizes: 3..204 becomes 5..306.
+  EXPECT_EQ(show(boundsOf(parent.get())), show(TRect{5, 8, 301, 151}));
+  EXPECT_EQ(show(boundsOf(plain)), show(TRect{2, 2, 16, 10}));
+  EXPECT_EQ(show(boundsOf(ownFont)), show(TRect{30, 15, 45, 15}));
+  EXPECT_EQ(parent->Font()->Height(), -17);
+  EXPECT_EQ(ownFont->Font()->Height(), -20);
+  EXPECT_EQ(plain->Font()->Height(), parent->Font()->Height());  // follows its parent
+  // M = D and D = 0 change nothing.
+  parent->ChangeScale(2, 2);
+  parent->ChangeScale(2, 0);
+  EXPECT_EQ(show(boundsOf(parent.get())), show(TRect{5, 8, 301, 151}));
+}

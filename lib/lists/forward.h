@@ -1,0 +1,37 @@
+#pragma once
+// Declarations of the lists area's classes, so that headers can name them
+// without including each other.
+
+namespace lists {
+
+class IcxTabControl;
+class TcxCustomTabControl;
+class TcxCustomTabControlProperties;
+class TcxCustomTabControlViewInfo;
+class TcxCustomTabControlController;
+class TcxCustomTabControlHitTest;
+class TcxTabs;
+class TcxTab;
+class TcxPCNewButton;
+class TcxTabsViewInfo;
+class TcxTabViewInfo;
+class TcxPCNewButtonViewInfo;
+class TcxPCImageList;
+class TcxPCButton;
+class TcxPCButtons;
+class TcxPCCustomButtons;
+class TcxTabSlants;
+class TcxPCCustomPainter;
+class TcxPCPaintersFactory;
+struct TcxPCPainterClassInfo;
+class TcxPCCustomElementViewInfo;
+class TcxPCCustomButtonViewInfo;
+class TcxPCCustomTabButtonViewInfo;
+class TcxPCTabButtonViewInfo;
+class TcxPCTabCloseButtonViewInfo;
+class TcxPCCustomHeaderButtonViewInfo;
+class TcxPCHeaderButtonViewInfo;
+class TcxPCNavigatorButtonViewInfo;
+class TcxPCButtonViewInfos;
+
+}  // namespace lists
