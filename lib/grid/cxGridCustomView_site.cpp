@@ -1,0 +1,298 @@
+// The site window of a view: input goes to the view's controller, size
+// changes to the view, and a detail site is clipped to its master's content.
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridCustomView.h"
+#include "platform/win/win.h"
+
+namespace grid {
+
+TcxGridSite::TcxGridSite(TcxCustomGridViewInfo* AViewInfo) : TcxControl(nullptr), FViewInfo(AViewInfo) {
+  SetControlStyle(ControlStyle() + ui::TControlStyleItem::csNoDesignVisible);
+  SetKeys({lookandfeel::TcxKey::kArrows, lookandfeel::TcxKey::kChars});
+  SetParentColor(false);
+}
+
+TcxGridSite::~TcxGridSite() {
+  core::cxClearObjectLinks(this);
+  FBoundsChangedTimer.reset();
+}
+
+TcxCustomGridView* TcxGridSite::GridView() const { return FViewInfo->GridView(); }
+TcxCustomGrid* TcxGridSite::Grid() const { return GridView()->Control(); }
+bool TcxGridSite::GetLocked() const { return GridView()->IsControlLocked(); }
+
+void TcxGridSite::WndProc(ui::TMessage& Message) {
+  if (!GetLocked() && GridView()->Controller()) GridView()->Controller()->WndProc(Message);
+  TcxControl::WndProc(Message);
+}
+
+void TcxGridSite::Dispatch(void* message) {
+  auto& m = *static_cast<ui::TMessage*>(message);
+  TcxCustomGridController* controller = GridView()->Controller();
+  switch (m.Msg) {
+    case win::WM_IME_STARTCOMPOSITION:
+      if (controller && controller->IMEStartComposition()) return;
+      break;
+    case win::WM_IME_COMPOSITION:
+      if (controller && controller->IMEComposition(m)) return;
+      break;
+    case win::WM_CONTEXTMENU:
+      if (GetLocked()) {
+        m.Result = 1;
+        return;
+      }
+      break;
+    case win::WM_GETDLGCODE:
+      TcxControl::Dispatch(message);
+      if (controller) m.Result |= controller->GetDlgCode();
+      return;
+    default: break;
+  }
+  TcxControl::Dispatch(message);
+}
+
+void TcxGridSite::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
+  TcxControl::KeyDown(Key, Shift);
+  if (!GetLocked()) GridView()->Controller()->DoKeyDown(Key, Shift);
+}
+
+void TcxGridSite::KeyPress(rtl::Char& Key) {
+  TcxControl::KeyPress(Key);
+  if (!GetLocked()) GridView()->Controller()->KeyPress(Key);
+}
+
+void TcxGridSite::KeyUp(rtl::Word& Key, ui::TShiftState Shift) {
+  TcxControl::KeyUp(Key, Shift);
+  if (!GetLocked()) GridView()->Controller()->KeyUp(Key, Shift);
+}
+
+void TcxGridSite::BeforeMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  TcxControl::BeforeMouseDown(Button, Shift, X, Y);
+  if (HandleAllocated() && !GetLocked()) GridView()->Controller()->MouseDown(Button, Shift, X, Y);
+}
+
+void TcxGridSite::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  FLeftOnMouseDown = Left();
+  FTopOnMouseDown = Top();
+  TcxControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TcxGridSite::MouseMove(ui::TShiftState Shift, int X, int Y) {
+  TcxControl::MouseMove(Shift, X, Y);
+  if (!GetLocked() && DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsNone)
+    GridView()->Controller()->MouseMove(Shift, X, Y);
+}
+
+void TcxGridSite::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  if (GetLocked()) {
+    TcxControl::MouseUp(Button, Shift, X, Y);
+    return;
+  }
+  if (DragAndDropState() != lookandfeel::TcxDragAndDropState::ddsNone) {
+    TcxControl::MouseUp(Button, Shift, X, Y);
+    GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+    return;
+  }
+  // The controller may free the site.
+  core::TcxObjectLink* link = core::cxAddObjectLink(this);
+  TryFinally(
+      [&] {
+        GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+        if (link->Ref) TcxControl::MouseUp(Button, Shift, X, Y);
+      },
+      [link] { core::cxRemoveObjectLink(link); });
+}
+
+void TcxGridSite::MouseLeave(ui::TControl* AControl) {
+  TcxControl::MouseLeave(AControl);
+  if (!GetLocked()) GridView()->Controller()->MouseLeave();
+}
+
+ui::TCursor TcxGridSite::GetCurrentCursor(int X, int Y) {
+  const ui::TCursor cursor = GridView()->Controller()->GetCursor(X, Y);
+  return cursor != ui::crDefault ? cursor : TcxControl::GetCurrentCursor(X, Y);
+}
+
+void TcxGridSite::DoEnter() {
+  TcxControl::DoEnter();
+  if (!GetLocked() && !GridView()->IsDestroyingView()) GridView()->Controller()->DoEnter();
+}
+
+void TcxGridSite::DoExit() {
+  if (!GetLocked() && !GridView()->IsDestroyingView()) GridView()->Controller()->DoExit();
+  TcxControl::DoExit();
+}
+
+void TcxGridSite::DoCancelMode() {
+  TcxControl::DoCancelMode();
+  if (!GetLocked() && !GridView()->IsDestroyingView()) GridView()->Controller()->DoCancelMode();
+}
+
+bool TcxGridSite::MayFocus() { return TcxControl::MayFocus() && (!Parent() || GridView()->Controller()->MayFocus()); }
+
+bool TcxGridSite::GetIsFocused() {
+  if (TcxControl::GetIsFocused()) return true;
+  return GridView()->Controller()->HasFocusedControls();
+}
+
+bool TcxGridSite::CanFocusOnClick(int X, int Y) {
+  if (!TcxControl::CanFocusOnClick(X, Y) || !GridView()->Controller()->CanFocusOnClick(X, Y)) return false;
+  if (!IsScrollBarsArea(TPoint{X, Y})) return true;
+  TcxCustomGrid* grid = Grid();
+  return !(grid && grid->IsFocused());
+}
+
+void TcxGridSite::FocusChanged() {
+  core::TcxObjectLink* link = core::cxAddObjectLink(this);
+  TryFinally(
+      [&] {
+        TcxControl::FocusChanged();
+        if (Focused()) GridView()->SetFocused(true);
+        if (link->Ref)
+          if (TcxCustomGrid* grid = Grid()) grid->UpdateFocusing(GridView()->IsControlFocused());
+      },
+      [link] { core::cxRemoveObjectLink(link); });
+}
+
+void TcxGridSite::SetFocus() {
+  TcxCustomGrid* grid = Grid();
+  if (grid && grid->FocusedView() != GridView() && grid->FocusedView()) grid->FocusedView()->Deactivate();
+  TcxControl::SetFocus();
+}
+
+TRect TcxGridSite::GetClientBounds() {
+  TRect r = Bounds();
+  const int border = BorderSize();
+  r.left += border;
+  r.top += border;
+  r.right -= border;
+  r.bottom -= border;
+  FViewInfo->AdjustClientBounds(r);
+  return r;
+}
+
+lookandfeel::TScrollStyle TcxGridSite::GetSystemSizeScrollBars() { return GridView()->GetSystemSizeScrollBars(); }
+
+void TcxGridSite::InitScrollBarsParameters() { GridView()->Controller()->InitScrollBarsParameters(); }
+
+void TcxGridSite::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
+  if (!GetLocked()) GridView()->Controller()->Scroll(AScrollBarKind, AScrollCode, AScrollPos);
+}
+
+bool TcxGridSite::CanProcessScrollEvents(ui::TMessage& Message) {
+  if (!GetLocked()) return true;
+  return Message.Msg == win::WM_CAPTURECHANGED && IsScrollBarsCapture();
+}
+
+void TcxGridSite::DoPaint() {
+  if (IsParked() || GetLocked() || FViewInfo->IsCalculating()) return;
+  TcxControl::DoPaint();
+  GridView()->Painter()->Paint();
+}
+
+void TcxGridSite::InitTabStop() {
+  TcxGridLevel* level = GridView()->Level();
+  GridView()->SetTabStop(level && level->IsTop());
+}
+
+void TcxGridSite::SetParent(ui::TWinControl* AValue) {
+  ui::TWinControl* old = Parent();
+  if (AValue != old) {
+    if (AValue) {
+      if (lookandfeel::TcxLookAndFeel* lf = GridView()->LookAndFeel()) LookAndFeel()->SetMasterLookAndFeel(lf);
+      InitTabStop();
+    } else if (old && GridView()->Focused()) {
+      if (!old->ComponentState().contains(rtl::TComponentStateItem::csDestroying) && old->CanFocus())
+        old->SetFocus();
+    }
+  }
+  TcxControl::SetParent(AValue);
+}
+
+// ---- size tracking ----------------------------------------------------------------------------
+
+void TcxGridSite::UpdateSize() {
+  const TRect r = ClientBounds();
+  FLastClientWidth = r.right;
+  FLastClientHeight = r.bottom;
+}
+
+void TcxGridSite::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  const bool sizeChanged = AWidth != Width() || AHeight != Height();
+  TcxControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (sizeChanged) UpdateSize();
+}
+
+void TcxGridSite::Resize() {
+  TcxControl::Resize();
+  SiteBoundsChanged();
+}
+
+void TcxGridSite::SiteBoundsChanged() {
+  if (CreatingWindow()) return;
+  const int oldWidth = FLastClientWidth, oldHeight = FLastClientHeight;
+  UpdateSize();
+  if (FViewInfo->VisibilityChanging()) return;
+  if ((oldWidth != 0 || oldHeight != 0) && (oldWidth != FLastClientWidth || oldHeight != FLastClientHeight)) {
+    bool allowed = true;
+    for (TcxCustomGridView* view = GridView(); view; view = view->MasterGridView())
+      if (!view->ViewInfo()->GetAllowBoundsChangedNotification()) allowed = false;
+    if (allowed) GridView()->BoundsChanged(true, false);
+    else if (UpdatingScrollBars()) PostBoundsChanged();
+  }
+}
+
+void TcxGridSite::PostBoundsChanged() {
+  if (FBoundsChangedTimer) return;
+  FBoundsChangedTimer = std::make_unique<core::TcxTimer>(nullptr);
+  FBoundsChangedTimer->SetInterval(1);
+  FBoundsChangedTimer->SetOnTimer(rtl::TNotifyEvent::bind<&TcxGridSite::BoundsChangedTimerHandler>(this));
+}
+
+void TcxGridSite::CancelPostBoundsChanged() { FBoundsChangedTimer.reset(); }
+
+void TcxGridSite::BoundsChangedTimerHandler(TObject*) {
+  // Nothing touches the timer after its handler, so it can go first.
+  CancelPostBoundsChanged();
+  GridView()->BoundsChanged(false, false);
+}
+
+// ---- parking and clipping -------------------------------------------------------------------
+
+void TcxGridSite::HideWindow() { MoveWindow(TRect{30000, Top(), 30000 + Width(), Top() + Height()}); }
+
+void TcxGridSite::MoveWindow(const TRect& R) {
+  if (BoundsRect() == R) return;
+  SetBoundsRect(R);
+  if (HandleAllocated() && R.left != 30000) Invalidate();
+}
+
+void TcxGridSite::CheckClipping() {
+  TcxCustomGridView* master = GridView()->MasterGridView();
+  if (!master) return;
+  const TRect content = master->ViewInfo()->GetContentBounds();
+  const int t = Top() - content.top;
+  const int b = content.bottom - (Top() + Height());
+  if (t < 0 || b < 0) {
+    TRect r{0, 0, Width(), Height()};
+    if (t < 0) r.top -= t;
+    if (b < 0) r.bottom += b;
+    SetRegion(r);
+  } else {
+    ResetRegion();
+  }
+}
+
+void TcxGridSite::SetRegion(const TRect& R) {
+  if (!HandleAllocated()) return;
+  win::SetWindowRgn(Handle(), gdi::CreateRectRgn(R.left, R.top, R.right, R.bottom), true);
+  FIsWindowRegionAssigned = true;
+}
+
+void TcxGridSite::ResetRegion() {
+  if (!FIsWindowRegionAssigned) return;
+  if (HandleAllocated()) win::SetWindowRgn(Handle(), nullptr, true);
+  FIsWindowRegionAssigned = false;
+}
+
+}  // namespace grid
