@@ -177,11 +177,14 @@ void TcxCustomGrid::AfterConstruction() {
 
 void TcxCustomGrid::BeforeDestruction() {
   FDestroying = true;
+  // The sites belong to their view infos, not to the window they sit on.
+  TcxGridSite::DetachSites(this);
   TcxControl::BeforeDestruction();
 }
 
 TcxCustomGrid::~TcxCustomGrid() {
   FDestroying = true;
+  TcxGridSite::DetachSites(this);
   if (FLevels)
     for (int i = 0; i < FLevels->VisibleCount(); ++i)
       if (TcxCustomGridView* view = FLevels->VisibleItems(i)->GridView())

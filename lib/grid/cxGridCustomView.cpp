@@ -152,6 +152,8 @@ TcxCustomGridView::~TcxCustomGridView() {
   DestroyOptions();
   FClones.clear();
   core::cxClearObjectLinks(this);
+  // The base can no longer tell a view from another child component.
+  if (TcxCustomGrid* grid = Control()) grid->RemoveView(this);
 }
 
 void TcxCustomGridView::CreateOptions() {

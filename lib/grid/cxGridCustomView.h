@@ -599,6 +599,8 @@ class TcxGridSite : public TcxControl {
   // Each client-size change of the window.
   void SiteBoundsChanged();
   void InitTabStop();
+  // Takes the sites off AParent before it frees its child controls.
+  static void DetachSites(ui::TWinControl* AParent);
   bool IgnoreUpdateLock() const { return FIgnoreUpdateLock; }
   void SetIgnoreUpdateLock(bool AValue) { FIgnoreUpdateLock = AValue; }
 

@@ -13,8 +13,14 @@ TcxGridSite::TcxGridSite(TcxCustomGridViewInfo* AViewInfo) : TcxControl(nullptr)
 }
 
 TcxGridSite::~TcxGridSite() {
+  DetachSites(this);
   core::cxClearObjectLinks(this);
   FBoundsChangedTimer.reset();
+}
+
+void TcxGridSite::DetachSites(ui::TWinControl* AParent) {
+  for (int i = AParent->ControlCount() - 1; i >= 0; --i)
+    if (auto* site = dynamic_cast<TcxGridSite*>(AParent->Controls(i))) site->TcxControl::SetParent(nullptr);
 }
 
 TcxCustomGridView* TcxGridSite::GridView() const { return FViewInfo->GridView(); }
