@@ -6,8 +6,10 @@
 // caption; one setting ("Setting") travels between a pattern and its clones.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,8 @@ class TestController : public grid::TcxCustomGridController {
   void InitScrollBarsParameters() override;
   std::string take() { return std::exchange(log, std::string()); }
   std::string log;
+  // Run while the site works out its scroll bars.
+  std::function<void()> duringScrollBarsUpdate;
 };
 
 class TestPainter : public grid::TcxCustomGridPainter {
@@ -135,6 +139,7 @@ class TestGridView : public TcxCustomGridView {
   }
   int settingChanges = 0;
   int assigns = 0;
+  int paints = 0;
   ui::TColor color = ui::clWindow;
   rtl::String caption;
   // The master records whose details are shown.
@@ -177,10 +182,13 @@ inline void TestController::RemoveFocus() {
   if (view->focusChangeRaises) throw rtl::Exception(u"focus refused");
 }
 
-inline void TestController::InitScrollBarsParameters() {}
+inline void TestController::InitScrollBarsParameters() {
+  if (duringScrollBarsUpdate) duringScrollBarsUpdate();
+}
 
 inline void TestPainter::Paint() {
   auto* view = static_cast<TestGridView*>(GridView());
+  ++view->paints;
   core::TcxCanvas* canvas = ViewInfo()->GetCanvas();
   const ui::TRect r = ViewInfo()->ClientBounds();
   canvas->FillRect(r, view->color);

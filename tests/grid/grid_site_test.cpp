@@ -1,0 +1,230 @@
+// Site windows: input reaching the view's controller, the deferred notice of
+// a size change, parking, the clipping region of a detail site, and the
+// grid's focus messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/region.h"
+#include "tests/grid/support/grid_test_view.h"
+
+namespace grid_test {
+namespace {
+
+using grid::TcxGridSite;
+
+class Sites : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    g = PlaceGrid(10, 10, 300, 200);
+    g->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::fromClosure(
+        this, [this](grid::TcxCustomGrid*, TcxCustomGridView* v) { layouts.push_back(v); }));
+    view = AddTopView(g, 3);
+    Process();
+    site = view->Site();
+    layouts.clear();
+  }
+  win::POINT screenPoint(ui::TControl* c, int x, int y) {
+    const ui::TPoint p = c->ClientToScreen(ui::TPoint{x, y});
+    return win::POINT{p.x, p.y};
+  }
+  grid::TcxGrid* g = nullptr;
+  TestGridView* view = nullptr;
+  TcxGridSite* site = nullptr;
+  std::vector<TcxCustomGridView*> layouts;
+};
+
+TEST_F(Sites, TheActiveViewsSiteFillsTheGridAndInputReachesTheController) {
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->Parent(), g);
+  const ui::TRect client = g->ClientBounds();
+  EXPECT_EQ(site->BoundsRect(), client);  // the root level has no frame
+  EXPECT_TRUE(site->HandleAllocated());
+  // Mouse.
+  const win::POINT p = screenPoint(site, 12, 7);
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  EXPECT_EQ(view->Log()->take(), "down 12,7;up 12,7;");
+  EXPECT_EQ(g->FocusedView(), view);
+  EXPECT_TRUE(site->Focused());
+  // Keys.
+  win::headless::PressKey('A', u"a");
+  Process();
+  EXPECT_EQ(view->Log()->take(), "keydown 65;char a;keyup 65;");
+  // The input method's start of a composition (posted: ours commits text without one).
+  win::PostMessageW(site->Handle(), win::WM_IME_STARTCOMPOSITION, 0, 0);
+  Process();
+  EXPECT_EQ(view->Log()->take(), "ime start;");
+  // While the grid is locked, input is dropped.
+  g->BeginUpdate();
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  win::headless::PressKey('B', u"b");
+  Process();
+  EXPECT_EQ(view->Log()->take(), "");
+  g->EndUpdate();
+}
+
+TEST_F(Sites, AScrollBarSizeChangeDuringACalculationReachesTheViewOnceOnTheNextTick) {
+  // The first change after creation (stored size 0 x 0) sends nothing; a
+  // later one, outside a calculation, reaches the view at once.
+  site->SetBounds(site->Left(), site->Top(), site->Width() - 10, site->Height());
+  Process();
+  EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{view}));
+  layouts.clear();
+  // Inside a calculation, while the site updates its scroll bars, every size
+  // change is held; one notice for the whole grid follows 1 ms later.
+  int step = 0;
+  view->Log()->duringScrollBarsUpdate = [&] {
+    // What bars that appear do: the client shrinks, here three times over.
+    for (; step < 3; ++step) site->SetBounds(site->Left(), site->Top(), site->Width() - 5, site->Height());
+  };
+  view->Info()->duringCalculation = [&] { site->UpdateScrollBars(); };
+  view->LayoutChanged(true);
+  ASSERT_EQ(step, 3);
+  EXPECT_TRUE(site->BoundsChangedPending());
+  layouts.clear();
+  view->Info()->duringCalculation = nullptr;
+  view->Log()->duringScrollBarsUpdate = nullptr;
+  Process();
+  EXPECT_TRUE(layouts.empty());  // not before the timer is due
+  // The timer asks for 1 ms; the window system's timers tick at 10 ms at the least.
+  Advance(10);
+  EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{nullptr}));
+  EXPECT_FALSE(site->BoundsChangedPending());
+  Advance(30);
+  EXPECT_EQ(layouts.size(), 1u);
+  // A change during a calculation without a scroll-bar update is not sent at all.
+  layouts.clear();
+  view->Info()->duringCalculation = [&] {
+    site->SetBounds(site->Left(), site->Top(), site->Width() - 5, site->Height());
+  };
+  view->LayoutChanged(true);
+  view->Info()->duringCalculation = nullptr;
+  layouts.clear();
+  Advance(10);
+  EXPECT_TRUE(layouts.empty());
+  EXPECT_FALSE(site->BoundsChangedPending());
+}
+
+TEST_F(Sites, AParkedSiteNeverPaints) {
+  site->Invalidate();
+  Process();
+  ASSERT_GT(view->paints, 0);
+  const int width = site->Width();
+  site->HideWindow();
+  EXPECT_EQ(site->Left(), 30000);
+  EXPECT_EQ(site->Width(), width);
+  view->paints = 0;
+  site->Invalidate();
+  win::UpdateWindow(site->Handle());
+  Process();
+  EXPECT_EQ(view->paints, 0);
+  // Parked, the mouse position is not refreshed.
+  const ui::TPoint before = view->ViewInfo()->MousePos();
+  win::headless::MouseMove(50, 50);
+  view->ViewInfo()->UpdateMousePos();
+  EXPECT_EQ(view->ViewInfo()->MousePos(), before);
+}
+
+TEST_F(Sites, ADetailSiteOverhangingBothEndsIsClippedOnBothSides) {
+  grid::TcxGridLevel* detailLevel = view->Level()->Add();
+  auto* pattern = g->CreateView<TestGridView>();
+  pattern->Data()->addItem();
+  detailLevel->SetGridView(pattern);
+  view->shownDetails = {1};
+  view->Data()->ChangeDetailExpanding(1, true);
+  auto* clone = static_cast<TestGridView*>(view->Data()->GetDetailDataController(1, 0)->Owner());
+  clone->ViewInfo()->MainCalculate(ui::TRect{20, 30, 120, 80});
+  TcxGridSite* detailSite = clone->Site();
+  ASSERT_EQ(detailSite->Parent(), site);
+  ASSERT_TRUE(detailSite->HandleAllocated());
+  EXPECT_FALSE(detailSite->IsWindowRegionAssigned());  // it fits
+  const ui::TRect content = view->ViewInfo()->GetContentBounds();
+  struct Case {
+    const char* name;
+    ui::TRect bounds;
+    bool region;
+    gdi::RECT box;
+  };
+  const Case cases[] = {
+      {"both ends", ui::TRect{20, content.top - 7, 120, content.bottom + 9}, true,
+       gdi::RECT{0, 7, 100, content.bottom - content.top + 7}},
+      {"top only", ui::TRect{20, content.top - 4, 120, content.top + 40}, true, gdi::RECT{0, 4, 100, 44}},
+      {"fits", ui::TRect{20, content.top + 1, 120, content.top + 40}, false, gdi::RECT{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    detailSite->SetBoundsRect(c.bounds);
+    detailSite->CheckClipping();
+    EXPECT_EQ(detailSite->IsWindowRegionAssigned(), c.region);
+    gdi::HRGN rgn = gdi::CreateRectRgn(0, 0, 0, 0);
+    const int kind = win::GetWindowRgn(detailSite->Handle(), rgn);
+    if (c.region) {
+      gdi::RECT box{};
+      gdi::GetRgnBox(rgn, &box);
+      EXPECT_EQ(box.left, c.box.left);
+      EXPECT_EQ(box.top, c.box.top);
+      EXPECT_EQ(box.right, c.box.right);
+      EXPECT_EQ(box.bottom, c.box.bottom);
+    } else {
+      EXPECT_EQ(kind, gdi::ERROR);
+    }
+    gdi::DeleteObject(rgn);
+  }
+}
+
+// Receives what the grid sends and posts.
+class FocusRecorder : public ui::TForm {
+ public:
+  using ui::TForm::TForm;
+  std::vector<win::WPARAM> nextControl;
+  void Dispatch(void* message) override {
+    auto& m = *static_cast<ui::TMessage*>(message);
+    if (m.Msg == win::WM_NEXTDLGCTL) nextControl.push_back(m.WParam);
+    ui::TForm::Dispatch(message);
+  }
+};
+
+TEST_F(Sites, TheGridTellsItselfWhenItGainsFocusAndGivesItAwayByTheForm) {
+  Owned<FocusRecorder> f(rtl::Create<FocusRecorder>(nullptr));
+  f->SetBounds(0, 0, 400, 300);
+  auto* other = rtl::Create<ui::TButton>(f.get());
+  other->SetParent(f.get());
+  other->SetBounds(320, 10, 60, 25);
+  struct Grid : grid::TcxGrid {
+    using grid::TcxGrid::TcxGrid;
+    int focusMessages = 0;
+    void Dispatch(void* message) override {
+      if (static_cast<ui::TMessage*>(message)->Msg == grid::CM_GRIDFOCUSED) ++focusMessages;
+      grid::TcxGrid::Dispatch(message);
+    }
+  };
+  auto* g2 = rtl::Create<Grid>(f.get());
+  g2->SetParent(f.get());
+  g2->SetBounds(0, 0, 300, 200);
+  TestGridView* v = AddTopView(g2, 1);
+  f->Show();
+  Process();
+  other->SetFocus();
+  Process();
+  EXPECT_EQ(g2->focusMessages, 0);
+  g2->RemoveFocus(true);  // not focused: nothing is posted
+  Process();
+  EXPECT_TRUE(f->nextControl.empty());
+  v->Site()->SetFocus();
+  Process();
+  EXPECT_TRUE(g2->IsFocused());
+  EXPECT_EQ(g2->focusMessages, 1);
+  g2->RemoveFocus(false);
+  g2->RemoveFocus(true);
+  Process();
+  EXPECT_EQ(f->nextControl, (std::vector<win::WPARAM>{1, 0}));
+}
+
+}  // namespace
+}  // namespace grid_test
