@@ -575,10 +575,13 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
 };
 
 // ---- the site window ----------------------------------------------------------------------
-class TcxGridSite : public TcxControl {
+class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   RTL_CLASS(TcxGridSite, TcxControl)
 
  public:
+  // The site shows its part of the grid's locked-state picture.
+  core::TcxBitmap* GetImage() override;
+  ui::TWinControl* GetTopmostControl() override;
   explicit TcxGridSite(TcxCustomGridViewInfo* AViewInfo);
   ~TcxGridSite() override;
 

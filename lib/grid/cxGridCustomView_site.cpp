@@ -25,6 +25,13 @@ void TcxGridSite::DetachSites(ui::TWinControl* AParent) {
 
 TcxCustomGridView* TcxGridSite::GridView() const { return FViewInfo->GridView(); }
 TcxCustomGrid* TcxGridSite::Grid() const { return GridView()->Control(); }
+core::TcxBitmap* TcxGridSite::GetImage() {
+  TcxCustomGrid* grid = Grid();
+  return grid ? grid->LockedStatePaintHelper()->GetImage() : nullptr;
+}
+
+ui::TWinControl* TcxGridSite::GetTopmostControl() { return Grid(); }
+
 bool TcxGridSite::GetLocked() const { return GridView()->IsControlLocked(); }
 
 void TcxGridSite::WndProc(ui::TMessage& Message) {

@@ -158,6 +158,7 @@ class TestGridView : public TcxCustomGridView {
     auto* source = static_cast<TestGridView*>(ASource);
     setting_ = source->setting_;
     color = source->color;
+    caption = source->caption;
     ++assigns;
   }
   grid::TcxGridControllerClass GetControllerClass() override { return &grid::MakeGridController<TestController>; }
@@ -191,6 +192,7 @@ inline void TestPainter::Paint() {
   ++view->paints;
   core::TcxCanvas* canvas = ViewInfo()->GetCanvas();
   const ui::TRect r = ViewInfo()->ClientBounds();
+  canvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
   canvas->FillRect(r, view->color);
   if (!view->caption.empty()) {
     canvas->Font()->SetColor(ui::clWindowText);
