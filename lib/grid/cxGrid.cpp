@@ -206,9 +206,11 @@ void TcxCustomGrid::CreateHandlers() {
   FController = std::make_unique<TcxGridController>(this);
   FPainter = std::make_unique<TcxGridPainter>(this);
   FViewInfo = std::make_unique<TcxGridViewInfo>(this);
+  FNavigatorNotifier = std::make_unique<data::TcxNavigatorControlNotifier>();
 }
 
 void TcxCustomGrid::DestroyHandlers() {
+  FNavigatorNotifier.reset();
   FViewInfo.reset();
   FPainter.reset();
   FController.reset();
@@ -298,6 +300,7 @@ void TcxCustomGrid::SetFocusedView(TcxCustomGridView* AView) {
 
 void TcxCustomGrid::FocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView) {
   if (IsDestroyingGrid()) return;
+  RefreshNavigators();
   SendNotifications(TcxGridNotificationKind::gnkFocusedViewChanged);
   if (FOnFocusedViewChanged) FOnFocusedViewChanged(this, APrevFocusedView, AFocusedView);
 }
@@ -480,6 +483,76 @@ void TcxCustomGrid::Invalidate(bool AHardUpdate) {
     for (int i = 0; i < ALevel->VisibleCount(); ++i) self(self, ALevel->VisibleItems(i));
   };
   invalidateLevel(invalidateLevel, FActiveLevel);
+}
+
+// ---- renaming ---------------------------------------------------------------------------------
+
+namespace {
+// The name with its prefix AOld replaced by ANew, when it starts with AOld and is longer.
+bool gridRenamed(const rtl::String& AName, const rtl::String& AOld, const rtl::String& ANew, rtl::String& AResult) {
+  if (AName.size() <= AOld.size() || !rtl::StartsText(AOld, AName)) return false;
+  AResult = ANew + AName.substr(AOld.size());
+  return true;
+}
+
+void gridRename(rtl::TComponent* AComponent, const rtl::String& AOld, const rtl::String& ANew) {
+  rtl::String name;
+  if (!gridRenamed(AComponent->Name(), AOld, ANew, name)) return;
+  try {
+    AComponent->SetName(name);
+  } catch (const rtl::EComponentError&) {
+    // A clash leaves that one as it was.
+  }
+}
+
+void gridCollectLevels(TcxGridLevel* ALevel, std::vector<TcxGridLevel*>& AList) {
+  for (int i = 0; i < ALevel->Count(); ++i) {
+    if (!ALevel->Items(i)->Name().empty()) AList.push_back(ALevel->Items(i));
+    gridCollectLevels(ALevel->Items(i), AList);
+  }
+}
+}  // namespace
+
+void TcxCustomGrid::SetName(const rtl::String& AName) {
+  const rtl::String old = Name();
+  TcxControl::SetName(AName);
+  if (old.empty() || old == Name() || ComponentState().contains(rtl::TComponentStateItem::csAncestor)) return;
+  const std::vector<TcxCustomGridView*> views = FViews;
+  for (TcxCustomGridView* view : views)
+    if (view->Owner() == Owner()) gridRename(view, old, Name());
+  std::vector<TcxGridLevel*> levels;
+  gridCollectLevels(FLevels, levels);
+  for (TcxGridLevel* level : levels) gridRename(level, old, Name());
+}
+
+// ---- the data navigator -------------------------------------------------------------------------
+
+data::IcxNavigator* TcxCustomGrid::FocusedViewNavigator() const { return dynamic_cast<data::IcxNavigator*>(FFocusedView); }
+
+bool TcxCustomGrid::IsActive() { return FocusedViewNavigator() && FocusedViewNavigator()->IsActive(); }
+bool TcxCustomGrid::IsBof() { return FocusedViewNavigator() && FocusedViewNavigator()->IsBof(); }
+bool TcxCustomGrid::IsEof() { return FocusedViewNavigator() && FocusedViewNavigator()->IsEof(); }
+bool TcxCustomGrid::CanInsert() { return FocusedViewNavigator() && FocusedViewNavigator()->CanInsert(); }
+bool TcxCustomGrid::CanAppend() { return FocusedViewNavigator() && FocusedViewNavigator()->CanAppend(); }
+bool TcxCustomGrid::CanDelete() { return FocusedViewNavigator() && FocusedViewNavigator()->CanDelete(); }
+bool TcxCustomGrid::CanEdit() { return FocusedViewNavigator() && FocusedViewNavigator()->CanEdit(); }
+bool TcxCustomGrid::IsEditing() { return FocusedViewNavigator() && FocusedViewNavigator()->IsEditing(); }
+bool TcxCustomGrid::IsBookmarkAvailable() {
+  return FocusedViewNavigator() && FocusedViewNavigator()->IsBookmarkAvailable();
+}
+void TcxCustomGrid::ClearBookmark() {
+  if (data::IcxNavigator* navigator = FocusedViewNavigator()) navigator->ClearBookmark();
+}
+void TcxCustomGrid::DoAction(int AButtonIndex) {
+  if (data::IcxNavigator* navigator = FocusedViewNavigator()) navigator->DoAction(AButtonIndex);
+}
+int TcxCustomGrid::GetRecordIndex() {
+  auto* position = dynamic_cast<data::IcxNavigatorRecordPosition*>(FFocusedView);
+  return position ? position->GetRecordIndex() : 0;
+}
+int TcxCustomGrid::GetRecordCount() {
+  auto* position = dynamic_cast<data::IcxNavigatorRecordPosition*>(FFocusedView);
+  return position ? position->GetRecordCount() : 0;
 }
 
 // ---- control overrides ----------------------------------------------------------------------------

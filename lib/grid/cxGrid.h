@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "lib/data/cxNavigator.h"
 #include "lib/grid/cxGridCustomView.h"
 #include "lib/grid/cxGridDetailsSite.h"
 #include "lib/grid/cxGridLevel.h"
@@ -23,6 +24,16 @@ enum class TcxGridNotificationKind {
   gnkKeyDown
 };
 using TcxGridNotificationKinds = rtl::Set<TcxGridNotificationKind, 6>;
+
+// What a key-down notification carries: listeners that take the key set the
+// message's result.
+class TcxGridKeyDownMessage : public TObject {
+  RTL_CLASS(TcxGridKeyDownMessage, TObject)
+
+ public:
+  explicit TcxGridKeyDownMessage(ui::TMessage& AMessage) : Message(AMessage) {}
+  ui::TMessage& Message;
+};
 
 // A receiver of the grid's notifications.
 class TcxCustomGridNotification {
@@ -159,7 +170,9 @@ using TcxGridPrepareLockedStateImageEvent =
 class TcxCustomGrid : public TcxControl,
                       public lookandfeel::IcxChildComponentHost,
                       public lookandfeel::IcxLockedStatePaint,
-                      public lookandfeel::IcxLockedStateFontChanged {
+                      public lookandfeel::IcxLockedStateFontChanged,
+                      public data::IcxNavigator,
+                      public data::IcxNavigatorRecordPosition {
   RTL_CLASS(TcxCustomGrid, TcxControl)
 
  public:
@@ -237,6 +250,28 @@ class TcxCustomGrid : public TcxControl,
   void RemoveNotification(TcxCustomGridNotification* AReceiver);
   bool SendNotifications(TcxGridNotificationKind AKind, TObject* AData = nullptr);
 
+  // Renames the views and levels named after the grid along with it.
+  void SetName(const rtl::String& AName) override;
+
+  // ---- the data navigator, answered by the focused view
+  data::IcxNavigator* FocusedViewNavigator() const;
+  bool IsActive() override;
+  bool IsBof() override;
+  bool IsEof() override;
+  bool CanInsert() override;
+  bool CanAppend() override;
+  bool CanDelete() override;
+  bool CanEdit() override;
+  bool IsEditing() override;
+  bool IsBookmarkAvailable() override;
+  void ClearBookmark() override;
+  void DoAction(int AButtonIndex) override;
+  data::TcxNavigatorControlNotifier* GetNotifier() override { return FNavigatorNotifier.get(); }
+  bool IsActionSupported(int AButtonIndex) override { return true; }
+  int GetRecordIndex() override;
+  int GetRecordCount() override;
+  void RefreshNavigators() { FNavigatorNotifier->RefreshNavigatorButtons(); }
+
   // IcxLockedStatePaint, IcxLockedStateFontChanged
   core::TcxBitmap* GetImage() override { return FLockedStatePaintHelper->GetImage(); }
   ui::TWinControl* GetTopmostControl() override { return this; }
@@ -269,6 +304,7 @@ class TcxCustomGrid : public TcxControl,
   TcxGridLevel* FActiveLevel = nullptr;
   std::vector<std::unique_ptr<TcxCustomGridChange>> FChanges;
   std::unique_ptr<TcxGridController> FController;
+  std::unique_ptr<data::TcxNavigatorControlNotifier> FNavigatorNotifier;
   bool FDragOpening = true;
   int FDragOpeningWaitTime = 800;
   TcxCustomGridView* FFocusedView = nullptr;

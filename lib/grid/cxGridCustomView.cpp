@@ -172,7 +172,10 @@ void TcxCustomGridView::CreateHandlers() {
   if (TcxGridViewInfoCacheClass cacheClass = GetViewInfoCacheClass()) FViewInfoCache.reset(cacheClass(this));
 }
 
-void TcxCustomGridView::InitDataController() {}
+void TcxCustomGridView::InitDataController() {
+  FDataController->SetOnUpdateControl(
+      data::TcxDataControllerUpdateControlEvent::bind<&TcxCustomGridView::UpdateControl>(this));
+}
 
 void TcxCustomGridView::DestroyHandlers() {
   // The data controller first: it frees the clones it holds.

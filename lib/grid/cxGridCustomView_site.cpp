@@ -55,6 +55,15 @@ void TcxGridSite::Dispatch(void* message) {
         return;
       }
       break;
+    case ui::CN_KEYDOWN:
+    case ui::CN_SYSKEYDOWN:
+      // A listener that takes the key keeps it from the control's own handling.
+      if (TcxCustomGrid* grid = Grid()) {
+        TcxGridKeyDownMessage data(m);
+        grid->SendNotifications(TcxGridNotificationKind::gnkKeyDown, &data);
+        if (m.Result != 0) return;
+      }
+      break;
     case win::WM_GETDLGCODE:
       TcxControl::Dispatch(message);
       if (controller) m.Result |= controller->GetDlgCode();

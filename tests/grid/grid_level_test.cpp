@@ -221,3 +221,91 @@ TEST_F(MasterDetail, FocusingADetailCloneKeepsTheActiveLevel) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(MasterDetail, AGridLayoutAbsorbsADetailsLayoutAndItsRepaint) {
+  master->shownDetails = {0};
+  TestGridView* clone = expand({0})[0];
+  std::vector<TcxCustomGridView*> layouts;
+  g->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::fromClosure(
+      this, [&](grid::TcxCustomGrid*, TcxCustomGridView* v) { layouts.push_back(v); }));
+  g->BeginUpdate();
+  clone->LayoutChanged(true);
+  clone->ViewChanged();
+  master->LayoutChanged(true);  // a master's layout covers its detail's too
+  g->EndUpdate();
+  EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{master}));
+  layouts.clear();
+  g->BeginUpdate();
+  clone->LayoutChanged(true);
+  clone->ViewChanged();
+  g->LayoutChanged();
+  g->EndUpdate();
+  EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{nullptr}));
+}
+
+TEST_F(GridTest, ARootViewsDataChangeRelaysTheGridOnlyWhenTabsHideEmptyDetails) {
+  grid::TcxGrid* g = PlaceGrid();
+  TestGridView* view = AddTopView(g, 2);
+  Process();
+  std::vector<TcxCustomGridView*> layouts;
+  g->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::fromClosure(
+      this, [&](grid::TcxCustomGrid*, TcxCustomGridView* v) { layouts.push_back(v); }));
+  struct Case {
+    grid::TcxGridDetailTabsPosition tabs;
+    bool tabsForEmpty;
+    bool relayout;
+  };
+  int value = 0;
+  for (const Case c : {Case{grid::TcxGridDetailTabsPosition::dtpNone, false, false},
+                       Case{grid::TcxGridDetailTabsPosition::dtpTop, true, false},
+                       Case{grid::TcxGridDetailTabsPosition::dtpTop, false, true},
+                       Case{grid::TcxGridDetailTabsPosition::dtpLeft, false, true}}) {
+    g->RootLevelOptions()->SetDetailTabsPosition(c.tabs);
+    g->RootLevelOptions()->SetTabsForEmptyDetails(c.tabsForEmpty);
+    Process();
+    layouts.clear();
+    view->Data()->SetValue(0, 0, rtl::Variant(++value));
+    Process();
+    EXPECT_EQ(layouts == std::vector<TcxCustomGridView*>{nullptr}, c.relayout)
+        << static_cast<int>(c.tabs) << " " << c.tabsForEmpty;
+  }
+}
+
+TEST_F(GridTest, RenamingTheGridRenamesTheViewsAndLevelsNamedAfterIt) {
+  grid::TcxGrid* g = PlaceGrid();
+  g->SetName(u"Grid1");
+  struct Case {
+    const char* name;
+    bool sameOwner;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"Grid1DBBandedTableView1", true, "MainDBBandedTableView1"},
+      {"grid1Table", true, "MainTable"},  // the prefix compares without case
+      {"OtherView", true, "OtherView"},
+      {"Grid1Foreign", false, "Grid1Foreign"},  // another owner's view
+  };
+  Owned<rtl::TComponent> otherOwner(rtl::Create<rtl::TComponent>(nullptr));
+  std::vector<TestGridView*> views;
+  for (const Case& c : cases) {
+    TestGridView* v = c.sameOwner ? g->CreateView<TestGridView>() : rtl::Create<TestGridView>(otherOwner.get());
+    if (!c.sameOwner) g->AddChildComponent(v);
+    v->SetName(rtl::S(c.name));
+    views.push_back(v);
+  }
+  TcxGridLevel* level = g->Levels()->Add();
+  level->SetName(u"Grid1Level1");
+  TcxGridLevel* child = level->Add();
+  child->SetName(u"Grid1Level2");
+  g->SetName(u"Main");
+  for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i]->Name(), rtl::S(cases[i].after)) << cases[i].name;
+  EXPECT_EQ(level->Name(), u"MainLevel1");
+  EXPECT_EQ(child->Name(), u"MainLevel2");
+  views.back()->Free();  // the other owner's view leaves the grid before its owner goes
+}
+
+}  // namespace
+}  // namespace grid_test

@@ -228,3 +228,89 @@ TEST_F(Sites, TheGridTellsItselfWhenItGainsFocusAndGivesItAwayByTheForm) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// Takes every key-down it hears.
+class KeyListener : public grid::TcxCustomGridNotification {
+ public:
+  grid::TcxGridNotificationKinds NotificationKinds() override { return {grid::TcxGridNotificationKind::gnkKeyDown}; }
+  void Notify(grid::TcxGridNotificationKind, rtl::TObject* AData, bool& AHandled) override {
+    ++heard;
+    if (take) {
+      static_cast<grid::TcxGridKeyDownMessage*>(AData)->Message.Result = 1;
+      AHandled = true;
+    }
+  }
+  int heard = 0;
+  bool take = true;
+};
+
+TEST_F(Sites, AKeyTakenByAGridListenerNeverReachesTheView) {
+  view->Site()->SetFocus();
+  Process();
+  KeyListener listener;
+  g->AddNotification(&listener);
+  win::headless::PressKey(win::VK_DOWN);
+  Process();
+  EXPECT_EQ(listener.heard, 1);
+  EXPECT_EQ(view->Log()->take().find("keydown"), std::string::npos);
+  listener.take = false;
+  win::headless::PressKey(win::VK_DOWN);
+  Process();
+  EXPECT_EQ(listener.heard, 2);
+  EXPECT_NE(view->Log()->take().find("keydown 40;"), std::string::npos);
+  g->RemoveNotification(&listener);
+  // With no listener, nothing takes a notification.
+  EXPECT_FALSE(g->SendNotifications(grid::TcxGridNotificationKind::gnkKeyDown));
+}
+
+// A view that answers the data navigator.
+class NavigatingView : public TestGridView, public data::IcxNavigator, public data::IcxNavigatorRecordPosition {
+  RTL_CLASS(NavigatingView, TestGridView)
+
+ public:
+  explicit NavigatingView(rtl::TComponent* AOwner) : TestGridView(AOwner) {}
+  bool IsActive() override { return true; }
+  bool IsBof() override { return true; }
+  bool IsEof() override { return false; }
+  bool CanInsert() override { return true; }
+  bool CanAppend() override { return false; }
+  bool CanDelete() override { return true; }
+  bool CanEdit() override { return true; }
+  bool IsEditing() override { return false; }
+  bool IsBookmarkAvailable() override { return false; }
+  void ClearBookmark() override { actions.push_back(-1); }
+  void DoAction(int AButtonIndex) override { actions.push_back(AButtonIndex); }
+  int GetRecordIndex() override { return 4; }
+  int GetRecordCount() override { return 9; }
+  std::vector<int> actions;
+};
+
+TEST_F(Sites, TheNavigatorIsAnsweredByTheFocusedView) {
+  // No focused view that navigates: false and 0 everywhere.
+  g->SetFocusedView(view);
+  EXPECT_FALSE(g->IsActive());
+  EXPECT_EQ(g->GetRecordCount(), 0);
+  EXPECT_EQ(g->FocusedViewNavigator(), nullptr);
+  auto* nav = g->CreateView<NavigatingView>();
+  nav->Data()->addItem();
+  g->Levels()->Add()->SetGridView(nav);
+  g->SetFocusedView(nav);
+  ASSERT_EQ(g->FocusedView(), nav);
+  EXPECT_TRUE(g->IsActive());
+  EXPECT_TRUE(g->IsBof());
+  EXPECT_FALSE(g->CanAppend());
+  EXPECT_TRUE(g->CanDelete());
+  EXPECT_EQ(g->GetRecordIndex(), 4);
+  EXPECT_EQ(g->GetRecordCount(), 9);
+  g->DoAction(3);
+  g->ClearBookmark();
+  EXPECT_EQ(nav->actions, (std::vector<int>{3, -1}));
+  EXPECT_TRUE(g->IsActionSupported(99));
+  EXPECT_NE(g->GetNotifier(), nullptr);
+}
+
+}  // namespace
+}  // namespace grid_test
