@@ -625,6 +625,36 @@ void TcxCustomGridView::SetPropertyValue(const String& AName, const rtl::Variant
   if (FOnSetStoredPropertyValue) FOnSetStoredPropertyValue(this, AName, AValue);
 }
 
+void TcxCustomGridView::RestoreFrom(const String& AStorageName, rtl::TStream* AStorageStream,
+                                    core::TcxStorageType AStorageType, bool AChildrenCreating,
+                                    bool AChildrenDeleting, TcxGridStorageOptions AOptions,
+                                    const String& ARestoreViewName, const String& AOwnerName) {
+  FStoringName = ARestoreViewName;
+  core::TcxStorage storage(AStorageName, AStorageStream);
+  if (!IsStoringNameMode()) storage.SetNamePrefix(!AOwnerName.empty() ? AOwnerName : (Owner() ? Owner()->Name() : String()));
+  FStorageOptions = AOptions;
+  core::TcxStorageModes modes;
+  if (AChildrenCreating) modes.Include(core::TcxStorageMode::smChildrenCreating);
+  if (AChildrenDeleting) modes.Include(core::TcxStorageMode::smChildrenDeleting);
+  storage.SetModes(modes);
+  storage.OnSetStoredPropertyValueError = core::TcxSetStoredPropertyValueErrorEvent::fromClosure(
+      this, [this](core::TcxStorage* AStorage, const String& AName, const rtl::Variant& AValue) {
+        return HandleSetStoredPropertyValueError(AStorage, AName, AValue);
+      });
+  BeginUpdate();
+  TryFinally(
+      [&] {
+        FIsRestoring = true;
+        BeforeRestoring();
+        TryFinally([&] { storage.RestoreFrom(this, AStorageType); },
+                   [this] {
+                     FIsRestoring = false;
+                     AfterRestoring();
+                   });
+      },
+      [this] { EndUpdate(); });
+}
+
 TObject* TcxCustomGridView::CreateChild(const String& AObjectName, const String& AClassName) {
   TObject* result = CreateStoredObject(AObjectName, AClassName);
   InitChildComponent(result, AObjectName);

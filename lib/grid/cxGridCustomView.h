@@ -472,6 +472,11 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
   void DeleteChild(const String& AObjectName, TObject* AObject) override;
   void GetChildren(rtl::TStringList* AChildren) override {}
+  // Restores the view from a storage (an INI file, the registry or AStorageStream).
+  void RestoreFrom(const String& AStorageName, rtl::TStream* AStorageStream, core::TcxStorageType AStorageType,
+                   bool AChildrenCreating, bool AChildrenDeleting, TcxGridStorageOptions AOptions,
+                   const String& ARestoreViewName, const String& AOwnerName);
+  TcxGridStorageOptions StorageOptions() const { return FStorageOptions; }
   int StoredVersion() const { return FStoredVersion; }
   const String& StoringName() const { return FStoringName; }
   void SetStoringName(const String& AValue) { FStoringName = AValue; }
@@ -525,6 +530,13 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   virtual void AfterAssign(TcxCustomGridView* ASource);
   virtual void DoChanged(TcxGridViewChangeKind AChangeKind);
   virtual void DoUnlockNotification(TObject* AObject) {}
+  virtual void BeforeRestoring() {}
+  virtual void AfterRestoring() { RestoringComplete(); }
+  virtual void RestoringComplete() {}
+  virtual bool HandleSetStoredPropertyValueError(core::TcxStorage* AStorage, const String& AName,
+                                                 const rtl::Variant& AValue) {
+    return false;
+  }
   virtual void Init() {}
   virtual void UpdateUnlocked();
   virtual TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) { return nullptr; }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "lib/core/cxStorage.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/ustring.h"
 #include "tests/grid/support/grid_test_view.h"
 
 namespace grid_test {
@@ -225,6 +228,52 @@ TEST_F(Changes, ARaisingFocusLossLeavesTheOldViewFocused) {
   EXPECT_EQ(g->FocusedView(), second);
   EXPECT_EQ(g->ActiveLevel(), second->Level());  // focusing a top view activates its level
   EXPECT_EQ(seen, (std::vector<std::string>{"top>second"}));
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(GridTest, AViewStoresVersionOneAndKeepsTheVersionItRestores) {
+  grid::TcxGrid* g = PlaceGrid();
+  TestGridView* view = AddTopView(g, 1);
+  view->SetName(u"OrdersView");
+  // One extra property through the view's events.
+  std::vector<std::string> seen;
+  view->SetOnGetStoredProperties(TcxCustomGridView::TStoredPropertiesEvent::fromClosure(
+      view, [](rtl::TObject*, rtl::TStrings* AProperties) { AProperties->Add(u"Setting"); }));
+  view->SetOnGetStoredPropertyValue(TcxCustomGridView::TStoredPropertyValueEvent::fromClosure(
+      view, [view](rtl::TObject*, const rtl::String& AName, rtl::Variant& AValue) {
+        if (AName == u"Setting") AValue = rtl::Variant(view->Setting());
+      }));
+  view->SetOnSetStoredPropertyValue(TcxCustomGridView::TSetStoredPropertyValueEvent::fromClosure(
+      view, [view, &seen](rtl::TObject*, const rtl::String& AName, const rtl::Variant& AValue) {
+        seen.push_back(rtl::StringToUtf8(AName));
+        if (AName == u"Setting") view->SetSetting(AValue.AsInteger());
+      }));
+  rtl::Variant version;
+  view->GetPropertyValue(u"Version", version);
+  EXPECT_EQ(version.AsInteger(), 1);
+  view->SetSetting(12);
+  rtl::TMemoryStream stream;
+  core::TcxStorage(u"", &stream).StoreTo(view, core::TcxStorageType::stStream);
+  view->SetSetting(3);
+  stream.SetPosition(0);
+  view->RestoreFrom(u"", &stream, core::TcxStorageType::stStream, false, false,
+                    {grid::TcxGridStorageOption::gsoUseFilter}, u"", u"");
+  EXPECT_EQ(view->Setting(), 12);
+  EXPECT_EQ(view->StoredVersion(), 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Version", "Setting"}));
+  EXPECT_TRUE(view->StorageOptions().contains(grid::TcxGridStorageOption::gsoUseFilter));
+  EXPECT_FALSE(view->IsRestoring());
+  // A stored version other than 1 is kept as read.
+  view->SetPropertyValue(u"Version", rtl::Variant(3));
+  EXPECT_EQ(view->StoredVersion(), 3);
+  EXPECT_EQ(view->GetObjectName(), u"OrdersView");
+  view->SetStoringName(u"Stored");
+  EXPECT_EQ(view->GetObjectName(), u"Stored");
 }
 
 }  // namespace
