@@ -506,6 +506,25 @@ void TcxCustomGridView::AfterAssign(TcxCustomGridView* ASource) {}
 
 void TcxCustomGridView::DoAssign(TcxCustomGridView* ASource) {
   FOptionsBehavior->Assign(ASource->FOptionsBehavior.get());
+  SetDragMode(ASource->DragMode());
+  SetPopupMenu(ASource->PopupMenu());
+  SetOnDblClick(ASource->OnDblClick());
+  SetOnDragDrop(ASource->OnDragDrop());
+  SetOnDragOver(ASource->OnDragOver());
+  SetOnEndDrag(ASource->OnEndDrag());
+  SetOnKeyDown(ASource->OnKeyDown());
+  SetOnKeyPress(ASource->OnKeyPress());
+  SetOnKeyUp(ASource->OnKeyUp());
+  SetOnMouseDown(ASource->OnMouseDown());
+  SetOnMouseEnter(ASource->OnMouseEnter());
+  SetOnMouseLeave(ASource->OnMouseLeave());
+  SetOnMouseMove(ASource->OnMouseMove());
+  SetOnMouseUp(ASource->OnMouseUp());
+  SetOnMouseWheel(ASource->OnMouseWheel());
+  SetOnMouseWheelDown(ASource->OnMouseWheelDown());
+  SetOnMouseWheelUp(ASource->OnMouseWheelUp());
+  SetOnStartDrag(ASource->OnStartDrag());
+
   FSynchronization = ASource->FSynchronization;
   FOnGetStoredProperties = ASource->FOnGetStoredProperties;
   FOnGetStoredPropertyValue = ASource->FOnGetStoredPropertyValue;
@@ -584,6 +603,136 @@ void TcxCustomGridView::CheckSynchronizationAssignNeeded() {
                FSynchronizationAssignNeeded = false;
                CancelUpdate();
              });
+}
+
+// ---- what the site holds -------------------------------------------------------------------
+
+ui::TDragMode TcxCustomGridView::DragMode() const { return Site() ? Site()->DragMode() : ui::TDragMode::dmManual; }
+
+void TcxCustomGridView::SetDragMode(ui::TDragMode AValue) {
+  if (!Site() || Site()->DragMode() == AValue) return;
+  Site()->SetDragMode(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+rtl::TComponent* TcxCustomGridView::PopupMenu() const { return Site() ? Site()->PopupMenu() : nullptr; }
+
+void TcxCustomGridView::SetPopupMenu(rtl::TComponent* AValue) {
+  if (!Site() || Site()->PopupMenu() == AValue) return;
+  Site()->SetPopupMenu(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+rtl::TNotifyEvent TcxCustomGridView::OnDblClick() const { return Site() ? Site()->OnDblClick() : rtl::TNotifyEvent(); }
+void TcxCustomGridView::SetOnDblClick(const rtl::TNotifyEvent& AValue) {
+  if (!Site() || Site()->OnDblClick() == AValue) return;
+  Site()->SetOnDblClick(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TDragDropEvent TcxCustomGridView::OnDragDrop() const { return Site() ? Site()->OnDragDrop() : ui::TDragDropEvent(); }
+void TcxCustomGridView::SetOnDragDrop(const ui::TDragDropEvent& AValue) {
+  if (!Site() || Site()->OnDragDrop() == AValue) return;
+  Site()->SetOnDragDrop(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TDragOverEvent TcxCustomGridView::OnDragOver() const { return Site() ? Site()->OnDragOver() : ui::TDragOverEvent(); }
+void TcxCustomGridView::SetOnDragOver(const ui::TDragOverEvent& AValue) {
+  if (!Site() || Site()->OnDragOver() == AValue) return;
+  Site()->SetOnDragOver(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TEndDragEvent TcxCustomGridView::OnEndDrag() const { return Site() ? Site()->OnEndDrag() : ui::TEndDragEvent(); }
+void TcxCustomGridView::SetOnEndDrag(const ui::TEndDragEvent& AValue) {
+  if (!Site() || Site()->OnEndDrag() == AValue) return;
+  Site()->SetOnEndDrag(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TKeyEvent TcxCustomGridView::OnKeyDown() const { return Site() ? Site()->OnKeyDown() : ui::TKeyEvent(); }
+void TcxCustomGridView::SetOnKeyDown(const ui::TKeyEvent& AValue) {
+  if (!Site() || Site()->OnKeyDown() == AValue) return;
+  Site()->SetOnKeyDown(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TKeyPressEvent TcxCustomGridView::OnKeyPress() const { return Site() ? Site()->OnKeyPress() : ui::TKeyPressEvent(); }
+void TcxCustomGridView::SetOnKeyPress(const ui::TKeyPressEvent& AValue) {
+  if (!Site() || Site()->OnKeyPress() == AValue) return;
+  Site()->SetOnKeyPress(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TKeyEvent TcxCustomGridView::OnKeyUp() const { return Site() ? Site()->OnKeyUp() : ui::TKeyEvent(); }
+void TcxCustomGridView::SetOnKeyUp(const ui::TKeyEvent& AValue) {
+  if (!Site() || Site()->OnKeyUp() == AValue) return;
+  Site()->SetOnKeyUp(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseEvent TcxCustomGridView::OnMouseDown() const { return Site() ? Site()->OnMouseDown() : ui::TMouseEvent(); }
+void TcxCustomGridView::SetOnMouseDown(const ui::TMouseEvent& AValue) {
+  if (!Site() || Site()->OnMouseDown() == AValue) return;
+  Site()->SetOnMouseDown(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+rtl::TNotifyEvent TcxCustomGridView::OnMouseEnter() const { return Site() ? Site()->OnMouseEnter() : rtl::TNotifyEvent(); }
+void TcxCustomGridView::SetOnMouseEnter(const rtl::TNotifyEvent& AValue) {
+  if (!Site() || Site()->OnMouseEnter() == AValue) return;
+  Site()->SetOnMouseEnter(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+rtl::TNotifyEvent TcxCustomGridView::OnMouseLeave() const { return Site() ? Site()->OnMouseLeave() : rtl::TNotifyEvent(); }
+void TcxCustomGridView::SetOnMouseLeave(const rtl::TNotifyEvent& AValue) {
+  if (!Site() || Site()->OnMouseLeave() == AValue) return;
+  Site()->SetOnMouseLeave(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseMoveEvent TcxCustomGridView::OnMouseMove() const { return Site() ? Site()->OnMouseMove() : ui::TMouseMoveEvent(); }
+void TcxCustomGridView::SetOnMouseMove(const ui::TMouseMoveEvent& AValue) {
+  if (!Site() || Site()->OnMouseMove() == AValue) return;
+  Site()->SetOnMouseMove(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseEvent TcxCustomGridView::OnMouseUp() const { return Site() ? Site()->OnMouseUp() : ui::TMouseEvent(); }
+void TcxCustomGridView::SetOnMouseUp(const ui::TMouseEvent& AValue) {
+  if (!Site() || Site()->OnMouseUp() == AValue) return;
+  Site()->SetOnMouseUp(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseWheelEvent TcxCustomGridView::OnMouseWheel() const { return Site() ? Site()->OnMouseWheel() : ui::TMouseWheelEvent(); }
+void TcxCustomGridView::SetOnMouseWheel(const ui::TMouseWheelEvent& AValue) {
+  if (!Site() || Site()->OnMouseWheel() == AValue) return;
+  Site()->SetOnMouseWheel(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseWheelUpDownEvent TcxCustomGridView::OnMouseWheelDown() const { return Site() ? Site()->OnMouseWheelDown() : ui::TMouseWheelUpDownEvent(); }
+void TcxCustomGridView::SetOnMouseWheelDown(const ui::TMouseWheelUpDownEvent& AValue) {
+  if (!Site() || Site()->OnMouseWheelDown() == AValue) return;
+  Site()->SetOnMouseWheelDown(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseWheelUpDownEvent TcxCustomGridView::OnMouseWheelUp() const { return Site() ? Site()->OnMouseWheelUp() : ui::TMouseWheelUpDownEvent(); }
+void TcxCustomGridView::SetOnMouseWheelUp(const ui::TMouseWheelUpDownEvent& AValue) {
+  if (!Site() || Site()->OnMouseWheelUp() == AValue) return;
+  Site()->SetOnMouseWheelUp(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TStartDragEvent TcxCustomGridView::OnStartDrag() const { return Site() ? Site()->OnStartDrag() : ui::TStartDragEvent(); }
+void TcxCustomGridView::SetOnStartDrag(const ui::TStartDragEvent& AValue) {
+  if (!Site() || Site()->OnStartDrag() == AValue) return;
+  Site()->SetOnStartDrag(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
 }
 
 // ---- hit test -------------------------------------------------------------------------------

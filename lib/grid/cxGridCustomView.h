@@ -457,6 +457,44 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   void CheckSynchronizationAssignNeeded();
   bool SynchronizationAssignNeeded() const { return FSynchronizationAssignNeeded; }
 
+  // ---- what the site holds for the view: its drag mode, popup menu and events
+  ui::TDragMode DragMode() const;
+  void SetDragMode(ui::TDragMode AValue);
+  rtl::TComponent* PopupMenu() const;
+  void SetPopupMenu(rtl::TComponent* AValue);
+  rtl::TNotifyEvent OnDblClick() const;
+  void SetOnDblClick(const rtl::TNotifyEvent& AValue);
+  ui::TDragDropEvent OnDragDrop() const;
+  void SetOnDragDrop(const ui::TDragDropEvent& AValue);
+  ui::TDragOverEvent OnDragOver() const;
+  void SetOnDragOver(const ui::TDragOverEvent& AValue);
+  ui::TEndDragEvent OnEndDrag() const;
+  void SetOnEndDrag(const ui::TEndDragEvent& AValue);
+  ui::TKeyEvent OnKeyDown() const;
+  void SetOnKeyDown(const ui::TKeyEvent& AValue);
+  ui::TKeyPressEvent OnKeyPress() const;
+  void SetOnKeyPress(const ui::TKeyPressEvent& AValue);
+  ui::TKeyEvent OnKeyUp() const;
+  void SetOnKeyUp(const ui::TKeyEvent& AValue);
+  ui::TMouseEvent OnMouseDown() const;
+  void SetOnMouseDown(const ui::TMouseEvent& AValue);
+  rtl::TNotifyEvent OnMouseEnter() const;
+  void SetOnMouseEnter(const rtl::TNotifyEvent& AValue);
+  rtl::TNotifyEvent OnMouseLeave() const;
+  void SetOnMouseLeave(const rtl::TNotifyEvent& AValue);
+  ui::TMouseMoveEvent OnMouseMove() const;
+  void SetOnMouseMove(const ui::TMouseMoveEvent& AValue);
+  ui::TMouseEvent OnMouseUp() const;
+  void SetOnMouseUp(const ui::TMouseEvent& AValue);
+  ui::TMouseWheelEvent OnMouseWheel() const;
+  void SetOnMouseWheel(const ui::TMouseWheelEvent& AValue);
+  ui::TMouseWheelUpDownEvent OnMouseWheelDown() const;
+  void SetOnMouseWheelDown(const ui::TMouseWheelUpDownEvent& AValue);
+  ui::TMouseWheelUpDownEvent OnMouseWheelUp() const;
+  void SetOnMouseWheelUp(const ui::TMouseWheelUpDownEvent& AValue);
+  ui::TStartDragEvent OnStartDrag() const;
+  void SetOnStartDrag(const ui::TStartDragEvent& AValue);
+
   // ---- hit test
   TcxCustomGridHitTest* GetHitTest(const TPoint& P);
   TcxCustomGridHitTest* GetHitTest(int X, int Y) { return GetHitTest(TPoint{X, Y}); }

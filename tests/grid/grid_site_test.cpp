@@ -314,3 +314,39 @@ TEST_F(Sites, TheNavigatorIsAnsweredByTheFocusedView) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(Sites, TheViewsMouseAndKeyEventsAreItsSites) {
+  std::string seen;
+  view->SetOnMouseDown(ui::TMouseEvent::fromClosure(
+      view, [&](rtl::TObject* sender, ui::TMouseButton, ui::TShiftState, int x, int y) {
+        seen += (sender == site ? "site " : "? ") + std::to_string(x) + "," + std::to_string(y) + ";";
+      }));
+  view->SetOnKeyPress(ui::TKeyPressEvent::fromClosure(
+      view, [&](rtl::TObject*, rtl::Char& key) { seen += std::string("key ") + static_cast<char>(key) + ";"; }));
+  EXPECT_TRUE(site->OnMouseDown().assigned());
+  const win::POINT p = screenPoint(site, 8, 9);
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  win::headless::PressKey('Q', u"q");
+  Process();
+  EXPECT_EQ(seen, "site 8,9;key q;");
+  view->SetDragMode(ui::TDragMode::dmAutomatic);
+  EXPECT_EQ(site->DragMode(), ui::TDragMode::dmAutomatic);
+  // A clone takes its pattern's events with its settings.
+  grid::TcxGridLevel* detailLevel = view->Level()->Add();
+  auto* pattern = g->CreateView<TestGridView>();
+  pattern->Data()->addItem();
+  detailLevel->SetGridView(pattern);
+  pattern->SetOnKeyPress(view->OnKeyPress());
+  view->Data()->ChangeDetailExpanding(0, true);
+  auto* clone = static_cast<TestGridView*>(view->Data()->GetDetailDataController(0, 0)->Owner());
+  EXPECT_TRUE(clone->OnKeyPress() == pattern->OnKeyPress());
+  EXPECT_FALSE(clone->OnMouseDown().assigned());
+}
+
+}  // namespace
+}  // namespace grid_test
