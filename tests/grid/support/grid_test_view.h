@@ -22,6 +22,7 @@
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
@@ -96,8 +97,15 @@ class TestViewInfo : public grid::TcxCustomGridViewInfo {
   int calculations = 0;
   // Run inside the next calculation (a scroll-bar update, say).
   std::function<void()> duringCalculation;
+  // The height the view would like; 0: whatever it is offered.
+  int wantedHeight = 0;
 
  protected:
+  int CalculateHeight(const ui::TPoint& AMaxSize, bool& AFullyVisible) override {
+    if (wantedHeight == 0) return grid::TcxCustomGridViewInfo::CalculateHeight(AMaxSize, AFullyVisible);
+    AFullyVisible = wantedHeight <= AMaxSize.y;
+    return wantedHeight;
+  }
   void Calculate() override {
     ++calculations;
     if (duringCalculation) duringCalculation();
@@ -145,6 +153,9 @@ class TestGridView : public TcxCustomGridView {
   // The master records whose details are shown.
   std::set<int> shownDetails;
   bool focusChangeRaises = false;
+  // What the view played from its queue of notifications.
+  std::vector<std::string> played;
+  bool playingRaises = false;
   bool usedAsMaster = true;
 
   bool IsDetailVisible(TcxCustomGridView* AGridView) override {
@@ -153,6 +164,10 @@ class TestGridView : public TcxCustomGridView {
   bool CanBeUsedAsMaster() override { return usedAsMaster; }
 
  protected:
+  void DoUnlockNotification(rtl::TObject* AObject) override {
+    played.push_back(rtl::StringToUtf8(static_cast<rtl::TComponent*>(AObject)->Name()));
+    if (playingRaises) throw rtl::Exception(u"notification failed");
+  }
   void DoAssign(TcxCustomGridView* ASource) override {
     TcxCustomGridView::DoAssign(ASource);
     auto* source = static_cast<TestGridView*>(ASource);
