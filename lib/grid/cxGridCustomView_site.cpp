@@ -55,6 +55,12 @@ void TcxGridSite::Dispatch(void* message) {
         return;
       }
       break;
+    case ui::CM_WANTSPECIALKEY:
+      if (controller && controller->WantSpecialKey(static_cast<rtl::Word>(m.WParam))) {
+        m.Result = 1;
+        return;
+      }
+      break;
     case ui::CN_KEYDOWN:
     case ui::CN_SYSKEYDOWN:
       // A listener that takes the key keeps it from the control's own handling.

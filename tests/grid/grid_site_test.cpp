@@ -59,6 +59,10 @@ TEST_F(Sites, TheActiveViewsSiteFillsTheGridAndInputReachesTheController) {
   win::PostMessageW(site->Handle(), win::WM_IME_STARTCOMPOSITION, 0, 0);
   Process();
   EXPECT_EQ(view->Log()->take(), "ime start;");
+  // A special key the controller wants is the site's.
+  view->Log()->wantedSpecialKey = win::VK_TAB;
+  EXPECT_EQ(site->Perform(ui::CM_WANTSPECIALKEY, win::VK_TAB, 0), 1);
+  EXPECT_EQ(site->Perform(ui::CM_WANTSPECIALKEY, win::VK_ESCAPE, 0), 0);
   // While the grid is locked, input is dropped.
   g->BeginUpdate();
   win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);

@@ -67,6 +67,8 @@ class TestController : public grid::TcxCustomGridController {
   void MouseUp(ui::TMouseButton, ui::TShiftState, int X, int Y) override {
     log += "up " + std::to_string(X) + "," + std::to_string(Y) + ";";
   }
+  bool WantSpecialKey(rtl::Word AKey) override { return AKey == wantedSpecialKey; }
+  rtl::Word wantedSpecialKey = 0;
   bool IMEStartComposition() override {
     log += "ime start;";
     return true;
