@@ -603,6 +603,37 @@ void TcxCustomGrid::Loaded() {
   TryFinally([this] { LayoutChanged(); }, [this] { EndUpdate(); });
 }
 
+void TcxCustomGrid::LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender,
+                                       lookandfeel::TcxLookAndFeelValues AChangedValues) {
+  TcxControl::LookAndFeelChanged(Sender, AChangedValues);
+  const std::vector<TcxCustomGridView*> views = FViews;
+  for (TcxCustomGridView* view : views) view->LookAndFeelChanged();
+  SizeChanged();
+}
+
+void TcxCustomGrid::GetChildren(rtl::TGetChildProc AProc, rtl::TComponent* ARoot) {
+  for (TcxCustomGridView* view : FViews)
+    if (view->Owner() == ARoot) AProc(view);
+  for (int i = 0; i < FLevels->Count(); ++i)
+    if (FLevels->Items(i)->Owner() == ARoot) AProc(FLevels->Items(i));
+}
+
+void TcxCustomGrid::SetChildOrder(rtl::TComponent* AChild, int AOrder) {
+  if (auto* level = dynamic_cast<TcxGridLevel*>(AChild)) level->SetIndex(AOrder - ViewCount());
+}
+
+core::IdxGestureClient* TcxCustomGrid::GetGestureClient(const TPoint& APoint) {
+  if (HandleAllocated()) {
+    auto* site = dynamic_cast<TcxGridSite*>(ui::TWinControl::FindControl(win::WindowFromPoint({APoint.x, APoint.y})));
+    if (site && site->Grid() == this) return site;
+  }
+  return TcxControl::GetGestureClient(APoint);
+}
+
+bool TcxCustomGrid::IsGestureTarget(win::HWND AWnd) {
+  return TcxControl::IsGestureTarget(AWnd) || (HandleAllocated() && AWnd && win::IsChild(Handle(), AWnd));
+}
+
 TcxGridLevelOptionsClass TcxGridRootLevel::GetOptionsClass() {
   return [](TcxGridLevel* ALevel) -> TcxGridLevelOptions* { return new TcxGridRootLevelOptions(ALevel); };
 }

@@ -252,6 +252,13 @@ class TcxCustomGrid : public TcxControl,
 
   // Renames the views and levels named after the grid along with it.
   void SetName(const rtl::String& AName) override;
+  // Streaming: the views the root owns, then its top levels.
+  void GetChildren(rtl::TGetChildProc AProc, rtl::TComponent* ARoot) override;
+  void SetChildOrder(rtl::TComponent* AChild, int AOrder) override;
+
+  // A gesture over a site goes to the site; every window inside the grid is a target.
+  core::IdxGestureClient* GetGestureClient(const TPoint& APoint) override;
+  bool IsGestureTarget(win::HWND AWnd) override;
 
   // ---- the data navigator, answered by the focused view
   data::IcxNavigator* FocusedViewNavigator() const;
@@ -294,6 +301,8 @@ class TcxCustomGrid : public TcxControl,
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   ui::TCursor GetCurrentCursor(int X, int Y) override;
   void Loaded() override;
+  void LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender, lookandfeel::TcxLookAndFeelValues AChangedValues) override;
+  void TranslationChanged() override { SizeChanged(); }
 
  private:
   friend class TcxGridLevel;

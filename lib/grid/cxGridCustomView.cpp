@@ -230,6 +230,23 @@ void TcxCustomGridView::SetLevel(TcxGridLevel* ALevel) {
   if (TcxGridSite* site = Site()) site->InitTabStop();
 }
 
+rtl::TComponent* TcxCustomGridView::GetParentComponent() const { return FStorageControl; }
+
+void TcxCustomGridView::Loaded() {
+  lookandfeel::TcxControlChildComponent::Loaded();
+  LoadingComplete();
+  if (FDataController) FDataController->Loaded();
+  Init();
+}
+
+void TcxCustomGridView::ShowHourglassCursor() {
+  if (FOptionsBehavior->ShowHourglassCursor()) lookandfeel::ShowHourglassCursor();
+}
+
+void TcxCustomGridView::HideHourglassCursor() {
+  if (FOptionsBehavior->ShowHourglassCursor()) lookandfeel::HideHourglassCursor();
+}
+
 void TcxCustomGridView::SetName(const String& AValue) { lookandfeel::TcxControlChildComponent::SetName(AValue); }
 
 void TcxCustomGridView::ValidateMasterDetailRelationship(bool AIsMaster) {

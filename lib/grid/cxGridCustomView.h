@@ -555,6 +555,13 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   virtual void ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) {}
   virtual void RestoreDefaults() {}
   bool IsDestroyingView() const { return GetIsDestroying(); }
+  // The grid it is stored with is its parent.
+  bool HasParent() const override { return FStorageControl != nullptr; }
+  rtl::TComponent* GetParentComponent() const override;
+  void Loaded() override;
+  // Only while the view's options ask for it.
+  void ShowHourglassCursor();
+  void HideHourglassCursor();
 
  protected:
   bool GetIsDestroying() const override;
@@ -576,6 +583,7 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
     return false;
   }
   virtual void Init() {}
+  virtual void LoadingComplete() { SizeChanged(false, false); }
   virtual void UpdateUnlocked();
   virtual TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) { return nullptr; }
   virtual void InitChildComponent(TObject* AObject, const String& AName);
@@ -649,6 +657,8 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(ui::TWinControl* AValue) override;
   void SetFocus() override;
+  // Gestures are the grid's: the site is no gesture target of its own.
+  bool IsGestureTarget(win::HWND AWnd) override { return false; }
   // Each client-size change of the window.
   void SiteBoundsChanged();
   void InitTabStop();
@@ -684,6 +694,7 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void DoPaint() override;
   void Resize() override;
   bool UpdateMousePositionIfControlMoved() override { return false; }
+  void DestroyWindowHandle() override;
 
  private:
   void UpdateSize();

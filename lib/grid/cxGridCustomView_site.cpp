@@ -218,6 +218,11 @@ void TcxGridSite::DoPaint() {
   GridView()->Painter()->Paint();
 }
 
+void TcxGridSite::DestroyWindowHandle() {
+  GridView()->DestroyingSiteHandle();
+  TcxControl::DestroyWindowHandle();
+}
+
 void TcxGridSite::InitTabStop() {
   TcxGridLevel* level = GridView()->Level();
   GridView()->SetTabStop(level && level->IsTop());

@@ -378,6 +378,15 @@ void TcxGridLevel::ItemVisibleChanged(TcxGridLevel* AItem) {
   if (FGridView) FGridView->DetailVisibleChanged(AItem, previous, VisibleCount());
 }
 
+void TcxGridLevel::GetChildren(rtl::TGetChildProc AProc, rtl::TComponent* ARoot) {
+  for (TcxGridLevel* item : FItems)
+    if (item->Owner() == ARoot) AProc(item);
+}
+
+void TcxGridLevel::SetChildOrder(rtl::TComponent* AChild, int AOrder) {
+  if (auto* level = dynamic_cast<TcxGridLevel*>(AChild)) ChangeItemIndex(level, AOrder);
+}
+
 rtl::TComponent* TcxGridLevel::GetParentComponent() const {
   if (IsTop()) return FControl;
   return FParent;

@@ -133,6 +133,9 @@ class TcxGridLevel : public core::TcxComponent {
   virtual void Deactivate();
 
   bool HasParent() const override { return true; }
+  // Streaming: the child levels the root owns.
+  void GetChildren(rtl::TGetChildProc AProc, rtl::TComponent* ARoot) override;
+  void SetChildOrder(rtl::TComponent* AChild, int AOrder) override;
   rtl::TComponent* GetParentComponent() const override;
   void SetParentComponent(rtl::TComponent* AParent) override;
 

@@ -309,3 +309,35 @@ TEST_F(GridTest, RenamingTheGridRenamesTheViewsAndLevelsNamedAfterIt) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(GridTest, TheGridStreamsItsViewsThenItsLevelsAndTakesGesturesForItsSites) {
+  grid::TcxGrid* g = PlaceGrid();
+  TestGridView* a = AddTopView(g, 1);
+  TestGridView* b = AddTopView(g, 1);
+  TcxGridLevel* detail = a->Level()->Add();
+  std::vector<rtl::TComponent*> children;
+  g->GetChildren(rtl::TGetChildProc::fromClosure(this, [&](rtl::TComponent* c) { children.push_back(c); }), form());
+  EXPECT_EQ(children, (std::vector<rtl::TComponent*>{a, b, a->Level(), b->Level()}));
+  children.clear();
+  a->Level()->GetChildren(rtl::TGetChildProc::fromClosure(this, [&](rtl::TComponent* c) { children.push_back(c); }),
+                          form());
+  EXPECT_EQ(children, (std::vector<rtl::TComponent*>{detail}));
+  // A level's stream position counts the views before it.
+  g->SetChildOrder(b->Level(), g->ViewCount() + 0);
+  EXPECT_EQ(b->Level()->Index(), 0);
+  EXPECT_TRUE(a->HasParent());
+  EXPECT_EQ(a->GetParentComponent(), g);
+  // Gestures: over the active view's site the site is the client.
+  g->SetActiveLevel(b->Level());
+  Process();
+  const ui::TPoint p = b->Site()->ClientToScreen(ui::TPoint{10, 10});
+  EXPECT_EQ(g->GetGestureClient(p), static_cast<core::IdxGestureClient*>(b->Site()));
+  EXPECT_TRUE(g->IsGestureTarget(b->Site()->Handle()));
+  EXPECT_FALSE(b->Site()->IsGestureTarget(b->Site()->Handle()));
+}
+
+}  // namespace
+}  // namespace grid_test
