@@ -226,7 +226,7 @@ void TcxCustomGridView::SetLevel(TcxGridLevel* ALevel) {
     if (!ALevel->IsTop() && !ALevel->IsRoot() && ALevel->Parent()) ValidateMasterDetailRelationship(false);
   }
   if (FLevel && FController) FController->VisibilityChanged(false);
-  FLevel = ALevel;
+  SetLevelLink(ALevel);
   if (TcxGridSite* site = Site()) site->InitTabStop();
 }
 
@@ -245,6 +245,18 @@ void TcxCustomGridView::ShowHourglassCursor() {
 
 void TcxCustomGridView::HideHourglassCursor() {
   if (FOptionsBehavior->ShowHourglassCursor()) lookandfeel::HideHourglassCursor();
+}
+
+void TcxCustomGridView::SetLevelLink(TcxGridLevel* ALevel) {
+  if (FLevel == ALevel) return;
+  if (FLevel) FLevel->RemoveFreeNotification(this);
+  FLevel = ALevel;
+  if (FLevel) FLevel->FreeNotification(this);
+}
+
+void TcxCustomGridView::Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) {
+  lookandfeel::TcxControlChildComponent::Notification(AComponent, AOperation);
+  if (AOperation == rtl::TOperation::opRemove && AComponent == FLevel) FLevel = nullptr;
 }
 
 void TcxCustomGridView::SetName(const String& AValue) { lookandfeel::TcxControlChildComponent::SetName(AValue); }

@@ -594,8 +594,13 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   virtual TcxGridViewInfoCacheClass GetViewInfoCacheClass() { return nullptr; }
   virtual TcxGridViewInfoClass GetViewInfoClass() = 0;
 
+ protected:
+  void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
+
  private:
   friend class TcxGridLevel;
+  // Keeps the level link with a free notification, so that a level that goes first leaves none.
+  void SetLevelLink(TcxGridLevel* ALevel);
   void UnlockNotifications();
   void ClearNotifications() { FNotifications.clear(); }
 

@@ -239,7 +239,7 @@ void TcxGridLevel::SetGridView(TcxCustomGridView* AValue) {
           for (TcxGridLevel* child : FItems) RemoveDataRelation(child);
         },
         [old] { old->CancelUpdate(); });
-    old->FLevel = nullptr;
+    old->SetLevelLink(nullptr);
   }
   FGridView = AValue;
   if (AValue) AValue->SetControl(FControl);
@@ -289,7 +289,7 @@ TcxCustomGridView* TcxGridLevel::CreateLinkObject(data::TcxCustomDataRelation* A
           clone->DataController()->SetMasterRelation(ARelation, AMasterRecordIndex);
         },
         [relations] { relations->EndUpdateQuiet(); });
-    clone->FLevel = this;
+    clone->SetLevelLink(this);
     clone->CancelUpdate();
   } catch (...) {
     delete clone;

@@ -151,17 +151,13 @@ TEST_F(Changes, AChangeForALoadingOrDestroyingViewIsDroppedAndReportedRefused) {
   for (const StateCase c : {StateCase{"loading", rtl::TComponentStateItem::csLoading},
                             StateCase{"destroying", rtl::TComponentStateItem::csDestroying}}) {
     SCOPED_TRACE(c.name);
-    struct Access : TestGridView {
-      using TestGridView::IncludeState;
-      using TestGridView::ExcludeState;
-    };
-    static_cast<Access*>(top)->IncludeState(c.state);
+    top->setState(c.state, true);
     g->BeginUpdate();
     EXPECT_FALSE(top->LayoutChanged(true));
     EXPECT_FALSE(top->ViewChanged());
     EXPECT_EQ(g->PendingChangeCount(), 0);
     g->EndUpdate();
-    static_cast<Access*>(top)->ExcludeState(c.state);
+    top->setState(c.state, false);
   }
   EXPECT_TRUE(layouts.empty());
   // While its view info calculates, a view takes no change either.

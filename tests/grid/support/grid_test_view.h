@@ -164,6 +164,11 @@ class TestGridView : public TcxCustomGridView {
     return shownDetails.count(AGridView->MasterRecordIndex()) != 0;
   }
   bool CanBeUsedAsMaster() override { return usedAsMaster; }
+  // Puts the view into a component state (loading, destroying) or out of it.
+  void setState(rtl::TComponentStateItem AState, bool AOn) {
+    if (AOn) IncludeState(AState);
+    else ExcludeState(AState);
+  }
 
  protected:
   void DoUnlockNotification(rtl::TObject* AObject) override {
