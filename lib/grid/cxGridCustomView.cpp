@@ -352,6 +352,7 @@ bool TcxCustomGridView::CanGetHitTest() {
 
 void TcxCustomGridView::FocusChanged(bool AFocused) {
   if (AFocused) {
+    if (FDataController) FDataController->SetFocus();
     if (FController) FController->DoSetFocus(true);
   } else if (FController) {
     FController->RemoveFocus();

@@ -662,6 +662,8 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(ui::TWinControl* AValue) override;
   void SetFocus() override;
+  // Designed with its grid (or, without one, with its view).
+  bool IsDesigning() const override;
   // Gestures are the grid's: the site is no gesture target of its own.
   bool IsGestureTarget(win::HWND AWnd) override { return false; }
   // Each client-size change of the window.

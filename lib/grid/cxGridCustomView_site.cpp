@@ -218,6 +218,11 @@ void TcxGridSite::DoPaint() {
   GridView()->Painter()->Paint();
 }
 
+bool TcxGridSite::IsDesigning() const {
+  if (TcxCustomGrid* grid = Grid()) return grid->IsDesigning();
+  return GridView()->ComponentState().contains(rtl::TComponentStateItem::csDesigning);
+}
+
 void TcxGridSite::DestroyWindowHandle() {
   GridView()->DestroyingSiteHandle();
   TcxControl::DestroyWindowHandle();

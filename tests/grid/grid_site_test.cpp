@@ -3,6 +3,7 @@
 // grid's focus messages.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,70 @@ TEST_F(Sites, TheViewsMouseAndKeyEventsAreItsSites) {
   auto* clone = static_cast<TestGridView*>(view->Data()->GetDetailDataController(0, 0)->Owner());
   EXPECT_TRUE(clone->OnKeyPress() == pattern->OnKeyPress());
   EXPECT_FALSE(clone->OnMouseDown().assigned());
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// Takes every notification it hears.
+class TakingListener : public grid::TcxCustomGridNotification {
+ public:
+  grid::TcxGridNotificationKinds NotificationKinds() override {
+    return {grid::TcxGridNotificationKind::gnkContextMenu, grid::TcxGridNotificationKind::gnkCustomization};
+  }
+  void Notify(grid::TcxGridNotificationKind, rtl::TObject*, bool& AHandled) override { AHandled = true; }
+};
+
+// A grid whose design state a test can force.
+class DesignedGrid : public grid::TcxGrid {
+  RTL_CLASS(DesignedGrid, grid::TcxGrid)
+
+ public:
+  using grid::TcxGrid::TcxGrid;
+  void setDesigning(bool AOn) {
+    if (AOn) IncludeState(rtl::TComponentStateItem::csDesigning);
+    else ExcludeState(rtl::TComponentStateItem::csDesigning);
+  }
+};
+
+TEST_F(GridTest, AtDesignTimeTheGridKeepsNoFocusPicksNoViewAndTakesNoContextMenu) {
+  auto* g = rtl::Create<DesignedGrid>(form());
+  g->SetParent(form());
+  g->SetBounds(0, 0, 300, 200);
+  TestGridView* a = AddTopView(g, 1);
+  TestGridView* b = AddTopView(g, 1);
+  Process();
+  TakingListener listener;
+  g->AddNotification(&listener);
+  struct Case {
+    bool designing;
+    bool contextMenuTaken;
+    TcxCustomGridView* focusedAfterClearing;  // nil asked: designed grids take no replacement
+    int mouseX;                               // the mouse position's x of a site
+  };
+  const ui::TPoint inside = a->Site()->ClientToScreen(ui::TPoint{5, 5});
+  win::headless::MouseMove(inside.x, inside.y);
+  Process();
+  for (const Case c : {Case{false, true, a, 5}, Case{true, false, nullptr, INT_MAX}}) {
+    SCOPED_TRACE(c.designing ? "designing" : "running");
+    g->setDesigning(c.designing);
+    EXPECT_EQ(a->Site()->IsDesigning(), c.designing);
+    EXPECT_EQ(g->SendNotifications(grid::TcxGridNotificationKind::gnkContextMenu), c.contextMenuTaken);
+    EXPECT_TRUE(g->SendNotifications(grid::TcxGridNotificationKind::gnkCustomization));
+    g->SetFocusedView(b);
+    g->SetFocusedView(nullptr);
+    EXPECT_EQ(g->FocusedView(), c.focusedAfterClearing);
+    g->SetActiveLevel(a->Level());
+    Process();
+    a->ViewInfo()->UpdateMousePos();
+    EXPECT_EQ(a->ViewInfo()->MousePos().x, c.mouseX);
+    if (c.designing) EXPECT_FALSE(a->IsControlFocused());
+  }
+  g->setDesigning(false);
+  g->RemoveNotification(&listener);
 }
 
 }  // namespace
