@@ -729,6 +729,9 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   void AfterConstruction() override;
 
   TcxGridSite* GetSite() const { return FSite.get(); }
+  TcxGridDesignSelectorViewInfo* DesignSelectorViewInfo() const { return FDesignSelectorViewInfo.get(); }
+  // Drops assigned client bounds and makes the owned cells again.
+  void RecreateViewInfos();
   TRect Bounds{};
   bool Calculated() const { return !(Bounds.right <= Bounds.left || Bounds.bottom <= Bounds.top); }
   bool IsCalculating() const { return FIsCalculating; }
@@ -763,15 +766,17 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   void SetAllowHideSite(bool AValue) { FAllowHideSite = AValue; }
 
  protected:
-  virtual void CreateViewInfos() {}
-  virtual void DestroyViewInfos() {}
+  virtual void CreateViewInfos();
+  virtual void DestroyViewInfos();
   virtual TcxGridSiteClass GetSiteClass();
   virtual int GetBottomNonClientHeight();
   virtual int GetRightNonClientWidth();
   virtual void AfterCalculating();
   virtual void BeforeCalculating() { UpdateMousePos(); }
-  virtual void Calculate() {}
+  // Places the design selector, when there is one.
+  virtual void Calculate();
   virtual TRect CalculateClientBounds() { return Bounds; }
+  virtual TPoint GetDesignSelectorPos() { return TPoint{Bounds.left, Bounds.top}; }
   virtual int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible);
   virtual int CalculateWidth(const TPoint& AMaxSize);
   virtual bool CanCheckCoordinates();
@@ -780,6 +785,7 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
 
  private:
   std::unique_ptr<TcxGridSite> FSite;
+  std::unique_ptr<TcxGridDesignSelectorViewInfo> FDesignSelectorViewInfo;
   TRect FClientBounds{};
   bool FClientBoundsAssigned = false;
   bool FAllowCheckCoordinates = true;
@@ -1000,6 +1006,32 @@ class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo {
 
  private:
   TcxCustomGridViewInfo* FGridViewInfo;
+};
+
+// The design-time corner of a view: a right triangle at its top-left, which
+// selects the view in the designer. It exists only while the view is designed.
+class TcxGridDesignSelectorViewInfo : public TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridDesignSelectorViewInfo, TcxCustomGridViewCellViewInfo)
+
+ public:
+  explicit TcxGridDesignSelectorViewInfo(TcxCustomGridViewInfo* AGridViewInfo);
+  ~TcxGridDesignSelectorViewInfo() override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  bool HasPoint(const TPoint& P) override;
+  bool GetHotTrack() override { return true; }
+  core::TcxRegion* Region() const { return FRegion.get(); }
+
+ protected:
+  int CalculateWidth() override { return 20; }
+  int CalculateHeight() override { return 20; }
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridDesignSelectorHitTest::classInfo(); }
+  TcxCustomGridHitTest* GetHitTestInstance() override {
+    return GridHitTests()->GetInstance<TcxGridDesignSelectorHitTest>();
+  }
+
+ private:
+  std::unique_ptr<core::TcxRegion> FRegion;
 };
 
 }  // namespace grid

@@ -3,6 +3,8 @@
 
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomView.h"
+#include "lib/core/cxGraphicsColors.h"
+#include "platform/gdi/region.h"
 #include "platform/win/win.h"
 
 namespace grid {
@@ -20,6 +22,27 @@ void TcxCustomGridViewInfo::AfterConstruction() {
 TcxCustomGridViewInfo::~TcxCustomGridViewInfo() {
   DestroyViewInfos();
   FSite.reset();
+}
+
+void TcxCustomGridViewInfo::CreateViewInfos() {
+  const bool designing =
+      Control() ? Control()->IsDesigning() : GridView()->ComponentState().contains(rtl::TComponentStateItem::csDesigning);
+  if (designing) FDesignSelectorViewInfo = std::make_unique<TcxGridDesignSelectorViewInfo>(this);
+}
+
+void TcxCustomGridViewInfo::DestroyViewInfos() { FDesignSelectorViewInfo.reset(); }
+
+void TcxCustomGridViewInfo::RecreateViewInfos() {
+  FClientBoundsAssigned = false;
+  DestroyViewInfos();
+  CreateViewInfos();
+}
+
+void TcxCustomGridViewInfo::Calculate() {
+  if (FDesignSelectorViewInfo) {
+    const TPoint p = GetDesignSelectorPos();
+    FDesignSelectorViewInfo->Calculate(p.x, p.y);
+  }
 }
 
 TcxGridSiteClass TcxCustomGridViewInfo::GetSiteClass() {
@@ -165,7 +188,11 @@ void TcxCustomGridViewInfo::UpdateMousePos() {
   }
 }
 
-TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(const TPoint& P) { return DoGetHitTest(P); }
+TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(const TPoint& P) {
+  if (FDesignSelectorViewInfo)
+    if (TcxCustomGridHitTest* result = FDesignSelectorViewInfo->GetHitTest(P)) return result;
+  return DoGetHitTest(P);
+}
 
 TcxCustomGridHitTest* TcxCustomGridViewInfo::DoGetHitTest(const TPoint& P) {
   auto* hitTest = TcxCustomGridHitTest::Instance<TcxGridViewNoneHitTest>(P);
@@ -176,6 +203,30 @@ TcxCustomGridHitTest* TcxCustomGridViewInfo::DoGetHitTest(const TPoint& P) {
 void TcxCustomGridViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
   AHitTest->SetViewInfo(nullptr);
   if (auto* viewHitTest = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest)) viewHitTest->GridView = GridView();
+}
+
+// ---- the design selector ------------------------------------------------------------------
+
+TcxGridDesignSelectorViewInfo::TcxGridDesignSelectorViewInfo(TcxCustomGridViewInfo* AGridViewInfo)
+    : TcxCustomGridViewCellViewInfo(AGridViewInfo) {}
+
+TcxGridDesignSelectorViewInfo::~TcxGridDesignSelectorViewInfo() = default;
+
+void TcxGridDesignSelectorViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  TcxCustomGridViewCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  // The triangle with corners at the top-left, top-right and bottom-left.
+  const gdi::POINT corners[3] = {{Bounds.left, Bounds.top}, {Bounds.right, Bounds.top}, {Bounds.left, Bounds.bottom}};
+  FRegion = std::make_unique<core::TcxRegion>(gdi::CreatePolygonRgn(corners, 3, gdi::WINDING));
+}
+
+bool TcxGridDesignSelectorViewInfo::HasPoint(const TPoint& P) { return FRegion && FRegion->PtInRegion(P); }
+
+void TcxGridDesignSelectorViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  // The designer's selection is never shown here (no designer exists), so
+  // only the hot state picks the colours.
+  const bool hot = State() != TcxGridCellState::gcsNone;
+  AParams.Color = core::dxGetNearestColor(hot ? ui::TColor(0x68B7F9) : ui::TColor(0x8DD5FF));
+  AParams.TextColor = core::dxGetNearestColor(ui::TColor(0x3695F2));
 }
 
 // ---- the cache ----------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class TcxCustomGridOptionsBehavior;
 class TcxGridSite;
 class TcxCustomGridCellViewInfo;
 class TcxCustomGridViewCellViewInfo;
+class TcxGridDesignSelectorViewInfo;
 class TcxCustomGridHitTest;
 class TcxCustomGridViewHitTest;
 class TGridHitTests;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/core/cxGraphicsColors.h"
 #include "platform/gdi/region.h"
 #include "tests/grid/support/grid_test_view.h"
 
@@ -415,6 +416,52 @@ TEST_F(GridTest, AtDesignTimeTheGridKeepsNoFocusPicksNoViewAndTakesNoContextMenu
   }
   g->setDesigning(false);
   g->RemoveNotification(&listener);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(GridTest, ADesignedViewHasASelectorTriangleAtItsCorner) {
+  auto* g = rtl::Create<DesignedGrid>(form());
+  g->SetParent(form());
+  g->SetBounds(0, 0, 300, 200);
+  TestGridView* view = AddTopView(g, 1);
+  Process();
+  EXPECT_EQ(view->ViewInfo()->DesignSelectorViewInfo(), nullptr);
+  g->setDesigning(true);
+  view->ViewInfo()->RecreateViewInfos();
+  grid::TcxGridDesignSelectorViewInfo* selector = view->ViewInfo()->DesignSelectorViewInfo();
+  ASSERT_NE(selector, nullptr);
+  view->ViewInfo()->Recalculate();
+  const ui::TRect b = view->ViewInfo()->Bounds;
+  EXPECT_EQ(selector->Bounds, (ui::TRect{b.left, b.top, b.left + 20, b.top + 20}));
+  struct Case {
+    ui::TPoint p;
+    int code;
+  };
+  for (const Case c : {Case{{b.left + 2, b.top + 2}, grid::htDesignSelector},
+                       Case{{b.left + 17, b.top + 1}, grid::htDesignSelector},
+                       Case{{b.left + 18, b.top + 18}, grid::htNone},  // beyond the diagonal
+                       Case{{b.left + 40, b.top + 5}, grid::htNone}}) {
+    grid::TcxCustomGridHitTest* h = view->ViewInfo()->GetHitTest(c.p);
+    EXPECT_EQ(h->HitTestCode(), c.code) << c.p.x << "," << c.p.y;
+  }
+  grid::TcxCustomGridHitTest* h = view->ViewInfo()->GetHitTest(ui::TPoint{b.left + 2, b.top + 2});
+  EXPECT_EQ(h->ViewInfo(), selector);
+  EXPECT_EQ(h->Cursor(), lookandfeel::crcxSystemHand);
+  selector->CalculateParamsNeeded();
+  selector->CalculateParams();
+  EXPECT_EQ(selector->Params.Color, core::dxGetNearestColor(ui::TColor(0x8DD5FF)));  // 255, 213, 141
+  selector->MouseMove(h, {});
+  EXPECT_EQ(selector->State(), grid::TcxGridCellState::gcsSelected);
+  selector->CalculateParamsNeeded();
+  selector->CalculateParams();
+  EXPECT_EQ(selector->Params.Color, core::dxGetNearestColor(ui::TColor(0x68B7F9)));  // 249, 183, 104
+  EXPECT_EQ(selector->Params.TextColor, core::dxGetNearestColor(ui::TColor(0x3695F2)));
+  g->setDesigning(false);
 }
 
 }  // namespace

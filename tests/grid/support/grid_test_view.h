@@ -109,6 +109,7 @@ class TestViewInfo : public grid::TcxCustomGridViewInfo {
     return wantedHeight;
   }
   void Calculate() override {
+    grid::TcxCustomGridViewInfo::Calculate();
     ++calculations;
     if (duringCalculation) duringCalculation();
   }
