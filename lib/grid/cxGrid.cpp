@@ -165,6 +165,8 @@ void TcxCustomGrid::AfterConstruction() {
   SetControlStyle(ControlStyle() + ui::TControlStyleItem::csDisplayDragImage);
   FDragOpening = true;
   FDragOpeningWaitTime = 800;
+  FImagesChangeLink = std::make_unique<ui::TChangeLink>();
+  FImagesChangeLink->SetOnChange(rtl::TNotifyEvent::fromClosure(this, [this](rtl::TObject*) { LayoutChanged(); }));
   FTabStop = true;
   FLevels = rtl::Create<TcxGridRootLevel>(nullptr);
   FLevels->SetControl(this);
@@ -197,6 +199,8 @@ TcxCustomGrid::~TcxCustomGrid() {
     FViews.pop_back();
     view->Free();
   }
+  SetImages(nullptr);
+  FImagesChangeLink.reset();
   FChanges.clear();
   FLockedStatePaintHelper.reset();
   FLockedStateImageOptions.reset();
@@ -217,6 +221,25 @@ void TcxCustomGrid::DestroyHandlers() {
 }
 
 TcxGridLevelOptions* TcxCustomGrid::RootLevelOptions() const { return FLevels->Options(); }
+
+void TcxCustomGrid::SetImages(ui::TCustomImageList* AValue) {
+  if (FImages == AValue) return;
+  if (FImages) {
+    FImages->UnRegisterChanges(FImagesChangeLink.get());
+    FImages->RemoveFreeNotification(this);
+  }
+  FImages = AValue;
+  if (FImages) {
+    FImages->RegisterChanges(FImagesChangeLink.get());
+    FImages->FreeNotification(this);
+  }
+  if (!IsDestroyingGrid()) LayoutChanged();
+}
+
+void TcxCustomGrid::Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) {
+  TcxControl::Notification(AComponent, AOperation);
+  if (AOperation == rtl::TOperation::opRemove && AComponent == FImages) SetImages(nullptr);
+}
 
 // ---- views ------------------------------------------------------------------------------------
 

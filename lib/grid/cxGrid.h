@@ -12,6 +12,7 @@
 #include "lib/grid/cxGridLevel.h"
 #include "lib/grid/forward.h"
 #include "lib/lookandfeel/cxControls.h"
+#include "platform/ui/image_list.h"
 
 namespace grid {
 
@@ -239,6 +240,9 @@ class TcxCustomGrid : public TcxControl,
   int DragOpeningWaitTime() const { return FDragOpeningWaitTime; }
   void SetDragOpeningWaitTime(int AValue) { FDragOpeningWaitTime = AValue < 0 ? 0 : AValue; }
   TcxGridLevelOptions* RootLevelOptions() const;
+  // The images of the level tabs; a change of the list lays the grid out again.
+  ui::TCustomImageList* Images() const { return FImages; }
+  void SetImages(ui::TCustomImageList* AValue);
   void SetOnFocusedViewChanged(const TcxGridFocusedViewChangedEvent& A) { FOnFocusedViewChanged = A; }
   void SetOnLayoutChanged(const TcxGridLayoutChangedEvent& A) { FOnLayoutChanged = A; }
   void SetOnActiveTabChanged(const TcxGridActiveTabChangedEvent& A) { FOnActiveTabChanged = A; }
@@ -301,6 +305,7 @@ class TcxCustomGrid : public TcxControl,
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   ui::TCursor GetCurrentCursor(int X, int Y) override;
   void Loaded() override;
+  void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
   void LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender, lookandfeel::TcxLookAndFeelValues AChangedValues) override;
   void TranslationChanged() override { SizeChanged(); }
 
@@ -316,6 +321,8 @@ class TcxCustomGrid : public TcxControl,
   std::unique_ptr<data::TcxNavigatorControlNotifier> FNavigatorNotifier;
   bool FDragOpening = true;
   int FDragOpeningWaitTime = 800;
+  ui::TCustomImageList* FImages = nullptr;
+  std::unique_ptr<ui::TChangeLink> FImagesChangeLink;
   TcxCustomGridView* FFocusedView = nullptr;
   bool FLastFocused = false;
   TcxGridLevel* FLevels = nullptr;  // owned (freed in the destructor)

@@ -163,6 +163,9 @@ void TcxCustomGridView::CreateOptions() {
 void TcxCustomGridView::DestroyOptions() { FOptionsBehavior.reset(); }
 
 void TcxCustomGridView::CreateHandlers() {
+  FImageChangeLink = std::make_unique<ui::TChangeLink>();
+  FImageChangeLink->SetOnChange(
+      rtl::TNotifyEvent::fromClosure(this, [this](rtl::TObject*) { Changed(TcxGridViewChangeKind::vcLayout); }));
   FController.reset(GetControllerClass()(this));
   FDataController.reset(GetDataControllerClass()(this));
   InitDataController();
@@ -180,6 +183,8 @@ void TcxCustomGridView::InitDataController() {
 void TcxCustomGridView::DestroyHandlers() {
   // The data controller first: it frees the clones it holds.
   FDataController.reset();
+  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
+  FImageChangeLink.reset();
   FViewInfo.reset();
   FViewInfoCache.reset();
   FViewData.reset();
@@ -256,7 +261,32 @@ void TcxCustomGridView::SetLevelLink(TcxGridLevel* ALevel) {
 
 void TcxCustomGridView::Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) {
   lookandfeel::TcxControlChildComponent::Notification(AComponent, AOperation);
-  if (AOperation == rtl::TOperation::opRemove && AComponent == FLevel) FLevel = nullptr;
+  if (AOperation != rtl::TOperation::opRemove) return;
+  if (AComponent == FLevel) FLevel = nullptr;
+  if (AComponent == FImages) {
+    if (FImageChangeLink) FImages->UnRegisterChanges(FImageChangeLink.get());
+    FImages = nullptr;
+    if (!GetIsDestroying()) Changed(TcxGridViewChangeKind::vcLayout);
+  }
+}
+
+ui::TCustomImageList* TcxCustomGridView::Images() const {
+  if (FImages) return FImages;
+  return Control() ? Control()->Images() : nullptr;
+}
+
+void TcxCustomGridView::SetImages(ui::TCustomImageList* AValue) {
+  if (FImages == AValue) return;
+  if (FImages) {
+    FImages->UnRegisterChanges(FImageChangeLink.get());
+    FImages->RemoveFreeNotification(this);
+  }
+  FImages = AValue;
+  if (FImages) {
+    FImages->RegisterChanges(FImageChangeLink.get());
+    FImages->FreeNotification(this);
+  }
+  Changed(TcxGridViewChangeKind::vcLayout);
 }
 
 void TcxCustomGridView::SetName(const String& AValue) { lookandfeel::TcxControlChildComponent::SetName(AValue); }
@@ -537,6 +567,7 @@ void TcxCustomGridView::AfterAssign(TcxCustomGridView* ASource) {}
 void TcxCustomGridView::DoAssign(TcxCustomGridView* ASource) {
   FOptionsBehavior->Assign(ASource->FOptionsBehavior.get());
   SetDragMode(ASource->DragMode());
+  SetImages(ASource->FImages);
   SetPopupMenu(ASource->PopupMenu());
   SetOnDblClick(ASource->OnDblClick());
   SetOnDragDrop(ASource->OnDragDrop());

@@ -15,6 +15,7 @@
 #include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
 #include "lib/lookandfeel/cxStyles.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/stdctrls.h"
 
 namespace grid {
@@ -416,6 +417,9 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   bool IsAssigningPattern() const { return FAssigningPattern; }
   lookandfeel::TcxLookAndFeel* LookAndFeel() const;
   lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
+  // The view's own images, else its grid's; a change of its own list lays it out again.
+  ui::TCustomImageList* Images() const;
+  void SetImages(ui::TCustomImageList* AValue);
   bool Visible() { return GetVisible(); }
   bool Changeable() { return GetChangeable(); }
   bool IsControlFocused();
@@ -606,6 +610,8 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
 
   bool FAssigningPattern = false;
   bool FAssigningSettings = false;
+  ui::TCustomImageList* FImages = nullptr;
+  std::unique_ptr<ui::TChangeLink> FImageChangeLink;
   std::vector<TcxCustomGridView*> FClones;
   bool FIsChangeNotificationForControllerNeeded = false;
   bool FIsRestoring = false;

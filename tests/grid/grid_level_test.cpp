@@ -341,3 +341,47 @@ TEST_F(GridTest, TheGridStreamsItsViewsThenItsLevelsAndTakesGesturesForItsSites)
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(GridTest, ImageListsOfTheGridAndOfAViewLayThemOutWhenTheyChangeAndAreForgottenWhenFreed) {
+  grid::TcxGrid* g = PlaceGrid();
+  TestGridView* view = AddTopView(g, 1);
+  Process();
+  std::vector<TcxCustomGridView*> layouts;
+  g->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::fromClosure(
+      this, [&](grid::TcxCustomGrid*, TcxCustomGridView* v) { layouts.push_back(v); }));
+  auto* gridImages = rtl::Create<ui::TCustomImageList>(form());
+  g->SetImages(gridImages);
+  EXPECT_EQ(view->Images(), gridImages);  // the grid's, while the view has none
+  layouts.clear();
+  gridImages->SetSize(20, 20);
+  EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{nullptr}));
+  auto* viewImages = rtl::Create<ui::TCustomImageList>(form());
+  view->SetImages(viewImages);
+  EXPECT_EQ(view->Images(), viewImages);
+  layouts.clear();
+  viewImages->SetSize(24, 24);
+  EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{view}));
+  viewImages->Free();
+  EXPECT_EQ(view->Images(), gridImages);
+  gridImages->Free();
+  EXPECT_EQ(g->Images(), nullptr);
+  EXPECT_EQ(view->Images(), nullptr);
+}
+
+TEST_F(GridTest, HidingTheFocusedViewsLevelMovesTheFocusToTheActiveView) {
+  grid::TcxGrid* g = PlaceGrid();
+  TestGridView* a = AddTopView(g, 1);
+  TestGridView* b = AddTopView(g, 1);
+  g->SetFocusedView(b);
+  ASSERT_EQ(g->ActiveLevel(), b->Level());
+  b->Level()->SetVisible(false);
+  EXPECT_EQ(g->ActiveLevel(), a->Level());
+  EXPECT_EQ(g->FocusedView(), a);
+  EXPECT_FALSE(b->CanFocus());
+}
+
+}  // namespace
+}  // namespace grid_test
