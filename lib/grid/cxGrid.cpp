@@ -238,7 +238,11 @@ void TcxCustomGrid::SetImages(ui::TCustomImageList* AValue) {
 
 void TcxCustomGrid::Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) {
   TcxControl::Notification(AComponent, AOperation);
-  if (AOperation == rtl::TOperation::opRemove && AComponent == FImages) SetImages(nullptr);
+  if (AOperation != rtl::TOperation::opRemove || AComponent != FImages) return;
+  // A list that is being destroyed has let go of the link already.
+  if (FImagesChangeLink->Sender()) FImages->UnRegisterChanges(FImagesChangeLink.get());
+  FImages = nullptr;
+  if (!IsDestroyingGrid()) LayoutChanged();
 }
 
 // ---- views ------------------------------------------------------------------------------------

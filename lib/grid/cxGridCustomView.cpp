@@ -264,7 +264,8 @@ void TcxCustomGridView::Notification(rtl::TComponent* AComponent, rtl::TOperatio
   if (AOperation != rtl::TOperation::opRemove) return;
   if (AComponent == FLevel) FLevel = nullptr;
   if (AComponent == FImages) {
-    if (FImageChangeLink) FImages->UnRegisterChanges(FImageChangeLink.get());
+    // A list that is being destroyed has let go of the link already.
+    if (FImageChangeLink && FImageChangeLink->Sender()) FImages->UnRegisterChanges(FImageChangeLink.get());
     FImages = nullptr;
     if (!GetIsDestroying()) Changed(TcxGridViewChangeKind::vcLayout);
   }
