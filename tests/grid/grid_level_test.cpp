@@ -385,3 +385,36 @@ TEST_F(GridTest, HidingTheFocusedViewsLevelMovesTheFocusToTheActiveView) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(MasterDetail, ADetailsDataChangeIsToldToItsMasterUnlessTheMasterIsLocked) {
+  master->shownDetails = {1};
+  TestGridView* clone = expand({1})[0];
+  clone->Data()->SetRecordCount(2);
+  EXPECT_EQ(master->detailsChanged, (std::vector<TcxCustomGridView*>{clone}));
+  master->detailsChanged.clear();
+  master->BeginUpdate();
+  clone->Data()->SetRecordCount(4);
+  master->EndUpdate();
+  EXPECT_TRUE(master->detailsChanged.empty());
+  // The pattern shows no data: it tells nobody.
+  pattern->Data()->SetRecordCount(3);
+  EXPECT_TRUE(master->detailsChanged.empty());
+  // A hard invalidation of the pattern lays out its clones.
+  std::vector<TcxCustomGridView*> layouts;
+  g->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::fromClosure(
+      this, [&](grid::TcxCustomGrid*, TcxCustomGridView* v) { layouts.push_back(v); }));
+  clone->ViewInfo()->MainCalculate(ui::TRect{0, 0, 100, 40});
+  layouts.clear();
+  pattern->Invalidate(true);
+  EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{clone}));
+  layouts.clear();
+  g->Invalidate(true);
+  Process();
+  EXPECT_EQ(layouts.front(), nullptr);  // the whole grid first
+}
+
+}  // namespace
+}  // namespace grid_test

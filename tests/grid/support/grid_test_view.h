@@ -165,6 +165,8 @@ class TestGridView : public TcxCustomGridView {
     return shownDetails.count(AGridView->MasterRecordIndex()) != 0;
   }
   bool CanBeUsedAsMaster() override { return usedAsMaster; }
+  void DetailDataChanged(TcxCustomGridView* ADetail) override { detailsChanged.push_back(ADetail); }
+  std::vector<TcxCustomGridView*> detailsChanged;
   // Puts the view into a component state (loading, destroying) or out of it.
   void setState(rtl::TComponentStateItem AState, bool AOn) {
     if (AOn) IncludeState(AState);
