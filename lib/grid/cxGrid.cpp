@@ -249,6 +249,13 @@ void TcxCustomGrid::Notification(rtl::TComponent* AComponent, rtl::TOperation AO
 
 TcxCustomGridView* TcxCustomGrid::ActiveView() const { return FActiveLevel ? FActiveLevel->GridView() : nullptr; }
 
+TcxCustomGridView* TcxCustomGrid::CreateView(rtl::ClassRef<TcxCustomGridView> AViewClass) {
+  TcxCustomGridView* view = AViewClass.Create(Owner());
+  view->SetControl(this);
+  AddView(view);
+  return view;
+}
+
 void TcxCustomGrid::AddView(TcxCustomGridView* AView) {
   FViews.push_back(AView);
   AView->DataController()->SetMasterMode(nullptr, true);

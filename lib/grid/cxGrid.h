@@ -196,12 +196,10 @@ class TcxCustomGrid : public TcxControl,
   void AddChildComponent(lookandfeel::TcxControlChildComponent* AComponent) override;
   void RemoveChildComponent(lookandfeel::TcxControlChildComponent* AComponent) override;
   // A view of AViewClass owned by the grid's owner, attached to the grid.
+  TcxCustomGridView* CreateView(rtl::ClassRef<TcxCustomGridView> AViewClass);
   template <class T>
   T* CreateView() {
-    T* view = rtl::Create<T>(Owner());
-    view->SetControl(this);
-    AddView(view);
-    return view;
+    return static_cast<T*>(CreateView(rtl::ClassRef<TcxCustomGridView>::of<T>()));
   }
   void CheckFocusedView();
   void UpdateFocusing(bool AFocused);
