@@ -752,6 +752,8 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   virtual void AdjustClientBounds(TRect& R);
   virtual void GetHScrollBarBounds(TRect& R);
   core::TcxCanvas* GetCanvas() const;
+  // The text height of AFont on the site's canvas.
+  int GetFontHeight(ui::TFont* AFont);
   virtual TColor GetBackgroundColor();
   void DoVisibilityChanged(bool AVisible);
   virtual bool GetAllowBoundsChangedNotification() { return !FIsCalculating && !FVisibilityChanging; }
@@ -881,6 +883,9 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   virtual void SetWidth(int W) { Bounds.right = Bounds.left + W; }
   virtual void SetHeight(int H) { Bounds.bottom = Bounds.top + H; }
   virtual int GetCellHeight(int ATextHeight) { return ATextHeight + 2 * cxGridCellTextOffset; }
+  // The height for the cell's text: measured for a cell of several lines,
+  // else the font's height on the view's canvas.
+  int GetTextCellHeight(TcxCustomGridViewInfo* AGridViewInfo);
 
   // ---- text
   const String& Text() const { return FText; }

@@ -129,6 +129,11 @@ int TcxCustomGridCellViewInfo::CalculateTextHeight(bool AForPainting, int AAngle
   return r.bottom - r.top;
 }
 
+int TcxCustomGridCellViewInfo::GetTextCellHeight(TcxCustomGridViewInfo* AGridViewInfo) {
+  CalculateParams();
+  return GetCellHeight(MultiLine ? TextHeight() : AGridViewInfo->GetFontHeight(Params.Font));
+}
+
 TRect TcxCustomGridCellViewInfo::GetTextBounds(bool AHorizontal, bool AVertical) {
   TRect r = GetTextAreaBounds();
   if (MultiLinePainting && TextWidth() > r.right - r.left) return r;

@@ -69,6 +69,12 @@ void TcxCustomGridViewInfo::GetHScrollBarBounds(TRect& R) {
 
 core::TcxCanvas* TcxCustomGridViewInfo::GetCanvas() const { return FSite ? FSite->ActiveCanvas() : nullptr; }
 
+int TcxCustomGridViewInfo::GetFontHeight(ui::TFont* AFont) {
+  core::TcxCanvas* canvas = GetCanvas();
+  if (AFont) canvas->SetFont(AFont);
+  return canvas->TextHeight(u"Qq");
+}
+
 TColor TcxCustomGridViewInfo::GetBackgroundColor() { return LookAndFeelPainter()->DefaultContentColor(); }
 
 TRect TcxCustomGridViewInfo::ClientBounds() { return FClientBoundsAssigned ? FClientBounds : CalculateClientBounds(); }

@@ -165,6 +165,10 @@ TEST_F(Cells, TextBoundsFollowTheAlignment) {
   cell->Calculate(ui::TRect{20, 0, 10, 10});
   EXPECT_EQ(cell->Bounds, (ui::TRect{20, 0, 20, 10}));
   EXPECT_EQ(cell->GetCellHeight(13), 17);
+  // One line: the font's height and the margins.
+  const int fontHeight = view->ViewInfo()->GetFontHeight(&cell->font);
+  EXPECT_GT(fontHeight, 5);
+  EXPECT_EQ(cell->GetTextCellHeight(view->ViewInfo()), fontHeight + 4);
 }
 
 TEST_F(Cells, AHintIsOfferedAtOnePixelOverflowAndNotAtAnExactFit) {
