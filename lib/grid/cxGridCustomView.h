@@ -698,6 +698,7 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   bool MayFocus() override;
   bool GetIsFocused() override;
   bool CanFocusOnClick(int X, int Y) override;
+  bool FocusWhenChildIsClicked(ui::TControl* AChild) override;
   void FocusChanged() override;
   TRect GetClientBounds() override;
   lookandfeel::TScrollStyle GetSystemSizeScrollBars() override;

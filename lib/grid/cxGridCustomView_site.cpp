@@ -170,6 +170,11 @@ bool TcxGridSite::CanFocusOnClick(int X, int Y) {
   return !(grid && grid->IsFocused());
 }
 
+bool TcxGridSite::FocusWhenChildIsClicked(ui::TControl* AChild) {
+  TcxCustomGrid* grid = Grid();
+  return TcxControl::FocusWhenChildIsClicked(AChild) && !(grid && grid->IsFocused());
+}
+
 void TcxGridSite::FocusChanged() {
   core::TcxObjectLink* link = core::cxAddObjectLink(this);
   TryFinally(

@@ -418,3 +418,57 @@ TEST_F(MasterDetail, ADetailsDataChangeIsToldToItsMasterUnlessTheMasterIsLocked)
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(MasterDetail, ClickingTheMastersScrollBarLeavesTheFocusInTheGrid) {
+  master->shownDetails = {0};
+  TestGridView* clone = expand({0})[0];
+  master->Log()->verticalBar = true;
+  master->Site()->UpdateScrollBars();
+  ASSERT_TRUE(master->Site()->VScrollBarVisible());
+  clone->ViewInfo()->MainCalculate(ui::TRect{10, 10, 110, 60});
+  Process();
+  clone->Site()->SetFocus();
+  Process();
+  ASSERT_TRUE(clone->Site()->Focused());
+  ASSERT_TRUE(g->IsFocused());
+  const ui::TRect bar = master->Site()->VScrollBar()->GetBoundsRect();
+  const ui::TPoint p = master->Site()->ClientToScreen(ui::TPoint{(bar.left + bar.right) / 2, bar.top + 30});
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  EXPECT_TRUE(clone->Site()->Focused());
+  EXPECT_EQ(g->FocusedView(), clone);
+  // A click on the master's content does move the focus there.
+  const ui::TPoint q = master->Site()->ClientToScreen(ui::TPoint{200, 150});
+  win::headless::MouseMove(q.x, q.y);
+  win::headless::MouseDown(win::MouseButton::Left, q.x, q.y);
+  win::headless::MouseUp(win::MouseButton::Left, q.x, q.y);
+  Process();
+  EXPECT_TRUE(master->Site()->Focused());
+  EXPECT_EQ(g->FocusedView(), master);
+}
+
+TEST_F(GridTest, ChangingTheActiveLevelIsReported) {
+  grid::TcxGrid* g = PlaceGrid();
+  std::vector<TcxGridLevel*> seen;
+  g->SetOnActiveTabChanged(grid::TcxGridActiveTabChangedEvent::fromClosure(
+      this, [&](grid::TcxCustomGrid*, TcxGridLevel* level) { seen.push_back(level); }));
+  TestGridView* a = AddTopView(g);
+  TestGridView* b = AddTopView(g);
+  g->SetActiveLevel(b->Level());
+  g->SetActiveLevel(b->Level());  // unchanged: not reported
+  b->Level()->SetActive(false);   // back to the first available one
+  EXPECT_EQ(seen, (std::vector<TcxGridLevel*>{a->Level(), b->Level(), a->Level()}));
+  // A detail level cannot be made active.
+  TcxGridLevel* detail = a->Level()->Add();
+  detail->SetActive(true);
+  EXPECT_EQ(g->ActiveLevel(), a->Level());
+  g->SetOnActiveTabChanged(nullptr);  // the grid's teardown changes levels too
+}
+
+}  // namespace
+}  // namespace grid_test

@@ -30,6 +30,7 @@
 namespace grid_test {
 
 using grid::TcxCustomGridView;
+using core::TScrollBarKind;
 
 // The records of a test view; details come from the grid's level of the relation.
 class TestDataController : public data::TcxDataController {
@@ -79,6 +80,8 @@ class TestController : public grid::TcxCustomGridController {
   std::string log;
   // Run while the site works out its scroll bars.
   std::function<void()> duringScrollBarsUpdate;
+  // Shows a vertical scroll bar on the site.
+  bool verticalBar = false;
 };
 
 class TestPainter : public grid::TcxCustomGridPainter {
@@ -209,6 +212,7 @@ inline void TestController::RemoveFocus() {
 }
 
 inline void TestController::InitScrollBarsParameters() {
+  if (verticalBar) Site()->SetScrollBarInfo(TScrollBarKind::sbVertical, 0, 99, 1, 10, 0, true, true);
   if (duringScrollBarsUpdate) duringScrollBarsUpdate();
 }
 
