@@ -296,6 +296,17 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual void DoCheckCoordinates() {}
   virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {}
   virtual void InitScrollBarsParameters() {}
+  // Drag-and-drop: the platform's drag of the site and the library's own.
+  virtual bool CanDrag(int X, int Y) { return true; }
+  virtual void BeforeStartDrag() {}
+  virtual void StartDrag(ui::TDragObject* ADragObject) {}
+  virtual void DragOver(rtl::TObject* ASource, int X, int Y, ui::TDragState AState, bool& AAccept) {}
+  virtual void DragDrop(rtl::TObject* ASource, int X, int Y) {}
+  virtual void EndDrag(rtl::TObject* ATarget, int X, int Y) {}
+  virtual void BeginDragAndDrop() {}
+  virtual void DragAndDrop(const TPoint& P, bool& Accepted) {}
+  virtual void EndDragAndDrop(bool Accepted) {}
+  virtual bool StartDragAndDrop(const TPoint& P) { return false; }
 };
 
 // Paints a view on its site. The base fills the view with its background.
@@ -700,6 +711,18 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   bool CanFocusOnClick(int X, int Y) override;
   bool FocusWhenChildIsClicked(ui::TControl* AChild) override;
   void FocusChanged() override;
+  bool CanDrag(int X, int Y) override;
+  void DoStartDrag(std::unique_ptr<ui::TDragObject>& DragObject) override;
+  void DragOver(rtl::TObject* Source, int X, int Y, ui::TDragState State, bool& Accept) override;
+  void DragDrop(rtl::TObject* Source, int X, int Y) override;
+  void DoEndDrag(rtl::TObject* Target, int X, int Y) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+  bool StartDragAndDrop(const TPoint& P) override;
+  bool AllowAutoDragAndDropAtDesignTime(int X, int Y, ui::TShiftState Shift) override { return false; }
+  // Moved since the last press: no drag starts.
+  bool WasMovedOnMouseDown() const { return Left() != FLeftOnMouseDown || Top() != FTopOnMouseDown; }
   TRect GetClientBounds() override;
   lookandfeel::TScrollStyle GetSystemSizeScrollBars() override;
   void InitScrollBarsParameters() override;

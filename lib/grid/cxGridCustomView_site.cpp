@@ -175,6 +175,49 @@ bool TcxGridSite::FocusWhenChildIsClicked(ui::TControl* AChild) {
   return TcxControl::FocusWhenChildIsClicked(AChild) && !(grid && grid->IsFocused());
 }
 
+bool TcxGridSite::CanDrag(int X, int Y) { return TcxControl::CanDrag(X, Y) && GridView()->Controller()->CanDrag(X, Y); }
+
+void TcxGridSite::DoStartDrag(std::unique_ptr<ui::TDragObject>& DragObject) {
+  GridView()->Controller()->BeforeStartDrag();
+  TcxControl::DoStartDrag(DragObject);
+  GridView()->Controller()->StartDrag(DragObject.get());
+}
+
+void TcxGridSite::DragOver(rtl::TObject* Source, int X, int Y, ui::TDragState State, bool& Accept) {
+  TcxControl::DragOver(Source, X, Y, State, Accept);
+  GridView()->Controller()->DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxGridSite::DragDrop(rtl::TObject* Source, int X, int Y) {
+  GridView()->Controller()->DragDrop(Source, X, Y);
+  TcxControl::DragDrop(Source, X, Y);
+}
+
+void TcxGridSite::DoEndDrag(rtl::TObject* Target, int X, int Y) {
+  GridView()->Controller()->EndDrag(Target, X, Y);
+  TcxControl::DoEndDrag(Target, X, Y);
+}
+
+void TcxGridSite::BeginDragAndDrop() {
+  GridView()->Controller()->BeginDragAndDrop();
+  TcxControl::BeginDragAndDrop();
+}
+
+void TcxGridSite::DragAndDrop(const TPoint& P, bool& Accepted) {
+  TcxControl::DragAndDrop(P, Accepted);
+  GridView()->Controller()->DragAndDrop(P, Accepted);
+}
+
+void TcxGridSite::EndDragAndDrop(bool Accepted) {
+  GridView()->Controller()->EndDragAndDrop(Accepted);
+  TcxControl::EndDragAndDrop(Accepted);
+}
+
+bool TcxGridSite::StartDragAndDrop(const TPoint& P) {
+  if (WasMovedOnMouseDown() || GetLocked()) return false;
+  return GridView()->Controller()->StartDragAndDrop(P);
+}
+
 void TcxGridSite::FocusChanged() {
   core::TcxObjectLink* link = core::cxAddObjectLink(this);
   TryFinally(

@@ -50,7 +50,7 @@ TEST_F(Sites, TheActiveViewsSiteFillsTheGridAndInputReachesTheController) {
   win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
   win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
   Process();
-  EXPECT_EQ(view->Log()->take(), "down 12,7;up 12,7;");
+  EXPECT_EQ(view->Log()->take(), "start;down 12,7;up 12,7;");  // a press asks whether a drag starts
   EXPECT_EQ(g->FocusedView(), view);
   EXPECT_TRUE(site->Focused());
   // Keys.
@@ -462,6 +462,38 @@ TEST_F(GridTest, ADesignedViewHasASelectorTriangleAtItsCorner) {
   EXPECT_EQ(selector->Params.Color, core::dxGetNearestColor(ui::TColor(0x68B7F9)));  // 249, 183, 104
   EXPECT_EQ(selector->Params.TextColor, core::dxGetNearestColor(ui::TColor(0x3695F2)));
   g->setDesigning(false);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(Sites, TheLibrarysDragAndDropRunsThroughTheController) {
+  view->Log()->allowDrag = true;
+  auto drag = [&](int x0, int y0, int x1, int y1) {
+    const win::POINT a = screenPoint(site, x0, y0), b = screenPoint(site, x1, y1);
+    win::headless::MouseMove(a.x, a.y);
+    win::headless::MouseDown(win::MouseButton::Left, a.x, a.y);
+    Process();
+    win::headless::MouseMove((a.x + b.x) / 2, (a.y + b.y) / 2);
+    win::headless::MouseMove(b.x, b.y);
+    win::headless::MouseUp(win::MouseButton::Left, b.x, b.y);
+    Advance(1000);  // the next press is no double click
+  };
+  drag(10, 10, 60, 50);
+  EXPECT_EQ(view->Log()->take(), "start;down 10,10;begin;drag;end 1;up 60,50;");
+  // A controller that declines starts nothing.
+  view->Log()->allowDrag = false;
+  drag(10, 10, 60, 50);
+  EXPECT_EQ(view->Log()->take(), "start;down 10,10;up 60,50;");
+  // While the grid is locked no drag starts and the controller hears nothing.
+  view->Log()->allowDrag = true;
+  g->BeginUpdate();
+  drag(10, 10, 60, 50);
+  g->EndUpdate();
+  EXPECT_EQ(view->Log()->take(), "");
 }
 
 }  // namespace

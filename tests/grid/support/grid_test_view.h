@@ -69,6 +69,17 @@ class TestController : public grid::TcxCustomGridController {
     log += "up " + std::to_string(X) + "," + std::to_string(Y) + ";";
   }
   bool WantSpecialKey(rtl::Word AKey) override { return AKey == wantedSpecialKey; }
+  bool StartDragAndDrop(const ui::TPoint&) override {
+    log += "start;";
+    return allowDrag;
+  }
+  void BeginDragAndDrop() override { log += "begin;"; }
+  void DragAndDrop(const ui::TPoint&, bool& Accepted) override {
+    if (log.find("drag;") == std::string::npos) log += "drag;";
+    Accepted = true;
+  }
+  void EndDragAndDrop(bool Accepted) override { log += std::string("end ") + (Accepted ? "1" : "0") + ";"; }
+  bool allowDrag = false;
   rtl::Word wantedSpecialKey = 0;
   bool IMEStartComposition() override {
     log += "ime start;";
