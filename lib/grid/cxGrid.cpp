@@ -589,6 +589,24 @@ int TcxCustomGrid::GetRecordCount() {
   return position ? position->GetRecordCount() : 0;
 }
 
+bool cxGridOfferContextMenu(TcxCustomGrid* AGrid, TcxControl* AControl, const ui::TMessage& AMessage) {
+  if (!AGrid || AControl->PopupMenu() || AControl->IsScrollBarsCapture()) return false;
+  const bool keyboard = win::GET_X_LPARAM(AMessage.LParam) == -1 && win::GET_Y_LPARAM(AMessage.LParam) == -1;
+  TcxGridContextMenuRequest request(keyboard);
+  return AGrid->SendNotifications(TcxGridNotificationKind::gnkContextMenu, &request);
+}
+
+void TcxCustomGrid::Dispatch(void* message) {
+  auto& m = *static_cast<ui::TMessage*>(message);
+  // A request that a site passed on to its parent was offered already.
+  if (m.Msg == win::WM_CONTEXTMENU && HandleAllocated() && reinterpret_cast<win::HWND>(m.WParam) == Handle() &&
+      cxGridOfferContextMenu(this, this, m)) {
+    m.Result = 1;
+    return;
+  }
+  TcxControl::Dispatch(message);
+}
+
 // ---- control overrides ----------------------------------------------------------------------------
 
 void TcxCustomGrid::DoPaint() {

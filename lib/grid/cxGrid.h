@@ -36,6 +36,21 @@ class TcxGridKeyDownMessage : public TObject {
   ui::TMessage& Message;
 };
 
+// What a context-menu notification carries: whether the menu was asked for
+// from the keyboard.
+class TcxGridContextMenuRequest : public TObject {
+  RTL_CLASS(TcxGridContextMenuRequest, TObject)
+
+ public:
+  explicit TcxGridContextMenuRequest(bool AFromKeyboard) : FromKeyboard(AFromKeyboard) {}
+  bool FromKeyboard;
+};
+
+// Offers a context-menu request of AControl (a grid or one of its sites) to
+// the grid's listeners when the control has no popup menu of its own;
+// answers whether one took it.
+bool cxGridOfferContextMenu(TcxCustomGrid* AGrid, TcxControl* AControl, const ui::TMessage& AMessage);
+
 // A receiver of the grid's notifications.
 class TcxCustomGridNotification {
  public:
@@ -303,6 +318,7 @@ class TcxCustomGrid : public TcxControl,
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   ui::TCursor GetCurrentCursor(int X, int Y) override;
   void Loaded() override;
+  void Dispatch(void* message) override;
   void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
   void LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender, lookandfeel::TcxLookAndFeelValues AChangedValues) override;
   void TranslationChanged() override { SizeChanged(); }

@@ -50,7 +50,9 @@ void TcxGridSite::Dispatch(void* message) {
       if (controller && controller->IMEComposition(m)) return;
       break;
     case win::WM_CONTEXTMENU:
-      if (GetLocked()) {
+      // Locked: answered and dropped. Otherwise a grid listener may take a
+      // request the site has no menu for.
+      if (GetLocked() || cxGridOfferContextMenu(Grid(), this, m)) {
         m.Result = 1;
         return;
       }

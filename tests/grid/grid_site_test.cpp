@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/core/cxGraphicsColors.h"
+#include "platform/ui/menus.h"
 #include "platform/gdi/region.h"
 #include "tests/grid/support/grid_test_view.h"
 
@@ -494,6 +495,52 @@ TEST_F(Sites, TheLibrarysDragAndDropRunsThroughTheController) {
   drag(10, 10, 60, 50);
   g->EndUpdate();
   EXPECT_EQ(view->Log()->take(), "");
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// Takes context-menu requests made from the keyboard only.
+class MenuListener : public grid::TcxCustomGridNotification {
+ public:
+  grid::TcxGridNotificationKinds NotificationKinds() override { return {grid::TcxGridNotificationKind::gnkContextMenu}; }
+  void Notify(grid::TcxGridNotificationKind, rtl::TObject* AData, bool& AHandled) override {
+    const bool keyboard = static_cast<grid::TcxGridContextMenuRequest*>(AData)->FromKeyboard;
+    heard.push_back(keyboard);
+    AHandled = keyboard;
+  }
+  std::vector<bool> heard;
+};
+
+TEST_F(Sites, AContextMenuRequestWithoutAMenuGoesToTheGridsListeners) {
+  MenuListener listener;
+  g->AddNotification(&listener);
+  const win::LPARAM fromKeyboard = win::LPARAM(0xFFFFFFFF);
+  const win::WPARAM siteWnd = reinterpret_cast<win::WPARAM>(site->Handle());
+  const win::POINT p = screenPoint(site, 20, 20);
+  const win::LPARAM atMouse = win::LPARAM((p.y << 16) | (p.x & 0xFFFF));
+  EXPECT_EQ(site->Perform(win::WM_CONTEXTMENU, siteWnd, fromKeyboard), 1);
+  site->Perform(win::WM_CONTEXTMENU, siteWnd, atMouse);
+  EXPECT_EQ(listener.heard, (std::vector<bool>{true, false}));  // once each, not again by the grid
+  // On the grid itself (outside its sites) the grid asks.
+  const win::WPARAM gridWnd = reinterpret_cast<win::WPARAM>(g->Handle());
+  EXPECT_EQ(g->Perform(win::WM_CONTEXTMENU, gridWnd, fromKeyboard), 1);
+  listener.heard.pop_back();
+  // Locked: answered, and nobody hears it.
+  g->BeginUpdate();
+  EXPECT_EQ(site->Perform(win::WM_CONTEXTMENU, siteWnd, fromKeyboard), 1);
+  g->EndUpdate();
+  EXPECT_EQ(listener.heard.size(), 2u);
+  // A site with a menu of its own shows that instead.
+  auto* menu = rtl::Create<ui::TPopupMenu>(form());
+  menu->SetAutoPopup(false);
+  view->SetPopupMenu(menu);
+  site->Perform(win::WM_CONTEXTMENU, siteWnd, fromKeyboard);
+  EXPECT_EQ(listener.heard.size(), 2u);
+  g->RemoveNotification(&listener);
 }
 
 }  // namespace
