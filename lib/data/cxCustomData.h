@@ -1123,6 +1123,9 @@ class TcxCustomDataController : public TPersistent {
     return FNewItemRecordIndex != 0 && ARecordIndex == FNewItemRecordIndex;
   }
 
+  // The view that hears every notification object.
+  void SetOnUpdateControl(const TcxDataControllerUpdateControlEvent& AValue) { FOnUpdateControl = AValue; }
+
   // Event dispatchers.
   virtual void DoAfterCancel() { fire(FOnAfterCancel); }
   virtual void DoAfterDelete() { fire(FOnAfterDelete); }

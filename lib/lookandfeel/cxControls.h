@@ -330,6 +330,8 @@ class TcxLockedStatePaintHelper : public rtl::TObject {
   virtual TcxCustomLookAndFeelPainter* GetPainter();
   void CreateImage();
   void DrawText();
+  // The picture being prepared (null when none).
+  core::TcxBitmap32* Bitmap() const { return FBitmap.get(); }
 
  private:
   std::unique_ptr<core::TcxBitmap32> FBitmap;

@@ -279,6 +279,10 @@ void TCustomForm::Dispatch(void* message) {
     case CM_ACTIVATE: Activate(); return;
     case CM_DEACTIVATE: Deactivate(); return;
     case CM_RELEASE: Free(); return;  // nothing of this object may be touched after
+    case WM_NEXTDLGCTL:
+      // A control that gives the focus away posts this: the tab order moves on from the active control.
+      if (m.LParam == 0) SelectNext(activeControl_, m.WParam == 0, true);
+      return;
     default: TWinControl::Dispatch(message);
   }
 }

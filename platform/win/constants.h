@@ -34,6 +34,8 @@ constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 constexpr UINT WM_CHILDACTIVATE = 0x0022;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
+// wParam 0: the next control of the tab order, 1: the previous one (lParam 0).
+constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_SETFONT = 0x0030;
@@ -78,6 +80,7 @@ constexpr UINT WM_SYSDEADCHAR = 0x0107;
 constexpr UINT WM_UNICHAR = 0x0109;
 constexpr UINT WM_KEYLAST = 0x0109;
 constexpr UINT WM_IME_CHAR = 0x0286;
+constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
 constexpr UINT WM_IME_COMPOSITION = 0x010F;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;

@@ -1,6 +1,7 @@
 // Forms, the application and the screen: modal forms and their results,
 // closing with free inside the form's own handler, errors reaching the
 // standard error box instead of ending the loop, window styles and position.
+#include "platform/ui/stdctrls.h"
 #include "tests/ui/ui_fixture.h"
 
 using namespace ui;
@@ -272,4 +273,31 @@ TEST_F(Forms, MessageDialogsMapTypeAndButtonsToTheBox) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, u"Integrador");
   EXPECT_EQ(boxes[0].type, win::MB_OK);
+}
+
+TEST_F(Forms, NextDialogControlMessageMovesTheFocusForwardAndBack) {
+  auto form = Make<TForm>(nullptr);
+  form->SetBounds(100, 100, 320, 200);
+  TWinControl* controls[3];
+  for (int i = 0; i < 3; ++i) {
+    TButton* b = rtl::Create<TButton>(form.get());
+    b->SetParent(form.get());
+    b->SetBounds(10, 10 + 30 * i, 75, 25);
+    controls[i] = b;
+  }
+  form->Show();
+  win::headless::ProcessMessages();
+  controls[1]->SetFocus();
+  win::headless::ProcessMessages();
+  struct Case {
+    win::WPARAM wParam;
+    int focused;
+  };
+  // Forward from the second, back twice, and forward wraps round to the first.
+  for (const Case c : {Case{0, 2}, Case{1, 1}, Case{1, 0}, Case{1, 2}, Case{0, 0}}) {
+    win::PostMessageW(form->Handle(), win::WM_NEXTDLGCTL, c.wParam, 0);
+    win::headless::ProcessMessages();
+    EXPECT_TRUE(controls[c.focused]->Focused()) << "wParam " << c.wParam << " expected " << c.focused;
+    EXPECT_EQ(form->ActiveControl(), controls[c.focused]);
+  }
 }

@@ -1,0 +1,886 @@
+#include "lib/grid/cxGridCustomView.h"
+
+#include <algorithm>
+
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridLevel.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "platform/rtl/scoped.h"
+#include "platform/rtl/ustring.h"
+#include "platform/win/win.h"
+
+namespace grid {
+
+// ---- hit tests ----------------------------------------------------------------------------
+
+TcxCustomGridHitTest::~TcxCustomGridHitTest() { SetViewInfo(nullptr); }
+
+void TcxCustomGridHitTest::Assign(TcxCustomGridHitTest* ASource) {
+  if (!ASource) return;
+  Pos = ASource->Pos;
+  SetViewInfo(ASource->ViewInfo());
+}
+
+void TcxCustomGridHitTest::SetViewInfo(TcxCustomGridCellViewInfo* AValue) {
+  if (FIsClone || FViewInfo == AValue) return;
+  TcxCustomGridCellViewInfo* old = FViewInfo;
+  FViewInfo = AValue;
+  if (old && old->LinkedHitTest() == this) old->SetLinkedHitTest(nullptr);
+  if (AValue && AValue->LinkedHitTest() != this) AValue->SetLinkedHitTest(this);
+}
+
+void TcxCustomGridViewHitTest::Assign(TcxCustomGridHitTest* ASource) {
+  TcxCustomGridHitTest::Assign(ASource);
+  if (auto* source = dynamic_cast<TcxCustomGridViewHitTest*>(ASource)) GridView = source->GridView;
+}
+
+TcxCustomGridHitTest* TGridHitTests::GetObjectByClass(const rtl::ClassInfo& AClass) const {
+  for (const auto& item : FItems)
+    if (item->ClassType() == &AClass) return item.get();
+  return nullptr;
+}
+
+namespace {
+std::unique_ptr<TGridHitTests> gGridHitTests;
+int gGridCustomViewStarts = 0;
+}  // namespace
+
+TGridHitTests* GridHitTests() { return gGridHitTests.get(); }
+
+void cxGridCustomViewUnitStart() {
+  if (gGridCustomViewStarts++ == 0) gGridHitTests = std::make_unique<TGridHitTests>();
+}
+
+void cxGridCustomViewUnitStop() {
+  if (gGridCustomViewStarts == 0 || --gGridCustomViewStarts != 0) return;
+  gGridHitTests.reset();
+}
+
+// ---- handlers -------------------------------------------------------------------------------
+
+TcxGridViewHandler::TcxGridViewHandler(TcxCustomGridView* AGridView)
+    : core::TcxInterfacedPersistent(AGridView), FGridView(AGridView) {}
+TcxCustomGrid* TcxGridViewHandler::Control() const { return FGridView->Control(); }
+TcxCustomGridController* TcxGridViewHandler::Controller() const { return FGridView->Controller(); }
+data::TcxCustomDataController* TcxGridViewHandler::DataController() const { return FGridView->DataController(); }
+TcxCustomGridPainter* TcxGridViewHandler::Painter() const { return FGridView->Painter(); }
+TcxGridSite* TcxGridViewHandler::Site() const { return FGridView->Site(); }
+TcxCustomGridViewData* TcxGridViewHandler::ViewData() const { return FGridView->ViewData(); }
+TcxCustomGridViewInfo* TcxGridViewHandler::ViewInfo() const { return FGridView->ViewInfo(); }
+lookandfeel::TcxCustomLookAndFeelPainter* TcxGridViewHandler::LookAndFeelPainter() const {
+  return FGridView->LookAndFeelPainter();
+}
+void TcxGridViewHandler::BeginUpdate(lookandfeel::TcxLockedStateImageShowingMode AMode) {
+  FGridView->BeginUpdate(AMode);
+}
+void TcxGridViewHandler::EndUpdate() { FGridView->EndUpdate(); }
+
+void TcxCustomGridPainter::Paint() {
+  TcxCustomGridViewInfo* viewInfo = ViewInfo();
+  if (core::TcxCanvas* canvas = viewInfo->GetCanvas())
+    canvas->FillRect(viewInfo->ClientBounds(), viewInfo->GetBackgroundColor());
+}
+
+void TcxCustomGridPainter::Invalidate() {
+  TcxGridSite* site = Site();
+  if (site && site->HandleAllocated()) site->InvalidateWithChildren();
+}
+
+void TcxCustomGridPainter::Invalidate(const TRect& R) {
+  TcxGridSite* site = Site();
+  if (site && site->HandleAllocated()) site->InvalidateRect(R, false);
+}
+
+void TcxCustomGridPainter::Invalidate(core::TcxRegion* ARegion) {
+  TcxGridSite* site = Site();
+  if (site && site->HandleAllocated() && ARegion) site->InvalidateRgn(ARegion->Handle(), false);
+}
+
+// ---- options ----------------------------------------------------------------------------------
+
+void TcxCustomGridOptionsBehavior::Assign(rtl::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TcxCustomGridOptionsBehavior*>(Source)) {
+    FPostponedSynchronization = source->FPostponedSynchronization;
+    FShowHourglassCursor = source->FShowHourglassCursor;
+    return;
+  }
+  rtl::TPersistent::Assign(Source);
+}
+
+bool TcxCustomGridOptionsBehavior::PostponedSynchronization() const {
+  TcxCustomGridView* pattern = FGridView->PatternGridView();
+  if (pattern != FGridView) return pattern->OptionsBehavior()->PostponedSynchronization();
+  return FPostponedSynchronization;
+}
+
+void TcxCustomGridOptionsBehavior::SetPostponedSynchronization(bool AValue) {
+  if (FPostponedSynchronization == AValue) return;
+  FPostponedSynchronization = AValue;
+  FGridView->Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+// ---- the view: creation and destruction ----------------------------------------------------------
+
+TcxCustomGridView::TcxCustomGridView(TComponent* AOwner) : lookandfeel::TcxControlChildComponent(AOwner) {}
+
+void TcxCustomGridView::AfterConstruction() {
+  lookandfeel::TcxControlChildComponent::AfterConstruction();
+  FSynchronization = true;
+  CreateOptions();
+  CreateHandlers();
+  FNotificationsAlive = true;
+}
+
+void TcxCustomGridView::BeforeDestruction() {
+  // Marks the view (and what it owns) as going, so no change is posted while it goes.
+  Destroying();
+  lookandfeel::TcxControlChildComponent::BeforeDestruction();
+}
+
+TcxCustomGridView::~TcxCustomGridView() {
+  FInDestructor = true;
+  FNotificationsAlive = false;
+  FNotifications.clear();
+  if (TcxCustomGrid* grid = Control()) {
+    if (grid->FocusedView() == this) grid->SetFocusedView(nullptr);
+  }
+  if (FPatternGridView) FPatternGridView->RemoveClone(this);
+  for (TcxCustomGridView* clone : FClones) clone->FPatternGridView = nullptr;
+  if (FLevel && FLevel->GridView() == this) FLevel->SetGridView(nullptr);
+  if (TcxCustomGrid* grid = Control()) grid->DestroyViewChanges(this);
+  DestroyHandlers();
+  DestroyOptions();
+  FClones.clear();
+  core::cxClearObjectLinks(this);
+  // The base can no longer tell a view from another child component.
+  if (TcxCustomGrid* grid = Control()) grid->RemoveView(this);
+}
+
+void TcxCustomGridView::CreateOptions() {
+  FOptionsBehavior = std::make_unique<TcxCustomGridOptionsBehavior>(this);
+}
+
+void TcxCustomGridView::DestroyOptions() { FOptionsBehavior.reset(); }
+
+void TcxCustomGridView::CreateHandlers() {
+  FImageChangeLink = std::make_unique<ui::TChangeLink>();
+  FImageChangeLink->SetOnChange(
+      rtl::TNotifyEvent::fromClosure(this, [this](rtl::TObject*) { Changed(TcxGridViewChangeKind::vcLayout); }));
+  FController.reset(GetControllerClass()(this));
+  FDataController.reset(GetDataControllerClass()(this));
+  InitDataController();
+  FPainter.reset(GetPainterClass()(this));
+  FViewData.reset(GetViewDataClass()(this));
+  FViewInfo.reset(GetViewInfoClass()(this));
+  if (TcxGridViewInfoCacheClass cacheClass = GetViewInfoCacheClass()) FViewInfoCache.reset(cacheClass(this));
+}
+
+void TcxCustomGridView::InitDataController() {
+  FDataController->SetOnUpdateControl(
+      data::TcxDataControllerUpdateControlEvent::bind<&TcxCustomGridView::UpdateControl>(this));
+}
+
+void TcxCustomGridView::DestroyHandlers() {
+  // The data controller first: it frees the clones it holds.
+  FDataController.reset();
+  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
+  FImageChangeLink.reset();
+  FViewInfo.reset();
+  FViewInfoCache.reset();
+  FViewData.reset();
+  FPainter.reset();
+  FController.reset();
+}
+
+TcxCustomGridView* TcxCustomGridView::CreateCloned(TcxCustomGrid* AControl) {
+  // The master's data controller owns the clone; the owner does not.
+  auto* clone = static_cast<TcxCustomGridView*>(ClassType()->Create(nullptr));
+  clone->FTransient = true;
+  clone->SetControl(AControl);
+  return clone;
+}
+
+bool TcxCustomGridView::GetIsDestroying() const {
+  if (FInDestructor || lookandfeel::TcxControlChildComponent::GetIsDestroying()) return true;
+  if (FDataController && FDataController->IsDetailMode()) {
+    if (TcxCustomGridView* master = MasterGridView()) return master->GetIsDestroying();
+  }
+  return false;
+}
+
+// ---- linking --------------------------------------------------------------------------------
+
+TcxCustomGrid* TcxCustomGridView::Control() const {
+  return static_cast<TcxCustomGrid*>(lookandfeel::TcxControlChildComponent::Control());
+}
+
+TcxGridSite* TcxCustomGridView::Site() const { return FViewInfo ? FViewInfo->GetSite() : nullptr; }
+
+void TcxCustomGridView::SetControl(TComponent* Value) {
+  if (Value == lookandfeel::TcxControlChildComponent::Control()) return;
+  lookandfeel::TcxControlChildComponent::SetControl(Value);
+  if (auto* grid = dynamic_cast<TcxCustomGrid*>(Value)) {
+    if (!FStorageControl) FStorageControl = grid;
+  }
+}
+
+void TcxCustomGridView::SetLevel(TcxGridLevel* ALevel) {
+  if (FLevel == ALevel) return;
+  if (ALevel) {
+    if (ALevel->IsMaster()) ValidateMasterDetailRelationship(true);
+    if (!ALevel->IsTop() && !ALevel->IsRoot() && ALevel->Parent()) ValidateMasterDetailRelationship(false);
+  }
+  if (FLevel && FController) FController->VisibilityChanged(false);
+  SetLevelLink(ALevel);
+  if (TcxGridSite* site = Site()) site->InitTabStop();
+}
+
+rtl::TComponent* TcxCustomGridView::GetParentComponent() const { return FStorageControl; }
+
+void TcxCustomGridView::Loaded() {
+  lookandfeel::TcxControlChildComponent::Loaded();
+  LoadingComplete();
+  if (FDataController) FDataController->Loaded();
+  Init();
+}
+
+void TcxCustomGridView::ShowHourglassCursor() {
+  if (FOptionsBehavior->ShowHourglassCursor()) lookandfeel::ShowHourglassCursor();
+}
+
+void TcxCustomGridView::HideHourglassCursor() {
+  if (FOptionsBehavior->ShowHourglassCursor()) lookandfeel::HideHourglassCursor();
+}
+
+void TcxCustomGridView::SetLevelLink(TcxGridLevel* ALevel) {
+  if (FLevel == ALevel) return;
+  if (FLevel) FLevel->RemoveFreeNotification(this);
+  FLevel = ALevel;
+  if (FLevel) FLevel->FreeNotification(this);
+}
+
+void TcxCustomGridView::Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) {
+  lookandfeel::TcxControlChildComponent::Notification(AComponent, AOperation);
+  if (AOperation != rtl::TOperation::opRemove) return;
+  if (AComponent == FLevel) FLevel = nullptr;
+  if (AComponent == FImages) {
+    // A list that is being destroyed has let go of the link already.
+    if (FImageChangeLink && FImageChangeLink->Sender()) FImages->UnRegisterChanges(FImageChangeLink.get());
+    FImages = nullptr;
+    if (!GetIsDestroying()) Changed(TcxGridViewChangeKind::vcLayout);
+  }
+}
+
+ui::TCustomImageList* TcxCustomGridView::Images() const {
+  if (FImages) return FImages;
+  return Control() ? Control()->Images() : nullptr;
+}
+
+void TcxCustomGridView::SetImages(ui::TCustomImageList* AValue) {
+  if (FImages == AValue) return;
+  if (FImages) {
+    FImages->UnRegisterChanges(FImageChangeLink.get());
+    FImages->RemoveFreeNotification(this);
+  }
+  FImages = AValue;
+  if (FImages) {
+    FImages->RegisterChanges(FImageChangeLink.get());
+    FImages->FreeNotification(this);
+  }
+  Changed(TcxGridViewChangeKind::vcLayout);
+}
+
+void TcxCustomGridView::SetName(const String& AValue) { lookandfeel::TcxControlChildComponent::SetName(AValue); }
+
+void TcxCustomGridView::ValidateMasterDetailRelationship(bool AIsMaster) {
+  if (AIsMaster ? CanBeUsedAsMaster() : CanBeUsedAsDetail()) return;
+  String text = u"%s does not support master-detail relationships!";
+  text.replace(text.find(u"%s"), 2, ClassName());
+  win::MessageBoxW(nullptr, text.c_str(), u"Error", win::MB_OK | win::MB_ICONERROR | win::MB_TASKMODAL);
+  rtl::Abort();
+}
+
+// ---- state ----------------------------------------------------------------------------------
+
+bool TcxCustomGridView::Focused() const { return Control() && Control()->FocusedView() == this; }
+
+void TcxCustomGridView::SetFocused(bool AValue) {
+  if (!Control() || Focused() == AValue) return;
+  Control()->SetFocusedView(AValue ? this : nullptr);
+}
+
+bool TcxCustomGridView::IsPattern() const { return FDataController && FDataController->IsPattern(); }
+bool TcxCustomGridView::IsDetail() const { return FDataController && FDataController->IsDetailMode(); }
+bool TcxCustomGridView::IsMaster() const { return FLevel && FLevel->IsMaster(); }
+
+TcxCustomGridView* TcxCustomGridView::MasterGridView() const {
+  if (!IsDetail()) return nullptr;
+  data::TcxCustomDataController* master = FDataController->GetMasterDataController();
+  if (!master) return nullptr;
+  return dynamic_cast<TcxCustomGridView*>(master->Owner());
+}
+
+int TcxCustomGridView::MasterRecordIndex() const {
+  return FDataController ? FDataController->GetMasterRecordIndex() : -1;
+}
+
+int TcxCustomGridView::MasterGridRecordIndex() const {
+  TcxCustomGridView* master = MasterGridView();
+  const int record = MasterRecordIndex();
+  if (!master || record < 0) return -1;
+  return master->DataController()->GetRowIndexByRecordIndex(record, false);
+}
+
+lookandfeel::TcxLookAndFeel* TcxCustomGridView::LookAndFeel() const {
+  return Control() ? Control()->LookAndFeel() : nullptr;
+}
+
+lookandfeel::TcxCustomLookAndFeelPainter* TcxCustomGridView::LookAndFeelPainter() const {
+  if (Control()) return Control()->LookAndFeelPainter();
+  return lookandfeel::cxLookAndFeelPaintersManager()->GetPainter(lookandfeel::TcxLookAndFeelStyle::lfsStandard);
+}
+
+bool TcxCustomGridView::HasAsMaster(TcxCustomGridView* AView) const {
+  for (TcxCustomGridView* master = MasterGridView(); master; master = master->MasterGridView())
+    if (master == AView) return true;
+  return false;
+}
+
+bool TcxCustomGridView::HasAsClone(TcxCustomGridView* AView) const {
+  return std::find(FClones.begin(), FClones.end(), AView) != FClones.end();
+}
+
+bool TcxCustomGridView::GetCustomVisible(bool ALevelVisible) {
+  if (!ALevelVisible || IsPattern()) return false;
+  if (!IsDetail()) return true;
+  TcxCustomGridView* master = MasterGridView();
+  return master && master->GetVisible() && master->IsDetailVisible(this);
+}
+
+bool TcxCustomGridView::GetVisible() {
+  if (GetIsDestroying()) return false;
+  return GetCustomVisible(FLevel && FLevel->ActuallyVisible());
+}
+
+bool TcxCustomGridView::CanFocus() { return GetCustomVisible(FLevel && FLevel->CanBeVisible()); }
+
+bool TcxCustomGridView::GetChangeable() { return Control() && (GetVisible() || IsPattern()); }
+
+bool TcxCustomGridView::CanTabStop() { return Control() && Control()->TabStop(); }
+
+bool TcxCustomGridView::GetIsControlFocused() { return Control() && Control()->IsFocused(); }
+
+bool TcxCustomGridView::IsControlFocused() {
+  if (!Control() || Control()->IsDesigning()) return false;
+  return GetIsControlFocused();
+}
+
+bool TcxCustomGridView::GetIsControlLocked() { return !Control() || Control()->UpdateLocked(); }
+
+bool TcxCustomGridView::CanGetHitTest() {
+  return !(FViewInfo && FViewInfo->IsCalculating()) && !GetIsControlLocked();
+}
+
+void TcxCustomGridView::FocusChanged(bool AFocused) {
+  if (AFocused) {
+    if (FDataController) FDataController->SetFocus();
+    if (FController) FController->DoSetFocus(true);
+  } else if (FController) {
+    FController->RemoveFocus();
+  }
+}
+
+void TcxCustomGridView::SetTabStop(bool AValue) {
+  if (TcxGridSite* site = Site()) site->SetTabStop(AValue && CanTabStop());
+}
+
+void TcxCustomGridView::LookAndFeelChanged() {
+  for (TcxCustomGridView* clone : FClones) clone->LookAndFeelChanged();
+}
+
+void TcxCustomGridView::Invalidate(bool AHardUpdate) {
+  if (IsPattern()) {
+    for (TcxCustomGridView* clone : FClones) clone->Invalidate(AHardUpdate);
+    return;
+  }
+  if (AHardUpdate) LayoutChanged(true);
+  else ViewChanged();
+}
+
+// ---- changes --------------------------------------------------------------------------------
+
+bool TcxCustomGridView::Changed(std::unique_ptr<TcxCustomGridChange> AChange) {
+  if (IsLoading() || GetIsDestroying() || !FViewInfo || FViewInfo->IsCalculating()) return false;
+  if (TcxCustomGrid* grid = Control()) {
+    grid->Changed(std::move(AChange));
+  } else {
+    AChange->Control = nullptr;
+    AChange->Execute();
+  }
+  return true;
+}
+
+bool TcxCustomGridView::LayoutChanged(bool AGridViewOnly) {
+  return Changed(std::make_unique<TcxGridLayoutChange>(AGridViewOnly ? this : nullptr));
+}
+
+bool TcxCustomGridView::SizeChanged(bool AUpdateGridViewOnly, bool AKeepMaster) {
+  return Changed(std::make_unique<TcxGridSizeChange>(this, AUpdateGridViewOnly || !Control(), AKeepMaster));
+}
+
+bool TcxCustomGridView::ViewChanged() { return Changed(std::make_unique<TcxGridViewChange>(this)); }
+
+bool TcxCustomGridView::ViewChanged(const TRect& R) {
+  if (R.right <= R.left || R.bottom <= R.top) return false;
+  return Changed(std::make_unique<TcxGridViewChange>(this, R));
+}
+
+bool TcxCustomGridView::ViewChanged(core::TcxRegion* ARegion) {
+  if (!ARegion || ARegion->IsEmpty()) return false;
+  return Changed(std::make_unique<TcxGridViewChange>(this, ARegion));
+}
+
+void TcxCustomGridView::BoundsChanged(bool AUpdateGridViewOnly, bool AKeepMaster) {
+  if (GetResizeOnBoundsChange()) SizeChanged(AUpdateGridViewOnly, AKeepMaster);
+  else LayoutChanged(AUpdateGridViewOnly);
+}
+
+void TcxCustomGridView::Changed(TcxGridViewChangeKind AChangeKind) {
+  if (FDataController && FDataController->IsDataLoading()) return;
+  BeginUpdate();
+  TryFinally(
+      [&] {
+        if (AChangeKind == TcxGridViewChangeKind::vcLayout) LayoutChanged(true);
+        else if (AChangeKind == TcxGridViewChangeKind::vcSize) SizeChanged(false, false);
+        Synchronize(true);
+      },
+      [this] { EndUpdate(); });
+  DoChanged(AChangeKind);
+}
+
+void TcxCustomGridView::DoChanged(TcxGridViewChangeKind AChangeKind) { NotifyControllerAboutChange(); }
+
+// ---- update bracket -------------------------------------------------------------------------
+
+void TcxCustomGridView::BeginUpdate(lookandfeel::TcxLockedStateImageShowingMode AMode) {
+  if (TcxCustomGrid* grid = Control()) grid->BeginUpdate(AMode);
+  ++FLockCount;
+  if (FDataController) FDataController->BeginUpdate();
+}
+
+void TcxCustomGridView::EndUpdate() {
+  TcxCustomGrid* grid = Control();
+  TryFinally(
+      [this] {
+        TryFinally(
+            [this] {
+              if (FDataController) FDataController->EndUpdate();
+              if (FLockCount == 1 && FSynchronizationNeeded) Synchronize(false);
+            },
+            [this] {
+              if (--FLockCount == 0) UpdateUnlocked();
+            });
+      },
+      [grid] {
+        if (grid) grid->EndUpdate();
+      });
+}
+
+void TcxCustomGridView::CancelUpdate() {
+  TcxCustomGrid* grid = Control();
+  TryFinally(
+      [this] {
+        if (FDataController) FDataController->EndUpdate();
+        if (--FLockCount == 0) {
+          ClearNotifications();
+          FSynchronizationNeeded = false;
+        }
+      },
+      [grid] {
+        if (grid) grid->CancelUpdate();
+      });
+}
+
+void TcxCustomGridView::UpdateUnlocked() {
+  UnlockNotifications();
+  if (FIsChangeNotificationForControllerNeeded) NotifyControllerAboutChange();
+}
+
+void TcxCustomGridView::AddNotification(std::unique_ptr<TObject> AObject) {
+  if (!FNotificationsAlive) return;  // freed at once
+  FNotifications.push_back(std::move(AObject));
+}
+
+void TcxCustomGridView::UnlockNotifications() {
+  while (!FNotifications.empty()) {
+    std::unique_ptr<TObject> first = std::move(FNotifications.front());
+    FNotifications.erase(FNotifications.begin());
+    try {
+      DoUnlockNotification(first.get());
+    } catch (...) {
+      ClearNotifications();
+      throw;
+    }
+  }
+}
+
+void TcxCustomGridView::NotifyControllerAboutChange() {
+  if (IsUpdateLocked()) {
+    FIsChangeNotificationForControllerNeeded = true;
+    return;
+  }
+  FIsChangeNotificationForControllerNeeded = false;
+  if (FController) FController->GridViewChanged();
+}
+
+// ---- clones and synchronisation -------------------------------------------------------------
+
+void TcxCustomGridView::AddClone(TcxCustomGridView* AClone) {
+  FClones.push_back(AClone);
+  AClone->FPatternGridView = this;
+}
+
+void TcxCustomGridView::RemoveClone(TcxCustomGridView* AClone) {
+  FClones.erase(std::remove(FClones.begin(), FClones.end(), AClone), FClones.end());
+  AClone->FPatternGridView = nullptr;
+}
+
+void TcxCustomGridView::Assign(rtl::TPersistent* ASource) {
+  auto* source = dynamic_cast<TcxCustomGridView*>(ASource);
+  if (!source) {
+    lookandfeel::TcxControlChildComponent::Assign(ASource);
+    return;
+  }
+  BeginUpdate();
+  TryFinally(
+      [&] {
+        BeforeAssign(source);
+        DoAssign(source);
+        Init();
+        AfterAssign(source);
+      },
+      [this] { EndUpdate(); });
+}
+
+void TcxCustomGridView::BeforeAssign(TcxCustomGridView* ASource) {}
+void TcxCustomGridView::AfterAssign(TcxCustomGridView* ASource) {}
+
+void TcxCustomGridView::DoAssign(TcxCustomGridView* ASource) {
+  FOptionsBehavior->Assign(ASource->FOptionsBehavior.get());
+  SetDragMode(ASource->DragMode());
+  SetImages(ASource->FImages);
+  SetPopupMenu(ASource->PopupMenu());
+  SetOnDblClick(ASource->OnDblClick());
+  SetOnDragDrop(ASource->OnDragDrop());
+  SetOnDragOver(ASource->OnDragOver());
+  SetOnEndDrag(ASource->OnEndDrag());
+  SetOnKeyDown(ASource->OnKeyDown());
+  SetOnKeyPress(ASource->OnKeyPress());
+  SetOnKeyUp(ASource->OnKeyUp());
+  SetOnMouseDown(ASource->OnMouseDown());
+  SetOnMouseEnter(ASource->OnMouseEnter());
+  SetOnMouseLeave(ASource->OnMouseLeave());
+  SetOnMouseMove(ASource->OnMouseMove());
+  SetOnMouseUp(ASource->OnMouseUp());
+  SetOnMouseWheel(ASource->OnMouseWheel());
+  SetOnMouseWheelDown(ASource->OnMouseWheelDown());
+  SetOnMouseWheelUp(ASource->OnMouseWheelUp());
+  SetOnStartDrag(ASource->OnStartDrag());
+
+  FSynchronization = ASource->FSynchronization;
+  FOnGetStoredProperties = ASource->FOnGetStoredProperties;
+  FOnGetStoredPropertyValue = ASource->FOnGetStoredPropertyValue;
+  FOnSetStoredPropertyValue = ASource->FOnSetStoredPropertyValue;
+  FOnInitStoredObject = ASource->FOnInitStoredObject;
+}
+
+void TcxCustomGridView::AssignPattern(TcxCustomGridView* AView) {
+  FAssigningPattern = true;
+  rtl::ScopeExit done([this] { FAssigningPattern = false; });
+  Assign(AView);
+}
+
+bool TcxCustomGridView::GetSynchronization() const {
+  return FPatternGridView ? FPatternGridView->GetSynchronization() : FSynchronization;
+}
+
+void TcxCustomGridView::SetSynchronization(bool AValue) {
+  if (FPatternGridView || FSynchronization == AValue) return;
+  FSynchronization = AValue;
+  if (AValue) Synchronize(false);
+  else FSynchronizationNeeded = false;
+}
+
+void TcxCustomGridView::Synchronize(bool ACheckUpdateLock) {
+  const bool designing = ComponentState().contains(rtl::TComponentStateItem::csDesigning);
+  if (IsLoading() || GetIsDestroying() || !Control() || (!GetSynchronization() && !designing) ||
+      FAssigningPattern || FSynchronizationAssignNeeded)
+    return;
+  if (ACheckUpdateLock && IsUpdateLocked()) {
+    FSynchronizationNeeded = true;
+    return;
+  }
+  FIsSynchronizing = true;
+  rtl::ScopeExit done([this] {
+    FIsSynchronizing = false;
+    FSynchronizationNeeded = false;
+  });
+  if (!FPatternGridView) {
+    BeginUpdate();
+    TryFinally(
+        [this] {
+          const std::vector<TcxCustomGridView*> clones = FClones;
+          for (TcxCustomGridView* clone : clones) clone->Synchronize(this);
+        },
+        [this] { EndUpdate(); });
+  } else {
+    FPatternGridView->Synchronize(this);
+  }
+}
+
+void TcxCustomGridView::Synchronize(TcxCustomGridView* AView) {
+  const bool designing = ComponentState().contains(rtl::TComponentStateItem::csDesigning);
+  if ((!GetSynchronization() && !designing) || FIsSynchronizing || FAssigningPattern) return;
+  if (FOptionsBehavior->PostponedSynchronization() && FPatternGridView && !GetVisible()) {
+    FSynchronizationAssignNeeded = true;
+    return;
+  }
+  BeginUpdate();
+  TryFinally(
+      [&] {
+        AssignPattern(AView);
+        if (!FPatternGridView) Synchronize(true);
+      },
+      [this] {
+        FSynchronizationAssignNeeded = false;
+        EndUpdate();
+      });
+}
+
+void TcxCustomGridView::CheckSynchronizationAssignNeeded() {
+  if (!FSynchronizationAssignNeeded || !FPatternGridView) return;
+  BeginUpdate();
+  TryFinally([this] { AssignPattern(FPatternGridView); },
+             [this] {
+               FSynchronizationAssignNeeded = false;
+               CancelUpdate();
+             });
+}
+
+// ---- what the site holds -------------------------------------------------------------------
+
+ui::TDragMode TcxCustomGridView::DragMode() const { return Site() ? Site()->DragMode() : ui::TDragMode::dmManual; }
+
+void TcxCustomGridView::SetDragMode(ui::TDragMode AValue) {
+  if (!Site() || Site()->DragMode() == AValue) return;
+  Site()->SetDragMode(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+rtl::TComponent* TcxCustomGridView::PopupMenu() const { return Site() ? Site()->PopupMenu() : nullptr; }
+
+void TcxCustomGridView::SetPopupMenu(rtl::TComponent* AValue) {
+  if (!Site() || Site()->PopupMenu() == AValue) return;
+  Site()->SetPopupMenu(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+rtl::TNotifyEvent TcxCustomGridView::OnDblClick() const { return Site() ? Site()->OnDblClick() : rtl::TNotifyEvent(); }
+void TcxCustomGridView::SetOnDblClick(const rtl::TNotifyEvent& AValue) {
+  if (!Site() || Site()->OnDblClick() == AValue) return;
+  Site()->SetOnDblClick(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TDragDropEvent TcxCustomGridView::OnDragDrop() const { return Site() ? Site()->OnDragDrop() : ui::TDragDropEvent(); }
+void TcxCustomGridView::SetOnDragDrop(const ui::TDragDropEvent& AValue) {
+  if (!Site() || Site()->OnDragDrop() == AValue) return;
+  Site()->SetOnDragDrop(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TDragOverEvent TcxCustomGridView::OnDragOver() const { return Site() ? Site()->OnDragOver() : ui::TDragOverEvent(); }
+void TcxCustomGridView::SetOnDragOver(const ui::TDragOverEvent& AValue) {
+  if (!Site() || Site()->OnDragOver() == AValue) return;
+  Site()->SetOnDragOver(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TEndDragEvent TcxCustomGridView::OnEndDrag() const { return Site() ? Site()->OnEndDrag() : ui::TEndDragEvent(); }
+void TcxCustomGridView::SetOnEndDrag(const ui::TEndDragEvent& AValue) {
+  if (!Site() || Site()->OnEndDrag() == AValue) return;
+  Site()->SetOnEndDrag(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TKeyEvent TcxCustomGridView::OnKeyDown() const { return Site() ? Site()->OnKeyDown() : ui::TKeyEvent(); }
+void TcxCustomGridView::SetOnKeyDown(const ui::TKeyEvent& AValue) {
+  if (!Site() || Site()->OnKeyDown() == AValue) return;
+  Site()->SetOnKeyDown(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TKeyPressEvent TcxCustomGridView::OnKeyPress() const { return Site() ? Site()->OnKeyPress() : ui::TKeyPressEvent(); }
+void TcxCustomGridView::SetOnKeyPress(const ui::TKeyPressEvent& AValue) {
+  if (!Site() || Site()->OnKeyPress() == AValue) return;
+  Site()->SetOnKeyPress(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TKeyEvent TcxCustomGridView::OnKeyUp() const { return Site() ? Site()->OnKeyUp() : ui::TKeyEvent(); }
+void TcxCustomGridView::SetOnKeyUp(const ui::TKeyEvent& AValue) {
+  if (!Site() || Site()->OnKeyUp() == AValue) return;
+  Site()->SetOnKeyUp(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseEvent TcxCustomGridView::OnMouseDown() const { return Site() ? Site()->OnMouseDown() : ui::TMouseEvent(); }
+void TcxCustomGridView::SetOnMouseDown(const ui::TMouseEvent& AValue) {
+  if (!Site() || Site()->OnMouseDown() == AValue) return;
+  Site()->SetOnMouseDown(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+rtl::TNotifyEvent TcxCustomGridView::OnMouseEnter() const { return Site() ? Site()->OnMouseEnter() : rtl::TNotifyEvent(); }
+void TcxCustomGridView::SetOnMouseEnter(const rtl::TNotifyEvent& AValue) {
+  if (!Site() || Site()->OnMouseEnter() == AValue) return;
+  Site()->SetOnMouseEnter(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+rtl::TNotifyEvent TcxCustomGridView::OnMouseLeave() const { return Site() ? Site()->OnMouseLeave() : rtl::TNotifyEvent(); }
+void TcxCustomGridView::SetOnMouseLeave(const rtl::TNotifyEvent& AValue) {
+  if (!Site() || Site()->OnMouseLeave() == AValue) return;
+  Site()->SetOnMouseLeave(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseMoveEvent TcxCustomGridView::OnMouseMove() const { return Site() ? Site()->OnMouseMove() : ui::TMouseMoveEvent(); }
+void TcxCustomGridView::SetOnMouseMove(const ui::TMouseMoveEvent& AValue) {
+  if (!Site() || Site()->OnMouseMove() == AValue) return;
+  Site()->SetOnMouseMove(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseEvent TcxCustomGridView::OnMouseUp() const { return Site() ? Site()->OnMouseUp() : ui::TMouseEvent(); }
+void TcxCustomGridView::SetOnMouseUp(const ui::TMouseEvent& AValue) {
+  if (!Site() || Site()->OnMouseUp() == AValue) return;
+  Site()->SetOnMouseUp(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseWheelEvent TcxCustomGridView::OnMouseWheel() const { return Site() ? Site()->OnMouseWheel() : ui::TMouseWheelEvent(); }
+void TcxCustomGridView::SetOnMouseWheel(const ui::TMouseWheelEvent& AValue) {
+  if (!Site() || Site()->OnMouseWheel() == AValue) return;
+  Site()->SetOnMouseWheel(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseWheelUpDownEvent TcxCustomGridView::OnMouseWheelDown() const { return Site() ? Site()->OnMouseWheelDown() : ui::TMouseWheelUpDownEvent(); }
+void TcxCustomGridView::SetOnMouseWheelDown(const ui::TMouseWheelUpDownEvent& AValue) {
+  if (!Site() || Site()->OnMouseWheelDown() == AValue) return;
+  Site()->SetOnMouseWheelDown(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TMouseWheelUpDownEvent TcxCustomGridView::OnMouseWheelUp() const { return Site() ? Site()->OnMouseWheelUp() : ui::TMouseWheelUpDownEvent(); }
+void TcxCustomGridView::SetOnMouseWheelUp(const ui::TMouseWheelUpDownEvent& AValue) {
+  if (!Site() || Site()->OnMouseWheelUp() == AValue) return;
+  Site()->SetOnMouseWheelUp(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+ui::TStartDragEvent TcxCustomGridView::OnStartDrag() const { return Site() ? Site()->OnStartDrag() : ui::TStartDragEvent(); }
+void TcxCustomGridView::SetOnStartDrag(const ui::TStartDragEvent& AValue) {
+  if (!Site() || Site()->OnStartDrag() == AValue) return;
+  Site()->SetOnStartDrag(AValue);
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+// ---- hit test -------------------------------------------------------------------------------
+
+TcxCustomGridHitTest* TcxCustomGridView::GetHitTest(const TPoint& P) { return FViewInfo->GetHitTest(P); }
+
+// ---- data controller link ---------------------------------------------------------------
+
+void TcxCustomGridView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
+  if (IsLoading() || GetIsDestroying() || IsPattern()) return;
+  if (!dynamic_cast<data::TcxDataChangedInfo*>(AInfo)) return;
+  if (IsDetail()) {
+    TcxCustomGridView* master = MasterGridView();
+    if (master && !master->IsUpdateLocked() && master->DataController()->GetLockCount() == 0 &&
+        PatternGridView()->HasAsClone(this))
+      master->DetailDataChanged(this);
+  } else if (TcxCustomGrid* grid = Control()) {
+    grid->RootViewDataChanged();
+  }
+}
+
+// ---- storing --------------------------------------------------------------------------------
+
+String TcxCustomGridView::GetObjectName() { return IsStoringNameMode() ? FStoringName : Name(); }
+
+bool TcxCustomGridView::GetProperties(rtl::TStrings* AProperties) {
+  AProperties->Add(u"Version");
+  if (FOnGetStoredProperties) FOnGetStoredProperties(this, AProperties);
+  return true;
+}
+
+void TcxCustomGridView::GetPropertyValue(const String& AName, rtl::Variant& AValue) {
+  if (AName == u"Version") AValue = rtl::Variant(1);
+  if (FOnGetStoredPropertyValue) FOnGetStoredPropertyValue(this, AName, AValue);
+}
+
+void TcxCustomGridView::SetPropertyValue(const String& AName, const rtl::Variant& AValue) {
+  if (AName == u"Version") FStoredVersion = AValue.AsInteger();
+  if (FOnSetStoredPropertyValue) FOnSetStoredPropertyValue(this, AName, AValue);
+}
+
+void TcxCustomGridView::RestoreFrom(const String& AStorageName, rtl::TStream* AStorageStream,
+                                    core::TcxStorageType AStorageType, bool AChildrenCreating,
+                                    bool AChildrenDeleting, TcxGridStorageOptions AOptions,
+                                    const String& ARestoreViewName, const String& AOwnerName) {
+  FStoringName = ARestoreViewName;
+  core::TcxStorage storage(AStorageName, AStorageStream);
+  if (!IsStoringNameMode()) storage.SetNamePrefix(!AOwnerName.empty() ? AOwnerName : (Owner() ? Owner()->Name() : String()));
+  FStorageOptions = AOptions;
+  core::TcxStorageModes modes;
+  if (AChildrenCreating) modes.Include(core::TcxStorageMode::smChildrenCreating);
+  if (AChildrenDeleting) modes.Include(core::TcxStorageMode::smChildrenDeleting);
+  storage.SetModes(modes);
+  storage.OnSetStoredPropertyValueError = core::TcxSetStoredPropertyValueErrorEvent::fromClosure(
+      this, [this](core::TcxStorage* AStorage, const String& AName, const rtl::Variant& AValue) {
+        return HandleSetStoredPropertyValueError(AStorage, AName, AValue);
+      });
+  BeginUpdate();
+  TryFinally(
+      [&] {
+        FIsRestoring = true;
+        BeforeRestoring();
+        TryFinally([&] { storage.RestoreFrom(this, AStorageType); },
+                   [this] {
+                     FIsRestoring = false;
+                     AfterRestoring();
+                   });
+      },
+      [this] { EndUpdate(); });
+}
+
+TObject* TcxCustomGridView::CreateChild(const String& AObjectName, const String& AClassName) {
+  TObject* result = CreateStoredObject(AObjectName, AClassName);
+  InitChildComponent(result, AObjectName);
+  return result;
+}
+
+void TcxCustomGridView::DeleteChild(const String& AObjectName, TObject* AObject) {
+  if (AObject) AObject->Free();
+}
+
+void TcxCustomGridView::InitChildComponent(TObject* AObject, const String& AName) {
+  if (!IsStoringNameMode()) {
+    if (auto* component = dynamic_cast<TComponent*>(AObject)) component->SetName(AName);
+  }
+  if (AObject && FOnInitStoredObject) FOnInitStoredObject(this, AObject);
+}
+
+}  // namespace grid

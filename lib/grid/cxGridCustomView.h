@@ -1,0 +1,1072 @@
+#pragma once
+// The abstract grid view and what it is made of: the deferred changes a view
+// posts, the handlers it creates (controller, painter, view data, view info
+// and its cache), the site window that shows it, the cell view infos its
+// layout consists of, and the shared hit-test objects.
+#include <memory>
+#include <vector>
+
+#include "lib/core/cxClasses.h"
+#include "lib/core/cxGraphics.h"
+#include "lib/core/cxStorage.h"
+#include "lib/data/cxCustomData.h"
+#include "lib/grid/cxGridCommon.h"
+#include "lib/grid/forward.h"
+#include "lib/lookandfeel/cxControls.h"
+#include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/cxStyles.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/stdctrls.h"
+
+namespace grid {
+
+using lookandfeel::TcxControl;
+using rtl::TComponent;
+using rtl::TObject;
+using TPoint = ui::TPoint;
+using TRect = ui::TRect;
+using ui::TColor;
+using core::TScrollBarKind;
+using ui::TScrollCode;
+
+// ---- hit tests ----------------------------------------------------------------------------
+constexpr int htError = -1;
+constexpr int htNone = 0;
+constexpr int htNavigator = 1;
+constexpr int htCustomizationForm = 2;
+constexpr int htDesignSelector = 3;
+constexpr int htTab = 50;
+constexpr int htFilter = 101;
+constexpr int htFilterActivateButton = 102;
+constexpr int htFilterCloseButton = 103;
+constexpr int htFilterDropDownButton = 104;
+constexpr int htFilterCustomizeButton = 105;
+constexpr int htRecord = 106;
+constexpr int htCell = 107;
+constexpr int htExpandButton = 108;
+constexpr int htFindPanel = 109;
+constexpr int htFindPanelCloseButton = 110;
+constexpr int htFindPanelFindButton = 111;
+constexpr int htFindPanelClearButton = 112;
+
+// What lies under a point. One shared object per class, refilled by every
+// query of that class: callers copy what they keep.
+class TcxCustomGridHitTest : public TObject {
+  RTL_CLASS(TcxCustomGridHitTest, TObject)
+
+ public:
+  ~TcxCustomGridHitTest() override;
+  virtual void Assign(TcxCustomGridHitTest* ASource);
+  virtual int GetHitTestCode() const { return htError; }
+  virtual ui::TCursor Cursor() const { return ui::crDefault; }
+  virtual lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const { return nullptr; }
+  int HitTestCode() const { return GetHitTestCode(); }
+
+  // The shared object of class T, its point set; every other field keeps
+  // what the previous query left.
+  template <class T>
+  static T* Instance(const TPoint& APos);
+
+  TcxCustomGridCellViewInfo* ViewInfo() const { return FViewInfo; }
+  // Links both ways; the old cell, when still linked here, is unlinked.
+  void SetViewInfo(TcxCustomGridCellViewInfo* AValue);
+  bool IsClone() const { return FIsClone; }
+
+  TPoint Pos{};
+
+ private:
+  bool FIsClone = false;
+  TcxCustomGridCellViewInfo* FViewInfo = nullptr;
+};
+
+class TcxCustomGridViewHitTest : public TcxCustomGridHitTest {
+  RTL_CLASS(TcxCustomGridViewHitTest, TcxCustomGridHitTest)
+
+ public:
+  void Assign(TcxCustomGridHitTest* ASource) override;
+  TcxCustomGridView* GridView = nullptr;
+};
+
+class TcxGridNoneHitTest : public TcxCustomGridHitTest {
+  RTL_CLASS(TcxGridNoneHitTest, TcxCustomGridHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htNone; }
+};
+
+class TcxGridViewNoneHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridViewNoneHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htNone; }
+};
+
+class TcxGridNavigatorHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridNavigatorHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htNavigator; }
+};
+
+class TcxGridCustomizationFormHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridCustomizationFormHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htCustomizationForm; }
+};
+
+class TcxGridDesignSelectorHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridDesignSelectorHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htDesignSelector; }
+  ui::TCursor Cursor() const override { return lookandfeel::crcxSystemHand; }
+};
+
+// The cache of shared hit tests, at most one object per exact class.
+class TGridHitTests : public TObject {
+  RTL_CLASS(TGridHitTests, TObject)
+
+ public:
+  TGridHitTests() { FItems.reserve(32); }
+  template <class T>
+  T* GetInstance() {
+    if (auto* found = GetObjectByClass(T::classInfo())) return static_cast<T*>(found);
+    FItems.push_back(std::make_unique<T>());
+    return static_cast<T*>(FItems.back().get());
+  }
+  TcxCustomGridHitTest* GetObjectByClass(const rtl::ClassInfo& AClass) const;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxCustomGridHitTest* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+
+ private:
+  std::vector<std::unique_ptr<TcxCustomGridHitTest>> FItems;
+};
+
+// Null outside the custom-view unit's start and stop.
+TGridHitTests* GridHitTests();
+void cxGridCustomViewUnitStart();
+void cxGridCustomViewUnitStop();
+
+template <class T>
+T* TcxCustomGridHitTest::Instance(const TPoint& APos) {
+  T* result = GridHitTests()->GetInstance<T>();
+  result->Pos = APos;
+  return result;
+}
+
+// ---- changes ------------------------------------------------------------------------------
+// A recalculation or repaint, run at once or held while the grid is inside
+// its update bracket.
+class TcxCustomGridChange : public TObject {
+  RTL_CLASS(TcxCustomGridChange, TObject)
+
+ public:
+  virtual bool CanExecuteWhenLocked() { return true; }
+  virtual void Execute() = 0;
+  // This change is covered by AChange.
+  virtual bool IsCompatibleWith(TcxCustomGridChange* AChange) { return false; }
+  virtual bool IsCumulative() { return true; }
+  virtual bool IsEqual(TcxCustomGridChange* AChange) { return AChange->ClassType() == ClassType(); }
+  virtual bool IsLockable() { return true; }
+
+  TcxCustomGrid* Control = nullptr;
+};
+
+class TcxCustomGridViewChange : public TcxCustomGridChange {
+  RTL_CLASS(TcxCustomGridViewChange, TcxCustomGridChange)
+
+ public:
+  explicit TcxCustomGridViewChange(TcxCustomGridView* AGridView) : GridView(AGridView) {}
+  bool IsEqual(TcxCustomGridChange* AChange) override;
+  // Nil: the whole grid.
+  TcxCustomGridView* GridView;
+};
+
+class TcxGridLayoutChange : public TcxCustomGridViewChange {
+  RTL_CLASS(TcxGridLayoutChange, TcxCustomGridViewChange)
+
+ public:
+  using TcxCustomGridViewChange::TcxCustomGridViewChange;
+  void Execute() override;
+  bool IsCompatibleWith(TcxCustomGridChange* AChange) override;
+};
+
+class TcxGridSizeChange : public TcxCustomGridViewChange {
+  RTL_CLASS(TcxGridSizeChange, TcxCustomGridViewChange)
+
+ public:
+  TcxGridSizeChange(TcxCustomGridView* AGridView, bool AUpdateGridViewOnly = false, bool AKeepMaster = false)
+      : TcxCustomGridViewChange(AGridView), FKeepMaster(AKeepMaster), FUpdateGridViewOnly(AUpdateGridViewOnly) {}
+  void Execute() override;
+  bool IsCompatibleWith(TcxCustomGridChange* AChange) override;
+  bool IsEqual(TcxCustomGridChange* AChange) override;
+  bool KeepMaster() const { return FKeepMaster; }
+  bool UpdateGridViewOnly() const { return FUpdateGridViewOnly; }
+
+ private:
+  bool FKeepMaster;
+  bool FUpdateGridViewOnly;
+};
+
+class TcxGridViewChange : public TcxCustomGridViewChange {
+  RTL_CLASS(TcxGridViewChange, TcxCustomGridViewChange)
+
+ public:
+  explicit TcxGridViewChange(TcxCustomGridView* AGridView) : TcxCustomGridViewChange(AGridView) {}
+  TcxGridViewChange(TcxCustomGridView* AGridView, const TRect& AUpdateBounds);
+  // Keeps its own copy of the region.
+  TcxGridViewChange(TcxCustomGridView* AGridView, core::TcxRegion* AUpdateRegion);
+  ~TcxGridViewChange() override;
+  void Execute() override;
+  bool IsCompatibleWith(TcxCustomGridChange* AChange) override;
+  bool IsEqual(TcxCustomGridChange* AChange) override;
+  const TRect& UpdateBounds() const { return FUpdateBounds; }
+  core::TcxRegion* UpdateRegion() const { return FUpdateRegion; }
+
+ private:
+  TRect FUpdateBounds{};
+  core::TcxRegion* FUpdateRegion = nullptr;
+};
+
+class TcxGridControlFocusChange : public TcxCustomGridViewChange {
+  RTL_CLASS(TcxGridControlFocusChange, TcxCustomGridViewChange)
+
+ public:
+  using TcxCustomGridViewChange::TcxCustomGridViewChange;
+  void Execute() override;
+};
+
+// ---- handlers --------------------------------------------------------------------------------
+class TcxGridViewHandler : public core::TcxInterfacedPersistent {
+  RTL_CLASS(TcxGridViewHandler, core::TcxInterfacedPersistent)
+
+ public:
+  explicit TcxGridViewHandler(TcxCustomGridView* AGridView);
+  TcxCustomGridView* GridView() const { return FGridView; }
+  TcxCustomGrid* Control() const;
+  TcxCustomGridController* Controller() const;
+  data::TcxCustomDataController* DataController() const;
+  TcxCustomGridPainter* Painter() const;
+  TcxGridSite* Site() const;
+  TcxCustomGridViewData* ViewData() const;
+  TcxCustomGridViewInfo* ViewInfo() const;
+  lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
+  void BeginUpdate(lookandfeel::TcxLockedStateImageShowingMode AMode =
+                       lookandfeel::TcxLockedStateImageShowingMode::lsimNever);
+  void EndUpdate();
+
+ private:
+  TcxCustomGridView* FGridView;
+};
+
+// What a view's input reaches through its site. The base takes nothing;
+// each view kind's controller answers.
+class TcxCustomGridController : public TcxGridViewHandler {
+  RTL_CLASS(TcxCustomGridController, TcxGridViewHandler)
+
+ public:
+  using TcxGridViewHandler::TcxGridViewHandler;
+  virtual void DoKeyDown(rtl::Word& Key, ui::TShiftState Shift) {}
+  virtual void KeyPress(rtl::Char& Key) {}
+  virtual void KeyUp(rtl::Word& Key, ui::TShiftState Shift) {}
+  virtual bool WantSpecialKey(rtl::Word AKey) { return false; }
+  virtual int GetDlgCode() { return 0; }
+  virtual bool IMEStartComposition() { return false; }
+  virtual bool IMEComposition(ui::TMessage& AMessage) { return false; }
+  virtual void WndProc(ui::TMessage& Message) {}
+  virtual void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {}
+  virtual void MouseMove(ui::TShiftState Shift, int X, int Y) {}
+  virtual void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {}
+  virtual void MouseLeave() {}
+  virtual ui::TCursor GetCursor(int X, int Y) { return ui::crDefault; }
+  virtual void DoEnter() {}
+  virtual void DoExit() {}
+  virtual void DoCancelMode() {}
+  virtual bool MayFocus() { return true; }
+  virtual bool HasFocusedControls() { return false; }
+  virtual bool CanFocusOnClick(int X, int Y) { return true; }
+  virtual void ControlFocusChanged() {}
+  virtual void DoControlFocusChanged() {}
+  virtual void DoSetFocus(bool ANotifyMaster) {}
+  virtual void RemoveFocus() {}
+  virtual void GridViewChanged() {}
+  virtual void VisibilityChanged(bool AVisible) {}
+  virtual void UpdateScrollBars() {}
+  virtual void DoCheckCoordinates() {}
+  virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {}
+  virtual void InitScrollBarsParameters() {}
+  // Drag-and-drop: the platform's drag of the site and the library's own.
+  virtual bool CanDrag(int X, int Y) { return true; }
+  virtual void BeforeStartDrag() {}
+  virtual void StartDrag(ui::TDragObject* ADragObject) {}
+  virtual void DragOver(rtl::TObject* ASource, int X, int Y, ui::TDragState AState, bool& AAccept) {}
+  virtual void DragDrop(rtl::TObject* ASource, int X, int Y) {}
+  virtual void EndDrag(rtl::TObject* ATarget, int X, int Y) {}
+  virtual void BeginDragAndDrop() {}
+  virtual void DragAndDrop(const TPoint& P, bool& Accepted) {}
+  virtual void EndDragAndDrop(bool Accepted) {}
+  virtual bool StartDragAndDrop(const TPoint& P) { return false; }
+};
+
+// Paints a view on its site. The base fills the view with its background.
+class TcxCustomGridPainter : public TcxGridViewHandler {
+  RTL_CLASS(TcxCustomGridPainter, TcxGridViewHandler)
+
+ public:
+  using TcxGridViewHandler::TcxGridViewHandler;
+  virtual void Paint();
+  void Invalidate();
+  void Invalidate(const TRect& R);
+  void Invalidate(core::TcxRegion* ARegion);
+};
+
+class TcxCustomGridViewData : public TcxGridViewHandler {
+  RTL_CLASS(TcxCustomGridViewData, TcxGridViewHandler)
+
+ public:
+  using TcxGridViewHandler::TcxGridViewHandler;
+  virtual bool IsEmpty() { return true; }
+};
+
+// The handler factories a view kind chooses.
+using TcxGridControllerClass = TcxCustomGridController* (*)(TcxCustomGridView*);
+using TcxGridPainterClass = TcxCustomGridPainter* (*)(TcxCustomGridView*);
+using TcxGridViewDataClass = TcxCustomGridViewData* (*)(TcxCustomGridView*);
+using TcxGridViewInfoClass = TcxCustomGridViewInfo* (*)(TcxCustomGridView*);
+using TcxGridViewInfoCacheClass = TcxCustomGridViewInfoCache* (*)(TcxCustomGridView*);
+using TcxGridDataControllerClass = data::TcxCustomDataController* (*)(TcxCustomGridView*);
+using TcxGridSiteClass = TcxGridSite* (*)(TcxCustomGridViewInfo*);
+
+template <class T>
+TcxCustomGridController* MakeGridController(TcxCustomGridView* AView) { return rtl::Create<T>(AView); }
+template <class T>
+TcxCustomGridPainter* MakeGridPainter(TcxCustomGridView* AView) { return rtl::Create<T>(AView); }
+template <class T>
+TcxCustomGridViewData* MakeGridViewData(TcxCustomGridView* AView) { return rtl::Create<T>(AView); }
+template <class T>
+TcxCustomGridViewInfo* MakeGridViewInfo(TcxCustomGridView* AView) { return rtl::Create<T>(AView); }
+template <class T>
+TcxCustomGridViewInfoCache* MakeGridViewInfoCache(TcxCustomGridView* AView) { return rtl::Create<T>(AView); }
+
+// ---- the view's behaviour options -------------------------------------------------------------
+class TcxCustomGridOptionsBehavior : public rtl::TPersistent {
+  RTL_CLASS(TcxCustomGridOptionsBehavior, rtl::TPersistent)
+
+ public:
+  explicit TcxCustomGridOptionsBehavior(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
+  void Assign(rtl::TPersistent* Source) override;
+  // A clone reads its pattern's value.
+  bool PostponedSynchronization() const;
+  void SetPostponedSynchronization(bool AValue);
+  bool ShowHourglassCursor() const { return FShowHourglassCursor; }
+  void SetShowHourglassCursor(bool AValue) { FShowHourglassCursor = AValue; }
+
+ private:
+  TcxCustomGridView* FGridView;
+  bool FPostponedSynchronization = true;
+  bool FShowHourglassCursor = true;
+};
+
+enum class TcxGridViewChangeKind { vcProperty, vcLayout, vcSize };
+enum class TcxGridStorageOption { gsoUseFilter, gsoUseSummary };
+using TcxGridStorageOptions = rtl::Set<TcxGridStorageOption, 2>;
+
+// ---- the view -------------------------------------------------------------------------------
+class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
+                          public core::IcxStoredObject,
+                          public core::IcxStoredParent {
+  RTL_CLASS(TcxCustomGridView, lookandfeel::TcxControlChildComponent)
+
+ public:
+  explicit TcxCustomGridView(TComponent* AOwner);
+  ~TcxCustomGridView() override;
+  // Makes the options and the handlers (they need the whole object).
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  // A view of this view's class for the grid AControl: transient (never
+  // streamed) and not in the grid's view list.
+  virtual TcxCustomGridView* CreateCloned(TcxCustomGrid* AControl);
+
+  // ---- handlers
+  TcxCustomGridController* Controller() const { return FController.get(); }
+  data::TcxCustomDataController* DataController() const { return FDataController.get(); }
+  TcxCustomGridPainter* Painter() const { return FPainter.get(); }
+  TcxCustomGridViewData* ViewData() const { return FViewData.get(); }
+  TcxCustomGridViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  TcxCustomGridViewInfoCache* ViewInfoCache() const { return FViewInfoCache.get(); }
+  TcxCustomGridOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+  TcxGridSite* Site() const;
+
+  // ---- linking
+  TcxCustomGrid* Control() const;
+  void SetControl(TComponent* Value) override;
+  TcxGridLevel* Level() const { return FLevel; }
+  virtual void SetLevel(TcxGridLevel* ALevel);
+  TcxCustomGrid* StorageControl() const { return FStorageControl; }
+  void SetName(const String& AValue) override;
+  bool IsTransient() const { return FTransient; }
+  // Shows the error box and aborts silently when the view cannot take the role.
+  void ValidateMasterDetailRelationship(bool AIsMaster);
+
+  // ---- state
+  bool Focused() const;
+  void SetFocused(bool AValue);
+  bool IsPattern() const;
+  bool IsDetail() const;
+  bool IsMaster() const;
+  TcxCustomGridView* MasterGridView() const;
+  int MasterGridRecordIndex() const;
+  int MasterRecordIndex() const;
+  TcxCustomGridView* PatternGridView() { return FPatternGridView ? FPatternGridView : this; }
+  int CloneCount() const { return static_cast<int>(FClones.size()); }
+  TcxCustomGridView* Clones(int AIndex) const { return FClones.at(static_cast<size_t>(AIndex)); }
+  bool IsUpdateLocked() const { return FLockCount > 0; }
+  bool IsRestoring() const { return FIsRestoring; }
+  bool IsSynchronizing() const { return FIsSynchronizing; }
+  bool IsAssigningPattern() const { return FAssigningPattern; }
+  lookandfeel::TcxLookAndFeel* LookAndFeel() const;
+  lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
+  // The view's own images, else its grid's; a change of its own list lays it out again.
+  ui::TCustomImageList* Images() const;
+  void SetImages(ui::TCustomImageList* AValue);
+  bool Visible() { return GetVisible(); }
+  bool Changeable() { return GetChangeable(); }
+  bool IsControlFocused();
+  bool IsControlLocked() { return GetIsControlLocked(); }
+  bool HasAsMaster(TcxCustomGridView* AView) const;
+  bool HasAsClone(TcxCustomGridView* AView) const;
+  bool GetSynchronization() const;
+  void SetSynchronization(bool AValue);
+
+  // ---- changes
+  // Takes the change; answers whether it was accepted.
+  virtual bool Changed(std::unique_ptr<TcxCustomGridChange> AChange);
+  bool LayoutChanged(bool AGridViewOnly = true);
+  bool SizeChanged(bool AUpdateGridViewOnly = false, bool AKeepMaster = false);
+  bool ViewChanged();
+  bool ViewChanged(const TRect& R);
+  bool ViewChanged(core::TcxRegion* ARegion);
+  void BoundsChanged(bool AUpdateGridViewOnly = false, bool AKeepMaster = false);
+  void Changed(TcxGridViewChangeKind AChangeKind);
+  void Invalidate(bool AHardUpdate = false);
+
+  // ---- update bracket
+  void BeginUpdate(lookandfeel::TcxLockedStateImageShowingMode AMode =
+                       lookandfeel::TcxLockedStateImageShowingMode::lsimNever);
+  void EndUpdate();
+  void CancelUpdate();
+  // Queued while the view is update-locked, played when it unlocks.
+  void AddNotification(std::unique_ptr<TObject> AObject);
+  int NotificationCount() const { return static_cast<int>(FNotifications.size()); }
+  void NotifyControllerAboutChange();
+
+  // ---- clones
+  void AddClone(TcxCustomGridView* AClone);
+  void RemoveClone(TcxCustomGridView* AClone);
+  void AssignPattern(TcxCustomGridView* AView);
+  void Assign(rtl::TPersistent* ASource) override;
+  void Synchronize(bool ACheckUpdateLock);
+  void Synchronize(TcxCustomGridView* AView);
+  void CheckSynchronizationAssignNeeded();
+  bool SynchronizationAssignNeeded() const { return FSynchronizationAssignNeeded; }
+
+  // ---- what the site holds for the view: its drag mode, popup menu and events
+  ui::TDragMode DragMode() const;
+  void SetDragMode(ui::TDragMode AValue);
+  rtl::TComponent* PopupMenu() const;
+  void SetPopupMenu(rtl::TComponent* AValue);
+  rtl::TNotifyEvent OnDblClick() const;
+  void SetOnDblClick(const rtl::TNotifyEvent& AValue);
+  ui::TDragDropEvent OnDragDrop() const;
+  void SetOnDragDrop(const ui::TDragDropEvent& AValue);
+  ui::TDragOverEvent OnDragOver() const;
+  void SetOnDragOver(const ui::TDragOverEvent& AValue);
+  ui::TEndDragEvent OnEndDrag() const;
+  void SetOnEndDrag(const ui::TEndDragEvent& AValue);
+  ui::TKeyEvent OnKeyDown() const;
+  void SetOnKeyDown(const ui::TKeyEvent& AValue);
+  ui::TKeyPressEvent OnKeyPress() const;
+  void SetOnKeyPress(const ui::TKeyPressEvent& AValue);
+  ui::TKeyEvent OnKeyUp() const;
+  void SetOnKeyUp(const ui::TKeyEvent& AValue);
+  ui::TMouseEvent OnMouseDown() const;
+  void SetOnMouseDown(const ui::TMouseEvent& AValue);
+  rtl::TNotifyEvent OnMouseEnter() const;
+  void SetOnMouseEnter(const rtl::TNotifyEvent& AValue);
+  rtl::TNotifyEvent OnMouseLeave() const;
+  void SetOnMouseLeave(const rtl::TNotifyEvent& AValue);
+  ui::TMouseMoveEvent OnMouseMove() const;
+  void SetOnMouseMove(const ui::TMouseMoveEvent& AValue);
+  ui::TMouseEvent OnMouseUp() const;
+  void SetOnMouseUp(const ui::TMouseEvent& AValue);
+  ui::TMouseWheelEvent OnMouseWheel() const;
+  void SetOnMouseWheel(const ui::TMouseWheelEvent& AValue);
+  ui::TMouseWheelUpDownEvent OnMouseWheelDown() const;
+  void SetOnMouseWheelDown(const ui::TMouseWheelUpDownEvent& AValue);
+  ui::TMouseWheelUpDownEvent OnMouseWheelUp() const;
+  void SetOnMouseWheelUp(const ui::TMouseWheelUpDownEvent& AValue);
+  ui::TStartDragEvent OnStartDrag() const;
+  void SetOnStartDrag(const ui::TStartDragEvent& AValue);
+
+  // ---- hit test
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+  TcxCustomGridHitTest* GetHitTest(int X, int Y) { return GetHitTest(TPoint{X, Y}); }
+
+  // ---- the data controller reports here
+  void UpdateControl(data::TcxUpdateControlInfo* AInfo);
+
+  // ---- storing (IcxStoredObject, IcxStoredParent)
+  String GetObjectName() override;
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
+  void DeleteChild(const String& AObjectName, TObject* AObject) override;
+  void GetChildren(rtl::TStringList* AChildren) override {}
+  // Restores the view from a storage (an INI file, the registry or AStorageStream).
+  void RestoreFrom(const String& AStorageName, rtl::TStream* AStorageStream, core::TcxStorageType AStorageType,
+                   bool AChildrenCreating, bool AChildrenDeleting, TcxGridStorageOptions AOptions,
+                   const String& ARestoreViewName, const String& AOwnerName);
+  TcxGridStorageOptions StorageOptions() const { return FStorageOptions; }
+  int StoredVersion() const { return FStoredVersion; }
+  const String& StoringName() const { return FStoringName; }
+  void SetStoringName(const String& AValue) { FStoringName = AValue; }
+  bool IsStoringNameMode() const { return !FStoringName.empty(); }
+  using TStoredPropertiesEvent = rtl::Method<void(TObject* Sender, rtl::TStrings* AProperties)>;
+  using TStoredPropertyValueEvent = rtl::Method<void(TObject* Sender, const String& AName, rtl::Variant& AValue)>;
+  using TSetStoredPropertyValueEvent =
+      rtl::Method<void(TObject* Sender, const String& AName, const rtl::Variant& AValue)>;
+  using TInitStoredObjectEvent = rtl::Method<void(TObject* Sender, TObject* AObject)>;
+  void SetOnGetStoredProperties(const TStoredPropertiesEvent& A) { FOnGetStoredProperties = A; }
+  void SetOnGetStoredPropertyValue(const TStoredPropertyValueEvent& A) { FOnGetStoredPropertyValue = A; }
+  void SetOnSetStoredPropertyValue(const TSetStoredPropertyValueEvent& A) { FOnSetStoredPropertyValue = A; }
+  void SetOnInitStoredObject(const TInitStoredObjectEvent& A) { FOnInitStoredObject = A; }
+
+  // ---- what the grid, levels and sites call
+  virtual bool CanBeUsedAsDetail() { return true; }
+  virtual bool CanBeUsedAsMaster() { return true; }
+  virtual bool CanFocus();
+  virtual bool CanGetHitTest();
+  virtual bool CanTabStop();
+  virtual void Deactivate() {}
+  virtual void DestroyingSiteHandle() {}
+  virtual void DetailDataChanged(TcxCustomGridView* ADetail) {}
+  virtual void DetailVisibleChanged(TcxGridLevel* ADetailLevel, int APrevVisibleDetailCount,
+                                    int AVisibleDetailCount) {}
+  virtual void FocusChanged(bool AFocused);
+  virtual bool GetChangeable();
+  virtual bool GetCustomVisible(bool ALevelVisible);
+  virtual bool GetIsControlFocused();
+  virtual bool GetIsControlLocked();
+  virtual bool GetResizeOnBoundsChange() { return false; }
+  virtual bool GetVisible();
+  virtual bool IsDetailVisible(TcxCustomGridView* AGridView) { return false; }
+  virtual bool IsRecordPixelScrolling() { return false; }
+  virtual void LookAndFeelChanged();
+  virtual void SetTabStop(bool AValue);
+  virtual lookandfeel::TScrollStyle GetSystemSizeScrollBars() { return lookandfeel::TScrollStyle::ssBoth; }
+  virtual void ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) {}
+  virtual void RestoreDefaults() {}
+  bool IsDestroyingView() const { return GetIsDestroying(); }
+  // The grid it is stored with is its parent.
+  bool HasParent() const override { return FStorageControl != nullptr; }
+  rtl::TComponent* GetParentComponent() const override;
+  void Loaded() override;
+  // Only while the view's options ask for it.
+  void ShowHourglassCursor();
+  void HideHourglassCursor();
+
+ protected:
+  bool GetIsDestroying() const override;
+  virtual void CreateHandlers();
+  virtual void DestroyHandlers();
+  virtual void InitDataController();
+  virtual void CreateOptions();
+  virtual void DestroyOptions();
+  virtual void BeforeAssign(TcxCustomGridView* ASource);
+  virtual void DoAssign(TcxCustomGridView* ASource);
+  virtual void AfterAssign(TcxCustomGridView* ASource);
+  virtual void DoChanged(TcxGridViewChangeKind AChangeKind);
+  virtual void DoUnlockNotification(TObject* AObject) {}
+  virtual void BeforeRestoring() {}
+  virtual void AfterRestoring() { RestoringComplete(); }
+  virtual void RestoringComplete() {}
+  virtual bool HandleSetStoredPropertyValueError(core::TcxStorage* AStorage, const String& AName,
+                                                 const rtl::Variant& AValue) {
+    return false;
+  }
+  virtual void Init() {}
+  virtual void LoadingComplete() { SizeChanged(false, false); }
+  virtual void UpdateUnlocked();
+  virtual TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) { return nullptr; }
+  virtual void InitChildComponent(TObject* AObject, const String& AName);
+  virtual TcxGridControllerClass GetControllerClass() = 0;
+  virtual TcxGridDataControllerClass GetDataControllerClass() = 0;
+  virtual TcxGridPainterClass GetPainterClass() = 0;
+  virtual TcxGridViewDataClass GetViewDataClass() = 0;
+  virtual TcxGridViewInfoCacheClass GetViewInfoCacheClass() { return nullptr; }
+  virtual TcxGridViewInfoClass GetViewInfoClass() = 0;
+
+ protected:
+  void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
+
+ private:
+  friend class TcxGridLevel;
+  // Keeps the level link with a free notification, so that a level that goes first leaves none.
+  void SetLevelLink(TcxGridLevel* ALevel);
+  void UnlockNotifications();
+  void ClearNotifications() { FNotifications.clear(); }
+
+  bool FAssigningPattern = false;
+  bool FAssigningSettings = false;
+  ui::TCustomImageList* FImages = nullptr;
+  std::unique_ptr<ui::TChangeLink> FImageChangeLink;
+  std::vector<TcxCustomGridView*> FClones;
+  bool FIsChangeNotificationForControllerNeeded = false;
+  bool FIsRestoring = false;
+  bool FIsSynchronizing = false;
+  TcxGridLevel* FLevel = nullptr;
+  std::vector<std::unique_ptr<TObject>> FNotifications;
+  bool FNotificationsAlive = false;
+  std::unique_ptr<TcxCustomGridOptionsBehavior> FOptionsBehavior;
+  TcxCustomGridView* FPatternGridView = nullptr;
+  TcxCustomGrid* FStorageControl = nullptr;
+  TcxGridStorageOptions FStorageOptions;
+  int FStoredVersion = 0;
+  String FStoringName;
+  bool FSynchronization = true;
+  bool FSynchronizationAssignNeeded = false;
+  bool FSynchronizationNeeded = false;
+  bool FTransient = false;
+  bool FInDestructor = false;
+  int FLockCount = 0;
+  std::unique_ptr<TcxCustomGridViewData> FViewData;
+  std::unique_ptr<TcxCustomGridViewInfo> FViewInfo;
+  std::unique_ptr<TcxCustomGridViewInfoCache> FViewInfoCache;
+  std::unique_ptr<TcxCustomGridController> FController;
+  std::unique_ptr<data::TcxCustomDataController> FDataController;
+  std::unique_ptr<TcxCustomGridPainter> FPainter;
+  TStoredPropertiesEvent FOnGetStoredProperties;
+  TStoredPropertyValueEvent FOnGetStoredPropertyValue;
+  TSetStoredPropertyValueEvent FOnSetStoredPropertyValue;
+  TInitStoredObjectEvent FOnInitStoredObject;
+};
+
+// ---- the site window ----------------------------------------------------------------------
+class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
+  RTL_CLASS(TcxGridSite, TcxControl)
+
+ public:
+  // The site shows its part of the grid's locked-state picture.
+  core::TcxBitmap* GetImage() override;
+  ui::TWinControl* GetTopmostControl() override;
+  explicit TcxGridSite(TcxCustomGridViewInfo* AViewInfo);
+  ~TcxGridSite() override;
+
+  TcxCustomGridViewInfo* ViewInfo() const { return FViewInfo; }
+  TcxCustomGridView* GridView() const;
+  TcxCustomGrid* Grid() const;
+  bool GetLocked() const;
+  // Parks the window at Left 30000, keeping its size.
+  void HideWindow();
+  void MoveWindow(const TRect& R);
+  bool IsParked() const { return Left() == 30000; }
+  void CheckClipping();
+  bool IsWindowRegionAssigned() const { return FIsWindowRegionAssigned; }
+  bool BoundsChangedPending() const { return FBoundsChangedTimer != nullptr; }
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetParent(ui::TWinControl* AValue) override;
+  void SetFocus() override;
+  // Designed with its grid (or, without one, with its view).
+  bool IsDesigning() const override;
+  // Gestures are the grid's: the site is no gesture target of its own.
+  bool IsGestureTarget(win::HWND AWnd) override { return false; }
+  // Each client-size change of the window.
+  void SiteBoundsChanged();
+  void InitTabStop();
+  // Takes the sites off AParent before it frees its child controls.
+  static void DetachSites(ui::TWinControl* AParent);
+  bool IgnoreUpdateLock() const { return FIgnoreUpdateLock; }
+  void SetIgnoreUpdateLock(bool AValue) { FIgnoreUpdateLock = AValue; }
+
+ protected:
+  void WndProc(ui::TMessage& Message) override;
+  void Dispatch(void* message) override;
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  void KeyPress(rtl::Char& Key) override;
+  void KeyUp(rtl::Word& Key, ui::TShiftState Shift) override;
+  void BeforeMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
+  void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseLeave(ui::TControl* AControl) override;
+  ui::TCursor GetCurrentCursor(int X, int Y) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void DoCancelMode() override;
+  bool MayFocus() override;
+  bool GetIsFocused() override;
+  bool CanFocusOnClick(int X, int Y) override;
+  bool FocusWhenChildIsClicked(ui::TControl* AChild) override;
+  void FocusChanged() override;
+  bool CanDrag(int X, int Y) override;
+  void DoStartDrag(std::unique_ptr<ui::TDragObject>& DragObject) override;
+  void DragOver(rtl::TObject* Source, int X, int Y, ui::TDragState State, bool& Accept) override;
+  void DragDrop(rtl::TObject* Source, int X, int Y) override;
+  void DoEndDrag(rtl::TObject* Target, int X, int Y) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+  bool StartDragAndDrop(const TPoint& P) override;
+  bool AllowAutoDragAndDropAtDesignTime(int X, int Y, ui::TShiftState Shift) override { return false; }
+  // Moved since the last press: no drag starts.
+  bool WasMovedOnMouseDown() const { return Left() != FLeftOnMouseDown || Top() != FTopOnMouseDown; }
+  TRect GetClientBounds() override;
+  lookandfeel::TScrollStyle GetSystemSizeScrollBars() override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
+  bool CanProcessScrollEvents(ui::TMessage& Message) override;
+  void DoPaint() override;
+  void Resize() override;
+  bool UpdateMousePositionIfControlMoved() override { return false; }
+  void DestroyWindowHandle() override;
+
+ private:
+  void UpdateSize();
+  void PostBoundsChanged();
+  void CancelPostBoundsChanged();
+  void BoundsChangedTimerHandler(TObject* Sender);
+  void SetRegion(const TRect& R);
+  void ResetRegion();
+
+  TcxCustomGridViewInfo* FViewInfo;
+  std::unique_ptr<core::TcxTimer> FBoundsChangedTimer;
+  bool FIgnoreUpdateLock = false;
+  bool FIsWindowRegionAssigned = false;
+  int FLeftOnMouseDown = 0, FTopOnMouseDown = 0;
+  int FLastClientWidth = 0, FLastClientHeight = 0;
+};
+
+// ---- view info and its cache ---------------------------------------------------------------
+class TcxCustomGridViewInfo : public TcxGridViewHandler {
+  RTL_CLASS(TcxCustomGridViewInfo, TcxGridViewHandler)
+
+ public:
+  explicit TcxCustomGridViewInfo(TcxCustomGridView* AGridView);
+  ~TcxCustomGridViewInfo() override;
+  void AfterConstruction() override;
+
+  TcxGridSite* GetSite() const { return FSite.get(); }
+  TcxGridDesignSelectorViewInfo* DesignSelectorViewInfo() const { return FDesignSelectorViewInfo.get(); }
+  // Drops assigned client bounds and makes the owned cells again.
+  void RecreateViewInfos();
+  TRect Bounds{};
+  bool Calculated() const { return !(Bounds.right <= Bounds.left || Bounds.bottom <= Bounds.top); }
+  bool IsCalculating() const { return FIsCalculating; }
+  bool VisibilityChanging() const { return FVisibilityChanging; }
+  void MainCalculate(const TRect& ABounds);
+  void Recalculate();
+  int GetWidth(const TPoint& AMaxSize);
+  int GetHeight(const TPoint& AMaxSize, bool& AFullyVisible);
+  TRect ClientBounds();
+  void SetClientBounds(const TRect& AValue);
+  virtual TRect GetContentBounds() { return ClientBounds(); }
+  virtual void AdjustClientBounds(TRect& R);
+  virtual void GetHScrollBarBounds(TRect& R);
+  core::TcxCanvas* GetCanvas() const;
+  // The text height of AFont on the site's canvas.
+  int GetFontHeight(ui::TFont* AFont);
+  virtual TColor GetBackgroundColor();
+  void DoVisibilityChanged(bool AVisible);
+  virtual bool GetAllowBoundsChangedNotification() { return !FIsCalculating && !FVisibilityChanging; }
+  bool IsInternalUse();
+  void SetIsInternalUse(bool AValue) { FIsInternalUse = AValue; }
+  virtual bool GetVisible();
+  virtual bool SiteCanBeClipped();
+  virtual bool CanHideSite();
+  virtual bool IsDoubleBufferedNeeded() { return false; }
+  virtual void ControlFocusChanged() {}
+  void UpdateMousePos();
+  const TPoint& MousePos() const { return FMousePos; }
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+  TcxCustomGridHitTest* GetHitTest(int X, int Y) { return GetHitTest(TPoint{X, Y}); }
+  virtual void InitHitTest(TcxCustomGridHitTest* AHitTest);
+  ui::TWinControl* GetSiteParent();
+  bool AllowHideSite() const { return FAllowHideSite; }
+  void SetAllowHideSite(bool AValue) { FAllowHideSite = AValue; }
+
+ protected:
+  virtual void CreateViewInfos();
+  virtual void DestroyViewInfos();
+  virtual TcxGridSiteClass GetSiteClass();
+  virtual int GetBottomNonClientHeight();
+  virtual int GetRightNonClientWidth();
+  virtual void AfterCalculating();
+  virtual void BeforeCalculating() { UpdateMousePos(); }
+  // Places the design selector, when there is one.
+  virtual void Calculate();
+  virtual TRect CalculateClientBounds() { return Bounds; }
+  virtual TPoint GetDesignSelectorPos() { return TPoint{Bounds.left, Bounds.top}; }
+  virtual int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible);
+  virtual int CalculateWidth(const TPoint& AMaxSize);
+  virtual bool CanCheckCoordinates();
+  virtual TcxCustomGridHitTest* DoGetHitTest(const TPoint& P);
+  virtual void VisibilityChanged(bool AVisible);
+
+ private:
+  std::unique_ptr<TcxGridSite> FSite;
+  std::unique_ptr<TcxGridDesignSelectorViewInfo> FDesignSelectorViewInfo;
+  TRect FClientBounds{};
+  bool FClientBoundsAssigned = false;
+  bool FAllowCheckCoordinates = true;
+  bool FAllowHideSite = true;
+  bool FIsCalculating = false;
+  bool FSizeCalculating = false;
+  bool FVisibilityChanging = false;
+  bool FIsInternalUse = false;
+  TPoint FMousePos{};
+};
+
+class TcxCustomGridViewInfoCacheItem : public TObject {
+  RTL_CLASS(TcxCustomGridViewInfoCacheItem, TObject)
+
+ public:
+  TcxCustomGridViewInfoCacheItem(TcxCustomGridViewInfoCache* AOwner, int AIndex) : FIndex(AIndex), FOwner(AOwner) {}
+  virtual void UnassignValues(bool AKeepMaster) {}
+  int Index() const { return FIndex; }
+  TcxCustomGridViewInfoCache* Owner() const { return FOwner; }
+
+ private:
+  int FIndex;
+  TcxCustomGridViewInfoCache* FOwner;
+};
+
+// One slot per record, items made on first use. The made ones are listed
+// beside the slots, so that clearing visits only them however many records
+// the view has.
+class TcxCustomGridViewInfoCache : public TcxGridViewHandler {
+  RTL_CLASS(TcxCustomGridViewInfoCache, TcxGridViewHandler)
+
+ public:
+  using TcxGridViewHandler::TcxGridViewHandler;
+  ~TcxCustomGridViewInfoCache() override;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  void SetCount(int AValue);
+  TcxCustomGridViewInfoCacheItem* Items(int AIndex);
+  // The item when it was made; none is made.
+  TcxCustomGridViewInfoCacheItem* FindItem(int AIndex) const;
+  int MadeCount() const { return static_cast<int>(FMadeItems.size()); }
+  virtual void UnassignValues(bool AKeepMaster);
+
+ protected:
+  virtual TcxCustomGridViewInfoCacheItem* CreateItem(int AIndex) = 0;
+
+ private:
+  void FreeItems();
+  std::vector<TcxCustomGridViewInfoCacheItem*> FItems;  // owned through FMadeItems
+  std::vector<std::unique_ptr<TcxCustomGridViewInfoCacheItem>> FMadeItems;
+  bool FUnassigningValues = false;
+};
+
+// ---- cell view infos -----------------------------------------------------------------------
+using core::TcxAlignmentVert;
+using core::TcxBorder;
+using core::TcxBorders;
+using TcxAlignmentHorz = ui::TAlignment;
+
+class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTrackingCaller2 {
+  RTL_CLASS(TcxCustomGridCellViewInfo, TObject)
+
+ public:
+  TcxCustomGridCellViewInfo() = default;
+  ~TcxCustomGridCellViewInfo() override;
+
+  TRect Bounds{};
+  core::TcxViewParams Params{};
+  bool MultiLine = false;
+  bool MultiLinePainting = false;
+
+  // ---- geometry
+  TRect ClientBounds();
+  TRect ContentBounds();
+  int ContentWidth() { const TRect r = ContentBounds(); return r.right - r.left; }
+  int ContentHeight() { const TRect r = ContentBounds(); return r.bottom - r.top; }
+  int GetBorderSize(TcxBorder ASide) { return FBorders.contains(ASide) ? GetBorderWidth(ASide) : 0; }
+  virtual TRect GetBorderBounds(TcxBorder ASide);
+  virtual TRect GetTextAreaBounds();
+  TRect GetBounds();
+  virtual bool HasPoint(const TPoint& P);
+  virtual bool HasHitTestPoint(const TPoint& P) { return HasPoint(P); }
+  virtual int GetBestFitWidth();
+  virtual void Offset(int DX, int DY);
+  void DoOffset(int DX, int DY);
+  virtual int GetWidth() { return Bounds.right - Bounds.left; }
+  virtual int GetHeight() { return Bounds.bottom - Bounds.top; }
+  virtual void SetWidth(int W) { Bounds.right = Bounds.left + W; }
+  virtual void SetHeight(int H) { Bounds.bottom = Bounds.top + H; }
+  virtual int GetCellHeight(int ATextHeight) { return ATextHeight + 2 * cxGridCellTextOffset; }
+  // The height for the cell's text: measured for a cell of several lines,
+  // else the font's height on the view's canvas.
+  int GetTextCellHeight(TcxCustomGridViewInfo* AGridViewInfo);
+
+  // ---- text
+  const String& Text() const { return FText; }
+  TcxAlignmentHorz AlignmentHorz() const { return FAlignmentHorz; }
+  TcxAlignmentVert AlignmentVert() const { return FAlignmentVert; }
+  TcxBorders Borders() const { return FBorders; }
+  virtual int GetTextAttributes(bool AForPainting);
+  int CalculateTextWidth(int AAngle = 0);
+  int TextWidth() { return CalculateTextWidth(0); }
+  int TextWidthWithOffset() { return TextWidth() + 2 * cxGridCellTextOffset; }
+  int CalculateTextHeight(bool AForPainting, int AAngle = 0);
+  int TextHeight() { return CalculateTextHeight(false); }
+  int TextHeightWithOffset() { return TextHeight() + 2 * cxGridCellTextOffset; }
+  TRect GetTextBounds(bool AHorizontal, bool AVertical);
+  TRect TextBounds() { return GetTextBounds(true, true); }
+
+  // ---- params and calculation
+  void CalculateParams();
+  void CalculateParamsNeeded() { FParamsCalculated = false; }
+  bool Calculated() const { return FCalculated; }
+  virtual void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1);
+  void Calculate(const TRect& ABounds);
+  virtual void BeforeRecalculation();
+  void Recalculate();
+  void Update();
+  void Invalidate();
+
+  // ---- state and mouse
+  TcxGridCellState State() const { return FState; }
+  void SetState(TcxGridCellState AValue);
+  virtual TcxGridCellState GetActualState() { return FState; }
+  virtual lookandfeel::TcxButtonState GetButtonState() { return GridCellStateToButtonState(GetActualState()); }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool AValue) { FVisible = AValue; }
+  virtual bool GetHotTrack() { return GetIsCheck(); }
+  virtual bool GetIsCheck() { return false; }
+  virtual bool MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift);
+  virtual bool MouseMove(TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift);
+  virtual bool MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift);
+  void MouseLeave() override;
+  bool PtInCaller(const TPoint& APoint) override { return HasPoint(APoint); }
+  virtual void DoCancelMode() { SetState(TcxGridCellState::gcsNone); }
+  bool GetMouseCapture();
+  void SetMouseCapture(bool AValue);
+  virtual bool HasMouse(TcxCustomGridHitTest* AHitTest);
+
+  // ---- hit test
+  virtual TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+  TcxCustomGridHitTest* LinkedHitTest() const { return FLinkedHitTest; }
+  void SetLinkedHitTest(TcxCustomGridHitTest* AHitTest);
+
+  virtual TcxControl* GetControl() { return nullptr; }
+  virtual core::TcxCanvas* GetCanvas() = 0;
+
+ protected:
+  virtual void AfterCalculateBounds();
+  virtual TRect CalculateClientBounds();
+  virtual TRect CalculateContentBounds() { return ClientBounds(); }
+  virtual int CalculateHeight() { return Bounds.bottom - Bounds.top; }
+  virtual int CalculateWidth() { return Bounds.right - Bounds.left; }
+  virtual bool CaptureMouseOnPress() { return false; }
+  virtual void Click() {}
+  virtual void DoCalculateParams();
+  virtual void DoInvalidate();
+  virtual TcxAlignmentHorz GetAlignmentHorz() { return ui::TAlignment::taLeftJustify; }
+  virtual TcxAlignmentVert GetAlignmentVert() { return TcxAlignmentVert::vaTop; }
+  virtual TRect GetAreaBounds() { return TRect{}; }
+  virtual TRect GetRealBounds() { return Bounds; }
+  virtual TcxBorders GetBorders() { return {}; }
+  virtual int GetBorderWidth(TcxBorder ASide) { return 0; }
+  virtual bool GetMultiLine() { return false; }
+  virtual bool GetMultiLinePainting() { return MultiLine; }
+  virtual bool GetShowEndEllipsis() { return false; }
+  virtual String GetText() { return String(); }
+  virtual void GetViewParams(core::TcxViewParams& AParams) {}
+  virtual bool GetVisibleForHitTest() { return FVisible; }
+  virtual const rtl::ClassInfo* GetHitTestClass() { return nullptr; }
+  // The shared instance of the cell's hit-test class.
+  virtual TcxCustomGridHitTest* GetHitTestInstance() { return nullptr; }
+  virtual void InitHitTest(TcxCustomGridHitTest* AHitTest);
+  virtual bool InvalidateOnStateChange() { return true; }
+  virtual void StateChanged(TcxGridCellState APrevState);
+  virtual void BeforeStateChange() {}
+
+ private:
+  TRect FClientBounds{};
+  TRect FContentBounds{};
+  String FText;
+  TcxAlignmentHorz FAlignmentHorz = ui::TAlignment::taLeftJustify;
+  TcxAlignmentVert FAlignmentVert = TcxAlignmentVert::vaTop;
+  TcxBorders FBorders;
+  TcxGridCellState FState = TcxGridCellState::gcsNone;
+  bool FVisible = true;
+  bool FCalculated = false;
+  bool FParamsCalculated = false;
+  bool FCalculatingParams = false;
+  bool FIsDestroying = false;
+  TcxCustomGridHitTest* FLinkedHitTest = nullptr;
+};
+
+// A cell of a view's layout; adds hints.
+class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo {
+  RTL_CLASS(TcxCustomGridViewCellViewInfo, TcxCustomGridCellViewInfo)
+
+ public:
+  explicit TcxCustomGridViewCellViewInfo(TcxCustomGridViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  TcxCustomGridViewInfo* GridViewInfo() const { return FGridViewInfo; }
+  TcxCustomGridView* GridView() const { return FGridViewInfo->GridView(); }
+  core::TcxCanvas* GetCanvas() override { return FGridViewInfo->GetCanvas(); }
+  TcxControl* GetControl() override;
+  bool HasMouse(TcxCustomGridHitTest* AHitTest) override;
+  // Whether a hint is due for the mouse at AMousePos, with its text, text
+  // rectangle and line mode.
+  virtual bool NeedShowHint(const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
+                            TRect& ATextRect);
+  virtual bool CanShowHint() { return false; }
+  virtual String GetHintText() { return Text(); }
+  virtual bool IsHintForText() { return true; }
+  virtual bool IsHintMultiLine() { return MultiLinePainting; }
+  virtual TRect GetHintTextRect(const TPoint&) { return GetTextAreaBounds(); }
+  virtual TRect GetAreaBoundsForHint() { return GetAreaBounds(); }
+  virtual TRect GetCellBoundsForHint() { return GetTextAreaBounds(); }
+  TRect GetBoundsForHint();
+  virtual bool HasHintPoint(const TPoint& P);
+
+ protected:
+  void DoInvalidate() override;
+  void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
+
+ private:
+  TcxCustomGridViewInfo* FGridViewInfo;
+};
+
+// The design-time corner of a view: a right triangle at its top-left, which
+// selects the view in the designer. It exists only while the view is designed.
+class TcxGridDesignSelectorViewInfo : public TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridDesignSelectorViewInfo, TcxCustomGridViewCellViewInfo)
+
+ public:
+  explicit TcxGridDesignSelectorViewInfo(TcxCustomGridViewInfo* AGridViewInfo);
+  ~TcxGridDesignSelectorViewInfo() override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  bool HasPoint(const TPoint& P) override;
+  bool GetHotTrack() override { return true; }
+  core::TcxRegion* Region() const { return FRegion.get(); }
+
+ protected:
+  int CalculateWidth() override { return 20; }
+  int CalculateHeight() override { return 20; }
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridDesignSelectorHitTest::classInfo(); }
+  TcxCustomGridHitTest* GetHitTestInstance() override {
+    return GridHitTests()->GetInstance<TcxGridDesignSelectorHitTest>();
+  }
+
+ private:
+  std::unique_ptr<core::TcxRegion> FRegion;
+};
+
+}  // namespace grid

@@ -1,0 +1,136 @@
+// What a grid looks like: its top details site showing a stand-in view, a
+// detail site with its frame inside a master view, and the locked-state
+// picture with its text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/grid/cxGridStrs.h"
+#include "tests/grid/support/grid_test_view.h"
+#include "tests/support/golden.h"
+
+namespace grid_test {
+namespace {
+
+// A details site drawn inside a master view's site, showing one detail clone.
+class StandInDetailsSite : public grid::TcxCustomGridDetailsSiteViewInfo {
+ public:
+  StandInDetailsSite(grid::TcxGridLevel* ALevel, TestGridView* AMaster, TestGridView* ADetail)
+      : grid::TcxCustomGridDetailsSiteViewInfo(ALevel), master_(AMaster), detail_(ADetail) {}
+  core::TcxCanvas* GetCanvas() override { return master_->ViewInfo()->GetCanvas(); }
+  lookandfeel::TcxControl* GetContainer() override { return master_->Site(); }
+  int GetMasterRecord() override { return detail_->MasterRecordIndex(); }
+  int GetMaxHeight() override { return 90; }
+  int GetMaxWidth() override { return 170; }
+  TcxCustomGridView* GetActiveGridView() override { return detail_; }
+  grid::TcxGridLevel* GetActiveLevel() override { return detail_->Level(); }
+  void ChangeActiveTab(grid::TcxGridLevel*, bool) override {}
+  bool DetailHasData(grid::TcxGridLevel*) override { return true; }
+
+ private:
+  TestGridView* master_;
+  TestGridView* detail_;
+};
+
+class GridGolden : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    g = PlaceGrid(0, 0, 220, 140);
+    g->LookAndFeel()->SetNativeStyle(false);
+    g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+    view = AddTopView(g, 3);
+    view->caption = u"Stand-in view";
+    view->color = ui::TColor(0xF0E0C0);  // light blue
+    Process();
+  }
+  gdi::ImageBGRA shot() {
+    g->InvalidateWithChildren();
+    Process();
+    return win::headless::Screenshot(g->Handle());
+  }
+  testing_support::GoldenOptions textOptions() {
+    testing_support::GoldenOptions o;
+    o.channelTolerance = 48;
+    o.maxDifferingPixels = 40;
+    return o;
+  }
+  grid::TcxGrid* g = nullptr;
+  TestGridView* view = nullptr;
+};
+
+TEST_F(GridGolden, TopDetailsSiteWithAStandInView) {
+  grid::TcxGridTopDetailsSiteViewInfo* site = g->ViewInfo()->DetailsSiteViewInfo();
+  EXPECT_EQ(site->Bounds, g->ClientBounds());
+  EXPECT_EQ(view->Site()->BoundsRect(), g->ClientBounds());
+  EXPECT_GOLDEN(shot(), "grid", "top_details_site", textOptions());
+}
+
+TEST_F(GridGolden, DetailSiteWithItsFrame) {
+  grid::TcxGridLevel* detailLevel = view->Level()->Add();
+  detailLevel->Options()->SetDetailFrameWidth(2);
+  detailLevel->Options()->SetDetailFrameColor(ui::TColor(0x2060C0));  // an orange-brown frame
+  auto* pattern = g->CreateView<TestGridView>();
+  pattern->Data()->addItem();
+  pattern->caption = u"Detail";
+  pattern->color = ui::TColor(0xD0FFD0);
+  detailLevel->SetGridView(pattern);
+  view->shownDetails = {0};
+  view->Data()->ChangeDetailExpanding(0, true);
+  auto* clone = static_cast<TestGridView*>(view->Data()->GetDetailDataController(0, 0)->Owner());
+  StandInDetailsSite site(detailLevel, view, clone);
+  EXPECT_EQ(site.GetFrameWidth(), 2);
+  site.Calculate(20, 30);
+  EXPECT_EQ(site.Bounds, (ui::TRect{20, 30, 190, 120}));
+  EXPECT_EQ(site.ClientBounds(), (ui::TRect{22, 32, 188, 118}));
+  EXPECT_EQ(clone->Site()->Parent(), view->Site());
+  EXPECT_EQ(clone->Site()->BoundsRect(), site.ClientBounds());
+  // The frame and background are painted by the master's painting.
+  view->Site()->Invalidate();
+  Process();
+  site.Paint(view->ViewInfo()->GetCanvas());
+  win::UpdateWindow(view->Site()->Handle());
+  clone->Site()->InvalidateWithChildren();
+  Process();
+  EXPECT_GOLDEN(win::headless::Screenshot(g->Handle()), "grid", "detail_site_frame", textOptions());
+  // An empty site is 100 high plus its frame, and as wide as it may be.
+  StandInDetailsSite empty(detailLevel, view, nullptr);
+  EXPECT_EQ(empty.CalculateHeight(), 90);  // capped by the room it has
+  EXPECT_EQ(empty.NormalHeight(), 104);
+}
+
+TEST_F(GridGolden, LockedStatePictureWithItsText) {
+  grid::TcxGridLockedStateImageOptions* options = g->LockedStateImageOptions();
+  EXPECT_EQ(options->Text(), u"Please wait...");
+  EXPECT_FALSE(options->IsTextStored());
+  options->SetShowText(true);
+  options->SetEffect(lookandfeel::TcxLockedStateImageEffect::lsieLight);
+  const gdi::ImageBGRA before = shot();
+  bool prepared = false;
+  g->SetOnPrepareLockedStateImage(grid::TcxGridPrepareLockedStateImageEvent::fromClosure(
+      this, [&](grid::TcxCustomGrid*, core::TcxBitmap32* image, bool& done) {
+        prepared = image != nullptr;
+        done = false;
+      }));
+  g->BeginUpdate(lookandfeel::TcxLockedStateImageShowingMode::lsimImmediate);
+  ASSERT_NE(g->LockedStatePaintHelper()->GetImage(), nullptr);
+  EXPECT_TRUE(prepared);
+  const gdi::ImageBGRA locked = shot();
+  // The text box sits in the middle of the picture: there the picture is not
+  // the view lightened, it holds the message.
+  int darkPixelsInTheMiddle = 0;
+  for (int y = locked.height / 2 - 6; y < locked.height / 2 + 6; ++y)
+    for (int x = 60; x < locked.width - 60; ++x) {
+      const std::uint32_t p = locked.pixels[static_cast<size_t>(y * locked.width + x)];
+      if ((p & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && ((p >> 16) & 0xFF) < 80) ++darkPixelsInTheMiddle;
+    }
+  EXPECT_GT(darkPixelsInTheMiddle, 20);  // the letters of "Please wait..."
+  EXPECT_NE(locked.pixels, before.pixels);
+  EXPECT_GOLDEN(locked, "grid", "locked_state", textOptions());
+  g->EndUpdate();
+  EXPECT_EQ(g->LockedStatePaintHelper()->GetImage(), nullptr);
+  EXPECT_EQ(shot().pixels, before.pixels);
+}
+
+}  // namespace
+}  // namespace grid_test

@@ -1,0 +1,547 @@
+// Site windows: input reaching the view's controller, the deferred notice of
+// a size change, parking, the clipping region of a detail site, and the
+// grid's focus messages.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "lib/core/cxGraphicsColors.h"
+#include "platform/ui/menus.h"
+#include "platform/gdi/region.h"
+#include "tests/grid/support/grid_test_view.h"
+
+namespace grid_test {
+namespace {
+
+using grid::TcxGridSite;
+
+class Sites : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    g = PlaceGrid(10, 10, 300, 200);
+    g->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::fromClosure(
+        this, [this](grid::TcxCustomGrid*, TcxCustomGridView* v) { layouts.push_back(v); }));
+    view = AddTopView(g, 3);
+    Process();
+    site = view->Site();
+    layouts.clear();
+  }
+  win::POINT screenPoint(ui::TControl* c, int x, int y) {
+    const ui::TPoint p = c->ClientToScreen(ui::TPoint{x, y});
+    return win::POINT{p.x, p.y};
+  }
+  grid::TcxGrid* g = nullptr;
+  TestGridView* view = nullptr;
+  TcxGridSite* site = nullptr;
+  std::vector<TcxCustomGridView*> layouts;
+};
+
+TEST_F(Sites, TheActiveViewsSiteFillsTheGridAndInputReachesTheController) {
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->Parent(), g);
+  const ui::TRect client = g->ClientBounds();
+  EXPECT_EQ(site->BoundsRect(), client);  // the root level has no frame
+  EXPECT_TRUE(site->HandleAllocated());
+  // Mouse.
+  const win::POINT p = screenPoint(site, 12, 7);
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  EXPECT_EQ(view->Log()->take(), "start;down 12,7;up 12,7;");  // a press asks whether a drag starts
+  EXPECT_EQ(g->FocusedView(), view);
+  EXPECT_TRUE(site->Focused());
+  // Keys.
+  win::headless::PressKey('A', u"a");
+  Process();
+  EXPECT_EQ(view->Log()->take(), "keydown 65;char a;keyup 65;");
+  // The input method's start of a composition (posted: ours commits text without one).
+  win::PostMessageW(site->Handle(), win::WM_IME_STARTCOMPOSITION, 0, 0);
+  Process();
+  EXPECT_EQ(view->Log()->take(), "ime start;");
+  // A special key the controller wants is the site's.
+  view->Log()->wantedSpecialKey = win::VK_TAB;
+  EXPECT_EQ(site->Perform(ui::CM_WANTSPECIALKEY, win::VK_TAB, 0), 1);
+  EXPECT_EQ(site->Perform(ui::CM_WANTSPECIALKEY, win::VK_ESCAPE, 0), 0);
+  // While the grid is locked, input is dropped.
+  g->BeginUpdate();
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  win::headless::PressKey('B', u"b");
+  Process();
+  EXPECT_EQ(view->Log()->take(), "");
+  g->EndUpdate();
+}
+
+TEST_F(Sites, AScrollBarSizeChangeDuringACalculationReachesTheViewOnceOnTheNextTick) {
+  // The first change after creation (stored size 0 x 0) sends nothing; a
+  // later one, outside a calculation, reaches the view at once.
+  site->SetBounds(site->Left(), site->Top(), site->Width() - 10, site->Height());
+  Process();
+  EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{view}));
+  layouts.clear();
+  // Inside a calculation, while the site updates its scroll bars, every size
+  // change is held; one notice for the whole grid follows 1 ms later.
+  int step = 0;
+  view->Log()->duringScrollBarsUpdate = [&] {
+    // What bars that appear do: the client shrinks, here three times over.
+    for (; step < 3; ++step) site->SetBounds(site->Left(), site->Top(), site->Width() - 5, site->Height());
+  };
+  view->Info()->duringCalculation = [&] { site->UpdateScrollBars(); };
+  view->LayoutChanged(true);
+  ASSERT_EQ(step, 3);
+  EXPECT_TRUE(site->BoundsChangedPending());
+  layouts.clear();
+  view->Info()->duringCalculation = nullptr;
+  view->Log()->duringScrollBarsUpdate = nullptr;
+  Process();
+  EXPECT_TRUE(layouts.empty());  // not before the timer is due
+  // The timer asks for 1 ms; the window system's timers tick at 10 ms at the least.
+  Advance(10);
+  EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{nullptr}));
+  EXPECT_FALSE(site->BoundsChangedPending());
+  Advance(30);
+  EXPECT_EQ(layouts.size(), 1u);
+  // A change during a calculation without a scroll-bar update is not sent at all.
+  layouts.clear();
+  view->Info()->duringCalculation = [&] {
+    site->SetBounds(site->Left(), site->Top(), site->Width() - 5, site->Height());
+  };
+  view->LayoutChanged(true);
+  view->Info()->duringCalculation = nullptr;
+  layouts.clear();
+  Advance(10);
+  EXPECT_TRUE(layouts.empty());
+  EXPECT_FALSE(site->BoundsChangedPending());
+}
+
+TEST_F(Sites, AParkedSiteNeverPaints) {
+  site->Invalidate();
+  Process();
+  ASSERT_GT(view->paints, 0);
+  const int width = site->Width();
+  site->HideWindow();
+  EXPECT_EQ(site->Left(), 30000);
+  EXPECT_EQ(site->Width(), width);
+  view->paints = 0;
+  site->Invalidate();
+  win::UpdateWindow(site->Handle());
+  Process();
+  EXPECT_EQ(view->paints, 0);
+  // Parked, the mouse position is not refreshed.
+  const ui::TPoint before = view->ViewInfo()->MousePos();
+  win::headless::MouseMove(50, 50);
+  view->ViewInfo()->UpdateMousePos();
+  EXPECT_EQ(view->ViewInfo()->MousePos(), before);
+}
+
+TEST_F(Sites, ADetailSiteOverhangingBothEndsIsClippedOnBothSides) {
+  grid::TcxGridLevel* detailLevel = view->Level()->Add();
+  auto* pattern = g->CreateView<TestGridView>();
+  pattern->Data()->addItem();
+  detailLevel->SetGridView(pattern);
+  view->shownDetails = {1};
+  view->Data()->ChangeDetailExpanding(1, true);
+  auto* clone = static_cast<TestGridView*>(view->Data()->GetDetailDataController(1, 0)->Owner());
+  clone->ViewInfo()->MainCalculate(ui::TRect{20, 30, 120, 80});
+  TcxGridSite* detailSite = clone->Site();
+  ASSERT_EQ(detailSite->Parent(), site);
+  ASSERT_TRUE(detailSite->HandleAllocated());
+  EXPECT_FALSE(detailSite->IsWindowRegionAssigned());  // it fits
+  const ui::TRect content = view->ViewInfo()->GetContentBounds();
+  struct Case {
+    const char* name;
+    ui::TRect bounds;
+    bool region;
+    gdi::RECT box;
+  };
+  const Case cases[] = {
+      {"both ends", ui::TRect{20, content.top - 7, 120, content.bottom + 9}, true,
+       gdi::RECT{0, 7, 100, content.bottom - content.top + 7}},
+      {"top only", ui::TRect{20, content.top - 4, 120, content.top + 40}, true, gdi::RECT{0, 4, 100, 44}},
+      {"fits", ui::TRect{20, content.top + 1, 120, content.top + 40}, false, gdi::RECT{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    detailSite->SetBoundsRect(c.bounds);
+    detailSite->CheckClipping();
+    EXPECT_EQ(detailSite->IsWindowRegionAssigned(), c.region);
+    gdi::HRGN rgn = gdi::CreateRectRgn(0, 0, 0, 0);
+    const int kind = win::GetWindowRgn(detailSite->Handle(), rgn);
+    if (c.region) {
+      gdi::RECT box{};
+      gdi::GetRgnBox(rgn, &box);
+      EXPECT_EQ(box.left, c.box.left);
+      EXPECT_EQ(box.top, c.box.top);
+      EXPECT_EQ(box.right, c.box.right);
+      EXPECT_EQ(box.bottom, c.box.bottom);
+    } else {
+      EXPECT_EQ(kind, gdi::ERROR);
+    }
+    gdi::DeleteObject(rgn);
+  }
+}
+
+// Receives what the grid sends and posts.
+class FocusRecorder : public ui::TForm {
+ public:
+  using ui::TForm::TForm;
+  std::vector<win::WPARAM> nextControl;
+  void Dispatch(void* message) override {
+    auto& m = *static_cast<ui::TMessage*>(message);
+    if (m.Msg == win::WM_NEXTDLGCTL) nextControl.push_back(m.WParam);
+    ui::TForm::Dispatch(message);
+  }
+};
+
+TEST_F(Sites, TheGridTellsItselfWhenItGainsFocusAndGivesItAwayByTheForm) {
+  Owned<FocusRecorder> f(rtl::Create<FocusRecorder>(nullptr));
+  f->SetBounds(0, 0, 400, 300);
+  auto* other = rtl::Create<ui::TButton>(f.get());
+  other->SetParent(f.get());
+  other->SetBounds(320, 10, 60, 25);
+  struct Grid : grid::TcxGrid {
+    using grid::TcxGrid::TcxGrid;
+    int focusMessages = 0;
+    void Dispatch(void* message) override {
+      if (static_cast<ui::TMessage*>(message)->Msg == grid::CM_GRIDFOCUSED) ++focusMessages;
+      grid::TcxGrid::Dispatch(message);
+    }
+  };
+  auto* g2 = rtl::Create<Grid>(f.get());
+  g2->SetParent(f.get());
+  g2->SetBounds(0, 0, 300, 200);
+  TestGridView* v = AddTopView(g2, 1);
+  f->Show();
+  Process();
+  other->SetFocus();
+  Process();
+  EXPECT_EQ(g2->focusMessages, 0);
+  g2->RemoveFocus(true);  // not focused: nothing is posted
+  Process();
+  EXPECT_TRUE(f->nextControl.empty());
+  v->Site()->SetFocus();
+  Process();
+  EXPECT_TRUE(g2->IsFocused());
+  EXPECT_EQ(g2->focusMessages, 1);
+  g2->RemoveFocus(false);
+  g2->RemoveFocus(true);
+  Process();
+  EXPECT_EQ(f->nextControl, (std::vector<win::WPARAM>{1, 0}));
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// Takes every key-down it hears.
+class KeyListener : public grid::TcxCustomGridNotification {
+ public:
+  grid::TcxGridNotificationKinds NotificationKinds() override { return {grid::TcxGridNotificationKind::gnkKeyDown}; }
+  void Notify(grid::TcxGridNotificationKind, rtl::TObject* AData, bool& AHandled) override {
+    ++heard;
+    if (take) {
+      static_cast<grid::TcxGridKeyDownMessage*>(AData)->Message.Result = 1;
+      AHandled = true;
+    }
+  }
+  int heard = 0;
+  bool take = true;
+};
+
+TEST_F(Sites, AKeyTakenByAGridListenerNeverReachesTheView) {
+  view->Site()->SetFocus();
+  Process();
+  KeyListener listener;
+  g->AddNotification(&listener);
+  win::headless::PressKey(win::VK_DOWN);
+  Process();
+  EXPECT_EQ(listener.heard, 1);
+  EXPECT_EQ(view->Log()->take().find("keydown"), std::string::npos);
+  listener.take = false;
+  win::headless::PressKey(win::VK_DOWN);
+  Process();
+  EXPECT_EQ(listener.heard, 2);
+  EXPECT_NE(view->Log()->take().find("keydown 40;"), std::string::npos);
+  g->RemoveNotification(&listener);
+  // With no listener, nothing takes a notification.
+  EXPECT_FALSE(g->SendNotifications(grid::TcxGridNotificationKind::gnkKeyDown));
+}
+
+// A view that answers the data navigator.
+class NavigatingView : public TestGridView, public data::IcxNavigator, public data::IcxNavigatorRecordPosition {
+  RTL_CLASS(NavigatingView, TestGridView)
+
+ public:
+  explicit NavigatingView(rtl::TComponent* AOwner) : TestGridView(AOwner) {}
+  bool IsActive() override { return true; }
+  bool IsBof() override { return true; }
+  bool IsEof() override { return false; }
+  bool CanInsert() override { return true; }
+  bool CanAppend() override { return false; }
+  bool CanDelete() override { return true; }
+  bool CanEdit() override { return true; }
+  bool IsEditing() override { return false; }
+  bool IsBookmarkAvailable() override { return false; }
+  void ClearBookmark() override { actions.push_back(-1); }
+  void DoAction(int AButtonIndex) override { actions.push_back(AButtonIndex); }
+  int GetRecordIndex() override { return 4; }
+  int GetRecordCount() override { return 9; }
+  std::vector<int> actions;
+};
+
+TEST_F(Sites, TheNavigatorIsAnsweredByTheFocusedView) {
+  // No focused view that navigates: false and 0 everywhere.
+  g->SetFocusedView(view);
+  EXPECT_FALSE(g->IsActive());
+  EXPECT_EQ(g->GetRecordCount(), 0);
+  EXPECT_EQ(g->FocusedViewNavigator(), nullptr);
+  auto* nav = g->CreateView<NavigatingView>();
+  nav->Data()->addItem();
+  g->Levels()->Add()->SetGridView(nav);
+  g->SetFocusedView(nav);
+  ASSERT_EQ(g->FocusedView(), nav);
+  EXPECT_TRUE(g->IsActive());
+  EXPECT_TRUE(g->IsBof());
+  EXPECT_FALSE(g->CanAppend());
+  EXPECT_TRUE(g->CanDelete());
+  EXPECT_EQ(g->GetRecordIndex(), 4);
+  EXPECT_EQ(g->GetRecordCount(), 9);
+  g->DoAction(3);
+  g->ClearBookmark();
+  EXPECT_EQ(nav->actions, (std::vector<int>{3, -1}));
+  EXPECT_TRUE(g->IsActionSupported(99));
+  EXPECT_NE(g->GetNotifier(), nullptr);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(Sites, TheViewsMouseAndKeyEventsAreItsSites) {
+  std::string seen;
+  view->SetOnMouseDown(ui::TMouseEvent::fromClosure(
+      view, [&](rtl::TObject* sender, ui::TMouseButton, ui::TShiftState, int x, int y) {
+        seen += (sender == site ? "site " : "? ") + std::to_string(x) + "," + std::to_string(y) + ";";
+      }));
+  view->SetOnKeyPress(ui::TKeyPressEvent::fromClosure(
+      view, [&](rtl::TObject*, rtl::Char& key) { seen += std::string("key ") + static_cast<char>(key) + ";"; }));
+  EXPECT_TRUE(site->OnMouseDown().assigned());
+  const win::POINT p = screenPoint(site, 8, 9);
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  win::headless::PressKey('Q', u"q");
+  Process();
+  EXPECT_EQ(seen, "site 8,9;key q;");
+  view->SetDragMode(ui::TDragMode::dmAutomatic);
+  EXPECT_EQ(site->DragMode(), ui::TDragMode::dmAutomatic);
+  // A clone takes its pattern's events with its settings.
+  grid::TcxGridLevel* detailLevel = view->Level()->Add();
+  auto* pattern = g->CreateView<TestGridView>();
+  pattern->Data()->addItem();
+  detailLevel->SetGridView(pattern);
+  pattern->SetOnKeyPress(view->OnKeyPress());
+  view->Data()->ChangeDetailExpanding(0, true);
+  auto* clone = static_cast<TestGridView*>(view->Data()->GetDetailDataController(0, 0)->Owner());
+  EXPECT_TRUE(clone->OnKeyPress() == pattern->OnKeyPress());
+  EXPECT_FALSE(clone->OnMouseDown().assigned());
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// Takes every notification it hears.
+class TakingListener : public grid::TcxCustomGridNotification {
+ public:
+  grid::TcxGridNotificationKinds NotificationKinds() override {
+    return {grid::TcxGridNotificationKind::gnkContextMenu, grid::TcxGridNotificationKind::gnkCustomization};
+  }
+  void Notify(grid::TcxGridNotificationKind, rtl::TObject*, bool& AHandled) override { AHandled = true; }
+};
+
+// A grid whose design state a test can force.
+class DesignedGrid : public grid::TcxGrid {
+  RTL_CLASS(DesignedGrid, grid::TcxGrid)
+
+ public:
+  using grid::TcxGrid::TcxGrid;
+  void setDesigning(bool AOn) {
+    if (AOn) IncludeState(rtl::TComponentStateItem::csDesigning);
+    else ExcludeState(rtl::TComponentStateItem::csDesigning);
+  }
+};
+
+TEST_F(GridTest, AtDesignTimeTheGridKeepsNoFocusPicksNoViewAndTakesNoContextMenu) {
+  auto* g = rtl::Create<DesignedGrid>(form());
+  g->SetParent(form());
+  g->SetBounds(0, 0, 300, 200);
+  TestGridView* a = AddTopView(g, 1);
+  TestGridView* b = AddTopView(g, 1);
+  Process();
+  TakingListener listener;
+  g->AddNotification(&listener);
+  struct Case {
+    bool designing;
+    bool contextMenuTaken;
+    TcxCustomGridView* focusedAfterClearing;  // nil asked: designed grids take no replacement
+    int mouseX;                               // the mouse position's x of a site
+  };
+  const ui::TPoint inside = a->Site()->ClientToScreen(ui::TPoint{5, 5});
+  win::headless::MouseMove(inside.x, inside.y);
+  Process();
+  for (const Case c : {Case{false, true, a, 5}, Case{true, false, nullptr, INT_MAX}}) {
+    SCOPED_TRACE(c.designing ? "designing" : "running");
+    g->setDesigning(c.designing);
+    EXPECT_EQ(a->Site()->IsDesigning(), c.designing);
+    EXPECT_EQ(g->SendNotifications(grid::TcxGridNotificationKind::gnkContextMenu), c.contextMenuTaken);
+    EXPECT_TRUE(g->SendNotifications(grid::TcxGridNotificationKind::gnkCustomization));
+    g->SetFocusedView(b);
+    g->SetFocusedView(nullptr);
+    EXPECT_EQ(g->FocusedView(), c.focusedAfterClearing);
+    g->SetActiveLevel(a->Level());
+    Process();
+    a->ViewInfo()->UpdateMousePos();
+    EXPECT_EQ(a->ViewInfo()->MousePos().x, c.mouseX);
+    if (c.designing) EXPECT_FALSE(a->IsControlFocused());
+  }
+  g->setDesigning(false);
+  g->RemoveNotification(&listener);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(GridTest, ADesignedViewHasASelectorTriangleAtItsCorner) {
+  auto* g = rtl::Create<DesignedGrid>(form());
+  g->SetParent(form());
+  g->SetBounds(0, 0, 300, 200);
+  TestGridView* view = AddTopView(g, 1);
+  Process();
+  EXPECT_EQ(view->ViewInfo()->DesignSelectorViewInfo(), nullptr);
+  g->setDesigning(true);
+  view->ViewInfo()->RecreateViewInfos();
+  grid::TcxGridDesignSelectorViewInfo* selector = view->ViewInfo()->DesignSelectorViewInfo();
+  ASSERT_NE(selector, nullptr);
+  view->ViewInfo()->Recalculate();
+  const ui::TRect b = view->ViewInfo()->Bounds;
+  EXPECT_EQ(selector->Bounds, (ui::TRect{b.left, b.top, b.left + 20, b.top + 20}));
+  struct Case {
+    ui::TPoint p;
+    int code;
+  };
+  for (const Case c : {Case{{b.left + 2, b.top + 2}, grid::htDesignSelector},
+                       Case{{b.left + 17, b.top + 1}, grid::htDesignSelector},
+                       Case{{b.left + 18, b.top + 18}, grid::htNone},  // beyond the diagonal
+                       Case{{b.left + 40, b.top + 5}, grid::htNone}}) {
+    grid::TcxCustomGridHitTest* h = view->ViewInfo()->GetHitTest(c.p);
+    EXPECT_EQ(h->HitTestCode(), c.code) << c.p.x << "," << c.p.y;
+  }
+  grid::TcxCustomGridHitTest* h = view->ViewInfo()->GetHitTest(ui::TPoint{b.left + 2, b.top + 2});
+  EXPECT_EQ(h->ViewInfo(), selector);
+  EXPECT_EQ(h->Cursor(), lookandfeel::crcxSystemHand);
+  selector->CalculateParamsNeeded();
+  selector->CalculateParams();
+  EXPECT_EQ(selector->Params.Color, core::dxGetNearestColor(ui::TColor(0x8DD5FF)));  // 255, 213, 141
+  selector->MouseMove(h, {});
+  EXPECT_EQ(selector->State(), grid::TcxGridCellState::gcsSelected);
+  selector->CalculateParamsNeeded();
+  selector->CalculateParams();
+  EXPECT_EQ(selector->Params.Color, core::dxGetNearestColor(ui::TColor(0x68B7F9)));  // 249, 183, 104
+  EXPECT_EQ(selector->Params.TextColor, core::dxGetNearestColor(ui::TColor(0x3695F2)));
+  g->setDesigning(false);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(Sites, TheLibrarysDragAndDropRunsThroughTheController) {
+  view->Log()->allowDrag = true;
+  auto drag = [&](int x0, int y0, int x1, int y1) {
+    const win::POINT a = screenPoint(site, x0, y0), b = screenPoint(site, x1, y1);
+    win::headless::MouseMove(a.x, a.y);
+    win::headless::MouseDown(win::MouseButton::Left, a.x, a.y);
+    Process();
+    win::headless::MouseMove((a.x + b.x) / 2, (a.y + b.y) / 2);
+    win::headless::MouseMove(b.x, b.y);
+    win::headless::MouseUp(win::MouseButton::Left, b.x, b.y);
+    Advance(1000);  // the next press is no double click
+  };
+  drag(10, 10, 60, 50);
+  EXPECT_EQ(view->Log()->take(), "start;down 10,10;begin;drag;end 1;up 60,50;");
+  // A controller that declines starts nothing.
+  view->Log()->allowDrag = false;
+  drag(10, 10, 60, 50);
+  EXPECT_EQ(view->Log()->take(), "start;down 10,10;up 60,50;");
+  // While the grid is locked no drag starts and the controller hears nothing.
+  view->Log()->allowDrag = true;
+  g->BeginUpdate();
+  drag(10, 10, 60, 50);
+  g->EndUpdate();
+  EXPECT_EQ(view->Log()->take(), "");
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// Takes context-menu requests made from the keyboard only.
+class MenuListener : public grid::TcxCustomGridNotification {
+ public:
+  grid::TcxGridNotificationKinds NotificationKinds() override { return {grid::TcxGridNotificationKind::gnkContextMenu}; }
+  void Notify(grid::TcxGridNotificationKind, rtl::TObject* AData, bool& AHandled) override {
+    const bool keyboard = static_cast<grid::TcxGridContextMenuRequest*>(AData)->FromKeyboard;
+    heard.push_back(keyboard);
+    AHandled = keyboard;
+  }
+  std::vector<bool> heard;
+};
+
+TEST_F(Sites, AContextMenuRequestWithoutAMenuGoesToTheGridsListeners) {
+  MenuListener listener;
+  g->AddNotification(&listener);
+  const win::LPARAM fromKeyboard = win::LPARAM(0xFFFFFFFF);
+  const win::WPARAM siteWnd = reinterpret_cast<win::WPARAM>(site->Handle());
+  const win::POINT p = screenPoint(site, 20, 20);
+  const win::LPARAM atMouse = win::LPARAM((p.y << 16) | (p.x & 0xFFFF));
+  EXPECT_EQ(site->Perform(win::WM_CONTEXTMENU, siteWnd, fromKeyboard), 1);
+  site->Perform(win::WM_CONTEXTMENU, siteWnd, atMouse);
+  EXPECT_EQ(listener.heard, (std::vector<bool>{true, false}));  // once each, not again by the grid
+  // On the grid itself (outside its sites) the grid asks.
+  const win::WPARAM gridWnd = reinterpret_cast<win::WPARAM>(g->Handle());
+  EXPECT_EQ(g->Perform(win::WM_CONTEXTMENU, gridWnd, fromKeyboard), 1);
+  listener.heard.pop_back();
+  // Locked: answered, and nobody hears it.
+  g->BeginUpdate();
+  EXPECT_EQ(site->Perform(win::WM_CONTEXTMENU, siteWnd, fromKeyboard), 1);
+  g->EndUpdate();
+  EXPECT_EQ(listener.heard.size(), 2u);
+  // A site with a menu of its own shows that instead.
+  auto* menu = rtl::Create<ui::TPopupMenu>(form());
+  menu->SetAutoPopup(false);
+  view->SetPopupMenu(menu);
+  site->Perform(win::WM_CONTEXTMENU, siteWnd, fromKeyboard);
+  EXPECT_EQ(listener.heard.size(), 2u);
+  g->RemoveNotification(&listener);
+}
+
+}  // namespace
+}  // namespace grid_test
