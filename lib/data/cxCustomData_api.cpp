@@ -120,7 +120,9 @@ void TcxCustomDataController::ClearGrouping() {
 }
 
 // --- filtering --------------------------------------------------------------------------------------
-void TcxCustomDataController::SetFilter(TcxDataFilterCriteria* AValue) { Filter()->Assign(AValue); }
+// The target's filter keeps its own event handlers; only Assign of a whole
+// controller brings the source filter's.
+void TcxCustomDataController::SetFilter(TcxDataFilterCriteria* AValue) { Filter()->AssignWithoutEvents(AValue); }
 
 void TcxCustomDataController::SetOnFilterRecord(const TcxDataFilterRecordEvent& AValue) {
   if (FOnFilterRecord == AValue) return;

@@ -15,6 +15,33 @@ using Op = TcxDataFindFilterCriteriaConditionOperation;
 using CriteriaUpdate =
     BracketScope<TcxFilterCriteria, &TcxFilterCriteria::BeginUpdate, &TcxFilterCriteria::EndUpdate>;
 constexpr char16_t kQuote = u'"';
+
+bool findIsSurrogatePair(const String& AText, size_t AIndex) {
+  return AText[AIndex] >= 0xD800 && AText[AIndex] <= 0xDBFF && AIndex + 1 < AText.size() &&
+         AText[AIndex + 1] >= 0xDC00 && AText[AIndex + 1] <= 0xDFFF;
+}
+
+// The search text lower-cased for its conditions, so long as the filter's
+// upper-case folding still meets what was typed: a letter whose lower case
+// upper-cases to something else ('İ' lowers to "i" and a combining dot)
+// stays as typed, or a cell holding it could never be found by it.
+String findLowerText(const String& AText) {
+  String lowered = rtl::AnsiLowerCase(AText);
+  if (rtl::AnsiUpperCase(lowered) == rtl::AnsiUpperCase(AText)) return lowered;
+  String result;
+  result.reserve(AText.size());
+  for (size_t i = 0; i < AText.size();) {
+    const size_t length = findIsSurrogatePair(AText, i) ? 2 : 1;
+    const rtl::StringView letter = rtl::StringView(AText).substr(i, length);
+    const String lower = rtl::AnsiLowerCase(letter);
+    if (rtl::AnsiUpperCase(lower) == rtl::AnsiUpperCase(letter))
+      result += lower;
+    else
+      result.append(letter);
+    i += length;
+  }
+  return result;
+}
 }  // namespace
 
 // --- conditions -------------------------------------------------------------------------------
@@ -155,7 +182,7 @@ void TcxDataFindFilterCriteria::Clear() {
 void TcxDataFindFilterCriteria::SetText(const String& AValue) {
   if (FText == AValue) return;
   FText = AValue;
-  FLowerText = rtl::AnsiLowerCase(AValue);
+  FLowerText = findLowerText(AValue);
   if (HasItems()) Changed();
 }
 
@@ -266,9 +293,7 @@ FindFoldedText findFold(const String& AText) {
   FindFoldedText result;
   const size_t n = AText.size();
   for (size_t i = 0; i < n;) {
-    size_t length = 1;
-    if (AText[i] >= 0xD800 && AText[i] <= 0xDBFF && i + 1 < n && AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF)
-      length = 2;
+    const size_t length = findIsSurrogatePair(AText, i) ? 2 : 1;
     const char16_t c = AText[i];
     if (length == 1 && c < 0x80) {
       result.folded.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c);

@@ -704,6 +704,13 @@ void TcxFilterCriteria::RestoreDefaults() {
   EndUpdate();
 }
 
+// The overrides of Assign all come down to the base one, which leaves the
+// events out while this runs.
+void TcxFilterCriteria::AssignWithoutEvents(rtl::TPersistent* ASource) {
+  rtl::ScopedValue<bool> keepEvents(FAssigningWithoutEvents, true);
+  Assign(ASource);
+}
+
 void TcxFilterCriteria::AssignEvents(rtl::TPersistent* ASource) {
   if (auto* source = dynamic_cast<TcxFilterCriteria*>(ASource)) FOnChanged = source->FOnChanged;
 }
@@ -726,7 +733,7 @@ void TcxFilterCriteria::Assign(rtl::TPersistent* ASource) {
   FSupportedLike = source->FSupportedLike;
   SetUnderscoreWildcard(source->FUnderscoreWildcard);
   AssignItems(source, false);
-  AssignEvents(source);
+  if (!FAssigningWithoutEvents) AssignEvents(source);
   EndUpdate();
 }
 

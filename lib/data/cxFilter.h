@@ -526,6 +526,8 @@ class TcxFilterCriteria : public rtl::TPersistent {
   virtual void Update();
   void Assign(rtl::TPersistent* ASource) override;
   virtual void AssignEvents(rtl::TPersistent* ASource);
+  // Assign, keeping this criteria's own event handlers.
+  void AssignWithoutEvents(rtl::TPersistent* ASource);
   TcxFilterCriteriaItem* AddItem(TcxFilterCriteriaItemList* AParent, rtl::TObject* AItemLink,
                                  TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
                                  const String& ADisplayValue);
@@ -640,6 +642,7 @@ class TcxFilterCriteria : public rtl::TPersistent {
   rtl::TNotifyEvent FOnChanged;
 
  private:
+  bool FAssigningWithoutEvents = false;
   void WriteList(rtl::TStream* AStream, TcxFilterCriteriaItemList* AList);
   void WriteCondition(rtl::TStream* AStream, TcxFilterCriteriaItem* AItem);
   void ReadList(rtl::TStream* AStream, TcxFilterCriteriaItemList* AList, bool AWithOperator, int ACount,

@@ -31,7 +31,23 @@ TControl* captureControl = nullptr;
 TControl* mouseControl = nullptr;
 // A shortcut or a dialog key (Tab, Enter, Esc) was taken by the form: the
 // character the key typed is not for the control that has the focus now.
-bool swallowKeyChar = false;
+// The character comes to the key's window with the key's own lParam; only
+// that one is dropped, so a key that typed none leaves nothing behind for
+// characters that come later without a key.
+struct TakenKey {
+  HWND window = nullptr;
+  LPARAM keyData = 0;
+  bool pending = false;
+};
+TakenKey takenKey;
+
+void takeKeyChar(HWND window, LPARAM keyData) { takenKey = TakenKey{window, keyData, true}; }
+// True when `m`, arriving at `window`, is the character of the taken key.
+bool dropTakenKeyChar(HWND window, const TMessage& m) {
+  if (!takenKey.pending || takenKey.window != window || takenKey.keyData != m.LParam) return false;
+  takenKey = {};
+  return true;
+}
 
 bool controlIsLoading(const rtl::TComponent* c) {
   return c->ComponentState().contains(TComponentStateItem::csLoading);
@@ -1283,16 +1299,13 @@ void TWinControl::Dispatch(void* message) {
     case WM_KILLFOCUS: DefaultHandler(&m); WMKillFocus(m); return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      swallowKeyChar = false;
+      takenKey = {};
       if (isShortCutKey(m)) return;
       if (DoKeyDown(m)) return;
       DefaultHandler(&m);
       return;
     case WM_CHAR:
-      if (swallowKeyChar) {
-        swallowKeyChar = false;
-        return;
-      }
+      if (dropTakenKeyChar(handle_, m)) return;
       if (DoKeyPress(m)) return;
       // A letter the focused control does not take is a mnemonic of the form.
       if (m.WParam >= 0x20 && (Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) == 0) {
@@ -1303,10 +1316,7 @@ void TWinControl::Dispatch(void* message) {
       DefaultHandler(&m);
       return;
     case WM_SYSCHAR:
-      if (swallowKeyChar) {
-        swallowKeyChar = false;
-        return;
-      }
+      if (dropTakenKeyChar(handle_, m)) return;
       // Alt+letter: the control whose caption marks that letter acts.
       if (m.WParam >= 0x20) {
         if (TCustomForm* form = GetParentForm(this);
@@ -1317,6 +1327,8 @@ void TWinControl::Dispatch(void* message) {
       return;
     case WM_KEYUP:
     case WM_SYSKEYUP:
+      // A key's characters come before it is let go.
+      takenKey = {};
       if (DoKeyUp(m)) return;
       DefaultHandler(&m);
       return;
@@ -1674,11 +1686,14 @@ bool TWinControl::isShortCutKey(TMessage& m) {
   TCustomForm* form = GetParentForm(this);
   if (!form) return false;
   TWMKey key{m.Msg, rtl::Word(m.WParam), m.LParam, 0};
-  rtl::ScopeExit takenOnFailure([] { swallowKeyChar = true; });  // taken, even though its handler failed
+  const HWND window = handle_;
+  const LPARAM keyData = m.LParam;
+  // Taken, even though its handler failed.
+  rtl::ScopeExit takenOnFailure([window, keyData] { takeKeyChar(window, keyData); });
   const bool handled = form->IsShortCut(key);
   takenOnFailure.Release();
   // Nothing of this control is touched now: the action may have freed it.
-  if (handled) swallowKeyChar = true;
+  if (handled) takeKeyChar(window, keyData);
   return handled;
 }
 
@@ -1688,9 +1703,10 @@ bool TWinControl::DoKeyDown(TMessage& m) {
     // Dialog keys first: Tab moves the focus, Enter and Esc press the
     // default and cancel buttons.
     const auto key = rtl::Word(m.WParam);
+    const HWND window = handle_;  // the default button's click may free this control
     if (form && form != this && !WantsKey(key) &&
         form->Perform(CM_DIALOGKEY, key, m.LParam) != 0) {
-      swallowKeyChar = key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
+      if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) takeKeyChar(window, m.LParam);
       return true;
     }
   }

@@ -143,6 +143,54 @@ TEST(ControllerFilter, CriteriaAssignedFromAnotherControllerFilterThisOne) {
   EXPECT_LT(target.rows().size(), static_cast<size_t>(kControllerApiRecords));
 }
 
+// The Filter setter copies the conditions and settings only: the target's
+// filter keeps its own handlers (and the source's never hear of the change),
+// while assigning the whole controller brings the source filter's handlers
+// along, which then hear the change as the target's own.
+TEST(ControllerFilter, TheSetterKeepsTheTargetsFilterEventsAndAssignCopiesThem) {
+  struct Case {
+    const char* name;
+    bool targetHandlers;
+    bool wholeController;
+    const char* handlers;  // whose handlers the target's filter holds afterwards
+  } cases[] = {
+      {"setter, target with handlers", true, false, "target changed;target list;"},
+      {"setter, target without", false, false, ""},
+      {"controller assign, target with handlers", true, true, "source changed;source list;"},
+      {"controller assign, target without", false, true, "source changed;source list;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControllerApiFixture source, target;
+    std::string log;
+    auto hook = [&log](data::TcxDataFilterCriteria* filter, void* owner, const std::string& who) {
+      filter->SetOnChanged(
+          rtl::TNotifyEvent::fromClosure(owner, [&log, who](rtl::TObject*) { log += who + " changed;"; }));
+      filter->SetOnGetValueList(data::TcxDataFilterGetValueListEvent::fromClosure(
+          owner, [&log, who](data::TcxFilterCriteria*, int, data::TcxDataFilterValueList*) { log += who + " list;"; }));
+    };
+    hook(source.c.Filter(), &source, "source");
+    if (c.targetHandlers) hook(target.c.Filter(), &target, "target");
+    source.c.Filter()->Root()->AddItem(source.item(kInt), ControllerApiOp::foGreater, Variant(2), u"2");
+    source.c.Filter()->SetActive(true);
+    log.clear();
+    if (c.wholeController)
+      target.c.Assign(&source.c);
+    else
+      target.c.SetFilter(source.c.Filter());
+    if (!c.wholeController) {
+      EXPECT_EQ(log.find("source"), std::string::npos) << "the source's handlers heard the target's change: " << log;
+    }
+    EXPECT_TRUE(target.c.Filter()->IsFiltering());
+    EXPECT_EQ(target.rows(), source.rows());
+    log.clear();
+    data::TcxDataFilterCriteria* filter = target.c.Filter();
+    if (filter->OnChanged()) filter->OnChanged()(filter);
+    if (filter->OnGetValueList()) filter->OnGetValueList()(filter, 0, nullptr);
+    EXPECT_EQ(log, c.handlers);
+  }
+}
+
 TEST(ControllerFilter, RecordFilterEventCombinesWithTheCriteria) {
   ControllerApiFixture f;
   f.c.Filter()->Root()->AddItem(f.item(kInt), ControllerApiOp::foGreater, Variant(0), u"0");

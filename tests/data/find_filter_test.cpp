@@ -176,6 +176,46 @@ TEST_F(FindFilter, FoundPositionIndexesTheOriginalText) {
   }
 }
 
+// Typing a cell's own text, or a piece of it, finds that cell, also for
+// letters whose lower case does not upper-case back to them (a dotted
+// capital I, a capital sharp s, the Kelvin and ohm signs). The condition
+// shows the search lower-cased where that folds the same.
+TEST_F(FindFilter, ACellsOwnTextFindsIt) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* search;
+    int position;
+    const char16_t* found;
+    const char16_t* condition;  // the pattern the filter shows
+  };
+  const Case cases[] = {
+      {u"İstanbul", u"İ", 0, u"İ", u"%İ%"},
+      {u"İstanbul", u"İst", 0, u"İst", u"%İst%"},
+      {u"İstanbul", u"İSTANBUL", 0, u"İstanbul", u"%İstanbul%"},
+      {u"Kİlİm", u"lİm", 2, u"lİm", u"%lİm%"},
+      {u"Maße ẞ", u"ẞ", 5, u"ẞ", u"%ẞ%"},
+      {u"20 K", u"K", 3, u"K", u"%K%"},
+      {u"5 Ω", u"5 Ω", 0, u"5 Ω", u"%5 Ω%"},
+      {u"ΟΔΟΣ İ", u"ΟΔΟΣ İ", 0, u"ΟΔΟΣ İ", u"%οδοσ İ%"},
+      {u"ΟΔΟΣ", u"ΟΔΟΣ", 0, u"ΟΔΟΣ", u"%οδος%"},
+      {u"Joanne", u"ANN", 2, u"ann", u"%ann%"},
+  };
+  find->AddItem(0);
+  for (const Case& c : cases) {
+    controller.SetValue(4, 0, Variant(String(c.text)));
+    find->SetText(c.search);
+    const std::string name = utf8(c.text) + " / " + utf8(c.search);
+    EXPECT_TRUE(find->FilterRecord(4)) << name;
+    String found;
+    EXPECT_EQ(find->GetTextStartPosition(4, 0, found), c.position) << name;
+    EXPECT_EQ(utf8(found), utf8(c.found)) << name;
+    auto* list = static_cast<data::TcxFilterCriteriaItemList*>(find->Filter()->Root()->Items(0));
+    auto* condition = static_cast<data::TcxFilterCriteriaItem*>(list->Items(0));
+    EXPECT_EQ(utf8(condition->DisplayValue()), utf8(c.condition)) << name;
+    EXPECT_EQ(utf8(condition->Value().AsString()), utf8(c.condition)) << name;
+  }
+}
+
 TEST_F(FindFilter, TextWithoutFieldsChangesNothingUntilTheFirstField) {
   data_test::RecordingView view(controller);
   find->SetText(u"ann");

@@ -160,6 +160,53 @@ TEST_F(FormShortCuts, ATakenShortCutTypesNothingAndClicksNothing) {
   EXPECT_EQ(f.Log(), "edit:83;click;");
 }
 
+// Only the character the taken key itself typed is dropped: a key that types
+// none (a function key), or is still held down, leaves nothing behind for
+// the characters that come later without a key of their own (sent by a
+// container to its inner edit, or by an input method).
+TEST_F(FormShortCuts, ATakenKeyDropsOnlyItsOwnCharacter) {
+  struct Case {
+    const char* name;
+    std::initializer_list<win::UINT> held;
+    win::UINT vk;
+    const char16_t* text;
+    bool release;  // the key comes up before the sent character
+    const char* log;
+  } cases[] = {
+      {"a function key taken by OnShortCut", {}, win::VK_F2, nullptr, true, "shortcut;"},
+      {"a function key taken by the action", {win::VK_CONTROL, win::VK_SHIFT}, win::VK_F10, nullptr, true,
+       "run run;"},
+      {"a letter taken by the action", {win::VK_SHIFT}, 'Q', u"Q", true, "run upperQ;"},
+      {"a function key still held down", {}, win::VK_F2, nullptr, false, "shortcut;"},
+      {"a letter still held down", {win::VK_SHIFT}, 'Q', u"Q", false, "run upperQ;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShortCutForm f;
+    f.AddAction(f.list, u"upperQ", ShortCut('Q', {ssShift}));
+    f.form->SetOnShortCut(TShortCutEvent::fromClosure(f.form.get(), [&f](TWMKey& msg, bool& handled) {
+      if (msg.CharCode != win::VK_F2) return;
+      f.log += "shortcut;";
+      handled = true;
+    }));
+    f.edit->SetFocus();
+    win::headless::ProcessMessages();
+    f.Log();
+    for (win::UINT h : c.held) win::headless::KeyDown(h);
+    win::headless::KeyDown(c.vk, c.text ? rtl::String(c.text) : rtl::String());
+    if (c.release) win::headless::KeyUp(c.vk);
+    for (auto it = c.held.end(); it != c.held.begin();) win::headless::KeyUp(*--it);
+    win::headless::ProcessMessages();
+    EXPECT_EQ(f.Log(), c.log);
+    EXPECT_EQ(f.edit->Text(), u"");
+    win::SendMessageW(f.edit->Handle(), win::WM_CHAR, u'x', 0);
+    win::headless::ProcessMessages();
+    EXPECT_EQ(f.edit->Text(), u"x");
+    if (!c.release) win::headless::KeyUp(c.vk);
+    win::headless::ProcessMessages();
+  }
+}
+
 TEST_F(FormShortCuts, OnShortCutSeesTheKeyFirstAndCanKeepIt) {
   ShortCutForm f;
   std::string seen;
