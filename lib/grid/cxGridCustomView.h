@@ -296,6 +296,14 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual void DoCheckCoordinates() {}
   virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {}
   virtual void InitScrollBarsParameters() {}
+  virtual bool IsPixelScrollBar(TScrollBarKind AKind) { return false; }
+  virtual lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() {
+    return lookandfeel::TcxMouseWheelScrollingKind::mwskNone;
+  }
+  // Touch panning: the base lets the site pan both ways.
+  virtual bool AllowPan(TScrollBarKind AScrollKind) { return true; }
+  virtual void BeginGestureScroll(const TPoint& APos) {}
+  virtual void EndGestureScroll() {}
   // Drag-and-drop: the platform's drag of the site and the library's own.
   virtual bool CanDrag(int X, int Y) { return true; }
   virtual void BeforeStartDrag() {}
@@ -683,6 +691,11 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   bool IsDesigning() const override;
   // Gestures are the grid's: the site is no gesture target of its own.
   bool IsGestureTarget(win::HWND AWnd) override { return false; }
+  bool AllowPan(TScrollBarKind AScrollKind) override;
+  void BeginGestureScroll(const TPoint& APos) override;
+  void EndGestureScroll() override;
+  // APoint in the grid's client coordinates.
+  bool IsPanArea(const TPoint& APoint) override;
   // Each client-size change of the window.
   void SiteBoundsChanged();
   void InitTabStop();
@@ -728,6 +741,15 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   bool CanProcessScrollEvents(ui::TMessage& Message) override;
+  bool IsPixelScrollBar(TScrollBarKind AKind) override;
+  lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override;
+  bool CanScrollContentByGestureWithoutScrollBars() override;
+  bool CheckOverpan(TScrollBarKind AScrollKind, int ANewDataPos, int AMinDataPos, int AMaxDataPos, int ADeltaX,
+                    int ADeltaY) override;
+  bool IsGestureHelperMessage(ui::TMessage& Message) override { return false; }
+  bool IsGestureScrolling() override;
+  bool IsScrollBarBasedGestureScroll(TScrollBarKind AScrollKind) override;
+  void ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) override;
   void DoPaint() override;
   void Resize() override;
   bool UpdateMousePositionIfControlMoved() override { return false; }

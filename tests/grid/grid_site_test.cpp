@@ -545,3 +545,70 @@ TEST_F(Sites, AContextMenuRequestWithoutAMenuGoesToTheGridsListeners) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// Panning a site: the controller may refuse a direction and hears the start
+// and end; a view that scrolls its records by pixels pans them itself along
+// the wheel's direction, everything else moves the scroll bar.
+TEST_F(Sites, APanMovesTheBarOrTheViewsContentByTheWheelsDirection) {
+  using lookandfeel::TcxMouseWheelScrollingKind;
+  view->Log()->verticalBar = true;
+  site->UpdateScrollBars();
+  ASSERT_TRUE(site->VScrollBarVisible());
+  struct Case {
+    bool pixelScrolling;
+    TcxMouseWheelScrollingKind wheel;
+    const char* controllerLog;  // 60 pixels up at 20 pixels a bar unit: 3 units down
+    const char* contentPans;
+  };
+  const Case cases[] = {
+      {false, TcxMouseWheelScrollingKind::mwskVertical, "scroll v 5 3;", ""},
+      {true, TcxMouseWheelScrollingKind::mwskVertical, "", "v -60;"},
+      {true, TcxMouseWheelScrollingKind::mwskHorizontal, "scroll v 5 3;", "h 0;"},
+      {true, TcxMouseWheelScrollingKind::mwskNone, "scroll v 5 3;", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pixelScrolling) + " " + std::to_string(static_cast<int>(c.wheel)));
+    view->pixelScrolling = c.pixelScrolling;
+    view->Log()->wheelKind = c.wheel;
+    view->contentPans.clear();
+    EXPECT_EQ(site->MouseWheelScrollingKind(), c.wheel);
+    site->BeginGestureScroll(ui::TPoint{20, 30});
+    EXPECT_EQ(view->Log()->take(), "pan begin 20,30;");
+    site->GestureScroll(0, -60);
+    EXPECT_EQ(view->Log()->take(), c.controllerLog);
+    EXPECT_EQ(view->contentPans, c.contentPans);
+    site->EndGestureScroll();
+    EXPECT_EQ(view->Log()->take(), "pan end;");
+  }
+  // The controller decides whether a shown bar may be panned.
+  EXPECT_TRUE(site->AllowPan(TScrollBarKind::sbVertical));
+  view->Log()->allowPan = false;
+  EXPECT_FALSE(site->AllowPan(TScrollBarKind::sbVertical));
+}
+
+// The pan area is asked in the grid's coordinates and is the view's client
+// area: the site's scroll bar is outside it.
+TEST_F(Sites, ThePanAreaIsTheViewsClientAreaInTheGridsCoordinates) {
+  g->SetBorderStyle(lookandfeel::TcxControlBorderStyle::cxcbsDefault);
+  Process();
+  view->Log()->verticalBar = true;
+  site->UpdateScrollBars();
+  ASSERT_GT(site->Left(), 0);
+  const ui::TRect client = view->ViewInfo()->ClientBounds();
+  const int x0 = site->Left(), y0 = site->Top();
+  struct Case {
+    ui::TPoint grid;
+    bool pan;
+  };
+  for (const Case c : {Case{{x0, y0}, true}, Case{{x0 + client.right - 1, y0 + 5}, true},
+                       Case{{x0 + client.right, y0 + 5}, false},  // the scroll bar
+                       Case{{x0 - 1, y0 + 5}, false}, Case{{x0 + 5, y0 - 1}, false}}) {
+    EXPECT_EQ(site->IsPanArea(c.grid), c.pan) << c.grid.x << "," << c.grid.y;
+  }
+}
+
+}  // namespace
+}  // namespace grid_test

@@ -87,6 +87,18 @@ class TestController : public grid::TcxCustomGridController {
   }
   void RemoveFocus() override;
   void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AKind, ui::TScrollCode ACode, int& APos) override {
+    log += std::string("scroll ") + (AKind == TScrollBarKind::sbVertical ? "v " : "h ") +
+           std::to_string(static_cast<int>(ACode)) + " " + std::to_string(APos) + ";";
+  }
+  lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return wheelKind; }
+  bool AllowPan(TScrollBarKind) override { return allowPan; }
+  void BeginGestureScroll(const ui::TPoint& APos) override {
+    log += "pan begin " + std::to_string(APos.x) + "," + std::to_string(APos.y) + ";";
+  }
+  void EndGestureScroll() override { log += "pan end;"; }
+  lookandfeel::TcxMouseWheelScrollingKind wheelKind = lookandfeel::TcxMouseWheelScrollingKind::mwskVertical;
+  bool allowPan = true;
   std::string take() { return std::exchange(log, std::string()); }
   std::string log;
   // Run while the site works out its scroll bars.
@@ -179,6 +191,12 @@ class TestGridView : public TcxCustomGridView {
     return shownDetails.count(AGridView->MasterRecordIndex()) != 0;
   }
   bool CanBeUsedAsMaster() override { return usedAsMaster; }
+  bool IsRecordPixelScrolling() override { return pixelScrolling; }
+  void ScrollContentByGesture(TScrollBarKind AKind, int ADelta) override {
+    contentPans += std::string(AKind == TScrollBarKind::sbVertical ? "v " : "h ") + std::to_string(ADelta) + ";";
+  }
+  bool pixelScrolling = false;
+  std::string contentPans;
   void DetailDataChanged(TcxCustomGridView* ADetail) override { detailsChanged.push_back(ADetail); }
   std::vector<TcxCustomGridView*> detailsChanged;
   // Puts the view into a component state (loading, destroying) or out of it.
