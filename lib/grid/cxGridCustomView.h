@@ -898,6 +898,13 @@ using core::TcxBorder;
 using core::TcxBorders;
 using TcxAlignmentHorz = ui::TAlignment;
 
+// Each cell names the painter made for it per paint.
+using TcxGridCellPainterClass = TcxCustomGridCellPainter* (*)(core::TcxCanvas*, TcxCustomGridCellViewInfo*);
+template <class T>
+TcxCustomGridCellPainter* MakeGridCellPainter(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo) {
+  return new T(ACanvas, AViewInfo);
+}
+
 class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTrackingCaller2 {
   RTL_CLASS(TcxCustomGridCellViewInfo, TObject)
 
@@ -986,7 +993,37 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   virtual TcxControl* GetControl() { return nullptr; }
   virtual core::TcxCanvas* GetCanvas() = 0;
 
+  // ---- painting
+  // Paints the cell through a painter of its class on ACanvas (none: its own).
+  void Paint(core::TcxCanvas* ACanvas = nullptr);
+  virtual TcxGridCellPainterClass GetPainterClass();
+  virtual bool GetIsVisibleForPainting() { return FVisible; }
+  virtual TRect GetAreaBoundsForPainting() { return Bounds; }
+  virtual String GetTextForPainting() { return FText; }
+  virtual bool GetTransparent() { return GetBackgroundBitmap() != nullptr; }
+  virtual ui::TBitmap* GetBackgroundBitmap() { return Params.Bitmap; }
+  virtual bool HasBackground() { return true; }
+  virtual TColor GetBorderColor(TcxBorder ASide) { return ui::clDefault; }
+  virtual core::TcxRotationAngle GetDrawTextRotationAngle() { return core::ra0; }
+  virtual bool GetIsDesignSelected() { return false; }
+  virtual TRect GetDesignSelectionBounds() {
+    return TRect{Bounds.left + 1, Bounds.top + 1, Bounds.right - 1, Bounds.bottom - 1};
+  }
+  virtual int GetDesignSelectionWidth() { return 2; }
+  // The user's drawing: whether it drew the whole cell, or its background.
+  bool DoCustomDraw(core::TcxCanvas* ACanvas);
+  bool DoCustomDrawBackground(core::TcxCanvas* ACanvas);
+  // Around the user's drawing, which may change the look.
+  void SaveParams();
+  void RestoreParams();
+
  protected:
+  virtual bool HasCustomDraw() { return false; }
+  virtual bool HasCustomDrawBackground() { return false; }
+  virtual bool CustomDraw(core::TcxCanvas* ACanvas) { return false; }
+  virtual bool CustomDrawBackground(core::TcxCanvas* ACanvas) { return false; }
+  virtual void BeforeCustomDraw(core::TcxCanvas* ACanvas) { ACanvas->SetParams(Params); }
+  virtual void AfterCustomDraw(core::TcxCanvas* ACanvas);
   virtual void AfterCalculateBounds();
   virtual TRect CalculateClientBounds();
   virtual TRect CalculateContentBounds() { return ClientBounds(); }
@@ -1030,6 +1067,7 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   bool FCalculatingParams = false;
   bool FIsDestroying = false;
   TcxCustomGridHitTest* FLinkedHitTest = nullptr;
+  core::TcxViewParams FSavedParams{};
 };
 
 // A cell of a view's layout; adds hints.
@@ -1077,6 +1115,7 @@ class TcxGridDesignSelectorViewInfo : public TcxCustomGridViewCellViewInfo {
   bool HasPoint(const TPoint& P) override;
   bool GetHotTrack() override { return true; }
   core::TcxRegion* Region() const { return FRegion.get(); }
+  TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   int CalculateWidth() override { return 20; }
@@ -1089,6 +1128,65 @@ class TcxGridDesignSelectorViewInfo : public TcxCustomGridViewCellViewInfo {
 
  private:
   std::unique_ptr<core::TcxRegion> FRegion;
+};
+
+// Paints one cell for one paint: content (unless the user's drawing takes
+// the cell), then the borders in the cell's own look, then the design
+// selection on the cell's own canvas only.
+class TcxCustomGridCellPainter : public TObject {
+  RTL_CLASS(TcxCustomGridCellPainter, TObject)
+
+ public:
+  TcxCustomGridCellPainter(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo)
+      : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+  core::TcxCanvas* Canvas() const { return FCanvas; }
+  TcxCustomGridCellViewInfo* ViewInfo() const { return FViewInfo; }
+  void MainPaint();
+  // Fills R on ACanvas with the cell's background picture, when it has one.
+  virtual bool DrawBackgroundHandler(core::TcxCanvas* ACanvas, const TRect& R);
+  void DrawDesignSelection(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo);
+
+ protected:
+  virtual void AfterPaint();
+  virtual void BeforePaint() {}
+  virtual bool CanDrawDesignSelection() { return true; }
+  virtual void DoExcludeFromClipRect();
+  virtual void DrawBackground();
+  virtual void DrawBackground(const TRect& R);
+  virtual void DrawBorder(TcxBorder ASide);
+  virtual void DrawBorders();
+  virtual void DrawContent();
+  virtual void DrawText();
+  virtual bool ExcludeFromClipRect() { return false; }
+  virtual bool NeedsPainting();
+  virtual void Paint();
+  virtual void PrepareCanvasForDrawText() {}
+  virtual void UnprepareCanvasForDrawText() {}
+  void DoDrawDesignSelection();
+  // Design selections go on the cell's own canvas, never on a foreign one
+  // such as a drag image.
+  bool IsMainCanvasInUse() { return FCanvas == FViewInfo->GetCanvas(); }
+
+ private:
+  core::TcxCanvas* FCanvas;
+  TcxCustomGridCellViewInfo* FViewInfo;
+};
+
+// The selector's triangle in its colours with a small sign inside.
+class TcxGridDesignSelectorPainter : public TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridDesignSelectorPainter, TcxCustomGridCellPainter)
+
+ public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  TcxGridDesignSelectorViewInfo* SelectorViewInfo() const {
+    return static_cast<TcxGridDesignSelectorViewInfo*>(ViewInfo());
+  }
+  void DoExcludeFromClipRect() override;
+  virtual void DrawSign(TColor AColor);
+  bool ExcludeFromClipRect() override { return true; }
+  void Paint() override;
 };
 
 }  // namespace grid

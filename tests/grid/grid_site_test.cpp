@@ -612,3 +612,78 @@ TEST_F(Sites, ThePanAreaIsTheViewsClientAreaInTheGridsCoordinates) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// A view of the base painter: its background and, designed, its selector.
+class PlainPaintedView : public TestGridView {
+  RTL_CLASS(PlainPaintedView, TestGridView)
+
+ public:
+  using TestGridView::TestGridView;
+
+ protected:
+  grid::TcxGridPainterClass GetPainterClass() override { return &grid::MakeGridPainter<grid::TcxCustomGridPainter>; }
+};
+
+// The selector is a framed triangle with a sign inside; once painted it is
+// out of the clip, so the view's background painted after it leaves it be.
+TEST_F(GridTest, TheDesignSelectorIsAFramedTriangleWithASignThatTheBackgroundLeavesAlone) {
+  auto* g = rtl::Create<DesignedGrid>(form());
+  g->SetParent(form());
+  g->SetBounds(0, 0, 200, 120);
+  auto* view = g->CreateView<PlainPaintedView>();
+  view->Data()->addItem();
+  g->Levels()->Add()->SetGridView(view);
+  g->setDesigning(true);
+  view->ViewInfo()->RecreateViewInfos();
+  view->ViewInfo()->Recalculate();
+  Process();
+  grid::TcxGridDesignSelectorViewInfo* selector = view->ViewInfo()->DesignSelectorViewInfo();
+  ASSERT_NE(selector, nullptr);
+  ASSERT_EQ(selector->Bounds, (ui::TRect{0, 0, 20, 20}));
+  const ui::TColor fill = core::dxGetNearestColor(ui::TColor(0x8DD5FF));
+  const ui::TColor border = core::dxGetNearestColor(ui::TColor(0x3695F2));
+  const ui::TColor paper = ui::TColor(0xFF00FF);
+  struct Case {
+    ui::TPoint p;
+    ui::TColor color;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{0, 0}, border, "frame corner"},     {{0, 15}, border, "frame, left edge"},
+      {{10, 0}, border, "frame, top edge"}, {{3, 11}, border, "the sign's line"},
+      {{4, 3}, border, "first row"},        {{11, 3}, border, "first row's end"},
+      {{6, 4}, fill, "between rows"},       {{10, 5}, fill, "second row is shorter"},
+      {{9, 5}, border, "second row"},       {{2, 14}, fill, "inside the triangle"},
+      {{18, 18}, paper, "beyond the diagonal"},
+  };
+  core::TcxBitmap32 bitmap(40, 40);
+  core::TcxCanvas* canvas = bitmap.cxCanvas();
+  canvas->FillRect(ui::TRect{0, 0, 40, 40}, paper);
+  canvas->SaveClipRegion();
+  selector->Paint(canvas);
+  canvas->FillRect(ui::TRect{0, 0, 40, 40}, ui::clBlack);  // the triangle is out of the clip now
+  canvas->RestoreClipRegion();
+  for (const Case& c : cases) {
+    const ui::TColor expected = c.color == paper ? ui::clBlack : c.color;
+    EXPECT_EQ(bitmap.Canvas()->Pixels(c.p.x, c.p.y), expected) << c.what;
+  }
+  // On the site, the view's background fills everything but the selector.
+  view->color = ui::clWindow;
+  g->InvalidateWithChildren();
+  Process();
+  const gdi::ImageBGRA shot = win::headless::Screenshot(view->Site()->Handle());
+  auto pixel = [&](int x, int y) {
+    const uint32_t bgra = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+    return ui::TColor(((bgra >> 16) & 0xFF) | (bgra & 0xFF00) | ((bgra & 0xFF) << 16));
+  };
+  EXPECT_EQ(pixel(2, 14), fill);
+  EXPECT_EQ(pixel(3, 11), border);
+  EXPECT_EQ(pixel(18, 18), ui::TColor(ui::ColorToRGB(view->ViewInfo()->GetBackgroundColor())));
+  g->setDesigning(false);
+}
+
+}  // namespace
+}  // namespace grid_test
