@@ -1096,6 +1096,10 @@ class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo {
   virtual bool HasHintPoint(const TPoint& P);
 
  protected:
+  // A hot-tracking cell made under a resting pointer becomes hot at once
+  // when this answers true.
+  void AfterCalculateBounds() override;
+  virtual bool EmulateMouseMoveAfterCalculate() { return false; }
   void DoInvalidate() override;
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
 

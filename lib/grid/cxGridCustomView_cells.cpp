@@ -369,6 +369,15 @@ bool TcxCustomGridViewCellViewInfo::HasMouse(TcxCustomGridHitTest* AHitTest) {
   return !viewHitTest || viewHitTest->GridView == GridView();
 }
 
+void TcxCustomGridViewCellViewInfo::AfterCalculateBounds() {
+  TcxCustomGridCellViewInfo::AfterCalculateBounds();
+  if (!EmulateMouseMoveAfterCalculate() || !GetHotTrack()) return;
+  TcxGridSite* site = FGridViewInfo->GetSite();
+  if (!site || !site->HandleAllocated() || !FGridViewInfo->GetVisible()) return;
+  TcxCustomGridHitTest* hitTest = GetHitTest(FGridViewInfo->MousePos());
+  if (hitTest && hitTest->ViewInfo() == this) MouseMove(hitTest, {});
+}
+
 void TcxCustomGridViewCellViewInfo::DoInvalidate() { GridView()->ViewChanged(Bounds); }
 
 void TcxCustomGridViewCellViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {

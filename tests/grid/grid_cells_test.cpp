@@ -418,3 +418,50 @@ TEST_F(CellPainting, OnlyAVisibleCalculatedCellInTheClipIsPaintedAndItsSelection
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+class RestingPointerCell : public TextCell {
+ public:
+  using TextCell::TextCell;
+  bool emulate = true;
+
+ protected:
+  bool EmulateMouseMoveAfterCalculate() override { return emulate; }
+};
+
+// A cell that asks for it is hot as soon as it is laid out under a resting
+// pointer; without asking, away from the pointer or without hot tracking it
+// stays as it was.
+TEST_F(Cells, ACellLaidOutUnderARestingPointerIsHotAtOnceWhenItAsks) {
+  const ui::TPoint screen = view->Site()->ClientToScreen(ui::TPoint{30, 12});
+  win::headless::MouseMove(screen.x, screen.y);
+  Process();
+  view->ViewInfo()->UpdateMousePos();
+  ASSERT_EQ(view->ViewInfo()->MousePos(), (ui::TPoint{30, 12}));
+  struct Case {
+    const char* name;
+    bool emulate;
+    bool hotTrack;
+    ui::TRect bounds;
+    TcxGridCellState state;
+  };
+  const Case cases[] = {
+      {"asks, under the pointer", true, true, {10, 5, 90, 25}, TcxGridCellState::gcsSelected},
+      {"does not ask", false, true, {10, 5, 90, 25}, TcxGridCellState::gcsNone},
+      {"away from the pointer", true, true, {10, 40, 90, 60}, TcxGridCellState::gcsNone},
+      {"no hot tracking", true, false, {10, 5, 90, 25}, TcxGridCellState::gcsNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestingPointerCell cell(view->ViewInfo());
+    cell.emulate = c.emulate;
+    cell.hotTrack = c.hotTrack;
+    cell.Calculate(c.bounds);
+    EXPECT_EQ(cell.State(), c.state);
+  }
+}
+
+}  // namespace
+}  // namespace grid_test
