@@ -1081,6 +1081,9 @@ class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo {
   core::TcxCanvas* GetCanvas() override { return FGridViewInfo->GetCanvas(); }
   TcxControl* GetControl() override;
   bool HasMouse(TcxCustomGridHitTest* AHitTest) override;
+  // Takes the pointer's position afresh, so the new layout is hot-tracked
+  // against where the pointer is now.
+  void BeforeRecalculation() override;
   // Whether a hint is due for the mouse at AMousePos, with its text, text
   // rectangle and line mode.
   virtual bool NeedShowHint(const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,

@@ -369,6 +369,11 @@ bool TcxCustomGridViewCellViewInfo::HasMouse(TcxCustomGridHitTest* AHitTest) {
   return !viewHitTest || viewHitTest->GridView == GridView();
 }
 
+void TcxCustomGridViewCellViewInfo::BeforeRecalculation() {
+  FGridViewInfo->UpdateMousePos();
+  TcxCustomGridCellViewInfo::BeforeRecalculation();
+}
+
 void TcxCustomGridViewCellViewInfo::AfterCalculateBounds() {
   TcxCustomGridCellViewInfo::AfterCalculateBounds();
   if (!EmulateMouseMoveAfterCalculate() || !GetHotTrack()) return;

@@ -461,6 +461,16 @@ TEST_F(Cells, ACellLaidOutUnderARestingPointerIsHotAtOnceWhenItAsks) {
     cell.Calculate(c.bounds);
     EXPECT_EQ(cell.State(), c.state);
   }
+  // Recalculating takes the pointer's position afresh.
+  RestingPointerCell cell(view->ViewInfo());
+  cell.Calculate(ui::TRect{10, 40, 90, 60});
+  EXPECT_EQ(cell.State(), TcxGridCellState::gcsNone);
+  const ui::TPoint moved = view->Site()->ClientToScreen(ui::TPoint{50, 50});
+  win::headless::MouseMove(moved.x, moved.y);
+  Process();
+  cell.Recalculate();
+  EXPECT_EQ(view->ViewInfo()->MousePos(), (ui::TPoint{50, 50}));
+  EXPECT_EQ(cell.State(), TcxGridCellState::gcsSelected);
 }
 
 }  // namespace
