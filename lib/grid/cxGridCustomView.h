@@ -315,6 +315,11 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual void DragAndDrop(const TPoint& P, bool& Accepted) {}
   virtual void EndDragAndDrop(bool Accepted) {}
   virtual bool StartDragAndDrop(const TPoint& P) { return false; }
+  virtual bool CanCancelDragStartOnCaptureObjectClear() { return true; }
+  // The pictures dragged along with the pointer.
+  virtual bool HasDragImages() { return false; }
+  virtual ui::TSize GetDragImagesSize() { return ui::TSize{0, 0}; }
+  virtual void DrawDragImage(core::TcxCanvas* ACanvas, const TRect& R) {}
 };
 
 // Paints a view on its site. The base fills the view with its background.
@@ -734,9 +739,18 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void EndDragAndDrop(bool Accepted) override;
   bool StartDragAndDrop(const TPoint& P) override;
   bool AllowAutoDragAndDropAtDesignTime(int X, int Y, ui::TShiftState Shift) override { return false; }
+  bool CanCancelDragStartOnCaptureObjectClear() override;
+  bool HasDragImages() override;
+  ui::TSize GetDragImagesSize() override;
+  void DrawDragImage(core::TcxCanvas* ACanvas, const TRect& R) override;
   // Moved since the last press: no drag starts.
   bool WasMovedOnMouseDown() const { return Left() != FLeftOnMouseDown || Top() != FTopOnMouseDown; }
   TRect GetClientBounds() override;
+  TRect GetHScrollBarBounds() override;
+  bool IsDoubleBufferedNeeded() override;
+  // Not while the view is being laid out or hidden, nor while the grid is
+  // locked unless the update asked to go through the lock.
+  bool CanUpdateScrollBars() override;
   lookandfeel::TScrollStyle GetSystemSizeScrollBars() override;
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;

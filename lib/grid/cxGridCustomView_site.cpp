@@ -249,6 +249,35 @@ TRect TcxGridSite::GetClientBounds() {
   return r;
 }
 
+TRect TcxGridSite::GetHScrollBarBounds() {
+  // The view decides the bar's height below its client area.
+  TRect r = ClientBounds();
+  FViewInfo->GetHScrollBarBounds(r);
+  return r;
+}
+
+bool TcxGridSite::IsDoubleBufferedNeeded() {
+  return FViewInfo->IsDoubleBufferedNeeded() || TcxControl::IsDoubleBufferedNeeded();
+}
+
+bool TcxGridSite::CanUpdateScrollBars() {
+  return TcxControl::CanUpdateScrollBars() && !FViewInfo->IsCalculating() && GridView()->GetVisible() &&
+         (!GetLocked() || FIgnoreUpdateLock);
+}
+
+bool TcxGridSite::CanCancelDragStartOnCaptureObjectClear() {
+  TcxCustomGridController* controller = GridView()->Controller();
+  return !controller || controller->CanCancelDragStartOnCaptureObjectClear();
+}
+
+bool TcxGridSite::HasDragImages() { return GridView()->Controller()->HasDragImages(); }
+
+ui::TSize TcxGridSite::GetDragImagesSize() { return GridView()->Controller()->GetDragImagesSize(); }
+
+void TcxGridSite::DrawDragImage(core::TcxCanvas* ACanvas, const TRect& R) {
+  GridView()->Controller()->DrawDragImage(ACanvas, R);
+}
+
 lookandfeel::TScrollStyle TcxGridSite::GetSystemSizeScrollBars() { return GridView()->GetSystemSizeScrollBars(); }
 
 void TcxGridSite::InitScrollBarsParameters() { GridView()->Controller()->InitScrollBarsParameters(); }

@@ -83,26 +83,45 @@ TEST_F(Sites, AScrollBarSizeChangeDuringACalculationReachesTheViewOnceOnTheNextT
   Process();
   EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{view}));
   layouts.clear();
-  // Inside a calculation, while the site updates its scroll bars, every size
-  // change is held; one notice for the whole grid follows 1 ms later.
+  // A detail's site updates its scroll bars while its master is being laid
+  // out: every size change is held; one notice for the whole grid follows
+  // 1 ms later.
+  grid::TcxGridLevel* detailLevel = view->Level()->Add();
+  auto* pattern = g->CreateView<TestGridView>();
+  pattern->Data()->addItem();
+  detailLevel->SetGridView(pattern);
+  view->shownDetails = {0};
+  view->Data()->ChangeDetailExpanding(0, true);
+  auto* clone = static_cast<TestGridView*>(view->Data()->GetDetailDataController(0, 0)->Owner());
+  clone->ViewInfo()->MainCalculate(ui::TRect{10, 10, 150, 90});
+  TcxGridSite* detailSite = clone->Site();
+  ASSERT_EQ(detailSite->Parent(), site);
+  Process();
+  layouts.clear();
   int step = 0;
-  view->Log()->duringScrollBarsUpdate = [&] {
+  clone->Log()->duringScrollBarsUpdate = [&] {
     // What bars that appear do: the client shrinks, here three times over.
-    for (; step < 3; ++step) site->SetBounds(site->Left(), site->Top(), site->Width() - 5, site->Height());
+    for (; step < 3; ++step)
+      detailSite->SetBounds(detailSite->Left(), detailSite->Top(), detailSite->Width() - 5, detailSite->Height());
   };
-  view->Info()->duringCalculation = [&] { site->UpdateScrollBars(); };
+  // The bars are updated through the grid's lock, as a layout change does.
+  view->Info()->duringCalculation = [&] {
+    detailSite->SetIgnoreUpdateLock(true);
+    detailSite->UpdateScrollBars();
+    detailSite->SetIgnoreUpdateLock(false);
+  };
   view->LayoutChanged(true);
   ASSERT_EQ(step, 3);
-  EXPECT_TRUE(site->BoundsChangedPending());
+  EXPECT_TRUE(detailSite->BoundsChangedPending());
   layouts.clear();
   view->Info()->duringCalculation = nullptr;
-  view->Log()->duringScrollBarsUpdate = nullptr;
+  clone->Log()->duringScrollBarsUpdate = nullptr;
   Process();
   EXPECT_TRUE(layouts.empty());  // not before the timer is due
   // The timer asks for 1 ms; the window system's timers tick at 10 ms at the least.
   Advance(10);
   EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{nullptr}));
-  EXPECT_FALSE(site->BoundsChangedPending());
+  EXPECT_FALSE(detailSite->BoundsChangedPending());
   Advance(30);
   EXPECT_EQ(layouts.size(), 1u);
   // A change during a calculation without a scroll-bar update is not sent at all.
@@ -116,6 +135,50 @@ TEST_F(Sites, AScrollBarSizeChangeDuringACalculationReachesTheViewOnceOnTheNextT
   Advance(10);
   EXPECT_TRUE(layouts.empty());
   EXPECT_FALSE(site->BoundsChangedPending());
+}
+
+// A site works out its scroll bars only when its view is not being laid
+// out, and, while the grid is locked, only when asked to go through the lock.
+TEST_F(Sites, ASiteUpdatesItsScrollBarsOnlyOutsideItsViewsCalculationAndTheGridsLock) {
+  TestController* controller = view->Log();
+  struct Case {
+    const char* name;
+    bool inCalculation;
+    bool locked;
+    bool ignoreLock;
+    bool updated;
+  };
+  const Case cases[] = {
+      {"free", false, false, false, true},
+      {"while the view is laid out", true, false, false, false},
+      {"while the grid is locked", false, true, false, false},
+      {"through the lock", false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int before = 0;
+    auto update = [&] {
+      site->SetIgnoreUpdateLock(c.ignoreLock);
+      before = controller->scrollBarsInits;
+      site->UpdateScrollBars();
+      site->SetIgnoreUpdateLock(false);
+    };
+    if (c.locked) g->BeginUpdate();
+    if (c.inCalculation) {
+      int inside = -1;
+      view->Info()->duringCalculation = [&] {
+        update();
+        inside = controller->scrollBarsInits - before;
+      };
+      view->ViewInfo()->Recalculate();
+      view->Info()->duringCalculation = nullptr;
+      EXPECT_EQ(inside > 0, c.updated);
+    } else {
+      update();
+      EXPECT_EQ(controller->scrollBarsInits > before, c.updated);
+    }
+    if (c.locked) g->CancelUpdate();
+  }
 }
 
 TEST_F(Sites, AParkedSiteNeverPaints) {
@@ -495,6 +558,37 @@ TEST_F(Sites, TheLibrarysDragAndDropRunsThroughTheController) {
   drag(10, 10, 60, 50);
   g->EndUpdate();
   EXPECT_EQ(view->Log()->take(), "");
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// The picture a drag of the site shows is the controller's.
+TEST_F(Sites, ADragOfTheSiteShowsTheControllersPicture) {
+  auto* asControl = static_cast<ui::TControl*>(site);  // the platform asks through the control
+  EXPECT_EQ(asControl->GetDragImages(), nullptr);
+  view->Log()->dragImageSize = ui::TSize{16, 8};
+  ui::TDragImageList* images = asControl->GetDragImages();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->Count(), 1);
+  EXPECT_EQ(images->Width(), 16);
+  EXPECT_EQ(images->Height(), 8);
+}
+
+// A view keeping room left of its horizontal scroll bar (for a footer's
+// summary, say) gets the bar placed after it.
+TEST_F(Sites, TheViewPlacesTheHorizontalScrollBar) {
+  view->Log()->horizontalBar = true;
+  view->Info()->hBarIndent = 40;
+  site->UpdateScrollBars();
+  ASSERT_TRUE(site->HScrollBarVisible());
+  const ui::TRect client = site->ClientBounds();
+  const ui::TRect bar = site->HScrollBar()->GetBoundsRect();
+  EXPECT_EQ(bar.left, client.left + 40);
+  EXPECT_EQ(bar.top, client.bottom);
 }
 
 }  // namespace

@@ -99,12 +99,21 @@ class TestController : public grid::TcxCustomGridController {
   void EndGestureScroll() override { log += "pan end;"; }
   lookandfeel::TcxMouseWheelScrollingKind wheelKind = lookandfeel::TcxMouseWheelScrollingKind::mwskVertical;
   bool allowPan = true;
+  // A drag shows a picture of this size filled with dragImageColor.
+  bool HasDragImages() override { return dragImageSize.cx > 0; }
+  ui::TSize GetDragImagesSize() override { return dragImageSize; }
+  void DrawDragImage(core::TcxCanvas* ACanvas, const ui::TRect& R) override { ACanvas->FillRect(R, dragImageColor); }
+  ui::TSize dragImageSize{0, 0};
+  ui::TColor dragImageColor = ui::clRed;
+  // How often the site worked out its scroll bars.
+  int scrollBarsInits = 0;
   std::string take() { return std::exchange(log, std::string()); }
   std::string log;
   // Run while the site works out its scroll bars.
   std::function<void()> duringScrollBarsUpdate;
   // Shows a vertical scroll bar on the site.
   bool verticalBar = false;
+  bool horizontalBar = false;
 };
 
 class TestPainter : public grid::TcxCustomGridPainter {
@@ -127,6 +136,12 @@ class TestViewInfo : public grid::TcxCustomGridViewInfo {
   std::function<void()> duringCalculation;
   // The height the view would like; 0: whatever it is offered.
   int wantedHeight = 0;
+  // Room the view keeps left of its horizontal scroll bar.
+  int hBarIndent = 0;
+  void GetHScrollBarBounds(ui::TRect& R) override {
+    grid::TcxCustomGridViewInfo::GetHScrollBarBounds(R);
+    R.left += hBarIndent;
+  }
 
  protected:
   int CalculateHeight(const ui::TPoint& AMaxSize, bool& AFullyVisible) override {
@@ -241,6 +256,8 @@ inline void TestController::RemoveFocus() {
 }
 
 inline void TestController::InitScrollBarsParameters() {
+  ++scrollBarsInits;
+  if (horizontalBar) Site()->SetScrollBarInfo(TScrollBarKind::sbHorizontal, 0, 99, 1, 10, 0, true, true);
   if (verticalBar) Site()->SetScrollBarInfo(TScrollBarKind::sbVertical, 0, 99, 1, 10, 0, true, true);
   if (duringScrollBarsUpdate) duringScrollBarsUpdate();
 }
