@@ -1,6 +1,6 @@
 // What a grid looks like: its top details site showing a stand-in view, a
-// detail site with its frame inside a master view, and the locked-state
-// picture with its text.
+// detail site with its frame inside a master view, the locked-state picture
+// with its text, and the corner selector of a designed view.
 #include <gtest/gtest.h>
 
 #include <string>
