@@ -325,6 +325,7 @@ class TcxCustomGrid : public TcxControl,
 
  private:
   friend class TcxGridLevel;
+  friend class TcxGridSite;
   void DoChange(std::unique_ptr<TcxCustomGridChange> AChange);
   void DoUpdate();
   TcxCustomGridView* GetAvailableView(TcxCustomGridView* AOldFocused);

@@ -77,8 +77,17 @@ void TcxGridViewHandler::EndUpdate() { FGridView->EndUpdate(); }
 
 void TcxCustomGridPainter::Paint() {
   TcxCustomGridViewInfo* viewInfo = ViewInfo();
-  if (core::TcxCanvas* canvas = viewInfo->GetCanvas())
-    canvas->FillRect(viewInfo->ClientBounds(), viewInfo->GetBackgroundColor());
+  core::TcxCanvas* canvas = viewInfo->GetCanvas();
+  if (!canvas) return;
+  // The design selector takes itself out of the clip, so the background
+  // leaves it alone.
+  canvas->SaveClipRegion();
+  TryFinally(
+      [&] {
+        if (TcxGridDesignSelectorViewInfo* selector = viewInfo->DesignSelectorViewInfo()) selector->Paint(canvas);
+        canvas->FillRect(viewInfo->ClientBounds(), viewInfo->GetBackgroundColor());
+      },
+      [&] { canvas->RestoreClipRegion(); });
 }
 
 void TcxCustomGridPainter::Invalidate() {

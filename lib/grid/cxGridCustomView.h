@@ -296,6 +296,14 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual void DoCheckCoordinates() {}
   virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {}
   virtual void InitScrollBarsParameters() {}
+  virtual bool IsPixelScrollBar(TScrollBarKind AKind) { return false; }
+  virtual lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() {
+    return lookandfeel::TcxMouseWheelScrollingKind::mwskNone;
+  }
+  // Touch panning: the base lets the site pan both ways.
+  virtual bool AllowPan(TScrollBarKind AScrollKind) { return true; }
+  virtual void BeginGestureScroll(const TPoint& APos) {}
+  virtual void EndGestureScroll() {}
   // Drag-and-drop: the platform's drag of the site and the library's own.
   virtual bool CanDrag(int X, int Y) { return true; }
   virtual void BeforeStartDrag() {}
@@ -307,6 +315,11 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual void DragAndDrop(const TPoint& P, bool& Accepted) {}
   virtual void EndDragAndDrop(bool Accepted) {}
   virtual bool StartDragAndDrop(const TPoint& P) { return false; }
+  virtual bool CanCancelDragStartOnCaptureObjectClear() { return true; }
+  // The pictures dragged along with the pointer.
+  virtual bool HasDragImages() { return false; }
+  virtual ui::TSize GetDragImagesSize() { return ui::TSize{0, 0}; }
+  virtual void DrawDragImage(core::TcxCanvas* ACanvas, const TRect& R) {}
 };
 
 // Paints a view on its site. The base fills the view with its background.
@@ -683,6 +696,11 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   bool IsDesigning() const override;
   // Gestures are the grid's: the site is no gesture target of its own.
   bool IsGestureTarget(win::HWND AWnd) override { return false; }
+  bool AllowPan(TScrollBarKind AScrollKind) override;
+  void BeginGestureScroll(const TPoint& APos) override;
+  void EndGestureScroll() override;
+  // APoint in the grid's client coordinates.
+  bool IsPanArea(const TPoint& APoint) override;
   // Each client-size change of the window.
   void SiteBoundsChanged();
   void InitTabStop();
@@ -721,13 +739,31 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void EndDragAndDrop(bool Accepted) override;
   bool StartDragAndDrop(const TPoint& P) override;
   bool AllowAutoDragAndDropAtDesignTime(int X, int Y, ui::TShiftState Shift) override { return false; }
+  bool CanCancelDragStartOnCaptureObjectClear() override;
+  bool HasDragImages() override;
+  ui::TSize GetDragImagesSize() override;
+  void DrawDragImage(core::TcxCanvas* ACanvas, const TRect& R) override;
   // Moved since the last press: no drag starts.
   bool WasMovedOnMouseDown() const { return Left() != FLeftOnMouseDown || Top() != FTopOnMouseDown; }
   TRect GetClientBounds() override;
+  TRect GetHScrollBarBounds() override;
+  bool IsDoubleBufferedNeeded() override;
+  // Not while the view is being laid out or hidden, nor while the grid is
+  // locked unless the update asked to go through the lock.
+  bool CanUpdateScrollBars() override;
   lookandfeel::TScrollStyle GetSystemSizeScrollBars() override;
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   bool CanProcessScrollEvents(ui::TMessage& Message) override;
+  bool IsPixelScrollBar(TScrollBarKind AKind) override;
+  lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override;
+  bool CanScrollContentByGestureWithoutScrollBars() override;
+  bool CheckOverpan(TScrollBarKind AScrollKind, int ANewDataPos, int AMinDataPos, int AMaxDataPos, int ADeltaX,
+                    int ADeltaY) override;
+  bool IsGestureHelperMessage(ui::TMessage& Message) override { return false; }
+  bool IsGestureScrolling() override;
+  bool IsScrollBarBasedGestureScroll(TScrollBarKind AScrollKind) override;
+  void ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) override;
   void DoPaint() override;
   void Resize() override;
   bool UpdateMousePositionIfControlMoved() override { return false; }
@@ -876,6 +912,13 @@ using core::TcxBorder;
 using core::TcxBorders;
 using TcxAlignmentHorz = ui::TAlignment;
 
+// Each cell names the painter made for it per paint.
+using TcxGridCellPainterClass = TcxCustomGridCellPainter* (*)(core::TcxCanvas*, TcxCustomGridCellViewInfo*);
+template <class T>
+TcxCustomGridCellPainter* MakeGridCellPainter(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo) {
+  return new T(ACanvas, AViewInfo);
+}
+
 class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTrackingCaller2 {
   RTL_CLASS(TcxCustomGridCellViewInfo, TObject)
 
@@ -964,7 +1007,37 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   virtual TcxControl* GetControl() { return nullptr; }
   virtual core::TcxCanvas* GetCanvas() = 0;
 
+  // ---- painting
+  // Paints the cell through a painter of its class on ACanvas (none: its own).
+  void Paint(core::TcxCanvas* ACanvas = nullptr);
+  virtual TcxGridCellPainterClass GetPainterClass();
+  virtual bool GetIsVisibleForPainting() { return FVisible; }
+  virtual TRect GetAreaBoundsForPainting() { return Bounds; }
+  virtual String GetTextForPainting() { return FText; }
+  virtual bool GetTransparent() { return GetBackgroundBitmap() != nullptr; }
+  virtual ui::TBitmap* GetBackgroundBitmap() { return Params.Bitmap; }
+  virtual bool HasBackground() { return true; }
+  virtual TColor GetBorderColor(TcxBorder ASide) { return ui::clDefault; }
+  virtual core::TcxRotationAngle GetDrawTextRotationAngle() { return core::ra0; }
+  virtual bool GetIsDesignSelected() { return false; }
+  virtual TRect GetDesignSelectionBounds() {
+    return TRect{Bounds.left + 1, Bounds.top + 1, Bounds.right - 1, Bounds.bottom - 1};
+  }
+  virtual int GetDesignSelectionWidth() { return 2; }
+  // The user's drawing: whether it drew the whole cell, or its background.
+  bool DoCustomDraw(core::TcxCanvas* ACanvas);
+  bool DoCustomDrawBackground(core::TcxCanvas* ACanvas);
+  // Around the user's drawing, which may change the look.
+  void SaveParams();
+  void RestoreParams();
+
  protected:
+  virtual bool HasCustomDraw() { return false; }
+  virtual bool HasCustomDrawBackground() { return false; }
+  virtual bool CustomDraw(core::TcxCanvas* ACanvas) { return false; }
+  virtual bool CustomDrawBackground(core::TcxCanvas* ACanvas) { return false; }
+  virtual void BeforeCustomDraw(core::TcxCanvas* ACanvas) { ACanvas->SetParams(Params); }
+  virtual void AfterCustomDraw(core::TcxCanvas* ACanvas);
   virtual void AfterCalculateBounds();
   virtual TRect CalculateClientBounds();
   virtual TRect CalculateContentBounds() { return ClientBounds(); }
@@ -1008,6 +1081,7 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   bool FCalculatingParams = false;
   bool FIsDestroying = false;
   TcxCustomGridHitTest* FLinkedHitTest = nullptr;
+  core::TcxViewParams FSavedParams{};
 };
 
 // A cell of a view's layout; adds hints.
@@ -1021,6 +1095,9 @@ class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo {
   core::TcxCanvas* GetCanvas() override { return FGridViewInfo->GetCanvas(); }
   TcxControl* GetControl() override;
   bool HasMouse(TcxCustomGridHitTest* AHitTest) override;
+  // Takes the pointer's position afresh, so the new layout is hot-tracked
+  // against where the pointer is now.
+  void BeforeRecalculation() override;
   // Whether a hint is due for the mouse at AMousePos, with its text, text
   // rectangle and line mode.
   virtual bool NeedShowHint(const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
@@ -1036,6 +1113,10 @@ class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo {
   virtual bool HasHintPoint(const TPoint& P);
 
  protected:
+  // A hot-tracking cell made under a resting pointer becomes hot at once
+  // when this answers true.
+  void AfterCalculateBounds() override;
+  virtual bool EmulateMouseMoveAfterCalculate() { return false; }
   void DoInvalidate() override;
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
 
@@ -1055,6 +1136,7 @@ class TcxGridDesignSelectorViewInfo : public TcxCustomGridViewCellViewInfo {
   bool HasPoint(const TPoint& P) override;
   bool GetHotTrack() override { return true; }
   core::TcxRegion* Region() const { return FRegion.get(); }
+  TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   int CalculateWidth() override { return 20; }
@@ -1067,6 +1149,65 @@ class TcxGridDesignSelectorViewInfo : public TcxCustomGridViewCellViewInfo {
 
  private:
   std::unique_ptr<core::TcxRegion> FRegion;
+};
+
+// Paints one cell for one paint: content (unless the user's drawing takes
+// the cell), then the borders in the cell's own look, then the design
+// selection on the cell's own canvas only.
+class TcxCustomGridCellPainter : public TObject {
+  RTL_CLASS(TcxCustomGridCellPainter, TObject)
+
+ public:
+  TcxCustomGridCellPainter(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo)
+      : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+  core::TcxCanvas* Canvas() const { return FCanvas; }
+  TcxCustomGridCellViewInfo* ViewInfo() const { return FViewInfo; }
+  void MainPaint();
+  // Fills R on ACanvas with the cell's background picture, when it has one.
+  virtual bool DrawBackgroundHandler(core::TcxCanvas* ACanvas, const TRect& R);
+  void DrawDesignSelection(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo);
+
+ protected:
+  virtual void AfterPaint();
+  virtual void BeforePaint() {}
+  virtual bool CanDrawDesignSelection() { return true; }
+  virtual void DoExcludeFromClipRect();
+  virtual void DrawBackground();
+  virtual void DrawBackground(const TRect& R);
+  virtual void DrawBorder(TcxBorder ASide);
+  virtual void DrawBorders();
+  virtual void DrawContent();
+  virtual void DrawText();
+  virtual bool ExcludeFromClipRect() { return false; }
+  virtual bool NeedsPainting();
+  virtual void Paint();
+  virtual void PrepareCanvasForDrawText() {}
+  virtual void UnprepareCanvasForDrawText() {}
+  void DoDrawDesignSelection();
+  // Design selections go on the cell's own canvas, never on a foreign one
+  // such as a drag image.
+  bool IsMainCanvasInUse() { return FCanvas == FViewInfo->GetCanvas(); }
+
+ private:
+  core::TcxCanvas* FCanvas;
+  TcxCustomGridCellViewInfo* FViewInfo;
+};
+
+// The selector's triangle in its colours with a small sign inside.
+class TcxGridDesignSelectorPainter : public TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridDesignSelectorPainter, TcxCustomGridCellPainter)
+
+ public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  TcxGridDesignSelectorViewInfo* SelectorViewInfo() const {
+    return static_cast<TcxGridDesignSelectorViewInfo*>(ViewInfo());
+  }
+  void DoExcludeFromClipRect() override;
+  virtual void DrawSign(TColor AColor);
+  bool ExcludeFromClipRect() override { return true; }
+  void Paint() override;
 };
 
 }  // namespace grid

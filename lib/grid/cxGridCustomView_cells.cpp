@@ -1,4 +1,5 @@
-// Cell view infos: geometry, text measuring, the mouse state and hints.
+// Cell view infos: geometry, text measuring, the mouse state, hints and
+// the painters made per paint.
 #include <algorithm>
 
 #include "lib/core/cxCanvasText.h"
@@ -301,6 +302,42 @@ void TcxCustomGridCellViewInfo::SetMouseCapture(bool AValue) {
   control->SetMouseCaptureObject(AValue ? this : nullptr);
 }
 
+// ---- painting -------------------------------------------------------------------------------
+
+TcxGridCellPainterClass TcxCustomGridCellViewInfo::GetPainterClass() {
+  return &MakeGridCellPainter<TcxCustomGridCellPainter>;
+}
+
+void TcxCustomGridCellViewInfo::Paint(core::TcxCanvas* ACanvas) {
+  if (!GetIsVisibleForPainting()) return;
+  const TcxGridCellPainterClass painterClass = GetPainterClass();
+  if (!painterClass) return;
+  std::unique_ptr<TcxCustomGridCellPainter> painter(painterClass(ACanvas ? ACanvas : GetCanvas(), this));
+  painter->MainPaint();
+}
+
+bool TcxCustomGridCellViewInfo::DoCustomDraw(core::TcxCanvas* ACanvas) {
+  if (!HasCustomDraw()) return false;
+  BeforeCustomDraw(ACanvas);
+  const bool done = CustomDraw(ACanvas);
+  if (!done) AfterCustomDraw(ACanvas);
+  return done;
+}
+
+bool TcxCustomGridCellViewInfo::DoCustomDrawBackground(core::TcxCanvas* ACanvas) {
+  if (!HasCustomDrawBackground()) return false;
+  BeforeCustomDraw(ACanvas);
+  const bool done = CustomDrawBackground(ACanvas);
+  if (!done) AfterCustomDraw(ACanvas);
+  return done;
+}
+
+void TcxCustomGridCellViewInfo::AfterCustomDraw(core::TcxCanvas* ACanvas) { ACanvas->GetParams(Params); }
+
+void TcxCustomGridCellViewInfo::SaveParams() { FSavedParams = Params; }
+
+void TcxCustomGridCellViewInfo::RestoreParams() { Params = FSavedParams; }
+
 // ---- hit test -------------------------------------------------------------------------------
 
 TcxCustomGridHitTest* TcxCustomGridCellViewInfo::GetHitTest(const TPoint& P) {
@@ -330,6 +367,20 @@ bool TcxCustomGridViewCellViewInfo::HasMouse(TcxCustomGridHitTest* AHitTest) {
   if (!TcxCustomGridCellViewInfo::HasMouse(AHitTest)) return false;
   auto* viewHitTest = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest);
   return !viewHitTest || viewHitTest->GridView == GridView();
+}
+
+void TcxCustomGridViewCellViewInfo::BeforeRecalculation() {
+  FGridViewInfo->UpdateMousePos();
+  TcxCustomGridCellViewInfo::BeforeRecalculation();
+}
+
+void TcxCustomGridViewCellViewInfo::AfterCalculateBounds() {
+  TcxCustomGridCellViewInfo::AfterCalculateBounds();
+  if (!EmulateMouseMoveAfterCalculate() || !GetHotTrack()) return;
+  TcxGridSite* site = FGridViewInfo->GetSite();
+  if (!site || !site->HandleAllocated() || !FGridViewInfo->GetVisible()) return;
+  TcxCustomGridHitTest* hitTest = GetHitTest(FGridViewInfo->MousePos());
+  if (hitTest && hitTest->ViewInfo() == this) MouseMove(hitTest, {});
 }
 
 void TcxCustomGridViewCellViewInfo::DoInvalidate() { GridView()->ViewChanged(Bounds); }
@@ -362,6 +413,113 @@ bool TcxCustomGridViewCellViewInfo::NeedShowHint(const TPoint& AMousePos, String
     ATextRect = GetHintTextRect(AMousePos);
   }
   return needed;
+}
+
+// ---- cell painters ----------------------------------------------------------------------------
+
+void TcxCustomGridCellPainter::MainPaint() {
+  if (!NeedsPainting()) return;
+  BeforePaint();
+  Paint();
+  AfterPaint();
+  if (ExcludeFromClipRect()) DoExcludeFromClipRect();
+}
+
+bool TcxCustomGridCellPainter::NeedsPainting() {
+  return FViewInfo->Calculated() && FCanvas->RectVisible(FViewInfo->GetAreaBoundsForPainting());
+}
+
+void TcxCustomGridCellPainter::Paint() {
+  // The user's drawing may change the look; the borders keep the cell's own.
+  FViewInfo->SaveParams();
+  TryFinally(
+      [this] {
+        if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();
+      },
+      [this] { FViewInfo->RestoreParams(); });
+  DrawBorders();
+}
+
+void TcxCustomGridCellPainter::AfterPaint() {
+  if (CanDrawDesignSelection()) DoDrawDesignSelection();
+}
+
+void TcxCustomGridCellPainter::DoDrawDesignSelection() {
+  if (FViewInfo->GetIsDesignSelected() && IsMainCanvasInUse()) DrawDesignSelection(FCanvas, FViewInfo);
+}
+
+void TcxCustomGridCellPainter::DrawDesignSelection(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo) {
+  ACanvas->DrawDesignSelection(AViewInfo->GetDesignSelectionBounds(), AViewInfo->GetDesignSelectionWidth());
+}
+
+void TcxCustomGridCellPainter::DoExcludeFromClipRect() { FCanvas->ExcludeClipRect(FViewInfo->Bounds); }
+
+void TcxCustomGridCellPainter::DrawContent() {
+  if (FViewInfo->HasBackground() && !FViewInfo->DoCustomDrawBackground(FCanvas)) DrawBackground();
+  DrawText();
+}
+
+void TcxCustomGridCellPainter::DrawBackground() { DrawBackground(FViewInfo->ClientBounds()); }
+
+void TcxCustomGridCellPainter::DrawBackground(const TRect& R) {
+  if (!DrawBackgroundHandler(FCanvas, R)) FCanvas->FillRect(R, FViewInfo->Params.Color);
+}
+
+bool TcxCustomGridCellPainter::DrawBackgroundHandler(core::TcxCanvas* ACanvas, const TRect& R) {
+  if (!FViewInfo->GetTransparent()) return false;
+  ACanvas->FillRect(R, FViewInfo->GetBackgroundBitmap());
+  return true;
+}
+
+void TcxCustomGridCellPainter::DrawBorder(TcxBorder ASide) {
+  FCanvas->FillRect(FViewInfo->GetBorderBounds(ASide), FViewInfo->GetBorderColor(ASide));
+}
+
+void TcxCustomGridCellPainter::DrawBorders() {
+  const TcxBorders borders = FViewInfo->Borders();
+  for (const TcxBorder side : {core::bLeft, core::bTop, core::bRight, core::bBottom})
+    if (borders.contains(side)) DrawBorder(side);
+}
+
+void TcxCustomGridCellPainter::DrawText() {
+  const String text = FViewInfo->GetTextForPainting();
+  if (text.empty()) return;
+  if (FViewInfo->Params.Font) FCanvas->SetFont(FViewInfo->Params.Font);
+  FCanvas->Font()->SetColor(FViewInfo->Params.TextColor);
+  FCanvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  PrepareCanvasForDrawText();
+  FCanvas->DrawText(text, FViewInfo->GetTextAreaBounds(), FViewInfo->GetTextAttributes(true), true,
+                    FViewInfo->GetDrawTextRotationAngle());
+  UnprepareCanvasForDrawText();
+  FCanvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
+}
+
+// ---- the design selector's painter --------------------------------------------------------------
+
+TcxGridCellPainterClass TcxGridDesignSelectorViewInfo::GetPainterClass() {
+  return &MakeGridCellPainter<TcxGridDesignSelectorPainter>;
+}
+
+void TcxGridDesignSelectorPainter::Paint() {
+  core::TcxRegion* region = SelectorViewInfo()->Region();
+  const core::TcxViewParams& params = ViewInfo()->Params;
+  Canvas()->FillRegion(region, params.Color);
+  Canvas()->FrameRegion(region, params.TextColor);
+  DrawSign(params.TextColor);
+}
+
+// A vertical line with shrinking rows of dots beside it.
+void TcxGridDesignSelectorPainter::DrawSign(TColor AColor) {
+  const TRect b = ViewInfo()->Bounds;
+  const TRect r{b.left + 3, b.top + 3, b.right - 8, b.bottom - 8};
+  Canvas()->FillRect(TRect{r.left, r.top, r.left + 1, r.bottom}, AColor);
+  int right = r.right;
+  for (int i = 0, y = r.top; i < (r.bottom - r.top) / 2; ++i, y += 2, right -= 2)
+    if (right > r.left + 1) Canvas()->FillRect(TRect{r.left + 1, y, right, y + 1}, AColor);
+}
+
+void TcxGridDesignSelectorPainter::DoExcludeFromClipRect() {
+  Canvas()->SetClipRegion(SelectorViewInfo()->Region(), core::roSubtract, false);
 }
 
 }  // namespace grid

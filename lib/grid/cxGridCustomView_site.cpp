@@ -249,6 +249,35 @@ TRect TcxGridSite::GetClientBounds() {
   return r;
 }
 
+TRect TcxGridSite::GetHScrollBarBounds() {
+  // The view decides the bar's height below its client area.
+  TRect r = ClientBounds();
+  FViewInfo->GetHScrollBarBounds(r);
+  return r;
+}
+
+bool TcxGridSite::IsDoubleBufferedNeeded() {
+  return FViewInfo->IsDoubleBufferedNeeded() || TcxControl::IsDoubleBufferedNeeded();
+}
+
+bool TcxGridSite::CanUpdateScrollBars() {
+  return TcxControl::CanUpdateScrollBars() && !FViewInfo->IsCalculating() && GridView()->GetVisible() &&
+         (!GetLocked() || FIgnoreUpdateLock);
+}
+
+bool TcxGridSite::CanCancelDragStartOnCaptureObjectClear() {
+  TcxCustomGridController* controller = GridView()->Controller();
+  return !controller || controller->CanCancelDragStartOnCaptureObjectClear();
+}
+
+bool TcxGridSite::HasDragImages() { return GridView()->Controller()->HasDragImages(); }
+
+ui::TSize TcxGridSite::GetDragImagesSize() { return GridView()->Controller()->GetDragImagesSize(); }
+
+void TcxGridSite::DrawDragImage(core::TcxCanvas* ACanvas, const TRect& R) {
+  GridView()->Controller()->DrawDragImage(ACanvas, R);
+}
+
 lookandfeel::TScrollStyle TcxGridSite::GetSystemSizeScrollBars() { return GridView()->GetSystemSizeScrollBars(); }
 
 void TcxGridSite::InitScrollBarsParameters() { GridView()->Controller()->InitScrollBarsParameters(); }
@@ -260,6 +289,71 @@ void TcxGridSite::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode,
 bool TcxGridSite::CanProcessScrollEvents(ui::TMessage& Message) {
   if (!GetLocked()) return true;
   return Message.Msg == win::WM_CAPTURECHANGED && IsScrollBarsCapture();
+}
+
+bool TcxGridSite::IsPixelScrollBar(TScrollBarKind AKind) {
+  TcxCustomGridController* controller = GridView()->Controller();
+  return controller && controller->IsPixelScrollBar(AKind);
+}
+
+lookandfeel::TcxMouseWheelScrollingKind TcxGridSite::GetMouseWheelScrollingKind() {
+  TcxCustomGridController* controller = GridView()->Controller();
+  return controller ? controller->GetMouseWheelScrollingKind() : lookandfeel::TcxMouseWheelScrollingKind::mwskNone;
+}
+
+// ---- gestures: panning is the grid's, the content scrolls through the view ----------------------
+
+bool TcxGridSite::AllowPan(TScrollBarKind AScrollKind) {
+  TcxCustomGridController* controller = GridView()->Controller();
+  return TcxControl::AllowPan(AScrollKind) && (!controller || controller->AllowPan(AScrollKind));
+}
+
+void TcxGridSite::BeginGestureScroll(const TPoint& APos) {
+  TcxControl::BeginGestureScroll(APos);
+  if (TcxCustomGridController* controller = GridView()->Controller()) controller->BeginGestureScroll(APos);
+}
+
+void TcxGridSite::EndGestureScroll() {
+  TcxControl::EndGestureScroll();
+  if (TcxCustomGridController* controller = GridView()->Controller()) controller->EndGestureScroll();
+}
+
+bool TcxGridSite::CanScrollContentByGestureWithoutScrollBars() {
+  return TcxControl::CanScrollContentByGestureWithoutScrollBars() && !GetLocked();
+}
+
+bool TcxGridSite::CheckOverpan(TScrollBarKind AScrollKind, int ANewDataPos, int AMinDataPos, int AMaxDataPos,
+                               int ADeltaX, int ADeltaY) {
+  TcxCustomGrid* grid = Grid();
+  if (!grid) return TcxControl::CheckOverpan(AScrollKind, ANewDataPos, AMinDataPos, AMaxDataPos, ADeltaX, ADeltaY);
+  return grid->CheckOverpan(AScrollKind, ANewDataPos, AMinDataPos, AMaxDataPos, ADeltaX, ADeltaY);
+}
+
+bool TcxGridSite::IsGestureScrolling() {
+  TcxCustomGrid* grid = Grid();
+  return grid ? grid->IsGestureScrolling() : TcxControl::IsGestureScrolling();
+}
+
+// A view that scrolls its records by pixels pans them itself along the
+// wheel's direction; the other direction moves the scroll bar.
+bool TcxGridSite::IsScrollBarBasedGestureScroll(TScrollBarKind AScrollKind) {
+  if (!GridView()->IsRecordPixelScrolling()) return true;
+  using lookandfeel::TcxMouseWheelScrollingKind;
+  const TcxMouseWheelScrollingKind wheel = GetMouseWheelScrollingKind();
+  if (wheel == TcxMouseWheelScrollingKind::mwskNone) return true;
+  return AScrollKind == TScrollBarKind::sbHorizontal ? wheel == TcxMouseWheelScrollingKind::mwskVertical
+                                                      : wheel == TcxMouseWheelScrollingKind::mwskHorizontal;
+}
+
+void TcxGridSite::ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) {
+  GridView()->ScrollContentByGesture(AScrollKind, ADelta);
+}
+
+bool TcxGridSite::IsPanArea(const TPoint& APoint) {
+  TcxCustomGrid* grid = Grid();
+  const TPoint p = grid ? ui::TControl::ScreenToClient(grid->ClientToScreen(APoint)) : APoint;
+  const TRect r = FViewInfo->ClientBounds();
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 void TcxGridSite::DoPaint() {

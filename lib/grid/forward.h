@@ -29,6 +29,8 @@ class TcxGridSite;
 class TcxCustomGridCellViewInfo;
 class TcxCustomGridViewCellViewInfo;
 class TcxGridDesignSelectorViewInfo;
+class TcxCustomGridCellPainter;
+class TcxGridDesignSelectorPainter;
 class TcxCustomGridHitTest;
 class TcxCustomGridViewHitTest;
 class TGridHitTests;

@@ -281,3 +281,197 @@ TEST_F(Cells, ClearingADetailsCacheAlsoClearsItsMasterRowUnlessKept) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// A cell painted on bitmaps: its own canvas may be chosen, and the user's
+// drawing may take the whole cell or its background.
+class PaintCell : public TextCell {
+ public:
+  using TextCell::TextCell;
+  enum class Custom { none, cell, background };
+  Custom custom = Custom::none;
+  bool designSelected = false;
+  core::TcxCanvas* ownCanvas = nullptr;
+  ui::TColor color = ui::TColor(0xE0E0E0);
+  ui::TColor borderColor = ui::TColor(0x0000C0);
+  static constexpr ui::TColor kUser = ui::TColor(0x00C000);
+
+  core::TcxCanvas* GetCanvas() override { return ownCanvas ? ownCanvas : TextCell::GetCanvas(); }
+  bool GetIsDesignSelected() override { return designSelected; }
+  ui::TColor GetBorderColor(core::TcxBorder) override { return borderColor; }
+
+ protected:
+  void GetViewParams(core::TcxViewParams& AParams) override {
+    TextCell::GetViewParams(AParams);
+    AParams.Color = color;
+    AParams.TextColor = ui::clBlack;
+  }
+  bool HasCustomDraw() override { return custom == Custom::cell; }
+  bool HasCustomDrawBackground() override { return custom == Custom::background; }
+  // The user's drawing fills the whole cell and changes the look it was given.
+  bool CustomDraw(core::TcxCanvas* ACanvas) override { return userDraws(ACanvas); }
+  bool CustomDrawBackground(core::TcxCanvas* ACanvas) override { return userDraws(ACanvas); }
+
+ private:
+  bool userDraws(core::TcxCanvas* ACanvas) {
+    ACanvas->FillRect(Bounds, kUser);
+    Params.Color = ui::clYellow;
+    Params.TextColor = ui::clYellow;
+    return true;
+  }
+};
+
+class CellPainting : public Cells {
+ protected:
+  static constexpr ui::TColor kPaper = ui::TColor(0xFF00FF);
+  void SetUp() override {
+    Cells::SetUp();
+    bitmap = std::make_unique<core::TcxBitmap32>(100, 40);
+    bitmap->cxCanvas()->FillRect(ui::TRect{0, 0, 100, 40}, kPaper);
+    cell = std::make_unique<PaintCell>(view->ViewInfo());
+    cell->borders = {core::bLeft, core::bTop, core::bRight, core::bBottom};
+    cell->ownCanvas = bitmap->cxCanvas();
+    cell->Calculate(ui::TRect{10, 5, 90, 35});
+  }
+  ui::TColor at(int x, int y) { return bitmap->Canvas()->Pixels(x, y); }
+  // Whether any pixel of the cell's text line differs from ABackground.
+  bool textDrawn(ui::TColor ABackground) {
+    for (int y = 8; y < 24; ++y)
+      for (int x = 13; x < 80; ++x)
+        if (at(x, y) != ABackground) return true;
+    return false;
+  }
+  std::unique_ptr<core::TcxBitmap32> bitmap;
+  std::unique_ptr<PaintCell> cell;
+};
+
+// Background, text, then the borders in the cell's own colour, even when
+// the user's drawing took the cell and changed its look; the look is the
+// cell's again afterwards.
+TEST_F(CellPainting, ACellPaintsItsContentAndThenItsBordersInItsOwnLook) {
+  struct Case {
+    const char* name;
+    PaintCell::Custom custom;
+    const char* text;
+    ui::TColor inside;  // a pixel below the text line
+    bool text_drawn;
+  };
+  const Case cases[] = {
+      {"plain", PaintCell::Custom::none, "Diesel S10", ui::TColor(0xE0E0E0), true},
+      {"user draws the cell", PaintCell::Custom::cell, "Diesel S10", PaintCell::kUser, false},
+      {"user draws the background", PaintCell::Custom::background, "Diesel S10", PaintCell::kUser, true},
+      {"no text", PaintCell::Custom::none, "", ui::TColor(0xE0E0E0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bitmap->cxCanvas()->FillRect(ui::TRect{0, 0, 100, 40}, kPaper);
+    cell->custom = c.custom;
+    cell->text = rtl::Utf8ToString(c.text);
+    cell->CalculateParamsNeeded();
+    cell->Calculate(ui::TRect{10, 5, 90, 35});
+    cell->Paint();
+    EXPECT_EQ(at(50, 30), c.inside);
+    EXPECT_EQ(textDrawn(c.inside), c.text_drawn);
+    for (const ui::TPoint p : {ui::TPoint{10, 20}, ui::TPoint{50, 5}, ui::TPoint{89, 20}, ui::TPoint{50, 34}})
+      EXPECT_EQ(at(p.x, p.y), ui::TColor(0x0000C0)) << p.x << "," << p.y;
+    EXPECT_EQ(at(9, 20), kPaper);
+    EXPECT_EQ(cell->Params.Color, ui::TColor(0xE0E0E0));
+    EXPECT_EQ(cell->Params.TextColor, ui::clBlack);
+  }
+}
+
+// A cell outside the clip, an invisible one and one not calculated paint
+// nothing; the design selection goes only on the cell's own canvas.
+TEST_F(CellPainting, OnlyAVisibleCalculatedCellInTheClipIsPaintedAndItsSelectionOnlyOnItsOwnCanvas) {
+  core::TcxCanvas* canvas = bitmap->cxCanvas();
+  canvas->SaveClipRegion();
+  canvas->IntersectClipRect(ui::TRect{0, 0, 8, 40});
+  cell->Paint();
+  canvas->RestoreClipRegion();
+  EXPECT_EQ(at(50, 30), kPaper);
+  EXPECT_TRUE(canvas->RectVisible(ui::TRect{40, 10, 60, 30}));  // the clip is as it was
+  cell->SetVisible(false);
+  cell->Paint();
+  EXPECT_EQ(at(50, 30), kPaper);
+  cell->SetVisible(true);
+  PaintCell fresh(view->ViewInfo());
+  fresh.ownCanvas = canvas;
+  fresh.Paint();
+  EXPECT_EQ(at(50, 30), kPaper);
+
+  cell->designSelected = true;
+  core::TcxBitmap32 foreign(100, 40);
+  foreign.cxCanvas()->FillRect(ui::TRect{0, 0, 100, 40}, kPaper);
+  cell->Paint(foreign.cxCanvas());
+  EXPECT_EQ(foreign.Canvas()->Pixels(50, 30), ui::TColor(0xE0E0E0));
+  // No selection frame on a foreign canvas (a drag image, say).
+  EXPECT_EQ(foreign.Canvas()->Pixels(50, 6), ui::TColor(0xE0E0E0));
+  EXPECT_EQ(foreign.Canvas()->Pixels(51, 6), ui::TColor(0xE0E0E0));
+  cell->Paint();
+  // The dotted selection frame runs one pixel inside the cell, two pixels wide.
+  EXPECT_TRUE(at(50, 6) != ui::TColor(0xE0E0E0) || at(51, 6) != ui::TColor(0xE0E0E0));
+  EXPECT_TRUE(at(50, 7) != ui::TColor(0xE0E0E0) || at(51, 7) != ui::TColor(0xE0E0E0));
+  EXPECT_EQ(at(50, 30), ui::TColor(0xE0E0E0));
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+class RestingPointerCell : public TextCell {
+ public:
+  using TextCell::TextCell;
+  bool emulate = true;
+
+ protected:
+  bool EmulateMouseMoveAfterCalculate() override { return emulate; }
+};
+
+// A cell that asks for it is hot as soon as it is laid out under a resting
+// pointer; without asking, away from the pointer or without hot tracking it
+// stays as it was.
+TEST_F(Cells, ACellLaidOutUnderARestingPointerIsHotAtOnceWhenItAsks) {
+  const ui::TPoint screen = view->Site()->ClientToScreen(ui::TPoint{30, 12});
+  win::headless::MouseMove(screen.x, screen.y);
+  Process();
+  view->ViewInfo()->UpdateMousePos();
+  ASSERT_EQ(view->ViewInfo()->MousePos(), (ui::TPoint{30, 12}));
+  struct Case {
+    const char* name;
+    bool emulate;
+    bool hotTrack;
+    ui::TRect bounds;
+    TcxGridCellState state;
+  };
+  const Case cases[] = {
+      {"asks, under the pointer", true, true, {10, 5, 90, 25}, TcxGridCellState::gcsSelected},
+      {"does not ask", false, true, {10, 5, 90, 25}, TcxGridCellState::gcsNone},
+      {"away from the pointer", true, true, {10, 40, 90, 60}, TcxGridCellState::gcsNone},
+      {"no hot tracking", true, false, {10, 5, 90, 25}, TcxGridCellState::gcsNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestingPointerCell cell(view->ViewInfo());
+    cell.emulate = c.emulate;
+    cell.hotTrack = c.hotTrack;
+    cell.Calculate(c.bounds);
+    EXPECT_EQ(cell.State(), c.state);
+  }
+  // Recalculating takes the pointer's position afresh.
+  RestingPointerCell cell(view->ViewInfo());
+  cell.Calculate(ui::TRect{10, 40, 90, 60});
+  EXPECT_EQ(cell.State(), TcxGridCellState::gcsNone);
+  const ui::TPoint moved = view->Site()->ClientToScreen(ui::TPoint{50, 50});
+  win::headless::MouseMove(moved.x, moved.y);
+  Process();
+  cell.Recalculate();
+  EXPECT_EQ(view->ViewInfo()->MousePos(), (ui::TPoint{50, 50}));
+  EXPECT_EQ(cell.State(), TcxGridCellState::gcsSelected);
+}
+
+}  // namespace
+}  // namespace grid_test

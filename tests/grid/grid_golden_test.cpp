@@ -1,6 +1,6 @@
 // What a grid looks like: its top details site showing a stand-in view, a
-// detail site with its frame inside a master view, and the locked-state
-// picture with its text.
+// detail site with its frame inside a master view, the locked-state picture
+// with its text, and the corner selector of a designed view.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -130,6 +130,42 @@ TEST_F(GridGolden, LockedStatePictureWithItsText) {
   g->EndUpdate();
   EXPECT_EQ(g->LockedStatePaintHelper()->GetImage(), nullptr);
   EXPECT_EQ(shot().pixels, before.pixels);
+}
+
+// A grid designed in a form, showing a view of the base painter.
+class GoldenDesignedGrid : public grid::TcxGrid {
+  RTL_CLASS(GoldenDesignedGrid, grid::TcxGrid)
+
+ public:
+  using grid::TcxGrid::TcxGrid;
+  void design() { IncludeState(rtl::TComponentStateItem::csDesigning); }
+  void stopDesigning() { ExcludeState(rtl::TComponentStateItem::csDesigning); }
+};
+
+class GoldenPlainView : public TestGridView {
+  RTL_CLASS(GoldenPlainView, TestGridView)
+
+ public:
+  using TestGridView::TestGridView;
+
+ protected:
+  grid::TcxGridPainterClass GetPainterClass() override { return &grid::MakeGridPainter<grid::TcxCustomGridPainter>; }
+};
+
+TEST_F(GridTest, DesignedViewsCornerSelector) {
+  auto* dg = rtl::Create<GoldenDesignedGrid>(form());
+  dg->SetParent(form());
+  dg->SetBounds(0, 0, 60, 40);
+  auto* plain = dg->CreateView<GoldenPlainView>();
+  plain->Data()->addItem();
+  dg->Levels()->Add()->SetGridView(plain);
+  dg->design();
+  plain->ViewInfo()->RecreateViewInfos();
+  plain->ViewInfo()->Recalculate();
+  dg->InvalidateWithChildren();
+  Process();
+  EXPECT_GOLDEN(win::headless::Screenshot(dg->Handle()), "grid", "design_selector");
+  dg->stopDesigning();
 }
 
 }  // namespace

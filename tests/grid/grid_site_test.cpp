@@ -83,26 +83,45 @@ TEST_F(Sites, AScrollBarSizeChangeDuringACalculationReachesTheViewOnceOnTheNextT
   Process();
   EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{view}));
   layouts.clear();
-  // Inside a calculation, while the site updates its scroll bars, every size
-  // change is held; one notice for the whole grid follows 1 ms later.
+  // A detail's site updates its scroll bars while its master is being laid
+  // out: every size change is held; one notice for the whole grid follows
+  // 1 ms later.
+  grid::TcxGridLevel* detailLevel = view->Level()->Add();
+  auto* pattern = g->CreateView<TestGridView>();
+  pattern->Data()->addItem();
+  detailLevel->SetGridView(pattern);
+  view->shownDetails = {0};
+  view->Data()->ChangeDetailExpanding(0, true);
+  auto* clone = static_cast<TestGridView*>(view->Data()->GetDetailDataController(0, 0)->Owner());
+  clone->ViewInfo()->MainCalculate(ui::TRect{10, 10, 150, 90});
+  TcxGridSite* detailSite = clone->Site();
+  ASSERT_EQ(detailSite->Parent(), site);
+  Process();
+  layouts.clear();
   int step = 0;
-  view->Log()->duringScrollBarsUpdate = [&] {
+  clone->Log()->duringScrollBarsUpdate = [&] {
     // What bars that appear do: the client shrinks, here three times over.
-    for (; step < 3; ++step) site->SetBounds(site->Left(), site->Top(), site->Width() - 5, site->Height());
+    for (; step < 3; ++step)
+      detailSite->SetBounds(detailSite->Left(), detailSite->Top(), detailSite->Width() - 5, detailSite->Height());
   };
-  view->Info()->duringCalculation = [&] { site->UpdateScrollBars(); };
+  // The bars are updated through the grid's lock, as a layout change does.
+  view->Info()->duringCalculation = [&] {
+    detailSite->SetIgnoreUpdateLock(true);
+    detailSite->UpdateScrollBars();
+    detailSite->SetIgnoreUpdateLock(false);
+  };
   view->LayoutChanged(true);
   ASSERT_EQ(step, 3);
-  EXPECT_TRUE(site->BoundsChangedPending());
+  EXPECT_TRUE(detailSite->BoundsChangedPending());
   layouts.clear();
   view->Info()->duringCalculation = nullptr;
-  view->Log()->duringScrollBarsUpdate = nullptr;
+  clone->Log()->duringScrollBarsUpdate = nullptr;
   Process();
   EXPECT_TRUE(layouts.empty());  // not before the timer is due
   // The timer asks for 1 ms; the window system's timers tick at 10 ms at the least.
   Advance(10);
   EXPECT_EQ(layouts, (std::vector<TcxCustomGridView*>{nullptr}));
-  EXPECT_FALSE(site->BoundsChangedPending());
+  EXPECT_FALSE(detailSite->BoundsChangedPending());
   Advance(30);
   EXPECT_EQ(layouts.size(), 1u);
   // A change during a calculation without a scroll-bar update is not sent at all.
@@ -116,6 +135,50 @@ TEST_F(Sites, AScrollBarSizeChangeDuringACalculationReachesTheViewOnceOnTheNextT
   Advance(10);
   EXPECT_TRUE(layouts.empty());
   EXPECT_FALSE(site->BoundsChangedPending());
+}
+
+// A site works out its scroll bars only when its view is not being laid
+// out, and, while the grid is locked, only when asked to go through the lock.
+TEST_F(Sites, ASiteUpdatesItsScrollBarsOnlyOutsideItsViewsCalculationAndTheGridsLock) {
+  TestController* controller = view->Log();
+  struct Case {
+    const char* name;
+    bool inCalculation;
+    bool locked;
+    bool ignoreLock;
+    bool updated;
+  };
+  const Case cases[] = {
+      {"free", false, false, false, true},
+      {"while the view is laid out", true, false, false, false},
+      {"while the grid is locked", false, true, false, false},
+      {"through the lock", false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int before = 0;
+    auto update = [&] {
+      site->SetIgnoreUpdateLock(c.ignoreLock);
+      before = controller->scrollBarsInits;
+      site->UpdateScrollBars();
+      site->SetIgnoreUpdateLock(false);
+    };
+    if (c.locked) g->BeginUpdate();
+    if (c.inCalculation) {
+      int inside = -1;
+      view->Info()->duringCalculation = [&] {
+        update();
+        inside = controller->scrollBarsInits - before;
+      };
+      view->ViewInfo()->Recalculate();
+      view->Info()->duringCalculation = nullptr;
+      EXPECT_EQ(inside > 0, c.updated);
+    } else {
+      update();
+      EXPECT_EQ(controller->scrollBarsInits > before, c.updated);
+    }
+    if (c.locked) g->CancelUpdate();
+  }
 }
 
 TEST_F(Sites, AParkedSiteNeverPaints) {
@@ -503,6 +566,37 @@ TEST_F(Sites, TheLibrarysDragAndDropRunsThroughTheController) {
 namespace grid_test {
 namespace {
 
+// The picture a drag of the site shows is the controller's.
+TEST_F(Sites, ADragOfTheSiteShowsTheControllersPicture) {
+  auto* asControl = static_cast<ui::TControl*>(site);  // the platform asks through the control
+  EXPECT_EQ(asControl->GetDragImages(), nullptr);
+  view->Log()->dragImageSize = ui::TSize{16, 8};
+  ui::TDragImageList* images = asControl->GetDragImages();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->Count(), 1);
+  EXPECT_EQ(images->Width(), 16);
+  EXPECT_EQ(images->Height(), 8);
+}
+
+// A view keeping room left of its horizontal scroll bar (for a footer's
+// summary, say) gets the bar placed after it.
+TEST_F(Sites, TheViewPlacesTheHorizontalScrollBar) {
+  view->Log()->horizontalBar = true;
+  view->Info()->hBarIndent = 40;
+  site->UpdateScrollBars();
+  ASSERT_TRUE(site->HScrollBarVisible());
+  const ui::TRect client = site->ClientBounds();
+  const ui::TRect bar = site->HScrollBar()->GetBoundsRect();
+  EXPECT_EQ(bar.left, client.left + 40);
+  EXPECT_EQ(bar.top, client.bottom);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
 // Takes context-menu requests made from the keyboard only.
 class MenuListener : public grid::TcxCustomGridNotification {
  public:
@@ -541,6 +635,148 @@ TEST_F(Sites, AContextMenuRequestWithoutAMenuGoesToTheGridsListeners) {
   site->Perform(win::WM_CONTEXTMENU, siteWnd, fromKeyboard);
   EXPECT_EQ(listener.heard.size(), 2u);
   g->RemoveNotification(&listener);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// Panning a site: the controller may refuse a direction and hears the start
+// and end; a view that scrolls its records by pixels pans them itself along
+// the wheel's direction, everything else moves the scroll bar.
+TEST_F(Sites, APanMovesTheBarOrTheViewsContentByTheWheelsDirection) {
+  using lookandfeel::TcxMouseWheelScrollingKind;
+  view->Log()->verticalBar = true;
+  site->UpdateScrollBars();
+  ASSERT_TRUE(site->VScrollBarVisible());
+  struct Case {
+    bool pixelScrolling;
+    TcxMouseWheelScrollingKind wheel;
+    const char* controllerLog;  // 60 pixels up at 20 pixels a bar unit: 3 units down
+    const char* contentPans;
+  };
+  const Case cases[] = {
+      {false, TcxMouseWheelScrollingKind::mwskVertical, "scroll v 5 3;", ""},
+      {true, TcxMouseWheelScrollingKind::mwskVertical, "", "v -60;"},
+      {true, TcxMouseWheelScrollingKind::mwskHorizontal, "scroll v 5 3;", "h 0;"},
+      {true, TcxMouseWheelScrollingKind::mwskNone, "scroll v 5 3;", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pixelScrolling) + " " + std::to_string(static_cast<int>(c.wheel)));
+    view->pixelScrolling = c.pixelScrolling;
+    view->Log()->wheelKind = c.wheel;
+    view->contentPans.clear();
+    EXPECT_EQ(site->MouseWheelScrollingKind(), c.wheel);
+    site->BeginGestureScroll(ui::TPoint{20, 30});
+    EXPECT_EQ(view->Log()->take(), "pan begin 20,30;");
+    site->GestureScroll(0, -60);
+    EXPECT_EQ(view->Log()->take(), c.controllerLog);
+    EXPECT_EQ(view->contentPans, c.contentPans);
+    site->EndGestureScroll();
+    EXPECT_EQ(view->Log()->take(), "pan end;");
+  }
+  // The controller decides whether a shown bar may be panned.
+  EXPECT_TRUE(site->AllowPan(TScrollBarKind::sbVertical));
+  view->Log()->allowPan = false;
+  EXPECT_FALSE(site->AllowPan(TScrollBarKind::sbVertical));
+}
+
+// The pan area is asked in the grid's coordinates and is the view's client
+// area: the site's scroll bar is outside it.
+TEST_F(Sites, ThePanAreaIsTheViewsClientAreaInTheGridsCoordinates) {
+  g->SetBorderStyle(lookandfeel::TcxControlBorderStyle::cxcbsDefault);
+  Process();
+  view->Log()->verticalBar = true;
+  site->UpdateScrollBars();
+  ASSERT_GT(site->Left(), 0);
+  const ui::TRect client = view->ViewInfo()->ClientBounds();
+  const int x0 = site->Left(), y0 = site->Top();
+  struct Case {
+    ui::TPoint grid;
+    bool pan;
+  };
+  for (const Case c : {Case{{x0, y0}, true}, Case{{x0 + client.right - 1, y0 + 5}, true},
+                       Case{{x0 + client.right, y0 + 5}, false},  // the scroll bar
+                       Case{{x0 - 1, y0 + 5}, false}, Case{{x0 + 5, y0 - 1}, false}}) {
+    EXPECT_EQ(site->IsPanArea(c.grid), c.pan) << c.grid.x << "," << c.grid.y;
+  }
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// A view of the base painter: its background and, designed, its selector.
+class PlainPaintedView : public TestGridView {
+  RTL_CLASS(PlainPaintedView, TestGridView)
+
+ public:
+  using TestGridView::TestGridView;
+
+ protected:
+  grid::TcxGridPainterClass GetPainterClass() override { return &grid::MakeGridPainter<grid::TcxCustomGridPainter>; }
+};
+
+// The selector is a framed triangle with a sign inside; once painted it is
+// out of the clip, so the view's background painted after it leaves it be.
+TEST_F(GridTest, TheDesignSelectorIsAFramedTriangleWithASignThatTheBackgroundLeavesAlone) {
+  auto* g = rtl::Create<DesignedGrid>(form());
+  g->SetParent(form());
+  g->SetBounds(0, 0, 200, 120);
+  auto* view = g->CreateView<PlainPaintedView>();
+  view->Data()->addItem();
+  g->Levels()->Add()->SetGridView(view);
+  g->setDesigning(true);
+  view->ViewInfo()->RecreateViewInfos();
+  view->ViewInfo()->Recalculate();
+  Process();
+  grid::TcxGridDesignSelectorViewInfo* selector = view->ViewInfo()->DesignSelectorViewInfo();
+  ASSERT_NE(selector, nullptr);
+  ASSERT_EQ(selector->Bounds, (ui::TRect{0, 0, 20, 20}));
+  const ui::TColor fill = core::dxGetNearestColor(ui::TColor(0x8DD5FF));
+  const ui::TColor border = core::dxGetNearestColor(ui::TColor(0x3695F2));
+  const ui::TColor paper = ui::TColor(0xFF00FF);
+  struct Case {
+    ui::TPoint p;
+    ui::TColor color;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{0, 0}, border, "frame corner"},     {{0, 15}, border, "frame, left edge"},
+      {{10, 0}, border, "frame, top edge"}, {{3, 11}, border, "the sign's line"},
+      {{4, 3}, border, "first row"},        {{11, 3}, border, "first row's end"},
+      {{6, 4}, fill, "between rows"},       {{10, 5}, fill, "second row is shorter"},
+      {{9, 5}, border, "second row"},       {{2, 14}, fill, "inside the triangle"},
+      {{18, 18}, paper, "beyond the diagonal"},
+  };
+  core::TcxBitmap32 bitmap(40, 40);
+  core::TcxCanvas* canvas = bitmap.cxCanvas();
+  canvas->FillRect(ui::TRect{0, 0, 40, 40}, paper);
+  canvas->SaveClipRegion();
+  selector->Paint(canvas);
+  canvas->FillRect(ui::TRect{0, 0, 40, 40}, ui::clBlack);  // the triangle is out of the clip now
+  canvas->RestoreClipRegion();
+  for (const Case& c : cases) {
+    const ui::TColor expected = c.color == paper ? ui::clBlack : c.color;
+    EXPECT_EQ(bitmap.Canvas()->Pixels(c.p.x, c.p.y), expected) << c.what;
+  }
+  // On the site, the view's background fills everything but the selector.
+  view->color = ui::clWindow;
+  g->InvalidateWithChildren();
+  Process();
+  const gdi::ImageBGRA shot = win::headless::Screenshot(view->Site()->Handle());
+  auto pixel = [&](int x, int y) {
+    const uint32_t bgra = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+    return ui::TColor(((bgra >> 16) & 0xFF) | (bgra & 0xFF00) | ((bgra & 0xFF) << 16));
+  };
+  EXPECT_EQ(pixel(2, 14), fill);
+  EXPECT_EQ(pixel(3, 11), border);
+  EXPECT_EQ(pixel(18, 18), ui::TColor(ui::ColorToRGB(view->ViewInfo()->GetBackgroundColor())));
+  g->setDesigning(false);
 }
 
 }  // namespace

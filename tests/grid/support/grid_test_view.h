@@ -87,12 +87,33 @@ class TestController : public grid::TcxCustomGridController {
   }
   void RemoveFocus() override;
   void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AKind, ui::TScrollCode ACode, int& APos) override {
+    log += std::string("scroll ") + (AKind == TScrollBarKind::sbVertical ? "v " : "h ") +
+           std::to_string(static_cast<int>(ACode)) + " " + std::to_string(APos) + ";";
+  }
+  lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return wheelKind; }
+  bool AllowPan(TScrollBarKind) override { return allowPan; }
+  void BeginGestureScroll(const ui::TPoint& APos) override {
+    log += "pan begin " + std::to_string(APos.x) + "," + std::to_string(APos.y) + ";";
+  }
+  void EndGestureScroll() override { log += "pan end;"; }
+  lookandfeel::TcxMouseWheelScrollingKind wheelKind = lookandfeel::TcxMouseWheelScrollingKind::mwskVertical;
+  bool allowPan = true;
+  // A drag shows a picture of this size filled with dragImageColor.
+  bool HasDragImages() override { return dragImageSize.cx > 0; }
+  ui::TSize GetDragImagesSize() override { return dragImageSize; }
+  void DrawDragImage(core::TcxCanvas* ACanvas, const ui::TRect& R) override { ACanvas->FillRect(R, dragImageColor); }
+  ui::TSize dragImageSize{0, 0};
+  ui::TColor dragImageColor = ui::clRed;
+  // How often the site worked out its scroll bars.
+  int scrollBarsInits = 0;
   std::string take() { return std::exchange(log, std::string()); }
   std::string log;
   // Run while the site works out its scroll bars.
   std::function<void()> duringScrollBarsUpdate;
   // Shows a vertical scroll bar on the site.
   bool verticalBar = false;
+  bool horizontalBar = false;
 };
 
 class TestPainter : public grid::TcxCustomGridPainter {
@@ -115,6 +136,12 @@ class TestViewInfo : public grid::TcxCustomGridViewInfo {
   std::function<void()> duringCalculation;
   // The height the view would like; 0: whatever it is offered.
   int wantedHeight = 0;
+  // Room the view keeps left of its horizontal scroll bar.
+  int hBarIndent = 0;
+  void GetHScrollBarBounds(ui::TRect& R) override {
+    grid::TcxCustomGridViewInfo::GetHScrollBarBounds(R);
+    R.left += hBarIndent;
+  }
 
  protected:
   int CalculateHeight(const ui::TPoint& AMaxSize, bool& AFullyVisible) override {
@@ -179,6 +206,12 @@ class TestGridView : public TcxCustomGridView {
     return shownDetails.count(AGridView->MasterRecordIndex()) != 0;
   }
   bool CanBeUsedAsMaster() override { return usedAsMaster; }
+  bool IsRecordPixelScrolling() override { return pixelScrolling; }
+  void ScrollContentByGesture(TScrollBarKind AKind, int ADelta) override {
+    contentPans += std::string(AKind == TScrollBarKind::sbVertical ? "v " : "h ") + std::to_string(ADelta) + ";";
+  }
+  bool pixelScrolling = false;
+  std::string contentPans;
   void DetailDataChanged(TcxCustomGridView* ADetail) override { detailsChanged.push_back(ADetail); }
   std::vector<TcxCustomGridView*> detailsChanged;
   // Puts the view into a component state (loading, destroying) or out of it.
@@ -223,6 +256,8 @@ inline void TestController::RemoveFocus() {
 }
 
 inline void TestController::InitScrollBarsParameters() {
+  ++scrollBarsInits;
+  if (horizontalBar) Site()->SetScrollBarInfo(TScrollBarKind::sbHorizontal, 0, 99, 1, 10, 0, true, true);
   if (verticalBar) Site()->SetScrollBarInfo(TScrollBarKind::sbVertical, 0, 99, 1, 10, 0, true, true);
   if (duringScrollBarsUpdate) duringScrollBarsUpdate();
 }
