@@ -330,8 +330,8 @@ TEST_F(ContainerSizeGrip, TheNativeQuerySetsTheRecordSize) {
   EXPECT_EQ(info.cbSize, 60u);
   win::SCROLLBARINFO direct;
   ASSERT_TRUE(win::GetScrollBarInfo(host->Handle(), win::OBJID_VSCROLL, &direct));
-  EXPECT_EQ(TRect(info.rcScrollBar.left, info.rcScrollBar.top, info.rcScrollBar.right, info.rcScrollBar.bottom),
-            TRect(direct.rcScrollBar.left, direct.rcScrollBar.top, direct.rcScrollBar.right, direct.rcScrollBar.bottom));
+  EXPECT_EQ((TRect{info.rcScrollBar.left, info.rcScrollBar.top, info.rcScrollBar.right, info.rcScrollBar.bottom}),
+            (TRect{direct.rcScrollBar.left, direct.rcScrollBar.top, direct.rcScrollBar.right, direct.rcScrollBar.bottom}));
 }
 
 // ---- the context menu --------------------------------------------------------------------------------
