@@ -147,6 +147,9 @@ DWORD engineDiff(const CharFormat& a, const CharFormat& b) {
 Engine::Engine(HWND hwnd) : hwnd_(hwnd) {
   const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
   readOnly_ = style & ES_READONLY;
+  // The bars come and go with the content; the wish is the creation style's.
+  wantVScroll_ = style & WS_VSCROLL;
+  wantHScroll_ = style & WS_HSCROLL;
   measureDC_ = gdi::CreateCompatibleDC(nullptr);
   layouts_.resize(1);
 }
@@ -263,10 +266,18 @@ bool Engine::replaceRangeDoc(int start, int end, const Document& pieceIn, bool c
     int keep = room;
     const String t = pieceIn.Text();
     if (keep > 0 && keep < int(t.size()) && engineLow(t[std::size_t(keep)]) && engineHigh(t[std::size_t(keep - 1)])) --keep;
+    command(EN_MAXTEXT);
+    if (keep == 0) return false;
     cut = pieceIn.Slice(0, keep);
     piece = &cut;
   }
-  if (canUndo) pushUndo(false);
+  if (canUndo) {
+    pushUndo(typingNow_);
+  } else {
+    // Undo restores whole states: one from before this change would lose it.
+    undo_.clear();
+    redo_.clear();
+  }
   lastWasTyping_ = false;
   const int oldCount = doc_.ParagraphCount();
   const int ps = doc_.ParagraphOf(start), pe = doc_.ParagraphOf(end);
@@ -345,7 +356,7 @@ void Engine::setText(StringView text) {
   changed();
 }
 
-void Engine::setDefaultFormat(const CharFormat& old, const CharFormat& now) {
+void Engine::setDefaultFormat(CharFormat old, CharFormat now) {
   doc_.defaultFormat = now;
   // Text in the default format follows it; in plain text all text does.
   for (Paragraph& p : doc_.Paragraphs())
@@ -921,7 +932,7 @@ void Engine::updateScrollBars() {
   const int page = rc.bottom - rc.top;
   const int total = contentHeight();
   scrollY_ = std::clamp(scrollY_, 0, std::max(0, total - page));
-  if (style & WS_VSCROLL) {
+  if (wantVScroll_) {
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((style & ES_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
     si.nMin = 0;
@@ -930,7 +941,7 @@ void Engine::updateScrollBars() {
     si.nPos = scrollY_;
     SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
   }
-  if ((style & WS_HSCROLL) && !wordWrap_) {
+  if (wantHScroll_ && !wordWrap_) {
     int widest = 0;
     for (int p = 0; p < doc_.ParagraphCount(); ++p)
       for (const Row& r : layoutOf(p).rows) widest = std::max(widest, r.x + r.width);
@@ -1169,11 +1180,10 @@ void Engine::typeChar(char16_t c) {
   if (readOnly_) return;
   if (protectedRange(SelStart(), SelEnd(), WM_CHAR, c, 0)) return;
   const bool typing = SelStart() == SelEnd();
-  pushUndo(typing);
-  const String text(1, c);
-  const bool wasTyping = typing;
-  if (!replaceRange(SelStart(), SelEnd(), text, false, true)) return;
-  lastWasTyping_ = wasTyping;
+  typingNow_ = typing;
+  const bool done = replaceRange(SelStart(), SelEnd(), String(1, c), true, true);
+  typingNow_ = false;
+  if (done) lastWasTyping_ = typing;
 }
 
 void Engine::copy() {

@@ -70,7 +70,7 @@ class Engine {
   LRESULT setCharFormat(WPARAM wParam, const void* cf);
   LRESULT getParaFormat(void* pf);
   LRESULT setParaFormat(const void* pf);
-  void setDefaultFormat(const CharFormat& old, const CharFormat& now);
+  void setDefaultFormat(CharFormat old, CharFormat now);
 
   // Streams.
   LRESULT streamIn(UINT flags, EDITSTREAM* es);
@@ -121,6 +121,7 @@ class Engine {
   UINT textMode_ = TM_RICHTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE;
   bool modified_ = false;
   bool readOnly_ = false;
+  bool wantVScroll_ = false, wantHScroll_ = false;
   bool wordWrap_ = true;
   bool autoUrl_ = false;
   bool redraw_ = true;
@@ -137,6 +138,7 @@ class Engine {
   win::HFONT font_ = nullptr;  // the last WM_SETFONT
   std::vector<Snapshot> undo_, redo_;
   bool lastWasTyping_ = false;
+  bool typingNow_ = false;  // the change being made is a typed character
   int scrollY_ = 0, scrollX_ = 0;
   std::vector<Layout> layouts_;
   int layoutWidth_ = -1;
