@@ -180,7 +180,7 @@ LRESULT Engine::notify(NMHDR& header, UINT code) {
 void Engine::requestResize() {
   if (!(eventMask_ & ENM_REQUESTRESIZE)) return;
   REQRESIZE r;
-  RECT client;
+  RECT client{};
   GetClientRect(hwnd_, &client);
   r.rc = client;
   r.rc.bottom = r.rc.top + contentHeight();
@@ -241,8 +241,6 @@ void Engine::pushUndo(bool typing) {
 }
 
 bool Engine::replaceRange(int start, int end, StringView text, bool canUndo, bool byUser) {
-  Document piece;
-  piece.Paragraphs().clear();
   const CharFormat f = insertionFormat();
   Document tmp;
   tmp.Replace(0, 0, text, f);
@@ -288,6 +286,7 @@ bool Engine::replaceRangeDoc(int start, int end, const Document& pieceIn, bool c
   if (int(layouts_.size()) != oldCount) layouts_.assign(std::size_t(oldCount), Layout{});
   layouts_.erase(layouts_.begin() + ps, layouts_.begin() + pe + 1);
   layouts_.insert(layouts_.begin() + ps, std::size_t(pe - ps + 1 + newCount - oldCount), Layout{});
+  topsValid_ = std::min(topsValid_, ps);
   hasPending_ = false;
   setSel(start + inserted, start + inserted, true);
   changed();
@@ -435,7 +434,7 @@ LRESULT Engine::setCharFormat(WPARAM wParam, const void* p) {
   }
   pushUndo(false);
   doc_.ForEachFormat(start, end, [&](CharFormat& f) { engineApplyMask(f, cf, full); });
-  invalidateLayout(doc_.ParagraphOf(start));
+  invalidateLayout(doc_.ParagraphOf(start), doc_.ParagraphOf(end));
   modified_ = true;
   updateScrollBars();
   redraw();
@@ -540,7 +539,10 @@ LRESULT Engine::setParaFormat(const void* p) {
     doc_.ApplyParagraphs(0, doc_.Length(), apply);
   else
     doc_.ApplyParagraphs(SelStart(), SelEnd(), apply);
-  invalidateLayout(plainMode() ? 0 : doc_.ParagraphOf(SelStart()));
+  if (plainMode())
+    invalidateLayout();
+  else
+    invalidateLayout(doc_.ParagraphOf(SelStart()), doc_.ParagraphOf(SelEnd()));
   modified_ = true;
   updateScrollBars();
   redraw();
@@ -729,33 +731,44 @@ HFONT Engine::fontFor(const CharFormat& f) {
 int Engine::wrapWidth() {
   if (printWidth_ > 0) return printWidth_;
   if (!wordWrap_) return INT_MAX / 4;
-  RECT rc;
+  RECT rc{};
   GetClientRect(hwnd_, &rc);
-  const int sel = (GetWindowLongPtrW(hwnd_, GWL_STYLE) & ES_SELECTIONBAR) ? kEngineSelectionBar : 0;
-  const int w = (rc.right - rc.left) - marginLeft_ - marginRight_ - sel;
+  const int w = (rc.right - rc.left) - marginLeft_ - marginRight_ - selectionBar_;
   // A window without a width (hidden, not laid out) does not wrap.
   return w > 0 ? w : INT_MAX / 4;
 }
 
-void Engine::invalidateLayout(int fromPara) {
+void Engine::invalidateLayout(int fromPara, int toPara) {
   layouts_.resize(std::size_t(doc_.ParagraphCount()));
-  for (std::size_t i = std::size_t(std::max(fromPara, 0)); i < layouts_.size(); ++i) layouts_[i].valid = false;
+  fromPara = std::max(fromPara, 0);
+  const std::size_t last = toPara < 0 ? layouts_.size() : std::min(layouts_.size(), std::size_t(toPara) + 1);
+  for (std::size_t i = std::size_t(fromPara); i < last; ++i) layouts_[i].valid = false;
+  topsValid_ = std::min(topsValid_, fromPara);
 }
 
-Engine::Layout& Engine::layoutOf(int para) {
+void Engine::checkWidth() {
+  const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  selectionBar_ = (style & ES_SELECTIONBAR) ? kEngineSelectionBar : 0;
   const int width = wrapWidth();
   if (width != layoutWidth_) {
     layoutWidth_ = width;
     layouts_.assign(std::size_t(doc_.ParagraphCount()), Layout{});
+    topsValid_ = 0;
   }
-  if (int(layouts_.size()) != doc_.ParagraphCount()) layouts_.resize(std::size_t(doc_.ParagraphCount()));
+}
+
+Engine::Layout& Engine::layoutOf(int para) {
+  if (layoutWidth_ < 0) checkWidth();
+  if (int(layouts_.size()) != doc_.ParagraphCount()) {
+    layouts_.resize(std::size_t(doc_.ParagraphCount()));
+    topsValid_ = std::min(topsValid_, int(layouts_.size()));
+  }
   Layout& L = layouts_[std::size_t(para)];
   if (L.valid) return L;
   L = Layout{};
   const Paragraph& p = doc_.Para(para);
   const ParaFormat& pf = p.format;
-  const int sel = (GetWindowLongPtrW(hwnd_, GWL_STYLE) & ES_SELECTIONBAR) ? kEngineSelectionBar : 0;
-  const int origin = marginLeft_ + sel;
+  const int origin = marginLeft_ + selectionBar_;
   // Character widths and per-character metrics of each run.
   const int len = p.Length();
   std::vector<int> w(std::size_t(len), 0);
@@ -866,9 +879,21 @@ Engine::Layout& Engine::layoutOf(int para) {
 }
 
 int Engine::paraTop(int para) {
-  int y = 0;
-  for (int i = 0; i < para; ++i) y += layoutOf(i).height;
-  return y;
+  const int n = doc_.ParagraphCount();
+  para = std::clamp(para, 0, n);
+  if (int(tops_.size()) != n + 1) tops_.resize(std::size_t(n) + 1);
+  tops_[0] = 0;
+  topsValid_ = std::clamp(topsValid_, 0, n);
+  for (int i = topsValid_; i < para; ++i) tops_[std::size_t(i) + 1] = tops_[std::size_t(i)] + layoutOf(i).height;
+  topsValid_ = std::max(topsValid_, para);
+  return tops_[std::size_t(para)];
+}
+
+int Engine::paraAtY(int y) {
+  const int n = doc_.ParagraphCount();
+  paraTop(n);
+  auto it = std::upper_bound(tops_.begin(), tops_.begin() + n, y);
+  return std::clamp(int(it - tops_.begin()) - 1, 0, n - 1);
 }
 
 int Engine::contentHeight() { return paraTop(doc_.ParagraphCount()); }
@@ -895,14 +920,8 @@ POINT Engine::posFromChar(int pos) {
 
 int Engine::charFromPos(int x, int y) {
   const int docY = y + scrollY_;
-  int top = 0;
-  const int n = doc_.ParagraphCount();
-  int p = 0;
-  for (; p < n; ++p) {
-    const int h = layoutOf(p).height;
-    if (docY < top + h || p == n - 1) break;
-    top += h;
-  }
+  const int p = paraAtY(docY);
+  const int top = paraTop(p);
   const Layout& L = layoutOf(p);
   std::size_t r = 0;
   for (std::size_t i = 0; i < L.rows.size(); ++i)
@@ -927,7 +946,7 @@ int Engine::charFromPos(int x, int y) {
 
 void Engine::updateScrollBars() {
   const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
-  RECT rc;
+  RECT rc{};
   GetClientRect(hwnd_, &rc);
   const int page = rc.bottom - rc.top;
   const int total = contentHeight();
@@ -956,7 +975,7 @@ void Engine::updateScrollBars() {
 }
 
 void Engine::scrollTo(int y, bool notifyParent) {
-  RECT rc;
+  RECT rc{};
   GetClientRect(hwnd_, &rc);
   const int maxY = std::max(0, contentHeight() - (rc.bottom - rc.top));
   y = std::clamp(y, 0, maxY);
@@ -969,7 +988,7 @@ void Engine::scrollTo(int y, bool notifyParent) {
 }
 
 void Engine::scrollCaretIntoView() {
-  RECT rc;
+  RECT rc{};
   GetClientRect(hwnd_, &rc);
   const int page = rc.bottom - rc.top;
   if (page <= 0) {
@@ -1020,7 +1039,7 @@ void Engine::paint(HDC dc, const RECT& client, int originX, int originY, int fir
   }
   const bool showSel = !forPrint && (focused_ || (GetWindowLongPtrW(hwnd_, GWL_STYLE) & ES_NOHIDESEL));
   const int s0 = SelStart(), s1 = SelEnd();
-  const int firstPara = doc_.ParagraphOf(firstChar);
+  const int firstPara = forPrint ? doc_.ParagraphOf(firstChar) : paraAtY(client.top - originY);
   int top = originY + (forPrint ? 0 : paraTop(firstPara));
   if (forPrint) {
     // Printing starts at the row that holds the first character.
@@ -1293,11 +1312,11 @@ void Engine::keyDown(WPARAM vk) {
     case VK_PRIOR:
     case VK_NEXT: {
       const POINT pt = posFromChar(caret);
-      RECT rc;
+      RECT rc{};
       GetClientRect(hwnd_, &rc);
       const int h = rowHeightAt(caret);
       const int dy = (vk == VK_UP) ? -h : (vk == VK_DOWN) ? h : (vk == VK_PRIOR ? -(rc.bottom - rc.top) : rc.bottom - rc.top);
-      return move(charFromPos(pt.x, pt.y + dy + (dy > 0 ? 0 : 0) + (vk == VK_DOWN || vk == VK_NEXT ? 1 : 1)));
+      return move(charFromPos(pt.x, pt.y + dy + 1));
     }
     case VK_HOME: {
       if (ctrl) return move(0);
@@ -1415,7 +1434,7 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-      RECT rc;
+      RECT rc{};
       GetClientRect(hwnd_, &rc);
       if (wParam) {
         paint(reinterpret_cast<HDC>(wParam), rc, 0, -scrollY_, 0, rc.bottom, false, nullptr);
@@ -1428,20 +1447,20 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_PRINTCLIENT: {
-      RECT rc;
+      RECT rc{};
       GetClientRect(hwnd_, &rc);
       paint(reinterpret_cast<HDC>(wParam), rc, 0, -scrollY_, 0, rc.bottom, false, nullptr);
       return 0;
     }
     case WM_SIZE:
-      invalidateLayout();
+      checkWidth();
       updateScrollBars();
       redraw();
       if (focused_) updateCaret();
       return 0;
     case WM_STYLECHANGED:
       readOnly_ = GetWindowLongPtrW(hwnd_, GWL_STYLE) & ES_READONLY;
-      invalidateLayout();
+      checkWidth();
       return 0;
     case WM_SETFOCUS:
       focused_ = true;
@@ -1471,7 +1490,6 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (c == u'\r' || c == u'\t' || c >= 0x20) {
-        if (c == u'\r' && !(GetWindowLongPtrW(hwnd_, GWL_STYLE) & ES_MULTILINE) && false) return 0;
         typeChar(c);
       }
       return 0;
@@ -1512,7 +1530,7 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_VSCROLL: {
-      RECT rc;
+      RECT rc{};
       GetClientRect(hwnd_, &rc);
       const int page = rc.bottom - rc.top, line = rowHeightAt(0);
       int y = scrollY_;
@@ -1536,7 +1554,7 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_HSCROLL: {
-      RECT rc;
+      RECT rc{};
       GetClientRect(hwnd_, &rc);
       int x = scrollX_;
       switch (LOWORD(wParam)) {
@@ -1683,14 +1701,7 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       std::copy_n(t.data(), n, buf);
       return LRESULT(n);
     }
-    case EM_GETFIRSTVISIBLELINE: {
-      int top = 0;
-      for (int p = 0; p < doc_.ParagraphCount(); ++p) {
-        top += layoutOf(p).height;
-        if (top > scrollY_) return p;
-      }
-      return std::max(doc_.ParagraphCount() - 1, 0);
-    }
+    case EM_GETFIRSTVISIBLELINE: return paraAtY(scrollY_);
     case EM_SCROLLCARET: scrollCaretIntoView(); return 0;
     case EM_POSFROMCHAR: {
       auto* pt = reinterpret_cast<POINT*>(wParam);
@@ -1727,6 +1738,8 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETMARGINS: {
       if (wParam & 1) marginLeft_ = LOWORD(lParam);
       if (wParam & 2) marginRight_ = HIWORD(lParam);
+      layoutWidth_ = -1;
+      checkWidth();
       invalidateLayout();
       redraw();
       return 0;
@@ -1797,7 +1810,7 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_REQUESTRESIZE: requestResize(); return 0;
     case EM_SETTARGETDEVICE:
       wordWrap_ = lParam != 1;
-      invalidateLayout();
+      checkWidth();
       updateScrollBars();
       redraw();
       return TRUE;
@@ -1819,6 +1832,7 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       const bool wrap = wordWrap_;
       wordWrap_ = true;
       printWidth_ = std::max(1, int(px.right - px.left) - marginLeft_ - marginRight_);
+      checkWidth();
       int next = doc_.Length();
       if (wParam) {
         paint(fr->hdc, px, px.left, px.top, first, px.bottom, true, &next);
@@ -1829,7 +1843,7 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       printWidth_ = 0;
       wordWrap_ = wrap;
-      layoutWidth_ = -1;
+      checkWidth();
       if (fr->chrg.cpMax >= 0) next = std::min<int>(next, fr->chrg.cpMax);
       return next;
     }

@@ -82,7 +82,10 @@ class Engine {
   int toPixels(int twips) const;
   int wrapWidth();
   Layout& layoutOf(int para);
-  void invalidateLayout(int fromPara = 0);
+  // Paragraphs fromPara..toPara (to the end when negative) are laid out again.
+  void invalidateLayout(int fromPara = 0, int toPara = -1);
+  void checkWidth();
+  int paraAtY(int y);
   int paraTop(int para);
   int contentHeight();
   void paint(win::HDC dc, const win::RECT& client, int originX, int originY, int firstChar,
@@ -142,7 +145,10 @@ class Engine {
   int scrollY_ = 0, scrollX_ = 0;
   std::vector<Layout> layouts_;
   int layoutWidth_ = -1;
-  int printWidth_ = 0;  // EM_FORMATRANGE lays out at its rectangle's width
+  int printWidth_ = 0;
+  int selectionBar_ = 0;
+  std::vector<int> tops_;  // tops_[i]: y of paragraph i, valid up to topsValid_
+  int topsValid_ = 0;  // EM_FORMATRANGE lays out at its rectangle's width
   std::map<std::u16string, win::HFONT> fonts_;
   win::HDC measureDC_ = nullptr;
 };
