@@ -75,12 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (es.dwError != 0) std::abort();
   if (src.at != n) std::abort();
 
-  // What the whole bytes say, with the preamble at the start dropped once.
-  std::size_t skip = 0;
-  const rtl::TBytes pre = enc->GetPreamble();
-  if (!pre.empty() && n >= pre.size() && std::equal(pre.begin(), pre.end(), body)) skip = pre.size();
-  const bool exact = enc->CodePage() != 65001 || rtl::TEncoding::IsValidUtf8(body + skip, n - skip);
-  const rtl::String whole = enc->GetString(body + skip, n - skip);
+  // What the whole bytes say; a U+FEFF at the start (a preamble) goes once.
+  const bool exact = enc->CodePage() != 65001 || rtl::TEncoding::IsValidUtf8(body, n);
+  rtl::String whole = enc->GetString(body, n);
+  if (!whole.empty() && whole[0] == 0xFEFF) whole.erase(0, 1);
   richedit::Document expected;
   expected.Replace(0, 0, whole, expected.defaultFormat);
 

@@ -10,15 +10,6 @@ TextPieceReader::TextPieceReader(ReadFn read, rtl::TEncoding* encoding)
     : read_(std::move(read)), encoding_(encoding ? encoding : rtl::TEncoding::ANSI()) {}
 
 void TextPieceReader::convert(bool final) {
-  if (atStart_) {
-    const rtl::TBytes pre = encoding_->GetPreamble();
-    if (!pre.empty() && carry_.size() < pre.size() && !final &&
-        std::equal(carry_.begin(), carry_.end(), pre.begin()))
-      return;  // too few bytes yet to tell
-    if (!pre.empty() && carry_.size() >= pre.size() && std::equal(pre.begin(), pre.end(), carry_.begin()))
-      carry_.erase(carry_.begin(), carry_.begin() + std::ptrdiff_t(pre.size()));
-    atStart_ = false;
-  }
   std::size_t whole = carry_.size();
   const int cp = encoding_->CodePage();
   if (!final) {

@@ -3,8 +3,8 @@
 // as a stream-in callback must deliver them. The source is converted in
 // whole characters: a character split between two reads waits for its rest,
 // and converted bytes that do not fit the piece wait for the next call, so
-// nothing is lost or doubled. The encoding's preamble is dropped at the
-// start of the source only.
+// nothing is lost or doubled. A preamble is text like any other (U+FEFF):
+// the window drops it at the start of the stream, once.
 #include <functional>
 #include <vector>
 
@@ -28,7 +28,6 @@ class TextPieceReader {
   std::vector<rtl::Byte> carry_;    // source bytes of a character not yet complete
   std::vector<rtl::Byte> pending_;  // converted bytes not yet delivered
   std::size_t pendingAt_ = 0;
-  bool atStart_ = true;
   bool eof_ = false;
 };
 

@@ -186,7 +186,8 @@ TEST(TextPieceReaderTest, PiecesNeverPassCbAndNothingIsLostOrDoubled) {
         if (got == 0) break;
         out.append(reinterpret_cast<const char*>(buf.data()), std::size_t(got));
       }
-      ASSERT_EQ(out, streamsUtf16(text)) << e.enc->EncodingName().size() << " round " << round;
+      // The preamble comes through as U+FEFF, for the window to drop.
+      ASSERT_EQ(out, streamsUtf16(u"\ufeff" + text)) << e.enc->CodePage() << " round " << round;
     }
   }
 }
