@@ -392,3 +392,92 @@ TEST_F(MessagesTest, TypingKeysAndProtectedText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessagesTest, LinksResizeRequestsAndScrollNotices) {
+  HWND h = Make(win::WS_VSCROLL, 300, 60);
+  Send(h, EM_SETEVENTMASK, 0, LPARAM(ENM_LINK | ENM_REQUESTRESIZE | ENM_SCROLL));
+  SetText(h, u"see http://x.example now");
+  CHARRANGE link{-1, -1};
+  NotifyAnswer() = [&](const NMHDR* n) -> win::LRESULT {
+    if (n->code == EN_LINK) link = reinterpret_cast<const ENLINK*>(n)->chrg;
+    return 0;
+  };
+  auto moveOver = [&](int pos) {
+    win::POINT pt{};
+    Send(h, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&pt), pos);
+    Notes().clear();
+    Send(h, win::WM_MOUSEMOVE, 0, win::MAKELPARAM(pt.x + 2, pt.y + 2));
+  };
+  moveOver(8);
+  EXPECT_TRUE(Notes().empty());  // detection is off
+  Send(h, EM_AUTOURLDETECT, 1);
+  moveOver(8);
+  EXPECT_EQ((std::vector<std::string>{"EN_LINK"}), Notes());
+  EXPECT_EQ(link.cpMin, 4);
+  EXPECT_EQ(link.cpMax, 20);
+  moveOver(1);
+  EXPECT_TRUE(Notes().empty());
+
+  // A link run reports without detection.
+  Send(h, EM_AUTOURLDETECT, 0);
+  StreamIn(h, SF_RTF, "{\\rtf1 go {\\field{\\*\\fldinst{HYPERLINK \"u\"}}{\\fldrslt here}} now}");
+  moveOver(4);
+  EXPECT_EQ((std::vector<std::string>{"EN_LINK"}), Notes());
+  EXPECT_EQ(link.cpMin, 3);
+  EXPECT_EQ(link.cpMax, 7);
+
+  // The requested size is the content's.
+  win::RECT asked{};
+  NotifyAnswer() = [&](const NMHDR* n) -> win::LRESULT {
+    if (n->code == EN_REQUESTRESIZE) asked = reinterpret_cast<const REQRESIZE*>(n)->rc;
+    return 0;
+  };
+  Send(h, EM_REQUESTRESIZE);
+  const int oneLine = asked.bottom - asked.top;
+  EXPECT_GT(oneLine, 5);
+  Replace(h, u"\r2\r3\r4\r5\r6\r7\r8");
+  EXPECT_EQ(asked.bottom - asked.top, 8 * oneLine);
+
+  Notes().clear();
+  Send(h, win::WM_VSCROLL, win::SB_TOP);
+  Notes().clear();
+  Send(h, win::WM_VSCROLL, win::SB_LINEDOWN);
+  EXPECT_EQ((std::vector<std::string>{"EN_VSCROLL"}), Notes());
+  EXPECT_EQ(Send(h, EM_GETFIRSTVISIBLELINE), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessagesTest, CopiedTextKeepsItsFormatsThroughTheClipboard) {
+  HWND from = Make();
+  StreamIn(from, SF_RTF, "{\\rtf1{\\colortbl ;\\red200\\green0\\blue0;}plain {\\b\\cf1 bold red} tail}");
+  Select(from, 6, 14);
+  Send(from, win::WM_COPY);
+  HWND to = Make();
+  EXPECT_TRUE(Send(to, EM_CANPASTE));
+  SetText(to, u"[]");
+  Select(to, 1, 1);
+  Send(to, win::WM_PASTE);
+  EXPECT_EQ(Text(to), u"[bold red]");
+  Select(to, 2, 5);
+  CHARFORMAT2W got;
+  Send(to, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+  EXPECT_TRUE(got.dwEffects & CFE_BOLD);
+  EXPECT_FALSE(got.dwEffects & CFE_AUTOCOLOR);
+  EXPECT_EQ(got.crTextColor, 0x0000C8u);
+
+  // A plain-text window takes the text only.
+  HWND plain = Make();
+  Send(plain, EM_SETTEXTMODE, TM_PLAINTEXT);
+  Send(plain, win::WM_PASTE);
+  EXPECT_EQ(Text(plain), u"bold red");
+  Select(plain, 0, 2);
+  Send(plain, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+  EXPECT_FALSE(got.dwEffects & CFE_BOLD);
+}
+
+}  // namespace

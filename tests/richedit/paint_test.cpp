@@ -7,6 +7,7 @@
 #include "platform/gdi/objects.h"
 #include "tests/richedit/richedit_fixture.h"
 #include "tests/support/dib_dc.h"
+#include "tests/support/golden.h"
 
 using namespace richedit;
 using namespace retest;
@@ -113,6 +114,31 @@ TEST_F(PaintTest, FormatRangeRendersPageByPage) {
   const auto after = Send(h, EM_FORMATRANGE, 0, reinterpret_cast<LPARAM>(&fr));
   EXPECT_GT(after, next);
   EXPECT_EQ(Send(h, EM_FORMATRANGE, 0, 0), 0);
+}
+
+// A document with the formats the editors show, looked at once by a person:
+// a centred bold heading; a serif paragraph with a red word, a word on green
+// and a line that wraps, "Serif" selected; an indented paragraph in italic,
+// underlined and struck-out runs; the strike running on into "x² café €".
+TEST_F(PaintTest, FormattedDocumentLooksAsLaidOut) {
+  HWND h = Make(win::WS_VSCROLL, 300, 120);
+  StreamIn(h, SF_RTF,
+           "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 DejaVu Serif;}}{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}"
+           "\\pard\\qc\\f0\\fs28\\b Centred bold\\par\\pard\\plain\\f1\\fs20 Serif \\cf1 red\\cf0  and \\highlight2 green back\\highlight0  "
+           "then a long line that wraps at the window edge nicely\\par\\pard\\li400\\plain\\f0\\fs18 indented \\i italic\\i0  "
+           "\\ul under\\ulnone  \\strike strike\\par x\\super 2\\nosupersub  caf\\'e9 \\u8364?}");
+  EXPECT_EQ(Text(h),
+            u"Centred bold\r\nSerif red and green back then a long line that wraps at the window edge nicely\r\n"
+            u"indented italic under strike\r\nx2 caf\u00e9 \u20ac");
+  EXPECT_EQ(Send(h, EM_GETLINECOUNT), 4);
+  win::SetFocus(h);
+  Select(h, 13, 18);
+  char16_t word[8] = {};
+  EXPECT_EQ(Send(h, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(word)), 5);
+  EXPECT_EQ(std::u16string(word), u"Serif");
+  DibDC d(300, 120);
+  Send(h, win::WM_PRINTCLIENT, reinterpret_cast<WPARAM>(d.dc), 0);
+  EXPECT_GOLDEN(d.dc, win::RECT{0, 0, 300, 120}, "richedit", "formatted_document");
 }
 
 }  // namespace
