@@ -118,3 +118,20 @@ TEST_F(ControlTest, SettingsReachTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlTest, TextSetBeforeTheWindowReachesItAndTheEngineGoesWithIt) {
+  auto form = uitest::Make<ui::TForm>(nullptr);
+  auto* edit = rtl::Create<ui::TRichEdit>(form.get());
+  edit->SetText(u"before the window");
+  edit->SetParent(form.get());
+  form->Show();
+  EXPECT_EQ(edit->Text(), u"before the window");
+  const HWND h = edit->Handle();
+  ASSERT_NE(EngineOf(h), nullptr);
+  edit->Free();
+  EXPECT_EQ(EngineOf(h), nullptr);
+}
+
+}  // namespace
