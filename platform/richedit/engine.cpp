@@ -1475,6 +1475,12 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       command(EN_KILLFOCUS);
       return 0;
     case WM_GETDLGCODE: return kEngineDlgCode;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
+        return TRUE;
+      }
+      return DefWindowProcW(hwnd_, msg, wParam, lParam);
     case WM_KEYDOWN: keyDown(wParam); return 0;
     case WM_CHAR: {
       const char16_t c = char16_t(wParam);

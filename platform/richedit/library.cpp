@@ -51,9 +51,11 @@ LibraryInfo* findLibrary(LPCWSTR name) {
   return nullptr;
 }
 
+// Never destroyed: windows still alive at exit keep their engines, whose
+// drawing objects must not be released after the drawing layer is gone.
 std::map<HWND, std::unique_ptr<Engine>>& engines() {
-  static std::map<HWND, std::unique_ptr<Engine>> map;
-  return map;
+  static auto* map = new std::map<HWND, std::unique_ptr<Engine>>();
+  return *map;
 }
 
 }  // namespace

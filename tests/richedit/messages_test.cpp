@@ -7,6 +7,7 @@
 
 #include "platform/richedit/engine.h"
 #include "platform/richedit/richedit.h"
+#include "platform/win/input.h"
 #include "platform/win/scrollinfo.h"
 #include "tests/richedit/richedit_fixture.h"
 
@@ -362,6 +363,9 @@ TEST_F(MessagesTest, UndoRedoAndReadOnly) {
 
 TEST_F(MessagesTest, TypingKeysAndProtectedText) {
   HWND h = Make();
+  win::SetCursor(win::LoadCursorW(nullptr, win::IDC_ARROW));
+  EXPECT_TRUE(Send(h, win::WM_SETCURSOR, reinterpret_cast<WPARAM>(h), win::MAKELPARAM(win::HTCLIENT, 0)));
+  EXPECT_EQ(win::GetCursor(), win::LoadCursorW(nullptr, win::IDC_IBEAM));
   win::SetFocus(h);
   for (char16_t c : std::u16string(u"ab\rc")) Send(h, win::WM_CHAR, c);
   EXPECT_EQ(Text(h), u"ab\r\nc");
