@@ -381,12 +381,7 @@ void TCustomRichEdit::WndProc(TMessage& m) {
           break;
         }
         case richedit::EN_SAVECLIPBOARD: {
-          struct Save {
-            richedit::NMHDR nmhdr;
-            LONG cObjectCount;
-            LONG cch;
-          };
-          const auto* s = reinterpret_cast<const Save*>(m.LParam);
+          const auto* s = reinterpret_cast<const richedit::ENSAVECLIPBOARD*>(m.LParam);
           m.Result = SaveClipboard(s->cObjectCount, s->cch) ? 0 : 1;
           break;
         }

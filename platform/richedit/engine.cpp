@@ -1210,6 +1210,7 @@ void Engine::copy() {
   if (!OpenClipboard(hwnd_)) return;
   EmptyClipboard();
   const String text = engineCrLf(doc_.TextRange(SelStart(), SelEnd()));
+  clipboardChars_ = LONG(text.size());
   HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
   if (mem) {
     auto* p = static_cast<char16_t*>(GlobalLock(mem));
@@ -1855,12 +1856,12 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY:
       if (GetClipboardOwner() == hwnd_) {
-        struct {
-          NMHDR nmhdr;
-          LONG cObjectCount;
-          LONG cch;
-        } save{NMHDR{}, 0, LONG(SelEnd() - SelStart())};
-        notify(save.nmhdr, EN_SAVECLIPBOARD);
+        ENSAVECLIPBOARD save;
+        save.cch = clipboardChars_;
+        if (notify(save.nmhdr, EN_SAVECLIPBOARD) != 0 && OpenClipboard(hwnd_)) {
+          EmptyClipboard();
+          CloseClipboard();
+        }
       }
       return 0;
     default: return DefWindowProcW(hwnd_, msg, wParam, lParam);

@@ -139,6 +139,7 @@ class Engine {
   void* oleCallback_ = nullptr;
   RichEditOle ole_;
   win::HFONT font_ = nullptr;  // the last WM_SETFONT
+  LONG clipboardChars_ = 0;    // characters of our last copy
   std::vector<Snapshot> undo_, redo_;
   bool lastWasTyping_ = false;
   bool typingNow_ = false;  // the change being made is a typed character

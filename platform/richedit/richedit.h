@@ -332,6 +332,14 @@ struct ENLINK {
   CHARRANGE chrg;
 };
 
+// EN_SAVECLIPBOARD, when a window that put text on the clipboard goes: an
+// answer other than 0 takes the text off the clipboard.
+struct ENSAVECLIPBOARD {
+  NMHDR nmhdr;
+  LONG cObjectCount = 0;
+  LONG cch = 0;
+};
+
 struct FORMATRANGE {
   win::HDC hdc = nullptr;
   win::HDC hdcTarget = nullptr;

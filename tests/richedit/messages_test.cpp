@@ -7,6 +7,7 @@
 
 #include "platform/richedit/engine.h"
 #include "platform/richedit/richedit.h"
+#include "platform/win/clipboard.h"
 #include "platform/win/input.h"
 #include "platform/win/scrollinfo.h"
 #include "tests/richedit/richedit_fixture.h"
@@ -482,6 +483,30 @@ TEST_F(MessagesTest, CopiedTextKeepsItsFormatsThroughTheClipboard) {
   Select(plain, 0, 2);
   Send(plain, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
   EXPECT_FALSE(got.dwEffects & CFE_BOLD);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessagesTest, AClosingWindowAsksWhetherItsClipboardTextStays) {
+  for (bool keep : {true, false}) {
+    HWND h = Make();
+    SetText(h, u"copied text");
+    Select(h, 0, 6);
+    Send(h, win::WM_COPY);
+    ASSERT_TRUE(win::IsClipboardFormatAvailable(win::CF_UNICODETEXT));
+    LONG chars = -1;
+    NotifyAnswer() = [&](const NMHDR* n) -> win::LRESULT {
+      if (n->code != EN_SAVECLIPBOARD) return 0;
+      chars = reinterpret_cast<const ENSAVECLIPBOARD*>(n)->cch;
+      return keep ? 0 : 1;
+    };
+    win::DestroyWindow(h);
+    EXPECT_EQ(chars, 6);
+    EXPECT_EQ(win::IsClipboardFormatAvailable(win::CF_UNICODETEXT) != 0, keep);
+    NotifyAnswer() = nullptr;
+  }
 }
 
 }  // namespace
