@@ -135,3 +135,24 @@ TEST_F(ControlTest, TextSetBeforeTheWindowReachesItAndTheEngineGoesWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class ControlUpperConversion : public ui::TConversion {
+  RTL_CLASS(ControlUpperConversion, ui::TConversion)
+};
+
+TEST(ConversionFormatsTest, ExtensionsFindTheirConverterClass) {
+  ui::TCustomRichEdit::RegisterConversionFormat(u".UPR", ui::TConversionClass::of<ControlUpperConversion>());
+  struct Case {
+    const char16_t* ext;
+    const rtl::ClassInfo* cls;
+  } cases[] = {{u"upr", &ControlUpperConversion::classInfo()},
+               {u"UPR", &ControlUpperConversion::classInfo()},
+               {u".upr", &ControlUpperConversion::classInfo()},
+               {u"rtf", &ui::TConversion::classInfo()},
+               {u"doc", &ui::TConversion::classInfo()}};
+  for (const Case& c : cases) EXPECT_EQ(ui::TCustomRichEdit::ConversionFormat(c.ext).get(), c.cls);
+}
+
+}  // namespace
