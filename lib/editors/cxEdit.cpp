@@ -5,6 +5,7 @@
 #include "lib/data/cxVariants.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditViewInfo.h"
+#include "lib/editors/cxInplaceEdit.h"
 #include "platform/rtl/scoped.h"
 
 namespace editors {
@@ -224,6 +225,8 @@ void TcxCustomEditProperties::AfterConstruction() {
 }
 
 TcxCustomEditProperties::~TcxCustomEditProperties() {
+  // No in-place editor list may keep an editor for a dead object.
+  InplaceEditListsPropertiesDestroying(this);
   FErrorIcon.reset();
   FIDefaultValuesProvider = nullptr;
   SetImages(nullptr);

@@ -617,6 +617,7 @@ struct TcxEditSizeProperties {
 };
 
 class TcxCustomEdit;
+struct TcxCustomEditClass;
 using TcxEditButtonClickEvent = rtl::Method<void(rtl::TObject* Sender, int AButtonIndex)>;
 using TcxEditClosePopupEvent = rtl::Method<void(rtl::TObject* Sender, TcxEditCloseUpReason AReason)>;
 using TcxEditValidateEvent =
@@ -678,6 +679,8 @@ class TcxCustomEditProperties : public core::TcxInterfacedPersistent {
   virtual bool IsEditValueConversionDependOnFocused() { return true; }
   virtual void InitiateActions();
   virtual bool CanCompareEditValue() { return false; }
+  // The editor control class of this kind (what a host makes for a cell).
+  virtual TcxCustomEditClass GetContainerClass();
   // A new object of this class with that owner, a copy of this one.
   TcxCustomEditProperties* Clone(rtl::TPersistent* AOwner);
   virtual TcxCustomEditButtons* CreateButtons() { return new TcxEditButtons(this); }
