@@ -16,6 +16,7 @@
 #include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/set.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/actions.h"
@@ -553,7 +554,13 @@ class TcxCustomEditButtons : public rtl::TCollection {
   TcxCustomEditButton* Items(int AIndex) const {
     return static_cast<TcxCustomEditButton*>(rtl::TCollection::Items(AIndex));
   }
-  TcxCustomEditButton* Add() { return static_cast<TcxCustomEditButton*>(rtl::TCollection::Add()); }
+  // The change is told once the new button is whole (its constructor would
+  // otherwise announce a button whose members are not yet set).
+  TcxCustomEditButton* Add() {
+    BeginUpdate();
+    rtl::ScopeExit added([&] { EndUpdate(); });
+    return static_cast<TcxCustomEditButton*>(rtl::TCollection::Add());
+  }
   int VisibleCount() const;
   void InitiateActions();
   void AddFreeNotificatorSender(rtl::TComponent* AComponent);
