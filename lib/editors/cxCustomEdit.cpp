@@ -989,9 +989,13 @@ void TcxCustomEdit::DoHideEdit(bool AExit) {
     throw;
   }
   RestoreModified();
+  // The user's OnExit (a host's, say) may raise: the control is not hiding
+  // any more either way.
+  ScopeExit hidden([&] {
+    FModifiedAfterEnter = false;
+    FIsHiding = false;
+  });
   if (AExit) TcxCustomEditContainer::DoExit();
-  FModifiedAfterEnter = false;
-  FIsHiding = false;
 }
 
 void TcxCustomEdit::FocusChanged() {
