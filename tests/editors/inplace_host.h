@@ -14,6 +14,9 @@
 
 namespace editorstest {
 
+using ui::TPoint;
+using ui::TRect;
+
 inline constexpr int kHostColumns = 20;
 inline constexpr int kHostRows = 5;
 inline constexpr int kHostCellWidth = 40;
