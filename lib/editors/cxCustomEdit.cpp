@@ -1129,7 +1129,33 @@ void TcxCustomEdit::CalculateViewInfo(const TPoint& P, bool AIsMouseEvent) {
 void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton, ui::TShiftState AShift,
                                        bool AIsMouseEvent) {
   if (!IsCaptureMouse()) FCaptureButtonVisibleIndex = -1;
-  TcxCustomEditContainer::DoRefreshContainer(P, AButton, AShift, AIsMouseEvent);
+  const bool pressed = AShift.contains(ui::ssLeft) || AShift.contains(ui::ssRight) || AShift.contains(ui::ssMiddle);
+  const bool isMouseEvent = AIsMouseEvent && !pressed && Style()->GetHotTrack();
+  // The view info as it was, to size, shape and repaint only what changed.
+  std::unique_ptr<TcxCustomEditViewInfo> last;
+  if (IsViewInfoCalculated() && FRegionWindow == Handle()) {
+    last.reset(ActiveProperties()->CreateViewInfo());
+    last->Assign(ViewInfo());
+  }
+  CalculateViewInfo(P, isMouseEvent);
+  TcxCustomEditViewInfo* viewInfo = ViewInfo();
+  const bool reshaped = !last || last->Bounds != viewInfo->Bounds || last->ClientRect != viewInfo->ClientRect ||
+                        last->BorderRect != viewInfo->BorderRect || last->Shadow != viewInfo->Shadow ||
+                        last->BorderWidth != viewInfo->BorderWidth ||
+                        (IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != viewInfo->InnerEditRect);
+  if (reshaped) {
+    SetSize();
+    CalculateViewInfo(P, isMouseEvent);
+    AdjustInnerControl();
+    UpdateWindowRegion();
+    FRegionWindow = Handle();
+    InvalidateRect(viewInfo->Bounds, false);
+  } else {
+    AdjustInnerControl();
+    viewInfo->Repaint(this, InnerControl() ? InnerControl()->BoundsRect() : TRect{}, last.get());
+  }
+  if (viewInfo->ContainerState.contains(lookandfeel::TcxContainerStateItem::csHotTrack))
+    lookandfeel::BeginMouseTracking(this, GetVisibleBounds(), static_cast<lookandfeel::IcxMouseTrackingCaller*>(this));
 }
 
 lookandfeel::TcxContainerStyleValues TcxCustomEdit::InternalGetNotPublishedStyleValues() {

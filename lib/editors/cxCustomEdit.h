@@ -507,6 +507,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool FIsHiding = false;
   bool FNeedFocusOnClick = true;
   int FLastPressedButton = -1;
+  // The window the last window region was given to (a new window needs one).
+  win::HWND FRegionWindow = nullptr;
   // value
   std::unique_ptr<TcxEditChangeEventsCatcher> FChangeEventsCatcher;
   int FClickLockCount = 0;
