@@ -113,10 +113,6 @@ void TcxCustomEditContainer::MouseLeave(ui::TControl* AControl) {
   lookandfeel::TcxContainer::MouseLeave(AControl == InnerControl() ? this : AControl);
 }
 
-void TcxCustomEditContainer::MouseMove(ui::TShiftState Shift, int X, int Y) {
-  lookandfeel::TcxContainer::MouseMove(Shift, X, Y);
-}
-
 // ---- TcxCustomEdit: construction ---------------------------------------------------------
 
 TcxCustomEdit::TcxCustomEdit(rtl::TComponent* AOwner, bool AIsInplace)
@@ -559,7 +555,6 @@ void TcxCustomEdit::ResetEditValue() {
 
 void TcxCustomEdit::PropertiesChanged(TcxCustomEditProperties* AProperties) {
   FIsEditValidated = false;
-  UpdateInnerEditReadOnly();
   if (FModifiedAfterEnter && RealReadOnly()) SetModifiedAfterEnter(false);
   if (ActiveProperties()->Transparent()) SetTransparent(true);
   // Anchors just read from a form stream hold until the first size change.

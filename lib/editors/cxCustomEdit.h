@@ -200,7 +200,6 @@ class TcxCustomEditContainer : public lookandfeel::TcxContainer {
  protected:
   void MouseEnter(ui::TControl* AControl) override;
   void MouseLeave(ui::TControl* AControl) override;
-  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
 };
 
 // The editor control. An in-place editor is made once per properties object
@@ -476,7 +475,6 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   static lookandfeel::TcxContainerViewInfo* CreateEditViewInfo(lookandfeel::TcxContainer* AOwner);
   void DblClickTimerHandler(rtl::TObject* Sender);
   void PropertiesChangedHandler(rtl::TObject* Sender) { PropertiesChanged(ActiveProperties()); }
-  void UpdateInnerEditReadOnly() {}
   Variant GetValueToValidate();
   bool IsResetEditClass();
   void HookOwnProperties(bool AHook);
