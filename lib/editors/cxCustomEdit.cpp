@@ -1113,6 +1113,20 @@ bool TcxCustomEdit::InnerControlMenuHandler(ui::TMessage& Message) {
 // ---- view info and painting ----------------------------------------------------------------------
 
 void TcxCustomEdit::CalculateViewInfo(const TPoint& P, bool AIsMouseEvent) {
+  // A standalone control marks its last failed validation (the view data
+  // shows the mark when the options ask for it); in place a host does.
+  TcxEditValidateInfo* errorData = ViewInfo()->ErrorData();
+  if (!FIsInplace && FValidationError) {
+    errorData->SetErrorType(TcxEditErrorType::eetError);
+    errorData->SetErrorText(FValidationErrorText);
+    core::TdxSmartImage* icon = ActiveProperties()->ErrorIcon();
+    if (icon && !icon->Empty())
+      errorData->SetErrorIcon(icon);
+    else
+      errorData->SetErrorIcon(cxEditErrorIcon());
+  } else if (!FIsInplace) {
+    errorData->Reset();
+  }
   std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData());
   const ui::TShiftState shift = ui::KeyboardStateToShiftState();
   lookandfeel::TcxMouseButton button = lookandfeel::TcxMouseButton::cxmbNone;

@@ -199,6 +199,10 @@ TEST_F(EditValidationTest, LeavingWithAnInvalidValueFollowsTheOptions) {
     EXPECT_TRUE(edit->ValidationError());
     EXPECT_EQ(edit->ValidationErrorText(), u"No x here");
     EXPECT_EQ(edit->text, u"x") << "the typed text stays";
+    Process();
+    EXPECT_EQ(edit->ViewInfo()->NeedShowErrorIcon(),
+              c.options.contains(TcxEditValidationOption::evoShowErrorIcon))
+        << "the mark shows when the options ask for it";
     if (c.focusKept)
       EXPECT_TRUE(rtl::VarIsNull(edit->EditValue())) << "the value is not taken over";
     else
