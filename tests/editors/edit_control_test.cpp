@@ -460,3 +460,57 @@ TEST_F(EditControlTest, SizeAndAnchorsRoundTripThroughTheFormStream) {
 
 }  // namespace
 }  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+TEST_F(EditKeysTest, OnEditingDecidesWhetherTypingMayStart) {
+  bool allow = false;
+  int asked = 0;
+  edit->OnEditing = editors::TcxEditEditingEvent::fromClosure(this, [&](rtl::TObject*, bool& canEdit) {
+    ++asked;
+    canEdit = allow;
+  });
+  Type(u"a");
+  EXPECT_EQ(edit->text, u"") << "refused: the character is dropped";
+  EXPECT_EQ(asked, 1);
+  allow = true;
+  Type(u"b");
+  EXPECT_EQ(edit->text, u"b");
+  EXPECT_TRUE(edit->ModifiedAfterEnter());
+}
+
+TEST_F(EditKeysTest, PostingInPlaceTellsTheHostAndSwallowsItsFailure) {
+  int posts = 0;
+  bool fail = false;
+  edit->OnPostEditValue = rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) {
+    ++posts;
+    if (fail) throw rtl::Exception(u"host failed");
+  });
+  Type(u"p");
+  ASSERT_TRUE(edit->EditModified());
+  edit->InternalPostEditValue(false);
+  EXPECT_EQ(posts, 1);
+  EXPECT_FALSE(edit->EditModified()) << "posted";
+  Type(u"q");
+  fail = true;
+  EXPECT_NO_THROW(edit->InternalPostEditValue(false)) << "an editor in a cell drops its host's failure";
+  EXPECT_EQ(posts, 2);
+  EXPECT_FALSE(edit->IsPosting());
+
+  // Posting with validation stops at an invalid value.
+  edit->Properties()->SetValidationOptions({});
+  edit->Properties()->OnValidate = editors::TcxEditValidateEvent::fromClosure(
+      this, [](rtl::TObject*, Variant&, String& AErrorText, bool& AError) {
+        AError = true;
+        AErrorText = u"never";
+      });
+  Type(u"r");
+  fail = false;
+  EXPECT_THROW(edit->InternalPostEditValue(true), rtl::EAbort) << "the silent abort of an invalid value";
+  EXPECT_EQ(posts, 2) << "nothing posted";
+  EXPECT_TRUE(edit->ValidationError());
+}
+
+}  // namespace
+}  // namespace editorstest
