@@ -144,6 +144,11 @@ void TcxCustomEdit::Initialize() {
   InitContentParams();
   SetControlStyle(ControlStyle() + ui::csCaptureMouse + ui::csSetCaption);
   SetTabStop(true);
+  CreateInnerEdit();
+  if (FInnerEdit) {
+    InitializeInnerEdit();
+    SetInnerControl(FInnerEdit);
+  }
   // Copies and replicas of the control show it without its windows.
   SetControlStyle(ControlStyle() + ui::csReplicatable);
   FAutoSize = !FIsInplace;
@@ -151,7 +156,10 @@ void TcxCustomEdit::Initialize() {
   FEditValue = rtl::Null();
   FLockValidate = 0;
   HookOwnProperties(true);
-  if (FIsInplace) SetKeys(Keys() + lookandfeel::TcxKey::kAll + lookandfeel::TcxKey::kArrows + lookandfeel::TcxKey::kTab);
+  if (FIsInplace) {
+    SetKeys(Keys() + lookandfeel::TcxKey::kAll + lookandfeel::TcxKey::kArrows);
+    if (!GetInnerEditClass()) SetKeys(Keys() + lookandfeel::TcxKey::kTab);
+  }
   FDblClickTimer.reset(core::cxCreateTimer(rtl::TNotifyEvent::bind<&TcxCustomEdit::DblClickTimerHandler>(this),
                                            static_cast<rtl::Cardinal>(core::GetDblClickInterval()), false));
   if (!FIsInplace) FProperties->SetIDefaultValuesProvider(FDataBinding->IDefaultValuesProvider());
@@ -161,6 +169,7 @@ void TcxCustomEdit::Initialize() {
 
 TcxCustomEdit::~TcxCustomEdit() {
   FDblClickTimer.reset();
+  UnlockInnerEditRepainting();
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   FRepositoryItem = nullptr;
   if (FProperties) {
@@ -171,6 +180,44 @@ TcxCustomEdit::~TcxCustomEdit() {
   FPrevModifiedList.clear();
   FProperties.reset();
   FChangeEventsCatcher.reset();
+}
+
+void TcxCustomEdit::CreateInnerEdit() {
+  TcxInnerEditClass innerEditClass = GetInnerEditClass();
+  if (!innerEditClass) return;
+  FInnerEdit = innerEditClass(this);
+  FInnerEdit->SetControlStyle(FInnerEdit->ControlStyle() + ui::TControlStyleItem::csReplicatable);
+}
+
+void TcxCustomEdit::InitializeInnerEdit() {
+  FInnerEdit->SetParent(this);
+  FInnerEdit->SetParentShowHint(false);
+}
+
+void TcxCustomEdit::AdjustInnerEditPosition() {
+  if (!FInnerEdit) return;
+  const TRect& r = ViewInfo()->InnerEditRect;
+  if (gdi::IsRectEmpty(&r)) return;
+  if (FInnerEdit->BoundsRect() != r) FInnerEdit->SetBoundsRect(r);
+}
+
+void TcxCustomEdit::LockInnerEditRepainting() {
+  if (!FInnerEdit || FInnerEditWindowProcLink) return;
+  FInnerEditWindowProcLink = lookandfeel::cxWindowProcController()->Add(
+      FInnerEdit, ui::TWndMethod::bind<&TcxCustomEdit::LockedInnerEditWindowProc>(this));
+}
+
+void TcxCustomEdit::UnlockInnerEditRepainting() {
+  if (FInnerEditWindowProcLink) lookandfeel::cxWindowProcController()->Remove(FInnerEditWindowProcLink);
+}
+
+void TcxCustomEdit::LockedInnerEditWindowProc(ui::TMessage& Message) {
+  FInnerEditWindowProcLink->DefaultProc(Message);
+}
+
+void TcxCustomEdit::CreateHandle() {
+  TcxCustomEditContainer::CreateHandle();
+  if (FInnerEdit && Focused() && FInnerEdit->CanFocus()) FInnerEdit->SetFocus();
 }
 
 void TcxCustomEdit::HookOwnProperties(bool AHook) {
@@ -188,7 +235,7 @@ TcxCustomEditViewData* TcxCustomEdit::CreateViewData() {
   TcxCustomEditViewData* result = ActiveProperties()->CreateViewData(GetEditActiveStyle(), FIsInplace, false);
   result->SupportsTouchMode = FSupportsTouchMode;
   if (FIsInplace && FIsContentParamsInitialized) result->EditContentParams = FContentParams;
-  result->SetEdit(IsDestroying() ? nullptr : this);
+  result->SetEdit(PropertiesChangeLocked() ? nullptr : this);
   result->WindowHandle = HandleAllocated() ? Handle() : nullptr;
   InitializeViewData(result);
   return result;
@@ -633,6 +680,8 @@ void TcxCustomEdit::DoSetFocusWhenActivate() {
 }
 
 void TcxCustomEdit::ActivateByKey(rtl::Char AKey, TcxCustomEditData*& AEditData) {
+  LockInnerEditRepainting();
+  ScopeExit unlock([&] { UnlockInnerEditRepainting(); });
   Activate(AEditData, true);
   if (SendActivationKey(AKey)) {
     FIsKeyPressHandled = false;
@@ -1280,7 +1329,7 @@ void TcxCustomEdit::DoSetSize() {
     if (UseAnchorY() && FAnchorY != INT_MAX) top = AnchorTop(h);
   }
   SetBounds(left, top, w, h);
-  TcxCustomEditContainer::DoSetSize();
+  AdjustInnerEditPosition();
 }
 
 void TcxCustomEdit::CalculateAnchors() {

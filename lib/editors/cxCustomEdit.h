@@ -11,6 +11,7 @@
 #include "lib/editors/cxEditUtils.h"
 #include "lib/editors/cxEditViewInfo.h"
 #include "lib/lookandfeel/cxContainer.h"
+#include "lib/lookandfeel/cxControlsSystem.h"
 #include "platform/rtl/except.h"
 #include "platform/ui/forms.h"
 
@@ -52,6 +53,8 @@ win::LRESULT SendMouseEvent(ui::TWinControl* AReceiver, win::UINT AMessage, ui::
 
 class TcxCustomEdit;
 class TcxEditRepository;
+// Makes the native control a kind edits its text in (owned by the editor).
+using TcxInnerEditClass = ui::TWinControl* (*)(TcxCustomEdit* AOwner);
 class TcxEditRepositoryItem;
 
 // ---- repository -------------------------------------------------------------------------
@@ -312,6 +315,15 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual bool HandleMouseWheel(ui::TShiftState Shift);
   virtual bool WantNavigationKeys() { return false; }
 
+  // ---- the inner control
+  ui::TWinControl* InnerEdit() const { return FInnerEdit; }
+  bool HasInnerEdit() const { return FInnerEdit != nullptr; }
+  // While locked, the inner control's window procedure runs through the
+  // editor's hook (an activation by key types without flicker).
+  void LockInnerEditRepainting();
+  void UnlockInnerEditRepainting();
+  bool IsInnerEditRepaintingLocked() const { return FInnerEditWindowProcLink != nullptr; }
+
   // ---- focus
   virtual bool IsActiveControl();
   bool InternalFocused();
@@ -382,6 +394,13 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual const rtl::ClassInfo* GetPropertiesClass() { return &TcxCustomEditProperties::classInfo(); }
   virtual TcxCustomEditDataClass GetEditDataClass() { return nullptr; }
   virtual void Initialize();
+  virtual TcxInnerEditClass GetInnerEditClass() { return nullptr; }
+  virtual void CreateInnerEdit();
+  virtual void InitializeInnerEdit();
+  virtual void AdjustInnerEditPosition();
+  virtual void LockedInnerEditWindowProc(ui::TMessage& Message);
+  // Being destroyed, or the kind has an inner control not made yet.
+  bool PropertiesChangeLocked() { return IsDestroying() || (GetInnerEditClass() && !FInnerEdit); }
   virtual void InitializeEditData() {}
   virtual void InitializeViewData(TcxCustomEditViewData* AViewData);
   virtual bool CanKeyDownModifyEdit() { return false; }
@@ -448,6 +467,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool DoInnerControlDefaultHandler(ui::TMessage& Message) override;
   bool InnerControlMenuHandler(ui::TMessage& Message) override;
   void DoSetSize() override;
+  void CreateHandle() override;
   lookandfeel::TcxContainerStyleValues InternalGetNotPublishedStyleValues() override;
   lookandfeel::TcxEditStateColorKind GetEditStateColorKind() override;
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
@@ -505,6 +525,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool FIsHiding = false;
   bool FNeedFocusOnClick = true;
   int FLastPressedButton = -1;
+  ui::TWinControl* FInnerEdit = nullptr;
+  lookandfeel::TcxWindowProcLinkedObject* FInnerEditWindowProcLink = nullptr;
   // The window the last window region was given to (a new window needs one).
   win::HWND FRegionWindow = nullptr;
   // value

@@ -514,3 +514,53 @@ TEST_F(EditKeysTest, PostingInPlaceTellsTheHostAndSwallowsItsFailure) {
 
 }  // namespace
 }  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+// The tiny kind with a native edit inside for its text.
+class TTinyInnerEdit : public TTinyEdit {
+  RTL_CLASS(TTinyInnerEdit, TTinyEdit)
+
+ public:
+  using TTinyEdit::TTinyEdit;
+
+ protected:
+  editors::TcxInnerEditClass GetInnerEditClass() override {
+    return [](editors::TcxCustomEdit* AOwner) -> ui::TWinControl* { return rtl::Create<ui::TEdit>(AOwner); };
+  }
+};
+
+TEST_F(EditControlTest, AKindWithAnInnerControlMakesPlacesAndFocusesIt) {
+  auto* edit = Place<TTinyInnerEdit>(10, 10, 120, 24);
+  // The tiny kind measures no content: its own size, not an automatic one.
+  edit->SetEditAutoSize(false);
+  edit->SetBounds(10, 10, 120, 24);
+  Process();
+  ui::TWinControl* inner = edit->InnerEdit();
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->Parent(), edit);
+  EXPECT_EQ(edit->InnerControl(), inner) << "the container's inner control";
+  const ui::TRect client = edit->ViewInfo()->ClientRect;
+  const ui::TRect placed = inner->BoundsRect();
+  EXPECT_FALSE(gdi::IsRectEmpty(&placed));
+  EXPECT_TRUE(placed.left >= client.left && placed.top >= client.top && placed.right <= client.right &&
+              placed.bottom <= client.bottom)
+      << "inside the editor's content";
+  Focus(edit);
+  EXPECT_TRUE(inner->Focused()) << "the keyboard goes to the inner control";
+
+  edit->LockInnerEditRepainting();
+  EXPECT_TRUE(edit->IsInnerEditRepaintingLocked());
+  win::SendMessageW(inner->Handle(), win::WM_SETTEXT, 0, reinterpret_cast<win::LPARAM>(u"through"));
+  EXPECT_EQ(inner->Text(), u"through") << "messages pass the hook unchanged";
+  edit->UnlockInnerEditRepainting();
+  EXPECT_FALSE(edit->IsInnerEditRepaintingLocked());
+
+  Owned<TTinyInnerEdit> inplace(rtl::Create<TTinyInnerEdit>(form(), true));
+  EXPECT_FALSE(inplace->Keys().contains(lookandfeel::TcxKey::kTab)) << "the inner control takes Tab itself";
+  EXPECT_TRUE(inplace->Keys().contains(lookandfeel::TcxKey::kArrows));
+}
+
+}  // namespace
+}  // namespace editorstest
