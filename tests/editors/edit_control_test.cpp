@@ -564,3 +564,46 @@ TEST_F(EditControlTest, AKindWithAnInnerControlMakesPlacesAndFocusesIt) {
 
 }  // namespace
 }  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+TEST_F(EditControlTest, ClipboardMessagesAndTheEventsOfAPaste) {
+  TTinyEdit* edit = PlaceEdit();
+  EditEventLog log;
+  log.Hook(edit->Properties());
+  Focus(edit);
+  win::SendMessageW(edit->Handle(), win::WM_PASTE, 0, 0);
+  EXPECT_EQ(log.Count("change"), 1) << "the two changes of one paste fire once";
+  EXPECT_EQ(edit->text, u"xy");
+  win::SendMessageW(edit->Handle(), win::WM_COPY, 0, 0);
+  win::SendMessageW(edit->Handle(), win::WM_CUT, 0, 0);
+  edit->Properties()->SetReadOnly(true);
+  win::SendMessageW(edit->Handle(), win::WM_CUT, 0, 0);
+  win::SendMessageW(edit->Handle(), win::WM_PASTE, 0, 0);
+  EXPECT_EQ(edit->clipboard, (std::vector<std::string>{"paste by user", "copy", "cut", "copy"}))
+      << "read-only: a cut copies and a paste does nothing";
+}
+
+TEST_F(EditControlTest, WheelIsTheEditorsWhereTheSettingsSay) {
+  TTinyEdit* standalone = PlaceEdit();
+  Owned<TTinyEdit> inplace(rtl::Create<TTinyEdit>(form(), true));
+  struct Case {
+    const char* name;
+    TTinyEdit* edit;
+    bool useWheel;
+    ui::TShiftState shift;
+    bool handled;
+  } cases[] = {{"standalone", standalone, false, {}, true},
+               {"in place with the wheel", inplace.get(), true, {}, true},
+               {"in place without the wheel", inplace.get(), false, {}, false},
+               {"in place without the wheel but Ctrl", inplace.get(), false, {ui::ssCtrl}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit->Properties()->SetUseMouseWheel(c.useWheel);
+    EXPECT_EQ(c.edit->HandleMouseWheel(c.shift), c.handled);
+  }
+}
+
+}  // namespace
+}  // namespace editorstest

@@ -50,6 +50,9 @@ class TTinyEdit : public editors::TcxCustomEdit {
   bool selected = false;
   bool wantNavigation = false;
   std::vector<std::string> dblClicks;
+  // What the clipboard operations did, in order.
+  std::vector<std::string> clipboard;
+  using editors::TcxCustomEdit::HandleMouseWheel;
   std::vector<ui::TPoint> mouseDowns;
 
   using editors::TcxCustomEdit::InternalValidateDisplayValue;
@@ -75,6 +78,16 @@ class TTinyEdit : public editors::TcxCustomEdit {
     ChangeHandler(this);
     SetIsUserAction(userAction);
     Key = 0;
+  }
+  void CopyToClipboard() override { clipboard.push_back("copy"); }
+  void CutToClipboard() override { clipboard.push_back("cut"); }
+  // A paste of "xy": two changes inside one action.
+  void PasteFromClipboard() override {
+    clipboard.push_back(IsUserAction() ? "paste by user" : "paste");
+    for (char16_t c : std::u16string(u"xy")) {
+      text += c;
+      ChangeHandler(this);
+    }
   }
   void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override {
     mouseDowns.push_back(ui::TPoint{X, Y});
