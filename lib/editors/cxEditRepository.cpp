@@ -98,7 +98,7 @@ TcxEditRepository::TcxEditRepository(rtl::TComponent* AOwner) : core::TcxCustomC
 TcxEditRepository::~TcxEditRepository() { Clear(); }
 
 void TcxEditRepository::Clear() {
-  while (!FItems.empty()) delete FItems.back();
+  while (!FItems.empty()) FItems.back()->Free();
 }
 
 TcxEditRepositoryItem* TcxEditRepository::CreateItem(TcxEditRepositoryItemClass ARepositoryItemClass) {
@@ -146,7 +146,7 @@ core::TcxRegisteredClasses* GetRegisteredEditProperties() {
 }
 
 void cxEditRepositoryUnitStop() {
-  delete editRepositoryDefault();
+  if (editRepositoryDefault()) editRepositoryDefault()->Free();
   editRepositoryDefault() = nullptr;
   delete editRepositoryRegistered();
   editRepositoryRegistered() = nullptr;

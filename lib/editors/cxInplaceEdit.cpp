@@ -101,7 +101,7 @@ void TcxInplaceEditList::RemoveItem(int AIndex) {
   TcxCustomEdit* edit = FItems.at(AIndex).first;
   FItems.erase(FItems.begin() + AIndex);
   edit->SetParent(nullptr);
-  delete edit;
+  edit->Free();
 }
 
 void TcxInplaceEditList::DestroyItems() {
