@@ -1200,7 +1200,8 @@ void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton
   const bool reshaped = !last || last->Bounds != viewInfo->Bounds || last->ClientRect != viewInfo->ClientRect ||
                         last->BorderRect != viewInfo->BorderRect || last->Shadow != viewInfo->Shadow ||
                         last->BorderWidth != viewInfo->BorderWidth ||
-                        (IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != viewInfo->InnerEditRect);
+                        (IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != viewInfo->InnerEditRect) ||
+                        last->ButtonCount() != viewInfo->ButtonCount() || CanAutoSize();
   if (reshaped) {
     SetSize();
     CalculateViewInfo(P, isMouseEvent);

@@ -607,3 +607,45 @@ TEST_F(EditControlTest, WheelIsTheEditorsWhereTheSettingsSay) {
 
 }  // namespace
 }  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+class TAnchoredAutoTinyEdit : public TTinyEdit {
+  RTL_CLASS(TAnchoredAutoTinyEdit, TTinyEdit)
+
+ public:
+  using TTinyEdit::TTinyEdit;
+  bool UseAnchorX() override { return true; }
+};
+
+TEST_F(EditControlTest, AnAutoWidthEditorKeepsItsAnchoredEdgeWhenItGrows) {
+  struct Case {
+    const char* name;
+    ui::TAlignment alignment;
+  } cases[] = {{"right edge", ui::TAlignment::taRightJustify}, {"centre", ui::TAlignment::taCenter}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = Place<TAnchoredAutoTinyEdit>(200, 10, 60, 24);
+    edit->Properties()->Alignment()->SetHorz(c.alignment);
+    edit->Properties()->SetButtonsViewStyle(editors::TcxEditButtonsViewStyle::bvsButtonsAutoWidth);
+    edit->Properties()->Buttons()->Add();
+    Process();
+    const int width = edit->Width();
+    const int anchor = c.alignment == ui::TAlignment::taCenter ? edit->Left() + width / 2 + width % 2
+                                                               : edit->Left() + width;
+    edit->Properties()->Buttons()->Add();
+    edit->Properties()->Buttons()->Add();
+    Process();
+    EXPECT_GT(edit->Width(), width) << "the content grew";
+    const int w = edit->Width();
+    if (c.alignment == ui::TAlignment::taCenter)
+      EXPECT_EQ(edit->Left() + w / 2 + w % 2, anchor);
+    else
+      EXPECT_EQ(edit->Left() + w, anchor);
+    edit->Free();
+  }
+}
+
+}  // namespace
+}  // namespace editorstest
