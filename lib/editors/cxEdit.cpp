@@ -333,8 +333,10 @@ bool TcxCustomEditProperties::IsAlignmentStored() {
 TcxEditAlignment* TcxCustomEditProperties::BaseGetAlignment() {
   FAlignment->SetOnChanged({});
   FAlignment->Assign(FInnerAlignment.get());
-  rtl::TComponent* owner = GetOwnerComponent(this);
-  if (IsAlignmentStored() && owner && owner->ComponentState().contains(rtl::TComponentStateItem::csWriting)) return FAlignment.get();
+  if (IsAlignmentStored()) {
+    rtl::TComponent* owner = GetOwnerComponent(this);
+    if (owner && owner->ComponentState().contains(rtl::TComponentStateItem::csWriting)) return FAlignment.get();
+  }
   if (!FInnerAlignment->IsHorzAssigned()) FAlignment->FHorz = GetDefaultHorzAlignment();
   FAlignment->SetOnChanged(rtl::TNotifyEvent::bind<&TcxCustomEditProperties::AlignmentChangedHandler>(this));
   return FAlignment.get();
