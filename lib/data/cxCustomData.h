@@ -1112,6 +1112,10 @@ class TcxCustomDataController : public TPersistent {
   virtual void UpdateData() {}
   virtual rtl::Variant GetEditValue(int AItemIndex, TcxDataEditValueSource AEditValueSource);
   virtual bool SetEditValue(int AItemIndex, const rtl::Variant& AValue, TcxDataEditValueSource AEditValueSource);
+  // Told before an immediate post of an edited value (an in-place editor
+  // fires its held change events here).
+  const TNotifyEvent& OnBeforeImmediatePost() const { return FOnBeforeImmediatePost; }
+  void SetOnBeforeImmediatePost(const TNotifyEvent& AValue) { FOnBeforeImmediatePost = AValue; }
   virtual int GetEditingRecordIndex() const;
   virtual int CalcEditingRecordIndex() const;
   virtual int GetNewItemRecordIndex();

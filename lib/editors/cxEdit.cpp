@@ -5,6 +5,7 @@
 #include "lib/data/cxVariants.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditViewInfo.h"
+#include "lib/editors/cxInplaceEdit.h"
 #include "platform/rtl/scoped.h"
 
 namespace editors {
@@ -224,6 +225,8 @@ void TcxCustomEditProperties::AfterConstruction() {
 }
 
 TcxCustomEditProperties::~TcxCustomEditProperties() {
+  // No in-place editor list may keep an editor for a dead object.
+  InplaceEditListsPropertiesDestroying(this);
   FErrorIcon.reset();
   FIDefaultValuesProvider = nullptr;
   SetImages(nullptr);
@@ -330,8 +333,10 @@ bool TcxCustomEditProperties::IsAlignmentStored() {
 TcxEditAlignment* TcxCustomEditProperties::BaseGetAlignment() {
   FAlignment->SetOnChanged({});
   FAlignment->Assign(FInnerAlignment.get());
-  rtl::TComponent* owner = GetOwnerComponent(this);
-  if (IsAlignmentStored() && owner && owner->ComponentState().contains(rtl::TComponentStateItem::csWriting)) return FAlignment.get();
+  if (IsAlignmentStored()) {
+    rtl::TComponent* owner = GetOwnerComponent(this);
+    if (owner && owner->ComponentState().contains(rtl::TComponentStateItem::csWriting)) return FAlignment.get();
+  }
   if (!FInnerAlignment->IsHorzAssigned()) FAlignment->FHorz = GetDefaultHorzAlignment();
   FAlignment->SetOnChanged(rtl::TNotifyEvent::bind<&TcxCustomEditProperties::AlignmentChangedHandler>(this));
   return FAlignment.get();

@@ -16,6 +16,7 @@
 #include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/set.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/actions.h"
@@ -553,7 +554,13 @@ class TcxCustomEditButtons : public rtl::TCollection {
   TcxCustomEditButton* Items(int AIndex) const {
     return static_cast<TcxCustomEditButton*>(rtl::TCollection::Items(AIndex));
   }
-  TcxCustomEditButton* Add() { return static_cast<TcxCustomEditButton*>(rtl::TCollection::Add()); }
+  // The change is told once the new button is whole (its constructor would
+  // otherwise announce a button whose members are not yet set).
+  TcxCustomEditButton* Add() {
+    BeginUpdate();
+    rtl::ScopeExit added([&] { EndUpdate(); });
+    return static_cast<TcxCustomEditButton*>(rtl::TCollection::Add());
+  }
   int VisibleCount() const;
   void InitiateActions();
   void AddFreeNotificatorSender(rtl::TComponent* AComponent);
@@ -617,6 +624,7 @@ struct TcxEditSizeProperties {
 };
 
 class TcxCustomEdit;
+struct TcxCustomEditClass;
 using TcxEditButtonClickEvent = rtl::Method<void(rtl::TObject* Sender, int AButtonIndex)>;
 using TcxEditClosePopupEvent = rtl::Method<void(rtl::TObject* Sender, TcxEditCloseUpReason AReason)>;
 using TcxEditValidateEvent =
@@ -678,6 +686,8 @@ class TcxCustomEditProperties : public core::TcxInterfacedPersistent {
   virtual bool IsEditValueConversionDependOnFocused() { return true; }
   virtual void InitiateActions();
   virtual bool CanCompareEditValue() { return false; }
+  // The editor control class of this kind (what a host makes for a cell).
+  virtual TcxCustomEditClass GetContainerClass();
   // A new object of this class with that owner, a copy of this one.
   TcxCustomEditProperties* Clone(rtl::TPersistent* AOwner);
   virtual TcxCustomEditButtons* CreateButtons() { return new TcxEditButtons(this); }

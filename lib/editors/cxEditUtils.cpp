@@ -426,7 +426,8 @@ bool EmulateStandardControlDrawing() { return false; }
 rtl::TComponent* GetOwnerComponent(rtl::TPersistent* APersistent) {
   // Owners form a short chain; the bound guards against a loop.
   for (int depth = 0; APersistent && depth < 64; ++depth) {
-    if (auto* component = dynamic_cast<rtl::TComponent*>(APersistent)) return component;
+    // The class chain answers without a cross-cast through the interfaces.
+    if (APersistent->InheritsFrom(rtl::TComponent::classInfo())) return static_cast<rtl::TComponent*>(APersistent);
     APersistent = APersistent->GetOwner();
   }
   return nullptr;

@@ -183,6 +183,7 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   TcxEditValidateInfo* ErrorData() const { return FErrorData.get(); }
   void ResetValidationInfo() { FErrorData->Reset(); }
   TcxCustomEdit* Edit() const { return FEdit; }
+  void SetEdit(TcxCustomEdit* Value) { FEdit = Value; }
   const TRect& ErrorBounds() const { return FErrorBounds; }
   const TRect& EditorBounds() const { return FEditorBounds; }
   bool NeedShowErrorIcon() const { return FNeedShowErrorIcon; }
@@ -363,6 +364,7 @@ class TcxCustomEditViewData : public rtl::TPersistent {
   void SetStyle(TcxCustomEditStyle* Value) { FStyle = Value; }
   bool IsInplace() const { return FIsInplace; }
   TcxCustomEdit* Edit() const { return FEdit; }
+  void SetEdit(TcxCustomEdit* Value) { FEdit = Value; }
   int LeftSideLeftmostButtonIndex() const { return FLeftSideLeftmostButtonIndex; }
   int LeftSideRightmostButtonIndex() const { return FLeftSideRightmostButtonIndex; }
   int RightSideLeftmostButtonIndex() const { return FRightSideLeftmostButtonIndex; }

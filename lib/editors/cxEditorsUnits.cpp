@@ -1,5 +1,7 @@
 #include "lib/editors/cxEditorsUnits.h"
 
+#include "lib/editors/cxCustomEdit.h"
+
 #include "lib/data/cxDataStrs.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditConsts.h"
@@ -37,6 +39,7 @@ void cxEditUnitStart() {
 
 void cxEditUnitStop() {
   if (gEditUnitStarts == 0 || --gEditUnitStarts > 0) return;
+  cxEditRepositoryUnitStop();
   cxEditButtonsUnitStop();
   if (data::cxFilterGetResourceStringFunc == &core::cxGetResourceString) data::cxFilterGetResourceStringFunc = nullptr;
   cxEditStylesUnitStop();

@@ -115,6 +115,8 @@ class HeadlessBackend final : public Backend {
     return true;
   }
   void UngrabPointer() override { grab_ = nullptr; }
+  void Beep() override { ++beeps_; }
+  int beeps() const { return beeps_; }
   std::vector<MonitorDesc> Monitors() override {
     MonitorDesc d;
     d.monitor = RECT{0, 0, kScreenWidth, kScreenHeight};
@@ -149,6 +151,7 @@ class HeadlessBackend final : public Backend {
   std::map<HWND, NativeRec> windows_;
   std::vector<ClipboardItem> clipboard_;
   HWND grab_ = nullptr;
+  int beeps_ = 0;
 };
 
 std::unique_ptr<Backend> CreateHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
@@ -430,6 +433,11 @@ PresentStats PresentStatsFor(HWND hwnd) {
   if (!b) return {};
   auto* r = b->rec(hwnd);
   return r ? r->stats : PresentStats{};
+}
+
+int BeepCount() {
+  auto* b = dynamic_cast<HeadlessBackend*>(CurrentBackend());
+  return b ? b->beeps() : 0;
 }
 
 // ---- message boxes ----------------------------------------------------------------------------

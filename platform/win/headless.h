@@ -80,6 +80,9 @@ struct PresentStats {
   RECT lastDirty{};
 };
 PresentStats PresentStatsFor(HWND hwnd);
+// The beeps sounded (MessageBeep) since the backend was installed; a scope
+// starts a fresh backend, so each test counts from 0.
+int BeepCount();
 
 // ---- message boxes ------------------------------------------------------------
 // Tests queue the answers (IDOK, IDYES...) message boxes give, in order. A

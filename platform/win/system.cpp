@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/rtl/clock.h"
+#include "platform/win/backend.h"
 #include "platform/win/impl/state.h"
 
 namespace win {
@@ -367,7 +368,10 @@ BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM 
 DWORD GetTickCount() { return DWORD(std::uint64_t(rtl::CurrentClock().MonotonicMs())); }
 std::uint64_t GetTickCount64() { return std::uint64_t(rtl::CurrentClock().MonotonicMs()); }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+BOOL MessageBeep(UINT) {
+  if (Backend* b = CurrentBackend()) b->Beep();
+  return TRUE;
+}
 
 int DefaultMessageBoxAnswer(UINT type) {
   int buttons[3] = {IDOK, 0, 0};

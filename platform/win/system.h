@@ -57,7 +57,7 @@ BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM 
 // Milliseconds of the one clock (wraps after 49.7 days, as on the platform).
 DWORD GetTickCount();
 std::uint64_t GetTickCount64();
-BOOL MessageBeep(UINT type);  // no sound
+BOOL MessageBeep(UINT type);  // the display's bell (the type is not told apart)
 
 // Message boxes: a modal box owned by `owner`. The answer comes from the
 // message-box provider (headless: scripted answers in tests, otherwise the

@@ -147,3 +147,18 @@ TEST_F(EditValidateInfo, TakesTheIconOfItsKind) {
   EXPECT_TRUE(info.ErrorText().empty());
   EXPECT_TRUE(info.ErrorIcon()->Empty());
 }
+
+TEST_F(EditButtons, AnAddedButtonIsAnnouncedWhole) {
+  std::unique_ptr<TcxCustomEditProperties> properties(rtl::Create<TcxCustomEditProperties>(nullptr));
+  std::vector<bool> whole;
+  properties->OnPropertiesChanged = rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) {
+    TcxCustomEditButtons* buttons = properties->Buttons();
+    const TcxCustomEditButton* last = buttons->Items(buttons->Count() - 1);
+    whole.push_back(last->ClassType() == &TcxEditButton::classInfo());
+  });
+  properties->Buttons()->Clear();
+  whole.clear();
+  properties->Buttons()->Add();
+  properties->Buttons()->Add();
+  EXPECT_EQ(whole, (std::vector<bool>{true, true})) << "one notice per button, after its constructor";
+}

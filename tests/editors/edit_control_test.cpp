@@ -1,0 +1,651 @@
+// The editor control on a form of the headless screen: its value flow and
+// change events, validation on leaving and its options, keys, activation by
+// key and by mouse, and its size in the form stream.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/editors/cxCustomEdit.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/stdctrls.h"
+#include "tests/editors/edit_control_support.h"
+
+namespace editorstest {
+namespace {
+
+using editors::TcxEditValidationOption;
+using editors::TcxEditValidationOptions;
+
+// ---- value flow ------------------------------------------------------------------------------
+
+struct EditValueFlowCase {
+  const char* name;
+  Variant before;
+  Variant after;
+  int valueChanged;
+};
+
+TEST_F(EditControlTest, SettingTheValueFiresOnlyForADifferentValue) {
+  const EditValueFlowCase cases[] = {
+      {"equal number", Variant(1), Variant(1), 0},
+      {"text against number", Variant(1), Variant(String(u"1")), 1},
+      {"integer against float", Variant(1), Variant(1.0), 0},
+      {"null to number", Variant(), Variant(5), 1},
+      {"other text", Variant(String(u"a")), Variant(String(u"b")), 1},
+      {"same text", Variant(String(u"a")), Variant(String(u"a")), 0},
+  };
+  TTinyEdit* edit = PlaceEdit();
+  // Without a display value the change event comes with the value's.
+  edit->Props()->hasDisplayValue = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->SetEditValue(c.before);
+    EditEventLog log;
+    log.Hook(edit->Properties());
+    edit->SetEditValue(c.after);
+    EXPECT_EQ(log.Count("valueChanged"), c.valueChanged);
+    EXPECT_EQ(log.Count("change"), c.valueChanged);
+    EXPECT_EQ(edit->text, rtl::VarToStr(c.after)) << "the display follows the value";
+    EXPECT_FALSE(edit->EditModified()) << "a value set in code is not a modification";
+    edit->Properties()->OnChange = {};
+    edit->Properties()->OnEditValueChanged = {};
+  }
+}
+
+TEST_F(EditControlTest, TheBaseKindNeverComparesSoFiresNothing) {
+  Owned<editors::TcxCustomEdit> edit(rtl::Create<editors::TcxCustomEdit>(form()));
+  edit->SetParent(form());
+  EditEventLog log;
+  log.Hook(edit->Properties());
+  edit->SetEditValue(Variant(1));
+  edit->SetEditValue(Variant(2));
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_EQ(edit->EditValue().AsInteger(), 2);
+}
+
+TEST_F(EditControlTest, ValueChangesUnderTheLocks) {
+  TTinyEdit* edit = PlaceEdit();
+  edit->Props()->hasDisplayValue = false;
+  EditEventLog log;
+  log.Hook(edit->Properties());
+
+  edit->LockEditValueChanging(true);
+  edit->SetEditValue(Variant(7));
+  edit->LockEditValueChanging(false);
+  EXPECT_TRUE(rtl::VarIsNull(edit->EditValue())) << "ignored under the editing lock";
+  EXPECT_TRUE(log.events.empty());
+
+  edit->LockChangeEvents(true);
+  edit->LockChangeEvents(true);
+  for (int v : {1, 2, 3}) edit->SetEditValue(Variant(v));
+  edit->LockChangeEvents(false);
+  EXPECT_TRUE(log.events.empty()) << "held until the outer bracket closes";
+  edit->LockChangeEvents(false);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"change", "valueChanged"})) << "each once, after the action";
+
+  log.events.clear();
+  edit->LockChangeEvents(true);
+  edit->SetEditValue(Variant(4));
+  edit->LockChangeEvents(false, false);
+  edit->LockChangeEvents(true);
+  edit->LockChangeEvents(false);
+  EXPECT_TRUE(log.events.empty()) << "dropped when closed without firing, and forgotten at the next lock";
+}
+
+TEST_F(EditControlTest, TypingMarksTheValueAndEventsOfOneKeyFireOnce) {
+  TTinyEdit* edit = PlaceEdit();
+  EditEventLog log;
+  log.Hook(edit->Properties());
+  Focus(edit);
+  Type(u"ab");
+  EXPECT_EQ(edit->text, u"ab");
+  EXPECT_EQ(log.Count("change"), 2) << "one change per typed character";
+  EXPECT_TRUE(edit->ModifiedAfterEnter());
+  EXPECT_TRUE(rtl::VarIsNull(edit->EditValue())) << "the value waits for validation";
+  EXPECT_TRUE(edit->ValidateEdit());
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"ab");
+}
+
+TEST_F(EditControlTest, LoadingEventsAreDropped) {
+  TTinyEdit* edit = nullptr;
+  EditEventLog log;
+  {
+    rtl::TLoadingBracket bracket;
+    edit = rtl::Create<TTinyEdit>(form());
+    edit->Props()->hasDisplayValue = false;
+    log.Hook(edit->Properties());
+    edit->SetEditValue(Variant(3));
+    bracket.End();
+  }
+  edit->SetParent(form());
+  Process();
+  EXPECT_EQ(edit->EditValue().AsInteger(), 3);
+  EXPECT_TRUE(log.events.empty()) << "nothing of the loading is delivered after it";
+  edit->SetEditValue(Variant(4));
+  EXPECT_EQ(log.Count("valueChanged"), 1) << "after loading the events are the control's again";
+}
+
+// ---- validation ------------------------------------------------------------------------------
+
+class EditValidationTest : public EditControlTest {
+ protected:
+  void SetUp() override {
+    EditControlTest::SetUp();
+    edit = PlaceEdit(10, 10);
+    other = Place<ui::TEdit>(10, 60, 120, 24);
+    edit->Properties()->SetBeepOnError(true);
+    // "x" is refused; with fix set, the handler offers a value of its own.
+    edit->Properties()->OnValidate = editors::TcxEditValidateEvent::fromClosure(
+        this, [this](rtl::TObject*, Variant& ADisplayValue, String& AErrorText, bool& AError) {
+          ++validations;
+          if (rtl::VarToStr(ADisplayValue) != u"x") return;
+          AError = true;
+          AErrorText = u"No x here";
+          if (fix) ADisplayValue = Variant(String(u"fixed"));
+          if (allowOnce) {
+            auto* p = static_cast<editors::TcxCustomEdit*>(edit)->ActiveProperties();
+            p->SetInternalValidationOptions(p->InternalValidationOptions() + TcxEditValidationOption::evoAllowLoseFocus);
+          }
+        });
+    Focus(edit);
+    Type(u"x");
+    win::headless::TakeShownMessageBoxes();
+  }
+  // Moves the focus away; what the message loop reported comes back.
+  std::deque<win::headless::ShownMessageBox> Leave() {
+    other->SetFocus();
+    Process();
+    return win::headless::TakeShownMessageBoxes();
+  }
+  TTinyEdit* edit = nullptr;
+  ui::TEdit* other = nullptr;
+  int validations = 0;
+  bool fix = false;
+  bool allowOnce = false;
+};
+
+struct EditValidationCase {
+  const char* name;
+  TcxEditValidationOptions options;
+  bool boxShown;
+  bool focusKept;
+};
+
+TEST_F(EditValidationTest, LeavingWithAnInvalidValueFollowsTheOptions) {
+  const EditValidationCase cases[] = {
+      {"exception", {TcxEditValidationOption::evoRaiseException}, true, true},
+      {"silent", {}, false, true},
+      {"error icon", {TcxEditValidationOption::evoShowErrorIcon}, false, true},
+      {"exception holds even when leaving is allowed",
+       {TcxEditValidationOption::evoRaiseException, TcxEditValidationOption::evoAllowLoseFocus},
+       true,
+       true},
+      {"leaving allowed", {TcxEditValidationOption::evoAllowLoseFocus}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->Properties()->SetValidationOptions(c.options);
+    Focus(edit);
+    edit->text = u"x";
+    edit->SetModifiedAfterEnter(true);
+    const int beeps = win::headless::BeepCount();
+    const auto boxes = Leave();
+    EXPECT_EQ(boxes.size(), c.boxShown ? 1u : 0u);
+    if (c.boxShown && !boxes.empty()) EXPECT_EQ(boxes.front().text, u"No x here.");
+    EXPECT_EQ(edit->Focused(), c.focusKept);
+    EXPECT_EQ(win::headless::BeepCount(), beeps + 1) << "the refusal is heard";
+    EXPECT_TRUE(edit->ValidationError());
+    EXPECT_EQ(edit->ValidationErrorText(), u"No x here");
+    EXPECT_EQ(edit->text, u"x") << "the typed text stays";
+    Process();
+    EXPECT_EQ(edit->ViewInfo()->NeedShowErrorIcon(),
+              c.options.contains(TcxEditValidationOption::evoShowErrorIcon))
+        << "the mark shows when the options ask for it";
+    if (c.focusKept)
+      EXPECT_TRUE(rtl::VarIsNull(edit->EditValue())) << "the value is not taken over";
+    else
+      EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"x") << "leaving allowed converts it all the same";
+  }
+}
+
+TEST_F(EditValidationTest, AHandlerThatChangesTheValueKeepsIt) {
+  edit->Properties()->SetValidationOptions({});
+  fix = true;
+  Leave();
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(edit->text, u"fixed") << "the handler's own value replaces the typed one";
+}
+
+TEST_F(EditValidationTest, AHandlerMayAllowLeavingForOnePass) {
+  edit->Properties()->SetValidationOptions({});
+  int exits = 0;
+  edit->SetOnExit(rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) { ++exits; }));
+  Leave();
+  EXPECT_EQ(exits, 0) << "the silent abort stops the exit";
+  Focus(edit);
+  edit->SetModifiedAfterEnter(true);
+  allowOnce = true;
+  EXPECT_TRUE(Leave().empty());
+  EXPECT_EQ(exits, 1) << "allowed for this pass: no abort";
+  EXPECT_EQ(edit->Properties()->ValidationOptions(), TcxEditValidationOptions{}) << "the stored options stay";
+}
+
+TEST_F(EditValidationTest, DisabledValidationLetsTheValueGoAndValidateEditStillRuns) {
+  edit->Properties()->SetValidationOptions({TcxEditValidationOption::evoRaiseException});
+  edit->DisableValidate();
+  edit->DisableValidate();
+  edit->EnableValidate();
+  const auto boxes = Leave();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(edit->Focused()) << "a counter: one disable is still pending";
+  edit->EnableValidate();
+  edit->SetEditValue(Variant(String(u"x")));
+  const int before = validations;
+  EXPECT_THROW(edit->ValidateEdit(), editors::EcxEditValidationError) << "an unchanged value is validated too";
+  EXPECT_EQ(validations, before + 1);
+}
+
+TEST_F(EditValidationTest, ASilentAbortNeverShowsABox) {
+  edit->Properties()->SetValidationOptions({});
+  EXPECT_TRUE(Leave().empty());
+  // Raised straight to the message loop it is still silent.
+  ui::Application->HandleException(std::make_exception_ptr(rtl::EAbort(u"Operation aborted")), nullptr);
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+// ---- keys --------------------------------------------------------------------------------------
+
+class EditKeysTest : public EditControlTest {
+ protected:
+  void SetUp() override {
+    EditControlTest::SetUp();
+    edit = rtl::Create<TTinyEdit>(form(), true);
+    edit->SetParent(form());
+    edit->SetBounds(10, 10, 120, 24);
+    edit->SetVisible(true);
+    edit->HandleNeeded();
+    edit->SetOnKeyDown(ui::TKeyEvent::fromClosure(
+        this, [this](rtl::TObject*, rtl::Word& k, ui::TShiftState) { userKeys.push_back(k); }));
+    edit->OnAfterKeyDown = ui::TKeyEvent::fromClosure(
+        this, [this](rtl::TObject*, rtl::Word& k, ui::TShiftState) { afterKeys.push_back(k); });
+    edit->Properties()->OnButtonClick = editors::TcxEditButtonClickEvent::fromClosure(
+        this, [this](rtl::TObject*, int index) { clicks.push_back(index); });
+    other = Place<ui::TEdit>(10, 60, 120, 24);
+    Focus(edit);
+  }
+  void Press(win::UINT vk, std::initializer_list<win::UINT> mods = {}) {
+    for (win::UINT m : mods) win::headless::KeyDown(m);
+    win::headless::PressKey(vk);
+    for (win::UINT m : mods) win::headless::KeyUp(m);
+    Process();
+  }
+  TTinyEdit* edit = nullptr;
+  ui::TEdit* other = nullptr;
+  std::vector<rtl::Word> userKeys, afterKeys;
+  std::vector<int> clicks;
+};
+
+TEST_F(EditKeysTest, CtrlEnterClicksAnEnabledDefaultButtonAndHidesTheKey) {
+  struct Case {
+    const char* name;
+    bool hasDefault;
+    bool enabled;
+    bool clicked;
+  } cases[] = {{"no default button", false, true, false},
+               {"default button", true, true, true},
+               {"disabled default button", true, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->Properties()->Buttons()->Clear();
+    auto* b = edit->Properties()->Buttons()->Add();
+    b->SetDefault(c.hasDefault);
+    b->SetEnabled(c.enabled);
+    userKeys.clear();
+    clicks.clear();
+    Press(win::VK_RETURN, {win::VK_CONTROL});
+    const bool userSaw = std::count(userKeys.begin(), userKeys.end(), win::VK_RETURN) > 0;
+    EXPECT_EQ(clicks.size(), c.clicked ? 1u : 0u);
+    EXPECT_EQ(userSaw, !c.clicked);
+  }
+}
+
+TEST_F(EditKeysTest, NavigationKeysGoToTheHostUnlessTheKindWantsThem) {
+  for (bool wants : {false, true}) {
+    SCOPED_TRACE(wants ? "wanted" : "not wanted");
+    edit->wantNavigation = wants;
+    for (win::UINT vk = win::VK_PRIOR; vk <= win::VK_DOWN; ++vk) {
+      afterKeys.clear();
+      Press(vk);
+      EXPECT_EQ(afterKeys.size(), wants ? 0u : 1u) << "key " << vk;
+    }
+  }
+}
+
+TEST_F(EditKeysTest, TabWithCtrlOrAltIsLeftToTheForm) {
+  for (win::UINT mod : {win::VK_CONTROL, win::VK_MENU}) {
+    afterKeys.clear();
+    Press(win::VK_TAB, {mod});
+    EXPECT_TRUE(afterKeys.empty());
+  }
+  afterKeys.clear();
+  Press(win::VK_TAB);
+  EXPECT_EQ(afterKeys, (std::vector<rtl::Word>{win::VK_TAB})) << "a plain Tab goes to the host";
+}
+
+TEST_F(EditKeysTest, EscapeResetsATypedValueAndSwallowsItsCharacter) {
+  edit->SetEditValue(Variant(String(u"a")));
+  Focus(other);
+  Focus(edit);
+  Type(u"zz");
+  ASSERT_EQ(edit->text, u"azz");
+  userKeys.clear();
+  Press(win::VK_ESCAPE);
+  EXPECT_EQ(edit->text, u"a");
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"a");
+  EXPECT_FALSE(edit->ModifiedAfterEnter());
+  EXPECT_EQ(edit->typed.size(), 2u) << "the Escape character does not arrive";
+}
+
+TEST_F(EditKeysTest, ClearKeyClearsAndNoneNeverDoes) {
+  edit->SetEditValue(Variant(String(u"a")));
+  Press(win::VK_DELETE, {win::VK_CONTROL});
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"a") << "no clear key set";
+  edit->Properties()->SetClearKey(ui::ShortCut(win::VK_DELETE, {ui::ssCtrl}));
+  Press(win::VK_DELETE, {win::VK_CONTROL});
+  EXPECT_TRUE(rtl::VarIsNull(edit->EditValue()));
+}
+
+TEST_F(EditKeysTest, ARefusedCharacterBeepsAndIsDropped) {
+  struct RefusingProvider : editors::TcxCustomEditDefaultValuesProvider {
+    bool IsValidChar(rtl::Char c) override { return c != u'q'; }
+  } provider;
+  edit->Properties()->SetIDefaultValuesProvider(&provider);
+  const int beeps = win::headless::BeepCount();
+  Type(u"aq");
+  EXPECT_EQ(edit->text, u"a");
+  EXPECT_EQ(win::headless::BeepCount(), beeps + 1);
+  edit->Properties()->SetIDefaultValuesProvider(nullptr);
+}
+
+// ---- activation ----------------------------------------------------------------------------------
+
+TEST_F(EditKeysTest, ActivateByKeyTypesTheKeyIntoTheEditor) {
+  editors::TcxCustomEditData* data = nullptr;
+  edit->SetEditValue(Variant(String(u"old")));
+  edit->ActivateByKey(u'k', data);
+  Process();
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(edit->text, u"k") << "selected on activation, so the key replaces the text";
+}
+
+TEST_F(EditKeysTest, ActivateByMouseThenAClickInsideTheDoubleClickTimeIsADoubleClick) {
+  struct Case {
+    const char* name;
+    int waitMs;
+    size_t dblClicks;
+  } cases[] = {{"quick second click", 100, 1}, {"late second click", 2000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->dblClicks.clear();
+    edit->mouseDowns.clear();
+    editors::TcxCustomEditData* data = nullptr;
+    // 15, 12 of the form is 5, 2 of the editor.
+    edit->ActivateByMouse({ui::ssLeft}, 15, 12, data);
+    ASSERT_FALSE(edit->mouseDowns.empty());
+    EXPECT_EQ(edit->mouseDowns.front(), (ui::TPoint{5, 2}));
+    MouseUp(edit, 5, 2);
+    Advance(c.waitMs);
+    MouseDown(edit, 6, 3);
+    MouseUp(edit, 6, 3);
+    EXPECT_EQ(edit->dblClicks.size(), c.dblClicks);
+  }
+}
+
+TEST_F(EditKeysTest, APointLeftOfTheEditorKeepsItsSign) {
+  editors::TcxCustomEditData* data = nullptr;
+  edit->ActivateByMouse({ui::ssLeft}, 4, 3, data);
+  ASSERT_FALSE(edit->mouseDowns.empty());
+  EXPECT_EQ(edit->mouseDowns.front(), (ui::TPoint{-6, -7}));
+}
+
+// ---- size in the form stream ---------------------------------------------------------------------
+
+class TAnchoredTinyEdit : public TTinyEdit {
+  RTL_CLASS(TAnchoredTinyEdit, TTinyEdit)
+
+ public:
+  using TTinyEdit::TTinyEdit;
+  bool UseAnchorX() override { return true; }
+  bool UseAnchorY() override { return true; }
+};
+
+TEST_F(EditControlTest, SizeAndAnchorsRoundTripThroughTheFormStream) {
+  Owned<TAnchoredTinyEdit> source(rtl::Create<TAnchoredTinyEdit>(nullptr));
+  source->SetEditAutoSize(false);
+  source->SetBounds(20, 30, 101, 27);
+  source->Properties()->Alignment()->SetHorz(ui::TAlignment::taCenter);
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteRootComponent(source.get());
+  }
+  const std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+  for (const char* name : {"Height", "Width", "AnchorX", "AnchorY"})
+    EXPECT_NE(bytes.find(name), std::string::npos) << name;
+  EXPECT_EQ(source->AnchorX(), 20 + 51) << "centred: an odd width puts the anchor at left + 51";
+  EXPECT_EQ(source->AnchorY(), 30 + 27);
+
+  Owned<TAnchoredTinyEdit> copy(rtl::Create<TAnchoredTinyEdit>(nullptr));
+  copy->SetEditAutoSize(false);
+  stream.SetPosition(0);
+  rtl::TReader reader(&stream);
+  reader.ReadRootComponent(copy.get());
+  EXPECT_EQ(copy->Width(), 101);
+  EXPECT_EQ(copy->Height(), 27);
+  EXPECT_EQ(copy->AnchorX(), 71);
+  EXPECT_EQ(copy->AnchorY(), 57);
+
+  Owned<TTinyEdit> autoSized(rtl::Create<TTinyEdit>(nullptr));
+  rtl::TMemoryStream autoStream;
+  {
+    rtl::TWriter writer(&autoStream);
+    writer.WriteRootComponent(autoSized.get());
+  }
+  const std::string autoBytes(static_cast<const char*>(autoStream.Memory()), static_cast<std::size_t>(autoStream.Size()));
+  EXPECT_EQ(autoBytes.find("Height"), std::string::npos) << "an auto-sized height is not stored";
+  EXPECT_EQ(autoBytes.find("AnchorX"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+TEST_F(EditKeysTest, OnEditingDecidesWhetherTypingMayStart) {
+  bool allow = false;
+  int asked = 0;
+  edit->OnEditing = editors::TcxEditEditingEvent::fromClosure(this, [&](rtl::TObject*, bool& canEdit) {
+    ++asked;
+    canEdit = allow;
+  });
+  Type(u"a");
+  EXPECT_EQ(edit->text, u"") << "refused: the character is dropped";
+  EXPECT_EQ(asked, 1);
+  allow = true;
+  Type(u"b");
+  EXPECT_EQ(edit->text, u"b");
+  EXPECT_TRUE(edit->ModifiedAfterEnter());
+}
+
+TEST_F(EditKeysTest, PostingInPlaceTellsTheHostAndSwallowsItsFailure) {
+  int posts = 0;
+  bool fail = false;
+  edit->OnPostEditValue = rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) {
+    ++posts;
+    if (fail) throw rtl::Exception(u"host failed");
+  });
+  Type(u"p");
+  ASSERT_TRUE(edit->EditModified());
+  edit->InternalPostEditValue(false);
+  EXPECT_EQ(posts, 1);
+  EXPECT_FALSE(edit->EditModified()) << "posted";
+  Type(u"q");
+  fail = true;
+  EXPECT_NO_THROW(edit->InternalPostEditValue(false)) << "an editor in a cell drops its host's failure";
+  EXPECT_EQ(posts, 2);
+  EXPECT_FALSE(edit->IsPosting());
+
+  // Posting with validation stops at an invalid value.
+  edit->Properties()->SetValidationOptions({});
+  edit->Properties()->OnValidate = editors::TcxEditValidateEvent::fromClosure(
+      this, [](rtl::TObject*, Variant&, String& AErrorText, bool& AError) {
+        AError = true;
+        AErrorText = u"never";
+      });
+  Type(u"r");
+  fail = false;
+  EXPECT_THROW(edit->InternalPostEditValue(true), rtl::EAbort) << "the silent abort of an invalid value";
+  EXPECT_EQ(posts, 2) << "nothing posted";
+  EXPECT_TRUE(edit->ValidationError());
+}
+
+}  // namespace
+}  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+// The tiny kind with a native edit inside for its text.
+class TTinyInnerEdit : public TTinyEdit {
+  RTL_CLASS(TTinyInnerEdit, TTinyEdit)
+
+ public:
+  using TTinyEdit::TTinyEdit;
+
+ protected:
+  editors::TcxInnerEditClass GetInnerEditClass() override {
+    return [](editors::TcxCustomEdit* AOwner) -> ui::TWinControl* { return rtl::Create<ui::TEdit>(AOwner); };
+  }
+};
+
+TEST_F(EditControlTest, AKindWithAnInnerControlMakesPlacesAndFocusesIt) {
+  auto* edit = Place<TTinyInnerEdit>(10, 10, 120, 24);
+  // The tiny kind measures no content: its own size, not an automatic one.
+  edit->SetEditAutoSize(false);
+  edit->SetBounds(10, 10, 120, 24);
+  Process();
+  ui::TWinControl* inner = edit->InnerEdit();
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->Parent(), edit);
+  EXPECT_EQ(edit->InnerControl(), inner) << "the container's inner control";
+  const ui::TRect client = edit->ViewInfo()->ClientRect;
+  const ui::TRect placed = inner->BoundsRect();
+  EXPECT_FALSE(gdi::IsRectEmpty(&placed));
+  EXPECT_TRUE(placed.left >= client.left && placed.top >= client.top && placed.right <= client.right &&
+              placed.bottom <= client.bottom)
+      << "inside the editor's content";
+  Focus(edit);
+  EXPECT_TRUE(inner->Focused()) << "the keyboard goes to the inner control";
+
+  edit->LockInnerEditRepainting();
+  EXPECT_TRUE(edit->IsInnerEditRepaintingLocked());
+  win::SendMessageW(inner->Handle(), win::WM_SETTEXT, 0, reinterpret_cast<win::LPARAM>(u"through"));
+  EXPECT_EQ(inner->Text(), u"through") << "messages pass the hook unchanged";
+  edit->UnlockInnerEditRepainting();
+  EXPECT_FALSE(edit->IsInnerEditRepaintingLocked());
+
+  Owned<TTinyInnerEdit> inplace(rtl::Create<TTinyInnerEdit>(form(), true));
+  EXPECT_FALSE(inplace->Keys().contains(lookandfeel::TcxKey::kTab)) << "the inner control takes Tab itself";
+  EXPECT_TRUE(inplace->Keys().contains(lookandfeel::TcxKey::kArrows));
+}
+
+}  // namespace
+}  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+TEST_F(EditControlTest, ClipboardMessagesAndTheEventsOfAPaste) {
+  TTinyEdit* edit = PlaceEdit();
+  EditEventLog log;
+  log.Hook(edit->Properties());
+  Focus(edit);
+  win::SendMessageW(edit->Handle(), win::WM_PASTE, 0, 0);
+  EXPECT_EQ(log.Count("change"), 1) << "the two changes of one paste fire once";
+  EXPECT_EQ(edit->text, u"xy");
+  win::SendMessageW(edit->Handle(), win::WM_COPY, 0, 0);
+  win::SendMessageW(edit->Handle(), win::WM_CUT, 0, 0);
+  edit->Properties()->SetReadOnly(true);
+  win::SendMessageW(edit->Handle(), win::WM_CUT, 0, 0);
+  win::SendMessageW(edit->Handle(), win::WM_PASTE, 0, 0);
+  EXPECT_EQ(edit->clipboard, (std::vector<std::string>{"paste by user", "copy", "cut", "copy"}))
+      << "read-only: a cut copies and a paste does nothing";
+}
+
+TEST_F(EditControlTest, WheelIsTheEditorsWhereTheSettingsSay) {
+  TTinyEdit* standalone = PlaceEdit();
+  Owned<TTinyEdit> inplace(rtl::Create<TTinyEdit>(form(), true));
+  struct Case {
+    const char* name;
+    TTinyEdit* edit;
+    bool useWheel;
+    ui::TShiftState shift;
+    bool handled;
+  } cases[] = {{"standalone", standalone, false, {}, true},
+               {"in place with the wheel", inplace.get(), true, {}, true},
+               {"in place without the wheel", inplace.get(), false, {}, false},
+               {"in place without the wheel but Ctrl", inplace.get(), false, {ui::ssCtrl}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit->Properties()->SetUseMouseWheel(c.useWheel);
+    EXPECT_EQ(c.edit->HandleMouseWheel(c.shift), c.handled);
+  }
+}
+
+}  // namespace
+}  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+class TAnchoredAutoTinyEdit : public TTinyEdit {
+  RTL_CLASS(TAnchoredAutoTinyEdit, TTinyEdit)
+
+ public:
+  using TTinyEdit::TTinyEdit;
+  bool UseAnchorX() override { return true; }
+};
+
+TEST_F(EditControlTest, AnAutoWidthEditorKeepsItsAnchoredEdgeWhenItGrows) {
+  struct Case {
+    const char* name;
+    ui::TAlignment alignment;
+  } cases[] = {{"right edge", ui::TAlignment::taRightJustify}, {"centre", ui::TAlignment::taCenter}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = Place<TAnchoredAutoTinyEdit>(200, 10, 60, 24);
+    edit->Properties()->Alignment()->SetHorz(c.alignment);
+    edit->Properties()->SetButtonsViewStyle(editors::TcxEditButtonsViewStyle::bvsButtonsAutoWidth);
+    edit->Properties()->Buttons()->Add();
+    Process();
+    const int width = edit->Width();
+    const int anchor = c.alignment == ui::TAlignment::taCenter ? edit->Left() + width / 2 + width % 2
+                                                               : edit->Left() + width;
+    edit->Properties()->Buttons()->Add();
+    edit->Properties()->Buttons()->Add();
+    Process();
+    EXPECT_GT(edit->Width(), width) << "the content grew";
+    const int w = edit->Width();
+    if (c.alignment == ui::TAlignment::taCenter)
+      EXPECT_EQ(edit->Left() + w / 2 + w % 2, anchor);
+    else
+      EXPECT_EQ(edit->Left() + w, anchor);
+    edit->Free();
+  }
+}
+
+}  // namespace
+}  // namespace editorstest
