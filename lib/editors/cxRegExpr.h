@@ -1,0 +1,586 @@
+#pragma once
+// The regular-expression engine of input masks. A pattern is compiled once
+// into a non-deterministic automaton that the masked editor then drives one
+// typed character at a time: each key is accepted or refused on the spot,
+// fixed characters can be completed automatically (update mode) and a
+// complete entry is recognised. It compares characters; there are no
+// anchors, captures or search.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lib/core/dxCore.h"
+#include "lib/editors/cxEditError.h"
+#include "platform/rtl/types.h"
+
+namespace rtl {
+class TStream;
+class TStringStream;
+}  // namespace rtl
+
+namespace editors {
+
+using rtl::Char;
+using rtl::String;
+using rtl::StringView;
+
+// Cloning for counted quantifiers and back-references is bounded by this
+// many automaton states; a pattern that would pass it does not compile.
+inline constexpr int cxRegExprMaxStateCount = 100000;
+inline constexpr core::TcxResourceString scxRegExprTooComplex{u"The expression is too complex"};
+
+// --- lexems ----------------------------------------------------------------------------------
+
+enum class TcxRegExprLexemCode : std::uint8_t {
+  relcSymbol,
+  relcSpecial,
+  relcInteger,
+  relcAll,
+  relcId,
+  relcNotId,
+  relcDigit,
+  relcNotDigit,
+  relcSpace,
+  relcNotSpace,
+  relcReference,
+  relcDateSeparator,
+  relcTimeSeparator
+};
+
+struct TcxLexem {
+  unsigned Char = 0;  // column
+  TcxRegExprLexemCode Code = TcxRegExprLexemCode::relcSymbol;
+  unsigned Line = 0;
+  String Value;
+};
+
+class TcxLexems {
+ public:
+  void Add(const TcxLexem& ALexem) { FItems.push_back(ALexem); }
+  void Clear() { FItems.clear(); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const TcxLexem& Items(int AIndex) const { return FItems[AIndex]; }
+
+ private:
+  std::vector<TcxLexem> FItems;
+};
+
+// --- character tests -------------------------------------------------------------------------
+
+class TcxRegExprItem {
+ public:
+  virtual ~TcxRegExprItem() = default;
+  virtual bool Check(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) = 0;
+  virtual std::unique_ptr<TcxRegExprItem> Clone() const = 0;
+};
+
+class TcxRegExprSymbol : public TcxRegExprItem {
+ public:
+  explicit TcxRegExprSymbol(Char AValue) : FValue(AValue) {}
+  bool Check(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) override;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+  Char Value() const { return FValue; }
+
+ private:
+  Char FValue;
+};
+
+// The separators are read when the test runs, so a change of the regional
+// settings applies to a compiled pattern.
+class TcxRegExprTimeSeparator : public TcxRegExprItem {
+ public:
+  bool Check(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) override;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+};
+
+class TcxRegExprDateSeparator : public TcxRegExprItem {
+ public:
+  bool Check(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) override;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+};
+
+// Compares codes only, never case-insensitively.
+class TcxRegExprSubrange : public TcxRegExprItem {
+ public:
+  TcxRegExprSubrange(Char AStartValue, Char AFinishValue) : FStartValue(AStartValue), FFinishValue(AFinishValue) {}
+  bool Check(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) override;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+
+ private:
+  Char FStartValue;
+  Char FFinishValue;
+};
+
+class TcxRegExprEnumeration : public TcxRegExprItem {
+ public:
+  explicit TcxRegExprEnumeration(bool AInverse) : FInverse(AInverse) {}
+  bool Check(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) override;
+  bool Inverse() const { return FInverse; }
+
+ protected:
+  virtual bool CheckMembers(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) = 0;
+  bool FInverse;
+};
+
+class TcxRegExprUserEnumeration : public TcxRegExprEnumeration {
+ public:
+  using TcxRegExprEnumeration::TcxRegExprEnumeration;
+  void Add(std::unique_ptr<TcxRegExprItem> AItem) { FItems.push_back(std::move(AItem)); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+
+ protected:
+  bool CheckMembers(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) override;
+
+ private:
+  std::vector<std::unique_ptr<TcxRegExprItem>> FItems;
+};
+
+class TcxRegExprDigit : public TcxRegExprEnumeration {
+ public:
+  using TcxRegExprEnumeration::TcxRegExprEnumeration;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+
+ protected:
+  bool CheckMembers(Char& AToken, bool, bool) override { return AToken >= u'0' && AToken <= u'9'; }
+};
+
+class TcxRegExprIdLetter : public TcxRegExprEnumeration {
+ public:
+  using TcxRegExprEnumeration::TcxRegExprEnumeration;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+
+ protected:
+  bool CheckMembers(Char& AToken, bool, bool) override;
+};
+
+class TcxRegExprSpace : public TcxRegExprEnumeration {
+ public:
+  using TcxRegExprEnumeration::TcxRegExprEnumeration;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+
+ protected:
+  bool CheckMembers(Char& AToken, bool, bool) override;
+};
+
+class TcxRegExprAll : public TcxRegExprItem {
+ public:
+  bool Check(Char&, bool, bool) override { return true; }
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+};
+
+// --- automaton states ------------------------------------------------------------------------
+
+class TcxRegExprState;
+
+// A set of states kept in insertion order without duplicates; it never owns
+// the states.
+class TcxRegExprStates {
+ public:
+  void Add(TcxRegExprState* AState);
+  void Add(TcxRegExprStates&& AStates);
+  bool Contains(const TcxRegExprState* AState) const;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxRegExprState* State(int AIndex) const { return FItems[AIndex]; }
+  void Clear() { FItems.clear(); }
+  bool IsFinal() const;
+  // True when every state tests one and the same fixed character (a symbol
+  // or a separator); ASymbol receives it.
+  bool Equ(Char& ASymbol) const;
+  // The states reached by AToken: case-sensitive tests first, then, when
+  // ACaseInsensitive, case-insensitive ones; only the first test that
+  // accepts may change AToken's case.
+  TcxRegExprStates Next(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) const;
+  // The simple states that can take the next character.
+  TcxRegExprStates GetAllNextStates() const;
+
+  const std::vector<TcxRegExprState*>& Items() const { return FItems; }
+
+ private:
+  std::vector<TcxRegExprState*> FItems;
+};
+
+// The walk through pass-through states remembers the block states it has
+// entered, so a cycle of them (left by '(a?){2,}') ends.
+struct TcxRegExprWalk {
+  std::vector<std::pair<const TcxRegExprState*, bool>> Visited;
+  bool Enter(const TcxRegExprState* AState, bool ACaseInsensitive);
+};
+
+class TcxRegExprState {
+ public:
+  virtual ~TcxRegExprState() = default;
+  // The states that take AToken when this state is the one reached next.
+  TcxRegExprStates Check(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase);
+  virtual std::unique_ptr<TcxRegExprState> Clone() const = 0;
+  TcxRegExprStates GetSelf();
+
+  void Link(TcxRegExprState* ATarget) { FStates.Add(ATarget); }
+  const TcxRegExprStates& States() const { return FStates; }
+  virtual bool IsFinal() const { return false; }
+  virtual bool IsBlock() const { return false; }
+
+  // The walks behind Check and GetSelf; ACanChangeCase is honoured only
+  // while AResult is empty.
+  virtual void CheckInto(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase, TcxRegExprStates& AResult,
+                         TcxRegExprWalk& AWalk) = 0;
+  virtual void GetSelfInto(TcxRegExprStates& AResult, TcxRegExprWalk& AWalk) = 0;
+
+ protected:
+  TcxRegExprStates FStates;
+};
+
+class TcxRegExprSimpleState : public TcxRegExprState {
+ public:
+  explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> AValue = nullptr) : FValue(std::move(AValue)) {}
+  std::unique_ptr<TcxRegExprState> Clone() const override;
+  void CheckInto(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase, TcxRegExprStates& AResult,
+                 TcxRegExprWalk& AWalk) override;
+  void GetSelfInto(TcxRegExprStates& AResult, TcxRegExprWalk& AWalk) override;
+  bool IsFinal() const override { return FIsFinal; }
+  void SetFinal() { FIsFinal = true; }
+  // The test; none for the automaton's start state.
+  TcxRegExprItem* Value() const { return FValue.get(); }
+
+ private:
+  std::unique_ptr<TcxRegExprItem> FValue;
+  bool FIsFinal = false;
+};
+
+// The entry or exit of a group: no test of its own.
+class TcxRegExprBlockState : public TcxRegExprState {
+ public:
+  std::unique_ptr<TcxRegExprState> Clone() const override;
+  void CheckInto(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase, TcxRegExprStates& AResult,
+                 TcxRegExprWalk& AWalk) override;
+  void GetSelfInto(TcxRegExprStates& AResult, TcxRegExprWalk& AWalk) override;
+  bool IsBlock() const override { return true; }
+};
+
+// --- quantifiers -----------------------------------------------------------------------------
+
+class TcxRegExprQuantifier {
+ public:
+  virtual ~TcxRegExprQuantifier() = default;
+  virtual bool CanMissing() const = 0;
+  virtual bool CanRepeat() const = 0;
+  virtual std::unique_ptr<TcxRegExprQuantifier> Clone() const = 0;
+  virtual String Print() const = 0;
+};
+
+class TcxRegExprSimpleQuantifier : public TcxRegExprQuantifier {
+ public:
+  bool CanMissing() const override { return false; }
+  bool CanRepeat() const override { return false; }
+  std::unique_ptr<TcxRegExprQuantifier> Clone() const override;
+  String Print() const override { return String(); }
+};
+
+class TcxRegExprQuestionQuantifier : public TcxRegExprQuantifier {
+ public:
+  bool CanMissing() const override { return true; }
+  bool CanRepeat() const override { return false; }
+  std::unique_ptr<TcxRegExprQuantifier> Clone() const override;
+  String Print() const override { return u"?"; }
+};
+
+class TcxRegExprStarQuantifier : public TcxRegExprQuantifier {
+ public:
+  bool CanMissing() const override { return true; }
+  bool CanRepeat() const override { return true; }
+  std::unique_ptr<TcxRegExprQuantifier> Clone() const override;
+  String Print() const override { return u"*"; }
+};
+
+class TcxRegExprPlusQuantifier : public TcxRegExprQuantifier {
+ public:
+  bool CanMissing() const override { return false; }
+  bool CanRepeat() const override { return true; }
+  std::unique_ptr<TcxRegExprQuantifier> Clone() const override;
+  String Print() const override { return u"+"; }
+};
+
+// --- parse tree ------------------------------------------------------------------------------
+
+class TcxRegExprParserAlt;
+class TcxRegExprParserAlts;
+
+class TcxRegExprParserItem {
+ public:
+  TcxRegExprParserItem();
+  virtual ~TcxRegExprParserItem();
+  virtual bool CanEmpty() const { return CanMissing(); }
+  virtual std::unique_ptr<TcxRegExprParserItem> Clone() const = 0;
+  virtual String Print() const = 0;
+  virtual void SetFinal() = 0;
+
+  bool CanMissing() const { return FQuantifier->CanMissing(); }
+  bool CanRepeat() const { return FQuantifier->CanRepeat(); }
+  bool NotQuantifier() const;
+  // A null quantifier changes nothing.
+  void SetQuantifier(std::unique_ptr<TcxRegExprQuantifier> AQuantifier);
+  const TcxRegExprQuantifier* Quantifier() const { return FQuantifier.get(); }
+
+  // The automaton's shape: where the item is entered and left, its own
+  // links (repetition, inner alternatives) and how many states it owns.
+  virtual TcxRegExprState* Entry() const = 0;
+  virtual TcxRegExprState* Exit() const = 0;
+  virtual void CreateLinks() = 0;
+  virtual std::int64_t StateCount() const = 0;
+
+ protected:
+  std::unique_ptr<TcxRegExprQuantifier> FQuantifier;
+};
+
+class TcxRegExprParserSimpleItem : public TcxRegExprParserItem {
+ public:
+  explicit TcxRegExprParserSimpleItem(std::unique_ptr<TcxRegExprItem> AValue);
+  std::unique_ptr<TcxRegExprParserItem> Clone() const override;
+  String Print() const override;
+  void SetFinal() override { FState->SetFinal(); }
+  TcxRegExprState* Entry() const override { return FState.get(); }
+  TcxRegExprState* Exit() const override { return FState.get(); }
+  void CreateLinks() override;
+  std::int64_t StateCount() const override { return 1; }
+  TcxRegExprSimpleState* State() const { return FState.get(); }
+
+ private:
+  std::unique_ptr<TcxRegExprSimpleState> FState;
+};
+
+class TcxRegExprParserBlockItem : public TcxRegExprParserItem {
+ public:
+  TcxRegExprParserBlockItem();
+  ~TcxRegExprParserBlockItem() override;
+  bool CanEmpty() const override;
+  std::unique_ptr<TcxRegExprParserItem> Clone() const override;
+  String Print() const override;
+  void SetFinal() override;
+  TcxRegExprState* Entry() const override { return FStartState.get(); }
+  TcxRegExprState* Exit() const override { return FFinishState.get(); }
+  void CreateLinks() override;
+  std::int64_t StateCount() const override;
+  TcxRegExprParserAlts& Alts() const { return *FAlts; }
+
+ private:
+  std::unique_ptr<TcxRegExprParserAlts> FAlts;
+  std::unique_ptr<TcxRegExprBlockState> FStartState;
+  std::unique_ptr<TcxRegExprBlockState> FFinishState;
+};
+
+class TcxRegExprParserAlt {
+ public:
+  bool CanEmpty() const;
+  // True for an empty sequence too.
+  bool CanMissing() const;
+  void Add(std::unique_ptr<TcxRegExprParserItem> AItem) { FItems.push_back(std::move(AItem)); }
+  // Puts AItem in place of the last item and answers the one it replaced.
+  std::unique_ptr<TcxRegExprParserItem> SetLastItem(std::unique_ptr<TcxRegExprParserItem> AItem);
+  std::unique_ptr<TcxRegExprParserAlt> Clone() const;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxRegExprParserItem* Items(int AIndex) const { return FItems[AIndex].get(); }
+  String Print() const;
+  void CreateLinks();
+  void SetFinal();
+  // The items that can take the first character, and those that can take
+  // the last one.
+  void LinkEntriesFrom(TcxRegExprState* AFrom) const;
+  void LinkExitsTo(TcxRegExprState* ATo) const;
+  std::int64_t StateCount() const;
+
+ private:
+  std::vector<std::unique_ptr<TcxRegExprParserItem>> FItems;
+};
+
+class TcxRegExprParserAlts {
+ public:
+  TcxRegExprParserAlt* AddAlt();
+  TcxRegExprParserAlt* LastAlt() const { return FItems.empty() ? nullptr : FItems.back().get(); }
+  bool CanEmpty() const;
+  bool StartStateIsFinal() const { return ThereIsEmptyAlt(); }
+  bool ThereIsEmptyAlt() const;
+  std::unique_ptr<TcxRegExprParserAlts> Clone() const;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxRegExprParserAlt* Items(int AIndex) const { return FItems[AIndex].get(); }
+  String Print() const;
+  std::int64_t StateCount() const;
+
+ private:
+  std::vector<std::unique_ptr<TcxRegExprParserAlt>> FItems;
+};
+
+// --- the automaton ---------------------------------------------------------------------------
+
+class TcxRegExpr;
+
+class TcxRegExprAutomat {
+ public:
+  TcxRegExprAutomat(std::unique_ptr<TcxRegExprParserAlts> AExpr, TcxRegExpr* AOwner);
+  ~TcxRegExprAutomat();
+
+  bool Next(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase);
+  bool Prev();
+  void Reset();
+  bool IsFinal() const { return FCurrentStates.IsFinal(); }
+  bool IsStart() const;
+  TcxRegExprStates GetAllNextStates() const { return FCurrentStates.GetAllNextStates(); }
+  // Completes forced characters forward, reporting each to the owner.
+  void Update();
+  // Takes back the forced characters before a step back.
+  void ReUpdate();
+  void Push(TcxRegExprStates AStates);
+  // False when the history is empty.
+  bool Pop(TcxRegExprStates& AStates);
+
+  const TcxRegExprStates& CurrentStates() const { return FCurrentStates; }
+  int HistoryCount() const { return static_cast<int>(FHistory.size()); }
+  TcxRegExprSimpleState* StartState() const { return FStartState.get(); }
+  const TcxRegExprParserAlts& Expr() const { return *FExpr; }
+
+ private:
+  TcxRegExpr* FOwner;
+  TcxRegExprStates FCurrentStates;
+  std::unique_ptr<TcxRegExprParserAlts> FExpr;
+  std::vector<TcxRegExprStates> FHistory;
+  std::unique_ptr<TcxRegExprSimpleState> FStartState;
+};
+
+// --- errors ----------------------------------------------------------------------------------
+
+class TcxRegExprError {
+ public:
+  TcxRegExprError(unsigned ALine, unsigned AChar, String AMessage)
+      : FLine(ALine), FChar(AChar), FMessage(std::move(AMessage)) {}
+  // "Line1, Char4: message"; the bare message when there is no line.
+  String GetFullMessage() const;
+  unsigned Line() const { return FLine; }
+  unsigned Char() const { return FChar; }
+  const String& Message() const { return FMessage; }
+
+ private:
+  unsigned FLine;
+  unsigned FChar;
+  String FMessage;
+};
+
+class TcxRegExprErrors {
+ public:
+  void Add(TcxRegExprError AError) { FItems.push_back(std::move(AError)); }
+  void Clear() { FItems.clear(); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const TcxRegExprError& Items(int AIndex) const { return FItems[AIndex]; }
+
+ private:
+  std::vector<TcxRegExprError> FItems;
+};
+
+// Raised by Compile; refers to the expression's own error list, which lives
+// as long as the expression and until its next Compile or Clear.
+class EcxRegExprError : public EcxEditError {
+ public:
+  explicit EcxRegExprError(const TcxRegExprErrors* AErrors);
+  const char* ClassName() const override { return "EcxRegExprError"; }
+  const TcxRegExprErrors* Errors() const { return FErrors; }
+
+ private:
+  const TcxRegExprErrors* FErrors;
+};
+
+// --- the expression --------------------------------------------------------------------------
+
+using TcxSymbolDeleteEvent = std::function<void()>;
+using TcxSymbolUpdateEvent = std::function<void(Char)>;
+
+class TcxRegExpr {
+ public:
+  TcxRegExpr();
+  ~TcxRegExpr();
+  TcxRegExpr(const TcxRegExpr&) = delete;
+  TcxRegExpr& operator=(const TcxRegExpr&) = delete;
+
+  // Reads the pattern as UTF-8 text from the stream's start; raises
+  // EcxRegExprError with every error found.
+  void Compile(rtl::TStream* AStream);
+  bool IsCompiled() const { return FCompiled; }
+  void Clear();
+  // The pattern while compiled, else none.
+  rtl::TStringStream* Stream() const;
+
+  bool Next(Char& AToken);
+  void NextEx(StringView AText, String& AResult);
+  bool Prev();
+  void Reset();
+  bool IsFinal() const;
+  bool IsStart() const;
+
+  bool CaseInsensitive() const { return FCaseInsensitive; }
+  void SetCaseInsensitive(bool AValue) { FCaseInsensitive = AValue; }
+  bool UpdateOn() const { return FUpdateOn; }
+  void SetUpdateOn(bool AValue);
+
+  void SymbolDelete();
+  void SymbolUpdate(Char ASymbol);
+  TcxSymbolDeleteEvent OnSymbolDelete;
+  TcxSymbolUpdateEvent OnSymbolUpdate;
+
+  const TcxRegExprErrors& Errors() const { return FErrors; }
+  const TcxLexems& Lexems() const { return FLexems; }
+  // The compiled automaton; none before a successful Compile.
+  TcxRegExprAutomat* Automat() const { return FCompiled ? FAutomat.get() : nullptr; }
+
+ private:
+  enum class AltEnd { Bar, Paren, End };
+
+  void TestCompiledStatus() const;
+  [[noreturn]] void RaiseErrors();
+  void AddError(unsigned ALine, unsigned AChar, const String& AMessage);
+  void AddError(const TcxLexem& ALexem, const String& AMessage) { AddError(ALexem.Line, ALexem.Char, AMessage); }
+  void AddLexem(TcxRegExprLexemCode ACode, const String& AValue, unsigned ALine, unsigned AChar);
+
+  // scanner
+  bool AtEnd() const { return FIndex >= FText.size(); }
+  Char GetToken();
+  Char LookToken() const { return FText[FIndex]; }
+  bool SkipSpaces();
+  void ScanExpr();
+  void ScanQuoted();
+  void ScanEscape(unsigned ALine, unsigned AChar);
+  void ScanClass();
+  void ScanClassMember(Char ACh, unsigned ALine, unsigned AChar);
+  void ScanQuantifier();
+
+  // parser
+  bool HasLexem() const { return FLexemIndex < FLexems.Count(); }
+  const TcxLexem& Lexem() const { return FLexems.Items(FLexemIndex); }
+  void ParseExpr();
+  AltEnd ParseAlt(TcxRegExprParserAlt& AAlt, bool ATopLevel);
+  std::unique_ptr<TcxRegExprParserItem> ParseBlock();
+  std::unique_ptr<TcxRegExprParserItem> ParseEnumeration();
+  void ApplyQuantifier(TcxRegExprParserAlt& AAlt, const TcxLexem& ALexem);
+  void ParseQuantifier(TcxRegExprParserAlt& AAlt, const TcxLexem& AOpening);
+  void ExpandQuantifier(TcxRegExprParserAlt& AAlt, std::int64_t AMin, std::int64_t AMax, const TcxLexem& AOpening);
+  bool ReserveStates(std::int64_t ACount, const TcxLexem& ALexem);
+  std::unique_ptr<TcxRegExprItem> TestOf(const TcxLexem& ALexem) const;
+
+  std::unique_ptr<rtl::TStringStream> FStream;
+  String FText;
+  TcxRegExprErrors FErrors;
+  TcxLexems FLexems;
+  std::vector<TcxRegExprParserBlockItem*> FBlocks;
+  // Groups a counted quantifier replaced, kept as written for back-references.
+  std::vector<std::unique_ptr<TcxRegExprParserItem>> FReplacedBlocks;
+  std::unique_ptr<TcxRegExprAutomat> FAutomat;
+  size_t FIndex = 0;
+  int FLexemIndex = 0;
+  unsigned FLine = 1;
+  unsigned FChar = 0;
+  std::int64_t FStateCount = 0;
+  bool FTooComplex = false;
+  bool FFirstExpr = true;
+  bool FCompiled = false;
+  bool FUpdateOn = false;
+  bool FCaseInsensitive = false;
+};
+
+}  // namespace editors
