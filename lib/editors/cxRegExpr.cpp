@@ -134,7 +134,12 @@ std::unique_ptr<TcxRegExprItem> TcxRegExprAll::Clone() const { return std::make_
 // --- state sets ------------------------------------------------------------------------------
 
 void TcxRegExprStates::Add(TcxRegExprState* AState) {
-  if (!Contains(AState)) FItems.push_back(AState);
+  if (Contains(AState)) return;
+  FItems.push_back(AState);
+  if (FItems.size() > IndexFrom)
+    FIndex.insert(AState);
+  else if (FItems.size() == IndexFrom)
+    FIndex.insert(FItems.begin(), FItems.end());
 }
 
 void TcxRegExprStates::Add(TcxRegExprStates&& AStates) {
@@ -143,6 +148,7 @@ void TcxRegExprStates::Add(TcxRegExprStates&& AStates) {
 }
 
 bool TcxRegExprStates::Contains(const TcxRegExprState* AState) const {
+  if (FItems.size() >= IndexFrom) return FIndex.count(AState) > 0;
   for (const TcxRegExprState* state : FItems)
     if (state == AState) return true;
   return false;
@@ -175,7 +181,7 @@ TcxRegExprStates TcxRegExprStates::Next(Char& AToken, bool ACaseInsensitive, boo
   for (TcxRegExprState* state : FItems)
     for (TcxRegExprState* next : state->States().FItems) next->CheckInto(AToken, false, ACanChangeCase, result, walk);
   if (ACaseInsensitive) {
-    walk.Visited.clear();
+    walk.Clear();
     for (TcxRegExprState* state : FItems)
       for (TcxRegExprState* next : state->States().FItems) next->CheckInto(AToken, true, ACanChangeCase, result, walk);
   }
@@ -190,10 +196,10 @@ TcxRegExprStates TcxRegExprStates::GetAllNextStates() const {
   return result;
 }
 
-bool TcxRegExprWalk::Enter(const TcxRegExprState* AState, bool ACaseInsensitive) {
-  for (const auto& entry : Visited)
-    if (entry.first == AState && entry.second == ACaseInsensitive) return false;
-  Visited.emplace_back(AState, ACaseInsensitive);
+bool TcxRegExprWalk::Enter(TcxRegExprState* AState, bool ACaseInsensitive) {
+  TcxRegExprStates& visited = Visited[ACaseInsensitive ? 1 : 0];
+  if (visited.Contains(AState)) return false;
+  visited.Add(AState);
   return true;
 }
 

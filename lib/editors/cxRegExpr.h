@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "lib/core/dxCore.h"
@@ -58,7 +59,10 @@ struct TcxLexem {
 class TcxLexems {
  public:
   void Add(const TcxLexem& ALexem) { FItems.push_back(ALexem); }
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FIndex.clear();
+  }
   int Count() const { return static_cast<int>(FItems.size()); }
   const TcxLexem& Items(int AIndex) const { return FItems[AIndex]; }
 
@@ -183,7 +187,10 @@ class TcxRegExprStates {
   bool Contains(const TcxRegExprState* AState) const;
   int Count() const { return static_cast<int>(FItems.size()); }
   TcxRegExprState* State(int AIndex) const { return FItems[AIndex]; }
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FIndex.clear();
+  }
   bool IsFinal() const;
   // True when every state tests one and the same fixed character (a symbol
   // or a separator); ASymbol receives it.
@@ -198,14 +205,22 @@ class TcxRegExprStates {
   const std::vector<TcxRegExprState*>& Items() const { return FItems; }
 
  private:
+  // Large sets (a long chain of groups that can be empty) also keep a hash
+  // of their members, so that merging stays linear.
+  static constexpr size_t IndexFrom = 16;
   std::vector<TcxRegExprState*> FItems;
+  std::unordered_set<const TcxRegExprState*> FIndex;
 };
 
 // The walk through pass-through states remembers the block states it has
 // entered, so a cycle of them (left by '(a?){2,}') ends.
 struct TcxRegExprWalk {
-  std::vector<std::pair<const TcxRegExprState*, bool>> Visited;
-  bool Enter(const TcxRegExprState* AState, bool ACaseInsensitive);
+  TcxRegExprStates Visited[2];  // by the case-insensitive flag
+  bool Enter(TcxRegExprState* AState, bool ACaseInsensitive);
+  void Clear() {
+    Visited[0].Clear();
+    Visited[1].Clear();
+  }
 };
 
 class TcxRegExprState {
@@ -467,7 +482,10 @@ class TcxRegExprError {
 class TcxRegExprErrors {
  public:
   void Add(TcxRegExprError AError) { FItems.push_back(std::move(AError)); }
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FIndex.clear();
+  }
   int Count() const { return static_cast<int>(FItems.size()); }
   const TcxRegExprError& Items(int AIndex) const { return FItems[AIndex]; }
 
