@@ -59,10 +59,7 @@ struct TcxLexem {
 class TcxLexems {
  public:
   void Add(const TcxLexem& ALexem) { FItems.push_back(ALexem); }
-  void Clear() {
-    FItems.clear();
-    FIndex.clear();
-  }
+  void Clear() { FItems.clear(); }
   int Count() const { return static_cast<int>(FItems.size()); }
   const TcxLexem& Items(int AIndex) const { return FItems[AIndex]; }
 
@@ -482,10 +479,7 @@ class TcxRegExprError {
 class TcxRegExprErrors {
  public:
   void Add(TcxRegExprError AError) { FItems.push_back(std::move(AError)); }
-  void Clear() {
-    FItems.clear();
-    FIndex.clear();
-  }
+  void Clear() { FItems.clear(); }
   int Count() const { return static_cast<int>(FItems.size()); }
   const TcxRegExprError& Items(int AIndex) const { return FItems[AIndex]; }
 
