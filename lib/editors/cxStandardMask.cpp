@@ -162,7 +162,9 @@ void TcxStandardMask::Format(String& AText, bool AChangeCharCase, bool AMatchFor
       const bool literal = IsLiteral(k);
       if (literal && skipLiterals) continue;
       if (FItems[k]->Check(ch)) {
-        s[k] = AChangeCharCase ? ch : original;
+        // A literal position keeps its literal, even when a refusing item
+        // before it changed the case of the character that matched it.
+        s[k] = AChangeCharCase || literal ? ch : original;
         itemIndex = k + step;
         break;
       }

@@ -112,6 +112,9 @@ TEST_F(StandardMask, FormatLaysTheTextIntoTheMask) {
       {u"<LL", u"AB", true, true, u"ab"},
       // A refusing item's case conversion carries over to the next one.
       {u">0L", u"a", true, true, u"_A"},
+      {u">0L", u"a", false, true, u"_a"},
+      // A literal matched after such a conversion keeps its own case.
+      {u">0B", u"b", false, true, u"_B"},
       {u"###", u"+-1", true, true, u"+-1"},
       {u"LL", u"12", true, true, u"__"},
       {u"c", u"", true, true, u"_"},
