@@ -29,6 +29,11 @@ void require(bool AHolds) {
   if (!AHolds) std::abort();
 }
 
+std::vector<editors::TcxRegExprState*> statesOf(const editors::TcxRegExprAutomat* AAutomat) {
+  const auto items = AAutomat->CurrentStates().Items();
+  return {items.begin(), items.end()};
+}
+
 // Keys beyond this are not typed: one step may walk every state.
 constexpr size_t kRegExprFuzzKeys = 256;
 
@@ -91,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expr.SetUpdateOn(!expr.UpdateOn());
       plain = false;
     } else {
-      const std::vector<editors::TcxRegExprState*> before = automat->CurrentStates().Items();
+      const std::vector<editors::TcxRegExprState*> before = statesOf(automat);
       const int historyBefore = automat->HistoryCount();
       char16_t c = key;
       if (expr.Next(c)) {
@@ -99,26 +104,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         typed += key;
         if (!expr.UpdateOn()) {
           // A step back undoes the step exactly.
-          const std::vector<editors::TcxRegExprState*> after = automat->CurrentStates().Items();
-          require(expr.Prev() && automat->CurrentStates().Items() == before);
+          const std::vector<editors::TcxRegExprState*> after = statesOf(automat);
+          require(expr.Prev() && statesOf(automat) == before);
           char16_t again = key;
-          require(expr.Next(again) && again == c && automat->CurrentStates().Items() == after);
+          require(expr.Next(again) && again == c && statesOf(automat) == after);
         }
       } else {
-        require(automat->CurrentStates().Items() == before && automat->HistoryCount() == historyBefore);
+        require(statesOf(automat) == before && automat->HistoryCount() == historyBefore);
       }
     }
     require(automat->HistoryCount() == accepted + completed);
   }
   if (plain) {
     const bool final = expr.IsFinal();
-    const std::vector<editors::TcxRegExprState*> end = automat->CurrentStates().Items();
+    const std::vector<editors::TcxRegExprState*> end = statesOf(automat);
     expr.Reset();
     String result;
     expr.NextEx(typed, result);
     require(result == typed);
     require(automat->HistoryCount() == static_cast<int>(typed.size()));
-    require(expr.IsFinal() == final && automat->CurrentStates().Items() == end);
+    require(expr.IsFinal() == final && statesOf(automat) == end);
   }
   return 0;
 }

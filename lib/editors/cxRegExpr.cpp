@@ -1,5 +1,7 @@
 #include "lib/editors/cxRegExpr.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "lib/core/cxFormats.h"
@@ -99,8 +101,17 @@ bool TcxRegExprEnumeration::Check(Char& AToken, bool ACaseInsensitive, bool ACan
   return CheckMembers(AToken, ACaseInsensitive, ACanChangeCase && !FInverse) != FInverse;
 }
 
+void TcxRegExprUserEnumeration::Add(std::unique_ptr<TcxRegExprItem> AItem) {
+  if (auto* symbol = dynamic_cast<TcxRegExprSymbol*>(AItem.get()))
+    FSymbols.insert(std::upper_bound(FSymbols.begin(), FSymbols.end(), symbol->Value()), symbol->Value());
+  else
+    FOthers.push_back(AItem.get());
+  FItems.push_back(std::move(AItem));
+}
+
 bool TcxRegExprUserEnumeration::CheckMembers(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) {
-  for (auto& item : FItems)
+  if (std::binary_search(FSymbols.begin(), FSymbols.end(), AToken)) return true;
+  for (TcxRegExprItem* item : FOthers)
     if (item->Check(AToken, false, ACanChangeCase)) return true;
   if (ACaseInsensitive)
     for (auto& item : FItems)
@@ -133,39 +144,77 @@ std::unique_ptr<TcxRegExprItem> TcxRegExprAll::Clone() const { return std::make_
 
 // --- state sets ------------------------------------------------------------------------------
 
+TcxRegExprStates::TcxRegExprStates(const TcxRegExprStates& AStates) { *this = AStates; }
+
+TcxRegExprStates::TcxRegExprStates(TcxRegExprStates&& AStates) noexcept { *this = std::move(AStates); }
+
+TcxRegExprStates::~TcxRegExprStates() = default;
+
+TcxRegExprStates& TcxRegExprStates::operator=(const TcxRegExprStates& AStates) {
+  if (this == &AStates) return *this;
+  std::copy(std::begin(AStates.FInline), std::end(AStates.FInline), FInline);
+  FHeap = AStates.FHeap;
+  FCount = AStates.FCount;
+  FIndex = AStates.FIndex ? std::make_unique<std::unordered_set<const TcxRegExprState*>>(*AStates.FIndex) : nullptr;
+  return *this;
+}
+
+TcxRegExprStates& TcxRegExprStates::operator=(TcxRegExprStates&& AStates) noexcept {
+  if (this == &AStates) return *this;
+  std::copy(std::begin(AStates.FInline), std::end(AStates.FInline), FInline);
+  FHeap = std::move(AStates.FHeap);
+  FCount = AStates.FCount;
+  FIndex = std::move(AStates.FIndex);
+  AStates.FHeap.clear();
+  AStates.FCount = 0;
+  return *this;
+}
+
+void TcxRegExprStates::Clear() {
+  FHeap.clear();
+  FCount = 0;
+  FIndex.reset();
+}
+
 void TcxRegExprStates::Add(TcxRegExprState* AState) {
   if (Contains(AState)) return;
-  FItems.push_back(AState);
-  if (FItems.size() > IndexFrom)
-    FIndex.insert(AState);
-  else if (FItems.size() == IndexFrom)
-    FIndex.insert(FItems.begin(), FItems.end());
+  if (FCount < InlineCount) {
+    FInline[FCount++] = AState;
+    return;
+  }
+  if (FCount == InlineCount) FHeap.assign(std::begin(FInline), std::end(FInline));
+  FHeap.push_back(AState);
+  ++FCount;
+  if (FIndex)
+    FIndex->insert(AState);
+  else if (FCount == IndexFrom)
+    FIndex = std::make_unique<std::unordered_set<const TcxRegExprState*>>(FHeap.begin(), FHeap.end());
 }
 
 void TcxRegExprStates::Add(TcxRegExprStates&& AStates) {
-  for (TcxRegExprState* state : AStates.FItems) Add(state);
+  for (TcxRegExprState* state : AStates.Items()) Add(state);
   AStates.Clear();
 }
 
 bool TcxRegExprStates::Contains(const TcxRegExprState* AState) const {
-  if (FItems.size() >= IndexFrom) return FIndex.count(AState) > 0;
-  for (const TcxRegExprState* state : FItems)
+  if (FIndex) return FIndex->count(AState) > 0;
+  for (const TcxRegExprState* state : Items())
     if (state == AState) return true;
   return false;
 }
 
 bool TcxRegExprStates::IsFinal() const {
-  for (const TcxRegExprState* state : FItems)
+  for (const TcxRegExprState* state : Items())
     if (state->IsFinal()) return true;
   return false;
 }
 
 bool TcxRegExprStates::Equ(Char& ASymbol) const {
-  if (FItems.empty()) return false;
+  if (FCount == 0) return false;
   Char first = 0;
-  for (size_t i = 0; i < FItems.size(); ++i) {
+  for (int i = 0; i < FCount; ++i) {
     Char c = 0;
-    if (!regExprFixedSymbol(FItems[i], c)) return false;
+    if (!regExprFixedSymbol(State(i), c)) return false;
     if (i == 0)
       first = c;
     else if (c != first)
@@ -178,21 +227,34 @@ bool TcxRegExprStates::Equ(Char& ASymbol) const {
 TcxRegExprStates TcxRegExprStates::Next(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) const {
   TcxRegExprStates result;
   TcxRegExprWalk walk;
-  for (TcxRegExprState* state : FItems)
-    for (TcxRegExprState* next : state->States().FItems) next->CheckInto(AToken, false, ACanChangeCase, result, walk);
-  if (ACaseInsensitive) {
-    walk.Clear();
-    for (TcxRegExprState* state : FItems)
-      for (TcxRegExprState* next : state->States().FItems) next->CheckInto(AToken, true, ACanChangeCase, result, walk);
-  }
+  NextInto(AToken, ACaseInsensitive, ACanChangeCase, result, walk);
   return result;
+}
+
+void TcxRegExprStates::NextInto(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase, TcxRegExprStates& AResult,
+                                TcxRegExprWalk& AWalk) const {
+  for (TcxRegExprState* state : Items())
+    for (TcxRegExprState* next : state->States().Items()) next->CheckInto(AToken, false, ACanChangeCase, AResult, AWalk);
+  if (ACaseInsensitive) {
+    AWalk.Clear();
+    for (TcxRegExprState* state : Items())
+      for (TcxRegExprState* next : state->States().Items())
+        next->CheckInto(AToken, true, ACanChangeCase, AResult, AWalk);
+  }
+}
+
+void TcxRegExprStates::Swap(TcxRegExprStates& AStates) noexcept {
+  std::swap(FInline, AStates.FInline);
+  FHeap.swap(AStates.FHeap);
+  std::swap(FCount, AStates.FCount);
+  FIndex.swap(AStates.FIndex);
 }
 
 TcxRegExprStates TcxRegExprStates::GetAllNextStates() const {
   TcxRegExprStates result;
   TcxRegExprWalk walk;
-  for (TcxRegExprState* state : FItems)
-    for (TcxRegExprState* next : state->States().FItems) next->GetSelfInto(result, walk);
+  for (TcxRegExprState* state : Items())
+    for (TcxRegExprState* next : state->States().Items()) next->GetSelfInto(result, walk);
   return result;
 }
 
@@ -435,7 +497,10 @@ std::int64_t TcxRegExprParserAlts::StateCount() const {
 // --- the automaton ---------------------------------------------------------------------------
 
 TcxRegExprAutomat::TcxRegExprAutomat(std::unique_ptr<TcxRegExprParserAlts> AExpr, TcxRegExpr* AOwner)
-    : FOwner(AOwner), FExpr(std::move(AExpr)), FStartState(std::make_unique<TcxRegExprSimpleState>()) {
+    : FOwner(AOwner),
+      FExpr(std::move(AExpr)),
+      FStartState(std::make_unique<TcxRegExprSimpleState>()),
+      FWalk(std::make_unique<TcxRegExprWalk>()) {
   for (int i = 0; i < FExpr->Count(); ++i) FExpr->Items(i)->LinkEntriesFrom(FStartState.get());
   if (FExpr->StartStateIsFinal()) FStartState->SetFinal();
   FCurrentStates.Add(FStartState.get());
@@ -444,28 +509,41 @@ TcxRegExprAutomat::TcxRegExprAutomat(std::unique_ptr<TcxRegExprParserAlts> AExpr
 TcxRegExprAutomat::~TcxRegExprAutomat() = default;
 
 bool TcxRegExprAutomat::Next(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) {
-  TcxRegExprStates next = FCurrentStates.Next(AToken, ACaseInsensitive, ACanChangeCase);
-  if (next.Count() == 0) return false;
-  Push(std::move(next));
+  FNextStates.Clear();
+  FWalk->Clear();
+  FCurrentStates.NextInto(AToken, ACaseInsensitive, ACanChangeCase, FNextStates, *FWalk);
+  if (FNextStates.Count() == 0) return false;
+  PushStates(FCurrentStates);
+  FCurrentStates.Swap(FNextStates);
   return true;
 }
 
+void TcxRegExprAutomat::PushStates(const TcxRegExprStates& AStates) {
+  FHistoryStarts.push_back(FHistoryStates.size());
+  const auto items = AStates.Items();
+  FHistoryStates.insert(FHistoryStates.end(), items.begin(), items.end());
+}
+
 void TcxRegExprAutomat::Push(TcxRegExprStates AStates) {
-  FHistory.push_back(std::move(FCurrentStates));
+  PushStates(FCurrentStates);
   FCurrentStates = std::move(AStates);
 }
 
 bool TcxRegExprAutomat::Pop(TcxRegExprStates& AStates) {
-  if (FHistory.empty()) return false;
-  AStates = std::move(FHistory.back());
-  FHistory.pop_back();
+  if (FHistoryStarts.empty()) return false;
+  const size_t start = FHistoryStarts.back();
+  AStates.Clear();
+  for (size_t i = start; i < FHistoryStates.size(); ++i) AStates.Add(FHistoryStates[i]);
+  FHistoryStates.resize(start);
+  FHistoryStarts.pop_back();
   return true;
 }
 
 bool TcxRegExprAutomat::Prev() { return Pop(FCurrentStates); }
 
 void TcxRegExprAutomat::Reset() {
-  FHistory.clear();
+  FHistoryStates.clear();
+  FHistoryStarts.clear();
   FCurrentStates.Clear();
   FCurrentStates.Add(FStartState.get());
 }
@@ -493,7 +571,7 @@ void TcxRegExprAutomat::ReUpdate() {
     if (!Pop(previous)) return;
     Char forced = 0;
     if (previous.IsFinal() || !previous.GetAllNextStates().Equ(forced)) {
-      FHistory.push_back(std::move(previous));
+      PushStates(previous);
       return;
     }
     FOwner->SymbolDelete();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -127,7 +128,7 @@ class TcxRegExprEnumeration : public TcxRegExprItem {
 class TcxRegExprUserEnumeration : public TcxRegExprEnumeration {
  public:
   using TcxRegExprEnumeration::TcxRegExprEnumeration;
-  void Add(std::unique_ptr<TcxRegExprItem> AItem) { FItems.push_back(std::move(AItem)); }
+  void Add(std::unique_ptr<TcxRegExprItem> AItem);
   int Count() const { return static_cast<int>(FItems.size()); }
   std::unique_ptr<TcxRegExprItem> Clone() const override;
 
@@ -136,6 +137,10 @@ class TcxRegExprUserEnumeration : public TcxRegExprEnumeration {
 
  private:
   std::vector<std::unique_ptr<TcxRegExprItem>> FItems;
+  // The case-sensitive test needs no order (no member changes the character
+  // then): the symbols are looked up sorted, the other members asked after.
+  std::vector<Char> FSymbols;
+  std::vector<TcxRegExprItem*> FOthers;
 };
 
 class TcxRegExprDigit : public TcxRegExprEnumeration {
@@ -174,20 +179,26 @@ class TcxRegExprAll : public TcxRegExprItem {
 // --- automaton states ------------------------------------------------------------------------
 
 class TcxRegExprState;
+struct TcxRegExprWalk;
 
 // A set of states kept in insertion order without duplicates; it never owns
-// the states.
+// the states. Most sets hold a state or two: those live inside the object,
+// so a matching step allocates nothing.
 class TcxRegExprStates {
  public:
+  TcxRegExprStates() = default;
+  TcxRegExprStates(const TcxRegExprStates& AStates);
+  TcxRegExprStates(TcxRegExprStates&& AStates) noexcept;
+  TcxRegExprStates& operator=(const TcxRegExprStates& AStates);
+  TcxRegExprStates& operator=(TcxRegExprStates&& AStates) noexcept;
+  ~TcxRegExprStates();
+
   void Add(TcxRegExprState* AState);
   void Add(TcxRegExprStates&& AStates);
   bool Contains(const TcxRegExprState* AState) const;
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TcxRegExprState* State(int AIndex) const { return FItems[AIndex]; }
-  void Clear() {
-    FItems.clear();
-    FIndex.clear();
-  }
+  int Count() const { return FCount; }
+  TcxRegExprState* State(int AIndex) const { return Data()[AIndex]; }
+  void Clear();
   bool IsFinal() const;
   // True when every state tests one and the same fixed character (a symbol
   // or a separator); ASymbol receives it.
@@ -196,17 +207,27 @@ class TcxRegExprStates {
   // ACaseInsensitive, case-insensitive ones; only the first test that
   // accepts may change AToken's case.
   TcxRegExprStates Next(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) const;
+  // The same step into a set the caller keeps, walking with its own record
+  // of visited pass-through states.
+  void NextInto(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase, TcxRegExprStates& AResult,
+                TcxRegExprWalk& AWalk) const;
+  void Swap(TcxRegExprStates& AStates) noexcept;
   // The simple states that can take the next character.
   TcxRegExprStates GetAllNextStates() const;
 
-  const std::vector<TcxRegExprState*>& Items() const { return FItems; }
+  std::span<TcxRegExprState* const> Items() const { return {Data(), static_cast<size_t>(FCount)}; }
 
  private:
+  static constexpr int InlineCount = 4;
   // Large sets (a long chain of groups that can be empty) also keep a hash
   // of their members, so that merging stays linear.
-  static constexpr size_t IndexFrom = 16;
-  std::vector<TcxRegExprState*> FItems;
-  std::unordered_set<const TcxRegExprState*> FIndex;
+  static constexpr int IndexFrom = 16;
+  TcxRegExprState* const* Data() const { return FCount <= InlineCount ? FInline : FHeap.data(); }
+
+  TcxRegExprState* FInline[InlineCount] = {};
+  std::vector<TcxRegExprState*> FHeap;  // all members once there are more than InlineCount
+  int FCount = 0;
+  std::unique_ptr<std::unordered_set<const TcxRegExprState*>> FIndex;
 };
 
 // The walk through pass-through states remembers the block states it has
@@ -441,12 +462,13 @@ class TcxRegExprAutomat {
   void Update();
   // Takes back the forced characters before a step back.
   void ReUpdate();
+  // Makes AStates current, the current set going on the history.
   void Push(TcxRegExprStates AStates);
   // False when the history is empty.
   bool Pop(TcxRegExprStates& AStates);
 
   const TcxRegExprStates& CurrentStates() const { return FCurrentStates; }
-  int HistoryCount() const { return static_cast<int>(FHistory.size()); }
+  int HistoryCount() const { return static_cast<int>(FHistoryStarts.size()); }
   TcxRegExprSimpleState* StartState() const { return FStartState.get(); }
   const TcxRegExprParserAlts& Expr() const { return *FExpr; }
 
@@ -454,7 +476,15 @@ class TcxRegExprAutomat {
   TcxRegExpr* FOwner;
   TcxRegExprStates FCurrentStates;
   std::unique_ptr<TcxRegExprParserAlts> FExpr;
-  std::vector<TcxRegExprStates> FHistory;
+  void PushStates(const TcxRegExprStates& AStates);
+
+  // The history, one set per accepted character, kept flat: the members of
+  // every set one after another, and where each set starts.
+  std::vector<TcxRegExprState*> FHistoryStates;
+  std::vector<size_t> FHistoryStarts;
+  // Reused by every step.
+  TcxRegExprStates FNextStates;
+  std::unique_ptr<TcxRegExprWalk> FWalk;
   std::unique_ptr<TcxRegExprSimpleState> FStartState;
 };
 
