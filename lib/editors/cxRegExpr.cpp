@@ -503,79 +503,130 @@ TcxRegExprAutomat::TcxRegExprAutomat(std::unique_ptr<TcxRegExprParserAlts> AExpr
       FWalk(std::make_unique<TcxRegExprWalk>()) {
   for (int i = 0; i < FExpr->Count(); ++i) FExpr->Items(i)->LinkEntriesFrom(FStartState.get());
   if (FExpr->StartStateIsFinal()) FStartState->SetFinal();
-  FCurrentStates.Add(FStartState.get());
+  StartNumbering();
 }
 
 TcxRegExprAutomat::~TcxRegExprAutomat() = default;
 
-bool TcxRegExprAutomat::Next(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) {
+void TcxRegExprAutomat::StartNumbering() {
+  FSets.clear();
+  FSetNumbers.clear();
+  FHistory.clear();
+  TcxRegExprStates start;
+  start.Add(FStartState.get());
+  FCurrent = Number(start);
+}
+
+int TcxRegExprAutomat::Number(const TcxRegExprStates& AStates) {
+  // Keyed in member order: the order decides IsStart and which test may
+  // change a character's case.
+  const auto items = AStates.Items();
+  auto [it, added] = FSetNumbers.emplace(std::vector<TcxRegExprState*>(items.begin(), items.end()),
+                                         static_cast<int>(FSets.size()));
+  if (added) FSets.push_back(NumberedSet{AStates, nullptr});
+  return it->second;
+}
+
+void TcxRegExprAutomat::ForgetSteps() {
+  for (NumberedSet& set : FSets) set.Steps.reset();
+}
+
+int& TcxRegExprAutomat::RememberedStep(NumberedSet& ASet, Char AToken) {
+  if (!ASet.Steps) ASet.Steps = std::make_unique<std::unique_ptr<int[]>[]>(StepPageSize);
+  std::unique_ptr<int[]>& page = ASet.Steps[AToken / StepPageSize];
+  if (!page) {
+    page = std::make_unique<int[]>(StepPageSize);
+    std::fill_n(page.get(), StepPageSize, StepUnknown);
+  }
+  return page[AToken % StepPageSize];
+}
+
+int TcxRegExprAutomat::Step(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) {
   FNextStates.Clear();
   FWalk->Clear();
-  FCurrentStates.NextInto(AToken, ACaseInsensitive, ACanChangeCase, FNextStates, *FWalk);
-  if (FNextStates.Count() == 0) return false;
-  PushStates(FCurrentStates);
-  FCurrentStates.Swap(FNextStates);
+  FSets[FCurrent].States.NextInto(AToken, ACaseInsensitive, ACanChangeCase, FNextStates, *FWalk);
+  return FNextStates.Count() == 0 ? StepRefused : Number(FNextStates);
+}
+
+bool TcxRegExprAutomat::Next(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) {
+  int next;
+  // A case-sensitive step never changes the character, and depends only on
+  // the set, the character and the separators.
+  if (!ACaseInsensitive) {
+    const core::TdxFormatSettings* settings = core::dxFormatSettings();
+    if (settings->DateSeparator != FStepDateSeparator || settings->TimeSeparator != FStepTimeSeparator) {
+      ForgetSteps();
+      FStepDateSeparator = settings->DateSeparator;
+      FStepTimeSeparator = settings->TimeSeparator;
+    }
+    int& remembered = RememberedStep(FSets[FCurrent], AToken);
+    if (remembered == StepUnknown) remembered = Step(AToken, false, ACanChangeCase);
+    next = remembered;
+  } else {
+    next = Step(AToken, ACaseInsensitive, ACanChangeCase);
+  }
+  if (next == StepRefused) return false;
+  FHistory.push_back(FCurrent);
+  FCurrent = next;
   return true;
 }
 
-void TcxRegExprAutomat::PushStates(const TcxRegExprStates& AStates) {
-  FHistoryStarts.push_back(FHistoryStates.size());
-  const auto items = AStates.Items();
-  FHistoryStates.insert(FHistoryStates.end(), items.begin(), items.end());
-}
-
-void TcxRegExprAutomat::Push(TcxRegExprStates AStates) {
-  PushStates(FCurrentStates);
-  FCurrentStates = std::move(AStates);
+void TcxRegExprAutomat::Push(const TcxRegExprStates& AStates) {
+  const int next = Number(AStates);
+  FHistory.push_back(FCurrent);
+  FCurrent = next;
 }
 
 bool TcxRegExprAutomat::Pop(TcxRegExprStates& AStates) {
-  if (FHistoryStarts.empty()) return false;
-  const size_t start = FHistoryStarts.back();
-  AStates.Clear();
-  for (size_t i = start; i < FHistoryStates.size(); ++i) AStates.Add(FHistoryStates[i]);
-  FHistoryStates.resize(start);
-  FHistoryStarts.pop_back();
+  if (FHistory.empty()) return false;
+  AStates = FSets[FHistory.back()].States;
+  FHistory.pop_back();
   return true;
 }
 
-bool TcxRegExprAutomat::Prev() { return Pop(FCurrentStates); }
+bool TcxRegExprAutomat::Prev() {
+  if (FHistory.empty()) return false;
+  FCurrent = FHistory.back();
+  FHistory.pop_back();
+  return true;
+}
 
 void TcxRegExprAutomat::Reset() {
-  FHistoryStates.clear();
-  FHistoryStarts.clear();
-  FCurrentStates.Clear();
-  FCurrentStates.Add(FStartState.get());
+  if (FSets.size() > MaxKeptSets) {
+    StartNumbering();
+    return;
+  }
+  FHistory.clear();
+  FCurrent = 0;
 }
 
 bool TcxRegExprAutomat::IsStart() const {
-  return FCurrentStates.Count() > 0 && FCurrentStates.State(0) == FStartState.get();
+  const TcxRegExprStates& current = CurrentStates();
+  return current.Count() > 0 && current.State(0) == FStartState.get();
 }
 
 void TcxRegExprAutomat::Update() {
   // Every state leads on to a final one, so a forced chain ends; the bound
   // only guards against a cycle of forced characters.
-  for (int steps = 0; steps <= cxRegExprMaxStateCount && !FCurrentStates.IsFinal(); ++steps) {
-    TcxRegExprStates next = FCurrentStates.GetAllNextStates();
+  for (int steps = 0; steps <= cxRegExprMaxStateCount && !IsFinal(); ++steps) {
+    TcxRegExprStates next = GetAllNextStates();
     Char symbol = 0;
     if (!next.Equ(symbol)) return;
     FOwner->SymbolUpdate(symbol);
-    Push(std::move(next));
+    Push(next);
   }
 }
 
 void TcxRegExprAutomat::ReUpdate() {
   Char symbol = 0;
-  while (FCurrentStates.Equ(symbol)) {
-    TcxRegExprStates previous;
-    if (!Pop(previous)) return;
+  while (CurrentStates().Equ(symbol)) {
+    // The history is looked at before anything is taken off it.
+    if (FHistory.empty()) return;
+    const TcxRegExprStates& previous = FSets[FHistory.back()].States;
     Char forced = 0;
-    if (previous.IsFinal() || !previous.GetAllNextStates().Equ(forced)) {
-      PushStates(previous);
-      return;
-    }
+    if (previous.IsFinal() || !previous.GetAllNextStates().Equ(forced)) return;
     FOwner->SymbolDelete();
-    FCurrentStates = std::move(previous);
+    Prev();
   }
 }
 

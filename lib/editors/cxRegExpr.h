@@ -6,7 +6,9 @@
 // complete entry is recognised. It compares characters; there are no
 // anchors, captures or search.
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <unordered_set>
@@ -447,6 +449,10 @@ class TcxRegExprParserAlts {
 
 class TcxRegExpr;
 
+// Every state set the automaton reaches is kept once and numbered; the
+// current set and the history are numbers. A case-sensitive step from a set
+// on a character is remembered, so typing along a path taken before is a
+// table look-up; case-insensitive steps are always walked.
 class TcxRegExprAutomat {
  public:
   TcxRegExprAutomat(std::unique_ptr<TcxRegExprParserAlts> AExpr, TcxRegExpr* AOwner);
@@ -455,37 +461,56 @@ class TcxRegExprAutomat {
   bool Next(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase);
   bool Prev();
   void Reset();
-  bool IsFinal() const { return FCurrentStates.IsFinal(); }
+  bool IsFinal() const { return CurrentStates().IsFinal(); }
   bool IsStart() const;
-  TcxRegExprStates GetAllNextStates() const { return FCurrentStates.GetAllNextStates(); }
+  TcxRegExprStates GetAllNextStates() const { return CurrentStates().GetAllNextStates(); }
   // Completes forced characters forward, reporting each to the owner.
   void Update();
   // Takes back the forced characters before a step back.
   void ReUpdate();
   // Makes AStates current, the current set going on the history.
-  void Push(TcxRegExprStates AStates);
-  // False when the history is empty.
+  void Push(const TcxRegExprStates& AStates);
+  // Takes the last set off the history; false when the history is empty.
   bool Pop(TcxRegExprStates& AStates);
 
-  const TcxRegExprStates& CurrentStates() const { return FCurrentStates; }
-  int HistoryCount() const { return static_cast<int>(FHistoryStarts.size()); }
+  const TcxRegExprStates& CurrentStates() const { return FSets[FCurrent].States; }
+  int HistoryCount() const { return static_cast<int>(FHistory.size()); }
   TcxRegExprSimpleState* StartState() const { return FStartState.get(); }
   const TcxRegExprParserAlts& Expr() const { return *FExpr; }
 
  private:
-  TcxRegExpr* FOwner;
-  TcxRegExprStates FCurrentStates;
-  std::unique_ptr<TcxRegExprParserAlts> FExpr;
-  void PushStates(const TcxRegExprStates& AStates);
+  static constexpr int StepPageSize = 256;  // characters per page of remembered steps
+  static constexpr int StepUnknown = -2;
+  static constexpr int StepRefused = -1;
+  // Past this many sets, Reset starts the numbering afresh.
+  static constexpr size_t MaxKeptSets = 1024;
 
-  // The history, one set per accepted character, kept flat: the members of
-  // every set one after another, and where each set starts.
-  std::vector<TcxRegExprState*> FHistoryStates;
-  std::vector<size_t> FHistoryStarts;
-  // Reused by every step.
+  struct NumberedSet {
+    TcxRegExprStates States;
+    // By the character's high byte, then its low byte: the next set, or
+    // StepRefused / StepUnknown; pages are made when first needed.
+    std::unique_ptr<std::unique_ptr<int[]>[]> Steps;
+  };
+  int& RememberedStep(NumberedSet& ASet, Char AToken);
+
+  int Number(const TcxRegExprStates& AStates);
+  int Step(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase);
+  void ForgetSteps();
+  void StartNumbering();
+
+  TcxRegExpr* FOwner;
+  std::unique_ptr<TcxRegExprParserAlts> FExpr;
+  std::unique_ptr<TcxRegExprSimpleState> FStartState;
+  std::deque<NumberedSet> FSets;
+  std::map<std::vector<TcxRegExprState*>, int> FSetNumbers;
+  int FCurrent = 0;
+  std::vector<int> FHistory;  // one set per accepted character
+  // The separators the remembered steps were taken with.
+  Char FStepDateSeparator = 0;
+  Char FStepTimeSeparator = 0;
+  // Reused by every walked step.
   TcxRegExprStates FNextStates;
   std::unique_ptr<TcxRegExprWalk> FWalk;
-  std::unique_ptr<TcxRegExprSimpleState> FStartState;
 };
 
 // --- errors ----------------------------------------------------------------------------------

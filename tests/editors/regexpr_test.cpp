@@ -314,6 +314,29 @@ TEST_F(RegExpr, HistoryStepsBackAndRefusalsChangeNothing) {
   EXPECT_EQ(automat->HistoryCount(), 0);
 }
 
+TEST_F(RegExpr, LongSessionsStepBackAndStartOverAlike) {
+  // Every prefix reaches a set of its own: more sets than are kept between
+  // sessions, so starting over renumbers them.
+  TcxRegExpr expr;
+  ASSERT_EQ(regExprCompile(expr, "\\d{1,1500}x"), "");
+  const rtl::String digits(1500, u'7');
+  for (int session = 0; session < 2; ++session) {
+    SCOPED_TRACE(session);
+    EXPECT_EQ(regExprFeed(expr, digits + u"7x"), 1500u);
+    EXPECT_FALSE(expr.IsFinal());
+    char16_t x = u'x';
+    ASSERT_TRUE(expr.Next(x));
+    EXPECT_TRUE(expr.IsFinal());
+    EXPECT_EQ(expr.Automat()->HistoryCount(), 1501);
+    for (int i = 0; i < 1501; ++i) ASSERT_TRUE(expr.Prev());
+    EXPECT_TRUE(expr.IsStart());
+    EXPECT_FALSE(expr.Prev());
+    EXPECT_EQ(regExprFeed(expr, u"12x"), 3u);
+    EXPECT_TRUE(expr.IsFinal());
+    expr.Reset();
+  }
+}
+
 TEST_F(RegExpr, NextExKeepsTheAcceptedCharacters) {
   TcxRegExpr expr;
   ASSERT_EQ(regExprCompile(expr, "\\d*"), "");
