@@ -166,6 +166,31 @@ TEST_F(RegExpr, AStreamIsRequiredAndRecompilingStartsAfresh) {
   EXPECT_TRUE(expr.IsFinal());
 }
 
+TEST_F(RegExpr, ScannerGivesLexemsAtTheirColumns) {
+  TcxRegExpr expr;
+  ASSERT_EQ(regExprCompile(expr, R"((a)\d[^x-z-]{2,}\1' ''' . / :\W\p)"), "");
+  static const char* const codes[] = {"sym", "spec", "int", "all", "id", "notid", "dig",
+                                      "notdig", "sp", "notsp", "ref", "date", "time"};
+  std::string lexems;
+  for (int i = 0; i < expr.Lexems().Count(); ++i) {
+    const TcxLexem& lexem = expr.Lexems().Items(i);
+    lexems += std::string(i ? " " : "") + codes[static_cast<int>(lexem.Code)] + ":" + regExprUtf8(lexem.Value) + "@" +
+              std::to_string(lexem.Line) + "." + std::to_string(lexem.Char);
+  }
+  EXPECT_EQ(lexems,
+            "spec:(@1.1 sym:a@1.2 spec:)@1.3 dig:d@1.4 spec:[@1.6 spec:^@1.7 sym:x@1.8 spec:-@1.9 sym:z@1.10 "
+            "sym:-@1.11 spec:]@1.12 spec:{@1.13 int:2@1.14 spec:,@1.15 spec:}@1.16 ref:1@1.17 sym: @1.20 "
+            "sym:'@1.22 all:.@1.25 date:/@1.27 time::@1.29 notid:W@1.30 sym:.@1.32");
+}
+
+TEST_F(RegExpr, ParseTreePrintsForDiagnostics) {
+  TcxRegExpr expr;
+  ASSERT_EQ(regExprCompile(expr, "a+(b|c)?"), "");
+  EXPECT_EQ(regExprUtf8(expr.Automat()->Expr().Print()),
+            "<Start_Alt>\r\nitem --> +\r\n<Start_Block>\r\n<Start_Alt>\r\nitem --> \r\n<Finish_Alt>\r\n"
+            "<Start_Alt>\r\nitem --> \r\n<Finish_Alt>\r\n<Finish_Block> --> ?\r\n<Finish_Alt>\r\n");
+}
+
 TEST_F(RegExpr, ErrorMessagesCarryLineAndColumn) {
   EXPECT_EQ(TcxRegExprError(1, 4, u"m").GetFullMessage(), u"Line1, Char4: m");
   EXPECT_EQ(TcxRegExprError(3, 0, u"m").GetFullMessage(), u"Line3: m");
