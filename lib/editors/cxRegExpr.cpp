@@ -231,15 +231,39 @@ TcxRegExprStates TcxRegExprStates::Next(Char& AToken, bool ACaseInsensitive, boo
   return result;
 }
 
+namespace {
+
+void regExprDrainCheck(Char& AToken, bool ACanChangeCase, TcxRegExprStates& AResult, TcxRegExprWalk& AWalk) {
+  while (!AWalk.Pending.empty()) {
+    const auto [state, caseInsensitive] = AWalk.Pending.back();
+    AWalk.Pending.pop_back();
+    state->CheckInto(AToken, caseInsensitive, ACanChangeCase, AResult, AWalk);
+  }
+}
+
+void regExprDrainSelf(TcxRegExprStates& AResult, TcxRegExprWalk& AWalk) {
+  while (!AWalk.Pending.empty()) {
+    TcxRegExprState* state = AWalk.Pending.back().first;
+    AWalk.Pending.pop_back();
+    state->GetSelfInto(AResult, AWalk);
+  }
+}
+
+// Every successor of every member, in order, for one walk.
+void regExprAskSuccessors(const TcxRegExprStates& AStates, bool ACaseInsensitive, TcxRegExprWalk& AWalk) {
+  for (int i = AStates.Count(); i-- > 0;) AWalk.Ask(AStates.State(i)->States(), ACaseInsensitive);
+}
+
+}  // namespace
+
 void TcxRegExprStates::NextInto(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase, TcxRegExprStates& AResult,
                                 TcxRegExprWalk& AWalk) const {
-  for (TcxRegExprState* state : Items())
-    for (TcxRegExprState* next : state->States().Items()) next->CheckInto(AToken, false, ACanChangeCase, AResult, AWalk);
+  regExprAskSuccessors(*this, false, AWalk);
+  regExprDrainCheck(AToken, ACanChangeCase, AResult, AWalk);
   if (ACaseInsensitive) {
     AWalk.Clear();
-    for (TcxRegExprState* state : Items())
-      for (TcxRegExprState* next : state->States().Items())
-        next->CheckInto(AToken, true, ACanChangeCase, AResult, AWalk);
+    regExprAskSuccessors(*this, true, AWalk);
+    regExprDrainCheck(AToken, ACanChangeCase, AResult, AWalk);
   }
 }
 
@@ -253,9 +277,13 @@ void TcxRegExprStates::Swap(TcxRegExprStates& AStates) noexcept {
 TcxRegExprStates TcxRegExprStates::GetAllNextStates() const {
   TcxRegExprStates result;
   TcxRegExprWalk walk;
-  for (TcxRegExprState* state : Items())
-    for (TcxRegExprState* next : state->States().Items()) next->GetSelfInto(result, walk);
+  regExprAskSuccessors(*this, false, walk);
+  regExprDrainSelf(result, walk);
   return result;
+}
+
+void TcxRegExprWalk::Ask(const TcxRegExprStates& AStates, bool ACaseInsensitive) {
+  for (int i = AStates.Count(); i-- > 0;) Pending.emplace_back(AStates.State(i), ACaseInsensitive);
 }
 
 bool TcxRegExprWalk::Enter(TcxRegExprState* AState, bool ACaseInsensitive) {
@@ -270,14 +298,16 @@ bool TcxRegExprWalk::Enter(TcxRegExprState* AState, bool ACaseInsensitive) {
 TcxRegExprStates TcxRegExprState::Check(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase) {
   TcxRegExprStates result;
   TcxRegExprWalk walk;
-  CheckInto(AToken, ACaseInsensitive, ACanChangeCase, result, walk);
+  walk.Pending.emplace_back(this, ACaseInsensitive);
+  regExprDrainCheck(AToken, ACanChangeCase, result, walk);
   return result;
 }
 
 TcxRegExprStates TcxRegExprState::GetSelf() {
   TcxRegExprStates result;
   TcxRegExprWalk walk;
-  GetSelfInto(result, walk);
+  walk.Pending.emplace_back(this, false);
+  regExprDrainSelf(result, walk);
   return result;
 }
 
@@ -299,14 +329,14 @@ std::unique_ptr<TcxRegExprState> TcxRegExprBlockState::Clone() const {
 void TcxRegExprBlockState::CheckInto(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase,
                                      TcxRegExprStates& AResult, TcxRegExprWalk& AWalk) {
   if (!AWalk.Enter(this, ACaseInsensitive)) return;
-  for (TcxRegExprState* next : FStates.Items()) next->CheckInto(AToken, false, ACanChangeCase, AResult, AWalk);
-  if (ACaseInsensitive)
-    for (TcxRegExprState* next : FStates.Items()) next->CheckInto(AToken, true, ACanChangeCase, AResult, AWalk);
+  // The successors case-sensitively first, then case-insensitively.
+  if (ACaseInsensitive) AWalk.Ask(FStates, true);
+  AWalk.Ask(FStates, false);
 }
 
 void TcxRegExprBlockState::GetSelfInto(TcxRegExprStates& AResult, TcxRegExprWalk& AWalk) {
   if (!AWalk.Enter(this, false)) return;
-  for (TcxRegExprState* next : FStates.Items()) next->GetSelfInto(AResult, AWalk);
+  AWalk.Ask(FStates, false);
 }
 
 // --- quantifiers -----------------------------------------------------------------------------
@@ -369,6 +399,7 @@ std::unique_ptr<TcxRegExprParserItem> TcxRegExprParserBlockItem::Clone() const {
   auto result = std::make_unique<TcxRegExprParserBlockItem>();
   result->FAlts = FAlts->Clone();
   result->SetQuantifier(FQuantifier->Clone());
+  result->FDepth = FDepth;
   return result;
 }
 
@@ -391,6 +422,17 @@ void TcxRegExprParserBlockItem::CreateLinks() {
 }
 
 std::int64_t TcxRegExprParserBlockItem::StateCount() const { return 2 + FAlts->StateCount(); }
+
+std::int64_t TcxRegExprParserBlockItem::LinkCount() const {
+  return (CanRepeat() ? 1 : 0) + (FAlts->ThereIsEmptyAlt() ? 1 : 0) + FAlts->LinkCount();
+}
+
+void TcxRegExprParserBlockItem::UpdateDepth() {
+  int inner = 0;
+  for (int i = 0; i < FAlts->Count(); ++i)
+    for (int k = 0; k < FAlts->Items(i)->Count(); ++k) inner = std::max(inner, FAlts->Items(i)->Items(k)->Depth());
+  FDepth = inner + 1;
+}
 
 bool TcxRegExprParserAlt::CanEmpty() const {
   for (const auto& item : FItems)
@@ -453,6 +495,24 @@ void TcxRegExprParserAlt::LinkExitsTo(TcxRegExprState* ATo) const {
   }
 }
 
+std::int64_t TcxRegExprParserAlt::LinkCount() const {
+  std::int64_t result = 0;
+  // Item i links to the items after it up to the first that cannot be
+  // missing: counted from the back in one pass.
+  std::int64_t reach = 0;  // links from an item placed before item i
+  for (size_t i = FItems.size(); i-- > 0;) {
+    result += reach;
+    reach = FItems[i]->CanMissing() ? reach + 1 : 1;
+    result += FItems[i]->LinkCount();
+  }
+  // Entries from the group's start and exits to its finish.
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (++result, !FItems[i]->CanMissing()) break;
+  for (size_t i = FItems.size(); i-- > 0;)
+    if (++result, !FItems[i]->CanMissing()) break;
+  return result;
+}
+
 std::int64_t TcxRegExprParserAlt::StateCount() const {
   std::int64_t result = 0;
   for (const auto& item : FItems) result += item->StateCount();
@@ -485,6 +545,12 @@ std::unique_ptr<TcxRegExprParserAlts> TcxRegExprParserAlts::Clone() const {
 String TcxRegExprParserAlts::Print() const {
   String result;
   for (const auto& alt : FItems) result += alt->Print();
+  return result;
+}
+
+std::int64_t TcxRegExprParserAlts::LinkCount() const {
+  std::int64_t result = 0;
+  for (const auto& alt : FItems) result += alt->LinkCount();
   return result;
 }
 
@@ -943,14 +1009,28 @@ void TcxRegExpr::ScanQuantifier() {
 
 // --- the expression: parsing -------------------------------------------------------------------
 
+void TcxRegExpr::TooComplex(unsigned ALine, unsigned AChar) {
+  if (FTooComplex) return;
+  FTooComplex = true;
+  AddError(ALine, AChar, regExprText(scxRegExprTooComplex));
+}
+
 bool TcxRegExpr::ReserveStates(std::int64_t ACount, const TcxLexem& ALexem) {
   if (FTooComplex) return false;
   if (FStateCount + ACount > cxRegExprMaxStateCount) {
-    FTooComplex = true;
-    AddError(ALexem, regExprText(scxRegExprTooComplex));
+    TooComplex(ALexem.Line, ALexem.Char);
     return false;
   }
   FStateCount += ACount;
+  return true;
+}
+
+bool TcxRegExpr::DepthAllowed(std::int64_t ADepth, const TcxLexem& ALexem) {
+  if (FTooComplex) return false;
+  if (ADepth > cxRegExprMaxDepth) {
+    TooComplex(ALexem.Line, ALexem.Char);
+    return false;
+  }
   return true;
 }
 
@@ -975,6 +1055,7 @@ void TcxRegExpr::ParseExpr() {
   auto alts = std::make_unique<TcxRegExprParserAlts>();
   while (ParseAlt(*alts->AddAlt(), true) == AltEnd::Bar) {
   }
+  if (FErrors.Count() == 0 && alts->LinkCount() > cxRegExprMaxLinkCount) TooComplex(0, 0);
   if (FErrors.Count() > 0) return;
   for (int i = 0; i < alts->Count(); ++i) alts->Items(i)->CreateLinks();
   for (int i = 0; i < alts->Count(); ++i) alts->Items(i)->SetFinal();
@@ -987,6 +1068,8 @@ TcxRegExpr::AltEnd TcxRegExpr::ParseAlt(TcxRegExprParserAlt& AAlt, bool ATopLeve
     AddError(0, 0, regExprText(scxRegExprCantCreateEmptyAlt));
     return AltEnd::End;
   }
+  // An item passed over for an error still counts: the alternative is not empty.
+  bool content = false;
   while (HasLexem()) {
     const TcxLexem& lexem = Lexem();
     ++FLexemIndex;
@@ -994,20 +1077,22 @@ TcxRegExpr::AltEnd TcxRegExpr::ParseAlt(TcxRegExprParserAlt& AAlt, bool ATopLeve
       case relcSpecial:
         switch (lexem.Value[0]) {
           case u'|':
-            if (AAlt.Count() == 0) AddError(lexem, regExprText(scxRegExprCantCreateEmptyAlt));
+            if (AAlt.Count() == 0 && !content) AddError(lexem, regExprText(scxRegExprCantCreateEmptyAlt));
             return AltEnd::Bar;
           case u')':
             if (ATopLevel) {
               AddError(lexem, regExprText(scxRegExprIllegalSymbol, u")"));
               break;
             }
-            if (AAlt.Count() == 0) AddError(lexem, regExprText(scxRegExprCantCreateEmptyBlock));
+            if (AAlt.Count() == 0 && !content) AddError(lexem, regExprText(scxRegExprCantCreateEmptyBlock));
             return AltEnd::Paren;
           case u'(':
+            content = true;
             ReserveStates(2, lexem);
-            AAlt.Add(ParseBlock());
+            if (auto block = ParseBlock(lexem)) AAlt.Add(std::move(block));
             break;
           case u'[':
+            content = true;
             if (auto item = ParseEnumeration()) {
               ReserveStates(1, lexem);
               AAlt.Add(std::move(item));
@@ -1034,6 +1119,7 @@ TcxRegExpr::AltEnd TcxRegExpr::ParseAlt(TcxRegExprParserAlt& AAlt, bool ATopLeve
         AddError(lexem, regExprText(scxRegExprIllegalIntegerValue));
         break;
       case relcReference: {
+        content = true;
         const int number = lexem.Value[0] - u'0';
         if (number > static_cast<int>(FBlocks.size())) {
           AddError(lexem, regExprText(scxRegExprTooBigReferenceNumber));
@@ -1054,11 +1140,22 @@ TcxRegExpr::AltEnd TcxRegExpr::ParseAlt(TcxRegExprParserAlt& AAlt, bool ATopLeve
   return AltEnd::End;
 }
 
-std::unique_ptr<TcxRegExprParserItem> TcxRegExpr::ParseBlock() {
+std::unique_ptr<TcxRegExprParserItem> TcxRegExpr::ParseBlock(const TcxLexem& AOpening) {
+  if (!DepthAllowed(FNesting + 1, AOpening)) {
+    // Too deep to parse: pass over the group.
+    for (int level = 1; HasLexem() && level > 0; ++FLexemIndex) {
+      if (regExprIsSpecial(Lexem(), u'(')) ++level;
+      if (regExprIsSpecial(Lexem(), u')')) --level;
+    }
+    return nullptr;
+  }
   auto block = std::make_unique<TcxRegExprParserBlockItem>();
   FBlocks.push_back(block.get());
+  ++FNesting;
   while (ParseAlt(*block->Alts().AddAlt(), false) == AltEnd::Bar) {
   }
+  --FNesting;
+  block->UpdateDepth();
   return block;
 }
 
@@ -1129,12 +1226,14 @@ void TcxRegExpr::ApplyQuantifier(TcxRegExprParserAlt& AAlt, const TcxLexem& ALex
     return;
   }
   // A second quantifier applies to the quantified item as a whole: 'a+?' is '(a+)?'.
+  if (!DepthAllowed(last->Depth() + 1, ALexem)) return;
   ReserveStates(2, ALexem);
   auto group = std::make_unique<TcxRegExprParserBlockItem>();
   TcxRegExprParserBlockItem* groupItem = group.get();
   groupItem->SetQuantifier(std::move(quantifier));
   std::unique_ptr<TcxRegExprParserItem> old = AAlt.SetLastItem(std::move(group));
   groupItem->Alts().AddAlt()->Add(std::move(old));
+  groupItem->UpdateDepth();
 }
 
 void TcxRegExpr::ParseQuantifier(TcxRegExprParserAlt& AAlt, const TcxLexem& AOpening) {
@@ -1187,6 +1286,7 @@ void TcxRegExpr::ExpandQuantifier(TcxRegExprParserAlt& AAlt, std::int64_t AMin, 
   const std::int64_t optional = AMax < 0 ? 0 : AMax - AMin;
   const std::int64_t copies = AMin + (AMax < 0 ? 1 : optional);
   const std::int64_t chainGroups = optional > 1 ? optional - 1 : 0;
+  if (!DepthAllowed(item->Depth() + std::max<std::int64_t>(optional, 1), AOpening)) return;
   if (!ReserveStates(item->StateCount() * copies + 2 + 2 * chainGroups, AOpening)) return;
 
   auto group = std::make_unique<TcxRegExprParserBlockItem>();
@@ -1206,11 +1306,13 @@ void TcxRegExpr::ExpandQuantifier(TcxRegExprParserAlt& AAlt, std::int64_t AMin, 
       TcxRegExprParserAlt* linkBody = link->Alts().AddAlt();
       linkBody->Add(item->Clone());
       linkBody->Add(std::move(chain));
+      link->UpdateDepth();
       chain = std::move(link);
     }
     body->Add(std::move(chain));
   }
   if (AMin == 0) group->SetQuantifier(std::make_unique<TcxRegExprQuestionQuantifier>());
+  group->UpdateDepth();
   std::unique_ptr<TcxRegExprParserItem> replaced = AAlt.SetLastItem(std::move(group));
   // A later back-reference to the replaced group repeats it as written.
   for (const TcxRegExprParserBlockItem* block : FBlocks)

@@ -32,6 +32,11 @@ using rtl::StringView;
 // Cloning for counted quantifiers and back-references is bounded by this
 // many automaton states; a pattern that would pass it does not compile.
 inline constexpr int cxRegExprMaxStateCount = 100000;
+// Groups nest at most this deep (parentheses, stacked quantifiers and the
+// optional chain of a counted range), so that the tree's recursive walks
+// stay within the stack; and the automaton has at most this many links.
+inline constexpr int cxRegExprMaxDepth = 1000;
+inline constexpr std::int64_t cxRegExprMaxLinkCount = 2000000;
 inline constexpr core::TcxResourceString scxRegExprTooComplex{u"The expression is too complex"};
 
 // --- lexems ----------------------------------------------------------------------------------
@@ -233,13 +238,19 @@ class TcxRegExprStates {
 };
 
 // The walk through pass-through states remembers the block states it has
-// entered, so a cycle of them (left by '(a?){2,}') ends.
+// entered, so a cycle of them (left by '(a?){2,}') ends; the states still to
+// be asked wait on a stack, not in nested calls, as a long run of groups
+// that can be empty is walked in one step.
 struct TcxRegExprWalk {
   TcxRegExprStates Visited[2];  // by the case-insensitive flag
+  std::vector<std::pair<TcxRegExprState*, bool>> Pending;  // asked from the back
   bool Enter(TcxRegExprState* AState, bool ACaseInsensitive);
+  // Queues the states to be asked in their order, before those queued earlier.
+  void Ask(const TcxRegExprStates& AStates, bool ACaseInsensitive);
   void Clear() {
     Visited[0].Clear();
     Visited[1].Clear();
+    Pending.clear();
   }
 };
 
@@ -256,8 +267,9 @@ class TcxRegExprState {
   virtual bool IsFinal() const { return false; }
   virtual bool IsBlock() const { return false; }
 
-  // The walks behind Check and GetSelf; ACanChangeCase is honoured only
-  // while AResult is empty.
+  // One step of the walks behind Check and GetSelf: a simple state answers
+  // itself, a block state queues its successors on AWalk. ACanChangeCase
+  // is honoured only while AResult is empty.
   virtual void CheckInto(Char& AToken, bool ACaseInsensitive, bool ACanChangeCase, TcxRegExprStates& AResult,
                          TcxRegExprWalk& AWalk) = 0;
   virtual void GetSelfInto(TcxRegExprStates& AResult, TcxRegExprWalk& AWalk) = 0;
@@ -356,6 +368,9 @@ class TcxRegExprParserItem {
   // A null quantifier changes nothing.
   void SetQuantifier(std::unique_ptr<TcxRegExprQuantifier> AQuantifier);
   const TcxRegExprQuantifier* Quantifier() const { return FQuantifier.get(); }
+  // How deep groups nest in the item: 1 for a simple item.
+  int Depth() const { return FDepth; }
+  void SetDepth(int AValue) { FDepth = AValue; }
 
   // The automaton's shape: where the item is entered and left, its own
   // links (repetition, inner alternatives) and how many states it owns.
@@ -363,9 +378,12 @@ class TcxRegExprParserItem {
   virtual TcxRegExprState* Exit() const = 0;
   virtual void CreateLinks() = 0;
   virtual std::int64_t StateCount() const = 0;
+  // The links CreateLinks will make, inner ones included.
+  virtual std::int64_t LinkCount() const = 0;
 
  protected:
   std::unique_ptr<TcxRegExprQuantifier> FQuantifier;
+  int FDepth = 1;
 };
 
 class TcxRegExprParserSimpleItem : public TcxRegExprParserItem {
@@ -378,6 +396,7 @@ class TcxRegExprParserSimpleItem : public TcxRegExprParserItem {
   TcxRegExprState* Exit() const override { return FState.get(); }
   void CreateLinks() override;
   std::int64_t StateCount() const override { return 1; }
+  std::int64_t LinkCount() const override { return CanRepeat() ? 1 : 0; }
   TcxRegExprSimpleState* State() const { return FState.get(); }
 
  private:
@@ -396,6 +415,9 @@ class TcxRegExprParserBlockItem : public TcxRegExprParserItem {
   TcxRegExprState* Exit() const override { return FFinishState.get(); }
   void CreateLinks() override;
   std::int64_t StateCount() const override;
+  std::int64_t LinkCount() const override;
+  // Depth from the items now in the alternatives.
+  void UpdateDepth();
   TcxRegExprParserAlts& Alts() const { return *FAlts; }
 
  private:
@@ -423,6 +445,9 @@ class TcxRegExprParserAlt {
   void LinkEntriesFrom(TcxRegExprState* AFrom) const;
   void LinkExitsTo(TcxRegExprState* ATo) const;
   std::int64_t StateCount() const;
+  // Rule-1 links between the items, those inside them, and the links of
+  // the group around: entries from its start and exits to its finish.
+  std::int64_t LinkCount() const;
 
  private:
   std::vector<std::unique_ptr<TcxRegExprParserItem>> FItems;
@@ -440,6 +465,7 @@ class TcxRegExprParserAlts {
   TcxRegExprParserAlt* Items(int AIndex) const { return FItems[AIndex].get(); }
   String Print() const;
   std::int64_t StateCount() const;
+  std::int64_t LinkCount() const;
 
  private:
   std::vector<std::unique_ptr<TcxRegExprParserAlt>> FItems;
@@ -622,12 +648,14 @@ class TcxRegExpr {
   const TcxLexem& Lexem() const { return FLexems.Items(FLexemIndex); }
   void ParseExpr();
   AltEnd ParseAlt(TcxRegExprParserAlt& AAlt, bool ATopLevel);
-  std::unique_ptr<TcxRegExprParserItem> ParseBlock();
+  std::unique_ptr<TcxRegExprParserItem> ParseBlock(const TcxLexem& AOpening);
   std::unique_ptr<TcxRegExprParserItem> ParseEnumeration();
   void ApplyQuantifier(TcxRegExprParserAlt& AAlt, const TcxLexem& ALexem);
   void ParseQuantifier(TcxRegExprParserAlt& AAlt, const TcxLexem& AOpening);
   void ExpandQuantifier(TcxRegExprParserAlt& AAlt, std::int64_t AMin, std::int64_t AMax, const TcxLexem& AOpening);
   bool ReserveStates(std::int64_t ACount, const TcxLexem& ALexem);
+  bool DepthAllowed(std::int64_t ADepth, const TcxLexem& ALexem);
+  void TooComplex(unsigned ALine, unsigned AChar);
   std::unique_ptr<TcxRegExprItem> TestOf(const TcxLexem& ALexem) const;
 
   std::unique_ptr<rtl::TStringStream> FStream;
@@ -643,6 +671,7 @@ class TcxRegExpr {
   unsigned FLine = 1;
   unsigned FChar = 0;
   std::int64_t FStateCount = 0;
+  int FNesting = 0;  // groups open while parsing
   bool FTooComplex = false;
   bool FFirstExpr = true;
   bool FCompiled = false;

@@ -343,23 +343,64 @@ TEST_F(RegExpr, LongSessionsStepBackAndStartOverAlike) {
   // Every prefix reaches a set of its own: more sets than are kept between
   // sessions, so starting over renumbers them.
   TcxRegExpr expr;
-  ASSERT_EQ(regExprCompile(expr, "\\d{1,1500}x"), "");
-  const rtl::String digits(1500, u'7');
+  ASSERT_EQ(regExprCompile(expr, "\\d{1,900}-\\d{1,900}x"), "");
+  const rtl::String digits(900, u'7');
   for (int session = 0; session < 2; ++session) {
     SCOPED_TRACE(session);
-    EXPECT_EQ(regExprFeed(expr, digits + u"7x"), 1500u);
+    EXPECT_EQ(regExprFeed(expr, digits + u"-" + digits + u"7x"), 1801u);
     EXPECT_FALSE(expr.IsFinal());
     char16_t x = u'x';
     ASSERT_TRUE(expr.Next(x));
     EXPECT_TRUE(expr.IsFinal());
-    EXPECT_EQ(expr.Automat()->HistoryCount(), 1501);
-    for (int i = 0; i < 1501; ++i) ASSERT_TRUE(expr.Prev());
+    EXPECT_EQ(expr.Automat()->HistoryCount(), 1802);
+    for (int i = 0; i < 1802; ++i) ASSERT_TRUE(expr.Prev());
     EXPECT_TRUE(expr.IsStart());
     EXPECT_FALSE(expr.Prev());
-    EXPECT_EQ(regExprFeed(expr, u"12x"), 3u);
+    EXPECT_EQ(regExprFeed(expr, u"1-2x"), 4u);
     EXPECT_TRUE(expr.IsFinal());
     expr.Reset();
   }
+}
+
+TEST_F(RegExpr, DeepAndLongPatternsStayWithinBounds) {
+  // A long run of groups that can be empty is walked in one step.
+  TcxRegExpr run;
+  ASSERT_EQ(regExprCompile(run, "(a?b?){20000}c"), "");
+  EXPECT_EQ(regExprFeed(run, u"abbac"), 5u);
+  EXPECT_TRUE(run.IsFinal());
+  run.Reset();
+  EXPECT_EQ(regExprFeed(run, u"c"), 1u);
+  EXPECT_TRUE(run.IsFinal());
+  TcxRegExpr range;
+  ASSERT_EQ(regExprCompile(range, "a{0,999}b"), "");
+  EXPECT_EQ(regExprFeed(range, rtl::String(999, u'a') + u"ab"), 999u);
+
+  // Nesting that the tree's walks could not follow is refused.
+  struct {
+    std::string pattern;
+    const char* errors;
+  } cases[] = {
+      {"a{0,33000}b", "Line1, Char2: The expression is too complex"},
+      {std::string(1001, '(') + "a" + std::string(1001, ')'), "Line1, Char1001: The expression is too complex"},
+      {std::string(20000, '(') + "a" + std::string(20000, ')'), "Line1, Char1001: The expression is too complex"},
+      {"a" + std::string(1001, '+') + "b", "Line1, Char1002: The expression is too complex"},
+      // Every optional item links to all optional items after it.
+      {[] {
+         std::string p;
+         for (int i = 0; i < 3000; ++i) p += "a?";
+         return p;
+       }(),
+       "The expression is too complex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern.substr(0, 20));
+    TcxRegExpr expr;
+    EXPECT_EQ(regExprCompile(expr, c.pattern), c.errors);
+  }
+  TcxRegExpr deepest;
+  EXPECT_EQ(regExprCompile(deepest, std::string(1000, '(') + "a" + std::string(1000, ')')), "");
+  EXPECT_EQ(regExprFeed(deepest, u"a"), 1u);
+  EXPECT_TRUE(deepest.IsFinal());
 }
 
 TEST_F(RegExpr, NextExKeepsTheAcceptedCharacters) {
