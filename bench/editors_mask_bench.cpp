@@ -1,9 +1,10 @@
 // The regular-expression mask engine: typing the inputs of typical masks one
 // Next per character with the history kept, against a floor of a DFA built
 // before timing by subset construction over the same compiled automaton (one
-// table step and one push per character); std::regex_match of the same final
-// texts (up to 1,000 characters); compiling 1,000 masks against constructing
-// std::regex of them.
+// table step and one push per character); for the long inputs also typing
+// into a fresh expression, whose steps are all walked ("cold");
+// std::regex_match of the same final texts (up to 1,000 characters);
+// compiling 1,000 masks against constructing std::regex of them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -156,6 +157,27 @@ void BM_Match(benchmark::State& state, const MaskCase* ACase, bool AShort) {
   state.SetItemsProcessed(state.iterations() * text.size());
 }
 
+// The same typing on a freshly compiled expression: every step is walked,
+// none is remembered yet.
+void BM_MatchCold(benchmark::State& state, const MaskCase* ACase) {
+  const String& text = ACase->input;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto expr = std::make_unique<TcxRegExpr>();
+    compileMask(*expr, ACase->mask);
+    state.ResumeTiming();
+    for (char16_t c : text) {
+      char16_t token = c;
+      if (!expr->Next(token)) state.SkipWithError("refused");
+    }
+    if (!expr->IsFinal()) state.SkipWithError("not complete");
+    state.PauseTiming();
+    expr.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * text.size());
+}
+
 void BM_Dfa(benchmark::State& state, const MaskCase* ACase) {
   TcxRegExpr expr;
   compileMask(expr, ACase->mask);
@@ -217,6 +239,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("std_regex/" + c.name).c_str(), BM_StdRegex, &c);
     pairs.push_back({"x_bare " + c.name, "dfa/" + c.name, "match/" + c.name});
     if (c.shortInput != c.input) {
+      benchmark::RegisterBenchmark(("match_cold/" + c.name).c_str(), BM_MatchCold, &c);
+      pairs.push_back({"x_bare cold " + c.name, "dfa/" + c.name, "match_cold/" + c.name});
       benchmark::RegisterBenchmark(("match_1k/" + c.name).c_str(), BM_Match, &c, true);
       pairs.push_back({"x_std_regex " + c.name, "std_regex/" + c.name, "match_1k/" + c.name});
     } else {

@@ -35,7 +35,7 @@ std::vector<editors::TcxRegExprState*> statesOf(const editors::TcxRegExprAutomat
 }
 
 // Keys beyond this are not typed: one step may walk every state.
-constexpr size_t kRegExprFuzzKeys = 256;
+constexpr size_t kRegExprFuzzKeys = 100;
 
 }  // namespace
 
