@@ -3,6 +3,7 @@
 // validation, posting, activation, keys, mouse, focus, size and painting
 // hooks), the repository of shared properties objects and the registry of
 // editor kinds.
+#include "lib/editors/cxEditError.h"
 #include <memory>
 #include <vector>
 
@@ -31,11 +32,6 @@ inline constexpr win::UINT DXM_CLOSEUPPOPUPMENU = 0x8099;
 inline constexpr win::UINT DXM_SPELLCHECKERREPLACE = win::WM_APP + 300;
 inline constexpr win::UINT DXM_SPELLCHECKERREDRAW = win::WM_APP + 301;
 
-class EcxEditError : public rtl::Exception {
- public:
-  using rtl::Exception::Exception;
-  const char* ClassName() const override { return "EcxEditError"; }
-};
 RTL_DECLARE_EXCEPTION(EcxEditValidationError, EcxEditError);
 
 // Equal edit values: both numeric, both strings or of one variant type, and

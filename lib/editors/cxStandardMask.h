@@ -1,0 +1,141 @@
+#pragma once
+// The classic picture mask ("!99/99/0000;1;_"): compiled into one item per
+// character position of the edited text, then used to lay a typed or stored
+// text into the mask, to turn the display text into the value text and to
+// test a text for completeness. No user interface; the masked editor's
+// standard mode owns one.
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/types.h"
+
+namespace editors {
+
+using rtl::Char;
+using rtl::String;
+using rtl::StringView;
+
+inline constexpr Char cxDefaultBlank = u'_';
+
+enum class TcxCaseControl : unsigned char { ccUpperCase, ccLowerCase, ccUserCase };
+
+class TcxStandardMaskCustomItem {
+ public:
+  virtual ~TcxStandardMaskCustomItem() = default;
+  // Tests one character; a many item may change its case in place.
+  virtual bool Check(Char& AChar) = 0;
+};
+
+class TcxStandardMaskLiteralItem : public TcxStandardMaskCustomItem {
+ public:
+  explicit TcxStandardMaskLiteralItem(Char ALiteral) : FLiteral(ALiteral) {}
+  bool Check(Char& AChar) override { return AChar == FLiteral; }
+  Char Literal() const { return FLiteral; }
+
+ private:
+  Char FLiteral;
+};
+
+class TcxStandardMaskManyItem : public TcxStandardMaskCustomItem {
+ public:
+  TcxStandardMaskManyItem(TcxCaseControl ACaseControl, bool AOptional)
+      : FCaseControl(ACaseControl), FOptional(AOptional) {}
+  // The verdict on the character as given; the case control is applied
+  // afterwards whatever the verdict.
+  bool Check(Char& AChar) override;
+  TcxCaseControl CaseControl() const { return FCaseControl; }
+  bool Optional() const { return FOptional; }
+
+ protected:
+  virtual bool Accepts(Char AChar) const = 0;
+  void DoCaseControl(Char& AChar) const;
+
+ private:
+  TcxCaseControl FCaseControl;
+  bool FOptional;
+};
+
+class TcxStandardMaskAlphaItem : public TcxStandardMaskManyItem {
+ public:
+  using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
+
+ protected:
+  bool Accepts(Char AChar) const override;
+};
+
+class TcxStandardMaskAlphaNumericItem : public TcxStandardMaskManyItem {
+ public:
+  using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
+
+ protected:
+  bool Accepts(Char AChar) const override;
+};
+
+class TcxStandardMaskASCIIItem : public TcxStandardMaskManyItem {
+ public:
+  using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
+
+ protected:
+  bool Accepts(Char) const override { return true; }
+};
+
+class TcxStandardMaskNumericItem : public TcxStandardMaskManyItem {
+ public:
+  using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
+
+ protected:
+  bool Accepts(Char AChar) const override;
+};
+
+// A digit or a sign; always optional.
+class TcxStandardMaskNumericSymbolItem : public TcxStandardMaskManyItem {
+ public:
+  explicit TcxStandardMaskNumericSymbolItem(TcxCaseControl ACaseControl)
+      : TcxStandardMaskManyItem(ACaseControl, true) {}
+
+ protected:
+  bool Accepts(Char AChar) const override;
+};
+
+class TcxStandardMask {
+ public:
+  TcxStandardMask() = default;
+  ~TcxStandardMask() { Clear(); }
+  TcxStandardMask(const TcxStandardMask&) = delete;
+  TcxStandardMask& operator=(const TcxStandardMask&) = delete;
+
+  void Clear();
+  // Never fails: every character of any text compiles to something.
+  void Compile(StringView AMask);
+
+  // Lays AText into the mask; AText becomes exactly Count() characters.
+  void Format(String& AText, bool AChangeCharCase = true, bool AMatchForBlanksAndLiterals = true);
+  // The value form of a display text.
+  void Format2(String& AText) const;
+  bool IsBlank(Char AChar) const { return AChar == FBlank || AChar == u' '; }
+  // May change the case of AText's characters in place.
+  bool IsFullValid(String& AText) const;
+
+  String EmptyString() const;
+  String FullEmptyString() const;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxStandardMaskCustomItem* Items(int Index) const { return FItems[Index].get(); }
+  Char Blank() const { return FBlank; }
+  bool Leading() const { return FLeading; }
+  bool SaveLiteralCharacters() const { return FSaveLiteralCharacters; }
+  const String& Mask() const { return FMask; }
+
+ private:
+  void DoCompileHead(String& AMask);
+  void DoCompileBody(StringView AMask);
+  bool IsLiteral(int AIndex) const;
+
+  Char FBlank = cxDefaultBlank;
+  std::vector<std::unique_ptr<TcxStandardMaskCustomItem>> FItems;
+  bool FLeading = false;
+  bool FSaveLiteralCharacters = true;
+  String FMask;
+};
+
+}  // namespace editors
