@@ -854,7 +854,7 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   TcxCustomGridHitTest* GetHitTest(int X, int Y) { return GetHitTest(TPoint{X, Y}); }
 
   // ---- the data controller reports here
-  void UpdateControl(data::TcxUpdateControlInfo* AInfo);
+  virtual void UpdateControl(data::TcxUpdateControlInfo* AInfo);
 
   // ---- storing (IcxStoredObject, IcxStoredParent)
   String GetObjectName() override;
