@@ -11,6 +11,7 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
 
 namespace grid {
 
@@ -749,6 +750,47 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
     FOnCanFocusRecord = source->FOnCanFocusRecord;
   }
   TcxCustomGridView::DoAssign(ASource);
+}
+
+// ---- stored layouts
+
+void TcxCustomGridTableView::GetChildren(rtl::TStringList* AChildren) {
+  for (TcxCustomGridTableItem* item : FItems) AChildren->AddObject(item->GetObjectName(), item);
+}
+
+TObject* TcxCustomGridTableView::CreateStoredObject(const String& AObjectName, const String& AClassName) {
+  if (IsStoringNameMode()) {
+    // "07" names the item with ID 7 as well as "7" does.
+    if (TcxCustomGridTableItem* item = FindItemByObjectName(AObjectName)) return item;
+  }
+  TcxCustomGridTableItem* probe = GetItemClass()(nullptr);
+  const bool isItemClass = AClassName == probe->ClassName();
+  probe->Free();
+  if (isItemClass) return CreateItem();
+  return TcxCustomGridView::CreateStoredObject(AObjectName, AClassName);
+}
+
+void TcxCustomGridTableView::AddRestoredItemIndex(TcxCustomGridTableItem* AItem, int AIndex) {
+  FRestoredIndexes.emplace_back(AIndex, AItem);
+}
+
+void TcxCustomGridTableView::BeforeRestoring() {
+  TcxCustomGridView::BeforeRestoring();
+  BeginAssignItems();
+  FRestoredIndexes.clear();
+}
+
+void TcxCustomGridTableView::AfterRestoring() {
+  auto indexes = std::move(FRestoredIndexes);
+  FRestoredIndexes.clear();
+  std::stable_sort(indexes.begin(), indexes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  TryFinally(
+      [&] {
+        for (auto& [index, item] : indexes)
+          if (IndexOfItem(item) >= 0) ChangeItemIndex(item, index);
+      },
+      [&] { EndAssignItems(); });
+  TcxCustomGridView::AfterRestoring();
 }
 
 // ---- brackets

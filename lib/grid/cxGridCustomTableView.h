@@ -194,7 +194,7 @@ class TcxGridItemDataBinding : public rtl::TPersistent {
 };
 
 // ---- items --------------------------------------------------------------------------------------------
-class TcxCustomGridTableItem : public core::TcxComponent {
+class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStoredObject {
   RTL_CLASS(TcxCustomGridTableItem, core::TcxComponent)
 
  public:
@@ -318,6 +318,13 @@ class TcxCustomGridTableItem : public core::TcxComponent {
   void SaveVisible() { FSavedVisible = GetActuallyVisible(); }
   bool SavedVisible() const { return FSavedVisible; }
 
+  // Stored layouts: the item's ID in storing-name mode, else its name.
+  String GetObjectName() override;
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  bool WasVisibleBeforeGrouping() const { return FWasVisibleBeforeGrouping; }
+
   bool HasParent() const override { return FGridView != nullptr; }
   rtl::TComponent* GetParentComponent() const override;
   void SetParentComponent(rtl::TComponent* AParent) override;
@@ -351,6 +358,7 @@ class TcxCustomGridTableItem : public core::TcxComponent {
   int FBestFitMaxWidth = 0;
   bool FVisible = true;
   bool FSavedVisible = false;
+  bool FWasVisibleBeforeGrouping = false;
   std::unique_ptr<editors::TcxCustomEditProperties> FProperties;
   TcxEditPropertiesFactory FPropertiesClass = nullptr;
   rtl::TComponent* FRepositoryItem = nullptr;
@@ -622,6 +630,11 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   bool IsAssigningItems() const { return FAssigningItems > 0; }
   void AddPendingSortedItem(TcxCustomGridTableItem* AItem, int AIndex);
   void AddPendingGroupedItem(TcxCustomGridTableItem* AItem, int AIndex);
+  // A restored "Index" waits for the end of the restore.
+  void AddRestoredItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
+
+  // Stored layouts: the items are the view's children.
+  void GetChildren(rtl::TStringList* AChildren) override;
 
   // Brackets around long operations.
   void BeginBestFitUpdate();
@@ -681,6 +694,9 @@ class TcxCustomGridTableView : public TcxCustomGridView {
 
  protected:
   virtual TcxGridTableItemClass GetItemClass() = 0;
+  TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;
+  void BeforeRestoring() override;
+  void AfterRestoring() override;
   void CreateOptions() override;
   void DestroyOptions() override;
   TcxGridBackgroundBitmapsClass GetBackgroundBitmapsClass() override;
@@ -716,6 +732,7 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   bool FApplyingPendingPositions = false;
   std::vector<std::pair<int, TcxCustomGridTableItem*>> FPendingSorted;
   std::vector<std::pair<int, TcxCustomGridTableItem*>> FPendingGrouped;
+  std::vector<std::pair<int, TcxCustomGridTableItem*>> FRestoredIndexes;
   TFocusedRecordChangedEvent FOnFocusedRecordChanged;
   TFocusedItemChangedEvent FOnFocusedItemChanged;
   rtl::TNotifyEvent FOnSelectionChanged;

@@ -5,6 +5,8 @@
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "platform/rtl/filer.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/stringlist.h"
 
 namespace grid {
 
@@ -437,6 +439,45 @@ void TcxCustomGridTableItem::SetGroupIndex(int AValue) {
   auto* dc = static_cast<data::TcxDataController*>(DataController());
   FGridView->BeginGroupingUpdate();
   TryFinally([&] { dc->ChangeGroupIndex(FIndex, AValue); }, [&] { FGridView->EndGroupingUpdate(); });
+}
+
+// ---- stored layouts
+
+String TcxCustomGridTableItem::GetObjectName() {
+  if (FGridView && FGridView->IsStoringNameMode()) return rtl::IntToStr(FID);
+  return Name();
+}
+
+bool TcxCustomGridTableItem::GetProperties(rtl::TStrings* AProperties) {
+  for (const char16_t* name : {u"Index", u"Visible", u"SortOrder", u"SortIndex", u"WasVisibleBeforeGrouping"})
+    AProperties->Add(name);
+  return true;
+}
+
+void TcxCustomGridTableItem::GetPropertyValue(const String& AName, rtl::Variant& AValue) {
+  if (AName == u"Index") AValue = rtl::Variant(FIndex);
+  else if (AName == u"Visible") AValue = rtl::Variant(FVisible);
+  else if (AName == u"SortOrder") AValue = rtl::Variant(static_cast<int>(SortOrder()));
+  else if (AName == u"SortIndex") AValue = rtl::Variant(SortIndex());
+  else if (AName == u"WasVisibleBeforeGrouping") AValue = rtl::Variant(FWasVisibleBeforeGrouping);
+}
+
+void TcxCustomGridTableItem::SetPropertyValue(const String& AName, const rtl::Variant& AValue) {
+  if (!FGridView) return;
+  // Stored values are outside input: out-of-range numbers are ignored.
+  if (AName == u"Index") {
+    FGridView->AddRestoredItemIndex(this, AValue.AsInteger());
+  } else if (AName == u"Visible") {
+    SetVisible(AValue.AsBoolean());
+  } else if (AName == u"SortOrder") {
+    const int order = AValue.AsInteger();
+    if (order >= data::soNone && order <= data::soDescending) SetSortOrder(static_cast<data::TdxSortOrder>(order));
+  } else if (AName == u"SortIndex") {
+    const int index = AValue.AsInteger();
+    if (index >= 0 && index < FGridView->ItemCount()) SetSortIndex(index);
+  } else if (AName == u"WasVisibleBeforeGrouping") {
+    FWasVisibleBeforeGrouping = AValue.AsBoolean();
+  }
 }
 
 // ---- dates

@@ -4,11 +4,15 @@
 // date-time handling, the "Data" property and restoring by stored names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lib/core/cxFormats.h"
+#include "lib/core/cxStorage.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
@@ -680,6 +684,90 @@ TEST_F(TableViews, BestFitMeasuresEveryRecordWithoutMakingThem) {
   item->GetBestFitRecordRange(first, last);
   EXPECT_EQ(first, 5);
   EXPECT_EQ(last, 15);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// INI layouts live in files.
+rtl::String tableIniPath() { return rtl::S(testing::TempDir() + "grid_table_layout.ini"); }
+
+std::string tableStoreIni(TableView* AView) {
+  std::remove(rtl::StringToUtf8(tableIniPath()).c_str());
+  core::TcxStorage(tableIniPath()).StoreTo(AView, core::TcxStorageType::stIniFile);
+  std::ifstream in(rtl::StringToUtf8(tableIniPath()), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void tableRestoreIni(TableView* AView, const std::string& AText, bool ACreating, const rtl::String& AStoringName) {
+  {
+    std::ofstream out(rtl::StringToUtf8(tableIniPath()), std::ios::binary | std::ios::trunc);
+    out << AText;
+  }
+  AView->RestoreFrom(tableIniPath(), nullptr, core::TcxStorageType::stIniFile, ACreating, false, {}, AStoringName,
+                     u"");
+}
+
+TEST_F(TableViews, ARestoredLayoutPlacesItemsBySortAndIndexAfterReadingThemAll) {
+  view->SetName(u"Orders");
+  TableItem* a = addItem("A");
+  TableItem* b = addItem("B");
+  TableItem* c = addItem("C");
+  c->SetIndex(0);  // C A B
+  b->SetSortOrder(data::soAscending);
+  c->SetSortOrder(data::soDescending);  // B first, then C
+  a->SetVisible(false);
+  const std::string stored = tableStoreIni(view);
+  EXPECT_NE(stored.find("SortIndex"), std::string::npos) << stored;
+  // Undo it all, then restore.
+  a->SetVisible(true);
+  a->SetIndex(0);
+  b->SetIndex(1);
+  b->SetSortOrder(data::soNone);
+  c->SetSortOrder(data::soNone);
+  tableRestoreIni(view, stored, false, u"");
+  EXPECT_EQ(view->Items(0), c);
+  EXPECT_EQ(view->Items(1), a);
+  EXPECT_EQ(view->Items(2), b);
+  EXPECT_FALSE(a->Visible());
+  EXPECT_EQ(b->SortIndex(), 0);
+  EXPECT_EQ(c->SortIndex(), 1);
+  EXPECT_EQ(c->SortOrder(), data::soDescending);
+  EXPECT_FALSE(view->IsAssigningItems());
+}
+
+TEST_F(TableViews, InStoringNameModeBadStoredNamesNeitherStopTheRestoreNorMatchAnItem) {
+  addItem("A");
+  addItem("B");
+  const std::string itemClass = rtl::StringToUtf8(view->Items(0)->ClassName());
+  struct Case {
+    const char* name;
+    bool creating;
+    int itemsAfter;
+  };
+  for (const Case c : {Case{"1x", false, 2}, Case{"-1", false, 2}, Case{"99999999999999999999", false, 2},
+                       Case{"2147483648", false, 2}, Case{"", false, 2}, Case{"1x", true, 3},
+                       Case{"99999999999999999999", true, 3}, Case{"01", true, 2}}) {
+    while (view->ItemCount() > 2) view->Items(view->ItemCount() - 1)->Free();
+    view->Items(0)->SetVisible(true);
+    view->Items(1)->SetVisible(true);
+    // The good entry hides item 0, whatever comes after it.
+    const std::string ini = "[Main]\nVersion=2\n\n[stored: " + rtl::StringToUtf8(view->ClassName()) +
+                            "]\n=\nVersion=1\n\n[stored/0: " + itemClass + "]\n=\nVisible=False\n\n[stored/" +
+                            c.name + ": " + itemClass + "]\n=\nVisible=False\n";
+    EXPECT_NO_THROW(tableRestoreIni(view, ini, c.creating, u"stored")) << c.name;
+    EXPECT_FALSE(view->Items(0)->Visible()) << c.name;
+    EXPECT_EQ(view->ItemCount(), c.itemsAfter) << c.name;
+    EXPECT_FALSE(view->IsRestoring());
+    EXPECT_FALSE(view->IsAssigningItems());
+  }
+  // "01" names the item with ID 1.
+  EXPECT_FALSE(view->Items(1)->Visible());
 }
 
 }  // namespace
