@@ -17,6 +17,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "tests/grid/support/grid_table_view.h"
+#include "tests/grid/support/grid_test_view.h"
 
 namespace grid_test {
 namespace {
@@ -551,19 +552,6 @@ TEST_F(TableViews, OnlyContentOddAssignedLeavesEvenRecordsOnContent) {
 }
 
 // ---- the "Data" property and restoring ---------------------------------------------------------------
-
-// Publishes the view's data controller so that a component stream carries it.
-class StreamedTableView : public TableView {
-  RTL_CLASS(StreamedTableView, TableView)
-
- public:
-  using TableView::TableView;
-  static void Published(rtl::PropTable<StreamedTableView>& p) {
-    p.Object("DataController", &StreamedTableView::GridDataObject, &StreamedTableView::SetGridDataObject);
-  }
-  grid::TcxGridDataController* GridDataObject() const { return GridData(); }
-  void SetGridDataObject(grid::TcxGridDataController*) {}
-};
 
 rtl::TBytes tableWrite(rtl::TComponent* AComponent) {
   rtl::TMemoryStream stream;

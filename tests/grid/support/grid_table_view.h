@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "lib/grid/cxGridCustomTableView.h"
-#include "tests/grid/support/grid_test_view.h"
+#include "platform/rtl/variant.h"
 
 namespace grid_test {
 
@@ -93,6 +93,19 @@ class AngleProperties : public editors::TcxCustomEditProperties {
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new AngleProperties(AOwner);
   }
+};
+
+// Publishes the view's data controller so that a component stream carries it.
+class StreamedTableView : public TableView {
+  RTL_CLASS(StreamedTableView, TableView)
+
+ public:
+  using TableView::TableView;
+  static void Published(rtl::PropTable<StreamedTableView>& p) {
+    p.Object("DataController", &StreamedTableView::GridDataObject, &StreamedTableView::SetGridDataObject);
+  }
+  grid::TcxGridDataController* GridDataObject() const { return GridData(); }
+  void SetGridDataObject(grid::TcxGridDataController*) {}
 };
 
 inline editors::TcxCustomEditProperties* MakeAngleProperties(rtl::TPersistent* AOwner) {
