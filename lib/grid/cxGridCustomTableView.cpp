@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "lib/data/cxDataFilter.h"
 #include "lib/grid/cxGrid.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
@@ -791,6 +792,22 @@ void TcxCustomGridTableView::AfterRestoring() {
       },
       [&] { EndAssignItems(); });
   TcxCustomGridView::AfterRestoring();
+}
+
+// ---- the filter builder's view
+
+data::TcxFilterCriteria* TcxCustomGridTableView::GetCriteria() {
+  return static_cast<data::TcxDataController*>(DataController())->Filter();
+}
+
+String TcxCustomGridTableView::GetFieldName(int AIndex) {
+  TcxGridItemDataBinding* binding = FilterableItems(AIndex)->DataBinding();
+  return binding ? binding->GetFilterFieldName() : String();
+}
+
+data::TcxValueTypeClass TcxCustomGridTableView::GetValueType(int AIndex) {
+  TcxGridItemDataBinding* binding = FilterableItems(AIndex)->DataBinding();
+  return binding ? binding->ValueTypeClass() : nullptr;
 }
 
 // ---- brackets

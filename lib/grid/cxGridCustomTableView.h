@@ -11,6 +11,7 @@
 #include "lib/editors/cxEdit.h"
 #include "lib/grid/cxGridCustomTableOptions.h"
 #include "lib/grid/cxGridCustomView.h"
+#include "lib/lists/cxFilterControl.h"
 
 namespace grid {
 
@@ -554,7 +555,7 @@ class TcxCustomGridTableController : public TcxCustomGridController {
 // ---- the view ---------------------------------------------------------------------------------------
 using TcxGridTableItemClass = TcxCustomGridTableItem* (*)(rtl::TComponent* AOwner);
 
-class TcxCustomGridTableView : public TcxCustomGridView {
+class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilterControl {
   RTL_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 
  public:
@@ -635,6 +636,18 @@ class TcxCustomGridTableView : public TcxCustomGridView {
 
   // Stored layouts: the items are the view's children.
   void GetChildren(rtl::TStringList* AChildren) override;
+
+  // The filter builder sees the filterable items.
+  String GetCaption(int AIndex) override { return FilterableItems(AIndex)->FilterCaption(); }
+  int GetCount() override { return FilterableItemCount(); }
+  data::TcxFilterCriteria* GetCriteria() override;
+  rtl::TObject* GetItemLink(int AIndex) override { return FilterableItems(AIndex); }
+  int GetItemLinkID(int AIndex) override { return FilterableItems(AIndex)->ID(); }
+  String GetItemLinkName(int AIndex) override { return FilterableItems(AIndex)->Name(); }
+  String GetFieldName(int AIndex) override;
+  editors::TcxCustomEditProperties* GetProperties(int AIndex) override { return FilterableItems(AIndex)->GetProperties(); }
+  using TcxCustomGridView::GetProperties;
+  data::TcxValueTypeClass GetValueType(int AIndex) override;
 
   // Brackets around long operations.
   void BeginBestFitUpdate();

@@ -13,6 +13,7 @@
 
 #include "lib/core/cxFormats.h"
 #include "lib/core/cxStorage.h"
+#include "lib/data/cxDataFilter.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
@@ -756,6 +757,35 @@ TEST_F(TableViews, InStoringNameModeBadStoredNamesNeitherStopTheRestoreNorMatchA
   }
   // "01" names the item with ID 1.
   EXPECT_FALSE(view->Items(1)->Visible());
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(TableViews, TheFilterBuilderSeesTheFilterableItemsOnly) {
+  TableItem* a = addItem("A");
+  TableItem* b = addItem("B");
+  TableItem* c = addItem("C");
+  // Filtering needs an editor that filters.
+  for (TableItem* item : {a, b, c}) item->SetPropertiesClass(&MakeAngleProperties);
+  b->Options()->SetFiltering(false);
+  c->DataBinding()->SetValueTypeClass(data::TcxIntegerValueType::Instance());
+  c->SetAlternateCaption(u"Qty");
+  lists::IcxFilterControl* filter = view;
+  ASSERT_EQ(filter->GetCount(), 2);
+  EXPECT_EQ(filter->GetItemLink(0), a);
+  EXPECT_EQ(filter->GetItemLink(1), c);
+  EXPECT_EQ(filter->GetCaption(1), u"Qty");
+  EXPECT_EQ(filter->GetItemLinkID(1), c->ID());
+  EXPECT_EQ(filter->GetItemLinkName(1), u"C");
+  EXPECT_EQ(filter->GetValueType(1), data::TcxIntegerValueType::Instance());
+  EXPECT_EQ(filter->GetProperties(0), a->Properties());
+  EXPECT_EQ(filter->GetCriteria(), static_cast<data::TcxFilterCriteria*>(static_cast<data::TcxDataController*>(view->DataController())->Filter()));
+  b->Options()->SetFiltering(true);
+  EXPECT_EQ(filter->GetCount(), 3);
 }
 
 }  // namespace
