@@ -3,6 +3,7 @@
 // handling and the styles of its items.
 #include "lib/grid/cxGridCustomView.h"
 #include "lib/lookandfeel/cxControls.h"
+#include "platform/rtl/stringlist.h"
 
 namespace grid {
 
@@ -272,6 +273,149 @@ class TcxCustomGridTableDateTimeHandling : public TcxCustomGridOptions {
   bool FUseLongDateFormat = true;
   bool FUseShortTimeFormat = true;
   String FYearFormat;
+};
+
+// ---- filtering ---------------------------------------------------------------------------------------------
+enum class TcxGridFilterButtonAlignment { fbaLeft, fbaRight };
+enum class TcxGridFilterPosition { fpTop, fpBottom };
+enum class TcxGridFilterVisible { fvNever, fvNonEmpty, fvAlways };
+enum class TcxGridItemFilterPopupApplyChangesMode { fpacImmediately, fpacOnButtonClick };
+
+// The bar that shows the active filter.
+class TcxGridFilterBox : public TcxCustomGridOptions {
+  RTL_CLASS(TcxGridFilterBox, TcxCustomGridOptions)
+
+ public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  void Assign(rtl::TPersistent* Source) override;
+  CX_GRID_OPTION(TcxGridFilterButtonAlignment, CustomizeButtonAlignment)
+  CX_GRID_OPTION(bool, CustomizeDialog)
+  CX_GRID_OPTION(int, MRUItemsListDropDownCount)
+  CX_GRID_OPTION(TcxGridFilterPosition, Position)
+  CX_GRID_OPTION(TcxGridFilterVisible, Visible)
+
+ private:
+  TcxGridFilterButtonAlignment FCustomizeButtonAlignment = TcxGridFilterButtonAlignment::fbaRight;
+  bool FCustomizeDialog = true;
+  int FMRUItemsListDropDownCount = 0;
+  TcxGridFilterPosition FPosition = TcxGridFilterPosition::fpBottom;
+  TcxGridFilterVisible FVisible = TcxGridFilterVisible::fvNonEmpty;
+};
+
+// How an item's filter drop-down looks and behaves.
+class TcxGridItemFilterPopupOptions : public TcxCustomGridOptions {
+  RTL_CLASS(TcxGridItemFilterPopupOptions, TcxCustomGridOptions)
+
+ public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  void Assign(rtl::TPersistent* Source) override;
+  CX_GRID_OPTION(TcxGridItemFilterPopupApplyChangesMode, ApplyMultiSelectChanges)
+  CX_GRID_OPTION(int, DropDownWidth)
+  CX_GRID_OPTION(int, MaxDropDownItemCount)
+  CX_GRID_OPTION(bool, MultiSelect)
+
+ private:
+  TcxGridItemFilterPopupApplyChangesMode FApplyMultiSelectChanges =
+      TcxGridItemFilterPopupApplyChangesMode::fpacImmediately;
+  int FDropDownWidth = 0;
+  int FMaxDropDownItemCount = 15;
+  bool FMultiSelect = true;
+};
+
+// The view's filtering by the user: the defaults of every item's drop-down
+// and the recent whole filters offered.
+class TcxCustomGridTableFiltering : public TcxCustomGridOptions {
+  RTL_CLASS(TcxCustomGridTableFiltering, TcxCustomGridOptions)
+
+ public:
+  explicit TcxCustomGridTableFiltering(TcxCustomGridView* AGridView);
+  ~TcxCustomGridTableFiltering() override;
+  void AfterConstruction() override;
+  void Assign(rtl::TPersistent* Source) override;
+  CX_GRID_OPTION(bool, ItemAddValueItems)
+  CX_GRID_OPTION(bool, ItemFilteredItemsList)
+  CX_GRID_OPTION(bool, ItemMRUItemsList)
+  CX_GRID_OPTION(int, ItemMRUItemsListCount)
+  CX_GRID_OPTION(bool, MRUItemsList)
+  CX_GRID_OPTION(int, MRUItemsListCount)
+  TcxGridItemFilterPopupOptions* ItemPopup() const { return FItemPopup.get(); }
+  void SetItemPopup(TcxGridItemFilterPopupOptions* AValue) { FItemPopup->Assign(AValue); }
+  bool IsFilterBoxEnabled() const { return true; }
+  // Kept for forms that stored them here: they go to the filter box and the drop-down.
+  void SetCustomizeDialog(bool AValue);
+  void SetMRUItemsListDropDownCount(int AValue);
+  void SetPosition(TcxGridFilterPosition AValue);
+  void SetVisible(TcxGridFilterVisible AValue);
+  void SetItemPopupDropDownWidth(int AValue) { FItemPopup->SetDropDownWidth(AValue); }
+  void SetItemPopupMaxDropDownItemCount(int AValue) { FItemPopup->SetMaxDropDownItemCount(AValue); }
+
+ protected:
+  virtual TcxGridOptionsFactory<TcxGridItemFilterPopupOptions> GetItemPopupClass();
+
+ private:
+  bool FItemAddValueItems = true;
+  bool FItemFilteredItemsList = false;
+  bool FItemMRUItemsList = true;
+  int FItemMRUItemsListCount = 5;
+  bool FMRUItemsList = true;
+  int FMRUItemsListCount = 10;
+  std::unique_ptr<TcxGridItemFilterPopupOptions> FItemPopup;
+};
+
+// ---- find panel ---------------------------------------------------------------------------------------------
+enum class TcxFindPanelDisplayMode { fpdmNever, fpdmManual, fpdmAlways };
+enum class TcxFindPanelPosition { fppTop, fppBottom };
+
+class TcxGridFindPanelOptions : public TcxCustomGridOptions {
+  RTL_CLASS(TcxGridFindPanelOptions, TcxCustomGridOptions)
+
+ public:
+  explicit TcxGridFindPanelOptions(TcxCustomGridView* AGridView);
+  ~TcxGridFindPanelOptions() override;
+  void Assign(rtl::TPersistent* Source) override;
+  CX_GRID_OPTION(int, ApplyInputDelay)
+  CX_GRID_OPTION(bool, ClearFindFilterTextOnClose)
+  CX_GRID_OPTION(TcxFindPanelDisplayMode, DisplayMode)
+  CX_GRID_OPTION(bool, FocusViewOnApplyFilter)
+  CX_GRID_OPTION(bool, HighlightSearchResults)
+  CX_GRID_OPTION(int, MRUItemsListCount)
+  CX_GRID_OPTION(int, MRUItemsListDropDownCount)
+  CX_GRID_OPTION(TcxFindPanelPosition, Position)
+  CX_GRID_OPTION(bool, ShowClearButton)
+  CX_GRID_OPTION(bool, ShowCloseButton)
+  CX_GRID_OPTION(bool, ShowFindButton)
+  CX_GRID_OPTION(bool, UseDelayedFind)
+  // The default text unless one was assigned; only an assigned one is stored.
+  String InfoText() const;
+  void SetInfoText(const String& AValue);
+  bool IsInfoTextStored() const { return FInfoTextAssigned; }
+  // Kept by the data controller.
+  bool UseExtendedSyntax() const;
+  void SetUseExtendedSyntax(bool AValue);
+  // The recent search texts.
+  rtl::TStringList* MRUItems() const { return FMRUItems.get(); }
+  void SetMRUItems(rtl::TStrings* AValue);
+  bool IsCloseButtonVisible() const {
+    return FShowCloseButton && FDisplayMode != TcxFindPanelDisplayMode::fpdmAlways;
+  }
+
+ private:
+  void TrimMRUItems();
+  int FApplyInputDelay = 1000;
+  bool FClearFindFilterTextOnClose = true;
+  TcxFindPanelDisplayMode FDisplayMode = TcxFindPanelDisplayMode::fpdmNever;
+  bool FFocusViewOnApplyFilter = false;
+  bool FHighlightSearchResults = true;
+  String FInfoText;
+  bool FInfoTextAssigned = false;
+  int FMRUItemsListCount = 0;
+  int FMRUItemsListDropDownCount = 8;
+  TcxFindPanelPosition FPosition = TcxFindPanelPosition::fppTop;
+  bool FShowClearButton = true;
+  bool FShowCloseButton = true;
+  bool FShowFindButton = true;
+  bool FUseDelayedFind = true;
+  std::unique_ptr<rtl::TStringList> FMRUItems;
 };
 
 #undef CX_GRID_OPTION

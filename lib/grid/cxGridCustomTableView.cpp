@@ -433,11 +433,17 @@ TcxGridDataControllerClass TcxCustomGridTableView::GetDataControllerClass() {
 void TcxCustomGridTableView::CreateOptions() {
   TcxCustomGridView::CreateOptions();
   FDateTimeHandling.reset(GetDateTimeHandlingClass()(this));
+  FFilterBox.reset(GetFilterBoxClass()(this));
+  FFiltering.reset(GetFilteringClass()(this));
+  FFindPanel.reset(GetFindPanelClass()(this));
   FOptionsCustomize.reset(GetOptionsCustomizeClass()(this));
 }
 
 void TcxCustomGridTableView::DestroyOptions() {
   FOptionsCustomize.reset();
+  FFindPanel.reset();
+  FFiltering.reset();
+  FFilterBox.reset();
   FDateTimeHandling.reset();
   TcxCustomGridView::DestroyOptions();
 }
@@ -464,6 +470,15 @@ TcxGridViewStylesClass TcxCustomGridTableView::GetStylesClass() {
 }
 TcxGridOptionsFactory<TcxCustomGridTableDateTimeHandling> TcxCustomGridTableView::GetDateTimeHandlingClass() {
   return &MakeGridOptions<TcxCustomGridTableDateTimeHandling, TcxCustomGridTableDateTimeHandling>;
+}
+TcxGridOptionsFactory<TcxGridFilterBox> TcxCustomGridTableView::GetFilterBoxClass() {
+  return &MakeGridOptions<TcxGridFilterBox, TcxGridFilterBox>;
+}
+TcxGridOptionsFactory<TcxCustomGridTableFiltering> TcxCustomGridTableView::GetFilteringClass() {
+  return &MakeGridOptions<TcxCustomGridTableFiltering, TcxCustomGridTableFiltering>;
+}
+TcxGridOptionsFactory<TcxGridFindPanelOptions> TcxCustomGridTableView::GetFindPanelClass() {
+  return &MakeGridOptions<TcxGridFindPanelOptions, TcxGridFindPanelOptions>;
 }
 TcxGridOptionsFactory<TcxCustomGridTableOptionsCustomize> TcxCustomGridTableView::GetOptionsCustomizeClass() {
   return &MakeGridOptions<TcxCustomGridTableOptionsCustomize, TcxCustomGridTableOptionsCustomize>;
@@ -744,6 +759,9 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
         },
         [&] { EndAssignItems(); });
     FDateTimeHandling->Assign(source->FDateTimeHandling.get());
+    FFilterBox->Assign(source->FFilterBox.get());
+    FFiltering->Assign(source->FFiltering.get());
+    FFindPanel->Assign(source->FFindPanel.get());
     FOptionsCustomize->Assign(source->FOptionsCustomize.get());
     FOnFocusedRecordChanged = source->FOnFocusedRecordChanged;
     FOnFocusedItemChanged = source->FOnFocusedItemChanged;

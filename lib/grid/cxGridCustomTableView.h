@@ -589,6 +589,9 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   }
   TcxCustomGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize.get(); }
   TcxCustomGridTableDateTimeHandling* DateTimeHandling() const { return FDateTimeHandling.get(); }
+  TcxGridFilterBox* FilterBox() const { return FFilterBox.get(); }
+  TcxCustomGridTableFiltering* Filtering() const { return FFiltering.get(); }
+  TcxGridFindPanelOptions* FindPanel() const { return FFindPanel.get(); }
 
   // Items.
   int ItemCount() const { return static_cast<int>(FItems.size()); }
@@ -720,6 +723,9 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   TcxGridViewStylesClass GetStylesClass() override;
   virtual TcxGridOptionsFactory<TcxCustomGridTableDateTimeHandling> GetDateTimeHandlingClass();
   virtual TcxGridOptionsFactory<TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass();
+  virtual TcxGridOptionsFactory<TcxGridFilterBox> GetFilterBoxClass();
+  virtual TcxGridOptionsFactory<TcxCustomGridTableFiltering> GetFilteringClass();
+  virtual TcxGridOptionsFactory<TcxGridFindPanelOptions> GetFindPanelClass();
   void DoAssign(TcxCustomGridView* ASource) override;
   void DoUnlockNotification(TObject* AObject) override;
   void Init() override;
@@ -736,6 +742,9 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   void OnDataControllerUpdate(data::TcxUpdateControlInfo* AInfo);
 
   std::unique_ptr<TcxCustomGridTableDateTimeHandling> FDateTimeHandling;
+  std::unique_ptr<TcxGridFilterBox> FFilterBox;
+  std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
+  std::unique_ptr<TcxGridFindPanelOptions> FFindPanel;
   std::unique_ptr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
   std::vector<TcxCustomGridTableItem*> FItems;
   std::vector<TcxCustomGridTableItem*> FVisibleItems;

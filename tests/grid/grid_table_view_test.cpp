@@ -790,3 +790,89 @@ TEST_F(TableViews, TheFilterBuilderSeesTheFilterableItemsOnly) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(TableViews, FilteringFilterBoxAndFindPanelDefaultsClampsAndChangeKinds) {
+  grid::TcxGridFilterBox* box = view->FilterBox();
+  grid::TcxCustomGridTableFiltering* f = view->Filtering();
+  grid::TcxGridItemFilterPopupOptions* popup = f->ItemPopup();
+  grid::TcxGridFindPanelOptions* find = view->FindPanel();
+  EXPECT_EQ(box->CustomizeButtonAlignment(), grid::TcxGridFilterButtonAlignment::fbaRight);
+  EXPECT_TRUE(box->CustomizeDialog());
+  EXPECT_EQ(box->MRUItemsListDropDownCount(), 0);
+  EXPECT_EQ(box->Position(), grid::TcxGridFilterPosition::fpBottom);
+  EXPECT_EQ(box->Visible(), grid::TcxGridFilterVisible::fvNonEmpty);
+  EXPECT_EQ(popup->ApplyMultiSelectChanges(), grid::TcxGridItemFilterPopupApplyChangesMode::fpacImmediately);
+  EXPECT_EQ(popup->DropDownWidth(), 0);
+  EXPECT_EQ(popup->MaxDropDownItemCount(), 15);
+  EXPECT_TRUE(popup->MultiSelect());
+  EXPECT_TRUE(f->ItemAddValueItems() && f->ItemMRUItemsList() && f->MRUItemsList());
+  EXPECT_FALSE(f->ItemFilteredItemsList());
+  EXPECT_EQ(f->ItemMRUItemsListCount(), 5);
+  EXPECT_EQ(f->MRUItemsListCount(), 10);
+  EXPECT_EQ(find->ApplyInputDelay(), 1000);
+  EXPECT_EQ(find->DisplayMode(), grid::TcxFindPanelDisplayMode::fpdmNever);
+  EXPECT_EQ(find->MRUItemsListDropDownCount(), 8);
+  EXPECT_EQ(find->Position(), grid::TcxFindPanelPosition::fppTop);
+  EXPECT_EQ(find->InfoText(), u"Enter text to search...");
+  EXPECT_TRUE(find->ClearFindFilterTextOnClose() && find->HighlightSearchResults() && find->ShowClearButton() &&
+              find->ShowCloseButton() && find->ShowFindButton() && find->UseDelayedFind());
+  EXPECT_TRUE(find->IsCloseButtonVisible());
+
+  const auto P = TcxGridViewChangeKind::vcProperty, L = TcxGridViewChangeKind::vcLayout,
+             S = TcxGridViewChangeKind::vcSize;
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    Kinds kinds;
+  };
+  const Case cases[] = {
+      {"Box.CustomizeDialog", [&] { box->SetCustomizeDialog(false); }, {L}},
+      {"Box.MRUItemsListDropDownCount", [&] { box->SetMRUItemsListDropDownCount(-3); }, {}},  // stays 0
+      {"Box.Visible", [&] { box->SetVisible(grid::TcxGridFilterVisible::fvAlways); }, {S}},
+      {"Popup.DropDownWidth", [&] { popup->SetDropDownWidth(200); }, {P}},
+      {"Popup.MaxDropDownItemCount", [&] { popup->SetMaxDropDownItemCount(-1); }, {P}},
+      {"MRUItemsList", [&] { f->SetMRUItemsList(false); }, {S}},
+      {"MRUItemsListCount", [&] { f->SetMRUItemsListCount(-4); }, {P}},
+      {"Legacy Position", [&] { f->SetPosition(grid::TcxGridFilterPosition::fpTop); }, {L}},
+      {"Find.DisplayMode", [&] { find->SetDisplayMode(grid::TcxFindPanelDisplayMode::fpdmAlways); }, {S}},
+      {"Find.ApplyInputDelay", [&] { find->SetApplyInputDelay(300); }, {P}},
+      {"Find.InfoText", [&] { find->SetInfoText(u"Buscar"); }, {P}},
+  };
+  for (const Case& c : cases) {
+    view->changeKinds.clear();
+    c.set();
+    EXPECT_EQ(view->changeKinds, c.kinds) << c.name;
+    view->changeKinds.clear();
+    c.set();
+    EXPECT_TRUE(view->changeKinds.empty()) << c.name;
+  }
+  EXPECT_EQ(popup->MaxDropDownItemCount(), 0);
+  EXPECT_EQ(f->MRUItemsListCount(), 0);
+  EXPECT_EQ(box->Position(), grid::TcxGridFilterPosition::fpTop);
+  EXPECT_FALSE(find->IsCloseButtonVisible());  // always shown, so never closed
+  EXPECT_TRUE(find->IsInfoTextStored());
+  find->SetInfoText(u"Enter text to search...");
+  EXPECT_FALSE(find->IsInfoTextStored());
+  // The recent search texts: the count trims from the end, 0 keeps them all.
+  find->SetMRUItemsListDropDownCount(0);
+  EXPECT_EQ(find->MRUItemsListDropDownCount(), 1);
+  for (const char16_t* t : {u"diesel", u"etanol", u"gnv"}) find->MRUItems()->Add(t);
+  find->SetMRUItemsListCount(2);
+  EXPECT_EQ(find->MRUItems()->Count(), 2);
+  find->SetUseExtendedSyntax(true);
+  EXPECT_TRUE(find->UseExtendedSyntax());
+
+  auto* other = g->CreateView<TableView>();
+  other->Assign(view);
+  EXPECT_EQ(other->FilterBox()->Visible(), grid::TcxGridFilterVisible::fvAlways);
+  EXPECT_EQ(other->Filtering()->ItemPopup()->DropDownWidth(), 200);
+  EXPECT_FALSE(other->Filtering()->MRUItemsList());
+  EXPECT_EQ(other->FindPanel()->ApplyInputDelay(), 300);
+  EXPECT_EQ(other->FindPanel()->MRUItems()->Count(), 2);
+}
+
+}  // namespace
+}  // namespace grid_test
