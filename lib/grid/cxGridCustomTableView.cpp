@@ -16,6 +16,18 @@
 
 namespace grid {
 
+// ---- open item list -------------------------------------------------------------------------------------
+
+TcxCustomGridTableItem* TcxGridOpenTableItemList::Items(int AIndex) const {
+  return AIndex >= 0 && AIndex < Count() ? FItems[static_cast<size_t>(AIndex)] : nullptr;
+}
+
+void TcxGridOpenTableItemList::SetItems(int AIndex, TcxCustomGridTableItem* AItem) {
+  if (AIndex < 0) throw rtl::EListError(u"List index out of bounds (" + rtl::IntToStr(AIndex) + u")");
+  if (AIndex >= Count()) FItems.resize(static_cast<size_t>(AIndex) + 1, nullptr);
+  FItems[static_cast<size_t>(AIndex)] = AItem;
+}
+
 // ---- records ---------------------------------------------------------------------------------------------
 
 TcxCustomGridRecord::TcxCustomGridRecord(TcxCustomGridTableViewData* AViewData, int AIndex,
@@ -706,29 +718,28 @@ void TcxCustomGridTableView::EndAssignItems() {
   ApplyPendingPositions();
 }
 
+// Positions past the items are the last position: a stored layout cannot
+// make the lists grow without bound.
 void TcxCustomGridTableView::AddPendingSortedItem(TcxCustomGridTableItem* AItem, int AIndex) {
-  FPendingSorted.emplace_back(AIndex, AItem);
+  FPendingSorted.SetItems(std::min(AIndex, ItemCount()), AItem);
 }
 
 void TcxCustomGridTableView::AddPendingGroupedItem(TcxCustomGridTableItem* AItem, int AIndex) {
-  FPendingGrouped.emplace_back(AIndex, AItem);
+  FPendingGrouped.SetItems(std::min(AIndex, ItemCount()), AItem);
 }
 
 void TcxCustomGridTableView::ApplyPendingPositions() {
-  auto grouped = std::move(FPendingGrouped);
-  auto sorted = std::move(FPendingSorted);
-  FPendingGrouped.clear();
-  FPendingSorted.clear();
-  auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
-  std::stable_sort(grouped.begin(), grouped.end(), byPosition);
-  std::stable_sort(sorted.begin(), sorted.end(), byPosition);
+  TcxGridOpenTableItemList grouped = std::move(FPendingGrouped);
+  TcxGridOpenTableItemList sorted = std::move(FPendingSorted);
+  FPendingGrouped.Clear();
+  FPendingSorted.Clear();
   FApplyingPendingPositions = true;
   TryFinally(
       [&] {
-        for (auto& [position, item] : grouped)
-          if (IndexOfItem(item) >= 0) item->SetGroupIndex(position);
-        for (auto& [position, item] : sorted)
-          if (IndexOfItem(item) >= 0) item->SetSortIndex(position);
+        for (int i = 0; i < grouped.Count(); ++i)
+          if (TcxCustomGridTableItem* item = grouped.Items(i); item && IndexOfItem(item) >= 0) item->SetGroupIndex(i);
+        for (int i = 0; i < sorted.Count(); ++i)
+          if (TcxCustomGridTableItem* item = sorted.Items(i); item && IndexOfItem(item) >= 0) item->SetSortIndex(i);
       },
       [&] { FApplyingPendingPositions = false; });
 }
@@ -790,23 +801,24 @@ TObject* TcxCustomGridTableView::CreateStoredObject(const String& AObjectName, c
 }
 
 void TcxCustomGridTableView::AddRestoredItemIndex(TcxCustomGridTableItem* AItem, int AIndex) {
-  FRestoredIndexes.emplace_back(AIndex, AItem);
+  // Stored positions are outside input: negative ones are dropped, large ones are the last.
+  if (AIndex < 0) return;
+  FRestoredIndexes.SetItems(std::min(AIndex, ItemCount()), AItem);
 }
 
 void TcxCustomGridTableView::BeforeRestoring() {
   TcxCustomGridView::BeforeRestoring();
   BeginAssignItems();
-  FRestoredIndexes.clear();
+  FRestoredIndexes.Clear();
 }
 
 void TcxCustomGridTableView::AfterRestoring() {
-  auto indexes = std::move(FRestoredIndexes);
-  FRestoredIndexes.clear();
-  std::stable_sort(indexes.begin(), indexes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  TcxGridOpenTableItemList indexes = std::move(FRestoredIndexes);
+  FRestoredIndexes.Clear();
   TryFinally(
       [&] {
-        for (auto& [index, item] : indexes)
-          if (IndexOfItem(item) >= 0) ChangeItemIndex(item, index);
+        for (int i = 0; i < indexes.Count(); ++i)
+          if (TcxCustomGridTableItem* item = indexes.Items(i); item && IndexOfItem(item) >= 0) ChangeItemIndex(item, i);
       },
       [&] { EndAssignItems(); });
   TcxCustomGridView::AfterRestoring();

@@ -552,6 +552,20 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   int FTopRecordIndex = 0;
 };
 
+// Items by position, with gaps: setting a position past the end grows the
+// list with empty entries first.
+class TcxGridOpenTableItemList {
+ public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // None for a gap or a position past the end.
+  TcxCustomGridTableItem* Items(int AIndex) const;
+  void SetItems(int AIndex, TcxCustomGridTableItem* AItem);
+  void Clear() { FItems.clear(); }
+
+ private:
+  std::vector<TcxCustomGridTableItem*> FItems;
+};
+
 // ---- the view ---------------------------------------------------------------------------------------
 using TcxGridTableItemClass = TcxCustomGridTableItem* (*)(rtl::TComponent* AOwner);
 
@@ -752,9 +766,9 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   int FNextID = 0;
   int FAssigningItems = 0;
   bool FApplyingPendingPositions = false;
-  std::vector<std::pair<int, TcxCustomGridTableItem*>> FPendingSorted;
-  std::vector<std::pair<int, TcxCustomGridTableItem*>> FPendingGrouped;
-  std::vector<std::pair<int, TcxCustomGridTableItem*>> FRestoredIndexes;
+  TcxGridOpenTableItemList FPendingSorted;
+  TcxGridOpenTableItemList FPendingGrouped;
+  TcxGridOpenTableItemList FRestoredIndexes;
   TFocusedRecordChangedEvent FOnFocusedRecordChanged;
   TFocusedItemChangedEvent FOnFocusedItemChanged;
   rtl::TNotifyEvent FOnSelectionChanged;

@@ -402,7 +402,7 @@ int TcxCustomGridTableItem::SortIndex() const {
 
 void TcxCustomGridTableItem::SetSortIndex(int AValue) {
   if (!FGridView) return;
-  if (FGridView->IsAssigningItems() && AValue != -1) {
+  if (FGridView->IsAssigningItems() && AValue >= 0) {
     FGridView->AddPendingSortedItem(this, AValue);
     return;
   }
@@ -431,7 +431,7 @@ int TcxCustomGridTableItem::GroupIndex() const {
 
 void TcxCustomGridTableItem::SetGroupIndex(int AValue) {
   if (!FGridView) return;
-  if (FGridView->IsAssigningItems() && AValue != -1) {
+  if (FGridView->IsAssigningItems() && AValue >= 0) {
     FGridView->AddPendingGroupedItem(this, AValue);
     return;
   }

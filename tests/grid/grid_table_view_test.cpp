@@ -876,3 +876,34 @@ TEST_F(TableViews, FilteringFilterBoxAndFindPanelDefaultsClampsAndChangeKinds) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(TableViews, TheOpenItemListGrowsWithGapsAndTheLaterEntryWins) {
+  TableItem* a = addItem();
+  TableItem* b = addItem();
+  grid::TcxGridOpenTableItemList list;
+  EXPECT_EQ(list.Items(3), nullptr);
+  list.SetItems(3, a);
+  EXPECT_EQ(list.Count(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list.Items(i), nullptr);
+  EXPECT_EQ(list.Items(3), a);
+  list.SetItems(3, b);
+  EXPECT_EQ(list.Items(3), b);
+  EXPECT_THROW(list.SetItems(-1, a), rtl::Exception);
+  EXPECT_EQ(list.Count(), 4);
+  // A huge pending position while items are assigned does not grow the lists.
+  a->SetSortOrder(data::soAscending);
+  b->SetSortOrder(data::soAscending);
+  view->BeginAssignItems();
+  b->SetSortIndex(2000000000);
+  a->SetSortIndex(1);
+  view->EndAssignItems();
+  // Position 1 first, then the far one, which is the last place.
+  EXPECT_EQ(a->SortIndex(), 0);
+  EXPECT_EQ(b->SortIndex(), 1);
+}
+
+}  // namespace
+}  // namespace grid_test
