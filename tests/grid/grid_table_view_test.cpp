@@ -907,3 +907,50 @@ TEST_F(TableViews, TheOpenItemListGrowsWithGapsAndTheLaterEntryWins) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(TableViews, AMillionRecordsOfFourValueTypesAnswerWithoutARecordObjectPerRow) {
+  const data::TcxValueTypeClass types[] = {data::TcxStringValueType::Instance(), data::TcxIntegerValueType::Instance(),
+                                           data::TcxFloatValueType::Instance(),
+                                           data::TcxDateTimeValueType::Instance()};
+  for (data::TcxValueTypeClass type : types) addItem()->DataBinding()->SetValueTypeClass(type);
+  view->Items(0)->SetPropertiesClass(&MakeAngleProperties);
+  constexpr int kCount = 1000000;
+  TableRecord::made = 0;
+  view->GridData()->SetRecordCount(kCount);
+  EXPECT_EQ(view->ViewData()->RecordCount(), kCount);
+  EXPECT_EQ(view->ViewData()->MadeRecordCount(), 0);
+  const int last = kCount - 1;
+  view->GridData()->SetValue(last, 0, rtl::Variant(u"Diesel"));
+  view->GridData()->SetValue(last, 1, rtl::Variant(42));
+  view->GridData()->SetValue(last, 2, rtl::Variant(2.5));
+  EXPECT_EQ(view->GridData()->GetDisplayText(last, 0), u"<Diesel>");
+  EXPECT_EQ(view->GridData()->GetDisplayText(last, 1), u"42");
+  // Focusing the last row tells the view, which makes that record alone.
+  struct Log {
+    int focused = -1;
+    void onFocused(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord*, grid::TcxCustomGridRecord* ACur, bool) {
+      focused = ACur ? ACur->Index() : -1;
+    }
+  } log;
+  view->SetOnFocusedRecordChanged(
+      grid::TcxCustomGridTableView::TFocusedRecordChangedEvent::bind<&Log::onFocused>(&log));
+  view->Controller()->SetFocusedRecordIndex(last);
+  EXPECT_EQ(log.focused, last);
+  grid::TcxCustomGridRecord* record = view->Controller()->FocusedRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->GetDisplayText(1), u"42");
+  for (int i = 0; i < view->ItemCount(); ++i) {
+    core::TcxViewParams params;
+    view->Styles()->GetDataCellParams(record, view->Items(i), params);
+    EXPECT_NE(params.Font, nullptr) << i;
+  }
+  EXPECT_EQ(view->Items(0)->GetProperties(), view->Items(0)->Properties());
+  EXPECT_LE(view->ViewData()->MadeRecordCount(), 2);
+  view->SetOnFocusedRecordChanged(nullptr);
+}
+
+}  // namespace
+}  // namespace grid_test
