@@ -740,7 +740,8 @@ int TcxCustomGridTableItem::GetBestFitWidth() {
 }
 
 void TcxCustomGridTableItem::ApplyBestFit(bool ACheckSizingAbility, bool AFireEvents) {
-  if (!FGridView || FGridView->PatternGridView() != FGridView->PatternGridView()) return;
+  // A pattern view shows no records of its own.
+  if (!FGridView || FGridView->IsPattern()) return;
   if (ACheckSizingAbility && HasFixedWidth()) return;
   FGridView->BeginBestFitUpdate();
   TryFinally([&] { SetWidth(GetBestFitWidth()); }, [&] { FGridView->EndBestFitUpdate(); });

@@ -954,3 +954,40 @@ TEST_F(TableViews, AMillionRecordsOfFourValueTypesAnswerWithoutARecordObjectPerR
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(TableViews, GroupedRecordsKnowTheirParentsAndHowManyOfThemEndWithThem) {
+  TableItem* region = addItem();
+  TableItem* city = addItem();
+  addItem();
+  view->GridData()->SetRecordCount(3);
+  const char16_t* rows[3][3] = {{u"North", u"Belem", u"1"}, {u"North", u"Manaus", u"2"}, {u"South", u"Curitiba", u"3"}};
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; i < 3; ++i) view->GridData()->SetValue(r, i, rtl::Variant(rows[r][i]));
+  region->SetGroupIndex(0);
+  city->SetGroupIndex(1);
+  view->GridData()->FullExpand();
+  // North, Belem, 1, Manaus, 2, South, Curitiba, 3.
+  grid::TcxCustomGridTableViewData* data = view->ViewData();
+  ASSERT_EQ(data->RecordCount(), 8);
+  struct Case {
+    int row, level, lastParents;
+    int parentRow;  // -1: none
+  };
+  for (const Case c : {Case{0, 0, 0, -1}, Case{1, 1, 0, 0}, Case{2, 2, 1, 1}, Case{4, 2, 2, 3},
+                       Case{7, 2, 2, 6}}) {
+    grid::TcxCustomGridRecord* record = data->GetRecord(c.row);
+    EXPECT_EQ(record->Level(), c.level) << c.row;
+    EXPECT_EQ(record->LastParentRecordCount(), c.lastParents) << c.row;
+    grid::TcxCustomGridRecord* parent = record->GetParentRecord();
+    EXPECT_EQ(parent ? parent->Index() : -1, c.parentRow) << c.row;
+  }
+  EXPECT_TRUE(data->GetRecord(7)->IsLast());
+  EXPECT_EQ(view->GroupedItemCount(), 2);
+  EXPECT_EQ(view->GroupedItems(1), city);
+}
+
+}  // namespace
+}  // namespace grid_test
