@@ -9,6 +9,7 @@
 
 #include "lib/data/cxDataFilter.h"
 #include "lib/grid/cxGrid.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
@@ -1029,6 +1030,26 @@ void TcxCustomGridTableView::SetOnCanFocusRecord(const TCanFocusRecordEvent& AVa
   FOnCanFocusRecord = AValue;
   Changed(TcxGridViewChangeKind::vcProperty);
 }
+
+// ---- smaller rules
+
+bool TcxCustomGridTableView::IsRecordPixelScrolling() {
+  if (DataController()->IsGridMode()) return false;
+  switch (OptionsBehavior()->RecordScrollMode()) {
+    case TcxRecordScrollMode::rsmByPixel: return true;
+    case TcxRecordScrollMode::rsmByRecord: return false;
+    default: return lookandfeel::cxIsTouchModeEnabled;
+  }
+}
+
+TcxInplaceEditAutoHeight TcxCustomGridTableView::GetEditAutoHeight() {
+  const TcxInplaceEditAutoHeight value = OptionsBehavior()->EditAutoHeight();
+  if (value == TcxInplaceEditAutoHeight::eahRow && !OptionsView()->CellAutoHeight())
+    return TcxInplaceEditAutoHeight::eahNone;
+  return value;
+}
+
+bool TcxCustomGridTableView::IsLongFilterOperation() { return SortedItemCount() > 0 || GroupedItemCount() > 0; }
 
 // ---- selection drawing
 

@@ -680,6 +680,13 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   virtual void ItemValueTypeClassChanged(int AItemIndex);
   void RecordCountChanged();
 
+  // By OptionsBehavior.RecordScrollMode; the default follows touch mode. Never in grid mode.
+  bool IsRecordPixelScrolling() override;
+  // eahRow counts only with OptionsView.CellAutoHeight.
+  TcxInplaceEditAutoHeight GetEditAutoHeight();
+  // Filtering a sorted or grouped view takes a while.
+  bool IsLongFilterOperation();
+
   // Selection drawing.
   bool DrawSelection();
   bool DrawRecordFocused(TcxCustomGridRecord* ARecord);

@@ -13,6 +13,7 @@
 
 #include "lib/core/cxFormats.h"
 #include "lib/core/cxStorage.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/data/cxDataFilter.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
@@ -987,6 +988,37 @@ TEST_F(TableViews, GroupedRecordsKnowTheirParentsAndHowManyOfThemEndWithThem) {
   EXPECT_TRUE(data->GetRecord(7)->IsLast());
   EXPECT_EQ(view->GroupedItemCount(), 2);
   EXPECT_EQ(view->GroupedItems(1), city);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(TableViews, PixelScrollingEditAutoHeightAndLongFilterOperations) {
+  struct Case {
+    grid::TcxRecordScrollMode mode;
+    bool touch, pixels;
+  };
+  const bool touch = lookandfeel::cxIsTouchModeEnabled;
+  for (const Case c : {Case{grid::TcxRecordScrollMode::rsmByPixel, false, true},
+                       Case{grid::TcxRecordScrollMode::rsmByRecord, true, false},
+                       Case{grid::TcxRecordScrollMode::rsmDefault, false, false},
+                       Case{grid::TcxRecordScrollMode::rsmDefault, true, true}}) {
+    view->OptionsBehavior()->SetRecordScrollMode(c.mode);
+    lookandfeel::cxIsTouchModeEnabled = c.touch;
+    EXPECT_EQ(view->IsRecordPixelScrolling(), c.pixels) << static_cast<int>(c.mode) << c.touch;
+  }
+  lookandfeel::cxIsTouchModeEnabled = touch;
+  view->OptionsBehavior()->SetEditAutoHeight(grid::TcxInplaceEditAutoHeight::eahRow);
+  EXPECT_EQ(view->GetEditAutoHeight(), grid::TcxInplaceEditAutoHeight::eahNone);
+  view->OptionsView()->SetCellAutoHeight(true);
+  EXPECT_EQ(view->GetEditAutoHeight(), grid::TcxInplaceEditAutoHeight::eahRow);
+  TableItem* item = addItem();
+  EXPECT_FALSE(view->IsLongFilterOperation());
+  item->SetSortOrder(data::soAscending);
+  EXPECT_TRUE(view->IsLongFilterOperation());
 }
 
 }  // namespace
