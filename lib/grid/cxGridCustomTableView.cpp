@@ -212,6 +212,16 @@ bool TcxCustomGridTableViewData::GetDisplayText(int ARecordIndex, int AItemIndex
   return true;
 }
 
+data::TcxFilterCriteriaItem* TcxCustomGridTableViewData::AddItemToFilter(
+    data::TcxFilterCriteriaItemList* AParent, TcxCustomGridTableItem* AItem, data::TcxFilterOperatorKind AOperatorKind,
+    const rtl::Variant& AValue, String ADisplayText, bool AReplaceExistent) {
+  if (ADisplayText.empty() && !rtl::VarIsNull(AValue) && !rtl::VarIsArray(AValue)) ADisplayText = rtl::VarToStr(AValue);
+  AItem->DataBinding()->GetFilterDisplayText(AValue, ADisplayText);
+  data::TcxFilterCriteria* filter = static_cast<data::TcxDataController*>(DataController())->Filter();
+  if (AReplaceExistent) filter->RemoveItemByItemLink(AItem);
+  return filter->AddItem(AParent, AItem, AOperatorKind, AValue, ADisplayText);
+}
+
 // ---- controller ------------------------------------------------------------------------------------------------
 
 TcxCustomGridTableView* TcxCustomGridTableController::GridView() const {

@@ -187,6 +187,16 @@ class TcxGridItemDataBinding : public rtl::TPersistent {
   virtual rtl::TComponent* DefaultRepositoryItem();
   editors::IcxEditDefaultValuesProvider* GetDefaultValuesProvider() const;
   bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted);
+  // The filter's first condition on the item.
+  data::TcxFilterCriteria* Filter() const;
+  data::TcxFilterCriteriaItem* FilterCriteriaItem() const;
+  bool Filtered() const { return FilterCriteriaItem() != nullptr; }
+  // Off removes every condition on the item; on does nothing.
+  void SetFiltered(bool AValue);
+  data::TcxFilterCriteriaItem* AddToFilter(data::TcxFilterCriteriaItemList* AParent,
+                                           data::TcxFilterOperatorKind AOperatorKind, const rtl::Variant& AValue,
+                                           const String& ADisplayText = String(), bool AReplaceExistent = true);
+  void GetFilterDisplayText(const rtl::Variant& AValue, String& ADisplayText);
 
  private:
   TcxCustomGridTableItem* FItem;
@@ -282,6 +292,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   const TGetDisplayTextEvent& OnGetDisplayText() const { return FOnGetDisplayText; }
   void SetOnGetDisplayText(const TGetDisplayTextEvent& AValue);
   const TGetPropertiesEvent& OnGetProperties() const { return FOnGetProperties; }
+  using TGetFilterDisplayTextEvent =
+      rtl::Method<void(TcxCustomGridTableItem* Sender, const rtl::Variant& AValue, String& ADisplayText)>;
+  void SetOnGetFilterDisplayText(const TGetFilterDisplayTextEvent& AValue);
+  virtual void GetFilterDisplayText(const rtl::Variant& AValue, String& ADisplayText);
   void SetOnGetProperties(const TGetPropertiesEvent& AValue);
   virtual void DoGetDataText(int ARecordIndex, String& AText);
   virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, String& AText);
@@ -369,6 +383,7 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TGetDataTextEvent FOnGetDataText;
   TGetDisplayTextEvent FOnGetDisplayText;
   TGetPropertiesEvent FOnGetProperties;
+  TGetFilterDisplayTextEvent FOnGetFilterDisplayText;
 };
 
 // ---- records ---------------------------------------------------------------------------------------------
@@ -448,6 +463,11 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   void RefreshRecords();
   // The display text the data controller asks for; false: its own text.
   virtual bool GetDisplayText(int ARecordIndex, int AItemIndex, String& AText);
+  // A condition on AItem, with the value as text when no text is given.
+  data::TcxFilterCriteriaItem* AddItemToFilter(data::TcxFilterCriteriaItemList* AParent,
+                                               TcxCustomGridTableItem* AItem,
+                                               data::TcxFilterOperatorKind AOperatorKind, const rtl::Variant& AValue,
+                                               String ADisplayText, bool AReplaceExistent);
 
  protected:
   virtual TcxGridRecordClass GetRecordClass(const data::TcxRowInfo& ARecordInfo) = 0;

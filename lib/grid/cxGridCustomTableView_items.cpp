@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/grid/cxGrid.h"
+#include "lib/data/cxDataFilter.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
@@ -208,6 +209,33 @@ editors::IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesP
 
 bool TcxGridItemDataBinding::IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) {
   return static_cast<bool>(FItem->OnGetDataText());
+}
+
+data::TcxFilterCriteria* TcxGridItemDataBinding::Filter() const {
+  auto* dc = dynamic_cast<data::TcxDataController*>(DataController());
+  return dc ? dc->Filter() : nullptr;
+}
+
+data::TcxFilterCriteriaItem* TcxGridItemDataBinding::FilterCriteriaItem() const {
+  data::TcxFilterCriteria* filter = Filter();
+  return filter ? filter->FindItemByItemLink(FItem) : nullptr;
+}
+
+void TcxGridItemDataBinding::SetFiltered(bool AValue) {
+  if (AValue || !Filtered()) return;
+  Filter()->RemoveItemByItemLink(FItem);
+}
+
+data::TcxFilterCriteriaItem* TcxGridItemDataBinding::AddToFilter(data::TcxFilterCriteriaItemList* AParent,
+                                                                 data::TcxFilterOperatorKind AOperatorKind,
+                                                                 const rtl::Variant& AValue, const String& ADisplayText,
+                                                                 bool AReplaceExistent) {
+  return GridView()->ViewData()->AddItemToFilter(AParent, FItem, AOperatorKind, AValue, ADisplayText,
+                                                 AReplaceExistent);
+}
+
+void TcxGridItemDataBinding::GetFilterDisplayText(const rtl::Variant& AValue, String& ADisplayText) {
+  FItem->GetFilterDisplayText(AValue, ADisplayText);
 }
 
 // ---- item -------------------------------------------------------------------------------------------------
@@ -607,6 +635,16 @@ void TcxCustomGridTableItem::SetOnGetProperties(const TGetPropertiesEvent& AValu
   if (FOnGetProperties == AValue) return;
   FOnGetProperties = AValue;
   Changed(TcxGridTableItemChange::ticLayout);
+}
+
+void TcxCustomGridTableItem::SetOnGetFilterDisplayText(const TGetFilterDisplayTextEvent& AValue) {
+  if (FOnGetFilterDisplayText == AValue) return;
+  FOnGetFilterDisplayText = AValue;
+  Changed(TcxGridTableItemChange::ticProperty);
+}
+
+void TcxCustomGridTableItem::GetFilterDisplayText(const rtl::Variant& AValue, String& ADisplayText) {
+  if (FOnGetFilterDisplayText) FOnGetFilterDisplayText(this, AValue, ADisplayText);
 }
 
 void TcxCustomGridTableItem::DoGetDataText(int ARecordIndex, String& AText) {

@@ -1023,3 +1023,41 @@ TEST_F(TableViews, PixelScrollingEditAutoHeightAndLongFilterOperations) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(TableViews, AnItemsDataBindingAddsAndDropsItsFilterConditions) {
+  TableItem* a = addItem();
+  TableItem* b = addItem();
+  fill(3);
+  grid::TcxGridItemDataBinding* binding = a->DataBinding();
+  EXPECT_FALSE(binding->Filtered());
+  struct Handler {
+    void onText(grid::TcxCustomGridTableItem*, const rtl::Variant&, String& AText) { AText = u"[" + AText + u"]"; }
+  } handler;
+  a->SetOnGetFilterDisplayText(
+      grid::TcxCustomGridTableItem::TGetFilterDisplayTextEvent::bind<&Handler::onText>(&handler));
+  data::TcxFilterCriteriaItem* first =
+      binding->AddToFilter(nullptr, data::TcxFilterOperatorKind::foEqual, rtl::Variant(u"r1i0"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->DisplayValue(), u"[r1i0]");  // the value as text, then the item's say
+  EXPECT_TRUE(binding->Filtered());
+  EXPECT_EQ(binding->FilterCriteriaItem(), first);
+  // Replacing drops the older condition of the item, not the others'.
+  b->DataBinding()->AddToFilter(nullptr, data::TcxFilterOperatorKind::foEqual, rtl::Variant(u"x"));
+  data::TcxFilterCriteriaItem* second =
+      binding->AddToFilter(nullptr, data::TcxFilterOperatorKind::foEqual, rtl::Variant(u"r2i0"), u"two");
+  EXPECT_EQ(binding->FilterCriteriaItem(), second);
+  EXPECT_EQ(second->DisplayValue(), u"[two]");
+  EXPECT_TRUE(b->DataBinding()->Filtered());
+  binding->SetFiltered(true);  // does nothing
+  EXPECT_TRUE(binding->Filtered());
+  binding->SetFiltered(false);
+  EXPECT_FALSE(binding->Filtered());
+  EXPECT_TRUE(b->DataBinding()->Filtered());
+  a->SetOnGetFilterDisplayText(nullptr);
+}
+
+}  // namespace
+}  // namespace grid_test
