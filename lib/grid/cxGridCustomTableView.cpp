@@ -651,10 +651,7 @@ void TcxCustomGridTableView::CheckItemVisibles() {
   TryFinally(
       [&] {
         const std::vector<TcxCustomGridTableItem*> items = FItems;
-        for (TcxCustomGridTableItem* item : items) {
-          const bool visible = item->GetActuallyVisible();
-          if (visible != item->SavedVisible()) ItemVisibilityChanged(item, visible);
-        }
+        for (TcxCustomGridTableItem* item : items) item->CheckVisible();
       },
       [&] { EndUpdate(); });
 }

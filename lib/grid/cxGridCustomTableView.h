@@ -332,6 +332,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void SetVisibleIndexValue(int AValue) { FVisibleIndex = AValue; }
   void SaveVisible() { FSavedVisible = GetActuallyVisible(); }
   bool SavedVisible() const { return FSavedVisible; }
+  // Tells the view when the item's actual visibility differs from the saved one.
+  void CheckVisible();
 
   // Stored layouts: the item's ID in storing-name mode, else its name.
   String GetObjectName() override;
@@ -458,6 +460,7 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   TcxCustomGridRecord* EditingRecord() const { return FEditingRecord; }
   virtual bool HasNewItemRecord() { return false; }
   void CheckNewItemRecord();
+  void CreateNewItemRecord();
   void AssignEditingRecord();
   virtual void Refresh(int ARecordCount);
   void RefreshRecords();
@@ -475,7 +478,6 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
 
  private:
   void DestroyRecords();
-  void CreateNewItemRecord();
   std::vector<TcxCustomGridRecord*> FRecords;
   // The slots that hold a record, in the order they were made.
   std::vector<int> FMade;

@@ -399,6 +399,11 @@ void TcxCustomGridTableItem::SetVisible(bool AValue) {
   CheckUsingInFindFiltering();
 }
 
+void TcxCustomGridTableItem::CheckVisible() {
+  const bool visible = GetActuallyVisible();
+  if (FGridView && visible != FSavedVisible) FGridView->ItemVisibilityChanged(this, visible);
+}
+
 void TcxCustomGridTableItem::CheckUsingInFindFiltering() {
   if (IsDestroying() || !FGridView) return;
   auto* dc = dynamic_cast<data::TcxDataController*>(DataController());

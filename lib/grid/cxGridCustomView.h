@@ -431,6 +431,7 @@ class TcxCustomGridController : public TcxGridViewHandler {
   // without a window.
   bool Customization() const { return FCustomization; }
   void SetCustomization(bool AValue);
+  void HideCustomizationForm() { SetCustomization(false); }
   virtual bool CanCustomize();
   virtual int GetCustomizationFormDefaultWidth() { return 180; }
   virtual int GetCustomizationFormDefaultHeight() { return 300; }

@@ -408,11 +408,26 @@ TEST_F(Controllers, CustomizationIsRefusedWithoutAWindowOrForACloneAndNotifiesTh
   EXPECT_FALSE(loose->Controller()->Customization());  // no window
   ASSERT_TRUE(view->Site()->HandleAllocated());
   EXPECT_TRUE(view->Controller()->CanCustomize());
+  struct Listener : grid::TcxCustomGridNotification {
+    int count = 0;
+    grid::TcxGridNotificationKinds NotificationKinds() override {
+      return {grid::TcxGridNotificationKind::gnkCustomization};
+    }
+    void Notify(grid::TcxGridNotificationKind, rtl::TObject*, bool&) override { ++count; }
+  } listener;
+  g->AddNotification(&listener);
   view->Controller()->SetCustomization(true);
   EXPECT_TRUE(view->Controller()->Customization());
+  view->Controller()->SetCustomization(true);  // unchanged: nothing told
+  EXPECT_EQ(listener.count, 1);
   // A view that goes out of sight drops it.
   view->Controller()->VisibilityChanged(false);
   EXPECT_FALSE(view->Controller()->Customization());
+  view->Controller()->SetCustomization(true);
+  view->Controller()->HideCustomizationForm();
+  EXPECT_FALSE(view->Controller()->Customization());
+  EXPECT_EQ(listener.count, 4);
+  g->RemoveNotification(&listener);
   EXPECT_EQ(view->Controller()->GetCustomizationFormDefaultWidth(), 180);
   EXPECT_EQ(view->Controller()->GetCustomizationFormDefaultHeight(), 300);
 }
