@@ -473,6 +473,7 @@ class TcxCustomGridTableItemStyles : public TcxCustomGridStyles {
   TcxCustomGridView* GetGridView() const override;
   TcxCustomGridTableItem* Item() const { return FItem; }
   void Assign(rtl::TPersistent* Source) override;
+  using TcxCustomGridStyles::Changed;
   void Changed(int Index) override;
   void GetDefaultViewParams(int Index, void* AData, core::TcxViewParams& AParams) override;
   void GetContentParams(TcxCustomGridRecord* ARecord, core::TcxViewParams& AParams);

@@ -655,6 +655,7 @@ class TcxCustomGridStyles : public lookandfeel::TcxStyles {
   explicit TcxCustomGridStyles(rtl::TPersistent* AOwner) : lookandfeel::TcxStyles(AOwner) {}
   virtual TcxCustomGridView* GetGridView() const = 0;
   lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
+  using lookandfeel::TcxStyles::Changed;
   void Changed(int Index) override;
   void GetDefaultViewParams(int Index, void* AData, core::TcxViewParams& AParams) override;
 };
