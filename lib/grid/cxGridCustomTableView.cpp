@@ -189,8 +189,9 @@ void TcxCustomGridTableViewData::Refresh(int ARecordCount) {
     FNewItemRecord.reset();
     CreateNewItemRecord();
   }
+  // Only the made slots are emptied; a new count touches only the slots it adds.
   DestroyRecords();
-  FRecords.assign(static_cast<size_t>(std::max(ARecordCount, 0)), nullptr);
+  FRecords.resize(static_cast<size_t>(std::max(ARecordCount, 0)), nullptr);
   AssignEditingRecord();
   GridView()->SizeChanged(GridView()->IsPattern());
 }
