@@ -343,6 +343,11 @@ void TcxGridDataController::DoValueTypeClassChanged(int AItemIndex) {
   if (TcxCustomGridTableView* view = GridView()) view->ItemValueTypeClassChanged(AItemIndex);
 }
 
+bool TcxGridDataController::CanSelectRow(int ARowIndex) {
+  TcxCustomGridTableView* view = GridView();
+  return !view || view->CanSelectRecord(ARowIndex);
+}
+
 void TcxGridDataController::BeginFullUpdate() {
   if (TcxCustomGridTableView* view = GridView()) view->BeginUpdate();
   data::TcxDataController::BeginFullUpdate();
@@ -787,6 +792,7 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
     FOnFocusedItemChanged = source->FOnFocusedItemChanged;
     FOnSelectionChanged = source->FOnSelectionChanged;
     FOnCanFocusRecord = source->FOnCanFocusRecord;
+    FOnCanSelectRecord = source->FOnCanSelectRecord;
   }
   TcxCustomGridView::DoAssign(ASource);
 }
@@ -1030,6 +1036,18 @@ void TcxCustomGridTableView::SetOnFocusedItemChanged(const TFocusedItemChangedEv
 void TcxCustomGridTableView::SetOnSelectionChanged(const rtl::TNotifyEvent& AValue) {
   if (FOnSelectionChanged == AValue) return;
   FOnSelectionChanged = AValue;
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+bool TcxCustomGridTableView::CanSelectRecord(int ARecordIndex) {
+  bool allow = true;
+  if (FOnCanSelectRecord) FOnCanSelectRecord(this, ViewData()->GetRecordByIndex(ARecordIndex), allow);
+  return allow;
+}
+
+void TcxCustomGridTableView::SetOnCanSelectRecord(const TCanSelectRecordEvent& AValue) {
+  if (FOnCanSelectRecord == AValue) return;
+  FOnCanSelectRecord = AValue;
   Changed(TcxGridViewChangeKind::vcProperty);
 }
 

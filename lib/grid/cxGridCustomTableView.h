@@ -501,6 +501,8 @@ class TcxGridDataController : public data::TcxDataController,
   rtl::String GetFilterItemFieldCaption(rtl::TObject* AItem) const override;
   bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText) const override;
   void DoValueTypeClassChanged(int AItemIndex) override;
+  // The view's can-select-record answer.
+  bool CanSelectRow(int ARowIndex) override;
   void BeginFullUpdate() override;
   void EndFullUpdate() override;
   void Loaded() override;
@@ -726,6 +728,9 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
                                                     TcxCustomGridTableItem* AFocusedItem)>;
   using TCanFocusRecordEvent =
       rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
+  using TCanSelectRecordEvent = TCanFocusRecordEvent;
+  void SetOnCanSelectRecord(const TCanSelectRecordEvent& AValue);
+  virtual bool CanSelectRecord(int ARecordIndex);
   void SetOnFocusedRecordChanged(const TFocusedRecordChangedEvent& AValue);
   void SetOnFocusedItemChanged(const TFocusedItemChangedEvent& AValue);
   void SetOnSelectionChanged(const rtl::TNotifyEvent& AValue);
@@ -802,6 +807,7 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   TFocusedItemChangedEvent FOnFocusedItemChanged;
   rtl::TNotifyEvent FOnSelectionChanged;
   TCanFocusRecordEvent FOnCanFocusRecord;
+  TCanSelectRecordEvent FOnCanSelectRecord;
 };
 
 }  // namespace grid

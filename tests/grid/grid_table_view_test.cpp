@@ -1061,3 +1061,29 @@ TEST_F(TableViews, AnItemsDataBindingAddsAndDropsItsFilterConditions) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(TableViews, TheViewDecidesWhichRecordsMayBeSelectedAndFocused) {
+  addItem();
+  fill(4);
+  view->OptionsSelection()->SetMultiSelect(true);
+  struct Rules {
+    void canSelect(grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, bool& AAllow) {
+      AAllow = ARecord && ARecord->Index() % 2 == 0;
+    }
+  } rules;
+  view->SetOnCanSelectRecord(grid::TcxCustomGridTableView::TCanSelectRecordEvent::bind<&Rules::canSelect>(&rules));
+  for (int r = 0; r < 4; ++r) view->GridData()->ChangeRowSelection(r, true);
+  for (int r = 0; r < 4; ++r)
+    EXPECT_EQ(view->Controller()->IsRecordSelected(view->ViewData()->GetRecord(r)), r % 2 == 0) << r;
+  view->SetOnCanFocusRecord(grid::TcxCustomGridTableView::TCanFocusRecordEvent::bind<&Rules::canSelect>(&rules));
+  EXPECT_TRUE(view->ViewData()->GetRecord(2)->CanFocus());
+  EXPECT_FALSE(view->ViewData()->GetRecord(3)->CanFocus());
+  view->SetOnCanSelectRecord(nullptr);
+  view->SetOnCanFocusRecord(nullptr);
+}
+
+}  // namespace
+}  // namespace grid_test
