@@ -347,6 +347,9 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void SetParentComponent(rtl::TComponent* AParent) override;
 
  protected:
+  // A repository item that goes: the assigned one is cleared, the default
+  // one is looked up again.
+  void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
   virtual TcxGridTableItemOptionsClass GetOptionsClass();
   virtual int DefaultWidth();
   virtual String DefaultCaption();

@@ -565,8 +565,26 @@ void TcxCustomGridTableItem::RepositoryItemChanged() {
   PropertiesChanged();
 }
 
+void TcxCustomGridTableItem::Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) {
+  core::TcxComponent::Notification(AComponent, AOperation);
+  if (AOperation != rtl::TOperation::opRemove) return;
+  if (AComponent == FRepositoryItem) {
+    FRepositoryItem = nullptr;
+    FPropertiesPrivateCopy.reset();
+    PropertiesValueChanged();
+    PropertiesChanged();
+  } else if (AComponent == FLastUsedDefaultRepositoryItem) {
+    FLastUsedDefaultRepositoryItem = nullptr;
+    PropertiesValueChanged();
+    PropertiesChanged();
+  }
+}
+
 void TcxCustomGridTableItem::PropertiesValueChanged() {
   editors::TcxCustomEditProperties* previous = FPropertiesValue;
+  // The default in use is listened to only while it is in use.
+  if (FLastUsedDefaultRepositoryItem && FLastUsedDefaultRepositoryItem != FRepositoryItem)
+    FLastUsedDefaultRepositoryItem->RemoveFreeNotification(this);
   FLastUsedDefaultRepositoryItem = nullptr;
   editors::TcxCustomEditProperties* value = nullptr;
   if (FGridView) {
@@ -578,7 +596,10 @@ void TcxCustomGridTableItem::PropertiesValueChanged() {
       editors::TcxCustomEditProperties* shared =
           repositoryItem && link.RepositoryItemProperties ? link.RepositoryItemProperties(repositoryItem) : nullptr;
       const bool isDefault = repositoryItem && !FRepositoryItem;
-      if (isDefault) FLastUsedDefaultRepositoryItem = repositoryItem;
+      if (isDefault && !IsDestroying()) {
+        FLastUsedDefaultRepositoryItem = repositoryItem;
+        repositoryItem->FreeNotification(this);
+      }
       if (shared && isDefault && !shared->AllowRepositorySharing()) {
         // A default that may not be shared: the item works on its own copy.
         if (!FPropertiesPrivateCopy || FPropertiesPrivateCopy->ClassType() != shared->ClassType())

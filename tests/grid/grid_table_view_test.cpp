@@ -1087,3 +1087,33 @@ TEST_F(TableViews, TheViewDecidesWhichRecordsMayBeSelectedAndFocused) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+struct GoneRepository {
+  static inline rtl::TComponent* item = nullptr;
+  static inline AngleProperties* properties = nullptr;
+};
+
+TEST_F(TableViews, ARepositoryItemThatGoesLeavesNoDanglingLink) {
+  TableItem* item = addItem();
+  AngleProperties properties(nullptr);
+  auto* repositoryItem = new rtl::TComponent(nullptr);
+  GoneRepository::item = repositoryItem;
+  GoneRepository::properties = &properties;
+  grid::TcxGridEditRepositoryLink link;
+  link.RepositoryItemProperties = [](rtl::TComponent* AItem) -> editors::TcxCustomEditProperties* {
+    return AItem == GoneRepository::item ? GoneRepository::properties : nullptr;
+  };
+  grid::cxGridSetEditRepositoryLink(link);
+  item->SetRepositoryItem(repositoryItem);
+  EXPECT_EQ(item->GetProperties(), &properties);
+  repositoryItem->Free();
+  GoneRepository::item = nullptr;
+  EXPECT_EQ(item->RepositoryItem(), nullptr);
+  EXPECT_EQ(item->GetProperties(), nullptr);
+}
+
+}  // namespace
+}  // namespace grid_test
