@@ -912,6 +912,15 @@ void TcxCustomGridTableView::RecordCountChanged() {
   if (TcxCustomGrid* grid = Control()) grid->SendNotifications(TcxGridNotificationKind::gnkRecordCountChanged);
 }
 
+void TcxCustomGridTableView::Deactivate() {
+  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  if (!IsDestroyingView() && dc->IsEditing()) {
+    FDontMakeMasterRecordVisible = true;
+    TryFinally([dc] { dc->CheckBrowseMode(); }, [this] { FDontMakeMasterRecordVisible = false; });
+  }
+  TcxCustomGridView::Deactivate();
+}
+
 // ---- the data controller's notifications
 
 void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {

@@ -706,6 +706,9 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   virtual bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText);
   virtual void ItemValueTypeClassChanged(int AItemIndex);
   void RecordCountChanged();
+  // A record being edited is posted when the view loses the focus.
+  void Deactivate() override;
+  bool DontMakeMasterRecordVisible() const { return FDontMakeMasterRecordVisible; }
 
   // By OptionsBehavior.RecordScrollMode; the default follows touch mode. Never in grid mode.
   bool IsRecordPixelScrolling() override;
@@ -803,6 +806,7 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   int FNextID = 0;
   int FAssigningItems = 0;
   bool FApplyingPendingPositions = false;
+  bool FDontMakeMasterRecordVisible = false;
   TcxGridOpenTableItemList FPendingSorted;
   TcxGridOpenTableItemList FPendingGrouped;
   TcxGridOpenTableItemList FRestoredIndexes;

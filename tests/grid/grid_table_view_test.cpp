@@ -1117,3 +1117,53 @@ TEST_F(TableViews, ARepositoryItemThatGoesLeavesNoDanglingLink) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// Counts the browse-mode checks that post a pending record.
+class BrowseCheckingDataController : public grid::TcxGridDataController {
+ public:
+  using grid::TcxGridDataController::TcxGridDataController;
+  void CheckBrowseMode() override {
+    ++checks;
+    sawFlag = static_cast<grid::TcxCustomGridTableView*>(GridView())->DontMakeMasterRecordVisible();
+    if (IsEditing()) Post();
+  }
+  int checks = 0;
+  bool sawFlag = false;
+};
+
+class BrowseCheckingView : public TableView {
+  RTL_CLASS(BrowseCheckingView, TableView)
+
+ public:
+  using TableView::TableView;
+  BrowseCheckingDataController* Checks() const { return static_cast<BrowseCheckingDataController*>(DataController()); }
+
+ protected:
+  grid::TcxGridDataControllerClass GetDataControllerClass() override {
+    return [](grid::TcxCustomGridView* AView) -> data::TcxCustomDataController* {
+      return rtl::Create<BrowseCheckingDataController>(AView);
+    };
+  }
+};
+
+TEST_F(TableViews, LosingTheFocusPostsTheRecordBeingEdited) {
+  auto* v = g->CreateView<BrowseCheckingView>();
+  v->CreateItem();
+  v->GridData()->SetRecordCount(2);
+  v->Controller()->SetFocusedRecordIndex(0);
+  v->Deactivate();
+  EXPECT_EQ(v->Checks()->checks, 0);  // nothing being edited
+  v->GridData()->Edit();
+  ASSERT_TRUE(v->GridData()->IsEditing());
+  v->Deactivate();
+  EXPECT_EQ(v->Checks()->checks, 1);
+  EXPECT_TRUE(v->Checks()->sawFlag);
+  EXPECT_FALSE(v->DontMakeMasterRecordVisible());
+  EXPECT_FALSE(v->GridData()->IsEditing());
+}
+
+}  // namespace
+}  // namespace grid_test
