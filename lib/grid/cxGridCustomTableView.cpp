@@ -912,6 +912,15 @@ void TcxCustomGridTableView::RecordCountChanged() {
   if (TcxCustomGrid* grid = Control()) grid->SendNotifications(TcxGridNotificationKind::gnkRecordCountChanged);
 }
 
+void TcxCustomGridTableView::SetName(const String& AValue) {
+  const String oldName = Name();
+  TcxCustomGridView::SetName(AValue);
+  if (oldName.empty() || oldName == Name()) return;
+  core::RenameComponents(this, Owner(), Name(), oldName, ItemCount(), [](rtl::TComponent* ACaller, int AIndex) {
+    return static_cast<rtl::TComponent*>(static_cast<TcxCustomGridTableView*>(ACaller)->Items(AIndex));
+  });
+}
+
 void TcxCustomGridTableView::Deactivate() {
   auto* dc = static_cast<data::TcxDataController*>(DataController());
   if (!IsDestroyingView() && dc->IsEditing()) {

@@ -708,6 +708,8 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   void RecordCountChanged();
   // A record being edited is posted when the view loses the focus.
   void Deactivate() override;
+  // Items named after the view are renamed with it.
+  void SetName(const String& AValue) override;
   bool DontMakeMasterRecordVisible() const { return FDontMakeMasterRecordVisible; }
 
   // By OptionsBehavior.RecordScrollMode; the default follows touch mode. Never in grid mode.

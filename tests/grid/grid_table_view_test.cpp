@@ -1167,3 +1167,22 @@ TEST_F(TableViews, LosingTheFocusPostsTheRecordBeingEdited) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(TableViews, RenamingTheViewRenamesTheItemsNamedAfterIt) {
+  view->SetName(u"OrdersView");
+  addItem("OrdersViewProduct");
+  addItem("ordersviewPrice");  // the beginning is compared without case
+  addItem("Quantity");
+  addItem("OrdersVie");  // shorter than the old name
+  view->SetName(u"SalesView");
+  EXPECT_EQ(view->Items(0)->Name(), u"SalesViewProduct");
+  EXPECT_EQ(view->Items(1)->Name(), u"SalesViewPrice");
+  EXPECT_EQ(view->Items(2)->Name(), u"Quantity");
+  EXPECT_EQ(view->Items(3)->Name(), u"OrdersVie");
+}
+
+}  // namespace
+}  // namespace grid_test
