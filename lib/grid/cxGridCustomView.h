@@ -435,6 +435,11 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual bool CanCustomize();
   virtual int GetCustomizationFormDefaultWidth() { return 180; }
   virtual int GetCustomizationFormDefaultHeight() { return 300; }
+  // The bounds the form had, else the default size at the bottom-right of
+  // the site's client area, in screen coordinates.
+  virtual TRect GetCustomizationFormBounds();
+  void SetCustomizationFormBounds(const TRect& AValue) { FCustomizationFormBounds = AValue; }
+  virtual void CheckCustomizationFormBounds(TRect& R) {}
 
   TcxCustomGridDesignController* DesignController();
   virtual TObject* GetPatternObject(TObject* AObject);
@@ -451,6 +456,7 @@ class TcxCustomGridController : public TcxGridViewHandler {
   std::unique_ptr<TcxGridHintHelper> FHintHelper;
   std::unique_ptr<TcxCustomGridDesignController> FDesignController;
   bool FCustomization = false;
+  TRect FCustomizationFormBounds{};
   bool FIsCheckingCoordinates = false;
   bool FIsDblClick = false;
   bool FIsFocusing = false;

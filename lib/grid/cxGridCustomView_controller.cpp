@@ -239,6 +239,20 @@ void TcxCustomGridController::SetCustomization(bool AValue) {
   CustomizationChanged();
 }
 
+TRect TcxCustomGridController::GetCustomizationFormBounds() {
+  TRect result = FCustomizationFormBounds;
+  const bool stored = result.right > result.left && result.bottom > result.top;
+  if (!stored) {
+    TRect client = Site() ? Site()->ClientRect() : TRect{};
+    TPoint corner{client.right, client.bottom};
+    if (Site() && Site()->HandleAllocated()) corner = Site()->ClientToScreen(corner);
+    result = TRect{corner.x - GetCustomizationFormDefaultWidth(), corner.y - GetCustomizationFormDefaultHeight(),
+                   corner.x, corner.y};
+  }
+  CheckCustomizationFormBounds(result);
+  return result;
+}
+
 void TcxCustomGridController::CustomizationChanged() {
   if (TcxCustomGrid* grid = Control()) grid->SendNotifications(TcxGridNotificationKind::gnkCustomization);
 }

@@ -430,6 +430,13 @@ TEST_F(Controllers, CustomizationIsRefusedWithoutAWindowOrForACloneAndNotifiesTh
   g->RemoveNotification(&listener);
   EXPECT_EQ(view->Controller()->GetCustomizationFormDefaultWidth(), 180);
   EXPECT_EQ(view->Controller()->GetCustomizationFormDefaultHeight(), 300);
+  // The form sits at the bottom-right of the site in screen coordinates, unless it had bounds.
+  const ui::TRect client = view->Site()->ClientRect();
+  const ui::TPoint corner = view->Site()->ClientToScreen(ui::TPoint{client.right, client.bottom});
+  EXPECT_EQ(view->Controller()->GetCustomizationFormBounds(),
+            (ui::TRect{corner.x - 180, corner.y - 300, corner.x, corner.y}));
+  view->Controller()->SetCustomizationFormBounds(ui::TRect{10, 20, 200, 400});
+  EXPECT_EQ(view->Controller()->GetCustomizationFormBounds(), (ui::TRect{10, 20, 200, 400}));
 }
 
 TEST_F(Controllers, TheBaseControllersAnswersAndHitTestRules) {
