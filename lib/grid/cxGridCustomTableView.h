@@ -312,6 +312,18 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   bool CanSearch();
   bool CanIncSearch();
   bool IsSortingByDisplayText(bool ASortByDisplayText);
+  bool CanHide();
+  bool CanHorzSize() { return !HasFixedWidth(); }
+  bool CanFilterUsingChecks();
+  bool CanFilterMRUValueItems();
+  bool UseFilteredValuesForFilterValueList();
+  bool UseValueItemsForFilterValueList();
+  bool CanIgnoreTimeForFiltering();
+  bool CanScroll() { return true; }
+  bool ShowOnUngrouping() { return true; }
+  // "Always", or at the default the view's rule for the focused record.
+  bool ShowButtons(bool AFocusedRecord);
+  bool SupportsDateTimeFilters(bool ARelative);
 
   // Best fit: the widest display text of the measured records, +2.
   void ApplyBestFit(bool ACheckSizingAbility = false, bool AFireEvents = false);

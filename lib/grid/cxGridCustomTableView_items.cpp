@@ -712,7 +712,8 @@ bool TcxCustomGridTableItem::CanEdit() {
 
 bool TcxCustomGridTableItem::CanFilter(bool AVisually) {
   return tableItemSupports(GetProperties(), editors::TcxEditSupportedOperation::esoFiltering) &&
-         FOptions->Filtering() && (!AVisually || FOptions->FilteringPopup());
+         FOptions->Filtering() &&
+         (!AVisually || (FGridView && FGridView->OptionsCustomize()->ItemFiltering() && FOptions->FilteringPopup()));
 }
 
 bool TcxCustomGridTableItem::CanFocus(TcxCustomGridRecord* ARecord) {
@@ -721,19 +722,76 @@ bool TcxCustomGridTableItem::CanFocus(TcxCustomGridRecord* ARecord) {
 }
 
 bool TcxCustomGridTableItem::CanSort() {
-  return tableItemSupports(GetProperties(), editors::TcxEditSupportedOperation::esoSorting) && FOptions->Sorting();
+  return FGridView && tableItemSupports(GetProperties(), editors::TcxEditSupportedOperation::esoSorting) &&
+         FGridView->OptionsCustomize()->ItemSorting() && FOptions->Sorting();
 }
 
 bool TcxCustomGridTableItem::CanGroup() {
-  return tableItemSupports(GetProperties(), editors::TcxEditSupportedOperation::esoSorting) && FOptions->Grouping();
+  return FGridView && tableItemSupports(GetProperties(), editors::TcxEditSupportedOperation::esoSorting) &&
+         FGridView->OptionsCustomize()->ItemGrouping() && FOptions->Grouping();
 }
 
-bool TcxCustomGridTableItem::CanMove() { return FOptions->Moving(); }
+bool TcxCustomGridTableItem::CanMove() {
+  if (FGridView && FGridView->Site() && FGridView->Site()->IsDesigning()) return true;
+  return FGridView && FGridView->OptionsCustomize()->ItemMoving() && FOptions->Moving();
+}
+
+bool TcxCustomGridTableItem::CanHide() {
+  return CanMove() && !(FGridView->VisibleItemCount() == 1 && GetActuallyVisible());
+}
+
+bool TcxCustomGridTableItem::CanFilterUsingChecks() {
+  return FGridView && FGridView->Filtering()->ItemPopup()->MultiSelect() && FOptions->FilteringPopupMultiSelect();
+}
+
+bool TcxCustomGridTableItem::CanFilterMRUValueItems() {
+  return FGridView && FGridView->Filtering()->ItemMRUItemsList() && FOptions->FilteringMRUItemsList() &&
+         !CanFilterUsingChecks();
+}
+
+bool TcxCustomGridTableItem::UseFilteredValuesForFilterValueList() {
+  return FGridView && FGridView->Filtering()->ItemFilteredItemsList() && FOptions->FilteringFilteredItemsList();
+}
+
+bool TcxCustomGridTableItem::UseValueItemsForFilterValueList() {
+  return FGridView && FOptions->FilteringAddValueItems() && FGridView->Filtering()->ItemAddValueItems();
+}
+
+bool TcxCustomGridTableItem::CanIgnoreTimeForFiltering() {
+  return FDataBinding && data::IsDateTimeValueTypeClass(FDataBinding->ValueTypeClass()) &&
+         FGridView->DateTimeHandling()->IgnoreTimeForFiltering() && FOptions->IgnoreTimeForFiltering();
+}
+
+bool TcxCustomGridTableItem::ShowButtons(bool AFocusedRecord) {
+  switch (FOptions->ShowEditButtons()) {
+    case TcxGridItemShowEditButtons::isebAlways: return true;
+    case TcxGridItemShowEditButtons::isebNever: return false;
+    default: break;
+  }
+  if (!FGridView) return false;
+  const TcxGridShowEditButtons mode = FGridView->OptionsView()->ShowEditButtons();
+  return mode == TcxGridShowEditButtons::gsebAlways ||
+         (mode == TcxGridShowEditButtons::gsebForFocusedRecord && AFocusedRecord);
+}
+
+bool TcxCustomGridTableItem::SupportsDateTimeFilters(bool ARelative) {
+  if (!FDataBinding || !data::IsDateTimeValueTypeClass(FDataBinding->ValueTypeClass())) return false;
+  const TcxGridDateTimeFilters filters = FGridView->DateTimeHandling()->Filters();
+  if (ARelative) {
+    for (auto f : {TcxGridDateTimeFilter::dtfRelativeDays, TcxGridDateTimeFilter::dtfRelativeDayPeriods,
+                   TcxGridDateTimeFilter::dtfRelativeWeeks, TcxGridDateTimeFilter::dtfRelativeMonths,
+                   TcxGridDateTimeFilter::dtfRelativeYears, TcxGridDateTimeFilter::dtfPastFuture})
+      if (filters.contains(f)) return true;
+    return false;
+  }
+  return filters.contains(TcxGridDateTimeFilter::dtfMonths) || filters.contains(TcxGridDateTimeFilter::dtfYears);
+}
 
 bool TcxCustomGridTableItem::CanSearch() { return FOptions->FilteringWithFindPanel() && FVisible; }
 
 bool TcxCustomGridTableItem::CanIncSearch() {
-  return tableItemSupports(GetProperties(), editors::TcxEditSupportedOperation::esoIncSearch) && FOptions->IncSearch();
+  return FGridView && tableItemSupports(GetProperties(), editors::TcxEditSupportedOperation::esoIncSearch) &&
+         FGridView->OptionsBehavior()->IncSearch() && FOptions->IncSearch();
 }
 
 bool TcxCustomGridTableItem::IsSortingByDisplayText(bool ASortByDisplayText) {

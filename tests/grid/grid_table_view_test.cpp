@@ -1186,3 +1186,84 @@ TEST_F(TableViews, RenamingTheViewRenamesTheItemsNamedAfterIt) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(TableViews, AnItemsCapabilitiesCombineItsEditorItsOptionsAndTheViews) {
+  TableItem* item = addItem();
+  TableItem* date = addItem();
+  date->DataBinding()->SetValueTypeClass(data::TcxDateTimeValueType::Instance());
+  // Without an editor nothing that the editor must support is possible.
+  EXPECT_FALSE(item->CanSort());
+  EXPECT_FALSE(item->CanFilter(false));
+  item->SetPropertiesClass(&MakeAngleProperties);
+  struct Case {
+    const char* name;
+    std::function<void(bool)> toggle;  // false switches the condition off
+    std::function<bool()> test;
+  };
+  auto* customize = view->OptionsCustomize();
+  auto* o = item->Options();
+  auto* filtering = view->Filtering();
+  const Case cases[] = {
+      {"CanSort by the view", [&](bool on) { customize->SetItemSorting(on); }, [&] { return item->CanSort(); }},
+      {"CanSort by the item", [&](bool on) { o->SetSorting(on); }, [&] { return item->CanSort(); }},
+      {"CanGroup", [&](bool on) { customize->SetItemGrouping(on); }, [&] { return item->CanGroup(); }},
+      {"CanMove", [&](bool on) { customize->SetItemMoving(on); }, [&] { return item->CanMove(); }},
+      {"CanFilter visually", [&](bool on) { customize->SetItemFiltering(on); }, [&] { return item->CanFilter(true); }},
+      {"CanFilterUsingChecks", [&](bool on) { filtering->ItemPopup()->SetMultiSelect(on); },
+       [&] { return item->CanFilterUsingChecks(); }},
+      {"UseValueItems", [&](bool on) { filtering->SetItemAddValueItems(on); },
+       [&] { return item->UseValueItemsForFilterValueList(); }},
+      {"CanIgnoreTime", [&](bool on) { date->Options()->SetIgnoreTimeForFiltering(on); },
+       [&] { view->DateTimeHandling()->SetIgnoreTimeForFiltering(true); return date->CanIgnoreTimeForFiltering(); }},
+      {"CanSearch", [&](bool on) { o->SetFilteringWithFindPanel(on); }, [&] { return item->CanSearch(); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.test()) << c.name;
+    c.toggle(false);
+    EXPECT_FALSE(c.test()) << c.name;
+    c.toggle(true);
+  }
+  // Recent values only without check boxes; filtered values only when both say so.
+  EXPECT_FALSE(item->CanFilterMRUValueItems());
+  filtering->ItemPopup()->SetMultiSelect(false);
+  EXPECT_TRUE(item->CanFilterMRUValueItems());
+  EXPECT_FALSE(item->UseFilteredValuesForFilterValueList());
+  filtering->SetItemFilteredItemsList(true);
+  EXPECT_TRUE(item->UseFilteredValuesForFilterValueList());
+  EXPECT_FALSE(item->CanIgnoreTimeForFiltering());  // not a date
+  // The last visible item cannot be hidden.
+  EXPECT_TRUE(item->CanHide());
+  date->SetVisible(false);
+  EXPECT_FALSE(item->CanHide());
+  // Edit buttons: the item's own rule, else the view's.
+  struct Buttons {
+    grid::TcxGridItemShowEditButtons own;
+    grid::TcxGridShowEditButtons viewRule;
+    bool focused, shown;
+  };
+  using I = grid::TcxGridItemShowEditButtons;
+  using V = grid::TcxGridShowEditButtons;
+  for (const Buttons b : {Buttons{I::isebAlways, V::gsebNever, false, true},
+                          Buttons{I::isebNever, V::gsebAlways, true, false},
+                          Buttons{I::isebDefault, V::gsebForFocusedRecord, true, true},
+                          Buttons{I::isebDefault, V::gsebForFocusedRecord, false, false},
+                          Buttons{I::isebDefault, V::gsebAlways, false, true}}) {
+    o->SetShowEditButtons(b.own);
+    view->OptionsView()->SetShowEditButtons(b.viewRule);
+    EXPECT_EQ(item->ShowButtons(b.focused), b.shown);
+  }
+  // Date filters by the view's set.
+  EXPECT_FALSE(date->SupportsDateTimeFilters(false));
+  view->DateTimeHandling()->SetFilters({grid::TcxGridDateTimeFilter::dtfYears});
+  EXPECT_TRUE(date->SupportsDateTimeFilters(false));
+  EXPECT_FALSE(date->SupportsDateTimeFilters(true));
+  view->DateTimeHandling()->SetFilters({grid::TcxGridDateTimeFilter::dtfPastFuture});
+  EXPECT_TRUE(date->SupportsDateTimeFilters(true));
+  EXPECT_FALSE(item->SupportsDateTimeFilters(true));
+}
+
+}  // namespace
+}  // namespace grid_test
