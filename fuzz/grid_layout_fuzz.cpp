@@ -81,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       if (!file) return 0;
       std::fwrite(bytes + 1, 1, size - 1, file);
       std::fclose(file);
+      struct RemoveFile {
+        ~RemoveFile() { std::remove(rtl::StringToUtf8(iniPath()).c_str()); }
+      } removeFile;
       view->RestoreFrom(iniPath(), nullptr, core::TcxStorageType::stIniFile, creating, deleting, {}, storingName,
                         u"");
     } else {
