@@ -75,19 +75,84 @@ void TcxGridViewHandler::BeginUpdate(lookandfeel::TcxLockedStateImageShowingMode
 }
 void TcxGridViewHandler::EndUpdate() { FGridView->EndUpdate(); }
 
-void TcxCustomGridPainter::Paint() {
-  TcxCustomGridViewInfo* viewInfo = ViewInfo();
-  core::TcxCanvas* canvas = viewInfo->GetCanvas();
-  if (!canvas) return;
+TcxCustomGridPainter::~TcxCustomGridPainter() = default;
+
+core::TcxCanvas* TcxCustomGridPainter::Canvas() const {
+  if (FCanvas) return FCanvas;
+  return PaintViewInfo()->GetCanvas();
+}
+
+TcxCustomGridViewInfo* TcxCustomGridPainter::PaintViewInfo() const { return FViewInfo ? FViewInfo : ViewInfo(); }
+
+void TcxCustomGridPainter::Paint(core::TcxCanvas* ACanvas, TcxCustomGridViewInfo* AViewInfo) {
+  FCanvas = ACanvas;
+  FViewInfo = AViewInfo;
+  TryFinally(
+      [this] {
+        if (!Canvas()) return;
+        if (Controller()) Controller()->BeforePaint();
+        PaintBefore();
+        TryFinally([this] { PaintContent(); }, [this] { PaintAfter(); });
+        if (Controller()) Controller()->AfterPaint();
+      },
+      [this] {
+        FBackgroundRegion.reset();
+        FBeforePaintClipRegion.reset();
+        FCanvas = nullptr;
+        FViewInfo = nullptr;
+      });
+}
+
+void TcxCustomGridPainter::PaintBefore() {
+  core::TcxCanvas* canvas = Canvas();
+  TcxCustomGridViewInfo* viewInfo = PaintViewInfo();
+  FBeforePaintClipRegion.reset(canvas->GetClipRegion());
+  FBackgroundRegion = std::make_unique<core::TcxRegion>(viewInfo->Bounds);
   // The design selector takes itself out of the clip, so the background
   // leaves it alone.
-  canvas->SaveClipRegion();
-  TryFinally(
-      [&] {
-        if (TcxGridDesignSelectorViewInfo* selector = viewInfo->DesignSelectorViewInfo()) selector->Paint(canvas);
-        canvas->FillRect(viewInfo->ClientBounds(), viewInfo->GetBackgroundColor());
-      },
-      [&] { canvas->RestoreClipRegion(); });
+  if (TcxGridDesignSelectorViewInfo* selector = viewInfo->DesignSelectorViewInfo()) selector->Paint(canvas);
+}
+
+void TcxCustomGridPainter::PaintAfter() {
+  core::TcxCanvas* canvas = Canvas();
+  TryFinally([this] { DrawBackground(); },
+             [this, canvas] {
+               FBackgroundRegion.reset();
+               if (FBeforePaintClipRegion) canvas->SetClipRegion(FBeforePaintClipRegion.release(), core::roSet);
+             });
+}
+
+void TcxCustomGridPainter::ExcludeFromBackground(const TRect& R) {
+  if (FBackgroundRegion) FBackgroundRegion->Combine(R, core::roSubtract);
+}
+
+void TcxCustomGridPainter::DrawBackground() {
+  if (!FBackgroundRegion || FBackgroundRegion->IsEmpty()) return;
+  core::TcxCanvas* canvas = Canvas();
+  TcxCustomGridViewInfo* viewInfo = PaintViewInfo();
+  if (ui::TBitmap* bitmap = viewInfo->GetBackgroundBitmap()) {
+    canvas->SaveClipRegion();
+    TryFinally(
+        [&] {
+          canvas->SetClipRegion(FBackgroundRegion.get(), core::roIntersect, false);
+          canvas->FillRect(viewInfo->Bounds, bitmap);
+        },
+        [canvas] { canvas->RestoreClipRegion(); });
+  } else {
+    canvas->FillRegion(FBackgroundRegion.get(), viewInfo->GetBackgroundColor());
+  }
+}
+
+void TcxCustomGridPainter::DrawFocusRect(const TRect& R, bool AHideFocusRect) {
+  core::TcxCanvas* canvas = Canvas();
+  if (GridView()->IsControlFocused()) {
+    canvas->DrawFocusRect(R);
+  } else if (!AHideFocusRect) {
+    canvas->InvertRect(TRect{R.left, R.top, R.right, R.top + 1});
+    canvas->InvertRect(TRect{R.left, R.bottom - 1, R.right, R.bottom});
+    canvas->InvertRect(TRect{R.left, R.top + 1, R.left + 1, R.bottom - 1});
+    canvas->InvertRect(TRect{R.right - 1, R.top + 1, R.right, R.bottom - 1});
+  }
 }
 
 void TcxCustomGridPainter::Invalidate() {
@@ -103,29 +168,6 @@ void TcxCustomGridPainter::Invalidate(const TRect& R) {
 void TcxCustomGridPainter::Invalidate(core::TcxRegion* ARegion) {
   TcxGridSite* site = Site();
   if (site && site->HandleAllocated() && ARegion) site->InvalidateRgn(ARegion->Handle(), false);
-}
-
-// ---- options ----------------------------------------------------------------------------------
-
-void TcxCustomGridOptionsBehavior::Assign(rtl::TPersistent* Source) {
-  if (auto* source = dynamic_cast<TcxCustomGridOptionsBehavior*>(Source)) {
-    FPostponedSynchronization = source->FPostponedSynchronization;
-    FShowHourglassCursor = source->FShowHourglassCursor;
-    return;
-  }
-  rtl::TPersistent::Assign(Source);
-}
-
-bool TcxCustomGridOptionsBehavior::PostponedSynchronization() const {
-  TcxCustomGridView* pattern = FGridView->PatternGridView();
-  if (pattern != FGridView) return pattern->OptionsBehavior()->PostponedSynchronization();
-  return FPostponedSynchronization;
-}
-
-void TcxCustomGridOptionsBehavior::SetPostponedSynchronization(bool AValue) {
-  if (FPostponedSynchronization == AValue) return;
-  FPostponedSynchronization = AValue;
-  FGridView->Changed(TcxGridViewChangeKind::vcProperty);
 }
 
 // ---- the view: creation and destruction ----------------------------------------------------------
@@ -149,7 +191,7 @@ void TcxCustomGridView::BeforeDestruction() {
 TcxCustomGridView::~TcxCustomGridView() {
   FInDestructor = true;
   FNotificationsAlive = false;
-  FNotifications.clear();
+  FNotifications.Clear();
   if (TcxCustomGrid* grid = Control()) {
     if (grid->FocusedView() == this) grid->SetFocusedView(nullptr);
   }
@@ -166,10 +208,54 @@ TcxCustomGridView::~TcxCustomGridView() {
 }
 
 void TcxCustomGridView::CreateOptions() {
-  FOptionsBehavior = std::make_unique<TcxCustomGridOptionsBehavior>(this);
+  FBackgroundBitmaps.reset(GetBackgroundBitmapsClass()(this));
+  FOptionsBehavior.reset(GetOptionsBehaviorClass()(this));
+  FOptionsData.reset(GetOptionsDataClass()(this));
+  FOptionsSelection.reset(GetOptionsSelectionClass()(this));
+  FOptionsView.reset(GetOptionsViewClass()(this));
+  FStyles.reset(GetStylesClass()(this));
 }
 
-void TcxCustomGridView::DestroyOptions() { FOptionsBehavior.reset(); }
+void TcxCustomGridView::DestroyOptions() {
+  FStyles.reset();
+  FOptionsView.reset();
+  FOptionsSelection.reset();
+  FOptionsData.reset();
+  FOptionsBehavior.reset();
+  FBackgroundBitmaps.reset();
+}
+
+TcxGridBackgroundBitmapsClass TcxCustomGridView::GetBackgroundBitmapsClass() {
+  return &MakeGridOptions<TcxCustomGridBackgroundBitmaps, TcxCustomGridBackgroundBitmaps>;
+}
+TcxGridOptionsBehaviorClass TcxCustomGridView::GetOptionsBehaviorClass() {
+  return &MakeGridOptions<TcxCustomGridOptionsBehavior, TcxCustomGridOptionsBehavior>;
+}
+TcxGridOptionsDataClass TcxCustomGridView::GetOptionsDataClass() {
+  return &MakeGridOptions<TcxCustomGridOptionsData, TcxCustomGridOptionsData>;
+}
+TcxGridOptionsSelectionClass TcxCustomGridView::GetOptionsSelectionClass() {
+  return &MakeGridOptions<TcxCustomGridOptionsSelection, TcxCustomGridOptionsSelection>;
+}
+TcxGridOptionsViewClass TcxCustomGridView::GetOptionsViewClass() {
+  return &MakeGridOptions<TcxCustomGridOptionsView, TcxCustomGridOptionsView>;
+}
+TcxGridViewStylesClass TcxCustomGridView::GetStylesClass() {
+  return [](TcxCustomGridView* AView) -> TcxCustomGridViewStyles* {
+    return rtl::Create<TcxCustomGridViewStyles>(static_cast<rtl::TPersistent*>(AView));
+  };
+}
+
+void TcxCustomGridView::AddOptions(TcxCustomGridOptions* AOptions) { FOptionsList.push_back(AOptions); }
+
+void TcxCustomGridView::RemoveOptions(TcxCustomGridOptions* AOptions) {
+  std::erase(FOptionsList, AOptions);
+}
+
+void TcxCustomGridView::StylesChanged() {
+  DoStylesChanged();
+  Changed(TcxGridViewChangeKind::vcSize);
+}
 
 void TcxCustomGridView::CreateHandlers() {
   FImageChangeLink = std::make_unique<ui::TChangeLink>();
@@ -278,6 +364,9 @@ void TcxCustomGridView::Notification(rtl::TComponent* AComponent, rtl::TOperatio
     FImages = nullptr;
     if (!GetIsDestroying()) Changed(TcxGridViewChangeKind::vcLayout);
   }
+  // A list copy: an option object may go in answer.
+  const std::vector<TcxCustomGridOptions*> options = FOptionsList;
+  for (TcxCustomGridOptions* option : options) option->Notification(AComponent, AOperation);
 }
 
 ui::TCustomImageList* TcxCustomGridView::Images() const {
@@ -517,13 +606,12 @@ void TcxCustomGridView::UpdateUnlocked() {
 
 void TcxCustomGridView::AddNotification(std::unique_ptr<TObject> AObject) {
   if (!FNotificationsAlive) return;  // freed at once
-  FNotifications.push_back(std::move(AObject));
+  FNotifications.Add(std::move(AObject));
 }
 
 void TcxCustomGridView::UnlockNotifications() {
-  while (!FNotifications.empty()) {
-    std::unique_ptr<TObject> first = std::move(FNotifications.front());
-    FNotifications.erase(FNotifications.begin());
+  while (!FNotifications.Empty()) {
+    std::unique_ptr<TObject> first = FNotifications.TakeFirst();
     try {
       DoUnlockNotification(first.get());
     } catch (...) {
@@ -575,7 +663,12 @@ void TcxCustomGridView::BeforeAssign(TcxCustomGridView* ASource) {}
 void TcxCustomGridView::AfterAssign(TcxCustomGridView* ASource) {}
 
 void TcxCustomGridView::DoAssign(TcxCustomGridView* ASource) {
+  FBackgroundBitmaps->Assign(ASource->FBackgroundBitmaps.get());
   FOptionsBehavior->Assign(ASource->FOptionsBehavior.get());
+  FOptionsData->Assign(ASource->FOptionsData.get());
+  FOptionsSelection->Assign(ASource->FOptionsSelection.get());
+  FOptionsView->Assign(ASource->FOptionsView.get());
+  FStyles->Assign(ASource->FStyles.get());
   SetDragMode(ASource->DragMode());
   SetImages(ASource->FImages);
   SetPopupMenu(ASource->PopupMenu());

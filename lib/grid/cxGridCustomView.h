@@ -3,7 +3,9 @@
 // posts, the handlers it creates (controller, painter, view data, view info
 // and its cache), the site window that shows it, the cell view infos its
 // layout consists of, and the shared hit-test objects.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "lib/core/cxClasses.h"
@@ -14,6 +16,7 @@
 #include "lib/grid/forward.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/cxHint.h"
 #include "lib/lookandfeel/cxStyles.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/stdctrls.h"
@@ -260,42 +263,130 @@ class TcxGridViewHandler : public core::TcxInterfacedPersistent {
   TcxCustomGridView* FGridView;
 };
 
-// What a view's input reaches through its site. The base takes nothing;
-// each view kind's controller answers.
+// Lets the grid or a view pick objects while its form is designed. This
+// system has no design-time navigator, so the queries find nothing and the
+// commands do nothing.
+class TcxCustomGridDesignController : public TObject {
+  RTL_CLASS(TcxCustomGridDesignController, TObject)
+
+ public:
+  virtual TcxCustomGrid* GetControl() = 0;
+  virtual TObject* GetDesignObject(TObject* AObject) { return AObject; }
+  bool CanAddComponent() { return false; }
+  bool CanDeleteComponent(rtl::TComponent* AComponent) { return false; }
+  void GetSelection(std::vector<TObject*>& AList) { AList.clear(); }
+  bool IsObjectSelected(TObject* AObject) { return false; }
+  void SelectObject(TObject* AObject, bool AClearSelection) {}
+  void SelectObjects(std::vector<TObject*>& AList);
+  void UnselectObject(TObject* AObject) {}
+  void NotifyEditors() {}
+};
+
+class TcxGridDesignController : public TcxCustomGridDesignController {
+  RTL_CLASS(TcxGridDesignController, TcxCustomGridDesignController)
+
+ public:
+  explicit TcxGridDesignController(TcxCustomGrid* AGrid) : FGrid(AGrid) {}
+  TcxCustomGrid* GetControl() override { return FGrid; }
+
+ private:
+  TcxCustomGrid* FGrid;
+};
+
+class TcxGridViewDesignController : public TcxCustomGridDesignController {
+  RTL_CLASS(TcxGridViewDesignController, TcxCustomGridDesignController)
+
+ public:
+  explicit TcxGridViewDesignController(TcxCustomGridController* AController) : FController(AController) {}
+  TcxCustomGrid* GetControl() override;
+  // A clone's object is picked through its pattern's.
+  TObject* GetDesignObject(TObject* AObject) override;
+
+ private:
+  TcxCustomGridController* FController;
+};
+using TcxGridDesignControllerClass = TcxCustomGridDesignController* (*)(TcxCustomGridController*);
+
+// Shows a view's cell hints over its site, with the view's timing.
+class TcxGridHintHelper : public lookandfeel::TcxControlHintHelper {
+  RTL_CLASS(TcxGridHintHelper, lookandfeel::TcxControlHintHelper)
+
+ public:
+  explicit TcxGridHintHelper(TcxCustomGridController* AController) : FController(AController) {}
+  TcxCustomGridController* Controller() const { return FController; }
+  ui::TControl* GetHintControl() override;
+
+ protected:
+  TcxControl* GetOwnerControl() override;
+  int GetHintHidePause() override;
+  ui::THintWindowClass GetHintWindowClass() override;
+  bool IsSuppressHintOnMouseDown() override;
+
+ private:
+  TcxCustomGridController* FController;
+};
+using TcxGridHintHelperClass = TcxGridHintHelper* (*)(TcxCustomGridController*);
+
+// What a view's input reaches through its site: mouse events go to the
+// cells under the mouse, hints go through the hint helper; navigation,
+// selection and editing are the record-based view's.
 class TcxCustomGridController : public TcxGridViewHandler {
   RTL_CLASS(TcxCustomGridController, TcxGridViewHandler)
 
  public:
-  using TcxGridViewHandler::TcxGridViewHandler;
-  virtual void DoKeyDown(rtl::Word& Key, ui::TShiftState Shift) {}
+  explicit TcxCustomGridController(TcxCustomGridView* AGridView);
+  ~TcxCustomGridController() override;
+  void AfterConstruction() override;
+
+  virtual void DoKeyDown(rtl::Word& Key, ui::TShiftState Shift) { KeyDown(Key, Shift); }
+  virtual void KeyDown(rtl::Word& Key, ui::TShiftState Shift) {}
   virtual void KeyPress(rtl::Char& Key) {}
   virtual void KeyUp(rtl::Word& Key, ui::TShiftState Shift) {}
   virtual bool WantSpecialKey(rtl::Word AKey) { return false; }
   virtual int GetDlgCode() { return 0; }
   virtual bool IMEStartComposition() { return false; }
   virtual bool IMEComposition(ui::TMessage& AMessage) { return false; }
-  virtual void WndProc(ui::TMessage& Message) {}
-  virtual void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {}
-  virtual void MouseMove(ui::TShiftState Shift, int X, int Y) {}
-  virtual void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {}
-  virtual void MouseLeave() {}
-  virtual ui::TCursor GetCursor(int X, int Y) { return ui::crDefault; }
+  // A dialog character taken here is handled by no one else.
+  virtual void WndProc(ui::TMessage& Message);
+  virtual bool ProcessDialogChar(rtl::Word ACharCode);
+  virtual bool ProcessDetailDialogChar(TcxCustomGridView* ADetail, rtl::Word ACharCode) { return false; }
+  virtual void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+  virtual void MouseMove(ui::TShiftState Shift, int X, int Y);
+  virtual void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+  virtual void MouseLeave();
+  virtual ui::TCursor GetCursor(int X, int Y);
+  virtual bool CanHandleHitTest(TcxCustomGridHitTest* AHitTest);
+  virtual bool GetDesignHitTest(TcxCustomGridHitTest* AHitTest);
+  // The mouse-capture cell when there is one, else the hit cell.
+  TcxCustomGridCellViewInfo* GetActiveCellViewInfo(TcxCustomGridHitTest* AHitTest);
+  TcxCustomGridCellViewInfo* MouseCaptureViewInfo() const;
+  bool IsDblClick() const { return FIsDblClick; }
   virtual void DoEnter() {}
   virtual void DoExit() {}
-  virtual void DoCancelMode() {}
+  virtual void DoCancelMode();
   virtual bool MayFocus() { return true; }
   virtual bool HasFocusedControls() { return false; }
   virtual bool CanFocusOnClick(int X, int Y) { return true; }
-  virtual void ControlFocusChanged() {}
-  virtual void DoControlFocusChanged() {}
-  virtual void DoSetFocus(bool ANotifyMaster) {}
-  virtual void RemoveFocus() {}
+  virtual void ControlFocusChanged();
+  void DoControlFocusChanged();
+  virtual void SetFocus(bool ANotifyMaster);
+  virtual void DoSetFocus(bool ANotifyMaster);
+  virtual void RemoveFocus();
+  virtual void DetailFocused(TcxCustomGridView* ADetail) {}
+  bool IsFocusing() const { return FIsFocusing; }
   virtual void GridViewChanged() {}
-  virtual void VisibilityChanged(bool AVisible) {}
-  virtual void UpdateScrollBars() {}
-  virtual void DoCheckCoordinates() {}
-  virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {}
+  virtual void VisibilityChanged(bool AVisible);
+  // Works out the site's bars even inside an update bracket.
+  virtual void UpdateScrollBars();
+  void SetScrollBarInfo(TScrollBarKind AScrollBarKind, int AMin, int AMax, int AStep, int APage, int APos,
+                        bool AAllowShow, bool AAllowHide);
+  void DoCheckCoordinates();
+  bool IsCheckingCoordinates() const { return FIsCheckingCoordinates; }
+  virtual void CheckCoordinates() {}
+  virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos);
+  bool IsScrolling() const { return FIsScrolling; }
   virtual void InitScrollBarsParameters() {}
+  virtual bool IsDataFullyVisible(bool AIsCallFromMaster = false) { return true; }
   virtual bool IsPixelScrollBar(TScrollBarKind AKind) { return false; }
   virtual lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() {
     return lookandfeel::TcxMouseWheelScrollingKind::mwskNone;
@@ -304,6 +395,10 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual bool AllowPan(TScrollBarKind AScrollKind) { return true; }
   virtual void BeginGestureScroll(const TPoint& APos) {}
   virtual void EndGestureScroll() {}
+  virtual void ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) {}
+  // Around every paint of the view.
+  virtual void BeforePaint() {}
+  virtual void AfterPaint() {}
   // Drag-and-drop: the platform's drag of the site and the library's own.
   virtual bool CanDrag(int X, int Y) { return true; }
   virtual void BeforeStartDrag() {}
@@ -314,24 +409,94 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual void BeginDragAndDrop() {}
   virtual void DragAndDrop(const TPoint& P, bool& Accepted) {}
   virtual void EndDragAndDrop(bool Accepted) {}
-  virtual bool StartDragAndDrop(const TPoint& P) { return false; }
+  // The hit cell's drag object, when it names one.
+  virtual bool StartDragAndDrop(const TPoint& P);
   virtual bool CanCancelDragStartOnCaptureObjectClear() { return true; }
+  bool IsDragging() const;
   // The pictures dragged along with the pointer.
   virtual bool HasDragImages() { return false; }
   virtual ui::TSize GetDragImagesSize() { return ui::TSize{0, 0}; }
   virtual void DrawDragImage(core::TcxCanvas* ACanvas, const TRect& R) {}
+
+  // Hints: the cells decide, the helper shows.
+  void ShowHint(const TRect& AHintAreaBounds, const TRect& ATextRect, const String& AText, bool AIsHintMultiLine,
+                ui::TFont* AFont, TcxCustomGridCellViewInfo* AHintCellViewInfo);
+  void CancelHint();
+  TcxGridHintHelper* HintHelper() const { return FHintHelper.get(); }
+  TcxCustomGridCellViewInfo* HintCellViewInfo() const;
+  virtual ui::THintWindowClass GetHintWindowClass();
+  bool IsSuppressHintOnMouseDown();
+
+  // The customization form is wanted; refused for a clone or a view
+  // without a window.
+  bool Customization() const { return FCustomization; }
+  void SetCustomization(bool AValue);
+  void HideCustomizationForm() { SetCustomization(false); }
+  virtual bool CanCustomize();
+  virtual int GetCustomizationFormDefaultWidth() { return 180; }
+  virtual int GetCustomizationFormDefaultHeight() { return 300; }
+  // The bounds the form had, else the default size at the bottom-right of
+  // the site's client area, in screen coordinates.
+  virtual TRect GetCustomizationFormBounds();
+  void SetCustomizationFormBounds(const TRect& AValue) { FCustomizationFormBounds = AValue; }
+  virtual void CheckCustomizationFormBounds(TRect& R) {}
+
+  TcxCustomGridDesignController* DesignController();
+  virtual TObject* GetPatternObject(TObject* AObject);
+
+ protected:
+  virtual TcxGridHintHelperClass GetHintHelperClass();
+  virtual TcxGridDesignControllerClass GetDesignControllerClass();
+  virtual void CustomizationChanged();
+  virtual void BeforeScrolling() { FIsScrolling = true; }
+  virtual void DoScroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {}
+  virtual void AfterScrolling() { FIsScrolling = false; }
+
+ private:
+  std::unique_ptr<TcxGridHintHelper> FHintHelper;
+  std::unique_ptr<TcxCustomGridDesignController> FDesignController;
+  bool FCustomization = false;
+  TRect FCustomizationFormBounds{};
+  bool FIsCheckingCoordinates = false;
+  bool FIsDblClick = false;
+  bool FIsFocusing = false;
+  bool FIsScrolling = false;
 };
 
-// Paints a view on its site. The base fills the view with its background.
+// Paints a view: its design selector, then its content (each part taking
+// what it covered out of the background region), then the background left
+// over, once, as one region.
 class TcxCustomGridPainter : public TcxGridViewHandler {
   RTL_CLASS(TcxCustomGridPainter, TcxGridViewHandler)
 
  public:
   using TcxGridViewHandler::TcxGridViewHandler;
-  virtual void Paint();
+  ~TcxCustomGridPainter() override;
+  // None: the view info's canvas (the site's) and the view's own view info.
+  void Paint(core::TcxCanvas* ACanvas = nullptr, TcxCustomGridViewInfo* AViewInfo = nullptr);
+  core::TcxCanvas* Canvas() const;
+  TcxCustomGridViewInfo* PaintViewInfo() const;
+  // Takes R out of the background still to fill.
+  void ExcludeFromBackground(const TRect& R);
+  // The dotted focus frame on a focused control; otherwise the frame's edges
+  // inverted, unless AHideFocusRect.
+  virtual void DrawFocusRect(const TRect& R, bool AHideFocusRect);
   void Invalidate();
   void Invalidate(const TRect& R);
   void Invalidate(core::TcxRegion* ARegion);
+
+ protected:
+  virtual void DrawBackground();
+  virtual void PaintAfter();
+  virtual void PaintBefore();
+  virtual void PaintContent() {}
+  core::TcxRegion* BackgroundRegion() const { return FBackgroundRegion.get(); }
+
+ private:
+  core::TcxCanvas* FCanvas = nullptr;
+  TcxCustomGridViewInfo* FViewInfo = nullptr;
+  std::unique_ptr<core::TcxRegion> FBackgroundRegion;
+  std::unique_ptr<core::TcxRegion> FBeforePaintClipRegion;
 };
 
 class TcxCustomGridViewData : public TcxGridViewHandler {
@@ -362,26 +527,184 @@ TcxCustomGridViewInfo* MakeGridViewInfo(TcxCustomGridView* AView) { return rtl::
 template <class T>
 TcxCustomGridViewInfoCache* MakeGridViewInfoCache(TcxCustomGridView* AView) { return rtl::Create<T>(AView); }
 
-// ---- the view's behaviour options -------------------------------------------------------------
-class TcxCustomGridOptionsBehavior : public rtl::TPersistent {
-  RTL_CLASS(TcxCustomGridOptionsBehavior, rtl::TPersistent)
+// ---- option and style bases --------------------------------------------------------------------
+enum class TcxGridViewChangeKind { vcProperty, vcLayout, vcSize };
+
+// A group of a view's settings. Registered with its view while it lives, so
+// the view passes component notifications on to it.
+class TcxCustomGridOptions : public core::TcxInterfacedPersistent {
+  RTL_CLASS(TcxCustomGridOptions, core::TcxInterfacedPersistent)
 
  public:
-  explicit TcxCustomGridOptionsBehavior(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
+  explicit TcxCustomGridOptions(TcxCustomGridView* AGridView);
+  ~TcxCustomGridOptions() override;
+  // Other option objects are taken without complaint; each kind copies its
+  // own fields first.
   void Assign(rtl::TPersistent* Source) override;
+  TcxCustomGridView* GridView() const { return GetGridViewValue(); }
+  lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
+  bool IsLoading() const;
+  virtual void Changed(TcxGridViewChangeKind AChangeKind);
+  // Hooks for option objects that store properties of their own.
+  virtual void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) {}
+  virtual bool GetStoredProperties(rtl::TStrings* AProperties) { return false; }
+  virtual void GetStoredPropertyValue(const String& AName, rtl::Variant& AValue) {}
+  virtual void SetStoredPropertyValue(const String& AName, const rtl::Variant& AValue) {}
+
+ protected:
+  virtual TcxCustomGridView* GetGridViewValue() const { return FGridView; }
+
+ private:
+  TcxCustomGridView* FGridView;
+};
+
+class TcxCustomGridOptionsData : public TcxCustomGridOptions {
+  RTL_CLASS(TcxCustomGridOptionsData, TcxCustomGridOptions)
+
+ public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+};
+
+class TcxCustomGridOptionsSelection : public TcxCustomGridOptions {
+  RTL_CLASS(TcxCustomGridOptionsSelection, TcxCustomGridOptions)
+
+ public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+};
+
+// When a view shows the grid's busy picture; view kinds add their moments.
+class TcxCustomGridShowLockedStateImageOptions : public rtl::TPersistent {
+  RTL_CLASS(TcxCustomGridShowLockedStateImageOptions, rtl::TPersistent)
+
+ public:
+  explicit TcxCustomGridShowLockedStateImageOptions(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
+  void Assign(rtl::TPersistent* Source) override;
+  TcxCustomGridView* GridView() const { return FGridView; }
+
+ private:
+  TcxCustomGridView* FGridView;
+};
+using TcxGridShowLockedStateImageOptionsClass =
+    TcxCustomGridShowLockedStateImageOptions* (*)(TcxCustomGridView*);
+
+class TcxCustomGridOptionsBehavior : public TcxCustomGridOptions {
+  RTL_CLASS(TcxCustomGridOptionsBehavior, TcxCustomGridOptions)
+
+ public:
+  explicit TcxCustomGridOptionsBehavior(TcxCustomGridView* AGridView);
+  ~TcxCustomGridOptionsBehavior() override;
+  void AfterConstruction() override;
+  void Assign(rtl::TPersistent* Source) override;
+  // How long a cell hint stays, in milliseconds.
+  int HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int AValue);
   // A clone reads its pattern's value.
   bool PostponedSynchronization() const;
   void SetPostponedSynchronization(bool AValue);
   bool ShowHourglassCursor() const { return FShowHourglassCursor; }
-  void SetShowHourglassCursor(bool AValue) { FShowHourglassCursor = AValue; }
+  void SetShowHourglassCursor(bool AValue);
+  bool SuppressHintOnMouseDown() const { return FSuppressHintOnMouseDown; }
+  void SetSuppressHintOnMouseDown(bool AValue);
+  TcxCustomGridShowLockedStateImageOptions* ShowLockedStateImageOptions() const {
+    return FShowLockedStateImageOptions.get();
+  }
+
+ protected:
+  virtual TcxGridShowLockedStateImageOptionsClass GetShowLockedStateImageOptionsClass();
 
  private:
-  TcxCustomGridView* FGridView;
+  int FHintHidePause = 0;
   bool FPostponedSynchronization = true;
   bool FShowHourglassCursor = true;
+  bool FSuppressHintOnMouseDown = true;
+  std::unique_ptr<TcxCustomGridShowLockedStateImageOptions> FShowLockedStateImageOptions;
 };
 
-enum class TcxGridViewChangeKind { vcProperty, vcLayout, vcSize };
+// The view's scroll bars live on its site.
+class TcxCustomGridOptionsView : public TcxCustomGridOptions {
+  RTL_CLASS(TcxCustomGridOptionsView, TcxCustomGridOptions)
+
+ public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  void Assign(rtl::TPersistent* Source) override;
+  lookandfeel::TScrollStyle ScrollBars() const;
+  void SetScrollBars(lookandfeel::TScrollStyle AValue);
+};
+
+// Pictures of the view's parts by part number (0: the view's background),
+// made on first use; an empty one falls back to its part's style.
+class TcxCustomGridBackgroundBitmaps : public TcxCustomGridOptions {
+  RTL_CLASS(TcxCustomGridBackgroundBitmaps, TcxCustomGridOptions)
+
+ public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  ~TcxCustomGridBackgroundBitmaps() override;
+  void Assign(rtl::TPersistent* Source) override;
+  ui::TBitmap* GetValue(int Index);
+  void SetValue(int Index, ui::TBitmap* ABitmap);
+  // Entries made so far (read ones and the empty ones before them).
+  int Count() const { return static_cast<int>(FItems.size()); }
+  bool IsCreated(int Index) const;
+  virtual int GetBitmapStyleIndex(int Index) { return Index == 0 ? 0 : -1; }
+  virtual ui::TBitmap* GetDefaultBitmap(int Index);
+  virtual ui::TBitmap* GetBitmap(int Index);
+
+ private:
+  void BitmapChanged(TObject* Sender);
+  std::vector<std::unique_ptr<ui::TBitmap>> FItems;
+};
+
+class TcxCustomGridStyles : public lookandfeel::TcxStyles {
+  RTL_CLASS(TcxCustomGridStyles, lookandfeel::TcxStyles)
+
+ public:
+  explicit TcxCustomGridStyles(rtl::TPersistent* AOwner) : lookandfeel::TcxStyles(AOwner) {}
+  virtual TcxCustomGridView* GetGridView() const = 0;
+  lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
+  using lookandfeel::TcxStyles::Changed;
+  void Changed(int Index) override;
+  void GetDefaultViewParams(int Index, void* AData, core::TcxViewParams& AParams) override;
+};
+
+class TcxCustomGridViewStyles : public TcxCustomGridStyles {
+  RTL_CLASS(TcxCustomGridViewStyles, TcxCustomGridStyles)
+
+ public:
+  static constexpr int vsBackground = 0;
+  using TcxCustomGridStyles::TcxCustomGridStyles;
+  TcxCustomGridView* GetGridView() const override;
+  void Assign(rtl::TPersistent* Source) override;
+  void GetDefaultViewParams(int Index, void* AData, core::TcxViewParams& AParams) override;
+  lookandfeel::TcxStyle* Background() const { return GetStyle(vsBackground); }
+  void SetBackground(lookandfeel::TcxStyle* AValue) { SetStyle(vsBackground, AValue); }
+};
+
+// A view's pending notifications: at most one of each class, the newest,
+// at the end.
+class TcxGridViewNotificationList {
+ public:
+  void Add(std::unique_ptr<TObject> ANotification);
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TObject* GetItem(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+  std::unique_ptr<TObject> TakeFirst();
+  void Clear() { FItems.clear(); }
+  bool Empty() const { return FItems.empty(); }
+
+ private:
+  std::vector<std::unique_ptr<TObject>> FItems;
+};
+
+template <class T>
+using TcxGridOptionsFactory = T* (*)(TcxCustomGridView*);
+template <class T, class B>
+B* MakeGridOptions(TcxCustomGridView* AView) { return rtl::Create<T>(AView); }
+using TcxGridOptionsBehaviorClass = TcxGridOptionsFactory<TcxCustomGridOptionsBehavior>;
+using TcxGridOptionsDataClass = TcxGridOptionsFactory<TcxCustomGridOptionsData>;
+using TcxGridOptionsSelectionClass = TcxGridOptionsFactory<TcxCustomGridOptionsSelection>;
+using TcxGridOptionsViewClass = TcxGridOptionsFactory<TcxCustomGridOptionsView>;
+using TcxGridBackgroundBitmapsClass = TcxGridOptionsFactory<TcxCustomGridBackgroundBitmaps>;
+using TcxGridViewStylesClass = TcxCustomGridViewStyles* (*)(TcxCustomGridView*);
+
 enum class TcxGridStorageOption { gsoUseFilter, gsoUseSummary };
 using TcxGridStorageOptions = rtl::Set<TcxGridStorageOption, 2>;
 
@@ -410,6 +733,16 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   TcxCustomGridViewInfo* ViewInfo() const { return FViewInfo.get(); }
   TcxCustomGridViewInfoCache* ViewInfoCache() const { return FViewInfoCache.get(); }
   TcxCustomGridOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+  TcxCustomGridOptionsData* OptionsData() const { return FOptionsData.get(); }
+  TcxCustomGridOptionsSelection* OptionsSelection() const { return FOptionsSelection.get(); }
+  TcxCustomGridOptionsView* OptionsView() const { return FOptionsView.get(); }
+  TcxCustomGridBackgroundBitmaps* BackgroundBitmaps() const { return FBackgroundBitmaps.get(); }
+  TcxCustomGridViewStyles* Styles() const { return FStyles.get(); }
+  // Option objects register here for component notifications.
+  void AddOptions(TcxCustomGridOptions* AOptions);
+  void RemoveOptions(TcxCustomGridOptions* AOptions);
+  // Told by the styles object.
+  void StylesChanged();
   TcxGridSite* Site() const;
 
   // ---- linking
@@ -472,7 +805,8 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   void CancelUpdate();
   // Queued while the view is update-locked, played when it unlocks.
   void AddNotification(std::unique_ptr<TObject> AObject);
-  int NotificationCount() const { return static_cast<int>(FNotifications.size()); }
+  int NotificationCount() const { return FNotifications.Count(); }
+  TObject* GetNotification(int Index) const { return FNotifications.GetItem(Index); }
   void NotifyControllerAboutChange();
 
   // ---- clones
@@ -528,7 +862,7 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   TcxCustomGridHitTest* GetHitTest(int X, int Y) { return GetHitTest(TPoint{X, Y}); }
 
   // ---- the data controller reports here
-  void UpdateControl(data::TcxUpdateControlInfo* AInfo);
+  virtual void UpdateControl(data::TcxUpdateControlInfo* AInfo);
 
   // ---- storing (IcxStoredObject, IcxStoredParent)
   String GetObjectName() override;
@@ -602,6 +936,13 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   virtual void DoAssign(TcxCustomGridView* ASource);
   virtual void AfterAssign(TcxCustomGridView* ASource);
   virtual void DoChanged(TcxGridViewChangeKind AChangeKind);
+  virtual void DoStylesChanged() {}
+  virtual TcxGridBackgroundBitmapsClass GetBackgroundBitmapsClass();
+  virtual TcxGridOptionsBehaviorClass GetOptionsBehaviorClass();
+  virtual TcxGridOptionsDataClass GetOptionsDataClass();
+  virtual TcxGridOptionsSelectionClass GetOptionsSelectionClass();
+  virtual TcxGridOptionsViewClass GetOptionsViewClass();
+  virtual TcxGridViewStylesClass GetStylesClass();
   virtual void DoUnlockNotification(TObject* AObject) {}
   virtual void BeforeRestoring() {}
   virtual void AfterRestoring() { RestoringComplete(); }
@@ -630,7 +971,7 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   // Keeps the level link with a free notification, so that a level that goes first leaves none.
   void SetLevelLink(TcxGridLevel* ALevel);
   void UnlockNotifications();
-  void ClearNotifications() { FNotifications.clear(); }
+  void ClearNotifications() { FNotifications.Clear(); }
 
   bool FAssigningPattern = false;
   bool FAssigningSettings = false;
@@ -641,9 +982,15 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   bool FIsRestoring = false;
   bool FIsSynchronizing = false;
   TcxGridLevel* FLevel = nullptr;
-  std::vector<std::unique_ptr<TObject>> FNotifications;
+  TcxGridViewNotificationList FNotifications;
   bool FNotificationsAlive = false;
+  std::vector<TcxCustomGridOptions*> FOptionsList;
+  std::unique_ptr<TcxCustomGridBackgroundBitmaps> FBackgroundBitmaps;
   std::unique_ptr<TcxCustomGridOptionsBehavior> FOptionsBehavior;
+  std::unique_ptr<TcxCustomGridOptionsData> FOptionsData;
+  std::unique_ptr<TcxCustomGridOptionsSelection> FOptionsSelection;
+  std::unique_ptr<TcxCustomGridOptionsView> FOptionsView;
+  std::unique_ptr<TcxCustomGridViewStyles> FStyles;
   TcxCustomGridView* FPatternGridView = nullptr;
   TcxCustomGrid* FStorageControl = nullptr;
   TcxGridStorageOptions FStorageOptions;
@@ -815,6 +1162,8 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   // The text height of AFont on the site's canvas.
   int GetFontHeight(ui::TFont* AFont);
   virtual TColor GetBackgroundColor();
+  // The view's background picture, when it has one.
+  virtual ui::TBitmap* GetBackgroundBitmap();
   void DoVisibilityChanged(bool AVisible);
   virtual bool GetAllowBoundsChangedNotification() { return !FIsCalculating && !FVisibilityChanging; }
   bool IsInternalUse();
@@ -912,11 +1261,21 @@ using core::TcxBorder;
 using core::TcxBorders;
 using TcxAlignmentHorz = ui::TAlignment;
 
-// Each cell names the painter made for it per paint.
-using TcxGridCellPainterClass = TcxCustomGridCellPainter* (*)(core::TcxCanvas*, TcxCustomGridCellViewInfo*);
+// Each cell names the painter made for it per paint. A painter is built in
+// place, in room the painting cell keeps on its stack: painting a screen of
+// cells allocates nothing for them.
+inline constexpr size_t cxGridCellPainterMaxSize = 8 * sizeof(void*);
+struct TcxGridCellPainterStorage {
+  alignas(std::max_align_t) unsigned char Bytes[cxGridCellPainterMaxSize];
+};
+using TcxGridCellPainterClass = TcxCustomGridCellPainter* (*)(TcxGridCellPainterStorage&, core::TcxCanvas*,
+                                                              TcxCustomGridCellViewInfo*);
 template <class T>
-TcxCustomGridCellPainter* MakeGridCellPainter(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo) {
-  return new T(ACanvas, AViewInfo);
+TcxCustomGridCellPainter* MakeGridCellPainter(TcxGridCellPainterStorage& AStorage, core::TcxCanvas* ACanvas,
+                                              TcxCustomGridCellViewInfo* AViewInfo) {
+  static_assert(sizeof(T) <= sizeof(AStorage.Bytes), "a cell painter holds references only");
+  static_assert(alignof(T) <= alignof(TcxGridCellPainterStorage));
+  return ::new (static_cast<void*>(AStorage.Bytes)) T(ACanvas, AViewInfo);
 }
 
 class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTrackingCaller2 {
@@ -1085,11 +1444,18 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
 };
 
 // A cell of a view's layout; adds hints.
-class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo {
+class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo, public lookandfeel::IcxHintableObject {
   RTL_CLASS(TcxCustomGridViewCellViewInfo, TcxCustomGridCellViewInfo)
 
  public:
   explicit TcxCustomGridViewCellViewInfo(TcxCustomGridViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  // The hint it shows goes with it.
+  ~TcxCustomGridViewCellViewInfo() override;
+  // Hot tracking, then the hint the mouse asks for (or none).
+  bool MouseMove(TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift) override;
+  void CheckHint(TcxCustomGridHitTest* AHitTest);
+  bool IsHintAtMousePos() override { return false; }
+  bool UseHintHidePause() override { return true; }
   TcxCustomGridViewInfo* GridViewInfo() const { return FGridViewInfo; }
   TcxCustomGridView* GridView() const { return FGridViewInfo->GridView(); }
   core::TcxCanvas* GetCanvas() override { return FGridViewInfo->GetCanvas(); }
@@ -1110,7 +1476,7 @@ class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo {
   virtual TRect GetAreaBoundsForHint() { return GetAreaBounds(); }
   virtual TRect GetCellBoundsForHint() { return GetTextAreaBounds(); }
   TRect GetBoundsForHint();
-  virtual bool HasHintPoint(const TPoint& P);
+  bool HasHintPoint(const TPoint& P) override;
 
  protected:
   // A hot-tracking cell made under a resting pointer becomes hot at once

@@ -312,8 +312,9 @@ void TcxCustomGridCellViewInfo::Paint(core::TcxCanvas* ACanvas) {
   if (!GetIsVisibleForPainting()) return;
   const TcxGridCellPainterClass painterClass = GetPainterClass();
   if (!painterClass) return;
-  std::unique_ptr<TcxCustomGridCellPainter> painter(painterClass(ACanvas ? ACanvas : GetCanvas(), this));
-  painter->MainPaint();
+  TcxGridCellPainterStorage storage;
+  TcxCustomGridCellPainter* painter = painterClass(storage, ACanvas ? ACanvas : GetCanvas(), this);
+  TryFinally([painter] { painter->MainPaint(); }, [painter] { painter->~TcxCustomGridCellPainter(); });
 }
 
 bool TcxCustomGridCellViewInfo::DoCustomDraw(core::TcxCanvas* ACanvas) {
@@ -362,6 +363,35 @@ void TcxCustomGridCellViewInfo::SetLinkedHitTest(TcxCustomGridHitTest* AHitTest)
 // ---- view cells -----------------------------------------------------------------------------
 
 TcxControl* TcxCustomGridViewCellViewInfo::GetControl() { return FGridViewInfo->GetSite(); }
+
+TcxCustomGridViewCellViewInfo::~TcxCustomGridViewCellViewInfo() {
+  TcxCustomGridController* controller = FGridViewInfo->Controller();
+  if (controller && controller->HintHelper() && controller->HintCellViewInfo() == this) controller->CancelHint();
+}
+
+bool TcxCustomGridViewCellViewInfo::MouseMove(TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift) {
+  const bool result = TcxCustomGridCellViewInfo::MouseMove(AHitTest, AShift);
+  CheckHint(AHitTest);
+  return result;
+}
+
+void TcxCustomGridViewCellViewInfo::CheckHint(TcxCustomGridHitTest* AHitTest) {
+  if (!Visible() || !CanShowHint() || !AHitTest) return;
+  TcxCustomGridController* controller = GridView()->Controller();
+  String text;
+  bool multiLine = false;
+  TRect textRect{};
+  if (NeedShowHint(AHitTest->Pos, text, multiLine, textRect)) {
+    const TRect area = GetAreaBoundsForHint();
+    if (!cellRectEmpty(area)) {
+      const TRect cut = cellIntersect(textRect, area);
+      if (!cellRectEmpty(cut)) textRect = cut;
+    }
+    controller->ShowHint(GetBoundsForHint(), textRect, text, multiLine, Params.Font, this);
+  } else {
+    controller->CancelHint();
+  }
+}
 
 bool TcxCustomGridViewCellViewInfo::HasMouse(TcxCustomGridHitTest* AHitTest) {
   if (!TcxCustomGridCellViewInfo::HasMouse(AHitTest)) return false;

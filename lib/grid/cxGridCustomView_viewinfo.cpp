@@ -75,7 +75,13 @@ int TcxCustomGridViewInfo::GetFontHeight(ui::TFont* AFont) {
   return canvas->TextHeight(u"Qq");
 }
 
-TColor TcxCustomGridViewInfo::GetBackgroundColor() { return LookAndFeelPainter()->DefaultContentColor(); }
+TColor TcxCustomGridViewInfo::GetBackgroundColor() {
+  core::TcxViewParams params;
+  GridView()->Styles()->GetViewParams(TcxCustomGridViewStyles::vsBackground, nullptr, params);
+  return params.Color;
+}
+
+ui::TBitmap* TcxCustomGridViewInfo::GetBackgroundBitmap() { return GridView()->BackgroundBitmaps()->GetBitmap(0); }
 
 TRect TcxCustomGridViewInfo::ClientBounds() { return FClientBoundsAssigned ? FClientBounds : CalculateClientBounds(); }
 

@@ -170,3 +170,109 @@ TEST_F(GridTest, DesignedViewsCornerSelector) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// A cell with its text, alignment, lines and look as asked; it may draw
+// itself (a custom draw that takes the whole cell) in yellow.
+class GoldenCell : public grid::TcxCustomGridViewCellViewInfo {
+ public:
+  using grid::TcxCustomGridViewCellViewInfo::TcxCustomGridViewCellViewInfo;
+  rtl::String text;
+  ui::TAlignment horz = ui::TAlignment::taLeftJustify;
+  core::TcxAlignmentVert vert = core::vaCenter;
+  bool multiLine = false;
+  bool ellipsis = false;
+  bool customDraw = false;
+  core::TcxBorders borders;
+  ui::TFont* font = nullptr;
+
+ protected:
+  rtl::String GetText() override { return text; }
+  ui::TAlignment GetAlignmentHorz() override { return horz; }
+  core::TcxAlignmentVert GetAlignmentVert() override { return vert; }
+  bool GetMultiLine() override { return multiLine; }
+  bool GetShowEndEllipsis() override { return ellipsis; }
+  core::TcxBorders GetBorders() override { return borders; }
+  int GetBorderWidth(core::TcxBorder) override { return 1; }
+  ui::TColor GetBorderColor(core::TcxBorder) override { return ui::TColor(0x808080); }
+  void GetViewParams(core::TcxViewParams& AParams) override {
+    AParams.Font = font;
+    AParams.Color = ui::TColor(0xFFFFFF);
+    AParams.TextColor = ui::TColor(0x000000);
+  }
+  bool HasCustomDraw() override { return customDraw; }
+  bool CustomDraw(core::TcxCanvas* ACanvas) override {
+    // The handler's own look: a yellow fill and red text.
+    ACanvas->FillRect(Bounds, ui::TColor(0x00FFFF));
+    ACanvas->Font()->SetColor(ui::TColor(0x0000FF));
+    ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+    ACanvas->DrawText(u"custom", GetTextAreaBounds(), core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
+    return true;
+  }
+};
+
+TEST_F(GridGolden, CellsThroughTheirPainter) {
+  const core::TcxBorders all{core::TcxBorder::bLeft, core::TcxBorder::bTop, core::TcxBorder::bRight,
+                             core::TcxBorder::bBottom};
+  ui::TFont font;
+  font.SetName(u"DejaVu Sans");
+  font.SetSize(9);
+  struct Spec {
+    ui::TRect bounds;
+    const char16_t* text;
+    ui::TAlignment horz;
+    core::TcxAlignmentVert vert;
+    bool multiLine, ellipsis, custom;
+  };
+  const Spec specs[] = {
+      {{0, 0, 120, 24}, u"Diesel S10", ui::TAlignment::taLeftJustify, core::vaCenter, false, false, false},
+      {{120, 0, 240, 24}, u"Etanol", ui::TAlignment::taCenter, core::vaCenter, false, false, false},
+      {{0, 24, 120, 48}, u"1.234,56", ui::TAlignment::taRightJustify, core::vaCenter, false, false, false},
+      {{120, 24, 240, 72}, u"Gasolina comum aditivada premium", ui::TAlignment::taLeftJustify, core::vaTop, true,
+       false, false},
+      {{0, 48, 120, 72}, u"Oleo lubrificante sintetico", ui::TAlignment::taLeftJustify, core::vaCenter, false, true,
+       false},
+      {{0, 72, 120, 120}, u"Arla 32", ui::TAlignment::taRightJustify, core::vaBottom, false, false, false},
+      {{120, 72, 240, 120}, u"never shown", ui::TAlignment::taLeftJustify, core::vaCenter, false, false, true},
+  };
+  core::TcxBitmap bitmap(240, 120);
+  core::TcxCanvas* canvas = bitmap.cxCanvas();
+  canvas->FillRect(ui::TRect{0, 0, 240, 120}, ui::TColor(0xF0F0F0));
+  std::vector<std::unique_ptr<GoldenCell>> cells;
+  for (const Spec& s : specs) {
+    auto cell = std::make_unique<GoldenCell>(view->ViewInfo());
+    cell->text = s.text;
+    cell->horz = s.horz;
+    cell->vert = s.vert;
+    cell->multiLine = s.multiLine;
+    cell->ellipsis = s.ellipsis;
+    cell->customDraw = s.custom;
+    cell->borders = all;
+    cell->font = &font;
+    cell->Calculate(s.bounds);
+    cell->Paint(canvas);
+    cells.push_back(std::move(cell));
+  }
+  // Where the texts went.
+  const int painting = 1;
+  EXPECT_NE(cells[0]->GetTextAttributes(painting) & core::cxAlignLeft, 0);
+  EXPECT_NE(cells[1]->GetTextAttributes(painting) & core::cxAlignHCenter, 0);
+  EXPECT_NE(cells[2]->GetTextAttributes(painting) & core::cxAlignRight, 0);
+  EXPECT_NE(cells[3]->GetTextAttributes(painting) & core::cxWordBreak, 0);
+  EXPECT_NE(cells[4]->GetTextAttributes(painting) & core::cxShowEndEllipsis, 0);
+  const ui::TRect right = cells[2]->TextBounds();
+  EXPECT_EQ(right.right, cells[2]->GetTextAreaBounds().right);
+  const ui::TRect centre = cells[1]->TextBounds();
+  EXPECT_LE(std::abs((centre.left - 120) - (240 - centre.right)), 1);
+  EXPECT_GT(cells[3]->CalculateTextHeight(true), cells[0]->CalculateTextHeight(true));  // two lines at least
+  // The custom draw took the cell; its borders are still the cell's grey.
+  EXPECT_EQ(canvas->Canvas()->Pixels(180, 90), ui::TColor(0x00FFFF));
+  EXPECT_EQ(canvas->Canvas()->Pixels(120, 90), ui::TColor(0x808080));
+  EXPECT_GOLDEN(canvas->Handle(), gdi::RECT{0, 0, 240, 120}, "grid", "cells_through_their_painter", textOptions());
+}
+
+}  // namespace
+}  // namespace grid_test

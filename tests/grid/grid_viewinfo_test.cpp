@@ -76,11 +76,24 @@ TEST_F(GridTest, AViewInfoNotYetCalculatedHitsNothingAndAWindowlessSiteHasNoMous
   EXPECT_EQ(info->MousePos(), (ui::TPoint{INT_MAX, INT_MAX}));
 }
 
+// Notifications of different kinds: a view keeps only the newest of each kind.
+template <int Kind>
+class ViewInfoNote : public rtl::TComponent {
+ public:
+  ViewInfoNote() : rtl::TComponent(nullptr) {}
+};
+
 TEST_F(GridTest, ALockedViewQueuesItsNotificationsAndPlaysThemOnUnlock) {
   grid::TcxGrid* g = PlaceGrid();
   TestGridView* view = AddTopView(g, 1);
-  auto note = [](const char* name) {
-    auto object = std::make_unique<rtl::TComponent>(nullptr);
+  int kind = 0;
+  auto note = [&kind](const char* name) {
+    std::unique_ptr<rtl::TComponent> object;
+    switch (kind++ % 3) {
+      case 0: object = std::make_unique<ViewInfoNote<0>>(); break;
+      case 1: object = std::make_unique<ViewInfoNote<1>>(); break;
+      default: object = std::make_unique<ViewInfoNote<2>>(); break;
+    }
     object->SetName(rtl::S(name));
     return object;
   };
@@ -109,6 +122,23 @@ TEST_F(GridTest, ALockedViewQueuesItsNotificationsAndPlaysThemOnUnlock) {
   EXPECT_EQ(view->NotificationCount(), 0);
   EXPECT_FALSE(view->IsUpdateLocked());
   EXPECT_FALSE(g->UpdateLocked());
+}
+
+TEST_F(GridTest, AQueuedNotificationOfAKindAlreadyQueuedReplacesTheOlderOne) {
+  grid::TcxGrid* g = PlaceGrid();
+  TestGridView* view = AddTopView(g, 1);
+  auto note = [](std::unique_ptr<rtl::TComponent> AObject, const char* name) {
+    AObject->SetName(rtl::S(name));
+    return AObject;
+  };
+  view->BeginUpdate();
+  view->AddNotification(note(std::make_unique<ViewInfoNote<0>>(), "first"));
+  view->AddNotification(note(std::make_unique<ViewInfoNote<1>>(), "other"));
+  view->AddNotification(note(std::make_unique<ViewInfoNote<2>>(), "third"));
+  view->AddNotification(note(std::make_unique<ViewInfoNote<0>>(), "newest"));
+  EXPECT_EQ(view->NotificationCount(), 3);
+  view->EndUpdate();
+  EXPECT_EQ(view->played, (std::vector<std::string>{"other", "third", "newest"}));
 }
 
 TEST_F(GridTest, TabStylesDefaultToThePaintersTabColours) {

@@ -119,7 +119,9 @@ class TestController : public grid::TcxCustomGridController {
 class TestPainter : public grid::TcxCustomGridPainter {
  public:
   using grid::TcxCustomGridPainter::TcxCustomGridPainter;
-  void Paint() override;
+
+ protected:
+  void PaintContent() override;
 };
 
 class TestViewData : public grid::TcxCustomGridViewData {
@@ -201,6 +203,10 @@ class TestGridView : public TcxCustomGridView {
   std::vector<std::string> played;
   bool playingRaises = false;
   bool usedAsMaster = true;
+  // The change kinds the view was told of, in order.
+  std::vector<grid::TcxGridViewChangeKind> changeKinds;
+  // What the painter covers with its colour; empty: the client bounds.
+  ui::TRect contentBounds{};
 
   bool IsDetailVisible(TcxCustomGridView* AGridView) override {
     return shownDetails.count(AGridView->MasterRecordIndex()) != 0;
@@ -221,6 +227,10 @@ class TestGridView : public TcxCustomGridView {
   }
 
  protected:
+  void DoChanged(grid::TcxGridViewChangeKind AChangeKind) override {
+    changeKinds.push_back(AChangeKind);
+    TcxCustomGridView::DoChanged(AChangeKind);
+  }
   void DoUnlockNotification(rtl::TObject* AObject) override {
     played.push_back(rtl::StringToUtf8(static_cast<rtl::TComponent*>(AObject)->Name()));
     if (playingRaises) throw rtl::Exception(u"notification failed");
@@ -262,13 +272,15 @@ inline void TestController::InitScrollBarsParameters() {
   if (duringScrollBarsUpdate) duringScrollBarsUpdate();
 }
 
-inline void TestPainter::Paint() {
+inline void TestPainter::PaintContent() {
   auto* view = static_cast<TestGridView*>(GridView());
   ++view->paints;
-  core::TcxCanvas* canvas = ViewInfo()->GetCanvas();
-  const ui::TRect r = ViewInfo()->ClientBounds();
+  core::TcxCanvas* canvas = Canvas();
+  const bool partial = view->contentBounds.right > view->contentBounds.left;
+  const ui::TRect r = partial ? view->contentBounds : PaintViewInfo()->ClientBounds();
   canvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
   canvas->FillRect(r, view->color);
+  ExcludeFromBackground(r);
   if (!view->caption.empty()) {
     canvas->Font()->SetColor(ui::clWindowText);
     canvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);

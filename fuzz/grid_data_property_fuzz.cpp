@@ -1,0 +1,117 @@
+// The "Data" property of a grid view's data controller from outside bytes.
+// The first byte picks the path: the property's own bytes (a 32-bit length
+// and the records' stream) or a whole component stream read into a view.
+// Either the read fails with a read or format error and the records are
+// as they were, or it succeeds and the view shows what it read: every
+// record's display texts, records made on demand, a store and a reload
+// that give the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "lib/data/cxCustomData.h"
+#include "lib/data/cxDataStorage.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/except.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/ustring.h"
+#include "platform/ui/forms.h"
+#include "platform/win/headless.h"
+#include "tests/grid/support/grid_table_view.h"
+
+namespace {
+
+void prepare() {
+  static bool ready = [] {
+    static win::headless::HeadlessScope screen;
+    static rtl::TestClockScope clock(1707912000000);
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
+    grid::cxGridUnitsStart();
+    ui::Application->Initialize();
+    // A view's stream carries its items.
+    rtl::RegisterClasses({&grid_test::TableItem::classInfo(), &grid_test::StreamedTableView::classInfo()});
+    return true;
+  }();
+  (void)ready;
+}
+
+std::string records(grid::TcxGridDataController* AData) {
+  rtl::TMemoryStream s;
+  AData->SaveToStream(&s);
+  return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+}
+
+// Four value types and one record to keep.
+void setUp(grid_test::StreamedTableView* AView) {
+  const data::TcxValueTypeClass types[] = {data::TcxStringValueType::Instance(), data::TcxIntegerValueType::Instance(),
+                                           data::TcxFloatValueType::Instance(),
+                                           data::TcxDateTimeValueType::Instance()};
+  for (data::TcxValueTypeClass type : types) AView->CreateItem()->DataBinding()->SetValueTypeClass(type);
+  grid::TcxGridDataController* data = AView->GridData();
+  data->SetRecordCount(1);
+  data->SetValue(0, 0, rtl::Variant(u"keep"));
+  data->SetValue(0, 1, rtl::Variant(7));
+}
+
+void use(grid_test::StreamedTableView* AView) {
+  grid::TcxGridDataController* data = AView->GridData();
+  const int count = data->GetRecordCount();
+  for (int r = 0; r < count && r < 256; ++r)
+    for (int i = 0; i < AView->ItemCount(); ++i) (void)data->GetDisplayText(r, i);
+  grid::TcxCustomGridTableViewData* viewData = AView->ViewData();
+  if (viewData->RecordCount() != data->GetRowCount()) std::abort();
+  for (int r = 0; r < viewData->RecordCount() && r < 64; ++r)
+    if (viewData->GetRecord(r)->Index() != r) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  prepare();
+  if (size == 0) return 0;
+  auto* view = rtl::Create<grid_test::StreamedTableView>(nullptr);
+  setUp(view);
+  const std::string before = records(view->GridData());
+  bool failed = false;
+  try {
+    rtl::TBytesStream in(rtl::TBytes(bytes + 1, bytes + size));
+    if (bytes[0] % 2 == 0) {
+      view->GridData()->ReadData(&in);
+    } else {
+      rtl::TReader reader(&in);
+      reader.ReadComponent(view);
+    }
+  } catch (const rtl::EReadError&) {
+    failed = true;
+  } catch (const data::EcxInvalidDataControllerOperation&) {
+    failed = true;
+  } catch (const rtl::EFilerError& e) {
+    if (std::getenv("GRID_FUZZ_DEBUG")) std::fprintf(stderr, "%s\n", rtl::StringToUtf8(e.Message()).c_str());
+    failed = true;
+  }
+  if (failed && bytes[0] % 2 == 0 && records(view->GridData()) != before) std::abort();
+  // Outside a form's loading nothing waits for a later step.
+  if (bytes[0] % 2 == 0 && view->GridData()->HasLoadedData()) std::abort();
+  use(view);
+  // What was read stores and reloads to the same bytes.
+  const std::string once = records(view->GridData());
+  rtl::TMemoryStream framed;
+  view->GridData()->WriteData(&framed);
+  framed.SetPosition(0);
+  // A view with the same columns.
+  auto* copy = rtl::Create<grid_test::StreamedTableView>(nullptr);
+  for (int i = 0; i < view->ItemCount(); ++i)
+    copy->CreateItem()->DataBinding()->SetValueTypeClass(view->Items(i)->DataBinding()->ValueTypeClass());
+  copy->GridData()->ReadData(&framed);
+  if (records(copy->GridData()) != once) std::abort();
+  copy->Free();
+  view->Free();
+  return 0;
+}

@@ -1,0 +1,1126 @@
+// The record-based view: item lists and IDs, the reactions to its data
+// controller, selection drawing and assignment by item ID; its records,
+// view data, controller and data controller.
+#include "lib/grid/cxGridCustomTableView.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "lib/data/cxDataFilter.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+
+namespace grid {
+
+// ---- open item list -------------------------------------------------------------------------------------
+
+TcxCustomGridTableItem* TcxGridOpenTableItemList::Items(int AIndex) const {
+  return AIndex >= 0 && AIndex < Count() ? FItems[static_cast<size_t>(AIndex)] : nullptr;
+}
+
+void TcxGridOpenTableItemList::SetItems(int AIndex, TcxCustomGridTableItem* AItem) {
+  if (AIndex < 0) throw rtl::EListError(u"List index out of bounds (" + rtl::IntToStr(AIndex) + u")");
+  if (AIndex >= Count()) FItems.resize(static_cast<size_t>(AIndex) + 1, nullptr);
+  FItems[static_cast<size_t>(AIndex)] = AItem;
+}
+
+// ---- records ---------------------------------------------------------------------------------------------
+
+TcxCustomGridRecord::TcxCustomGridRecord(TcxCustomGridTableViewData* AViewData, int AIndex,
+                                         const data::TcxRowInfo& ARecordInfo)
+    : RecordInfo(ARecordInfo), FViewData(AViewData), FIndex(AIndex) {}
+
+TcxCustomGridTableView* TcxCustomGridRecord::GridView() const { return FViewData->GridView(); }
+data::TcxCustomDataController* TcxCustomGridRecord::DataController() const { return FViewData->DataController(); }
+TcxCustomGridTableController* TcxCustomGridRecord::Controller() const { return GridView()->Controller(); }
+
+bool TcxCustomGridRecord::IsNewItemRecord() const { return FViewData->NewItemRecord() == this; }
+bool TcxCustomGridRecord::IsEditing() const { return FViewData->EditingRecord() == this; }
+bool TcxCustomGridRecord::IsValid() const {
+  return RecordIndex() >= 0 && RecordIndex() < DataController()->GetRecordCount();
+}
+bool TcxCustomGridRecord::IsLast() const { return FIndex + 1 == FViewData->RecordCount(); }
+
+bool TcxCustomGridRecord::Focused() const { return Controller()->FocusedRecord() == this; }
+
+void TcxCustomGridRecord::SetFocused(bool AValue) {
+  if (AValue)
+    Controller()->SetFocusedRecord(this);
+  else if (Focused())
+    Controller()->SetFocusedRecord(nullptr);
+}
+
+void TcxCustomGridRecord::RefreshRecordInfo() {
+  if (IsNewItemRecord()) {
+    RecordInfo.Expanded = false;
+    RecordInfo.Level = 0;
+    RecordInfo.RecordIndex = static_cast<data::TcxDataController*>(DataController())->GetNewItemRecordIndex();
+  } else {
+    RecordInfo = DataController()->GetRowInfo(FIndex);
+  }
+}
+
+TcxCustomGridRecord* TcxCustomGridRecord::GetParentRecord() {
+  if (Level() == 0) return nullptr;
+  for (int i = FIndex - 1; i >= 0; --i) {
+    TcxCustomGridRecord* record = FViewData->GetRecord(i);
+    if (record->Level() < Level()) return record;
+  }
+  return nullptr;
+}
+
+bool TcxCustomGridRecord::IsParentRecordLast(int AIndex) {
+  if (IsLast()) return true;
+  return DataController()->GetRowInfo(FIndex + 1).Level < Level() - AIndex;
+}
+
+int TcxCustomGridRecord::LastParentRecordCount() {
+  int count = 0;
+  while (count < Level() && IsParentRecordLast(count)) ++count;
+  return count;
+}
+
+bool TcxCustomGridRecord::CanFocus() { return GridView()->DoCanFocusRecord(this); }
+bool TcxCustomGridRecord::CanFocusCells() { return GridView()->OptionsSelection()->CellSelect(); }
+
+String TcxCustomGridRecord::GetDisplayText(int AItemIndex) {
+  return DataController()->GetRowDisplayText(RecordInfo, AItemIndex);
+}
+rtl::Variant TcxCustomGridRecord::GetValue(int AItemIndex) {
+  return DataController()->GetRowValue(RecordInfo, AItemIndex);
+}
+void TcxCustomGridRecord::SetValue(int AItemIndex, const rtl::Variant& AValue) {
+  DataController()->SetValue(RecordIndex(), AItemIndex, AValue);
+}
+void TcxCustomGridRecord::SetDisplayText(int AItemIndex, const String& AValue) {
+  static_cast<data::TcxDataController*>(DataController())->SetDisplayText(RecordIndex(), AItemIndex, AValue);
+}
+int TcxCustomGridRecord::GetValueCount() const { return DataController()->GetItemCount(); }
+
+// ---- view data -----------------------------------------------------------------------------------------------
+
+TcxCustomGridTableViewData::TcxCustomGridTableViewData(TcxCustomGridView* AGridView)
+    : TcxCustomGridViewData(AGridView) {}
+
+TcxCustomGridTableViewData::~TcxCustomGridTableViewData() {
+  FNewItemRecord.reset();
+  DestroyRecords();
+}
+
+TcxCustomGridTableView* TcxCustomGridTableViewData::GridView() const {
+  return static_cast<TcxCustomGridTableView*>(TcxCustomGridViewData::GridView());
+}
+
+void TcxCustomGridTableViewData::DestroyRecords() {
+  for (int index : FMade) {
+    delete FRecords[static_cast<size_t>(index)];
+    FRecords[static_cast<size_t>(index)] = nullptr;
+  }
+  FMade.clear();
+  FEditingRecord = nullptr;
+}
+
+TcxCustomGridRecord* TcxCustomGridTableViewData::InternalRecord(int AIndex) const {
+  return IsIndexValid(AIndex) ? FRecords[static_cast<size_t>(AIndex)] : nullptr;
+}
+
+TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecord(int AIndex) {
+  if (!IsIndexValid(AIndex)) return nullptr;
+  TcxCustomGridRecord*& slot = FRecords[static_cast<size_t>(AIndex)];
+  if (!slot) {
+    const data::TcxRowInfo info = DataController()->GetRowInfo(AIndex);
+    slot = GetRecordClass(info)(this, AIndex, info);
+    FMade.push_back(AIndex);
+  }
+  return slot;
+}
+
+TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByKind(int AKind, int AIndex) {
+  switch (AKind) {
+    case 0: return GetRecordByIndex(AIndex);
+    case 1: return FNewItemRecord.get();
+    default: return nullptr;
+  }
+}
+
+TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int ARecordIndex) {
+  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  if (HasNewItemRecord() && FNewItemRecord && ARecordIndex == dc->GetNewItemRecordIndex()) return FNewItemRecord.get();
+  if (ARecordIndex < 0 || ARecordIndex >= dc->GetRecordCount()) return nullptr;
+  if (GridView()->IsUpdateLocked()) {
+    // The data controller's rows may be stale: look among the made records first.
+    std::vector<int> made = FMade;
+    std::sort(made.begin(), made.end());
+    for (int index : made) {
+      TcxCustomGridRecord* record = FRecords[static_cast<size_t>(index)];
+      if (record->GetIsData() && record->RecordIndex() == ARecordIndex) return record;
+    }
+  }
+  return GetRecordByIndex(dc->GetRowIndexByRecordIndex(ARecordIndex, false));
+}
+
+void TcxCustomGridTableViewData::CreateNewItemRecord() {
+  TcxGridRecordClass cls = GetNewItemRecordClass();
+  if (!cls) return;
+  FNewItemRecord.reset(cls(this, -1, data::TcxRowInfo{}));
+  FNewItemRecord->RefreshRecordInfo();
+}
+
+void TcxCustomGridTableViewData::CheckNewItemRecord() {
+  if (HasNewItemRecord()) {
+    if (!FNewItemRecord) CreateNewItemRecord();
+  } else {
+    FNewItemRecord.reset();
+  }
+}
+
+void TcxCustomGridTableViewData::AssignEditingRecord() {
+  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  FEditingRecord = dc->IsEditing() ? GetRecordByRecordIndex(dc->GetEditingRecordIndex()) : nullptr;
+}
+
+void TcxCustomGridTableViewData::Refresh(int ARecordCount) {
+  if (HasNewItemRecord()) {
+    FNewItemRecord.reset();
+    CreateNewItemRecord();
+  }
+  // Only the made slots are emptied; a new count touches only the slots it adds.
+  DestroyRecords();
+  FRecords.resize(static_cast<size_t>(std::max(ARecordCount, 0)), nullptr);
+  AssignEditingRecord();
+  GridView()->SizeChanged(GridView()->IsPattern());
+}
+
+void TcxCustomGridTableViewData::RefreshRecords() {
+  for (int index : FMade) FRecords[static_cast<size_t>(index)]->RefreshRecordInfo();
+  if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
+  AssignEditingRecord();
+}
+
+bool TcxCustomGridTableViewData::GetDisplayText(int ARecordIndex, int AItemIndex, String& AText) {
+  AText.clear();
+  TcxCustomGridTableView* view = GridView();
+  if (AItemIndex < 0 || AItemIndex >= view->ItemCount()) return false;
+  TcxCustomGridTableItem* item = view->Items(AItemIndex);
+  editors::TcxCustomEditProperties* properties = item->GetProperties(ARecordIndex);
+  if (!properties || properties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue) return false;
+  AText = properties->GetDisplayText(DataController()->GetValue(ARecordIndex, AItemIndex), true);
+  return true;
+}
+
+data::TcxFilterCriteriaItem* TcxCustomGridTableViewData::AddItemToFilter(
+    data::TcxFilterCriteriaItemList* AParent, TcxCustomGridTableItem* AItem, data::TcxFilterOperatorKind AOperatorKind,
+    const rtl::Variant& AValue, String ADisplayText, bool AReplaceExistent) {
+  if (ADisplayText.empty() && !rtl::VarIsNull(AValue) && !rtl::VarIsArray(AValue)) ADisplayText = rtl::VarToStr(AValue);
+  AItem->DataBinding()->GetFilterDisplayText(AValue, ADisplayText);
+  data::TcxFilterCriteria* filter = static_cast<data::TcxDataController*>(DataController())->Filter();
+  if (AReplaceExistent) filter->RemoveItemByItemLink(AItem);
+  return filter->AddItem(AParent, AItem, AOperatorKind, AValue, ADisplayText);
+}
+
+// ---- controller ------------------------------------------------------------------------------------------------
+
+TcxCustomGridTableView* TcxCustomGridTableController::GridView() const {
+  return static_cast<TcxCustomGridTableView*>(TcxCustomGridController::GridView());
+}
+
+TcxCustomGridTableViewData* TcxCustomGridTableController::ViewData() const { return GridView()->ViewData(); }
+
+int TcxCustomGridTableController::FocusedRecordIndex() const {
+  return static_cast<data::TcxDataController*>(DataController())->GetFocusedRowIndex();
+}
+
+void TcxCustomGridTableController::SetFocusedRecordIndex(int AValue) {
+  static_cast<data::TcxDataController*>(DataController())->ChangeFocusedRowIndex(AValue);
+}
+
+TcxCustomGridRecord* TcxCustomGridTableController::FocusedRecord() const {
+  return ViewData()->GetRecordByIndex(FocusedRecordIndex());
+}
+
+void TcxCustomGridTableController::SetFocusedRecord(TcxCustomGridRecord* AValue) {
+  SetFocusedRecordIndex(AValue ? AValue->Index() : -1);
+}
+
+int TcxCustomGridTableController::FocusedItemIndex() const { return FFocusedItem ? FFocusedItem->Index() : -1; }
+
+void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* AValue) {
+  if (FFocusedItem == AValue) return;
+  if (AValue && !AValue->CanFocus(nullptr)) return;
+  TcxCustomGridTableItem* previous = FFocusedItem;
+  FFocusedItem = AValue;
+  GridView()->FocusedItemChanged(previous, AValue);
+}
+
+bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGoForward) {
+  TcxCustomGridTableView* view = GridView();
+  const int count = view->VisibleItemCount();
+  for (int step = 1; step <= count; ++step) {
+    const int index = AGoForward ? AFocusedItemIndex + step : AFocusedItemIndex - step;
+    if (index < 0 || index >= count) break;
+    TcxCustomGridTableItem* item = view->VisibleItems(index);
+    if (item->CanFocus(nullptr)) {
+      SetFocusedItem(item);
+      return FFocusedItem == item;
+    }
+  }
+  return false;
+}
+
+void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
+  if (FFocusedItem != AItem) return;
+  if (!FocusNextItem(AItem->VisibleIndex(), true) && !FocusNextItem(AItem->VisibleIndex(), false))
+    SetFocusedItem(nullptr);
+  if (FFocusedItem == AItem) FFocusedItem = nullptr;
+}
+
+bool TcxCustomGridTableController::IsRecordSelected(TcxCustomGridRecord* ARecord) const {
+  return ARecord && static_cast<data::TcxDataController*>(DataController())->IsRowSelected(ARecord->Index());
+}
+
+void TcxCustomGridTableController::ChangeRecordSelection(TcxCustomGridRecord* ARecord, bool AValue) {
+  if (ARecord) static_cast<data::TcxDataController*>(DataController())->ChangeRowSelection(ARecord->Index(), AValue);
+}
+
+bool TcxCustomGridTableController::IsStart() const { return FocusedRecordIndex() <= 0; }
+
+bool TcxCustomGridTableController::IsFinish() const {
+  return FocusedRecordIndex() == ViewData()->RecordCount() - 1 || ViewData()->RecordCount() == 0;
+}
+
+void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                                                        int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
+                                                        bool ANewItemRecordFocusingChanged) {
+  GridView()->FocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, APrevFocusedDataRecordIndex,
+                                   AFocusedDataRecordIndex, ANewItemRecordFocusingChanged);
+}
+
+// ---- data controller ---------------------------------------------------------------------------------------------
+
+TcxGridDataController::TcxGridDataController(rtl::TComponent* AOwner) : data::TcxDataController(AOwner) {}
+
+TcxGridDataController::~TcxGridDataController() = default;
+
+TcxCustomGridTableView* TcxGridDataController::GridView() const {
+  return dynamic_cast<TcxCustomGridTableView*>(GetOwner());
+}
+
+TcxCustomGridView* TcxGridDataController::GetGridView() { return GridView(); }
+
+rtl::TObject* TcxGridDataController::GetItem(int Index) const { return GridView()->Items(Index); }
+
+int TcxGridDataController::GetItemID(rtl::TObject* AItem) const {
+  auto* item = dynamic_cast<TcxCustomGridTableItem*>(AItem);
+  return item ? item->ID() : -1;
+}
+
+rtl::String TcxGridDataController::GetDisplayText(int ARecordIndex, int AItemIndex) const {
+  TcxCustomGridTableView* view = GridView();
+  String text;
+  if (!view || !view->ViewData() || !view->ViewData()->GetDisplayText(ARecordIndex, AItemIndex, text))
+    text = data::TcxDataController::GetDisplayText(ARecordIndex, AItemIndex);
+  if (view && AItemIndex >= 0 && AItemIndex < view->ItemCount()) view->Items(AItemIndex)->DoGetDataText(ARecordIndex, text);
+  return text;
+}
+
+rtl::String TcxGridDataController::GetFilterItemFieldCaption(rtl::TObject* AItem) const {
+  auto* item = dynamic_cast<TcxCustomGridTableItem*>(AItem);
+  return item ? item->FilterCaption() : data::TcxDataController::GetFilterItemFieldCaption(AItem);
+}
+
+bool TcxGridDataController::GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText) const {
+  TcxCustomGridTableView* view = GridView();
+  return view && view->GetItemSortByDisplayText(AItemIndex, ASortByDisplayText);
+}
+
+void TcxGridDataController::DoValueTypeClassChanged(int AItemIndex) {
+  data::TcxDataController::DoValueTypeClassChanged(AItemIndex);
+  if (TcxCustomGridTableView* view = GridView()) view->ItemValueTypeClassChanged(AItemIndex);
+}
+
+bool TcxGridDataController::CanSelectRow(int ARowIndex) {
+  TcxCustomGridTableView* view = GridView();
+  return !view || view->CanSelectRecord(ARowIndex);
+}
+
+void TcxGridDataController::BeginFullUpdate() {
+  if (TcxCustomGridTableView* view = GridView()) view->BeginUpdate();
+  data::TcxDataController::BeginFullUpdate();
+}
+
+void TcxGridDataController::EndFullUpdate() {
+  data::TcxDataController::EndFullUpdate();
+  if (TcxCustomGridTableView* view = GridView()) view->EndUpdate();
+}
+
+TcxGridItemDataBindingClass TcxGridDataController::GetItemDataBindingClass() {
+  return [](TcxCustomGridTableItem* AItem) { return rtl::Create<TcxGridItemDataBinding>(AItem); };
+}
+
+TcxGridDefaultValuesProviderClass TcxGridDataController::GetItemDefaultValuesProviderClass() {
+  return [](TcxGridItemDataBinding* ABinding) -> editors::TcxCustomEditDefaultValuesProvider* {
+    return rtl::Create<TcxGridDefaultValuesProvider>(ABinding);
+  };
+}
+
+bool TcxGridDataController::GetNavigatorIsBof() { return GridView()->Controller()->IsStart(); }
+bool TcxGridDataController::GetNavigatorIsEof() { return GridView()->Controller()->IsFinish(); }
+
+void TcxGridDataController::DefineProperties(rtl::TFiler* Filer) {
+  data::TcxDataController::DefineProperties(Filer);
+  if (IsProviderMode()) return;
+  bool hasData = GetRecordCount() > 0;
+  if (auto* ancestor = dynamic_cast<TcxGridDataController*>(Filer->Ancestor())) {
+    rtl::TMemoryStream mine, theirs;
+    SaveToStream(&mine);
+    ancestor->SaveToStream(&theirs);
+    hasData = mine.Size() != theirs.Size() ||
+              std::memcmp(mine.Memory(), theirs.Memory(), static_cast<size_t>(mine.Size())) != 0;
+  }
+  Filer->DefineBinaryProperty(
+      u"Data", [this](rtl::TStream* AStream) { ReadData(AStream); },
+      [this](rtl::TStream* AStream) { WriteData(AStream); }, hasData);
+}
+
+void TcxGridDataController::ReadData(rtl::TStream* AStream) {
+  std::uint8_t header[4];
+  if (AStream->Size() - AStream->Position() < 4) throw rtl::EReadError(u"Grid data: the length is missing");
+  AStream->ReadBuffer(header, 4);
+  const std::uint32_t length = std::uint32_t{header[0]} | (std::uint32_t{header[1]} << 8) |
+                               (std::uint32_t{header[2]} << 16) | (std::uint32_t{header[3]} << 24);
+  const rtl::Int64 left = AStream->Size() - AStream->Position();
+  if (length > static_cast<std::uint64_t>(std::max<rtl::Int64>(left, 0)))
+    throw rtl::EReadError(u"Grid data: the length " + rtl::IntToStr(static_cast<rtl::Int64>(length)) +
+                          u" exceeds the " + rtl::IntToStr(left) + u" bytes left");
+  auto loaded = std::make_unique<rtl::TMemoryStream>();
+  if (length > 0) loaded->CopyFrom(AStream, length);
+  loaded->SetPosition(0);
+  FLoadedData = std::move(loaded);
+  // Outside a form's loading the records come at once.
+  if (!GridView() || !GridView()->IsLoading()) Loaded();
+}
+
+void TcxGridDataController::WriteData(rtl::TStream* AStream) {
+  rtl::TMemoryStream data;
+  SaveToStream(&data);
+  if (data.Size() > std::numeric_limits<std::uint32_t>::max())
+    throw rtl::EWriteError(u"Grid data: too large to store");
+  const auto length = static_cast<std::uint32_t>(data.Size());
+  const std::uint8_t header[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                                  static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+  AStream->WriteBuffer(header, 4);
+  if (length > 0) AStream->WriteBuffer(data.Memory(), length);
+}
+
+void TcxGridDataController::Loaded() {
+  data::TcxDataController::Loaded();
+  std::unique_ptr<rtl::TMemoryStream> loaded = std::move(FLoadedData);
+  if (loaded && !IsProviderMode()) LoadFromStream(loaded.get());
+}
+
+void TcxGridDataController::AssignData(data::TcxCustomDataController* ADataController) {
+  if (ADataController->IsProviderMode()) {
+    SetCustomDataSource(nullptr);
+    SetCustomDataSource(ADataController->GetCustomDataSource());
+    return;
+  }
+  auto* source = dynamic_cast<data::TcxDataController*>(ADataController);
+  if (!source) return;
+  rtl::TMemoryStream stream;
+  source->SaveToStream(&stream);
+  stream.SetPosition(0);
+  LoadFromStream(&stream);
+}
+
+// ---- the view ----------------------------------------------------------------------------------------------
+
+TcxCustomGridTableView::TcxCustomGridTableView(rtl::TComponent* AOwner) : TcxCustomGridView(AOwner) {}
+
+TcxCustomGridTableView::~TcxCustomGridTableView() = default;
+
+void TcxCustomGridTableView::BeforeDestruction() {
+  TcxCustomGridView::BeforeDestruction();
+  // Items go first; each takes itself out of the lists.
+  while (!FItems.empty()) FItems.back()->Free();
+}
+
+TcxGridControllerClass TcxCustomGridTableView::GetControllerClass() {
+  return &MakeGridController<TcxCustomGridTableController>;
+}
+
+TcxGridDataControllerClass TcxCustomGridTableView::GetDataControllerClass() {
+  return [](TcxCustomGridView* AView) -> data::TcxCustomDataController* {
+    return rtl::Create<TcxGridDataController>(AView);
+  };
+}
+
+void TcxCustomGridTableView::CreateOptions() {
+  TcxCustomGridView::CreateOptions();
+  FDateTimeHandling.reset(GetDateTimeHandlingClass()(this));
+  FFilterBox.reset(GetFilterBoxClass()(this));
+  FFiltering.reset(GetFilteringClass()(this));
+  FFindPanel.reset(GetFindPanelClass()(this));
+  FOptionsCustomize.reset(GetOptionsCustomizeClass()(this));
+}
+
+void TcxCustomGridTableView::DestroyOptions() {
+  FOptionsCustomize.reset();
+  FFindPanel.reset();
+  FFiltering.reset();
+  FFilterBox.reset();
+  FDateTimeHandling.reset();
+  TcxCustomGridView::DestroyOptions();
+}
+
+TcxGridBackgroundBitmapsClass TcxCustomGridTableView::GetBackgroundBitmapsClass() {
+  return &MakeGridOptions<TcxCustomGridTableBackgroundBitmaps, TcxCustomGridBackgroundBitmaps>;
+}
+TcxGridOptionsBehaviorClass TcxCustomGridTableView::GetOptionsBehaviorClass() {
+  return &MakeGridOptions<TcxCustomGridTableOptionsBehavior, TcxCustomGridOptionsBehavior>;
+}
+TcxGridOptionsDataClass TcxCustomGridTableView::GetOptionsDataClass() {
+  return &MakeGridOptions<TcxCustomGridTableOptionsData, TcxCustomGridOptionsData>;
+}
+TcxGridOptionsSelectionClass TcxCustomGridTableView::GetOptionsSelectionClass() {
+  return &MakeGridOptions<TcxCustomGridTableOptionsSelection, TcxCustomGridOptionsSelection>;
+}
+TcxGridOptionsViewClass TcxCustomGridTableView::GetOptionsViewClass() {
+  return &MakeGridOptions<TcxCustomGridTableOptionsView, TcxCustomGridOptionsView>;
+}
+TcxGridViewStylesClass TcxCustomGridTableView::GetStylesClass() {
+  return [](TcxCustomGridView* AView) -> TcxCustomGridViewStyles* {
+    return rtl::Create<TcxCustomGridTableViewStyles>(static_cast<rtl::TPersistent*>(AView));
+  };
+}
+TcxGridOptionsFactory<TcxCustomGridTableDateTimeHandling> TcxCustomGridTableView::GetDateTimeHandlingClass() {
+  return &MakeGridOptions<TcxCustomGridTableDateTimeHandling, TcxCustomGridTableDateTimeHandling>;
+}
+TcxGridOptionsFactory<TcxGridFilterBox> TcxCustomGridTableView::GetFilterBoxClass() {
+  return &MakeGridOptions<TcxGridFilterBox, TcxGridFilterBox>;
+}
+TcxGridOptionsFactory<TcxCustomGridTableFiltering> TcxCustomGridTableView::GetFilteringClass() {
+  return &MakeGridOptions<TcxCustomGridTableFiltering, TcxCustomGridTableFiltering>;
+}
+TcxGridOptionsFactory<TcxGridFindPanelOptions> TcxCustomGridTableView::GetFindPanelClass() {
+  return &MakeGridOptions<TcxGridFindPanelOptions, TcxGridFindPanelOptions>;
+}
+TcxGridOptionsFactory<TcxCustomGridTableOptionsCustomize> TcxCustomGridTableView::GetOptionsCustomizeClass() {
+  return &MakeGridOptions<TcxCustomGridTableOptionsCustomize, TcxCustomGridTableOptionsCustomize>;
+}
+
+void TcxCustomGridTableView::GetChildren(rtl::TGetChildProc Proc, rtl::TComponent* Root) {
+  for (TcxCustomGridTableItem* item : FItems)
+    if (item->Owner() == Root) Proc(item);
+}
+
+void TcxCustomGridTableView::Init() {
+  TcxCustomGridView::Init();
+  if (Controller() && !Controller()->FocusedItem()) Controller()->FocusNextItem(-1, true);
+}
+
+// ---- items
+
+int TcxCustomGridTableView::IndexOfItem(TcxCustomGridTableItem* AItem) const {
+  auto it = std::find(FItems.begin(), FItems.end(), AItem);
+  return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::CreateItem() {
+  TcxCustomGridTableItem* item = GetItemClass()(Owner());
+  AddItem(item);
+  return item;
+}
+
+void TcxCustomGridTableView::ItemIndexChanged() {
+  for (size_t i = 0; i < FItems.size(); ++i) FItems[i]->SetIndexValue(static_cast<int>(i));
+}
+
+void TcxCustomGridTableView::AddItem(TcxCustomGridTableItem* AItem) {
+  if (AItem->GridView() == this) return;
+  FItems.push_back(AItem);
+  ItemIndexChanged();
+  AItem->SetID(FNextID++);
+  DataController()->AddItem(AItem);
+  AItem->SetGridView(this);
+  AItem->SaveVisible();
+  RefreshVisibleItemsList();
+  RefreshFilterableItemsList();
+  AItem->CheckUsingInFindFiltering();
+  if (Controller() && !Controller()->FocusedItem()) Controller()->FocusNextItem(-1, true);
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
+  if (AItem->GridView() != this) return;
+  BeginUpdate();
+  TryFinally(
+      [&] {
+        if (OptionsBehavior()->IncSearchItem() == AItem) OptionsBehavior()->SetIncSearchItem(nullptr);
+        if (Controller()) Controller()->ItemRemoved(AItem);
+        FItems.erase(std::remove(FItems.begin(), FItems.end(), AItem), FItems.end());
+        AItem->SetIndexValue(-1);
+        ItemIndexChanged();
+        DataController()->RemoveItem(AItem);
+        RefreshVisibleItemsList();
+        AItem->SetVisibleIndexValue(-1);
+        Changed(TcxGridViewChangeKind::vcSize);
+      },
+      [&] { EndUpdate(); });
+  const int id = AItem->ID();
+  AItem->SetGridView(nullptr);
+  ReleaseID(id);
+  RefreshFilterableItemsList();
+}
+
+void TcxCustomGridTableView::ReleaseID(int AID) {
+  // Only the newest ID comes back: others are never handed out twice.
+  if (AID == FNextID - 1) --FNextID;
+}
+
+void TcxCustomGridTableView::ClearItems() {
+  BeginUpdate();
+  TryFinally(
+      [&] {
+        while (!FItems.empty()) FItems.back()->Free();
+      },
+      [&] { EndUpdate(); });
+  FNextID = 0;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByID(int AID) const {
+  for (TcxCustomGridTableItem* item : FItems)
+    if (item->ID() == AID) return item;
+  return nullptr;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByName(const String& AName) const {
+  for (TcxCustomGridTableItem* item : FItems)
+    if (item->Name() == AName) return item;
+  return nullptr;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByObjectName(const String& AName) const {
+  if (!IsStoringNameMode()) return FindItemByName(AName);
+  // A stored layout is outside input: a name that is no ID finds nothing.
+  if (AName.empty() || AName.size() > 10) return nullptr;
+  std::int64_t id = 0;
+  for (char16_t c : AName) {
+    if (c < u'0' || c > u'9') return nullptr;
+    id = id * 10 + (c - u'0');
+  }
+  if (id > std::numeric_limits<int>::max()) return nullptr;
+  return FindItemByID(static_cast<int>(id));
+}
+
+void TcxCustomGridTableView::ChangeItemIndex(TcxCustomGridTableItem* AItem, int ANewIndex) {
+  if (FItems.empty()) return;
+  ANewIndex = std::clamp(ANewIndex, 0, ItemCount() - 1);
+  const int old = IndexOfItem(AItem);
+  if (old < 0 || old == ANewIndex) return;
+  FItems.erase(FItems.begin() + old);
+  FItems.insert(FItems.begin() + ANewIndex, AItem);
+  ItemIndexChanged();
+  if (AItem->GetActuallyVisible()) RefreshVisibleItemsList();
+  DataController()->UpdateItemIndexes();
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxCustomGridTableView::RefreshVisibleItemsList() {
+  FVisibleItems.clear();
+  for (TcxCustomGridTableItem* item : FItems) {
+    if (item->GetActuallyVisible()) {
+      item->SetVisibleIndexValue(static_cast<int>(FVisibleItems.size()));
+      FVisibleItems.push_back(item);
+    } else {
+      item->SetVisibleIndexValue(-1);
+    }
+  }
+}
+
+void TcxCustomGridTableView::RefreshFilterableItemsList() {
+  FFilterableItems.clear();
+  for (TcxCustomGridTableItem* item : FItems)
+    if (item->GetFilterable()) FFilterableItems.push_back(item);
+}
+
+void TcxCustomGridTableView::SaveItemVisibles() {
+  for (TcxCustomGridTableItem* item : FItems) item->SaveVisible();
+}
+
+void TcxCustomGridTableView::CheckItemVisibles() {
+  BeginUpdate();
+  TryFinally(
+      [&] {
+        const std::vector<TcxCustomGridTableItem*> items = FItems;
+        for (TcxCustomGridTableItem* item : items) item->CheckVisible();
+      },
+      [&] { EndUpdate(); });
+}
+
+void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem, bool AVisible) {
+  if (AVisible) {
+    RefreshVisibleItemsList();
+    Changed(TcxGridViewChangeKind::vcSize);
+    if (Controller() && !Controller()->FocusedItem()) Controller()->SetFocusedItem(AItem);
+  } else {
+    const int visibleIndex = AItem->VisibleIndex();
+    if (Controller() && Controller()->FocusedItem() == AItem) {
+      if (!Controller()->FocusNextItem(visibleIndex, true) && !Controller()->FocusNextItem(visibleIndex, false))
+        Controller()->SetFocusedItem(nullptr);
+    }
+    RefreshVisibleItemsList();
+    Changed(TcxGridViewChangeKind::vcSize);
+    if (Controller() && Controller()->FocusedItem() == AItem) Controller()->SetFocusedItem(nullptr);
+  }
+}
+
+void TcxCustomGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
+  if (!AItem || AItem->Visible() || AItem->GroupIndex() != -1)
+    Changed(TcxGridViewChangeKind::vcSize);
+  else
+    Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+int TcxCustomGridTableView::SortedItemCount() const {
+  return static_cast<data::TcxDataController*>(DataController())->GetSortingItemCount();
+}
+TcxCustomGridTableItem* TcxCustomGridTableView::SortedItems(int AIndex) const {
+  return Items(static_cast<data::TcxDataController*>(DataController())->GetSortingItemIndex(AIndex));
+}
+int TcxCustomGridTableView::GroupedItemCount() const {
+  return static_cast<data::TcxDataController*>(DataController())->GetGroupingItemCount();
+}
+TcxCustomGridTableItem* TcxCustomGridTableView::GroupedItems(int AIndex) const {
+  return Items(static_cast<data::TcxDataController*>(DataController())->GetGroupingItemIndex(AIndex));
+}
+
+void TcxCustomGridTableView::ApplyBestFit(TcxCustomGridTableItem* AItem, bool ACheckSizingAbility,
+                                          bool AFireEvents) {
+  if (AItem) {
+    AItem->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+    return;
+  }
+  BeginBestFitUpdate();
+  TryFinally(
+      [&] {
+        for (int i = 0; i < VisibleItemCount(); ++i) VisibleItems(i)->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+      },
+      [&] { EndBestFitUpdate(); });
+}
+
+void TcxCustomGridTableView::RestoreDefaults() {
+  TcxCustomGridView::RestoreDefaults();
+  BeginUpdate();
+  TryFinally(
+      [&] {
+        for (TcxCustomGridTableItem* item : FItems) item->RestoreDefaults();
+      },
+      [&] { EndUpdate(); });
+}
+
+// ---- item assignment
+
+void TcxCustomGridTableView::BeginAssignItems() { ++FAssigningItems; }
+
+void TcxCustomGridTableView::EndAssignItems() {
+  if (--FAssigningItems > 0) return;
+  ApplyPendingPositions();
+}
+
+// Positions past the items are the last position: a stored layout cannot
+// make the lists grow without bound.
+void TcxCustomGridTableView::AddPendingSortedItem(TcxCustomGridTableItem* AItem, int AIndex) {
+  FPendingSorted.SetItems(std::min(AIndex, ItemCount()), AItem);
+}
+
+void TcxCustomGridTableView::AddPendingGroupedItem(TcxCustomGridTableItem* AItem, int AIndex) {
+  FPendingGrouped.SetItems(std::min(AIndex, ItemCount()), AItem);
+}
+
+void TcxCustomGridTableView::ApplyPendingPositions() {
+  TcxGridOpenTableItemList grouped = std::move(FPendingGrouped);
+  TcxGridOpenTableItemList sorted = std::move(FPendingSorted);
+  FPendingGrouped.Clear();
+  FPendingSorted.Clear();
+  FApplyingPendingPositions = true;
+  TryFinally(
+      [&] {
+        for (int i = 0; i < grouped.Count(); ++i)
+          if (TcxCustomGridTableItem* item = grouped.Items(i); item && IndexOfItem(item) >= 0) item->SetGroupIndex(i);
+        for (int i = 0; i < sorted.Count(); ++i)
+          if (TcxCustomGridTableItem* item = sorted.Items(i); item && IndexOfItem(item) >= 0) item->SetSortIndex(i);
+      },
+      [&] { FApplyingPendingPositions = false; });
+}
+
+void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
+  auto* source = dynamic_cast<TcxCustomGridTableView*>(ASource);
+  if (source) {
+    BeginAssignItems();
+    TryFinally(
+        [&] {
+          std::vector<TcxCustomGridTableItem*> kept;
+          for (int i = 0; i < source->ItemCount(); ++i) {
+            TcxCustomGridTableItem* sourceItem = source->Items(i);
+            TcxCustomGridTableItem* item = FindItemByID(sourceItem->ID());
+            if (!item) {
+              item = CreateItem();
+              item->SetID(sourceItem->ID());
+            }
+            ChangeItemIndex(item, i);
+            item->Assign(sourceItem);
+            kept.push_back(item);
+          }
+          // Items the source does not have go.
+          const std::vector<TcxCustomGridTableItem*> items = FItems;
+          for (TcxCustomGridTableItem* item : items)
+            if (std::find(kept.begin(), kept.end(), item) == kept.end()) item->Free();
+          FNextID = source->FNextID;
+        },
+        [&] { EndAssignItems(); });
+    FDateTimeHandling->Assign(source->FDateTimeHandling.get());
+    FFilterBox->Assign(source->FFilterBox.get());
+    FFiltering->Assign(source->FFiltering.get());
+    FFindPanel->Assign(source->FFindPanel.get());
+    FOptionsCustomize->Assign(source->FOptionsCustomize.get());
+    FOnFocusedRecordChanged = source->FOnFocusedRecordChanged;
+    FOnFocusedItemChanged = source->FOnFocusedItemChanged;
+    FOnSelectionChanged = source->FOnSelectionChanged;
+    FOnCanFocusRecord = source->FOnCanFocusRecord;
+    FOnCanSelectRecord = source->FOnCanSelectRecord;
+  }
+  TcxCustomGridView::DoAssign(ASource);
+}
+
+// ---- stored layouts
+
+void TcxCustomGridTableView::GetChildren(rtl::TStringList* AChildren) {
+  for (TcxCustomGridTableItem* item : FItems) AChildren->AddObject(item->GetObjectName(), item);
+}
+
+TObject* TcxCustomGridTableView::CreateStoredObject(const String& AObjectName, const String& AClassName) {
+  if (IsStoringNameMode()) {
+    // "07" names the item with ID 7 as well as "7" does.
+    if (TcxCustomGridTableItem* item = FindItemByObjectName(AObjectName)) return item;
+  }
+  TcxCustomGridTableItem* probe = GetItemClass()(nullptr);
+  const bool isItemClass = AClassName == probe->ClassName();
+  probe->Free();
+  if (isItemClass) return CreateItem();
+  return TcxCustomGridView::CreateStoredObject(AObjectName, AClassName);
+}
+
+void TcxCustomGridTableView::AddRestoredItemIndex(TcxCustomGridTableItem* AItem, int AIndex) {
+  // Stored positions are outside input: negative ones are dropped, large ones are the last.
+  if (AIndex < 0) return;
+  FRestoredIndexes.SetItems(std::min(AIndex, ItemCount()), AItem);
+}
+
+void TcxCustomGridTableView::BeforeRestoring() {
+  TcxCustomGridView::BeforeRestoring();
+  BeginAssignItems();
+  FRestoredIndexes.Clear();
+}
+
+void TcxCustomGridTableView::AfterRestoring() {
+  TcxGridOpenTableItemList indexes = std::move(FRestoredIndexes);
+  FRestoredIndexes.Clear();
+  TryFinally(
+      [&] {
+        for (int i = 0; i < indexes.Count(); ++i)
+          if (TcxCustomGridTableItem* item = indexes.Items(i); item && IndexOfItem(item) >= 0) ChangeItemIndex(item, i);
+      },
+      [&] { EndAssignItems(); });
+  TcxCustomGridView::AfterRestoring();
+}
+
+// ---- the filter builder's view
+
+data::TcxFilterCriteria* TcxCustomGridTableView::GetCriteria() {
+  return static_cast<data::TcxDataController*>(DataController())->Filter();
+}
+
+String TcxCustomGridTableView::GetFieldName(int AIndex) {
+  TcxGridItemDataBinding* binding = FilterableItems(AIndex)->DataBinding();
+  return binding ? binding->GetFilterFieldName() : String();
+}
+
+data::TcxValueTypeClass TcxCustomGridTableView::GetValueType(int AIndex) {
+  TcxGridItemDataBinding* binding = FilterableItems(AIndex)->DataBinding();
+  return binding ? binding->ValueTypeClass() : nullptr;
+}
+
+// ---- brackets
+
+void TcxCustomGridTableView::BeginBestFitUpdate() {
+  ShowHourglassCursor();
+  if (TcxCustomGrid* grid = Control())
+    grid->LockedStatePaintHelper()->BeginLockedPaint(OptionsBehavior()->TableShowLockedStateImageOptions()->BestFit);
+}
+
+void TcxCustomGridTableView::EndBestFitUpdate() {
+  if (TcxCustomGrid* grid = Control()) grid->LockedStatePaintHelper()->EndLockedPaint();
+  HideHourglassCursor();
+}
+
+void TcxCustomGridTableView::BeginSortingUpdate() {
+  ShowHourglassCursor();
+  BeginUpdate(OptionsBehavior()->TableShowLockedStateImageOptions()->Sorting);
+}
+
+void TcxCustomGridTableView::EndSortingUpdate() {
+  EndUpdate();
+  HideHourglassCursor();
+}
+
+void TcxCustomGridTableView::BeginGroupingUpdate() {
+  ShowHourglassCursor();
+  if (TcxCustomGrid* grid = Control())
+    grid->BeginUpdate(OptionsBehavior()->TableShowLockedStateImageOptions()->Grouping);
+}
+
+void TcxCustomGridTableView::EndGroupingUpdate() {
+  if (TcxCustomGrid* grid = Control()) grid->EndUpdate();
+  HideHourglassCursor();
+}
+
+// ---- what the data controller asks
+
+TcxGridItemDataBindingClass TcxCustomGridTableView::GetItemDataBindingClass() {
+  auto* gridDataController = dynamic_cast<IcxGridDataController*>(DataController());
+  return gridDataController ? gridDataController->GetItemDataBindingClass() : nullptr;
+}
+
+bool TcxCustomGridTableView::GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText) {
+  if (AItemIndex < 0 || AItemIndex >= ItemCount()) return false;
+  return Items(AItemIndex)->IsSortingByDisplayText(ASortByDisplayText);
+}
+
+void TcxCustomGridTableView::ItemValueTypeClassChanged(int AItemIndex) {
+  if (AItemIndex >= 0 && AItemIndex < ItemCount()) Items(AItemIndex)->ValueTypeClassChanged();
+}
+
+void TcxCustomGridTableView::RecordCountChanged() {
+  const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
+  if (ViewInfoCache()) ViewInfoCache()->SetCount(count);
+  ViewData()->Refresh(count);
+  if (TcxCustomGrid* grid = Control()) grid->SendNotifications(TcxGridNotificationKind::gnkRecordCountChanged);
+}
+
+void TcxCustomGridTableView::SetName(const String& AValue) {
+  const String oldName = Name();
+  TcxCustomGridView::SetName(AValue);
+  if (oldName.empty() || oldName == Name()) return;
+  core::RenameComponents(this, Owner(), Name(), oldName, ItemCount(), [](rtl::TComponent* ACaller, int AIndex) {
+    return static_cast<rtl::TComponent*>(static_cast<TcxCustomGridTableView*>(ACaller)->Items(AIndex));
+  });
+}
+
+void TcxCustomGridTableView::Deactivate() {
+  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  if (!IsDestroyingView() && dc->IsEditing()) {
+    FDontMakeMasterRecordVisible = true;
+    TryFinally([dc] { dc->CheckBrowseMode(); }, [this] { FDontMakeMasterRecordVisible = false; });
+  }
+  TcxCustomGridView::Deactivate();
+}
+
+// ---- the data controller's notifications
+
+void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
+  if (IsDestroyingView()) return;
+  if (!AInfo || dynamic_cast<data::TcxDataChangedInfo*>(AInfo)) {
+    DataChanged();
+  } else if (dynamic_cast<data::TcxLayoutChangedInfo*>(AInfo)) {
+    DataLayoutChanged();
+  } else if (auto* focused = dynamic_cast<data::TcxFocusedRecordChangedInfo*>(AInfo)) {
+    if (Controller())
+      Controller()->FocusedRecordChanged(focused->PrevFocusedRowIndex(), focused->FocusedRowIndex(),
+                                         focused->PrevFocusedRecordIndex(), focused->FocusedRecordIndex(),
+                                         focused->NewItemRowFocusingChanged());
+  } else if (auto* selection = dynamic_cast<data::TcxSelectionChangedInfo*>(AInfo)) {
+    SelectionChanged(selection);
+  } else if (auto* update = dynamic_cast<data::TcxUpdateRecordInfo*>(AInfo)) {
+    RecordChanged(update->RecordIndex());
+  } else if (dynamic_cast<data::TcxGroupingChangingInfo*>(AInfo)) {
+    GroupingChanging();
+  }
+  TcxCustomGridView::UpdateControl(AInfo);
+}
+
+void TcxCustomGridTableView::DataChanged() {
+  for (TcxCustomGridTableItem* item : FItems) item->DataChanged();
+  // The rows may have come and gone: the records are made again on demand.
+  const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
+  if (ViewData()->RecordCount() != count)
+    RecordCountChanged();
+  else
+    ViewData()->RefreshRecords();
+  SizeChanged();
+}
+
+void TcxCustomGridTableView::DataLayoutChanged() {
+  const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
+  if (ViewData()->RecordCount() != count)
+    RecordCountChanged();
+  else
+    ViewData()->RefreshRecords();
+  SizeChanged();
+}
+
+void TcxCustomGridTableView::SelectionChanged(data::TcxSelectionChangedInfo* AInfo) {
+  LayoutChanged();
+  if (!IsLoading()) NotifySelectionChanged(AInfo);
+}
+
+void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {
+  ViewData()->AssignEditingRecord();
+  ViewChanged();
+}
+
+void TcxCustomGridTableView::GroupingChanging() {
+  for (TcxCustomGridTableItem* item : FItems) item->DateTimeGroupingChanged();
+}
+
+void TcxCustomGridTableView::NotifySelectionChanged(data::TcxSelectionChangedInfo* AInfo) {
+  if (IsUpdateLocked()) {
+    // Raised once, when the bracket closes.
+    AddNotification(AInfo ? std::unique_ptr<TObject>(AInfo->Clone().release())
+                          : std::make_unique<data::TcxSelectionChangedInfo>());
+    return;
+  }
+  DoSelectionChanged();
+}
+
+void TcxCustomGridTableView::DoUnlockNotification(TObject* AObject) {
+  if (dynamic_cast<data::TcxSelectionChangedInfo*>(AObject)) DoSelectionChanged();
+  TcxCustomGridView::DoUnlockNotification(AObject);
+}
+
+void TcxCustomGridTableView::DoSelectionChanged() {
+  if (FOnSelectionChanged) FOnSelectionChanged(this);
+}
+
+// ---- focus
+
+bool TcxCustomGridTableView::DoCanFocusRecord(TcxCustomGridRecord* ARecord) {
+  bool allow = true;
+  if (FOnCanFocusRecord) FOnCanFocusRecord(this, ARecord, allow);
+  return allow;
+}
+
+void TcxCustomGridTableView::FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem,
+                                                TcxCustomGridTableItem* AFocusedItem) {
+  if (FOnFocusedItemChanged) FOnFocusedItemChanged(this, APrevFocusedItem, AFocusedItem);
+}
+
+void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                                                  int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
+                                                  bool ANewItemRecordFocusingChanged) {
+  DoFocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, APrevFocusedDataRecordIndex,
+                         AFocusedDataRecordIndex, ANewItemRecordFocusingChanged);
+}
+
+void TcxCustomGridTableView::DoFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                                                    int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
+                                                    bool ANewItemRecordFocusingChanged) {
+  if (TcxCustomGrid* grid = Control()) grid->SendNotifications(TcxGridNotificationKind::gnkFocusedRecordChanged);
+  if (!FOnFocusedRecordChanged) return;
+  TcxCustomGridRecord* focused = ViewData()->GetRecordByIndex(AFocusedRecordIndex);
+  // The same data record under another row index is the same record.
+  TcxCustomGridRecord* previous = APrevFocusedDataRecordIndex == AFocusedDataRecordIndex
+                                      ? focused
+                                      : ViewData()->GetRecordByIndex(APrevFocusedRecordIndex);
+  FOnFocusedRecordChanged(this, previous, focused, ANewItemRecordFocusingChanged);
+}
+
+void TcxCustomGridTableView::SetOnFocusedRecordChanged(const TFocusedRecordChangedEvent& AValue) {
+  if (FOnFocusedRecordChanged == AValue) return;
+  FOnFocusedRecordChanged = AValue;
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+void TcxCustomGridTableView::SetOnFocusedItemChanged(const TFocusedItemChangedEvent& AValue) {
+  if (FOnFocusedItemChanged == AValue) return;
+  FOnFocusedItemChanged = AValue;
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+void TcxCustomGridTableView::SetOnSelectionChanged(const rtl::TNotifyEvent& AValue) {
+  if (FOnSelectionChanged == AValue) return;
+  FOnSelectionChanged = AValue;
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+bool TcxCustomGridTableView::CanSelectRecord(int ARecordIndex) {
+  bool allow = true;
+  if (FOnCanSelectRecord) FOnCanSelectRecord(this, ViewData()->GetRecordByIndex(ARecordIndex), allow);
+  return allow;
+}
+
+void TcxCustomGridTableView::SetOnCanSelectRecord(const TCanSelectRecordEvent& AValue) {
+  if (FOnCanSelectRecord == AValue) return;
+  FOnCanSelectRecord = AValue;
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+void TcxCustomGridTableView::SetOnCanFocusRecord(const TCanFocusRecordEvent& AValue) {
+  if (FOnCanFocusRecord == AValue) return;
+  FOnCanFocusRecord = AValue;
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+// ---- smaller rules
+
+bool TcxCustomGridTableView::IsRecordPixelScrolling() {
+  if (DataController()->IsGridMode()) return false;
+  switch (OptionsBehavior()->RecordScrollMode()) {
+    case TcxRecordScrollMode::rsmByPixel: return true;
+    case TcxRecordScrollMode::rsmByRecord: return false;
+    default: return lookandfeel::cxIsTouchModeEnabled;
+  }
+}
+
+TcxInplaceEditAutoHeight TcxCustomGridTableView::GetEditAutoHeight() {
+  const TcxInplaceEditAutoHeight value = OptionsBehavior()->EditAutoHeight();
+  if (value == TcxInplaceEditAutoHeight::eahRow && !OptionsView()->CellAutoHeight())
+    return TcxInplaceEditAutoHeight::eahNone;
+  return value;
+}
+
+bool TcxCustomGridTableView::IsLongFilterOperation() { return SortedItemCount() > 0 || GroupedItemCount() > 0; }
+
+// ---- selection drawing
+
+bool TcxCustomGridTableView::DrawSelection() {
+  return IsControlFocused() || !OptionsSelection()->HideSelection();
+}
+
+bool TcxCustomGridTableView::DrawRecordActive(TcxCustomGridRecord* ARecord) { return IsControlFocused(); }
+
+bool TcxCustomGridTableView::DrawRecordFocused(TcxCustomGridRecord* ARecord) {
+  return ARecord && ARecord->Focused() && IsControlFocused();
+}
+
+bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* ARecord) {
+  return ARecord && Controller()->IsRecordSelected(ARecord) &&
+         (IsControlFocused() || OptionsSelection()->MultiSelect());
+}
+
+bool TcxCustomGridTableView::CalculateDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
+  if (!ARecord || !ARecord->GetHasCells() || !ARecord->CanFocusCells()) return true;
+  const bool focusedCell = AItem && AItem->Focused() && ARecord->Focused();
+  if (OptionsSelection()->InvertSelect()) return !focusedCell;
+  return OptionsSelection()->MultiSelect() || focusedCell;
+}
+
+bool TcxCustomGridTableView::DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
+  return ARecord && DrawRecordSelected(ARecord) && CalculateDataCellSelected(ARecord, AItem) && DrawSelection();
+}
+
+}  // namespace grid

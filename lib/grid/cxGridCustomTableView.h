@@ -1,0 +1,834 @@
+#pragma once
+// The record-based view: its items, their data binding, the grid's data
+// controller for unbound data, records made on demand and the view data
+// that keeps them, and the controller's focused record and item.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lib/data/cxCustomData.h"
+#include "lib/data/cxDataStorage.h"
+#include "lib/editors/cxEdit.h"
+#include "lib/grid/cxGridCustomTableOptions.h"
+#include "lib/grid/cxGridCustomView.h"
+#include "lib/lists/cxFilterControl.h"
+
+namespace grid {
+
+class TcxCustomGridTableView;
+class TcxCustomGridTableItem;
+class TcxCustomGridTableController;
+class TcxCustomGridTableViewData;
+class TcxCustomGridRecord;
+class TcxGridItemDataBinding;
+
+// ---- where an item finds editor properties that are not its own ---------------------------------
+// The edit repository answers here once it exists: the properties of a
+// repository item, and the repository item registered for a value type.
+// Until then both answer nothing, and an item without own properties shows
+// the data controller's texts.
+struct TcxGridEditRepositoryLink {
+  editors::TcxCustomEditProperties* (*RepositoryItemProperties)(rtl::TComponent* ARepositoryItem) = nullptr;
+  rtl::TComponent* (*DefaultRepositoryItem)(data::TcxValueTypeClass AValueTypeClass) = nullptr;
+};
+void cxGridSetEditRepositoryLink(const TcxGridEditRepositoryLink& ALink);
+const TcxGridEditRepositoryLink& cxGridEditRepositoryLink();
+
+// ---- the data controller interface a record-based view asks of its data controller ----------------
+using TcxGridItemDataBindingClass = TcxGridItemDataBinding* (*)(TcxCustomGridTableItem*);
+using TcxGridDefaultValuesProviderClass = editors::TcxCustomEditDefaultValuesProvider* (*)(TcxGridItemDataBinding*);
+
+class IcxCustomGridDataController {
+ public:
+  virtual TcxCustomGridView* GetGridView() = 0;
+  virtual bool HasAllItems() = 0;
+  virtual bool IsDataChangeable() = 0;
+  virtual bool IsDataLinked() = 0;
+  virtual bool SupportsCreateAllItems() = 0;
+  virtual void DeleteAllItems() = 0;
+  virtual void GetFakeComponentLinks(std::vector<rtl::TComponent*>& AList) = 0;
+
+ protected:
+  ~IcxCustomGridDataController() = default;
+};
+
+class IcxGridDataController {
+ public:
+  virtual void CheckGridModeBufferCount() = 0;
+  virtual bool DoScroll(bool AForward) = 0;
+  virtual bool DoScrollPage(bool AForward) = 0;
+  virtual TcxGridItemDataBindingClass GetItemDataBindingClass() = 0;
+  virtual TcxGridDefaultValuesProviderClass GetItemDefaultValuesProviderClass() = 0;
+  virtual bool GetNavigatorIsBof() = 0;
+  virtual bool GetNavigatorIsEof() = 0;
+  virtual int GetScrollBarPos() = 0;
+  virtual int GetScrollBarRecordCount() = 0;
+  virtual bool SetScrollBarPos(int Value) = 0;
+
+ protected:
+  ~IcxGridDataController() = default;
+};
+
+// ---- item options -----------------------------------------------------------------------------------
+enum class TcxGridTableItemChange { ticProperty, ticLayout, ticSize };
+enum class TcxItemInplaceEditAutoHeight { ieahDefault, ieahNone };
+enum class TcxGridItemShowEditButtons { isebDefault, isebNever, isebAlways };
+enum class TcxGridItemSortByDisplayText { isbtDefault, isbtOn, isbtOff };
+
+class TcxCustomGridTableItemCustomOptions : public rtl::TPersistent {
+  RTL_CLASS(TcxCustomGridTableItemCustomOptions, rtl::TPersistent)
+
+ public:
+  explicit TcxCustomGridTableItemCustomOptions(TcxCustomGridTableItem* AItem) : FItem(AItem) {}
+  void Assign(rtl::TPersistent* Source) override;
+  TcxCustomGridTableItem* Item() const { return FItem; }
+
+ protected:
+  virtual void Changed(TcxGridTableItemChange AChange);
+
+ private:
+  TcxCustomGridTableItem* FItem;
+};
+
+class TcxCustomGridTableItemOptions : public TcxCustomGridTableItemCustomOptions {
+  RTL_CLASS(TcxCustomGridTableItemOptions, TcxCustomGridTableItemCustomOptions)
+
+ public:
+  using TcxCustomGridTableItemCustomOptions::TcxCustomGridTableItemCustomOptions;
+  void Assign(rtl::TPersistent* Source) override;
+#define CX_GRID_ITEM_OPTION(Type, Name) \
+  Type Name() const { return F##Name; } \
+  void Set##Name(Type AValue);
+  CX_GRID_ITEM_OPTION(TcxItemInplaceEditAutoHeight, EditAutoHeight)
+  CX_GRID_ITEM_OPTION(bool, Editing)
+  CX_GRID_ITEM_OPTION(bool, Filtering)
+  CX_GRID_ITEM_OPTION(bool, FilteringAddValueItems)
+  CX_GRID_ITEM_OPTION(bool, FilteringFilteredItemsList)
+  CX_GRID_ITEM_OPTION(bool, FilteringMRUItemsList)
+  CX_GRID_ITEM_OPTION(bool, FilteringPopup)
+  CX_GRID_ITEM_OPTION(bool, FilteringPopupMultiSelect)
+  CX_GRID_ITEM_OPTION(bool, FilteringWithFindPanel)
+  CX_GRID_ITEM_OPTION(bool, Focusing)
+  CX_GRID_ITEM_OPTION(bool, Grouping)
+  CX_GRID_ITEM_OPTION(bool, IgnoreTimeForFiltering)
+  CX_GRID_ITEM_OPTION(bool, IncSearch)
+  CX_GRID_ITEM_OPTION(bool, Moving)
+  CX_GRID_ITEM_OPTION(bool, ShowCaption)
+  CX_GRID_ITEM_OPTION(TcxGridItemShowEditButtons, ShowEditButtons)
+  CX_GRID_ITEM_OPTION(TcxGridItemSortByDisplayText, SortByDisplayText)
+  CX_GRID_ITEM_OPTION(bool, Sorting)
+#undef CX_GRID_ITEM_OPTION
+
+ protected:
+  virtual void BeforeShowCaptionChange() {}
+
+ private:
+  TcxItemInplaceEditAutoHeight FEditAutoHeight = TcxItemInplaceEditAutoHeight::ieahDefault;
+  bool FEditing = true;
+  bool FFiltering = true;
+  bool FFilteringAddValueItems = true;
+  bool FFilteringFilteredItemsList = true;
+  bool FFilteringMRUItemsList = true;
+  bool FFilteringPopup = true;
+  bool FFilteringPopupMultiSelect = true;
+  bool FFilteringWithFindPanel = true;
+  bool FFocusing = true;
+  bool FGrouping = true;
+  bool FIgnoreTimeForFiltering = true;
+  bool FIncSearch = true;
+  bool FMoving = true;
+  bool FShowCaption = true;
+  TcxGridItemShowEditButtons FShowEditButtons = TcxGridItemShowEditButtons::isebDefault;
+  TcxGridItemSortByDisplayText FSortByDisplayText = TcxGridItemSortByDisplayText::isbtDefault;
+  bool FSorting = true;
+};
+using TcxGridTableItemOptionsClass = TcxCustomGridTableItemOptions* (*)(TcxCustomGridTableItem*);
+
+// ---- data binding -----------------------------------------------------------------------------------
+class TcxGridDefaultValuesProvider : public editors::TcxCustomEditDefaultValuesProvider {
+  RTL_CLASS(TcxGridDefaultValuesProvider, editors::TcxCustomEditDefaultValuesProvider)
+
+ public:
+  explicit TcxGridDefaultValuesProvider(TcxGridItemDataBinding* ADataBinding);
+  TcxGridItemDataBinding* DataBinding() const { return FDataBinding; }
+  bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override;
+
+ private:
+  TcxGridItemDataBinding* FDataBinding;
+};
+
+// Ties an item to its item of the view's data controller.
+class TcxGridItemDataBinding : public rtl::TPersistent {
+  RTL_CLASS(TcxGridItemDataBinding, rtl::TPersistent)
+
+ public:
+  explicit TcxGridItemDataBinding(TcxCustomGridTableItem* AItem);
+  ~TcxGridItemDataBinding() override;
+  void AfterConstruction() override;
+  void Assign(rtl::TPersistent* Source) override;
+  TcxCustomGridTableItem* Item() const { return FItem; }
+  TcxCustomGridTableView* GridView() const;
+  data::TcxCustomDataController* DataController() const;
+  rtl::TObject* Data() const { return FData; }
+  void SetData(rtl::TObject* AValue);
+  data::TcxValueTypeClass ValueTypeClass() const;
+  void SetValueTypeClass(data::TcxValueTypeClass AValue);
+  // The value type's caption; an unknown caption sets nothing.
+  String ValueType() const;
+  void SetValueType(const String& AValue);
+  virtual data::TcxValueTypeClass GetDefaultValueTypeClass() { return data::TcxStringValueType::Instance(); }
+  virtual bool IsValueTypeStored() { return ValueTypeClass() != GetDefaultValueTypeClass(); }
+  virtual String GetFilterFieldName() { return {}; }
+  virtual void Init() {}
+  virtual String DefaultCaption() { return {}; }
+  virtual int DefaultWidth() { return 64; }
+  // The repository item registered for the value type, when the edit
+  // repository answers.
+  virtual rtl::TComponent* DefaultRepositoryItem();
+  editors::IcxEditDefaultValuesProvider* GetDefaultValuesProvider() const;
+  bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted);
+  // The filter's first condition on the item.
+  data::TcxFilterCriteria* Filter() const;
+  data::TcxFilterCriteriaItem* FilterCriteriaItem() const;
+  bool Filtered() const { return FilterCriteriaItem() != nullptr; }
+  // Off removes every condition on the item; on does nothing.
+  void SetFiltered(bool AValue);
+  data::TcxFilterCriteriaItem* AddToFilter(data::TcxFilterCriteriaItemList* AParent,
+                                           data::TcxFilterOperatorKind AOperatorKind, const rtl::Variant& AValue,
+                                           const String& ADisplayText = String(), bool AReplaceExistent = true);
+  void GetFilterDisplayText(const rtl::Variant& AValue, String& ADisplayText);
+
+ private:
+  TcxCustomGridTableItem* FItem;
+  rtl::TObject* FData = nullptr;
+  std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
+};
+
+// ---- items --------------------------------------------------------------------------------------------
+class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStoredObject {
+  RTL_CLASS(TcxCustomGridTableItem, core::TcxComponent)
+
+ public:
+  explicit TcxCustomGridTableItem(rtl::TComponent* AOwner);
+  ~TcxCustomGridTableItem() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  void Assign(rtl::TPersistent* Source) override;
+
+  TcxCustomGridTableView* GridView() const { return FGridView; }
+  TcxCustomGridTableController* Controller() const;
+  data::TcxCustomDataController* DataController() const;
+  TcxGridItemDataBinding* DataBinding() const { return FDataBinding.get(); }
+  TcxCustomGridTableItemOptions* Options() const { return FOptions.get(); }
+  TcxCustomGridTableItemStyles* Styles() const { return FStyles.get(); }
+  // The item's own grouping of dates, or the view's when it is dtgDefault.
+  TcxGridDateTimeGrouping DateTimeGrouping() const { return FDateTimeGrouping; }
+  void SetDateTimeGrouping(TcxGridDateTimeGrouping AValue);
+  TcxGridDateTimeGrouping GetDateTimeGrouping() const;
+  virtual void DateTimeGroupingChanged();
+  int ID() const { return FID; }
+  int Index() const { return FIndex; }
+  void SetIndex(int AValue);
+  int VisibleIndex() const { return FVisibleIndex; }
+  bool IsLoading() const;
+  bool IsDestroying() const;
+
+  // Caption: the stored one when assigned, else the binding's default.
+  String Caption() const;
+  void SetCaption(const String& AValue);
+  bool IsCaptionAssigned() const { return FIsCaptionAssigned; }
+  String AlternateCaption() const { return FAlternateCaption.empty() ? Caption() : FAlternateCaption; }
+  void SetAlternateCaption(const String& AValue);
+  String FilterCaption() const { return AlternateCaption(); }
+
+  // Widths: never below the minimum; MinWidth never negative.
+  int Width() const;
+  void SetWidth(int AValue);
+  bool IsWidthAssigned() const { return FIsWidthAssigned; }
+  int MinWidth() const;
+  void SetMinWidth(int AValue);
+  int BestFitMaxWidth() const { return FBestFitMaxWidth; }
+  void SetBestFitMaxWidth(int AValue);
+  virtual bool HasFixedWidth() { return false; }
+
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool AValue);
+  virtual bool GetActuallyVisible() { return FVisible; }
+  bool Focused() const;
+  void SetFocused(bool AValue);
+  bool ActuallyVisibleCache() const { return FSavedVisible; }
+
+  // Sorting and grouping live in the data controller.
+  int SortIndex() const;
+  void SetSortIndex(int AValue);
+  data::TdxSortOrder SortOrder() const;
+  void SetSortOrder(data::TdxSortOrder AValue);
+  int GroupIndex() const;
+  void SetGroupIndex(int AValue);
+
+  // Editor properties: own, else the repository item's, else the default
+  // for the value type (a private copy when the default may not be shared).
+  editors::TcxCustomEditProperties* Properties() const { return FProperties.get(); }
+  using TcxEditPropertiesFactory = editors::TcxCustomEditProperties* (*)(rtl::TPersistent* AOwner);
+  void SetPropertiesClass(TcxEditPropertiesFactory AFactory);
+  rtl::TComponent* RepositoryItem() const { return FRepositoryItem; }
+  void SetRepositoryItem(rtl::TComponent* AValue);
+  rtl::TComponent* GetRepositoryItem() const;
+  editors::TcxCustomEditProperties* GetProperties();
+  editors::TcxCustomEditProperties* GetProperties(TcxCustomGridRecord* ARecord);
+  editors::TcxCustomEditProperties* GetProperties(int ARecordIndex);
+  // Recomputes which properties show the item's values.
+  void PropertiesValueChanged();
+  void RepositoryItemChanged();
+
+  // Events.
+  using TGetDataTextEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, int ARecordIndex, String& AText)>;
+  using TGetDisplayTextEvent =
+      rtl::Method<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord, String& AText)>;
+  using TGetPropertiesEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord,
+                                               editors::TcxCustomEditProperties*& AProperties)>;
+  const TGetDataTextEvent& OnGetDataText() const { return FOnGetDataText; }
+  void SetOnGetDataText(const TGetDataTextEvent& AValue);
+  const TGetDisplayTextEvent& OnGetDisplayText() const { return FOnGetDisplayText; }
+  void SetOnGetDisplayText(const TGetDisplayTextEvent& AValue);
+  const TGetPropertiesEvent& OnGetProperties() const { return FOnGetProperties; }
+  using TGetFilterDisplayTextEvent =
+      rtl::Method<void(TcxCustomGridTableItem* Sender, const rtl::Variant& AValue, String& ADisplayText)>;
+  void SetOnGetFilterDisplayText(const TGetFilterDisplayTextEvent& AValue);
+  virtual void GetFilterDisplayText(const rtl::Variant& AValue, String& ADisplayText);
+  void SetOnGetProperties(const TGetPropertiesEvent& AValue);
+  virtual void DoGetDataText(int ARecordIndex, String& AText);
+  virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, String& AText);
+
+  // Capabilities.
+  bool CanEdit();
+  bool GetEditable();
+  bool CanFilter(bool AVisually);
+  bool GetFilterable() { return CanFilter(false); }
+  bool CanFocus(TcxCustomGridRecord* ARecord);
+  bool CanSort();
+  bool CanGroup();
+  bool CanMove();
+  bool CanSearch();
+  bool CanIncSearch();
+  bool IsSortingByDisplayText(bool ASortByDisplayText);
+  bool CanHide();
+  bool CanHorzSize() { return !HasFixedWidth(); }
+  bool CanFilterUsingChecks();
+  bool CanFilterMRUValueItems();
+  bool UseFilteredValuesForFilterValueList();
+  bool UseValueItemsForFilterValueList();
+  bool CanIgnoreTimeForFiltering();
+  bool CanScroll() { return true; }
+  bool ShowOnUngrouping() { return true; }
+  // "Always", or at the default the view's rule for the focused record.
+  bool ShowButtons(bool AFocusedRecord);
+  bool SupportsDateTimeFilters(bool ARelative);
+
+  // Best fit: the widest display text of the measured records, +2.
+  void ApplyBestFit(bool ACheckSizingAbility = false, bool AFireEvents = false);
+  virtual int CalculateBestFitWidth();
+  int GetBestFitWidth();
+  void GetBestFitRecordRange(int& AFirstIndex, int& ALastIndex);
+
+  void RestoreDefaults();
+  virtual void Changed(TcxGridTableItemChange AChange);
+  virtual void DataChanged();
+  virtual void ValueTypeClassChanged();
+  void CheckUsingInFindFiltering();
+
+  // The view sets these.
+  void SetGridView(TcxCustomGridTableView* AValue);
+  void SetID(int AValue) { FID = AValue; }
+  void SetIndexValue(int AValue) { FIndex = AValue; }
+  void SetVisibleIndexValue(int AValue) { FVisibleIndex = AValue; }
+  void SaveVisible() { FSavedVisible = GetActuallyVisible(); }
+  bool SavedVisible() const { return FSavedVisible; }
+  // Tells the view when the item's actual visibility differs from the saved one.
+  void CheckVisible();
+
+  // Stored layouts: the item's ID in storing-name mode, else its name.
+  String GetObjectName() override;
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  bool WasVisibleBeforeGrouping() const { return FWasVisibleBeforeGrouping; }
+
+  bool HasParent() const override { return FGridView != nullptr; }
+  rtl::TComponent* GetParentComponent() const override;
+  void SetParentComponent(rtl::TComponent* AParent) override;
+
+ protected:
+  // A repository item that goes: the assigned one is cleared, the default
+  // one is looked up again.
+  void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
+  virtual TcxGridTableItemOptionsClass GetOptionsClass();
+  virtual int DefaultWidth();
+  virtual String DefaultCaption();
+  void DefineProperties(rtl::TFiler* Filer) override;
+
+ private:
+  void PropertiesChanged();
+  void CreateOwnProperties(TcxEditPropertiesFactory AFactory);
+  bool MeasureRecord(core::TcxCanvas* ACanvas, editors::TcxCustomEditProperties* AProperties, int ARecordIndex,
+                     int& AMaxWidth);
+
+  TcxCustomGridTableView* FGridView = nullptr;
+  std::unique_ptr<TcxGridItemDataBinding> FDataBinding;
+  std::unique_ptr<TcxCustomGridTableItemOptions> FOptions;
+  std::unique_ptr<TcxCustomGridTableItemStyles> FStyles;
+  TcxGridDateTimeGrouping FDateTimeGrouping = TcxGridDateTimeGrouping::dtgDefault;
+  int FID = -1;
+  int FIndex = -1;
+  int FVisibleIndex = -1;
+  String FCaption;
+  bool FIsCaptionAssigned = false;
+  String FAlternateCaption;
+  int FWidth = 0;
+  bool FIsWidthAssigned = false;
+  int FMinWidth = 20;
+  int FBestFitMaxWidth = 0;
+  bool FVisible = true;
+  bool FSavedVisible = false;
+  bool FWasVisibleBeforeGrouping = false;
+  std::unique_ptr<editors::TcxCustomEditProperties> FProperties;
+  TcxEditPropertiesFactory FPropertiesClass = nullptr;
+  rtl::TComponent* FRepositoryItem = nullptr;
+  rtl::TComponent* FLastUsedDefaultRepositoryItem = nullptr;
+  std::unique_ptr<editors::TcxCustomEditProperties> FPropertiesPrivateCopy;
+  editors::TcxCustomEditProperties* FPropertiesValue = nullptr;
+  TGetDataTextEvent FOnGetDataText;
+  TGetDisplayTextEvent FOnGetDisplayText;
+  TGetPropertiesEvent FOnGetProperties;
+  TGetFilterDisplayTextEvent FOnGetFilterDisplayText;
+};
+
+// ---- records ---------------------------------------------------------------------------------------------
+class TcxCustomGridRecord : public TObject {
+  RTL_CLASS(TcxCustomGridRecord, TObject)
+
+ public:
+  TcxCustomGridRecord(TcxCustomGridTableViewData* AViewData, int AIndex, const data::TcxRowInfo& ARecordInfo);
+  TcxCustomGridTableViewData* ViewData() const { return FViewData; }
+  TcxCustomGridTableView* GridView() const;
+  data::TcxCustomDataController* DataController() const;
+  TcxCustomGridTableController* Controller() const;
+  int Index() const { return FIndex; }
+  int RecordIndex() const { return RecordInfo.RecordIndex; }
+  int Level() const { return RecordInfo.Level; }
+  bool IsNewItemRecord() const;
+  bool IsEditing() const;
+  bool IsValid() const;
+  bool Focused() const;
+  void SetFocused(bool AValue);
+  virtual void RefreshRecordInfo();
+  virtual bool GetExpandable() { return false; }
+  virtual bool GetExpanded() { return false; }
+  virtual bool GetHasCells() { return false; }
+  virtual bool GetIsData() { return true; }
+  virtual bool GetIsParent() { return false; }
+  bool IsFirst() const { return FIndex == 0; }
+  bool IsLast() const;
+  virtual TcxCustomGridRecord* GetParentRecord();
+  bool IsParentRecordLast(int AIndex);
+  int LastParentRecordCount();
+  virtual bool CanFocus();
+  virtual bool CanFocusCells();
+  virtual String GetDisplayText(int AItemIndex);
+  virtual rtl::Variant GetValue(int AItemIndex);
+  virtual void SetValue(int AItemIndex, const rtl::Variant& AValue);
+  virtual void SetDisplayText(int AItemIndex, const String& AValue);
+  int GetValueCount() const;
+
+  data::TcxRowInfo RecordInfo{};
+
+ private:
+  friend class TcxCustomGridTableViewData;
+  TcxCustomGridTableViewData* FViewData;
+  int FIndex;
+};
+using TcxGridRecordClass = TcxCustomGridRecord* (*)(TcxCustomGridTableViewData*, int, const data::TcxRowInfo&);
+
+// One slot per row; a record is made when first asked for. Clearing visits
+// only the made records.
+class TcxCustomGridTableViewData : public TcxCustomGridViewData {
+  RTL_CLASS(TcxCustomGridTableViewData, TcxCustomGridViewData)
+
+ public:
+  explicit TcxCustomGridTableViewData(TcxCustomGridView* AGridView);
+  ~TcxCustomGridTableViewData() override;
+  TcxCustomGridTableView* GridView() const;
+  bool IsEmpty() override { return RecordCount() == 0; }
+  int RecordCount() const { return static_cast<int>(FRecords.size()); }
+  // Makes the record of a row on first access; none outside the rows.
+  TcxCustomGridRecord* GetRecord(int AIndex);
+  TcxCustomGridRecord* InternalRecord(int AIndex) const;
+  TcxCustomGridRecord* GetRecordByIndex(int AIndex) { return IsIndexValid(AIndex) ? GetRecord(AIndex) : nullptr; }
+  TcxCustomGridRecord* GetRecordByRecordIndex(int ARecordIndex);
+  TcxCustomGridRecord* GetRecordByKind(int AKind, int AIndex);
+  int GetRecordKind(TcxCustomGridRecord* ARecord) { return ARecord == FNewItemRecord.get() ? 1 : 0; }
+  bool IsIndexValid(int AIndex) const { return AIndex >= 0 && AIndex < RecordCount(); }
+  bool IsRecordIndexValid(int AIndex) const { return IsIndexValid(AIndex); }
+  // How many records are made now.
+  int MadeRecordCount() const { return static_cast<int>(FMade.size()); }
+  TcxCustomGridRecord* NewItemRecord() const { return FNewItemRecord.get(); }
+  TcxCustomGridRecord* EditingRecord() const { return FEditingRecord; }
+  virtual bool HasNewItemRecord() { return false; }
+  void CheckNewItemRecord();
+  void CreateNewItemRecord();
+  void AssignEditingRecord();
+  virtual void Refresh(int ARecordCount);
+  void RefreshRecords();
+  // The display text the data controller asks for; false: its own text.
+  virtual bool GetDisplayText(int ARecordIndex, int AItemIndex, String& AText);
+  // A condition on AItem, with the value as text when no text is given.
+  data::TcxFilterCriteriaItem* AddItemToFilter(data::TcxFilterCriteriaItemList* AParent,
+                                               TcxCustomGridTableItem* AItem,
+                                               data::TcxFilterOperatorKind AOperatorKind, const rtl::Variant& AValue,
+                                               String ADisplayText, bool AReplaceExistent);
+
+ protected:
+  virtual TcxGridRecordClass GetRecordClass(const data::TcxRowInfo& ARecordInfo) = 0;
+  virtual TcxGridRecordClass GetNewItemRecordClass() { return nullptr; }
+
+ private:
+  void DestroyRecords();
+  std::vector<TcxCustomGridRecord*> FRecords;
+  // The slots that hold a record, in the order they were made.
+  std::vector<int> FMade;
+  std::unique_ptr<TcxCustomGridRecord> FNewItemRecord;
+  TcxCustomGridRecord* FEditingRecord = nullptr;
+};
+
+// ---- the grid's data controller for unbound data ----------------------------------------------------------
+class TcxGridDataController : public data::TcxDataController,
+                              public IcxCustomGridDataController,
+                              public IcxGridDataController {
+  RTL_CLASS(TcxGridDataController, data::TcxDataController)
+
+ public:
+  explicit TcxGridDataController(rtl::TComponent* AOwner);
+  ~TcxGridDataController() override;
+  TcxCustomGridTableView* GridView() const;
+  rtl::TObject* GetItem(int Index) const override;
+  int GetItemID(rtl::TObject* AItem) const override;
+  rtl::String GetDisplayText(int ARecordIndex, int AItemIndex) const override;
+  rtl::String GetFilterItemFieldCaption(rtl::TObject* AItem) const override;
+  bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText) const override;
+  void DoValueTypeClassChanged(int AItemIndex) override;
+  // The view's can-select-record answer.
+  bool CanSelectRow(int ARowIndex) override;
+  void BeginFullUpdate() override;
+  void EndFullUpdate() override;
+  void Loaded() override;
+  // Copies another controller's records.
+  void AssignData(data::TcxCustomDataController* ADataController);
+
+  // IcxCustomGridDataController
+  TcxCustomGridView* GetGridView() override;
+  bool HasAllItems() override { return true; }
+  bool IsDataChangeable() override { return true; }
+  bool IsDataLinked() override { return true; }
+  bool SupportsCreateAllItems() override { return false; }
+  void DeleteAllItems() override {}
+  void GetFakeComponentLinks(std::vector<rtl::TComponent*>& AList) override {}
+  // IcxGridDataController
+  void CheckGridModeBufferCount() override {}
+  bool DoScroll(bool AForward) override { return false; }
+  bool DoScrollPage(bool AForward) override { return false; }
+  TcxGridItemDataBindingClass GetItemDataBindingClass() override;
+  TcxGridDefaultValuesProviderClass GetItemDefaultValuesProviderClass() override;
+  bool GetNavigatorIsBof() override;
+  bool GetNavigatorIsEof() override;
+  int GetScrollBarPos() override { return -1; }
+  int GetScrollBarRecordCount() override { return -1; }
+  bool SetScrollBarPos(int Value) override { return false; }
+
+  // The "Data" property: a 32-bit length, then that many bytes of the
+  // records' stream. A short or corrupt property raises a read error and
+  // leaves the records as they were.
+  void ReadData(rtl::TStream* AStream);
+  void WriteData(rtl::TStream* AStream);
+  bool HasLoadedData() const { return FLoadedData != nullptr; }
+
+ protected:
+  void DefineProperties(rtl::TFiler* Filer) override;
+
+ private:
+  std::unique_ptr<rtl::TMemoryStream> FLoadedData;
+};
+
+// ---- the controller's focused record and item -------------------------------------------------------------
+class TcxCustomGridTableController : public TcxCustomGridController {
+  RTL_CLASS(TcxCustomGridTableController, TcxCustomGridController)
+
+ public:
+  using TcxCustomGridController::TcxCustomGridController;
+  TcxCustomGridTableView* GridView() const;
+  TcxCustomGridTableViewData* ViewData() const;
+  int FocusedRecordIndex() const;
+  void SetFocusedRecordIndex(int AValue);
+  TcxCustomGridRecord* FocusedRecord() const;
+  void SetFocusedRecord(TcxCustomGridRecord* AValue);
+  TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
+  void SetFocusedItem(TcxCustomGridTableItem* AValue);
+  int FocusedItemIndex() const;
+  bool FocusNextItem(int AFocusedItemIndex, bool AGoForward);
+  bool IsRecordSelected(TcxCustomGridRecord* ARecord) const;
+  void ChangeRecordSelection(TcxCustomGridRecord* ARecord, bool AValue);
+  int TopRecordIndex() const { return FTopRecordIndex; }
+  void SetTopRecordIndex(int AValue) { FTopRecordIndex = AValue; }
+  bool IsStart() const;
+  bool IsFinish() const;
+  virtual void FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                                    int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
+                                    bool ANewItemRecordFocusingChanged);
+  // The item that stops being usable loses the focus.
+  void ItemRemoved(TcxCustomGridTableItem* AItem);
+
+ private:
+  TcxCustomGridTableItem* FFocusedItem = nullptr;
+  int FTopRecordIndex = 0;
+};
+
+// Items by position, with gaps: setting a position past the end grows the
+// list with empty entries first.
+class TcxGridOpenTableItemList {
+ public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // None for a gap or a position past the end.
+  TcxCustomGridTableItem* Items(int AIndex) const;
+  void SetItems(int AIndex, TcxCustomGridTableItem* AItem);
+  void Clear() { FItems.clear(); }
+
+ private:
+  std::vector<TcxCustomGridTableItem*> FItems;
+};
+
+// ---- the view ---------------------------------------------------------------------------------------
+using TcxGridTableItemClass = TcxCustomGridTableItem* (*)(rtl::TComponent* AOwner);
+
+class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilterControl {
+  RTL_CLASS(TcxCustomGridTableView, TcxCustomGridView)
+
+ public:
+  explicit TcxCustomGridTableView(rtl::TComponent* AOwner);
+  ~TcxCustomGridTableView() override;
+  void BeforeDestruction() override;
+
+  TcxCustomGridTableController* Controller() const {
+    return static_cast<TcxCustomGridTableController*>(TcxCustomGridView::Controller());
+  }
+  TcxCustomGridTableViewData* ViewData() const {
+    return static_cast<TcxCustomGridTableViewData*>(TcxCustomGridView::ViewData());
+  }
+  TcxCustomGridTableOptionsBehavior* OptionsBehavior() const {
+    return static_cast<TcxCustomGridTableOptionsBehavior*>(TcxCustomGridView::OptionsBehavior());
+  }
+  TcxCustomGridTableOptionsData* OptionsData() const {
+    return static_cast<TcxCustomGridTableOptionsData*>(TcxCustomGridView::OptionsData());
+  }
+  TcxCustomGridTableOptionsSelection* OptionsSelection() const {
+    return static_cast<TcxCustomGridTableOptionsSelection*>(TcxCustomGridView::OptionsSelection());
+  }
+  TcxCustomGridTableOptionsView* OptionsView() const {
+    return static_cast<TcxCustomGridTableOptionsView*>(TcxCustomGridView::OptionsView());
+  }
+  TcxCustomGridTableBackgroundBitmaps* BackgroundBitmaps() const {
+    return static_cast<TcxCustomGridTableBackgroundBitmaps*>(TcxCustomGridView::BackgroundBitmaps());
+  }
+  TcxCustomGridTableViewStyles* Styles() const {
+    return static_cast<TcxCustomGridTableViewStyles*>(TcxCustomGridView::Styles());
+  }
+  TcxCustomGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize.get(); }
+  TcxCustomGridTableDateTimeHandling* DateTimeHandling() const { return FDateTimeHandling.get(); }
+  TcxGridFilterBox* FilterBox() const { return FFilterBox.get(); }
+  TcxCustomGridTableFiltering* Filtering() const { return FFiltering.get(); }
+  TcxGridFindPanelOptions* FindPanel() const { return FFindPanel.get(); }
+
+  // Items.
+  int ItemCount() const { return static_cast<int>(FItems.size()); }
+  TcxCustomGridTableItem* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+  int VisibleItemCount() const { return static_cast<int>(FVisibleItems.size()); }
+  TcxCustomGridTableItem* VisibleItems(int AIndex) const { return FVisibleItems.at(static_cast<size_t>(AIndex)); }
+  int FilterableItemCount() const { return static_cast<int>(FFilterableItems.size()); }
+  TcxCustomGridTableItem* FilterableItems(int AIndex) const {
+    return FFilterableItems.at(static_cast<size_t>(AIndex));
+  }
+  int SortedItemCount() const;
+  TcxCustomGridTableItem* SortedItems(int AIndex) const;
+  int GroupedItemCount() const;
+  TcxCustomGridTableItem* GroupedItems(int AIndex) const;
+  int IndexOfItem(TcxCustomGridTableItem* AItem) const;
+  TcxCustomGridTableItem* CreateItem();
+  TcxCustomGridTableItem* FindItemByID(int AID) const;
+  TcxCustomGridTableItem* FindItemByName(const String& AName) const;
+  // In storing-name mode the name is an ID in decimal; a name that is not
+  // one finds nothing.
+  virtual TcxCustomGridTableItem* FindItemByObjectName(const String& AName) const;
+  void ClearItems();
+  int NextID() const { return FNextID; }
+  void ChangeItemIndex(TcxCustomGridTableItem* AItem, int ANewIndex);
+  virtual void AddItem(TcxCustomGridTableItem* AItem);
+  virtual void RemoveItem(TcxCustomGridTableItem* AItem);
+  void RefreshVisibleItemsList();
+  void RefreshFilterableItemsList();
+  void SaveItemVisibles();
+  void CheckItemVisibles();
+  virtual void ItemVisibilityChanged(TcxCustomGridTableItem* AItem, bool AVisible);
+  void ItemCaptionChanged(TcxCustomGridTableItem* AItem);
+  void ApplyBestFit(TcxCustomGridTableItem* AItem = nullptr, bool ACheckSizingAbility = false,
+                    bool AFireEvents = false);
+  void RestoreDefaults() override;
+
+  // Item assignment: group and sort positions met while it runs wait for its end.
+  void BeginAssignItems();
+  void EndAssignItems();
+  bool IsAssigningItems() const { return FAssigningItems > 0; }
+  void AddPendingSortedItem(TcxCustomGridTableItem* AItem, int AIndex);
+  void AddPendingGroupedItem(TcxCustomGridTableItem* AItem, int AIndex);
+  // A restored "Index" waits for the end of the restore.
+  void AddRestoredItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
+
+  // Stored layouts: the items are the view's children.
+  void GetChildren(rtl::TStringList* AChildren) override;
+
+  // The filter builder sees the filterable items.
+  String GetCaption(int AIndex) override { return FilterableItems(AIndex)->FilterCaption(); }
+  int GetCount() override { return FilterableItemCount(); }
+  data::TcxFilterCriteria* GetCriteria() override;
+  rtl::TObject* GetItemLink(int AIndex) override { return FilterableItems(AIndex); }
+  int GetItemLinkID(int AIndex) override { return FilterableItems(AIndex)->ID(); }
+  String GetItemLinkName(int AIndex) override { return FilterableItems(AIndex)->Name(); }
+  String GetFieldName(int AIndex) override;
+  editors::TcxCustomEditProperties* GetProperties(int AIndex) override { return FilterableItems(AIndex)->GetProperties(); }
+  using TcxCustomGridView::GetProperties;
+  data::TcxValueTypeClass GetValueType(int AIndex) override;
+
+  // Brackets around long operations.
+  void BeginBestFitUpdate();
+  void EndBestFitUpdate();
+  void BeginSortingUpdate();
+  void EndSortingUpdate();
+  void BeginGroupingUpdate();
+  void EndGroupingUpdate();
+
+  // What the data controller asks.
+  TcxGridItemDataBindingClass GetItemDataBindingClass();
+  virtual bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText);
+  virtual void ItemValueTypeClassChanged(int AItemIndex);
+  void RecordCountChanged();
+  // A record being edited is posted when the view loses the focus.
+  void Deactivate() override;
+  // Items named after the view are renamed with it.
+  void SetName(const String& AValue) override;
+  bool DontMakeMasterRecordVisible() const { return FDontMakeMasterRecordVisible; }
+
+  // By OptionsBehavior.RecordScrollMode; the default follows touch mode. Never in grid mode.
+  bool IsRecordPixelScrolling() override;
+  // eahRow counts only with OptionsView.CellAutoHeight.
+  TcxInplaceEditAutoHeight GetEditAutoHeight();
+  // Filtering a sorted or grouped view takes a while.
+  bool IsLongFilterOperation();
+
+  // Selection drawing.
+  bool DrawSelection();
+  bool DrawRecordFocused(TcxCustomGridRecord* ARecord);
+  bool DrawRecordSelected(TcxCustomGridRecord* ARecord);
+  bool DrawRecordActive(TcxCustomGridRecord* ARecord);
+  bool CalculateDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+  bool DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+
+  // Events.
+  using TFocusedRecordChangedEvent =
+      rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
+                       TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
+  using TFocusedItemChangedEvent = rtl::Method<void(TcxCustomGridTableView* Sender,
+                                                    TcxCustomGridTableItem* APrevFocusedItem,
+                                                    TcxCustomGridTableItem* AFocusedItem)>;
+  using TCanFocusRecordEvent =
+      rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
+  using TCanSelectRecordEvent = TCanFocusRecordEvent;
+  void SetOnCanSelectRecord(const TCanSelectRecordEvent& AValue);
+  virtual bool CanSelectRecord(int ARecordIndex);
+  void SetOnFocusedRecordChanged(const TFocusedRecordChangedEvent& AValue);
+  void SetOnFocusedItemChanged(const TFocusedItemChangedEvent& AValue);
+  void SetOnSelectionChanged(const rtl::TNotifyEvent& AValue);
+  void SetOnCanFocusRecord(const TCanFocusRecordEvent& AValue);
+  const TFocusedRecordChangedEvent& OnFocusedRecordChanged() const { return FOnFocusedRecordChanged; }
+  const rtl::TNotifyEvent& OnSelectionChanged() const { return FOnSelectionChanged; }
+  virtual bool DoCanFocusRecord(TcxCustomGridRecord* ARecord);
+  virtual void FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem, TcxCustomGridTableItem* AFocusedItem);
+  virtual void FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                                    int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
+                                    bool ANewItemRecordFocusingChanged);
+  void DoFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                              int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
+                              bool ANewItemRecordFocusingChanged);
+  virtual void DoSelectionChanged();
+  void NotifySelectionChanged(data::TcxSelectionChangedInfo* AInfo);
+
+  // Reactions to the data controller.
+  void UpdateControl(data::TcxUpdateControlInfo* AInfo) override;
+  virtual void DataChanged();
+  virtual void DataLayoutChanged();
+  virtual void SelectionChanged(data::TcxSelectionChangedInfo* AInfo);
+  virtual void RecordChanged(int ARecordIndex);
+  virtual void GroupingChanging();
+
+ protected:
+  virtual TcxGridTableItemClass GetItemClass() = 0;
+  TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;
+  void BeforeRestoring() override;
+  void AfterRestoring() override;
+  void CreateOptions() override;
+  void DestroyOptions() override;
+  TcxGridBackgroundBitmapsClass GetBackgroundBitmapsClass() override;
+  TcxGridOptionsBehaviorClass GetOptionsBehaviorClass() override;
+  TcxGridOptionsDataClass GetOptionsDataClass() override;
+  TcxGridOptionsSelectionClass GetOptionsSelectionClass() override;
+  TcxGridOptionsViewClass GetOptionsViewClass() override;
+  TcxGridViewStylesClass GetStylesClass() override;
+  virtual TcxGridOptionsFactory<TcxCustomGridTableDateTimeHandling> GetDateTimeHandlingClass();
+  virtual TcxGridOptionsFactory<TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass();
+  virtual TcxGridOptionsFactory<TcxGridFilterBox> GetFilterBoxClass();
+  virtual TcxGridOptionsFactory<TcxCustomGridTableFiltering> GetFilteringClass();
+  virtual TcxGridOptionsFactory<TcxGridFindPanelOptions> GetFindPanelClass();
+  void DoAssign(TcxCustomGridView* ASource) override;
+  void DoUnlockNotification(TObject* AObject) override;
+  void Init() override;
+  TcxGridControllerClass GetControllerClass() override;
+  TcxGridDataControllerClass GetDataControllerClass() override;
+  void GetChildren(rtl::TGetChildProc Proc, rtl::TComponent* Root) override;
+  using TcxCustomGridView::GetChildren;
+
+ private:
+  friend class TcxGridDataController;
+  void ItemIndexChanged();
+  void ReleaseID(int AID);
+  void ApplyPendingPositions();
+  void OnDataControllerUpdate(data::TcxUpdateControlInfo* AInfo);
+
+  std::unique_ptr<TcxCustomGridTableDateTimeHandling> FDateTimeHandling;
+  std::unique_ptr<TcxGridFilterBox> FFilterBox;
+  std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
+  std::unique_ptr<TcxGridFindPanelOptions> FFindPanel;
+  std::unique_ptr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
+  std::vector<TcxCustomGridTableItem*> FItems;
+  std::vector<TcxCustomGridTableItem*> FVisibleItems;
+  std::vector<TcxCustomGridTableItem*> FFilterableItems;
+  int FNextID = 0;
+  int FAssigningItems = 0;
+  bool FApplyingPendingPositions = false;
+  bool FDontMakeMasterRecordVisible = false;
+  TcxGridOpenTableItemList FPendingSorted;
+  TcxGridOpenTableItemList FPendingGrouped;
+  TcxGridOpenTableItemList FRestoredIndexes;
+  TFocusedRecordChangedEvent FOnFocusedRecordChanged;
+  TFocusedItemChangedEvent FOnFocusedItemChanged;
+  rtl::TNotifyEvent FOnSelectionChanged;
+  TCanFocusRecordEvent FOnCanFocusRecord;
+  TCanSelectRecordEvent FOnCanSelectRecord;
+};
+
+}  // namespace grid
