@@ -23,15 +23,17 @@ class TcxCustomGridRecord;
 class TcxGridItemDataBinding;
 
 // ---- where an item finds editor properties that are not its own ---------------------------------
-// The edit repository answers here once it exists: the properties of a
-// repository item, and the repository item registered for a value type.
-// Until then both answer nothing, and an item without own properties shows
-// the data controller's texts.
+// The properties of a repository item (by default those an edit repository
+// item holds), and the repository item registered for a value type (nothing
+// until the per-value-type defaults exist: an item without own properties
+// or repository item then shows the data controller's texts).
 struct TcxGridEditRepositoryLink {
   editors::TcxCustomEditProperties* (*RepositoryItemProperties)(rtl::TComponent* ARepositoryItem) = nullptr;
   rtl::TComponent* (*DefaultRepositoryItem)(data::TcxValueTypeClass AValueTypeClass) = nullptr;
 };
 void cxGridSetEditRepositoryLink(const TcxGridEditRepositoryLink& ALink);
+// The link a process starts with.
+TcxGridEditRepositoryLink cxGridDefaultEditRepositoryLink();
 const TcxGridEditRepositoryLink& cxGridEditRepositoryLink();
 
 // ---- the data controller interface a record-based view asks of its data controller ----------------

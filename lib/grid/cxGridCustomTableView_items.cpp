@@ -4,6 +4,7 @@
 
 #include "lib/grid/cxGrid.h"
 #include "lib/data/cxDataFilter.h"
+#include "lib/editors/cxCustomEdit.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
@@ -12,11 +13,21 @@
 namespace grid {
 
 namespace {
+// A repository item of the edit repository lends its own properties.
+editors::TcxCustomEditProperties* tableItemsRepositoryItemProperties(rtl::TComponent* AItem) {
+  auto* item = dynamic_cast<editors::TcxEditRepositoryItem*>(AItem);
+  return item ? item->Properties() : nullptr;
+}
+
 TcxGridEditRepositoryLink& tableItemsRepositoryLink() {
-  static TcxGridEditRepositoryLink link;
+  static TcxGridEditRepositoryLink link = cxGridDefaultEditRepositoryLink();
   return link;
 }
 }  // namespace
+
+TcxGridEditRepositoryLink cxGridDefaultEditRepositoryLink() {
+  return TcxGridEditRepositoryLink{&tableItemsRepositoryItemProperties, nullptr};
+}
 
 void cxGridSetEditRepositoryLink(const TcxGridEditRepositoryLink& ALink) { tableItemsRepositoryLink() = ALink; }
 const TcxGridEditRepositoryLink& cxGridEditRepositoryLink() { return tableItemsRepositoryLink(); }

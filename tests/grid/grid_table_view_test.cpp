@@ -15,6 +15,7 @@
 #include "lib/core/cxStorage.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/data/cxDataFilter.h"
+#include "lib/editors/cxCustomEdit.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
@@ -37,7 +38,7 @@ class TableViews : public GridTest {
     Process();
   }
   void TearDown() override {
-    grid::cxGridSetEditRepositoryLink({});
+    grid::cxGridSetEditRepositoryLink(grid::cxGridDefaultEditRepositoryLink());
     GridTest::TearDown();
   }
   TableItem* addItem(const char* name = nullptr) {
@@ -299,6 +300,18 @@ struct RepositoryFixture {
   static inline rtl::TComponent* defaultItem = nullptr;
 };
 
+TEST_F(TableViews, AnEditRepositoryItemLendsItsPropertiesToTheItemsThatNameIt) {
+  TableItem* item = addItem();
+  auto* repositoryItem = rtl::Create<editors::TcxEditRepositoryItem>(nullptr);
+  item->SetRepositoryItem(repositoryItem);
+  ASSERT_NE(repositoryItem->Properties(), nullptr);
+  EXPECT_EQ(item->GetProperties(), repositoryItem->Properties());
+  // A freed repository item is forgotten.
+  repositoryItem->Free();
+  EXPECT_EQ(item->RepositoryItem(), nullptr);
+  EXPECT_EQ(item->GetProperties(), nullptr);
+}
+
 TEST_F(TableViews, TheEditorPropertiesChainOwnRepositoryDefaultAndPrivateCopy) {
   TableItem* item = addItem();
   // No edit repository answers yet: the item has no properties and shows the data controller's text.
@@ -360,7 +373,7 @@ TEST_F(TableViews, TheEditorPropertiesChainOwnRepositoryDefaultAndPrivateCopy) {
   } handler;
   item->SetOnGetDataText(grid::TcxCustomGridTableItem::TGetDataTextEvent::bind<&Handler::onText>(&handler));
   EXPECT_EQ(view->GridData()->GetDisplayText(0, 0), u"<r0i0>!");
-  grid::cxGridSetEditRepositoryLink({});
+  grid::cxGridSetEditRepositoryLink(grid::cxGridDefaultEditRepositoryLink());
   item->RepositoryItemChanged();
   item->SetOnGetDataText(nullptr);
 }
