@@ -358,6 +358,10 @@ void Engine::setText(StringView text) {
   }
   d.defaultFormat = doc_.defaultFormat;
   if (plainMode()) flatten(d);
+  takeDocument(std::move(d));
+}
+
+void Engine::takeDocument(Document d) {
   doc_ = std::move(d);
   undo_.clear();
   redo_.clear();
@@ -637,14 +641,7 @@ LRESULT Engine::streamIn(UINT flags, EDITSTREAM* es) {
   if (flags & SFF_SELECTION) {
     replaceRangeDoc(SelStart(), SelEnd(), d, true, false);
   } else {
-    doc_ = std::move(d);
-    undo_.clear();
-    redo_.clear();
-    invalidateLayout();
-    hasPending_ = false;
-    scrollY_ = scrollX_ = 0;
-    setSel(0, 0, false);
-    changed();
+    takeDocument(std::move(d));
   }
   return count;
 }
