@@ -240,6 +240,19 @@ void Engine::pushUndo(bool typing) {
   lastWasTyping_ = typing;
 }
 
+bool Engine::stepHistory(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+  if (from.empty()) return false;
+  to.push_back({doc_, anchor_, caret_});
+  Snapshot s = std::move(from.back());
+  from.pop_back();
+  doc_ = std::move(s.doc);
+  invalidateLayout();
+  lastWasTyping_ = false;
+  setSel(s.anchor, s.caret);
+  changed();
+  return true;
+}
+
 bool Engine::replaceRange(int start, int end, StringView text, bool canUndo, bool byUser) {
   const CharFormat f = insertionFormat();
   Document tmp;
@@ -345,6 +358,10 @@ void Engine::setText(StringView text) {
   }
   d.defaultFormat = doc_.defaultFormat;
   if (plainMode()) flatten(d);
+  takeDocument(std::move(d));
+}
+
+void Engine::takeDocument(Document d) {
   doc_ = std::move(d);
   undo_.clear();
   redo_.clear();
@@ -624,14 +641,7 @@ LRESULT Engine::streamIn(UINT flags, EDITSTREAM* es) {
   if (flags & SFF_SELECTION) {
     replaceRangeDoc(SelStart(), SelEnd(), d, true, false);
   } else {
-    doc_ = std::move(d);
-    undo_.clear();
-    redo_.clear();
-    invalidateLayout();
-    hasPending_ = false;
-    scrollY_ = scrollX_ = 0;
-    setSel(0, 0, false);
-    changed();
+    takeDocument(std::move(d));
   }
   return count;
 }
@@ -1592,30 +1602,8 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!protectedRange(SelStart(), SelEnd(), WM_CLEAR, 0, 0)) replaceRange(SelStart(), SelEnd(), u"", true, true);
       return 0;
     case WM_UNDO:
-    case EM_UNDO: {
-      if (undo_.empty()) return FALSE;
-      redo_.push_back({doc_, anchor_, caret_});
-      Snapshot s = std::move(undo_.back());
-      undo_.pop_back();
-      doc_ = std::move(s.doc);
-      invalidateLayout();
-      lastWasTyping_ = false;
-      setSel(s.anchor, s.caret);
-      changed();
-      return TRUE;
-    }
-    case EM_REDO: {
-      if (redo_.empty()) return FALSE;
-      undo_.push_back({doc_, anchor_, caret_});
-      Snapshot s = std::move(redo_.back());
-      redo_.pop_back();
-      doc_ = std::move(s.doc);
-      invalidateLayout();
-      lastWasTyping_ = false;
-      setSel(s.anchor, s.caret);
-      changed();
-      return TRUE;
-    }
+    case EM_UNDO: return stepHistory(undo_, redo_) ? TRUE : FALSE;
+    case EM_REDO: return stepHistory(redo_, undo_) ? TRUE : FALSE;
     case EM_CANUNDO: return undo_.empty() ? FALSE : TRUE;
     case EM_CANREDO: return redo_.empty() ? FALSE : TRUE;
     case EM_EMPTYUNDOBUFFER:

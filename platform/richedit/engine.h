@@ -58,6 +58,12 @@ class Engine {
   bool replaceRangeDoc(int start, int end, const Document& piece, bool canUndo, bool byUser);
   bool protectedRange(int start, int end, UINT msg, WPARAM wParam, LPARAM lParam);
   void pushUndo(bool typing);
+  // A whole new document: no undo history, nothing pending, scrolled home
+  // with the caret at the start.
+  void takeDocument(Document d);
+  // Undo and redo: brings back the last state on `from`, keeping the present
+  // one on `to`; false when `from` is empty.
+  bool stepHistory(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
   void changed();
   void setSel(int anchor, int caret, bool scroll = true);
   CharFormat insertionFormat() const;

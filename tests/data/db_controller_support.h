@@ -1,6 +1,7 @@
 // A dataset-bound controller for tests: items made on demand and bound to
 // fields by name, and a count of the full reloads smart refresh avoids; and
-// an open SQLite connection over a test's own folder.
+// an open SQLite connection over a test's own folder, and an editable query
+// over its table itens.
 #pragma once
 
 #include <filesystem>
@@ -24,6 +25,17 @@ inline std::unique_ptr<dac::TConnection> openSqliteConnection(const std::filesys
   connection->Params().Add(u"Directory=" + rtl::Utf8ToString(AFolder.string()));
   connection->Open();
   return connection;
+}
+
+// An open query of ASql over table itens, whose edits go back to itens by id.
+inline std::unique_ptr<dac::TQuery> openItensQuery(dac::TConnection* AConnection, const rtl::String& ASql) {
+  auto query = std::make_unique<dac::TQuery>(nullptr);
+  query->SetConnection(AConnection);
+  query->SQL().SetText(ASql);
+  query->SetUpdateTableName(u"itens");
+  query->SetKeyFields(u"id");
+  query->Open();
+  return query;
 }
 
 class CountingDBController : public data::TcxDBDataController {

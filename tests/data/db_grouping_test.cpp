@@ -35,12 +35,7 @@ class DbGroupingFixture : public testing::Test {
                         rtl::IntToStr(kDbGroupRows) +
                         u") INSERT INTO itens (id, name, city) SELECT x, 'n' || x, "
                         u"CASE x % 3 WHEN 0 THEN 'Porto' WHEN 1 THEN 'Lisboa' ELSE 'Braga' END FROM c");
-    query = std::make_unique<dac::TQuery>(nullptr);
-    query->SetConnection(connection.get());
-    query->SQL().SetText(u"select id, name, city from itens order by id");
-    query->SetUpdateTableName(u"itens");
-    query->SetKeyFields(u"id");
-    query->Open();
+    query = data_test::openItensQuery(connection.get(), u"select id, name, city from itens order by id");
     query->First();
     source = std::make_unique<db::TDataSource>(nullptr);
     source->SetDataSet(query.get());

@@ -52,13 +52,7 @@ class DbRefreshFixture : public testing::Test {
       connection->ExecSQL(u"CREATE TABLE itens (id INTEGER PRIMARY KEY, name VARCHAR(20))");
       connection->ExecSQL(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
                           rtl::IntToStr(kDbRefreshRows) + u") INSERT INTO itens (id, name) SELECT x, 'n' || x FROM c");
-      auto query = std::make_unique<dac::TQuery>(nullptr);
-      query->SetConnection(connection.get());
-      query->SQL().SetText(u"select id, name from itens order by id");
-      query->SetUpdateTableName(u"itens");
-      query->SetKeyFields(u"id");
-      query->Open();
-      data = std::move(query);
+      data = data_test::openItensQuery(connection.get(), u"select id, name from itens order by id");
     }
     data->First();
     source = std::make_unique<db::TDataSource>(nullptr);

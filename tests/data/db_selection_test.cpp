@@ -70,13 +70,7 @@ class DbSelFixture : public testing::TestWithParam<DbSelSource> {
                           u", name VARCHAR(20), amount REAL)");
       connection->ExecSQL(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
                           rtl::IntToStr(rows) + u") INSERT INTO itens (id, name, amount) SELECT x, 'n' || x, x * 1.5 FROM c");
-      auto query = std::make_unique<dac::TQuery>(nullptr);
-      query->SetConnection(connection.get());
-      query->SQL().SetText(u"select id, name, amount from itens order by id");
-      query->SetUpdateTableName(u"itens");
-      query->SetKeyFields(u"id");
-      query->Open();
-      data = std::move(query);
+      data = data_test::openItensQuery(connection.get(), u"select id, name, amount from itens order by id");
     }
     data->First();
     source = std::make_unique<db::TDataSource>(nullptr);

@@ -16,10 +16,10 @@
 #include "lib/lookandfeel/cxLookAndFeelPainters_classic.h"
 #include "lib/lookandfeel/cxScrollBar.h"
 #include "platform/gdi/region.h"
-#include "platform/rtl/scoped.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/paint.h"
 #include "tests/lookandfeel/control_fixture.h"
+#include "tests/lookandfeel/open_themes.h"
 
 namespace lookandfeel {
 namespace {
@@ -184,22 +184,8 @@ TEST(ContainerRoutines, TheShadowRegionKeepsTheCornersOutside) {
   }
 }
 
-// A theme engine that opens every class.
-class ColorsThemeEngine : public core::IdxVisualStylesProvider {
- public:
-  core::HTHEME OpenThemeData(win::HWND, const char16_t*) override { return &handle_; }
-  core::HRESULT CloseThemeData(core::HTHEME) override { return core::dxS_OK; }
-  bool HasIsThemeActive() override { return true; }
-  win::BOOL IsThemeActive() override { return 1; }
-
- private:
-  core::HTHEME__ handle_;
-};
-
 TEST_F(ContainerColors, VisualStylesAreUsedOnlyWhenAskedForAndAvailable) {
-  ColorsThemeEngine engine;
-  core::dxSetVisualStylesProvider(&engine);
-  rtl::ScopeExit restore([] { core::dxSetVisualStylesProvider(nullptr); });
+  testing::OpenThemesScope themes;
   EXPECT_TRUE(AreVisualStylesMustBeUsed(true, core::TdxThemedObjectType::totEdit));
   EXPECT_FALSE(AreVisualStylesMustBeUsed(false, core::TdxThemedObjectType::totEdit));
   // The platform's own styling of standard controls and painting on glass

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "lib/core/dxUxTheme.h"
+#include "lib/core/dxThemeManager.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/gdi/objects.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
 #include "platform/win/message_loop.h"
+#include "tests/lookandfeel/open_themes.h"
 
 using namespace lookandfeel;
 using K = TcxLookAndFeelKind;
@@ -310,21 +311,8 @@ TEST_F(LookAndFeelTree, ASkinNamePicksTheSkinPainterUnlessNativeStyleOrTheSwitch
   EXPECT_EQ(styleOf(lf.get()), Style::lfsFlat);
 }
 
-// A theme engine that opens every class.
-class OpenEverything : public core::IdxVisualStylesProvider {
- public:
-  core::HTHEME OpenThemeData(win::HWND, const char16_t*) override { return &handle_; }
-  core::HRESULT CloseThemeData(core::HTHEME) override { return core::dxS_OK; }
-  bool HasIsThemeActive() override { return true; }
-  win::BOOL IsThemeActive() override { return 1; }
-
- private:
-  core::HTHEME__ handle_;
-};
-
 TEST_F(LookAndFeelTree, NativeStyleTakesTheNativePainterWhileVisualStylesAreAvailable) {
-  OpenEverything engine;
-  core::dxSetVisualStylesProvider(&engine);
+  lookandfeel::testing::OpenThemesScope themes;
   RootLookAndFeel()->Refresh();
   auto lf = make();
   EXPECT_EQ(lf->ActiveStyle(), Style::lfsNative);
@@ -332,7 +320,6 @@ TEST_F(LookAndFeelTree, NativeStyleTakesTheNativePainterWhileVisualStylesAreAvai
   EXPECT_EQ(lf->GetAvailablePainter(core::TdxThemedObjectType::totButton)->LookAndFeelStyle(), Style::lfsNative);
   lf->SetNativeStyle(false);
   EXPECT_EQ(styleOf(lf.get()), Style::lfsUltraFlat);
-  core::dxSetVisualStylesProvider(nullptr);
 }
 
 TEST_F(LookAndFeelTree, AssignCopiesLocalValuesFlagsAndTheEffectiveMaster) {
