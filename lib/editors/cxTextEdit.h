@@ -1,0 +1,240 @@
+#pragma once
+// The text editor's settings: case, password echo, maximum length, the null
+// text, display and edit formats, lookup items, and the rules that turn an
+// edit value into the text shown. Also the digit grouping numeric editors
+// built on it show while a number is typed.
+#include <bitset>
+#include <functional>
+#include <memory>
+
+#include "lib/core/cxFormats.h"
+#include "lib/editors/cxEdit.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/stdctrls.h"
+
+namespace editors {
+
+using ui::TEditCharCase;
+
+enum class TcxEditEchoMode { eemNormal, eemPassword };
+enum class TcxEditEditingStyle { esEdit, esEditList, esFixedList, esNoEdit };
+enum class TcxTextEditViewStyle { vsNormal, vsHideCursor, vsButtonsOnly, vsButtonsAutoWidth };
+enum class TcxEditValueBound { evbMin, evbMax };
+enum class TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
+                      imChinese, imSHanguel, imHanguel };
+// The 8-bit characters a descendant's key filter accepts.
+using TcxTextEditChars = std::bitset<256>;
+using TcxNewLookupDisplayTextEvent = std::function<void(rtl::TObject* Sender, const String& AText)>;
+
+inline constexpr int cxEditDefaultDropDownPageRowCount = 8;
+
+// ---- digit grouping (with the separators of dxFormatSettings()) ---------------------------
+// Regroups a number text: the integer digits before the decimal separator
+// in threes; a sign, a prefix, the fraction, an exponent and blanks around
+// are kept.
+void InsertThousandSeparator(String& AText);
+void RemoveThousandSeparator(String& AText);
+// Moves everything from the first 'E' or 'e' on into AExponent.
+void RemoveExponentialPart(String& AText, String& AExponent);
+// The text without thousand separators is a number.
+bool IsValidNumber(const String& AText);
+// Regroups a typed text in place with the caret (0-based, before the
+// character at that index) kept after the same digits; false (nothing
+// changed) when the regrouped text is not a number.
+bool SeparateDigitGroups(String& AText, int& ACaret);
+
+class TcxCustomTextEditProperties;
+
+// The assigned flags of the text settings: the formats and the maximum
+// length beside the bounds and read-only.
+class TcxTextEditPropertiesValues : public TcxCustomEditPropertiesValues {
+  RTL_CLASS(TcxTextEditPropertiesValues, TcxCustomEditPropertiesValues)
+
+ public:
+  using TcxCustomEditPropertiesValues::TcxCustomEditPropertiesValues;
+  void Assign(rtl::TPersistent* Source) override;
+  void RestoreDefaults() override;
+  static void Published(rtl::PropTable<TcxTextEditPropertiesValues>& p);
+
+  bool DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(bool Value);
+  bool EditFormat() const { return FEditFormat; }
+  void SetEditFormat(bool Value);
+  bool MaxLength() const { return FMaxLength; }
+  void SetMaxLength(bool Value);
+  // A flag of an empty format is stored where the owner publishes it.
+  bool IsDisplayFormatStored() const;
+  bool IsEditFormatStored() const;
+  bool IsMaxLengthStored() const { return false; }
+
+ private:
+  TcxCustomTextEditProperties* TextOwner() const;
+  bool FDisplayFormat = false;
+  bool FEditFormat = false;
+  bool FMaxLength = false;
+};
+
+class TcxCustomTextEditProperties : public TcxCustomEditProperties, public core::IcxFormatControllerListener {
+  RTL_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
+
+ public:
+  explicit TcxCustomTextEditProperties(rtl::TPersistent* AOwner);
+  ~TcxCustomTextEditProperties() override;
+
+  // ---- the class's answers
+  bool CanValidate() override { return true; }
+  TcxCustomEditPropertiesValues* CreateAssignedValues() override { return new TcxTextEditPropertiesValues(this); }
+  TcxEditVertAlignment GetDefaultVertAlignment() override { return TcxEditVertAlignment::taVCenter; }
+  TcxEditDisplayFormatOptions GetDisplayFormatOptions() override {
+    return {TcxEditDisplayFormatOption::dfoSupports};
+  }
+  String GetValidateErrorText(TcxEditErrorKind AErrorKind) override;
+  bool HasDisplayValue() override { return true; }
+  bool CanCompareEditValue() override { return true; }
+  bool CompareDisplayValues(const Variant& AEditValue1, const Variant& AEditValue2) override;
+  String GetDisplayText(const Variant& AEditValue, bool AFullText = false, bool AIsInplace = true) override;
+  TcxEditSupportedOperations GetSupportedOperations() override;
+  bool IsEditValueValid(Variant& AEditValue, bool AEditFocused) override;
+  bool IsResetEditClass() override { return GetEditingStyle() != TcxEditEditingStyle::esNoEdit; }
+  void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
+  void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                            IcxEditValidationClient* AEdit) override;
+  data::TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
+
+  // Told by the format controller that the regional formats changed.
+  void FormatChanged() override;
+  void CheckEditValueBounds(const Variant& AEditValue, String& AErrorText, bool& AError);
+  // Converts through the editor (in its focus state) and checks that.
+  virtual void CheckDisplayValueBounds(const Variant& ADisplayValue, String& AErrorText, bool& AError,
+                                       IcxEditValidationClient* AEdit);
+  virtual Variant DefaultFocusedDisplayValue() { return Variant(String()); }
+  virtual void DoPrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused);
+  virtual bool FindLookupText(const String& AText);
+  virtual String GetDefaultDisplayFormat() { return {}; }
+  virtual int GetDefaultMaxLength();
+  virtual int GetDropDownPageRowCount() { return cxEditDefaultDropDownPageRowCount; }
+  virtual TcxEditEditingStyle GetEditingStyle();
+  virtual bool HasDigitGrouping(bool AIsDisplayValueSynchronizing) { return false; }
+  virtual void InternalGetEditFormat(bool& AIsCurrency, bool& AIsOnGetTextAssigned, String& AFormat,
+                                     IcxEditValidationClient* AEdit = nullptr);
+  virtual void LookupDataChanged(rtl::TObject* Sender) { Changed(); }
+  virtual void MaxLengthChanged() { Changed(); }
+  virtual void SetCharCase(TEditCharCase Value);
+  // True while a class answers a lookup data (the text editor has one).
+  virtual bool UseLookupData() { return true; }
+  virtual bool IsEditValueEmpty(const Variant& AEditValue) { return rtl::VarIsNull(AEditValue); }
+  virtual bool IsEditValueNumeric() { return false; }
+  virtual bool IsLookupDataVisual() { return false; }
+  virtual bool IsMultiLine() { return false; }
+  virtual bool IsPopupKey(rtl::Word Key, ui::TShiftState Shift) { return false; }
+  virtual bool IsValueBoundDefined(TcxEditValueBound ABound);
+  virtual bool IsValueBoundsDefined();
+  // Applies the echo mode, or else the character case.
+  virtual void DisplayValueToDisplayText(String& AText);
+  virtual bool IsDisplayValueValid(Variant& DisplayValue, bool AEditFocused);
+
+  bool CanIncrementalSearch();
+  // The value as display text: by the provider's format, else as the
+  // editor shows it in that focus state.
+  Variant GetDefaultDisplayValue(const Variant& AEditValue, bool AEditFocused);
+
+  // ---- values
+  TcxTextEditPropertiesValues* AssignedValues() const {
+    return static_cast<TcxTextEditPropertiesValues*>(TcxCustomEditProperties::AssignedValues());
+  }
+  TEditCharCase CharCase() const { return FCharCase; }
+  String DisplayFormat() { return GetDisplayFormat(); }
+  void SetDisplayFormat(const String& Value);
+  TcxEditEchoMode EchoMode() const { return FEchoMode; }
+  void SetEchoMode(TcxEditEchoMode Value);
+  String EditFormat();
+  void SetEditFormat(const String& Value);
+  bool FixedListSelection() const { return FFixedListSelection; }
+  void SetFixedListSelection(bool Value);
+  bool FormatChanging() const { return FFormatChanging; }
+  bool HideCursor() const { return FHideCursor; }
+  void SetHideCursor(bool Value);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value);
+  String ImeName() const { return FImeName; }
+  void SetImeName(const String& Value);
+  bool ImmediateUpdateText() const { return FImmediateUpdateText; }
+  void SetImmediateUpdateText(bool Value) { FImmediateUpdateText = Value; }
+  bool IncrementalSearch() const { return FIncrementalSearch; }
+  void SetIncrementalSearch(bool Value);
+  rtl::TStringList* LookupItems() const { return FLookupItems.get(); }
+  void SetLookupItems(rtl::TStrings* Value) { FLookupItems->Assign(Value); }
+  bool LookupItemsSorted() const { return FLookupItems->Sorted(); }
+  void SetLookupItemsSorted(bool Value) { FLookupItems->SetSorted(Value); }
+  int MaxLength() { return GetMaxLength(); }
+  void SetMaxLength(int Value);
+  int GetInnerEditMaxLength() { return GetMaxLength(); }
+  bool MRUMode() const { return FMRUMode; }
+  void SetMRUMode(bool Value);
+  String Nullstring() const { return FNullstring; }
+  void SetNullstring(const String& Value);
+  bool OEMConvert() const { return FOEMConvert; }
+  void SetOEMConvert(bool Value);
+  rtl::Char PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(rtl::Char Value);
+  bool UseDisplayFormatWhenEditing() const { return FUseDisplayFormatWhenEditing; }
+  void SetUseDisplayFormatWhenEditing(bool Value);
+  bool UseNullString() const { return FUseNullString; }
+  void SetUseNullString(bool Value);
+  const TcxTextEditChars& ValidChars() const { return FValidChars; }
+  void SetValidChars(const TcxTextEditChars& Value) { FValidChars = Value; }
+  TcxTextEditViewStyle ViewStyle() const;
+  void SetViewStyle(TcxTextEditViewStyle Value);
+  TcxNewLookupDisplayTextEvent OnNewLookupDisplayText;
+
+ protected:
+  void AlignmentChangedHandler(rtl::TObject* Sender) override;
+  void DoAssign(TcxCustomEditProperties* AProperties) override;
+  TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TcxCustomTextEditProperties(AOwner);
+  }
+  String GetDisplayFormat();
+  int GetMaxLength();
+  virtual void LookupItemsChanged(rtl::TObject* Sender) { Changed(); }
+
+ private:
+  friend class TcxTextEditPropertiesValues;
+  TEditCharCase FCharCase = TEditCharCase::ecNormal;
+  String FDisplayFormat;
+  TcxEditEchoMode FEchoMode = TcxEditEchoMode::eemNormal;
+  String FEditFormat;
+  bool FFixedListSelection = true;
+  bool FFormatChanging = false;
+  bool FHideCursor = false;
+  bool FHideSelection = true;
+  TImeMode FImeMode = TImeMode::imDontCare;
+  String FImeName;
+  bool FImmediateUpdateText = false;
+  bool FIncrementalSearch = true;
+  std::unique_ptr<rtl::TStringList> FLookupItems;
+  int FMaxLength = 0;
+  bool FMRUMode = false;
+  String FNullstring;
+  bool FOEMConvert = false;
+  rtl::Char FPasswordChar = 0;
+  bool FUseDisplayFormatWhenEditing = false;
+  bool FUseNullString = false;
+  TcxTextEditChars FValidChars;
+};
+
+// The published form of the text settings.
+class TcxTextEditProperties : public TcxCustomTextEditProperties {
+  RTL_CLASS(TcxTextEditProperties, TcxCustomTextEditProperties)
+
+ public:
+  using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
+
+ protected:
+  TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TcxTextEditProperties(AOwner);
+  }
+};
+
+}  // namespace editors
