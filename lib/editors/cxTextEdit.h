@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "lib/core/cxFormats.h"
+#include "lib/core/cxTextOut.h"
 #include "lib/editors/cxEdit.h"
+#include "lib/editors/cxEditViewInfo.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/stdctrls.h"
 
@@ -100,6 +102,7 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public core:
   void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
                             IcxEditValidationClient* AEdit) override;
   data::TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
+  TcxCustomEditViewInfo* CreateViewInfo() override;
 
   // Told by the format controller that the regional formats changed.
   void FormatChanged() override;
@@ -195,6 +198,7 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public core:
   TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxCustomTextEditProperties(AOwner);
   }
+  TcxCustomEditViewData* NewViewData(TcxCustomEditStyle* AStyle, bool AIsInplace) override;
   String GetDisplayFormat();
   int GetMaxLength();
   virtual void LookupItemsChanged(rtl::TObject* Sender) { Changed(); }
@@ -236,5 +240,104 @@ class TcxTextEditProperties : public TcxCustomTextEditProperties {
     return new TcxTextEditProperties(AOwner);
   }
 };
+
+// ---- window-less text ------------------------------------------------------------------------
+
+// The laid-out text a view info keeps from one calculation to its painting.
+struct TcxTextOutData {
+  bool ForceEndEllipsis = false;
+  bool Initialized = false;
+  int RowCount = 0;
+  int SelStart = 0;
+  int SelLength = 0;
+  TColor SelBackgroundColor = ui::clDefault;
+  TColor SelTextColor = ui::clDefault;
+  core::TcxTextParams TextParams;
+  TRect TextRect{};
+  core::TcxTextRows TextRows;
+};
+
+using TcxTextEditCustomDrawHandler = std::function<void(core::TcxCanvas* ACanvas, const TRect& R)>;
+
+class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
+ public:
+  using TcxCustomEditViewInfo::TcxCustomEditViewInfo;
+
+  void Offset(int DX, int DY) override;
+  TcxEditBackgroundPaintingStyle GetBackgroundPaintingStyle() override;
+  virtual void DrawText(core::TcxCanvas* ACanvas);
+  // Where the text's base line lies, for aligning with other controls.
+  virtual int GetTextBaseLine();
+  using TcxCustomEditViewInfo::NeedShowHint;
+  // A hint of the whole text when the point is over a text that is cut;
+  // else the hints of buttons and the error icon.
+  bool NeedShowHint(core::TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds, String& AText,
+                    bool& AIsMultiLine, TRect& ATextRect, int AMaxLineCount = 0);
+
+  bool ComboBoxStyle = false;
+  TcxTextEditCustomDrawHandler CustomDrawHandler;
+  bool DrawSelectionBar = false;
+  unsigned DrawTextFlags = 0;
+  TcxEditEditingStyle EditingStyle = TcxEditEditingStyle::esEdit;
+  bool HasPopupWindow = false;
+  bool IsEditClass = false;
+  bool IsOwnerDrawing = false;
+  int MaxLineCount = 0;
+  int SelStart = 0;
+  int SelLength = 0;
+  TColor SelTextColor = ui::clDefault;
+  TColor SelBackgroundColor = ui::clDefault;
+  String Text;
+  TcxTextOutData TextOutData;
+  TRect TextRect{};
+
+ protected:
+  void InternalPaint(core::TcxCanvas* ACanvas) override;
+};
+
+class TcxCustomTextEditViewData : public TcxCustomEditViewData {
+  RTL_CLASS(TcxCustomTextEditViewData, TcxCustomEditViewData)
+
+ public:
+  using TcxCustomEditViewData::TcxCustomEditViewData;
+
+  void Calculate(core::TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, lookandfeel::TcxMouseButton AButton,
+                 ui::TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void EditValueToDrawValue(const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
+  virtual void DisplayValueToDrawValue(const Variant& ADisplayValue, TcxCustomEditViewInfo* AViewInfo);
+  virtual bool GetIsEditClass();
+  virtual int GetMaxLineCount() { return MaxLineCount; }
+  virtual bool IsComboBoxStyle() { return false; }
+  virtual void PrepareDrawTextFlags(core::TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo);
+  virtual unsigned GetDrawTextFlags();
+  virtual TRect GetDrawTextOffset();
+  TcxCustomTextEditProperties* Properties() const {
+    return static_cast<TcxCustomTextEditProperties*>(TcxCustomEditViewData::Properties());
+  }
+  // The selection drawn in the text (the host sets it before calculating).
+  int SelStart = 0;
+  int SelLength = 0;
+
+ protected:
+  void InitCacheData() override;
+  String InternalEditValueToDisplayText(const Variant& AEditValue) override;
+  TSize InternalGetEditContentSize(core::TcxCanvas* ACanvas, const Variant& AEditValue,
+                                   const TcxEditSizeProperties& AEditSizeProperties) override;
+  void PrepareSelection(TcxCustomTextEditViewInfo* AViewInfo);
+
+ private:
+  bool FIsValueFormatted = false;
+};
+
+// Measures a text for a text editor's content: best fit when the size
+// properties' width is negative, else the height for that width.
+TSize GetTextEditContentSize(core::TcxCanvas* ACanvas, TcxCustomEditViewData* AViewData, const String& AText,
+                             unsigned ADrawTextFlags, const TcxEditSizeProperties& AEditSizeProperties,
+                             int ALineCount = 0, bool ACorrectWidth = true);
+// Draws a text through the view info's prepared rows (made once per
+// calculation) with the selection highlighted.
+void InternalTextOut(core::TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo, const String& AText,
+                     const TRect& ATextRect, unsigned AFlags, int ASelStart, int ASelLength, TColor ASelBackgroundColor,
+                     TColor ASelTextColor, int AMaxLineCount = 0);
 
 }  // namespace editors
