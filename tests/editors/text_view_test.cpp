@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphicsColors.h"
@@ -12,6 +14,7 @@
 #include "lib/editors/cxTextEdit.h"
 #include "platform/gdi/gdi.h"
 #include "tests/editors/editors_fixture.h"
+#include "tests/support/golden.h"
 
 using namespace editors;
 using editorstest::EditorsTest;
@@ -265,4 +268,64 @@ TEST_F(TextEditView, HintOnlyOverCutText) {
       EXPECT_EQ(r, cell.viewInfo->TextRect);
     }
   }
+}
+
+// One sheet of window-less text cells as a grid paints them: plain, cut
+// with an end ellipsis, word-wrapped in auto height, selected, right
+// aligned, a password. Besides the picture, the laid-out rows carry the
+// texts a picture could hide.
+TEST_F(TextEditView, GoldenTextCells) {
+  Paper page(300, 150);
+  const struct {
+    const char* what;
+    const char16_t* text;
+    ui::TRect bounds;
+    TAlignment horz;
+    bool autoHeight, ellipsis, password;
+    int selStart, selLength;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"plain", u"Diesel S10", {6, 6, 146, 26}, TAlignment::taLeftJustify, false, false, false, 0, 0, {"Diesel S10"}},
+      {"end ellipsis", u"Gasoline additive premium", {154, 6, 244, 26}, TAlignment::taLeftJustify, false, true, false,
+       0, 0, {"Gasoline additive premium"}},
+      {"auto height", u"Ethanol hydrated for fleet", {6, 34, 86, 94}, TAlignment::taLeftJustify, true, false, false,
+       0, 0, {"Ethanol ", "hydrated for ", "fleet"}},
+      {"selected", u"Tank 04", {94, 34, 194, 54}, TAlignment::taLeftJustify, false, false, false, 5, 2, {"Tank 04"}},
+      {"right aligned", u"1,234.50", {94, 62, 194, 82}, TAlignment::taRightJustify, false, false, false, 0, 0,
+       {"1,234.50"}},
+      {"password", u"secret", {202, 34, 294, 54}, TAlignment::taLeftJustify, false, false, true, 0, 0, {"******"}},
+  };
+  for (const auto& c : cases) {
+    TextCell cell;
+    cell.style.GetFont()->SetName(u"DejaVu Sans");
+    cell.style.GetFont()->SetSize(8);
+    cell.style.SetColor(ui::clWindow);
+    if (c.password) cell.properties->SetEchoMode(TcxEditEchoMode::eemPassword);
+    auto* data = cell.Make(true);
+    data->HorzAlignment = c.horz;
+    TcxEditPaintOptions options;
+    if (c.autoHeight) options.Include(TcxEditPaintOption::epoAutoHeight);
+    if (c.ellipsis) options.Include(TcxEditPaintOption::epoShowEndEllipsis);
+    data->PaintOptions = options;
+    data->SelStart = c.selStart;
+    data->SelLength = c.selLength;
+    data->EditValueToDrawValue(Variant(c.text), cell.viewInfo.get());
+    data->Calculate(page.c(), c.bounds, lookandfeel::cxInvisiblePoint, lookandfeel::TcxMouseButton::cxmbNone, {},
+                    cell.viewInfo.get(), false);
+    cell.viewInfo->Paint(page.c());
+    const TcxTextOutData& out = cell.viewInfo->TextOutData;
+    ASSERT_EQ(out.RowCount, int(c.rows.size())) << c.what;
+    for (int i = 0; i < out.RowCount; ++i) {
+      const core::TcxTextRow& row = core::cxGetTextRow(out.TextRows, i);
+      EXPECT_EQ(rtl::StringToUtf8(String(row.Text, size_t(row.TextLength))), c.rows[size_t(i)]) << c.what;
+    }
+    const ui::TRect ink = page.DarkBox(c.bounds);
+    EXPECT_FALSE(ink == ui::TRect{}) << c.what;
+    if (c.horz == TAlignment::taRightJustify) {
+      EXPECT_GE(ink.right, c.bounds.right - 4) << c.what;
+    } else {
+      EXPECT_LE(ink.left, c.bounds.left + 4) << c.what;
+    }
+  }
+  EXPECT_GOLDEN(page.Bitmap()->ToImage(), "editors", "text_cells");
 }
