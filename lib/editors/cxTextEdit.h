@@ -241,6 +241,118 @@ class TcxTextEditProperties : public TcxCustomTextEditProperties {
   }
 };
 
+// ---- lookup items ---------------------------------------------------------------------------
+
+enum class TcxEditLookupDataGoDirection { egdBegin, egdEnd, egdNext, egdPrev, egdPageUp, egdPageDown };
+
+// How a text editor reaches the list behind its lookup items.
+class IcxTextEditLookupData {
+ public:
+  virtual bool CanResizeVisualArea(TSize& NewSize, int AMaxHeight = 0, int AMaxWidth = 0) = 0;
+  virtual void CloseUp() = 0;
+  virtual void Deinitialize() = 0;
+  virtual void DropDown() = 0;
+  virtual void DroppedDown(const String& AFindStr) = 0;
+  virtual bool Find(const String& AText) = 0;
+  virtual ui::TWinControl* GetActiveControl() = 0;
+  virtual Variant GetCurrentKey() = 0;
+  virtual String GetDisplayText(const Variant& AKey) = 0;
+  virtual rtl::TNotifyEvent GetOnCurrentKeyChanged() = 0;
+  virtual rtl::TNotifyEvent GetOnSelectItem() = 0;
+  virtual int GetSelectedItem() = 0;
+  virtual TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth = 0) = 0;
+  virtual void Go(TcxEditLookupDataGoDirection ADirection, bool ACircular) = 0;
+  virtual void Initialize(ui::TWinControl* AVisualControlsParent) = 0;
+  virtual bool IsEmpty() = 0;
+  virtual bool IsMouseOverList(const TPoint& P) = 0;
+  virtual bool Locate(String& AText, String& ATail, bool ANext) = 0;
+  virtual void PositionVisualArea(const TRect& AClientRect) = 0;
+  virtual void PropertiesChanged() = 0;
+  virtual void SelectItem() = 0;
+  virtual void SetCurrentKey(const Variant& AKey) = 0;
+  virtual void SetOnCurrentKeyChanged(rtl::TNotifyEvent Value) = 0;
+  virtual void SetOnSelectItem(rtl::TNotifyEvent Value) = 0;
+  virtual void SetSelectedItem(int Value) = 0;
+  virtual void TextChanged() = 0;
+
+ protected:
+  ~IcxTextEditLookupData() = default;
+};
+
+class TcxCustomEdit;
+
+// The lookup items of a text editor: the current item (the key), search
+// by typed text ignoring case, and stepping through the items. The edit
+// owns it; the items are its active properties' lookup items.
+class TcxCustomTextEditLookupData : public core::TcxInterfacedPersistent, public IcxTextEditLookupData {
+  RTL_CLASS(TcxCustomTextEditLookupData, core::TcxInterfacedPersistent)
+
+ public:
+  explicit TcxCustomTextEditLookupData(TcxCustomEdit* AOwner);
+
+  // ---- IcxTextEditLookupData
+  bool CanResizeVisualArea(TSize& NewSize, int AMaxHeight = 0, int AMaxWidth = 0) override { return true; }
+  void CloseUp() override;
+  void Deinitialize() override {}
+  void DropDown() override {}
+  void DroppedDown(const String& AFindStr) override {}
+  bool Find(const String& AText) override { return IndexOf(AText) != -1; }
+  ui::TWinControl* GetActiveControl() override { return nullptr; }
+  Variant GetCurrentKey() override { return Variant(FCurrentKey); }
+  String GetDisplayText(const Variant& AKey) override;
+  rtl::TNotifyEvent GetOnCurrentKeyChanged() override { return FOnCurrentKeyChanged; }
+  rtl::TNotifyEvent GetOnSelectItem() override { return FOnSelectItem; }
+  int GetSelectedItem() override { return -1; }
+  TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth = 0) override { return TSize{0, 0}; }
+  void Go(TcxEditLookupDataGoDirection ADirection, bool ACircular) override;
+  void Initialize(ui::TWinControl* AVisualControlsParent) override { TextChanged(); }
+  bool IsEmpty() override { return GetItemCount() == 0; }
+  bool IsMouseOverList(const TPoint& P) override { return false; }
+  bool Locate(String& AText, String& ATail, bool ANext) override { return InternalLocate(AText, ATail, ANext, false); }
+  void PositionVisualArea(const TRect& AClientRect) override {}
+  void PropertiesChanged() override {}
+  void SelectItem() override;
+  void SetCurrentKey(const Variant& AKey) override;
+  void SetOnCurrentKeyChanged(rtl::TNotifyEvent Value) override { FOnCurrentKeyChanged = Value; }
+  void SetOnSelectItem(rtl::TNotifyEvent Value) override { FOnSelectItem = Value; }
+  void SetSelectedItem(int Value) override {}
+  void TextChanged() override;
+
+  virtual String GetItem(int AIndex);
+  virtual int GetItemCount();
+  virtual bool NeedLocateItemWithFullString() { return false; }
+  virtual bool InternalLocate(String& AText, String& ATail, bool ANext, bool ASynchronizeWithText);
+
+  // The first item equal to the text ignoring case, or -1.
+  int IndexOf(const String& AText);
+  // From AStart on, the first item that is the text (AFindFullText) or
+  // starts with it, ignoring case; -1 for an empty text.
+  int FindItemByText(const String& AText, int AStart, bool AFindFullText);
+  int CurrentKey() const { return FCurrentKey; }
+  int ItemIndex() const { return FItemIndex; }
+  TcxCustomEdit* Edit() const { return FOwner; }
+  TcxCustomTextEditProperties* ActiveProperties();
+  // True while the lookup data puts an item's text into the edit; the
+  // edit's text change then is no search.
+  bool TextChangedLocked() const { return FTextChangedLocked; }
+
+ protected:
+  void DoSelectItem();
+  void InternalSetCurrentKey(int AIndex);
+  void InternalSetItemIndex(int AIndex);
+
+ private:
+  void CorrectCurrentKey(const String& AText, bool ASynchronizeWithText);
+  String EditText();
+
+  int FCurrentKey = -1;
+  int FItemIndex = -1;
+  TcxCustomEdit* FOwner;
+  bool FTextChangedLocked = false;
+  rtl::TNotifyEvent FOnCurrentKeyChanged;
+  rtl::TNotifyEvent FOnSelectItem;
+};
+
 // ---- window-less text ------------------------------------------------------------------------
 
 // The laid-out text a view info keeps from one calculation to its painting.
