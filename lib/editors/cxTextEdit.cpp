@@ -42,12 +42,24 @@ void InsertThousandSeparator(String& AText) {
   while (first < AText.size() && AText[first] <= u' ') ++first;
   size_t last = AText.size();
   while (last > first && AText[last - 1] <= u' ') --last;
-  const String leading = AText.substr(0, first);
-  const String trailing = AText.substr(last);
+  String leading = AText.substr(0, first);
+  String trailing = AText.substr(last);
   String s = AText.substr(first, last - first);
   String exponent;
   RemoveExponentialPart(s, exponent);
   RemoveThousandSeparator(s);
+  // Blanks the removed separators leave at an end stay outside the number,
+  // so that the walk below starts at its last digit.
+  if (exponent.empty()) {
+    size_t end = s.size();
+    while (end > 0 && s[end - 1] <= u' ') --end;
+    trailing.insert(0, s.substr(end));
+    s.erase(end);
+  }
+  size_t start = 0;
+  while (start < s.size() && s[start] <= u' ') ++start;
+  leading += s.substr(0, start);
+  s.erase(0, start);
   // The walk runs from the last integer digit to the left and stops at the
   // first character that is not a digit, so a sign is never separated.
   const size_t point = s.find(fs.DecimalSeparator);

@@ -96,6 +96,8 @@ TEST_F(TextEditProperties, InsertThousandSeparatorRegroupsTheIntegerDigits) {
       {u"12e-3", u"12e-3"},        {u"  1234  ", u"  1,234  "},         {u"$1234", u"$1,234"},
       {u"", u""},                  {u"abc", u"abc"},                   {u".5", u".5"},
       {u"1234,", u"1,234"},        {u"123456", u"123,456"},
+      // Blanks that only separators kept from the end stay outside the number.
+      {u"-4429, ,", u"-4,429 "},    {u", 12345", u" 12,345"},
   };
   for (const auto& c : cases) {
     String s = c.in;
