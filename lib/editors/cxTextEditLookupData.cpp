@@ -10,6 +10,27 @@
 
 namespace editors {
 
+namespace {
+
+// Whether the item starts with the text ignoring case (by upper-case
+// forms); ASCII letters compare without building the forms.
+bool lookupStartsWithText(const String& AItem, const String& AText) {
+  if (AItem.size() < AText.size()) return false;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const rtl::Char a = AItem[i], b = AText[i];
+    if (a == b) continue;
+    if (a < 128 && b < 128) {
+      const auto upper = [](rtl::Char c) { return c >= u'a' && c <= u'z' ? rtl::Char(c - 32) : c; };
+      if (upper(a) != upper(b)) return false;
+      continue;
+    }
+    return rtl::AnsiUpperCase(AItem.substr(0, AText.size())) == rtl::AnsiUpperCase(AText);
+  }
+  return true;
+}
+
+}  // namespace
+
 TcxCustomTextEditLookupData::TcxCustomTextEditLookupData(TcxCustomEdit* AOwner)
     : core::TcxInterfacedPersistent(AOwner), FOwner(AOwner) {}
 
@@ -46,14 +67,9 @@ int TcxCustomTextEditLookupData::IndexOf(const String& AText) {
 int TcxCustomTextEditLookupData::FindItemByText(const String& AText, int AStart, bool AFindFullText) {
   const int count = GetItemCount();
   if (AText.empty() || AStart >= count) return -1;
-  const String wanted = rtl::AnsiUpperCase(AText);
   for (int i = std::max(AStart, 0); i < count; ++i) {
     const String item = GetItem(i);
-    if (AFindFullText) {
-      if (rtl::AnsiUpperCase(item) == wanted) return i;
-    } else if (item.size() >= AText.size() && rtl::AnsiUpperCase(item.substr(0, AText.size())) == wanted) {
-      return i;
-    }
+    if ((!AFindFullText || item.size() == AText.size()) && lookupStartsWithText(item, AText)) return i;
   }
   return -1;
 }

@@ -100,6 +100,11 @@ TEST_F(TextLookupData, LocateByPrefixIgnoringCase) {
   EXPECT_TRUE(edit->lookupData->Find(u"apple"));
   EXPECT_EQ(edit->lookupData->FindItemByText(u"", 0, false), -1);
   EXPECT_EQ(edit->lookupData->FindItemByText(u"a", 3, false), -1);
+  TextLookupEdit* accented = Make({u"Eclair", u"\u00c9clair", u"\u00e9t\u00e9"});
+  EXPECT_EQ(accented->lookupData->FindItemByText(u"\u00e9C", 0, false), 1) << "letters beyond ASCII by their upper case";
+  EXPECT_EQ(accented->lookupData->FindItemByText(u"\u00c9T\u00c9", 0, true), 2);
+  EXPECT_EQ(accented->lookupData->FindItemByText(u"\u00c9T", 0, true), -1) << "a whole item only";
+  edit = Make({u"Apple", u"apricot", u"Banana"});
   EXPECT_EQ(LookupU8(edit->lookupData->GetDisplayText(Variant(1))), "apricot");
   for (const Variant& key : {Variant(3), Variant(-1), rtl::Null(), Variant(u"x")})
     EXPECT_EQ(LookupU8(edit->lookupData->GetDisplayText(key)), "");
