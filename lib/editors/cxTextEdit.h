@@ -9,6 +9,7 @@
 
 #include "lib/core/cxFormats.h"
 #include "lib/core/cxTextOut.h"
+#include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
 #include "platform/rtl/stringlist.h"
@@ -239,6 +240,21 @@ class TcxTextEditProperties : public TcxCustomTextEditProperties {
   TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxTextEditProperties(AOwner);
   }
+};
+
+// A repository's shared text settings.
+class TcxEditRepositoryTextItem : public TcxEditRepositoryItem {
+  RTL_CLASS(TcxEditRepositoryTextItem, TcxEditRepositoryItem)
+
+ public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxTextEditProperties* Properties() const {
+    return static_cast<TcxTextEditProperties*>(TcxEditRepositoryItem::Properties());
+  }
+  void SetProperties(TcxTextEditProperties* Value) { TcxEditRepositoryItem::SetProperties(Value); }
+
+ protected:
+  TcxCustomEditProperties* CreateEditProperties() override { return rtl::Create<TcxTextEditProperties>(this); }
 };
 
 // ---- lookup items ---------------------------------------------------------------------------

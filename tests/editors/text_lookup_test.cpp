@@ -196,3 +196,21 @@ TEST_F(TextLookupData, FollowsTheEditText) {
     EXPECT_EQ(LookupU8(edit->text), LookupU8(c.text)) << c.what << ": following the text selects nothing";
   }
 }
+
+// The repository's text item shares text settings with every user.
+TEST_F(TextLookupData, RepositoryTextItem) {
+  Owned<TcxEditRepository> repository(rtl::Create<TcxEditRepository>(nullptr));
+  repository->SetName(u"Repo");
+  auto* item = static_cast<TcxEditRepositoryTextItem*>(
+      repository->CreateItem(&cxCreateRepositoryItem<TcxEditRepositoryTextItem>));
+  ASSERT_NE(dynamic_cast<TcxTextEditProperties*>(item->Properties()), nullptr);
+  EXPECT_EQ(LookupU8(item->GetBaseName()), "RepoTextItem");
+  EXPECT_TRUE(item->ArePropertiesCompatible(&TcxCustomTextEditProperties::classInfo()));
+  EXPECT_FALSE(item->ArePropertiesCompatible(&TextLookupProperties::classInfo()));
+  item->Properties()->SetMaxLength(5);
+  std::unique_ptr<TcxTextEditProperties> other(rtl::Create<TcxTextEditProperties>(nullptr));
+  other->SetCharCase(TEditCharCase::ecUpperCase);
+  item->SetProperties(other.get());
+  EXPECT_EQ(item->Properties()->CharCase(), TEditCharCase::ecUpperCase);
+  EXPECT_FALSE(item->Properties()->AssignedValues()->MaxLength()) << "a copy takes the source's flags";
+}
