@@ -172,7 +172,8 @@ TcxCustomTextEditProperties::TcxCustomTextEditProperties(rtl::TPersistent* AOwne
 }
 
 TcxCustomTextEditProperties::~TcxCustomTextEditProperties() {
-  core::cxFormatController()->RemoveListener(this);
+  // The controller may be gone already (the units stop before the last forms).
+  if (core::cxFormatControllerAssigned()) core::cxFormatController()->RemoveListener(this);
   FLookupItems->SetOnChange({});
 }
 

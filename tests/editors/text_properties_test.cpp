@@ -454,3 +454,14 @@ TEST_F(TextEditProperties, RegionalFormatChangeIsOneChange) {
   p.reset();
   core::cxFormatController()->NotifyListeners();  // the freed object is no listener any more
 }
+
+// Text settings that outlive the format controller (the library's units
+// stopped first at the program's end) leave without making a new one.
+TEST_F(TextEditProperties, OutlivingTheFormatControllerMakesNoNewOne) {
+  auto p = NewText<TcxTextEditProperties>();
+  core::cxFormatsUnitStop();
+  p.reset();
+  EXPECT_FALSE(core::cxFormatControllerAssigned());
+  auto q = NewText<TcxTextEditProperties>();
+  EXPECT_TRUE(core::cxFormatControllerAssigned()) << "a new object listens again";
+}
