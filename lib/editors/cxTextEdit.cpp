@@ -368,6 +368,15 @@ void TcxCustomTextEditProperties::DoPrepareDisplayValue(const Variant& AEditValu
     throw rtl::EConvertError(core::cxGetResourceString(&cxSEditNumericValueConvertError));
   const rtl::TFormatSettings& fs = textEditFormats();
   const String plain = rtl::VarToStr(AEditValue, fs);
+  // A text that reads as no number keeps its plain form under a format.
+  auto formatted = [&](const String& AFormat) {
+    double value = 0;
+    if (!rtl::VarIsStr(AEditValue))
+      value = AEditValue.AsDouble(fs);
+    else if (!rtl::TryStrToFloat(plain, value, fs))
+      return plain;
+    return rtl::FormatFloat(AFormat, value, fs);
+  };
   String text;
   if (AEditFocused) {
     bool isCurrency = false, isOnGetTextAssigned = false;
@@ -380,7 +389,7 @@ void TcxCustomTextEditProperties::DoPrepareDisplayValue(const Variant& AEditValu
                  ? rtl::BcdToStrF(bcd, rtl::TFloatFormat::ffFixed, precision, fs.CurrencyDecimals, fs)
                  : plain;
     } else if (!format.empty()) {
-      text = rtl::FormatFloat(format, AEditValue.AsDouble(fs), fs);
+      text = formatted(format);
     } else {
       text = plain;
       if (rtl::TryStrToBcd(text, bcd, fs)) text = rtl::BcdToStrF(bcd, rtl::TFloatFormat::ffGeneral, precision, 0, fs);
@@ -388,7 +397,7 @@ void TcxCustomTextEditProperties::DoPrepareDisplayValue(const Variant& AEditValu
     }
   } else {
     const String format = GetDisplayFormat();
-    text = format.empty() ? plain : rtl::FormatFloat(format, AEditValue.AsDouble(fs), fs);
+    text = format.empty() ? plain : formatted(format);
   }
   ADisplayValue = Variant(text);
 }

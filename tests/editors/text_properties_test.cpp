@@ -177,6 +177,9 @@ TEST_F(TextEditProperties, NumericValuesFocusedAndNot) {
       {"currency focused", Variant(12.5), true, true, true, false, nullptr, u"12.50"},
       {"null", rtl::Null(), true, true, false, false, nullptr, u""},
       {"not a number", Variant(u"abc"), true, true, false, false, nullptr, u"abc"},
+      {"not a number, display format", Variant(u"abc"), false, true, false, false, u"0.00", u"abc"},
+      {"not a number, edit format", Variant(u"abc"), true, true, false, true, u"0.00", u"abc"},
+      {"number text, display format", Variant(u"2.5"), false, true, false, false, u"0.00", u"2.50"},
   };
   for (const auto& c : cases) {
     auto q = NewText<TextNumericProperties>();
