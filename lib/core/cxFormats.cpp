@@ -739,6 +739,8 @@ TcxFormatController* cxFormatController() {
   return slot.get();
 }
 
+bool cxFormatControllerAssigned() { return controllerSlot() != nullptr; }
+
 void cxFormatsUnitStop() { controllerSlot().reset(); }
 
 // ---------------------------------------------------------------------------

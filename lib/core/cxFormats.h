@@ -213,6 +213,8 @@ class TcxFormatController : public TcxMessageWindow, public IdxLocalizerListener
 
 // The single controller, created on first call.
 TcxFormatController* cxFormatController();
+// Whether the controller exists now (without making it).
+bool cxFormatControllerAssigned();
 // Frees the controller (the unit's end); the next call of cxFormatController
 // makes a new one. Tests call it to begin anew.
 void cxFormatsUnitStop();

@@ -277,6 +277,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   void InternalPostEditValue(bool AValidateEdit = false);
   virtual bool CanPostEditValue();
   bool DoEditing();
+  // While the data is being put into edit mode (its own text changes then).
+  bool EditModeSetting() const { return FEditModeSetting; }
   virtual bool CanModify();
   virtual bool RealReadOnly();
   // A value change of the user (typing, clearing, pasting): asks the data

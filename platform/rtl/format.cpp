@@ -12,6 +12,7 @@
 
 #include "platform/rtl/except.h"
 #include "platform/rtl/ustring.h"
+#include "platform/rtl/variant.h"
 
 namespace rtl {
 namespace {
@@ -62,6 +63,36 @@ Decimal decimalFromDouble(double v) {
   int exp = 0;
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp);
   d.exponent = exp + 1;
+  stripTrailingZeros(d);
+  return d;
+}
+
+// A decimal's canonical text ("-123.4500") as digits and exponent.
+Decimal decimalFromBcdText(const String& text) {
+  Decimal d;
+  size_t i = 0;
+  if (i < text.size() && text[i] == u'-') {
+    d.negative = true;
+    ++i;
+  }
+  int intDigits = 0;
+  int leadingZeros = 0;
+  bool inFraction = false;
+  for (; i < text.size(); ++i) {
+    const Char c = text[i];
+    if (c == u'.' && !inFraction) {
+      inFraction = true;
+      continue;
+    }
+    if (c < u'0' || c > u'9') throw EConvertError(u"'" + text + u"' is not a valid BCD value");
+    if (!inFraction) ++intDigits;
+    if (d.digits.empty() && c == u'0') {
+      ++leadingZeros;
+      continue;
+    }
+    d.digits.push_back(static_cast<char>(c));
+  }
+  d.exponent = intDigits - leadingZeros;
   stripTrailingZeros(d);
   return d;
 }
@@ -1006,6 +1037,15 @@ bool StrToBool(StringView s) {
 bool StrToBoolDef(StringView s, bool defaultValue) {
   bool v;
   return TryStrToBool(s, v) ? v : defaultValue;
+}
+
+String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
+  constexpr int kBcdPrecision = 64;
+  return floatToText(decimalFromBcdText(bcd.Value), kBcdPrecision, format, precision, digits, fs);
+}
+
+String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits) {
+  return BcdToStrF(bcd, format, precision, digits, FormatSettings());
 }
 
 }  // namespace rtl

@@ -76,10 +76,14 @@ Int64 StrToInt64Def(StringView s, Int64 defaultValue);
 bool TryStrToInt64(StringView s, Int64& value);
 
 // --- floating point -------------------------------------------------------------
+struct TBcd;
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
+// The same forms for a decimal, exact up to 64 significant digits.
+String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits);
+String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
 // General format with 15 significant digits.
 String FloatToStr(double value);
 String FloatToStr(double value, const TFormatSettings& fs);

@@ -1,3 +1,4 @@
+#include "platform/rtl/format.h"
 #include "platform/rtl/variant.h"
 
 #include <gtest/gtest.h>
@@ -631,6 +632,33 @@ TEST(VariantFMTBcd, VariantConversions) {
   EXPECT_EQ(VarToBcd(VarFMTBcdCreate(1.005, 18, 2)).Value, u"1.01");
   EXPECT_EQ(errorOf([] { VarToBcd(Null()); }), castError("Null", "FMTBcdVariantType"));
   EXPECT_EQ(errorOf([] { VarFMTBcdCreate(DoubleToBcd(1e30)).AsInt64(); }), overflowError("FMTBcdVariantType", "Int64"));
+}
+
+// Decimal text in the fixed and general forms: exact beyond a double's
+// digits, rounded half away from zero to the precision, the settings'
+// decimal separator.
+TEST(VariantFMTBcd, TextInFixedAndGeneralForms) {
+  struct Case {
+    const char16_t* value;
+    TFloatFormat format;
+    int precision, digits;
+    const char16_t* text;
+  } cases[] = {
+      {u"12.5", TFloatFormat::ffFixed, 15, 2, u"12,50"},
+      {u"-0.125", TFloatFormat::ffFixed, 15, 2, u"-0,13"},
+      {u"0.001", TFloatFormat::ffFixed, 15, 2, u"0,00"},
+      {u"0", TFloatFormat::ffFixed, 15, 2, u"0,00"},
+      {u"1234567.891", TFloatFormat::ffFixed, 5, 2, u"1,2346E6"},
+      {u"12345678901234567890.25", TFloatFormat::ffFixed, 30, 1, u"12345678901234567890,3"},
+      {u"1234567.5", TFloatFormat::ffGeneral, 15, 0, u"1234567,5"},
+      {u"1234567.5000", TFloatFormat::ffGeneral, 4, 0, u"1,235E6"},
+      {u"0.00012", TFloatFormat::ffGeneral, 15, 0, u"0,00012"},
+      {u"-12.3400", TFloatFormat::ffGeneral, 15, 0, u"-12,34"},
+      {u"12345678901234567890", TFloatFormat::ffGeneral, 20, 0, u"12345678901234567890"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BcdToStrF(StrToBcd(c.value, variantEnUS()), c.format, c.precision, c.digits, variantPtBR()), c.text)
+        << StringToUtf8(c.value);
 }
 
 }  // namespace

@@ -1,0 +1,406 @@
+// Window-less text: the text editor's view data lays a value out as rows of
+// text, its view info paints them with the selection, and both measure the
+// size a cell needs (auto height) or wants (best fit).
+#include <algorithm>
+
+#include "lib/core/cxCanvasText.h"
+#include "lib/core/cxGraphics.h"
+#include "lib/core/cxGraphicsColors.h"
+#include "lib/core/cxTextOut.h"
+#include "lib/editors/cxCustomEdit.h"
+#include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxTextEdit.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+#include "platform/rtl/variant.h"
+
+namespace editors {
+
+namespace {
+
+constexpr int kTextEditHugeExtent = 32000;
+
+int textEditHeight(const TRect& R) { return R.bottom - R.top; }
+int textEditWidth(const TRect& R) { return R.right - R.left; }
+
+// The extra pixel of a fixed-list or no-edit text editor out of place.
+bool textEditNeedsExtraPixel(TcxCustomEditViewData* AViewData) {
+  auto* data = dynamic_cast<TcxCustomTextEditViewData*>(AViewData);
+  if (!data || AViewData->IsInplace()) return false;
+  const TcxEditEditingStyle style = data->Properties()->GetEditingStyle();
+  return (style == TcxEditEditingStyle::esFixedList || style == TcxEditEditingStyle::esNoEdit) &&
+         !(data->IsComboBoxStyle() && AViewData->NativeStyle);
+}
+
+// A single-line flag set wraps for measuring.
+unsigned textEditWrapFlags(unsigned AFlags) {
+  if (AFlags & core::CXTO_SINGLELINE) AFlags = (AFlags & ~core::CXTO_SINGLELINE) | core::CXTO_WORDBREAK | core::CXTO_EDITCONTROL;
+  return AFlags;
+}
+
+constexpr unsigned kTextEditVertFlags = core::CXTO_CENTER_VERTICALLY | core::CXTO_BOTTOM;
+
+}  // namespace
+
+// ---- the properties' window-less parts ---------------------------------------------------------
+
+TcxCustomEditViewData* TcxCustomTextEditProperties::NewViewData(TcxCustomEditStyle* AStyle, bool AIsInplace) {
+  return new TcxCustomTextEditViewData(this, AStyle, AIsInplace);
+}
+
+TcxCustomEditViewInfo* TcxCustomTextEditProperties::CreateViewInfo() { return new TcxCustomTextEditViewInfo(nullptr); }
+
+// ---- measuring and drawing -----------------------------------------------------------------------
+
+TSize GetTextEditContentSize(core::TcxCanvas* ACanvas, TcxCustomEditViewData* AViewData, const String& AText,
+                             unsigned ADrawTextFlags, const TcxEditSizeProperties& AEditSizeProperties,
+                             int ALineCount, bool ACorrectWidth) {
+  ACanvas->SetFont(AViewData->Style()->GetVisibleFont());
+  const TSize correction = AViewData->GetEditContentSizeCorrection();
+  const bool extraPixel = textEditNeedsExtraPixel(AViewData);
+  const int textHeight = core::cxTextHeight(ACanvas->Font());
+  const bool allowZeroHeight = AViewData->PaintOptions.contains(TcxEditPaintOption::epoAllowZeroHeight);
+  gdi::HDC dc = ACanvas->Handle();
+  TSize size{0, 0};
+  if (AEditSizeProperties.Width >= 0) {
+    const int width = AEditSizeProperties.Width;
+    if (ALineCount > 0) {
+      size = TSize{width, ALineCount * textHeight};
+    } else {
+      int usable = width;
+      if (AViewData->IsInplace())
+        usable -= 2;
+      else if (extraPixel)
+        usable -= 1;
+      if (usable <= 0 || AText.empty()) {
+        size.cx = usable <= 0 ? 0 : width;
+        size.cy = allowZeroHeight && AText.empty() ? 0 : textHeight;
+      } else {
+        const unsigned flags = (textEditWrapFlags(ADrawTextFlags) & ~kTextEditVertFlags) | core::CXTO_CALCROWCOUNT;
+        TRect r{0, 0, usable, kTextEditHugeExtent};
+        const int rows = core::cxTextOut(dc, AText, r, flags, 0, 0, ACanvas->Font(), ui::clDefault, ui::clDefault,
+                                         AEditSizeProperties.MaxLineCount);
+        size = TSize{width, rows * textHeight};
+      }
+    }
+  } else {
+    const bool multiRow =
+        !(ADrawTextFlags & core::CXTO_SINGLELINE) ||
+        (AViewData->PaintOptions.contains(TcxEditPaintOption::epoAutoHeight) &&
+         AViewData->Properties()->GetSupportedOperations().contains(TcxEditSupportedOperation::esoAutoHeight));
+    if (multiRow) {
+      const unsigned flags = textEditWrapFlags(ADrawTextFlags) | core::CXTO_CALCRECT;
+      const int limit = ALineCount > 0 ? ALineCount : AEditSizeProperties.MaxLineCount;
+      TRect r{0, 0, kTextEditHugeExtent, kTextEditHugeExtent};
+      if (!AText.empty()) {
+        core::cxTextOut(dc, AText, r, flags, 0, 0, ACanvas->Font(), ui::clDefault, ui::clDefault, limit);
+        size.cx = textEditWidth(r);
+      }
+      size.cy = ALineCount > 0 ? ALineCount * textHeight : textHeight;
+    } else {
+      size.cy = textHeight;
+      if (!AText.empty()) {
+        TRect r{0, 0, kTextEditHugeExtent, 0};
+        core::cxDrawText(dc, AText, r, cxTextOutFlagsToDrawTextFlags(ADrawTextFlags) | gdi::DT_CALCRECT);
+        size.cx = textEditWidth(r);
+      }
+    }
+    if (extraPixel) ++size.cx;
+  }
+  if (ACorrectWidth) size.cx += correction.cx;
+  if (size.cy > 0) size.cy += correction.cy;
+  return size;
+}
+
+void InternalTextOut(core::TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo, const String& AText,
+                     const TRect& ATextRect, unsigned AFlags, int ASelStart, int ASelLength, TColor ASelBackgroundColor,
+                     TColor ASelTextColor, int AMaxLineCount) {
+  if (AText.empty()) return;
+  gdi::HDC dc = ACanvas->Handle();
+  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, ACanvas->Font()->Handle());
+  const gdi::COLORREF oldColor = gdi::SetTextColor(dc, ui::ColorToRGB(ACanvas->Font()->Color()));
+  rtl::ScopeExit restore([&] {
+    gdi::SelectObject(dc, oldFont);
+    gdi::SetTextColor(dc, oldColor);
+  });
+  TcxTextOutData& data = AViewInfo->TextOutData;
+  if (!data.Initialized) {
+    // Rows are made once per calculation; they point into the view info's text.
+    core::cxResetTextRows(data.TextRows);
+    data.RowCount = 0;
+    data.ForceEndEllipsis = false;
+    data.TextParams = core::cxCalcTextParams(dc, AFlags);
+    data.TextRect = core::cxPrepareRect(ATextRect, data.TextParams);
+    if (textEditWidth(data.TextRect) > 0 && textEditHeight(data.TextRect) > 0) {
+      int count = 0;
+      data.ForceEndEllipsis = !core::cxMakeTextRows(dc, AText.data(), int(AText.size()), data.TextRect,
+                                                    data.TextParams, data.TextRows, count, AMaxLineCount);
+      core::cxPlaceTextRows(dc, data.TextRect, data.TextParams, data.TextRows, count);
+      data.RowCount = count;
+    }
+    const int length = int(AText.size());
+    if (ASelStart < 0 || ASelStart >= length) ASelLength = 0;
+    if (ASelLength > 0 && ASelStart + ASelLength > length) ASelLength = length - ASelStart;
+    data.SelStart = ASelStart;
+    data.SelLength = std::max(ASelLength, 0);
+    data.SelBackgroundColor = ASelBackgroundColor;
+    data.SelTextColor = ASelTextColor;
+    data.Initialized = true;
+  }
+  if (data.RowCount == 0) return;
+  core::cxTextRowsOutHighlight(dc, data.TextRect, data.TextParams, data.TextRows, data.RowCount, data.SelStart,
+                               data.SelLength, data.SelBackgroundColor, data.SelTextColor, data.ForceEndEllipsis);
+}
+
+// ---- TcxCustomTextEditViewInfo --------------------------------------------------------------------
+
+void TcxCustomTextEditViewInfo::Offset(int DX, int DY) {
+  TcxCustomEditViewInfo::Offset(DX, DY);
+  auto move = [&](TRect& r) { r = TRect{r.left + DX, r.top + DY, r.right + DX, r.bottom + DY}; };
+  move(TextRect);
+  if (TextOutData.Initialized) {
+    move(TextOutData.TextRect);
+    for (int i = 0; i < TextOutData.RowCount; ++i) {
+      core::TcxTextRow& row = core::cxGetTextRow(TextOutData.TextRows, i);
+      row.TextOriginX += DX;
+      row.TextOriginY += DY;
+    }
+  }
+}
+
+TcxEditBackgroundPaintingStyle TcxCustomTextEditViewInfo::GetBackgroundPaintingStyle() {
+  if (!ComboBoxStyle) return TcxEditBackgroundPaintingStyle::bpsSolid;
+  return EditingStyle == TcxEditEditingStyle::esFixedList || EditingStyle == TcxEditEditingStyle::esNoEdit
+             ? TcxEditBackgroundPaintingStyle::bpsComboListEdit
+             : TcxEditBackgroundPaintingStyle::bpsComboEdit;
+}
+
+void TcxCustomTextEditViewInfo::DrawText(core::TcxCanvas* ACanvas) {
+  if (Text.empty()) return;
+  ACanvas->SetFont(Font);
+  ACanvas->Font()->SetColor(DrawSelectionBar ? ui::clHighlightText : TextColor);
+  PrepareCanvasFont(ACanvas);
+  InternalTextOut(ACanvas, this, Text, TextRect, DrawTextFlags, SelStart, SelLength, SelBackgroundColor, SelTextColor,
+                  MaxLineCount);
+}
+
+void TcxCustomTextEditViewInfo::InternalPaint(core::TcxCanvas* ACanvas) {
+  DrawCustomEdit(ACanvas, !Transparent && !DrawSelectionBar, true);
+  TRect R = ClientRect;
+  if (!IsInplace) {
+    if ((NativeState == 0 || DrawSelectionBar) && !Transparent && EditingStyle != TcxEditEditingStyle::esNoEdit)
+      ACanvas->FrameRect(R, BackgroundColor());
+    R = TRect{R.left + 1, R.top + 1, R.right - 1, R.bottom - 1};
+  }
+  if (IsOwnerDrawing && CustomDrawHandler) {
+    CustomDrawHandler(ACanvas, R);
+  } else {
+    if (DrawSelectionBar) ACanvas->FillRect(R, ui::clHighlight);
+    if (IsDBEditPaintCopyDrawing || !HasInnerEdit || !IsEditClass) DrawText(ACanvas);
+  }
+  if (Focused && !IsInplace && !IsEditClass && !HasPopupWindow) {
+    ACanvas->Font()->SetColor(DrawSelectionBar ? ui::clHighlightText : ui::clBtnText);
+    ACanvas->SetBrushColor(DrawSelectionBar ? ui::clHighlight : BackgroundColor());
+    ACanvas->DrawFocusRect(R);
+  }
+}
+
+int TcxCustomTextEditViewInfo::GetTextBaseLine() {
+  core::TcxScreenCanvas canvas;
+  canvas.SetFont(Font);
+  gdi::TEXTMETRICW tm{};
+  const gdi::HGDIOBJ old = gdi::SelectObject(canvas.Handle(), canvas.Font()->Handle());
+  gdi::GetTextMetricsW(canvas.Handle(), &tm);
+  gdi::SelectObject(canvas.Handle(), old);
+  const int textHeight = tm.tmHeight;
+  if (DrawTextFlags & core::CXTO_BOTTOM) return TextRect.bottom - tm.tmDescent + 1;
+  if (DrawTextFlags & core::CXTO_CENTER_VERTICALLY)
+    return TextRect.top + (textEditHeight(TextRect) - textHeight) / 2 + tm.tmAscent + 1;
+  return TextRect.top + tm.tmAscent + 1;
+}
+
+bool TcxCustomTextEditViewInfo::NeedShowHint(core::TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds,
+                                              String& AText, bool& AIsMultiLine, TRect& ATextRect,
+                                              int AMaxLineCount) {
+  TRect area = TextRect;
+  if (textEditWidth(AVisibleBounds) > 0 && textEditHeight(AVisibleBounds) > 0) {
+    const TRect moved{AVisibleBounds.left + Left, AVisibleBounds.top + Top, AVisibleBounds.right + Left,
+                      AVisibleBounds.bottom + Top};
+    area = TRect{std::max(moved.left, TextRect.left), std::max(moved.top, TextRect.top),
+                 std::min(moved.right, TextRect.right), std::min(moved.bottom, TextRect.bottom)};
+  }
+  const TPoint local{P.x - Left, P.y - Top};
+  bool cut = false;
+  if (local.x >= area.left && local.x < area.right && local.y >= area.top && local.y < area.bottom && !Text.empty()) {
+    ACanvas->SetFont(Font);
+    const unsigned flags = (DrawTextFlags & ~(core::CXTO_SINGLELINE | kTextEditVertFlags)) | core::CXTO_CALCRECT;
+    TRect r{0, 0, textEditWidth(area), 0};
+    core::cxTextOut(ACanvas->Handle(), Text, r, flags, 0, 0, ACanvas->Font(), ui::clDefault, ui::clDefault);
+    int needed = textEditHeight(r);
+    if (AMaxLineCount > 0) needed = std::min(needed, AMaxLineCount * core::cxTextHeight(ACanvas->Font()));
+    cut = textEditWidth(r) > textEditWidth(area) || needed > textEditHeight(area);
+  }
+  if (!cut && TcxCustomEditViewInfo::NeedShowHint(P, AText, AIsMultiLine, ATextRect)) return true;
+  AIsMultiLine = (DrawTextFlags & core::CXTO_WORDBREAK) && !(DrawTextFlags & core::CXTO_SINGLELINE);
+  AText = Text;
+  ATextRect = TRect{TextRect.left + Left, TextRect.top + Top, TextRect.right + Left, TextRect.bottom + Top};
+  return cut;
+}
+
+// ---- TcxCustomTextEditViewData --------------------------------------------------------------------
+
+void TcxCustomTextEditViewData::InitCacheData() {
+  TcxCustomEditViewData::InitCacheData();
+  FIsValueFormatted = Properties()->IsValueFormattedByProvider();
+}
+
+bool TcxCustomTextEditViewData::GetIsEditClass() { return Edit() && Edit()->IsEditClass(); }
+
+unsigned TcxCustomTextEditViewData::GetDrawTextFlags() {
+  unsigned flags = core::CXTO_PREVENT_LEFT_EXCEED | core::CXTO_PREVENT_TOP_EXCEED | core::CXTO_SINGLELINE;
+  switch (HorzAlignment) {
+    case TAlignment::taRightJustify: flags |= core::CXTO_RIGHT; break;
+    case TAlignment::taCenter: flags |= core::CXTO_CENTER_HORIZONTALLY; break;
+    default: break;
+  }
+  switch (VertAlignment) {
+    case TcxEditVertAlignment::taBottomJustify: flags |= core::CXTO_BOTTOM; break;
+    case TcxEditVertAlignment::taVCenter: flags |= core::CXTO_CENTER_VERTICALLY; break;
+    default: break;
+  }
+  return flags;
+}
+
+TRect TcxCustomTextEditViewData::GetDrawTextOffset() {
+  TRect offset = EditContentParams.Offsets;
+  const TcxEditEditingStyle style = Properties()->GetEditingStyle();
+  if (!IsInplace() && (style == TcxEditEditingStyle::esFixedList || style == TcxEditEditingStyle::esNoEdit)) {
+    ++offset.top;
+    --offset.bottom;
+    if (HorzAlignment == TAlignment::taRightJustify)
+      ++offset.right;
+    else
+      ++offset.left;
+  }
+  return offset;
+}
+
+String TcxCustomTextEditViewData::InternalEditValueToDisplayText(const Variant& AEditValue) {
+  String text = FIsValueFormatted
+                    ? rtl::VarToStr(AEditValue)
+                    : rtl::VarToStr(Properties()->GetDefaultDisplayValue(AEditValue, InternalFocused()));
+  Properties()->DisplayValueToDisplayText(text);
+  return text;
+}
+
+void TcxCustomTextEditViewData::EditValueToDrawValue(const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) {
+  auto* vi = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
+  vi->Text = PreviewMode ? String() : EditValueToDisplayText(AEditValue);
+  vi->TextOutData.Initialized = false;
+  PrepareSelection(vi);
+}
+
+void TcxCustomTextEditViewData::DisplayValueToDrawValue(const Variant& ADisplayValue,
+                                                        TcxCustomEditViewInfo* AViewInfo) {
+  auto* vi = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
+  String text = rtl::VarToStr(ADisplayValue);
+  Properties()->DisplayValueToDisplayText(text);
+  vi->Text = text;
+  vi->TextOutData.Initialized = false;
+}
+
+void TcxCustomTextEditViewData::PrepareSelection(TcxCustomTextEditViewInfo* AViewInfo) {
+  AViewInfo->SelStart = SelStart;
+  AViewInfo->SelLength = SelLength;
+  if (SelLength == 0) return;
+  if (SelBackgroundColor == ui::clDefault && SelTextColor == ui::clDefault) {
+    if (Style()->GetColor() == ui::clHighlight) {
+      AViewInfo->SelBackgroundColor = 0;
+      AViewInfo->SelTextColor = 0xFFFFFF;
+    } else {
+      AViewInfo->SelBackgroundColor = ui::clHighlight;
+      AViewInfo->SelTextColor = ui::clHighlightText;
+    }
+  } else if (SelBackgroundColor == ui::clDefault) {
+    AViewInfo->SelTextColor = SelTextColor;
+    AViewInfo->SelBackgroundColor = core::dxInvertColor(SelTextColor);
+  } else {
+    AViewInfo->SelBackgroundColor = SelBackgroundColor;
+    AViewInfo->SelTextColor = SelTextColor == ui::clDefault ? core::dxInvertColor(SelBackgroundColor) : SelTextColor;
+  }
+}
+
+void TcxCustomTextEditViewData::Calculate(core::TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
+                                          lookandfeel::TcxMouseButton AButton, ui::TShiftState AShift,
+                                          TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  TcxCustomEditViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  auto* vi = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
+  vi->DrawSelectionBar = false;
+  vi->EditingStyle = Properties()->GetEditingStyle();
+  vi->IsEditClass = GetIsEditClass();
+  if (vi->Font) ACanvas->SetFont(vi->Font);
+  vi->HasPopupWindow = false;
+  const TRect offset = GetDrawTextOffset();
+  const TRect& client = vi->ClientRect;
+  vi->TextRect = TRect{client.left + offset.left, client.top + offset.top, client.right - offset.right,
+                       client.bottom - offset.bottom};
+  if (!IsInplace() && vi->Font) {
+    const int lineHeight = core::cxTextHeight(vi->Font);
+    if (textEditHeight(vi->TextRect) < lineHeight)
+      vi->TextRect.bottom = std::min(vi->TextRect.top + lineHeight, client.bottom);
+  }
+  vi->MaxLineCount = GetMaxLineCount();
+  vi->TextOutData.Initialized = false;
+  PrepareDrawTextFlags(ACanvas, AViewInfo);
+}
+
+void TcxCustomTextEditViewData::PrepareDrawTextFlags(core::TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo) {
+  auto* vi = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
+  const bool autoHeight =
+      !Properties()->IsMultiLine() &&
+      Properties()->GetSupportedOperations().contains(TcxEditSupportedOperation::esoAutoHeight) &&
+      vi->PaintOptions.contains(TcxEditPaintOption::epoAutoHeight);
+  vi->DrawTextFlags = GetDrawTextFlags();
+  if (autoHeight && Style()->GetVisibleFont() && !vi->Text.empty()) {
+    // Wrapped text that overflows starts at the top.
+    const TRect offset = GetDrawTextOffset();
+    const TSize correction = GetEditContentSizeCorrection();
+    int width = textEditWidth(vi->TextRect) + offset.left + offset.right - correction.cx - ContentOffset.left -
+                ContentOffset.right;
+    if (HorzAlignment == TAlignment::taRightJustify) ++width;
+    const unsigned probe = (vi->DrawTextFlags & ~core::CXTO_SINGLELINE) | core::CXTO_WORDBREAK |
+                           core::CXTO_EDITCONTROL | core::CXTO_CALCROWCOUNT;
+    gdi::HDC dc = ACanvas->Handle();
+    const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, ACanvas->Font()->Handle());
+    rtl::ScopeExit restore([&] { gdi::SelectObject(dc, oldFont); });
+    core::TcxTextParams params = core::cxCalcTextParams(dc, probe);
+    const int rowHeight = std::max(params.RowHeight, 1);
+    const int maxRows = (textEditHeight(vi->TextRect) + rowHeight - 1) / rowHeight + 1;
+    core::TcxTextRows rows;
+    int count = 0;
+    if (width > 0) {
+      const TRect r = core::cxPrepareRect(TRect{0, 0, width, kTextEditHugeExtent}, params);
+      core::cxMakeTextRows(dc, vi->Text.data(), int(vi->Text.size()), r, params, rows, count, maxRows);
+    }
+    if (count > 1) {
+      vi->DrawTextFlags = (vi->DrawTextFlags & ~core::CXTO_SINGLELINE) | core::CXTO_WORDBREAK | core::CXTO_EDITCONTROL;
+      if (count * rowHeight > textEditHeight(vi->TextRect)) {
+        vi->DrawTextFlags &= ~core::CXTO_BOTTOM;
+        if (vi->MaxLineCount == 0 || vi->MaxLineCount >= count) vi->DrawTextFlags &= ~core::CXTO_CENTER_VERTICALLY;
+      }
+    }
+  }
+  if (vi->PaintOptions.contains(TcxEditPaintOption::epoShowEndEllipsis)) vi->DrawTextFlags |= core::CXTO_END_ELLIPSIS;
+  vi->ComboBoxStyle = IsComboBoxStyle();
+}
+
+TSize TcxCustomTextEditViewData::InternalGetEditContentSize(core::TcxCanvas* ACanvas, const Variant& AEditValue,
+                                                            const TcxEditSizeProperties& AEditSizeProperties) {
+  const TSize minimum = TcxCustomEditViewData::InternalGetEditContentSize(ACanvas, AEditValue, AEditSizeProperties);
+  TSize size = GetTextEditContentSize(ACanvas, this, EditValueToDisplayText(AEditValue), GetDrawTextFlags(),
+                                      AEditSizeProperties, 0, true);
+  CheckSize(size, minimum);
+  return size;
+}
+
+}  // namespace editors

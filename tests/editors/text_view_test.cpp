@@ -1,0 +1,331 @@
+// Window-less text: draw flags and offsets, auto-height wrapping, content
+// sizes for auto height and best fit, selection colours, painting with the
+// selection and end ellipsis, and the hint for cut text.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/core/cxCanvasText.h"
+#include "lib/core/cxGraphicsColors.h"
+#include "lib/core/cxTextOut.h"
+#include "lib/editors/cxEditViewInfo.h"
+#include "lib/editors/cxTextEdit.h"
+#include "platform/gdi/gdi.h"
+#include "tests/editors/editors_fixture.h"
+#include "tests/support/golden.h"
+
+using namespace editors;
+using editorstest::EditorsTest;
+using editorstest::Paper;
+
+namespace {
+
+class TextEditView : public EditorsTest {};
+
+// A list kind, for the offsets of a text that is not edited in place.
+class TextViewFixedListProperties : public TcxTextEditProperties {
+  RTL_CLASS(TextViewFixedListProperties, TcxTextEditProperties)
+
+ public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  TcxEditEditingStyle GetEditingStyle() override { return TcxEditEditingStyle::esFixedList; }
+
+ protected:
+  TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TextViewFixedListProperties(AOwner);
+  }
+};
+
+struct TextCell {
+  std::unique_ptr<TcxCustomTextEditProperties> properties;
+  TcxEditStyle style{nullptr, false};
+  std::unique_ptr<TcxCustomTextEditViewInfo> viewInfo;
+  std::unique_ptr<TcxCustomTextEditViewData> data;
+  Paper paper{240, 80};
+
+  explicit TextCell(TcxCustomTextEditProperties* AProperties = rtl::Create<TcxTextEditProperties>(nullptr))
+      : properties(AProperties) {
+    style.LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+    style.LookAndFeel()->SetNativeStyle(false);
+    viewInfo.reset(static_cast<TcxCustomTextEditViewInfo*>(properties->CreateViewInfo()));
+  }
+  TcxCustomTextEditViewData* Make(bool AInplace) {
+    data.reset(static_cast<TcxCustomTextEditViewData*>(properties->CreateViewData(&style, AInplace)));
+    return data.get();
+  }
+  // The host's order: the value's text, then the layout.
+  void Calculate(const Variant& AValue, ui::TRect ABounds) {
+    data->EditValueToDrawValue(AValue, viewInfo.get());
+    data->Calculate(paper.c(), ABounds, lookandfeel::cxInvisiblePoint, lookandfeel::TcxMouseButton::cxmbNone, {},
+                    viewInfo.get(), false);
+  }
+  int TextHeight() { return core::cxTextHeight(style.GetVisibleFont()); }
+};
+
+}  // namespace
+
+TEST_F(TextEditView, DrawFlagsFollowTheAlignment) {
+  TextCell cell;
+  auto* data = cell.Make(true);
+  const struct {
+    TAlignment horz;
+    TcxEditVertAlignment vert;
+    unsigned flags;
+  } cases[] = {
+      {TAlignment::taLeftJustify, TcxEditVertAlignment::taTopJustify, core::CXTO_LEFT | core::CXTO_TOP},
+      {TAlignment::taRightJustify, TcxEditVertAlignment::taBottomJustify, core::CXTO_RIGHT | core::CXTO_BOTTOM},
+      {TAlignment::taCenter, TcxEditVertAlignment::taVCenter,
+       core::CXTO_CENTER_HORIZONTALLY | core::CXTO_CENTER_VERTICALLY},
+  };
+  for (const auto& c : cases) {
+    data->HorzAlignment = c.horz;
+    data->VertAlignment = c.vert;
+    EXPECT_EQ(data->GetDrawTextFlags(),
+              c.flags | core::CXTO_PREVENT_LEFT_EXCEED | core::CXTO_PREVENT_TOP_EXCEED | core::CXTO_SINGLELINE);
+  }
+}
+
+// A fixed-list editor out of place draws its text a pixel further in.
+TEST_F(TextEditView, FixedListOutOfPlaceIsOnePixelIn) {
+  TextCell list(rtl::Create<TextViewFixedListProperties>(nullptr));
+  auto* data = list.Make(false);
+  data->EditContentParams.Offsets = ui::TRect{2, 3, 4, 5};
+  EXPECT_EQ(data->GetDrawTextOffset(), (ui::TRect{3, 4, 4, 4}));
+  data->HorzAlignment = TAlignment::taRightJustify;
+  EXPECT_EQ(data->GetDrawTextOffset(), (ui::TRect{2, 4, 5, 4}));
+  TextCell plain;
+  auto* plainData = plain.Make(false);
+  plainData->EditContentParams.Offsets = ui::TRect{2, 3, 4, 5};
+  EXPECT_EQ(plainData->GetDrawTextOffset(), (ui::TRect{2, 3, 4, 5}));
+  auto* inplace = list.Make(true);
+  inplace->EditContentParams.Offsets = ui::TRect{2, 3, 4, 5};
+  EXPECT_EQ(inplace->GetDrawTextOffset(), (ui::TRect{2, 3, 4, 5}));
+}
+
+// Auto height: a long text in a narrow cell wraps; overflowing rows start
+// at the top even when the cell centres vertically.
+TEST_F(TextEditView, AutoHeightWrapsAndTopAlignsOverflow) {
+  TextCell cell;
+  const String text = u"one two three four five six seven eight nine ten";
+  const int h = cell.TextHeight();
+  const struct {
+    const char* what;
+    int height;
+    bool autoHeight;
+    bool wrapped, centred;
+  } cases[] = {
+      {"no auto height", h + 2, false, false, true},
+      {"overflowing", h + 2, true, true, false},
+      {"tall enough", 12 * h, true, true, true},
+  };
+  for (const auto& c : cases) {
+    auto* data = cell.Make(true);
+    data->VertAlignment = TcxEditVertAlignment::taVCenter;
+    data->PaintOptions = c.autoHeight ? TcxEditPaintOptions{TcxEditPaintOption::epoAutoHeight} : TcxEditPaintOptions{};
+    cell.Calculate(Variant(text), ui::TRect{0, 0, 60, c.height});
+    const unsigned flags = cell.viewInfo->DrawTextFlags;
+    EXPECT_EQ((flags & core::CXTO_WORDBREAK) != 0, c.wrapped) << c.what;
+    EXPECT_EQ((flags & core::CXTO_SINGLELINE) != 0, !c.wrapped) << c.what;
+    EXPECT_EQ((flags & core::CXTO_CENTER_VERTICALLY) != 0, c.centred) << c.what;
+  }
+  auto* data = cell.Make(true);
+  data->PaintOptions = {TcxEditPaintOption::epoShowEndEllipsis};
+  cell.Calculate(Variant(text), ui::TRect{0, 0, 60, h});
+  EXPECT_TRUE(cell.viewInfo->DrawTextFlags & core::CXTO_END_ELLIPSIS);
+}
+
+TEST_F(TextEditView, ContentSizeForAutoHeightAndBestFit) {
+  TextCell cell;
+  auto* data = cell.Make(true);
+  const int h = cell.TextHeight();
+  const TSize correction = data->GetEditContentSizeCorrection();
+  core::TcxCanvas* canvas = cell.paper.c();
+  canvas->SetFont(cell.style.GetVisibleFont());
+  const int helloWidth = canvas->TextWidth(u"Hello");
+  const TcxEditSizeProperties bestFit{-1, 0, -1};
+  TSize size = data->GetEditContentSize(canvas, Variant(u""), bestFit);
+  EXPECT_EQ(size.cx, correction.cx) << "an empty text has no width";
+  EXPECT_EQ(size.cy, h + correction.cy);
+  size = data->GetEditContentSize(canvas, Variant(u"Hello"), bestFit);
+  EXPECT_EQ(size.cx, helloWidth + correction.cx);
+  EXPECT_EQ(size.cy, h + correction.cy);
+  // Auto height in a narrow width: the rows the words need.
+  const TcxEditSizeProperties narrow{-1, 0, 50};
+  size = data->GetEditContentSize(canvas, Variant(u"aaaa bbbb cccc dddd"), narrow);
+  EXPECT_EQ(size.cx, 50 + correction.cx);
+  EXPECT_GE(size.cy, 2 * h + correction.cy);
+  EXPECT_EQ((size.cy - correction.cy) % h, 0);
+  const TcxEditSizeProperties twoLines{-1, 2, 50};
+  size = data->GetEditContentSize(canvas, Variant(u"aaaa bbbb cccc dddd eeee ffff"), twoLines);
+  EXPECT_EQ(size.cy, 2 * h + correction.cy) << "limited to the size properties' line count";
+  // Zero height is allowed only for an empty text where asked.
+  data->PaintOptions = {TcxEditPaintOption::epoAllowZeroHeight};
+  size = data->GetEditContentSize(canvas, Variant(u""), narrow);
+  EXPECT_EQ(size.cy, 0);
+  // The exported measurer with a line count.
+  size = GetTextEditContentSize(canvas, data, u"x", data->GetDrawTextFlags(), narrow, 3, false);
+  EXPECT_EQ(size, (TSize{50, 3 * h + correction.cy}));
+}
+
+TEST_F(TextEditView, SelectionColours) {
+  const struct {
+    const char* what;
+    TColor styleColour, selBackground, selText;
+    TColor background, text;
+  } cases[] = {
+      {"defaults", ui::clWindow, ui::clDefault, ui::clDefault, ui::clHighlight, ui::clHighlightText},
+      {"style in highlight", ui::clHighlight, ui::clDefault, ui::clDefault, 0, 0xFFFFFF},
+      {"text only", ui::clWindow, ui::clDefault, 0x0000FF, core::dxInvertColor(0x0000FF), 0x0000FF},
+      {"background only", ui::clWindow, 0x00FF00, ui::clDefault, 0x00FF00, core::dxInvertColor(0x00FF00)},
+      {"both", ui::clWindow, 0x00FF00, 0x112233, 0x00FF00, 0x112233},
+  };
+  for (const auto& c : cases) {
+    TextCell cell;
+    cell.style.SetColor(c.styleColour);
+    auto* data = cell.Make(true);
+    data->SelStart = 1;
+    data->SelLength = 2;
+    data->SelBackgroundColor = c.selBackground;
+    data->SelTextColor = c.selText;
+    cell.Calculate(Variant(u"abcdef"), ui::TRect{0, 0, 100, 20});
+    EXPECT_EQ(cell.viewInfo->SelBackgroundColor, c.background) << c.what;
+    EXPECT_EQ(cell.viewInfo->SelTextColor, c.text) << c.what;
+    EXPECT_EQ(cell.viewInfo->SelStart, 1);
+    EXPECT_EQ(cell.viewInfo->SelLength, 2);
+  }
+}
+
+// Painting: the text inside the text rectangle, the selection bar behind
+// the selected letters only, none for a selection beyond the text; the
+// password mask; a cut text ends with an ellipsis.
+TEST_F(TextEditView, PaintsTextSelectionAndEllipsis) {
+  const struct {
+    const char* what;
+    const char16_t* text;
+    int selStart, selLength;
+    bool selectionShown;
+  } cases[] = {
+      {"selected", u"Hello world", 0, 5, true},
+      {"selection beyond the text", u"Hello", 9, 3, false},
+      {"no selection", u"Hello", 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    TextCell cell;
+    auto* data = cell.Make(true);
+    data->SelStart = c.selStart;
+    data->SelLength = c.selLength;
+    data->SelBackgroundColor = 0x0000FF;  // pure red, 0x00BBGGRR
+    data->SelTextColor = 0xFFFFFF;
+    cell.Calculate(Variant(c.text), ui::TRect{10, 10, 200, 40});
+    cell.viewInfo->Paint(cell.paper.c());
+    const ui::TRect red = cell.paper.Box(0xFF0000);
+    EXPECT_EQ(red.right > red.left, c.selectionShown) << c.what;
+    EXPECT_FALSE(cell.paper.DarkBox(ui::TRect{10, 10, 200, 40}) == ui::TRect{}) << c.what << ": no text";
+  }
+  // A cut text with an ellipsis draws within its rectangle.
+  TextCell cut;
+  auto* data = cut.Make(true);
+  data->PaintOptions = {TcxEditPaintOption::epoShowEndEllipsis};
+  cut.Calculate(Variant(u"A rather long text that cannot fit"), ui::TRect{10, 10, 70, 30});
+  cut.viewInfo->Paint(cut.paper.c());
+  const ui::TRect ink = cut.paper.DarkBox(ui::TRect{0, 0, 240, 80});
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.right, 70);
+  EXPECT_TRUE(cut.viewInfo->TextOutData.ForceEndEllipsis || cut.viewInfo->TextOutData.RowCount == 1);
+  // Offset moves the prepared rows with the rest.
+  const int originX = core::cxGetTextRow(cut.viewInfo->TextOutData.TextRows, 0).TextOriginX;
+  const int textLeft = cut.viewInfo->TextRect.left;
+  cut.viewInfo->Offset(5, 0);
+  EXPECT_EQ(core::cxGetTextRow(cut.viewInfo->TextOutData.TextRows, 0).TextOriginX, originX + 5);
+  EXPECT_EQ(cut.viewInfo->TextRect.left, textLeft + 5);
+}
+
+TEST_F(TextEditView, HintOnlyOverCutText) {
+  const struct {
+    const char* what;
+    const char16_t* text;
+    ui::TPoint mouse;
+    bool hint;
+  } cases[] = {
+      {"cut, over the text", u"A rather long text that cannot fit", {20, 15}, true},
+      {"cut, outside", u"A rather long text that cannot fit", {150, 15}, false},
+      {"fits", u"Hi", {20, 15}, false},
+  };
+  for (const auto& c : cases) {
+    TextCell cell;
+    cell.Make(true);
+    cell.Calculate(Variant(c.text), ui::TRect{10, 10, 70, 30});
+    String text;
+    bool multiLine = true;
+    ui::TRect r;
+    EXPECT_EQ(cell.viewInfo->NeedShowHint(cell.paper.c(), c.mouse, ui::TRect{}, text, multiLine, r), c.hint)
+        << c.what;
+    if (c.hint) {
+      EXPECT_EQ(rtl::StringToUtf8(text), rtl::StringToUtf8(c.text));
+      EXPECT_FALSE(multiLine);
+      EXPECT_EQ(r, cell.viewInfo->TextRect);
+    }
+  }
+}
+
+// One sheet of window-less text cells as a grid paints them: plain, cut
+// with an end ellipsis, word-wrapped in auto height, selected, right
+// aligned, a password. Besides the picture, the laid-out rows carry the
+// texts a picture could hide.
+TEST_F(TextEditView, GoldenTextCells) {
+  Paper page(300, 150);
+  const struct {
+    const char* what;
+    const char16_t* text;
+    ui::TRect bounds;
+    TAlignment horz;
+    bool autoHeight, ellipsis, password;
+    int selStart, selLength;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"plain", u"Diesel S10", {6, 6, 146, 26}, TAlignment::taLeftJustify, false, false, false, 0, 0, {"Diesel S10"}},
+      {"end ellipsis", u"Gasoline additive premium", {154, 6, 244, 26}, TAlignment::taLeftJustify, false, true, false,
+       0, 0, {"Gasoline additive premium"}},
+      {"auto height", u"Ethanol hydrated for fleet", {6, 34, 86, 94}, TAlignment::taLeftJustify, true, false, false,
+       0, 0, {"Ethanol ", "hydrated for ", "fleet"}},
+      {"selected", u"Tank 04", {94, 34, 194, 54}, TAlignment::taLeftJustify, false, false, false, 5, 2, {"Tank 04"}},
+      {"right aligned", u"1,234.50", {94, 62, 194, 82}, TAlignment::taRightJustify, false, false, false, 0, 0,
+       {"1,234.50"}},
+      {"password", u"secret", {202, 34, 294, 54}, TAlignment::taLeftJustify, false, false, true, 0, 0, {"******"}},
+  };
+  for (const auto& c : cases) {
+    TextCell cell;
+    cell.style.GetFont()->SetName(u"DejaVu Sans");
+    cell.style.GetFont()->SetSize(8);
+    cell.style.SetColor(ui::clWindow);
+    if (c.password) cell.properties->SetEchoMode(TcxEditEchoMode::eemPassword);
+    auto* data = cell.Make(true);
+    data->HorzAlignment = c.horz;
+    TcxEditPaintOptions options;
+    if (c.autoHeight) options.Include(TcxEditPaintOption::epoAutoHeight);
+    if (c.ellipsis) options.Include(TcxEditPaintOption::epoShowEndEllipsis);
+    data->PaintOptions = options;
+    data->SelStart = c.selStart;
+    data->SelLength = c.selLength;
+    data->EditValueToDrawValue(Variant(c.text), cell.viewInfo.get());
+    data->Calculate(page.c(), c.bounds, lookandfeel::cxInvisiblePoint, lookandfeel::TcxMouseButton::cxmbNone, {},
+                    cell.viewInfo.get(), false);
+    cell.viewInfo->Paint(page.c());
+    const TcxTextOutData& out = cell.viewInfo->TextOutData;
+    ASSERT_EQ(out.RowCount, int(c.rows.size())) << c.what;
+    for (int i = 0; i < out.RowCount; ++i) {
+      const core::TcxTextRow& row = core::cxGetTextRow(out.TextRows, i);
+      EXPECT_EQ(rtl::StringToUtf8(String(row.Text, size_t(row.TextLength))), c.rows[size_t(i)]) << c.what;
+    }
+    const ui::TRect ink = page.DarkBox(c.bounds);
+    EXPECT_FALSE(ink == ui::TRect{}) << c.what;
+    if (c.horz == TAlignment::taRightJustify) {
+      EXPECT_GE(ink.right, c.bounds.right - 4) << c.what;
+    } else {
+      EXPECT_LE(ink.left, c.bounds.left + 4) << c.what;
+    }
+  }
+  EXPECT_GOLDEN(page.Bitmap()->ToImage(), "editors", "text_cells");
+}
