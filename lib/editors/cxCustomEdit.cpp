@@ -1190,16 +1190,24 @@ void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton
   const bool pressed = AShift.contains(ui::ssLeft) || AShift.contains(ui::ssRight) || AShift.contains(ui::ssMiddle);
   const bool isMouseEvent = AIsMouseEvent && !pressed && Style()->GetHotTrack();
   // The view info as it was, to size, shape and repaint only what changed.
+  // Assign copies no outline, so the outline is kept beside the copy.
   std::unique_ptr<TcxCustomEditViewInfo> last;
+  TRect lastBounds, lastBorderRect;
+  bool lastShadow = false;
+  int lastBorderWidth = 0;
   if (IsViewInfoCalculated() && FRegionWindow == Handle()) {
     last.reset(ActiveProperties()->CreateViewInfo());
     last->Assign(ViewInfo());
+    lastBounds = ViewInfo()->Bounds;
+    lastBorderRect = ViewInfo()->BorderRect;
+    lastShadow = ViewInfo()->Shadow;
+    lastBorderWidth = ViewInfo()->BorderWidth;
   }
   CalculateViewInfo(P, isMouseEvent);
   TcxCustomEditViewInfo* viewInfo = ViewInfo();
-  const bool reshaped = !last || last->Bounds != viewInfo->Bounds || last->ClientRect != viewInfo->ClientRect ||
-                        last->BorderRect != viewInfo->BorderRect || last->Shadow != viewInfo->Shadow ||
-                        last->BorderWidth != viewInfo->BorderWidth ||
+  const bool reshaped = !last || lastBounds != viewInfo->Bounds || last->ClientRect != viewInfo->ClientRect ||
+                        lastBorderRect != viewInfo->BorderRect || lastShadow != viewInfo->Shadow ||
+                        lastBorderWidth != viewInfo->BorderWidth ||
                         (IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != viewInfo->InnerEditRect) ||
                         last->ButtonCount() != viewInfo->ButtonCount() || CanAutoSize();
   if (reshaped) {
