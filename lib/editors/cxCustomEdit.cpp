@@ -1184,8 +1184,24 @@ void TcxCustomEdit::CalculateViewInfo(const TPoint& P, bool AIsMouseEvent) {
   ViewInfo()->Bounds = TRect{0, 0, Width(), Height()};
 }
 
+void TcxCustomEdit::LockContainerRefresh(bool ALock) {
+  if (ALock) {
+    ++FContainerRefreshLockCount;
+    return;
+  }
+  if (FContainerRefreshLockCount <= 0 || --FContainerRefreshLockCount > 0) return;
+  if (FContainerRefreshHeld) {
+    FContainerRefreshHeld = false;
+    ShortRefreshContainer(false);
+  }
+}
+
 void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton, ui::TShiftState AShift,
                                        bool AIsMouseEvent) {
+  if (FContainerRefreshLockCount > 0) {
+    FContainerRefreshHeld = true;
+    return;
+  }
   if (!IsCaptureMouse()) FCaptureButtonVisibleIndex = -1;
   const bool pressed = AShift.contains(ui::ssLeft) || AShift.contains(ui::ssRight) || AShift.contains(ui::ssMiddle);
   const bool isMouseEvent = AIsMouseEvent && !pressed && Style()->GetHotTrack();

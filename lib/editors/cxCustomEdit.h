@@ -263,6 +263,11 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   void SaveModified();
   void RestoreModified();
   void LockChangeEvents(bool ALock, bool AInvokeChangedOnUnlock = true);
+  // Holds the container's refreshes back while a caller changes several
+  // things at once (parent, bounds, value); the last unlock refreshes once
+  // when any was asked for in between.
+  void LockContainerRefresh(bool ALock);
+  bool IsContainerRefreshLocked() const { return FContainerRefreshLockCount > 0; }
   bool AreChangeEventsLocked() const { return FChangeEventsCatcher->IsLocked(); }
   void LockEditValueChanging(bool ALock);
   void LockClick(bool ALock);
@@ -484,6 +489,9 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool CanFocusOnClick() override;
   void GetTabOrderList(std::vector<ui::TWinControl*>& AList) override;
   bool WantsKey(rtl::Word Key) override;
+  // An in-place editor is parked between uses: its window is kept for the
+  // next cell rather than made again each time.
+  bool KeepsWindowOffParent() override { return FIsInplace; }
 
   bool FIsInplace;
 
@@ -525,6 +533,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   lookandfeel::TcxWindowProcLinkedObject* FInnerEditWindowProcLink = nullptr;
   // The window the last window region was given to (a new window needs one).
   win::HWND FRegionWindow = nullptr;
+  int FContainerRefreshLockCount = 0;
+  bool FContainerRefreshHeld = false;
   // value
   std::unique_ptr<TcxEditChangeEventsCatcher> FChangeEventsCatcher;
   int FClickLockCount = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/core/cxClasses.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/data/cxCustomData.h"
 #include "platform/rtl/scoped.h"
@@ -20,6 +21,35 @@ int& inplaceCreatedEdits() {
   static int count = 0;
   return count;
 }
+
+// Holds an editor's container refreshes for a scope and refreshes it once at
+// the end; the editor may be freed meanwhile (a handler removing its
+// properties), which the link tells.
+class InplaceRefreshBatch {
+ public:
+  explicit InplaceRefreshBatch(TcxCustomEdit* AEdit) : FLink(core::cxAddObjectLink(AEdit)) {
+    if (AEdit) AEdit->LockContainerRefresh(true);
+  }
+  InplaceRefreshBatch(const InplaceRefreshBatch&) = delete;
+  InplaceRefreshBatch& operator=(const InplaceRefreshBatch&) = delete;
+  ~InplaceRefreshBatch() {
+    try {
+      Close();
+    } catch (...) {
+      // Leaving by an exception already: that one is the error to report.
+    }
+  }
+  void Close() {
+    if (!FLink) return;
+    auto* edit = static_cast<TcxCustomEdit*>(FLink->Ref);
+    core::cxRemoveObjectLink(FLink);
+    FLink = nullptr;
+    if (edit) edit->LockContainerRefresh(false);
+  }
+
+ private:
+  core::TcxObjectLink* FLink;
+};
 
 }  // namespace
 
@@ -60,9 +90,13 @@ TcxCustomEdit* TcxInplaceEditList::CreateEdit(const TcxCustomEditClass& AEditCla
 }
 
 void TcxInplaceEditList::InitEdit(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties) {
+  InplaceRefreshBatch batch(AEdit);
   AEdit->LockChangeEvents(true);
-  rtl::ScopeExit unlock([&] { AEdit->LockChangeEvents(false, false); });
-  AEdit->SetProperties(AProperties);
+  {
+    rtl::ScopeExit unlock([&] { AEdit->LockChangeEvents(false, false); });
+    AEdit->SetProperties(AProperties);
+  }
+  batch.Close();
 }
 
 TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditProperties* AProperties) {
@@ -133,6 +167,14 @@ void TcxCustomEditingController::HideInplaceEditor() {
 }
 
 void TcxCustomEditingController::InitEdit() {
+  // Parking, parenting, placing and loading the value each ask the editor to
+  // refresh; it refreshes once, when they are done.
+  InplaceRefreshBatch batch(FEdit);
+  DoInitEdit();
+  batch.Close();
+}
+
+void TcxCustomEditingController::DoInitEdit() {
   TcxCustomEditProperties* properties = FEdit->Properties();
   FPrevEditOnChange = properties->OnChange;
   FPrevEditOnEditValueChanged = properties->OnEditValueChanged;
@@ -243,6 +285,7 @@ void TcxCustomEditingController::HideEdit(bool Accept) {
   if (CanHideEdit()) {
     FEditHiding = true;
     rtl::ScopeExit hidden([&] { FEditHiding = false; });
+    InplaceRefreshBatch batch(FEdit);
     DoHideEdit(Accept);
     if (FEdit) {
       UninitEdit();
@@ -250,6 +293,7 @@ void TcxCustomEditingController::HideEdit(bool Accept) {
       FEdit->SetRepositoryItem(nullptr);
       FEdit = nullptr;
     }
+    batch.Close();
   }
   FIsErrorOnEditExit = false;
 }

@@ -147,6 +147,8 @@ class TcxCustomEditingController : public rtl::TObject {
   void SetEditPlaceBounds(const TRect& R) { FEditPlaceBounds = R; }
 
  private:
+  // The steps of InitEdit, run while the editor's refreshes are held.
+  void DoInitEdit();
   void EditShowingTimerHandler(rtl::TObject* Sender);
 
   std::unique_ptr<TcxInplaceEditList> FEditList;

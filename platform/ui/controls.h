@@ -716,6 +716,10 @@ class TWinControl : public TControl {
   // Takes the focus away from this control and its children (the form's
   // active control goes to the form).
   void RemoveFocus(bool removing);
+  // True for a control that keeps its window when taken off its parent: the
+  // window waits hidden on a parking window and moves to the next parent,
+  // instead of being destroyed and made again.
+  virtual bool KeepsWindowOffParent() { return false; }
 
   void CMEnabledChanged(TMessage& m) override;
   void CMVisibleChanged(TMessage& m) override;
@@ -737,6 +741,7 @@ class TWinControl : public TControl {
   static win::LRESULT windowProcedure(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                                       win::LPARAM lParam);
   void mainWndProc(TMessage& m);
+  void parkWindow();
   bool routeMouseToChild(TMessage& m);
   // A key down goes to the form's shortcuts before the control sees it.
   bool isShortCutKey(TMessage& m);
