@@ -1190,18 +1190,17 @@ void TcxCustomEdit::LockContainerRefresh(bool ALock) {
     return;
   }
   if (FContainerRefreshLockCount <= 0 || --FContainerRefreshLockCount > 0) return;
-  if (FContainerRefreshHeld) {
-    FContainerRefreshHeld = false;
-    ShortRefreshContainer(false);
-  }
+  // A hidden editor (one parked between uses) is brought up to date when it
+  // shows again.
+  if (!IsViewInfoCalculated() && Showing()) ShortRefreshContainer(false);
+}
+
+bool TcxCustomEdit::CanRefreshContainer() {
+  return FContainerRefreshLockCount == 0 && TcxCustomEditContainer::CanRefreshContainer();
 }
 
 void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton, ui::TShiftState AShift,
                                        bool AIsMouseEvent) {
-  if (FContainerRefreshLockCount > 0) {
-    FContainerRefreshHeld = true;
-    return;
-  }
   if (!IsCaptureMouse()) FCaptureButtonVisibleIndex = -1;
   const bool pressed = AShift.contains(ui::ssLeft) || AShift.contains(ui::ssRight) || AShift.contains(ui::ssMiddle);
   const bool isMouseEvent = AIsMouseEvent && !pressed && Style()->GetHotTrack();

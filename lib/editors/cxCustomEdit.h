@@ -492,6 +492,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   // An in-place editor is parked between uses: its window is kept for the
   // next cell rather than made again each time.
   bool KeepsWindowOffParent() override { return FIsInplace; }
+  bool CanRefreshContainer() override;
 
   bool FIsInplace;
 
@@ -534,7 +535,6 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   // The window the last window region was given to (a new window needs one).
   win::HWND FRegionWindow = nullptr;
   int FContainerRefreshLockCount = 0;
-  bool FContainerRefreshHeld = false;
   // value
   std::unique_ptr<TcxEditChangeEventsCatcher> FChangeEventsCatcher;
   int FClickLockCount = 0;
