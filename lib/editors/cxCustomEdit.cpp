@@ -675,7 +675,15 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& AEditData, bool ANeedSetFocus) 
 }
 
 void TcxCustomEdit::DoSetFocusWhenActivate() {
-  SetFocus();
+  // Entering asks for a refresh and so does the focus change: one does.
+  LockContainerRefresh(true);
+  try {
+    SetFocus();
+  } catch (...) {
+    LockContainerRefresh(false);
+    throw;
+  }
+  LockContainerRefresh(false);
   if (ActiveProperties()->AutoSelect()) SelectAll();
 }
 

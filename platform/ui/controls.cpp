@@ -470,12 +470,26 @@ void TControl::CMVisibleChanged(TMessage&) {
 void TControl::CMFontChanged(TMessage&) { Invalidate(); }
 void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 
+namespace {
+
+// The font `to` would become by taking `from`: nothing to announce then.
+bool controlFontSame(const TFont* to, const TFont* from) {
+  const int height = from->PixelsPerInch() == to->PixelsPerInch()
+                         ? from->Height()
+                         : -rtl::MulDiv(from->Size(), to->PixelsPerInch(), 72);
+  return to->Name() == from->Name() && to->Height() == height && to->Style() == from->Style() &&
+         to->Color() == from->Color() && to->Charset() == from->Charset() && to->Pitch() == from->Pitch() &&
+         to->Orientation() == from->Orientation() && to->Quality() == from->Quality();
+}
+
+}  // namespace
+
 void TControl::CMParentFontChanged(TMessage& m) {
   if (!parentFont_) return;
-  if (m.WParam)
-    SetFont(reinterpret_cast<TFont*>(m.LParam));
-  else if (parent_)
-    SetFont(parent_->Font());
+  // A control moved to a parent with the font it has already (an editor
+  // reused over the cells of one grid) keeps it without a change notice.
+  TFont* from = m.WParam ? reinterpret_cast<TFont*>(m.LParam) : parent_ ? parent_->Font() : nullptr;
+  if (from && !controlFontSame(font_.get(), from)) SetFont(from);
   parentFont_ = true;
 }
 
