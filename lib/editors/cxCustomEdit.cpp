@@ -1218,7 +1218,9 @@ void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton
   TRect lastBounds, lastBorderRect;
   bool lastShadow = false;
   int lastBorderWidth = 0;
-  if (IsViewInfoCalculated() && FRegionWindow == Handle()) {
+  // A refresh held back leaves the view info as the window last showed it,
+  // which is what to compare with.
+  if (FRegionWindow && FRegionWindow == Handle()) {
     last.reset(ActiveProperties()->CreateViewInfo());
     last->Assign(ViewInfo());
     lastBounds = ViewInfo()->Bounds;
