@@ -668,22 +668,22 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& AEditData, bool ANeedSetFocus) 
     InitializeEditData();
     FEditData->SetCleared(false);
   }
-  SetVisible(true);
-  SynchronizeDisplayValue();
-  SetModified(false);
-  if (HandleAllocated() && CanFocus() && ANeedSetFocus) DoSetFocusWhenActivate();
-}
-
-void TcxCustomEdit::DoSetFocusWhenActivate() {
-  // Entering asks for a refresh and so does the focus change: one does.
+  // Showing, entering and the focus change each ask for a refresh: one does.
   LockContainerRefresh(true);
   try {
-    SetFocus();
+    SetVisible(true);
+    SynchronizeDisplayValue();
+    SetModified(false);
+    if (HandleAllocated() && CanFocus() && ANeedSetFocus) DoSetFocusWhenActivate();
   } catch (...) {
     LockContainerRefresh(false);
     throw;
   }
   LockContainerRefresh(false);
+}
+
+void TcxCustomEdit::DoSetFocusWhenActivate() {
+  SetFocus();
   if (ActiveProperties()->AutoSelect()) SelectAll();
 }
 
