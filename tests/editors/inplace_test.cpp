@@ -210,19 +210,22 @@ TEST_F(InplaceTest, ShowingAndHidingRefreshTheEditorOnceEach) {
     int col;
     std::function<void()> run;
     int refreshes;
+    // Twice for the first refresh a window gets (it is shaped), once after.
+    int calculations;
   };
   const std::vector<Step> steps{
-      {"show, not yet visible", 5, [&] { c()->ShowEdit(); }, 0},
-      {"activate by key", 5, [&] { c()->Edit()->ActivateByKey(u'x', host->EditDataOf(5, 0)); }, 1},
-      {"hide with post", 5, [&] { c()->HideEdit(true); }, 0},
-      {"show by key", 10, [&] { host->ShowEditByKey(u'y'); }, 2},
-      {"hide", 10, [&] { c()->HideEdit(false); }, 0},
+      {"show, not yet visible", 5, [&] { c()->ShowEdit(); }, 0, 0},
+      {"activate by key", 5, [&] { c()->Edit()->ActivateByKey(u'x', host->EditDataOf(5, 0)); }, 1, 2},
+      {"hide with post", 5, [&] { c()->HideEdit(true); }, 0, 0},
+      {"show by key", 10, [&] { host->ShowEditByKey(u'y'); }, 2, 2},
+      {"hide", 10, [&] { c()->HideEdit(false); }, 0, 0},
   };
   for (const Step& step : steps) {
     host->focusedCol = step.col;
-    edit->refreshes = 0;
+    edit->refreshes = edit->calculations = 0;
     step.run();
     EXPECT_EQ(edit->refreshes, step.refreshes) << step.what;
+    EXPECT_EQ(edit->calculations, step.calculations) << step.what;
   }
   EXPECT_EQ(Value(5, 0), u"x");
 }
