@@ -1,8 +1,12 @@
 #include "lib/editors/cxCustomEdit.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "lib/core/dxCore.h"
+#include "lib/core/cxClasses.h"
+#include "lib/lookandfeel/dxFading.h"
+#include "platform/ui/hints.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/data/cxVariants.h"
 #include "lib/editors/cxEditConsts.h"
@@ -1117,6 +1121,9 @@ void TcxCustomEdit::WndProc(ui::TMessage& Message) {
       if (provider && provider->IsDataStorage()) DoHideEdit(true);
       return;
     }
+    case ui::CM_HINTSHOW:
+      CMHintShow(Message);
+      return;
     case ui::CM_DIALOGCHAR:
       if (CheckButtonShortCuts(static_cast<rtl::Word>(Message.WParam))) {
         Message.Result = 1;
@@ -1201,6 +1208,70 @@ void TcxCustomEdit::LockContainerRefresh(bool ALock) {
   // A hidden editor (one parked between uses) is brought up to date when it
   // shows again.
   if (!IsViewInfoCalculated() && Showing()) ShortRefreshContainer(false);
+}
+
+void TcxCustomEdit::SetName(const String& Value) {
+  TcxCustomEditContainer::SetName(Value);
+  FDataBinding->UpdateNotConnectedDBEditDisplayValue();
+}
+
+void TcxCustomEdit::RequestAlign() {
+  TcxCustomEditContainer::RequestAlign();
+  ShortRefreshContainer(false);
+}
+
+void TcxCustomEdit::InitiateAction() {
+  TcxCustomEditContainer::InitiateAction();
+  ActiveProperties()->InitiateActions();
+}
+
+bool TcxCustomEdit::ExecuteAction(ui::TBasicAction* Action) {
+  return TcxCustomEditContainer::ExecuteAction(Action) || FDataBinding->ExecuteAction(Action);
+}
+
+bool TcxCustomEdit::UpdateAction(ui::TBasicAction* Action) {
+  return TcxCustomEditContainer::UpdateAction(Action) || FDataBinding->UpdateAction(Action);
+}
+
+void TcxCustomEdit::CMShowingChanged(ui::TMessage& Message) {
+  TcxCustomEditContainer::CMShowingChanged(Message);
+  if (Showing()) SetSize();
+}
+
+void TcxCustomEdit::CMHintShow(ui::TMessage& Message) {
+  auto* info = reinterpret_cast<ui::THintInfo*>(Message.LParam);
+  if (!info) return;
+  const int part = ViewInfo()->GetPart(info->CursorPos);
+  if (part == ecpNone) {
+    Message.Result = -1;
+    return;
+  }
+  info->HintStr = core::GetShortHint(GetHintText(part));
+  info->CursorRect = ViewInfo()->GetPartRect(part);
+  Message.Result = 0;
+}
+
+String TcxCustomEdit::GetHintText(int APart) {
+  String text = ViewInfo()->GetHintText(APart);
+  if (text.empty() && ShowHint()) text = GetHint();
+  return text;
+}
+
+String TcxCustomEdit::GetStatusHint(const TPoint& APoint) {
+  const int part = ViewInfo()->GetPart(APoint);
+  const String text = part >= 0 ? ViewInfo()->GetHintText(part) : String();
+  return text.empty() ? TcxCustomEditContainer::GetStatusHint(APoint) : text;
+}
+
+bool TcxCustomEdit::IsDoubleBufferedNeeded() {
+  return TcxCustomEditContainer::IsDoubleBufferedNeeded() || lookandfeel::dxFader()->Contains(this);
+}
+
+TRect TcxCustomEdit::GetBorderExtent() {
+  const TRect& bounds = ViewInfo()->Bounds;
+  const TRect& client = ViewInfo()->ClientRect;
+  return TRect{client.left - bounds.left, client.top - bounds.top, bounds.right - client.right,
+               bounds.bottom - client.bottom};
 }
 
 bool TcxCustomEdit::CanRefreshContainer() {
@@ -1484,5 +1555,39 @@ void TcxCustomEdit::SetParent(ui::TWinControl* AParent) {
 namespace editors {
 
 TcxCustomEditClass TcxCustomEditProperties::GetContainerClass() { return cxEditClassOf<TcxCustomEdit>(); }
+
+namespace {
+
+std::vector<std::pair<const rtl::ClassInfo*, TcxCustomEditClass>>& customEditContainerClasses() {
+  static std::vector<std::pair<const rtl::ClassInfo*, TcxCustomEditClass>> classes{
+      {&TcxCustomEditProperties::classInfo(), cxEditClassOf<TcxCustomEdit>()}};
+  return classes;
+}
+
+}  // namespace
+
+void RegisterEditContainerClass(const rtl::ClassInfo* APropertiesClass, const TcxCustomEditClass& AEditClass) {
+  if (!APropertiesClass || !AEditClass) return;
+  for (auto& entry : customEditContainerClasses())
+    if (entry.first == APropertiesClass) {
+      entry.second = AEditClass;
+      return;
+    }
+  customEditContainerClasses().emplace_back(APropertiesClass, AEditClass);
+}
+
+void UnregisterEditContainerClass(const rtl::ClassInfo* APropertiesClass) {
+  auto& classes = customEditContainerClasses();
+  classes.erase(std::remove_if(classes.begin(), classes.end(),
+                               [&](const auto& entry) { return entry.first == APropertiesClass; }),
+                classes.end());
+}
+
+TcxCustomEditClass GetEditContainerClass(const rtl::ClassInfo* APropertiesClass) {
+  for (const rtl::ClassInfo* c = APropertiesClass; c; c = c->ClassParent())
+    for (const auto& entry : customEditContainerClasses())
+      if (entry.first == c) return entry.second;
+  return {};
+}
 
 }  // namespace editors

@@ -267,6 +267,11 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   // things at once (parent, bounds, value); the last unlock refreshes once
   // when any was asked for in between.
   void LockContainerRefresh(bool ALock);
+  void SetName(const String& Value) override;
+  void RequestAlign() override;
+  void InitiateAction() override;
+  bool ExecuteAction(ui::TBasicAction* Action) override;
+  bool UpdateAction(ui::TBasicAction* Action) override;
   bool IsContainerRefreshLocked() const { return FContainerRefreshLockCount > 0; }
   bool AreChangeEventsLocked() const { return FChangeEventsCatcher->IsLocked(); }
   void LockEditValueChanging(bool ALock);
@@ -493,6 +498,14 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   // next cell rather than made again each time.
   bool KeepsWindowOffParent() override { return FIsInplace; }
   bool CanRefreshContainer() override;
+  void CMShowingChanged(ui::TMessage& Message) override;
+  virtual void CMHintShow(ui::TMessage& Message);
+  bool IsDoubleBufferedNeeded() override;
+  TRect GetBorderExtent() override;
+  String GetStatusHint(const TPoint& APoint) override;
+  // A part's hint (a button's, the error text), else the control's own hint
+  // when it shows hints.
+  virtual String GetHintText(int APart);
 
   bool FIsInplace;
 
@@ -572,5 +585,12 @@ TcxCustomEditClass cxEditClassOf() {
                               return rtl::Create<T>(AOwner, AIsInplace);
                             }};
 }
+
+// The editor class a properties class names, answered without making
+// properties: each kind registers its pair, and a class registered under no
+// name of its own answers as its nearest registered ancestor; none: empty.
+void RegisterEditContainerClass(const rtl::ClassInfo* APropertiesClass, const TcxCustomEditClass& AEditClass);
+void UnregisterEditContainerClass(const rtl::ClassInfo* APropertiesClass);
+TcxCustomEditClass GetEditContainerClass(const rtl::ClassInfo* APropertiesClass);
 
 }  // namespace editors

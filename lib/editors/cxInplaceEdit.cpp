@@ -5,6 +5,7 @@
 #include "lib/core/cxClasses.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/data/cxCustomData.h"
+#include "lib/editors/cxEditError.h"
 #include "platform/rtl/scoped.h"
 #include "platform/win/input.h"
 
@@ -82,6 +83,30 @@ TcxCustomEdit* TcxInplaceEditList::FindEdit(TcxCustomEditProperties* AProperties
   return index == -1 ? nullptr : FItems[index].first;
 }
 
+int TcxInplaceEditList::FindFreeItem(const TcxCustomEditClass& AEditClass) const {
+  if (!AEditClass) return -1;
+  for (int i = 0; i < Count(); ++i)
+    if (!FItems[i].second && FItems[i].first->ClassType() == AEditClass.Info) return i;
+  return -1;
+}
+
+TcxCustomEdit* TcxInplaceEditList::FindEdit(const rtl::ClassInfo* APropertiesClass) {
+  const int index = FindFreeItem(GetEditContainerClass(APropertiesClass));
+  return index == -1 ? nullptr : FItems[index].first;
+}
+
+TcxCustomEdit* TcxInplaceEditList::GetEdit(const rtl::ClassInfo* APropertiesClass) {
+  const TcxCustomEditClass editClass = GetEditContainerClass(APropertiesClass);
+  if (!editClass)
+    throw EcxEditError(u"No editor class is registered for " +
+                       (APropertiesClass ? APropertiesClass->ClassName() : String(u"nil")));
+  const int index = FindFreeItem(editClass);
+  if (index != -1) return FItems[index].first;
+  TcxCustomEdit* edit = CreateEdit(editClass);
+  FItems.emplace_back(edit, nullptr);
+  return edit;
+}
+
 TcxCustomEdit* TcxInplaceEditList::CreateEdit(const TcxCustomEditClass& AEditClass) {
   TcxCustomEdit* edit = AEditClass.Create(FEditorOwner, true);
   edit->SetVisible(false);
@@ -106,13 +131,11 @@ TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditProperties* AProperties)
     result = FItems[index].first;
   } else {
     const TcxCustomEditClass editClass = AProperties->GetContainerClass();
-    for (auto& item : FItems)
-      if (!item.second && item.first->ClassType() == editClass.Info) {
-        item.second = AProperties;
-        result = item.first;
-        break;
-      }
-    if (!result) {
+    const int free = FindFreeItem(editClass);
+    if (free != -1) {
+      FItems[free].second = AProperties;
+      result = FItems[free].first;
+    } else {
       result = CreateEdit(editClass);
       FItems.emplace_back(result, AProperties);
     }

@@ -243,6 +243,22 @@ void TControl::SetAnchors(TAnchors value) {
   UpdateAnchorRules();
 }
 
+void TControl::InitiateAction() {
+  if (actionLink_) actionLink_->Update();
+}
+
+bool TControl::ExecuteAction(TBasicAction* action) {
+  if (!action || !action->HandlesTarget(this)) return false;
+  action->ExecuteTarget(this);
+  return true;
+}
+
+bool TControl::UpdateAction(TBasicAction* action) {
+  if (!action || !action->HandlesTarget(this)) return false;
+  action->UpdateTarget(this);
+  return true;
+}
+
 void TControl::RequestAlign() {
   if (parent_) parent_->AlignControl(this);
 }

@@ -423,6 +423,12 @@ class TControl : public rtl::TComponent {
   TBasicAction* Action() const;
   void SetAction(TBasicAction* value);
   TControlActionLink* ActionLink() const { return actionLink_.get(); }
+  // Brings the control's action link up to date (the action's OnUpdate).
+  virtual void InitiateAction();
+  // An action aimed at this control: run (or update) it when the action
+  // handles the control as its target; true when it did.
+  virtual bool ExecuteAction(TBasicAction* action);
+  virtual bool UpdateAction(TBasicAction* action);
 
   // The control that has the mouse captured (graphic controls included).
   static TControl* CaptureControl();
@@ -449,7 +455,7 @@ class TControl : public rtl::TComponent {
   virtual void Loaded() override;
   virtual String GetText();
   // Tells the parent that this control's place or size changed.
-  void RequestAlign();
+  virtual void RequestAlign();
   // Stores how the anchors keep the control where it is (from the current
   // bounds and the parent's client size).
   void UpdateAnchorRules();

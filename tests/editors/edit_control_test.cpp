@@ -9,6 +9,8 @@
 #include "lib/editors/cxCustomEdit.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/editors/edit_control_support.h"
 
@@ -645,6 +647,117 @@ TEST_F(EditControlTest, AnAutoWidthEditorKeepsItsAnchoredEdgeWhenItGrows) {
       EXPECT_EQ(edit->Left() + w, anchor);
     edit->Free();
   }
+}
+
+}  // namespace
+}  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+TEST_F(EditControlTest, HintsComeFromTheButtonUnderThePointElseFromTheControl) {
+  TTinyEdit* edit = PlaceEdit(10, 10, 120, 24);
+  edit->SetEditAutoSize(false);
+  edit->SetBounds(10, 10, 120, 24);
+  auto* button = edit->Properties()->Buttons()->Add();
+  button->SetHint(u"Pick|Pick a value from the list");
+  edit->SetHintText(u"Amount|The amount delivered");
+  edit->SetShowHint(true);
+  edit->SetBounds(10, 10, 121, 24);  // a hint alone does not recalculate the view
+  Process();
+  ASSERT_EQ(edit->ViewInfo()->ButtonCount(), 1);
+  const ui::TRect b = edit->ViewInfo()->Buttons(0)->Bounds;
+  const ui::TPoint onButton{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+  const ui::TPoint onText{5, 12};
+  struct Case {
+    const char* name;
+    ui::TPoint at;
+    bool showHint;
+    bool shown;
+    String text;
+    String status;
+  } cases[] = {
+      {"the button's own hint", onButton, true, true, u"Pick", u"Pick|Pick a value from the list"},
+      {"the control's hint over the text", onText, true, true, u"Amount", u"Amount|The amount delivered"},
+      {"no control hint when hints are off", onText, false, true, u"", u"Amount|The amount delivered"},
+      {"nothing outside the editor", ui::TPoint{-20, -20}, true, false, u"", u"Amount|The amount delivered"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->SetShowHint(c.showHint);
+    ui::THintInfo info;
+    info.HintControl = edit;
+    info.CursorPos = c.at;
+    const win::LRESULT result = edit->Perform(ui::CM_HINTSHOW, 0, reinterpret_cast<win::LPARAM>(&info));
+    EXPECT_EQ(result == 0, c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(info.HintStr, c.text);
+    const int part = edit->ViewInfo()->GetPart(c.at);
+    EXPECT_EQ(info.CursorRect, edit->ViewInfo()->GetPartRect(part)) << "the hint lives while the pointer stays there";
+    EXPECT_EQ(edit->GetStatusHint(c.at), c.status);
+  }
+  EXPECT_EQ(edit->GetHintText(0), u"Pick|Pick a value from the list");
+}
+
+TEST_F(EditControlTest, TheBorderExtentIsWhatLiesBetweenTheBoundsAndTheClientArea) {
+  TTinyEdit* edit = PlaceEdit(10, 10, 120, 24);
+  edit->SetEditAutoSize(false);
+  edit->SetBounds(10, 10, 120, 24);
+  for (int buttons : {0, 2}) {
+    SCOPED_TRACE(buttons);
+    edit->Properties()->Buttons()->Clear();
+    for (int i = 0; i < buttons; ++i) edit->Properties()->Buttons()->Add();
+    Process();
+    const ui::TRect bounds = edit->ViewInfo()->Bounds, client = edit->ViewInfo()->ClientRect;
+    const ui::TRect extent = edit->GetBorderExtent();
+    EXPECT_EQ(extent, (ui::TRect{client.left - bounds.left, client.top - bounds.top, bounds.right - client.right,
+                                 bounds.bottom - client.bottom}));
+    if (buttons) {
+      const ui::TRect b = edit->ViewInfo()->Buttons(0)->Bounds;
+      EXPECT_GE(extent.right, b.right - b.left) << "the buttons are outside the client area";
+    }
+  }
+}
+
+// An action that takes editors as its targets and counts what it did.
+class TEditorTargetAction : public ui::TAction {
+ public:
+  using ui::TAction::TAction;
+  bool HandlesTarget(rtl::TObject* target) override { return dynamic_cast<editors::TcxCustomEdit*>(target); }
+  void ExecuteTarget(rtl::TObject*) override { ++executed; }
+  void UpdateTarget(rtl::TObject*) override { ++updated; }
+  int executed = 0, updated = 0;
+};
+
+TEST_F(EditControlTest, ActionsReachTheControlItsLinkAndItsButtons) {
+  TTinyEdit* edit = PlaceEdit();
+  auto targeted = std::make_unique<TEditorTargetAction>(nullptr);
+  EXPECT_TRUE(edit->ExecuteAction(targeted.get()));
+  EXPECT_TRUE(edit->UpdateAction(targeted.get()));
+  EXPECT_EQ(targeted->executed, 1);
+  EXPECT_EQ(targeted->updated, 1);
+  auto other = std::make_unique<ui::TAction>(nullptr);
+  EXPECT_FALSE(edit->ExecuteAction(other.get())) << "an action for other targets";
+  EXPECT_FALSE(edit->UpdateAction(other.get()));
+
+  // InitiateAction updates the control's own action and its buttons' actions.
+  int ownUpdates = 0, buttonUpdates = 0;
+  struct Counter {
+    int* count;
+    void Update(rtl::TObject*) { ++*count; }
+  } own{&ownUpdates}, forButton{&buttonUpdates};
+  auto ownAction = std::make_unique<ui::TAction>(nullptr);
+  auto buttonAction = std::make_unique<ui::TAction>(nullptr);
+  ownAction->SetOnUpdate(rtl::TNotifyEvent::bind<&Counter::Update>(&own));
+  buttonAction->SetOnUpdate(rtl::TNotifyEvent::bind<&Counter::Update>(&forButton));
+  edit->SetAction(ownAction.get());
+  edit->Properties()->Buttons()->Add()->SetAction(buttonAction.get());
+  ownUpdates = buttonUpdates = 0;
+  edit->InitiateAction();
+  EXPECT_EQ(ownUpdates, 1);
+  EXPECT_EQ(buttonUpdates, 1);
+  edit->SetAction(nullptr);
+  edit->Properties()->Buttons()->Clear();
 }
 
 }  // namespace

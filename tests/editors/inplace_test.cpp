@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/core/dxWinHelpers.h"
+#include "lib/editors/cxEditError.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/editors/edit_control_support.h"
 #include "tests/editors/inplace_host.h"
@@ -228,6 +229,37 @@ TEST_F(InplaceTest, ShowingAndHidingRefreshTheEditorOnceEach) {
     EXPECT_EQ(edit->calculations, step.calculations) << step.what;
   }
   EXPECT_EQ(Value(5, 0), u"x");
+}
+
+TEST_F(InplaceTest, EditorsByPropertiesClassAreFreeOnesOfTheClassTheyName) {
+  const rtl::ClassInfo* tinyClass = &TTinyEditProperties::classInfo();
+  EXPECT_EQ(editors::GetEditContainerClass(tinyClass).Info, &editors::TcxCustomEdit::classInfo())
+      << "unregistered: the nearest registered ancestor answers";
+  EXPECT_FALSE(editors::GetEditContainerClass(&ui::TEdit::classInfo()));
+  editors::RegisterEditContainerClass(tinyClass, editors::cxEditClassOf<TTinyEdit>());
+  struct Unregister {
+    const rtl::ClassInfo* c;
+    ~Unregister() { editors::UnregisterEditContainerClass(c); }
+  } unregister{tinyClass};
+  editors::TcxInplaceEditList* list = c()->EditList();
+
+  EXPECT_EQ(list->FindEdit(tinyClass), nullptr) << "an empty list";
+  editors::TcxCustomEdit* free = list->GetEdit(tinyClass);
+  ASSERT_NE(free, nullptr);
+  EXPECT_EQ(free->ClassType(), &TTinyEdit::classInfo()) << "made without properties";
+  EXPECT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->FindEdit(tinyClass), free);
+  EXPECT_EQ(list->GetEdit(tinyClass), free) << "a free editor is given again";
+  EXPECT_EQ(editors::TcxInplaceEditList::CreatedEditCount(), created + 1);
+
+  // Properties of that class take the free editor rather than a new one.
+  EXPECT_EQ(list->GetEdit(host->ColumnProperties(0)), free);
+  EXPECT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->FindEdit(tinyClass), nullptr) << "no free editor left";
+  editors::TcxCustomEdit* another = list->GetEdit(tinyClass);
+  EXPECT_NE(another, free);
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_THROW(list->GetEdit(&ui::TEdit::classInfo()), editors::EcxEditError) << "not a properties class";
 }
 
 TEST_F(InplaceTest, ACellScrolledOutLeavesTheEditorParked) {

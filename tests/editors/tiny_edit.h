@@ -56,6 +56,9 @@ class TTinyEdit : public editors::TcxCustomEdit {
   std::vector<ui::TPoint> mouseDowns;
 
   using editors::TcxCustomEdit::InternalValidateDisplayValue;
+  using editors::TcxCustomEdit::GetBorderExtent;
+  using editors::TcxCustomEdit::GetHintText;
+  using editors::TcxCustomEdit::GetStatusHint;
   // How many times the view was refreshed and calculated.
   int refreshes = 0;
   int calculations = 0;
