@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <climits>
 
-#include "lib/core/dxCore.h"
 #include "lib/core/cxClasses.h"
-#include "lib/lookandfeel/dxFading.h"
-#include "platform/ui/hints.h"
+#include "lib/core/dxCore.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/data/cxVariants.h"
 #include "lib/editors/cxEditConsts.h"
+#include "lib/editors/cxEditUtils.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/dxFading.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/rtl/scoped.h"
+#include "platform/ui/hints.h"
 #include "platform/win/input.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/system.h"
@@ -172,6 +173,7 @@ void TcxCustomEdit::Initialize() {
 }
 
 TcxCustomEdit::~TcxCustomEdit() {
+  if (lookandfeel::TdxFader* fader = lookandfeel::dxFader()) fader->Remove(this, true);
   FDblClickTimer.reset();
   UnlockInnerEditRepainting();
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
@@ -1195,8 +1197,40 @@ void TcxCustomEdit::CalculateViewInfo(const TPoint& P, bool AIsMouseEvent) {
   const ui::TShiftState shift = ui::KeyboardStateToShiftState();
   lookandfeel::TcxMouseButton button = lookandfeel::TcxMouseButton::cxmbNone;
   if (shift.contains(ui::ssLeft)) button = lookandfeel::TcxMouseButton::cxmbLeft;
+  const bool wasHot = ViewInfo()->ContainerState.contains(lookandfeel::TcxContainerStateItem::csHotTrack);
   viewData->Calculate(ActiveCanvas(), TRect{0, 0, Width(), Height()}, P, button, shift, ViewInfo(), AIsMouseEvent);
   ViewInfo()->Bounds = TRect{0, 0, Width(), Height()};
+  const bool hot = ViewInfo()->ContainerState.contains(lookandfeel::TcxContainerStateItem::csHotTrack);
+  if (hot != wasHot)
+    if (lookandfeel::TdxFader* fader = lookandfeel::dxFader()) {
+      if (hot)
+        fader->FadeIn(this);
+      else
+        fader->FadeOut(this);
+    }
+}
+
+bool TcxCustomEdit::FadingCanFadeBackground() { return !FIsInplace && ViewInfo()->IsFadingAvailable(); }
+
+void TcxCustomEdit::FadingGetBackgroundImages(ui::TBitmap*& ANormalImage, ui::TBitmap*& AHotImage) {
+  const TRect bounds = ViewInfo()->Bounds;
+  auto render = [&](const TPoint& P) {
+    std::unique_ptr<TcxCustomEditViewInfo> viewInfo(ActiveProperties()->CreateViewInfo());
+    std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData());
+    viewData->Calculate(ActiveCanvas(), bounds, P, lookandfeel::TcxMouseButton::cxmbNone, {}, viewInfo.get(), false);
+    viewInfo->SetBackgroundColor(static_cast<TColor>(lookandfeel::TdxFadingHelper::CheckColor(viewInfo->BackgroundColor())));
+    viewInfo->BorderColor = static_cast<TColor>(lookandfeel::TdxFadingHelper::CheckColor(viewInfo->BorderColor));
+    auto* bitmap = new ui::TBitmap();
+    bitmap->SetPixelFormat(ui::pf32bit);
+    bitmap->SetSize(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    core::TcxCanvas canvas(bitmap->Canvas());
+    canvas.SetWindowOrg(ui::TPoint{bounds.left, bounds.top});
+    DrawCustomEditBackground(&canvas, viewInfo.get(), true);
+    canvas.SetWindowOrg(ui::TPoint{0, 0});
+    return bitmap;
+  };
+  ANormalImage = render(lookandfeel::cxInvisiblePoint);
+  AHotImage = render(TPoint{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2});
 }
 
 void TcxCustomEdit::LockContainerRefresh(bool ALock) {
@@ -1264,7 +1298,8 @@ String TcxCustomEdit::GetStatusHint(const TPoint& APoint) {
 }
 
 bool TcxCustomEdit::IsDoubleBufferedNeeded() {
-  return TcxCustomEditContainer::IsDoubleBufferedNeeded() || lookandfeel::dxFader()->Contains(this);
+  lookandfeel::TdxFader* fader = lookandfeel::dxFader();
+  return TcxCustomEditContainer::IsDoubleBufferedNeeded() || (fader && fader->Contains(this));
 }
 
 TRect TcxCustomEdit::GetBorderExtent() {

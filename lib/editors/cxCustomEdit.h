@@ -13,6 +13,7 @@
 #include "lib/editors/cxEditViewInfo.h"
 #include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/dxFading.h"
 #include "platform/rtl/except.h"
 #include "platform/ui/forms.h"
 
@@ -206,7 +207,8 @@ class TcxCustomEditContainer : public lookandfeel::TcxContainer {
 class TcxCustomEdit : public TcxCustomEditContainer,
                       public IcxEditDataBindingClient,
                       public IcxEditValidationClient,
-                      public IcxEditRepositoryItemListener {
+                      public IcxEditRepositoryItemListener,
+                      public lookandfeel::IdxFadingObject {
   RTL_CLASS(TcxCustomEdit, TcxCustomEditContainer)
   friend class TcxEditChangeEventsCatcher;
 
@@ -267,6 +269,17 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   // things at once (parent, bounds, value); the last unlock refreshes once
   // when any was asked for in between.
   void LockContainerRefresh(bool ALock);
+  // Fading of the background between normal and hot: a standalone control
+  // whose view allows it; the two pictures are its background and border
+  // as they look away from the pointer and under it.
+  bool CanFade() override { return FadingCanFadeBackground(); }
+  void DrawFadeImage() override { FadingInvalidateBackground(); }
+  void GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) override {
+    FadingGetBackgroundImages(AFadeOutImage, AFadeInImage);
+  }
+  virtual bool FadingCanFadeBackground();
+  virtual void FadingGetBackgroundImages(ui::TBitmap*& ANormalImage, ui::TBitmap*& AHotImage);
+  virtual void FadingInvalidateBackground() { Invalidate(); }
   void SetName(const String& Value) override;
   void RequestAlign() override;
   void InitiateAction() override;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "lib/editors/cxCustomEdit.h"
+#include "lib/core/dxUxTheme.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/hints.h"
+#include "platform/theme/theme.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/editors/edit_control_support.h"
 
@@ -716,6 +718,49 @@ TEST_F(EditControlTest, TheBorderExtentIsWhatLiesBetweenTheBoundsAndTheClientAre
       const ui::TRect b = edit->ViewInfo()->Buttons(0)->Bounds;
       EXPECT_GE(extent.right, b.right - b.left) << "the buttons are outside the client area";
     }
+  }
+}
+
+TEST_F(EditControlTest, AStandaloneNativeEditorFadesItsBackground) {
+  core::dxCoreInitialization();  // our theme engine
+  theme::SetThemesEnabled(true);
+  struct Restore {
+    ~Restore() { core::dxSetVisualStylesProvider(nullptr); }
+  } restore;
+  struct Case {
+    const char* name;
+    bool native;
+    bool inplace;
+    bool fades;
+  } cases[] = {{"native, standalone", true, false, true},
+               {"flat", false, false, false},
+               {"native, in place", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTinyEdit* edit = rtl::Create<TTinyEdit>(form(), c.inplace);
+    edit->SetParent(form());
+    edit->SetEditAutoSize(false);
+    edit->SetBounds(10, 40, 100, 22);
+    edit->Style()->LookAndFeel()->SetNativeStyle(c.native);
+    Process();
+    EXPECT_EQ(edit->ViewInfo()->NativeStyle, c.native);
+    EXPECT_EQ(edit->CanFade(), c.fades);
+    if (c.fades) {
+      ui::TBitmap* normal = nullptr;
+      ui::TBitmap* hot = nullptr;
+      edit->GetFadingImages(normal, hot);
+      std::unique_ptr<ui::TBitmap> normalOwned(normal), hotOwned(hot);
+      ASSERT_TRUE(normal && hot);
+      EXPECT_EQ(normal->Width(), 100);
+      EXPECT_EQ(normal->Height(), 22);
+      EXPECT_EQ(hot->Width(), 100);
+      EXPECT_EQ(normal->PixelFormat(), ui::pf32bit);
+      win::ValidateRect(edit->Handle(), nullptr);
+      edit->DrawFadeImage();
+      win::RECT r{};
+      EXPECT_TRUE(win::GetUpdateRect(edit->Handle(), &r, false)) << "a new frame repaints the editor";
+    }
+    edit->Free();
   }
 }
 
