@@ -5,6 +5,7 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/core/dxCore.h"
+#include "lib/core/dxSpellCheckerCore.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/data/cxVariants.h"
 #include "lib/editors/cxEditConsts.h"
@@ -174,6 +175,7 @@ void TcxCustomEdit::Initialize() {
 
 TcxCustomEdit::~TcxCustomEdit() {
   if (lookandfeel::TdxFader* fader = lookandfeel::dxFader()) fader->Remove(this, true);
+  if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->CheckFinish();
   FDblClickTimer.reset();
   UnlockInnerEditRepainting();
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
@@ -766,6 +768,8 @@ void TcxCustomEdit::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   FIsKeyPressHandled = false;
   if (!IsEditorKey(Key, Shift)) TcxCustomEditContainer::KeyDown(Key, Shift);
   if (Key != 0) DoEditKeyDown(Key, Shift);
+  if (Key != 0)
+    if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->KeyDown(Key, Shift);
   if (Key != 0 && NeedsInvokeAfterKeyDown(Key, Shift)) DoAfterKeyDown(Key, Shift);
 }
 
@@ -861,6 +865,8 @@ void TcxCustomEdit::KeyPress(rtl::Char& Key) {
   }
   TcxCustomEditContainer::KeyPress(Key);
   if (Key != 0) DoEditKeyPress(Key);
+  if (Key != 0)
+    if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->KeyPress(Key);
 }
 
 void TcxCustomEdit::DoEditKeyPress(rtl::Char& Key) { ValidateKeyPress(Key); }
@@ -882,7 +888,9 @@ bool TcxCustomEdit::IsValidChar(rtl::Char AChar) {
 
 void TcxCustomEdit::KeyUp(rtl::Word& Key, ui::TShiftState Shift) {
   TcxCustomEditContainer::KeyUp(Key, Shift);
-  if (Key != 0) DoEditKeyUp(Key, Shift);
+  if (Key == 0) return;
+  DoEditKeyUp(Key, Shift);
+  if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->KeyUp(Key, Shift);
 }
 
 bool TcxCustomEdit::WantsKey(rtl::Word Key) {
@@ -1005,6 +1013,8 @@ void TcxCustomEdit::DoEnter() {
   if (IsDestroying()) return;
   DoShowEdit();
   ShortRefreshContainer(false);
+  if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker())
+    checker->CheckStart(InnerControl() ? InnerControl() : this);
 }
 
 void TcxCustomEdit::DoShowEdit() {
@@ -1024,6 +1034,7 @@ void TcxCustomEdit::DoExit() {
   const bool userAction = FIsUserAction;
   FIsUserAction = false;
   ScopeExit restore([&] { FIsUserAction = userAction; });
+  if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->CheckFinish();
   DoHideEdit(true);
 }
 

@@ -280,6 +280,12 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual bool FadingCanFadeBackground();
   virtual void FadingGetBackgroundImages(ui::TBitmap*& ANormalImage, ui::TBitmap*& AHotImage);
   virtual void FadingInvalidateBackground() { Invalidate(); }
+  // A spell checker's calls back: whether the kind checks spelling (the
+  // text kinds do), the mark of a control on a bar, and a corrected value.
+  virtual bool SupportsSpelling() { return false; }
+  void SpellCheckerSetIsBarControl(bool AValue) { FIsBarControl = AValue; }
+  bool IsBarControl() const { return FIsBarControl; }
+  void SpellCheckerSetValue(const Variant& AValue) { InternalSetEditValue(AValue, false); }
   void SetName(const String& Value) override;
   void RequestAlign() override;
   void InitiateAction() override;
@@ -561,6 +567,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   // The window the last window region was given to (a new window needs one).
   win::HWND FRegionWindow = nullptr;
   int FContainerRefreshLockCount = 0;
+  bool FIsBarControl = false;
   // value
   std::unique_ptr<TcxEditChangeEventsCatcher> FChangeEventsCatcher;
   int FClickLockCount = 0;

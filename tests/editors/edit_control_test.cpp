@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/editors/cxCustomEdit.h"
+#include "lib/core/dxSpellCheckerCore.h"
 #include "lib/core/dxUxTheme.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
@@ -762,6 +763,58 @@ TEST_F(EditControlTest, AStandaloneNativeEditorFadesItsBackground) {
     }
     edit->Free();
   }
+}
+
+// A spell checker of the test's own: what the editor told it, in order.
+class TRecordingSpellChecker : public core::IdxSpellChecker {
+ public:
+  void CheckStart(ui::TWinControl* AControl) override { calls.push_back(AControl ? "start" : "start nil"); }
+  void CheckFinish() override { calls.push_back("finish"); }
+  void KeyDown(rtl::Word& AKey, ui::TShiftState) override { calls.push_back("down " + std::to_string(AKey)); }
+  void KeyPress(rtl::Char& AKey) override { calls.push_back("press " + std::to_string(int(AKey))); }
+  void KeyUp(rtl::Word& AKey, ui::TShiftState) override { calls.push_back("up " + std::to_string(AKey)); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(EditControlTest, TheSpellCheckerHooksRunOnlyWhenOneIsInstalled) {
+  TTinyEdit* edit = PlaceEdit();
+  ui::TEdit* other = Place<ui::TEdit>(10, 60, 100, 24);
+  // None installed: the editor works the same.
+  Focus(edit);
+  Key(win::VK_F5);
+  Focus(other);
+  TRecordingSpellChecker checker;
+  core::TdxSpellCheckerInstance::SetSpellChecker(&checker);
+  struct Uninstall {
+    ~Uninstall() { core::TdxSpellCheckerInstance::SetSpellChecker(nullptr); }
+  } uninstall;
+  Focus(edit);
+  Key(win::VK_F5);
+  Key(win::VK_BACK, u"\b");
+  Focus(other);
+  const std::vector<std::string> expected{"start",  "down 116",  "up 116", "down 8",
+                                          "press 8", "up 8", "finish"};
+  EXPECT_EQ(checker.calls, expected);
+  checker.calls.clear();
+  edit->SpellCheckerSetValue(Variant(String(u"corrected")));
+  EXPECT_EQ(edit->EditValue(), Variant(String(u"corrected")));
+  EXPECT_FALSE(edit->SupportsSpelling());
+  edit->SpellCheckerSetIsBarControl(true);
+  EXPECT_TRUE(edit->IsBarControl());
+  edit->Free();
+  EXPECT_EQ(checker.calls, std::vector<std::string>{"finish"}) << "an editor going away finishes the check";
+}
+
+TEST_F(EditControlTest, AnAlignRequestRefreshesTheEditor) {
+  TTinyEdit* edit = PlaceEdit();
+  Process();
+  edit->refreshes = 0;
+  edit->RequestAlign();
+  EXPECT_EQ(edit->refreshes, 1);
+  edit->refreshes = 0;
+  edit->SetAlign(ui::alTop);
+  EXPECT_GE(edit->refreshes, 1);
+  EXPECT_EQ(edit->Width(), form()->ClientWidth());
 }
 
 // An action that takes editors as its targets and counts what it did.
