@@ -27,6 +27,12 @@ void TdxSpellCheckerInstance::SpellCheckerChanged() {
   }
 }
 
+void TdxSpellCheckerInstance::SetSpellChecker(IdxSpellChecker* AValue) {
+  if (FISpellChecker == AValue) return;
+  FISpellChecker = AValue;
+  SpellCheckerChanged();
+}
+
 void TdxSpellCheckerInstance::Release() {
   FSpellCheckerChanged.clear();
   FSpellCheckerChanged.shrink_to_fit();

@@ -1,14 +1,24 @@
 #pragma once
 // The process-wide holder of the spell checker. No spell checker exists in
 // this program, so every interface stays empty and editors that test for one
-// do no spelling work.
+// do no spelling work (tests install one of their own).
 #include <vector>
 
 #include "platform/rtl/object.h"
+#include "platform/ui/controls.h"
 
 namespace core {
 
+// The hooks an editor calls while it is edited: entering (with the control
+// that holds the text), leaving or going away, and its keys.
 class IdxSpellChecker {
+ public:
+  virtual void CheckStart(ui::TWinControl* AControl) = 0;
+  virtual void CheckFinish() = 0;
+  virtual void KeyDown(rtl::Word& AKey, ui::TShiftState AShift) = 0;
+  virtual void KeyPress(rtl::Char& AKey) = 0;
+  virtual void KeyUp(rtl::Word& AKey, ui::TShiftState AShift) = 0;
+
  protected:
   ~IdxSpellChecker() = default;
 };
@@ -26,6 +36,9 @@ class TdxSpellCheckerInstance {
   static IdxSpellChecker* ISpellChecker() { return FISpellChecker; }
   static IdxSpellChecker2* ISpellChecker2() { return FISpellChecker2; }
   static IdxSpellChecker3* ISpellChecker3() { return FISpellChecker3; }
+  // Installs a spell checker (null removes it); the change event follows.
+  // The program installs none.
+  static void SetSpellChecker(IdxSpellChecker* AValue);
 
   // The change event, told whenever the installed spell checker changes.
   // A handler equal to one present (same code and object) is not added again.

@@ -1,15 +1,21 @@
 #include "lib/editors/cxCustomEdit.h"
 
+#include <algorithm>
 #include <climits>
 
+#include "lib/core/cxClasses.h"
 #include "lib/core/dxCore.h"
+#include "lib/core/dxSpellCheckerCore.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/data/cxVariants.h"
 #include "lib/editors/cxEditConsts.h"
+#include "lib/editors/cxEditUtils.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/dxFading.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/rtl/scoped.h"
+#include "platform/ui/hints.h"
 #include "platform/win/input.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/system.h"
@@ -168,6 +174,8 @@ void TcxCustomEdit::Initialize() {
 }
 
 TcxCustomEdit::~TcxCustomEdit() {
+  if (lookandfeel::TdxFader* fader = lookandfeel::dxFader()) fader->Remove(this, true);
+  if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->CheckFinish();
   FDblClickTimer.reset();
   UnlockInnerEditRepainting();
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
@@ -668,10 +676,18 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& AEditData, bool ANeedSetFocus) 
     InitializeEditData();
     FEditData->SetCleared(false);
   }
-  SetVisible(true);
-  SynchronizeDisplayValue();
-  SetModified(false);
-  if (HandleAllocated() && CanFocus() && ANeedSetFocus) DoSetFocusWhenActivate();
+  // Showing, entering and the focus change each ask for a refresh: one does.
+  LockContainerRefresh(true);
+  try {
+    SetVisible(true);
+    SynchronizeDisplayValue();
+    SetModified(false);
+    if (HandleAllocated() && CanFocus() && ANeedSetFocus) DoSetFocusWhenActivate();
+  } catch (...) {
+    LockContainerRefresh(false);
+    throw;
+  }
+  LockContainerRefresh(false);
 }
 
 void TcxCustomEdit::DoSetFocusWhenActivate() {
@@ -752,6 +768,8 @@ void TcxCustomEdit::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   FIsKeyPressHandled = false;
   if (!IsEditorKey(Key, Shift)) TcxCustomEditContainer::KeyDown(Key, Shift);
   if (Key != 0) DoEditKeyDown(Key, Shift);
+  if (Key != 0)
+    if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->KeyDown(Key, Shift);
   if (Key != 0 && NeedsInvokeAfterKeyDown(Key, Shift)) DoAfterKeyDown(Key, Shift);
 }
 
@@ -847,6 +865,8 @@ void TcxCustomEdit::KeyPress(rtl::Char& Key) {
   }
   TcxCustomEditContainer::KeyPress(Key);
   if (Key != 0) DoEditKeyPress(Key);
+  if (Key != 0)
+    if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->KeyPress(Key);
 }
 
 void TcxCustomEdit::DoEditKeyPress(rtl::Char& Key) { ValidateKeyPress(Key); }
@@ -868,7 +888,9 @@ bool TcxCustomEdit::IsValidChar(rtl::Char AChar) {
 
 void TcxCustomEdit::KeyUp(rtl::Word& Key, ui::TShiftState Shift) {
   TcxCustomEditContainer::KeyUp(Key, Shift);
-  if (Key != 0) DoEditKeyUp(Key, Shift);
+  if (Key == 0) return;
+  DoEditKeyUp(Key, Shift);
+  if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->KeyUp(Key, Shift);
 }
 
 bool TcxCustomEdit::WantsKey(rtl::Word Key) {
@@ -991,6 +1013,8 @@ void TcxCustomEdit::DoEnter() {
   if (IsDestroying()) return;
   DoShowEdit();
   ShortRefreshContainer(false);
+  if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker())
+    checker->CheckStart(InnerControl() ? InnerControl() : this);
 }
 
 void TcxCustomEdit::DoShowEdit() {
@@ -1010,6 +1034,7 @@ void TcxCustomEdit::DoExit() {
   const bool userAction = FIsUserAction;
   FIsUserAction = false;
   ScopeExit restore([&] { FIsUserAction = userAction; });
+  if (core::IdxSpellChecker* checker = core::TdxSpellCheckerInstance::ISpellChecker()) checker->CheckFinish();
   DoHideEdit(true);
 }
 
@@ -1109,6 +1134,9 @@ void TcxCustomEdit::WndProc(ui::TMessage& Message) {
       if (provider && provider->IsDataStorage()) DoHideEdit(true);
       return;
     }
+    case ui::CM_HINTSHOW:
+      CMHintShow(Message);
+      return;
     case ui::CM_DIALOGCHAR:
       if (CheckButtonShortCuts(static_cast<rtl::Word>(Message.WParam))) {
         Message.Result = 1;
@@ -1180,8 +1208,120 @@ void TcxCustomEdit::CalculateViewInfo(const TPoint& P, bool AIsMouseEvent) {
   const ui::TShiftState shift = ui::KeyboardStateToShiftState();
   lookandfeel::TcxMouseButton button = lookandfeel::TcxMouseButton::cxmbNone;
   if (shift.contains(ui::ssLeft)) button = lookandfeel::TcxMouseButton::cxmbLeft;
+  const bool wasHot = ViewInfo()->ContainerState.contains(lookandfeel::TcxContainerStateItem::csHotTrack);
   viewData->Calculate(ActiveCanvas(), TRect{0, 0, Width(), Height()}, P, button, shift, ViewInfo(), AIsMouseEvent);
   ViewInfo()->Bounds = TRect{0, 0, Width(), Height()};
+  const bool hot = ViewInfo()->ContainerState.contains(lookandfeel::TcxContainerStateItem::csHotTrack);
+  if (hot != wasHot)
+    if (lookandfeel::TdxFader* fader = lookandfeel::dxFader()) {
+      if (hot)
+        fader->FadeIn(this);
+      else
+        fader->FadeOut(this);
+    }
+}
+
+bool TcxCustomEdit::FadingCanFadeBackground() { return !FIsInplace && ViewInfo()->IsFadingAvailable(); }
+
+void TcxCustomEdit::FadingGetBackgroundImages(ui::TBitmap*& ANormalImage, ui::TBitmap*& AHotImage) {
+  const TRect bounds = ViewInfo()->Bounds;
+  auto render = [&](const TPoint& P) {
+    std::unique_ptr<TcxCustomEditViewInfo> viewInfo(ActiveProperties()->CreateViewInfo());
+    std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData());
+    viewData->Calculate(ActiveCanvas(), bounds, P, lookandfeel::TcxMouseButton::cxmbNone, {}, viewInfo.get(), false);
+    viewInfo->SetBackgroundColor(static_cast<TColor>(lookandfeel::TdxFadingHelper::CheckColor(viewInfo->BackgroundColor())));
+    viewInfo->BorderColor = static_cast<TColor>(lookandfeel::TdxFadingHelper::CheckColor(viewInfo->BorderColor));
+    auto* bitmap = new ui::TBitmap();
+    bitmap->SetPixelFormat(ui::pf32bit);
+    bitmap->SetSize(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    core::TcxCanvas canvas(bitmap->Canvas());
+    canvas.SetWindowOrg(ui::TPoint{bounds.left, bounds.top});
+    DrawCustomEditBackground(&canvas, viewInfo.get(), true);
+    canvas.SetWindowOrg(ui::TPoint{0, 0});
+    return bitmap;
+  };
+  ANormalImage = render(lookandfeel::cxInvisiblePoint);
+  AHotImage = render(TPoint{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2});
+}
+
+void TcxCustomEdit::LockContainerRefresh(bool ALock) {
+  if (ALock) {
+    ++FContainerRefreshLockCount;
+    return;
+  }
+  if (FContainerRefreshLockCount <= 0 || --FContainerRefreshLockCount > 0) return;
+  // A hidden editor (one parked between uses) is brought up to date when it
+  // shows again.
+  if (!IsViewInfoCalculated() && Showing()) ShortRefreshContainer(false);
+}
+
+void TcxCustomEdit::SetName(const String& Value) {
+  TcxCustomEditContainer::SetName(Value);
+  FDataBinding->UpdateNotConnectedDBEditDisplayValue();
+}
+
+void TcxCustomEdit::RequestAlign() {
+  TcxCustomEditContainer::RequestAlign();
+  ShortRefreshContainer(false);
+}
+
+void TcxCustomEdit::InitiateAction() {
+  TcxCustomEditContainer::InitiateAction();
+  ActiveProperties()->InitiateActions();
+}
+
+bool TcxCustomEdit::ExecuteAction(ui::TBasicAction* Action) {
+  return TcxCustomEditContainer::ExecuteAction(Action) || FDataBinding->ExecuteAction(Action);
+}
+
+bool TcxCustomEdit::UpdateAction(ui::TBasicAction* Action) {
+  return TcxCustomEditContainer::UpdateAction(Action) || FDataBinding->UpdateAction(Action);
+}
+
+void TcxCustomEdit::CMShowingChanged(ui::TMessage& Message) {
+  TcxCustomEditContainer::CMShowingChanged(Message);
+  if (Showing()) SetSize();
+}
+
+void TcxCustomEdit::CMHintShow(ui::TMessage& Message) {
+  auto* info = reinterpret_cast<ui::THintInfo*>(Message.LParam);
+  if (!info) return;
+  const int part = ViewInfo()->GetPart(info->CursorPos);
+  if (part == ecpNone) {
+    Message.Result = -1;
+    return;
+  }
+  info->HintStr = core::GetShortHint(GetHintText(part));
+  info->CursorRect = ViewInfo()->GetPartRect(part);
+  Message.Result = 0;
+}
+
+String TcxCustomEdit::GetHintText(int APart) {
+  String text = ViewInfo()->GetHintText(APart);
+  if (text.empty() && ShowHint()) text = GetHint();
+  return text;
+}
+
+String TcxCustomEdit::GetStatusHint(const TPoint& APoint) {
+  const int part = ViewInfo()->GetPart(APoint);
+  const String text = part >= 0 ? ViewInfo()->GetHintText(part) : String();
+  return text.empty() ? TcxCustomEditContainer::GetStatusHint(APoint) : text;
+}
+
+bool TcxCustomEdit::IsDoubleBufferedNeeded() {
+  lookandfeel::TdxFader* fader = lookandfeel::dxFader();
+  return TcxCustomEditContainer::IsDoubleBufferedNeeded() || (fader && fader->Contains(this));
+}
+
+TRect TcxCustomEdit::GetBorderExtent() {
+  const TRect& bounds = ViewInfo()->Bounds;
+  const TRect& client = ViewInfo()->ClientRect;
+  return TRect{client.left - bounds.left, client.top - bounds.top, bounds.right - client.right,
+               bounds.bottom - client.bottom};
+}
+
+bool TcxCustomEdit::CanRefreshContainer() {
+  return FContainerRefreshLockCount == 0 && TcxCustomEditContainer::CanRefreshContainer();
 }
 
 void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton, ui::TShiftState AShift,
@@ -1190,16 +1330,26 @@ void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton
   const bool pressed = AShift.contains(ui::ssLeft) || AShift.contains(ui::ssRight) || AShift.contains(ui::ssMiddle);
   const bool isMouseEvent = AIsMouseEvent && !pressed && Style()->GetHotTrack();
   // The view info as it was, to size, shape and repaint only what changed.
+  // Assign copies no outline, so the outline is kept beside the copy.
   std::unique_ptr<TcxCustomEditViewInfo> last;
-  if (IsViewInfoCalculated() && FRegionWindow == Handle()) {
+  TRect lastBounds, lastBorderRect;
+  bool lastShadow = false;
+  int lastBorderWidth = 0;
+  // A refresh held back leaves the view info as the window last showed it,
+  // which is what to compare with.
+  if (FRegionWindow && FRegionWindow == Handle()) {
     last.reset(ActiveProperties()->CreateViewInfo());
     last->Assign(ViewInfo());
+    lastBounds = ViewInfo()->Bounds;
+    lastBorderRect = ViewInfo()->BorderRect;
+    lastShadow = ViewInfo()->Shadow;
+    lastBorderWidth = ViewInfo()->BorderWidth;
   }
   CalculateViewInfo(P, isMouseEvent);
   TcxCustomEditViewInfo* viewInfo = ViewInfo();
-  const bool reshaped = !last || last->Bounds != viewInfo->Bounds || last->ClientRect != viewInfo->ClientRect ||
-                        last->BorderRect != viewInfo->BorderRect || last->Shadow != viewInfo->Shadow ||
-                        last->BorderWidth != viewInfo->BorderWidth ||
+  const bool reshaped = !last || lastBounds != viewInfo->Bounds || last->ClientRect != viewInfo->ClientRect ||
+                        lastBorderRect != viewInfo->BorderRect || lastShadow != viewInfo->Shadow ||
+                        lastBorderWidth != viewInfo->BorderWidth ||
                         (IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != viewInfo->InnerEditRect) ||
                         last->ButtonCount() != viewInfo->ButtonCount() || CanAutoSize();
   if (reshaped) {
@@ -1451,5 +1601,39 @@ void TcxCustomEdit::SetParent(ui::TWinControl* AParent) {
 namespace editors {
 
 TcxCustomEditClass TcxCustomEditProperties::GetContainerClass() { return cxEditClassOf<TcxCustomEdit>(); }
+
+namespace {
+
+std::vector<std::pair<const rtl::ClassInfo*, TcxCustomEditClass>>& customEditContainerClasses() {
+  static std::vector<std::pair<const rtl::ClassInfo*, TcxCustomEditClass>> classes{
+      {&TcxCustomEditProperties::classInfo(), cxEditClassOf<TcxCustomEdit>()}};
+  return classes;
+}
+
+}  // namespace
+
+void RegisterEditContainerClass(const rtl::ClassInfo* APropertiesClass, const TcxCustomEditClass& AEditClass) {
+  if (!APropertiesClass || !AEditClass) return;
+  for (auto& entry : customEditContainerClasses())
+    if (entry.first == APropertiesClass) {
+      entry.second = AEditClass;
+      return;
+    }
+  customEditContainerClasses().emplace_back(APropertiesClass, AEditClass);
+}
+
+void UnregisterEditContainerClass(const rtl::ClassInfo* APropertiesClass) {
+  auto& classes = customEditContainerClasses();
+  classes.erase(std::remove_if(classes.begin(), classes.end(),
+                               [&](const auto& entry) { return entry.first == APropertiesClass; }),
+                classes.end());
+}
+
+TcxCustomEditClass GetEditContainerClass(const rtl::ClassInfo* APropertiesClass) {
+  for (const rtl::ClassInfo* c = APropertiesClass; c; c = c->ClassParent())
+    for (const auto& entry : customEditContainerClasses())
+      if (entry.first == c) return entry.second;
+  return {};
+}
 
 }  // namespace editors

@@ -13,6 +13,7 @@
 #include "lib/editors/cxEditViewInfo.h"
 #include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/dxFading.h"
 #include "platform/rtl/except.h"
 #include "platform/ui/forms.h"
 
@@ -206,7 +207,8 @@ class TcxCustomEditContainer : public lookandfeel::TcxContainer {
 class TcxCustomEdit : public TcxCustomEditContainer,
                       public IcxEditDataBindingClient,
                       public IcxEditValidationClient,
-                      public IcxEditRepositoryItemListener {
+                      public IcxEditRepositoryItemListener,
+                      public lookandfeel::IdxFadingObject {
   RTL_CLASS(TcxCustomEdit, TcxCustomEditContainer)
   friend class TcxEditChangeEventsCatcher;
 
@@ -263,6 +265,33 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   void SaveModified();
   void RestoreModified();
   void LockChangeEvents(bool ALock, bool AInvokeChangedOnUnlock = true);
+  // Holds the container's refreshes back while a caller changes several
+  // things at once (parent, bounds, value); the last unlock refreshes once
+  // when any was asked for in between.
+  void LockContainerRefresh(bool ALock);
+  // Fading of the background between normal and hot: a standalone control
+  // whose view allows it; the two pictures are its background and border
+  // as they look away from the pointer and under it.
+  bool CanFade() override { return FadingCanFadeBackground(); }
+  void DrawFadeImage() override { FadingInvalidateBackground(); }
+  void GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) override {
+    FadingGetBackgroundImages(AFadeOutImage, AFadeInImage);
+  }
+  virtual bool FadingCanFadeBackground();
+  virtual void FadingGetBackgroundImages(ui::TBitmap*& ANormalImage, ui::TBitmap*& AHotImage);
+  virtual void FadingInvalidateBackground() { Invalidate(); }
+  // A spell checker's calls back: whether the kind checks spelling (the
+  // text kinds do), the mark of a control on a bar, and a corrected value.
+  virtual bool SupportsSpelling() { return false; }
+  void SpellCheckerSetIsBarControl(bool AValue) { FIsBarControl = AValue; }
+  bool IsBarControl() const { return FIsBarControl; }
+  void SpellCheckerSetValue(const Variant& AValue) { InternalSetEditValue(AValue, false); }
+  void SetName(const String& Value) override;
+  void RequestAlign() override;
+  void InitiateAction() override;
+  bool ExecuteAction(ui::TBasicAction* Action) override;
+  bool UpdateAction(ui::TBasicAction* Action) override;
+  bool IsContainerRefreshLocked() const { return FContainerRefreshLockCount > 0; }
   bool AreChangeEventsLocked() const { return FChangeEventsCatcher->IsLocked(); }
   void LockEditValueChanging(bool ALock);
   void LockClick(bool ALock);
@@ -486,6 +515,18 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool CanFocusOnClick() override;
   void GetTabOrderList(std::vector<ui::TWinControl*>& AList) override;
   bool WantsKey(rtl::Word Key) override;
+  // An in-place editor is parked between uses: its window is kept for the
+  // next cell rather than made again each time.
+  bool KeepsWindowOffParent() override { return FIsInplace; }
+  bool CanRefreshContainer() override;
+  void CMShowingChanged(ui::TMessage& Message) override;
+  virtual void CMHintShow(ui::TMessage& Message);
+  bool IsDoubleBufferedNeeded() override;
+  TRect GetBorderExtent() override;
+  String GetStatusHint(const TPoint& APoint) override;
+  // A part's hint (a button's, the error text), else the control's own hint
+  // when it shows hints.
+  virtual String GetHintText(int APart);
 
   bool FIsInplace;
 
@@ -527,6 +568,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   lookandfeel::TcxWindowProcLinkedObject* FInnerEditWindowProcLink = nullptr;
   // The window the last window region was given to (a new window needs one).
   win::HWND FRegionWindow = nullptr;
+  int FContainerRefreshLockCount = 0;
+  bool FIsBarControl = false;
   // value
   std::unique_ptr<TcxEditChangeEventsCatcher> FChangeEventsCatcher;
   int FClickLockCount = 0;
@@ -564,5 +607,12 @@ TcxCustomEditClass cxEditClassOf() {
                               return rtl::Create<T>(AOwner, AIsInplace);
                             }};
 }
+
+// The editor class a properties class names, answered without making
+// properties: each kind registers its pair, and a class registered under no
+// name of its own answers as its nearest registered ancestor; none: empty.
+void RegisterEditContainerClass(const rtl::ClassInfo* APropertiesClass, const TcxCustomEditClass& AEditClass);
+void UnregisterEditContainerClass(const rtl::ClassInfo* APropertiesClass);
+TcxCustomEditClass GetEditContainerClass(const rtl::ClassInfo* APropertiesClass);
 
 }  // namespace editors

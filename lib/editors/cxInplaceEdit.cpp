@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "lib/core/cxClasses.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/data/cxCustomData.h"
+#include "lib/editors/cxEditError.h"
 #include "platform/rtl/scoped.h"
 #include "platform/win/input.h"
 
@@ -20,6 +22,35 @@ int& inplaceCreatedEdits() {
   static int count = 0;
   return count;
 }
+
+// Holds an editor's container refreshes for a scope and refreshes it once at
+// the end; the editor may be freed meanwhile (a handler removing its
+// properties), which the link tells.
+class InplaceRefreshBatch {
+ public:
+  explicit InplaceRefreshBatch(TcxCustomEdit* AEdit) : FLink(core::cxAddObjectLink(AEdit)) {
+    if (AEdit) AEdit->LockContainerRefresh(true);
+  }
+  InplaceRefreshBatch(const InplaceRefreshBatch&) = delete;
+  InplaceRefreshBatch& operator=(const InplaceRefreshBatch&) = delete;
+  ~InplaceRefreshBatch() {
+    try {
+      Close();
+    } catch (...) {
+      // Leaving by an exception already: that one is the error to report.
+    }
+  }
+  void Close() {
+    if (!FLink) return;
+    auto* edit = static_cast<TcxCustomEdit*>(FLink->Ref);
+    core::cxRemoveObjectLink(FLink);
+    FLink = nullptr;
+    if (edit) edit->LockContainerRefresh(false);
+  }
+
+ private:
+  core::TcxObjectLink* FLink;
+};
 
 }  // namespace
 
@@ -52,6 +83,30 @@ TcxCustomEdit* TcxInplaceEditList::FindEdit(TcxCustomEditProperties* AProperties
   return index == -1 ? nullptr : FItems[index].first;
 }
 
+int TcxInplaceEditList::FindFreeItem(const TcxCustomEditClass& AEditClass) const {
+  if (!AEditClass) return -1;
+  for (int i = 0; i < Count(); ++i)
+    if (!FItems[i].second && FItems[i].first->ClassType() == AEditClass.Info) return i;
+  return -1;
+}
+
+TcxCustomEdit* TcxInplaceEditList::FindEdit(const rtl::ClassInfo* APropertiesClass) {
+  const int index = FindFreeItem(GetEditContainerClass(APropertiesClass));
+  return index == -1 ? nullptr : FItems[index].first;
+}
+
+TcxCustomEdit* TcxInplaceEditList::GetEdit(const rtl::ClassInfo* APropertiesClass) {
+  const TcxCustomEditClass editClass = GetEditContainerClass(APropertiesClass);
+  if (!editClass)
+    throw EcxEditError(u"No editor class is registered for " +
+                       (APropertiesClass ? APropertiesClass->ClassName() : String(u"nil")));
+  const int index = FindFreeItem(editClass);
+  if (index != -1) return FItems[index].first;
+  TcxCustomEdit* edit = CreateEdit(editClass);
+  FItems.emplace_back(edit, nullptr);
+  return edit;
+}
+
 TcxCustomEdit* TcxInplaceEditList::CreateEdit(const TcxCustomEditClass& AEditClass) {
   TcxCustomEdit* edit = AEditClass.Create(FEditorOwner, true);
   edit->SetVisible(false);
@@ -60,9 +115,13 @@ TcxCustomEdit* TcxInplaceEditList::CreateEdit(const TcxCustomEditClass& AEditCla
 }
 
 void TcxInplaceEditList::InitEdit(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties) {
+  InplaceRefreshBatch batch(AEdit);
   AEdit->LockChangeEvents(true);
-  rtl::ScopeExit unlock([&] { AEdit->LockChangeEvents(false, false); });
-  AEdit->SetProperties(AProperties);
+  {
+    rtl::ScopeExit unlock([&] { AEdit->LockChangeEvents(false, false); });
+    AEdit->SetProperties(AProperties);
+  }
+  batch.Close();
 }
 
 TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditProperties* AProperties) {
@@ -72,13 +131,11 @@ TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditProperties* AProperties)
     result = FItems[index].first;
   } else {
     const TcxCustomEditClass editClass = AProperties->GetContainerClass();
-    for (auto& item : FItems)
-      if (!item.second && item.first->ClassType() == editClass.Info) {
-        item.second = AProperties;
-        result = item.first;
-        break;
-      }
-    if (!result) {
+    const int free = FindFreeItem(editClass);
+    if (free != -1) {
+      FItems[free].second = AProperties;
+      result = FItems[free].first;
+    } else {
       result = CreateEdit(editClass);
       FItems.emplace_back(result, AProperties);
     }
@@ -133,6 +190,14 @@ void TcxCustomEditingController::HideInplaceEditor() {
 }
 
 void TcxCustomEditingController::InitEdit() {
+  // Parking, parenting, placing and loading the value each ask the editor to
+  // refresh; it refreshes once, when they are done.
+  InplaceRefreshBatch batch(FEdit);
+  DoInitEdit();
+  batch.Close();
+}
+
+void TcxCustomEditingController::DoInitEdit() {
   TcxCustomEditProperties* properties = FEdit->Properties();
   FPrevEditOnChange = properties->OnChange;
   FPrevEditOnEditValueChanged = properties->OnEditValueChanged;
@@ -243,6 +308,7 @@ void TcxCustomEditingController::HideEdit(bool Accept) {
   if (CanHideEdit()) {
     FEditHiding = true;
     rtl::ScopeExit hidden([&] { FEditHiding = false; });
+    InplaceRefreshBatch batch(FEdit);
     DoHideEdit(Accept);
     if (FEdit) {
       UninitEdit();
@@ -250,6 +316,7 @@ void TcxCustomEditingController::HideEdit(bool Accept) {
       FEdit->SetRepositoryItem(nullptr);
       FEdit = nullptr;
     }
+    batch.Close();
   }
   FIsErrorOnEditExit = false;
 }

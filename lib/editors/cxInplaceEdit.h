@@ -27,6 +27,10 @@ class TcxInplaceEditList : public rtl::TObject {
   // their container class; else a new one. It receives the properties.
   TcxCustomEdit* GetEdit(TcxCustomEditProperties* AProperties);
   TcxCustomEdit* FindEdit(TcxCustomEditProperties* AProperties);
+  // By properties class: a disconnected editor of the container class the
+  // class names, else (GetEdit) a new one kept without properties.
+  TcxCustomEdit* GetEdit(const rtl::ClassInfo* APropertiesClass);
+  TcxCustomEdit* FindEdit(const rtl::ClassInfo* APropertiesClass);
   void RemoveItem(TcxCustomEditProperties* AProperties);
   void RemoveItem(int AIndex);
   // The properties are going away: their editor stays for reuse.
@@ -42,6 +46,7 @@ class TcxInplaceEditList : public rtl::TObject {
 
  private:
   int FindItem(TcxCustomEditProperties* AProperties) const;
+  int FindFreeItem(const TcxCustomEditClass& AEditClass) const;
   void DestroyItems();
 
   std::vector<std::pair<TcxCustomEdit*, TcxCustomEditProperties*>> FItems;
@@ -147,6 +152,8 @@ class TcxCustomEditingController : public rtl::TObject {
   void SetEditPlaceBounds(const TRect& R) { FEditPlaceBounds = R; }
 
  private:
+  // The steps of InitEdit, run while the editor's refreshes are held.
+  void DoInitEdit();
   void EditShowingTimerHandler(rtl::TObject* Sender);
 
   std::unique_ptr<TcxInplaceEditList> FEditList;

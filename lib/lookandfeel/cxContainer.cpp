@@ -1219,6 +1219,12 @@ void TcxContainer::CheckIsViewInfoCalculated() {
 }
 
 void TcxContainer::ShortRefreshContainer(bool AIsMouseEvent) {
+  // A refresh that cannot run now only marks the view as out of date: no
+  // need to look for the cursor first.
+  if (!CanRefreshContainer()) {
+    RefreshContainer(cxInvisiblePoint, ui::mbLeft, {}, AIsMouseEvent);
+    return;
+  }
   TPoint p = cxInvisiblePoint;
   if (HandleAllocated()) {
     win::POINT cursor{};

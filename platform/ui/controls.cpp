@@ -10,6 +10,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/dragdrop.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/utility_window.h"
 #include "platform/win/listbox.h"
 #include "platform/win/win.h"
 
@@ -21,6 +22,21 @@ using namespace win;
 namespace {
 
 constexpr const char16_t* kControlProp = u"UIControl";
+constexpr const char16_t* kParkingProp = u"UIParkingWindow";
+
+// The hidden window that holds the windows of controls taken off their
+// parent while they keep their window. Made on first use and again when the
+// window system was reset under it (the mark tells a reused handle apart).
+HWND parkingWindow() {
+  static HWND parking = nullptr;
+  static int mark = 0;
+  if (!parking || !IsWindow(parking) || GetPropW(parking, kParkingProp) != &mark) {
+    parking = AllocateHWnd(TWndMethod());
+    if (!parking) throw rtl::EOutOfResources(u"Error creating window");
+    SetPropW(parking, kParkingProp, &mark);
+  }
+  return parking;
+}
 
 // The window being created: its first messages come before CreateWindowExW
 // returns the handle.
@@ -225,6 +241,22 @@ void TControl::SetAnchors(TAnchors value) {
   if (anchors_ == value) return;
   anchors_ = value;
   UpdateAnchorRules();
+}
+
+void TControl::InitiateAction() {
+  if (actionLink_) actionLink_->Update();
+}
+
+bool TControl::ExecuteAction(TBasicAction* action) {
+  if (!action || !action->HandlesTarget(this)) return false;
+  action->ExecuteTarget(this);
+  return true;
+}
+
+bool TControl::UpdateAction(TBasicAction* action) {
+  if (!action || !action->HandlesTarget(this)) return false;
+  action->UpdateTarget(this);
+  return true;
 }
 
 void TControl::RequestAlign() {
@@ -454,12 +486,26 @@ void TControl::CMVisibleChanged(TMessage&) {
 void TControl::CMFontChanged(TMessage&) { Invalidate(); }
 void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 
+namespace {
+
+// The font `to` would become by taking `from`: nothing to announce then.
+bool controlFontSame(const TFont* to, const TFont* from) {
+  const int height = from->PixelsPerInch() == to->PixelsPerInch()
+                         ? from->Height()
+                         : -rtl::MulDiv(from->Size(), to->PixelsPerInch(), 72);
+  return to->Name() == from->Name() && to->Height() == height && to->Style() == from->Style() &&
+         to->Color() == from->Color() && to->Charset() == from->Charset() && to->Pitch() == from->Pitch() &&
+         to->Orientation() == from->Orientation() && to->Quality() == from->Quality();
+}
+
+}  // namespace
+
 void TControl::CMParentFontChanged(TMessage& m) {
   if (!parentFont_) return;
-  if (m.WParam)
-    SetFont(reinterpret_cast<TFont*>(m.LParam));
-  else if (parent_)
-    SetFont(parent_->Font());
+  // A control moved to a parent with the font it has already (an editor
+  // reused over the cells of one grid) keeps it without a change notice.
+  TFont* from = m.WParam ? reinterpret_cast<TFont*>(m.LParam) : parent_ ? parent_->Font() : nullptr;
+  if (from && !controlFontSame(font_.get(), from)) SetFont(from);
   parentFont_ = true;
 }
 
@@ -963,6 +1009,14 @@ void TWinControl::InsertControl(TControl* control) {
   control->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
   control->UpdateAnchorRules();
   if (win) {
+    // A window kept from an earlier parent moves over, or goes when this
+    // parent has none yet (it is made again with the parent's).
+    if (win->handle_) {
+      if (HandleAllocated())
+        win::SetParent(win->handle_, handle_);
+      else
+        win->DestroyHandle();
+    }
     if (HandleAllocated()) win->UpdateControlState();
   } else {
     control->Invalidate();
@@ -976,7 +1030,10 @@ void TWinControl::RemoveControl(TControl* control) {
   if (it == controls_.end()) return;
   if (auto* win = dynamic_cast<TWinControl*>(control)) {
     win->RemoveFocus(true);
-    win->DestroyHandle();
+    if (win->handle_ && win->KeepsWindowOffParent() && !controlIsDestroying(win) && !controlIsDestroying(this))
+      win->parkWindow();
+    else
+      win->DestroyHandle();
   } else if (HandleAllocated()) {
     control->InvalidateControl(control->visible_, false);
   }
@@ -989,6 +1046,13 @@ void TWinControl::RemoveControl(TControl* control) {
   if (mouseControl == control) mouseControl = nullptr;
   if (captureControl == control) captureControl = nullptr;
   if (!controlIsDestroying(this)) Realign();
+}
+
+void TWinControl::parkWindow() {
+  const HWND focus = GetFocus();
+  if (focus && (focus == handle_ || IsChild(handle_, focus))) win::SetFocus(nullptr);
+  updateShowing(false);
+  win::SetParent(handle_, parkingWindow());
 }
 
 bool TWinControl::ContainsControl(TControl* control) const {

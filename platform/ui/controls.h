@@ -423,6 +423,12 @@ class TControl : public rtl::TComponent {
   TBasicAction* Action() const;
   void SetAction(TBasicAction* value);
   TControlActionLink* ActionLink() const { return actionLink_.get(); }
+  // Brings the control's action link up to date (the action's OnUpdate).
+  virtual void InitiateAction();
+  // An action aimed at this control: run (or update) it when the action
+  // handles the control as its target; true when it did.
+  virtual bool ExecuteAction(TBasicAction* action);
+  virtual bool UpdateAction(TBasicAction* action);
 
   // The control that has the mouse captured (graphic controls included).
   static TControl* CaptureControl();
@@ -449,7 +455,7 @@ class TControl : public rtl::TComponent {
   virtual void Loaded() override;
   virtual String GetText();
   // Tells the parent that this control's place or size changed.
-  void RequestAlign();
+  virtual void RequestAlign();
   // Stores how the anchors keep the control where it is (from the current
   // bounds and the parent's client size).
   void UpdateAnchorRules();
@@ -716,6 +722,10 @@ class TWinControl : public TControl {
   // Takes the focus away from this control and its children (the form's
   // active control goes to the form).
   void RemoveFocus(bool removing);
+  // True for a control that keeps its window when taken off its parent: the
+  // window waits hidden on a parking window and moves to the next parent,
+  // instead of being destroyed and made again.
+  virtual bool KeepsWindowOffParent() { return false; }
 
   void CMEnabledChanged(TMessage& m) override;
   void CMVisibleChanged(TMessage& m) override;
@@ -737,6 +747,7 @@ class TWinControl : public TControl {
   static win::LRESULT windowProcedure(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                                       win::LPARAM lParam);
   void mainWndProc(TMessage& m);
+  void parkWindow();
   bool routeMouseToChild(TMessage& m);
   // A key down goes to the form's shortcuts before the control sees it.
   bool isShortCutKey(TMessage& m);

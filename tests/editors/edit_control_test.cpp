@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "lib/editors/cxCustomEdit.h"
+#include "lib/core/dxSpellCheckerCore.h"
+#include "lib/core/dxUxTheme.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/hints.h"
+#include "platform/theme/theme.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/editors/edit_control_support.h"
 
@@ -645,6 +650,212 @@ TEST_F(EditControlTest, AnAutoWidthEditorKeepsItsAnchoredEdgeWhenItGrows) {
       EXPECT_EQ(edit->Left() + w, anchor);
     edit->Free();
   }
+}
+
+}  // namespace
+}  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+TEST_F(EditControlTest, HintsComeFromTheButtonUnderThePointElseFromTheControl) {
+  TTinyEdit* edit = PlaceEdit(10, 10, 120, 24);
+  edit->SetEditAutoSize(false);
+  edit->SetBounds(10, 10, 120, 24);
+  auto* button = edit->Properties()->Buttons()->Add();
+  button->SetHint(u"Pick|Pick a value from the list");
+  edit->SetHintText(u"Amount|The amount delivered");
+  edit->SetShowHint(true);
+  edit->SetBounds(10, 10, 121, 24);  // a hint alone does not recalculate the view
+  Process();
+  ASSERT_EQ(edit->ViewInfo()->ButtonCount(), 1);
+  const ui::TRect b = edit->ViewInfo()->Buttons(0)->Bounds;
+  const ui::TPoint onButton{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+  const ui::TPoint onText{5, 12};
+  struct Case {
+    const char* name;
+    ui::TPoint at;
+    bool showHint;
+    bool shown;
+    String text;
+    String status;
+  } cases[] = {
+      {"the button's own hint", onButton, true, true, u"Pick", u"Pick|Pick a value from the list"},
+      {"the control's hint over the text", onText, true, true, u"Amount", u"Amount|The amount delivered"},
+      {"no control hint when hints are off", onText, false, true, u"", u"Amount|The amount delivered"},
+      {"nothing outside the editor", ui::TPoint{-20, -20}, true, false, u"", u"Amount|The amount delivered"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->SetShowHint(c.showHint);
+    ui::THintInfo info;
+    info.HintControl = edit;
+    info.CursorPos = c.at;
+    const win::LRESULT result = edit->Perform(ui::CM_HINTSHOW, 0, reinterpret_cast<win::LPARAM>(&info));
+    EXPECT_EQ(result == 0, c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(info.HintStr, c.text);
+    const int part = edit->ViewInfo()->GetPart(c.at);
+    EXPECT_EQ(info.CursorRect, edit->ViewInfo()->GetPartRect(part)) << "the hint lives while the pointer stays there";
+    EXPECT_EQ(edit->GetStatusHint(c.at), c.status);
+  }
+  EXPECT_EQ(edit->GetHintText(0), u"Pick|Pick a value from the list");
+}
+
+TEST_F(EditControlTest, TheBorderExtentIsWhatLiesBetweenTheBoundsAndTheClientArea) {
+  TTinyEdit* edit = PlaceEdit(10, 10, 120, 24);
+  edit->SetEditAutoSize(false);
+  edit->SetBounds(10, 10, 120, 24);
+  for (int buttons : {0, 2}) {
+    SCOPED_TRACE(buttons);
+    edit->Properties()->Buttons()->Clear();
+    for (int i = 0; i < buttons; ++i) edit->Properties()->Buttons()->Add();
+    Process();
+    const ui::TRect bounds = edit->ViewInfo()->Bounds, client = edit->ViewInfo()->ClientRect;
+    const ui::TRect extent = edit->GetBorderExtent();
+    EXPECT_EQ(extent, (ui::TRect{client.left - bounds.left, client.top - bounds.top, bounds.right - client.right,
+                                 bounds.bottom - client.bottom}));
+    if (buttons) {
+      const ui::TRect b = edit->ViewInfo()->Buttons(0)->Bounds;
+      EXPECT_GE(extent.right, b.right - b.left) << "the buttons are outside the client area";
+    }
+  }
+}
+
+TEST_F(EditControlTest, AStandaloneNativeEditorFadesItsBackground) {
+  core::dxCoreInitialization();  // our theme engine
+  theme::SetThemesEnabled(true);
+  struct Restore {
+    ~Restore() { core::dxSetVisualStylesProvider(nullptr); }
+  } restore;
+  struct Case {
+    const char* name;
+    bool native;
+    bool inplace;
+    bool fades;
+  } cases[] = {{"native, standalone", true, false, true},
+               {"flat", false, false, false},
+               {"native, in place", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTinyEdit* edit = rtl::Create<TTinyEdit>(form(), c.inplace);
+    edit->SetParent(form());
+    edit->SetEditAutoSize(false);
+    edit->SetBounds(10, 40, 100, 22);
+    edit->Style()->LookAndFeel()->SetNativeStyle(c.native);
+    Process();
+    EXPECT_EQ(edit->ViewInfo()->NativeStyle, c.native);
+    EXPECT_EQ(edit->CanFade(), c.fades);
+    if (c.fades) {
+      ui::TBitmap* normal = nullptr;
+      ui::TBitmap* hot = nullptr;
+      edit->GetFadingImages(normal, hot);
+      std::unique_ptr<ui::TBitmap> normalOwned(normal), hotOwned(hot);
+      ASSERT_TRUE(normal && hot);
+      EXPECT_EQ(normal->Width(), 100);
+      EXPECT_EQ(normal->Height(), 22);
+      EXPECT_EQ(hot->Width(), 100);
+      EXPECT_EQ(normal->PixelFormat(), ui::pf32bit);
+      win::ValidateRect(edit->Handle(), nullptr);
+      edit->DrawFadeImage();
+      win::RECT r{};
+      EXPECT_TRUE(win::GetUpdateRect(edit->Handle(), &r, false)) << "a new frame repaints the editor";
+    }
+    edit->Free();
+  }
+}
+
+// A spell checker of the test's own: what the editor told it, in order.
+class TRecordingSpellChecker : public core::IdxSpellChecker {
+ public:
+  void CheckStart(ui::TWinControl* AControl) override { calls.push_back(AControl ? "start" : "start nil"); }
+  void CheckFinish() override { calls.push_back("finish"); }
+  void KeyDown(rtl::Word& AKey, ui::TShiftState) override { calls.push_back("down " + std::to_string(AKey)); }
+  void KeyPress(rtl::Char& AKey) override { calls.push_back("press " + std::to_string(int(AKey))); }
+  void KeyUp(rtl::Word& AKey, ui::TShiftState) override { calls.push_back("up " + std::to_string(AKey)); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(EditControlTest, TheSpellCheckerHooksRunOnlyWhenOneIsInstalled) {
+  TTinyEdit* edit = PlaceEdit();
+  ui::TEdit* other = Place<ui::TEdit>(10, 60, 100, 24);
+  // None installed: the editor works the same.
+  Focus(edit);
+  Key(win::VK_F5);
+  Focus(other);
+  TRecordingSpellChecker checker;
+  core::TdxSpellCheckerInstance::SetSpellChecker(&checker);
+  struct Uninstall {
+    ~Uninstall() { core::TdxSpellCheckerInstance::SetSpellChecker(nullptr); }
+  } uninstall;
+  Focus(edit);
+  Key(win::VK_F5);
+  Key(win::VK_BACK, u"\b");
+  Focus(other);
+  const std::vector<std::string> expected{"start",  "down 116",  "up 116", "down 8",
+                                          "press 8", "up 8", "finish"};
+  EXPECT_EQ(checker.calls, expected);
+  checker.calls.clear();
+  edit->SpellCheckerSetValue(Variant(String(u"corrected")));
+  EXPECT_EQ(edit->EditValue(), Variant(String(u"corrected")));
+  EXPECT_FALSE(edit->SupportsSpelling());
+  edit->SpellCheckerSetIsBarControl(true);
+  EXPECT_TRUE(edit->IsBarControl());
+  edit->Free();
+  EXPECT_EQ(checker.calls, std::vector<std::string>{"finish"}) << "an editor going away finishes the check";
+}
+
+TEST_F(EditControlTest, AnAlignRequestRefreshesTheEditor) {
+  TTinyEdit* edit = PlaceEdit();
+  Process();
+  edit->refreshes = 0;
+  edit->RequestAlign();
+  EXPECT_EQ(edit->refreshes, 1);
+  edit->refreshes = 0;
+  edit->SetAlign(ui::alTop);
+  EXPECT_GE(edit->refreshes, 1);
+  EXPECT_EQ(edit->Width(), form()->ClientWidth());
+}
+
+// An action that takes editors as its targets and counts what it did.
+class TEditorTargetAction : public ui::TAction {
+ public:
+  using ui::TAction::TAction;
+  bool HandlesTarget(rtl::TObject* target) override { return dynamic_cast<editors::TcxCustomEdit*>(target); }
+  void ExecuteTarget(rtl::TObject*) override { ++executed; }
+  void UpdateTarget(rtl::TObject*) override { ++updated; }
+  int executed = 0, updated = 0;
+};
+
+TEST_F(EditControlTest, ActionsReachTheControlItsLinkAndItsButtons) {
+  TTinyEdit* edit = PlaceEdit();
+  auto targeted = std::make_unique<TEditorTargetAction>(nullptr);
+  EXPECT_TRUE(edit->ExecuteAction(targeted.get()));
+  EXPECT_TRUE(edit->UpdateAction(targeted.get()));
+  EXPECT_EQ(targeted->executed, 1);
+  EXPECT_EQ(targeted->updated, 1);
+  auto other = std::make_unique<ui::TAction>(nullptr);
+  EXPECT_FALSE(edit->ExecuteAction(other.get())) << "an action for other targets";
+  EXPECT_FALSE(edit->UpdateAction(other.get()));
+
+  // InitiateAction updates the control's own action and its buttons' actions.
+  int ownUpdates = 0, buttonUpdates = 0;
+  struct Counter {
+    int* count;
+    void Update(rtl::TObject*) { ++*count; }
+  } own{&ownUpdates}, forButton{&buttonUpdates};
+  auto ownAction = std::make_unique<ui::TAction>(nullptr);
+  auto buttonAction = std::make_unique<ui::TAction>(nullptr);
+  ownAction->SetOnUpdate(rtl::TNotifyEvent::bind<&Counter::Update>(&own));
+  buttonAction->SetOnUpdate(rtl::TNotifyEvent::bind<&Counter::Update>(&forButton));
+  edit->SetAction(ownAction.get());
+  edit->Properties()->Buttons()->Add()->SetAction(buttonAction.get());
+  ownUpdates = buttonUpdates = 0;
+  edit->InitiateAction();
+  EXPECT_EQ(ownUpdates, 1);
+  EXPECT_EQ(buttonUpdates, 1);
+  edit->SetAction(nullptr);
+  edit->Properties()->Buttons()->Clear();
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // cell by key or by mouse, written back through the data controller.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "lib/core/dxWinHelpers.h"
+#include "lib/editors/cxEditError.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/editors/edit_control_support.h"
 #include "tests/editors/inplace_host.h"
@@ -165,6 +167,99 @@ TEST_F(InplaceTest, OneEditorPerPropertiesObjectReused) {
   c()->HideEdit(false);
   EXPECT_EQ(c()->EditList()->Count(), 2);
   EXPECT_EQ(editors::TcxInplaceEditList::CreatedEditCount(), created + 2);
+}
+
+TEST_F(InplaceTest, AParkedEditorKeepsItsWindowHiddenUntilItShowsAgain) {
+  c()->ShowEdit();
+  TTinyEdit* edit = Edit();
+  const win::HWND window = edit->Handle();
+  c()->HideEdit(false);
+  ASSERT_EQ(edit->Parent(), nullptr);
+  ASSERT_TRUE(edit->HandleAllocated()) << "the window waits for the next cell";
+  EXPECT_EQ(edit->Handle(), window);
+  EXPECT_FALSE(win::IsWindowVisible(window));
+  EXPECT_FALSE(edit->Showing());
+  EXPECT_NE(win::GetParent(window), host->Handle());
+  host->focusedCol = 5;
+  host->focusedRow = 2;
+  host->ShowEditByKey(u'q');
+  ASSERT_EQ(Edit(), edit);
+  EXPECT_EQ(edit->Handle(), window) << "no new window";
+  EXPECT_EQ(win::GetParent(window), host->Handle());
+  EXPECT_TRUE(win::IsWindowVisible(window));
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(edit->BoundsRect(), host->CellBounds(5, 2));
+  Process();
+  auto shot = win::headless::Screenshot(host->Handle());
+  EXPECT_NE(shot.at(5 * kHostCellWidth + 2, 2 * kHostCellHeight + 2) & 0xFFFFFF,
+            shot.at(4 * kHostCellWidth + 2, 2 * kHostCellHeight + 2) & 0xFFFFFF)
+      << "the editor paints over its cell";
+  c()->HideEdit(true);
+  EXPECT_EQ(Value(5, 2), u"q");
+  delete host;
+  host = nullptr;
+  EXPECT_FALSE(win::IsWindow(window)) << "freeing the list frees the parked window";
+}
+
+TEST_F(InplaceTest, ShowingAndHidingRefreshTheEditorOnceEach) {
+  c()->ShowEdit();
+  c()->HideEdit(false);
+  TTinyEdit* edit = static_cast<TTinyEdit*>(c()->EditList()->FindEdit(host->ColumnProperties(0)));
+  ASSERT_NE(edit, nullptr);
+  struct Step {
+    const char* what;
+    int col;
+    std::function<void()> run;
+    int refreshes;
+    // Twice for the first refresh a window gets (it is shaped), once after.
+    int calculations;
+  };
+  const std::vector<Step> steps{
+      {"show, not yet visible", 5, [&] { c()->ShowEdit(); }, 0, 0},
+      {"activate by key", 5, [&] { c()->Edit()->ActivateByKey(u'x', host->EditDataOf(5, 0)); }, 1, 2},
+      {"hide with post", 5, [&] { c()->HideEdit(true); }, 0, 0},
+      {"show by key", 10, [&] { host->ShowEditByKey(u'y'); }, 2, 2},
+      {"hide", 10, [&] { c()->HideEdit(false); }, 0, 0},
+  };
+  for (const Step& step : steps) {
+    host->focusedCol = step.col;
+    edit->refreshes = edit->calculations = 0;
+    step.run();
+    EXPECT_EQ(edit->refreshes, step.refreshes) << step.what;
+    EXPECT_EQ(edit->calculations, step.calculations) << step.what;
+  }
+  EXPECT_EQ(Value(5, 0), u"x");
+}
+
+TEST_F(InplaceTest, EditorsByPropertiesClassAreFreeOnesOfTheClassTheyName) {
+  const rtl::ClassInfo* tinyClass = &TTinyEditProperties::classInfo();
+  EXPECT_EQ(editors::GetEditContainerClass(tinyClass).Info, &editors::TcxCustomEdit::classInfo())
+      << "unregistered: the nearest registered ancestor answers";
+  EXPECT_FALSE(editors::GetEditContainerClass(&ui::TEdit::classInfo()));
+  editors::RegisterEditContainerClass(tinyClass, editors::cxEditClassOf<TTinyEdit>());
+  struct Unregister {
+    const rtl::ClassInfo* c;
+    ~Unregister() { editors::UnregisterEditContainerClass(c); }
+  } unregister{tinyClass};
+  editors::TcxInplaceEditList* list = c()->EditList();
+
+  EXPECT_EQ(list->FindEdit(tinyClass), nullptr) << "an empty list";
+  editors::TcxCustomEdit* free = list->GetEdit(tinyClass);
+  ASSERT_NE(free, nullptr);
+  EXPECT_EQ(free->ClassType(), &TTinyEdit::classInfo()) << "made without properties";
+  EXPECT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->FindEdit(tinyClass), free);
+  EXPECT_EQ(list->GetEdit(tinyClass), free) << "a free editor is given again";
+  EXPECT_EQ(editors::TcxInplaceEditList::CreatedEditCount(), created + 1);
+
+  // Properties of that class take the free editor rather than a new one.
+  EXPECT_EQ(list->GetEdit(host->ColumnProperties(0)), free);
+  EXPECT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->FindEdit(tinyClass), nullptr) << "no free editor left";
+  editors::TcxCustomEdit* another = list->GetEdit(tinyClass);
+  EXPECT_NE(another, free);
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_THROW(list->GetEdit(&ui::TEdit::classInfo()), editors::EcxEditError) << "not a properties class";
 }
 
 TEST_F(InplaceTest, ACellScrolledOutLeavesTheEditorParked) {

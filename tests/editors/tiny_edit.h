@@ -56,8 +56,23 @@ class TTinyEdit : public editors::TcxCustomEdit {
   std::vector<ui::TPoint> mouseDowns;
 
   using editors::TcxCustomEdit::InternalValidateDisplayValue;
+  using editors::TcxCustomEdit::GetBorderExtent;
+  using editors::TcxCustomEdit::GetHintText;
+  using editors::TcxCustomEdit::GetStatusHint;
+  // How many times the view was refreshed and calculated.
+  int refreshes = 0;
+  int calculations = 0;
 
  protected:
+  void DoRefreshContainer(const ui::TPoint& P, ui::TMouseButton AButton, ui::TShiftState AShift,
+                          bool AIsMouseEvent) override {
+    ++refreshes;
+    editors::TcxCustomEdit::DoRefreshContainer(P, AButton, AShift, AIsMouseEvent);
+  }
+  void CalculateViewInfo(const ui::TPoint& P, bool AIsMouseEvent) override {
+    ++calculations;
+    editors::TcxCustomEdit::CalculateViewInfo(P, AIsMouseEvent);
+  }
   editors::TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TTinyEditProperties>(this); }
   const rtl::ClassInfo* GetPropertiesClass() override { return &TTinyEditProperties::classInfo(); }
   bool CanKeyPressModifyEdit() override { return true; }

@@ -298,6 +298,98 @@ TEST_F(Handles, FreeingAParentFreesItsChildrenAndTheirWindows) {
   EXPECT_EQ(form->ComponentCount(), 0);
 }
 
+// A box that keeps its window while it has no parent.
+class TKeptBox : public TBox {
+ public:
+  using TBox::TBox;
+
+ protected:
+  bool KeepsWindowOffParent() override { return true; }
+};
+
+TEST_F(Handles, AControlThatKeepsItsWindowParksItOffParentAndMovesItToTheNextOne) {
+  auto form = Make<TForm>(nullptr);
+  TWinControl* first = rtl::Create<TWinControl>(form.get());
+  TWinControl* second = rtl::Create<TWinControl>(form.get());
+  first->SetParent(form.get());
+  second->SetParent(form.get());
+  second->SetBounds(100, 0, 100, 50);
+  TKeptBox* kept = rtl::Create<TKeptBox>(form.get());
+  TBox* plain = rtl::Create<TBox>(form.get());
+  kept->SetParent(first);
+  plain->SetParent(first);
+  form->SetActiveControl(kept);
+  form->Show();
+  Process();
+  ASSERT_TRUE(kept->Focused());
+  const win::HWND keptWnd = kept->Handle();
+  const win::HWND plainWnd = plain->Handle();
+
+  kept->SetParent(nullptr);
+  plain->SetParent(nullptr);
+  EXPECT_FALSE(plain->HandleAllocated()) << "a plain control's window goes with its parent";
+  EXPECT_FALSE(win::IsWindow(plainWnd));
+  ASSERT_TRUE(kept->HandleAllocated());
+  EXPECT_EQ(kept->Handle(), keptWnd);
+  EXPECT_FALSE(kept->Showing());
+  EXPECT_FALSE(win::IsWindowVisible(keptWnd));
+  EXPECT_NE(win::GetParent(keptWnd), first->Handle());
+  EXPECT_NE(win::GetFocus(), keptWnd) << "a parked window has no focus";
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+
+  kept->SetParent(second);
+  EXPECT_EQ(kept->Handle(), keptWnd) << "the same window moves over";
+  EXPECT_EQ(win::GetParent(keptWnd), second->Handle());
+  EXPECT_TRUE(kept->Showing());
+  EXPECT_TRUE(win::IsWindowVisible(keptWnd));
+  kept->SetFocus();
+  EXPECT_EQ(win::GetFocus(), keptWnd);
+
+  // A parent without a window yet cannot take it: it is made again later.
+  auto windowless = Make<TWinControl>(nullptr);
+  kept->SetParent(windowless.get());
+  EXPECT_FALSE(kept->HandleAllocated());
+  EXPECT_FALSE(win::IsWindow(keptWnd));
+  kept->SetParent(second);
+  EXPECT_TRUE(kept->HandleAllocated());
+  EXPECT_TRUE(kept->Showing());
+
+  // Freed while parked, its window goes with it.
+  const win::HWND again = kept->Handle();
+  kept->SetParent(nullptr);
+  ASSERT_TRUE(win::IsWindow(again));
+  kept->Free();
+  EXPECT_FALSE(win::IsWindow(again));
+}
+
+TEST_F(Notifications, MovingToAParentWithTheSameFontSendsNoFontChange) {
+  auto same = Make<TWinControl>(nullptr);
+  auto bigger = Make<TWinControl>(nullptr);
+  bigger->Font()->SetSize(same->Font()->Size() + 4);
+  TBlock* follows = rtl::Create<TBlock>(nullptr);
+  MessageLog log;
+  log.only = {CM_FONTCHANGED, CM_PARENTFONTCHANGED};
+  log.Watch(follows, "follows");
+  struct Move {
+    TWinControl* to;
+    Lines expected;
+  };
+  const Move moves[] = {
+      {same.get(), Lines{"follows:CM_PARENTFONTCHANGED"}},
+      {bigger.get(), Lines{"follows:CM_PARENTFONTCHANGED", "follows:CM_FONTCHANGED"}},
+      {same.get(), Lines{"follows:CM_PARENTFONTCHANGED", "follows:CM_FONTCHANGED"}},
+  };
+  for (const Move& move : moves) {
+    log.lines.clear();
+    follows->SetParent(move.to);
+    EXPECT_EQ(log.lines, move.expected);
+    EXPECT_EQ(follows->Font()->Size(), move.to->Font()->Size());
+    EXPECT_TRUE(follows->ParentFont());
+  }
+  follows->SetParent(nullptr);
+  follows->Free();
+}
+
 // ---- focus and tab order ------------------------------------------------------------
 
 class Focus : public UiTest {};
