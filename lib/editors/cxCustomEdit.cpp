@@ -1453,6 +1453,13 @@ void TcxCustomEdit::InternalCanResize(int& AWidth, int& AHeight) {
     AHeight = size.cy;
 }
 
+// Any size set from outside becomes the auto size before it is applied.
+bool TcxCustomEdit::CanResize(int& NewWidth, int& NewHeight) {
+  const bool result = TcxCustomEditContainer::CanResize(NewWidth, NewHeight);
+  if (result && !IsLoading()) InternalCanResize(NewWidth, NewHeight);
+  return result;
+}
+
 int TcxCustomEdit::AnchorLeft(int AWidth) {
   if (ActiveProperties()->Alignment()->Horz() == TAlignment::taCenter)
     return FAnchorX - AWidth / 2 - (AWidth % 2 != 0 ? 1 : 0);

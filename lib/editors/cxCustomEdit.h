@@ -494,6 +494,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool DoInnerControlDefaultHandler(ui::TMessage& Message) override;
   bool InnerControlMenuHandler(ui::TMessage& Message) override;
   void DoSetSize() override;
+  bool CanResize(int& NewWidth, int& NewHeight) override;
   void CreateHandle() override;
   lookandfeel::TcxContainerStyleValues InternalGetNotPublishedStyleValues() override;
   lookandfeel::TcxEditStateColorKind GetEditStateColorKind() override;

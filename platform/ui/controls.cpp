@@ -196,7 +196,22 @@ void TControl::ChangeScale(int M, int D) {
   SetBounds(left, top, rtl::MulDiv(left_ + width_, M, D) - left, rtl::MulDiv(top_ + height_, M, D) - top);
 }
 
+bool TControl::CanResize(int& /*NewWidth*/, int& /*NewHeight*/) { return true; }
+
+void TControl::checkNewSize(int& width, int& height) {
+  if (width == width_ && height == height_) return;
+  int w = width, h = height;
+  if (CanResize(w, h)) {
+    width = w;
+    height = h;
+  } else {
+    width = width_;
+    height = height_;
+  }
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
+  checkNewSize(width, height);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   InvalidateControl(visible_, false);
   applyBounds(left, top, width, height);
@@ -1220,6 +1235,7 @@ void TWinControl::ChangeScale(int M, int D) {
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
+  checkNewSize(width, height);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   const bool sized = width != width_ || height != height_;
   applyBounds(left, top, width, height);

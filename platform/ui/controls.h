@@ -452,6 +452,9 @@ class TControl : public rtl::TComponent {
   virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
   virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
   virtual void Resize();
+  // Asked by SetBounds before a new size is taken (not for a plain move): may
+  // correct the proposed size; false keeps the current size.
+  virtual bool CanResize(int& NewWidth, int& NewHeight);
   virtual void Loaded() override;
   virtual String GetText();
   // Tells the parent that this control's place or size changed.
@@ -493,6 +496,9 @@ class TControl : public rtl::TComponent {
 
   // Stores new bounds and tells the anchors and the parent's layout.
   void applyBounds(int left, int top, int width, int height);
+  // Puts a size SetBounds is about to take to CanResize when it differs from
+  // the current one: the corrected size, or the current one on a refusal.
+  void checkNewSize(int& width, int& height);
 
  private:
   friend class TWinControl;

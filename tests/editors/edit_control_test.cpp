@@ -860,3 +860,57 @@ TEST_F(EditControlTest, ActionsReachTheControlItsLinkAndItsButtons) {
 
 }  // namespace
 }  // namespace editorstest
+
+namespace editorstest {
+namespace {
+
+// An auto-size editor takes the size its content needs whoever sets its
+// bounds, before the size is applied: SetBounds is corrected to the computed
+// width (auto width) and, with auto height, the computed height, so the
+// editor never passes through the proposed size (one resize, and an anchored
+// right edge is not taken from the too-wide bounds); a plain move keeps it.
+TEST_F(EditControlTest, SetBoundsOnAnAutoSizeEditorTakesTheComputedSize) {
+  struct Case {
+    const char* name;
+    bool anchored;
+    bool autoHeight;
+  } cases[] = {{"auto width and height", false, true},
+               {"auto width only", false, false},
+               {"anchored right edge", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTinyEdit* edit = c.anchored ? Place<TAnchoredAutoTinyEdit>(100, 10, 60, 24) : PlaceEdit(100, 10, 60, 24);
+    edit->SetAutoHeight(c.autoHeight);
+    edit->Properties()->Alignment()->SetHorz(ui::TAlignment::taRightJustify);
+    edit->Properties()->SetButtonsViewStyle(editors::TcxEditButtonsViewStyle::bvsButtonsAutoWidth);
+    edit->Properties()->Buttons()->Add();
+    Process();
+    const int left = edit->Left(), width = edit->Width(), height = edit->Height();
+    const int newHeight = c.autoHeight ? height : height + 30;
+    std::vector<std::string> resized;
+    edit->SetOnResize(rtl::TNotifyEvent::fromClosure(edit, [&](rtl::TObject*) {
+      resized.push_back(std::to_string(edit->Width()) + "x" + std::to_string(edit->Height()));
+    }));
+    edit->SetBounds(left, 10, width + 50, height + 30);
+    Process();
+    EXPECT_EQ(edit->Left(), left);
+    EXPECT_EQ(edit->Width(), width);
+    EXPECT_EQ(edit->Height(), newHeight);
+    // At most one resize (none when the correction leaves the size as it was),
+    // always at the final size.
+    const std::string final = std::to_string(width) + "x" + std::to_string(newHeight);
+    EXPECT_LE(resized.size(), 1u);
+    for (const auto& r : resized) EXPECT_EQ(r, final);
+    resized.clear();
+    edit->SetBounds(left + 10, 30, width, newHeight);
+    Process();
+    EXPECT_EQ(edit->Left(), left + 10);
+    EXPECT_EQ(edit->Width(), width);
+    EXPECT_EQ(edit->Height(), newHeight);
+    edit->SetOnResize({});
+    edit->Free();
+  }
+}
+
+}  // namespace
+}  // namespace editorstest

@@ -698,3 +698,105 @@ TEST_F(Layout, ChangeScaleScalesEdgesFontsAndChildren) {
   parent->ChangeScale(2, 0);
   EXPECT_EQ(show(boundsOf(parent.get())), show(TRect{5, 8, 301, 151}));
 }
+
+// ---- the resize query -----------------------------------------------------------------
+
+namespace {
+
+// A control whose CanResize logs each proposed size and accepts it, refuses it
+// or answers a fixed correction.
+enum class ResizeAnswer { Accept, Refuse, Correct };
+template <class Base>
+class TSizeAsker : public Base {
+ public:
+  explicit TSizeAsker(rtl::TComponent* owner) : Base(owner) {
+    Base::SetBounds(10, 10, 50, 20);
+    asked.clear();
+  }
+  ResizeAnswer answer = ResizeAnswer::Accept;
+  int correctWidth = 0, correctHeight = 0;
+  std::vector<std::string> asked;
+
+ protected:
+  bool CanResize(int& NewWidth, int& NewHeight) override {
+    asked.push_back(std::to_string(NewWidth) + "x" + std::to_string(NewHeight));
+    if (answer == ResizeAnswer::Refuse) return false;
+    if (answer == ResizeAnswer::Correct) {
+      NewWidth = correctWidth;
+      NewHeight = correctHeight;
+    }
+    return Base::CanResize(NewWidth, NewHeight);
+  }
+};
+
+struct ResizeQueryCase {
+  const char* name;
+  ResizeAnswer answer;
+  TSize correction;
+  TRect request;  // left, top, width, height as SetBounds takes them
+  Lines asked;
+  TRect result;
+};
+
+}  // namespace
+
+// Both SetBounds paths (graphic and windowed) ask before a size change only,
+// keep the size on a refusal (the move still happens), take a correction, and
+// the size floor applies to the corrected size. Each control starts at
+// (10,10,50,20).
+TEST_F(Layout, SetBoundsAsksCanResizeBeforeTakingANewSize) {
+  const ResizeQueryCase cases[] = {
+      {"accepted", ResizeAnswer::Accept, {}, {10, 10, 70, 30}, {"70x30"}, {10, 10, 70, 30}},
+      {"refused", ResizeAnswer::Refuse, {}, {10, 10, 70, 30}, {"70x30"}, {10, 10, 50, 20}},
+      {"refused with a move", ResizeAnswer::Refuse, {}, {15, 25, 70, 30}, {"70x30"},
+       {15, 25, 50, 20}},
+      {"corrected", ResizeAnswer::Correct, {90, 40}, {10, 10, 70, 30}, {"70x30"}, {10, 10, 90, 40}},
+      {"height only", ResizeAnswer::Correct, {50, 33}, {10, 10, 50, 21}, {"50x21"},
+       {10, 10, 50, 33}},
+      {"move only is not asked", ResizeAnswer::Refuse, {}, {30, 40, 50, 20}, {}, {30, 40, 50, 20}},
+      {"nothing changes", ResizeAnswer::Refuse, {}, {10, 10, 50, 20}, {}, {10, 10, 50, 20}},
+      {"negative correction is floored", ResizeAnswer::Correct, {-5, -1}, {10, 10, 70, 30},
+       {"70x30"}, {10, 10, 0, 0}},
+  };
+  auto form = Make<TForm>(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto check = [&](auto* control, const char* kind) {
+      SCOPED_TRACE(kind);
+      control->SetParent(form.get());
+      control->answer = c.answer;
+      control->correctWidth = c.correction.cx;
+      control->correctHeight = c.correction.cy;
+      control->SetBounds(c.request.left, c.request.top, c.request.right, c.request.bottom);
+      EXPECT_EQ(control->asked, c.asked);
+      EXPECT_EQ(show(boundsOf(control)), show(c.result));
+    };
+    check(rtl::Create<TSizeAsker<TBlock>>(form.get()), "graphic");
+    auto* windowed = rtl::Create<TSizeAsker<TBox>>(form.get());
+    check(windowed, "windowed");
+    // The window takes the size the control ended with.
+    win::RECT r{};
+    win::GetWindowRect(windowed->Handle(), &r);
+    EXPECT_EQ(r.right - r.left, c.result.right);
+    EXPECT_EQ(r.bottom - r.top, c.result.bottom);
+  }
+}
+
+// The size setters ask too; a setter that leaves the corrected size as it is,
+// and the position setters, do not.
+TEST_F(Layout, SizeSettersAskCanResizeAndMovesDoNot) {
+  auto form = Make<TForm>(nullptr);
+  auto* c = rtl::Create<TSizeAsker<TBox>>(form.get());
+  c->SetParent(form.get());
+  c->answer = ResizeAnswer::Correct;
+  c->correctWidth = 64;
+  c->correctHeight = 22;
+  c->SetWidth(100);
+  c->SetHeight(22);  // already 22 after the correction, width unchanged: no question
+  c->SetLeft(3);
+  c->SetTop(4);
+  c->SetHeight(5);
+  EXPECT_EQ(c->asked, (Lines{"100x20", "64x5"}));
+  EXPECT_EQ(show(boundsOf(c)), show(TRect{3, 4, 64, 22}));
+}
