@@ -640,6 +640,11 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int i = editIndexAt(hwnd, *s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       const EditString& t = s->text;
       if (t.empty()) return 0;
+      if (s->password) {
+        // The password keeps its words to itself: the whole of it.
+        editSetSel(hwnd, *s, 0, int(t.size()));
+        return 0;
+      }
       const int at = std::min(i, int(t.size()) - 1);
       const int cls = editCharClass(t[size_t(at)]);
       int a = at, b = at;

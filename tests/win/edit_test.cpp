@@ -143,7 +143,7 @@ TEST_F(Edit, StylesHoldFromCreationAndTheTextIsKept) {
   };
   for (const Case& c : {Case{ES_AUTOHSCROLL | ES_UPPERCASE, u"Maçã", u"é", u"MAÇÃÉ", 0},
                         Case{ES_AUTOHSCROLL | ES_LOWERCASE, u"ABC", u"D", u"abcd", 0},
-                        Case{ES_AUTOHSCROLL | ES_PASSWORD, u"segredo", u"x", u"segredox", u'*'},
+                        Case{ES_AUTOHSCROLL | ES_PASSWORD, u"seg redo", u"x", u"seg redox", u'*'},
                         Case{ES_AUTOHSCROLL, u"Abc", u"D", u"AbcD", 0}}) {
     HWND h = Make(c.style, c.created);
     SendMessageW(h, EM_SETSEL, 100, 100);
@@ -155,6 +155,12 @@ TEST_F(Edit, StylesHoldFromCreationAndTheTextIsKept) {
     SendMessageW(h, EM_SETSEL, 0, -1);
     SendMessageW(h, WM_COPY, 0, 0);
     EXPECT_EQ(Clipboard(), c.password ? std::u16string(u"before") : std::u16string(c.result));
+    // Nor do its words show by a double-click: it selects the whole.
+    SendMessageW(h, EM_SETSEL, 1, 1);
+    SendMessageW(h, WM_LBUTTONDBLCLK, 0, MAKELPARAM(3, 5));
+    const int whole = int(std::u16string(c.result).size());
+    if (c.password) EXPECT_EQ(Sel(h), std::make_pair(0, whole));
+    else EXPECT_LT(Sel(h).second - Sel(h).first, whole + 1);
     DestroyWindow(h);
   }
 }
