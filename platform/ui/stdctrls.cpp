@@ -509,6 +509,12 @@ void TCustomEdit::SetCharCase(TEditCharCase value) {
   if (converted != current) setContent(converted, caret_, false);
 }
 
+void TCustomEdit::SetHideSelection(bool value) {
+  if (hideSelection_ == value) return;
+  hideSelection_ = value;
+  if (SelLength() > 0) Invalidate();
+}
+
 void TCustomEdit::SetPasswordChar(rtl::Char value) {
   passwordChar_ = value;
   Invalidate();
@@ -875,7 +881,7 @@ void TCustomEdit::Paint() {
   const int y = std::max(0, (client.bottom - m.Height()) / 2);
   c->Brush()->SetStyle(TBrushStyle::bsClear);
   c->TextOut(kEditMargin - scroll_, y, shown);
-  if (Focused() && SelLength() > 0) {
+  if (showsSelection() && SelLength() > 0) {
     const int s = SelStart(), e = s + SelLength();
     const int x1 = kEditMargin - scroll_ + m.Width(shown, size_t(s));
     const int x2 = kEditMargin - scroll_ + m.Width(shown, size_t(e));
@@ -1398,7 +1404,7 @@ void TCustomMemo::Paint() {
     c->TextRect(line, x, y, piece);
     const int s = std::clamp(selStart - row.start, 0, row.length);
     const int e = std::clamp(selEnd - row.start, 0, row.length);
-    if (Focused() && e > s) {
+    if (showsSelection() && e > s) {
       const int x1 = x + m.Width(piece, size_t(s)), x2 = x + m.Width(piece, size_t(e));
       const TRect band{std::max(x1, int(line.left)), y, std::min(x2, int(line.right)), line.bottom};
       fillRect(c, band, clHighlight);

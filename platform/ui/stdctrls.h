@@ -232,6 +232,9 @@ class TCustomEdit : public TCustomControl {
   void SetModified(bool value) { modified_ = value; }
   bool AutoSelect() const { return autoSelect_; }
   void SetAutoSelect(bool value) { autoSelect_ = value; }
+  // On: the selection shows only while the edit has the focus.
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool value);
 
   int SelStart() const { return std::min(anchor_, caret_); }
   void SetSelStart(int value);
@@ -283,6 +286,7 @@ class TCustomEdit : public TCustomControl {
   // Whether pasted text keeps its line breaks.
   virtual bool multiLine() const { return false; }
   String applyCase(const String& text) const;
+  bool showsSelection() { return Focused() || !hideSelection_; }
   int anchor_ = 0;
   int caret_ = 0;
   bool readOnly_ = false;
@@ -297,6 +301,7 @@ class TCustomEdit : public TCustomControl {
   int maxLength_ = 0;
   bool modified_ = false;
   bool autoSelect_ = true;
+  bool hideSelection_ = true;
   int scroll_ = 0;  // pixels of text hidden at the left
   bool canUndo_ = false;
   String undoText_;

@@ -264,3 +264,28 @@ TEST_F(StdCtrls, PasswordEditShowsItsCharacterAndKeepsTheTextOffTheClipboard) {
   fuzzy.maxDifferingPixels = 30;
   EXPECT_GOLDEN(screen->Screenshot(f.form->Handle()), "ui", "password_edit", fuzzy);
 }
+
+TEST_F(StdCtrls, EditShowsItsSelectionUnfocusedOnlyWhenNotHidden) {
+  // The highlight colour in the edit's picture tells whether the selection shows.
+  struct Case {
+    bool hide, focused, shows;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, false, true},
+                        Case{false, true, true}}) {
+    EditForm f;
+    EXPECT_TRUE(f.edit->HideSelection());
+    f.edit->SetHideSelection(c.hide);
+    f.edit->SetText(u"selected text");
+    f.edit->SelectAll();
+    if (c.focused) f.edit->SetFocus();
+    else f.form->SetActiveControl(nullptr);
+    Process();
+    const gdi::ImageBGRA img = screen->Screenshot(f.edit->Handle());
+    const TColor hl = ColorToRGB(clHighlight);
+    const std::uint32_t want = ((hl & 0xFF) << 16) | (hl & 0xFF00) | ((hl >> 16) & 0xFF);
+    int n = 0;
+    for (std::uint32_t p : img.pixels)
+      if ((p & 0xFFFFFF) == want) ++n;
+    EXPECT_EQ(n > 0, c.shows) << c.hide << c.focused;
+  }
+}

@@ -1,0 +1,338 @@
+// The native edit on its own: the limit, the case and password styles, the
+// clipboard, undo, words, margins and alignment, full-width positions, the
+// hint and the selection's visibility, and the multi-line style.
+#include "platform/win/edit.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/objects.h"
+#include "tests/win/recorder.h"
+
+using namespace wintest;
+
+namespace {
+
+class Edit : public WinTest {
+ protected:
+  HWND parent = nullptr;
+  HWND Make(DWORD style, const char16_t* text = u"", int width = 150) {
+    EnsureEditClass();
+    if (!parent) parent = Top("parent", 100, 100, 400, 300);
+    HWND h = CreateWindowExW(0, u"EDIT", text, WS_CHILD | WS_VISIBLE | style, 10, 10, width, 22, parent,
+                             reinterpret_cast<HMENU>(9), nullptr, nullptr);
+    rec.Name(h, "edit");
+    return h;
+  }
+  HWND MakeMulti() {
+    EnsureEditClass();
+    if (!parent) parent = Top("parent", 100, 100, 400, 300);
+    HWND h = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 200, 100, parent,
+                             reinterpret_cast<HMENU>(9), nullptr, nullptr);
+    rec.Name(h, "edit");
+    return h;
+  }
+  static std::u16string Text(HWND h) {
+    std::u16string out(size_t(SendMessageW(h, WM_GETTEXTLENGTH, 0, 0)) + 1, u'\0');
+    out.resize(size_t(SendMessageW(h, WM_GETTEXT, out.size(), reinterpret_cast<LPARAM>(out.data()))));
+    return out;
+  }
+  static std::pair<int, int> Sel(HWND h) {
+    DWORD a = 0, b = 0;
+    SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return {int(a), int(b)};
+  }
+  static void SetClipboard(const std::u16string& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    auto* p = static_cast<char16_t*>(GlobalLock(mem));
+    std::copy(text.begin(), text.end(), p);
+    p[text.size()] = 0;
+    GlobalUnlock(mem);
+    SetClipboardData(CF_UNICODETEXT, mem);
+    CloseClipboard();
+  }
+  static std::u16string Clipboard() {
+    std::u16string out;
+    if (!OpenClipboard(nullptr)) return out;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+      auto* p = static_cast<const char16_t*>(GlobalLock(static_cast<HGLOBAL>(h)));
+      if (p) out = p;
+      GlobalUnlock(static_cast<HGLOBAL>(h));
+    }
+    CloseClipboard();
+    return out;
+  }
+  std::vector<int> Notifications() {
+    std::vector<int> codes;
+    for (const Entry& e : rec.entries)
+      if (e.window == "parent" && e.message == WM_COMMAND && LOWORD(e.wParam) == 9) codes.push_back(HIWORD(e.wParam));
+    rec.Clear();
+    return codes;
+  }
+  // Pixels of the system colour `index` in the parent's picture.
+  int CountColour(HWND h, int index) {
+    headless::ProcessMessages();
+    const gdi::ImageBGRA img = headless::Screenshot(h);
+    const DWORD c = gdi::GetSysColor(index);
+    const std::uint32_t want = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    int n = 0;
+    for (std::uint32_t p : img.pixels)
+      if ((p & 0xFFFFFF) == want) ++n;
+    return n;
+  }
+};
+
+TEST_F(Edit, GetTextFillsTheBufferLessItsTerminator) {
+  HWND h = Make(ES_AUTOHSCROLL, u"hello");
+  struct Case {
+    WPARAM size;
+    const char16_t* text;
+    LRESULT copied;
+  };
+  for (const Case& c : {Case{4, u"hel", 3}, Case{1, u"", 0}, Case{6, u"hello", 5}, Case{50, u"hello", 5}}) {
+    char16_t buf[64];
+    std::fill(std::begin(buf), std::end(buf), u'#');
+    EXPECT_EQ(SendMessageW(h, WM_GETTEXT, c.size, reinterpret_cast<LPARAM>(buf)), c.copied) << c.size;
+    EXPECT_EQ(std::u16string(buf), c.text) << c.size;
+    EXPECT_EQ(buf[c.size], u'#') << "wrote past the buffer of " << c.size;
+  }
+  EXPECT_EQ(SendMessageW(h, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(nullptr)), 0);
+}
+
+TEST_F(Edit, PasteKeepsTheLimitInUnitsAndOneLine) {
+  struct Case {
+    DWORD style;
+    int limit;
+    const char16_t* text;
+    int selA, selB;
+    std::u16string paste;
+    const char16_t* result;
+    int caret;
+  };
+  const std::u16string pair = u"\U0001F600";  // two units
+  for (const Case& c : {
+           Case{ES_AUTOHSCROLL, 5, u"abcd", 4, 4, u"XYZ", u"abcdX", 5},
+           Case{ES_AUTOHSCROLL, 5, u"abcde", 2, 4, u"XYZ", u"abXYe", 4},
+           Case{ES_AUTOHSCROLL, 5, u"abcdefg", 6, 6, u"X", u"abcdefg", 6},  // set by the program: refused
+           Case{ES_AUTOHSCROLL, 5, u"abcd", 4, 4, pair, u"abcd", 4},  // half a pair is not pasted
+           Case{ES_AUTOHSCROLL, 6, u"abcd", 4, 4, pair, u"abcd\U0001F600", 6},
+           Case{ES_AUTOHSCROLL, 0, u"ab", 1, 1, u"one\r\ntwo", u"aoneb", 4},
+           Case{ES_MULTILINE, 0, u"ab", 1, 1, u"one\r\ntwo", u"aone\r\ntwob", 9},
+           Case{ES_AUTOHSCROLL | ES_UPPERCASE, 0, u"AB", 2, 2, u"xy", u"ABXY", 4},
+       }) {
+    HWND h = Make(c.style, c.text);
+    SendMessageW(h, EM_LIMITTEXT, WPARAM(c.limit), 0);
+    SendMessageW(h, EM_SETSEL, WPARAM(c.selA), c.selB);
+    SetClipboard(c.paste);
+    SendMessageW(h, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(h), c.result) << std::string(c.paste.begin(), c.paste.end());
+    EXPECT_EQ(Sel(h), std::make_pair(c.caret, c.caret)) << c.limit;
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(Edit, StylesHoldFromCreationAndTheTextIsKept) {
+  struct Case {
+    DWORD style;
+    const char16_t* created;
+    const char16_t* typed;
+    const char16_t* result;
+    WCHAR password;
+  };
+  for (const Case& c : {Case{ES_AUTOHSCROLL | ES_UPPERCASE, u"Maçã", u"é", u"MAÇÃÉ", 0},
+                        Case{ES_AUTOHSCROLL | ES_LOWERCASE, u"ABC", u"D", u"abcd", 0},
+                        Case{ES_AUTOHSCROLL | ES_PASSWORD, u"seg redo", u"x", u"seg redox", u'*'},
+                        Case{ES_AUTOHSCROLL, u"Abc", u"D", u"AbcD", 0}}) {
+    HWND h = Make(c.style, c.created);
+    SendMessageW(h, EM_SETSEL, 100, 100);
+    for (const char16_t* p = c.typed; *p; ++p) SendMessageW(h, WM_CHAR, *p, 0);
+    EXPECT_EQ(Text(h), c.result);
+    EXPECT_EQ(SendMessageW(h, EM_GETPASSWORDCHAR, 0, 0), c.password);
+    // A password never leaves by the clipboard.
+    SetClipboard(u"before");
+    SendMessageW(h, EM_SETSEL, 0, -1);
+    SendMessageW(h, WM_COPY, 0, 0);
+    EXPECT_EQ(Clipboard(), c.password ? std::u16string(u"before") : std::u16string(c.result));
+    // Nor do its words show by a double-click: it selects the whole.
+    SendMessageW(h, EM_SETSEL, 1, 1);
+    SendMessageW(h, WM_LBUTTONDBLCLK, 0, MAKELPARAM(3, 5));
+    const int whole = int(std::u16string(c.result).size());
+    if (c.password) EXPECT_EQ(Sel(h), std::make_pair(0, whole));
+    else EXPECT_LT(Sel(h).second - Sel(h).first, whole + 1);
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(Edit, UndoRestoresTextAndSelectionAndEveryChangeIsNotified) {
+  HWND h = Make(ES_AUTOHSCROLL, u"abc");
+  rec.Clear();
+  SendMessageW(h, EM_SETSEL, 1, 2);
+  SendMessageW(h, WM_CHAR, u'X', 0);
+  EXPECT_EQ(Text(h), u"aXc");
+  EXPECT_EQ(SendMessageW(h, EM_GETMODIFY, 0, 0), TRUE);
+  EXPECT_EQ(SendMessageW(h, EM_CANUNDO, 0, 0), TRUE);
+  EXPECT_EQ(SendMessageW(h, EM_UNDO, 0, 0), TRUE);
+  EXPECT_EQ(Text(h), u"abc");
+  EXPECT_EQ(Sel(h), std::make_pair(1, 2));
+  EXPECT_EQ(SendMessageW(h, WM_UNDO, 0, 0), TRUE);  // undo of the undo
+  EXPECT_EQ(Text(h), u"aXc");
+  EXPECT_EQ(Notifications(), (std::vector<int>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+  // A replacement that asks for no undo leaves nothing to undo.
+  SendMessageW(h, EM_SETSEL, 0, 0);
+  SendMessageW(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u">"));
+  EXPECT_EQ(Text(h), u">aXc");
+  EXPECT_EQ(SendMessageW(h, EM_CANUNDO, 0, 0), FALSE);
+  // Text from outside: not modified, caret home, nothing to undo.
+  SendMessageW(h, WM_CHAR, u'!', 0);
+  SetWindowTextW(h, u"novo");
+  EXPECT_EQ(SendMessageW(h, EM_GETMODIFY, 0, 0), FALSE);
+  EXPECT_EQ(SendMessageW(h, EM_CANUNDO, 0, 0), FALSE);
+  EXPECT_EQ(Sel(h), std::make_pair(0, 0));
+  // Past the limit: EN_MAXTEXT, the text as it was.
+  SendMessageW(h, EM_LIMITTEXT, 4, 0);
+  SendMessageW(h, EM_SETSEL, 4, 4);
+  rec.Clear();
+  SendMessageW(h, WM_CHAR, u'x', 0);
+  EXPECT_EQ(Text(h), u"novo");
+  EXPECT_EQ(Notifications(), std::vector<int>{EN_MAXTEXT});
+  EXPECT_EQ(SendMessageW(h, EM_GETLIMITTEXT, 0, 0), 4);
+}
+
+TEST_F(Edit, WordsByControlArrowsAndDoubleClick) {
+  HWND h = Make(ES_AUTOHSCROLL, u"one two,  three", 300);
+  SetFocus(h);
+  headless::ProcessMessages();
+  struct Case {
+    int from;
+    UINT vk;
+    int to;
+  };
+  for (const Case& c : {Case{0, VK_RIGHT, 4}, Case{4, VK_RIGHT, 7}, Case{7, VK_RIGHT, 10}, Case{10, VK_RIGHT, 15},
+                        Case{15, VK_LEFT, 10}, Case{10, VK_LEFT, 7}, Case{6, VK_LEFT, 4}, Case{2, VK_LEFT, 0}}) {
+    SendMessageW(h, EM_SETSEL, WPARAM(c.from), c.from);
+    headless::KeyDown(VK_CONTROL);
+    headless::KeyDown(c.vk);
+    headless::KeyUp(c.vk);
+    headless::KeyUp(VK_CONTROL);
+    headless::ProcessMessages();
+    EXPECT_EQ(Sel(h), std::make_pair(c.to, c.to)) << c.from << " " << c.vk;
+  }
+  // Double-click: the word under the pointer.
+  for (const Case& c : {Case{1, 0, 0}, Case{12, 0, 10}}) {
+    const LRESULT pos = SendMessageW(h, EM_POSFROMCHAR, WPARAM(c.from), 0);
+    const LPARAM at = MAKELPARAM(WORD(SHORT(LOWORD(pos)) + 1), WORD(HIWORD(pos) + 3));
+    SendMessageW(h, WM_LBUTTONDBLCLK, 0, at);
+    EXPECT_EQ(Sel(h).first, c.to) << c.from;
+  }
+  EXPECT_EQ(Sel(h), std::make_pair(10, 15));
+}
+
+TEST_F(Edit, MarginsAndAlignmentPlaceTheText) {
+  struct Case {
+    DWORD align;
+    WORD left, right;
+    int x0;  // where character 0 starts, -1: right of the middle
+  };
+  for (const Case& c : {Case{ES_LEFT, 0, 1, 0}, Case{ES_LEFT, 7, 3, 7}, Case{ES_RIGHT, 2, 5, -1},
+                        Case{ES_CENTER, 2, 2, -2}}) {
+    HWND h = Make(ES_AUTOHSCROLL | c.align, u"ab", 150);
+    SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(c.left, c.right));
+    EXPECT_EQ(SendMessageW(h, EM_GETMARGINS, 0, 0), MAKELONG(c.left, c.right));
+    const int x0 = SHORT(LOWORD(SendMessageW(h, EM_POSFROMCHAR, 0, 0)));
+    const int x2 = SHORT(LOWORD(SendMessageW(h, EM_POSFROMCHAR, 2, 0)));
+    EXPECT_GT(x2, x0);
+    if (c.x0 >= 0) EXPECT_EQ(x0, c.x0);
+    if (c.x0 == -1) EXPECT_EQ(x2, 150 - c.right);  // flush with the right margin
+    if (c.x0 == -2) EXPECT_NEAR(x0 + x2, 150, 1);  // centred
+    EXPECT_EQ(LOWORD(SendMessageW(h, EM_CHARFROMPOS, 0, MAKELPARAM(x2 + 1, 5))), 2);
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(Edit, PositionsAndIndexesAreFullWidth) {
+  HWND h = Make(ES_AUTOHSCROLL, u"", 150);
+  const std::u16string big(70000, u'i');
+  SetWindowTextW(h, big.c_str());
+  EXPECT_EQ(SendMessageW(h, WM_GETTEXTLENGTH, 0, 0), 70000);
+  SendMessageW(h, EM_SETSEL, 70000, 70000);  // scrolls to the end
+  DWORD a = 0, b = 0;
+  SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 70000u);
+  const int xEnd = SHORT(LOWORD(SendMessageW(h, EM_POSFROMCHAR, 69999, 0)));
+  EXPECT_GT(xEnd, 0);
+  EXPECT_LT(xEnd, 150);
+  DWORD first = 0;
+  SendMessageW(h, EM_CHARFROMPOS, reinterpret_cast<WPARAM>(&first), MAKELPARAM(0, 5));
+  EXPECT_GT(first, 69000u);  // the first visible character, past 16 bits
+  EXPECT_LT(first, 70000u);
+}
+
+TEST_F(Edit, HintAndSelectionShowAsTheFocusAndStyleSay) {
+  struct Case {
+    DWORD style;
+    bool focused;
+    int highlight;  // > 0: some pixels
+  };
+  for (const Case& c : {Case{ES_AUTOHSCROLL, true, 1}, Case{ES_AUTOHSCROLL, false, 0},
+                        Case{ES_AUTOHSCROLL | ES_NOHIDESEL, false, 1}}) {
+    HWND h = Make(c.style, u"selected text");
+    SendMessageW(h, EM_SETSEL, 0, -1);
+    SetFocus(c.focused ? h : parent);
+    EXPECT_EQ(CountColour(h, gdi::COLOR_HIGHLIGHT) > 0, c.highlight > 0) << c.style << c.focused;
+    DestroyWindow(h);
+  }
+  HWND h = Make(ES_AUTOHSCROLL, u"");
+  SetFocus(parent);
+  const int before = CountColour(h, gdi::COLOR_GRAYTEXT);
+  SendMessageW(h, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(u"Procurar"));
+  EXPECT_GT(CountColour(h, gdi::COLOR_GRAYTEXT), before);
+  char16_t cue[5];
+  SendMessageW(h, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), 5);
+  EXPECT_EQ(std::u16string(cue), u"Proc");
+  SetFocus(h);  // hidden while focused unless asked
+  EXPECT_EQ(CountColour(h, gdi::COLOR_GRAYTEXT), before);
+}
+
+TEST_F(Edit, WithoutAutoScrollALineHoldsWhatFits) {
+  for (DWORD style : {DWORD(0), ES_AUTOHSCROLL}) {
+    HWND h = Make(style, u"", 40);
+    rec.Clear();
+    for (int i = 0; i < 30; ++i) SendMessageW(h, WM_CHAR, u'W', 0);
+    const int len = int(SendMessageW(h, WM_GETTEXTLENGTH, 0, 0));
+    const std::vector<int> codes = Notifications();
+    if (style) {
+      EXPECT_EQ(len, 30);
+      EXPECT_NE(std::find(codes.begin(), codes.end(), EN_HSCROLL), codes.end());
+    } else {
+      EXPECT_GT(len, 0);
+      EXPECT_LT(len, 30);
+      EXPECT_NE(std::find(codes.begin(), codes.end(), EN_MAXTEXT), codes.end());
+    }
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(Edit, MultiLineTakesReturnsAndMovesByLines) {
+  HWND h = MakeMulti();
+  SendMessageW(h, WM_CHAR, u'a', 0);
+  SendMessageW(h, WM_CHAR, u'\r', 0);
+  SendMessageW(h, WM_CHAR, u'b', 0);
+  SendMessageW(h, WM_CHAR, u'c', 0);
+  EXPECT_EQ(Text(h), u"a\r\nbc");
+  EXPECT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(h, EM_LINEINDEX, 1, 0), 3);
+  EXPECT_EQ(SendMessageW(h, EM_LINEFROMCHAR, 4, 0), 1);
+  EXPECT_EQ(SendMessageW(h, EM_LINELENGTH, 4, 0), 2);
+  SendMessageW(h, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(SendMessageW(h, EM_LINEFROMCHAR, WPARAM(-1), 0), 0);
+  SendMessageW(h, WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(Sel(h), std::make_pair(1, 1));
+  SendMessageW(h, WM_KEYDOWN, VK_RIGHT, 0);  // over the break at once
+  EXPECT_EQ(Sel(h), std::make_pair(3, 3));
+  SendMessageW(h, WM_CHAR, u'\b', 0);  // the whole break goes
+  EXPECT_EQ(Text(h), u"abc");
+}
+
+}  // namespace
