@@ -126,23 +126,11 @@ int listBoxMaxTop(HWND hwnd, ListBoxState& s) {
 void listBoxSyncScrollBars(HWND hwnd, ListBoxState& s) {
   if (!s.redraw || s.syncing) return;
   s.syncing = true;
-  if (s.wantsVert) {
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMax = std::max(0, listBoxCount(hwnd, s) - 1);
-    si.nPage = UINT(listBoxPageSize(hwnd, s));
-    si.nPos = s.top;
-    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
-  }
+  if (s.wantsVert) SyncScrollBar(hwnd, SB_VERT, listBoxCount(hwnd, s), listBoxPageSize(hwnd, s), s.top);
   if (s.wantsHorz) {
     const RECT rc = listBoxClient(hwnd);
     s.xOffset = std::clamp(s.xOffset, 0, std::max(0, s.horzExtent - int(rc.right)));
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMax = std::max(0, s.horzExtent - 1);
-    si.nPage = UINT(std::max<LONG>(0, rc.right));
-    si.nPos = s.xOffset;
-    SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+    SyncScrollBar(hwnd, SB_HORZ, s.horzExtent, int(rc.right), s.xOffset);
   }
   s.syncing = false;
 }
@@ -356,18 +344,8 @@ bool listBoxKeyDown(HWND hwnd, ListBoxState& s, UINT vk) {
 }
 
 void listBoxScroll(HWND hwnd, ListBoxState& s, WORD code, int pos) {
-  const int page = listBoxPageSize(hwnd, s);
-  switch (code) {
-    case SB_LINEUP: listBoxSetTop(hwnd, s, s.top - 1); break;
-    case SB_LINEDOWN: listBoxSetTop(hwnd, s, s.top + 1); break;
-    case SB_PAGEUP: listBoxSetTop(hwnd, s, s.top - page); break;
-    case SB_PAGEDOWN: listBoxSetTop(hwnd, s, s.top + page); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: listBoxSetTop(hwnd, s, pos); break;
-    case SB_TOP: listBoxSetTop(hwnd, s, 0); break;
-    case SB_BOTTOM: listBoxSetTop(hwnd, s, listBoxMaxTop(hwnd, s)); break;
-    default: break;
-  }
+  const int maxTop = listBoxMaxTop(hwnd, s);
+  listBoxSetTop(hwnd, s, ScrollRequestPos(code, s.top, pos, 1, listBoxPageSize(hwnd, s), maxTop));
 }
 
 void listBoxPaint(HWND hwnd, ListBoxState& s, HDC dc) {
@@ -682,19 +660,10 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED: s->tracking = false; return 0;
     case WM_VSCROLL: listBoxScroll(hwnd, *s, LOWORD(wParam), int(SHORT(HIWORD(wParam)))); return 0;
     case WM_HSCROLL: {
+      if (LOWORD(wParam) > SB_BOTTOM) return 0;
       const RECT rc = listBoxClient(hwnd);
-      const int line = 8;
-      switch (LOWORD(wParam)) {
-        case SB_LINELEFT: s->xOffset -= line; break;
-        case SB_LINERIGHT: s->xOffset += line; break;
-        case SB_PAGELEFT: s->xOffset -= rc.right; break;
-        case SB_PAGERIGHT: s->xOffset += rc.right; break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: s->xOffset = int(SHORT(HIWORD(wParam))); break;
-        case SB_LEFT: s->xOffset = 0; break;
-        case SB_RIGHT: s->xOffset = s->horzExtent; break;
-        default: return 0;
-      }
+      const int maxX = std::max(0, s->horzExtent - int(rc.right));
+      s->xOffset = ScrollRequestPos(LOWORD(wParam), s->xOffset, int(SHORT(HIWORD(wParam))), 8, int(rc.right), maxX);
       listBoxInvalidate(hwnd, *s);
       return 0;
     }

@@ -375,4 +375,29 @@ BOOL GetScrollBarInfo(HWND hwnd, LONG idObject, SCROLLBARINFO* info) {
   return TRUE;
 }
 
+int ScrollRequestPos(WORD code, int cur, int thumb, int line, int page, int maxPos) {
+  int pos = cur;
+  switch (code) {
+    case SB_LINEUP: pos = cur - line; break;
+    case SB_LINEDOWN: pos = cur + line; break;
+    case SB_PAGEUP: pos = cur - page; break;
+    case SB_PAGEDOWN: pos = cur + page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: pos = thumb; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = maxPos; break;
+    default: return cur;
+  }
+  return std::clamp(pos, 0, std::max(0, maxPos));
+}
+
+void SyncScrollBar(HWND hwnd, int bar, int total, int page, int pos) {
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = std::max(0, total - 1);
+  si.nPage = UINT(std::max(0, page));
+  si.nPos = pos;
+  SetScrollInfo(hwnd, bar, &si, TRUE);
+}
+
 }  // namespace win

@@ -80,4 +80,13 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 // idObject: OBJID_HSCROLL or OBJID_VSCROLL; cbSize must be 60.
 BOOL GetScrollBarInfo(HWND hwnd, LONG idObject, SCROLLBARINFO* info);
 
+// For controls that scroll themselves: the position a scroll request (the low
+// word of WM_HSCROLL / WM_VSCROLL) asks for, kept within [0, maxPos]. `line`
+// and `page` are the steps, `thumb` the dragged position; SB_ENDSCROLL and
+// unknown codes keep `cur`.
+int ScrollRequestPos(WORD code, int cur, int thumb, int line, int page, int maxPos);
+// Keeps a control's own bar in step with a view showing `page` of `total`
+// units from `pos`.
+void SyncScrollBar(HWND hwnd, int bar, int total, int page, int pos);
+
 }  // namespace win
