@@ -15,6 +15,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
+#include "platform/win/scrollinfo.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
 
@@ -50,6 +51,8 @@ struct EditState {
   bool focused = false;
   bool tracking = false;
   bool redraw = true;
+  bool wantsVert = false, wantsHorz = false;  // WS_VSCROLL / WS_HSCROLL at creation
+  bool syncing = false;
 };
 
 EditState* editState(HWND hwnd) { return static_cast<EditState*>(GetPropW(hwnd, kEditStateProp)); }
@@ -73,29 +76,13 @@ void editNotify(HWND hwnd, WORD code) {
 
 struct EditLine {
   int start, end;  // [start, end) without the break
+  bool soft = false;  // ended by wrapping: its end is the next row's start
 };
 
-std::vector<EditLine> editLines(HWND hwnd, const EditState& s) {
-  std::vector<EditLine> out;
-  if (!editMulti(hwnd)) {
-    out.push_back({0, int(s.text.size())});
-    return out;
-  }
-  int start = 0;
-  const int n = int(s.text.size());
-  for (int i = 0; i < n; ++i) {
-    if (s.text[size_t(i)] != u'\r' && s.text[size_t(i)] != u'\n') continue;
-    out.push_back({start, i});
-    if (s.text[size_t(i)] == u'\r' && i + 1 < n && s.text[size_t(i + 1)] == u'\n') ++i;
-    start = i + 1;
-  }
-  out.push_back({start, n});
-  return out;
-}
-
+// A wrap point belongs to the row it starts.
 int editLineOf(const std::vector<EditLine>& lines, int index) {
   for (size_t i = 0; i < lines.size(); ++i)
-    if (index <= lines[i].end) return int(i);
+    if (index < lines[i].end || (index == lines[i].end && !lines[i].soft)) return int(i);
   return int(lines.size()) - 1;
 }
 
@@ -136,6 +123,111 @@ RECT editClient(HWND hwnd) {
   RECT rc{};
   GetClientRect(hwnd, &rc);
   return rc;
+}
+
+// A multi-line edit without horizontal auto scroll wraps its paragraphs at
+// the client width.
+bool editWraps(HWND hwnd) { return editMulti(hwnd) && !(editStyle(hwnd) & ES_AUTOHSCROLL); }
+
+bool editIsSpace(WCHAR c) { return c == u' ' || c == u'\t'; }
+
+// Splits [start, end) into rows no wider than `room`, breaking after the last
+// space that fits, or inside a word longer than a row.
+void editWrapParagraph(const EditMeasure& m, const EditString& shown, int start, int end, int room,
+                       std::vector<EditLine>& out) {
+  const int count = end - start;
+  std::vector<int> extents(size_t(count) + 1, 0);
+  if (count > 0) {
+    gdi::SIZE sz{};
+    int fit = 0;
+    gdi::GetTextExtentExPointW(m.dc, shown.data() + start, count, 0, &fit, extents.data() + 1, &sz);
+  }
+  int row = start;
+  while (end - row > 0 && extents[size_t(end - start)] - extents[size_t(row - start)] > room) {
+    int fit = row;
+    while (fit < end && extents[size_t(fit + 1 - start)] - extents[size_t(row - start)] <= room) ++fit;
+    int brk = fit;
+    if (editIsSpace(shown[size_t(fit)])) {
+      while (brk < end && editIsSpace(shown[size_t(brk)])) ++brk;  // trailing spaces stay on the row
+    } else {
+      int j = fit;
+      while (j > row && !editIsSpace(shown[size_t(j - 1)])) --j;
+      if (j > row) brk = j;
+    }
+    if (brk <= row) brk = row + 1;  // at least one character a row
+    if (brk < end && shown[size_t(brk)] >= 0xDC00 && shown[size_t(brk)] <= 0xDFFF) ++brk;  // never half a pair
+    if (brk >= end) break;
+    out.push_back({row, brk, true});
+    row = brk;
+  }
+  out.push_back({row, end, false});
+}
+
+std::vector<EditLine> editLines(HWND hwnd, const EditState& s) {
+  std::vector<EditLine> out;
+  if (!editMulti(hwnd)) {
+    out.push_back({0, int(s.text.size())});
+    return out;
+  }
+  const bool wrap = editWraps(hwnd);
+  std::unique_ptr<EditMeasure> m;
+  int room = 0;
+  if (wrap) {
+    m = std::make_unique<EditMeasure>(hwnd, s);
+    room = std::max(1, int(editClient(hwnd).right) - s.marginLeft - s.marginRight);
+  }
+  const EditString shown = wrap ? editShown(s) : EditString();
+  auto paragraph = [&](int a, int b) {
+    if (wrap) editWrapParagraph(*m, shown, a, b, room, out);
+    else out.push_back({a, b});
+  };
+  int start = 0;
+  const int n = int(s.text.size());
+  for (int i = 0; i < n; ++i) {
+    if (s.text[size_t(i)] != u'\r' && s.text[size_t(i)] != u'\n') continue;
+    paragraph(start, i);
+    if (s.text[size_t(i)] == u'\r' && i + 1 < n && s.text[size_t(i + 1)] == u'\n') ++i;
+    start = i + 1;
+  }
+  paragraph(start, n);
+  return out;
+}
+
+int editLineHeight(HWND hwnd, const EditState& s) {
+  EditMeasure m(hwnd, s);
+  return std::max(1, m.Height());
+}
+
+// Whole rows that fit in the client area (at least one).
+int editVisibleRows(HWND hwnd, const EditState& s) {
+  return std::max(1, int(editClient(hwnd).bottom) / editLineHeight(hwnd, s));
+}
+
+int editMaxTop(HWND hwnd, const EditState& s) {
+  return std::max(0, int(editLines(hwnd, s).size()) - editVisibleRows(hwnd, s));
+}
+
+// The widest row with the margins: what the horizontal bar ranges over.
+int editTextWidth(HWND hwnd, const EditState& s) {
+  const EditString shown = editShown(s);
+  EditMeasure m(hwnd, s);
+  int widest = 0;
+  for (const EditLine& l : editLines(hwnd, s)) widest = std::max(widest, m.Width(shown.data() + l.start, l.end - l.start));
+  return widest + s.marginLeft + s.marginRight;
+}
+
+int editMaxX(HWND hwnd, const EditState& s) {
+  return std::max(0, editTextWidth(hwnd, s) - int(editClient(hwnd).right));
+}
+
+// The window's scroll bars follow the rows and the widest row.
+void editSyncScrollBars(HWND hwnd, EditState& s) {
+  if (!s.redraw || s.syncing || !editMulti(hwnd)) return;
+  s.syncing = true;
+  if (s.wantsVert)
+    SyncScrollBar(hwnd, SB_VERT, int(editLines(hwnd, s).size()), editVisibleRows(hwnd, s), s.topLine);
+  if (s.wantsHorz) SyncScrollBar(hwnd, SB_HORZ, editTextWidth(hwnd, s), int(editClient(hwnd).right), s.xOffset);
+  s.syncing = false;
 }
 
 // The left of a line's text before scrolling, from the alignment.
@@ -197,9 +289,13 @@ int editIndexAt(HWND hwnd, const EditState& s, int x, int y, int* lineOut = null
   return best;
 }
 
-void editInvalidate(HWND hwnd, const EditState& s) {
-  if (s.redraw) InvalidateRect(hwnd, nullptr, TRUE);
+void editInvalidate(HWND hwnd, EditState& s) {
+  if (!s.redraw) return;
+  editSyncScrollBars(hwnd, s);
+  InvalidateRect(hwnd, nullptr, TRUE);
 }
+
+void editPlaceCaret(HWND hwnd, const EditState& s);
 
 // Scrolls so the caret shows and puts the system caret there when focused.
 void editScrollToCaret(HWND hwnd, EditState& s) {
@@ -221,14 +317,45 @@ void editScrollToCaret(HWND hwnd, EditState& s) {
   } else if (p.x > rc.right - s.marginRight - 1) {
     s.xOffset += p.x - (rc.right - s.marginRight - 1);
   }
-  if (s.xOffset < 0) s.xOffset = 0;
+  if (s.xOffset < 0 || editWraps(hwnd)) s.xOffset = 0;
   if (s.xOffset != oldX) editNotify(hwnd, EN_HSCROLL);
   if (s.topLine != oldTop) editNotify(hwnd, EN_VSCROLL);
   if (s.xOffset != oldX || s.topLine != oldTop) editInvalidate(hwnd, s);
-  if (s.focused) {
-    p = editPosOf(hwnd, s, s.caret);
-    SetCaretPos(p.x, p.y);
-  }
+  editPlaceCaret(hwnd, s);
+}
+
+void editPlaceCaret(HWND hwnd, const EditState& s) {
+  if (!s.focused) return;
+  const POINT p = editPosOf(hwnd, s, s.caret);
+  SetCaretPos(p.x, p.y);
+}
+
+// Scrolling by request moves the view, not the caret.
+bool editSetTop(HWND hwnd, EditState& s, int top) {
+  top = std::clamp(top, 0, editMaxTop(hwnd, s));
+  if (top == s.topLine) return false;
+  s.topLine = top;
+  editInvalidate(hwnd, s);
+  editPlaceCaret(hwnd, s);
+  editNotify(hwnd, EN_VSCROLL);
+  return true;
+}
+
+bool editSetX(HWND hwnd, EditState& s, int x) {
+  x = std::clamp(x, 0, editMaxX(hwnd, s));
+  if (x == s.xOffset) return false;
+  s.xOffset = x;
+  editInvalidate(hwnd, s);
+  editPlaceCaret(hwnd, s);
+  editNotify(hwnd, EN_HSCROLL);
+  return true;
+}
+
+int editAveCharWidth(HWND hwnd, const EditState& s) {
+  EditMeasure m(hwnd, s);
+  gdi::TEXTMETRICW tm;
+  gdi::GetTextMetricsW(m.dc, &tm);
+  return std::max<int>(1, tm.tmAveCharWidth);
 }
 
 // ---- changing the text
@@ -288,6 +415,20 @@ bool editReplace(HWND hwnd, EditState& s, EditString insert, bool user, bool und
     const EditString shown = s.password ? EditString(next.size(), s.password) : next;
     const RECT rc = editClient(hwnd);
     if (m.Width(shown.data(), int(shown.size())) > rc.right - s.marginLeft - s.marginRight) {
+      editNotify(hwnd, EN_MAXTEXT);
+      MessageBeep(0);
+      return false;
+    }
+  }
+  if (user && editMulti(hwnd) && !(editStyle(hwnd) & ES_AUTOVSCROLL) && !insert.empty()) {
+    // Without vertical auto scroll a memo holds the rows that show.
+    EditState probe;
+    probe.font = s.font;
+    probe.text = next;
+    probe.marginLeft = s.marginLeft;
+    probe.marginRight = s.marginRight;
+    const int rows = int(editLines(hwnd, probe).size());
+    if (rows > editVisibleRows(hwnd, s) && rows > int(editLines(hwnd, s).size())) {
       editNotify(hwnd, EN_MAXTEXT);
       MessageBeep(0);
       return false;
@@ -563,6 +704,9 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EditString text = cs && cs->lpszName ? EditString(cs->lpszName) : EditString();
       s->text = editApplyCase(hwnd, text);
       DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->text.c_str()));
+      s->wantsVert = (editStyle(hwnd) & WS_VSCROLL) != 0;
+      s->wantsHorz = (editStyle(hwnd) & WS_HSCROLL) != 0;
+      editSyncScrollBars(hwnd, *s);
       return 0;
     }
     case WM_SETTEXT: {
@@ -608,7 +752,36 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!wParam) EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_SIZE: editScrollToCaret(hwnd, *s); return 0;
+    case WM_SIZE:
+      // The rows wrap anew and the view may now go further.
+      s->topLine = std::min(s->topLine, editMaxTop(hwnd, *s));
+      editScrollToCaret(hwnd, *s);
+      editInvalidate(hwnd, *s);
+      return 0;
+    case WM_VSCROLL: {
+      if (!editMulti(hwnd)) return 0;
+      const int top = ScrollRequestPos(LOWORD(wParam), s->topLine, int(HIWORD(wParam)), 1,
+                                       editVisibleRows(hwnd, *s), editMaxTop(hwnd, *s));
+      editSetTop(hwnd, *s, top);
+      return 0;
+    }
+    case WM_HSCROLL: {
+      if (!editMulti(hwnd)) return 0;
+      const int x = ScrollRequestPos(LOWORD(wParam), s->xOffset, int(HIWORD(wParam)), editAveCharWidth(hwnd, *s),
+                                     int(editClient(hwnd).right), editMaxX(hwnd, *s));
+      editSetX(hwnd, *s, x);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      if (!editMulti(hwnd)) return DefWindowProcW(hwnd, msg, wParam, lParam);
+      UINT perNotch = 3;
+      SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+      // A notch may be asked to scroll a page.
+      const int step = perNotch == UINT(-1) ? editVisibleRows(hwnd, *s) : int(std::min<UINT>(perNotch, 100));
+      const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+      editSetTop(hwnd, *s, s->topLine - notches * step);
+      return 0;
+    }
     case WM_SETFOCUS: {
       s->focused = true;
       EditMeasure m(hwnd, *s);
@@ -678,6 +851,37 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case EM_SCROLLCARET: editScrollToCaret(hwnd, *s); return TRUE;
+    case EM_SCROLL: {
+      // Answers the rows moved in the low word and TRUE in the high word.
+      if (!editMulti(hwnd) || wParam > SB_PAGEDOWN) return FALSE;
+      const int old = s->topLine;
+      editSetTop(hwnd, *s, ScrollRequestPos(WORD(wParam), old, 0, 1, editVisibleRows(hwnd, *s), editMaxTop(hwnd, *s)));
+      return MAKELONG(WORD(SHORT(s->topLine - old)), TRUE);
+    }
+    case EM_LINESCROLL: {
+      // wParam: characters to the right; lParam: rows down.
+      if (!editMulti(hwnd)) return FALSE;
+      const long long rows = LONG_PTR(lParam), chars = LONG_PTR(wParam);
+      editSetTop(hwnd, *s, int(std::clamp<long long>(s->topLine + rows, 0, kEditNoLimit)));
+      if (chars != 0 && !editWraps(hwnd)) {
+        const long long dx = std::clamp<long long>(chars, -kEditNoLimit, kEditNoLimit) * editAveCharWidth(hwnd, *s);
+        editSetX(hwnd, *s, int(std::clamp<long long>(s->xOffset + dx, 0, kEditNoLimit)));
+      }
+      return TRUE;
+    }
+    case EM_GETLINE: {
+      // The buffer's first WORD holds its size in characters; no terminator is added.
+      if (!lParam) return 0;
+      auto* out = reinterpret_cast<WCHAR*>(lParam);
+      const size_t room = size_t(*reinterpret_cast<const WORD*>(out));
+      const auto lines = editLines(hwnd, *s);
+      const int li = editMulti(hwnd) ? int(LONG_PTR(wParam)) : 0;
+      if (li < 0 || li >= int(lines.size())) return 0;
+      const EditLine& l = lines[size_t(li)];
+      const size_t n = std::min(room, size_t(l.end - l.start));
+      std::copy_n(s->text.data() + l.start, n, out);
+      return LRESULT(n);
+    }
     case EM_REPLACESEL: editReplace(hwnd, *s, editParam(lParam), false, wParam != 0); return 0;
     case EM_LIMITTEXT:
       s->limit = (wParam == 0 || wParam > WPARAM(kEditNoLimit)) ? kEditNoLimit : int(wParam);

@@ -26,12 +26,20 @@ constexpr DWORD ES_WANTRETURN = 0x1000;
 // ---- messages -----------------------------------------------------------------------------
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
+// wParam: SB_LINEUP, SB_LINEDOWN, SB_PAGEUP or SB_PAGEDOWN; answers
+// MAKELONG(rows moved, TRUE), FALSE for a single line or another code.
+constexpr UINT EM_SCROLL = 0x00B5;
+// wParam: characters to scroll right; lParam: rows to scroll down.
+constexpr UINT EM_LINESCROLL = 0x00B6;
 constexpr UINT EM_SCROLLCARET = 0x00B7;
 constexpr UINT EM_GETMODIFY = 0x00B8;
 constexpr UINT EM_SETMODIFY = 0x00B9;
 constexpr UINT EM_GETLINECOUNT = 0x00BA;
 constexpr UINT EM_LINEINDEX = 0x00BB;
 constexpr UINT EM_LINELENGTH = 0x00C1;
+// wParam: the row; lParam: a buffer whose first WORD is its size in
+// characters. Copies what fits, without a terminator, and answers the count.
+constexpr UINT EM_GETLINE = 0x00C4;
 constexpr UINT EM_REPLACESEL = 0x00C2;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_CANUNDO = 0x00C6;

@@ -1,12 +1,14 @@
 // The native edit on its own: the limit, the case and password styles, the
 // clipboard, undo, words, margins and alignment, full-width positions, the
-// hint and the selection's visibility, and the multi-line style.
+// hint and the selection's visibility, and the multi-line style: wrapping,
+// the scroll bars, scroll requests and the wheel, and reading a row.
 #include "platform/win/edit.h"
 
 #include <string>
 #include <vector>
 
 #include "platform/gdi/objects.h"
+#include "platform/win/scrollinfo.h"
 #include "tests/win/recorder.h"
 
 using namespace wintest;
@@ -119,7 +121,7 @@ TEST_F(Edit, PasteKeepsTheLimitInUnitsAndOneLine) {
            Case{ES_AUTOHSCROLL, 5, u"abcd", 4, 4, pair, u"abcd", 4},  // half a pair is not pasted
            Case{ES_AUTOHSCROLL, 6, u"abcd", 4, 4, pair, u"abcd\U0001F600", 6},
            Case{ES_AUTOHSCROLL, 0, u"ab", 1, 1, u"one\r\ntwo", u"aoneb", 4},
-           Case{ES_MULTILINE, 0, u"ab", 1, 1, u"one\r\ntwo", u"aone\r\ntwob", 9},
+           Case{ES_MULTILINE | ES_AUTOVSCROLL, 0, u"ab", 1, 1, u"one\r\ntwo", u"aone\r\ntwob", 9},
            Case{ES_AUTOHSCROLL | ES_UPPERCASE, 0, u"AB", 2, 2, u"xy", u"ABXY", 4},
        }) {
     HWND h = Make(c.style, c.text);
@@ -333,6 +335,285 @@ TEST_F(Edit, MultiLineTakesReturnsAndMovesByLines) {
   EXPECT_EQ(Sel(h), std::make_pair(3, 3));
   SendMessageW(h, WM_CHAR, u'\b', 0);  // the whole break goes
   EXPECT_EQ(Text(h), u"abc");
+}
+
+// A memo of the given size and style, its text set from outside.
+class EditScroll : public Edit {
+ protected:
+  HWND MakeBox(DWORD style, const char16_t* text, int width, int height) {
+    EnsureEditClass();
+    if (!parent) parent = Top("parent", 100, 100, 500, 400);
+    HWND h = CreateWindowExW(0, u"EDIT", text, WS_CHILD | WS_VISIBLE | ES_MULTILINE | style, 10, 10, width, height,
+                             parent, reinterpret_cast<HMENU>(9), nullptr, nullptr);
+    rec.Name(h, "edit");
+    rec.Clear();
+    return h;
+  }
+  static int X(HWND h, int index) { return SHORT(LOWORD(SendMessageW(h, EM_POSFROMCHAR, WPARAM(index), 0))); }
+  static int Y(HWND h, int index) { return SHORT(HIWORD(SendMessageW(h, EM_POSFROMCHAR, WPARAM(index), 0))); }
+  // The width of `s` as the edit draws it (measured in a box that does not wrap).
+  int Width(const char16_t* s) {
+    HWND h = MakeBox(ES_AUTOHSCROLL, s, 400, 40);
+    const int w = X(h, int(std::u16string(s).size())) - X(h, 0);
+    DestroyWindow(h);
+    return w;
+  }
+  static int RowHeight(HWND h) {
+    const int second = int(SendMessageW(h, EM_LINEINDEX, 1, 0));
+    return Y(h, second) - Y(h, 0);
+  }
+  static int VisibleRows(HWND h) {
+    RECT rc{};
+    GetClientRect(h, &rc);
+    return int(rc.bottom) / RowHeight(h);
+  }
+  static int FirstRow(HWND h) { return int(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+  static SCROLLINFO Bar(HWND h, int bar) {
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(h, bar, &si);
+    return si;
+  }
+  static std::u16string Numbers(int n) {
+    std::u16string s;
+    for (int i = 0; i < n; ++i) {
+      if (i) s += u"\r\n";
+      for (char c : std::to_string(i)) s += char16_t(c);
+    }
+    return s;
+  }
+  int Count(WORD code) {
+    int n = 0;
+    for (int c : Notifications()) n += c == code;
+    return n;
+  }
+};
+
+TEST_F(EditScroll, WrappedRowsAreLinesOfTheirOwn) {
+  // Room for two "word " and a half, so each row takes two words.
+  const int room = 2 * Width(u"word ") + Width(u"word") / 2;
+  struct Case {
+    DWORD style;
+    const char16_t* text;
+    std::vector<int> starts;  // -1: any place inside the long word
+  };
+  for (const Case& c : {
+           Case{0, u"word word word word word", {0, 10, 20}},
+           Case{0, u"word word\r\nword word word", {0, 11, 21}},
+           Case{0, u"word word   word", {0, 12}},  // the spaces stay at the row's end
+           Case{0, u"wordwordwordword", {0, -1}},  // too long a word breaks inside
+           Case{0, u"", {0}},
+           Case{ES_AUTOHSCROLL, u"word word word word word", {0}},  // scrolls instead
+       }) {
+    const std::u16string text = c.text;
+    HWND h = MakeBox(c.style, c.text, room + 2, 200);
+    ASSERT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), LRESULT(c.starts.size())) << std::string(text.begin(), text.end());
+    for (size_t row = 0; row < c.starts.size(); ++row) {
+      const int start = int(SendMessageW(h, EM_LINEINDEX, row, 0));
+      if (c.starts[row] >= 0) EXPECT_EQ(start, c.starts[row]) << row;
+      else EXPECT_GT(start, int(SendMessageW(h, EM_LINEINDEX, row - 1, 0)));
+      EXPECT_EQ(SendMessageW(h, EM_LINEFROMCHAR, WPARAM(start), 0), LRESULT(row));  // a wrap point starts its row
+      if (row > 0) EXPECT_GT(Y(h, start), Y(h, int(SendMessageW(h, EM_LINEINDEX, row - 1, 0))));
+    }
+    DestroyWindow(h);
+  }
+  // Wider, the rows join again; narrower, they split.
+  HWND h = MakeBox(0, u"word word word word word", room + 2, 200);
+  MoveWindow(h, 10, 10, 400, 200, TRUE);
+  EXPECT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 1);
+  MoveWindow(h, 10, 10, room + 2, 200, TRUE);
+  EXPECT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 3);
+  // A row read back ends where it wraps.
+  WCHAR buf[40];
+  buf[0] = 40;
+  ASSERT_EQ(SendMessageW(h, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buf)), 10);
+  EXPECT_EQ(std::u16string(buf, 10), u"word word ");
+}
+
+TEST_F(EditScroll, ScrollRequestsMoveTheViewAndTheBarFollows) {
+  HWND h = MakeBox(WS_VSCROLL | ES_AUTOVSCROLL, Numbers(20).c_str(), 120, 100);
+  const int visible = VisibleRows(h);
+  ASSERT_GT(visible, 2);
+  ASSERT_LT(visible, 10);
+  const int maxTop = 20 - visible;
+  SCROLLINFO si = Bar(h, SB_VERT);
+  EXPECT_EQ(si.nMax, 19);
+  EXPECT_EQ(int(si.nPage), visible);
+  EXPECT_EQ(si.nPos, 0);
+  struct Step {
+    WORD code;
+    int thumb;
+    int top;
+  };
+  int before = 0;
+  for (const Step& st : {
+           Step{SB_LINEDOWN, 0, 1}, Step{SB_LINEDOWN, 0, 2}, Step{SB_LINEUP, 0, 1},
+           Step{SB_PAGEDOWN, 0, 1 + visible}, Step{SB_BOTTOM, 0, maxTop}, Step{SB_LINEDOWN, 0, maxTop},
+           Step{SB_PAGEUP, 0, maxTop - visible}, Step{SB_TOP, 0, 0}, Step{SB_LINEUP, 0, 0},
+           Step{SB_THUMBTRACK, 5, 5}, Step{SB_THUMBPOSITION, 7, 7}, Step{SB_THUMBTRACK, 999, maxTop},
+           Step{SB_ENDSCROLL, 0, maxTop}, Step{SB_PAGEUP, 0, maxTop - visible}, Step{SB_PAGEUP, 0, 0},
+       }) {
+    SendMessageW(h, WM_VSCROLL, MAKEWPARAM(st.code, st.thumb), 0);
+    EXPECT_EQ(FirstRow(h), st.top) << st.code;
+    EXPECT_EQ(Bar(h, SB_VERT).nPos, st.top) << st.code;
+    EXPECT_EQ(Count(EN_VSCROLL), st.top != before ? 1 : 0) << st.code;
+    EXPECT_EQ(Y(h, int(SendMessageW(h, EM_LINEINDEX, WPARAM(st.top), 0))), 0) << st.code;  // the top row draws at the top
+    before = st.top;
+  }
+  // The caret stays where it was.
+  EXPECT_EQ(Sel(h), std::make_pair(0, 0));
+  // The bar follows the text.
+  SetWindowTextW(h, Numbers(3).c_str());
+  si = Bar(h, SB_VERT);
+  EXPECT_EQ(si.nMax, 2);
+  EXPECT_EQ(si.nPos, 0);
+  SendMessageW(h, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(FirstRow(h), 0);  // nothing below to show
+  // A single line takes no vertical requests.
+  HWND one = Make(ES_AUTOHSCROLL, u"abc");
+  SendMessageW(one, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(SendMessageW(one, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(EditScroll, ScrollMessagesAnswerWhatMoved) {
+  HWND h = MakeBox(WS_VSCROLL | ES_AUTOVSCROLL, Numbers(20).c_str(), 120, 100);
+  const int visible = VisibleRows(h);
+  const int maxTop = 20 - visible;
+  struct Case {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result;
+    int top;
+  };
+  for (const Case& c : {
+           Case{EM_SCROLL, SB_LINEDOWN, 0, MAKELONG(1, TRUE), 1},
+           Case{EM_SCROLL, SB_PAGEDOWN, 0, MAKELONG(visible, TRUE), 1 + visible},
+           Case{EM_SCROLL, SB_LINEUP, 0, MAKELONG(WORD(-1), TRUE), visible},
+           Case{EM_SCROLL, SB_PAGEUP, 0, MAKELONG(WORD(-visible), TRUE), 0},
+           Case{EM_SCROLL, SB_LINEUP, 0, MAKELONG(0, TRUE), 0},
+           Case{EM_SCROLL, SB_BOTTOM, 0, FALSE, 0},  // not a code it takes
+           Case{EM_LINESCROLL, 0, 3, TRUE, 3},
+           Case{EM_LINESCROLL, 0, 100, TRUE, maxTop},
+           Case{EM_LINESCROLL, 0, -2, TRUE, maxTop - 2},
+           Case{EM_LINESCROLL, 0, -100, TRUE, 0},
+       }) {
+    EXPECT_EQ(SendMessageW(h, c.msg, c.wParam, c.lParam), c.result) << c.msg << " " << c.wParam << " " << c.lParam;
+    EXPECT_EQ(FirstRow(h), c.top) << c.msg << " " << c.wParam << " " << c.lParam;
+    EXPECT_EQ(Bar(h, SB_VERT).nPos, c.top);
+  }
+  HWND one = Make(ES_AUTOHSCROLL, u"abc");
+  EXPECT_EQ(SendMessageW(one, EM_SCROLL, SB_LINEDOWN, 0), FALSE);
+  EXPECT_EQ(SendMessageW(one, EM_LINESCROLL, 0, 1), FALSE);
+}
+
+TEST_F(EditScroll, TheCaretLineIsKeptInView) {
+  // Typing below the last row scrolls with ES_AUTOVSCROLL and is refused without it.
+  for (const DWORD style : {DWORD(ES_AUTOVSCROLL | WS_VSCROLL), DWORD(0)}) {
+    HWND h = MakeBox(style, u"0", 120, 100);
+    const int visible = int(100 / (SendMessageW(h, WM_CHAR, u'\r', 0), RowHeight(h)));
+    for (int i = 0; i < 2 * visible; ++i) {
+      SendMessageW(h, WM_CHAR, u'\r', 0);
+      SendMessageW(h, WM_CHAR, u'x', 0);
+    }
+    const int lines = int(SendMessageW(h, EM_GETLINECOUNT, 0, 0));
+    const int caretLine = int(SendMessageW(h, EM_LINEFROMCHAR, WPARAM(-1), 0));
+    if (style & ES_AUTOVSCROLL) {
+      EXPECT_EQ(lines, 2 * visible + 2);
+      EXPECT_EQ(FirstRow(h), lines - VisibleRows(h));
+      EXPECT_EQ(Bar(h, SB_VERT).nPos, FirstRow(h));
+      EXPECT_EQ(Bar(h, SB_VERT).nMax, lines - 1);
+    } else {
+      EXPECT_EQ(lines, VisibleRows(h));
+      EXPECT_EQ(FirstRow(h), 0);
+      EXPECT_GT(Count(EN_MAXTEXT), 0);
+    }
+    EXPECT_GE(caretLine, FirstRow(h));
+    EXPECT_LT(caretLine, FirstRow(h) + VisibleRows(h));
+    DestroyWindow(h);
+  }
+  // Scrolled away by the bar, the caret comes back into view on request.
+  HWND h = MakeBox(WS_VSCROLL | ES_AUTOVSCROLL, Numbers(20).c_str(), 120, 100);
+  SendMessageW(h, EM_SETSEL, 0, -1);
+  SendMessageW(h, EM_SETSEL, WPARAM(-1), 0);  // the caret at the end
+  const int atEnd = FirstRow(h);
+  EXPECT_EQ(atEnd, 20 - VisibleRows(h));
+  SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(FirstRow(h), 0);
+  Notifications();
+  EXPECT_EQ(SendMessageW(h, EM_SCROLLCARET, 0, 0), TRUE);
+  EXPECT_EQ(FirstRow(h), atEnd);
+  EXPECT_EQ(Bar(h, SB_VERT).nPos, atEnd);
+  EXPECT_EQ(Count(EN_VSCROLL), 1);
+}
+
+TEST_F(EditScroll, SidewaysRequestsAndTheWheel) {
+  HWND h = MakeBox(WS_HSCROLL | ES_AUTOHSCROLL, u"a long line that goes well past the right edge of the box", 100, 80);
+  SCROLLINFO si = Bar(h, SB_HORZ);
+  RECT rc{};
+  GetClientRect(h, &rc);
+  EXPECT_EQ(int(si.nPage), int(rc.right));
+  const int maxX = si.nMax + 1 - int(si.nPage);
+  ASSERT_GT(maxX, 0);
+  const int x0 = X(h, 0);
+  SendMessageW(h, WM_HSCROLL, SB_LINERIGHT, 0);
+  const int step = x0 - X(h, 0);
+  EXPECT_GT(step, 0);
+  EXPECT_EQ(Bar(h, SB_HORZ).nPos, step);
+  EXPECT_EQ(Count(EN_HSCROLL), 1);
+  SendMessageW(h, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(Bar(h, SB_HORZ).nPos, maxX);
+  EXPECT_EQ(X(h, 0), x0 - maxX);
+  SendMessageW(h, WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(Bar(h, SB_HORZ).nPos, maxX);
+  SendMessageW(h, WM_HSCROLL, SB_PAGELEFT, 0);
+  EXPECT_EQ(Bar(h, SB_HORZ).nPos, std::max(0, maxX - int(rc.right)));
+  SendMessageW(h, WM_HSCROLL, SB_LEFT, 0);
+  EXPECT_EQ(X(h, 0), x0);
+  EXPECT_EQ(SendMessageW(h, EM_LINESCROLL, 2, 0), TRUE);
+  EXPECT_EQ(Bar(h, SB_HORZ).nPos, 2 * step);
+  // The wheel scrolls rows by the system's setting, down for a turn towards the user.
+  UINT perNotch = 0;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+  ASSERT_GT(perNotch, 0u);
+  ASSERT_LT(perNotch, 6u);
+  HWND v = MakeBox(WS_VSCROLL | ES_AUTOVSCROLL, Numbers(40).c_str(), 120, 100);
+  SendMessageW(v, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(FirstRow(v), int(perNotch));
+  SendMessageW(v, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-2 * WHEEL_DELTA)), 0);
+  EXPECT_EQ(FirstRow(v), 3 * int(perNotch));
+  EXPECT_EQ(Bar(v, SB_VERT).nPos, 3 * int(perNotch));
+  SendMessageW(v, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(10 * WHEEL_DELTA)), 0);
+  EXPECT_EQ(FirstRow(v), 0);
+}
+
+TEST_F(EditScroll, GetLineCopiesWhatTheBufferHolds) {
+  HWND h = MakeBox(ES_AUTOVSCROLL, u"first\r\nhello\r\n", 200, 100);
+  struct Case {
+    int line;
+    WORD size;
+    LRESULT copied;
+    const char16_t* text;
+  };
+  for (const Case& c : {
+           Case{1, 0, 0, u""}, Case{1, 3, 3, u"hel"}, Case{1, 5, 5, u"hello"}, Case{1, 40, 5, u"hello"},
+           Case{0, 1, 1, u"f"}, Case{2, 40, 0, u""},  // the empty last row
+           Case{3, 40, 0, u""}, Case{-1, 40, 0, u""},  // no such row
+       }) {
+    std::vector<WCHAR> buf(42, u'Z');
+    buf[0] = c.size;
+    ASSERT_EQ(SendMessageW(h, EM_GETLINE, WPARAM(c.line), reinterpret_cast<LPARAM>(buf.data())), c.copied)
+        << c.line << " " << c.size;
+    const std::u16string text = c.text;
+    EXPECT_EQ(std::u16string(buf.data(), text.size()), text);
+    for (size_t i = std::max<size_t>(text.size(), 1); i < buf.size(); ++i) ASSERT_EQ(buf[i], u'Z') << i;  // nothing past
+  }
+  // A single line is read whatever row is asked.
+  HWND one = Make(ES_AUTOHSCROLL, u"single");
+  WCHAR buf[10];
+  buf[0] = 10;
+  EXPECT_EQ(SendMessageW(one, EM_GETLINE, 4, reinterpret_cast<LPARAM>(buf)), 6);
+  EXPECT_EQ(std::u16string(buf, 6), u"single");
 }
 
 }  // namespace
