@@ -563,7 +563,17 @@ void editKeyDown(HWND hwnd, EditState& s, WPARAM vk) {
       break;
     }
     case VK_HOME: editMove(hwnd, s, (ctrl || !multi) ? 0 : lines[size_t(li)].start, shift); break;
-    case VK_END: editMove(hwnd, s, (ctrl || !multi) ? n : lines[size_t(li)].end, shift); break;
+    case VK_END: {
+      // A wrapped row's end is the next row's start: stop before it so the caret stays on the row.
+      const EditLine& l = lines[size_t(li)];
+      int to = l.end;
+      if (l.soft && to - 1 > l.start) {
+        --to;
+        if (s.text[size_t(to)] >= 0xDC00 && s.text[size_t(to)] <= 0xDFFF && to - 1 > l.start) --to;
+      }
+      editMove(hwnd, s, (ctrl || !multi) ? n : to, shift);
+      break;
+    }
     case VK_UP:
     case VK_DOWN: {
       if (!multi) break;

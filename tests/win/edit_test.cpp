@@ -423,6 +423,13 @@ TEST_F(EditScroll, WrappedRowsAreLinesOfTheirOwn) {
   EXPECT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 1);
   MoveWindow(h, 10, 10, room + 2, 200, TRUE);
   EXPECT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 3);
+  // End stays on a wrapped row; Home goes to the row's start.
+  SendMessageW(h, EM_SETSEL, 12, 12);
+  SendMessageW(h, WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(SendMessageW(h, EM_LINEFROMCHAR, WPARAM(-1), 0), 1);
+  EXPECT_EQ(Sel(h), std::make_pair(19, 19));
+  SendMessageW(h, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(Sel(h), std::make_pair(10, 10));
   // A row read back ends where it wraps.
   WCHAR buf[40];
   buf[0] = 40;
