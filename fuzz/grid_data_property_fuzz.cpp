@@ -92,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     failed = true;
   } catch (const data::EcxInvalidDataControllerOperation&) {
     failed = true;
+  } catch (const rtl::EComponentError&) {
+    // A streamed child with a name that is no identifier.
+    failed = true;
   } catch (const rtl::EFilerError& e) {
     if (std::getenv("GRID_FUZZ_DEBUG")) std::fprintf(stderr, "%s\n", rtl::StringToUtf8(e.Message()).c_str());
     failed = true;

@@ -335,6 +335,11 @@ class CellPainting : public Cells {
     cell->ownCanvas = bitmap->cxCanvas();
     cell->Calculate(ui::TRect{10, 5, 90, 35});
   }
+  // A cell belongs to its view's layout: it goes before the grid does.
+  void TearDown() override {
+    cell.reset();
+    Cells::TearDown();
+  }
   ui::TColor at(int x, int y) { return bitmap->Canvas()->Pixels(x, y); }
   // Whether any pixel of the cell's text line differs from ABackground.
   bool textDrawn(ui::TColor ABackground) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "lib/core/cxFormats.h"
 #include "lib/core/cxStorage.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
@@ -695,8 +697,11 @@ TEST_F(TableViews, BestFitMeasuresEveryRecordWithoutMakingThem) {
 namespace grid_test {
 namespace {
 
-// INI layouts live in files.
-rtl::String tableIniPath() { return rtl::S(testing::TempDir() + "grid_table_layout.ini"); }
+// INI layouts live in files: one per test process, since ctest runs the
+// tests of this program side by side.
+rtl::String tableIniPath() {
+  return rtl::S(testing::TempDir() + "grid_table_layout_" + std::to_string(::getpid()) + ".ini");
+}
 
 std::string tableStoreIni(TableView* AView) {
   std::remove(rtl::StringToUtf8(tableIniPath()).c_str());
