@@ -984,17 +984,6 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void EnsureEditClass() {
-  HINSTANCE inst = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc;
-  if (GetClassInfoExW(inst, u"EDIT", &wc)) return;
-  WNDCLASSEXW reg;
-  reg.style = CS_DBLCLKS;
-  reg.lpfnWndProc = &EditWndProc;
-  reg.hInstance = inst;
-  reg.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
-  reg.lpszClassName = u"EDIT";
-  RegisterClassExW(&reg);
-}
+void EnsureEditClass() { EnsureSystemControlClass(u"EDIT", &EditWndProc, IDC_IBEAM); }
 
 }  // namespace win

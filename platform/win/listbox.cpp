@@ -676,17 +676,6 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void EnsureListBoxClass() {
-  HINSTANCE inst = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc;
-  if (GetClassInfoExW(inst, u"LISTBOX", &wc)) return;
-  WNDCLASSEXW reg;
-  reg.style = CS_DBLCLKS;
-  reg.lpfnWndProc = &ListBoxWndProc;
-  reg.hInstance = inst;
-  reg.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  reg.lpszClassName = u"LISTBOX";
-  RegisterClassExW(&reg);
-}
+void EnsureListBoxClass() { EnsureSystemControlClass(u"LISTBOX", &ListBoxWndProc, IDC_ARROW); }
 
 }  // namespace win

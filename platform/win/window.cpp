@@ -11,6 +11,7 @@
 #include "platform/rtl/threads.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/impl/state.h"
+#include "platform/win/input.h"
 
 namespace win {
 namespace impl {
@@ -302,6 +303,19 @@ void SetLastError(DWORD error) { state().lastError = error; }
 HINSTANCE GetModuleHandleW(LPCWSTR) { return reinterpret_cast<HINSTANCE>(std::uintptr_t(0x400000)); }
 
 // ---- classes -----------------------------------------------------------------------------
+void EnsureSystemControlClass(LPCWSTR className, WNDPROC proc, LPCWSTR cursor) {
+  HINSTANCE inst = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc;
+  if (GetClassInfoExW(inst, className, &wc)) return;
+  WNDCLASSEXW reg;
+  reg.style = CS_DBLCLKS;
+  reg.lpfnWndProc = proc;
+  reg.hInstance = inst;
+  reg.hCursor = LoadCursorW(nullptr, cursor);
+  reg.lpszClassName = className;
+  RegisterClassExW(&reg);
+}
+
 ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
   requireMainThread("RegisterClassExW");
   State& st = state();

@@ -32,6 +32,9 @@ ATOM RegisterClassW(const WNDCLASSW* wc);
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* wc);
 BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* wc);
+// Registers one of the system's own control classes for the program, once
+// (double clicks on, the cursor from the system's set).
+void EnsureSystemControlClass(LPCWSTR className, WNDPROC proc, LPCWSTR cursor);
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount);
 ULONG_PTR GetClassLongPtrW(HWND hwnd, int index);
 ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
