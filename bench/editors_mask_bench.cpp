@@ -158,7 +158,7 @@ void BM_Match(benchmark::State& state, const MaskCase* ACase, bool AShort) {
 }
 
 // The same typing on a freshly compiled expression: every step is walked,
-// none is remembered yet.
+// since the expression starts with no remembered steps.
 void BM_MatchCold(benchmark::State& state, const MaskCase* ACase) {
   const String& text = ACase->input;
   for (auto _ : state) {

@@ -29,7 +29,7 @@ void dxStartLibraryUnits(std::initializer_list<TdxLibraryUnitList> lists);
 // core's own, finalises the units loader, so that the stops listed with it
 // run too. Nothing when nothing is started.
 void dxStopLibraryUnits();
-// The number of units started and not yet stopped.
+// The number of units started and still running (not stopped).
 int dxStartedLibraryUnitCount();
 
 // Told of each start and stop as it is about to run (`start` false for a

@@ -426,7 +426,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual void InitializeInnerEdit();
   virtual void AdjustInnerEditPosition();
   virtual void LockedInnerEditWindowProc(ui::TMessage& Message);
-  // Being destroyed, or the kind has an inner control not made yet.
+  // Being destroyed, or the kind's inner control is still to be made.
   bool PropertiesChangeLocked() { return IsDestroying() || (GetInnerEditClass() && !FInnerEdit); }
   virtual void InitializeEditData() {}
   virtual void InitializeViewData(TcxCustomEditViewData* AViewData);

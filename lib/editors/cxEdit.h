@@ -555,7 +555,7 @@ class TcxCustomEditButtons : public rtl::TCollection {
     return static_cast<TcxCustomEditButton*>(rtl::TCollection::Items(AIndex));
   }
   // The change is told once the new button is whole (its constructor would
-  // otherwise announce a button whose members are not yet set).
+  // otherwise announce a button whose members are still unset).
   TcxCustomEditButton* Add() {
     BeginUpdate();
     rtl::ScopeExit added([&] { EndUpdate(); });

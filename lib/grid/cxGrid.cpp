@@ -427,7 +427,7 @@ void TcxCustomGrid::DestroyViewChanges(TcxCustomGridView* AView) {
   }
 }
 
-// The lists own their changes: when one raises, those not yet run are freed
+// The lists own their changes: when one raises, the ones still waiting are freed
 // unrun, the bracket is closed and the error goes on.
 void TcxCustomGrid::DoUpdate() {
   ++FProcessingDepth;

@@ -25,8 +25,8 @@ class TextPieceReader {
   void convert(bool final);
   ReadFn read_;
   rtl::TEncoding* encoding_;
-  std::vector<rtl::Byte> carry_;    // source bytes of a character not yet complete
-  std::vector<rtl::Byte> pending_;  // converted bytes not yet delivered
+  std::vector<rtl::Byte> carry_;    // source bytes of a partly read character
+  std::vector<rtl::Byte> pending_;  // converted bytes waiting for the next read
   std::size_t pendingAt_ = 0;
   bool eof_ = false;
 };

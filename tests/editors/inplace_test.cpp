@@ -215,7 +215,7 @@ TEST_F(InplaceTest, ShowingAndHidingRefreshTheEditorOnceEach) {
     int calculations;
   };
   const std::vector<Step> steps{
-      {"show, not yet visible", 5, [&] { c()->ShowEdit(); }, 0, 0},
+      {"show, while still hidden", 5, [&] { c()->ShowEdit(); }, 0, 0},
       {"activate by key", 5, [&] { c()->Edit()->ActivateByKey(u'x', host->EditDataOf(5, 0)); }, 1, 2},
       {"hide with post", 5, [&] { c()->HideEdit(true); }, 0, 0},
       {"show by key", 10, [&] { host->ShowEditByKey(u'y'); }, 2, 2},

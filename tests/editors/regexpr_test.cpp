@@ -169,7 +169,7 @@ TEST_F(RegExpr, AStreamIsRequiredAndRecompilingStartsAfresh) {
 TEST_F(RegExpr, ScannerGivesLexemsAtTheirColumns) {
   TcxRegExpr expr;
   ASSERT_EQ(regExprCompile(expr, R"((a)\d[^x-z-]{2,}\1' ''' . / :\W\p)"), "");
-  static const char* const codes[] = {"sym", "spec", "int", "all", "id", "notid", "dig",
+  static const char* const codes[] = {"sym", "op", "int", "all", "id", "notid", "dig",
                                       "notdig", "sp", "notsp", "ref", "date", "time"};
   std::string lexems;
   for (int i = 0; i < expr.Lexems().Count(); ++i) {
@@ -178,8 +178,8 @@ TEST_F(RegExpr, ScannerGivesLexemsAtTheirColumns) {
               std::to_string(lexem.Line) + "." + std::to_string(lexem.Char);
   }
   EXPECT_EQ(lexems,
-            "spec:(@1.1 sym:a@1.2 spec:)@1.3 dig:d@1.4 spec:[@1.6 spec:^@1.7 sym:x@1.8 spec:-@1.9 sym:z@1.10 "
-            "sym:-@1.11 spec:]@1.12 spec:{@1.13 int:2@1.14 spec:,@1.15 spec:}@1.16 ref:1@1.17 sym: @1.20 "
+            "op:(@1.1 sym:a@1.2 op:)@1.3 dig:d@1.4 op:[@1.6 op:^@1.7 sym:x@1.8 op:-@1.9 sym:z@1.10 "
+            "sym:-@1.11 op:]@1.12 op:{@1.13 int:2@1.14 op:,@1.15 op:}@1.16 ref:1@1.17 sym: @1.20 "
             "sym:'@1.22 all:.@1.25 date:/@1.27 time::@1.29 notid:W@1.30 sym:.@1.32");
 }
 

@@ -220,14 +220,14 @@ TEST_F(GridGolden, CellsThroughTheirPainter) {
   ui::TFont font;
   font.SetName(u"DejaVu Sans");
   font.SetSize(9);
-  struct Spec {
+  struct CellCase {
     ui::TRect bounds;
     const char16_t* text;
     ui::TAlignment horz;
     core::TcxAlignmentVert vert;
     bool multiLine, ellipsis, custom;
   };
-  const Spec specs[] = {
+  const CellCase cellCases[] = {
       {{0, 0, 120, 24}, u"Diesel S10", ui::TAlignment::taLeftJustify, core::vaCenter, false, false, false},
       {{120, 0, 240, 24}, u"Etanol", ui::TAlignment::taCenter, core::vaCenter, false, false, false},
       {{0, 24, 120, 48}, u"1.234,56", ui::TAlignment::taRightJustify, core::vaCenter, false, false, false},
@@ -242,7 +242,7 @@ TEST_F(GridGolden, CellsThroughTheirPainter) {
   core::TcxCanvas* canvas = bitmap.cxCanvas();
   canvas->FillRect(ui::TRect{0, 0, 240, 120}, ui::TColor(0xF0F0F0));
   std::vector<std::unique_ptr<GoldenCell>> cells;
-  for (const Spec& s : specs) {
+  for (const CellCase& s : cellCases) {
     auto cell = std::make_unique<GoldenCell>(view->ViewInfo());
     cell->text = s.text;
     cell->horz = s.horz;
