@@ -30,6 +30,13 @@ namespace {
 using grid::TcxGridViewChangeKind;
 using Kinds = std::vector<TcxGridViewChangeKind>;
 
+// A setter and the change kinds it reports to its view.
+struct SetterCase {
+  const char* name;
+  std::function<void()> set;
+  Kinds kinds;
+};
+
 class TableViews : public GridTest {
  protected:
   void SetUp() override {
@@ -58,6 +65,21 @@ class TableViews : public GridTest {
   TableView* view = nullptr;
 };
 
+// Each setter reports its change kinds once; with ARepeatIsSilent, setting
+// the same value again reports nothing.
+template <std::size_t N>
+void expectChangeKinds(TableView* AView, const SetterCase (&ACases)[N], bool ARepeatIsSilent) {
+  for (const SetterCase& c : ACases) {
+    AView->changeKinds.clear();
+    c.set();
+    EXPECT_EQ(AView->changeKinds, c.kinds) << c.name;
+    if (!ARepeatIsSilent) continue;
+    AView->changeKinds.clear();
+    c.set();
+    EXPECT_TRUE(AView->changeKinds.empty()) << c.name;
+  }
+}
+
 TEST_F(TableViews, AFreshViewsOptionDefaultsAndTheChangeKindsOfTheirSetters) {
   grid::TcxCustomGridTableOptionsBehavior* b = view->OptionsBehavior();
   grid::TcxCustomGridTableOptionsData* d = view->OptionsData();
@@ -85,12 +107,7 @@ TEST_F(TableViews, AFreshViewsOptionDefaultsAndTheChangeKindsOfTheirSetters) {
 
   const auto P = TcxGridViewChangeKind::vcProperty, L = TcxGridViewChangeKind::vcLayout,
              S = TcxGridViewChangeKind::vcSize;
-  struct Case {
-    const char* name;
-    std::function<void()> set;
-    Kinds kinds;
-  };
-  const Case cases[] = {
+  const SetterCase cases[] = {
       {"BestFitMaxRecordCount", [&] { b->SetBestFitMaxRecordCount(10); }, {P}},
       {"RecordScrollMode", [&] { b->SetRecordScrollMode(grid::TcxRecordScrollMode::rsmByPixel); }, {L}},
       {"FocusCellOnTab", [&] { b->SetFocusCellOnTab(true); }, {P}},
@@ -109,14 +126,7 @@ TEST_F(TableViews, AFreshViewsOptionDefaultsAndTheChangeKindsOfTheirSetters) {
        [&] { view->DateTimeHandling()->SetFilters({grid::TcxGridDateTimeFilter::dtfMonths}); },
        {P}},
   };
-  for (const Case& x : cases) {
-    view->changeKinds.clear();
-    x.set();
-    EXPECT_EQ(view->changeKinds, x.kinds) << x.name;
-    view->changeKinds.clear();
-    x.set();
-    EXPECT_TRUE(view->changeKinds.empty()) << x.name;
-  }
+  expectChangeKinds(view, cases, true);
   EXPECT_EQ(v->NavigatorOffset(), 0);  // negatives store 0
   EXPECT_TRUE(view->Site()->Keys().contains(lookandfeel::TcxKey::kTab));
   EXPECT_TRUE(view->DataController() && s->MultiSelect());
@@ -269,12 +279,7 @@ TEST_F(TableViews, AFreshItemsOptionsAndTheirChangeKinds) {
   EXPECT_EQ(o->EditAutoHeight(), grid::TcxItemInplaceEditAutoHeight::ieahDefault);
   const auto P = TcxGridViewChangeKind::vcProperty, L = TcxGridViewChangeKind::vcLayout,
              S = TcxGridViewChangeKind::vcSize;
-  struct Case {
-    const char* name;
-    std::function<void()> set;
-    Kinds kinds;
-  };
-  const Case cases[] = {
+  const SetterCase cases[] = {
       {"Editing", [&] { o->SetEditing(false); }, {L}},
       {"FilteringPopup", [&] { o->SetFilteringPopup(false); }, {S}},
       {"Grouping", [&] { o->SetGrouping(false); }, {P}},
@@ -282,11 +287,7 @@ TEST_F(TableViews, AFreshItemsOptionsAndTheirChangeKinds) {
       {"ShowEditButtons", [&] { o->SetShowEditButtons(grid::TcxGridItemShowEditButtons::isebAlways); }, {S}},
       {"FilteringWithFindPanel", [&] { o->SetFilteringWithFindPanel(false); }, {}},
   };
-  for (const Case& x : cases) {
-    view->changeKinds.clear();
-    x.set();
-    EXPECT_EQ(view->changeKinds, x.kinds) << x.name;
-  }
+  expectChangeKinds(view, cases, false);
   auto* other = addItem();
   other->Options()->Assign(o);
   EXPECT_FALSE(other->Options()->Editing());
@@ -842,12 +843,7 @@ TEST_F(TableViews, FilteringFilterBoxAndFindPanelDefaultsClampsAndChangeKinds) {
 
   const auto P = TcxGridViewChangeKind::vcProperty, L = TcxGridViewChangeKind::vcLayout,
              S = TcxGridViewChangeKind::vcSize;
-  struct Case {
-    const char* name;
-    std::function<void()> set;
-    Kinds kinds;
-  };
-  const Case cases[] = {
+  const SetterCase cases[] = {
       {"Box.CustomizeDialog", [&] { box->SetCustomizeDialog(false); }, {L}},
       {"Box.MRUItemsListDropDownCount", [&] { box->SetMRUItemsListDropDownCount(-3); }, {}},  // stays 0
       {"Box.Visible", [&] { box->SetVisible(grid::TcxGridFilterVisible::fvAlways); }, {S}},
@@ -860,14 +856,7 @@ TEST_F(TableViews, FilteringFilterBoxAndFindPanelDefaultsClampsAndChangeKinds) {
       {"Find.ApplyInputDelay", [&] { find->SetApplyInputDelay(300); }, {P}},
       {"Find.InfoText", [&] { find->SetInfoText(u"Buscar"); }, {P}},
   };
-  for (const Case& c : cases) {
-    view->changeKinds.clear();
-    c.set();
-    EXPECT_EQ(view->changeKinds, c.kinds) << c.name;
-    view->changeKinds.clear();
-    c.set();
-    EXPECT_TRUE(view->changeKinds.empty()) << c.name;
-  }
+  expectChangeKinds(view, cases, true);
   EXPECT_EQ(popup->MaxDropDownItemCount(), 0);
   EXPECT_EQ(f->MRUItemsListCount(), 0);
   EXPECT_EQ(box->Position(), grid::TcxGridFilterPosition::fpTop);
