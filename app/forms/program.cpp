@@ -18,6 +18,7 @@
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/data/cxDataUnits.h"
 #include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 #include "platform/dac/aliases.h"
 #include "platform/rtl/except.h"
@@ -172,7 +173,7 @@ int RunProgram(const TProgramOptions& options) {
 void StartProgramLibrary() {
   core::dxStartLibraryUnits(
       {core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(), data::cxDataLibraryUnits(),
-       editors::cxEditorsLibraryUnits()});
+       editors::cxEditorsLibraryUnits(), editors_ext::cxEditorsExtLibraryUnits()});
 }
 
 void StopProgramLibrary() { core::dxStopLibraryUnits(); }

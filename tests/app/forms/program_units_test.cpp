@@ -35,6 +35,8 @@ const std::vector<std::string> kProgramUnitOrder = {
     "cxDataStrs", "cxFilterConsts", "cxDataStorage", "cxDBData", "cxDBDataDetail", "cxNavigator",
     // editors
     "cxEditConsts", "cxEditPaintUtils", "cxEdit",
+    // value editors
+    "cxExtEditConsts",
 };
 
 TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
@@ -59,6 +61,7 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   EXPECT_FALSE(core::cxClassesUnitIsFinalized());
   EXPECT_GE(core::dxResourceStringsRepository()->GetProductIndexByName(u"CoreLibrary"), 0);
   EXPECT_GE(core::dxResourceStringsRepository()->GetProductIndexByName(u"EditorsLibrary"), 0);
+  EXPECT_GE(core::dxResourceStringsRepository()->GetProductIndexByName(u"ValueEditorsLibrary"), 0);
   EXPECT_EQ(lookandfeel::cxContainerDefaultStyleController, editors::DefaultEditStyleController());
   EXPECT_NE(editors::cxEditErrorIcon(), nullptr);
   EXPECT_TRUE(core::TdxUnitsLoader::IsInitialized());
@@ -79,6 +82,7 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   EXPECT_EQ(lookandfeel::cxContainerDefaultStyleController, nullptr);
   EXPECT_EQ(editors::DefaultEditStyleController(), nullptr);
   EXPECT_EQ(editors::cxEditErrorIcon(), nullptr);
+  EXPECT_LT(core::dxResourceStringsRepository()->GetProductIndexByName(u"ValueEditorsLibrary"), 0);
   EXPECT_FALSE(core::dxXMLDocTablesAllocated());
   EXPECT_FALSE(core::TdxUnitsLoader::IsInitialized());
   EXPECT_EQ(core::dxStartedLibraryUnitCount(), 0);
