@@ -1,6 +1,7 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/editors_ext/cxImage.h"
 
 namespace editors_ext {
 
@@ -8,6 +9,7 @@ namespace {
 
 constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
+    {"cxImage", nullptr, &cxImageUnitStop},
 };
 
 }  // namespace
