@@ -2,6 +2,7 @@
 
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
+#include "lib/editors_ext/dxCameraControl.h"
 
 namespace editors_ext {
 
@@ -10,6 +11,7 @@ namespace {
 constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
     {"cxImage", nullptr, &cxImageUnitStop},
+    {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
 };
 
 }  // namespace
