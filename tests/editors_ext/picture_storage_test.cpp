@@ -184,6 +184,15 @@ TEST(PictureStorage, MetafilesLoadDrawAndSaveBackByteForByte) {
     canvas.Canvas()->Draw(c.left, 4, picture.Graphic());
   }
   EXPECT_GOLDEN(canvas.ToImage(), "editors_ext", "metafiles", {.channelTolerance = 24, .maxDifferingPixels = 40});
+
+  // The smart image reads them too, and gives the same bytes back.
+  for (const std::string* bytes : {&wmf, &emf}) {
+    ui::TPicture picture;
+    LoadPicture(&picture, PicClass(u"TdxSmartImage"), Variant::FromAnsiString(*bytes));
+    ASSERT_NE(picture.Graphic(), nullptr);
+    EXPECT_TRUE(picture.Graphic()->Is<core::TdxSmartImage>());
+    EXPECT_EQ(SavePicture(&picture), *bytes);
+  }
 }
 
 }  // namespace
