@@ -15,6 +15,7 @@ extern "C" {
 }
 #include <emf2svg.h>
 
+#include "platform/gdi/impl/font_engine.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/graphics.h"
 
@@ -190,6 +191,9 @@ MetafileInfo mfInspectWmf(const std::uint8_t* d, std::size_t size, int ppi) {
   const std::uint8_t* h = d + PlaceableSize;
   const std::uint16_t type = mfU16(h);
   mfNeed((type == 1 || type == 2) && mfU16(h + 2) == 9, "metafile header");
+  // The reader allocates the largest record's size as the header states it.
+  const std::uint64_t maxRecord = std::uint64_t(mfU32(h + 12)) * 2;
+  mfNeed(maxRecord >= 6 && maxRecord <= size - PlaceableSize - WmfHeaderSize, "largest record size");
   std::size_t pos = PlaceableSize + WmfHeaderSize;
   std::size_t records = 0;
   for (;;) {
@@ -197,6 +201,7 @@ MetafileInfo mfInspectWmf(const std::uint8_t* d, std::size_t size, int ppi) {
     const std::uint64_t bytes = std::uint64_t(mfU32(d + pos)) * 2;
     const std::uint16_t function = mfU16(d + pos + 4);
     mfNeed(bytes >= 6 && bytes <= size - pos, "record size");
+    mfNeed(bytes <= maxRecord, "record larger than the largest");
     mfNeed(++records <= MaxMetafileRecords, "too many records");
     if (function == 0) break;
     mfCheckWmfRecord(function, d + pos + 6, std::size_t(bytes) - 6);
@@ -317,8 +322,18 @@ MetafileInfo mfInspectEmf(const std::uint8_t* d, std::size_t size, int ppi) {
   mfCheckSize(info.width, info.height);
   const std::uint64_t total = mfU32(d + 48);
   mfNeed(total >= headerSize && total <= size, "file size field");
+  // The reader follows the description's and the pixel format's offsets
+  // whatever their lengths say: both must lie inside the header record.
   const std::uint64_t descChars = mfU32(d + 60), descOffset = mfU32(d + 64);
-  mfNeed(!descChars || (descOffset >= EmfMinHeader && descOffset + descChars * 2 <= headerSize), "description");
+  mfNeed((!descChars && !descOffset) ||
+             (descChars && descOffset >= EmfMinHeader && descOffset + descChars * 2 <= headerSize),
+         "description");
+  if (headerSize >= 100) {
+    const std::uint64_t formatSize = mfU32(d + 88), formatOffset = mfU32(d + 92);
+    mfNeed((!formatSize && !formatOffset) ||
+               (formatSize && formatOffset >= EmfMinHeader && formatOffset + formatSize <= headerSize),
+           "pixel format");
+  }
 
   std::size_t pos = headerSize;
   std::size_t records = 1;
@@ -369,6 +384,12 @@ struct MfFontTable {
   std::vector<wmfMapping> mappings;
 
   MfFontTable() {
+    // The program's own font configuration, made current by the text layer,
+    // also serves these look-ups (and librsvg's text).
+    {
+      auto lock = gdi::impl::textLock();
+      gdi::impl::fontMap();
+    }
     for (const MfFontFace& face : mfFaces) {
       std::string folder, file;
       FcPattern* pattern = FcPatternCreate();
