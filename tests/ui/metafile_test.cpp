@@ -129,6 +129,11 @@ TEST(Metafile, RefusesWhatItCannotReadAndKeepsThePictureItHad) {
          b[at + 6] = 0x00; b[at + 7] = 0x40;  // 16384 points
          return b;
        }},
+      // The readers allocate and follow these fields as they stand.
+      {"wmf largest record past the file", [&] { MetaBytes b = wmf; MetaPut32(b, 22 + 12, 0x68536061); return b; }},
+      {"wmf record larger than the largest", [&] { MetaBytes b = wmf; MetaPut32(b, 22 + 12, 3); return b; }},
+      {"emf description outside the header", [&] { MetaBytes b = emf; MetaPut32(b, 64, 0x200); return b; }},
+      {"emf pixel format outside the header", [&] { MetaBytes b = emf; MetaPut32(b, 88, 40); MetaPut32(b, 92, 100); return b; }},
       {"emf cut", [&] { return MetaBytes(emf.begin(), emf.begin() + 100); }},
       {"emf without its signature", [&] { MetaBytes b = emf; b[40] = 'X'; return b; }},
       {"emf record size not a multiple of 4", [&] { MetaBytes b = emf; MetaPut32(b, 108 + 4, 23); return b; }},
