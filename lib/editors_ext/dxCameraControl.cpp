@@ -505,9 +505,11 @@ void TdxCustomCameraControl::Notification(rtl::TComponent* AComponent, rtl::TOpe
   if (Operation != rtl::TOperation::opRemove) return;
   if (AComponent == FDeviceMenu) FDeviceMenu = nullptr;
   if (AComponent == FCamera) {
-    // A camera that goes (device removed) drops out as if set to none.
+    // A camera that goes (device removed) drops out as if set to none. Not
+    // while the manager itself goes (it frees its cameras): no new manager
+    // is made then.
     FCamera = nullptr;
-    if (FActive && !cameraComponentDestroying(this)) dxCameraManager()->AddRequest(this);
+    if (FActive && !cameraComponentDestroying(this) && FCameraManager) FCameraManager->AddRequest(this);
     Invalidate();
     CheckState();
   }

@@ -233,6 +233,21 @@ TEST_F(Camera, ARemovedDeviceIsLostAndTheControlWaitsForOne) {
   EXPECT_FALSE(dxCameraManager()->IsRequested(c));
 }
 
+TEST_F(Camera, StoppingTheUnitFreesTheCamerasAndMakesNoNewManager) {
+  addCamera(u"/dev/video0", u"Front", CamCard(8, 8));
+  TdxCameraControl* c = control();
+  c->SetActive(true);
+  TdxCameraManager* manager = dxCameraManager();
+  ASSERT_NE(c->Camera(), nullptr);
+  dxCameraControlUnitStop();
+  EXPECT_EQ(c->Camera(), nullptr);
+  EXPECT_EQ(fake_.OpenCount(u"/dev/video0"), 0);
+  // The next use makes a fresh manager, which the control was not queued in.
+  EXPECT_NE(dxCameraManager(), nullptr);
+  EXPECT_FALSE(dxCameraManager()->IsRequested(c));
+  (void)manager;
+}
+
 TEST_F(Camera, WithoutADeviceTheControlSaysSoAndKeepsAsking) {
   EXPECT_FALSE(dxIsCameraAvailable());
   TdxCameraControl* c = control();
