@@ -16,6 +16,7 @@
 #include "platform/rtl/scoped.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/metafile.h"
 #include "platform/win/clipboard.h"
 
 namespace core {
@@ -75,6 +76,29 @@ Bits premultipliedBits(GpImage* AImage, gdi::SIZE& ASize) {
                 std::size_t(w) * 4);
   GdipCheck(GdipBitmapUnlockBits(bitmap, &data));
   return bits;
+}
+
+// A metafile's picture at its own size as an interface bitmap that reports
+// the metafile's format, so that the image keeps saving the file's bytes.
+GpBitmap* metafileBitmap(const ui::TMetafile& AMetafile) {
+  const gdi::ImageBGRA pixels = AMetafile.Render(AMetafile.Width(), AMetafile.Height());
+  GpBitmap* bitmap = nullptr;
+  GdipCheck(GdipCreateBitmapFromScan0(pixels.width, pixels.height, 0, PixelFormat32bppARGB, nullptr, &bitmap));
+  ImagePtr owner(bitmap);
+  const GpRect rect{0, 0, pixels.width, pixels.height};
+  BitmapData locked{};
+  GdipCheck(GdipBitmapLockBits(bitmap, &rect, ImageLockModeWrite, PixelFormat32bppARGB, &locked));
+  for (int y = 0; y < pixels.height; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(locked.Scan0) + std::size_t(y) * locked.Stride,
+                pixels.pixels.data() + std::size_t(y) * pixels.width, std::size_t(pixels.width) * 4);
+  GdipCheck(GdipBitmapUnlockBits(bitmap, &locked));
+  bitmap->rawFormat = AMetafile.Enhanced() ? ImageFormatEMF : ImageFormatWMF;
+  owner.release();
+  return bitmap;
+}
+
+bool isMetafileFormat(TdxImageDataFormat AFormat) {
+  return AFormat == TdxImageDataFormat::dxImageEmf || AFormat == TdxImageDataFormat::dxImageWmf;
 }
 
 constexpr TdxImageDataFormat SupportedFormats[] = {
@@ -373,6 +397,19 @@ void TdxGPImage::CreateHandleFromImageData() {
                   data.FBits.data() + std::size_t(y) * size.cx, std::size_t(size.cx) * 4);
     GdipCheck(GdipBitmapUnlockBits(bitmap, &locked));
     FHandle = owner.release();
+  } else if (data.FData && ui::TMetafile::IsMetafileData(data.FData->data(), data.FData->size())) {
+    // Metafiles are read by the metafile class; a file it refuses is a
+    // failing decode like any other.
+    auto metafile = ui::OwnedObject<ui::TMetafile>(rtl::Create<ui::TMetafile>());
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(data.FData->data(), rtl::Int64(data.FData->size()));
+    stream.SetPosition(0);
+    try {
+      metafile->LoadFromStream(&stream);
+    } catch (const rtl::Exception&) {
+      throw EdxGdipException(InvalidParameter);
+    }
+    FHandle = metafileBitmap(*metafile);
   } else if (data.FData) {
     GpImage* image = nullptr;
     GdipCheck(loadImageFromMemory(data.FData->data(), data.FData->size(), &image));
@@ -462,7 +499,13 @@ ui::TBitmap* TdxGPImage::GetAsBitmap() {
   auto bitmap = ui::OwnedObject<ui::TBitmap>(rtl::Create<ui::TBitmap>());
   bitmap->SetPixelFormat(ui::pf32bit);
   HandleNeeded();
-  if (FHandle) {
+  if (FHandle && isMetafileFormat(FImageDataFormat)) {
+    // Through a metafile of the image's kind, drawn at its size.
+    auto metafile = ui::OwnedObject<ui::TMetafile>(rtl::Create<ui::TMetafile>());
+    metafile->SetEnhanced(FImageDataFormat == TdxImageDataFormat::dxImageEmf);
+    AssignTo(metafile.get());
+    bitmap->AssignImage(metafile->Render(metafile->Width(), metafile->Height()), true);
+  } else if (FHandle) {
     const gdi::SIZE size = Size();
     gdi::ImageBGRA image(size.cx, size.cy);
     image.pixels = GetBitmapBits();
@@ -507,10 +550,38 @@ void TdxGPImage::InternalSaveToStream(rtl::TStream* AStream, TdxImageDataFormat 
 Bytes TdxGPImage::CreateStream(TdxImageDataFormat AFormat) {
   if (AFormat == FImageDataFormat && FImageData->FData) return *FImageData->FData;
   const CLSID encoder = dxGetImageEncoder(AFormat);
-  if (!IsCodecIDValid(encoder)) throw EdxException(cxGetResourceString(&sdxInternalSaveToStreamFails));
+  if (!IsCodecIDValid(encoder)) {
+    if (!isMetafileFormat(AFormat)) throw EdxException(cxGetResourceString(&sdxInternalSaveToStreamFails));
+    rtl::TMemoryStream stream;
+    SaveToMetafileStream(&stream, AFormat == TdxImageDataFormat::dxImageEmf);
+    stream.SetPosition(0);
+    const rtl::TBytes bytes = rtl::ReadAllBytes(stream);
+    return Bytes(bytes.begin(), bytes.end());
+  }
   Bytes out;
   GdipCheck(saveImageToMemory(FHandle, &encoder, nullptr, &out));
   return out;
+}
+
+void TdxGPImage::SaveToMetafileStream(rtl::TStream* AStream, bool AEnhanced) {
+  HandleNeeded();
+  if (!FHandle) return;
+  auto metafile = ui::OwnedObject<ui::TMetafile>(rtl::Create<ui::TMetafile>());
+  if (isMetafileFormat(FImageDataFormat) && FImageData->FData) {
+    rtl::TMemoryStream data;
+    data.WriteBuffer(FImageData->FData->data(), rtl::Int64(FImageData->FData->size()));
+    data.SetPosition(0);
+    metafile->LoadFromStream(&data);
+    metafile->SetEnhanced(AEnhanced);
+  } else {
+    // What drawing the image on a metafile canvas of its size records.
+    const gdi::SIZE size = Size();
+    gdi::ImageBGRA image(size.cx, size.cy);
+    image.pixels = GetBitmapBits();
+    for (std::uint32_t& p : image.pixels) p = codecs::unpremultiply(p);
+    metafile->RecordImage(image, AEnhanced);
+  }
+  metafile->SaveToStream(AStream);
 }
 
 void TdxGPImage::RecreateHandle() {
@@ -564,6 +635,13 @@ void TdxGPImage::AssignFromGraphic(ui::TGraphic* AGraphic) {
     SetBitmap(bitmap);
     return;
   }
+  if (auto* metafile = dynamic_cast<ui::TMetafile*>(AGraphic)) {
+    rtl::TMemoryStream stream;
+    metafile->SaveToStream(&stream);
+    stream.SetPosition(0);
+    LoadFromStream(&stream);
+    return;
+  }
   auto bitmap = ui::OwnedObject<ui::TBitmap>(rtl::Create<ui::TBitmap>());
   bitmap->SetPixelFormat(ui::pf24bit);
   bitmap->SetSize(AGraphic->Width(), AGraphic->Height());
@@ -577,6 +655,14 @@ void TdxGPImage::AssignTo(rtl::TPersistent* ADest) {
   } else if (auto* bitmap = dynamic_cast<ui::TBitmap*>(ADest)) {
     auto source = ui::OwnedObject<ui::TBitmap>(GetAsBitmap());
     bitmap->Assign(source.get());
+  } else if (auto* metafile = dynamic_cast<ui::TMetafile*>(ADest)) {
+    rtl::TMemoryStream stream;
+    InternalSaveToStream(&stream, metafile->Enhanced() ? TdxImageDataFormat::dxImageEmf : TdxImageDataFormat::dxImageWmf);
+    stream.SetPosition(0);
+    if (stream.Size() > 0)
+      metafile->LoadFromStream(&stream);
+    else
+      metafile->Clear();
   } else {
     ui::TGraphic::AssignTo(ADest);
   }

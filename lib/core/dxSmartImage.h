@@ -122,8 +122,13 @@ class TdxGPImage : public ui::TGraphic {
   void StretchDraw(gdi::HDC DC, const ui::TRect& ADest, std::uint8_t AAlpha = 255);
   void StretchDraw(gdi::HDC DC, const ui::TRect& ADest, const ui::TRect& ASource, std::uint8_t AAlpha = 255);
   void SaveToStreamByCodec(rtl::TStream* AStream, TdxImageDataFormat AFormat);
-  // A new 32-bit bitmap; the caller frees it.
+  // A new 32-bit bitmap; the caller frees it. A metafile is drawn at its
+  // size.
   ui::TBitmap* GetAsBitmap();
+  // The image as a metafile of the kind asked for (EMF when enhanced): a
+  // metafile image's own file (recorded anew in the other kind when asked
+  // for it), any other image recorded as one picture of its size.
+  void SaveToMetafileStream(rtl::TStream* AStream, bool AEnhanced);
   // Premultiplied pixels, top-down.
   std::vector<std::uint32_t> GetBitmapBits();
 

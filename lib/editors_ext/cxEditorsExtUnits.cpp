@@ -1,6 +1,8 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/editors_ext/cxImage.h"
+#include "lib/editors_ext/dxCameraControl.h"
 
 namespace editors_ext {
 
@@ -8,6 +10,8 @@ namespace {
 
 constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
+    {"cxImage", nullptr, &cxImageUnitStop},
+    {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
 };
 
 }  // namespace

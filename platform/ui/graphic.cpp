@@ -8,6 +8,8 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/images.h"
+#include "platform/ui/impl/metafile_reader.h"
+#include "platform/ui/metafile.h"
 
 namespace ui {
 
@@ -85,6 +87,8 @@ struct FormatRegistry {
         {u"jpg", u"JPEG Image File", TGraphicClass::of<TJPEGImage>()},
         {u"jpe", u"JPEG Image File", TGraphicClass::of<TJPEGImage>()},
         {u"jfif", u"JPEG Image File", TGraphicClass::of<TJPEGImage>()},
+        {u"wmf", u"Metafiles", TGraphicClass::of<TMetafile>()},
+        {u"emf", u"Enhanced Metafiles", TGraphicClass::of<TMetafile>()},
     };
   }
 };
@@ -140,6 +144,8 @@ TGraphicClass TPicture::GraphicClassOfExtension(const String& extension) {
 }
 
 TGraphicClass TPicture::GraphicClassOfData(const std::uint8_t* data, std::size_t size) {
+  bool enhanced = false;
+  if (impl::LooksLikeMetafile(data, size, &enhanced)) return GraphicClassOfExtension(enhanced ? u"emf" : u"wmf");
   const char16_t* ext = extensionOfFormat(gdiplus::codecs::detectFormat({data, size}));
   return ext ? GraphicClassOfExtension(ext) : nullptr;
 }

@@ -46,8 +46,13 @@ TEST(ExtEditConsts, GroupRegisteredByTheFirstStartAndDroppedByTheLastStop) {
 
   // The program's list of units starts the same group.
   core::TdxLibraryUnitList units = cxEditorsExtLibraryUnits();
-  ASSERT_EQ(units.size(), 1u);
+  ASSERT_GE(units.size(), 1u);
   EXPECT_STREQ(units[0].Name, "cxExtEditConsts");
+  // The picture classes and the camera manager are freed by their units.
+  std::set<std::string> names;
+  for (const core::TdxLibraryUnit& unit : units) names.insert(unit.Name);
+  EXPECT_TRUE(names.count("cxImage"));
+  EXPECT_TRUE(names.count("dxCameraControl"));
 }
 
 TEST(ExtEditConsts, TextsAsShown) {

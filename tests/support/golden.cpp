@@ -34,6 +34,12 @@ std::string GoldenFolder(const std::string& area) {
   return (root / "tests" / area / "golden").string();
 }
 
+std::string SourceFile(const std::string& relative) {
+  const char* env = std::getenv("INTEGRADOR_SOURCE_DIR");
+  const std::filesystem::path root = env && *env ? env : INTEGRADOR_SOURCE_DIR;
+  return (root / relative).string();
+}
+
 ::testing::AssertionResult MatchesGolden(const gdi::ImageBGRA& actualIn, const std::string& area,
                                          const std::string& name, const GoldenOptions& options) {
   const gdi::ImageBGRA actual = prepared(actualIn, options.compareAlpha);

@@ -32,6 +32,9 @@ struct GoldenOptions {
 
 // Where tests/<area>/golden/ is (the source tree, or INTEGRADOR_SOURCE_DIR).
 std::string GoldenFolder(const std::string& area);
+// A file of the source tree by its path from the root, e.g.
+// "tests/support/metafiles/shapes.wmf".
+std::string SourceFile(const std::string& relative);
 
 }  // namespace testing_support
 
