@@ -991,6 +991,7 @@ class TcxTabViewInfo : public TcxPCCustomElementViewInfo {
   TcxPCCustomPainter* Painter() const;
   bool IsVerticalText() const;
   TcxRotationAngle TextAngle() const;
+  TcxRotationAngle LayoutAngle() const;
   void CalculateAngleDependentPartBounds(TRect& R, int APartSize, TRect AOffsets) const;
   void CalculateButtonsRects();
   void CalculateImageAndTextRects(const TRect& R);
