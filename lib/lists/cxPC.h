@@ -13,6 +13,7 @@
 #include "lib/lists/cxPCPaintersFactory.h"
 #include "lib/lists/forward.h"
 #include "lib/lookandfeel/cxControls.h"
+#include "lib/lookandfeel/cxHint.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/set.h"
 #include "platform/rtl/stringlist.h"
@@ -1243,40 +1244,106 @@ class TcxCustomTabControlHitTest : public TObject {
   ui::TShiftState FShift;
 };
 
-// The input side of a tab strip; owns the hit test. Mouse and keyboard
-// handling are the host's entry points.
+// Shows the hints of a strip's tabs and buttons for its controller.
+class TcxCustomTabControlHintHelper : public lookandfeel::TcxCustomHintHelper {
+  RTL_CLASS(TcxCustomTabControlHintHelper, lookandfeel::TcxCustomHintHelper)
+
+ public:
+  explicit TcxCustomTabControlHintHelper(TcxCustomTabControlController* AController) : FController(AController) {}
+  TcxCustomTabControlController* Controller() const { return FController; }
+  // Under the mouse cursor, below the cursor's height.
+  void CorrectHintWindowRect(TRect& R) override;
+
+ protected:
+  ui::TWinControl* GetOwnerWinControl() override;
+
+ private:
+  TcxCustomTabControlController* FController;
+};
+using TcxCustomTabControlHintHelperClass =
+    TcxCustomTabControlHintHelper* (*)(TcxCustomTabControlController* AController);
+
+// The input side of a tab strip: turns mouse, wheel and keys into tab
+// strip actions through the layout and the settings. Owns the hit test,
+// the hint helper and the scroll arrows' repeat timer.
 class TcxCustomTabControlController : public TObject {
   RTL_CLASS(TcxCustomTabControlController, TObject)
 
  public:
+  // The arrows' repeat: the first after 300 ms, then every 150 ms.
+  static constexpr int TabScrollingStartDelay = 300;
+  static constexpr int TabScrollingDelay = 150;
+
   explicit TcxCustomTabControlController(rtl::TPersistent* AOwner);
   ~TcxCustomTabControlController() override;
+  void AfterConstruction() override;
 
   TcxCustomTabControlHitTest* HitTest() const { return FHitTest.get(); }
   IcxTabControl* IControl() const { return FIControl; }
   TcxCustomTabControlViewInfo* ViewInfo() const;
-  // Client coordinates of the cursor; (-1, -1) without a window.
-  TPoint GetMouseCursorPos();
-  // The tab's click: raises the settings' OnTabClick.
-  void DoTabClick(int ATabVisibleIndex, ui::TShiftState AShift);
-  // Activates a tab from the keyboard or an accelerator.
-  void TabClick(int ATabVisibleIndex, ui::TShiftState AShift);
-  void CloseButtonClick();
+  TcxCustomTabControlHintHelper* HintHelper() const { return FHintHelper.get(); }
+  TcxPCCustomElementViewInfo* HintObject() const { return FHintObject; }
+  bool IsGoDialogShowing() const { return FIsGoDialogShowing; }
+  core::TcxTimer* ScrollTimer() const { return FTimer.get(); }
+  int MouseDownTabVisibleIndex() const { return FMouseDownTabVisibleIndex; }
 
-  virtual void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
-  virtual void MouseMove(ui::TShiftState Shift, int X, int Y);
-  virtual void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
-  virtual void MouseLeave();
+  void CloseButtonClick();
+  bool IsTabPressable() const;
+  void ScrollTabs(int ADelta);
+  void ArrowButtonMouseDown(TcxPCNavigatorButton AButton);
+  void ArrowButtonClick(TcxPCNavigatorButton AButton);
+  bool IsScrollTimerStarted() const;
+  void StartScrollTimer();
+  void StopScrollTimer();
+  void ShowGoDialog();
+  void HideGoDialog(int ATabVisibleIndex);
+
+  // ---- virtual operations, in slot order
+  virtual void CheckHint();
   virtual bool DoMouseWheelDown(ui::TShiftState Shift, const TPoint& MousePos);
   virtual bool DoMouseWheelUp(ui::TShiftState Shift, const TPoint& MousePos);
-  virtual bool KeyDown(rtl::Word& Key, ui::TShiftState Shift);
-  virtual bool HandleDialogChar(int Key);
+  virtual void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+  virtual void MouseLeave();
+  virtual void MouseMove(ui::TShiftState Shift, int X, int Y);
+  virtual void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
   virtual void FocusChanged();
+  virtual bool HandleDialogChar(int Key);
+  // True when the key was handled (the caller then drops it).
+  virtual bool KeyDown(rtl::Word& Key, ui::TShiftState Shift);
+  // The tab's click: raises the settings' OnTabClick.
+  virtual void DoTabClick(int ATabVisibleIndex, ui::TShiftState AShift);
+  // Activates a tab; a click from the mouse on a tab that is not pressable
+  // was selected when the button went down.
+  virtual void TabClick(int ATabVisibleIndex, ui::TShiftState AShift, bool AFromMouse = false);
+  virtual void TabDown(int ATabVisibleIndex, ui::TShiftState AShift);
+  virtual void TabUp(int ATabVisibleIndex, ui::TShiftState AShift);
+  virtual void TabButtonDown(TcxPCCustomTabButtonViewInfo* AButton);
+  virtual void EndDragAndDrop(bool Accepted) {}
+  // Tab dragging comes with its drag object; until then no drag starts.
+  virtual bool StartDragAndDrop(const TPoint& P);
+  virtual void DoShowGoDialog();
+  virtual TPoint GetClientToScreen(const TPoint& P);
+  // Client coordinates of the cursor; (-1, -1) without a window.
+  virtual TPoint GetMouseCursorPos();
+  virtual TPoint GetScreenToClient(const TPoint& P);
+  virtual void GoDialogClickEventHandler(int ATabVisibleIndex) { HideGoDialog(ATabVisibleIndex); }
+  virtual win::HWND GetControlHandle();
+  virtual TcxCustomTabControlHintHelperClass GetHintHelperClass() const;
 
  private:
+  void CreateScrollingTimer();
+  void TimerEventHandler(TObject* Sender);
+  void ShowHint(TcxPCCustomElementViewInfo* AElement);
+
   rtl::TPersistent* FOwner;
   IcxTabControl* FIControl;
   std::unique_ptr<TcxCustomTabControlHitTest> FHitTest;
+  std::unique_ptr<TcxCustomTabControlHintHelper> FHintHelper;
+  TcxPCCustomElementViewInfo* FHintObject = nullptr;
+  std::unique_ptr<core::TcxTimer> FTimer;
+  int FMouseDownTabVisibleIndex = -1;
+  bool FIsGoDialogShowing = false;
+  bool FGoDialogJustClosed = false;
 };
 
 // ---------------------------------------------------------------------------
