@@ -148,6 +148,7 @@ void TcxPageControlProperties::Published(rtl::PropTable<TcxPageControlProperties
 
 void TcxTabSheet::Published(rtl::PropTable<TcxTabSheet>& p) {
   using C = TcxTabSheet;
+  p.Str("Caption", &C::Caption, &C::SetCaption);
   p.Bool("AllowCloseButton", &C::AllowCloseButton, &C::SetAllowCloseButton).Default(true);
   p.Bool("Highlighted", &C::Highlighted, &C::SetHighlighted).Default(false);
   p.Int("ImageIndex", &C::ImageIndex, &C::SetImageIndex).Default(-1);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/rtl/except.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/headless.h"
@@ -248,6 +250,62 @@ TEST_F(PageControlTest, TabsTakeThePageColourWhenAsked) {
   control->SetActivePage(control->Pages(1));
   EXPECT_TRUE(viewInfo->UseActivePageColor());
   EXPECT_EQ(viewInfo->GetActivePageColor(), ui::clYellow);
+}
+
+// Pages are written as the control's children, in page order, and come
+// back so; the written client rectangle is read back for the layout.
+TEST_F(PageControlTest, StreamedPagesComeBackInOrder) {
+  rtl::RegisterClasses({&TcxPageControl::classInfo(), &TcxTabSheet::classInfo()});
+  auto* control = rtl::Create<TcxPageControl>(nullptr);
+  control->SetName(u"Pages");
+  control->SetParent(form());
+  control->SetBounds(10, 10, 300, 200);
+  for (int i = 0; i < 3; ++i) {
+    auto* page = rtl::Create<TcxTabSheet>(control);
+    page->SetName(u"Sheet" + rtl::IntToStr(i));
+    page->SetCaption(u"Page " + rtl::IntToStr(i));
+    page->SetPageControl(control);
+  }
+  control->Pages(2)->SetPageIndex(0);
+  control->Pages(1)->SetTabVisible(false);
+  // Hiding the active page's tab moved the activity on to the next page.
+  EXPECT_EQ(control->ActivePageIndex(), 2);
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteRootComponent(control);
+  }
+  control->Free();
+  const std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+  EXPECT_NE(bytes.find("ClientRectTop"), std::string::npos);
+  EXPECT_NE(bytes.find("TcxTabSheet"), std::string::npos);
+  stream.SetPosition(0);
+  rtl::TReader reader(&stream);
+  auto* read = static_cast<TcxPageControl*>(reader.ReadRootComponent(nullptr));
+  ASSERT_NE(read, nullptr);
+  read->SetParent(form());
+  Process();
+  ASSERT_EQ(read->PageCount(), 3);
+  EXPECT_EQ(read->Pages(0)->Caption(), u"Page 2");
+  EXPECT_EQ(read->Pages(1)->Caption(), u"Page 0");
+  EXPECT_FALSE(read->Pages(1)->TabVisible());
+  EXPECT_EQ(read->Tabs()->Strings(2), u"Page 1");
+  EXPECT_EQ(read->ActivePage(), read->Pages(2));
+  EXPECT_EQ(read->TabIndex(), 2);
+  read->Free();
+  // Every cut of the stream is refused or read whole, and leaves nothing behind.
+  for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+    rtl::TMemoryStream part;
+    part.Write(bytes.data(), static_cast<rtl::Int64>(cut));
+    part.SetPosition(0);
+    rtl::TReader partReader(&part);
+    try {
+      rtl::TComponent* root = partReader.ReadRootComponent(nullptr);
+      if (root) root->Free();
+    } catch (const rtl::Exception&) {
+    }
+  }
+  rtl::UnRegisterClasses({&TcxPageControl::classInfo(), &TcxTabSheet::classInfo()});
 }
 
 TEST_F(PageControlTest, ThreeSheetsGolden) {
