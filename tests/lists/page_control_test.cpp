@@ -308,6 +308,48 @@ TEST_F(PageControlTest, StreamedPagesComeBackInOrder) {
   rtl::UnRegisterClasses({&TcxPageControl::classInfo(), &TcxTabSheet::classInfo()});
 }
 
+// Under native painting a sheet shows the themed pane behind its
+// controls; without, the control's own fill continues into it.
+TEST_F(PageControlTest, SheetsContinueTheControlsBackground) {
+  TcxPageControl* control = MakePages(2);
+  control->SetColor(ui::clInfoBk);
+  Process();
+  TcxTabSheet* page = control->ActivePage();
+  EXPECT_EQ(Pixel(page, 5, 5), Sys(ui::clInfoBk));
+  control->LookAndFeel()->SetNativeStyle(true);
+  Process();
+  ASSERT_TRUE(control->Painter()->IsNativePainting());
+  page->Invalidate();
+  Process();
+  gdi::COLORREF pane = 0;
+  theme::HTHEME tabTheme = theme::OpenThemeData(nullptr, u"Tab");
+  ASSERT_EQ(theme::GetThemeColor(tabTheme, 9, 1, theme::TMT_FILLCOLOR, &pane), theme::S_OK);
+  theme::CloseThemeData(tabTheme);
+  EXPECT_EQ(Pixel(page, 5, 5), pane);
+  EXPECT_NE(pane, Sys(ui::clInfoBk));
+}
+
+// The go-dialog button has no dialog to show yet: a click leaves nothing
+// pressed and the strip as it was.
+TEST_F(PageControlTest, GoDialogButtonClickEndsAtOnce) {
+  TcxPageControl* control = MakePages(2);
+  TcxPCOptions options = control->Options();
+  options += TcxPCOption::pcoGoDialog;
+  options += TcxPCOption::pcoAlwaysShowGoDialogButton;
+  control->SetOptions(options);
+  Process();
+  TcxPCNavigatorButtonViewInfo* go =
+      control->ViewInfo()->GetNavigatorButtonInfoByType(TcxPCNavigatorButton::nbGoDialog);
+  ASSERT_NE(go, nullptr);
+  const TRect r = go->GetAbsoluteBounds();
+  MouseDown(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  MouseUp(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_FALSE(control->Controller()->IsGoDialogShowing());
+  EXPECT_EQ(control->ViewInfo()->PressedNavigatorButton(), nullptr);
+  EXPECT_EQ(control->ActivePageIndex(), 0);
+  EXPECT_TRUE(log.entries.empty());
+}
+
 TEST_F(PageControlTest, ThreeSheetsGolden) {
   for (int style : {1, 7}) {
     TcxPageControl* control = MakePages(3, style);

@@ -8,6 +8,7 @@
 
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
+#include "platform/win/system.h"
 #include "tests/lists/painter_fixture.h"
 
 namespace lists::testing {
@@ -287,6 +288,14 @@ TEST_F(ControllerTest, HintFollowsTheElementUnderTheMouse) {
   const TPoint p = Centre(control, 1);
   MouseMove(control, p.x, p.y);
   EXPECT_EQ(controller->HintObject(), control->ViewInfo()->TabViewInfo(1));
+  // The hint window goes under the mouse cursor.
+  const win::POINT cursor = ScreenPoint(control, p.x, p.y);
+  TRect hint{0, 0, 60, 18}, base{0, 0, 60, 18};
+  controller->HintHelper()->CorrectHintWindowRect(hint);
+  controller->HintHelper()->lookandfeel::TcxCustomHintHelper::CorrectHintWindowRect(base);
+  EXPECT_EQ(hint.left, cursor.x);
+  EXPECT_EQ(hint.top, cursor.y + win::GetSystemMetrics(win::SM_CYCURSOR));
+  EXPECT_EQ(core::cxRectWidth(hint), core::cxRectWidth(base));
   MouseMove(control, 200, 80);
   EXPECT_EQ(controller->HintObject(), nullptr);
 }
