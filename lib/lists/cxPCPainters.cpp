@@ -1175,10 +1175,11 @@ void TcxPCTabsPainter::InternalPaintTab(TcxCanvas* ACanvas, int ATabVisibleIndex
   if (tab->IsMainTab())
     r = GetExtendedRect(r, TRect{0, 0, 0, -1}, static_cast<TcxTabPosition>(tab->PaintingPosition()));
   if (core::cxRectIsEmpty(r)) return;
-  core::TcxBitmap32 background(r, true);
-  PrepareTabBackground(&background, ATabVisibleIndex);
+  if (!FItemBitmap) FItemBitmap = std::make_unique<core::TcxBitmap32>();
+  FItemBitmap->SetSize(core::cxRectWidth(r), core::cxRectHeight(r));
+  PrepareTabBackground(FItemBitmap.get(), ATabVisibleIndex);
   PaintThroughBitmap(ACanvas, r, [&](TcxCanvas* canvas) {
-    canvas->Draw(r.left, r.top, &background);
+    canvas->Draw(r.left, r.top, FItemBitmap.get());
     DrawTabImageAndText(canvas, ATabVisibleIndex);
   });
   InternalDrawFocusRect(ACanvas, ATabVisibleIndex, GetTabFocusRect(tab->FullRect()));
@@ -1188,18 +1189,16 @@ void TcxPCTabsPainter::PrepareTabBackground(core::TcxBitmap32* ABitmap, int ATab
   TcxTabViewInfo* tab = GetTabViewInfo(ATabVisibleIndex);
   const int position = tab->PaintingPosition();
   const int w = ABitmap->Width(), h = ABitmap->Height();
-  // The themed item is drawn for tabs on top and turned to the tab's side.
-  const bool vertical = position >= 2;
-  core::TcxBitmap32 item(vertical ? h : w, vertical ? w : h, true);
-  PrepareTabBitmapBackground(&item, item.ClientRect(), ATabVisibleIndex);
-  PaintNativeTabBackground(item.cxCanvas(), ATabVisibleIndex, item.ClientRect());
+  // The themed item is drawn as for tabs on top, then turned to the tab's side.
+  if (position >= 2) ABitmap->SetSize(h, w);
+  PrepareTabBitmapBackground(ABitmap, ABitmap->ClientRect(), ATabVisibleIndex);
+  PaintNativeTabBackground(ABitmap->cxCanvas(), ATabVisibleIndex, ABitmap->ClientRect());
   switch (position) {
-    case 1: item.Rotate(RA::ra0, true); break;
-    case 2: item.Rotate(RA::raPlus90); break;
-    case 3: item.Rotate(RA::raMinus90); break;
+    case 1: ABitmap->Rotate(RA::ra0, true); break;
+    case 2: ABitmap->Rotate(RA::raPlus90); break;
+    case 3: ABitmap->Rotate(RA::raMinus90); break;
     default: break;
   }
-  ABitmap->cxCanvas()->Draw(0, 0, &item);
 }
 
 void TcxPCTabsPainter::PrepareTabBitmapBackground(core::TcxBitmap32* ABitmap, const TRect& ARect,

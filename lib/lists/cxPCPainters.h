@@ -194,6 +194,10 @@ class TcxPCTabsPainter : public TcxPCStandardPainter {
  protected:
   // The join of the main tab with the page: the pixel row just beyond it.
   void PaintMainTabJoin(TcxCanvas* ACanvas, int ATabVisibleIndex, ui::TColor AFrameLineColor);
+
+ private:
+  // The themed item of a tab, kept between tabs like the tab bitmap.
+  std::unique_ptr<core::TcxBitmap32> FItemBitmap;
 };
 
 class TcxPCFlatPainter : public TcxPCTabsPainter {
