@@ -126,10 +126,11 @@ class TcxListBox : public editors::TcxCustomEditContainer {
   void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
   bool CanResize(int& NewWidth, int& NewHeight) override;
   void DoSetSize() override;
+  // The height of row AIndex as whole-row sizing counts it (at least 1).
+  virtual int GetItemHeight(int AIndex);
 
  private:
   bool IntegralHeightApplies();
-  int GetItemHeight(int AIndex);
   void DoMeasureItem(ui::TWinControl* AControl, int AIndex, int& Height);
 
   TcxInnerListBox* FInnerListBox = nullptr;  // a child, freed first
