@@ -5,10 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCPainters.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
+#include "platform/ui/forms.h"
+#include "platform/win/headless.h"
 #include "tests/rtl/stream_test_classes.h"
 
 namespace fuzzing {
@@ -19,6 +26,16 @@ using namespace rtl::stream_test;
 void registerClasses() {
   static const bool done = [] {
     registerTestClasses();
+    // Tab and page controls, with their sheets as children, on a headless screen.
+    static win::headless::HeadlessScope screen;
+    static rtl::TestClockScope clock(1707912000000);
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
+    lists::cxPCUnitStart();
+    lists::cxPCPaintersUnitStart();
+    ui::Application->Initialize();
+    RegisterClasses({&lists::TcxCustomTabControl::classInfo(), &lists::TcxPageControl::classInfo(),
+                     &lists::TcxTabSheet::classInfo()});
     return true;
   }();
   (void)done;

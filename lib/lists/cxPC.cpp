@@ -381,7 +381,7 @@ bool TcxCustomTabControl::DoMouseWheelUp(ui::TShiftState Shift, TPoint MousePos)
 
 void TcxCustomTabControl::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   lookandfeel::TcxControl::KeyDown(Key, Shift);
-  if (Key != 0 && FController) FController->KeyDown(Key, Shift);
+  if (Key != 0 && FController && FController->KeyDown(Key, Shift)) Key = 0;
 }
 
 bool TcxCustomTabControl::HandleDialogChar(int Key) { return FController && FController->HandleDialogChar(Key); }

@@ -13,6 +13,7 @@
 #include "lib/lists/cxPCPaintersFactory.h"
 #include "lib/lists/forward.h"
 #include "lib/lookandfeel/cxControls.h"
+#include "lib/lookandfeel/cxHint.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/set.h"
 #include "platform/rtl/stringlist.h"
@@ -608,6 +609,7 @@ class TcxCustomTabControlProperties : public core::TcxOwnedPersistent {
   void Changed(TcxCustomTabControlPropertiesChangedType AType = TcxCustomTabControlPropertiesChangedType::pctHard);
   void LockChangingEvent() { ++FChangingEventLockCount; }
   void UnlockChangingEvent() { --FChangingEventLockCount; }
+  bool IsChangingEventLocked() const { return FChangingEventLockCount > 0; }
 
   // ---- host access
   IcxTabControl* GetTabControl() const;
@@ -991,6 +993,7 @@ class TcxTabViewInfo : public TcxPCCustomElementViewInfo {
   TcxPCCustomPainter* Painter() const;
   bool IsVerticalText() const;
   TcxRotationAngle TextAngle() const;
+  TcxRotationAngle LayoutAngle() const;
   void CalculateAngleDependentPartBounds(TRect& R, int APartSize, TRect AOffsets) const;
   void CalculateButtonsRects();
   void CalculateImageAndTextRects(const TRect& R);
@@ -1242,40 +1245,106 @@ class TcxCustomTabControlHitTest : public TObject {
   ui::TShiftState FShift;
 };
 
-// The input side of a tab strip; owns the hit test. Mouse and keyboard
-// handling are the host's entry points.
+// Shows the hints of a strip's tabs and buttons for its controller.
+class TcxCustomTabControlHintHelper : public lookandfeel::TcxCustomHintHelper {
+  RTL_CLASS(TcxCustomTabControlHintHelper, lookandfeel::TcxCustomHintHelper)
+
+ public:
+  explicit TcxCustomTabControlHintHelper(TcxCustomTabControlController* AController) : FController(AController) {}
+  TcxCustomTabControlController* Controller() const { return FController; }
+  // Under the mouse cursor, below the cursor's height.
+  void CorrectHintWindowRect(TRect& R) override;
+
+ protected:
+  ui::TWinControl* GetOwnerWinControl() override;
+
+ private:
+  TcxCustomTabControlController* FController;
+};
+using TcxCustomTabControlHintHelperClass =
+    TcxCustomTabControlHintHelper* (*)(TcxCustomTabControlController* AController);
+
+// The input side of a tab strip: turns mouse, wheel and keys into tab
+// strip actions through the layout and the settings. Owns the hit test,
+// the hint helper and the scroll arrows' repeat timer.
 class TcxCustomTabControlController : public TObject {
   RTL_CLASS(TcxCustomTabControlController, TObject)
 
  public:
+  // The arrows' repeat: the first after 300 ms, then every 150 ms.
+  static constexpr int TabScrollingStartDelay = 300;
+  static constexpr int TabScrollingDelay = 150;
+
   explicit TcxCustomTabControlController(rtl::TPersistent* AOwner);
   ~TcxCustomTabControlController() override;
+  void AfterConstruction() override;
 
   TcxCustomTabControlHitTest* HitTest() const { return FHitTest.get(); }
   IcxTabControl* IControl() const { return FIControl; }
   TcxCustomTabControlViewInfo* ViewInfo() const;
-  // Client coordinates of the cursor; (-1, -1) without a window.
-  TPoint GetMouseCursorPos();
-  // The tab's click: raises the settings' OnTabClick.
-  void DoTabClick(int ATabVisibleIndex, ui::TShiftState AShift);
-  // Activates a tab from the keyboard or an accelerator.
-  void TabClick(int ATabVisibleIndex, ui::TShiftState AShift);
-  void CloseButtonClick();
+  TcxCustomTabControlHintHelper* HintHelper() const { return FHintHelper.get(); }
+  TcxPCCustomElementViewInfo* HintObject() const { return FHintObject; }
+  bool IsGoDialogShowing() const { return FIsGoDialogShowing; }
+  core::TcxTimer* ScrollTimer() const { return FTimer.get(); }
+  int MouseDownTabVisibleIndex() const { return FMouseDownTabVisibleIndex; }
 
-  virtual void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
-  virtual void MouseMove(ui::TShiftState Shift, int X, int Y);
-  virtual void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
-  virtual void MouseLeave();
+  void CloseButtonClick();
+  bool IsTabPressable() const;
+  void ScrollTabs(int ADelta);
+  void ArrowButtonMouseDown(TcxPCNavigatorButton AButton);
+  void ArrowButtonClick(TcxPCNavigatorButton AButton);
+  bool IsScrollTimerStarted() const;
+  void StartScrollTimer();
+  void StopScrollTimer();
+  void ShowGoDialog();
+  void HideGoDialog(int ATabVisibleIndex);
+
+  // ---- virtual operations, in slot order
+  virtual void CheckHint();
   virtual bool DoMouseWheelDown(ui::TShiftState Shift, const TPoint& MousePos);
   virtual bool DoMouseWheelUp(ui::TShiftState Shift, const TPoint& MousePos);
-  virtual bool KeyDown(rtl::Word& Key, ui::TShiftState Shift);
-  virtual bool HandleDialogChar(int Key);
+  virtual void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+  virtual void MouseLeave();
+  virtual void MouseMove(ui::TShiftState Shift, int X, int Y);
+  virtual void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
   virtual void FocusChanged();
+  virtual bool HandleDialogChar(int Key);
+  // True when the key was handled (the caller then drops it).
+  virtual bool KeyDown(rtl::Word& Key, ui::TShiftState Shift);
+  // The tab's click: raises the settings' OnTabClick.
+  virtual void DoTabClick(int ATabVisibleIndex, ui::TShiftState AShift);
+  // Activates a tab; a click from the mouse on a tab that is not pressable
+  // was selected when the button went down.
+  virtual void TabClick(int ATabVisibleIndex, ui::TShiftState AShift, bool AFromMouse = false);
+  virtual void TabDown(int ATabVisibleIndex, ui::TShiftState AShift);
+  virtual void TabUp(int ATabVisibleIndex, ui::TShiftState AShift);
+  virtual void TabButtonDown(TcxPCCustomTabButtonViewInfo* AButton);
+  virtual void EndDragAndDrop(bool Accepted) {}
+  // Tab dragging comes with its drag object; until then no drag starts.
+  virtual bool StartDragAndDrop(const TPoint& P);
+  virtual void DoShowGoDialog();
+  virtual TPoint GetClientToScreen(const TPoint& P);
+  // Client coordinates of the cursor; (-1, -1) without a window.
+  virtual TPoint GetMouseCursorPos();
+  virtual TPoint GetScreenToClient(const TPoint& P);
+  virtual void GoDialogClickEventHandler(int ATabVisibleIndex) { HideGoDialog(ATabVisibleIndex); }
+  virtual win::HWND GetControlHandle();
+  virtual TcxCustomTabControlHintHelperClass GetHintHelperClass() const;
 
  private:
+  void CreateScrollingTimer();
+  void TimerEventHandler(TObject* Sender);
+  void ShowHint(TcxPCCustomElementViewInfo* AElement);
+
   rtl::TPersistent* FOwner;
   IcxTabControl* FIControl;
   std::unique_ptr<TcxCustomTabControlHitTest> FHitTest;
+  std::unique_ptr<TcxCustomTabControlHintHelper> FHintHelper;
+  TcxPCCustomElementViewInfo* FHintObject = nullptr;
+  std::unique_ptr<core::TcxTimer> FTimer;
+  int FMouseDownTabVisibleIndex = -1;
+  bool FIsGoDialogShowing = false;
+  bool FGoDialogJustClosed = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -1587,6 +1656,7 @@ class TcxCustomTabControl : public lookandfeel::TcxControl,
   const TcxPCNewTabCreateEvent& OnNew() const { return OnNewTabCreate; }
   void SetOnNew(const TcxPCNewTabCreateEvent& AValue) { OnNewTabCreate = AValue; }
   void LockChangeEvent(bool ALock) { FChangeEventLockCount += ALock ? 1 : -1; }
+  bool IsChangeEventLocked() const { return FChangeEventLockCount > 0; }
   int VisibleIndexOfTabAt(int X, int Y) { return FViewInfo->VisibleIndexOfTabAt(X, Y); }
   TRect GetPageClientRect();
   void RecreatePainter();
@@ -1706,6 +1776,206 @@ class TcxCustomTabControl : public lookandfeel::TcxControl,
   int FChangeEventLockCount = 0;
   int FClientRect[4] = {0, 0, 0, 0};
   bool FIsClientRectLoaded[4] = {false, false, false, false};
+};
+
+// ---------------------------------------------------------------------------
+// The page control and its tab sheets
+// ---------------------------------------------------------------------------
+
+using TcxPageChangingEvent = rtl::Method<void(TObject* Sender, TcxTabSheet* NewPage, bool& AllowChange)>;
+
+// The settings of a page control: the page list, one tab per page in the
+// same order, and the active page that follows the tab index.
+class TcxPageControlProperties : public TcxCustomTabControlProperties {
+  RTL_CLASS(TcxPageControlProperties, TcxCustomTabControlProperties)
+
+ public:
+  explicit TcxPageControlProperties(rtl::TPersistent* AOwner);
+  ~TcxPageControlProperties() override;
+  static void Published(rtl::PropTable<TcxPageControlProperties>& p);
+
+  TcxTabSheet* ActivePage() const { return GetActivePage(); }
+  void SetActivePage(TcxTabSheet* AValue);
+  int PageCount() const { return static_cast<int>(FPages.size()); }
+  TcxTabSheet* Pages(int AIndex) const { return GetPage(AIndex); }
+  int IndexOfPage(const TcxTabSheet* APage) const;
+
+  void InsertPage(TcxTabSheet* APage);
+  void RemovePage(TcxTabSheet* APage);
+  void UpdateTab(TcxTabSheet* APage);
+  void UpdateTabs();
+  void UpdateTabOrders();
+  // Moves a page and its tab (the page's PageIndex).
+  void MovePage(TcxTabSheet* APage, int ANewIndex);
+  TcxTabSheet* FindNextPage(TcxTabSheet* ACurrent, bool AGoForward, bool ACheckTabVisible, bool AWrap) const;
+  void ChangeActivePage(TcxTabSheet* APage);
+  // Queues a page's OnShow or OnHide while notifications are locked.
+  void AddDeferredEvent(TcxTabSheet* APage, void (TcxTabSheet::*AHandler)());
+  void LockNotifyEvents(bool ALock);
+  bool IsNotifyEventsLocked() const { return FLockCount > 0; }
+
+  // ---- virtual operations added, in slot order
+  virtual TcxTabSheet* GetActivePage() const { return FActivePage; }
+  virtual TcxTabSheet* GetPage(int AIndex) const { return FPages.at(AIndex); }
+  virtual void UpdateActivePage();
+
+  // ---- overrides
+  bool CanCloseButtonShow(TcxTab* ATab) const override;
+  void MoveTab(int ACurrentIndex, int ANewIndex) override;
+  bool TabIndexTabMustBeVisible() const override { return true; }
+
+  TcxPageChangingEvent OnPageChanging;
+
+ protected:
+  bool DoCanChange(int ANewTabIndex) override;
+  void DoChange() override;
+  void DoCloseTab(int AIndex) override;
+  int CreateNewTab() override;
+  String InternalGetTabHint(TcxTab* ATab, bool& ACanShow) override;
+  void ImageListChange(TObject* Sender) override;
+  void DoAssign(core::TcxOwnedPersistent* Source) override;
+  virtual bool CanChangeActivePage(TcxTabSheet* APage);
+  virtual void DoPageChange();
+  virtual void DoPageChanging(TcxTabSheet* APage, bool& AllowChange);
+
+ private:
+  friend class TcxTabSheet;
+  friend class TcxPageControl;
+  friend class TcxPageControlViewInfo;
+  TcxPageControl* PageControl() const;
+  TcxTabSheet* PageOfTab(int ATabIndex) const;
+
+  std::vector<TcxTabSheet*> FPages;  // not owned: the pages are child controls
+  TcxTabSheet* FActivePage = nullptr;
+  std::vector<std::pair<TcxTabSheet*, void (TcxTabSheet::*)()>> FLockedEvents;
+  int FLockCount = 0;
+  bool FPageInserting = false;
+  bool FActivePageSetting = false;
+};
+
+// A page of a page control: a child window that holds controls, shown while
+// its page is active.
+class TcxTabSheet : public ui::TCustomControl {
+  RTL_CLASS(TcxTabSheet, ui::TCustomControl)
+
+ public:
+  explicit TcxTabSheet(rtl::TComponent* AOwner);
+  ~TcxTabSheet() override;
+  void BeforeDestruction() override;
+  static void Published(rtl::PropTable<TcxTabSheet>& p);
+
+  TcxPageControl* PageControl() const { return FPageControl; }
+  void SetPageControl(TcxPageControl* AValue);
+  TcxTab* Tab() const { return FTab; }
+  bool AllowCloseButton() const { return FAllowCloseButton; }
+  void SetAllowCloseButton(bool AValue);
+  bool Highlighted() const { return FHighlighted; }
+  void SetHighlighted(bool AValue);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int AValue);
+  // -1 outside a page control.
+  int PageIndex() const;
+  void SetPageIndex(int AValue);
+  const String& TabHint() const { return FTabHint; }
+  void SetTabHint(const String& AValue) { FTabHint = AValue; }
+  bool TabVisible() const { return FTabVisible; }
+  void SetTabVisible(bool AValue);
+  rtl::TNotifyEvent OnShow;
+  rtl::TNotifyEvent OnHide;
+
+  // Only a page control, or none, is taken as parent; another is refused
+  // without a word.
+  void SetParent(ui::TWinControl* AValue) override;
+  // Records the page control and makes it the window parent.
+  virtual void SetParentPageControl(TcxPageControl* AValue);
+
+ protected:
+  void CreateParams(ui::TCreateParams& Params) override;
+  void WndProc(ui::TMessage& Message) override;
+  void CMShowingChanged(ui::TMessage& Message) override;
+  void Paint() override;
+  virtual void DoShow();
+  virtual void DoHide();
+
+ private:
+  friend class TcxPageControlProperties;
+  friend class TcxPageControl;
+  void SetTab(TcxTab* ATab) { FTab = ATab; }
+  void UpdateTab();
+  void ColorChanged();
+  void EraseBackground(gdi::HDC DC);
+
+  TcxPageControl* FPageControl = nullptr;
+  TcxTab* FTab = nullptr;
+  bool FAllowCloseButton = true;
+  bool FHighlighted = false;
+  int FImageIndex = -1;
+  String FTabHint;
+  bool FTabVisible = true;
+};
+
+class TcxPageControlViewInfo : public TcxCustomTabControlViewInfo {
+  RTL_CLASS(TcxPageControlViewInfo, TcxCustomTabControlViewInfo)
+
+ public:
+  using TcxCustomTabControlViewInfo::TcxCustomTabControlViewInfo;
+  ui::TColor GetActivePageColor() const override;
+  ui::TColor GetTabColor(int AVisibleIndex) const override;
+  bool HasActivePage() const override;
+  bool UseActivePageColor() const override;
+
+ private:
+  TcxPageControl* PageControl() const;
+};
+
+// A tab control whose tabs stand for pages.
+class TcxPageControl : public TcxCustomTabControl {
+  RTL_CLASS(TcxPageControl, TcxCustomTabControl)
+
+ public:
+  explicit TcxPageControl(rtl::TComponent* AOwner);
+  ~TcxPageControl() override;
+  void AfterConstruction() override;
+  static void Published(rtl::PropTable<TcxPageControl>& p);
+
+  TcxPageControlProperties* Properties() const {
+    return static_cast<TcxPageControlProperties*>(TcxCustomTabControl::Properties());
+  }
+  TcxTabSheet* ActivePage() const { return Properties()->ActivePage(); }
+  void SetActivePage(TcxTabSheet* AValue) { Properties()->SetActivePage(AValue); }
+  // -1 without an active page.
+  int ActivePageIndex() const;
+  void SetActivePageIndex(int AValue);
+  int PageCount() const { return Properties()->PageCount(); }
+  TcxTabSheet* Pages(int AIndex) const { return Properties()->Pages(AIndex); }
+  TcxTabSheet* FindNextPage(TcxTabSheet* ACurrent, bool AGoForward, bool ACheckTabVisible) const {
+    return FindNextPageEx(ACurrent, AGoForward, ACheckTabVisible, true);
+  }
+  TcxTabSheet* FindNextPageEx(TcxTabSheet* ACurrent, bool AGoForward, bool ACheckTabVisible, bool AWrap) const {
+    return Properties()->FindNextPage(ACurrent, AGoForward, ACheckTabVisible, AWrap);
+  }
+  void SelectNextPage(bool AGoForward, bool ACheckTabVisible = true);
+  // The page holding `AControl` becomes active.
+  void ShowControl(ui::TControl* AControl);
+  void GetChildren(rtl::TGetChildProc Proc, rtl::TComponent* Root) override;
+  void SetChildOrder(rtl::TComponent* Child, int Order) override;
+  void RequestLayout() override;
+
+  TcxPageChangingEvent OnPageChanging;
+
+  // ---- virtual operations added (docking arrives with the docking layer)
+  virtual void ControlChange(bool Inserting, ui::TControl* Child) {}
+
+ protected:
+  void AfterLoaded() override;
+  TcxCustomTabControlPropertiesClass GetPropertiesClass() const override;
+  TcxCustomTabControlViewInfoClass GetViewInfoClass() const override;
+
+ private:
+  friend class TcxTabSheet;
+  friend class TcxPageControlProperties;
+  void PropertiesPageChangingHandler(TObject* Sender, TcxTabSheet* NewPage, bool& AllowChange);
+  void ErasePage(TcxTabSheet* APage, gdi::HDC DC);
 };
 
 // The unit's start and stop: the texts' group.

@@ -44,6 +44,11 @@ TcxCustomTabControlProperties* TcxTabViewInfo::Properties() const { return GetCo
 TcxPCCustomPainter* TcxTabViewInfo::Painter() const { return GetControlViewInfo()->GetPainter(); }
 bool TcxTabViewInfo::IsVerticalText() const { return GetControlViewInfo()->IsVerticalText(); }
 TcxRotationAngle TcxTabViewInfo::TextAngle() const { return GetControlViewInfo()->GetTextRotationAngle(); }
+// Parts are laid out in the tab's own frame: turned with the text, except
+// under native painting, where the tab is built upright and turned after.
+TcxRotationAngle TcxTabViewInfo::LayoutAngle() const {
+  return GetControlViewInfo()->IsNativePainting() ? RA::ra0 : TextAngle();
+}
 
 // ---- states
 
@@ -290,7 +295,7 @@ int TcxTabViewInfo::GetContentHorizontalOffset(int ASpace, int AContent) const {
 
 void TcxTabViewInfo::CalculateAngleDependentPartBounds(TRect& R, int APartSize, TRect AOffsets) const {
   Painter()->CorrectTabContentVerticalOffset(GetVisibleIndex(), AOffsets);
-  switch (TextAngle()) {
+  switch (LayoutAngle()) {
     case RA::raPlus90:
       R.left += AOffsets.top;
       R.right -= AOffsets.bottom;
@@ -317,9 +322,9 @@ void TcxTabViewInfo::CalculateAngleDependentPartBounds(TRect& R, int APartSize, 
 void TcxTabViewInfo::CalculateButtonsRects() {
   TcxPCCustomPainter* painter = Painter();
   const int index = GetVisibleIndex();
-  const bool vertical = IsVerticalText();
+  const bool vertical = LayoutAngle() != RA::ra0;
   const bool first = IsButtonsPlacedFirst();
-  const int frame = vertical ? (first == (TextAngle() == RA::raPlus90) ? 2 : 1) : (first ? 3 : 0);
+  const int frame = vertical ? (first == (LayoutAngle() == RA::raPlus90) ? 2 : 1) : (first ? 3 : 0);
   // Frames 0 and 2 run from the far edge back, 1 and 3 from the near edge on.
   const int direction = frame == 0 || frame == 2 ? -1 : 1;
   int start;
@@ -356,7 +361,7 @@ void TcxTabViewInfo::CalculateImageRect(const TRect& R) {
   const TcxPCWOffset offset = painter->GetDrawImageWithoutTextWOffset(index);
   const int imageWidth = GetControlViewInfo()->GetTabImageSize().cx;
   TRect r = R;
-  switch (TextAngle()) {
+  switch (LayoutAngle()) {
     case RA::raMinus90: {
       const int top = R.top + offset.Left, bottom = R.bottom - offset.Right;
       r.top = top + (bottom - top - imageWidth) / 2;
@@ -382,7 +387,7 @@ void TcxTabViewInfo::CalculateImageRect(const TRect& R) {
     }
   }
   const TRect across = FImageRect;
-  if (TextAngle() == RA::ra0) {
+  if (LayoutAngle() == RA::ra0) {
     r.top = across.top;
     r.bottom = across.bottom;
   } else {
@@ -396,7 +401,7 @@ void TcxTabViewInfo::CalculateImageAndTextRects(const TRect& R) {
   TcxCustomTabControlViewInfo* viewInfo = GetControlViewInfo();
   TcxPCCustomPainter* painter = Painter();
   const int index = GetVisibleIndex();
-  const RA angle = TextAngle();
+  const RA angle = LayoutAngle();
   const bool vertical = angle != RA::ra0;
   const bool rotated = viewInfo->ActuallyRotate();
   const int L = vertical ? core::cxRectHeight(R) : core::cxRectWidth(R);
@@ -463,7 +468,7 @@ void TcxTabViewInfo::CalculateParts() {
   viewInfo->PrepareTabCanvasFont(this, canvas);
   TcxPCCustomPainter* painter = Painter();
   const int index = GetVisibleIndex();
-  const RA angle = TextAngle();
+  const RA angle = LayoutAngle();
   const bool vertical = angle != RA::ra0;
   const TRect tabRect = TabRect();
   const bool rotated = viewInfo->ActuallyRotate();

@@ -141,4 +141,26 @@ void TcxCustomTabControl::Published(rtl::PropTable<TcxCustomTabControl>& p) {
   p.Int("TabIndex", &C::TabIndex, &C::SetTabIndex).Default(-1);
 }
 
+void TcxPageControlProperties::Published(rtl::PropTable<TcxPageControlProperties>& p) {
+  using C = TcxPageControlProperties;
+  p.Object("ActivePage", &C::ActivePage, &C::SetActivePage);
+}
+
+void TcxTabSheet::Published(rtl::PropTable<TcxTabSheet>& p) {
+  using C = TcxTabSheet;
+  p.Str("Caption", &C::Caption, &C::SetCaption);
+  p.Bool("AllowCloseButton", &C::AllowCloseButton, &C::SetAllowCloseButton).Default(true);
+  p.Bool("Highlighted", &C::Highlighted, &C::SetHighlighted).Default(false);
+  p.Int("ImageIndex", &C::ImageIndex, &C::SetImageIndex).Default(-1);
+  // The child order is the page order.
+  p.Int("PageIndex", &C::PageIndex, &C::SetPageIndex).Stored(false);
+  p.Str("TabHint", &C::TabHint, &C::SetTabHint);
+  p.Bool("TabVisible", &C::TabVisible, &C::SetTabVisible).Default(true);
+}
+
+void TcxPageControl::Published(rtl::PropTable<TcxPageControl>& p) {
+  using C = TcxPageControl;
+  p.Object("ActivePage", &C::ActivePage, &C::SetActivePage).Stored(false);
+}
+
 }  // namespace lists

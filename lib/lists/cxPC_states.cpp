@@ -619,6 +619,7 @@ void TcxPCNavigatorButtonViewInfo::DoClick() {
     case NB::nbGoDialog:
       // The button stays pressed while the go dialog shows.
       FTabControlViewInfo->SetPressedNavigatorButton(this);
+      if (controller) controller->ShowGoDialog();
       break;
     case NB::nbClose:
       if (controller) controller->CloseButtonClick();
@@ -661,141 +662,6 @@ void TcxCustomTabControlHitTest::SetBitState(int ABitIndex, bool AValue) {
 
 void TcxCustomTabControlHitTest::ElementDestroying(TcxPCCustomElementViewInfo* AElement) {
   if (FHitObject == AElement || FHitTab == AElement) Clear();
-}
-
-// ---------------------------------------------------------------------------
-// Controller skeleton
-// ---------------------------------------------------------------------------
-
-TcxCustomTabControlController::TcxCustomTabControlController(rtl::TPersistent* AOwner)
-    : FOwner(AOwner), FIControl(dynamic_cast<IcxTabControl*>(AOwner)) {
-  FHitTest = std::make_unique<TcxCustomTabControlHitTest>(this);
-}
-
-TcxCustomTabControlController::~TcxCustomTabControlController() = default;
-
-TcxCustomTabControlViewInfo* TcxCustomTabControlController::ViewInfo() const {
-  return FIControl ? FIControl->GetViewInfo() : nullptr;
-}
-
-TPoint TcxCustomTabControlController::GetMouseCursorPos() {
-  ui::TWinControl* control = FIControl ? FIControl->GetControl() : nullptr;
-  if (!control || !control->HandleAllocated()) return TPoint{-1, -1};
-  win::POINT p{};
-  win::GetCursorPos(&p);
-  return control->ScreenToClient(TPoint{p.x, p.y});
-}
-
-void TcxCustomTabControlController::DoTabClick(int ATabVisibleIndex, ui::TShiftState AShift) {
-  FIControl->GetProperties()->DoTabClick(ATabVisibleIndex, AShift);
-}
-
-void TcxCustomTabControlController::TabClick(int ATabVisibleIndex, ui::TShiftState AShift) {
-  TcxCustomTabControlViewInfo* viewInfo = ViewInfo();
-  if (!viewInfo || !viewInfo->IsTabAccessible(ATabVisibleIndex)) return;
-  TcxTabViewInfo* tab = viewInfo->TabViewInfo(ATabVisibleIndex);
-  tab->Select(false);
-  tab->Click(AShift);
-}
-
-void TcxCustomTabControlController::CloseButtonClick() { FIControl->GetProperties()->CloseActiveTab(); }
-
-void TcxCustomTabControlController::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
-  TcxCustomTabControlViewInfo* viewInfo = ViewInfo();
-  if (!viewInfo) return;
-  FHitTest->Update(Shift, TPoint{X, Y});
-  if (Button != ui::TMouseButton::mbLeft) return;
-  if (auto* header = dynamic_cast<TcxPCCustomHeaderButtonViewInfo*>(FHitTest->HitObject())) {
-    if (header->GetState() == BS::nbsDisabled) return;
-    viewInfo->SetPressedNavigatorButton(header);
-    auto* navigator = dynamic_cast<TcxPCNavigatorButtonViewInfo*>(header);
-    if (navigator && (navigator->ButtonType() == NB::nbTopLeft || navigator->ButtonType() == NB::nbBottomRight) &&
-        viewInfo->ArrowButtonClick(navigator->ButtonType()))
-      FIControl->RequestLayout();
-    return;
-  }
-  if (auto* tabButton = dynamic_cast<TcxPCCustomTabButtonViewInfo*>(FHitTest->HitObject())) {
-    if (tabButton->GetState() != BS::nbsDisabled) viewInfo->SetPressedTabButton(tabButton);
-    return;
-  }
-  if (TcxTabViewInfo* tab = FHitTest->HitTab()) {
-    const int index = tab->GetVisibleIndex();
-    if (viewInfo->IsTabAccessible(index)) {
-      viewInfo->TabDown(index, Shift);
-      if (index < viewInfo->TabsViewInfoCount() && viewInfo->TabViewInfo(index) == tab) tab->Click(Shift);
-    }
-  }
-}
-
-void TcxCustomTabControlController::MouseMove(ui::TShiftState Shift, int X, int Y) {
-  if (TcxCustomTabControlViewInfo* viewInfo = ViewInfo()) viewInfo->SynchronizeHotTrackStates(Shift);
-}
-
-void TcxCustomTabControlController::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
-  TcxCustomTabControlViewInfo* viewInfo = ViewInfo();
-  if (!viewInfo) return;
-  FHitTest->Update(Shift, TPoint{X, Y});
-  if (TcxPCCustomTabButtonViewInfo* pressed = viewInfo->PressedTabButton()) {
-    const bool over = FHitTest->HitObject() == pressed;
-    viewInfo->SetPressedTabButton(nullptr);
-    if (over) pressed->Click();
-    return;
-  }
-  if (TcxPCCustomHeaderButtonViewInfo* pressed = viewInfo->PressedNavigatorButton()) {
-    const bool over = FHitTest->HitObject() == pressed;
-    viewInfo->SetPressedNavigatorButton(nullptr);
-    if (over) pressed->Click();
-    return;
-  }
-  if (viewInfo->PressedTabVisibleIndex() >= 0) {
-    const int pressed = viewInfo->PressedTabVisibleIndex();
-    viewInfo->TabUp(pressed);
-    if (FHitTest->HitTab() && FHitTest->HitTab()->GetVisibleIndex() == pressed)
-      viewInfo->TabViewInfo(pressed)->Select(Shift.contains(ui::ssCtrl));
-  }
-}
-
-void TcxCustomTabControlController::MouseLeave() {
-  if (TcxCustomTabControlViewInfo* viewInfo = ViewInfo()) {
-    FHitTest->Clear();
-    viewInfo->ResetHotTrack();
-  }
-}
-
-bool TcxCustomTabControlController::DoMouseWheelDown(ui::TShiftState Shift, const TPoint& MousePos) {
-  TcxCustomTabControlViewInfo* viewInfo = ViewInfo();
-  if (!viewInfo || !viewInfo->CanMouseWheel(MousePos)) return false;
-  if (viewInfo->ArrowButtonClick(NB::nbBottomRight)) FIControl->RequestLayout();
-  return true;
-}
-
-bool TcxCustomTabControlController::DoMouseWheelUp(ui::TShiftState Shift, const TPoint& MousePos) {
-  TcxCustomTabControlViewInfo* viewInfo = ViewInfo();
-  if (!viewInfo || !viewInfo->CanMouseWheel(MousePos)) return false;
-  if (viewInfo->ArrowButtonClick(NB::nbTopLeft)) FIControl->RequestLayout();
-  return true;
-}
-
-bool TcxCustomTabControlController::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
-  TcxCustomTabControlViewInfo* viewInfo = ViewInfo();
-  if (!viewInfo || !Shift.contains(ui::ssCtrl) || Key != win::VK_TAB) return false;
-  const int delta = Shift.contains(ui::ssShift) ? -1 : 1;
-  const int start = viewInfo->GetFocusedTabVisibleIndex();
-  const int next = viewInfo->GetNextFocusedTabVisibleIndex(
-      start >= 0 ? start : (delta > 0 ? -1 : viewInfo->TabsViewInfoCount()), delta, true, true);
-  if (next >= 0) TabClick(next, ui::TShiftState{});
-  return true;
-}
-
-bool TcxCustomTabControlController::HandleDialogChar(int Key) {
-  TcxCustomTabControlViewInfo* viewInfo = ViewInfo();
-  return viewInfo && viewInfo->TabsViewInfo()->HandleDialogChar(Key);
-}
-
-void TcxCustomTabControlController::FocusChanged() {
-  TcxCustomTabControlViewInfo* viewInfo = ViewInfo();
-  if (viewInfo && viewInfo->IsTabVisibleIndexValid(viewInfo->GetFocusedTabVisibleIndex()))
-    viewInfo->RepaintTab(viewInfo->GetFocusedTabVisibleIndex(), TcxPCTabPropertyChanged::tpcFocused);
 }
 
 }  // namespace lists

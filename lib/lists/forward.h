@@ -33,5 +33,9 @@ class TcxPCCustomHeaderButtonViewInfo;
 class TcxPCHeaderButtonViewInfo;
 class TcxPCNavigatorButtonViewInfo;
 class TcxPCButtonViewInfos;
+class TcxPageControl;
+class TcxPageControlProperties;
+class TcxPageControlViewInfo;
+class TcxTabSheet;
 
 }  // namespace lists

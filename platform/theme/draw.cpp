@@ -227,8 +227,9 @@ void drawTab(HDC dc, const RECT& r, const PartDef& part, const Look& look) {
   const COLORREF face = look.vis == Vis::Focused ? gdi::RGB(255, 255, 255) : prop(part, look, TMT_FILLCOLOR);
   fill(dc, r.left + 1, r.top + 1, r.right - 1, r.bottom, face);
   fill(dc, r.left + 1, r.top, r.right - 1, r.top + 1, border);
-  fill(dc, r.left, r.top + 1, r.left + 1, r.bottom, border);
-  fill(dc, r.right - 1, r.top + 1, r.right, r.bottom, border);
+  // The first item of a row (2) squares its left corner, the last (3) its right.
+  fill(dc, r.left, part.part == 2 ? r.top : r.top + 1, r.left + 1, r.bottom, border);
+  fill(dc, r.right - 1, part.part == 3 ? r.top : r.top + 1, r.right, r.bottom, border);
   if (look.vis == Vis::Selected || look.vis == Vis::Focused)
     fill(dc, r.left + 1, r.top + 1, r.right - 1, r.top + 3, gdi::RGB(43, 108, 214));
 }

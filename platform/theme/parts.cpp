@@ -74,6 +74,8 @@ constexpr PartDef kParts[] = {
     {Cls::Spin, 1, 4, Kind::ArrowButton, {15, 9}, {8, 6}, M0, M(1, 1, 1, 1), false},
     {Cls::Spin, 2, 4, Kind::ArrowButton, {15, 9}, {8, 6}, M0, M(1, 1, 1, 1), false},
     {Cls::Tab, 1, 5, Kind::TabItem, {8, 21}, {4, 4}, M(6, 6, 3, 2), M(3, 3, 3, 0), true},
+    {Cls::Tab, 2, 5, Kind::TabItem, {8, 21}, {4, 4}, M(6, 6, 3, 2), M(3, 3, 3, 0), true},
+    {Cls::Tab, 3, 5, Kind::TabItem, {8, 21}, {4, 4}, M(6, 6, 3, 2), M(3, 3, 3, 0), true},
     {Cls::Tab, 9, 1, Kind::TabPane, {8, 8}, {2, 2}, M(2, 2, 2, 2), M(2, 2, 2, 2), false},
     {Cls::ToolBar, 1, 6, Kind::ToolButton, {22, 22}, {4, 4}, M(3, 3, 3, 3), M(2, 2, 2, 2), true},
     {Cls::ToolBar, 5, 1, Kind::SeparatorV, {6, 6}, {6, 6}, M0, M0, true},

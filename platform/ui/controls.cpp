@@ -1738,6 +1738,12 @@ void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTab
     next->SetFocus();
 }
 
+void TWinControl::SelectFirst() {
+  TWinControl* c = FindNextControl(nullptr, true, true, false);
+  if (!c) c = FindNextControl(nullptr, true, false, false);
+  if (TCustomForm* form = GetParentForm(this); form && c) form->SetActiveControl(c);
+}
+
 void TWinControl::WMSetFocus(TMessage&) {}
 void TWinControl::WMKillFocus(TMessage&) {}
 

@@ -653,6 +653,8 @@ class TWinControl : public TControl {
   TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
                                bool checkParent);
   void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+  // Focuses the first control inside that stops on Tab, else the first that can take the focus.
+  void SelectFirst();
   const TNotifyEvent& OnEnter() const { return onEnter_; }
   void SetOnEnter(const TNotifyEvent& v) { onEnter_ = v; }
   const TNotifyEvent& OnExit() const { return onExit_; }

@@ -22,6 +22,7 @@ using namespace win;
 int TListBoxStrings::Add(const String& s) {
   const LRESULT r = listBox_->send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
   if (r < 0) throw rtl::EOutOfResources(u"Failed to add a list box item");
+  listBox_->measure(int(r));
   return int(r);
 }
 
@@ -34,8 +35,9 @@ void TListBoxStrings::Delete(int index) {
 
 void TListBoxStrings::Insert(int index, const String& s) {
   if (index < 0 || index > GetCount()) throw rtl::EListError(rtl::Format(u"List index out of bounds (%d)", {index}));
-  if (listBox_->send(LB_INSERTSTRING, WPARAM(index), reinterpret_cast<LPARAM>(s.c_str())) < 0)
-    throw rtl::EOutOfResources(u"Failed to insert a list box item");
+  const LRESULT r = listBox_->send(LB_INSERTSTRING, WPARAM(index), reinterpret_cast<LPARAM>(s.c_str()));
+  if (r < 0) throw rtl::EOutOfResources(u"Failed to insert a list box item");
+  listBox_->measure(int(r));
 }
 
 int TListBoxStrings::IndexOf(rtl::StringView s) const {
@@ -57,7 +59,7 @@ String TListBoxStrings::Get(int index) const {
 int TListBoxStrings::GetCount() const { return int(listBox_->send(LB_GETCOUNT, 0, 0)); }
 
 rtl::TObject* TListBoxStrings::GetObject(int index) const {
-  if (listBox_->IsVirtual()) return nullptr;
+  if (listBox_->IsVirtual()) return listBox_->DoGetDataObject(index);
   const LRESULT r = listBox_->send(LB_GETITEMDATA, WPARAM(index), 0);
   if (r == LB_ERR && (index < 0 || index >= GetCount()))
     throw rtl::EListError(rtl::Format(u"List index out of bounds (%d)", {index}));
@@ -100,6 +102,8 @@ void TCustomListBox::CreateParams(TCreateParams& p) {
   p.Style |= WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
   if (sorted_ && !IsVirtual()) p.Style |= LBS_SORT;
   if (multiSelect_) p.Style |= extendedSelect_ ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
+  if (columns_ > 0) p.Style |= LBS_MULTICOLUMN;
+  if (tabWidth_ > 0) p.Style |= LBS_USETABSTOPS;
   switch (style_) {
     case TListBoxStyle::lbStandard: break;
     case TListBoxStyle::lbOwnerDrawFixed: p.Style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS; break;
@@ -122,8 +126,13 @@ void TCustomListBox::CreateWnd() {
       const LRESULT i = SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(it.text.c_str()));
       if (i >= 0) SendMessageW(Handle(), LB_SETITEMDATA, WPARAM(i), it.data);
     }
+    if (style_ == TListBoxStyle::lbOwnerDrawVariable)
+      for (int i = 0; i < int(saved_.size()); ++i) measure(i);
   }
   saved_.clear();
+  if (tabWidth_ > 0) SendMessageW(Handle(), LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabWidth_));
+  if (scrollWidth_ > 0) SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, WPARAM(scrollWidth_), 0);
+  applyColumnWidth();
   if (itemIndexWanted_ >= 0) SetItemIndex(itemIndexWanted_);
 }
 
@@ -151,6 +160,10 @@ void TCustomListBox::DefaultHandler(void* message) {
 
 void TCustomListBox::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case WM_SIZE:
+      TWinControl::WndProc(m);
+      applyColumnWidth();
+      return;
     case CN_COMMAND: CNCommand(m); return;
     case CN_DRAWITEM: CNDrawItem(m); return;
     case WM_MOUSEWHEEL:
@@ -211,6 +224,55 @@ String TCustomListBox::ItemText(int index) {
   String data;
   if (onData_) onData_(this, index, data);
   return data;
+}
+
+rtl::TObject* TCustomListBox::DoGetDataObject(int index) {
+  rtl::TObject* object = nullptr;
+  if (onDataObject_) onDataObject_(this, index, object);
+  return object;
+}
+
+void TCustomListBox::MeasureItem(int index, int& height) {
+  if (onMeasureItem_) onMeasureItem_(this, index, height);
+}
+
+void TCustomListBox::measure(int index) {
+  if (style_ != TListBoxStyle::lbOwnerDrawVariable || index < 0) return;
+  int height = itemHeight_;
+  MeasureItem(index, height);
+  if (height > 0) send(LB_SETITEMHEIGHT, WPARAM(index), MAKELPARAM(std::min(height, 255), 0));
+}
+
+void TCustomListBox::applyColumnWidth() {
+  if (columns_ > 0 && HandleAllocated())
+    SendMessageW(Handle(), LB_SETCOLUMNWIDTH, WPARAM(std::max(1, int(ClientRect().right) / columns_)), 0);
+}
+
+void TCustomListBox::SetColumns(int value) {
+  value = std::max(0, value);
+  if (columns_ == value) return;
+  const bool restyle = (columns_ == 0) != (value == 0);
+  columns_ = value;
+  if (restyle)
+    RecreateWnd();
+  else
+    applyColumnWidth();
+}
+
+void TCustomListBox::SetTabWidth(int value) {
+  value = std::max(0, value);
+  if (tabWidth_ == value) return;
+  tabWidth_ = value;
+  RecreateWnd();
+}
+
+int TCustomListBox::ScrollWidth() {
+  return HandleAllocated() ? int(send(LB_GETHORIZONTALEXTENT, 0, 0)) : scrollWidth_;
+}
+
+void TCustomListBox::SetScrollWidth(int value) {
+  scrollWidth_ = std::max(0, value);
+  if (HandleAllocated()) send(LB_SETHORIZONTALEXTENT, WPARAM(scrollWidth_), 0);
 }
 
 int TCustomListBox::DoFindData(const String& text) {

@@ -22,6 +22,8 @@ using TDrawItemEvent =
     rtl::Method<void(TWinControl* control, int index, const TRect& rect, TOwnerDrawState state)>;
 using TLBGetDataEvent = rtl::Method<void(TWinControl* control, int index, String& data)>;
 using TLBFindDataEvent = rtl::Method<int(TWinControl* control, const String& findString)>;
+using TLBGetDataObjectEvent = rtl::Method<void(TWinControl* control, int index, rtl::TObject*& dataObject)>;
+using TMeasureItemEvent = rtl::Method<void(TWinControl* control, int index, int& height)>;
 
 class TListBoxStrings : public rtl::TStrings {
   RTL_CLASS(TListBoxStrings, rtl::TStrings)
@@ -87,6 +89,15 @@ class TCustomListBox : public TWinControl {
   // Milliseconds after which typing starts a new search.
   int AutoCompleteDelay() const { return autoCompleteDelay_; }
   void SetAutoCompleteDelay(int value) { autoCompleteDelay_ = value; }
+  // Several columns when above 0, each a share of the client width.
+  int Columns() const { return columns_; }
+  void SetColumns(int value);
+  // Tab stops every TabWidth dialog units (a quarter of the average character width); 0: none.
+  int TabWidth() const { return tabWidth_; }
+  void SetTabWidth(int value);
+  // The width the horizontal bar scrolls over.
+  int ScrollWidth();
+  void SetScrollWidth(int value);
 
   const TDrawItemEvent& OnDrawItem() const { return onDrawItem_; }
   void SetOnDrawItem(const TDrawItemEvent& v) { onDrawItem_ = v; }
@@ -94,6 +105,11 @@ class TCustomListBox : public TWinControl {
   void SetOnData(const TLBGetDataEvent& v) { onData_ = v; }
   const TLBFindDataEvent& OnDataFind() const { return onDataFind_; }
   void SetOnDataFind(const TLBFindDataEvent& v) { onDataFind_ = v; }
+  const TLBGetDataObjectEvent& OnDataObject() const { return onDataObject_; }
+  void SetOnDataObject(const TLBGetDataObjectEvent& v) { onDataObject_ = v; }
+  // The height of each item of the variable owner-drawn style.
+  const TMeasureItemEvent& OnMeasureItem() const { return onMeasureItem_; }
+  void SetOnMeasureItem(const TMeasureItemEvent& v) { onMeasureItem_ = v; }
 
   bool IsVirtual() const {
     return style_ == TListBoxStyle::lbVirtual || style_ == TListBoxStyle::lbVirtualOwnerDraw;
@@ -111,12 +127,16 @@ class TCustomListBox : public TWinControl {
   virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
   // Virtual styles: the index of the item whose text starts with `text` (-1: none).
   virtual int DoFindData(const String& text);
+  virtual rtl::TObject* DoGetDataObject(int index);
+  virtual void MeasureItem(int index, int& height);
   void CNCommand(TMessage& m);
   void CNDrawItem(TMessage& m);
 
  private:
   friend class TListBoxStrings;
   win::LRESULT send(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+  void measure(int index);
+  void applyColumnWidth();
 
   struct SavedItem {
     String text;
@@ -133,9 +153,14 @@ class TCustomListBox : public TWinControl {
   int autoCompleteDelay_ = 500;
   int itemHeight_ = 16;
   int itemIndexWanted_ = -1;
+  int columns_ = 0;
+  int tabWidth_ = 0;
+  int scrollWidth_ = 0;
   TDrawItemEvent onDrawItem_;
   TLBGetDataEvent onData_;
   TLBFindDataEvent onDataFind_;
+  TLBGetDataObjectEvent onDataObject_;
+  TMeasureItemEvent onMeasureItem_;
 };
 
 class TListBox : public TCustomListBox {

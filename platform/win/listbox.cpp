@@ -51,6 +51,8 @@ struct ListBoxState {
   bool wantsHorz = false;
   bool syncing = false;
   int xOffset = 0;  // pixels scrolled to the left (horizontal extent)
+  int columnWidth = 0;  // LBS_MULTICOLUMN; 0: the client width
+  std::vector<int> tabStops;  // dialog units; empty: every 32
 };
 
 ListBoxState* listBoxState(HWND hwnd) {
@@ -96,8 +98,29 @@ RECT listBoxClient(HWND hwnd) {
   return rc;
 }
 
+// Several columns: items run down a column of whole rows, then on into the next.
+bool listBoxColumns(HWND hwnd) { return (listBoxStyle(hwnd) & LBS_MULTICOLUMN) != 0; }
+
+int listBoxRows(HWND hwnd, ListBoxState& s) {
+  return std::max(1, int(listBoxClient(hwnd).bottom) / std::max(1, listBoxItemHeight(hwnd, s, -1)));
+}
+
+int listBoxColumnWidth(HWND hwnd, const ListBoxState& s) {
+  return s.columnWidth > 0 ? s.columnWidth : std::max(1, int(listBoxClient(hwnd).right));
+}
+
+int listBoxVisibleColumns(HWND hwnd, const ListBoxState& s) {
+  return std::max(1, int(listBoxClient(hwnd).right) / listBoxColumnWidth(hwnd, s));
+}
+
+int listBoxColumnCount(HWND hwnd, ListBoxState& s, int count) {
+  const int rows = listBoxRows(hwnd, s);
+  return (count + rows - 1) / rows;
+}
+
 // Rows that fit whole into the client area from the top item.
 int listBoxPageSize(HWND hwnd, ListBoxState& s) {
+  if (listBoxColumns(hwnd)) return listBoxRows(hwnd, s) * listBoxVisibleColumns(hwnd, s);
   const RECT rc = listBoxClient(hwnd);
   int y = 0, n = 0;
   for (int i = s.top; i < listBoxCount(hwnd, s); ++i) {
@@ -111,6 +134,8 @@ int listBoxPageSize(HWND hwnd, ListBoxState& s) {
 int listBoxMaxTop(HWND hwnd, ListBoxState& s) {
   const RECT rc = listBoxClient(hwnd);
   const int count = listBoxCount(hwnd, s);
+  if (listBoxColumns(hwnd))
+    return std::max(0, listBoxColumnCount(hwnd, s, count) - listBoxVisibleColumns(hwnd, s)) * listBoxRows(hwnd, s);
   int y = 0, i = count;
   while (i > 0) {
     y += listBoxItemHeight(hwnd, s, i - 1);
@@ -126,6 +151,16 @@ int listBoxMaxTop(HWND hwnd, ListBoxState& s) {
 void listBoxSyncScrollBars(HWND hwnd, ListBoxState& s) {
   if (!s.redraw || s.syncing) return;
   s.syncing = true;
+  if (listBoxColumns(hwnd)) {
+    // Columns scroll sideways, a column at a time.
+    const int rows = listBoxRows(hwnd, s);
+    if (s.wantsVert) SyncScrollBar(hwnd, SB_VERT, 0, 1, 0);
+    if (s.wantsHorz)
+      SyncScrollBar(hwnd, SB_HORZ, listBoxColumnCount(hwnd, s, listBoxCount(hwnd, s)), listBoxVisibleColumns(hwnd, s),
+                    s.top / rows);
+    s.syncing = false;
+    return;
+  }
   if (s.wantsVert) SyncScrollBar(hwnd, SB_VERT, listBoxCount(hwnd, s), listBoxPageSize(hwnd, s), s.top);
   if (s.wantsHorz) {
     const RECT rc = listBoxClient(hwnd);
@@ -152,6 +187,14 @@ void listBoxNotify(HWND hwnd, WORD code) {
 LRESULT listBoxRectOf(HWND hwnd, ListBoxState& s, int index, RECT* out) {
   if (index < 0 || index >= std::max(1, listBoxCount(hwnd, s))) return LB_ERR;
   const RECT rc = listBoxClient(hwnd);
+  if (listBoxColumns(hwnd)) {
+    const int rows = listBoxRows(hwnd, s), h = listBoxItemHeight(hwnd, s, -1), w = listBoxColumnWidth(hwnd, s);
+    const int rel = index - s.top;
+    const int column = rel >= 0 ? rel / rows : -((-rel + rows - 1) / rows);
+    const int row = rel - column * rows;
+    if (out) *out = RECT{column * w, row * h, (column + 1) * w, (row + 1) * h};
+    return 1;
+  }
   int y = 0;
   if (index >= s.top) {
     for (int i = s.top; i < index; ++i) y += listBoxItemHeight(hwnd, s, i);
@@ -162,8 +205,15 @@ LRESULT listBoxRectOf(HWND hwnd, ListBoxState& s, int index, RECT* out) {
   return 1;
 }
 
-int listBoxItemAt(HWND hwnd, ListBoxState& s, int y) {
+int listBoxItemAt(HWND hwnd, ListBoxState& s, int x, int y) {
   const int count = listBoxCount(hwnd, s);
+  if (listBoxColumns(hwnd)) {
+    if (count == 0) return -1;
+    const int rows = listBoxRows(hwnd, s);
+    const int column = std::max(0, x) / listBoxColumnWidth(hwnd, s);
+    const int row = std::clamp(y / std::max(1, listBoxItemHeight(hwnd, s, -1)), 0, rows - 1);
+    return std::min(count - 1, s.top + column * rows + row);
+  }
   int top = 0;
   for (int i = s.top; i < count; ++i) {
     const int h = listBoxItemHeight(hwnd, s, i);
@@ -180,6 +230,7 @@ bool listBoxIsSelected(HWND hwnd, const ListBoxState& s, int i) {
 
 void listBoxSetTop(HWND hwnd, ListBoxState& s, int top) {
   top = std::clamp(top, 0, listBoxMaxTop(hwnd, s));
+  if (listBoxColumns(hwnd)) top -= top % listBoxRows(hwnd, s);
   if (top == s.top) return;
   s.top = top;
   listBoxInvalidate(hwnd, s);
@@ -187,6 +238,13 @@ void listBoxSetTop(HWND hwnd, ListBoxState& s, int top) {
 
 void listBoxEnsureVisible(HWND hwnd, ListBoxState& s, int index) {
   if (index < 0) return;
+  if (listBoxColumns(hwnd)) {
+    const int rows = listBoxRows(hwnd, s), visible = listBoxVisibleColumns(hwnd, s);
+    const int column = index / rows, first = s.top / rows;
+    if (column < first) listBoxSetTop(hwnd, s, column * rows);
+    else if (column >= first + visible) listBoxSetTop(hwnd, s, (column - visible + 1) * rows);
+    return;
+  }
   if (index < s.top) {
     listBoxSetTop(hwnd, s, index);
     return;
@@ -317,6 +375,12 @@ bool listBoxKeyDown(HWND hwnd, ListBoxState& s, UINT vk) {
   const int page = listBoxPageSize(hwnd, s);
   int target;
   switch (vk) {
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (!listBoxColumns(hwnd)) return false;
+      target = cur < 0 ? 0 : cur + (vk == VK_LEFT ? -1 : 1) * listBoxRows(hwnd, s);
+      if (target < 0) target = cur;
+      break;
     case VK_UP: target = cur < 0 ? 0 : cur - 1; break;
     case VK_DOWN: target = cur + 1; break;
     case VK_HOME: target = 0; break;
@@ -366,10 +430,24 @@ void listBoxPaint(HWND hwnd, ListBoxState& s, HDC dc) {
   gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, s.font ? s.font : gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
   const bool owner = listBoxOwnerDraw(hwnd);
   const int count = listBoxCount(hwnd, s);
+  const bool columns = listBoxColumns(hwnd);
+  if (columns) gdi::FillRect(dc, &client, back);
+  // Tab stops in pixels: dialog units of a quarter of the average character.
+  std::vector<int> stops;
+  if (listBoxStyle(hwnd) & LBS_USETABSTOPS) {
+    gdi::TEXTMETRICW tm;
+    gdi::GetTextMetricsW(dc, &tm);
+    for (int du : s.tabStops.empty() ? std::vector<int>{32} : s.tabStops) stops.push_back(du * int(tm.tmAveCharWidth) / 4);
+  }
   int y = 0;
   for (int i = s.top; i < count && y < client.bottom; ++i) {
     RECT r{0, y, client.right, y + listBoxItemHeight(hwnd, s, i)};
-    y = r.bottom;
+    if (columns) {
+      listBoxRectOf(hwnd, s, i, &r);
+      if (r.left >= client.right) break;
+    } else {
+      y = r.bottom;
+    }
     const bool selected = listBoxIsSelected(hwnd, s, i);
     const bool focus = s.focused && i == (s.caret >= 0 ? s.caret : s.curSel);
     if (owner) {
@@ -396,11 +474,19 @@ void listBoxPaint(HWND hwnd, ListBoxState& s, HDC dc) {
     }
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
     const rtl::String& t = s.items[size_t(i)].text;
-    gdi::ExtTextOutW(dc, r.left + 2 - s.xOffset, r.top, gdi::ETO_CLIPPED, &r, t.c_str(), UINT(t.size()), nullptr);
+    if (!stops.empty()) {
+      const int saved = gdi::SaveDC(dc);
+      gdi::IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+      const int x = r.left + 2 - s.xOffset;
+      gdi::TabbedTextOutW(dc, x, r.top, t.c_str(), int(t.size()), int(stops.size()), stops.data(), x);
+      gdi::RestoreDC(dc, saved);
+    } else {
+      gdi::ExtTextOutW(dc, r.left + 2 - s.xOffset, r.top, gdi::ETO_CLIPPED, &r, t.c_str(), UINT(t.size()), nullptr);
+    }
     if (focus) gdi::DrawFocusRect(dc, &r);
   }
   RECT rest{0, y, client.right, client.bottom};
-  if (rest.top < rest.bottom) gdi::FillRect(dc, &rest, back);
+  if (!columns && rest.top < rest.bottom) gdi::FillRect(dc, &rest, back);
   gdi::SelectObject(dc, oldFont);
   gdi::SetTextColor(dc, text);
   gdi::SetBkColor(dc, bk);
@@ -529,9 +615,21 @@ LRESULT listBoxMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPAR
     case LB_ITEMFROMPOINT: {
       const int y = GET_Y_LPARAM(lParam);
       const RECT rc = listBoxClient(hwnd);
-      const int i = listBoxItemAt(hwnd, s, y);
+      const int i = listBoxItemAt(hwnd, s, GET_X_LPARAM(lParam), y);
       const bool outside = y < 0 || y >= rc.bottom || i < 0;
       return MAKELONG(WORD(std::max(0, i)), WORD(outside ? 1 : 0));
+    }
+    case LB_SETCOLUMNWIDTH:
+      s.columnWidth = std::max(0, int(wParam));
+      listBoxInvalidate(hwnd, s);
+      return 0;
+    case LB_SETTABSTOPS: {
+      const int n = int(wParam);
+      if (n < 0 || (n > 0 && !lParam)) return 0;
+      const int* stops = reinterpret_cast<const int*>(lParam);
+      s.tabStops.assign(stops, stops + n);
+      listBoxInvalidate(hwnd, s);
+      return 1;
     }
     case LB_SETHORIZONTALEXTENT:
       s.horzExtent = std::max(0, int(wParam));
@@ -631,7 +729,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      const int i = listBoxItemAt(hwnd, *s, GET_Y_LPARAM(lParam));
+      const int i = listBoxItemAt(hwnd, *s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       if (i < 0) return 0;
       if (msg == WM_LBUTTONDBLCLK) {
         listBoxNotify(hwnd, LBN_DBLCLK);
@@ -646,7 +744,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (s->tracking && !(listBoxStyle(hwnd) & LBS_MULTIPLESEL)) {
-        const int i = listBoxItemAt(hwnd, *s, GET_Y_LPARAM(lParam));
+        const int i = listBoxItemAt(hwnd, *s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         const int cur = s->caret >= 0 ? s->caret : s->curSel;
         if (i >= 0 && i != cur) listBoxMoveTo(hwnd, *s, i, (listBoxStyle(hwnd) & LBS_EXTENDEDSEL) != 0, false, false);
       }
@@ -661,6 +759,14 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: listBoxScroll(hwnd, *s, LOWORD(wParam), int(SHORT(HIWORD(wParam)))); return 0;
     case WM_HSCROLL: {
       if (LOWORD(wParam) > SB_BOTTOM) return 0;
+      if (listBoxColumns(hwnd)) {
+        const int rows = listBoxRows(hwnd, *s);
+        const int maxColumn = listBoxMaxTop(hwnd, *s) / rows;
+        listBoxSetTop(hwnd, *s,
+                      rows * ScrollRequestPos(LOWORD(wParam), s->top / rows, int(SHORT(HIWORD(wParam))), 1,
+                                              listBoxVisibleColumns(hwnd, *s), maxColumn));
+        return 0;
+      }
       const RECT rc = listBoxClient(hwnd);
       const int maxX = std::max(0, s->horzExtent - int(rc.right));
       s->xOffset = ScrollRequestPos(LOWORD(wParam), s->xOffset, int(SHORT(HIWORD(wParam))), 8, int(rc.right), maxX);
@@ -669,7 +775,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEWHEEL: {
       const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-      listBoxSetTop(hwnd, *s, s->top - notches * 3);
+      listBoxSetTop(hwnd, *s, s->top - notches * (listBoxColumns(hwnd) ? listBoxRows(hwnd, *s) : 3));
       return 0;
     }
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -109,11 +109,12 @@ TEST_F(TabControlTest, FocusSearchEndsWhenNoTabCanTakeTheFocus) {
   control->Properties()->SetAllowDisabledTabAccess(true);
   EXPECT_EQ(viewInfo->GetNextFocusedTabVisibleIndex(1, 1, true, true), 2);
   EXPECT_TRUE(viewInfo->IsTabAccessible(2));
-  // Ctrl+Tab with every tab disabled and no active tab returns.
+  // Ctrl+Tab with every tab disabled and no active tab returns, and leaves
+  // the key to others: there is no tab to go to.
   control->Properties()->SetAllowDisabledTabAccess(false);
   control->SetTabIndex(-1);
   rtl::Word key = win::VK_TAB;
-  EXPECT_TRUE(control->Controller()->KeyDown(key, ui::TShiftState{ui::ssCtrl}));
+  EXPECT_FALSE(control->Controller()->KeyDown(key, ui::TShiftState{ui::ssCtrl}));
   EXPECT_EQ(control->TabIndex(), -1);
 }
 

@@ -436,3 +436,33 @@ TEST(Composition, IsNeverEnabled) {
 }
 
 }  // namespace
+
+namespace {
+// The tab item's first (2) and last (3) parts of a row: the item with the
+// corner at the row's end square, in each of the item's five states.
+TEST(DrawnTabEdges, FirstAndLastItemsSquareTheirOuterCorner) {
+  ScopedTheme t(u"Tab");
+  ASSERT_TRUE(t);
+  constexpr std::uint32_t kPage = 0x00102030;
+  const RECT r{0, 0, 40, 21};
+  for (int state = 1; state <= 5; ++state) {
+    std::uint32_t corners[4][2];  // [part][left, right]
+    for (int part : {1, 2, 3}) {
+      ASSERT_TRUE(IsThemePartDefined(t.get(), part, state)) << part;
+      testing_support::DibDC page(40, 21, kPage);
+      ASSERT_EQ(DrawThemeBackground(t.get(), page.dc, part, state, &r, nullptr), S_OK) << part << "/" << state;
+      corners[part][0] = page.rgb(0, 0);
+      corners[part][1] = page.rgb(39, 0);
+      // The body is the same item.
+      EXPECT_NE(page.rgb(20, 10), kPage) << part << "/" << state;
+    }
+    EXPECT_EQ(corners[1][0], kPage);
+    EXPECT_EQ(corners[1][1], kPage);
+    EXPECT_NE(corners[2][0], kPage) << state;
+    EXPECT_EQ(corners[2][1], kPage) << state;
+    EXPECT_EQ(corners[3][0], kPage) << state;
+    EXPECT_NE(corners[3][1], kPage) << state;
+  }
+  EXPECT_FALSE(IsThemePartDefined(t.get(), 4, 1));
+}
+}  // namespace

@@ -429,6 +429,40 @@ TEST_F(Focus, TabFollowsTabOrderSkipsWhatCannotFocusAndWraps) {
   EXPECT_EQ(b->typed, u"ok");
 }
 
+// SelectFirst focuses the first control inside a container that stops on
+// Tab, or the first that can take the focus when none does.
+TEST_F(Focus, SelectFirstTakesTheFirstTabStopInside) {
+  auto form = Make<TForm>(nullptr);
+  TBox* outside = rtl::Create<TBox>(form.get());
+  TBox* page = rtl::Create<TBox>(form.get());
+  outside->SetParent(form.get());
+  page->SetParent(form.get());
+  TBox* a = rtl::Create<TBox>(form.get());
+  TBox* b = rtl::Create<TBox>(form.get());
+  for (TBox* x : {a, b}) x->SetParent(page);
+  b->SetTabOrder(0);  // b, a
+  form->Show();
+  Process();
+  page->SelectFirst();
+  Process();
+  EXPECT_EQ(form->ActiveControl(), b);
+  // Without tab stops the first focusable control is taken.
+  a->SetTabStop(false);
+  b->SetTabStop(false);
+  outside->SetFocus();
+  Process();
+  page->SelectFirst();
+  Process();
+  EXPECT_EQ(form->ActiveControl(), b);
+  // Nothing to take: the focus stays.
+  b->SetEnabled(false);
+  a->SetEnabled(false);
+  outside->SetFocus();
+  Process();
+  page->SelectFirst();
+  EXPECT_EQ(form->ActiveControl(), outside);
+}
+
 TEST_F(Focus, EnterAndExitGoUpFromTheOldControlAndDownToTheNewOne) {
   auto form = Make<TForm>(nullptr);
   TWinControl* left = rtl::Create<TWinControl>(form.get());

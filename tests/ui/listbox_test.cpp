@@ -218,3 +218,134 @@ TEST_F(ListBoxTest, PictureShowsTheItemsAndTheHighlightedSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// Columns: the items flow down a column and on into the next; the column
+// width follows the width and the count; clicks and Right keys find items
+// across columns, and the horizontal bar scrolls by whole columns.
+TEST_F(ListBoxTest, ColumnsFlowItemsDownAndAcross) {
+  std::vector<rtl::String> items;
+  for (int i = 0; i < 40; ++i) items.push_back(u"Item " + rtl::IntToStr(i));
+  Fixture f(items);
+  TListBox* l = f.list;
+  const int h = l->ItemHeight();
+  l->SetColumns(3);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(l->Columns(), 3);
+  EXPECT_EQ(l->Items()->Count(), 40);
+  const TRect client = l->ClientRect();
+  const int rows = client.bottom / h;
+  const int width = client.right / 3;
+  ASSERT_GT(rows, 1);
+  EXPECT_EQ(l->ItemRect(0), (TRect{0, 0, width, h}));
+  EXPECT_EQ(l->ItemRect(rows), (TRect{width, 0, 2 * width, h}));
+  EXPECT_EQ(l->ItemRect(rows + 1), (TRect{width, h, 2 * width, 2 * h}));
+  EXPECT_EQ(l->ItemAtPos(TPoint{width + 3, h + 2}, true), rows + 1);
+  // A click in the second column, then Right goes one column on.
+  const win::POINT p = f.ItemCentre(rows + 1);
+  win::headless::Click(p.x, p.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(l->ItemIndex(), rows + 1);
+  win::headless::PressKey(win::VK_RIGHT);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(l->ItemIndex(), 2 * rows + 1);
+  // Past the visible columns the list scrolls by a column.
+  win::headless::PressKey(win::VK_RIGHT);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(l->ItemIndex(), 3 * rows + 1);
+  EXPECT_EQ(l->TopIndex(), rows);
+  win::SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = win::SIF_ALL;
+  ASSERT_TRUE(win::GetScrollInfo(l->Handle(), win::SB_HORZ, &si));
+  EXPECT_EQ(si.nPos, 1);
+  EXPECT_EQ(int(si.nMax), (40 + rows - 1) / rows - 1);
+  // One column again: the list goes back to rows.
+  l->SetColumns(0);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(l->ItemRect(1).top - l->ItemRect(0).top, h);
+  EXPECT_EQ(l->Items()->Count(), 40);
+}
+
+// Tab stops: text after a tab starts at the stop, TabWidth dialog units
+// (a quarter of the average character width each) from the left.
+TEST_F(ListBoxTest, TabWidthSetsTheTabStops) {
+  Fixture f({u"a\tb", u"x"});
+  TListBox* l = f.list;
+  l->SetTabWidth(40);
+  l->SetItemIndex(-1);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(l->TabWidth(), 40);
+  EXPECT_EQ(l->Items()->Strings(0), u"a\tb");
+  // The first ink right of the first letter begins at the stop.
+  gdi::HDC dc = win::GetDC(l->Handle());
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, l->Font()->Handle());
+  gdi::TEXTMETRICW tm;
+  gdi::GetTextMetricsW(dc, &tm);
+  gdi::SelectObject(dc, old);
+  const int stop = 2 + 40 * tm.tmAveCharWidth / 4;
+  const TRect r = l->ItemRect(0);
+  auto ink = [&](int x) {
+    for (int y = r.top; y < r.bottom; ++y)
+      if ((gdi::GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+    return false;
+  };
+  int firstAfter = -1;
+  for (int x = 2 + tm.tmMaxCharWidth; x < r.right; ++x)
+    if (ink(x)) {
+      firstAfter = x;
+      break;
+    }
+  win::ReleaseDC(l->Handle(), dc);
+  EXPECT_GE(firstAfter, stop);
+  EXPECT_LT(firstAfter, stop + tm.tmMaxCharWidth);
+}
+
+// ScrollWidth: the horizontal extent; wider than the list, the bar shows.
+TEST_F(ListBoxTest, ScrollWidthIsTheHorizontalExtent) {
+  Fixture f;
+  TListBox* l = f.list;
+  EXPECT_EQ(l->ScrollWidth(), 0);
+  l->SetScrollWidth(400);
+  EXPECT_EQ(l->ScrollWidth(), 400);
+  EXPECT_EQ(win::SendMessageW(l->Handle(), win::LB_GETHORIZONTALEXTENT, 0, 0), 400);
+  win::headless::ProcessMessages();
+  EXPECT_TRUE(win::GetWindowLongPtrW(l->Handle(), win::GWL_STYLE) & win::WS_HSCROLL);
+  // Kept across a recreated window.
+  l->SetSorted(true);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(win::SendMessageW(l->Handle(), win::LB_GETHORIZONTALEXTENT, 0, 0), 400);
+}
+
+// Variable heights come from OnMeasureItem, for added and restored items.
+TEST_F(ListBoxTest, VariableHeightsComeFromTheMeasureEvent) {
+  Fixture f(std::vector<rtl::String>{});
+  TListBox* l = f.list;
+  l->SetStyle(TListBoxStyle::lbOwnerDrawVariable);
+  l->SetOnMeasureItem(TMeasureItemEvent::fromClosure(
+      l, [](TWinControl*, int index, int& height) { height = 10 + 5 * index; }));
+  for (int i = 0; i < 4; ++i) l->Items()->Add(u"Row " + rtl::IntToStr(i));
+  EXPECT_EQ(l->ItemRect(0).bottom - l->ItemRect(0).top, 10);
+  EXPECT_EQ(l->ItemRect(3).bottom - l->ItemRect(3).top, 25);
+  EXPECT_EQ(l->ItemRect(2).top, 10 + 15);
+  l->Items()->Insert(0, u"First");
+  EXPECT_EQ(l->ItemRect(0).bottom - l->ItemRect(0).top, 10);
+  l->SetSorted(true);  // a new window: measured again
+  EXPECT_EQ(l->ItemRect(4).bottom - l->ItemRect(4).top, 30);
+}
+
+// Virtual styles: the objects of items come from OnDataObject.
+TEST_F(ListBoxTest, VirtualItemsTakeTheirObjectsFromTheDataObjectEvent) {
+  Fixture f(std::vector<rtl::String>{});
+  TListBox* l = f.list;
+  l->SetStyle(TListBoxStyle::lbVirtual);
+  l->SetCount(3);
+  rtl::TObject marker;
+  l->SetOnDataObject(TLBGetDataObjectEvent::fromClosure(
+      l, [&marker](TWinControl*, int index, rtl::TObject*& object) { object = index == 1 ? &marker : nullptr; }));
+  EXPECT_EQ(l->Items()->Objects(1), &marker);
+  EXPECT_EQ(l->Items()->Objects(0), nullptr);
+}
+
+}  // namespace
