@@ -333,10 +333,14 @@ void TcxCustomButton::SetInternalState(TcxButtonInternalStates AValue) {
 // -- setters
 
 void TcxCustomButton::SetKind(TcxButtonKind AValue) {
-  SetStyle(AValue == K::cxbkCommandLink ? bsCommandLink : bsPushButton);
   if (FKind == AValue) return;
   FKind = AValue;
-  if (HandleAllocated()) RecreateWnd();
+  const TButtonStyle style = AValue == K::cxbkCommandLink ? bsCommandLink : bsPushButton;
+  // A new platform style makes the window anew by itself.
+  if (Style() != style)
+    SetStyle(style);
+  else if (HandleAllocated())
+    RecreateWnd();
   Invalidate();
 }
 
@@ -791,6 +795,9 @@ void TcxCustomButton::CMDropDownPopupMenu() {
   const TRect client = ClientRect();
   const TPoint topLeft = ClientToScreen(TPoint{client.left, client.top});
   const TPoint bottomRight = ClientToScreen(TPoint{client.right, client.bottom});
+  // The menu's loop takes the pointer: a press in progress ends here, as it
+  // does when a system menu takes the capture.
+  if (HandleAllocated() && win::GetCapture() == Handle()) win::ReleaseCapture();
   lookandfeel::ShowPopupMenu(this, menu, TRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y},
                              FPopupAlignment);
   if (HandleAllocated()) win::PostMessageW(Handle(), DXM_CLOSEUPPOPUPMENU, 0, 0);

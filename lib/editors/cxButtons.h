@@ -254,6 +254,7 @@ class TcxButtonGlyph : public TcxButtonCustomPersistent {
   ui::TCustomImageList* FImages = nullptr;
   std::array<int, 4> FIndexs{-1, -1, -1, -1};
   int FNumGlyphs = 1;
+  bool FBuilding = false;
   rtl::TNotifyEvent FOnChange;
 };
 

@@ -5,6 +5,7 @@
 #include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/core/cxImageDraw.h"
 #include "lib/editors/cxButtons.h"
+#include "platform/rtl/scoped.h"
 
 namespace editors {
 namespace {
@@ -317,7 +318,9 @@ void TcxButtonGlyph::FreeNotification(rtl::TComponent* AComponent) {
   if (AComponent && AComponent == FImages) SetImages(nullptr);
 }
 
-void TcxButtonGlyph::bitmapChanged(rtl::TObject*) { GlyphChanged(); }
+void TcxButtonGlyph::bitmapChanged(rtl::TObject*) {
+  if (!FBuilding) GlyphChanged();
+}
 
 void TcxButtonGlyph::GlyphChanged() {
   Invalidate();
@@ -358,6 +361,9 @@ int TcxButtonGlyph::CreateButtonGlyph(TcxButtonState AState) {
   const TSize size = GetImageSize();
   if (size.cx <= 0 || size.cy <= 0) return -1;
   const TRect r{0, 0, size.cx, size.cy};
+  // Reading the glyph to draw it is no change of it.
+  FBuilding = true;
+  rtl::ScopeExit built([this] { FBuilding = false; });
   core::TcxBitmap32 image(size.cx, size.cy, true);
   core::TcxBitmap mask(size.cx, size.cy, ui::pf1bit);
   if (core::IsGlyphAssigned(FGlyph.get())) {
