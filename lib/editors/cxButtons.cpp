@@ -490,7 +490,7 @@ void TcxCustomButton::DrawItem(const win::DRAWITEMSTRUCT& AItem) {
   const TRect client = ClientRect();
   FViewInfo->Calculate(client);
   // Nothing is composed on glass here: always through a scratch bitmap.
-  core::TcxBitmap bitmap(client.right - client.left, client.bottom - client.top);
+  core::TcxBitmap bitmap(client.right - client.left, client.bottom - client.top, ui::pf32bit);
   bitmap.Canvas()->Lock();
   Draw(bitmap.Canvas()->Handle());
   bitmap.Canvas()->Unlock();
