@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "lib/core/dxCore.h"
+#include "lib/core/dxUxTheme.h"
 #include "lib/editors/cxButtons.h"
 #include "lib/editors/cxCustomEdit.h"
+#include "lib/lookandfeel/dxFading.h"
+#include "platform/theme/theme.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/timer.h"
 #include "platform/win/message_loop.h"
@@ -406,4 +410,76 @@ TEST_F(PushButton, DrawStateFollowsPressFocusDefaultAndEnabled) {
   b->SetEnabled(false);
   Process();
   EXPECT_EQ(b->ViewInfo()->FState, TcxButtonState::cxbsDisabled);
+}
+
+TEST_F(PushButton, ANativeButtonFadesInOnHoverAndOutOnLeaveFromItsTwoPictures) {
+  core::dxCoreInitialization();  // our theme engine
+  theme::SetThemesEnabled(true);
+  struct Restore {
+    ~Restore() {
+      lookandfeel::dxFadingUnitStop();
+      lookandfeel::dxFadingUnitStart();
+      core::dxSetVisualStylesProvider(nullptr);
+    }
+  } restore;
+  lookandfeel::dxFadingUnitStart();
+  lookandfeel::dxFader()->SetState(lookandfeel::TdxFaderAnimationState::fasEnabled);
+  auto* b = PlaceButton(10, 10);
+  b->LookAndFeel()->SetNativeStyle(true);
+  auto* flat = PlaceButton(10, 60);
+  flat->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+  flat->LookAndFeel()->SetNativeStyle(false);
+  Process();
+  ASSERT_TRUE(b->CanHotTrack());
+  EXPECT_TRUE(b->CanFade());
+  EXPECT_FALSE(flat->CanFade()) << "only native and skinned buttons fade";
+  b->OnCustomDraw = TcxButtonCustomDrawEvent::fromClosure(b, [](rtl::TObject*, core::TcxCanvas*, TcxButtonViewInfo*,
+                                                               bool&) {});
+  EXPECT_FALSE(b->CanFade()) << "nor one drawn by its own handler";
+  b->OnCustomDraw = nullptr;
+
+  // The two pictures: the resting and the hot look, as large as the button.
+  ui::TBitmap *out = nullptr, *in = nullptr;
+  b->GetFadingImages(out, in);
+  std::unique_ptr<ui::TBitmap> outOwned(out), inOwned(in);
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(out->Width(), b->Width());
+  EXPECT_EQ(in->Height(), b->Height());
+  EXPECT_NE(out->ToImage(), in->ToImage());
+  EXPECT_EQ(b->ViewInfo()->FState, TcxButtonState::cxbsNormal) << "the view info's state is left as it was";
+
+  MouseMove(b, 20, 10);
+  EXPECT_TRUE(lookandfeel::dxFader()->Contains(b)) << "hovering fades in";
+  Advance(1000);
+  MouseMove(b, 300, 300);
+  EXPECT_TRUE(lookandfeel::dxFader()->Contains(b)) << "leaving fades out";
+  Advance(1000);
+  MouseMove(b, 20, 10);
+  MouseDown(b, 20, 10);
+  EXPECT_FALSE(lookandfeel::dxFader()->Contains(b)) << "a press stops the animation";
+  MouseUp(b, 20, 10);
+}
+
+TEST_F(PushButton, WhileDesignedTheLastButtonOfAGroupCanBeReleasedAndColoursBeDropped) {
+  struct TDesignedButton : TcxButton {
+    explicit TDesignedButton(rtl::TComponent* o) : TcxButton(o) {}
+    using TcxButton::SetDesigning;
+  };
+  auto* b = Place<TDesignedButton>(10, 10, 90, 28);
+  b->SetCanBeFocused(false);
+  b->SetGroupIndex(4);
+  b->SetDown(true);
+  b->SetDown(false);
+  EXPECT_TRUE(b->Down()) << "at run time the last one stays down";
+  b->SetDesigning(true);
+  b->SetDown(false);
+  EXPECT_FALSE(b->Down());
+  // The designer's set of colours: dropped bits reset their colour, bits of
+  // colours never set are not kept.
+  b->Colors()->SetHot(ui::clRed);
+  b->Colors()->SetAssignedColors({TcxButtonAssignedColor::cxbcPressed});
+  EXPECT_EQ(b->Colors()->Hot(), ui::clDefault);
+  EXPECT_TRUE(b->Colors()->AssignedColors().empty());
+  b->SetDesigning(false);
 }
