@@ -19,8 +19,8 @@
 namespace editors {
 namespace {
 
-using S = TcxButtonInternalState;
-using K = TcxButtonKind;
+using ButtonsIS = TcxButtonInternalState;
+using ButtonsKind = TcxButtonKind;
 
 bool buttonsInside(const TRect& r, const TPoint& p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -145,10 +145,10 @@ void TcxSpeedButtonOptions::InternalSetDown(bool AValue) {
   if (FGroupIndex == 0 && !FButton->Action()) AValue = false;
   if (!canSetDown(AValue)) return;
   if (AValue) {
-    FButton->SetInternalState(FButton->InternalState() + S::bisDown);
+    FButton->SetInternalState(FButton->InternalState() + ButtonsIS::bisDown);
     UpdateGroup();
   } else {
-    FButton->SetInternalState(FButton->InternalState() - S::bisDown);
+    FButton->SetInternalState(FButton->InternalState() - ButtonsIS::bisDown);
   }
   FButton->Invalidate();
 }
@@ -242,7 +242,7 @@ TcxCustomButton::~TcxCustomButton() {
 
 void TcxCustomButton::Published(rtl::PropTable<TcxCustomButton>& p) {
   using B = TcxCustomButton;
-  p.Enum("Kind", &B::Kind, &B::SetKind, buttonsKindNames()).Default(int(K::cxbkStandard));
+  p.Enum("Kind", &B::Kind, &B::SetKind, buttonsKindNames()).Default(int(ButtonsKind::cxbkStandard));
   p.Enum("PaintStyle", &B::PaintStyle, &B::SetPaintStyle, buttonsPaintStyleNames())
       .Default(int(TcxButtonPaintStyle::bpsDefault));
   p.Object("Colors", &B::Colors, &B::SetColors).Stored(&B::IsColorsStored);
@@ -277,11 +277,9 @@ lookandfeel::TcxCustomLookAndFeelPainter* TcxCustomButton::GetPainter() const {
   return GetButtonPainter(FLookAndFeel.get());
 }
 
-bool TcxCustomButton::IsDesigning() const {
-  return ComponentState().contains(rtl::TComponentStateItem::csDesigning);
-}
+bool TcxCustomButton::IsDesigning() const { return ComponentState().contains(rtl::TComponentStateItem::csDesigning); }
 
-bool TcxCustomButton::GetAllowSpeedButtonOptions() const { return FKind != K::cxbkCommandLink; }
+bool TcxCustomButton::GetAllowSpeedButtonOptions() const { return FKind != ButtonsKind::cxbkCommandLink; }
 
 bool TcxCustomButton::GetCanBeFocused() const {
   return !GetAllowSpeedButtonOptions() || FSpeedButtonOptions->CanBeFocused();
@@ -294,17 +292,16 @@ int TcxCustomButton::GetGroupIndex() const {
 bool TcxCustomButton::GetSpeedButtonMode() const { return !GetCanBeFocused() || GetGroupIndex() != 0; }
 
 bool TcxCustomButton::CanHotTrack() {
-  return (!StandardButton() && GetPainter()->IsButtonHotTrack()) || (FKind == K::cxbkCommandLink && Enabled());
+  return (!StandardButton() && GetPainter()->IsButtonHotTrack()) ||
+         (FKind == ButtonsKind::cxbkCommandLink && Enabled());
 }
 
-bool TcxCustomButton::CanFocus() {
-  return ui::TCustomButton::CanFocus() && (GetCanBeFocused() || IsDesigning());
-}
+bool TcxCustomButton::CanFocus() { return ui::TCustomButton::CanFocus() && (GetCanBeFocused() || IsDesigning()); }
 
 TcxButtonState TcxCustomButton::GetButtonState() {
   if (!Enabled()) return TcxButtonState::cxbsDisabled;
   if (FIsPaintPressed) return TcxButtonState::cxbsPressed;
-  if (FInternalState.contains(S::bisHot) && CanHotTrack()) return TcxButtonState::cxbsHot;
+  if (FInternalState.contains(ButtonsIS::bisHot) && CanHotTrack()) return TcxButtonState::cxbsHot;
   if (FIsPaintDefault) return TcxButtonState::cxbsDefault;
   return TcxButtonState::cxbsNormal;
 }
@@ -312,13 +309,15 @@ TcxButtonState TcxCustomButton::GetButtonState() {
 TRect TcxCustomButton::GetMenuButtonBounds() {
   const TRect client = ClientRect();
   switch (FKind) {
-    case K::cxbkStandard: return TRect{};
-    case K::cxbkDropDownButton: {
+    case ButtonsKind::cxbkStandard:
+      return TRect{};
+    case ButtonsKind::cxbkDropDownButton: {
       TRect r = client;
       r.left = r.right - FViewInfo->Painter()->GetDropDownButtonSize();
       return r;
     }
-    default: return client;
+    default:
+      return client;
   }
 }
 
@@ -335,7 +334,7 @@ void TcxCustomButton::SetInternalState(TcxButtonInternalStates AValue) {
 void TcxCustomButton::SetKind(TcxButtonKind AValue) {
   if (FKind == AValue) return;
   FKind = AValue;
-  const TButtonStyle style = AValue == K::cxbkCommandLink ? bsCommandLink : bsPushButton;
+  const TButtonStyle style = AValue == ButtonsKind::cxbkCommandLink ? bsCommandLink : bsPushButton;
   // A new platform style makes the window anew by itself.
   if (Style() != style)
     SetStyle(style);
@@ -426,9 +425,8 @@ void TcxCustomButton::CheckFading(TcxButtonState AOld, TcxButtonState ANew) {
 
 bool TcxCustomButton::CanFade() {
   const lookandfeel::TcxLookAndFeelStyle style = FViewInfo->Painter()->GetLookAndFeelStyle();
-  return (style == lookandfeel::TcxLookAndFeelStyle::lfsNative ||
-          style == lookandfeel::TcxLookAndFeelStyle::lfsSkin) &&
-         !(FKind == K::cxbkCommandLink && !core::IsWinVistaOrLater) && CanHotTrack() && !OnCustomDraw;
+  return (style == lookandfeel::TcxLookAndFeelStyle::lfsNative || style == lookandfeel::TcxLookAndFeelStyle::lfsSkin) &&
+         !(FKind == ButtonsKind::cxbkCommandLink && !core::IsWinVistaOrLater) && CanHotTrack() && !OnCustomDraw;
 }
 
 void TcxCustomButton::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) {
@@ -442,8 +440,8 @@ void TcxCustomButton::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*&
     bitmap->cxCanvas()->SetWindowOrg(TPoint{0, 0});
     return bitmap;
   };
-  AFadeOutImage = picture(GetCanBeFocused() && FIsDefaultStyle ? TcxButtonState::cxbsDefault
-                                                               : TcxButtonState::cxbsNormal);
+  AFadeOutImage =
+      picture(GetCanBeFocused() && FIsDefaultStyle ? TcxButtonState::cxbsDefault : TcxButtonState::cxbsNormal);
   AFadeInImage = picture(TcxButtonState::cxbsHot);
   FViewInfo->FState = saved;
 }
@@ -467,7 +465,7 @@ void TcxCustomButton::CreateHandle() {
 }
 
 void TcxCustomButton::DestroyWindowHandle() {
-  if (FInternalState.contains(S::bisMenuVisible)) Perform(DXM_CLOSEUPPOPUPMENU, 0, 0);
+  if (FInternalState.contains(ButtonsIS::bisMenuVisible)) Perform(DXM_CLOSEUPPOPUPMENU, 0, 0);
   ui::TCustomButton::DestroyWindowHandle();
 }
 
@@ -480,10 +478,11 @@ void TcxCustomButton::SetButtonStyle(bool ADefault) {
 
 void TcxCustomButton::DrawItem(const win::DRAWITEMSTRUCT& AItem) {
   const TcxButtonState old = GetButtonState();
-  FIsPaintPressed = ((AItem.itemState & win::ODS_SELECTED) && !FInternalState.contains(S::bisMenuButtonPressed)) ||
-                    (FInternalState.contains(S::bisMenuVisible) &&
-                     (FKind == K::cxbkDropDown || FKind == K::cxbkOfficeDropDown)) ||
-                    GetDown() || (FInternalState.contains(S::bisHot) && FInternalState.contains(S::bisPressed));
+  FIsPaintPressed =
+      ((AItem.itemState & win::ODS_SELECTED) && !FInternalState.contains(ButtonsIS::bisMenuButtonPressed)) ||
+      (FInternalState.contains(ButtonsIS::bisMenuVisible) &&
+       (FKind == ButtonsKind::cxbkDropDown || FKind == ButtonsKind::cxbkOfficeDropDown)) ||
+      GetDown() || (FInternalState.contains(ButtonsIS::bisHot) && FInternalState.contains(ButtonsIS::bisPressed));
   FIsPaintDefault =
       ((AItem.itemState & win::ODS_FOCUS) || (Default() && IsDesigning()) || FIsDefaultStyle) && GetCanBeFocused();
   CheckFading(old, GetButtonState());
@@ -557,8 +556,8 @@ void TcxCustomButton::Dispatch(void* message) {
     }
     case ui::CN_COMMAND:
       // A press that began on the menu part is no click.
-      if (win::HIWORD(m.WParam) == win::BN_CLICKED && FKind == K::cxbkDropDownButton &&
-          FInternalState.contains(S::bisMenuButtonPressed) && !FInternalState.contains(S::bisPressed))
+      if (win::HIWORD(m.WParam) == win::BN_CLICKED && FKind == ButtonsKind::cxbkDropDownButton &&
+          FInternalState.contains(ButtonsIS::bisMenuButtonPressed) && !FInternalState.contains(ButtonsIS::bisPressed))
         return;
       break;
     case ui::CN_KEYDOWN:
@@ -568,32 +567,50 @@ void TcxCustomButton::Dispatch(void* message) {
         return;
       }
       break;
-    case ui::CN_CTLCOLORBTN: return;
+    case ui::CN_CTLCOLORBTN:
+      return;
     case ui::CM_DIALOGCHAR:
       if (ui::IsAccel(rtl::Word(m.WParam), Caption()) && CanFocus()) {
         // An accelerator clicks without toggling Down.
-        SetInternalState(FInternalState + S::bisAccelExecute);
+        SetInternalState(FInternalState + ButtonsIS::bisAccelExecute);
         Click();
-        SetInternalState(FInternalState - S::bisAccelExecute);
+        SetInternalState(FInternalState - ButtonsIS::bisAccelExecute);
         m.Result = 1;
         return;
       }
       break;
-    case ui::CM_BUTTONPRESSED: CMButtonPressed(m); return;
-    case DXM_DROPDOWNPOPUPMENU: CMDropDownPopupMenu(); return;
-    case DXM_CLOSEUPPOPUPMENU: CMCloseUpPopupMenu(); return;
-    case win::BCM_SETNOTE: Invalidate(); return;
-    case win::WM_CAPTURECHANGED: WMCaptureChanged(m); return;
-    case win::WM_CONTEXTMENU: WMContextMenu(m); return;
-    case win::WM_ERASEBKGND: m.Result = 1; return;
-    case win::WM_LBUTTONDBLCLK: m.Result = Perform(win::WM_LBUTTONDOWN, m.WParam, m.LParam); return;
+    case ui::CM_BUTTONPRESSED:
+      CMButtonPressed(m);
+      return;
+    case DXM_DROPDOWNPOPUPMENU:
+      CMDropDownPopupMenu();
+      return;
+    case DXM_CLOSEUPPOPUPMENU:
+      CMCloseUpPopupMenu();
+      return;
+    case win::BCM_SETNOTE:
+      Invalidate();
+      return;
+    case win::WM_CAPTURECHANGED:
+      WMCaptureChanged(m);
+      return;
+    case win::WM_CONTEXTMENU:
+      WMContextMenu(m);
+      return;
+    case win::WM_ERASEBKGND:
+      m.Result = 1;
+      return;
+    case win::WM_LBUTTONDBLCLK:
+      m.Result = Perform(win::WM_LBUTTONDOWN, m.WParam, m.LParam);
+      return;
     case win::WM_WINDOWPOSCHANGED:
       ui::TCustomButton::Dispatch(message);
       if (FSpeedButtonOptions->Transparent() && !GetCanBeFocused() && HandleAllocated() &&
           !ComponentState().contains(rtl::TComponentStateItem::csDestroying))
         Invalidate();
       return;
-    default: break;
+    default:
+      break;
   }
   ui::TCustomButton::Dispatch(message);
 }
@@ -608,7 +625,7 @@ void TcxCustomButton::CMButtonPressed(ui::TMessage& m) {
 
 void TcxCustomButton::CMEnabledChanged(ui::TMessage& m) {
   ui::TCustomButton::CMEnabledChanged(m);
-  if (!Enabled()) SetInternalState(FInternalState - S::bisHot);
+  if (!Enabled()) SetInternalState(FInternalState - ButtonsIS::bisHot);
   Invalidate();
 }
 
@@ -638,7 +655,7 @@ void TcxCustomButton::WMCaptureChanged(ui::TMessage& m) {
   win::POINT p{};
   win::GetCursorPos(&p);
   if (!HandleAllocated() || win::WindowFromPoint(p) != Handle())
-    SetInternalState(FInternalState - S::bisHot - S::bisPressed - S::bisMenuButtonPressed);
+    SetInternalState(FInternalState - ButtonsIS::bisHot - ButtonsIS::bisPressed - ButtonsIS::bisMenuButtonPressed);
 }
 
 void TcxCustomButton::WMContextMenu(ui::TMessage& m) {
@@ -670,23 +687,24 @@ bool TcxCustomButton::DoShowPopupMenu(rtl::TComponent* AMenu, int X, int Y) {
 
 void TcxCustomButton::MouseEnter() {
   lookandfeel::BeginMouseTracking(this, TRect{0, 0, Width(), Height()}, this);
-  SetInternalState(FInternalState + S::bisHot);
+  SetInternalState(FInternalState + ButtonsIS::bisHot);
 }
 
 void TcxCustomButton::MouseLeave() {
   lookandfeel::EndMouseTracking(this);
-  SetInternalState(FInternalState - S::bisHot);
+  SetInternalState(FInternalState - ButtonsIS::bisHot);
 }
 
 void TcxCustomButton::CheckPressedState(const TPoint& P) {
-  if (FKind == K::cxbkStandard || FKind == K::cxbkCommandLink || !buttonsInside(GetMenuButtonBounds(), P))
-    SetInternalState(FInternalState + S::bisPressed);
+  if (FKind == ButtonsKind::cxbkStandard || FKind == ButtonsKind::cxbkCommandLink ||
+      !buttonsInside(GetMenuButtonBounds(), P))
+    SetInternalState(FInternalState + ButtonsIS::bisPressed);
   else
-    SetInternalState(FInternalState + S::bisMenuButtonPressed);
+    SetInternalState(FInternalState + ButtonsIS::bisMenuButtonPressed);
 }
 
 void TcxCustomButton::CheckShowMenu(const TPoint& P) {
-  if (buttonsInside(GetMenuButtonBounds(), P) && !FInternalState.contains(S::bisMenuVisible) &&
+  if (buttonsInside(GetMenuButtonBounds(), P) && !FInternalState.contains(ButtonsIS::bisMenuVisible) &&
       !FIsDropDownMenuClosing)
     DoDropDownMenu();
 }
@@ -696,7 +714,7 @@ void TcxCustomButton::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, 
   ui::TCustomButton::MouseDown(Button, Shift, X, Y);
   if (Button == ui::mbLeft) {
     CheckPressedState(TPoint{X, Y});
-    if (FKind == K::cxbkDropDownButton) CheckShowMenu(TPoint{X, Y});
+    if (FKind == ButtonsKind::cxbkDropDownButton) CheckShowMenu(TPoint{X, Y});
   }
   Invalidate();
 }
@@ -705,23 +723,23 @@ void TcxCustomButton::MouseMove(ui::TShiftState Shift, int X, int Y) {
   ui::TCustomButton::MouseMove(Shift, X, Y);
   if (buttonsInside(ClientRect(), TPoint{X, Y}))
     MouseEnter();
-  else if (FInternalState.contains(S::bisHot))
+  else if (FInternalState.contains(ButtonsIS::bisHot))
     MouseLeave();
 }
 
 void TcxCustomButton::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
   // A button that cannot be focused clicks here, released over itself.
-  const bool click = !GetCanBeFocused() && Button == ui::mbLeft && FInternalState.contains(S::bisHot) &&
-                     (FInternalState.contains(S::bisPressed) ||
-                      (FInternalState.contains(S::bisMenuButtonPressed) &&
-                       (FKind == K::cxbkDropDown || FKind == K::cxbkOfficeDropDown)));
+  const bool click = !GetCanBeFocused() && Button == ui::mbLeft && FInternalState.contains(ButtonsIS::bisHot) &&
+                     (FInternalState.contains(ButtonsIS::bisPressed) ||
+                      (FInternalState.contains(ButtonsIS::bisMenuButtonPressed) &&
+                       (FKind == ButtonsKind::cxbkDropDown || FKind == ButtonsKind::cxbkOfficeDropDown)));
   if (click && GetSpeedButtonMode() && !Action()) FSpeedButtonOptions->SetDown(!GetDown());
   ui::TCustomButton::MouseUp(Button, Shift, X, Y);
-  SetInternalState(FInternalState - S::bisPressed - S::bisMenuButtonPressed);
+  SetInternalState(FInternalState - ButtonsIS::bisPressed - ButtonsIS::bisMenuButtonPressed);
   if (!GetCanBeFocused() && HandleAllocated() && win::GetCapture() == Handle()) win::ReleaseCapture();
   if (click) Click();
   Invalidate();
-  if (!FInternalState.contains(S::bisMenuVisible)) FIsDropDownMenuClosing = false;
+  if (!FInternalState.contains(ButtonsIS::bisMenuVisible)) FIsDropDownMenuClosing = false;
 }
 
 void TcxCustomButton::DblClick() {
@@ -734,9 +752,9 @@ void TcxCustomButton::DblClick() {
 }
 
 void TcxCustomButton::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
-  if (FKind == K::cxbkDropDownButton && (Key == win::VK_UP || Key == win::VK_DOWN) &&
+  if (FKind == ButtonsKind::cxbkDropDownButton && (Key == win::VK_UP || Key == win::VK_DOWN) &&
       (Shift.contains(ui::ssAlt) || Shift.contains(ui::ssShift))) {
-    if (!FInternalState.contains(S::bisMenuVisible)) DoDropDownMenu();
+    if (!FInternalState.contains(ButtonsIS::bisMenuVisible)) DoDropDownMenu();
     Key = 0;
     return;
   }
@@ -744,12 +762,13 @@ void TcxCustomButton::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
 }
 
 void TcxCustomButton::Click() {
-  const bool fromMainPart = FInternalState.contains(S::bisPressed) ||
-                            !(FInternalState.contains(S::bisPressed) || FInternalState.contains(S::bisMenuButtonPressed));
+  const bool fromMainPart =
+      FInternalState.contains(ButtonsIS::bisPressed) ||
+      !(FInternalState.contains(ButtonsIS::bisPressed) || FInternalState.contains(ButtonsIS::bisMenuButtonPressed));
   if (GetSpeedButtonMode() && !Action() && GetCanBeFocused() && fromMainPart &&
-      !FInternalState.contains(S::bisAccelExecute))
+      !FInternalState.contains(ButtonsIS::bisAccelExecute))
     FSpeedButtonOptions->SetDown(!GetDown());
-  if (FKind == K::cxbkDropDown || FKind == K::cxbkOfficeDropDown)
+  if (FKind == ButtonsKind::cxbkDropDown || FKind == ButtonsKind::cxbkOfficeDropDown)
     DoDropDownMenu();
   else
     ui::TCustomButton::Click();
@@ -759,7 +778,7 @@ void TcxCustomButton::Click() {
 
 void TcxCustomButton::DoDropDownMenu() {
   // The menu opens after the current input message is done.
-  if (!FInternalState.contains(S::bisMenuVisible) && !FIsDropDownMenuClosing && HandleAllocated())
+  if (!FInternalState.contains(ButtonsIS::bisMenuVisible) && !FIsDropDownMenuClosing && HandleAllocated())
     win::PostMessageW(Handle(), DXM_DROPDOWNPOPUPMENU, 0, 0);
 }
 
@@ -786,10 +805,10 @@ bool TcxCustomButton::DoDropDownMenuPopup(rtl::TComponent*& AMenu) {
 }
 
 void TcxCustomButton::CMDropDownPopupMenu() {
-  if (FKind == K::cxbkStandard) return;
+  if (FKind == ButtonsKind::cxbkStandard) return;
   rtl::TComponent* menu = FDropDownMenu;
   if (DoDropDownMenuPopup(menu) || !menu) return;
-  SetInternalState(FInternalState + S::bisMenuVisible - S::bisMenuButtonPressed);
+  SetInternalState(FInternalState + ButtonsIS::bisMenuVisible - ButtonsIS::bisMenuButtonPressed);
   FIsDropDownMenuClosing = false;
   Repaint();
   const TRect client = ClientRect();
@@ -798,14 +817,13 @@ void TcxCustomButton::CMDropDownPopupMenu() {
   // The menu's loop takes the pointer: a press in progress ends here, as it
   // does when a system menu takes the capture.
   if (HandleAllocated() && win::GetCapture() == Handle()) win::ReleaseCapture();
-  lookandfeel::ShowPopupMenu(this, menu, TRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y},
-                             FPopupAlignment);
+  lookandfeel::ShowPopupMenu(this, menu, TRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, FPopupAlignment);
   if (HandleAllocated()) win::PostMessageW(Handle(), DXM_CLOSEUPPOPUPMENU, 0, 0);
 }
 
 void TcxCustomButton::CMCloseUpPopupMenu() {
   // A click on the menu part that closed the menu must not open it again.
-  bool closing = FInternalState.contains(S::bisMenuButtonPressed);
+  bool closing = FInternalState.contains(ButtonsIS::bisMenuButtonPressed);
   if (!closing && HandleAllocated()) {
     for (win::UINT msg : {win::WM_LBUTTONDOWN, win::WM_LBUTTONDBLCLK}) {
       win::MSG pending{};
@@ -818,7 +836,7 @@ void TcxCustomButton::CMCloseUpPopupMenu() {
     }
   }
   FIsDropDownMenuClosing = closing;
-  SetInternalState(FInternalState - S::bisMenuVisible);
+  SetInternalState(FInternalState - ButtonsIS::bisMenuVisible);
 }
 
 // -- action

@@ -406,8 +406,7 @@ class TcxButtonCommandLinkLayoutCalculator : public TcxButtonCustomLayoutCalcula
   RTL_CLASS(TcxButtonCommandLinkLayoutCalculator, TcxButtonCustomLayoutCalculator)
 
  public:
-  explicit TcxButtonCommandLinkLayoutCalculator(TcxCustomButton* AButton)
-      : TcxButtonCustomLayoutCalculator(AButton) {}
+  explicit TcxButtonCommandLinkLayoutCalculator(TcxCustomButton* AButton) : TcxButtonCustomLayoutCalculator(AButton) {}
   void Calculate() override;
 
  protected:

@@ -10,7 +10,7 @@
 namespace editors {
 namespace {
 
-using C = TcxButtonAssignedColor;
+using ButtonsColor = TcxButtonAssignedColor;
 
 // The drawing state to the platform's image state.
 constexpr ui::TButtonState buttonsGlyphStates[] = {
@@ -22,11 +22,14 @@ constexpr ui::TButtonState buttonsGlyphStates[] = {
 };
 
 struct ButtonsStateColors {
-  C Background, Text;
+  ButtonsColor Background, Text;
 };
 constexpr ButtonsStateColors buttonsStateToAssignedColor[] = {
-    {C::cxbcDefault, C::cxbcDefaultText}, {C::cxbcNormal, C::cxbcNormalText}, {C::cxbcHot, C::cxbcHotText},
-    {C::cxbcPressed, C::cxbcPressedText}, {C::cxbcDisabled, C::cxbcDisabledText}};
+    {ButtonsColor::cxbcDefault, ButtonsColor::cxbcDefaultText},
+    {ButtonsColor::cxbcNormal, ButtonsColor::cxbcNormalText},
+    {ButtonsColor::cxbcHot, ButtonsColor::cxbcHotText},
+    {ButtonsColor::cxbcPressed, ButtonsColor::cxbcPressedText},
+    {ButtonsColor::cxbcDisabled, ButtonsColor::cxbcDisabledText}};
 
 TcxGlyphCache*& buttonsGlyphCache() {
   static TcxGlyphCache* cache = nullptr;
@@ -50,8 +53,9 @@ TcxButtonColors::TcxButtonColors(TcxCustomButton* AButton) : TcxButtonCustomPers
 
 void TcxButtonColors::Published(rtl::PropTable<TcxButtonColors>& p) {
   using B = TcxButtonColors;
-#define BUTTONS_COLOR_PROP(NAME, MEMBER)                                                               \
-  p.Int(NAME, &B::Color<C::MEMBER>, &B::SetColorOf<C::MEMBER>).Stored(&B::IsStored<C::MEMBER>)
+#define BUTTONS_COLOR_PROP(NAME, MEMBER)                                             \
+  p.Int(NAME, &B::Color<ButtonsColor::MEMBER>, &B::SetColorOf<ButtonsColor::MEMBER>) \
+      .Stored(&B::IsStored<ButtonsColor::MEMBER>)
   BUTTONS_COLOR_PROP("Default", cxbcDefault);
   BUTTONS_COLOR_PROP("DefaultText", cxbcDefaultText);
   BUTTONS_COLOR_PROP("Normal", cxbcNormal);
@@ -80,7 +84,7 @@ void TcxButtonColors::Assign(rtl::TPersistent* ASource) {
 void TcxButtonColors::SetAssignedColors(TcxButtonAssignedColors AValue) {
   if (!FButton || !FButton->IsDesigning() || FAssignedColors == AValue) return;
   for (int i = 0; i < 10; ++i) {
-    const auto member = C(i);
+    const auto member = ButtonsColor(i);
     if (!AValue.contains(member))
       FColors[i] = ui::clDefault;
     else if (FColors[i] == ui::clDefault)
@@ -116,11 +120,12 @@ TColor TcxButtonColors::fallback(TcxButtonAssignedColor AMember, TcxButtonAssign
 }
 
 TColor TcxButtonColors::GetColorByState(TcxButtonState AState) const {
-  return fallback(ButtonStateToButtonAssignedColor(AState, false), C::cxbcNormal, C::cxbcDefault);
+  return fallback(ButtonStateToButtonAssignedColor(AState, false), ButtonsColor::cxbcNormal, ButtonsColor::cxbcDefault);
 }
 
 TColor TcxButtonColors::GetTextColorByState(TcxButtonState AState) const {
-  return fallback(ButtonStateToButtonAssignedColor(AState, true), C::cxbcNormalText, C::cxbcDefaultText);
+  return fallback(ButtonStateToButtonAssignedColor(AState, true), ButtonsColor::cxbcNormalText,
+                  ButtonsColor::cxbcDefaultText);
 }
 
 // ---- TcxButtonImageOptions ---------------------------------------------------------------------
@@ -260,7 +265,8 @@ TcxGlyphCache* GlyphCache() { return buttonsGlyphCache(); }
 // ---- TcxButtonGlyph ----------------------------------------------------------------------------
 
 TcxButtonGlyph::TcxButtonGlyph(TcxCustomButton* AButton)
-    : TcxButtonCustomPersistent(AButton), FGlyph(std::make_unique<ui::TBitmap>()),
+    : TcxButtonCustomPersistent(AButton),
+      FGlyph(std::make_unique<ui::TBitmap>()),
       FImageChangeLink(std::make_unique<ui::TChangeLink>()) {
   FGlyph->SetOnChange(rtl::TNotifyEvent::bind<&TcxButtonGlyph::bitmapChanged>(this));
   FImageChangeLink->SetOnChange(rtl::TNotifyEvent::bind<&TcxButtonGlyph::ImageListChange>(this));
@@ -369,8 +375,8 @@ int TcxButtonGlyph::CreateButtonGlyph(TcxButtonState AState) {
   if (core::IsGlyphAssigned(FGlyph.get())) {
     const TColor transparent = GetTransparentColor();
     if (state == ui::TButtonState::bsDisabled && FNumGlyphs == 1) {
-      core::cxDrawImage(image.Canvas()->Handle(), r, r, FGlyph.get(), nullptr, -1, core::idmDisabled, false,
-                        nullptr, transparent, false);
+      core::cxDrawImage(image.Canvas()->Handle(), r, r, FGlyph.get(), nullptr, -1, core::idmDisabled, false, nullptr,
+                        transparent, false);
     } else {
       const int cell = int(state) < FNumGlyphs ? int(state) : 0;
       core::cxDrawBitmap(image.Canvas()->Handle(), FGlyph.get(), r, TPoint{cell * size.cx, 0}, gdi::SRCCOPY);
@@ -379,8 +385,8 @@ int TcxButtonGlyph::CreateButtonGlyph(TcxButtonState AState) {
     core::cxMakeMaskBitmap(&image, &mask);
     FGlyph->Dormant();
   } else if (state == ui::TButtonState::bsDisabled) {
-    core::cxDrawImage(image.Canvas()->Handle(), r, r, nullptr, FImages, FImageIndex, core::idmDisabled, false,
-                      nullptr, ui::clNone, true);
+    core::cxDrawImage(image.Canvas()->Handle(), r, r, nullptr, FImages, FImageIndex, core::idmDisabled, false, nullptr,
+                      ui::clNone, true);
     core::cxMakeMaskBitmap(&image, &mask);
   } else {
     core::TcxImageList::GetImageInfo(FImages, FImageIndex, &image, &mask);

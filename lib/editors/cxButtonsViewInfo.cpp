@@ -16,7 +16,7 @@ namespace editors {
 namespace {
 
 using lookandfeel::TcxLookAndFeelStyle;
-using L = ui::TButtonLayout;
+using ButtonsLayout = ui::TButtonLayout;
 
 // Text offsets used when no glyph is drawn: left 1, top 0, right 2, bottom 0.
 constexpr TRect buttonsTextRectCorrection{1, 0, 2, 0};
@@ -25,7 +25,9 @@ constexpr unsigned buttonsLayoutMap[] = {gdi::DT_LEFT, gdi::DT_RIGHT, gdi::DT_CE
 
 int buttonsWidth(const TRect& r) { return r.right - r.left; }
 int buttonsHeight(const TRect& r) { return r.bottom - r.top; }
-bool buttonsHorizontal(L ALayout) { return ALayout == L::blGlyphLeft || ALayout == L::blGlyphRight; }
+bool buttonsHorizontal(ButtonsLayout ALayout) {
+  return ALayout == ButtonsLayout::blGlyphLeft || ALayout == ButtonsLayout::blGlyphRight;
+}
 
 }  // namespace
 
@@ -114,8 +116,11 @@ void TcxButtonPainter::DrawParentBackground(core::TcxCanvas* ACanvas, const TRec
         core::cxDrawThemeParentBackground(FButton, ACanvas, R);
       break;
     }
-    case TcxLookAndFeelStyle::lfsSkin: core::cxDrawTransparentControlBackground(FButton, ACanvas, R); break;
-    default: break;
+    case TcxLookAndFeelStyle::lfsSkin:
+      core::cxDrawTransparentControlBackground(FButton, ACanvas, R);
+      break;
+    default:
+      break;
   }
 }
 
@@ -130,8 +135,8 @@ void TcxButtonPainter::DrawText(core::TcxCanvas* ACanvas, const String& AText, u
   gdi::SetBkMode(ACanvas->Handle(), mode);
 }
 
-void TcxButtonPainter::DrawText(core::TcxCanvas* ACanvas, const String& AText, unsigned AFlags,
-                                TcxButtonState AState, const TRect& R) {
+void TcxButtonPainter::DrawText(core::TcxCanvas* ACanvas, const String& AText, unsigned AFlags, TcxButtonState AState,
+                                const TRect& R) {
   if (AText.empty() || !ACanvas->RectVisible(R)) return;
   const unsigned flags = AFlags | GetBiDiFlags();
   const ui::TBrushStyle brushStyle = ACanvas->Brush()->Style();
@@ -190,7 +195,8 @@ void TcxButtonStandardLayoutCalculator::Calculate() {
 }
 
 void TcxButtonStandardLayoutCalculator::CalculateLayout(TRect R) {
-  if (GetViewInfo()->FState == TcxButtonState::cxbsPressed) R = core::cxRectOffset(R, GetPainter()->GetPressedTextShift());
+  if (GetViewInfo()->FState == TcxButtonState::cxbsPressed)
+    R = core::cxRectOffset(R, GetPainter()->GetPressedTextShift());
   CalculateTextAreaSize(R);
   CalculateMargins(R, FMargin, FSpacing);
   CalculateGlyphPosition(R);
@@ -217,7 +223,8 @@ void TcxButtonStandardLayoutCalculator::CalculateTextAreaSize(const TRect& R) {
   TRect m = measuringRect(R, offsets);
   const unsigned flags = (FButton->WordWrap() ? gdi::DT_WORDBREAK : 0u) | GetPainter()->GetBiDiFlags();
   core::cxGetTextRect(m, GetViewInfo()->GetCaption(), GetViewInfo()->FFont.get(), flags);
-  FTextAreaSize = TSize{buttonsWidth(m) + offsets.left + offsets.right, buttonsHeight(m) + offsets.top + offsets.bottom};
+  FTextAreaSize =
+      TSize{buttonsWidth(m) + offsets.left + offsets.right, buttonsHeight(m) + offsets.top + offsets.bottom};
 }
 
 void TcxButtonStandardLayoutCalculator::CalculateMargins(const TRect& R, int& AMargin, int& ASpacing) {
@@ -240,10 +247,18 @@ void TcxButtonStandardLayoutCalculator::CalculateGlyphPosition(const TRect& R) {
   const TSize g = GetGlyphSize();
   TPoint p{R.left + (buttonsWidth(R) - g.cx) / 2, R.top + (buttonsHeight(R) - g.cy) / 2};
   switch (GetLayout()) {
-    case L::blGlyphLeft: p.x = R.left + FMargin; break;
-    case L::blGlyphRight: p.x = R.right - FMargin - g.cx; break;
-    case L::blGlyphTop: p.y = R.top + FMargin; break;
-    case L::blGlyphBottom: p.y = R.bottom - FMargin - g.cy; break;
+    case ButtonsLayout::blGlyphLeft:
+      p.x = R.left + FMargin;
+      break;
+    case ButtonsLayout::blGlyphRight:
+      p.x = R.right - FMargin - g.cx;
+      break;
+    case ButtonsLayout::blGlyphTop:
+      p.y = R.top + FMargin;
+      break;
+    case ButtonsLayout::blGlyphBottom:
+      p.y = R.bottom - FMargin - g.cy;
+      break;
   }
   SetGlyphPos(p);
 }
@@ -256,10 +271,18 @@ void TcxButtonStandardLayoutCalculator::CalculateTextAreaBounds(const TRect& R, 
                     o.top + FTextAreaSize.cy - (o.top + o.bottom)};
   int dx = 0, dy = 0;
   switch (GetLayout()) {
-    case L::blGlyphLeft: dx = pos.x + g.cx + FSpacing; break;
-    case L::blGlyphRight: dx = pos.x - FSpacing - FTextAreaSize.cx; break;
-    case L::blGlyphTop: dy = pos.y + g.cy + FSpacing; break;
-    case L::blGlyphBottom: dy = pos.y - FSpacing - FTextAreaSize.cy; break;
+    case ButtonsLayout::blGlyphLeft:
+      dx = pos.x + g.cx + FSpacing;
+      break;
+    case ButtonsLayout::blGlyphRight:
+      dx = pos.x - FSpacing - FTextAreaSize.cx;
+      break;
+    case ButtonsLayout::blGlyphTop:
+      dy = pos.y + g.cy + FSpacing;
+      break;
+    case ButtonsLayout::blGlyphBottom:
+      dy = pos.y - FSpacing - FTextAreaSize.cy;
+      break;
   }
   if (buttonsHorizontal(GetLayout()))
     dy = R.top + (buttonsHeight(R) - FTextAreaSize.cy - 1) / 2;
@@ -279,7 +302,7 @@ void TcxButtonStandardLayoutCalculator::CalculateDropDownArrowRect() {
 void TcxButtonOfficeDropDownLayoutCalculator::CalculateLayout(TRect R) {
   if (buttonsHorizontal(GetLayout())) {
     R.right -= GetPainter()->GetDropDownArrowSize() + 2;
-    if (FMargin < 0) FMargin = GetLayout() == L::blGlyphRight ? 0 : 7;
+    if (FMargin < 0) FMargin = GetLayout() == ButtonsLayout::blGlyphRight ? 0 : 7;
   }
   TcxButtonStandardLayoutCalculator::CalculateLayout(R);
 }
@@ -327,8 +350,12 @@ void TcxButtonOfficeDropDownLayoutCalculator::CalculateTextAreaLayout(const TRec
   description.top = description.bottom - FDescriptionSize.cy;
   const auto place = [&](TRect& r, int width) {
     switch (GetLayout()) {
-      case L::blGlyphLeft: r.right = r.left + width; break;
-      case L::blGlyphRight: r.left = r.right - width; break;
+      case ButtonsLayout::blGlyphLeft:
+        r.right = r.left + width;
+        break;
+      case ButtonsLayout::blGlyphRight:
+        r.left = r.right - width;
+        break;
       default:
         r.left = ATextRect.left + (buttonsWidth(ATextRect) - width) / 2;
         r.right = r.left + width;
@@ -344,9 +371,8 @@ void TcxButtonOfficeDropDownLayoutCalculator::CalculateDropDownArrowRect() {
   TcxButtonViewInfo* viewInfo = GetViewInfo();
   const int size = GetPainter()->GetDropDownArrowSize();
   if (buttonsHorizontal(GetLayout())) {
-    viewInfo->FDropDownArrowRect =
-        TRect{viewInfo->FBounds.right - 2 - size, viewInfo->FBounds.top, viewInfo->FBounds.right - 2,
-              viewInfo->FBounds.bottom};
+    viewInfo->FDropDownArrowRect = TRect{viewInfo->FBounds.right - 2 - size, viewInfo->FBounds.top,
+                                         viewInfo->FBounds.right - 2, viewInfo->FBounds.bottom};
     return;
   }
   TRect u = viewInfo->FCaptionRect;
@@ -389,7 +415,8 @@ void TcxButtonCommandLinkLayoutCalculator::CalculateLayout(const TRect& R, int A
 // ---- TcxButtonViewInfo -------------------------------------------------------------------------
 
 TcxButtonViewInfo::TcxButtonViewInfo(TcxCustomButton* AButton)
-    : TcxButtonCustomPersistent(AButton), FDescriptionFont(std::make_unique<ui::TFont>()),
+    : TcxButtonCustomPersistent(AButton),
+      FDescriptionFont(std::make_unique<ui::TFont>()),
       FFont(std::make_unique<ui::TFont>()) {
   FPainter = CreatePainter();
 }
@@ -402,9 +429,12 @@ std::unique_ptr<TcxButtonPainter> TcxButtonViewInfo::CreatePainter() {
 
 std::unique_ptr<TcxButtonCustomLayoutCalculator> TcxButtonViewInfo::CreateLayoutCalculator(TcxButtonKind AKind) {
   switch (AKind) {
-    case TcxButtonKind::cxbkCommandLink: return std::make_unique<TcxButtonCommandLinkLayoutCalculator>(FButton);
-    case TcxButtonKind::cxbkOfficeDropDown: return std::make_unique<TcxButtonOfficeDropDownLayoutCalculator>(FButton);
-    default: return std::make_unique<TcxButtonStandardLayoutCalculator>(FButton);
+    case TcxButtonKind::cxbkCommandLink:
+      return std::make_unique<TcxButtonCommandLinkLayoutCalculator>(FButton);
+    case TcxButtonKind::cxbkOfficeDropDown:
+      return std::make_unique<TcxButtonOfficeDropDownLayoutCalculator>(FButton);
+    default:
+      return std::make_unique<TcxButtonStandardLayoutCalculator>(FButton);
   }
 }
 
@@ -420,10 +450,10 @@ void TcxButtonViewInfo::Calculate(const TRect& ABounds) {
 
 void TcxButtonViewInfo::CheckLayout(ui::TButtonLayout& ALayout) {
   if (!(FPainter->GetBiDiFlags() & gdi::DT_RIGHT)) return;
-  if (ALayout == L::blGlyphLeft)
-    ALayout = L::blGlyphRight;
-  else if (ALayout == L::blGlyphRight)
-    ALayout = L::blGlyphLeft;
+  if (ALayout == ButtonsLayout::blGlyphLeft)
+    ALayout = ButtonsLayout::blGlyphRight;
+  else if (ALayout == ButtonsLayout::blGlyphRight)
+    ALayout = ButtonsLayout::blGlyphLeft;
 }
 
 void TcxButtonViewInfo::InitializeFont() {

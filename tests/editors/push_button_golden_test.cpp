@@ -110,14 +110,21 @@ TEST_P(PushButtonGolden, KindsAndStatesMatchTheAcceptedSheet) {
         if (row.speed == 2) b->SpeedButtonOptions()->SetTransparent(true);
       }
       switch (state) {
-        case PushSheetState::Normal: break;
-        case PushSheetState::Hot: b->SetInternalState(b->InternalState() + TcxButtonInternalState::bisHot); break;
+        case PushSheetState::Normal:
+          break;
+        case PushSheetState::Hot:
+          b->SetInternalState(b->InternalState() + TcxButtonInternalState::bisHot);
+          break;
         case PushSheetState::Pressed:
           b->SetGroupIndex(groupIndex++);
           b->SetDown(true);
           break;
-        case PushSheetState::Default: b->SetDefault(true); break;
-        case PushSheetState::Disabled: b->SetEnabled(false); break;
+        case PushSheetState::Default:
+          b->SetDefault(true);
+          break;
+        case PushSheetState::Disabled:
+          b->SetEnabled(false);
+          break;
       }
       placed.push_back({b, state, &row});
     }
@@ -129,12 +136,11 @@ TEST_P(PushButtonGolden, KindsAndStatesMatchTheAcceptedSheet) {
   for (const Placed& p : placed) {
     TcxButtonViewInfo* v = p.button->ViewInfo();
     SCOPED_TRACE(testing::Message() << c.name << " row " << (p.row - kPushSheetRows) << " state " << int(p.state));
-    const TcxButtonState expected[] = {TcxButtonState::cxbsNormal,
-                                       p.button->CanHotTrack() ? TcxButtonState::cxbsHot : TcxButtonState::cxbsNormal,
-                                       TcxButtonState::cxbsPressed,
-                                       // Only a button that can be focused answers Enter.
-                                       p.row->speed ? TcxButtonState::cxbsNormal : TcxButtonState::cxbsDefault,
-                                       TcxButtonState::cxbsDisabled};
+    const TcxButtonState expected[] = {
+        TcxButtonState::cxbsNormal, p.button->CanHotTrack() ? TcxButtonState::cxbsHot : TcxButtonState::cxbsNormal,
+        TcxButtonState::cxbsPressed,
+        // Only a button that can be focused answers Enter.
+        p.row->speed ? TcxButtonState::cxbsNormal : TcxButtonState::cxbsDefault, TcxButtonState::cxbsDisabled};
     EXPECT_EQ(v->FState, expected[int(p.state)]);
     if (p.state != PushSheetState::Normal || p.row->kind == TcxButtonKind::cxbkCommandLink) continue;
     // The caption's dark ink, found on the screen, stays in its rectangle.
@@ -178,4 +184,6 @@ INSTANTIATE_TEST_SUITE_P(Sheets, PushButtonGolden,
                                          PushSheetCase{"ultraflat", TcxLookAndFeelKind::lfUltraFlat, false},
                                          PushSheetCase{"office11", TcxLookAndFeelKind::lfOffice11, false},
                                          PushSheetCase{"native", TcxLookAndFeelKind::lfStandard, true}),
-                         [](const testing::TestParamInfo<PushSheetCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PushSheetCase>& info) {
+                           return std::string(info.param.name);
+                         });

@@ -14,8 +14,8 @@
 
 using namespace editors;
 using editorstest::PushButtonTest;
-using C = editors::TcxButtonAssignedColor;
-using St = editors::TcxButtonState;
+using PartsColor = editors::TcxButtonAssignedColor;
+using PartsState = editors::TcxButtonState;
 using editorstest::Owned;
 
 namespace {
@@ -29,22 +29,22 @@ constexpr ui::TColor kPartsRed = 0x0000FF, kPartsGreen = 0x00FF00, kPartsBlue = 
 TEST_F(PushButtonParts, ColoursFallBackFromTheirStateToNormalAndFromNormalToDefault) {
   struct Case {
     const char* name;
-    C assigned;
-    St state;
+    PartsColor assigned;
+    PartsState state;
     bool text;
     bool expectAssigned;  // the state shows the assigned colour, else clDefault
   };
   const Case cases[] = {
-      {"only Default: the normal state", C::cxbcDefault, St::cxbsNormal, false, true},
-      {"only Default: the hot state has none", C::cxbcDefault, St::cxbsHot, false, false},
-      {"only Normal: the default state", C::cxbcNormal, St::cxbsDefault, false, true},
-      {"only Normal: hot", C::cxbcNormal, St::cxbsHot, false, true},
-      {"only Normal: pressed", C::cxbcNormal, St::cxbsPressed, false, true},
-      {"only Normal: disabled", C::cxbcNormal, St::cxbsDisabled, false, true},
-      {"only Hot: normal has none", C::cxbcHot, St::cxbsNormal, false, false},
-      {"only NormalText: disabled text", C::cxbcNormalText, St::cxbsDisabled, true, true},
-      {"only DefaultText: normal text", C::cxbcDefaultText, St::cxbsNormal, true, true},
-      {"only DefaultText: hot text has none", C::cxbcDefaultText, St::cxbsHot, true, false},
+      {"only Default: the normal state", PartsColor::cxbcDefault, PartsState::cxbsNormal, false, true},
+      {"only Default: the hot state has none", PartsColor::cxbcDefault, PartsState::cxbsHot, false, false},
+      {"only Normal: the default state", PartsColor::cxbcNormal, PartsState::cxbsDefault, false, true},
+      {"only Normal: hot", PartsColor::cxbcNormal, PartsState::cxbsHot, false, true},
+      {"only Normal: pressed", PartsColor::cxbcNormal, PartsState::cxbsPressed, false, true},
+      {"only Normal: disabled", PartsColor::cxbcNormal, PartsState::cxbsDisabled, false, true},
+      {"only Hot: normal has none", PartsColor::cxbcHot, PartsState::cxbsNormal, false, false},
+      {"only NormalText: disabled text", PartsColor::cxbcNormalText, PartsState::cxbsDisabled, true, true},
+      {"only DefaultText: normal text", PartsColor::cxbcDefaultText, PartsState::cxbsNormal, true, true},
+      {"only DefaultText: hot text has none", PartsColor::cxbcDefaultText, PartsState::cxbsHot, true, false},
   };
   auto* b = PlaceButton(10, 10);
   for (const Case& c : cases) {
@@ -62,17 +62,17 @@ TEST_F(PushButtonParts, ColoursClearOnNoneOrDefaultAndKeepTheirSetOutsideDesign)
   EXPECT_FALSE(b->IsColorsStored());
   colors->SetHot(ui::clRed);
   colors->SetNormal(ui::clWhite);
-  EXPECT_TRUE(colors->IsColorStored(C::cxbcHot));
+  EXPECT_TRUE(colors->IsColorStored(PartsColor::cxbcHot));
   EXPECT_TRUE(b->IsColorsStored());
   colors->SetHot(ui::clNone);
-  EXPECT_FALSE(colors->IsColorStored(C::cxbcHot));
+  EXPECT_FALSE(colors->IsColorStored(PartsColor::cxbcHot));
   EXPECT_EQ(colors->Hot(), ui::clDefault);
   colors->SetNormal(ui::clDefault);
   EXPECT_TRUE(colors->AssignedColors().empty());
   // At run time the set cannot be written.
   colors->SetPressed(ui::clBlue);
   colors->SetAssignedColors({});
-  EXPECT_TRUE(colors->IsColorStored(C::cxbcPressed));
+  EXPECT_TRUE(colors->IsColorStored(PartsColor::cxbcPressed));
   EXPECT_EQ(colors->Pressed(), ui::clBlue);
   // A copy takes colours and set.
   TcxButtonColors copy(b);
@@ -108,13 +108,14 @@ TEST_F(PushButtonParts, EachStateShowsItsCell) {
   const ui::TColor colours[] = {kPartsRed, kPartsGreen, kPartsBlue, kPartsYellow};
   struct Case {
     int cells;
-    St state;
+    PartsState state;
     std::uint32_t centre;  // 0x00RRGGBB at the cell's centre; 0 = grey (disabled drawing)
   };
   const Case cases[] = {
-      {2, St::cxbsNormal, 0xFF0000},  {2, St::cxbsHot, 0xFF0000},   {2, St::cxbsPressed, 0xFF0000},
-      {2, St::cxbsDisabled, 0x00FF00}, {3, St::cxbsPressed, 0x0000FF}, {4, St::cxbsPressed, 0x0000FF},
-      {4, St::cxbsDefault, 0xFF0000}, {1, St::cxbsDisabled, 0},
+      {2, PartsState::cxbsNormal, 0xFF0000},  {2, PartsState::cxbsHot, 0xFF0000},
+      {2, PartsState::cxbsPressed, 0xFF0000}, {2, PartsState::cxbsDisabled, 0x00FF00},
+      {3, PartsState::cxbsPressed, 0x0000FF}, {4, PartsState::cxbsPressed, 0x0000FF},
+      {4, PartsState::cxbsDefault, 0xFF0000}, {1, PartsState::cxbsDisabled, 0},
   };
   auto* b = PlaceButton(10, 10);
   for (const Case& c : cases) {
@@ -149,23 +150,23 @@ TEST_F(PushButtonParts, GlyphListsAreSharedBySizeReusedAndFreedWithTheirLastUser
   other->SetGlyph(strip20.get());
   TcxButtonGlyph* g1 = first->GlyphObject();
   TcxButtonGlyph* g2 = second->GlyphObject();
-  const int a = g1->CreateButtonGlyph(St::cxbsNormal);
-  const int d = g1->CreateButtonGlyph(St::cxbsDisabled);
-  const int c = g2->CreateButtonGlyph(St::cxbsNormal);
-  other->GlyphObject()->CreateButtonGlyph(St::cxbsNormal);
+  const int a = g1->CreateButtonGlyph(PartsState::cxbsNormal);
+  const int d = g1->CreateButtonGlyph(PartsState::cxbsDisabled);
+  const int c = g2->CreateButtonGlyph(PartsState::cxbsNormal);
+  other->GlyphObject()->CreateButtonGlyph(PartsState::cxbsNormal);
   ASSERT_NE(g1->GlyphList(), nullptr);
   EXPECT_EQ(g1->GlyphList(), g2->GlyphList()) << "one list per size";
   EXPECT_NE(g1->GlyphList(), other->GlyphObject()->GlyphList());
   EXPECT_EQ(GlyphCache()->Count(), 2);
   EXPECT_EQ((std::set<int>{a, d, c}).size(), 3u) << a << " " << d << " " << c;
-  EXPECT_EQ(g1->CreateButtonGlyph(St::cxbsHot), a) << "built once, shared by the up states";
+  EXPECT_EQ(g1->CreateButtonGlyph(PartsState::cxbsHot), a) << "built once, shared by the up states";
   TcxGlyphList* list = g1->GlyphList();
   const int before = list->Count();
   // A changed glyph gives its entries back; the next image takes a freed one.
   first->SetGlyph(strip16.get());
   EXPECT_EQ(g1->Index(ui::TButtonState::bsUp), -1);
   EXPECT_EQ(list->UsedCount(), 1);
-  const int again = g1->CreateButtonGlyph(St::cxbsNormal);
+  const int again = g1->CreateButtonGlyph(PartsState::cxbsNormal);
   EXPECT_TRUE(again == a || again == d);
   EXPECT_EQ(list->Count(), before) << "no growth while entries are free";
   // The last user of a size frees its list; the cache goes with the last glyph.
@@ -189,10 +190,10 @@ TEST_F(PushButtonParts, ImageListEntriesAndTheirDisabledImage) {
   ASSERT_TRUE(b->GlyphObject()->IsImageAssigned());
   EXPECT_EQ(b->GlyphObject()->GetImageSize(), (ui::TSize{16, 16}));
   editorstest::Paper page(20, 20);
-  b->GlyphObject()->DrawButtonGlyph(page.c(), ui::TPoint{2, 2}, St::cxbsNormal);
+  b->GlyphObject()->DrawButtonGlyph(page.c(), ui::TPoint{2, 2}, PartsState::cxbsNormal);
   EXPECT_EQ(page.At(10, 10), 0x0000FFu);
   editorstest::Paper grey(20, 20);
-  b->GlyphObject()->DrawButtonGlyph(grey.c(), ui::TPoint{2, 2}, St::cxbsDisabled);
+  b->GlyphObject()->DrawButtonGlyph(grey.c(), ui::TPoint{2, 2}, PartsState::cxbsDisabled);
   EXPECT_NE(grey.At(10, 10), 0x0000FFu);
   // The list freed: the button forgets it.
   images.reset();
@@ -202,19 +203,6 @@ TEST_F(PushButtonParts, ImageListEntriesAndTheirDisabledImage) {
 }
 
 // ---- layout ------------------------------------------------------------------------------------
-
-namespace {
-
-// A button whose content rectangle is `contentWidth` wide, its caption
-// measured in its own font.
-struct LaidOut {
-  TcxButton* b;
-  int border;
-  int textWidth;
-  ui::TRect content;
-};
-
-}  // namespace
 
 TEST_F(PushButtonParts, StandardLayoutPlacesGlyphAndTextByMarginAndSpacing) {
   const ui::TColor colours[] = {kPartsRed};
@@ -237,7 +225,7 @@ TEST_F(PushButtonParts, StandardLayoutPlacesGlyphAndTextByMarginAndSpacing) {
   };
   auto* b = PlaceButton(10, 10, 100, 30, u"Confirmar");
   const int textWidth = core::cxTextWidth(b->Font(), u"Confirmar");
-  const int border = b->GetPainter()->ButtonBorderSize(St::cxbsDefault);
+  const int border = b->GetPainter()->ButtonBorderSize(PartsState::cxbsDefault);
   b->SetWidth(textWidth + 60 + 2 * border);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,7 +234,7 @@ TEST_F(PushButtonParts, StandardLayoutPlacesGlyphAndTextByMarginAndSpacing) {
     b->SetSpacing(c.spacing);
     TcxButtonViewInfo* v = b->ViewInfo();
     v->Calculate(b->ClientRect());
-    const ui::TRect content = v->GetContentRect(St::cxbsDefault);
+    const ui::TRect content = v->GetContentRect(PartsState::cxbsDefault);
     ASSERT_EQ(content.right - content.left, textWidth + 60);
     EXPECT_EQ(v->FCaptionRect.right - v->FCaptionRect.left, textWidth);
     if (c.textX >= 0) {
@@ -270,10 +258,10 @@ TEST_F(PushButtonParts, PressedContentMovesByTheTextShiftAndVerticalLayoutsStack
   TcxButtonViewInfo* v = b->ViewInfo();
   const ui::TPoint normal = v->FGlyphPos;
   const ui::TRect normalText = v->FCaptionRect;
-  ASSERT_EQ(v->FState, St::cxbsNormal);
+  ASSERT_EQ(v->FState, PartsState::cxbsNormal);
   b->SetDown(true);
   Process();
-  ASSERT_EQ(v->FState, St::cxbsPressed);
+  ASSERT_EQ(v->FState, PartsState::cxbsPressed);
   const int shift = b->GetPainter()->ButtonTextShift();
   EXPECT_EQ(v->FGlyphPos.x - normal.x, shift);
   EXPECT_EQ(v->FCaptionRect.top - normalText.top, shift);
@@ -286,7 +274,7 @@ TEST_F(PushButtonParts, PressedContentMovesByTheTextShiftAndVerticalLayoutsStack
   top->SetMargin(4);
   top->SetSpacing(2);
   top->ViewInfo()->Calculate(top->ClientRect());
-  const ui::TRect content = top->ViewInfo()->GetContentRect(St::cxbsDefault);
+  const ui::TRect content = top->ViewInfo()->GetContentRect(PartsState::cxbsDefault);
   EXPECT_EQ(top->ViewInfo()->FGlyphPos.y, content.top + 4);
   EXPECT_EQ(top->ViewInfo()->FGlyphPos.x, content.left + (content.right - content.left - 16) / 2);
   EXPECT_EQ(top->ViewInfo()->FCaptionRect.top, content.top + 4 + 16 + 2);
@@ -322,7 +310,7 @@ TEST_F(PushButtonParts, SplitAndDropDownKindsLayOutTheirParts) {
   office->SetGlyph(glyph.get());
   TcxButtonViewInfo* o = office->ViewInfo();
   o->Calculate(office->ClientRect());
-  const ui::TRect content = o->GetContentRect(St::cxbsDefault);
+  const ui::TRect content = o->GetContentRect(PartsState::cxbsDefault);
   EXPECT_EQ(o->FGlyphPos.x, content.left + 7);
   EXPECT_EQ(o->FDropDownArrowRect.right, 160 - 2);
   EXPECT_EQ(o->FDropDownArrowRect.right - o->FDropDownArrowRect.left, o->Painter()->GetDropDownArrowSize());

@@ -234,9 +234,9 @@ TEST_F(PushButton, DropDownKindsOpenTheirMenuInsteadOfClicking) {
 TEST_F(PushButton, MenuHandlersMaySuppressOrReplaceTheMenu) {
   struct Case {
     const char* name;
-    bool exHandles;    // OnDropDownMenuPopupEx sets AHandled
-    bool exClears;     // OnDropDownMenuPopupEx sets the menu to nil
-    bool plainSwaps;   // OnDropDownMenuPopup puts the other menu
+    bool exHandles;   // OnDropDownMenuPopupEx sets AHandled
+    bool exClears;    // OnDropDownMenuPopupEx sets the menu to nil
+    bool plainSwaps;  // OnDropDownMenuPopup puts the other menu
     int firstShown, otherShown, plainCalls;
   };
   const Case cases[] = {
@@ -252,13 +252,13 @@ TEST_F(PushButton, MenuHandlersMaySuppressOrReplaceTheMenu) {
     b->SetKind(TcxButtonKind::cxbkDropDown);
     b->SetDropDownMenu(first.menu);
     int plainCalls = 0;
-    b->OnDropDownMenuPopupEx = TcxButtonDropDownMenuPopupExEvent::fromClosure(
-        b, [&](rtl::TObject*, rtl::TComponent*& AMenu, bool& AHandled) {
+    b->OnDropDownMenuPopupEx =
+        TcxButtonDropDownMenuPopupExEvent::fromClosure(b, [&](rtl::TObject*, rtl::TComponent*& AMenu, bool& AHandled) {
           AHandled = c.exHandles;
           if (c.exClears) AMenu = nullptr;
         });
-    b->OnDropDownMenuPopup = TcxButtonDropDownMenuPopupEvent::fromClosure(
-        b, [&](rtl::TObject*, ui::TPopupMenu*& AMenu, bool&) {
+    b->OnDropDownMenuPopup =
+        TcxButtonDropDownMenuPopupEvent::fromClosure(b, [&](rtl::TObject*, ui::TPopupMenu*& AMenu, bool&) {
           ++plainCalls;
           if (c.plainSwaps) AMenu = other.menu;
         });
@@ -433,8 +433,8 @@ TEST_F(PushButton, ANativeButtonFadesInOnHoverAndOutOnLeaveFromItsTwoPictures) {
   ASSERT_TRUE(b->CanHotTrack());
   EXPECT_TRUE(b->CanFade());
   EXPECT_FALSE(flat->CanFade()) << "only native and skinned buttons fade";
-  b->OnCustomDraw = TcxButtonCustomDrawEvent::fromClosure(b, [](rtl::TObject*, core::TcxCanvas*, TcxButtonViewInfo*,
-                                                               bool&) {});
+  b->OnCustomDraw =
+      TcxButtonCustomDrawEvent::fromClosure(b, [](rtl::TObject*, core::TcxCanvas*, TcxButtonViewInfo*, bool&) {});
   EXPECT_FALSE(b->CanFade()) << "nor one drawn by its own handler";
   b->OnCustomDraw = nullptr;
 
