@@ -11,6 +11,7 @@
 #include "lib/core/dxCore.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/editors/cxCustomEdit.h"
+#include "platform/rtl/mathutil.h"
 #include "platform/ui/actions.h"
 #include "platform/win/input.h"
 #include "platform/win/message_loop.h"
@@ -514,7 +515,7 @@ TSize TcxCustomButton::GetOptimalSize() {
   String caption = core::RemoveAccelChars(Caption());
   if (caption.empty()) caption = u" ";
   const int width = core::cxTextWidth(Font(), caption) + 3 * core::cxTextWidth(Font(), u"R");
-  return TSize{width, core::cxTextHeight(Font()) * 14 / 8};
+  return TSize{width, rtl::MulDiv(core::cxTextHeight(Font()), 14, 8)};
 }
 
 // -- messages

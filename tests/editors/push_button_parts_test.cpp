@@ -344,9 +344,19 @@ TEST_F(PushButtonParts, CommandLinkShowsASmallerDescriptionUnderItsCaption) {
 
 TEST_F(PushButtonParts, OptimalSizeMeasuresTheCaptionWithoutItsMarkAndThreeRs) {
   auto* b = PlaceButton(10, 10, 90, 28, u"&Salvar");
-  const int r = core::cxTextWidth(b->Font(), u"R");
-  const int height = core::cxTextHeight(b->Font()) * 14 / 8;
-  EXPECT_EQ(b->GetOptimalSize(), (ui::TSize{core::cxTextWidth(b->Font(), u"Salvar") + 3 * r, height}));
-  b->SetCaption(u"");
-  EXPECT_EQ(b->GetOptimalSize(), (ui::TSize{core::cxTextWidth(b->Font(), u" ") + 3 * r, height}));
+  int rounded = 0;
+  for (int pixels = 10; pixels <= 17; ++pixels) {
+    SCOPED_TRACE(pixels);
+    b->SetCaption(u"&Salvar");
+    b->Font()->SetHeight(-pixels);
+    const int r = core::cxTextWidth(b->Font(), u"R");
+    // The line height times 14 / 8, rounded to the nearest.
+    const int line = core::cxTextHeight(b->Font());
+    const int height = (line * 14 + 4) / 8;
+    if (height != line * 14 / 8) ++rounded;
+    EXPECT_EQ(b->GetOptimalSize(), (ui::TSize{core::cxTextWidth(b->Font(), u"Salvar") + 3 * r, height}));
+    b->SetCaption(u"");
+    EXPECT_EQ(b->GetOptimalSize(), (ui::TSize{core::cxTextWidth(b->Font(), u" ") + 3 * r, height}));
+  }
+  EXPECT_GT(rounded, 0) << "some line heights round up";
 }
