@@ -483,3 +483,42 @@ TEST_F(PushButton, WhileDesignedTheLastButtonOfAGroupCanBeReleasedAndColoursBeDr
   EXPECT_TRUE(b->Colors()->AssignedColors().empty());
   b->SetDesigning(false);
 }
+
+TEST_F(PushButton, DrawParamsAndCustomDrawingTakeOverTheFace) {
+  auto* b = PlaceButton(10, 10, 90, 28, u"Cor");
+  b->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+  b->LookAndFeel()->SetNativeStyle(false);
+  const auto pixel = [&](int x, int y) {
+    const ui::TPoint p = b->ClientToScreen(ui::TPoint{x, y});
+    return win::headless::Screenshot().at(p.x, p.y) & 0xFFFFFF;
+  };
+  b->Colors()->SetNormal(ui::TColor(0x00FFFF));  // yellow
+  Process();
+  EXPECT_EQ(pixel(6, 6), 0xFFFF00u) << "the normal colour fills the face";
+  TcxButtonState seen = TcxButtonState::cxbsHot;
+  b->OnGetDrawParams = TcxButtonGetDrawParamsEvent::fromClosure(
+      b, [&](TcxCustomButton*, TcxButtonState AState, ui::TColor& AColor, ui::TFont* AFont) {
+        seen = AState;
+        AColor = ui::TColor(0xFF0000);  // blue
+        AFont->SetColor(ui::TColor(0x0000FF));
+      });
+  b->Invalidate();
+  Process();
+  EXPECT_EQ(seen, TcxButtonState::cxbsNormal);
+  EXPECT_EQ(b->ViewInfo()->FColor, ui::TColor(0xFF0000));
+  EXPECT_EQ(b->ViewInfo()->FFont->Color(), ui::TColor(0x0000FF));
+  EXPECT_EQ(pixel(6, 6), 0x0000FFu);
+  // A handler that draws the whole button itself.
+  int drawn = 0;
+  b->OnCustomDraw = TcxButtonCustomDrawEvent::fromClosure(
+      b, [&](rtl::TObject*, core::TcxCanvas* ACanvas, TcxButtonViewInfo* AViewInfo, bool& AHandled) {
+        ++drawn;
+        EXPECT_EQ(AViewInfo, b->ViewInfo());
+        ACanvas->FillRect(AViewInfo->FBounds, ui::TColor(0x00FF00));
+        AHandled = true;
+      });
+  b->Invalidate();
+  Process();
+  EXPECT_GE(drawn, 1);
+  for (int x = 0; x < 90; x += 7) EXPECT_EQ(pixel(x, 14), 0x00FF00u) << x;
+}
