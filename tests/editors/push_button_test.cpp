@@ -522,3 +522,44 @@ TEST_F(PushButton, DrawParamsAndCustomDrawingTakeOverTheFace) {
   EXPECT_GE(drawn, 1);
   for (int x = 0; x < 90; x += 7) EXPECT_EQ(pixel(x, 14), 0x00FF00u) << x;
 }
+
+TEST_F(PushButton, DisabledTextIsEmbossedWithAWhiteCopyOnePixelDownAndRight) {
+  const lookandfeel::TcxLookAndFeelKind kinds[] = {lookandfeel::TcxLookAndFeelKind::lfStandard,
+                                                   lookandfeel::TcxLookAndFeelKind::lfFlat,
+                                                   lookandfeel::TcxLookAndFeelKind::lfUltraFlat};
+  for (auto kind : kinds) {
+    for (bool enabled : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(kind) << (enabled ? " enabled" : " disabled"));
+      auto* b = PlaceButton(10, 10, 90, 28, u"Inativo");
+      b->LookAndFeel()->SetKind(kind);
+      b->LookAndFeel()->SetNativeStyle(false);
+      b->SetEnabled(enabled);
+      Process();
+      const gdi::ImageBGRA shot = win::headless::Screenshot();
+      const auto at = [&](int x, int y) {
+        const ui::TPoint p = b->ClientToScreen(ui::TPoint{x, y});
+        return shot.at(p.x, p.y) & 0xFFFFFF;
+      };
+      const auto inky = [](std::uint32_t px) {
+        return int((px >> 16) & 0xFF) + int((px >> 8) & 0xFF) + int(px & 0xFF) < 3 * 170;
+      };
+      // White pixels in the caption (one more pixel right and down), and how
+      // many of them have ink up and left of them.
+      const ui::TRect caption = b->ViewInfo()->FCaptionRect;
+      int white = 0, underInk = 0;
+      for (int y = caption.top + 1; y <= caption.bottom; ++y)
+        for (int x = caption.left + 1; x <= caption.right; ++x)
+          if (at(x, y) == 0xFFFFFF) {
+            ++white;
+            if (inky(at(x - 1, y - 1))) ++underInk;
+          }
+      if (enabled) {
+        EXPECT_EQ(white, 0);
+      } else {
+        EXPECT_GT(white, 5);
+        EXPECT_GE(underInk * 10, white * 8);
+      }
+      b->Free();
+    }
+  }
+}
