@@ -170,7 +170,7 @@ TfrmLogin::TfrmLogin(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   edtSenha->SetPasswordChar(u'*');
 
   const struct {
-    ui::TButton* TfrmLogin::*button;
+    editors::TcxButton* TfrmLogin::*button;
     const char16_t* name;
     ui::TAction* action;
     int left;
@@ -179,13 +179,21 @@ TfrmLogin::TfrmLogin(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
       {&TfrmLogin::b_cancela, u"b_cancela", actCancelar, 348},
   };
   for (const auto& b : buttons) {
-    ui::TButton* button = rtl::Create<ui::TButton>(this);
+    editors::TcxButton* button = rtl::Create<editors::TcxButton>(this);
     this->*b.button = button;
     button->SetName(b.name);
     button->SetParent(this);
     button->SetBounds(b.left, 149, 83, 25);
     button->SetAction(b.action);
-    button->SetColor(ui::clWhite);
+    button->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfFlat);
+    button->LookAndFeel()->SetNativeStyle(false);
+    // White in every state.
+    editors::TcxButtonColors* colors = button->Colors();
+    colors->SetDefault(ui::clWhite);
+    colors->SetNormal(ui::clWhite);
+    colors->SetHot(ui::clWhite);
+    colors->SetPressed(ui::clWhite);
+    colors->SetDisabled(ui::clWhite);
     button->SetCursor(ui::crHandPoint);
     button->SetParentFont(false);
     setFont(button->Font(), u"MS Sans Serif", 11, ui::clNavy, {ui::fsBold});

@@ -91,6 +91,17 @@ void setFont(ui::TControl* c, const char16_t* name, int pixels, ui::TColor color
   c->Font()->SetStyle(bold ? ui::TFontStyles{ui::fsBold} : ui::TFontStyles{});
 }
 
+// A button glyph of the program's resources (a BMP); none when the program
+// was built without it.
+void loadGlyph(editors::TcxButtonImageOptions* options, const char* name) {
+  const rtl::TResourceEntry* entry = rtl::FindResource(std::string_view("BITMAP"), std::string_view(name));
+  if (!entry) return;
+  rtl::TPointerStream stream(entry->Data, static_cast<rtl::Int64>(entry->Size));
+  ui::TBitmap glyph;
+  glyph.LoadFromStream(&stream);
+  options->SetGlyph(&glyph);
+}
+
 void loadLogo(ui::TImage* image) {
   const rtl::TResourceEntry* logo = rtl::FindResource(std::string_view("PNG"), std::string_view("MAIN_LOGO"));
   if (!logo) return;  // the program was built without its logo
@@ -204,7 +215,7 @@ void TfrmPrincipal::createControls() {
   cxLabel1->SetTransparent(true);
   cxLabel1->SetCaption(u"Abastecimentos integrados ao Mardova");
   cxLabel1->SetBounds(180, 7, 300, 16);
-  cxButton3 = make<ui::TButton>(this, pnlMenuTitulo, u"cxButton3");
+  cxButton3 = make<editors::TcxButton>(this, pnlMenuTitulo, u"cxButton3");
   cxButton3->SetCaption(u" &Sair");
   cxButton3->SetBounds(951, 2, 80, 25);
   cxButton3->SetVisible(false);
@@ -250,12 +261,12 @@ void TfrmPrincipal::createControls() {
   chkPendentesIntegracao = make<ui::TCheckBox>(this, pnlFiltro, u"chkPendentesIntegracao");
   chkPendentesIntegracao->SetCaption(u"Pendentes de Integração");
   chkPendentesIntegracao->SetBounds(364, 10, 150, 17);
-  btnLocalizar = make<ui::TButton>(this, pnlFiltro, u"btnLocalizar");
+  btnLocalizar = make<editors::TcxButton>(this, pnlFiltro, u"btnLocalizar");
   btnLocalizar->SetCaption(u"&Localizar");
   setFont(btnLocalizar, u"Calibri", 13, ui::clWindowText, false);
   btnLocalizar->SetBounds(520, 5, 90, 25);
   btnLocalizar->SetOnClick(rtl::TNotifyEvent::bind<&TfrmPrincipal::btnLocalizarClick>(this));
-  btnGet = make<ui::TButton>(this, pnlFiltro, u"btnGet");
+  btnGet = make<editors::TcxButton>(this, pnlFiltro, u"btnGet");
   btnGet->SetCaption(u"&Get Direto");
   btnGet->SetBounds(616, 5, 90, 25);
   btnGet->SetVisible(false);
@@ -278,21 +289,25 @@ void TfrmPrincipal::createControls() {
   grdConsulta->SetBevelOuter(ui::bvLowered);
 
   // Button bar.
-  auto barButton = [&](const char16_t* name, ui::TAction* action, int left) {
-    auto* b = make<ui::TButton>(this, pnlOpcoes, name);
+  // Transparent on the white bar and never focused, each with its glyph.
+  auto barButton = [&](const char16_t* name, ui::TAction* action, int left, const char* glyph) {
+    auto* b = make<editors::TcxButton>(this, pnlOpcoes, name);
     b->SetAction(action);
     setFont(b, u"Verdana", 15, ui::clNavy, true);
     b->SetBounds(left, 0, 117, 30);
     b->SetTabStop(false);
+    b->SpeedButtonOptions()->SetCanBeFocused(false);
+    b->SpeedButtonOptions()->SetTransparent(true);
+    loadGlyph(b->OptionsImage(), glyph);
     return b;
   };
-  btnIniciar = barButton(u"btnIniciar", actIniciar, 0);
-  btnParar = barButton(u"btnParar", actParar, 117);
+  btnIniciar = barButton(u"btnIniciar", actIniciar, 0, "START_GLYPH");
+  btnParar = barButton(u"btnParar", actParar, 117, "STOP_GLYPH");
   edtNSUEspecifico = make<ui::TEdit>(this, pnlOpcoes, u"edtNSUEspecifico");
   edtNSUEspecifico->SetText(String());
   edtNSUEspecifico->SetBounds(250, 4, 121, 21);
   edtNSUEspecifico->SetVisible(false);
-  cxButton1 = make<ui::TButton>(this, pnlOpcoes, u"cxButton1");
+  cxButton1 = make<editors::TcxButton>(this, pnlOpcoes, u"cxButton1");
   cxButton1->SetCaption(kVersion);
   cxButton1->SetAlign(ui::alRight);
   cxButton1->SetWidth(185);

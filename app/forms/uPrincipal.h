@@ -15,6 +15,7 @@
 #include "app/forms/log_pane.h"
 #include "app/run/log_lines.h"
 #include "app/run/weak_handle.h"
+#include "lib/editors/cxButtons.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/extctrls.h"
@@ -41,7 +42,7 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   ui::TPanel* pnlMenuTitulo = nullptr;
   ui::TImage* cxImage2 = nullptr;
   ui::TLabel* cxLabel1 = nullptr;
-  ui::TButton* cxButton3 = nullptr;
+  editors::TcxButton* cxButton3 = nullptr;
   ui::TPanel* pnlMenuFaixaVerde = nullptr;
   // ---- status, filter bar and grid
   ui::TPanel* pnlPrincipal = nullptr;
@@ -57,8 +58,8 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   TDateEdit* cxDataFinal = nullptr;
   ui::TSpeedButton* btnExportaExcel = nullptr;
   ui::TCheckBox* chkPendentesIntegracao = nullptr;
-  ui::TButton* btnLocalizar = nullptr;
-  ui::TButton* btnGet = nullptr;
+  editors::TcxButton* btnLocalizar = nullptr;
+  editors::TcxButton* btnGet = nullptr;
   // There is no platform combo box: a plain edit stands in for this hidden,
   // unused one.
   ui::TEdit* cxComboBox = nullptr;
@@ -71,10 +72,10 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   TLogPane* memLog = nullptr;
   ui::TPanel* Panel1 = nullptr;
   ui::TPanel* pnlOpcoes = nullptr;
-  ui::TButton* btnIniciar = nullptr;
-  ui::TButton* btnParar = nullptr;
+  editors::TcxButton* btnIniciar = nullptr;
+  editors::TcxButton* btnParar = nullptr;
   ui::TEdit* edtNSUEspecifico = nullptr;
-  ui::TButton* cxButton1 = nullptr;
+  editors::TcxButton* cxButton1 = nullptr;
   // ---- not visual
   ui::TTimer* TimerThread = nullptr;
   db::TDataSource* dtsQuelora = nullptr;

@@ -523,7 +523,9 @@ void cxSetImageList(ui::TCustomImageList* value, ui::TCustomImageList*& fieldVal
   if (value == fieldValue) return;
   if (fieldValue) {
     if (notifyComponent) fieldValue->RemoveFreeNotification(notifyComponent);
-    if (changeLink) fieldValue->UnRegisterChanges(changeLink);
+    // A list being freed has let its links go before it tells the others;
+    // its list of links is gone by then.
+    if (changeLink && changeLink->Sender() == fieldValue) fieldValue->UnRegisterChanges(changeLink);
   }
   fieldValue = value;
   if (value) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/except.h"
+#include "platform/ui/image_list.h"
 
 namespace ui {
 
@@ -328,9 +329,18 @@ void TCustomActionList::Change() {
   if (onChange_) onChange_(this);
 }
 
+void TCustomActionList::SetImages(TCustomImageList* value) {
+  if (images_ == value) return;
+  if (images_) images_->RemoveFreeNotification(this);
+  images_ = value;
+  if (images_) images_->FreeNotification(this);
+  Change();
+}
+
 void TCustomActionList::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == rtl::TOperation::opRemove) {
+    if (component == images_) images_ = nullptr;
     if (auto* action = dynamic_cast<TContainedAction*>(component)) std::erase(actions_, action);
   }
 }

@@ -16,6 +16,7 @@ using rtl::TNotifyEvent;
 class TBasicAction;
 class TBasicActionLink;
 class TCustomActionList;
+class TCustomImageList;
 
 class TBasicActionLink : public rtl::TObject {
   RTL_CLASS(TBasicActionLink, rtl::TObject)
@@ -245,6 +246,10 @@ class TCustomActionList : public rtl::TComponent {
 
   TActionListState State() const { return state_; }
   void SetState(TActionListState value);
+  // The images the actions' ImageIndex refers to (not owned; forgotten
+  // when freed).
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* value);
 
   const TActionEvent& OnExecute() const { return onExecute_; }
   void SetOnExecute(const TActionEvent& value) { onExecute_ = value; }
@@ -265,6 +270,7 @@ class TCustomActionList : public rtl::TComponent {
  private:
   std::vector<TContainedAction*> actions_;  // owned by their owner, not the list
   TActionListState state_ = TActionListState::asNormal;
+  TCustomImageList* images_ = nullptr;
   TActionEvent onExecute_;
   TActionEvent onUpdate_;
   TNotifyEvent onChange_;

@@ -629,11 +629,15 @@ void TControl::SetAction(TBasicAction* value) {
     return;
   }
   if (!actionLink_) {
-    actionLink_ = std::make_unique<TControlActionLink>(this);
+    actionLink_ = CreateActionLink();
     actionLink_->SetOnChange(TNotifyEvent::bind<&TControl::actionLinkChanged>(this));
   }
   actionLink_->SetAction(value);
   ActionChange(value, controlIsLoading(this));
+}
+
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() {
+  return std::make_unique<TControlActionLink>(this);
 }
 
 void TControl::actionLinkChanged(rtl::TObject*) {

@@ -466,6 +466,8 @@ class TControl : public rtl::TComponent {
   // Takes the action's properties; with `checkDefaults` only those the
   // control still has at their defaults (a new action keeps what was set).
   virtual void ActionChange(rtl::TObject* sender, bool checkDefaults);
+  // The link SetAction makes for this control's class.
+  virtual std::unique_ptr<TControlActionLink> CreateActionLink();
   virtual void VisibleChanging() {}
   void SetZOrder(bool topMost);
   // Drag hooks: the source gets DoStartDrag (OnStartDrag; a drag object it

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/ui/actions.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/win.h"
@@ -233,30 +234,124 @@ void TCustomLabel::Paint() {
 
 // ================================================================================= TButton
 
-TButton::TButton(rtl::TComponent* owner) : TCustomControl(owner) {
-  SetControlStyle({csSetCaption, csDoubleClicks, csClickEvents, csCaptureMouse});
+TCustomButton::TCustomButton(rtl::TComponent* owner) : TCustomControl(owner) {
+  // No csClickEvents: the click comes from the button's own press tracking.
+  SetControlStyle({csSetCaption, csDoubleClicks, csCaptureMouse});
   SetBounds(0, 0, 75, 25);
   SetTabStop(true);
   SetColor(clBtnFace);
 }
 
-void TButton::SetDefault(bool value) {
+void TCustomButton::SetDefault(bool value) {
   default_ = value;
-  if (TCustomForm* form = GetParentForm(this); !form || !dynamic_cast<TButton*>(form->ActiveControl()))
+  if (TCustomForm* form = GetParentForm(this); !form || !dynamic_cast<TCustomButton*>(form->ActiveControl())) {
     active_ = value;
+    SetButtonStyle(active_);
+  }
   Invalidate();
 }
 
-void TButton::Click() {
+void TCustomButton::SetStyle(TButtonStyle value) {
+  if (style_ == value) return;
+  style_ = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomButton::SetWordWrap(bool value) {
+  if (wordWrap_ == value) return;
+  wordWrap_ = value;
+  if (HandleAllocated()) RecreateWnd();
+  Invalidate();
+}
+
+void TCustomButton::SetButtonStyle(bool) { Invalidate(); }
+
+void TCustomButton::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  switch (style_) {
+    case TButtonStyle::bsPushButton: params.Style |= default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON; break;
+    case TButtonStyle::bsCommandLink: params.Style |= default_ ? BS_DEFCOMMANDLINK : BS_COMMANDLINK; break;
+    case TButtonStyle::bsSplitButton: params.Style |= default_ ? BS_DEFSPLITBUTTON : BS_SPLITBUTTON; break;
+  }
+  if (wordWrap_) params.Style |= BS_MULTILINE;
+}
+
+bool TCustomButton::IsOwnerDrawn() {
+  return HandleAllocated() && (DWORD(GetWindowLongW(Handle(), GWL_STYLE)) & BS_TYPEMASK) == BS_OWNERDRAW;
+}
+
+std::unique_ptr<TControlActionLink> TCustomButton::CreateActionLink() {
+  return std::make_unique<TButtonActionLink>(this);
+}
+
+void TCustomButton::ActionChange(rtl::TObject* sender, bool checkDefaults) {
+  TCustomControl::ActionChange(sender, checkDefaults);
+  if (auto* action = dynamic_cast<TCustomAction*>(sender); action && (!checkDefaults || !GetChecked()))
+    SetChecked(action->Checked());
+}
+
+void TCustomButton::Click() {
   if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(modalResult_);
   TCustomControl::Click();
 }
 
-void TButton::Dispatch(void* message) {
+void TCustomButton::setPressed(bool value) {
+  if (pressed_ == value) return;
+  pressed_ = value;
+  Invalidate();
+}
+
+void TCustomButton::WndProc(TMessage& m) {
+  // The system button's own part, before the control sees the message.
+  switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (Enabled()) {
+        if (CanFocus() && !Focused()) SetFocus();
+        tracking_ = true;
+        setPressed(true);
+      }
+      break;
+    case WM_MOUSEMOVE:
+      if (tracking_) {
+        const TRect r = ClientRect();
+        const int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
+        setPressed(x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (tracking_) {
+        const bool click = pressed_;
+        tracking_ = false;
+        setPressed(false);
+        // The system button notifies before the control hears the release.
+        if (click && HandleAllocated())
+          Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED), LPARAM(Handle()));
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      if (tracking_ && HWND(m.LParam) != (HandleAllocated() ? Handle() : nullptr)) {
+        tracking_ = false;
+        setPressed(false);
+      }
+      break;
+    case WM_KILLFOCUS:
+      tracking_ = spaceDown_ = false;
+      setPressed(false);
+      break;
+    default: break;
+  }
+  TCustomControl::WndProc(m);
+}
+
+void TCustomButton::Dispatch(void* message) {
   auto& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
     case WM_GETDLGCODE:
       m.Result = DLGC_BUTTON | (active_ ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+      return;
+    case CN_COMMAND:
+      if (HIWORD(m.WParam) == BN_CLICKED) Click();
       return;
     case CM_DIALOGCHAR:
       if (IsAccel(rtl::Word(m.WParam), Caption()) && CanFocus()) {
@@ -276,8 +371,8 @@ void TButton::Dispatch(void* message) {
     case CM_FOCUSCHANGED: {
       auto* focused = reinterpret_cast<TWinControl*>(m.LParam);
       const bool was = active_;
-      active_ = dynamic_cast<TButton*>(focused) ? focused == this : default_;
-      if (was != active_) Invalidate();
+      active_ = dynamic_cast<TCustomButton*>(focused) ? focused == this : default_;
+      if (was != active_) SetButtonStyle(active_);
       TCustomControl::Dispatch(message);
       return;
     }
@@ -292,43 +387,40 @@ void TButton::Dispatch(void* message) {
   }
 }
 
-void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) {
-    if (CanFocus() && !Focused()) SetFocus();
-    pressed_ = true;
-    Invalidate();
-  }
-  TCustomControl::MouseDown(button, shift, x, y);
-}
-
-void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft && pressed_) {
-    pressed_ = false;
-    Invalidate();
-  }
-  TCustomControl::MouseUp(button, shift, x, y);
-}
-
-void TButton::KeyDown(rtl::Word& key, TShiftState shift) {
+void TCustomButton::KeyDown(rtl::Word& key, TShiftState shift) {
   if (key == VK_SPACE && shift.empty()) {
-    pressed_ = true;
-    Invalidate();
+    spaceDown_ = true;
+    setPressed(true);
   }
   TCustomControl::KeyDown(key, shift);
 }
 
-void TButton::KeyUp(rtl::Word& key, TShiftState shift) {
+void TCustomButton::KeyUp(rtl::Word& key, TShiftState shift) {
   TCustomControl::KeyUp(key, shift);
-  if (key == VK_SPACE && pressed_) {
-    pressed_ = false;
-    Invalidate();
-    Click();
+  if (key == VK_SPACE && spaceDown_) {
+    spaceDown_ = false;
+    setPressed(false);
+    if (HandleAllocated()) Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED), LPARAM(Handle()));
   }
 }
 
-void TButton::Paint() {
+void TCustomButton::Paint() {
   TCanvas* c = Canvas();
   TRect r = ClientRect();
+  if (IsOwnerDrawn()) {
+    win::DRAWITEMSTRUCT item;
+    item.CtlType = ODT_BUTTON;
+    item.itemAction = win::ODA_DRAWENTIRE;
+    if (pressed_) item.itemState |= win::ODS_SELECTED;
+    if (Focused()) item.itemState |= win::ODS_FOCUS;
+    if (active_) item.itemState |= ODS_DEFAULT;
+    if (!Enabled()) item.itemState |= win::ODS_DISABLED;
+    item.hwndItem = Handle();
+    item.hDC = c->Handle();
+    item.rcItem = r;
+    Perform(CN_DRAWITEM, 0, LPARAM(&item));
+    return;
+  }
   if (active_) {
     // The default button: one black line around.
     Frame3D(c, r, clWindowFrame, clWindowFrame, 1);
@@ -349,11 +441,24 @@ void TButton::Paint() {
     text.right += 1;
     text.bottom += 1;
   }
-  drawText(c, Caption(), text, gdi::DT_SINGLELINE | gdi::DT_CENTER | gdi::DT_VCENTER);
+  drawText(c, Caption(), text,
+           wordWrap_ ? gdi::DT_WORDBREAK | gdi::DT_CENTER | gdi::DT_VCENTER
+                     : gdi::DT_SINGLELINE | gdi::DT_CENTER | gdi::DT_VCENTER);
   if (Focused()) {
     TRect f{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     gdi::DrawFocusRect(c->Handle(), &f);
   }
+}
+
+// ====================================================================== TButtonActionLink
+
+bool TButtonActionLink::IsCheckedLinked() {
+  auto* action = customAction();
+  return TControlActionLink::IsCheckedLinked() && action && button()->GetChecked() == action->Checked();
+}
+
+void TButtonActionLink::SetChecked(bool value) {
+  if (IsCheckedLinked()) button()->SetChecked(value);
 }
 
 // ================================================================================ TCheckBox

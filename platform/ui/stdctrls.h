@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/win/listbox.h"
 
 namespace ui {
 
@@ -121,11 +122,30 @@ class TLabel : public TCustomLabel {
 };
 
 // ---- push button ---------------------------------------------------------------------------
-class TButton : public TCustomControl {
-  RTL_CLASS(TButton, TCustomControl)
+// Where a button's glyph stands beside its caption.
+enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+constexpr TButtonLayout blGlyphLeft = TButtonLayout::blGlyphLeft;
+constexpr TButtonLayout blGlyphRight = TButtonLayout::blGlyphRight;
+constexpr TButtonLayout blGlyphTop = TButtonLayout::blGlyphTop;
+constexpr TButtonLayout blGlyphBottom = TButtonLayout::blGlyphBottom;
+
+// A push button window. It follows the system's button: pressed while the
+// left button is held over it (the press follows the pointer in and out),
+// clicked on release inside or on release of Space, the click travelling as
+// a BN_CLICKED CN_COMMAND to itself. A window created with the kind
+// BS_OWNERDRAW leaves its painting to CN_DRAWITEM with the item states
+// ODS_SELECTED (pressed), ODS_FOCUS, ODS_DEFAULT (answers Enter now) and
+// ODS_DISABLED.
+class TCustomButton : public TCustomControl {
+  RTL_CLASS(TCustomButton, TCustomControl)
 
  public:
-  explicit TButton(rtl::TComponent* owner);
+  enum class TButtonStyle { bsPushButton, bsCommandLink, bsSplitButton };
+  static constexpr TButtonStyle bsPushButton = TButtonStyle::bsPushButton;
+  static constexpr TButtonStyle bsCommandLink = TButtonStyle::bsCommandLink;
+  static constexpr TButtonStyle bsSplitButton = TButtonStyle::bsSplitButton;
+
+  explicit TCustomButton(rtl::TComponent* owner);
 
   // Enter presses the default button (unless another button has the focus),
   // Esc the cancel button.
@@ -136,23 +156,70 @@ class TButton : public TCustomControl {
   // Given to the form when the button is clicked (ends a modal form).
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult value) { modalResult_ = value; }
+  // The window kind; a change makes the window anew.
+  TButtonStyle Style() const { return style_; }
+  void SetStyle(TButtonStyle value);
+  // The caption breaks into lines at the button's width.
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool value);
+  // The button answers Enter now (it is the default button, or it has the focus).
+  bool Active() const { return active_; }
 
   void Click() override;
   void Dispatch(void* message) override;
 
  protected:
+  friend class TButtonActionLink;
+  // A push button has no checked state; toggling descendants keep one.
+  virtual bool GetChecked() { return false; }
+  virtual void SetChecked(bool value) {}
+  // Told whenever the button starts or stops answering Enter; repaints.
+  virtual void SetButtonStyle(bool isDefault);
+  std::unique_ptr<TControlActionLink> CreateActionLink() override;
+  void ActionChange(rtl::TObject* sender, bool checkDefaults) override;
+  void CreateParams(TCreateParams& params) override;
+  void WndProc(TMessage& message) override;
   void Paint() override;
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void KeyDown(rtl::Word& key, TShiftState shift) override;
   void KeyUp(rtl::Word& key, TShiftState shift) override;
+  // The window's kind says BS_OWNERDRAW.
+  bool IsOwnerDrawn();
+  // Pressed as the system's button shows it (ODS_SELECTED).
+  bool IsPressed() const { return pressed_; }
 
  private:
+  void setPressed(bool value);
+
   bool default_ = false;
   bool cancel_ = false;
   bool active_ = false;  // answers Enter now
   bool pressed_ = false;
+  bool tracking_ = false;  // the left button went down on the button
+  bool spaceDown_ = false;
+  bool wordWrap_ = false;
+  TButtonStyle style_ = TButtonStyle::bsPushButton;
   TModalResult modalResult_ = mrNone;
+};
+
+class TButton : public TCustomButton {
+  RTL_CLASS(TButton, TCustomButton)
+
+ public:
+  explicit TButton(rtl::TComponent* owner) : TCustomButton(owner) {}
+};
+
+// The link of a button to an action: Checked too.
+class TButtonActionLink : public TControlActionLink {
+  RTL_CLASS(TButtonActionLink, TControlActionLink)
+
+ public:
+  explicit TButtonActionLink(TControl* client) : TControlActionLink(client) {}
+
+  bool IsCheckedLinked() override;
+  void SetChecked(bool value) override;
+
+ protected:
+  TCustomButton* button() const { return static_cast<TCustomButton*>(control_); }
 };
 
 // ---- check box -----------------------------------------------------------------------------

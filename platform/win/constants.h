@@ -185,6 +185,25 @@ constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr DWORD WS_EX_LAYERED = 0x00080000;
 constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 
+// ---- push buttons ----------------------------------------------------------------------
+// The kind of a push button window (the low four bits of its style).
+constexpr DWORD BS_TYPEMASK = 0x0000000F;
+constexpr DWORD BS_PUSHBUTTON = 0x00000000;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x00000001;
+constexpr DWORD BS_OWNERDRAW = 0x0000000B;
+constexpr DWORD BS_SPLITBUTTON = 0x0000000C;
+constexpr DWORD BS_DEFSPLITBUTTON = 0x0000000D;
+constexpr DWORD BS_COMMANDLINK = 0x0000000E;
+constexpr DWORD BS_DEFCOMMANDLINK = 0x0000000F;
+constexpr DWORD BS_MULTILINE = 0x00002000;
+// The notification a push button sends when it is clicked (high word of
+// WM_COMMAND); a command link's description text.
+constexpr WORD BN_CLICKED = 0;
+constexpr UINT BCM_SETNOTE = 0x1609;
+// Owner drawing of a button: the control type and the "default" item state.
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODS_DEFAULT = 0x0020;
+
 // ---- class styles -----------------------------------------------------------------
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;

@@ -22,6 +22,9 @@
 #include "app/run/busy_flag.h"
 #include "app/run/udmPrincipal.h"
 #include "app/run/untThreadClass.h"
+#include "lib/core/cxGraphics.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
 #include "platform/rtl/clock.h"
@@ -60,6 +63,11 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
 
     screen_ = std::make_unique<win::headless::HeadlessScope>();
     clock_ = std::make_unique<rtl::TestClockScope>(kStartUnixMs);
+    // What the program's library start gives the windows' controls: the
+    // screen canvas, the painters and the root look-and-feel.
+    core::cxGraphicsInitialization();
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
     win::headless::TakeShownMessageBoxes();
     rtl::ResetShutdownForTests();
     server_.SetResponder(api_standin::Scenario("demo", 2));
@@ -80,6 +88,8 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
     while (ui::Application->ComponentCount() > 0)
       ui::Application->Components(ui::Application->ComponentCount() - 1)->Free();
     BusyFlagFreed(OwedBusyFlag());
+    lookandfeel::cxLookAndFeelsUnitStop();
+    lookandfeel::cxLookAndFeelPaintersUnitStop();
     clock_.reset();
     screen_.reset();
     dac::SetDatabasesFile(u"");

@@ -2,6 +2,10 @@
 // panels laying children out inside their bevels, labels sizing to their
 // text, check boxes toggling, and how they look.
 #include "platform/ui/stdctrls.h"
+
+#include <vector>
+
+#include "platform/ui/actions.h"
 #include "tests/support/golden.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -288,4 +292,139 @@ TEST_F(StdCtrls, EditShowsItsSelectionUnfocusedOnlyWhenNotHidden) {
       if ((p & 0xFFFFFF) == want) ++n;
     EXPECT_EQ(n > 0, c.shows) << c.hide << c.focused;
   }
+}
+
+namespace {
+
+// An owner-drawn push button that records the item states of each paint and
+// counts its clicks, as a library button over the platform's does.
+class TStdCtrlsDrawnButton : public TCustomButton {
+ public:
+  explicit TStdCtrlsDrawnButton(rtl::TComponent* owner) : TCustomButton(owner) {}
+  std::vector<win::UINT> states;
+  std::vector<bool> defaults;
+  int clicks = 0;
+  bool checked = false;
+  void Click() override {
+    ++clicks;
+    TCustomButton::Click();
+  }
+  bool GetChecked() override { return checked; }
+  void SetChecked(bool value) override { checked = value; }
+  win::UINT LastState() const { return states.empty() ? ~0u : states.back(); }
+
+ protected:
+  void CreateParams(TCreateParams& params) override {
+    TCustomButton::CreateParams(params);
+    params.Style |= win::BS_OWNERDRAW;
+  }
+  void SetButtonStyle(bool isDefault) override {
+    defaults.push_back(isDefault);
+    TCustomButton::SetButtonStyle(isDefault);
+  }
+  void Dispatch(void* message) override {
+    auto& m = *static_cast<TMessage*>(message);
+    if (m.Msg == CN_DRAWITEM) {
+      const auto* item = reinterpret_cast<const win::DRAWITEMSTRUCT*>(m.LParam);
+      states.push_back(item->itemState);
+      EXPECT_EQ(item->CtlType, win::ODT_BUTTON);
+      EXPECT_EQ(item->hwndItem, Handle());
+      EXPECT_EQ(TRect(item->rcItem), ClientRect());
+      return;
+    }
+    TCustomButton::Dispatch(message);
+  }
+};
+
+}  // namespace
+
+TEST_F(StdCtrls, OwnerDrawnButtonPaintsItsStatesAndClicksOnReleaseInsideOrBySpace) {
+  auto form = Make<TForm>(nullptr);
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 200, 100);
+  // The check box takes the focus when the form shows.
+  auto* check = rtl::Create<TCheckBox>(form.get());
+  check->SetParent(form.get());
+  check->SetBounds(10, 60, 75, 17);
+  auto* b = rtl::Create<TStdCtrlsDrawnButton>(form.get());
+  b->SetParent(form.get());
+  b->SetBounds(10, 10, 75, 25);
+  b->SetDefault(true);
+  auto* other = rtl::Create<TButton>(form.get());
+  other->SetParent(form.get());
+  other->SetBounds(100, 10, 75, 25);
+  form->Show();
+  Process();
+  ASSERT_TRUE(check->Focused());
+  ASSERT_FALSE(b->states.empty()) << "an owner-drawn button paints through CN_DRAWITEM";
+  EXPECT_EQ(b->LastState(), win::ODS_DEFAULT);
+  EXPECT_EQ(b->defaults.back(), true);
+
+  const auto at = [&](int x, int y) { return b->ClientToScreen(TPoint{x, y}); };
+  // Down inside: focused and selected; out and in again follows the pointer.
+  TPoint p = at(10, 10);
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  Process();
+  EXPECT_EQ(b->LastState(), win::ODS_SELECTED | win::ODS_FOCUS | win::ODS_DEFAULT);
+  p = at(120, 10);
+  win::headless::MouseMove(p.x, p.y);
+  Process();
+  EXPECT_EQ(b->LastState(), win::ODS_FOCUS | win::ODS_DEFAULT);
+  // Released outside: no click.
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  EXPECT_EQ(b->clicks, 0);
+  // Pressed and released inside: one click.
+  p = at(20, 12);
+  win::headless::Click(p.x, p.y);
+  Process();
+  EXPECT_EQ(b->clicks, 1);
+  EXPECT_EQ(b->LastState(), win::ODS_FOCUS | win::ODS_DEFAULT);
+  // Space: selected while held, the click on release.
+  win::headless::KeyDown(win::VK_SPACE);
+  Process();
+  EXPECT_EQ(b->LastState(), win::ODS_SELECTED | win::ODS_FOCUS | win::ODS_DEFAULT);
+  EXPECT_EQ(b->clicks, 1);
+  win::headless::KeyUp(win::VK_SPACE);
+  Process();
+  EXPECT_EQ(b->clicks, 2);
+  // Another button takes the focus: this one no longer answers Enter.
+  other->SetFocus();
+  Process();
+  EXPECT_EQ(b->LastState(), 0u);
+  EXPECT_EQ(b->defaults.back(), false);
+  b->SetEnabled(false);
+  Process();
+  EXPECT_EQ(b->LastState(), win::ODS_DISABLED);
+}
+
+TEST_F(StdCtrls, ButtonKeepsItsStyleAndWordWrapInTheWindowAndFollowsItsActionsChecked) {
+  auto form = Make<TForm>(nullptr);
+  auto* b = rtl::Create<TStdCtrlsDrawnButton>(form.get());
+  b->SetParent(form.get());
+  const auto kind = [&] { return win::DWORD(win::GetWindowLongW(b->Handle(), win::GWL_STYLE)); };
+  EXPECT_EQ(kind() & win::BS_TYPEMASK, win::BS_OWNERDRAW);
+  EXPECT_EQ(kind() & win::BS_MULTILINE, 0u);
+  const win::HWND first = b->Handle();
+  b->SetWordWrap(true);
+  EXPECT_NE(kind() & win::BS_MULTILINE, 0u);
+  b->SetStyle(TCustomButton::bsCommandLink);
+  EXPECT_EQ(b->Style(), TCustomButton::bsCommandLink);
+  (void)first;
+
+  auto* plain = rtl::Create<TButton>(form.get());
+  plain->SetParent(form.get());
+  plain->SetStyle(TCustomButton::bsSplitButton);
+  EXPECT_EQ(win::DWORD(win::GetWindowLongW(plain->Handle(), win::GWL_STYLE)) & win::BS_TYPEMASK,
+            win::BS_SPLITBUTTON);
+
+  auto* action = rtl::Create<TAction>(form.get());
+  action->SetCaption(u"Marcar");
+  b->SetAction(action);
+  EXPECT_NE(dynamic_cast<TButtonActionLink*>(b->ActionLink()), nullptr);
+  action->SetChecked(true);
+  EXPECT_TRUE(b->checked);
+  action->SetChecked(false);
+  EXPECT_FALSE(b->checked);
 }

@@ -15,6 +15,9 @@
 #include "app/run/config.h"
 #include "app/run/udmPrincipal.h"
 #include "app/run/untThreadClass.h"
+#include "lib/core/cxGraphics.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
 #include "platform/rtl/clock.h"
@@ -62,6 +65,12 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     setenv("XDG_DATA_HOME", (dir_ / "data").string().c_str(), 1);
     screen_ = std::make_unique<win::headless::HeadlessScope>();
     clock_ = std::make_unique<rtl::TestClockScope>(kStartUnixMs);
+    // The painters and the root look-and-feel the library's controls draw
+    // with, and the shared screen canvas they measure text on (a test of the
+    // program's units may have stopped the core's graphics before).
+    core::cxGraphicsInitialization();
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
     ui::Application->Initialize();
     ui::Application->SetOnException(nullptr);
     ui::Application->SetTitle(u"Integrador");
@@ -83,6 +92,8 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     integrador::Global_Library = nullptr;
     win::headless::ProcessMessages();
     admin_.reset();
+    lookandfeel::cxLookAndFeelsUnitStop();
+    lookandfeel::cxLookAndFeelPaintersUnitStop();
     clock_.reset();
     screen_.reset();
     dac::SetDatabasesFile(u"");

@@ -377,6 +377,16 @@ TEST_P(LoginForm, ShowsItsDefaultsCentredWithTheFieldsInTabOrder) {
   EXPECT_EQ(login_->lblSenha->Left(), 64);
   EXPECT_EQ(login_->cxImage1->Width(), 20);
   EXPECT_EQ(login_->cxImage1->Height(), 20);
+  // Both buttons: flat, white in every state, a hand cursor.
+  for (editors::TcxButton* b : {login_->b_login, login_->b_cancela}) {
+    EXPECT_EQ(b->LookAndFeel()->Kind(), lookandfeel::TcxLookAndFeelKind::lfFlat);
+    EXPECT_FALSE(b->LookAndFeel()->NativeStyle());
+    for (auto state : {editors::TcxButtonState::cxbsDefault, editors::TcxButtonState::cxbsNormal,
+                       editors::TcxButtonState::cxbsHot, editors::TcxButtonState::cxbsPressed,
+                       editors::TcxButtonState::cxbsDisabled})
+      EXPECT_EQ(b->Colors()->GetColorByState(state), ui::clWhite);
+    EXPECT_EQ(b->Cursor(), ui::crHandPoint);
+  }
 
   During([&] {
     EXPECT_EQ(login_->Left(), (win::headless::kScreenWidth - 456) / 2);

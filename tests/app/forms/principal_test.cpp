@@ -150,6 +150,27 @@ TEST_P(Principal, StartAndStopFollowTheirActionsAndTheVersionButtonStartsAgain) 
   EXPECT_EQ(Caption(window_->cxButton1), " Versão 14.53.01");
 }
 
+TEST_P(Principal, BarButtonsAreTransparentSpeedButtonsWithGlyphsClickedWithoutTakingTheFocus) {
+  ShowWindow();
+  for (editors::TcxButton* b : {window_->btnIniciar, window_->btnParar}) {
+    EXPECT_FALSE(b->SpeedButtonOptions()->CanBeFocused());
+    EXPECT_TRUE(b->SpeedButtonOptions()->Transparent());
+    EXPECT_EQ(b->GlyphObject()->GetImageSize(), (ui::TSize{16, 16}));
+    EXPECT_FALSE(b->CanFocus());
+  }
+  window_->cxDataInicial->SetFocus();
+  Process();
+  const ui::TPoint p = window_->btnIniciar->ClientToScreen(ui::TPoint{20, 15});
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  EXPECT_EQ(Caption(window_->lblStatusIntegrador), "Em execução...");
+  EXPECT_TRUE(window_->cxDataInicial->Focused()) << "the bar's buttons leave the focus where it was";
+  EXPECT_FALSE(window_->btnIniciar->Enabled());
+  EXPECT_TRUE(window_->btnParar->Enabled());
+}
+
 TEST_P(Principal, ShortcutsRevealAndHideTheLogSwitch) {
   ShowWindow();
   auto shown = [&] {
