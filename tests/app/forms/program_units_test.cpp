@@ -13,6 +13,7 @@
 #include "lib/core/dxSmartImage.h"
 #include "lib/core/dxXMLDoc.h"
 #include "lib/editors/cxEdit.h"
+#include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -23,8 +24,10 @@ namespace {
 
 // The fixed order: the core library's units, then the look-and-feel
 // library's (the painter module before the look-and-feel module), then the
-// data library's, then the editor library's.
-const std::vector<std::string> kProgramUnitOrder = {
+// data library's, then the editor library's, then the value editors' (whose
+// list grows with each editor kind; its first is the texts unit).
+std::vector<std::string> ProgramUnitOrder() {
+  std::vector<std::string> order = {
     // core
     "dxCore", "cxLibraryStrs", "dxCultureInfo", "dxXMLDoc", "dxSpellCheckerCore", "cxGeometry", "cxClasses",
     "dxThreading", "dxHooks", "cxFormats", "dxThemeManager", "cxGraphics", "dxGDIPlusAPI", "dxGDIPlusClasses",
@@ -35,9 +38,10 @@ const std::vector<std::string> kProgramUnitOrder = {
     "cxDataStrs", "cxFilterConsts", "cxDataStorage", "cxDBData", "cxDBDataDetail", "cxNavigator",
     // editors
     "cxEditConsts", "cxEditPaintUtils", "cxEdit",
-    // value editors
-    "cxExtEditConsts",
-};
+  };
+  for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits()) order.push_back(unit.Name);
+  return order;
+}
 
 TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   win::headless::HeadlessScope screen;
@@ -49,7 +53,9 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   core::dxSetLibraryUnitTrace([&](const char* name, bool start) { (start ? starts : stops).push_back(name); });
   integrador::StartProgramLibrary();
   integrador::StartProgramLibrary();  // a second start starts nothing
+  const std::vector<std::string> kProgramUnitOrder = ProgramUnitOrder();
   EXPECT_EQ(starts, kProgramUnitOrder);
+  EXPECT_EQ(starts.at(32), "cxExtEditConsts");
   EXPECT_TRUE(stops.empty());
 
   // What the starts made: the painters with the root that picked one, the
