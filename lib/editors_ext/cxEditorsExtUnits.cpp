@@ -1,6 +1,9 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/editors_ext/cxRadioGroup.h"
+#include "lib/editors_ext/dxNumericWheelPicker.h"
+#include "lib/editors_ext/dxSparkline.h"
 
 namespace editors_ext {
 
@@ -8,6 +11,9 @@ namespace {
 
 constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
+    {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},
+    {"dxSparkline", &dxSparklineUnitStart, &dxSparklineUnitStop},
+    {"dxNumericWheelPicker", &dxNumericWheelPickerUnitStart, &dxNumericWheelPickerUnitStop},
 };
 
 }  // namespace

@@ -971,7 +971,7 @@ int TcxFilterRadioGroupHelper::GetFilterIndex(TcxCustomRadioGroupProperties* APr
 // ---- unit ------------------------------------------------------------------------------
 
 void cxRadioGroupUnitStart() {
-  rtl::RegisterClasses({&TcxRadioGroupProperties::classInfo(), &TcxRadioGroupItem::classInfo(),
+  rtl::RegisterClasses({&TcxEditRepositoryRadioGroupItem::classInfo(), &TcxRadioGroupProperties::classInfo(), &TcxRadioGroupItem::classInfo(),
                         &TcxRadioGroup::classInfo(), &TcxRadioButton::classInfo()});
   editors::GetRegisteredEditProperties()->Register(
       &TcxRadioGroupProperties::classInfo(), core::cxGetResourceString(&editors::scxSEditRepositoryRadioGroupItem));

@@ -438,6 +438,19 @@ class TcxFilterRadioGroupHelper {
   static int GetFilterIndex(TcxCustomRadioGroupProperties* AProperties, const Variant& AValue);
 };
 
+// The repository item of this kind.
+class TcxEditRepositoryRadioGroupItem : public editors::TcxEditRepositoryItem {
+  RTL_CLASS(TcxEditRepositoryRadioGroupItem, editors::TcxEditRepositoryItem)
+
+ public:
+  using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxRadioGroupProperties* Properties() const { return rtl::As<TcxRadioGroupProperties>(editors::TcxEditRepositoryItem::Properties()); }
+  void SetProperties(TcxRadioGroupProperties* Value) { editors::TcxEditRepositoryItem::SetProperties(Value); }
+
+ protected:
+  editors::TcxCustomEditProperties* CreateEditProperties() override { return rtl::Create<TcxRadioGroupProperties>(this); }
+};
+
 void cxRadioGroupUnitStart();
 void cxRadioGroupUnitStop();
 

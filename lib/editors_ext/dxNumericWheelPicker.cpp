@@ -258,7 +258,7 @@ void TdxCustomNumericWheelPicker::PropertiesChanged(editors::TcxCustomEditProper
 // ---- unit ------------------------------------------------------------------------------
 
 void dxNumericWheelPickerUnitStart() {
-  rtl::RegisterClasses({&TdxNumericWheelPickerProperties::classInfo(), &TdxNumericWheelPicker::classInfo()});
+  rtl::RegisterClasses({&TcxEditRepositoryNumericWheelPickerItem::classInfo(), &TdxNumericWheelPickerProperties::classInfo(), &TdxNumericWheelPicker::classInfo()});
   editors::GetRegisteredEditProperties()->Register(
       &TdxNumericWheelPickerProperties::classInfo(), core::cxGetResourceString(&dxSEditRepositoryNumericWheelPickerItem));
   editors::RegisterEditContainerClass(&TdxNumericWheelPickerProperties::classInfo(),

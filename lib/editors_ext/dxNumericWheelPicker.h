@@ -148,6 +148,19 @@ class TdxNumericWheelPicker : public TdxCustomNumericWheelPicker {
   }
 };
 
+// The repository item of this kind.
+class TcxEditRepositoryNumericWheelPickerItem : public editors::TcxEditRepositoryItem {
+  RTL_CLASS(TcxEditRepositoryNumericWheelPickerItem, editors::TcxEditRepositoryItem)
+
+ public:
+  using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TdxNumericWheelPickerProperties* Properties() const { return rtl::As<TdxNumericWheelPickerProperties>(editors::TcxEditRepositoryItem::Properties()); }
+  void SetProperties(TdxNumericWheelPickerProperties* Value) { editors::TcxEditRepositoryItem::SetProperties(Value); }
+
+ protected:
+  editors::TcxCustomEditProperties* CreateEditProperties() override { return rtl::Create<TdxNumericWheelPickerProperties>(this); }
+};
+
 void dxNumericWheelPickerUnitStart();
 void dxNumericWheelPickerUnitStop();
 

@@ -825,7 +825,7 @@ void TdxCustomSparklineEdit::CopyToClipboard() {
 // ---- unit ------------------------------------------------------------------------------
 
 void dxSparklineUnitStart() {
-  rtl::RegisterClasses({&TdxSparklineItemDataBinding::classInfo(), &TdxSparklineSeries::classInfo(),
+  rtl::RegisterClasses({&TcxEditRepositorySparklineItem::classInfo(), &TdxSparklineItemDataBinding::classInfo(), &TdxSparklineSeries::classInfo(),
                         &TdxSparklineCategories::classInfo(), &TdxSparklineProperties::classInfo()});
   editors::GetRegisteredEditProperties()->Register(
       &TdxSparklineProperties::classInfo(), core::cxGetResourceString(&editors::scxSEditRepositorySparklineItem));

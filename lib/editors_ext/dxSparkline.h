@@ -424,6 +424,19 @@ class TdxSparklineEdit : public TdxCustomSparklineEdit {
   using TdxCustomSparklineEdit::TdxCustomSparklineEdit;
 };
 
+// The repository item of this kind.
+class TcxEditRepositorySparklineItem : public editors::TcxEditRepositoryItem {
+  RTL_CLASS(TcxEditRepositorySparklineItem, editors::TcxEditRepositoryItem)
+
+ public:
+  using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TdxSparklineProperties* Properties() const { return rtl::As<TdxSparklineProperties>(editors::TcxEditRepositoryItem::Properties()); }
+  void SetProperties(TdxSparklineProperties* Value) { editors::TcxEditRepositoryItem::SetProperties(Value); }
+
+ protected:
+  editors::TcxCustomEditProperties* CreateEditProperties() override { return rtl::Create<TdxSparklineProperties>(this); }
+};
+
 void dxSparklineUnitStart();
 void dxSparklineUnitStop();
 

@@ -46,7 +46,8 @@ TEST(ExtEditConsts, GroupRegisteredByTheFirstStartAndDroppedByTheLastStop) {
 
   // The program's list of units starts the same group.
   core::TdxLibraryUnitList units = cxEditorsExtLibraryUnits();
-  ASSERT_EQ(units.size(), 1u);
+  // The texts come first; the editors' units follow.
+  ASSERT_GE(units.size(), 1u);
   EXPECT_STREQ(units[0].Name, "cxExtEditConsts");
 }
 
