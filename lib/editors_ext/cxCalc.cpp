@@ -17,7 +17,7 @@
 
 namespace editors_ext {
 
-using K = TcxCalcButtonKind;
+using CK = TcxCalcButtonKind;
 
 namespace {
 
@@ -25,10 +25,10 @@ constexpr const char16_t* kCalcCaptions[] = {
     u"Back", u"CE", u"C", u"MC", u"MR", u"MS", u"M+", u"0", u"1", u"2", u"3", u"4", u"5", u"6",
     u"7", u"8", u"9", u"+/-", u",", u"/", u"*", u"-", u"+", u"sqrt", u"%", u"1/x", u"=", u""};
 
-int calcOrd(K AKind) { return static_cast<int>(AKind); }
-K calcKind(int AOrd) { return static_cast<K>(AOrd); }
-bool calcIsDigit(K AKind) { return calcOrd(AKind) >= calcOrd(K::cbNum0) && calcOrd(AKind) <= calcOrd(K::cbNum9); }
-bool calcIsArithmetic(K AKind) { return AKind == K::cbDiv || AKind == K::cbMul || AKind == K::cbSub || AKind == K::cbAdd; }
+int calcOrd(CK AKind) { return static_cast<int>(AKind); }
+CK calcKind(int AOrd) { return static_cast<CK>(AOrd); }
+bool calcIsDigit(CK AKind) { return calcOrd(AKind) >= calcOrd(CK::cbNum0) && calcOrd(AKind) <= calcOrd(CK::cbNum9); }
+bool calcIsArithmetic(CK AKind) { return AKind == CK::cbDiv || AKind == CK::cbMul || AKind == CK::cbSub || AKind == CK::cbAdd; }
 
 void calcRemoveAll(String& AText, const String& APart) {
   if (APart.empty()) return;
@@ -109,7 +109,7 @@ lookandfeel::TcxCustomLookAndFeelPainter* TcxCustomCalculator::GetPainter() {
 }
 
 bool TcxCustomCalculator::IsDefaultButton(TcxCalcButtonKind AKind) {
-  return AKind == K::cbEqual && HandleAllocated() && Focused();
+  return AKind == CK::cbEqual && HandleAllocated() && Focused();
 }
 
 void TcxCustomCalculator::SetAutoFontSize(bool AValue) {
@@ -121,12 +121,12 @@ void TcxCustomCalculator::SetAutoFontSize(bool AValue) {
 void TcxCustomCalculator::SetFocusRectVisible(bool AValue) {
   if (FFocusRectVisible == AValue) return;
   FFocusRectVisible = AValue;
-  if (HandleAllocated()) InvalidateRect(Button(K::cbEqual)->Bounds, false);
+  if (HandleAllocated()) InvalidateRect(Button(CK::cbEqual)->Bounds, false);
 }
 
 void TcxCustomCalculator::SetActiveButton(TcxCalcButtonKind AValue) {
   if (FActiveButton == AValue) return;
-  const K old = FActiveButton;
+  const CK old = FActiveButton;
   FActiveButton = AValue;
   Button(old)->CalculateState();
   Button(AValue)->CalculateState();
@@ -136,30 +136,30 @@ void TcxCustomCalculator::CreateLayout() {
   const int W = FCalcBtnWidth, H = FCalcBtnHeight, L = FCalcLargeBtnWidth, X = FCalcXOfs, Y = FCalcYOfs;
   auto rowTop = [&](int r) { return r * (Y + H) + Y; };
   auto rowBottom = [&](int r) { return (r + 1) * (Y + H); };
-  const K memory[] = {K::cbMC, K::cbMR, K::cbMS, K::cbMP};
+  const CK memory[] = {CK::cbMC, CK::cbMR, CK::cbMS, CK::cbMP};
   for (int r = 1; r <= 4; ++r) Button(memory[r - 1])->Bounds = TRect{X, rowTop(r), X + W, rowBottom(r)};
   const int D = W + 2 * X + 4;
-  const K pad[4][5] = {{K::cbNum7, K::cbNum8, K::cbNum9, K::cbDiv, K::cbSqrt},
-                       {K::cbNum4, K::cbNum5, K::cbNum6, K::cbMul, K::cbPercent},
-                       {K::cbNum1, K::cbNum2, K::cbNum3, K::cbSub, K::cbRev},
-                       {K::cbNum0, K::cbSign, K::cbDecimal, K::cbAdd, K::cbEqual}};
+  const CK pad[4][5] = {{CK::cbNum7, CK::cbNum8, CK::cbNum9, CK::cbDiv, CK::cbSqrt},
+                       {CK::cbNum4, CK::cbNum5, CK::cbNum6, CK::cbMul, CK::cbPercent},
+                       {CK::cbNum1, CK::cbNum2, CK::cbNum3, CK::cbSub, CK::cbRev},
+                       {CK::cbNum0, CK::cbSign, CK::cbDecimal, CK::cbAdd, CK::cbEqual}};
   for (int r = 1; r <= 4; ++r)
     for (int c = 0; c < 5; ++c)
       Button(pad[r - 1][c])->Bounds = TRect{c * (X + W) + X + D, rowTop(r), (c + 1) * (X + W) + D, rowBottom(r)};
   const int clearRight = 5 * (X + W) + D;
-  Button(K::cbClear)->Bounds = TRect{clearRight - L, rowTop(0), clearRight, rowBottom(0)};
+  Button(CK::cbClear)->Bounds = TRect{clearRight - L, rowTop(0), clearRight, rowBottom(0)};
   const int cancelRight = clearRight - L - Y;
-  Button(K::cbCancel)->Bounds = TRect{cancelRight - L, rowTop(0), cancelRight, rowBottom(0)};
+  Button(CK::cbCancel)->Bounds = TRect{cancelRight - L, rowTop(0), cancelRight, rowBottom(0)};
   const int backRight = cancelRight - L - Y;
-  Button(K::cbBack)->Bounds = TRect{backRight - L, rowTop(0), backRight, rowBottom(0)};
-  Button(K::cbNone)->Bounds = TRect{};
+  Button(CK::cbBack)->Bounds = TRect{backRight - L, rowTop(0), backRight, rowBottom(0)};
+  Button(CK::cbNone)->Bounds = TRect{};
   for (int i = 0; i < 27; ++i) {
     TcxCalcEditButtonViewInfo* b = FButtons[i].get();
     b->Caption = kCalcCaptions[i];
     b->SetDown(false);
     b->SetGrayed(false);
   }
-  Button(K::cbDecimal)->Caption = String(1, core::dxFormatSettings()->DecimalSeparator);
+  Button(CK::cbDecimal)->Caption = String(1, core::dxFormatSettings()->DecimalSeparator);
   ResetOperands();
   UpdateMemoryButtons();
 }
@@ -198,7 +198,7 @@ void TcxCustomCalculator::Resize() {
 TcxCalcButtonKind TcxCustomCalculator::GetButtonKindAt(int X, int Y) const {
   for (int i = 0; i < 27; ++i)
     if (core::cxRectPtIn(FButtons[i]->Bounds, X, Y)) return calcKind(i);
-  return K::cbNone;
+  return CK::cbNone;
 }
 
 // ---- the display -----------------------------------------------------------------------
@@ -240,7 +240,7 @@ void TcxCustomCalculator::CheckFirst() {
 void TcxCustomCalculator::Clear() {
   FStatus = TcxCalcState::csFirst;
   SetDisplay(0);
-  FOperator = K::cbEqual;
+  FOperator = CK::cbEqual;
 }
 
 void TcxCustomCalculator::Beep() {
@@ -254,20 +254,20 @@ void TcxCustomCalculator::Error() {
 }
 
 void TcxCustomCalculator::ResetOperands() {
-  FOperator = K::cbEqual;
+  FOperator = CK::cbEqual;
   FStatus = TcxCalcState::csFirst;
   FMemory = 0;
 }
 
 void TcxCustomCalculator::UpdateMemoryButtons() {
-  Button(K::cbMC)->SetGrayed(FMemory == 0);
-  Button(K::cbMR)->SetGrayed(FMemory == 0);
+  Button(CK::cbMC)->SetGrayed(FMemory == 0);
+  Button(CK::cbMR)->SetGrayed(FMemory == 0);
 }
 
 void TcxCustomCalculator::InvalidateMemoryButtons() {
   if (!HandleAllocated()) return;
-  InvalidateRect(Button(K::cbMC)->Bounds, false);
-  InvalidateRect(Button(K::cbMR)->Bounds, false);
+  InvalidateRect(Button(CK::cbMC)->Bounds, false);
+  InvalidateRect(Button(CK::cbMR)->Bounds, false);
 }
 
 void TcxCustomCalculator::HidePopup(int AReason) {
@@ -278,8 +278,8 @@ void TcxCustomCalculator::HidePopup(int AReason) {
 
 void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind ABtnKind) {
   if (OnButtonClick) OnButtonClick(this, ABtnKind);
-  if (ABtnKind == K::cbNone) return;
-  if (FStatus == TcxCalcState::csError && ABtnKind != K::cbCancel && ABtnKind != K::cbClear) {
+  if (ABtnKind == CK::cbNone) return;
+  if (FStatus == TcxCalcState::csError && ABtnKind != CK::cbCancel && ABtnKind != CK::cbClear) {
     Error();
     return;
   }
@@ -304,28 +304,28 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
   };
   const String decimal(1, core::dxFormatSettings()->DecimalSeparator);
   switch (AKind) {
-    case K::cbDecimal: {
+    case CK::cbDecimal: {
       CheckFirst();
       const String text = GetEditorValue();
       if (text.find(decimal) == String::npos) DoSetEditorValue(text + decimal);
       break;
     }
-    case K::cbNum0: case K::cbNum1: case K::cbNum2: case K::cbNum3: case K::cbNum4:
-    case K::cbNum5: case K::cbNum6: case K::cbNum7: case K::cbNum8: case K::cbNum9: {
+    case CK::cbNum0: case CK::cbNum1: case CK::cbNum2: case CK::cbNum3: case CK::cbNum4:
+    case CK::cbNum5: case CK::cbNum6: case CK::cbNum7: case CK::cbNum8: case CK::cbNum9: {
       CheckFirst();
       String text = GetEditorValue();
       if (text == u"0") text.clear();
       const auto minus = text.find(u'-');
       const size_t limit = static_cast<size_t>(std::max<int>(2, FPrecision)) + (minus == String::npos ? 0 : minus + 1);
       if (text.size() < limit)
-        DoSetEditorValue(text + String(1, char16_t(u'0' + calcOrd(AKind) - calcOrd(K::cbNum0))));
+        DoSetEditorValue(text + String(1, char16_t(u'0' + calcOrd(AKind) - calcOrd(CK::cbNum0))));
       else {
         if (text.empty()) DoSetEditorValue(u"0");
         Beep();
       }
       break;
     }
-    case K::cbBack: {
+    case CK::cbBack: {
       CheckFirst();
       String text = GetEditorValue();
       if (text.size() <= 1 || (text.size() == 2 && text[0] == u'-'))
@@ -336,17 +336,17 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
       }
       break;
     }
-    case K::cbSign: {
+    case CK::cbSign: {
       double value;
       if (display(value)) SetDisplay(-value);
       break;
     }
-    case K::cbSqrt:
-    case K::cbRev: {
+    case CK::cbSqrt:
+    case CK::cbRev: {
       FStatus = calcIsArithmetic(FOperator) ? TcxCalcState::csValid : TcxCalcState::csFirst;
       double value;
       if (!display(value)) break;
-      if (AKind == K::cbSqrt) {
+      if (AKind == CK::cbSqrt) {
         if (value < 0)
           Error();
         else
@@ -359,7 +359,7 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
       }
       break;
     }
-    case K::cbDiv: case K::cbMul: case K::cbSub: case K::cbAdd: case K::cbPercent: case K::cbEqual: {
+    case CK::cbDiv: case CK::cbMul: case CK::cbSub: case CK::cbAdd: case CK::cbPercent: case CK::cbEqual: {
       if (FStatus == TcxCalcState::csValid) {
         FStatus = TcxCalcState::csFirst;
         double r;
@@ -368,17 +368,17 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
           FOperand = 0;
           break;
         }
-        if (AKind == K::cbPercent) {
-          if (FOperator == K::cbDiv || FOperator == K::cbMul)
+        if (AKind == CK::cbPercent) {
+          if (FOperator == CK::cbDiv || FOperator == CK::cbMul)
             r = r / 100;
-          else if (FOperator == K::cbSub || FOperator == K::cbAdd)
+          else if (FOperator == CK::cbSub || FOperator == CK::cbAdd)
             r = FOperand * r / 100;
         }
         switch (FOperator) {
-          case K::cbAdd: SetDisplay(FOperand + r); break;
-          case K::cbSub: SetDisplay(FOperand - r); break;
-          case K::cbMul: SetDisplay(FOperand * r); break;
-          case K::cbDiv:
+          case CK::cbAdd: SetDisplay(FOperand + r); break;
+          case CK::cbSub: SetDisplay(FOperand - r); break;
+          case CK::cbMul: SetDisplay(FOperand * r); break;
+          case CK::cbDiv:
             if (r == 0)
               Error();
             else
@@ -391,21 +391,21 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
       double operand;
       FOperand = TryGetDisplay(operand) ? operand : 0;
       if (FStatus != TcxCalcState::csError && !std::isfinite(FOperand)) Error();
-      if (AKind == K::cbPercent || AKind == K::cbEqual)
+      if (AKind == CK::cbPercent || AKind == CK::cbEqual)
         if (OnResult) OnResult(this);
       break;
     }
-    case K::cbCancel:
-    case K::cbClear: Clear(); break;
-    case K::cbMP:
-    case K::cbMS:
-    case K::cbMR:
-    case K::cbMC: {
-      if (AKind == K::cbMP || AKind == K::cbMS) {
+    case CK::cbCancel:
+    case CK::cbClear: Clear(); break;
+    case CK::cbMP:
+    case CK::cbMS:
+    case CK::cbMR:
+    case CK::cbMC: {
+      if (AKind == CK::cbMP || AKind == CK::cbMS) {
         FStatus = TcxCalcState::csFirst;
         double value;
-        if (display(value)) FMemory = AKind == K::cbMP ? FMemory + value : value;
-      } else if (AKind == K::cbMR) {
+        if (display(value)) FMemory = AKind == CK::cbMP ? FMemory + value : value;
+      } else if (AKind == CK::cbMR) {
         FStatus = TcxCalcState::csFirst;
         CheckFirst();
         SetDisplay(FMemory);
@@ -416,7 +416,7 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
       InvalidateMemoryButtons();
       break;
     }
-    case K::cbNone: break;
+    case CK::cbNone: break;
   }
 }
 
@@ -468,54 +468,54 @@ void TcxCustomCalculator::PasteText(const String& AText) {
 
 TcxCalcButtonKind TcxCustomCalculator::GetButtonKindChar(rtl::Char AChar) {
   switch (AChar) {
-    case 8: return K::cbBack;
-    case u'%': return K::cbPercent;
-    case u'*': return K::cbMul;
-    case u'+': return K::cbAdd;
+    case 8: return CK::cbBack;
+    case u'%': return CK::cbPercent;
+    case u'*': return CK::cbMul;
+    case u'+': return CK::cbAdd;
     case u',':
-    case u'.': return K::cbDecimal;
-    case u'-': return K::cbSub;
-    case u'/': return K::cbDiv;
-    case u'=': return K::cbEqual;
-    case u'@': return K::cbSqrt;
+    case u'.': return CK::cbDecimal;
+    case u'-': return CK::cbSub;
+    case u'/': return CK::cbDiv;
+    case u'=': return CK::cbEqual;
+    case u'@': return CK::cbSqrt;
     default:
-      if (AChar >= u'0' && AChar <= u'9') return calcKind(calcOrd(K::cbNum0) + (AChar - u'0'));
-      return K::cbNone;
+      if (AChar >= u'0' && AChar <= u'9') return calcKind(calcOrd(CK::cbNum0) + (AChar - u'0'));
+      return CK::cbNone;
   }
 }
 
 TcxCalcButtonKind TcxCustomCalculator::GetButtonKindKey(rtl::Word AKey, ui::TShiftState AShift) {
   const bool ctrl = AShift.contains(ui::ssCtrl);
   switch (AKey) {
-    case win::VK_RETURN: return K::cbEqual;
-    case win::VK_ESCAPE: return K::cbClear;
-    case win::VK_DELETE: return K::cbCancel;
-    case win::VK_F9: return K::cbSign;
-    case u'C': return ctrl ? K::cbNone : K::cbClear;
-    case u'R': return ctrl ? K::cbMR : K::cbRev;
-    case u'L': return ctrl ? K::cbMC : K::cbNone;
-    case u'M': return ctrl ? K::cbMS : K::cbNone;
-    case u'P': return ctrl ? K::cbMP : K::cbNone;
-    default: return K::cbNone;
+    case win::VK_RETURN: return CK::cbEqual;
+    case win::VK_ESCAPE: return CK::cbClear;
+    case win::VK_DELETE: return CK::cbCancel;
+    case win::VK_F9: return CK::cbSign;
+    case u'C': return ctrl ? CK::cbNone : CK::cbClear;
+    case u'R': return ctrl ? CK::cbMR : CK::cbRev;
+    case u'L': return ctrl ? CK::cbMC : CK::cbNone;
+    case u'M': return ctrl ? CK::cbMS : CK::cbNone;
+    case u'P': return ctrl ? CK::cbMP : CK::cbNone;
+    default: return CK::cbNone;
   }
 }
 
 void TcxCustomCalculator::DoButtonDown(TcxCalcButtonKind AKind) {
-  if (AKind == K::cbNone) return;
+  if (AKind == CK::cbNone) return;
   Button(AKind)->SetDown(true);
   if (HandleAllocated()) Update();
-  if (AKind != K::cbBack) ButtonClick(AKind);
+  if (AKind != CK::cbBack) ButtonClick(AKind);
 }
 
 void TcxCustomCalculator::DoButtonUp(TcxCalcButtonKind AKind) {
-  if (AKind == K::cbNone) return;
+  if (AKind == CK::cbNone) return;
   Button(AKind)->SetDown(false);
 }
 
 void TcxCustomCalculator::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   lookandfeel::TcxControl::KeyDown(Key, Shift);
-  const K kind = GetButtonKindKey(Key, Shift);
-  if (kind == K::cbNone || kind == FPressedButton) return;
+  const CK kind = GetButtonKindKey(Key, Shift);
+  if (kind == CK::cbNone || kind == FPressedButton) return;
   DoButtonUp(FPressedButton);
   FPressedButton = kind;
   DoButtonDown(kind);
@@ -531,20 +531,20 @@ void TcxCustomCalculator::KeyPress(rtl::Char& Key) {
     CopyToClipboard();
     return;
   }
-  const K kind = GetButtonKindChar(Key);
-  if (kind != K::cbNone && kind != FPressedButton) {
+  const CK kind = GetButtonKindChar(Key);
+  if (kind != CK::cbNone && kind != FPressedButton) {
     DoButtonUp(FPressedButton);
     FPressedButton = kind;
     DoButtonDown(kind);
   }
   // Only a held backspace repeats: the other keys click once when pressed.
-  if (FPressedButton == K::cbBack) ButtonClick(K::cbBack);
+  if (FPressedButton == CK::cbBack) ButtonClick(CK::cbBack);
 }
 
 void TcxCustomCalculator::KeyUp(rtl::Word& Key, ui::TShiftState Shift) {
   lookandfeel::TcxControl::KeyUp(Key, Shift);
   DoButtonUp(FPressedButton);
-  FPressedButton = K::cbNone;
+  FPressedButton = CK::cbNone;
 }
 
 // ---- mouse -----------------------------------------------------------------------------
@@ -554,8 +554,8 @@ void TcxCustomCalculator::MouseDown(ui::TMouseButton Button, ui::TShiftState Shi
     SetFocus();
   lookandfeel::TcxControl::MouseDown(Button, Shift, X, Y);
   if (Button != ui::mbLeft) return;
-  const K kind = GetButtonKindAt(X, Y);
-  if (kind == K::cbNone || this->Button(kind)->Grayed()) return;
+  const CK kind = GetButtonKindAt(X, Y);
+  if (kind == CK::cbNone || this->Button(kind)->Grayed()) return;
   SetMouseCapture(true);
   FTracking = true;
   FDownButton = kind;
@@ -563,7 +563,7 @@ void TcxCustomCalculator::MouseDown(ui::TMouseButton Button, ui::TShiftState Shi
 }
 
 void TcxCustomCalculator::TrackButton(int X, int Y) {
-  if (FDownButton == K::cbNone) return;
+  if (FDownButton == CK::cbNone) return;
   Button(FDownButton)->SetDown(core::cxRectPtIn(Button(FDownButton)->Bounds, X, Y));
 }
 
@@ -585,24 +585,24 @@ void TcxCustomCalculator::StopTracking() {
 }
 
 void TcxCustomCalculator::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
-  const K down = FDownButton;
-  const bool wasDown = down != K::cbNone && this->Button(down)->Down();
+  const CK down = FDownButton;
+  const bool wasDown = down != CK::cbNone && this->Button(down)->Down();
   StopTracking();
-  FDownButton = K::cbNone;
-  if (down != K::cbNone) this->Button(down)->SetDown(false);
+  FDownButton = CK::cbNone;
+  if (down != CK::cbNone) this->Button(down)->SetDown(false);
   if (Button == ui::mbLeft && wasDown && core::cxRectPtIn(this->Button(down)->Bounds, X, Y)) ButtonClick(down);
   lookandfeel::TcxControl::MouseUp(Button, Shift, X, Y);
 }
 
 void TcxCustomCalculator::MouseLeave(ui::TControl* AControl) {
   lookandfeel::TcxControl::MouseLeave(AControl);
-  SetActiveButton(K::cbNone);
+  SetActiveButton(CK::cbNone);
 }
 
 void TcxCustomCalculator::FocusChanged() {
   lookandfeel::TcxControl::FocusChanged();
-  Button(K::cbEqual)->CalculateState();
-  if (HandleAllocated()) InvalidateRect(Button(K::cbEqual)->Bounds, false);
+  Button(CK::cbEqual)->CalculateState();
+  if (HandleAllocated()) InvalidateRect(Button(CK::cbEqual)->Bounds, false);
 }
 
 void TcxCustomCalculator::CMEnabledChanged(ui::TMessage& m) {

@@ -2,6 +2,7 @@
 
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxRadioGroup.h"
+#include "lib/editors_ext/dxDateTimeWheelPicker.h"
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/editors_ext/dxSparkline.h"
 
@@ -14,6 +15,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},
     {"dxSparkline", &dxSparklineUnitStart, &dxSparklineUnitStop},
     {"dxNumericWheelPicker", &dxNumericWheelPickerUnitStart, &dxNumericWheelPickerUnitStop},
+    {"dxDateTimeWheelPicker", &dxDateTimeWheelPickerUnitStart, &dxDateTimeWheelPickerUnitStop},
 };
 
 }  // namespace

@@ -146,17 +146,16 @@ void TdxCustomNumericWheelPickerWheelViewInfo::KeyDown(rtl::Word AKey, ui::TShif
     TdxCustomWheelPickerWheelViewInfo::KeyDown(AKey, AShift);
     return;
   }
-  auto* vi = static_cast<TdxCustomNumericWheelPickerViewInfo*>(FOwner);
   TypingString += c;
   const int last = FirstItemValue + WheelItemCount - 1;
-  const size_t longest = std::max(rtl::IntToStr(vi->MinValue).size(), rtl::IntToStr(vi->MaxValue).size());
+  const size_t longest = std::max(rtl::IntToStr(FirstItemValue).size(), rtl::IntToStr(last).size());
   if (TypingString == u"-") return;
   int value = 0;
   if (!rtl::TryStrToInt(TypingString, value)) {
     TypingString.clear();
     return;
   }
-  value = std::max(value, vi->MinValue);
+  value = std::max(value, FirstItemValue);
   if (value >= FirstItemValue && value <= last) {
     StopAnimation();
     ItemIndex = value - FirstItemValue;
@@ -164,8 +163,8 @@ void TdxCustomNumericWheelPickerWheelViewInfo::KeyDown(rtl::Word AKey, ui::TShif
   }
   // As long as the longest bound, or beyond the largest magnitude: the entry is done.
   const long long magnitude = std::llabs(static_cast<long long>(value));
-  const long long limit = std::max(std::llabs(static_cast<long long>(vi->MinValue)),
-                                   std::llabs(static_cast<long long>(vi->MaxValue)));
+  const long long limit = std::max(std::llabs(static_cast<long long>(FirstItemValue)),
+                                   std::llabs(static_cast<long long>(last)));
   if (TypingString.size() >= longest || magnitude > limit) {
     TypingString.clear();
     TypingComplete = true;

@@ -12,6 +12,7 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxRadioGroup.h"
+#include "lib/editors_ext/dxDateTimeWheelPicker.h"
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/editors_ext/dxSparkline.h"
 #include "tests/editors/editors_fixture.h"
@@ -36,6 +37,10 @@ TEST_F(ValueRepositoryItems, EachItemCarriesItsKindsProperties) {
   EXPECT_EQ(wheel->Properties()->ClassType(), &TdxNumericWheelPickerProperties::classInfo());
   EXPECT_EQ(spark->Properties()->ClassType(), &TdxSparklineProperties::classInfo());
   EXPECT_EQ(wheel->Properties()->Max(), 10);
+  auto* dates = static_cast<TcxEditRepositoryDateTimeWheelPickerItem*>(
+      repository->CreateItem(&editors::cxCreateRepositoryItem<TcxEditRepositoryDateTimeWheelPickerItem>));
+  EXPECT_EQ(dates->Properties()->ClassType(), &TdxDateTimeWheelPickerProperties::classInfo());
+  EXPECT_FALSE(dates->Properties()->AssignedValues()->MaxDate());
 
   // Setting copies into the item's own object.
   std::unique_ptr<TcxRadioGroupProperties> source(rtl::Create<TcxRadioGroupProperties>(nullptr));
@@ -58,7 +63,8 @@ TEST_F(ValueRepositoryItems, EachItemCarriesItsKindsProperties) {
 TEST_F(ValueRepositoryItems, TheUnitsRegisterTheKindsAndTheItemsByName) {
   for (const core::TdxLibraryUnit& unit : cxEditorsExtLibraryUnits()) unit.Start();
   for (const char16_t* name : {u"TcxEditRepositoryRadioGroupItem", u"TcxEditRepositoryNumericWheelPickerItem",
-                               u"TcxEditRepositorySparklineItem", u"TdxSparklineSeries", u"TcxRadioGroupProperties"})
+                               u"TcxEditRepositorySparklineItem", u"TdxSparklineSeries", u"TcxRadioGroupProperties",
+                               u"TcxEditRepositoryDateTimeWheelPickerItem"})
     EXPECT_NO_THROW(rtl::FindClass(name)) << rtl::StringToUtf8(name);
   core::TcxRegisteredClasses* kinds = editors::GetRegisteredEditProperties();
   auto shortName = [&](const rtl::ClassInfo& cls) {
@@ -68,6 +74,7 @@ TEST_F(ValueRepositoryItems, TheUnitsRegisterTheKindsAndTheItemsByName) {
   EXPECT_EQ(shortName(TcxRadioGroupProperties::classInfo()), u"RadioGroup");
   EXPECT_EQ(shortName(TdxSparklineProperties::classInfo()), u"Sparkline");
   EXPECT_EQ(shortName(TdxNumericWheelPickerProperties::classInfo()), u"NumericWheelPicker");
+  EXPECT_EQ(shortName(TdxDateTimeWheelPickerProperties::classInfo()), u"DateTimeWheelPicker");
   const auto units = cxEditorsExtLibraryUnits();
   for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
   EXPECT_LT(kinds->GetIndexByClass(&TcxRadioGroupProperties::classInfo()), 0);
