@@ -8,6 +8,7 @@
 #include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/core/cxPaintTo.h"
+#include "lib/core/dxOffice11.h"
 #include "platform/gdi/text.h"
 #include "platform/theme/theme.h"
 #include "platform/win/message_loop.h"
@@ -403,6 +404,21 @@ void TcxGroupBoxViewInfo::Offset(int DX, int DY) {
 void TcxGroupBoxViewInfo::DrawBackground(core::TcxCanvas* ACanvas) {
   if (GroupBox && GroupBox->DoCustomDrawContentBackground(ACanvas)) return;
   const TColor color = BackgroundColor();
+  if (IsPanelStyle && Painter && Painter->LookAndFeelStyle() == lookandfeel::TcxLookAndFeelStyle::lfsOffice11) {
+    // The Office 2003 panel: its scheme's header colours, or the style's colour.
+    switch (OfficeBackgroundKind) {
+      case TcxPanelOffice11BackgroundKind::pobkGradient:
+        core::FillGradientRect(ACanvas->Handle(), PanelBounds, core::dxOffice11NavPaneHeaderColor1,
+                               core::dxOffice11NavPaneHeaderColor2, false);
+        break;
+      case TcxPanelOffice11BackgroundKind::pobkOffice11Color:
+        ACanvas->FillRect(PanelBounds, core::dxGetMiddleRGB(core::dxOffice11NavPaneHeaderColor1,
+                                                            core::dxOffice11NavPaneHeaderColor2, 50));
+        break;
+      default: ACanvas->FillRect(PanelBounds, color); break;
+    }
+    return;
+  }
   if (NativeStyle && IsPanelStyle) {
     Painter->DrawPanelBackground(ACanvas, GroupBox, PanelBounds, color);
     return;

@@ -8,6 +8,9 @@
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/dxUxTheme.h"
 #include "lib/core/dxCore.h"
+#include "lib/core/cxGraphicsColors.h"
+#include "lib/core/dxOffice11.h"
+#include "tests/editors/editors_fixture.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
 #include "lib/editors/cxEditorsUnits.h"
@@ -183,6 +186,40 @@ TEST_F(GroupBoxTest, PanelStyle) {
   EXPECT_TRUE(copy.Active());
   EXPECT_EQ(copy.CaptionIndent(), 10);
   EXPECT_EQ(copy.BorderWidth(), 0);
+}
+
+TEST_F(GroupBoxTest, Office11PanelBackgrounds) {
+  // The scheme's two header colours, set apart so that a gradient shows.
+  const ui::TColor saved1 = core::dxOffice11NavPaneHeaderColor1, saved2 = core::dxOffice11NavPaneHeaderColor2;
+  core::dxOffice11NavPaneHeaderColor1 = ui::TColor(0x00FFE0C0);
+  core::dxOffice11NavPaneHeaderColor2 = ui::TColor(0x00804020);
+  TcxCustomGroupBox* box = PlaceBox(10, 10, 185, 105, u"");
+  box->Style()->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfOffice11);
+  box->Style()->LookAndFeel()->SetNativeStyle(false);
+  box->Style()->SetColor(ui::clRed);
+  box->PanelStyle()->SetActive(true);
+  struct Case {
+    TcxPanelOffice11BackgroundKind kind;
+    bool graded;
+    bool styleColour;
+  };
+  const Case cases[] = {{TcxPanelOffice11BackgroundKind::pobkGradient, true, false},
+                        {TcxPanelOffice11BackgroundKind::pobkOffice11Color, false, false},
+                        {TcxPanelOffice11BackgroundKind::pobkStyleColor, false, true}};
+  for (const Case& c : cases) {
+    box->PanelStyle()->SetOfficeBackgroundKind(c.kind);
+    box->Invalidate();
+    Process();
+    gdi::ImageBGRA shot = win::headless::Screenshot(box->Handle());
+    const std::uint32_t top = shot.at(90, 10) & 0xFFFFFF, bottom = shot.at(90, 90) & 0xFFFFFF;
+    EXPECT_EQ(top != bottom, c.graded) << int(c.kind);
+    EXPECT_EQ(top == 0xFF0000, c.styleColour) << int(c.kind);
+    if (c.kind == TcxPanelOffice11BackgroundKind::pobkOffice11Color)
+      EXPECT_EQ(top, editorstest::Rgb(core::dxGetMiddleRGB(core::dxOffice11NavPaneHeaderColor1,
+                                                           core::dxOffice11NavPaneHeaderColor2, 50)));
+  }
+  core::dxOffice11NavPaneHeaderColor1 = saved1;
+  core::dxOffice11NavPaneHeaderColor2 = saved2;
 }
 
 TEST_F(GroupBoxTest, TheInvisibleCheckBoxNeverToggles) {
