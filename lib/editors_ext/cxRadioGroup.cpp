@@ -791,6 +791,11 @@ void TcxCustomRadioGroupButton::DoEnter() {
   if (!Checked() && FRadioGroup->CanModify()) TcxRadioButton::DoEnter();
 }
 
+void TcxCustomRadioGroupButton::Click() {
+  if (FRadioGroup && !Checked() && !(FRadioGroup->CanModify() && FRadioGroup->DoEditing())) return;
+  TcxRadioButton::Click();
+}
+
 void TcxCustomRadioGroupButton::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   if (FRadioGroup) {
     FRadioGroup->DoEditKeyDown(Key, Shift);

@@ -367,6 +367,8 @@ class TcxCustomRadioGroupButton : public TcxRadioButton {
   bool DrawsDisabledCaptionGrayed() override { return false; }
   void DoEnter() override;
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  // The user's click checks the button only where the group may change.
+  void Click() override;
 
  private:
   TcxCustomRadioGroup* FRadioGroup = nullptr;

@@ -194,6 +194,20 @@ TEST_F(RadioGroupTest, TheUserChecksWithTheMouseAndTheArrowKeys) {
   EXPECT_EQ(g->ItemIndex(), 3);  // B (row 1 of column 0) is disabled
 }
 
+TEST_F(RadioGroupTest, AReadOnlyGroupKeepsItsValue) {
+  TcxRadioGroup* g = PlaceGroup({u"A", u"B"});
+  g->SetEditValue(Variant(u"A"));
+  g->Properties()->SetReadOnly(true);
+  MouseDown(g->Buttons(1), 4, 6);
+  MouseUp(g->Buttons(1), 4, 6);
+  EXPECT_FALSE(g->Buttons(1)->Checked());
+  EXPECT_TRUE(g->Buttons(0)->Checked());
+  EXPECT_EQ(rtl::VarToStr(g->GetEditValue()), u"A");
+  win::headless::PressKey(win::VK_DOWN);
+  Process();
+  EXPECT_EQ(rtl::VarToStr(g->GetEditValue()), u"A");
+}
+
 // The group drawn window-less in a cell, as a grid does.
 TEST_F(RadioGroupTest, WindowlessCell) {
   theme::SetThemesEnabled(false);
