@@ -622,7 +622,12 @@ void TdxCustomWheelPicker::PropertiesChanged(editors::TcxCustomEditProperties* A
 }
 
 void TdxCustomWheelPicker::InternalSetSelectedValue(const Variant& AValue) {
-  if (!editors::cxEditVarEquals(AValue, GetEditValue()) && DoEditing()) {
+  if (!editors::cxEditVarEquals(AValue, GetEditValue()) && !(CanModify() && DoEditing())) {
+    // Refused: the wheels go back to the value.
+    for (auto& w : ViewInfo()->Wheels) w->StopAnimation();
+    ViewInfo()->IsDirty = true;
+    ShortRefreshContainer(false);
+  } else if (!editors::cxEditVarEquals(AValue, GetEditValue())) {
     LockChangeEvents(true);
     InternalStoreEditValue(AValue);
     ViewInfo()->EditValue = AValue;

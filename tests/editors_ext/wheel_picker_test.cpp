@@ -126,6 +126,18 @@ TEST_F(WheelPickerTest, KeysAtTheEndsOfAWheel) {
   }
 }
 
+TEST_F(WheelPickerTest, AReadOnlyPickerKeepsItsValueAndItsWheel) {
+  TdxNumericWheelPicker* p = PlacePicker(0, 50);
+  p->SetEditValue(Variant(7));
+  p->Properties()->SetReadOnly(true);
+  p->SetFocus();
+  Process();
+  Key(win::VK_DOWN);
+  EXPECT_EQ(p->GetEditValue().AsInteger(), 7);
+  EXPECT_EQ(WheelOf(p)->ItemIndex, 7);
+  EXPECT_FALSE(WheelOf(p)->IsAnimating());
+}
+
 TEST_F(WheelPickerTest, ATurnByOneRowSlidesInTenStepsOver150ms) {
   TdxNumericWheelPicker* p = PlacePicker(0, 50);
   p->SetEditValue(Variant(10));
