@@ -252,6 +252,45 @@ TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild) {
   EXPECT_TRUE(button->Focused());
 }
 
+// A framed box and a panel in each painter: standard, flat, ultra flat,
+// Office 2003 and the themed one.
+TEST_F(GroupBoxTest, FramesAndPanelsInEachPainter) {
+  core::dxCoreInitialization();
+  theme::SetThemesEnabled(true);
+  form()->SetColor(ui::TColor(0x00F0F0F0));
+  using LK = lookandfeel::TcxLookAndFeelKind;
+  struct Look {
+    const char16_t* name;
+    LK kind;
+    bool native;
+  };
+  const Look looks[] = {{u"Standard", LK::lfStandard, false},
+                        {u"Flat", LK::lfFlat, false},
+                        {u"UltraFlat", LK::lfUltraFlat, false},
+                        {u"Office11", LK::lfOffice11, false},
+                        {u"Native", LK::lfStandard, true}};
+  for (int i = 0; i < 5; ++i) {
+    for (int panel = 0; panel < 2; ++panel) {
+      TcxCustomGroupBox* box = PlaceBox(6 + i * 102, 6 + panel * 76, 96, 70, looks[i].name);
+      box->Style()->LookAndFeel()->SetKind(looks[i].kind);
+      box->Style()->LookAndFeel()->SetNativeStyle(looks[i].native);
+      box->PanelStyle()->SetActive(panel == 1);
+      EXPECT_EQ(box->ViewInfo()->Caption, looks[i].name);
+      EXPECT_EQ(box->ViewInfo()->NativeStyle, looks[i].native);
+    }
+  }
+  Process();
+  gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());
+  gdi::ImageBGRA sheetImage(518, 160);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 518; ++x) sheetImage.at(x, y) = shot.at(x, y);
+  testing_support::GoldenOptions options;
+  options.channelTolerance = 8;
+  options.maxDifferingPixels = 60;
+  EXPECT_GOLDEN(sheetImage, "editors_ext", "group_boxes_by_painter", options);
+  core::dxSetVisualStylesProvider(nullptr);
+}
+
 struct GroupBoxSheet {
   const char* name;
   bool native;
