@@ -495,6 +495,8 @@ rtl::TDateTime TdxCustomDateTimeWheelPicker::DateTime() {
 void TdxCustomDateTimeWheelPicker::SetDateTime(rtl::TDateTime AValue) { SetEditValue(Variant::FromDateTime(AValue)); }
 
 void TdxCustomDateTimeWheelPicker::PropertiesChanged(editors::TcxCustomEditProperties* AProperties) {
+  // Not the numeric picker's: a date value is not clamped to whole numbers;
+  // the wheels follow the new range when they are laid out again.
   TdxCustomWheelPicker::PropertiesChanged(AProperties);
 }
 

@@ -13,6 +13,7 @@
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/lookandfeel/dxAnimation.h"
 #include "platform/theme/theme.h"
+#include "tests/editors/editors_fixture.h"
 #include "tests/lookandfeel/control_fixture.h"
 #include "tests/support/golden.h"
 
@@ -243,6 +244,39 @@ TEST_F(WheelPickerTest, TypedDigitsJump) {
       EXPECT_EQ(wheel->TypingComplete, c.complete[i]) << i;
     }
   }
+}
+
+// Drawn window-less in a cell, as a grid does.
+TEST_F(WheelPickerTest, WindowlessCell) {
+  theme::SetThemesEnabled(false);
+  lookandfeel::testing::Owned<TdxNumericWheelPickerProperties> props(
+      rtl::Create<TdxNumericWheelPickerProperties>(nullptr));
+  props->SetMin(1);
+  props->SetMax(30);
+  editors::TcxEditStyle style(nullptr, false);
+  style.GetFont()->SetName(u"DejaVu Sans");
+  style.GetFont()->SetSize(8);
+  style.SetColor(ui::clWindow);
+  editorstest::Paper paper(60, 22);
+  TdxCustomNumericWheelPickerViewInfo vi;
+  std::unique_ptr<editors::TcxCustomEditViewData> data(props->CreateViewData(&style, true));
+  data->EditValueToDrawValue(Variant(17), &vi);
+  data->Calculate(paper.c(), TRect{0, 0, 60, 22}, lookandfeel::cxInvisiblePoint,
+                  lookandfeel::TcxMouseButton::cxmbNone, {}, &vi, false);
+  ASSERT_EQ(vi.WheelCount(), 1);
+  auto* wheel = static_cast<TdxCustomNumericWheelPickerWheelViewInfo*>(vi.Wheel(0));
+  EXPECT_EQ(wheel->FirstItemValue + wheel->ItemIndex, 17);
+  EXPECT_TRUE(vi.IsSmallItemSize);  // a one-line cell is too low for the large font
+  vi.Paint(paper.c());
+  const TRect ink = paper.DarkBox(TRect{0, 0, 60, 22});
+  EXPECT_GT(ink.right - ink.left, 6);
+  EXPECT_LT(std::abs((ink.left + ink.right) / 2 - 30), 4);  // "17" centred
+  // The same view info shows another cell's value.
+  data->EditValueToDrawValue(Variant(3), &vi);
+  data->Calculate(paper.c(), TRect{0, 0, 60, 22}, lookandfeel::cxInvisiblePoint,
+                  lookandfeel::TcxMouseButton::cxmbNone, {}, &vi, false);
+  EXPECT_EQ(wheel->FirstItemValue + static_cast<TdxCustomNumericWheelPickerWheelViewInfo*>(vi.Wheel(0))->ItemIndex, 3);
+  theme::SetThemesEnabled(true);
 }
 
 TEST_F(WheelPickerTest, Registration) {
