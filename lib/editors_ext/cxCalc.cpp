@@ -27,7 +27,6 @@ constexpr const char16_t* kCalcCaptions[] = {
 
 int calcOrd(CK AKind) { return static_cast<int>(AKind); }
 CK calcKind(int AOrd) { return static_cast<CK>(AOrd); }
-bool calcIsDigit(CK AKind) { return calcOrd(AKind) >= calcOrd(CK::cbNum0) && calcOrd(AKind) <= calcOrd(CK::cbNum9); }
 bool calcIsArithmetic(CK AKind) { return AKind == CK::cbDiv || AKind == CK::cbMul || AKind == CK::cbSub || AKind == CK::cbAdd; }
 
 void calcRemoveAll(String& AText, const String& APart) {

@@ -278,7 +278,9 @@ TEST_F(CalcTest, PasteTakesCurrencyAndSeparatorsOut) {
   for (const Case& c : cases) {
     double value = 0;
     EXPECT_EQ(cxCalcTextToFloat(c.text, fs, value), c.ok) << rtl::StringToUtf8(String(c.text));
-    if (c.ok) EXPECT_DOUBLE_EQ(value, c.value);
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(value, c.value);
+    }
   }
 
   // Through the clipboard: a number becomes the operand being typed; any

@@ -214,9 +214,10 @@ TEST_F(GroupBoxTest, Office11PanelBackgrounds) {
     const std::uint32_t top = shot.at(90, 10) & 0xFFFFFF, bottom = shot.at(90, 90) & 0xFFFFFF;
     EXPECT_EQ(top != bottom, c.graded) << int(c.kind);
     EXPECT_EQ(top == 0xFF0000, c.styleColour) << int(c.kind);
-    if (c.kind == TcxPanelOffice11BackgroundKind::pobkOffice11Color)
+    if (c.kind == TcxPanelOffice11BackgroundKind::pobkOffice11Color) {
       EXPECT_EQ(top, editorstest::Rgb(core::dxGetMiddleRGB(core::dxOffice11NavPaneHeaderColor1,
                                                            core::dxOffice11NavPaneHeaderColor2, 50)));
+    }
   }
   core::dxOffice11NavPaneHeaderColor1 = saved1;
   core::dxOffice11NavPaneHeaderColor2 = saved2;

@@ -168,7 +168,9 @@ TEST_F(SparklineTest, PointsOnTheCanvas) {
   line = dynamic_cast<TdxSparklinePointSeriesViewInfo*>(cell.View()->SeriesViewInfos[0].get());
   EXPECT_EQ(line->PointValid, (std::vector<bool>{true, false, true, false}));
   for (size_t i = 0; i < line->PointArray.size(); ++i)
-    if (line->PointValid[i]) EXPECT_TRUE(std::isfinite(line->PointArray[i].X) && std::isfinite(line->PointArray[i].Y));
+    if (line->PointValid[i]) {
+      EXPECT_TRUE(std::isfinite(line->PointArray[i].X) && std::isfinite(line->PointArray[i].Y));
+    }
   cell.View()->Paint(paper_.c());  // draws without undefined pixels
   EXPECT_FALSE(paper_.Ink(R) == ui::TRect{});
 }
