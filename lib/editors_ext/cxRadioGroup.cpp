@@ -46,14 +46,16 @@ TcxButtonGroupItem::TcxButtonGroupItem(rtl::TCollection* ACollection) : rtl::TCo
 
 void TcxButtonGroupItem::AfterConstruction() {
   rtl::TCollectionItem::AfterConstruction();
-  FComplete = true;
   // Told once the item is whole: the owner reads it at once.
-  if (auto* items = dynamic_cast<TcxButtonGroupItems*>(Collection()))
+  if (auto* items = dynamic_cast<TcxButtonGroupItems*>(Collection())) {
+    items->ItemCompleted(this);
     items->InternalNotify(this, -1, TcxCollectionOperation::copAdd);
+  }
 }
 
 TcxButtonGroupItem::~TcxButtonGroupItem() {
   if (auto* items = dynamic_cast<TcxButtonGroupItems*>(Collection())) {
+    items->ItemGone(this);
     const int index = items->Destroying() ? -1 : Index();
     rtl::TCollectionItem::SetCollection(nullptr);
     items->InternalNotify(this, index, TcxCollectionOperation::copDelete);
@@ -104,9 +106,7 @@ TcxButtonGroupItems::TcxButtonGroupItems(TcxCustomButtonGroupProperties* AProper
     : rtl::TOwnedCollection(AProperties, AItemClass), FProperties(AProperties) {}
 
 void TcxButtonGroupItems::InternalNotify(TcxButtonGroupItem* AItem, int AIndex, TcxCollectionOperation AOperation) {
-  if (FDestroying || !FProperties || FProperties->ChangedLocked()) return;
-  for (int i = 0; i < Count(); ++i)
-    if (!Items(i)->Complete()) return;
+  if (FDestroying || !FProperties || FProperties->ChangedLocked() || !AllItemsComplete()) return;
   FChangedItemIndex = AIndex >= 0 ? AIndex : AItem->Index();
   FChangedItemOperation = AOperation;
   FItemChanged = true;
@@ -114,11 +114,16 @@ void TcxButtonGroupItems::InternalNotify(TcxButtonGroupItem* AItem, int AIndex, 
   FItemChanged = false;
 }
 
+bool TcxButtonGroupItems::AllItemsComplete() const {
+  for (int i = 0; i < Count(); ++i)
+    if (!FComplete.count(rtl::TCollection::Items(i))) return false;
+  return true;
+}
+
 void TcxButtonGroupItems::Update(rtl::TCollectionItem*) {
   if (FDestroying || !FProperties) return;
   // An item joins its collection before it is whole; it tells of itself once it is.
-  for (int i = 0; i < Count(); ++i)
-    if (!Items(i)->Complete()) return;
+  if (!AllItemsComplete()) return;
   FProperties->Changed();
 }
 
@@ -702,6 +707,25 @@ void TcxCustomButtonGroup::SetFocus() {
       return;
     }
   TcxCustomGroupBox::SetFocus();
+}
+
+void TcxCustomButtonGroup::ActivateByMouse(ui::TShiftState AShift, int X, int Y,
+                                           editors::TcxCustomEditData*& AEditData) {
+  Activate(AEditData);
+  ui::TPoint p{X, Y};
+  if (Parent()) p = Parent()->ClientToScreen(p);
+  p = ScreenToClient(p);
+  for (ui::TWinControl* b : FButtons) {
+    if (!b->Visible() || !core::cxRectPtIn(b->BoundsRect(), p)) continue;
+    const ui::TPoint centre{b->Width() / 2, b->Height() / 2};
+    if (AShift.contains(ui::ssLeft)) {
+      editors::SendMouseEvent(b, win::WM_MOUSEMOVE, {}, centre);
+      editors::SendMouseEvent(b, win::WM_LBUTTONDOWN, AShift, centre);
+    } else {
+      editors::SendMouseEvent(b, win::WM_LBUTTONUP, AShift, centre);
+    }
+    return;
+  }
 }
 
 void TcxCustomButtonGroup::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {

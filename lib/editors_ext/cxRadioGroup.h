@@ -4,6 +4,7 @@
 // item's; stand-alone the buttons are child windows, in a grid cell they
 // are drawn window-less.
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "lib/editors_ext/cxGroupBox.h"
@@ -33,7 +34,6 @@ class TcxButtonGroupItem : public rtl::TCollectionItem {
   void SetEnabled(bool AValue);
   int Tag() const { return FTag; }
   void SetTag(int AValue) { FTag = AValue; }
-  bool Complete() const { return FComplete; }
 
  protected:
   // Tells the collection of a change of this item.
@@ -44,7 +44,6 @@ class TcxButtonGroupItem : public rtl::TCollectionItem {
   String FCaption;
   bool FEnabled = true;
   int FTag = 0;
-  bool FComplete = false;
 };
 
 class TcxButtonGroupItems : public rtl::TOwnedCollection {
@@ -63,12 +62,17 @@ class TcxButtonGroupItems : public rtl::TOwnedCollection {
   void SetDestroying() { FDestroying = true; }
   // Records one item's change (its index, or AIndex) while the owner hears of it.
   void InternalNotify(TcxButtonGroupItem* AItem, int AIndex, TcxCollectionOperation AOperation);
+  // Items join the collection before they are whole: only whole ones are read.
+  void ItemCompleted(TcxButtonGroupItem* AItem) { FComplete.insert(AItem); }
+  void ItemGone(TcxButtonGroupItem* AItem) { FComplete.erase(AItem); }
+  bool AllItemsComplete() const;
 
  protected:
   void Update(rtl::TCollectionItem* Item) override;
 
  private:
   TcxCustomButtonGroupProperties* FProperties;
+  std::unordered_set<const rtl::TCollectionItem*> FComplete;
   int FChangedItemIndex = -1;
   TcxCollectionOperation FChangedItemOperation = TcxCollectionOperation::copChanged;
   bool FItemChanged = false;
@@ -319,6 +323,8 @@ class TcxCustomButtonGroup : public TcxCustomGroupBox {
   void GetTabOrderList(std::vector<ui::TWinControl*>& AList) override;
   void SetFocus() override;
   virtual void UpdateButtons();
+  // In a grid: the button under the point takes the press (or the release) at its centre.
+  void ActivateByMouse(ui::TShiftState AShift, int X, int Y, editors::TcxCustomEditData*& AEditData) override;
 
  protected:
   friend class TcxCustomRadioGroupButton;

@@ -208,6 +208,27 @@ TEST_F(RadioGroupTest, AReadOnlyGroupKeepsItsValue) {
   EXPECT_EQ(rtl::VarToStr(g->GetEditValue()), u"A");
 }
 
+// A grid activates the editor by a click on its cell: the button under the
+// pointer takes the press, and the release checks it.
+TEST_F(RadioGroupTest, ActivationByMouseInAGrid) {
+  TcxRadioGroup* g = rtl::Create<TcxRadioGroup>(form(), true);
+  g->SetParent(form());
+  g->SetBounds(20, 40, 240, 24);
+  g->HandleNeeded();
+  g->Properties()->SetColumns(3);
+  for (const char16_t* c : {u"A", u"B", u"C"}) g->Properties()->Items()->Add()->SetCaption(c);
+  Process();
+  ASSERT_EQ(g->ButtonCount(), 3);
+  ui::TWinControl* b = g->Buttons(1);
+  const int x = g->Left() + b->Left() + b->Width() / 2, y = g->Top() + b->Top() + b->Height() / 2;
+  editors::TcxCustomEditData* data = nullptr;
+  g->ActivateByMouse({ui::ssLeft}, x, y, data);
+  Process();
+  MouseUp(b, b->Width() / 2, b->Height() / 2);
+  EXPECT_TRUE(g->Buttons(1)->Checked());
+  EXPECT_EQ(rtl::VarToStr(g->GetEditValue()), u"B");
+}
+
 // The group drawn window-less in a cell, as a grid does.
 TEST_F(RadioGroupTest, WindowlessCell) {
   theme::SetThemesEnabled(false);
