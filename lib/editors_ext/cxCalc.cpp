@@ -301,6 +301,13 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
     Error();
     return false;
   };
+  // A result beyond the range of numbers is an error too, never "INF" in the editor.
+  auto show = [this](double AValue) {
+    if (std::isfinite(AValue))
+      SetDisplay(AValue);
+    else
+      Error();
+  };
   const String decimal(1, core::dxFormatSettings()->DecimalSeparator);
   switch (AKind) {
     case CK::cbDecimal: {
@@ -337,7 +344,7 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
     }
     case CK::cbSign: {
       double value;
-      if (display(value)) SetDisplay(-value);
+      if (display(value)) show(-value);
       break;
     }
     case CK::cbSqrt:
@@ -349,12 +356,12 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
         if (value < 0)
           Error();
         else
-          SetDisplay(std::sqrt(value));
+          show(std::sqrt(value));
       } else {
         if (value == 0)
           Error();
         else
-          SetDisplay(1 / value);
+          show(1 / value);
       }
       break;
     }
@@ -374,22 +381,25 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
             r = FOperand * r / 100;
         }
         switch (FOperator) {
-          case CK::cbAdd: SetDisplay(FOperand + r); break;
-          case CK::cbSub: SetDisplay(FOperand - r); break;
-          case CK::cbMul: SetDisplay(FOperand * r); break;
+          case CK::cbAdd: show(FOperand + r); break;
+          case CK::cbSub: show(FOperand - r); break;
+          case CK::cbMul: show(FOperand * r); break;
           case CK::cbDiv:
             if (r == 0)
               Error();
             else
-              SetDisplay(FOperand / r);
+              show(FOperand / r);
             break;
           default: break;
         }
       }
       FOperator = AKind;
-      double operand;
-      FOperand = TryGetDisplay(operand) ? operand : 0;
-      if (FStatus != TcxCalcState::csError && !std::isfinite(FOperand)) Error();
+      double operand = 0;
+      if (!TryGetDisplay(operand)) {
+        operand = 0;
+        Error();
+      }
+      FOperand = operand;
       if (AKind == CK::cbPercent || AKind == CK::cbEqual)
         if (OnResult) OnResult(this);
       break;
@@ -403,7 +413,13 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
       if (AKind == CK::cbMP || AKind == CK::cbMS) {
         FStatus = TcxCalcState::csFirst;
         double value;
-        if (display(value)) FMemory = AKind == CK::cbMP ? FMemory + value : value;
+        if (display(value)) {
+          const double memory = AKind == CK::cbMP ? FMemory + value : value;
+          if (std::isfinite(memory))
+            FMemory = memory;
+          else
+            Error();
+        }
       } else if (AKind == CK::cbMR) {
         FStatus = TcxCalcState::csFirst;
         CheckFirst();

@@ -151,9 +151,28 @@ TEST_F(CalcTest, AnEditorTextThatIsNoNumberGivesTheErrorState) {
       EXPECT_EQ(calc()->Memory(), 0);
     }
   }
+  // Right after an operator (a new number not begun) as well.
+  calc()->ButtonClick(K::cbClear);
+  Press("5 +");
+  calc()->text = u"1e";
+  EXPECT_NO_THROW(calc()->ButtonClick(K::cbMul));
+  EXPECT_EQ(calc()->Status(), TcxCalcState::csError);
   calc()->ButtonClick(K::cbCancel);
   Press("2 + 2 =");
   EXPECT_EQ(Shown(), "4");
+}
+
+// A result beyond the range of numbers is the error state, not "INF".
+TEST_F(CalcTest, AnOverflowingResultGivesTheErrorState) {
+  calc()->PasteText(u"1e308");
+  Press("* 10 =");
+  EXPECT_EQ(calc()->Status(), TcxCalcState::csError);
+  EXPECT_EQ(Shown(), "Error");
+  calc()->ButtonClick(K::cbClear);
+  calc()->PasteText(u"1e308");
+  Press("MS M+");
+  EXPECT_EQ(calc()->Status(), TcxCalcState::csError);
+  EXPECT_EQ(calc()->Memory(), 1e308);
 }
 
 TEST_F(CalcTest, DigitLimitFollowsPrecisionAndTheSign) {
