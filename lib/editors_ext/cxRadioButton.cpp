@@ -8,6 +8,7 @@
 #include "lib/core/dxThemeManager.h"
 #include "platform/gdi/text.h"
 #include "platform/theme/theme.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/menus.h"
 #include "platform/win/listbox.h"
 #include "platform/win/paint.h"
@@ -103,7 +104,15 @@ void TcxRadioButton::TurnSiblingsOff() {
     // Radio buttons of this library share a group only with an equal index.
     if (auto* own = dynamic_cast<TcxRadioButton*>(sibling); own && own->GroupIndex() != FGroupIndex) continue;
     sibling->SetChecked(false);
+    if (auto* action = dynamic_cast<ui::TCustomAction*>(sibling->Action()); action && action->AutoCheck())
+      action->SetChecked(false);
   }
+}
+
+void TcxRadioButton::ActionChange(rtl::TObject* Sender, bool CheckDefaults) {
+  ui::TRadioButton::ActionChange(Sender, CheckDefaults);
+  if (auto* action = dynamic_cast<ui::TCustomAction*>(Sender))
+    if (CheckDefaults || FGroupIndex == 0) FGroupIndex = action->GroupIndex();
 }
 
 void TcxRadioButton::SetChecked(bool AValue) {

@@ -69,6 +69,8 @@ class TcxRadioButton : public ui::TRadioButton {
   // Whether a disabled caption is drawn grayed by the canvas.
   virtual bool DrawsDisabledCaptionGrayed();
   void TurnSiblingsOff() override;
+  // The action's group index is taken while defaults are checked or when none is set.
+  void ActionChange(rtl::TObject* Sender, bool CheckDefaults) override;
   void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;

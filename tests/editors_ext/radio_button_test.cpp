@@ -7,6 +7,7 @@
 #include "lib/core/dxUxTheme.h"
 #include "lib/editors_ext/cxRadioButton.h"
 #include "platform/theme/theme.h"
+#include "platform/ui/actions.h"
 #include "tests/lookandfeel/control_fixture.h"
 
 namespace editors_ext::testing {
@@ -45,6 +46,31 @@ TEST_F(RadioButtonTest, GroupIndexesKeepGroupsApart) {
   c->SetChecked(true);
   EXPECT_FALSE(a->Checked());
   EXPECT_TRUE(b->Checked());
+}
+
+TEST_F(RadioButtonTest, AnActionGivesItsGroupIndex) {
+  lookandfeel::testing::Owned<ui::TAction> action(rtl::Create<ui::TAction>(nullptr));
+  action->SetGroupIndex(3);
+  action->SetAutoCheck(true);
+  TcxRadioButton* a = PlaceRadio(10);
+  a->SetAction(action.get());
+  EXPECT_EQ(a->GroupIndex(), 3);
+  TcxRadioButton* b = PlaceRadio(40);
+  b->SetGroupIndex(5);
+  lookandfeel::testing::Owned<ui::TAction> other(rtl::Create<ui::TAction>(nullptr));
+  other->SetGroupIndex(7);
+  b->SetAction(other.get());
+  EXPECT_EQ(b->GroupIndex(), 5);  // its own index stays
+  // Checking a button of the same index unchecks the sibling and its auto-checked action.
+  a->SetChecked(true);
+  action->SetChecked(true);
+  TcxRadioButton* c = PlaceRadio(70);
+  c->SetGroupIndex(3);
+  c->SetChecked(true);
+  EXPECT_FALSE(a->Checked());
+  EXPECT_FALSE(action->Checked());
+  a->SetAction(nullptr);
+  b->SetAction(nullptr);
 }
 
 TEST_F(RadioButtonTest, TabbingOntoAnUncheckedButtonChecksItAndClicksOnce) {
