@@ -17,7 +17,7 @@
 
 namespace editors_ext {
 
-using CK = TcxCalcButtonKind;
+using CalcKind = TcxCalcButtonKind;
 
 namespace {
 
@@ -25,9 +25,9 @@ constexpr const char16_t* kCalcCaptions[] = {
     u"Back", u"CE", u"C", u"MC", u"MR", u"MS", u"M+", u"0", u"1", u"2", u"3", u"4", u"5", u"6",
     u"7", u"8", u"9", u"+/-", u",", u"/", u"*", u"-", u"+", u"sqrt", u"%", u"1/x", u"=", u""};
 
-int calcOrd(CK AKind) { return static_cast<int>(AKind); }
-CK calcKind(int AOrd) { return static_cast<CK>(AOrd); }
-bool calcIsArithmetic(CK AKind) { return AKind == CK::cbDiv || AKind == CK::cbMul || AKind == CK::cbSub || AKind == CK::cbAdd; }
+int calcOrd(CalcKind AKind) { return static_cast<int>(AKind); }
+CalcKind calcKind(int AOrd) { return static_cast<CalcKind>(AOrd); }
+bool calcIsArithmetic(CalcKind AKind) { return AKind == CalcKind::cbDiv || AKind == CalcKind::cbMul || AKind == CalcKind::cbSub || AKind == CalcKind::cbAdd; }
 
 void calcRemoveAll(String& AText, const String& APart) {
   if (APart.empty()) return;
@@ -108,7 +108,7 @@ lookandfeel::TcxCustomLookAndFeelPainter* TcxCustomCalculator::GetPainter() {
 }
 
 bool TcxCustomCalculator::IsDefaultButton(TcxCalcButtonKind AKind) {
-  return AKind == CK::cbEqual && HandleAllocated() && Focused();
+  return AKind == CalcKind::cbEqual && HandleAllocated() && Focused();
 }
 
 void TcxCustomCalculator::SetAutoFontSize(bool AValue) {
@@ -120,12 +120,12 @@ void TcxCustomCalculator::SetAutoFontSize(bool AValue) {
 void TcxCustomCalculator::SetFocusRectVisible(bool AValue) {
   if (FFocusRectVisible == AValue) return;
   FFocusRectVisible = AValue;
-  if (HandleAllocated()) InvalidateRect(Button(CK::cbEqual)->Bounds, false);
+  if (HandleAllocated()) InvalidateRect(Button(CalcKind::cbEqual)->Bounds, false);
 }
 
 void TcxCustomCalculator::SetActiveButton(TcxCalcButtonKind AValue) {
   if (FActiveButton == AValue) return;
-  const CK old = FActiveButton;
+  const CalcKind old = FActiveButton;
   FActiveButton = AValue;
   Button(old)->CalculateState();
   Button(AValue)->CalculateState();
@@ -135,30 +135,30 @@ void TcxCustomCalculator::CreateLayout() {
   const int W = FCalcBtnWidth, H = FCalcBtnHeight, L = FCalcLargeBtnWidth, X = FCalcXOfs, Y = FCalcYOfs;
   auto rowTop = [&](int r) { return r * (Y + H) + Y; };
   auto rowBottom = [&](int r) { return (r + 1) * (Y + H); };
-  const CK memory[] = {CK::cbMC, CK::cbMR, CK::cbMS, CK::cbMP};
+  const CalcKind memory[] = {CalcKind::cbMC, CalcKind::cbMR, CalcKind::cbMS, CalcKind::cbMP};
   for (int r = 1; r <= 4; ++r) Button(memory[r - 1])->Bounds = TRect{X, rowTop(r), X + W, rowBottom(r)};
   const int D = W + 2 * X + 4;
-  const CK pad[4][5] = {{CK::cbNum7, CK::cbNum8, CK::cbNum9, CK::cbDiv, CK::cbSqrt},
-                       {CK::cbNum4, CK::cbNum5, CK::cbNum6, CK::cbMul, CK::cbPercent},
-                       {CK::cbNum1, CK::cbNum2, CK::cbNum3, CK::cbSub, CK::cbRev},
-                       {CK::cbNum0, CK::cbSign, CK::cbDecimal, CK::cbAdd, CK::cbEqual}};
+  const CalcKind pad[4][5] = {{CalcKind::cbNum7, CalcKind::cbNum8, CalcKind::cbNum9, CalcKind::cbDiv, CalcKind::cbSqrt},
+                       {CalcKind::cbNum4, CalcKind::cbNum5, CalcKind::cbNum6, CalcKind::cbMul, CalcKind::cbPercent},
+                       {CalcKind::cbNum1, CalcKind::cbNum2, CalcKind::cbNum3, CalcKind::cbSub, CalcKind::cbRev},
+                       {CalcKind::cbNum0, CalcKind::cbSign, CalcKind::cbDecimal, CalcKind::cbAdd, CalcKind::cbEqual}};
   for (int r = 1; r <= 4; ++r)
     for (int c = 0; c < 5; ++c)
       Button(pad[r - 1][c])->Bounds = TRect{c * (X + W) + X + D, rowTop(r), (c + 1) * (X + W) + D, rowBottom(r)};
   const int clearRight = 5 * (X + W) + D;
-  Button(CK::cbClear)->Bounds = TRect{clearRight - L, rowTop(0), clearRight, rowBottom(0)};
+  Button(CalcKind::cbClear)->Bounds = TRect{clearRight - L, rowTop(0), clearRight, rowBottom(0)};
   const int cancelRight = clearRight - L - Y;
-  Button(CK::cbCancel)->Bounds = TRect{cancelRight - L, rowTop(0), cancelRight, rowBottom(0)};
+  Button(CalcKind::cbCancel)->Bounds = TRect{cancelRight - L, rowTop(0), cancelRight, rowBottom(0)};
   const int backRight = cancelRight - L - Y;
-  Button(CK::cbBack)->Bounds = TRect{backRight - L, rowTop(0), backRight, rowBottom(0)};
-  Button(CK::cbNone)->Bounds = TRect{};
+  Button(CalcKind::cbBack)->Bounds = TRect{backRight - L, rowTop(0), backRight, rowBottom(0)};
+  Button(CalcKind::cbNone)->Bounds = TRect{};
   for (int i = 0; i < 27; ++i) {
     TcxCalcEditButtonViewInfo* b = FButtons[i].get();
     b->Caption = kCalcCaptions[i];
     b->SetDown(false);
     b->SetGrayed(false);
   }
-  Button(CK::cbDecimal)->Caption = String(1, core::dxFormatSettings()->DecimalSeparator);
+  Button(CalcKind::cbDecimal)->Caption = String(1, core::dxFormatSettings()->DecimalSeparator);
   ResetOperands();
   UpdateMemoryButtons();
 }
@@ -197,7 +197,7 @@ void TcxCustomCalculator::Resize() {
 TcxCalcButtonKind TcxCustomCalculator::GetButtonKindAt(int X, int Y) const {
   for (int i = 0; i < 27; ++i)
     if (core::cxRectPtIn(FButtons[i]->Bounds, X, Y)) return calcKind(i);
-  return CK::cbNone;
+  return CalcKind::cbNone;
 }
 
 // ---- the display -----------------------------------------------------------------------
@@ -239,7 +239,7 @@ void TcxCustomCalculator::CheckFirst() {
 void TcxCustomCalculator::Clear() {
   FStatus = TcxCalcState::csFirst;
   SetDisplay(0);
-  FOperator = CK::cbEqual;
+  FOperator = CalcKind::cbEqual;
 }
 
 void TcxCustomCalculator::Beep() {
@@ -253,20 +253,20 @@ void TcxCustomCalculator::Error() {
 }
 
 void TcxCustomCalculator::ResetOperands() {
-  FOperator = CK::cbEqual;
+  FOperator = CalcKind::cbEqual;
   FStatus = TcxCalcState::csFirst;
   FMemory = 0;
 }
 
 void TcxCustomCalculator::UpdateMemoryButtons() {
-  Button(CK::cbMC)->SetGrayed(FMemory == 0);
-  Button(CK::cbMR)->SetGrayed(FMemory == 0);
+  Button(CalcKind::cbMC)->SetGrayed(FMemory == 0);
+  Button(CalcKind::cbMR)->SetGrayed(FMemory == 0);
 }
 
 void TcxCustomCalculator::InvalidateMemoryButtons() {
   if (!HandleAllocated()) return;
-  InvalidateRect(Button(CK::cbMC)->Bounds, false);
-  InvalidateRect(Button(CK::cbMR)->Bounds, false);
+  InvalidateRect(Button(CalcKind::cbMC)->Bounds, false);
+  InvalidateRect(Button(CalcKind::cbMR)->Bounds, false);
 }
 
 void TcxCustomCalculator::HidePopup(int AReason) {
@@ -277,8 +277,8 @@ void TcxCustomCalculator::HidePopup(int AReason) {
 
 void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind ABtnKind) {
   if (OnButtonClick) OnButtonClick(this, ABtnKind);
-  if (ABtnKind == CK::cbNone) return;
-  if (FStatus == TcxCalcState::csError && ABtnKind != CK::cbCancel && ABtnKind != CK::cbClear) {
+  if (ABtnKind == CalcKind::cbNone) return;
+  if (FStatus == TcxCalcState::csError && ABtnKind != CalcKind::cbCancel && ABtnKind != CalcKind::cbClear) {
     Error();
     return;
   }
@@ -310,28 +310,28 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
   };
   const String decimal(1, core::dxFormatSettings()->DecimalSeparator);
   switch (AKind) {
-    case CK::cbDecimal: {
+    case CalcKind::cbDecimal: {
       CheckFirst();
       const String text = GetEditorValue();
       if (text.find(decimal) == String::npos) DoSetEditorValue(text + decimal);
       break;
     }
-    case CK::cbNum0: case CK::cbNum1: case CK::cbNum2: case CK::cbNum3: case CK::cbNum4:
-    case CK::cbNum5: case CK::cbNum6: case CK::cbNum7: case CK::cbNum8: case CK::cbNum9: {
+    case CalcKind::cbNum0: case CalcKind::cbNum1: case CalcKind::cbNum2: case CalcKind::cbNum3: case CalcKind::cbNum4:
+    case CalcKind::cbNum5: case CalcKind::cbNum6: case CalcKind::cbNum7: case CalcKind::cbNum8: case CalcKind::cbNum9: {
       CheckFirst();
       String text = GetEditorValue();
       if (text == u"0") text.clear();
       const auto minus = text.find(u'-');
       const size_t limit = static_cast<size_t>(std::max<int>(2, FPrecision)) + (minus == String::npos ? 0 : minus + 1);
       if (text.size() < limit)
-        DoSetEditorValue(text + String(1, char16_t(u'0' + calcOrd(AKind) - calcOrd(CK::cbNum0))));
+        DoSetEditorValue(text + String(1, char16_t(u'0' + calcOrd(AKind) - calcOrd(CalcKind::cbNum0))));
       else {
         if (text.empty()) DoSetEditorValue(u"0");
         Beep();
       }
       break;
     }
-    case CK::cbBack: {
+    case CalcKind::cbBack: {
       CheckFirst();
       String text = GetEditorValue();
       if (text.size() <= 1 || (text.size() == 2 && text[0] == u'-'))
@@ -342,17 +342,17 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
       }
       break;
     }
-    case CK::cbSign: {
+    case CalcKind::cbSign: {
       double value;
       if (display(value)) show(-value);
       break;
     }
-    case CK::cbSqrt:
-    case CK::cbRev: {
+    case CalcKind::cbSqrt:
+    case CalcKind::cbRev: {
       FStatus = calcIsArithmetic(FOperator) ? TcxCalcState::csValid : TcxCalcState::csFirst;
       double value;
       if (!display(value)) break;
-      if (AKind == CK::cbSqrt) {
+      if (AKind == CalcKind::cbSqrt) {
         if (value < 0)
           Error();
         else
@@ -365,7 +365,7 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
       }
       break;
     }
-    case CK::cbDiv: case CK::cbMul: case CK::cbSub: case CK::cbAdd: case CK::cbPercent: case CK::cbEqual: {
+    case CalcKind::cbDiv: case CalcKind::cbMul: case CalcKind::cbSub: case CalcKind::cbAdd: case CalcKind::cbPercent: case CalcKind::cbEqual: {
       if (FStatus == TcxCalcState::csValid) {
         FStatus = TcxCalcState::csFirst;
         double r;
@@ -374,17 +374,17 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
           FOperand = 0;
           break;
         }
-        if (AKind == CK::cbPercent) {
-          if (FOperator == CK::cbDiv || FOperator == CK::cbMul)
+        if (AKind == CalcKind::cbPercent) {
+          if (FOperator == CalcKind::cbDiv || FOperator == CalcKind::cbMul)
             r = r / 100;
-          else if (FOperator == CK::cbSub || FOperator == CK::cbAdd)
+          else if (FOperator == CalcKind::cbSub || FOperator == CalcKind::cbAdd)
             r = FOperand * r / 100;
         }
         switch (FOperator) {
-          case CK::cbAdd: show(FOperand + r); break;
-          case CK::cbSub: show(FOperand - r); break;
-          case CK::cbMul: show(FOperand * r); break;
-          case CK::cbDiv:
+          case CalcKind::cbAdd: show(FOperand + r); break;
+          case CalcKind::cbSub: show(FOperand - r); break;
+          case CalcKind::cbMul: show(FOperand * r); break;
+          case CalcKind::cbDiv:
             if (r == 0)
               Error();
             else
@@ -400,27 +400,27 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
         Error();
       }
       FOperand = operand;
-      if (AKind == CK::cbPercent || AKind == CK::cbEqual)
+      if (AKind == CalcKind::cbPercent || AKind == CalcKind::cbEqual)
         if (OnResult) OnResult(this);
       break;
     }
-    case CK::cbCancel:
-    case CK::cbClear: Clear(); break;
-    case CK::cbMP:
-    case CK::cbMS:
-    case CK::cbMR:
-    case CK::cbMC: {
-      if (AKind == CK::cbMP || AKind == CK::cbMS) {
+    case CalcKind::cbCancel:
+    case CalcKind::cbClear: Clear(); break;
+    case CalcKind::cbMP:
+    case CalcKind::cbMS:
+    case CalcKind::cbMR:
+    case CalcKind::cbMC: {
+      if (AKind == CalcKind::cbMP || AKind == CalcKind::cbMS) {
         FStatus = TcxCalcState::csFirst;
         double value;
         if (display(value)) {
-          const double memory = AKind == CK::cbMP ? FMemory + value : value;
+          const double memory = AKind == CalcKind::cbMP ? FMemory + value : value;
           if (std::isfinite(memory))
             FMemory = memory;
           else
             Error();
         }
-      } else if (AKind == CK::cbMR) {
+      } else if (AKind == CalcKind::cbMR) {
         FStatus = TcxCalcState::csFirst;
         CheckFirst();
         SetDisplay(FMemory);
@@ -431,7 +431,7 @@ void TcxCustomCalculator::DoButtonClick(TcxCalcButtonKind AKind) {
       InvalidateMemoryButtons();
       break;
     }
-    case CK::cbNone: break;
+    case CalcKind::cbNone: break;
   }
 }
 
@@ -483,54 +483,54 @@ void TcxCustomCalculator::PasteText(const String& AText) {
 
 TcxCalcButtonKind TcxCustomCalculator::GetButtonKindChar(rtl::Char AChar) {
   switch (AChar) {
-    case 8: return CK::cbBack;
-    case u'%': return CK::cbPercent;
-    case u'*': return CK::cbMul;
-    case u'+': return CK::cbAdd;
+    case 8: return CalcKind::cbBack;
+    case u'%': return CalcKind::cbPercent;
+    case u'*': return CalcKind::cbMul;
+    case u'+': return CalcKind::cbAdd;
     case u',':
-    case u'.': return CK::cbDecimal;
-    case u'-': return CK::cbSub;
-    case u'/': return CK::cbDiv;
-    case u'=': return CK::cbEqual;
-    case u'@': return CK::cbSqrt;
+    case u'.': return CalcKind::cbDecimal;
+    case u'-': return CalcKind::cbSub;
+    case u'/': return CalcKind::cbDiv;
+    case u'=': return CalcKind::cbEqual;
+    case u'@': return CalcKind::cbSqrt;
     default:
-      if (AChar >= u'0' && AChar <= u'9') return calcKind(calcOrd(CK::cbNum0) + (AChar - u'0'));
-      return CK::cbNone;
+      if (AChar >= u'0' && AChar <= u'9') return calcKind(calcOrd(CalcKind::cbNum0) + (AChar - u'0'));
+      return CalcKind::cbNone;
   }
 }
 
 TcxCalcButtonKind TcxCustomCalculator::GetButtonKindKey(rtl::Word AKey, ui::TShiftState AShift) {
   const bool ctrl = AShift.contains(ui::ssCtrl);
   switch (AKey) {
-    case win::VK_RETURN: return CK::cbEqual;
-    case win::VK_ESCAPE: return CK::cbClear;
-    case win::VK_DELETE: return CK::cbCancel;
-    case win::VK_F9: return CK::cbSign;
-    case u'C': return ctrl ? CK::cbNone : CK::cbClear;
-    case u'R': return ctrl ? CK::cbMR : CK::cbRev;
-    case u'L': return ctrl ? CK::cbMC : CK::cbNone;
-    case u'M': return ctrl ? CK::cbMS : CK::cbNone;
-    case u'P': return ctrl ? CK::cbMP : CK::cbNone;
-    default: return CK::cbNone;
+    case win::VK_RETURN: return CalcKind::cbEqual;
+    case win::VK_ESCAPE: return CalcKind::cbClear;
+    case win::VK_DELETE: return CalcKind::cbCancel;
+    case win::VK_F9: return CalcKind::cbSign;
+    case u'C': return ctrl ? CalcKind::cbNone : CalcKind::cbClear;
+    case u'R': return ctrl ? CalcKind::cbMR : CalcKind::cbRev;
+    case u'L': return ctrl ? CalcKind::cbMC : CalcKind::cbNone;
+    case u'M': return ctrl ? CalcKind::cbMS : CalcKind::cbNone;
+    case u'P': return ctrl ? CalcKind::cbMP : CalcKind::cbNone;
+    default: return CalcKind::cbNone;
   }
 }
 
 void TcxCustomCalculator::DoButtonDown(TcxCalcButtonKind AKind) {
-  if (AKind == CK::cbNone) return;
+  if (AKind == CalcKind::cbNone) return;
   Button(AKind)->SetDown(true);
   if (HandleAllocated()) Update();
-  if (AKind != CK::cbBack) ButtonClick(AKind);
+  if (AKind != CalcKind::cbBack) ButtonClick(AKind);
 }
 
 void TcxCustomCalculator::DoButtonUp(TcxCalcButtonKind AKind) {
-  if (AKind == CK::cbNone) return;
+  if (AKind == CalcKind::cbNone) return;
   Button(AKind)->SetDown(false);
 }
 
 void TcxCustomCalculator::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   lookandfeel::TcxControl::KeyDown(Key, Shift);
-  const CK kind = GetButtonKindKey(Key, Shift);
-  if (kind == CK::cbNone || kind == FPressedButton) return;
+  const CalcKind kind = GetButtonKindKey(Key, Shift);
+  if (kind == CalcKind::cbNone || kind == FPressedButton) return;
   DoButtonUp(FPressedButton);
   FPressedButton = kind;
   DoButtonDown(kind);
@@ -546,20 +546,20 @@ void TcxCustomCalculator::KeyPress(rtl::Char& Key) {
     CopyToClipboard();
     return;
   }
-  const CK kind = GetButtonKindChar(Key);
-  if (kind != CK::cbNone && kind != FPressedButton) {
+  const CalcKind kind = GetButtonKindChar(Key);
+  if (kind != CalcKind::cbNone && kind != FPressedButton) {
     DoButtonUp(FPressedButton);
     FPressedButton = kind;
     DoButtonDown(kind);
   }
   // Only a held backspace repeats: the other keys click once when pressed.
-  if (FPressedButton == CK::cbBack) ButtonClick(CK::cbBack);
+  if (FPressedButton == CalcKind::cbBack) ButtonClick(CalcKind::cbBack);
 }
 
 void TcxCustomCalculator::KeyUp(rtl::Word& Key, ui::TShiftState Shift) {
   lookandfeel::TcxControl::KeyUp(Key, Shift);
   DoButtonUp(FPressedButton);
-  FPressedButton = CK::cbNone;
+  FPressedButton = CalcKind::cbNone;
 }
 
 // ---- mouse -----------------------------------------------------------------------------
@@ -569,8 +569,8 @@ void TcxCustomCalculator::MouseDown(ui::TMouseButton Button, ui::TShiftState Shi
     SetFocus();
   lookandfeel::TcxControl::MouseDown(Button, Shift, X, Y);
   if (Button != ui::mbLeft) return;
-  const CK kind = GetButtonKindAt(X, Y);
-  if (kind == CK::cbNone || this->Button(kind)->Grayed()) return;
+  const CalcKind kind = GetButtonKindAt(X, Y);
+  if (kind == CalcKind::cbNone || this->Button(kind)->Grayed()) return;
   SetMouseCapture(true);
   FTracking = true;
   FDownButton = kind;
@@ -578,7 +578,7 @@ void TcxCustomCalculator::MouseDown(ui::TMouseButton Button, ui::TShiftState Shi
 }
 
 void TcxCustomCalculator::TrackButton(int X, int Y) {
-  if (FDownButton == CK::cbNone) return;
+  if (FDownButton == CalcKind::cbNone) return;
   Button(FDownButton)->SetDown(core::cxRectPtIn(Button(FDownButton)->Bounds, X, Y));
 }
 
@@ -600,24 +600,24 @@ void TcxCustomCalculator::StopTracking() {
 }
 
 void TcxCustomCalculator::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
-  const CK down = FDownButton;
-  const bool wasDown = down != CK::cbNone && this->Button(down)->Down();
+  const CalcKind down = FDownButton;
+  const bool wasDown = down != CalcKind::cbNone && this->Button(down)->Down();
   StopTracking();
-  FDownButton = CK::cbNone;
-  if (down != CK::cbNone) this->Button(down)->SetDown(false);
+  FDownButton = CalcKind::cbNone;
+  if (down != CalcKind::cbNone) this->Button(down)->SetDown(false);
   if (Button == ui::mbLeft && wasDown && core::cxRectPtIn(this->Button(down)->Bounds, X, Y)) ButtonClick(down);
   lookandfeel::TcxControl::MouseUp(Button, Shift, X, Y);
 }
 
 void TcxCustomCalculator::MouseLeave(ui::TControl* AControl) {
   lookandfeel::TcxControl::MouseLeave(AControl);
-  SetActiveButton(CK::cbNone);
+  SetActiveButton(CalcKind::cbNone);
 }
 
 void TcxCustomCalculator::FocusChanged() {
   lookandfeel::TcxControl::FocusChanged();
-  Button(CK::cbEqual)->CalculateState();
-  if (HandleAllocated()) InvalidateRect(Button(CK::cbEqual)->Bounds, false);
+  Button(CalcKind::cbEqual)->CalculateState();
+  if (HandleAllocated()) InvalidateRect(Button(CalcKind::cbEqual)->Bounds, false);
 }
 
 void TcxCustomCalculator::CMEnabledChanged(ui::TMessage& m) {

@@ -16,15 +16,15 @@
 
 namespace editors_ext {
 
-using GA = TcxCaptionAlignment;
-using GP = TcxGroupBoxCaptionPosition;
+using GroupBoxAlign = TcxCaptionAlignment;
+using GroupBoxPos = TcxGroupBoxCaptionPosition;
 
 namespace {
 
 constexpr int kGroupBoxCheckTextGap = 4;
 
-int gbOrd(GA a) { return static_cast<int>(a); }
-bool gbIsAny(GA a, std::initializer_list<GA> list) { return std::find(list.begin(), list.end(), a) != list.end(); }
+int gbOrd(GroupBoxAlign a) { return static_cast<int>(a); }
+bool gbIsAny(GroupBoxAlign a, std::initializer_list<GroupBoxAlign> list) { return std::find(list.begin(), list.end(), a) != list.end(); }
 int gbWidth(const TRect& r) { return r.right - r.left; }
 int gbHeight(const TRect& r) { return r.bottom - r.top; }
 // Divisions that round toward negative infinity.
@@ -60,7 +60,7 @@ TRect gbMeasure(core::TcxCanvas* ACanvas, ui::TFont* AFont, const String& AText,
 }  // namespace
 
 TcxGroupBoxCaptionPosition cxGroupBoxAlignmentToGroupBoxCaptionPosition(TcxCaptionAlignment AAlignment) {
-  static constexpr GP kMap[] = {GP::cxgpTop, GP::cxgpBottom, GP::cxgpLeft, GP::cxgpRight, GP::cxgpCenter};
+  static constexpr GroupBoxPos kMap[] = {GroupBoxPos::cxgpTop, GroupBoxPos::cxgpBottom, GroupBoxPos::cxgpLeft, GroupBoxPos::cxgpRight, GroupBoxPos::cxgpCenter};
   return kMap[gbOrd(AAlignment) / 3];
 }
 
@@ -133,7 +133,7 @@ TcxCustomGroupBox* TcxGroupBoxViewData::GroupBox() const { return dynamic_cast<T
 
 TcxCaptionAlignment TcxGroupBoxViewData::Alignment() const {
   TcxCustomGroupBox* box = GroupBox();
-  return box ? box->Alignment() : GA::alTopLeft;
+  return box ? box->Alignment() : GroupBoxAlign::alTopLeft;
 }
 
 bool TcxGroupBoxViewData::IsPanelStyle() const {
@@ -156,20 +156,20 @@ int TcxGroupBoxViewData::CaptionTextHeight() const { return core::cxTextHeight(C
 
 bool TcxGroupBoxViewData::IsVerticalText() const {
   const int a = gbOrd(Alignment());
-  return !IsPanelStyle() && a >= gbOrd(GA::alLeftTop) && a <= gbOrd(GA::alRightBottom);
+  return !IsPanelStyle() && a >= gbOrd(GroupBoxAlign::alLeftTop) && a <= gbOrd(GroupBoxAlign::alRightBottom);
 }
 
 int TcxGroupBoxViewData::GetCaptionDrawingFlags() const {
   if (!IsPanelStyle()) return gdi::DT_SINGLELINE;
-  const GA a = Alignment();
+  const GroupBoxAlign a = Alignment();
   int flags = 0;
-  if (gbIsAny(a, {GA::alTopCenter, GA::alBottomCenter, GA::alCenterCenter}))
+  if (gbIsAny(a, {GroupBoxAlign::alTopCenter, GroupBoxAlign::alBottomCenter, GroupBoxAlign::alCenterCenter}))
     flags |= gdi::DT_CENTER;
-  else if (gbIsAny(a, {GA::alTopRight, GA::alBottomRight, GA::alRightTop, GA::alRightCenter, GA::alRightBottom}))
+  else if (gbIsAny(a, {GroupBoxAlign::alTopRight, GroupBoxAlign::alBottomRight, GroupBoxAlign::alRightTop, GroupBoxAlign::alRightCenter, GroupBoxAlign::alRightBottom}))
     flags |= gdi::DT_RIGHT;
-  if (gbIsAny(a, {GA::alLeftCenter, GA::alRightCenter, GA::alCenterCenter}))
+  if (gbIsAny(a, {GroupBoxAlign::alLeftCenter, GroupBoxAlign::alRightCenter, GroupBoxAlign::alCenterCenter}))
     flags |= gdi::DT_VCENTER;
-  else if (gbIsAny(a, {GA::alBottomLeft, GA::alBottomCenter, GA::alBottomRight, GA::alLeftBottom, GA::alRightBottom}))
+  else if (gbIsAny(a, {GroupBoxAlign::alBottomLeft, GroupBoxAlign::alBottomCenter, GroupBoxAlign::alBottomRight, GroupBoxAlign::alLeftBottom, GroupBoxAlign::alRightBottom}))
     flags |= gdi::DT_BOTTOM;
   flags |= GroupBox()->PanelStyle()->WordWrap() ? gdi::DT_WORDBREAK : gdi::DT_SINGLELINE;
   return flags;
@@ -177,13 +177,13 @@ int TcxGroupBoxViewData::GetCaptionDrawingFlags() const {
 
 int TcxGroupBoxViewData::GetHorizontalCaptionIndent() const {
   if (!IsPanelStyle()) return 0;
-  if (gbIsAny(Alignment(), {GA::alTopCenter, GA::alBottomCenter, GA::alCenterCenter})) return 2;
+  if (gbIsAny(Alignment(), {GroupBoxAlign::alTopCenter, GroupBoxAlign::alBottomCenter, GroupBoxAlign::alCenterCenter})) return 2;
   return GroupBox()->PanelStyle()->CaptionIndent();
 }
 
 int TcxGroupBoxViewData::GetVerticalCaptionIndent() const {
   if (!IsPanelStyle()) return 0;
-  if (gbIsAny(Alignment(), {GA::alLeftCenter, GA::alRightCenter, GA::alCenterCenter})) return 2;
+  if (gbIsAny(Alignment(), {GroupBoxAlign::alLeftCenter, GroupBoxAlign::alRightCenter, GroupBoxAlign::alCenterCenter})) return 2;
   return GroupBox()->PanelStyle()->CaptionIndent();
 }
 
@@ -195,13 +195,13 @@ bool TcxGroupBoxViewData::HasShadow() {
 
 TRect TcxGroupBoxViewData::GetBorderExtent() {
   TRect r = editors::TcxCustomEditViewData::GetBorderExtent();
-  if (IsInplace() || Alignment() == GA::alCenterCenter || IsPanelStyle()) return r;
+  if (IsInplace() || Alignment() == GroupBoxAlign::alCenterCenter || IsPanelStyle()) return r;
   const int half = CaptionTextHeight() / 2;
   switch (cxGroupBoxAlignmentToGroupBoxCaptionPosition(Alignment())) {
-    case GP::cxgpTop: r.top = half + 1; break;
-    case GP::cxgpBottom: r.bottom = half + 1; break;
-    case GP::cxgpLeft: r.left = half; break;
-    case GP::cxgpRight: r.right = half; break;
+    case GroupBoxPos::cxgpTop: r.top = half + 1; break;
+    case GroupBoxPos::cxgpBottom: r.bottom = half + 1; break;
+    case GroupBoxPos::cxgpLeft: r.left = half; break;
+    case GroupBoxPos::cxgpRight: r.right = half; break;
     default: break;
   }
   return r;
@@ -209,16 +209,16 @@ TRect TcxGroupBoxViewData::GetBorderExtent() {
 
 TRect TcxGroupBoxViewData::GetClientExtent(core::TcxCanvas*, editors::TcxCustomEditViewInfo*) {
   TRect r = editors::TcxCustomEditViewData::GetBorderExtent();
-  if (IsInplace() || IsPanelStyle() || Alignment() == GA::alCenterCenter) return r;
+  if (IsInplace() || IsPanelStyle() || Alignment() == GroupBoxAlign::alCenterCenter) return r;
   int header = CaptionTextHeight();
   if (TcxCustomGroupBox* box = GroupBox())
     if (box->OnMeasureCaptionHeight) box->OnMeasureCaptionHeight(box, Style()->LookAndFeel()->Painter(), header);
   const int side = header + r.top + 3;
   switch (cxGroupBoxAlignmentToGroupBoxCaptionPosition(Alignment())) {
-    case GP::cxgpTop: r.top = side; break;
-    case GP::cxgpBottom: r.bottom = side; break;
-    case GP::cxgpLeft: r.left = side; break;
-    case GP::cxgpRight: r.right = side; break;
+    case GroupBoxPos::cxgpTop: r.top = side; break;
+    case GroupBoxPos::cxgpBottom: r.bottom = side; break;
+    case GroupBoxPos::cxgpLeft: r.left = side; break;
+    case GroupBoxPos::cxgpRight: r.right = side; break;
     default: break;
   }
   return r;
@@ -229,14 +229,14 @@ void TcxGroupBoxViewData::CalculateCheckBoxAndTextRects(TcxGroupBoxViewInfo* vi,
   vi->TextRect = ACaptionRect;
   if (!vi->CheckBoxVisible) return;
   const int cw = gbWidth(vi->CheckBoxRect), ch = gbHeight(vi->CheckBoxRect);
-  const GP position = cxGroupBoxAlignmentToGroupBoxCaptionPosition(vi->Alignment);
+  const GroupBoxPos position = cxGroupBoxAlignmentToGroupBoxCaptionPosition(vi->Alignment);
   if (!IsVerticalText()) {
     const int top = ACaptionRect.top + gbDiv(gbHeight(ACaptionRect) - ch, 2);
     vi->CheckBoxRect = TRect{ACaptionRect.left, top, ACaptionRect.left + cw, top + ch};
     vi->TextRect.left = vi->CheckBoxRect.right + kGroupBoxCheckTextGap;
   } else {
     const int left = ACaptionRect.left + gbDiv(gbWidth(ACaptionRect) - cw, 2);
-    if (position == GP::cxgpLeft) {
+    if (position == GroupBoxPos::cxgpLeft) {
       vi->CheckBoxRect = TRect{left, ACaptionRect.bottom - ch, left + cw, ACaptionRect.bottom};
       vi->TextRect.bottom = vi->CheckBoxRect.top - kGroupBoxCheckTextGap;
     } else {
@@ -257,35 +257,35 @@ void TcxGroupBoxViewData::CalculateRectsForStandardPainter(core::TcxCanvas* ACan
   combined.bottom = std::max(text.bottom, vi->CheckBoxRect.bottom);
   if (vi->CheckBoxVisible) combined.right += gbWidth(vi->CheckBoxRect) + (text == TRect{} ? 0 : kGroupBoxCheckTextGap);
   const int w = gbWidth(combined), h = gbHeight(combined);
-  const GA a = vi->Alignment;
+  const GroupBoxAlign a = vi->Alignment;
   TRect r = combined;
   if (!IsVerticalText()) {
-    if (gbIsAny(a, {GA::alTopLeft, GA::alBottomLeft}))
+    if (gbIsAny(a, {GroupBoxAlign::alTopLeft, GroupBoxAlign::alBottomLeft}))
       r = core::cxRectOffset(r, 8, 0);
-    else if (gbIsAny(a, {GA::alTopCenter, GA::alBottomCenter, GA::alCenterCenter}))
+    else if (gbIsAny(a, {GroupBoxAlign::alTopCenter, GroupBoxAlign::alBottomCenter, GroupBoxAlign::alCenterCenter}))
       r = TRect{gbDiv(W - shadow - w, 2), r.top, gbDiv(W - shadow - w, 2) + w, r.bottom};
-    else if (gbIsAny(a, {GA::alTopRight, GA::alBottomRight}))
+    else if (gbIsAny(a, {GroupBoxAlign::alTopRight, GroupBoxAlign::alBottomRight}))
       r = TRect{W - w - shadow - 8, r.top, W - shadow - 8, r.bottom};
-    if (gbIsAny(a, {GA::alBottomLeft, GA::alBottomCenter, GA::alBottomRight})) {
+    if (gbIsAny(a, {GroupBoxAlign::alBottomLeft, GroupBoxAlign::alBottomCenter, GroupBoxAlign::alBottomRight})) {
       r.top = H - h;
       r.bottom = H;
-    } else if (a == GA::alCenterCenter) {
+    } else if (a == GroupBoxAlign::alCenterCenter) {
       r.top = gbDiv(H - shadow - h, 2);
       r.bottom = r.top + h;
     }
   } else {
     // The caption runs along the side: its width is the text's height.
     switch (a) {
-      case GA::alLeftTop: r = TRect{0, 8, h, w + 9}; break;
-      case GA::alLeftCenter: {
+      case GroupBoxAlign::alLeftTop: r = TRect{0, 8, h, w + 9}; break;
+      case GroupBoxAlign::alLeftCenter: {
         const int b = H - shadow - gbDiv(H - shadow - w, 2);
         r = TRect{0, b - w - 1, h, b};
         break;
       }
-      case GA::alLeftBottom: r = TRect{0, H - shadow - 8 - w - 1, h, H - shadow - 8}; break;
-      case GA::alRightTop: r = TRect{W - h, 8, W, w + 8}; break;
-      case GA::alRightCenter: r = TRect{W - h, gbDiv(H - w, 2), W, gbDiv(H - w, 2) + w}; break;
-      case GA::alRightBottom: r = TRect{W - h, H - w - 8, W, H - 8}; break;
+      case GroupBoxAlign::alLeftBottom: r = TRect{0, H - shadow - 8 - w - 1, h, H - shadow - 8}; break;
+      case GroupBoxAlign::alRightTop: r = TRect{W - h, 8, W, w + 8}; break;
+      case GroupBoxAlign::alRightCenter: r = TRect{W - h, gbDiv(H - w, 2), W, gbDiv(H - w, 2) + w}; break;
+      case GroupBoxAlign::alRightBottom: r = TRect{W - h, H - w - 8, W, H - 8}; break;
       default: break;
     }
   }
@@ -307,13 +307,13 @@ void TcxGroupBoxViewData::CalculateRectsForPanel(core::TcxCanvas* ACanvas, TcxGr
     border.bottom -= lookandfeel::cxContainerShadowWidth;
   }
   B = TRect{B.left + border.left, B.top + border.top, B.right - border.right, B.bottom - border.bottom};
-  const GA a = vi->Alignment;
+  const GroupBoxAlign a = vi->Alignment;
   const int hIndent = GetHorizontalCaptionIndent(), vIndent = GetVerticalCaptionIndent();
-  if (gbIsAny(a, {GA::alTopLeft, GA::alBottomLeft, GA::alLeftTop, GA::alLeftCenter, GA::alLeftBottom})) B.left += hIndent;
-  if (gbIsAny(a, {GA::alTopRight, GA::alBottomRight, GA::alRightTop, GA::alRightCenter, GA::alRightBottom}))
+  if (gbIsAny(a, {GroupBoxAlign::alTopLeft, GroupBoxAlign::alBottomLeft, GroupBoxAlign::alLeftTop, GroupBoxAlign::alLeftCenter, GroupBoxAlign::alLeftBottom})) B.left += hIndent;
+  if (gbIsAny(a, {GroupBoxAlign::alTopRight, GroupBoxAlign::alBottomRight, GroupBoxAlign::alRightTop, GroupBoxAlign::alRightCenter, GroupBoxAlign::alRightBottom}))
     B.right -= hIndent;
-  if (gbIsAny(a, {GA::alTopLeft, GA::alTopCenter, GA::alTopRight, GA::alLeftTop, GA::alRightTop})) B.top += vIndent;
-  if (gbIsAny(a, {GA::alBottomLeft, GA::alBottomCenter, GA::alBottomRight, GA::alLeftBottom, GA::alRightBottom}))
+  if (gbIsAny(a, {GroupBoxAlign::alTopLeft, GroupBoxAlign::alTopCenter, GroupBoxAlign::alTopRight, GroupBoxAlign::alLeftTop, GroupBoxAlign::alRightTop})) B.top += vIndent;
+  if (gbIsAny(a, {GroupBoxAlign::alBottomLeft, GroupBoxAlign::alBottomCenter, GroupBoxAlign::alBottomRight, GroupBoxAlign::alLeftBottom, GroupBoxAlign::alRightBottom}))
     B.bottom -= vIndent;
   TRect text{};
   if (!vi->Caption.empty()) {
@@ -323,13 +323,13 @@ void TcxGroupBoxViewData::CalculateRectsForPanel(core::TcxCanvas* ACanvas, TcxGr
     text = core::cxRectOffset(text, B.left, B.top);
   }
   const int w = gbWidth(text), h = gbHeight(text);
-  if (gbIsAny(a, {GA::alTopCenter, GA::alBottomCenter, GA::alCenterCenter}))
+  if (gbIsAny(a, {GroupBoxAlign::alTopCenter, GroupBoxAlign::alBottomCenter, GroupBoxAlign::alCenterCenter}))
     text = core::cxRectOffset(text, gbDiv(B.right - B.left - w - B.left, 2), 0);
-  else if (gbIsAny(a, {GA::alTopRight, GA::alBottomRight, GA::alRightTop, GA::alRightCenter, GA::alRightBottom}))
+  else if (gbIsAny(a, {GroupBoxAlign::alTopRight, GroupBoxAlign::alBottomRight, GroupBoxAlign::alRightTop, GroupBoxAlign::alRightCenter, GroupBoxAlign::alRightBottom}))
     text = core::cxRectOffset(text, B.right - text.right, 0);
-  if (gbIsAny(a, {GA::alBottomLeft, GA::alBottomCenter, GA::alBottomRight, GA::alLeftBottom, GA::alRightBottom}))
+  if (gbIsAny(a, {GroupBoxAlign::alBottomLeft, GroupBoxAlign::alBottomCenter, GroupBoxAlign::alBottomRight, GroupBoxAlign::alLeftBottom, GroupBoxAlign::alRightBottom}))
     text = core::cxRectOffset(text, 0, B.bottom - text.bottom);
-  else if (gbIsAny(a, {GA::alLeftCenter, GA::alRightCenter, GA::alCenterCenter}))
+  else if (gbIsAny(a, {GroupBoxAlign::alLeftCenter, GroupBoxAlign::alRightCenter, GroupBoxAlign::alCenterCenter}))
     text = core::cxRectOffset(text, 0, gbDiv(B.bottom - B.top - h - B.top, 2));
   TRect clipped{std::max(text.left, B.left), std::max(text.top, B.top), std::min(text.right, B.right),
                 std::min(text.bottom, B.bottom)};
@@ -372,12 +372,12 @@ void TcxGroupBoxViewData::Calculate(core::TcxCanvas* ACanvas, const TRect& ABoun
   const int width = gbWidth(border) == 0 && gbHeight(border) == 0 ? 0 : 0;
   (void)width;
   TRect frame = vi->Bounds;
-  if (!vi->IsPanelStyle && vi->Alignment != GA::alCenterCenter) {
+  if (!vi->IsPanelStyle && vi->Alignment != GroupBoxAlign::alCenterCenter) {
     switch (cxGroupBoxAlignmentToGroupBoxCaptionPosition(vi->Alignment)) {
-      case GP::cxgpTop: frame.top += extent.top; break;
-      case GP::cxgpBottom: frame.bottom -= extent.bottom; break;
-      case GP::cxgpLeft: frame.left += extent.left; break;
-      case GP::cxgpRight: frame.right -= extent.right; break;
+      case GroupBoxPos::cxgpTop: frame.top += extent.top; break;
+      case GroupBoxPos::cxgpBottom: frame.bottom -= extent.bottom; break;
+      case GroupBoxPos::cxgpLeft: frame.left += extent.left; break;
+      case GroupBoxPos::cxgpRight: frame.right -= extent.right; break;
       default: break;
     }
   }
@@ -391,7 +391,7 @@ void TcxGroupBoxViewData::Calculate(core::TcxCanvas* ACanvas, const TRect& ABoun
 // ---- view info -------------------------------------------------------------------------
 
 TcxGroupBoxCaptionPosition TcxGroupBoxViewInfo::CaptionPosition() const {
-  if (Caption.empty()) return GP::cxgpCenter;
+  if (Caption.empty()) return GroupBoxPos::cxgpCenter;
   return cxGroupBoxAlignmentToGroupBoxCaptionPosition(Alignment);
 }
 
@@ -454,7 +454,7 @@ void TcxGroupBoxViewInfo::DrawCaption(core::TcxCanvas* ACanvas) {
     ACanvas->Font()->SetColor(color);
     ACanvas->Brush()->SetStyle(ui::bsClear);
     if (VerticalText) {
-      const bool left = CaptionPosition() == GP::cxgpLeft;
+      const bool left = CaptionPosition() == GroupBoxPos::cxgpLeft;
       ACanvas->DrawText(Caption, TextRect, core::cxAlignHCenter | core::cxAlignVCenter | core::cxSingleLine | core::cxShowPrefix,
                         Enabled, left ? core::TcxRotationAngle::raPlus90 : core::TcxRotationAngle::raMinus90);
     } else {
@@ -477,15 +477,15 @@ void TcxGroupBoxViewInfo::DrawFrame(core::TcxCanvas* ACanvas) {
     TRect themeRect = Bounds;
     const int half = CaptionFont ? core::cxTextHeight(CaptionFont) / 2 : 0;
     if (!Caption.empty()) switch (CaptionPosition()) {
-        case GP::cxgpTop: themeRect.top += half; break;
-        case GP::cxgpBottom: themeRect.bottom -= half; break;
-        case GP::cxgpLeft: themeRect.left += half; break;
-        case GP::cxgpRight: themeRect.right -= half; break;
+        case GroupBoxPos::cxgpTop: themeRect.top += half; break;
+        case GroupBoxPos::cxgpBottom: themeRect.bottom -= half; break;
+        case GroupBoxPos::cxgpLeft: themeRect.left += half; break;
+        case GroupBoxPos::cxgpRight: themeRect.right -= half; break;
         default: break;
       }
     lookandfeel::cxLookAndFeelPaintersManager()
         ->GetPainter(lookandfeel::TcxLookAndFeelStyle::lfsNative)
-        ->DrawGroupBoxFrame(ACanvas, themeRect, GP::cxgpCenter);
+        ->DrawGroupBoxFrame(ACanvas, themeRect, GroupBoxPos::cxgpCenter);
     return;
   }
   switch (EditBorderStyle) {
@@ -498,12 +498,12 @@ void TcxGroupBoxViewInfo::DrawFrame(core::TcxCanvas* ACanvas) {
     case editors::TcxEditBorderStyle::ebsFlat:
       lookandfeel::cxLookAndFeelPaintersManager()
           ->GetPainter(lookandfeel::TcxLookAndFeelStyle::lfsFlat)
-          ->DrawGroupBoxFrame(ACanvas, R, GP::cxgpCenter);
+          ->DrawGroupBoxFrame(ACanvas, R, GroupBoxPos::cxgpCenter);
       break;
     case editors::TcxEditBorderStyle::ebs3D:
       lookandfeel::cxLookAndFeelPaintersManager()
           ->GetPainter(lookandfeel::TcxLookAndFeelStyle::lfsStandard)
-          ->DrawGroupBoxFrame(ACanvas, R, GP::cxgpCenter);
+          ->DrawGroupBoxFrame(ACanvas, R, GroupBoxPos::cxgpCenter);
       break;
     default: break;
   }

@@ -14,8 +14,8 @@
 
 namespace editors_ext {
 
-using DK = TdxDateTimeWheelKind;
-using DW = TdxDateTimePickerWheel;
+using DateWheelKind = TdxDateTimeWheelKind;
+using DateWheel = TdxDateTimePickerWheel;
 
 namespace {
 
@@ -62,7 +62,7 @@ void TdxDateTimeWheelPickerProperties::SetWheels(TdxDateTimePickerWheels AValue)
 }
 
 bool TdxDateTimeWheelPickerProperties::IsWheelsStored() const {
-  return FWheels != TdxDateTimePickerWheels{DW::pwYear, DW::pwMonth, DW::pwDay};
+  return FWheels != TdxDateTimePickerWheels{DateWheel::pwYear, DateWheel::pwMonth, DateWheel::pwDay};
 }
 
 void TdxDateTimeWheelPickerProperties::SetUse24HourFormat(bool AValue) {
@@ -188,12 +188,12 @@ void TdxDateTimeWheelPickerItemViewInfo::Calculate(const TRect& ABounds) {
   const rtl::TFormatSettings& fs = rtl::FormatSettings();
   LowerText.clear();
   switch (wheel->Kind) {
-    case DK::wkYear: Text = dtwpPad(value, 4); break;
-    case DK::wkMonth:
+    case DateWheelKind::wkYear: Text = dtwpPad(value, 4); break;
+    case DateWheelKind::wkMonth:
       Text = vi->IsSmallItemSize ? fs.LongMonthNames[std::clamp(value, 1, 12) - 1] : dtwpPad(value, 2);
       LowerText = fs.LongMonthNames[std::clamp(value, 1, 12) - 1];
       break;
-    case DK::wkDay: {
+    case DateWheelKind::wkDay: {
       Text = dtwpPad(value, 2);
       core::TcxDateTime d = vi->DateTime;
       d.Day = std::clamp(value, 1, dtwpDaysInMonth(d.Year, std::clamp(d.Month, 1, 12)));
@@ -203,19 +203,19 @@ void TdxDateTimeWheelPickerItemViewInfo::Calculate(const TRect& ABounds) {
       LowerText = rtl::FormatDateTime(u"dddd", dtwpDateTime(d));
       break;
     }
-    case DK::wkHour:
+    case DateWheelKind::wkHour:
       Text = dtwpPad(!vi->Use24HourFormat && value == 0 ? 12 : value, 2);
       LowerText = core::cxGetResourceString(&editors::sdxDateTimeWheelPickerHours);
       break;
-    case DK::wkMinute:
+    case DateWheelKind::wkMinute:
       Text = dtwpPad(value, 2);
       LowerText = core::cxGetResourceString(&editors::sdxDateTimeWheelPickerMinutes);
       break;
-    case DK::wkSecond:
+    case DateWheelKind::wkSecond:
       Text = dtwpPad(value, 2);
       LowerText = core::cxGetResourceString(&editors::sdxDateTimeWheelPickerSeconds);
       break;
-    case DK::wkSuffix: Text = kItemIndexToSuffix[std::clamp(Index, 0, 1)]; break;
+    case DateWheelKind::wkSuffix: Text = kItemIndexToSuffix[std::clamp(Index, 0, 1)]; break;
   }
   if (vi->IsSmallItemSize) LowerText.clear();
   TextRect = ContentRect;
@@ -280,13 +280,13 @@ void TdxDateTimeWheelPickerViewInfo::SynchronizeWheelIndexes() {
     auto* wheel = static_cast<TdxDateTimeWheelPickerWheelViewInfo*>(w.get());
     int part = 0;
     switch (wheel->Kind) {
-      case DK::wkYear: part = DateTime.Year; break;
-      case DK::wkMonth: part = DateTime.Month; break;
-      case DK::wkDay: part = DateTime.Day; break;
-      case DK::wkHour: part = Use24HourFormat || DateTime.Hours <= 11 ? DateTime.Hours : DateTime.Hours - 12; break;
-      case DK::wkMinute: part = DateTime.Minutes; break;
-      case DK::wkSecond: part = DateTime.Seconds; break;
-      case DK::wkSuffix: part = DateTime.Hours > 11 ? 1 : 0; break;
+      case DateWheelKind::wkYear: part = DateTime.Year; break;
+      case DateWheelKind::wkMonth: part = DateTime.Month; break;
+      case DateWheelKind::wkDay: part = DateTime.Day; break;
+      case DateWheelKind::wkHour: part = Use24HourFormat || DateTime.Hours <= 11 ? DateTime.Hours : DateTime.Hours - 12; break;
+      case DateWheelKind::wkMinute: part = DateTime.Minutes; break;
+      case DateWheelKind::wkSecond: part = DateTime.Seconds; break;
+      case DateWheelKind::wkSuffix: part = DateTime.Hours > 11 ? 1 : 0; break;
     }
     wheel->ItemIndex = std::clamp(part - wheel->FirstItemValue, 0, std::max(wheel->WheelItemCount - 1, 0));
   }
@@ -308,16 +308,16 @@ void TdxDateTimeWheelPickerViewInfo::AdjustValue() {
   };
   if (auto* selected = static_cast<TdxDateTimeWheelPickerWheelViewInfo*>(SelectedWheel())) {
     switch (selected->Kind) {
-      case DK::wkYear: byYear(); byMonth(); byDay(); break;
-      case DK::wkMonth: byMonth(); byDay(); break;
-      case DK::wkDay: byDay(); break;
+      case DateWheelKind::wkYear: byYear(); byMonth(); byDay(); break;
+      case DateWheelKind::wkMonth: byMonth(); byDay(); break;
+      case DateWheelKind::wkDay: byDay(); break;
       default: break;
     }
   }
   d.Month = std::clamp(d.Month, 1, 12);
   d.Day = std::clamp(d.Day, 1, dtwpDaysInMonth(d.Year, d.Month));
   if (!Use24HourFormat) {
-    TdxDateTimeWheelPickerWheelViewInfo* suffix = WheelOfKind(DK::wkSuffix);
+    TdxDateTimeWheelPickerWheelViewInfo* suffix = WheelOfKind(DateWheelKind::wkSuffix);
     if (suffix && suffix->ItemIndex == 1 && d.Hours < 12) d.Hours = static_cast<rtl::Byte>(d.Hours + 12);
   }
 }
@@ -328,13 +328,13 @@ Variant TdxDateTimeWheelPickerViewInfo::GetInternalValue() {
     auto* wheel = static_cast<TdxDateTimeWheelPickerWheelViewInfo*>(w.get());
     const int part = wheel->FirstItemValue + wheel->ItemIndex;
     switch (wheel->Kind) {
-      case DK::wkYear: DateTime.Year = part; break;
-      case DK::wkMonth: DateTime.Month = part; break;
-      case DK::wkDay: DateTime.Day = part; break;
-      case DK::wkHour: DateTime.Hours = static_cast<rtl::Byte>(part); break;
-      case DK::wkMinute: DateTime.Minutes = static_cast<rtl::Byte>(part); break;
-      case DK::wkSecond: DateTime.Seconds = static_cast<rtl::Byte>(part); break;
-      case DK::wkSuffix: break;
+      case DateWheelKind::wkYear: DateTime.Year = part; break;
+      case DateWheelKind::wkMonth: DateTime.Month = part; break;
+      case DateWheelKind::wkDay: DateTime.Day = part; break;
+      case DateWheelKind::wkHour: DateTime.Hours = static_cast<rtl::Byte>(part); break;
+      case DateWheelKind::wkMinute: DateTime.Minutes = static_cast<rtl::Byte>(part); break;
+      case DateWheelKind::wkSecond: DateTime.Seconds = static_cast<rtl::Byte>(part); break;
+      case DateWheelKind::wkSuffix: break;
     }
   }
   AdjustValue();
@@ -346,28 +346,28 @@ Variant TdxDateTimeWheelPickerViewInfo::GetInternalValue() {
 std::vector<TdxDateTimeWheelKind> TdxDateTimeWheelPickerViewData::GetWheelKinds() const {
   TdxDateTimeWheelPickerProperties* p = Properties();
   const TdxDateTimePickerWheels wheels = p->Wheels();
-  std::vector<DK> result;
-  auto add = [&](DK kind) {
+  std::vector<DateWheelKind> result;
+  auto add = [&](DateWheelKind kind) {
     if (std::find(result.begin(), result.end(), kind) == result.end()) result.push_back(kind);
   };
   core::TcxDateTimeFormatInfo* info = core::cxFormatController()->DateTimeFormatInfo();
   for (int i = 0; info && i < info->ItemCount(); ++i) {
     switch (info->Items(i)->Kind) {
-      case core::dtikYear: if (wheels.contains(DW::pwYear)) add(DK::wkYear); break;
-      case core::dtikMonth: if (wheels.contains(DW::pwMonth)) add(DK::wkMonth); break;
-      case core::dtikDay: if (wheels.contains(DW::pwDay)) add(DK::wkDay); break;
-      case core::dtikHour: if (wheels.contains(DW::pwHour)) add(DK::wkHour); break;
-      case core::dtikMin: if (wheels.contains(DW::pwMinute)) add(DK::wkMinute); break;
-      case core::dtikSec: if (wheels.contains(DW::pwSecond)) add(DK::wkSecond); break;
+      case core::dtikYear: if (wheels.contains(DateWheel::pwYear)) add(DateWheelKind::wkYear); break;
+      case core::dtikMonth: if (wheels.contains(DateWheel::pwMonth)) add(DateWheelKind::wkMonth); break;
+      case core::dtikDay: if (wheels.contains(DateWheel::pwDay)) add(DateWheelKind::wkDay); break;
+      case core::dtikHour: if (wheels.contains(DateWheel::pwHour)) add(DateWheelKind::wkHour); break;
+      case core::dtikMin: if (wheels.contains(DateWheel::pwMinute)) add(DateWheelKind::wkMinute); break;
+      case core::dtikSec: if (wheels.contains(DateWheel::pwSecond)) add(DateWheelKind::wkSecond); break;
       default: break;
     }
   }
   // A part the format lacks still gets its wheel, in the usual order.
-  const std::pair<DW, DK> all[] = {{DW::pwYear, DK::wkYear},     {DW::pwMonth, DK::wkMonth},   {DW::pwDay, DK::wkDay},
-                                 {DW::pwHour, DK::wkHour},     {DW::pwMinute, DK::wkMinute}, {DW::pwSecond, DK::wkSecond}};
+  const std::pair<DateWheel, DateWheelKind> all[] = {{DateWheel::pwYear, DateWheelKind::wkYear},     {DateWheel::pwMonth, DateWheelKind::wkMonth},   {DateWheel::pwDay, DateWheelKind::wkDay},
+                                 {DateWheel::pwHour, DateWheelKind::wkHour},     {DateWheel::pwMinute, DateWheelKind::wkMinute}, {DateWheel::pwSecond, DateWheelKind::wkSecond}};
   for (const auto& [wheel, kind] : all)
     if (wheels.contains(wheel)) add(kind);
-  if (!p->Use24HourFormat() && wheels.contains(DW::pwHour)) result.push_back(DK::wkSuffix);
+  if (!p->Use24HourFormat() && wheels.contains(DateWheel::pwHour)) result.push_back(DateWheelKind::wkSuffix);
   return result;
 }
 
@@ -414,8 +414,8 @@ int TdxDateTimeWheelPickerViewData::GetOptimalRowHeight() {
 }
 
 int TdxDateTimeWheelPickerViewData::GetWheelWidth(int AIndex) {
-  const std::vector<DK> kinds = GetWheelKinds();
-  if (AIndex >= 0 && AIndex < static_cast<int>(kinds.size()) && kinds[AIndex] == DK::wkMonth) return FMonthWheelWidth;
+  const std::vector<DateWheelKind> kinds = GetWheelKinds();
+  if (AIndex >= 0 && AIndex < static_cast<int>(kinds.size()) && kinds[AIndex] == DateWheelKind::wkMonth) return FMonthWheelWidth;
   return FWheelWidth;
 }
 
@@ -429,7 +429,7 @@ int TdxDateTimeWheelPickerViewData::GetOptimalWidth() {
 void TdxDateTimeWheelPickerViewData::InitializeWheel(TdxCustomWheelPickerWheelViewInfo* AWheel, int AIndex) {
   auto* wheel = static_cast<TdxDateTimeWheelPickerWheelViewInfo*>(AWheel);
   auto* vi = static_cast<TdxDateTimeWheelPickerViewInfo*>(wheel->Owner());
-  const std::vector<DK> kinds = GetWheelKinds();
+  const std::vector<DateWheelKind> kinds = GetWheelKinds();
   wheel->Kind = kinds.at(static_cast<size_t>(AIndex));
   wheel->Cyclic = true;
   const core::TcxDateTime& min = vi->MinDate;
@@ -438,11 +438,11 @@ void TdxDateTimeWheelPickerViewData::InitializeWheel(TdxCustomWheelPickerWheelVi
   vi->SynchronizeWheelIndexes();
   const core::TcxDateTime& current = vi->DateTime;
   switch (wheel->Kind) {
-    case DK::wkYear:
+    case DateWheelKind::wkYear:
       wheel->FirstItemValue = min.Year;
       wheel->WheelItemCount = max.Year - min.Year + 1;
       break;
-    case DK::wkMonth:
+    case DateWheelKind::wkMonth:
       if (min.Year == max.Year) {
         wheel->FirstItemValue = min.Month;
         wheel->WheelItemCount = max.Month - min.Month + 1;
@@ -451,7 +451,7 @@ void TdxDateTimeWheelPickerViewData::InitializeWheel(TdxCustomWheelPickerWheelVi
         wheel->WheelItemCount = 12;
       }
       break;
-    case DK::wkDay: {
+    case DateWheelKind::wkDay: {
       const int days = dtwpDaysInMonth(current.Year, std::clamp(current.Month, 1, 12));
       if (min.Year == max.Year && min.Month == max.Month) {
         wheel->FirstItemValue = min.Day;
@@ -462,16 +462,16 @@ void TdxDateTimeWheelPickerViewData::InitializeWheel(TdxCustomWheelPickerWheelVi
       }
       break;
     }
-    case DK::wkHour:
+    case DateWheelKind::wkHour:
       wheel->FirstItemValue = 0;
       wheel->WheelItemCount = vi->Use24HourFormat ? 24 : 12;
       break;
-    case DK::wkMinute:
-    case DK::wkSecond:
+    case DateWheelKind::wkMinute:
+    case DateWheelKind::wkSecond:
       wheel->FirstItemValue = 0;
       wheel->WheelItemCount = 60;
       break;
-    case DK::wkSuffix:
+    case DateWheelKind::wkSuffix:
       wheel->FirstItemValue = 0;
       wheel->WheelItemCount = 2;
       break;

@@ -16,7 +16,7 @@
 namespace editors_ext::testing {
 namespace {
 
-using K = TcxCalcButtonKind;
+using CalcKey = TcxCalcButtonKind;
 
 // A calculator over a plain text, as the calculator editor's popup works
 // over its editor's text.
@@ -59,14 +59,14 @@ class CalcTest : public lookandfeel::testing::ControlTest {
       const String word = rtl::Utf8ToString(ASequence.substr(i, end - i));
       i = end;
       if (word.size() > 1 && word.find_first_not_of(u"0123456789") == String::npos) {
-        for (char16_t d : word) calc()->ButtonClick(static_cast<K>(static_cast<int>(K::cbNum0) + (d - u'0')));
+        for (char16_t d : word) calc()->ButtonClick(static_cast<CalcKey>(static_cast<int>(CalcKey::cbNum0) + (d - u'0')));
         continue;
       }
-      K kind = K::cbNone;
+      CalcKey kind = CalcKey::cbNone;
       for (int k = 0; k < 27; ++k)
-        if (cxCalcButtonCaption(static_cast<K>(k)) == word) kind = static_cast<K>(k);
-      if (word == u".") kind = K::cbDecimal;
-      ASSERT_NE(kind, K::cbNone) << ASequence;
+        if (cxCalcButtonCaption(static_cast<CalcKey>(k)) == word) kind = static_cast<CalcKey>(k);
+      if (word == u".") kind = CalcKey::cbDecimal;
+      ASSERT_NE(kind, CalcKey::cbNone) << ASequence;
       calc()->ButtonClick(kind);
     }
   }
@@ -116,7 +116,7 @@ TEST_F(CalcTest, SequencesShowTheirResults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    calc()->ButtonClick(K::cbClear);
+    calc()->ButtonClick(CalcKey::cbClear);
     Press(c.keys);
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(calc()->Status(), c.state);
@@ -140,10 +140,10 @@ TEST_F(CalcTest, ErrorsBeepOnlyWhenAsked) {
 // the pad) gives the error state, never an exception out of the key.
 TEST_F(CalcTest, AnEditorTextThatIsNoNumberGivesTheErrorState) {
   for (const char16_t* bad : {u"-", u"1e", u"abc", u"1e999", u"NAN"}) {
-    for (K key : {K::cbAdd, K::cbEqual, K::cbSign, K::cbSqrt, K::cbRev, K::cbMS, K::cbMP, K::cbPercent}) {
+    for (CalcKey key : {CalcKey::cbAdd, CalcKey::cbEqual, CalcKey::cbSign, CalcKey::cbSqrt, CalcKey::cbRev, CalcKey::cbMS, CalcKey::cbMP, CalcKey::cbPercent}) {
       SCOPED_TRACE(rtl::StringToUtf8(String(bad)) + " then " + rtl::StringToUtf8(cxCalcButtonCaption(key)));
-      calc()->ButtonClick(K::cbClear);
-      calc()->ButtonClick(K::cbNum1);
+      calc()->ButtonClick(CalcKey::cbClear);
+      calc()->ButtonClick(CalcKey::cbNum1);
       calc()->text = bad;
       EXPECT_NO_THROW(calc()->ButtonClick(key));
       EXPECT_EQ(calc()->Status(), TcxCalcState::csError);
@@ -152,12 +152,12 @@ TEST_F(CalcTest, AnEditorTextThatIsNoNumberGivesTheErrorState) {
     }
   }
   // Right after an operator (a new number not begun) as well.
-  calc()->ButtonClick(K::cbClear);
+  calc()->ButtonClick(CalcKey::cbClear);
   Press("5 +");
   calc()->text = u"1e";
-  EXPECT_NO_THROW(calc()->ButtonClick(K::cbMul));
+  EXPECT_NO_THROW(calc()->ButtonClick(CalcKey::cbMul));
   EXPECT_EQ(calc()->Status(), TcxCalcState::csError);
-  calc()->ButtonClick(K::cbCancel);
+  calc()->ButtonClick(CalcKey::cbCancel);
   Press("2 + 2 =");
   EXPECT_EQ(Shown(), "4");
 }
@@ -168,7 +168,7 @@ TEST_F(CalcTest, AnOverflowingResultGivesTheErrorState) {
   Press("* 10 =");
   EXPECT_EQ(calc()->Status(), TcxCalcState::csError);
   EXPECT_EQ(Shown(), "Error");
-  calc()->ButtonClick(K::cbClear);
+  calc()->ButtonClick(CalcKey::cbClear);
   calc()->PasteText(u"1e308");
   Press("MS M+");
   EXPECT_EQ(calc()->Status(), TcxCalcState::csError);
@@ -191,11 +191,11 @@ TEST_F(CalcTest, DigitLimitFollowsPrecisionAndTheSign) {
 }
 
 TEST_F(CalcTest, MemoryKeys) {
-  EXPECT_TRUE(calc()->Button(K::cbMC)->Grayed());
-  EXPECT_TRUE(calc()->Button(K::cbMR)->Grayed());
+  EXPECT_TRUE(calc()->Button(CalcKey::cbMC)->Grayed());
+  EXPECT_TRUE(calc()->Button(CalcKey::cbMR)->Grayed());
   Press("5 MS");
   EXPECT_EQ(calc()->Memory(), 5);
-  EXPECT_FALSE(calc()->Button(K::cbMR)->Grayed());
+  EXPECT_FALSE(calc()->Button(CalcKey::cbMR)->Grayed());
   Press("3 M+");
   EXPECT_EQ(calc()->Memory(), 8);
   Press("C MR");
@@ -205,8 +205,8 @@ TEST_F(CalcTest, MemoryKeys) {
   EXPECT_EQ(Shown(), "81");
   Press("MC");
   EXPECT_EQ(calc()->Memory(), 0);
-  EXPECT_TRUE(calc()->Button(K::cbMC)->Grayed());
-  EXPECT_TRUE(calc()->Button(K::cbMR)->Grayed());
+  EXPECT_TRUE(calc()->Button(CalcKey::cbMC)->Grayed());
+  EXPECT_TRUE(calc()->Button(CalcKey::cbMR)->Grayed());
 }
 
 TEST_F(CalcTest, OneClickIsOneLockedChangeAndEventsFire) {
@@ -219,32 +219,32 @@ TEST_F(CalcTest, OneClickIsOneLockedChangeAndEventsFire) {
   EXPECT_EQ(calc()->locks, 4);
   EXPECT_EQ(calc()->invokedUnlocks, 3);  // "+" leaves the text as it is
   // The button event may replace the button.
-  calc()->OnButtonClick = TcxButtonClickEvent::fromClosure(&results, [](rtl::TObject*, K& k) {
-    if (k == K::cbNum1) k = K::cbNum9;
+  calc()->OnButtonClick = TcxButtonClickEvent::fromClosure(&results, [](rtl::TObject*, CalcKey& k) {
+    if (k == CalcKey::cbNum1) k = CalcKey::cbNum9;
   });
   Press("C 1");
   EXPECT_EQ(Shown(), "9");
 }
 
 TEST_F(CalcTest, KeysMapToButtons) {
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(8), K::cbBack);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(u','), K::cbDecimal);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(u'.'), K::cbDecimal);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(u'@'), K::cbSqrt);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(u'7'), K::cbNum7);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(u'x'), K::cbNone);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(8), CalcKey::cbBack);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(u','), CalcKey::cbDecimal);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(u'.'), CalcKey::cbDecimal);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(u'@'), CalcKey::cbSqrt);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(u'7'), CalcKey::cbNum7);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindChar(u'x'), CalcKey::cbNone);
   const ui::TShiftState none{}, ctrl{ui::ssCtrl};
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(win::VK_RETURN, none), K::cbEqual);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(win::VK_ESCAPE, none), K::cbClear);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(win::VK_DELETE, none), K::cbCancel);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(win::VK_F9, none), K::cbSign);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'C', none), K::cbClear);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'C', ctrl), K::cbNone);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'R', none), K::cbRev);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'R', ctrl), K::cbMR);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'L', ctrl), K::cbMC);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'M', ctrl), K::cbMS);
-  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'P', ctrl), K::cbMP);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(win::VK_RETURN, none), CalcKey::cbEqual);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(win::VK_ESCAPE, none), CalcKey::cbClear);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(win::VK_DELETE, none), CalcKey::cbCancel);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(win::VK_F9, none), CalcKey::cbSign);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'C', none), CalcKey::cbClear);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'C', ctrl), CalcKey::cbNone);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'R', none), CalcKey::cbRev);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'R', ctrl), CalcKey::cbMR);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'L', ctrl), CalcKey::cbMC);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'M', ctrl), CalcKey::cbMS);
+  EXPECT_EQ(TcxCustomCalculator::GetButtonKindKey(u'P', ctrl), CalcKey::cbMP);
 
   // Typed on the focused control: characters click once, Enter is "=".
   calc()->SetFocus();
@@ -256,26 +256,26 @@ TEST_F(CalcTest, KeysMapToButtons) {
   win::headless::PressKey(win::VK_ESCAPE);
   Process();
   EXPECT_EQ(Shown(), "0");
-  EXPECT_EQ(calc()->PressedButton(), K::cbNone);
+  EXPECT_EQ(calc()->PressedButton(), CalcKey::cbNone);
 }
 
 TEST_F(CalcTest, MouseClicksAButtonReleasedOverIt) {
   TCalcOverText* c = calc();
-  const TRect seven = c->Button(K::cbNum7)->Bounds;
+  const TRect seven = c->Button(CalcKey::cbNum7)->Bounds;
   MouseDown(c, seven.left + 3, seven.top + 3);
-  EXPECT_TRUE(c->Button(K::cbNum7)->Down());
+  EXPECT_TRUE(c->Button(CalcKey::cbNum7)->Down());
   MouseMove(c, 1, 1);  // off the button: up while tracking
-  EXPECT_FALSE(c->Button(K::cbNum7)->Down());
+  EXPECT_FALSE(c->Button(CalcKey::cbNum7)->Down());
   MouseUp(c, 1, 1);
   EXPECT_EQ(c->text, u"");
   MouseDown(c, seven.left + 3, seven.top + 3);
   MouseUp(c, seven.left + 4, seven.top + 4);
   EXPECT_EQ(c->text, u"7");
-  EXPECT_EQ(c->DownButton(), K::cbNone);
+  EXPECT_EQ(c->DownButton(), CalcKey::cbNone);
   // A grayed button is not pressed.
-  const TRect mr = c->Button(K::cbMR)->Bounds;
+  const TRect mr = c->Button(CalcKey::cbMR)->Bounds;
   MouseDown(c, mr.left + 2, mr.top + 2);
-  EXPECT_EQ(c->DownButton(), K::cbNone);
+  EXPECT_EQ(c->DownButton(), CalcKey::cbNone);
   MouseUp(c, mr.left + 2, mr.top + 2);
 }
 
@@ -338,21 +338,21 @@ TEST_F(CalcTest, LayoutOfThePad) {
   // to 131 than 128 does): the client grows to what that pad needs.
   EXPECT_EQ(c->ClientWidth(), 202);
   EXPECT_EQ(c->ClientHeight(), 133);
-  EXPECT_EQ(c->Button(K::cbMC)->Bounds, (TRect{3, 29, 32, 52}));
-  EXPECT_EQ(c->Button(K::cbMP)->Bounds, (TRect{3, 107, 32, 130}));
-  EXPECT_EQ(c->Button(K::cbNum7)->Bounds, (TRect{42, 29, 71, 52}));
-  EXPECT_EQ(c->Button(K::cbEqual)->Bounds, (TRect{170, 107, 199, 130}));
-  EXPECT_EQ(c->Button(K::cbClear)->Bounds, (TRect{150, 3, 199, 26}));
-  EXPECT_EQ(c->Button(K::cbCancel)->Bounds, (TRect{98, 3, 147, 26}));
-  EXPECT_EQ(c->Button(K::cbBack)->Bounds, (TRect{46, 3, 95, 26}));
-  EXPECT_EQ(c->Button(K::cbDecimal)->Caption, String(1, core::dxFormatSettings()->DecimalSeparator));
-  EXPECT_EQ(c->GetButtonKindAt(50, 30), K::cbNum7);
-  EXPECT_EQ(c->GetButtonKindAt(36, 30), K::cbNone);
+  EXPECT_EQ(c->Button(CalcKey::cbMC)->Bounds, (TRect{3, 29, 32, 52}));
+  EXPECT_EQ(c->Button(CalcKey::cbMP)->Bounds, (TRect{3, 107, 32, 130}));
+  EXPECT_EQ(c->Button(CalcKey::cbNum7)->Bounds, (TRect{42, 29, 71, 52}));
+  EXPECT_EQ(c->Button(CalcKey::cbEqual)->Bounds, (TRect{170, 107, 199, 130}));
+  EXPECT_EQ(c->Button(CalcKey::cbClear)->Bounds, (TRect{150, 3, 199, 26}));
+  EXPECT_EQ(c->Button(CalcKey::cbCancel)->Bounds, (TRect{98, 3, 147, 26}));
+  EXPECT_EQ(c->Button(CalcKey::cbBack)->Bounds, (TRect{46, 3, 95, 26}));
+  EXPECT_EQ(c->Button(CalcKey::cbDecimal)->Caption, String(1, core::dxFormatSettings()->DecimalSeparator));
+  EXPECT_EQ(c->GetButtonKindAt(50, 30), CalcKey::cbNum7);
+  EXPECT_EQ(c->GetButtonKindAt(36, 30), CalcKey::cbNone);
   // A larger control gives larger buttons and a larger font, and a new pad.
   Press("5 MS");
   c->SetBounds(10, 10, 396, 262);
   Process();
-  EXPECT_EQ(c->Button(K::cbNum7)->Bounds.bottom - c->Button(K::cbNum7)->Bounds.top, 45);
+  EXPECT_EQ(c->Button(CalcKey::cbNum7)->Bounds.bottom - c->Button(CalcKey::cbNum7)->Bounds.top, 45);
   EXPECT_EQ(c->CalcFontSize(), 16);
   EXPECT_EQ(c->ClientWidth(), c->CalcWidth());
   EXPECT_EQ(c->ClientHeight(), c->CalcHeight());
@@ -367,19 +367,19 @@ TEST_F(CalcTest, Picture) {
   c->Font()->SetName(u"DejaVu Sans");
   c->SetFocus();
   Process();
-  c->Button(K::cbNum5)->SetDown(true);
-  c->SetActiveButton(K::cbAdd);
+  c->Button(CalcKey::cbNum5)->SetDown(true);
+  c->SetActiveButton(CalcKey::cbAdd);
   c->Invalidate();
   Process();
   gdi::ImageBGRA shot = win::headless::Screenshot(c->Handle());
   EXPECT_GOLDEN(shot, "editors_ext", "calculator");
   theme::SetThemesEnabled(true);
   // The caption of every button reaches the painter unchanged.
-  EXPECT_EQ(c->Button(K::cbRev)->Caption, u"1/x");
-  EXPECT_EQ(c->Button(K::cbSqrt)->Caption, u"sqrt");
-  EXPECT_EQ(c->Button(K::cbNum5)->State(), lookandfeel::TcxButtonState::cxbsPressed);
-  EXPECT_EQ(c->Button(K::cbEqual)->State(), lookandfeel::TcxButtonState::cxbsDefault);
-  EXPECT_EQ(c->Button(K::cbMC)->State(), lookandfeel::TcxButtonState::cxbsDisabled);
+  EXPECT_EQ(c->Button(CalcKey::cbRev)->Caption, u"1/x");
+  EXPECT_EQ(c->Button(CalcKey::cbSqrt)->Caption, u"sqrt");
+  EXPECT_EQ(c->Button(CalcKey::cbNum5)->State(), lookandfeel::TcxButtonState::cxbsPressed);
+  EXPECT_EQ(c->Button(CalcKey::cbEqual)->State(), lookandfeel::TcxButtonState::cxbsDefault);
+  EXPECT_EQ(c->Button(CalcKey::cbMC)->State(), lookandfeel::TcxButtonState::cxbsDisabled);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@
 namespace editors_ext::testing {
 namespace {
 
-using A = TcxCaptionAlignment;
-using P = TcxGroupBoxCaptionPosition;
+using BoxAlign = TcxCaptionAlignment;
+using BoxPos = TcxGroupBoxCaptionPosition;
 
 class GroupBoxTest : public lookandfeel::testing::ControlTest {
  protected:
@@ -61,11 +61,11 @@ class GroupBoxTest : public lookandfeel::testing::ControlTest {
 };
 
 TEST_F(GroupBoxTest, AlignmentMapsToAPositionByGroupsOfThree) {
-  const P expected[] = {P::cxgpTop,  P::cxgpTop,  P::cxgpTop,   P::cxgpBottom, P::cxgpBottom,
-                        P::cxgpBottom, P::cxgpLeft, P::cxgpLeft, P::cxgpLeft,   P::cxgpRight,
-                        P::cxgpRight, P::cxgpRight, P::cxgpCenter};
+  const BoxPos expected[] = {BoxPos::cxgpTop,  BoxPos::cxgpTop,  BoxPos::cxgpTop,   BoxPos::cxgpBottom, BoxPos::cxgpBottom,
+                        BoxPos::cxgpBottom, BoxPos::cxgpLeft, BoxPos::cxgpLeft, BoxPos::cxgpLeft,   BoxPos::cxgpRight,
+                        BoxPos::cxgpRight, BoxPos::cxgpRight, BoxPos::cxgpCenter};
   for (int i = 0; i < 13; ++i)
-    EXPECT_EQ(cxGroupBoxAlignmentToGroupBoxCaptionPosition(static_cast<A>(i)), expected[i]) << i;
+    EXPECT_EQ(cxGroupBoxAlignmentToGroupBoxCaptionPosition(static_cast<BoxAlign>(i)), expected[i]) << i;
 }
 
 TEST_F(GroupBoxTest, CaptionAtEachPlace) {
@@ -75,23 +75,23 @@ TEST_F(GroupBoxTest, CaptionAtEachPlace) {
   const ui::TSize t = TextSize(box);
   const int w = t.cx, h = t.cy, W = 185, H = 105;
   struct Case {
-    A alignment;
+    BoxAlign alignment;
     TRect caption;
   };
   const Case cases[] = {
-      {A::alTopLeft, {8, 0, 8 + w, h}},
-      {A::alTopCenter, {(W - w) / 2, 0, (W - w) / 2 + w, h}},
-      {A::alTopRight, {W - w - 8, 0, W - 8, h}},
-      {A::alBottomLeft, {8, H - h, 8 + w, H}},
-      {A::alBottomCenter, {(W - w) / 2, H - h, (W - w) / 2 + w, H}},
-      {A::alBottomRight, {W - w - 8, H - h, W - 8, H}},
-      {A::alLeftTop, {0, 8, h, w + 9}},
-      {A::alLeftCenter, {0, H - (H - w) / 2 - w - 1, h, H - (H - w) / 2}},
-      {A::alLeftBottom, {0, H - 8 - w - 1, h, H - 8}},
-      {A::alRightTop, {W - h, 8, W, w + 8}},
-      {A::alRightCenter, {W - h, (H - w) / 2, W, (H - w) / 2 + w}},
-      {A::alRightBottom, {W - h, H - w - 8, W, H - 8}},
-      {A::alCenterCenter, {(W - w) / 2, (H - h) / 2, (W - w) / 2 + w, (H - h) / 2 + h}},
+      {BoxAlign::alTopLeft, {8, 0, 8 + w, h}},
+      {BoxAlign::alTopCenter, {(W - w) / 2, 0, (W - w) / 2 + w, h}},
+      {BoxAlign::alTopRight, {W - w - 8, 0, W - 8, h}},
+      {BoxAlign::alBottomLeft, {8, H - h, 8 + w, H}},
+      {BoxAlign::alBottomCenter, {(W - w) / 2, H - h, (W - w) / 2 + w, H}},
+      {BoxAlign::alBottomRight, {W - w - 8, H - h, W - 8, H}},
+      {BoxAlign::alLeftTop, {0, 8, h, w + 9}},
+      {BoxAlign::alLeftCenter, {0, H - (H - w) / 2 - w - 1, h, H - (H - w) / 2}},
+      {BoxAlign::alLeftBottom, {0, H - 8 - w - 1, h, H - 8}},
+      {BoxAlign::alRightTop, {W - h, 8, W, w + 8}},
+      {BoxAlign::alRightCenter, {W - h, (H - w) / 2, W, (H - w) / 2 + w}},
+      {BoxAlign::alRightBottom, {W - h, H - w - 8, W, H - 8}},
+      {BoxAlign::alCenterCenter, {(W - w) / 2, (H - h) / 2, (W - w) / 2 + w, (H - h) / 2 + h}},
   };
   // The inherited frame of the 3D border is 2 on every side.
   const int half = h / 2;
@@ -112,10 +112,10 @@ TEST_F(GroupBoxTest, CaptionAtEachPlace) {
     const TRect client = data->GetClientExtent(box->ActiveCanvas(), vi);
     TRect wantBorder{2, 2, 2, 2}, wantClient{2, 2, 2, 2};
     switch (cxGroupBoxAlignmentToGroupBoxCaptionPosition(c.alignment)) {
-      case P::cxgpTop: wantBorder.top = half + 1; wantClient.top = h + 2 + 3; break;
-      case P::cxgpBottom: wantBorder.bottom = half + 1; wantClient.bottom = h + 2 + 3; break;
-      case P::cxgpLeft: wantBorder.left = half; wantClient.left = h + 2 + 3; break;
-      case P::cxgpRight: wantBorder.right = half; wantClient.right = h + 2 + 3; break;
+      case BoxPos::cxgpTop: wantBorder.top = half + 1; wantClient.top = h + 2 + 3; break;
+      case BoxPos::cxgpBottom: wantBorder.bottom = half + 1; wantClient.bottom = h + 2 + 3; break;
+      case BoxPos::cxgpLeft: wantBorder.left = half; wantClient.left = h + 2 + 3; break;
+      case BoxPos::cxgpRight: wantBorder.right = half; wantClient.right = h + 2 + 3; break;
       default: break;  // the centre leaves the inherited extents
     }
     EXPECT_EQ(border, wantBorder);
@@ -131,7 +131,7 @@ TEST_F(GroupBoxTest, AnEmptyCaptionLeavesNoGap) {
   TcxCustomGroupBox* box = PlaceBox(10, 10, 185, 105, u"");
   EXPECT_EQ(box->ViewInfo()->CaptionRect, TRect{});
   EXPECT_EQ(box->ViewInfo()->TextRect, TRect{});
-  EXPECT_EQ(box->ViewInfo()->CaptionPosition(), P::cxgpCenter);
+  EXPECT_EQ(box->ViewInfo()->CaptionPosition(), BoxPos::cxgpCenter);
   // The top frame line is whole: the box's own pixels along it are all frame.
   gdi::ImageBGRA shot = win::headless::Screenshot(box->Handle());
   const int y = box->ViewInfo()->FrameBounds.top;
@@ -169,11 +169,11 @@ TEST_F(GroupBoxTest, PanelStyle) {
   EXPECT_EQ(vi->CaptionDrawingFlags, gdi::DT_WORDBREAK);
   box->AdjustClientRect(r);
   EXPECT_EQ(r, (TRect{2 + 5, 2 + 5, 185 - 2 - 5, 105 - 2 - 5}));  // no caption band, the border width
-  box->SetAlignment(A::alBottomRight);
+  box->SetAlignment(BoxAlign::alBottomRight);
   Process();
   EXPECT_EQ(vi->CaptionRect, (TRect{185 - 12 - t.cx, 105 - 12 - t.cy, 185 - 12, 105 - 12}));
   EXPECT_EQ(vi->CaptionDrawingFlags, gdi::DT_RIGHT | gdi::DT_BOTTOM | gdi::DT_WORDBREAK);
-  box->SetAlignment(A::alCenterCenter);
+  box->SetAlignment(BoxAlign::alCenterCenter);
   Process();
   EXPECT_EQ(vi->CaptionDrawingFlags, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_WORDBREAK);
   // Centred by moving from the inner left edge by (right - left - w - left) / 2.
@@ -316,7 +316,7 @@ TEST_P(GroupBoxGolden, EveryCaptionPlace) {
     TcxCustomGroupBox* box = PlaceBox(6 + (i % 4) * 126, 6 + (i / 4) * 86, 120, 80, names[i]);
     box->Style()->LookAndFeel()->SetNativeStyle(sheet.native);
     box->PanelStyle()->SetActive(sheet.panel);
-    box->SetAlignment(static_cast<A>(i));
+    box->SetAlignment(static_cast<BoxAlign>(i));
     EXPECT_EQ(box->ViewInfo()->Caption, names[i]);
   }
   Process();
