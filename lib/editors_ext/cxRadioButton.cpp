@@ -39,7 +39,19 @@ TcxButtonState rbButtonState(TcxRadioButtonState AState) {
 
 }  // namespace
 
+bool TcxRadioButtonFadingHelper::CanFade() {
+  return FButton->HandleAllocated() && (FButton->IsNativeStyle() || FButton->LookAndFeel()->SkinPainter());
+}
+
+void TcxRadioButtonFadingHelper::DrawFadeImage() { FButton->InvalidateGlyph(); }
+
+void TcxRadioButtonFadingHelper::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) {
+  AFadeOutImage = FButton->GetGlyphImage(TcxButtonState::cxbsNormal);
+  AFadeInImage = FButton->GetGlyphImage(TcxButtonState::cxbsHot);
+}
+
 TcxRadioButton::TcxRadioButton(rtl::TComponent* AOwner) : ui::TRadioButton(AOwner) {
+  FFadingHelper = std::make_unique<TcxRadioButtonFadingHelper>(this);
   SetControlStyle(ControlStyle() + ui::csDoubleClicks);
   FLookAndFeel = std::make_unique<lookandfeel::TcxLookAndFeel>(this);
   FLookAndFeel->SetOnChanged(lookandfeel::TcxLookAndFeelChangedEvent::bind<&TcxRadioButton::LookAndFeelChanged>(this));
@@ -47,7 +59,26 @@ TcxRadioButton::TcxRadioButton(rtl::TComponent* AOwner) : ui::TRadioButton(AOwne
 }
 
 TcxRadioButton::~TcxRadioButton() {
+  if (FFadingHelper) FFadingHelper->StopFading();
   if (FLookAndFeel) FLookAndFeel->SetOnChanged(nullptr);
+}
+
+ui::TBitmap* TcxRadioButton::GetGlyphImage(TcxButtonState AState) {
+  const TRect glyph = GetGlyphRect();
+  auto* bitmap = new ui::TBitmap();
+  bitmap->SetPixelFormat(ui::pf32bit);
+  bitmap->SetSize(glyph.right - glyph.left, glyph.bottom - glyph.top);
+  core::TcxCanvas canvas(bitmap->Canvas());
+  canvas.FillRect(TRect{0, 0, bitmap->Width(), bitmap->Height()}, Color());
+  Painter()->DrawRadioButton(&canvas, 0, 0, AState, Checked(), Focused(), Color(), rbDesigning(this));
+  return bitmap;
+}
+
+void TcxRadioButton::InvalidateGlyph() {
+  if (!HandleAllocated()) return;
+  TRect r = GetGlyphRect();
+  r = TRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+  win::InvalidateRect(Handle(), &r, false);
 }
 
 void TcxRadioButton::LookAndFeelChanged(lookandfeel::TcxLookAndFeel*, lookandfeel::TcxLookAndFeelValues) {
@@ -91,7 +122,9 @@ bool TcxRadioButton::IsTransparent() { return FTransparent && !IsInplace(); }
 
 bool TcxRadioButton::IsTransparentBackground() { return IsNativeBackground() || IsTransparent(); }
 
-bool TcxRadioButton::NeedDoubleBuffered() { return FLookAndFeel->SkinPainter() != nullptr; }
+bool TcxRadioButton::NeedDoubleBuffered() {
+  return FLookAndFeel->SkinPainter() != nullptr || (FFadingHelper && FFadingHelper->Active());
+}
 
 // ---- checking --------------------------------------------------------------------------
 
@@ -133,12 +166,12 @@ void TcxRadioButton::DoEnter() {
 
 void TcxRadioButton::SetState(TcxRadioButtonState AValue) {
   if (FState == AValue) return;
+  const TcxRadioButtonState old = FState;
   FState = AValue;
-  if (HandleAllocated()) {
-    TRect r = GetGlyphRect();
-    r = TRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-    win::InvalidateRect(Handle(), &r, false);
-  }
+  // Normal to hot fades in, hot to normal fades out, any other change ends a fade.
+  if (FFadingHelper->CanFade())
+    FFadingHelper->CheckStartFading(rbButtonState(old), rbButtonState(AValue));
+  InvalidateGlyph();
 }
 
 void TcxRadioButton::UpdateState(ui::TShiftState AShift, int X, int Y) {
@@ -270,6 +303,7 @@ void TcxRadioButton::DrawBackground(core::TcxCanvas* ACanvas) {
 
 void TcxRadioButton::DrawRadioButton(core::TcxCanvas* ACanvas, bool) {
   const TRect glyph = GetGlyphRect();
+  if (FFadingHelper->Active() && FFadingHelper->DrawImage(ACanvas->Handle(), glyph)) return;
   TColor brush = Color();
   if (FLookAndFeel->SkinPainter())
     brush = ui::clNone;

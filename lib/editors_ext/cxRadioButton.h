@@ -7,6 +7,8 @@
 #include "lib/core/cxGraphics.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "lib/lookandfeel/dxFading.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/stdctrls.h"
 
 namespace editors_ext {
@@ -16,6 +18,22 @@ using ui::TColor;
 using ui::TRect;
 
 enum class TcxRadioButtonState { rbsDisabled, rbsHot, rbsNormal, rbsPressed };
+
+class TcxRadioButton;
+
+// Fades the glyph between its normal and hot pictures (native or skinned looks).
+class TcxRadioButtonFadingHelper : public lookandfeel::TdxFadingObjectHelper {
+  RTL_CLASS(TcxRadioButtonFadingHelper, lookandfeel::TdxFadingObjectHelper)
+
+ public:
+  explicit TcxRadioButtonFadingHelper(TcxRadioButton* AButton) : FButton(AButton) {}
+  bool CanFade() override;
+  void DrawFadeImage() override;
+  void GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) override;
+
+ private:
+  TcxRadioButton* FButton;
+};
 
 class TcxRadioButton : public ui::TRadioButton {
   RTL_CLASS(TcxRadioButton, ui::TRadioButton)
@@ -52,6 +70,10 @@ class TcxRadioButton : public ui::TRadioButton {
   virtual bool IsTransparentBackground();
   virtual bool NeedDoubleBuffered();
   lookandfeel::TcxCustomLookAndFeelPainter* Painter() { return FLookAndFeel->Painter(); }
+  TcxRadioButtonFadingHelper* FadingHelper() const { return FFadingHelper.get(); }
+  // The glyph alone in a state, on the button's colour (the fading pictures).
+  ui::TBitmap* GetGlyphImage(lookandfeel::TcxButtonState AState);
+  void InvalidateGlyph();
 
  protected:
   virtual void CorrectTextRect(TRect& R, bool ANativeStyle);
@@ -85,6 +107,7 @@ class TcxRadioButton : public ui::TRadioButton {
   bool FTransparent = false;
   bool FParentBackground = true;
   TcxRadioButtonState FState = TcxRadioButtonState::rbsNormal;
+  std::unique_ptr<TcxRadioButtonFadingHelper> FFadingHelper;
 };
 
 }  // namespace editors_ext

@@ -109,6 +109,35 @@ TEST_F(RadioButtonTest, StatesUnderTheMouse) {
   EXPECT_EQ(r->State(), TcxRadioButtonState::rbsDisabled);
 }
 
+TEST_F(RadioButtonTest, TheThemedGlyphFadesUnderTheMouse) {
+  ASSERT_NE(lookandfeel::dxFader(), nullptr);
+  lookandfeel::dxFader()->SetState(lookandfeel::TdxFaderAnimationState::fasEnabled);
+  for (bool native : {false, true}) {
+    SCOPED_TRACE(native);
+    if (native) {
+      core::dxCoreInitialization();
+      theme::SetThemesEnabled(true);
+    } else {
+      theme::SetThemesEnabled(false);
+    }
+    TcxRadioButton* r = PlaceRadio(10 + (native ? 40 : 0));
+    r->LookAndFeel()->SetNativeStyle(native);
+    MouseMove(r, 5, 8);
+    ASSERT_EQ(r->State(), TcxRadioButtonState::rbsHot);
+    // Only a themed glyph fades; the fade ends with the clock.
+    EXPECT_EQ(r->FadingHelper()->Active(), native);
+    Advance(1000);
+    EXPECT_FALSE(r->FadingHelper()->Active());
+    MouseMove(r, 300, 8);
+    EXPECT_EQ(r->FadingHelper()->Active(), native);
+    Advance(1000);
+    EXPECT_FALSE(r->FadingHelper()->Active());
+    if (native) core::dxSetVisualStylesProvider(nullptr);
+  }
+  lookandfeel::dxFader()->SetState(lookandfeel::TdxFaderAnimationState::fasDefault);
+  theme::SetThemesEnabled(true);
+}
+
 TEST_F(RadioButtonTest, GlyphAndTextPlaces) {
   theme::SetThemesEnabled(false);
   TcxRadioButton* r = PlaceRadio(10);
