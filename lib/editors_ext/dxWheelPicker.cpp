@@ -109,8 +109,31 @@ TcxButtonState TdxCustomWheelPickerItemViewInfo::GetState() {
 }
 
 void TdxCustomWheelPickerItemViewInfo::Paint(core::TcxCanvas* ACanvas) {
-  FWheelViewInfo->DrawItemBackground(ACanvas, Bounds, GetState());
+  TdxWheelPickerWheelFadingHelper* fading = FWheelViewInfo->FadingHelper();
+  bool faded = false;
+  if (fading && fading->Active()) {
+    // The running fade's picture of the whole wheel, under this item.
+    ACanvas->SaveClipRegion();
+    ACanvas->IntersectClipRect(Bounds);
+    faded = fading->DrawImage(ACanvas->Handle(), FWheelViewInfo->Bounds);
+    ACanvas->RestoreClipRegion();
+  }
+  if (!faded) FWheelViewInfo->DrawItemBackground(ACanvas, Bounds, GetState());
   DrawContent(ACanvas);
+}
+
+// ---- fading ----------------------------------------------------------------------------
+
+bool TdxWheelPickerWheelFadingHelper::CanFade() {
+  TdxCustomWheelPickerViewInfo* vi = FWheel->Owner();
+  return vi->WindowHandle && vi->Painter && (vi->NativeStyle || vi->UseSkins) && FWheel->Enabled;
+}
+
+void TdxWheelPickerWheelFadingHelper::DrawFadeImage() { FWheel->Owner()->InvalidateWheel(FWheel); }
+
+void TdxWheelPickerWheelFadingHelper::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) {
+  AFadeOutImage = FWheel->GetBackgroundImage(TcxButtonState::cxbsNormal);
+  AFadeInImage = FWheel->GetBackgroundImage(TcxButtonState::cxbsHot);
 }
 
 // ---- animation -------------------------------------------------------------------------
@@ -180,9 +203,34 @@ void TdxCustomWheelPickerWheelViewInfoAnimationHelper::StopAnimation() {
 // ---- wheel -----------------------------------------------------------------------------
 
 TdxCustomWheelPickerWheelViewInfo::TdxCustomWheelPickerWheelViewInfo(TdxCustomWheelPickerViewInfo* AOwner)
-    : FOwner(AOwner), FAnimationHelper(std::make_unique<TdxCustomWheelPickerWheelViewInfoAnimationHelper>(this)) {}
+    : FOwner(AOwner),
+      FAnimationHelper(std::make_unique<TdxCustomWheelPickerWheelViewInfoAnimationHelper>(this)),
+      FFadingHelper(std::make_unique<TdxWheelPickerWheelFadingHelper>(this)) {}
 
-TdxCustomWheelPickerWheelViewInfo::~TdxCustomWheelPickerWheelViewInfo() { FAnimationHelper.reset(); }
+TdxCustomWheelPickerWheelViewInfo::~TdxCustomWheelPickerWheelViewInfo() {
+  FFadingHelper->StopFading();
+  FFadingHelper.reset();
+  FAnimationHelper.reset();
+}
+
+void TdxCustomWheelPickerWheelViewInfo::ChangeSelectedState(bool AActive) {
+  if (!FFadingHelper->CanFade()) return;
+  if (AActive)
+    FFadingHelper->FadeIn();
+  else
+    FFadingHelper->FadeOut();
+}
+
+ui::TBitmap* TdxCustomWheelPickerWheelViewInfo::GetBackgroundImage(TcxButtonState AState) {
+  auto* bitmap = new ui::TBitmap();
+  bitmap->SetPixelFormat(ui::pf32bit);
+  bitmap->SetSize(std::max(1, wpWidth(Bounds)), std::max(1, wpHeight(Bounds)));
+  core::TcxCanvas canvas(bitmap->Canvas());
+  canvas.FillRect(TRect{0, 0, bitmap->Width(), bitmap->Height()}, FOwner->BackgroundColor());
+  for (auto& item : Items)
+    DrawItemBackground(&canvas, core::cxRectOffset(item->Bounds, -Bounds.left, -Bounds.top), AState);
+  return bitmap;
+}
 
 bool TdxCustomWheelPickerWheelViewInfo::IsDragged() { return FOwner->DraggedWheel() == this; }
 bool TdxCustomWheelPickerWheelViewInfo::IsSelected() { return FOwner->SelectedWheel() == this; }

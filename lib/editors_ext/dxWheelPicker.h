@@ -9,6 +9,8 @@
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
 #include "lib/lookandfeel/dxAnimation.h"
+#include "lib/lookandfeel/dxFading.h"
+#include "platform/ui/bitmap.h"
 
 namespace editors_ext {
 
@@ -110,6 +112,21 @@ class TdxCustomWheelPickerWheelViewInfoAnimationHelper {
   int FStepCount = 0;
 };
 
+// Fades a wheel between its normal and its active (hot) background when it
+// takes or loses a role (selected, pressed, dragged); native or skinned looks.
+class TdxWheelPickerWheelFadingHelper : public lookandfeel::TdxFadingObjectHelper {
+  RTL_CLASS(TdxWheelPickerWheelFadingHelper, lookandfeel::TdxFadingObjectHelper)
+
+ public:
+  explicit TdxWheelPickerWheelFadingHelper(TdxCustomWheelPickerWheelViewInfo* AWheel) : FWheel(AWheel) {}
+  bool CanFade() override;
+  void DrawFadeImage() override;
+  void GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) override;
+
+ private:
+  TdxCustomWheelPickerWheelViewInfo* FWheel;
+};
+
 class TdxCustomWheelPickerWheelViewInfo {
  public:
   explicit TdxCustomWheelPickerWheelViewInfo(TdxCustomWheelPickerViewInfo* AOwner);
@@ -124,7 +141,11 @@ class TdxCustomWheelPickerWheelViewInfo {
   virtual void RefreshItems();
   virtual void StartAnimation(int AOffset) { FAnimationHelper->StartAnimation(AOffset); }
   virtual void StopAnimation() { FAnimationHelper->StopAnimation(); }
-  virtual void ChangeSelectedState(bool AActive) {}
+  // A role taken fades the wheel in, a role lost fades it out.
+  virtual void ChangeSelectedState(bool AActive);
+  TdxWheelPickerWheelFadingHelper* FadingHelper() const { return FFadingHelper.get(); }
+  // The wheel's item backgrounds in one state (the fading pictures).
+  ui::TBitmap* GetBackgroundImage(TcxButtonState AState);
   bool IsDragged();
   bool IsSelected();
   bool IsPressed();
@@ -159,6 +180,7 @@ class TdxCustomWheelPickerWheelViewInfo {
   void AddItem(int AIndex, const TRect& ABounds);
   TdxCustomWheelPickerViewInfo* FOwner;
   std::unique_ptr<TdxCustomWheelPickerWheelViewInfoAnimationHelper> FAnimationHelper;
+  std::unique_ptr<TdxWheelPickerWheelFadingHelper> FFadingHelper;
 };
 
 class TdxCustomWheelPickerViewInfo : public editors::TcxCustomEditViewInfo {

@@ -13,6 +13,7 @@
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/lookandfeel/dxAnimation.h"
 #include "platform/theme/theme.h"
+#include "platform/ui/stdctrls.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/lookandfeel/control_fixture.h"
 #include "tests/support/golden.h"
@@ -276,6 +277,40 @@ TEST_F(WheelPickerTest, WindowlessCell) {
   data->Calculate(paper.c(), TRect{0, 0, 60, 22}, lookandfeel::cxInvisiblePoint,
                   lookandfeel::TcxMouseButton::cxmbNone, {}, &vi, false);
   EXPECT_EQ(wheel->FirstItemValue + static_cast<TdxCustomNumericWheelPickerWheelViewInfo*>(vi.Wheel(0))->ItemIndex, 3);
+  theme::SetThemesEnabled(true);
+}
+
+TEST_F(WheelPickerTest, AThemedWheelFadesWhenItBecomesActive) {
+  lookandfeel::dxFader()->SetState(lookandfeel::TdxFaderAnimationState::fasEnabled);
+  for (bool native : {false, true}) {
+    SCOPED_TRACE(native);
+    if (native) {
+      core::dxCoreInitialization();
+      theme::SetThemesEnabled(true);
+    } else {
+      theme::SetThemesEnabled(false);
+    }
+    TdxNumericWheelPicker* p = PlacePicker(0, 20);
+    p->Style()->LookAndFeel()->SetNativeStyle(native);
+    Process();
+    p->SetFocus();  // the first wheel becomes the selected one
+    Process();
+    ASSERT_NE(p->ViewInfo()->SelectedWheel(), nullptr);
+    EXPECT_EQ(WheelOf(p)->FadingHelper()->Active(), native);
+    Advance(1000);
+    EXPECT_FALSE(WheelOf(p)->FadingHelper()->Active());
+    ui::TButton* other = Place<ui::TButton>(300, 10, 60, 24);
+    other->SetFocus();  // losing the focus clears the selection: a fade out
+    Process();
+    ASSERT_FALSE(p->Focused());
+    EXPECT_EQ(WheelOf(p)->FadingHelper()->Active(), native);
+    Advance(1000);
+    p->Free();
+    other->Free();
+    Process();
+    if (native) core::dxSetVisualStylesProvider(nullptr);
+  }
+  lookandfeel::dxFader()->SetState(lookandfeel::TdxFaderAnimationState::fasDefault);
   theme::SetThemesEnabled(true);
 }
 
