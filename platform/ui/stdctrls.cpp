@@ -548,6 +548,147 @@ void TCheckBox::Paint() {
   }
 }
 
+// ============================================================================== TRadioButton
+
+TRadioButton::TRadioButton(rtl::TComponent* owner) : TCustomControl(owner) {
+  SetControlStyle({csSetCaption, csDoubleClicks, csClickEvents, csCaptureMouse});
+  SetBounds(0, 0, 113, 17);
+}
+
+void TRadioButton::SetChecked(bool value) {
+  if (checked_ == value) return;
+  checked_ = value;
+  SetTabStop(value);
+  Invalidate();
+  if (!value) return;
+  TurnSiblingsOff();
+  if (!ClicksDisabled() && !clicking_ && !stdCtrlIsLoading(this)) TControl::Click();
+}
+
+void TRadioButton::TurnSiblingsOff() {
+  TWinControl* parent = Parent();
+  if (!parent) return;
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (auto* sibling = dynamic_cast<TRadioButton*>(parent->Controls(i)); sibling && sibling != this)
+      sibling->SetChecked(false);
+}
+
+void TRadioButton::SetAlignment(TAlignment value) {
+  if (alignment_ == value) return;
+  alignment_ = value;
+  Invalidate();
+}
+
+void TRadioButton::SetWordWrap(bool value) {
+  if (wordWrap_ == value) return;
+  wordWrap_ = value;
+  Invalidate();
+}
+
+void TRadioButton::SetOwnerDraw(bool value) {
+  if (ownerDraw_ == value) return;
+  ownerDraw_ = value;
+  Invalidate();
+}
+
+void TRadioButton::Click() {
+  // The user's click checks the button, which tells OnClick once.
+  if (checked_) {
+    TControl::Click();
+    return;
+  }
+  SetChecked(true);
+}
+
+void TRadioButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && CanFocus() && !Focused()) SetFocus();
+  TCustomControl::MouseDown(button, shift, x, y);
+}
+
+void TRadioButton::KeyUp(rtl::Word& key, TShiftState shift) {
+  TCustomControl::KeyUp(key, shift);
+  if (key == VK_SPACE) Click();
+}
+
+void TRadioButton::Dispatch(void* message) {
+  auto& m = *static_cast<TMessage*>(message);
+  switch (m.Msg) {
+    case BM_GETCHECK: m.Result = checked_ ? BST_CHECKED : BST_UNCHECKED; return;
+    case BM_SETCHECK:
+      // The mark alone: no siblings, no click.
+      if (checked_ != (m.WParam == BST_CHECKED)) {
+        checked_ = m.WParam == BST_CHECKED;
+        Invalidate();
+      }
+      m.Result = 0;
+      return;
+    case WM_GETDLGCODE: m.Result = DLGC_BUTTON | DLGC_RADIOBUTTON; return;
+    case CM_DIALOGCHAR:
+      if (IsAccel(rtl::Word(m.WParam), Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) Click();
+        m.Result = 1;
+      }
+      return;
+    default: break;
+  }
+  TCustomControl::Dispatch(message);
+  if (m.Msg == CM_ENTER || m.Msg == CM_EXIT || m.Msg == CM_TEXTCHANGED || m.Msg == CM_ENABLEDCHANGED) Invalidate();
+}
+
+void TRadioButton::Paint() {
+  TCanvas* c = Canvas();
+  const TRect client = ClientRect();
+  if (ownerDraw_) {
+    win::DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_BUTTON;
+    dis.itemAction = win::ODA_DRAWENTIRE;
+    dis.itemState = (checked_ ? win::ODS_SELECTED : 0) | (Focused() ? win::ODS_FOCUS : 0) |
+                    (Enabled() ? 0 : win::ODS_DISABLED);
+    dis.hwndItem = Handle();
+    dis.hDC = c->Handle();
+    dis.rcItem = client;
+    Perform(CN_DRAWITEM, 0, reinterpret_cast<win::LPARAM>(&dis));
+    return;
+  }
+  fillRect(c, client, Color());
+  const int size = 12;
+  const int top = (client.bottom - size) / 2;
+  const bool left = alignment_ == TAlignment::taRightJustify;
+  const int x = left ? 0 : client.right - size;
+  gdi::HDC dc = c->Handle();
+  // A circle: the window colour inside a shadow ring, a dot when checked.
+  gdi::HBRUSH face = gdi::CreateSolidBrush(ColorToRGB(Enabled() ? clWindow : clBtnFace));
+  gdi::HPEN ring = gdi::CreatePen(gdi::PS_SOLID, 1, ColorToRGB(clBtnShadow));
+  gdi::HGDIOBJ oldBrush = gdi::SelectObject(dc, face), oldPen = gdi::SelectObject(dc, ring);
+  gdi::Ellipse(dc, x, top, x + size, top + size);
+  gdi::SelectObject(dc, oldBrush);
+  gdi::SelectObject(dc, oldPen);
+  gdi::DeleteObject(face);
+  gdi::DeleteObject(ring);
+  if (checked_) {
+    gdi::HBRUSH dot = gdi::CreateSolidBrush(ColorToRGB(Enabled() ? clWindowText : clGrayText));
+    gdi::HPEN none = gdi::CreatePen(gdi::PS_NULL, 0, 0);
+    oldBrush = gdi::SelectObject(dc, dot);
+    oldPen = gdi::SelectObject(dc, none);
+    gdi::Ellipse(dc, x + 3, top + 3, x + size - 2, top + size - 2);
+    gdi::SelectObject(dc, oldBrush);
+    gdi::SelectObject(dc, oldPen);
+    gdi::DeleteObject(dot);
+    gdi::DeleteObject(none);
+  }
+  c->Font()->Assign(Font());
+  if (!Enabled()) c->Font()->SetColor(clGrayText);
+  TRect text = left ? TRect{size + 4, 0, client.right, client.bottom} : TRect{0, 0, client.right - size - 4, client.bottom};
+  drawText(c, Caption(), text,
+           wordWrap_ ? gdi::DT_WORDBREAK | gdi::DT_VCENTER | gdi::DT_LEFT
+                     : gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_LEFT);
+  if (Focused()) {
+    TRect f{text.left - 1, 1, std::min<int>(text.right, text.left + c->TextWidth(Caption()) + 1), client.bottom - 1};
+    gdi::DrawFocusRect(c->Handle(), &f);
+  }
+}
+
 // ============================================================================== TCustomEdit
 
 namespace {

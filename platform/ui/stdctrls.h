@@ -257,6 +257,56 @@ class TCheckBox : public TCustomControl {
   bool clicking_ = false;
 };
 
+// ---- radio button --------------------------------------------------------------------------
+constexpr win::UINT BM_GETCHECK = 0x00F0;
+constexpr win::UINT BM_SETCHECK = 0x00F1;
+constexpr win::WPARAM BST_UNCHECKED = 0;
+constexpr win::WPARAM BST_CHECKED = 1;
+constexpr win::UINT ODT_BUTTON = 4;
+
+// Our own radio button (the platform has none). Checking it unchecks the
+// radio buttons beside it on the same parent and clicks it (OnClick).
+// BM_SETCHECK and BM_GETCHECK set and read the check mark alone. Owner
+// drawn, it asks itself to paint through CN_DRAWITEM (a DRAWITEMSTRUCT of
+// an ODT_BUTTON) instead of drawing its own circle.
+class TRadioButton : public TCustomControl {
+  RTL_CLASS(TRadioButton, TCustomControl)
+
+ public:
+  explicit TRadioButton(rtl::TComponent* owner);
+
+  bool Checked() const { return checked_; }
+  virtual void SetChecked(bool value);
+  // taRightJustify (default): the circle on the left, the text right of it.
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment value);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool value);
+  bool OwnerDraw() const { return ownerDraw_; }
+  void SetOwnerDraw(bool value);
+  // Clicks of SetChecked are held while this counts above zero.
+  bool ClicksDisabled() const { return clicksDisabled_ > 0; }
+  void DisableClicks() { ++clicksDisabled_; }
+  void EnableClicks() { --clicksDisabled_; }
+  void Dispatch(void* message) override;
+
+ protected:
+  // Unchecks the radio buttons with the same parent.
+  virtual void TurnSiblingsOff();
+  void Paint() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void KeyUp(rtl::Word& key, TShiftState shift) override;
+  void Click() override;
+
+ private:
+  bool checked_ = false;
+  TAlignment alignment_ = TAlignment::taRightJustify;
+  bool wordWrap_ = false;
+  bool ownerDraw_ = false;
+  int clicksDisabled_ = 0;
+  bool clicking_ = false;
+};
+
 // ---- single-line edit ----------------------------------------------------------------------
 constexpr win::UINT EM_GETSEL = 0x00B0;
 constexpr win::UINT EM_SETSEL = 0x00B1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/actions.h"
+#include "platform/win/listbox.h"
 #include "tests/support/golden.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -108,6 +109,99 @@ TEST_F(StdCtrls, CheckBoxTogglesByMouseSpaceAndCode) {
   EXPECT_EQ(d.check->State(), cbGrayed);
   d.check->Toggle();
   EXPECT_EQ(d.check->State(), cbUnchecked);
+}
+
+TEST_F(StdCtrls, RadioButtonChecksItselfAndUnchecksItsSiblings) {
+  auto form = Make<TForm>(nullptr);
+  form->SetBounds(100, 100, 240, 130);
+  TRadioButton* radio[3];
+  int clicks[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    radio[i] = rtl::Create<TRadioButton>(form.get());
+    radio[i]->SetParent(form.get());
+    radio[i]->SetBounds(10, 10 + 20 * i, 150, 17);
+    radio[i]->SetCaption(u"Option");
+    radio[i]->SetOnClick(TNotifyEvent::fromClosure(&clicks[i], [&clicks, i](rtl::TObject*) { ++clicks[i]; }));
+  }
+  // A radio button on another parent is no sibling.
+  TPanel* panel = rtl::Create<TPanel>(form.get());
+  panel->SetParent(form.get());
+  panel->SetBounds(170, 10, 60, 60);
+  TRadioButton* other = rtl::Create<TRadioButton>(form.get());
+  other->SetParent(panel);
+  other->SetChecked(true);
+  form->Show();
+  Process();
+  EXPECT_FALSE(radio[0]->TabStop());
+
+  const TPoint p = radio[1]->ClientToScreen(TPoint{5, 8});
+  screen->Click(p.x, p.y);
+  Process();
+  EXPECT_TRUE(radio[1]->Checked());
+  EXPECT_TRUE(radio[1]->TabStop());
+  EXPECT_EQ(clicks[1], 1);
+  radio[0]->SetChecked(true);
+  EXPECT_FALSE(radio[1]->Checked());
+  EXPECT_FALSE(radio[1]->TabStop());
+  EXPECT_EQ(clicks[0], 1);
+  EXPECT_TRUE(other->Checked());
+  // Space on the focused button checks it.
+  radio[2]->SetFocus();
+  Process();
+  win::headless::PressKey(win::VK_SPACE);
+  Process();
+  EXPECT_TRUE(radio[2]->Checked());
+  EXPECT_FALSE(radio[0]->Checked());
+  EXPECT_EQ(clicks[2], 1);
+
+  // The check message sets and reads the mark alone.
+  EXPECT_EQ(radio[2]->Perform(BM_GETCHECK, 0, 0), win::LRESULT(BST_CHECKED));
+  radio[0]->Perform(BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_TRUE(radio[0]->Checked());
+  EXPECT_TRUE(radio[2]->Checked());
+  EXPECT_EQ(clicks[0], 1);
+  // Held clicks.
+  radio[1]->DisableClicks();
+  radio[1]->SetChecked(true);
+  radio[1]->EnableClicks();
+  EXPECT_EQ(clicks[1], 1);
+}
+
+namespace {
+// Owner drawn: it paints through the drawing request sent to itself.
+class TDrawnRadio : public TRadioButton {
+ public:
+  using TRadioButton::TRadioButton;
+  std::vector<win::UINT> states;
+  void Dispatch(void* message) override {
+    auto& m = *static_cast<TMessage*>(message);
+    if (m.Msg == CN_DRAWITEM) {
+      auto* dis = reinterpret_cast<win::DRAWITEMSTRUCT*>(m.LParam);
+      EXPECT_EQ(dis->CtlType, ODT_BUTTON);
+      EXPECT_EQ(dis->hwndItem, Handle());
+      states.push_back(dis->itemState);
+      return;
+    }
+    TRadioButton::Dispatch(message);
+  }
+};
+}  // namespace
+
+TEST_F(StdCtrls, OwnerDrawnRadioButtonPaintsThroughItsDrawRequest) {
+  auto form = Make<TForm>(nullptr);
+  form->SetBounds(100, 100, 200, 60);
+  TDrawnRadio* radio = rtl::Create<TDrawnRadio>(form.get());
+  radio->SetParent(form.get());
+  radio->SetBounds(10, 10, 150, 17);
+  radio->SetOwnerDraw(true);
+  radio->SetChecked(true);
+  form->Show();
+  Process();
+  ASSERT_FALSE(radio->states.empty());
+  EXPECT_TRUE(radio->states.back() & win::ODS_SELECTED);
+  radio->SetEnabled(false);
+  Process();
+  EXPECT_TRUE(radio->states.back() & win::ODS_DISABLED);
 }
 
 TEST_F(StdCtrls, PanelLaysChildrenOutInsideBevelsAndBorder) {
