@@ -1,15 +1,12 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 
 #include "lib/editors_ext/cxExtEditConsts.h"
-<<<<<<< HEAD
 #include "lib/editors_ext/cxImage.h"
-#include "lib/editors_ext/dxCameraControl.h"
-=======
 #include "lib/editors_ext/cxRadioGroup.h"
+#include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/editors_ext/dxSparkline.h"
->>>>>>> wt-v48
 
 namespace editors_ext {
 
@@ -17,15 +14,12 @@ namespace {
 
 constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
-<<<<<<< HEAD
     {"cxImage", nullptr, &cxImageUnitStop},
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
-=======
     {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},
     {"dxSparkline", &dxSparklineUnitStart, &dxSparklineUnitStop},
     {"dxNumericWheelPicker", &dxNumericWheelPickerUnitStart, &dxNumericWheelPickerUnitStop},
     {"dxDateTimeWheelPicker", &dxDateTimeWheelPickerUnitStart, &dxDateTimeWheelPickerUnitStop},
->>>>>>> wt-v48
 };
 
 }  // namespace

@@ -46,10 +46,7 @@ TEST(ExtEditConsts, GroupRegisteredByTheFirstStartAndDroppedByTheLastStop) {
 
   // The program's list of units starts the same group.
   core::TdxLibraryUnitList units = cxEditorsExtLibraryUnits();
-<<<<<<< HEAD
-=======
   // The texts come first; the editors' units follow.
->>>>>>> wt-v48
   ASSERT_GE(units.size(), 1u);
   EXPECT_STREQ(units[0].Name, "cxExtEditConsts");
   // The picture classes and the camera manager are freed by their units.
