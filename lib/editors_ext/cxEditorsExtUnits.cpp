@@ -1,5 +1,6 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 
+#include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 
 namespace editors_ext {
@@ -8,6 +9,7 @@ namespace {
 
 constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
+    {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
 };
 
 }  // namespace
