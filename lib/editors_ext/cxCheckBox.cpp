@@ -385,8 +385,8 @@ void DrawEditCheck(core::TcxCanvas* ACanvas, const TRect& ACheckRect, TcxCheckBo
     image.Canvas()->CopyRect(TRect{0, 0, core::cxRectWidth(ACheckRect), core::cxRectHeight(ACheckRect)}, AGlyph->Canvas(),
                              TRect{index * cellWidth, top, index * cellWidth + core::cxRectWidth(ACheckRect),
                                    top + core::cxRectHeight(ACheckRect)});
-    image.SetTransparent(AGlyph->Transparent());
-    if (AGlyph->Transparent()) image.SetTransparentColor(AGlyph->TransparentColor());
+    // The strip's transparent colour (its bottom-left pixel) for every image.
+    image.SetTransparentColor(AGlyph->TransparentColor());
     editors::DrawGlyph(ACanvas, ACheckRect.left, ACheckRect.top, &image, ACheckState != TcxEditCheckState::ecsDisabled,
                        ABackgroundColor);
     return;

@@ -286,15 +286,21 @@ class TcxCustomCheckBoxViewInfo : public editors::TcxCustomTextEditViewInfo {
   void InternalPaint(core::TcxCanvas* ACanvas) override;
 };
 
-class TcxCustomCheckBoxViewData : public editors::TcxCustomTextEditViewData {
-  RTL_CLASS(TcxCustomCheckBoxViewData, editors::TcxCustomTextEditViewData)
+class TcxCustomCheckBoxViewData : public editors::TcxCustomEditViewData {
+  RTL_CLASS(TcxCustomCheckBoxViewData, editors::TcxCustomEditViewData)
 
  public:
-  using editors::TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+  using editors::TcxCustomEditViewData::TcxCustomEditViewData;
   void Calculate(core::TcxCanvas* ACanvas, const TRect& ABounds, const ui::TPoint& P,
                  lookandfeel::TcxMouseButton AButton, ui::TShiftState AShift, editors::TcxCustomEditViewInfo* AViewInfo,
                  bool AIsMouseEvent) override;
   void EditValueToDrawValue(const Variant& AEditValue, editors::TcxCustomEditViewInfo* AViewInfo) override;
+  // The editor has no frame of its own: its style's border style frames
+  // the mark.
+  TcxEditBorderStyle GetBorderStyle() override { return TcxEditBorderStyle::ebsNone; }
+  TRect GetBorderExtent() override {
+    return IsInplace() ? editors::TcxCustomEditViewData::GetBorderExtent() : TRect{};
+  }
   // The caption's text flags; vertically centred only for drawing.
   int GetCaptionDrawFlags(bool AForDrawing);
   TcxCustomCheckBoxProperties* Properties() const {
@@ -361,7 +367,8 @@ class TcxCustomCheckBox : public editors::TcxCustomEdit {
   void CalculateViewInfo(const ui::TPoint& P, bool AIsMouseEvent) override;
   void DoRefreshContainer(const ui::TPoint& P, ui::TMouseButton AButton, ui::TShiftState AShift,
                           bool AIsMouseEvent) override;
-  void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
   void KeyPress(rtl::Char& Key) override;
   void KeyUp(rtl::Word& Key, ui::TShiftState Shift) override;

@@ -392,9 +392,10 @@ int TcxCustomCheckBoxViewData::GetCaptionDrawFlags(bool AForDrawing) {
 void TcxCustomCheckBoxViewData::Calculate(core::TcxCanvas* ACanvas, const TRect& ABounds, const ui::TPoint& P,
                                           lookandfeel::TcxMouseButton AButton, ui::TShiftState AShift,
                                           editors::TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
-  editors::TcxCustomTextEditViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  editors::TcxCustomEditViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   auto* vi = static_cast<TcxCustomCheckBoxViewInfo*>(AViewInfo);
   TcxCustomCheckBoxProperties* properties = Properties();
+  if (vi->Font) ACanvas->SetFont(vi->Font);
   // 1. The caption.
   if (Edit()) vi->Text = captionText();
   // 2. A grid cell without a caption centres its mark.
@@ -551,7 +552,7 @@ TSize TcxCustomCheckBoxViewData::InternalGetEditConstantPartSize(core::TcxCanvas
                                                                   const editors::TcxEditSizeProperties& AEditSizeProperties,
                                                                   TSize& AMinContentSize,
                                                                   editors::TcxCustomEditViewInfo* AViewInfo) {
-  TSize result = editors::TcxCustomTextEditViewData::InternalGetEditConstantPartSize(
+  TSize result = editors::TcxCustomEditViewData::InternalGetEditConstantPartSize(
       ACanvas, AIsInplace, AEditSizeProperties, AMinContentSize, AViewInfo);
   const TSize mark = GetEditCheckSize(ACanvas, NativeStyle, Properties()->GlyphOrNull(), Properties()->GlyphCount(), nullptr);
   result.cx += mark.cx + 2 * GetContentOffset();
@@ -724,10 +725,17 @@ void TcxCustomCheckBox::DoExit() {
   editors::TcxCustomEdit::DoExit();
 }
 
-void TcxCustomCheckBox::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
-  // The toggle is the click; the platform must not add its own.
-  if (Button == ui::mbLeft) SetControlState(ControlState() - ui::TControlStateItem::csClicked);
-  editors::TcxCustomEdit::MouseUp(Button, Shift, X, Y);
+void TcxCustomCheckBox::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  editors::TcxCustomEdit::MouseDown(Button, Shift, X, Y);
+  // The mark shows the press even when the pointer was not being tracked
+  // (a press without a move before it).
+  if (Button == ui::mbLeft && !IsMouseTracking()) ShortRefreshContainer(true);
+}
+
+void TcxCustomCheckBox::MouseMove(ui::TShiftState Shift, int X, int Y) {
+  editors::TcxCustomEdit::MouseMove(Shift, X, Y);
+  // While pressed the mark follows the pointer in and out of the control.
+  if (Shift.contains(ui::ssLeft) && IsCaptureMouse()) ShortRefreshContainer(true);
 }
 
 void TcxCustomCheckBox::Loaded() {
@@ -745,6 +753,8 @@ void TcxCustomCheckBox::Loaded() {
 }
 
 void TcxCustomCheckBox::WndProc(ui::TMessage& Message) {
+  // The toggle is the click; the platform must not add its own.
+  if (Message.Msg == win::WM_LBUTTONUP) SetControlState(ControlState() - ui::TControlStateItem::csClicked);
   if (Message.Msg == ui::CM_DIALOGCHAR) {
     const String caption = Caption();
     if (ui::IsAccel(rtl::Word(Message.WParam), caption) && CanFocus()) {
