@@ -2,6 +2,7 @@
 
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/editors_ext/cxTrackBar.h"
 
 namespace editors_ext {
 
@@ -10,6 +11,7 @@ namespace {
 constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
+    {"cxTrackBar", &cxTrackBarUnitStart, &cxTrackBarUnitStop},
 };
 
 }  // namespace
