@@ -405,8 +405,7 @@ void TcxCustomCheckBoxViewData::Calculate(core::TcxCanvas* ACanvas, const TRect&
     vi->Alignment = properties->Alignment();
   HorzAlignment = vi->Alignment;
   // 3. The mark's frame.
-  vi->CheckBorderStyle = checkBoxBorderStyle(vi->HotState, IsInplace() ? TcxEditBorderStyle::ebsNone
-                                                                        : Style()->BorderStyle());
+  vi->CheckBorderStyle = checkBoxBorderStyle(vi->HotState, Style()->BorderStyle());
   // 4. Glyph, grayed look, frame offset, text colour.
   vi->CheckBoxGlyph = properties->GlyphOrNull();
   vi->CheckBoxGlyphCount = properties->GlyphCount();

@@ -489,7 +489,7 @@ void TcxCustomTrackBarViewInfo::DrawTrack(core::TcxCanvas* ACanvas) {
 }
 
 void TcxCustomTrackBarViewInfo::DrawSelection(core::TcxCanvas* ACanvas) {
-  if (ShowSelection && !NativeStyle) ACanvas->FillRect(SelectionRect, TrackBarProperties->SelectionColor());
+  if (ShowSelection) ACanvas->FillRect(SelectionRect, TrackBarProperties->SelectionColor());
 }
 
 void TcxCustomTrackBarViewInfo::DrawTicks(core::TcxCanvas* ACanvas) {
