@@ -3,7 +3,9 @@
 // cell, the grayed look in every drawing path, and the filter helper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lib/core/dxUxTheme.h"
@@ -101,6 +103,16 @@ TEST_F(CheckBoxProperties, FilterHelperListsCheckedThenUncheckedAndNothingIsNull
   EXPECT_EQ(TcxFilterCheckBoxHelper::SetFilterValue(props.get(), Variant(false)), 1);
   EXPECT_EQ(TcxFilterCheckBoxHelper::SetFilterValue(props.get(), rtl::Null()), -1);
   EXPECT_EQ(TcxFilterCheckBoxHelper::GetSupportedFilterOperators().size(), 4u);
+}
+
+TEST(ValueEditorUnits, CheckBoxAndTrackBarStartAfterTheTexts) {
+  std::vector<std::string> names;
+  for (const core::TdxLibraryUnit& unit : cxEditorsExtLibraryUnits()) names.push_back(unit.Name);
+  const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+  ASSERT_LT(at("cxCheckBox"), std::ptrdiff_t(names.size()));
+  ASSERT_LT(at("cxTrackBar"), std::ptrdiff_t(names.size()));
+  EXPECT_GT(at("cxCheckBox"), at("cxExtEditConsts"));
+  EXPECT_GT(at("cxTrackBar"), at("cxExtEditConsts"));
 }
 
 TEST_F(CheckBoxProperties, KindIsRegisteredByTheUnit) {

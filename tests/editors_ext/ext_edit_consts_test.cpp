@@ -44,9 +44,10 @@ TEST(ExtEditConsts, GroupRegisteredByTheFirstStartAndDroppedByTheLastStop) {
   cxExtEditConstsUnitStop();  // an extra stop changes nothing
   EXPECT_LT(repository->GetProductIndexByName(kExtEditorsProductName), 0);
 
-  // The program's list of units starts the same group.
+  // The program's list of units starts the same group, before the
+  // editors that use its texts.
   core::TdxLibraryUnitList units = cxEditorsExtLibraryUnits();
-  ASSERT_EQ(units.size(), 1u);
+  ASSERT_GE(units.size(), 1u);
   EXPECT_STREQ(units[0].Name, "cxExtEditConsts");
 }
 
