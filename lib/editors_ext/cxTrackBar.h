@@ -13,6 +13,7 @@
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/rtl/format.h"
 
 namespace editors_ext {
 
