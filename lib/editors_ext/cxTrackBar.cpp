@@ -929,6 +929,91 @@ void TcxTrackBarController::KeyUp(rtl::Word Key, ui::TShiftState) {
   if (Key == win::VK_SHIFT && !FOwner->IsInplace()) FSlideState = TcxTrackBarSlideState::tbksNormal;
 }
 
+// ---- position hint ------------------------------------------------------------------------
+
+TcxTrackBarPositionHintHelper::TcxTrackBarPositionHintHelper(TcxCustomTrackBar* AOwner) : FOwner(AOwner) {
+  FHidingTimer.reset(
+      core::cxCreateTimer(rtl::TNotifyEvent::bind<&TcxTrackBarPositionHintHelper::HidingTimerHandler>(this), 1000,
+                          false));
+}
+
+TcxTrackBarPositionHintHelper::~TcxTrackBarPositionHintHelper() = default;
+
+lookandfeel::TcxControl* TcxTrackBarPositionHintHelper::GetOwnerControl() { return FOwner; }
+
+bool TcxTrackBarPositionHintHelper::IsHidingScheduled() const { return FHidingTimer->Enabled(); }
+
+TRect TcxTrackBarPositionHintHelper::GetPositionHintTextRect(const String& AText, bool AIsMultiLine) {
+  TcxCustomTrackBarViewInfo* vi = FOwner->ViewInfo();
+  core::TcxCanvas* canvas = FOwner->ActiveCanvas();
+  if (vi->Font) canvas->SetFont(vi->Font);
+  TSize size = canvas->TextExtent(AText);
+  const TcxTrackBarViewInfoHelper& h = vi->Helper();
+  const TRect thumb = h.Transpose(vi->ThumbRect);
+  // Along the track the text's width (half the bar for several lines).
+  const int along = AIsMultiLine ? (h.Transpose(vi->TrackBarRect).right - h.Transpose(vi->TrackBarRect).left) / 2
+                                 : size.cx;
+  const int across = size.cy;
+  TRect r;
+  r.left = thumb.left;
+  r.right = r.left + along;
+  if (vi->TickMarks == TcxTrackBarTickMarks::cxtmTopLeft) {
+    r.top = thumb.bottom + 10;
+    r.bottom = r.top + across;
+  } else {
+    r.bottom = thumb.top - 10;
+    r.top = r.bottom - across;
+  }
+  return h.Transpose(r);
+}
+
+void TcxTrackBarPositionHintHelper::ProcessPositionHint() {
+  TcxCustomTrackBarProperties* p = FOwner->ActiveProperties();
+  if (!p->ShowPositionHint()) return;
+  FHidingTimer->SetEnabled(false);
+  const int position = FOwner->ViewInfo()->Position;
+  String text = rtl::IntToStr(position);
+  bool canShow = true, multiLine = false;
+  if (p->OnGetPositionHint) p->OnGetPositionHint(FOwner, position, text, canShow, multiLine);
+  if (canShow)
+    ShowHint(FOwner->ViewInfo()->TrackBarRect, GetPositionHintTextRect(text, multiLine), text, multiLine,
+             FOwner);
+  else
+    CancelHint();
+}
+
+void TcxTrackBarPositionHintHelper::HidePositionHint() { FHidingTimer->SetEnabled(true); }
+
+void TcxTrackBarPositionHintHelper::HidingTimerHandler(rtl::TObject*) {
+  FHidingTimer->SetEnabled(false);
+  CancelHint();
+}
+
+void TcxTrackBarPositionHintHelper::MouseLeave() {
+  const TcxTrackBarMouseStates states = FOwner->ViewInfo()->MouseStates;
+  if (states.contains(TcxTrackBarMouseState::tbmpUnderThumb) || states.contains(TcxTrackBarMouseState::tbmpSliding))
+    return;
+  HidePositionHint();
+}
+
+void TcxTrackBarPositionHintHelper::CorrectHintWindowRect(TRect& R) {
+  lookandfeel::TcxControlHintHelper::CorrectHintWindowRect(R);
+  TcxCustomTrackBarViewInfo* vi = FOwner->ViewInfo();
+  if (vi->TickMarks == TcxTrackBarTickMarks::cxtmTopLeft) return;
+  // The window ends 10 pixels before the bar: above a horizontal one, left
+  // of a vertical one.
+  const TPoint corner = FOwner->ClientToScreen(TPoint{vi->TrackBarRect.left, vi->TrackBarRect.top});
+  if (vi->IsHorizontal()) {
+    const int height = R.bottom - R.top;
+    R.bottom = std::min<int>(R.bottom, corner.y - 10);
+    R.top = R.bottom - height;
+  } else {
+    const int width = R.right - R.left;
+    R.right = std::min<int>(R.right, corner.x - 10);
+    R.left = R.right - width;
+  }
+}
+
 // ---- control ------------------------------------------------------------------------------
 
 TcxCustomTrackBar::TcxCustomTrackBar(rtl::TComponent* AOwner, bool AIsInplace)
@@ -939,6 +1024,7 @@ TcxCustomTrackBar::~TcxCustomTrackBar() = default;
 void TcxCustomTrackBar::AfterConstruction() {
   editors::TcxCustomEdit::AfterConstruction();
   FController.reset(CreateController());
+  FPositionHintHelper = std::make_unique<TcxTrackBarPositionHintHelper>(this);
 }
 
 void TcxCustomTrackBar::Initialize() {
@@ -972,6 +1058,7 @@ void TcxCustomTrackBar::SetPosition(int Value) {
   DoEditValueChanged();
   DoChange();
   ShortRefreshContainer(false);
+  FPositionHintHelper->ProcessPositionHint();
 }
 
 void TcxCustomTrackBar::InternalSetDisplayValue(const Variant& Value) {
@@ -988,7 +1075,11 @@ void TcxCustomTrackBar::refreshIfStatesChanged(const TcxTrackBarMouseStates& ASt
 
 void TcxCustomTrackBar::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   editors::TcxCustomEdit::KeyDown(Key, Shift);
-  if (Key != 0) FController->KeyDown(Key, Shift);
+  if (Key == 0) return;
+  const int before = ViewInfo()->Position;
+  FController->KeyDown(Key, Shift);
+  if (ViewInfo()->Position != before && ActiveProperties()->ShowPositionHint())
+    FPositionHintHelper->HidePositionHint();
 }
 
 void TcxCustomTrackBar::KeyUp(rtl::Word& Key, ui::TShiftState Shift) {
@@ -1009,12 +1100,21 @@ void TcxCustomTrackBar::MouseMove(ui::TShiftState Shift, int X, int Y) {
   const TcxTrackBarMouseStates states = ViewInfo()->MouseStates;
   const int left = ViewInfo()->LeftButtonState, right = ViewInfo()->RightButtonState;
   FController->MouseMove(Shift, TPoint{X, Y});
+  const TcxTrackBarMouseStates now = ViewInfo()->MouseStates;
+  if (!now.contains(TcxTrackBarMouseState::tbmpSliding)) {
+    const bool wasOver = states.contains(TcxTrackBarMouseState::tbmpUnderThumb);
+    const bool isOver = now.contains(TcxTrackBarMouseState::tbmpUnderThumb);
+    if (isOver && !wasOver) FPositionHintHelper->ProcessPositionHint();
+    if (wasOver && !isOver && FPositionHintHelper->HintVisible()) FPositionHintHelper->HidePositionHint();
+  }
   refreshIfStatesChanged(states, left, right);
 }
 
 void TcxCustomTrackBar::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
   editors::TcxCustomEdit::MouseUp(Button, Shift, X, Y);
   FController->MouseUp(Button, Shift, TPoint{X, Y});
+  if (!ViewInfo()->MouseStates.contains(TcxTrackBarMouseState::tbmpUnderThumb) && FPositionHintHelper->HintVisible())
+    FPositionHintHelper->HidePositionHint();
   ShortRefreshContainer(false);
 }
 
@@ -1026,6 +1126,7 @@ void TcxCustomTrackBar::MouseEnter(ui::TControl* AControl) {
 void TcxCustomTrackBar::MouseLeave(ui::TControl* AControl) {
   editors::TcxCustomEdit::MouseLeave(AControl);
   FController->MouseLeave();
+  FPositionHintHelper->MouseLeave();
   ShortRefreshContainer(false);
 }
 

@@ -12,6 +12,7 @@
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
+#include "lib/lookandfeel/cxHint.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/format.h"
 
@@ -420,6 +421,35 @@ class TcxTrackBarController : public rtl::TObject {
   std::unique_ptr<core::TcxTimer> FTimer;
 };
 
+class TcxCustomTrackBar;
+
+// The position shown beside the thumb while it is hovered, dragged or
+// stepped; it goes a second after the pointer leaves the thumb.
+class TcxTrackBarPositionHintHelper : public lookandfeel::TcxControlHintHelper {
+  RTL_CLASS(TcxTrackBarPositionHintHelper, lookandfeel::TcxControlHintHelper)
+
+ public:
+  explicit TcxTrackBarPositionHintHelper(TcxCustomTrackBar* AOwner);
+  ~TcxTrackBarPositionHintHelper() override;
+  void ProcessPositionHint();
+  // Starts the one-second hiding timer.
+  void HidePositionHint();
+  void MouseLeave() override;
+  void CorrectHintWindowRect(TRect& R) override;
+  // Where the text goes, in the control's client coordinates.
+  TRect GetPositionHintTextRect(const String& AText, bool AIsMultiLine);
+  bool IsHidingScheduled() const;
+
+ protected:
+  lookandfeel::TcxControl* GetOwnerControl() override;
+  bool CanShowHint() override { return true; }
+
+ private:
+  void HidingTimerHandler(rtl::TObject* Sender);
+  TcxCustomTrackBar* FOwner;
+  std::unique_ptr<core::TcxTimer> FHidingTimer;
+};
+
 class TcxCustomTrackBar : public editors::TcxCustomEdit, public IcxTrackBar {
   RTL_CLASS(TcxCustomTrackBar, editors::TcxCustomEdit)
 
@@ -438,6 +468,7 @@ class TcxCustomTrackBar : public editors::TcxCustomEdit, public IcxTrackBar {
     return static_cast<TcxCustomTrackBarViewInfo*>(editors::TcxCustomEdit::ViewInfo());
   }
   TcxTrackBarController* Controller() const { return FController.get(); }
+  TcxTrackBarPositionHintHelper* PositionHintHelper() const { return FPositionHintHelper.get(); }
 
   int Position();
   // The position set in code: clamped (unless loading) and stored as the
@@ -481,6 +512,7 @@ class TcxCustomTrackBar : public editors::TcxCustomEdit, public IcxTrackBar {
   void refreshIfStatesChanged(const TcxTrackBarMouseStates& AStates, int ALeft, int ARight);
 
   std::unique_ptr<TcxTrackBarController> FController;
+  std::unique_ptr<TcxTrackBarPositionHintHelper> FPositionHintHelper;
   TPoint FMouseDownPos{};
 };
 

@@ -308,6 +308,52 @@ TEST_F(TrackBarControl, ShiftArrowsSelectAndCtrlClickOnTheThumbClears) {
   EXPECT_EQ(bar->Position(), 6);
 }
 
+TEST_F(TrackBarControl, PositionHintShowsOverTheThumbAndGoesASecondAfterLeavingIt) {
+  // Low enough on the screen for the hint to fit above it.
+  TcxTrackBar* bar = Place<TcxTrackBar>(10, 120, 200, 40);
+  bar->Properties()->SetShowPositionHint(true);
+  bar->SetPositionValue(3);
+  Process();
+  TcxTrackBarPositionHintHelper* hint = bar->PositionHintHelper();
+  const ui::TPoint thumb = At(bar, 3);
+  MouseMove(bar, thumb.x, thumb.y);
+  ASSERT_TRUE(hint->HintVisible());
+  EXPECT_EQ(hint->HintWindow()->Caption(), u"3");
+  // Above the bar, ending 10 pixels before its top on the screen.
+  const ui::TRect window = hint->HintWindow()->BoundsRect();
+  EXPECT_LE(window.bottom, bar->ClientToScreen(ui::TPoint{0, bar->ViewInfo()->TrackBarRect.top}).y - 10);
+
+  // Dragged: the hint follows the position.
+  MouseDown(bar, thumb.x, thumb.y);
+  const ui::TPoint to = At(bar, 7);
+  MouseMove(bar, to.x, to.y);
+  EXPECT_EQ(hint->HintWindow()->Caption(), u"7");
+  MouseUp(bar, to.x, to.y);
+  EXPECT_TRUE(hint->HintVisible());
+
+  // Off the thumb: gone one second later.
+  MouseMove(bar, At(bar, 1).x, thumb.y);
+  EXPECT_TRUE(hint->IsHidingScheduled());
+  Advance(999);
+  EXPECT_TRUE(hint->HintVisible());
+  Advance(1);
+  EXPECT_FALSE(hint->HintVisible());
+
+  // A handler may change the text or refuse the hint.
+  bar->Properties()->OnGetPositionHint = TcxGetPositionHintEvent::fromClosure(
+      bar, [](rtl::TObject*, int APosition, String& AText, bool& ACanShow, bool&) {
+        AText = rtl::IntToStr(APosition * 10) + u" %";
+        ACanShow = APosition != 5;
+      });
+  MouseMove(bar, At(bar, 7).x, thumb.y);
+  EXPECT_EQ(hint->HintWindow()->Caption(), u"70 %");
+  bar->SetPositionValue(5);
+  Process();
+  MouseMove(bar, At(bar, 1).x, thumb.y);
+  MouseMove(bar, At(bar, 5).x, thumb.y);
+  EXPECT_FALSE(hint->HintVisible());
+}
+
 TEST_F(TrackBarControl, ControlWithTextValuePaintsAtMin) {
   TcxTrackBar* bar = PlaceBar();
   bar->SetEditValue(Variant(u"not a number"));
