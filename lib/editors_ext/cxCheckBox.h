@@ -15,6 +15,7 @@
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/lookandfeel/dxFading.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/bitmap.h"
@@ -256,9 +257,32 @@ class TcxCheckBoxStyle : public editors::TcxEditStyle {
   bool HasBorder() override { return false; }
 };
 
+// Fades the mark between its normal and hot looks as the mouse comes and
+// goes (a themed or skinned editor control only).
+class TcxCheckBoxFadingHelper : public lookandfeel::TdxFadingObjectHelper {
+  RTL_CLASS(TcxCheckBoxFadingHelper, lookandfeel::TdxFadingObjectHelper)
+
+ public:
+  explicit TcxCheckBoxFadingHelper(TcxCustomCheckBoxViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  bool CanFade() override;
+  void DrawFadeImage() override;
+  // The mark in its normal look (fade-out picture) and its hot one (fade-in
+  // picture), each the size of the mark; the caller owns them.
+  void GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) override;
+  void CheckBoxStateChanged(TcxEditCheckState APrevState, TcxEditCheckState AState);
+
+ private:
+  TcxCustomCheckBoxViewInfo* FViewInfo;
+};
+
 class TcxCustomCheckBoxViewInfo : public editors::TcxCustomTextEditViewInfo {
  public:
   using editors::TcxCustomTextEditViewInfo::TcxCustomTextEditViewInfo;
+  ~TcxCustomCheckBoxViewInfo() override;
+  virtual TcxCheckBoxFadingHelper* CreateFadingHelper() { return new TcxCheckBoxFadingHelper(this); }
+  // Made for the view info of an editor control.
+  TcxCheckBoxFadingHelper* FadingHelper() const { return FFadingHelper.get(); }
+  TcxCheckBoxFadingHelper* NeedFadingHelper();
   void Assign(lookandfeel::TcxContainerViewInfo* Source) override;
   gdi::HRGN GetUpdateRegion() override;
   void Offset(int DX, int DY) override;
@@ -284,6 +308,9 @@ class TcxCustomCheckBoxViewInfo : public editors::TcxCustomTextEditViewInfo {
 
  protected:
   void InternalPaint(core::TcxCanvas* ACanvas) override;
+
+ private:
+  std::unique_ptr<TcxCheckBoxFadingHelper> FFadingHelper;
 };
 
 class TcxCustomCheckBoxViewData : public editors::TcxCustomEditViewData {

@@ -297,7 +297,49 @@ void TcxCheckBoxProperties::Published(rtl::PropTable<TcxCheckBoxProperties>& p) 
   p.Var("ValueUnchecked", &P::ValueUnchecked, &P::SetValueUnchecked).Stored(&P::IsValueUncheckedStored);
 }
 
+// ---- fading -------------------------------------------------------------------------------
+
+bool TcxCheckBoxFadingHelper::CanFade() {
+  return FViewInfo->IsFadingAvailable() && FViewInfo->Edit() && !core::cxRectIsEmpty(FViewInfo->CheckBoxRect);
+}
+
+void TcxCheckBoxFadingHelper::DrawFadeImage() {
+  if (!FViewInfo->WindowHandle) return;
+  const TRect& r = FViewInfo->CheckBoxRect;
+  const win::RECT rect{r.left, r.top, r.right, r.bottom};
+  win::InvalidateRect(FViewInfo->WindowHandle, &rect, false);
+}
+
+void TcxCheckBoxFadingHelper::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) {
+  const TRect r = FViewInfo->CheckBoxRect;
+  const bool opaque = !FViewInfo->Transparent && FViewInfo->BackgroundColor() != ui::clNone && FViewInfo->Painter;
+  auto render = [&](TcxEditCheckState AState) {
+    auto* bitmap = new ui::TBitmap();
+    bitmap->SetPixelFormat(ui::pf32bit);
+    bitmap->SetSize(core::cxRectWidth(r), core::cxRectHeight(r));
+    core::TcxCanvas canvas(bitmap->Canvas());
+    if (opaque) canvas.FillRect(TRect{0, 0, core::cxRectWidth(r), core::cxRectHeight(r)}, FViewInfo->BackgroundColor());
+    DrawEditCheck(&canvas, TRect{0, 0, core::cxRectWidth(r), core::cxRectHeight(r)}, AState, FViewInfo);
+    return bitmap;
+  };
+  AFadeOutImage = render(TcxEditCheckState::ecsNormal);
+  AFadeInImage = render(TcxEditCheckState::ecsHot);
+}
+
+void TcxCheckBoxFadingHelper::CheckBoxStateChanged(TcxEditCheckState APrevState, TcxEditCheckState AState) {
+  if (APrevState != AState) CheckStartFading(CheckStateToButtonState(APrevState), CheckStateToButtonState(AState));
+}
+
 // ---- view info ----------------------------------------------------------------------------
+
+TcxCustomCheckBoxViewInfo::~TcxCustomCheckBoxViewInfo() {
+  if (FFadingHelper) FFadingHelper->StopFading();
+}
+
+TcxCheckBoxFadingHelper* TcxCustomCheckBoxViewInfo::NeedFadingHelper() {
+  if (!FFadingHelper) FFadingHelper.reset(CreateFadingHelper());
+  return FFadingHelper.get();
+}
 
 void TcxCustomCheckBoxViewInfo::Assign(lookandfeel::TcxContainerViewInfo* Source) {
   editors::TcxCustomTextEditViewInfo::Assign(Source);
@@ -349,23 +391,22 @@ void TcxCustomCheckBoxViewInfo::Repaint(ui::TWinControl* AControl, const TRect& 
 }
 
 void TcxCustomCheckBoxViewInfo::InternalPaint(core::TcxCanvas* ACanvas) {
-  const TRect inner = checkBoxInflate(CheckBoxRect, -CheckBorderOffset);
   // The mark's area is left to the mark unless it shows the background.
+  const TRect inner = checkBoxInflate(CheckBoxRect, -CheckBorderOffset);
   const bool markTransparent = IsBackgroundTransparent() && (UseSkins || HasGlyph || NativeStyle);
-  DrawEditBackground(ACanvas, Bounds, markTransparent ? TRect{} : CheckBoxRect, false);
+  DrawEditBackground(ACanvas, Bounds, markTransparent ? TRect{} : inner, false);
   DrawCustomEditValidationMark(ACanvas);
-  DrawEditCheck(ACanvas, CheckBoxRect, CheckBoxState, this);
+  // A running fade draws its frame instead of the mark.
+  if (!FFadingHelper || !FFadingHelper->DrawImage(ACanvas->Handle(), CheckBoxRect))
+    DrawEditCheck(ACanvas, CheckBoxRect, CheckBoxState, this);
   if (Alignment != TAlignment::taCenter && !Text.empty()) {
     ACanvas->SetFont(Font);
     ACanvas->Font()->SetColor(TextColor);
     ACanvas->Brush()->SetStyle(ui::bsClear);
-    auto* data = static_cast<TcxCustomCheckBoxViewData*>(nullptr);
-    (void)data;
     const bool enabled = IsContainerInnerControl || Enabled || IsTextColorAssigned || NativeStyle;
     ACanvas->DrawText(Text, TextRect, int(DrawTextFlags), enabled);
     ACanvas->Brush()->SetStyle(ui::bsSolid);
   }
-  (void)inner;
   if (!core::cxRectIsEmpty(FocusRect)) ACanvas->DrawFocusRect(FocusRect);
 }
 
@@ -431,6 +472,9 @@ void TcxCustomCheckBoxViewData::Calculate(core::TcxCanvas* ACanvas, const TRect&
                               (IsDesigning && vi->CheckBoxState != TcxEditCheckState::ecsDisabled)
                           ? ui::clHighlight
                           : ui::clBtnShadow;
+  // 11. The mark of an editor control fades to its new mouse state.
+  if (Edit() && Edit()->ViewInfo() == AViewInfo)
+    vi->NeedFadingHelper()->CheckBoxStateChanged(vi->CheckBoxLastState, vi->CheckBoxState);
 }
 
 void TcxCustomCheckBoxViewData::CalculateCheckBoxRect(TcxCustomCheckBoxViewInfo* AViewInfo) {

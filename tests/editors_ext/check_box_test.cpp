@@ -342,6 +342,42 @@ TEST_F(CheckBoxControl, ImmediatePostPostsTheToggledValueInPlace) {
   EXPECT_EQ(box->State(), S::cbsUnchecked);
 }
 
+TEST_F(CheckBoxControl, ThemedMarkFadesBetweenItsNormalAndHotLooks) {
+  core::dxCoreInitialization();
+  theme::SetThemesEnabled(true);
+  struct Restore {
+    ~Restore() { core::dxSetVisualStylesProvider(nullptr); }
+  } restore;
+  lookandfeel::dxFadingUnitStart();
+  TcxCheckBox* box = PlaceBox();
+  box->Style()->LookAndFeel()->SetNativeStyle(true);
+  Process();
+  const ui::TPoint mark = MarkCentre(box);
+  MouseMove(box, mark.x, mark.y);
+  TcxCheckBoxFadingHelper* helper = box->ViewInfo()->FadingHelper();
+  ASSERT_NE(helper, nullptr);
+  EXPECT_TRUE(helper->CanFade());
+  ui::TBitmap *out = nullptr, *in = nullptr;
+  helper->GetFadingImages(out, in);
+  std::unique_ptr<ui::TBitmap> outOwned(out), inOwned(in);
+  ASSERT_TRUE(out && in);
+  const TRect r = box->ViewInfo()->CheckBoxRect;
+  EXPECT_EQ(out->Width(), r.right - r.left);
+  EXPECT_EQ(in->Height(), r.bottom - r.top);
+  bool differ = false;
+  for (int y = 0; y < out->Height() && !differ; ++y)
+    for (int x = 0; x < out->Width() && !differ; ++x)
+      differ = out->Canvas()->Pixels(x, y) != in->Canvas()->Pixels(x, y);
+  EXPECT_TRUE(differ);
+  // Classic, the mark does not fade.
+  box->Style()->LookAndFeel()->SetNativeStyle(false);
+  Process();
+  EXPECT_FALSE(helper->CanFade());
+  // A cell's view info has no helper.
+  TcxCustomCheckBoxViewInfo cell{nullptr};
+  EXPECT_EQ(cell.FadingHelper(), nullptr);
+}
+
 TEST_F(CheckBoxControl, CaptionSitsRightOfTheMarkAndFocusFramesIt) {
   TcxCheckBox* box = PlaceBox(u"Remember me");
   Focus(box);
