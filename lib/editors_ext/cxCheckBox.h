@@ -201,6 +201,9 @@ class TcxCustomCheckBoxProperties : public editors::TcxCustomEditProperties {
   void SetValueGrayed(const Variant& Value);
   const Variant& ValueUnchecked() const { return FValueUnchecked; }
   void SetValueUnchecked(const Variant& Value);
+  bool IsDisplayCheckedStored() const { return IsDisplayCheckStateAssigned(TcxCheckBoxState::cbsChecked); }
+  bool IsDisplayGrayedStored() const { return IsDisplayCheckStateAssigned(TcxCheckBoxState::cbsGrayed); }
+  bool IsDisplayUncheckedStored() const { return IsDisplayCheckStateAssigned(TcxCheckBoxState::cbsUnchecked); }
   bool IsValueCheckedStored() const;
   bool IsValueGrayedStored() const { return !rtl::VarIsNull(FValueGrayed); }
   bool IsValueUncheckedStored() const;

@@ -278,12 +278,9 @@ void TcxCheckBoxProperties::Published(rtl::PropTable<TcxCheckBoxProperties>& p) 
   static const rtl::EnumInfo nullStyles{
       u"TcxCheckBoxNullValueShowingStyle", {u"nssUnchecked", u"nssInactive", u"nssGrayedChecked"}};
   p.Bool("AllowGrayed", &P::AllowGrayed, &P::SetAllowGrayed).Default(false);
-  p.Str("DisplayChecked", &P::DisplayChecked, &P::SetDisplayChecked)
-      .Stored(+[](const P& o) { return o.IsDisplayCheckStateAssigned(TcxCheckBoxState::cbsChecked); });
-  p.Str("DisplayUnchecked", &P::DisplayUnchecked, &P::SetDisplayUnchecked)
-      .Stored(+[](const P& o) { return o.IsDisplayCheckStateAssigned(TcxCheckBoxState::cbsUnchecked); });
-  p.Str("DisplayGrayed", &P::DisplayGrayed, &P::SetDisplayGrayed)
-      .Stored(+[](const P& o) { return o.IsDisplayCheckStateAssigned(TcxCheckBoxState::cbsGrayed); });
+  p.Str("DisplayChecked", &P::DisplayChecked, &P::SetDisplayChecked).Stored(&P::IsDisplayCheckedStored);
+  p.Str("DisplayUnchecked", &P::DisplayUnchecked, &P::SetDisplayUnchecked).Stored(&P::IsDisplayUncheckedStored);
+  p.Str("DisplayGrayed", &P::DisplayGrayed, &P::SetDisplayGrayed).Stored(&P::IsDisplayGrayedStored);
   p.Bool("FullFocusRect", &P::FullFocusRect, &P::SetFullFocusRect).Default(false);
   p.Int("GlyphCount", &P::GlyphCount, &P::SetGlyphCount).Default(6);
   p.Bool("ImmediatePost", &P::ImmediatePost, &P::SetImmediatePost).Default(false);

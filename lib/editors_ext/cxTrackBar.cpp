@@ -205,8 +205,8 @@ void TcxCustomTrackBarProperties::DoAssign(editors::TcxCustomEditProperties* APr
   Changed();
 }
 
-void TcxTrackBarProperties::Published(rtl::PropTable<TcxTrackBarProperties>& p) {
-  using P = TcxTrackBarProperties;
+void TcxCustomTrackBarProperties::Published(rtl::PropTable<TcxCustomTrackBarProperties>& p) {
+  using P = TcxCustomTrackBarProperties;
   static const rtl::EnumInfo orientations{u"TcxTrackBarOrientation", {u"tboHorizontal", u"tboVertical"}};
   static const rtl::EnumInfo textOrientations{u"TcxTrackBarTextOrientation", {u"tbtoHorizontal", u"tbtoVertical"}};
   static const rtl::EnumInfo thumbSteps{u"TcxTrackBarThumbStep", {u"cxtsNormal", u"cxtsJump"}};

@@ -95,6 +95,8 @@ class TcxCustomTrackBarProperties : public editors::TcxCustomEditProperties {
   void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
   editors::TcxCustomEditClass GetContainerClass() override;
   editors::TcxCustomEditViewInfo* CreateViewInfo() override;
+  // The zoom bar streams them too.
+  static void Published(rtl::PropTable<TcxCustomTrackBarProperties>& p);
 
   // ---- values
   bool AutoSize() const { return FAutoSize; }
@@ -212,7 +214,6 @@ class TcxTrackBarProperties : public TcxCustomTrackBarProperties {
 
  public:
   using TcxCustomTrackBarProperties::TcxCustomTrackBarProperties;
-  static void Published(rtl::PropTable<TcxTrackBarProperties>& p);
 
  protected:
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {

@@ -95,6 +95,12 @@ void TdxCustomZoomTrackBarProperties::SetMax(int Value) {
   Changed();
 }
 
+void TdxCustomZoomTrackBarProperties::Published(rtl::PropTable<TdxCustomZoomTrackBarProperties>& p) {
+  using P = TdxCustomZoomTrackBarProperties;
+  p.Object("FirstRange", &P::FirstRange, &P::SetFirstRange);
+  p.Object("SecondRange", &P::SecondRange, &P::SetSecondRange);
+}
+
 editors::TcxCustomEditViewInfo* TdxCustomZoomTrackBarProperties::CreateViewInfo() {
   return new TdxCustomZoomTrackBarViewInfo(nullptr);
 }

@@ -48,6 +48,7 @@ class TdxCustomZoomTrackBarProperties : public TcxCustomTrackBarProperties {
   void SetMax(int Value) override;
   void SetMin(int Value) override;
   editors::TcxCustomEditViewInfo* CreateViewInfo() override;
+  static void Published(rtl::PropTable<TdxCustomZoomTrackBarProperties>& p);
 
   TdxZoomTrackBarRangeOptions* FirstRange() const { return FFirstRange.get(); }
   void SetFirstRange(TdxZoomTrackBarRangeOptions* Value) { FFirstRange->Assign(Value); }

@@ -330,6 +330,19 @@ TEST_F(CheckBoxControl, SpaceTogglesOnReleaseAndDisabledBoxIgnoresClicks) {
   EXPECT_EQ(box->ViewInfo()->CheckBoxState, E::ecsDisabled);
 }
 
+TEST_F(CheckBoxControl, CaptionAcceleratorFocusesAndToggles) {
+  TcxCheckBox* box = PlaceBox(u"&Remember me");
+  TcxCheckBox* other = Place<TcxCheckBox>(10, 40, 121, 21);
+  Focus(other);
+  EXPECT_EQ(box->Perform(ui::CM_DIALOGCHAR, 'R', 0), 1);  // handled
+  Process();
+  EXPECT_TRUE(box->Focused());
+  EXPECT_TRUE(box->Checked());
+  EXPECT_FALSE(other->Checked());
+  box->Perform(ui::CM_DIALOGCHAR, 'X', 0);
+  EXPECT_TRUE(box->Checked());
+}
+
 TEST_F(CheckBoxControl, ImmediatePostPostsTheToggledValueInPlace) {
   Owned<TcxCheckBox> box{rtl::Create<TcxCheckBox>(nullptr, true)};
   int posts = 0;
