@@ -478,8 +478,10 @@ void TcxCustomTrackBarViewInfo::DrawChangeButtons(core::TcxCanvas* ACanvas) {
     else
       Painter->DrawZoomInButton(ACanvas, r, trackButtonState(state));
   };
-  draw(LeftButtonRect, LeftButtonState, !ReverseDirection);
-  draw(RightButtonRect, RightButtonState, ReverseDirection);
+  if (!FLeftButtonFadingHelper || !FLeftButtonFadingHelper->DrawImage(ACanvas->Handle(), LeftButtonRect))
+    draw(LeftButtonRect, LeftButtonState, !ReverseDirection);
+  if (!FRightButtonFadingHelper || !FRightButtonFadingHelper->DrawImage(ACanvas->Handle(), RightButtonRect))
+    draw(RightButtonRect, RightButtonState, ReverseDirection);
 }
 
 void TcxCustomTrackBarViewInfo::DrawTrack(core::TcxCanvas* ACanvas) {
@@ -509,30 +511,122 @@ void TcxCustomTrackBarViewInfo::DrawTicks(core::TcxCanvas* ACanvas) {
   ACanvas->Brush()->SetStyle(ui::bsSolid);
 }
 
+lookandfeel::TcxButtonState TcxCustomTrackBarViewInfo::ThumbButtonState() const {
+  return trackBarStateToButtonState(TrackBarState);
+}
+
+void TcxCustomTrackBarViewInfo::DrawThumbAt(core::TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) {
+  if (!Painter) return;
+  TColor color = TrackBarProperties->ThumbColor();
+  const bool flatKind = Painter->LookAndFeelStyle() == lookandfeel::TcxLookAndFeelStyle::lfsUltraFlat ||
+                        Painter->LookAndFeelStyle() == lookandfeel::TcxLookAndFeelStyle::lfsOffice11;
+  if (AState == TcxButtonState::cxbsHot || AState == TcxButtonState::cxbsPressed)
+    color = flatKind ? editors::GetEditButtonHighlightColor(
+                           AState == TcxButtonState::cxbsPressed,
+                           Painter->LookAndFeelStyle() == lookandfeel::TcxLookAndFeelStyle::lfsOffice11)
+                     : TrackBarProperties->ThumbHighlightColor();
+  else if (AState == TcxButtonState::cxbsDisabled)
+    color = ui::clBtnShadow;
+  Painter->DrawTrackBarThumb(ACanvas, R, AState, IsHorizontal(), TicksAlign(), color);
+}
+
 void TcxCustomTrackBarViewInfo::DrawThumb(core::TcxCanvas* ACanvas) {
   switch (TrackBarProperties->ThumbType()) {
-    case TcxTrackBarThumbType::cxttRegular: {
-      if (!Painter) return;
-      const TcxButtonState state = trackBarStateToButtonState(TrackBarState);
-      TColor color = TrackBarProperties->ThumbColor();
-      const bool flatKind = Painter->LookAndFeelStyle() == lookandfeel::TcxLookAndFeelStyle::lfsUltraFlat ||
-                            Painter->LookAndFeelStyle() == lookandfeel::TcxLookAndFeelStyle::lfsOffice11;
-      if (state == TcxButtonState::cxbsHot || state == TcxButtonState::cxbsPressed)
-        color = flatKind ? editors::GetEditButtonHighlightColor(
-                               state == TcxButtonState::cxbsPressed,
-                               Painter->LookAndFeelStyle() == lookandfeel::TcxLookAndFeelStyle::lfsOffice11)
-                         : TrackBarProperties->ThumbHighlightColor();
-      else if (state == TcxButtonState::cxbsDisabled)
-        color = ui::clBtnShadow;
-      Painter->DrawTrackBarThumb(ACanvas, ThumbRect, state, IsHorizontal(), TicksAlign(), color);
+    case TcxTrackBarThumbType::cxttRegular:
+      // A running fade draws its frame instead of the thumb.
+      if (FThumbFadingHelper && FThumbFadingHelper->DrawImage(ACanvas->Handle(), ThumbRect)) return;
+      DrawThumbAt(ACanvas, ThumbRect, ThumbButtonState());
       break;
-    }
     case TcxTrackBarThumbType::cxttCustom:
       if (TrackBarProperties->OnDrawThumb) TrackBarProperties->OnDrawThumb(TrackBarProperties, ACanvas, ThumbRect);
       break;
     default:
       break;
   }
+}
+
+TcxCustomTrackBarViewInfo::~TcxCustomTrackBarViewInfo() {
+  for (auto* helper : {FThumbFadingHelper.get(), FLeftButtonFadingHelper.get(), FRightButtonFadingHelper.get()})
+    if (helper) helper->StopFading();
+}
+
+void TcxCustomTrackBarViewInfo::UpdateFading() {
+  if (!FThumbFadingHelper) {
+    FThumbFadingHelper = std::make_unique<TcxTrackBarThumbFadingHelper>(this);
+    FLeftButtonFadingHelper = std::make_unique<TcxTrackBarLeftButtonFadingHelper>(this);
+    FRightButtonFadingHelper = std::make_unique<TcxTrackBarRightButtonFadingHelper>(this);
+  }
+  const TcxButtonState thumb = ThumbButtonState();
+  FThumbFadingHelper->StateChanged(FThumbState, thumb);
+  FThumbState = thumb;
+  FLeftButtonFadingHelper->StateChanged(trackButtonState(FLeftState), trackButtonState(LeftButtonState));
+  FLeftState = LeftButtonState;
+  FRightButtonFadingHelper->StateChanged(trackButtonState(FRightState), trackButtonState(RightButtonState));
+  FRightState = RightButtonState;
+}
+
+// ---- fading -------------------------------------------------------------------------------
+
+bool TcxCustomTrackBarFadingHelper::CanFade() {
+  return FViewInfo->IsFadingAvailable() && FViewInfo->Edit() && !core::cxRectIsEmpty(GetBounds());
+}
+
+void TcxCustomTrackBarFadingHelper::DrawFadeImage() {
+  if (!FViewInfo->WindowHandle) return;
+  const TRect r = GetBounds();
+  const win::RECT rect{r.left, r.top, r.right, r.bottom};
+  win::InvalidateRect(FViewInfo->WindowHandle, &rect, false);
+}
+
+void TcxCustomTrackBarFadingHelper::StateChanged(TcxButtonState APrevState, TcxButtonState AState) {
+  if (APrevState != AState) CheckStartFading(APrevState, AState);
+}
+
+void TcxCustomTrackBarFadingHelper::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) {
+  const TRect r = GetBounds();
+  auto render = [&](TcxButtonState AState) {
+    auto* bitmap = new ui::TBitmap();
+    bitmap->SetPixelFormat(ui::pf32bit);
+    bitmap->SetSize(core::cxRectWidth(r), core::cxRectHeight(r));
+    core::TcxCanvas canvas(bitmap->Canvas());
+    const TRect local{0, 0, core::cxRectWidth(r), core::cxRectHeight(r)};
+    canvas.FillRect(local, FViewInfo->BackgroundColor());
+    DrawPart(&canvas, local, AState);
+    return bitmap;
+  };
+  AFadeOutImage = render(TcxButtonState::cxbsNormal);
+  AFadeInImage = render(TcxButtonState::cxbsHot);
+}
+
+TRect TcxTrackBarThumbFadingHelper::GetBounds() { return FViewInfo->ThumbRect; }
+
+void TcxTrackBarThumbFadingHelper::DrawPart(core::TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) {
+  FViewInfo->DrawThumbAt(ACanvas, R, AState);
+}
+
+bool TcxTrackBarCustomButtonFadingHelper::CanFade() {
+  return FViewInfo->ShowChangeButtons && TcxCustomTrackBarFadingHelper::CanFade();
+}
+
+void TcxTrackBarCustomButtonFadingHelper::DrawButton(core::TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState,
+                                                     bool AZoomOut) {
+  if (!FViewInfo->Painter) return;
+  if (AZoomOut)
+    FViewInfo->Painter->DrawZoomOutButton(ACanvas, R, AState);
+  else
+    FViewInfo->Painter->DrawZoomInButton(ACanvas, R, AState);
+}
+
+TRect TcxTrackBarLeftButtonFadingHelper::GetBounds() { return FViewInfo->LeftButtonRect; }
+
+void TcxTrackBarLeftButtonFadingHelper::DrawPart(core::TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) {
+  DrawButton(ACanvas, R, AState, !FViewInfo->ReverseDirection);
+}
+
+TRect TcxTrackBarRightButtonFadingHelper::GetBounds() { return FViewInfo->RightButtonRect; }
+
+void TcxTrackBarRightButtonFadingHelper::DrawPart(core::TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) {
+  DrawButton(ACanvas, R, AState, FViewInfo->ReverseDirection);
 }
 
 // ---- view data ----------------------------------------------------------------------------
@@ -601,6 +695,7 @@ void TcxCustomTrackBarViewData::Calculate(core::TcxCanvas* ACanvas, const TRect&
   CalculateCustomTrackBarRects(ACanvas, vi);
   vi->CalculateTicks(ACanvas);
   vi->FocusRect = Focused && !IsInplace() ? vi->TrackBarRect : TRect{};
+  if (Edit() && Edit()->ViewInfo() == AViewInfo) vi->UpdateFading();
 }
 
 int TcxCustomTrackBarViewData::CalculateTickSize(core::TcxCanvas* ACanvas, TcxCustomTrackBarViewInfo* AViewInfo,

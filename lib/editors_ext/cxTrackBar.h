@@ -13,6 +13,7 @@
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
 #include "lib/lookandfeel/cxHint.h"
+#include "lib/lookandfeel/dxFading.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/format.h"
 
@@ -264,9 +265,75 @@ struct TcxTrackBarTickText {
   TRect Bounds{};
 };
 
+// Fades a part of the bar (the thumb, a change button) between its normal
+// and hot looks when its state changes (a themed or skinned control only).
+class TcxCustomTrackBarFadingHelper : public lookandfeel::TdxFadingObjectHelper {
+  RTL_CLASS(TcxCustomTrackBarFadingHelper, lookandfeel::TdxFadingObjectHelper)
+
+ public:
+  explicit TcxCustomTrackBarFadingHelper(TcxCustomTrackBarViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  bool CanFade() override;
+  void DrawFadeImage() override;
+  void GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) override;
+  // The part's place in the control.
+  virtual TRect GetBounds() = 0;
+  // Draws the part as it looks in a state, in R.
+  virtual void DrawPart(core::TcxCanvas* ACanvas, const TRect& R, lookandfeel::TcxButtonState AState) = 0;
+  void StateChanged(lookandfeel::TcxButtonState APrevState, lookandfeel::TcxButtonState AState);
+
+ protected:
+  TcxCustomTrackBarViewInfo* FViewInfo;
+};
+
+class TcxTrackBarThumbFadingHelper : public TcxCustomTrackBarFadingHelper {
+  RTL_CLASS(TcxTrackBarThumbFadingHelper, TcxCustomTrackBarFadingHelper)
+
+ public:
+  using TcxCustomTrackBarFadingHelper::TcxCustomTrackBarFadingHelper;
+  TRect GetBounds() override;
+  void DrawPart(core::TcxCanvas* ACanvas, const TRect& R, lookandfeel::TcxButtonState AState) override;
+};
+
+class TcxTrackBarCustomButtonFadingHelper : public TcxCustomTrackBarFadingHelper {
+  RTL_CLASS(TcxTrackBarCustomButtonFadingHelper, TcxCustomTrackBarFadingHelper)
+
+ public:
+  using TcxCustomTrackBarFadingHelper::TcxCustomTrackBarFadingHelper;
+  bool CanFade() override;
+
+ protected:
+  void DrawButton(core::TcxCanvas* ACanvas, const TRect& R, lookandfeel::TcxButtonState AState, bool AZoomOut);
+};
+
+class TcxTrackBarLeftButtonFadingHelper : public TcxTrackBarCustomButtonFadingHelper {
+  RTL_CLASS(TcxTrackBarLeftButtonFadingHelper, TcxTrackBarCustomButtonFadingHelper)
+
+ public:
+  using TcxTrackBarCustomButtonFadingHelper::TcxTrackBarCustomButtonFadingHelper;
+  TRect GetBounds() override;
+  void DrawPart(core::TcxCanvas* ACanvas, const TRect& R, lookandfeel::TcxButtonState AState) override;
+};
+
+class TcxTrackBarRightButtonFadingHelper : public TcxTrackBarCustomButtonFadingHelper {
+  RTL_CLASS(TcxTrackBarRightButtonFadingHelper, TcxTrackBarCustomButtonFadingHelper)
+
+ public:
+  using TcxTrackBarCustomButtonFadingHelper::TcxTrackBarCustomButtonFadingHelper;
+  TRect GetBounds() override;
+  void DrawPart(core::TcxCanvas* ACanvas, const TRect& R, lookandfeel::TcxButtonState AState) override;
+};
+
 class TcxCustomTrackBarViewInfo : public editors::TcxCustomEditViewInfo {
  public:
   using editors::TcxCustomEditViewInfo::TcxCustomEditViewInfo;
+  ~TcxCustomTrackBarViewInfo() override;
+  // Made for the view info of an editor control: the thumb's and the change
+  // buttons' fading, told of every change of their states.
+  void UpdateFading();
+  TcxCustomTrackBarFadingHelper* ThumbFadingHelper() const { return FThumbFadingHelper.get(); }
+  TcxCustomTrackBarFadingHelper* LeftButtonFadingHelper() const { return FLeftButtonFadingHelper.get(); }
+  TcxCustomTrackBarFadingHelper* RightButtonFadingHelper() const { return FRightButtonFadingHelper.get(); }
+  lookandfeel::TcxButtonState ThumbButtonState() const;
   void Assign(lookandfeel::TcxContainerViewInfo* Source) override;
   void Offset(int DX, int DY) override;
 
@@ -348,9 +415,17 @@ class TcxCustomTrackBarViewInfo : public editors::TcxCustomEditViewInfo {
   void AddTickLine(int APosition, bool AMajor);
   void AddTickText(core::TcxCanvas* ACanvas, int APosition);
   lookandfeel::TcxTrackBarTicksAlign TicksAlign() const;
+  void DrawThumbAt(core::TcxCanvas* ACanvas, const TRect& R, lookandfeel::TcxButtonState AState);
+  friend class TcxTrackBarThumbFadingHelper;
+  friend class TcxTrackBarCustomButtonFadingHelper;
 
  private:
-  std::unique_ptr<TcxTrackBarViewInfoHelper> FHelper;
+  std::unique_ptr<TcxCustomTrackBarFadingHelper> FThumbFadingHelper;
+  std::unique_ptr<TcxCustomTrackBarFadingHelper> FLeftButtonFadingHelper;
+  std::unique_ptr<TcxCustomTrackBarFadingHelper> FRightButtonFadingHelper;
+  lookandfeel::TcxButtonState FThumbState = lookandfeel::TcxButtonState::cxbsNormal;
+  int FLeftState = cxTrackBarButtonNormal;
+  int FRightState = cxTrackBarButtonNormal;
 };
 
 class TcxCustomTrackBarViewData : public editors::TcxCustomEditViewData {

@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "lib/core/dxCore.h"
+#include "lib/core/dxUxTheme.h"
 #include "lib/editors_ext/cxTrackBar.h"
+#include "platform/theme/theme.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 
@@ -352,6 +355,46 @@ TEST_F(TrackBarControl, PositionHintShowsOverTheThumbAndGoesASecondAfterLeavingI
   MouseMove(bar, At(bar, 1).x, thumb.y);
   MouseMove(bar, At(bar, 5).x, thumb.y);
   EXPECT_FALSE(hint->HintVisible());
+}
+
+TEST_F(TrackBarControl, ThemedThumbAndButtonsFadeBetweenNormalAndHot) {
+  core::dxCoreInitialization();
+  theme::SetThemesEnabled(true);
+  struct Restore {
+    ~Restore() { core::dxSetVisualStylesProvider(nullptr); }
+  } restore;
+  lookandfeel::dxFadingUnitStart();
+  TcxTrackBar* bar = PlaceBar();
+  bar->Style()->LookAndFeel()->SetNativeStyle(true);
+  bar->Properties()->SetShowChangeButtons(true);
+  bar->SetPositionValue(4);
+  Process();
+  const ui::TPoint thumb = At(bar, 4);
+  MouseMove(bar, thumb.x, thumb.y);
+  TcxCustomTrackBarViewInfo* vi = bar->ViewInfo();
+  ASSERT_NE(vi->ThumbFadingHelper(), nullptr);
+  EXPECT_EQ(vi->TrackBarState, cxTrackBarStateHot);
+  for (TcxCustomTrackBarFadingHelper* helper :
+       {vi->ThumbFadingHelper(), vi->LeftButtonFadingHelper(), vi->RightButtonFadingHelper()}) {
+    EXPECT_TRUE(helper->CanFade());
+    ui::TBitmap *out = nullptr, *in = nullptr;
+    helper->GetFadingImages(out, in);
+    std::unique_ptr<ui::TBitmap> outOwned(out), inOwned(in);
+    const TRect r = helper->GetBounds();
+    ASSERT_TRUE(out && in);
+    EXPECT_EQ(out->Width(), r.right - r.left);
+    bool differ = false;
+    for (int y = 0; y < out->Height() && !differ; ++y)
+      for (int x = 0; x < out->Width() && !differ; ++x)
+        differ = out->Canvas()->Pixels(x, y) != in->Canvas()->Pixels(x, y);
+    EXPECT_TRUE(differ) << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+  }
+  bar->Properties()->SetShowChangeButtons(false);
+  Process();
+  EXPECT_FALSE(vi->LeftButtonFadingHelper()->CanFade());
+  bar->Style()->LookAndFeel()->SetNativeStyle(false);
+  Process();
+  EXPECT_FALSE(vi->ThumbFadingHelper()->CanFade());
 }
 
 TEST_F(TrackBarControl, ControlWithTextValuePaintsAtMin) {
