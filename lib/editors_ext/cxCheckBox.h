@@ -406,6 +406,10 @@ class TcxCustomCheckBox : public editors::TcxCustomEdit {
   void Loaded() override;
   void WndProc(ui::TMessage& Message) override;
   bool IsClickEnabledDuringLoading() override { return false; }
+  // The size follows the caption: its width unless the mark is centred,
+  // its height too when the caption wraps.
+  bool CanAutoWidth() override;
+  bool CanAutoHeight() override;
 
  private:
   bool FIsCheckPressed = false;

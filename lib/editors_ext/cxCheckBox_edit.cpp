@@ -792,6 +792,12 @@ void TcxCustomCheckBox::Loaded() {
   LockChangeEvents(false, false);
 }
 
+bool TcxCustomCheckBox::CanAutoWidth() { return ActiveProperties()->Alignment() != ui::TAlignment::taCenter; }
+
+bool TcxCustomCheckBox::CanAutoHeight() {
+  return ActiveProperties()->MultiLine() && ActiveProperties()->Alignment() != ui::TAlignment::taCenter;
+}
+
 void TcxCustomCheckBox::WndProc(ui::TMessage& Message) {
   // The toggle is the click; the platform must not add its own.
   if (Message.Msg == win::WM_LBUTTONUP) SetControlState(ControlState() - ui::TControlStateItem::csClicked);
@@ -805,6 +811,10 @@ void TcxCustomCheckBox::WndProc(ui::TMessage& Message) {
     }
   }
   editors::TcxCustomEdit::WndProc(Message);
+  if (Message.Msg == ui::CM_TEXTCHANGED) {
+    SetSize();
+    ShortRefreshContainer(false);
+  }
 }
 
 // ---- filter helper ------------------------------------------------------------------------

@@ -330,6 +330,29 @@ TEST_F(CheckBoxControl, SpaceTogglesOnReleaseAndDisabledBoxIgnoresClicks) {
   EXPECT_EQ(box->ViewInfo()->CheckBoxState, E::ecsDisabled);
 }
 
+TEST_F(CheckBoxControl, AutoSizeFitsMarkAndCaption) {
+  TcxCheckBox* box = Place<TcxCheckBox>(10, 10, 60, 60);
+  box->Style()->GetFont()->SetName(u"DejaVu Sans");
+  box->SetCaption(u"Remember me");
+  Process();
+  core::TcxCanvas* canvas = box->ActiveCanvas();
+  canvas->SetFont(box->Style()->GetVisibleFont());
+  const TSize text = canvas->TextExtent(u"Remember me");
+  // The mark with its offsets, the gap and the caption.
+  EXPECT_EQ(box->Width(), 13 + 2 * 2 + 3 + text.cx);
+  EXPECT_EQ(box->Height(), std::max(13, text.cy) + 2 * 2);
+  EXPECT_EQ(box->ViewInfo()->TextRect.right, box->Width() - 2);
+  // A longer caption widens it; a centred mark keeps the size it has.
+  box->SetCaption(u"Remember me on this computer");
+  Process();
+  EXPECT_GT(box->Width(), 13 + 2 * 2 + 3 + text.cx);
+  const int wide = box->Width();
+  box->Properties()->SetAlignment(ui::TAlignment::taCenter);
+  box->SetCaption(u"x");
+  Process();
+  EXPECT_EQ(box->Width(), wide);
+}
+
 TEST_F(CheckBoxControl, CaptionAcceleratorFocusesAndToggles) {
   TcxCheckBox* box = PlaceBox(u"&Remember me");
   TcxCheckBox* other = Place<TcxCheckBox>(10, 40, 121, 21);
@@ -400,7 +423,8 @@ TEST_F(CheckBoxControl, CaptionSitsRightOfTheMarkAndFocusFramesIt) {
   EXPECT_EQ(vi->TextRect.left, vi->CheckBoxRect.right + 3);
   ASSERT_FALSE(core::cxRectIsEmpty(vi->FocusRect));
   EXPECT_GE(vi->FocusRect.left, vi->TextRect.left - 1);
-  EXPECT_LT(vi->FocusRect.right, vi->TextRect.right);
+  EXPECT_LE(vi->FocusRect.right, vi->TextRect.right + 1);
+  EXPECT_LE(vi->FocusRect.right, vi->BorderRect.right - 1);
   box->Properties()->SetFullFocusRect(true);
   Process();
   EXPECT_EQ(vi->FocusRect.left, vi->TextRect.left - 1);
