@@ -188,6 +188,37 @@ TEST_F(DBEditDefaults, ClosedDatasetStillGivesTheFieldsSettingsButNoData) {
   EXPECT_TRUE(provider.IsDefaultDataAvailable());
 }
 
+TEST(DBEditDefaultsLookup, LookupFieldIsEditedThroughItsKeyFieldsUnlessReadOnly) {
+  db::TCustomMemDataSet cities(nullptr);
+  cities.FieldDefs()->Add(u"ID", db::ftInteger);
+  cities.FieldDefs()->Add(u"NAME", db::ftString, 20);
+  cities.CreateDataSet();
+  db::TCustomMemDataSet orders(nullptr);
+  auto add = [&](auto* f, const char16_t* name) {
+    f->SetFieldName(name);
+    f->SetDataSet(&orders);
+    return f;
+  };
+  db::TIntegerField* cityId = add(new db::TIntegerField(&orders), u"CITY_ID");
+  db::TStringField* city = add(new db::TStringField(&orders), u"CITY");
+  city->SetSize(20);
+  city->SetFieldKind(db::fkLookup);
+  city->SetLookupDataSet(&cities);
+  city->SetKeyFields(u"CITY_ID");
+  city->SetLookupKeyFields(u"ID");
+  city->SetLookupResultField(u"NAME");
+  orders.CreateDataSet();
+  TcxCustomDBEditDefaultValuesProvider provider;
+  provider.SetField(city);
+  EXPECT_FALSE(city->CanModify());
+  EXPECT_TRUE(provider.DefaultCanModify());
+  cityId->SetReadOnly(true);
+  EXPECT_FALSE(provider.DefaultCanModify());
+  cityId->SetReadOnly(false);
+  city->SetReadOnly(true);
+  EXPECT_FALSE(provider.DefaultCanModify());
+}
+
 TEST_F(DBEditDefaults, FreedFieldAndDataSourceAreForgotten) {
   auto* loose = new db::TFloatField(nullptr);
   loose->SetPrecision(4);

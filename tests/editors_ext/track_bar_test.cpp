@@ -154,6 +154,34 @@ TEST_F(TrackBarLayout, NumbersAreLaidOutBesideTheThumb) {
   }
 }
 
+TEST_F(TrackBarLayout, CustomThumbAndTickLabelsComeFromTheHandlers) {
+  editorstest::Paper paper(220, 80);
+  TrackCell cell;
+  cell.props->SetThumbType(TcxTrackBarThumbType::cxttCustom);
+  cell.props->OnGetThumbRect =
+      TcxGetThumbRectEvent::fromClosure(cell.props.get(), [](rtl::TObject*, TRect& R) { R = TRect{0, 0, 9, 30}; });
+  std::vector<TRect> drawn;
+  cell.props->OnDrawThumb = TcxDrawThumbEvent::fromClosure(
+      cell.props.get(), [&](rtl::TObject*, core::TcxCanvas*, const TRect& R) { drawn.push_back(R); });
+  cell.props->SetTickType(TcxTrackBarTickType::tbttNumbers);
+  cell.props->OnGetTickLabel = TcxGetTickLabelEvent::fromClosure(
+      cell.props.get(), [](rtl::TObject*, int APosition, String& AText) { AText = rtl::IntToStr(APosition) + u"%"; });
+  cell.Calculate(paper.c(), Variant(5), TRect{0, 0, 200, 70});
+  TcxCustomTrackBarViewInfo& vi = cell.vi;
+  EXPECT_EQ(vi.ThumbSize, 9);
+  EXPECT_EQ(vi.ThumbLargeSize, 30);
+  EXPECT_EQ(vi.TrackZoneRect.bottom - vi.TrackZoneRect.top, 30);  // the zone grows to the thumb
+  ASSERT_FALSE(vi.TickTexts.empty());
+  EXPECT_EQ(vi.TickTexts.front().Text, u"0%");
+  vi.Paint(paper.c());
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0], vi.ThumbRect);
+  cell.props->SetThumbType(TcxTrackBarThumbType::cxttNone);
+  cell.Calculate(paper.c(), Variant(5), TRect{0, 0, 200, 70});
+  vi.Paint(paper.c());
+  EXPECT_EQ(drawn.size(), 1u);
+}
+
 TEST_F(TrackBarLayout, ValueThatIsNoIntegerPaintsAtMin) {
   editorstest::Paper paper(220, 60);
   TrackCell cell;
