@@ -383,6 +383,8 @@ class TcxCustomCheckBox : public editors::TcxCustomEdit {
   void SetInternalDisplayValue(const Variant& Value) override;
   void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
   bool IsCheckPressed() const { return FIsCheckPressed; }
+  // The state is stored unless an action gives it.
+  bool IsStateStored();
   // Toggles as an accelerator of the caption does.
   void AcceleratorClick() { Toggle(); }
 
@@ -406,6 +408,8 @@ class TcxCustomCheckBox : public editors::TcxCustomEdit {
   void Loaded() override;
   void WndProc(ui::TMessage& Message) override;
   bool IsClickEnabledDuringLoading() override { return false; }
+  ui::TControlActionLink* CreateActionLink() override;
+  void ActionChange(rtl::TObject* Sender, bool CheckDefaults) override;
   // The size follows the caption: its width unless the mark is centred,
   // its height too when the caption wraps.
   bool CanAutoWidth() override;
@@ -418,6 +422,21 @@ class TcxCustomCheckBox : public editors::TcxCustomEdit {
   bool FToggleOnRelease = false;
   bool FIsLoadingStateAssigned = false;
   TcxCheckBoxState FLoadingState = TcxCheckBoxState::cbsUnchecked;
+};
+
+// Binds the checked state to an action's Checked while the box is not
+// grayed and shows the action's state; a change from the action sets it
+// without click or change events.
+class TcxCheckBoxActionLink : public ui::TControlActionLink {
+  RTL_CLASS(TcxCheckBoxActionLink, ui::TControlActionLink)
+
+ public:
+  explicit TcxCheckBoxActionLink(TcxCustomCheckBox* AClient);
+  bool IsCheckedLinked() override;
+  void SetChecked(bool Value) override;
+
+ private:
+  TcxCustomCheckBox* FCheckBox;
 };
 
 class TcxCheckBox : public TcxCustomCheckBox {

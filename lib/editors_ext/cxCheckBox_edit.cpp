@@ -817,6 +817,40 @@ void TcxCustomCheckBox::WndProc(ui::TMessage& Message) {
   }
 }
 
+// ---- action link ----------------------------------------------------------------------------
+
+TcxCheckBoxActionLink::TcxCheckBoxActionLink(TcxCustomCheckBox* AClient)
+    : ui::TControlActionLink(AClient), FCheckBox(AClient) {}
+
+bool TcxCheckBoxActionLink::IsCheckedLinked() {
+  auto* action = dynamic_cast<ui::TCustomAction*>(Action());
+  return ui::TControlActionLink::IsCheckedLinked() && action && FCheckBox->State() != TcxCheckBoxState::cbsGrayed &&
+         FCheckBox->Checked() == action->Checked();
+}
+
+void TcxCheckBoxActionLink::SetChecked(bool Value) {
+  if (!IsCheckedLinked()) return;
+  FCheckBox->LockClick(true);
+  FCheckBox->LockChangeEvents(true);
+  FCheckBox->SetChecked(Value);
+  FCheckBox->LockChangeEvents(false, false);
+  FCheckBox->LockClick(false);
+}
+
+ui::TControlActionLink* TcxCustomCheckBox::CreateActionLink() { return new TcxCheckBoxActionLink(this); }
+
+void TcxCustomCheckBox::ActionChange(rtl::TObject* Sender, bool CheckDefaults) {
+  editors::TcxCustomEdit::ActionChange(Sender, CheckDefaults);
+  if (auto* action = dynamic_cast<ui::TCustomAction*>(Sender); action && (!CheckDefaults || !Checked()))
+    SetChecked(action->Checked());
+}
+
+bool TcxCustomCheckBox::IsStateStored() {
+  auto* action = dynamic_cast<ui::TCustomAction*>(Action());
+  if (!action) return true;
+  return State() != (action->Checked() ? TcxCheckBoxState::cbsChecked : TcxCheckBoxState::cbsUnchecked);
+}
+
 // ---- filter helper ------------------------------------------------------------------------
 
 std::vector<String> TcxFilterCheckBoxHelper::GetItems(TcxCustomCheckBoxProperties* AEditProperties) {

@@ -629,12 +629,14 @@ void TControl::SetAction(TBasicAction* value) {
     return;
   }
   if (!actionLink_) {
-    actionLink_ = std::make_unique<TControlActionLink>(this);
+    actionLink_.reset(CreateActionLink());
     actionLink_->SetOnChange(TNotifyEvent::bind<&TControl::actionLinkChanged>(this));
   }
   actionLink_->SetAction(value);
   ActionChange(value, controlIsLoading(this));
 }
+
+TControlActionLink* TControl::CreateActionLink() { return new TControlActionLink(this); }
 
 void TControl::actionLinkChanged(rtl::TObject*) {
   if (Action()) ActionChange(Action(), false);

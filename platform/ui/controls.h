@@ -466,6 +466,9 @@ class TControl : public rtl::TComponent {
   // Takes the action's properties; with `checkDefaults` only those the
   // control still has at their defaults (a new action keeps what was set).
   virtual void ActionChange(rtl::TObject* sender, bool checkDefaults);
+  // The link SetAction makes: a control that follows more of the action
+  // (its Checked, say) answers a link of its own.
+  virtual TControlActionLink* CreateActionLink();
   virtual void VisibleChanging() {}
   void SetZOrder(bool topMost);
   // Drag hooks: the source gets DoStartDrag (OnStartDrag; a drag object it

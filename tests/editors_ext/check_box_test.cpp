@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/core/dxUxTheme.h"
+#include "platform/ui/actions.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "platform/theme/theme.h"
@@ -351,6 +352,38 @@ TEST_F(CheckBoxControl, AutoSizeFitsMarkAndCaption) {
   box->SetCaption(u"x");
   Process();
   EXPECT_EQ(box->Width(), wide);
+}
+
+TEST_F(CheckBoxControl, ActionDrivesTheCheckedStateWithoutEvents) {
+  TcxCheckBox* box = PlaceBox();
+  int clicks = 0, changes = 0;
+  box->SetOnClick(rtl::TNotifyEvent::fromClosure(box, [&](rtl::TObject*) { ++clicks; }));
+  box->Properties()->OnChange = rtl::TNotifyEvent::fromClosure(box, [&](rtl::TObject*) { ++changes; });
+  Owned<ui::TAction> action{rtl::Create<ui::TAction>(nullptr)};
+  action->SetCaption(u"Keep me signed in");
+  box->SetAction(action.get());
+  EXPECT_EQ(box->Caption(), u"Keep me signed in");
+  EXPECT_FALSE(box->Checked());
+  EXPECT_FALSE(box->IsStateStored());  // the action gives it
+  action->SetChecked(true);
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(changes, 0);
+  action->SetChecked(false);
+  EXPECT_FALSE(box->Checked());
+  // Grayed, the checked state is not linked (the action's change of its
+  // own still takes the box's checked state from it).
+  auto* link = dynamic_cast<TcxCheckBoxActionLink*>(box->ActionLink());
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->IsCheckedLinked());
+  box->SetState(S::cbsGrayed);
+  EXPECT_FALSE(link->IsCheckedLinked());
+  EXPECT_TRUE(box->IsStateStored());
+  link->SetChecked(true);
+  EXPECT_EQ(box->State(), S::cbsGrayed);
+  action->SetChecked(true);
+  EXPECT_TRUE(box->Checked());
+  box->SetAction(nullptr);
 }
 
 TEST_F(CheckBoxControl, CaptionAcceleratorFocusesAndToggles) {
