@@ -399,6 +399,17 @@ TEST_F(CheckBoxControl, CaptionAcceleratorFocusesAndToggles) {
   EXPECT_TRUE(box->Checked());
 }
 
+TEST_F(CheckBoxControl, InPlaceSpaceTogglesAtOnce) {
+  TcxCheckBox* box = rtl::Create<TcxCheckBox>(form(), true);
+  box->SetParent(form());
+  box->SetBounds(10, 60, 80, 20);
+  Process();
+  editors::SendKeyPress(box, u' ');
+  Process();
+  EXPECT_TRUE(box->Checked());
+  EXPECT_FALSE(box->IsCheckPressed());
+}
+
 TEST_F(CheckBoxControl, ImmediatePostPostsTheToggledValueInPlace) {
   Owned<TcxCheckBox> box{rtl::Create<TcxCheckBox>(nullptr, true)};
   int posts = 0;
