@@ -1,8 +1,10 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 
+#include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxRadioGroup.h"
+#include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
 #include "lib/editors_ext/dxNumericWheelPicker.h"
@@ -16,6 +18,8 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
     {"cxImage", nullptr, &cxImageUnitStop},
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
+    {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
+    {"cxTrackBar", &cxTrackBarUnitStart, &cxTrackBarUnitStop},
     {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},
     {"dxSparkline", &dxSparklineUnitStart, &dxSparklineUnitStop},
     {"dxNumericWheelPicker", &dxNumericWheelPickerUnitStart, &dxNumericWheelPickerUnitStop},

@@ -937,6 +937,21 @@ void NativeP::DrawTrackBarThumb(TcxCanvas* ACanvas, const TRect& R, TcxButtonSta
   drawPart(ACanvas, h, trackThumbPart(ATicks, AHorizontal), kTrackThumbStates[idx(AState)], R);
 }
 
+TSize NativeP::TrackBarThumbSize(bool AHorizontal) {
+  HTHEME h = theme(T::totTrackBar);
+  TSize s{};
+  if (!h || !partSize(h, trackThumbPart(TcxTrackBarTicksAlign::tbtaBoth, AHorizontal), 1, core::TS_TRUE, s))
+    return Base::TrackBarThumbSize(AHorizontal);
+  return s;
+}
+
+int NativeP::TrackBarTrackSize() {
+  HTHEME h = theme(T::totTrackBar);
+  TSize s{};
+  if (!h || !partSize(h, 1, 1, core::TS_TRUE, s)) return Base::TrackBarTrackSize();
+  return s.cy;
+}
+
 void NativeP::DrawSplitter(TcxCanvas*, const TRect&, bool, bool, bool) {}
 
 // --- breadcrumb edit --------------------------------------------------------------------------

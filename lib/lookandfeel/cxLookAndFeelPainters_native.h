@@ -188,6 +188,9 @@ class TcxWinXPLookAndFeelPainter : public TcxStandardLookAndFeelPainter {
                          bool AEnabled, bool AHorizontal, TColor ATrackColor) override;
   void DrawTrackBarThumb(core::TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState, bool AHorizontal,
                          TcxTrackBarTicksAlign ATicks, TColor AThumbColor) override;
+  // The theme's thumb (along the track, then across it) and track thickness.
+  TSize TrackBarThumbSize(bool AHorizontal) override;
+  int TrackBarTrackSize() override;
   void DrawSplitter(core::TcxCanvas* ACanvas, const TRect& R, bool AHighlighted, bool AClicked,
                     bool AHorizontal) override;
   TColor BreadcrumbEditBackgroundColor(TdxBreadcrumbEditState AState) override;

@@ -528,6 +528,11 @@ class TBCDField : public TNumericField {
   void SetCurrency(bool value) { currency_ = value; }
   Integer Precision() const { return precision_; }
   void SetPrecision(Integer value) { precision_ = value; }
+  // The bounds an editor offers (0 and 0: none).
+  db::Currency MinValue() const { return minValue_; }
+  void SetMinValue(db::Currency value) { minValue_ = value; }
+  db::Currency MaxValue() const { return maxValue_; }
+  void SetMaxValue(db::Currency value) { maxValue_ = value; }
 
  protected:
   Variant GetAsVariant() const override;
@@ -550,6 +555,8 @@ class TBCDField : public TNumericField {
  private:
   bool currency_ = false;
   Integer precision_ = 18;
+  db::Currency minValue_{};
+  db::Currency maxValue_{};
 };
 
 // Decimals of up to 64 digits (FMTBcd variants), Size is the scale.
@@ -799,6 +806,8 @@ class TAggregateField : public TField {
   void SetDisplayFormat(const String& value) { displayFormat_ = value; }
   bool Currency() const { return currency_; }
   void SetCurrency(bool value) { currency_ = value; }
+  Integer Precision() const { return precision_; }
+  void SetPrecision(Integer value) { precision_ = value; }
   const String& Expression() const { return expression_; }
   void SetExpression(const String& value) { expression_ = value; }
   const Variant& AggValue() const { return value_; }
@@ -812,6 +821,7 @@ class TAggregateField : public TField {
   String displayFormat_;
   String expression_;
   bool currency_ = false;
+  Integer precision_ = 15;
   Variant value_;
 };
 

@@ -44,7 +44,8 @@ TEST(ExtEditConsts, GroupRegisteredByTheFirstStartAndDroppedByTheLastStop) {
   cxExtEditConstsUnitStop();  // an extra stop changes nothing
   EXPECT_LT(repository->GetProductIndexByName(kExtEditorsProductName), 0);
 
-  // The program's list of units starts the same group.
+  // The program's list of units starts the same group, before the
+  // editors that use its texts.
   core::TdxLibraryUnitList units = cxEditorsExtLibraryUnits();
   // The texts come first; the editors' units follow.
   ASSERT_GE(units.size(), 1u);

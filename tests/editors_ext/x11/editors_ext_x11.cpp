@@ -1,0 +1,177 @@
+// The value editors on a real (virtual) X11 display: scripts/x11-smoke runs
+// this program on an Xvfb display of its own. A form holds the editors; each
+// check drives one of them with injected X events (XTest) through the
+// message loop and looks at what the editor made of them. A new check is one
+// more entry of kChecks.
+//   editors_ext_x11 <screenshot.png>
+// Exit status 0 when every check passed; each result is printed.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lib/core/dxLibraryUnits.h"
+#include "lib/data/cxDataUnits.h"
+#include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors_ext/cxCheckBox.h"
+#include "lib/editors_ext/cxEditorsExtUnits.h"
+#include "lib/editors_ext/cxTrackBar.h"
+#include "lib/lookandfeel/cxLookAndFeelUnits.h"
+#include "platform/gdi/png.h"
+#include "platform/rtl/mainloop.h"
+#include "platform/ui/forms.h"
+#include "platform/win/backend.h"
+#include "platform/win/win.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+int gFailures = 0;
+
+void check(bool ok, const std::string& what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+  if (!ok) ++gFailures;
+}
+
+// Runs the window system's loop until `done` holds or three seconds of real
+// time pass.
+bool loopUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < deadline) {
+    win::MSG msg;
+    while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessageW(&msg);
+    }
+    if (done()) return true;
+    rtl::WaitForMainThreadWork(10);
+  }
+  return done();
+}
+
+// What a check has at hand: the form on the display and the injecting
+// connection, with the pointer moved and pressed in a control's client
+// coordinates.
+struct X11Stage {
+  Display* injector = nullptr;
+  ui::TForm* form = nullptr;
+
+  template <class T>
+  T* Place(int left, int top, int width, int height) {
+    T* control = rtl::Create<T>(form);
+    control->SetParent(form);
+    control->SetBounds(left, top, width, height);
+    loopUntil([] { return false; });  // shown and painted; bounded
+    return control;
+  }
+  void MoveTo(ui::TControl* control, ui::TPoint p) {
+    const ui::TPoint s = control->ClientToScreen(p);
+    XTestFakeMotionEvent(injector, -1, s.x, s.y, CurrentTime);
+    XFlush(injector);
+    loopUntil([] { return false; });
+  }
+  void Button(bool down) {
+    XTestFakeButtonEvent(injector, 1, down ? True : False, CurrentTime);
+    XFlush(injector);
+  }
+  void Click(ui::TControl* control, ui::TPoint p, const std::function<bool()>& done) {
+    MoveTo(control, p);
+    Button(true);
+    Button(false);
+    loopUntil(done);
+  }
+};
+
+struct X11Check {
+  const char* name;
+  std::function<void(X11Stage&)> run;
+};
+
+void checkBoxClick(X11Stage& stage) {
+  auto* box = stage.Place<editors_ext::TcxCheckBox>(20, 20, 140, 21);
+  box->SetCaption(u"Remember me");
+  loopUntil([] { return false; });
+  const ui::TRect mark = box->ViewInfo()->CheckBoxRect;
+  const ui::TPoint centre{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2};
+  check(!box->Checked(), "a new check box is unchecked");
+  stage.Click(box, centre, [&] { return box->Checked(); });
+  check(box->Checked(), "a click on the mark checks the box");
+  stage.Click(box, centre, [&] { return !box->Checked(); });
+  check(!box->Checked(), "a second click unchecks it");
+}
+
+void trackBarDrag(X11Stage& stage) {
+  auto* bar = stage.Place<editors_ext::TcxTrackBar>(20, 60, 220, 40);
+  bar->SetPositionValue(2);
+  loopUntil([] { return false; });
+  editors_ext::TcxCustomTrackBarViewInfo* vi = bar->ViewInfo();
+  const int y = (vi->TrackRect.top + vi->TrackRect.bottom) / 2;
+  stage.MoveTo(bar, ui::TPoint{vi->GetCoordinate(2), y});
+  stage.Button(true);
+  loopUntil([&] { return vi->MouseStates.contains(editors_ext::TcxTrackBarMouseState::tbmpSliding); });
+  check(vi->MouseStates.contains(editors_ext::TcxTrackBarMouseState::tbmpSliding), "a press on the thumb starts a slide");
+  for (int p = 3; p <= 6; ++p) stage.MoveTo(bar, ui::TPoint{vi->GetCoordinate(p), y});
+  stage.Button(false);
+  loopUntil([&] { return bar->Position() == 6; });
+  check(bar->Position() == 6, "dragging the thumb to 6 moves the position there (" +
+                                  std::to_string(bar->Position()) + ")");
+  check(!vi->MouseStates.contains(editors_ext::TcxTrackBarMouseState::tbmpSliding), "the release ends the slide");
+}
+
+const X11Check kChecks[] = {
+    {"check box", &checkBoxClick},
+    {"track bar", &trackBarDrag},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string shot = argc > 1 ? argv[1] : "editors-ext-x11.png";
+  Display* injector = XOpenDisplay(nullptr);
+  int ev = 0, er = 0, major = 0, minor = 0;
+  if (!injector || !XTestQueryExtension(injector, &ev, &er, &major, &minor)) {
+    std::printf("FAILED: no display with XTest\n");
+    return 1;
+  }
+  win::SetBackend(win::CreateX11Backend());
+  check(win::CurrentBackend() && win::CurrentBackend()->Name() == "x11", "the window system runs on the X11 backend");
+  core::dxStartLibraryUnits({core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(),
+                             data::cxDataLibraryUnits(), editors::cxEditorsLibraryUnits(),
+                             editors_ext::cxEditorsExtLibraryUnits()});
+  ui::Application->Initialize();
+  {
+    X11Stage stage;
+    stage.injector = injector;
+    stage.form = rtl::Create<ui::TForm>(nullptr);
+    stage.form->SetCaption(u"Value editors");
+    stage.form->SetBounds(100, 100, 320, 240);
+    stage.form->Show();
+    loopUntil([&] { return stage.form->HandleAllocated() && win::IsWindowVisible(stage.form->Handle()); });
+    for (const X11Check& c : kChecks) {
+      std::printf("-- %s\n", c.name);
+      c.run(stage);
+    }
+    // What the display shows of the form.
+    win::RECT wr;
+    win::GetWindowRect(stage.form->Handle(), &wr);
+    gdi::ImageBGRA screen(wr.right - wr.left, wr.bottom - wr.top);
+    if (XImage* img = XGetImage(injector, DefaultRootWindow(injector), wr.left, wr.top, unsigned(screen.width),
+                                unsigned(screen.height), AllPlanes, ZPixmap)) {
+      for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+          screen.at(x, y) = 0xFF000000 | (std::uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF);
+      XDestroyImage(img);
+      gdi::WritePngFile(screen, shot);
+      std::printf("screenshot: %s\n", shot.c_str());
+    }
+    stage.form->Free();
+  }
+  core::dxStopLibraryUnits();
+  win::SetBackend(nullptr);
+  XCloseDisplay(injector);
+  return gFailures == 0 ? 0 : 1;
+}
