@@ -33,7 +33,7 @@ using ui::TSize;
 
 // ---- check states ---------------------------------------------------------------------------
 // The mouse state of a check mark.
-enum class TcxEditCheckState { ecsNormal, ecsHot, ecsPressed, ecsDisabled };
+using lookandfeel::TcxEditCheckState;
 // One state per item, in item order.
 using TcxCheckStates = std::vector<TcxCheckBoxState>;
 enum class TcxCheckStatesValueFormat { cvfCaptions, cvfIndices, cvfInteger, cvfStatesString, cvfCustom };

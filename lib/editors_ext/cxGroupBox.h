@@ -20,8 +20,8 @@ enum class TcxCaptionAlignment {
   alLeftBottom, alRightTop, alRightCenter, alRightBottom, alCenterCenter
 };
 enum class TcxPanelOffice11BackgroundKind { pobkGradient, pobkOffice11Color, pobkStyleColor };
-enum class TcxCheckBoxState { cbsUnchecked, cbsChecked, cbsGrayed };
-enum class TcxEditCheckState { ecsNormal, ecsHot, ecsPressed, ecsDisabled };
+using lookandfeel::TcxCheckBoxState;
+using lookandfeel::TcxEditCheckState;
 
 TcxGroupBoxCaptionPosition cxGroupBoxAlignmentToGroupBoxCaptionPosition(TcxCaptionAlignment AAlignment);
 

@@ -15,6 +15,7 @@
 #include "platform/theme/theme.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/editors_ext/ext_units.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -25,11 +26,10 @@ using E = TcxEditCheckState;
 class CheckBoxProperties : public editorstest::EditorsTest {
  protected:
   CheckBoxProperties() {
-    for (const core::TdxLibraryUnit& unit : cxEditorsExtLibraryUnits()) unit.Start();
+    StartValueEditorUnits();
   }
   ~CheckBoxProperties() override {
-    const core::TdxLibraryUnitList units = cxEditorsExtLibraryUnits();
-    for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
+    StopValueEditorUnits();
   }
   Owned<TcxCheckBoxProperties> props{rtl::Create<TcxCheckBoxProperties>(nullptr)};
 };

@@ -10,6 +10,7 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "platform/gdi/gdi.h"
 #include "tests/lookandfeel/control_fixture.h"
+#include "tests/editors_ext/ext_units.h"
 
 namespace editors_ext::testing {
 
@@ -19,12 +20,11 @@ inline void StartExtEditorUnits() {
   editors::cxEditConstsUnitStart();
   editors::cxEditUtilsUnitStart();
   editors::cxEditUnitStart();
-  for (const core::TdxLibraryUnit& unit : cxEditorsExtLibraryUnits()) unit.Start();
+  StartValueEditorUnits();
 }
 
 inline void StopExtEditorUnits() {
-  const core::TdxLibraryUnitList units = cxEditorsExtLibraryUnits();
-  for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
+  StopValueEditorUnits();
   editors::cxEditUnitStop();
   editors::cxEditUtilsUnitStop();
   editors::cxEditConstsUnitStop();

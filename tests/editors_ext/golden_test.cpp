@@ -19,6 +19,7 @@
 #include "platform/theme/theme.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/editors_ext/ext_units.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -33,11 +34,10 @@ constexpr const char16_t* kGoldenFont = u"DejaVu Sans";
 class ValueEditorsGolden : public editorstest::EditorsTest {
  protected:
   ValueEditorsGolden() {
-    for (const core::TdxLibraryUnit& unit : cxEditorsExtLibraryUnits()) unit.Start();
+    StartValueEditorUnits();
   }
   ~ValueEditorsGolden() override {
-    const core::TdxLibraryUnitList units = cxEditorsExtLibraryUnits();
-    for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
+    StopValueEditorUnits();
     core::dxSetVisualStylesProvider(nullptr);
   }
   static void Themes(bool AOn) {

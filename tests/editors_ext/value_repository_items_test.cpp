@@ -16,6 +16,7 @@
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/editors_ext/dxSparkline.h"
 #include "tests/editors/editors_fixture.h"
+#include "tests/editors_ext/ext_units.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(ValueRepositoryItems, EachItemCarriesItsKindsProperties) {
 }
 
 TEST_F(ValueRepositoryItems, TheUnitsRegisterTheKindsAndTheItemsByName) {
-  for (const core::TdxLibraryUnit& unit : cxEditorsExtLibraryUnits()) unit.Start();
+  StartValueEditorUnits();
   for (const char16_t* name : {u"TcxEditRepositoryRadioGroupItem", u"TcxEditRepositoryNumericWheelPickerItem",
                                u"TcxEditRepositorySparklineItem", u"TdxSparklineSeries", u"TcxRadioGroupProperties",
                                u"TcxEditRepositoryDateTimeWheelPickerItem"})
@@ -75,8 +76,7 @@ TEST_F(ValueRepositoryItems, TheUnitsRegisterTheKindsAndTheItemsByName) {
   EXPECT_EQ(shortName(TdxSparklineProperties::classInfo()), u"Sparkline");
   EXPECT_EQ(shortName(TdxNumericWheelPickerProperties::classInfo()), u"NumericWheelPicker");
   EXPECT_EQ(shortName(TdxDateTimeWheelPickerProperties::classInfo()), u"DateTimeWheelPicker");
-  const auto units = cxEditorsExtLibraryUnits();
-  for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
+  StopValueEditorUnits();
   EXPECT_LT(kinds->GetIndexByClass(&TcxRadioGroupProperties::classInfo()), 0);
   EXPECT_LT(kinds->GetIndexByClass(&TdxSparklineProperties::classInfo()), 0);
 }

@@ -55,7 +55,7 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   integrador::StartProgramLibrary();  // a second start starts nothing
   const std::vector<std::string> kProgramUnitOrder = ProgramUnitOrder();
   EXPECT_EQ(starts, kProgramUnitOrder);
-  EXPECT_EQ(starts.at(32), "cxExtEditConsts");
+  EXPECT_EQ(starts.at(31), "cxExtEditConsts");
   EXPECT_TRUE(stops.empty());
 
   // What the starts made: the painters with the root that picked one, the
