@@ -9,6 +9,7 @@
 
 #include "lib/data/cxDataFilter.h"
 #include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
@@ -223,83 +224,6 @@ data::TcxFilterCriteriaItem* TcxCustomGridTableViewData::AddItemToFilter(
   return filter->AddItem(AParent, AItem, AOperatorKind, AValue, ADisplayText);
 }
 
-// ---- controller ------------------------------------------------------------------------------------------------
-
-TcxCustomGridTableView* TcxCustomGridTableController::GridView() const {
-  return static_cast<TcxCustomGridTableView*>(TcxCustomGridController::GridView());
-}
-
-TcxCustomGridTableViewData* TcxCustomGridTableController::ViewData() const { return GridView()->ViewData(); }
-
-int TcxCustomGridTableController::FocusedRecordIndex() const {
-  return static_cast<data::TcxDataController*>(DataController())->GetFocusedRowIndex();
-}
-
-void TcxCustomGridTableController::SetFocusedRecordIndex(int AValue) {
-  static_cast<data::TcxDataController*>(DataController())->ChangeFocusedRowIndex(AValue);
-}
-
-TcxCustomGridRecord* TcxCustomGridTableController::FocusedRecord() const {
-  return ViewData()->GetRecordByIndex(FocusedRecordIndex());
-}
-
-void TcxCustomGridTableController::SetFocusedRecord(TcxCustomGridRecord* AValue) {
-  SetFocusedRecordIndex(AValue ? AValue->Index() : -1);
-}
-
-int TcxCustomGridTableController::FocusedItemIndex() const { return FFocusedItem ? FFocusedItem->Index() : -1; }
-
-void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* AValue) {
-  if (FFocusedItem == AValue) return;
-  if (AValue && !AValue->CanFocus(nullptr)) return;
-  TcxCustomGridTableItem* previous = FFocusedItem;
-  FFocusedItem = AValue;
-  GridView()->FocusedItemChanged(previous, AValue);
-}
-
-bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGoForward) {
-  TcxCustomGridTableView* view = GridView();
-  const int count = view->VisibleItemCount();
-  for (int step = 1; step <= count; ++step) {
-    const int index = AGoForward ? AFocusedItemIndex + step : AFocusedItemIndex - step;
-    if (index < 0 || index >= count) break;
-    TcxCustomGridTableItem* item = view->VisibleItems(index);
-    if (item->CanFocus(nullptr)) {
-      SetFocusedItem(item);
-      return FFocusedItem == item;
-    }
-  }
-  return false;
-}
-
-void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
-  if (FFocusedItem != AItem) return;
-  if (!FocusNextItem(AItem->VisibleIndex(), true) && !FocusNextItem(AItem->VisibleIndex(), false))
-    SetFocusedItem(nullptr);
-  if (FFocusedItem == AItem) FFocusedItem = nullptr;
-}
-
-bool TcxCustomGridTableController::IsRecordSelected(TcxCustomGridRecord* ARecord) const {
-  return ARecord && static_cast<data::TcxDataController*>(DataController())->IsRowSelected(ARecord->Index());
-}
-
-void TcxCustomGridTableController::ChangeRecordSelection(TcxCustomGridRecord* ARecord, bool AValue) {
-  if (ARecord) static_cast<data::TcxDataController*>(DataController())->ChangeRowSelection(ARecord->Index(), AValue);
-}
-
-bool TcxCustomGridTableController::IsStart() const { return FocusedRecordIndex() <= 0; }
-
-bool TcxCustomGridTableController::IsFinish() const {
-  return FocusedRecordIndex() == ViewData()->RecordCount() - 1 || ViewData()->RecordCount() == 0;
-}
-
-void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
-                                                        int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
-                                                        bool ANewItemRecordFocusingChanged) {
-  GridView()->FocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, APrevFocusedDataRecordIndex,
-                                   AFocusedDataRecordIndex, ANewItemRecordFocusingChanged);
-}
-
 // ---- data controller ---------------------------------------------------------------------------------------------
 
 TcxGridDataController::TcxGridDataController(rtl::TComponent* AOwner) : data::TcxDataController(AOwner) {}
@@ -466,9 +390,11 @@ void TcxCustomGridTableView::CreateOptions() {
   FFiltering.reset(GetFilteringClass()(this));
   FFindPanel.reset(GetFindPanelClass()(this));
   FOptionsCustomize.reset(GetOptionsCustomizeClass()(this));
+  FNavigator.reset(GetNavigatorClass()(this));
 }
 
 void TcxCustomGridTableView::DestroyOptions() {
+  FNavigator.reset();
   FOptionsCustomize.reset();
   FFindPanel.reset();
   FFiltering.reset();
@@ -788,6 +714,7 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
     FFiltering->Assign(source->FFiltering.get());
     FFindPanel->Assign(source->FFindPanel.get());
     FOptionsCustomize->Assign(source->FOptionsCustomize.get());
+    FNavigator->Assign(source->FNavigator.get());
     FOnFocusedRecordChanged = source->FOnFocusedRecordChanged;
     FOnFocusedItemChanged = source->FOnFocusedItemChanged;
     FOnSelectionChanged = source->FOnSelectionChanged;
@@ -958,7 +885,7 @@ void TcxCustomGridTableView::DataChanged() {
   // The rows may have come and gone: the records are made again on demand.
   const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
   if (ViewData()->RecordCount() != count)
-    RecordCountChanged();
+    PostDataChange();
   else
     ViewData()->RefreshRecords();
   SizeChanged();
@@ -967,7 +894,7 @@ void TcxCustomGridTableView::DataChanged() {
 void TcxCustomGridTableView::DataLayoutChanged() {
   const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
   if (ViewData()->RecordCount() != count)
-    RecordCountChanged();
+    PostDataChange();
   else
     ViewData()->RefreshRecords();
   SizeChanged();
@@ -1022,8 +949,16 @@ void TcxCustomGridTableView::FocusedItemChanged(TcxCustomGridTableItem* APrevFoc
 void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                                                   int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
                                                   bool ANewItemRecordFocusingChanged) {
-  DoFocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, APrevFocusedDataRecordIndex,
-                         AFocusedDataRecordIndex, ANewItemRecordFocusingChanged);
+  // A view that takes no changes now (loading, no layout yet) tells at once.
+  if (!Changed(std::make_unique<TcxGridFocusedRecordChange>(this, APrevFocusedRecordIndex, AFocusedRecordIndex,
+                                                            APrevFocusedDataRecordIndex, AFocusedDataRecordIndex,
+                                                            ANewItemRecordFocusingChanged)))
+    DoFocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, APrevFocusedDataRecordIndex,
+                           AFocusedDataRecordIndex, ANewItemRecordFocusingChanged);
+}
+
+void TcxCustomGridTableView::PostDataChange() {
+  if (!Changed(std::make_unique<TcxGridDataChange>(this))) RecordCountChanged();
 }
 
 void TcxCustomGridTableView::DoFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
