@@ -8,6 +8,7 @@
 
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxDataStorage.h"
+#include "lib/data/cxNavigator.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/grid/cxGridCustomTableOptions.h"
 #include "lib/grid/cxGridCustomView.h"

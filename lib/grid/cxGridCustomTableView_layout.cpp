@@ -29,7 +29,7 @@ editors::TcxCustomEditProperties* cxGridFallbackEditProperties() {
 
 editors::TcxCustomEditStyle* TcxCustomGridTableItem::CellStyle() {
   if (!FCellStyle) {
-    FCellStyle = std::make_unique<editors::TcxEditStyle>(nullptr, true);
+    FCellStyle = std::make_unique<editors::TcxEditStyle>(nullptr, false);
     if (FGridView) FCellStyle->LookAndFeel()->SetMasterLookAndFeel(FGridView->LookAndFeel());
   }
   return FCellStyle.get();

@@ -6,6 +6,7 @@
 // follows the controller's position. It counts the record view infos it
 // makes, so tests can tell that nothing grows with the record count.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,7 @@ class RowRecordViewInfo : public grid::TcxCustomGridRecordViewInfo {
     }
   }
   void BeforeRecalculation() override {
+    if (onRecalculate) onRecalculate(this);
     grid::TcxCustomGridRecordViewInfo::BeforeRecalculation();
     for (auto& cell : cells) cell->BeforeRecalculation();
   }
@@ -70,12 +72,17 @@ class RowRecordViewInfo : public grid::TcxCustomGridRecordViewInfo {
     return cell ? cell->Bounds : ui::TRect{};
   }
   grid::TcxCustomGridHitTest* GetHitTest(const ui::TPoint& P) override {
+    const ui::TRect expand = GetExpandButtonAreaBounds();
+    if (P.x >= expand.left && P.x < expand.right && P.y >= expand.top && P.y < expand.bottom)
+      return grid::TcxCustomGridRecordViewInfo::GetHitTest(P);
     for (auto& cell : cells)
       if (grid::TcxCustomGridHitTest* hit = cell->GetHitTest(P)) return hit;
     return grid::TcxCustomGridRecordViewInfo::GetHitTest(P);
   }
   grid::TcxGridCellPainterClass GetPainterClass() override;
   std::vector<std::unique_ptr<grid::TcxGridTableDataCellViewInfo>> cells;
+  // Told of every recalculation of a single row.
+  static inline std::function<void(RowRecordViewInfo*)> onRecalculate;
 
  protected:
   int CalculateWidth() override;
@@ -229,7 +236,7 @@ class RowController : public grid::TcxCustomGridTableController {
     }
     grid::TcxCustomGridTableController::KeyDown(Key, Shift);
   }
-  int GetDlgCode() override { return win::DLGC_WANTARROWS; }
+  int GetDlgCode() override { return ui::DLGC_WANTARROWS; }
   void InitScrollBarsParameters() override {
     SetScrollBarInfo(core::TScrollBarKind::sbVertical, 0, GetScrollBarRecordCount() - 1, 1, VisibleDataScrollSize(),
                      GetScrollBarPos(), true, true);
