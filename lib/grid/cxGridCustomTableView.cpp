@@ -60,7 +60,7 @@ void TcxCustomGridRecord::RefreshRecordInfo() {
   if (IsNewItemRecord()) {
     RecordInfo.Expanded = false;
     RecordInfo.Level = 0;
-    RecordInfo.RecordIndex = static_cast<data::TcxDataController*>(DataController())->GetNewItemRecordIndex();
+    RecordInfo.RecordIndex = DataController()->GetNewItemRecordIndex();
   } else {
     RecordInfo = DataController()->GetRowInfo(FIndex);
   }
@@ -99,7 +99,7 @@ void TcxCustomGridRecord::SetValue(int AItemIndex, const rtl::Variant& AValue) {
   DataController()->SetValue(RecordIndex(), AItemIndex, AValue);
 }
 void TcxCustomGridRecord::SetDisplayText(int AItemIndex, const String& AValue) {
-  static_cast<data::TcxDataController*>(DataController())->SetDisplayText(RecordIndex(), AItemIndex, AValue);
+  DataController()->SetDisplayText(RecordIndex(), AItemIndex, AValue);
 }
 int TcxCustomGridRecord::GetValueCount() const { return DataController()->GetItemCount(); }
 
@@ -150,7 +150,7 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByKind(int AKind, int 
 }
 
 TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int ARecordIndex) {
-  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   if (HasNewItemRecord() && FNewItemRecord && ARecordIndex == dc->GetNewItemRecordIndex()) return FNewItemRecord.get();
   if (ARecordIndex < 0 || ARecordIndex >= dc->GetRecordCount()) return nullptr;
   if (GridView()->IsUpdateLocked()) {
@@ -181,7 +181,7 @@ void TcxCustomGridTableViewData::CheckNewItemRecord() {
 }
 
 void TcxCustomGridTableViewData::AssignEditingRecord() {
-  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   FEditingRecord = dc->IsEditing() ? GetRecordByRecordIndex(dc->GetEditingRecordIndex()) : nullptr;
 }
 
@@ -219,7 +219,7 @@ data::TcxFilterCriteriaItem* TcxCustomGridTableViewData::AddItemToFilter(
     const rtl::Variant& AValue, String ADisplayText, bool AReplaceExistent) {
   if (ADisplayText.empty() && !rtl::VarIsNull(AValue) && !rtl::VarIsArray(AValue)) ADisplayText = rtl::VarToStr(AValue);
   AItem->DataBinding()->GetFilterDisplayText(AValue, ADisplayText);
-  data::TcxFilterCriteria* filter = static_cast<data::TcxDataController*>(DataController())->Filter();
+  data::TcxFilterCriteria* filter = DataController()->Filter();
   if (AReplaceExistent) filter->RemoveItemByItemLink(AItem);
   return filter->AddItem(AParent, AItem, AOperatorKind, AValue, ADisplayText);
 }
@@ -613,16 +613,16 @@ void TcxCustomGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
 }
 
 int TcxCustomGridTableView::SortedItemCount() const {
-  return static_cast<data::TcxDataController*>(DataController())->GetSortingItemCount();
+  return DataController()->GetSortingItemCount();
 }
 TcxCustomGridTableItem* TcxCustomGridTableView::SortedItems(int AIndex) const {
-  return Items(static_cast<data::TcxDataController*>(DataController())->GetSortingItemIndex(AIndex));
+  return Items(DataController()->GetSortingItemIndex(AIndex));
 }
 int TcxCustomGridTableView::GroupedItemCount() const {
-  return static_cast<data::TcxDataController*>(DataController())->GetGroupingItemCount();
+  return DataController()->GetGroupingItemCount();
 }
 TcxCustomGridTableItem* TcxCustomGridTableView::GroupedItems(int AIndex) const {
-  return Items(static_cast<data::TcxDataController*>(DataController())->GetGroupingItemIndex(AIndex));
+  return Items(DataController()->GetGroupingItemIndex(AIndex));
 }
 
 void TcxCustomGridTableView::ApplyBestFit(TcxCustomGridTableItem* AItem, bool ACheckSizingAbility,
@@ -769,7 +769,7 @@ void TcxCustomGridTableView::AfterRestoring() {
 // ---- the filter builder's view
 
 data::TcxFilterCriteria* TcxCustomGridTableView::GetCriteria() {
-  return static_cast<data::TcxDataController*>(DataController())->Filter();
+  return DataController()->Filter();
 }
 
 String TcxCustomGridTableView::GetFieldName(int AIndex) {
@@ -833,7 +833,7 @@ void TcxCustomGridTableView::ItemValueTypeClassChanged(int AItemIndex) {
 }
 
 void TcxCustomGridTableView::RecordCountChanged() {
-  const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
+  const int count = DataController()->GetRowCount();
   if (ViewInfoCache()) ViewInfoCache()->SetCount(count);
   ViewData()->Refresh(count);
   if (TcxCustomGrid* grid = Control()) grid->SendNotifications(TcxGridNotificationKind::gnkRecordCountChanged);
@@ -849,7 +849,7 @@ void TcxCustomGridTableView::SetName(const String& AValue) {
 }
 
 void TcxCustomGridTableView::Deactivate() {
-  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   if (!IsDestroyingView() && dc->IsEditing()) {
     FDontMakeMasterRecordVisible = true;
     TryFinally([dc] { dc->CheckBrowseMode(); }, [this] { FDontMakeMasterRecordVisible = false; });
@@ -883,7 +883,7 @@ void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
 void TcxCustomGridTableView::DataChanged() {
   for (TcxCustomGridTableItem* item : FItems) item->DataChanged();
   // The rows may have come and gone: the records are made again on demand.
-  const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
+  const int count = DataController()->GetRowCount();
   if (ViewData()->RecordCount() != count)
     PostDataChange();
   else
@@ -892,7 +892,7 @@ void TcxCustomGridTableView::DataChanged() {
 }
 
 void TcxCustomGridTableView::DataLayoutChanged() {
-  const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
+  const int count = DataController()->GetRowCount();
   if (ViewData()->RecordCount() != count)
     PostDataChange();
   else

@@ -119,7 +119,8 @@ void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIn
                                                         bool ANewItemRecordFocusingChanged) {
   FIsReadyForImmediateEditing = false;
   data::TcxCustomDataController* dc = DataController();
-  if (dc->GetSelectionAnchorRowIndex() == -1) dc->SetSelectionAnchor(AFocusedRecordIndex);
+  if (dc->GetSelectionAnchorRowIndex() == -1 && AFocusedRecordIndex >= 0 && AFocusedRecordIndex < dc->GetRowCount())
+    dc->SetSelectionAnchor(AFocusedRecordIndex);
   GridView()->FocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, APrevFocusedDataRecordIndex,
                                    AFocusedDataRecordIndex, ANewItemRecordFocusingChanged);
 }

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "lib/data/cxDBData.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridStrs.h"
+#include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/input.h"
@@ -796,5 +798,151 @@ TEST_F(MillionRows, KeysAndTheThumbMakeAtMostAPageOrTwoOfRecordsAndViewInfos) {
   EXPECT_EQ(controller()->VisibleRecordCountMeasureCount(), 0);
 }
 
+
+// ---- grid mode ----------------------------------------------------------------------------------------
+
+namespace grid_mode {
+
+// A dataset-bound data controller answering the grid's interface: it counts
+// what the table controller asks of it and may take page scrolls itself.
+class GridModeDataController : public data::TcxDBDataController, public grid::IcxGridDataController {
+ public:
+  explicit GridModeDataController(rtl::TComponent* AOwner) : data::TcxDBDataController(AOwner) {}
+  grid::TcxCustomGridTableView* View() const { return static_cast<grid::TcxCustomGridTableView*>(GetOwner()); }
+  rtl::TObject* GetItem(int AIndex) const override { return View()->Items(AIndex); }
+  void CheckGridModeBufferCount() override { ++recounts; }
+  bool DoScroll(bool) override { return false; }
+  bool DoScrollPage(bool AForward) override {
+    pageScrolls.push_back(AForward);
+    if (takePages) Scroll(AForward ? 7 : -7);
+    return takePages;
+  }
+  grid::TcxGridItemDataBindingClass GetItemDataBindingClass() override {
+    return [](grid::TcxCustomGridTableItem* AItem) { return rtl::Create<grid::TcxGridItemDataBinding>(AItem); };
+  }
+  grid::TcxGridDefaultValuesProviderClass GetItemDefaultValuesProviderClass() override {
+    return [](grid::TcxGridItemDataBinding* ABinding) -> editors::TcxCustomEditDefaultValuesProvider* {
+      return rtl::Create<grid::TcxGridDefaultValuesProvider>(ABinding);
+    };
+  }
+  bool GetNavigatorIsBof() override { return IsBOF(); }
+  bool GetNavigatorIsEof() override { return IsEOF(); }
+  int GetScrollBarPos() override { return -1; }
+  int GetScrollBarRecordCount() override { return -1; }
+  bool SetScrollBarPos(int) override { return false; }
+  int recounts = 0;
+  bool takePages = false;
+  std::vector<bool> pageScrolls;
+};
+
+class GridModeRowView : public RowView {
+  RTL_CLASS(GridModeRowView, RowView)
+
+ public:
+  using RowView::RowView;
+  GridModeDataController* Grid() const { return static_cast<GridModeDataController*>(DataController()); }
+
+ protected:
+  grid::TcxGridDataControllerClass GetDataControllerClass() override {
+    return [](grid::TcxCustomGridView* AView) -> data::TcxCustomDataController* {
+      return rtl::Create<GridModeDataController>(AView);
+    };
+  }
+};
+
+}  // namespace grid_mode
+
+class GridModeRows : public RowsTest {
+ protected:
+  void bind(int ARows, int ABuffer) {
+    table = std::make_unique<db::TCustomMemDataSet>(nullptr);
+    table->FieldDefs()->Add(u"ID", db::ftInteger);
+    table->CreateDataSet();
+    for (int i = 1; i <= ARows; ++i) table->AppendRecord({rtl::Variant(i)});
+    table->First();
+    source = std::make_unique<db::TDataSource>(nullptr);
+    source->SetDataSet(table.get());
+    g = PlaceGrid(0, 0, 300, 200);
+    gridView = g->CreateView<grid_mode::GridModeRowView>();
+    g->Levels()->Add()->SetGridView(gridView);
+    view = gridView;
+    grid::TcxCustomGridTableItem* item = gridView->CreateItem();
+    item->SetWidth(80);
+    gridView->Grid()->ChangeFieldName(item->Index(), u"ID");
+    gridView->Grid()->DataModeController()->SetGridModeBufferCount(ABuffer);
+    gridView->Grid()->DataModeController()->SetGridMode(true);
+    gridView->Grid()->SetDataSource(source.get());
+    g->SetFocus();
+    Process();
+  }
+  void TearDown() override {
+    if (g) g->Free();
+    Process();
+    source.reset();
+    table.reset();
+    RowsTest::TearDown();
+  }
+  int currentId() { return table->FieldByName(u"ID")->AsInteger(); }
+  std::unique_ptr<db::TCustomMemDataSet> table;
+  std::unique_ptr<db::TDataSource> source;
+  grid_mode::GridModeRowView* gridView = nullptr;
+};
+
+TEST_F(GridModeRows, TheScrollBarHasAnExtraPositionPerOpenEndAndPagesGoToTheDataControllerFirst) {
+  bind(200, 20);
+  grid::TcxCustomGridTableController* c = gridView->Controller();
+  ASSERT_TRUE(gridView->DataController()->IsGridMode());
+  ASSERT_EQ(gridView->ViewData()->RecordCount(), 20);
+  // At the start only the end is open.
+  EXPECT_TRUE(gridView->DataController()->IsBOF());
+  EXPECT_EQ(c->GetScrollBarOffsetBegin(), 0);
+  EXPECT_EQ(c->GetScrollBarOffsetEnd(), 1);
+  EXPECT_EQ(c->GetScrollBarRecordCount(), 21);
+  // Down past the buffer's last record scrolls the data set: both ends open.
+  c->SetFocusedRecordIndex(19);
+  Process();
+  c->GoToNext();
+  Process();
+  EXPECT_EQ(currentId(), 21);
+  EXPECT_FALSE(gridView->DataController()->IsBOF());
+  EXPECT_EQ(c->GetScrollBarOffsetBegin(), 1);
+  EXPECT_EQ(c->GetScrollBarRecordCount(), 22);
+  // A page scroll is offered to the data controller first.
+  gridView->Grid()->takePages = true;
+  const int before = currentId();
+  c->ScrollPage(true);
+  Process();
+  EXPECT_EQ(gridView->Grid()->pageScrolls, std::vector<bool>{true});
+  EXPECT_NE(currentId(), before);
+  gridView->Grid()->takePages = false;
+  const int top = c->TopRecordIndex();
+  c->ScrollPage(true);
+  Process();
+  EXPECT_EQ(gridView->Grid()->pageScrolls.size(), 2u);
+  EXPECT_GE(c->TopRecordIndex(), top);
+  // At the end only the beginning is open.
+  c->GoToLast();
+  Process();
+  EXPECT_TRUE(gridView->DataController()->IsEOF());
+  EXPECT_EQ(currentId(), 200);
+  EXPECT_EQ(c->GetScrollBarOffsetEnd(), 0);
+  EXPECT_EQ(c->GetScrollBarOffsetBegin(), 1);
+}
+
+TEST_F(GridModeRows, TheBufferRecountRunsOnceAfterThePostAndCanBeCancelled) {
+  bind(100, 20);
+  grid::TcxCustomGridTableController* c = gridView->Controller();
+  c->PostGridModeBufferCountUpdate();
+  c->PostGridModeBufferCountUpdate();
+  EXPECT_TRUE(c->IsGridModeBufferCountUpdatePending());
+  EXPECT_EQ(gridView->Grid()->recounts, 0);
+  Advance(20);
+  EXPECT_FALSE(c->IsGridModeBufferCountUpdatePending());
+  EXPECT_EQ(gridView->Grid()->recounts, 1);
+  c->PostGridModeBufferCountUpdate();
+  c->CancelGridModeBufferCountUpdate();
+  Advance(20);
+  EXPECT_EQ(gridView->Grid()->recounts, 1);
+}
 }  // namespace
 }  // namespace grid_test
