@@ -675,8 +675,6 @@ class TcxCustomGridTableController : public TcxCustomGridController {
 
   // ---- keys and navigation
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
-  int GetDlgCode() override;
-  void DoEnter() override;
   void DoExit() override;
   bool FocusNextCell(bool AGoForward, bool AProcessCellsOnly = false, bool AAllowCellsCycle = true,
                      bool AFollowVisualOrder = false, bool ANeedNormalizeSelection = false);

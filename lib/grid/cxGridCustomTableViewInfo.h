@@ -672,7 +672,6 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   void DestroyViewInfos() override;
   void BeforeCalculating() override;
   void Calculate() override;
-  void AfterCalculating() override;
   TRect CalculateClientBounds() override;
   int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) override;
   int GetBottomNonClientHeight() override;

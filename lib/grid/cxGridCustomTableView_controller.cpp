@@ -303,10 +303,6 @@ void TcxCustomGridTableController::KeyDown(rtl::Word& Key, ui::TShiftState Shift
   if (!viewLink.Alive()) Key = 0;
 }
 
-int TcxCustomGridTableController::GetDlgCode() { return TcxCustomGridController::GetDlgCode(); }
-
-void TcxCustomGridTableController::DoEnter() { TcxCustomGridController::DoEnter(); }
-
 void TcxCustomGridTableController::DoExit() {
   data::TcxCustomDataController* dc = DataController();
   if (GetCancelEditingOnExit())

@@ -579,7 +579,7 @@ bool TcxGridTableDataCellViewInfo::GetFocused() {
 }
 
 bool TcxGridTableDataCellViewInfo::HasFocusRect() {
-  // No editor is open on a cell in this view yet, so a focused cell draws it.
+  // A cell being edited draws none; this view opens no in-place editor.
   return !TableView()->OptionsSelection()->InvertSelect();
 }
 
@@ -590,8 +590,8 @@ bool TcxGridTableDataCellViewInfo::IsTextSelected() {
 void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewData* AViewData) {
   auto* textData = dynamic_cast<editors::TcxCustomTextEditViewData*>(AViewData);
   if (!textData) return;
-  // Neither the find panel nor incremental search highlights text yet in
-  // this view: the selection is empty unless a descendant sets it.
+  // This view has neither a find panel nor incremental search, so no text
+  // of a cell is highlighted: the selection is empty.
   textData->SelStart = 0;
   textData->SelLength = 0;
 }
@@ -1172,8 +1172,6 @@ void TcxCustomGridTableViewInfo::Calculate() {
   TcxCustomGridViewInfo::Calculate();
   if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->CalculateNavigator();
 }
-
-void TcxCustomGridTableViewInfo::AfterCalculating() { TcxCustomGridViewInfo::AfterCalculating(); }
 
 int TcxCustomGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) {
   int height = TcxCustomGridViewInfo::CalculateHeight(AMaxSize, AFullyVisible);

@@ -140,6 +140,21 @@ TEST_F(RowsTest, ARowAboveTheFirstLaidOutRowHasNoViewInfoAndHeightsComeFromTheCa
   EXPECT_EQ(first->GetHeight(), 77);
   cache->UnassignValues(false);
   EXPECT_EQ(first->GetHeight(), rowHeight());
+  // A view info for measuring lays out from its own first record, makes no
+  // window and leaves the records' view infos alone.
+  std::unique_ptr<grid::TcxCustomGridTableViewInfo> measure = view->CreateTemporaryViewInfo();
+  measure->SetFirstRecordIndex(40);
+  measure->MainCalculate(view->Site()->BoundsRect());
+  EXPECT_TRUE(measure->IsInternalUse());
+  EXPECT_FALSE(measure->GetSite()->HandleAllocated());
+  EXPECT_EQ(measure->VisibleRecordCount(), view->Info()->VisibleRecordCount());
+  EXPECT_EQ(measure->RecordsViewInfo()->Items(0)->GridRecord()->Index(), 40);
+  measure->SetCalculateDown(false);
+  measure->MainCalculate(view->Site()->BoundsRect());
+  EXPECT_EQ(measure->RecordsViewInfo()->Items(0)->GridRecord()->Index(), 40);
+  EXPECT_EQ(measure->RecordsViewInfo()->Items(1)->GridRecord()->Index(), 39);
+  measure.reset();
+  EXPECT_EQ(record->ViewInfo(), first);
 }
 
 TEST_F(RowsTest, PixelScrollArithmetic) {
