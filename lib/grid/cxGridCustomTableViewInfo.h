@@ -372,6 +372,8 @@ class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
   void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
   bool GetTransparent() override { return FRecordViewInfo->GetCellTransparent(this); }
   virtual bool CanDrawSelected() { return false; }
+  // The record takes the press first (focusing it), then the cell.
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
 
  protected:
   virtual bool CalculateSelected();
@@ -406,6 +408,9 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   bool CanShowHint() override;
   bool NeedShowHint(const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine, TRect& ATextRect) override;
   bool GetHotTrack() override;
+  // A press that the record took focuses the cell's item too.
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  bool WasFocusedBeforeClick() const { return FWasFocusedBeforeClick; }
 
   virtual void CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
   virtual bool CanAutoHeight();

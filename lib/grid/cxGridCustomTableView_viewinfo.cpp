@@ -531,6 +531,21 @@ void TcxGridTableCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AH
   TcxCustomGridViewCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
 }
 
+bool TcxGridTableCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                         ui::TShiftState AShift) {
+  core::TcxObjectLink* link = core::cxAddObjectLink(TableView());
+  bool result = false;
+  TryFinally(
+      [&] {
+        result = FRecordViewInfo->MouseDown(AHitTest, AButton, AShift);
+        // Focusing may lay the rows out again; the hit test loses a cell that went.
+        if (result && link->Ref && AHitTest->ViewInfo() == this)
+          TcxCustomGridViewCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+      },
+      [link] { core::cxRemoveObjectLink(link); });
+  return result;
+}
+
 void TcxGridTableCellViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
   TcxCustomGridViewCellViewInfo::InitHitTest(AHitTest);
   static_cast<TcxGridRecordHitTest*>(AHitTest)->SetGridRecord(GridRecord());
@@ -726,6 +741,24 @@ bool TcxGridTableDataCellViewInfo::GetHotTrack() {
     return false;
   if (TableView()->OptionsBehavior()->ImmediateEditor()) return true;
   return GetFocused();
+}
+
+bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                             ui::TShiftState AShift) {
+  FWasFocusedBeforeClick = GetFocused();
+  TcxCustomGridTableView* view = TableView();
+  TcxCustomGridTableItem* item = FItem;
+  core::TcxObjectLink* link = core::cxAddObjectLink(view);
+  bool result = false;
+  TryFinally(
+      [&] {
+        result = TcxGridTableCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+        // The record view info may have been made again meanwhile: only the
+        // item is used from here on.
+        if (result && link->Ref) view->Controller()->SetFocusedItem(item);
+      },
+      [link] { core::cxRemoveObjectLink(link); });
+  return result;
 }
 
 bool TcxGridTableDataCellViewInfo::CanShowHint() { return CanShowAutoHint() || CanShowCustomHint(); }

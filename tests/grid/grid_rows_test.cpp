@@ -515,6 +515,23 @@ TEST_F(RowsTest, RecordHitTestsNameTheRowCellAndExpandButton) {
   (void)focusedBefore;
 }
 
+TEST_F(RowsTest, AClickOnACellFocusesItsRecordAndItem) {
+  makeRows(100);
+  controller()->SetFocusedRecordIndex(0);
+  controller()->SetFocusedItemIndex(0);
+  Process();
+  const int h = rowHeight();
+  RowRecordViewInfo* target = row(4);
+  const ui::TRect cell = target->cells[2]->Bounds;
+  const ui::TPoint p = view->Site()->ClientToScreen(ui::TPoint{cell.left + 5, cell.top + h / 2});
+  win::headless::Click(p.x, p.y);
+  Process();
+  EXPECT_EQ(focused(), 4);
+  EXPECT_EQ(controller()->FocusedItemIndex(), 2);
+  EXPECT_TRUE(row(4)->cells[2]->GetFocused());
+  EXPECT_FALSE(row(0)->Focused());
+}
+
 TEST_F(RowsTest, AHitTestOnTheNewItemRowGivesTheNewItemRecord) {
   makeRows(3);
   view->Data()->newItemRow = true;
