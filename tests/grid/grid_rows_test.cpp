@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,13 @@ class RowsTest : public GridTest {
   void SetUp() override {
     GridTest::SetUp();
     TableRecord::expandable = false;
-    RowsViewInfo::swingHeights = false;
+    RowsViewInfo::swingRecord = -1;
+    RowsViewInfo::fullyVisibleLimit = 0;
   }
   void TearDown() override {
     TableRecord::expandable = false;
-    RowsViewInfo::swingHeights = false;
+    RowsViewInfo::swingRecord = -1;
+    RowsViewInfo::fullyVisibleLimit = 0;
     GridTest::TearDown();
   }
   // A row view of AItems integer columns 60 wide; row r holds r*10+column.
@@ -237,18 +240,24 @@ TEST_F(RowsTest, TheTopRecordIsClampedToTheLastPage) {
 
 TEST_F(RowsTest, MakingARecordVisibleEndsWhenHeightsSwingWithTheTop) {
   makeRows(60);
-  // Every layout takes another row height, so the top that shows the record
-  // at the bottom keeps moving between two places.
-  RowsViewInfo::swingHeights = true;
+  // Every layout takes another row height, so the page that ends at the
+  // record keeps changing its size, and the screen never shows the record
+  // (only its top row counts as fully visible): the top swings between two
+  // places.
+  RowsViewInfo::swingRecord = 45;
+  RowsViewInfo::fullyVisibleLimit = 1;
   int topChanges = 0;
-  view->SetOnTopRecordIndexChanged(rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) { ++topChanges; }));
+  view->SetOnTopRecordIndexChanged(rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) {
+    if (++topChanges > 1000) throw std::runtime_error("the top swings for ever");
+  }));
   controller()->SetTopRecordIndex(0);
   Process();
   topChanges = 0;
-  controller()->MakeRecordVisible(view->ViewData()->GetRecord(45));
+  EXPECT_NO_THROW(controller()->MakeRecordVisible(view->ViewData()->GetRecord(45)));
   Process();
   EXPECT_LE(topChanges, 60 + 2);
   EXPECT_GT(controller()->TopRecordIndex(), 0);
+  view->SetOnTopRecordIndexChanged(nullptr);
 }
 
 TEST_F(RowsTest, TheScrollBarCountsRecordsOrPixels) {

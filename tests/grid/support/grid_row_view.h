@@ -118,14 +118,20 @@ class RowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
       rowHeight = GridView()->VisibleItemCount() > 0
                       ? GridView()->VisibleItems(0)->CalculateDefaultCellHeight(canvas, params.Font)
                       : 20;
-      if (swingHeights) rowHeight += (swingCount++ % 2) * 20;
+      // The page that ends at the swing record, measured upward, is every
+      // other time taller.
+      if (swingRecord >= 0 && !GridViewInfo()->CalculateDown() && GridViewInfo()->GetFirstRecordIndex() == swingRecord)
+        rowHeight += (swingCount++ % 2) * 20;
     }
     return rowHeight;
   }
   int ContentHeight() { return ContentBounds().bottom - ContentBounds().top; }
-  // Heights that change with every layout, for the make-visible bound.
-  static inline bool swingHeights = false;
+  // Heights that change with every layout, and a layout on screen that calls
+  // at most that many rows fully visible (0: no limit; view infos for
+  // measuring count them all), for the make-visible bound.
+  static inline int swingRecord = -1;
   static inline int swingCount = 0;
+  static inline int fullyVisibleLimit = 0;
 
  protected:
   void Calculate() override {
@@ -152,6 +158,7 @@ class RowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
       const int top = GetItemTopBound(i);
       if (top + height <= content.bottom && top >= content.top) ++full;
     }
+    if (fullyVisibleLimit > 0 && !GridViewInfo()->IsInternalUse()) full = std::min(full, fullyVisibleLimit);
     SetVisibleCounts(full, Count());
   }
   int GetItemLeftBound(int) override { return ContentBounds().left; }
@@ -189,11 +196,11 @@ class RowTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   using grid::TcxCustomGridTableViewInfo::TcxCustomGridTableViewInfo;
   RowsViewInfo* Rows() const { return static_cast<RowsViewInfo*>(RecordsViewInfo()); }
   int CalculateVisibleEqualHeightRecordCount() override {
-    if (RowsViewInfo::swingHeights) return -1;
+    if (RowsViewInfo::swingRecord >= 0) return -1;
     const int height = Rows()->RowHeight();
     return height > 0 ? std::max(Rows()->ContentHeight() / height, 0) : 0;
   }
-  int GetEqualHeightRecordScrollSize() override { return RowsViewInfo::swingHeights ? -1 : Rows()->RowHeight(); }
+  int GetEqualHeightRecordScrollSize() override { return RowsViewInfo::swingRecord >= 0 ? -1 : Rows()->RowHeight(); }
 
  protected:
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override {
