@@ -18,6 +18,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/input.h"
+#include "platform/win/win.h"
 #include "tests/grid/support/grid_row_view.h"
 #include "tests/grid/support/grid_test_view.h"
 
@@ -217,6 +218,39 @@ TEST_F(RowsTest, ScrollingByLessThanTheRowsOnScreenKeepsTheSurvivorsAndAWholePag
   Process();
   EXPECT_EQ(rowViewInfosMade() - madeBeforeJump, rows()->Count());
   EXPECT_EQ(row(0)->GridRecord()->Index(), 1 + count);
+}
+
+TEST_F(RowsTest, ScrollingByARowCopiesTheSurvivorsInTheWindowAndPaintsOnlyWhatCameIn) {
+  makeRows(100);
+  controller()->SetFocusedRecordIndex(0);
+  Process();
+  const int visible = rows()->Count();
+  RowRecordPainter::painted = 0;
+  controller()->SetTopRecordIndex(1);
+  Process();
+  // The row that came in at the bottom, and the partly shown one before it.
+  EXPECT_LE(RowRecordPainter::painted, 2);
+  EXPECT_GE(RowRecordPainter::painted, 1);
+  const gdi::ImageBGRA scrolled = win::headless::Screenshot(view->Site()->Handle());
+  // The same picture as a whole repaint.
+  RowRecordPainter::painted = 0;
+  view->Site()->Invalidate();
+  Process();
+  EXPECT_EQ(RowRecordPainter::painted, visible);
+  const gdi::ImageBGRA repainted = win::headless::Screenshot(view->Site()->Handle());
+  ASSERT_EQ(scrolled.width, repainted.width);
+  ASSERT_EQ(scrolled.height, repainted.height);
+  int differing = 0;
+  for (int y = 0; y < scrolled.height; ++y)
+    for (int x = 0; x < scrolled.width; ++x) differing += scrolled.at(x, y) != repainted.at(x, y) ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  // With the option to repaint the rows on scroll nothing is copied.
+  view->OptionsBehavior()->SetRepaintVisibleRecordsOnScroll(true);
+  Process();
+  RowRecordPainter::painted = 0;
+  controller()->SetTopRecordIndex(2);
+  Process();
+  EXPECT_EQ(RowRecordPainter::painted, rows()->Count());
 }
 
 TEST_F(RowsTest, TheTopRecordIsClampedToTheLastPage) {

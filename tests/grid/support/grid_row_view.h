@@ -95,8 +95,13 @@ class RowRecordPainter : public grid::TcxCustomGridRecordPainter {
 
  protected:
   void Paint() override {
+    ++painted;
     for (auto& cell : static_cast<RowRecordViewInfo*>(ViewInfo())->cells) cell->Paint(Canvas());
   }
+
+ public:
+  // Rows painted (those the clip lets through), all views together.
+  static inline int painted = 0;
 };
 
 inline grid::TcxGridCellPainterClass RowRecordViewInfo::GetPainterClass() {
