@@ -1,3 +1,12 @@
+// The row view of the grid tests in a 1920 x 1080 window over 1,000,000
+// records of four kinds (twelve 160-pixel items): a full frame, a frame
+// after a relayout, a page scroll and a one-row scroll, each against a floor
+// that draws the same cells straight through the canvas (filled, bordered,
+// texts in the same font, alignment and clipping, off screen, then copied
+// once to the window); the two frames are compared within the goldens'
+// tolerance before timing. Keys at 1,000 and at 1,000,000 records are timed
+// per key; their counter x_1000 is the ratio to the 1,000-record run.
+//
 // Best fit of a text column over 1,000,000 records (BestFitMaxRecordCount 0:
 // every record is measured) against its floor: the same display texts,
 // taken out into a vector beforehand, measured with the canvas's text width
@@ -9,6 +18,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +32,18 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "lib/editors/cxTextEdit.h"
+#include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "platform/gdi/blit.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/edge.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/text.h"
+#include "platform/win/paint.h"
+#include "platform/win/win.h"
+#include "tests/grid/support/grid_row_view.h"
+#include "tests/grid/support/grid_row_world.h"
 #include "tests/grid/support/grid_table_view.h"
 
 namespace {
@@ -27,12 +51,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRecords = 1000000;
 
-struct GridBenchWorld {
-  GridBenchWorld() {
+// One headless screen and one start of the units for every world.
+win::headless::HeadlessScope& benchScreen() {
+  static win::headless::HeadlessScope screen;
+  static bool started = [] {
     lookandfeel::cxLookAndFeelPaintersUnitStart();
     lookandfeel::cxLookAndFeelsUnitStart();
     grid::cxGridUnitsStart();
     ui::Application->Initialize();
+    return true;
+  }();
+  (void)started;
+  return screen;
+}
+
+struct GridBenchWorld {
+  GridBenchWorld() : screen(benchScreen()) {
     form = rtl::Create<ui::TForm>(nullptr);
     form->SetBounds(0, 0, 640, 480);
     form->Show();
@@ -54,7 +88,7 @@ struct GridBenchWorld {
     data->EndUpdate();
     screen.ProcessMessages();
   }
-  win::headless::HeadlessScope screen;
+  win::headless::HeadlessScope& screen;
   ui::TForm* form = nullptr;
   grid::TcxGrid* g = nullptr;
   grid_test::TableView* view = nullptr;
@@ -112,5 +146,370 @@ void BM_BestFitTextColumn(benchmark::State& state) {
   if (floorSeconds > 0) state.counters["x_bare"] = seconds / floorSeconds;
 }
 BENCHMARK(BM_BestFitTextColumn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+
+// ---- a screen of rows ----------------------------------------------------------------------------
+constexpr int kRowItems = 12;
+constexpr int kRowItemWidth = 160;
+
+struct RowBenchWorld {
+  explicit RowBenchWorld(int ARecords) : screen(benchScreen()) {
+    form = rtl::Create<ui::TForm>(nullptr);
+    form->SetBorderStyle(ui::bsNone);
+    form->SetBounds(0, 0, 1920, 1080);
+    form->Show();
+    g = rtl::Create<grid::TcxGrid>(form);
+    g->SetParent(form);
+    g->SetBounds(0, 0, 1920, 1080);
+    g->LookAndFeel()->SetNativeStyle(false);
+    g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+    g->HandleNeeded();
+    view = g->CreateView<grid_test::RowView>();
+    g->Levels()->Add()->SetGridView(view);
+    grid_test::FillRowWorld(view, ARecords, kRowItems, kRowItemWidth);
+    screen.ProcessMessages();
+    g->SetFocus();
+    view->Controller()->SetFocusedRecordIndex(0);
+    view->Controller()->SetFocusedItemIndex(0);
+    screen.ProcessMessages();
+  }
+  win::HWND site() const { return view->Site()->Handle(); }
+  void paint() { win::UpdateWindow(site()); }
+  void key(rtl::Word AKey, ui::TShiftState AShift = {}) {
+    rtl::Word k = AKey;
+    view->Controller()->KeyDown(k, AShift);
+    paint();
+  }
+  int cells() { return view->Info()->Rows()->Count() * kRowItems; }
+  win::headless::HeadlessScope& screen;
+  ui::TForm* form = nullptr;
+  grid::TcxGrid* g = nullptr;
+  grid_test::RowView* view = nullptr;
+};
+
+RowBenchWorld& rowWorld(int ARecords) {
+  if (ARecords == 1000) {
+    static RowBenchWorld small(1000);
+    return small;
+  }
+  static RowBenchWorld large(1000000);
+  return large;
+}
+
+// What the floor draws of a cell: taken from the laid-out view once.
+struct FloorCell {
+  gdi::RECT bounds, content, text;
+  gdi::COLORREF back, color, border;
+  gdi::UINT flags;
+  int item;
+  rtl::String value;
+};
+struct FloorRow {
+  int top = 0;
+  bool focused = false;
+  gdi::RECT bounds{};
+  std::vector<FloorCell> cells;
+};
+
+// Draws rows straight through the DC: fills, right and bottom borders, texts
+// in the cells' font with their alignment and clipping, the focus rectangle.
+class RowsFloor {
+ public:
+  explicit RowsFloor(RowBenchWorld& AWorld) : world(AWorld) {
+    grid_test::RowsViewInfo* rows = AWorld.view->Info()->Rows();
+    for (int i = 0; i < rows->Count(); ++i) {
+      auto* row = static_cast<grid_test::RowRecordViewInfo*>(rows->Items(i));
+      FloorRow floorRow;
+      floorRow.focused = row->Focused();
+      floorRow.bounds = toRect(row->Bounds);
+      floorRow.top = row->Bounds.top;
+      for (int c = 0; c < static_cast<int>(row->cells.size()); ++c) {
+        grid::TcxGridTableDataCellViewInfo* cell = row->cells[static_cast<size_t>(c)].get();
+        auto* edit = static_cast<editors::TcxCustomTextEditViewInfo*>(cell->EditViewInfo());
+        FloorCell f;
+        f.bounds = toRect(cell->Bounds);
+        f.content = toRect(cell->ContentBounds());
+        f.text = toRect(edit->TextRect);
+        f.back = ui::ColorToRGB(edit->BackgroundColor());
+        f.color = ui::ColorToRGB(edit->TextColor);
+        f.border = ui::ColorToRGB(cell->GetBorderColor(core::bRight));
+        f.flags = editors::cxTextOutFlagsToDrawTextFlags(edit->DrawTextFlags);
+        f.item = c;
+        f.value = edit->Text;
+        floorRow.cells.push_back(f);
+      }
+      rowsOnScreen.push_back(floorRow);
+    }
+    firstRecord = AWorld.view->Controller()->TopRecordIndex();
+    font = AWorld.view->Info()->Rows()->Items(0)->GetCanvas()->Font()->Handle();
+    if (auto* first = static_cast<grid_test::RowRecordViewInfo*>(rows->Items(0)))
+      font = first->cells[0]->Style()->GetFont()->Handle();
+    background = ui::ColorToRGB(AWorld.view->ViewInfo()->GetBackgroundColor());
+    win::RECT client;
+    win::GetClientRect(AWorld.site(), &client);
+    width = client.right;
+    height = client.bottom;
+    win::HDC windowDC = win::GetDC(AWorld.site());
+    mem = gdi::CreateCompatibleDC(windowDC);
+    bitmap = gdi::CreateCompatibleBitmap(windowDC, width, height);
+    old = gdi::SelectObject(mem, bitmap);
+    win::ReleaseDC(AWorld.site(), windowDC);
+  }
+  ~RowsFloor() {
+    gdi::SelectObject(mem, old);
+    gdi::DeleteObject(bitmap);
+    gdi::DeleteDC(mem);
+    for (auto& b : brushes) gdi::DeleteObject(b.second);
+  }
+  // The rows on screen from record AFirst; with AReadValues the texts are
+  // read and formatted from the data controller.
+  void drawRows(int AFirst, bool AReadValues, int AFromRow = 0, int AToRow = -1) {
+    if (AToRow < 0) AToRow = static_cast<int>(rowsOnScreen.size());
+    const gdi::HGDIOBJ oldFont = gdi::SelectObject(mem, font);
+    gdi::SetBkMode(mem, gdi::TRANSPARENT);
+    data::TcxCustomDataController* dc = world.view->DataController();
+    for (int r = AFromRow; r < AToRow; ++r) {
+      FloorRow& row = rowsOnScreen[static_cast<size_t>(r)];
+      const int record = AFirst + r;
+      for (FloorCell& cell : row.cells) {
+        if (AReadValues) cell.value = dc->GetDisplayText(record, cell.item);
+        fill(cell.content, cell.back);
+        fill(gdi::RECT{cell.bounds.right - 1, cell.bounds.top, cell.bounds.right, cell.bounds.bottom}, cell.border);
+        fill(gdi::RECT{cell.bounds.left, cell.bounds.bottom - 1, cell.bounds.right - 1, cell.bounds.bottom},
+             cell.border);
+        gdi::SetTextColor(mem, cell.color);
+        gdi::RECT text = cell.text;
+        gdi::DrawTextW(mem, cell.value.data(), static_cast<int>(cell.value.size()), &text, cell.flags);
+      }
+      if (row.focused) gdi::DrawFocusRect(mem, &row.bounds);
+    }
+    gdi::SelectObject(mem, oldFont);
+  }
+  // A whole frame: the background, the rows, one copy to the window.
+  void frame(int AFirst, bool AReadValues) {
+    fill(gdi::RECT{0, 0, width, height}, background);
+    drawRows(AFirst, AReadValues);
+    present(0, height);
+  }
+  void present(int ATop, int ABottom) {
+    win::HDC windowDC = win::GetDC(world.site());
+    gdi::BitBlt(windowDC, 0, ATop, width, ABottom - ATop, mem, 0, ATop, gdi::SRCCOPY);
+    win::ReleaseDC(world.site(), windowDC);
+  }
+  void fill(const gdi::RECT& r, gdi::COLORREF color) {
+    auto it = brushes.find(color);
+    if (it == brushes.end()) it = brushes.emplace(color, gdi::CreateSolidBrush(color)).first;
+    gdi::FillRect(mem, &r, it->second);
+  }
+  static gdi::RECT toRect(const ui::TRect& r) { return gdi::RECT{r.left, r.top, r.right, r.bottom}; }
+
+  RowBenchWorld& world;
+  std::vector<FloorRow> rowsOnScreen;
+  int firstRecord = 0;
+  int width = 0, height = 0;
+  gdi::HFONT font = nullptr;
+  gdi::COLORREF background = 0;
+  gdi::HDC mem = nullptr;
+  gdi::HBITMAP bitmap = nullptr;
+  gdi::HGDIOBJ old = nullptr;
+  std::map<gdi::COLORREF, gdi::HBRUSH> brushes;
+};
+
+// Within the goldens' tolerance: 48 per channel, 60 pixels beyond it.
+bool rowFramesAlike(const gdi::ImageBGRA& a, const gdi::ImageBGRA& b, int& differing) {
+  differing = 0;
+  if (a.width != b.width || a.height != b.height) return false;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const std::uint32_t p = a.at(x, y), q = b.at(x, y);
+      for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 48) {
+          ++differing;
+          break;
+        }
+    }
+  return differing <= 60;
+}
+
+// The view's frame and the floor's frame of the same screen must agree.
+bool checkRowFrames(benchmark::State& state, RowBenchWorld& AWorld, RowsFloor& AFloor) {
+  AWorld.view->Site()->Invalidate();
+  AWorld.paint();
+  const gdi::ImageBGRA viewFrame = win::headless::Screenshot(AWorld.site());
+  AFloor.frame(AWorld.view->Controller()->TopRecordIndex(), true);
+  const gdi::ImageBGRA floorFrame = win::headless::Screenshot(AWorld.site());
+  int differing = 0;
+  if (!rowFramesAlike(viewFrame, floorFrame, differing)) {
+    state.SkipWithError(("the floor's frame differs from the view's in " + std::to_string(differing) + " pixels")
+                            .c_str());
+    return false;
+  }
+  return true;
+}
+
+std::map<std::string, double> rowFloorSeconds;
+
+template <class F>
+double timeRowIterations(benchmark::State& state, F&& AStep) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    AStep();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  return total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void reportRowCase(benchmark::State& state, const std::string& ACase, double ASeconds, int ACells) {
+  state.counters["cells"] = ACells;
+  state.counters["us_per_cell"] = ACells > 0 ? ASeconds * 1e6 / ACells : 0;
+  const double floor = rowFloorSeconds[ACase];
+  if (floor > 0) state.counters["x_bare"] = ASeconds / floor;
+}
+
+void resetRowWorld(RowBenchWorld& AWorld) {
+  AWorld.key(win::VK_HOME, {ui::ssCtrl});
+  AWorld.view->Controller()->SetFocusedItemIndex(0);
+  AWorld.view->LayoutChanged();
+  AWorld.paint();
+}
+
+// Full frame: the whole view invalidated and painted; floor: texts prepared once.
+void BM_RowsFullFrameFloor(benchmark::State& state) {
+  RowBenchWorld& w = rowWorld(1000000);
+  resetRowWorld(w);
+  RowsFloor floor(w);
+  if (!checkRowFrames(state, w, floor)) return;
+  const int top = w.view->Controller()->TopRecordIndex();
+  rowFloorSeconds["full"] = timeRowIterations(state, [&] { floor.frame(top, false); });
+  state.counters["cells"] = w.cells();
+}
+void BM_RowsFullFrame(benchmark::State& state) {
+  RowBenchWorld& w = rowWorld(1000000);
+  resetRowWorld(w);
+  const double seconds = timeRowIterations(state, [&] {
+    w.view->Site()->Invalidate();
+    w.paint();
+  });
+  reportRowCase(state, "full", seconds, w.cells());
+}
+BENCHMARK(BM_RowsFullFrameFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_RowsFullFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+
+// A frame with relayout (as after a resize); floor: values read and formatted each frame.
+void BM_RowsRelayoutFrameFloor(benchmark::State& state) {
+  RowBenchWorld& w = rowWorld(1000000);
+  resetRowWorld(w);
+  RowsFloor floor(w);
+  if (!checkRowFrames(state, w, floor)) return;
+  const int top = w.view->Controller()->TopRecordIndex();
+  rowFloorSeconds["relayout"] = timeRowIterations(state, [&] { floor.frame(top, true); });
+  state.counters["cells"] = w.cells();
+}
+void BM_RowsRelayoutFrame(benchmark::State& state) {
+  RowBenchWorld& w = rowWorld(1000000);
+  resetRowWorld(w);
+  const double seconds = timeRowIterations(state, [&] {
+    w.view->LayoutChanged();
+    w.view->Site()->Invalidate();
+    w.paint();
+  });
+  reportRowCase(state, "relayout", seconds, w.cells());
+}
+BENCHMARK(BM_RowsRelayoutFrameFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_RowsRelayoutFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+
+// One-page scroll: PgDn with the focus on the last visible row; floor: the
+// next page's values read, formatted, drawn.
+void BM_RowsPageScrollFloor(benchmark::State& state) {
+  RowBenchWorld& w = rowWorld(1000000);
+  resetRowWorld(w);
+  RowsFloor floor(w);
+  if (!checkRowFrames(state, w, floor)) return;
+  const int page = w.view->Info()->VisibleRecordCount();
+  int top = 0;
+  rowFloorSeconds["page"] = timeRowIterations(state, [&] {
+    top += page;
+    floor.frame(top, true);
+  });
+  state.counters["cells"] = w.cells();
+}
+void BM_RowsPageScroll(benchmark::State& state) {
+  RowBenchWorld& w = rowWorld(1000000);
+  resetRowWorld(w);
+  w.key(win::VK_NEXT);  // the focus on the last visible row
+  const double seconds = timeRowIterations(state, [&] { w.key(win::VK_NEXT); });
+  reportRowCase(state, "page", seconds, w.cells());
+  if (w.view->Controller()->FocusedRecordIndex() != w.view->Controller()->LastVisibleRecordIndex())
+    state.SkipWithError("PgDn did not keep the focus on the last visible row");
+}
+BENCHMARK(BM_RowsPageScrollFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_RowsPageScroll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+// One-row scroll: Down at the bottom, copy-scroll plus one row; floor: the
+// same blit and one row.
+void BM_RowsRowScrollFloor(benchmark::State& state) {
+  RowBenchWorld& w = rowWorld(1000000);
+  resetRowWorld(w);
+  RowsFloor floor(w);
+  if (!checkRowFrames(state, w, floor)) return;
+  const int rows = w.view->Info()->VisibleRecordCount();
+  const FloorRow& last = floor.rowsOnScreen[static_cast<size_t>(rows - 1)];
+  const int h = last.bounds.bottom - last.bounds.top;
+  int top = 0;
+  rowFloorSeconds["row"] = timeRowIterations(state, [&] {
+    ++top;
+    const win::RECT area{0, 0, floor.width, rows * h};
+    win::ScrollWindowEx(w.site(), 0, -h, &area, &area, nullptr, nullptr, 0);
+    floor.drawRows(top, true, rows - 1, rows);
+    floor.present(last.bounds.top, last.bounds.bottom);
+  });
+  state.counters["cells"] = kRowItems;
+}
+void BM_RowsRowScroll(benchmark::State& state) {
+  RowBenchWorld& w = rowWorld(1000000);
+  resetRowWorld(w);
+  w.key(win::VK_NEXT);
+  const double seconds = timeRowIterations(state, [&] { w.key(win::VK_DOWN); });
+  reportRowCase(state, "row", seconds, kRowItems);
+}
+BENCHMARK(BM_RowsRowScrollFloor)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_RowsRowScroll)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+
+// Keys at 1,000 and at 1,000,000 records, per key, painted.
+std::map<std::string, double> rowKeySeconds;
+
+void rowKeyCase(benchmark::State& state, const std::string& AName, int ARecords,
+                const std::function<void(RowBenchWorld&)>& AKey) {
+  RowBenchWorld& w = rowWorld(ARecords);
+  resetRowWorld(w);
+  const double seconds = timeRowIterations(state, [&] { AKey(w); });
+  if (ARecords == 1000)
+    rowKeySeconds[AName] = seconds;
+  else if (rowKeySeconds[AName] > 0)
+    state.counters["x_1000"] = seconds / rowKeySeconds[AName];
+}
+void BM_RowsKeyCtrlEndHome(benchmark::State& state) {
+  rowKeyCase(state, "ends", static_cast<int>(state.range(0)), [](RowBenchWorld& w) {
+    w.key(win::VK_END, {ui::ssCtrl});
+    w.key(win::VK_HOME, {ui::ssCtrl});
+  });
+}
+void BM_RowsKeyPgDn(benchmark::State& state) {
+  int presses = 0;
+  rowKeyCase(state, "pgdn", static_cast<int>(state.range(0)), [&](RowBenchWorld& w) {
+    // Within the first thousand records at both sizes.
+    if (++presses % 15 == 0) w.key(win::VK_HOME, {ui::ssCtrl});
+    w.key(win::VK_NEXT);
+  });
+}
+void BM_RowsKeyDown(benchmark::State& state) {
+  rowKeyCase(state, "down", static_cast<int>(state.range(0)), [](RowBenchWorld& w) { w.key(win::VK_DOWN); });
+}
+BENCHMARK(BM_RowsKeyCtrlEndHome)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_RowsKeyPgDn)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BM_RowsKeyDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
 }  // namespace

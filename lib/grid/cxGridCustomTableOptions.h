@@ -198,7 +198,7 @@ class TcxCustomGridTableOptionsView : public TcxCustomGridOptionsView {
   // current (perhaps translated) resource text.
   String NoDataToDisplayInfoText() const;
   void SetNoDataToDisplayInfoText(const String& AValue);
-  bool IsNoDataToDisplayInfoTextStored() const { return !FNoDataToDisplayInfoText.empty(); }
+  bool IsNoDataToDisplayInfoTextStored() const { return FIsNoDataToDisplayInfoTextAssigned; }
   TColor GetGridLineColor() const;
 
  private:
@@ -215,6 +215,7 @@ class TcxCustomGridTableOptionsView : public TcxCustomGridOptionsView {
   TcxGridShowItemFilterButtons FShowItemFilterButtons = TcxGridShowItemFilterButtons::sfbWhenSelected;
   // Empty: the built-in text.
   String FNoDataToDisplayInfoText;
+  bool FIsNoDataToDisplayInfoTextAssigned = false;
 };
 
 // The view's parts with pictures: background, content and filter box.

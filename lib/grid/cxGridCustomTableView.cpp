@@ -9,6 +9,7 @@
 
 #include "lib/data/cxDataFilter.h"
 #include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
@@ -59,7 +60,7 @@ void TcxCustomGridRecord::RefreshRecordInfo() {
   if (IsNewItemRecord()) {
     RecordInfo.Expanded = false;
     RecordInfo.Level = 0;
-    RecordInfo.RecordIndex = static_cast<data::TcxDataController*>(DataController())->GetNewItemRecordIndex();
+    RecordInfo.RecordIndex = DataController()->GetNewItemRecordIndex();
   } else {
     RecordInfo = DataController()->GetRowInfo(FIndex);
   }
@@ -98,7 +99,7 @@ void TcxCustomGridRecord::SetValue(int AItemIndex, const rtl::Variant& AValue) {
   DataController()->SetValue(RecordIndex(), AItemIndex, AValue);
 }
 void TcxCustomGridRecord::SetDisplayText(int AItemIndex, const String& AValue) {
-  static_cast<data::TcxDataController*>(DataController())->SetDisplayText(RecordIndex(), AItemIndex, AValue);
+  DataController()->SetDisplayText(RecordIndex(), AItemIndex, AValue);
 }
 int TcxCustomGridRecord::GetValueCount() const { return DataController()->GetItemCount(); }
 
@@ -149,7 +150,7 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByKind(int AKind, int 
 }
 
 TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int ARecordIndex) {
-  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   if (HasNewItemRecord() && FNewItemRecord && ARecordIndex == dc->GetNewItemRecordIndex()) return FNewItemRecord.get();
   if (ARecordIndex < 0 || ARecordIndex >= dc->GetRecordCount()) return nullptr;
   if (GridView()->IsUpdateLocked()) {
@@ -180,7 +181,7 @@ void TcxCustomGridTableViewData::CheckNewItemRecord() {
 }
 
 void TcxCustomGridTableViewData::AssignEditingRecord() {
-  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   FEditingRecord = dc->IsEditing() ? GetRecordByRecordIndex(dc->GetEditingRecordIndex()) : nullptr;
 }
 
@@ -218,86 +219,9 @@ data::TcxFilterCriteriaItem* TcxCustomGridTableViewData::AddItemToFilter(
     const rtl::Variant& AValue, String ADisplayText, bool AReplaceExistent) {
   if (ADisplayText.empty() && !rtl::VarIsNull(AValue) && !rtl::VarIsArray(AValue)) ADisplayText = rtl::VarToStr(AValue);
   AItem->DataBinding()->GetFilterDisplayText(AValue, ADisplayText);
-  data::TcxFilterCriteria* filter = static_cast<data::TcxDataController*>(DataController())->Filter();
+  data::TcxFilterCriteria* filter = DataController()->Filter();
   if (AReplaceExistent) filter->RemoveItemByItemLink(AItem);
   return filter->AddItem(AParent, AItem, AOperatorKind, AValue, ADisplayText);
-}
-
-// ---- controller ------------------------------------------------------------------------------------------------
-
-TcxCustomGridTableView* TcxCustomGridTableController::GridView() const {
-  return static_cast<TcxCustomGridTableView*>(TcxCustomGridController::GridView());
-}
-
-TcxCustomGridTableViewData* TcxCustomGridTableController::ViewData() const { return GridView()->ViewData(); }
-
-int TcxCustomGridTableController::FocusedRecordIndex() const {
-  return static_cast<data::TcxDataController*>(DataController())->GetFocusedRowIndex();
-}
-
-void TcxCustomGridTableController::SetFocusedRecordIndex(int AValue) {
-  static_cast<data::TcxDataController*>(DataController())->ChangeFocusedRowIndex(AValue);
-}
-
-TcxCustomGridRecord* TcxCustomGridTableController::FocusedRecord() const {
-  return ViewData()->GetRecordByIndex(FocusedRecordIndex());
-}
-
-void TcxCustomGridTableController::SetFocusedRecord(TcxCustomGridRecord* AValue) {
-  SetFocusedRecordIndex(AValue ? AValue->Index() : -1);
-}
-
-int TcxCustomGridTableController::FocusedItemIndex() const { return FFocusedItem ? FFocusedItem->Index() : -1; }
-
-void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* AValue) {
-  if (FFocusedItem == AValue) return;
-  if (AValue && !AValue->CanFocus(nullptr)) return;
-  TcxCustomGridTableItem* previous = FFocusedItem;
-  FFocusedItem = AValue;
-  GridView()->FocusedItemChanged(previous, AValue);
-}
-
-bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGoForward) {
-  TcxCustomGridTableView* view = GridView();
-  const int count = view->VisibleItemCount();
-  for (int step = 1; step <= count; ++step) {
-    const int index = AGoForward ? AFocusedItemIndex + step : AFocusedItemIndex - step;
-    if (index < 0 || index >= count) break;
-    TcxCustomGridTableItem* item = view->VisibleItems(index);
-    if (item->CanFocus(nullptr)) {
-      SetFocusedItem(item);
-      return FFocusedItem == item;
-    }
-  }
-  return false;
-}
-
-void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
-  if (FFocusedItem != AItem) return;
-  if (!FocusNextItem(AItem->VisibleIndex(), true) && !FocusNextItem(AItem->VisibleIndex(), false))
-    SetFocusedItem(nullptr);
-  if (FFocusedItem == AItem) FFocusedItem = nullptr;
-}
-
-bool TcxCustomGridTableController::IsRecordSelected(TcxCustomGridRecord* ARecord) const {
-  return ARecord && static_cast<data::TcxDataController*>(DataController())->IsRowSelected(ARecord->Index());
-}
-
-void TcxCustomGridTableController::ChangeRecordSelection(TcxCustomGridRecord* ARecord, bool AValue) {
-  if (ARecord) static_cast<data::TcxDataController*>(DataController())->ChangeRowSelection(ARecord->Index(), AValue);
-}
-
-bool TcxCustomGridTableController::IsStart() const { return FocusedRecordIndex() <= 0; }
-
-bool TcxCustomGridTableController::IsFinish() const {
-  return FocusedRecordIndex() == ViewData()->RecordCount() - 1 || ViewData()->RecordCount() == 0;
-}
-
-void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
-                                                        int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
-                                                        bool ANewItemRecordFocusingChanged) {
-  GridView()->FocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, APrevFocusedDataRecordIndex,
-                                   AFocusedDataRecordIndex, ANewItemRecordFocusingChanged);
 }
 
 // ---- data controller ---------------------------------------------------------------------------------------------
@@ -466,9 +390,11 @@ void TcxCustomGridTableView::CreateOptions() {
   FFiltering.reset(GetFilteringClass()(this));
   FFindPanel.reset(GetFindPanelClass()(this));
   FOptionsCustomize.reset(GetOptionsCustomizeClass()(this));
+  FNavigator.reset(GetNavigatorClass()(this));
 }
 
 void TcxCustomGridTableView::DestroyOptions() {
+  FNavigator.reset();
   FOptionsCustomize.reset();
   FFindPanel.reset();
   FFiltering.reset();
@@ -687,16 +613,16 @@ void TcxCustomGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
 }
 
 int TcxCustomGridTableView::SortedItemCount() const {
-  return static_cast<data::TcxDataController*>(DataController())->GetSortingItemCount();
+  return DataController()->GetSortingItemCount();
 }
 TcxCustomGridTableItem* TcxCustomGridTableView::SortedItems(int AIndex) const {
-  return Items(static_cast<data::TcxDataController*>(DataController())->GetSortingItemIndex(AIndex));
+  return Items(DataController()->GetSortingItemIndex(AIndex));
 }
 int TcxCustomGridTableView::GroupedItemCount() const {
-  return static_cast<data::TcxDataController*>(DataController())->GetGroupingItemCount();
+  return DataController()->GetGroupingItemCount();
 }
 TcxCustomGridTableItem* TcxCustomGridTableView::GroupedItems(int AIndex) const {
-  return Items(static_cast<data::TcxDataController*>(DataController())->GetGroupingItemIndex(AIndex));
+  return Items(DataController()->GetGroupingItemIndex(AIndex));
 }
 
 void TcxCustomGridTableView::ApplyBestFit(TcxCustomGridTableItem* AItem, bool ACheckSizingAbility,
@@ -788,6 +714,7 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
     FFiltering->Assign(source->FFiltering.get());
     FFindPanel->Assign(source->FFindPanel.get());
     FOptionsCustomize->Assign(source->FOptionsCustomize.get());
+    FNavigator->Assign(source->FNavigator.get());
     FOnFocusedRecordChanged = source->FOnFocusedRecordChanged;
     FOnFocusedItemChanged = source->FOnFocusedItemChanged;
     FOnSelectionChanged = source->FOnSelectionChanged;
@@ -842,7 +769,7 @@ void TcxCustomGridTableView::AfterRestoring() {
 // ---- the filter builder's view
 
 data::TcxFilterCriteria* TcxCustomGridTableView::GetCriteria() {
-  return static_cast<data::TcxDataController*>(DataController())->Filter();
+  return DataController()->Filter();
 }
 
 String TcxCustomGridTableView::GetFieldName(int AIndex) {
@@ -906,7 +833,7 @@ void TcxCustomGridTableView::ItemValueTypeClassChanged(int AItemIndex) {
 }
 
 void TcxCustomGridTableView::RecordCountChanged() {
-  const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
+  const int count = DataController()->GetRowCount();
   if (ViewInfoCache()) ViewInfoCache()->SetCount(count);
   ViewData()->Refresh(count);
   if (TcxCustomGrid* grid = Control()) grid->SendNotifications(TcxGridNotificationKind::gnkRecordCountChanged);
@@ -922,7 +849,7 @@ void TcxCustomGridTableView::SetName(const String& AValue) {
 }
 
 void TcxCustomGridTableView::Deactivate() {
-  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   if (!IsDestroyingView() && dc->IsEditing()) {
     FDontMakeMasterRecordVisible = true;
     TryFinally([dc] { dc->CheckBrowseMode(); }, [this] { FDontMakeMasterRecordVisible = false; });
@@ -956,18 +883,18 @@ void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
 void TcxCustomGridTableView::DataChanged() {
   for (TcxCustomGridTableItem* item : FItems) item->DataChanged();
   // The rows may have come and gone: the records are made again on demand.
-  const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
+  const int count = DataController()->GetRowCount();
   if (ViewData()->RecordCount() != count)
-    RecordCountChanged();
+    PostDataChange();
   else
     ViewData()->RefreshRecords();
   SizeChanged();
 }
 
 void TcxCustomGridTableView::DataLayoutChanged() {
-  const int count = static_cast<data::TcxDataController*>(DataController())->GetRowCount();
+  const int count = DataController()->GetRowCount();
   if (ViewData()->RecordCount() != count)
-    RecordCountChanged();
+    PostDataChange();
   else
     ViewData()->RefreshRecords();
   SizeChanged();
@@ -1022,8 +949,16 @@ void TcxCustomGridTableView::FocusedItemChanged(TcxCustomGridTableItem* APrevFoc
 void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                                                   int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
                                                   bool ANewItemRecordFocusingChanged) {
-  DoFocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, APrevFocusedDataRecordIndex,
-                         AFocusedDataRecordIndex, ANewItemRecordFocusingChanged);
+  // A view that takes no changes now (loading, no layout yet) tells at once.
+  if (!Changed(std::make_unique<TcxGridFocusedRecordChange>(this, APrevFocusedRecordIndex, AFocusedRecordIndex,
+                                                            APrevFocusedDataRecordIndex, AFocusedDataRecordIndex,
+                                                            ANewItemRecordFocusingChanged)))
+    DoFocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, APrevFocusedDataRecordIndex,
+                           AFocusedDataRecordIndex, ANewItemRecordFocusingChanged);
+}
+
+void TcxCustomGridTableView::PostDataChange() {
+  if (!Changed(std::make_unique<TcxGridDataChange>(this))) RecordCountChanged();
 }
 
 void TcxCustomGridTableView::DoFocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,

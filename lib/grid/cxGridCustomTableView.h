@@ -8,6 +8,7 @@
 
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxDataStorage.h"
+#include "lib/data/cxNavigator.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/grid/cxGridCustomTableOptions.h"
 #include "lib/grid/cxGridCustomView.h"
@@ -21,6 +22,13 @@ class TcxCustomGridTableController;
 class TcxCustomGridTableViewData;
 class TcxCustomGridRecord;
 class TcxGridItemDataBinding;
+class TcxCustomGridRecordViewInfo;
+class TcxCustomGridRecordsViewInfo;
+class TcxCustomGridTableViewInfo;
+class TcxGridTableDataCellViewInfo;
+class TcxGridViewNavigator;
+using TcxGridRecordViewInfoClass = TcxCustomGridRecordViewInfo* (*)(TcxCustomGridRecordsViewInfo*,
+                                                                    TcxCustomGridRecord*);
 
 // ---- where an item finds editor properties that are not its own ---------------------------------
 // The properties of a repository item (by default those an edit repository
@@ -35,6 +43,10 @@ void cxGridSetEditRepositoryLink(const TcxGridEditRepositoryLink& ALink);
 // The link a process starts with.
 TcxGridEditRepositoryLink cxGridDefaultEditRepositoryLink();
 const TcxGridEditRepositoryLink& cxGridEditRepositoryLink();
+
+// The editor properties of items that have none: a text editor showing the
+// data controller's texts.
+editors::TcxCustomEditProperties* cxGridFallbackEditProperties();
 
 // ---- the data controller interface a record-based view asks of its data controller ----------------
 using TcxGridItemDataBindingClass = TcxGridItemDataBinding* (*)(TcxCustomGridTableItem*);
@@ -327,6 +339,26 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   bool ShowButtons(bool AFocusedRecord);
   bool SupportsDateTimeFilters(bool ARelative);
 
+  // What the cells of a calculation share: one edit view data for the
+  // item's own properties, made before and freed after each calculation of
+  // the records; cells of records with other properties get a copy.
+  void CreateEditViewData();
+  void DestroyEditViewData();
+  editors::TcxCustomEditViewData* EditViewData() const { return FEditViewData.get(); }
+  editors::TcxCustomEditViewData* GetEditViewData(editors::TcxCustomEditProperties* AProperties,
+                                                  bool& AIsLocalCopy);
+  void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);
+  // The cells' edit style, shared by the item's cells.
+  editors::TcxCustomEditStyle* GetCellStyle();
+  void ReleaseCellStyle();
+  void InitStyle(editors::TcxCustomEditStyle* AStyle, const core::TcxViewParams& AParams, bool AFocused);
+  // A cell's height for one line of AFont.
+  virtual int CalculateDefaultCellHeight(core::TcxCanvas* ACanvas, ui::TFont* AFont);
+  bool CanAutoHeight();
+  // The data cell of the focused record on screen.
+  TcxGridTableDataCellViewInfo* FocusedCellViewInfo() const;
+  bool IsVisibleForRecordChange() { return GetActuallyVisible(); }
+
   // Best fit: the widest display text of the measured records, +2.
   void ApplyBestFit(bool ACheckSizingAbility = false, bool AFireEvents = false);
   virtual int CalculateBestFitWidth();
@@ -403,6 +435,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TGetDisplayTextEvent FOnGetDisplayText;
   TGetPropertiesEvent FOnGetProperties;
   TGetFilterDisplayTextEvent FOnGetFilterDisplayText;
+  editors::TcxCustomEditStyle* CellStyle();
+  std::unique_ptr<editors::TcxCustomEditViewData> FEditViewData;
+  std::unique_ptr<editors::TcxCustomEditStyle> FCellStyle;
+  int FCellStyleUseCount = 0;
 };
 
 // ---- records ---------------------------------------------------------------------------------------------
@@ -426,6 +462,8 @@ class TcxCustomGridRecord : public TObject {
   virtual void RefreshRecordInfo();
   virtual bool GetExpandable() { return false; }
   virtual bool GetExpanded() { return false; }
+  // Only records that can expand (GetExpandable) change.
+  virtual void SetExpanded(bool AValue) {}
   virtual bool GetHasCells() { return false; }
   virtual bool GetIsData() { return true; }
   virtual bool GetIsParent() { return false; }
@@ -441,6 +479,13 @@ class TcxCustomGridRecord : public TObject {
   virtual void SetValue(int AItemIndex, const rtl::Variant& AValue);
   virtual void SetDisplayText(int AItemIndex, const String& AValue);
   int GetValueCount() const;
+  // The view info of the record on screen (the first one made for it).
+  TcxCustomGridRecordViewInfo* ViewInfo() const { return FViewInfo; }
+  void SetViewInfo(TcxCustomGridRecordViewInfo* AValue) { FViewInfo = AValue; }
+  // Repaints the record (or one cell of it) through a record change, when
+  // it is on screen.
+  void Invalidate(TcxCustomGridTableItem* AItem = nullptr);
+  virtual TcxGridRecordViewInfoClass GetViewInfoClass() { return nullptr; }
 
   data::TcxRowInfo RecordInfo{};
 
@@ -448,6 +493,7 @@ class TcxCustomGridRecord : public TObject {
   friend class TcxCustomGridTableViewData;
   TcxCustomGridTableViewData* FViewData;
   int FIndex;
+  TcxCustomGridRecordViewInfo* FViewInfo = nullptr;
 };
 using TcxGridRecordClass = TcxCustomGridRecord* (*)(TcxCustomGridTableViewData*, int, const data::TcxRowInfo&);
 
@@ -560,37 +606,186 @@ class TcxGridDataController : public data::TcxDataController,
   std::unique_ptr<rtl::TMemoryStream> FLoadedData;
 };
 
-// ---- the controller's focused record and item -------------------------------------------------------------
+// ---- the table controller: focus, keys and scrolling ---------------------------------------------------
+// The focused record is always the data controller's focused row; the
+// controller keeps the top position (record index and, when records scroll
+// by pixel, the top record's offset) and the focused item.
 class TcxCustomGridTableController : public TcxCustomGridController {
   RTL_CLASS(TcxCustomGridTableController, TcxCustomGridController)
 
  public:
-  using TcxCustomGridController::TcxCustomGridController;
+  explicit TcxCustomGridTableController(TcxCustomGridView* AGridView);
+  ~TcxCustomGridTableController() override;
   TcxCustomGridTableView* GridView() const;
   TcxCustomGridTableViewData* ViewData() const;
+  data::TcxCustomDataController* DataController() const { return TcxCustomGridController::DataController(); }
+  TcxCustomGridTableViewInfo* TableViewInfo() const;
+  // The data controller's grid interface, when it has one.
+  IcxGridDataController* GridDataController() const;
+
+  // ---- focus
   int FocusedRecordIndex() const;
   void SetFocusedRecordIndex(int AValue);
   TcxCustomGridRecord* FocusedRecord() const;
-  void SetFocusedRecord(TcxCustomGridRecord* AValue);
+  virtual void SetFocusedRecord(TcxCustomGridRecord* AValue);
   TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   void SetFocusedItem(TcxCustomGridTableItem* AValue);
   int FocusedItemIndex() const;
-  bool FocusNextItem(int AFocusedItemIndex, bool AGoForward);
-  bool IsRecordSelected(TcxCustomGridRecord* ARecord) const;
-  void ChangeRecordSelection(TcxCustomGridRecord* ARecord, bool AValue);
-  int TopRecordIndex() const { return FTopRecordIndex; }
-  void SetTopRecordIndex(int AValue) { FTopRecordIndex = AValue; }
-  bool IsStart() const;
-  bool IsFinish() const;
+  void SetFocusedItemIndex(int AValue);
+  bool FocusRecord(int AIndex, bool ASyncSelection);
+  int PrevFocusedRecordIndex() const { return FPrevFocusedRecordIndex == -1 ? FocusedRecordIndex() : FPrevFocusedRecordIndex; }
+  void SetPrevFocusedRecordIndex(int AValue) { FPrevFocusedRecordIndex = AValue; }
+  bool MultiSelect() const;
+  bool NewItemRecordFocused() const;
+  void SetNewItemRecordFocused(bool AValue);
+  bool IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
+  bool FocusOnRecordFocusing() const { return FFocusOnRecordFocusing; }
+  void SetFocusOnRecordFocusing(bool AValue) { FFocusOnRecordFocusing = AValue; }
+  virtual void FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem);
   virtual void FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                                     int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
                                     bool ANewItemRecordFocusingChanged);
+  void MakeFocusedItemVisible();
+  void MakeFocusedRecordVisible();
+  void MakeRecordVisible(TcxCustomGridRecord* ARecord);
+  virtual void MakeItemVisible(TcxCustomGridTableItem* AItem) {}
+  bool IsRecordSelected(TcxCustomGridRecord* ARecord) const;
+  void ChangeRecordSelection(TcxCustomGridRecord* ARecord, bool AValue);
+  void SelectFocusedRecord();
+  virtual void SelectAll();
+  virtual void ClearSelection();
   // The item that stops being usable loses the focus.
   void ItemRemoved(TcxCustomGridTableItem* AItem);
 
+  // ---- permissions
+  virtual bool CanAppend(bool ACheckOptions);
+  virtual bool CanInsert(bool ACheckOptions);
+  virtual bool CanDelete(bool ACheckOptions);
+  virtual bool CanEdit();
+  virtual bool CanDataPost() { return true; }
+  virtual bool CanChangeFocusedRecordIndex(int APrevFocusedRecordIndex, int AFocusedRecordIndex);
+  virtual bool CanMakeRecordVisible(TcxCustomGridRecord* ARecord);
+  virtual bool CanFocusNextItem(int AFocusedItemIndex, int ANextItemIndex, bool AGoForward, bool AGoOnCycle,
+                                bool AGoToNextRecordOnCycle);
+  virtual bool CanHScrollBarHide();
+  virtual bool CheckBrowseModeOnRecordChanging() { return true; }
+  virtual bool GetCancelEditingOnExit();
+  // Records run top to bottom unless a view lays them out side by side.
+  virtual bool GetIsRecordsScrollHorizontal() { return false; }
+
+  // ---- keys and navigation
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  void DoExit() override;
+  bool FocusNextCell(bool AGoForward, bool AProcessCellsOnly = false, bool AAllowCellsCycle = true,
+                     bool AFollowVisualOrder = false, bool ANeedNormalizeSelection = false);
+  bool FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle = false,
+                     bool AGoToNextRecordOnCycle = false, bool AFollowVisualOrder = false,
+                     bool ANeedNormalizeSelection = false);
+  bool FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle, bool AGoIntoDetail,
+                       bool AGoOutOfDetail);
+  bool FocusNextRecordWithSelection(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle, bool AGoIntoDetail,
+                                    bool ASyncSelection = true);
+  virtual int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool AFollowVisualOrder,
+                           bool& ACycleChanged);
+  int FindNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle, bool& ACycleChanged);
+  using TcxGridCanFocusTest = bool (*)(TcxCustomGridTableController* AController, int AIndex);
+  static bool FindNextCustomItem(int AFocusedItemIndex, int AItemCount, bool AGoForward, bool AGoOnCycle,
+                                 TcxGridCanFocusTest ACanFocus, TcxCustomGridTableController* AData,
+                                 int& AItemIndex, bool& ACycleChanged);
+  bool FocusFirstAvailableItem();
+  bool FocusedRecordHasCells(bool ACheckCellSelectAbility);
+  // Leaving an edited record: true when the caller must stop.
+  bool CheckEditing(int& ARecordIndex, bool AGoForward);
+  void GoToFirst(bool ASyncSelection = true);
+  void GoToLast(bool AGoIntoDetail = false, bool ASyncSelection = true);
+  void GoToNext(bool AGoIntoDetail = false, bool ASyncSelection = true);
+  void GoToPrev(bool AGoIntoDetail = false, bool ASyncSelection = true);
+  bool IsStart() const;
+  bool IsFinish() const;
+  virtual void CreateNewRecord(bool AtEnd);
+  virtual void DeleteSelection();
+  // The grid's way out of the view: to the next or previous control.
+  void RemoveFocusFromGrid(bool AGoForward);
+
+  // ---- top record and scrolling
+  int TopRecordIndex() const { return InternalTopRecordIndex(); }
+  void SetTopRecordIndex(int AValue);
+  int InternalTopRecordIndex() const;
+  void SetInternalTopRecordIndex(int AValue);
+  int PixelScrollRecordOffset() const { return FPixelScrollRecordOffset; }
+  void SetTopRecordIndexWithOffset(int ATopRecordIndex, int ATopRecordOffset);
+  virtual void CheckTopRecordIndexAndOffset(int& AIndex, int& AOffset);
+  int CheckTopRecordIndex(int AValue);
+  int LastVisibleRecordIndex();
+  bool IsDataFullyVisible(bool AIsCallFromMaster = false) override;
+  bool IsRecordPixelScrolling() const;
+  bool IsPixelBasedScrollDataPos();
+  void CheckCoordinates() override;
+  virtual int GetMaxTopRecordIndexValue();
+  void GetPixelScrollTopRecordIndexAndOffsetByBottomRecord(int ABottomRecordIndex, int& ATopRecordIndex,
+                                                           int& ATopRecordOffset);
+  void GetPixelScrollTopRecordIndexAndOffsetMaxValues(int& ARecordIndex, int& ARecordOffset);
+  int GetVisibleRecordCount(int AFirstRecordIndex, bool ACalculateDown = true);
+  int GetPageVisibleRecordCount(int AFirstRecordIndex, bool ACalculateDown = true);
+  virtual void DoMakeRecordVisible(TcxCustomGridRecord* ARecord);
+  // Pages.
+  virtual int GetPageRecordCount();
+  virtual bool IsFirstPageRecordFocused();
+  virtual void ShowNextPage();
+  virtual void ShowPrevPage();
+  virtual void ScrollPage(bool AForward);
+  virtual void FocusNextPage(bool ASyncSelection);
+  virtual void FocusPrevPage(bool ASyncSelection);
+  // The vertical scroll bar of the records.
+  virtual int GetScrollBarPos();
+  virtual int GetScrollBarRecordCount();
+  virtual void SetScrollBarPos(int AValue);
+  virtual int DataScrollSize();
+  virtual int VisibleDataScrollSize();
+  virtual int GetScrollDelta() { return 1; }
+  int GetScrollBarOffsetBegin();
+  int GetScrollBarOffsetEnd();
+  virtual void ScrollRecords(bool AForward, int ACount);
+  // Gestures.
+  void BeginGestureScroll(const TPoint& APos) override;
+  void ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) override;
+  virtual void DoOverpan(TScrollBarKind AScrollKind, int ADelta);
+  bool AllowPan(TScrollBarKind AScrollKind) override;
+  // Grid mode: the data controller recounts its buffer once after a change.
+  void PostGridModeBufferCountUpdate();
+  void CancelGridModeBufferCountUpdate();
+  void CheckGridModeBufferCountUpdatePost();
+  bool IsGridModeBufferCountUpdatePending() const { return FGridModeBufferCountUpdateNeeded; }
+  // Around an offset of the view.
+  virtual void BeforeOffset() {}
+  virtual void AfterOffset();
+  // Counted for the checks that nothing costs more with more records.
+  int VisibleRecordCountMeasureCount() const { return FVisibleRecordCountMeasureCount; }
+
+ protected:
+  virtual int DoGetScrollBarPos();
+  virtual void DoSetScrollBarPos(int AValue);
+  virtual bool NeedCheckInternalTopRecordIndex() const;
+  void SetAllowAppendRecord(bool AValue) { FAllowAppendRecord = AValue; }
+  bool AllowAppendRecord() const { return FAllowAppendRecord; }
+
  private:
+  void GridModeBufferCountUpdateTimerHandler(rtl::TObject* Sender);
+  bool IsTabOrEnterHandled(rtl::Word AKey);
+
+  bool FAllowAppendRecord = true;
+  bool FCheckingCoordinate = false;
+  bool FFocusOnRecordFocusing = true;
   TcxCustomGridTableItem* FFocusedItem = nullptr;
-  int FTopRecordIndex = 0;
+  bool FGridModeBufferCountUpdateNeeded = false;
+  std::unique_ptr<core::TcxTimer> FGridModeBufferCountUpdateTimer;
+  mutable int FInternalTopRecordIndex = 0;
+  bool FIsReadyForImmediateEditing = false;
+  int FPixelScrollRecordOffset = 0;
+  int FPixelScrollTopRecordIndexMaxValue = 0;
+  int FPixelScrollTopRecordOffsetMaxValue = 0;
+  int FPrevFocusedRecordIndex = -1;
+  int FVisibleRecordCountMeasureCount = 0;
 };
 
 // Items by position, with gaps: setting a position past the end grows the
@@ -610,7 +805,10 @@ class TcxGridOpenTableItemList {
 // ---- the view ---------------------------------------------------------------------------------------
 using TcxGridTableItemClass = TcxCustomGridTableItem* (*)(rtl::TComponent* AOwner);
 
-class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilterControl {
+class TcxCustomGridTableView : public TcxCustomGridView,
+                               public lists::IcxFilterControl,
+                               public data::IcxNavigator,
+                               public data::IcxNavigatorRecordPosition {
   RTL_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 
  public:
@@ -647,6 +845,41 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   TcxGridFilterBox* FilterBox() const { return FFilterBox.get(); }
   TcxCustomGridTableFiltering* Filtering() const { return FFiltering.get(); }
   TcxGridFindPanelOptions* FindPanel() const { return FFindPanel.get(); }
+  TcxGridViewNavigator* Navigator() const { return FNavigator.get(); }
+  data::TcxCustomNavigatorButtons* NavigatorButtons() const;
+  TcxCustomGridTableViewInfo* TableViewInfo() const;
+
+  // The navigator's questions and its buttons' actions (button indexes
+  // 0..15: first, prior page, prior, next, next page, last, insert, append,
+  // delete, edit, post, cancel, refresh, the two bookmarks, filter).
+  bool IsActive() override;
+  bool IsBof() override;
+  bool IsEof() override;
+  bool CanInsert() override;
+  bool CanAppend() override;
+  bool CanDelete() override;
+  bool CanEdit() override;
+  bool IsEditing() override;
+  bool IsBookmarkAvailable() override { return false; }
+  void ClearBookmark() override {}
+  void DoAction(int AButtonIndex) override;
+  bool IsActionSupported(int AButtonIndex) override;
+  // The focused data row and the data row count.
+  int GetRecordIndex() override;
+  int GetRecordCount() override;
+
+  // Layout questions of the records.
+  virtual bool IsEqualHeightRecords() { return true; }
+  virtual bool IsRecordHeightDependsOnFocus() { return false; }
+  // Shifts the laid-out records by whole records or pixels when the view
+  // info and the painter allow it; otherwise lays them out again.
+  bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta);
+  void Offset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta, int DX = 0, int DY = 0);
+  virtual void DoTopRecordIndexChanged();
+  void SetOnTopRecordIndexChanged(const rtl::TNotifyEvent& AValue) { FOnTopRecordIndexChanged = AValue; }
+  // A view info of this view's class for measuring: made without a window,
+  // never shown, freed by the caller.
+  std::unique_ptr<TcxCustomGridTableViewInfo> CreateTemporaryViewInfo();
 
   // Items.
   int ItemCount() const { return static_cast<int>(FItems.size()); }
@@ -720,6 +953,8 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   virtual bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText);
   virtual void ItemValueTypeClassChanged(int AItemIndex);
   void RecordCountChanged();
+  // The row count changed: a data change that no update bracket holds back.
+  void PostDataChange();
   // A record being edited is posted when the view loses the focus.
   void Deactivate() override;
   // Items named after the view are renamed with it.
@@ -796,6 +1031,8 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   virtual TcxGridOptionsFactory<TcxGridFilterBox> GetFilterBoxClass();
   virtual TcxGridOptionsFactory<TcxCustomGridTableFiltering> GetFilteringClass();
   virtual TcxGridOptionsFactory<TcxGridFindPanelOptions> GetFindPanelClass();
+  virtual TcxGridOptionsFactory<TcxGridViewNavigator> GetNavigatorClass();
+  TcxGridViewInfoCacheClass GetViewInfoCacheClass() override;
   void DoAssign(TcxCustomGridView* ASource) override;
   void DoUnlockNotification(TObject* AObject) override;
   void Init() override;
@@ -815,6 +1052,8 @@ class TcxCustomGridTableView : public TcxCustomGridView, public lists::IcxFilter
   std::unique_ptr<TcxGridFilterBox> FFilterBox;
   std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
   std::unique_ptr<TcxGridFindPanelOptions> FFindPanel;
+  std::unique_ptr<TcxGridViewNavigator> FNavigator;
+  rtl::TNotifyEvent FOnTopRecordIndexChanged;
   std::unique_ptr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
   std::vector<TcxCustomGridTableItem*> FItems;
   std::vector<TcxCustomGridTableItem*> FVisibleItems;

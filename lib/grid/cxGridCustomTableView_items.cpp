@@ -451,7 +451,7 @@ void TcxCustomGridTableItem::SetSortIndex(int AValue) {
     return;
   }
   if (SortIndex() == AValue) return;
-  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   FGridView->BeginSortingUpdate();
   TryFinally([&] { dc->ChangeItemSortingIndex(FIndex, AValue); }, [&] { FGridView->EndSortingUpdate(); });
 }
@@ -463,7 +463,7 @@ data::TdxSortOrder TcxCustomGridTableItem::SortOrder() const {
 
 void TcxCustomGridTableItem::SetSortOrder(data::TdxSortOrder AValue) {
   if (!FGridView || SortOrder() == AValue) return;
-  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   FGridView->BeginSortingUpdate();
   TryFinally([&] { dc->ChangeSorting(FIndex, AValue); }, [&] { FGridView->EndSortingUpdate(); });
 }
@@ -480,7 +480,7 @@ void TcxCustomGridTableItem::SetGroupIndex(int AValue) {
     return;
   }
   if (GroupIndex() == AValue) return;
-  auto* dc = static_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   FGridView->BeginGroupingUpdate();
   TryFinally([&] { dc->ChangeGroupIndex(FIndex, AValue); }, [&] { FGridView->EndGroupingUpdate(); });
 }

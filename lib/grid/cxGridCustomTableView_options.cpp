@@ -233,14 +233,17 @@ CX_TABLE_SETTER(TV, TcxGridShowEditButtons, ShowEditButtons, Kind::vcSize)
 CX_TABLE_SETTER(TV, TcxGridShowItemFilterButtons, ShowItemFilterButtons, Kind::vcSize)
 
 String TV::NoDataToDisplayInfoText() const {
-  return FNoDataToDisplayInfoText.empty() ? core::cxGetResourceString(&scxGridNoDataInfoText)
-                                          : FNoDataToDisplayInfoText;
+  return FIsNoDataToDisplayInfoTextAssigned ? FNoDataToDisplayInfoText
+                                            : core::cxGetResourceString(&scxGridNoDataInfoText);
 }
 
 void TV::SetNoDataToDisplayInfoText(const String& AValue) {
-  // The built-in text is never stored, so a translation shows through.
-  const String stored = AValue == String(scxGridNoDataInfoText.Text) ? String() : AValue;
-  if (FNoDataToDisplayInfoText == stored) return;
+  // The built-in text is never stored, so a translation shows through; an
+  // empty text is a text of its own: the view shows nothing.
+  const bool assigned = AValue != String(scxGridNoDataInfoText.Text);
+  const String stored = assigned ? AValue : String();
+  if (FIsNoDataToDisplayInfoTextAssigned == assigned && FNoDataToDisplayInfoText == stored) return;
+  FIsNoDataToDisplayInfoTextAssigned = assigned;
   FNoDataToDisplayInfoText = stored;
   Changed(Kind::vcLayout);
 }
@@ -259,6 +262,7 @@ void TV::Assign(rtl::TPersistent* Source) {
     SetItemFilterButtonShowMode(s->ItemFilterButtonShowMode());
     SetNavigatorOffset(s->NavigatorOffset());
     FNoDataToDisplayInfoText = s->FNoDataToDisplayInfoText;
+    FIsNoDataToDisplayInfoTextAssigned = s->FIsNoDataToDisplayInfoTextAssigned;
     SetShowEditButtons(s->ShowEditButtons());
     SetShowItemFilterButtons(s->ShowItemFilterButtons());
   }

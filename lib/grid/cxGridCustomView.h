@@ -1055,6 +1055,10 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   static void DetachSites(ui::TWinControl* AParent);
   bool IgnoreUpdateLock() const { return FIgnoreUpdateLock; }
   void SetIgnoreUpdateLock(bool AValue) { FIgnoreUpdateLock = AValue; }
+  // A content scroll by gesture went past its end by the deltas.
+  void GestureOverpan(TScrollBarKind AScrollKind, int ADeltaX, int ADeltaY) {
+    CheckOverpan(AScrollKind, 0, 0, 0, ADeltaX, ADeltaY);
+  }
 
  protected:
   void WndProc(ui::TMessage& Message) override;
@@ -1425,6 +1429,8 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   virtual bool InvalidateOnStateChange() { return true; }
   virtual void StateChanged(TcxGridCellState APrevState);
   virtual void BeforeStateChange() {}
+  // For cells whose text is known only after their calculation.
+  void SetText(const String& AValue) { FText = AValue; }
 
  private:
   TRect FClientBounds{};

@@ -659,11 +659,11 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
     POINT pts[1] = {{dst.left - dx, dst.top - dy}};
     gdi::LPtoDP(dc, pts, 1);
     RECT devSrc{pts[0].x, pts[0].y, pts[0].x + (dst.right - dst.left), pts[0].y + (dst.bottom - dst.top)};
+    // The capture reads the surface: a child's DC lies at its origin in it.
     POINT org{};
     gdi::GetDCOrgEx(dc, &org);
     gdi::OffsetRect(&devSrc, org.x, org.y);
-    gdi::ImageBGRA copy = gdi::CaptureDC(dc, RECT{devSrc.left - org.x, devSrc.top - org.y,
-                                                  devSrc.right - org.x, devSrc.bottom - org.y});
+    gdi::ImageBGRA copy = gdi::CaptureDC(dc, devSrc);
     if (copy.width > 0 && copy.height > 0) {
       HBITMAP bmp = gdi::CreateBitmapFromImage(copy);
       HDC mem = gdi::CreateCompatibleDC(dc);

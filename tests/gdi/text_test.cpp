@@ -303,6 +303,31 @@ TEST(TextExtent, PartialExtentsAddUpToTheWhole) {
   }
 }
 
+TEST(TextExtent, TheSameLineInAnotherFontOrAnotherLineMeasuresAfresh) {
+  Canvas c(10, 10);
+  const std::u16string line = u"Gasolina 124990,25";
+  int small = 0, large = 0, bold = 0;
+  {
+    Font f(c.dc(), u"Tahoma", -11);
+    small = Extent(c.dc(), line).cx;
+    EXPECT_EQ(Extent(c.dc(), line).cx, small);  // measured twice in a row
+  }
+  {
+    Font f(c.dc(), u"Tahoma", -22);
+    large = Extent(c.dc(), line).cx;
+  }
+  {
+    Font f(c.dc(), u"Tahoma", -11, FW_BOLD);
+    bold = Extent(c.dc(), line).cx;
+  }
+  EXPECT_GT(large, small);
+  EXPECT_GT(bold, small);
+  Font f(c.dc(), u"Tahoma", -11);
+  EXPECT_EQ(Extent(c.dc(), line).cx, small);
+  EXPECT_LT(Extent(c.dc(), line.substr(0, 8)).cx, small);
+  EXPECT_EQ(Extent(c.dc(), line).cx, small);
+}
+
 TEST(TextExtent, FitCountsAtTheBoundaries) {
   Canvas c(10, 10);
   Font f(c.dc(), u"Tahoma", -11);

@@ -285,6 +285,32 @@ TEST_F(PaintCycle, ScrollWindowExMovesPixelsAndInvalidatesWhatIsNew) {
   EXPECT_EQ(shot.at(16, 31) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST_F(PaintCycle, ScrollWindowExMovesTheChildsOwnPixelsWhereverTheChildLies) {
+  rec.recording = false;
+  HWND top = CreateWindowExW(0, u"Rec", u"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr, nullptr,
+                             nullptr);
+  HWND kid = CreateWindowExW(0, u"Rec", u"", WS_CHILD | WS_VISIBLE, 7, 5, 40, 40, top, nullptr, nullptr, nullptr);
+  headless::ProcessMessages();
+  HDC dc = GetDC(kid);
+  RECT mark{0, 20, 10, 30};
+  gdi::FillRect(dc, &mark, gdi::GetSysColorBrush(gdi::COLOR_BTNTEXT));
+  ReleaseDC(kid, dc);
+  rec.handler = [](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+    if (msg != WM_PAINT) return false;
+    ValidateRect(hwnd, nullptr);  // leave the pixels as they are
+    *r = 0;
+    return true;
+  };
+  ScrollWindowEx(kid, 0, -10, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  gdi::ImageBGRA shot = headless::Screenshot(kid);
+  // The mark moved up by 10 in the child: rows 10..19, columns 0..9.
+  EXPECT_EQ(shot.at(0, 10) & 0xFFFFFF, 0u);
+  EXPECT_EQ(shot.at(9, 19) & 0xFFFFFF, 0u);
+  EXPECT_EQ(shot.at(10, 19) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(shot.at(0, 9) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(shot.at(0, 20) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST_F(PaintCycle, WindowRegionsShapeTheWindow) {
   rec.recording = false;
   HWND top = CreateWindowExW(0, u"Rec", u"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr,

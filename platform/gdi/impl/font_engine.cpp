@@ -379,6 +379,35 @@ ShapedText::~ShapedText() {
   for (PangoFont* f : fonts) g_object_unref(f);
 }
 
+namespace {
+// The line shaped last. Text output measures a line and then draws it, so
+// the second shaping of the same line with the same font is a copy. Font
+// instances live as long as the font cache, so the instance names the font.
+struct LastShapedLine {
+  const FontInstance* font = nullptr;
+  std::u16string text;
+  ShapedText shaped;
+};
+constexpr int kLastShapedLineMax = 256;
+
+LastShapedLine& lastShapedLine() {
+  static LastShapedLine last;
+  return last;
+}
+
+void copyShaped(const ShapedText& from, ShapedText& to) {
+  to.units = from.units;
+  to.advance = from.advance;
+  to.extent = from.extent;
+  to.width = from.width;
+  to.glyphs = from.glyphs;
+  to.rtl = from.rtl;
+  for (PangoFont* f : to.fonts) g_object_unref(f);
+  to.fonts = from.fonts;
+  for (PangoFont* f : to.fonts) g_object_ref(f);
+}
+}  // namespace
+
 void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
   for (PangoFont* f : out.fonts) g_object_unref(f);
   out.fonts.clear();
@@ -389,6 +418,12 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
   out.width = 0;
   out.rtl = false;
   if (out.units == 0) return;
+  LastShapedLine& last = lastShapedLine();
+  if (last.font == &font && n <= kLastShapedLineMax && last.text.size() == std::size_t(n) &&
+      std::equal(s, s + n, last.text.begin())) {
+    copyShaped(last.shaped, out);
+    return;
+  }
 
   thread_local std::string utf8;
   thread_local std::vector<int> offsets;
@@ -439,6 +474,11 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
     out.extent[std::size_t(i)] = sum;
   }
   out.width = sum;
+  if (n <= kLastShapedLineMax) {
+    last.font = &font;
+    last.text.assign(s, s + n);
+    copyShaped(out, last.shaped);
+  }
 }
 
 int lineWidth(FontInstance& font, const char16_t* s, int n) {

@@ -23,6 +23,11 @@ class TableRecord : public grid::TcxCustomGridRecord {
  public:
   using grid::TcxCustomGridRecord::TcxCustomGridRecord;
   bool GetHasCells() override { return true; }
+  bool GetExpandable() override { return expandable; }
+  bool GetExpanded() override { return expanded; }
+  void SetExpanded(bool AValue) override { expanded = AValue; }
+  bool expanded = false;
+  static inline bool expandable = false;
   static inline int made = 0;
   static inline int freed = 0;
   ~TableRecord() override { ++freed; }

@@ -1,0 +1,792 @@
+#pragma once
+// The on-screen side of a record-based view: the hit tests of its records,
+// the record changes it posts, the layout (table view info, the strips of
+// its parts, the navigator site, the on-screen records and their cells) and
+// the painters that draw it, and the navigator options of the view.
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "lib/data/cxNavigator.h"
+#include "lib/editors/cxEditViewInfo.h"
+#include "lib/grid/cxGridCustomTableView.h"
+
+namespace grid {
+
+class TcxCustomGridTableViewInfo;
+class TcxCustomGridRecordsViewInfo;
+class TcxCustomGridRecordViewInfo;
+class TcxGridTableDataCellViewInfo;
+
+// ---- hit tests of records -------------------------------------------------------------------
+// Keeps the record by row index and kind, so that a kept hit test names the
+// same row after the view data made its records again.
+class TcxGridRecordHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridRecordHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htRecord; }
+  void Assign(TcxCustomGridHitTest* ASource) override;
+  virtual bool CanClick() { return true; }
+  TcxCustomGridRecord* GridRecord() const;
+  void SetGridRecord(TcxCustomGridRecord* AValue);
+  int GridRecordIndex() const { return FGridRecordIndex; }
+  int GridRecordKind() const { return FGridRecordKind; }
+
+ private:
+  int FGridRecordIndex = -1;
+  int FGridRecordKind = -1;
+  TcxCustomGridTableViewData* FViewData = nullptr;
+};
+
+class TcxGridRecordCellHitTest : public TcxGridRecordHitTest {
+  RTL_CLASS(TcxGridRecordCellHitTest, TcxGridRecordHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htCell; }
+  void Assign(TcxCustomGridHitTest* ASource) override;
+  TcxCustomGridTableItem* Item = nullptr;
+};
+
+// A press on the expand button toggles the record; it is no click on it.
+class TcxGridExpandButtonHitTest : public TcxGridRecordHitTest {
+  RTL_CLASS(TcxGridExpandButtonHitTest, TcxGridRecordHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htExpandButton; }
+  bool CanClick() override { return false; }
+};
+
+// ---- record changes ---------------------------------------------------------------------------
+// The row count changed. Never held back by an update bracket.
+class TcxGridDataChange : public TcxCustomGridViewChange {
+  RTL_CLASS(TcxGridDataChange, TcxCustomGridViewChange)
+
+ public:
+  using TcxCustomGridViewChange::TcxCustomGridViewChange;
+  void Execute() override;
+  bool IsLockable() override { return false; }
+};
+
+// One record (or one cell of it) to recalculate and repaint, when it is
+// still on screen.
+class TcxGridRecordChange : public TcxCustomGridViewChange {
+  RTL_CLASS(TcxGridRecordChange, TcxCustomGridViewChange)
+
+ public:
+  TcxGridRecordChange(TcxCustomGridView* AGridView, TcxCustomGridRecord* ARecord, int ARecordIndex,
+                      TcxCustomGridTableItem* AItem = nullptr)
+      : TcxCustomGridViewChange(AGridView), FItem(AItem), FRecord(ARecord), FRecordIndex(ARecordIndex) {}
+  void Execute() override;
+  bool IsCompatibleWith(TcxCustomGridChange* AChange) override;
+  bool IsEqual(TcxCustomGridChange* AChange) override;
+  TcxCustomGridTableView* TableView() const;
+  TcxCustomGridRecordViewInfo* RecordViewInfo() const;
+  bool IsItemVisible() const;
+  TcxCustomGridTableItem* Item() const { return FItem; }
+  TcxCustomGridRecord* Record() const { return FRecord; }
+  int RecordIndex() const { return FRecordIndex; }
+
+ private:
+  TcxCustomGridTableItem* FItem;
+  TcxCustomGridRecord* FRecord;
+  int FRecordIndex;
+};
+
+// The focused record moved.
+class TcxGridFocusedRecordChange : public TcxCustomGridViewChange {
+  RTL_CLASS(TcxGridFocusedRecordChange, TcxCustomGridViewChange)
+
+ public:
+  TcxGridFocusedRecordChange(TcxCustomGridView* AGridView, int APrevFocusedRecordIndex, int AFocusedRecordIndex,
+                             int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
+                             bool ANewItemRecordFocusingChanged)
+      : TcxCustomGridViewChange(AGridView),
+        FFocusedDataRecordIndex(AFocusedDataRecordIndex),
+        FFocusedRecordIndex(AFocusedRecordIndex),
+        FNewItemRecordFocusingChanged(ANewItemRecordFocusingChanged),
+        FPrevFocusedDataRecordIndex(APrevFocusedDataRecordIndex),
+        FPrevFocusedRecordIndex(APrevFocusedRecordIndex) {}
+  bool CanExecuteWhenLocked() override { return false; }
+  void Execute() override;
+
+ private:
+  int FFocusedDataRecordIndex;
+  int FFocusedRecordIndex;
+  bool FNewItemRecordFocusingChanged;
+  int FPrevFocusedDataRecordIndex;
+  int FPrevFocusedRecordIndex;
+};
+
+// ---- the per-row cache with the row's height -----------------------------------------------
+class TcxCustomGridTableViewInfoCacheItem : public TcxCustomGridViewInfoCacheItem {
+  RTL_CLASS(TcxCustomGridTableViewInfoCacheItem, TcxCustomGridViewInfoCacheItem)
+
+ public:
+  using TcxCustomGridViewInfoCacheItem::TcxCustomGridViewInfoCacheItem;
+  void UnassignValues(bool AKeepMaster) override;
+  int Height() const { return FHeight; }
+  void SetHeight(int AValue) {
+    FHeight = AValue;
+    FIsHeightAssigned = true;
+  }
+  bool IsHeightAssigned() const { return FIsHeightAssigned; }
+  TcxCustomGridRecord* GridRecord() const;
+
+ private:
+  int FHeight = 0;
+  bool FIsHeightAssigned = false;
+};
+
+class TcxCustomGridTableViewInfoCache : public TcxCustomGridViewInfoCache {
+  RTL_CLASS(TcxCustomGridTableViewInfoCache, TcxCustomGridViewInfoCache)
+
+ public:
+  using TcxCustomGridViewInfoCache::TcxCustomGridViewInfoCache;
+
+ protected:
+  TcxCustomGridViewInfoCacheItem* CreateItem(int AIndex) override;
+};
+
+// ---- parts: strips above or below the records ----------------------------------------------------
+enum class TcxGridPartAlignment { gpaTop, gpaBottom };
+
+class TcxCustomGridPartViewInfo : public TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxCustomGridPartViewInfo, TcxCustomGridViewCellViewInfo)
+
+ public:
+  explicit TcxCustomGridPartViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo);
+  ~TcxCustomGridPartViewInfo() override;
+  // Adds itself to the view info's parts; a class that is no strip says so.
+  void AfterConstruction() override;
+  TcxCustomGridTableViewInfo* TableViewInfo() const;
+  int Index() const;
+  void SetIndex(int AValue);
+  int Height() const { return FHeight; }
+  virtual TcxGridPartAlignment GetAlignment() = 0;
+  virtual bool GetIsAutoWidth() = 0;
+  virtual bool GetIsPart() { return true; }
+  virtual bool GetIsScrollable() = 0;
+  // Visible parts take their height and bounds; invisible ones none.
+  void MainCalculate();
+  TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  virtual void CalculateBounds(TRect& ABounds);
+  virtual void CalculateInvisible();
+  virtual void CalculateVisible();
+
+ private:
+  int FHeight = 0;
+  bool FAdded = false;
+};
+
+class TcxCustomGridPartPainter : public TcxCustomGridCellPainter {
+  RTL_CLASS(TcxCustomGridPartPainter, TcxCustomGridCellPainter)
+
+ public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  void DrawBackground(const TRect& R) override;
+};
+
+// ---- the navigator site --------------------------------------------------------------------------
+class TcxNavigatorSiteViewInfo;
+
+class TcxGridCustomTableNavigatorViewInfo : public data::TcxInplaceNavigatorViewInfo {
+  RTL_CLASS(TcxGridCustomTableNavigatorViewInfo, data::TcxInplaceNavigatorViewInfo)
+
+ public:
+  explicit TcxGridCustomTableNavigatorViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo);
+  lookandfeel::TcxControl* GetControl() override;
+  lookandfeel::TcxCustomLookAndFeelPainter* GetLookAndFeelPainter() override;
+  int GetNavigatorOffset() override;
+  void UpdateNavigatorSiteBounds(const TRect& ABounds) override;
+
+ private:
+  TcxCustomGridTableViewInfo* FGridViewInfo;
+};
+using TcxGridNavigatorViewInfoClass = TcxGridCustomTableNavigatorViewInfo* (*)(TcxCustomGridTableViewInfo*);
+
+// Hosts the view's navigator in the strip of the horizontal scroll bar.
+class TcxNavigatorSiteViewInfo : public TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxNavigatorSiteViewInfo, TcxCustomGridViewCellViewInfo)
+
+ public:
+  explicit TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo);
+  ~TcxNavigatorSiteViewInfo() override;
+  TcxCustomGridTableViewInfo* TableViewInfo() const;
+  TcxGridCustomTableNavigatorViewInfo* NavigatorViewInfo() const { return FNavigatorViewInfo.get(); }
+  bool GetVisible();
+  // Measured once per calculation of the view.
+  int Height();
+  int Width();
+  void ResetCalculatedHeight() { FCalculatedHeight = 0; }
+  void CalculateNavigator();
+  TRect GetNavigatorBounds();
+  bool IsNavigatorSizeChanged();
+  void NavigatorStateChanged();
+  bool GetHotTrack() override { return true; }
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  bool MouseMove(TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift) override;
+  bool MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  void MouseLeave() override;
+  TcxGridCellPainterClass GetPainterClass() override;
+  int MeasureCount() const { return FMeasureCount; }
+
+ protected:
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridNavigatorHitTest::classInfo(); }
+  TcxCustomGridHitTest* GetHitTestInstance() override { return GridHitTests()->GetInstance<TcxGridNavigatorHitTest>(); }
+
+ private:
+  int FCalculatedHeight = 0;
+  int FMeasureCount = 0;
+  std::unique_ptr<TcxGridCustomTableNavigatorViewInfo> FNavigatorViewInfo;
+};
+
+// The painted navigator is clipped out of the rest of the view's painting.
+class TcxNavigatorSitePainter : public TcxCustomGridCellPainter {
+  RTL_CLASS(TcxNavigatorSitePainter, TcxCustomGridCellPainter)
+
+ public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  bool ExcludeFromClipRect() override { return true; }
+  void Paint() override;
+};
+
+// ---- records -------------------------------------------------------------------------------------
+class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxCustomGridRecordViewInfo, TcxCustomGridViewCellViewInfo)
+
+ public:
+  TcxCustomGridRecordViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord);
+  ~TcxCustomGridRecordViewInfo() override;
+  TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo; }
+  TcxCustomGridRecord* GridRecord() const { return FRecord; }
+  TcxCustomGridTableView* TableView() const;
+  TcxCustomGridTableViewInfo* TableViewInfo() const;
+  TcxCustomGridTableController* Controller() const;
+  int Index() const;
+  bool Focused();
+  bool Selected();
+  bool Expanded();
+  TcxCustomGridTableViewInfoCacheItem* CacheItem() const;
+  const TRect& ExpandButtonBounds() const { return FExpandButtonBounds; }
+  bool IsRecordViewInfoAssigned() const { return FIsRecordViewInfoAssigned; }
+
+  // Height: from the cache when assigned there, else measured and kept.
+  int GetHeight() override;
+  virtual void MainCalculate(int ALeftBound, int ATopBound);
+  void Recalculate();
+  void BeforeRecalculation() override;
+  virtual bool AdjustToIntegralBottomBound(int& ABound);
+  virtual int CalculateMultilineEditMinHeight() { return GetHeight(); }
+  virtual bool CanShowDataCellHint();
+  virtual void ControlFocusChanged() {}
+  virtual TRect GetBackgroundBounds() { return Bounds; }
+  virtual TRect GetBackgroundBitmapBounds() { return ContentBounds(); }
+  virtual bool GetCellTransparent(TcxCustomGridCellViewInfo* ACell) { return GetTransparent(); }
+  virtual TRect GetContentBounds() { return Bounds; }
+  virtual TRect GetExpandButtonAreaBounds() { return TRect{}; }
+  virtual TRect GetFocusRectBounds() { return Bounds; }
+  virtual bool GetFullyVisible();
+  virtual bool GetHideFocusRectOnExit();
+  virtual int GetPixelScrollSize() { return GetHeight(); }
+  virtual bool HasFocusRect();
+  virtual bool IsClickHitTest(TcxCustomGridHitTest* AHitTest);
+  virtual bool IsDetailVisible(TcxCustomGridView* ADetail) { return false; }
+  virtual void VisibilityChanged(bool AVisible) {}
+  virtual bool Click(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift);
+  virtual TRect GetBoundsForInvalidate(TcxCustomGridTableItem* AItem);
+  virtual TRect GetBoundsForItem(TcxCustomGridTableItem* AItem) { return TRect{}; }
+  virtual TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) { return nullptr; }
+  virtual bool ProcessDialogChar(rtl::Word ACharCode) { return false; }
+  virtual bool GetAutoHeight() { return false; }
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  void Offset(int DX, int DY) override;
+  ui::TBitmap* GetBackgroundBitmap() override;
+  core::TcxCanvas* GetCanvas() override;
+  TcxGridCellPainterClass GetPainterClass() override;
+  bool GetIsVisibleForPainting() override { return true; }
+
+ protected:
+  virtual void CalculateExpandButtonBounds(TRect& ABounds) { ABounds = TRect{}; }
+  virtual bool CalculateSelected();
+  virtual bool CanGenerateExpandButtonHitTest() { return true; }
+  // The measured height (cells decide in the derived views).
+  int CalculateHeight() override { return TcxCustomGridViewCellViewInfo::CalculateHeight(); }
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridRecordHitTest::classInfo(); }
+  TcxCustomGridHitTest* GetHitTestInstance() override { return GridHitTests()->GetInstance<TcxGridRecordHitTest>(); }
+  void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
+  bool GetVisibleForHitTest() override { return true; }
+
+ private:
+  TRect FExpandButtonBounds{};
+  bool FExpanded = false;
+  bool FExpandedCalculated = false;
+  bool FIsRecordViewInfoAssigned = false;
+  TcxCustomGridRecordsViewInfo* FRecordsViewInfo;
+  bool FSelected = false;
+  bool FSelectedCalculated = false;
+  TcxCustomGridRecord* FRecord;
+};
+using TcxGridRecordViewInfoClass = TcxCustomGridRecordViewInfo* (*)(TcxCustomGridRecordsViewInfo*,
+                                                                    TcxCustomGridRecord*);
+
+// Background, expand button and focus rectangle around the cells that
+// derived painters draw.
+class TcxCustomGridRecordPainter : public TcxCustomGridCellPainter {
+  RTL_CLASS(TcxCustomGridRecordPainter, TcxCustomGridCellPainter)
+
+ public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxCustomGridRecordViewInfo* RecordViewInfo() const {
+    return static_cast<TcxCustomGridRecordViewInfo*>(ViewInfo());
+  }
+
+ protected:
+  void BeforePaint() override;
+  void AfterPaint() override;
+  void Paint() override {}
+  void DrawBackground() override;
+  virtual void DrawExpandButton();
+  virtual bool DrawExpandButtonBeforePaint() { return false; }
+  virtual void DrawFocusRect();
+};
+
+// ---- cells of records ---------------------------------------------------------------------------
+class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridTableCellViewInfo, TcxCustomGridViewCellViewInfo)
+
+ public:
+  explicit TcxGridTableCellViewInfo(TcxCustomGridRecordViewInfo* ARecordViewInfo);
+  TcxCustomGridRecordViewInfo* RecordViewInfo() const { return FRecordViewInfo; }
+  TcxCustomGridRecord* GridRecord() const { return FRecordViewInfo->GridRecord(); }
+  TcxCustomGridTableView* TableView() const { return FRecordViewInfo->TableView(); }
+  bool Selected();
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  bool GetTransparent() override { return FRecordViewInfo->GetCellTransparent(this); }
+  virtual bool CanDrawSelected() { return false; }
+  // The record takes the press first (focusing it), then the cell.
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+
+ protected:
+  virtual bool CalculateSelected();
+  virtual bool GetAlwaysSelected() { return false; }
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridRecordHitTest::classInfo(); }
+  TcxCustomGridHitTest* GetHitTestInstance() override { return GridHitTests()->GetInstance<TcxGridRecordHitTest>(); }
+  void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
+
+ private:
+  TcxCustomGridRecordViewInfo* FRecordViewInfo;
+  bool FSelected = false;
+  bool FSelectedCalculated = false;
+};
+
+// One item's value in one record, laid out and drawn by the item's editor.
+class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
+  RTL_CLASS(TcxGridTableDataCellViewInfo, TcxGridTableCellViewInfo)
+
+ public:
+  TcxGridTableDataCellViewInfo(TcxCustomGridRecordViewInfo* ARecordViewInfo, TcxCustomGridTableItem* AItem);
+  ~TcxGridTableDataCellViewInfo() override;
+  TcxCustomGridTableItem* Item() const { return FItem; }
+  editors::TcxCustomEditProperties* Properties() const { return FProperties; }
+  editors::TcxCustomEditViewInfo* EditViewInfo() const { return FEditViewInfo.get(); }
+  editors::TcxCustomEditStyle* Style() const { return FStyle; }
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  void BeforeRecalculation() override;
+  void Invalidate(bool ARecalculate);
+  bool CanDrawSelected() override { return true; }
+  void Offset(int DX, int DY) override;
+  TcxGridCellPainterClass GetPainterClass() override;
+  bool CanShowHint() override;
+  bool NeedShowHint(const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine, TRect& ATextRect) override;
+  bool GetHotTrack() override;
+  // A press that the record took focuses the cell's item too.
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  bool WasFocusedBeforeClick() const { return FWasFocusedBeforeClick; }
+
+  virtual void CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
+  virtual bool CanAutoHeight();
+  virtual bool CanShowEdit() { return true; }
+  virtual bool GetAutoHeight();
+  virtual rtl::Variant GetDisplayValue();
+  virtual TRect GetEditBounds();
+  virtual TRect GetEditViewDataBounds() { return ContentBounds(); }
+  virtual TRect GetEditViewDataContentOffsets() { return TRect{1, 1, 1, 1}; }
+  virtual bool GetFocused();
+  virtual int GetMaxLineCount();
+  virtual rtl::Variant GetValue();
+  virtual bool HasFocusRect();
+  virtual void InitTextSelection(editors::TcxCustomEditViewData* AViewData);
+  virtual bool IsTextSelected();
+  virtual bool NeedHighlightFindFilterText() { return false; }
+  virtual bool SupportsZeroHeight() { return false; }
+  virtual bool CanShowAutoHint() { return RecordViewInfo()->CanShowDataCellHint(); }
+  virtual bool CanShowCustomHint() { return false; }
+  virtual void InitStyle();
+  virtual void ValidateDrawValue();
+  virtual bool SupportsEditing() { return true; }
+
+ protected:
+  int CalculateHeight() override;
+  void DoCalculateParams() override;
+  bool GetMultiLine() override;
+  bool GetShowEndEllipsis() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  TRect GetAreaBounds() override;
+  TRect GetCellBoundsForHint() override { return ContentBounds(); }
+  bool InvalidateOnStateChange() override { return false; }
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridRecordCellHitTest::classInfo(); }
+  TcxCustomGridHitTest* GetHitTestInstance() override {
+    return GridHitTests()->GetInstance<TcxGridRecordCellHitTest>();
+  }
+  void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
+  String GetText() override { return FEditText; }
+
+ private:
+  friend class TcxGridTableDataCellPainter;
+  // The edit view data of one calculation: the item's shared one or a copy.
+  editors::TcxCustomEditViewData* AcquireEditViewData(bool& AIsLocalCopy);
+  void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);
+
+  std::unique_ptr<editors::TcxCustomEditViewInfo> FEditViewInfo;
+  TcxCustomGridTableItem* FItem;
+  editors::TcxCustomEditProperties* FProperties;
+  editors::TcxCustomEditStyle* FStyle;
+  String FEditText;
+  bool FWasFocusedBeforeClick = false;
+};
+
+// The editor's picture of the cell, then its focus rectangle.
+class TcxGridTableDataCellPainter : public TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridTableDataCellPainter, TcxCustomGridCellPainter)
+
+ public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxGridTableDataCellViewInfo* CellViewInfo() const {
+    return static_cast<TcxGridTableDataCellViewInfo*>(ViewInfo());
+  }
+
+ protected:
+  void DrawContent() override;
+  void Paint() override;
+  virtual bool CanDrawFocusRect();
+  virtual void DoDrawFocusRect();
+  virtual TRect GetFocusRect() { return CellViewInfo()->ContentBounds(); }
+};
+
+// ---- the on-screen records -------------------------------------------------------------------
+// The record view infos of the rows on screen, made on demand in ascending
+// order. Scrolling by whole records keeps the surviving ones and makes only
+// the missing rows.
+class TcxCustomGridRecordsViewInfo : public TObject {
+  RTL_CLASS(TcxCustomGridRecordsViewInfo, TObject)
+
+ public:
+  explicit TcxCustomGridRecordsViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo);
+  ~TcxCustomGridRecordsViewInfo() override;
+  TcxCustomGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
+  TcxCustomGridTableView* GridView() const;
+  TcxCustomGridTableController* Controller() const;
+  TcxCustomGridTableViewData* ViewData() const;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // Below Count: the view info there (none when it has no record); at or
+  // past Count: makes and appends the view info of that row.
+  TcxCustomGridRecordViewInfo* Items(int AIndex);
+  int MaxCount();
+  int TopRecordIndex() const;
+  int VisibleCount() const { return FVisibleCount; }
+  int PartVisibleCount() const { return FPartVisibleCount; }
+  const TRect& Bounds() const { return FBounds; }
+  const TRect& ContentBounds() const { return FContentBounds; }
+  int ItemsOffset() const { return FItemsOffset; }
+  const TRect& PrevFocusedItemBounds() const { return FPrevFocusedItemBounds; }
+  int GetRecordIndex(int AViewInfoIndex);
+  virtual int GetViewInfoIndexByRecordIndex(int ARecordIndex);
+  int GetRecordScrollSize(int ARecordIndex);
+  void AdjustEditorBoundsToIntegralHeight(TRect& AEditorBounds);
+  TcxGridTableDataCellViewInfo* IncSearchingCellViewInfo();
+  void Paint(core::TcxCanvas* ACanvas);
+
+  virtual void MainCalculate();
+  virtual bool AllowPan(TScrollBarKind AScrollKind) { return true; }
+  virtual void BeforeItemRecalculation();
+  virtual void AfterOffset() {}
+  virtual void BeforeOffset();
+  virtual void CalculatePixelScrollInfo(int& ARecordIndex, int& ARecordOffset, int AMaxRecordIndex,
+                                        int AMaxRecordOffset, int ADelta, bool& AOverPan);
+  virtual bool GetAutoDataCellHeight() { return GetAutoRecordHeight(); }
+  virtual bool GetAutoDataRecordHeight() { return GetAutoRecordHeight(); }
+  virtual bool GetAutoRecordHeight();
+  virtual ui::TBitmap* GetBackgroundBitmap() { return FBackgroundBitmap; }
+  virtual int GetPixelScrollContentSize() { return FContentBounds.bottom - FContentBounds.top; }
+  virtual TRect GetAreaBoundsForCell(TcxCustomGridCellViewInfo* ACellViewInfo);
+  virtual bool IsEmpty() { return FItems.empty(); }
+  virtual void ControlFocusChanged();
+  virtual void VisibilityChanged(bool AVisible);
+  virtual bool CanOffset(int ARecordCountDelta);
+  virtual int GetCellHeight(int ACellContentHeight) { return ACellContentHeight; }
+  virtual TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+  TcxCustomGridRecordViewInfo* GetRealItem(TcxCustomGridRecord* ARecord);
+  virtual bool IsCellMultiLine(TcxCustomGridTableItem* AItem) { return false; }
+  virtual void Offset(int DX, int DY);
+  virtual void OffsetRecords(int ARecordCountDelta, int APixelScrollRecordOffsetDelta);
+  // Makes a record view info of the record's class that is not kept in the list.
+  TcxCustomGridRecordViewInfo* CreateRecordViewInfo(TcxCustomGridRecord* ARecord);
+
+ protected:
+  virtual void AfterCalculate();
+  virtual void BeforeCalculate();
+  virtual void Calculate();
+  virtual TRect CalculateBounds();
+  virtual TRect CalculateContentBounds() { return FBounds; }
+  virtual TcxGridTableDataCellViewInfo* CalculateIncSearchingCellViewInfo() { return nullptr; }
+  virtual void CalculateVisibleCount() { FVisibleCount = 0; FPartVisibleCount = 0; }
+  virtual void DeleteItem(int AIndex);
+  virtual int GetItemLeftBound(int AIndex) = 0;
+  virtual int GetItemsOffset(int ARecordCountDelta) = 0;
+  virtual int GetItemTopBound(int AIndex) = 0;
+  virtual void InsertItem(int AIndex, TcxCustomGridRecordViewInfo* AItem);
+  virtual void OffsetItem(int AIndex, int AOffset) = 0;
+  virtual TcxGridRecordViewInfoClass GetRecordViewInfoClass(TcxCustomGridRecord* ARecord) = 0;
+  void SetVisibleCounts(int AVisibleCount, int APartVisibleCount) {
+    FVisibleCount = AVisibleCount;
+    FPartVisibleCount = APartVisibleCount;
+  }
+  void SetContentBounds(const TRect& R) { FContentBounds = R; }
+  void SetItemsOffset(int AValue);
+  void CreateItems();
+
+ private:
+  ui::TBitmap* FBackgroundBitmap = nullptr;
+  TRect FBounds{};
+  TRect FContentBounds{};
+  TcxCustomGridTableViewInfo* FGridViewInfo;
+  TcxGridTableDataCellViewInfo* FIncSearchingCellViewInfo = nullptr;
+  bool FIsIncSearchingCellViewInfoCalculated = false;
+  bool FIsPixelScrollInfoCalculating = false;
+  std::vector<TcxCustomGridRecordViewInfo*> FItems;
+  int FItemsOffset = 0;
+  TRect FPrevFocusedItemBounds{};
+  int FPartVisibleCount = 0;
+  int FVisibleCount = 0;
+
+  friend class TcxCustomGridTableViewInfo;
+  friend class TcxCustomGridRecordViewInfo;
+};
+using TcxGridRecordsViewInfoClass = TcxCustomGridRecordsViewInfo* (*)(TcxCustomGridTableViewInfo*);
+
+// Paints every calculated record view info in list order.
+class TcxCustomGridRecordsPainter {
+ public:
+  TcxCustomGridRecordsPainter(core::TcxCanvas* ACanvas, TcxCustomGridRecordsViewInfo* AViewInfo)
+      : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+  virtual ~TcxCustomGridRecordsPainter() = default;
+  virtual void Paint();
+
+ protected:
+  core::TcxCanvas* Canvas() const { return FCanvas; }
+  TcxCustomGridRecordsViewInfo* ViewInfo() const { return FViewInfo; }
+
+ private:
+  core::TcxCanvas* FCanvas;
+  TcxCustomGridRecordsViewInfo* FViewInfo;
+};
+
+// ---- the table view info ---------------------------------------------------------------------
+class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::IcxNavigatorOwner2 {
+  RTL_CLASS(TcxCustomGridTableViewInfo, TcxCustomGridViewInfo)
+
+ public:
+  explicit TcxCustomGridTableViewInfo(TcxCustomGridView* AGridView);
+  ~TcxCustomGridTableViewInfo() override;
+  TcxCustomGridTableView* TableView() const;
+  TcxCustomGridTableController* TableController() const;
+  TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
+  TcxNavigatorSiteViewInfo* NavigatorSiteViewInfo() const { return FNavigatorSiteViewInfo.get(); }
+
+  // Parts stack in list order, the first outermost.
+  int PartCount() const { return static_cast<int>(FParts.size()); }
+  TcxCustomGridPartViewInfo* Parts(int AIndex) const { return FParts.at(static_cast<size_t>(AIndex)); }
+  void AddPart(TcxCustomGridPartViewInfo* APart);
+  void RemovePart(TcxCustomGridPartViewInfo* APart);
+  void MovePart(TcxCustomGridPartViewInfo* APart, int AIndex);
+  int PartsTopHeight();
+  int PartsBottomHeight();
+  virtual void CalculatePartBounds(TcxCustomGridPartViewInfo* APart, TRect& ABounds);
+
+  bool CalculateDown() const { return FCalculateDown; }
+  void SetCalculateDown(bool AValue) { FCalculateDown = AValue; }
+  virtual int GetFirstRecordIndex();
+  void SetFirstRecordIndex(int AValue);
+  bool IsFirstRecordIndexAssigned() const { return FFirstRecordIndex != -1; }
+  virtual int GetPixelScrollRecordOffset();
+  void SetPixelScrollRecordOffset(int AValue) { FPixelScrollRecordOffset = AValue; }
+  bool IsPixelScrollRecordOffsetAssigned() const { return FPixelScrollRecordOffset != INT_MAX; }
+  int VisibleRecordCount() const { return FRecordsViewInfo ? FRecordsViewInfo->VisibleCount() : 0; }
+  int ScrollableAreaWidth() { const TRect r = GetScrollableAreaBounds(); return r.right - r.left; }
+  TRect GetContentBounds() override;
+
+  virtual int GetEqualHeightRecordScrollSize() { return -1; }
+  virtual int CalculateVisibleEqualHeightRecordCount() { return -1; }
+  virtual int GetDefaultGridModeBufferCount() { return 0; }
+  virtual int GetNavigatorOffset();
+  virtual String GetNoDataInfoText();
+  virtual TRect GetNoDataInfoTextAreaBounds();
+  virtual void GetNoDataInfoTextParams(core::TcxViewParams& AParams);
+  virtual bool GetNoDataInfoTextAreaVisible();
+  virtual int GetNonRecordsAreaHeight(bool ACheckScrollBar);
+  virtual TRect GetScrollableAreaBounds() { return ClientBounds(); }
+  virtual TRect GetScrollableAreaBoundsForEdit() { return GetScrollableAreaBounds(); }
+  virtual TRect GetScrollableAreaBoundsHorz() { return GetScrollableAreaBounds(); }
+  virtual TRect GetScrollableAreaBoundsVert() { return GetScrollableAreaBounds(); }
+  void GetHScrollBarBounds(TRect& R) override;
+
+  // Offsetting after a change of the top position.
+  virtual bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) { return true; }
+  virtual bool CanOffsetView(int ARecordCountDelta);
+  void DoOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta, int DX, int DY);
+  virtual void ControlFocusChanged() override;
+
+  // The navigator's owner.
+  TRect GetNavigatorBounds() override;
+  data::TcxCustomNavigatorButtons* GetNavigatorButtons() override;
+  ui::TCanvas* GetNavigatorCanvas() override;
+  ui::TWinControl* GetNavigatorControl() override;
+  bool GetNavigatorFocused() override { return false; }
+  lookandfeel::TcxLookAndFeel* GetNavigatorLookAndFeel() override;
+  rtl::TComponent* GetNavigatorOwner() override;
+  bool GetNavigatorShowHint() override;
+  bool GetNavigatorTabStop() override { return false; }
+  void NavigatorChanged(data::TcxNavigatorChangeType AChangeType) override;
+  void NavigatorStateChanged() override;
+  void RefreshNavigator() override;
+  data::TcxCustomNavigatorInfoPanel* GetNavigatorInfoPanel() override;
+  virtual TcxGridNavigatorViewInfoClass GetNavigatorViewInfoClass();
+
+ protected:
+  void CreateViewInfos() override;
+  void DestroyViewInfos() override;
+  void BeforeCalculating() override;
+  void Calculate() override;
+  TRect CalculateClientBounds() override;
+  int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) override;
+  int GetBottomNonClientHeight() override;
+  TcxCustomGridHitTest* DoGetHitTest(const TPoint& P) override;
+  void VisibilityChanged(bool AVisible) override;
+  virtual TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() = 0;
+  virtual void AfterOffset() {}
+  virtual void BeforeOffset() {}
+  virtual void Offset(int DX, int DY);
+  virtual void OffsetRecords(int ARecordCountDelta, int APixelScrollRecordOffsetDelta);
+
+ private:
+  bool FCalculateDown = true;
+  int FFirstRecordIndex = -1;
+  std::unique_ptr<TcxNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
+  std::vector<TcxCustomGridPartViewInfo*> FParts;
+  int FPixelScrollRecordOffset = INT_MAX;
+  std::unique_ptr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
+};
+
+// Paints the navigator, the records, the background and the no-data text;
+// scrolls by copying the window's surviving rows when it may.
+class TcxCustomGridTablePainter : public TcxCustomGridPainter {
+  RTL_CLASS(TcxCustomGridTablePainter, TcxCustomGridPainter)
+
+ public:
+  using TcxCustomGridPainter::TcxCustomGridPainter;
+  TcxCustomGridTableViewInfo* TableViewInfo() const;
+  virtual bool CanOffset(int AItemCountDelta, int DX, int DY);
+  void DoOffset(int AItemCountDelta, int DX, int DY);
+  void DrawFocusRect(const TRect& R, bool AHideFocusRect) override;
+
+ protected:
+  void PaintBefore() override;
+  void PaintContent() override;
+  void DrawBackground() override;
+  virtual void DrawNavigator();
+  virtual void DrawRecords();
+  virtual void DrawInfoText();
+  // The surviving rows move by the records' offset in the window itself;
+  // the rows that came in (and the focus that moved) are repainted.
+  virtual void Offset(int AItemCountDelta);
+  virtual void Offset(int DX, int DY);
+};
+
+// ---- the view's navigator --------------------------------------------------------------------
+class TcxGridViewNavigatorButtons : public data::TcxNavigatorControlButtons {
+  RTL_CLASS(TcxGridViewNavigatorButtons, data::TcxNavigatorControlButtons)
+
+ public:
+  TcxGridViewNavigatorButtons(TcxCustomGridTableView* AGridView, data::IcxNavigatorOwner* ANavigatorOwner);
+  TcxCustomGridTableView* GridView() const { return FGridView; }
+
+ private:
+  TcxCustomGridTableView* FGridView;
+};
+
+class TcxGridViewNavigatorInfoPanel : public data::TcxCustomNavigatorInfoPanel {
+  RTL_CLASS(TcxGridViewNavigatorInfoPanel, data::TcxCustomNavigatorInfoPanel)
+
+ public:
+  TcxGridViewNavigatorInfoPanel(TcxCustomGridTableView* AGridView, data::IcxNavigatorOwner* ANavigatorOwner);
+  core::TcxViewParams GetViewParams() override;
+  TcxCustomGridTableView* GridView() const { return FGridView; }
+
+ private:
+  TcxCustomGridTableView* FGridView;
+};
+
+// The navigator a record-based view shows in its scroll-bar strip. Its
+// buttons and panel are made with the options, before the view has a view
+// info, so the navigator answers as their owner and passes every question
+// on to the view's table view info.
+class TcxGridViewNavigator : public TcxCustomGridOptions, public data::IcxNavigatorOwner2 {
+  RTL_CLASS(TcxGridViewNavigator, TcxCustomGridOptions)
+
+ public:
+  explicit TcxGridViewNavigator(TcxCustomGridView* AGridView);
+  ~TcxGridViewNavigator() override;
+  void Assign(rtl::TPersistent* Source) override;
+  TcxCustomGridTableView* TableView() const;
+  TcxGridViewNavigatorButtons* Buttons() const { return FButtons.get(); }
+  void SetButtons(TcxGridViewNavigatorButtons* AValue) { FButtons->Assign(AValue); }
+  TcxGridViewNavigatorInfoPanel* InfoPanel() const { return FInfoPanel.get(); }
+  void SetInfoPanel(TcxGridViewNavigatorInfoPanel* AValue) { FInfoPanel->Assign(AValue); }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool AValue);
+
+  TRect GetNavigatorBounds() override;
+  data::TcxCustomNavigatorButtons* GetNavigatorButtons() override { return FButtons.get(); }
+  ui::TCanvas* GetNavigatorCanvas() override;
+  ui::TWinControl* GetNavigatorControl() override;
+  bool GetNavigatorFocused() override { return false; }
+  lookandfeel::TcxLookAndFeel* GetNavigatorLookAndFeel() override;
+  rtl::TComponent* GetNavigatorOwner() override;
+  bool GetNavigatorShowHint() override;
+  bool GetNavigatorTabStop() override { return false; }
+  void NavigatorChanged(data::TcxNavigatorChangeType AChangeType) override;
+  void NavigatorStateChanged() override;
+  void RefreshNavigator() override;
+  data::TcxCustomNavigatorInfoPanel* GetNavigatorInfoPanel() override { return FInfoPanel.get(); }
+
+ private:
+  TcxCustomGridTableViewInfo* TableViewInfo() const;
+  data::IcxNavigatorRecordPosition* GetIRecordPosition();
+  data::IcxNavigator* GetNavigatorIntf();
+
+  std::unique_ptr<TcxGridViewNavigatorButtons> FButtons;
+  std::unique_ptr<TcxGridViewNavigatorInfoPanel> FInfoPanel;
+  bool FVisible = false;
+};
+
+}  // namespace grid

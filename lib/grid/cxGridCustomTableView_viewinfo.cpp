@@ -1,0 +1,1524 @@
+// The on-screen side of a record-based view: record hit tests, record
+// changes, the table and records view infos, record view infos, data cells
+// drawn by the items' editors, their painters and the parts' base.
+#include <algorithm>
+#include <climits>
+
+#include "lib/core/cxCanvasText.h"
+#include "lib/editors/cxTextEdit.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "platform/win/constants.h"
+#include "platform/win/paint.h"
+
+namespace grid {
+
+namespace {
+
+bool tableViewInfoRectEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+
+TRect tableViewInfoIntersect(const TRect& A, const TRect& B) {
+  TRect r{std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
+          std::min(A.bottom, B.bottom)};
+  if (tableViewInfoRectEmpty(r)) return TRect{};
+  return r;
+}
+
+TRect tableViewInfoOffset(const TRect& R, int DX, int DY) {
+  return TRect{R.left + DX, R.top + DY, R.right + DX, R.bottom + DY};
+}
+
+}  // namespace
+
+// ---- record hit tests ------------------------------------------------------------------------------------
+
+void TcxGridRecordHitTest::Assign(TcxCustomGridHitTest* ASource) {
+  TcxCustomGridViewHitTest::Assign(ASource);
+  if (auto* source = dynamic_cast<TcxGridRecordHitTest*>(ASource)) {
+    FGridRecordIndex = source->FGridRecordIndex;
+    FGridRecordKind = source->FGridRecordKind;
+    FViewData = source->FViewData;
+  }
+}
+
+TcxCustomGridRecord* TcxGridRecordHitTest::GridRecord() const {
+  return FViewData ? FViewData->GetRecordByKind(FGridRecordKind, FGridRecordIndex) : nullptr;
+}
+
+void TcxGridRecordHitTest::SetGridRecord(TcxCustomGridRecord* AValue) {
+  if (AValue) {
+    FViewData = AValue->ViewData();
+    FGridRecordIndex = AValue->Index();
+    FGridRecordKind = FViewData->GetRecordKind(AValue);
+  } else {
+    FViewData = nullptr;
+    FGridRecordIndex = -1;
+    FGridRecordKind = -1;
+  }
+}
+
+void TcxGridRecordCellHitTest::Assign(TcxCustomGridHitTest* ASource) {
+  TcxGridRecordHitTest::Assign(ASource);
+  if (auto* source = dynamic_cast<TcxGridRecordCellHitTest*>(ASource)) Item = source->Item;
+}
+
+// ---- record changes -------------------------------------------------------------------------------------
+
+void TcxGridDataChange::Execute() { static_cast<TcxCustomGridTableView*>(GridView)->RecordCountChanged(); }
+
+TcxCustomGridTableView* TcxGridRecordChange::TableView() const {
+  return static_cast<TcxCustomGridTableView*>(GridView);
+}
+
+TcxCustomGridRecordViewInfo* TcxGridRecordChange::RecordViewInfo() const {
+  TcxCustomGridTableViewInfo* info = TableView()->TableViewInfo();
+  if (!info || !info->RecordsViewInfo()) return nullptr;
+  // The record may have left the view data since: look it up by its row.
+  TcxCustomGridTableViewData* viewData = TableView()->ViewData();
+  if (FRecord != viewData->NewItemRecord() && viewData->InternalRecord(FRecordIndex) != FRecord) return nullptr;
+  return info->RecordsViewInfo()->GetRealItem(FRecord);
+}
+
+bool TcxGridRecordChange::IsItemVisible() const {
+  TcxCustomGridTableView* view = TableView();
+  return FItem && view->IndexOfItem(FItem) != -1 && FItem->IsVisibleForRecordChange();
+}
+
+void TcxGridRecordChange::Execute() {
+  TcxCustomGridRecordViewInfo* viewInfo = RecordViewInfo();
+  if (!viewInfo) return;
+  if (FItem && !IsItemVisible()) return;
+  TcxCustomGridTableView* view = TableView();
+  if (!view->Changeable()) return;
+  viewInfo->Recalculate();
+  view->ViewChanged(viewInfo->GetBoundsForInvalidate(FItem));
+}
+
+bool TcxGridRecordChange::IsCompatibleWith(TcxCustomGridChange* AChange) {
+  if (TcxCustomGridViewChange::IsCompatibleWith(AChange)) return true;
+  auto* other = dynamic_cast<TcxCustomGridViewChange*>(AChange);
+  if (!other || !other->GridView || other->GridView != GridView) return false;
+  return dynamic_cast<TcxGridLayoutChange*>(AChange) || dynamic_cast<TcxGridSizeChange*>(AChange) ||
+         dynamic_cast<TcxGridDataChange*>(AChange);
+}
+
+bool TcxGridRecordChange::IsEqual(TcxCustomGridChange* AChange) {
+  if (!TcxCustomGridViewChange::IsEqual(AChange)) return false;
+  auto* other = static_cast<TcxGridRecordChange*>(AChange);
+  return other->FRecord == FRecord && other->FRecordIndex == FRecordIndex && other->FItem == FItem;
+}
+
+void TcxGridFocusedRecordChange::Execute() {
+  auto* view = static_cast<TcxCustomGridTableView*>(GridView);
+  TcxCustomGridTableController* controller = view->Controller();
+  TcxCustomGridTableViewData* viewData = view->ViewData();
+  if (view->DataController()->IsGridMode()) controller->UpdateScrollBars();
+  if (FFocusedRecordIndex != FPrevFocusedRecordIndex || FNewItemRecordFocusingChanged) {
+    controller->SetPrevFocusedRecordIndex(FPrevFocusedRecordIndex);
+    TryFinally([controller] { controller->MakeFocusedRecordVisible(); },
+               [controller] { controller->SetPrevFocusedRecordIndex(-1); });
+  }
+  if (view->IsRecordHeightDependsOnFocus()) {
+    view->SizeChanged();
+  } else {
+    if (viewData->IsIndexValid(FPrevFocusedRecordIndex)) viewData->GetRecord(FPrevFocusedRecordIndex)->Invalidate();
+    if (viewData->IsIndexValid(FFocusedRecordIndex)) viewData->GetRecord(FFocusedRecordIndex)->Invalidate();
+    if (FNewItemRecordFocusingChanged && viewData->NewItemRecord()) viewData->NewItemRecord()->Invalidate();
+  }
+  view->DoFocusedRecordChanged(FPrevFocusedRecordIndex, FFocusedRecordIndex, FPrevFocusedDataRecordIndex,
+                               FFocusedDataRecordIndex, FNewItemRecordFocusingChanged);
+}
+
+// ---- cache -----------------------------------------------------------------------------------------------
+
+void TcxCustomGridTableViewInfoCacheItem::UnassignValues(bool AKeepMaster) {
+  TcxCustomGridViewInfoCacheItem::UnassignValues(AKeepMaster);
+  FIsHeightAssigned = false;
+}
+
+TcxCustomGridRecord* TcxCustomGridTableViewInfoCacheItem::GridRecord() const {
+  auto* view = static_cast<TcxCustomGridTableView*>(Owner()->GridView());
+  return view->ViewData()->GetRecordByIndex(Index());
+}
+
+TcxCustomGridViewInfoCacheItem* TcxCustomGridTableViewInfoCache::CreateItem(int AIndex) {
+  return rtl::Create<TcxCustomGridTableViewInfoCacheItem>(this, AIndex);
+}
+
+// ---- parts -------------------------------------------------------------------------------------------------
+
+TcxCustomGridPartViewInfo::TcxCustomGridPartViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo)
+    : TcxCustomGridViewCellViewInfo(AGridViewInfo) {}
+
+void TcxCustomGridPartViewInfo::AfterConstruction() {
+  TcxCustomGridViewCellViewInfo::AfterConstruction();
+  if (GetIsPart()) {
+    TableViewInfo()->AddPart(this);
+    FAdded = true;
+  }
+}
+
+TcxCustomGridPartViewInfo::~TcxCustomGridPartViewInfo() {
+  if (FAdded) TableViewInfo()->RemovePart(this);
+}
+
+TcxCustomGridTableViewInfo* TcxCustomGridPartViewInfo::TableViewInfo() const {
+  return static_cast<TcxCustomGridTableViewInfo*>(GridViewInfo());
+}
+
+int TcxCustomGridPartViewInfo::Index() const {
+  TcxCustomGridTableViewInfo* info = TableViewInfo();
+  for (int i = 0; i < info->PartCount(); ++i)
+    if (info->Parts(i) == this) return i;
+  return -1;
+}
+
+void TcxCustomGridPartViewInfo::SetIndex(int AValue) { TableViewInfo()->MovePart(this, AValue); }
+
+void TcxCustomGridPartViewInfo::MainCalculate() {
+  if (Visible())
+    CalculateVisible();
+  else
+    CalculateInvisible();
+}
+
+void TcxCustomGridPartViewInfo::CalculateBounds(TRect& ABounds) { TableViewInfo()->CalculatePartBounds(this, ABounds); }
+
+void TcxCustomGridPartViewInfo::CalculateInvisible() {
+  FHeight = 0;
+  Bounds = TRect{};
+}
+
+void TcxCustomGridPartViewInfo::CalculateVisible() {
+  CalculateParams();
+  FHeight = CalculateHeight();
+  TRect r{};
+  CalculateBounds(r);
+  Calculate(r);
+}
+
+TcxGridCellPainterClass TcxCustomGridPartViewInfo::GetPainterClass() {
+  return &MakeGridCellPainter<TcxCustomGridPartPainter>;
+}
+
+void TcxCustomGridPartPainter::DrawBackground(const TRect& R) {
+  // The user's drawing of the background, when the part has one.
+  if (ViewInfo()->DoCustomDrawBackground(Canvas())) return;
+  TcxCustomGridCellPainter::DrawBackground(R);
+}
+
+// ---- navigator site ------------------------------------------------------------------------------------
+
+TcxGridCustomTableNavigatorViewInfo::TcxGridCustomTableNavigatorViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo)
+    : data::TcxInplaceNavigatorViewInfo(AGridViewInfo), FGridViewInfo(AGridViewInfo) {}
+
+lookandfeel::TcxControl* TcxGridCustomTableNavigatorViewInfo::GetControl() { return FGridViewInfo->GetSite(); }
+
+lookandfeel::TcxCustomLookAndFeelPainter* TcxGridCustomTableNavigatorViewInfo::GetLookAndFeelPainter() {
+  return FGridViewInfo->LookAndFeelPainter();
+}
+
+int TcxGridCustomTableNavigatorViewInfo::GetNavigatorOffset() { return FGridViewInfo->GetNavigatorOffset(); }
+
+void TcxGridCustomTableNavigatorViewInfo::UpdateNavigatorSiteBounds(const TRect& ABounds) {
+  FGridViewInfo->NavigatorSiteViewInfo()->Calculate(ABounds);
+}
+
+TcxNavigatorSiteViewInfo::TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo)
+    : TcxCustomGridViewCellViewInfo(AGridViewInfo) {
+  FNavigatorViewInfo.reset(AGridViewInfo->GetNavigatorViewInfoClass()(AGridViewInfo));
+}
+
+TcxNavigatorSiteViewInfo::~TcxNavigatorSiteViewInfo() {
+  if (State() != TcxGridCellState::gcsNone) MouseLeave();
+}
+
+TcxCustomGridTableViewInfo* TcxNavigatorSiteViewInfo::TableViewInfo() const {
+  return static_cast<TcxCustomGridTableViewInfo*>(GridViewInfo());
+}
+
+bool TcxNavigatorSiteViewInfo::GetVisible() {
+  return static_cast<TcxCustomGridTableView*>(GridView())->Navigator()->Visible();
+}
+
+int TcxNavigatorSiteViewInfo::Height() {
+  if (FCalculatedHeight == 0) {
+    ++FMeasureCount;
+    FCalculatedHeight = FNavigatorViewInfo->GetHeight();
+  }
+  return FCalculatedHeight;
+}
+
+int TcxNavigatorSiteViewInfo::Width() { return FNavigatorViewInfo->GetWidth(); }
+
+void TcxNavigatorSiteViewInfo::CalculateNavigator() { FNavigatorViewInfo->Calculate(); }
+
+TRect TcxNavigatorSiteViewInfo::GetNavigatorBounds() { return FNavigatorViewInfo->GetNavigatorBounds(); }
+
+bool TcxNavigatorSiteViewInfo::IsNavigatorSizeChanged() { return FNavigatorViewInfo->IsNavigatorSizeChanged(); }
+
+void TcxNavigatorSiteViewInfo::NavigatorStateChanged() { FNavigatorViewInfo->Update(); }
+
+void TcxNavigatorSiteViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  GridView()->Styles()->GetViewParams(TcxCustomGridTableViewStyles::vsNavigator, nullptr, AParams);
+}
+
+bool TcxNavigatorSiteViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton, ui::TShiftState) {
+  FNavigatorViewInfo->MouseDown(AHitTest->Pos.x, AHitTest->Pos.y);
+  return true;
+}
+
+bool TcxNavigatorSiteViewInfo::MouseMove(TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift) {
+  TcxCustomGridViewCellViewInfo::MouseMove(AHitTest, AShift);
+  FNavigatorViewInfo->MouseMove(AHitTest->Pos.x, AHitTest->Pos.y);
+  return true;
+}
+
+bool TcxNavigatorSiteViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState) {
+  FNavigatorViewInfo->MouseUp(AButton, AHitTest->Pos.x, AHitTest->Pos.y);
+  return true;
+}
+
+void TcxNavigatorSiteViewInfo::MouseLeave() {
+  TcxCustomGridViewCellViewInfo::MouseLeave();
+  if (!GridView()->IsDestroyingView()) FNavigatorViewInfo->MouseLeave();
+}
+
+TcxGridCellPainterClass TcxNavigatorSiteViewInfo::GetPainterClass() {
+  return &MakeGridCellPainter<TcxNavigatorSitePainter>;
+}
+
+void TcxNavigatorSitePainter::Paint() {
+  static_cast<TcxNavigatorSiteViewInfo*>(ViewInfo())->NavigatorViewInfo()->Paint();
+}
+
+// ---- record view info ------------------------------------------------------------------------------------
+
+TcxCustomGridRecordViewInfo::TcxCustomGridRecordViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo,
+                                                         TcxCustomGridRecord* ARecord)
+    : TcxCustomGridViewCellViewInfo(ARecordsViewInfo->GridViewInfo()),
+      FRecordsViewInfo(ARecordsViewInfo),
+      FRecord(ARecord) {
+  if (FRecord) {
+    if (FRecord->ViewInfo())
+      FIsRecordViewInfoAssigned = true;
+    else
+      FRecord->SetViewInfo(this);
+  }
+}
+
+TcxCustomGridRecordViewInfo::~TcxCustomGridRecordViewInfo() {
+  if (FRecord && !FIsRecordViewInfoAssigned && FRecord->ViewInfo() == this) FRecord->SetViewInfo(nullptr);
+}
+
+TcxCustomGridTableView* TcxCustomGridRecordViewInfo::TableView() const { return FRecordsViewInfo->GridView(); }
+
+TcxCustomGridTableViewInfo* TcxCustomGridRecordViewInfo::TableViewInfo() const {
+  return FRecordsViewInfo->GridViewInfo();
+}
+
+TcxCustomGridTableController* TcxCustomGridRecordViewInfo::Controller() const { return TableView()->Controller(); }
+
+int TcxCustomGridRecordViewInfo::Index() const {
+  for (int i = 0; i < FRecordsViewInfo->Count(); ++i)
+    if (FRecordsViewInfo->FItems[static_cast<size_t>(i)] == this) return i;
+  return -1;
+}
+
+bool TcxCustomGridRecordViewInfo::Focused() { return TableView()->DrawRecordFocused(FRecord); }
+
+bool TcxCustomGridRecordViewInfo::Selected() {
+  if (!FSelectedCalculated) {
+    FSelected = CalculateSelected();
+    FSelectedCalculated = true;
+  }
+  return FSelected;
+}
+
+bool TcxCustomGridRecordViewInfo::CalculateSelected() { return TableView()->DrawRecordSelected(FRecord); }
+
+bool TcxCustomGridRecordViewInfo::Expanded() {
+  if (!FExpandedCalculated) {
+    FExpanded = FRecord && FRecord->GetExpanded();
+    FExpandedCalculated = true;
+  }
+  return FExpanded;
+}
+
+TcxCustomGridTableViewInfoCacheItem* TcxCustomGridRecordViewInfo::CacheItem() const {
+  if (!FRecord || FRecord->IsNewItemRecord()) return nullptr;
+  auto* cache = dynamic_cast<TcxCustomGridTableViewInfoCache*>(TableView()->ViewInfoCache());
+  const int index = FRecord->Index();
+  if (!cache || index < 0 || index >= cache->Count()) return nullptr;
+  return static_cast<TcxCustomGridTableViewInfoCacheItem*>(cache->Items(index));
+}
+
+int TcxCustomGridRecordViewInfo::GetHeight() {
+  TcxCustomGridTableViewInfoCacheItem* item = CacheItem();
+  if (item && item->IsHeightAssigned()) return item->Height();
+  const int height = CalculateHeight();
+  if (item) item->SetHeight(height);
+  return height;
+}
+
+void TcxCustomGridRecordViewInfo::MainCalculate(int ALeftBound, int ATopBound) {
+  FSelectedCalculated = false;
+  Calculate(ALeftBound, ATopBound, CalculateWidth(), GetHeight());
+  if (FRecord && FRecord->GetExpandable()) CalculateExpandButtonBounds(FExpandButtonBounds);
+}
+
+void TcxCustomGridRecordViewInfo::BeforeRecalculation() {
+  TcxCustomGridViewCellViewInfo::BeforeRecalculation();
+  const bool expanded = Expanded();
+  FExpandedCalculated = !expanded;
+  FRecordsViewInfo->BeforeItemRecalculation();
+}
+
+void TcxCustomGridRecordViewInfo::Recalculate() {
+  BeforeRecalculation();
+  MainCalculate(Bounds.left, Bounds.top);
+}
+
+bool TcxCustomGridRecordViewInfo::AdjustToIntegralBottomBound(int& ABound) {
+  const int bottom = GetContentBounds().bottom - 1;
+  if (bottom >= ABound) {
+    ABound = bottom;
+    return true;
+  }
+  return false;
+}
+
+bool TcxCustomGridRecordViewInfo::CanShowDataCellHint() { return TableView()->OptionsBehavior()->CellHints(); }
+
+bool TcxCustomGridRecordViewInfo::GetFullyVisible() {
+  const int index = Index();
+  return index != -1 && index < FRecordsViewInfo->VisibleCount();
+}
+
+bool TcxCustomGridRecordViewInfo::GetHideFocusRectOnExit() {
+  return TableView()->OptionsSelection()->HideFocusRectOnExit();
+}
+
+bool TcxCustomGridRecordViewInfo::HasFocusRect() {
+  TcxCustomGridTableOptionsSelection* selection = TableView()->OptionsSelection();
+  if (FRecord && FRecord->CanFocusCells()) return selection->InvertSelect();
+  return true;
+}
+
+bool TcxCustomGridRecordViewInfo::IsClickHitTest(TcxCustomGridHitTest* AHitTest) {
+  auto* hit = dynamic_cast<TcxGridRecordHitTest*>(AHitTest);
+  return hit && hit->CanClick();
+}
+
+bool TcxCustomGridRecordViewInfo::Click(TcxCustomGridHitTest*, ui::TMouseButton, ui::TShiftState AShift) {
+  if (AShift.contains(ui::ssDouble)) return true;
+  core::TcxObjectLink* link = core::cxAddObjectLink(TableView());
+  bool alive = false;
+  TryFinally(
+      [&] {
+        Controller()->SetFocusedRecord(FRecord);
+        alive = link->Ref != nullptr;
+      },
+      [link] { core::cxRemoveObjectLink(link); });
+  return alive;
+}
+
+TRect TcxCustomGridRecordViewInfo::GetBoundsForInvalidate(TcxCustomGridTableItem* AItem) {
+  return AItem ? GetBoundsForItem(AItem) : Bounds;
+}
+
+TcxCustomGridHitTest* TcxCustomGridRecordViewInfo::GetHitTest(const TPoint& P) {
+  if (CanGenerateExpandButtonHitTest() && FRecord && FRecord->GetExpandable()) {
+    const TRect r = GetExpandButtonAreaBounds();
+    if (P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom) {
+      auto* hit = GridHitTests()->GetInstance<TcxGridExpandButtonHitTest>();
+      hit->Pos = P;
+      InitHitTest(hit);
+      return hit;
+    }
+  }
+  return TcxCustomGridViewCellViewInfo::GetHitTest(P);
+}
+
+void TcxCustomGridRecordViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridViewCellViewInfo::InitHitTest(AHitTest);
+  static_cast<TcxGridRecordHitTest*>(AHitTest)->SetGridRecord(FRecord);
+}
+
+bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                            ui::TShiftState AShift) {
+  bool result = TcxCustomGridViewCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+  if (!result && AButton == ui::TMouseButton::mbLeft && AHitTest->HitTestCode() == htExpandButton && FRecord) {
+    FRecord->SetExpanded(!FRecord->GetExpanded());
+    return true;
+  }
+  if (result || AButton == ui::TMouseButton::mbMiddle || !IsClickHitTest(AHitTest)) return result;
+  TcxGridSite* site = TableViewInfo()->GetSite();
+  if (site && site->Focused()) return Click(AHitTest, AButton, AShift);
+  return result;
+}
+
+void TcxCustomGridRecordViewInfo::Offset(int DX, int DY) {
+  TcxCustomGridViewCellViewInfo::Offset(DX, DY);
+  if (!tableViewInfoRectEmpty(FExpandButtonBounds)) FExpandButtonBounds = tableViewInfoOffset(FExpandButtonBounds, DX, DY);
+}
+
+ui::TBitmap* TcxCustomGridRecordViewInfo::GetBackgroundBitmap() { return FRecordsViewInfo->GetBackgroundBitmap(); }
+
+core::TcxCanvas* TcxCustomGridRecordViewInfo::GetCanvas() { return TableViewInfo()->GetCanvas(); }
+
+TcxGridCellPainterClass TcxCustomGridRecordViewInfo::GetPainterClass() {
+  return &MakeGridCellPainter<TcxCustomGridRecordPainter>;
+}
+
+void TcxCustomGridRecordPainter::BeforePaint() {
+  TcxCustomGridCellPainter::BeforePaint();
+  TcxCustomGridRecordViewInfo* info = RecordViewInfo();
+  TcxCustomGridRecord* record = info->GridRecord();
+  if (record && record->GetExpandable() && DrawExpandButtonBeforePaint()) DrawExpandButton();
+  DrawBackground();
+}
+
+void TcxCustomGridRecordPainter::DrawBackground() {
+  TcxCustomGridRecordViewInfo* info = RecordViewInfo();
+  if (info->GetTransparent()) TcxCustomGridCellPainter::DrawBackground(info->GetBackgroundBitmapBounds());
+}
+
+void TcxCustomGridRecordPainter::AfterPaint() {
+  TcxCustomGridRecordViewInfo* info = RecordViewInfo();
+  DrawFocusRect();
+  TcxCustomGridRecord* record = info->GridRecord();
+  if (record && record->GetExpandable() && !DrawExpandButtonBeforePaint()) DrawExpandButton();
+  info->TableView()->Painter()->ExcludeFromBackground(info->GetBackgroundBounds());
+  TcxCustomGridCellPainter::AfterPaint();
+}
+
+void TcxCustomGridRecordPainter::DrawExpandButton() {
+  TcxCustomGridRecordViewInfo* info = RecordViewInfo();
+  core::TcxCanvas* canvas = Canvas();
+  canvas->SaveClipRegion();
+  TryFinally(
+      [&] {
+        info->TableView()->LookAndFeelPainter()->DrawExpandButton(canvas, info->ExpandButtonBounds(),
+                                                                  info->Expanded(), ui::clDefault);
+      },
+      [canvas] { canvas->RestoreClipRegion(); });
+}
+
+void TcxCustomGridRecordPainter::DrawFocusRect() {
+  TcxCustomGridRecordViewInfo* info = RecordViewInfo();
+  if (!info->Focused() || !info->HasFocusRect()) return;
+  info->TableView()->Painter()->DrawFocusRect(info->GetFocusRectBounds(), info->GetHideFocusRectOnExit());
+}
+
+// ---- cells of records ------------------------------------------------------------------------------------
+
+TcxGridTableCellViewInfo::TcxGridTableCellViewInfo(TcxCustomGridRecordViewInfo* ARecordViewInfo)
+    : TcxCustomGridViewCellViewInfo(ARecordViewInfo->TableViewInfo()), FRecordViewInfo(ARecordViewInfo) {}
+
+bool TcxGridTableCellViewInfo::Selected() {
+  if (!FSelectedCalculated) {
+    FSelected = CalculateSelected();
+    FSelectedCalculated = true;
+  }
+  return FSelected;
+}
+
+bool TcxGridTableCellViewInfo::CalculateSelected() { return TableView()->DrawDataCellSelected(GridRecord(), nullptr); }
+
+void TcxGridTableCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  FSelectedCalculated = false;
+  TcxCustomGridViewCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+}
+
+bool TcxGridTableCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                         ui::TShiftState AShift) {
+  core::TcxObjectLink* link = core::cxAddObjectLink(TableView());
+  bool result = false;
+  TryFinally(
+      [&] {
+        result = FRecordViewInfo->MouseDown(AHitTest, AButton, AShift);
+        // Focusing may lay the rows out again; the hit test loses a cell that went.
+        if (result && link->Ref && AHitTest->ViewInfo() == this)
+          TcxCustomGridViewCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+      },
+      [link] { core::cxRemoveObjectLink(link); });
+  return result;
+}
+
+void TcxGridTableCellViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridViewCellViewInfo::InitHitTest(AHitTest);
+  static_cast<TcxGridRecordHitTest*>(AHitTest)->SetGridRecord(GridRecord());
+}
+
+TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridRecordViewInfo* ARecordViewInfo,
+                                                           TcxCustomGridTableItem* AItem)
+    : TcxGridTableCellViewInfo(ARecordViewInfo), FItem(AItem) {
+  FProperties = AItem->GetProperties(ARecordViewInfo->GridRecord());
+  if (!FProperties) FProperties = cxGridFallbackEditProperties();
+  FEditViewInfo.reset(FProperties->CreateViewInfo());
+  FStyle = AItem->GetCellStyle();
+}
+
+TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
+  if (!GridView()->IsDestroyingView()) FItem->ReleaseCellStyle();
+}
+
+bool TcxGridTableDataCellViewInfo::CanAutoHeight() { return FItem->CanAutoHeight(); }
+
+bool TcxGridTableDataCellViewInfo::GetAutoHeight() { return RecordViewInfo()->GetAutoHeight(); }
+
+bool TcxGridTableDataCellViewInfo::GetMultiLine() { return RecordViewInfo()->RecordsViewInfo()->IsCellMultiLine(FItem); }
+
+bool TcxGridTableDataCellViewInfo::GetShowEndEllipsis() { return TableView()->OptionsView()->CellEndEllipsis(); }
+
+int TcxGridTableDataCellViewInfo::GetMaxLineCount() { return TableView()->OptionsView()->CellTextMaxLineCount(); }
+
+rtl::Variant TcxGridTableDataCellViewInfo::GetValue() {
+  TcxCustomGridRecord* record = GridRecord();
+  return record ? record->GetValue(FItem->Index()) : rtl::Variant();
+}
+
+rtl::Variant TcxGridTableDataCellViewInfo::GetDisplayValue() {
+  TcxCustomGridRecord* record = GridRecord();
+  if (!record) return rtl::Variant();
+  // Without properties of its own the item shows the data controller's text.
+  const bool ownProperties = FProperties != cxGridFallbackEditProperties();
+  if (!ownProperties || FProperties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue)
+    return rtl::Variant(record->GetDisplayText(FItem->Index()));
+  return record->GetValue(FItem->Index());
+}
+
+bool TcxGridTableDataCellViewInfo::GetFocused() {
+  return FItem->Focused() && RecordViewInfo()->Focused() && FItem->FocusedCellViewInfo() == this;
+}
+
+bool TcxGridTableDataCellViewInfo::HasFocusRect() {
+  // A cell being edited draws none; this view opens no in-place editor.
+  return !TableView()->OptionsSelection()->InvertSelect();
+}
+
+bool TcxGridTableDataCellViewInfo::IsTextSelected() {
+  return RecordViewInfo()->RecordsViewInfo()->IncSearchingCellViewInfo() == this;
+}
+
+void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewData* AViewData) {
+  auto* textData = dynamic_cast<editors::TcxCustomTextEditViewData*>(AViewData);
+  if (!textData) return;
+  // This view has neither a find panel nor incremental search, so no text
+  // of a cell is highlighted: the selection is empty.
+  textData->SelStart = 0;
+  textData->SelLength = 0;
+}
+
+void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params, RecordViewInfo()->Focused()); }
+
+void TcxGridTableDataCellViewInfo::ValidateDrawValue() { FEditViewInfo->ResetValidationInfo(); }
+
+void TcxGridTableDataCellViewInfo::DoCalculateParams() {
+  TcxGridTableCellViewInfo::DoCalculateParams();
+  InitStyle();
+  ValidateDrawValue();
+}
+
+void TcxGridTableDataCellViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  TableView()->Styles()->GetDataCellParams(GridRecord(), FItem, AParams);
+}
+
+TRect TcxGridTableDataCellViewInfo::GetAreaBounds() {
+  return RecordViewInfo()->RecordsViewInfo()->GetAreaBoundsForCell(this);
+}
+
+TRect TcxGridTableDataCellViewInfo::GetEditBounds() {
+  TRect r = GetEditViewDataBounds();
+  r = TRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  if (FItem->CanScroll()) {
+    const TRect area = RecordViewInfo()->TableViewInfo()->GetScrollableAreaBoundsForEdit();
+    r.right = std::min(r.right, area.right);
+    r.bottom = std::min(r.bottom, area.bottom);
+  }
+  return r;
+}
+
+editors::TcxCustomEditViewData* TcxGridTableDataCellViewInfo::AcquireEditViewData(bool& AIsLocalCopy) {
+  editors::TcxCustomEditViewData* data = FItem->GetEditViewData(FProperties, AIsLocalCopy);
+  if (!data) {
+    // The fallback text editor's data is made for this calculation.
+    data = FProperties->CreateViewData(FStyle, true);
+    AIsLocalCopy = true;
+  }
+  return data;
+}
+
+void TcxGridTableDataCellViewInfo::ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy) {
+  FItem->ReleaseEditViewData(AViewData, AIsLocalCopy);
+}
+
+void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo,
+                                                         const TPoint& AMousePos) {
+  InitStyle();
+  bool isLocalCopy = false;
+  editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
+  TryFinally(
+      [&] {
+        data->PaintOptions = {};
+        data->ContentOffset = GetEditViewDataContentOffsets();
+        if (GetAutoHeight() || MultiLine) {
+          data->PaintOptions.Include(editors::TcxEditPaintOption::epoAutoHeight);
+          data->MaxLineCount = GetMaxLineCount();
+        }
+        if (GetShowEndEllipsis()) data->PaintOptions.Include(editors::TcxEditPaintOption::epoShowEndEllipsis);
+        data->Selected = Selected();
+        AEditViewInfo->Transparent = GetTransparent();
+        InitTextSelection(data);
+        data->EditValueToDrawValue(GetDisplayValue(), AEditViewInfo);
+        data->Calculate(GetCanvas(), GetEditViewDataBounds(), AMousePos, lookandfeel::TcxMouseButton::cxmbNone, {},
+                        AEditViewInfo, true);
+      },
+      [&] { ReleaseEditViewData(data, isLocalCopy); });
+}
+
+void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  TcxGridTableCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  CalculateEditViewInfo(FEditViewInfo.get(), GridViewInfo()->MousePos());
+  auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
+  FEditText = text ? text->Text : String();
+  SetText(FEditText);
+}
+
+void TcxGridTableDataCellViewInfo::BeforeRecalculation() {
+  GridViewInfo()->UpdateMousePos();
+  TcxGridTableCellViewInfo::BeforeRecalculation();
+}
+
+void TcxGridTableDataCellViewInfo::Invalidate(bool ARecalculate) {
+  if (ARecalculate) Recalculate();
+  TcxGridTableCellViewInfo::Invalidate();
+}
+
+void TcxGridTableDataCellViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  FEditViewInfo->Offset(DX, DY);
+}
+
+int TcxGridTableDataCellViewInfo::CalculateHeight() {
+  CalculateParams();
+  core::TcxCanvas* canvas = GetCanvas();
+  int height = 0;
+  if (CanAutoHeight()) {
+    bool isLocalCopy = false;
+    editors::TcxCustomEditViewData* data = AcquireEditViewData(isLocalCopy);
+    TryFinally(
+        [&] {
+          data->ContentOffset = TRect{};
+          data->PaintOptions = {editors::TcxEditPaintOption::epoAllowZeroHeight};
+          const int width = GetTextAreaBounds().right - GetTextAreaBounds().left + 2;
+          if (width >= 1) {
+            editors::TcxEditSizeProperties size;
+            size.Height = -1;
+            size.MaxLineCount = GetMaxLineCount();
+            size.Width = width;
+            height = data->GetEditSize(canvas, GetDisplayValue(), size).cy;
+          }
+        },
+        [&] { ReleaseEditViewData(data, isLocalCopy); });
+    if (height != 0) height += 2;
+    if (height == 0 && !SupportsZeroHeight()) height = FItem->CalculateDefaultCellHeight(canvas, Params.Font);
+  } else {
+    height = FItem->CalculateDefaultCellHeight(canvas, Params.Font);
+  }
+  return height;
+}
+
+void TcxGridTableDataCellViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  TcxGridTableCellViewInfo::InitHitTest(AHitTest);
+  static_cast<TcxGridRecordCellHitTest*>(AHitTest)->Item = FItem;
+}
+
+bool TcxGridTableDataCellViewInfo::GetHotTrack() {
+  if (FItem->ShowButtons(RecordViewInfo()->Focused())) return true;
+  if (!FProperties->GetSupportedOperations().contains(editors::TcxEditSupportedOperation::esoAlwaysHotTrack))
+    return false;
+  if (TableView()->OptionsBehavior()->ImmediateEditor()) return true;
+  return GetFocused();
+}
+
+bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                             ui::TShiftState AShift) {
+  FWasFocusedBeforeClick = GetFocused();
+  TcxCustomGridTableView* view = TableView();
+  TcxCustomGridTableItem* item = FItem;
+  core::TcxObjectLink* link = core::cxAddObjectLink(view);
+  bool result = false;
+  TryFinally(
+      [&] {
+        result = TcxGridTableCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+        // The record view info may have been made again meanwhile: only the
+        // item is used from here on.
+        if (result && link->Ref) view->Controller()->SetFocusedItem(item);
+      },
+      [link] { core::cxRemoveObjectLink(link); });
+  return result;
+}
+
+bool TcxGridTableDataCellViewInfo::CanShowHint() { return CanShowAutoHint() || CanShowCustomHint(); }
+
+bool TcxGridTableDataCellViewInfo::NeedShowHint(const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
+                                                TRect& ATextRect) {
+  if (!CanShowAutoHint()) return false;
+  auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
+  if (!text) return false;
+  return text->NeedShowHint(GetCanvas(), AMousePos, GetAreaBoundsForHint(), AHintText, AIsHintMultiLine, ATextRect,
+                            GetMaxLineCount());
+}
+
+TcxGridCellPainterClass TcxGridTableDataCellViewInfo::GetPainterClass() {
+  return &MakeGridCellPainter<TcxGridTableDataCellPainter>;
+}
+
+void TcxGridTableDataCellPainter::DrawContent() {
+  TcxGridTableDataCellViewInfo* cell = CellViewInfo();
+  if (cell->GetTransparent() && cell->GetBackgroundBitmap()) DrawBackground();
+  cell->EditViewInfo()->Paint(Canvas());
+}
+
+void TcxGridTableDataCellPainter::Paint() {
+  TcxCustomGridCellPainter::Paint();
+  if (CanDrawFocusRect()) DoDrawFocusRect();
+}
+
+bool TcxGridTableDataCellPainter::CanDrawFocusRect() {
+  TcxGridTableDataCellViewInfo* cell = CellViewInfo();
+  return cell->GetFocused() && cell->HasFocusRect();
+}
+
+void TcxGridTableDataCellPainter::DoDrawFocusRect() {
+  TcxGridTableDataCellViewInfo* cell = CellViewInfo();
+  cell->TableView()->Painter()->DrawFocusRect(GetFocusRect(),
+                                               cell->TableView()->OptionsSelection()->HideFocusRectOnExit());
+}
+
+// ---- records view info ------------------------------------------------------------------------------------
+
+TcxCustomGridRecordsViewInfo::TcxCustomGridRecordsViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo)
+    : FGridViewInfo(AGridViewInfo) {}
+
+TcxCustomGridRecordsViewInfo::~TcxCustomGridRecordsViewInfo() {
+  for (TcxCustomGridRecordViewInfo* item : FItems) delete item;
+  FItems.clear();
+}
+
+TcxCustomGridTableView* TcxCustomGridRecordsViewInfo::GridView() const { return FGridViewInfo->TableView(); }
+
+TcxCustomGridTableController* TcxCustomGridRecordsViewInfo::Controller() const { return GridView()->Controller(); }
+
+TcxCustomGridTableViewData* TcxCustomGridRecordsViewInfo::ViewData() const { return GridView()->ViewData(); }
+
+int TcxCustomGridRecordsViewInfo::TopRecordIndex() const { return Controller()->TopRecordIndex(); }
+
+int TcxCustomGridRecordsViewInfo::MaxCount() {
+  const int first = FGridViewInfo->GetFirstRecordIndex();
+  const int count = ViewData()->RecordCount();
+  if (first == -1 || count == 0) return 0;
+  return std::max(FGridViewInfo->CalculateDown() ? count - first : first + 1, 0);
+}
+
+int TcxCustomGridRecordsViewInfo::GetRecordIndex(int AViewInfoIndex) {
+  const int first = FGridViewInfo->GetFirstRecordIndex();
+  return FGridViewInfo->CalculateDown() ? first + AViewInfoIndex : first - AViewInfoIndex;
+}
+
+int TcxCustomGridRecordsViewInfo::GetViewInfoIndexByRecordIndex(int ARecordIndex) {
+  const int first = FGridViewInfo->GetFirstRecordIndex();
+  const int index = FGridViewInfo->CalculateDown() ? ARecordIndex - first : first - ARecordIndex;
+  return index >= 0 && index < Count() ? index : -1;
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::CreateRecordViewInfo(TcxCustomGridRecord* ARecord) {
+  TcxGridRecordViewInfoClass cls = ARecord ? ARecord->GetViewInfoClass() : nullptr;
+  if (!cls) cls = GetRecordViewInfoClass(ARecord);
+  return cls(this, ARecord);
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::Items(int AIndex) {
+  if (AIndex < Count()) {
+    TcxCustomGridRecordViewInfo* item = FItems[static_cast<size_t>(AIndex)];
+    return item && item->GridRecord() ? item : nullptr;
+  }
+  TcxCustomGridRecordViewInfo* result = nullptr;
+  // Asked for in ascending order: every position up to AIndex is made.
+  while (Count() <= AIndex) {
+    TcxCustomGridRecord* record = ViewData()->GetRecordByIndex(GetRecordIndex(Count()));
+    result = CreateRecordViewInfo(record);
+    FItems.push_back(result);
+  }
+  return result;
+}
+
+int TcxCustomGridRecordsViewInfo::GetRecordScrollSize(int ARecordIndex) {
+  TcxCustomGridRecord* record = ViewData()->GetRecordByIndex(ARecordIndex);
+  if (!record) return 0;
+  if (TcxCustomGridRecordViewInfo* real = GetRealItem(record)) return real->GetPixelScrollSize();
+  std::unique_ptr<TcxCustomGridRecordViewInfo> temporary(CreateRecordViewInfo(record));
+  return temporary->GetPixelScrollSize();
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::GetRealItem(TcxCustomGridRecord* ARecord) {
+  if (!ARecord) return nullptr;
+  if (TcxCustomGridRecordViewInfo* own = ARecord->ViewInfo())
+    if (own->RecordsViewInfo() == this) return own;
+  const int index = GetViewInfoIndexByRecordIndex(ARecord->Index());
+  return index == -1 ? nullptr : FItems[static_cast<size_t>(index)];
+}
+
+bool TcxCustomGridRecordsViewInfo::GetAutoRecordHeight() {
+  TcxCustomGridTableView* view = GridView();
+  return view->OptionsView()->CellAutoHeight();
+}
+
+TRect TcxCustomGridRecordsViewInfo::GetAreaBoundsForCell(TcxCustomGridCellViewInfo*) {
+  return FGridViewInfo->GetScrollableAreaBounds();
+}
+
+void TcxCustomGridRecordsViewInfo::MainCalculate() {
+  // A whole layout starts from no rows; offsets keep theirs.
+  for (TcxCustomGridRecordViewInfo* item : FItems) delete item;
+  FItems.clear();
+  FIsIncSearchingCellViewInfoCalculated = false;
+  BeforeCalculate();
+  TryFinally([this] { Calculate(); }, [this] { AfterCalculate(); });
+}
+
+void TcxCustomGridRecordsViewInfo::BeforeCalculate() {
+  FBackgroundBitmap = GridView()->BackgroundBitmaps()->GetBitmap(TcxCustomGridTableBackgroundBitmaps::bbContent);
+  TcxCustomGridTableView* view = GridView();
+  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->CreateEditViewData();
+}
+
+void TcxCustomGridRecordsViewInfo::AfterCalculate() {
+  TcxCustomGridTableView* view = GridView();
+  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->DestroyEditViewData();
+}
+
+void TcxCustomGridRecordsViewInfo::Calculate() {
+  FBounds = CalculateBounds();
+  FContentBounds = CalculateContentBounds();
+}
+
+TRect TcxCustomGridRecordsViewInfo::CalculateBounds() { return FGridViewInfo->ClientBounds(); }
+
+void TcxCustomGridRecordsViewInfo::BeforeItemRecalculation() {
+  FGridViewInfo->UpdateMousePos();
+  FIsIncSearchingCellViewInfoCalculated = false;
+}
+
+void TcxCustomGridRecordsViewInfo::BeforeOffset() { FIsIncSearchingCellViewInfoCalculated = false; }
+
+TcxGridTableDataCellViewInfo* TcxCustomGridRecordsViewInfo::IncSearchingCellViewInfo() {
+  if (!FIsIncSearchingCellViewInfoCalculated) {
+    FIncSearchingCellViewInfo = CalculateIncSearchingCellViewInfo();
+    FIsIncSearchingCellViewInfoCalculated = true;
+  }
+  return FIncSearchingCellViewInfo;
+}
+
+void TcxCustomGridRecordsViewInfo::CalculatePixelScrollInfo(int& ARecordIndex, int& ARecordOffset,
+                                                            int AMaxRecordIndex, int AMaxRecordOffset, int ADelta,
+                                                            bool& AOverPan) {
+  const bool saved = FIsPixelScrollInfoCalculating;
+  FIsPixelScrollInfoCalculating = true;
+  TryFinally(
+      [&] {
+        const int step = std::max(Controller()->GetScrollDelta(), 1);
+        AOverPan = false;
+        if (ADelta < 0) {
+          int rest = -ADelta - ARecordOffset;
+          while (GetRecordScrollSize(ARecordIndex) <= rest && ARecordIndex < AMaxRecordIndex) {
+            rest -= GetRecordScrollSize(ARecordIndex);
+            ARecordIndex = std::min(ARecordIndex + step, AMaxRecordIndex);
+          }
+          ARecordOffset = -rest;
+          if (ARecordIndex == AMaxRecordIndex && ARecordOffset < AMaxRecordOffset) {
+            ARecordOffset = AMaxRecordOffset;
+            AOverPan = true;
+          }
+        } else {
+          int rest = ADelta + ARecordOffset;
+          while (rest >= 1 && ARecordIndex >= 1) {
+            ARecordIndex = std::max(ARecordIndex - step, 0);
+            rest -= GetRecordScrollSize(ARecordIndex);
+          }
+          ARecordOffset = std::min(rest, 0);
+          AOverPan = ARecordIndex == 0 && rest >= 1;
+        }
+      },
+      [&] { FIsPixelScrollInfoCalculating = saved; });
+}
+
+void TcxCustomGridRecordsViewInfo::ControlFocusChanged() {
+  for (TcxCustomGridRecordViewInfo* item : FItems)
+    if (item) item->ControlFocusChanged();
+}
+
+void TcxCustomGridRecordsViewInfo::VisibilityChanged(bool AVisible) {
+  for (TcxCustomGridRecordViewInfo* item : FItems)
+    if (item) item->VisibilityChanged(AVisible);
+}
+
+bool TcxCustomGridRecordsViewInfo::CanOffset(int ARecordCountDelta) {
+  return Count() > 0 && std::abs(ARecordCountDelta) < Count();
+}
+
+TcxCustomGridHitTest* TcxCustomGridRecordsViewInfo::GetHitTest(const TPoint& P) {
+  for (TcxCustomGridRecordViewInfo* item : FItems)
+    if (item && item->Calculated())
+      if (TcxCustomGridHitTest* hit = item->GetHitTest(P)) return hit;
+  return nullptr;
+}
+
+void TcxCustomGridRecordsViewInfo::AdjustEditorBoundsToIntegralHeight(TRect& AEditorBounds) {
+  TcxCustomGridRecordViewInfo* focused = GetRealItem(Controller()->FocusedRecord());
+  if (!focused) return;
+  for (int i = focused->Index(); i >= 0 && i < PartVisibleCount() && i < Count(); ++i) {
+    TcxCustomGridRecordViewInfo* item = FItems[static_cast<size_t>(i)];
+    if (!item) break;
+    if (item->AdjustToIntegralBottomBound(AEditorBounds.bottom)) break;
+    if (!item->GetFullyVisible()) break;
+  }
+}
+
+void TcxCustomGridRecordsViewInfo::DeleteItem(int AIndex) {
+  delete FItems[static_cast<size_t>(AIndex)];
+  FItems.erase(FItems.begin() + AIndex);
+}
+
+void TcxCustomGridRecordsViewInfo::InsertItem(int AIndex, TcxCustomGridRecordViewInfo* AItem) {
+  FItems.insert(FItems.begin() + AIndex, AItem);
+}
+
+void TcxCustomGridRecordsViewInfo::Offset(int DX, int DY) {
+  FBounds = tableViewInfoOffset(FBounds, DX, DY);
+  FContentBounds = tableViewInfoOffset(FContentBounds, DX, DY);
+  for (TcxCustomGridRecordViewInfo* item : FItems)
+    if (item) item->DoOffset(DX, DY);
+}
+
+void TcxCustomGridRecordsViewInfo::SetItemsOffset(int AValue) {
+  FItemsOffset = AValue;
+  FPrevFocusedItemBounds = TRect{};
+  if (AValue == 0) return;
+  TcxCustomGridTableController* controller = Controller();
+  const int previous = controller->PrevFocusedRecordIndex();
+  if (!ViewData()->IsIndexValid(previous)) return;
+  const int index = GetViewInfoIndexByRecordIndex(previous);
+  if (index != -1 && FItems[static_cast<size_t>(index)])
+    FPrevFocusedItemBounds = FItems[static_cast<size_t>(index)]->Bounds;
+}
+
+void TcxCustomGridRecordsViewInfo::CreateItems() {
+  const int maxCount = MaxCount();
+  while (Count() > maxCount) DeleteItem(Count() - 1);
+  for (int i = 0; i < Count(); ++i) {
+    if (FItems[static_cast<size_t>(i)]) continue;
+    TcxCustomGridRecord* record = ViewData()->GetRecordByIndex(GetRecordIndex(i));
+    TcxCustomGridRecordViewInfo* item = CreateRecordViewInfo(record);
+    FItems[static_cast<size_t>(i)] = item;
+    item->MainCalculate(GetItemLeftBound(i), GetItemTopBound(i));
+  }
+}
+
+void TcxCustomGridRecordsViewInfo::OffsetRecords(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) {
+  FItemsOffset = 0;
+  const int delta = ARecordCountDelta;
+  const int moved = std::abs(delta);
+  const int survivors = std::max(Count() - moved, 0);
+  if (delta == 0) {
+    SetItemsOffset(APixelScrollRecordOffsetDelta);
+    for (int i = 0; i < survivors; ++i) OffsetItem(i, FItemsOffset);
+  } else if (delta > 0) {
+    SetItemsOffset(GetItemsOffset(delta) + APixelScrollRecordOffsetDelta);
+    for (int i = 0; i < moved && i < Count(); ++i) {
+      delete FItems[static_cast<size_t>(i)];
+      FItems[static_cast<size_t>(i)] = nullptr;
+    }
+    std::rotate(FItems.begin(), FItems.begin() + std::min(moved, Count()), FItems.end());
+    for (int i = 0; i < survivors; ++i) OffsetItem(i, FItemsOffset);
+  } else {
+    for (int i = survivors; i < Count(); ++i) {
+      delete FItems[static_cast<size_t>(i)];
+      FItems[static_cast<size_t>(i)] = nullptr;
+    }
+    std::rotate(FItems.rbegin(), FItems.rbegin() + std::min(moved, Count()), FItems.rend());
+    SetItemsOffset(GetItemsOffset(delta) + APixelScrollRecordOffsetDelta);
+    for (int i = moved; i < moved + survivors; ++i) OffsetItem(i, FItemsOffset);
+  }
+  CreateItems();
+  CalculateVisibleCount();
+  for (int i = 0; i < Count(); ++i) {
+    TcxCustomGridRecordViewInfo* item = FItems[static_cast<size_t>(i)];
+    if (item && !item->Calculated()) item->MainCalculate(GetItemLeftBound(i), GetItemTopBound(i));
+  }
+}
+
+void TcxCustomGridRecordsViewInfo::Paint(core::TcxCanvas* ACanvas) {
+  TcxCustomGridRecordsPainter painter(ACanvas, this);
+  painter.Paint();
+}
+
+void TcxCustomGridRecordsPainter::Paint() {
+  for (int i = 0; i < FViewInfo->Count(); ++i) {
+    TcxCustomGridRecordViewInfo* item = FViewInfo->Items(i);
+    if (item && item->Calculated()) item->Paint(FCanvas);
+  }
+}
+
+// ---- table view info ------------------------------------------------------------------------------------------
+
+TcxCustomGridTableViewInfo::TcxCustomGridTableViewInfo(TcxCustomGridView* AGridView)
+    : TcxCustomGridViewInfo(AGridView) {}
+
+TcxCustomGridTableViewInfo::~TcxCustomGridTableViewInfo() = default;
+
+TcxCustomGridTableView* TcxCustomGridTableViewInfo::TableView() const {
+  return static_cast<TcxCustomGridTableView*>(GridView());
+}
+
+TcxCustomGridTableController* TcxCustomGridTableViewInfo::TableController() const { return TableView()->Controller(); }
+
+void TcxCustomGridTableViewInfo::CreateViewInfos() {
+  TcxCustomGridViewInfo::CreateViewInfos();
+  FNavigatorSiteViewInfo = std::make_unique<TcxNavigatorSiteViewInfo>(this);
+  FRecordsViewInfo.reset(GetRecordsViewInfoClass()(this));
+}
+
+void TcxCustomGridTableViewInfo::DestroyViewInfos() {
+  FRecordsViewInfo.reset();
+  FNavigatorSiteViewInfo.reset();
+  TcxCustomGridViewInfo::DestroyViewInfos();
+}
+
+void TcxCustomGridTableViewInfo::AddPart(TcxCustomGridPartViewInfo* APart) { FParts.push_back(APart); }
+
+void TcxCustomGridTableViewInfo::RemovePart(TcxCustomGridPartViewInfo* APart) {
+  FParts.erase(std::remove(FParts.begin(), FParts.end(), APart), FParts.end());
+}
+
+void TcxCustomGridTableViewInfo::MovePart(TcxCustomGridPartViewInfo* APart, int AIndex) {
+  RemovePart(APart);
+  AIndex = std::clamp(AIndex, 0, PartCount());
+  FParts.insert(FParts.begin() + AIndex, APart);
+}
+
+int TcxCustomGridTableViewInfo::PartsTopHeight() {
+  int height = 0;
+  for (TcxCustomGridPartViewInfo* part : FParts)
+    if (part->GetAlignment() == TcxGridPartAlignment::gpaTop) height += part->Height();
+  return height;
+}
+
+int TcxCustomGridTableViewInfo::PartsBottomHeight() {
+  int height = 0;
+  for (TcxCustomGridPartViewInfo* part : FParts)
+    if (part->GetAlignment() == TcxGridPartAlignment::gpaBottom) height += part->Height();
+  return height;
+}
+
+TRect TcxCustomGridTableViewInfo::CalculateClientBounds() {
+  TRect r = TcxCustomGridViewInfo::CalculateClientBounds();
+  r.top += PartsTopHeight();
+  r.bottom -= PartsBottomHeight();
+  return r;
+}
+
+void TcxCustomGridTableViewInfo::CalculatePartBounds(TcxCustomGridPartViewInfo* APart, TRect& ABounds) {
+  ABounds = ClientBounds();
+  if (APart->GetIsAutoWidth()) {
+    ABounds.left = Bounds.left;
+    ABounds.right = Bounds.right;
+  } else {
+    ABounds.right = ABounds.left + APart->GetWidth();
+  }
+  for (int i = PartCount() - 1; i >= 0; --i) {
+    TcxCustomGridPartViewInfo* part = Parts(i);
+    if (part->GetAlignment() == TcxGridPartAlignment::gpaTop)
+      ABounds.top -= part->Height();
+    else
+      ABounds.bottom += part->Height();
+    if (part == APart) break;
+  }
+  if (APart->GetAlignment() == TcxGridPartAlignment::gpaTop)
+    ABounds.bottom = ABounds.top + APart->Height();
+  else
+    ABounds.top = ABounds.bottom - APart->Height();
+}
+
+int TcxCustomGridTableViewInfo::GetFirstRecordIndex() {
+  return FFirstRecordIndex != -1 ? FFirstRecordIndex : TableController()->InternalTopRecordIndex();
+}
+
+void TcxCustomGridTableViewInfo::SetFirstRecordIndex(int AValue) {
+  FFirstRecordIndex = AValue;
+  SetIsInternalUse(AValue != -1);
+}
+
+int TcxCustomGridTableViewInfo::GetPixelScrollRecordOffset() {
+  return FPixelScrollRecordOffset != INT_MAX ? FPixelScrollRecordOffset : TableController()->PixelScrollRecordOffset();
+}
+
+TRect TcxCustomGridTableViewInfo::GetContentBounds() { return FRecordsViewInfo->ContentBounds(); }
+
+int TcxCustomGridTableViewInfo::GetNavigatorOffset() { return TableView()->OptionsView()->NavigatorOffset(); }
+
+String TcxCustomGridTableViewInfo::GetNoDataInfoText() { return TableView()->OptionsView()->NoDataToDisplayInfoText(); }
+
+bool TcxCustomGridTableViewInfo::GetNoDataInfoTextAreaVisible() {
+  return FRecordsViewInfo->IsEmpty() && !GetNoDataInfoText().empty();
+}
+
+TRect TcxCustomGridTableViewInfo::GetNoDataInfoTextAreaBounds() {
+  const TRect content = FRecordsViewInfo->ContentBounds();
+  if (tableViewInfoRectEmpty(content)) return ClientBounds();
+  return tableViewInfoIntersect(ClientBounds(), content);
+}
+
+void TcxCustomGridTableViewInfo::GetNoDataInfoTextParams(core::TcxViewParams& AParams) {
+  TableView()->Styles()->GetViewParams(TcxCustomGridViewStyles::vsBackground, nullptr, AParams);
+}
+
+int TcxCustomGridTableViewInfo::GetNonRecordsAreaHeight(bool ACheckScrollBar) {
+  int height = PartsTopHeight() + PartsBottomHeight();
+  if (ACheckScrollBar) {
+    TcxGridSite* site = GetSite();
+    if (site && site->HScrollBarVisible()) height += win::GetSystemMetrics(win::SM_CYHSCROLL);
+    else if (FNavigatorSiteViewInfo->GetVisible()) height += FNavigatorSiteViewInfo->Height();
+  }
+  return height;
+}
+
+void TcxCustomGridTableViewInfo::BeforeCalculating() {
+  TcxCustomGridViewInfo::BeforeCalculating();
+  FNavigatorSiteViewInfo->ResetCalculatedHeight();
+}
+
+void TcxCustomGridTableViewInfo::Calculate() {
+  FRecordsViewInfo->MainCalculate();
+  TcxCustomGridViewInfo::Calculate();
+  if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->CalculateNavigator();
+}
+
+int TcxCustomGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) {
+  int height = TcxCustomGridViewInfo::CalculateHeight(AMaxSize, AFullyVisible);
+  TcxGridSite* site = GetSite();
+  if (FNavigatorSiteViewInfo->GetVisible() && !(site && site->HScrollBarVisible()))
+    height += FNavigatorSiteViewInfo->Height();
+  return height;
+}
+
+int TcxCustomGridTableViewInfo::GetBottomNonClientHeight() {
+  if (FCalculateDown && Control() && FNavigatorSiteViewInfo && FNavigatorSiteViewInfo->GetVisible())
+    return std::max(FNavigatorSiteViewInfo->Height(), TcxCustomGridViewInfo::GetBottomNonClientHeight());
+  return TcxCustomGridViewInfo::GetBottomNonClientHeight();
+}
+
+void TcxCustomGridTableViewInfo::GetHScrollBarBounds(TRect& R) {
+  TcxCustomGridViewInfo::GetHScrollBarBounds(R);
+  if (FNavigatorSiteViewInfo->GetVisible()) {
+    R.left += FNavigatorSiteViewInfo->Width();
+    R.bottom = R.top + FNavigatorSiteViewInfo->Height();
+  }
+}
+
+TcxCustomGridHitTest* TcxCustomGridTableViewInfo::DoGetHitTest(const TPoint& P) {
+  const TRect client = GetSite()->ClientBounds();
+  if (P.x >= client.left && P.x < client.right && P.y >= client.top && P.y < client.bottom) {
+    for (TcxCustomGridPartViewInfo* part : FParts)
+      if (part->Visible())
+        if (TcxCustomGridHitTest* hit = part->GetHitTest(P)) return hit;
+  } else if (FNavigatorSiteViewInfo->GetVisible()) {
+    if (TcxCustomGridHitTest* hit = FNavigatorSiteViewInfo->GetHitTest(P)) return hit;
+  }
+  if (TcxCustomGridHitTest* hit = FRecordsViewInfo->GetHitTest(P)) return hit;
+  return TcxCustomGridViewInfo::DoGetHitTest(P);
+}
+
+void TcxCustomGridTableViewInfo::VisibilityChanged(bool AVisible) {
+  TcxCustomGridViewInfo::VisibilityChanged(AVisible);
+  FRecordsViewInfo->VisibilityChanged(AVisible);
+}
+
+void TcxCustomGridTableViewInfo::ControlFocusChanged() {
+  TcxCustomGridViewInfo::ControlFocusChanged();
+  FRecordsViewInfo->ControlFocusChanged();
+}
+
+bool TcxCustomGridTableViewInfo::CanOffsetView(int ARecordCountDelta) {
+  if (tableViewInfoRectEmpty(Bounds)) return false;
+  return FRecordsViewInfo->CanOffset(ARecordCountDelta);
+}
+
+void TcxCustomGridTableViewInfo::DoOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta, int DX, int DY) {
+  if (!CanOffset(ARecordCountDelta, APixelScrollRecordOffsetDelta)) {
+    Recalculate();
+    return;
+  }
+  TcxCustomGridTableController* controller = TableController();
+  controller->BeforeOffset();
+  BeforeOffset();
+  FRecordsViewInfo->BeforeOffset();
+  if (ARecordCountDelta != 0 || APixelScrollRecordOffsetDelta != 0)
+    OffsetRecords(ARecordCountDelta, APixelScrollRecordOffsetDelta);
+  else
+    Offset(DX, DY);
+  FRecordsViewInfo->AfterOffset();
+  AfterOffset();
+  controller->AfterOffset();
+}
+
+void TcxCustomGridTableViewInfo::Offset(int DX, int DY) { FRecordsViewInfo->Offset(DX, DY); }
+
+void TcxCustomGridTableViewInfo::OffsetRecords(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) {
+  BeforeCalculating();
+  FRecordsViewInfo->BeforeCalculate();
+  TryFinally([&] { FRecordsViewInfo->OffsetRecords(ARecordCountDelta, APixelScrollRecordOffsetDelta); },
+             [&] { FRecordsViewInfo->AfterCalculate(); });
+}
+
+// The navigator's owner.
+
+TRect TcxCustomGridTableViewInfo::GetNavigatorBounds() { return FNavigatorSiteViewInfo->GetNavigatorBounds(); }
+
+data::TcxCustomNavigatorButtons* TcxCustomGridTableViewInfo::GetNavigatorButtons() {
+  return TableView()->Navigator()->Buttons();
+}
+
+ui::TCanvas* TcxCustomGridTableViewInfo::GetNavigatorCanvas() {
+  core::TcxCanvas* canvas = GetCanvas();
+  return canvas ? canvas->Canvas() : nullptr;
+}
+
+ui::TWinControl* TcxCustomGridTableViewInfo::GetNavigatorControl() { return GetSite(); }
+
+lookandfeel::TcxLookAndFeel* TcxCustomGridTableViewInfo::GetNavigatorLookAndFeel() { return TableView()->LookAndFeel(); }
+
+rtl::TComponent* TcxCustomGridTableViewInfo::GetNavigatorOwner() { return TableView(); }
+
+bool TcxCustomGridTableViewInfo::GetNavigatorShowHint() { return TableView()->OptionsBehavior()->NavigatorHints(); }
+
+void TcxCustomGridTableViewInfo::NavigatorChanged(data::TcxNavigatorChangeType AChangeType) {
+  TableView()->Changed(AChangeType == data::TcxNavigatorChangeType::nctProperties ? TcxGridViewChangeKind::vcProperty
+                                                                                  : TcxGridViewChangeKind::vcLayout);
+}
+
+void TcxCustomGridTableViewInfo::NavigatorStateChanged() { FNavigatorSiteViewInfo->NavigatorStateChanged(); }
+
+void TcxCustomGridTableViewInfo::RefreshNavigator() {
+  TcxCustomGridTableView* view = TableView();
+  if (view->IsPattern() || view->IsAssigningPattern() || !view->Control()) return;
+  if (FNavigatorSiteViewInfo->IsNavigatorSizeChanged())
+    view->LayoutChanged();
+  else
+    view->ViewChanged();
+}
+
+data::TcxCustomNavigatorInfoPanel* TcxCustomGridTableViewInfo::GetNavigatorInfoPanel() {
+  return TableView()->Navigator()->InfoPanel();
+}
+
+TcxGridNavigatorViewInfoClass TcxCustomGridTableViewInfo::GetNavigatorViewInfoClass() {
+  return [](TcxCustomGridTableViewInfo* AInfo) { return new TcxGridCustomTableNavigatorViewInfo(AInfo); };
+}
+
+// ---- table painter ------------------------------------------------------------------------------------------
+
+TcxCustomGridTableViewInfo* TcxCustomGridTablePainter::TableViewInfo() const {
+  return static_cast<TcxCustomGridTableViewInfo*>(PaintViewInfo());
+}
+
+void TcxCustomGridTablePainter::PaintBefore() {
+  TcxCustomGridPainter::PaintBefore();
+  DrawNavigator();
+}
+
+void TcxCustomGridTablePainter::DrawNavigator() {
+  TcxNavigatorSiteViewInfo* site = TableViewInfo()->NavigatorSiteViewInfo();
+  if (!site->GetVisible()) return;
+  site->NavigatorViewInfo()->CheckCalculate();
+  site->Paint(Canvas());
+}
+
+void TcxCustomGridTablePainter::PaintContent() {
+  TcxCustomGridPainter::PaintContent();
+  DrawRecords();
+}
+
+void TcxCustomGridTablePainter::DrawRecords() { TableViewInfo()->RecordsViewInfo()->Paint(Canvas()); }
+
+void TcxCustomGridTablePainter::DrawBackground() {
+  TcxCustomGridPainter::DrawBackground();
+  if (TableViewInfo()->GetNoDataInfoTextAreaVisible()) DrawInfoText();
+}
+
+void TcxCustomGridTablePainter::DrawInfoText() {
+  TcxCustomGridTableViewInfo* info = TableViewInfo();
+  core::TcxCanvas* canvas = Canvas();
+  core::TcxViewParams params;
+  info->GetNoDataInfoTextParams(params);
+  canvas->SetParams(params);
+  canvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  TRect r = info->GetNoDataInfoTextAreaBounds();
+  canvas->DrawText(info->GetNoDataInfoText(), r,
+                   core::cxAlignHCenter | core::cxAlignVCenter | core::cxWordBreak);
+  canvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
+}
+
+void TcxCustomGridTablePainter::DrawFocusRect(const TRect& R, bool AHideFocusRect) {
+  if (static_cast<TcxCustomGridTableView*>(GridView())->OptionsView()->FocusRect())
+    TcxCustomGridPainter::DrawFocusRect(R, AHideFocusRect);
+}
+
+bool TcxCustomGridTablePainter::CanOffset(int AItemCountDelta, int DX, int DY) {
+  auto* view = static_cast<TcxCustomGridTableView*>(GridView());
+  TcxCustomGridTableViewInfo* info = view->TableViewInfo();
+  return !(view->Control() && view->Control()->IsDesigning()) &&
+         !view->OptionsBehavior()->RepaintVisibleRecordsOnScroll() && !info->GetBackgroundBitmap() &&
+         !info->RecordsViewInfo()->GetBackgroundBitmap() && !info->GetNoDataInfoTextAreaVisible();
+}
+
+void TcxCustomGridTablePainter::DoOffset(int AItemCountDelta, int DX, int DY) {
+  TcxGridSite* site = Site();
+  if (!site || !site->HandleAllocated()) return;
+  if (!CanOffset(AItemCountDelta, DX, DY)) {
+    GridView()->ViewChanged();
+    return;
+  }
+  TcxCustomGridController* controller = Controller();
+  controller->BeforePaint();
+  TryFinally(
+      [&] {
+        if (AItemCountDelta != 0)
+          Offset(AItemCountDelta);
+        else
+          Offset(DX, DY);
+      },
+      [controller] { controller->AfterPaint(); });
+}
+
+void TcxCustomGridTablePainter::Offset(int) {
+  TcxCustomGridTableViewInfo* info = static_cast<TcxCustomGridTableView*>(GridView())->TableViewInfo();
+  TcxCustomGridRecordsViewInfo* records = info->RecordsViewInfo();
+  const int offset = records->ItemsOffset();
+  TcxGridSite* site = Site();
+  const TRect area = records->ContentBounds();
+  if (offset == 0 || std::abs(offset) >= area.bottom - area.top) {
+    GridView()->ViewChanged();
+    return;
+  }
+  const win::RECT r{area.left, area.top, area.right, area.bottom};
+  win::ScrollWindowEx(site->Handle(), 0, offset, &r, &r, nullptr, nullptr, win::SW_INVALIDATE);
+  // The focus may have left a surviving row: both rows are painted again.
+  const TRect previous = records->PrevFocusedItemBounds();
+  if (!tableViewInfoRectEmpty(previous)) Invalidate(tableViewInfoOffset(previous, 0, offset));
+  if (TcxCustomGridRecordViewInfo* focused = records->GetRealItem(static_cast<TcxCustomGridTableView*>(GridView())
+                                                                       ->Controller()
+                                                                       ->FocusedRecord()))
+    Invalidate(focused->Bounds);
+}
+
+void TcxCustomGridTablePainter::Offset(int DX, int DY) {
+  if (DX == 0 && DY == 0) return;
+  TcxGridSite* site = Site();
+  const TRect area = TableViewInfo()->ClientBounds();
+  const win::RECT r{area.left, area.top, area.right, area.bottom};
+  win::ScrollWindowEx(site->Handle(), DX, DY, &r, &r, nullptr, nullptr, win::SW_INVALIDATE);
+}
+
+// ---- navigator options ------------------------------------------------------------------------------------
+
+TcxGridViewNavigatorButtons::TcxGridViewNavigatorButtons(TcxCustomGridTableView* AGridView,
+                                                         data::IcxNavigatorOwner* ANavigatorOwner)
+    : data::TcxNavigatorControlButtons(ANavigatorOwner), FGridView(AGridView) {
+  SetConfirmDelete(false);
+}
+
+TcxGridViewNavigatorInfoPanel::TcxGridViewNavigatorInfoPanel(TcxCustomGridTableView* AGridView,
+                                                             data::IcxNavigatorOwner* ANavigatorOwner)
+    : data::TcxCustomNavigatorInfoPanel(ANavigatorOwner), FGridView(AGridView) {}
+
+core::TcxViewParams TcxGridViewNavigatorInfoPanel::GetViewParams() {
+  core::TcxViewParams params;
+  FGridView->Styles()->GetViewParams(TcxCustomGridTableViewStyles::vsNavigatorInfoPanel, nullptr, params);
+  return params;
+}
+
+TcxGridViewNavigator::TcxGridViewNavigator(TcxCustomGridView* AGridView) : TcxCustomGridOptions(AGridView) {
+  auto* view = static_cast<TcxCustomGridTableView*>(AGridView);
+  FButtons = std::make_unique<TcxGridViewNavigatorButtons>(view, this);
+  FButtons->SetOnGetControl(data::TcxNavigatorGetControlEvent::bind<&TcxGridViewNavigator::GetNavigatorIntf>(this));
+  FInfoPanel = std::make_unique<TcxGridViewNavigatorInfoPanel>(view, this);
+  FInfoPanel->SetOnGetIRecordPosition(
+      data::TcxNavigatorGetRecordPositionEvent::bind<&TcxGridViewNavigator::GetIRecordPosition>(this));
+}
+
+TcxGridViewNavigator::~TcxGridViewNavigator() = default;
+
+TcxCustomGridTableView* TcxGridViewNavigator::TableView() const {
+  return static_cast<TcxCustomGridTableView*>(GridView());
+}
+
+TcxCustomGridTableViewInfo* TcxGridViewNavigator::TableViewInfo() const {
+  return dynamic_cast<TcxCustomGridTableViewInfo*>(TableView()->ViewInfo());
+}
+
+data::IcxNavigator* TcxGridViewNavigator::GetNavigatorIntf() { return TableView(); }
+
+data::IcxNavigatorRecordPosition* TcxGridViewNavigator::GetIRecordPosition() { return TableView(); }
+
+void TcxGridViewNavigator::SetVisible(bool AValue) {
+  if (FVisible == AValue) return;
+  FVisible = AValue;
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxGridViewNavigator::Assign(rtl::TPersistent* Source) {
+  TcxCustomGridOptions::Assign(Source);
+  if (auto* source = dynamic_cast<TcxGridViewNavigator*>(Source)) {
+    FButtons->Assign(source->FButtons.get());
+    FInfoPanel->Assign(source->FInfoPanel.get());
+    SetVisible(source->FVisible);
+  }
+}
+
+TRect TcxGridViewNavigator::GetNavigatorBounds() {
+  TcxCustomGridTableViewInfo* info = TableViewInfo();
+  return info ? info->GetNavigatorBounds() : TRect{};
+}
+
+ui::TCanvas* TcxGridViewNavigator::GetNavigatorCanvas() {
+  TcxCustomGridTableViewInfo* info = TableViewInfo();
+  return info ? info->GetNavigatorCanvas() : nullptr;
+}
+
+ui::TWinControl* TcxGridViewNavigator::GetNavigatorControl() {
+  TcxCustomGridTableViewInfo* info = TableViewInfo();
+  return info ? info->GetNavigatorControl() : nullptr;
+}
+
+lookandfeel::TcxLookAndFeel* TcxGridViewNavigator::GetNavigatorLookAndFeel() { return TableView()->LookAndFeel(); }
+
+rtl::TComponent* TcxGridViewNavigator::GetNavigatorOwner() { return TableView(); }
+
+bool TcxGridViewNavigator::GetNavigatorShowHint() { return TableView()->OptionsBehavior()->NavigatorHints(); }
+
+void TcxGridViewNavigator::NavigatorChanged(data::TcxNavigatorChangeType AChangeType) {
+  if (TcxCustomGridTableViewInfo* info = TableViewInfo()) info->NavigatorChanged(AChangeType);
+}
+
+void TcxGridViewNavigator::NavigatorStateChanged() {
+  if (TcxCustomGridTableViewInfo* info = TableViewInfo()) info->NavigatorStateChanged();
+}
+
+void TcxGridViewNavigator::RefreshNavigator() {
+  if (TcxCustomGridTableViewInfo* info = TableViewInfo()) info->RefreshNavigator();
+}
+
+}  // namespace grid

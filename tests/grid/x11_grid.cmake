@@ -1,0 +1,15 @@
+# The grid's X11 test: scripts/x11-smoke starts its own Xvfb display and runs
+# grid_x11 against it (label "x11"): the row view over a million records as a
+# real X11 window, driven by XTest and compared with the headless goldens.
+if(TARGET lib_grid AND TARGET platform_win AND NOT INTEGRADOR_THREADS_ONLY)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GRID_X11_XTST REQUIRED IMPORTED_TARGET xtst)
+  add_executable(grid_x11 "${CMAKE_CURRENT_LIST_DIR}/x11/grid_x11.cpp")
+  target_include_directories(grid_x11 PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(grid_x11 PRIVATE GRID_X11_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
+  target_link_libraries(grid_x11 PRIVATE lib_grid platform_win PkgConfig::GRID_X11_XTST)
+  add_test(NAME x11.grid
+           COMMAND "${CMAKE_CURRENT_LIST_DIR}/../../scripts/x11-smoke" "$<TARGET_FILE:grid_x11>"
+                   "${CMAKE_CURRENT_BINARY_DIR}/x11-grid.png")
+  set_tests_properties(x11.grid PROPERTIES LABELS "x11" TIMEOUT 360)
+endif()
