@@ -383,6 +383,7 @@ namespace {
 // The line shaped last. Text output measures a line and then draws it, so
 // the second shaping of the same line with the same font is a copy. Font
 // instances live as long as the font cache, so the instance names the font.
+// One per thread, so that it needs no lock of its own.
 struct LastShapedLine {
   const FontInstance* font = nullptr;
   std::u16string text;
@@ -391,7 +392,7 @@ struct LastShapedLine {
 constexpr int kLastShapedLineMax = 256;
 
 LastShapedLine& lastShapedLine() {
-  static LastShapedLine last;
+  thread_local LastShapedLine last;
   return last;
 }
 
