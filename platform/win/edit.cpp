@@ -861,6 +861,12 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case EM_SCROLLCARET: editScrollToCaret(hwnd, *s); return TRUE;
+    case EM_GETCARETINDEX: return s->caret;
+    case EM_SETCARETINDEX: {
+      const int i = int(std::clamp<LONG_PTR>(LONG_PTR(wParam), 0, LONG_PTR(s->text.size())));
+      editSetSel(hwnd, *s, i, i);
+      return 0;
+    }
     case EM_SCROLL: {
       // Answers the rows moved in the low word and TRUE in the high word.
       if (!editMulti(hwnd) || wParam > SB_PAGEDOWN) return FALSE;
