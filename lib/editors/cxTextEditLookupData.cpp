@@ -4,7 +4,11 @@
 
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/core/cxCanvasText.h"
 #include "lib/lookandfeel/cxContainer.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/gdi/text.h"
+#include "platform/win/listbox.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
 
@@ -202,6 +206,119 @@ void TcxCustomTextEditLookupData::Go(TcxEditLookupDataGoDirection ADirection, bo
   }
   // Without a shown list the step selects the item into the edit.
   SetCurrentKey(Variant(index));
+}
+
+}  // namespace editors
+
+namespace editors {
+
+// ---- the edit list box -------------------------------------------------------------------------
+
+TcxCustomEditListBox::TcxCustomEditListBox(rtl::TComponent* AOwner) : lookandfeel::TcxCustomInnerListBox(AOwner) {
+  SetStyle(ui::TListBoxStyle::lbOwnerDrawFixed);
+}
+
+String TcxCustomEditListBox::GetItem(int AIndex) { return Items()->Strings(AIndex); }
+
+int TcxCustomEditListBox::GetItemHeight(int) {
+  int height = core::cxTextHeight(Font());
+  lookandfeel::dxAdjustToTouchableSize(height);
+  return height;
+}
+
+int TcxCustomEditListBox::GetHeight(int ARowCount) { return ARowCount * GetItemHeight(); }
+
+int TcxCustomEditListBox::GetItemWidth(int AIndex) { return core::cxTextWidth(Font(), GetItem(AIndex)); }
+
+void TcxCustomEditListBox::SetItemCount(int Value) {
+  Items()->BeginUpdate();
+  rtl::ScopeExit done([&] { Items()->EndUpdate(); });
+  const int count = Items()->Count();
+  if (Value > count) {
+    for (int i = count; i < Value; ++i) Items()->Add(GetItem(i));
+  } else {
+    for (int i = count - 1; i >= std::max(Value, 0); --i) Items()->Delete(i);
+  }
+  // Every row is as high as the list's font.
+  if (ItemHeight() != GetItemHeight()) ui::TCustomListBox::SetItemHeight(GetItemHeight());
+}
+
+void TcxCustomEditListBox::SetItemIndex(int Value) {
+  ui::TCustomListBox::SetItemIndex(Value);
+  DoSelectItem();
+}
+
+bool TcxCustomEditListBox::IsVisible() { return HandleAllocated() && win::IsWindowVisible(Handle()); }
+
+TcxCustomEdit* TcxCustomEditListBox::GetEdit() {
+  // The popup window's owner control; a list alone answers its own owner.
+  for (rtl::TComponent* c = Owner(); c; c = c->Owner())
+    if (auto* edit = dynamic_cast<TcxCustomEdit*>(c)) return edit;
+  return dynamic_cast<TcxCustomEdit*>(Container());
+}
+
+void TcxCustomEditListBox::DoSelectItem() {
+  SetExternalScrollBarsParameters();
+  core::dxCallNotify(OnSelectItem, this);
+}
+
+void TcxCustomEditListBox::Click() {
+  lookandfeel::TcxCustomInnerListBox::Click();
+  DoSelectItem();
+}
+
+bool TcxCustomEditListBox::NeedDrawFocusRect() {
+  TcxCustomEdit* edit = GetEdit();
+  auto* properties = edit ? dynamic_cast<TcxCustomTextEditProperties*>(edit->ActiveProperties()) : nullptr;
+  if (!properties) return false;
+  const TcxEditEditingStyle style = properties->GetEditingStyle();
+  return style == TcxEditEditingStyle::esFixedList || style == TcxEditEditingStyle::esNoEdit;
+}
+
+void TcxCustomEditListBox::DrawItem(int index, const TRect& rect, ui::TOwnerDrawState state) {
+  if (DoDrawItem(index, rect, state)) return;
+  Canvas()->FillRect(rect);
+  if (index < 0 || index >= Items()->Count()) return;
+  TRect r = rect;
+  r.left += 2;
+  const String text = GetItem(index);
+  const gdi::UINT flags = gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX;
+  Canvas()->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  gdi::DrawTextW(Canvas()->Handle(), text.c_str(), int(text.size()), &r, flags);
+  Canvas()->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
+}
+
+void TcxCustomEditListBox::MouseMove(ui::TShiftState shift, int x, int y) {
+  lookandfeel::TcxCustomInnerListBox::MouseMove(shift, x, y);
+  const TPoint p{x, y};
+  if (!MouseCapture() && FHotTrack && (p.x != FPrevMousePos.x || p.y != FPrevMousePos.y)) {
+    const int index = ItemAtPos(p, false);
+    if (index != -1 && index != ItemIndex()) SetItemIndex(index);
+  }
+  FPrevMousePos = p;
+}
+
+bool TcxCustomEditListBox::DoMouseWheel(ui::TShiftState shift, int wheelDelta, TPoint mousePos) {
+  if (lookandfeel::TcxCustomInnerListBox::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+  if (!HandleAllocated()) return false;
+  win::UINT lines = 3;
+  win::SystemParametersInfoW(win::SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  const win::WPARAM code = wheelDelta > 0 ? win::SB_LINEUP : win::SB_LINEDOWN;
+  for (win::UINT i = 0; i < std::min<win::UINT>(lines, 100); ++i) win::SendMessageW(Handle(), win::WM_VSCROLL, code, 0);
+  return true;
+}
+
+void TcxCustomEditListBox::WndProc(ui::TMessage& message) {
+  switch (message.Msg) {
+    case ui::CM_MOUSELEAVE: FPrevMousePos = TPoint{-1, -1}; break;
+    case ui::CM_SHOWINGCHANGED:
+      lookandfeel::TcxCustomInnerListBox::WndProc(message);
+      // Shown, the list draws its selection as focused without taking the focus.
+      if (Showing() && HandleAllocated()) win::ListBoxWndProc(Handle(), win::WM_SETFOCUS, 0, 0);
+      return;
+    default: break;
+  }
+  lookandfeel::TcxCustomInnerListBox::WndProc(message);
 }
 
 }  // namespace editors

@@ -711,6 +711,13 @@ void TCustomEdit::Dispatch(void* message) {
       maxLength_ = int(std::min<WPARAM>(m.WParam, 0x7FFFFFFE));
       break;
     case EM_SETREADONLY: readOnly_ = m.WParam != 0; break;
+    case CM_RECREATEWND: {
+      // Styles that hold from creation: a new window, the focus kept.
+      const bool focused = Focused();
+      RecreateWnd();
+      if (focused && HandleAllocated()) win::SetFocus(Handle());
+      return;
+    }
     case EM_SETPASSWORDCHAR: passwordChar_ = rtl::Char(m.WParam); break;
     default: break;
   }

@@ -725,8 +725,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->modified = false;
       s->xOffset = 0;
       s->topLine = 0;
+      // The limit holds for the user's typing and pasting, not for the program's text.
       EditString text = editApplyCase(hwnd, editParam(lParam));
-      if (int(text.size()) > s->limit) text.resize(size_t(s->limit));
       editCommit(hwnd, *s, std::move(text), 0, false);
       return TRUE;
     }

@@ -1,0 +1,341 @@
+// The single-line text editor over the native edit: typing, the maximum
+// length in UTF-16 units, the window text, the settings the native window
+// takes, keys the editor keeps, incremental search over lookup items and
+// digit regrouping while a number is typed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/core/cxCanvasText.h"
+#include "lib/core/cxFormats.h"
+#include "lib/editors/cxTextEdit.h"
+#include "platform/rtl/scoped.h"
+#include "platform/rtl/ustring.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/edit.h"
+#include "tests/editors/edit_control_support.h"
+
+using namespace editors;
+using editorstest::EditControlTest;
+using editorstest::Owned;
+
+namespace {
+
+// Text settings whose editing style a test chooses.
+class StyledTextProperties : public TcxTextEditProperties {
+  RTL_CLASS(StyledTextProperties, TcxTextEditProperties)
+
+ public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  TcxEditEditingStyle GetEditingStyle() override { return style; }
+  TcxEditEditingStyle style = TcxEditEditingStyle::esEdit;
+
+ protected:
+  TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override { return new StyledTextProperties(AOwner); }
+};
+
+class StyledTextEdit : public TcxTextEdit {
+  RTL_CLASS(StyledTextEdit, TcxTextEdit)
+
+ public:
+  using TcxTextEdit::TcxTextEdit;
+  StyledTextProperties* Styled() { return static_cast<StyledTextProperties*>(Properties()); }
+  // A list-like kind steps through its items by keys.
+  bool scrollsList = false;
+
+ protected:
+  TcxCustomEditProperties* CreateProperties() override { return rtl::Create<StyledTextProperties>(this); }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &StyledTextProperties::classInfo(); }
+  bool GetScrollLookupDataList(TcxEditScrollCause) override { return scrollsList; }
+};
+
+// A number kind: numeric values, grouped while typed.
+class GroupedNumberProperties : public TcxTextEditProperties {
+  RTL_CLASS(GroupedNumberProperties, TcxTextEditProperties)
+
+ public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  bool IsEditValueNumeric() override { return true; }
+  bool HasDigitGrouping(bool) override { return true; }
+
+ protected:
+  TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new GroupedNumberProperties(AOwner);
+  }
+};
+
+class GroupedNumberEdit : public TcxTextEdit {
+  RTL_CLASS(GroupedNumberEdit, TcxTextEdit)
+
+ public:
+  using TcxTextEdit::TcxTextEdit;
+
+ protected:
+  TcxCustomEditProperties* CreateProperties() override { return rtl::Create<GroupedNumberProperties>(this); }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &GroupedNumberProperties::classInfo(); }
+};
+
+void TextEditSetClipboard(const String& AText) {
+  ASSERT_TRUE(win::OpenClipboard(nullptr));
+  win::EmptyClipboard();
+  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
+  auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
+  std::copy(AText.begin(), AText.end(), p);
+  p[AText.size()] = 0;
+  win::GlobalUnlock(mem);
+  win::SetClipboardData(win::CF_UNICODETEXT, mem);
+  win::CloseClipboard();
+}
+
+std::string TextEditU8(const String& S) { return rtl::StringToUtf8(S); }
+
+class TextEditTest : public EditControlTest {
+ protected:
+  template <class T = TcxTextEdit>
+  T* PlaceText(int top = 10) {
+    auto* edit = Place<T>(10, top, 150, 21);
+    return edit;
+  }
+  ui::TWinControl* Inner(TcxCustomTextEdit* AEdit) { return AEdit->InnerEdit(); }
+};
+
+}  // namespace
+
+TEST_F(TextEditTest, TypingGoesThroughTheNativeEditAndEnterTakesTheValue) {
+  TcxTextEdit* edit = PlaceText();
+  ASSERT_NE(dynamic_cast<TcxCustomInnerTextEdit*>(edit->InnerEdit()), nullptr);
+  EXPECT_EQ(edit->Width(), 150);
+  Focus(edit);
+  EXPECT_TRUE(Inner(edit)->Focused()) << "the keyboard goes to the native edit";
+  Type(u"abc");
+  EXPECT_EQ(edit->Text(), u"abc");
+  EXPECT_EQ(edit->CursorPos(), 3);
+  EXPECT_TRUE(edit->ModifiedAfterEnter());
+  Key(win::VK_LEFT);
+  win::headless::KeyDown(win::VK_SHIFT);
+  Key(win::VK_HOME);
+  win::headless::KeyUp(win::VK_SHIFT);
+  EXPECT_EQ(edit->SelStart(), 0);
+  EXPECT_EQ(edit->SelLength(), 2);
+  EXPECT_EQ(edit->SelText(), u"ab");
+  Type(u"X");
+  EXPECT_EQ(edit->Text(), u"Xc");
+  EXPECT_TRUE(rtl::VarIsNull(edit->EditValue())) << "the value waits for validation";
+  edit->Properties()->SetValidateOnEnter(true);
+  Key(win::VK_RETURN);
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"Xc");
+  // Set by the program: the value and the window's text follow.
+  edit->SetEditValue(Variant(u"novo"));
+  EXPECT_EQ(edit->Text(), u"novo");
+  EXPECT_EQ(win::EditWndProc(Inner(edit)->Handle(), win::WM_GETTEXTLENGTH, 0, 0), 4);
+}
+
+TEST_F(TextEditTest, MaxLengthCountsUtf16UnitsAndTheInsertedTextWins) {
+  const struct {
+    const char* name;
+    const char16_t* text;
+    int selStart, selLength, maxLength;
+    const char16_t* pasted;
+    const char16_t* result;
+    int caret;
+  } cases[] = {
+      {"paste in the middle of a full text", u"abcde", 3, 0, 5, u"X", u"abcXd", 4},
+      {"paste over a selection", u"abcde", 1, 2, 5, u"XYZW", u"aXYZW", 5},
+      {"a text longer than the limit refuses a paste", u"1234567", 6, 0, 5, u"X", u"1234567", 6},
+      {"a pair of surrogates is never split", u"abc", 3, 0, 4, u"\U0001F600", u"abc", 3},
+      {"a pair that fits", u"abc", 3, 0, 5, u"\U0001F600", u"abc\U0001F600", 5},
+      {"only the first line of a pasted text", u"", 0, 0, 10, u"um\r\ndois", u"um", 2},
+  };
+  TcxTextEdit* edit = PlaceText();
+  Focus(edit);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->Properties()->SetMaxLength(0);
+    edit->SetText(c.text);
+    edit->Properties()->SetMaxLength(c.maxLength);
+    edit->SetSelection(c.selStart, c.selLength);
+    TextEditSetClipboard(c.pasted);
+    win::SendMessageW(Inner(edit)->Handle(), win::WM_PASTE, 0, 0);
+    Process();
+    EXPECT_EQ(TextEditU8(edit->Text()), TextEditU8(c.result));
+    EXPECT_EQ(edit->SelStart(), c.caret);
+    EXPECT_LE(edit->Text().size(), std::max<size_t>(size_t(c.maxLength), std::u16string(c.text).size()));
+  }
+  // The program's SelText ignores the limit.
+  edit->SetText(u"abcde");
+  edit->Properties()->SetMaxLength(5);
+  ui::TCustomForm* form = ui::GetParentForm(edit);
+  form->SetActiveControl(nullptr);
+  Process();
+  ASSERT_FALSE(edit->Focused());
+  edit->SetSelection(5, 0);
+  edit->SetSelText(u"fgh");
+  EXPECT_EQ(edit->Text(), u"abcdefgh");
+}
+
+TEST_F(TextEditTest, WindowTextMessagesAnswerTheEditorsText) {
+  TcxTextEdit* edit = PlaceText();
+  edit->SetText(u"hello");
+  const struct {
+    win::WPARAM size;
+    const char16_t* text;
+    win::LRESULT result;
+  } cases[] = {{4, u"hel", 3}, {6, u"hello", 5}, {100, u"hello", 5}, {1, u"", 0}};
+  for (const auto& c : cases) {
+    char16_t buffer[128];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    EXPECT_EQ(win::SendMessageW(edit->Handle(), win::WM_GETTEXT, c.size, reinterpret_cast<win::LPARAM>(buffer)),
+              c.result);
+    EXPECT_EQ(std::u16string(buffer), c.text) << "size " << c.size;
+  }
+  EXPECT_EQ(win::SendMessageW(edit->Handle(), win::WM_GETTEXT, 0, 0), 0);
+  EXPECT_EQ(win::SendMessageW(edit->Handle(), win::WM_GETTEXTLENGTH, 0, 0), 5);
+  EXPECT_EQ(win::SendMessageW(edit->Handle(), win::WM_SETTEXT, 0, reinterpret_cast<win::LPARAM>(u"mundo")), 1);
+  EXPECT_EQ(edit->Text(), u"mundo");
+}
+
+TEST_F(TextEditTest, TheSettingsReachTheNativeWindow) {
+  TcxTextEdit* edit = PlaceText();
+  TcxTextEditProperties* p = edit->Properties();
+  win::HWND h = Inner(edit)->Handle();
+  const auto style = [&] { return win::DWORD(win::GetWindowLongPtrW(Inner(edit)->Handle(), win::GWL_STYLE)); };
+  EXPECT_TRUE(style() & win::ES_AUTOHSCROLL);
+  EXPECT_EQ(win::SendMessageW(h, win::EM_GETMARGINS, 0, 0), win::MAKELONG(0, 1)) << "left 0, right 1";
+  p->SetCharCase(TEditCharCase::ecUpperCase);
+  edit->SetText(u"rua");
+  EXPECT_EQ(edit->Text(), u"RUA");
+  p->SetMaxLength(7);
+  EXPECT_EQ(win::SendMessageW(Inner(edit)->Handle(), win::EM_GETLIMITTEXT, 0, 0), 7);
+  p->SetEchoMode(TcxEditEchoMode::eemPassword);
+  EXPECT_TRUE(style() & win::ES_PASSWORD) << "made again as a password box";
+  EXPECT_EQ(win::SendMessageW(Inner(edit)->Handle(), win::EM_GETPASSWORDCHAR, 0, 0), u'*');
+  EXPECT_EQ(edit->Text(), u"RUA") << "the text survives the new window";
+  p->SetPasswordChar(u'#');
+  EXPECT_EQ(win::SendMessageW(Inner(edit)->Handle(), win::EM_GETPASSWORDCHAR, 0, 0), u'#');
+  p->SetEchoMode(TcxEditEchoMode::eemNormal);
+  EXPECT_FALSE(style() & win::ES_PASSWORD);
+  // Right-aligned: the window edits from the left unless asked otherwise.
+  p->Alignment()->SetHorz(ui::taRightJustify);
+  EXPECT_FALSE(style() & win::ES_RIGHT);
+  p->SetUseLeftAlignmentOnEditing(false);
+  EXPECT_TRUE(style() & win::ES_RIGHT);
+  edit->SetTextHint(u"Usuário");
+  char16_t hint[16] = {};
+  win::SendMessageW(Inner(edit)->Handle(), win::EM_GETCUEBANNER, reinterpret_cast<win::WPARAM>(hint), 16);
+  EXPECT_EQ(std::u16string(hint), u"Usuário");
+  // Vertical centring: a text of one line height in the middle of the client area.
+  const ui::TRect client = edit->ViewInfo()->ClientRect;
+  const ui::TRect inner = Inner(edit)->BoundsRect();
+  const int h2 = core::cxTextHeight(Inner(edit)->Font());
+  EXPECT_EQ(inner.bottom - inner.top, h2);
+  EXPECT_LE(std::abs((inner.top - client.top) - (client.bottom - inner.bottom)), 2);
+}
+
+TEST_F(TextEditTest, KeysTheEditorKeepsAndKeysThatReachTheNativeEdit) {
+  StyledTextEdit* edit = PlaceText<StyledTextEdit>();
+  std::vector<int> after;
+  edit->OnAfterKeyDown = ui::TKeyEvent::fromClosure(
+      this, [&](rtl::TObject*, rtl::Word& AKey, ui::TShiftState) { after.push_back(AKey); });
+  edit->SetText(u"abc");
+  Focus(edit);
+  edit->SetSelection(1, 0);
+  auto* inner = static_cast<TcxCustomInnerTextEdit*>(Inner(edit));
+  win::headless::KeyDown(win::VK_DOWN);
+  Process();
+  EXPECT_EQ(after, std::vector<int>{win::VK_DOWN}) << "Down goes to the host, not the edit";
+  EXPECT_TRUE(inner->InternalUpdating()) << "consumed by the editor";
+  win::headless::KeyUp(win::VK_DOWN);
+  Process();
+  EXPECT_EQ(edit->CursorPos(), 1);
+  Key(win::VK_HOME);
+  EXPECT_EQ(edit->CursorPos(), 0) << "Home moves the native caret";
+  EXPECT_FALSE(inner->InternalUpdating());
+  after.clear();
+  Key(win::VK_LEFT);
+  EXPECT_EQ(after, std::vector<int>{win::VK_LEFT}) << "a key that changed nothing goes on to the host";
+  after.clear();
+  Key(win::VK_RIGHT);
+  EXPECT_TRUE(after.empty()) << "the caret moved: the edit's key";
+}
+
+TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems) {
+  using S = TcxEditEditingStyle;
+  enum Step { kType, kBack, kHome };
+  const struct {
+    const char* name;
+    S style;
+    const char16_t* start;
+    int caret;  // -1: keep the selection of the start
+    Step step;
+    rtl::Char key;
+    const char16_t* text;
+    int selStart, selLength;
+  } cases[] = {
+      {"edit list: a completes Apple", S::esEditList, u"", 0, kType, u'a', u"Apple", 1, 4},
+      {"edit list: x after Apple is consumed", S::esEditList, u"a", 1, kType, u'x', u"Apple", 1, 4},
+      {"edit list: Backspace after Apple clears", S::esEditList, u"a", 1, kBack, 0, u"", 0, 0},
+      {"edit list: Backspace after Ban re-completes", S::esEditList, u"Banana", 3, kBack, 0, u"Banana", 2, 4},
+      {"plain edit: Bana completes at the end", S::esEdit, u"Ban", 3, kType, u'a', u"Banana", 4, 2},
+      {"plain edit: typing in the middle does not", S::esEdit, u"Ban", 1, kType, u'a', u"Baan", 2, 0},
+      {"fixed list: b finds Banana", S::esFixedList, u"", 0, kType, u'b', u"Banana", 1, 5},
+      {"fixed list: z finds nothing", S::esFixedList, u"", 0, kType, u'z', u"", 0, 0},
+      {"fixed list: Home selects the first item", S::esFixedList, u"b", 1, kHome, 0, u"Apple", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StyledTextEdit* edit = PlaceText<StyledTextEdit>();
+    edit->Styled()->style = c.style;
+    edit->scrollsList = c.step == kHome;
+    edit->Properties()->LookupItems()->Add(u"Apple");
+    edit->Properties()->LookupItems()->Add(u"Banana");
+    Focus(edit);
+    if (c.style == S::esEditList || c.style == S::esFixedList) {
+      // The start text typed (the list styles only take items).
+      for (const char16_t* p = c.start; *p; ++p) Type(String(1, *p));
+    } else {
+      edit->SetText(c.start);
+      edit->SetSelection(c.caret, 0);
+    }
+    if (c.caret >= 0 && c.style == S::esEditList && std::u16string(c.start) == u"Banana") edit->SetSelection(c.caret, 0);
+    switch (c.step) {
+      case kType: Type(String(1, c.key)); break;
+      case kBack: Key(win::VK_BACK); break;
+      case kHome: Key(win::VK_HOME); break;
+    }
+    EXPECT_EQ(TextEditU8(edit->Text()), TextEditU8(c.text));
+    if (c.style != S::esFixedList || c.step != kHome) {
+      EXPECT_EQ(edit->SelStart(), c.selStart);
+      EXPECT_EQ(edit->SelLength(), c.selLength);
+    }
+  }
+}
+
+TEST_F(TextEditTest, ANumberIsRegroupedAsItIsTypedWithTheCaretAmongTheSameDigits) {
+  const core::TdxFormatSettings saved = *core::dxFormatSettings();
+  core::dxFormatSettings()->ThousandSeparator = u',';
+  core::dxFormatSettings()->DecimalSeparator = u'.';
+  rtl::ScopeExit restore([&] { *core::dxFormatSettings() = saved; });
+  GroupedNumberEdit* edit = PlaceText<GroupedNumberEdit>();
+  Focus(edit);
+  Type(u"1234");
+  EXPECT_EQ(edit->Text(), u"1,234");
+  Type(u"5");
+  EXPECT_EQ(edit->Text(), u"12,345");
+  EXPECT_EQ(edit->CursorPos(), 6) << "after the 5";
+  edit->SetSelection(1, 0);
+  Type(u"9");
+  EXPECT_EQ(edit->Text(), u"192,345");
+  EXPECT_EQ(edit->CursorPos(), 2) << "after the 9";
+}
+
+TEST_F(TextEditTest, TheKindIsRegisteredWithItsControl) {
+  cxTextEditUnitStart();
+  rtl::ScopeExit stop([] { cxTextEditUnitStop(); });
+  core::TcxRegisteredClasses* registry = GetRegisteredEditProperties();
+  const int index = registry->GetIndexByClass(&TcxTextEditProperties::classInfo());
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(registry->Descriptions(index), u"TextEdit");
+  EXPECT_EQ(GetEditContainerClass(&TcxTextEditProperties::classInfo()).Info, &TcxTextEdit::classInfo());
+  Owned<TcxTextEditProperties> p(rtl::Create<TcxTextEditProperties>(nullptr));
+  EXPECT_EQ(p->GetContainerClass().Info, &TcxTextEdit::classInfo());
+}
