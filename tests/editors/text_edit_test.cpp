@@ -14,6 +14,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/edit.h"
 #include "tests/editors/edit_control_support.h"
+#include "tests/editors/inplace_host.h"
 
 using namespace editors;
 using editorstest::EditControlTest;
@@ -338,4 +339,64 @@ TEST_F(TextEditTest, TheKindIsRegisteredWithItsControl) {
   EXPECT_EQ(GetEditContainerClass(&TcxTextEditProperties::classInfo()).Info, &TcxTextEdit::classInfo());
   Owned<TcxTextEditProperties> p(rtl::Create<TcxTextEditProperties>(nullptr));
   EXPECT_EQ(p->GetContainerClass().Info, &TcxTextEdit::classInfo());
+}
+
+namespace {
+
+// The tests' grid-like host with every column edited by a text editor.
+class TextEditInplaceTest : public TextEditTest {
+ protected:
+  void SetUp() override {
+    TextEditTest::SetUp();
+    host = Place<editorstest::TInplaceHost>(0, 0, 620, editorstest::kHostRows * editorstest::kHostCellHeight);
+    textProperties.reset(rtl::Create<TcxTextEditProperties>(nullptr));
+    for (auto*& column : host->columns) column = textProperties.get();
+    other = Place<ui::TEdit>(10, 200, 120, 24);
+    Focus(host);
+  }
+  void TearDown() override {
+    delete host;
+    host = nullptr;
+    textProperties.reset();
+    TextEditTest::TearDown();
+  }
+  TcxTextEdit* Edit() { return dynamic_cast<TcxTextEdit*>(host->controller->Edit()); }
+  String Value(int col, int row) { return rtl::VarToStr(host->data->GetValue(row, col)); }
+  editorstest::TInplaceHost* host = nullptr;
+  Owned<TcxTextEditProperties> textProperties;
+  ui::TEdit* other = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TextEditInplaceTest, TypingIntoACellEnterWritesBackEscapeRestores) {
+  host->focusedCol = 2;
+  host->focusedRow = 1;
+  Type(u"q");
+  ASSERT_TRUE(host->controller->GetIsEditing());
+  ASSERT_NE(Edit(), nullptr) << "the text editor edits the cell";
+  EXPECT_TRUE(Edit()->InnerEdit()->Focused());
+  EXPECT_EQ(Edit()->Text(), u"q") << "the key that started editing is typed";
+  Type(u"r");
+  ASSERT_NE(Edit(), nullptr) << "still editing after r";
+  EXPECT_EQ(Edit()->Text(), u"qr");
+  Key(win::VK_RETURN);
+  EXPECT_FALSE(host->controller->GetIsEditing());
+  EXPECT_EQ(Value(2, 1), u"qr");
+  EXPECT_TRUE(host->Focused());
+
+  host->focusedCol = 3;
+  Type(u"zz");
+  ASSERT_TRUE(host->controller->GetIsEditing());
+  Key(win::VK_ESCAPE);
+  EXPECT_FALSE(host->controller->GetIsEditing());
+  EXPECT_EQ(Value(3, 1), u"v") << "Escape keeps the cell's value";
+
+  // Down leaves the editor for the host, the typed value accepted.
+  host->focusedCol = 4;
+  Type(u"a");
+  Key(win::VK_DOWN);
+  EXPECT_FALSE(host->controller->GetIsEditing());
+  EXPECT_EQ(host->focusedRow, 2);
+  EXPECT_EQ(Value(4, 1), u"a");
 }
