@@ -707,7 +707,10 @@ void TcxCustomTextEdit::ChangeHandler(rtl::TObject* Sender) {
     String text = inner->Text();
     int caret = inner->CaretIndex();
     const String before = text;
-    if (SeparateDigitGroups(text, caret) && text != before) {
+    // Separators never take the text past the maximum length.
+    const int maxLength = properties->MaxLength();
+    if (SeparateDigitGroups(text, caret) && text != before &&
+        (maxLength <= 0 || int(text.size()) <= std::max(maxLength, int(before.size())))) {
       SetInternalDisplayValue(Variant(text));
       inner->SetSelStart(caret);
     }
@@ -1209,6 +1212,12 @@ bool TcxCustomTextEdit::FillFromList(String& AFindText) {
     FFindSelection = false;
   }
   if (found) {
+    // A completion is the user's text too: it holds to the maximum length.
+    const int maxLength = ActiveProperties()->MaxLength();
+    if (maxLength > 0 && int(AFindText.size() + tail.size()) > maxLength) {
+      AFindText = textEditCut(AFindText, maxLength);
+      tail = textEditCut(tail, maxLength - int(AFindText.size()));
+    }
     DataBinding()->SetDisplayValue(Variant(AFindText + tail));
     SetSelStart(int(AFindText.size()));
     SetSelLength(int(tail.size()));

@@ -400,3 +400,27 @@ TEST_F(TextEditInplaceTest, TypingIntoACellEnterWritesBackEscapeRestores) {
   EXPECT_EQ(host->focusedRow, 2);
   EXPECT_EQ(Value(4, 1), u"a");
 }
+
+TEST_F(TextEditTest, CompletionAndGroupingHoldToTheMaximumLength) {
+  // A completed item is cut to the limit; the rest stays selected.
+  StyledTextEdit* edit = PlaceText<StyledTextEdit>();
+  edit->Styled()->style = TcxEditEditingStyle::esEditList;
+  edit->Properties()->LookupItems()->Add(u"Apple");
+  edit->Properties()->SetMaxLength(3);
+  Focus(edit);
+  Type(u"a");
+  EXPECT_EQ(edit->Text(), u"App");
+  EXPECT_EQ(edit->SelStart(), 1);
+  EXPECT_EQ(edit->SelLength(), 2);
+
+  // Separators that would pass the limit are left out.
+  const core::TdxFormatSettings saved = *core::dxFormatSettings();
+  core::dxFormatSettings()->ThousandSeparator = u',';
+  core::dxFormatSettings()->DecimalSeparator = u'.';
+  rtl::ScopeExit restore([&] { *core::dxFormatSettings() = saved; });
+  GroupedNumberEdit* number = PlaceText<GroupedNumberEdit>(40);
+  number->Properties()->SetMaxLength(4);
+  Focus(number);
+  Type(u"1234");
+  EXPECT_EQ(number->Text(), u"1234") << "ungrouped rather than too long";
+}
