@@ -28,7 +28,7 @@ enum class TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha,
                       imChinese, imSHanguel, imHanguel };
 // The 8-bit characters a descendant's key filter accepts.
 using TcxTextEditChars = std::bitset<256>;
-using TcxNewLookupDisplayTextEvent = std::function<void(rtl::TObject* Sender, const String& AText)>;
+using TcxNewLookupDisplayTextEvent = rtl::Method<void(rtl::TObject* Sender, const String& AText)>;
 
 inline constexpr int cxEditDefaultDropDownPageRowCount = 8;
 
@@ -237,6 +237,30 @@ class TcxTextEditProperties : public TcxCustomTextEditProperties {
 
  public:
   using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
+  static void Published(rtl::PropTable<TcxTextEditProperties>& p);
+
+  // ---- what the table reads and writes
+  bool AlignmentStored() const { return const_cast<TcxTextEditProperties*>(this)->IsAlignmentStored(); }
+  bool UseLeftAlignmentOnEditingStored() const {
+    return const_cast<TcxTextEditProperties*>(this)->IsUseLeftAlignmentOnEditingStored();
+  }
+  bool MaxLengthStored() const { return AssignedValues()->MaxLength(); }
+  bool ReadOnlyStored() const { return IsReadOnlyStored(); }
+  bool ReadOnlyValue() const { return const_cast<TcxTextEditProperties*>(this)->ReadOnly(); }
+  int MaxLengthValue() const { return const_cast<TcxTextEditProperties*>(this)->MaxLength(); }
+  rtl::TStringList* LookupItemsValue() const { return LookupItems(); }
+  void SetLookupItemsValue(rtl::TStringList* Value) { SetLookupItems(Value); }
+  TcxEditAlignment* AlignmentValue() const { return const_cast<TcxTextEditProperties*>(this)->Alignment(); }
+  TcxTextEditPropertiesValues* AssignedValuesValue() const { return AssignedValues(); }
+  void SetAssignedValuesValue(TcxTextEditPropertiesValues* Value) { SetAssignedValues(Value); }
+  rtl::TNotifyEvent GetOnChange() const { return OnChange; }
+  void SetOnChange(rtl::TNotifyEvent Value) { OnChange = Value; }
+  rtl::TNotifyEvent GetOnEditValueChanged() const { return OnEditValueChanged; }
+  void SetOnEditValueChanged(rtl::TNotifyEvent Value) { OnEditValueChanged = Value; }
+  TcxNewLookupDisplayTextEvent GetOnNewLookupDisplayText() const { return OnNewLookupDisplayText; }
+  void SetOnNewLookupDisplayText(TcxNewLookupDisplayTextEvent Value) { OnNewLookupDisplayText = Value; }
+  TcxEditValidateEvent GetOnValidate() const { return OnValidate; }
+  void SetOnValidate(TcxEditValidateEvent Value) { OnValidate = Value; }
 
  protected:
   TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {

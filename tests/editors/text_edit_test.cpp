@@ -424,3 +424,53 @@ TEST_F(TextEditTest, CompletionAndGroupingHoldToTheMaximumLength) {
   Type(u"1234");
   EXPECT_EQ(number->Text(), u"1234") << "ungrouped rather than too long";
 }
+
+TEST_F(TextEditTest, ThePublishedSettingsAndTheirDefaults) {
+  Owned<TcxTextEditProperties> p(rtl::Create<TcxTextEditProperties>(nullptr));
+  const struct {
+    const char* name;
+    bool hasDefault;
+    rtl::Int64 value;
+  } table[] = {
+      {"Alignment", false, 0},          {"AssignedValues", false, 0},
+      {"AutoSelect", true, 1},          {"BeepOnError", true, 0},
+      {"CharCase", true, 0},            {"ClearKey", true, 0},
+      {"EchoMode", true, 0},            {"HideSelection", true, 1},
+      {"ImeMode", true, 3},             {"ImeName", false, 0},
+      {"IncrementalSearch", true, 1},   {"LookupItems", false, 0},
+      {"LookupItemsSorted", true, 0},   {"MaxLength", false, 0},
+      {"Nullstring", false, 0},         {"OEMConvert", true, 0},
+      {"PasswordChar", true, 0},        {"ReadOnly", false, 0},
+      {"UseLeftAlignmentOnEditing", false, 0}, {"UseNullString", true, 0},
+      {"ValidateOnEnter", true, 0},     {"ValidationErrorIconAlignment", true, 0},
+      {"ValidationOptions", true, 1},   {"OnChange", false, 0},
+      {"OnEditValueChanged", false, 0}, {"OnNewLookupDisplayText", false, 0},
+      {"OnValidate", false, 0},
+  };
+  const rtl::PropList props = rtl::GetPropList(p.get());
+  ASSERT_EQ(props.size(), std::size(table));
+  for (size_t i = 0; i < props.size(); ++i) {
+    SCOPED_TRACE(table[i].name);
+    EXPECT_EQ(TextEditU8(props[i]->Name), table[i].name);
+    EXPECT_EQ(props[i]->HasDefault, table[i].hasDefault);
+    if (table[i].hasDefault) {
+      EXPECT_EQ(props[i]->Default, table[i].value);
+      EXPECT_TRUE(rtl::IsDefaultPropValue(p.get(), props[i])) << "a new object holds its default";
+    }
+  }
+  // The public settings a descendant publishes are not in the table.
+  EXPECT_EQ(rtl::GetPropInfo(p.get(), u"DisplayFormat"), nullptr);
+  EXPECT_EQ(rtl::GetPropInfo(p.get(), u"ViewStyle"), nullptr);
+  // MaxLength is written only once assigned; the events by their handlers.
+  EXPECT_FALSE(rtl::IsStoredProp(p.get(), u"MaxLength"));
+  p->SetMaxLength(0);
+  EXPECT_TRUE(rtl::IsStoredProp(p.get(), u"MaxLength")) << "assigned, even as 0";
+  EXPECT_EQ(rtl::GetOrdProp(p.get(), u"MaxLength"), 0);
+  rtl::SetOrdProp(p.get(), u"CharCase", 1);
+  EXPECT_EQ(p->CharCase(), TEditCharCase::ecUpperCase);
+  rtl::SetOrdProp(p.get(), u"PasswordChar", u'#');
+  EXPECT_EQ(p->PasswordChar(), u'#');
+  EXPECT_FALSE(rtl::IsStoredProp(p.get(), u"ReadOnly"));
+  p->SetReadOnly(true);
+  EXPECT_TRUE(rtl::IsStoredProp(p.get(), u"ReadOnly"));
+}
