@@ -15,6 +15,8 @@
 #include "platform/win/edit.h"
 #include "tests/editors/edit_control_support.h"
 #include "tests/editors/inplace_host.h"
+#include "tests/editors/x11/editors_form.h"
+#include "tests/support/golden.h"
 
 using namespace editors;
 using editorstest::EditControlTest;
@@ -473,4 +475,20 @@ TEST_F(TextEditTest, ThePublishedSettingsAndTheirDefaults) {
   EXPECT_FALSE(rtl::IsStoredProp(p.get(), u"ReadOnly"));
   p->SetReadOnly(true);
   EXPECT_TRUE(rtl::IsStoredProp(p.get(), u"ReadOnly"));
+}
+
+TEST_F(TextEditTest, TheX11FormMatchesItsGolden) {
+  // The picture the X11 test compares the display with.
+  editorsx11::EditorsForm f = editorsx11::BuildEditorsForm();
+  Owned<ui::TForm> owned(f.form);
+  Process();
+  ASSERT_EQ(f.name->TextHint(), u"Nome");
+  EXPECT_EQ(f.password->Text(), u"segredo");
+  EXPECT_EQ(f.amount->Text(), u"1.234,56");
+  EXPECT_EQ(f.disabled->Text(), u"desabilitado");
+  EXPECT_FALSE(f.disabled->Enabled());
+  testing_support::GoldenOptions fuzzy;
+  fuzzy.channelTolerance = 48;
+  fuzzy.maxDifferingPixels = 30;
+  EXPECT_GOLDEN(win::headless::Screenshot(f.form->Handle()), "editors", "x11_form", fuzzy);
 }
