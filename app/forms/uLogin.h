@@ -3,9 +3,10 @@
 // by itself five seconds after it is shown, and on success leaves the login
 // connection and the main window's connection open.
 //
-// The text editors and buttons are the platform's own edit and push button,
-// standing in for the class library's editor and button under the same
-// names until that library is there.
+// The text fields are the class library's text editors; the buttons are the
+// platform's own push button, standing in for the library's button under
+// the same names until that library is there.
+#include "lib/editors/cxTextEdit.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
@@ -23,7 +24,7 @@ class TfrmLogin : public ui::TForm {
   explicit TfrmLogin(rtl::TComponent* AOwner);
   ~TfrmLogin() override;
 
-  ui::TEdit *edtBanco = nullptr, *edtEmpresa = nullptr, *edtUsuario = nullptr, *edtSenha = nullptr;
+  editors::TcxTextEdit *edtBanco = nullptr, *edtEmpresa = nullptr, *edtUsuario = nullptr, *edtSenha = nullptr;
   ui::TButton *b_login = nullptr, *b_cancela = nullptr;
   ui::TImage* cxImage1 = nullptr;
   ui::TLabel *LB_Titulo = nullptr, *Label1 = nullptr, *Label2 = nullptr, *lblUsuario = nullptr,

@@ -15,6 +15,7 @@
 #include "app/forms/log_pane.h"
 #include "app/run/log_lines.h"
 #include "app/run/weak_handle.h"
+#include "lib/editors/cxTextEdit.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/extctrls.h"
@@ -62,7 +63,7 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   // There is no platform combo box: a plain edit stands in for this hidden,
   // unused one.
   ui::TEdit* cxComboBox = nullptr;
-  ui::TEdit* cxTextEdit = nullptr;
+  editors::TcxTextEdit* cxTextEdit = nullptr;
   ui::TCheckBox* chkMostrarLog = nullptr;
   // The record grid's place: an empty panel until the grid exists.
   ui::TPanel* grdConsulta = nullptr;

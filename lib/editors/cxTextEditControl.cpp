@@ -245,6 +245,8 @@ TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(rtl::TComponent* AOwner) : ui::TC
   FIsCreating = true;
   FHelper = std::make_unique<TcxCustomInnerTextEditHelper>(this);
   SetControlStyle(ControlStyle() + ui::csDoubleClicks);
+  // The editor is the tab stop; Tab moves past the native edit inside it.
+  SetTabStop(false);
   SetParentColor(true);
   SetParentFont(false);
   FIsCreating = false;

@@ -15,6 +15,11 @@
 #include "app/run/config.h"
 #include "app/run/udmPrincipal.h"
 #include "app/run/untThreadClass.h"
+#include "lib/editors/cxEditConsts.h"
+#include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxEditorsUnits.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
 #include "platform/rtl/clock.h"
@@ -62,6 +67,13 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     setenv("XDG_DATA_HOME", (dir_ / "data").string().c_str(), 1);
     screen_ = std::make_unique<win::headless::HeadlessScope>();
     clock_ = std::make_unique<rtl::TestClockScope>(kStartUnixMs);
+    // The windows' library controls (the text editors) need their units, as
+    // the program's start gives them.
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
+    editors::cxEditConstsUnitStart();
+    editors::cxEditUtilsUnitStart();
+    editors::cxEditUnitStart();
     ui::Application->Initialize();
     ui::Application->SetOnException(nullptr);
     ui::Application->SetTitle(u"Integrador");
@@ -83,6 +95,11 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     integrador::Global_Library = nullptr;
     win::headless::ProcessMessages();
     admin_.reset();
+    editors::cxEditUnitStop();
+    editors::cxEditUtilsUnitStop();
+    editors::cxEditConstsUnitStop();
+    lookandfeel::cxLookAndFeelsUnitStop();
+    lookandfeel::cxLookAndFeelPaintersUnitStop();
     clock_.reset();
     screen_.reset();
     dac::SetDatabasesFile(u"");

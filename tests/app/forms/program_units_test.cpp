@@ -8,6 +8,7 @@
 
 #include "app/forms/program.h"
 #include "lib/core/cxClasses.h"
+#include "lib/core/cxGraphics.h"
 #include "lib/core/dxCore.h"
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/core/dxSmartImage.h"
@@ -34,7 +35,7 @@ const std::vector<std::string> kProgramUnitOrder = {
     // data
     "cxDataStrs", "cxFilterConsts", "cxDataStorage", "cxDBData", "cxDBDataDetail", "cxNavigator",
     // editors
-    "cxEditConsts", "cxEditPaintUtils", "cxEdit",
+    "cxEditConsts", "cxEditPaintUtils", "cxEdit", "cxTextEdit",
 };
 
 TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
@@ -84,6 +85,8 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   EXPECT_EQ(core::dxStartedLibraryUnitCount(), 0);
 
   testing_support::StartTestProgramUnits();
+  // The windows of the later tests draw their editors on the screen canvas.
+  core::cxGraphicsInitialization();
 }
 
 }  // namespace
