@@ -30,6 +30,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/editor_units_scope.h"
 #include "tests/support/golden.h"
 #include "tests/support/pg_test_db.h"
 #include "tests/support/test_support.h"
@@ -60,6 +61,7 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
 
     screen_ = std::make_unique<win::headless::HeadlessScope>();
     clock_ = std::make_unique<rtl::TestClockScope>(kStartUnixMs);
+    editorUnits_ = std::make_unique<testing_support::EditorUnitsScope>();
     win::headless::TakeShownMessageBoxes();
     rtl::ResetShutdownForTests();
     server_.SetResponder(api_standin::Scenario("demo", 2));
@@ -80,6 +82,7 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
     while (ui::Application->ComponentCount() > 0)
       ui::Application->Components(ui::Application->ComponentCount() - 1)->Free();
     BusyFlagFreed(OwedBusyFlag());
+    editorUnits_.reset();
     clock_.reset();
     screen_.reset();
     dac::SetDatabasesFile(u"");
@@ -186,6 +189,7 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
   api_standin::Server server_;
   std::unique_ptr<win::headless::HeadlessScope> screen_;
   std::unique_ptr<rtl::TestClockScope> clock_;
+  std::unique_ptr<testing_support::EditorUnitsScope> editorUnits_;
   std::unique_ptr<dac::TConnection> admin_;
 };
 

@@ -15,11 +15,6 @@
 #include "app/run/config.h"
 #include "app/run/udmPrincipal.h"
 #include "app/run/untThreadClass.h"
-#include "lib/editors/cxEditConsts.h"
-#include "lib/editors/cxEditUtils.h"
-#include "lib/editors/cxEditorsUnits.h"
-#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
-#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/dac/dac.h"
 #include "platform/db/db.h"
 #include "platform/rtl/clock.h"
@@ -28,6 +23,7 @@
 #include "platform/win/headless.h"
 #include "tests/support/pg_test_db.h"
 #include "tests/support/demo_config.h"
+#include "tests/support/editor_units_scope.h"
 #include "tests/support/test_support.h"
 #include "tools/api_standin/standin.h"
 
@@ -67,13 +63,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     setenv("XDG_DATA_HOME", (dir_ / "data").string().c_str(), 1);
     screen_ = std::make_unique<win::headless::HeadlessScope>();
     clock_ = std::make_unique<rtl::TestClockScope>(kStartUnixMs);
-    // The windows' library controls (the text editors) need their units, as
-    // the program's start gives them.
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
+    editorUnits_ = std::make_unique<testing_support::EditorUnitsScope>();
     ui::Application->Initialize();
     ui::Application->SetOnException(nullptr);
     ui::Application->SetTitle(u"Integrador");
@@ -95,11 +85,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     integrador::Global_Library = nullptr;
     win::headless::ProcessMessages();
     admin_.reset();
-    editors::cxEditUnitStop();
-    editors::cxEditUtilsUnitStop();
-    editors::cxEditConstsUnitStop();
-    lookandfeel::cxLookAndFeelsUnitStop();
-    lookandfeel::cxLookAndFeelPaintersUnitStop();
+    editorUnits_.reset();
     clock_.reset();
     screen_.reset();
     dac::SetDatabasesFile(u"");
@@ -175,6 +161,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
   api_standin::Server server_;
   std::unique_ptr<win::headless::HeadlessScope> screen_;
   std::unique_ptr<rtl::TestClockScope> clock_;
+  std::unique_ptr<testing_support::EditorUnitsScope> editorUnits_;
   std::unique_ptr<dac::TConnection> admin_;
 };
 

@@ -397,6 +397,11 @@ TEST_P(LoginForm, ShowsItsDefaultsCentredWithTheFieldsInTabOrder) {
   During([&] {
     EXPECT_EQ(login_->Left(), (win::headless::kScreenWidth - 456) / 2);
     EXPECT_EQ(login_->Top(), (win::headless::kScreenHeight - 185) / 2);
+    // What the picture shows: the defaults, the password as one * a letter.
+    EXPECT_EQ(U8(login_->edtBanco->Text()), "TESTE");
+    EXPECT_EQ(U8(login_->edtEmpresa->Text()), "17");
+    EXPECT_EQ(U8(login_->edtUsuario->Text()), "VORNA$ADMIN");
+    EXPECT_EQ(U8(login_->edtSenha->Text()), "segredo");
     EXPECT_GOLDEN(win::headless::Screenshot(login_->Handle()), "app", "login_defaults",
                   testing_support::GoldenOptions{.channelTolerance = 8, .maxDifferingPixels = 40});
     login_->b_cancela->Click();
