@@ -513,9 +513,12 @@ void TcxCustomInnerTextEdit::WndProc(ui::TMessage& Message) {
       ui::TCustomEdit::WndProc(Message);
       AdjustMargins();
       return;
+    case ui::CM_MOUSEENTER:
     case ui::CM_MOUSELEAVE:
+      // The pointer over the native edit is over the editor: it turns hot
+      // and cool with it.
       ui::TCustomEdit::WndProc(Message);
-      if (container) container->ShortRefreshContainer(true);
+      if (container) container->Perform(Message.Msg, 0, reinterpret_cast<win::LPARAM>(this));
       return;
     case win::WM_LBUTTONDOWN:
     case win::WM_LBUTTONDBLCLK:

@@ -492,3 +492,88 @@ TEST_F(TextEditTest, TheX11FormMatchesItsGolden) {
   fuzzy.maxDifferingPixels = 30;
   EXPECT_GOLDEN(win::headless::Screenshot(f.form->Handle()), "editors", "x11_form", fuzzy);
 }
+
+namespace {
+
+// One state of a text editor in the painters' sheet.
+struct TextEditSheetState {
+  const char* name;
+  const char16_t* text;
+  enum { kPlain, kFocusedSelection, kHot, kDisabled, kPassword, kRightFocused, kRight, kHint } kind;
+};
+
+}  // namespace
+
+TEST_F(TextEditTest, EachPainterDrawsTheTextEditorsStates) {
+  // Rows: the states; columns: flat, standard, ultra flat, Office 11, native.
+  const TextEditSheetState states[] = {
+      {"normal", u"Texto", TextEditSheetState::kPlain},
+      {"focused with a selection", u"Selecionado", TextEditSheetState::kFocusedSelection},
+      {"hot", u"Sob o ponteiro", TextEditSheetState::kHot},
+      {"disabled", u"Desabilitado", TextEditSheetState::kDisabled},
+      {"password", u"segredo", TextEditSheetState::kPassword},
+      {"right-aligned focused", u"1.234,56", TextEditSheetState::kRightFocused},
+      {"right-aligned", u"1.234,56", TextEditSheetState::kRight},
+      {"text hint", u"", TextEditSheetState::kHint},
+  };
+  struct Painter {
+    lookandfeel::TcxLookAndFeelKind kind;
+    bool native;
+  } painters[] = {{lookandfeel::TcxLookAndFeelKind::lfFlat, false},
+                  {lookandfeel::TcxLookAndFeelKind::lfStandard, false},
+                  {lookandfeel::TcxLookAndFeelKind::lfUltraFlat, false},
+                  {lookandfeel::TcxLookAndFeelKind::lfOffice11, false},
+                  {lookandfeel::TcxLookAndFeelKind::lfStandard, true}};
+  constexpr int kW = 110, kH = 21, kStep = 26;
+  gdi::ImageBGRA sheet(5 * (kW + 6) + 6, int(std::size(states)) * kStep + 6, 0xFFF0F0F0u);
+  ui::TWinControl* away = Place<ui::TEdit>(500, 400, 60, 21);
+  for (size_t column = 0; column < std::size(painters); ++column) {
+    for (size_t row = 0; row < std::size(states); ++row) {
+      const TextEditSheetState& s = states[row];
+      SCOPED_TRACE(s.name);
+      auto* edit = Place<TcxTextEdit>(20, 20, kW, kH);
+      edit->Style()->LookAndFeel()->SetKind(painters[column].kind);
+      edit->Style()->LookAndFeel()->SetNativeStyle(painters[column].native);
+      edit->SetEditAutoSize(false);
+      edit->SetBounds(20, 20, kW, kH);
+      edit->SetText(s.text);
+      switch (s.kind) {
+        case TextEditSheetState::kDisabled: edit->SetEnabled(false); break;
+        case TextEditSheetState::kPassword:
+          edit->Properties()->SetEchoMode(TcxEditEchoMode::eemPassword);
+          break;
+        case TextEditSheetState::kRight:
+        case TextEditSheetState::kRightFocused:
+          edit->Properties()->Alignment()->SetHorz(ui::taRightJustify);
+          break;
+        case TextEditSheetState::kHint: edit->SetTextHint(u"Digite o nome"); break;
+        default: break;
+      }
+      Focus(away);
+      if (s.kind == TextEditSheetState::kFocusedSelection || s.kind == TextEditSheetState::kRightFocused) {
+        Focus(edit);
+        if (s.kind == TextEditSheetState::kFocusedSelection) edit->SetSelection(0, 7);
+        // The caret blinks: hide it for the picture.
+        win::HideCaret(edit->InnerEdit()->Handle());
+      }
+      if (s.kind == TextEditSheetState::kHot) MouseMove(edit, 30, 10);
+      Process();
+      // What a picture could hide.
+      EXPECT_EQ(edit->Text(), s.text);
+      if (s.kind == TextEditSheetState::kFocusedSelection) EXPECT_EQ(edit->SelText(), u"Selecio");
+      if (s.kind == TextEditSheetState::kHot)
+        EXPECT_TRUE(edit->ViewInfo()->ContainerState.contains(lookandfeel::TcxContainerStateItem::csHotTrack));
+      const gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());
+      const int x0 = 6 + int(column) * (kW + 6), y0 = 6 + int(row) * kStep;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) sheet.at(x0 + x, y0 + y) = shot.at(20 + x, 20 + y);
+      MouseMove(away, 5, 5);
+      edit->Free();
+      Process();
+    }
+  }
+  testing_support::GoldenOptions fuzzy;
+  fuzzy.channelTolerance = 48;
+  fuzzy.maxDifferingPixels = 60;
+  EXPECT_GOLDEN(sheet, "editors", "text_edits", fuzzy);
+}
