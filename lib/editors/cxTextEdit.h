@@ -322,6 +322,8 @@ class IcxTextEditLookupData {
 };
 
 class TcxCustomEdit;
+class TcxCustomEditListBox;
+using TcxCustomEditListBoxClass = TcxCustomEditListBox* (*)(rtl::TComponent* AOwner);
 
 // The lookup items of a text editor: the current item (the key), search
 // by typed text ignoring case, and stepping through the items. The edit
@@ -339,27 +341,34 @@ class TcxCustomTextEditLookupData : public core::TcxInterfacedPersistent, public
   void DropDown() override {}
   void DroppedDown(const String& AFindStr) override {}
   bool Find(const String& AText) override { return IndexOf(AText) != -1; }
-  ui::TWinControl* GetActiveControl() override { return nullptr; }
+  ui::TWinControl* GetActiveControl() override;
   Variant GetCurrentKey() override { return Variant(FCurrentKey); }
   String GetDisplayText(const Variant& AKey) override;
   rtl::TNotifyEvent GetOnCurrentKeyChanged() override { return FOnCurrentKeyChanged; }
   rtl::TNotifyEvent GetOnSelectItem() override { return FOnSelectItem; }
-  int GetSelectedItem() override { return -1; }
+  int GetSelectedItem() override;
   TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth = 0) override { return TSize{0, 0}; }
   void Go(TcxEditLookupDataGoDirection ADirection, bool ACircular) override;
-  void Initialize(ui::TWinControl* AVisualControlsParent) override { TextChanged(); }
+  // Makes the list box once (when the class names one) and fills it.
+  void Initialize(ui::TWinControl* AVisualControlsParent) override;
   bool IsEmpty() override { return GetItemCount() == 0; }
-  bool IsMouseOverList(const TPoint& P) override { return false; }
+  // Whether the screen point lies over the list box's client area.
+  bool IsMouseOverList(const TPoint& P) override;
   bool Locate(String& AText, String& ATail, bool ANext) override { return InternalLocate(AText, ATail, ANext, false); }
-  void PositionVisualArea(const TRect& AClientRect) override {}
-  void PropertiesChanged() override {}
+  void PositionVisualArea(const TRect& AClientRect) override;
+  void PropertiesChanged() override { ListChanged(); }
   void SelectItem() override;
   void SetCurrentKey(const Variant& AKey) override;
   void SetOnCurrentKeyChanged(rtl::TNotifyEvent Value) override { FOnCurrentKeyChanged = Value; }
   void SetOnSelectItem(rtl::TNotifyEvent Value) override { FOnSelectItem = Value; }
-  void SetSelectedItem(int Value) override {}
+  void SetSelectedItem(int Value) override;
   void TextChanged() override;
 
+  // The class of the list box a descendant shows its items in (none here).
+  virtual TcxCustomEditListBoxClass GetListBoxClass() { return nullptr; }
+  // The list box's row count follows the items.
+  virtual void ListChanged();
+  TcxCustomEditListBox* List() const { return FList; }
   virtual String GetItem(int AIndex);
   virtual int GetItemCount();
   virtual bool NeedLocateItemWithFullString() { return false; }
@@ -382,10 +391,13 @@ class TcxCustomTextEditLookupData : public core::TcxInterfacedPersistent, public
   void DoSelectItem();
   void InternalSetCurrentKey(int AIndex);
   void InternalSetItemIndex(int AIndex);
+  // The list box's highlight moved (a click, hot tracking).
+  virtual void HandleSelectItem(rtl::TObject* Sender);
 
  private:
   void CorrectCurrentKey(const String& AText, bool ASynchronizeWithText);
   String EditText();
+  TcxCustomEditListBox* FList = nullptr;  // owned by the parent given to Initialize
 
   int FCurrentKey = -1;
   int FItemIndex = -1;

@@ -81,7 +81,67 @@ int TcxCustomTextEditLookupData::FindItemByText(const String& AText, int AStart,
 void TcxCustomTextEditLookupData::InternalSetItemIndex(int AIndex) {
   if (AIndex < -1 || AIndex >= GetItemCount()) return;
   if (AIndex == FItemIndex && AIndex != -1) return;
+  if (FList && GetItemCount() > 0) {
+    // -1: the list scrolls to the top and shows no selection.
+    if (AIndex == -1) FList->ui::TCustomListBox::SetItemIndex(0);
+    FList->ui::TCustomListBox::SetItemIndex(AIndex);
+  }
   FItemIndex = AIndex;
+}
+
+ui::TWinControl* TcxCustomTextEditLookupData::GetActiveControl() { return FList; }
+
+int TcxCustomTextEditLookupData::GetSelectedItem() { return FList ? FList->ItemIndex() : -1; }
+
+void TcxCustomTextEditLookupData::SetSelectedItem(int Value) {
+  if (FList) FList->SetItemIndex(Value);
+}
+
+void TcxCustomTextEditLookupData::HandleSelectItem(rtl::TObject*) {
+  if (FList) FItemIndex = FList->ItemIndex();
+}
+
+void TcxCustomTextEditLookupData::Initialize(ui::TWinControl* AVisualControlsParent) {
+  if (!FList) {
+    if (TcxCustomEditListBoxClass listClass = GetListBoxClass()) FList = listClass(AVisualControlsParent);
+  }
+  if (FList) {
+    FList->SetColor(FOwner->Color());
+    FList->Font()->Assign(FOwner->Font());
+    FList->Canvas()->Font()->Assign(FOwner->Font());
+    FList->SetParent(AVisualControlsParent);
+    FList->OnSelectItem = rtl::TNotifyEvent::bind<&TcxCustomTextEditLookupData::HandleSelectItem>(this);
+    FList->SetItemCount(GetItemCount());
+    if (FItemIndex != -1) FList->ui::TCustomListBox::SetItemIndex(FItemIndex);
+    FList->RecreateWindow();
+  }
+  TextChanged();
+}
+
+void TcxCustomTextEditLookupData::ListChanged() {
+  if (!FList) return;
+  FList->Items()->BeginUpdate();
+  rtl::ScopeExit done([&] { FList->Items()->EndUpdate(); });
+  FList->SetItemCount(GetItemCount());
+}
+
+void TcxCustomTextEditLookupData::PositionVisualArea(const TRect& AClientRect) {
+  if (!FList) return;
+  FList->SetBoundsRect(AClientRect);
+  if (FList->HandleAllocated()) {
+    win::SendMessageW(FList->Handle(), win::LB_SETHORIZONTALEXTENT, 0, 0);
+    win::SendMessageW(FList->Handle(), win::LB_SETHORIZONTALEXTENT,
+                      win::WPARAM(win::SendMessageW(FList->Handle(), win::LB_GETHORIZONTALEXTENT, 0, 0)), 0);
+  }
+}
+
+bool TcxCustomTextEditLookupData::IsMouseOverList(const TPoint& P) {
+  // The point in the list's own client coordinates, against its client
+  // rectangle: one coordinate space for both.
+  if (!FList || !FList->HandleAllocated() || !FList->Visible()) return false;
+  const TPoint p = FList->ScreenToClient(P);
+  const TRect r = FList->ClientRect();
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 void TcxCustomTextEditLookupData::InternalSetCurrentKey(int AIndex) {
@@ -204,8 +264,12 @@ void TcxCustomTextEditLookupData::Go(TcxEditLookupDataGoDirection ADirection, bo
       if (c != -1 && index >= n) index = ACircular && c == n - 1 ? 0 : n - 1;
       break;
   }
-  // Without a shown list the step selects the item into the edit.
-  SetCurrentKey(Variant(index));
+  // Without a shown list (or with text following at once) the step selects
+  // the item into the edit; else only the list's highlight moves.
+  if (!FList || !FList->IsVisible() || (properties && properties->ImmediateUpdateText() && FOwner->DoEditing()))
+    SetCurrentKey(Variant(index));
+  else
+    InternalSetItemIndex(index);
 }
 
 }  // namespace editors
@@ -218,7 +282,10 @@ TcxCustomEditListBox::TcxCustomEditListBox(rtl::TComponent* AOwner) : lookandfee
   SetStyle(ui::TListBoxStyle::lbOwnerDrawFixed);
 }
 
-String TcxCustomEditListBox::GetItem(int AIndex) { return Items()->Strings(AIndex); }
+String TcxCustomEditListBox::GetItem(int AIndex) {
+  // The list's own rows; descendants answer their items' texts.
+  return AIndex >= 0 && AIndex < Items()->Count() ? Items()->Strings(AIndex) : String();
+}
 
 int TcxCustomEditListBox::GetItemHeight(int) {
   int height = core::cxTextHeight(Font());
@@ -254,7 +321,9 @@ TcxCustomEdit* TcxCustomEditListBox::GetEdit() {
   // The popup window's owner control; a list alone answers its own owner.
   for (rtl::TComponent* c = Owner(); c; c = c->Owner())
     if (auto* edit = dynamic_cast<TcxCustomEdit*>(c)) return edit;
-  return dynamic_cast<TcxCustomEdit*>(Container());
+  for (ui::TWinControl* c = Parent(); c; c = c->Parent())
+    if (auto* edit = dynamic_cast<TcxCustomEdit*>(c)) return edit;
+  return nullptr;
 }
 
 void TcxCustomEditListBox::DoSelectItem() {
