@@ -904,6 +904,7 @@ class TcxCustomTextEdit : public TcxCustomEdit, public core::IcxFormatController
   void DoExit() override;
   void DoFocusChanged() override;
   void DoSetFocusWhenActivate() override;
+  void LockedInnerEditWindowProc(ui::TMessage& Message) override;
   bool InternalDoEditing() override;
   Variant InternalGetEditingValue() override { return Variant(GetText()); }
   void InternalSetDisplayValue(const Variant& Value) override;

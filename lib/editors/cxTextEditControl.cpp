@@ -1084,6 +1084,15 @@ int TcxCustomTextEdit::GetTextBaseLine() { return ViewInfo()->GetTextBaseLine();
 
 // ---- focus, validation, messages -------------------------------------------------------------------
 
+void TcxCustomTextEdit::LockedInnerEditWindowProc(ui::TMessage& Message) {
+  TcxCustomEdit::LockedInnerEditWindowProc(Message);
+  // The focus arriving while the repainting is held: the auto-selection the
+  // native edit would have shown.
+  if (Message.Msg == win::WM_SETFOCUS)
+    if (IcxInnerTextEdit* inner = InnerTextEdit())
+      if (inner->GetAutoSelect()) inner->SelectAll();
+}
+
 void TcxCustomTextEdit::DoSetFocusWhenActivate() {
   SetSelStart(0);
   TcxCustomEdit::DoSetFocusWhenActivate();

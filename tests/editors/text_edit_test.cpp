@@ -577,3 +577,48 @@ TEST_F(TextEditTest, EachPainterDrawsTheTextEditorsStates) {
   fuzzy.maxDifferingPixels = 60;
   EXPECT_GOLDEN(sheet, "editors", "text_edits", fuzzy);
 }
+
+TEST_F(TextEditTest, ItemIndexUndoAndTheClipboardOperations) {
+  TcxTextEdit* edit = PlaceText();
+  rtl::TObject marker;
+  edit->Properties()->LookupItems()->AddObject(u"Apple", nullptr);
+  edit->Properties()->LookupItems()->AddObject(u"Banana", &marker);
+  int clicks = 0;
+  edit->SetOnClick(rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) { ++clicks; }));
+  // The item index sets the value and follows the text.
+  edit->SetItemIndex(1);
+  EXPECT_EQ(edit->Text(), u"Banana");
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"Banana");
+  EXPECT_EQ(edit->ItemObject(), &marker);
+  EXPECT_EQ(clicks, 1);
+  edit->SetItemIndex(1);
+  EXPECT_EQ(clicks, 1) << "the same index is no click";
+  edit->SetText(u"apple");
+  EXPECT_EQ(edit->ItemIndex(), 0) << "the text finds its item ignoring case";
+  EXPECT_EQ(edit->ItemObject(), nullptr);
+  edit->SetText(u"cereja");
+  EXPECT_EQ(edit->ItemIndex(), -1);
+
+  // Undo brings back the value the editing started from.
+  edit->SetEditValue(Variant(u"inicial"));
+  Focus(edit);
+  edit->SetSelection(7, 0);
+  Type(u"xyz");
+  EXPECT_EQ(edit->Text(), u"inicialxyz");
+  edit->Undo();
+  EXPECT_EQ(edit->Text(), u"inicial");
+
+  // Clear, cut and copy work on the selection; the clipboard holds text.
+  edit->SetSelection(0, 3);
+  win::SendMessageW(edit->InnerEdit()->Handle(), win::WM_CUT, 0, 0);
+  EXPECT_EQ(edit->Text(), u"cial");
+  edit->SetSelection(0, 4);
+  edit->CopyToClipboard();
+  edit->SetSelection(4, 0);
+  edit->PasteFromClipboard();
+  EXPECT_EQ(edit->Text(), u"cialcial");
+  edit->SetSelection(0, 4);
+  win::SendMessageW(edit->InnerEdit()->Handle(), win::WM_CLEAR, 0, 0);
+  EXPECT_EQ(edit->Text(), u"cial");
+  EXPECT_EQ(edit->SelStart(), 0);
+}
