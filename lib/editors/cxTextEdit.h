@@ -889,7 +889,9 @@ class TcxCustomTextEdit : public TcxCustomEdit, public core::IcxFormatController
   virtual void UpdateDisplayValue();
   void SetFindSelection(bool AValue);
   virtual bool CanContinueIncrementalSearch();
-  virtual bool InternalMouseWheel(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos);
+  // A wheel the base leaves steps through the lookup items (list kinds).
+  bool InternalMouseWheel(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos) override;
+  bool IsMouseWheelHandleNeeded(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos) override;
   virtual bool DoIsMouseWheelHandleNeeded(ui::TShiftState Shift);
 
   // ---- overrides of the editor control
@@ -914,7 +916,6 @@ class TcxCustomTextEdit : public TcxCustomEdit, public core::IcxFormatController
   void UpdateDrawValue() override;
   void PopulateSizeProperties(TcxEditSizeProperties& AEditSizeProperties) override;
   void KeyPress(rtl::Char& Key) override;
-  bool DoMouseWheel(ui::TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void WndProc(ui::TMessage& Message) override;
   void DefaultHandler(void* Message) override;
   void Loaded() override;

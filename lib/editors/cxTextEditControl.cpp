@@ -16,6 +16,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/edit.h"
 #include "platform/win/input.h"
+#include "platform/win/win.h"
 
 namespace editors {
 
@@ -1409,7 +1410,12 @@ bool TcxCustomTextEdit::DoIsMouseWheelHandleNeeded(ui::TShiftState Shift) {
          ActiveProperties()->UseLookupData() && FLookupData && !FLookupData->IsEmpty() && HandleMouseWheel(Shift);
 }
 
-bool TcxCustomTextEdit::InternalMouseWheel(ui::TShiftState Shift, int WheelDelta, const TPoint&) {
+bool TcxCustomTextEdit::IsMouseWheelHandleNeeded(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos) {
+  return TcxCustomEdit::IsMouseWheelHandleNeeded(Shift, WheelDelta, MousePos) || DoIsMouseWheelHandleNeeded(Shift);
+}
+
+bool TcxCustomTextEdit::InternalMouseWheel(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos) {
+  if (TcxCustomEdit::InternalMouseWheel(Shift, WheelDelta, MousePos)) return true;
   if (!DoIsMouseWheelHandleNeeded(Shift) || !DoEditing()) return false;
   const Variant prevCurrentKey = FLookupData->GetCurrentKey();
   {
@@ -1428,11 +1434,6 @@ bool TcxCustomTextEdit::InternalMouseWheel(ui::TShiftState Shift, int WheelDelta
       InternalPostEditValue(false);
   }
   return true;
-}
-
-bool TcxCustomTextEdit::DoMouseWheel(ui::TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  if (InternalMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  return TcxCustomEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 // ---- registration ----------------------------------------------------------------------------------

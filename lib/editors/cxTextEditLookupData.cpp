@@ -9,6 +9,7 @@
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/gdi/text.h"
 #include "platform/win/listbox.h"
+#include "platform/win/win.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
 

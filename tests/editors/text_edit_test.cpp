@@ -622,3 +622,29 @@ TEST_F(TextEditTest, ItemIndexUndoAndTheClipboardOperations) {
   EXPECT_EQ(edit->Text(), u"cial");
   EXPECT_EQ(edit->SelStart(), 0);
 }
+
+TEST_F(TextEditTest, TheWheelStepsThroughTheItemsOfAListKind) {
+  StyledTextEdit* edit = PlaceText<StyledTextEdit>();
+  edit->Styled()->style = TcxEditEditingStyle::esFixedList;
+  for (const char16_t* item : {u"Apple", u"Banana", u"Cherry"}) edit->Properties()->LookupItems()->Add(item);
+  int posts = 0;
+  edit->Properties()->OnEditValueChanged = rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) { ++posts; });
+  Focus(edit);
+  const ui::TPoint p = edit->ClientToScreen(ui::TPoint{20, 10});
+  // A plain text editor leaves the wheel alone.
+  win::headless::Wheel(-120, p.x, p.y);
+  Process();
+  EXPECT_EQ(edit->Text(), u"");
+  edit->scrollsList = true;
+  const struct {
+    int delta;
+    const char16_t* text;
+  } steps[] = {{-120, u"Apple"}, {-120, u"Banana"}, {-120, u"Cherry"}, {-120, u"Cherry"}, {120, u"Banana"}};
+  for (const auto& s : steps) {
+    win::headless::Wheel(s.delta, p.x, p.y);
+    Process();
+    EXPECT_EQ(TextEditU8(edit->Text()), TextEditU8(s.text)) << s.delta;
+  }
+  EXPECT_EQ(edit->ItemIndex(), 1);
+  EXPECT_GE(posts, 1) << "the stepped item is the value";
+}
