@@ -33,6 +33,10 @@ constexpr rtl::Char kTextEditTab = 9;
 constexpr rtl::Char kTextEditEnter = 13;
 constexpr rtl::Char kTextEditEscape = 27;
 
+// The key a text editor's native edit is being sent, told when it arrives
+// (one dispatch at a time on the GUI thread).
+bool* gTextEditNativeKeyReached = nullptr;
+
 bool textEditIsLowSurrogate(rtl::Char c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The text without its last character (a surrogate pair counts as one).
@@ -402,6 +406,10 @@ void TcxCustomInnerTextEdit::DragDrop(rtl::TObject* Source, int X, int Y) {
 
 void TcxCustomInnerTextEdit::DefaultHandler(void* Message) {
   auto& m = *static_cast<ui::TMessage*>(Message);
+  if ((m.Msg == win::WM_KEYDOWN || m.Msg == win::WM_CHAR) && gTextEditNativeKeyReached) {
+    *gTextEditNativeKeyReached = true;
+    gTextEditNativeKeyReached = nullptr;
+  }
   TcxCustomTextEdit* container = Container();
   if (container && container->InnerControlDefaultHandler(m)) return;
   ui::TCustomEdit::DefaultHandler(Message);
@@ -452,7 +460,14 @@ void TcxCustomInnerTextEdit::WndProc(ui::TMessage& Message) {
       TcxCustomInnerTextEditPrevState state;
       SaveTextEditState(FHelper.get(), true, state);
       FInternalUpdating = false;
-      ui::TCustomEdit::WndProc(Message);
+      bool reachedNative = false;
+      {
+        // Told by DefaultHandler; kept off the control, which a dialog key
+        // (the default button's Enter) may have freed with its form.
+        rtl::ScopedValue<bool*> watch(gTextEditNativeKeyReached, &reachedNative);
+        ui::TCustomEdit::WndProc(Message);
+      }
+      if (!reachedNative) return;
       rtl::Word key = rtl::Word(Message.WParam);
       // A key that reached the native edit and changed nothing goes on to
       // the host (a grid moves to the next cell).
@@ -464,14 +479,19 @@ void TcxCustomInnerTextEdit::WndProc(ui::TMessage& Message) {
       TcxCustomInnerTextEditPrevState state;
       SaveTextEditState(FHelper.get(), true, state);
       FInternalUpdating = false;
-      ui::TCustomEdit::WndProc(Message);
+      bool reachedNative = false;
+      {
+        rtl::ScopedValue<bool*> watch(gTextEditNativeKeyReached, &reachedNative);
+        ui::TCustomEdit::WndProc(Message);
+      }
+      if (!reachedNative) return;
       if (FImeCharCount > 0 && --FImeCharCount == 0 && container && container->FindSelection() && HandleAllocated()) {
         SetSelStart(FHelper->FSelStart);
         SetSelLength(FHelper->FSelLength);
       }
       if (!container || !HandleAllocated()) return;
       container->FLookupDataTextChangedLocked = false;
-      if (!FInternalUpdating && CheckTextEditState(FHelper.get(), state)) container->SetFindSelection(false);
+      if (CheckTextEditState(FHelper.get(), state)) container->SetFindSelection(false);
       return;
     }
     case win::EM_REPLACESEL:

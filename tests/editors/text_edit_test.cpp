@@ -648,3 +648,23 @@ TEST_F(TextEditTest, TheWheelStepsThroughTheItemsOfAListKind) {
   EXPECT_EQ(edit->ItemIndex(), 1);
   EXPECT_GE(posts, 1) << "the stepped item is the value";
 }
+
+TEST_F(TextEditTest, EnterPressesTheDefaultButtonAndGoesNoFurther) {
+  TcxTextEdit* edit = PlaceText();
+  auto* ok = Place<ui::TButton>(10, 60, 75, 25);
+  ok->SetDefault(true);
+  int clicks = 0;
+  std::vector<int> after;
+  ok->SetOnClick(rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) { ++clicks; }));
+  edit->OnAfterKeyDown = ui::TKeyEvent::fromClosure(
+      this, [&](rtl::TObject*, rtl::Word& AKey, ui::TShiftState) { after.push_back(AKey); });
+  Focus(edit);
+  Type(u"abc");
+  after.clear();
+  Key(win::VK_RETURN);
+  EXPECT_EQ(clicks, 1) << "the form's default button";
+  EXPECT_TRUE(after.empty()) << "a dialog key is no key of the edit's host";
+  EXPECT_EQ(edit->Text(), u"abc");
+  Key(win::VK_RIGHT);
+  EXPECT_EQ(after, std::vector<int>{win::VK_RIGHT}) << "a key the native edit took without a change goes on";
+}
