@@ -140,10 +140,10 @@ TfrmLogin::TfrmLogin(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   actCancelar->SetCaption(u"Cancela");
   actCancelar->SetOnExecute(rtl::TNotifyEvent::bind<&TfrmLogin::actCancelarExecute>(this));
 
-  // The plain edit draws its own sunken border; the single navy border in
-  // every state comes with the library's text editor.
+  // The text editors: a single navy border in every state and a navy
+  // MS Sans Serif font of 11 pixels.
   const struct {
-    ui::TEdit* TfrmLogin::*edit;
+    editors::TcxTextEdit* TfrmLogin::*edit;
     const char16_t* name;
     int left, top, width;
   } edits[] = {
@@ -152,22 +152,29 @@ TfrmLogin::TfrmLogin(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
       {&TfrmLogin::edtUsuario, u"edtUsuario", 108, 84, 229},
       {&TfrmLogin::edtSenha, u"edtSenha", 108, 108, 229},
   };
+  ui::TFont fieldFont;
+  setFont(&fieldFont, u"MS Sans Serif", 11, ui::clNavy);
   int tab = 0;
   for (const auto& e : edits) {
-    ui::TEdit* edit = rtl::Create<ui::TEdit>(this);
+    auto* edit = rtl::Create<editors::TcxTextEdit>(this);
     this->*e.edit = edit;
     edit->SetName(e.name);
     edit->SetParent(this);
     edit->SetBounds(e.left, e.top, e.width, edit->Height());
-    edit->SetParentFont(false);
-    setFont(edit->Font(), u"MS Sans Serif", 11, ui::clNavy);
+    edit->Style()->SetFont(&fieldFont);
+    for (lookandfeel::TcxContainerStyle* style :
+         {static_cast<lookandfeel::TcxContainerStyle*>(edit->Style()), edit->StyleDisabled(), edit->StyleFocused(),
+          edit->StyleHot()}) {
+      style->SetBorderColor(ui::clNavy);
+      style->SetBorderStyle(lookandfeel::TcxContainerBorderStyle::cbsSingle);
+    }
     edit->SetText(u"");
     edit->SetTabOrder(tab++);
   }
-  edtBanco->SetCharCase(ui::ecUpperCase);
-  edtEmpresa->SetCharCase(ui::ecUpperCase);
-  edtUsuario->SetCharCase(ui::ecUpperCase);
-  edtSenha->SetPasswordChar(u'*');
+  edtBanco->Properties()->SetCharCase(editors::TEditCharCase::ecUpperCase);
+  edtEmpresa->Properties()->SetCharCase(editors::TEditCharCase::ecUpperCase);
+  edtUsuario->Properties()->SetCharCase(editors::TEditCharCase::ecUpperCase);
+  edtSenha->Properties()->SetEchoMode(editors::TcxEditEchoMode::eemPassword);
 
   const struct {
     editors::TcxButton* TfrmLogin::*button;
@@ -253,7 +260,7 @@ void TfrmLogin::TimerLoginOnTimer(rtl::TObject* Sender) {
 
 bool TfrmLogin::ValidaCampos() {
   const struct {
-    ui::TEdit* edit;
+    editors::TcxTextEdit* edit;
     const char16_t* warning;
   } fields[] = {
       {edtBanco, u"Informe um banco!"},

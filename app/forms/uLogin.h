@@ -3,10 +3,10 @@
 // by itself five seconds after it is shown, and on success leaves the login
 // connection and the main window's connection open.
 //
-// The text editors are the platform's own edit, standing in for the class
-// library's editor under the same names until that library is there; the
-// buttons are the library's push buttons.
+// The text fields are the class library's text editors and the buttons its
+// push buttons.
 #include "lib/editors/cxButtons.h"
+#include "lib/editors/cxTextEdit.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
@@ -24,7 +24,7 @@ class TfrmLogin : public ui::TForm {
   explicit TfrmLogin(rtl::TComponent* AOwner);
   ~TfrmLogin() override;
 
-  ui::TEdit *edtBanco = nullptr, *edtEmpresa = nullptr, *edtUsuario = nullptr, *edtSenha = nullptr;
+  editors::TcxTextEdit *edtBanco = nullptr, *edtEmpresa = nullptr, *edtUsuario = nullptr, *edtSenha = nullptr;
   editors::TcxButton *b_login = nullptr, *b_cancela = nullptr;
   ui::TImage* cxImage1 = nullptr;
   ui::TLabel *LB_Titulo = nullptr, *Label1 = nullptr, *Label2 = nullptr, *lblUsuario = nullptr,

@@ -274,7 +274,7 @@ void TfrmPrincipal::createControls() {
   cxComboBox->SetText(String());
   cxComboBox->SetBounds(712, 7, 121, 21);
   cxComboBox->SetVisible(false);
-  cxTextEdit = make<ui::TEdit>(this, pnlFiltro, u"cxTextEdit");
+  cxTextEdit = make<editors::TcxTextEdit>(this, pnlFiltro, u"cxTextEdit");
   cxTextEdit->SetText(u"1");
   cxTextEdit->SetBounds(839, 7, 50, 21);
   cxTextEdit->SetVisible(false);

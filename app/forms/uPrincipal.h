@@ -16,6 +16,7 @@
 #include "app/run/log_lines.h"
 #include "app/run/weak_handle.h"
 #include "lib/editors/cxButtons.h"
+#include "lib/editors/cxTextEdit.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/extctrls.h"
@@ -63,7 +64,7 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   // There is no platform combo box: a plain edit stands in for this hidden,
   // unused one.
   ui::TEdit* cxComboBox = nullptr;
-  ui::TEdit* cxTextEdit = nullptr;
+  editors::TcxTextEdit* cxTextEdit = nullptr;
   ui::TCheckBox* chkMostrarLog = nullptr;
   // The record grid's place: an empty panel until the grid exists.
   ui::TPanel* grdConsulta = nullptr;

@@ -16,6 +16,8 @@ void cxEditStylesUnitStop();
 void cxEditButtonsUnitStart();
 void cxEditButtonsUnitStop();
 void cxEditViewInfoUnitStop();
+void cxTextEditUnitStart();
+void cxTextEditUnitStop();
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr core::TdxLibraryUnit kEditorsUnits[] = {
     {"cxEditConsts", &cxEditConstsUnitStart, &cxEditConstsUnitStop},
     {"cxEditPaintUtils", &cxEditUtilsUnitStart, &cxEditUtilsUnitStop},
     {"cxEdit", &cxEditUnitStart, &cxEditUnitStop},
+    {"cxTextEdit", &cxTextEditUnitStart, &cxTextEditUnitStop},
 };
 
 }  // namespace

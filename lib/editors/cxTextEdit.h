@@ -12,6 +12,7 @@
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
+#include "lib/lookandfeel/cxInnerListBox.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/stdctrls.h"
 
@@ -27,7 +28,7 @@ enum class TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha,
                       imChinese, imSHanguel, imHanguel };
 // The 8-bit characters a descendant's key filter accepts.
 using TcxTextEditChars = std::bitset<256>;
-using TcxNewLookupDisplayTextEvent = std::function<void(rtl::TObject* Sender, const String& AText)>;
+using TcxNewLookupDisplayTextEvent = rtl::Method<void(rtl::TObject* Sender, const String& AText)>;
 
 inline constexpr int cxEditDefaultDropDownPageRowCount = 8;
 
@@ -104,6 +105,7 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public core:
                             IcxEditValidationClient* AEdit) override;
   data::TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
   TcxCustomEditViewInfo* CreateViewInfo() override;
+  TcxCustomEditClass GetContainerClass() override;
 
   // Told by the format controller that the regional formats changed.
   void FormatChanged() override;
@@ -235,6 +237,30 @@ class TcxTextEditProperties : public TcxCustomTextEditProperties {
 
  public:
   using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
+  static void Published(rtl::PropTable<TcxTextEditProperties>& p);
+
+  // ---- what the table reads and writes
+  bool AlignmentStored() const { return const_cast<TcxTextEditProperties*>(this)->IsAlignmentStored(); }
+  bool UseLeftAlignmentOnEditingStored() const {
+    return const_cast<TcxTextEditProperties*>(this)->IsUseLeftAlignmentOnEditingStored();
+  }
+  bool MaxLengthStored() const { return AssignedValues()->MaxLength(); }
+  bool ReadOnlyStored() const { return IsReadOnlyStored(); }
+  bool ReadOnlyValue() const { return const_cast<TcxTextEditProperties*>(this)->ReadOnly(); }
+  int MaxLengthValue() const { return const_cast<TcxTextEditProperties*>(this)->MaxLength(); }
+  rtl::TStringList* LookupItemsValue() const { return LookupItems(); }
+  void SetLookupItemsValue(rtl::TStringList* Value) { SetLookupItems(Value); }
+  TcxEditAlignment* AlignmentValue() const { return const_cast<TcxTextEditProperties*>(this)->Alignment(); }
+  TcxTextEditPropertiesValues* AssignedValuesValue() const { return AssignedValues(); }
+  void SetAssignedValuesValue(TcxTextEditPropertiesValues* Value) { SetAssignedValues(Value); }
+  rtl::TNotifyEvent GetOnChange() const { return OnChange; }
+  void SetOnChange(rtl::TNotifyEvent Value) { OnChange = Value; }
+  rtl::TNotifyEvent GetOnEditValueChanged() const { return OnEditValueChanged; }
+  void SetOnEditValueChanged(rtl::TNotifyEvent Value) { OnEditValueChanged = Value; }
+  TcxNewLookupDisplayTextEvent GetOnNewLookupDisplayText() const { return OnNewLookupDisplayText; }
+  void SetOnNewLookupDisplayText(TcxNewLookupDisplayTextEvent Value) { OnNewLookupDisplayText = Value; }
+  TcxEditValidateEvent GetOnValidate() const { return OnValidate; }
+  void SetOnValidate(TcxEditValidateEvent Value) { OnValidate = Value; }
 
  protected:
   TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
@@ -296,6 +322,8 @@ class IcxTextEditLookupData {
 };
 
 class TcxCustomEdit;
+class TcxCustomEditListBox;
+using TcxCustomEditListBoxClass = TcxCustomEditListBox* (*)(rtl::TComponent* AOwner);
 
 // The lookup items of a text editor: the current item (the key), search
 // by typed text ignoring case, and stepping through the items. The edit
@@ -313,27 +341,34 @@ class TcxCustomTextEditLookupData : public core::TcxInterfacedPersistent, public
   void DropDown() override {}
   void DroppedDown(const String& AFindStr) override {}
   bool Find(const String& AText) override { return IndexOf(AText) != -1; }
-  ui::TWinControl* GetActiveControl() override { return nullptr; }
+  ui::TWinControl* GetActiveControl() override;
   Variant GetCurrentKey() override { return Variant(FCurrentKey); }
   String GetDisplayText(const Variant& AKey) override;
   rtl::TNotifyEvent GetOnCurrentKeyChanged() override { return FOnCurrentKeyChanged; }
   rtl::TNotifyEvent GetOnSelectItem() override { return FOnSelectItem; }
-  int GetSelectedItem() override { return -1; }
+  int GetSelectedItem() override;
   TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth = 0) override { return TSize{0, 0}; }
   void Go(TcxEditLookupDataGoDirection ADirection, bool ACircular) override;
-  void Initialize(ui::TWinControl* AVisualControlsParent) override { TextChanged(); }
+  // Makes the list box once (when the class names one) and fills it.
+  void Initialize(ui::TWinControl* AVisualControlsParent) override;
   bool IsEmpty() override { return GetItemCount() == 0; }
-  bool IsMouseOverList(const TPoint& P) override { return false; }
+  // Whether the screen point lies over the list box's client area.
+  bool IsMouseOverList(const TPoint& P) override;
   bool Locate(String& AText, String& ATail, bool ANext) override { return InternalLocate(AText, ATail, ANext, false); }
-  void PositionVisualArea(const TRect& AClientRect) override {}
-  void PropertiesChanged() override {}
+  void PositionVisualArea(const TRect& AClientRect) override;
+  void PropertiesChanged() override { ListChanged(); }
   void SelectItem() override;
   void SetCurrentKey(const Variant& AKey) override;
   void SetOnCurrentKeyChanged(rtl::TNotifyEvent Value) override { FOnCurrentKeyChanged = Value; }
   void SetOnSelectItem(rtl::TNotifyEvent Value) override { FOnSelectItem = Value; }
-  void SetSelectedItem(int Value) override {}
+  void SetSelectedItem(int Value) override;
   void TextChanged() override;
 
+  // The class of the list box a descendant shows its items in (none here).
+  virtual TcxCustomEditListBoxClass GetListBoxClass() { return nullptr; }
+  // The list box's row count follows the items.
+  virtual void ListChanged();
+  TcxCustomEditListBox* List() const { return FList; }
   virtual String GetItem(int AIndex);
   virtual int GetItemCount();
   virtual bool NeedLocateItemWithFullString() { return false; }
@@ -356,10 +391,13 @@ class TcxCustomTextEditLookupData : public core::TcxInterfacedPersistent, public
   void DoSelectItem();
   void InternalSetCurrentKey(int AIndex);
   void InternalSetItemIndex(int AIndex);
+  // The list box's highlight moved (a click, hot tracking).
+  virtual void HandleSelectItem(rtl::TObject* Sender);
 
  private:
   void CorrectCurrentKey(const String& AText, bool ASynchronizeWithText);
   String EditText();
+  TcxCustomEditListBox* FList = nullptr;  // owned by the parent given to Initialize
 
   int FCurrentKey = -1;
   int FItemIndex = -1;
@@ -467,5 +505,471 @@ TSize GetTextEditContentSize(core::TcxCanvas* ACanvas, TcxCustomEditViewData* AV
 void InternalTextOut(core::TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo, const String& AText,
                      const TRect& ATextRect, unsigned AFlags, int ASelStart, int ASelLength, TColor ASelBackgroundColor,
                      TColor ASelTextColor, int AMaxLineCount = 0);
+
+
+// ---- the edit list box -----------------------------------------------------------------------
+
+// The list of a text editor's lookup items in a drop-down: text rows drawn
+// and measured by overridable hooks, hot tracking and wheel scrolling.
+class TcxCustomEditListBox : public lookandfeel::TcxCustomInnerListBox {
+  RTL_CLASS(TcxCustomEditListBox, lookandfeel::TcxCustomInnerListBox)
+
+ public:
+  explicit TcxCustomEditListBox(rtl::TComponent* AOwner);
+
+  virtual String GetItem(int AIndex);
+  virtual void RecreateWindow() {}
+  virtual int GetHeight(int ARowCount);
+  virtual int GetItemHeight(int AIndex = -1);
+  virtual int GetItemWidth(int AIndex);
+  // Appends the missing rows or deletes rows from the end.
+  void SetItemCount(int Value);
+  void SetItemIndex(int Value);
+  bool IsVisible();
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value) { FHotTrack = Value; }
+  // The edit owning the popup the list lies in (the list's owner otherwise).
+  TcxCustomEdit* GetEdit();
+  rtl::TNotifyEvent OnSelectItem;
+
+ protected:
+  // True when a descendant drew the row itself.
+  virtual bool DoDrawItem(int AIndex, const TRect& ARect, ui::TOwnerDrawState AState) { return false; }
+  void DrawItem(int index, const TRect& rect, ui::TOwnerDrawState state) override;
+  bool NeedDrawFocusRect() override;
+  void Click() override;
+  void MouseMove(ui::TShiftState shift, int x, int y) override;
+  bool DoMouseWheel(ui::TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  void WndProc(ui::TMessage& message) override;
+  void DoSelectItem();
+
+ private:
+  bool FHotTrack = true;
+  TPoint FPrevMousePos{-1, -1};
+};
+
+// ---- the inner native edit -------------------------------------------------------------------
+
+// What the container asks of any inner edit control.
+class IcxCustomInnerEdit : public lookandfeel::IcxContainerInnerControl {
+ public:
+  // The message straight to the native window procedure.
+  virtual win::LRESULT CallDefWndProc(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) = 0;
+  virtual bool CanProcessClipboardMessages() = 0;
+  virtual Variant GetEditValue() = 0;
+  virtual rtl::TNotifyEvent GetOnChange() = 0;
+  virtual bool GetReadOnly() = 0;
+  virtual void LockBounds(bool ALock) = 0;
+  virtual void SafelySetFocus() = 0;
+  virtual void SetEditValue(const Variant& Value) = 0;
+  virtual void SetParent(ui::TWinControl* Value) = 0;
+  virtual void SetOnChange(rtl::TNotifyEvent Value) = 0;
+  virtual void SetReadOnly(bool Value) = 0;
+
+ protected:
+  ~IcxCustomInnerEdit() = default;
+};
+
+// The single-line inner edit as the text editor sees it.
+class IcxInnerTextEdit : public IcxCustomInnerEdit {
+ public:
+  virtual void ClearSelection() = 0;
+  virtual void CopyToClipboard() = 0;
+  virtual TAlignment GetAlignment() = 0;
+  virtual bool GetAutoSelect() = 0;
+  virtual TEditCharCase GetCharCase() = 0;
+  virtual TcxEditEchoMode GetEchoMode() = 0;
+  virtual int GetFirstVisibleCharIndex() = 0;
+  virtual bool GetHideSelection() = 0;
+  virtual rtl::Char GetImeLastChar() = 0;
+  virtual TImeMode GetImeMode() = 0;
+  virtual String GetImeName() = 0;
+  virtual bool GetInternalUpdating() = 0;
+  virtual int GetMaxLength() = 0;
+  virtual bool GetMultiLine() = 0;
+  virtual bool GetOEMConvert() = 0;
+  virtual rtl::TNotifyEvent GetOnSelChange() = 0;
+  virtual rtl::Char GetPasswordChar() = 0;
+  virtual int GetSelLength() = 0;
+  virtual int GetSelStart() = 0;
+  virtual String GetSelText() = 0;
+  virtual bool GetUseLeftAlignmentOnEditing() = 0;
+  virtual void SelectAll() = 0;
+  virtual void SetAlignment(TAlignment Value) = 0;
+  virtual void SetAutoSelect(bool Value) = 0;
+  virtual void SetCharCase(TEditCharCase Value) = 0;
+  virtual void SetEchoMode(TcxEditEchoMode Value) = 0;
+  virtual void SetHideSelection(bool Value) = 0;
+  virtual void SetInternalUpdating(bool Value) = 0;
+  virtual void SetImeMode(TImeMode Value) = 0;
+  virtual void SetImeName(const String& Value) = 0;
+  virtual void SetMaxLength(int Value) = 0;
+  virtual void SetOEMConvert(bool Value) = 0;
+  virtual void SetOnSelChange(rtl::TNotifyEvent Value) = 0;
+  virtual void SetPasswordChar(rtl::Char Value) = 0;
+  virtual void SetSelLength(int Value) = 0;
+  virtual void SetSelStart(int Value) = 0;
+  virtual void SetSelText(const String& Value) = 0;
+  virtual void SetUseLeftAlignmentOnEditing(bool Value) = 0;
+  virtual String GetTextHint() = 0;
+  virtual void SetTextHint(const String& Value) = 0;
+
+ protected:
+  ~IcxInnerTextEdit() = default;
+};
+
+// The inner edit's text and selection before a key, to tell whether the
+// key changed anything.
+struct TcxCustomInnerTextEditPrevState {
+  bool IsPrevTextSaved = false;
+  String PrevText;
+  int PrevSelLength = 0;
+  int PrevSelStart = 0;
+};
+void SaveTextEditState(IcxInnerTextEdit* AInnerEdit, bool ASaveText, TcxCustomInnerTextEditPrevState& AState);
+// True when the window is gone, the selection moved, or (text saved) the
+// text differs ignoring letter case.
+bool CheckTextEditState(IcxInnerTextEdit* AInnerEdit, const TcxCustomInnerTextEditPrevState& AState);
+
+class TcxCustomInnerTextEdit;
+class TcxCustomTextEdit;
+
+// Implements the inner text edit interface over the native edit control,
+// so descendants can put another control in its place.
+class TcxCustomInnerTextEditHelper : public core::TcxInterfacedPersistent, public IcxInnerTextEdit {
+  RTL_CLASS(TcxCustomInnerTextEditHelper, core::TcxInterfacedPersistent)
+
+ public:
+  explicit TcxCustomInnerTextEditHelper(TcxCustomInnerTextEdit* AEdit);
+  TcxCustomInnerTextEdit* Edit() const { return FEdit; }
+
+  // ---- IcxContainerInnerControl
+  ui::TWinControl* GetControl() override;
+  lookandfeel::TcxContainer* GetControlContainer() override;
+  // ---- IcxCustomInnerEdit
+  win::LRESULT CallDefWndProc(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) override;
+  bool CanProcessClipboardMessages() override { return false; }
+  Variant GetEditValue() override;
+  rtl::TNotifyEvent GetOnChange() override;
+  bool GetReadOnly() override;
+  void LockBounds(bool ALock) override;
+  void SafelySetFocus() override;
+  void SetEditValue(const Variant& Value) override;
+  void SetParent(ui::TWinControl* Value) override;
+  void SetOnChange(rtl::TNotifyEvent Value) override;
+  void SetReadOnly(bool Value) override;
+  // ---- IcxInnerTextEdit
+  void ClearSelection() override;
+  void CopyToClipboard() override;
+  TAlignment GetAlignment() override;
+  bool GetAutoSelect() override;
+  TEditCharCase GetCharCase() override;
+  TcxEditEchoMode GetEchoMode() override;
+  int GetFirstVisibleCharIndex() override;
+  bool GetHideSelection() override;
+  rtl::Char GetImeLastChar() override;
+  TImeMode GetImeMode() override;
+  String GetImeName() override;
+  bool GetInternalUpdating() override;
+  int GetMaxLength() override;
+  bool GetMultiLine() override { return false; }
+  bool GetOEMConvert() override;
+  rtl::TNotifyEvent GetOnSelChange() override;
+  rtl::Char GetPasswordChar() override;
+  int GetSelLength() override;
+  int GetSelStart() override;
+  String GetSelText() override;
+  bool GetUseLeftAlignmentOnEditing() override;
+  void SelectAll() override;
+  void SetAlignment(TAlignment Value) override;
+  void SetAutoSelect(bool Value) override;
+  void SetCharCase(TEditCharCase Value) override;
+  void SetEchoMode(TcxEditEchoMode Value) override;
+  void SetHideSelection(bool Value) override;
+  void SetInternalUpdating(bool Value) override;
+  void SetImeMode(TImeMode Value) override;
+  void SetImeName(const String& Value) override;
+  void SetMaxLength(int Value) override;
+  void SetOEMConvert(bool Value) override;
+  void SetOnSelChange(rtl::TNotifyEvent Value) override;
+  void SetPasswordChar(rtl::Char Value) override;
+  void SetSelLength(int Value) override;
+  void SetSelStart(int Value) override;
+  void SetSelText(const String& Value) override;
+  void SetUseLeftAlignmentOnEditing(bool Value) override;
+  String GetTextHint() override;
+  void SetTextHint(const String& Value) override;
+
+ private:
+  friend class TcxCustomInnerTextEdit;
+  TcxCustomInnerTextEdit* FEdit;
+  int FSelLength = 0;
+  int FSelStart = 0;
+};
+
+// The native single-line edit inside a text editor: it does the typing,
+// caret and selection, and passes every key, mouse and focus event on to
+// its container first.
+class TcxCustomInnerTextEdit : public ui::TCustomEdit, public lookandfeel::IcxContainerInnerControl {
+  RTL_CLASS(TcxCustomInnerTextEdit, ui::TCustomEdit)
+  friend class TcxCustomInnerTextEditHelper;
+
+ public:
+  explicit TcxCustomInnerTextEdit(rtl::TComponent* AOwner);
+  ~TcxCustomInnerTextEdit() override;
+
+  TcxCustomInnerTextEditHelper* Helper() const { return FHelper.get(); }
+  TcxCustomTextEdit* Container() const;
+  // The caret's character index (full width).
+  int CursorPos() { return CaretIndex(); }
+  bool InternalUpdating() const { return FInternalUpdating; }
+  TcxEditEchoMode EchoMode() const { return FEchoMode; }
+  bool UseLeftAlignmentOnEditing() const { return FUseLeftAlignmentOnEditing; }
+  bool CanFocus() override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  bool ExecuteAction(ui::TBasicAction* Action) override;
+  bool UpdateAction(ui::TBasicAction* Action) override;
+  // ---- IcxContainerInnerControl
+  ui::TWinControl* GetControl() override { return this; }
+  lookandfeel::TcxContainer* GetControlContainer() override;
+
+ protected:
+  // Margins of 0 on the left and 1 on the right.
+  virtual void AdjustMargins();
+  void ApplyMargins() override { AdjustMargins(); }
+  void CreateParams(ui::TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(ui::TMessage& Message) override;
+  void DefaultHandler(void* Message) override;
+  void PaintWindow(win::HDC DC) override;
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  void KeyPress(rtl::Char& Key) override;
+  void KeyUp(rtl::Word& Key, ui::TShiftState Shift) override;
+  void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
+  void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void Click() override;
+  void DblClick() override;
+  void DragOver(rtl::TObject* Source, int X, int Y, ui::TDragState State, bool& Accept) override;
+  void DragDrop(rtl::TObject* Source, int X, int Y) override;
+
+ private:
+  bool PaintUnfocused(win::HDC DC);
+
+  TAlignment FAlignment = TAlignment::taLeftJustify;
+  TcxEditEchoMode FEchoMode = TcxEditEchoMode::eemNormal;
+  std::unique_ptr<TcxCustomInnerTextEditHelper> FHelper;
+  int FImeCharCount = 0;
+  rtl::Char FImeLastChar = 0;
+  bool FInternalUpdating = false;
+  bool FIsCreating = false;
+  int FLockBoundsCount = 0;
+  rtl::Char FPasswordChar = 0;
+  bool FUseLeftAlignmentOnEditing = true;
+  bool FOEMConvert = false;
+  TImeMode FImeMode = TImeMode::imDontCare;
+  String FImeName;
+  rtl::TNotifyEvent FOnSelChange;
+};
+
+// ---- the text editor control -----------------------------------------------------------------
+
+enum class TcxEditScrollCause { escKeyboard, escMouseWheel };
+
+// The single-line text editor: a native edit inside an editor control, with
+// the text settings applied to it, lookup items with incremental search,
+// selection, clipboard and undo.
+class TcxCustomTextEdit : public TcxCustomEdit, public core::IcxFormatControllerListener {
+  RTL_CLASS(TcxCustomTextEdit, TcxCustomEdit)
+  friend class TcxCustomInnerTextEdit;
+  friend class TcxCustomTextEditLookupData;
+
+ public:
+  using TcxCustomEdit::TcxCustomEdit;
+  ~TcxCustomTextEdit() override;
+  void BeforeDestruction() override;
+
+  TcxCustomTextEditProperties* ActiveProperties() {
+    return static_cast<TcxCustomTextEditProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+  TcxCustomTextEditProperties* Properties() const {
+    return static_cast<TcxCustomTextEditProperties*>(TcxCustomEdit::Properties());
+  }
+  IcxInnerTextEdit* InnerTextEdit();
+  TcxCustomTextEditLookupData* LookupData() const { return FLookupData.get(); }
+  IcxTextEditLookupData* ILookupData() { return FLookupData.get(); }
+  TcxCustomTextEditViewInfo* ViewInfo() const {
+    return static_cast<TcxCustomTextEditViewInfo*>(TcxCustomEdit::ViewInfo());
+  }
+
+  // ---- selection and text
+  int SelStart();
+  void SetSelStart(int Value);
+  int SelLength();
+  void SetSelLength(int Value);
+  void SetSelection(int AStart, int ALength);
+  String SelText();
+  virtual void SetSelText(const String& Value);
+  virtual void ClearSelection();
+  void SelectAll() override;
+  int CursorPos();
+  String Text() { return GetText(); }
+  void SetText(const String& Value) { TcxCustomEdit::SetText(Value); }
+  String TextHint();
+  void SetTextHint(const String& Value);
+  String EditingText() { return rtl::VarToStr(InternalGetEditingValue()); }
+  virtual void SetEditingText(const String& Value);
+  bool FindSelection() const { return FFindSelection; }
+  bool LookupItemsScrolling() const { return FLookupItemsScrolling; }
+  bool BeepOnEnter() const { return FBeepOnEnter; }
+  void SetBeepOnEnter(bool Value) { FBeepOnEnter = Value; }
+  bool IsPopupWindowJustClosed() const { return FIsPopupWindowJustClosed; }
+  bool LookupDataTextChangedLocked() const { return FLookupDataTextChangedLocked; }
+  int ItemIndex() { return GetItemIndex(); }
+  void SetItemIndex(int Value) { DoSetItemIndex(Value); }
+  rtl::TObject* ItemObject() { return GetItemObject(); }
+  // Replaces the display text as the user would (case, lookup and editing
+  // rules); false when refused.
+  bool SetDisplayText(const String& AText);
+  // The selection with a text put in place of it, as it would end up:
+  // false when the change is refused (maximum length, style, validity).
+  virtual bool CanChangeSelText(const String& AValue, String& ANewText, int& ANewSelStart);
+  void CopyToClipboard() override;
+  void CutToClipboard() override;
+  void PasteFromClipboard() override;
+  // Reset: the value before editing comes back.
+  virtual void Undo();
+  bool IsEditClass() override;
+  bool WantNavigationKeys() override { return true; }
+  virtual bool IsTextInputMode();
+  bool SupportsSpelling() override { return IsTextInputMode(); }
+  void PrepareEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override {
+    AEditValue = ADisplayValue;
+  }
+  Variant GetDisplayValue() override;
+  void SetInternalDisplayValue(const Variant& Value) override;
+  void SynchronizeDisplayValue() override;
+  void PropertiesChanged(TcxCustomEditProperties* AProperties) override;
+  void ChangeHandler(rtl::TObject* Sender) override;
+  void FormatChanged() override;
+  virtual int GetTextBaseLine();
+  virtual bool HasTextBaseLine() { return true; }
+  // Fills the edit from the lookup items (the completion step); true when
+  // an item starting with the text was found.
+  bool FillFromList(String& AFindText);
+
+ protected:
+  TcxCustomEditProperties* CreateProperties() override {
+    return rtl::Create<TcxCustomTextEditProperties>(this);
+  }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxCustomTextEditProperties::classInfo(); }
+  void Initialize() override;
+  TcxInnerEditClass GetInnerEditClass() override;
+  void AdjustInnerEditPosition() override;
+  virtual void AdjustInnerEdit();
+  virtual bool CanSelectItem(bool AFindSelection) { return AFindSelection; }
+  virtual void CheckEditValue();
+  virtual void CheckEditorValueBounds() {}
+  virtual void DoOnNewLookupDisplayText(const String& AText);
+  virtual int GetInnerEditHeight();
+  virtual int GetItemIndex();
+  virtual rtl::TObject* GetItemObject();
+  virtual bool GetScrollLookupDataList(TcxEditScrollCause AScrollCause) { return false; }
+  virtual void HandleSelectItem(rtl::TObject* Sender);
+  virtual String InternalGetText() { return rtl::VarToStr(GetDisplayValue()); }
+  virtual bool InternalSetText(const String& Value) { return SetDisplayText(Value); }
+  virtual Variant ItemIndexToLookupKey(int AItemIndex) { return Variant(AItemIndex); }
+  virtual Variant LookupKeyToEditValue(const Variant& AKey);
+  virtual int LookupKeyToItemIndex(const Variant& AKey);
+  virtual bool NeedResetInvalidTextWhenPropertiesChanged();
+  virtual void ResetOnNewDisplayValue();
+  virtual void SelChange(rtl::TObject* Sender) {}
+  virtual void DoSetItemIndex(int Value);
+  virtual void UndoPerformed() {}
+  virtual void UpdateDisplayValue();
+  void SetFindSelection(bool AValue);
+  virtual bool CanContinueIncrementalSearch();
+  // A wheel the base leaves steps through the lookup items (list kinds).
+  bool InternalMouseWheel(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos) override;
+  bool IsMouseWheelHandleNeeded(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos) override;
+  virtual bool DoIsMouseWheelHandleNeeded(ui::TShiftState Shift);
+
+  // ---- overrides of the editor control
+  // The base asks for editing by the key itself (below), not for every key.
+  bool CanKeyDownModifyEdit() override { return false; }
+  bool CanKeyPressModifyEdit() override { return false; }
+  bool CanKeyDownModifyEditKey(rtl::Word Key, ui::TShiftState Shift);
+  bool CanKeyPressModifyEditKey(rtl::Char Key);
+  bool IsValidChar(rtl::Char AChar) override;
+  void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  void DoEditKeyPress(rtl::Char& Key) override;
+  void DoExit() override;
+  void DoFocusChanged() override;
+  void DoSetFocusWhenActivate() override;
+  void LockedInnerEditWindowProc(ui::TMessage& Message) override;
+  bool InternalDoEditing() override;
+  Variant InternalGetEditingValue() override { return Variant(GetText()); }
+  void InternalSetDisplayValue(const Variant& Value) override;
+  void InternalValidateDisplayValue(const Variant& ADisplayValue) override;
+  void DoValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError) override;
+  void SynchronizeEditValue() override;
+  void UpdateDrawValue() override;
+  void PopulateSizeProperties(TcxEditSizeProperties& AEditSizeProperties) override;
+  void KeyPress(rtl::Char& Key) override;
+  void WndProc(ui::TMessage& Message) override;
+  void DefaultHandler(void* Message) override;
+  void Loaded() override;
+  void ContainerStyleChanged(rtl::TObject* Sender) override;
+  void DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton, ui::TShiftState AShift,
+                          bool AIsMouseEvent) override;
+  lookandfeel::TcxContainerInnerControlBounds GetInnerControlBounds(const TRect& AInnerControlsRegion) override;
+
+  bool FBeepOnEnter = true;
+  bool FDisableRefresh = false;
+  bool FFindSelection = false;
+  bool FInternalTextSetting = false;
+  bool FIsDisplayValueSynchronizing = false;
+  int FLastFirstVisibleCharIndex = 0;
+  int FLastSelLength = 0;
+  int FLastSelPosition = 0;
+  bool FLookupItemsScrolling = false;
+  String FText;
+  bool FInnerEditPositionAdjusting = false;
+  bool FIsPopupWindowJustClosed = false;
+  std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
+  bool FLookupDataTextChangedLocked = false;
+  bool FIsChangeBySpellChecker = false;
+
+ private:
+  TcxCustomInnerTextEdit* InnerTextControl() const;
+  void InnerEditChanged(rtl::TObject* Sender) { ChangeHandler(Sender); }
+  void InnerEditSelChanged(rtl::TObject* Sender) { SelChange(Sender); }
+  bool FRegisteredAsFormatListener = false;
+};
+
+// The text editor's unit: registers the text settings as the kind
+// "TextEdit" with TcxTextEdit as their control, and takes them back.
+void cxTextEditUnitStart();
+void cxTextEditUnitStop();
+
+// The published single-line text editor.
+class TcxTextEdit : public TcxCustomTextEdit {
+  RTL_CLASS(TcxTextEdit, TcxCustomTextEdit)
+
+ public:
+  using TcxCustomTextEdit::TcxCustomTextEdit;
+  TcxTextEditProperties* Properties() const {
+    return static_cast<TcxTextEditProperties*>(TcxCustomTextEdit::Properties());
+  }
+  TcxTextEditProperties* ActiveProperties() {
+    return static_cast<TcxTextEditProperties*>(TcxCustomTextEdit::ActiveProperties());
+  }
+  void SetProperties(TcxTextEditProperties* Value) { TcxCustomTextEdit::SetProperties(Value); }
+  static void Published(rtl::PropTable<TcxTextEdit>& p);
+
+ protected:
+  TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TcxTextEditProperties>(this); }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxTextEditProperties::classInfo(); }
+};
 
 }  // namespace editors

@@ -4,7 +4,12 @@
 
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/core/cxCanvasText.h"
 #include "lib/lookandfeel/cxContainer.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/gdi/text.h"
+#include "platform/win/listbox.h"
+#include "platform/win/win.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
 
@@ -77,7 +82,67 @@ int TcxCustomTextEditLookupData::FindItemByText(const String& AText, int AStart,
 void TcxCustomTextEditLookupData::InternalSetItemIndex(int AIndex) {
   if (AIndex < -1 || AIndex >= GetItemCount()) return;
   if (AIndex == FItemIndex && AIndex != -1) return;
+  if (FList && GetItemCount() > 0) {
+    // -1: the list scrolls to the top and shows no selection.
+    if (AIndex == -1) FList->ui::TCustomListBox::SetItemIndex(0);
+    FList->ui::TCustomListBox::SetItemIndex(AIndex);
+  }
   FItemIndex = AIndex;
+}
+
+ui::TWinControl* TcxCustomTextEditLookupData::GetActiveControl() { return FList; }
+
+int TcxCustomTextEditLookupData::GetSelectedItem() { return FList ? FList->ItemIndex() : -1; }
+
+void TcxCustomTextEditLookupData::SetSelectedItem(int Value) {
+  if (FList) FList->SetItemIndex(Value);
+}
+
+void TcxCustomTextEditLookupData::HandleSelectItem(rtl::TObject*) {
+  if (FList) FItemIndex = FList->ItemIndex();
+}
+
+void TcxCustomTextEditLookupData::Initialize(ui::TWinControl* AVisualControlsParent) {
+  if (!FList) {
+    if (TcxCustomEditListBoxClass listClass = GetListBoxClass()) FList = listClass(AVisualControlsParent);
+  }
+  if (FList) {
+    FList->SetColor(FOwner->Color());
+    FList->Font()->Assign(FOwner->Font());
+    FList->Canvas()->Font()->Assign(FOwner->Font());
+    FList->SetParent(AVisualControlsParent);
+    FList->OnSelectItem = rtl::TNotifyEvent::bind<&TcxCustomTextEditLookupData::HandleSelectItem>(this);
+    FList->SetItemCount(GetItemCount());
+    if (FItemIndex != -1) FList->ui::TCustomListBox::SetItemIndex(FItemIndex);
+    FList->RecreateWindow();
+  }
+  TextChanged();
+}
+
+void TcxCustomTextEditLookupData::ListChanged() {
+  if (!FList) return;
+  FList->Items()->BeginUpdate();
+  rtl::ScopeExit done([&] { FList->Items()->EndUpdate(); });
+  FList->SetItemCount(GetItemCount());
+}
+
+void TcxCustomTextEditLookupData::PositionVisualArea(const TRect& AClientRect) {
+  if (!FList) return;
+  FList->SetBoundsRect(AClientRect);
+  if (FList->HandleAllocated()) {
+    win::SendMessageW(FList->Handle(), win::LB_SETHORIZONTALEXTENT, 0, 0);
+    win::SendMessageW(FList->Handle(), win::LB_SETHORIZONTALEXTENT,
+                      win::WPARAM(win::SendMessageW(FList->Handle(), win::LB_GETHORIZONTALEXTENT, 0, 0)), 0);
+  }
+}
+
+bool TcxCustomTextEditLookupData::IsMouseOverList(const TPoint& P) {
+  // The point in the list's own client coordinates, against its client
+  // rectangle: one coordinate space for both.
+  if (!FList || !FList->HandleAllocated() || !FList->Visible()) return false;
+  const TPoint p = FList->ScreenToClient(P);
+  const TRect r = FList->ClientRect();
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 void TcxCustomTextEditLookupData::InternalSetCurrentKey(int AIndex) {
@@ -200,8 +265,130 @@ void TcxCustomTextEditLookupData::Go(TcxEditLookupDataGoDirection ADirection, bo
       if (c != -1 && index >= n) index = ACircular && c == n - 1 ? 0 : n - 1;
       break;
   }
-  // Without a shown list the step selects the item into the edit.
-  SetCurrentKey(Variant(index));
+  // Without a shown list (or with text following at once) the step selects
+  // the item into the edit; else only the list's highlight moves.
+  if (!FList || !FList->IsVisible() || (properties && properties->ImmediateUpdateText() && FOwner->DoEditing()))
+    SetCurrentKey(Variant(index));
+  else
+    InternalSetItemIndex(index);
+}
+
+}  // namespace editors
+
+namespace editors {
+
+// ---- the edit list box -------------------------------------------------------------------------
+
+TcxCustomEditListBox::TcxCustomEditListBox(rtl::TComponent* AOwner) : lookandfeel::TcxCustomInnerListBox(AOwner) {
+  SetStyle(ui::TListBoxStyle::lbOwnerDrawFixed);
+}
+
+String TcxCustomEditListBox::GetItem(int AIndex) {
+  // The list's own rows; descendants answer their items' texts.
+  return AIndex >= 0 && AIndex < Items()->Count() ? Items()->Strings(AIndex) : String();
+}
+
+int TcxCustomEditListBox::GetItemHeight(int) {
+  int height = core::cxTextHeight(Font());
+  lookandfeel::dxAdjustToTouchableSize(height);
+  return height;
+}
+
+int TcxCustomEditListBox::GetHeight(int ARowCount) { return ARowCount * GetItemHeight(); }
+
+int TcxCustomEditListBox::GetItemWidth(int AIndex) { return core::cxTextWidth(Font(), GetItem(AIndex)); }
+
+void TcxCustomEditListBox::SetItemCount(int Value) {
+  Items()->BeginUpdate();
+  rtl::ScopeExit done([&] { Items()->EndUpdate(); });
+  const int count = Items()->Count();
+  if (Value > count) {
+    for (int i = count; i < Value; ++i) Items()->Add(GetItem(i));
+  } else {
+    for (int i = count - 1; i >= std::max(Value, 0); --i) Items()->Delete(i);
+  }
+  // Every row is as high as the list's font.
+  if (ItemHeight() != GetItemHeight()) ui::TCustomListBox::SetItemHeight(GetItemHeight());
+}
+
+void TcxCustomEditListBox::SetItemIndex(int Value) {
+  ui::TCustomListBox::SetItemIndex(Value);
+  DoSelectItem();
+}
+
+bool TcxCustomEditListBox::IsVisible() { return HandleAllocated() && win::IsWindowVisible(Handle()); }
+
+TcxCustomEdit* TcxCustomEditListBox::GetEdit() {
+  // The popup window's owner control; a list alone answers its own owner.
+  for (rtl::TComponent* c = Owner(); c; c = c->Owner())
+    if (auto* edit = dynamic_cast<TcxCustomEdit*>(c)) return edit;
+  for (ui::TWinControl* c = Parent(); c; c = c->Parent())
+    if (auto* edit = dynamic_cast<TcxCustomEdit*>(c)) return edit;
+  return nullptr;
+}
+
+void TcxCustomEditListBox::DoSelectItem() {
+  SetExternalScrollBarsParameters();
+  core::dxCallNotify(OnSelectItem, this);
+}
+
+void TcxCustomEditListBox::Click() {
+  lookandfeel::TcxCustomInnerListBox::Click();
+  DoSelectItem();
+}
+
+bool TcxCustomEditListBox::NeedDrawFocusRect() {
+  TcxCustomEdit* edit = GetEdit();
+  auto* properties = edit ? dynamic_cast<TcxCustomTextEditProperties*>(edit->ActiveProperties()) : nullptr;
+  if (!properties) return false;
+  const TcxEditEditingStyle style = properties->GetEditingStyle();
+  return style == TcxEditEditingStyle::esFixedList || style == TcxEditEditingStyle::esNoEdit;
+}
+
+void TcxCustomEditListBox::DrawItem(int index, const TRect& rect, ui::TOwnerDrawState state) {
+  if (DoDrawItem(index, rect, state)) return;
+  Canvas()->FillRect(rect);
+  if (index < 0 || index >= Items()->Count()) return;
+  TRect r = rect;
+  r.left += 2;
+  const String text = GetItem(index);
+  const gdi::UINT flags = gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX;
+  Canvas()->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  gdi::DrawTextW(Canvas()->Handle(), text.c_str(), int(text.size()), &r, flags);
+  Canvas()->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
+}
+
+void TcxCustomEditListBox::MouseMove(ui::TShiftState shift, int x, int y) {
+  lookandfeel::TcxCustomInnerListBox::MouseMove(shift, x, y);
+  const TPoint p{x, y};
+  if (!MouseCapture() && FHotTrack && (p.x != FPrevMousePos.x || p.y != FPrevMousePos.y)) {
+    const int index = ItemAtPos(p, false);
+    if (index != -1 && index != ItemIndex()) SetItemIndex(index);
+  }
+  FPrevMousePos = p;
+}
+
+bool TcxCustomEditListBox::DoMouseWheel(ui::TShiftState shift, int wheelDelta, TPoint mousePos) {
+  if (lookandfeel::TcxCustomInnerListBox::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+  if (!HandleAllocated()) return false;
+  win::UINT lines = 3;
+  win::SystemParametersInfoW(win::SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  const win::WPARAM code = wheelDelta > 0 ? win::SB_LINEUP : win::SB_LINEDOWN;
+  for (win::UINT i = 0; i < std::min<win::UINT>(lines, 100); ++i) win::SendMessageW(Handle(), win::WM_VSCROLL, code, 0);
+  return true;
+}
+
+void TcxCustomEditListBox::WndProc(ui::TMessage& message) {
+  switch (message.Msg) {
+    case ui::CM_MOUSELEAVE: FPrevMousePos = TPoint{-1, -1}; break;
+    case ui::CM_SHOWINGCHANGED:
+      lookandfeel::TcxCustomInnerListBox::WndProc(message);
+      // Shown, the list draws its selection as focused without taking the focus.
+      if (Showing() && HandleAllocated()) win::ListBoxWndProc(Handle(), win::WM_SETFOCUS, 0, 0);
+      return;
+    default: break;
+  }
+  lookandfeel::TcxCustomInnerListBox::WndProc(message);
 }
 
 }  // namespace editors

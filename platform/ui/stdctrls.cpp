@@ -704,12 +704,6 @@ class Measure {
     gdi::SelectObject(dc_, old_);
     gdi::DeleteDC(dc_);
   }
-  int Width(const String& text, size_t count) const {
-    if (count == 0) return 0;
-    gdi::SIZE size{};
-    gdi::GetTextExtentPoint32W(dc_, text.c_str(), int(count), &size);
-    return size.cx;
-  }
   int Height() const {
     gdi::TEXTMETRICW tm;
     gdi::GetTextMetricsW(dc_, &tm);
@@ -721,12 +715,14 @@ class Measure {
   gdi::HGDIOBJ old_;
 };
 
+// The edit's text sits this far from its sides.
 constexpr int kEditMargin = 2;
 
 }  // namespace
 
-TCustomEdit::TCustomEdit(rtl::TComponent* owner) : TCustomControl(owner) {
-  SetControlStyle({csCaptureMouse, csClickEvents, csDoubleClicks, csFixedHeight});
+TCustomEdit::TCustomEdit(rtl::TComponent* owner) : TWinControl(owner) {
+  // The native edit captures the mouse and keeps the caret itself.
+  SetControlStyle({csClickEvents, csSetCaption, csDoubleClicks, csFixedHeight});
   SetBounds(0, 0, 121, 21);
   SetTabStop(true);
   SetColor(clWindow);
@@ -734,408 +730,244 @@ TCustomEdit::TCustomEdit(rtl::TComponent* owner) : TCustomControl(owner) {
   SetCursor(crIBeam);
 }
 
-void TCustomEdit::CreateParams(TCreateParams& p) {
-  TCustomControl::CreateParams(p);
-  p.ExStyle |= WS_EX_CLIENTEDGE;
+LRESULT TCustomEdit::send(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!HandleAllocated()) {
+    if (!Parent() && !ParentWindow()) return 0;
+    HandleNeeded();
+  }
+  return SendMessageW(Handle(), msg, wParam, lParam);
 }
 
-String TCustomEdit::applyCase(const String& text) const {
-  switch (charCase_) {
-    case ecUpperCase: return rtl::AnsiUpperCase(text);
-    case ecLowerCase: return rtl::AnsiLowerCase(text);
-    default: return text;
+void TCustomEdit::CreateParams(TCreateParams& p) {
+  TWinControl::CreateParams(p);
+  p.ExStyle |= WS_EX_CLIENTEDGE;
+  p.Style |= ES_AUTOHSCROLL;
+  switch (alignment_) {
+    case taRightJustify: p.Style |= ES_RIGHT; break;
+    case taCenter: p.Style |= ES_CENTER; break;
+    default: break;
   }
+  if (charCase_ == ecUpperCase) p.Style |= ES_UPPERCASE;
+  if (charCase_ == ecLowerCase) p.Style |= ES_LOWERCASE;
+  if (passwordChar_) p.Style |= ES_PASSWORD;
+  if (readOnly_) p.Style |= ES_READONLY;
+  if (!hideSelection_) p.Style |= ES_NOHIDESEL;
+}
+
+void TCustomEdit::CreateWnd() {
+  EnsureEditClass();
+  TWinControl::CreateWnd();
+  const HWND h = Handle();
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
+  ApplyMargins();
+  if (maxLength_) SendMessageW(h, EM_LIMITTEXT, WPARAM(maxLength_), 0);
+  if (passwordChar_) SendMessageW(h, EM_SETPASSWORDCHAR, WPARAM(passwordChar_), 0);
+  if (!textHint_.empty()) SendMessageW(h, EM_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(textHint_.c_str()));
+  SendMessageW(h, EM_SETMODIFY, modified_, 0);
+}
+
+void TCustomEdit::ApplyMargins() {
+  SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(kEditMargin, kEditMargin));
+}
+
+void TCustomEdit::DestroyWnd() {
+  modified_ = SendMessageW(Handle(), EM_GETMODIFY, 0, 0) != 0;
+  TWinControl::DestroyWnd();
+}
+
+void TCustomEdit::DefaultHandler(void* message) {
+  auto& m = *static_cast<TMessage*>(message);
+  // The window's own messages go to the native edit rather than to the
+  // plain default procedure.
+  if (HandleAllocated() && !(m.Msg >= CM_BASE && m.Msg < CN_BASE + 0x400)) {
+    m.Result = EditWndProc(Handle(), m.Msg, m.WParam, m.LParam);
+    return;
+  }
+  TWinControl::DefaultHandler(message);
+}
+
+void TCustomEdit::PaintWindow(HDC dc) {
+  if (HandleAllocated()) EditWndProc(Handle(), WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+}
+
+void TCustomEdit::setStyleBits(DWORD mask, DWORD bits) {
+  if (!HandleAllocated()) return;
+  // The native edit reads its style as it works and paints.
+  const DWORD style = DWORD(GetWindowLongPtrW(Handle(), GWL_STYLE));
+  SetWindowLongPtrW(Handle(), GWL_STYLE, LONG_PTR((style & ~mask) | bits));
+  SendMessageW(Handle(), WM_SIZE, 0, 0);  // rows and scrolling anew
+  Invalidate();
 }
 
 void TCustomEdit::SetCharCase(TEditCharCase value) {
   if (charCase_ == value) return;
   charCase_ = value;
-  const String current = content();
-  const String converted = applyCase(current);
-  if (converted != current) setContent(converted, caret_, false);
+  setStyleBits(ES_UPPERCASE | ES_LOWERCASE,
+               value == ecUpperCase ? ES_UPPERCASE : value == ecLowerCase ? ES_LOWERCASE : 0);
+  if (value == ecNormal) return;
+  const String text = GetText();
+  const String converted = value == ecUpperCase ? rtl::AnsiUpperCase(text) : rtl::AnsiLowerCase(text);
+  if (converted != text) replaceContent(converted);
+}
+
+void TCustomEdit::SetAlignment(TAlignment value) {
+  if (alignment_ == value) return;
+  alignment_ = value;
+  setStyleBits(ES_RIGHT | ES_CENTER, value == taRightJustify ? ES_RIGHT : value == taCenter ? ES_CENTER : 0);
 }
 
 void TCustomEdit::SetHideSelection(bool value) {
   if (hideSelection_ == value) return;
   hideSelection_ = value;
-  if (SelLength() > 0) Invalidate();
+  setStyleBits(ES_NOHIDESEL, value ? 0 : ES_NOHIDESEL);
 }
 
 void TCustomEdit::SetPasswordChar(rtl::Char value) {
+  if (passwordChar_ == value) return;
   passwordChar_ = value;
-  Invalidate();
+  if (HandleAllocated()) SendMessageW(Handle(), EM_SETPASSWORDCHAR, WPARAM(value), 0);
 }
 
-String TCustomEdit::content() { return GetText(); }
+void TCustomEdit::SetMaxLength(int value) {
+  maxLength_ = value < 0 ? 0 : value;
+  if (HandleAllocated()) SendMessageW(Handle(), EM_LIMITTEXT, WPARAM(maxLength_), 0);
+}
 
-String TCustomEdit::displayText() {
-  String text = content();
-  if (passwordChar_) text.assign(text.size(), passwordChar_);
-  return text;
+void TCustomEdit::SetReadOnly(bool value) {
+  readOnly_ = value;
+  if (HandleAllocated()) SendMessageW(Handle(), EM_SETREADONLY, value, 0);
+}
+
+bool TCustomEdit::Modified() {
+  return HandleAllocated() ? SendMessageW(Handle(), EM_GETMODIFY, 0, 0) != 0 : modified_;
+}
+
+void TCustomEdit::SetModified(bool value) {
+  modified_ = value;
+  if (HandleAllocated()) SendMessageW(Handle(), EM_SETMODIFY, value, 0);
+}
+
+void TCustomEdit::SetTextHint(const String& value) {
+  textHint_ = value;
+  if (HandleAllocated()) SendMessageW(Handle(), EM_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(textHint_.c_str()));
+}
+
+int TCustomEdit::SelStart() {
+  if (!HandleAllocated()) return 0;
+  DWORD s = 0;
+  SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), 0);
+  return int(s);
+}
+
+int TCustomEdit::SelLength() {
+  if (!HandleAllocated()) return 0;
+  DWORD s = 0, e = 0;
+  SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  return int(e - s);
+}
+
+int TCustomEdit::CaretIndex() { return HandleAllocated() ? int(SendMessageW(Handle(), EM_GETCARETINDEX, 0, 0)) : 0; }
+
+void TCustomEdit::SetSelStart(int value) {
+  value = std::max(0, value);
+  send(EM_SETSEL, WPARAM(value), LPARAM(value));
+}
+
+void TCustomEdit::SetSelLength(int value) {
+  const int start = SelStart();
+  send(EM_SETSEL, WPARAM(start), LPARAM(std::max(0, start + value)));
+}
+
+String TCustomEdit::SelText() {
+  const String text = GetText();
+  const int start = std::min(SelStart(), int(text.size()));
+  return text.substr(size_t(start), size_t(SelLength()));
+}
+
+void TCustomEdit::SetSelText(const String& value) {
+  send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(value.c_str()));
+}
+
+void TCustomEdit::SelectAll() { send(EM_SETSEL, 0, -1); }
+void TCustomEdit::ClearSelection() { send(WM_CLEAR, 0, 0); }
+void TCustomEdit::CopyToClipboard() { send(WM_COPY, 0, 0); }
+void TCustomEdit::CutToClipboard() { send(WM_CUT, 0, 0); }
+void TCustomEdit::PasteFromClipboard() { send(WM_PASTE, 0, 0); }
+bool TCustomEdit::CanUndo() { return HandleAllocated() && SendMessageW(Handle(), EM_CANUNDO, 0, 0) != 0; }
+void TCustomEdit::Undo() { send(WM_UNDO, 0, 0); }
+void TCustomEdit::ClearUndo() { send(EM_EMPTYUNDOBUFFER, 0, 0); }
+
+void TCustomEdit::replaceContent(const String& text) {
+  if (!HandleAllocated()) {
+    SetText(text);
+    return;
+  }
+  const HWND h = Handle();
+  DWORD s = 0, e = 0;
+  SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  const int caret = int(SendMessageW(h, EM_GETCARETINDEX, 0, 0));
+  const int anchor = caret == int(s) ? int(e) : int(s);
+  const bool modified = SendMessageW(h, EM_GETMODIFY, 0, 0) != 0;
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(h, EM_SETMODIFY, modified, 0);
+  if (caret != 0 || anchor != 0) {
+    const int n = int(text.size());
+    SendMessageW(h, EM_SETSEL, WPARAM(std::min(anchor, n)), LPARAM(std::min(caret, n)));
+  }
 }
 
 void TCustomEdit::Change() {
   if (onChange_) onChange_(this);
 }
 
-void TCustomEdit::setContent(const String& text, int caret, bool byUser) {
-  const String converted = applyCase(text);
-  anchor_ = caret_ = std::clamp(caret, 0, int(converted.size()));
-  {
-    rtl::ScopedValue<bool> setting(settingText_, true);
-    Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(converted.c_str()));
-  }
-  if (byUser) modified_ = true;
-  updateCaret();
-}
-
-bool TCustomEdit::replaceSelection(const String& text, bool typed) {
-  if (readOnly_ && typed) return false;
-  const String current = content();
-  const int start = SelStart(), length = SelLength();
-  String insert = applyCase(text);
-  if (maxLength_ > 0) {
-    const int room = maxLength_ - (int(current.size()) - length);
-    if (room <= 0 && !insert.empty()) {
-      MessageBeep(0);
-      return false;
-    }
-    if (int(insert.size()) > room) insert.resize(size_t(room));
-  }
-  if (insert.empty() && length == 0) return false;
-  undoText_ = current;
-  undoCaret_ = caret_;
-  canUndo_ = true;
-  const String next =
-      current.substr(0, size_t(start)) + insert + current.substr(size_t(start + length));
-  setContent(next, start + int(insert.size()), true);
-  return true;
-}
-
-void TCustomEdit::SetSelStart(int value) {
-  anchor_ = caret_ = std::clamp(value, 0, int(content().size()));
-  updateCaret();
-  Invalidate();
-}
-
-void TCustomEdit::SetSelLength(int value) {
-  const int len = int(content().size());
-  anchor_ = SelStart();
-  caret_ = std::clamp(anchor_ + value, 0, len);
-  updateCaret();
-  Invalidate();
-}
-
-String TCustomEdit::SelText() { return content().substr(size_t(SelStart()), size_t(SelLength())); }
-
-void TCustomEdit::SetSelText(const String& value) { replaceSelection(value, false); }
-
-void TCustomEdit::SelectAll() {
-  anchor_ = 0;
-  caret_ = int(content().size());
-  updateCaret();
-  Invalidate();
-}
-
-void TCustomEdit::ClearSelection() {
-  if (SelLength() > 0) replaceSelection(String(), false);
-}
-
-void TCustomEdit::CopyToClipboard() {
-  // A password does not leave the box.
-  if (passwordChar_ || SelLength() == 0) return;
-  const String text = SelText();
-  if (!OpenClipboard(Handle())) return;
-  EmptyClipboard();
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-  if (auto* p = static_cast<char16_t*>(GlobalLock(mem))) {
-    std::copy(text.begin(), text.end(), p);
-    p[text.size()] = 0;
-    GlobalUnlock(mem);
-    SetClipboardData(CF_UNICODETEXT, mem);
-  }
-  CloseClipboard();
-}
-
-void TCustomEdit::CutToClipboard() {
-  if (passwordChar_ || readOnly_) return;
-  CopyToClipboard();
-  ClearSelection();
-}
-
-void TCustomEdit::PasteFromClipboard() {
-  if (readOnly_ || !OpenClipboard(Handle())) return;
-  String text;
-  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-    auto mem = static_cast<HGLOBAL>(h);
-    const size_t units = GlobalSize(mem) / sizeof(char16_t);
-    if (auto* p = static_cast<const char16_t*>(GlobalLock(mem))) {
-      size_t n = 0;
-      while (n < units && p[n] != 0) ++n;
-      text.assign(p, n);
-      GlobalUnlock(mem);
-    }
-  }
-  CloseClipboard();
-  // One line only in a single-line box.
-  const auto lineEnd = multiLine() ? String::npos : text.find_first_of(u"\r\n");
-  if (lineEnd != String::npos) text.resize(lineEnd);
-  if (!text.empty()) replaceSelection(text, true);
-}
-
-void TCustomEdit::Undo() {
-  if (!canUndo_) return;
-  const String current = content();
-  const int caret = caret_;
-  setContent(undoText_, undoCaret_, true);
-  undoText_ = current;
-  undoCaret_ = caret;
-}
-
-// ---- caret and geometry
-
-int TCustomEdit::textX(int index) {
-  Measure m(Font());
-  return kEditMargin - scroll_ + m.Width(displayText(), size_t(index));
-}
-
-int TCustomEdit::charAt(int x) {
-  const String shown = displayText();
-  Measure m(Font());
-  int best = 0;
-  int bestDistance = 1 << 30;
-  for (size_t i = 0; i <= shown.size(); ++i) {
-    const int d = std::abs(kEditMargin - scroll_ + m.Width(shown, i) - x);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = int(i);
-    }
-  }
-  return best;
-}
-
-void TCustomEdit::updateCaret() {
-  if (!HandleAllocated()) return;
-  const int width = ClientWidth();
-  int x = textX(caret_);
-  if (x < kEditMargin) {
-    scroll_ -= kEditMargin - x;
-    x = kEditMargin;
-  } else if (x > width - kEditMargin - 1) {
-    scroll_ += x - (width - kEditMargin - 1);
-    x = width - kEditMargin - 1;
-  }
-  if (scroll_ < 0) scroll_ = 0;
-  x = textX(caret_);
-  if (Focused()) {
-    Measure m(Font());
-    SetCaretPos(x, std::max(0, (ClientHeight() - m.Height()) / 2));
-  }
-}
-
-void TCustomEdit::replaceContent(const String& text) {
-  const int anchor = anchor_, caret = caret_;
-  {
-    rtl::ScopedValue<bool> setting(settingText_, true);
-    Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  }
-  const int len = int(content().size());
-  anchor_ = std::clamp(anchor, 0, len);
-  caret_ = std::clamp(caret, 0, len);
-  canUndo_ = false;
-  updateCaret();
-}
-
-void TCustomEdit::moveCaret(int pos, bool extend) {
-  caret_ = std::clamp(pos, 0, int(content().size()));
-  if (!extend) anchor_ = caret_;
-  updateCaret();
-  Invalidate();
-}
-
-// ---- input
-
-void TCustomEdit::KeyDown(rtl::Word& key, TShiftState shift) {
-  TCustomControl::KeyDown(key, shift);
-  const bool ext = shift.contains(ssShift);
-  const bool ctrl = shift.contains(ssCtrl);
-  switch (key) {
-    case VK_LEFT:
-      moveCaret(!ext && SelLength() ? SelStart() : caret_ - 1, ext);
-      break;
-    case VK_RIGHT:
-      moveCaret(!ext && SelLength() ? SelStart() + SelLength() : caret_ + 1, ext);
-      break;
-    case VK_HOME: moveCaret(0, ext); break;
-    case VK_END: moveCaret(int(content().size()), ext); break;
-    case VK_DELETE:
-      if (ext) {
-        CutToClipboard();
-      } else if (!readOnly_) {
-        if (SelLength() == 0) caret_ = std::min(caret_ + 1, int(content().size()));
-        replaceSelection(String(), true);
-      }
-      break;
-    case VK_INSERT:
-      if (ctrl) CopyToClipboard();
-      else if (ext) PasteFromClipboard();
-      break;
-    default:
-      if (!ctrl) return;
-      switch (key) {
-        case 'A': SelectAll(); break;
-        case 'C': CopyToClipboard(); break;
-        case 'X': CutToClipboard(); break;
-        case 'V': PasteFromClipboard(); break;
-        case 'Z': Undo(); break;
-        default: return;
-      }
-  }
-  key = 0;
-}
-
-void TCustomEdit::KeyPress(rtl::Char& key) {
-  TCustomControl::KeyPress(key);
-  if (key == 0) return;
-  if (key == u'\b') {
-    if (!readOnly_) {
-      if (SelLength() == 0 && caret_ > 0) anchor_ = caret_ - 1;
-      replaceSelection(String(), true);
-    }
-    key = 0;
-  } else if (key >= 0x20) {
-    replaceSelection(String(1, key), true);
-    key = 0;
-  }
-}
-
-void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) {
-    if (CanFocus() && !Focused()) SetFocus();
-    moveCaret(indexAt(x, y), shift.contains(ssShift));
-  }
-  TCustomControl::MouseDown(button, shift, x, y);
-}
-
-void TCustomEdit::MouseMove(TShiftState shift, int x, int y) {
-  if (shift.contains(ssLeft) && MouseCapture()) moveCaret(indexAt(x, y), true);
-  TCustomControl::MouseMove(shift, x, y);
-}
-
 void TCustomEdit::DoEnter() {
   if (autoSelect_ && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
-  TCustomControl::DoEnter();
+  TWinControl::DoEnter();
 }
 
 void TCustomEdit::DoExit() {
   Invalidate();
-  TCustomControl::DoExit();
+  TWinControl::DoExit();
 }
 
 void TCustomEdit::Dispatch(void* message) {
   auto& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
-    case WM_SETTEXT: {
-      const String converted =
-          applyCase(m.LParam ? String(reinterpret_cast<LPCWSTR>(m.LParam)) : String());
-      TMessage set{m.Msg, m.WParam, reinterpret_cast<LPARAM>(converted.c_str()), 0};
-      TCustomControl::Dispatch(&set);
-      m.Result = set.Result;
-      if (!settingText_) {
-        // Text set from outside: caret home, nothing to undo.
-        anchor_ = caret_ = 0;
-        scroll_ = 0;
-        canUndo_ = false;
-        modified_ = false;
+    case CN_COMMAND:
+      if (HIWORD(m.WParam) == EN_CHANGE) Change();
+      return;
+    case CN_CTLCOLOREDIT:
+      if (!Enabled()) {
+        // A disabled edit greys out as a button face.
+        const HDC dc = reinterpret_cast<HDC>(m.WParam);
+        gdi::SetTextColor(dc, ColorToRGB(clGrayText));
+        gdi::SetBkColor(dc, ColorToRGB(clBtnFace));
+        m.Result = reinterpret_cast<LRESULT>(gdi::GetSysColorBrush(gdi::COLOR_BTNFACE));
+        return;
       }
-      Invalidate();
-      Change();
-      return;
-    }
-    case WM_GETDLGCODE: m.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL; return;
-    case WM_SETFOCUS: {
-      TCustomControl::Dispatch(message);
-      Measure fm(Font());
-      CreateCaret(Handle(), nullptr, 1, fm.Height());
-      updateCaret();
-      ShowCaret(Handle());
-      Invalidate();
-      return;
-    }
-    case WM_KILLFOCUS:
-      TCustomControl::Dispatch(message);
-      DestroyCaret();
-      Invalidate();
-      return;
-    case EM_GETSEL: {
-      const DWORD s = DWORD(SelStart()), e = DWORD(SelStart() + SelLength());
-      if (m.WParam) *reinterpret_cast<DWORD*>(m.WParam) = s;
-      if (m.LParam) *reinterpret_cast<DWORD*>(m.LParam) = e;
-      m.Result = MAKELONG(WORD(s), WORD(e));
-      return;
-    }
-    case EM_SETSEL: {
-      const int len = int(content().size());
-      int s = int(LONG_PTR(m.WParam)), e = int(m.LParam);
-      if (s == -1) {
-        anchor_ = caret_;  // keeps the caret, drops the selection
-      } else {
-        if (e < 0 || e > len) e = len;
-        anchor_ = std::clamp(s, 0, len);
-        caret_ = e;
+      break;
+    case CM_FONTCHANGED:
+      TWinControl::Dispatch(message);
+      if (HandleAllocated()) {
+        SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE);
+        ApplyMargins();
       }
-      updateCaret();
-      Invalidate();
+      return;
+    case EM_LIMITTEXT:
+      maxLength_ = int(std::min<WPARAM>(m.WParam, 0x7FFFFFFE));
+      break;
+    case EM_SETREADONLY: readOnly_ = m.WParam != 0; break;
+    case CM_RECREATEWND: {
+      // Styles that hold from creation: a new window, the focus kept.
+      const bool focused = Focused();
+      RecreateWnd();
+      if (focused && HandleAllocated()) win::SetFocus(Handle());
       return;
     }
-    case EM_REPLACESEL: {
-      const String text = m.LParam ? String(reinterpret_cast<LPCWSTR>(m.LParam)) : String();
-      replaceSelection(text, false);
-      if (!m.WParam) canUndo_ = false;  // the caller asked for no undo
-      return;
-    }
-    case EM_LIMITTEXT: SetMaxLength(int(m.WParam)); return;
-    case EM_GETLIMITTEXT: m.Result = maxLength_ ? maxLength_ : 0x7FFFFFFE; return;
-    case EM_CANUNDO: m.Result = canUndo_; return;
-    case EM_UNDO:
-    case WM_UNDO:
-      m.Result = canUndo_;
-      Undo();
-      return;
-    case EM_EMPTYUNDOBUFFER: canUndo_ = false; return;
-    case EM_SETPASSWORDCHAR: SetPasswordChar(rtl::Char(m.WParam)); return;
-    case EM_GETPASSWORDCHAR: m.Result = passwordChar_; return;
-    case EM_SETREADONLY: readOnly_ = m.WParam != 0; m.Result = TRUE; return;
-    case EM_GETMODIFY: m.Result = modified_; return;
-    case EM_SETMODIFY: modified_ = m.WParam != 0; return;
-    case WM_CUT: CutToClipboard(); return;
-    case WM_COPY: CopyToClipboard(); return;
-    case WM_PASTE: PasteFromClipboard(); return;
-    case WM_CLEAR: if (!readOnly_) ClearSelection(); return;
-    default: TCustomControl::Dispatch(message);
+    case EM_SETPASSWORDCHAR: passwordChar_ = rtl::Char(m.WParam); break;
+    default: break;
   }
-}
-
-void TCustomEdit::Paint() {
-  TCanvas* c = Canvas();
-  const TRect client = ClientRect();
-  fillRect(c, client, Enabled() ? Color() : clBtnFace);
-  c->Font()->Assign(Font());
-  if (!Enabled()) c->Font()->SetColor(clGrayText);
-  const String shown = displayText();
-  Measure m(Font());
-  const int y = std::max(0, (client.bottom - m.Height()) / 2);
-  c->Brush()->SetStyle(TBrushStyle::bsClear);
-  c->TextOut(kEditMargin - scroll_, y, shown);
-  if (showsSelection() && SelLength() > 0) {
-    const int s = SelStart(), e = s + SelLength();
-    const int x1 = kEditMargin - scroll_ + m.Width(shown, size_t(s));
-    const int x2 = kEditMargin - scroll_ + m.Width(shown, size_t(e));
-    fillRect(c, TRect{x1, y, x2, y + m.Height()}, clHighlight);
-    c->Brush()->SetStyle(TBrushStyle::bsClear);
-    c->Font()->SetColor(clHighlightText);
-    c->TextOut(x1, y, shown.substr(size_t(s), size_t(e - s)));
-  }
+  TWinControl::Dispatch(message);
 }
 
 }  // namespace ui
@@ -1145,8 +977,6 @@ void TCustomEdit::Paint() {
 namespace ui {
 
 namespace {
-
-constexpr int kScrollBarSize = 16;
 
 // Splits at CR LF, LF or CR; a trailing break ends the last line (the rows
 // then show one more, empty, line).
@@ -1259,273 +1089,65 @@ TCustomMemo::TCustomMemo(rtl::TComponent* owner) : TCustomEdit(owner) {
 
 TCustomMemo::~TCustomMemo() = default;
 
+void TCustomMemo::CreateParams(TCreateParams& p) {
+  TCustomEdit::CreateParams(p);
+  p.Style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+  // Wrapped rows never scroll sideways.
+  if (wordWrap_) p.Style &= ~ES_AUTOHSCROLL;
+  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) p.Style |= WS_VSCROLL;
+  if (scrollBars_ == TScrollStyle::ssHorizontal || scrollBars_ == ssBoth) p.Style |= WS_HSCROLL;
+}
+
 void TCustomMemo::SetScrollBars(TScrollStyle value) {
   if (scrollBars_ == value) return;
   scrollBars_ = value;
-  updateCaret();
-  Invalidate();
+  RecreateWnd();
 }
 
 void TCustomMemo::SetWordWrap(bool value) {
   if (wordWrap_ == value) return;
   wordWrap_ = value;
-  scrollX_ = 0;
-  updateCaret();
-  Invalidate();
+  setStyleBits(ES_AUTOHSCROLL, value ? 0 : ES_AUTOHSCROLL);
 }
 
-int TCustomMemo::lineHeight() {
-  Measure m(Font());
-  return std::max(1, m.Height());
-}
+int TCustomMemo::TopRow() { return int(send(EM_GETFIRSTVISIBLELINE, 0, 0)); }
 
-TRect TCustomMemo::textRect() {
-  TRect r = ClientRect();
-  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) r.right -= kScrollBarSize;
-  if (scrollBars_ == TScrollStyle::ssHorizontal || scrollBars_ == ssBoth) r.bottom -= kScrollBarSize;
-  r.left += kEditMargin;
-  r.top += 1;
-  r.right = std::max(r.left, r.right - kEditMargin);
-  r.bottom = std::max(r.top, r.bottom);
-  return r;
-}
-
-std::vector<TCustomMemo::Row> TCustomMemo::logicalLines() {
-  std::vector<Row> rows;
-  forEachLine(content(), [&](int s, int e) { rows.push_back(Row{s, e - s}); });
-  return rows;
-}
-
-std::vector<TCustomMemo::Row> TCustomMemo::layout() {
-  std::vector<Row> lines = logicalLines();
-  const int width = textRect().right - textRect().left;
-  if (!wordWrap_ || width <= 0) return lines;
-  const String text = content();
-  Measure m(Font());
-  std::vector<Row> rows;
-  for (const Row& line : lines) {
-    int start = line.start;
-    const int end = line.start + line.length;
-    do {
-      // The longest piece that fits; broken after a space when there is one.
-      const String rest = text.substr(size_t(start), size_t(end - start));
-      if (m.Width(rest, rest.size()) <= width) {
-        rows.push_back(Row{start, end - start});
-        break;
-      }
-      int fit = 0;
-      while (fit < int(rest.size()) && m.Width(rest, size_t(fit + 1)) <= width) ++fit;
-      if (fit >= int(rest.size())) {
-        rows.push_back(Row{start, end - start});
-        break;
-      }
-      int cut = fit;
-      while (cut > 0 && rest[size_t(cut - 1)] != u' ') --cut;
-      if (cut == 0) cut = std::max(1, fit);
-      rows.push_back(Row{start, cut});
-      start += cut;
-    } while (start < end);
-  }
-  return rows;
-}
-
-int TCustomMemo::rowOf(const std::vector<Row>& rows, int index) const {
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    const bool last = i + 1 == rows.size();
-    // A wrap point belongs to the next row; a line's end to its own row.
-    const bool continues = !last && rows[i + 1].start == r.start + r.length;
-    if (index >= r.start && (index < r.start + r.length || (!continues && index == r.start + r.length)))
-      return int(i);
-    if (index < r.start) return std::max(0, int(i) - 1);
-  }
-  return std::max(0, int(rows.size()) - 1);
-}
-
-int TCustomMemo::RowCount() { return int(layout().size()); }
+int TCustomMemo::RowCount() { return std::max(1, int(send(EM_GETLINECOUNT, 0, 0))); }
 
 int TCustomMemo::VisibleRowCount() {
-  const TRect r = textRect();
-  return std::max(1, (r.bottom - r.top) / lineHeight());
+  Measure m(Font());
+  return std::max(1, ClientHeight() / std::max(1, m.Height()));
 }
 
 TPoint TCustomMemo::CaretPos() {
-  const auto lines = logicalLines();
-  const int line = rowOf(lines, caret_);
-  return TPoint{caret_ - lines[size_t(line)].start, line};
+  const String text = content();
+  const int caret = std::min(CaretIndex(), int(text.size()));
+  TPoint p{0, 0};
+  int line = 0;
+  forEachLine(text, [&](int start, int end) {
+    if (caret >= start && caret <= end) p = TPoint{caret - start, line};
+    ++line;
+  });
+  return p;
 }
 
 void TCustomMemo::SetCaretPos(TPoint value) {
-  const auto lines = logicalLines();
-  const int line = std::clamp(int(value.y), 0, int(lines.size()) - 1);
-  const Row& r = lines[size_t(line)];
-  moveCaret(r.start + std::clamp(int(value.x), 0, r.length), false);
-}
-
-void TCustomMemo::ScrollToEnd() { moveCaret(int(content().size()), false); }
-
-void TCustomMemo::scrollTo(int row, int x) {
-  const int maxTop = std::max(0, RowCount() - VisibleRowCount());
-  row = std::clamp(row, 0, maxTop);
-  x = wordWrap_ ? 0 : std::max(0, x);
-  if (row == topRow_ && x == scrollX_) return;
-  topRow_ = row;
-  scrollX_ = x;
-  Invalidate();
-}
-
-void TCustomMemo::updateCaret() {
-  if (!HandleAllocated()) return;
-  const auto rows = layout();
-  const TRect r = textRect();
-  const int lh = lineHeight();
-  const int visible = VisibleRowCount();
-  const int row = rowOf(rows, caret_);
-  int top = topRow_;
-  if (row < top) top = row;
-  if (row >= top + visible) top = row - visible + 1;
-  top = std::clamp(top, 0, std::max(0, int(rows.size()) - visible));
   const String text = content();
-  const Row& cr = rows[size_t(row)];
-  Measure m(Font());
-  const int px = m.Width(text.substr(size_t(cr.start)), size_t(caret_ - cr.start));
-  int sx = scrollX_;
-  const int width = r.right - r.left;
-  if (wordWrap_) sx = 0;
-  else if (px < sx) sx = px;
-  else if (px > sx + width - 1) sx = px - width + 1;
-  if (top != topRow_ || sx != scrollX_) {
-    topRow_ = top;
-    scrollX_ = std::max(0, sx);
-    Invalidate();
-  }
-  if (Focused())
-    win::SetCaretPos(r.left + px - scrollX_, r.top + (row - topRow_) * lh);
+  std::vector<std::pair<int, int>> lines;
+  forEachLine(text, [&](int start, int end) { lines.emplace_back(start, end); });
+  const auto& l = lines[size_t(std::clamp(int(value.y), 0, int(lines.size()) - 1))];
+  const int i = l.first + std::clamp(int(value.x), 0, l.second - l.first);
+  send(EM_SETSEL, WPARAM(i), LPARAM(i));
 }
 
-int TCustomMemo::indexAt(int x, int y) {
-  const auto rows = layout();
-  const TRect r = textRect();
-  const int row =
-      std::clamp(topRow_ + (y - r.top) / lineHeight() - (y < r.top ? 1 : 0), 0, int(rows.size()) - 1);
-  const Row& cr = rows[size_t(row)];
-  const String piece = content().substr(size_t(cr.start), size_t(cr.length));
-  Measure m(Font());
-  int best = 0, bestDistance = 1 << 30;
-  for (int i = 0; i <= cr.length; ++i) {
-    const int d = std::abs(r.left - scrollX_ + m.Width(piece, size_t(i)) - x);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = i;
-    }
-  }
-  return cr.start + best;
-}
-
-void TCustomMemo::Resize() {
-  TCustomEdit::Resize();
-  updateCaret();
-  Invalidate();
-}
-
-void TCustomMemo::KeyDown(rtl::Word& key, TShiftState shift) {
-  const bool ext = shift.contains(ssShift);
-  const bool ctrl = shift.contains(ssCtrl);
-  const String text = content();
-  const auto isBreakPair = [&](int i) {
-    return i > 0 && i < int(text.size()) && text[size_t(i - 1)] == u'\r' && text[size_t(i)] == u'\n';
-  };
-  switch (key) {
-    case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: {
-      TCustomControl::KeyDown(key, shift);
-      if (key == 0) return;
-      const auto rows = layout();
-      const int row = rowOf(rows, caret_);
-      const int step = (key == VK_PRIOR || key == VK_NEXT) ? VisibleRowCount() : 1;
-      const int target =
-          std::clamp(row + ((key == VK_UP || key == VK_PRIOR) ? -step : step), 0, int(rows.size()) - 1);
-      // Keep the caret's column in pixels.
-      Measure m(Font());
-      const Row& cr = rows[size_t(row)];
-      const int px = m.Width(text.substr(size_t(cr.start)), size_t(caret_ - cr.start));
-      const TRect r = textRect();
-      if (target < topRow_) topRow_ = target;
-      moveCaret(indexAt(r.left - scrollX_ + px, r.top + (target - topRow_) * lineHeight()), ext);
-      key = 0;
-      return;
-    }
-    case VK_HOME: case VK_END: {
-      if (ctrl) break;  // the whole text, as in the edit
-      TCustomControl::KeyDown(key, shift);
-      if (key == 0) return;
-      const auto rows = layout();
-      const Row& cr = rows[size_t(rowOf(rows, caret_))];
-      moveCaret(key == VK_HOME ? cr.start : cr.start + cr.length, ext);
-      key = 0;
-      return;
-    }
-    case VK_LEFT: case VK_RIGHT: {
-      if (!ext && SelLength()) break;
-      // A line break is one step.
-      const int target = caret_ + (key == VK_LEFT ? -1 : 1);
-      if (!isBreakPair(target)) break;
-      TCustomControl::KeyDown(key, shift);
-      if (key == 0) return;
-      moveCaret(target + (key == VK_LEFT ? -1 : 1), ext);
-      key = 0;
-      return;
-    }
-    case VK_DELETE:
-      if (!ext && !readOnly_ && SelLength() == 0 && isBreakPair(caret_ + 1)) {
-        TCustomControl::KeyDown(key, shift);
-        if (key == 0) return;
-        anchor_ = caret_;
-        caret_ += 2;
-        replaceSelection(String(), true);
-        key = 0;
-        return;
-      }
-      break;
-    default: break;
-  }
-  TCustomEdit::KeyDown(key, shift);
-}
-
-void TCustomMemo::KeyPress(rtl::Char& key) {
-  if (key == u'\r' || key == u'\b') {
-    TCustomControl::KeyPress(key);
-    if (key == 0) return;
-    if (!readOnly_) {
-      if (key == u'\r') {
-        replaceSelection(u"\r\n", true);
-      } else {
-        const String text = content();
-        if (SelLength() == 0 && caret_ > 0) {
-          anchor_ = caret_ - 1;
-          if (caret_ >= 2 && text[size_t(caret_ - 2)] == u'\r' && text[size_t(caret_ - 1)] == u'\n')
-            anchor_ = caret_ - 2;
-        }
-        replaceSelection(String(), true);
-      }
-    }
-    key = 0;
-    return;
-  }
-  TCustomEdit::KeyPress(key);
+void TCustomMemo::ScrollToEnd() {
+  const int n = int(content().size());
+  send(EM_SETSEL, WPARAM(n), LPARAM(n));
 }
 
 void TCustomMemo::Dispatch(void* message) {
   auto& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
-    case WM_SETTEXT: {
-      const bool fromOutside = !settingText_;
-      TCustomEdit::Dispatch(message);
-      if (fromOutside) {
-        topRow_ = 0;
-        scrollX_ = 0;
-      }
-      return;
-    }
     case CM_WANTSPECIALKEY:
       // Enter breaks the line instead of pressing the default button.
       if (m.WParam == VK_RETURN) {
@@ -1533,32 +1155,11 @@ void TCustomMemo::Dispatch(void* message) {
         return;
       }
       break;
-    case EM_GETLINECOUNT: m.Result = LRESULT(RowCount()); return;
-    case EM_GETFIRSTVISIBLELINE: m.Result = topRow_; return;
-    case EM_LINEINDEX: {
-      const auto rows = layout();
-      const int row = int(LONG_PTR(m.WParam)) < 0 ? rowOf(rows, caret_) : int(m.WParam);
-      m.Result = row < int(rows.size()) ? rows[size_t(row)].start : -1;
+    case WM_GETDLGCODE:
+      // Escape still reaches the form's cancel button, Tab the next control.
+      TCustomEdit::Dispatch(message);
+      m.Result &= ~LRESULT(DLGC_WANTALLKEYS);
       return;
-    }
-    case EM_LINELENGTH: {
-      const auto rows = layout();
-      const int index = int(LONG_PTR(m.WParam)) < 0 ? caret_ : int(m.WParam);
-      m.Result = rows[size_t(rowOf(rows, index))].length;
-      return;
-    }
-    case EM_LINEFROMCHAR: {
-      const auto rows = layout();
-      m.Result = rowOf(rows, int(LONG_PTR(m.WParam)) < 0 ? caret_ : int(m.WParam));
-      return;
-    }
-    case EM_LINESCROLL: {
-      Measure fm(Font());
-      scrollTo(topRow_ + int(m.LParam), scrollX_ + int(LONG_PTR(m.WParam)) * fm.Width(u"x", 1));
-      m.Result = TRUE;
-      return;
-    }
-    case EM_SCROLLCARET: updateCaret(); m.Result = TRUE; return;
     default: break;
   }
   TCustomEdit::Dispatch(message);
@@ -1573,113 +1174,13 @@ bool TCustomMemo::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePo
 
 // OnMouseWheelDown/Up first; unanswered, the memo scrolls three rows a notch.
 bool TCustomMemo::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
-  if (!TCustomEdit::DoMouseWheelDown(shift, mousePos)) scrollTo(topRow_ + 3, scrollX_);
+  if (!TCustomEdit::DoMouseWheelDown(shift, mousePos)) send(EM_LINESCROLL, 0, 3);
   return true;
 }
 
 bool TCustomMemo::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
-  if (!TCustomEdit::DoMouseWheelUp(shift, mousePos)) scrollTo(topRow_ - 3, scrollX_);
+  if (!TCustomEdit::DoMouseWheelUp(shift, mousePos)) send(EM_LINESCROLL, 0, -3);
   return true;
-}
-
-void TCustomMemo::drawScrollBar(TCanvas* c, bool vertical, const TRect& area, int position,
-                                int page, int total) {
-  fillRect(c, area, clScrollBar);
-  const int length = vertical ? area.bottom - area.top : area.right - area.left;
-  const int button = std::min(kScrollBarSize, length / 2);
-  // The two arrow buttons.
-  for (int end = 0; end < 2; ++end) {
-    TRect b = vertical ? TRect{area.left, end ? area.bottom - button : area.top, area.right,
-                               end ? area.bottom : area.top + button}
-                       : TRect{end ? area.right - button : area.left, area.top,
-                               end ? area.right : area.left + button, area.bottom};
-    fillRect(c, b, clBtnFace);
-    TRect inner = b;
-    Frame3D(c, inner, clBtnHighlight, clBtnShadow, 1);
-    const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
-    std::vector<TPoint> arrow;
-    if (vertical)
-      arrow = end ? std::vector<TPoint>{{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}}
-                  : std::vector<TPoint>{{cx - 3, cy + 1}, {cx + 3, cy + 1}, {cx, cy - 2}};
-    else
-      arrow = end ? std::vector<TPoint>{{cx - 1, cy - 3}, {cx - 1, cy + 3}, {cx + 2, cy}}
-                  : std::vector<TPoint>{{cx + 1, cy - 3}, {cx + 1, cy + 3}, {cx - 2, cy}};
-    c->Pen()->SetColor(clBtnText);
-    c->Brush()->SetStyle(TBrushStyle::bsSolid);
-    c->Brush()->SetColor(clBtnText);
-    c->Polygon(arrow);
-  }
-  // The thumb, when there is more than a page.
-  const int track = length - 2 * button;
-  if (total <= page || track < 8) return;
-  const int thumb = std::max(8, track * page / total);
-  const int offset = (track - thumb) * position / std::max(1, total - page);
-  TRect t = vertical ? TRect{area.left, area.top + button + offset, area.right,
-                             area.top + button + offset + thumb}
-                     : TRect{area.left + button + offset, area.top,
-                             area.left + button + offset + thumb, area.bottom};
-  fillRect(c, t, clBtnFace);
-  Frame3D(c, t, clBtnHighlight, clBtnShadow, 1);
-}
-
-void TCustomMemo::Paint() {
-  TCanvas* c = Canvas();
-  const TRect client = ClientRect();
-  fillRect(c, client, Enabled() ? Color() : clBtnFace);
-  c->Font()->Assign(Font());
-  const TColor textColor = Enabled() ? Font()->Color() : clGrayText;
-  const String text = content();
-  const auto rows = layout();
-  const TRect r = textRect();
-  const int lh = lineHeight();
-  const int selStart = SelStart(), selEnd = SelStart() + SelLength();
-  Measure m(Font());
-  const int clipRight = r.right + kEditMargin;
-  const int clipBottom = (scrollBars_ == TScrollStyle::ssHorizontal || scrollBars_ == ssBoth)
-                             ? client.bottom - kScrollBarSize
-                             : client.bottom;
-  for (int i = topRow_; i < int(rows.size()); ++i) {
-    const int y = r.top + (i - topRow_) * lh;
-    if (y >= clipBottom) break;
-    const Row& row = rows[size_t(i)];
-    const String piece = text.substr(size_t(row.start), size_t(row.length));
-    const int x = r.left - scrollX_;
-    c->Brush()->SetStyle(TBrushStyle::bsClear);
-    c->Font()->SetColor(textColor);
-    const TRect line{client.left, y, clipRight, std::min(y + lh, clipBottom)};
-    c->TextRect(line, x, y, piece);
-    const int s = std::clamp(selStart - row.start, 0, row.length);
-    const int e = std::clamp(selEnd - row.start, 0, row.length);
-    if (showsSelection() && e > s) {
-      const int x1 = x + m.Width(piece, size_t(s)), x2 = x + m.Width(piece, size_t(e));
-      const TRect band{std::max(x1, int(line.left)), y, std::min(x2, int(line.right)), line.bottom};
-      fillRect(c, band, clHighlight);
-      c->Brush()->SetStyle(TBrushStyle::bsClear);
-      c->Font()->SetColor(clHighlightText);
-      c->TextRect(band, x1, y, piece.substr(size_t(s), size_t(e - s)));
-    }
-  }
-  const bool vertical = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
-  const bool horizontal = scrollBars_ == TScrollStyle::ssHorizontal || scrollBars_ == ssBoth;
-  if (vertical)
-    drawScrollBar(c, true,
-                  TRect{client.right - kScrollBarSize, client.top, client.right,
-                        horizontal ? client.bottom - kScrollBarSize : client.bottom},
-                  topRow_, VisibleRowCount(), int(rows.size()));
-  if (horizontal) {
-    int widest = 0;
-    if (!wordWrap_)
-      for (const Row& row : rows)
-        widest = std::max(widest, m.Width(text.substr(size_t(row.start)), size_t(row.length)));
-    drawScrollBar(c, false,
-                  TRect{client.left, client.bottom - kScrollBarSize,
-                        vertical ? client.right - kScrollBarSize : client.right, client.bottom},
-                  scrollX_, r.right - r.left, widest + 1);
-  }
-  if (vertical && horizontal)
-    fillRect(c, TRect{client.right - kScrollBarSize, client.bottom - kScrollBarSize, client.right,
-                      client.bottom},
-             clBtnFace);
 }
 
 }  // namespace ui

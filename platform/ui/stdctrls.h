@@ -1,6 +1,6 @@
 #pragma once
-// Standard controls drawn by the class library itself: panel, label, push
-// button and check box.
+// Standard controls: panel, label, push button and check box drawn by the
+// class library itself; the edit and the memo over the native edit window.
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,6 +8,7 @@
 #include "platform/ui/forms.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/win/listbox.h"
+#include "platform/win/edit.h"
 
 namespace ui {
 
@@ -308,30 +309,39 @@ class TRadioButton : public TCustomControl {
 };
 
 // ---- single-line edit ----------------------------------------------------------------------
-constexpr win::UINT EM_GETSEL = 0x00B0;
-constexpr win::UINT EM_SETSEL = 0x00B1;
-constexpr win::UINT EM_GETMODIFY = 0x00B8;
-constexpr win::UINT EM_SETMODIFY = 0x00B9;
-constexpr win::UINT EM_REPLACESEL = 0x00C2;
-constexpr win::UINT EM_LIMITTEXT = 0x00C5;
-constexpr win::UINT EM_CANUNDO = 0x00C6;
-constexpr win::UINT EM_UNDO = 0x00C7;
-constexpr win::UINT EM_SETPASSWORDCHAR = 0x00CC;
-constexpr win::UINT EM_EMPTYUNDOBUFFER = 0x00CD;
-constexpr win::UINT EM_GETPASSWORDCHAR = 0x00D2;
-constexpr win::UINT EM_SETREADONLY = 0x00CF;
-constexpr win::UINT EM_GETLIMITTEXT = 0x00D5;
+using win::EM_GETSEL;
+using win::EM_SETSEL;
+using win::EM_GETMODIFY;
+using win::EM_SETMODIFY;
+using win::EM_REPLACESEL;
+using win::EM_LIMITTEXT;
+using win::EM_CANUNDO;
+using win::EM_UNDO;
+using win::EM_SETPASSWORDCHAR;
+using win::EM_EMPTYUNDOBUFFER;
+using win::EM_GETPASSWORDCHAR;
+using win::EM_SETREADONLY;
+using win::EM_GETLIMITTEXT;
+using win::EM_SETMARGINS;
+using win::EM_GETMARGINS;
+using win::EM_POSFROMCHAR;
+using win::EM_CHARFROMPOS;
+using win::EM_SETCUEBANNER;
+using win::EM_GETCUEBANNER;
+using win::EM_GETCARETINDEX;
+using win::EM_SETCARETINDEX;
 
 enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 constexpr TEditCharCase ecNormal = TEditCharCase::ecNormal;
 constexpr TEditCharCase ecUpperCase = TEditCharCase::ecUpperCase;
 constexpr TEditCharCase ecLowerCase = TEditCharCase::ecLowerCase;
 
-// Our own single-line editor: caret and selection by keys and mouse, undo of
-// the last change, the clipboard, and the EM_* messages. Every change of the
+// The class library's edit over the native "EDIT" window, which keeps the
+// text, caret, selection, undo and scrolling; the settings live here too so
+// a window made again (a style change) gets them back. Every change of the
 // text (typed or set) calls OnChange.
-class TCustomEdit : public TCustomControl {
-  RTL_CLASS(TCustomEdit, TCustomControl)
+class TCustomEdit : public TWinControl {
+  RTL_CLASS(TCustomEdit, TWinControl)
 
  public:
   explicit TCustomEdit(rtl::TComponent* owner);
@@ -342,21 +352,28 @@ class TCustomEdit : public TCustomControl {
   void SetPasswordChar(rtl::Char value);
   // 0: no limit. Typing and pasting stop at it; setting Text does not.
   int MaxLength() const { return maxLength_; }
-  void SetMaxLength(int value) { maxLength_ = value < 0 ? 0 : value; }
+  void SetMaxLength(int value);
   bool ReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool value) { readOnly_ = value; }
-  bool Modified() const { return modified_; }
-  void SetModified(bool value) { modified_ = value; }
+  void SetReadOnly(bool value);
+  bool Modified();
+  void SetModified(bool value);
   bool AutoSelect() const { return autoSelect_; }
   void SetAutoSelect(bool value) { autoSelect_ = value; }
   // On: the selection shows only while the edit has the focus.
   bool HideSelection() const { return hideSelection_; }
   void SetHideSelection(bool value);
+  // Grey text shown while the edit is empty and unfocused.
+  String TextHint() const { return textHint_; }
+  void SetTextHint(const String& value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment value);
 
-  int SelStart() const { return std::min(anchor_, caret_); }
+  int SelStart();
   void SetSelStart(int value);
-  int SelLength() const { return std::abs(caret_ - anchor_); }
+  int SelLength();
   void SetSelLength(int value);
+  // Where the caret is (the moving end of the selection).
+  int CaretIndex();
   String SelText();
   void SetSelText(const String& value);
   void SelectAll();
@@ -365,9 +382,9 @@ class TCustomEdit : public TCustomControl {
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();
-  bool CanUndo() const { return canUndo_; }
+  bool CanUndo();
   void Undo();
-  void ClearUndo() { canUndo_ = false; }
+  void ClearUndo();
 
   const TNotifyEvent& OnChange() const { return onChange_; }
   void SetOnChange(const TNotifyEvent& v) { onChange_ = v; }
@@ -375,54 +392,33 @@ class TCustomEdit : public TCustomControl {
 
  protected:
   void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void DefaultHandler(void* message) override;
+  void PaintWindow(win::HDC dc) override;
   virtual void Change();
-  void Paint() override;
-  void KeyDown(rtl::Word& key, TShiftState shift) override;
-  void KeyPress(rtl::Char& key) override;
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
   void DoEnter() override;
   void DoExit() override;
-
- protected:
-  // The editing below is shared with the memo, which only lays the text out
-  // in rows: it overrides where the caret goes and which index a point hits.
-  String content();
-  String displayText();
-  // Replaces the selection, keeping the undo state; false when nothing fits.
-  bool replaceSelection(const String& text, bool typed);
-  void setContent(const String& text, int caret, bool byUser);
+  // Sent to the native edit (made first when needed); 0 without a parent window.
+  win::LRESULT send(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+  // The window's left and right margins in pixels.
+  virtual void ApplyMargins();
   // Sets the text as the program's (not the user's) change, keeping the
   // caret and selection where they still fit; nothing is left to undo.
   void replaceContent(const String& text);
-  void moveCaret(int pos, bool extend);
-  // The text index nearest to a client point.
-  virtual int indexAt(int x, int y) { return charAt(x); }
-  // Scrolls the caret into view and places the system caret.
-  virtual void updateCaret();
-  // Whether pasted text keeps its line breaks.
-  virtual bool multiLine() const { return false; }
-  String applyCase(const String& text) const;
-  bool showsSelection() { return Focused() || !hideSelection_; }
-  int anchor_ = 0;
-  int caret_ = 0;
-  bool readOnly_ = false;
-  bool settingText_ = false;  // our own WM_SETTEXT: keep caret and undo
+  // Changes style bits of the window in place (text, caret and focus stay).
+  void setStyleBits(win::DWORD mask, win::DWORD bits);
 
  private:
-  int charAt(int x);
-  int textX(int index);
-
   TEditCharCase charCase_ = ecNormal;
+  TAlignment alignment_ = taLeftJustify;
   rtl::Char passwordChar_ = 0;
   int maxLength_ = 0;
-  bool modified_ = false;
+  bool readOnly_ = false;
+  bool modified_ = false;  // kept while there is no window
   bool autoSelect_ = true;
   bool hideSelection_ = true;
-  int scroll_ = 0;  // pixels of text hidden at the left
-  bool canUndo_ = false;
-  String undoText_;
-  int undoCaret_ = 0;
+  String textHint_;
   TNotifyEvent onChange_;
 };
 
@@ -434,13 +430,13 @@ class TEdit : public TCustomEdit {
 };
 
 // ---- multi-line edit -----------------------------------------------------------------------
-constexpr win::UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
-constexpr win::UINT EM_GETLINECOUNT = 0x00BA;
-constexpr win::UINT EM_LINEINDEX = 0x00BB;
-constexpr win::UINT EM_LINELENGTH = 0x00C1;
-constexpr win::UINT EM_LINEFROMCHAR = 0x00C9;
-constexpr win::UINT EM_LINESCROLL = 0x00B6;
-constexpr win::UINT EM_SCROLLCARET = 0x00B7;
+using win::EM_GETFIRSTVISIBLELINE;
+using win::EM_GETLINECOUNT;
+using win::EM_LINEINDEX;
+using win::EM_LINELENGTH;
+using win::EM_LINEFROMCHAR;
+using win::EM_LINESCROLL;
+using win::EM_SCROLLCARET;
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 constexpr TScrollStyle ssNone = TScrollStyle::ssNone;
@@ -472,9 +468,9 @@ class TMemoStrings : public rtl::TStrings {
   TCustomMemo* memo_;
 };
 
-// A multi-line editor on the single-line one's editing: the same selection,
-// undo, clipboard and EM_* messages, with the text laid out in rows (wrapped
-// at the width when WordWrap is on) and scrolled by rows and pixels.
+// The multi-line native edit (ES_MULTILINE): the text laid out in rows,
+// wrapped at the width when WordWrap is on, scrolled by rows and pixels,
+// with the window's own scroll bars.
 class TCustomMemo : public TCustomEdit {
   RTL_CLASS(TCustomMemo, TCustomEdit)
 
@@ -489,7 +485,7 @@ class TCustomMemo : public TCustomEdit {
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool value);
   // Row shown at the top (a row is a line, or a piece of one when wrapped).
-  int TopRow() const { return topRow_; }
+  int TopRow();
   int RowCount();
   int VisibleRowCount();
   // Moves the caret to the end of the text and scrolls it into view (a log
@@ -502,38 +498,18 @@ class TCustomMemo : public TCustomEdit {
   void Dispatch(void* message) override;
 
  protected:
-  void Paint() override;
-  void KeyDown(rtl::Word& key, TShiftState shift) override;
-  void KeyPress(rtl::Char& key) override;
-  void Resize() override;
-  int indexAt(int x, int y) override;
-  void updateCaret() override;
-  bool multiLine() const override { return true; }
+  void CreateParams(TCreateParams& params) override;
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
   bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
   bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
 
  private:
   friend class TMemoStrings;
-  struct Row {
-    int start;
-    int length;
-  };
-  // Lines of the text as [start, end) pairs, breaks excluded.
-  std::vector<Row> logicalLines();
-  std::vector<Row> layout();
-  TRect textRect();
-  int rowOf(const std::vector<Row>& rows, int index) const;
-  int lineHeight();
-  void scrollTo(int row, int x);
-  void drawScrollBar(TCanvas* c, bool vertical, const TRect& area, int position, int page,
-                     int total);
+  String content() { return GetText(); }
 
   std::unique_ptr<TMemoStrings> lines_;
   TScrollStyle scrollBars_ = ssNone;
   bool wordWrap_ = true;
-  int topRow_ = 0;
-  int scrollX_ = 0;
 };
 
 class TMemo : public TCustomMemo {

@@ -725,8 +725,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->modified = false;
       s->xOffset = 0;
       s->topLine = 0;
+      // The limit holds for the user's typing and pasting, not for the program's text.
       EditString text = editApplyCase(hwnd, editParam(lParam));
-      if (int(text.size()) > s->limit) text.resize(size_t(s->limit));
       editCommit(hwnd, *s, std::move(text), 0, false);
       return TRUE;
     }
@@ -861,6 +861,12 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case EM_SCROLLCARET: editScrollToCaret(hwnd, *s); return TRUE;
+    case EM_GETCARETINDEX: return s->caret;
+    case EM_SETCARETINDEX: {
+      const int i = int(std::clamp<LONG_PTR>(LONG_PTR(wParam), 0, LONG_PTR(s->text.size())));
+      editSetSel(hwnd, *s, i, i);
+      return 0;
+    }
     case EM_SCROLL: {
       // Answers the rows moved in the low word and TRUE in the high word.
       if (!editMulti(hwnd) || wParam > SB_PAGEDOWN) return FALSE;

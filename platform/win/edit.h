@@ -60,6 +60,9 @@ constexpr UINT EM_POSFROMCHAR = 0x00D6;
 constexpr UINT EM_CHARFROMPOS = 0x00D7;
 constexpr UINT EM_SETCUEBANNER = 0x1501;  // wParam: show while focused; lParam: the text
 constexpr UINT EM_GETCUEBANNER = 0x1502;  // wParam: buffer; lParam: its size in units
+// The caret's index (the moving end of the selection), full width.
+constexpr UINT EM_SETCARETINDEX = 0x1511;  // wParam: the index; the selection goes
+constexpr UINT EM_GETCARETINDEX = 0x1512;
 
 constexpr WPARAM EC_LEFTMARGIN = 0x0001;
 constexpr WPARAM EC_RIGHTMARGIN = 0x0002;

@@ -33,6 +33,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/editor_units_scope.h"
 #include "tests/support/golden.h"
 #include "tests/support/pg_test_db.h"
 #include "tests/support/test_support.h"
@@ -63,11 +64,11 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
 
     screen_ = std::make_unique<win::headless::HeadlessScope>();
     clock_ = std::make_unique<rtl::TestClockScope>(kStartUnixMs);
-    // What the program's library start gives the windows' controls: the
-    // screen canvas, the painters and the root look-and-feel.
+    // The shared screen canvas the library's controls measure text on (a
+    // test of the program's units may have stopped the core's graphics
+    // before), then the painters, the root look-and-feel and the editors.
     core::cxGraphicsInitialization();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
+    editorUnits_ = std::make_unique<testing_support::EditorUnitsScope>();
     win::headless::TakeShownMessageBoxes();
     rtl::ResetShutdownForTests();
     server_.SetResponder(api_standin::Scenario("demo", 2));
@@ -88,8 +89,7 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
     while (ui::Application->ComponentCount() > 0)
       ui::Application->Components(ui::Application->ComponentCount() - 1)->Free();
     BusyFlagFreed(OwedBusyFlag());
-    lookandfeel::cxLookAndFeelsUnitStop();
-    lookandfeel::cxLookAndFeelPaintersUnitStop();
+    editorUnits_.reset();
     clock_.reset();
     screen_.reset();
     dac::SetDatabasesFile(u"");
@@ -196,6 +196,7 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
   api_standin::Server server_;
   std::unique_ptr<win::headless::HeadlessScope> screen_;
   std::unique_ptr<rtl::TestClockScope> clock_;
+  std::unique_ptr<testing_support::EditorUnitsScope> editorUnits_;
   std::unique_ptr<dac::TConnection> admin_;
 };
 

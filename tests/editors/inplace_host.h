@@ -263,7 +263,9 @@ inline void TInplaceHostEditingController::EditKeyDown(rtl::TObject*, rtl::Word&
 }
 
 inline void TInplaceHostEditingController::EditAfterKeyDown(rtl::TObject*, rtl::Word& Key, ui::TShiftState) {
-  // Keys the editor leaves move the focused cell.
+  // Navigation keys the editor leaves move the focused cell; a letter key
+  // that changed nothing in the editor is none of the host's.
+  if (Key < win::VK_PRIOR || Key > win::VK_DOWN) return;
   HideEdit(true);
   switch (Key) {
     case win::VK_DOWN: FHost->focusedRow = std::min(kHostRows - 1, FHost->focusedRow + 1); break;

@@ -214,3 +214,85 @@ TEST_F(TextLookupData, RepositoryTextItem) {
   EXPECT_EQ(item->Properties()->CharCase(), TEditCharCase::ecUpperCase);
   EXPECT_FALSE(item->Properties()->AssignedValues()->MaxLength()) << "a copy takes the source's flags";
 }
+
+namespace {
+
+TextLookupEdit* gListedEdit = nullptr;
+
+// An edit list box showing the lookup items of the test's edit.
+class ItemsListBox : public TcxCustomEditListBox {
+  RTL_CLASS(ItemsListBox, TcxCustomEditListBox)
+
+ public:
+  using TcxCustomEditListBox::TcxCustomEditListBox;
+  String GetItem(int AIndex) override { return gListedEdit->Lookup()->LookupItems()->Strings(AIndex); }
+};
+
+// Lookup data that shows its items in an edit list box.
+class ListedLookupData : public TcxCustomTextEditLookupData {
+  RTL_CLASS(ListedLookupData, TcxCustomTextEditLookupData)
+
+ public:
+  using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
+  TcxCustomEditListBoxClass GetListBoxClass() override {
+    return [](rtl::TComponent* AOwner) -> TcxCustomEditListBox* { return rtl::Create<ItemsListBox>(AOwner); };
+  }
+};
+
+}  // namespace
+
+TEST_F(TextLookupData, AListBoxShowsTheItemsAndTracksThePointer) {
+  static const std::u16string kItems[] = {u"Um", u"Dois", u"Três", u"Quatro", u"Cinco", u"Seis", u"Sete",
+                                          u"Oito", u"Nove", u"Dez", u"Onze", u"Doze"};
+  TextLookupEdit* edit = Make({});
+  for (const auto& item : kItems) edit->Lookup()->LookupItems()->Add(item);
+  gListedEdit = edit;
+  edit->lookupData = std::make_unique<ListedLookupData>(edit);
+  auto* data = static_cast<ListedLookupData*>(edit->lookupData.get());
+  data->SetOnSelectItem(rtl::TNotifyEvent::bind<&TextLookupEdit::SelectItem>(edit));
+  data->Initialize(form());
+  TcxCustomEditListBox* list = data->List();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(data->GetActiveControl(), list);
+  EXPECT_EQ(list->Items()->Count(), 12) << "a row per item";
+  EXPECT_EQ(LookupU8(list->Items()->Strings(2)), "Três");
+  data->PositionVisualArea(ui::TRect{200, 100, 320, 100 + list->GetHeight(5)});
+  Process();
+  EXPECT_EQ(list->GetHeight(5), 5 * list->GetItemHeight());
+
+  // With the list showing, a step moves its highlight, not the edit's item.
+  data->Go(TcxEditLookupDataGoDirection::egdPageDown, false);
+  EXPECT_EQ(data->ItemIndex(), 7);
+  EXPECT_EQ(data->CurrentKey(), -1);
+  EXPECT_EQ(list->ItemIndex(), 7);
+  EXPECT_EQ(edit->selections, 0);
+  data->SelectItem();  // Enter
+  EXPECT_EQ(data->CurrentKey(), 7);
+  EXPECT_EQ(LookupU8(edit->text), "Oito");
+
+  // The pointer over a row highlights it.
+  const int h = list->GetItemHeight();
+  MouseMove(list, 10, h * 2 + h / 2);
+  EXPECT_EQ(list->ItemIndex(), list->TopIndex() + 2);
+  EXPECT_EQ(data->ItemIndex(), list->ItemIndex()) << "the lookup data follows the list";
+
+  // Over the list in screen coordinates, and not where the list's client
+  // coordinates would fall on its parent.
+  EXPECT_TRUE(data->IsMouseOverList(list->ClientToScreen(ui::TPoint{5, 5})));
+  EXPECT_TRUE(data->IsMouseOverList(list->ClientToScreen(ui::TPoint{list->ClientWidth() - 1, list->ClientHeight() - 1})));
+  EXPECT_FALSE(data->IsMouseOverList(form()->ClientToScreen(ui::TPoint{5, 5})));
+  EXPECT_FALSE(data->IsMouseOverList(list->ClientToScreen(ui::TPoint{list->ClientWidth() + 2, 5})));
+
+  // The wheel scrolls by lines.
+  Focus(list);
+  const int top = list->TopIndex();
+  const ui::TPoint centre = list->ClientToScreen(ui::TPoint{10, 10});
+  win::headless::Wheel(-120, centre.x, centre.y);
+  Process();
+  EXPECT_GT(list->TopIndex(), top);
+
+  // Fewer items: fewer rows.
+  edit->Lookup()->LookupItems()->Delete(0);
+  data->ListChanged();
+  EXPECT_EQ(list->Items()->Count(), 11);
+}

@@ -522,3 +522,52 @@ TEST_F(StdCtrls, ButtonKeepsItsStyleAndWordWrapInTheWindowAndFollowsItsActionsCh
   action->SetChecked(false);
   EXPECT_FALSE(b->checked);
 }
+
+TEST_F(StdCtrls, EditAndMemoAreTheNativeEditWindow) {
+  // What the control and the native window procedure say is one state.
+  EditForm f;
+  win::HWND h = f.edit->Handle();
+  f.edit->SetText(u"uma palavra");
+  f.edit->SetSelStart(4);
+  EXPECT_EQ(win::EditWndProc(h, EM_GETCARETINDEX, 0, 0), 4);
+  const win::LRESULT x0 = win::EditWndProc(h, EM_POSFROMCHAR, 0, 0);
+  const win::LRESULT x4 = win::EditWndProc(h, EM_POSFROMCHAR, 4, 0);
+  EXPECT_GT(win::LOWORD(x4), win::LOWORD(x0)) << "positions of characters";
+  win::DWORD full = 0;
+  win::EditWndProc(h, EM_CHARFROMPOS, reinterpret_cast<win::WPARAM>(&full), win::LPARAM(win::LOWORD(x4)));
+  EXPECT_EQ(full, 4u);
+  // Ctrl+Right jumps a word, a double click selects one.
+  f.edit->SetSelStart(0);
+  win::headless::KeyDown(win::VK_CONTROL);
+  win::headless::PressKey(win::VK_RIGHT);
+  win::headless::KeyUp(win::VK_CONTROL);
+  Process();
+  EXPECT_EQ(f.edit->CaretIndex(), 4);
+  const TPoint p = f.edit->ClientToScreen(TPoint{int(win::LOWORD(win::EditWndProc(h, EM_POSFROMCHAR, 6, 0))), 10});
+  win::headless::Click(p.x, p.y);
+  win::headless::Click(p.x, p.y);
+  Process();
+  EXPECT_EQ(f.edit->SelText(), u"palavra");
+  // The hint, the margins and the alignment reach the window.
+  f.edit->SetTextHint(u"Digite");
+  win::WCHAR buffer[16] = {};
+  EXPECT_TRUE(win::SendMessageW(h, EM_GETCUEBANNER, reinterpret_cast<win::WPARAM>(buffer), 16));
+  EXPECT_EQ(std::u16string(buffer), u"Digite");
+  EXPECT_EQ(win::SendMessageW(h, EM_GETMARGINS, 0, 0), win::MAKELONG(2, 2));
+  f.edit->SetAlignment(taRightJustify);
+  EXPECT_TRUE(win::GetWindowLongPtrW(h, win::GWL_STYLE) & win::ES_RIGHT);
+  EXPECT_EQ(f.edit->Text(), u"uma palavra") << "the window and its text stay";
+  EXPECT_EQ(f.edit->Handle(), h);
+
+  // The memo: multi-line with vertical auto scroll; rows read back by EM_GETLINE.
+  TMemo* memo = rtl::Create<TMemo>(f.form.get());
+  memo->SetParent(f.form.get());
+  memo->SetBounds(10, 40, 150, 60);
+  memo->SetText(u"um\r\ndois");
+  const auto style = win::GetWindowLongPtrW(memo->Handle(), win::GWL_STYLE);
+  EXPECT_TRUE(style & win::ES_MULTILINE);
+  EXPECT_TRUE(style & win::ES_AUTOVSCROLL);
+  win::WCHAR row[8] = {8};
+  const auto n = win::EditWndProc(memo->Handle(), win::EM_GETLINE, 1, reinterpret_cast<win::LPARAM>(row));
+  EXPECT_EQ(std::u16string(row, size_t(n)), u"dois");
+}

@@ -200,6 +200,9 @@ TEST_F(Edit, UndoRestoresTextAndSelectionAndEveryChangeIsNotified) {
   EXPECT_EQ(Text(h), u"novo");
   EXPECT_EQ(Notifications(), std::vector<int>{EN_MAXTEXT});
   EXPECT_EQ(SendMessageW(h, EM_GETLIMITTEXT, 0, 0), 4);
+  // The program's text is not held to the limit.
+  SetWindowTextW(h, u"mais longo");
+  EXPECT_EQ(Text(h), u"mais longo");
 }
 
 TEST_F(Edit, WordsByControlArrowsAndDoubleClick) {

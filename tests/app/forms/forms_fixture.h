@@ -26,6 +26,7 @@
 #include "platform/win/headless.h"
 #include "tests/support/pg_test_db.h"
 #include "tests/support/demo_config.h"
+#include "tests/support/editor_units_scope.h"
 #include "tests/support/test_support.h"
 #include "tools/api_standin/standin.h"
 
@@ -65,12 +66,11 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     setenv("XDG_DATA_HOME", (dir_ / "data").string().c_str(), 1);
     screen_ = std::make_unique<win::headless::HeadlessScope>();
     clock_ = std::make_unique<rtl::TestClockScope>(kStartUnixMs);
-    // The painters and the root look-and-feel the library's controls draw
-    // with, and the shared screen canvas they measure text on (a test of the
-    // program's units may have stopped the core's graphics before).
+    // The shared screen canvas the library's controls measure text on (a
+    // test of the program's units may have stopped the core's graphics
+    // before), then the painters, the root look-and-feel and the editors.
     core::cxGraphicsInitialization();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
+    editorUnits_ = std::make_unique<testing_support::EditorUnitsScope>();
     ui::Application->Initialize();
     ui::Application->SetOnException(nullptr);
     ui::Application->SetTitle(u"Integrador");
@@ -92,8 +92,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     integrador::Global_Library = nullptr;
     win::headless::ProcessMessages();
     admin_.reset();
-    lookandfeel::cxLookAndFeelsUnitStop();
-    lookandfeel::cxLookAndFeelPaintersUnitStop();
+    editorUnits_.reset();
     clock_.reset();
     screen_.reset();
     dac::SetDatabasesFile(u"");
@@ -169,6 +168,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
   api_standin::Server server_;
   std::unique_ptr<win::headless::HeadlessScope> screen_;
   std::unique_ptr<rtl::TestClockScope> clock_;
+  std::unique_ptr<testing_support::EditorUnitsScope> editorUnits_;
   std::unique_ptr<dac::TConnection> admin_;
 };
 

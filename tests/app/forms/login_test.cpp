@@ -6,8 +6,10 @@
 
 #include "app/forms/program.h"
 #include "app/forms/uLogin.h"
+#include "lib/lookandfeel/cxContainer.h"
 #include "platform/dac/query.h"
 #include "platform/rtl/threads.h"
+#include "platform/win/win.h"
 #include "tests/app/forms/forms_fixture.h"
 #include "tests/support/golden.h"
 
@@ -197,11 +199,18 @@ INSTANTIATE_TEST_SUITE_P(Drivers, LoginWindow,
 
 class LoginForm : public LoginTest {};
 
+// The field with the focus: the text editor whose native edit has it.
+ui::TWinControl* FocusedField(ui::TCustomForm* AForm) {
+  ui::TWinControl* active = AForm->ActiveControl();
+  if (lookandfeel::TcxContainer* container = lookandfeel::GetcxContainer(active)) return container;
+  return active;
+}
+
 TEST_P(LoginForm, EachEmptyFieldWarnsInOrderAndTheFocusEndsOnTheLastOne) {
   struct Case {
-    std::vector<ui::TEdit* TfrmLogin::*> cleared;
+    std::vector<editors::TcxTextEdit* TfrmLogin::*> cleared;
     std::vector<std::string> warnings;
-    ui::TEdit* TfrmLogin::*focused;
+    editors::TcxTextEdit* TfrmLogin::*focused;
   };
   const Case cases[] = {
       {{&TfrmLogin::edtBanco, &TfrmLogin::edtUsuario},
@@ -225,7 +234,7 @@ TEST_P(LoginForm, EachEmptyFieldWarnsInOrderAndTheFocusEndsOnTheLastOne) {
         win::headless::QueueMessageBoxAnswer(win::IDOK);
       login_->b_login->Click();
       stayedOpen = login_->Visible() && login_->ModalResult() == ui::mrNone;
-      focused = login_->ActiveControl();
+      focused = FocusedField(login_);
       ClickOn(login_->b_cancela);
     });
     EXPECT_EQ(login_->ShowModal(), ui::mrCancel);
@@ -260,7 +269,7 @@ TEST_P(LoginForm, AFieldOfBlanksIsNotEmpty) {
   win::headless::QueueMessageBoxAnswer(win::IDOK);
   EXPECT_FALSE(login_->ValidaCampos());
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Informe uma senha!"});
-  EXPECT_EQ(login_->ActiveControl(), login_->edtSenha);
+  EXPECT_EQ(FocusedField(login_), login_->edtSenha);
 }
 
 TEST_P(LoginForm, AMissingDefaultLeavesItsFieldEmptyAndTheAutomaticLoginWarns) {
@@ -273,7 +282,7 @@ TEST_P(LoginForm, AMissingDefaultLeavesItsFieldEmptyAndTheAutomaticLoginWarns) {
     win::headless::QueueMessageBoxAnswer(win::IDOK);
     clock().Advance(5000);
     stayedOpen = login_->Visible() && login_->ModalResult() == ui::mrNone;
-    EXPECT_EQ(login_->ActiveControl(), login_->edtUsuario);
+    EXPECT_EQ(FocusedField(login_), login_->edtUsuario);
     EXPECT_EQ(LoginTimer(), nullptr) << "the timer fires once";
     login_->b_cancela->Click();
   });
@@ -328,7 +337,7 @@ TEST_P(LoginForm, LowerCaseTypingIsStoredInCapitalsAndThePasswordAsTyped) {
   CreateObjects();
   login_->Show();
   const struct {
-    ui::TEdit* edit;
+    editors::TcxTextEdit* edit;
     const char16_t* typed;
     const char* stored;
   } fields[] = {
@@ -344,7 +353,11 @@ TEST_P(LoginForm, LowerCaseTypingIsStoredInCapitalsAndThePasswordAsTyped) {
     Process();
     EXPECT_EQ(U8(f.edit->Text()), f.stored);
   }
-  EXPECT_EQ(login_->edtSenha->PasswordChar(), u'*');
+  // The password shows one * a character in the native edit.
+  EXPECT_EQ(login_->edtSenha->Properties()->EchoMode(), editors::TcxEditEchoMode::eemPassword);
+  EXPECT_EQ(win::SendMessageW(login_->edtSenha->InnerEdit()->Handle(), win::EM_GETPASSWORDCHAR, 0, 0), u'*');
+  for (editors::TcxTextEdit* e : {login_->edtBanco, login_->edtEmpresa, login_->edtUsuario})
+    EXPECT_EQ(e->Properties()->CharCase(), editors::TEditCharCase::ecUpperCase) << U8(e->Name());
 
   // What the login hands the connection is what the fields hold.
   win::headless::QueueMessageBoxAnswer(win::IDOK);
@@ -365,8 +378,11 @@ TEST_P(LoginForm, ShowsItsDefaultsCentredWithTheFieldsInTabOrder) {
   CreateObjects();
   EXPECT_EQ(login_->ClientWidth(), 456);
   EXPECT_EQ(login_->ClientHeight(), 185);
-  std::vector<ui::TWinControl*> order;
-  login_->GetTabOrderList(order);
+  std::vector<ui::TWinControl*> all, order;
+  login_->GetTabOrderList(all);
+  // The stops Tab visits (a text editor's native edit is inside its stop).
+  for (ui::TWinControl* c : all)
+    if (c->TabStop()) order.push_back(c);
   EXPECT_EQ(order, (std::vector<ui::TWinControl*>{login_->edtBanco, login_->edtEmpresa,
                                                    login_->edtUsuario, login_->edtSenha,
                                                    login_->b_login, login_->b_cancela}));
@@ -391,6 +407,11 @@ TEST_P(LoginForm, ShowsItsDefaultsCentredWithTheFieldsInTabOrder) {
   During([&] {
     EXPECT_EQ(login_->Left(), (win::headless::kScreenWidth - 456) / 2);
     EXPECT_EQ(login_->Top(), (win::headless::kScreenHeight - 185) / 2);
+    // What the picture shows: the defaults, the password as one * a letter.
+    EXPECT_EQ(U8(login_->edtBanco->Text()), "TESTE");
+    EXPECT_EQ(U8(login_->edtEmpresa->Text()), "17");
+    EXPECT_EQ(U8(login_->edtUsuario->Text()), "VORNA$ADMIN");
+    EXPECT_EQ(U8(login_->edtSenha->Text()), "segredo");
     EXPECT_GOLDEN(win::headless::Screenshot(login_->Handle()), "app", "login_defaults",
                   testing_support::GoldenOptions{.channelTolerance = 8, .maxDifferingPixels = 40});
     login_->b_cancela->Click();

@@ -8,6 +8,7 @@
 
 #include "app/forms/program.h"
 #include "lib/core/cxClasses.h"
+#include "lib/core/cxGraphics.h"
 #include "lib/core/dxCore.h"
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/core/dxSmartImage.h"
@@ -37,7 +38,7 @@ std::vector<std::string> ProgramUnitOrder() {
     // data
     "cxDataStrs", "cxFilterConsts", "cxDataStorage", "cxDBData", "cxDBDataDetail", "cxNavigator",
     // editors
-    "cxEditConsts", "cxEditPaintUtils", "cxEdit",
+    "cxEditConsts", "cxEditPaintUtils", "cxEdit", "cxTextEdit",
   };
   for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits()) order.push_back(unit.Name);
   return order;
@@ -55,7 +56,7 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   integrador::StartProgramLibrary();  // a second start starts nothing
   const std::vector<std::string> kProgramUnitOrder = ProgramUnitOrder();
   EXPECT_EQ(starts, kProgramUnitOrder);
-  EXPECT_EQ(starts.at(31), "cxExtEditConsts");
+  EXPECT_EQ(starts.at(32), "cxExtEditConsts");
   EXPECT_TRUE(stops.empty());
 
   // What the starts made: the painters with the root that picked one, the
@@ -94,6 +95,8 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   EXPECT_EQ(core::dxStartedLibraryUnitCount(), 0);
 
   testing_support::StartTestProgramUnits();
+  // The windows of the later tests draw their editors on the screen canvas.
+  core::cxGraphicsInitialization();
 }
 
 }  // namespace
