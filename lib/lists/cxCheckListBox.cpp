@@ -107,6 +107,32 @@ TcxCheckListBoxItems::TcxCheckListBoxItems(TcxCustomInnerCheckListBox* AOwner)
 
 TcxCheckListBoxItems::~TcxCheckListBoxItems() { FCheckListBox = nullptr; }
 
+TcxCheckListBoxItem* TcxCheckListBoxItems::Add() {
+  BeginUpdate();
+  rtl::TCollectionItem* item;
+  try {
+    item = rtl::TCollection::Add();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  return static_cast<TcxCheckListBoxItem*>(item);
+}
+
+void TcxCheckListBoxItems::Notify(rtl::TCollectionItem* AItem, rtl::TCollectionNotification AAction) {
+  editors_ext::TcxCaptionItems::Notify(AItem, AAction);
+  if (AAction == rtl::TCollectionNotification::cnAdded && UpdateCount() == 0) FItemUnfinished = true;
+}
+
+void TcxCheckListBoxItems::Update(rtl::TCollectionItem* AItem) {
+  if (FItemUnfinished) {
+    FItemUnfinished = false;
+    return;
+  }
+  editors_ext::TcxCaptionItems::Update(AItem);
+}
+
 int TcxCheckListBoxItems::IndexOf(const rtl::String& S) const {
   for (int i = 0; i < Count(); ++i)
     if (rtl::AnsiCompareText(Items(i)->Text(), S) == 0) return i;

@@ -90,7 +90,8 @@ class TcxCheckListBoxItems : public editors_ext::TcxCaptionItems {
   ~TcxCheckListBoxItems() override;
 
   TcxCustomInnerCheckListBox* CheckListBox() const { return FCheckListBox; }
-  TcxCheckListBoxItem* Add() { return static_cast<TcxCheckListBoxItem*>(rtl::TCollection::Add()); }
+  // The change is reported once the new item is whole.
+  TcxCheckListBoxItem* Add();
   TcxCheckListBoxItem* Items(int AIndex) const {
     return static_cast<TcxCheckListBoxItem*>(rtl::TCollection::Items(AIndex));
   }
@@ -102,8 +103,15 @@ class TcxCheckListBoxItems : public editors_ext::TcxCaptionItems {
   void LockChanged(bool ALock, bool AInvokeChanged = true);
   bool IsChangedLocked() const { return FChangedLockCount > 0; }
 
+ protected:
+  void Notify(rtl::TCollectionItem* AItem, rtl::TCollectionNotification AAction) override;
+  void Update(rtl::TCollectionItem* AItem) override;
+
  private:
   TcxCustomInnerCheckListBox* FCheckListBox;
+  // An item added outside an update reports its change from inside its
+  // base constructor, before it can be read.
+  bool FItemUnfinished = false;
   int FChangedLockCount = 0;
 };
 
