@@ -506,6 +506,11 @@ void TcxCustomInnerCheckListBox::WndProc(ui::TMessage& Message) {
       lookandfeel::TcxCustomInnerListBox::WndProc(Message);
       SetHotCheckIndex(-1);
       return;
+    case ui::CM_COLORCHANGED:
+      // The check region takes the colour too, not only the rows' text.
+      lookandfeel::TcxCustomInnerListBox::WndProc(Message);
+      FullRepaint();
+      return;
     case win::WM_HSCROLL:
     case win::WM_VSCROLL:
     case win::WM_MOUSEWHEEL:

@@ -9,6 +9,8 @@
 #include "lib/core/dxCore.h"
 #include "lib/lists/cxCheckListBox.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/image_list.h"
@@ -443,6 +445,39 @@ TEST_F(CheckListBoxTest, ImagesBeforeAndAfterTheChecks) {
   // Freeing the image list clears it.
   list->Images()->Free();
   EXPECT_EQ(list->Images(), nullptr);
+}
+
+// A stream carries the items with their states and the settings; Sorted,
+// read while loading, sorts only once loading ends.
+TEST_F(CheckListBoxTest, StreamedWithItsItemsAndSortedAfterLoading) {
+  BoundCheckList* source = MakeList({u"pera", u"Banana", u"uva"});
+  source->SetEditValueFormat(F::cvfIndices);
+  source->Items()->Items(0)->SetState(S::cbsGrayed);
+  source->Items()->Items(2)->SetChecked(true);
+  source->Items()->Items(1)->SetEnabled(false);
+  source->SetSorted(true);
+  source->SetAllowGrayed(true);
+  EXPECT_EQ(source->Items()->Items(0)->Text(), u"Banana");
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteComponent(source);
+  }
+  auto* target = Place<TcxCheckListBox>(200, 10, 120, 100);
+  stream.SetPosition(0);
+  {
+    rtl::TReader reader(&stream);
+    reader.ReadComponent(target);
+  }
+  Process();
+  EXPECT_TRUE(target->Sorted());
+  EXPECT_TRUE(target->AllowGrayed());
+  EXPECT_EQ(target->EditValueFormat(), F::cvfIndices);
+  ASSERT_EQ(target->Count(), 3);
+  EXPECT_EQ(target->InnerCheckListBox()->Items()->Strings(0), u"Banana");
+  EXPECT_FALSE(target->Items()->Items(0)->Enabled());
+  EXPECT_EQ(States(target), "021");
+  EXPECT_EQ(rtl::VarToStr(target->EditValue()), u"1;2");
 }
 
 struct CheckLookCase {
