@@ -644,6 +644,7 @@ void TcxCustomCheckListBox::SetSorted(bool AValue) {
     FLoadedSortedValue = AValue;
     return;
   }
+  FLoadedSortedValue = AValue;
   Items()->SetSorted(AValue);
 }
 
