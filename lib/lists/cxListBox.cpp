@@ -276,29 +276,34 @@ int TcxListBox::GetItemHeight(int AIndex) {
   return std::max(1, height);
 }
 
-int TcxListBox::GetOptimalHeight(int AHeight) {
-  const ui::TRect border = GetBorderExtent();
+int ListBoxOptimalHeight(const ui::TRect& ABorder, int AClientWidth, int ACount, int AScrollWidth,
+                         const std::function<int(int)>& AItemHeight, int AHeight) {
   const int verticalBar = win::GetSystemMetrics(win::SM_CXVSCROLL);
   const int horizontalBar = win::GetSystemMetrics(win::SM_CYHSCROLL);
-  int scrollWidth = ScrollWidth();
+  int scrollWidth = AScrollWidth;
   if (scrollWidth > 0) scrollWidth += 4;
-  const int count = Count();
-  const int width = Width() - border.left - border.right;
-  int height = border.top + border.bottom;
+  const int width = AClientWidth - ABorder.left - ABorder.right;
+  int height = ABorder.top + ABorder.bottom;
   for (int i = 0;; ++i) {
-    const int itemHeight = GetItemHeight(i);
+    // A row of no height would never fill the height asked for.
+    const int itemHeight = std::max(1, AItemHeight(i));
     height += itemHeight;
     int result = height;
-    if (scrollWidth > width - (count > i + 1 ? verticalBar : 0)) result += horizontalBar;
+    if (scrollWidth > width - (ACount > i + 1 ? verticalBar : 0)) result += horizontalBar;
     if (result == AHeight) return result;
     if (result > AHeight) {
       if (i == 0) return result;
       height -= itemHeight;
       result = height;
-      if (scrollWidth > width - (i < count ? verticalBar : 0)) result += horizontalBar;
+      if (scrollWidth > width - (i < ACount ? verticalBar : 0)) result += horizontalBar;
       return result;
     }
   }
+}
+
+int TcxListBox::GetOptimalHeight(int AHeight) {
+  return ListBoxOptimalHeight(GetBorderExtent(), Width(), Count(), ScrollWidth(),
+                              [this](int AIndex) { return GetItemHeight(AIndex); }, AHeight);
 }
 
 }  // namespace lists

@@ -2,6 +2,7 @@
 // The library's string list box: a container that draws border and state
 // styles around one native list box, sizes itself to whole rows on request,
 // and ties the selected string to a data binding.
+#include <functional>
 #include <memory>
 
 #include "lib/core/cxGraphics.h"
@@ -14,6 +15,12 @@ namespace lists {
 
 class TcxListBox;
 class TcxInnerListBox;
+
+// Whole rows for a list with ABorder around AClientWidth: the height nearest
+// below AHeight holding whole rows of AItemHeight(i) (each at least 1), with
+// the horizontal bar when AScrollWidth needs it; never less than one row.
+int ListBoxOptimalHeight(const ui::TRect& ABorder, int AClientWidth, int ACount, int AScrollWidth,
+                         const std::function<int(int)>& AItemHeight, int AHeight);
 
 using TcxListBoxDrawItemEvent = rtl::Method<void(TcxListBox* AControl, core::TcxCanvas* ACanvas, int AIndex,
                                                  const ui::TRect& ARect, ui::TOwnerDrawState AState)>;

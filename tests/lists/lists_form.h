@@ -1,7 +1,8 @@
 #pragma once
 // The form that the lists' X11 test shows, built the same way on the
 // headless screen for its reference picture: a page control with three
-// sheets and a list box, on a borderless form.
+// sheets, a list box and a check list box, on a borderless form.
+#include "lib/lists/cxCheckListBox.h"
 #include "lib/lists/cxListBox.h"
 #include "lib/lists/cxPC.h"
 #include "platform/rtl/format.h"
@@ -12,9 +13,10 @@ namespace lists::testing {
 struct ListsForm {
   TcxPageControl* pages = nullptr;
   TcxListBox* list = nullptr;
+  TcxCheckListBox* checks = nullptr;
 };
 
-inline constexpr int kListsFormWidth = 420;
+inline constexpr int kListsFormWidth = 560;
 inline constexpr int kListsFormHeight = 200;
 
 // Fills `AForm` (already borderless and placed); the Tabs style, 3D.
@@ -40,9 +42,26 @@ inline ListsForm BuildListsForm(ui::TForm* AForm) {
   for (const char16_t* item : {u"Gasolina", u"Etanol", u"Diesel S10", u"Diesel S500", u"Arla 32", u"GNV"})
     list->Items()->Add(item);
   list->SetItemIndex(1);
+  auto* checks = rtl::Create<TcxCheckListBox>(AForm);
+  checks->SetParent(AForm);
+  checks->SetBounds(416, 8, 136, 180);
+  checks->LookAndFeel()->SetNativeStyle(false);
+  checks->Style()->LookAndFeel()->SetNativeStyle(false);
+  for (const char16_t* item : {u"Bomba 1", u"Bomba 2", u"Bomba 3", u"Tanque A", u"Tanque B"})
+    checks->Items()->Add()->SetText(item);
+  checks->Items()->Items(0)->SetChecked(true);
+  checks->Items()->Items(4)->SetEnabled(false);
   result.pages = pages;
   result.list = list;
+  result.checks = checks;
   return result;
+}
+
+// The centre of an item's check, in the check list box's client coordinates.
+inline ui::TPoint ListsFormCheckCentre(const ListsForm& AForm, int AIndex) {
+  TcxCustomInnerCheckListBox* inner = AForm.checks->InnerCheckListBox();
+  const ui::TRect r = inner->GetCheckArea(inner->ItemRect(AIndex));
+  return ui::TPoint{inner->Left() + (r.left + r.right) / 2, inner->Top() + (r.top + r.bottom) / 2};
 }
 
 // Where the tab of the page to click lies, in the page control's client coordinates.

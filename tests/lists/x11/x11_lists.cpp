@@ -1,7 +1,8 @@
 // The lists on a real (virtual) X display: scripts/x11-smoke runs it on an
-// Xvfb display of its own. A borderless form with a page control and a list
-// box, its third tab clicked with injected X events (XTest), and the form's
-// image on the screen compared with the headless reference picture.
+// Xvfb display of its own. A borderless form with a page control, a list box
+// and a check list box, its third tab and a check clicked with injected X
+// events (XTest), and the form's image on the screen compared with the
+// headless reference picture.
 //   x11_lists <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/gdi/png.h"
 #include "platform/rtl/mainloop.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
 #include "platform/win/x11/x11_backend.h"
@@ -102,6 +104,10 @@ int main(int argc, char** argv) {
     click(injector, tab.x, tab.y);
     check(loopUntil([&] { return lists.pages->ActivePageIndex() == 2; }), "the third tab, clicked, shows its page");
     check(lists.list->ItemIndex() == 1, "the list box keeps its selection");
+    const ui::TPoint box = lists.checks->ClientToScreen(lists::testing::ListsFormCheckCentre(lists, 2));
+    click(injector, box.x, box.y);
+    check(loopUntil([&] { return lists.checks->Items()->Items(2)->Checked(); }), "the third check, clicked, is checked");
+    check(lists.checks->EditValue() == rtl::Variant(rtl::Int64(5)), "the check list's value holds the first and third");
     const ui::TPoint corner = form->ClientToScreen(
         ui::TPoint{lists::testing::kListsFormWidth - 1, lists::testing::kListsFormHeight - 1});
     XTestFakeMotionEvent(injector, -1, corner.x, corner.y, CurrentTime);
