@@ -172,15 +172,13 @@ void TTreeNode::SetSelected(bool value) {
 
 void TTreeNode::SetFocused(bool value) {
   focused_ = value;
-  TCustomTreeView* tree = TreeView();
-  if (value && tree->selectedNode_ != this) {
-    tree->selectedNode_ = this;
-    if (item_ && !tree->syncing_) {
-      tree->syncing_ = true;
-      tree->Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item_));
-      tree->syncing_ = false;
-    }
-  }
+  if (!item_) return;
+  TVITEMW it;
+  it.mask = TVIF_STATE;
+  it.hItem = item_;
+  it.stateMask = TVIS_FOCUSED;
+  it.state = value ? TVIS_FOCUSED : 0;
+  TreeView()->Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
 }
 
 void TTreeNode::MakeVisible() {
@@ -326,7 +324,7 @@ void TTreeNodes::Clear() {
 }
 
 void TTreeNodes::BeginUpdate() {
-  if (updateCount_++ == 0 && owner_->HandleAllocated()) owner_->Send(WM_SETREDRAW, 0, 0);
+  if (updateCount_++ == 0 && owner_->HandleAllocated()) owner_->Perform(WM_SETREDRAW, 0, 0);
 }
 
 void TTreeNodes::EndUpdate() {
@@ -362,9 +360,11 @@ TCustomTreeView::~TCustomTreeView() {
   if (stateImages_) stateImages_->RemoveFreeNotification(this);
 }
 
+// Through the control's own message handling, so that descendants see what
+// the class tells its window.
 win::LRESULT TCustomTreeView::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!HandleAllocated()) return 0;
-  return TreeViewWndProc(Handle(), msg, wParam, lParam);
+  return Perform(msg, wParam, lParam);
 }
 
 void TCustomTreeView::CreateParams(TCreateParams& p) {
@@ -594,8 +594,21 @@ void TCustomTreeView::Select(TTreeNode* node, TShiftState shift) {
     ClearSelection();
   }
   SetNodeSelected(node, true);
-  node->SetFocused(true);
+  MakeCaret(node);
   for (TTreeNode* n : selections_) n->focused_ = n == node;
+}
+
+void TCustomTreeView::MakeCaret(TTreeNode* node) {
+  if (selectedNode_ == node) return;
+  TTreeNode* old = selectedNode_;
+  selectedNode_ = node;
+  if (!syncing_) {
+    syncing_ = true;
+    Send(TVM_SELECTITEM, TVGN_CARET, node && node->item_ ? reinterpret_cast<LPARAM>(node->item_) : 0);
+    syncing_ = false;
+  }
+  // The window's caret move cleared the old node's mark.
+  if (old && old->selected_) SetNodeSelected(old, true);
 }
 
 void TCustomTreeView::Select(const std::vector<TTreeNode*>& nodes) {
@@ -613,14 +626,7 @@ void TCustomTreeView::Deselect(TTreeNode* node) {
   if (!node || !node->selected_) return;
   SetNodeSelected(node, false);
   node->focused_ = false;
-  if (node == selectedNode_) {
-    selectedNode_ = selections_.empty() ? nullptr : selections_.back();
-    syncing_ = true;
-    Send(TVM_SELECTITEM, TVGN_CARET, selectedNode_ ? reinterpret_cast<LPARAM>(selectedNode_->item_) : 0);
-    syncing_ = false;
-    // The window's caret move cleared the old node's mark: show the rest.
-    for (TTreeNode* n : selections_) SetNodeSelected(n, true);
-  }
+  if (node == selectedNode_) MakeCaret(selections_.empty() ? nullptr : selections_.back());
 }
 
 void TCustomTreeView::Subselect(TTreeNode* node, bool validate) {

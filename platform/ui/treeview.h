@@ -223,6 +223,8 @@ class TCustomTreeView : public TWinControl {
   virtual void Subselect(TTreeNode* node, bool validate = false);
   virtual void ClearSelection(bool keepPrimary = false);
   virtual TTreeNode* FindNextToSelect();
+  // Moves the focus (the caret) to `node` and leaves the selection as it is.
+  void MakeCaret(TTreeNode* node);
   void FullExpand();
   void FullCollapse();
   bool IsEditing();

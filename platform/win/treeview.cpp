@@ -38,6 +38,9 @@ struct TREEITEM {
   int children = 0;  // cChildren: 1 shows a button without children
   LPARAM data = 0;
   int level = 0;
+  int row = -1;  // in the visible order; checked against it before use
+  int textWidth = -1;  // measured with the font of `fontGeneration`
+  int fontGeneration = -1;
 };
 
 namespace {
@@ -60,6 +63,7 @@ struct TreeState {
   int itemHeight = 0;  // 0: from the font
   int indent = 19;
   HFONT font = nullptr;
+  int fontGeneration = 0;
   TVIMAGELIST* images = nullptr;
   TVIMAGELIST* stateImages = nullptr;
   bool redraw = true;
@@ -118,6 +122,7 @@ void treeRebuildRows(TreeState& s) {
   // Depth first through expanded items, without recursion.
   TREEITEM* item = s.root.first;
   while (item) {
+    item->row = int(s.rows.size());
     s.rows.push_back(item);
     if (item->first && treeExpanded(item)) {
       item = item->first;
@@ -131,8 +136,8 @@ void treeRebuildRows(TreeState& s) {
 
 int treeRowOf(TreeState& s, const TREEITEM* item) {
   treeRebuildRows(s);
-  const auto it = std::find(s.rows.begin(), s.rows.end(), item);
-  return it == s.rows.end() ? -1 : int(it - s.rows.begin());
+  const int row = item->row;
+  return row >= 0 && row < int(s.rows.size()) && s.rows[size_t(row)] == item ? row : -1;
 }
 
 int treePageRows(HWND hwnd, TreeState& s) {
@@ -162,6 +167,21 @@ int treeTextWidth(HWND hwnd, TreeState& s, const rtl::String& text) {
   gdi::SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   return int(size.cx);
+}
+
+// The item's text width, from the cache or measured (with `dc` when given,
+// its font selected).
+int treeItemTextWidth(HWND hwnd, TreeState& s, TREEITEM* item, HDC dc = nullptr) {
+  if (item->fontGeneration == s.fontGeneration) return item->textWidth;
+  if (dc) {
+    gdi::SIZE size{};
+    gdi::GetTextExtentPoint32W(dc, item->text.c_str(), int(item->text.size()), &size);
+    item->textWidth = int(size.cx);
+  } else {
+    item->textWidth = treeTextWidth(hwnd, s, item->text);
+  }
+  item->fontGeneration = s.fontGeneration;
+  return item->textWidth;
 }
 
 TreeLayout treeLayout(HWND hwnd, TreeState& s, const TREEITEM* item, int textWidth) {
@@ -226,16 +246,29 @@ void treeInvalidate(HWND hwnd, TreeState& s) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// The widest row of the visible order; each text is measured once per font.
 int treeContentWidth(HWND hwnd, TreeState& s) {
   treeRebuildRows(s);
-  // The widest row among those on screen and the next page: enough for the
-  // horizontal bar without measuring every row of a large tree.
   int width = 0;
-  const int end = std::min(int(s.rows.size()), s.top + 2 * treePageRows(hwnd, s));
-  for (int i = s.top; i < end; ++i) {
-    TREEITEM* item = s.rows[size_t(i)];
-    const TreeLayout l = treeLayout(hwnd, s, item, treeTextWidth(hwnd, s, item->text));
+  HDC dc = nullptr;
+  gdi::HGDIOBJ old = nullptr;
+  for (TREEITEM* item : s.rows) {
+    if (item->fontGeneration != s.fontGeneration) {
+      if (!dc) {
+        dc = GetDC(hwnd);
+        old = gdi::SelectObject(dc, s.font ? s.font : gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
+      }
+      gdi::SIZE size{};
+      gdi::GetTextExtentPoint32W(dc, item->text.c_str(), int(item->text.size()), &size);
+      item->textWidth = int(size.cx);
+      item->fontGeneration = s.fontGeneration;
+    }
+    const TreeLayout l = treeLayout(hwnd, s, item, item->textWidth);
     width = std::max(width, l.labelRight + s.xOffset);
+  }
+  if (dc) {
+    gdi::SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
   }
   return width;
 }
@@ -466,7 +499,7 @@ TREEITEM* treeHitTest(HWND hwnd, TreeState& s, POINT pt, UINT& flags) {
     return nullptr;
   }
   TREEITEM* item = s.rows[size_t(row)];
-  const TreeLayout l = treeLayout(hwnd, s, item, treeTextWidth(hwnd, s, item->text));
+  const TreeLayout l = treeLayout(hwnd, s, item, treeItemTextWidth(hwnd, s, item));
   const int x = int(pt.x);
   const bool hasButton = (treeStyle(hwnd) & TVS_HASBUTTONS) && treeHasChildren(item) &&
                          ((treeStyle(hwnd) & TVS_LINESATROOT) || item->level > 0);
@@ -529,7 +562,7 @@ HWND treeBeginEdit(HWND hwnd, TreeState& s, TREEITEM* item) {
   treeEnsureVisible(hwnd, s, item);
   const int row = treeRowOf(s, item);
   const int h = treeItemHeight(hwnd, s);
-  const TreeLayout l = treeLayout(hwnd, s, item, treeTextWidth(hwnd, s, item->text));
+  const TreeLayout l = treeLayout(hwnd, s, item, treeItemTextWidth(hwnd, s, item));
   const RECT rc = treeClient(hwnd);
   const int width = std::max(40, std::min(int(rc.right) - l.label, l.labelRight - l.label + 16));
   EnsureEditClass();
@@ -567,7 +600,10 @@ void treeEndEdit(HWND hwnd, TreeState& s, bool cancel) {
   s.edit = nullptr;
   s.editItem = nullptr;
   // The parent accepts the new text by answering non-zero.
-  if (item && treeSendNotify(hwnd, info.hdr) != 0 && !cancel) item->text = text;
+  if (item && treeSendNotify(hwnd, info.hdr) != 0 && !cancel) {
+    item->text = text;
+    item->fontGeneration = -1;
+  }
   DestroyWindow(edit);
   s.ending = false;
   if (hadFocus) SetFocus(hwnd);
@@ -689,7 +725,7 @@ void treePaint(HWND hwnd, TreeState& s, HDC dc) {
     TREEITEM* item = s.rows[size_t(row)];
     const int y = (row - s.top) * h;
     const int mid = y + h / 2;
-    const TreeLayout l = treeLayout(hwnd, s, item, treeTextWidth(hwnd, s, item->text));
+    const TreeLayout l = treeLayout(hwnd, s, item, treeItemTextWidth(hwnd, s, item, dc));
     const bool selected = (item->state & (TVIS_SELECTED | TVIS_DROPHILITED)) != 0;
     const bool showSelection = selected && (s.focused || (style & TVS_SHOWSELALWAYS) || item == s.dropHilite);
     COLORREF textColor = !enabled ? gdi::GetSysColor(gdi::COLOR_GRAYTEXT)
@@ -765,7 +801,10 @@ void treePaint(HWND hwnd, TreeState& s, HDC dc) {
 LRESULT treeSetItem(HWND hwnd, TreeState& s, const TVITEMW* it) {
   if (!it || !treeValid(s, it->hItem)) return FALSE;
   TREEITEM* item = it->hItem;
-  if ((it->mask & TVIF_TEXT) && it->pszText) item->text = rtl::String(it->pszText);
+  if ((it->mask & TVIF_TEXT) && it->pszText) {
+    item->text = rtl::String(it->pszText);
+    item->fontGeneration = -1;
+  }
   if (it->mask & TVIF_IMAGE) item->image = it->iImage;
   if (it->mask & TVIF_SELECTEDIMAGE) item->selectedImage = it->iSelectedImage;
   if (it->mask & TVIF_PARAM) item->data = it->lParam;
@@ -828,7 +867,7 @@ LRESULT treeMessage(HWND hwnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lPa
       const int h = treeItemHeight(hwnd, s);
       const int y = (row - s.top) * h;
       if (wParam) {
-        const TreeLayout l = treeLayout(hwnd, s, item, treeTextWidth(hwnd, s, item->text));
+        const TreeLayout l = treeLayout(hwnd, s, item, treeItemTextWidth(hwnd, s, item));
         *rc = RECT{l.label, y, l.labelRight, y + h};
       } else {
         *rc = RECT{0, y, treeClient(hwnd).right, y + h};
@@ -1006,6 +1045,7 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
+      ++s->fontGeneration;
       if (LOWORD(DWORD_PTR(lParam))) treeInvalidate(hwnd, *s);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
@@ -1089,8 +1129,10 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SCROLLINFO si;
         si.fMask = SIF_TRACKPOS | SIF_POS;
         if (GetScrollInfo(hwnd, SB_VERT, &si)) {
-          const int full = code == SB_THUMBTRACK ? si.nTrackPos : si.nPos;
-          if ((full & 0xFFFF) == (thumb & 0xFFFF)) thumb = full;
+          if (code == SB_THUMBTRACK && (si.nTrackPos & 0xFFFF) == (thumb & 0xFFFF))
+            thumb = si.nTrackPos;
+          else if ((si.nPos & 0xFFFF) == (thumb & 0xFFFF))
+            thumb = si.nPos;
         }
       }
       treeSetTop(hwnd, *s, ScrollRequestPos(code, s->top, thumb, 1, treePageRows(hwnd, *s), treeMaxTop(hwnd, *s)));
