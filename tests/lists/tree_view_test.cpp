@@ -10,6 +10,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/scrollinfo.h"
 #include "tests/lookandfeel/control_fixture.h"
+#include "tests/lists/tree_form.h"
 #include "tests/support/golden.h"
 
 namespace lists::testing {
@@ -290,6 +291,48 @@ INSTANTIATE_TEST_SUITE_P(Looks, TreeViewGolden,
                                            TreeLook{"ultraflat_editing", lookandfeel::TcxLookAndFeelKind::lfUltraFlat,
                                                     true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lists::testing
+
+namespace lists::testing {
+namespace {
+
+// The reference picture of the tree's X11 test: the same steps on the
+// headless screen.
+TEST_F(TreeViewTest, TreeFormAfterClicksKeysRenameAndWheel) {
+  form()->SetBounds(0, 0, kTreeFormWidth, kTreeFormHeight);
+  TcxTreeView* tree = BuildTreeForm(form());
+  Process();
+  ui::TTreeNode* tanks = tree->Items()->GetFirstNode();
+  ui::TTreeNode* pumps = tanks->GetNextSibling();
+  // Expand Tanks by its button.
+  const TPoint button = TreeFormButtonCentre(tree, tanks);
+  MouseDown(tree, button.x, button.y);
+  MouseUp(tree, button.x, button.y);
+  EXPECT_TRUE(tanks->Expanded());
+  // Select Pumps by its label, expand it by a key, rename it.
+  const TPoint label = TreeFormLabelCentre(tree, pumps);
+  MouseDown(tree, label.x, label.y);
+  MouseUp(tree, label.x, label.y);
+  EXPECT_EQ(tree->Selected(), pumps);
+  Key(win::VK_RIGHT);
+  EXPECT_TRUE(pumps->Expanded());
+  Key(win::VK_F2);
+  ASSERT_TRUE(tree->IsEditing());
+  win::headless::TypeText(u"bombas");
+  Process();
+  Key(win::VK_RETURN);
+  EXPECT_EQ(pumps->Text(), u"bombas");
+  // One notch of the wheel down.
+  const TPoint centre = tree->ClientToScreen(TPoint{60, 60});
+  win::headless::Wheel(-120, centre.x, centre.y);
+  Process();
+  EXPECT_EQ(tree->VScrollBar()->GetPosition(), 3);
+  MouseMove(form(), kTreeFormWidth - 1, kTreeFormHeight - 1);
+  Process();
+  EXPECT_GOLDEN(win::headless::Screenshot(form()->Handle()), "lists", "x11_tree_form");
+}
 
 }  // namespace
 }  // namespace lists::testing
