@@ -36,16 +36,9 @@ int TTreeNode::Index() const {
   return int(std::find(list.begin(), list.end(), this) - list.begin());
 }
 
-TTreeNode* TTreeNode::GetNextSibling() const {
-  const auto& list = owner_->ListOf(parent_);
-  const int i = Index();
-  return i + 1 < int(list.size()) ? list[size_t(i + 1)] : nullptr;
-}
+TTreeNode* TTreeNode::GetNextSibling() const { return next_; }
 
-TTreeNode* TTreeNode::GetPrevSibling() const {
-  const int i = Index();
-  return i > 0 ? owner_->ListOf(parent_)[size_t(i - 1)] : nullptr;
-}
+TTreeNode* TTreeNode::GetPrevSibling() const { return prev_; }
 
 TTreeNode* TTreeNode::GetNext() const {
   if (!children_.empty()) return children_.front();
@@ -80,7 +73,7 @@ void TTreeNode::SetText(const String& value) {
   it.mask = TVIF_TEXT;
   it.hItem = item_;
   it.pszText = text_.data();
-  TreeView()->Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
 }
 
 void TTreeNode::SetImageIndex(int value) {
@@ -90,7 +83,7 @@ void TTreeNode::SetImageIndex(int value) {
   it.mask = TVIF_IMAGE;
   it.hItem = item_;
   it.iImage = value;
-  TreeView()->Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
 }
 
 void TTreeNode::SetSelectedIndex(int value) {
@@ -100,7 +93,7 @@ void TTreeNode::SetSelectedIndex(int value) {
   it.mask = TVIF_SELECTEDIMAGE;
   it.hItem = item_;
   it.iSelectedImage = value;
-  TreeView()->Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
 }
 
 void TTreeNode::SetStateIndex(int value) {
@@ -111,7 +104,7 @@ void TTreeNode::SetStateIndex(int value) {
   it.hItem = item_;
   it.stateMask = TVIS_STATEIMAGEMASK;
   it.state = INDEXTOSTATEIMAGEMASK(UINT(std::clamp(value, 0, 15)));
-  TreeView()->Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
 }
 
 void TTreeNode::SetHasChildren(bool value) {
@@ -121,7 +114,7 @@ void TTreeNode::SetHasChildren(bool value) {
   it.mask = TVIF_CHILDREN;
   it.hItem = item_;
   it.cChildren = value ? 1 : 0;
-  TreeView()->Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
 }
 
 void TTreeNode::SetExpanded(bool value) {
@@ -178,7 +171,7 @@ void TTreeNode::SetFocused(bool value) {
   it.hItem = item_;
   it.stateMask = TVIS_FOCUSED;
   it.state = value ? TVIS_FOCUSED : 0;
-  TreeView()->Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
 }
 
 void TTreeNode::MakeVisible() {
@@ -226,7 +219,7 @@ TTreeNode* TTreeNodes::GetNodeFromHandle(HTREEITEM item) const {
   TVITEMW it;
   it.mask = TVIF_PARAM;
   it.hItem = item;
-  if (!owner_->Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) return nullptr;
+  if (!owner_->SendItem(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) return nullptr;
   return reinterpret_cast<TTreeNode*>(it.lParam);
 }
 
@@ -242,11 +235,27 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, const String
   node->text_ = text;
   node->data_ = data;
   list.insert(list.begin() + position, node);
+  Relink(list, position);
   ++count_;
   if (owner_->HandleAllocated() && (!parent || parent->item_))
     Realize(node, position == 0 ? TVI_FIRST : list[size_t(position - 1)]->item_);
   owner_->Added(node);
   return node;
+}
+
+void TTreeNodes::Relink(std::vector<TTreeNode*>& list, int position) {
+  TTreeNode* node = list[size_t(position)];
+  node->prev_ = position > 0 ? list[size_t(position - 1)] : nullptr;
+  node->next_ = position + 1 < int(list.size()) ? list[size_t(position + 1)] : nullptr;
+  if (node->prev_) node->prev_->next_ = node;
+  if (node->next_) node->next_->prev_ = node;
+}
+
+void TTreeNodes::RelinkAll(std::vector<TTreeNode*>& list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    list[i]->prev_ = i > 0 ? list[i - 1] : nullptr;
+    list[i]->next_ = i + 1 < list.size() ? list[i + 1] : nullptr;
+  }
 }
 
 TTreeNode* TTreeNodes::Add(TTreeNode* sibling, const String& text) { return AddObject(sibling, text, nullptr); }
@@ -312,6 +321,8 @@ void TTreeNodes::Delete(TTreeNode* node) {
     owner_->Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
   }
   auto& list = ListOf(node->parent_);
+  if (node->prev_) node->prev_->next_ = node->next_;
+  if (node->next_) node->next_->prev_ = node->prev_;
   list.erase(std::find(list.begin(), list.end(), node));
   --count_;
   delete node;
@@ -358,6 +369,13 @@ TCustomTreeView::~TCustomTreeView() {
   selectedNode_ = nullptr;
   if (images_) images_->RemoveFreeNotification(this);
   if (stateImages_) stateImages_->RemoveFreeNotification(this);
+}
+
+// An item's fields: straight to the window, as they change nothing that
+// the control's own message handling follows.
+win::LRESULT TCustomTreeView::SendItem(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!HandleAllocated()) return 0;
+  return TreeViewWndProc(Handle(), msg, wParam, lParam);
 }
 
 // Through the control's own message handling, so that descendants see what
@@ -550,7 +568,7 @@ void TCustomTreeView::SetNodeSelected(TTreeNode* node, bool value) {
   it.hItem = node->item_;
   it.stateMask = TVIS_SELECTED;
   it.state = value ? TVIS_SELECTED : 0;
-  Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
 }
 
 void TCustomTreeView::SetSelected(TTreeNode* value) {
@@ -653,7 +671,7 @@ void TCustomTreeView::ClearSelection(bool keepPrimary) {
       it.mask = TVIF_STATE;
       it.hItem = node->item_;
       it.stateMask = TVIS_SELECTED;
-      Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+      SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
     }
   }
 }
@@ -754,6 +772,7 @@ bool TCustomTreeView::CustomSort(PFNTVCOMPARE compare, LPARAM data, bool recurse
   std::vector<std::vector<TTreeNode*>*> lists{&items_->roots_};
   for (size_t i = 0; i < lists.size(); ++i) {
     std::stable_sort(lists[i]->begin(), lists[i]->end(), less);
+    TTreeNodes::RelinkAll(*lists[i]);
     if (recurse || i == 0)
       for (TTreeNode* n : *lists[i])
         if (!n->children_.empty() && recurse) lists.push_back(&n->children_);

@@ -87,6 +87,8 @@ class TTreeNode : public rtl::TPersistent {
   TTreeNodes* owner_;
   TTreeNode* parent_ = nullptr;
   std::vector<TTreeNode*> children_;  // owned
+  TTreeNode* prev_ = nullptr;  // siblings
+  TTreeNode* next_ = nullptr;
   win::HTREEITEM item_ = nullptr;
   String text_;
   void* data_ = nullptr;
@@ -136,6 +138,9 @@ class TTreeNodes : public rtl::TPersistent {
   // Mirrors a node (and its children) into the window.
   void Realize(TTreeNode* node, win::HTREEITEM after);
   void Unrealize(TTreeNode* node);
+  // The sibling links of the node at `position`, or of every node.
+  static void Relink(std::vector<TTreeNode*>& list, int position);
+  static void RelinkAll(std::vector<TTreeNode*>& list);
   TCustomTreeView* owner_;
   std::vector<TTreeNode*> roots_;  // owned
   int count_ = 0;
@@ -283,6 +288,7 @@ class TCustomTreeView : public TWinControl {
   // Sets or clears a window style bit on the live window.
   void SetStyleBit(win::DWORD bit, bool on);
   win::LRESULT Send(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+  win::LRESULT SendItem(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
  private:
   friend class TTreeNode;

@@ -64,6 +64,7 @@ struct TreeState {
   int indent = 19;
   HFONT font = nullptr;
   int fontGeneration = 0;
+  int contentWidth = -1;  // the widest row; -1: to be measured
   TVIMAGELIST* images = nullptr;
   TVIMAGELIST* stateImages = nullptr;
   bool redraw = true;
@@ -246,9 +247,11 @@ void treeInvalidate(HWND hwnd, TreeState& s) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-// The widest row of the visible order; each text is measured once per font.
+// The widest row of the visible order (kept until the rows, a text or the
+// font change); each text is measured once per font.
 int treeContentWidth(HWND hwnd, TreeState& s) {
   treeRebuildRows(s);
+  if (s.contentWidth >= 0) return s.contentWidth;
   int width = 0;
   HDC dc = nullptr;
   gdi::HGDIOBJ old = nullptr;
@@ -270,6 +273,7 @@ int treeContentWidth(HWND hwnd, TreeState& s) {
     gdi::SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
   }
+  s.contentWidth = width;
   return width;
 }
 
@@ -322,6 +326,7 @@ bool treeExpand(HWND hwnd, TreeState& s, TREEITEM* item, UINT action, bool notif
   else
     item->state &= ~UINT(TVIS_EXPANDED);
   s.rowsDirty = true;
+  s.contentWidth = -1;
   // A collapsed branch gives the caret to its root.
   if (code == TVE_COLLAPSE && s.caret) {
     for (TREEITEM* p = s.caret->parent; p && p != &s.root; p = p->parent)
@@ -379,6 +384,7 @@ void treeDeleteItem(HWND hwnd, TreeState& s, TREEITEM* item) {
   --s.count;
   delete item;
   s.rowsDirty = true;
+  s.contentWidth = -1;
 }
 
 void treeLink(TREEITEM* parent, TREEITEM* after, TREEITEM* item) {
@@ -443,8 +449,11 @@ LRESULT treeInsert(HWND hwnd, TreeState& s, const TVINSERTSTRUCTW* ins) {
   TREEITEM* raw = item.release();
   treeLink(parent, after, raw);
   ++s.count;
-  if (parent != &s.root && (parent->state & TVIS_EXPANDED)) s.rowsDirty = true;
-  if (parent == &s.root) s.rowsDirty = true;
+  // A row appears when its parent shows its children.
+  if (parent == &s.root || treeExpanded(parent)) {
+    s.rowsDirty = true;
+    s.contentWidth = -1;
+  }
   treeInvalidate(hwnd, s);
   return reinterpret_cast<LRESULT>(raw);
 }
@@ -603,6 +612,7 @@ void treeEndEdit(HWND hwnd, TreeState& s, bool cancel) {
   if (item && treeSendNotify(hwnd, info.hdr) != 0 && !cancel) {
     item->text = text;
     item->fontGeneration = -1;
+    s.contentWidth = -1;
   }
   DestroyWindow(edit);
   s.ending = false;
@@ -804,6 +814,7 @@ LRESULT treeSetItem(HWND hwnd, TreeState& s, const TVITEMW* it) {
   if ((it->mask & TVIF_TEXT) && it->pszText) {
     item->text = rtl::String(it->pszText);
     item->fontGeneration = -1;
+    s.contentWidth = -1;
   }
   if (it->mask & TVIF_IMAGE) item->image = it->iImage;
   if (it->mask & TVIF_SELECTEDIMAGE) item->selectedImage = it->iSelectedImage;
@@ -816,6 +827,7 @@ LRESULT treeSetItem(HWND hwnd, TreeState& s, const TVITEMW* it) {
       // Set without notifications, as the native control does.
       item->state ^= TVIS_EXPANDED;
       s.rowsDirty = true;
+      s.contentWidth = -1;
     }
   }
   treeInvalidate(hwnd, s);
@@ -878,6 +890,7 @@ LRESULT treeMessage(HWND hwnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lPa
     case TVM_GETINDENT: return s.indent;
     case TVM_SETINDENT:
       s.indent = std::max(int(wParam), 4);
+      s.contentWidth = -1;
       treeInvalidate(hwnd, s);
       return 0;
     case TVM_GETIMAGELIST:
@@ -886,6 +899,7 @@ LRESULT treeMessage(HWND hwnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lPa
       TVIMAGELIST*& slot = wParam == TVSIL_STATE ? s.stateImages : s.images;
       TVIMAGELIST* old = slot;
       slot = reinterpret_cast<TVIMAGELIST*>(lParam);
+      s.contentWidth = -1;
       treeInvalidate(hwnd, s);
       return reinterpret_cast<LRESULT>(old);
     }
@@ -953,6 +967,7 @@ LRESULT treeMessage(HWND hwnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lPa
             if (c->first) stack.push_back(c);
       }
       s.rowsDirty = true;
+      s.contentWidth = -1;
       treeInvalidate(hwnd, s);
       return TRUE;
     }
@@ -1046,6 +1061,7 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       ++s->fontGeneration;
+      s->contentWidth = -1;
       if (LOWORD(DWORD_PTR(lParam))) treeInvalidate(hwnd, *s);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
