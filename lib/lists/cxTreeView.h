@@ -14,6 +14,7 @@
 
 namespace lists {
 
+using ui::TPoint;
 class TcxTreeViewContainer;
 class TcxCustomTreeView;
 

@@ -125,6 +125,7 @@ void TTreeNode::SetExpanded(bool value) {
 }
 
 void TTreeNode::Expand(bool recurse) {
+  if (!recurse && (expanded_ || !HasChildren())) return;
   TCustomTreeView* tree = TreeView();
   if (!expanded_ && HasChildren() && tree->CanExpand(this)) {
     expanded_ = true;
@@ -136,6 +137,7 @@ void TTreeNode::Expand(bool recurse) {
 }
 
 void TTreeNode::Collapse(bool recurse) {
+  if (!recurse && !expanded_) return;
   TCustomTreeView* tree = TreeView();
   if (recurse)
     for (TTreeNode* child : children_) child->Collapse(true);
@@ -163,16 +165,9 @@ void TTreeNode::SetSelected(bool value) {
     tree->Deselect(this);
 }
 
-void TTreeNode::SetFocused(bool value) {
-  focused_ = value;
-  if (!item_) return;
-  TVITEMW it;
-  it.mask = TVIF_STATE;
-  it.hItem = item_;
-  it.stateMask = TVIS_FOCUSED;
-  it.state = value ? TVIS_FOCUSED : 0;
-  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
-}
+// A mark the class keeps, as it keeps the selection; the window draws its
+// focus on the caret.
+void TTreeNode::SetFocused(bool value) { focused_ = value; }
 
 void TTreeNode::MakeVisible() {
   for (TTreeNode* p = parent_; p; p = p->parent_)

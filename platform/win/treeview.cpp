@@ -65,6 +65,7 @@ struct TreeState {
   HFONT font = nullptr;
   int fontGeneration = 0;
   int contentWidth = -1;  // the widest row; -1: to be measured
+  int defaultHeight = 0;  // from the font and images; 0: to be measured
   TVIMAGELIST* images = nullptr;
   TVIMAGELIST* stateImages = nullptr;
   bool redraw = true;
@@ -86,7 +87,26 @@ struct TreeState {
   DWORD typedAt = 0;
 };
 
-TreeState* treeState(HWND hwnd) { return static_cast<TreeState*>(GetPropW(hwnd, kTreeStateProp)); }
+// The last window asked for, kept: a tree is sent runs of messages.
+thread_local HWND gTreeLastWindow = nullptr;
+thread_local TreeState* gTreeLastState = nullptr;
+
+TreeState* treeState(HWND hwnd) {
+  if (hwnd && hwnd == gTreeLastWindow) return gTreeLastState;
+  auto* state = static_cast<TreeState*>(GetPropW(hwnd, kTreeStateProp));
+  if (state) {
+    gTreeLastWindow = hwnd;
+    gTreeLastState = state;
+  }
+  return state;
+}
+
+void treeForget(HWND hwnd) {
+  if (gTreeLastWindow == hwnd) {
+    gTreeLastWindow = nullptr;
+    gTreeLastState = nullptr;
+  }
+}
 DWORD treeStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 bool treeValid(const TreeState& s, HTREEITEM item) {
   (void)s;
@@ -101,6 +121,7 @@ RECT treeClient(HWND hwnd) {
 
 int treeItemHeight(HWND hwnd, TreeState& s) {
   if (s.itemHeight > 0) return s.itemHeight;
+  if (s.defaultHeight > 0) return s.defaultHeight;
   HDC dc = GetDC(hwnd);
   gdi::HGDIOBJ old = gdi::SelectObject(dc, s.font ? s.font : gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
   gdi::TEXTMETRICW tm;
@@ -110,6 +131,7 @@ int treeItemHeight(HWND hwnd, TreeState& s) {
   int h = std::max<int>(1, tm.tmHeight + 3);
   if (s.images) h = std::max(h, s.images->cy + 1);
   if (s.stateImages) h = std::max(h, s.stateImages->cy + 1);
+  s.defaultHeight = h;
   return h;
 }
 
@@ -241,9 +263,10 @@ LRESULT treeNotifyItems(HWND hwnd, UINT code, UINT action, TREEITEM* oldItem, TR
 
 void treeSyncScrollBars(HWND hwnd, TreeState& s);
 
-void treeInvalidate(HWND hwnd, TreeState& s) {
+// Repaints; `sync`: the rows or their widths may have changed too.
+void treeInvalidate(HWND hwnd, TreeState& s, bool sync = true) {
   if (!s.redraw) return;
-  treeSyncScrollBars(hwnd, s);
+  if (sync) treeSyncScrollBars(hwnd, s);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -253,6 +276,8 @@ int treeContentWidth(HWND hwnd, TreeState& s) {
   treeRebuildRows(s);
   if (s.contentWidth >= 0) return s.contentWidth;
   int width = 0;
+  const int atRoot = (treeStyle(hwnd) & TVS_LINESATROOT) ? 1 : 0;
+  const int imageWidth = s.images ? s.images->cx + 3 : 0;
   HDC dc = nullptr;
   gdi::HGDIOBJ old = nullptr;
   for (TREEITEM* item : s.rows) {
@@ -266,8 +291,10 @@ int treeContentWidth(HWND hwnd, TreeState& s) {
       item->textWidth = int(size.cx);
       item->fontGeneration = s.fontGeneration;
     }
-    const TreeLayout l = treeLayout(hwnd, s, item, item->textWidth);
-    width = std::max(width, l.labelRight + s.xOffset);
+    // treeLayout's right edge of the label, without the scroll offset.
+    int right = (item->level + atRoot) * s.indent + item->textWidth + 4 + imageWidth;
+    if (s.stateImages && (item->state & TVIS_STATEIMAGEMASK)) right += s.stateImages->cx;
+    width = std::max(width, right);
   }
   if (dc) {
     gdi::SelectObject(dc, old);
@@ -830,7 +857,8 @@ LRESULT treeSetItem(HWND hwnd, TreeState& s, const TVITEMW* it) {
       s.contentWidth = -1;
     }
   }
-  treeInvalidate(hwnd, s);
+  // Only rows, texts and children change what the bars show.
+  treeInvalidate(hwnd, s, s.rowsDirty || s.contentWidth < 0 || (it->mask & TVIF_CHILDREN));
   return TRUE;
 }
 
@@ -900,6 +928,7 @@ LRESULT treeMessage(HWND hwnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lPa
       TVIMAGELIST* old = slot;
       slot = reinterpret_cast<TVIMAGELIST*>(lParam);
       s.contentWidth = -1;
+      s.defaultHeight = 0;
       treeInvalidate(hwnd, s);
       return reinterpret_cast<LRESULT>(old);
     }
@@ -1044,6 +1073,7 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY: {
       std::unique_ptr<TreeState> owned(s);
       RemovePropW(hwnd, kTreeStateProp);
+      treeForget(hwnd);
       // Items go without notifications: the parent may be gone.
       std::vector<TREEITEM*> stack;
       for (TREEITEM* c = s->root.first; c; c = c->next) stack.push_back(c);
@@ -1062,6 +1092,7 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->font = reinterpret_cast<HFONT>(wParam);
       ++s->fontGeneration;
       s->contentWidth = -1;
+      s->defaultHeight = 0;
       if (LOWORD(DWORD_PTR(lParam))) treeInvalidate(hwnd, *s);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
