@@ -302,10 +302,22 @@ void TcxTreeViewContainer::Notification(rtl::TComponent* AComponent, rtl::TOpera
 
 void TcxTreeViewContainer::FontChanged() {
   editors::TcxCustomEditContainer::FontChanged();
+  if (ComponentState().contains(rtl::TComponentStateItem::csDestroying)) return;
+  ShortRefreshContainer(false);
   if (FInnerTreeView && FInnerTreeView->HandleAllocated()) {
     FInnerTreeView->Invalidate();
     SetScrollBarsParameters();
   }
+}
+
+void TcxTreeViewContainer::DoSetSize() {
+  if (ComponentState().contains(rtl::TComponentStateItem::csLoading)) return;
+  editors::TcxCustomEditContainer::DoSetSize();
+}
+
+void TcxTreeViewContainer::WriteState(rtl::TWriter* Writer) {
+  if (FInnerTreeView) FInnerTreeView->HandleNeeded();
+  editors::TcxCustomEditContainer::WriteState(Writer);
 }
 
 void TcxTreeViewContainer::CreateWnd() {

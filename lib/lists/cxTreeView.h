@@ -119,6 +119,11 @@ class TcxTreeViewContainer : public editors::TcxCustomEditContainer {
   void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
   void FontChanged() override;
   void CreateWnd() override;
+  // Not while loading: the streamed bounds come first.
+  void DoSetSize() override;
+  bool CanResize(int& NewWidth, int& NewHeight) override { return true; }
+  // The inner tree has its window before the container's settings are written.
+  void WriteState(rtl::TWriter* Writer) override;
 
   TcxBaseInnerTreeView* FInnerTreeView = nullptr;
 

@@ -13,6 +13,10 @@ namespace ui {
 
 using namespace win;
 
+namespace {
+constexpr UINT_PTR kTreeViewChangeTimer = 0x7E02;
+}  // namespace
+
 // ===========================================================================
 // Nodes
 // ===========================================================================
@@ -429,6 +433,17 @@ void TCustomTreeView::DefaultHandler(void* message) {
 void TCustomTreeView::WndProc(TMessage& m) {
   switch (m.Msg) {
     case CN_NOTIFY: CNNotify(m); return;
+    case WM_TIMER:
+      if (m.WParam == kTreeViewChangeTimer) {
+        KillTimer(Handle(), kTreeViewChangeTimer);
+        if (hasPendingChange_) {
+          hasPendingChange_ = false;
+          Change(pendingChange_);
+        }
+        return;
+      }
+      TWinControl::WndProc(m);
+      return;
     case WM_MOUSEWHEEL:
       m.Result = Perform(CM_MOUSEWHEEL, m.WParam, m.LParam);
       if (m.Result == 0) DefaultHandler(&m);
@@ -686,6 +701,7 @@ void TCustomTreeView::NodeRemoved(TTreeNode* node) {
   }
   if (selectedNode_ == node) selectedNode_ = nullptr;
   if (editingNode_ == node) editingNode_ = nullptr;
+  if (hasPendingChange_ && pendingChange_ == node) pendingChange_ = nullptr;
 }
 
 TTreeNode* TCustomTreeView::TopItem() {
@@ -856,6 +872,13 @@ void TCustomTreeView::CNNotify(TMessage& m) {
       if (old && old->selected_) SetNodeSelected(old, true);
       syncing_ = false;
       if (node && autoExpand_ && !node->expanded_) node->Expand(false);
+      if (changeDelay_ > 0 && HandleAllocated()) {
+        // OnChange once the selection has rested for the delay.
+        pendingChange_ = node;
+        hasPendingChange_ = true;
+        SetTimer(Handle(), kTreeViewChangeTimer, UINT(changeDelay_), nullptr);
+        return;
+      }
       Change(node);
       return;
     }

@@ -307,6 +307,8 @@ class TCustomTreeView : public TWinControl {
   std::vector<TTreeNode*> selections_;
   TTreeNode* selectedNode_ = nullptr;
   TTreeNode* editingNode_ = nullptr;
+  TTreeNode* pendingChange_ = nullptr;  // OnChange waiting for ChangeDelay
+  bool hasPendingChange_ = false;
   TCustomImageList* images_ = nullptr;
   TCustomImageList* stateImages_ = nullptr;
   ListGlue imageGlue_;

@@ -165,6 +165,22 @@ TEST_F(TreeViewTest, EventsFollowKeysClicksAndEditing) {
   EXPECT_FALSE(f.tree->IsEditing());
 }
 
+TEST_F(TreeViewTest, ChangeWaitsForTheDelayAndReportsTheLastNode) {
+  Fixture f;
+  f.Watch();
+  f.tree->SetChangeDelay(200);
+  f.tree->SetFocus();
+  win::headless::ProcessMessages();
+  Key(win::VK_DOWN);
+  clock->Advance(100);
+  win::headless::ProcessMessages();
+  Key(win::VK_DOWN);
+  EXPECT_EQ(f.Take(), (std::vector<std::string>{"changing Fuels", "changing Services"}));
+  clock->Advance(250);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(f.Take(), (std::vector<std::string>{"change Services"}));
+}
+
 TEST_F(TreeViewTest, SeveralSelectedNodesAreKeptByTheClass) {
   Fixture f;
   f.tree->SetMultiSelect(true);
