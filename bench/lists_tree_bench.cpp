@@ -246,9 +246,10 @@ BENCHMARK(BM_SetSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 }  // namespace
 
 // Closing note (pinned to one core on a loaded 8-core machine): Page Down
-// with its repaint runs at about 1.3x its floor; cxTreeViewSetSelection at
-// about 3.8x (each newly selected node is one item message to the window,
-// which the floor does not send); FullExpand at 10x to 28x of a floor that
-// itself moves between 0.15 and 0.4 ms, the control's 4 to 5 ms being the
-// rebuilt visible order and the widest-row pass over all 100,000 rows that
-// the one scroll-bar update needs, and 1,000 expand messages with their events.
+// with its repaint runs at about 1.3x its floor (aim 2); cxTreeViewSetSelection
+// at about 3.4x (aim 2: each newly selected node is one item message to the
+// window, which the floor does not send); FullExpand at 15x to 18x (aim 3) of
+// a floor of 0.15 to 0.18 ms, the control's 2.6 to 2.8 ms being one walk over
+// the 100,000 nodes of the class, the rebuilt visible order of the window
+// (which also finds the widest row for the horizontal bar) and 1,000 expand
+// messages with their events.

@@ -65,6 +65,9 @@ struct TreeState {
   HFONT font = nullptr;
   int fontGeneration = 0;
   int contentWidth = -1;  // the widest row; -1: to be measured
+  // What rebuilding the rows found of it: the widest level * indent + text
+  // (+ state image), when every text was measured; -1: not known.
+  int contentCore = -1;
   int defaultHeight = 0;  // from the font and images; 0: to be measured
   TVIMAGELIST* images = nullptr;
   TVIMAGELIST* stateImages = nullptr;
@@ -144,9 +147,18 @@ void treeRebuildRows(TreeState& s) {
   s.rows.reserve(size_t(s.count));
   // Depth first through expanded items, without recursion.
   TREEITEM* item = s.root.first;
+  int core = 0;
+  bool measured = true;
   while (item) {
     item->row = int(s.rows.size());
     s.rows.push_back(item);
+    if (item->fontGeneration == s.fontGeneration) {
+      int right = item->level * s.indent + item->textWidth;
+      if (s.stateImages && (item->state & TVIS_STATEIMAGEMASK)) right += s.stateImages->cx;
+      core = std::max(core, right);
+    } else {
+      measured = false;
+    }
     if (item->first && treeExpanded(item)) {
       item = item->first;
       continue;
@@ -154,6 +166,7 @@ void treeRebuildRows(TreeState& s) {
     while (item && !item->next) item = item->parent == &s.root ? nullptr : item->parent;
     if (item) item = item->next;
   }
+  s.contentCore = measured ? core : -1;
   s.rowsDirty = false;
 }
 
@@ -278,6 +291,11 @@ int treeContentWidth(HWND hwnd, TreeState& s) {
   int width = 0;
   const int atRoot = (treeStyle(hwnd) & TVS_LINESATROOT) ? 1 : 0;
   const int imageWidth = s.images ? s.images->cx + 3 : 0;
+  if (s.contentCore >= 0) {
+    // Found while the rows were rebuilt.
+    s.contentWidth = s.rows.empty() ? 0 : s.contentCore + atRoot * s.indent + 4 + imageWidth;
+    return s.contentWidth;
+  }
   HDC dc = nullptr;
   gdi::HGDIOBJ old = nullptr;
   for (TREEITEM* item : s.rows) {
@@ -354,6 +372,7 @@ bool treeExpand(HWND hwnd, TreeState& s, TREEITEM* item, UINT action, bool notif
     item->state &= ~UINT(TVIS_EXPANDED);
   s.rowsDirty = true;
   s.contentWidth = -1;
+  s.contentCore = -1;
   // A collapsed branch gives the caret to its root.
   if (code == TVE_COLLAPSE && s.caret) {
     for (TREEITEM* p = s.caret->parent; p && p != &s.root; p = p->parent)
@@ -412,6 +431,7 @@ void treeDeleteItem(HWND hwnd, TreeState& s, TREEITEM* item) {
   delete item;
   s.rowsDirty = true;
   s.contentWidth = -1;
+  s.contentCore = -1;
 }
 
 void treeLink(TREEITEM* parent, TREEITEM* after, TREEITEM* item) {
@@ -480,6 +500,7 @@ LRESULT treeInsert(HWND hwnd, TreeState& s, const TVINSERTSTRUCTW* ins) {
   if (parent == &s.root || treeExpanded(parent)) {
     s.rowsDirty = true;
     s.contentWidth = -1;
+    s.contentCore = -1;
   }
   treeInvalidate(hwnd, s);
   return reinterpret_cast<LRESULT>(raw);
@@ -640,6 +661,7 @@ void treeEndEdit(HWND hwnd, TreeState& s, bool cancel) {
     item->text = text;
     item->fontGeneration = -1;
     s.contentWidth = -1;
+    s.contentCore = -1;
   }
   DestroyWindow(edit);
   s.ending = false;
@@ -842,6 +864,7 @@ LRESULT treeSetItem(HWND hwnd, TreeState& s, const TVITEMW* it) {
     item->text = rtl::String(it->pszText);
     item->fontGeneration = -1;
     s.contentWidth = -1;
+    s.contentCore = -1;
   }
   if (it->mask & TVIF_IMAGE) item->image = it->iImage;
   if (it->mask & TVIF_SELECTEDIMAGE) item->selectedImage = it->iSelectedImage;
@@ -855,6 +878,7 @@ LRESULT treeSetItem(HWND hwnd, TreeState& s, const TVITEMW* it) {
       item->state ^= TVIS_EXPANDED;
       s.rowsDirty = true;
       s.contentWidth = -1;
+      s.contentCore = -1;
     }
   }
   // Only rows, texts and children change what the bars show.
@@ -919,6 +943,7 @@ LRESULT treeMessage(HWND hwnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lPa
     case TVM_SETINDENT:
       s.indent = std::max(int(wParam), 4);
       s.contentWidth = -1;
+      s.contentCore = -1;
       treeInvalidate(hwnd, s);
       return 0;
     case TVM_GETIMAGELIST:
@@ -928,6 +953,7 @@ LRESULT treeMessage(HWND hwnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lPa
       TVIMAGELIST* old = slot;
       slot = reinterpret_cast<TVIMAGELIST*>(lParam);
       s.contentWidth = -1;
+      s.contentCore = -1;
       s.defaultHeight = 0;
       treeInvalidate(hwnd, s);
       return reinterpret_cast<LRESULT>(old);
@@ -997,6 +1023,7 @@ LRESULT treeMessage(HWND hwnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lPa
       }
       s.rowsDirty = true;
       s.contentWidth = -1;
+      s.contentCore = -1;
       treeInvalidate(hwnd, s);
       return TRUE;
     }
@@ -1092,6 +1119,7 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->font = reinterpret_cast<HFONT>(wParam);
       ++s->fontGeneration;
       s->contentWidth = -1;
+      s->contentCore = -1;
       s->defaultHeight = 0;
       if (LOWORD(DWORD_PTR(lParam))) treeInvalidate(hwnd, *s);
       return 0;
