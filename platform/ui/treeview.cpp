@@ -229,7 +229,19 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, const String
     while (position < int(list.size()) && rtl::CompareText(list[size_t(position)]->text_, text) <= 0) ++position;
   }
   position = std::clamp(position, 0, int(list.size()));
-  auto* node = new TTreeNode(this);
+  // The owner may choose a descendant class for the node.
+  rtl::TClass nodeClass = &TTreeNode::classInfo();
+  if (owner_->onCreateNodeClass_) owner_->onCreateNodeClass_(owner_, nodeClass);
+  TTreeNode* node = nullptr;
+  if (nodeClass && nodeClass != &TTreeNode::classInfo()) {
+    rtl::TObject* made = nodeClass->Create();
+    node = dynamic_cast<TTreeNode*>(made);
+    if (!node && made) made->Free();
+  }
+  if (node)
+    node->owner_ = this;
+  else
+    node = new TTreeNode(this);
   node->parent_ = parent;
   node->text_ = text;
   node->data_ = data;

@@ -33,6 +33,8 @@ class TTreeNode : public rtl::TPersistent {
   RTL_CLASS(TTreeNode, rtl::TPersistent)
 
  public:
+  // The collection gives a node made by class (OnCreateNodeClass) its owner.
+  TTreeNode() : TTreeNode(nullptr) {}
   explicit TTreeNode(TTreeNodes* owner);
   ~TTreeNode() override;
 

@@ -15,6 +15,10 @@ using namespace uitest;
 
 namespace {
 
+class PumpNode : public TTreeNode {
+  RTL_CLASS(PumpNode, TTreeNode)
+};
+
 class TreeViewTest : public UiTest {
  protected:
   struct Fixture {
@@ -163,6 +167,21 @@ TEST_F(TreeViewTest, EventsFollowKeysClicksAndEditing) {
   f.tree->SetReadOnly(true);
   Key(win::VK_F2);
   EXPECT_FALSE(f.tree->IsEditing());
+}
+
+TEST_F(TreeViewTest, TheOwnerChoosesTheNodeClass) {
+  Fixture f;
+  f.tree->SetOnCreateNodeClass(TTVCreateNodeClassEvent::fromClosure(
+      f.tree, [](TCustomTreeView*, rtl::TClass& nodeClass) { nodeClass = &PumpNode::classInfo(); }));
+  TTreeNode* node = f.tree->Items()->AddChild(f.fuels, u"Pump");
+  ASSERT_NE(dynamic_cast<PumpNode*>(node), nullptr);
+  EXPECT_EQ(node->Owner(), f.tree->Items());
+  EXPECT_EQ(node->Parent(), f.fuels);
+  EXPECT_EQ(f.tree->Items()->GetNodeFromHandle(node->ItemId()), node);
+  EXPECT_EQ(dynamic_cast<PumpNode*>(f.tree->Items()->Add(nullptr, u"x")) != nullptr, true);
+  // No choice: the plain class.
+  f.tree->SetOnCreateNodeClass({});
+  EXPECT_EQ(dynamic_cast<PumpNode*>(f.tree->Items()->Add(nullptr, u"y")), nullptr);
 }
 
 TEST_F(TreeViewTest, ChangeWaitsForTheDelayAndReportsTheLastNode) {
