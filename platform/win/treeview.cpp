@@ -56,6 +56,7 @@ struct TreeState {
   int count = 0;
   TREEITEM* caret = nullptr;
   TREEITEM* dropHilite = nullptr;
+  TREEITEM* hot = nullptr;  // under the pointer, with TVS_TRACKSELECT
   std::vector<TREEITEM*> rows;  // the visible order
   bool rowsDirty = true;
   int top = 0;  // first row shown
@@ -427,6 +428,7 @@ void treeDeleteItem(HWND hwnd, TreeState& s, TREEITEM* item) {
   if (s.caret == item) s.caret = nullptr;
   if (s.dropHilite == item) s.dropHilite = nullptr;
   if (s.downItem == item) s.downItem = nullptr;
+  if (s.hot == item) s.hot = nullptr;
   --s.count;
   delete item;
   s.rowsDirty = true;
@@ -787,8 +789,10 @@ void treePaint(HWND hwnd, TreeState& s, HDC dc) {
     const TreeLayout l = treeLayout(hwnd, s, item, treeItemTextWidth(hwnd, s, item, dc));
     const bool selected = (item->state & (TVIS_SELECTED | TVIS_DROPHILITED)) != 0;
     const bool showSelection = selected && (s.focused || (style & TVS_SHOWSELALWAYS) || item == s.dropHilite);
+    const bool hot = item == s.hot && (style & TVS_TRACKSELECT);
     COLORREF textColor = !enabled ? gdi::GetSysColor(gdi::COLOR_GRAYTEXT)
                          : showSelection && s.focused ? gdi::GetSysColor(gdi::COLOR_HIGHLIGHTTEXT)
+                         : hot                        ? gdi::GetSysColor(gdi::COLOR_HOTLIGHT)
                                                       : gdi::GetSysColor(gdi::COLOR_WINDOWTEXT);
     COLORREF textBack = showSelection ? gdi::GetSysColor(s.focused ? gdi::COLOR_HIGHLIGHT : gdi::COLOR_BTNFACE) : window;
     if (perItem) {
@@ -796,7 +800,7 @@ void treePaint(HWND hwnd, TreeState& s, HDC dc) {
       cd.nmcd.rc = RECT{0, y, client.right, y + h};
       cd.nmcd.dwItemSpec = DWORD_PTR(item);
       cd.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) | (item == s.caret && s.focused ? CDIS_FOCUS : 0) |
-                           (enabled ? 0 : CDIS_DISABLED);
+                           (enabled ? 0 : CDIS_DISABLED) | (hot ? CDIS_HOT : 0);
       cd.nmcd.lItemlParam = item->data;
       cd.clrText = textColor;
       cd.clrTextBk = textBack;
@@ -1166,6 +1170,23 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN: treeMouseDown(hwnd, *s, msg, wParam, lParam); return 0;
     case WM_MOUSEMOVE:
+      if (treeStyle(hwnd) & TVS_TRACKSELECT) {
+        // Hot tracking: the item under the pointer is drawn in the hot colour.
+        UINT flags = 0;
+        TREEITEM* item = treeHitTest(hwnd, *s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, flags);
+        if (!(flags & TVHT_ONITEM)) item = nullptr;
+        if (item != s->hot) {
+          if (!s->hot) {
+            TRACKMOUSEEVENT tme;
+            tme.cbSize = sizeof(tme);
+            tme.dwFlags = TME_LEAVE;
+            tme.hwndTrack = hwnd;
+            TrackMouseEvent(&tme);
+          }
+          s->hot = item;
+          treeInvalidate(hwnd, *s, false);
+        }
+      }
       if (s->tracking && !s->dragStarted && s->downItem && !(treeStyle(hwnd) & TVS_DISABLEDRAGDROP)) {
         const int dx = std::abs(GET_X_LPARAM(lParam) - int(s->down.x));
         const int dy = std::abs(GET_Y_LPARAM(lParam) - int(s->down.y));
@@ -1195,6 +1216,12 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_CAPTURECHANGED: s->tracking = false; return 0;
+    case WM_MOUSELEAVE:
+      if (s->hot) {
+        s->hot = nullptr;
+        treeInvalidate(hwnd, *s, false);
+      }
+      return 0;
     case WM_VSCROLL: {
       treeRebuildRows(*s);
       int thumb = int(SHORT(HIWORD(wParam)));

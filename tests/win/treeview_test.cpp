@@ -519,3 +519,41 @@ TEST_F(TreeView, RandomOperationsAgreeWithAPlainModelTree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeView, TrackSelectDrawsTheItemUnderThePointerHot) {
+  for (DWORD style : {DWORD(0), TVS_TRACKSELECT}) {
+    Make(TVS_LINESATROOT | style);
+    Sample();
+    std::vector<HTREEITEM> hot;
+    rec.handler = [&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* r) {
+      if (msg != WM_NOTIFY) return false;
+      auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(lParam);
+      if (cd->nmcd.hdr.code != NM_CUSTOMDRAW) return false;
+      if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        *r = CDRF_NOTIFYITEMDRAW;
+        return true;
+      }
+      if (cd->nmcd.uItemState & CDIS_HOT) hot.push_back(reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec));
+      *r = CDRF_DODEFAULT;
+      return true;
+    };
+    const RECT r = LabelRect(b);
+    const POINT p = Screen(r.left + 3, (r.top + r.bottom) / 2);
+    headless::MouseMove(p.x, p.y);
+    headless::ProcessMessages();
+    UpdateWindow(tree);
+    EXPECT_EQ(hot, style ? std::vector<HTREEITEM>{b} : std::vector<HTREEITEM>{}) << style;
+    // Off the items: nothing hot.
+    hot.clear();
+    headless::MouseMove(p.x, p.y + 60);
+    headless::ProcessMessages();
+    UpdateWindow(tree);
+    EXPECT_TRUE(hot.empty()) << style;
+    rec.handler = nullptr;
+    DestroyWindow(parent);
+  }
+}
+
+}  // namespace
