@@ -6,6 +6,7 @@
 #include "lib/core/cxGraphicsColors.h"
 #include "lib/core/dxThemeManager.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/core/dxUxTheme.h"
 #include "platform/ui/colors.h"
@@ -1325,14 +1326,41 @@ void TcxPCFlatPainter::PaintTabFrame(TcxCanvas* ACanvas, int ATabVisibleIndex) {
 // Registration
 // ===========================================================================
 
+namespace {
+
+// Re-prepares the OneNote colours whenever the system palette changes.
+class TcxPaletteChangedNotifier : public lookandfeel::TcxSystemPaletteChangedNotifier {
+ public:
+  TcxPaletteChangedNotifier() : lookandfeel::TcxSystemPaletteChangedNotifier(false) {}
+  void DoChanged() override {
+    lookandfeel::TcxSystemPaletteChangedNotifier::DoChanged();
+    PrepareOneNoteStyleColors();
+  }
+};
+
+TcxPaletteChangedNotifier* gPaletteChangedNotifier = nullptr;
+
+const TcxPCPainterClassInfo* const* painterRegistrationOrder() {
+  static const TcxPCPainterClassInfo* const order[] = {
+      TcxPCTabsPainter::Class(),      TcxPCButtonsPainter::Class(), TcxPCFlatButtonsPainter::Class(),
+      TcxPCExtraFlatPainter::Class(), TcxPCUltraFlatPainter::Class(), TcxPCFlatPainter::Class(),
+      TcxPCOffice11Painter::Class(),  TcxPCSlantedPainter::Class(), TcxPCOneNotePainter::Class()};
+  return order;
+}
+
+}  // namespace
+
 void cxPCPaintersUnitStart() {
-  RegisterPCPainterClass(TcxPCTabsPainter::Class());
-  RegisterPCPainterClass(TcxPCFlatPainter::Class());
+  cxPCLightBrushColor();
+  PrepareOneNoteStyleColors();
+  if (!gPaletteChangedNotifier) gPaletteChangedNotifier = new TcxPaletteChangedNotifier();
+  for (int i = 0; i < 9; ++i) RegisterPCPainterClass(painterRegistrationOrder()[i]);
 }
 
 void cxPCPaintersUnitStop() {
-  UnregisterPCPainterClass(TcxPCTabsPainter::Class());
-  UnregisterPCPainterClass(TcxPCFlatPainter::Class());
+  for (int i = 0; i < 9; ++i) UnregisterPCPainterClass(painterRegistrationOrder()[i]);
+  delete gPaletteChangedNotifier;
+  gPaletteChangedNotifier = nullptr;
 }
 
 }  // namespace lists

@@ -2,6 +2,7 @@
 // infos, the hit test and the controller's skeleton.
 #include <algorithm>
 
+#include "lib/core/dxCore.h"
 #include "lib/lists/cxPC.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/ui/colors.h"

@@ -16,9 +16,9 @@ using BS = TcxPCNavigatorButtonState;
 TEST_F(PainterTest, TabsAndFlatRegisterAtTheirPlacesAndFollowTheLookAndFeel) {
   TcxPCPaintersFactory* factory = PaintersFactory();
   ASSERT_NE(factory, nullptr);
-  ASSERT_EQ(factory->GetPainterClassCount(), 2);
+  ASSERT_EQ(factory->GetPainterClassCount(), 9);
   EXPECT_EQ(factory->InternalGetPainterClass(0), TcxPCTabsPainter::Class());
-  EXPECT_EQ(factory->InternalGetPainterClass(1), TcxPCFlatPainter::Class());
+  EXPECT_EQ(factory->InternalGetPainterClass(5), TcxPCFlatPainter::Class());
   EXPECT_EQ(factory->GetPainterClass(1)->GetStyleName(), std::u16string(u"Tabs"));
   EXPECT_EQ(factory->GetPainterClass(7)->GetStyleName(), std::u16string(u"Flat"));
   EXPECT_TRUE(TcxPCFlatPainter::Class()->InheritsFrom(TcxPCTabsPainter::Class()));

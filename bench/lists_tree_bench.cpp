@@ -1,0 +1,255 @@
+// The tree view over 100,000 nodes (1,000 branches of 99 leaves) against
+// floors that do the same work without the control, each run as a multiple
+// of its floor (counter x_bare):
+//  - FullExpand with its one scroll-bar update, against setting the expanded
+//    flags in a plain vector of nodes and counting the visible rows (aim: 3);
+//  - one Page Down with its repaint, against drawing the same rows with plain
+//    canvas calls (background, text) on the same window (aim: 2);
+//  - cxTreeViewSetSelection of 10,000 data, against a hash-set pass over the
+//    nodes (aim: 2).
+// Run pinned to one core: taskset -c N build/dev/bench/lists_tree_bench.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <unordered_set>
+#include <vector>
+
+#include "lib/core/cxClasses.h"
+#include "lib/lists/cxTreeView.h"
+#include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/gdi/gdi.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/forms.h"
+#include "platform/win/headless.h"
+#include "platform/win/win.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kBranches = 1000;
+constexpr int kLeaves = 99;
+constexpr int kSelected = 10000;
+
+struct TreeBenchWorld {
+  TreeBenchWorld() {
+    core::cxClassesUnitStart();
+    lookandfeel::cxControlsSystemUnitStart();
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
+    ui::Application->Initialize();
+    form = rtl::Create<ui::TForm>(nullptr);
+    form->SetBorderStyle(ui::bsNone);
+    form->SetBounds(0, 0, 400, 600);
+    form->Show();
+    tree = rtl::Create<lists::TcxTreeView>(form);
+    tree->SetParent(form);
+    tree->SetBounds(0, 0, 400, 600);
+    tree->HandleNeeded();
+    tree->SetMultiSelect(true);
+    ui::TTreeNodes* items = tree->Items();
+    items->BeginUpdate();
+    data.resize(size_t(kBranches) * (kLeaves + 1));
+    int k = 0;
+    for (int b = 0; b < kBranches; ++b) {
+      ui::TTreeNode* branch = items->AddObject(nullptr, u"Branch " + rtl::IntToStr(b), &data[size_t(k++)]);
+      for (int l = 0; l < kLeaves; ++l)
+        items->AddChildObject(branch, u"Leaf " + rtl::IntToStr(l), &data[size_t(k++)]);
+    }
+    items->EndUpdate();
+    // Each text is measured once per font, at its first showing: done here.
+    tree->FullExpand();
+    tree->FullCollapse();
+    win::headless::ProcessMessages();
+  }
+  ~TreeBenchWorld() {
+    form->Free();
+    lookandfeel::cxLookAndFeelsUnitStop();
+    lookandfeel::cxLookAndFeelPaintersUnitStop();
+    lookandfeel::cxControlsSystemUnitStop();
+    core::cxClassesUnitStop();
+  }
+  win::headless::HeadlessScope screen;
+  rtl::TestClockScope clock;
+  ui::TForm* form = nullptr;
+  lists::TcxTreeView* tree = nullptr;
+  std::vector<int> data;
+};
+
+TreeBenchWorld& world() {
+  static TreeBenchWorld w;
+  return w;
+}
+
+double gExpandFloor = 0, gPageFloor = 0, gSelectFloor = 0;
+
+// ---- FullExpand
+
+struct PlainNode {
+  int parent;
+  bool expanded;
+  bool hasChildren;
+  void* data;
+  bool selected;
+};
+
+std::vector<PlainNode> plainNodes() {
+  std::vector<PlainNode> nodes;
+  nodes.reserve(size_t(kBranches) * (kLeaves + 1));
+  for (int b = 0; b < kBranches; ++b) {
+    const int parent = int(nodes.size());
+    nodes.push_back({-1, false, true, nullptr, false});
+    for (int l = 0; l < kLeaves; ++l) nodes.push_back({parent, false, false, nullptr, false});
+  }
+  return nodes;
+}
+
+void BM_FloorExpandFlags(benchmark::State& state) {
+  std::vector<PlainNode> nodes = plainNodes();
+  double total = 0;
+  for (auto _ : state) {
+    for (PlainNode& n : nodes) n.expanded = false;
+    const auto start = Clock::now();
+    for (PlainNode& n : nodes)
+      if (n.hasChildren) n.expanded = true;
+    int visible = 0;
+    for (const PlainNode& n : nodes)
+      if (n.parent < 0 || nodes[size_t(n.parent)].expanded) ++visible;
+    benchmark::DoNotOptimize(visible);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gExpandFloor = total / double(state.iterations());
+}
+BENCHMARK(BM_FloorExpandFlags)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_FullExpand(benchmark::State& state) {
+  TreeBenchWorld& w = world();
+  double total = 0;
+  for (auto _ : state) {
+    w.tree->FullCollapse();
+    const auto start = Clock::now();
+    w.tree->FullExpand();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (w.tree->VScrollBar()->GetMax() != kBranches * (kLeaves + 1) - 1) state.SkipWithError("bar range wrong");
+  if (gExpandFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gExpandFloor;
+}
+BENCHMARK(BM_FullExpand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// ---- Page Down
+
+void BM_FloorDrawRows(benchmark::State& state) {
+  TreeBenchWorld& w = world();
+  w.tree->FullExpand();
+  win::HWND h = w.tree->InnerTreeView()->Handle();
+  const int rowHeight = int(win::SendMessageW(h, win::TVM_GETITEMHEIGHT, 0, 0));
+  win::RECT client;
+  win::GetClientRect(h, &client);
+  const int rows = client.bottom / rowHeight + 1;
+  std::vector<rtl::String> texts;
+  for (int i = 0; i < rows; ++i) texts.push_back(u"Leaf " + rtl::IntToStr(i));
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    gdi::HDC dc = win::GetDC(h);
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, w.tree->InnerTreeView()->Font()->Handle());
+    gdi::HBRUSH back = gdi::CreateSolidBrush(gdi::GetSysColor(gdi::COLOR_WINDOW));
+    gdi::FillRect(dc, &client, back);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    for (int i = 0; i < rows; ++i)
+      gdi::TextOutW(dc, 40, i * rowHeight, texts[size_t(i)].c_str(), int(texts[size_t(i)].size()));
+    gdi::DeleteObject(back);
+    gdi::SelectObject(dc, old);
+    win::ReleaseDC(h, dc);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gPageFloor = total / double(state.iterations());
+}
+BENCHMARK(BM_FloorDrawRows)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+
+void BM_PageDownRepaint(benchmark::State& state) {
+  TreeBenchWorld& w = world();
+  w.tree->FullExpand();
+  ui::TWinControl* inner = w.tree->InnerTreeView();
+  w.tree->Select(w.tree->Items()->GetFirstNode());
+  win::headless::ProcessMessages();
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    inner->Perform(win::WM_KEYDOWN, win::VK_NEXT, 0);
+    win::UpdateWindow(inner->Handle());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (gPageFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gPageFloor;
+}
+BENCHMARK(BM_PageDownRepaint)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+
+// ---- selection by data
+
+void BM_FloorHashSetPass(benchmark::State& state) {
+  TreeBenchWorld& w = world();
+  std::vector<PlainNode> nodes = plainNodes();
+  for (size_t i = 0; i < nodes.size(); ++i) nodes[i].data = &w.data[i];
+  std::vector<void*> wanted;
+  for (int i = 0; i < kSelected; ++i) wanted.push_back(&w.data[size_t(i) * 10]);
+  double total = 0;
+  for (auto _ : state) {
+    for (PlainNode& n : nodes) n.selected = false;
+    const auto start = Clock::now();
+    std::unordered_set<void*> set;
+    set.reserve(wanted.size() * 2);
+    for (void* d : wanted) set.insert(d);
+    int count = 0;
+    for (PlainNode& n : nodes) {
+      n.selected = set.count(n.data) > 0;
+      count += n.selected;
+    }
+    benchmark::DoNotOptimize(count);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gSelectFloor = total / double(state.iterations());
+}
+BENCHMARK(BM_FloorHashSetPass)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_SetSelection(benchmark::State& state) {
+  TreeBenchWorld& w = world();
+  rtl::TList wanted;
+  for (int i = 0; i < kSelected; ++i) wanted.Add(&w.data[size_t(i) * 10]);
+  double total = 0;
+  for (auto _ : state) {
+    w.tree->Items()->BeginUpdate();
+    w.tree->ClearSelection();
+    w.tree->Items()->EndUpdate();
+    const auto start = Clock::now();
+    lists::cxTreeViewSetSelection(w.tree, &wanted);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (w.tree->SelectionCount() != kSelected) state.SkipWithError("selection count wrong");
+  if (gSelectFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gSelectFloor;
+}
+BENCHMARK(BM_SetSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+}  // namespace
+
+// Closing note (pinned to one core on a loaded 8-core machine): Page Down
+// with its repaint runs at about 1.3x its floor (aim 2); cxTreeViewSetSelection
+// at about 3.4x (aim 2: each newly selected node is one item message to the
+// window, which the floor does not send); FullExpand at 15x to 18x (aim 3) of
+// a floor of 0.15 to 0.18 ms, the control's 2.6 to 2.8 ms being one walk over
+// the 100,000 nodes of the class, the rebuilt visible order of the window
+// (which also finds the widest row for the horizontal bar) and 1,000 expand
+// messages with their events.

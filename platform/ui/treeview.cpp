@@ -1,0 +1,988 @@
+// The class library's tree view. The class keeps the nodes and the
+// multi-selection; the window mirrors them and reports what the user did,
+// which the class folds back into its nodes.
+#include "platform/ui/treeview.h"
+
+#include <algorithm>
+
+#include "platform/rtl/except.h"
+#include "platform/rtl/ustring.h"
+#include "platform/win/message_loop.h"
+
+namespace ui {
+
+using namespace win;
+
+namespace {
+constexpr UINT_PTR kTreeViewChangeTimer = 0x7E02;
+}  // namespace
+
+// ===========================================================================
+// Nodes
+// ===========================================================================
+
+TTreeNode::TTreeNode(TTreeNodes* owner) : owner_(owner) {}
+
+TTreeNode::~TTreeNode() {
+  for (TTreeNode* child : children_) delete child;
+}
+
+TCustomTreeView* TTreeNode::TreeView() const { return owner_->Owner(); }
+
+int TTreeNode::Level() const {
+  int level = 0;
+  for (TTreeNode* p = parent_; p; p = p->parent_) ++level;
+  return level;
+}
+
+int TTreeNode::Index() const {
+  const auto& list = owner_->ListOf(parent_);
+  return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+TTreeNode* TTreeNode::GetNextSibling() const { return next_; }
+
+TTreeNode* TTreeNode::GetPrevSibling() const { return prev_; }
+
+TTreeNode* TTreeNode::GetNext() const {
+  if (!children_.empty()) return children_.front();
+  for (const TTreeNode* n = this; n; n = n->parent_)
+    if (TTreeNode* next = n->GetNextSibling()) return next;
+  return nullptr;
+}
+
+TTreeNode* TTreeNode::GetNextVisible() const {
+  if (!children_.empty() && expanded_) return children_.front();
+  for (const TTreeNode* n = this; n; n = n->parent_)
+    if (TTreeNode* next = n->GetNextSibling()) return next;
+  return nullptr;
+}
+
+bool TTreeNode::IsVisible() const {
+  for (TTreeNode* p = parent_; p; p = p->parent_)
+    if (!p->expanded_) return false;
+  return true;
+}
+
+bool TTreeNode::HasAsParent(const TTreeNode* node) const {
+  for (TTreeNode* p = parent_; p; p = p->parent_)
+    if (p == node) return true;
+  return false;
+}
+
+void TTreeNode::SetText(const String& value) {
+  text_ = value;
+  if (!item_) return;
+  TVITEMW it;
+  it.mask = TVIF_TEXT;
+  it.hItem = item_;
+  it.pszText = text_.data();
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+}
+
+void TTreeNode::SetImageIndex(int value) {
+  imageIndex_ = value;
+  if (!item_) return;
+  TVITEMW it;
+  it.mask = TVIF_IMAGE;
+  it.hItem = item_;
+  it.iImage = value;
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+}
+
+void TTreeNode::SetSelectedIndex(int value) {
+  selectedIndex_ = value;
+  if (!item_) return;
+  TVITEMW it;
+  it.mask = TVIF_SELECTEDIMAGE;
+  it.hItem = item_;
+  it.iSelectedImage = value;
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+}
+
+void TTreeNode::SetStateIndex(int value) {
+  stateIndex_ = value;
+  if (!item_) return;
+  TVITEMW it;
+  it.mask = TVIF_STATE;
+  it.hItem = item_;
+  it.stateMask = TVIS_STATEIMAGEMASK;
+  it.state = INDEXTOSTATEIMAGEMASK(UINT(std::clamp(value, 0, 15)));
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+}
+
+void TTreeNode::SetHasChildren(bool value) {
+  hasChildren_ = value;
+  if (!item_) return;
+  TVITEMW it;
+  it.mask = TVIF_CHILDREN;
+  it.hItem = item_;
+  it.cChildren = value ? 1 : 0;
+  TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+}
+
+void TTreeNode::SetExpanded(bool value) {
+  if (value)
+    Expand(false);
+  else
+    Collapse(false);
+}
+
+void TTreeNode::Expand(bool recurse) {
+  if (!recurse && (expanded_ || !HasChildren())) return;
+  TCustomTreeView* tree = TreeView();
+  if (!expanded_ && HasChildren() && tree->CanExpand(this)) {
+    expanded_ = true;
+    if (item_) tree->Send(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item_));
+    tree->Expand(this);
+  }
+  if (recurse)
+    for (TTreeNode* child : children_) child->Expand(true);
+}
+
+void TTreeNode::Collapse(bool recurse) {
+  if (!recurse && !expanded_) return;
+  TCustomTreeView* tree = TreeView();
+  if (recurse)
+    for (TTreeNode* child : children_) child->Collapse(true);
+  if (expanded_ && tree->CanCollapse(this)) {
+    expanded_ = false;
+    if (item_) tree->Send(TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(item_));
+    // The caret inside the branch moved to it.
+    TTreeNode* caret = tree->selectedNode_;
+    if (caret && caret->HasAsParent(this)) {
+      tree->selectedNode_ = this;
+      if (!tree->multiSelect_) {
+        tree->SetNodeSelected(caret, false);
+        tree->SetNodeSelected(this, true);
+      }
+    }
+    tree->Collapse(this);
+  }
+}
+
+void TTreeNode::SetSelected(bool value) {
+  TCustomTreeView* tree = TreeView();
+  if (value)
+    tree->Select(this, tree->multiSelect_ ? TShiftState{TShiftStateItem::ssCtrl} : TShiftState{});
+  else
+    tree->Deselect(this);
+}
+
+// A mark the class keeps, as it keeps the selection; the window draws its
+// focus on the caret.
+void TTreeNode::SetFocused(bool value) { focused_ = value; }
+
+void TTreeNode::MakeVisible() {
+  for (TTreeNode* p = parent_; p; p = p->parent_)
+    if (!p->expanded_) p->Expand(false);
+  if (item_) TreeView()->Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item_));
+}
+
+bool TTreeNode::EditText() {
+  if (!item_) return false;
+  return TreeView()->Send(TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item_)) != 0;
+}
+
+void TTreeNode::EndEdit(bool cancel) {
+  if (item_) TreeView()->Send(TVM_ENDEDITLABELNOW, cancel ? 1 : 0, 0);
+}
+
+void TTreeNode::Delete() { owner_->Delete(this); }
+
+TRect TTreeNode::DisplayRect(bool textOnly) const {
+  RECT rc{};
+  if (!item_) return TRect{};
+  *reinterpret_cast<HTREEITEM*>(&rc) = item_;
+  if (!TreeView()->Send(TVM_GETITEMRECT, textOnly ? 1 : 0, reinterpret_cast<LPARAM>(&rc))) return TRect{};
+  return TRect{int(rc.left), int(rc.top), int(rc.right), int(rc.bottom)};
+}
+
+// ===========================================================================
+// The node collection
+// ===========================================================================
+
+TTreeNodes::~TTreeNodes() {
+  for (TTreeNode* node : roots_) delete node;
+}
+
+TTreeNode* TTreeNodes::Item(int index) const {
+  if (index < 0 || index >= count_) throw rtl::EListError(u"Tree node index out of bounds");
+  TTreeNode* node = GetFirstNode();
+  for (int i = 0; i < index && node; ++i) node = node->GetNext();
+  return node;
+}
+
+TTreeNode* TTreeNodes::GetNodeFromHandle(HTREEITEM item) const {
+  if (!item || !owner_->HandleAllocated()) return nullptr;
+  TVITEMW it;
+  it.mask = TVIF_PARAM;
+  it.hItem = item;
+  if (!owner_->SendItem(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) return nullptr;
+  return reinterpret_cast<TTreeNode*>(it.lParam);
+}
+
+TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, const String& text, void* data) {
+  auto& list = ListOf(parent);
+  if (owner_->sortType_ == TSortType::stText || owner_->sortType_ == TSortType::stBoth) {
+    position = 0;
+    while (position < int(list.size()) && rtl::CompareText(list[size_t(position)]->text_, text) <= 0) ++position;
+  }
+  position = std::clamp(position, 0, int(list.size()));
+  // The owner may choose a descendant class for the node.
+  rtl::TClass nodeClass = &TTreeNode::classInfo();
+  if (owner_->onCreateNodeClass_) owner_->onCreateNodeClass_(owner_, nodeClass);
+  TTreeNode* node = nullptr;
+  if (nodeClass && nodeClass != &TTreeNode::classInfo()) {
+    rtl::TObject* made = nodeClass->Create();
+    node = dynamic_cast<TTreeNode*>(made);
+    if (!node && made) made->Free();
+  }
+  if (node)
+    node->owner_ = this;
+  else
+    node = new TTreeNode(this);
+  node->parent_ = parent;
+  node->text_ = text;
+  node->data_ = data;
+  list.insert(list.begin() + position, node);
+  Relink(list, position);
+  ++count_;
+  if (owner_->HandleAllocated() && (!parent || parent->item_))
+    Realize(node, position == 0 ? TVI_FIRST : list[size_t(position - 1)]->item_);
+  owner_->Added(node);
+  return node;
+}
+
+void TTreeNodes::Relink(std::vector<TTreeNode*>& list, int position) {
+  TTreeNode* node = list[size_t(position)];
+  node->prev_ = position > 0 ? list[size_t(position - 1)] : nullptr;
+  node->next_ = position + 1 < int(list.size()) ? list[size_t(position + 1)] : nullptr;
+  if (node->prev_) node->prev_->next_ = node;
+  if (node->next_) node->next_->prev_ = node;
+}
+
+void TTreeNodes::RelinkAll(std::vector<TTreeNode*>& list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    list[i]->prev_ = i > 0 ? list[i - 1] : nullptr;
+    list[i]->next_ = i + 1 < list.size() ? list[i + 1] : nullptr;
+  }
+}
+
+TTreeNode* TTreeNodes::Add(TTreeNode* sibling, const String& text) { return AddObject(sibling, text, nullptr); }
+
+TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, const String& text, void* data) {
+  TTreeNode* parent = sibling ? sibling->parent_ : nullptr;
+  return InternalAdd(parent, int(ListOf(parent).size()), text, data);
+}
+
+TTreeNode* TTreeNodes::AddFirst(TTreeNode* sibling, const String& text) {
+  return InternalAdd(sibling ? sibling->parent_ : nullptr, 0, text, nullptr);
+}
+
+TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const String& text) { return AddChildObject(parent, text, nullptr); }
+
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const String& text, void* data) {
+  return InternalAdd(parent, int(ListOf(parent).size()), text, data);
+}
+
+TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* parent, const String& text) {
+  return InternalAdd(parent, 0, text, nullptr);
+}
+
+TTreeNode* TTreeNodes::Insert(TTreeNode* sibling, const String& text) {
+  if (!sibling) return Add(nullptr, text);
+  return InternalAdd(sibling->parent_, sibling->Index(), text, nullptr);
+}
+
+void TTreeNodes::Realize(TTreeNode* node, HTREEITEM after) {
+  TVINSERTSTRUCTW ins;
+  ins.hParent = node->parent_ ? node->parent_->item_ : TVI_ROOT;
+  ins.hInsertAfter = after ? after : TVI_LAST;
+  ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_CHILDREN;
+  ins.item.pszText = node->text_.data();
+  ins.item.lParam = reinterpret_cast<LPARAM>(node);
+  ins.item.iImage = node->imageIndex_;
+  ins.item.iSelectedImage = node->selectedIndex_;
+  ins.item.cChildren = node->hasChildren_ ? 1 : 0;
+  ins.item.stateMask = TVIS_EXPANDED | TVIS_STATEIMAGEMASK;
+  ins.item.state = (node->expanded_ ? TVIS_EXPANDED : 0) |
+                   INDEXTOSTATEIMAGEMASK(UINT(std::clamp(node->stateIndex_, 0, 15)));
+  node->item_ = reinterpret_cast<HTREEITEM>(owner_->Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  if (node->selected_) owner_->SetNodeSelected(node, true);
+  HTREEITEM last = TVI_LAST;
+  for (TTreeNode* child : node->children_) Realize(child, last);
+}
+
+void TTreeNodes::Unrealize(TTreeNode* node) {
+  node->item_ = nullptr;
+  for (TTreeNode* child : node->children_) Unrealize(child);
+}
+
+void TTreeNodes::Delete(TTreeNode* node) {
+  if (!node || node->deleting_) return;
+  node->deleting_ = true;
+  // Children first, each heard by the tree.
+  while (!node->children_.empty()) Delete(node->children_.back());
+  owner_->Delete(node);
+  owner_->NodeRemoved(node);
+  if (node->item_) {
+    HTREEITEM item = node->item_;
+    node->item_ = nullptr;
+    owner_->Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+  }
+  auto& list = ListOf(node->parent_);
+  if (node->prev_) node->prev_->next_ = node->next_;
+  if (node->next_) node->next_->prev_ = node->prev_;
+  list.erase(std::find(list.begin(), list.end(), node));
+  --count_;
+  delete node;
+}
+
+void TTreeNodes::Clear() {
+  BeginUpdate();
+  while (!roots_.empty()) Delete(roots_.back());
+  EndUpdate();
+}
+
+void TTreeNodes::BeginUpdate() {
+  if (updateCount_++ == 0 && owner_->HandleAllocated()) owner_->Perform(WM_SETREDRAW, 0, 0);
+}
+
+void TTreeNodes::EndUpdate() {
+  if (updateCount_ == 0) return;
+  if (--updateCount_ == 0 && owner_->HandleAllocated()) {
+    owner_->Perform(WM_SETREDRAW, 1, 0);
+    owner_->Invalidate();
+  }
+}
+
+// ===========================================================================
+// The tree view
+// ===========================================================================
+
+TCustomTreeView::TCustomTreeView(rtl::TComponent* owner)
+    : TWinControl(owner), items_(std::make_unique<TTreeNodes>(this)), canvas_(std::make_unique<TControlCanvas>()) {
+  canvas_->SetControl(this);
+  SetBounds(Left(), Top(), 121, 97);
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetParentColor(false);
+  imageGlue_.list.draw = &DrawListImage;
+  imageGlue_.list.context = &imageGlue_;
+  stateGlue_.list.draw = &DrawListImage;
+  stateGlue_.list.context = &stateGlue_;
+}
+
+TCustomTreeView::~TCustomTreeView() {
+  // Nodes go without the events of a living control.
+  selections_.clear();
+  selectedNode_ = nullptr;
+  if (images_) images_->RemoveFreeNotification(this);
+  if (stateImages_) stateImages_->RemoveFreeNotification(this);
+}
+
+// An item's fields: straight to the window, as they change nothing that
+// the control's own message handling follows.
+win::LRESULT TCustomTreeView::SendItem(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!HandleAllocated()) return 0;
+  return TreeViewWndProc(Handle(), msg, wParam, lParam);
+}
+
+// Through the control's own message handling, so that descendants see what
+// the class tells its window.
+win::LRESULT TCustomTreeView::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!HandleAllocated()) return 0;
+  return Perform(msg, wParam, lParam);
+}
+
+void TCustomTreeView::CreateParams(TCreateParams& p) {
+  TWinControl::CreateParams(p);
+  p.Style |= WS_VSCROLL | WS_HSCROLL;
+  if (showButtons_) p.Style |= TVS_HASBUTTONS;
+  if (showLines_) p.Style |= TVS_HASLINES;
+  if (showRoot_) p.Style |= TVS_LINESATROOT;
+  if (!readOnly_) p.Style |= TVS_EDITLABELS;
+  if (!hideSelection_) p.Style |= TVS_SHOWSELALWAYS;
+  if (rowSelect_) p.Style |= TVS_FULLROWSELECT;
+  if (hotTrack_) p.Style |= TVS_TRACKSELECT;
+  if (!toolTips_) p.Style |= TVS_NOTOOLTIPS;
+  p.WindowClassStyle = CS_DBLCLKS;
+}
+
+void TCustomTreeView::CreateWnd() {
+  EnsureTreeViewClass();
+  TWinControl::CreateWnd();
+  Send(WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
+  Send(TVM_SETINDENT, WPARAM(indent_), 0);
+  ApplyImageList(TVSIL_NORMAL);
+  ApplyImageList(TVSIL_STATE);
+  Send(WM_SETREDRAW, 0, 0);
+  for (TTreeNode* node : items_->roots_) items_->Realize(node, TVI_LAST);
+  if (selectedNode_ && selectedNode_->item_) {
+    syncing_ = true;
+    Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selectedNode_->item_));
+    syncing_ = false;
+    for (TTreeNode* node : selections_) SetNodeSelected(node, true);
+  }
+  if (items_->updateCount_ == 0) Send(WM_SETREDRAW, 1, 0);
+}
+
+void TCustomTreeView::DestroyWnd() {
+  for (TTreeNode* node : items_->roots_) items_->Unrealize(node);
+  TWinControl::DestroyWnd();
+}
+
+void TCustomTreeView::DefaultHandler(void* message) {
+  auto& m = *static_cast<TMessage*>(message);
+  if (HandleAllocated() && !(m.Msg >= CM_BASE && m.Msg < CN_BASE + 0x400) && m.Msg != WM_SETTEXT) {
+    m.Result = TreeViewWndProc(Handle(), m.Msg, m.WParam, m.LParam);
+    return;
+  }
+  TWinControl::DefaultHandler(message);
+}
+
+void TCustomTreeView::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case CN_NOTIFY: CNNotify(m); return;
+    case WM_TIMER:
+      if (m.WParam == kTreeViewChangeTimer) {
+        KillTimer(Handle(), kTreeViewChangeTimer);
+        if (hasPendingChange_) {
+          hasPendingChange_ = false;
+          Change(pendingChange_);
+        }
+        return;
+      }
+      TWinControl::WndProc(m);
+      return;
+    case WM_MOUSEWHEEL:
+      m.Result = Perform(CM_MOUSEWHEEL, m.WParam, m.LParam);
+      if (m.Result == 0) DefaultHandler(&m);
+      return;
+    case WM_RBUTTONDOWN:
+      if (rightClickSelect_) {
+        if (TTreeNode* node = GetNodeAt(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam))) Select(node);
+      }
+      TWinControl::WndProc(m);
+      return;
+    default: TWinControl::WndProc(m);
+  }
+}
+
+void TCustomTreeView::PaintWindow(win::HDC dc) {
+  if (HandleAllocated()) TreeViewWndProc(Handle(), WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+}
+
+void TCustomTreeView::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation != rtl::TOperation::opRemove) return;
+  if (component == images_) {
+    images_ = nullptr;
+    ApplyImageList(TVSIL_NORMAL);
+  }
+  if (component == stateImages_) {
+    stateImages_ = nullptr;
+    ApplyImageList(TVSIL_STATE);
+  }
+}
+
+void TCustomTreeView::DrawListImage(void* context, HDC dc, int index, int x, int y, bool) {
+  auto* glue = static_cast<ListGlue*>(context);
+  if (glue->images && index >= 0 && index < glue->images->Count()) glue->images->DrawWithFlags(dc, x, y, index, 0);
+}
+
+void TCustomTreeView::ApplyImageList(WPARAM which) {
+  ListGlue& glue = which == TVSIL_STATE ? stateGlue_ : imageGlue_;
+  glue.images = which == TVSIL_STATE ? stateImages_ : images_;
+  if (glue.images) {
+    glue.list.cx = glue.images->Width();
+    glue.list.cy = glue.images->Height();
+    glue.list.count = glue.images->Count();
+  }
+  Send(TVM_SETIMAGELIST, which, glue.images ? reinterpret_cast<LPARAM>(&glue.list) : 0);
+}
+
+void TCustomTreeView::SetImages(TCustomImageList* value) {
+  if (images_) images_->RemoveFreeNotification(this);
+  images_ = value;
+  if (images_) images_->FreeNotification(this);
+  ApplyImageList(TVSIL_NORMAL);
+}
+
+void TCustomTreeView::SetStateImages(TCustomImageList* value) {
+  if (stateImages_) stateImages_->RemoveFreeNotification(this);
+  stateImages_ = value;
+  if (stateImages_) stateImages_->FreeNotification(this);
+  ApplyImageList(TVSIL_STATE);
+}
+
+void TCustomTreeView::SetStyleBit(DWORD bit, bool on) {
+  if (!HandleAllocated()) return;
+  const DWORD style = DWORD(GetWindowLongPtrW(Handle(), GWL_STYLE));
+  SetWindowLongPtrW(Handle(), GWL_STYLE, LONG_PTR(on ? style | bit : style & ~bit));
+  Invalidate();
+}
+
+void TCustomTreeView::SetHideSelection(bool value) {
+  hideSelection_ = value;
+  SetStyleBit(TVS_SHOWSELALWAYS, !value);
+}
+void TCustomTreeView::SetHotTrack(bool value) {
+  hotTrack_ = value;
+  SetStyleBit(TVS_TRACKSELECT, value);
+}
+void TCustomTreeView::SetReadOnly(bool value) {
+  readOnly_ = value;
+  SetStyleBit(TVS_EDITLABELS, !value);
+}
+void TCustomTreeView::SetRowSelect(bool value) {
+  rowSelect_ = value;
+  SetStyleBit(TVS_FULLROWSELECT, value);
+}
+void TCustomTreeView::SetShowButtons(bool value) {
+  showButtons_ = value;
+  SetStyleBit(TVS_HASBUTTONS, value);
+}
+void TCustomTreeView::SetShowLines(bool value) {
+  showLines_ = value;
+  SetStyleBit(TVS_HASLINES, value);
+}
+void TCustomTreeView::SetShowRoot(bool value) {
+  showRoot_ = value;
+  SetStyleBit(TVS_LINESATROOT, value);
+}
+void TCustomTreeView::SetToolTips(bool value) {
+  toolTips_ = value;
+  SetStyleBit(TVS_NOTOOLTIPS, !value);
+}
+
+int TCustomTreeView::Indent() { return HandleAllocated() ? int(Send(TVM_GETINDENT, 0, 0)) : indent_; }
+void TCustomTreeView::SetIndent(int value) {
+  indent_ = value;
+  Send(TVM_SETINDENT, WPARAM(value), 0);
+}
+
+void TCustomTreeView::SetMultiSelect(bool value) {
+  if (multiSelect_ == value) return;
+  multiSelect_ = value;
+  if (!value) ClearSelection(true);
+}
+
+void TCustomTreeView::SetSortType(TSortType value) {
+  sortType_ = value;
+  if (value == TSortType::stText || value == TSortType::stBoth) AlphaSort(true);
+}
+
+// ---- selection
+
+void TCustomTreeView::SetNodeSelected(TTreeNode* node, bool value) {
+  if (node->selected_ != value) {
+    node->selected_ = value;
+    if (value)
+      selections_.push_back(node);
+    else
+      selections_.erase(std::find(selections_.begin(), selections_.end(), node));
+  }
+  if (!node->item_) return;
+  TVITEMW it;
+  it.mask = TVIF_STATE;
+  it.hItem = node->item_;
+  it.stateMask = TVIS_SELECTED;
+  it.state = value ? TVIS_SELECTED : 0;
+  SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+}
+
+void TCustomTreeView::SetSelected(TTreeNode* value) {
+  if (!value) {
+    ClearSelection();
+    selectedNode_ = nullptr;
+    syncing_ = true;
+    Send(TVM_SELECTITEM, TVGN_CARET, 0);
+    syncing_ = false;
+    return;
+  }
+  Select(value);
+}
+
+void TCustomTreeView::Select(TTreeNode* node, TShiftState shift) {
+  if (!node) return;
+  const bool ctrl = multiSelect_ && shift.contains(TShiftStateItem::ssCtrl) &&
+                    multiSelectStyle_.contains(TMultiSelectStyles::msControlSelect);
+  const bool range = multiSelect_ && shift.contains(TShiftStateItem::ssShift) &&
+                     multiSelectStyle_.contains(TMultiSelectStyles::msShiftSelect) && selectedNode_;
+  if (ctrl && node->selected_ && node != selectedNode_) {
+    Deselect(node);
+    return;
+  }
+  if (range) {
+    // The visible nodes from the focused one to this one.
+    TTreeNode* from = selectedNode_;
+    std::vector<TTreeNode*> span;
+    bool found = false;
+    for (TTreeNode* n = items_->GetFirstNode(); n; n = n->GetNextVisible()) {
+      const bool edge = n == from || n == node;
+      if (edge || found) span.push_back(n);
+      if (edge) {
+        if (found || from == node) break;
+        found = true;
+      }
+    }
+    if (!ctrl) ClearSelection();
+    for (TTreeNode* n : span) SetNodeSelected(n, true);
+  } else if (!ctrl) {
+    ClearSelection();
+  }
+  SetNodeSelected(node, true);
+  MakeCaret(node);
+  for (TTreeNode* n : selections_) n->focused_ = n == node;
+}
+
+void TCustomTreeView::MakeCaret(TTreeNode* node) {
+  if (selectedNode_ == node) return;
+  TTreeNode* old = selectedNode_;
+  selectedNode_ = node;
+  if (!syncing_) {
+    syncing_ = true;
+    Send(TVM_SELECTITEM, TVGN_CARET, node && node->item_ ? reinterpret_cast<LPARAM>(node->item_) : 0);
+    syncing_ = false;
+  }
+  // The window's caret move cleared the old node's mark.
+  if (old && old->selected_) SetNodeSelected(old, true);
+}
+
+void TCustomTreeView::Select(const std::vector<TTreeNode*>& nodes) {
+  ClearSelection();
+  for (TTreeNode* node : nodes) Select(node, TShiftState{TShiftStateItem::ssCtrl});
+}
+
+void TCustomTreeView::Select(rtl::TList* nodes) {
+  ClearSelection();
+  if (!nodes) return;
+  for (int i = 0; i < nodes->Count(); ++i) Select(static_cast<TTreeNode*>(nodes->Get(i)), TShiftState{TShiftStateItem::ssCtrl});
+}
+
+void TCustomTreeView::Deselect(TTreeNode* node) {
+  if (!node || !node->selected_) return;
+  SetNodeSelected(node, false);
+  node->focused_ = false;
+  if (node == selectedNode_) MakeCaret(selections_.empty() ? nullptr : selections_.back());
+}
+
+void TCustomTreeView::Subselect(TTreeNode* node, bool validate) {
+  if (!node) return;
+  if (validate && selectedNode_ && multiSelectStyle_.contains(TMultiSelectStyles::msSiblingOnly) &&
+      node->parent_ != selectedNode_->parent_)
+    return;
+  SetNodeSelected(node, true);
+}
+
+void TCustomTreeView::ClearSelection(bool keepPrimary) {
+  std::vector<TTreeNode*> old;
+  old.swap(selections_);
+  for (TTreeNode* node : old) {
+    node->selected_ = false;
+    if (keepPrimary && node == selectedNode_) {
+      node->selected_ = true;
+      selections_.push_back(node);
+      continue;
+    }
+    node->focused_ = false;
+    if (node->item_) {
+      TVITEMW it;
+      it.mask = TVIF_STATE;
+      it.hItem = node->item_;
+      it.stateMask = TVIS_SELECTED;
+      SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+    }
+  }
+}
+
+TTreeNode* TCustomTreeView::FindNextToSelect() {
+  TTreeNode* node = selectedNode_;
+  if (!node) return items_->GetFirstNode();
+  if (TTreeNode* next = node->GetNextSibling()) return next;
+  if (TTreeNode* prev = node->GetPrevSibling()) return prev;
+  return node->parent_;
+}
+
+void TCustomTreeView::NodeRemoved(TTreeNode* node) {
+  if (node->selected_) {
+    node->selected_ = false;
+    selections_.erase(std::find(selections_.begin(), selections_.end(), node));
+  }
+  if (selectedNode_ == node) selectedNode_ = nullptr;
+  if (editingNode_ == node) editingNode_ = nullptr;
+  if (hasPendingChange_ && pendingChange_ == node) pendingChange_ = nullptr;
+}
+
+TTreeNode* TCustomTreeView::TopItem() {
+  return items_->GetNodeFromHandle(reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)));
+}
+
+void TCustomTreeView::SetTopItem(TTreeNode* value) {
+  if (value && value->item_) Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(value->item_));
+}
+
+// ---- operations
+
+void TCustomTreeView::FullExpand() {
+  items_->BeginUpdate();
+  for (TTreeNode* node = items_->GetFirstNode(); node; node = node->GetNext()) node->Expand(false);
+  items_->EndUpdate();
+}
+
+void TCustomTreeView::FullCollapse() {
+  items_->BeginUpdate();
+  for (TTreeNode* node = items_->GetFirstNode(); node; node = node->GetNext()) node->Collapse(false);
+  items_->EndUpdate();
+}
+
+bool TCustomTreeView::IsEditing() { return Send(TVM_GETEDITCONTROL, 0, 0) != 0; }
+
+THitTests TCustomTreeView::GetHitTestInfoAt(int x, int y) {
+  THitTests result;
+  TVHITTESTINFO info;
+  info.pt = POINT{x, y};
+  if (!HandleAllocated()) return THitTests{THitTest::htNowhere};
+  Perform(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+  const UINT f = info.flags;
+  if (f & TVHT_ABOVE) result += THitTest::htAbove;
+  if (f & TVHT_BELOW) result += THitTest::htBelow;
+  if (f & TVHT_NOWHERE) result += THitTest::htNowhere;
+  if (f & TVHT_ONITEM) result += THitTest::htOnItem;
+  if (f & TVHT_ONITEMBUTTON) result += THitTest::htOnButton;
+  if (f & TVHT_ONITEMICON) result += THitTest::htOnIcon;
+  if (f & TVHT_ONITEMINDENT) result += THitTest::htOnIndent;
+  if (f & TVHT_ONITEMLABEL) result += THitTest::htOnLabel;
+  if (f & TVHT_ONITEMRIGHT) result += THitTest::htOnRight;
+  if (f & TVHT_ONITEMSTATEICON) result += THitTest::htOnStateIcon;
+  if (f & TVHT_TOLEFT) result += THitTest::htToLeft;
+  if (f & TVHT_TORIGHT) result += THitTest::htToRight;
+  return result;
+}
+
+TTreeNode* TCustomTreeView::GetNodeAt(int x, int y) {
+  if (!HandleAllocated()) return nullptr;
+  TVHITTESTINFO info;
+  info.pt = POINT{x, y};
+  const auto item = reinterpret_cast<HTREEITEM>(Perform(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+  return items_->GetNodeFromHandle(item);
+}
+
+namespace {
+
+int treeViewCompareNodes(LPARAM a, LPARAM b, LPARAM tree) {
+  return reinterpret_cast<TCustomTreeView*>(tree)->DoCompare(reinterpret_cast<TTreeNode*>(a),
+                                                             reinterpret_cast<TTreeNode*>(b), 0);
+}
+
+}  // namespace
+
+int TCustomTreeView::DoCompare(TTreeNode* node1, TTreeNode* node2, int data) {
+  int result = rtl::CompareText(node1->Text(), node2->Text());
+  if (onCompare_) onCompare_(this, node1, node2, data, result);
+  return result;
+}
+
+bool TCustomTreeView::AlphaSort(bool recurse) { return CustomSort(nullptr, 0, recurse); }
+
+bool TCustomTreeView::CustomSort(PFNTVCOMPARE compare, LPARAM data, bool recurse) {
+  auto less = [&](TTreeNode* a, TTreeNode* b) {
+    return compare ? compare(reinterpret_cast<LPARAM>(a), reinterpret_cast<LPARAM>(b), data) < 0
+                   : DoCompare(a, b, 0) < 0;
+  };
+  std::vector<std::vector<TTreeNode*>*> lists{&items_->roots_};
+  for (size_t i = 0; i < lists.size(); ++i) {
+    std::stable_sort(lists[i]->begin(), lists[i]->end(), less);
+    TTreeNodes::RelinkAll(*lists[i]);
+    if (recurse || i == 0)
+      for (TTreeNode* n : *lists[i])
+        if (!n->children_.empty() && recurse) lists.push_back(&n->children_);
+  }
+  TVSORTCB cb;
+  cb.hParent = TVI_ROOT;
+  cb.lpfnCompare = compare ? compare : &treeViewCompareNodes;
+  cb.lParam = compare ? data : reinterpret_cast<LPARAM>(this);
+  Send(TVM_SORTCHILDRENCB, recurse ? 1 : 0, reinterpret_cast<LPARAM>(&cb));
+  return true;
+}
+
+// ---- answers and events
+
+bool TCustomTreeView::CanChange(TTreeNode* node) {
+  bool allow = true;
+  if (onChanging_) onChanging_(this, node, allow);
+  return allow;
+}
+bool TCustomTreeView::CanCollapse(TTreeNode* node) {
+  bool allow = true;
+  if (onCollapsing_) onCollapsing_(this, node, allow);
+  return allow;
+}
+bool TCustomTreeView::CanEdit(TTreeNode* node) {
+  bool allow = !readOnly_;
+  if (allow && onEditing_) onEditing_(this, node, allow);
+  return allow;
+}
+bool TCustomTreeView::CanExpand(TTreeNode* node) {
+  bool allow = true;
+  if (onExpanding_) onExpanding_(this, node, allow);
+  return allow;
+}
+void TCustomTreeView::Change(TTreeNode* node) {
+  if (onChange_) onChange_(this, node);
+}
+void TCustomTreeView::Collapse(TTreeNode* node) {
+  if (onCollapsed_) onCollapsed_(this, node);
+}
+void TCustomTreeView::Expand(TTreeNode* node) {
+  if (onExpanded_) onExpanded_(this, node);
+}
+void TCustomTreeView::Delete(TTreeNode* node) {
+  if (onDeletion_ && !ComponentState().contains(rtl::TComponentStateItem::csDestroying)) onDeletion_(this, node);
+}
+void TCustomTreeView::Added(TTreeNode* node) {
+  if (onAddition_) onAddition_(this, node);
+}
+void TCustomTreeView::Edit(const TVITEMW& item) {
+  TTreeNode* node = items_->GetNodeFromHandle(item.hItem);
+  if (!node) return;
+  String s = item.pszText ? String(item.pszText) : String();
+  if (onEdited_) onEdited_(this, node, s);
+  node->SetText(s);
+}
+
+void TCustomTreeView::CNNotify(TMessage& m) {
+  auto* hdr = reinterpret_cast<NMHDR*>(m.LParam);
+  m.Result = 0;
+  switch (hdr->code) {
+    case TVN_SELCHANGINGW: {
+      auto* nm = reinterpret_cast<NMTREEVIEWW*>(m.LParam);
+      if (syncing_) return;
+      TTreeNode* node = items_->GetNodeFromHandle(nm->itemNew.hItem);
+      m.Result = node && !CanChange(node) ? 1 : 0;
+      return;
+    }
+    case TVN_SELCHANGEDW: {
+      auto* nm = reinterpret_cast<NMTREEVIEWW*>(m.LParam);
+      TTreeNode* node = items_->GetNodeFromHandle(nm->itemNew.hItem);
+      TTreeNode* old = items_->GetNodeFromHandle(nm->itemOld.hItem);
+      if (syncing_) {
+        if (old && old->selected_ && multiSelect_) SetNodeSelected(old, true);
+        return;
+      }
+      syncing_ = true;
+      if (node) {
+        const TShiftState shift = nm->action == TVC_BYMOUSE || nm->action == TVC_BYKEYBOARD
+                                      ? KeyboardStateToShiftState()
+                                      : TShiftState{};
+        Select(node, shift);
+      } else {
+        selectedNode_ = nullptr;
+      }
+      if (old && old->selected_) SetNodeSelected(old, true);
+      syncing_ = false;
+      if (node && autoExpand_ && !node->expanded_) node->Expand(false);
+      if (changeDelay_ > 0 && HandleAllocated()) {
+        // OnChange once the selection has rested for the delay.
+        pendingChange_ = node;
+        hasPendingChange_ = true;
+        SetTimer(Handle(), kTreeViewChangeTimer, UINT(changeDelay_), nullptr);
+        return;
+      }
+      Change(node);
+      return;
+    }
+    case TVN_ITEMEXPANDINGW: {
+      auto* nm = reinterpret_cast<NMTREEVIEWW*>(m.LParam);
+      TTreeNode* node = items_->GetNodeFromHandle(nm->itemNew.hItem);
+      if (!node) return;
+      const bool expand = (nm->action & 0x3) == TVE_EXPAND;
+      m.Result = (expand ? CanExpand(node) : CanCollapse(node)) ? 0 : 1;
+      return;
+    }
+    case TVN_ITEMEXPANDEDW: {
+      auto* nm = reinterpret_cast<NMTREEVIEWW*>(m.LParam);
+      TTreeNode* node = items_->GetNodeFromHandle(nm->itemNew.hItem);
+      if (!node) return;
+      const bool expand = (nm->action & 0x3) == TVE_EXPAND;
+      node->expanded_ = expand;
+      if (!expand && selectedNode_ && selectedNode_->HasAsParent(node)) {
+        TTreeNode* caret = selectedNode_;
+        selectedNode_ = node;
+        if (!multiSelect_) {
+          SetNodeSelected(caret, false);
+          node->selected_ = false;
+          SetNodeSelected(node, true);
+        }
+      }
+      if (expand)
+        Expand(node);
+      else
+        Collapse(node);
+      return;
+    }
+    case TVN_BEGINLABELEDITW: {
+      auto* info = reinterpret_cast<NMTVDISPINFOW*>(m.LParam);
+      TTreeNode* node = items_->GetNodeFromHandle(info->item.hItem);
+      m.Result = node && CanEdit(node) ? 0 : 1;
+      if (m.Result == 0) editingNode_ = node;
+      return;
+    }
+    case TVN_ENDLABELEDITW: {
+      auto* info = reinterpret_cast<NMTVDISPINFOW*>(m.LParam);
+      editingNode_ = nullptr;
+      if (!info->item.pszText) {
+        if (onCancelEdit_) onCancelEdit_(this);
+        return;
+      }
+      Edit(info->item);
+      m.Result = 0;  // the text is set by Edit
+      return;
+    }
+    case TVN_BEGINDRAGW:
+      if (DragMode() == TDragMode::dmAutomatic) BeginDrag(false);
+      return;
+    case NM_CUSTOMDRAW: {
+      auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(m.LParam);
+      const bool items = onCustomDrawItem_ || onAdvancedCustomDrawItem_ || onGetImageIndex_ || onGetSelectedIndex_;
+      if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        bool defaultDraw = true;
+        const TRect r{int(cd->nmcd.rc.left), int(cd->nmcd.rc.top), int(cd->nmcd.rc.right), int(cd->nmcd.rc.bottom)};
+        canvas_->SetHandle(cd->nmcd.hdc);
+        if (onCustomDraw_) onCustomDraw_(this, r, defaultDraw);
+        if (defaultDraw && onAdvancedCustomDraw_) onAdvancedCustomDraw_(this, r, TCustomDrawStage::cdPrePaint, defaultDraw);
+        canvas_->SetHandle(nullptr);
+        m.Result = !defaultDraw ? CDRF_SKIPDEFAULT : items ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+        return;
+      }
+      if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+        TTreeNode* node = reinterpret_cast<TTreeNode*>(cd->nmcd.lItemlParam);
+        if (!node) return;
+        if (onGetImageIndex_) onGetImageIndex_(this, node);
+        if (onGetSelectedIndex_) onGetSelectedIndex_(this, node);
+        TCustomDrawState state;
+        if (cd->nmcd.uItemState & CDIS_SELECTED) state += TCustomDrawStateItem::cdsSelected;
+        if (cd->nmcd.uItemState & CDIS_FOCUS) state += TCustomDrawStateItem::cdsFocused;
+        if (cd->nmcd.uItemState & CDIS_DISABLED) state += TCustomDrawStateItem::cdsDisabled;
+        canvas_->SetHandle(cd->nmcd.hdc);
+        canvas_->Font()->Assign(Font());
+        canvas_->Font()->SetColor(TColor(cd->clrText));
+        canvas_->Brush()->SetColor(TColor(cd->clrTextBk));
+        bool defaultDraw = true, paintImages = true;
+        if (onCustomDrawItem_) onCustomDrawItem_(this, node, state, defaultDraw);
+        if (defaultDraw && onAdvancedCustomDrawItem_)
+          onAdvancedCustomDrawItem_(this, node, state, TCustomDrawStage::cdPrePaint, paintImages, defaultDraw);
+        cd->clrText = ColorToRGB(canvas_->Font()->Color());
+        cd->clrTextBk = ColorToRGB(canvas_->Brush()->Color());
+        canvas_->SetHandle(nullptr);
+        m.Result = defaultDraw ? CDRF_DODEFAULT : CDRF_SKIPDEFAULT;
+      }
+      return;
+    }
+    default: return;
+  }
+}
+
+}  // namespace ui

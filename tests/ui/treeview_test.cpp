@@ -1,0 +1,295 @@
+// The tree view: nodes kept by the class and mirrored into the window, the
+// events that follow what a user does, multi-selection kept by the class,
+// hit tests and label editing.
+#include "platform/ui/treeview.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/format.h"
+#include "platform/rtl/ustring.h"
+#include "tests/ui/ui_fixture.h"
+
+using namespace ui;
+using namespace uitest;
+
+namespace {
+
+class PumpNode : public TTreeNode {
+  RTL_CLASS(PumpNode, TTreeNode)
+};
+
+class TreeViewTest : public UiTest {
+ protected:
+  struct Fixture {
+    Owned<TForm> form = Make<TForm>(nullptr);
+    TTreeView* tree = nullptr;
+    std::vector<std::string> log;
+    TTreeNode *fuels = nullptr, *gasoline = nullptr, *diesel = nullptr, *s10 = nullptr, *services = nullptr;
+    Fixture() {
+      form->SetBounds(100, 100, 260, 220);
+      tree = rtl::Create<TTreeView>(form.get());
+      tree->SetParent(form.get());
+      tree->SetBounds(8, 8, 200, 160);
+      TTreeNodes* n = tree->Items();
+      fuels = n->Add(nullptr, u"Fuels");
+      gasoline = n->AddChild(fuels, u"Gasoline");
+      diesel = n->AddChild(fuels, u"Diesel");
+      s10 = n->AddChild(diesel, u"S10");
+      services = n->Add(nullptr, u"Services");
+      form->Show();
+      win::headless::ProcessMessages();
+    }
+    std::string Name(TTreeNode* node) { return node ? rtl::StringToUtf8(node->Text()) : "-"; }
+    void Watch() {
+      tree->SetOnChanging(TTVChangingEvent::fromClosure(tree, [this](rtl::TObject*, TTreeNode* n, bool&) {
+        log.push_back("changing " + Name(n));
+      }));
+      tree->SetOnChange(TTVChangedEvent::fromClosure(tree, [this](rtl::TObject*, TTreeNode* n) {
+        log.push_back("change " + Name(n));
+      }));
+      tree->SetOnExpanding(TTVExpandingEvent::fromClosure(tree, [this](rtl::TObject*, TTreeNode* n, bool&) {
+        log.push_back("expanding " + Name(n));
+      }));
+      tree->SetOnExpanded(TTVExpandedEvent::fromClosure(tree, [this](rtl::TObject*, TTreeNode* n) {
+        log.push_back("expanded " + Name(n));
+      }));
+      tree->SetOnCollapsing(TTVCollapsingEvent::fromClosure(tree, [this](rtl::TObject*, TTreeNode* n, bool&) {
+        log.push_back("collapsing " + Name(n));
+      }));
+      tree->SetOnCollapsed(TTVExpandedEvent::fromClosure(tree, [this](rtl::TObject*, TTreeNode* n) {
+        log.push_back("collapsed " + Name(n));
+      }));
+      tree->SetOnDeletion(TTVExpandedEvent::fromClosure(tree, [this](rtl::TObject*, TTreeNode* n) {
+        log.push_back("deletion " + Name(n));
+      }));
+      tree->SetOnAddition(TTVChangedEvent::fromClosure(tree, [this](rtl::TObject*, TTreeNode* n) {
+        log.push_back("addition " + Name(n));
+      }));
+      tree->SetOnEditing(TTVEditingEvent::fromClosure(tree, [this](rtl::TObject*, TTreeNode* n, bool&) {
+        log.push_back("editing " + Name(n));
+      }));
+      tree->SetOnEdited(TTVEditedEvent::fromClosure(tree, [this](rtl::TObject*, TTreeNode*, String& s) {
+        log.push_back("edited " + rtl::StringToUtf8(s));
+        s += u"!";
+      }));
+      tree->SetOnCancelEdit(rtl::TNotifyEvent::fromClosure(tree, [this](rtl::TObject*) { log.push_back("cancel"); }));
+    }
+    std::vector<std::string> Take() {
+      std::vector<std::string> out;
+      out.swap(log);
+      return out;
+    }
+    win::POINT LabelCentre(TTreeNode* node) {
+      const TRect r = node->DisplayRect(true);
+      win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      win::ClientToScreen(tree->Handle(), &p);
+      return p;
+    }
+  };
+  static void Key(win::UINT vk) {
+    win::headless::PressKey(vk);
+    win::headless::ProcessMessages();
+  }
+};
+
+TEST_F(TreeViewTest, NodesLiveInTheClassAndSurviveANewWindow) {
+  Fixture f;
+  EXPECT_EQ(f.tree->Items()->Count(), 5);
+  EXPECT_EQ(f.tree->Perform(win::TVM_GETCOUNT, 0, 0), 5);
+  EXPECT_EQ(f.s10->Level(), 2);
+  EXPECT_EQ(f.fuels->GetNext(), f.gasoline);
+  EXPECT_EQ(f.s10->GetNext(), f.services);
+  EXPECT_EQ(f.tree->Items()->Item(3), f.s10);
+  f.diesel->SetExpanded(true);
+  f.tree->Select(f.s10);
+  f.s10->SetData(&f);
+  f.tree->SetIndent(25);
+  EXPECT_TRUE(f.fuels->Expanded()) << "a selected node shows its parents";
+  f.tree->RecreateWnd();
+  f.tree->HandleNeeded();
+  win::headless::ProcessMessages();
+  EXPECT_EQ(f.tree->Perform(win::TVM_GETCOUNT, 0, 0), 5);
+  EXPECT_EQ(f.tree->Selected(), f.s10);
+  EXPECT_EQ(f.tree->Items()->GetNodeFromHandle(reinterpret_cast<win::HTREEITEM>(
+                f.tree->Perform(win::TVM_GETNEXTITEM, win::TVGN_CARET, 0))),
+            f.s10);
+  EXPECT_EQ(f.s10->Data(), &f);
+  EXPECT_EQ(f.tree->Indent(), 25);
+  EXPECT_TRUE(f.diesel->Expanded());
+  // Deleting a branch takes its nodes out of both.
+  f.diesel->Delete();
+  EXPECT_EQ(f.tree->Items()->Count(), 3);
+  EXPECT_EQ(f.tree->Perform(win::TVM_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(f.tree->Selected(), nullptr);
+  EXPECT_EQ(f.tree->SelectionCount(), 0);
+}
+
+TEST_F(TreeViewTest, EventsFollowKeysClicksAndEditing) {
+  Fixture f;
+  f.Watch();
+  f.tree->SetFocus();
+  win::headless::ProcessMessages();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> expected;
+  };
+  const Step steps[] = {
+      {"down selects", [&] { Key(win::VK_DOWN); }, {"changing Fuels", "change Fuels"}},
+      {"right expands", [&] { Key(win::VK_RIGHT); }, {"expanding Fuels", "expanded Fuels"}},
+      {"right again enters", [&] { Key(win::VK_RIGHT); }, {"changing Gasoline", "change Gasoline"}},
+      {"left climbs", [&] { Key(win::VK_LEFT); }, {"changing Fuels", "change Fuels"}},
+      {"left collapses", [&] { Key(win::VK_LEFT); }, {"collapsing Fuels", "collapsed Fuels"}},
+      {"program expand", [&] { f.diesel->Expand(false); }, {"expanding Diesel", "expanded Diesel"}},
+      {"f2 and enter", [&] {
+         Key(win::VK_F2);
+         win::headless::TypeText(u"Fuel");
+         win::headless::ProcessMessages();
+         Key(win::VK_RETURN);
+       },
+       {"editing Fuels", "edited Fuel"}},
+      {"f2 and escape", [&] { Key(win::VK_F2); Key(win::VK_ESCAPE); }, {"editing Fuel!", "cancel"}},
+      {"add", [&] { f.tree->Items()->AddChild(f.services, u"Wash"); }, {"addition Wash"}},
+      {"delete branch", [&] { f.diesel->Delete(); }, {"deletion S10", "deletion Diesel"}},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(f.Take(), s.expected) << s.what;
+  }
+  EXPECT_EQ(f.fuels->Text(), u"Fuel!");
+  // A refusing handler keeps the node collapsed; a read-only tree edits nothing.
+  f.tree->SetOnExpanding(TTVExpandingEvent::fromClosure(f.tree, [](rtl::TObject*, TTreeNode*, bool& allow) {
+    allow = false;
+  }));
+  Key(win::VK_RIGHT);
+  EXPECT_FALSE(f.fuels->Expanded());
+  f.tree->SetReadOnly(true);
+  Key(win::VK_F2);
+  EXPECT_FALSE(f.tree->IsEditing());
+}
+
+TEST_F(TreeViewTest, TheOwnerChoosesTheNodeClass) {
+  Fixture f;
+  f.tree->SetOnCreateNodeClass(TTVCreateNodeClassEvent::fromClosure(
+      f.tree, [](TCustomTreeView*, rtl::TClass& nodeClass) { nodeClass = &PumpNode::classInfo(); }));
+  TTreeNode* node = f.tree->Items()->AddChild(f.fuels, u"Pump");
+  ASSERT_NE(dynamic_cast<PumpNode*>(node), nullptr);
+  EXPECT_EQ(node->Owner(), f.tree->Items());
+  EXPECT_EQ(node->Parent(), f.fuels);
+  EXPECT_EQ(f.tree->Items()->GetNodeFromHandle(node->ItemId()), node);
+  EXPECT_EQ(dynamic_cast<PumpNode*>(f.tree->Items()->Add(nullptr, u"x")) != nullptr, true);
+  // No choice: the plain class.
+  f.tree->SetOnCreateNodeClass({});
+  EXPECT_EQ(dynamic_cast<PumpNode*>(f.tree->Items()->Add(nullptr, u"y")), nullptr);
+}
+
+TEST_F(TreeViewTest, ChangeWaitsForTheDelayAndReportsTheLastNode) {
+  Fixture f;
+  f.Watch();
+  f.tree->SetChangeDelay(200);
+  f.tree->SetFocus();
+  win::headless::ProcessMessages();
+  Key(win::VK_DOWN);
+  clock->Advance(100);
+  win::headless::ProcessMessages();
+  Key(win::VK_DOWN);
+  EXPECT_EQ(f.Take(), (std::vector<std::string>{"changing Fuels", "changing Services"}));
+  clock->Advance(250);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(f.Take(), (std::vector<std::string>{"change Services"}));
+}
+
+TEST_F(TreeViewTest, SeveralSelectedNodesAreKeptByTheClass) {
+  Fixture f;
+  f.tree->SetMultiSelect(true);
+  f.tree->SetMultiSelectStyle({TMultiSelectStyles::msControlSelect, TMultiSelectStyles::msShiftSelect});
+  f.tree->FullExpand();
+  win::headless::ProcessMessages();
+  auto click = [&](TTreeNode* node, win::UINT modifier) {
+    if (modifier) win::headless::KeyDown(modifier);
+    const win::POINT p = f.LabelCentre(node);
+    win::headless::Click(p.x, p.y);
+    win::headless::ProcessMessages();
+    if (modifier) win::headless::KeyUp(modifier);
+    win::headless::ProcessMessages();
+    clock->Advance(1000);
+  };
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < f.tree->SelectionCount(); ++i) out.push_back(f.Name(f.tree->Selections(i)));
+    return out;
+  };
+  click(f.gasoline, 0);
+  click(f.s10, win::VK_CONTROL);
+  click(f.services, win::VK_CONTROL);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Gasoline", "S10", "Services"}));
+  EXPECT_EQ(f.tree->Selected(), f.services);
+  EXPECT_TRUE(f.s10->Selected());
+  click(f.s10, win::VK_CONTROL);  // toggles off
+  EXPECT_EQ(names(), (std::vector<std::string>{"Gasoline", "Services"}));
+  click(f.diesel, 0);
+  click(f.services, win::VK_SHIFT);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Diesel", "S10", "Services"}));
+  // The window shows every selected node.
+  for (TTreeNode* node : {f.diesel, f.s10, f.services}) {
+    win::TVITEMW it;
+    it.mask = win::TVIF_STATE;
+    it.hItem = node->ItemId();
+    it.stateMask = win::TVIS_SELECTED;
+    f.tree->Perform(win::TVM_GETITEMW, 0, reinterpret_cast<win::LPARAM>(&it));
+    EXPECT_EQ(it.state & win::TVIS_SELECTED, win::TVIS_SELECTED) << f.Name(node);
+  }
+  f.tree->Select(std::vector<TTreeNode*>{f.fuels, f.gasoline});
+  EXPECT_EQ(names(), (std::vector<std::string>{"Fuels", "Gasoline"}));
+  f.tree->Deselect(f.gasoline);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Fuels"}));
+  EXPECT_EQ(f.tree->Selected(), f.fuels);
+  f.tree->ClearSelection();
+  EXPECT_EQ(f.tree->SelectionCount(), 0);
+  EXPECT_EQ(f.tree->FindNextToSelect(), f.services);
+}
+
+TEST_F(TreeViewTest, HitTestsNodesAndFullExpansion) {
+  Fixture f;
+  f.tree->FullExpand();
+  EXPECT_TRUE(f.fuels->Expanded());
+  EXPECT_TRUE(f.diesel->Expanded());
+  EXPECT_EQ(f.tree->Perform(win::TVM_GETNEXTITEM, win::TVGN_LASTVISIBLE, 0),
+            reinterpret_cast<win::LRESULT>(f.services->ItemId()));
+  const TRect label = f.s10->DisplayRect(true);
+  const int y = (label.top + label.bottom) / 2;
+  EXPECT_EQ(f.tree->GetNodeAt(label.left + 2, y), f.s10);
+  EXPECT_TRUE(f.tree->GetHitTestInfoAt(label.left + 2, y).contains(THitTest::htOnItem));
+  EXPECT_TRUE(f.tree->GetHitTestInfoAt(label.left + 2, y).contains(THitTest::htOnLabel));
+  EXPECT_TRUE(f.tree->GetHitTestInfoAt(2, y).contains(THitTest::htOnIndent));
+  EXPECT_FALSE(f.tree->GetHitTestInfoAt(2, y).contains(THitTest::htOnItem));
+  EXPECT_EQ(f.tree->GetHitTestInfoAt(20, 150), THitTests{THitTest::htNowhere});
+  EXPECT_EQ(f.tree->GetNodeAt(20, 150), nullptr);
+  f.tree->FullCollapse();
+  EXPECT_FALSE(f.fuels->Expanded());
+  EXPECT_FALSE(f.diesel->Expanded());
+  // Sorting by text, children too.
+  f.tree->Items()->AddChild(f.fuels, u"Biodiesel");
+  f.tree->AlphaSort();
+  EXPECT_EQ(f.fuels->GetFirstChild()->Text(), u"Biodiesel");
+  EXPECT_EQ(f.tree->Items()->GetNodeFromHandle(reinterpret_cast<win::HTREEITEM>(f.tree->Perform(
+                win::TVM_GETNEXTITEM, win::TVGN_CHILD, reinterpret_cast<win::LPARAM>(f.fuels->ItemId())))),
+            f.fuels->GetFirstChild());
+}
+
+TEST_F(TreeViewTest, CustomDrawItemColoursTheLabel) {
+  Fixture f;
+  f.tree->SetOnCustomDrawItem(TTVCustomDrawItemEvent::fromClosure(
+      f.tree, [&](TCustomTreeView* sender, TTreeNode* node, TCustomDrawState, bool&) {
+        if (node == f.services) sender->Canvas()->Brush()->SetColor(clRed);
+      }));
+  f.tree->Invalidate();
+  win::headless::ProcessMessages();
+  const TRect r = f.services->DisplayRect(true);
+  const auto shot = win::headless::Screenshot(f.tree->Handle());
+  const std::uint32_t c = shot.at(r.right - 2, r.top + 1);  // BGRA: 0x00RRGGBB
+  EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u);
+}
+
+}  // namespace
