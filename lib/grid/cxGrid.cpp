@@ -105,8 +105,12 @@ void TcxGridViewInfo::CreateViewInfos() {
 void TcxGridViewInfo::DestroyViewInfos() { FDetailsSiteViewInfo.reset(); }
 
 void TcxGridViewInfo::Calculate() {
+  // The strip's scroll position survives the rebuild.
+  TcxCustomGridDetailsSiteViewInfoCachedInfo* cached = nullptr;
+  if (FDetailsSiteViewInfo) FDetailsSiteViewInfo->GetCachedInfo(cached);
   DestroyViewInfos();
   CreateViewInfos();
+  FDetailsSiteViewInfo->SetCachedInfo(cached);
   const TRect r = ClientBounds();
   if (FDetailsSiteViewInfo->GetVisible()) FDetailsSiteViewInfo->Calculate(r.left, r.top);
 }
@@ -167,6 +171,7 @@ void TcxCustomGrid::AfterConstruction() {
   FDragOpeningWaitTime = 800;
   FImagesChangeLink = std::make_unique<ui::TChangeLink>();
   FImagesChangeLink->SetOnChange(rtl::TNotifyEvent::fromClosure(this, [this](rtl::TObject*) { LayoutChanged(); }));
+  FLevelTabs = std::make_unique<TcxGridLevelTabs>(this);
   FTabStop = true;
   FLevels = rtl::Create<TcxGridRootLevel>(nullptr);
   FLevels->SetControl(this);
@@ -204,6 +209,7 @@ TcxCustomGrid::~TcxCustomGrid() {
   FChanges.clear();
   FLockedStatePaintHelper.reset();
   FLockedStateImageOptions.reset();
+  FLevelTabs.reset();
 }
 
 void TcxCustomGrid::CreateHandlers() {
@@ -598,6 +604,12 @@ bool cxGridOfferContextMenu(TcxCustomGrid* AGrid, TcxControl* AControl, const ui
 
 void TcxCustomGrid::Dispatch(void* message) {
   auto& m = *static_cast<ui::TMessage*>(message);
+  // Alt+letter of a level caption switches the level.
+  if (m.Msg == ui::CM_DIALOGCHAR && FViewInfo && FViewInfo->DetailsSiteViewInfo() &&
+      FViewInfo->DetailsSiteViewInfo()->ProcessDialogChar(static_cast<int>(m.WParam))) {
+    m.Result = 1;
+    return;
+  }
   // A request that a site passed on to its parent was offered already.
   if (m.Msg == win::WM_CONTEXTMENU && HandleAllocated() && reinterpret_cast<win::HWND>(m.WParam) == Handle() &&
       cxGridOfferContextMenu(this, this, m)) {

@@ -256,6 +256,8 @@ class TcxCustomGrid : public TcxControl,
   // The images of the level tabs; a change of the list lays the grid out again.
   ui::TCustomImageList* Images() const { return FImages; }
   void SetImages(ui::TCustomImageList* AValue);
+  TcxGridLevelTabs* LevelTabs() const { return FLevelTabs.get(); }
+  void SetLevelTabs(TcxGridLevelTabs* AValue) { FLevelTabs->Assign(AValue); }
   void SetOnFocusedViewChanged(const TcxGridFocusedViewChangedEvent& A) { FOnFocusedViewChanged = A; }
   void SetOnLayoutChanged(const TcxGridLayoutChangedEvent& A) { FOnLayoutChanged = A; }
   void SetOnActiveTabChanged(const TcxGridActiveTabChangedEvent& A) { FOnActiveTabChanged = A; }
@@ -338,6 +340,7 @@ class TcxCustomGrid : public TcxControl,
   int FDragOpeningWaitTime = 800;
   ui::TCustomImageList* FImages = nullptr;
   std::unique_ptr<ui::TChangeLink> FImagesChangeLink;
+  std::unique_ptr<TcxGridLevelTabs> FLevelTabs;
   TcxCustomGridView* FFocusedView = nullptr;
   bool FLastFocused = false;
   TcxGridLevel* FLevels = nullptr;  // owned (freed in the destructor)

@@ -36,5 +36,7 @@ class TcxCustomGridViewHitTest;
 class TGridHitTests;
 class TcxCustomGridDetailsSiteViewInfo;
 class TcxGridTopDetailsSiteViewInfo;
+class TcxGridLevelTabs;
+class TcxCustomGridDetailsSiteTabsViewInfo;
 
 }  // namespace grid
