@@ -161,6 +161,7 @@ void TcxCustomGridTableController::SelectAll() { DataController()->SelectAll(); 
 void TcxCustomGridTableController::ClearSelection() { DataController()->ClearSelection(); }
 
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
+  if (FMovingItem == AItem) FMovingItem = nullptr;
   if (FFocusedItem != AItem) return;
   const int index = AItem->VisibleIndex();
   if (!FocusNextItem(index, true) && !FocusNextItem(index, false)) SetFocusedItem(nullptr);

@@ -37,6 +37,8 @@ class TGridHitTests;
 class TcxCustomGridDetailsSiteViewInfo;
 class TcxGridTopDetailsSiteViewInfo;
 class TcxGridLevelTabs;
+class TcxCustomGridCustomizationForm;
+class TcxCustomGridDragAndDropObject;
 class TcxCustomGridDetailsSiteTabsViewInfo;
 
 }  // namespace grid
