@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/grid/cxGridDragAndDrop.h"
 #include "lib/grid/cxGridStrs.h"
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
@@ -16,6 +17,59 @@ TcxCustomGridController* TcxCustomGridHandler::ActiveController() const {
   return view ? view->Controller() : nullptr;
 }
 TcxGridViewInfo* TcxCustomGridHandler::ViewInfo() const { return FControl->ViewInfo(); }
+
+TcxGridController::~TcxGridController() { StopDragOpen(); }
+
+void TcxGridController::StartDragOpen(TcxCustomGridDragOpenInfo* AInfo) {
+  std::unique_ptr<TcxCustomGridDragOpenInfo> info(AInfo);
+  if (FDragOpenInfo && FDragOpenInfo->Equals(info.get()) && FDragOpenTimer && FDragOpenTimer->Enabled()) return;
+  FDragOpenInfo = std::move(info);
+  if (!FDragOpenTimer) {
+    FDragOpenTimer = std::make_unique<core::TcxTimer>(nullptr);
+    FDragOpenTimer->SetEnabled(false);
+    FDragOpenTimer->SetOnTimer(rtl::TNotifyEvent::bind<&TcxGridController::DragOpenTimerHandler>(this));
+  }
+  if (FDragOpenIntervalNeeded) {
+    FDragOpenTimer->SetInterval(static_cast<rtl::Cardinal>(Control()->DragOpeningWaitTime()));
+    FDragOpenIntervalNeeded = false;
+  }
+  FDragOpenTimer->SetEnabled(false);
+  FDragOpenTimer->SetEnabled(true);
+}
+
+void TcxGridController::StopDragOpen() {
+  if (FDragOpenTimer) FDragOpenTimer->SetEnabled(false);
+  FDragOpenInfo.reset();
+  FDragOpenIntervalNeeded = true;
+}
+
+void TcxGridController::DragOpenTimerHandler(TObject*) {
+  FDragOpenTimer->SetEnabled(false);
+  TryFinally(
+      [this] {
+        if (FDragOpenInfo) FDragOpenInfo->Run();
+      },
+      [this] { StopDragOpen(); });
+}
+
+TcxCustomGridDragOpenInfo* TcxGridController::GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) {
+  auto* tab = dynamic_cast<TcxGridDetailsSiteTabHitTest*>(AHitTest);
+  return tab && tab->Level ? new TcxGridDragOpenInfoTab(tab->Level) : nullptr;
+}
+
+bool TcxGridController::IsDragOpenHitTest(TcxCustomGridHitTest* AHitTest, TcxCustomGridDragOpenInfo*& AInfo) {
+  AInfo = GetDragOpenInfo(AHitTest);
+  return AInfo != nullptr;
+}
+
+void TcxGridController::DragOver(TObject*, int X, int Y, ui::TDragState AState, bool&) {
+  if (!Control()->DragOpening()) return;
+  TcxCustomGridDragOpenInfo* info = nullptr;
+  if (AState != ui::dsDragLeave && IsDragOpenHitTest(ViewInfo()->GetHitTest(X, Y), info))
+    StartDragOpen(info);
+  else
+    StopDragOpen();
+}
 
 void TcxGridController::DoCancelMode() {
   if (TcxCustomGridController* controller = ActiveController()) controller->DoCancelMode();
@@ -624,6 +678,16 @@ void TcxCustomGrid::Dispatch(void* message) {
 void TcxCustomGrid::DoPaint() {
   TcxControl::DoPaint();
   if (FPainter) FPainter->Paint();
+}
+
+void TcxCustomGrid::DragOver(rtl::TObject* Source, int X, int Y, ui::TDragState State, bool& Accept) {
+  TcxControl::DragOver(Source, X, Y, State, Accept);
+  if (FController) FController->DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxCustomGrid::DoEndDrag(rtl::TObject* Target, int X, int Y) {
+  if (FController) FController->EndDrag(Target, X, Y);
+  TcxControl::DoEndDrag(Target, X, Y);
 }
 
 void TcxCustomGrid::DoCancelMode() {

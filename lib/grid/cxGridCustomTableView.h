@@ -27,6 +27,8 @@ class TcxCustomGridRecordsViewInfo;
 class TcxCustomGridTableViewInfo;
 class TcxGridTableDataCellViewInfo;
 class TcxGridViewNavigator;
+class TcxCustomGridItemsCustomizationPopup;
+using TcxCustomGridItemsCustomizationPopupClass = TcxCustomGridItemsCustomizationPopup* (*)(TcxCustomGridTableView*);
 using TcxGridRecordViewInfoClass = TcxCustomGridRecordViewInfo* (*)(TcxCustomGridRecordsViewInfo*,
                                                                     TcxCustomGridRecord*);
 
@@ -634,6 +636,10 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   bool IsItemMoving() const { return FMovingItem != nullptr; }
   // Lets a view scroll while something is moved near its edge.
   virtual void CheckScrolling(const TPoint& P) {}
+  // The quick-customization popup, made on first use.
+  TcxCustomGridItemsCustomizationPopup* ItemsCustomizationPopup();
+  bool HasItemsCustomizationPopup() const { return FItemsCustomizationPopup != nullptr; }
+  virtual TcxCustomGridItemsCustomizationPopupClass GetItemsCustomizationPopupClass();
 
   // ---- focus
   int FocusedRecordIndex() const;
@@ -783,6 +789,7 @@ class TcxCustomGridTableController : public TcxCustomGridController {
 
  private:
   TcxCustomGridTableItem* FMovingItem = nullptr;
+  TcxCustomGridItemsCustomizationPopup* FItemsCustomizationPopup = nullptr;  // owned
   void GridModeBufferCountUpdateTimerHandler(rtl::TObject* Sender);
   bool IsTabOrEnterHandled(rtl::Word AKey);
 
