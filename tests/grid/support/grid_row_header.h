@@ -252,6 +252,12 @@ class RowCustomizationForm : public grid::TcxCustomGridTableCustomizationForm {
 
  public:
   using grid::TcxCustomGridTableCustomizationForm::TcxCustomGridTableCustomizationForm;
+  ~RowCustomizationForm() override {
+    ++destroyed;
+    if (InHookTimerEvent()) ++destroyedInsideItsEvent;
+  }
+  static inline int destroyed = 0;
+  static inline int destroyedInsideItsEvent = 0;
 
  protected:
   rtl::String GetItemsPageCaption() override { return u"Columns"; }
