@@ -20,6 +20,8 @@ TcxCustomGridPopup::TcxCustomGridPopup(TcxCustomGridView* AGridView)
     : lookandfeel::TcxCustomPopupWindow(AGridView->Site()), FGridView(AGridView) {
   SetColor(ui::clWindow);
   SetIsTopMost(true);
+  // Shown while the application's own loop runs: it closes by its clicks.
+  SetModalMode(false);
   SetOwnerParent(AGridView->Site());
 }
 
@@ -192,7 +194,9 @@ int TcxGridPopupListBox::CheckAreaHeight() {
 }
 
 int TcxGridPopupListBox::CalculateItemHeight() {
-  core::TcxCanvas* canvas = InnerListBox()->cxCanvas();
+  core::TcxScreenCanvas screen;
+  core::TcxCanvas* canvas = &screen;
+  canvas->Font()->Assign(Font());
   int height = canvas->TextHeight(u"Wg") + 2 * ItemTextOffsetVert;
   if (FShowChecks) height = std::max(height, CheckAreaHeight());
   lookandfeel::dxAdjustToTouchableSize(height);
@@ -209,7 +213,9 @@ int TcxGridPopupListBox::CalculateClientHeight(rtl::TStrings* AItems) {
 }
 
 int TcxGridPopupListBox::CalculateClientWidth(rtl::TStrings* AItems) {
-  core::TcxCanvas* canvas = InnerListBox()->cxCanvas();
+  core::TcxScreenCanvas screen;
+  core::TcxCanvas* canvas = &screen;
+  canvas->Font()->Assign(Font());
   int width = 0;
   for (int i = 0; i < AItems->Count(); ++i) width = std::max(width, canvas->TextWidth(AItems->Strings(i)));
   width += ItemTextOffsetLeft + ItemTextOffsetRight;
@@ -322,7 +328,9 @@ void TcxGridPopupListBox::DrawItemContent(core::TcxCanvas* ACanvas, const TRect&
 // ---- the customization popup's list ---------------------------------------------------------------
 
 int TcxGridCustomizationPopupListBox::BestFitWidth() {
-  core::TcxCanvas* canvas = InnerListBox()->cxCanvas();
+  // Measured on the screen: the list may have no window yet.
+  core::TcxScreenCanvas screen;
+  core::TcxCanvas* canvas = &screen;
   canvas->Font()->Assign(Font());
   int width = 0;
   for (int i = 0; i < Count(); ++i) width = std::max(width, canvas->TextWidth(Items()->Strings(i)));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomizationForm.h"
 #include "lib/grid/cxGridDragAndDrop.h"
 #include "tests/grid/support/grid_row_view.h"
