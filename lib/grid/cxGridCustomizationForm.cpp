@@ -312,10 +312,11 @@ void TcxCustomGridTableItemsListBox::PaintItem(core::TcxCanvas* ACanvas, const T
   }
   const lookandfeel::TcxButtonState state =
       AFocused ? lookandfeel::TcxButtonState::cxbsHot : lookandfeel::TcxButtonState::cxbsNormal;
-  view->LookAndFeelPainter()->DrawHeader(ACanvas, R, R, {}, core::cxBordersAll, state,
-                                         ui::TAlignment::taLeftJustify, core::TcxAlignmentVert::vaCenter, false,
-                                         false, Items()->Strings(AIndex), ACanvas->Font(), ACanvas->Font()->Color(),
-                                         ui::clDefault);
+  lookandfeel::TcxCustomLookAndFeelPainter* painter = view->LookAndFeelPainter();
+  const TRect text{R.left + cxGridCellTextOffset + 2, R.top, R.right - cxGridCellTextOffset - 2, R.bottom};
+  painter->DrawHeader(ACanvas, R, text, {}, core::cxBordersAll, state, ui::TAlignment::taLeftJustify,
+                      core::TcxAlignmentVert::vaCenter, false, true, Items()->Strings(AIndex), ACanvas->Font(),
+                      painter->DefaultHeaderTextColor(), painter->DefaultHeaderColor());
 }
 
 void TcxGridTableItemsListBoxHitTest::Assign(TcxCustomGridHitTest* ASource) {

@@ -214,3 +214,44 @@ TEST_F(Customization, AnItemThatMayNotGoIsRefusedOverTheForm) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+testing_support::GoldenOptions customizationGoldenOptions() {
+  testing_support::GoldenOptions o;
+  o.channelTolerance = 48;
+  o.maxDifferingPixels = 80;
+  return o;
+}
+
+// The form as a real window with two hidden items, its texts checked
+// through its list; and the whole screen while a header is dragged over
+// the view, its arrows and picture in place.
+TEST_F(Customization, GoldenTheFormAndTheScreenDuringADrag) {
+  g->LookAndFeel()->SetNativeStyle(false);
+  g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+  view->Items(1)->SetVisible(false);
+  view->Items(4)->SetVisible(false);
+  RowCustomizationForm* form = open();
+  EXPECT_EQ(listed(), (std::vector<rtl::String>{u"Col B", u"Col E"}));
+  form->Invalidate();
+  Process();
+  EXPECT_GOLDEN(win::headless::Screenshot(form->Handle()), "grid", "customization_form",
+                customizationGoldenOptions());
+  view->Controller()->SetCustomization(false);
+  Process();
+  press(headerPoint(0));
+  moveTo(headerPoint(0, 10));
+  moveTo(headerPoint(2, 12));
+  ASSERT_NE(drag(), nullptr);
+  ASSERT_TRUE(drag()->Arrows(grid::TcxGridArrowNumber::anFirst)->ImageVisible());
+  g->InvalidateWithChildren();
+  Process();
+  EXPECT_GOLDEN(win::headless::Screenshot(nullptr), "grid", "screen_during_drag", customizationGoldenOptions());
+  win::headless::PressKey(win::VK_ESCAPE);
+  Process();
+}
+
+}  // namespace
+}  // namespace grid_test

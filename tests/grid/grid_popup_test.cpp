@@ -263,3 +263,48 @@ TEST_F(Popups, UncheckingHidesAtOnceAndDraggingReorders) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// The quick-customization popup in one column and, on a low screen, in
+// several, its texts checked through the list.
+TEST_F(Popups, GoldenTheItemsPopupInOneAndSeveralColumns) {
+  g->LookAndFeel()->SetNativeStyle(false);
+  g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+  makeItems(12);
+  view->Items(2)->SetVisible(false);
+  view->Items(7)->SetVisible(false);
+  PopupOwnerCell cell(ui::TRect{0, 0, 20, 20});
+  openItems(cell);
+  struct Case {
+    const char* name;
+    int height;  // of the work area below the cell, 0 for the whole screen
+  } cases[] = {{"items_popup_one_column", 0}, {"items_popup_columns", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ui::TPoint top = view->Site()->ClientToScreen(ui::TPoint{0, 20});
+    if (c.height) items->workArea = ui::TRect{0, 0, 1000, top.y + c.height};
+    items->Popup();
+    Process();
+    grid::TcxGridCustomizationPopupListBox* list = items->CheckListBox();
+    ASSERT_EQ(list->Count(), 12);
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(list->Items()->Strings(i), view->Items(i)->AlternateCaption());
+      EXPECT_EQ(list->Checked(i), i != 2 && i != 7);
+    }
+    EXPECT_EQ(list->Columns() >= 2, c.height != 0);
+    items->Invalidate();
+    list->InnerListBox()->Invalidate();
+    Process();
+    testing_support::GoldenOptions o;
+    o.channelTolerance = 48;
+    o.maxDifferingPixels = 60;
+    EXPECT_GOLDEN(win::headless::Screenshot(items->Handle()), "grid", c.name, o);
+    items->CloseUp();
+    Process();
+  }
+}
+
+}  // namespace
+}  // namespace grid_test

@@ -71,7 +71,9 @@ class RowHeaderCellPainter : public grid::TcxCustomGridCellPainter {
     cell->GridView()->LookAndFeelPainter()->DrawHeader(
         Canvas(), r, ui::TRect{r.left + 2, r.top, r.right - 2, r.bottom}, {}, core::cxBordersAll,
         lookandfeel::TcxButtonState::cxbsNormal, ui::TAlignment::taLeftJustify, core::vaCenter, false, false,
-        cell->item->Caption(), cell->GridView()->Control()->Font(), ui::clDefault, ui::clDefault);
+        cell->item->Caption(), cell->GridView()->Control()->Font(),
+        cell->GridView()->LookAndFeelPainter()->DefaultHeaderTextColor(),
+        cell->GridView()->LookAndFeelPainter()->DefaultHeaderColor());
   }
 };
 
@@ -161,7 +163,9 @@ class HeaderRowPainter : public grid::TcxCustomGridTablePainter {
   void PaintContent() override {
     ++painted;
     grid::TcxCustomGridTablePainter::PaintContent();
-    static_cast<HeaderRowTableViewInfo*>(TableViewInfo())->Header()->PaintCells(Canvas());
+    RowHeaderPart* header = static_cast<HeaderRowTableViewInfo*>(TableViewInfo())->Header();
+    header->PaintCells(Canvas());
+    ExcludeFromBackground(header->Bounds);
   }
 };
 
