@@ -286,6 +286,10 @@ bool TcxGridPopupListBox::DrawItem(core::TcxCanvas* ACanvas, int AIndex, const T
   if (lists::TcxListBox::DrawItem(ACanvas, AIndex, ARect, AState)) return true;
   TRect content = ARect;
   lookandfeel::TcxCustomLookAndFeelPainter* painter = GridView()->LookAndFeelPainter();
+  // Plain rows show the pointer's row selected; check rows show their checks.
+  const bool selected = AState.contains(ui::TOwnerDrawStateItem::odSelected) && !IsCheck(AIndex);
+  ACanvas->Brush()->SetColor(selected ? ui::clHighlight : InnerListBox()->Color());
+  ACanvas->Font()->SetColor(selected ? ui::clHighlightText : Font()->Color());
   if (CanHaveCheck(AIndex)) {
     TRect check = content;
     check.right = check.left + CheckAreaWidth();
