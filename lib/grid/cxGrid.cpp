@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/grid/cxGridDragAndDrop.h"
 #include "lib/grid/cxGridStrs.h"
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
@@ -16,6 +17,59 @@ TcxCustomGridController* TcxCustomGridHandler::ActiveController() const {
   return view ? view->Controller() : nullptr;
 }
 TcxGridViewInfo* TcxCustomGridHandler::ViewInfo() const { return FControl->ViewInfo(); }
+
+TcxGridController::~TcxGridController() { StopDragOpen(); }
+
+void TcxGridController::StartDragOpen(TcxCustomGridDragOpenInfo* AInfo) {
+  std::unique_ptr<TcxCustomGridDragOpenInfo> info(AInfo);
+  if (FDragOpenInfo && FDragOpenInfo->Equals(info.get()) && FDragOpenTimer && FDragOpenTimer->Enabled()) return;
+  FDragOpenInfo = std::move(info);
+  if (!FDragOpenTimer) {
+    FDragOpenTimer = std::make_unique<core::TcxTimer>(nullptr);
+    FDragOpenTimer->SetEnabled(false);
+    FDragOpenTimer->SetOnTimer(rtl::TNotifyEvent::bind<&TcxGridController::DragOpenTimerHandler>(this));
+  }
+  if (FDragOpenIntervalNeeded) {
+    FDragOpenTimer->SetInterval(static_cast<rtl::Cardinal>(Control()->DragOpeningWaitTime()));
+    FDragOpenIntervalNeeded = false;
+  }
+  FDragOpenTimer->SetEnabled(false);
+  FDragOpenTimer->SetEnabled(true);
+}
+
+void TcxGridController::StopDragOpen() {
+  if (FDragOpenTimer) FDragOpenTimer->SetEnabled(false);
+  FDragOpenInfo.reset();
+  FDragOpenIntervalNeeded = true;
+}
+
+void TcxGridController::DragOpenTimerHandler(TObject*) {
+  FDragOpenTimer->SetEnabled(false);
+  TryFinally(
+      [this] {
+        if (FDragOpenInfo) FDragOpenInfo->Run();
+      },
+      [this] { StopDragOpen(); });
+}
+
+TcxCustomGridDragOpenInfo* TcxGridController::GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) {
+  auto* tab = dynamic_cast<TcxGridDetailsSiteTabHitTest*>(AHitTest);
+  return tab && tab->Level ? new TcxGridDragOpenInfoTab(tab->Level) : nullptr;
+}
+
+bool TcxGridController::IsDragOpenHitTest(TcxCustomGridHitTest* AHitTest, TcxCustomGridDragOpenInfo*& AInfo) {
+  AInfo = GetDragOpenInfo(AHitTest);
+  return AInfo != nullptr;
+}
+
+void TcxGridController::DragOver(TObject*, int X, int Y, ui::TDragState AState, bool&) {
+  if (!Control()->DragOpening()) return;
+  TcxCustomGridDragOpenInfo* info = nullptr;
+  if (AState != ui::dsDragLeave && IsDragOpenHitTest(ViewInfo()->GetHitTest(X, Y), info))
+    StartDragOpen(info);
+  else
+    StopDragOpen();
+}
 
 void TcxGridController::DoCancelMode() {
   if (TcxCustomGridController* controller = ActiveController()) controller->DoCancelMode();
@@ -105,8 +159,12 @@ void TcxGridViewInfo::CreateViewInfos() {
 void TcxGridViewInfo::DestroyViewInfos() { FDetailsSiteViewInfo.reset(); }
 
 void TcxGridViewInfo::Calculate() {
+  // The strip's scroll position survives the rebuild.
+  TcxCustomGridDetailsSiteViewInfoCachedInfo* cached = nullptr;
+  if (FDetailsSiteViewInfo) FDetailsSiteViewInfo->GetCachedInfo(cached);
   DestroyViewInfos();
   CreateViewInfos();
+  FDetailsSiteViewInfo->SetCachedInfo(cached);
   const TRect r = ClientBounds();
   if (FDetailsSiteViewInfo->GetVisible()) FDetailsSiteViewInfo->Calculate(r.left, r.top);
 }
@@ -167,6 +225,7 @@ void TcxCustomGrid::AfterConstruction() {
   FDragOpeningWaitTime = 800;
   FImagesChangeLink = std::make_unique<ui::TChangeLink>();
   FImagesChangeLink->SetOnChange(rtl::TNotifyEvent::fromClosure(this, [this](rtl::TObject*) { LayoutChanged(); }));
+  FLevelTabs = std::make_unique<TcxGridLevelTabs>(this);
   FTabStop = true;
   FLevels = rtl::Create<TcxGridRootLevel>(nullptr);
   FLevels->SetControl(this);
@@ -204,6 +263,7 @@ TcxCustomGrid::~TcxCustomGrid() {
   FChanges.clear();
   FLockedStatePaintHelper.reset();
   FLockedStateImageOptions.reset();
+  FLevelTabs.reset();
 }
 
 void TcxCustomGrid::CreateHandlers() {
@@ -598,6 +658,12 @@ bool cxGridOfferContextMenu(TcxCustomGrid* AGrid, TcxControl* AControl, const ui
 
 void TcxCustomGrid::Dispatch(void* message) {
   auto& m = *static_cast<ui::TMessage*>(message);
+  // Alt+letter of a level caption switches the level.
+  if (m.Msg == ui::CM_DIALOGCHAR && FViewInfo && FViewInfo->DetailsSiteViewInfo() &&
+      FViewInfo->DetailsSiteViewInfo()->ProcessDialogChar(static_cast<int>(m.WParam))) {
+    m.Result = 1;
+    return;
+  }
   // A request that a site passed on to its parent was offered already.
   if (m.Msg == win::WM_CONTEXTMENU && HandleAllocated() && reinterpret_cast<win::HWND>(m.WParam) == Handle() &&
       cxGridOfferContextMenu(this, this, m)) {
@@ -612,6 +678,16 @@ void TcxCustomGrid::Dispatch(void* message) {
 void TcxCustomGrid::DoPaint() {
   TcxControl::DoPaint();
   if (FPainter) FPainter->Paint();
+}
+
+void TcxCustomGrid::DragOver(rtl::TObject* Source, int X, int Y, ui::TDragState State, bool& Accept) {
+  TcxControl::DragOver(Source, X, Y, State, Accept);
+  if (FController) FController->DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxCustomGrid::DoEndDrag(rtl::TObject* Target, int X, int Y) {
+  if (FController) FController->EndDrag(Target, X, Y);
+  TcxControl::DoEndDrag(Target, X, Y);
 }
 
 void TcxCustomGrid::DoCancelMode() {

@@ -73,17 +73,40 @@ class TcxCustomGridHandler : public TObject {
   TcxCustomGrid* FControl;
 };
 
+class TcxCustomGridDragOpenInfo;
+
 class TcxGridController : public TcxCustomGridHandler {
   RTL_CLASS(TcxGridController, TcxCustomGridHandler)
 
  public:
   using TcxCustomGridHandler::TcxCustomGridHandler;
+  ~TcxGridController() override;
+
+  // ---- drag opening: something dragged from outside rests over a level tab
+  // Takes AInfo; an equal pending one keeps its wait running.
+  void StartDragOpen(TcxCustomGridDragOpenInfo* AInfo);
+  void StopDragOpen();
+  virtual TcxCustomGridDragOpenInfo* GetDragOpenInfo(TcxCustomGridHitTest* AHitTest);
+  bool IsDragOpenHitTest(TcxCustomGridHitTest* AHitTest, TcxCustomGridDragOpenInfo*& AInfo);
+  virtual void DragOver(TObject* ASource, int X, int Y, ui::TDragState AState, bool& AAccept);
+  virtual void EndDrag(TObject* ATarget, int X, int Y) { StopDragOpen(); }
+  TcxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo.get(); }
+  core::TcxTimer* DragOpenTimer() const { return FDragOpenTimer.get(); }
+
   virtual void DoCancelMode();
   virtual void FocusChanged();
   virtual ui::TCursor GetCursor(int X, int Y) { return ui::crDefault; }
   virtual void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
   virtual void MouseMove(ui::TShiftState Shift, int X, int Y);
   virtual void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+
+ private:
+  void DragOpenTimerHandler(TObject* Sender);
+
+  std::unique_ptr<TcxCustomGridDragOpenInfo> FDragOpenInfo;
+  // One timer, switched off and on; its interval is read again after a stop.
+  std::unique_ptr<core::TcxTimer> FDragOpenTimer;
+  bool FDragOpenIntervalNeeded = true;
 };
 
 class TcxGridPainter : public TcxCustomGridHandler {
@@ -256,6 +279,8 @@ class TcxCustomGrid : public TcxControl,
   // The images of the level tabs; a change of the list lays the grid out again.
   ui::TCustomImageList* Images() const { return FImages; }
   void SetImages(ui::TCustomImageList* AValue);
+  TcxGridLevelTabs* LevelTabs() const { return FLevelTabs.get(); }
+  void SetLevelTabs(TcxGridLevelTabs* AValue) { FLevelTabs->Assign(AValue); }
   void SetOnFocusedViewChanged(const TcxGridFocusedViewChangedEvent& A) { FOnFocusedViewChanged = A; }
   void SetOnLayoutChanged(const TcxGridLayoutChangedEvent& A) { FOnLayoutChanged = A; }
   void SetOnActiveTabChanged(const TcxGridActiveTabChangedEvent& A) { FOnActiveTabChanged = A; }
@@ -316,6 +341,8 @@ class TcxCustomGrid : public TcxControl,
   void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void DragOver(rtl::TObject* Source, int X, int Y, ui::TDragState State, bool& Accept) override;
+  void DoEndDrag(rtl::TObject* Target, int X, int Y) override;
   ui::TCursor GetCurrentCursor(int X, int Y) override;
   void Loaded() override;
   void Dispatch(void* message) override;
@@ -338,6 +365,7 @@ class TcxCustomGrid : public TcxControl,
   int FDragOpeningWaitTime = 800;
   ui::TCustomImageList* FImages = nullptr;
   std::unique_ptr<ui::TChangeLink> FImagesChangeLink;
+  std::unique_ptr<TcxGridLevelTabs> FLevelTabs;
   TcxCustomGridView* FFocusedView = nullptr;
   bool FLastFocused = false;
   TcxGridLevel* FLevels = nullptr;  // owned (freed in the destructor)

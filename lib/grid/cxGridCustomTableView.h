@@ -27,6 +27,8 @@ class TcxCustomGridRecordsViewInfo;
 class TcxCustomGridTableViewInfo;
 class TcxGridTableDataCellViewInfo;
 class TcxGridViewNavigator;
+class TcxCustomGridItemsCustomizationPopup;
+using TcxCustomGridItemsCustomizationPopupClass = TcxCustomGridItemsCustomizationPopup* (*)(TcxCustomGridTableView*);
 using TcxGridRecordViewInfoClass = TcxCustomGridRecordViewInfo* (*)(TcxCustomGridRecordsViewInfo*,
                                                                     TcxCustomGridRecord*);
 
@@ -267,6 +269,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue);
+  // Offered in the customization form and the quick-customization popup.
+  bool VisibleForCustomization() const { return FVisibleForCustomization; }
+  void SetVisibleForCustomization(bool AValue);
+  virtual bool GetVisibleInQuickCustomizationPopup() { return FVisibleForCustomization; }
   virtual bool GetActuallyVisible() { return FVisible; }
   bool Focused() const;
   void SetFocused(bool AValue);
@@ -418,6 +424,7 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   String FCaption;
   bool FIsCaptionAssigned = false;
   String FAlternateCaption;
+  bool FVisibleForCustomization = true;
   int FWidth = 0;
   bool FIsWidthAssigned = false;
   int FMinWidth = 20;
@@ -623,6 +630,17 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   // The data controller's grid interface, when it has one.
   IcxGridDataController* GridDataController() const;
 
+  // ---- moving items
+  TcxCustomGridTableItem* MovingItem() const { return FMovingItem; }
+  void SetMovingItem(TcxCustomGridTableItem* AValue) { FMovingItem = AValue; }
+  bool IsItemMoving() const { return FMovingItem != nullptr; }
+  // Lets a view scroll while something is moved near its edge.
+  virtual void CheckScrolling(const TPoint& P) {}
+  // The quick-customization popup, made on first use.
+  TcxCustomGridItemsCustomizationPopup* ItemsCustomizationPopup();
+  bool HasItemsCustomizationPopup() const { return FItemsCustomizationPopup != nullptr; }
+  virtual TcxCustomGridItemsCustomizationPopupClass GetItemsCustomizationPopupClass();
+
   // ---- focus
   int FocusedRecordIndex() const;
   void SetFocusedRecordIndex(int AValue);
@@ -770,6 +788,8 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   bool AllowAppendRecord() const { return FAllowAppendRecord; }
 
  private:
+  TcxCustomGridTableItem* FMovingItem = nullptr;
+  TcxCustomGridItemsCustomizationPopup* FItemsCustomizationPopup = nullptr;  // owned
   void GridModeBufferCountUpdateTimerHandler(rtl::TObject* Sender);
   bool IsTabOrEnterHandled(rtl::Word AKey);
 

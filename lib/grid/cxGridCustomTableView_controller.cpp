@@ -5,6 +5,7 @@
 
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableView.h"
+#include "lib/grid/cxGridPopup.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridStrs.h"
 #include "platform/ui/forms.h"
@@ -39,7 +40,22 @@ struct TableControllerFlagGuard {
 TcxCustomGridTableController::TcxCustomGridTableController(TcxCustomGridView* AGridView)
     : TcxCustomGridController(AGridView) {}
 
-TcxCustomGridTableController::~TcxCustomGridTableController() { CancelGridModeBufferCountUpdate(); }
+TcxCustomGridTableController::~TcxCustomGridTableController() {
+  if (FItemsCustomizationPopup) FItemsCustomizationPopup->Free();
+  FItemsCustomizationPopup = nullptr;
+  CancelGridModeBufferCountUpdate();
+}
+
+TcxCustomGridItemsCustomizationPopupClass TcxCustomGridTableController::GetItemsCustomizationPopupClass() {
+  return [](TcxCustomGridTableView* AView) -> TcxCustomGridItemsCustomizationPopup* {
+    return rtl::Create<TcxCustomGridItemsCustomizationPopup>(AView);
+  };
+}
+
+TcxCustomGridItemsCustomizationPopup* TcxCustomGridTableController::ItemsCustomizationPopup() {
+  if (!FItemsCustomizationPopup) FItemsCustomizationPopup = GetItemsCustomizationPopupClass()(GridView());
+  return FItemsCustomizationPopup;
+}
 
 TcxCustomGridTableView* TcxCustomGridTableController::GridView() const {
   return static_cast<TcxCustomGridTableView*>(TcxCustomGridController::GridView());
@@ -161,6 +177,7 @@ void TcxCustomGridTableController::SelectAll() { DataController()->SelectAll(); 
 void TcxCustomGridTableController::ClearSelection() { DataController()->ClearSelection(); }
 
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
+  if (FMovingItem == AItem) FMovingItem = nullptr;
   if (FFocusedItem != AItem) return;
   const int index = AItem->VisibleIndex();
   if (!FocusNextItem(index, true) && !FocusNextItem(index, false)) SetFocusedItem(nullptr);

@@ -407,7 +407,17 @@ void TcxCustomGridTableItem::SetVisible(bool AValue) {
   FGridView->SaveItemVisibles();
   FVisible = AValue;
   FGridView->CheckItemVisibles();
+  FGridView->RefreshCustomizationForm();
   CheckUsingInFindFiltering();
+}
+
+void TcxCustomGridTableItem::SetVisibleForCustomization(bool AValue) {
+  if (FVisibleForCustomization == AValue) return;
+  FVisibleForCustomization = AValue;
+  if (FGridView) {
+    FGridView->RefreshCustomizationForm();
+    FGridView->Changed(TcxGridViewChangeKind::vcProperty);
+  }
 }
 
 void TcxCustomGridTableItem::CheckVisible() {

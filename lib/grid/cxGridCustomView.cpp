@@ -621,6 +621,10 @@ void TcxCustomGridView::UnlockNotifications() {
   }
 }
 
+void TcxCustomGridView::RefreshCustomizationForm() {
+  if (FController) FController->RefreshCustomizationForm();
+}
+
 void TcxCustomGridView::NotifyControllerAboutChange() {
   if (IsUpdateLocked()) {
     FIsChangeNotificationForControllerNeeded = true;

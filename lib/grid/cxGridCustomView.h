@@ -326,6 +326,7 @@ class TcxGridHintHelper : public lookandfeel::TcxControlHintHelper {
   TcxCustomGridController* FController;
 };
 using TcxGridHintHelperClass = TcxGridHintHelper* (*)(TcxCustomGridController*);
+using TcxCustomGridCustomizationFormClass = TcxCustomGridCustomizationForm* (*)(TcxCustomGridController*);
 
 // What a view's input reaches through its site: mouse events go to the
 // cells under the mouse, hints go through the hint helper; navigation,
@@ -374,7 +375,7 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual void RemoveFocus();
   virtual void DetailFocused(TcxCustomGridView* ADetail) {}
   bool IsFocusing() const { return FIsFocusing; }
-  virtual void GridViewChanged() {}
+  virtual void GridViewChanged();
   virtual void VisibilityChanged(bool AVisible);
   // Works out the site's bars even inside an update bracket.
   virtual void UpdateScrollBars();
@@ -396,9 +397,9 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual void BeginGestureScroll(const TPoint& APos) {}
   virtual void EndGestureScroll() {}
   virtual void ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) {}
-  // Around every paint of the view.
-  virtual void BeforePaint() {}
-  virtual void AfterPaint() {}
+  // Around every paint of the view; a drag in progress hears of it.
+  virtual void BeforePaint();
+  virtual void AfterPaint();
   // Drag-and-drop: the platform's drag of the site and the library's own.
   virtual bool CanDrag(int X, int Y) { return true; }
   virtual void BeforeStartDrag() {}
@@ -409,8 +410,10 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual void BeginDragAndDrop() {}
   virtual void DragAndDrop(const TPoint& P, bool& Accepted) {}
   virtual void EndDragAndDrop(bool Accepted) {}
-  // The hit cell's drag object, when it names one.
+  // The hit cell's drag object, when it names one, starting at P.
   virtual bool StartDragAndDrop(const TPoint& P);
+  // The site's drag object while a drag runs (or is about to).
+  lookandfeel::TcxDragAndDropObject* DragAndDropObject() const;
   virtual bool CanCancelDragStartOnCaptureObjectClear() { return true; }
   bool IsDragging() const;
   // The pictures dragged along with the pointer.
@@ -440,6 +443,17 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual TRect GetCustomizationFormBounds();
   void SetCustomizationFormBounds(const TRect& AValue) { FCustomizationFormBounds = AValue; }
   virtual void CheckCustomizationFormBounds(TRect& R) {}
+  // The open form, else none.
+  TcxCustomGridCustomizationForm* CustomizationForm() const { return FCustomizationForm; }
+  virtual TcxCustomGridCustomizationForm* CreateCustomizationForm();
+  virtual void DoCreateCustomizationForm();
+  virtual TcxCustomGridCustomizationFormClass GetCustomizationFormClass();
+  // Called by the form while it is built: caption, bounds and font.
+  virtual void InitializeCustomizationForm(TcxCustomGridCustomizationForm* AForm);
+  // The open form lists the view's state again.
+  void RefreshCustomizationForm();
+  // The form is going (closed by the user, or freed later).
+  void CustomizationFormDestroying(TcxCustomGridCustomizationForm* AForm);
 
   TcxCustomGridDesignController* DesignController();
   virtual TObject* GetPatternObject(TObject* AObject);
@@ -448,15 +462,16 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual TcxGridHintHelperClass GetHintHelperClass();
   virtual TcxGridDesignControllerClass GetDesignControllerClass();
   virtual void CustomizationChanged();
-  virtual void BeforeScrolling() { FIsScrolling = true; }
+  virtual void BeforeScrolling();
   virtual void DoScroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {}
-  virtual void AfterScrolling() { FIsScrolling = false; }
+  virtual void AfterScrolling();
 
  private:
   std::unique_ptr<TcxGridHintHelper> FHintHelper;
   std::unique_ptr<TcxCustomGridDesignController> FDesignController;
   bool FCustomization = false;
   TRect FCustomizationFormBounds{};
+  TcxCustomGridCustomizationForm* FCustomizationForm = nullptr;
   bool FIsCheckingCoordinates = false;
   bool FIsDblClick = false;
   bool FIsFocusing = false;
@@ -808,6 +823,8 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   int NotificationCount() const { return FNotifications.Count(); }
   TObject* GetNotification(int Index) const { return FNotifications.GetItem(Index); }
   void NotifyControllerAboutChange();
+  // The open customization form lists the view's state again.
+  void RefreshCustomizationForm();
 
   // ---- clones
   void AddClone(TcxCustomGridView* AClone);
@@ -1019,6 +1036,10 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   RTL_CLASS(TcxGridSite, TcxControl)
 
  public:
+  // A drag of this site started in another window (the customization
+  // form's list): the site takes the mouse and runs it from here.
+  void BeginDragAndDropFromOutside();
+  using TcxControl::FinishDragAndDrop;
   // The site shows its part of the grid's locked-state picture.
   core::TcxBitmap* GetImage() override;
   ui::TWinControl* GetTopmostControl() override;

@@ -5,6 +5,9 @@
 
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomView.h"
+#include "lib/grid/cxGridCustomizationForm.h"
+#include "lib/grid/cxGridDragAndDrop.h"
+#include "lib/grid/cxGridStrs.h"
 
 namespace grid {
 
@@ -42,7 +45,14 @@ bool TcxGridHintHelper::IsSuppressHintOnMouseDown() { return FController->IsSupp
 
 TcxCustomGridController::TcxCustomGridController(TcxCustomGridView* AGridView) : TcxGridViewHandler(AGridView) {}
 
-TcxCustomGridController::~TcxCustomGridController() = default;
+TcxCustomGridController::~TcxCustomGridController() {
+  // The grid goes with its form.
+  if (TcxCustomGridCustomizationForm* form = FCustomizationForm) {
+    FCustomizationForm = nullptr;
+    form->ControllerDestroying();
+    form->Free();
+  }
+}
 
 void TcxCustomGridController::AfterConstruction() {
   TcxGridViewHandler::AfterConstruction();
@@ -136,6 +146,7 @@ bool TcxCustomGridController::StartDragAndDrop(const TPoint& P) {
   if (!hitTest || !CanHandleHitTest(hitTest) || !hitTest->DragAndDropObjectClass()) return false;
   CancelHint();
   Site()->SetDragAndDropObjectClass(hitTest->DragAndDropObjectClass());
+  if (auto* drag = dynamic_cast<TcxCustomGridDragAndDropObject*>(Site()->DragAndDropObject())) drag->Init(P, hitTest);
   return true;
 }
 
@@ -254,7 +265,90 @@ TRect TcxCustomGridController::GetCustomizationFormBounds() {
 }
 
 void TcxCustomGridController::CustomizationChanged() {
+  if (FCustomization) {
+    DoCreateCustomizationForm();
+    if (FCustomizationForm) FCustomizationForm->Show();
+  } else if (TcxCustomGridCustomizationForm* form = FCustomizationForm) {
+    FCustomizationForm = nullptr;
+    form->ControllerDestroying();
+    // A form closing itself from its watchdog's event is freed once the
+    // event has returned.
+    if (form->InHookTimerEvent()) {
+      form->Hide();
+      form->Release();
+    } else {
+      form->Free();
+    }
+  }
   if (TcxCustomGrid* grid = Control()) grid->SendNotifications(TcxGridNotificationKind::gnkCustomization);
+}
+
+TcxCustomGridCustomizationFormClass TcxCustomGridController::GetCustomizationFormClass() {
+  return [](TcxCustomGridController* AController) -> TcxCustomGridCustomizationForm* {
+    return rtl::Create<TcxCustomGridCustomizationForm>(AController);
+  };
+}
+
+TcxCustomGridCustomizationForm* TcxCustomGridController::CreateCustomizationForm() {
+  return GetCustomizationFormClass()(this);
+}
+
+void TcxCustomGridController::DoCreateCustomizationForm() {
+  if (!FCustomizationForm) FCustomizationForm = CreateCustomizationForm();
+}
+
+void TcxCustomGridController::InitializeCustomizationForm(TcxCustomGridCustomizationForm* AForm) {
+  AForm->SetCaption(core::cxGetResourceString(&scxGridCustomizationFormCaption));
+  const TRect r = GetCustomizationFormBounds();
+  AForm->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (TcxCustomGrid* grid = Control()) AForm->Font()->Assign(grid->Font());
+}
+
+void TcxCustomGridController::CustomizationFormDestroying(TcxCustomGridCustomizationForm* AForm) {
+  if (FCustomizationForm != AForm) return;
+  // Closed by the user: the form frees itself.
+  FCustomizationForm = nullptr;
+  SetCustomization(false);
+}
+
+void TcxCustomGridController::RefreshCustomizationForm() {
+  if (FCustomizationForm) FCustomizationForm->RefreshData();
+}
+
+void TcxCustomGridController::GridViewChanged() {
+  if (FCustomizationForm) FCustomizationForm->GridViewChanged();
+}
+
+// ---- the drag's hooks
+
+lookandfeel::TcxDragAndDropObject* TcxCustomGridController::DragAndDropObject() const {
+  TcxGridSite* site = Site();
+  return site && site->DragAndDropState() != lookandfeel::TcxDragAndDropState::ddsNone ? site->DragAndDropObject()
+                                                                                         : nullptr;
+}
+
+namespace {
+TcxCustomGridDragAndDropObject* controllerGridDrag(const TcxCustomGridController* AController) {
+  return dynamic_cast<TcxCustomGridDragAndDropObject*>(AController->DragAndDropObject());
+}
+}  // namespace
+
+void TcxCustomGridController::BeforePaint() {
+  if (TcxCustomGridDragAndDropObject* drag = controllerGridDrag(this)) drag->BeforePaint();
+}
+
+void TcxCustomGridController::AfterPaint() {
+  if (TcxCustomGridDragAndDropObject* drag = controllerGridDrag(this)) drag->AfterPaint();
+}
+
+void TcxCustomGridController::BeforeScrolling() {
+  FIsScrolling = true;
+  if (TcxCustomGridDragAndDropObject* drag = controllerGridDrag(this)) drag->BeforeScrolling();
+}
+
+void TcxCustomGridController::AfterScrolling() {
+  FIsScrolling = false;
+  if (TcxCustomGridDragAndDropObject* drag = controllerGridDrag(this)) drag->AfterScrolling();
 }
 
 }  // namespace grid

@@ -478,3 +478,13 @@ void TcxGridSite::ResetRegion() {
 }
 
 }  // namespace grid
+
+namespace grid {
+
+void TcxGridSite::BeginDragAndDropFromOutside() {
+  if (DragAndDropState() != lookandfeel::TcxDragAndDropState::ddsNone) return;
+  SetMouseCapture(true);
+  BeginDragAndDrop();
+}
+
+}  // namespace grid

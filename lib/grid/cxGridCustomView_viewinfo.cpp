@@ -3,6 +3,8 @@
 
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomView.h"
+#include "lib/grid/cxGridCustomizationForm.h"
+#include "platform/win/window.h"
 #include "lib/core/cxGraphicsColors.h"
 #include "platform/gdi/region.h"
 #include "platform/win/win.h"
@@ -201,6 +203,20 @@ void TcxCustomGridViewInfo::UpdateMousePos() {
 }
 
 TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(const TPoint& P) {
+  // An open customization form covers what lies under it.
+  TcxCustomGridController* controller = GridView()->Controller();
+  TcxGridSite* site = GetSite();
+  if (controller && site && site->HandleAllocated())
+    if (TcxCustomGridCustomizationForm* form = controller->CustomizationForm();
+        form && form->HandleAllocated() && win::IsWindowVisible(form->Handle())) {
+      const TPoint screen = site->ClientToScreen(P);
+      const TRect r = form->BoundsRect();
+      if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
+        auto* hitTest = TcxCustomGridHitTest::Instance<TcxGridCustomizationFormHitTest>(P);
+        InitHitTest(hitTest);
+        return hitTest;
+      }
+    }
   if (FDesignSelectorViewInfo)
     if (TcxCustomGridHitTest* result = FDesignSelectorViewInfo->GetHitTest(P)) return result;
   return DoGetHitTest(P);

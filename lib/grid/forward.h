@@ -36,5 +36,9 @@ class TcxCustomGridViewHitTest;
 class TGridHitTests;
 class TcxCustomGridDetailsSiteViewInfo;
 class TcxGridTopDetailsSiteViewInfo;
+class TcxGridLevelTabs;
+class TcxCustomGridCustomizationForm;
+class TcxCustomGridDragAndDropObject;
+class TcxCustomGridDetailsSiteTabsViewInfo;
 
 }  // namespace grid

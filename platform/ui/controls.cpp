@@ -139,6 +139,22 @@ bool IsAccel(rtl::Word key, const String& caption) {
   return false;
 }
 
+String StripHotkey(const String& caption) {
+  String result;
+  result.reserve(caption.size());
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] != u'&') {
+      result += caption[i];
+      continue;
+    }
+    if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+      result += u'&';
+      ++i;
+    }
+  }
+  return result;
+}
+
 TCustomForm* ValidParentForm(TControl* control) {
   TCustomForm* form = GetParentForm(control);
   if (!form)

@@ -823,6 +823,9 @@ TCustomForm* GetParentForm(TControl* control);
 // True when `caption` marks `key` as its mnemonic ("&Save" for 's' or 'S';
 // "&&" is a plain ampersand).
 bool IsAccel(rtl::Word key, const rtl::String& caption);
+// The caption as it shows, without mnemonic markers: a single "&" goes and
+// "&&" becomes one ampersand ("&Save && Close" gives "Save & Close").
+rtl::String StripHotkey(const rtl::String& caption);
 // The same; EInvalidOperation "Control '%s' has no parent window" without one.
 TCustomForm* ValidParentForm(TControl* control);
 

@@ -619,6 +619,10 @@ void TApplication::Run() {
 
 void TApplication::Terminate() { PostQuitMessage(0); }
 
+bool TApplication::IsMinimized() const {
+  return mainForm_ && mainForm_->HandleAllocated() && win::IsIconic(mainForm_->Handle());
+}
+
 void TApplication::HandleException(rtl::TObject* sender) {
   HandleException(std::current_exception(), sender);
 }

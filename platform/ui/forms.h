@@ -293,6 +293,8 @@ class TApplication : public rtl::TComponent {
   void ShowException(const rtl::Exception& e);
 
   TCustomForm* MainForm() const { return mainForm_; }
+  // The main form's window is minimised (false without a main form).
+  bool IsMinimized() const;
   // The executable's name when not set.
   String Title() const;
   void SetTitle(const String& value) { title_ = value; }

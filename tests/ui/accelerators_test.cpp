@@ -32,6 +32,21 @@ TEST(IsAccel, FindsTheMarkedLetter) {
   }
 }
 
+TEST(StripHotkey, DropsMarkersAndKeepsLiteralAmpersands) {
+  struct Case {
+    const char16_t* caption;
+    const char16_t* expected;
+  } cases[] = {
+      {u"&Salvar", u"Salvar"},          {u"Sal&var", u"Salvar"},     {u"A&&B", u"A&B"},
+      {u"&Salvar && Sair", u"Salvar & Sair"}, {u"Fim&", u"Fim"},    {u"&&&x", u"&x"},
+      {u"", u""},                       {u"Sem marca", u"Sem marca"}, {u"&a&b", u"ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(rtl::StringToUtf8(c.caption));
+    EXPECT_EQ(StripHotkey(c.caption), String(c.expected));
+  }
+}
+
 // A form with an edit reached through its label, a button, a check box and
 // a speed button, each with a mnemonic.
 struct AccelForm {

@@ -139,6 +139,23 @@ TEST_F(Forms, RunEndsWhenTheMainFormCloses) {
   EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
+TEST_F(Forms, TheApplicationIsMinimisedWithItsMainForm) {
+  EXPECT_FALSE(Application->IsMinimized());
+  TScriptForm* main = nullptr;
+  Application->CreateForm(main);
+  main->Show();
+  Process();
+  EXPECT_FALSE(Application->IsMinimized());
+  main->SetWindowState(TWindowState::wsMinimized);
+  Process();
+  EXPECT_TRUE(Application->IsMinimized());
+  main->SetWindowState(TWindowState::wsNormal);
+  Process();
+  EXPECT_FALSE(Application->IsMinimized());
+  main->Free();
+  EXPECT_FALSE(Application->IsMinimized());
+}
+
 TEST_F(Forms, BorderStylesGiveTheirWindowStyles) {
   struct Case {
     TFormBorderStyle style;

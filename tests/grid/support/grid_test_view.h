@@ -21,6 +21,7 @@
 #include "lib/grid/cxGridLevel.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "lib/lists/cxPCPainters.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
@@ -307,6 +308,8 @@ class GridTest : public ::testing::Test {
     lookandfeel::cxLookAndFeelsUnitStart();
     lookandfeel::cxRegisterControlCursors();
     grid::cxGridUnitsStart();
+    lists::cxPCUnitStart();
+    lists::cxPCPaintersUnitStart();
     ui::Application->Initialize();
     form_.reset(rtl::Create<ui::TForm>(nullptr));
     form_->SetBorderStyle(ui::bsNone);
@@ -317,6 +320,8 @@ class GridTest : public ::testing::Test {
   void TearDown() override {
     Process();
     form_.reset();
+    lists::cxPCPaintersUnitStop();
+    lists::cxPCUnitStop();
     grid::cxGridUnitsStop();
     lookandfeel::cxLookAndFeelsUnitStop();
     lookandfeel::cxLookAndFeelPaintersUnitStop();

@@ -3,7 +3,11 @@
 // million records, as the headless goldens do; its picture on the display is
 // compared with the headless golden of the first screen, then PgDn and
 // Ctrl+End go in through XTest and the focused last page is compared with
-// its golden too.
+// its golden too. A second form shows the scene of the level tabs
+// (tests/grid/support/grid_tabs_scene.h): an item is dragged from the
+// customization form into the view, one is unchecked in the items popup and
+// a level tab is clicked, all through XTest, each result compared with the
+// headless golden of the same step.
 //   grid_x11 <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <chrono>
@@ -19,8 +23,10 @@
 #include "platform/rtl/mainloop.h"
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
+#include "lib/lists/cxPCPainters.h"
 #include "tests/grid/support/grid_row_view.h"
 #include "tests/grid/support/grid_row_world.h"
+#include "tests/grid/support/grid_tabs_scene.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -125,6 +131,100 @@ void key(Display* d, KeySym AKey, bool ACtrl = false) {
   XFlush(d);
 }
 
+void moveMouse(Display* d, const ui::TPoint& p) {
+  XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
+  XFlush(d);
+  loopUntil([] { return false; });
+}
+
+void button(Display* d, bool down) {
+  XTestFakeButtonEvent(d, 1, down ? True : False, CurrentTime);
+  XFlush(d);
+}
+
+// Pressed at AFrom, moved in four steps, released at ATo; the loop runs in between.
+void dragMouse(Display* d, const ui::TPoint& AFrom, const ui::TPoint& ATo) {
+  moveMouse(d, AFrom);
+  button(d, true);
+  loopUntil([] { return false; });
+  for (int step = 1; step <= 4; ++step)
+    moveMouse(d, ui::TPoint{AFrom.x + (ATo.x - AFrom.x) * step / 4, AFrom.y + (ATo.y - AFrom.y) * step / 4});
+  button(d, false);
+  loopUntil([] { return false; });
+}
+
+win::RECT windowRect(ui::TWinControl* AControl) {
+  win::RECT r;
+  win::GetWindowRect(AControl->Handle(), &r);
+  return r;
+}
+
+// The level tabs' scene: a drag from the form, an unchecked item, a tab click.
+void runTabsScene(Display* injector, const std::string& shot) {
+  auto* form = rtl::Create<ui::TForm>(nullptr);
+  form->SetBorderStyle(ui::bsNone);
+  form->SetCaption(u"Integrador grid tabs x11");
+  form->SetBounds(100, 100, 640, 480);
+  grid_test::TabsScene scene = grid_test::BuildTabsScene(form);
+  form->Show();
+  Window xid = 0;
+  loopUntil([&] { return viewable(injector, xid = findByName(injector, "Integrador grid tabs x11")); });
+  check(viewable(injector, xid), "the tabs form is a mapped X window");
+  loopUntil([] { return false; });
+
+  scene.rows->Controller()->SetCustomization(true);
+  Window formXid = 0;
+  loopUntil([&] { return viewable(injector, formXid = findByName(injector, "Customization")); });
+  check(viewable(injector, formXid), "the customization form is a mapped X window");
+  auto* customization =
+      static_cast<grid_test::RowCustomizationForm*>(scene.rows->Controller()->CustomizationForm());
+  check(customization && customization->ItemsListBox()->Count() == 1, "the form lists the hidden item");
+  if (customization && customization->ItemsListBox()->Count() == 1) {
+    dragMouse(injector, grid_test::SceneListRowPoint(customization->ItemsListBox(), 0),
+              grid_test::SceneHeaderPoint(scene.rows, 0, -25));
+    loopUntil([&] { return scene.rows->Items(0)->Visible() && scene.rows->Items(0)->Caption() == u"Col B"; });
+  }
+  check(scene.rows->Items(0)->Caption() == u"Col B" && scene.rows->Items(0)->Visible(),
+        "the item dragged from the form shows at the front of the view");
+  scene.rows->Controller()->SetCustomization(false);
+  moveMouse(injector, ui::TPoint{900, 700});
+  scene.grid->InvalidateWithChildren();
+  loopUntil([] { return false; });
+  check(likeGolden(grab(injector, windowRect(scene.grid)), "scene_after_form_drag", shot),
+        "the view after the drag looks like its headless golden");
+
+  grid_test::SceneHeaderOwner owner(scene.rows);
+  grid::TcxCustomGridItemsCustomizationPopup* popup = scene.rows->Rows()->ItemsCustomizationPopup();
+  popup->SetOwner(&owner);
+  popup->Popup();
+  loopUntil([&] { return popup->IsVisible(); });
+  const ui::TPoint row = grid_test::SceneListRowPoint(popup->CheckListBox(), 2);
+  moveMouse(injector, row);
+  button(injector, true);
+  button(injector, false);
+  loopUntil([&] { return !scene.rows->Items(2)->Visible(); });
+  check(!scene.rows->Items(2)->Visible() && popup->IsVisible(), "unchecking hides the item; the popup stays");
+  popup->Invalidate();
+  loopUntil([] { return false; });
+  check(likeGolden(grab(injector, windowRect(popup)), "scene_popup_unchecked", shot),
+        "the popup looks like its headless golden");
+  popup->CloseUp();
+  popup->SetOwner(nullptr);
+
+  const ui::TPoint tab = scene.grid->ClientToScreen(grid_test::SceneTabCentre(scene.grid, 1));
+  moveMouse(injector, tab);
+  button(injector, true);
+  button(injector, false);
+  loopUntil([&] { return scene.grid->ActiveView() == scene.fuel; });
+  check(scene.grid->ActiveView() == scene.fuel, "a click on the Fuel tab shows its view");
+  scene.grid->InvalidateWithChildren();
+  loopUntil([] { return false; });
+  check(likeGolden(grab(injector, windowRect(scene.grid)), "scene_fuel_tab", shot),
+        "the Fuel level looks like its headless golden");
+  form->Free();
+  loopUntil([] { return false; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +242,8 @@ int main(int argc, char** argv) {
   lookandfeel::cxLookAndFeelPaintersUnitStart();
   lookandfeel::cxLookAndFeelsUnitStart();
   grid::cxGridUnitsStart();
+  lists::cxPCUnitStart();
+  lists::cxPCPaintersUnitStart();
   ui::Application->Initialize();
   int status = 0;
   {
@@ -191,7 +293,10 @@ int main(int argc, char** argv) {
           "the focused last page looks like its headless golden");
     form->Free();
     loopUntil([] { return false; });
+    runTabsScene(injector, shot);
   }
+  lists::cxPCPaintersUnitStop();
+  lists::cxPCUnitStop();
   grid::cxGridUnitsStop();
   lookandfeel::cxLookAndFeelsUnitStop();
   lookandfeel::cxLookAndFeelPaintersUnitStop();
