@@ -315,16 +315,16 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, String& AText);
 
   // Capabilities.
-  bool CanEdit();
+  virtual bool CanEdit();
   bool GetEditable();
-  bool CanFilter(bool AVisually);
+  virtual bool CanFilter(bool AVisually);
   bool GetFilterable() { return CanFilter(false); }
-  bool CanFocus(TcxCustomGridRecord* ARecord);
-  bool CanSort();
-  bool CanGroup();
+  virtual bool CanFocus(TcxCustomGridRecord* ARecord);
+  virtual bool CanSort();
+  virtual bool CanGroup();
   bool CanMove();
   bool CanSearch();
-  bool CanIncSearch();
+  virtual bool CanIncSearch();
   bool IsSortingByDisplayText(bool ASortByDisplayText);
   bool CanHide();
   bool CanHorzSize() { return !HasFixedWidth(); }
@@ -486,6 +486,12 @@ class TcxCustomGridRecord : public TObject {
   // it is on screen.
   void Invalidate(TcxCustomGridTableItem* AItem = nullptr);
   virtual TcxGridRecordViewInfoClass GetViewInfoClass() { return nullptr; }
+  // The focused record's keys, before the controller's: the numeric pad's
+  // plus expands and its minus collapses an expandable record. A handled
+  // key is cleared.
+  virtual void KeyDown(rtl::Word& Key, ui::TShiftState Shift);
+  virtual void Expand(bool ARecurse) { SetExpanded(true); }
+  virtual void Collapse(bool ARecurse) { SetExpanded(false); }
 
   data::TcxRowInfo RecordInfo{};
 
@@ -569,6 +575,8 @@ class TcxGridDataController : public data::TcxDataController,
   void BeginFullUpdate() override;
   void EndFullUpdate() override;
   void Loaded() override;
+  const rtl::ClassInfo& GetSummaryItemClass() const override;
+  const rtl::ClassInfo& GetSummaryGroupItemLinkClass() const override;
   // Copies another controller's records.
   void AssignData(data::TcxCustomDataController* ADataController);
 
@@ -675,6 +683,9 @@ class TcxCustomGridTableController : public TcxCustomGridController {
 
   // ---- keys and navigation
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  // Swallows the character of a key a record handled when it asked so.
+  void KeyPress(rtl::Char& Key) override;
+  bool FEatKeyPress = false;
   void DoExit() override;
   bool FocusNextCell(bool AGoForward, bool AProcessCellsOnly = false, bool AAllowCellsCycle = true,
                      bool AFollowVisualOrder = false, bool ANeedNormalizeSelection = false);
@@ -873,7 +884,7 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   virtual bool IsRecordHeightDependsOnFocus() { return false; }
   // Shifts the laid-out records by whole records or pixels when the view
   // info and the painter allow it; otherwise lays them out again.
-  bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta);
+  virtual bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta);
   void Offset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta, int DX = 0, int DY = 0);
   virtual void DoTopRecordIndexChanged();
   void SetOnTopRecordIndexChanged(const rtl::TNotifyEvent& AValue) { FOnTopRecordIndexChanged = AValue; }
@@ -973,7 +984,7 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   bool DrawRecordFocused(TcxCustomGridRecord* ARecord);
   bool DrawRecordSelected(TcxCustomGridRecord* ARecord);
   bool DrawRecordActive(TcxCustomGridRecord* ARecord);
-  bool CalculateDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+  virtual bool CalculateDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
   bool DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
 
   // Events.
@@ -1032,6 +1043,9 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   virtual TcxGridOptionsFactory<TcxCustomGridTableFiltering> GetFilteringClass();
   virtual TcxGridOptionsFactory<TcxGridFindPanelOptions> GetFindPanelClass();
   virtual TcxGridOptionsFactory<TcxGridViewNavigator> GetNavigatorClass();
+  // The classes the data controller's summary makes its items of.
+  virtual const rtl::ClassInfo& GetSummaryItemClass();
+  virtual const rtl::ClassInfo& GetSummaryGroupItemLinkClass();
   TcxGridViewInfoCacheClass GetViewInfoCacheClass() override;
   void DoAssign(TcxCustomGridView* ASource) override;
   void DoUnlockNotification(TObject* AObject) override;
