@@ -387,6 +387,7 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
   void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
   bool WasVisibleBeforeGrouping() const { return FWasVisibleBeforeGrouping; }
+  void SetWasVisibleBeforeGrouping(bool AValue) { FWasVisibleBeforeGrouping = AValue; }
 
   bool HasParent() const override { return FGridView != nullptr; }
   rtl::TComponent* GetParentComponent() const override;
@@ -397,6 +398,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   // one is looked up again.
   void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
   virtual TcxGridTableItemOptionsClass GetOptionsClass();
+  using TcxGridTableItemStylesClass = TcxCustomGridTableItemStyles* (*)(TcxCustomGridTableItem*);
+  virtual TcxGridTableItemStylesClass GetStylesClass();
   virtual int DefaultWidth();
   virtual String DefaultCaption();
   void DefineProperties(rtl::TFiler* Filer) override;
@@ -519,8 +522,8 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   TcxCustomGridRecord* InternalRecord(int AIndex) const;
   TcxCustomGridRecord* GetRecordByIndex(int AIndex) { return IsIndexValid(AIndex) ? GetRecord(AIndex) : nullptr; }
   TcxCustomGridRecord* GetRecordByRecordIndex(int ARecordIndex);
-  TcxCustomGridRecord* GetRecordByKind(int AKind, int AIndex);
-  int GetRecordKind(TcxCustomGridRecord* ARecord) { return ARecord == FNewItemRecord.get() ? 1 : 0; }
+  virtual TcxCustomGridRecord* GetRecordByKind(int AKind, int AIndex);
+  virtual int GetRecordKind(TcxCustomGridRecord* ARecord) { return ARecord == FNewItemRecord.get() ? 1 : 0; }
   bool IsIndexValid(int AIndex) const { return AIndex >= 0 && AIndex < RecordCount(); }
   bool IsRecordIndexValid(int AIndex) const { return IsIndexValid(AIndex); }
   // How many records are made now.
