@@ -11,6 +11,7 @@
 
 #include "lib/core/cxStorage.h"
 #include "lib/grid/cxGridCommon.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
@@ -326,6 +327,87 @@ TEST_F(TableViewSettings, GroupBySortingClearsGroupingAndSorting) {
   EXPECT_EQ(view->GroupedColumnCount(), 0);
   EXPECT_EQ(b->SortOrder(), data::soNone);
   EXPECT_TRUE(a->Visible());
+}
+
+// Writes the new-item row's settings under the names older form files used.
+class LegacyViewOptions : public rtl::TPersistent {
+  RTL_CLASS(LegacyViewOptions, rtl::TPersistent)
+
+ public:
+  std::function<void(rtl::TWriter*)> separatorColor;
+
+ protected:
+  void DefineProperties(rtl::TFiler* Filer) override {
+    Filer->DefineProperty(u"NewItemRow", nullptr, [](rtl::TWriter* W) { W->WriteBoolean(true); }, true);
+    Filer->DefineProperty(u"NewItemRowInfoText", nullptr, [](rtl::TWriter* W) { W->WriteString(u"Nova linha"); },
+                          true);
+    Filer->DefineProperty(u"NewItemRowSeparatorColor", nullptr, separatorColor, true);
+    Filer->DefineProperty(u"NewItemRowSeparatorWidth", nullptr, [](rtl::TWriter* W) { W->WriteInteger(9); }, true);
+  }
+};
+
+// A component whose "OptionsView" is either of the above or a view's options.
+class LegacyHost : public rtl::TComponent {
+  RTL_CLASS(LegacyHost, rtl::TComponent)
+
+ public:
+  using rtl::TComponent::TComponent;
+  static void Published(rtl::PropTable<LegacyHost>& p) {
+    p.Object("OptionsView", &LegacyHost::GetOptions, &LegacyHost::SetOptions);
+  }
+  rtl::TPersistent* GetOptions() const { return options; }
+  void SetOptions(rtl::TPersistent*) {}
+  rtl::TPersistent* options = nullptr;
+};
+
+TEST_F(TableViewSettings, LegacyNewItemRowPropertiesAreReadNeverWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(rtl::TWriter*)> write;
+    ui::TColor color;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"colour name", [](rtl::TWriter* W) { W->WriteIdent(u"clBtnFace"); }, ui::clBtnFace, false},
+      {"number", [](rtl::TWriter* W) { W->WriteInteger(0x123456); }, 0x123456, false},
+      {"unknown name", [](rtl::TWriter* W) { W->WriteIdent(u"clNoSuchColour"); }, ui::clDefault, true},
+  };
+  for (const Case& c : cases) {
+    LegacyViewOptions legacy;
+    legacy.separatorColor = c.write;
+    LegacyHost writerHost(nullptr);
+    writerHost.options = &legacy;
+    rtl::TMemoryStream stream;
+    {
+      rtl::TWriter writer(&stream);
+      writer.WriteComponent(&writerHost);
+    }
+    auto* target = grid->CreateView<LoggedTableView>();
+    LegacyHost readerHost(nullptr);
+    readerHost.options = target->OptionsView();
+    stream.SetPosition(0);
+    rtl::TReader reader(&stream);
+    if (c.fails) {
+      EXPECT_THROW(reader.ReadComponent(&readerHost), rtl::Exception) << c.name;
+    } else {
+      reader.ReadComponent(&readerHost);
+      EXPECT_TRUE(target->NewItemRow()->Visible()) << c.name;
+      EXPECT_EQ(target->NewItemRow()->InfoText(), u"Nova linha") << c.name;
+      EXPECT_EQ(target->NewItemRow()->SeparatorWidth(), 9) << c.name;
+    }
+    if (!c.fails) EXPECT_EQ(target->NewItemRow()->SeparatorColor(), c.color) << c.name;
+  }
+  // The view's options write none of them.
+  LegacyHost host(nullptr);
+  host.options = view->OptionsView();
+  view->NewItemRow()->SetVisible(true);
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteComponent(&host);
+  }
+  const std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+  EXPECT_EQ(bytes.find("NewItemRow"), std::string::npos);
 }
 
 // ---- the view ----------------------------------------------------------------------------------------------
