@@ -53,8 +53,6 @@ void TcxGridTableView::DestroyHandlers() {
   grid::TcxCustomGridTableView::DestroyHandlers();
 }
 
-void TcxGridTableView::Init() { grid::TcxCustomGridTableView::Init(); }
-
 // ---- typed accessors -------------------------------------------------------------------------------------
 
 TcxGridViewData* TcxGridTableView::ViewData() const {
@@ -492,10 +490,6 @@ void TcxGridTableView::SetPropertyValue(const String& AName, const rtl::Variant&
     grid::TcxCustomGridTableView::SetPropertyValue(AName, AValue);
   }
 }
-
-void TcxGridTableView::BeforeRestoring() { grid::TcxCustomGridTableView::BeforeRestoring(); }
-
-void TcxGridTableView::AfterRestoring() { grid::TcxCustomGridTableView::AfterRestoring(); }
 
 // ---- hit tests -----------------------------------------------------------------------------------------
 

@@ -360,13 +360,13 @@ class TcxGridTableBackgroundBitmaps : public grid::TcxCustomGridTableBackgroundB
   int GetBitmapStyleIndex(int Index) override;
 };
 
-// The filter button (the sixteenth) is off while the edit form shows.
+// The table's navigator. Its filter button would be off while the edit form
+// shows, which it never does yet.
 class TcxGridTableViewNavigator : public grid::TcxGridViewNavigator {
   RTL_CLASS(TcxGridTableViewNavigator, grid::TcxGridViewNavigator)
 
  public:
   using grid::TcxGridViewNavigator::TcxGridViewNavigator;
-  bool IsButtonEnabled(int AButtonIndex);
 };
 
 // ---- special rows ----------------------------------------------------------------------------------------
@@ -1078,9 +1078,6 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   void DestroyHandlers() override;
   void DoAssign(grid::TcxCustomGridView* ASource) override;
   void AfterAssign(grid::TcxCustomGridView* ASource) override;
-  void BeforeRestoring() override;
-  void AfterRestoring() override;
-  void Init() override;
   // Class factories.
   grid::TcxGridControllerClass GetControllerClass() override;
   grid::TcxGridDataControllerClass GetDataControllerClass() override;

@@ -435,7 +435,7 @@ void TcxGridTableFiltering::DefineProperties(rtl::TFiler* Filer) {
       [this](rtl::TReader* Reader) { SetItemPopupMaxDropDownItemCount(Reader->ReadInteger()); }, nullptr, false);
 }
 
-// ---- background bitmaps and navigator ----------------------------------------------------------------------
+// ---- background bitmaps ----------------------------------------------------------------------
 
 int TcxGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
   switch (Index) {
@@ -447,14 +447,6 @@ int TcxGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
     case bbPreview: return TcxGridTableViewStyles::vsPreview;
     default: return grid::TcxCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(Index);
   }
-}
-
-bool TcxGridTableViewNavigator::IsButtonEnabled(int AButtonIndex) {
-  constexpr int filterButton = 15;
-  auto* view = dynamic_cast<TcxGridTableView*>(GridView());
-  if (AButtonIndex == filterButton && view && view->InplaceEditForm() && view->InplaceEditForm()->Visible())
-    return false;
-  return view && view->IsActionSupported(AButtonIndex);
 }
 
 // ---- special rows ----------------------------------------------------------------------------------------------

@@ -394,8 +394,8 @@ TEST_F(TableViewSettings, LegacyNewItemRowPropertiesAreReadNeverWritten) {
       EXPECT_TRUE(target->NewItemRow()->Visible()) << c.name;
       EXPECT_EQ(target->NewItemRow()->InfoText(), u"Nova linha") << c.name;
       EXPECT_EQ(target->NewItemRow()->SeparatorWidth(), 9) << c.name;
+      EXPECT_EQ(target->NewItemRow()->SeparatorColor(), c.color) << c.name;
     }
-    if (!c.fails) EXPECT_EQ(target->NewItemRow()->SeparatorColor(), c.color) << c.name;
   }
   // The view's options write none of them.
   LegacyHost host(nullptr);
