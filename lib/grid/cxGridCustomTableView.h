@@ -361,6 +361,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
 
   // Best fit: the widest display text of the measured records, +2.
   void ApplyBestFit(bool ACheckSizingAbility = false, bool AFireEvents = false);
+  // After a best fit changed the width; views tell their listeners.
+  virtual void BestFitApplied(bool AFireEvents) {}
   virtual int CalculateBestFitWidth();
   int GetBestFitWidth();
   void GetBestFitRecordRange(int& AFirstIndex, int& ALastIndex);

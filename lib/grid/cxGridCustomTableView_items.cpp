@@ -882,6 +882,7 @@ void TcxCustomGridTableItem::ApplyBestFit(bool ACheckSizingAbility, bool AFireEv
   if (ACheckSizingAbility && HasFixedWidth()) return;
   FGridView->BeginBestFitUpdate();
   TryFinally([&] { SetWidth(GetBestFitWidth()); }, [&] { FGridView->EndBestFitUpdate(); });
+  BestFitApplied(AFireEvents);
 }
 
 void TcxCustomGridTableItem::Assign(rtl::TPersistent* Source) {

@@ -855,6 +855,7 @@ class TcxCustomGridColumn : public grid::TcxCustomGridTableItem {
 
   // The widest of header, footer and cells; forced widths keep the others.
   int CalculateBestFitWidth() override;
+  void BestFitApplied(bool AFireEvents) override;
   void ForceWidth(int AValue);
 
   // Stored layouts: "GroupIndex" and "Width" before the item's keys.

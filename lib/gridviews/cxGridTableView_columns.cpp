@@ -532,6 +532,12 @@ int TcxCustomGridColumn::CalculateBestFitWidth() {
   return width;
 }
 
+void TcxCustomGridColumn::BestFitApplied(bool AFireEvents) {
+  grid::TcxCustomGridTableItem::BestFitApplied(AFireEvents);
+  TcxGridTableView* view = GridView();
+  if (AFireEvents && view) view->DoColumnSizeChanged(static_cast<TcxGridColumn*>(this));
+}
+
 void TcxCustomGridColumn::ForceWidth(int AValue) {
   SetWidth(AValue);
   Changed(Change::ticSize);

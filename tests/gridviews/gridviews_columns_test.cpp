@@ -3,9 +3,13 @@
 // and the style requests with their events and the sorted group summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lib/data/cxDataSummary.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxStyles.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/bitmap.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
 namespace gridviews_test {
@@ -136,6 +140,64 @@ TEST_F(TableColumns, FixedGroupsNeedGroupingOutsideGridMode) {
   level->Add();
   EXPECT_FALSE(view->CanOffsetHorz());
   EXPECT_TRUE(view->GetResizeOnBoundsChange());
+}
+
+TEST_F(TableColumns, BestFitByTheUserTellsTheViewsListeners) {
+  std::vector<TcxGridColumn*> sized;
+  view->SetOnColumnSizeChanged(TcxGridColumnEvent::fromClosure(
+      this, [&](TcxGridTableView*, TcxGridColumn* AColumn) { sized.push_back(AColumn); }));
+  view->ApplyBestFit(nullptr, false, false);
+  EXPECT_TRUE(sized.empty());
+  view->ApplyBestFit(nullptr, false, true);
+  EXPECT_EQ(sized, (std::vector<TcxGridColumn*>{a, b}));
+  sized.clear();
+  b->ApplyBestFit(false, true);
+  EXPECT_EQ(sized, (std::vector<TcxGridColumn*>{b}));
+  EXPECT_EQ(b->Width(), std::max(b->GetBestFitWidth(), b->MinWidth()));
+}
+
+TEST_F(TableColumns, AHeaderGlyphChangeLaysTheViewOut) {
+  ui::TBitmap glyph;
+  glyph.SetSize(8, 8);
+  view->changeKinds.clear();
+  a->SetHeaderGlyph(&glyph);
+  ASSERT_FALSE(view->changeKinds.empty());
+  EXPECT_EQ(view->changeKinds.back(), grid::TcxGridViewChangeKind::vcLayout);
+  EXPECT_TRUE(a->HasGlyph());
+  EXPECT_FALSE(b->HasGlyph());
+  view->changeKinds.clear();
+  a->SetHeaderImageIndex(-1);
+  EXPECT_TRUE(view->changeKinds.empty());
+}
+
+TEST_F(TableColumns, SummaryItemsStoreTheirColumnByName) {
+  auto* item = static_cast<TcxGridTableSummaryItem*>(
+      view->DataController()->Summary()->FooterSummaryItems()->Add(b, data::spFooter, data::skSum));
+  rtl::TStringList names;
+  EXPECT_FALSE(item->GetProperties(&names));
+  ASSERT_EQ(names.Count(), 1);
+  EXPECT_EQ(names[0], u"Column");
+  EXPECT_EQ(item->GetObjectName(), u"");
+  rtl::Variant value;
+  item->GetPropertyValue(u"Column", value);
+  EXPECT_EQ(rtl::VarToStr(value), u"Qtd");
+  item->SetPropertyValue(u"Column", rtl::Variant(u"Status"));
+  EXPECT_EQ(item->Column(), a);
+  // A name no column has leaves none.
+  item->SetPropertyValue(u"Column", rtl::Variant(u"Nada"));
+  EXPECT_EQ(item->Column(), nullptr);
+  item->GetPropertyValue(u"Column", value);
+  EXPECT_EQ(rtl::VarToStr(value), u"");
+  // The text and the flag signal a repaint and travel with Assign.
+  view->changeKinds.clear();
+  item->SetDisplayText(u"Soma");
+  item->SetDisplayText(u"Soma");
+  EXPECT_EQ(view->changeKinds, (Kinds{grid::TcxGridViewChangeKind::vcProperty}));
+  item->SetVisibleForCustomization(false);
+  auto* copy = static_cast<TcxGridTableSummaryItem*>(view->DataController()->Summary()->FooterSummaryItems()->Add());
+  copy->Assign(item);
+  EXPECT_EQ(copy->GetDisplayText(), u"Soma");
+  EXPECT_FALSE(copy->VisibleForCustomization());
 }
 
 class TableStyles : public TableColumns {};

@@ -410,6 +410,36 @@ TEST_F(TableViewSettings, LegacyNewItemRowPropertiesAreReadNeverWritten) {
   EXPECT_EQ(bytes.find("NewItemRow"), std::string::npos);
 }
 
+// The filtering settings older form files stored under column names.
+class LegacyFiltering : public rtl::TPersistent {
+  RTL_CLASS(LegacyFiltering, rtl::TPersistent)
+
+ protected:
+  void DefineProperties(rtl::TFiler* Filer) override {
+    Filer->DefineProperty(u"ColumnPopupDropDownWidth", nullptr, [](rtl::TWriter* W) { W->WriteInteger(240); }, true);
+    Filer->DefineProperty(u"ColumnPopupMaxDropDownItemCount", nullptr, [](rtl::TWriter* W) { W->WriteInteger(9); },
+                          true);
+  }
+};
+
+TEST_F(TableViewSettings, LegacyColumnPopupPropertiesReachTheColumnPopup) {
+  LegacyFiltering legacy;
+  LegacyHost writerHost(nullptr);
+  writerHost.options = &legacy;
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteComponent(&writerHost);
+  }
+  LegacyHost readerHost(nullptr);
+  readerHost.options = view->Filtering();
+  stream.SetPosition(0);
+  rtl::TReader reader(&stream);
+  reader.ReadComponent(&readerHost);
+  EXPECT_EQ(view->Filtering()->ColumnPopup()->DropDownWidth(), 240);
+  EXPECT_EQ(view->Filtering()->ColumnPopup()->MaxDropDownItemCount(), 9);
+}
+
 // ---- the view ----------------------------------------------------------------------------------------------
 
 class TableViewBasics : public GridViewsTest {};
