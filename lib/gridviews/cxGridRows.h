@@ -156,8 +156,8 @@ class TcxGridViewData : public grid::TcxCustomGridTableViewData {
   virtual bool HasFilterRow();
   // Makes or frees the filter row as the options say.
   void CheckFilterRow();
-  int GetRecordKind(grid::TcxCustomGridRecord* ARecord);
-  grid::TcxCustomGridRecord* GetRecordByKind(int AKind, int AIndex);
+  int GetRecordKind(grid::TcxCustomGridRecord* ARecord) override;
+  grid::TcxCustomGridRecord* GetRecordByKind(int AKind, int AIndex) override;
   virtual int GetTopGroupIndex(int ARowIndex, int ALevel);
   virtual TcxCustomGridRow* GetTopGroup(int ARowIndex, int ALevel);
   void Expand(bool ARecurse);

@@ -859,6 +859,7 @@ class TcxCustomGridColumn : public grid::TcxCustomGridTableItem {
   void ForceWidth(int AValue);
 
   // Stored layouts: "GroupIndex" and "Width" before the item's keys.
+  using grid::TcxCustomGridTableItem::GetProperties;
   bool GetProperties(rtl::TStrings* AProperties) override;
   void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
   void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
@@ -1068,6 +1069,7 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   virtual bool DoGroupRowExpanding(TcxGridGroupRow* AGroup);
 
   // ---- stored layouts
+  using grid::TcxCustomGridTableView::GetProperties;
   bool GetProperties(rtl::TStrings* AProperties) override;
   void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
   void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;

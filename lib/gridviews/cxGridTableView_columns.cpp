@@ -237,7 +237,9 @@ void TcxCustomGridColumn::AfterConstruction() {
 
 void TcxCustomGridColumn::BeforeDestruction() {
   SetSelected(false);
-  SetIsPreview(false);
+  // A view on its way out drops its preview column without laying itself out.
+  TcxGridTableView* view = GridView();
+  if (view && !view->IsDestroying()) SetIsPreview(false);
   grid::TcxCustomGridTableItem::BeforeDestruction();
 }
 
