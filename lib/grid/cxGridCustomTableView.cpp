@@ -56,6 +56,17 @@ void TcxCustomGridRecord::SetFocused(bool AValue) {
     Controller()->SetFocusedRecord(nullptr);
 }
 
+void TcxCustomGridRecord::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
+  if (!GetExpandable()) return;
+  if (Key == win::VK_ADD) {
+    Key = 0;
+    Expand(false);
+  } else if (Key == win::VK_SUBTRACT) {
+    Key = 0;
+    Collapse(false);
+  }
+}
+
 void TcxCustomGridRecord::RefreshRecordInfo() {
   if (IsNewItemRecord()) {
     RecordInfo.Expanded = false;
@@ -345,6 +356,16 @@ void TcxGridDataController::Loaded() {
   data::TcxDataController::Loaded();
   std::unique_ptr<rtl::TMemoryStream> loaded = std::move(FLoadedData);
   if (loaded && !IsProviderMode()) LoadFromStream(loaded.get());
+}
+
+const rtl::ClassInfo& TcxGridDataController::GetSummaryItemClass() const {
+  TcxCustomGridTableView* view = GridView();
+  return view ? view->GetSummaryItemClass() : data::TcxDataController::GetSummaryItemClass();
+}
+
+const rtl::ClassInfo& TcxGridDataController::GetSummaryGroupItemLinkClass() const {
+  TcxCustomGridTableView* view = GridView();
+  return view ? view->GetSummaryGroupItemLinkClass() : data::TcxDataController::GetSummaryGroupItemLinkClass();
 }
 
 void TcxGridDataController::AssignData(data::TcxCustomDataController* ADataController) {

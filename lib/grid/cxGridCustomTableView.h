@@ -321,16 +321,16 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, String& AText);
 
   // Capabilities.
-  bool CanEdit();
+  virtual bool CanEdit();
   bool GetEditable();
-  bool CanFilter(bool AVisually);
+  virtual bool CanFilter(bool AVisually);
   bool GetFilterable() { return CanFilter(false); }
-  bool CanFocus(TcxCustomGridRecord* ARecord);
-  bool CanSort();
-  bool CanGroup();
+  virtual bool CanFocus(TcxCustomGridRecord* ARecord);
+  virtual bool CanSort();
+  virtual bool CanGroup();
   bool CanMove();
   bool CanSearch();
-  bool CanIncSearch();
+  virtual bool CanIncSearch();
   bool IsSortingByDisplayText(bool ASortByDisplayText);
   bool CanHide();
   bool CanHorzSize() { return !HasFixedWidth(); }
@@ -367,6 +367,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
 
   // Best fit: the widest display text of the measured records, +2.
   void ApplyBestFit(bool ACheckSizingAbility = false, bool AFireEvents = false);
+  // After a best fit changed the width; views tell their listeners.
+  virtual void BestFitApplied(bool AFireEvents) {}
   virtual int CalculateBestFitWidth();
   int GetBestFitWidth();
   void GetBestFitRecordRange(int& AFirstIndex, int& ALastIndex);
@@ -393,6 +395,7 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
   void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
   bool WasVisibleBeforeGrouping() const { return FWasVisibleBeforeGrouping; }
+  void SetWasVisibleBeforeGrouping(bool AValue) { FWasVisibleBeforeGrouping = AValue; }
 
   bool HasParent() const override { return FGridView != nullptr; }
   rtl::TComponent* GetParentComponent() const override;
@@ -403,6 +406,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   // one is looked up again.
   void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
   virtual TcxGridTableItemOptionsClass GetOptionsClass();
+  using TcxGridTableItemStylesClass = TcxCustomGridTableItemStyles* (*)(TcxCustomGridTableItem*);
+  virtual TcxGridTableItemStylesClass GetStylesClass();
   virtual int DefaultWidth();
   virtual String DefaultCaption();
   void DefineProperties(rtl::TFiler* Filer) override;
@@ -493,6 +498,12 @@ class TcxCustomGridRecord : public TObject {
   // it is on screen.
   void Invalidate(TcxCustomGridTableItem* AItem = nullptr);
   virtual TcxGridRecordViewInfoClass GetViewInfoClass() { return nullptr; }
+  // The focused record's keys, before the controller's: the numeric pad's
+  // plus expands and its minus collapses an expandable record. A handled
+  // key is cleared.
+  virtual void KeyDown(rtl::Word& Key, ui::TShiftState Shift);
+  virtual void Expand(bool ARecurse) { SetExpanded(true); }
+  virtual void Collapse(bool ARecurse) { SetExpanded(false); }
 
   data::TcxRowInfo RecordInfo{};
 
@@ -520,8 +531,8 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   TcxCustomGridRecord* InternalRecord(int AIndex) const;
   TcxCustomGridRecord* GetRecordByIndex(int AIndex) { return IsIndexValid(AIndex) ? GetRecord(AIndex) : nullptr; }
   TcxCustomGridRecord* GetRecordByRecordIndex(int ARecordIndex);
-  TcxCustomGridRecord* GetRecordByKind(int AKind, int AIndex);
-  int GetRecordKind(TcxCustomGridRecord* ARecord) { return ARecord == FNewItemRecord.get() ? 1 : 0; }
+  virtual TcxCustomGridRecord* GetRecordByKind(int AKind, int AIndex);
+  virtual int GetRecordKind(TcxCustomGridRecord* ARecord) { return ARecord == FNewItemRecord.get() ? 1 : 0; }
   bool IsIndexValid(int AIndex) const { return AIndex >= 0 && AIndex < RecordCount(); }
   bool IsRecordIndexValid(int AIndex) const { return IsIndexValid(AIndex); }
   // How many records are made now.
@@ -576,6 +587,8 @@ class TcxGridDataController : public data::TcxDataController,
   void BeginFullUpdate() override;
   void EndFullUpdate() override;
   void Loaded() override;
+  const rtl::ClassInfo& GetSummaryItemClass() const override;
+  const rtl::ClassInfo& GetSummaryGroupItemLinkClass() const override;
   // Copies another controller's records.
   void AssignData(data::TcxCustomDataController* ADataController);
 
@@ -693,6 +706,9 @@ class TcxCustomGridTableController : public TcxCustomGridController {
 
   // ---- keys and navigation
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  // Swallows the character of a key a record handled when it asked so.
+  void KeyPress(rtl::Char& Key) override;
+  bool FEatKeyPress = false;
   void DoExit() override;
   bool FocusNextCell(bool AGoForward, bool AProcessCellsOnly = false, bool AAllowCellsCycle = true,
                      bool AFollowVisualOrder = false, bool ANeedNormalizeSelection = false);
@@ -893,7 +909,7 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   virtual bool IsRecordHeightDependsOnFocus() { return false; }
   // Shifts the laid-out records by whole records or pixels when the view
   // info and the painter allow it; otherwise lays them out again.
-  bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta);
+  virtual bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta);
   void Offset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta, int DX = 0, int DY = 0);
   virtual void DoTopRecordIndexChanged();
   void SetOnTopRecordIndexChanged(const rtl::TNotifyEvent& AValue) { FOnTopRecordIndexChanged = AValue; }
@@ -993,7 +1009,7 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   bool DrawRecordFocused(TcxCustomGridRecord* ARecord);
   bool DrawRecordSelected(TcxCustomGridRecord* ARecord);
   bool DrawRecordActive(TcxCustomGridRecord* ARecord);
-  bool CalculateDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+  virtual bool CalculateDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
   bool DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
 
   // Events.
@@ -1052,6 +1068,9 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   virtual TcxGridOptionsFactory<TcxCustomGridTableFiltering> GetFilteringClass();
   virtual TcxGridOptionsFactory<TcxGridFindPanelOptions> GetFindPanelClass();
   virtual TcxGridOptionsFactory<TcxGridViewNavigator> GetNavigatorClass();
+  // The classes the data controller's summary makes its items of.
+  virtual const rtl::ClassInfo& GetSummaryItemClass();
+  virtual const rtl::ClassInfo& GetSummaryGroupItemLinkClass();
   TcxGridViewInfoCacheClass GetViewInfoCacheClass() override;
   void DoAssign(TcxCustomGridView* ASource) override;
   void DoUnlockNotification(TObject* AObject) override;

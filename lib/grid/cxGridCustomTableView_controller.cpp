@@ -252,6 +252,15 @@ void TcxCustomGridTableController::RemoveFocusFromGrid(bool AGoForward) {
   if (TcxCustomGrid* grid = GridView()->Control()) grid->RemoveFocus(AGoForward);
 }
 
+void TcxCustomGridTableController::KeyPress(rtl::Char& Key) {
+  if (FEatKeyPress) {
+    FEatKeyPress = false;
+    Key = 0;
+    return;
+  }
+  TcxCustomGridController::KeyPress(Key);
+}
+
 void TcxCustomGridTableController::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   TcxCustomGridTableView* view = GridView();
   TableControllerViewLink viewLink(view);
@@ -259,6 +268,11 @@ void TcxCustomGridTableController::KeyDown(rtl::Word& Key, ui::TShiftState Shift
   if (!viewLink.Alive()) {
     Key = 0;
     return;
+  }
+  if (TcxCustomGridRecord* record = FocusedRecord()) {
+    record->KeyDown(Key, Shift);
+    if (!viewLink.Alive()) Key = 0;
+    if (Key == 0) return;
   }
   const bool ctrl = Shift.contains(ui::ssCtrl);
   switch (Key) {

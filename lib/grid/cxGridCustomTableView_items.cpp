@@ -262,7 +262,11 @@ TcxCustomGridTableItem::~TcxCustomGridTableItem() {
 void TcxCustomGridTableItem::AfterConstruction() {
   core::TcxComponent::AfterConstruction();
   FOptions.reset(GetOptionsClass()(this));
-  FStyles.reset(rtl::Create<TcxCustomGridTableItemStyles>(this));
+  FStyles.reset(GetStylesClass()(this));
+}
+
+TcxCustomGridTableItem::TcxGridTableItemStylesClass TcxCustomGridTableItem::GetStylesClass() {
+  return [](TcxCustomGridTableItem* AItem) { return rtl::Create<TcxCustomGridTableItemStyles>(AItem); };
 }
 
 void TcxCustomGridTableItem::BeforeDestruction() {
@@ -888,6 +892,7 @@ void TcxCustomGridTableItem::ApplyBestFit(bool ACheckSizingAbility, bool AFireEv
   if (ACheckSizingAbility && HasFixedWidth()) return;
   FGridView->BeginBestFitUpdate();
   TryFinally([&] { SetWidth(GetBestFitWidth()); }, [&] { FGridView->EndBestFitUpdate(); });
+  BestFitApplied(AFireEvents);
 }
 
 void TcxCustomGridTableItem::Assign(rtl::TPersistent* Source) {

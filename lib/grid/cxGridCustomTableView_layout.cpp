@@ -3,6 +3,7 @@
 // record changes, the view's offsetting and its navigator's questions.
 #include <algorithm>
 
+#include "lib/data/cxDataSummary.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
@@ -114,6 +115,12 @@ data::TcxCustomNavigatorButtons* TcxCustomGridTableView::NavigatorButtons() cons
 
 TcxGridOptionsFactory<TcxGridViewNavigator> TcxCustomGridTableView::GetNavigatorClass() {
   return &MakeGridOptions<TcxGridViewNavigator, TcxGridViewNavigator>;
+}
+
+const rtl::ClassInfo& TcxCustomGridTableView::GetSummaryItemClass() { return data::TcxDataSummaryItem::classInfo(); }
+
+const rtl::ClassInfo& TcxCustomGridTableView::GetSummaryGroupItemLinkClass() {
+  return data::TcxDataSummaryGroupItemLink::classInfo();
 }
 
 TcxGridViewInfoCacheClass TcxCustomGridTableView::GetViewInfoCacheClass() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/gdi/types.h"
+#include "platform/rtl/ustring.h"
 
 namespace ui {
 
@@ -72,5 +73,11 @@ constexpr TColor clMenuBar = TColor(0xFF000000u | 30);
 // colour table; any other value is returned unchanged (clNone and
 // clDefault included, as the platform does).
 gdi::COLORREF ColorToRGB(TColor color);
+
+// The names form files give colours ("clBtnFace"), read in any case. An
+// unknown name, or a colour without a name, answers false and leaves the
+// output as it was.
+bool IdentToColor(rtl::StringView ident, TColor& color);
+bool ColorToIdent(TColor color, rtl::String& ident);
 
 }  // namespace ui

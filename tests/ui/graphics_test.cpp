@@ -33,6 +33,37 @@ TEST(Colors, ValuesAreThePlatforms) {
   EXPECT_EQ(clNavy, 0x800000);
 }
 
+TEST(Colors, NamesAndColoursConvertBothWays) {
+  struct Case {
+    const char16_t* name;
+    TColor color;
+  };
+  const Case cases[] = {
+      {u"clBtnFace", clBtnFace}, {u"clbtnface", clBtnFace}, {u"CLWINDOW", clWindow}, {u"clDefault", clDefault},
+      {u"clNone", clNone},       {u"clGray", clGray},       {u"clMedGray", clMedGray}, {u"cl3DLight", cl3DLight},
+  };
+  for (const Case& c : cases) {
+    TColor color = 12345;
+    EXPECT_TRUE(IdentToColor(c.name, color)) << rtl::StringToUtf8(c.name);
+    EXPECT_EQ(color, c.color) << rtl::StringToUtf8(c.name);
+  }
+  // Naming gives the canonical spelling.
+  rtl::String ident;
+  EXPECT_TRUE(ColorToIdent(clBtnFace, ident));
+  EXPECT_EQ(ident, u"clBtnFace");
+  EXPECT_TRUE(ColorToIdent(0x808080, ident));
+  EXPECT_EQ(ident, u"clGray");
+  // Unknown names and unnamed colours change nothing.
+  TColor color = 77;
+  for (const char16_t* bad : {u"", u"clBtn", u"BtnFace", u"clBtnFace ", u"255"}) {
+    EXPECT_FALSE(IdentToColor(bad, color)) << rtl::StringToUtf8(bad);
+    EXPECT_EQ(color, 77);
+  }
+  ident = u"kept";
+  EXPECT_FALSE(ColorToIdent(0x123456, ident));
+  EXPECT_EQ(ident, u"kept");
+}
+
 TEST(Colors, ColorToRGBReadsTheSystemTableAtUse) {
   SysColorsReset reset;
   struct Case {

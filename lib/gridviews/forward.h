@@ -1,0 +1,38 @@
+#pragma once
+// The grid views' classes, declared for headers that only pass them around.
+namespace gridviews {
+
+class TcxGridTableView;
+class TcxCustomGridColumn;
+class TcxGridColumn;
+class TcxGridColumnOptions;
+class TcxGridColumnStyles;
+class TcxGridColumnSummary;
+class TcxGridTableOptionsBehavior;
+class TcxGridTableOptionsCustomize;
+class TcxGridTableOptionsData;
+class TcxGridTableOptionsSelection;
+class TcxGridTableOptionsView;
+class TcxGridTableFiltering;
+class TcxGridTableDateTimeHandling;
+class TcxGridTableBackgroundBitmaps;
+class TcxGridTableViewNavigator;
+class TcxGridSpecialRowOptions;
+class TcxGridFilterRowOptions;
+class TcxGridNewItemRowOptions;
+class TcxGridPreview;
+class TcxGridEditFormOptions;
+class TcxGridTableViewInplaceEditForm;
+class TcxGridTableViewStyles;
+class TcxGridTableViewStyleSheet;
+class TcxGridTableSummaryItem;
+class TcxGridTableSummaryGroupItemLink;
+class TcxGridViewData;
+class TcxCustomGridRow;
+class TcxGridDataRow;
+class TcxGridNewItemRow;
+class TcxGridFilterRow;
+class TcxGridMasterDataRow;
+class TcxGridGroupRow;
+
+}  // namespace gridviews

@@ -1,0 +1,108 @@
+#pragma once
+// A table view on a grid on a form of the headless screen, with the units
+// the view needs started, and the data helpers the tests share.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/editors/cxTextEdit.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridRows.h"
+#include "lib/gridviews/cxGridTableView.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/ustring.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/forms.h"
+#include "platform/win/headless.h"
+
+namespace gridviews_test {
+
+using gridviews::TcxGridColumn;
+using gridviews::TcxGridTableView;
+using rtl::String;
+using Kinds = std::vector<grid::TcxGridViewChangeKind>;
+
+// Logs the change kinds the view reports.
+class LoggedTableView : public TcxGridTableView {
+  RTL_CLASS(LoggedTableView, TcxGridTableView)
+
+ public:
+  using TcxGridTableView::TcxGridTableView;
+  Kinds changeKinds;
+
+ protected:
+  void DoChanged(grid::TcxGridViewChangeKind AChangeKind) override {
+    changeKinds.push_back(AChangeKind);
+    TcxGridTableView::DoChanged(AChangeKind);
+  }
+};
+
+class GridViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen_ = std::make_unique<win::headless::HeadlessScope>();
+    clock_ = std::make_unique<rtl::TestClockScope>();
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
+    lookandfeel::cxRegisterControlCursors();
+    grid::cxGridUnitsStart();
+    gridviews::cxGridTableViewUnitStart();
+    ui::Application->Initialize();
+    form_.reset(rtl::Create<ui::TForm>(nullptr));
+    form_->SetBounds(0, 0, 640, 480);
+    form_->Show();
+    grid = rtl::Create<grid::TcxGrid>(form_.get());
+    grid->SetParent(form_.get());
+    grid->SetBounds(0, 0, 400, 300);
+    grid->HandleNeeded();
+    view = grid->CreateView<LoggedTableView>();
+    level = grid->Levels()->Add();
+    level->SetGridView(view);
+    Process();
+  }
+  void TearDown() override {
+    Process();
+    form_.reset();
+    gridviews::cxGridTableViewUnitStop();
+    grid::cxGridUnitsStop();
+    lookandfeel::cxLookAndFeelsUnitStop();
+    lookandfeel::cxLookAndFeelPaintersUnitStop();
+    clock_.reset();
+    screen_.reset();
+  }
+  int Process() { return win::headless::ProcessMessages(); }
+
+  TcxGridColumn* addColumn(const char* AName) {
+    TcxGridColumn* column = view->CreateColumn();
+    column->SetName(rtl::S(AName));
+    column->SetCaption(rtl::S(AName));
+    column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+    });
+    return column;
+  }
+  // Rows of strings, one value per column.
+  void fill(const std::vector<std::vector<const char*>>& ARows) {
+    auto* dc = view->DataController();
+    dc->SetRecordCount(static_cast<int>(ARows.size()));
+    for (size_t r = 0; r < ARows.size(); ++r)
+      for (size_t i = 0; i < ARows[r].size(); ++i)
+        dc->SetValue(static_cast<int>(r), static_cast<int>(i), rtl::Variant(rtl::S(ARows[r][i])));
+  }
+
+  grid::TcxGrid* grid = nullptr;
+  grid::TcxGridLevel* level = nullptr;
+  LoggedTableView* view = nullptr;
+
+ private:
+  std::unique_ptr<win::headless::HeadlessScope> screen_;
+  std::unique_ptr<rtl::TestClockScope> clock_;
+  std::unique_ptr<ui::TForm> form_;
+};
+
+}  // namespace gridviews_test
