@@ -112,7 +112,9 @@ void TTreeNode::SetStateIndex(int value) {
 }
 
 void TTreeNode::SetHasChildren(bool value) {
+  const bool was = HasChildren();
   hasChildren_ = value;
+  TTreeNodes::BranchChanged(this, was);
   if (!item_) return;
   TVITEMW it;
   it.mask = TVIF_CHILDREN;
@@ -245,7 +247,9 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, const String
   node->parent_ = parent;
   node->text_ = text;
   node->data_ = data;
+  const bool parentWas = parent && parent->HasChildren();
   list.insert(list.begin() + position, node);
+  if (parent) BranchChanged(parent, parentWas);
   Relink(list, position);
   ++count_;
   if (owner_->HandleAllocated() && (!parent || parent->item_))
@@ -260,6 +264,22 @@ void TTreeNodes::Relink(std::vector<TTreeNode*>& list, int position) {
   node->next_ = position + 1 < int(list.size()) ? list[size_t(position + 1)] : nullptr;
   if (node->prev_) node->prev_->next_ = node;
   if (node->next_) node->next_->prev_ = node;
+}
+
+void TTreeNodes::BranchChanged(TTreeNode* node, bool was) {
+  if (node->parent_ && node->HasChildren() != was) node->parent_->branchKids_ += was ? -1 : 1;
+}
+
+TTreeNode* TTreeNodes::FirstBranchFrom(TTreeNode* node) const {
+  while (node && !node->HasChildren()) node = node->next_;
+  return node;
+}
+
+TTreeNode* TTreeNodes::NextBranch(TTreeNode* node) const {
+  if (node->branchKids_ > 0) return FirstBranchFrom(node->GetFirstChild());
+  for (const TTreeNode* n = node; n; n = n->parent_)
+    if (TTreeNode* next = FirstBranchFrom(n->next_)) return next;
+  return nullptr;
 }
 
 void TTreeNodes::RelinkAll(std::vector<TTreeNode*>& list) {
@@ -334,7 +354,11 @@ void TTreeNodes::Delete(TTreeNode* node) {
   auto& list = ListOf(node->parent_);
   if (node->prev_) node->prev_->next_ = node->next_;
   if (node->next_) node->next_->prev_ = node->prev_;
+  TTreeNode* parent = node->parent_;
+  const bool parentWas = parent && parent->HasChildren();
+  if (parent && node->HasChildren()) --parent->branchKids_;
   list.erase(std::find(list.begin(), list.end(), node));
+  if (parent) BranchChanged(parent, parentWas);
   --count_;
   delete node;
 }
@@ -726,9 +750,24 @@ void TCustomTreeView::SetTopItem(TTreeNode* value) {
 
 // ---- operations
 
+// The nodes with children only, in depth-first order, each asked and told
+// as when expanded alone; the window's items are marked directly and its
+// rows and bars follow once, when the update ends.
 void TCustomTreeView::FullExpand() {
   items_->BeginUpdate();
-  for (TTreeNode* node = items_->GetFirstNode(); node; node = node->GetNext()) node->Expand(false);
+  for (TTreeNode* node = items_->FirstBranchFrom(items_->GetFirstNode()); node; node = items_->NextBranch(node)) {
+    if (node->expanded_ || !CanExpand(node)) continue;
+    node->expanded_ = true;
+    if (node->item_) {
+      TVITEMW it;
+      it.mask = TVIF_STATE;
+      it.hItem = node->item_;
+      it.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+      it.state = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+      SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+    }
+    Expand(node);
+  }
   items_->EndUpdate();
 }
 

@@ -102,6 +102,7 @@ class TTreeNode : public rtl::TPersistent {
   bool focused_ = false;
   bool hasChildren_ = false;
   bool deleting_ = false;
+  int branchKids_ = 0;  // children for which HasChildren holds
 };
 
 class TTreeNodes : public rtl::TPersistent {
@@ -143,6 +144,13 @@ class TTreeNodes : public rtl::TPersistent {
   // The sibling links of the node at `position`, or of every node.
   static void Relink(std::vector<TTreeNode*>& list, int position);
   static void RelinkAll(std::vector<TTreeNode*>& list);
+  // Keeps the parent's count of branches after `node`'s HasChildren was
+  // `was` and may have changed.
+  static void BranchChanged(TTreeNode* node, bool was);
+  // The next node with children in depth-first order, skipping the lists
+  // of leaves without reading them.
+  TTreeNode* NextBranch(TTreeNode* node) const;
+  TTreeNode* FirstBranchFrom(TTreeNode* node) const;
   TCustomTreeView* owner_;
   std::vector<TTreeNode*> roots_;  // owned
   int count_ = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/format.h"
 #include "platform/rtl/ustring.h"
+#include "platform/win/scrollinfo.h"
 #include "tests/ui/ui_fixture.h"
 
 using namespace ui;
@@ -293,3 +294,105 @@ TEST_F(TreeViewTest, CustomDrawItemColoursTheLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows the window shows, from the first down.
+std::vector<TTreeNode*> treeWindowRows(TTreeView* tree) {
+  std::vector<TTreeNode*> rows;
+  auto item = reinterpret_cast<win::HTREEITEM>(tree->Perform(win::TVM_GETNEXTITEM, win::TVGN_ROOT, 0));
+  while (item) {
+    rows.push_back(tree->Items()->GetNodeFromHandle(item));
+    item = reinterpret_cast<win::HTREEITEM>(
+        tree->Perform(win::TVM_GETNEXTITEM, win::TVGN_NEXTVISIBLE, reinterpret_cast<win::LPARAM>(item)));
+  }
+  return rows;
+}
+
+int treeScrollMax(TTreeView* tree, int bar) {
+  win::SCROLLINFO si;
+  si.fMask = win::SIF_RANGE;
+  win::GetScrollInfo(tree->Handle(), bar, &si);
+  return si.nMax;
+}
+
+}  // namespace
+
+// FullExpand visits only the nodes with children: branches among leaves, a
+// node that only claims children, a deep chain, nodes that stopped having
+// children; a refused node stays shut while its children open.
+TEST_F(TreeViewTest, FullExpandOpensExactlyTheNodesWithChildren) {
+  Fixture f;
+  TTreeNodes* n = f.tree->Items();
+  n->AddChild(f.services, u"Freight");
+  TTreeNode* lonely = n->AddChild(f.services, u"Lonely");
+  n->AddChild(lonely, u"Gone")->Delete();  // no children any more
+  TTreeNode* claims = n->AddChild(f.services, u"Claims");
+  claims->SetHasChildren(true);
+  TTreeNode* dropped = n->AddChild(f.services, u"Dropped");
+  dropped->SetHasChildren(true);
+  dropped->SetHasChildren(false);
+  TTreeNode* chain = n->Add(nullptr, u"Chain");
+  for (int i = 0; i < 6; ++i) chain = n->AddChild(chain, u"Link " + rtl::IntToStr(i));
+  TTreeNode* refused = n->AddChild(f.gasoline, u"Refused");
+  n->AddChild(refused, u"Inside");
+  n->AddChild(n->AddChild(refused, u"Deeper"), u"Deepest");
+  f.Watch();
+  f.tree->SetOnExpanding(TTVExpandingEvent::fromClosure(f.tree, [&f, refused](rtl::TObject*, TTreeNode* node, bool& allow) {
+    f.log.push_back("expanding " + f.Name(node));
+    allow = node != refused;
+  }));
+  f.tree->FullExpand();
+  std::vector<std::string> expected;
+  for (TTreeNode* node = n->GetFirstNode(); node; node = node->GetNext()) {
+    EXPECT_EQ(node->Expanded(), node->HasChildren() && node != refused) << f.Name(node);
+    if (!node->HasChildren()) continue;
+    expected.push_back("expanding " + f.Name(node));
+    if (node != refused) expected.push_back("expanded " + f.Name(node));
+  }
+  EXPECT_EQ(f.Take(), expected);
+  // The window shows what the class says is visible, and its bar counts it.
+  std::vector<TTreeNode*> visible;
+  for (TTreeNode* node = n->GetFirstNode(); node; node = node->GetNextVisible()) visible.push_back(node);
+  EXPECT_EQ(treeWindowRows(f.tree), visible);
+  EXPECT_EQ(treeScrollMax(f.tree, win::SB_VERT), int(visible.size()) - 1);
+  // A second time asks only the refused node again.
+  f.tree->FullExpand();
+  EXPECT_EQ(f.Take(), std::vector<std::string>{"expanding Refused"});
+  f.tree->FullCollapse();
+  EXPECT_EQ(treeWindowRows(f.tree).size(), 3u);
+}
+
+// The widest row after texts, children and expansion change in a branch of
+// leaves whose width the window keeps.
+TEST_F(TreeViewTest, HorizontalRangeFollowsTheWidestLeaf) {
+  Fixture f;
+  TTreeNodes* n = f.tree->Items();
+  for (int i = 0; i < 5; ++i) n->AddChild(f.services, u"Leaf " + rtl::IntToStr(i));
+  f.tree->FullExpand();
+  win::headless::ProcessMessages();
+  const int narrow = treeScrollMax(f.tree, win::SB_HORZ);
+  TTreeNode* leaf = f.services->Item(2);
+  leaf->SetText(u"A leaf with a text much wider than the window shows");
+  const int wide = treeScrollMax(f.tree, win::SB_HORZ);
+  EXPECT_GT(wide, narrow + 100);
+  // Shut and opened again: the kept width is the new one.
+  f.services->Collapse(false);
+  EXPECT_LT(treeScrollMax(f.tree, win::SB_HORZ), wide);
+  f.services->Expand(false);
+  EXPECT_EQ(treeScrollMax(f.tree, win::SB_HORZ), wide);
+  f.tree->FullCollapse();
+  f.tree->FullExpand();
+  EXPECT_EQ(treeScrollMax(f.tree, win::SB_HORZ), wide);
+  // A wider leaf added, then both gone.
+  TTreeNode* wider = n->AddChild(f.services, u"A leaf with a text much wider than the window shows, and more");
+  f.tree->FullCollapse();
+  f.tree->FullExpand();
+  const int widest = treeScrollMax(f.tree, win::SB_HORZ);
+  EXPECT_GT(widest, wide);
+  wider->Delete();
+  leaf->Delete();
+  f.tree->FullCollapse();
+  f.tree->FullExpand();
+  EXPECT_EQ(treeScrollMax(f.tree, win::SB_HORZ), narrow);
+}
