@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
@@ -429,10 +431,12 @@ void cxTreeViewSetSelection(ui::TCustomTreeView* ATreeView, rtl::TList* AList) {
   ui::TTreeNodes* items = ATreeView->Items();
   items->BeginUpdate();
   rtl::ScopeExit done([items] { items->EndUpdate(); });
-  // Each match joins the selection as with Ctrl held (one pass over the
-  // nodes); the focus ends on the last one, as a run of Ctrl clicks leaves it.
+  // Each match joins the selection as with Ctrl held; the focus ends on the
+  // last one, as a run of Ctrl clicks leaves it. Depth first through the
+  // children lists, so the nodes of a list are read side by side rather than
+  // one link after another (nothing here changes the tree).
   ui::TTreeNode* last = nullptr;
-  for (ui::TTreeNode* node = items->GetFirstNode(); node; node = node->GetNext()) {
+  auto visit = [&](ui::TTreeNode* node) {
     const bool select = node->Data() && wanted.count(node->Data()) > 0;
     if (select) {
       last = node;
@@ -441,6 +445,22 @@ void cxTreeViewSetSelection(ui::TCustomTreeView* ATreeView, rtl::TList* AList) {
       ATreeView->Deselect(node);
     }
     if (node->Focused() != select) node->SetFocused(select);
+  };
+  std::vector<std::pair<ui::TTreeNode*, int>> stack;
+  for (ui::TTreeNode* root = items->GetFirstNode(); root; root = root->GetNextSibling()) {
+    visit(root);
+    if (root->Count() > 0) stack.emplace_back(root, 0);
+    while (!stack.empty()) {
+      ui::TTreeNode* parent = stack.back().first;
+      const int index = stack.back().second++;
+      if (index >= parent->Count()) {
+        stack.pop_back();
+        continue;
+      }
+      ui::TTreeNode* node = parent->Item(index);
+      visit(node);
+      if (node->Count() > 0) stack.emplace_back(node, 0);
+    }
   }
   if (last && !ATreeView->MultiSelect())
     ATreeView->Select(last);
