@@ -3,7 +3,9 @@
 // hit tests and label editing.
 #include "platform/ui/treeview.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/format.h"
@@ -395,4 +397,65 @@ TEST_F(TreeViewTest, HorizontalRangeFollowsTheWidestLeaf) {
   f.tree->FullCollapse();
   f.tree->FullExpand();
   EXPECT_EQ(treeScrollMax(f.tree, win::SB_HORZ), narrow);
+}
+
+// The collection's list of data in depth-first order, kept while nodes come
+// and go at the end and made again after any other change: after each step
+// it is what walking the nodes gives.
+TEST_F(TreeViewTest, DataOrderFollowsEveryChangeOfTheNodes) {
+  Fixture f;
+  TTreeNodes* n = f.tree->Items();
+  int data[8] = {};
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  };
+  TTreeNode* tail = nullptr;
+  const std::vector<Step> steps = {
+      {"root appended", [&] { tail = n->AddObject(nullptr, u"Tail", &data[0]); }},
+      {"child appended at the end", [&] { n->AddChildObject(tail, u"End", &data[1]); }},
+      {"child appended amid", [&] { n->AddChildObject(f.diesel, u"S500", &data[2]); }},
+      {"first child", [&] { n->AddChildFirst(f.fuels, u"Ethanol"); }},
+      {"inserted", [&] { n->Insert(f.services, u"Lubricants"); }},
+      {"data changed", [&] { f.gasoline->SetData(&data[3]); }},
+      {"last deleted", [&] { tail->GetLastChild()->Delete(); }},
+      {"middle deleted", [&] { f.s10->Delete(); }},
+      {"sorted", [&] { f.tree->AlphaSort(); }},
+      {"branch appended", [&] { n->AddChildObject(n->AddChildObject(tail, u"Deep", &data[4]), u"Deeper", &data[5]); }},
+      {"branch deleted", [&] { tail->Delete(); }},
+      {"cleared", [&] { n->Clear(); }},
+      {"added after clearing", [&] { n->AddObject(nullptr, u"Again", &data[6]); }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    std::vector<std::pair<TTreeNode*, void*>> walked, kept;
+    for (TTreeNode* node = n->GetFirstNode(); node; node = node->GetNext()) walked.emplace_back(node, node->Data());
+    for (const TTreeNodes::TNodeData& entry : n->DataOrder()) kept.emplace_back(entry.node, entry.data);
+    EXPECT_EQ(kept, walked) << step.name;
+  }
+}
+
+// The count of focus marks follows every way a mark is set or cleared.
+TEST_F(TreeViewTest, FocusedCountFollowsTheMarks) {
+  Fixture f;
+  f.tree->SetMultiSelect(true);
+  auto marked = [&] {
+    int count = 0;
+    for (TTreeNode* node = f.tree->Items()->GetFirstNode(); node; node = node->GetNext()) count += node->Focused();
+    return count;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"set", [&] { f.gasoline->SetFocused(true); }},
+      {"set twice", [&] { f.gasoline->SetFocused(true); }},
+      {"selected", [&] { f.tree->Select(f.diesel, TShiftState{TShiftStateItem::ssCtrl}); }},
+      {"another selected", [&] { f.tree->Select(f.services, TShiftState{TShiftStateItem::ssCtrl}); }},
+      {"deselected", [&] { f.tree->Deselect(f.services); }},
+      {"focused node deleted", [&] { f.gasoline->Delete(); }},
+      {"selection cleared", [&] { f.tree->ClearSelection(); }},
+      {"cleared by hand", [&] { f.s10->SetFocused(true), f.s10->SetFocused(false); }},
+  };
+  for (const auto& [name, run] : steps) {
+    run();
+    EXPECT_EQ(f.tree->FocusedCount(), marked()) << name;
+  }
 }
