@@ -245,11 +245,13 @@ BENCHMARK(BM_SetSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 }  // namespace
 
-// Closing note (pinned to one core on a loaded 8-core machine): Page Down
-// with its repaint runs at about 1.3x its floor (aim 2); cxTreeViewSetSelection
-// at about 3.4x (aim 2: each newly selected node is one item message to the
-// window, which the floor does not send); FullExpand at 15x to 18x (aim 3) of
-// a floor of 0.15 to 0.18 ms, the control's 2.6 to 2.8 ms being one walk over
-// the 100,000 nodes of the class, the rebuilt visible order of the window
-// (which also finds the widest row for the horizontal bar) and 1,000 expand
-// messages with their events.
+// Closing note (pinned to one core on a loaded 8-core machine): FullExpand
+// runs at 1.6x to 1.9x its floor (aim 3; about 0.28 ms against 0.15 to
+// 0.18 ms): the class visits only the nodes with children (each keeps a
+// count of its children that have children), marks the window's items
+// directly and the window rebuilds its rows once, copying each run of leaves
+// whole with the widest of them kept per parent. Page Down with its repaint
+// runs at about 1.3x (aim 2). cxTreeViewSetSelection runs at 1.15x to 1.25x
+// (aim 2; about 0.78 ms against 0.64 to 0.67 ms): it reads the collection's
+// depth-first list of data through an open-addressed set and touches only
+// the matching and the formerly selected nodes.

@@ -453,7 +453,9 @@ void TcxTabViewInfo::CalculateImageAndTextRects(const TRect& R) {
   };
   if (HasImage()) place(FImageRect, start + sign * viewInfo->GetImageBorder(), imageWidth);
   start += sign * (a + d);
-  if (IsImagesAssigned() && rotated && !FIsTextTooLong) start += sign * GetContentHorizontalOffset(L, w);
+  // The block of captions is centred in the room the image area leaves: in
+  // the whole length it would reach past the tab's end by half that area.
+  if (IsImagesAssigned() && rotated && !FIsTextTooLong) start += sign * GetContentHorizontalOffset(L - a - d, w);
   place(FTextRect, start, w);
 }
 

@@ -3,7 +3,10 @@
 #include "lib/lists/cxTreeView.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
@@ -22,6 +25,54 @@ constexpr rtl::Char kTreeViewEnter = 13;
 constexpr win::LRESULT kTreeViewDlgcWantTab = 0x0002;
 constexpr win::LRESULT kTreeViewDlgcWantChars = 0x0080;
 constexpr win::UINT kTreeViewSettingsChange = 0xB025;
+constexpr size_t kTreeViewPrefetchNodes = 16;
+constexpr size_t kTreeViewPrefetchItems = 8;
+
+// The data a selection asks for: an open-addressed table of pointers, at
+// most half full, so that a look-up is a probe or two in one array (null is
+// the empty slot and never wanted).
+class TreeViewDataSet {
+ public:
+  explicit TreeViewDataSet(size_t count) {
+    size_t capacity = 16;
+    int bits = 4;
+    while (capacity < count * 2) {
+      capacity <<= 1;
+      ++bits;
+    }
+    slots_.assign(capacity, nullptr);
+    mask_ = capacity - 1;
+    shift_ = 64 - bits;
+  }
+  void Insert(void* value) {
+    if (!value) return;
+    for (size_t i = slot(value);; i = (i + 1) & mask_) {
+      if (slots_[i] == value) return;
+      if (!slots_[i]) {
+        slots_[i] = value;
+        ++size_;
+        return;
+      }
+    }
+  }
+  bool Contains(void* value) const {
+    if (!value) return false;
+    for (size_t i = slot(value);; i = (i + 1) & mask_) {
+      if (slots_[i] == value) return true;
+      if (!slots_[i]) return false;
+    }
+  }
+  size_t Size() const { return size_; }
+
+ private:
+  size_t slot(void* value) const {
+    return size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(value)) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  std::vector<void*> slots_;
+  size_t mask_ = 0;
+  int shift_ = 0;
+  size_t size_ = 0;
+};
 
 TcxBaseInnerTreeView* createCustomInnerTreeView(rtl::TComponent* AOwner) {
   return rtl::Create<TcxCustomInnerTreeView>(AOwner);
@@ -388,8 +439,12 @@ ui::TTreeNode* TcxCustomTreeView::GetNodeAt(int X, int Y) {
 // ===========================================================================
 
 bool cxTreeViewFindNodeByData(ui::TCustomTreeView* ATreeView, void* AData, ui::TTreeNode*& ANode) {
-  for (ANode = ATreeView->Items()->GetFirstNode(); ANode; ANode = ANode->GetNext())
-    if (ANode->Data() == AData) return true;
+  for (const ui::TTreeNodes::TNodeData& entry : ATreeView->Items()->DataOrder())
+    if (entry.data == AData) {
+      ANode = entry.node;
+      return true;
+    }
+  ANode = nullptr;
   return false;
 }
 
@@ -422,18 +477,39 @@ void cxTreeViewSetSelection(ui::TCustomTreeView* ATreeView, rtl::TList* AList) {
     ATreeView->SetSelected(nullptr);
     return;
   }
-  // A hash set of the wanted data: one pass over the nodes.
-  std::unordered_set<void*> wanted;
-  wanted.reserve(size_t(AList->Count()) * 2);
-  for (int i = 0; i < AList->Count(); ++i) wanted.insert(AList->Get(i));
+  // A hash set of the wanted data, asked once per node.
+  TreeViewDataSet wanted(size_t(AList->Count()));
+  for (int i = 0; i < AList->Count(); ++i) wanted.Insert(AList->Get(i));
   ui::TTreeNodes* items = ATreeView->Items();
   items->BeginUpdate();
   rtl::ScopeExit done([items] { items->EndUpdate(); });
-  // Each match joins the selection as with Ctrl held (one pass over the
-  // nodes); the focus ends on the last one, as a run of Ctrl clicks leaves it.
+  auto isWanted = [&wanted](void* data) { return wanted.Contains(data); };
+  // The nodes to touch, in depth-first order: the matches and the selected
+  // nodes that do not match. The pass reads the collection's list of data,
+  // not the nodes themselves.
+  std::unordered_set<ui::TTreeNode*> selected;
+  for (int i = 0; i < ATreeView->SelectionCount(); ++i) selected.insert(ATreeView->Selections(i));
+  std::vector<std::pair<ui::TTreeNode*, bool>> touched;  // with whether it matches
+  touched.reserve(wanted.Size() + selected.size());
+  int matches = 0;
+  for (const ui::TTreeNodes::TNodeData& entry : items->DataOrder()) {
+    if (isWanted(entry.data)) {
+      touched.emplace_back(entry.node, true);
+      ++matches;
+    } else if (!selected.empty() && selected.count(entry.node) > 0) {
+      touched.emplace_back(entry.node, false);
+    }
+  }
+  // Each match joins the selection as with Ctrl held and is focused; the
+  // caret ends on the last one, as a run of Ctrl clicks leaves it.
   ui::TTreeNode* last = nullptr;
-  for (ui::TTreeNode* node = items->GetFirstNode(); node; node = node->GetNext()) {
-    const bool select = node->Data() && wanted.count(node->Data()) > 0;
+  for (size_t i = 0; i < touched.size(); ++i) {
+    // Nodes and their window items lie far apart in a large tree: asked
+    // for a few steps ahead.
+    if (i + kTreeViewPrefetchNodes < touched.size()) __builtin_prefetch(touched[i + kTreeViewPrefetchNodes].first);
+    if (i + kTreeViewPrefetchItems < touched.size())
+      __builtin_prefetch(touched[i + kTreeViewPrefetchItems].first->ItemId());
+    auto [node, select] = touched[i];
     if (select) {
       last = node;
       if (ATreeView->MultiSelect() && !node->Selected()) ATreeView->Subselect(node);
@@ -442,6 +518,10 @@ void cxTreeViewSetSelection(ui::TCustomTreeView* ATreeView, rtl::TList* AList) {
     }
     if (node->Focused() != select) node->SetFocused(select);
   }
+  // Focused marks left on nodes that match nothing: a pass over the nodes.
+  if (ATreeView->FocusedCount() != matches)
+    for (const ui::TTreeNodes::TNodeData& entry : items->DataOrder())
+      if (entry.node->Focused() && !isWanted(entry.data)) entry.node->SetFocused(false);
   if (last && !ATreeView->MultiSelect())
     ATreeView->Select(last);
   else if (last)

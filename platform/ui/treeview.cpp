@@ -4,6 +4,7 @@
 #include "platform/ui/treeview.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/except.h"
 #include "platform/rtl/ustring.h"
@@ -112,7 +113,9 @@ void TTreeNode::SetStateIndex(int value) {
 }
 
 void TTreeNode::SetHasChildren(bool value) {
+  const bool was = HasChildren();
   hasChildren_ = value;
+  TTreeNodes::BranchChanged(this, was);
   if (!item_) return;
   TVITEMW it;
   it.mask = TVIF_CHILDREN;
@@ -171,7 +174,12 @@ void TTreeNode::SetSelected(bool value) {
 
 // A mark the class keeps, as it keeps the selection; the window draws its
 // focus on the caret.
-void TTreeNode::SetFocused(bool value) { focused_ = value; }
+void TTreeNode::SetFocused(bool value) { TreeView()->SetNodeFocused(this, value); }
+
+void TTreeNode::SetData(void* value) {
+  data_ = value;
+  owner_->dataOrderValid_ = false;
+}
 
 void TTreeNode::MakeVisible() {
   for (TTreeNode* p = parent_; p; p = p->parent_)
@@ -245,8 +253,19 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, const String
   node->parent_ = parent;
   node->text_ = text;
   node->data_ = data;
+  const bool parentWas = parent && parent->HasChildren();
   list.insert(list.begin() + position, node);
+  if (parent) BranchChanged(parent, parentWas);
   Relink(list, position);
+  if (dataOrderValid_) {
+    // Last in depth-first order (no next sibling on its way up): appended.
+    bool atEnd = true;
+    for (const TTreeNode* n = node; n && atEnd; n = n->parent_) atEnd = n->next_ == nullptr;
+    if (atEnd)
+      dataOrder_.push_back({node, data});
+    else
+      dataOrderValid_ = false;
+  }
   ++count_;
   if (owner_->HandleAllocated() && (!parent || parent->item_))
     Realize(node, position == 0 ? TVI_FIRST : list[size_t(position - 1)]->item_);
@@ -262,11 +281,48 @@ void TTreeNodes::Relink(std::vector<TTreeNode*>& list, int position) {
   if (node->next_) node->next_->prev_ = node;
 }
 
+void TTreeNodes::BranchChanged(TTreeNode* node, bool was) {
+  if (node->parent_ && node->HasChildren() != was) node->parent_->branchKids_ += was ? -1 : 1;
+}
+
+TTreeNode* TTreeNodes::FirstBranchFrom(TTreeNode* node) const {
+  while (node && !node->HasChildren()) node = node->next_;
+  return node;
+}
+
+TTreeNode* TTreeNodes::NextBranch(TTreeNode* node) const {
+  if (node->branchKids_ > 0) return FirstBranchFrom(node->GetFirstChild());
+  for (const TTreeNode* n = node; n; n = n->parent_)
+    if (TTreeNode* next = FirstBranchFrom(n->next_)) return next;
+  return nullptr;
+}
+
 void TTreeNodes::RelinkAll(std::vector<TTreeNode*>& list) {
   for (size_t i = 0; i < list.size(); ++i) {
     list[i]->prev_ = i > 0 ? list[i - 1] : nullptr;
     list[i]->next_ = i + 1 < list.size() ? list[i + 1] : nullptr;
   }
+}
+
+// Depth first through the children lists, whose nodes are read side by
+// side rather than one link after another.
+const std::vector<TTreeNodes::TNodeData>& TTreeNodes::DataOrder() {
+  if (dataOrderValid_) return dataOrder_;
+  dataOrder_.clear();
+  dataOrder_.reserve(size_t(count_));
+  std::vector<std::pair<const std::vector<TTreeNode*>*, size_t>> stack{{&roots_, 0}};
+  while (!stack.empty()) {
+    auto& [list, index] = stack.back();
+    if (index == list->size()) {
+      stack.pop_back();
+      continue;
+    }
+    TTreeNode* node = (*list)[index++];
+    dataOrder_.push_back({node, node->data_});
+    if (!node->children_.empty()) stack.emplace_back(&node->children_, 0);
+  }
+  dataOrderValid_ = true;
+  return dataOrder_;
 }
 
 TTreeNode* TTreeNodes::Add(TTreeNode* sibling, const String& text) { return AddObject(sibling, text, nullptr); }
@@ -334,7 +390,15 @@ void TTreeNodes::Delete(TTreeNode* node) {
   auto& list = ListOf(node->parent_);
   if (node->prev_) node->prev_->next_ = node->next_;
   if (node->next_) node->next_->prev_ = node->prev_;
+  TTreeNode* parent = node->parent_;
+  const bool parentWas = parent && parent->HasChildren();
+  if (parent && node->HasChildren()) --parent->branchKids_;
   list.erase(std::find(list.begin(), list.end(), node));
+  if (parent) BranchChanged(parent, parentWas);
+  if (dataOrderValid_ && !dataOrder_.empty() && dataOrder_.back().node == node)
+    dataOrder_.pop_back();
+  else
+    dataOrderValid_ = false;
   --count_;
   delete node;
 }
@@ -635,7 +699,7 @@ void TCustomTreeView::Select(TTreeNode* node, TShiftState shift) {
   }
   SetNodeSelected(node, true);
   MakeCaret(node);
-  for (TTreeNode* n : selections_) n->focused_ = n == node;
+  for (TTreeNode* n : selections_) SetNodeFocused(n, n == node);
 }
 
 void TCustomTreeView::MakeCaret(TTreeNode* node) {
@@ -665,7 +729,7 @@ void TCustomTreeView::Select(rtl::TList* nodes) {
 void TCustomTreeView::Deselect(TTreeNode* node) {
   if (!node || !node->selected_) return;
   SetNodeSelected(node, false);
-  node->focused_ = false;
+  SetNodeFocused(node, false);
   if (node == selectedNode_) MakeCaret(selections_.empty() ? nullptr : selections_.back());
 }
 
@@ -687,7 +751,7 @@ void TCustomTreeView::ClearSelection(bool keepPrimary) {
       selections_.push_back(node);
       continue;
     }
-    node->focused_ = false;
+    SetNodeFocused(node, false);
     if (node->item_) {
       TVITEMW it;
       it.mask = TVIF_STATE;
@@ -706,7 +770,14 @@ TTreeNode* TCustomTreeView::FindNextToSelect() {
   return node->parent_;
 }
 
+void TCustomTreeView::SetNodeFocused(TTreeNode* node, bool value) {
+  if (node->focused_ == value) return;
+  node->focused_ = value;
+  focusedCount_ += value ? 1 : -1;
+}
+
 void TCustomTreeView::NodeRemoved(TTreeNode* node) {
+  SetNodeFocused(node, false);
   if (node->selected_) {
     node->selected_ = false;
     selections_.erase(std::find(selections_.begin(), selections_.end(), node));
@@ -726,9 +797,24 @@ void TCustomTreeView::SetTopItem(TTreeNode* value) {
 
 // ---- operations
 
+// The nodes with children only, in depth-first order, each asked and told
+// as when expanded alone; the window's items are marked directly and its
+// rows and bars follow once, when the update ends.
 void TCustomTreeView::FullExpand() {
   items_->BeginUpdate();
-  for (TTreeNode* node = items_->GetFirstNode(); node; node = node->GetNext()) node->Expand(false);
+  for (TTreeNode* node = items_->FirstBranchFrom(items_->GetFirstNode()); node; node = items_->NextBranch(node)) {
+    if (node->expanded_ || !CanExpand(node)) continue;
+    node->expanded_ = true;
+    if (node->item_) {
+      TVITEMW it;
+      it.mask = TVIF_STATE;
+      it.hItem = node->item_;
+      it.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+      it.state = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+      SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+    }
+    Expand(node);
+  }
   items_->EndUpdate();
 }
 
@@ -792,6 +878,7 @@ bool TCustomTreeView::CustomSort(PFNTVCOMPARE compare, LPARAM data, bool recurse
     return compare ? compare(reinterpret_cast<LPARAM>(a), reinterpret_cast<LPARAM>(b), data) < 0
                    : DoCompare(a, b, 0) < 0;
   };
+  items_->dataOrderValid_ = false;
   std::vector<std::vector<TTreeNode*>*> lists{&items_->roots_};
   for (size_t i = 0; i < lists.size(); ++i) {
     std::stable_sort(lists[i]->begin(), lists[i]->end(), less);

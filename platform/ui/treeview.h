@@ -44,7 +44,7 @@ class TTreeNode : public rtl::TPersistent {
   const String& Text() const { return text_; }
   void SetText(const String& value);
   void* Data() const { return data_; }
-  void SetData(void* value) { data_ = value; }
+  void SetData(void* value);
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int value);
   int SelectedIndex() const { return selectedIndex_; }
@@ -102,6 +102,7 @@ class TTreeNode : public rtl::TPersistent {
   bool focused_ = false;
   bool hasChildren_ = false;
   bool deleting_ = false;
+  int branchKids_ = 0;  // children for which HasChildren holds
 };
 
 class TTreeNodes : public rtl::TPersistent {
@@ -113,6 +114,15 @@ class TTreeNodes : public rtl::TPersistent {
 
   TCustomTreeView* Owner() const { return owner_; }
   int Count() const { return count_; }
+  // Every node with its data, in depth-first order: a pass over many nodes
+  // by data reads this list instead of each node. Made again after nodes
+  // are inserted amid the others, sorted or given other data (nodes added
+  // or deleted at the end keep it).
+  struct TNodeData {
+    TTreeNode* node;
+    void* data;
+  };
+  const std::vector<TNodeData>& DataOrder();
   // Depth-first index (slow for large trees: walks from the first node).
   TTreeNode* Item(int index) const;
   TTreeNode* GetFirstNode() const { return roots_.empty() ? nullptr : roots_.front(); }
@@ -143,10 +153,19 @@ class TTreeNodes : public rtl::TPersistent {
   // The sibling links of the node at `position`, or of every node.
   static void Relink(std::vector<TTreeNode*>& list, int position);
   static void RelinkAll(std::vector<TTreeNode*>& list);
+  // Keeps the parent's count of branches after `node`'s HasChildren was
+  // `was` and may have changed.
+  static void BranchChanged(TTreeNode* node, bool was);
+  // The next node with children in depth-first order, skipping the lists
+  // of leaves without reading them.
+  TTreeNode* NextBranch(TTreeNode* node) const;
+  TTreeNode* FirstBranchFrom(TTreeNode* node) const;
   TCustomTreeView* owner_;
   std::vector<TTreeNode*> roots_;  // owned
   int count_ = 0;
   int updateCount_ = 0;
+  std::vector<TNodeData> dataOrder_;
+  bool dataOrderValid_ = true;  // an empty collection's
 };
 
 using TTVChangedEvent = rtl::Method<void(rtl::TObject* sender, TTreeNode* node)>;
@@ -220,6 +239,8 @@ class TCustomTreeView : public TWinControl {
   TTreeNode* TopItem();
   void SetTopItem(TTreeNode* value);
   int SelectionCount() const { return static_cast<int>(selections_.size()); }
+  // How many nodes are marked Focused.
+  int FocusedCount() const { return focusedCount_; }
   TTreeNode* Selections(int index) const { return selections_.at(static_cast<size_t>(index)); }
 
   // ---- operations
@@ -296,6 +317,7 @@ class TCustomTreeView : public TWinControl {
   friend class TTreeNode;
   friend class TTreeNodes;
   void SetNodeSelected(TTreeNode* node, bool value);
+  void SetNodeFocused(TTreeNode* node, bool value);
   void NodeRemoved(TTreeNode* node);
   void ApplyImageList(win::WPARAM which);
   static void DrawListImage(void* context, win::HDC dc, int index, int x, int y, bool selected);
@@ -331,6 +353,7 @@ class TCustomTreeView : public TWinControl {
   TSortType sortType_ = TSortType::stNone;
   bool toolTips_ = true;
   bool syncing_ = false;
+  int focusedCount_ = 0;
   TTVChangedEvent onAddition_;
   TTVAdvancedCustomDrawEvent onAdvancedCustomDraw_;
   TTVAdvancedCustomDrawItemEvent onAdvancedCustomDrawItem_;

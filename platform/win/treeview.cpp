@@ -41,6 +41,15 @@ struct TREEITEM {
   int row = -1;  // in the visible order; checked against it before use
   int textWidth = -1;  // measured with the font of `fontGeneration`
   int fontGeneration = -1;
+  // The children again, in order: the visible order copies a run of leaves
+  // without reading each one.
+  std::vector<TREEITEM*> kids;
+  int branchKids = 0;  // children that have children of their own
+  // The widest child (text and state image) when `kidsWidthGeneration` is
+  // the tree's width generation; cleared when a child, its text or its
+  // state image changes.
+  int kidsWidth = 0;
+  int kidsWidthGeneration = -1;
 };
 
 namespace {
@@ -59,6 +68,8 @@ struct TreeState {
   TREEITEM* hot = nullptr;  // under the pointer, with TVS_TRACKSELECT
   std::vector<TREEITEM*> rows;  // the visible order
   bool rowsDirty = true;
+  bool rowsIndexed = false;  // each row's `row` set
+  int widthGeneration = 0;  // the font or the state images changed
   int top = 0;  // first row shown
   int xOffset = 0;
   int itemHeight = 0;  // 0: from the font
@@ -142,37 +153,64 @@ int treeItemHeight(HWND hwnd, TreeState& s) {
 bool treeHasChildren(const TREEITEM* item) { return item->first != nullptr || item->children > 0; }
 bool treeExpanded(const TREEITEM* item) { return (item->state & TVIS_EXPANDED) != 0; }
 
+// Depth first through expanded items. A branch whose children are all
+// leaves with known widths is copied whole; the items' row numbers are set
+// when first asked for.
 void treeRebuildRows(TreeState& s) {
   if (!s.rowsDirty) return;
   s.rows.clear();
   s.rows.reserve(size_t(s.count));
-  // Depth first through expanded items, without recursion.
-  TREEITEM* item = s.root.first;
+  struct Frame {
+    TREEITEM* parent;
+    size_t index;
+    int widest;
+    bool measured;
+  };
+  std::vector<Frame> stack{{&s.root, 0, 0, true}};
+  const int stateWidth = s.stateImages ? s.stateImages->cx : 0;
   int core = 0;
   bool measured = true;
-  while (item) {
-    item->row = int(s.rows.size());
-    s.rows.push_back(item);
-    if (item->fontGeneration == s.fontGeneration) {
-      int right = item->level * s.indent + item->textWidth;
-      if (s.stateImages && (item->state & TVIS_STATEIMAGEMASK)) right += s.stateImages->cx;
-      core = std::max(core, right);
-    } else {
-      measured = false;
-    }
-    if (item->first && treeExpanded(item)) {
-      item = item->first;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    TREEITEM* parent = f.parent;
+    if (f.index == 0 && parent->branchKids == 0 && parent->kidsWidthGeneration == s.widthGeneration) {
+      s.rows.insert(s.rows.end(), parent->kids.begin(), parent->kids.end());
+      if (!parent->kids.empty()) core = std::max(core, parent->kids.front()->level * s.indent + parent->kidsWidth);
+      stack.pop_back();
       continue;
     }
-    while (item && !item->next) item = item->parent == &s.root ? nullptr : item->parent;
-    if (item) item = item->next;
+    if (f.index == parent->kids.size()) {
+      if (f.measured) {
+        parent->kidsWidth = f.widest;
+        parent->kidsWidthGeneration = s.widthGeneration;
+      }
+      stack.pop_back();
+      continue;
+    }
+    TREEITEM* item = parent->kids[f.index++];
+    s.rows.push_back(item);
+    if (item->fontGeneration == s.fontGeneration) {
+      int width = item->textWidth;
+      if (item->state & TVIS_STATEIMAGEMASK) width += stateWidth;
+      f.widest = std::max(f.widest, width);
+      core = std::max(core, item->level * s.indent + width);
+    } else {
+      f.measured = false;
+      measured = false;
+    }
+    if (item->first && treeExpanded(item)) stack.push_back({item, 0, 0, true});
   }
   s.contentCore = measured ? core : -1;
   s.rowsDirty = false;
+  s.rowsIndexed = false;
 }
 
 int treeRowOf(TreeState& s, const TREEITEM* item) {
   treeRebuildRows(s);
+  if (!s.rowsIndexed) {
+    for (size_t i = 0; i < s.rows.size(); ++i) s.rows[i]->row = int(i);
+    s.rowsIndexed = true;
+  }
   const int row = item->row;
   return row >= 0 && row < int(s.rows.size()) && s.rows[size_t(row)] == item ? row : -1;
 }
@@ -318,6 +356,18 @@ int treeContentWidth(HWND hwnd, TreeState& s) {
   if (dc) {
     gdi::SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
+    // Every row is measured now: each shown parent's widest child is known
+    // (a parent shows all its children or none).
+    for (TREEITEM* item : s.rows) {
+      TREEITEM* parent = item->parent;
+      if (parent->kidsWidthGeneration != s.widthGeneration) {
+        parent->kidsWidth = 0;
+        parent->kidsWidthGeneration = s.widthGeneration;
+      }
+      int kid = item->textWidth;
+      if (s.stateImages && (item->state & TVIS_STATEIMAGEMASK)) kid += s.stateImages->cx;
+      parent->kidsWidth = std::max(parent->kidsWidth, kid);
+    }
   }
   s.contentWidth = width;
   return width;
@@ -417,14 +467,30 @@ bool treeSelect(HWND hwnd, TreeState& s, TREEITEM* item, UINT action) {
 
 void treeEndEdit(HWND hwnd, TreeState& s, bool cancel);
 
+// The parent's list of children without `item` (looked for from the end,
+// where deletions mostly happen).
+void treeDropKid(TREEITEM* parent, TREEITEM* item) {
+  auto& kids = parent->kids;
+  for (size_t i = kids.size(); i-- > 0;)
+    if (kids[i] == item) {
+      kids.erase(kids.begin() + std::ptrdiff_t(i));
+      break;
+    }
+  parent->kidsWidthGeneration = -1;
+  if (!parent->first && parent->parent) --parent->parent->branchKids;
+}
+
 void treeDeleteItem(HWND hwnd, TreeState& s, TREEITEM* item) {
-  // Children first, each heard by the parent.
+  // Children first, each heard by the parent; their list goes at once (the
+  // links still lead to the ones left).
+  item->kids.clear();
   while (item->first) treeDeleteItem(hwnd, s, item->first);
   if (s.editItem == item) treeEndEdit(hwnd, s, true);
   treeNotifyItems(hwnd, TVN_DELETEITEMW, 0, item, nullptr);
   TREEITEM* parent = item->parent;
   if (item->prev) item->prev->next = item->next; else parent->first = item->next;
   if (item->next) item->next->prev = item->prev; else parent->last = item->prev;
+  treeDropKid(parent, item);
   if (s.caret == item) s.caret = nullptr;
   if (s.dropHilite == item) s.dropHilite = nullptr;
   if (s.downItem == item) s.downItem = nullptr;
@@ -438,11 +504,24 @@ void treeDeleteItem(HWND hwnd, TreeState& s, TREEITEM* item) {
 
 void treeLink(TREEITEM* parent, TREEITEM* after, TREEITEM* item) {
   item->parent = parent;
+  parent->kidsWidthGeneration = -1;
+  if (!parent->first && parent->parent) ++parent->parent->branchKids;
+  auto& kids = parent->kids;
   if (!after) {  // first
+    kids.insert(kids.begin(), item);
     item->next = parent->first;
     if (parent->first) parent->first->prev = item; else parent->last = item;
     parent->first = item;
     return;
+  }
+  if (after == parent->last) {
+    kids.push_back(item);
+  } else {
+    for (size_t i = kids.size(); i-- > 0;)
+      if (kids[i] == after) {
+        kids.insert(kids.begin() + std::ptrdiff_t(i + 1), item);
+        break;
+      }
   }
   item->prev = after;
   item->next = after->next;
@@ -464,6 +543,7 @@ void treeRelinkChildren(TREEITEM* parent, const std::vector<TREEITEM*>& children
     prev = c;
   }
   parent->last = prev;
+  parent->kids = children;
 }
 
 bool treeTextLess(const TREEITEM* a, const TREEITEM* b) {
@@ -662,6 +742,7 @@ void treeEndEdit(HWND hwnd, TreeState& s, bool cancel) {
   if (item && treeSendNotify(hwnd, info.hdr) != 0 && !cancel) {
     item->text = text;
     item->fontGeneration = -1;
+    item->parent->kidsWidthGeneration = -1;
     s.contentWidth = -1;
     s.contentCore = -1;
   }
@@ -867,6 +948,7 @@ LRESULT treeSetItem(HWND hwnd, TreeState& s, const TVITEMW* it) {
   if ((it->mask & TVIF_TEXT) && it->pszText) {
     item->text = rtl::String(it->pszText);
     item->fontGeneration = -1;
+    item->parent->kidsWidthGeneration = -1;
     s.contentWidth = -1;
     s.contentCore = -1;
   }
@@ -876,7 +958,14 @@ LRESULT treeSetItem(HWND hwnd, TreeState& s, const TVITEMW* it) {
   if (it->mask & TVIF_CHILDREN) item->children = it->cChildren;
   if (it->mask & TVIF_STATE) {
     const UINT mask = it->stateMask & ~UINT(TVIS_EXPANDED);
+    const UINT oldStateImage = item->state & TVIS_STATEIMAGEMASK;
     item->state = (item->state & ~mask) | (it->state & mask);
+    if (((item->state & TVIS_STATEIMAGEMASK) != 0) != (oldStateImage != 0)) {
+      // A state image shown or hidden moves the label.
+      item->parent->kidsWidthGeneration = -1;
+      s.contentWidth = -1;
+      s.contentCore = -1;
+    }
     if ((it->stateMask & TVIS_EXPANDED) && ((it->state & TVIS_EXPANDED) != 0) != treeExpanded(item)) {
       // Set without notifications, as the native control does.
       item->state ^= TVIS_EXPANDED;
@@ -912,6 +1001,7 @@ LRESULT treeMessage(HWND hwnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lPa
     case TVM_DELETEITEM: {
       auto item = reinterpret_cast<HTREEITEM>(lParam);
       if (!item || item == TVI_ROOT) {
+        s.root.kids.clear();
         while (s.root.first) treeDeleteItem(hwnd, s, s.root.first);
         s.top = 0;
       } else {
@@ -956,6 +1046,7 @@ LRESULT treeMessage(HWND hwnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lPa
       TVIMAGELIST*& slot = wParam == TVSIL_STATE ? s.stateImages : s.images;
       TVIMAGELIST* old = slot;
       slot = reinterpret_cast<TVIMAGELIST*>(lParam);
+      ++s.widthGeneration;
       s.contentWidth = -1;
       s.contentCore = -1;
       s.defaultHeight = 0;
@@ -1122,6 +1213,7 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       ++s->fontGeneration;
+      ++s->widthGeneration;
       s->contentWidth = -1;
       s->contentCore = -1;
       s->defaultHeight = 0;

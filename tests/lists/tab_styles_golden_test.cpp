@@ -67,8 +67,6 @@ class TabStyleSheet : public PainterTest, public ::testing::WithParamInterface<S
   void CheckCaptions(const char* name) {
     for (TcxCustomTabControl* control : strips_) {
       TcxCustomTabControlViewInfo* viewInfo = control->ViewInfo();
-      // Rotated strips are laid out by the shared layout, checked elsewhere.
-      if (viewInfo->ActuallyRotate()) continue;
       for (int i = 0; i <= viewInfo->LastTabVisibleIndex(); ++i) {
         TcxTabViewInfo* tab = viewInfo->TabViewInfo(i);
         if (!viewInfo->IsTabActuallyVisible(tab)) continue;

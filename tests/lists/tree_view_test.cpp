@@ -3,7 +3,10 @@
 // routines that find and select nodes by data, and its pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/lists/cxTreeView.h"
@@ -177,6 +180,94 @@ TEST_F(TreeViewTest, RoutinesFindAndSelectNodesByData) {
   cxTreeViewSetSelection(tree, &wanted);
   EXPECT_EQ(tree->SelectionCount(), 1);
   EXPECT_EQ(tree->Selected(), c);
+}
+
+// The selection by data, node by node over the depth-first order: every
+// match joins as with Ctrl, every other selected node leaves, each node's
+// focus mark follows whether it matched, the caret ends on the last match.
+void treeViewReferenceSelection(ui::TCustomTreeView* tree, const std::vector<void*>& list) {
+  ui::TTreeNode* last = nullptr;
+  for (ui::TTreeNode* node = tree->Items()->GetFirstNode(); node; node = node->GetNext()) {
+    const bool match = node->Data() && std::find(list.begin(), list.end(), node->Data()) != list.end();
+    if (match) {
+      last = node;
+      if (tree->MultiSelect() && !node->Selected()) tree->Subselect(node);
+    } else if (node->Selected()) {
+      tree->Deselect(node);
+    }
+    node->SetFocused(match);
+  }
+  if (last && !tree->MultiSelect())
+    tree->Select(last);
+  else if (last)
+    tree->MakeCaret(last);
+  if (tree->SelectionCount() == 0) tree->SetSelected(nullptr);
+}
+
+// Random trees (shared, missing and repeated data), random earlier
+// selections and stray focus marks, both selection modes: the routine and
+// the reference leave twin trees alike.
+TEST_F(TreeViewTest, SetSelectionAgreesWithANodeByNodePass) {
+  int data[12] = {};
+  std::mt19937 random(54);
+  for (int round = 0; round < 60; ++round) {
+    ScrollableTreeView* trees[2] = {MakeTree(10, 10, 150, 120), MakeTree(170, 10, 150, 120)};
+    const bool multi = round % 3 != 0;
+    std::vector<std::pair<int, int>> shape;  // parent index (-1: root), data index (-1: none)
+    const int count = 5 + int(random() % 40);
+    for (int i = 0; i < count; ++i)
+      shape.emplace_back(i == 0 ? -1 : int(random() % (i + 1)) - 1, int(random() % 13) - 1);
+    std::vector<int> preselect, prefocus;
+    for (int i = 0; i < count; ++i) {
+      if (random() % 5 == 0) preselect.push_back(i);
+      if (random() % 7 == 0) prefocus.push_back(i);
+    }
+    std::vector<void*> list;
+    const int wanted = int(random() % 6);
+    for (int i = 0; i < wanted; ++i) list.push_back(random() % 8 == 0 ? nullptr : &data[random() % 12]);
+    std::vector<ui::TTreeNode*> nodes[2];
+    for (int t = 0; t < 2; ++t) {
+      ui::TCustomTreeView* inner = trees[t]->GetInnerTreeView();
+      trees[t]->SetMultiSelect(multi);
+      for (const auto& [parent, d] : shape) {
+        void* value = d < 0 ? nullptr : &data[d];
+        nodes[t].push_back(parent < 0 ? inner->Items()->AddObject(nullptr, u"n", value)
+                                      : inner->Items()->AddChildObject(nodes[t][size_t(parent)], u"n", value));
+      }
+      for (int i : preselect) inner->Select(nodes[t][size_t(i)], ui::TShiftState{ui::TShiftStateItem::ssCtrl});
+      for (int i : prefocus) nodes[t][size_t(i)]->SetFocused(true);
+    }
+    rtl::TList asked;
+    for (void* value : list) asked.Add(value);
+    cxTreeViewSetSelection(trees[0], &asked);
+    if (list.empty())
+      trees[1]->GetInnerTreeView()->ClearSelection(), trees[1]->GetInnerTreeView()->SetSelected(nullptr);
+    else
+      treeViewReferenceSelection(trees[1]->GetInnerTreeView(), list);
+    auto indexOf = [&](int t, ui::TTreeNode* node) {
+      return int(std::find(nodes[t].begin(), nodes[t].end(), node) - nodes[t].begin());
+    };
+    for (size_t i = 0; i < nodes[0].size(); ++i) {
+      EXPECT_EQ(nodes[0][i]->Selected(), nodes[1][i]->Selected()) << "round " << round << " node " << i;
+      EXPECT_EQ(nodes[0][i]->Focused(), nodes[1][i]->Focused()) << "round " << round << " node " << i;
+    }
+    ASSERT_EQ(trees[0]->SelectionCount(), trees[1]->SelectionCount()) << "round " << round;
+    for (int i = 0; i < trees[0]->SelectionCount(); ++i)
+      EXPECT_EQ(indexOf(0, trees[0]->GetSelection(i)), indexOf(1, trees[1]->GetSelection(i))) << "round " << round;
+    EXPECT_EQ(indexOf(0, trees[0]->Selected()), indexOf(1, trees[1]->Selected())) << "round " << round;
+    // The window marks the same items.
+    for (size_t i = 0; i < nodes[0].size(); ++i) {
+      win::TVITEMW item[2];
+      for (int t = 0; t < 2; ++t) {
+        item[t].mask = win::TVIF_STATE;
+        item[t].hItem = nodes[t][i]->ItemId();
+        item[t].stateMask = win::TVIS_SELECTED;
+        trees[t]->InnerTreeView()->Perform(win::TVM_GETITEMW, 0, reinterpret_cast<win::LPARAM>(&item[t]));
+      }
+      EXPECT_EQ(item[0].state, item[1].state) << "round " << round << " node " << i;
+    }
+    for (ScrollableTreeView* tree : trees) tree->Free();
+  }
 }
 
 TEST_F(TreeViewTest, HitNodesInContainerCoordinatesAndNoneWhenDisabled) {

@@ -3,11 +3,14 @@
 // hit tests and label editing.
 #include "platform/ui/treeview.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/format.h"
 #include "platform/rtl/ustring.h"
+#include "platform/win/scrollinfo.h"
 #include "tests/ui/ui_fixture.h"
 
 using namespace ui;
@@ -293,3 +296,166 @@ TEST_F(TreeViewTest, CustomDrawItemColoursTheLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows the window shows, from the first down.
+std::vector<TTreeNode*> treeWindowRows(TTreeView* tree) {
+  std::vector<TTreeNode*> rows;
+  auto item = reinterpret_cast<win::HTREEITEM>(tree->Perform(win::TVM_GETNEXTITEM, win::TVGN_ROOT, 0));
+  while (item) {
+    rows.push_back(tree->Items()->GetNodeFromHandle(item));
+    item = reinterpret_cast<win::HTREEITEM>(
+        tree->Perform(win::TVM_GETNEXTITEM, win::TVGN_NEXTVISIBLE, reinterpret_cast<win::LPARAM>(item)));
+  }
+  return rows;
+}
+
+int treeScrollMax(TTreeView* tree, int bar) {
+  win::SCROLLINFO si;
+  si.fMask = win::SIF_RANGE;
+  win::GetScrollInfo(tree->Handle(), bar, &si);
+  return si.nMax;
+}
+
+}  // namespace
+
+// FullExpand visits only the nodes with children: branches among leaves, a
+// node that only claims children, a deep chain, nodes that stopped having
+// children; a refused node stays shut while its children open.
+TEST_F(TreeViewTest, FullExpandOpensExactlyTheNodesWithChildren) {
+  Fixture f;
+  TTreeNodes* n = f.tree->Items();
+  n->AddChild(f.services, u"Freight");
+  TTreeNode* lonely = n->AddChild(f.services, u"Lonely");
+  n->AddChild(lonely, u"Gone")->Delete();  // no children any more
+  TTreeNode* claims = n->AddChild(f.services, u"Claims");
+  claims->SetHasChildren(true);
+  TTreeNode* dropped = n->AddChild(f.services, u"Dropped");
+  dropped->SetHasChildren(true);
+  dropped->SetHasChildren(false);
+  TTreeNode* chain = n->Add(nullptr, u"Chain");
+  for (int i = 0; i < 6; ++i) chain = n->AddChild(chain, u"Link " + rtl::IntToStr(i));
+  TTreeNode* refused = n->AddChild(f.gasoline, u"Refused");
+  n->AddChild(refused, u"Inside");
+  n->AddChild(n->AddChild(refused, u"Deeper"), u"Deepest");
+  f.Watch();
+  f.tree->SetOnExpanding(TTVExpandingEvent::fromClosure(f.tree, [&f, refused](rtl::TObject*, TTreeNode* node, bool& allow) {
+    f.log.push_back("expanding " + f.Name(node));
+    allow = node != refused;
+  }));
+  f.tree->FullExpand();
+  std::vector<std::string> expected;
+  for (TTreeNode* node = n->GetFirstNode(); node; node = node->GetNext()) {
+    EXPECT_EQ(node->Expanded(), node->HasChildren() && node != refused) << f.Name(node);
+    if (!node->HasChildren()) continue;
+    expected.push_back("expanding " + f.Name(node));
+    if (node != refused) expected.push_back("expanded " + f.Name(node));
+  }
+  EXPECT_EQ(f.Take(), expected);
+  // The window shows what the class says is visible, and its bar counts it.
+  std::vector<TTreeNode*> visible;
+  for (TTreeNode* node = n->GetFirstNode(); node; node = node->GetNextVisible()) visible.push_back(node);
+  EXPECT_EQ(treeWindowRows(f.tree), visible);
+  EXPECT_EQ(treeScrollMax(f.tree, win::SB_VERT), int(visible.size()) - 1);
+  // A second time asks only the refused node again.
+  f.tree->FullExpand();
+  EXPECT_EQ(f.Take(), std::vector<std::string>{"expanding Refused"});
+  f.tree->FullCollapse();
+  EXPECT_EQ(treeWindowRows(f.tree).size(), 3u);
+}
+
+// The widest row after texts, children and expansion change in a branch of
+// leaves whose width the window keeps.
+TEST_F(TreeViewTest, HorizontalRangeFollowsTheWidestLeaf) {
+  Fixture f;
+  TTreeNodes* n = f.tree->Items();
+  for (int i = 0; i < 5; ++i) n->AddChild(f.services, u"Leaf " + rtl::IntToStr(i));
+  f.tree->FullExpand();
+  win::headless::ProcessMessages();
+  const int narrow = treeScrollMax(f.tree, win::SB_HORZ);
+  TTreeNode* leaf = f.services->Item(2);
+  leaf->SetText(u"A leaf with a text much wider than the window shows");
+  const int wide = treeScrollMax(f.tree, win::SB_HORZ);
+  EXPECT_GT(wide, narrow + 100);
+  // Shut and opened again: the kept width is the new one.
+  f.services->Collapse(false);
+  EXPECT_LT(treeScrollMax(f.tree, win::SB_HORZ), wide);
+  f.services->Expand(false);
+  EXPECT_EQ(treeScrollMax(f.tree, win::SB_HORZ), wide);
+  f.tree->FullCollapse();
+  f.tree->FullExpand();
+  EXPECT_EQ(treeScrollMax(f.tree, win::SB_HORZ), wide);
+  // A wider leaf added, then both gone.
+  TTreeNode* wider = n->AddChild(f.services, u"A leaf with a text much wider than the window shows, and more");
+  f.tree->FullCollapse();
+  f.tree->FullExpand();
+  const int widest = treeScrollMax(f.tree, win::SB_HORZ);
+  EXPECT_GT(widest, wide);
+  wider->Delete();
+  leaf->Delete();
+  f.tree->FullCollapse();
+  f.tree->FullExpand();
+  EXPECT_EQ(treeScrollMax(f.tree, win::SB_HORZ), narrow);
+}
+
+// The collection's list of data in depth-first order, kept while nodes come
+// and go at the end and made again after any other change: after each step
+// it is what walking the nodes gives.
+TEST_F(TreeViewTest, DataOrderFollowsEveryChangeOfTheNodes) {
+  Fixture f;
+  TTreeNodes* n = f.tree->Items();
+  int data[8] = {};
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  };
+  TTreeNode* tail = nullptr;
+  const std::vector<Step> steps = {
+      {"root appended", [&] { tail = n->AddObject(nullptr, u"Tail", &data[0]); }},
+      {"child appended at the end", [&] { n->AddChildObject(tail, u"End", &data[1]); }},
+      {"child appended amid", [&] { n->AddChildObject(f.diesel, u"S500", &data[2]); }},
+      {"first child", [&] { n->AddChildFirst(f.fuels, u"Ethanol"); }},
+      {"inserted", [&] { n->Insert(f.services, u"Lubricants"); }},
+      {"data changed", [&] { f.gasoline->SetData(&data[3]); }},
+      {"last deleted", [&] { tail->GetLastChild()->Delete(); }},
+      {"middle deleted", [&] { f.s10->Delete(); }},
+      {"sorted", [&] { f.tree->AlphaSort(); }},
+      {"branch appended", [&] { n->AddChildObject(n->AddChildObject(tail, u"Deep", &data[4]), u"Deeper", &data[5]); }},
+      {"branch deleted", [&] { tail->Delete(); }},
+      {"cleared", [&] { n->Clear(); }},
+      {"added after clearing", [&] { n->AddObject(nullptr, u"Again", &data[6]); }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    std::vector<std::pair<TTreeNode*, void*>> walked, kept;
+    for (TTreeNode* node = n->GetFirstNode(); node; node = node->GetNext()) walked.emplace_back(node, node->Data());
+    for (const TTreeNodes::TNodeData& entry : n->DataOrder()) kept.emplace_back(entry.node, entry.data);
+    EXPECT_EQ(kept, walked) << step.name;
+  }
+}
+
+// The count of focus marks follows every way a mark is set or cleared.
+TEST_F(TreeViewTest, FocusedCountFollowsTheMarks) {
+  Fixture f;
+  f.tree->SetMultiSelect(true);
+  auto marked = [&] {
+    int count = 0;
+    for (TTreeNode* node = f.tree->Items()->GetFirstNode(); node; node = node->GetNext()) count += node->Focused();
+    return count;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"set", [&] { f.gasoline->SetFocused(true); }},
+      {"set twice", [&] { f.gasoline->SetFocused(true); }},
+      {"selected", [&] { f.tree->Select(f.diesel, TShiftState{TShiftStateItem::ssCtrl}); }},
+      {"another selected", [&] { f.tree->Select(f.services, TShiftState{TShiftStateItem::ssCtrl}); }},
+      {"deselected", [&] { f.tree->Deselect(f.services); }},
+      {"focused node deleted", [&] { f.gasoline->Delete(); }},
+      {"selection cleared", [&] { f.tree->ClearSelection(); }},
+      {"cleared by hand", [&] { f.s10->SetFocused(true), f.s10->SetFocused(false); }},
+  };
+  for (const auto& [name, run] : steps) {
+    run();
+    EXPECT_EQ(f.tree->FocusedCount(), marked()) << name;
+  }
+}

@@ -557,3 +557,64 @@ TEST_F(TreeView, TrackSelectDrawsTheItemUnderThePointerHot) {
 }
 
 }  // namespace
+
+namespace {
+void treeTestNoDraw(void*, HDC, int, int, int, bool) {}
+}  // namespace
+
+// The horizontal range is the widest shown row: it follows a state image
+// shown or hidden, a wider child put amid the others, deletions, sorting,
+// collapsing and expanding again, and a state image list of another size.
+TEST_F(TreeView, HorizontalRangeFollowsTheWidestShownRow) {
+  Make(TVS_HASBUTTONS | TVS_LINESATROOT, 100);
+  HTREEITEM branch = Add(TVI_ROOT, u"branch");
+  HTREEITEM first = Add(branch, u"one");
+  HTREEITEM wide = Add(branch, u"a rather longer label");
+  Add(branch, u"two");
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(branch));
+  TVIMAGELIST states;
+  states.cx = 16;
+  states.cy = 16;
+  states.count = 4;
+  states.draw = &treeTestNoDraw;
+  SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(&states));
+  auto range = [&] {
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE;
+    GetScrollInfo(tree, SB_HORZ, &si);
+    return si.nMax;
+  };
+  auto setStateImage = [&](HTREEITEM item, UINT index) {
+    TVITEMW it;
+    it.mask = TVIF_STATE;
+    it.hItem = item;
+    it.stateMask = TVIS_STATEIMAGEMASK;
+    it.state = INDEXTOSTATEIMAGEMASK(index);
+    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  };
+  const int plain = range();
+  setStateImage(wide, 1);
+  EXPECT_EQ(range(), plain + 16) << "a state image shown";
+  setStateImage(wide, 2);
+  EXPECT_EQ(range(), plain + 16) << "another state image";
+  setStateImage(wide, 0);
+  EXPECT_EQ(range(), plain) << "no state image";
+  SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(branch));
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(branch));
+  EXPECT_EQ(range(), plain) << "collapsed and expanded again";
+  HTREEITEM wider = Add(branch, u"a rather longer label, and longer still", 0, first);
+  const int widest = range();
+  EXPECT_GT(widest, plain) << "a wider child amid the others";
+  SendMessageW(tree, TVM_SORTCHILDREN, 1, reinterpret_cast<LPARAM>(branch));
+  SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(branch));
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(branch));
+  EXPECT_EQ(range(), widest) << "sorted";
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(wider));
+  EXPECT_EQ(range(), plain) << "the wider child deleted";
+  setStateImage(wide, 1);
+  states.cx = 24;
+  SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(&states));
+  SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(branch));
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(branch));
+  EXPECT_EQ(range(), plain + 24) << "a wider state image list";
+}
