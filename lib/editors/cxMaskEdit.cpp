@@ -584,7 +584,19 @@ void TcxCustomMaskEdit::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
         if (!goOn && atEnd && !FShiftOn) DoAfterKeyDown(Key, Shift);
       }
       break;
+    case win::VK_INSERT:
+      // Shift+Insert pastes, through the mask.
+      if (FShiftOn && !ctrl) {
+        PasteFromClipboard();
+        goOn = false;
+      }
+      break;
     case win::VK_DELETE:
+      if (FShiftOn && SelLength() > 0) {
+        CutToClipboard();
+        goOn = false;
+        break;
+      }
       if (!DataBinding()->GetModified() && !DoEditing()) {
         goOn = false;
         break;
@@ -611,7 +623,16 @@ void TcxCustomMaskEdit::DoEditKeyPress(rtl::Char& Key) {
     Key = 0;
     return;
   }
-  if (Key == u'\r' || Key == 1 || Key == 3 || Key == 22 || Key == 24) {
+  // The native edit would paste and cut past the mask: both go through it.
+  if (Key == 22 || Key == 24) {
+    if (Key == 22)
+      PasteFromClipboard();
+    else
+      CutToClipboard();
+    Key = 0;
+    return;
+  }
+  if (Key == u'\r' || Key == 1 || Key == 3) {
     TcxCustomTextEdit::DoEditKeyPress(Key);
     return;
   }
