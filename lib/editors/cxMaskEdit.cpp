@@ -341,6 +341,9 @@ void TcxCustomMaskEditProperties::SetEditMask(const String& Value) {
 
 void TcxCustomMaskEditProperties::SetMaskKind(TcxEditMaskKind Value) {
   if (FMaskKind == Value) return;
+  // A picture mask is no regular expression, nor the other way round. Only
+  // a kind changed alone drops the mask: a copy brings kind and mask together.
+  if (maskEditIsStandardFamily(FMaskKind) != maskEditIsStandardFamily(Value)) FEditMask.clear();
   FMaskKind = Value;
   Changed();
 }
@@ -819,17 +822,8 @@ void TcxCustomMaskEdit::PropertiesChanged(TcxCustomEditProperties* AProperties) 
     const bool maskChanged = FMode->EditMask() != mask;
     const bool kindChanged = FMode->GetMaskKind() != properties->MaskKind();
     const bool caseChanged = properties->CharCase() != FMode->CharCase();
-    bool maskCleared = false;
     if (kindChanged) {
-      const bool familyChanged =
-          maskEditIsStandardFamily(FMode->GetMaskKind()) != maskEditIsStandardFamily(properties->MaskKind());
       FMode = cxCreateMaskEditMode(properties->GetModeClass(properties->MaskKind()), this, nullptr);
-      if (familyChanged) {
-        // A picture mask is no regular expression, nor the other way round.
-        properties->FEditMask.clear();
-        mask = properties->GetEditMask();
-        maskCleared = true;
-      }
       FMode->Compile(mask);
       if (!mask.empty()) FMode->SynchronizeEditValue();
       anything = true;
@@ -843,7 +837,6 @@ void TcxCustomMaskEdit::PropertiesChanged(TcxCustomEditProperties* AProperties) 
         SetSelLength(0);
       anything = true;
     }
-    (void)maskCleared;
     if (kindChanged || maskChanged) properties->FEmptyString = InternalGetEmptyString();
     if (caseChanged) {
       if (!mask.empty()) FMode->SynchronizeEditValue();
