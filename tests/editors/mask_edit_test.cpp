@@ -12,6 +12,8 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "tests/editors/edit_control_support.h"
+#include "tests/editors/editors_fixture.h"
+#include "tests/support/golden.h"
 
 using namespace editors;
 using editorstest::EditControlTest;
@@ -362,6 +364,78 @@ TEST_F(MaskEditTest, ButtonEditHasOneDefaultEllipsisButton) {
   Key(win::VK_HOME);
   Type(u"7");
   EXPECT_EQ(TextOf(edit), "7__") << "masked like the masked editor";
+}
+
+// The sheet: picture masks unfocused (blanks as spaces, or shown), a
+// focused one with its one-character selection, filled entries, an
+// extended expression with its forced prefix, and two button edits.
+TEST_F(MaskEditTest, TheMaskAndButtonEditsMatchTheirGolden) {
+  struct Row {
+    TcxEditMaskKind kind;
+    const char16_t* mask;
+    const char16_t* typed;
+    bool showBlanks;
+    const char* shown;
+  } const rows[] = {
+      {TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_", u"", false, "  .  .    "},
+      {TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_", u"", true, "__.__.____"},
+      {TcxEditMaskKind::emkStandard, u"!\\(999\\)000-0000;1;_", u"5551234567", false, "(555)123-4567"},
+      {TcxEditMaskKind::emkRegExprEx, u"\\(\\d{3}\\)\\d{3}", u"123456", false, "(123)456"},
+      {TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_", u"03", false, "03.__.____"},
+  };
+  std::vector<TcxMaskEdit*> edits;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    auto* edit = PlaceMask(rows[i].kind, rows[i].mask, 10 + int(i) * 26);
+    edit->ActiveProperties()->SetAlwaysShowBlanksAndLiterals(rows[i].showBlanks);
+    edit->SetEditAutoSize(false);
+    edit->SetBounds(10, 10 + int(i) * 26, 150, 21);
+    if (*rows[i].typed) {
+      Focus(edit);
+      Key(win::VK_HOME);
+      Type(rows[i].typed);
+    }
+    edits.push_back(edit);
+  }
+  // The last row stays focused, its first position selected.
+  Focus(edits.back());
+  Key(win::VK_HOME);
+  Key(win::VK_RIGHT);
+  Key(win::VK_RIGHT);
+  win::HideCaret(edits.back()->InnerEdit()->Handle());
+  Process();
+  for (size_t i = 0; i < edits.size(); ++i) EXPECT_EQ(TextOf(edits[i]), rows[i].shown) << i;
+  EXPECT_EQ(edits.back()->SelStart(), 3);
+  EXPECT_EQ(edits.back()->SelLength(), 1);
+  const gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());
+  gdi::ImageBGRA sheet(170, 7 * 26 + 14, 0xFFF0F0F0u);
+  for (int y = 0; y < 5 * 26 + 10; ++y)
+    for (int x = 0; x < sheet.width; ++x) sheet.at(x, y) = shot.at(x, y);
+  // Two button edits as a grid draws them: standard and ultra flat.
+  const lookandfeel::TcxLookAndFeelKind looks[] = {lookandfeel::TcxLookAndFeelKind::lfStandard,
+                                                   lookandfeel::TcxLookAndFeelKind::lfUltraFlat};
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<TcxButtonEditProperties> properties(rtl::Create<TcxButtonEditProperties>(nullptr));
+    TcxEditStyle style(nullptr, false);
+    style.LookAndFeel()->SetKind(looks[i]);
+    style.LookAndFeel()->SetNativeStyle(false);
+    std::unique_ptr<TcxCustomTextEditViewInfo> viewInfo(
+        static_cast<TcxCustomTextEditViewInfo*>(properties->CreateViewInfo()));
+    std::unique_ptr<TcxCustomTextEditViewData> data(
+        static_cast<TcxCustomTextEditViewData*>(properties->CreateViewData(&style, false)));
+    editorstest::Paper paper(150, 21);
+    data->EditValueToDrawValue(Variant(String(i == 0 ? u"Fornecedor" : u"Posto 12")), viewInfo.get());
+    data->Calculate(paper.c(), ui::TRect{0, 0, 150, 21}, lookandfeel::cxInvisiblePoint,
+                    lookandfeel::TcxMouseButton::cxmbNone, {}, viewInfo.get(), false);
+    ASSERT_EQ(viewInfo->ButtonCount(), 1);
+    viewInfo->Paint(paper.c());
+    const int top = 10 + (5 + i) * 26;
+    for (int y = 0; y < 21; ++y)
+      for (int x = 0; x < 150; ++x) sheet.at(10 + x, top + y) = 0xFF000000u | paper.At(x, y);
+  }
+  testing_support::GoldenOptions fuzzy;
+  fuzzy.channelTolerance = 48;
+  fuzzy.maxDifferingPixels = 40;
+  EXPECT_GOLDEN(sheet, "editors", "mask_edits", fuzzy);
 }
 
 }  // namespace
