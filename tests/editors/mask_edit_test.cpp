@@ -439,3 +439,61 @@ TEST_F(MaskEditTest, TheMaskAndButtonEditsMatchTheirGolden) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid-like host whose columns are masked.
+class MaskEditInplaceTest : public MaskEditTest {
+ protected:
+  void SetUp() override {
+    MaskEditTest::SetUp();
+    host = Place<editorstest::TInplaceHost>(0, 0, 620, editorstest::kHostRows * editorstest::kHostCellHeight);
+    picture.reset(rtl::Create<TcxMaskEditProperties>(nullptr));
+    picture->SetEditMask(u"00-00;1;_");
+    expression.reset(rtl::Create<TcxMaskEditProperties>(nullptr));
+    expression->SetMaskKind(TcxEditMaskKind::emkRegExprEx);
+    expression->SetEditMask(u"[A-Z]{2}-\\d{3}");
+    for (auto*& column : host->columns) column = picture.get();
+    host->columns[3] = expression.get();
+    Focus(host);
+  }
+  void TearDown() override {
+    delete host;
+    host = nullptr;
+    picture.reset();
+    expression.reset();
+    MaskEditTest::TearDown();
+  }
+  TcxMaskEdit* Edit() { return dynamic_cast<TcxMaskEdit*>(host->controller->Edit()); }
+  String Value(int col, int row) { return rtl::VarToStr(host->data->GetValue(row, col)); }
+  editorstest::TInplaceHost* host = nullptr;
+  editorstest::Owned<TcxMaskEditProperties> picture;
+  editorstest::Owned<TcxMaskEditProperties> expression;
+};
+
+}  // namespace
+
+TEST_F(MaskEditInplaceTest, TheHostEditsMaskedColumns) {
+  host->focusedCol = 2;
+  host->focusedRow = 1;
+  Type(u"1");
+  ASSERT_TRUE(host->controller->GetIsEditing());
+  ASSERT_NE(Edit(), nullptr) << "the masked editor edits the cell";
+  EXPECT_EQ(TextOf(Edit()), "1_-__") << "the key that started editing goes through the mask";
+  Type(u"x234");
+  EXPECT_EQ(TextOf(Edit()), "12-34");
+  Key(win::VK_RETURN);
+  EXPECT_FALSE(host->controller->GetIsEditing());
+  EXPECT_EQ(Value(2, 1), u"12-34");
+
+  host->focusedCol = 3;
+  Type(u"A");
+  ASSERT_TRUE(host->controller->GetIsEditing());
+  ASSERT_NE(Edit(), nullptr);
+  Type(u"B");
+  EXPECT_EQ(TextOf(Edit()), "AB-") << "the forced character is typed";
+  Type(u"123");
+  Key(win::VK_RETURN);
+  EXPECT_FALSE(host->controller->GetIsEditing());
+  EXPECT_EQ(Value(3, 1), u"AB-123");
+}
