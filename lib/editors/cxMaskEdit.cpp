@@ -327,7 +327,10 @@ String TcxCustomMaskEditProperties::GetEditMask() {
   return FEditMask;
 }
 
-void TcxCustomMaskEditProperties::SetEditMask(const String& Value) {
+void TcxCustomMaskEditProperties::SetEditMask(const String& AValue) {
+  // A NUL can be neither shown by the edit nor typed: a mask never holds one.
+  String Value = AValue;
+  Value.erase(std::remove(Value.begin(), Value.end(), Char(0)), Value.end());
   if (Value == GetEditMask()) {
     FEditMask = Value;
     return;

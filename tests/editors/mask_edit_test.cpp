@@ -196,6 +196,13 @@ TEST_F(MaskEditTest, AnIncompleteEntryFailsValidationUnlessBlanksAreIgnored) {
 TEST_F(MaskEditTest, SettingsOfTheMask) {
   auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_");
   TcxMaskEditProperties* p = edit->ActiveProperties();
+  {
+    // A NUL in a mask could not be shown: it is dropped.
+    auto* nul = PlaceMask(TcxEditMaskKind::emkStandard, String(u"00") + Char(0) + u"-0", 40);
+    Focus(nul);
+    EXPECT_EQ(TextOf(nul), "__-_");
+    EXPECT_EQ(MaskEditU8(nul->ActiveProperties()->EditMask()), "00-0");
+  }
   EXPECT_TRUE(p->ValidateOnEnter());
   EXPECT_TRUE(p->CaseInsensitive());
   p->SetMaxLength(5);
