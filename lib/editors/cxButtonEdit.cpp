@@ -55,7 +55,8 @@ void cxButtonEditUnitStart() {
   GetRegisteredEditProperties()->Register(&TcxButtonEditProperties::classInfo(),
                                           core::cxGetResourceString(&scxSEditRepositoryButtonItem));
   RegisterEditContainerClass(&TcxCustomButtonEditProperties::classInfo(), cxEditClassOf<TcxButtonEdit>());
-  rtl::RegisterClass(TcxEditRepositoryButtonItem::classInfo());
+  rtl::RegisterClasses({&TcxEditRepositoryButtonItem::classInfo(), &TcxButtonEdit::classInfo(),
+                        &TcxButtonEditProperties::classInfo()});
 }
 
 void cxButtonEditUnitStop() {

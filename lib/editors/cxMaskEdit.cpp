@@ -869,7 +869,8 @@ void cxMaskEditUnitStart() {
   GetRegisteredEditProperties()->Register(&TcxMaskEditProperties::classInfo(),
                                           core::cxGetResourceString(&scxSEditRepositoryMaskItem));
   RegisterEditContainerClass(&TcxCustomMaskEditProperties::classInfo(), cxEditClassOf<TcxMaskEdit>());
-  rtl::RegisterClass(TcxEditRepositoryMaskItem::classInfo());
+  rtl::RegisterClasses({&TcxEditRepositoryMaskItem::classInfo(), &TcxMaskEdit::classInfo(),
+                        &TcxMaskEditProperties::classInfo()});
   FilterEditsController()->Register(&TcxCustomMaskEditProperties::classInfo(), TcxFilterMaskEditHelper::Instance());
 }
 

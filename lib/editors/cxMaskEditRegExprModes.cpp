@@ -545,7 +545,13 @@ bool TcxMaskEditRegExprExMode::PressSymbol(Char& AChar) {
   if (!skipped.empty()) SetSelection(int(FHead.size()), 0);
   const String typed = before + String(1, token) + FUpdate;
   FHead += typed;
-  for (Char t : typed) FEdit->SendMyKeyPress(t);
+  // Written in place of the selection rather than sent as key presses: a
+  // forced character may be one the native edit takes as a command (Ctrl+A).
+  const String text = Text();
+  const int start = std::min<int>(SelStart(), int(text.size()));
+  const int end = std::min<int>(start + SelLength(), int(text.size()));
+  SetEditText(text.substr(0, size_t(start)) + typed + text.substr(size_t(end)));
+  SetSelection(start + int(typed.size()), 0);
   CheckTail();
   return false;
 }

@@ -7,7 +7,9 @@
 #include "lib/core/cxFormats.h"
 #include "lib/editors/cxButtonEdit.h"
 #include "lib/editors/cxMaskEdit.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/scoped.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
@@ -291,6 +293,15 @@ TEST_F(MaskEditTest, ExtendedModeTypesForcedCharactersAndRemovesThemTogether) {
   EXPECT_EQ(TextOf(edit), "AC-");
   Type(u"123");  // complete, so that the focus may leave
 
+  // A forced control character is written, not sent as a command key.
+  auto* control = PlaceMask(TcxEditMaskKind::emkRegExprEx, u"\\d\\x01\\d", 70);
+  Focus(control);
+  Type(u"1");
+  EXPECT_EQ(TextOf(control), "1\x01");
+  Type(u"2");
+  EXPECT_EQ(TextOf(control), "1\x01" "2");
+  Focus(edit);
+
   auto* phone = PlaceMask(TcxEditMaskKind::emkRegExprEx, u"\\(\\d{3}\\)\\d{3}", 40);
   EXPECT_EQ(MaskEditU8(phone->ActiveProperties()->GetEmptyString()), "(");
   Focus(phone);
@@ -446,6 +457,33 @@ TEST_F(MaskEditTest, TheMaskAndButtonEditsMatchTheirGolden) {
 }
 
 }  // namespace
+
+// A button edit read from a form shows the buttons the form stored, not
+// its default button besides them.
+TEST_F(MaskEditTest, AButtonEditReadFromAFormHasExactlyItsStoredButtons) {
+  cxButtonEditUnitStart();
+  rtl::ScopeExit stop([] { cxButtonEditUnitStop(); });
+  editorstest::Owned<TcxButtonEdit> edit(rtl::Create<TcxButtonEdit>(nullptr));
+  edit->Properties()->Buttons()->Clear();
+  static_cast<TcxEditButtons*>(edit->Properties()->Buttons())->Add()->SetKind(TcxEditButtonKind::bkDown);
+  static_cast<TcxEditButtons*>(edit->Properties()->Buttons())->Add()->SetKind(TcxEditButtonKind::bkGlyph);
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteRootComponent(edit.get());
+  }
+  stream.SetPosition(0);
+  editorstest::Owned<TcxButtonEdit> loaded(rtl::Create<TcxButtonEdit>(nullptr));
+  ASSERT_EQ(loaded->Properties()->Buttons()->Count(), 1);
+  {
+    rtl::TReader reader(&stream);
+    reader.ReadRootComponent(loaded.get());
+  }
+  TcxCustomEditButtons* buttons = loaded->Properties()->Buttons();
+  ASSERT_EQ(buttons->Count(), 2);
+  EXPECT_EQ(static_cast<TcxEditButton*>(buttons->Items(0))->Kind(), TcxEditButtonKind::bkDown);
+  EXPECT_EQ(static_cast<TcxEditButton*>(buttons->Items(1))->Kind(), TcxEditButtonKind::bkGlyph);
+}
 
 namespace {
 
