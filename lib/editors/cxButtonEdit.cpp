@@ -18,14 +18,13 @@ TcxCustomEditClass TcxCustomButtonEditProperties::GetContainerClass() { return c
 
 void TcxButtonEditProperties::Published(rtl::PropTable<TcxButtonEditProperties>& p) {
   using P = TcxButtonEditProperties;
-  p.Bool("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
-  p.Bool("BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
+  cxPublishTextEditProperties(p, true);
   p.Object("Buttons", &P::ButtonsValue, &P::SetButtonsValue);
   p.Bool("CaseInsensitive", &P::CaseInsensitive, &P::SetCaseInsensitive).Default(true);
   p.Int("ClickKey", &P::ClickKey, &P::SetClickKey).Default(int(cxEditDefaultClickKey));
-  p.Str("EditMask", &P::EditMaskValue, &P::SetEditMask);
   p.Bool("IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank).Default(false);
-  p.Bool("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(true);
+  p.Enum("MaskKind", &P::MaskKind, &P::SetMaskKind, cxMaskEditKindNames()).Default(TcxEditMaskKind::emkStandard);
+  p.Str("EditMask", &P::EditMaskValue, &P::SetEditMask);
   p.Event("OnButtonClick", &P::GetOnButtonClick, &P::SetOnButtonClick);
 }
 

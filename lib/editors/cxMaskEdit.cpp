@@ -15,14 +15,14 @@ namespace {
 
 bool maskEditIsSpace(Char c) { return c == u' ' || (c >= 9 && c <= 13) || c == 0xA0; }
 
-const rtl::EnumInfo& maskEditKindNames() {
-  static const rtl::EnumInfo info{u"TcxEditMaskKind", {u"emkStandard", u"emkRegExpr", u"emkRegExprEx"}};
-  return info;
-}
-
 bool maskEditIsStandardFamily(TcxEditMaskKind AKind) { return AKind == TcxEditMaskKind::emkStandard; }
 
 }  // namespace
+
+const rtl::EnumInfo& cxMaskEditKindNames() {
+  static const rtl::EnumInfo info{u"TcxEditMaskKind", {u"emkStandard", u"emkRegExpr", u"emkRegExprEx"}};
+  return info;
+}
 
 // ---- the base mode ----------------------------------------------------------------------------
 
@@ -475,18 +475,14 @@ void TcxCustomMaskEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
 
 void TcxMaskEditProperties::Published(rtl::PropTable<TcxMaskEditProperties>& p) {
   using P = TcxMaskEditProperties;
+  cxPublishTextEditProperties(p, true);
   p.Bool("AlwaysShowBlanksAndLiterals", &P::AlwaysShowBlanksAndLiterals, &P::SetAlwaysShowBlanksAndLiterals)
       .Default(false);
-  p.Bool("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
-  p.Bool("BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
   p.Bool("CaseInsensitive", &P::CaseInsensitive, &P::SetCaseInsensitive).Default(true);
   p.Bool("IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank).Default(false);
-  p.Enum("MaskKind", &P::MaskKind, &P::SetMaskKind, maskEditKindNames()).Default(TcxEditMaskKind::emkStandard);
+  // The kind is read before the mask it compiles.
+  p.Enum("MaskKind", &P::MaskKind, &P::SetMaskKind, cxMaskEditKindNames()).Default(TcxEditMaskKind::emkStandard);
   p.Str("EditMask", &P::EditMaskValue, &P::SetEditMask);
-  p.Bool("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(true);
-  p.Event("OnChange", &P::GetOnChange, &P::SetOnChange);
-  p.Event("OnEditValueChanged", &P::GetOnEditValueChanged, &P::SetOnEditValueChanged);
-  p.Event("OnValidate", &P::GetOnValidate, &P::SetOnValidate);
 }
 
 // ---- the control ---------------------------------------------------------------------------------

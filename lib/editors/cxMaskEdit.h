@@ -16,6 +16,8 @@ namespace editors {
 enum class TcxEditMaskKind { emkStandard, emkRegExpr, emkRegExprEx };
 using TcxEditMask = String;
 
+const rtl::EnumInfo& cxMaskEditKindNames();
+
 class EcxMaskEditError : public EcxEditError {
  public:
   using EcxEditError::EcxEditError;
@@ -330,12 +332,6 @@ class TcxMaskEditProperties : public TcxCustomMaskEditProperties {
   using TcxCustomMaskEditProperties::TcxCustomMaskEditProperties;
   static void Published(rtl::PropTable<TcxMaskEditProperties>& p);
   String EditMaskValue() const { return const_cast<TcxMaskEditProperties*>(this)->EditMask(); }
-  rtl::TNotifyEvent GetOnChange() const { return OnChange; }
-  void SetOnChange(rtl::TNotifyEvent Value) { OnChange = Value; }
-  rtl::TNotifyEvent GetOnEditValueChanged() const { return OnEditValueChanged; }
-  void SetOnEditValueChanged(rtl::TNotifyEvent Value) { OnEditValueChanged = Value; }
-  TcxEditValidateEvent GetOnValidate() const { return OnValidate; }
-  void SetOnValidate(TcxEditValidateEvent Value) { OnValidate = Value; }
 
  protected:
   TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override { return new TcxMaskEditProperties(AOwner); }

@@ -485,6 +485,38 @@ TEST_F(MaskEditTest, AButtonEditReadFromAFormHasExactlyItsStoredButtons) {
   EXPECT_EQ(static_cast<TcxEditButton*>(buttons->Items(1))->Kind(), TcxEditButtonKind::bkGlyph);
 }
 
+// The mask settings go through a form stream with the text settings beside
+// them, the kind before the mask it compiles.
+TEST_F(MaskEditTest, MaskSettingsRoundTripThroughAFormStream) {
+  editorstest::Owned<TcxMaskEdit> edit(rtl::Create<TcxMaskEdit>(nullptr));
+  TcxMaskEditProperties* p = edit->Properties();
+  p->SetMaskKind(TcxEditMaskKind::emkRegExprEx);
+  p->SetEditMask(u"[A-Z]{2}-\\d+");
+  p->SetCharCase(TEditCharCase::ecUpperCase);
+  p->SetNullstring(u"(nenhum)");
+  p->SetIgnoreMaskBlank(true);
+  p->SetValidateOnEnter(false);
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteRootComponent(edit.get());
+  }
+  stream.SetPosition(0);
+  editorstest::Owned<TcxMaskEdit> loaded(rtl::Create<TcxMaskEdit>(nullptr));
+  {
+    rtl::TReader reader(&stream);
+    reader.ReadRootComponent(loaded.get());
+  }
+  TcxMaskEditProperties* q = loaded->Properties();
+  EXPECT_EQ(q->MaskKind(), TcxEditMaskKind::emkRegExprEx);
+  EXPECT_EQ(MaskEditU8(q->EditMask()), "[A-Z]{2}-\\d+");
+  EXPECT_EQ(q->CharCase(), TEditCharCase::ecUpperCase);
+  EXPECT_EQ(q->Nullstring(), u"(nenhum)");
+  EXPECT_TRUE(q->IgnoreMaskBlank());
+  EXPECT_FALSE(q->ValidateOnEnter());
+  EXPECT_TRUE(q->CaseInsensitive());
+}
+
 namespace {
 
 // A grid-like host whose columns are masked.
