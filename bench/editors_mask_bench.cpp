@@ -4,7 +4,10 @@
 // table step and one push per character); for the long inputs also typing
 // into a fresh expression, whose steps are all walked ("cold");
 // std::regex_match of the same final texts (up to 1,000 characters);
-// compiling 1,000 masks against constructing std::regex of them.
+// compiling 1,000 masks against constructing std::regex of them. Typing
+// into an extended-mode masked editor on the headless screen: a key (and
+// the Backspace that takes it back) at the end of a 1,000-character entry
+// against the same at 20 characters, and both against the unmasked editor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +19,17 @@
 
 #include "bench/ratio_report.h"
 #include "lib/core/cxFormats.h"
+#include "lib/core/cxClasses.h"
+#include "lib/editors/cxEditConsts.h"
+#include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors/cxMaskEdit.h"
 #include "lib/editors/cxRegExpr.h"
+#include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/ui/forms.h"
+#include "platform/win/message_loop.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/headless.h"
@@ -229,10 +242,63 @@ void BM_ConstructStdRegex(benchmark::State& state) {
     }
 }
 
+// One masked editor on a form of the headless screen, its entry ALength
+// characters long and the caret at its end.
+void BM_MaskEditTyping(benchmark::State& state, int ALength, bool AMasked) {
+  win::headless::HeadlessScope screen;
+  core::cxClassesUnitStart();
+  lookandfeel::cxControlsSystemUnitStart();
+  lookandfeel::cxLookAndFeelPaintersUnitStart();
+  lookandfeel::cxLookAndFeelsUnitStart();
+  editors::cxEditConstsUnitStart();
+  editors::cxEditUtilsUnitStart();
+  editors::cxEditUnitStart();
+  {
+    std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
+    form->SetBounds(0, 0, 400, 100);
+    form->Show();
+    auto* edit = rtl::Create<editors::TcxMaskEdit>(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 300, 21);
+    if (AMasked) {
+      edit->ActiveProperties()->SetMaskKind(editors::TcxEditMaskKind::emkRegExprEx);
+      edit->ActiveProperties()->SetEditMask(u"[a-z]+(-\\d+)?");
+    }
+    edit->SetText(String(size_t(ALength), u'a'));
+    edit->SetFocus();
+    win::headless::ProcessMessages();
+    win::HWND inner = edit->InnerEdit()->Handle();
+    win::SendMessageW(inner, win::WM_KEYDOWN, win::VK_END, 0);
+    for (auto _ : state) {
+      win::SendMessageW(inner, win::WM_CHAR, u'b', 0);
+      win::SendMessageW(inner, win::WM_CHAR, 8, 0);
+    }
+    if (rtl::VarToStr(edit->GetDisplayValue()).size() != size_t(ALength)) state.SkipWithError("the entry changed");
+    state.SetItemsProcessed(state.iterations() * 2);
+  }
+  editors::cxEditUnitStop();
+  editors::cxEditUtilsUnitStop();
+  editors::cxEditConstsUnitStop();
+  lookandfeel::cxLookAndFeelsUnitStop();
+  lookandfeel::cxLookAndFeelPaintersUnitStop();
+  lookandfeel::cxControlsSystemUnitStop();
+  core::cxClassesUnitStop();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<bench::RatioPair> pairs;
+  benchmark::RegisterBenchmark("mask_edit_key_at/20", BM_MaskEditTyping, 20, true);
+  benchmark::RegisterBenchmark("mask_edit_key_at/1000", BM_MaskEditTyping, 1000, true);
+  benchmark::RegisterBenchmark("plain_edit_key_at/20", BM_MaskEditTyping, 20, false);
+  benchmark::RegisterBenchmark("plain_edit_key_at/1000", BM_MaskEditTyping, 1000, false);
+  // Target: a key at 1,000 characters costs at most 3x one at 20 (>= 0.333).
+  pairs.push_back({"x_typing 1000 vs 20", "mask_edit_key_at/20", "mask_edit_key_at/1000"});
+  // The text editor's own keys at the same lengths, and the mask's share of
+  // a key at 1,000 characters (the unmasked editor as the floor).
+  pairs.push_back({"x_typing unmasked 1000 vs 20", "plain_edit_key_at/20", "plain_edit_key_at/1000"});
+  pairs.push_back({"x_mask share at 1000", "plain_edit_key_at/1000", "mask_edit_key_at/1000"});
   for (const MaskCase& c : cases()) {
     benchmark::RegisterBenchmark(("dfa/" + c.name).c_str(), BM_Dfa, &c);
     benchmark::RegisterBenchmark(("match/" + c.name).c_str(), BM_Match, &c, false);

@@ -121,6 +121,7 @@ void AddEditorsResourceStringNames(core::TdxProductResourceStrings* AProduct) {
       {"scxRegExprNotCompiled", &scxRegExprNotCompiled},
       {"scxRegExprIncorrectParameterQuantifier", &scxRegExprIncorrectParameterQuantifier},
       {"scxRegExprCantUseParameterQuantifier", &scxRegExprCantUseParameterQuantifier},
+      {"scxRegExprTooComplex", &scxRegExprTooComplex},
       {"scxMaskEditRegExprError", &scxMaskEditRegExprError},
       {"scxMaskEditInvalidEditValue", &scxMaskEditInvalidEditValue},
       {"scxMaskEditNoMask", &scxMaskEditNoMask},

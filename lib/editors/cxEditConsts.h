@@ -133,6 +133,7 @@ inline constexpr TcxResourceString scxRegExprNotCompiled{u"Regular expression is
 inline constexpr TcxResourceString scxRegExprIncorrectParameterQuantifier{u"Incorrect parameter quantifier"};
 inline constexpr TcxResourceString scxRegExprCantUseParameterQuantifier{
     u"The parameter quantifier cannot be applied here"};
+inline constexpr TcxResourceString scxRegExprTooComplex{u"The expression is too complex"};
 inline constexpr TcxResourceString scxMaskEditRegExprError{u"Regular expression errors:"};
 inline constexpr TcxResourceString scxMaskEditInvalidEditValue{u"The edit value is invalid"};
 inline constexpr TcxResourceString scxMaskEditNoMask{u"None"};
@@ -190,7 +191,7 @@ inline constexpr TcxResourceString sdxSparklineNoData{u"<No data>"};
 
 inline constexpr char16_t kEditorsProductName[] = u"EditorsLibrary";
 // The number of texts the group holds.
-inline constexpr int cxEditorsResourceStringCount = 154;
+inline constexpr int cxEditorsResourceStringCount = 155;
 
 // Adds every text of the group to a product entry, in the table's order.
 void AddEditorsResourceStringNames(core::TdxProductResourceStrings* AProduct);

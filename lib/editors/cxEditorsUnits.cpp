@@ -2,6 +2,9 @@
 
 #include "lib/editors/cxCustomEdit.h"
 
+#include "lib/editors/cxButtonEdit.h"
+#include "lib/editors/cxEditRepositoryItems.h"
+
 #include "lib/data/cxDataStrs.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditConsts.h"
@@ -28,6 +31,9 @@ constexpr core::TdxLibraryUnit kEditorsUnits[] = {
     {"cxEditPaintUtils", &cxEditUtilsUnitStart, &cxEditUtilsUnitStop},
     {"cxEdit", &cxEditUnitStart, &cxEditUnitStop},
     {"cxTextEdit", &cxTextEditUnitStart, &cxTextEditUnitStop},
+    {"cxMaskEdit", &cxMaskEditUnitStart, &cxMaskEditUnitStop},
+    {"cxButtonEdit", &cxButtonEditUnitStart, &cxButtonEditUnitStop},
+    {"cxEditRepositoryItems", &cxEditRepositoryItemsUnitStart, &cxEditRepositoryItemsUnitStop},
 };
 
 }  // namespace

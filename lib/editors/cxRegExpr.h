@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lib/core/dxCore.h"
+#include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditError.h"
 #include "platform/rtl/types.h"
 
@@ -37,7 +38,6 @@ inline constexpr int cxRegExprMaxStateCount = 100000;
 // stay within the stack; and the automaton has at most this many links.
 inline constexpr int cxRegExprMaxDepth = 1000;
 inline constexpr std::int64_t cxRegExprMaxLinkCount = 2000000;
-inline constexpr core::TcxResourceString scxRegExprTooComplex{u"The expression is too complex"};
 
 // --- lexems ----------------------------------------------------------------------------------
 

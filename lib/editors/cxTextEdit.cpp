@@ -561,71 +561,37 @@ void TcxCustomTextEditProperties::DoAssign(TcxCustomEditProperties* AProperties)
 
 namespace editors {
 
-namespace {
-
-const rtl::EnumInfo& textEditCharCaseNames() {
+const rtl::EnumInfo& cxTextEditCharCaseNames() {
   static const rtl::EnumInfo info{u"TEditCharCase", {u"ecNormal", u"ecUpperCase", u"ecLowerCase"}};
   return info;
 }
 
-const rtl::EnumInfo& textEditEchoModeNames() {
+const rtl::EnumInfo& cxTextEditEchoModeNames() {
   static const rtl::EnumInfo info{u"TcxEditEchoMode", {u"eemNormal", u"eemPassword"}};
   return info;
 }
 
-const rtl::EnumInfo& textEditImeModeNames() {
+const rtl::EnumInfo& cxTextEditImeModeNames() {
   static const rtl::EnumInfo info{u"TImeMode",
                                   {u"imDisable", u"imClose", u"imOpen", u"imDontCare", u"imSAlpha", u"imAlpha",
                                    u"imHira", u"imSKata", u"imKata", u"imChinese", u"imSHanguel", u"imHanguel"}};
   return info;
 }
 
-const rtl::EnumInfo& textEditLeftRightNames() {
+const rtl::EnumInfo& cxTextEditLeftRightNames() {
   static const rtl::EnumInfo info{u"TLeftRight", {u"taLeftJustify", u"taRightJustify"}};
   return info;
 }
 
-const rtl::EnumInfo& textEditValidationOptionNames() {
+const rtl::EnumInfo& cxTextEditValidationOptionNames() {
   static const rtl::EnumInfo info{u"TcxEditValidationOption",
                                   {u"evoRaiseException", u"evoShowErrorIcon", u"evoAllowLoseFocus"}};
   return info;
 }
 
-}  // namespace
 
 void TcxTextEditProperties::Published(rtl::PropTable<TcxTextEditProperties>& p) {
-  using P = TcxTextEditProperties;
-  p.Object("Alignment", &P::AlignmentValue, &P::SetAlignment).Stored(&P::AlignmentStored);
-  p.Object("AssignedValues", &P::AssignedValuesValue, &P::SetAssignedValuesValue);
-  p.Bool("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
-  p.Bool("BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
-  p.Enum("CharCase", &P::CharCase, &P::SetCharCase, textEditCharCaseNames()).Default(TEditCharCase::ecNormal);
-  p.Int("ClearKey", &P::ClearKey, &P::SetClearKey).Default(0);
-  p.Enum("EchoMode", &P::EchoMode, &P::SetEchoMode, textEditEchoModeNames()).Default(TcxEditEchoMode::eemNormal);
-  p.Bool("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
-  p.Enum("ImeMode", &P::ImeMode, &P::SetImeMode, textEditImeModeNames()).Default(TImeMode::imDontCare);
-  p.Str("ImeName", &P::ImeName, &P::SetImeName);
-  p.Bool("IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch).Default(true);
-  p.Object("LookupItems", &P::LookupItemsValue, &P::SetLookupItemsValue);
-  p.Bool("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).Default(false);
-  p.Int("MaxLength", &P::MaxLengthValue, &P::SetMaxLength).Stored(&P::MaxLengthStored);
-  p.Str("Nullstring", &P::Nullstring, &P::SetNullstring);
-  p.Bool("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
-  p.WChar("PasswordChar", &P::PasswordChar, &P::SetPasswordChar).Default(0);
-  p.Bool("ReadOnly", &P::ReadOnlyValue, &P::SetReadOnly).Stored(&P::ReadOnlyStored);
-  p.Bool("UseLeftAlignmentOnEditing", &P::UseLeftAlignmentOnEditing, &P::SetUseLeftAlignmentOnEditing)
-      .Stored(&P::UseLeftAlignmentOnEditingStored);
-  p.Bool("UseNullString", &P::UseNullString, &P::SetUseNullString).Default(false);
-  p.Bool("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(false);
-  p.Enum("ValidationErrorIconAlignment", &P::ValidationErrorIconAlignment, &P::SetValidationErrorIconAlignment,
-         textEditLeftRightNames())
-      .Default(TLeftRight::taLeftJustify);
-  p.SetOf("ValidationOptions", &P::ValidationOptions, &P::SetValidationOptions, textEditValidationOptionNames())
-      .Default(TcxEditValidationOptions{TcxEditValidationOption::evoRaiseException});
-  p.Event("OnChange", &P::GetOnChange, &P::SetOnChange);
-  p.Event("OnEditValueChanged", &P::GetOnEditValueChanged, &P::SetOnEditValueChanged);
-  p.Event("OnNewLookupDisplayText", &P::GetOnNewLookupDisplayText, &P::SetOnNewLookupDisplayText);
-  p.Event("OnValidate", &P::GetOnValidate, &P::SetOnValidate);
+  cxPublishTextEditProperties(p);
 }
 
 }  // namespace editors

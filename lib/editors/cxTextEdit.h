@@ -195,6 +195,30 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public core:
   void SetViewStyle(TcxTextEditViewStyle Value);
   TcxNewLookupDisplayTextEvent OnNewLookupDisplayText;
 
+  // ---- what the table reads and writes
+  bool AlignmentStored() const { return const_cast<TcxCustomTextEditProperties*>(this)->IsAlignmentStored(); }
+  bool UseLeftAlignmentOnEditingStored() const {
+    return const_cast<TcxCustomTextEditProperties*>(this)->IsUseLeftAlignmentOnEditingStored();
+  }
+  bool MaxLengthStored() const { return AssignedValues()->MaxLength(); }
+  bool ReadOnlyStored() const { return IsReadOnlyStored(); }
+  bool ReadOnlyValue() const { return const_cast<TcxCustomTextEditProperties*>(this)->ReadOnly(); }
+  int MaxLengthValue() const { return const_cast<TcxCustomTextEditProperties*>(this)->MaxLength(); }
+  rtl::TStringList* LookupItemsValue() const { return LookupItems(); }
+  void SetLookupItemsValue(rtl::TStringList* Value) { SetLookupItems(Value); }
+  TcxEditAlignment* AlignmentValue() const { return const_cast<TcxCustomTextEditProperties*>(this)->Alignment(); }
+  TcxTextEditPropertiesValues* AssignedValuesValue() const { return AssignedValues(); }
+  void SetAssignedValuesValue(TcxTextEditPropertiesValues* Value) { SetAssignedValues(Value); }
+  rtl::TNotifyEvent GetOnChange() const { return OnChange; }
+  void SetOnChange(rtl::TNotifyEvent Value) { OnChange = Value; }
+  rtl::TNotifyEvent GetOnEditValueChanged() const { return OnEditValueChanged; }
+  void SetOnEditValueChanged(rtl::TNotifyEvent Value) { OnEditValueChanged = Value; }
+  TcxNewLookupDisplayTextEvent GetOnNewLookupDisplayText() const { return OnNewLookupDisplayText; }
+  void SetOnNewLookupDisplayText(TcxNewLookupDisplayTextEvent Value) { OnNewLookupDisplayText = Value; }
+  TcxEditValidateEvent GetOnValidate() const { return OnValidate; }
+  void SetOnValidate(TcxEditValidateEvent Value) { OnValidate = Value; }
+
+
  protected:
   void AlignmentChangedHandler(rtl::TObject* Sender) override;
   void DoAssign(TcxCustomEditProperties* AProperties) override;
@@ -239,34 +263,56 @@ class TcxTextEditProperties : public TcxCustomTextEditProperties {
   using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
   static void Published(rtl::PropTable<TcxTextEditProperties>& p);
 
-  // ---- what the table reads and writes
-  bool AlignmentStored() const { return const_cast<TcxTextEditProperties*>(this)->IsAlignmentStored(); }
-  bool UseLeftAlignmentOnEditingStored() const {
-    return const_cast<TcxTextEditProperties*>(this)->IsUseLeftAlignmentOnEditingStored();
-  }
-  bool MaxLengthStored() const { return AssignedValues()->MaxLength(); }
-  bool ReadOnlyStored() const { return IsReadOnlyStored(); }
-  bool ReadOnlyValue() const { return const_cast<TcxTextEditProperties*>(this)->ReadOnly(); }
-  int MaxLengthValue() const { return const_cast<TcxTextEditProperties*>(this)->MaxLength(); }
-  rtl::TStringList* LookupItemsValue() const { return LookupItems(); }
-  void SetLookupItemsValue(rtl::TStringList* Value) { SetLookupItems(Value); }
-  TcxEditAlignment* AlignmentValue() const { return const_cast<TcxTextEditProperties*>(this)->Alignment(); }
-  TcxTextEditPropertiesValues* AssignedValuesValue() const { return AssignedValues(); }
-  void SetAssignedValuesValue(TcxTextEditPropertiesValues* Value) { SetAssignedValues(Value); }
-  rtl::TNotifyEvent GetOnChange() const { return OnChange; }
-  void SetOnChange(rtl::TNotifyEvent Value) { OnChange = Value; }
-  rtl::TNotifyEvent GetOnEditValueChanged() const { return OnEditValueChanged; }
-  void SetOnEditValueChanged(rtl::TNotifyEvent Value) { OnEditValueChanged = Value; }
-  TcxNewLookupDisplayTextEvent GetOnNewLookupDisplayText() const { return OnNewLookupDisplayText; }
-  void SetOnNewLookupDisplayText(TcxNewLookupDisplayTextEvent Value) { OnNewLookupDisplayText = Value; }
-  TcxEditValidateEvent GetOnValidate() const { return OnValidate; }
-  void SetOnValidate(TcxEditValidateEvent Value) { OnValidate = Value; }
-
  protected:
   TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxTextEditProperties(AOwner);
   }
 };
+
+// The names the published text settings store their enumerations with.
+const rtl::EnumInfo& cxTextEditCharCaseNames();
+const rtl::EnumInfo& cxTextEditEchoModeNames();
+const rtl::EnumInfo& cxTextEditImeModeNames();
+const rtl::EnumInfo& cxTextEditLeftRightNames();
+const rtl::EnumInfo& cxTextEditValidationOptionNames();
+
+// The text settings' published entries; the masked and button editors'
+// settings publish them beside their own (ValidateOnEnter defaults
+// differ).
+template <class P>
+void cxPublishTextEditProperties(rtl::PropTable<P>& p, bool AValidateOnEnterDefault = false) {
+  p.Object("Alignment", &P::AlignmentValue, &P::SetAlignment).Stored(&P::AlignmentStored);
+  p.Object("AssignedValues", &P::AssignedValuesValue, &P::SetAssignedValuesValue);
+  p.Bool("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
+  p.Bool("BeepOnError", &P::BeepOnError, &P::SetBeepOnError).Default(false);
+  p.Enum("CharCase", &P::CharCase, &P::SetCharCase, cxTextEditCharCaseNames()).Default(TEditCharCase::ecNormal);
+  p.Int("ClearKey", &P::ClearKey, &P::SetClearKey).Default(0);
+  p.Enum("EchoMode", &P::EchoMode, &P::SetEchoMode, cxTextEditEchoModeNames()).Default(TcxEditEchoMode::eemNormal);
+  p.Bool("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
+  p.Enum("ImeMode", &P::ImeMode, &P::SetImeMode, cxTextEditImeModeNames()).Default(TImeMode::imDontCare);
+  p.Str("ImeName", &P::ImeName, &P::SetImeName);
+  p.Bool("IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch).Default(true);
+  p.Object("LookupItems", &P::LookupItemsValue, &P::SetLookupItemsValue);
+  p.Bool("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).Default(false);
+  p.Int("MaxLength", &P::MaxLengthValue, &P::SetMaxLength).Stored(&P::MaxLengthStored);
+  p.Str("Nullstring", &P::Nullstring, &P::SetNullstring);
+  p.Bool("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+  p.WChar("PasswordChar", &P::PasswordChar, &P::SetPasswordChar).Default(0);
+  p.Bool("ReadOnly", &P::ReadOnlyValue, &P::SetReadOnly).Stored(&P::ReadOnlyStored);
+  p.Bool("UseLeftAlignmentOnEditing", &P::UseLeftAlignmentOnEditing, &P::SetUseLeftAlignmentOnEditing)
+      .Stored(&P::UseLeftAlignmentOnEditingStored);
+  p.Bool("UseNullString", &P::UseNullString, &P::SetUseNullString).Default(false);
+  p.Bool("ValidateOnEnter", &P::ValidateOnEnter, &P::SetValidateOnEnter).Default(AValidateOnEnterDefault);
+  p.Enum("ValidationErrorIconAlignment", &P::ValidationErrorIconAlignment, &P::SetValidationErrorIconAlignment,
+         cxTextEditLeftRightNames())
+      .Default(TLeftRight::taLeftJustify);
+  p.SetOf("ValidationOptions", &P::ValidationOptions, &P::SetValidationOptions, cxTextEditValidationOptionNames())
+      .Default(TcxEditValidationOptions{TcxEditValidationOption::evoRaiseException});
+  p.Event("OnChange", &P::GetOnChange, &P::SetOnChange);
+  p.Event("OnEditValueChanged", &P::GetOnEditValueChanged, &P::SetOnEditValueChanged);
+  p.Event("OnNewLookupDisplayText", &P::GetOnNewLookupDisplayText, &P::SetOnNewLookupDisplayText);
+  p.Event("OnValidate", &P::GetOnValidate, &P::SetOnValidate);
+}
 
 // A repository's shared text settings.
 class TcxEditRepositoryTextItem : public TcxEditRepositoryItem {

@@ -8,6 +8,7 @@
 #include "lib/core/dxCore.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors/cxFilterControlUtils.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/scoped.h"
@@ -1464,9 +1465,11 @@ void cxTextEditUnitStart() {
   GetRegisteredEditProperties()->Register(&TcxTextEditProperties::classInfo(),
                                           u"TextEdit|Represents a single line text editor");
   RegisterEditContainerClass(&TcxTextEditProperties::classInfo(), cxEditClassOf<TcxTextEdit>());
+  FilterEditsController()->Register(&TcxCustomTextEditProperties::classInfo(), TcxFilterTextEditHelper::Instance());
 }
 
 void cxTextEditUnitStop() {
+  FilterEditsController()->Unregister(&TcxCustomTextEditProperties::classInfo(), TcxFilterTextEditHelper::Instance());
   UnregisterEditContainerClass(&TcxTextEditProperties::classInfo());
   GetRegisteredEditProperties()->Unregister(&TcxTextEditProperties::classInfo());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/core/cxClasses.h"
+#include "lib/editors/cxFilterControlUtils.h"
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxTextEdit.h"
@@ -454,8 +455,11 @@ enum class TcxFilterCheckBoxOperator { fcoEqual, fcoNotEqual, fcoBlanks, fcoNonB
 
 // The filter row's editor of check box values: a fixed list of the checked
 // and the unchecked value's texts; no item is Null.
-class TcxFilterCheckBoxHelper {
+class TcxFilterCheckBoxHelper : public editors::TcxCustomFilterEditHelper {
+  RTL_CLASS(TcxFilterCheckBoxHelper, editors::TcxCustomFilterEditHelper)
+
  public:
+  static const TcxFilterCheckBoxHelper* Instance();
   // The list's texts, checked first.
   static std::vector<String> GetItems(TcxCustomCheckBoxProperties* AEditProperties);
   // The value and text of item AItemIndex (-1: Null, "").
@@ -464,7 +468,7 @@ class TcxFilterCheckBoxHelper {
   // The item that shows AValue: 0 checked, 1 unchecked, -1 grayed.
   static int SetFilterValue(TcxCustomCheckBoxProperties* AEditProperties, const Variant& AValue);
   static std::vector<TcxFilterCheckBoxOperator> GetSupportedFilterOperators();
-  static bool UseDisplayValue() { return true; }
+  bool UseDisplayValue() const override { return true; }
 };
 
 class TcxEditRepositoryCheckBoxItem : public editors::TcxEditRepositoryItem {

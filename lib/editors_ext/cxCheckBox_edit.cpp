@@ -7,6 +7,7 @@
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/dxCore.h"
 #include "lib/data/cxVariants.h"
+#include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
 #include "lib/editors_ext/cxCheckBox.h"
@@ -892,14 +893,34 @@ std::vector<TcxFilterCheckBoxOperator> TcxFilterCheckBoxHelper::GetSupportedFilt
 
 // ---- the unit ----------------------------------------------------------------------------
 
+const TcxFilterCheckBoxHelper* TcxFilterCheckBoxHelper::Instance() {
+  static const TcxFilterCheckBoxHelper instance;
+  return &instance;
+}
+
+namespace {
+editors::TcxEditRepositoryItem* gCheckBoxDefaultBooleanItem = nullptr;
+}  // namespace
+
 void cxCheckBoxUnitStart() {
   editors::GetRegisteredEditProperties()->Register(
       &TcxCheckBoxProperties::classInfo(), core::cxGetResourceString(&editors::scxSEditRepositoryCheckBoxItem));
   editors::RegisterEditContainerClass(&TcxCustomCheckBoxProperties::classInfo(), editors::cxEditClassOf<TcxCheckBox>());
   rtl::RegisterClass(TcxEditRepositoryCheckBoxItem::classInfo());
+  editors::FilterEditsController()->Register(&TcxCustomCheckBoxProperties::classInfo(),
+                                             TcxFilterCheckBoxHelper::Instance());
+  // Boolean data is edited with a check box unless told otherwise.
+  gCheckBoxDefaultBooleanItem = editors::GetDefaultEditRepository()->CreateItem(
+      &editors::cxCreateRepositoryItem<TcxEditRepositoryCheckBoxItem>);
+  editors::GetDefaultEditDataRepositoryItems()->RegisterItem(data::TcxBooleanValueType::Instance(), -1,
+                                                             gCheckBoxDefaultBooleanItem);
 }
 
 void cxCheckBoxUnitStop() {
+  editors::GetDefaultEditDataRepositoryItems()->UnregisterItem(data::TcxBooleanValueType::Instance(), -1);
+  gCheckBoxDefaultBooleanItem = nullptr;
+  editors::FilterEditsController()->Unregister(&TcxCustomCheckBoxProperties::classInfo(),
+                                               TcxFilterCheckBoxHelper::Instance());
   editors::UnregisterEditContainerClass(&TcxCustomCheckBoxProperties::classInfo());
   editors::GetRegisteredEditProperties()->Unregister(&TcxCheckBoxProperties::classInfo());
   cxCheckBoxMaskFree();

@@ -999,15 +999,24 @@ int TcxFilterRadioGroupHelper::GetFilterIndex(TcxCustomRadioGroupProperties* APr
 
 // ---- unit ------------------------------------------------------------------------------
 
+const TcxFilterRadioGroupHelper* TcxFilterRadioGroupHelper::Instance() {
+  static const TcxFilterRadioGroupHelper instance;
+  return &instance;
+}
+
 void cxRadioGroupUnitStart() {
   rtl::RegisterClasses({&TcxEditRepositoryRadioGroupItem::classInfo(), &TcxRadioGroupProperties::classInfo(), &TcxRadioGroupItem::classInfo(),
                         &TcxRadioGroup::classInfo(), &TcxRadioButton::classInfo()});
   editors::GetRegisteredEditProperties()->Register(
       &TcxRadioGroupProperties::classInfo(), core::cxGetResourceString(&editors::scxSEditRepositoryRadioGroupItem));
   editors::RegisterEditContainerClass(&TcxRadioGroupProperties::classInfo(), editors::cxEditClassOf<TcxRadioGroup>());
+  editors::FilterEditsController()->Register(&TcxCustomRadioGroupProperties::classInfo(),
+                                             TcxFilterRadioGroupHelper::Instance());
 }
 
 void cxRadioGroupUnitStop() {
+  editors::FilterEditsController()->Unregister(&TcxCustomRadioGroupProperties::classInfo(),
+                                               TcxFilterRadioGroupHelper::Instance());
   editors::GetRegisteredEditProperties()->Unregister(&TcxRadioGroupProperties::classInfo());
   editors::UnregisterEditContainerClass(&TcxRadioGroupProperties::classInfo());
 }

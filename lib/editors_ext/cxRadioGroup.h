@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lib/editors/cxFilterControlUtils.h"
 #include "lib/editors_ext/cxGroupBox.h"
 #include "lib/editors_ext/cxRadioButton.h"
 
@@ -15,7 +16,7 @@ namespace editors_ext {
 enum class TcxCollectionOperation { copAdd, copDelete, copChanged };
 enum class TcxButtonGroupButtonStyle { bts3D, btsFlat, btsUltraFlat, btsOffice11 };
 // The operators a filter builder offers for a value.
-enum class TcxFilterControlOperator { fcoEqual, fcoNotEqual, fcoBlanks, fcoNonBlanks, fcoInList, fcoNotInList };
+using editors::TcxFilterControlOperator;
 
 class TcxCustomButtonGroupProperties;
 
@@ -433,10 +434,13 @@ class TcxRadioGroup : public TcxCustomRadioGroup {
 
 // Edits a filter value of a radio group column: a fixed list of the item
 // captions; the value of list index -1 is the default.
-class TcxFilterRadioGroupHelper {
+class TcxFilterRadioGroupHelper : public editors::TcxCustomFilterEditHelper {
+  RTL_CLASS(TcxFilterRadioGroupHelper, editors::TcxCustomFilterEditHelper)
+
  public:
+  static const TcxFilterRadioGroupHelper* Instance();
   static std::vector<TcxFilterControlOperator> GetSupportedFilterOperators(bool AExtendedSet);
-  static bool UseDisplayValue() { return true; }
+  bool UseDisplayValue() const override { return true; }
   // The captions the list shows, in item order.
   static std::vector<String> GetItemCaptions(TcxCustomRadioGroupProperties* AProperties);
   // The filter value of a list index and its text.

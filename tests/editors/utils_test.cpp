@@ -238,14 +238,14 @@ TEST_F(EditBrushCache, EvictsTheFirstLeastUsedColour) {
   EXPECT_EQ(cache.Colors(0), ui::TColor(0x80000000));
 }
 
-// The texts: 154 names in one group, the navigator's the data library's
+// The texts: 155 names in one group, the navigator's the data library's
 // own texts.
 TEST_F(EditTexts, OneGroupOfAllTheEditorsTexts) {
   core::TdxResourceStringsRepository* repository = core::dxResourceStringsRepository();
   const int index = repository->GetProductIndexByName(kEditorsProductName);
   ASSERT_GE(index, 0);
   core::TdxProductResourceStrings* product = repository->Products(index);
-  EXPECT_EQ(product->ResStringsCount(), 154);
+  EXPECT_EQ(product->ResStringsCount(), 155);
   struct Case {
     const char16_t* name;
     const char16_t* text;
@@ -256,6 +256,7 @@ TEST_F(EditTexts, OneGroupOfAllTheEditorsTexts) {
       {u"scxRegExprIncorrectSpace", u"The space character is not allowed after '\\'"},
       {u"sdxBreadcrumbEditInvalidPath", u"Cannot find \"%s\". Check the spelling and try again."},
       {u"sdxSparklineNoData", u"<No data>"},
+      {u"scxRegExprTooComplex", u"The expression is too complex"},
       {u"cxNavigatorHint_First", u"First record"},
   };
   for (const Case& c : cases) {

@@ -10,7 +10,9 @@
 
 #include "lib/core/dxUxTheme.h"
 #include "platform/ui/actions.h"
+#include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/editors_ext/cxCheckBox.h"
+#include "lib/editors_ext/cxRadioGroup.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "platform/theme/theme.h"
 #include "tests/editors/editors_fixture.h"
@@ -104,6 +106,25 @@ TEST_F(CheckBoxProperties, FilterHelperListsCheckedThenUncheckedAndNothingIsNull
   EXPECT_EQ(TcxFilterCheckBoxHelper::SetFilterValue(props.get(), Variant(false)), 1);
   EXPECT_EQ(TcxFilterCheckBoxHelper::SetFilterValue(props.get(), rtl::Null()), -1);
   EXPECT_EQ(TcxFilterCheckBoxHelper::GetSupportedFilterOperators().size(), 4u);
+}
+
+// The check box unit makes a check box the default editor of Boolean data
+// and registers its filter helper; it takes both back when it stops.
+TEST_F(CheckBoxProperties, TheUnitRegistersTheBooleanDefaultAndTheFilterHelper) {
+  editors::TcxEditDataRegisteredRepositoryItems* registry = editors::GetDefaultEditDataRepositoryItems();
+  editors::TcxEditRepositoryItem* item = registry->GetItem(data::TcxBooleanValueType::Instance());
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Is<TcxEditRepositoryCheckBoxItem>());
+  EXPECT_EQ(editors::FilterEditsController()->FindHelper(&TcxCheckBoxProperties::classInfo()),
+            TcxFilterCheckBoxHelper::Instance());
+  EXPECT_EQ(editors::FilterEditsController()->FindHelper(&TcxRadioGroupProperties::classInfo()),
+            TcxFilterRadioGroupHelper::Instance());
+  EXPECT_TRUE(TcxFilterCheckBoxHelper::Instance()->UseDisplayValue());
+  cxCheckBoxUnitStop();
+  EXPECT_NE(registry->GetItem(data::TcxBooleanValueType::Instance()), item);
+  EXPECT_EQ(editors::FilterEditsController()->FindHelper(&TcxCheckBoxProperties::classInfo()), nullptr);
+  cxCheckBoxUnitStart();
+  EXPECT_TRUE(registry->GetItem(data::TcxBooleanValueType::Instance())->Is<TcxEditRepositoryCheckBoxItem>());
 }
 
 TEST(ValueEditorUnits, CheckBoxAndTrackBarStartAfterTheTexts) {

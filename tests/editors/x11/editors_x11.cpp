@@ -32,6 +32,7 @@ const struct {
   void (*run)(X11Session&);
 } kEditorsX11Stages[] = {
     {"text edit", &TextEditX11Checks},
+    {"mask edit", &MaskEditX11Checks},
 };
 
 gdi::ImageBGRA x11Grab(Display* d, int left, int top, int width, int height) {

@@ -45,5 +45,7 @@ class X11Session {
 
 // The text editors' checks.
 void TextEditX11Checks(X11Session& S);
+// The masked editors' checks (their editors are added below the form's).
+void MaskEditX11Checks(X11Session& S);
 
 }  // namespace editorsx11

@@ -1,0 +1,187 @@
+// Keys, pastes, selections and clicks on a headless masked editor. The first
+// byte chooses the mask kind and settings, then a length byte and the mask's
+// UTF-8 bytes; the rest is a list of actions, each an action byte and its
+// arguments. After every action the text is an accepted prefix of the
+// expression (expression kinds) or exactly as long as the picture mask
+// (focused, standard kind), and no exception escapes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "lib/core/cxClasses.h"
+#include "lib/core/dxSmartImage.h"
+#include "lib/editors/cxEditConsts.h"
+#include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors/cxMaskEdit.h"
+#include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+#include "platform/ui/forms.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/headless.h"
+#include "platform/win/win.h"
+
+namespace {
+
+using rtl::String;
+
+void maskFuzzRequire(bool AHolds) {
+  if (!AHolds) std::abort();
+}
+
+void maskFuzzClipboard(const String& AText) {
+  if (!win::OpenClipboard(nullptr)) return;
+  win::EmptyClipboard();
+  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
+  if (auto* p = static_cast<char16_t*>(win::GlobalLock(mem))) {
+    std::copy(AText.begin(), AText.end(), p);
+    p[AText.size()] = 0;
+    win::GlobalUnlock(mem);
+    win::SetClipboardData(win::CF_UNICODETEXT, mem);
+  }
+  win::CloseClipboard();
+}
+
+struct MaskFuzzReader {
+  const std::uint8_t* p;
+  const std::uint8_t* end;
+  bool more() const { return p < end; }
+  std::uint8_t byte() { return p < end ? *p++ : 0; }
+  String text() {
+    const size_t take = std::min<size_t>(byte(), size_t(end - p));
+    String s = rtl::Utf8ToString(std::string_view(reinterpret_cast<const char*>(p), take));
+    p += take;
+    return s;
+  }
+};
+
+// The text is one the expression takes character by character.
+bool maskFuzzAcceptedPrefix(editors::TcxRegExpr& AExpr, const String& AText) {
+  AExpr.Reset();
+  for (rtl::Char c : AText) {
+    rtl::Char token = c;
+    if (!AExpr.Next(token)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static win::headless::HeadlessScope screen;
+  static bool started = [] {
+    core::cxClassesUnitStart();
+    core::dxGDIPlusClassesUnitStart();
+    lookandfeel::cxControlsSystemUnitStart();
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
+    editors::cxEditConstsUnitStart();
+    editors::cxEditUtilsUnitStart();
+    editors::cxEditUnitStart();
+    return true;
+  }();
+  (void)started;
+  if (size < 2) return 0;
+  static ui::TForm* form = [] {
+    ui::TForm* f = rtl::Create<ui::TForm>(nullptr);
+    f->SetBounds(0, 0, 300, 100);
+    f->Show();
+    return f;
+  }();
+  MaskFuzzReader r{data, data + size};
+  const std::uint8_t settings = r.byte();
+  const String mask = r.text();
+  const auto kind = static_cast<editors::TcxEditMaskKind>((settings & 3) % 3);
+
+  editors::TcxMaskEdit* edit = rtl::Create<editors::TcxMaskEdit>(form);
+  edit->SetParent(form);
+  edit->SetBounds(10, 10, 200, 21);
+  editors::TcxMaskEditProperties* p = edit->ActiveProperties();
+  p->SetMaskKind(kind);
+  p->SetCaseInsensitive((settings & 4) != 0);
+  p->SetIgnoreMaskBlank((settings & 8) != 0);
+  p->SetAlwaysShowBlanksAndLiterals((settings & 16) != 0);
+  try {
+    p->SetEditMask(mask);
+  } catch (const editors::EcxMaskEditError&) {
+    // A pattern with errors leaves the editor unmasked.
+  }
+  // The expression the checks run on, as the editor compares.
+  editors::TcxRegExpr check;
+  bool checked = false;
+  if (kind != editors::TcxEditMaskKind::emkStandard && !p->EditMask().empty() &&
+      !editors::TcxCustomMaskEditProperties::EmptyMask(p->EditMask())) {
+    const std::string utf8 = rtl::StringToUtf8(p->EditMask());
+    rtl::TBytesStream stream(rtl::TBytes(utf8.begin(), utf8.end()));
+    try {
+      check.Compile(&stream);
+      check.SetCaseInsensitive(p->CaseInsensitive());
+      checked = true;
+    } catch (const editors::EcxRegExprError&) {
+    }
+  }
+  edit->SetFocus();
+  win::headless::ProcessMessages();
+  win::HWND inner = edit->InnerEdit()->Handle();
+  int count = -1;
+  if (kind == editors::TcxEditMaskKind::emkStandard && !p->EditMask().empty())
+    if (auto* mode = dynamic_cast<editors::TcxMaskEditStandardMode*>(edit->Mode())) count = mode->Mask()->Count();
+  for (int step = 0; r.more() && step < 64; ++step) {
+    try {
+      switch (r.byte() % 10) {
+        case 0: {
+          maskFuzzClipboard(r.text());
+          win::SendMessageW(inner, win::WM_CHAR, 22, 0);  // Ctrl+V
+          break;
+        }
+        case 1:
+          for (rtl::Char c : r.text()) win::SendMessageW(inner, win::WM_CHAR, c, 0);
+          break;
+        case 2: {
+          const int length = int(rtl::VarToStr(edit->GetDisplayValue()).size());
+          const int a = r.byte(), b = r.byte();
+          edit->SetSelection(a % (length + 2), b % (length + 2));
+          break;
+        }
+        case 3: win::SendMessageW(inner, win::WM_CHAR, 8, 0); break;
+        case 4: {
+          static const win::UINT keys[] = {win::VK_DELETE, win::VK_HOME, win::VK_END, win::VK_LEFT, win::VK_RIGHT};
+          const std::uint8_t b = r.byte();
+          if (b & 0x80) win::headless::KeyDown(win::VK_SHIFT);
+          win::headless::PressKey(keys[(b & 0x7F) % 5]);
+          if (b & 0x80) win::headless::KeyUp(win::VK_SHIFT);
+          break;
+        }
+        case 5: {
+          const int x = r.byte() % 200;
+          win::SendMessageW(inner, win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::LPARAM(x | (5 << 16)));
+          win::SendMessageW(inner, win::WM_LBUTTONUP, 0, win::LPARAM(x | (5 << 16)));
+          break;
+        }
+        case 6: {
+          maskFuzzClipboard(r.text());
+          edit->PasteFromClipboard();
+          break;
+        }
+        case 7: edit->SetSelText(r.text()); break;
+        case 8: win::SendMessageW(inner, win::WM_CHAR, 24, 0); break;  // Ctrl+X
+        default: edit->SetText(r.text()); break;
+      }
+      win::headless::ProcessMessages();
+    } catch (...) {
+      std::abort();
+    }
+    const String text = rtl::VarToStr(edit->GetDisplayValue());
+    if (checked) maskFuzzRequire(maskFuzzAcceptedPrefix(check, text));
+    if (count >= 0) maskFuzzRequire(int(text.size()) == count);
+    const int caret = edit->CursorPos();
+    maskFuzzRequire(caret >= 0 && caret <= int(text.size()));
+  }
+  edit->Free();
+  win::headless::ProcessMessages();
+  return 0;
+}

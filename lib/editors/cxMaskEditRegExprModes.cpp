@@ -1,0 +1,682 @@
+// The regular-expression modes of the masked editor. The expression has
+// consumed the head (the text left of the caret); every key keeps that true
+// and keeps the tail (the text right of the caret) a valid continuation.
+#include <algorithm>
+
+#include "lib/editors/cxEditConsts.h"
+#include "lib/editors/cxMaskEdit.h"
+#include "platform/rtl/classes.h"
+
+namespace editors {
+
+using rtl::ScopeExit;
+
+namespace {
+
+bool maskRegExprIsSpace(Char c) { return c == u' ' || (c >= 9 && c <= 13) || c == 0xA0; }
+
+void maskRegExprCompile(TcxRegExpr& AExpr, const String& AMask) {
+  const std::string utf8 = rtl::StringToUtf8(AMask);
+  rtl::TBytesStream stream(rtl::TBytes(utf8.begin(), utf8.end()));
+  try {
+    AExpr.Compile(&stream);
+  } catch (const EcxRegExprError& e) {
+    String message = core::cxGetResourceString(&scxMaskEditRegExprError);
+    for (int i = 0; e.Errors() && i < e.Errors()->Count(); ++i)
+      message += u"\r\n" + e.Errors()->Items(i).GetFullMessage();
+    throw EcxMaskEditError(message);
+  }
+}
+
+// The single character the expression must take next, when there is one
+// and the entry cannot end here.
+bool maskRegExprForced(TcxRegExpr& AExpr, Char& AChar) {
+  TcxRegExprAutomat* automat = AExpr.Automat();
+  return automat && !automat->IsFinal() && automat->GetAllNextStates().Equ(AChar);
+}
+
+}  // namespace
+
+// ---- plain mode ---------------------------------------------------------------------------------
+
+TcxMaskEditRegExprMode::TcxMaskEditRegExprMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties)
+    : TcxMaskEditCustomMode(AEdit, AProperties) {
+  if (TcxCustomMaskEditProperties* properties = GetProperties())
+    FRegExpr.SetCaseInsensitive(properties->CaseInsensitive());
+}
+
+std::unique_ptr<TcxMaskEditCustomMode> TcxMaskEditRegExprMode::New(TcxCustomMaskEdit* AEdit,
+                                                                   TcxCustomMaskEditProperties* AProperties) {
+  return std::make_unique<TcxMaskEditRegExprMode>(AEdit, AProperties);
+}
+
+void TcxMaskEditRegExprMode::Compile(const String& AMask) {
+  FEditMask = AMask;
+  FCheckExpr.reset();
+  if (TcxCustomMaskEditProperties::EmptyMask(AMask)) {
+    FRegExpr.Clear();
+    return;
+  }
+  maskRegExprCompile(FRegExpr, AMask);
+  FMouseAction = true;
+}
+
+bool TcxMaskEditRegExprMode::CompileRegExpr(TcxRegExpr* ARegExpr) {
+  if (!FRegExpr.IsCompiled()) return false;
+  maskRegExprCompile(*ARegExpr, FEditMask);
+  return true;
+}
+
+void TcxMaskEditRegExprMode::Reset(const String& AText) {
+  FHead.clear();
+  FTail = AText;
+  if (IsCompiled()) FRegExpr.Reset();
+}
+
+void TcxMaskEditRegExprMode::PrevCount(int ACount) {
+  for (int i = 0; i < ACount; ++i) FRegExpr.Prev();
+}
+
+bool TcxMaskEditRegExprMode::NextTail() {
+  int accepted = 0;
+  for (Char c : FTail) {
+    Char token = c;
+    if (!FRegExpr.Next(token)) {
+      PrevCount(accepted);
+      return false;
+    }
+    ++accepted;
+  }
+  PrevCount(accepted);
+  return true;
+}
+
+void TcxMaskEditRegExprMode::ClearTail() {
+  // The tail is always the end of the text.
+  const String text = Text();
+  const size_t cut = std::min(FTail.size(), text.size());
+  SetEditText(text.substr(0, text.size() - cut));
+  SetSelection(int(text.size() - cut), 0);
+  FTail.clear();
+}
+
+bool TcxMaskEditRegExprMode::NeedReset() {
+  if (FMouseAction) return true;
+  if (!FEdit) return false;
+  return FHead.size() + FTail.size() != Text().size() || FHead + FTail != Text() || int(FHead.size()) != FEdit->CursorPos();
+}
+
+void TcxMaskEditRegExprMode::CursorCorrection() {
+  if (!IsCompiled() || !NeedReset()) return;
+  FMouseAction = false;
+  Reset(Text());
+  const int caret = std::min<int>(FEdit ? FEdit->CursorPos() : 0, int(FTail.size()));
+  for (int i = 0; i < caret; ++i) {
+    Char c = FTail[0];
+    FHead += c;
+    FTail.erase(0, 1);
+    FRegExpr.Next(c);
+  }
+}
+
+void TcxMaskEditRegExprMode::DeleteSelection() {
+  FSelect.clear();
+  const int length = SelLength();
+  if (length == 0) return;
+  const int start = SelStart();
+  if (start == int(FHead.size())) {
+    FSelect = FTail.substr(0, size_t(length));
+    FTail.erase(0, size_t(length));
+    FBeginCursor = true;
+  } else if (start + length == int(FHead.size())) {
+    FSelect = FHead.substr(FHead.size() - size_t(length));
+    FHead.erase(FHead.size() - size_t(length));
+    PrevCount(length);
+    FBeginCursor = false;
+  }
+}
+
+void TcxMaskEditRegExprMode::RestoreSelection() {
+  if (FSelect.empty()) return;
+  if (FBeginCursor) {
+    FTail = FSelect + FTail;
+  } else {
+    for (Char c : FSelect) {
+      Char token = c;
+      FRegExpr.Next(token);
+    }
+    FHead += FSelect;
+  }
+  FSelect.clear();
+}
+
+String TcxMaskEditRegExprMode::GetFormattedText(const String& AText, bool) {
+  if (!IsCompiled()) return {};
+  FMouseAction = true;
+  FRegExpr.Reset();
+  String result;
+  for (Char c : AText) {
+    Char token = c;
+    if (FRegExpr.Next(token)) result += token;
+  }
+  return result;
+}
+
+TcxRegExpr* TcxMaskEditRegExprMode::CheckExpr() {
+  if (!FCheckExpr) {
+    auto expr = std::make_unique<TcxRegExpr>();
+    if (!CompileRegExpr(expr.get())) return nullptr;
+    FCheckExpr = std::move(expr);
+  }
+  FCheckExpr->SetCaseInsensitive(FRegExpr.CaseInsensitive());
+  return FCheckExpr.get();
+}
+
+bool TcxMaskEditRegExprMode::IsFullValidText(const String& AText) {
+  if (AText.empty()) return true;
+  TcxRegExpr* expr = CheckExpr();
+  if (!expr) return true;
+  expr->Reset();
+  for (Char c : AText) {
+    Char token = c;
+    if (!expr->Next(token)) return false;
+  }
+  TcxCustomMaskEditProperties* properties = GetProperties();
+  return (properties && properties->IgnoreMaskBlank()) || expr->IsFinal();
+}
+
+void TcxMaskEditRegExprMode::SetText(const String& AText) {
+  Reset(AText);
+  FClipboardTextLength = 0;
+  // The caret is placed after the text is; the next key lines the head up.
+  FMouseAction = true;
+}
+
+void TcxMaskEditRegExprMode::SynchronizeEditValue() {
+  TcxMaskEditCustomMode::SynchronizeEditValue();
+  if (!FEdit) return;
+  SetSelection(int(Text().size()), 0);
+  Reset(Text());
+  FMouseAction = true;
+}
+
+void TcxMaskEditRegExprMode::GotoEnd() {
+  if (!IsCompiled()) return;
+  CursorCorrection();
+  for (Char c : FTail) {
+    Char token = c;
+    FRegExpr.Next(token);
+  }
+  FHead += FTail;
+  FTail.clear();
+}
+
+bool TcxMaskEditRegExprMode::PressEnd() {
+  GotoEnd();
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressHome() {
+  if (!IsCompiled()) return true;
+  CursorCorrection();
+  if (!FHead.empty()) {
+    FTail = FHead + FTail;
+    FHead.clear();
+    FRegExpr.Reset();
+  }
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressLeft() {
+  if (!IsCompiled()) return true;
+  CursorCorrection();
+  if (FHead.empty()) return true;
+  const int start = SelStart();
+  const int length = SelLength();
+  const int caret = FEdit->CursorPos();
+  if (FEdit->FShiftOn || length == 0) {
+    FRegExpr.Prev();
+    FTail.insert(FTail.begin(), FHead.back());
+    FHead.pop_back();
+  } else if (start + length == caret) {
+    for (int i = 0; i < length && !FHead.empty(); ++i) {
+      FRegExpr.Prev();
+      FTail.insert(FTail.begin(), FHead.back());
+      FHead.pop_back();
+    }
+  }
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressRight() {
+  if (!IsCompiled()) return true;
+  CursorCorrection();
+  if (FTail.empty()) return true;
+  const int start = SelStart();
+  const int length = SelLength();
+  const int caret = FEdit->CursorPos();
+  const int steps = (FEdit->FShiftOn || length == 0) ? 1 : (start == caret ? length : 0);
+  for (int i = 0; i < steps && !FTail.empty(); ++i) {
+    Char c = FTail[0];
+    FRegExpr.Next(c);
+    FHead += FTail[0];
+    FTail.erase(0, 1);
+  }
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressSymbol(Char& AChar) {
+  if (!IsCompiled()) return true;
+  CursorCorrection();
+  DeleteSelection();
+  ScopeExit clear([&] { FSelect.clear(); });
+  Char token = AChar;
+  if (!FRegExpr.Next(token)) {
+    RestoreSelection();
+    BeepOnError();
+    return false;
+  }
+  AChar = token;
+  FHead += token;
+  if (NextTail()) return true;
+  if (!FSelect.empty()) {
+    // The editor replaces the selection by the key first; then the tail
+    // that can no longer follow goes.
+    FEdit->SendMyKeyDown(win::VK_DELETE);
+    FEdit->SendMyKeyPress(token);
+    ClearTail();
+    return false;
+  }
+  ClearTail();
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressBackSpace() {
+  if (!IsCompiled()) return true;
+  CursorCorrection();
+  ScopeExit clear([&] { FSelect.clear(); });
+  if (SelLength() > 0) {
+    DeleteSelection();
+    if (NextTail()) return true;
+    FEdit->SendMyKeyPress(8);
+    ClearTail();
+    return false;
+  }
+  if (FHead.empty()) return false;
+  FRegExpr.Prev();
+  FHead.pop_back();
+  if (!NextTail()) {
+    ClearTail();
+    // The native Backspace removes the character left of the caret.
+    SetSelection(int(FHead.size()) + 1, 0);
+  }
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::PressDelete() {
+  if (!IsCompiled()) return true;
+  CursorCorrection();
+  ScopeExit clear([&] { FSelect.clear(); });
+  if (SelLength() > 0) {
+    DeleteSelection();
+    if (NextTail()) return true;
+    FEdit->SendMyKeyDown(win::VK_DELETE);
+    ClearTail();
+    return false;
+  }
+  if (FTail.empty()) return true;
+  FTail.erase(0, 1);
+  if (!NextTail()) {
+    // Everything after the deleted character goes with it.
+    const String text = Text();
+    SetEditText(FHead);
+    SetSelection(int(FHead.size()), 0);
+    FTail.clear();
+    return false;
+  }
+  return true;
+}
+
+bool TcxMaskEditRegExprMode::ProcessSelText(const String& AText, String& AResultText, int& ANewCursorPos) {
+  if (!IsCompiled() || !FEdit) return false;
+  // Pasted text goes through the expression: refused characters are
+  // dropped and a tail that can no longer follow is cut.
+  const String text = Text();
+  const int start = std::min<int>(SelStart(), int(text.size()));
+  const int end = std::min<int>(start + SelLength(), int(text.size()));
+  FRegExpr.Reset();
+  String head;
+  for (int i = 0; i < start; ++i) {
+    Char token = text[size_t(i)];
+    if (FRegExpr.Next(token)) head += token;
+  }
+  for (Char c : AText) {
+    Char token = c;
+    if (FRegExpr.Next(token)) head += token;
+  }
+  head += PastedTextCompletion();
+  String tail = text.substr(size_t(end));
+  int accepted = 0;
+  for (Char c : tail) {
+    Char token = c;
+    if (!FRegExpr.Next(token)) {
+      tail = tail.substr(0, size_t(accepted));
+      break;
+    }
+    ++accepted;
+  }
+  AResultText = head + tail;
+  ANewCursorPos = int(head.size());
+  FMouseAction = true;
+  return true;
+}
+
+// ---- mode with auto-completion -----------------------------------------------------------------
+
+TcxMaskEditRegExprExMode::TcxMaskEditRegExprExMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties)
+    : TcxMaskEditRegExprMode(AEdit, AProperties) {}
+
+std::unique_ptr<TcxMaskEditCustomMode> TcxMaskEditRegExprExMode::New(TcxCustomMaskEdit* AEdit,
+                                                                     TcxCustomMaskEditProperties* AProperties) {
+  return std::make_unique<TcxMaskEditRegExprExMode>(AEdit, AProperties);
+}
+
+String TcxMaskEditRegExprExMode::AutoComplete() {
+  String result;
+  Char c = 0;
+  while (result.size() < size_t(cxRegExprMaxStateCount) && maskRegExprForced(FRegExpr, c)) {
+    Char token = c;
+    if (!FRegExpr.Next(token)) break;
+    result += token;
+  }
+  return result;
+}
+
+void TcxMaskEditRegExprExMode::Compile(const String& AMask) {
+  Clear();
+  TcxMaskEditRegExprMode::Compile(AMask);
+  FPrefix.clear();
+  if (IsCompiled()) {
+    FRegExpr.Reset();
+    FPrefix = AutoComplete();
+    FUpdate = FPrefix;
+    FRegExpr.Reset();
+  }
+  FNeedUpdateEditValue = !HasEdit();
+}
+
+void TcxMaskEditRegExprExMode::UpdateEditValue() {
+  if (!FNeedUpdateEditValue || !FEdit) return;
+  FNeedUpdateEditValue = false;
+  FEdit->SetInternalDisplayValue(Variant(FPrefix));
+}
+
+String TcxMaskEditRegExprExMode::GetEmptyString() { return FPrefix; }
+
+String TcxMaskEditRegExprExMode::PastedTextCompletion() { return AutoComplete(); }
+
+String TcxMaskEditRegExprExMode::GetFormattedText(const String& AText, bool AMatch) {
+  if (!IsCompiled()) return {};
+  const String plain = TcxMaskEditRegExprMode::GetFormattedText(AText, AMatch);
+  Clear();
+  FUpdate = AutoComplete();
+  return plain + FUpdate;
+}
+
+bool TcxMaskEditRegExprExMode::IsFullValidText(const String& AText) {
+  if (!FPrefix.empty() && AText == FPrefix) return true;
+  return TcxMaskEditRegExprMode::IsFullValidText(AText);
+}
+
+void TcxMaskEditRegExprExMode::SetText(const String& AText) {
+  TcxMaskEditRegExprMode::SetText(AText);
+  Clear();
+}
+
+void TcxMaskEditRegExprExMode::CursorCorrection() {
+  if (!IsCompiled() || !NeedReset()) return;
+  TcxMaskEditRegExprMode::CursorCorrection();
+  if (FHead.empty() || SelLength() > 0) return;
+  // The caret never stands before a forced character: it goes with the
+  // character before it.
+  bool moved = false;
+  Char c = 0;
+  while (!FTail.empty() && maskRegExprForced(FRegExpr, c) && FTail[0] == c) {
+    FRegExpr.Next(c);
+    FHead += FTail[0];
+    FTail.erase(0, 1);
+    moved = true;
+  }
+  if (moved) SetSelection(int(FHead.size()), 0);
+}
+
+void TcxMaskEditRegExprExMode::DeleteSelection() { TcxMaskEditRegExprMode::DeleteSelection(); }
+
+void TcxMaskEditRegExprExMode::RestoreSelection() { TcxMaskEditRegExprMode::RestoreSelection(); }
+
+bool TcxMaskEditRegExprExMode::MoveSelectionPastPrefix() {
+  const int start = SelStart();
+  const int length = SelLength();
+  if (start != 0 || length == 0 || FPrefix.empty() || Text().substr(0, FPrefix.size()) != FPrefix) return true;
+  const int prefix = int(FPrefix.size());
+  if (start + length <= prefix) {
+    SetSelection(prefix, 0);
+    FMouseAction = true;
+    return false;
+  }
+  SetSelection(prefix, start + length - prefix);
+  FMouseAction = true;
+  return true;
+}
+
+int TcxMaskEditRegExprExMode::UnitBack() {
+  // The last typed character and the forced ones after it.
+  int count = 0;
+  while (!FHead.empty()) {
+    const Char last = FHead.back();
+    FRegExpr.Prev();
+    FHead.pop_back();
+    ++count;
+    Char c = 0;
+    if (!(maskRegExprForced(FRegExpr, c) && c == last)) break;
+  }
+  return count;
+}
+
+void TcxMaskEditRegExprExMode::Refeed(const String& AText) {
+  for (Char c : AText) {
+    Char token = c;
+    FRegExpr.Next(token);
+    FHead += c;
+  }
+}
+
+void TcxMaskEditRegExprExMode::UpdateTail() {
+  int accepted = 0;
+  for (Char c : FTail) {
+    Char token = c;
+    if (!FRegExpr.Next(token)) break;
+    ++accepted;
+  }
+  const String forced = AutoComplete();
+  PrevCount(accepted + int(forced.size()));
+  if (forced.empty()) return;
+  const int caret = int(FHead.size());
+  SetEditText(Text() + forced);
+  SetSelection(caret, 0);
+  FTail += forced;
+}
+
+void TcxMaskEditRegExprExMode::CheckTail() {
+  if (NextTail())
+    UpdateTail();
+  else
+    ClearTail();
+}
+
+bool TcxMaskEditRegExprExMode::PressSymbol(Char& AChar) {
+  if (!IsCompiled()) return true;
+  if (!MoveSelectionPastPrefix()) FMouseAction = true;
+  CursorCorrection();
+  Clear();
+  ScopeExit clear([&] { FSelect.clear(); });
+  const bool hadSelection = SelLength() > 0;
+  DeleteSelection();
+  // Forced characters already in the text are stepped over.
+  String skipped;
+  Char c = 0;
+  if (!hadSelection)
+    while (!FTail.empty() && maskRegExprForced(FRegExpr, c) && FTail[0] == c) {
+      FRegExpr.Next(c);
+      skipped += FTail[0];
+      FTail.erase(0, 1);
+    }
+  const String before = AutoComplete();
+  Char token = AChar;
+  if (!FRegExpr.Next(token)) {
+    PrevCount(int(before.size()) + int(skipped.size()));
+    FTail = skipped + FTail;
+    RestoreSelection();
+    BeepOnError();
+    return false;
+  }
+  FUpdate = AutoComplete();
+  FHead += skipped;
+  if (!skipped.empty()) SetSelection(int(FHead.size()), 0);
+  const String typed = before + String(1, token) + FUpdate;
+  FHead += typed;
+  // Written in place of the selection rather than sent as key presses: a
+  // forced character may be one the native edit takes as a command (Ctrl+A).
+  const String text = Text();
+  const int start = std::min<int>(SelStart(), int(text.size()));
+  const int end = std::min<int>(start + SelLength(), int(text.size()));
+  SetEditText(text.substr(0, size_t(start)) + typed + text.substr(size_t(end)));
+  SetSelection(start + int(typed.size()), 0);
+  CheckTail();
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressBackSpace() {
+  if (!IsCompiled()) return true;
+  if (!MoveSelectionPastPrefix() && SelLength() == 0) {
+    BeepOnError();
+    return false;
+  }
+  CursorCorrection();
+  Clear();
+  ScopeExit clear([&] { FSelect.clear(); });
+  if (SelLength() > 0) {
+    DeleteSelection();
+    FEdit->SendMyKeyPress(8);
+    CheckTail();
+    return false;
+  }
+  if (FHead.empty()) return false;
+  const String head = FHead;
+  const int count = UnitBack();
+  Char c = 0;
+  if (FHead.empty() && !FPrefix.empty() && head.size() <= FPrefix.size()) {
+    // Only the forced prefix is left of the caret: it stays.
+    Refeed(head);
+    BeepOnError();
+    return false;
+  }
+  (void)c;
+  FDeleteNumber = count - 1;
+  for (int i = 0; i < count; ++i) FEdit->SendMyKeyPress(8);
+  CheckTail();
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressDelete() {
+  if (!IsCompiled()) return true;
+  if (!MoveSelectionPastPrefix() && SelLength() == 0) {
+    BeepOnError();
+    return false;
+  }
+  CursorCorrection();
+  Clear();
+  ScopeExit clear([&] { FSelect.clear(); });
+  if (SelLength() > 0) {
+    DeleteSelection();
+    FEdit->SendMyKeyDown(win::VK_DELETE);
+    CheckTail();
+    return false;
+  }
+  if (FTail.empty()) return false;
+  Char c = 0;
+  if (FHead.empty() && maskRegExprForced(FRegExpr, c) && FTail[0] == c) {
+    // The forced prefix at the start cannot be deleted.
+    BeepOnError();
+    return false;
+  }
+  Char token = FTail[0];
+  int count = 1;
+  if (FRegExpr.Next(token)) {
+    while (size_t(count) < FTail.size() && maskRegExprForced(FRegExpr, c) && FTail[size_t(count)] == c) {
+      FRegExpr.Next(c);
+      ++count;
+    }
+    PrevCount(count);
+  }
+  for (int i = 0; i < count; ++i) FEdit->SendMyKeyDown(win::VK_DELETE);
+  FTail.erase(0, size_t(count));
+  CheckTail();
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressLeft() {
+  if (!IsCompiled()) return true;
+  CursorCorrection();
+  Clear();
+  if (FEdit->FShiftOn || SelLength() > 0) {
+    FMouseAction = true;
+    return true;
+  }
+  if (FHead.empty()) return true;
+  const String head = FHead;
+  const int count = UnitBack();
+  if (FHead.empty() && !FPrefix.empty() && head.size() <= FPrefix.size()) {
+    // The caret stays after the forced prefix.
+    Refeed(head);
+    return false;
+  }
+  FDeleteNumber = count - 1;
+  FTail = head.substr(FHead.size()) + FTail;
+  SetSelection(int(FHead.size()), 0);
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressRight() {
+  if (!IsCompiled()) return true;
+  CursorCorrection();
+  Clear();
+  if (FEdit->FShiftOn || SelLength() > 0) {
+    FMouseAction = true;
+    return true;
+  }
+  if (FTail.empty()) return true;
+  Char token = FTail[0];
+  FRegExpr.Next(token);
+  int count = 1;
+  Char c = 0;
+  while (size_t(count) < FTail.size() && maskRegExprForced(FRegExpr, c) && FTail[size_t(count)] == c) {
+    FRegExpr.Next(c);
+    ++count;
+  }
+  FHead += FTail.substr(0, size_t(count));
+  FTail.erase(0, size_t(count));
+  SetSelection(int(FHead.size()), 0);
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressHome() {
+  Clear();
+  return TcxMaskEditRegExprMode::PressHome();
+}
+
+bool TcxMaskEditRegExprExMode::PressEnd() { return TcxMaskEditRegExprMode::PressEnd(); }
+
+void TcxMaskEditRegExprExMode::GotoEnd() { TcxMaskEditRegExprMode::GotoEnd(); }
+
+}  // namespace editors

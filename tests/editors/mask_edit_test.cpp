@@ -1,0 +1,576 @@
+// The masked editor as a real window with typed keys, mouse and paste in
+// each of its modes; its settings; the button edit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/core/cxFormats.h"
+#include "lib/editors/cxButtonEdit.h"
+#include "lib/editors/cxMaskEdit.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/scoped.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/ustring.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/headless.h"
+#include "tests/editors/edit_control_support.h"
+#include "tests/editors/editors_fixture.h"
+#include "tests/support/golden.h"
+
+using namespace editors;
+using editorstest::EditControlTest;
+
+namespace {
+
+std::string MaskEditU8(const String& S) { return rtl::StringToUtf8(S); }
+
+void MaskEditSetClipboard(const String& AText) {
+  ASSERT_TRUE(win::OpenClipboard(nullptr));
+  win::EmptyClipboard();
+  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
+  auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
+  std::copy(AText.begin(), AText.end(), p);
+  p[AText.size()] = 0;
+  win::GlobalUnlock(mem);
+  win::SetClipboardData(win::CF_UNICODETEXT, mem);
+  win::CloseClipboard();
+}
+
+// A defaults provider that supplies an edit mask.
+class MaskEditMaskProvider : public TcxCustomEditDefaultValuesProvider {
+ public:
+  String DefaultEditMask() override { return u"000"; }
+};
+
+class MaskEditTest : public EditControlTest {
+ protected:
+  void SetUp() override {
+    EditControlTest::SetUp();
+    saved_ = *core::dxFormatSettings();
+    core::dxFormatSettings()->DateSeparator = u'.';
+    core::dxFormatSettings()->TimeSeparator = u':';
+  }
+  void TearDown() override {
+    core::dxFormatSettings()->DateSeparator = saved_.DateSeparator;
+    core::dxFormatSettings()->TimeSeparator = saved_.TimeSeparator;
+    EditControlTest::TearDown();
+  }
+  template <class T = TcxMaskEdit>
+  T* PlaceMask(TcxEditMaskKind AKind, const String& AMask, int top = 10) {
+    auto* edit = Place<T>(10, top, 150, 21);
+    edit->ActiveProperties()->SetMaskKind(AKind);
+    edit->ActiveProperties()->SetEditMask(AMask);
+    return edit;
+  }
+  static std::string TextOf(TcxCustomMaskEdit* AEdit) {
+    return MaskEditU8(rtl::VarToStr(AEdit->GetDisplayValue()));
+  }
+  void Shifted(win::UINT vk) {
+    win::headless::KeyDown(win::VK_SHIFT);
+    Key(vk);
+    win::headless::KeyUp(win::VK_SHIFT);
+  }
+
+ private:
+  rtl::TFormatSettings saved_;
+};
+
+// A picture mask is edited position by position: typed characters overwrite
+// the blanks, separators (the locale's, read when the mask compiles) are
+// stepped over, Delete and Backspace blank without moving the text.
+TEST_F(MaskEditTest, StandardMaskTypesOverTheBlanksAndStepsOverSeparators) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_");
+  Focus(edit);
+  EXPECT_EQ(TextOf(edit), "__.__.____");
+  Key(win::VK_HOME);
+  EXPECT_EQ(edit->SelStart(), 0);
+  EXPECT_EQ(edit->SelLength(), 1);
+  Type(u"1");
+  EXPECT_EQ(TextOf(edit), "1_.__.____");
+  EXPECT_EQ(edit->SelStart(), 1);
+  EXPECT_EQ(edit->SelLength(), 1);
+  Type(u"2");
+  EXPECT_EQ(TextOf(edit), "12.__.____");
+  EXPECT_EQ(edit->SelStart(), 3) << "the separator after the second digit is skipped";
+  Type(u"x");  // refused: a digit position
+  EXPECT_EQ(TextOf(edit), "12.__.____");
+  Type(u"2512026");
+  EXPECT_EQ(TextOf(edit), "12.25.1202");
+  Type(u"6");
+  EXPECT_EQ(TextOf(edit), "12.25.1202") << "past the last position nothing is typed";
+  Key(win::VK_LEFT);
+  Key(win::VK_LEFT);
+  EXPECT_EQ(edit->SelStart(), 8);
+  Key(win::VK_DELETE);
+  EXPECT_EQ(TextOf(edit), "12.25.12_2") << "Delete blanks and keeps the caret";
+  EXPECT_EQ(edit->SelStart(), 8);
+  Key(win::VK_LEFT);
+  Key(win::VK_LEFT);
+  Key(win::VK_LEFT);
+  EXPECT_EQ(edit->SelStart(), 4) << "Left passes the separator";
+  Key(win::VK_BACK);
+  EXPECT_EQ(TextOf(edit), "12._5.12_2") << "Backspace steps left and blanks";
+  EXPECT_EQ(edit->SelStart(), 3);
+  Key(win::VK_END);
+  EXPECT_EQ(edit->SelStart(), 10);
+  // The value keeps the literals (";1"); blanks are spaces in it.
+  EXPECT_EQ(MaskEditU8(edit->Text()), "12. 5.12 2");
+}
+
+// Pasting places the characters from the caret on, passing over literal
+// positions, and stops where the mask ends.
+TEST_F(MaskEditTest, StandardMaskPastePlacesCharactersOverTheLiterals) {
+  struct Case {
+    const char* name;
+    const char16_t* mask;
+    const char16_t* paste;
+    const char* text;
+    int caret;
+  } const cases[] = {
+      {"stops at the trailing literal", u"00-", u"123", "12-", 3},
+      {"passes the separator", u"00-00", u"1234", "12-34", 5},
+      {"a pasted literal takes its own position", u"00-00", u"12-3", "12-3_", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, c.mask);
+    Focus(edit);
+    Key(win::VK_HOME);
+    MaskEditSetClipboard(c.paste);
+    win::headless::KeyDown(win::VK_CONTROL);
+    Key('V');
+    win::headless::KeyUp(win::VK_CONTROL);
+    EXPECT_EQ(TextOf(edit), c.text);
+    EXPECT_EQ(edit->SelStart(), c.caret);
+    edit->Free();
+    Process();
+  }
+}
+
+// Unfocused, a picture mask shows blanks as spaces unless asked to show
+// them; focused, the blanks and the literals.
+TEST_F(MaskEditTest, StandardMaskShowsBlanksOnlyWhenFocusedOrAsked) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_");
+  auto* other = Place<TcxMaskEdit>(10, 40, 150, 21);
+  Focus(other);
+  EXPECT_EQ(TextOf(edit), "  .  .    ");
+  edit->ActiveProperties()->SetAlwaysShowBlanksAndLiterals(true);
+  edit->SynchronizeDisplayValue();
+  EXPECT_EQ(TextOf(edit), "__.__.____");
+  Focus(edit);
+  EXPECT_EQ(TextOf(edit), "__.__.____");
+}
+
+// Enter validates: an incomplete entry is "The edit value is invalid"
+// unless blanks are allowed.
+TEST_F(MaskEditTest, AnIncompleteEntryFailsValidationUnlessBlanksAreIgnored) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, u"000");
+  Focus(edit);
+  Key(win::VK_HOME);
+  Type(u"12");
+  try {
+    edit->ValidateEdit();
+    ADD_FAILURE() << "no error";
+  } catch (const EcxEditValidationError& e) {
+    EXPECT_EQ(MaskEditU8(e.Message()), "The edit value is invalid");
+  }
+  Key(win::VK_HOME);
+  Type(u"123");
+  EXPECT_EQ(TextOf(edit), "123");
+  Key(win::VK_RETURN);
+  EXPECT_EQ(MaskEditU8(rtl::VarToStr(edit->GetEditValue())), "123");
+
+  TcxMaskEditProperties properties(nullptr);
+  properties.SetEditMask(u"000");
+  Variant value(String(u"___"));
+  String error;
+  bool failed = false;
+  properties.ValidateDisplayValue(value, error, failed, nullptr);
+  EXPECT_TRUE(failed);
+  properties.SetIgnoreMaskBlank(true);
+  failed = false;
+  properties.ValidateDisplayValue(value, error, failed, nullptr);
+  EXPECT_FALSE(failed) << "all blanks is the empty entry";
+}
+
+// The settings: kind changes, a pattern that does not compile, the maximum
+// length, the provider's mask.
+TEST_F(MaskEditTest, SettingsOfTheMask) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_");
+  TcxMaskEditProperties* p = edit->ActiveProperties();
+  {
+    // A NUL in a mask could not be shown: it is dropped.
+    auto* nul = PlaceMask(TcxEditMaskKind::emkStandard, String(u"00") + Char(0) + u"-0", 40);
+    Focus(nul);
+    EXPECT_EQ(TextOf(nul), "__-_");
+    EXPECT_EQ(MaskEditU8(nul->ActiveProperties()->EditMask()), "00-0");
+  }
+  EXPECT_TRUE(p->ValidateOnEnter());
+  EXPECT_TRUE(p->CaseInsensitive());
+  p->SetMaxLength(5);
+  EXPECT_EQ(p->MaxLength(), 0) << "a masked editor has no maximum length";
+  p->SetMaskKind(TcxEditMaskKind::emkRegExpr);
+  EXPECT_EQ(MaskEditU8(p->EditMask()), "") << "a picture mask is no expression";
+  p->SetEditMask(u"\\d+");
+  p->SetMaskKind(TcxEditMaskKind::emkRegExprEx);
+  EXPECT_EQ(MaskEditU8(p->EditMask()), "\\d+");
+  try {
+    p->SetEditMask(u"(a");
+    ADD_FAILURE() << "no error";
+  } catch (const EcxMaskEditError& e) {
+    EXPECT_EQ(MaskEditU8(e.Message()), "Regular expression errors:\r\nMissing ')'");
+  }
+  EXPECT_EQ(MaskEditU8(p->EditMask()), "\\d+");
+  p->SetCharCase(TEditCharCase::ecUpperCase);
+  p->SetCaseInsensitive(false);
+  EXPECT_TRUE(p->CaseInsensitive()) << "forced while a case is set";
+  EXPECT_FALSE(edit->IsTextInputMode());
+  EXPECT_FALSE(edit->SupportsSpelling());
+
+  MaskEditMaskProvider provider;
+  TcxMaskEditProperties standard(nullptr);
+  standard.SetIDefaultValuesProvider(&provider);
+  EXPECT_EQ(MaskEditU8(standard.EditMask()), "000");
+  standard.SetMaskKind(TcxEditMaskKind::emkRegExpr);
+  EXPECT_EQ(MaskEditU8(standard.EditMask()), "");
+  standard.SetIDefaultValuesProvider(nullptr);
+}
+
+// A plain expression accepts or refuses each key against the text left of
+// the caret.
+TEST_F(MaskEditTest, ExpressionModeRefusesWhatCannotFollow) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkRegExpr, u"\\d+");
+  edit->ActiveProperties()->SetBeepOnError(true);
+  Focus(edit);
+  const int beeps = win::headless::BeepCount();
+  Type(u"a");
+  EXPECT_EQ(TextOf(edit), "");
+  EXPECT_EQ(win::headless::BeepCount(), beeps + 1);
+  Type(u"12");
+  EXPECT_EQ(TextOf(edit), "12");
+  Key(win::VK_HOME);
+  Type(u"x");
+  EXPECT_EQ(TextOf(edit), "12");
+  Type(u"3");
+  EXPECT_EQ(TextOf(edit), "312");
+  EXPECT_EQ(edit->SelStart(), 1);
+  Key(win::VK_END);
+  Key(win::VK_BACK);
+  EXPECT_EQ(TextOf(edit), "31");
+
+  // A deletion that would leave an invalid tail cuts it.
+  auto* mixed = PlaceMask(TcxEditMaskKind::emkRegExpr, u"[a-z]\\d\\d", 40);
+  Focus(mixed);
+  Type(u"a12");
+  Key(win::VK_HOME);
+  Key(win::VK_DELETE);
+  EXPECT_EQ(TextOf(mixed), "") << "'12' cannot start the entry";
+
+  auto* insensitive = PlaceMask(TcxEditMaskKind::emkRegExpr, u"abc", 70);
+  Focus(insensitive);
+  Type(u"ABC");
+  EXPECT_EQ(TextOf(insensitive), "abc");
+}
+
+// In extended mode the fixed characters that must follow are typed at once
+// and removed with the character before them.
+TEST_F(MaskEditTest, ExtendedModeTypesForcedCharactersAndRemovesThemTogether) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkRegExprEx, u"[A-Z]{2}-\\d{3}");
+  Focus(edit);
+  Type(u"AB");
+  EXPECT_EQ(TextOf(edit), "AB-");
+  EXPECT_EQ(edit->SelStart(), 3);
+  Key(win::VK_BACK);
+  EXPECT_EQ(TextOf(edit), "A");
+  Type(u"B123");
+  EXPECT_EQ(TextOf(edit), "AB-123");
+  // Inserting in the middle keeps the caret after the new character.
+  Key(win::VK_HOME);
+  Key(win::VK_RIGHT);
+  Key(win::VK_DELETE);
+  EXPECT_EQ(TextOf(edit), "A") << "'-123' cannot follow 'A'";
+  Type(u"C");
+  EXPECT_EQ(TextOf(edit), "AC-");
+  Type(u"123");  // complete, so that the focus may leave
+
+  // A forced control character is written, not sent as a command key.
+  auto* control = PlaceMask(TcxEditMaskKind::emkRegExprEx, u"\\d\\x01\\d", 70);
+  Focus(control);
+  Type(u"1");
+  EXPECT_EQ(TextOf(control), "1\x01");
+  Type(u"2");
+  EXPECT_EQ(TextOf(control), "1\x01" "2");
+  Focus(edit);
+
+  auto* phone = PlaceMask(TcxEditMaskKind::emkRegExprEx, u"\\(\\d{3}\\)\\d{3}", 40);
+  EXPECT_EQ(MaskEditU8(phone->ActiveProperties()->GetEmptyString()), "(");
+  Focus(phone);
+  EXPECT_EQ(TextOf(phone), "(");
+  phone->ActiveProperties()->SetBeepOnError(true);
+  Key(win::VK_HOME);
+  const int beeps = win::headless::BeepCount();
+  Key(win::VK_DELETE);
+  EXPECT_EQ(TextOf(phone), "(");
+  EXPECT_EQ(win::headless::BeepCount(), beeps + 1);
+  Key(win::VK_END);
+  Type(u"123");
+  EXPECT_EQ(TextOf(phone), "(123)");
+  Type(u"4");
+  EXPECT_EQ(TextOf(phone), "(123)4");
+  Key(win::VK_BACK);
+  Key(win::VK_BACK);
+  EXPECT_EQ(TextOf(phone), "(12");
+  Key(win::VK_BACK);
+  Key(win::VK_BACK);
+  Key(win::VK_BACK);
+  EXPECT_EQ(TextOf(phone), "(") << "the forced prefix stays";
+}
+
+// Pasting into an expression keeps only what the expression takes.
+TEST_F(MaskEditTest, ExpressionPasteKeepsAnAcceptedText) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkRegExpr, u"\\d{1,3}(\\.\\d{1,3}){3}");
+  Focus(edit);
+  MaskEditSetClipboard(u"10.x0.1.2.99");
+  win::headless::KeyDown(win::VK_CONTROL);
+  Key('V');
+  win::headless::KeyUp(win::VK_CONTROL);
+  EXPECT_EQ(TextOf(edit), "10.0.1.299") << "refused characters are dropped";
+}
+
+// Validity of complete entries in the expression modes.
+TEST_F(MaskEditTest, ExpressionEntriesAreValidWhenCompleteOrEmpty) {
+  TcxMaskEditProperties properties(nullptr);
+  properties.SetMaskKind(TcxEditMaskKind::emkRegExpr);
+  properties.SetEditMask(u"\\d{3}");
+  struct Case {
+    const char16_t* text;
+    bool valid;
+    bool validIgnoringBlanks;
+  } const cases[] = {{u"", true, true}, {u"12", false, true}, {u"123", true, true}, {u"12a", false, false}};
+  for (const Case& c : cases) {
+    for (bool ignore : {false, true}) {
+      properties.SetIgnoreMaskBlank(ignore);
+      Variant value{String(c.text)};
+      String error;
+      bool failed = false;
+      properties.ValidateDisplayValue(value, error, failed, nullptr);
+      EXPECT_EQ(!failed, ignore ? c.validIgnoringBlanks : c.valid) << MaskEditU8(c.text) << " " << ignore;
+    }
+  }
+}
+
+// The button edit: one ellipsis button, the default one; the click key
+// clicks it.
+TEST_F(MaskEditTest, ButtonEditHasOneDefaultEllipsisButton) {
+  auto* edit = Place<TcxButtonEdit>(10, 10, 150, 21);
+  TcxCustomEditButtons* buttons = edit->ActiveProperties()->Buttons();
+  ASSERT_EQ(buttons->Count(), 1);
+  auto* button = static_cast<TcxEditButton*>(buttons->Items(0));
+  EXPECT_EQ(button->Kind(), TcxEditButtonKind::bkEllipsis);
+  EXPECT_TRUE(button->Default());
+  int clicks = -1;
+  edit->ActiveProperties()->OnButtonClick =
+      TcxEditButtonClickEvent::fromClosure(this, [&](rtl::TObject*, int AIndex) { clicks = AIndex; });
+  Focus(edit);
+  win::headless::KeyDown(win::VK_CONTROL);
+  Key(win::VK_RETURN);
+  win::headless::KeyUp(win::VK_CONTROL);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(edit->SupportsSpelling());
+  edit->ActiveProperties()->SetEditMask(u"000");
+  EXPECT_FALSE(edit->SupportsSpelling());
+  Key(win::VK_HOME);
+  Type(u"7");
+  EXPECT_EQ(TextOf(edit), "7__") << "masked like the masked editor";
+}
+
+// The sheet: picture masks unfocused (blanks as spaces, or shown), a
+// focused one with its one-character selection, filled entries, an
+// extended expression with its forced prefix, and two button edits.
+TEST_F(MaskEditTest, TheMaskAndButtonEditsMatchTheirGolden) {
+  struct Row {
+    TcxEditMaskKind kind;
+    const char16_t* mask;
+    const char16_t* typed;
+    bool showBlanks;
+    const char* shown;
+  } const rows[] = {
+      {TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_", u"", false, "  .  .    "},
+      {TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_", u"", true, "__.__.____"},
+      {TcxEditMaskKind::emkStandard, u"!\\(999\\)000-0000;1;_", u"5551234567", false, "(555)123-4567"},
+      {TcxEditMaskKind::emkRegExprEx, u"\\(\\d{3}\\)\\d{3}", u"123456", false, "(123)456"},
+      {TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_", u"03", false, "03.__.____"},
+  };
+  std::vector<TcxMaskEdit*> edits;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    auto* edit = PlaceMask(rows[i].kind, rows[i].mask, 10 + int(i) * 26);
+    edit->ActiveProperties()->SetAlwaysShowBlanksAndLiterals(rows[i].showBlanks);
+    edit->SetEditAutoSize(false);
+    edit->SetBounds(10, 10 + int(i) * 26, 150, 21);
+    if (*rows[i].typed) {
+      Focus(edit);
+      Key(win::VK_HOME);
+      Type(rows[i].typed);
+    }
+    edits.push_back(edit);
+  }
+  // The last row stays focused, its first position selected.
+  Focus(edits.back());
+  Key(win::VK_HOME);
+  Key(win::VK_RIGHT);
+  Key(win::VK_RIGHT);
+  win::HideCaret(edits.back()->InnerEdit()->Handle());
+  Process();
+  for (size_t i = 0; i < edits.size(); ++i) EXPECT_EQ(TextOf(edits[i]), rows[i].shown) << i;
+  EXPECT_EQ(edits.back()->SelStart(), 3);
+  EXPECT_EQ(edits.back()->SelLength(), 1);
+  const gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());
+  gdi::ImageBGRA sheet(170, 7 * 26 + 14, 0xFFF0F0F0u);
+  for (int y = 0; y < 5 * 26 + 10; ++y)
+    for (int x = 0; x < sheet.width; ++x) sheet.at(x, y) = shot.at(x, y);
+  // Two button edits as a grid draws them: standard and ultra flat.
+  const lookandfeel::TcxLookAndFeelKind looks[] = {lookandfeel::TcxLookAndFeelKind::lfStandard,
+                                                   lookandfeel::TcxLookAndFeelKind::lfUltraFlat};
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<TcxButtonEditProperties> properties(rtl::Create<TcxButtonEditProperties>(nullptr));
+    TcxEditStyle style(nullptr, false);
+    style.LookAndFeel()->SetKind(looks[i]);
+    style.LookAndFeel()->SetNativeStyle(false);
+    std::unique_ptr<TcxCustomTextEditViewInfo> viewInfo(
+        static_cast<TcxCustomTextEditViewInfo*>(properties->CreateViewInfo()));
+    std::unique_ptr<TcxCustomTextEditViewData> data(
+        static_cast<TcxCustomTextEditViewData*>(properties->CreateViewData(&style, false)));
+    editorstest::Paper paper(150, 21);
+    data->EditValueToDrawValue(Variant(String(i == 0 ? u"Fornecedor" : u"Posto 12")), viewInfo.get());
+    data->Calculate(paper.c(), ui::TRect{0, 0, 150, 21}, lookandfeel::cxInvisiblePoint,
+                    lookandfeel::TcxMouseButton::cxmbNone, {}, viewInfo.get(), false);
+    ASSERT_EQ(viewInfo->ButtonCount(), 1);
+    viewInfo->Paint(paper.c());
+    const int top = 10 + (5 + i) * 26;
+    for (int y = 0; y < 21; ++y)
+      for (int x = 0; x < 150; ++x) sheet.at(10 + x, top + y) = 0xFF000000u | paper.At(x, y);
+  }
+  testing_support::GoldenOptions fuzzy;
+  fuzzy.channelTolerance = 48;
+  fuzzy.maxDifferingPixels = 40;
+  EXPECT_GOLDEN(sheet, "editors", "mask_edits", fuzzy);
+}
+
+}  // namespace
+
+// A button edit read from a form shows the buttons the form stored, not
+// its default button besides them.
+TEST_F(MaskEditTest, AButtonEditReadFromAFormHasExactlyItsStoredButtons) {
+  cxButtonEditUnitStart();
+  rtl::ScopeExit stop([] { cxButtonEditUnitStop(); });
+  editorstest::Owned<TcxButtonEdit> edit(rtl::Create<TcxButtonEdit>(nullptr));
+  edit->Properties()->Buttons()->Clear();
+  static_cast<TcxEditButtons*>(edit->Properties()->Buttons())->Add()->SetKind(TcxEditButtonKind::bkDown);
+  static_cast<TcxEditButtons*>(edit->Properties()->Buttons())->Add()->SetKind(TcxEditButtonKind::bkGlyph);
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteRootComponent(edit.get());
+  }
+  stream.SetPosition(0);
+  editorstest::Owned<TcxButtonEdit> loaded(rtl::Create<TcxButtonEdit>(nullptr));
+  ASSERT_EQ(loaded->Properties()->Buttons()->Count(), 1);
+  {
+    rtl::TReader reader(&stream);
+    reader.ReadRootComponent(loaded.get());
+  }
+  TcxCustomEditButtons* buttons = loaded->Properties()->Buttons();
+  ASSERT_EQ(buttons->Count(), 2);
+  EXPECT_EQ(static_cast<TcxEditButton*>(buttons->Items(0))->Kind(), TcxEditButtonKind::bkDown);
+  EXPECT_EQ(static_cast<TcxEditButton*>(buttons->Items(1))->Kind(), TcxEditButtonKind::bkGlyph);
+}
+
+// The mask settings go through a form stream with the text settings beside
+// them, the kind before the mask it compiles.
+TEST_F(MaskEditTest, MaskSettingsRoundTripThroughAFormStream) {
+  editorstest::Owned<TcxMaskEdit> edit(rtl::Create<TcxMaskEdit>(nullptr));
+  TcxMaskEditProperties* p = edit->Properties();
+  p->SetMaskKind(TcxEditMaskKind::emkRegExprEx);
+  p->SetEditMask(u"[A-Z]{2}-\\d+");
+  p->SetCharCase(TEditCharCase::ecUpperCase);
+  p->SetNullstring(u"(nenhum)");
+  p->SetIgnoreMaskBlank(true);
+  p->SetValidateOnEnter(false);
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteRootComponent(edit.get());
+  }
+  stream.SetPosition(0);
+  editorstest::Owned<TcxMaskEdit> loaded(rtl::Create<TcxMaskEdit>(nullptr));
+  {
+    rtl::TReader reader(&stream);
+    reader.ReadRootComponent(loaded.get());
+  }
+  TcxMaskEditProperties* q = loaded->Properties();
+  EXPECT_EQ(q->MaskKind(), TcxEditMaskKind::emkRegExprEx);
+  EXPECT_EQ(MaskEditU8(q->EditMask()), "[A-Z]{2}-\\d+");
+  EXPECT_EQ(q->CharCase(), TEditCharCase::ecUpperCase);
+  EXPECT_EQ(q->Nullstring(), u"(nenhum)");
+  EXPECT_TRUE(q->IgnoreMaskBlank());
+  EXPECT_FALSE(q->ValidateOnEnter());
+  EXPECT_TRUE(q->CaseInsensitive());
+}
+
+namespace {
+
+// A grid-like host whose columns are masked.
+class MaskEditInplaceTest : public MaskEditTest {
+ protected:
+  void SetUp() override {
+    MaskEditTest::SetUp();
+    host = Place<editorstest::TInplaceHost>(0, 0, 620, editorstest::kHostRows * editorstest::kHostCellHeight);
+    picture.reset(rtl::Create<TcxMaskEditProperties>(nullptr));
+    picture->SetEditMask(u"00-00;1;_");
+    expression.reset(rtl::Create<TcxMaskEditProperties>(nullptr));
+    expression->SetMaskKind(TcxEditMaskKind::emkRegExprEx);
+    expression->SetEditMask(u"[A-Z]{2}-\\d{3}");
+    for (auto*& column : host->columns) column = picture.get();
+    host->columns[3] = expression.get();
+    Focus(host);
+  }
+  void TearDown() override {
+    delete host;
+    host = nullptr;
+    picture.reset();
+    expression.reset();
+    MaskEditTest::TearDown();
+  }
+  TcxMaskEdit* Edit() { return dynamic_cast<TcxMaskEdit*>(host->controller->Edit()); }
+  String Value(int col, int row) { return rtl::VarToStr(host->data->GetValue(row, col)); }
+  editorstest::TInplaceHost* host = nullptr;
+  editorstest::Owned<TcxMaskEditProperties> picture;
+  editorstest::Owned<TcxMaskEditProperties> expression;
+};
+
+}  // namespace
+
+TEST_F(MaskEditInplaceTest, TheHostEditsMaskedColumns) {
+  host->focusedCol = 2;
+  host->focusedRow = 1;
+  Type(u"1");
+  ASSERT_TRUE(host->controller->GetIsEditing());
+  ASSERT_NE(Edit(), nullptr) << "the masked editor edits the cell";
+  EXPECT_EQ(TextOf(Edit()), "1_-__") << "the key that started editing goes through the mask";
+  Type(u"x234");
+  EXPECT_EQ(TextOf(Edit()), "12-34");
+  Key(win::VK_RETURN);
+  EXPECT_FALSE(host->controller->GetIsEditing());
+  EXPECT_EQ(Value(2, 1), u"12-34");
+
+  host->focusedCol = 3;
+  Type(u"A");
+  ASSERT_TRUE(host->controller->GetIsEditing());
+  ASSERT_NE(Edit(), nullptr);
+  Type(u"B");
+  EXPECT_EQ(TextOf(Edit()), "AB-") << "the forced character is typed";
+  Type(u"123");
+  Key(win::VK_RETURN);
+  EXPECT_FALSE(host->controller->GetIsEditing());
+  EXPECT_EQ(Value(3, 1), u"AB-123");
+}
