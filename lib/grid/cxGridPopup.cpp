@@ -492,9 +492,18 @@ void TcxCustomGridCustomizationPopup::VisibleChanged() {
   TryFinally([this] { FCheckListBox->Clear(); }, [this] { FCheckListBox->SetColumns(0); });
 }
 
-int TcxCustomGridCustomizationPopup::GetItemInsertionIndex(int X, int Y) {
+int TcxCustomGridCustomizationPopup::ItemAt(int X, int Y) {
+  // Only a point inside the row counts, not one beside the list.
   lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerCheckListBox();
   const int index = inner->ItemAtPos(TPoint{X, Y}, true);
+  if (index == -1) return -1;
+  const TRect r = inner->ItemRect(index);
+  return X >= r.left && X < r.right && Y >= r.top && Y < r.bottom ? index : -1;
+}
+
+int TcxCustomGridCustomizationPopup::GetItemInsertionIndex(int X, int Y) {
+  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerCheckListBox();
+  const int index = ItemAt(X, Y);
   if (index != -1) {
     const TRect r = inner->ItemRect(index);
     return Y > (r.top + r.bottom) / 2 ? index + 1 : index;
@@ -544,7 +553,7 @@ void TcxCustomGridCustomizationPopup::SetScrollDirection(int AValue) {
 }
 
 bool TcxCustomGridCustomizationPopup::BeginItemsDrag(int X, int Y) {
-  if (FCheckListBox->InnerCheckListBox()->ItemAtPos(TPoint{X, Y}, true) == -1) return false;
+  if (ItemAt(X, Y) == -1) return false;
   SetDragItemIndex(-1);
   return true;
 }
@@ -644,19 +653,19 @@ void TcxCustomGridCustomizationPopup::CheckListBoxMouseDown(TObject*, ui::TMouse
   // The list starts no drag from a press on its rows: a press on a selected
   // row, off its check, picks up the selection once the pointer leaves the
   // drag square.
-  if (Button != ui::mbLeft || FCheckListBox->DragMode() != ui::dmAutomatic || FCheckListBox->Dragging()) return;
-  lists::TcxCustomInnerCheckListBox* inner = FCheckListBox->InnerCheckListBox();
+  if (Button != ui::mbLeft || FCheckListBox->Dragging()) return;
   const TPoint p = ToInnerList(X, Y);
-  const int index = inner->ItemAtPos(p, true);
+  FPressPos = p;
+  if (FCheckListBox->DragMode() != ui::dmAutomatic) return;
+  lists::TcxCustomInnerCheckListBox* inner = FCheckListBox->InnerCheckListBox();
+  const int index = ItemAt(p.x, p.y);
   if (index == -1 || inner->GetCheckAt(p.x, p.y) != -1 || !FCheckListBox->Selected(index)) return;
   lookandfeel::TcxContainerAccess::BeginAutoDrag(FCheckListBox, inner->ClientToScreen(p));
 }
 
 void TcxCustomGridCustomizationPopup::CheckListBoxStartDrag(TObject*, std::unique_ptr<ui::TDragObject>&) {
-  win::POINT cursor{};
-  win::GetCursorPos(&cursor);
-  const TPoint p = FCheckListBox->InnerCheckListBox()->ScreenToClient(TPoint{cursor.x, cursor.y});
-  if (!BeginItemsDrag(p.x, p.y)) FCheckListBox->EndDrag(false);
+  // Judged where the button went down: the pointer has left the drag square by now.
+  if (!BeginItemsDrag(FPressPos.x, FPressPos.y)) FCheckListBox->EndDrag(false);
 }
 
 // ---- the items popup ----------------------------------------------------------------------------------

@@ -156,6 +156,8 @@ class TcxCustomGridCustomizationPopup : public TcxCustomGridPopup {
   std::vector<TObject*> GetCheckListBoxSelectedItems() const;
   void SetCheckListBoxSelectedItems(const std::vector<TObject*>& AItems);
   void RefreshCheckListBoxItems();
+  // The row under (X, Y) (inner list coordinates), -1 none.
+  int ItemAt(int X, int Y);
   // Where a drop at (X, Y) (inner list coordinates) inserts, -1 nowhere.
   int GetItemInsertionIndex(int X, int Y);
   void Popup() override;
@@ -207,6 +209,7 @@ class TcxCustomGridCustomizationPopup : public TcxCustomGridPopup {
   std::unique_ptr<core::TcxTimer> FScrollTimer;
   std::unique_ptr<lookandfeel::TcxDragAndDropArrow> FArrows[2];
   TPoint FLastDragPos{};
+  TPoint FPressPos{-1, -1};  // the last left press on the list, inner list coordinates
 };
 
 class TcxCustomGridItemsCustomizationPopup : public TcxCustomGridCustomizationPopup {

@@ -300,6 +300,10 @@ TEST_F(Popups, DraggingInTheItemsPopupReorders) {
   lists::TcxCheckListBox* list = items->CheckListBox();
   EXPECT_EQ(list->DragMode(), ui::dmAutomatic);
   EXPECT_TRUE(list->InnerCheckListBox()->MultiSelect());
+  // A drag starting off the items is refused.
+  EXPECT_FALSE(items->BeginItemsDrag(-5, 2));
+  EXPECT_TRUE(items->BeginItemsDrag(5, 2));
+  items->EndItemsDrag();
   // A drop just below the middle of row 3 puts row 0 after it.
   grid::TcxCustomGridTableItem* a = view->Items(0);
   grid::TcxCustomGridTableItem* d = view->Items(3);
