@@ -329,59 +329,6 @@ void TcxGridPopupListBox::DrawItemContent(core::TcxCanvas* ACanvas, const TRect&
   ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
 }
 
-// ---- the customization popup's list ---------------------------------------------------------------
-
-int TcxGridCustomizationPopupListBox::BestFitWidth() {
-  // Measured on the screen: the list may have no window yet.
-  core::TcxScreenCanvas screen;
-  core::TcxCanvas* canvas = &screen;
-  canvas->Font()->Assign(Font());
-  int width = 0;
-  for (int i = 0; i < Count(); ++i) width = std::max(width, canvas->TextWidth(Items()->Strings(i)));
-  return width + ItemTextOffsetLeft + ItemTextOffsetRight + CheckAreaWidth();
-}
-
-void TcxGridCustomizationPopupListBox::ListMouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y) {
-  TcxGridPopupListBox::ListMouseDown(AButton, AShift, X, Y);
-  auto* popup = static_cast<TcxCustomGridCustomizationPopup*>(Popup());
-  FDragging = false;
-  FDragStartIndex = AButton == ui::mbLeft && popup->SupportsItemMoving()
-                        ? InnerListBox()->ItemAtPos(TPoint{X, Y}, true)
-                        : -1;
-  FDragStartPos = TPoint{X, Y};
-}
-
-void TcxGridCustomizationPopupListBox::ListMouseMove(ui::TShiftState AShift, int X, int Y) {
-  auto* popup = static_cast<TcxCustomGridCustomizationPopup*>(Popup());
-  if (FDragging) {
-    bool accept = false;
-    popup->ItemsDragOver(X, Y, accept);
-    return;
-  }
-  TcxGridPopupListBox::ListMouseMove(AShift, X, Y);
-  if (FDragStartIndex == -1) return;
-  const int dx = win::GetSystemMetrics(win::SM_CXDRAG), dy = win::GetSystemMetrics(win::SM_CYDRAG);
-  if (std::abs(X - FDragStartPos.x) <= dx && std::abs(Y - FDragStartPos.y) <= dy) return;
-  SetItemIndex(FDragStartIndex);
-  FDragging = true;
-  SetPressedItemIndex(-1);
-  popup->BeginItemsDrag();
-  bool accept = false;
-  popup->ItemsDragOver(X, Y, accept);
-}
-
-void TcxGridCustomizationPopupListBox::ListMouseUp(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y) {
-  FDragStartIndex = -1;
-  if (!FDragging) {
-    TcxGridPopupListBox::ListMouseUp(AButton, AShift, X, Y);
-    return;
-  }
-  FDragging = false;
-  SetPressedItemIndex(-1);
-  auto* popup = static_cast<TcxCustomGridCustomizationPopup*>(Popup());
-  TryFinally([&] { popup->ItemsDragDrop(X, Y); }, [&] { popup->EndItemsDrag(); });
-}
-
 // ---- the customization popup --------------------------------------------------------------------------
 
 TcxCustomGridCustomizationPopup::TcxCustomGridCustomizationPopup(TcxCustomGridView* AGridView)
@@ -400,16 +347,26 @@ void TcxCustomGridCustomizationPopup::AfterConstruction() {
   FCheckListBox = CreateCheckListBox();
 }
 
-TcxGridCustomizationPopupListBox* TcxCustomGridCustomizationPopup::CreateCheckListBox() {
-  auto* list = rtl::Create<TcxGridCustomizationPopupListBox>(this);
-  list->SetShowChecks(true);
-  list->OnAction = TcxGridPopupListBoxActionEvent::fromClosure(
-      this, [this](TcxGridPopupListBox*, int AIndex) { CheckClickedByList(AIndex); });
+lists::TcxCheckListBox* TcxCustomGridCustomizationPopup::CreateCheckListBox() {
+  auto* list = rtl::Create<lists::TcxCheckListBox>(this);
+  list->SetEditValueFormat(lists::TcxCheckStatesValueFormat::cvfIndices);
+  list->Style()->LookAndFeel()->SetMasterLookAndFeel(GridView()->LookAndFeel());
+  list->Style()->SetBorderStyle(lookandfeel::TcxContainerBorderStyle::cbsNone);
+  list->StyleFocused()->SetBorderStyle(lookandfeel::TcxContainerBorderStyle::cbsNone);
+  list->StyleHot()->SetBorderStyle(lookandfeel::TcxContainerBorderStyle::cbsNone);
+  list->Style()->SetHotTrack(false);
+  list->Style()->SetTransparentBorder(false);
+  list->SetParentFont(true);
+  list->SetOnClickCheck(
+      lists::TcxClickCheckEvent::bind<&TcxCustomGridCustomizationPopup::CheckListBoxClickCheck>(this));
+  list->SetOnDragDrop(ui::TDragDropEvent::bind<&TcxCustomGridCustomizationPopup::CheckListBoxDragDrop>(this));
+  list->SetOnDragOver(ui::TDragOverEvent::bind<&TcxCustomGridCustomizationPopup::CheckListBoxDragOver>(this));
+  list->SetOnEndDrag(ui::TEndDragEvent::bind<&TcxCustomGridCustomizationPopup::CheckListBoxEndDrag>(this));
+  list->SetOnKeyDown(ui::TKeyEvent::bind<&TcxCustomGridCustomizationPopup::CheckListBoxKeyDown>(this));
+  list->SetOnMouseDown(ui::TMouseEvent::bind<&TcxCustomGridCustomizationPopup::CheckListBoxMouseDown>(this));
+  list->SetOnStartDrag(ui::TStartDragEvent::bind<&TcxCustomGridCustomizationPopup::CheckListBoxStartDrag>(this));
+  list->SetParent(this);
   return list;
-}
-
-void TcxCustomGridCustomizationPopup::CheckClickedByList(int AIndex) {
-  if (AIndex >= 0) CheckClicked(AIndex, FCheckListBox->Checked(AIndex));
 }
 
 void TcxCustomGridCustomizationPopup::CheckClicked(int AIndex, bool AChecked) {
@@ -426,14 +383,22 @@ bool TcxCustomGridCustomizationPopup::CanMoveItems(const std::vector<TObject*>& 
 
 std::vector<TObject*> TcxCustomGridCustomizationPopup::GetCheckListBoxSelectedItems() const {
   std::vector<TObject*> result;
-  if (TObject* item = CheckListBoxItemObject(FCheckListBox->ItemIndex())) result.push_back(item);
+  for (int i = 0; i < FCheckListBox->Count(); ++i)
+    if (FCheckListBox->Selected(i))
+      if (TObject* item = CheckListBoxItemObject(i)) result.push_back(item);
   return result;
 }
 
 void TcxCustomGridCustomizationPopup::SetCheckListBoxSelectedItems(const std::vector<TObject*>& AItems) {
-  for (TObject* item : AItems) {
-    const int index = FCheckListBox->Items()->IndexOfObject(item);
-    if (index >= 0) FCheckListBox->SetItemIndex(index);
+  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerCheckListBox();
+  if (inner->MultiSelect()) {
+    for (int i = 0; i < FCheckListBox->Count(); ++i) FCheckListBox->SetSelected(i, false);
+    for (TObject* item : AItems) {
+      const int index = FCheckListBox->Items()->IndexOfObject(item);
+      if (index >= 0) FCheckListBox->SetSelected(index, true);
+    }
+  } else if (!AItems.empty()) {
+    FCheckListBox->SetItemIndex(FCheckListBox->Items()->IndexOfObject(AItems.front()));
   }
 }
 
@@ -442,7 +407,6 @@ void TcxCustomGridCustomizationPopup::RefreshCheckListBoxItems() {
   TryFinally(
       [this] {
         FCheckListBox->Clear();
-        FCheckListBox->SetCheckedIndexes({});
         AddCheckListBoxItems();
       },
       [this] { FCheckListBox->Items()->EndUpdate(); });
@@ -451,9 +415,11 @@ void TcxCustomGridCustomizationPopup::RefreshCheckListBoxItems() {
 void TcxCustomGridCustomizationPopup::InitPopup() {
   TcxCustomGridPopup::InitPopup();
   FCheckListBox->Font()->Assign(Font());
-  FCheckListBox->InnerListBox()->cxCanvas()->Font()->Assign(Font());
+  FCheckListBox->InnerCheckListBox()->cxCanvas()->Font()->Assign(Font());
+  const bool moving = SupportsItemMoving();
+  FCheckListBox->SetDragMode(moving ? ui::dmAutomatic : ui::dmManual);
+  FCheckListBox->InnerCheckListBox()->SetMultiSelect(moving);
   RefreshCheckListBoxItems();
-  FCheckListBox->SetItemHeight(FCheckListBox->CalculateItemHeight());
   AdjustCheckListBoxSize(false);
 }
 
@@ -476,14 +442,14 @@ void TcxCustomGridCustomizationPopup::AdjustCheckListBoxSize(bool AColumnsMode) 
   }
   int width;
   if (columns < 2) {
-    width = FCheckListBox->BestFitWidth();
+    width = FCheckListBox->GetBestFitWidth();
     if (rows != -1 && rows < count) width += win::GetSystemMetrics(win::SM_CXVSCROLL);
   } else {
     width = GetCheckListBoxColumnWidth() * columns;
   }
   width = std::max(width, GetClientMinWidth());
   const int height = rows == -1 ? FCheckListBox->Height() + win::GetSystemMetrics(win::SM_CYHSCROLL)
-                                : FCheckListBox->RowHeightFor(rows);
+                                : FCheckListBox->GetHeight(rows);
   FCheckListBox->SetBounds(0, 0, width, height);
 }
 
@@ -526,9 +492,18 @@ void TcxCustomGridCustomizationPopup::VisibleChanged() {
   TryFinally([this] { FCheckListBox->Clear(); }, [this] { FCheckListBox->SetColumns(0); });
 }
 
-int TcxCustomGridCustomizationPopup::GetItemInsertionIndex(int X, int Y) {
-  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerListBox();
+int TcxCustomGridCustomizationPopup::ItemAt(int X, int Y) {
+  // Only a point inside the row counts, not one beside the list.
+  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerCheckListBox();
   const int index = inner->ItemAtPos(TPoint{X, Y}, true);
+  if (index == -1) return -1;
+  const TRect r = inner->ItemRect(index);
+  return X >= r.left && X < r.right && Y >= r.top && Y < r.bottom ? index : -1;
+}
+
+int TcxCustomGridCustomizationPopup::GetItemInsertionIndex(int X, int Y) {
+  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerCheckListBox();
+  const int index = ItemAt(X, Y);
   if (index != -1) {
     const TRect r = inner->ItemRect(index);
     return Y > (r.top + r.bottom) / 2 ? index + 1 : index;
@@ -542,7 +517,7 @@ int TcxCustomGridCustomizationPopup::GetItemInsertionIndex(int X, int Y) {
 }
 
 TRect TcxCustomGridCustomizationPopup::InsertionMarkBounds(int AIndex) {
-  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerListBox();
+  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerCheckListBox();
   const int count = FCheckListBox->Count();
   if (AIndex < count) {
     const TRect r = inner->ItemRect(AIndex);
@@ -558,7 +533,7 @@ void TcxCustomGridCustomizationPopup::SetDragItemIndex(int AValue) {
     if (arrow) arrow->HideImage();
   FDragItemIndex = AValue;
   if (AValue == -1 || FCheckListBox->Count() == 0) return;
-  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerListBox();
+  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerCheckListBox();
   const TRect area = InsertionMarkBounds(AValue);
   const lookandfeel::TcxArrowPlace places[2] = {lookandfeel::TcxArrowPlace::apLeft,
                                                 lookandfeel::TcxArrowPlace::apRight};
@@ -572,12 +547,16 @@ void TcxCustomGridCustomizationPopup::SetDragItemIndex(int AValue) {
 void TcxCustomGridCustomizationPopup::SetScrollDirection(int AValue) {
   if (FScrollDirection == AValue) return;
   FScrollDirection = AValue;
-  // One timer, switched off and on.
+  // One timer, switched off and on: never freed inside its own event.
   FScrollTimer->SetEnabled(false);
   if (AValue != 0) FScrollTimer->SetEnabled(true);
 }
 
-void TcxCustomGridCustomizationPopup::BeginItemsDrag() { SetDragItemIndex(-1); }
+bool TcxCustomGridCustomizationPopup::BeginItemsDrag(int X, int Y) {
+  if (ItemAt(X, Y) == -1) return false;
+  SetDragItemIndex(-1);
+  return true;
+}
 
 void TcxCustomGridCustomizationPopup::ItemsDragOver(int X, int Y, bool& AAccept) {
   FLastDragPos = TPoint{X, Y};
@@ -585,7 +564,7 @@ void TcxCustomGridCustomizationPopup::ItemsDragOver(int X, int Y, bool& AAccept)
   AAccept = index != -1 && CanMoveItems(GetCheckListBoxSelectedItems());
   SetDragItemIndex(AAccept ? index : -1);
   if (FDragItemIndex != -1 && FCheckListBox->Columns() >= 2) {
-    const int width = FCheckListBox->InnerListBox()->ClientWidth();
+    const int width = FCheckListBox->InnerCheckListBox()->ClientWidth();
     SetScrollDirection(X < ScrollingAreaWidth ? 1 : X >= width - ScrollingAreaWidth ? 2 : 0);
   } else {
     SetScrollDirection(0);
@@ -593,7 +572,7 @@ void TcxCustomGridCustomizationPopup::ItemsDragOver(int X, int Y, bool& AAccept)
 }
 
 void TcxCustomGridCustomizationPopup::ScrollTimerHandler(TObject*) {
-  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerListBox();
+  lookandfeel::TcxCustomInnerListBox* inner = FCheckListBox->InnerCheckListBox();
   const int top = inner->TopIndex();
   if (FScrollDirection == 1) {
     inner->SetTopIndex(std::max(top - 1, 0));
@@ -617,12 +596,14 @@ void TcxCustomGridCustomizationPopup::ItemsDragDrop(int X, int Y) {
   GridView()->BeginUpdate();
   TryFinally(
       [&] {
+        // In list order, each after the one moved before it.
         for (TObject* item : items) {
           SetItemIndex(item, target);
           target = GetItemIndex(item) + 1;
         }
       },
       [&] { GridView()->EndUpdate(); });
+  FCheckListBox->SetItemIndex(std::min(insertion, count - 1));
   RefreshCheckListBoxItems();
   SetCheckListBoxSelectedItems(items);
 }
@@ -633,16 +614,78 @@ void TcxCustomGridCustomizationPopup::EndItemsDrag() {
   for (auto& arrow : FArrows) arrow.reset();
 }
 
+TPoint TcxCustomGridCustomizationPopup::ToInnerList(int X, int Y) const {
+  // The list's events come in the container's coordinates.
+  const lists::TcxCustomInnerCheckListBox* inner = FCheckListBox->InnerCheckListBox();
+  return TPoint{X - inner->Left(), Y - inner->Top()};
+}
+
+void TcxCustomGridCustomizationPopup::CheckListBoxClickCheck(TObject*, int AIndex, lists::TcxCheckBoxState,
+                                                             lists::TcxCheckBoxState ANewState) {
+  CheckClicked(AIndex, ANewState == lists::TcxCheckBoxState::cbsChecked);
+}
+
+void TcxCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject*, TObject*, int X, int Y) {
+  const TPoint p = ToInnerList(X, Y);
+  ItemsDragDrop(p.x, p.y);
+}
+
+void TcxCustomGridCustomizationPopup::CheckListBoxDragOver(TObject*, TObject*, int X, int Y, ui::TDragState State,
+                                                           bool& Accept) {
+  if (State == ui::dsDragLeave) {
+    SetDragItemIndex(-1);
+    SetScrollDirection(0);
+    Accept = false;
+    return;
+  }
+  const TPoint p = ToInnerList(X, Y);
+  ItemsDragOver(p.x, p.y, Accept);
+}
+
+void TcxCustomGridCustomizationPopup::CheckListBoxEndDrag(TObject*, TObject*, int, int) { EndItemsDrag(); }
+
+void TcxCustomGridCustomizationPopup::CheckListBoxKeyDown(TObject*, rtl::Word& Key, ui::TShiftState) {
+  if (Key == win::VK_ESCAPE) CloseUp();
+}
+
+void TcxCustomGridCustomizationPopup::CheckListBoxMouseDown(TObject*, ui::TMouseButton Button, ui::TShiftState,
+                                                            int X, int Y) {
+  // The list starts no drag from a press on its rows: a press on a selected
+  // row, off its check, picks up the selection once the pointer leaves the
+  // drag square.
+  if (Button != ui::mbLeft || FCheckListBox->Dragging()) return;
+  const TPoint p = ToInnerList(X, Y);
+  FPressPos = p;
+  if (FCheckListBox->DragMode() != ui::dmAutomatic) return;
+  lists::TcxCustomInnerCheckListBox* inner = FCheckListBox->InnerCheckListBox();
+  const int index = ItemAt(p.x, p.y);
+  if (index == -1 || inner->GetCheckAt(p.x, p.y) != -1 || !FCheckListBox->Selected(index)) return;
+  lookandfeel::TcxContainerAccess::BeginAutoDrag(FCheckListBox, inner->ClientToScreen(p));
+}
+
+void TcxCustomGridCustomizationPopup::CheckListBoxStartDrag(TObject*, std::unique_ptr<ui::TDragObject>&) {
+  // Judged where the button went down: the pointer has left the drag square by now.
+  if (!BeginItemsDrag(FPressPos.x, FPressPos.y)) FCheckListBox->EndDrag(false);
+}
+
 // ---- the items popup ----------------------------------------------------------------------------------
 
 void TcxCustomGridItemsCustomizationPopup::AddCheckListBoxItems() {
   TcxCustomGridTableView* view = GridView();
-  for (int i = 0; i < view->ItemCount(); ++i) {
-    TcxCustomGridTableItem* item = view->Items(i);
-    if (!item->GetVisibleInQuickCustomizationPopup()) continue;
-    const int index = CheckListBox()->Items()->AddObject(item->AlternateCaption(), item);
-    CheckListBox()->SetChecked(index, item->Visible());
-  }
+  lists::TcxCheckListBoxItems* entries = CheckListBox()->Items();
+  entries->BeginUpdate();
+  TryFinally(
+      [&] {
+        for (int i = 0; i < view->ItemCount(); ++i) {
+          TcxCustomGridTableItem* item = view->Items(i);
+          if (!item->GetVisibleInQuickCustomizationPopup()) continue;
+          lists::TcxCheckListBoxItem* entry = entries->Add();
+          entry->SetText(item->AlternateCaption());
+          entry->SetItemObject(item);
+          entry->SetChecked(item->Visible());
+        }
+      },
+      [&] { entries->EndUpdate(); });
 }
 
 int TcxCustomGridItemsCustomizationPopup::GetDropDownCount() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/grid/cxGridCustomTableView.h"
+#include "lib/lists/cxCheckListBox.h"
 #include "lib/lists/cxListBox.h"
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "lib/lookandfeel/cxDragImages.h"
@@ -135,26 +136,6 @@ class TcxGridPopupListBox : public lists::TcxListBox {
 
 // ---- quick customization ----------------------------------------------------------------------------
 
-// The list of the customization popup: every row has a check.
-class TcxGridCustomizationPopupListBox : public TcxGridPopupListBox {
-  RTL_CLASS(TcxGridCustomizationPopupListBox, TcxGridPopupListBox)
-
- public:
-  using TcxGridPopupListBox::TcxGridPopupListBox;
-  bool HasCheck(int AItemIndex) override { return AItemIndex >= 0; }
-  int BestFitWidth();
-  // Rows N high (in list coordinates, -1 when none) and the item under a point.
-  int RowHeightFor(int ARows) { return ARows * ItemHeight(); }
-  void ListMouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y) override;
-  void ListMouseMove(ui::TShiftState AShift, int X, int Y) override;
-  void ListMouseUp(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y) override;
-
- private:
-  int FDragStartIndex = -1;
-  TPoint FDragStartPos{};
-  bool FDragging = false;
-};
-
 class TcxCustomGridCustomizationPopup : public TcxCustomGridPopup {
   RTL_CLASS(TcxCustomGridCustomizationPopup, TcxCustomGridPopup)
 
@@ -166,7 +147,7 @@ class TcxCustomGridCustomizationPopup : public TcxCustomGridPopup {
   ~TcxCustomGridCustomizationPopup() override;
   void AfterConstruction() override;
 
-  TcxGridCustomizationPopupListBox* CheckListBox() const { return FCheckListBox; }
+  lists::TcxCheckListBox* CheckListBox() const { return FCheckListBox; }
   int DragItemIndex() const { return FDragItemIndex; }
   int ScrollDirection() const { return FScrollDirection; }
   core::TcxTimer* ScrollTimer() const { return FScrollTimer.get(); }
@@ -175,24 +156,26 @@ class TcxCustomGridCustomizationPopup : public TcxCustomGridPopup {
   std::vector<TObject*> GetCheckListBoxSelectedItems() const;
   void SetCheckListBoxSelectedItems(const std::vector<TObject*>& AItems);
   void RefreshCheckListBoxItems();
-  // Where a drop at (X, Y) (list coordinates) inserts, -1 nowhere.
+  // The row under (X, Y) (inner list coordinates), -1 none.
+  int ItemAt(int X, int Y);
+  // Where a drop at (X, Y) (inner list coordinates) inserts, -1 nowhere.
   int GetItemInsertionIndex(int X, int Y);
   void Popup() override;
   void CorrectBoundsWithDesktopWorkArea(core::TPoint& APosition, core::TSize& ASize) override;
 
-  // The reordering drag, driven by the list.
-  virtual void BeginItemsDrag();
+  // The reordering drag, driven by the list's drag events (inner list
+  // coordinates). A drag not starting over an item is cancelled.
+  virtual bool BeginItemsDrag(int X, int Y);
   virtual void ItemsDragOver(int X, int Y, bool& AAccept);
   virtual void ItemsDragDrop(int X, int Y);
   virtual void EndItemsDrag();
-  void CheckClickedByList(int AIndex);
 
   virtual void AddCheckListBoxItems() = 0;
   virtual void AdjustCheckListBoxSize(bool AColumnsMode);
   virtual bool CanMoveItem(TObject* AItem) { return true; }
   virtual bool CanMoveItems(const std::vector<TObject*>& AItems);
   virtual void CheckClicked(int AIndex, bool AChecked);
-  virtual int GetCheckListBoxColumnWidth() { return FCheckListBox->BestFitWidth() + 10; }
+  virtual int GetCheckListBoxColumnWidth() { return FCheckListBox->GetBestFitWidth() + 10; }
   virtual int GetDropDownCount() = 0;
   virtual bool SupportsItemMoving() = 0;
   virtual void ItemClicked(TObject* AItem, bool AChecked) = 0;
@@ -200,7 +183,7 @@ class TcxCustomGridCustomizationPopup : public TcxCustomGridPopup {
   virtual void SetItemIndex(TObject* AItem, int AIndex) = 0;
 
  protected:
-  virtual TcxGridCustomizationPopupListBox* CreateCheckListBox();
+  virtual lists::TcxCheckListBox* CreateCheckListBox();
   void InitPopup() override;
   void VisibleChanged() override;
 
@@ -209,13 +192,24 @@ class TcxCustomGridCustomizationPopup : public TcxCustomGridPopup {
   void SetScrollDirection(int AValue);
   void ScrollTimerHandler(TObject* Sender);
   TRect InsertionMarkBounds(int AIndex);
+  TPoint ToInnerList(int X, int Y) const;
+  // The check list box's events.
+  void CheckListBoxClickCheck(TObject* Sender, int AIndex, lists::TcxCheckBoxState APrevState,
+                              lists::TcxCheckBoxState ANewState);
+  void CheckListBoxDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  void CheckListBoxDragOver(TObject* Sender, TObject* Source, int X, int Y, ui::TDragState State, bool& Accept);
+  void CheckListBoxEndDrag(TObject* Sender, TObject* Target, int X, int Y);
+  void CheckListBoxKeyDown(TObject* Sender, rtl::Word& Key, ui::TShiftState Shift);
+  void CheckListBoxMouseDown(TObject* Sender, ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+  void CheckListBoxStartDrag(TObject* Sender, std::unique_ptr<ui::TDragObject>& DragObject);
 
-  TcxGridCustomizationPopupListBox* FCheckListBox = nullptr;  // a child of the popup
+  lists::TcxCheckListBox* FCheckListBox = nullptr;  // owned by the popup, freed with it
   int FDragItemIndex = -1;
   int FScrollDirection = 0;
   std::unique_ptr<core::TcxTimer> FScrollTimer;
   std::unique_ptr<lookandfeel::TcxDragAndDropArrow> FArrows[2];
   TPoint FLastDragPos{};
+  TPoint FPressPos{-1, -1};  // the last left press on the list, inner list coordinates
 };
 
 class TcxCustomGridItemsCustomizationPopup : public TcxCustomGridCustomizationPopup {

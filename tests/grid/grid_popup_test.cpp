@@ -10,6 +10,7 @@
 #include "platform/win/system.h"
 #include "tests/grid/support/grid_row_header.h"
 #include "tests/grid/support/grid_row_world.h"
+#include "tests/grid/support/grid_tabs_scene.h"
 #include "tests/grid/support/grid_test_view.h"
 #include "tests/support/golden.h"
 
@@ -108,6 +109,15 @@ class Popups : public GridTest {
     Process();
     Advance(1000);
   }
+  // A point on the text of a row of a check list (ADy below its middle) and
+  // the middle of its check.
+  ui::TPoint textPoint(lists::TcxCheckListBox* AList, int AIndex, int ADy = 0) {
+    const ui::TRect r = AList->InnerCheckListBox()->ItemRect(AIndex);
+    return AList->InnerCheckListBox()->ClientToScreen(
+        ui::TPoint{r.right - (r.right - r.left) / 4, (r.top + r.bottom) / 2 + ADy});
+  }
+  ui::TPoint checkPoint(lists::TcxCheckListBox* AList, int AIndex) { return SceneCheckPoint(AList, AIndex); }
+  static bool checked(lists::TcxCheckListBox* AList, int AIndex) { return AList->Items()->Items(AIndex)->Checked(); }
   ItemsPopup* openItems(PopupOwnerCell& AOwner) {
     items = rtl::Create<ItemsPopup>(view);
     items->SetOwner(&AOwner);
@@ -199,11 +209,16 @@ TEST_F(Popups, TheItemsPopupShowsTheDropDownCountWithAScrollBar) {
     view->OptionsCustomize()->SetItemsQuickCustomizationMaxDropDownCount(c.dropDownCount);
     items->Popup();
     Process();
-    grid::TcxGridCustomizationPopupListBox* list = items->CheckListBox();
+    lists::TcxCheckListBox* list = items->CheckListBox();
     ASSERT_EQ(list->Count(), 20);
-    EXPECT_EQ(list->Height(), c.rows * list->ItemHeight());
-    EXPECT_EQ(list->Width(), list->BestFitWidth() + (c.bar ? win::GetSystemMetrics(win::SM_CXVSCROLL) : 0));
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(list->Checked(i), view->Items(i)->Visible());
+    EXPECT_EQ(list->Height(), list->GetHeight(c.rows));
+    EXPECT_EQ(list->InnerCheckListBox()->ClientHeight(), c.rows * list->InnerCheckListBox()->ItemHeight());
+    EXPECT_EQ(list->Width(), list->GetBestFitWidth() + (c.bar ? win::GetSystemMetrics(win::SM_CXVSCROLL) : 0));
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(checked(list, i), view->Items(i)->Visible());
+      EXPECT_EQ(list->Items()->Objects(i), view->Items(i));
+      EXPECT_EQ(list->Items()->Items(i)->Text(), view->Items(i)->AlternateCaption());
+    }
     items->CloseUp();
     Process();
   }
@@ -217,7 +232,7 @@ TEST_F(Popups, ATooTallItemsPopupGoesMultiColumnAndFittingEnds) {
   items->workArea = ui::TRect{0, 0, 1000, top.y + 150};
   items->Popup();
   Process();
-  grid::TcxGridCustomizationPopupListBox* list = items->CheckListBox();
+  lists::TcxCheckListBox* list = items->CheckListBox();
   EXPECT_GE(list->Columns(), 2);
   EXPECT_LE(items->Top() + items->Height(), items->workArea->bottom);
   EXPECT_EQ(list->Width(), items->GetCheckListBoxColumnWidth() * list->Columns());
@@ -233,32 +248,175 @@ TEST_F(Popups, ATooTallItemsPopupGoesMultiColumnAndFittingEnds) {
   Process();
 }
 
-TEST_F(Popups, UncheckingHidesAtOnceAndDraggingReorders) {
+TEST_F(Popups, ItemsPopupChecksShowAndHideAtOnce) {
+  makeItems(6);
+  PopupOwnerCell cell(ui::TRect{0, 0, 20, 20});
+  openItems(cell);
+  struct Case {
+    const char* name;
+    grid::TcxGridQuickCustomizationReordering reordering;
+    int from, to;
+    std::vector<bool> visible;  // of items 1 and 3 afterwards
+  } cases[] = {
+      {"manual: press one check, release on another", grid::TcxGridQuickCustomizationReordering::qcrDisabled, 1, 3,
+       {true, true}},
+      {"manual: press and release one check", grid::TcxGridQuickCustomizationReordering::qcrDisabled, 3, 3,
+       {true, false}},
+      {"manual: again shows it", grid::TcxGridQuickCustomizationReordering::qcrDisabled, 3, 3, {true, true}},
+      {"reordering: the press decides", grid::TcxGridQuickCustomizationReordering::qcrEnabled, 1, 3,
+       {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->OptionsCustomize()->SetItemsQuickCustomizationReordering(c.reordering);
+    items->Popup();
+    Process();
+    lists::TcxCheckListBox* list = items->CheckListBox();
+    ASSERT_EQ(list->Count(), 6);
+    click(checkPoint(list, c.from), checkPoint(list, c.to));
+    EXPECT_EQ(view->Items(1)->Visible(), c.visible[0]);
+    EXPECT_EQ(view->Items(3)->Visible(), c.visible[1]);
+    EXPECT_EQ(checked(list, 1), c.visible[0]);
+    EXPECT_EQ(checked(list, 3), c.visible[1]);
+    EXPECT_TRUE(items->IsVisible());
+    items->CloseUp();
+    Process();
+    view->Items(1)->SetVisible(true);
+  }
+  // Escape closes it.
+  items->Popup();
+  Process();
+  win::headless::PressKey(win::VK_ESCAPE);
+  Process();
+  EXPECT_FALSE(items->IsVisible());
+}
+
+TEST_F(Popups, DraggingInTheItemsPopupReorders) {
   makeItems(6);
   PopupOwnerCell cell(ui::TRect{0, 0, 20, 20});
   openItems(cell);
   items->Popup();
   Process();
-  grid::TcxGridCustomizationPopupListBox* list = items->CheckListBox();
-  grid::TcxCustomGridTableItem* b = view->Items(1);
-  click(rowPoint(list, 1), rowPoint(list, 1));
-  EXPECT_FALSE(b->Visible());
-  EXPECT_TRUE(items->IsVisible());
-  click(rowPoint(list, 1), rowPoint(list, 1));
-  EXPECT_TRUE(b->Visible());
+  lists::TcxCheckListBox* list = items->CheckListBox();
+  EXPECT_EQ(list->DragMode(), ui::dmAutomatic);
+  EXPECT_TRUE(list->InnerCheckListBox()->MultiSelect());
+  // A drag starting off the items is refused.
+  EXPECT_FALSE(items->BeginItemsDrag(-5, 2));
+  EXPECT_TRUE(items->BeginItemsDrag(5, 2));
+  items->EndItemsDrag();
   // A drop just below the middle of row 3 puts row 0 after it.
   grid::TcxCustomGridTableItem* a = view->Items(0);
   grid::TcxCustomGridTableItem* d = view->Items(3);
-  click(rowPoint(list, 0), rowPoint(list, 3, 2));
+  click(textPoint(list, 0), textPoint(list, 3, 2));
   EXPECT_EQ(d->Index(), 2);
   EXPECT_EQ(a->Index(), 3);
   EXPECT_EQ(list->Items()->Objects(3), a);
-  EXPECT_EQ(list->ItemIndex(), 3);
+  EXPECT_TRUE(list->Selected(3));
+  EXPECT_EQ(items->GetCheckListBoxSelectedItems(), std::vector<rtl::TObject*>{a});
+  // Just above the middle of row 1: before it.
+  click(textPoint(list, 3), textPoint(list, 1, -2));
+  EXPECT_EQ(a->Index(), 1);
+  EXPECT_EQ(items->DragItemIndex(), -1);
   // An item that may not move stays where it is.
   a->Options()->SetMoving(false);
-  click(rowPoint(list, 3), rowPoint(list, 0, -2));
-  EXPECT_EQ(a->Index(), 3);
+  click(textPoint(list, 1), textPoint(list, 5, 2));
+  EXPECT_EQ(a->Index(), 1);
   EXPECT_TRUE(items->IsVisible());
+  // Without reordering nothing is dragged.
+  a->Options()->SetMoving(true);
+  items->CloseUp();
+  view->OptionsCustomize()->SetItemsQuickCustomizationReordering(grid::TcxGridQuickCustomizationReordering::qcrDisabled);
+  items->Popup();
+  Process();
+  EXPECT_EQ(list->DragMode(), ui::dmManual);
+  EXPECT_FALSE(list->InnerCheckListBox()->MultiSelect());
+  click(textPoint(list, 1), textPoint(list, 5, 2));
+  EXPECT_EQ(a->Index(), 1);
+}
+
+TEST_F(Popups, TwoSelectedItemsMoveTogetherInListOrder) {
+  makeItems(6);
+  PopupOwnerCell cell(ui::TRect{0, 0, 20, 20});
+  openItems(cell);
+  items->Popup();
+  Process();
+  lists::TcxCheckListBox* list = items->CheckListBox();
+  grid::TcxCustomGridTableItem* c = view->Items(2);
+  grid::TcxCustomGridTableItem* e = view->Items(4);
+  // E chosen first, C added with Ctrl and dragged below the middle of the last row.
+  click(textPoint(list, 4), textPoint(list, 4));
+  const ui::TPoint from = textPoint(list, 2), to = textPoint(list, 5, 2);
+  win::headless::KeyDown(win::VK_CONTROL);
+  win::headless::MouseMove(from.x, from.y);
+  win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+  win::headless::MouseMove(to.x, to.y);
+  win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+  win::headless::KeyUp(win::VK_CONTROL);
+  Process();
+  Advance(1000);
+  std::vector<rtl::String> order;
+  for (int i = 0; i < view->ItemCount(); ++i) order.push_back(view->Items(i)->Caption());
+  EXPECT_EQ(order, (std::vector<rtl::String>{u"Item A", u"Item B", u"Item D", u"Item F", u"Item C", u"Item E"}));
+  EXPECT_EQ(items->GetCheckListBoxSelectedItems(), (std::vector<rtl::TObject*>{c, e}));
+  EXPECT_TRUE(list->Selected(4));
+  EXPECT_TRUE(list->Selected(5));
+  EXPECT_FALSE(list->Selected(3));
+}
+
+// Dragging near either side of a list in columns scrolls it every 400 ms by
+// one timer that is switched off and on, never made anew.
+TEST_F(Popups, TheItemsPopupScrollsItsColumnsWhileDragging) {
+  makeItems(20);
+  PopupOwnerCell cell(ui::TRect{0, 0, 20, 20});
+  openItems(cell);
+  const ui::TPoint top = view->Site()->ClientToScreen(ui::TPoint{0, 20});
+  items->workArea = ui::TRect{0, 0, top.x + 170, top.y + 100};
+  items->Popup();
+  Process();
+  lists::TcxCheckListBox* list = items->CheckListBox();
+  lists::TcxCustomInnerCheckListBox* inner = list->InnerCheckListBox();
+  ASSERT_GE(list->Columns(), 1);
+  ASSERT_GT(list->Count(), 0);
+  core::TcxTimer* timer = items->ScrollTimer();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_FALSE(timer->Enabled());
+  list->SetSelected(0, true);
+  const int width = inner->ClientWidth();
+  const int y = inner->ItemRect(0).top + 2;
+  bool accept = false;
+  ASSERT_TRUE(items->BeginItemsDrag(width / 2, y));
+  items->ItemsDragOver(width - 3, y, accept);
+  EXPECT_TRUE(accept);
+  EXPECT_EQ(items->ScrollDirection(), list->Columns() >= 2 ? 2 : 0);
+  ASSERT_GE(list->Columns(), 2);
+  EXPECT_TRUE(timer->Enabled());
+  EXPECT_EQ(inner->TopIndex(), 0);
+  Advance(390);
+  EXPECT_EQ(inner->TopIndex(), 0);
+  Advance(20);
+  const int scrolled = inner->TopIndex();
+  EXPECT_GT(scrolled, 0);
+  // Back towards the start.
+  items->ItemsDragOver(3, y, accept);
+  EXPECT_EQ(items->ScrollDirection(), 1);
+  EXPECT_EQ(items->ScrollTimer(), timer);
+  Advance(410);
+  EXPECT_LT(inner->TopIndex(), scrolled);
+  // In the middle the scrolling stops; the same timer is off.
+  items->ItemsDragOver(width / 2, y, accept);
+  EXPECT_EQ(items->ScrollDirection(), 0);
+  EXPECT_FALSE(timer->Enabled());
+  const int still = inner->TopIndex();
+  Advance(1000);
+  EXPECT_EQ(inner->TopIndex(), still);
+  items->ItemsDragOver(width - 3, y, accept);
+  EXPECT_TRUE(timer->Enabled());
+  items->EndItemsDrag();
+  EXPECT_EQ(items->ScrollDirection(), 0);
+  EXPECT_EQ(items->ScrollTimer(), timer);
+  EXPECT_FALSE(timer->Enabled());
+  items->CloseUp();
+  Process();
 }
 
 }  // namespace
@@ -287,15 +445,15 @@ TEST_F(Popups, GoldenTheItemsPopupInOneAndSeveralColumns) {
     if (c.height) items->workArea = ui::TRect{0, 0, 1000, top.y + c.height};
     items->Popup();
     Process();
-    grid::TcxGridCustomizationPopupListBox* list = items->CheckListBox();
+    lists::TcxCheckListBox* list = items->CheckListBox();
     ASSERT_EQ(list->Count(), 12);
     for (int i = 0; i < 12; ++i) {
-      EXPECT_EQ(list->Items()->Strings(i), view->Items(i)->AlternateCaption());
-      EXPECT_EQ(list->Checked(i), i != 2 && i != 7);
+      EXPECT_EQ(list->Items()->Items(i)->Text(), view->Items(i)->AlternateCaption());
+      EXPECT_EQ(checked(list, i), i != 2 && i != 7);
     }
     EXPECT_EQ(list->Columns() >= 2, c.height != 0);
     items->Invalidate();
-    list->InnerListBox()->Invalidate();
+    list->InnerCheckListBox()->Invalidate();
     Process();
     testing_support::GoldenOptions o;
     o.channelTolerance = 48;

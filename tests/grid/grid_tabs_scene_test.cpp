@@ -55,7 +55,7 @@ TEST_F(TabsSceneTest, FormDragPopupUncheckAndTabClick) {
   popup->SetOwner(&owner);
   popup->Popup();
   Process();
-  const ui::TPoint check = SceneListRowPoint(popup->CheckListBox(), 2);
+  const ui::TPoint check = SceneCheckPoint(popup->CheckListBox(), 2);
   win::headless::Click(check.x, check.y);
   Process();
   Advance(1000);

@@ -69,4 +69,11 @@ inline ui::TPoint SceneListRowPoint(lists::TcxListBox* AList, int AIndex, int AD
   return AList->InnerListBox()->ClientToScreen(ui::TPoint{(r.left + r.right) / 2 + ADx, (r.top + r.bottom) / 2});
 }
 
+// The centre of the check of a row of a check list, in screen coordinates.
+inline ui::TPoint SceneCheckPoint(lists::TcxCheckListBox* AList, int AIndex) {
+  lists::TcxCustomInnerCheckListBox* inner = AList->InnerCheckListBox();
+  const ui::TRect r = inner->GetCheckRect(inner->ItemRect(AIndex));
+  return inner->ClientToScreen(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
 }  // namespace grid_test

@@ -198,7 +198,7 @@ void runTabsScene(Display* injector, const std::string& shot) {
   popup->SetOwner(&owner);
   popup->Popup();
   loopUntil([&] { return popup->IsVisible(); });
-  const ui::TPoint row = grid_test::SceneListRowPoint(popup->CheckListBox(), 2);
+  const ui::TPoint row = grid_test::SceneCheckPoint(popup->CheckListBox(), 2);
   moveMouse(injector, row);
   button(injector, true);
   button(injector, false);
