@@ -34,9 +34,10 @@ using TcxGridRecordViewInfoClass = TcxCustomGridRecordViewInfo* (*)(TcxCustomGri
 
 // ---- where an item finds editor properties that are not its own ---------------------------------
 // The properties of a repository item (by default those an edit repository
-// item holds), and the repository item registered for a value type (nothing
-// until the per-value-type defaults exist: an item without own properties
-// or repository item then shows the data controller's texts).
+// item holds), and the repository item registered for a value type (by
+// default the editors' registry of default editors; with none registered an
+// item without own properties or repository item shows the data
+// controller's texts).
 struct TcxGridEditRepositoryLink {
   editors::TcxCustomEditProperties* (*RepositoryItemProperties)(rtl::TComponent* ARepositoryItem) = nullptr;
   rtl::TComponent* (*DefaultRepositoryItem)(data::TcxValueTypeClass AValueTypeClass) = nullptr;

@@ -2,6 +2,7 @@
 // visibility, sorting and grouping, editor properties and best fit.
 #include <algorithm>
 
+#include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/data/cxDataFilter.h"
 #include "lib/editors/cxCustomEdit.h"
@@ -19,6 +20,11 @@ editors::TcxCustomEditProperties* tableItemsRepositoryItemProperties(rtl::TCompo
   return item ? item->Properties() : nullptr;
 }
 
+// The editor registered for the value type (the text editor by default).
+rtl::TComponent* tableItemsDefaultRepositoryItem(data::TcxValueTypeClass AValueTypeClass) {
+  return editors::GetDefaultEditDataRepositoryItems()->GetItem(AValueTypeClass);
+}
+
 TcxGridEditRepositoryLink& tableItemsRepositoryLink() {
   static TcxGridEditRepositoryLink link = cxGridDefaultEditRepositoryLink();
   return link;
@@ -26,7 +32,7 @@ TcxGridEditRepositoryLink& tableItemsRepositoryLink() {
 }  // namespace
 
 TcxGridEditRepositoryLink cxGridDefaultEditRepositoryLink() {
-  return TcxGridEditRepositoryLink{&tableItemsRepositoryItemProperties, nullptr};
+  return TcxGridEditRepositoryLink{&tableItemsRepositoryItemProperties, &tableItemsDefaultRepositoryItem};
 }
 
 void cxGridSetEditRepositoryLink(const TcxGridEditRepositoryLink& ALink) { tableItemsRepositoryLink() = ALink; }

@@ -744,15 +744,6 @@ class TcxGridColumnSummary : public rtl::TPersistent {
   TcxCustomGridColumn* FColumn;
 };
 
-// Whether the properties of a value type filter with LIKE (the filter
-// row's begins-with mask needs it). Filled by the editors' filter helpers.
-struct TcxGridFilterHelperLink {
-  bool (*SupportsLike)(editors::TcxCustomEditProperties* AProperties, data::TcxValueTypeClass AValueTypeClass) =
-      nullptr;
-};
-void cxGridSetFilterHelperLink(const TcxGridFilterHelperLink& ALink);
-const TcxGridFilterHelperLink& cxGridFilterHelperLink();
-
 using TcxGridColumnCompareValuesEvent =
     rtl::Method<void(TcxGridColumn* Sender, editors::TcxCustomEditProperties* AProperties1,
                      const rtl::Variant& AValue1, editors::TcxCustomEditProperties* AProperties2,

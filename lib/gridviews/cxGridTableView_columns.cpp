@@ -2,6 +2,7 @@
 // capabilities, filter-row values, best fit and stored layouts.
 #include <algorithm>
 
+#include "lib/editors/cxFilterControlUtils.h"
 #include "lib/grid/cxGridCommon.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView.h"
@@ -198,11 +199,6 @@ void TcxGridColumnSummary::Assign(rtl::TPersistent* Source) {
 // ---- the filter helpers' answer --------------------------------------------------------------------------------
 
 namespace {
-TcxGridFilterHelperLink& columnsFilterHelperLink() {
-  static TcxGridFilterHelperLink link;
-  return link;
-}
-
 // The begins-with mask of the filter row: the filter's percent wildcard at the end.
 rtl::Variant columnsAddBeginsWithMask(const rtl::Variant& AValue, char16_t AWildcard) {
   if (!rtl::VarIsStr(AValue)) return AValue;
@@ -219,8 +215,6 @@ rtl::Variant columnsRemoveBeginsWithMask(const rtl::Variant& AValue, char16_t AW
 }
 }  // namespace
 
-void cxGridSetFilterHelperLink(const TcxGridFilterHelperLink& ALink) { columnsFilterHelperLink() = ALink; }
-const TcxGridFilterHelperLink& cxGridFilterHelperLink() { return columnsFilterHelperLink(); }
 
 // ---- the column --------------------------------------------------------------------------------------------------
 
@@ -477,11 +471,13 @@ bool TcxCustomGridColumn::GetActuallyVisible() {
 // ---- filter row values ----------------------------------------------------------------------------------------
 
 bool TcxCustomGridColumn::SupportsBeginsWithFilterOperator(grid::TcxCustomGridRecord* ARecord) {
-  const TcxGridFilterHelperLink& link = cxGridFilterHelperLink();
-  if (!link.SupportsLike) return false;
   editors::TcxCustomEditProperties* properties =
       ARecord ? grid::TcxCustomGridTableItem::GetProperties(ARecord) : grid::TcxCustomGridTableItem::GetProperties();
-  return link.SupportsLike(properties, DataBinding()->ValueTypeClass());
+  if (!properties) return false;
+  editors::TcxCustomFilterEditHelperClass helper =
+      editors::FilterEditsController()->FindHelper(properties->ClassType());
+  return helper && helper->GetSupportedFilterOperators(properties, DataBinding()->ValueTypeClass())
+                       .contains(editors::TcxFilterControlOperator::fcoLike);
 }
 
 namespace {

@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "lib/editors/cxTextEdit.h"
+#include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/core/cxFormats.h"
 #include "lib/core/cxStorage.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
@@ -379,6 +381,28 @@ TEST_F(TableViews, TheEditorPropertiesChainOwnRepositoryDefaultAndPrivateCopy) {
   grid::cxGridSetEditRepositoryLink(grid::cxGridDefaultEditRepositoryLink());
   item->RepositoryItemChanged();
   item->SetOnGetDataText(nullptr);
+}
+
+TEST_F(TableViews, TheDefaultLinkTakesTheEditorRegisteredForTheValueType) {
+  TableItem* item = addItem();
+  item->DataBinding()->SetValueTypeClass(data::TcxStringValueType::Instance());
+  item->RepositoryItemChanged();
+  // Nothing registered: no properties, the data controller's text.
+  EXPECT_EQ(item->GetProperties(), nullptr);
+  // The registry's default (the text editor) serves every value type
+  // without an editor of its own.
+  editors::cxEditRepositoryItemsUnitStart();
+  item->RepositoryItemChanged();
+  editors::TcxCustomEditProperties* properties = item->GetProperties();
+  ASSERT_NE(properties, nullptr);
+  EXPECT_NE(dynamic_cast<editors::TcxTextEditProperties*>(properties), nullptr);
+  editors::TcxEditRepositoryItem* registered =
+      editors::GetDefaultEditDataRepositoryItems()->GetItem(data::TcxStringValueType::Instance());
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(item->RepositoryItem(), nullptr);
+  editors::cxEditRepositoryItemsUnitStop();
+  item->RepositoryItemChanged();
+  EXPECT_EQ(item->GetProperties(), nullptr);
 }
 
 TEST_F(TableViews, ValueTypesAreTheDataControllersAndUnknownCaptionsSetNothing) {

@@ -3,6 +3,7 @@
 // merged cells.
 #include <gtest/gtest.h>
 
+#include "lib/editors/cxTextEdit.h"
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataSummary.h"
 #include "platform/win/constants.h"
@@ -27,10 +28,6 @@ class TableRows : public GridViewsTest {
           {"Pendente", "Gasolina", "5"},
           {"Integrado", "Etanol", "7"},
           {"Integrado", "Diesel", "3"}});
-  }
-  void TearDown() override {
-    gridviews::cxGridSetFilterHelperLink({});
-    GridViewsTest::TearDown();
   }
   void groupTwoLevels() {
     status->SetGroupIndex(0);
@@ -229,10 +226,11 @@ TEST_F(TableRows, FilterRowConditionsAreEqualityOrLikeOnePerColumn) {
 }
 
 TEST_F(TableRows, TypingIntoTheFilterRowFiltersByBeginningWhenImmediate) {
-  gridviews::cxGridSetFilterHelperLink(
-      {[](editors::TcxCustomEditProperties*, data::TcxValueTypeClass AType) {
-        return AType == data::TcxStringValueType::Instance();
-      }});
+  // The text editor's filter helper offers LIKE for strings.
+  editors::cxTextEditUnitStart();
+  status->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+    return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+  });
   view->FilterRow()->SetVisible(true);
   TcxGridFilterRow* row = view->ViewData()->FilterRow();
   row->SetSelected(true);
@@ -259,7 +257,7 @@ TEST_F(TableRows, TypingIntoTheFilterRowFiltersByBeginningWhenImmediate) {
     EXPECT_EQ(rtl::VarToStr(status->GetEditValue()), u"Pe");
   }
   // Without a helper that filters the value type with LIKE there is no mask.
-  gridviews::cxGridSetFilterHelperLink({});
+  editors::cxTextEditUnitStop();
   view->FilterRow()->SetApplyChanges(gridviews::TcxGridFilterRowApplyChangesMode::fracImmediately);
   status->SetEditValue(rtl::Variant(u"Pe"));
   EXPECT_EQ(rtl::VarToStr(status->DataBinding()->FilterCriteriaItem()->Value()), u"Pe");
