@@ -100,7 +100,12 @@ TGraphicClass PictureFormatClass(const std::uint8_t* data, std::size_t size, std
                                (std::uint32_t(data[2]) << 16) | (std::uint32_t(data[3]) << 24);
   if (length == 0 || length > kMaxPictureClassNameBytes || length > size - 4) return nullptr;
   const String name = rtl::Utf8ToString(std::string_view(reinterpret_cast<const char*>(data + 4), length));
-  const rtl::ClassInfo* cls = rtl::GetClass(name);
+  // The picture formats' classes first: not every graphic class is in the
+  // class registry.
+  const rtl::ClassInfo* cls = nullptr;
+  for (const TFileFormat& f : TPicture::FileFormats())
+    if (f.GraphicClass->ClassName() == name) cls = f.GraphicClass.get();
+  if (!cls) cls = rtl::GetClass(name);
   if (!cls || !cls->InheritsFrom(&TGraphic::classInfo()) || cls == &TGraphic::classInfo()) return nullptr;
   if (streamOffset) *streamOffset = 4 + length;
   return TGraphicClass(*cls);
