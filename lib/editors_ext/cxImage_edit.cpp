@@ -296,7 +296,7 @@ void TcxImageViewInfo::InternalPaint(core::TcxCanvas* ACanvas) {
     ACanvas->IntersectClipRect(r);
     ACanvas->StretchDraw(pr, Picture->Graphic());
     ACanvas->RestoreClipRegion();
-    if (ShowZoomTrackBar && ZoomTrackBarViewInfo && !IsDesigning) ZoomTrackBarViewInfo->Paint(ACanvas);
+      if (ShowZoomTrackBar && ZoomTrackBarViewInfo && !IsDesigning) ZoomTrackBarViewInfo->Paint(ACanvas);
     return;
   }
   if (Caption.empty()) return;
@@ -478,6 +478,9 @@ void TcxCustomImage::PropertiesChanged(editors::TcxCustomEditProperties* AProper
   if (!IsLoading() && FPicture && ActiveProperties()->IsPictureNeedsUpdate()) PictureChanged(FPicture.get());
   if (FZoomingOptions) CheckZoomPercent();
   editors::TcxCustomEdit::PropertiesChanged(AProperties);
+  // The caption, fit mode and zoom bar are drawn from the view info only:
+  // the container's own comparison of states does not see them change.
+  if (HandleAllocated()) Invalidate();
 }
 
 void TcxCustomImage::Resize() {
@@ -574,7 +577,10 @@ void TcxCustomImage::MouseMove(ui::TShiftState Shift, int X, int Y) {
   editors::TcxCustomEdit::MouseMove(Shift, X, Y);
   const bool wasOver = FMouseOver;
   FMouseOver = true;
-  if (!wasOver && IsZoomTrackBarShown()) ShortRefreshContainer(false);
+  if (!wasOver && IsZoomTrackBarShown()) {
+    ShortRefreshContainer(false);
+    if (HandleAllocated()) Invalidate();
+  }
   if (FZoomBarSliding || IsOverZoomBar(TPoint{X, Y})) {
     FZoomTrackBarController->MouseMove(Shift, TPoint{X, Y});
     if (HandleAllocated()) Invalidate();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lib/editors_ext/cxImage.h"
+#include "platform/rtl/threads.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
@@ -442,6 +443,87 @@ TEST_F(ImageEdit, EditValueAndCaption) {
   image->SetEditValue(Variant::FromAnsiString(bytes));
   EXPECT_EQ(image->Picture()->Width(), 6);
   EXPECT_EQ(ImgValueBytes(image), bytes);
+}
+
+}  // namespace
+}  // namespace editors_ext::testing
+
+namespace editors_ext::testing {
+namespace {
+
+// A 60 x 40 picture whose stretching shows: quarters in four colours and a
+// white diagonal.
+void ImgGoldenPicture(ui::TPicture* picture) {
+  ui::TBitmap bmp;
+  bmp.SetPixelFormat(ui::pf24bit);
+  bmp.SetSize(60, 40);
+  const ui::TColor colours[4] = {ui::clRed, ui::clGreen, ui::clBlue, ui::clYellow};
+  for (int q = 0; q < 4; ++q) {
+    bmp.Canvas()->Brush()->SetColor(colours[q]);
+    bmp.Canvas()->FillRect(ui::TRect{(q % 2) * 30, (q / 2) * 20, (q % 2) * 30 + 30, (q / 2) * 20 + 20});
+  }
+  for (int x = 0; x < 40; ++x) bmp.Canvas()->SetPixels(x + 10, x, ui::clWhite);
+  picture->SetGraphic(&bmp);
+}
+
+TEST_F(ImageEdit, GoldenFitModesZoomBarAndMenu) {
+  const TcxImageFitMode modes[] = {ifmNormal, ifmStretch, ifmProportionalStretch, ifmFit, ifmFill};
+  std::vector<TcxImage*> images;
+  for (int i = 0; i < 5; ++i) {
+    TcxImage* image = Place<TcxImage>(10 + (i % 3) * 150, 10 + (i / 3) * 110, 140, 100);
+    image->Properties()->SetFitMode(modes[i]);
+    image->Properties()->SetShowFocusRect(false);
+    ImgGoldenPicture(image->Picture());
+    images.push_back(image);
+  }
+  // The one in normal mode zoomed to 200, its zoom bar shown under the mouse.
+  TcxImage* zoomed = Place<TcxImage>(310, 120, 140, 100);
+  zoomed->Properties()->SetFitMode(ifmNormal);
+  zoomed->Properties()->SetShowFocusRect(false);
+  zoomed->ZoomingOptions()->SetShowZoomTrackBar(true);
+  zoomed->ZoomingOptions()->SetZoomPercent(200);
+  ImgGoldenPicture(zoomed->Picture());
+  // An empty one shows its caption.
+  TcxImage* empty = Place<TcxImage>(10, 230, 140, 100);
+  empty->Properties()->SetCaption(u"(PICTURE)");
+  MouseMove(zoomed, 70, 40);
+  EXPECT_TRUE(zoomed->IsZoomTrackBarShown());
+  form()->Repaint();
+  Process();
+  const gdi::ImageBGRA sheet = win::headless::Screenshot(form()->Handle());
+  gdi::ImageBGRA part(460, 340);
+  for (int y = 0; y < 340; ++y)
+    for (int x = 0; x < 460; ++x) part.at(x, y) = sheet.at(x, y);
+  EXPECT_GOLDEN(part, "editors_ext", "image_fit_modes", {.channelTolerance = 40, .maxDifferingPixels = 80});
+
+  // The menu from the keyboard, with a bitmap on the clipboard.
+  ui::TBitmap clip(3, 3);
+  ui::Clipboard()->Assign(&clip);
+  gdi::ImageBGRA withMenu;
+  // A message posted to the editor reaches it inside the menu's loop: the
+  // picture is taken with the menu up, then Esc closes it.
+  constexpr win::UINT kShotMessage = win::WM_APP + 7;
+  auto previous = images[3]->WindowProc();
+  images[3]->SetWindowProc(ui::TWndMethod::fromClosure(images[3], [&, previous](ui::TMessage& m) {
+    if (m.Msg != kShotMessage) {
+      previous(m);
+      return;
+    }
+    withMenu = win::headless::Screenshot(nullptr);
+    win::headless::PressKey(win::VK_ESCAPE);
+  }));
+  Focus(images[3]);
+  win::PostMessageW(images[3]->Handle(), kShotMessage, 0, 0);
+  win::SendMessageW(images[3]->Handle(), win::WM_CONTEXTMENU, win::WPARAM(images[3]->Handle()),
+                    win::MAKELPARAM(-1, -1));
+  ASSERT_GT(withMenu.width, 0);
+  const ui::TRect menu = images[3]->PopupMenuOfImage()->LastBounds();
+  const ui::TRect shotRect{images[3]->ClientOrigin().x, images[3]->ClientOrigin().y, menu.right + 4, menu.bottom + 4};
+  gdi::ImageBGRA menuShot(shotRect.right - shotRect.left, shotRect.bottom - shotRect.top);
+  for (int y = 0; y < menuShot.height; ++y)
+    for (int x = 0; x < menuShot.width; ++x) menuShot.at(x, y) = withMenu.at(shotRect.left + x, shotRect.top + y);
+  EXPECT_GOLDEN(menuShot, "editors_ext", "image_menu", {.channelTolerance = 40, .maxDifferingPixels = 80});
+  EXPECT_EQ(images[3]->PopupMenuOfImage()->Items()->Items(2)->DisplayCaption(), u"Paste");
 }
 
 }  // namespace
