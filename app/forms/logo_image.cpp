@@ -15,6 +15,8 @@ void SetUpLogoImage(editors_ext::TcxImage* image, const char* name) {
   p->SetReadOnly(true);
   p->SetShowFocusRect(false);
   image->SetTransparent(true);
+  // A picture to look at: Tab passes it by.
+  image->SetTabStop(false);
   image->Style()->SetBorderStyle(editors::TcxEditBorderStyle::ebsNone);
   image->Style()->SetHotTrack(false);
   image->Style()->SetTransparentBorder(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The windows' logos: an image editor that only shows a PNG of the program's
-// resources, without border, focus frame or background of its own.
+// resources, without border, focus frame or background of its own, and
+// outside the tab order.
 #include "lib/editors_ext/cxImage.h"
 
 namespace integrador {

@@ -367,9 +367,13 @@ TEST_P(LoginForm, ShowsItsDefaultsCentredWithTheFieldsInTabOrder) {
   EXPECT_EQ(login_->ClientHeight(), 185);
   std::vector<ui::TWinControl*> order;
   login_->GetTabOrderList(order);
+  // The logo is a window of its own, last in the list, which Tab passes by.
   EXPECT_EQ(order, (std::vector<ui::TWinControl*>{login_->edtBanco, login_->edtEmpresa,
                                                    login_->edtUsuario, login_->edtSenha,
-                                                   login_->b_login, login_->b_cancela}));
+                                                   login_->b_login, login_->b_cancela, login_->cxImage1}));
+  EXPECT_FALSE(login_->cxImage1->TabStop());
+  EXPECT_TRUE(login_->cxImage1->Properties()->ReadOnly());
+  EXPECT_EQ(login_->cxImage1->Properties()->GraphicClassName(), u"TdxPNGImage");
   // The right-aligned labels stay where they were put.
   EXPECT_EQ(login_->Label1->Left(), 64);
   EXPECT_EQ(login_->Label2->Left(), 240);
