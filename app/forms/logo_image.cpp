@@ -20,6 +20,8 @@ void SetUpLogoImage(editors_ext::TcxImage* image, const char* name) {
   image->Style()->SetBorderStyle(editors::TcxEditBorderStyle::ebsNone);
   image->Style()->SetHotTrack(false);
   image->Style()->SetTransparentBorder(false);
+  image->AnimationOptions()->SetAnimation(core::TdxDefaultBoolean::bFalse);
+  image->AnimationOptions()->SetAnimationLoop(core::TdxDefaultBoolean::bFalse);
   const rtl::TResourceEntry* logo = rtl::FindResource(std::string_view("PNG"), std::string_view(name));
   if (!logo) return;
   const auto* bytes = static_cast<const char*>(static_cast<const void*>(logo->Data));

@@ -47,6 +47,7 @@ void cxImageUnitStop();
 #include <memory>
 
 #include "lib/core/cxImageDraw.h"
+#include "lib/core/dxCore.h"
 #include "lib/editors_ext/dxZoomTrackBar.h"
 #include "platform/ui/menus.h"
 
@@ -127,6 +128,33 @@ class TcxImageZoomingOptions : public rtl::TPersistent {
   int FMinZoom = 0;
   int FZoomPercent = 100;
   bool FShowZoomTrackBar = false;
+};
+
+// Whether an animated picture of the smart-image family runs, and whether
+// it loops; other graphics are left alone.
+class TcxImageAnimationOptions : public rtl::TPersistent {
+  RTL_CLASS(TcxImageAnimationOptions, rtl::TPersistent)
+
+ public:
+  explicit TcxImageAnimationOptions(TcxCustomImage* AOwner = nullptr) : FOwner(AOwner) {}
+  void Assign(rtl::TPersistent* Source) override;
+
+  core::TdxDefaultBoolean Animation() const { return FAnimation; }
+  void SetAnimation(core::TdxDefaultBoolean Value);
+  core::TdxDefaultBoolean AnimationLoop() const { return FAnimationLoop; }
+  void SetAnimationLoop(core::TdxDefaultBoolean Value);
+  // Looks at the picture's graphic and configures it when it animates.
+  void CheckGraphic(ui::TGraphic* AGraphic);
+  // The animated graphic last configured (null when the graphic is of
+  // another kind).
+  ui::TGraphic* AnimatedGraphic() const { return FAnimatedGraphic; }
+
+ private:
+  void apply();
+  TcxCustomImage* FOwner;
+  core::TdxDefaultBoolean FAnimation = core::TdxDefaultBoolean::bDefault;
+  core::TdxDefaultBoolean FAnimationLoop = core::TdxDefaultBoolean::bDefault;
+  ui::TGraphic* FAnimatedGraphic = nullptr;
 };
 
 class TcxImageViewInfo;
@@ -292,6 +320,7 @@ class TcxCustomImage : public editors::TcxCustomEdit, public IcxTrackBar {
   ui::TPicture* Picture() const { return FPicture.get(); }
   void SetPicture(ui::TPicture* Value) { FPicture->Assign(Value); }
   TcxImageZoomingOptions* ZoomingOptions() const { return FZoomingOptions.get(); }
+  TcxImageAnimationOptions* AnimationOptions() const { return FAnimationOptions.get(); }
   int EffectiveZoom() const { return FZoomPercent; }
   const TPoint& TopLeft() const { return FTopLeft; }
 
@@ -370,6 +399,7 @@ class TcxCustomImage : public editors::TcxCustomEdit, public IcxTrackBar {
 
   std::unique_ptr<ui::TPicture> FPicture;
   std::unique_ptr<TcxImageZoomingOptions> FZoomingOptions;
+  std::unique_ptr<TcxImageAnimationOptions> FAnimationOptions;
   std::unique_ptr<TdxZoomTrackBarController> FZoomTrackBarController;
   ui::TPopupMenu* FPopupMenu = nullptr;
   TPoint FLastPopupPoint{};

@@ -6,6 +6,7 @@
 #include "platform/rtl/scoped.h"
 
 #include "lib/core/cxGraphics.h"
+#include "lib/core/dxSmartImage.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/dxCameraControl.h"
@@ -113,6 +114,41 @@ void TcxImageZoomingOptions::Assign(rtl::TPersistent* Source) {
   SetMinZoom(s->MinZoom());
   SetZoomPercent(s->ZoomPercent());
   OnChange = s->OnChange;
+}
+
+void TcxImageAnimationOptions::Assign(rtl::TPersistent* Source) {
+  auto* s = dynamic_cast<TcxImageAnimationOptions*>(Source);
+  if (!s) {
+    rtl::TPersistent::Assign(Source);
+    return;
+  }
+  FAnimation = s->FAnimation;
+  FAnimationLoop = s->FAnimationLoop;
+  apply();
+}
+
+void TcxImageAnimationOptions::SetAnimation(core::TdxDefaultBoolean Value) {
+  if (FAnimation == Value) return;
+  FAnimation = Value;
+  apply();
+}
+
+void TcxImageAnimationOptions::SetAnimationLoop(core::TdxDefaultBoolean Value) {
+  if (FAnimationLoop == Value) return;
+  FAnimationLoop = Value;
+  apply();
+}
+
+void TcxImageAnimationOptions::CheckGraphic(ui::TGraphic* AGraphic) {
+  FAnimatedGraphic = dynamic_cast<core::TdxGPImage*>(AGraphic) ? AGraphic : nullptr;
+  apply();
+}
+
+void TcxImageAnimationOptions::apply() {
+  auto* image = static_cast<core::TdxGPImage*>(FAnimatedGraphic);
+  if (!image) return;
+  image->SetAnimationLoop(FAnimationLoop);
+  image->SetAnimation(FAnimation != core::TdxDefaultBoolean::bFalse);
 }
 
 // ---- properties ---------------------------------------------------------------------------------
@@ -399,11 +435,13 @@ TcxCustomImage::TcxCustomImage(rtl::TComponent* AOwner, bool AIsInplace)
     : editors::TcxCustomEdit(AOwner, AIsInplace) {
   FPicture = std::make_unique<ui::TPicture>();
   FZoomingOptions = std::make_unique<TcxImageZoomingOptions>();
+  FAnimationOptions = std::make_unique<TcxImageAnimationOptions>(this);
   FZoomTrackBarController = std::make_unique<TdxZoomTrackBarController>(this);
 }
 
 TcxCustomImage::~TcxCustomImage() {
   if (FPicture) FPicture->SetOnChange({});
+  if (FAnimationOptions) FAnimationOptions->CheckGraphic(nullptr);
   if (FPopupMenu) FPopupMenu->Free();
 }
 
@@ -469,6 +507,7 @@ void TcxCustomImage::PictureChanged(rtl::TObject*) {
     if (HandleAllocated()) Invalidate();
     if (props->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
   }
+  FAnimationOptions->CheckGraphic(FPicture->Graphic());
   FTopLeft = TPoint{0, 0};
   CheckZoomPercent();
   ActiveProperties()->ClearPictureNeedsUpdate();

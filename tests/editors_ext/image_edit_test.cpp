@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lib/core/dxSmartImage.h"
 #include "lib/editors_ext/cxImage.h"
 #include "platform/rtl/threads.h"
 #include "platform/rtl/ustring.h"
@@ -334,12 +335,15 @@ TEST_F(ImageEdit, LoadAndSaveThroughTheDialogs) {
       this, [&](rtl::TObject*, editors::TcxEditCloseUpReason r) {
         closes.push_back(r == editors::TcxEditCloseUpReason::crEnter ? "enter" : "cancel");
       });
+  // Only compared with null after the call: the dialog lives inside it.
   ui::TOpenDialog* asked = nullptr;
   String askedFilter, askedExt;
+  bool askedSave = false;
   bool answer = false;
   String chosen;
   ui::SetFileDialogHook([&](ui::TOpenDialog* d) {
     asked = d;
+    askedSave = d->IsSaveDialog();
     askedFilter = d->Filter;
     askedExt = d->DefaultExt;
     d->FileName = chosen;
@@ -348,7 +352,7 @@ TEST_F(ImageEdit, LoadAndSaveThroughTheDialogs) {
   // Cancelled: nothing loaded.
   image->LoadFromFile();
   ASSERT_NE(asked, nullptr);
-  EXPECT_FALSE(asked == nullptr);
+  EXPECT_FALSE(askedSave);
   EXPECT_EQ(askedFilter, ui::GraphicFilter(GetGraphicClassByName(u"TdxPNGImage")));
   EXPECT_EQ(image->Picture()->Graphic(), nullptr);
   // Chosen: loaded, modified by the user.
@@ -377,7 +381,7 @@ TEST_F(ImageEdit, LoadAndSaveThroughTheDialogs) {
   answer = true;
   chosen = rtl::Utf8ToString((dir / "out.bmp").string());
   image->SaveToFile();
-  EXPECT_TRUE(asked->IsSaveDialog());
+  EXPECT_TRUE(askedSave);
   EXPECT_EQ(askedExt, u"bmp");
   EXPECT_EQ(askedFilter, ui::GraphicFilter(ui::TGraphicClass::of<ui::TBitmap>()));
   ui::TPicture back;
@@ -414,6 +418,26 @@ TEST_F(ImageEdit, KeyboardMenuOpensAtTenTen) {
   // No items: the standard handling.
   image->Properties()->PopupMenuLayout()->SetMenuItems({});
   EXPECT_FALSE(image->DoContextPopup(ui::TPoint{-1, -1}));
+}
+
+TEST_F(ImageEdit, AnimationOptionsReachTheSmartImageOnly) {
+  TcxImage* image = PlaceImage();
+  image->AnimationOptions()->SetAnimationLoop(core::TdxDefaultBoolean::bFalse);
+  image->Properties()->SetGraphicClassName(u"TdxPNGImage");
+  ui::TPngImage png;
+  ui::TBitmap b(4, 4);
+  png.Assign(&b);
+  rtl::TBytesStream s;
+  png.SaveToStream(&s);
+  image->SetEditValue(Variant::FromAnsiString(std::string(s.Bytes().begin(), s.Bytes().begin() + std::ptrdiff_t(s.Size()))));
+  auto* smart = dynamic_cast<core::TdxGPImage*>(image->Picture()->Graphic());
+  ASSERT_NE(smart, nullptr);
+  EXPECT_EQ(image->AnimationOptions()->AnimatedGraphic(), smart);
+  EXPECT_EQ(smart->AnimationLoop(), core::TdxDefaultBoolean::bFalse);
+  image->AnimationOptions()->SetAnimationLoop(core::TdxDefaultBoolean::bTrue);
+  EXPECT_EQ(smart->AnimationLoop(), core::TdxDefaultBoolean::bTrue);
+  ImgFill(image->Picture(), 4, 4, ui::clRed);  // a bitmap: not remembered
+  EXPECT_EQ(image->AnimationOptions()->AnimatedGraphic(), nullptr);
 }
 
 TEST_F(ImageEdit, EditValueAndCaption) {
