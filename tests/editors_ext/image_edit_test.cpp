@@ -17,6 +17,7 @@
 #include "platform/ui/images.h"
 #include "platform/ui/metafile.h"
 #include "platform/win/headless.h"
+#include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/test_support.h"
@@ -438,6 +439,35 @@ TEST_F(ImageEdit, AnimationOptionsReachTheSmartImageOnly) {
   EXPECT_EQ(smart->AnimationLoop(), core::TdxDefaultBoolean::bTrue);
   ImgFill(image->Picture(), 4, 4, ui::clRed);  // a bitmap: not remembered
   EXPECT_EQ(image->AnimationOptions()->AnimatedGraphic(), nullptr);
+}
+
+// A grid cell's measure: the default height for an empty cell, the caption
+// for a value that is no picture, the picture shrunk to the width asked.
+TEST_F(ImageEdit, CellContentSize) {
+  Owned<TcxImageProperties> props{rtl::Create<TcxImageProperties>(nullptr)};
+  props->SetGraphicClassName(u"TdxPNGImage");
+  editors::TcxEditStyle style{nullptr, false};
+  editorstest::Paper paper(10, 10);
+  std::unique_ptr<editors::TcxCustomEditViewData> data(props->CreateViewData(&style, true));
+  const editors::TcxEditSizeProperties any;
+  auto measure = [&](const Variant& v, const editors::TcxEditSizeProperties& sp) {
+    return data->GetEditContentSize(paper.c(), v, sp);
+  };
+  EXPECT_EQ(measure(rtl::Null(), any), (ui::TSize{0, 15}));
+  props->SetCaption(u"(PICTURE)");
+  EXPECT_GT(measure(Variant(7), any).cx, 0);
+  ui::TPngImage png;
+  ui::TBitmap b(300, 200);
+  png.Assign(&b);
+  rtl::TBytesStream s;
+  png.SaveToStream(&s);
+  const Variant value = Variant::FromAnsiString(std::string(s.Bytes().begin(), s.Bytes().begin() + std::ptrdiff_t(s.Size())));
+  EXPECT_EQ(measure(value, any), (ui::TSize{300, 200}));
+  editors::TcxEditSizeProperties narrow;
+  narrow.Width = 150;
+  EXPECT_EQ(measure(value, narrow), (ui::TSize{150, 100}));  // ifmFit shrinks a picture too large
+  props->SetFitMode(ifmNormal);
+  EXPECT_EQ(measure(value, narrow), (ui::TSize{300, 200}));  // normal mode does not
 }
 
 TEST_F(ImageEdit, EditValueAndCaption) {
