@@ -1,5 +1,7 @@
 #include "app/forms/uLogin.h"
 
+#include "app/forms/logo_image.h"
+
 #include <exception>
 
 #include "app/run/U_Global_Library.h"
@@ -114,18 +116,14 @@ TfrmLogin::TfrmLogin(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   Label3->SetCaption(u"Versão 14.53.01");
   Label3->Font()->SetStyle({ui::fsBold});
 
-  cxImage1 = rtl::Create<ui::TImage>(this);
+  cxImage1 = rtl::Create<editors_ext::TcxImage>(this);
   cxImage1->SetName(u"cxImage1");
   cxImage1->SetParent(this);
-  cxImage1->SetTransparent(true);
-  if (rtl::FindResource("PNG", "LOGIN_LOGO")) {
-    rtl::TResourceStream stream(u"LOGIN_LOGO", u"PNG");
-    ui::TPngImage logo;
-    logo.LoadFromStream(&stream);
-    cxImage1->Picture()->SetGraphic(&logo);
-  }
+  cxImage1->SetLeft(19);
+  cxImage1->SetTop(155);
+  SetUpLogoImage(cxImage1, "LOGIN_LOGO");
   // Sized to its picture.
-  cxImage1->SetBounds(19, 155, cxImage1->Picture()->Width(), cxImage1->Picture()->Height());
+  cxImage1->SetEditAutoSize(true);
 
   aclLogin = rtl::Create<ui::TActionList>(this);
   aclLogin->SetName(u"aclLogin");

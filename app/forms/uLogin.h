@@ -7,6 +7,7 @@
 // push buttons.
 #include "lib/editors/cxButtons.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxImage.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
@@ -26,7 +27,7 @@ class TfrmLogin : public ui::TForm {
 
   editors::TcxTextEdit *edtBanco = nullptr, *edtEmpresa = nullptr, *edtUsuario = nullptr, *edtSenha = nullptr;
   editors::TcxButton *b_login = nullptr, *b_cancela = nullptr;
-  ui::TImage* cxImage1 = nullptr;
+  editors_ext::TcxImage* cxImage1 = nullptr;
   ui::TLabel *LB_Titulo = nullptr, *Label1 = nullptr, *Label2 = nullptr, *lblUsuario = nullptr,
              *lblSenha = nullptr, *Label3 = nullptr;
   ui::TShape *Shape2 = nullptr, *shpFundo = nullptr;

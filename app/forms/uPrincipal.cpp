@@ -1,5 +1,7 @@
 #include "app/forms/uPrincipal.h"
 
+#include "app/forms/logo_image.h"
+
 #include <chrono>
 #include <type_traits>
 #include <utility>
@@ -102,14 +104,6 @@ void loadGlyph(editors::TcxButtonImageOptions* options, const char* name) {
   options->SetGlyph(&glyph);
 }
 
-void loadLogo(ui::TImage* image) {
-  const rtl::TResourceEntry* logo = rtl::FindResource(std::string_view("PNG"), std::string_view("MAIN_LOGO"));
-  if (!logo) return;  // the program was built without its logo
-  rtl::TPointerStream stream(logo->Data, static_cast<rtl::Int64>(logo->Size));
-  ui::TPngImage png;
-  png.LoadFromStream(&stream);
-  image->Picture()->SetGraphic(&png);
-}
 
 }  // namespace
 
@@ -206,10 +200,9 @@ void TfrmPrincipal::createControls() {
   pnlMenuFaixaVerde->SetColor(kStripeColor);
   pnlMenuTitulo = makePanel(this, pnlMenuTopo, u"pnlMenuTitulo", ui::alClient, 0);
   pnlMenuTitulo->SetColor(ui::clWhite);
-  cxImage2 = make<ui::TImage>(this, pnlMenuTitulo, u"cxImage2");
+  cxImage2 = make<editors_ext::TcxImage>(this, pnlMenuTitulo, u"cxImage2");
   cxImage2->SetBounds(0, 0, 169, 29);
-  cxImage2->SetTransparent(true);
-  loadLogo(cxImage2);
+  SetUpLogoImage(cxImage2, "MAIN_LOGO");
   cxLabel1 = make<ui::TLabel>(this, pnlMenuTitulo, u"cxLabel1");
   setFont(cxLabel1, u"Verdana", 13, ui::clWindowText, false);
   cxLabel1->SetTransparent(true);

@@ -17,6 +17,7 @@
 #include "app/run/weak_handle.h"
 #include "lib/editors/cxButtons.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxImage.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/extctrls.h"
@@ -41,7 +42,7 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   // ---- title bar
   ui::TPanel* pnlMenuTopo = nullptr;
   ui::TPanel* pnlMenuTitulo = nullptr;
-  ui::TImage* cxImage2 = nullptr;
+  editors_ext::TcxImage* cxImage2 = nullptr;
   ui::TLabel* cxLabel1 = nullptr;
   editors::TcxButton* cxButton3 = nullptr;
   ui::TPanel* pnlMenuFaixaVerde = nullptr;

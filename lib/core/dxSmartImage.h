@@ -140,8 +140,8 @@ class TdxGPImage : public ui::TGraphic {
   std::uint32_t GetHashCode();
 
   // Clipboard: Format in/out, Data a global-memory block or a bitmap handle.
-  void SaveToClipboardFormat(win::UINT& AFormat, win::HANDLE& AData);
-  void LoadFromClipboardFormat(win::UINT AFormat, win::HANDLE AData);
+  void SaveToClipboardFormat(win::UINT& AFormat, win::HANDLE& AData) override;
+  void LoadFromClipboardFormat(win::UINT AFormat, win::HANDLE AData) override;
   void PasteFromClipboard();
   static bool IsSupportClipboardFormat(win::UINT AFormat);
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
-    {"cxImage", nullptr, &cxImageUnitStop},
+    {"cxImage", &cxImageEditUnitStart, &cxImageEditUnitStop},
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
     {"cxTrackBar", &cxTrackBarUnitStart, &cxTrackBarUnitStop},

@@ -111,6 +111,9 @@ class TBitmap : public TGraphic {
   // read; an empty bitmap writes length 0.
   void ReadData(rtl::TStream* stream) override;
   void WriteData(rtl::TStream* stream) override;
+  // CF_DIB (CF_BITMAP is read as its DIB).
+  void SaveToClipboardFormat(win::UINT& format, win::HANDLE& data) override;
+  void LoadFromClipboardFormat(win::UINT format, win::HANDLE data) override;
 
   // Kept for callers written against the platform; nothing to release here.
   void Dormant() {}

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/streams.h"
 #include "platform/ui/graphics.h"
+#include "platform/win/types.h"
 
 namespace ui {
 
@@ -35,6 +36,16 @@ class TGraphic : public rtl::TInterfacedPersistent {
   virtual void SaveToStream(rtl::TStream* stream) = 0;
   void LoadFromFile(const String& fileName);
   void SaveToFile(const String& fileName);
+
+  // The clipboard form: a format and a new global memory block the caller
+  // hands to the clipboard. Here the picture format (CF_PICTURE): the class
+  // name and the graphic's stream; the raster and metafile classes use the
+  // formats other programs read (clipbrd.h).
+  virtual void SaveToClipboardFormat(win::UINT& format, win::HANDLE& data);
+  // Reads a block of that format (the block stays the caller's);
+  // EInvalidGraphic for another format, a bad block or bytes the class
+  // cannot read, the graphic unchanged then.
+  virtual void LoadFromClipboardFormat(win::UINT format, win::HANDLE data);
 
   // The "Data" property of form streams. Here the image's own file format
   // to the end of the stream; TBitmap stores a 32-bit length first.

@@ -49,6 +49,9 @@ class TPngImage : public TRasterGraphic {
   bool Transparent() const override { return hasAlpha_; }
   void LoadFromStream(rtl::TStream* stream) override;
   void SaveToStream(rtl::TStream* stream) override;
+  // The registered "PNG" format: the PNG file.
+  void SaveToClipboardFormat(win::UINT& format, win::HANDLE& data) override;
+  void LoadFromClipboardFormat(win::UINT format, win::HANDLE data) override;
 };
 
 enum class TJPEGPerformance { jpBestQuality, jpBestSpeed };
@@ -84,6 +87,9 @@ class TJPEGImage : public TRasterGraphic {
 
   void LoadFromStream(rtl::TStream* stream) override;
   void SaveToStream(rtl::TStream* stream) override;
+  // The registered "JFIF" format: the JPEG file.
+  void SaveToClipboardFormat(win::UINT& format, win::HANDLE& data) override;
+  void LoadFromClipboardFormat(win::UINT format, win::HANDLE data) override;
 
  protected:
   void Draw(TCanvas* canvas, const TRect& rect) override;

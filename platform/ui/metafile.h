@@ -40,6 +40,10 @@ class TMetafile : public TGraphic {
   void SaveToStream(rtl::TStream* stream) override;
   void Assign(rtl::TPersistent* source) override;
   void Clear();
+  // CF_ENHMETAFILE (an EMF) or CF_METAFILEPICT (a WMF): the file's bytes,
+  // so a copy pastes back unchanged.
+  void SaveToClipboardFormat(win::UINT& format, win::HANDLE& data) override;
+  void LoadFromClipboardFormat(win::UINT format, win::HANDLE data) override;
 
   // A metafile of the kind asked for that draws the pixels (top-down,
   // straight alpha) over its whole size: what drawing a picture on a

@@ -638,9 +638,11 @@ struct ICONINFO {
 // ---- clipboard ------------------------------------------------------------------------
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_BITMAP = 2;
+constexpr UINT CF_METAFILEPICT = 3;
 constexpr UINT CF_OEMTEXT = 7;
 constexpr UINT CF_DIB = 8;
 constexpr UINT CF_UNICODETEXT = 13;
+constexpr UINT CF_ENHMETAFILE = 14;
 constexpr UINT CF_LOCALE = 16;
 constexpr UINT CF_DIBV5 = 17;
 

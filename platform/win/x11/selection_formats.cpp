@@ -220,6 +220,36 @@ Bytes PngToDib(ByteView png) {
   return out;
 }
 
+Bytes DibToBmpFile(ByteView dib) {
+  // DibToPng reads the whole DIB under the codecs' limits: what is offered
+  // as a file is a sound one.
+  (void)DibToPng(dib);
+  const std::uint32_t headerSize = u32(dib, 0);
+  const std::uint16_t bpp = u16(dib, 14);
+  const std::uint32_t compression = u32(dib, 16);
+  const std::uint32_t colorsUsed = u32(dib, 32);
+  std::uint64_t offset = 14 + std::uint64_t(headerSize);
+  if (headerSize == 40 && compression == kBiBitfields) offset += 12;
+  if (headerSize == 40 && compression == kBiAlphaBitfields) offset += 16;
+  offset += std::uint64_t(bpp <= 8 ? (colorsUsed ? colorsUsed : (1u << bpp)) : colorsUsed) * 4;
+  Bytes out;
+  out.reserve(dib.size() + 14);
+  out.push_back('B');
+  out.push_back('M');
+  putU32(out, std::uint32_t(dib.size() + 14));
+  putU32(out, 0);
+  putU32(out, std::uint32_t(offset));
+  out.insert(out.end(), dib.begin(), dib.end());
+  return out;
+}
+
+Bytes BmpFileToDib(ByteView bmp) {
+  if (bmp.size() < 14 + 40 || bmp[0] != 'B' || bmp[1] != 'M') badData("not a BMP file");
+  const ByteView dib = bmp.subspan(14);
+  (void)DibToPng(dib);  // the same checks as a DIB of the clipboard
+  return Bytes(dib.begin(), dib.end());
+}
+
 Bytes RtfFromClipboard(ByteView clipboardRtf) {
   const std::string_view text = cString(clipboardRtf);
   return Bytes(text.begin(), text.end());
@@ -237,6 +267,27 @@ namespace {
 constexpr std::string_view kUtf8Types[] = {"UTF8_STRING", "text/plain;charset=utf-8",
                                            "text/plain", "TEXT"};
 constexpr std::string_view kRtfTypes[] = {"text/rtf", "application/rtf"};
+constexpr std::string_view kEmfTypes[] = {"image/emf", "image/x-emf"};
+constexpr std::string_view kWmfTypes[] = {"image/wmf", "image/x-wmf"};
+constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
+
+bool isEmfType(std::string_view type) { return type == kEmfTypes[0] || type == kEmfTypes[1]; }
+bool isWmfType(std::string_view type) { return type == kWmfTypes[0] || type == kWmfTypes[1]; }
+
+// A metafile of another program: the first bytes must say its kind (the
+// picture's own reader checks the rest when it is pasted).
+void checkMetafile(ByteView data, bool enhanced) {
+  if (data.size() < 18) badData("the metafile is too short");
+  if (enhanced) {
+    if (u32(data, 0) != 1 || data.size() < 88 || data[40] != ' ' || data[41] != 'E' || data[42] != 'M' ||
+        data[43] != 'F')
+      badData("not an enhanced metafile");
+  } else if (u32(data, 0) != kPlaceableKey && !(u16(data, 0) <= 2 && u16(data, 2) == 9)) {
+    badData("not a metafile");
+  }
+}
+
+bool isNamed(const ClipboardFormatId& f, std::u16string_view name) { return f.standard == 0 && f.name == name; }
 
 bool isUtf8Type(std::string_view type) {
   for (std::string_view t : kUtf8Types)
@@ -273,14 +324,32 @@ std::vector<SelectionTarget> TargetsForFormats(const std::vector<ClipboardFormat
     targets.push_back({"image/png", png});
   else if (find(dib))
     targets.push_back({"image/png", dib});
+  if (find(dib)) targets.push_back({"image/bmp", dib});
+  const ClipboardFormatId jpeg{0, std::u16string(kJpegFormatName)};
+  const ClipboardFormatId emf{kCfEnhMetafile, {}}, wmf{kCfMetafilePict, {}};
+  const ClipboardFormatId picture{0, std::u16string(kPictureFormatName)};
+  if (find(jpeg)) targets.push_back({"image/jpeg", jpeg});
+  if (find(emf))
+    for (std::string_view t : kEmfTypes) targets.push_back({std::string(t), emf});
+  if (find(wmf))
+    for (std::string_view t : kWmfTypes) targets.push_back({std::string(t), wmf});
+  if (find(picture)) targets.push_back({"Picture", picture});
   return targets;
 }
 
 bool FormatForTarget(std::string_view type, ClipboardFormatId* format) {
   if (isUtf8Type(type) || type == "STRING") {
     *format = {kCfUnicodeText, {}};
-  } else if (type == "image/png") {
+  } else if (type == "image/png" || type == "image/bmp") {
     *format = {kCfDib, {}};
+  } else if (type == "image/jpeg") {
+    *format = {0, std::u16string(kJpegFormatName)};
+  } else if (isEmfType(type)) {
+    *format = {kCfEnhMetafile, {}};
+  } else if (isWmfType(type)) {
+    *format = {kCfMetafilePict, {}};
+  } else if (type == "Picture") {
+    *format = {0, std::u16string(kPictureFormatName)};
   } else if (isRtfType(type)) {
     *format = {0, std::u16string(kRichTextFormatName)};
   } else {
@@ -319,7 +388,18 @@ bool ConvertToTarget(std::string_view type, const ClipboardFormatId& format, Byt
     out = RtfFromClipboard(data);
     return true;
   }
-  return false;
+  if (type == "image/bmp") {
+    if (format.standard != kCfDib) return false;
+    out = DibToBmpFile(data);
+    return true;
+  }
+  const bool same = (type == "image/jpeg" && isNamed(format, kJpegFormatName)) ||
+                    (isEmfType(type) && format.standard == kCfEnhMetafile) ||
+                    (isWmfType(type) && format.standard == kCfMetafilePict) ||
+                    (type == "Picture" && isNamed(format, kPictureFormatName));
+  if (!same) return false;
+  out.assign(data.begin(), data.end());
+  return true;
 }
 
 bool ConvertFromTarget(std::string_view type, const ClipboardFormatId& format, ByteView data,
@@ -347,7 +427,21 @@ bool ConvertFromTarget(std::string_view type, const ClipboardFormatId& format, B
     clipboardData = RtfToClipboard(data);
     return true;
   }
-  return false;
+  if (type == "image/bmp" && format.standard == kCfDib) {
+    clipboardData = BmpFileToDib(data);
+    return true;
+  }
+  if (type == "image/jpeg" && isNamed(format, kJpegFormatName)) {
+    if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) badData("not a JPEG file");
+  } else if (isEmfType(type) && format.standard == kCfEnhMetafile) {
+    checkMetafile(data, true);
+  } else if (isWmfType(type) && format.standard == kCfMetafilePict) {
+    checkMetafile(data, false);
+  } else if (!(type == "Picture" && isNamed(format, kPictureFormatName))) {
+    return false;
+  }
+  clipboardData.assign(data.begin(), data.end());
+  return true;
 }
 
 }  // namespace win::x11

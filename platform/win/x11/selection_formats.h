@@ -19,6 +19,8 @@ using ByteView = std::span<const std::uint8_t>;
 // Clipboard format numbers the conversions know (the platform's values).
 constexpr unsigned kCfText = 1;
 constexpr unsigned kCfDib = 8;
+constexpr unsigned kCfMetafilePict = 3;
+constexpr unsigned kCfEnhMetafile = 14;
 constexpr unsigned kCfUnicodeText = 13;
 // The registered format rich text travels in.
 constexpr std::u16string_view kRichTextFormatName = u"Rich Text Format";
@@ -62,11 +64,22 @@ struct SelectionTarget {
 };
 std::vector<SelectionTarget> TargetsForFormats(const std::vector<ClipboardFormatId>& formats);
 // The clipboard format a selection type fills: CF_UNICODETEXT for the text
-// types, CF_DIB for "image/png", "Rich Text Format" for "text/rtf"; false
-// for a type we do not take.
+// types, CF_DIB for "image/png" and "image/bmp", "JFIF" for "image/jpeg",
+// CF_ENHMETAFILE for "image/emf" and "image/x-emf", CF_METAFILEPICT for
+// "image/wmf" and "image/x-wmf", "Picture" for "Picture", "Rich Text Format"
+// for "text/rtf"; false for a type we do not take.
 bool FormatForTarget(std::string_view type, ClipboardFormatId* format);
 // The registered format that carries a PNG file unchanged.
 constexpr std::u16string_view kPngFormatName = u"PNG";
+// The registered format of a JPEG file ("image/jpeg"), and the class
+// library's picture format (class name and stream), offered and taken as a
+// private type of the same name.
+constexpr std::u16string_view kJpegFormatName = u"JFIF";
+constexpr std::u16string_view kPictureFormatName = u"Picture";
+// "image/bmp" is a BMP file: a DIB after a 14-byte file header. A file
+// whose header or DIB is not sound raises rtl::EReadError.
+Bytes DibToBmpFile(ByteView dib);
+Bytes BmpFileToDib(ByteView bmp);
 
 // Turns clipboard data of `format` into the bytes of a selection type, and
 // a selection type's bytes into the data of FormatForTarget's format (or of

@@ -1526,7 +1526,9 @@ bool X11Backend::GetClipboard(const ClipboardFormatId& format, std::vector<std::
   const std::vector<std::string> offered = offeredTargets();
   // The richest type first for each format.
   static const char* const kPreferred[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
-                                           "image/png", "text/rtf", "application/rtf"};
+                                           "image/png",   "image/bmp",  "image/jpeg", "image/emf",
+                                           "image/x-emf", "image/wmf",  "image/x-wmf", "Picture",
+                                           "text/rtf",    "application/rtf"};
   for (const char* type : kPreferred) {
     if (std::find(offered.begin(), offered.end(), type) == offered.end()) continue;
     ClipboardFormatId filled;

@@ -380,12 +380,15 @@ TEST_P(LoginForm, ShowsItsDefaultsCentredWithTheFieldsInTabOrder) {
   EXPECT_EQ(login_->ClientHeight(), 185);
   std::vector<ui::TWinControl*> all, order;
   login_->GetTabOrderList(all);
-  // The stops Tab visits (a text editor's native edit is inside its stop).
+  // The stops Tab visits (a text editor's native edit is inside its stop; the logo is no stop).
   for (ui::TWinControl* c : all)
     if (c->TabStop()) order.push_back(c);
   EXPECT_EQ(order, (std::vector<ui::TWinControl*>{login_->edtBanco, login_->edtEmpresa,
                                                    login_->edtUsuario, login_->edtSenha,
                                                    login_->b_login, login_->b_cancela}));
+  EXPECT_FALSE(login_->cxImage1->TabStop());
+  EXPECT_TRUE(login_->cxImage1->Properties()->ReadOnly());
+  EXPECT_EQ(login_->cxImage1->Properties()->GraphicClassName(), u"TdxPNGImage");
   // The right-aligned labels stay where they were put.
   EXPECT_EQ(login_->Label1->Left(), 64);
   EXPECT_EQ(login_->Label2->Left(), 240);

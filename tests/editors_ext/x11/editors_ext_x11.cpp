@@ -5,10 +5,16 @@
 // more entry of kChecks.
 //   editors_ext_x11 <screenshot.png>
 // Exit status 0 when every check passed; each result is printed.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 #include <vector>
 
 #include "lib/core/dxLibraryUnits.h"
@@ -16,7 +22,14 @@
 #include "lib/editors/cxEditorsUnits.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
+#include "lib/editors_ext/cxImage.h"
+#include "lib/editors_ext/cxRadioGroup.h"
 #include "lib/editors_ext/cxTrackBar.h"
+#include "lib/editors_ext/dxCameraControl.h"
+#include "lib/editors_ext/dxCameraDialog.h"
+#include "platform/camera/v4l2.h"
+#include "platform/rtl/threads.h"
+#include "platform/ui/bitmap.h"
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 #include "platform/gdi/png.h"
 #include "platform/rtl/mainloop.h"
@@ -25,7 +38,9 @@
 #include "platform/win/win.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -78,6 +93,12 @@ struct X11Stage {
     XTestFakeButtonEvent(injector, 1, down ? True : False, CurrentTime);
     XFlush(injector);
   }
+  void Key(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(injector, sym);
+    XTestFakeKeyEvent(injector, code, True, CurrentTime);
+    XTestFakeKeyEvent(injector, code, False, CurrentTime);
+    XFlush(injector);
+  }
   void Click(ui::TControl* control, ui::TPoint p, const std::function<bool()>& done) {
     MoveTo(control, p);
     Button(true);
@@ -125,9 +146,159 @@ void trackBarDrag(X11Stage& stage) {
   check(!vi->MouseStates.contains(editors_ext::TcxTrackBarMouseState::tbmpSliding), "the release ends the slide");
 }
 
+// Another program on the display owns the CLIPBOARD and offers a PNG: a
+// connection of its own, served on a thread of its own, as a real program
+// would.
+class X11PngOwner {
+ public:
+  explicit X11PngOwner(std::vector<std::uint8_t> png) : png_(std::move(png)) {
+    d_ = XOpenDisplay(nullptr);
+    if (!d_) return;
+    w_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+    clipboard_ = XInternAtom(d_, "CLIPBOARD", False);
+    targets_ = XInternAtom(d_, "TARGETS", False);
+    pngType_ = XInternAtom(d_, "image/png", False);
+    XSetSelectionOwner(d_, clipboard_, w_, CurrentTime);
+    XSync(d_, False);
+    owned_ = XGetSelectionOwner(d_, clipboard_) == w_;
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~X11PngOwner() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (d_) XCloseDisplay(d_);
+  }
+  bool Owned() const { return owned_; }
+  int Served() const { return served_; }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      while (XPending(d_)) {
+        XEvent ev;
+        XNextEvent(d_, &ev);
+        if (ev.type != SelectionRequest) continue;
+        XSelectionRequestEvent& r = ev.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = r.property ? r.property : r.target;
+        if (r.target == targets_) {
+          const Atom list[] = {targets_, pngType_};
+          XChangeProperty(d_, r.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(list), 2);
+        } else if (r.target == pngType_) {
+          XChangeProperty(d_, r.requestor, reply.property, pngType_, 8, PropModeReplace, png_.data(),
+                          int(png_.size()));
+          ++served_;
+        } else {
+          reply.property = None;
+        }
+        XSendEvent(d_, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(d_);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  std::vector<std::uint8_t> png_;
+  Display* d_ = nullptr;
+  Window w_ = 0;
+  Atom clipboard_ = 0, targets_ = 0, pngType_ = 0;
+  bool owned_ = false;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> served_{0};
+  std::thread thread_;
+};
+
+void imagePasteFromAnotherProgram(X11Stage& stage) {
+  auto* image = stage.Place<editors_ext::TcxImage>(20, 110, 100, 60);
+  gdi::ImageBGRA picture(6, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) picture.at(x, y) = x < 3 ? 0xFFFF0000u : 0xFF0000FFu;
+  X11PngOwner owner(gdi::WritePng(picture));
+  check(owner.Owned(), "another connection owns the CLIPBOARD");
+  check(image->CanPasteFromClipboard(), "the image editor sees a picture it can paste");
+  image->PasteFromClipboard();
+  ui::TGraphic* g = image->Picture()->Graphic();
+  check(g && g->Width() == 6 && g->Height() == 4, "the PNG pastes as a 6 x 4 picture");
+  check(owner.Served() >= 1, "the picture came from the other connection");
+  if (auto* bmp = dynamic_cast<ui::TBitmap*>(g)) {
+    const gdi::ImageBGRA back = bmp->ToImage();
+    check((back.at(0, 0) & 0xFFFFFF) == 0xFF0000 && (back.at(5, 3) & 0xFFFFFF) == 0x0000FF,
+          "its pixels are the PNG's");
+  }
+  check(!rtl::VarIsNull(image->EditValue()), "the editor holds the picture as its value");
+}
+
+void cameraDialogWithoutDevice(X11Stage&) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("editors-ext-x11-cam-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  camera::TV4L2Source source;
+  source.SetDeviceFolder(rtl::Utf8ToString(folder.string()));
+  camera::SetCaptureSource(&source);
+  ui::TPicture picture;
+  bool stepRan = false;
+  rtl::TThread::ForceQueue(nullptr, [&] {
+    editors_ext::TfrmCameraDialog* dialog = nullptr;
+    loopUntil([&] {
+      dialog = dynamic_cast<editors_ext::TfrmCameraDialog*>(ui::Screen->ActiveForm());
+      return dialog && dialog->HandleAllocated() && win::IsWindowVisible(dialog->Handle());
+    });
+    stepRan = true;
+    check(dialog != nullptr, "the camera dialog's window is mapped");
+    if (!dialog) return;
+    check(dialog->ccCamera->State() == editors_ext::TdxCameraControlState::ccsNoDevice, "the camera has no device");
+    check(dialog->ccCamera->StateText() == u"No camera detected", "it says \"No camera detected\"");
+    check(!dialog->btnSnapshot->Enabled() && !dialog->btnAssign->Enabled(), "Snapshot and Assign are disabled");
+    dialog->btnCancel->Click();
+  });
+  const bool assigned = editors_ext::dxShowCameraDialog(&picture);
+  check(stepRan, "the queued step ran inside the dialog");
+  check(!assigned, "Cancel answers False");
+  check(picture.Graphic() == nullptr, "the picture is untouched");
+  editors_ext::dxCameraControlUnitStop();
+  camera::SetCaptureSource(nullptr);
+  std::filesystem::remove_all(folder);
+}
+
+void radioGroupArrows(X11Stage& stage) {
+  auto* group = stage.Place<editors_ext::TcxRadioGroup>(140, 110, 160, 90);
+  group->Properties()->SetColumns(2);
+  for (const char16_t* c : {u"A", u"B", u"C", u"D"}) {
+    editors_ext::TcxRadioGroupItem* item = group->Properties()->Items()->Add();
+    item->SetCaption(c);
+    item->SetValue(rtl::Variant(rtl::String(c)));
+  }
+  loopUntil([] { return false; });
+  editors_ext::TcxCustomRadioGroupButton* first = group->Buttons(0);
+  stage.Click(first, ui::TPoint{8, first->Height() / 2}, [&] { return group->ItemIndex() == 0; });
+  check(group->ItemIndex() == 0, "a click checks A");
+  stage.Key(XK_Up);
+  loopUntil([] { return false; });
+  check(group->ItemIndex() == 0, "Up from A changes nothing");
+  stage.Key(XK_Down);
+  loopUntil([&] { return group->ItemIndex() == 1; });
+  check(group->ItemIndex() == 1, "Down checks B");
+  check(group->EditValue().AsString() == u"B", "the value is \"B\"");
+  // Right goes to the same row of the next column: back on A's row first.
+  stage.Key(XK_Up);
+  loopUntil([&] { return group->ItemIndex() == 0; });
+  stage.Key(XK_Right);
+  loopUntil([&] { return group->ItemIndex() == 2; });
+  check(group->ItemIndex() == 2, "Right from A checks C");
+}
+
 const X11Check kChecks[] = {
     {"check box", &checkBoxClick},
     {"track bar", &trackBarDrag},
+    {"image paste from another program", &imagePasteFromAnotherProgram},
+    {"camera dialog without a device", &cameraDialogWithoutDevice},
+    {"radio group arrows", &radioGroupArrows},
 };
 
 }  // namespace
@@ -151,7 +322,7 @@ int main(int argc, char** argv) {
     stage.injector = injector;
     stage.form = rtl::Create<ui::TForm>(nullptr);
     stage.form->SetCaption(u"Value editors");
-    stage.form->SetBounds(100, 100, 320, 240);
+    stage.form->SetBounds(100, 100, 340, 240);
     stage.form->Show();
     loopUntil([&] { return stage.form->HandleAllocated() && win::IsWindowVisible(stage.form->Handle()); });
     for (const X11Check& c : kChecks) {

@@ -186,12 +186,13 @@ TEST(X11Selection, TargetsFollowTheClipboardsFormats) {
   EXPECT_EQ(types(TargetsForFormats({unicode, dib, rtf})),
             (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "text/plain",
                                       "TEXT", "STRING", "text/rtf", "application/rtf",
-                                      "image/png"}));
+                                      "image/png", "image/bmp"}));
   EXPECT_TRUE(TargetsForFormats({{99, {}}}).empty());
   // A PNG kept as such is offered rather than one made from the bitmap.
   const auto both = TargetsForFormats({dib, png});
-  ASSERT_EQ(both.size(), 1u);
+  ASSERT_EQ(both.size(), 2u);
   EXPECT_EQ(both[0].format, png);
+  EXPECT_EQ(both[1].type, "image/bmp");
 
   ClipboardFormatId f;
   ASSERT_TRUE(FormatForTarget("STRING", &f));
@@ -219,6 +220,76 @@ TEST(X11Selection, ConversionsPickTheRightDirection) {
   EXPECT_EQ(in, utf16(u"é"));
   EXPECT_FALSE(ConvertFromTarget("UTF8_STRING", {kCfDib, {}}, bytes("x"), in));
   EXPECT_THROW(ConvertFromTarget("image/png", {kCfDib, {}}, bytes("garbage"), in), rtl::EReadError);
+}
+
+
+// Pictures besides PNG: a BMP file for the bitmap, a JPEG file, metafiles
+// under both their names, the class library's picture format as a private
+// type; what arrives is checked before it reaches the clipboard.
+TEST(X11Selection, PictureFormatsBothWays) {
+  const ClipboardFormatId dib{kCfDib, {}}, jpeg{0, u"JFIF"}, emf{kCfEnhMetafile, {}}, wmf{kCfMetafilePict, {}},
+      picture{0, u"Picture"};
+  std::vector<std::string> types;
+  for (const SelectionTarget& t : TargetsForFormats({jpeg, emf, wmf, picture})) types.push_back(t.type);
+  EXPECT_EQ(types, (std::vector<std::string>{"image/jpeg", "image/emf", "image/x-emf", "image/wmf", "image/x-wmf",
+                                             "Picture"}));
+  struct Take {
+    const char* type;
+    ClipboardFormatId format;
+  };
+  const Take takes[] = {{"image/bmp", dib},   {"image/jpeg", jpeg}, {"image/emf", emf},   {"image/x-emf", emf},
+                        {"image/wmf", wmf},   {"image/x-wmf", wmf}, {"Picture", picture}};
+  for (const Take& t : takes) {
+    ClipboardFormatId f;
+    ASSERT_TRUE(FormatForTarget(t.type, &f)) << t.type;
+    EXPECT_EQ(f, t.format) << t.type;
+  }
+
+  // A DIB out as a BMP file and back.
+  gdi::ImageBGRA image(3, 2);
+  image.at(0, 0) = 0xFFFF0000u;
+  image.at(2, 1) = 0xFF00FF00u;
+  Bytes dibBytes;
+  ASSERT_TRUE(ConvertFromTarget("image/png", dib, gdi::WritePng(image), dibBytes));
+  Bytes file;
+  ASSERT_TRUE(ConvertToTarget("image/bmp", dib, dibBytes, file));
+  ASSERT_GE(file.size(), 54u);
+  EXPECT_EQ(file[0], 'B');
+  EXPECT_EQ(file[10], 54);  // the pixels right after the two headers
+  Bytes back;
+  ASSERT_TRUE(ConvertFromTarget("image/bmp", dib, file, back));
+  EXPECT_EQ(back, dibBytes);
+
+  // Files kept as they are, after a look at their first bytes.
+  Bytes emfBytes(88, 0);
+  emfBytes[0] = 1;
+  emfBytes[40] = ' ';
+  emfBytes[41] = 'E';
+  emfBytes[42] = 'M';
+  emfBytes[43] = 'F';
+  Bytes out;
+  ASSERT_TRUE(ConvertFromTarget("image/x-emf", emf, emfBytes, out));
+  EXPECT_EQ(out, emfBytes);
+  Bytes jpegBytes = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2};
+  ASSERT_TRUE(ConvertFromTarget("image/jpeg", jpeg, jpegBytes, out));
+  EXPECT_EQ(out, jpegBytes);
+  ASSERT_TRUE(ConvertToTarget("image/jpeg", jpeg, jpegBytes, out));
+  EXPECT_EQ(out, jpegBytes);
+  EXPECT_FALSE(ConvertToTarget("image/jpeg", dib, jpegBytes, out));
+
+  // Bad data is refused with an error.
+  const std::pair<const char*, Bytes> bad[] = {
+      {"image/bmp", bytes("BM too short")},
+      {"image/bmp", Bytes(60, 0)},
+      {"image/jpeg", bytes("GIF89a")},
+      {"image/emf", bytes("not a metafile at all, really")},
+      {"image/wmf", Bytes(30, 0xEE)},
+  };
+  for (const auto& [type, data] : bad) {
+    ClipboardFormatId f;
+    ASSERT_TRUE(FormatForTarget(type, &f));
+    EXPECT_THROW(ConvertFromTarget(type, f, data, out), rtl::EReadError) << type;
+  }
 }
 
 }  // namespace
