@@ -4,6 +4,7 @@
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxMemo.h"
+#include "lib/editors_ext/cxRichEdit.h"
 #include "lib/editors_ext/cxRadioGroup.h"
 #include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
     {"cxMemo", &cxMemoUnitStart, &cxMemoUnitStop},
+    {"cxRichEdit", &cxRichEditUnitStart, &cxRichEditUnitStop},
     {"cxImage", nullptr, &cxImageUnitStop},
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
