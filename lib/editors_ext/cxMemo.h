@@ -32,6 +32,7 @@ class TcxCustomMemoProperties : public editors::TcxCustomTextEditProperties {
   explicit TcxCustomMemoProperties(rtl::TPersistent* AOwner);
 
   bool IsMultiLine() override { return true; }
+  editors::TcxEditVertAlignment GetDefaultVertAlignment() override { return editors::TcxEditVertAlignment::taTopJustify; }
   editors::TcxEditSpecialFeatures GetSpecialFeatures() override;
   editors::TcxEditSupportedOperations GetSupportedOperations() override;
   data::TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
@@ -39,8 +40,8 @@ class TcxCustomMemoProperties : public editors::TcxCustomTextEditProperties {
   editors::TcxCustomEditClass GetContainerClass() override;
   bool InnerEditNeedsTabs() { return FWantTabs; }
 
-  TAlignment Alignment() { return TcxCustomTextEditProperties::Alignment()->Horz(); }
-  void SetAlignment(TAlignment Value) { TcxCustomTextEditProperties::Alignment()->SetHorz(Value); }
+  ui::TAlignment Alignment() { return TcxCustomTextEditProperties::Alignment()->Horz(); }
+  void SetAlignment(ui::TAlignment Value) { TcxCustomTextEditProperties::Alignment()->SetHorz(Value); }
   ui::TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(ui::TScrollStyle Value);
   int VisibleLineCount() const { return FVisibleLineCount; }

@@ -266,7 +266,7 @@ class TcxRichInnerEditHelper : public core::TcxInterfacedPersistent, public edit
   void SetReadOnly(bool Value) override { FEdit->SetReadOnly(Value); }
   void ClearSelection() override { FEdit->ClearSelection(); }
   void CopyToClipboard() override { FEdit->CopyToClipboard(); }
-  TAlignment GetAlignment() override { return FAlignment; }
+  ui::TAlignment GetAlignment() override { return FAlignment; }
   bool GetAutoSelect() override { return FAutoSelect; }
   ui::TEditCharCase GetCharCase() override { return ui::TEditCharCase::ecNormal; }
   editors::TcxEditEchoMode GetEchoMode() override { return editors::TcxEditEchoMode::eemNormal; }
@@ -286,7 +286,7 @@ class TcxRichInnerEditHelper : public core::TcxInterfacedPersistent, public edit
   String GetSelText() override { return FEdit->SelText(); }
   bool GetUseLeftAlignmentOnEditing() override { return false; }
   void SelectAll() override { FEdit->SelectAll(); }
-  void SetAlignment(TAlignment Value) override { FAlignment = Value; }
+  void SetAlignment(ui::TAlignment Value) override { FAlignment = Value; }
   void SetAutoSelect(bool Value) override { FAutoSelect = Value; }
   void SetCharCase(ui::TEditCharCase) override {}
   void SetEchoMode(editors::TcxEditEchoMode) override {}
@@ -307,7 +307,7 @@ class TcxRichInnerEditHelper : public core::TcxInterfacedPersistent, public edit
 
  private:
   TcxRichInnerEdit* FEdit;
-  TAlignment FAlignment = TAlignment::taLeftJustify;
+  ui::TAlignment FAlignment = ui::TAlignment::taLeftJustify;
   bool FAutoSelect = false;
   editors::TImeMode FImeMode = editors::TImeMode::imDontCare;
   String FImeName;
