@@ -822,7 +822,7 @@ Variant TcxCustomRichEdit::GetDisplayValue() {
   return Variant(inner && inner->HandleAllocated() ? inner->Text() : String());
 }
 
-void TcxCustomRichEdit::SetInternalEditValue(const Variant& Value) {
+void TcxCustomRichEdit::InternalSetEditValue(const Variant& Value, bool) {
   LockChangeEvents(true);
   ScopeExit unlockEvents([&] { LockChangeEvents(false); });
   TcxRichInnerEdit* inner = RichInnerEdit();

@@ -234,7 +234,7 @@ class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerI
   bool FMemoMode = false;
   TcxRichEditClass FRichEditClass = TcxRichEditClass::recRichEdit41;
   int FRichVersion = 0;
-  Variant FSavedEditValue;
+  Variant FSavedEditValue = rtl::Null();
   bool FSavedPlainText = false;
   bool FSelectionBar = false;
   TcxRichEditStreamModes FStreamModes;
@@ -333,7 +333,6 @@ class TcxCustomRichEdit : public TcxCustomMemo {
   rtl::TStrings* Lines() override;
 
   Variant GetEditValue() override;
-  void SetInternalEditValue(const Variant& Value) override;
   void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
   void ChangeHandler(rtl::TObject* Sender) override;
   void SynchronizeDisplayValue() override {}
@@ -364,6 +363,7 @@ class TcxCustomRichEdit : public TcxCustomMemo {
   editors::TcxInnerEditClass GetInnerEditClass() override;
   void Initialize() override;
   void SynchronizeEditValue() override {}
+  void InternalSetEditValue(const Variant& Value, bool AValidateEditValue) override;
   void InternalValidateDisplayValue(const Variant&) override {}
   void AdjustInnerEdit() override;
   // The document as the edit value: RTF, or the text in plain modes.
