@@ -844,7 +844,14 @@ void TcxCustomRichEdit::InternalSetEditValue(const Variant& Value, bool) {
 
 void TcxCustomRichEdit::ChangeHandler(rtl::TObject* Sender) {
   FIsNullEditValue = false;
-  TcxCustomMemo::ChangeHandler(Sender);
+  // Not the text edit's handling: it reads the whole text back (lookup
+  // items, digit grouping), and a log pane's change is one appended line.
+  {
+    LockChangeEvents(true);
+    ScopeExit unlock([&] { LockChangeEvents(false); });
+    editors::TcxCustomEdit::ChangeHandler(Sender);
+  }
+  SetScrollBarsParameters();
   DoEditValueChanged();
 }
 

@@ -47,6 +47,7 @@ class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
 
   bool CanValidate() override { return false; }
   bool IsResetEditClass() override { return false; }
+  bool UseLookupData() override { return false; }
   data::TcxDataEditValueSource GetEditValueSource(bool) override { return data::TcxDataEditValueSource::evsValue; }
   editors::TcxEditSupportedOperations GetSupportedOperations() override;
   editors::TcxCustomEditClass GetContainerClass() override;
