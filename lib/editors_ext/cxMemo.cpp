@@ -334,6 +334,31 @@ void TcxCustomMemo::Initialize() {
   SetBounds(Left(), Top(), 185, 89);
 }
 
+void TcxCustomMemo::AdjustInnerEditPosition() {
+  ui::TWinControl* inner = InnerEdit();
+  if (!inner || FInnerEditPositionAdjusting) return;
+  rtl::ScopedValue<bool> adjusting(FInnerEditPositionAdjusting, true);
+  // Our native edits draw no edge of their own: the window keeps inside
+  // the editor's border.
+  const TRect r = ViewInfo()->ClientRect;
+  ViewInfo()->InnerEditRect = r;
+  if (inner->BoundsRect() != r) inner->SetBoundsRect(r);
+  Realign();
+}
+
+void TcxCustomMemo::AdjustInnerEdit() {
+  ui::TWinControl* inner = InnerEdit();
+  if (!inner || !inner->HandleAllocated()) return;
+  editors::IcxInnerTextEdit* helper = InnerTextEdit();
+  if (helper) helper->LockBounds(true);
+  ScopeExit unlock([&] {
+    if (helper) helper->LockBounds(false);
+  });
+  inner->SetColor(ViewInfo()->BackgroundColor());
+  inner->Font()->Assign(GetVisibleFont());
+  inner->Font()->SetColor(ViewInfo()->TextColor);
+}
+
 bool TcxCustomMemo::TabsNeeded() { return TcxCustomTextEdit::TabsNeeded() || ActiveProperties()->WantTabs(); }
 
 bool TcxCustomMemo::CanMemoKeyModifyEdit(rtl::Word Key, ui::TShiftState Shift, bool AIsKeyPress) {

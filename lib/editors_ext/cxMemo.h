@@ -201,6 +201,9 @@ class TcxCustomMemo : public editors::TcxCustomTextEdit {
   const rtl::ClassInfo* GetPropertiesClass() override { return &TcxCustomMemoProperties::classInfo(); }
   editors::TcxInnerEditClass GetInnerEditClass() override;
   void Initialize() override;
+  // The inner window fills the view's client rectangle.
+  void AdjustInnerEditPosition() override;
+  void AdjustInnerEdit() override;
   void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
   // After a selection edit made by the program: the value follows and

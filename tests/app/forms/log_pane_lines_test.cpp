@@ -73,6 +73,8 @@ TEST_F(LogPaneLines, TheNewestLineIsInView) {
   auto* inner = pane_->RichInnerEdit();
   const int first = int(win::SendMessageW(inner->Handle(), richedit::EM_GETFIRSTVISIBLELINE, 0, 0));
   EXPECT_GT(first, 150);
+  // The pane's window fills the editor inside its border.
+  EXPECT_GT(inner->Width(), pane_->Width() - 8);
 }
 
 TEST_F(LogPaneLines, EchoesEveryAddedLineWhenAsked) {
