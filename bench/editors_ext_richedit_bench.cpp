@@ -31,6 +31,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/text.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "platform/win/paint.h"
@@ -44,7 +45,7 @@ constexpr int kRichBenchLines = 10000;
 constexpr int kRichBenchWindow = 1000;
 
 String richBenchLine(int i) {
-  String line = u"08:00:01 - Registro " + rtl::IntToStr(1523000 + i) + u" inserido com sucesso; situacao: ";
+  String line = u"08:00:01 - Registro " + rtl::Utf8ToString(std::to_string(1523000 + i)) + u" inserido com sucesso; situacao: ";
   while (line.size() < 80) line += u'=';
   line.resize(80);
   return line;

@@ -13,6 +13,7 @@
 #include "platform/win/edit.h"
 #include "platform/win/input.h"
 #include "platform/win/win.h"
+#include "platform/win/window.h"
 
 namespace editors_ext {
 
@@ -282,6 +283,17 @@ void TcxCustomInnerMemo::KeyUp(rtl::Word& Key, ui::TShiftState Shift) {
 void TcxCustomInnerMemo::WndProc(ui::TMessage& Message) {
   TcxCustomMemo* container = MemoContainer();
   switch (Message.Msg) {
+    case win::WM_SETTEXT: {
+      // Text set on the window by the program (Lines, Text) becomes the
+      // editor's value; the editor's own setting of its value is no news.
+      editors::TcxCustomInnerTextEdit::WndProc(Message);
+      if (!container || FTextSynchronizing) return;
+      const String text = Text();
+      if (rtl::VarToStr(container->EditValue()) == text) return;
+      rtl::ScopedValue<bool> synchronizing(FTextSynchronizing, true);
+      container->SetInternalEditValue(Variant(text));
+      return;
+    }
     case win::EM_REPLACESEL: {
       if (container && container->Focused() && !container->DoEditing() && !ReadOnly()) return;
       const auto* original = reinterpret_cast<const rtl::Char*>(Message.LParam);
@@ -291,6 +303,13 @@ void TcxCustomInnerMemo::WndProc(ui::TMessage& Message) {
       ui::TCustomEdit::WndProc(Message);
       return;
     }
+    case win::WM_NCPAINT:
+      // The text edit paints no frame; a memo's native scroll bars are drawn.
+      if (win::GetWindowLongW(Handle(), win::GWL_STYLE) & (win::WS_VSCROLL | win::WS_HSCROLL)) {
+        ui::TCustomEdit::WndProc(Message);
+        return;
+      }
+      break;
     case win::WM_CLEAR:
       if (container && container->FInternalAction) break;
       if (ReadOnly()) return;
@@ -357,6 +376,10 @@ void TcxCustomMemo::AdjustInnerEdit() {
   inner->SetColor(ViewInfo()->BackgroundColor());
   inner->Font()->Assign(GetVisibleFont());
   inner->Font()->SetColor(ViewInfo()->TextColor);
+}
+
+bool TcxCustomMemo::CanAutoSize() {
+  return TcxCustomTextEdit::CanAutoSize() && ActiveProperties()->VisibleLineCount() >= 1;
 }
 
 bool TcxCustomMemo::TabsNeeded() { return TcxCustomTextEdit::TabsNeeded() || ActiveProperties()->WantTabs(); }

@@ -160,6 +160,7 @@ class TcxCustomInnerMemo : public editors::TcxCustomInnerTextEdit, public IcxInn
   bool FWantTabs = false;
   bool FWordWrap = true;
   bool FEscapePressed = false;
+  bool FTextSynchronizing = false;
 };
 
 // SetMemoCaretPos: the caret at a column (x) of a line (y) of an edit.
@@ -187,6 +188,8 @@ class TcxCustomMemo : public editors::TcxCustomTextEdit {
   void CutToClipboard() override;
   void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
   bool TabsNeeded() override;
+  // Only a standalone memo with VisibleLineCount sizes itself.
+  bool CanAutoSize() override;
   // Enter modifies with WantReturns or Ctrl; Tab with WantTabs or as a
   // typed character.
   virtual bool CanMemoKeyModifyEdit(rtl::Word Key, ui::TShiftState Shift, bool AIsKeyPress);

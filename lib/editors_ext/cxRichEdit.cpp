@@ -8,7 +8,9 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "platform/richedit/rtf.h"
 #include "platform/richedit/text_reader.h"
+#include "platform/rtl/ustring.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/scoped.h"
@@ -186,6 +188,12 @@ void TcxRichInnerEditHelper::SetEditValue(const Variant& Value) {
       dxRichLoadFromString(FEdit->RichLines(), text);
       return;
     }
+    // Memo mode: the text goes in as it is (an RTF one as its document's
+    // text). Not kept as a saved value: the window holds it, and a value
+    // kept here would come back over later edits when the window is made
+    // again.
+    FEdit->SetText(text);
+    return;
   }
   FEdit->FSavedEditValue = Value;
   FEdit->SetText(text);
@@ -554,11 +562,7 @@ void TcxRichInnerEdit::InternalSetMemoMode(bool AForce) {
   const win::LRESULT mode = win::SendMessageW(Handle(), richedit::EM_GETTEXTMODE, 0, 0);
   if (FMemoMode && (mode & richedit::TM_PLAINTEXT)) return;
   if (!FMemoMode && (mode & richedit::TM_RICHTEXT) && !AForce) return;
-  String text = Text();
-  if (FMemoMode && dxIsRichText(text)) {
-    // The document's text, not its RTF.
-    text.clear();
-  }
+  const String text = Text();
   win::SendMessageW(Handle(), win::WM_SETTEXT, 0, reinterpret_cast<win::LPARAM>(u""));
   const win::WPARAM newMode =
       (win::WPARAM(mode) & ~win::WPARAM(3)) | (FMemoMode ? richedit::TM_PLAINTEXT : richedit::TM_RICHTEXT);
@@ -713,6 +717,24 @@ void TcxRichInnerEdit::DblClick() {
 void TcxRichInnerEdit::WndProc(ui::TMessage& Message) {
   TcxCustomRichEdit* container = Container();
   switch (Message.Msg) {
+    case win::WM_SETTEXT:
+      // In memo mode an RTF text shows as the text of its document.
+      if (FMemoMode && Message.LParam) {
+        const String text(reinterpret_cast<const rtl::Char*>(Message.LParam));
+        if (dxIsRichText(text)) {
+          String plain;
+          try {
+            plain = richedit::ReadRtf(rtl::StringToAnsi(text), richedit::CharFormat{}).Text();
+          } catch (const richedit::RtfError&) {
+            break;  // not a document after all: the text as it is
+          }
+          Message.LParam = reinterpret_cast<win::LPARAM>(plain.c_str());
+          ScopeExit restore([&] { Message.LParam = reinterpret_cast<win::LPARAM>(text.c_str()); });
+          ui::TRichEdit::WndProc(Message);
+          return;
+        }
+      }
+      break;
     case richedit::EM_REPLACESEL:
       if (!FRichLines->IsModification() && container && container->Focused() && !container->DoEditing()) return;
       break;

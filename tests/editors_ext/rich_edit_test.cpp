@@ -250,9 +250,15 @@ TEST_F(RichEditTest, MemoModeKeepsTheText) {
   EXPECT_EQ(edit->Lines()->Count(), 2);
   EXPECT_EQ(edit->Lines()->Strings(1), u"kept two");
   EXPECT_FALSE(dxIsRichText(rtl::VarToStr(edit->EditValue())));
+  // An RTF value shows as its document's text; a later re-creation of the
+  // window keeps what was typed since, not the value set before.
+  edit->SetEditValue(Variant(String(u"{\\rtf1\\ansi hello \\b world\\b0\\par}")));
+  EXPECT_EQ(edit->Lines()->Strings(0), u"hello world");
+  edit->Lines()->Add(u"typed later");
   edit->Properties()->SetMemoMode(false);
   edit->RichInnerEdit()->HandleNeeded();
-  EXPECT_EQ(edit->Lines()->Strings(0), u"kept one");
+  EXPECT_EQ(edit->Lines()->Strings(0), u"hello world");
+  EXPECT_EQ(edit->Lines()->Strings(edit->Lines()->Count() - 1), u"typed later");
 }
 
 TEST_F(RichEditTest, SelectionSavesAlone) {
