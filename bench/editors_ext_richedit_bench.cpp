@@ -141,7 +141,7 @@ void BM_LogFloorVector(benchmark::State& state) {
   }
   gRichBenchFloorAppend = total / double(state.iterations());
 }
-BENCHMARK(BM_LogFloorVector)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LogFloorVector)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 void BM_LogPaneAdd(benchmark::State& state) {
   RichBenchWorld& w = richBenchWorld();
@@ -169,7 +169,7 @@ void BM_LogPaneAdd(benchmark::State& state) {
   if (gRichBenchFloorAppend > 0) state.counters["x_bare"] = seconds / gRichBenchFloorAppend;
   if (first > 0) state.counters["x_first"] = last / first;
 }
-BENCHMARK(BM_LogPaneAdd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LogPaneAdd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 void BM_LogFloorDequeAtCap(benchmark::State& state) {
   RichBenchWorld& w = richBenchWorld();
@@ -182,7 +182,7 @@ void BM_LogFloorDequeAtCap(benchmark::State& state) {
   }
   gRichBenchFloorCap = total / double(state.iterations());
 }
-BENCHMARK(BM_LogFloorDequeAtCap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LogFloorDequeAtCap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 void BM_LogPaneAddAtCap(benchmark::State& state) {
   RichBenchWorld& w = richBenchWorld();
@@ -213,6 +213,6 @@ void BM_LogPaneAddAtCap(benchmark::State& state) {
   if (gRichBenchFloorCap > 0) state.counters["x_bare"] = seconds / gRichBenchFloorCap;
   if (first > 0) state.counters["x_first"] = last / first;
 }
-BENCHMARK(BM_LogPaneAddAtCap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LogPaneAddAtCap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 }  // namespace
