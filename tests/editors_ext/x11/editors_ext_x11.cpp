@@ -135,7 +135,10 @@ void trackBarDrag(X11Stage& stage) {
   check(vi->MouseStates.contains(editors_ext::TcxTrackBarMouseState::tbmpSliding), "a press on the thumb starts a slide");
   for (int p = 3; p <= 6; ++p) stage.MoveTo(bar, ui::TPoint{vi->GetCoordinate(p), y});
   stage.Button(false);
-  loopUntil([&] { return bar->Position() == 6; });
+  // The release may arrive after the position is already 6.
+  loopUntil([&] {
+    return bar->Position() == 6 && !vi->MouseStates.contains(editors_ext::TcxTrackBarMouseState::tbmpSliding);
+  });
   check(bar->Position() == 6, "dragging the thumb to 6 moves the position there (" +
                                   std::to_string(bar->Position()) + ")");
   check(!vi->MouseStates.contains(editors_ext::TcxTrackBarMouseState::tbmpSliding), "the release ends the slide");
