@@ -3,6 +3,7 @@
 // line breaks included; the typing happens in a native multi-line edit
 // inside the editor. It is also the base of the rich text editor.
 #include <memory>
+#include <vector>
 
 #include "lib/editors/cxTextEdit.h"
 #include "platform/rtl/stringlist.h"
@@ -230,6 +231,17 @@ class TcxMemo : public TcxCustomMemo {
  protected:
   editors::TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TcxMemoProperties>(this); }
   const rtl::ClassInfo* GetPropertiesClass() override { return &TcxMemoProperties::classInfo(); }
+};
+
+// The filter row's operators a memo offers: texts are matched, not compared.
+enum class TcxFilterMemoOperator { fcoLike, fcoNotLike, fcoBlanks, fcoNonBlanks };
+
+class TcxFilterMemoHelper {
+ public:
+  static std::vector<TcxFilterMemoOperator> GetSupportedFilterOperators() {
+    return {TcxFilterMemoOperator::fcoLike, TcxFilterMemoOperator::fcoNotLike, TcxFilterMemoOperator::fcoBlanks,
+            TcxFilterMemoOperator::fcoNonBlanks};
+  }
 };
 
 class TcxEditRepositoryMemoItem : public editors::TcxEditRepositoryItem {

@@ -36,6 +36,12 @@ TEST(MemoLineBreaks, FirstLineIsCutAtBreakOrLength) {
   }
 }
 
+TEST(MemoFilter, OffersMatchingAndBlanksOnly) {
+  using O = TcxFilterMemoOperator;
+  EXPECT_EQ(TcxFilterMemoHelper::GetSupportedFilterOperators(),
+            (std::vector<O>{O::fcoLike, O::fcoNotLike, O::fcoBlanks, O::fcoNonBlanks}));
+}
+
 class MemoTest : public ExtControlTest {};
 
 TEST_F(MemoTest, PropertiesDefaultsSettersAndAssign) {
