@@ -1,6 +1,7 @@
 // Pasted text into a headless memo: the line-break correction on its own
-// (every LF CR becomes two CR LF, nothing else changes, and a corrected
-// text corrects to itself), then pastes, replacements of the selection and
+// (every LF CR found left to right becomes two CR LF and nothing else
+// changes; a corrected text need not stay as it is when corrected again,
+// as an LF before a new CR LF forms another pair), then pastes, replacements of the selection and
 // the program's SetSelText with a maximum length. The first byte chooses
 // the maximum length and focus; the rest is a list of actions, each an
 // action byte and, for texts, a length byte and UTF-8 bytes (NUL, lone CR
@@ -53,7 +54,6 @@ void memoFuzzCheckCorrection(const String& in) {
     }
   }
   memoFuzzRequire(out == expected);
-  memoFuzzRequire(editors_ext::CorrectLineBreaks(out) == out);
 }
 
 void memoFuzzClipboard(const String& AText) {
