@@ -11,6 +11,8 @@
 #include "platform/rtl/ustring.h"
 #include "platform/win/edit.h"
 #include "platform/win/window.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/message_loop.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/support/golden.h"
 
@@ -79,6 +81,57 @@ TEST_F(MemoRichGolden, FormattedRichTextDocument) {
   auto* other = Place<TcxRichEdit>(0, 150, 320, 140);
   other->SetEditValue(Variant(saved));
   EXPECT_EQ(rtl::VarToStr(other->EditValue()), saved);
+}
+
+// Takes a picture of the screen when its message comes: posted before a
+// menu's loop, it arrives while the menu is up. Then Escape closes it.
+class RichMenuCamera : public ui::TWinControl {
+ public:
+  using ui::TWinControl::TWinControl;
+  static constexpr win::UINT kShoot = win::WM_APP + 44;
+  gdi::ImageBGRA picture{1, 1};
+  bool shot = false;
+
+ protected:
+  void WndProc(ui::TMessage& Message) override {
+    if (Message.Msg == kShoot) {
+      // The form's corner with the editor and the menu.
+      const gdi::ImageBGRA screen = win::headless::Screenshot(nullptr);
+      picture = gdi::ImageBGRA(320, 200);
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) picture.at(x, y) = screen.at(x, y);
+      shot = true;
+      win::headless::PressKey(win::VK_ESCAPE);
+      return;
+    }
+    ui::TWinControl::WndProc(Message);
+  }
+};
+
+TEST_F(MemoRichGolden, EditMenuOfARichTextEditor) {
+  form()->Font()->SetName(u"DejaVu Sans");
+  form()->Font()->SetSize(9);
+  auto* rich = Place<TcxRichEdit>(10, 10, 300, 120);
+  rich->Lines()->Add(u"Texto para o menu");
+  rich->RichInnerEdit()->SetSelStart(0);
+  rich->RichInnerEdit()->SetSelLength(5);
+  win::OpenClipboard(nullptr);
+  win::EmptyClipboard();
+  win::CloseClipboard();
+  auto* camera = Place<RichMenuCamera>(400, 400, 10, 10);
+  Process();
+  win::PostMessageW(camera->Handle(), RichMenuCamera::kShoot, 0, 0);
+  const ui::TPoint p = rich->ClientToScreen(ui::TPoint{40, 30});
+  win::SendMessageW(rich->RichInnerEdit()->Handle(), win::WM_CONTEXTMENU,
+                    reinterpret_cast<win::WPARAM>(rich->RichInnerEdit()->Handle()), win::MAKELONG(p.x, p.y));
+  Process();
+  ASSERT_TRUE(camera->shot);
+  ui::TPopupMenu* menu = rich->GetEditPopupMenuInstance();
+  EXPECT_TRUE(menu->Items()->Items(3)->Enabled());   // cut: a selection
+  EXPECT_FALSE(menu->Items()->Items(5)->Enabled());  // paste: an empty clipboard
+  EXPECT_FALSE(menu->Items()->Items(0)->Enabled());  // undo: the line came without undo
+  EXPECT_EQ(rich->Lines()->Strings(0), u"Texto para o menu");  // closed with nothing chosen
+  EXPECT_GOLDEN(camera->picture, "editors_ext", "rich_edit_menu", Options());
 }
 
 // Random documents of runs with fonts, colours, sizes, bold, italic and
