@@ -79,6 +79,22 @@ struct RichBenchWorld {
     form->Show();
     win::headless::ProcessMessages();
   }
+  // The form goes and the units stop before the program's statics do: a
+  // pane left alive would be told of a style controller freed at exit.
+  ~RichBenchWorld() {
+    form->Free();
+    win::headless::ProcessMessages();
+    const core::TdxLibraryUnitList units = editors_ext::cxEditorsExtLibraryUnits();
+    for (auto it = units.rbegin(); it != units.rend(); ++it)
+      if (it->Stop) it->Stop();
+    editors::cxEditUnitStop();
+    editors::cxEditUtilsUnitStop();
+    editors::cxEditConstsUnitStop();
+    lookandfeel::cxLookAndFeelsUnitStop();
+    lookandfeel::cxLookAndFeelPaintersUnitStop();
+    lookandfeel::cxControlsSystemUnitStop();
+    core::cxClassesUnitStop();
+  }
   win::HWND window() { return pane->RichInnerEdit()->Handle(); }
   void reset() {
     pane->Lines()->Clear();
@@ -86,9 +102,11 @@ struct RichBenchWorld {
   }
 };
 
+std::unique_ptr<RichBenchWorld> gRichBenchWorld;
+
 RichBenchWorld& richBenchWorld() {
-  static RichBenchWorld* w = new RichBenchWorld();  // lives until the process ends
-  return *w;
+  if (!gRichBenchWorld) gRichBenchWorld = std::make_unique<RichBenchWorld>();
+  return *gRichBenchWorld;
 }
 
 // The floor's drawing: the rows in view of the newest lines.
@@ -216,3 +234,12 @@ void BM_LogPaneAddAtCap(benchmark::State& state) {
 BENCHMARK(BM_LogPaneAddAtCap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gRichBenchWorld.reset();
+  return 0;
+}
