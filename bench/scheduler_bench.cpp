@@ -116,8 +116,8 @@ void LogLinePane(benchmark::State& state) {
   integrador::TfrmPrincipal* window = site().window;
   window->Show();
   window->chkMostrarLog->SetChecked(true);
-  rtl::TStrings& lines = window->memLog->Lines();
-  while (lines.Count() < integrador::TLogPane::kMaxLines) lines.Add(kLine);
+  rtl::TStrings& lines = window->Lines();
+  while (lines.Count() < integrador::TLogPaneLines::kMaxLines) lines.Add(kLine);
   win::headless::ProcessMessages();
   int n = 0;
   for (auto _ : state) {
@@ -132,7 +132,7 @@ BENCHMARK(LogLinePane)->Name("LogLine/pane")->Unit(benchmark::kMicrosecond);
 // each new one comes, with no entries moved.
 void LogLineDeque(benchmark::State& state) {
   std::deque<String> lines;
-  while (lines.size() < static_cast<std::size_t>(integrador::TLogPane::kMaxLines)) lines.push_back(kLine);
+  while (lines.size() < static_cast<std::size_t>(integrador::TLogPaneLines::kMaxLines)) lines.push_back(kLine);
   for (auto _ : state) {
     lines.push_back(kLine);
     lines.pop_front();

@@ -145,7 +145,7 @@ void CreateProgramObjects(bool headless) {
     // Nobody can answer a warning on a machine without a display: a login
     // that stops at one ends the program, and the log goes to the console.
     frmLogin->CancelOnWarning = true;
-    frmPrincipal->memLog->SetEcho(stdout);
+    frmPrincipal->LogLines().SetEcho(stdout);
   }
 }
 

@@ -189,9 +189,11 @@ void TfrmPrincipal::createControls() {
   pnlLog = makePanel(this, this, u"pnlLog", ui::alBottom, 223);
   pnlLog->SetTop(Panel1->Top() - 223);
   pnlLog->SetVisible(false);
-  memLog = make<TLogPane>(this, pnlLog, u"memLog");
+  memLog = make<editors_ext::TcxRichEdit>(this, pnlLog, u"memLog");
   memLog->SetAlign(ui::alClient);
+  memLog->Properties()->SetScrollBars(ui::TScrollStyle::ssVertical);
   memLog->SetVisible(false);
+  logLines_ = std::make_unique<TLogPaneLines>(memLog);
 
   // Title bar.
   pnlMenuTopo = makePanel(this, this, u"pnlMenuTopo", ui::alTop, 34);
@@ -549,7 +551,7 @@ void TfrmPrincipal::runTick() {
   auto params = std::make_unique<TThreadParams>();
   params->ConnDefParams = &dbx->Params();
   params->Grid = grdConsulta;
-  params->RichEdit = memLog;
+  params->RichEdit = logLines_.get();
   params->Resource = resource;
   rtl::NewThread<TThreadXML>(params.get());
   params.release();  // the worker owns them now

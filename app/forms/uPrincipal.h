@@ -12,12 +12,13 @@
 #include <memory>
 
 #include "app/forms/date_edit.h"
-#include "app/forms/log_pane.h"
+#include "app/forms/log_pane_lines.h"
 #include "app/run/log_lines.h"
 #include "app/run/weak_handle.h"
 #include "lib/editors/cxButtons.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/editors_ext/cxImage.h"
+#include "lib/editors_ext/cxRichEdit.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/extctrls.h"
@@ -71,7 +72,7 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   ui::TPanel* grdConsulta = nullptr;
   // ---- log pane, stripe and button bar
   ui::TPanel* pnlLog = nullptr;
-  TLogPane* memLog = nullptr;
+  editors_ext::TcxRichEdit* memLog = nullptr;
   ui::TPanel* Panel1 = nullptr;
   ui::TPanel* pnlOpcoes = nullptr;
   editors::TcxButton* btnIniciar = nullptr;
@@ -97,6 +98,9 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   void actPararExecute(rtl::TObject* Sender);
   void TimerState(bool AExecute);
   void btnLocalizarClick(rtl::TObject* Sender) override;
+  // The run's log lines: added to memLog's lines, echoed when asked, capped.
+  rtl::TStrings& Lines() { return *logLines_; }
+  TLogPaneLines& LogLines() { return *logLines_; }
   void chkMostrarLogClick(rtl::TObject* Sender);
   void actModeDevExecute(rtl::TObject* Sender);
   void actModeDevDesactiveExecute(rtl::TObject* Sender);
@@ -132,6 +136,7 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   // Ends a worker still running, serving its hand-overs meanwhile.
   void stopWorkers();
 
+  std::unique_ptr<TLogPaneLines> logLines_;
   bool shown_ = false;
   bool tickErrorShowing_ = false;
   bool closed_ = false;

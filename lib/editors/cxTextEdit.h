@@ -841,7 +841,8 @@ class TcxCustomTextEdit : public TcxCustomEdit, public core::IcxFormatController
   TcxCustomTextEditProperties* Properties() const {
     return static_cast<TcxCustomTextEditProperties*>(TcxCustomEdit::Properties());
   }
-  IcxInnerTextEdit* InnerTextEdit();
+  // A kind whose native window is no text edit answers its own helper.
+  virtual IcxInnerTextEdit* InnerTextEdit();
   TcxCustomTextEditLookupData* LookupData() const { return FLookupData.get(); }
   IcxTextEditLookupData* ILookupData() { return FLookupData.get(); }
   TcxCustomTextEditViewInfo* ViewInfo() const {

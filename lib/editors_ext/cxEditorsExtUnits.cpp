@@ -3,6 +3,8 @@
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
+#include "lib/editors_ext/cxMemo.h"
+#include "lib/editors_ext/cxRichEdit.h"
 #include "lib/editors_ext/cxRadioGroup.h"
 #include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
@@ -16,6 +18,8 @@ namespace {
 
 constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxExtEditConsts", &cxExtEditConstsUnitStart, &cxExtEditConstsUnitStop},
+    {"cxMemo", &cxMemoUnitStart, &cxMemoUnitStop},
+    {"cxRichEdit", &cxRichEditUnitStart, &cxRichEditUnitStop},
     {"cxImage", &cxImageEditUnitStart, &cxImageEditUnitStop},
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},

@@ -127,7 +127,7 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
            dtmPrincipal->FDConnPrincipal->Connected();
   }
 
-  static std::string LogText() { return frmPrincipal ? U8(frmPrincipal->memLog->Lines().Text()) : ""; }
+  static std::string LogText() { return frmPrincipal ? U8(frmPrincipal->Lines().Text()) : ""; }
 
   // Runs the program on this thread while `drive` runs on a driver thread;
   // `drive` returns what went wrong ("" when nothing), and a failure closes

@@ -83,7 +83,7 @@ class PrincipalTest : public FormsTest {
   std::string Caption(ui::TControl* c) { return U8(c->Caption()); }
   std::vector<std::string> LogTexts() {
     std::vector<std::string> out;
-    rtl::TStrings& lines = window_->memLog->Lines();
+    rtl::TStrings& lines = window_->Lines();
     for (int i = 0; i < lines.Count(); ++i) {
       std::string line = U8(lines[i]);
       out.push_back(line.size() >= 11 ? line.substr(11) : line);  // without "hh:nn:ss - "

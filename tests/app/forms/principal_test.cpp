@@ -262,9 +262,9 @@ TEST_P(PrincipalPicture, LooksAsDrawnWithTheLogPaneOpen) {
   ShowWindow();
   window_->actModeDev->Execute();
   window_->chkMostrarLog->SetChecked(true);
-  window_->memLog->Lines().Add(u"08:00:00 - Iniciando consulta à Brenvik...");
-  window_->memLog->Lines().Add(u"08:00:01 - Dados recebidos da API com sucesso.");
-  window_->memLog->Lines().Add(u"08:00:01 - Thread executada com sucesso.");
+  window_->Lines().Add(u"08:00:00 - Iniciando consulta à Brenvik...");
+  window_->Lines().Add(u"08:00:01 - Dados recebidos da API com sucesso.");
+  window_->Lines().Add(u"08:00:01 - Thread executada com sucesso.");
   Process();
   testing_support::GoldenOptions options;
   options.channelTolerance = 40;

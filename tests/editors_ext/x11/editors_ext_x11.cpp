@@ -24,6 +24,8 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxRadioGroup.h"
+#include "lib/editors_ext/cxMemo.h"
+#include "lib/editors_ext/cxRichEdit.h"
 #include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxCameraDialog.h"
@@ -32,7 +34,9 @@
 #include "platform/ui/bitmap.h"
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 #include "platform/gdi/png.h"
+#include "platform/richedit/richedit.h"
 #include "platform/rtl/mainloop.h"
+#include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/backend.h"
 #include "platform/win/win.h"
@@ -42,6 +46,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -104,6 +109,20 @@ struct X11Stage {
     Button(true);
     Button(false);
     loopUntil(done);
+  }
+  // Presses and releases the key of a keysym, with Shift when asked.
+  void Key(KeySym sym, bool shift = false) {
+    const KeyCode code = XKeysymToKeycode(injector, sym);
+    const KeyCode shiftCode = XKeysymToKeycode(injector, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(injector, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(injector, code, True, CurrentTime);
+    XTestFakeKeyEvent(injector, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(injector, shiftCode, False, CurrentTime);
+    XFlush(injector);
+  }
+  // Types lower-case letters, digits and blanks; '\n' is Return.
+  void Type(const std::string& text) {
+    for (char c : text) Key(c == '\n' ? XK_Return : c == ' ' ? XK_space : KeySym(c));
   }
 };
 
@@ -291,6 +310,54 @@ void radioGroupArrows(X11Stage& stage) {
   stage.Key(XK_Right);
   loopUntil([&] { return group->ItemIndex() == 2; });
   check(group->ItemIndex() == 2, "Right from A checks C");
+std::string editorsExtX11Text(const rtl::String& s) { return rtl::StringToUtf8(s); }
+
+void memoAndRichTyping(X11Stage& stage) {
+  auto* memo = stage.Place<editors_ext::TcxMemo>(20, 110, 130, 60);
+  auto* rich = stage.Place<editors_ext::TcxRichEdit>(160, 110, 140, 60);
+  stage.Click(memo, ui::TPoint{20, 10}, [&] { return memo->Focused(); });
+  check(memo->Focused(), "a click focuses the memo");
+  stage.Type("ab\ncd");
+  loopUntil([&] { return memo->Lines()->Count() == 2 && memo->Lines()->Strings(1) == u"cd"; });
+  check(memo->Lines()->Count() == 2 && memo->Lines()->Strings(0) == u"ab" && memo->Lines()->Strings(1) == u"cd",
+        "typing into the memo with Return gives two lines (" + editorsExtX11Text(memo->InnerTextEdit()->GetEditValue().AsString()) + ")");
+  stage.Click(rich, ui::TPoint{20, 10}, [&] { return rich->Focused(); });
+  check(rich->Focused(), "a click focuses the rich text editor");
+  stage.Type("hi\nyo");
+  loopUntil([&] { return rich->Lines()->Count() == 2 && rich->Lines()->Strings(1) == u"yo"; });
+  check(rich->Lines()->Count() == 2 && rich->Lines()->Strings(0) == u"hi" && rich->Lines()->Strings(1) == u"yo",
+        "typing into the rich text editor gives two lines");
+  check(!rtl::VarIsNull(rich->EditValue()) && editors_ext::dxIsRichText(rtl::VarToStr(rich->EditValue())),
+        "the typed document is the rich text editor's value as RTF");
+}
+
+void richClipboard(X11Stage& stage) {
+  auto* source = stage.Place<editors_ext::TcxRichEdit>(20, 180, 130, 40);
+  auto* target = stage.Place<editors_ext::TcxRichEdit>(160, 180, 140, 40);
+  source->SetEditValue(rtl::Variant(rtl::String(
+      u"{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}plain \\b\\cf1 bold red\\b0\\cf0\\par}")));
+  loopUntil([] { return false; });
+  source->SelectAll();
+  source->CopyToClipboard();
+  target->PasteFromClipboard();
+  loopUntil([&] { return target->Lines()->Count() > 0 && target->Lines()->Strings(0) == u"plain bold red"; });
+  check(target->Lines()->Count() > 0 && target->Lines()->Strings(0) == u"plain bold red",
+        "the copied text arrives through the CLIPBOARD");
+  const win::HWND h = target->RichInnerEdit()->Handle();
+  richedit::CHARRANGE at{7, 8};  // inside "bold"
+  win::SendMessageW(h, richedit::EM_EXSETSEL, 0, reinterpret_cast<win::LPARAM>(&at));
+  richedit::CHARFORMAT2W cf;
+  cf.dwMask = richedit::CFM_BOLD | richedit::CFM_COLOR;
+  win::SendMessageW(h, richedit::EM_GETCHARFORMAT, richedit::SCF_SELECTION, reinterpret_cast<win::LPARAM>(&cf));
+  check((cf.dwEffects & richedit::CFE_BOLD) != 0, "the pasted text keeps its bold");
+  check((cf.crTextColor & 0xFFFFFF) == 0x0000FF && !(cf.dwEffects & richedit::CFE_AUTOCOLOR),
+        "the pasted text keeps its red");
+  at = {1, 2};  // inside "plain"
+  win::SendMessageW(h, richedit::EM_EXSETSEL, 0, reinterpret_cast<win::LPARAM>(&at));
+  richedit::CHARFORMAT2W plain;
+  plain.dwMask = richedit::CFM_BOLD;
+  win::SendMessageW(h, richedit::EM_GETCHARFORMAT, richedit::SCF_SELECTION, reinterpret_cast<win::LPARAM>(&plain));
+  check((plain.dwEffects & richedit::CFE_BOLD) == 0, "the plain text stays plain");
 }
 
 const X11Check kChecks[] = {
@@ -299,6 +366,8 @@ const X11Check kChecks[] = {
     {"image paste from another program", &imagePasteFromAnotherProgram},
     {"camera dialog without a device", &cameraDialogWithoutDevice},
     {"radio group arrows", &radioGroupArrows},
+    {"memo and rich text typing", &memoAndRichTyping},
+    {"rich text through the clipboard", &richClipboard},
 };
 
 }  // namespace
@@ -322,7 +391,7 @@ int main(int argc, char** argv) {
     stage.injector = injector;
     stage.form = rtl::Create<ui::TForm>(nullptr);
     stage.form->SetCaption(u"Value editors");
-    stage.form->SetBounds(100, 100, 340, 240);
+    stage.form->SetBounds(100, 100, 340, 280);
     stage.form->Show();
     loopUntil([&] { return stage.form->HandleAllocated() && win::IsWindowVisible(stage.form->Handle()); });
     for (const X11Check& c : kChecks) {

@@ -86,7 +86,7 @@ TEST_P(Scheduler, ADueFreeTickStartsOneRunAndAnyOtherOnlyShowsTheNextRunTime) {
     EXPECT_TRUE(BoxTexts().empty());
     if (c.run) {
       EXPECT_EQ(server_.Requests().size(), requests + 1);
-      EXPECT_TRUE(HasLine("Processando 2 registros...")) << U8(window_->memLog->Lines().Text());
+      EXPECT_TRUE(HasLine("Processando 2 registros...")) << U8(window_->Lines().Text());
       EXPECT_EQ(LastLine(), "Thread executada com sucesso.");
       EXPECT_EQ(Flag(), 0);
       EXPECT_NE(Ponteiro(), c.ponteiro);
@@ -94,7 +94,7 @@ TEST_P(Scheduler, ADueFreeTickStartsOneRunAndAnyOtherOnlyShowsTheNextRunTime) {
       EXPECT_EQ(server_.Requests().size(), requests);
       EXPECT_EQ(Flag(), c.flag);
       EXPECT_EQ(Ponteiro(), c.ponteiro);
-      EXPECT_EQ(window_->memLog->Lines().Count(), 0);
+      EXPECT_EQ(window_->Lines().Count(), 0);
     }
   }
 }

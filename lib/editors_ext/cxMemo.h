@@ -1,0 +1,264 @@
+#pragma once
+// The memo: the multi-line text editor. Its edit value is the whole text,
+// line breaks included; the typing happens in a native multi-line edit
+// inside the editor. It is also the base of the rich text editor.
+#include <memory>
+#include <vector>
+
+#include "lib/editors/cxTextEdit.h"
+#include "platform/rtl/stringlist.h"
+
+namespace editors_ext {
+
+using rtl::String;
+using rtl::Variant;
+using ui::TPoint;
+
+// The longest display text shown for a value that is not shown in full.
+inline constexpr int cxMemoMaxDisplayTextLength = 250;
+
+// Every LF CR pair becomes two CR LF breaks (the native edit breaks lines
+// only at CR LF); a lone CR or LF is left as it is.
+String CorrectLineBreaks(const String& S);
+// S cut before its first line break among its first AMaxLength characters
+// (all of them when AMaxLength is 0 or larger than S), else to that many.
+void ExtractFirstLine(String& S, int AMaxLength);
+
+class TcxCustomMemo;
+
+class TcxCustomMemoProperties : public editors::TcxCustomTextEditProperties {
+  RTL_CLASS(TcxCustomMemoProperties, editors::TcxCustomTextEditProperties)
+
+ public:
+  explicit TcxCustomMemoProperties(rtl::TPersistent* AOwner);
+
+  bool IsMultiLine() override { return true; }
+  editors::TcxEditVertAlignment GetDefaultVertAlignment() override { return editors::TcxEditVertAlignment::taTopJustify; }
+  editors::TcxEditSpecialFeatures GetSpecialFeatures() override;
+  editors::TcxEditSupportedOperations GetSupportedOperations() override;
+  data::TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
+  String GetDisplayText(const Variant& AEditValue, bool AFullText = false, bool AIsInplace = true) override;
+  editors::TcxCustomEditClass GetContainerClass() override;
+  bool InnerEditNeedsTabs() { return FWantTabs; }
+
+  ui::TAlignment Alignment() { return TcxCustomTextEditProperties::Alignment()->Horz(); }
+  void SetAlignment(ui::TAlignment Value) { TcxCustomTextEditProperties::Alignment()->SetHorz(Value); }
+  ui::TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(ui::TScrollStyle Value);
+  int VisibleLineCount() const { return FVisibleLineCount; }
+  void SetVisibleLineCount(int Value);
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool Value);
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  // The text wraps at the width: WordWrap without a horizontal scroll bar.
+  bool TextWraps() const;
+
+ protected:
+  void DoAssign(editors::TcxCustomEditProperties* AProperties) override;
+  editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TcxCustomMemoProperties(AOwner);
+  }
+
+ private:
+  ui::TScrollStyle FScrollBars = ui::ssNone;
+  int FVisibleLineCount = 0;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  bool FWordWrap = true;
+};
+
+class TcxMemoProperties : public TcxCustomMemoProperties {
+  RTL_CLASS(TcxMemoProperties, TcxCustomMemoProperties)
+
+ public:
+  using TcxCustomMemoProperties::TcxCustomMemoProperties;
+
+ protected:
+  editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TcxMemoProperties(AOwner);
+  }
+};
+
+// What the memo asks of its inner window beyond the text edit's questions.
+class IcxInnerMemo {
+ public:
+  virtual ~IcxInnerMemo() = default;
+  virtual TPoint GetCaretPos() = 0;
+  virtual void SetCaretPos(const TPoint& Value) = 0;
+  virtual rtl::TStrings* GetLines() = 0;
+  virtual ui::TScrollStyle GetScrollBars() = 0;
+  virtual void SetScrollBars(ui::TScrollStyle Value) = 0;
+  virtual bool GetWantReturns() = 0;
+  virtual void SetWantReturns(bool Value) = 0;
+  virtual bool GetWantTabs() = 0;
+  virtual void SetWantTabs(bool Value) = 0;
+  virtual bool GetWordWrap() = 0;
+  virtual void SetWordWrap(bool Value) = 0;
+};
+
+class TcxCustomInnerMemo;
+
+// The lines of the inner memo: its text broken at CR LF, CR or LF.
+class TcxInnerMemoLines : public rtl::TStrings {
+  RTL_CLASS(TcxInnerMemoLines, rtl::TStrings)
+
+ public:
+  explicit TcxInnerMemoLines(TcxCustomInnerMemo* AMemo) : FMemo(AMemo) {}
+  void Clear() override;
+  void Delete(int Index) override;
+  void Insert(int Index, const String& S) override;
+
+ protected:
+  String Get(int Index) const override;
+  int GetCount() const override;
+  void Put(int Index, const String& S) override;
+  void SetTextStr(rtl::StringView Text) override;
+
+ private:
+  TcxCustomInnerMemo* FMemo;
+};
+
+// The native multi-line edit inside a memo. It shares the text edit's
+// passing on of keys, mouse and focus to the container and adds the lines,
+// scroll bars, returns and tabs.
+class TcxCustomInnerMemo : public editors::TcxCustomInnerTextEdit, public IcxInnerMemo {
+  RTL_CLASS(TcxCustomInnerMemo, editors::TcxCustomInnerTextEdit)
+
+ public:
+  explicit TcxCustomInnerMemo(rtl::TComponent* AOwner);
+  ~TcxCustomInnerMemo() override;
+
+  TcxCustomMemo* MemoContainer() const;
+  rtl::TStrings* Lines() const { return FLines.get(); }
+  // ---- IcxInnerMemo
+  TPoint GetCaretPos() override;
+  void SetCaretPos(const TPoint& Value) override;
+  rtl::TStrings* GetLines() override { return FLines.get(); }
+  ui::TScrollStyle GetScrollBars() override { return FScrollBars; }
+  void SetScrollBars(ui::TScrollStyle Value) override;
+  bool GetWantReturns() override { return FWantReturns; }
+  void SetWantReturns(bool Value) override { FWantReturns = Value; }
+  bool GetWantTabs() override { return FWantTabs; }
+  void SetWantTabs(bool Value) override { FWantTabs = Value; }
+  bool GetWordWrap() override { return FWordWrap; }
+  void SetWordWrap(bool Value) override;
+
+ protected:
+  void AdjustMargins() override;
+  void CreateParams(ui::TCreateParams& Params) override;
+  void KeyPress(rtl::Char& Key) override;
+  void KeyUp(rtl::Word& Key, ui::TShiftState Shift) override;
+  void WndProc(ui::TMessage& Message) override;
+
+ private:
+  friend class TcxInnerMemoLines;
+  std::unique_ptr<TcxInnerMemoLines> FLines;
+  ui::TScrollStyle FScrollBars = ui::ssNone;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  bool FWordWrap = true;
+  bool FEscapePressed = false;
+  bool FTextSynchronizing = false;
+};
+
+// SetMemoCaretPos: the caret at a column (x) of a line (y) of an edit.
+void SetMemoCaretPos(ui::TWinControl* AEdit, const TPoint& APosition);
+
+class TcxCustomMemo : public editors::TcxCustomTextEdit {
+  RTL_CLASS(TcxCustomMemo, editors::TcxCustomTextEdit)
+  friend class TcxCustomInnerMemo;
+
+ public:
+  using editors::TcxCustomTextEdit::TcxCustomTextEdit;
+
+  TcxCustomMemoProperties* ActiveProperties() {
+    return static_cast<TcxCustomMemoProperties*>(editors::TcxCustomEdit::ActiveProperties());
+  }
+  TcxCustomMemoProperties* Properties() const {
+    return static_cast<TcxCustomMemoProperties*>(editors::TcxCustomEdit::Properties());
+  }
+  IcxInnerMemo* InnerMemo();
+  virtual rtl::TStrings* Lines();
+  void SetLines(rtl::TStrings* Value) { Lines()->Assign(Value); }
+
+  void SetSelText(const String& Value) override;
+  void ClearSelection() override;
+  void CutToClipboard() override;
+  void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
+  bool TabsNeeded() override;
+  // Only a standalone memo with VisibleLineCount sizes itself.
+  bool CanAutoSize() override;
+  // Enter modifies with WantReturns or Ctrl; Tab with WantTabs or as a
+  // typed character.
+  virtual bool CanMemoKeyModifyEdit(rtl::Word Key, ui::TShiftState Shift, bool AIsKeyPress);
+  // Every key but Enter: the Enter that started editing in a cell is not
+  // typed into the text.
+  bool SendActivationKey(rtl::Char Key) override { return Key != 13; }
+
+ protected:
+  editors::TcxCustomEditProperties* CreateProperties() override {
+    return rtl::Create<TcxCustomMemoProperties>(this);
+  }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxCustomMemoProperties::classInfo(); }
+  editors::TcxInnerEditClass GetInnerEditClass() override;
+  void Initialize() override;
+  // The inner window fills the view's client rectangle.
+  void AdjustInnerEditPosition() override;
+  void AdjustInnerEdit() override;
+  void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  // After a selection edit made by the program: the value follows and
+  // Modified stays clear, unless the user made the edit.
+  void ResynchronizeAfterSelectionEdit();
+
+  bool FInternalAction = false;
+  bool FUserEdit = false;
+};
+
+class TcxMemo : public TcxCustomMemo {
+  RTL_CLASS(TcxMemo, TcxCustomMemo)
+
+ public:
+  using TcxCustomMemo::TcxCustomMemo;
+  TcxMemoProperties* Properties() const { return static_cast<TcxMemoProperties*>(TcxCustomMemo::Properties()); }
+  TcxMemoProperties* ActiveProperties() {
+    return static_cast<TcxMemoProperties*>(TcxCustomMemo::ActiveProperties());
+  }
+
+ protected:
+  editors::TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TcxMemoProperties>(this); }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxMemoProperties::classInfo(); }
+};
+
+// The filter row's operators a memo offers: texts are matched, not compared.
+enum class TcxFilterMemoOperator { fcoLike, fcoNotLike, fcoBlanks, fcoNonBlanks };
+
+class TcxFilterMemoHelper {
+ public:
+  static std::vector<TcxFilterMemoOperator> GetSupportedFilterOperators() {
+    return {TcxFilterMemoOperator::fcoLike, TcxFilterMemoOperator::fcoNotLike, TcxFilterMemoOperator::fcoBlanks,
+            TcxFilterMemoOperator::fcoNonBlanks};
+  }
+};
+
+class TcxEditRepositoryMemoItem : public editors::TcxEditRepositoryItem {
+  RTL_CLASS(TcxEditRepositoryMemoItem, editors::TcxEditRepositoryItem)
+
+ public:
+  using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxMemoProperties* Properties() const {
+    return static_cast<TcxMemoProperties*>(editors::TcxEditRepositoryItem::Properties());
+  }
+
+ protected:
+  editors::TcxCustomEditProperties* CreateEditProperties() override { return rtl::Create<TcxMemoProperties>(this); }
+};
+
+// Registers the memo kind ("Memo|...") and its container; takes them back.
+void cxMemoUnitStart();
+void cxMemoUnitStop();
+
+}  // namespace editors_ext

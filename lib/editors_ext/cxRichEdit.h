@@ -1,0 +1,421 @@
+#pragma once
+// The rich text editor: the memo with a rich edit window as its editing
+// surface. Its edit value is the document as RTF (plain text in plain-text
+// and memo modes), produced only when asked for; its lines are the
+// window's paragraphs, and documents go in and out as streams.
+#include <array>
+#include <memory>
+
+#include "lib/editors_ext/cxMemo.h"
+#include "platform/richedit/comctrls.h"
+#include "platform/richedit/richedit.h"
+#include "platform/rtl/set.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/menus.h"
+
+namespace editors_ext {
+
+enum class TcxRichEditClass { recRichEdit10, recRichEdit20, recRichEdit41 };
+enum class TcxRichEditStreamMode { resmSelection, resmPlainRtf, resmRtfNoObjs, resmUnicode, resmTextIzed };
+using TcxRichEditStreamModes = rtl::Set<TcxRichEditStreamMode, 5>;
+
+inline constexpr TcxRichEditClass cxMinVersionRichEditClass = TcxRichEditClass::recRichEdit20;
+inline constexpr TcxRichEditClass cxMaxVersionRichEditClass = TcxRichEditClass::recRichEdit41;
+inline constexpr std::array<const char16_t*, 3> cxRichEditClassNames = {u"RICHEDIT", u"RICHEDIT20W", u"RICHEDIT50W"};
+inline constexpr std::array<int, 3> cxRichEditVersions = {100, 200, 410};
+inline constexpr std::array<const char16_t*, 3> cxRichEditDLLNames = {u"Riched32.dll", u"Riched20.dll",
+                                                                      u"Msftedit.dll"};
+
+using TcxRichEditURLClickEvent = rtl::Method<void(rtl::TObject* Sender, const String& URLText, ui::TMouseButton Button)>;
+using TcxRichEditURLMoveEvent = rtl::Method<void(rtl::TObject* Sender, const String& URLText)>;
+
+// True exactly when S starts with "{\rtf".
+bool dxIsRichText(const String& S);
+// Copies ASource to ADest writing every CR LF, lone CR and lone LF as one
+// CR (ASingleCharBreak) or as CR LF; the count written.
+int AdjustRichLineBreaks(rtl::Char* ADest, const rtl::Char* ASource, bool ASingleCharBreak);
+String AdjustRichLineBreaks(const String& ASource, bool ASingleCharBreak);
+
+class TcxCustomRichEdit;
+class TcxRichInnerEdit;
+
+class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
+  RTL_CLASS(TcxCustomRichEditProperties, TcxCustomMemoProperties)
+
+ public:
+  using TcxCustomMemoProperties::TcxCustomMemoProperties;
+
+  bool CanValidate() override { return false; }
+  bool IsResetEditClass() override { return false; }
+  bool UseLookupData() override { return false; }
+  data::TcxDataEditValueSource GetEditValueSource(bool) override { return data::TcxDataEditValueSource::evsValue; }
+  editors::TcxEditSupportedOperations GetSupportedOperations() override;
+  editors::TcxCustomEditClass GetContainerClass() override;
+
+  bool AdvancedTypography() const { return FAdvancedTypography; }
+  void SetAdvancedTypography(bool Value);
+  bool AllowObjects() const { return FAllowObjects; }
+  void SetAllowObjects(bool Value);
+  bool AutoURLDetect() const { return FAutoURLDetect; }
+  void SetAutoURLDetect(bool Value);
+  bool HideScrollBars() const { return FHideScrollBars; }
+  void SetHideScrollBars(bool Value);
+  bool MemoMode() const { return FMemoMode; }
+  void SetMemoMode(bool Value);
+  bool PlainText() const { return FPlainText; }
+  void SetPlainText(bool Value);
+  bool PlainTextChanged() const { return FPlainTextChanged; }
+  TcxRichEditClass RichEditClass() const { return FRichEditClass; }
+  // Only the classes from RICHEDIT20W up; an older one is refused.
+  void SetRichEditClass(TcxRichEditClass Value);
+  bool SelectionBar() const { return FSelectionBar; }
+  void SetSelectionBar(bool Value);
+  TcxRichEditStreamModes StreamModes() const { return FStreamModes; }
+  void SetStreamModes(TcxRichEditStreamModes Value);
+  double ZoomFactor() const { return FZoomFactor; }
+  // Only strictly between 1/64 and 64.
+  void SetZoomFactor(double Value);
+
+  rtl::TNotifyEvent OnSelectionChange;
+  ui::TRichEditProtectChange OnProtectChange;
+  ui::TRichEditResizeEvent OnResizeRequest;
+  ui::TRichEditSaveClipboard OnSaveClipboard;
+  TcxRichEditURLClickEvent OnURLClick;
+  TcxRichEditURLMoveEvent OnURLMove;
+
+ protected:
+  void DoAssign(editors::TcxCustomEditProperties* AProperties) override;
+  editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TcxCustomRichEditProperties(AOwner);
+  }
+
+ private:
+  bool FAdvancedTypography = true;
+  bool FAllowObjects = false;
+  bool FAutoURLDetect = false;
+  bool FHideScrollBars = true;
+  bool FMemoMode = false;
+  bool FPlainText = false;
+  bool FPlainTextChanged = false;
+  TcxRichEditClass FRichEditClass = TcxRichEditClass::recRichEdit41;
+  bool FSelectionBar = false;
+  TcxRichEditStreamModes FStreamModes;
+  double FZoomFactor = 1.0;
+};
+
+class TcxRichEditProperties : public TcxCustomRichEditProperties {
+  RTL_CLASS(TcxRichEditProperties, TcxCustomRichEditProperties)
+
+ public:
+  using TcxCustomRichEditProperties::TcxCustomRichEditProperties;
+
+ protected:
+  editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TcxRichEditProperties(AOwner);
+  }
+};
+
+enum class TcxRichEditStreamOperation { esoLoadFrom, esoSaveTo };
+
+// The lines of the rich text editor: the window's paragraphs, and the way
+// documents go in and out of it as streams.
+class TcxRichEditStrings : public rtl::TStrings {
+  RTL_CLASS(TcxRichEditStrings, rtl::TStrings)
+
+ public:
+  explicit TcxRichEditStrings(TcxRichInnerEdit* ARichEdit);
+  ~TcxRichEditStrings() override;
+
+  void AddStrings(const rtl::TStrings& AStrings) override;
+  void Clear() override;
+  void Delete(int Index) override;
+  // Outside 0..Count nothing happens.
+  void Insert(int Index, const String& S) override;
+  void LoadFromStream(rtl::TStream& Stream, rtl::TEncoding* Encoding = nullptr) override;
+  void SaveToStream(rtl::TStream& Stream, rtl::TEncoding* Encoding = nullptr) const override;
+  void LoadFromFile(const String& FileName, rtl::TEncoding* Encoding = nullptr);
+  void SaveToFile(const String& FileName, rtl::TEncoding* Encoding = nullptr);
+  // Chooses the converter by the file's extension ("txt" when unknown).
+  void InitConverter(const String& FileName);
+
+  bool IsModification() const { return FIsModification; }
+  unsigned TextType() const { return FTextType; }
+  // The stream format flags of an operation.
+  unsigned CalcStreamTextType(TcxRichEditStreamOperation AOperation, bool ACustom,
+                              TcxRichEditStreamModes ACustomModes) const;
+  // A save with stream modes of the caller's.
+  void SaveToStreamWithModes(rtl::TStream& Stream, TcxRichEditStreamModes AModes, const String& AFailure) const;
+
+ protected:
+  String Get(int Index) const override;
+  int GetCount() const override;
+  void Put(int Index, const String& S) override;
+  void SetTextStr(rtl::StringView Text) override;
+  void SetUpdateState(bool Updating) override;
+
+ private:
+  win::LRESULT Send(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) const;
+  String LineBreakString() const;
+  ui::TConversion* FConverter = nullptr;
+  bool FIsModification = false;
+  TcxRichInnerEdit* FRichEdit;
+  unsigned FTextType = richedit::SF_TEXT;
+};
+
+class TcxRichInnerEditHelper;
+
+// The rich edit window inside the editor.
+class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerInnerControl {
+  RTL_CLASS(TcxRichInnerEdit, ui::TRichEdit)
+  friend class TcxRichInnerEditHelper;
+  friend class TcxRichEditStrings;
+  friend class TcxCustomRichEdit;
+
+ public:
+  explicit TcxRichInnerEdit(rtl::TComponent* AOwner);
+  ~TcxRichInnerEdit() override;
+
+  TcxCustomRichEdit* Container() const;
+  TcxRichInnerEditHelper* Helper() const { return FHelper.get(); }
+  TcxRichEditStrings* RichLines() const { return FRichLines.get(); }
+  int RichVersion() const { return FRichVersion; }
+  TcxRichEditClass RichEditClass() const { return FRichEditClass; }
+  void SetRichEditClass(TcxRichEditClass Value);
+  bool MemoMode() const { return FMemoMode; }
+  void SetMemoMode(bool Value);
+  bool SelectionBar() const { return FSelectionBar; }
+  void SetSelectionBar(bool Value);
+  bool AdvancedTypography() const { return FAdvancedTypography; }
+  void SetAdvancedTypography(bool Value);
+  bool AutoURLDetect() const { return FAutoURLDetect; }
+  void SetAutoURLDetect(bool Value);
+  bool AllowObjects() const { return FAllowObjects; }
+  void SetAllowObjects(bool Value);
+  TcxRichEditStreamModes StreamModes() const { return FStreamModes; }
+  void SetStreamModes(TcxRichEditStreamModes Value) { FStreamModes = Value; }
+  double ZoomFactor() const { return FZoomFactor; }
+  void SetZoomFactor(double Value);
+  bool EditValueLocked() const { return FEditValueLockCount > 0; }
+  bool CanRedo();
+  void Redo();
+  bool CanFocus() override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // ---- IcxContainerInnerControl
+  ui::TWinControl* GetControl() override { return this; }
+  lookandfeel::TcxContainer* GetControlContainer() override;
+
+ protected:
+  void CreateParams(ui::TCreateParams& Params) override;
+  // Loads a rich edit library and picks the newest class up to
+  // RichEditClass that is registered (never below RICHEDIT20W).
+  virtual void RichCreateParams(ui::TCreateParams& Params);
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void WndProc(ui::TMessage& Message) override;
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  void KeyPress(rtl::Char& Key) override;
+  void KeyUp(rtl::Word& Key, ui::TShiftState Shift) override;
+  void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
+  void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void Click() override;
+  void DblClick() override;
+
+ private:
+  void InternalSetMemoMode(bool AForce);
+  void StoreEditValue();
+  void RestoreEditValue();
+
+  std::unique_ptr<TcxRichInnerEditHelper> FHelper;
+  std::unique_ptr<TcxRichEditStrings> FRichLines;
+  bool FAdvancedTypography = true;
+  bool FAllowObjects = false;
+  bool FAutoURLDetect = false;
+  int FEditValueLockCount = 0;
+  bool FMemoMode = false;
+  TcxRichEditClass FRichEditClass = TcxRichEditClass::recRichEdit41;
+  int FRichVersion = 0;
+  Variant FSavedEditValue = rtl::Null();
+  bool FSavedPlainText = false;
+  bool FSelectionBar = false;
+  TcxRichEditStreamModes FStreamModes;
+  double FZoomFactor = 1.0;
+  int FLockBoundsCount = 0;
+  bool FInternalUpdating = false;
+  rtl::TNotifyEvent FOnSelChange;
+};
+
+// Answers the text edit's questions for the rich edit window.
+class TcxRichInnerEditHelper : public core::TcxInterfacedPersistent, public editors::IcxInnerTextEdit {
+  RTL_CLASS(TcxRichInnerEditHelper, core::TcxInterfacedPersistent)
+
+ public:
+  explicit TcxRichInnerEditHelper(TcxRichInnerEdit* AEdit);
+
+  ui::TWinControl* GetControl() override { return FEdit; }
+  lookandfeel::TcxContainer* GetControlContainer() override;
+  win::LRESULT CallDefWndProc(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) override;
+  bool CanProcessClipboardMessages() override { return true; }
+  Variant GetEditValue() override;
+  rtl::TNotifyEvent GetOnChange() override { return FEdit->OnChange(); }
+  bool GetReadOnly() override { return FEdit->ReadOnly(); }
+  void LockBounds(bool ALock) override;
+  void SafelySetFocus() override { FEdit->SetFocus(); }
+  void SetEditValue(const Variant& Value) override;
+  void SetParent(ui::TWinControl* Value) override { FEdit->SetParent(Value); }
+  void SetOnChange(rtl::TNotifyEvent Value) override { FEdit->SetOnChange(Value); }
+  void SetReadOnly(bool Value) override { FEdit->SetReadOnly(Value); }
+  void ClearSelection() override { FEdit->ClearSelection(); }
+  void CopyToClipboard() override { FEdit->CopyToClipboard(); }
+  ui::TAlignment GetAlignment() override { return FAlignment; }
+  bool GetAutoSelect() override { return FAutoSelect; }
+  ui::TEditCharCase GetCharCase() override { return ui::TEditCharCase::ecNormal; }
+  editors::TcxEditEchoMode GetEchoMode() override { return editors::TcxEditEchoMode::eemNormal; }
+  int GetFirstVisibleCharIndex() override;
+  bool GetHideSelection() override { return FEdit->HideSelection(); }
+  rtl::Char GetImeLastChar() override { return 0; }
+  editors::TImeMode GetImeMode() override { return FImeMode; }
+  String GetImeName() override { return FImeName; }
+  bool GetInternalUpdating() override { return FEdit->FInternalUpdating; }
+  int GetMaxLength() override { return FEdit->MaxLength(); }
+  bool GetMultiLine() override { return true; }
+  bool GetOEMConvert() override { return false; }
+  rtl::TNotifyEvent GetOnSelChange() override { return FEdit->FOnSelChange; }
+  rtl::Char GetPasswordChar() override { return 0; }
+  int GetSelLength() override { return FEdit->HandleAllocated() ? FEdit->SelLength() : 0; }
+  int GetSelStart() override { return FEdit->HandleAllocated() ? FEdit->SelStart() : 0; }
+  String GetSelText() override { return FEdit->SelText(); }
+  bool GetUseLeftAlignmentOnEditing() override { return false; }
+  void SelectAll() override { FEdit->SelectAll(); }
+  void SetAlignment(ui::TAlignment Value) override { FAlignment = Value; }
+  void SetAutoSelect(bool Value) override { FAutoSelect = Value; }
+  void SetCharCase(ui::TEditCharCase) override {}
+  void SetEchoMode(editors::TcxEditEchoMode) override {}
+  void SetHideSelection(bool Value) override { FEdit->SetHideSelection(Value); }
+  void SetInternalUpdating(bool Value) override { FEdit->FInternalUpdating = Value; }
+  void SetImeMode(editors::TImeMode Value) override { FImeMode = Value; }
+  void SetImeName(const String& Value) override { FImeName = Value; }
+  void SetMaxLength(int Value) override { FEdit->SetMaxLength(Value); }
+  void SetOEMConvert(bool) override {}
+  void SetOnSelChange(rtl::TNotifyEvent Value) override { FEdit->FOnSelChange = Value; }
+  void SetPasswordChar(rtl::Char) override {}
+  void SetSelLength(int Value) override { FEdit->SetSelLength(Value); }
+  void SetSelStart(int Value) override { FEdit->SetSelStart(Value); }
+  void SetSelText(const String& Value) override { FEdit->SetSelText(Value); }
+  void SetUseLeftAlignmentOnEditing(bool) override {}
+  String GetTextHint() override { return {}; }
+  void SetTextHint(const String&) override {}
+
+ private:
+  TcxRichInnerEdit* FEdit;
+  ui::TAlignment FAlignment = ui::TAlignment::taLeftJustify;
+  bool FAutoSelect = false;
+  editors::TImeMode FImeMode = editors::TImeMode::imDontCare;
+  String FImeName;
+};
+
+class TcxCustomRichEdit : public TcxCustomMemo {
+  RTL_CLASS(TcxCustomRichEdit, TcxCustomMemo)
+  friend class TcxRichInnerEdit;
+  friend class TcxRichInnerEditHelper;
+
+ public:
+  using TcxCustomMemo::TcxCustomMemo;
+  ~TcxCustomRichEdit() override;
+
+  TcxCustomRichEditProperties* ActiveProperties() {
+    return static_cast<TcxCustomRichEditProperties*>(editors::TcxCustomEdit::ActiveProperties());
+  }
+  TcxCustomRichEditProperties* Properties() const {
+    return static_cast<TcxCustomRichEditProperties*>(editors::TcxCustomEdit::Properties());
+  }
+  TcxRichInnerEdit* RichInnerEdit() const { return dynamic_cast<TcxRichInnerEdit*>(InnerEdit()); }
+  editors::IcxInnerTextEdit* InnerTextEdit() override;
+  rtl::TStrings* Lines() override;
+
+  Variant GetEditValue() override;
+  void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
+  void ChangeHandler(rtl::TObject* Sender) override;
+  void SynchronizeDisplayValue() override {}
+  Variant GetDisplayValue() override;
+  void ClearSelection() override;
+  void CutToClipboard() override;
+  void PasteFromClipboard() override;
+  void CopyToClipboard() override;
+  void SetSelText(const String& Value) override;
+  virtual void Undo() override;
+  void Redo();
+  bool IsNullEditValue() const { return FIsNullEditValue; }
+  // The selection, in the stream format of the properties with the
+  // selection only; raises when the window refuses.
+  virtual void SaveSelectionToStream(rtl::TStream& AStream);
+  // Left, Up, Right, Down without a shift key; PageUp, PageDown, Home, End
+  // with any.
+  virtual bool IsNavigationKey(rtl::Word Key, ui::TShiftState Shift);
+  // The edit menu shown when no popup menu is assigned: built once.
+  virtual ui::TPopupMenu* GetEditPopupMenuInstance();
+  virtual void UpdateEditPopupMenuItems(ui::TPopupMenu* APopupMenu);
+
+ protected:
+  editors::TcxCustomEditProperties* CreateProperties() override {
+    return rtl::Create<TcxCustomRichEditProperties>(this);
+  }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxCustomRichEditProperties::classInfo(); }
+  editors::TcxInnerEditClass GetInnerEditClass() override;
+  void Initialize() override;
+  void SynchronizeEditValue() override {}
+  void InternalSetEditValue(const Variant& Value, bool AValidateEditValue) override;
+  void InternalValidateDisplayValue(const Variant&) override {}
+  void AdjustInnerEdit() override;
+  // The document as the edit value: RTF, or the text in plain modes.
+  Variant PrepareRichEditValue();
+
+ private:
+  friend class TcxRichEditPopupAccess;
+  void EditPopupMenuClick(rtl::TObject* Sender);
+  void InnerSelectionChanged(rtl::TObject* Sender);
+  bool FIsNullEditValue = true;
+  bool FPropertiesChange = false;
+  ui::TPopupMenu* FEditPopupMenu = nullptr;
+};
+
+class TcxRichEdit : public TcxCustomRichEdit {
+  RTL_CLASS(TcxRichEdit, TcxCustomRichEdit)
+
+ public:
+  using TcxCustomRichEdit::TcxCustomRichEdit;
+  TcxRichEditProperties* Properties() const {
+    return static_cast<TcxRichEditProperties*>(TcxCustomRichEdit::Properties());
+  }
+  TcxRichEditProperties* ActiveProperties() {
+    return static_cast<TcxRichEditProperties*>(TcxCustomRichEdit::ActiveProperties());
+  }
+
+ protected:
+  editors::TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TcxRichEditProperties>(this); }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxRichEditProperties::classInfo(); }
+};
+
+class TcxEditRepositoryRichItem : public editors::TcxEditRepositoryItem {
+  RTL_CLASS(TcxEditRepositoryRichItem, editors::TcxEditRepositoryItem)
+
+ public:
+  using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxRichEditProperties* Properties() const {
+    return static_cast<TcxRichEditProperties*>(editors::TcxEditRepositoryItem::Properties());
+  }
+
+ protected:
+  editors::TcxCustomEditProperties* CreateEditProperties() override {
+    return rtl::Create<TcxRichEditProperties>(this);
+  }
+};
+
+// Loads S into the lines: RTF from its ANSI bytes when it starts with
+// "{\rtf", otherwise from UTF-16 (as RTF first, then as text).
+void dxRichLoadFromString(rtl::TStrings* ALines, const String& S);
+
+void cxRichEditUnitStart();
+void cxRichEditUnitStop();
+
+}  // namespace editors_ext

@@ -1,0 +1,166 @@
+// The memo: line-break correction, the first line as display text, the
+// settings, selection edits cut at the maximum length, keys, lines.
+#include <gtest/gtest.h>
+
+#include "lib/editors_ext/cxMemo.h"
+#include "platform/rtl/ustring.h"
+#include "platform/win/edit.h"
+#include "tests/editors_ext/ext_editors_fixture.h"
+
+namespace editors_ext::testing {
+namespace {
+
+TEST(MemoLineBreaks, EveryLfCrBecomesTwoBreaks) {
+  const std::pair<String, String> cases[] = {
+      {u"a\n\rb", u"a\r\n\r\nb"},   {u"a\r\nb", u"a\r\nb"},       {u"a\nb", u"a\nb"},
+      {u"a\rb", u"a\rb"},           {u"\n\r", u"\r\n\r\n"},       {u"\n\r\n\r", u"\r\n\r\n\r\n\r\n"},
+      {u"\r\n\r", u"\r\n\r"},       {u"", u""},                   {u"\n", u"\n"},
+      {u"x\n\r\n", u"x\r\n\r\n\n"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(CorrectLineBreaks(in), out) << rtl::StringToUtf8(in);
+}
+
+TEST(MemoLineBreaks, FirstLineIsCutAtBreakOrLength) {
+  struct Case {
+    String in;
+    int max;
+    String out;
+  } cases[] = {
+      {u"first\r\nsecond", 250, u"first"}, {u"one\ntwo", 0, u"one"},   {u"abcdef", 3, u"abc"},
+      {u"ab\ncd", 1, u"a"},                {u"plain", 0, u"plain"},    {u"\rx", 10, u""},
+  };
+  for (auto& c : cases) {
+    String s = c.in;
+    ExtractFirstLine(s, c.max);
+    EXPECT_EQ(s, c.out) << rtl::StringToUtf8(c.in);
+  }
+}
+
+TEST(MemoFilter, OffersMatchingAndBlanksOnly) {
+  using O = TcxFilterMemoOperator;
+  EXPECT_EQ(TcxFilterMemoHelper::GetSupportedFilterOperators(),
+            (std::vector<O>{O::fcoLike, O::fcoNotLike, O::fcoBlanks, O::fcoNonBlanks}));
+}
+
+class MemoTest : public ExtControlTest {};
+
+TEST_F(MemoTest, PropertiesDefaultsSettersAndAssign) {
+  Owned<TcxMemoProperties> p{rtl::Create<TcxMemoProperties>(nullptr)};
+  EXPECT_EQ(p->ScrollBars(), ui::ssNone);
+  EXPECT_TRUE(p->WantReturns());
+  EXPECT_FALSE(p->WantTabs());
+  EXPECT_TRUE(p->WordWrap());
+  EXPECT_FALSE(p->AutoSelect());
+  EXPECT_EQ(p->TcxCustomTextEditProperties::Alignment()->Vert(), editors::TcxEditVertAlignment::taTopJustify);
+  EXPECT_TRUE(p->IsMultiLine());
+  EXPECT_TRUE(p->GetSpecialFeatures().contains(editors::TcxEditSpecialFeature::esfMultiRow));
+  EXPECT_TRUE(p->GetSupportedOperations().contains(editors::TcxEditSupportedOperation::esoEditingAutoHeight));
+  p->SetVisibleLineCount(-4);
+  EXPECT_EQ(p->VisibleLineCount(), 0);
+  p->SetScrollBars(ui::TScrollStyle::ssVertical);
+  EXPECT_TRUE(p->TextWraps());
+  p->SetScrollBars(ui::ssBoth);
+  EXPECT_FALSE(p->TextWraps());
+  p->SetWantTabs(true);
+  p->SetVisibleLineCount(3);
+  Owned<TcxMemoProperties> q{rtl::Create<TcxMemoProperties>(nullptr)};
+  q->Assign(p.get());
+  EXPECT_EQ(q->ScrollBars(), ui::ssBoth);
+  EXPECT_TRUE(q->WantTabs());
+  EXPECT_EQ(q->VisibleLineCount(), 3);
+  EXPECT_TRUE(q->InnerEditNeedsTabs());
+}
+
+TEST_F(MemoTest, DisplayTextIsFirstLineOrTheFirst250Characters) {
+  Owned<TcxMemoProperties> p{rtl::Create<TcxMemoProperties>(nullptr)};
+  EXPECT_EQ(p->GetDisplayText(Variant(u"first\r\nsecond")), u"first");
+  EXPECT_EQ(p->GetDisplayText(Variant(u"first\r\nsecond"), true), u"first\r\nsecond");
+  EXPECT_EQ(p->GetDisplayText(Variant(String(300, u'x'))).size(), 250u);
+}
+
+TEST_F(MemoTest, ReplacingTheSelectionCorrectsLineBreaks) {
+  auto* memo = Place<TcxMemo>(10, 10, 200, 100);
+  ASSERT_TRUE(memo->InnerEdit()->HandleAllocated());
+  win::SendMessageW(memo->InnerEdit()->Handle(), win::EM_REPLACESEL, 0,
+                    reinterpret_cast<win::LPARAM>(u"a\n\rb"));
+  EXPECT_EQ(memo->InnerTextEdit()->GetEditValue().AsString(), u"a\r\n\r\nb");
+  EXPECT_EQ(memo->Lines()->Count(), 3);
+  EXPECT_EQ(memo->Lines()->Strings(2), u"b");
+  EXPECT_EQ(memo->Width(), 200);
+}
+
+TEST_F(MemoTest, SetSelTextIsCutAtMaxLengthNeverInsideASurrogatePair) {
+  auto* memo = Place<TcxMemo>(10, 10, 200, 100);
+  memo->Properties()->SetMaxLength(8);
+  Focus(memo->InnerEdit());
+  ASSERT_TRUE(memo->Focused());
+  memo->SetSelText(u"0123456789");
+  EXPECT_EQ(memo->InnerTextEdit()->GetEditValue().AsString(), u"01234567");
+  memo->InnerTextEdit()->SetEditValue(Variant(String(u"0123456")));
+  memo->InnerTextEdit()->SetSelStart(7);
+  memo->SetSelText(u"\U0001F600z");  // one place left: not half the pair
+  EXPECT_EQ(memo->InnerTextEdit()->GetEditValue().AsString(), u"0123456");
+}
+
+TEST_F(MemoTest, ProgramSelectionEditsLeaveModifiedClearAndValueInStep) {
+  auto* memo = Place<TcxMemo>(10, 10, 200, 100);
+  memo->SetSelText(u"line one");
+  EXPECT_EQ(rtl::VarToStr(memo->EditValue()), u"line one");
+  EXPECT_FALSE(memo->EditModified());
+  memo->InnerTextEdit()->SetSelStart(0);
+  memo->InnerTextEdit()->SetSelLength(5);
+  memo->ClearSelection();
+  EXPECT_EQ(rtl::VarToStr(memo->EditValue()), u"one");
+}
+
+TEST_F(MemoTest, ReadOnlyMemoStillTakesLinesFromTheProgram) {
+  auto* memo = Place<TcxMemo>(10, 10, 200, 100);
+  memo->Properties()->SetReadOnly(true);
+  memo->Lines()->Add(u"a");
+  memo->Lines()->Add(u"b");
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  EXPECT_EQ(memo->Lines()->Strings(1), u"b");
+}
+
+TEST_F(MemoTest, EnterAndTabModifyByTheSettings) {
+  auto* memo = Place<TcxMemo>(10, 10, 200, 100);
+  const ui::TShiftState none{}, ctrl{ui::TShiftStateItem::ssCtrl};
+  EXPECT_TRUE(memo->CanMemoKeyModifyEdit(win::VK_RETURN, none, false));
+  memo->Properties()->SetWantReturns(false);
+  EXPECT_FALSE(memo->CanMemoKeyModifyEdit(win::VK_RETURN, none, false));
+  EXPECT_TRUE(memo->CanMemoKeyModifyEdit(win::VK_RETURN, ctrl, false));
+  EXPECT_FALSE(memo->CanMemoKeyModifyEdit(win::VK_TAB, none, false));
+  EXPECT_TRUE(memo->CanMemoKeyModifyEdit(win::VK_TAB, none, true));
+  EXPECT_FALSE(memo->CanMemoKeyModifyEdit('A', none, true));
+  EXPECT_FALSE(memo->SendActivationKey(13));
+  EXPECT_TRUE(memo->SendActivationKey('a'));
+}
+
+TEST_F(MemoTest, CtrlASelectsAllOnlyWithText) {
+  auto* memo = Place<TcxMemo>(10, 10, 200, 100);
+  Focus(memo->InnerEdit());
+  win::headless::KeyDown(win::VK_CONTROL);
+  Key('A');
+  EXPECT_EQ(memo->InnerTextEdit()->GetSelLength(), 0);
+  memo->Lines()->Add(u"abc");
+  memo->Lines()->Add(u"de");
+  memo->InnerTextEdit()->SetSelStart(0);
+  Key('A');
+  win::headless::KeyUp(win::VK_CONTROL);
+  Process();
+  EXPECT_EQ(memo->InnerTextEdit()->GetSelLength(), int(memo->InnerTextEdit()->GetEditValue().AsString().size()));
+}
+
+TEST_F(MemoTest, TypedTextAndEnterBreakLines) {
+  auto* memo = Place<TcxMemo>(10, 10, 200, 100);
+  Focus(memo->InnerEdit());
+  Key('A', u"a");
+  Key(win::VK_RETURN, u"\r");
+  Key('B', u"b");
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  EXPECT_EQ(memo->Lines()->Strings(1), u"b");
+  EXPECT_TRUE(memo->EditModified() || memo->ModifiedAfterEnter());
+}
+
+}  // namespace
+}  // namespace editors_ext::testing
