@@ -1320,6 +1320,18 @@ TRect TcxCustomEdit::GetBorderExtent() {
                bounds.bottom - client.bottom};
 }
 
+// The frame goes round the buttons as well as the text, so the window
+// region made from these bounds keeps the buttons showing.
+TRect TcxCustomEdit::GetShadowBounds() {
+  const TRect& bounds = ViewInfo()->Bounds;
+  const TRect& extent = ViewInfo()->BorderExtent;
+  const TRect border{bounds.left + extent.left, bounds.top + extent.top, bounds.right - extent.right,
+                     bounds.bottom - extent.bottom};
+  const int w = ViewInfo()->BorderWidth;
+  return lookandfeel::InflateRectByBorders(TRect{border.left - w, border.top - w, border.right + w, border.bottom + w},
+                                           w, ViewInfo()->Edges);
+}
+
 bool TcxCustomEdit::CanRefreshContainer() {
   return FContainerRefreshLockCount == 0 && TcxCustomEditContainer::CanRefreshContainer();
 }

@@ -524,6 +524,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual void CMHintShow(ui::TMessage& Message);
   bool IsDoubleBufferedNeeded() override;
   TRect GetBorderExtent() override;
+  TRect GetShadowBounds() override;
   String GetStatusHint(const TPoint& APoint) override;
   // A part's hint (a button's, the error text), else the control's own hint
   // when it shows hints.

@@ -121,6 +121,25 @@ void TcxEditAlignment::SetVert(TcxEditVertAlignment Value) {
   DoChanged();
 }
 
+namespace {
+const rtl::EnumInfo& editAlignmentHorzNames() {
+  static const rtl::EnumInfo info{u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"}};
+  return info;
+}
+const rtl::EnumInfo& editAlignmentVertNames() {
+  static const rtl::EnumInfo info{u"TcxEditVertAlignment", {u"taTopJustify", u"taBottomJustify", u"taVCenter"}};
+  return info;
+}
+}  // namespace
+
+// Horz is written once assigned, Vert when it differs from the editor's
+// default.
+void TcxEditAlignment::Published(rtl::PropTable<TcxEditAlignment>& p) {
+  using A = TcxEditAlignment;
+  p.Enum("Horz", &A::Horz, &A::SetHorz, editAlignmentHorzNames()).Stored(&A::IsHorzStored);
+  p.Enum("Vert", &A::Vert, &A::SetVert, editAlignmentVertNames()).Stored(&A::IsVertStored);
+}
+
 void TcxEditAlignment::Reset() {
   FIsHorzAssigned = false;
   DoChanged();

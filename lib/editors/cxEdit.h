@@ -253,6 +253,7 @@ class TcxEditAlignment : public rtl::TPersistent {
   void Reset();
   const rtl::TNotifyEvent& OnChanged() const { return FOnChanged; }
   void SetOnChanged(const rtl::TNotifyEvent& Value) { FOnChanged = Value; }
+  static void Published(rtl::PropTable<TcxEditAlignment>& p);
 
  private:
   friend class TcxCustomEditProperties;

@@ -4,7 +4,9 @@
 #include "platform/win/edit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/dc.h"
@@ -32,6 +34,16 @@ constexpr LRESULT kEditDlgcWantChars = 0x0080;
 constexpr LRESULT kEditDlgcWantAllKeys = 0x0004;
 constexpr int kEditNoLimit = 0x7FFFFFFE;
 
+// Widths of the pieces a long line is measured in, by their text, for one
+// font: a key changes one piece, so the line is not shaped whole again.
+struct EditPieceCache {
+  HFONT font = nullptr;
+  gdi::LOGFONTW logFont{};
+  std::unordered_map<EditString, std::vector<int>> pieces;
+  EditString lastLine;  // the line measured last and its extents
+  std::vector<int> lastExtents;
+};
+
 struct EditState {
   EditString text;
   int anchor = 0;
@@ -53,6 +65,7 @@ struct EditState {
   bool redraw = true;
   bool wantsVert = false, wantsHorz = false;  // WS_VSCROLL / WS_HSCROLL at creation
   bool syncing = false;
+  mutable EditPieceCache measured;
 };
 
 EditState* editState(HWND hwnd) { return static_cast<EditState*>(GetPropW(hwnd, kEditStateProp)); }
@@ -114,6 +127,104 @@ struct EditMeasure {
   }
 };
 
+// A line longer than this is measured and drawn in pieces of about this
+// many units, broken after a space where one is near.
+constexpr int kEditPiece = 128;
+constexpr size_t kEditPieceCacheMax = 4096;
+
+bool editIsMark(char16_t c) {
+  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F);
+}
+
+// Scripts that join or reorder across a whole run are shaped whole.
+bool editNeedsWholeShaping(const char16_t* p, int n) {
+  for (int i = 0; i < n; ++i) {
+    const char16_t c = p[i];
+    if (c >= 0x0590) {
+      if (c <= 0x1CFF) return true;  // right-to-left, joining and Indic scripts
+      if ((c >= 0xA800 && c <= 0xABFF) || (c >= 0xFB1D && c <= 0xFEFF) || c == 0x200C) return true;
+    }
+  }
+  return false;
+}
+
+// Where the piece starting at `from` ends (exclusive), within [from, end).
+int editPieceEnd(const char16_t* p, int from, int end) {
+  if (end - from <= kEditPiece) return end;
+  int cut = from + kEditPiece;
+  for (int j = cut; j > from + kEditPiece / 2; --j)
+    if (p[j - 1] == u' ') return j;
+  while (cut > from + 1 && ((p[cut] >= 0xDC00 && p[cut] <= 0xDFFF) || editIsMark(p[cut]))) --cut;
+  return cut;
+}
+
+// The piece boundaries of p[0, n): one piece when the line is short or must
+// be shaped whole.
+std::vector<int> editPieces(const char16_t* p, int n) {
+  std::vector<int> cuts{0};
+  if (n > kEditPiece && !editNeedsWholeShaping(p, n))
+    for (int at = 0; at < n;) cuts.push_back(at = editPieceEnd(p, at, n));
+  else
+    cuts.push_back(n);
+  return cuts;
+}
+
+// Every prefix's width of p[0, n) (n + 1 values, the first 0), in the font
+// `m` has selected.
+const std::vector<int>& editExtents(const EditMeasure& m, const EditState& s, const char16_t* p, int n) {
+  EditPieceCache& c = s.measured;
+  HFONT font = s.font ? s.font : HFONT(gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
+  gdi::LOGFONTW lf{};
+  gdi::GetObjectW(font, sizeof lf, &lf);
+  if (c.font != font || std::memcmp(&c.logFont, &lf, sizeof lf) != 0) {
+    c.font = font;
+    c.logFont = lf;
+    c.pieces.clear();
+    c.lastLine.clear();
+    c.lastExtents.assign(1, 0);
+  } else if (c.lastExtents.size() == size_t(n) + 1 && c.lastLine.size() == size_t(n) &&
+             std::equal(p, p + n, c.lastLine.begin())) {
+    return c.lastExtents;
+  }
+  if (c.pieces.size() > kEditPieceCacheMax) c.pieces.clear();
+  std::vector<int>& out = c.lastExtents;
+  out.assign(size_t(n) + 1, 0);
+  const std::vector<int> cuts = editPieces(p, n);
+  int base = 0;
+  for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const int a = cuts[k], b = cuts[k + 1];
+    if (b <= a) continue;
+    EditString key(p + a, p + b);
+    auto it = c.pieces.find(key);
+    if (it == c.pieces.end()) {
+      std::vector<int> ext(size_t(b - a), 0);
+      gdi::SIZE sz{};
+      int fit = 0;
+      gdi::GetTextExtentExPointW(m.dc, p + a, b - a, 0, &fit, ext.data(), &sz);
+      it = c.pieces.emplace(std::move(key), std::move(ext)).first;
+    }
+    for (int i = a; i < b; ++i) out[size_t(i) + 1] = base + it->second[size_t(i - a)];
+    base = out[size_t(b)];
+  }
+  c.lastLine.assign(p, p + n);
+  return out;
+}
+
+// Draws p[a, b) of a line whose extents are `ext`, the line's left at `x`,
+// piece by piece and only the pieces that reach into [0, right).
+void editDrawRun(HDC dc, const char16_t* p, const std::vector<int>& ext, int a, int b, int x, int y, int right) {
+  const int n = int(ext.size()) - 1;
+  const std::vector<int> cuts = editPieces(p, n);
+  for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const int from = std::max(a, cuts[k]), to = std::min(b, cuts[k + 1]);
+    if (from >= to) continue;
+    const int left = x + ext[size_t(from)], rightEdge = x + ext[size_t(to)];
+    if (rightEdge < 0 || left >= right) continue;
+    gdi::TextOutW(dc, left, y, p + from, to - from);
+  }
+}
+
 // What is drawn: the password character stands for every unit.
 EditString editShown(const EditState& s) {
   return s.password ? EditString(s.text.size(), s.password) : s.text;
@@ -133,15 +244,9 @@ bool editIsSpace(WCHAR c) { return c == u' ' || c == u'\t'; }
 
 // Splits [start, end) into rows no wider than `room`, breaking after the last
 // space that fits, or inside a word longer than a row.
-void editWrapParagraph(const EditMeasure& m, const EditString& shown, int start, int end, int room,
-                       std::vector<EditLine>& out) {
-  const int count = end - start;
-  std::vector<int> extents(size_t(count) + 1, 0);
-  if (count > 0) {
-    gdi::SIZE sz{};
-    int fit = 0;
-    gdi::GetTextExtentExPointW(m.dc, shown.data() + start, count, 0, &fit, extents.data() + 1, &sz);
-  }
+void editWrapParagraph(const EditMeasure& m, const EditState& s, const EditString& shown, int start, int end,
+                       int room, std::vector<EditLine>& out) {
+  const std::vector<int> extents = editExtents(m, s, shown.data() + start, end - start);
   int row = start;
   while (end - row > 0 && extents[size_t(end - start)] - extents[size_t(row - start)] > room) {
     int fit = row;
@@ -178,7 +283,7 @@ std::vector<EditLine> editLines(HWND hwnd, const EditState& s) {
   }
   const EditString shown = wrap ? editShown(s) : EditString();
   auto paragraph = [&](int a, int b) {
-    if (wrap) editWrapParagraph(*m, shown, a, b, room, out);
+    if (wrap) editWrapParagraph(*m, s, shown, a, b, room, out);
     else out.push_back({a, b});
   };
   int start = 0;
@@ -212,7 +317,8 @@ int editTextWidth(HWND hwnd, const EditState& s) {
   const EditString shown = editShown(s);
   EditMeasure m(hwnd, s);
   int widest = 0;
-  for (const EditLine& l : editLines(hwnd, s)) widest = std::max(widest, m.Width(shown.data() + l.start, l.end - l.start));
+  for (const EditLine& l : editLines(hwnd, s))
+    widest = std::max(widest, editExtents(m, s, shown.data() + l.start, l.end - l.start).back());
   return widest + s.marginLeft + s.marginRight;
 }
 
@@ -249,9 +355,8 @@ POINT editPosOf(HWND hwnd, const EditState& s, int index) {
   const int li = editLineOf(lines, index);
   const EditLine& l = lines[size_t(li)];
   EditMeasure m(hwnd, s);
-  const int lineWidth = m.Width(shown.data() + l.start, l.end - l.start);
-  const int x = editLineLeft(hwnd, s, lineWidth) - s.xOffset +
-                m.Width(shown.data() + l.start, std::min(index, l.end) - l.start);
+  const std::vector<int>& ext = editExtents(m, s, shown.data() + l.start, l.end - l.start);
+  const int x = editLineLeft(hwnd, s, ext.back()) - s.xOffset + ext[size_t(std::clamp(index, l.start, l.end) - l.start)];
   int y = (li - s.topLine) * m.Height();
   if (!editMulti(hwnd)) y = std::max(0, (editClient(hwnd).bottom - m.Height()) / 2);
   return POINT{x, y};
@@ -269,15 +374,9 @@ int editIndexAt(HWND hwnd, const EditState& s, int x, int y, int* lineOut = null
   }
   if (lineOut) *lineOut = li;
   const EditLine& l = lines[size_t(li)];
-  const int left = editLineLeft(hwnd, s, m.Width(shown.data() + l.start, l.end - l.start)) - s.xOffset;
   // Every prefix's width at once: a long line stays linear.
-  const int count = l.end - l.start;
-  std::vector<int> extents(size_t(count) + 1, 0);
-  if (count > 0) {
-    gdi::SIZE sz{};
-    int fit = 0;
-    gdi::GetTextExtentExPointW(m.dc, shown.data() + l.start, count, 0, &fit, extents.data() + 1, &sz);
-  }
+  const std::vector<int>& extents = editExtents(m, s, shown.data() + l.start, l.end - l.start);
+  const int left = editLineLeft(hwnd, s, extents.back()) - s.xOffset;
   int best = l.start, bestDistance = 1 << 30;
   for (int i = l.start; i <= l.end; ++i) {
     const int d = std::abs(left + extents[size_t(i - l.start)] - x);
@@ -408,13 +507,10 @@ bool editReplace(HWND hwnd, EditState& s, EditString insert, bool user, bool und
   EditString next = s.text.substr(0, size_t(start)) + insert + s.text.substr(size_t(start + length));
   if (user && !editMulti(hwnd) && !(editStyle(hwnd) & ES_AUTOHSCROLL) && !insert.empty()) {
     // Without auto scroll a single line holds what fits.
-    EditState probe;
-    probe.font = s.font;
-    probe.password = s.password;
-    EditMeasure m(hwnd, probe);
+    EditMeasure m(hwnd, s);
     const EditString shown = s.password ? EditString(next.size(), s.password) : next;
     const RECT rc = editClient(hwnd);
-    if (m.Width(shown.data(), int(shown.size())) > rc.right - s.marginLeft - s.marginRight) {
+    if (editExtents(m, s, shown.data(), int(shown.size())).back() > rc.right - s.marginLeft - s.marginRight) {
       editNotify(hwnd, EN_MAXTEXT);
       MessageBeep(0);
       return false;
@@ -669,19 +765,21 @@ void editPaint(HWND hwnd, EditState& s, HDC dc) {
   const auto lines = editLines(hwnd, s);
   const int selStart = editSelStart(s), selEnd = editSelEnd(s);
   const bool showSel = selStart != selEnd && (s.focused || (editStyle(hwnd) & ES_NOHIDESEL));
+  EditMeasure m(hwnd, s);
   for (int li = s.topLine; li < int(lines.size()); ++li) {
     const EditLine& l = lines[size_t(li)];
     const POINT p = editPosOf(hwnd, s, l.start);
     if (p.y >= client.bottom) break;
-    gdi::TextOutW(dc, p.x, p.y, shown.data() + l.start, l.end - l.start);
+    const char16_t* text = shown.data() + l.start;
+    const std::vector<int> ext = editExtents(m, s, text, l.end - l.start);
+    editDrawRun(dc, text, ext, 0, l.end - l.start, p.x, p.y, client.right);
     const int a = std::max(selStart, l.start), b = std::min(selEnd, l.end);
     if (showSel && a < b) {
-      const POINT pa = editPosOf(hwnd, s, a), pb = editPosOf(hwnd, s, b);
-      EditMeasure m(hwnd, s);
-      const RECT sel{pa.x, pa.y, pb.x, pa.y + m.Height()};
+      const int ax = p.x + ext[size_t(a - l.start)], bx = p.x + ext[size_t(b - l.start)];
+      const RECT sel{ax, p.y, bx, p.y + m.Height()};
       gdi::FillRect(dc, &sel, gdi::GetSysColorBrush(gdi::COLOR_HIGHLIGHT));
       const COLORREF old = gdi::SetTextColor(dc, gdi::GetSysColor(gdi::COLOR_HIGHLIGHTTEXT));
-      gdi::TextOutW(dc, pa.x, pa.y, shown.data() + a, b - a);
+      editDrawRun(dc, text, ext, a - l.start, b - l.start, p.x, p.y, client.right);
       gdi::SetTextColor(dc, old);
     }
   }

@@ -384,6 +384,33 @@ TEST_F(MaskEditTest, ButtonEditHasOneDefaultEllipsisButton) {
   EXPECT_EQ(TextOf(edit), "7__") << "masked like the masked editor";
 }
 
+// A windowed text or button edit on its own draws its buttons: where the
+// button stands there are the dark strokes of its frame and its glyph.
+TEST_F(MaskEditTest, StandaloneEditsDrawTheirButtons) {
+  auto* button = Place<TcxButtonEdit>(10, 10, 150, 21);
+  auto* text = Place<TcxTextEdit>(10, 40, 150, 21);
+  static_cast<TcxEditButtons*>(text->Properties()->Buttons())->Add()->SetKind(TcxEditButtonKind::bkDown);
+  Place<TcxTextEdit>(10, 70, 150, 21);
+  Process();
+  const gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());
+  // Dark pixels in the rightmost 14 columns of the row at `top`, inside
+  // the edit's own border.
+  auto dark = [&](int top) {
+    int n = 0;
+    for (int y = top + 2; y < top + 19; ++y)
+      for (int x = 10 + 150 - 16; x < 10 + 150 - 2; ++x) {
+        const std::uint32_t p = shot.at(x, y);
+        if ((p & 0xFF) < 0x90 && ((p >> 8) & 0xFF) < 0x90 && ((p >> 16) & 0xFF) < 0x90) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(dark(10), 5) << "button edit";
+  EXPECT_GT(dark(40), 5) << "text edit with a button";
+  EXPECT_EQ(dark(70), 0) << "text edit without buttons";
+  EXPECT_EQ(button->ViewInfo()->ButtonCount(), 1);
+  EXPECT_EQ(text->ViewInfo()->ButtonCount(), 1);
+}
+
 // The sheet: picture masks unfocused (blanks as spaces, or shown), a
 // focused one with its one-character selection, filled entries, an
 // extended expression with its forced prefix, and two button edits.

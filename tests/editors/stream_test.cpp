@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib/editors/cxEdit.h"
+#include "lib/editors/cxTextEdit.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
@@ -120,4 +121,24 @@ TEST_F(EditStream, StylesStoreWhatTheyAssignAndButtonsWhatDiffers) {
   EXPECT_EQ(readHost->Buttons()->Items(0)->Tag(), 7);
   EXPECT_EQ(readHost->Buttons()->Items(1)->Kind(), TcxEditButtonKind::bkDown);
   EXPECT_TRUE(readHost->Buttons()->Items(1)->LeftAlignment());
+}
+
+// A text editor's alignment, both ways, comes back from a form stream.
+TEST_F(EditStream, TextEditAlignmentSurvivesAFormStream) {
+  struct Case {
+    TAlignment horz;
+    TcxEditVertAlignment vert;
+  };
+  for (const Case c : {Case{TAlignment::taRightJustify, TcxEditVertAlignment::taVCenter},
+                       Case{TAlignment::taCenter, TcxEditVertAlignment::taBottomJustify},
+                       Case{TAlignment::taLeftJustify, TcxEditVertAlignment::taTopJustify}}) {
+    EditStreamOwned<TcxTextEdit> edit(rtl::Create<TcxTextEdit>(nullptr));
+    edit->Properties()->Alignment()->SetHorz(c.horz);
+    edit->Properties()->Alignment()->SetVert(c.vert);
+    EditStreamOwned<TcxTextEdit> loaded(rtl::Create<TcxTextEdit>(nullptr));
+    editStreamRoundTrip(edit.get(), loaded.get());
+    EXPECT_EQ(loaded->Properties()->Alignment()->Horz(), c.horz) << int(c.horz);
+    EXPECT_EQ(loaded->Properties()->Alignment()->Vert(), c.vert) << int(c.vert);
+    EXPECT_EQ(loaded->ActiveProperties()->Alignment()->Horz(), c.horz) << int(c.horz);
+  }
 }

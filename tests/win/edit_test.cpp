@@ -274,6 +274,40 @@ TEST_F(Edit, PositionsAndIndexesAreFullWidth) {
   EXPECT_LT(first, 70000u);
 }
 
+// A long line is measured and drawn in pieces: positions and hits agree
+// across the pieces, and a line typed to its end shows as the same line set
+// whole.
+TEST_F(Edit, ALongLineTypedToItsEndShowsAsTheLineSetWhole) {
+  std::u16string line;
+  for (int i = 0; line.size() < 600; ++i) line += (i % 3 == 2) ? u"pequenos " : u"fornecedores ";
+  line += std::u16string(400, u'w');  // a run without spaces
+  line.resize(1000);
+  HWND typed = Make(ES_AUTOHSCROLL, line.substr(0, 900).c_str(), 150);
+  SendMessageW(typed, EM_SETSEL, 900, 900);
+  for (char16_t c : line.substr(900)) SendMessageW(typed, WM_CHAR, c, 0);
+  ASSERT_EQ(Text(typed), line);
+  for (int i : {0, 127, 128, 129, 300, 640, 700, 999}) {
+    SendMessageW(typed, EM_SETSEL, i, i);
+    const int x = SHORT(LOWORD(SendMessageW(typed, EM_POSFROMCHAR, i, 0)));
+    const int next = SHORT(LOWORD(SendMessageW(typed, EM_POSFROMCHAR, i + 1, 0)));
+    EXPECT_GE(x, 0) << i;
+    EXPECT_LT(x, 150) << i;
+    EXPECT_GT(next, x) << i;
+    EXPECT_EQ(LOWORD(SendMessageW(typed, EM_CHARFROMPOS, 0, MAKELPARAM(x + 1, 5))), i) << i;
+  }
+  SendMessageW(typed, EM_SETSEL, 1000, 1000);
+  headless::ProcessMessages();
+  const gdi::ImageBGRA a = headless::Screenshot(typed);
+  HWND whole = Make(ES_AUTOHSCROLL, line.c_str(), 150);
+  SendMessageW(whole, EM_SETSEL, 1000, 1000);
+  headless::ProcessMessages();
+  const gdi::ImageBGRA b = headless::Screenshot(whole);
+  EXPECT_EQ(a.pixels, b.pixels);
+  EXPECT_GT(CountColour(whole, gdi::COLOR_WINDOWTEXT), 0);
+  DestroyWindow(typed);
+  DestroyWindow(whole);
+}
+
 TEST_F(Edit, HintAndSelectionShowAsTheFocusAndStyleSay) {
   struct Case {
     DWORD style;
