@@ -22,6 +22,10 @@ void TcxButtonEditProperties::Published(rtl::PropTable<TcxButtonEditProperties>&
   p.Object("Buttons", &P::ButtonsValue, &P::SetButtonsValue);
   p.Bool("CaseInsensitive", &P::CaseInsensitive, &P::SetCaseInsensitive).Default(true);
   p.Int("ClickKey", &P::ClickKey, &P::SetClickKey).Default(int(cxEditDefaultClickKey));
+  // The view style covers the hidden cursor: reading both gives the same.
+  p.Bool("HideCursor", &P::HideCursor, &P::SetHideCursor).Default(false);
+  p.Object("Images", &P::Images, &P::SetImages);
+  p.Enum("ViewStyle", &P::ViewStyle, &P::SetViewStyle, cxTextEditViewStyleNames()).Default(TcxTextEditViewStyle::vsNormal);
   p.Bool("IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank).Default(false);
   p.Enum("MaskKind", &P::MaskKind, &P::SetMaskKind, cxMaskEditKindNames()).Default(TcxEditMaskKind::emkStandard);
   p.Str("EditMask", &P::EditMaskValue, &P::SetEditMask);

@@ -566,6 +566,12 @@ const rtl::EnumInfo& cxTextEditCharCaseNames() {
   return info;
 }
 
+const rtl::EnumInfo& cxTextEditViewStyleNames() {
+  static const rtl::EnumInfo info{u"TcxTextEditViewStyle",
+                                  {u"vsNormal", u"vsHideCursor", u"vsButtonsOnly", u"vsButtonsAutoWidth"}};
+  return info;
+}
+
 const rtl::EnumInfo& cxTextEditEchoModeNames() {
   static const rtl::EnumInfo info{u"TcxEditEchoMode", {u"eemNormal", u"eemPassword"}};
   return info;

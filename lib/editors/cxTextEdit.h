@@ -271,6 +271,7 @@ class TcxTextEditProperties : public TcxCustomTextEditProperties {
 
 // The names the published text settings store their enumerations with.
 const rtl::EnumInfo& cxTextEditCharCaseNames();
+const rtl::EnumInfo& cxTextEditViewStyleNames();
 const rtl::EnumInfo& cxTextEditEchoModeNames();
 const rtl::EnumInfo& cxTextEditImeModeNames();
 const rtl::EnumInfo& cxTextEditLeftRightNames();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/core/cxClasses.h"
+#include "lib/core/dxCore.h"
 #include "lib/core/cxImageDraw.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/camera/capture.h"

@@ -544,6 +544,27 @@ TEST_F(MaskEditTest, MaskSettingsRoundTripThroughAFormStream) {
   EXPECT_TRUE(q->CaseInsensitive());
 }
 
+TEST_F(MaskEditTest, ButtonEditViewSettingsRoundTripThroughAFormStream) {
+  for (TcxTextEditViewStyle style : {TcxTextEditViewStyle::vsNormal, TcxTextEditViewStyle::vsHideCursor,
+                                     TcxTextEditViewStyle::vsButtonsOnly, TcxTextEditViewStyle::vsButtonsAutoWidth}) {
+    editorstest::Owned<TcxButtonEdit> edit(rtl::Create<TcxButtonEdit>(nullptr));
+    edit->Properties()->SetViewStyle(style);
+    rtl::TMemoryStream stream;
+    {
+      rtl::TWriter writer(&stream);
+      writer.WriteRootComponent(edit.get());
+    }
+    stream.SetPosition(0);
+    editorstest::Owned<TcxButtonEdit> loaded(rtl::Create<TcxButtonEdit>(nullptr));
+    {
+      rtl::TReader reader(&stream);
+      reader.ReadRootComponent(loaded.get());
+    }
+    EXPECT_EQ(loaded->Properties()->ViewStyle(), style) << int(style);
+    EXPECT_EQ(loaded->Properties()->HideCursor(), edit->Properties()->HideCursor()) << int(style);
+  }
+}
+
 namespace {
 
 // A grid-like host whose columns are masked.

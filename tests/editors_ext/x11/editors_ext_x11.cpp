@@ -98,12 +98,6 @@ struct X11Stage {
     XTestFakeButtonEvent(injector, 1, down ? True : False, CurrentTime);
     XFlush(injector);
   }
-  void Key(KeySym sym) {
-    const KeyCode code = XKeysymToKeycode(injector, sym);
-    XTestFakeKeyEvent(injector, code, True, CurrentTime);
-    XTestFakeKeyEvent(injector, code, False, CurrentTime);
-    XFlush(injector);
-  }
   void Click(ui::TControl* control, ui::TPoint p, const std::function<bool()>& done) {
     MoveTo(control, p);
     Button(true);
@@ -310,6 +304,8 @@ void radioGroupArrows(X11Stage& stage) {
   stage.Key(XK_Right);
   loopUntil([&] { return group->ItemIndex() == 2; });
   check(group->ItemIndex() == 2, "Right from A checks C");
+}
+
 std::string editorsExtX11Text(const rtl::String& s) { return rtl::StringToUtf8(s); }
 
 void memoAndRichTyping(X11Stage& stage) {
