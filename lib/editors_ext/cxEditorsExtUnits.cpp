@@ -1,5 +1,6 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 
+#include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
@@ -28,6 +29,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"dxSparkline", &dxSparklineUnitStart, &dxSparklineUnitStop},
     {"dxNumericWheelPicker", &dxNumericWheelPickerUnitStart, &dxNumericWheelPickerUnitStop},
     {"dxDateTimeWheelPicker", &dxDateTimeWheelPickerUnitStart, &dxDateTimeWheelPickerUnitStop},
+    {"cxCalendar", nullptr, &cxCalendarUnitStop},
 };
 
 }  // namespace

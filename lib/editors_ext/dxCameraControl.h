@@ -11,6 +11,7 @@
 #include "lib/core/cxClasses.h"
 #include "lib/core/dxCore.h"
 #include "lib/core/cxImageDraw.h"
+#include "lib/core/dxCore.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/camera/capture.h"
 

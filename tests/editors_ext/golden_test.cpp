@@ -18,6 +18,7 @@
 #include "lib/editors_ext/dxZoomTrackBar.h"
 #include "platform/theme/theme.h"
 #include "tests/editors/editors_fixture.h"
+#include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/editors_ext/ext_units.h"
 
