@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "app/forms/program.h"
 #include "app/forms/uPrincipal.h"
 #include "app/run/U_Global_Library.h"
 #include "app/run/config.h"
@@ -49,6 +50,10 @@ struct Site {
 
     screen = std::make_unique<win::headless::HeadlessScope>();
     ui::Application->Initialize();
+    // The library's units, as the program starts them before its first window.
+    integrador::StartProgramLibrary();
+    // Stopped at exit before the class registry goes, as the program does.
+    std::atexit([] { integrador::StopProgramLibrary(); });
     ui::Application->CreateForm(integrador::dtmPrincipal);
     ui::Application->CreateForm(integrador::frmPrincipal);
     window = integrador::frmPrincipal;

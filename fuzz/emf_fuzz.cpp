@@ -21,8 +21,13 @@ void emfRead(const std::uint8_t* data, std::size_t size) {
     return;
   }
   if (metafile->Width() <= 0 || metafile->Height() <= 0) __builtin_trap();
-  const gdi::ImageBGRA drawn = metafile->Render(24, 16);
-  if (drawn.width != 24 || drawn.height != 16) __builtin_trap();
+  // A header that reads may still hold a drawing the renderer refuses:
+  // that is the reader's own error, never a crash.
+  try {
+    const gdi::ImageBGRA drawn = metafile->Render(24, 16);
+    if (drawn.width != 24 || drawn.height != 16) __builtin_trap();
+  } catch (const ui::EInvalidGraphic&) {
+  }
   rtl::TMemoryStream out;
   metafile->SaveToStream(&out);
   if (std::size_t(out.Size()) != size) __builtin_trap();

@@ -22,7 +22,15 @@ constexpr TColor kSparklineColors[24] = {
     TColor(0x808E54), TColor(0x95C9B9), TColor(0x6763A5), TColor(0xAC8C4D), TColor(0x80E4FB), TColor(0x956349),
     TColor(0x4D50C0), TColor(0x67B48B), TColor(0xD6A584), TColor(0x73D8DD), TColor(0x89674D), TColor(0x9CB5A5)};
 
-int sparkRound(double AValue) { return static_cast<int>(std::nearbyint(AValue)); }
+// Pixels from a computed coordinate: what is no finite number, or lies
+// beyond the int range, is clamped so that no conversion is undefined.
+int sparkRound(double AValue) {
+  if (!std::isfinite(AValue)) return 0;
+  const double r = std::nearbyint(AValue);
+  if (r >= 2147483647.0) return 2147483647;
+  if (r <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(r);
+}
 
 // The range of the finite values of a list under a range type; no finite
 // value gives 0..0.

@@ -36,6 +36,10 @@ TcxCustomGridRecord::TcxCustomGridRecord(TcxCustomGridTableViewData* AViewData, 
                                          const data::TcxRowInfo& ARecordInfo)
     : RecordInfo(ARecordInfo), FViewData(AViewData), FIndex(AIndex) {}
 
+TcxCustomGridRecord::~TcxCustomGridRecord() {
+  if (FViewInfo) FViewInfo->RecordDestroyed();
+}
+
 TcxCustomGridTableView* TcxCustomGridRecord::GridView() const { return FViewData->GridView(); }
 data::TcxCustomDataController* TcxCustomGridRecord::DataController() const { return FViewData->DataController(); }
 TcxCustomGridTableController* TcxCustomGridRecord::Controller() const { return GridView()->Controller(); }

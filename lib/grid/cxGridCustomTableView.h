@@ -460,6 +460,8 @@ class TcxCustomGridRecord : public TObject {
 
  public:
   TcxCustomGridRecord(TcxCustomGridTableViewData* AViewData, int AIndex, const data::TcxRowInfo& ARecordInfo);
+  // A view info that still shows the record forgets it.
+  ~TcxCustomGridRecord() override;
   TcxCustomGridTableViewData* ViewData() const { return FViewData; }
   TcxCustomGridTableView* GridView() const;
   data::TcxCustomDataController* DataController() const;

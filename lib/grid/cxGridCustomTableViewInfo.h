@@ -264,6 +264,8 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
 
  public:
   TcxCustomGridRecordViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord);
+  // Told by its record as the record goes.
+  void RecordDestroyed() { FRecord = nullptr; }
   ~TcxCustomGridRecordViewInfo() override;
   TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo; }
   TcxCustomGridRecord* GridRecord() const { return FRecord; }

@@ -132,7 +132,9 @@ TEST_F(FilterEditUnitsTest, AValueIsCheckedAgainstItsType) {
 }
 
 TEST_F(FilterEditUnitsTest, TheFilterEditorIsAPreparedCopy) {
-  TcxMaskEditProperties source(nullptr);
+  // Made as the library makes settings, so that they are whole.
+  editorstest::Owned<TcxMaskEditProperties> sourceOwner(rtl::Create<TcxMaskEditProperties>(nullptr));
+  TcxMaskEditProperties& source = *sourceOwner;
   source.SetMaskKind(TcxEditMaskKind::emkRegExpr);
   source.SetEditMask(u"\\d+");
   source.SetReadOnly(true);
@@ -150,7 +152,8 @@ TEST_F(FilterEditUnitsTest, TheFilterEditorIsAPreparedCopy) {
   EXPECT_FALSE(rtl::Assigned(properties->OnChange));
   EXPECT_TRUE(properties->ValidateOnEnter());
 
-  TcxButtonEditProperties buttons(nullptr);
+  editorstest::Owned<TcxButtonEditProperties> buttonsOwner(rtl::Create<TcxButtonEditProperties>(nullptr));
+  TcxButtonEditProperties& buttons = *buttonsOwner;
   std::unique_ptr<TcxCustomEdit> plain(TcxFilterMaskEditHelper::Instance()->GetFilterEdit(&buttons));
   EXPECT_EQ(plain->ActiveProperties()->Buttons()->Count(), 0) << "buttons are removed";
   EXPECT_TRUE(plain->ActiveProperties()->AutoSelect());

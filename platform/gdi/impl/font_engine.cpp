@@ -1,5 +1,6 @@
 // The font map over the compiled-in fontconfig file, fonts resolved from
 // LOGFONTW, shaping with whole-pixel advances and coverage rendering.
+#include <mutex>
 #include "platform/gdi/impl/font_engine.h"
 
 #include <fontconfig/fontconfig.h>
@@ -383,7 +384,9 @@ namespace {
 // The line shaped last. Text output measures a line and then draws it, so
 // the second shaping of the same line with the same font is a copy. Font
 // instances live as long as the font cache, so the instance names the font.
-// One per thread, so that it needs no lock of its own.
+// Shared by the threads under a lock of its own, and never freed, so that
+// text measured while the process exits (static objects going) still finds
+// it.
 struct LastShapedLine {
   const FontInstance* font = nullptr;
   std::u16string text;
@@ -392,8 +395,13 @@ struct LastShapedLine {
 constexpr int kLastShapedLineMax = 256;
 
 LastShapedLine& lastShapedLine() {
-  thread_local LastShapedLine last;
-  return last;
+  static LastShapedLine* last = new LastShapedLine;
+  return *last;
+}
+
+std::mutex& lastShapedLineMutex() {
+  static std::mutex* m = new std::mutex;
+  return *m;
 }
 
 void copyShaped(const ShapedText& from, ShapedText& to) {
@@ -420,10 +428,12 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
   out.rtl = false;
   if (out.units == 0) return;
   LastShapedLine& last = lastShapedLine();
-  if (last.font == &font && n <= kLastShapedLineMax && last.text.size() == std::size_t(n) &&
-      std::equal(s, s + n, last.text.begin())) {
-    copyShaped(last.shaped, out);
-    return;
+  if (n <= kLastShapedLineMax) {
+    std::lock_guard<std::mutex> guard(lastShapedLineMutex());
+    if (last.font == &font && last.text.size() == std::size_t(n) && std::equal(s, s + n, last.text.begin())) {
+      copyShaped(last.shaped, out);
+      return;
+    }
   }
 
   thread_local std::string utf8;
@@ -476,6 +486,7 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
   }
   out.width = sum;
   if (n <= kLastShapedLineMax) {
+    std::lock_guard<std::mutex> guard(lastShapedLineMutex());
     last.font = &font;
     last.text.assign(s, s + n);
     copyShaped(out, last.shaped);

@@ -132,6 +132,11 @@ class RowHeaderPart : public grid::TcxCustomGridPartViewInfo {
 class HeaderRowTableViewInfo : public RowTableViewInfo {
  public:
   using RowTableViewInfo::RowTableViewInfo;
+  // The base's destructor cannot reach this class's DestroyViewInfos.
+  ~HeaderRowTableViewInfo() override {
+    if (header) header->Free();
+    header = nullptr;
+  }
   RowHeaderPart* Header() const { return header; }
 
  protected:
