@@ -471,6 +471,8 @@ TcxCustomGridDetailsSiteTabsViewInfo::TcxCustomGridDetailsSiteTabsViewInfo(
 }
 
 TcxCustomGridDetailsSiteTabsViewInfo::~TcxCustomGridDetailsSiteTabsViewInfo() {
+  // A tab change in progress asks its link whether the strip is still there.
+  core::cxClearObjectLinks(this);
   if (FTabsProperties) FTabsProperties->OnChange = rtl::TNotifyEvent();
   FTabsPainter.reset();
   FTabsViewInfo.reset();

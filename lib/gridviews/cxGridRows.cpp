@@ -103,8 +103,10 @@ void TcxGridDataRow::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
 // ---- the filter row ---------------------------------------------------------------------------------------
 
 TcxGridFilterRow::~TcxGridFilterRow() {
-  TcxGridTableView* view = GridView();
-  if (FSelected && view && !view->IsDestroying()) SetSelected(false);
+  if (!FSelected || !ViewData()) return;
+  // The view may be in its own destruction: ask it as the base view first.
+  grid::TcxCustomGridView* view = ViewData()->grid::TcxGridViewHandler::GridView();
+  if (view && !view->IsDestroyingView()) SetSelected(false);
 }
 
 void TcxGridFilterRow::RefreshRecordInfo() {
