@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "lib/core/cxClasses.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -239,6 +240,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The core's object links (a tab change asks whether its strip survived).
+  core::cxClassesUnitStart();
   lookandfeel::cxLookAndFeelPaintersUnitStart();
   lookandfeel::cxLookAndFeelsUnitStart();
   grid::cxGridUnitsStart();
@@ -300,6 +303,7 @@ int main(int argc, char** argv) {
   grid::cxGridUnitsStop();
   lookandfeel::cxLookAndFeelsUnitStop();
   lookandfeel::cxLookAndFeelPaintersUnitStop();
+  core::cxClassesUnitStop();
   XCloseDisplay(injector);
   win::SetBackend(nullptr);
   status = gridX11Failures == 0 ? 0 : 1;
