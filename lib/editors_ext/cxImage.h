@@ -18,7 +18,7 @@ using AnsiString = std::string;
 // TdxSmartImage when the class registry knows them by name at that moment,
 // then TJPEGImage.
 const std::vector<ui::TGraphicClass>& GetRegisteredGraphicClasses();
-// Appends a class the list does not hold yet.
+// Appends a class the list does not already hold.
 void RegisterGraphicClass(ui::TGraphicClass AGraphicClass);
 // The first registered class of that name, letter case ignored; null if none.
 ui::TGraphicClass GetGraphicClassByName(const String& AName);

@@ -613,8 +613,10 @@ void TdxCustomWheelPickerViewData::Calculate(core::TcxCanvas* ACanvas, const TRe
   }
   CalculateTextSize(ACanvas, vi);
   vi->RowHeight = CalculateRowHeight(vi);
-  const bool placeholder = IsInplace() && (ABounds.right - ABounds.left >= 32000 || ABounds.bottom - ABounds.top >= 32000);
-  if (!placeholder) CalculateWheels(vi);
+  // A cell measured against unbounded room lays out no wheels.
+  const bool unboundedCell =
+      IsInplace() && (ABounds.right - ABounds.left >= 32000 || ABounds.bottom - ABounds.top >= 32000);
+  if (!unboundedCell) CalculateWheels(vi);
   vi->SynchronizeWheelIndexes();
   for (auto& w : vi->Wheels) w->Calculate();
   vi->CalculatedBounds = ABounds;

@@ -360,8 +360,9 @@ class TcxGridTableBackgroundBitmaps : public grid::TcxCustomGridTableBackgroundB
   int GetBitmapStyleIndex(int Index) override;
 };
 
-// The table's navigator. Its filter button would be off while the edit form
-// shows, which it never does yet.
+// The table's navigator. Its filter button is off while the edit form
+// shows; the view's edit form is kept hidden (it stands on the layout
+// control), so the button follows the other rules alone.
 class TcxGridTableViewNavigator : public grid::TcxGridViewNavigator {
   RTL_CLASS(TcxGridTableViewNavigator, grid::TcxGridViewNavigator)
 

@@ -160,7 +160,7 @@ TEST_F(ZoomTrackBar, DragIsCaughtByTheCentre) {
   const ui::TPoint start = At(bar, 100);
   MouseDown(bar, start.x, start.y);
   ASSERT_EQ(bar->Position(), 100);
-  // Three pixels off the centre: no snapping yet.
+  // Three pixels off the centre: outside the snap distance.
   MouseMove(bar, start.x + 3, start.y);
   EXPECT_EQ(bar->Position(), 100 + int(std::nearbyint(3 / vi->PixelsPerPositionSecondRange)));
   EXPECT_FALSE(bar->ZoomController()->CanThumbJumpToCenter());
