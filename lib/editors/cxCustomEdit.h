@@ -346,9 +346,10 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   ui::TWinControl* InnerEdit() const { return FInnerEdit; }
   bool HasInnerEdit() const { return FInnerEdit != nullptr; }
   // While locked, the inner control's window procedure runs through the
-  // editor's hook (an activation by key types without flicker).
-  void LockInnerEditRepainting();
-  void UnlockInnerEditRepainting();
+  // editor's hook (an activation by key types without flicker); the masked
+  // editor holds the inner window's drawing instead.
+  virtual void LockInnerEditRepainting();
+  virtual void UnlockInnerEditRepainting();
   bool IsInnerEditRepaintingLocked() const { return FInnerEditWindowProcLink != nullptr; }
 
   // ---- focus

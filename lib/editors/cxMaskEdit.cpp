@@ -6,6 +6,7 @@
 #include "lib/editors/cxFilterControlUtils.h"
 #include "platform/rtl/classes.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/message_loop.h"
 
 namespace editors {
 
@@ -734,6 +735,17 @@ void TcxCustomMaskEdit::CutToClipboard() {
   if (Focused() && !(DataBinding()->GetModified() || DoEditing())) return;
   CopyToClipboard();
   if (FMode->PressDelete()) SendMyKeyPress(8);
+}
+
+void TcxCustomMaskEdit::LockInnerEditRepainting() {
+  if (HasInnerEdit() && InnerEdit()->HandleAllocated())
+    win::SendMessageW(InnerEdit()->Handle(), win::WM_SETREDRAW, 0, 0);
+}
+
+void TcxCustomMaskEdit::UnlockInnerEditRepainting() {
+  if (!HasInnerEdit() || !InnerEdit()->HandleAllocated()) return;
+  win::SendMessageW(InnerEdit()->Handle(), win::WM_SETREDRAW, 1, 0);
+  InnerEdit()->Invalidate();
 }
 
 void TcxCustomMaskEdit::ChangeHandler(rtl::TObject* Sender) {

@@ -366,6 +366,9 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
   void SynchronizeDisplayValue() override;
   void PropertiesChanged(TcxCustomEditProperties* AProperties) override;
   void ChangeHandler(rtl::TObject* Sender) override;
+  // Held through the inner window's own redraw switch.
+  void LockInnerEditRepainting() override;
+  void UnlockInnerEditRepainting() override;
   // The text in value form while masked.
   const String& ValueText() const { return FText; }
 

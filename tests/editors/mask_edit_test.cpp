@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lib/core/cxFormats.h"
 #include "lib/editors/cxButtonEdit.h"
 #include "lib/editors/cxMaskEdit.h"
+#include "lib/lookandfeel/cxControlsSystem.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
+#include "platform/win/paint.h"
 #include "tests/editors/edit_control_support.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/support/golden.h"
@@ -115,6 +119,40 @@ TEST_F(MaskEditTest, StandardMaskTypesOverTheBlanksAndStepsOverSeparators) {
   EXPECT_EQ(edit->SelStart(), 10);
   // The value keeps the literals (";1"); blanks are spaces in it.
   EXPECT_EQ(MaskEditU8(edit->Text()), "12. 5.12 2");
+}
+
+// An activation by key holds the inner window's drawing while the key goes
+// in, so the entry is drawn once, with the key, rather than flickering
+// through its empty state.
+TEST_F(MaskEditTest, ActivationByKeyHoldsTheInnerWindowsDrawingUntilTheKeyIsIn) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkStandard, u"!99/99/0000;1;_");
+  Process();
+  ui::TWinControl* inner = edit->InnerEdit();
+  ASSERT_TRUE(inner && inner->HandleAllocated());
+  using Seen = std::pair<win::WPARAM, std::string>;  // the switch, the text at the switch
+  struct RedrawSpy {
+    lookandfeel::TcxWindowProcLinkedObject* link = nullptr;
+    TcxCustomMaskEdit* edit = nullptr;
+    std::vector<Seen> redraws;
+    void Proc(ui::TMessage& Message) {
+      if (Message.Msg == win::WM_SETREDRAW) redraws.emplace_back(Message.WParam, TextOf(edit));
+      link->DefaultProc(Message);
+    }
+  } spy;
+  spy.edit = edit;
+  spy.link = lookandfeel::cxWindowProcController()->Add(inner, ui::TWndMethod::bind<&RedrawSpy::Proc>(&spy));
+  rtl::ScopeExit unhook([&] { lookandfeel::cxWindowProcController()->Remove(spy.link); });
+
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByKey(u'3', data);
+  ASSERT_EQ(spy.redraws.size(), 2u);
+  EXPECT_EQ(spy.redraws[0], (Seen{0, "  .  .    "})) << "held before the key, unfocused";
+  EXPECT_EQ(spy.redraws[1], (Seen{1, "3_.__.____"})) << "let go with the key in";
+  EXPECT_FALSE(edit->IsInnerEditRepaintingLocked()) << "the window procedure is not rerouted";
+  win::RECT pending{};
+  EXPECT_TRUE(win::GetUpdateRect(inner->Handle(), &pending, false)) << "the held window is drawn afresh";
+  Process();
+  EXPECT_EQ(TextOf(edit), "3_.__.____");
 }
 
 // Pasting places the characters from the caret on, passing over literal
