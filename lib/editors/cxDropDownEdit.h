@@ -7,6 +7,7 @@
 // application's.
 #include <memory>
 
+#include "lib/editors/cxFilterControlUtils.h"
 #include "lib/editors/cxMaskEdit.h"
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -485,6 +486,258 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   void dropDownByPaste();
   bool FCloseUpInProgress = false;
   bool FOpenedByActivation = false;
+};
+
+
+// ---- the combo box --------------------------------------------------------------------------------
+
+enum class TcxEditDropDownListStyle { lsEditFixedList, lsEditList, lsFixedList };
+const rtl::EnumInfo& cxEditDropDownListStyleNames();
+
+class TcxCustomComboBox;
+// (control or none for a window-less cell, canvas, item index, rectangle, state)
+using TcxEditDrawItemEvent = rtl::Method<void(TcxCustomComboBox* AControl, core::TcxCanvas* ACanvas, int AIndex,
+                                              const TRect& ARect, ui::TOwnerDrawState AState)>;
+// (control, item index, canvas, in/out height)
+using TcxEditMeasureItemEvent =
+    rtl::Method<void(TcxCustomComboBox* AControl, int AIndex, core::TcxCanvas* ACanvas, int& AHeight)>;
+
+class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
+  RTL_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)
+
+ public:
+  using TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties;
+
+  int GetDropDownPageRowCount() override { return FDropDownRows; }
+  TcxEditEditingStyle GetEditingStyle() override;
+  bool DropDownOnClick() override { return FDropDownListStyle == TcxEditDropDownListStyle::lsFixedList; }
+  bool UseLookupData() override { return true; }
+  TcxCustomEditClass GetContainerClass() override;
+  TcxCustomEditPopupWindowClass GetPopupWindowClass() override;
+  TcxCustomEditViewInfo* CreateViewInfo() override;
+
+  TcxEditDropDownListStyle DropDownListStyle() const { return FDropDownListStyle; }
+  void SetDropDownListStyle(TcxEditDropDownListStyle Value);
+  int DropDownRows() const { return FDropDownRows; }
+  // Only positive counts are taken.
+  void SetDropDownRows(int Value);
+  int ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int Value);
+  bool Revertable() const { return FRevertable; }
+  void SetRevertable(bool Value);
+  bool DropDownAutoWidth() const { return PopupAutoSize(); }
+  void SetDropDownAutoWidth(bool Value) { SetPopupAutoSize(Value); }
+  bool DropDownSizeable() const { return PopupSizeable(); }
+  void SetDropDownSizeable(bool Value) { SetPopupSizeable(Value); }
+  int DropDownWidth() const { return PopupWidth(); }
+  void SetDropDownWidth(int Value) { SetPopupWidth(Value); }
+  rtl::TStringList* Items() const { return LookupItems(); }
+  void SetItems(rtl::TStrings* Value) { SetLookupItems(Value); }
+  bool Sorted() const { return LookupItemsSorted(); }
+  void SetSorted(bool Value) { SetLookupItemsSorted(Value); }
+
+  TcxEditDrawItemEvent OnDrawItem;
+  TcxEditMeasureItemEvent OnMeasureItem;
+
+ protected:
+  void DoAssign(TcxCustomEditProperties* AProperties) override;
+  TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TcxCustomComboBoxProperties(AOwner);
+  }
+  TcxCustomEditViewData* NewViewData(TcxCustomEditStyle* AStyle, bool AIsInplace) override;
+
+ private:
+  TcxEditDropDownListStyle FDropDownListStyle = TcxEditDropDownListStyle::lsEditList;
+  int FDropDownRows = cxEditDefaultDropDownPageRowCount;
+  int FItemHeight = 0;
+  bool FRevertable = false;
+};
+
+class TcxComboBoxProperties : public TcxCustomComboBoxProperties {
+  RTL_CLASS(TcxComboBoxProperties, TcxCustomComboBoxProperties)
+
+ public:
+  using TcxCustomComboBoxProperties::TcxCustomComboBoxProperties;
+  static void Published(rtl::PropTable<TcxComboBoxProperties>& p);
+  rtl::TStringList* ItemsValue() const { return Items(); }
+  void SetItemsValue(rtl::TStringList* Value) { SetItems(Value); }
+
+ protected:
+  TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override { return new TcxComboBoxProperties(AOwner); }
+};
+
+// The combo box's text: the item drawn by the application in a fixed list.
+class TcxCustomComboBoxViewInfo : public TcxCustomTextEditViewInfo {
+ public:
+  using TcxCustomTextEditViewInfo::TcxCustomTextEditViewInfo;
+  // The item drawn in the edit area; -1: none.
+  int ItemIndex = -1;
+};
+
+class TcxCustomComboBoxViewData : public TcxCustomDropDownEditViewData {
+  RTL_CLASS(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
+
+ public:
+  using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
+  void Calculate(core::TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, lookandfeel::TcxMouseButton AButton,
+                 ui::TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void EditValueToDrawValue(const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
+  bool IsComboBoxStyle() override { return true; }
+  TcxCustomComboBoxProperties* Properties() const {
+    return static_cast<TcxCustomComboBoxProperties*>(TcxCustomEditViewData::Properties());
+  }
+};
+
+// The combo box's popup: sized by its list's rows, or as the user left it.
+class TcxComboBoxPopupWindow : public TcxCustomEditPopupWindow {
+  RTL_CLASS(TcxComboBoxPopupWindow, TcxCustomEditPopupWindow)
+
+ public:
+  using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
+  core::TSize CalculateSize() override;
+};
+
+// The owner-drawn list of a combo box's items, rows of variable height.
+class TcxCustomComboBoxListBox : public TcxCustomEditListBox {
+  RTL_CLASS(TcxCustomComboBoxListBox, TcxCustomEditListBox)
+
+ public:
+  explicit TcxCustomComboBoxListBox(rtl::TComponent* AOwner);
+  String GetItem(int AIndex) override;
+  int GetHeight(int ARowCount) override;
+  int GetItemHeight(int AIndex = -1) override;
+  // The widest item's text, measured with one device context.
+  int GetMaxItemWidth();
+  TcxCustomComboBox* Combo();
+
+ protected:
+  void CreateParams(ui::TCreateParams& Params) override;
+  bool DoDrawItem(int AIndex, const TRect& ARect, ui::TOwnerDrawState AState) override;
+  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
+};
+
+class TcxComboBoxListBox : public TcxCustomComboBoxListBox {
+  RTL_CLASS(TcxComboBoxListBox, TcxCustomComboBoxListBox)
+
+ public:
+  using TcxCustomComboBoxListBox::TcxCustomComboBoxListBox;
+  int GetItemHeight(int AIndex = -1) override;
+  void RecreateWindow() override;
+
+ protected:
+  void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void Resize() override;
+};
+
+// The combo box's items as a list in its popup: the list's preferred size
+// within a maximum, and heights snapped to whole rows.
+class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {
+  RTL_CLASS(TcxComboBoxLookupData, TcxCustomTextEditLookupData)
+
+ public:
+  using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
+  TcxCustomEditListBoxClass GetListBoxClass() override;
+  bool CanResizeVisualArea(TSize& NewSize, int AMaxHeight = 0, int AMaxWidth = 0) override;
+  TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth = 0) override;
+  void Initialize(ui::TWinControl* AVisualControlsParent) override;
+  TcxCustomComboBoxListBox* ComboList() const { return static_cast<TcxCustomComboBoxListBox*>(List()); }
+};
+
+class TcxCustomComboBox : public TcxCustomDropDownEdit {
+  RTL_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
+
+ public:
+  using TcxCustomDropDownEdit::TcxCustomDropDownEdit;
+  TcxCustomComboBoxProperties* ActiveProperties() {
+    return static_cast<TcxCustomComboBoxProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+  TcxCustomComboBoxProperties* Properties() const {
+    return static_cast<TcxCustomComboBoxProperties*>(TcxCustomEdit::Properties());
+  }
+  TcxComboBoxLookupData* GetLookupData() const { return static_cast<TcxComboBoxLookupData*>(LookupData()); }
+
+  bool CanDropDown() override;
+  TSize GetPopupWindowClientPreferredSize() override;
+  bool IsTextInputMode() override;
+  void ChangeHandler(rtl::TObject* Sender) override;
+  void Activate(TcxCustomEditData*& AEditData, bool ANeedSetFocus = true) override;
+  // The stored popup height goes (the next opening measures the rows).
+  void ResetPopupHeight();
+  bool PopupMouseMoveLocked() const { return FPopupMouseMoveLocked; }
+  void SetPopupMouseMoveLocked(bool Value) { FPopupMouseMoveLocked = Value; }
+  bool IsOnDrawItemEventAssigned();
+  bool IsOnMeasureItemEventAssigned();
+  void DoOnDrawItem(core::TcxCanvas* ACanvas, int AIndex, const TRect& ARect, ui::TOwnerDrawState AState);
+  void DoOnMeasureItem(int AIndex, core::TcxCanvas* ACanvas, int& AHeight);
+
+ protected:
+  TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TcxCustomComboBoxProperties>(this); }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxCustomComboBoxProperties::classInfo(); }
+  std::unique_ptr<TcxCustomTextEditLookupData> CreateLookupData() override;
+  void Initialize() override;
+  void InitializePopupWindow() override;
+  void SetupPopupWindow() override;
+  void PopupWindowShowed(rtl::TObject* Sender) override;
+  void DblClick() override;
+  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
+  virtual bool CanSynchronizeLookupData();
+  virtual void SynchronizeItemIndex();
+};
+
+class TcxComboBox : public TcxCustomComboBox {
+  RTL_CLASS(TcxComboBox, TcxCustomComboBox)
+
+ public:
+  using TcxCustomComboBox::TcxCustomComboBox;
+  TcxComboBoxProperties* Properties() const {
+    return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::Properties());
+  }
+  TcxComboBoxProperties* ActiveProperties() {
+    return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+  void SetProperties(TcxComboBoxProperties* Value) { TcxCustomEdit::SetProperties(Value); }
+  bool SupportsSpelling() override { return IsTextInputMode(); }
+  static void Published(rtl::PropTable<TcxComboBox>& p);
+
+ protected:
+  TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TcxComboBoxProperties>(this); }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxComboBoxProperties::classInfo(); }
+};
+
+// A repository's shared combo box settings.
+class TcxEditRepositoryComboBoxItem : public TcxEditRepositoryItem {
+  RTL_CLASS(TcxEditRepositoryComboBoxItem, TcxEditRepositoryItem)
+
+ public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxComboBoxProperties* Properties() const {
+    return static_cast<TcxComboBoxProperties*>(TcxEditRepositoryItem::Properties());
+  }
+  void SetProperties(TcxComboBoxProperties* Value) { TcxEditRepositoryItem::SetProperties(Value); }
+
+ protected:
+  TcxCustomEditProperties* CreateEditProperties() override { return rtl::Create<TcxComboBoxProperties>(this); }
+};
+
+// The filter row's editors of the drop-down kinds.
+class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {
+  RTL_CLASS(TcxFilterDropDownEditHelper, TcxFilterMaskEditHelper)
+
+ public:
+  static const TcxFilterDropDownEditHelper* Instance();
+  bool EditPropertiesHasButtons() const override { return true; }
+};
+
+// A combo box of the filter row: no glyph, 8 rows, free text, no drop-down
+// on typing, left-aligned, not revertable.
+class TcxFilterComboBoxHelper : public TcxFilterDropDownEditHelper {
+  RTL_CLASS(TcxFilterComboBoxHelper, TcxFilterDropDownEditHelper)
+
+ public:
+  static const TcxFilterComboBoxHelper* Instance();
+  TcxCustomEditClass GetFilterEditClass() const override;
+  void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* AEditProperties,
+                            bool AHasButtons) const override;
 };
 
 void cxDropDownEditUnitStart();

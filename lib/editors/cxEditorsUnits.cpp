@@ -3,6 +3,7 @@
 #include "lib/editors/cxCustomEdit.h"
 
 #include "lib/editors/cxButtonEdit.h"
+#include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxEditRepositoryItems.h"
 
 #include "lib/data/cxDataStrs.h"
@@ -33,6 +34,7 @@ constexpr core::TdxLibraryUnit kEditorsUnits[] = {
     {"cxTextEdit", &cxTextEditUnitStart, &cxTextEditUnitStop},
     {"cxMaskEdit", &cxMaskEditUnitStart, &cxMaskEditUnitStop},
     {"cxButtonEdit", &cxButtonEditUnitStart, &cxButtonEditUnitStop},
+    {"cxDropDownEdit", &cxDropDownEditUnitStart, &cxDropDownEditUnitStop},
     {"cxEditRepositoryItems", &cxEditRepositoryItemsUnitStart, &cxEditRepositoryItemsUnitStop},
 };
 

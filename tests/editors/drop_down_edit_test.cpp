@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "lib/editors/cxDropDownEdit.h"
-#include "lib/lookandfeel/cxControlsSystem.h"
 #include "lib/lookandfeel/cxDragImages.h"
 #include "platform/win/headless.h"
-#include "tests/editors/edit_control_support.h"
+#include "tests/editors/drop_down_support.h"
 
 using namespace editors;
 using editorstest::EditControlTest;
@@ -45,36 +44,12 @@ struct CloseLog {
   }
 };
 
-class DropDownEditTest : public EditControlTest {
+class DropDownEditTest : public editorstest::DropDownTest {
  protected:
-  // The popups' hooks close them on clicks elsewhere.
-  void SetUp() override {
-    EditControlTest::SetUp();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxCustomPopupWindowUnitStart();
-  }
-  void TearDown() override {
-    Process();
-    lookandfeel::cxCustomPopupWindowUnitStop();
-    lookandfeel::cxControlsSystemUnitStop();
-    EditControlTest::TearDown();
-  }
   TTestDropDownEdit* PlaceDropDown(int left = 20, int top = 20, int width = 150) {
     auto* edit = Place<TTestDropDownEdit>(left, top, width, 21);
     log_.Hook(edit->Properties());
     return edit;
-  }
-  void AltKey(win::UINT vk) {
-    win::headless::KeyDown(win::VK_MENU);
-    win::headless::PressKey(vk);
-    win::headless::KeyUp(win::VK_MENU);
-    Process();
-  }
-  // The popup's bounds on the screen.
-  static TRect PopupBounds(TcxCustomDropDownEdit* AEdit) { return AEdit->PopupWindow()->BoundsRect(); }
-  static TRect EditScreenBounds(ui::TControl* AEdit) {
-    const ui::TPoint p = AEdit->ClientToScreen(ui::TPoint{0, 0});
-    return TRect{p.x, p.y, p.x + AEdit->Width(), p.y + AEdit->Height()};
   }
   CloseLog log_;
 };

@@ -15,6 +15,7 @@
 #include "platform/win/headless.h"
 #include "tests/editors/edit_control_support.h"
 #include "tests/editors/editors_fixture.h"
+#include "tests/editors/inplace_host.h"
 #include "tests/support/golden.h"
 
 using namespace editors;
