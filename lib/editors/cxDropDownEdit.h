@@ -719,6 +719,145 @@ class TcxEditRepositoryComboBoxItem : public TcxEditRepositoryItem {
   TcxCustomEditProperties* CreateEditProperties() override { return rtl::Create<TcxComboBoxProperties>(this); }
 };
 
+
+// ---- the popup edit -------------------------------------------------------------------------------
+
+class TcxCustomPopupEditProperties : public TcxCustomDropDownEditProperties {
+  RTL_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
+
+ public:
+  explicit TcxCustomPopupEditProperties(rtl::TPersistent* AOwner);
+  ~TcxCustomPopupEditProperties() override;
+
+  TcxCustomEditClass GetContainerClass() override;
+  TcxCustomEditPopupWindowClass GetPopupWindowClass() override;
+  bool IsLookupDataVisual() override { return false; }
+  bool PopupWindowCapturesFocus() override { return true; }
+
+  // The control shown in the popup; not owned, cleared when it is freed.
+  ui::TControl* PopupControl() const { return FPopupControl; }
+  void SetPopupControl(ui::TControl* Value);
+
+ protected:
+  void DoAssign(TcxCustomEditProperties* AProperties) override;
+  void FreeNotification(rtl::TComponent* AComponent) override;
+  TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TcxCustomPopupEditProperties(AOwner);
+  }
+
+ private:
+  ui::TControl* FPopupControl = nullptr;
+};
+
+class TcxPopupEditProperties : public TcxCustomPopupEditProperties {
+  RTL_CLASS(TcxPopupEditProperties, TcxCustomPopupEditProperties)
+
+ public:
+  explicit TcxPopupEditProperties(rtl::TPersistent* AOwner);
+  static void Published(rtl::PropTable<TcxPopupEditProperties>& p);
+
+ protected:
+  TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override { return new TcxPopupEditProperties(AOwner); }
+};
+
+// The popup edit's frame: always drawn as with a client edge.
+class TcxPopupEditPopupWindowViewInfo : public TcxCustomEditPopupWindowViewInfo {
+ public:
+  void DrawBorder(core::TcxCanvas* ACanvas, TRect R) override;
+};
+
+class TcxPopupEditPopupWindow : public TcxCustomEditPopupWindow {
+  RTL_CLASS(TcxPopupEditPopupWindow, TcxCustomEditPopupWindow)
+
+ public:
+  using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
+  using TcxCustomEditPopupWindow::InternalEnableWindow;
+
+ protected:
+  lookandfeel::TcxPopupWindowViewInfoClass GetViewInfoClass() override;
+};
+
+// Where the popup control was before the popup took it.
+struct TcxPrevPopupControlData {
+  ui::TAlign Align = ui::alNone;
+  TRect Bounds{};
+  ui::TWinControl* Parent = nullptr;
+  bool Visible = false;
+  ui::TFormBorderStyle BorderStyle = ui::bsNone;  // a form's only
+  ui::TWinControl* ActiveControl = nullptr;
+};
+
+class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
+  RTL_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
+
+ public:
+  using TcxCustomDropDownEdit::TcxCustomDropDownEdit;
+  ~TcxCustomPopupEdit() override;
+  void BeforeDestruction() override;
+  TcxCustomPopupEditProperties* ActiveProperties() {
+    return static_cast<TcxCustomPopupEditProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+  TcxCustomPopupEditProperties* Properties() const {
+    return static_cast<TcxCustomPopupEditProperties*>(TcxCustomEdit::Properties());
+  }
+  bool CanDropDown() override { return ActiveProperties()->PopupControl() != nullptr; }
+  TSize GetPopupWindowClientPreferredSize() override;
+  void PositionPopupWindowChilds(const TRect& AClientRect) override;
+  // Closes the popup with that reason (replacing an earlier one).
+  virtual void HidePopup(rtl::TObject* Sender, TcxEditCloseUpReason AReason);
+  const TcxPrevPopupControlData& PrevPopupControlData() const { return FPrevPopupControlData; }
+
+ protected:
+  TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TcxCustomPopupEditProperties>(this); }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxCustomPopupEditProperties::classInfo(); }
+  void DoInitPopup() override;
+  ui::TWinControl* GetPopupFocusedControl() override;
+  void SetupPopupWindow() override;
+  void PopupWindowClosing(rtl::TObject* Sender) override;
+  void PopupWindowClosed(rtl::TObject* Sender) override;
+  virtual void RestorePopupControlData();
+  virtual void SavePopupControlData();
+
+ private:
+  TcxPrevPopupControlData FPrevPopupControlData;
+  bool FPopupControlSaved = false;
+};
+
+class TcxPopupEdit : public TcxCustomPopupEdit {
+  RTL_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
+
+ public:
+  using TcxCustomPopupEdit::TcxCustomPopupEdit;
+  TcxPopupEditProperties* Properties() const {
+    return static_cast<TcxPopupEditProperties*>(TcxCustomEdit::Properties());
+  }
+  TcxPopupEditProperties* ActiveProperties() {
+    return static_cast<TcxPopupEditProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+  void SetProperties(TcxPopupEditProperties* Value) { TcxCustomEdit::SetProperties(Value); }
+  bool SupportsSpelling() override { return IsTextInputMode(); }
+  static void Published(rtl::PropTable<TcxPopupEdit>& p);
+
+ protected:
+  TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TcxPopupEditProperties>(this); }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxPopupEditProperties::classInfo(); }
+};
+
+// A repository's shared popup edit settings.
+class TcxEditRepositoryPopupItem : public TcxEditRepositoryItem {
+  RTL_CLASS(TcxEditRepositoryPopupItem, TcxEditRepositoryItem)
+
+ public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxPopupEditProperties* Properties() const {
+    return static_cast<TcxPopupEditProperties*>(TcxEditRepositoryItem::Properties());
+  }
+  void SetProperties(TcxPopupEditProperties* Value) { TcxEditRepositoryItem::SetProperties(Value); }
+
+ protected:
+  TcxCustomEditProperties* CreateEditProperties() override { return rtl::Create<TcxPopupEditProperties>(this); }
+};
+
 // The filter row's editors of the drop-down kinds.
 class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {
   RTL_CLASS(TcxFilterDropDownEditHelper, TcxFilterMaskEditHelper)

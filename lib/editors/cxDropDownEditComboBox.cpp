@@ -537,14 +537,20 @@ void cxDropDownEditUnitStart() {
   FilterEditsController()->Register(&TcxCustomDropDownEditProperties::classInfo(),
                                     TcxFilterDropDownEditHelper::Instance());
   FilterEditsController()->Register(&TcxComboBoxProperties::classInfo(), TcxFilterComboBoxHelper::Instance());
+  GetRegisteredEditProperties()->Register(&TcxPopupEditProperties::classInfo(),
+                                          core::cxGetResourceString(&scxSEditRepositoryPopupItem));
+  RegisterEditContainerClass(&TcxCustomPopupEditProperties::classInfo(), cxEditClassOf<TcxPopupEdit>());
   rtl::RegisterClasses({&TcxEditRepositoryComboBoxItem::classInfo(), &TcxComboBox::classInfo(),
-                        &TcxComboBoxProperties::classInfo()});
+                        &TcxComboBoxProperties::classInfo(), &TcxEditRepositoryPopupItem::classInfo(),
+                        &TcxPopupEdit::classInfo(), &TcxPopupEditProperties::classInfo()});
 }
 
 void cxDropDownEditUnitStop() {
   FilterEditsController()->Unregister(&TcxComboBoxProperties::classInfo(), TcxFilterComboBoxHelper::Instance());
   FilterEditsController()->Unregister(&TcxCustomDropDownEditProperties::classInfo(),
                                       TcxFilterDropDownEditHelper::Instance());
+  UnregisterEditContainerClass(&TcxCustomPopupEditProperties::classInfo());
+  GetRegisteredEditProperties()->Unregister(&TcxPopupEditProperties::classInfo());
   UnregisterEditContainerClass(&TcxCustomComboBoxProperties::classInfo());
   GetRegisteredEditProperties()->Unregister(&TcxComboBoxProperties::classInfo());
 }

@@ -4,6 +4,7 @@
 
 #include "lib/editors/cxButtonEdit.h"
 #include "lib/editors/cxDropDownEdit.h"
+#include "lib/editors/cxMRUEdit.h"
 #include "lib/editors/cxEditRepositoryItems.h"
 
 #include "lib/data/cxDataStrs.h"
@@ -35,6 +36,7 @@ constexpr core::TdxLibraryUnit kEditorsUnits[] = {
     {"cxMaskEdit", &cxMaskEditUnitStart, &cxMaskEditUnitStop},
     {"cxButtonEdit", &cxButtonEditUnitStart, &cxButtonEditUnitStop},
     {"cxDropDownEdit", &cxDropDownEditUnitStart, &cxDropDownEditUnitStop},
+    {"cxMRUEdit", &cxMRUEditUnitStart, &cxMRUEditUnitStop},
     {"cxEditRepositoryItems", &cxEditRepositoryItemsUnitStart, &cxEditRepositoryItemsUnitStop},
 };
 
