@@ -1340,7 +1340,10 @@ void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton
                                        bool AIsMouseEvent) {
   if (!IsCaptureMouse()) FCaptureButtonVisibleIndex = -1;
   const bool pressed = AShift.contains(ui::ssLeft) || AShift.contains(ui::ssRight) || AShift.contains(ui::ssMiddle);
-  const bool isMouseEvent = AIsMouseEvent && !pressed && Style()->GetHotTrack();
+  // A left press is a mouse event to the buttons (they go down under it);
+  // other presses and drags are not, and plain moves only with hot tracking.
+  const bool leftPress = AButton == ui::mbLeft && AShift.contains(ui::ssLeft);
+  const bool isMouseEvent = AIsMouseEvent && (leftPress || (!pressed && Style()->GetHotTrack()));
   // The view info as it was, to size, shape and repaint only what changed.
   // Assign copies no outline, so the outline is kept beside the copy.
   std::unique_ptr<TcxCustomEditViewInfo> last;

@@ -344,6 +344,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
 
   // ---- the inner control
   ui::TWinControl* InnerEdit() const { return FInnerEdit; }
+  // The offsets and external border of an in-place editor's content.
+  const TcxEditContentParams& ContentParams() const { return FContentParams; }
   bool HasInnerEdit() const { return FInnerEdit != nullptr; }
   // While locked, the inner control's window procedure runs through the
   // editor's hook (an activation by key types without flicker); the masked

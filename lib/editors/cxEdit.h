@@ -797,6 +797,8 @@ class TcxCustomEditProperties : public core::TcxInterfacedPersistent {
     return new TcxCustomEditProperties(AOwner);
   }
   virtual TcxCustomEditViewData* NewViewData(TcxCustomEditStyle* AStyle, bool AIsInplace);
+  // Watches components the properties refer to (FreeNotification hears of them).
+  core::TcxFreeNotificator* FreeNotificator() const { return FFreeNotificator.get(); }
 
  private:
   void ImageListChange(rtl::TObject* Sender);

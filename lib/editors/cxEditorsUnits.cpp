@@ -3,6 +3,8 @@
 #include "lib/editors/cxCustomEdit.h"
 
 #include "lib/editors/cxButtonEdit.h"
+#include "lib/editors/cxDropDownEdit.h"
+#include "lib/editors/cxMRUEdit.h"
 #include "lib/editors/cxEditRepositoryItems.h"
 
 #include "lib/data/cxDataStrs.h"
@@ -33,6 +35,8 @@ constexpr core::TdxLibraryUnit kEditorsUnits[] = {
     {"cxTextEdit", &cxTextEditUnitStart, &cxTextEditUnitStop},
     {"cxMaskEdit", &cxMaskEditUnitStart, &cxMaskEditUnitStop},
     {"cxButtonEdit", &cxButtonEditUnitStart, &cxButtonEditUnitStop},
+    {"cxDropDownEdit", &cxDropDownEditUnitStart, &cxDropDownEditUnitStop},
+    {"cxMRUEdit", &cxMRUEditUnitStart, &cxMRUEditUnitStop},
     {"cxEditRepositoryItems", &cxEditRepositoryItemsUnitStart, &cxEditRepositoryItemsUnitStop},
 };
 

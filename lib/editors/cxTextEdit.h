@@ -916,6 +916,10 @@ class TcxCustomTextEdit : public TcxCustomEdit, public core::IcxFormatController
   void AdjustInnerEditPosition() override;
   virtual void AdjustInnerEdit();
   virtual bool CanSelectItem(bool AFindSelection) { return AFindSelection; }
+  // The lookup data a kind keeps its items' list in (made at Initialize).
+  virtual std::unique_ptr<TcxCustomTextEditLookupData> CreateLookupData() {
+    return std::make_unique<TcxCustomTextEditLookupData>(this);
+  }
   virtual void CheckEditValue();
   virtual void CheckEditorValueBounds() {}
   virtual void DoOnNewLookupDisplayText(const String& AText);

@@ -593,7 +593,7 @@ void TcxCustomTextEdit::Initialize() {
     inner->SetOnChange(rtl::TNotifyEvent::bind<&TcxCustomTextEdit::InnerEditChanged>(this));
   }
   SetBounds(Left(), Top(), 121, 21);
-  FLookupData = std::make_unique<TcxCustomTextEditLookupData>(this);
+  FLookupData = CreateLookupData();
   FLookupData->SetOnSelectItem(rtl::TNotifyEvent::bind<&TcxCustomTextEdit::HandleSelectItem>(this));
   core::cxFormatController()->AddListener(this);
   FRegisteredAsFormatListener = true;

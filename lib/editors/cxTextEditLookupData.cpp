@@ -6,6 +6,7 @@
 #include "lib/editors/cxTextEdit.h"
 #include "lib/core/cxCanvasText.h"
 #include "lib/lookandfeel/cxContainer.h"
+#include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/gdi/text.h"
 #include "platform/win/listbox.h"
@@ -322,8 +323,11 @@ TcxCustomEdit* TcxCustomEditListBox::GetEdit() {
   // The popup window's owner control; a list alone answers its own owner.
   for (rtl::TComponent* c = Owner(); c; c = c->Owner())
     if (auto* edit = dynamic_cast<TcxCustomEdit*>(c)) return edit;
-  for (ui::TWinControl* c = Parent(); c; c = c->Parent())
+  for (ui::TWinControl* c = Parent(); c; c = c->Parent()) {
     if (auto* edit = dynamic_cast<TcxCustomEdit*>(c)) return edit;
+    if (auto* popup = dynamic_cast<lookandfeel::IdxPopupControl*>(c))
+      return dynamic_cast<TcxCustomEdit*>(popup->GetOwnerControl());
+  }
   return nullptr;
 }
 

@@ -1040,7 +1040,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
          MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
   }
   if (wasVisible) {
-    if (activateIt && !w->isChild() && state().active != hwnd) activate(w, WA_ACTIVE, true);
+    // A shown window that never takes the activation keeps it off when shown
+    // again, as SetWindowPos does.
+    if (activateIt && !w->isChild() && !(w->exStyle & WS_EX_NOACTIVATE) && state().active != hwnd)
+      activate(w, WA_ACTIVE, true);
     return TRUE;
   }
   send(w, WM_SHOWWINDOW, TRUE, 0);

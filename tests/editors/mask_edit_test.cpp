@@ -19,6 +19,7 @@
 #include "platform/win/paint.h"
 #include "tests/editors/edit_control_support.h"
 #include "tests/editors/editors_fixture.h"
+#include "tests/editors/inplace_host.h"
 #include "tests/support/golden.h"
 
 using namespace editors;
