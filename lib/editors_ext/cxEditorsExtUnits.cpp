@@ -7,6 +7,7 @@
 #include "lib/editors_ext/cxMemo.h"
 #include "lib/editors_ext/cxRichEdit.h"
 #include "lib/editors_ext/cxRadioGroup.h"
+#include "lib/editors_ext/cxSpinEdit.h"
 #include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
@@ -23,6 +24,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxRichEdit", &cxRichEditUnitStart, &cxRichEditUnitStop},
     {"cxImage", &cxImageEditUnitStart, &cxImageEditUnitStop},
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
+    {"cxSpinEdit", &cxSpinEditUnitStart, &cxSpinEditUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
     {"cxTrackBar", &cxTrackBarUnitStart, &cxTrackBarUnitStop},
     {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},
