@@ -8,6 +8,7 @@
 #include "lib/editors_ext/cxRichEdit.h"
 #include "lib/editors_ext/cxRadioGroup.h"
 #include "lib/editors_ext/cxSpinEdit.h"
+#include "lib/editors_ext/cxTimeEdit.h"
 #include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
@@ -25,6 +26,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxImage", &cxImageEditUnitStart, &cxImageEditUnitStop},
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
     {"cxSpinEdit", &cxSpinEditUnitStart, &cxSpinEditUnitStop},
+    {"cxTimeEdit", &cxTimeEditUnitStart, &cxTimeEditUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
     {"cxTrackBar", &cxTrackBarUnitStart, &cxTrackBarUnitStop},
     {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},

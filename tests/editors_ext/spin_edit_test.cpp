@@ -24,7 +24,7 @@ using VT = TcxSpinEditValueType;
 constexpr long long kMax = std::numeric_limits<long long>::max();
 constexpr long long kMin = std::numeric_limits<long long>::min();
 
-std::string u8(const String& s) { return rtl::StringToUtf8(s); }
+std::string spinU8(const String& s) { return rtl::StringToUtf8(s); }
 
 void setClipboardText(const String& AText) {
   ASSERT_TRUE(win::OpenClipboard(nullptr));
@@ -49,7 +49,7 @@ class SpinEditTest : public ExtControlTest {
     ExtControlTest::TearDown();
   }
   TcxSpinEdit* PlaceSpin(int width = 120, int height = 21) { return Place<TcxSpinEdit>(10, 10, width, height); }
-  static std::string Shown(TcxSpinEdit* edit) { return u8(rtl::VarToStr(edit->GetDisplayValue())); }
+  static std::string Shown(TcxSpinEdit* edit) { return spinU8(rtl::VarToStr(edit->GetDisplayValue())); }
 
   rtl::TFormatSettings saved_;
 };
@@ -150,11 +150,11 @@ TEST_F(SpinEditTest, StepsFollowTheBoundsCheckingKind) {
     p->SetLargeIncrement(c.largeIncrement);
     p->EndUpdate();
     edit->SetValue(c.start);
-    ASSERT_TRUE(edit->Value() == c.start) << u8(rtl::VarToStr(edit->Value()));
+    ASSERT_TRUE(edit->Value() == c.start) << spinU8(rtl::VarToStr(edit->Value()));
     EXPECT_EQ(edit->Increment(c.button), c.changed);
     const Variant value = edit->Value();
     EXPECT_EQ(rtl::VarType(value), c.type == VT::vtInt ? rtl::varInt64 : rtl::varDouble);
-    EXPECT_TRUE(value == c.expected) << u8(rtl::VarToStr(value)) << " expected " << u8(rtl::VarToStr(c.expected));
+    EXPECT_TRUE(value == c.expected) << spinU8(rtl::VarToStr(value)) << " expected " << spinU8(rtl::VarToStr(c.expected));
     if (c.changed)
       EXPECT_TRUE(value >= edit->Properties()->InternalMinValue() && value <= edit->Properties()->InternalMaxValue());
   }
@@ -232,7 +232,7 @@ TEST_F(SpinEditTest, TextToValueByTypeAndLocale) {
     p->SetUseDisplayFormatWhenEditing(c.useDisplayFormat);
     Variant value;
     EXPECT_EQ(p->TryTextToValue(c.text, value), c.ok);
-    if (c.ok) EXPECT_TRUE(value == c.value) << u8(rtl::VarToStr(value));
+    if (c.ok) EXPECT_TRUE(value == c.value) << spinU8(rtl::VarToStr(value));
   }
 }
 
@@ -241,9 +241,9 @@ TEST_F(SpinEditTest, ExtractDisplayFormatKeepsTheCurrencyAndNumberParts) {
   core::dxFormatSettings()->DecimalSeparator = u',';
   TcxSpinEdit* edit = PlaceSpin();
   edit->Properties()->SetDisplayFormat(u"R$ #.##0,00;-R$ #.##0,00");
-  EXPECT_EQ(u8(edit->Properties()->TryExtractDisplayFormat(u"R$ 1.234,50")), "R$1234,50");
-  EXPECT_EQ(u8(edit->Properties()->TryExtractDisplayFormat(u"-1e3 #")), "-1e3");
-  EXPECT_EQ(u8(edit->Properties()->TryExtractDisplayFormat(u"")), "");
+  EXPECT_EQ(spinU8(edit->Properties()->TryExtractDisplayFormat(u"R$ 1.234,50")), "R$1234,50");
+  EXPECT_EQ(spinU8(edit->Properties()->TryExtractDisplayFormat(u"-1e3 #")), "-1e3");
+  EXPECT_EQ(spinU8(edit->Properties()->TryExtractDisplayFormat(u"")), "");
 }
 
 // ---- typing, keys, wheel and the held button ----------------------------------------------------
@@ -327,7 +327,7 @@ TEST_F(SpinEditTest, PastedLettersFallBackToTheLastValueAndFailValidation) {
   bool failed = false;
   edit->ActiveProperties()->ValidateDisplayValue(display, error, failed, edit);
   EXPECT_TRUE(failed);
-  EXPECT_EQ(u8(error), "Invalid numeric value");
+  EXPECT_EQ(spinU8(error), "Invalid numeric value");
 }
 
 TEST_F(SpinEditTest, ValidationClampsOrReportsOutOfBounds) {
@@ -351,8 +351,8 @@ TEST_F(SpinEditTest, ValidationClampsOrReportsOutOfBounds) {
   bool failed = false;
   edit->ActiveProperties()->ValidateDisplayValue(display, error, failed, edit);
   EXPECT_TRUE(failed);
-  EXPECT_EQ(u8(error), "Value out of bounds");
-  EXPECT_EQ(u8(rtl::VarToStr(display)), "-3") << "the number shown unclamped";
+  EXPECT_EQ(spinU8(error), "Value out of bounds");
+  EXPECT_EQ(spinU8(rtl::VarToStr(display)), "-3") << "the number shown unclamped";
 }
 
 TEST_F(SpinEditTest, HeldButtonStepsAtOnceThenAfter400ThenEvery100) {
@@ -461,7 +461,7 @@ TEST_F(SpinEditTest, ButtonLayoutPerPosition) {
       const TRect r = edit->ViewInfo()->Buttons(i)->Bounds;
       Click(edit, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
       expected += delta[i];
-      EXPECT_TRUE(edit->Value() == Variant(expected)) << "button " << i << ": " << u8(rtl::VarToStr(edit->Value()));
+      EXPECT_TRUE(edit->Value() == Variant(expected)) << "button " << i << ": " << spinU8(rtl::VarToStr(edit->Value()));
     }
   }
 }
