@@ -118,7 +118,12 @@ bool checkTimeSuffix(String& AText, int& ACaret, Char& AChar, int AIndex, const 
     AChar = am[size_t(offset)];
     return true;
   }
-  if (size_t(offset) > d) return upperEquals(AChar, AText[size_t(AIndex)]);
+  if (size_t(offset) > d) {
+    // The suffix keeps its own letters: "p.M." is no PM string.
+    if (!upperEquals(AChar, AText[size_t(AIndex)])) return false;
+    AChar = AText[size_t(AIndex)];
+    return true;
+  }
   const String* chosen = nullptr;
   if (d < am.size() && upperEquals(AChar, am[d]))
     chosen = &am;

@@ -78,7 +78,7 @@ TEST_F(TimeEditTest, TypedCharacterCheckPerZone) {
       {"A writes the AM string", u"11:00:00 PM", 10, u'A', Z::tzTimeSuffix, false, S::tskAMPMString, true,
        u"11:00:00 AM", 0, 11},
       {"after the difference the text's letter", u"11:00:00 PM", 11, u'm', Z::tzTimeSuffix, false, S::tskAMPMString,
-       true, u"11:00:00 PM", u'm', -1},
+       true, u"11:00:00 PM", u'M', -1},
       {"after the difference another letter", u"11:00:00 PM", 11, u'x', Z::tzTimeSuffix, false, S::tskAMPMString,
        false, u"11:00:00 PM", u'x', -1},
       {"no suffix starts with x", u"11:00:00 AM", 10, u'x', Z::tzTimeSuffix, false, S::tskAMPMString, false,
