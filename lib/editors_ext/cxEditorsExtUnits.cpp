@@ -2,6 +2,7 @@
 
 #include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
+#include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxMemo.h"
@@ -27,6 +28,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
     {"cxSpinEdit", &cxSpinEditUnitStart, &cxSpinEditUnitStop},
     {"cxTimeEdit", &cxTimeEditUnitStart, &cxTimeEditUnitStop},
+    {"cxCurrencyEdit", &cxCurrencyEditUnitStart, &cxCurrencyEditUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
     {"cxTrackBar", &cxTrackBarUnitStart, &cxTrackBarUnitStop},
     {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},
