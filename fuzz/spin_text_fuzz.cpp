@@ -1,4 +1,4 @@
-// Typed and pasted number and time text. The first byte chooses the value
+// Typed and pasted number, currency and time text. The first byte chooses the value
 // type, the display-format use, the locale, the time format and the hour
 // mode; the second the length of a display format that follows as UTF-8;
 // the rest is the text. Text to number never raises, a number read reads
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "lib/core/cxFormats.h"
+#include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxSpinEdit.h"
 #include "lib/editors_ext/cxTimeEdit.h"
 #include "platform/rtl/format.h"
@@ -90,6 +91,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       spinFuzzRequire(again.AsInt64() == value.AsInt64());
     }
   }
+
+  // ---- a pasted amount: what parses is reformatted to the decimals and
+  // reads again; nothing outside the magnitudes passes
+  static editors_ext::TcxCurrencyEditProperties* currency =
+      rtl::Create<editors_ext::TcxCurrencyEditProperties>(nullptr);
+  currency->SetDecimalPlaces(settings >> 6);
+  double amount = -1;
+  if (editors_ext::StrToFloatEx(text, amount)) {
+    spinFuzzRequire(std::isfinite(amount) && std::fabs(amount) <= 1.7e308);
+    if (amount != 0) {
+      const String decimals(size_t(currency->DecimalPlaces()), u'0');
+      const String pasted = rtl::FormatFloat(u"0." + decimals + u";", amount, fs);
+      double again = -1;
+      if (std::fabs(amount) < 1e300) spinFuzzRequire(editors_ext::StrToFloatEx(pasted, again) || again == 0);
+    }
+  } else {
+    spinFuzzRequire(amount == 0);
+  }
+  (void)currency->IsValidNumber(text);
 
   // ---- a time typed key by key
   static editors_ext::TcxTimeEditProperties* time = rtl::Create<editors_ext::TcxTimeEditProperties>(nullptr);
