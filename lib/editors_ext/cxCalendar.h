@@ -12,6 +12,7 @@
 #include "lib/core/cxDateUtils.h"
 #include "lib/editors/cxButtons.h"
 #include "lib/editors/cxEdit.h"
+#include "lib/editors_ext/cxTimeEdit.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
@@ -37,7 +38,6 @@ enum class TcxCalendarArrow {
   caPrevMonth, caNextMonth, caPrevYear, caNextYear, caPrevDecade, caNextDecade, caPrevCentury, caNextCentury
 };
 enum class TcxCalendarModernDateViewStyle { cvdsMonth, cvdsYear, cvdsDecade, cvdsCentury };
-enum class TcxTimeEditTimeFormat { tfHourMinSec, tfHourMin, tfHour };
 enum class TcxDirection { dirLeft, dirRight, dirUp, dirDown };
 
 // When true the default view is the classic one.

@@ -2,11 +2,14 @@
 
 #include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
+#include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxMemo.h"
 #include "lib/editors_ext/cxRichEdit.h"
 #include "lib/editors_ext/cxRadioGroup.h"
+#include "lib/editors_ext/cxSpinEdit.h"
+#include "lib/editors_ext/cxTimeEdit.h"
 #include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
@@ -23,6 +26,9 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxRichEdit", &cxRichEditUnitStart, &cxRichEditUnitStop},
     {"cxImage", &cxImageEditUnitStart, &cxImageEditUnitStop},
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
+    {"cxSpinEdit", &cxSpinEditUnitStart, &cxSpinEditUnitStop},
+    {"cxTimeEdit", &cxTimeEditUnitStart, &cxTimeEditUnitStop},
+    {"cxCurrencyEdit", &cxCurrencyEditUnitStart, &cxCurrencyEditUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
     {"cxTrackBar", &cxTrackBarUnitStart, &cxTrackBarUnitStop},
     {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},

@@ -1237,15 +1237,40 @@ void TcxCustomTrackBar::FocusChanged() {
 
 // ---- the unit ----------------------------------------------------------------------------
 
+const TcxFilterTrackBarHelper* TcxFilterTrackBarHelper::Instance() {
+  static const TcxFilterTrackBarHelper instance;
+  return &instance;
+}
+
+void TcxFilterTrackBarHelper::InitializeProperties(editors::TcxCustomEditProperties* AProperties,
+                                                   editors::TcxCustomEditProperties* AEditProperties,
+                                                   bool AHasButtons) const {
+  TcxFilterSpinEditHelper::InitializeProperties(AProperties, AEditProperties, AHasButtons);
+  auto* spin = dynamic_cast<TcxCustomSpinEditProperties*>(AProperties);
+  auto* bar = dynamic_cast<TcxCustomTrackBarProperties*>(AEditProperties);
+  if (!spin || !bar) return;
+  spin->BeginUpdate();
+  rtl::ScopeExit done([&] { spin->EndUpdate(); });
+  spin->SpinButtons()->SetVisible(true);
+  spin->SpinButtons()->SetShowFastButtons(false);
+  spin->SetMinValue(bar->Min());
+  spin->SetMaxValue(bar->Max());
+  spin->SetLargeIncrement(bar->PageSize());
+}
+
 void cxTrackBarUnitStart() {
   editors::GetRegisteredEditProperties()->Register(&TcxTrackBarProperties::classInfo(),
                                                    core::cxGetResourceString(&scxSEditRepositoryTrackBarItem));
   editors::RegisterEditContainerClass(&TcxCustomTrackBarProperties::classInfo(),
                                       editors::cxEditClassOf<TcxTrackBar>());
   rtl::RegisterClass(TcxEditRepositoryTrackBar::classInfo());
+  editors::FilterEditsController()->Register(&TcxCustomTrackBarProperties::classInfo(),
+                                             TcxFilterTrackBarHelper::Instance());
 }
 
 void cxTrackBarUnitStop() {
+  editors::FilterEditsController()->Unregister(&TcxCustomTrackBarProperties::classInfo(),
+                                               TcxFilterTrackBarHelper::Instance());
   editors::UnregisterEditContainerClass(&TcxCustomTrackBarProperties::classInfo());
   editors::GetRegisteredEditProperties()->Unregister(&TcxTrackBarProperties::classInfo());
 }

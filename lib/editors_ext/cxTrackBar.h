@@ -12,6 +12,7 @@
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
+#include "lib/editors_ext/cxSpinEdit.h"
 #include "lib/lookandfeel/cxHint.h"
 #include "lib/lookandfeel/dxFading.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
@@ -618,6 +619,17 @@ class TcxEditRepositoryTrackBar : public editors::TcxEditRepositoryItem {
 };
 
 // The unit's start registers the kind; its stop removes it.
+// The filter row edits track bar values with a spin editor bounded by the
+// bar's Min and Max, a page of the bar as its large step.
+class TcxFilterTrackBarHelper : public TcxFilterSpinEditHelper {
+  RTL_CLASS(TcxFilterTrackBarHelper, TcxFilterSpinEditHelper)
+
+ public:
+  static const TcxFilterTrackBarHelper* Instance();
+  void InitializeProperties(editors::TcxCustomEditProperties* AProperties,
+                            editors::TcxCustomEditProperties* AEditProperties, bool AHasButtons) const override;
+};
+
 void cxTrackBarUnitStart();
 void cxTrackBarUnitStop();
 
