@@ -4,6 +4,7 @@
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
+#include "lib/editors_ext/cxLabel.h"
 #include "lib/editors_ext/cxMemo.h"
 #include "lib/editors_ext/cxRichEdit.h"
 #include "lib/editors_ext/cxRadioGroup.h"
@@ -30,6 +31,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"dxNumericWheelPicker", &dxNumericWheelPickerUnitStart, &dxNumericWheelPickerUnitStop},
     {"dxDateTimeWheelPicker", &dxDateTimeWheelPickerUnitStart, &dxDateTimeWheelPickerUnitStop},
     {"cxCalendar", nullptr, &cxCalendarUnitStop},
+    {"cxLabel", &cxLabelUnitStart, &cxLabelUnitStop},
 };
 
 }  // namespace
