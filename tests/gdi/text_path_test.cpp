@@ -139,6 +139,26 @@ TEST(TextPath, CountersStayOpenAndOutlinesAreClosedFigures) {
   DeleteObject(rgn);
 }
 
+TEST(TextPath, OutlinesAreKeptWhereverTheTextLies) {
+  Canvas c(600, 600);
+  PathFont f(c.dc(), u"Arial", -30);
+  for (POINT at : {POINT{5, 5}, POINT{400, 520}, POINT{-10, 300}}) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+    ASSERT_TRUE(BeginPath(c.dc()));
+    TextOutW(c.dc(), at.x, at.y, reinterpret_cast<const WCHAR*>(u"Far"), 3);
+    ASSERT_TRUE(EndPath(c.dc()));
+    HRGN rgn = PathToRegion(c.dc());
+    ASSERT_NE(rgn, nullptr);
+    RECT box{};
+    GetRgnBox(rgn, &box);
+    DeleteObject(rgn);
+    EXPECT_NEAR(box.left, at.x, 4);
+    EXPECT_GT(box.top, at.y);
+    EXPECT_LT(box.bottom, at.y + 36);
+    EXPECT_GT(box.right - box.left, 30);
+  }
+}
+
 TEST(TextPath, StrokeDrawsOnlyTheOutline) {
   Canvas c(90, 90);
   PathFont f(c.dc(), u"Arial", -60);

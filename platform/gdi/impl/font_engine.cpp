@@ -643,8 +643,9 @@ void glyphOutlines(FontInstance& font, const ShapedText& text, const TextPlaceme
                    std::vector<OutlineFigure>& out) {
   out.clear();
   const FontMetricsPx& m = font.metrics();
-  // Only the path is wanted: a one-pixel surface is enough to build it on.
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  // Only the path is wanted. An unbounded recording surface: on a small
+  // image surface cairo leaves out glyphs that fall outside it.
+  cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
   cairo_t* cr = cairo_create(surface);
   cairo_translate(cr, where.originX, where.originY);
   if (where.angle != 0) cairo_rotate(cr, -where.angle * M_PI / 180.0);
