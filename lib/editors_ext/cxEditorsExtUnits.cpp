@@ -11,6 +11,7 @@
 #include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
+#include "lib/editors_ext/dxGallery.h"
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/editors_ext/dxSparkline.h"
 
@@ -32,6 +33,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"dxDateTimeWheelPicker", &dxDateTimeWheelPickerUnitStart, &dxDateTimeWheelPickerUnitStop},
     {"cxCalendar", nullptr, &cxCalendarUnitStop},
     {"cxLabel", &cxLabelUnitStart, &cxLabelUnitStop},
+    {"dxGallery", &dxGalleryUnitStart, nullptr},
 };
 
 }  // namespace
