@@ -920,6 +920,14 @@ void TcxCustomLabel::WndProc(ui::TMessage& Message) {
   }
 }
 
+void TcxLabel::Published(rtl::PropTable<TcxLabel>& p) {
+  using L = TcxLabel;
+  p.Str("Caption", &L::Caption, &L::SetCaption);
+  p.Object("FocusControl", &L::FocusControl, &L::SetFocusControl);
+  p.Object("Properties", &L::Properties, &L::SetProperties);
+  p.Bool("Transparent", &L::Transparent, &L::SetTransparent).Default(false);
+}
+
 // ---- unit -------------------------------------------------------------------------------------
 
 void cxLabelUnitStart() {

@@ -349,6 +349,8 @@ class TcxLabel : public TcxCustomLabel {
   TcxLabelProperties* Properties() const {
     return static_cast<TcxLabelProperties*>(editors::TcxCustomEdit::Properties());
   }
+  void SetProperties(TcxLabelProperties* Value) { editors::TcxCustomEdit::SetProperties(Value); }
+  static void Published(rtl::PropTable<TcxLabel>& p);
 };
 
 class TcxEditRepositoryLabel : public editors::TcxEditRepositoryItem {

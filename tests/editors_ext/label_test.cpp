@@ -13,6 +13,8 @@
 
 #include "lib/editors/cxFilterControlUtils.h"
 #include "lib/editors_ext/cxLabel.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
 #include "platform/ui/stdctrls.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
@@ -504,6 +506,68 @@ TEST_F(LabelPaint, SheetOfEveryStyleEffectAndAngle) {
     }
   }
   EXPECT_GOLDEN(page.Bitmap()->ToImage(), "editors_ext", "labels", {24, 60});
+}
+
+// A component holding a label's settings, as a form stores them.
+class LabelStreamHost : public rtl::TComponent {
+  RTL_CLASS(LabelStreamHost, rtl::TComponent)
+
+ public:
+  explicit LabelStreamHost(rtl::TComponent* AOwner)
+      : rtl::TComponent(AOwner), FProperties(rtl::Create<TcxLabelProperties>(this)) {}
+  TcxLabelProperties* Properties() const { return FProperties.get(); }
+  void SetProperties(TcxLabelProperties* Value) { FProperties->Assign(Value); }
+  static void Published(rtl::PropTable<LabelStreamHost>& p) {
+    p.Object("Properties", &LabelStreamHost::Properties, &LabelStreamHost::SetProperties);
+  }
+
+ private:
+  Owned<TcxLabelProperties> FProperties;
+};
+
+TEST_F(LabelPaint, SettingsComeBackFromAFormStreamAndDefaultsStayOut) {
+  rtl::RegisterClass(LabelStreamHost::classInfo());
+  auto roundTrip = [](rtl::TComponent* ARoot, rtl::TComponent* AFresh) {
+    rtl::TMemoryStream stream;
+    {
+      rtl::TWriter writer(&stream);
+      writer.WriteRootComponent(ARoot);
+    }
+    std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+    stream.SetPosition(0);
+    rtl::TReader reader(&stream);
+    reader.ReadRootComponent(AFresh);
+    return bytes;
+  };
+  Owned<LabelStreamHost> plain{rtl::Create<LabelStreamHost>(nullptr)};
+  Owned<LabelStreamHost> plainBack{rtl::Create<LabelStreamHost>(nullptr)};
+  const std::string plainBytes = roundTrip(plain.get(), plainBack.get());
+  for (const char* name : {"Angle", "Depth", "LabelStyle", "Orientation", "PenWidth", "ShadowedColor", "Visible"})
+    EXPECT_EQ(plainBytes.find(name), std::string::npos) << name;
+
+  Owned<LabelStreamHost> host{rtl::Create<LabelStreamHost>(nullptr)};
+  TcxLabelProperties* p = host->Properties();
+  p->SetLabelStyle(TcxLabelStyle::cxlsLowered);
+  p->SetShadowedColor(ui::clInactiveCaption);
+  p->SetLabelEffect(TcxLabelEffect::cxleExtrude);
+  p->SetDepth(4);
+  p->SetAngle(90);
+  p->SetOrientation(TcxLabelOrientation::cxoLeftTop);
+  p->SetWordWrap(true);
+  p->LineOptions()->SetVisible(true);
+  p->LineOptions()->SetAlignment(TcxLabelLineAlignment::cxllaBottom);
+  Owned<LabelStreamHost> back{rtl::Create<LabelStreamHost>(nullptr)};
+  roundTrip(host.get(), back.get());
+  TcxLabelProperties* q = back->Properties();
+  EXPECT_EQ(q->LabelStyle(), TcxLabelStyle::cxlsLowered);
+  EXPECT_EQ(q->ShadowedColor(), ui::clInactiveCaption);
+  EXPECT_EQ(q->LabelEffect(), TcxLabelEffect::cxleExtrude);
+  EXPECT_EQ(q->Depth(), 4);
+  EXPECT_EQ(q->Angle(), 90);
+  EXPECT_EQ(q->Orientation(), TcxLabelOrientation::cxoLeftTop);
+  EXPECT_TRUE(q->WordWrap());
+  EXPECT_TRUE(q->LineOptions()->Visible());
+  EXPECT_EQ(q->LineOptions()->Alignment(), TcxLabelLineAlignment::cxllaBottom);
 }
 
 // ---- the control --------------------------------------------------------------------------------
