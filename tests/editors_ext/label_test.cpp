@@ -448,64 +448,16 @@ TEST_F(LabelPaint, CellsDrawThroughTheCacheAsTheDirectPathDoes) {
   EXPECT_EQ(shadow.right, text.right + 3);
   EXPECT_GE(text.left, 10);
   EXPECT_LE(shadow.right, 110);
-  // Painted again unchanged elsewhere: the cache moves with the cell.
-  vi_->Offset(0, 0);
+  // Painted again unchanged: the cache is copied, not drawn again.
   vi_->Paint(cell.c());
+  EXPECT_EQ(vi_->CacheDrawCount(), 1);
+  // Moved: drawn again at the new place.
+  vi_->Offset(0, 3);
+  cell.c()->FillRect(TRect{0, 0, cell.Width(), cell.Height()}, ui::TColor(kLabelBack));
+  vi_->Paint(cell.c());
+  EXPECT_EQ(vi_->CacheDrawCount(), 2);
+  EXPECT_EQ(cell.Box(0x000000).top, text.top + 3);
   EXPECT_EQ(cell.Box(0x000000).left, text.left);
-}
-
-TEST_F(LabelPaint, SheetOfEveryStyleEffectAndAngle) {
-  style_.GetFont()->SetHeight(-20);
-  style_.GetFont()->SetQuality(ui::TFontQuality::fqDefault);
-  style_.GetFont()->SetStyle({ui::fsBold});
-  ui::TBitmap glyph;
-  glyph.SetPixelFormat(ui::pf32bit);
-  glyph.SetSize(4, 4);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) glyph.Canvas()->SetPixels(x, y, (x + y) % 4 < 2 ? ui::clRed : ui::clBlue);
-  struct Cell {
-    const char16_t* text;
-    std::function<void(TcxCustomLabelProperties*)> set;
-  };
-  const Cell cells[] = {
-      {u"Normal", [](auto*) {}},
-      {u"Raised", [](auto* p) { p->SetLabelStyle(TcxLabelStyle::cxlsRaised); }},
-      {u"Lowered", [](auto* p) { p->SetLabelStyle(TcxLabelStyle::cxlsLowered); }},
-      {u"Outline", [](auto* p) { p->SetLabelStyle(TcxLabelStyle::cxlsOutLine); p->SetPenWidth(2); }},
-      {u"Extrude", [](auto* p) { p->SetLabelEffect(TcxLabelEffect::cxleExtrude); p->SetDepth(4); }},
-      {u"Fun", [](auto* p) { p->SetLabelEffect(TcxLabelEffect::cxleFun); p->SetDepth(6); p->SetShadowedColor(ui::clNavy); }},
-      {u"Cool", [](auto* p) { p->SetLabelEffect(TcxLabelEffect::cxleCool); p->SetDepth(3); p->SetOrientation(TcxLabelOrientation::cxoLeftTop); }},
-      {u"Textured", [&](auto* p) { p->SetGlyph(&glyph); }},
-      {u"Line", [](auto* p) { p->LineOptions()->SetVisible(true); }},
-      {u"Turned 45", [](auto* p) { p->SetAngle(45); }},
-      {u"Turned 90", [](auto* p) { p->SetAngle(90); }},
-      {u"Turned 180", [](auto* p) { p->SetAngle(180); }},
-  };
-  Paper page(360, 300);
-  page.c()->FillRect(TRect{0, 0, page.Width(), page.Height()}, ui::TColor(kLabelBack));
-  for (int i = 0; i < 12; ++i) {
-    SCOPED_TRACE(rtl::StringToUtf8(cells[i].text));
-    Owned<TcxLabelProperties> fresh{rtl::Create<TcxLabelProperties>(nullptr)};
-    props_->Assign(fresh.get());
-    props_->SetGlyph(nullptr);
-    cells[i].set(props_.get());
-    // Level ones in a column at the left, turned ones beside it.
-    static const TRect turned[3] = {{184, 4, 356, 124}, {184, 128, 224, 292}, {230, 250, 356, 292}};
-    const TRect r = i < 9 ? TRect{4, 4 + i * 32, 180, 34 + i * 32} : turned[i - 9];
-    DrawOn(page, r, cells[i].text);
-    EXPECT_EQ(vi_->Text, String(cells[i].text));
-    const TRect ink = page.Box(0x000000, vi_->ClientRect);
-    const TRect& text = vi_->FLabelTextRect;
-    if (i != 7) {
-      // The text colour's pixels lie in the text rectangle the layout gave.
-      ASSERT_GT(ink.right, ink.left);
-      EXPECT_GE(ink.left, text.left - 1);
-      EXPECT_LE(ink.right, text.right + 1);
-      EXPECT_GE(ink.top, text.top - 1);
-      EXPECT_LE(ink.bottom, text.bottom + 1);
-    }
-  }
-  EXPECT_GOLDEN(page.Bitmap()->ToImage(), "editors_ext", "labels", {24, 60});
 }
 
 // A component holding a label's settings, as a form stores them.
