@@ -205,8 +205,10 @@ void TfrmPrincipal::createControls() {
   cxImage2 = make<editors_ext::TcxImage>(this, pnlMenuTitulo, u"cxImage2");
   cxImage2->SetBounds(0, 0, 169, 29);
   SetUpLogoImage(cxImage2, "MAIN_LOGO");
-  cxLabel1 = make<ui::TLabel>(this, pnlMenuTitulo, u"cxLabel1");
+  cxLabel1 = make<editors_ext::TcxLabel>(this, pnlMenuTitulo, u"cxLabel1");
   setFont(cxLabel1, u"Verdana", 13, ui::clWindowText, false);
+  cxLabel1->Properties()->SetLabelStyle(editors_ext::TcxLabelStyle::cxlsLowered);
+  cxLabel1->Properties()->SetShadowedColor(ui::clInactiveCaption);
   cxLabel1->SetTransparent(true);
   cxLabel1->SetCaption(u"Abastecimentos integrados ao Mardova");
   cxLabel1->SetBounds(180, 7, 300, 16);

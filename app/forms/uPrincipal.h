@@ -18,6 +18,7 @@
 #include "lib/editors/cxButtons.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/editors_ext/cxImage.h"
+#include "lib/editors_ext/cxLabel.h"
 #include "lib/editors_ext/cxRichEdit.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/actions.h"
@@ -44,7 +45,7 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   ui::TPanel* pnlMenuTopo = nullptr;
   ui::TPanel* pnlMenuTitulo = nullptr;
   editors_ext::TcxImage* cxImage2 = nullptr;
-  ui::TLabel* cxLabel1 = nullptr;
+  editors_ext::TcxLabel* cxLabel1 = nullptr;
   editors::TcxButton* cxButton3 = nullptr;
   ui::TPanel* pnlMenuFaixaVerde = nullptr;
   // ---- status, filter bar and grid

@@ -65,6 +65,7 @@ core::TcxCanvas* cxCalendarMeasureCanvas(ui::TFont* AFont);
 void cxCalendarUnitStop();
 
 class TcxCustomCalendar;
+class TdxDateTimeWheelPicker;
 class TcxCalendarController;
 class TcxCalendarPainter;
 class TcxCalendarViewInfo;
@@ -491,8 +492,8 @@ class TcxCalendarViewInfo : public TcxCalendarElementViewInfo {
   virtual void Reset() { FDateViewInfo->Reset(); }
   virtual bool CanFade();
   virtual bool HasBackground();
-  void SetFirstDate(bool AAnimated, TDateTime ADate);
-  void SetSelectDate(bool ARepositionVisibleDates, bool AAnimated, TDateTime ADate);
+  virtual void SetFirstDate(bool AAnimated, TDateTime ADate);
+  virtual void SetSelectDate(bool ARepositionVisibleDates, bool AAnimated, TDateTime ADate);
   bool HasTimePart();
   bool AnyButtonVisible();
   int HeaderBorder();
@@ -746,6 +747,47 @@ class TcxCalendarModernViewInfo : public TcxCalendarViewInfo {
   TcxCalendarModernDateViewInfo* ModernDateView() const;
 };
 
+// ---- touch view -----------------------------------------------------------------------------
+// The modern row aligned to the right, with OK and Cancel a group of their
+// own one gap away from the others.
+class TcxCalendarTouchUIButtonsViewInfo : public TcxCalendarModernButtonsViewInfo {
+ public:
+  using TcxCalendarModernButtonsViewInfo::TcxCalendarModernButtonsViewInfo;
+  void CalculateBounds() override;
+  ui::TSize DoCalculateSize() override;
+};
+
+// The whole calendar as a date-time wheel picker (a window of its own)
+// over the button row. Turning the wheels only stores the date and time;
+// OK reports them.
+class TcxCalendarTouchUIViewInfo : public TcxCalendarViewInfo {
+ public:
+  explicit TcxCalendarTouchUIViewInfo(TcxCustomCalendar* ACalendar);
+  ~TcxCalendarTouchUIViewInfo() override;
+
+  TcxCalendarButtonsViewInfo* CreateButtonsViewInfo() override;
+  bool AllowHidePopupOnMouseUp() override { return false; }
+  void DoCalculateBounds() override;
+  ui::TSize DoCalculateSize() override;
+  bool IsButtonsTabStop() override { return true; }
+  bool IsButtonVisible(TDateButton AButton) override;
+  bool IsHeaderVisible() override { return false; }
+  void SetFirstDate(bool, TDateTime) override {}
+  void SetSelectDate(bool ARepositionVisibleDates, bool AAnimated, TDateTime ADate) override;
+  void AddVisibleElements() override;
+  void InitializeVisibleElements() override;
+  void Paint(core::TcxCanvas* ACanvas) override;
+
+  // The value the picker shows: the selected date, with the time for a
+  // date-and-time calendar.
+  TDateTime GetDateTime();
+  void DatePickerValueChanged(rtl::TObject* Sender);
+  TdxDateTimeWheelPicker* DateTimeWheelPicker() const { return FDateTimeWheelPicker; }
+
+ private:
+  TdxDateTimeWheelPicker* FDateTimeWheelPicker;
+};
+
 // ---- painters -------------------------------------------------------------------------------
 class TcxCalendarPainter {
  public:
@@ -843,6 +885,16 @@ class TcxCalendarModernController : public TcxCalendarController {
   using TcxCalendarController::TcxCalendarController;
   void DoKeyDown(rtl::Word AKey, ui::TShiftState AShift) override;
   bool DoMouseWheel(ui::TShiftState AShift, int AWheelDelta, const ui::TPoint& AMousePos) override;
+};
+
+// The touch view's picker takes its own input: the calendar takes no focus,
+// no wheel and only Escape.
+class TcxCalendarTouchUIController : public TcxCalendarController {
+ public:
+  using TcxCalendarController::TcxCalendarController;
+  bool DoCanFocus() override { return false; }
+  void DoKeyDown(rtl::Word AKey, ui::TShiftState AShift) override;
+  bool DoMouseWheel(ui::TShiftState, int, const ui::TPoint&) override { return false; }
 };
 
 // ---- month list -----------------------------------------------------------------------------

@@ -64,6 +64,7 @@ void TcxCustomCalendar::RecreateView() {
 
 TcxCalendarController* TcxCustomCalendar::CreateController() {
   if (FRealView == TcxCalendarView::cavClassic) return new TcxCalendarClassicController(this);
+  if (FRealView == TcxCalendarView::cavTouchUI) return new TcxCalendarTouchUIController(this);
   return new TcxCalendarModernController(this);
 }
 TcxCalendarPainter* TcxCustomCalendar::CreatePainter() {
@@ -72,6 +73,7 @@ TcxCalendarPainter* TcxCustomCalendar::CreatePainter() {
 }
 TcxCalendarViewInfo* TcxCustomCalendar::CreateViewInfo() {
   if (FRealView == TcxCalendarView::cavClassic) return new TcxCalendarClassicViewInfo(this);
+  if (FRealView == TcxCalendarView::cavTouchUI) return new TcxCalendarTouchUIViewInfo(this);
   return new TcxCalendarModernViewInfo(this);
 }
 

@@ -5,6 +5,7 @@
 #include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
+#include "lib/editors_ext/cxLabel.h"
 #include "lib/editors_ext/cxMemo.h"
 #include "lib/editors_ext/cxRichEdit.h"
 #include "lib/editors_ext/cxRadioGroup.h"
@@ -13,6 +14,7 @@
 #include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
+#include "lib/editors_ext/dxGallery.h"
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/editors_ext/dxSparkline.h"
 
@@ -36,6 +38,8 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"dxNumericWheelPicker", &dxNumericWheelPickerUnitStart, &dxNumericWheelPickerUnitStop},
     {"dxDateTimeWheelPicker", &dxDateTimeWheelPickerUnitStart, &dxDateTimeWheelPickerUnitStop},
     {"cxCalendar", nullptr, &cxCalendarUnitStop},
+    {"cxLabel", &cxLabelUnitStart, &cxLabelUnitStop},
+    {"dxGallery", &dxGalleryUnitStart, nullptr},
 };
 
 }  // namespace

@@ -359,7 +359,7 @@ void TcxCustomMemo::AdjustInnerEditPosition() {
   rtl::ScopedValue<bool> adjusting(FInnerEditPositionAdjusting, true);
   // Our native edits draw no edge of their own: the window keeps inside
   // the editor's border.
-  const TRect r = ViewInfo()->ClientRect;
+  const ui::TRect r = ViewInfo()->ClientRect;
   ViewInfo()->InnerEditRect = r;
   if (inner->BoundsRect() != r) inner->SetBoundsRect(r);
   Realign();

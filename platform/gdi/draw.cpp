@@ -889,6 +889,14 @@ HRGN PathToRegion(HDC h) {
   return rgn;
 }
 
+BOOL SelectClipPath(HDC h, int mode) {
+  HRGN rgn = PathToRegion(h);
+  if (!rgn) return FALSE;
+  const int result = ExtSelectClipRgn(h, rgn, mode);
+  DeleteObject(rgn);
+  return result != ERROR ? TRUE : FALSE;
+}
+
 BOOL FillPath(HDC h) { return fillAndStroke(h, true, false); }
 BOOL StrokePath(HDC h) { return fillAndStroke(h, false, true); }
 BOOL StrokeAndFillPath(HDC h) { return fillAndStroke(h, true, true); }

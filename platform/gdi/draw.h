@@ -56,7 +56,9 @@ BOOL PolyBezierTo(HDC dc, const POINT* points, DWORD count);
 // EndPath instead of drawn, as polygons in device coordinates. A rectangle
 // ends at (right - 1, bottom - 1) and an ellipse or round rectangle is the
 // pixel outline of the interior a null pen fills, so a path of one shape
-// becomes the region of that interior. Curves are flattened.
+// becomes the region of that interior. Curves are flattened. Text output
+// adds the outlines of its glyphs (turned with the font's escapement) and
+// draws nothing.
 BOOL BeginPath(HDC dc);
 BOOL EndPath(HDC dc);
 BOOL AbortPath(HDC dc);
@@ -65,6 +67,10 @@ HRGN PathToRegion(HDC dc);  // device coordinates; the path is used up
 BOOL FillPath(HDC dc);
 BOOL StrokePath(HDC dc);
 BOOL StrokeAndFillPath(HDC dc);
+// Combines the clip region with the path's interior (the polygon fill mode
+// decides it) by `mode` (RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY); the
+// path is used up.
+BOOL SelectClipPath(HDC dc, int mode);
 constexpr BYTE PT_CLOSEFIGURE = 1;
 constexpr BYTE PT_LINETO = 2;
 constexpr BYTE PT_MOVETO = 6;

@@ -72,6 +72,23 @@ void fillSurfaceRect(Painter& p, const RECT& rc, COLORREF color, const RECT* lim
 }
 
 void outputLine(DC& dc, FontInstance& font, const ShapedText& text, const LineOutput& out) {
+  if (dc.pathOpen) {
+    // Inside a path text adds its glyph outlines and draws nothing.
+    thread_local std::vector<OutlineFigure> figures;
+    glyphOutlines(font, text, out.placement, figures);
+    for (const OutlineFigure& f : figures) {
+      if (f.size() < 2) continue;
+      PathFigure pf;
+      pf.closed = true;
+      pf.points.reserve(f.size());
+      for (const auto& [x, y] : f) {
+        const POINT q{int(std::lround(x)) - dc.surfaceOrigin.x, int(std::lround(y)) - dc.surfaceOrigin.y};
+        if (pf.points.empty() || pf.points.back().x != q.x || pf.points.back().y != q.y) pf.points.push_back(q);
+      }
+      if (pf.points.size() >= 2) dc.path.push_back(std::move(pf));
+    }
+    return;
+  }
   Painter p(dc);
   if (!p.ok()) return;
   RECT limit = surfaceBounds(p.surface());
@@ -381,7 +398,7 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rect, const WCHA
                     dc->sx(std::max(rect->left, rect->right)), dc->sy(std::max(rect->top, rect->bottom))};
     haveRect = true;
   }
-  if ((options & ETO_OPAQUE) && haveRect) {
+  if ((options & ETO_OPAQUE) && haveRect && !dc->pathOpen) {
     Painter p(*dc);
     fillSurfaceRect(p, clipRect, dc->st.bkColor, nullptr);
   }

@@ -639,6 +639,78 @@ void renderCoverage(FontInstance& font, const ShapedText& text, const TextPlacem
   }
 }
 
+void glyphOutlines(FontInstance& font, const ShapedText& text, const TextPlacement& where,
+                   std::vector<OutlineFigure>& out) {
+  out.clear();
+  const FontMetricsPx& m = font.metrics();
+  // Only the path is wanted. An unbounded recording surface: on a small
+  // image surface cairo leaves out glyphs that fall outside it.
+  cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, where.originX, where.originY);
+  if (where.angle != 0) cairo_rotate(cr, -where.angle * M_PI / 180.0);
+  std::vector<double> unitX;
+  int width = text.width;
+  if (where.dx) {
+    unitX.resize(std::size_t(text.units) + 1);
+    double x = 0;
+    for (int i = 0; i < text.units; ++i) {
+      unitX[std::size_t(i)] = x;
+      x += where.dx[i];
+    }
+    unitX[std::size_t(text.units)] = x;
+    width = int(x);
+  }
+  if (where.drawGlyphs) {
+    std::vector<cairo_glyph_t> run;
+    std::size_t i = 0;
+    while (i < text.glyphs.size()) {
+      const int r = text.glyphs[i].run;
+      run.clear();
+      for (; i < text.glyphs.size() && text.glyphs[i].run == r; ++i) {
+        const PlacedGlyph& g = text.glyphs[i];
+        double x = g.x;
+        if (where.dx) {
+          const int u = g.unit;
+          const double natural = u > 0 ? text.extent[std::size_t(u - 1)] : 0;
+          x = unitX[std::size_t(u)] + (g.x - natural);
+        }
+        run.push_back(cairo_glyph_t{g.glyph, x, m.ascent + g.y});
+      }
+      cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(text.fonts[std::size_t(r)]));
+      if (!sf) continue;
+      cairo_set_scaled_font(cr, sf);
+      cairo_glyph_path(cr, run.data(), int(run.size()));
+    }
+  }
+  const LOGFONTW& lf = font.logFont();
+  if (where.fontLines && lf.lfUnderline) cairo_rectangle(cr, 0, m.ascent + m.underlinePos, width, m.underlineThickness);
+  if (where.fontLines && lf.lfStrikeOut) cairo_rectangle(cr, 0, m.ascent - m.strikePos, width, m.strikeThickness);
+  // Device space is the surface's: read the path there.
+  cairo_identity_matrix(cr);
+  cairo_path_t* path = cairo_copy_path_flat(cr);
+  if (path && path->status == CAIRO_STATUS_SUCCESS) {
+    for (int k = 0; k < path->num_data; k += path->data[k].header.length) {
+      const cairo_path_data_t& d = path->data[k];
+      switch (d.header.type) {
+        case CAIRO_PATH_MOVE_TO:
+          out.emplace_back();
+          out.back().emplace_back(path->data[k + 1].point.x, path->data[k + 1].point.y);
+          break;
+        case CAIRO_PATH_LINE_TO:
+          if (out.empty()) out.emplace_back();
+          out.back().emplace_back(path->data[k + 1].point.x, path->data[k + 1].point.y);
+          break;
+        default:  // close path (curves do not occur in a flat path)
+          break;
+      }
+    }
+  }
+  if (path) cairo_path_destroy(path);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 void renderCellCoverage(double originX, double originY, int width, int height, double angle, const RECT& limit,
                         CoverageMask& out) {
   out.width = out.height = 0;

@@ -137,6 +137,11 @@ struct TextPlacement {
 // Renders a shaped line as coverage, limited to `limit` (surface pixels).
 void renderCoverage(FontInstance& font, const ShapedText& text, const TextPlacement& where, const RECT& limit,
                     CoverageMask& out);
+// The outlines of a shaped line's glyphs (and of its underline and
+// strike-out) as closed, flattened figures in surface coordinates.
+using OutlineFigure = std::vector<std::pair<double, double>>;
+void glyphOutlines(FontInstance& font, const ShapedText& text, const TextPlacement& where,
+                   std::vector<OutlineFigure>& out);
 // The coverage of the line's cell (width x height from the origin, turned
 // by the angle) for opaque backgrounds.
 void renderCellCoverage(double originX, double originY, int width, int height, double angle, const RECT& limit,

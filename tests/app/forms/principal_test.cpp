@@ -272,6 +272,39 @@ TEST_P(PrincipalPicture, LooksAsDrawnWithTheLogPaneOpen) {
   EXPECT_GOLDEN(win::headless::Screenshot(window_->Handle()), "app", "principal_log", options);
 }
 
+TEST_P(PrincipalPicture, TitleLabelIsLoweredWithItsTextOnePixelIn) {
+  SetResource("22/06/2026 09:30:00", 0);
+  ShowWindow();
+  editors_ext::TcxLabel* label = window_->cxLabel1;
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Properties()->LabelStyle(), editors_ext::TcxLabelStyle::cxlsLowered);
+  EXPECT_EQ(label->Properties()->ShadowedColor(), ui::clInactiveCaption);
+  EXPECT_EQ(label->Style()->GetFont()->Name(), rtl::String(u"Verdana"));
+  EXPECT_EQ(label->Style()->GetFont()->Height(), -13);
+  EXPECT_EQ(label->Style()->GetFont()->Size(), 10);
+  EXPECT_EQ(U8(label->Caption()), "Abastecimentos integrados ao Mardova");
+  editors_ext::TcxCustomLabelViewInfo* vi = label->ViewInfo();
+  EXPECT_EQ(U8(vi->Text), "Abastecimentos integrados ao Mardova");
+  EXPECT_EQ(vi->FLabelStyleOffset, 1) << "a 10-point font: no shadow copy";
+  // The text's ink starts two pixels into its rectangle: the style offset,
+  // then the text layer one pixel after the highlight's place.
+  const gdi::ImageBGRA shot = win::headless::Screenshot(label->Handle());
+  ASSERT_EQ(shot.width, label->Width());
+  int inkLeft = 1 << 20, inkTop = 1 << 20;
+  for (int y = 0; y < label->Height(); ++y)
+    for (int x = 0; x < label->Width(); ++x) {
+      const std::uint32_t p = shot.at(x, y);
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 110) {
+        inkLeft = std::min(inkLeft, x);
+        inkTop = std::min(inkTop, y);
+      }
+    }
+  ASSERT_LT(inkLeft, label->Width());
+  EXPECT_GE(inkLeft, vi->FLabelTextRect.left + 2);
+  EXPECT_LE(inkLeft, vi->FLabelTextRect.left + 4);
+  EXPECT_GE(inkTop, vi->FLabelTextRect.top + 2);
+}
+
 INSTANTIATE_FOR_DRIVERS(Principal);
 INSTANTIATE_TEST_SUITE_P(Drivers, PrincipalPicture, testing::Values(dac::DriverKind::SQLite),
                          ::forms_test::DriverLabel);

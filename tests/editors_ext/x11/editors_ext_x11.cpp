@@ -20,6 +20,7 @@
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/data/cxDataUnits.h"
 #include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/editors_ext/cxImage.h"
@@ -29,6 +30,8 @@
 #include "lib/editors_ext/cxTrackBar.h"
 #include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxCameraDialog.h"
+#include "lib/editors_ext/dxDateTimeWheelPicker.h"
+#include "platform/rtl/datetime.h"
 #include "platform/camera/v4l2.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
@@ -356,6 +359,63 @@ void richClipboard(X11Stage& stage) {
   check((plain.dwEffects & richedit::CFE_BOLD) == 0, "the plain text stays plain");
 }
 
+// The touch calendar: its wheels turned by dragging them with the pointer
+// store the date and time without a report; OK reports them.
+void touchCalendarWheels(X11Stage& stage) {
+  const win::RECT before{stage.form->Left(), stage.form->Top(), stage.form->Width(), stage.form->Height()};
+  stage.form->SetBounds(before.left, before.top, 560, 420);
+  auto* cal = rtl::Create<editors_ext::TcxCalendar>(stage.form);
+  cal->SetView(editors_ext::TcxCalendarView::cavTouchUI);
+  cal->SetKind(editors_ext::TcxCalendarKind::ckDateTime);
+  cal->SetTimeFormat(editors_ext::TcxTimeEditTimeFormat::tfHourMin);
+  cal->SetUse24HourFormat(true);
+  cal->SetParent(stage.form);
+  cal->SetLeft(10);
+  cal->SetTop(10);
+  int reports = 0;
+  cal->OnDateTimeChanged = rtl::TNotifyEvent::fromClosure(cal, [&](rtl::TObject*) { ++reports; });
+  cal->SetSelectDate(rtl::EncodeDate(2026, 3, 4));
+  cal->SetTime(rtl::EncodeTime(10, 20, 0, 0));
+  auto* view = static_cast<editors_ext::TcxCalendarTouchUIViewInfo*>(cal->ViewInfo());
+  editors_ext::TdxDateTimeWheelPicker* picker = view->DateTimeWheelPicker();
+  loopUntil([&] { return picker->HandleAllocated() && win::IsWindowVisible(picker->Handle()); });
+  check(picker->HandleAllocated() && win::IsWindowVisible(picker->Handle()), "the touch calendar shows its picker");
+  // The pointer moved without the long settling wait of MoveTo.
+  auto glide = [&](ui::TPoint p) {
+    const ui::TPoint screen = picker->ClientToScreen(p);
+    XTestFakeMotionEvent(stage.injector, -1, screen.x, screen.y, CurrentTime);
+    XFlush(stage.injector);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
+    loopUntil([&] { return std::chrono::steady_clock::now() >= until; });
+  };
+  // Drags a wheel up by ARows rows, in small steps, and waits for it to settle.
+  auto drag = [&](editors_ext::TdxDateTimeWheelKind AKind, int ARows) {
+    editors_ext::TdxDateTimeWheelPickerWheelViewInfo* wheel = picker->ViewInfo()->WheelOfKind(AKind);
+    const int row = picker->ViewInfo()->RowHeight;
+    const int x = (wheel->Bounds.left + wheel->Bounds.right) / 2;
+    const int y = (wheel->CentralRowRect.top + wheel->CentralRowRect.bottom) / 2;
+    glide(ui::TPoint{x, y});
+    stage.Button(true);
+    for (int step = 1; step <= 8; ++step) glide(ui::TPoint{x, y - ARows * row * step / 8});
+    stage.Button(false);
+    loopUntil([&] { return !picker->IsDragging() && !wheel->IsAnimating(); });
+  };
+  drag(editors_ext::TdxDateTimeWheelKind::wkDay, 2);
+  drag(editors_ext::TdxDateTimeWheelKind::wkHour, 3);
+  loopUntil([&] { return core::dxDateOf(cal->SelectDate()) == rtl::EncodeDate(2026, 3, 6); });
+  check(core::dxDateOf(cal->SelectDate()) == rtl::EncodeDate(2026, 3, 6), "dragging the day wheel up two rows selects the 6th");
+  check(std::abs(cal->Time() - rtl::EncodeTime(13, 20, 0, 0)) < 1e-6, "dragging the hour wheel up three rows gives 13:20");
+  check(reports == 0, "turning the wheels reports nothing");
+  editors::TcxButton* ok = cal->ViewInfo()->ButtonsViewInfo()->Button(editors_ext::TDateButton::btnOk)->Button();
+  stage.Click(ok, ui::TPoint{ok->Width() / 2, ok->Height() / 2}, [&] { return reports > 0; });
+  check(reports == 1, "OK reports the date and time once");
+  check(core::dxDateOf(cal->SelectDate()) == rtl::EncodeDate(2026, 3, 6) &&
+            std::abs(cal->Time() - rtl::EncodeTime(13, 20, 0, 0)) < 1e-6,
+        "OK keeps the turned date and time");
+  cal->Free();
+  stage.form->SetBounds(before.left, before.top, before.right, before.bottom);
+}
+
 const X11Check kChecks[] = {
     {"check box", &checkBoxClick},
     {"track bar", &trackBarDrag},
@@ -364,6 +424,7 @@ const X11Check kChecks[] = {
     {"radio group arrows", &radioGroupArrows},
     {"memo and rich text typing", &memoAndRichTyping},
     {"rich text through the clipboard", &richClipboard},
+    {"touch calendar wheels", &touchCalendarWheels},
 };
 
 }  // namespace
