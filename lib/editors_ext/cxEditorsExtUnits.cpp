@@ -12,6 +12,7 @@
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/editors_ext/dxSparkline.h"
+#include "lib/editors_ext/dxToggleSwitch.h"
 
 namespace editors_ext {
 
@@ -24,6 +25,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxImage", &cxImageEditUnitStart, &cxImageEditUnitStop},
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
+    {"dxToggleSwitch", &dxToggleSwitchUnitStart, &dxToggleSwitchUnitStop},
     {"cxTrackBar", &cxTrackBarUnitStart, &cxTrackBarUnitStop},
     {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},
     {"dxSparkline", &dxSparklineUnitStart, &dxSparklineUnitStop},
