@@ -3,6 +3,7 @@
 #include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/editors_ext/cxHyperLinkEdit.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxMemo.h"
 #include "lib/editors_ext/cxRichEdit.h"
@@ -26,6 +27,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
     {"dxToggleSwitch", &dxToggleSwitchUnitStart, &dxToggleSwitchUnitStop},
+    {"cxHyperLinkEdit", &cxHyperLinkEditUnitStart, &cxHyperLinkEditUnitStop},
     {"cxTrackBar", &cxTrackBarUnitStart, &cxTrackBarUnitStop},
     {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},
     {"dxSparkline", &dxSparklineUnitStart, &dxSparklineUnitStop},
