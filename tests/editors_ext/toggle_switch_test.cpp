@@ -105,8 +105,8 @@ struct ToggleCell {
   TdxCustomToggleSwitchViewInfo vi{nullptr};
 };
 
-int width(const TRect& r) { return r.right - r.left; }
-int height(const TRect& r) { return r.bottom - r.top; }
+int toggleWidth(const TRect& r) { return r.right - r.left; }
+int toggleHeight(const TRect& r) { return r.bottom - r.top; }
 
 TEST_F(ToggleSwitchProperties, TrackScalesIntoTheCellWithHalvesToEven) {
   editorstest::Paper paper(200, 80);
@@ -124,15 +124,15 @@ TEST_F(ToggleSwitchProperties, TrackScalesIntoTheCellWithHalvesToEven) {
   };
   for (const Case& c : cases) {
     cell.Calc(paper.c(), TRect{0, 0, c.w, c.h}, Variant(false), true);
-    EXPECT_EQ(width(cell.vi.ToggleSwitchBounds), c.track.cx) << c.w << "x" << c.h;
-    EXPECT_EQ(height(cell.vi.ToggleSwitchBounds), c.track.cy) << c.w << "x" << c.h;
+    EXPECT_EQ(toggleWidth(cell.vi.ToggleSwitchBounds), c.track.cx) << c.w << "x" << c.h;
+    EXPECT_EQ(toggleHeight(cell.vi.ToggleSwitchBounds), c.track.cy) << c.w << "x" << c.h;
     // Centred in the cell (no caption).
     EXPECT_NEAR(cell.vi.ToggleSwitchBounds.left, c.w - cell.vi.ToggleSwitchBounds.right, 1) << c.w;
   }
   // Stand-alone the track keeps its full size.
   cell.Calc(paper.c(), TRect{0, 0, 161, 21}, Variant(false), false);
-  EXPECT_EQ(width(cell.vi.ToggleSwitchBounds), 70);
-  EXPECT_EQ(height(cell.vi.ToggleSwitchBounds), 21);
+  EXPECT_EQ(toggleWidth(cell.vi.ToggleSwitchBounds), 70);
+  EXPECT_EQ(toggleHeight(cell.vi.ToggleSwitchBounds), 21);
 }
 
 TEST_F(ToggleSwitchProperties, ThumbSitsByStateAndOffset) {
@@ -154,7 +154,7 @@ TEST_F(ToggleSwitchProperties, ThumbSitsByStateAndOffset) {
     cell.vi.SetThumbDelta(c.delta);
     cell.Calc(paper.c(), r, c.value, true);
     const TRect track = cell.vi.ToggleSwitchBounds;
-    EXPECT_EQ(width(cell.vi.ThumbBounds), 35);
+    EXPECT_EQ(toggleWidth(cell.vi.ThumbBounds), 35);
     EXPECT_EQ(cell.vi.ThumbBounds.top, track.top);
     EXPECT_EQ(cell.vi.ThumbBounds.bottom, track.bottom);
     EXPECT_EQ(cell.vi.ThumbBounds.left - track.left, c.left) << c.delta << " " << int(cell.vi.State);
@@ -176,8 +176,8 @@ TEST_F(ToggleSwitchProperties, IndicatorsBesideAndInsideTheTrack) {
   // Outside, right aligned: the track moves left to leave room for "On".
   cell.Calc(paper.c(), r, Variant(false), true);
   TRect track = cell.vi.ToggleSwitchBounds;
-  EXPECT_EQ(width(cell.vi.OnIndicatorRect), onWidth);
-  EXPECT_EQ(width(cell.vi.OffIndicatorRect), offWidth);
+  EXPECT_EQ(toggleWidth(cell.vi.OnIndicatorRect), onWidth);
+  EXPECT_EQ(toggleWidth(cell.vi.OffIndicatorRect), offWidth);
   EXPECT_EQ(cell.vi.OnIndicatorRect.left, track.right + 7);
   EXPECT_EQ(cell.vi.OffIndicatorRect.right, track.left - 7);
   EXPECT_EQ(cell.vi.OnIndicatorRect.right, cell.vi.ClientRect.right - 1);  // the content offset
@@ -227,8 +227,8 @@ TEST_F(ToggleSwitchProperties, LongIndicatorTextsShrinkToFitTheCell) {
   ASSERT_GT(off.cx + on.cx, 150 - 70);
   // Both shrink by one factor: the client width less the track and two gaps.
   const double factor = double(cell.vi.ClientRect.right - cell.vi.ClientRect.left - 70 - 2 * 7) / (off.cx + on.cx);
-  EXPECT_EQ(width(cell.vi.OffIndicatorRect), int(off.cx * factor));
-  EXPECT_EQ(width(cell.vi.OnIndicatorRect), int(on.cx * factor));
+  EXPECT_EQ(toggleWidth(cell.vi.OffIndicatorRect), int(off.cx * factor));
+  EXPECT_EQ(toggleWidth(cell.vi.OnIndicatorRect), int(on.cx * factor));
   EXPECT_GE(cell.vi.OffIndicatorRect.left, cell.vi.ClientRect.left);
   EXPECT_LE(cell.vi.OnIndicatorRect.right, cell.vi.ClientRect.right);
 }
@@ -298,7 +298,7 @@ TEST_F(ToggleSwitchControl, SizeFollowsTrackAndCaption) {
   sw->SetWidth(161);
   Process();
   EXPECT_EQ(vi->ToggleSwitchBounds.right, 161 - 2);
-  EXPECT_EQ(width(vi->ToggleSwitchBounds), 70);
+  EXPECT_EQ(toggleWidth(vi->ToggleSwitchBounds), 70);
   // Focused, the caption is framed and the track is not.
   ASSERT_FALSE(core::cxRectIsEmpty(vi->FocusRect));
   EXPECT_LT(vi->FocusRect.right, vi->ToggleSwitchBounds.left);
@@ -405,8 +405,8 @@ TEST_F(ToggleSwitchControl, InPlaceSwitchTogglesOnReleaseWithoutDragging) {
   sw->SetBounds(10, 60, 35, 20);
   Process();
   const TRect track = sw->ViewInfo()->ToggleSwitchBounds;
-  EXPECT_EQ(width(track), 35);
-  EXPECT_EQ(height(track), 10);
+  EXPECT_EQ(toggleWidth(track), 35);
+  EXPECT_EQ(toggleHeight(track), 10);
   const ui::TPoint p{(track.left + track.right) / 2 - 5, (track.top + track.bottom) / 2};
   MouseDown(sw, p.x, p.y);
   MouseMove(sw, p.x + 10, p.y);
