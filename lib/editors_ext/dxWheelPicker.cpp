@@ -374,6 +374,37 @@ void TdxCustomWheelPickerWheelViewInfo::Paint(core::TcxCanvas* ACanvas) {
   ACanvas->RestoreClipRegion();
 }
 
+// ---- drag and drop -----------------------------------------------------------------------
+
+TdxWheelPickerDragAndDropObject::TdxWheelPickerDragAndDropObject(lookandfeel::TcxControl* AControl)
+    : lookandfeel::TcxDragAndDropObject(AControl) {}
+
+TdxCustomWheelPicker* TdxWheelPickerDragAndDropObject::picker() const {
+  return static_cast<TdxCustomWheelPicker*>(Control());
+}
+
+// A wheel still sliding is caught by the press itself.
+bool TdxWheelPickerDragAndDropObject::GetImmediateStart() {
+  TdxCustomWheelPickerWheelViewInfo* wheel = picker()->ViewInfo()->PressedWheel();
+  return wheel && wheel->IsAnimating();
+}
+
+void TdxWheelPickerDragAndDropObject::BeginDragAndDrop() {
+  lookandfeel::TcxDragAndDropObject::BeginDragAndDrop();
+  picker()->BeginDragging(picker()->FDraggingPosY);
+}
+
+void TdxWheelPickerDragAndDropObject::DragAndDrop(const core::TPoint& P, bool& Accepted) {
+  Accepted = true;
+  lookandfeel::TcxDragAndDropObject::DragAndDrop(P, Accepted);
+  picker()->DragTo(P.y);
+}
+
+void TdxWheelPickerDragAndDropObject::EndDragAndDrop(bool Accepted) {
+  lookandfeel::TcxDragAndDropObject::EndDragAndDrop(Accepted);
+  picker()->EndDragging();
+}
+
 // ---- view info -------------------------------------------------------------------------
 
 TdxCustomWheelPickerViewInfo::~TdxCustomWheelPickerViewInfo() {
@@ -649,6 +680,8 @@ ui::TSize TdxCustomWheelPickerViewData::InternalGetEditConstantPartSize(core::Tc
 
 void TdxCustomWheelPicker::Initialize() {
   editors::TcxCustomEdit::Initialize();
+  // A quick second press grabs the wheel again: it is no double click.
+  SetControlStyle(ControlStyle() - ui::csDoubleClicks);
   SetBounds(Left(), Top(), 200, 160);
   SetDoubleBuffered(true);
 }
@@ -729,32 +762,44 @@ void TdxCustomWheelPicker::EndDragging() {
   TakeValueOver();
 }
 
-void TdxCustomWheelPicker::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
-  editors::TcxCustomEdit::MouseDown(Button, Shift, X, Y);
-  if (Button != ui::mbLeft) return;
-  TdxCustomWheelPickerViewInfo* vi = ViewInfo();
-  vi->SetPressedElements(ui::TPoint{X, Y});
+void TdxCustomWheelPicker::DragTo(int Y) {
+  if (!FDragging || !ViewInfo()->DraggedWheel()) return;
+  ViewInfo()->DraggedWheel()->Moving(FDraggingPosY - Y);
   FDraggingPosY = Y;
-  if (vi->PressedWheel() && vi->PressedWheel()->IsAnimating()) BeginDragging(Y);
 }
 
-void TdxCustomWheelPicker::MouseMove(ui::TShiftState Shift, int X, int Y) {
-  editors::TcxCustomEdit::MouseMove(Shift, X, Y);
+bool TdxCustomWheelPicker::StartDragAndDrop(const ui::TPoint& P) {
   TdxCustomWheelPickerViewInfo* vi = ViewInfo();
-  if (!FDragging && Shift.contains(ui::ssLeft) && vi->PressedWheel() &&
-      std::abs(Y - FDraggingPosY) >= ui::Mouse()->DragThreshold())
-    BeginDragging(FDraggingPosY);
-  if (FDragging && vi->DraggedWheel()) {
-    vi->DraggedWheel()->Moving(FDraggingPosY - Y);
-    FDraggingPosY = Y;
-  }
+  vi->SetPressedElements(P);
+  FDraggingPosY = P.y;
+  return vi->PressedWheel() != nullptr;
+}
+
+namespace {
+lookandfeel::TcxDragAndDropObject* createWheelPickerDragAndDropObject(lookandfeel::TcxControl* AControl) {
+  return rtl::Create<TdxWheelPickerDragAndDropObject>(AControl);
+}
+}  // namespace
+
+lookandfeel::TcxDragAndDropObjectClass TdxCustomWheelPicker::GetDragAndDropObjectClass() {
+  return &createWheelPickerDragAndDropObject;
+}
+
+void TdxCustomWheelPicker::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  editors::TcxCustomEdit::MouseDown(Button, Shift, X, Y);
+  // A press the framework did not offer as a drag still presses its item.
+  if (Button != ui::mbLeft || FDragging || DragAndDropState() != lookandfeel::TcxDragAndDropState::ddsNone) return;
+  ViewInfo()->SetPressedElements(ui::TPoint{X, Y});
+  FDraggingPosY = Y;
 }
 
 void TdxCustomWheelPicker::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  // The framework ends a running drag in the base handler.
+  const bool dragged = FDragging || DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsInProcess;
   editors::TcxCustomEdit::MouseUp(Button, Shift, X, Y);
   if (Button != ui::mbLeft) return;
-  if (FDragging) {
-    EndDragging();
+  if (dragged) {
+    if (FDragging) EndDragging();
     return;
   }
   ViewInfo()->MouseClick(ui::TPoint{X, Y});
