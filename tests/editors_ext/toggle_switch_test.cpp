@@ -6,8 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "lib/core/dxCore.h"
+#include "lib/core/dxUxTheme.h"
 #include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/editors_ext/dxToggleSwitch.h"
+#include "lib/lookandfeel/dxFading.h"
+#include "platform/theme/theme.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/editors_ext/ext_units.h"
@@ -414,6 +418,40 @@ TEST_F(ToggleSwitchControl, InPlaceSwitchTogglesOnReleaseWithoutDragging) {
   MouseUp(sw, p.x + 10, p.y);
   EXPECT_TRUE(sw->Checked());
   EXPECT_FALSE(sw->IsAnimating());
+}
+
+// Themed, the thumb fades between its normal and hot pictures, each the
+// thumb's size; classic, it does not fade.
+TEST_F(ToggleSwitchControl, ThemedThumbFadesBetweenItsNormalAndHotPictures) {
+  core::dxCoreInitialization();
+  theme::SetThemesEnabled(true);
+  struct Restore {
+    ~Restore() { core::dxSetVisualStylesProvider(nullptr); }
+  } restore;
+  lookandfeel::dxFadingUnitStart();
+  TdxToggleSwitch* sw = PlaceSwitch();
+  sw->Style()->LookAndFeel()->SetNativeStyle(true);
+  Process();
+  const ui::TPoint p = ThumbCentre(sw);
+  MouseMove(sw, p.x, p.y);
+  auto* helper = dynamic_cast<TdxToggleSwitchThumbFadingHelper*>(sw->ViewInfo()->FadingHelper());
+  ASSERT_NE(helper, nullptr);
+  EXPECT_TRUE(helper->CanFade());
+  ui::TBitmap *out = nullptr, *in = nullptr;
+  helper->GetFadingImages(out, in);
+  std::unique_ptr<ui::TBitmap> outOwned(out), inOwned(in);
+  ASSERT_TRUE(out && in);
+  const TRect thumb = sw->ViewInfo()->ThumbBounds;
+  EXPECT_EQ(out->Width(), toggleWidth(thumb));
+  EXPECT_EQ(in->Height(), toggleHeight(thumb));
+  bool differ = false;
+  for (int y = 0; y < out->Height() && !differ; ++y)
+    for (int x = 0; x < out->Width() && !differ; ++x)
+      differ = out->Canvas()->Pixels(x, y) != in->Canvas()->Pixels(x, y);
+  EXPECT_TRUE(differ);
+  sw->Style()->LookAndFeel()->SetNativeStyle(false);
+  Process();
+  EXPECT_FALSE(helper->CanFade());
 }
 
 }  // namespace
