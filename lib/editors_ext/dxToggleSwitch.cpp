@@ -701,7 +701,7 @@ void TdxCustomToggleSwitch::CalculateViewInfo(const ui::TPoint& P, bool AIsMouse
   FReleasing = false;
   if (!(IsInplace() || Focused()) || RealReadOnly() || IsCheckPressed()) return;
   if (IsInplace() || !ActiveProperties()->SmoothToggle()) {
-    if (vi->CheckBoxState == TcxEditCheckState::ecsHot) FToggleOnRelease = true;
+    if (vi->CheckBoxState == TcxEditCheckState::ecsHot && !IsKeyReleasing()) FToggleOnRelease = true;
     return;
   }
   // Only a mouse release decides: a press carried off the control, or the

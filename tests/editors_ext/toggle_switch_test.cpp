@@ -3,6 +3,7 @@
 // inside the track, and the control's drag with the slide home.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -452,6 +453,33 @@ TEST_F(ToggleSwitchControl, ThemedThumbFadesBetweenItsNormalAndHotPictures) {
   sw->Style()->LookAndFeel()->SetNativeStyle(false);
   Process();
   EXPECT_FALSE(helper->CanFade());
+}
+
+// The space key toggles once even with the pointer resting on the editor
+// (its release is no mouse release over the mark).
+TEST_F(ToggleSwitchControl, SpaceWithThePointerOverTheEditorTogglesOnce) {
+  TdxToggleSwitch* sw = PlaceSwitch();
+  TcxCheckBox* box = Place<TcxCheckBox>(10, 60, 121, 21);
+  box->SetCaption(u"Option");
+  Process();
+  for (editors::TcxCustomEdit* edit : std::initializer_list<editors::TcxCustomEdit*>{sw, box}) {
+    Focus(edit);
+    MouseMove(edit, 20, 10);
+    win::headless::KeyDown(win::VK_SPACE);
+    Process();
+    win::headless::KeyUp(win::VK_SPACE);
+    Process();
+    EXPECT_EQ(static_cast<TcxCustomCheckBox*>(edit)->State(), S::cbsChecked) << (edit == sw ? "switch" : "check box");
+  }
+  // The switch without smooth toggling as well.
+  sw->Properties()->SetSmoothToggle(false);
+  Focus(sw);
+  MouseMove(sw, 20, 10);
+  win::headless::KeyDown(win::VK_SPACE);
+  Process();
+  win::headless::KeyUp(win::VK_SPACE);
+  Process();
+  EXPECT_FALSE(sw->Checked());
 }
 
 }  // namespace
