@@ -235,6 +235,25 @@ void TcxCustomHyperLinkEdit::MouseUp(ui::TMouseButton Button, ui::TShiftState Sh
 
 void TcxCustomHyperLinkEdit::MouseEnter(ui::TControl* AControl) {
   editors::TcxCustomTextEdit::MouseEnter(AControl);
+  showHand();
+}
+
+void TcxCustomHyperLinkEdit::ActivateByMouse(ui::TShiftState AShift, int X, int Y,
+                                             editors::TcxCustomEditData*& AEditData) {
+  editors::TcxCustomTextEdit::ActivateByMouse(AShift, X, Y, AEditData);
+  showHand();
+}
+
+void TcxCustomHyperLinkEdit::DoSetFocusWhenActivate() {
+  if (IsInplace() && ActiveProperties()->SingleClick()) {
+    SetSelStart(0);
+    SetFocus();
+    return;
+  }
+  editors::TcxCustomTextEdit::DoSetFocusWhenActivate();
+}
+
+void TcxCustomHyperLinkEdit::showHand() {
   if (FCursorReplaced || !ActiveProperties()->SingleClick() || Cursor() != ui::crDefault) return;
   FPrevCursor = Cursor();
   FCursorReplaced = true;

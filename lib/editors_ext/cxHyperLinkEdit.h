@@ -123,6 +123,8 @@ class TcxCustomHyperLinkEdit : public editors::TcxCustomTextEdit {
   void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
   void MouseEnter(ui::TControl* AControl) override;
   void MouseLeave(ui::TControl* AControl) override;
+  // Activated in a cell by a click, a single-click link shows the hand.
+  void ActivateByMouse(ui::TShiftState AShift, int X, int Y, editors::TcxCustomEditData*& AEditData) override;
 
  protected:
   editors::TcxCustomEditProperties* CreateProperties() override {
@@ -133,9 +135,12 @@ class TcxCustomHyperLinkEdit : public editors::TcxCustomTextEdit {
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
   void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  // In a cell a single-click link keeps its text unselected.
+  void DoSetFocusWhenActivate() override;
 
  private:
   bool inClientArea(int X, int Y);
+  void showHand();
   void restoreCursor();
 
   // The cursor the hand replaced while the mouse is over a single-click

@@ -296,6 +296,28 @@ TEST_F(HyperLinkControl, TheStyleGivesTheLinkColourUnderlinedAndSingleClickShows
   EXPECT_EQ(edit->Cursor(), ui::crDefault);
 }
 
+// Activated in a cell, a single-click link keeps its text unselected
+// (the click opens it); another link selects all with AutoSelect.
+TEST_F(HyperLinkControl, InPlaceSingleClickLinkIsNotSelectedOnActivation) {
+  for (bool singleClick : {false, true}) {
+    TcxHyperLinkEdit* edit = rtl::Create<TcxHyperLinkEdit>(form(), true);
+    edit->SetParent(form());
+    edit->SetBounds(10, 60, 150, 20);
+    edit->Properties()->SetAutoSelect(true);
+    edit->Properties()->SetSingleClick(singleClick);
+    edit->SetEditValue(Variant(u"example.com"));
+    Process();
+    editors::TcxCustomEditData* data = nullptr;
+    edit->Activate(data);
+    Process();
+    EXPECT_TRUE(edit->Focused()) << singleClick;
+    EXPECT_EQ(edit->SelLength(), singleClick ? 0 : 11) << singleClick;
+    EXPECT_EQ(data, nullptr);
+    edit->Free();
+    Process();
+  }
+}
+
 // The real opener path: a fake xdg-open early on PATH writes down the
 // arguments it was given. A shell reading the link would split it or run
 // the command substitution; the opener must see exactly one argument.
