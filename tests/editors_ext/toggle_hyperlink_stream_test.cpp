@@ -71,7 +71,7 @@ std::string linkToggleRoundTrip(rtl::TComponent* ARoot, rtl::TComponent* AFresh)
   return bytes;
 }
 
-std::size_t occurrences(const std::string& AText, const std::string& AWord) {
+std::size_t streamWordCount(const std::string& AText, const std::string& AWord) {
   std::size_t count = 0;
   for (std::size_t at = AText.find(AWord); at != std::string::npos; at = AText.find(AWord, at + 1)) ++count;
   return count;
@@ -122,7 +122,7 @@ TEST_F(LinkToggleStream, HyperLinkPrefixIsWrittenOnceAndOnlyWhenItDiffers) {
   p->SetUsePrefix(TcxHyperLinkEditUsePrefix::upNever);
   Owned<HyperLinkStreamHost> back{rtl::Create<HyperLinkStreamHost>(nullptr)};
   const std::string bytes = linkToggleRoundTrip(host.get(), back.get());
-  EXPECT_EQ(occurrences(bytes, "Prefix"), 2u);  // "Prefix" and "UsePrefix"
+  EXPECT_EQ(streamWordCount(bytes, "Prefix"), 2u);  // "Prefix" and "UsePrefix"
   EXPECT_EQ(bytes.find("AutoComplete"), std::string::npos);
   TcxHyperLinkEditProperties* q = back->Properties();
   EXPECT_EQ(q->Prefix(), u"https://");
