@@ -113,6 +113,20 @@ TEST_F(HyperLinkProperties, DefaultsAutoCompleteAndCopies) {
   EXPECT_EQ(started, 1);
 }
 
+TEST_F(HyperLinkProperties, SingleClickMakesTheViewHotTrack) {
+  std::unique_ptr<editors::TcxCustomEditViewInfo> vi(props->CreateViewInfo());
+  ASSERT_NE(dynamic_cast<TcxHyperLinkEditViewInfo*>(vi.get()), nullptr);
+  vi->EditProperties = props.get();
+  const bool textHotTracks = vi->IsHotTrack();
+  props->SetSingleClick(true);
+  EXPECT_TRUE(vi->IsHotTrack());
+  EXPECT_TRUE(vi->IsHotTrack(ui::TPoint{1, 1}));
+  props->SetSingleClick(false);
+  EXPECT_EQ(vi->IsHotTrack(), textHotTracks);
+  EXPECT_FALSE(textHotTracks);  // a text editor's view does not
+  EXPECT_EQ(static_cast<TcxHyperLinkEditViewInfo*>(vi.get())->LinkTextColor(), ui::clBlue);
+}
+
 TEST_F(HyperLinkProperties, TheUnitRegistersTheKindAndItsFilterHelper) {
   core::TcxRegisteredClasses* kinds = editors::GetRegisteredEditProperties();
   String description;
