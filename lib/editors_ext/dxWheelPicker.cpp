@@ -5,6 +5,9 @@
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGeometry.h"
+#include "platform/gdi/blit.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/rop.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/ui/mouse.h"
 #include "platform/win/paint.h"
@@ -109,17 +112,34 @@ TcxButtonState TdxCustomWheelPickerItemViewInfo::GetState() {
 }
 
 void TdxCustomWheelPickerItemViewInfo::Paint(core::TcxCanvas* ACanvas) {
-  TdxWheelPickerWheelFadingHelper* fading = FWheelViewInfo->FadingHelper();
-  bool faded = false;
-  if (fading && fading->Active()) {
-    // The running fade's picture of the whole wheel, under this item.
-    ACanvas->SaveClipRegion();
-    ACanvas->IntersectClipRect(Bounds);
-    faded = fading->DrawImage(ACanvas->Handle(), FWheelViewInfo->Bounds);
-    ACanvas->RestoreClipRegion();
+  const int width = Bounds.right - Bounds.left, height = Bounds.bottom - Bounds.top;
+  if (width <= 0 || height <= 0) return;
+  if (!FBitmap) {
+    FBitmap = std::make_unique<ui::TBitmap>();
+    FBitmap->SetPixelFormat(ui::pf32bit);
   }
-  if (!faded) FWheelViewInfo->DrawItemBackground(ACanvas, Bounds, GetState());
-  DrawContent(ACanvas);
+  if (FBitmap->Width() != width || FBitmap->Height() != height) FBitmap->SetSize(width, height);
+  const gdi::HDC dc = FBitmap->Canvas()->Handle();
+  gdi::BitBlt(dc, 0, 0, width, height, ACanvas->Handle(), Bounds.left, Bounds.top, gdi::SRCCOPY);
+  // The item draws in the canvas's coordinates.
+  gdi::POINT origin{};
+  gdi::SetWindowOrgEx(dc, Bounds.left, Bounds.top, &origin);
+  {
+    core::TcxCanvas canvas(FBitmap->Canvas());
+    TdxWheelPickerWheelFadingHelper* fading = FWheelViewInfo->FadingHelper();
+    bool faded = false;
+    if (fading && fading->Active()) {
+      // The running fade's picture of the whole wheel, under this item.
+      canvas.SaveClipRegion();
+      canvas.IntersectClipRect(Bounds);
+      faded = fading->DrawImage(dc, FWheelViewInfo->Bounds);
+      canvas.RestoreClipRegion();
+    }
+    if (!faded) FWheelViewInfo->DrawItemBackground(&canvas, Bounds, GetState());
+    DrawContent(&canvas);
+  }
+  gdi::SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
+  gdi::BitBlt(ACanvas->Handle(), Bounds.left, Bounds.top, width, height, dc, 0, 0, gdi::SRCCOPY);
 }
 
 // ---- fading ----------------------------------------------------------------------------

@@ -80,6 +80,8 @@ class TdxCustomWheelPickerItemViewInfo {
   TcxButtonState GetState();
 
   TdxCustomWheelPickerWheelViewInfo* Wheel() const { return FWheelViewInfo; }
+  // The item's own picture, the size of its bounds (made by the first paint).
+  ui::TBitmap* Bitmap() const { return FBitmap.get(); }
   int Index = 0;
   TRect Bounds{};
   TRect ContentRect{};
@@ -87,6 +89,11 @@ class TdxCustomWheelPickerItemViewInfo {
  protected:
   virtual void DrawContent(core::TcxCanvas* ACanvas) {}
   TdxCustomWheelPickerWheelViewInfo* FWheelViewInfo;
+
+ private:
+  // The item is composed off-screen over what lies under it, then copied
+  // out: its content never reaches past its bounds.
+  std::unique_ptr<ui::TBitmap> FBitmap;
 };
 
 // The 150 ms slide of a wheel into place.

@@ -1,7 +1,8 @@
 // A wheel's drag as the control framework runs it: the drag object, the
 // default cursor, a quick second press grabbing the wheel again, and the
 // wheel settling on a row however the drag ends (release, lost capture, a
-// key).
+// key). And an item's picture: composed over what lies under it, never
+// reaching past its bounds.
 #include <gtest/gtest.h>
 
 #include "lib/editors/cxEditConsts.h"
@@ -10,6 +11,7 @@
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/lookandfeel/dxAnimation.h"
 #include "platform/ui/forms.h"
+#include "tests/editors/editors_fixture.h"
 #include "tests/lookandfeel/control_fixture.h"
 
 namespace editors_ext::testing {
@@ -106,6 +108,43 @@ TEST_F(WheelPickerDragTest, ADragEndedByALostCaptureOrAKeySettlesTheWheel) {
     picker_->SetEditValue(Variant(10));
     Process();
   }
+}
+
+// An item whose content would spill over its bounds on every side, with a
+// mark of its own in the middle.
+class SpillingWheelItem : public TdxCustomWheelPickerItemViewInfo {
+ public:
+  using TdxCustomWheelPickerItemViewInfo::TdxCustomWheelPickerItemViewInfo;
+
+ protected:
+  void DrawContent(core::TcxCanvas* ACanvas) override {
+    const TRect b = Bounds;
+    ACanvas->FrameRect(TRect{b.left - 6, b.top - 6, b.right + 6, b.bottom + 6}, ui::clRed, 8);
+    ACanvas->FillRect(TRect{b.left + 15, b.top + 8, b.left + 25, b.top + 12}, ui::clGreen);
+  }
+};
+
+TEST_F(WheelPickerDragTest, AnItemsPictureStaysInsideItsBoundsOverWhatLiesUnder) {
+  TdxCustomWheelPickerViewInfo view;
+  TdxCustomWheelPickerWheelViewInfo wheel(&view);
+  SpillingWheelItem item(&wheel);
+  item.Bounds = TRect{20, 20, 60, 40};
+  editorstest::Paper paper(80, 60);
+  paper.c()->FillRect(TRect{0, 0, 80, 60}, ui::clBlue);
+  item.Paint(paper.c());
+  ASSERT_NE(item.Bitmap(), nullptr);
+  EXPECT_EQ(item.Bitmap()->Width(), 40);
+  EXPECT_EQ(item.Bitmap()->Height(), 20);
+  const std::uint32_t blue = editorstest::Rgb(ui::clBlue), red = editorstest::Rgb(ui::clRed);
+  // Outside the bounds nothing changed.
+  for (const ui::TPoint p : {ui::TPoint{17, 30}, ui::TPoint{62, 30}, ui::TPoint{40, 17}, ui::TPoint{40, 42}})
+    EXPECT_EQ(paper.At(p.x, p.y), blue) << p.x << "," << p.y;
+  // Inside: the spilled frame's inner edge, the mark, and the canvas's own
+  // pixels where the item drew nothing.
+  EXPECT_EQ(paper.At(20, 30), red);
+  EXPECT_EQ(paper.At(59, 21), red);
+  EXPECT_EQ(paper.At(40, 30), editorstest::Rgb(ui::clGreen));
+  EXPECT_EQ(paper.At(30, 34), blue);
 }
 
 }  // namespace
