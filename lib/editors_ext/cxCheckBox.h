@@ -388,6 +388,9 @@ class TcxCustomCheckBox : public editors::TcxCustomEdit {
   bool IsStateStored();
   // Toggles as an accelerator of the caption does.
   void AcceleratorClick() { Toggle(); }
+  // While the space key's release lays the box out again: that release
+  // toggles by itself and is no mouse release over the mark.
+  bool IsKeyReleasing() const { return FKeyReleasing; }
 
  protected:
   void Initialize() override;
@@ -418,6 +421,7 @@ class TcxCustomCheckBox : public editors::TcxCustomEdit {
 
  private:
   bool FIsCheckPressed = false;
+  bool FKeyReleasing = false;
   // A release over the mark seen while laying out; toggled once the
   // refresh is done.
   bool FToggleOnRelease = false;

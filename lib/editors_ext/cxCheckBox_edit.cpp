@@ -12,6 +12,7 @@
 #include "lib/editors/cxEditUtils.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "platform/rtl/filer.h"
+#include "platform/rtl/scoped.h"
 #include "platform/win/win.h"
 
 namespace editors_ext {
@@ -717,7 +718,7 @@ void TcxCustomCheckBox::CalculateViewInfo(const ui::TPoint& P, bool AIsMouseEven
   TcxCustomCheckBoxViewInfo* vi = ViewInfo();
   // A release over the mark after a press on it.
   if (vi->CheckBoxLastState == TcxEditCheckState::ecsPressed && vi->CheckBoxState == TcxEditCheckState::ecsHot &&
-      !FIsCheckPressed && (IsInplace() || Focused()))
+      !FIsCheckPressed && !FKeyReleasing && (IsInplace() || Focused()))
     FToggleOnRelease = true;
 }
 
@@ -753,7 +754,11 @@ void TcxCustomCheckBox::KeyPress(rtl::Char& Key) {
 void TcxCustomCheckBox::KeyUp(rtl::Word& Key, ui::TShiftState Shift) {
   if (Key == win::VK_SPACE && FIsCheckPressed) {
     FIsCheckPressed = false;
-    ShortRefreshContainer(false);
+    {
+      FKeyReleasing = true;
+      rtl::ScopeExit released([this] { FKeyReleasing = false; });
+      ShortRefreshContainer(false);
+    }
     Toggle();
     Key = 0;
     return;

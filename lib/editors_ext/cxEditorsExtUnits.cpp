@@ -4,6 +4,7 @@
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/editors_ext/cxHyperLinkEdit.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxLabel.h"
 #include "lib/editors_ext/cxMemo.h"
@@ -17,6 +18,7 @@
 #include "lib/editors_ext/dxGallery.h"
 #include "lib/editors_ext/dxNumericWheelPicker.h"
 #include "lib/editors_ext/dxSparkline.h"
+#include "lib/editors_ext/dxToggleSwitch.h"
 
 namespace editors_ext {
 
@@ -32,6 +34,8 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxTimeEdit", &cxTimeEditUnitStart, &cxTimeEditUnitStop},
     {"cxCurrencyEdit", &cxCurrencyEditUnitStart, &cxCurrencyEditUnitStop},
     {"cxCheckBox", &cxCheckBoxUnitStart, &cxCheckBoxUnitStop},
+    {"dxToggleSwitch", &dxToggleSwitchUnitStart, &dxToggleSwitchUnitStop},
+    {"cxHyperLinkEdit", &cxHyperLinkEditUnitStart, &cxHyperLinkEditUnitStop},
     {"cxTrackBar", &cxTrackBarUnitStart, &cxTrackBarUnitStop},
     {"cxRadioGroup", &cxRadioGroupUnitStart, &cxRadioGroupUnitStop},
     {"dxSparkline", &dxSparklineUnitStart, &dxSparklineUnitStop},

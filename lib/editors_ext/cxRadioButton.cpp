@@ -6,6 +6,7 @@
 #include "lib/core/cxGeometry.h"
 #include "lib/core/cxPaintTo.h"
 #include "lib/core/dxThemeManager.h"
+#include "lib/lookandfeel/cxControls.h"
 #include "platform/gdi/text.h"
 #include "platform/theme/theme.h"
 #include "platform/ui/actions.h"
@@ -87,7 +88,28 @@ void TcxRadioButton::LookAndFeelChanged(lookandfeel::TcxLookAndFeel*, lookandfee
 
 void TcxRadioButton::SetPopupMenu(rtl::TComponent* AValue) {
   if (AValue && !dynamic_cast<ui::TPopupMenu*>(AValue)) return;
+  if (FPopupMenu == AValue) return;
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
   FPopupMenu = AValue;
+  if (FPopupMenu) FPopupMenu->FreeNotification(this);
+}
+
+void TcxRadioButton::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) {
+  ui::TRadioButton::Notification(AComponent, Operation);
+  if (Operation == rtl::TOperation::opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+bool TcxRadioButton::DoShowPopupMenu(rtl::TComponent* AMenu, int X, int Y) {
+  return lookandfeel::ShowPopupMenu(this, AMenu, X, Y);
+}
+
+bool TcxRadioButton::showContextMenu(ui::TMessage& Message) {
+  if (!FPopupMenu) return false;
+  const ui::TPoint screen{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
+  const bool keyboard = screen.x == -1 && screen.y == -1;
+  if (!keyboard && !core::cxRectPtIn(ClientRect(), ScreenToClient(screen))) return false;
+  const ui::TPoint p = keyboard ? ClientToScreen(ui::TPoint{0, 0}) : screen;
+  return DoShowPopupMenu(FPopupMenu, p.x, p.y);
 }
 
 void TcxRadioButton::SetShowEndEllipsis(bool AValue) {
@@ -220,6 +242,22 @@ void TcxRadioButton::Dispatch(void* Message) {
       return;
     }
     case win::WM_ERASEBKGND: m.Result = 1; return;
+    case win::WM_CONTEXTMENU:
+      if (showContextMenu(m)) {
+        m.Result = 1;
+        return;
+      }
+      break;
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN:
+    case ui::CN_KEYDOWN:
+    case ui::CN_SYSKEYDOWN:
+      // The menu's shortcuts come before the button's own keys.
+      if (!rbDesigning(this) && FPopupMenu && lookandfeel::IsPopupMenuShortCut(FPopupMenu, m)) {
+        m.Result = 1;
+        return;
+      }
+      break;
     case ui::BM_SETCHECK:
       ui::TRadioButton::Dispatch(Message);
       if (HandleAllocated()) {

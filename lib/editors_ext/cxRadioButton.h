@@ -97,8 +97,14 @@ class TcxRadioButton : public ui::TRadioButton {
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   virtual void DoEnter();
+  // Shows the menu at a screen point; true when it was shown.
+  virtual bool DoShowPopupMenu(rtl::TComponent* AMenu, int X, int Y);
+  void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
 
  private:
+  // A context request inside the client area (or from the keyboard) shows
+  // PopupMenu; true when it was shown.
+  bool showContextMenu(ui::TMessage& Message);
   void SetState(TcxRadioButtonState AValue);
   std::unique_ptr<lookandfeel::TcxLookAndFeel> FLookAndFeel;
   int FGroupIndex = 0;

@@ -5,6 +5,9 @@
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGeometry.h"
+#include "platform/gdi/blit.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/rop.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/ui/mouse.h"
 #include "platform/win/paint.h"
@@ -109,17 +112,34 @@ TcxButtonState TdxCustomWheelPickerItemViewInfo::GetState() {
 }
 
 void TdxCustomWheelPickerItemViewInfo::Paint(core::TcxCanvas* ACanvas) {
-  TdxWheelPickerWheelFadingHelper* fading = FWheelViewInfo->FadingHelper();
-  bool faded = false;
-  if (fading && fading->Active()) {
-    // The running fade's picture of the whole wheel, under this item.
-    ACanvas->SaveClipRegion();
-    ACanvas->IntersectClipRect(Bounds);
-    faded = fading->DrawImage(ACanvas->Handle(), FWheelViewInfo->Bounds);
-    ACanvas->RestoreClipRegion();
+  const int width = Bounds.right - Bounds.left, height = Bounds.bottom - Bounds.top;
+  if (width <= 0 || height <= 0) return;
+  if (!FBitmap) {
+    FBitmap = std::make_unique<ui::TBitmap>();
+    FBitmap->SetPixelFormat(ui::pf32bit);
   }
-  if (!faded) FWheelViewInfo->DrawItemBackground(ACanvas, Bounds, GetState());
-  DrawContent(ACanvas);
+  if (FBitmap->Width() != width || FBitmap->Height() != height) FBitmap->SetSize(width, height);
+  const gdi::HDC dc = FBitmap->Canvas()->Handle();
+  gdi::BitBlt(dc, 0, 0, width, height, ACanvas->Handle(), Bounds.left, Bounds.top, gdi::SRCCOPY);
+  // The item draws in the canvas's coordinates.
+  gdi::POINT origin{};
+  gdi::SetWindowOrgEx(dc, Bounds.left, Bounds.top, &origin);
+  {
+    core::TcxCanvas canvas(FBitmap->Canvas());
+    TdxWheelPickerWheelFadingHelper* fading = FWheelViewInfo->FadingHelper();
+    bool faded = false;
+    if (fading && fading->Active()) {
+      // The running fade's picture of the whole wheel, under this item.
+      canvas.SaveClipRegion();
+      canvas.IntersectClipRect(Bounds);
+      faded = fading->DrawImage(dc, FWheelViewInfo->Bounds);
+      canvas.RestoreClipRegion();
+    }
+    if (!faded) FWheelViewInfo->DrawItemBackground(&canvas, Bounds, GetState());
+    DrawContent(&canvas);
+  }
+  gdi::SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
+  gdi::BitBlt(ACanvas->Handle(), Bounds.left, Bounds.top, width, height, dc, 0, 0, gdi::SRCCOPY);
 }
 
 // ---- fading ----------------------------------------------------------------------------
@@ -372,6 +392,37 @@ void TdxCustomWheelPickerWheelViewInfo::Paint(core::TcxCanvas* ACanvas) {
   ACanvas->IntersectClipRect(Bounds);
   for (auto& item : Items) item->Paint(ACanvas);
   ACanvas->RestoreClipRegion();
+}
+
+// ---- drag and drop -----------------------------------------------------------------------
+
+TdxWheelPickerDragAndDropObject::TdxWheelPickerDragAndDropObject(lookandfeel::TcxControl* AControl)
+    : lookandfeel::TcxDragAndDropObject(AControl) {}
+
+TdxCustomWheelPicker* TdxWheelPickerDragAndDropObject::picker() const {
+  return static_cast<TdxCustomWheelPicker*>(Control());
+}
+
+// A wheel still sliding is caught by the press itself.
+bool TdxWheelPickerDragAndDropObject::GetImmediateStart() {
+  TdxCustomWheelPickerWheelViewInfo* wheel = picker()->ViewInfo()->PressedWheel();
+  return wheel && wheel->IsAnimating();
+}
+
+void TdxWheelPickerDragAndDropObject::BeginDragAndDrop() {
+  lookandfeel::TcxDragAndDropObject::BeginDragAndDrop();
+  picker()->BeginDragging(picker()->FDraggingPosY);
+}
+
+void TdxWheelPickerDragAndDropObject::DragAndDrop(const core::TPoint& P, bool& Accepted) {
+  Accepted = true;
+  lookandfeel::TcxDragAndDropObject::DragAndDrop(P, Accepted);
+  picker()->DragTo(P.y);
+}
+
+void TdxWheelPickerDragAndDropObject::EndDragAndDrop(bool Accepted) {
+  lookandfeel::TcxDragAndDropObject::EndDragAndDrop(Accepted);
+  picker()->EndDragging();
 }
 
 // ---- view info -------------------------------------------------------------------------
@@ -649,6 +700,8 @@ ui::TSize TdxCustomWheelPickerViewData::InternalGetEditConstantPartSize(core::Tc
 
 void TdxCustomWheelPicker::Initialize() {
   editors::TcxCustomEdit::Initialize();
+  // A quick second press grabs the wheel again: it is no double click.
+  SetControlStyle(ControlStyle() - ui::csDoubleClicks);
   SetBounds(Left(), Top(), 200, 160);
   SetDoubleBuffered(true);
 }
@@ -729,32 +782,44 @@ void TdxCustomWheelPicker::EndDragging() {
   TakeValueOver();
 }
 
-void TdxCustomWheelPicker::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
-  editors::TcxCustomEdit::MouseDown(Button, Shift, X, Y);
-  if (Button != ui::mbLeft) return;
-  TdxCustomWheelPickerViewInfo* vi = ViewInfo();
-  vi->SetPressedElements(ui::TPoint{X, Y});
+void TdxCustomWheelPicker::DragTo(int Y) {
+  if (!FDragging || !ViewInfo()->DraggedWheel()) return;
+  ViewInfo()->DraggedWheel()->Moving(FDraggingPosY - Y);
   FDraggingPosY = Y;
-  if (vi->PressedWheel() && vi->PressedWheel()->IsAnimating()) BeginDragging(Y);
 }
 
-void TdxCustomWheelPicker::MouseMove(ui::TShiftState Shift, int X, int Y) {
-  editors::TcxCustomEdit::MouseMove(Shift, X, Y);
+bool TdxCustomWheelPicker::StartDragAndDrop(const ui::TPoint& P) {
   TdxCustomWheelPickerViewInfo* vi = ViewInfo();
-  if (!FDragging && Shift.contains(ui::ssLeft) && vi->PressedWheel() &&
-      std::abs(Y - FDraggingPosY) >= ui::Mouse()->DragThreshold())
-    BeginDragging(FDraggingPosY);
-  if (FDragging && vi->DraggedWheel()) {
-    vi->DraggedWheel()->Moving(FDraggingPosY - Y);
-    FDraggingPosY = Y;
-  }
+  vi->SetPressedElements(P);
+  FDraggingPosY = P.y;
+  return vi->PressedWheel() != nullptr;
+}
+
+namespace {
+lookandfeel::TcxDragAndDropObject* createWheelPickerDragAndDropObject(lookandfeel::TcxControl* AControl) {
+  return rtl::Create<TdxWheelPickerDragAndDropObject>(AControl);
+}
+}  // namespace
+
+lookandfeel::TcxDragAndDropObjectClass TdxCustomWheelPicker::GetDragAndDropObjectClass() {
+  return &createWheelPickerDragAndDropObject;
+}
+
+void TdxCustomWheelPicker::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  editors::TcxCustomEdit::MouseDown(Button, Shift, X, Y);
+  // A press the framework did not offer as a drag still presses its item.
+  if (Button != ui::mbLeft || FDragging || DragAndDropState() != lookandfeel::TcxDragAndDropState::ddsNone) return;
+  ViewInfo()->SetPressedElements(ui::TPoint{X, Y});
+  FDraggingPosY = Y;
 }
 
 void TdxCustomWheelPicker::MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  // The framework ends a running drag in the base handler.
+  const bool dragged = FDragging || DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsInProcess;
   editors::TcxCustomEdit::MouseUp(Button, Shift, X, Y);
   if (Button != ui::mbLeft) return;
-  if (FDragging) {
-    EndDragging();
+  if (dragged) {
+    if (FDragging) EndDragging();
     return;
   }
   ViewInfo()->MouseClick(ui::TPoint{X, Y});

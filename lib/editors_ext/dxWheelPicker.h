@@ -8,6 +8,7 @@
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
+#include "lib/lookandfeel/cxDragImages.h"
 #include "lib/lookandfeel/dxAnimation.h"
 #include "lib/lookandfeel/dxFading.h"
 #include "platform/ui/bitmap.h"
@@ -79,6 +80,8 @@ class TdxCustomWheelPickerItemViewInfo {
   TcxButtonState GetState();
 
   TdxCustomWheelPickerWheelViewInfo* Wheel() const { return FWheelViewInfo; }
+  // The item's own picture, the size of its bounds (made by the first paint).
+  ui::TBitmap* Bitmap() const { return FBitmap.get(); }
   int Index = 0;
   TRect Bounds{};
   TRect ContentRect{};
@@ -86,6 +89,11 @@ class TdxCustomWheelPickerItemViewInfo {
  protected:
   virtual void DrawContent(core::TcxCanvas* ACanvas) {}
   TdxCustomWheelPickerWheelViewInfo* FWheelViewInfo;
+
+ private:
+  // The item is composed off-screen over what lies under it, then copied
+  // out: its content never reaches past its bounds.
+  std::unique_ptr<ui::TBitmap> FBitmap;
 };
 
 // The 150 ms slide of a wheel into place.
@@ -270,7 +278,33 @@ class TdxCustomWheelPickerViewData : public editors::TcxCustomEditViewData {
                                             editors::TcxCustomEditViewInfo* AViewInfo) override;
 };
 
+class TdxCustomWheelPicker;
+
+// The drag of a wheel by the mouse, run by the control framework: a press
+// on a wheel begins it once the pointer leaves the pressed area (at once
+// when the wheel is still sliding), each move turns the wheel by the
+// vertical distance, and the end (a release, a lost capture, a key) settles
+// it. The cursor stays the platform's default.
+class TdxWheelPickerDragAndDropObject : public lookandfeel::TcxDragAndDropObject {
+  RTL_CLASS(TdxWheelPickerDragAndDropObject, lookandfeel::TcxDragAndDropObject)
+
+ public:
+  explicit TdxWheelPickerDragAndDropObject(lookandfeel::TcxControl* AControl);
+
+ protected:
+  ui::TCursor GetDragAndDropCursor(bool) override { return ui::crDefault; }
+  bool GetImmediateStart() override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const core::TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+
+ private:
+  TdxCustomWheelPicker* picker() const;
+};
+
 class TdxCustomWheelPicker : public editors::TcxCustomEdit {
+  friend class TdxWheelPickerDragAndDropObject;
+
   RTL_CLASS(TdxCustomWheelPicker, editors::TcxCustomEdit)
 
  public:
@@ -296,7 +330,6 @@ class TdxCustomWheelPicker : public editors::TcxCustomEdit {
   void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
   void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
-  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   bool InternalMouseWheel(ui::TShiftState Shift, int WheelDelta, const ui::TPoint& MousePos) override;
   bool IsMouseWheelHandleNeeded(ui::TShiftState Shift, int WheelDelta, const ui::TPoint& MousePos) override {
@@ -309,10 +342,15 @@ class TdxCustomWheelPicker : public editors::TcxCustomEdit {
   void GestureScroll(int ADeltaX, int ADeltaY) override;
   void EndGestureScroll() override;
   bool NeedPanningFeedback(core::TScrollBarKind) override { return false; }
+  // A press on a wheel may begin its drag.
+  bool StartDragAndDrop(const ui::TPoint& P) override;
+  lookandfeel::TcxDragAndDropObjectClass GetDragAndDropObjectClass() override;
   // Takes the wheels' value over as the edit value.
   void InternalSetSelectedValue(const Variant& AValue);
   void TakeValueOver();
   void BeginDragging(int Y);
+  // Turns the dragged wheel to the pointer's row Y.
+  void DragTo(int Y);
   void EndDragging();
 
  private:

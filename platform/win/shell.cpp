@@ -1,11 +1,13 @@
 #include "platform/win/shell.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/rtl/ustring.h"
@@ -15,22 +17,26 @@ extern char** environ;
 namespace win {
 namespace {
 
-// Starts xdg-open in the background of a short-lived shell, so that the
-// opener is re-parented to init (never left as a zombie of this process) and
-// this process never forks itself. False when xdg-open is not installed.
+// Starts xdg-open with the target as its one argument: no shell ever reads
+// the target, so quotes, ";" or "$(...)" in a link are only characters of
+// it. A detached waiter reaps the opener, so it never stays a zombie. False
+// when xdg-open could not be started (not installed).
 bool launchXdgOpen(const std::string& target) {
-  static const char script[] =
-      "command -v xdg-open >/dev/null 2>&1 || exit 127; xdg-open \"$1\" >/dev/null 2>&1 &";
-  char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
-                        const_cast<char*>(script), const_cast<char*>("sh"),
-                        const_cast<char*>(target.c_str()), nullptr};
-  pid_t shell = 0;
-  if (posix_spawnp(&shell, "sh", nullptr, nullptr, argv, environ) != 0) return false;
-  int status = 0;
-  while (waitpid(shell, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t opener = 0;
+  const int spawned = posix_spawnp(&opener, "xdg-open", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  std::thread([opener] {
+    int status = 0;
+    while (waitpid(opener, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
 }
 
 std::mutex& launcherMutex() {

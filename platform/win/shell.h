@@ -14,7 +14,8 @@ constexpr int SE_ERR_ACCESSDENIED = 5;
 constexpr int SE_OK = 42;
 
 // Starts the desktop's opener for one target (UTF-8) and reports whether it
-// started. The default runs `xdg-open <target>` detached.
+// started. The default starts `xdg-open` with the target as its one argument
+// (no shell reads it) and reaps it in the background.
 using ShellLauncher = std::function<bool(const std::string& target)>;
 
 // Replaces the launcher (tests record the call instead of opening windows);

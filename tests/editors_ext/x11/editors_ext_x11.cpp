@@ -32,6 +32,7 @@
 #include "lib/editors_ext/dxCameraDialog.h"
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
 #include "platform/rtl/datetime.h"
+#include "lib/editors_ext/dxToggleSwitch.h"
 #include "platform/camera/v4l2.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
@@ -416,8 +417,51 @@ void touchCalendarWheels(X11Stage& stage) {
   stage.form->SetBounds(before.left, before.top, before.right, before.bottom);
 }
 
+// The thumb of a toggle switch pressed, carried 25 of its 35 pixels of
+// travel and released: the switch turns on and the thumb slides home; a
+// short drag back leaves it on.
+void toggleSwitchDrag(X11Stage& stage) {
+  auto* sw = stage.Place<editors_ext::TdxToggleSwitch>(170, 20, 150, 21);
+  sw->SetCaption(u"Wi-Fi");
+  editors_ext::TdxCustomToggleSwitchViewInfo* vi = sw->ViewInfo();
+  loopUntil([&] { return vi->Text == u"Wi-Fi"; });
+  auto thumbCentre = [&] {
+    return ui::TPoint{(vi->ThumbBounds.left + vi->ThumbBounds.right) / 2,
+                      (vi->ThumbBounds.top + vi->ThumbBounds.bottom) / 2};
+  };
+  // Each move waits only until the switch has seen it.
+  auto moveTo = [&](ui::TPoint p, const std::function<bool()>& seen) {
+    const ui::TPoint s = sw->ClientToScreen(p);
+    XTestFakeMotionEvent(stage.injector, -1, s.x, s.y, CurrentTime);
+    XFlush(stage.injector);
+    loopUntil(seen);
+  };
+  auto drag = [&](int dx) {
+    const ui::TPoint p = thumbCentre();
+    moveTo(p, [&] { return vi->CheckBoxState == editors_ext::TcxEditCheckState::ecsHot; });
+    stage.Button(true);
+    loopUntil([&] { return vi->ThumbPressed; });
+    for (int moved = 5; moved <= std::abs(dx); moved += 5)
+      moveTo(ui::TPoint{p.x + (dx > 0 ? moved : -moved), p.y}, [&] { return vi->GetThumbDelta() == moved; });
+  };
+  check(!sw->Checked(), "a new toggle switch is off");
+  drag(25);
+  check(vi->ThumbPressed && sw->ThumbDragged(), "a press on the thumb catches it and the moves drag it");
+  check(vi->GetThumbDelta() == 25, "the thumb follows the pointer (" + std::to_string(vi->GetThumbDelta()) + ")");
+  stage.Button(false);
+  loopUntil([&] { return sw->Checked() && !sw->IsAnimating(); });
+  check(sw->Checked(), "released past half the travel, the switch is on");
+  check(!sw->IsAnimating() && vi->ThumbBounds.right == vi->ToggleSwitchBounds.right,
+        "the thumb slides home to the right end");
+  drag(-10);
+  stage.Button(false);
+  loopUntil([&] { return !sw->IsAnimating() && !vi->ThumbPressed; });
+  check(sw->Checked() && vi->GetThumbDelta() == 0, "a short drag back leaves it on, the thumb home again");
+}
+
 const X11Check kChecks[] = {
     {"check box", &checkBoxClick},
+    {"toggle switch drag", &toggleSwitchDrag},
     {"track bar", &trackBarDrag},
     {"image paste from another program", &imagePasteFromAnotherProgram},
     {"camera dialog without a device", &cameraDialogWithoutDevice},
