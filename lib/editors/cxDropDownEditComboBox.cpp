@@ -10,6 +10,7 @@
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "platform/gdi/text.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/variant.h"
 #include "platform/win/win.h"
@@ -206,6 +207,9 @@ int TcxCustomComboBoxListBox::GetMaxItemWidth() {
   TcxCustomComboBox* combo = Combo();
   if (!combo) return 0;
   rtl::TStringList* items = combo->ActiveProperties()->Items();
+  const String font = Font()->Name() + u"/" + rtl::IntToStr(Font()->Height()) + u"/" +
+                      rtl::IntToStr(int(Font()->Style().Bits()));
+  if (FItemsWidthValid && FItemsWidthCount == items->Count() && FItemsWidthFont == font) return FItemsWidth;
   core::TcxScreenCanvas canvas;
   canvas.SetFont(Font());
   const gdi::HDC dc = canvas.Handle();
@@ -219,6 +223,10 @@ int TcxCustomComboBoxListBox::GetMaxItemWidth() {
     gdi::GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
     result = std::max<int>(result, size.cx);
   }
+  FItemsWidthValid = true;
+  FItemsWidth = result;
+  FItemsWidthCount = count;
+  FItemsWidthFont = font;
   return result;
 }
 
@@ -288,6 +296,11 @@ void TcxComboBoxLookupData::Initialize(ui::TWinControl* AVisualControlsParent) {
   auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(Edit());
   if (List() && edit && edit->PopupControlsLookAndFeel())
     List()->LookAndFeel()->SetMasterLookAndFeel(edit->PopupControlsLookAndFeel());
+}
+
+void TcxComboBoxLookupData::ListChanged() {
+  TcxCustomTextEditLookupData::ListChanged();
+  if (TcxCustomComboBoxListBox* list = ComboList()) list->InvalidateItemsWidth();
 }
 
 TSize TcxComboBoxLookupData::GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) {
