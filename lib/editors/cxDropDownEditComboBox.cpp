@@ -19,6 +19,13 @@ namespace editors {
 
 using rtl::ScopeExit;
 
+namespace {
+const rtl::EnumInfo& comboBoxAlignmentNames() {
+  static const rtl::EnumInfo info{u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"}};
+  return info;
+}
+}  // namespace
+
 const rtl::EnumInfo& cxEditDropDownListStyleNames() {
   static const rtl::EnumInfo info{u"TcxEditDropDownListStyle", {u"lsEditFixedList", u"lsEditList", u"lsFixedList"}};
   return info;
@@ -96,7 +103,13 @@ void TcxComboBoxProperties::Published(rtl::PropTable<TcxComboBoxProperties>& p) 
   p.Bool("ImmediateDropDownWhenKeyPressed", &P::ImmediateDropDownWhenKeyPressed,
          &P::SetImmediateDropDownWhenKeyPressed)
       .Default(true);
+  p.Int("GlyphButtonIndex", &P::GlyphButtonIndex, &P::SetGlyphButtonIndex).Default(0);
   p.Int("ItemHeight", &P::ItemHeight, &P::SetItemHeight).Default(0);
+  p.Bool("KeepArrowButtonPressedWhenDroppedDown", &P::KeepArrowButtonPressedWhenDroppedDown,
+         &P::SetKeepArrowButtonPressedWhenDroppedDown)
+      .Default(false);
+  p.Enum("PopupAlignment", &P::PopupAlignment, &P::SetPopupAlignment, comboBoxAlignmentNames())
+      .Default(TAlignment::taLeftJustify);
   p.Object("Items", &P::ItemsValue, &P::SetItemsValue);
   p.Bool("PostPopupValueOnTab", &P::PostPopupValueOnTab, &P::SetPostPopupValueOnTab).Default(false);
   p.Bool("Revertable", &P::Revertable, &P::SetRevertable).Default(false);
