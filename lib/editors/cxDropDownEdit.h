@@ -466,7 +466,8 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   IcxTextEditLookupData* UsedLookupData();
   bool IsPopupOpen() { return FPopupWindow && FPopupWindow->IsVisible(); }
   bool IsShowPopupQueued();
-  void UpdateHotAndPopup(bool AForce);
+  // Open while the pointer is over the editor.
+  void UpdateHotAndPopup();
 
   TcxEditCloseUpReason FCloseUpReason = TcxEditCloseUpReason::crUnknown;
   bool FIsActivatingByMouse = false;
@@ -475,7 +476,6 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   bool FPopupInitialized = false;
   bool FPopupMouseMoveLocked = false;
   bool FPopupSizeChanged = false;
-  bool FSendChildrenStyle = true;
   TcxCustomEditPopupWindow* FPopupWindow = nullptr;  // owned
 
  private:
