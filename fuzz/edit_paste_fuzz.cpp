@@ -1,6 +1,8 @@
-// Pastes, typing, selections and undo into a headless text editor. The first
-// two bytes choose the settings: the maximum length, the character case, the
-// editing style, lookup items and digit grouping. The rest is a list of
+// Pastes, typing, selections and undo into a headless text editor or combo
+// box. The first two bytes choose the settings: the maximum length, the
+// character case, the editing style, lookup items and digit grouping, or a
+// combo box with its list style, rows and drop-down on typing (its list
+// opened and stepped through by F4 and Down). The rest is a list of
 // actions, each an action byte and, for texts, a length byte and UTF-8 bytes
 // (NUL, CR LF, lone surrogates and long texts come through as they are).
 // No user action grows the text past the maximum length, the caret stays
@@ -16,6 +18,7 @@
 #include "lib/editors/cxEditorsUnits.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
@@ -119,23 +122,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f->Show();
     return f;
   }();
-  PasteFuzzEdit* edit = rtl::Create<PasteFuzzEdit>(form);
-  edit->SetParent(form);
-  edit->SetBounds(10, 10, 200, 21);
   const std::uint8_t settings = data[0], more = data[1];
   const int maxLength = settings & 15;
-  PasteFuzzProperties* p = edit->Fuzz();
-  p->SetCharCase(static_cast<editors::TEditCharCase>(((settings >> 4) & 3) % 3));
-  p->style = static_cast<editors::TcxEditEditingStyle>((settings >> 6) & 3);
-  if (more & 1) {
-    p->LookupItems()->Add(u"Apple");
-    p->LookupItems()->Add(u"apricot");
-    p->LookupItems()->Add(u"Banana");
-    p->LookupItems()->Add(u"\U0001F600 sorriso");
+  const bool isCombo = (more & 4) != 0;
+  editors::TcxCustomTextEdit* edit = nullptr;
+  if (isCombo) {
+    auto* combo = rtl::Create<editors::TcxComboBox>(form);
+    editors::TcxComboBoxProperties* p = combo->Properties();
+    p->SetDropDownListStyle(static_cast<editors::TcxEditDropDownListStyle>(((more >> 3) & 3) % 3));
+    p->SetDropDownRows(1 + ((more >> 5) & 3));
+    p->SetImmediateDropDownWhenKeyPressed((more & 0x80) != 0);
+    p->SetCharCase(static_cast<editors::TEditCharCase>(((settings >> 4) & 3) % 3));
+    if (more & 1) {
+      p->Items()->Add(u"Apple");
+      p->Items()->Add(u"apricot");
+      p->Items()->Add(u"Banana");
+      p->Items()->Add(u"\U0001F600 sorriso");
+    }
+    p->SetMaxLength(maxLength);
+    edit = combo;
+  } else {
+    PasteFuzzEdit* plain = rtl::Create<PasteFuzzEdit>(form);
+    PasteFuzzProperties* p = plain->Fuzz();
+    p->SetCharCase(static_cast<editors::TEditCharCase>(((settings >> 4) & 3) % 3));
+    p->style = static_cast<editors::TcxEditEditingStyle>((settings >> 6) & 3);
+    if (more & 1) {
+      p->LookupItems()->Add(u"Apple");
+      p->LookupItems()->Add(u"apricot");
+      p->LookupItems()->Add(u"Banana");
+      p->LookupItems()->Add(u"\U0001F600 sorriso");
+    }
+    p->grouping = (more & 2) != 0;
+    p->SetMaxLength(maxLength);
+    p->Changed();
+    edit = plain;
   }
-  p->grouping = (more & 2) != 0;
-  p->SetMaxLength(maxLength);
-  p->Changed();
+  edit->SetParent(form);
+  edit->SetBounds(10, 10, 200, 21);
   edit->SetFocus();
   win::headless::ProcessMessages();
   win::HWND inner = edit->InnerEdit()->Handle();
@@ -161,7 +184,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 3: win::SendMessageW(inner, win::WM_CHAR, 26, 0); break;  // Ctrl+Z
         case 4: win::SendMessageW(inner, win::WM_CHAR, 8, 0); break;  // Backspace
-        case 5: win::headless::PressKey(r.byte() & 1 ? win::VK_DELETE : win::VK_HOME); break;
+        case 5: {
+          const std::uint8_t k = r.byte();
+          // A combo box's keys step through its list (Home and Delete too, in
+          // a fixed list) and toggle it: an item, not typed text, may be
+          // longer than the maximum.
+          if (isCombo) userAction = false;
+          win::headless::PressKey(isCombo && (k & 2) ? (k & 1 ? win::VK_F4 : win::VK_DOWN)
+                                                     : (k & 1 ? win::VK_DELETE : win::VK_HOME));
+          break;
+        }
         case 6: {
           pasteFuzzClipboard(r.text());
           edit->PasteFromClipboard();

@@ -267,7 +267,7 @@ void TfrmPrincipal::createControls() {
   btnGet->SetCaption(u"&Get Direto");
   btnGet->SetBounds(616, 5, 90, 25);
   btnGet->SetVisible(false);
-  cxComboBox = make<ui::TEdit>(this, pnlFiltro, u"cxComboBox");
+  cxComboBox = make<editors::TcxComboBox>(this, pnlFiltro, u"cxComboBox");
   cxComboBox->SetText(String());
   cxComboBox->SetBounds(712, 7, 121, 21);
   cxComboBox->SetVisible(false);

@@ -16,6 +16,7 @@
 #include "app/run/log_lines.h"
 #include "app/run/weak_handle.h"
 #include "lib/editors/cxButtons.h"
+#include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxLabel.h"
@@ -66,7 +67,7 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   editors::TcxButton* btnGet = nullptr;
   // There is no platform combo box: a plain edit stands in for this hidden,
   // unused one.
-  ui::TEdit* cxComboBox = nullptr;
+  editors::TcxComboBox* cxComboBox = nullptr;
   editors::TcxTextEdit* cxTextEdit = nullptr;
   ui::TCheckBox* chkMostrarLog = nullptr;
   // The record grid's place: an empty panel until the grid exists.

@@ -506,10 +506,10 @@ void TcxCustomDropDownEdit::PopupWindowClosed(rtl::TObject*) {
   ShortRefreshContainer(false);
   const bool anyButtonDown = win::GetKeyState(win::VK_LBUTTON) < 0 || win::GetKeyState(win::VK_RBUTTON) < 0 ||
                              win::GetKeyState(win::VK_MBUTTON) < 0;
-  if (!HandleAllocated() || (ViewInfo()->IsButtonReallyPressed && !anyButtonDown)) UpdateHotAndPopup(true);
+  if (!HandleAllocated() || (ViewInfo()->IsButtonReallyPressed && !anyButtonDown)) UpdateHotAndPopup();
 }
 
-void TcxCustomDropDownEdit::UpdateHotAndPopup(bool) {
+void TcxCustomDropDownEdit::UpdateHotAndPopup() {
   FIsHotAndPopup = DroppedDown() && ViewInfo()->ContainerState.contains(lookandfeel::TcxContainerStateItem::csHotTrack);
 }
 
@@ -731,7 +731,7 @@ void TcxCustomDropDownEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton
   // A press that left the drop-down button closes the popup.
   if (DroppedDown() && ViewInfo()->IsButtonReallyPressed && ViewInfo()->PressedButton == -1)
     CloseUp(TcxEditCloseUpReason::crUnknown);
-  if (AIsMouseEvent && !(AButton == ui::mbLeft && AShift.contains(ui::ssLeft))) UpdateHotAndPopup(false);
+  if (AIsMouseEvent && !(AButton == ui::mbLeft && AShift.contains(ui::ssLeft))) UpdateHotAndPopup();
   if (FPopupControlsLookAndFeel) FPopupControlsLookAndFeel->EditStyleChanged();
 }
 

@@ -466,7 +466,8 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   IcxTextEditLookupData* UsedLookupData();
   bool IsPopupOpen() { return FPopupWindow && FPopupWindow->IsVisible(); }
   bool IsShowPopupQueued();
-  void UpdateHotAndPopup(bool AForce);
+  // Open while the pointer is over the editor.
+  void UpdateHotAndPopup();
 
   TcxEditCloseUpReason FCloseUpReason = TcxEditCloseUpReason::crUnknown;
   bool FIsActivatingByMouse = false;
@@ -475,7 +476,6 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   bool FPopupInitialized = false;
   bool FPopupMouseMoveLocked = false;
   bool FPopupSizeChanged = false;
-  bool FSendChildrenStyle = true;
   TcxCustomEditPopupWindow* FPopupWindow = nullptr;  // owned
 
  private:
@@ -606,14 +606,22 @@ class TcxCustomComboBoxListBox : public TcxCustomEditListBox {
   String GetItem(int AIndex) override;
   int GetHeight(int ARowCount) override;
   int GetItemHeight(int AIndex = -1) override;
-  // The widest item's text, measured with one device context.
+  // The widest item's text, measured with one device context once for
+  // the items and font it was measured with (ListChanged forgets it).
   int GetMaxItemWidth();
+  void InvalidateItemsWidth() { FItemsWidthValid = false; }
   TcxCustomComboBox* Combo();
 
  protected:
   void CreateParams(ui::TCreateParams& Params) override;
   bool DoDrawItem(int AIndex, const TRect& ARect, ui::TOwnerDrawState AState) override;
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
+
+ private:
+  bool FItemsWidthValid = false;
+  int FItemsWidth = 0;
+  int FItemsWidthCount = -1;
+  String FItemsWidthFont;
 };
 
 class TcxComboBoxListBox : public TcxCustomComboBoxListBox {
@@ -640,6 +648,7 @@ class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {
   bool CanResizeVisualArea(TSize& NewSize, int AMaxHeight = 0, int AMaxWidth = 0) override;
   TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth = 0) override;
   void Initialize(ui::TWinControl* AVisualControlsParent) override;
+  void ListChanged() override;
   TcxCustomComboBoxListBox* ComboList() const { return static_cast<TcxCustomComboBoxListBox*>(List()); }
 };
 

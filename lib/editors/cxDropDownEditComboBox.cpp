@@ -10,6 +10,7 @@
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "platform/gdi/text.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/variant.h"
 #include "platform/win/win.h"
@@ -17,6 +18,13 @@
 namespace editors {
 
 using rtl::ScopeExit;
+
+namespace {
+const rtl::EnumInfo& comboBoxAlignmentNames() {
+  static const rtl::EnumInfo info{u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"}};
+  return info;
+}
+}  // namespace
 
 const rtl::EnumInfo& cxEditDropDownListStyleNames() {
   static const rtl::EnumInfo info{u"TcxEditDropDownListStyle", {u"lsEditFixedList", u"lsEditList", u"lsFixedList"}};
@@ -95,7 +103,13 @@ void TcxComboBoxProperties::Published(rtl::PropTable<TcxComboBoxProperties>& p) 
   p.Bool("ImmediateDropDownWhenKeyPressed", &P::ImmediateDropDownWhenKeyPressed,
          &P::SetImmediateDropDownWhenKeyPressed)
       .Default(true);
+  p.Int("GlyphButtonIndex", &P::GlyphButtonIndex, &P::SetGlyphButtonIndex).Default(0);
   p.Int("ItemHeight", &P::ItemHeight, &P::SetItemHeight).Default(0);
+  p.Bool("KeepArrowButtonPressedWhenDroppedDown", &P::KeepArrowButtonPressedWhenDroppedDown,
+         &P::SetKeepArrowButtonPressedWhenDroppedDown)
+      .Default(false);
+  p.Enum("PopupAlignment", &P::PopupAlignment, &P::SetPopupAlignment, comboBoxAlignmentNames())
+      .Default(TAlignment::taLeftJustify);
   p.Object("Items", &P::ItemsValue, &P::SetItemsValue);
   p.Bool("PostPopupValueOnTab", &P::PostPopupValueOnTab, &P::SetPostPopupValueOnTab).Default(false);
   p.Bool("Revertable", &P::Revertable, &P::SetRevertable).Default(false);
@@ -206,6 +220,9 @@ int TcxCustomComboBoxListBox::GetMaxItemWidth() {
   TcxCustomComboBox* combo = Combo();
   if (!combo) return 0;
   rtl::TStringList* items = combo->ActiveProperties()->Items();
+  const String font = Font()->Name() + u"/" + rtl::IntToStr(Font()->Height()) + u"/" +
+                      rtl::IntToStr(int(Font()->Style().Bits()));
+  if (FItemsWidthValid && FItemsWidthCount == items->Count() && FItemsWidthFont == font) return FItemsWidth;
   core::TcxScreenCanvas canvas;
   canvas.SetFont(Font());
   const gdi::HDC dc = canvas.Handle();
@@ -219,6 +236,10 @@ int TcxCustomComboBoxListBox::GetMaxItemWidth() {
     gdi::GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
     result = std::max<int>(result, size.cx);
   }
+  FItemsWidthValid = true;
+  FItemsWidth = result;
+  FItemsWidthCount = count;
+  FItemsWidthFont = font;
   return result;
 }
 
@@ -288,6 +309,11 @@ void TcxComboBoxLookupData::Initialize(ui::TWinControl* AVisualControlsParent) {
   auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(Edit());
   if (List() && edit && edit->PopupControlsLookAndFeel())
     List()->LookAndFeel()->SetMasterLookAndFeel(edit->PopupControlsLookAndFeel());
+}
+
+void TcxComboBoxLookupData::ListChanged() {
+  TcxCustomTextEditLookupData::ListChanged();
+  if (TcxCustomComboBoxListBox* list = ComboList()) list->InvalidateItemsWidth();
 }
 
 TSize TcxComboBoxLookupData::GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) {

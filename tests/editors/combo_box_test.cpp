@@ -112,6 +112,26 @@ TEST_F(ComboBoxTest, ListWidthFollowsTheItemsOnlyWithAutoWidth) {
   }
 }
 
+// The list's width is measured once for its items: a new long item, or a
+// bigger font, is measured again at the next opening.
+TEST_F(ComboBoxTest, AChangedListIsMeasuredAgain) {
+  auto* combo = PlaceCombo(3, 20, 20, 100);
+  Open(combo);
+  ASSERT_TRUE(combo->DroppedDown());
+  const int before = PopupBounds(combo).right - PopupBounds(combo).left;
+  Key(win::VK_F4);
+  combo->Properties()->Items()->SetStrings(1, u"An item long enough to widen the list a lot");
+  Key(win::VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  const int after = PopupBounds(combo).right - PopupBounds(combo).left;
+  EXPECT_GT(after, before + 100) << "the same count, another text";
+  Key(win::VK_F4);
+  combo->Font()->SetSize(combo->Font()->Size() * 2);
+  Key(win::VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  EXPECT_GT(PopupBounds(combo).right - PopupBounds(combo).left, after + 50) << "a bigger font";
+}
+
 // A click on a row takes it and closes with Enter's reason; the keys move
 // the highlight and Enter takes it; Escape keeps the old text.
 TEST_F(ComboBoxTest, PickingAnItemWithTheMouseAndTheKeys) {

@@ -30,6 +30,32 @@ class TTestDropDownEdit : public TcxCustomDropDownEdit {
   TSize PreferredSize{100, 80};
 };
 
+// Lookup data whose list takes no other size.
+class TRefusingLookupData : public TcxCustomTextEditLookupData {
+  RTL_CLASS(TRefusingLookupData, TcxCustomTextEditLookupData)
+
+ public:
+  using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
+  bool CanResizeVisualArea(TSize&, int, int) override {
+    ++asked;
+    return false;
+  }
+  int asked = 0;
+};
+
+class TRefusingDropDownEdit : public TTestDropDownEdit {
+  RTL_CLASS(TRefusingDropDownEdit, TTestDropDownEdit)
+
+ public:
+  using TTestDropDownEdit::TTestDropDownEdit;
+  TRefusingLookupData* Refusing() { return static_cast<TRefusingLookupData*>(LookupData()); }
+
+ protected:
+  std::unique_ptr<TcxCustomTextEditLookupData> CreateLookupData() override {
+    return std::make_unique<TRefusingLookupData>(this);
+  }
+};
+
 struct CloseLog {
   std::vector<TcxEditCloseUpReason> reasons;
   int finalized = 0;
@@ -320,6 +346,31 @@ TEST_F(DropDownEditTest, GripResizesThroughTheSizeFrame) {
   MouseUp(popup, gx - 400, gy - 400);
   EXPECT_GE(popup->Width(), popup->GetMinSize().cx) << "never below the minimum";
   EXPECT_GE(popup->Height(), popup->GetMinSize().cy);
+}
+
+// A popup whose lookup data refuses every size stays as it is.
+TEST_F(DropDownEditTest, ARefusedSizeLeavesThePopupUnchanged) {
+  auto* edit = Place<TRefusingDropDownEdit>(20, 20, 150, 21);
+  auto* p = edit->Properties();
+  p->SetPopupAutoSize(false);
+  p->SetPopupSizeable(true);
+  p->SetPopupSysPanelStyle(true);
+  p->SetPopupWidth(200);
+  p->SetPopupHeight(150);
+  Focus(edit);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+  const TRect grip = popup->GetViewInfo()->SizeGripRect;
+  const int gx = (grip.left + grip.right) / 2, gy = (grip.top + grip.bottom) / 2;
+  MouseDown(popup, gx, gy);
+  MouseMove(popup, gx + 40, gy + 30);
+  MouseUp(popup, gx + 40, gy + 30);
+  EXPECT_GT(edit->Refusing()->asked, 0) << "the lookup data was asked";
+  EXPECT_EQ(popup->Width(), 200);
+  EXPECT_EQ(popup->Height(), 150);
+  EXPECT_FALSE(edit->PopupSizeChanged());
+  EXPECT_EQ(p->PopupWidth(), 200);
 }
 
 // The close button of the system panel closes with no reason.

@@ -220,3 +220,24 @@ TEST_F(MRUEditTest, EllipsisButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// A letter typed into a closed popup edit opens the popup and reaches the
+// focused control in it, not the editor's text.
+TEST_F(PopupEditTest, ATypedLetterOpensThePopupAndGoesToItsControl) {
+  auto* inner = Place<ui::TEdit>(300, 200, 120, 21);
+  inner->SetVisible(false);
+  auto* edit = Place<TcxPopupEdit>(20, 20, 150, 21);
+  edit->Properties()->SetPopupControl(inner);
+  edit->SetText(u"keep");
+  Focus(edit);
+  Type(u"k");
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_EQ(MruU8(inner->Text()), "k");
+  EXPECT_EQ(MruU8(edit->Text()), "keep");
+  Key(win::VK_ESCAPE);
+  EXPECT_FALSE(edit->DroppedDown());
+}
+
+}  // namespace

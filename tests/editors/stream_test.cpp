@@ -6,6 +6,8 @@
 #include <string>
 
 #include "lib/editors/cxEdit.h"
+#include "lib/editors/cxDropDownEdit.h"
+#include "lib/editors/cxMRUEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/filer.h"
@@ -141,4 +143,37 @@ TEST_F(EditStream, TextEditAlignmentSurvivesAFormStream) {
     EXPECT_EQ(loaded->Properties()->Alignment()->Vert(), c.vert) << int(c.vert);
     EXPECT_EQ(loaded->ActiveProperties()->Alignment()->Horz(), c.horz) << int(c.horz);
   }
+}
+
+// A combo box's settings, and the history settings of the
+// most-recently-used edit, come back from a form stream.
+TEST_F(EditStream, ComboBoxAndHistorySettingsSurviveAFormStream) {
+  editors::cxDropDownEditUnitStart();
+  editors::cxMRUEditUnitStart();
+  EditStreamOwned<TcxComboBox> combo(rtl::Create<TcxComboBox>(nullptr));
+  TcxComboBoxProperties* p = combo->Properties();
+  p->SetDropDownListStyle(TcxEditDropDownListStyle::lsFixedList);
+  p->SetDropDownRows(12);
+  p->SetDropDownSizeable(true);
+  p->SetPopupAlignment(TAlignment::taRightJustify);
+  p->SetImmediateDropDownWhenKeyPressed(false);
+  EditStreamOwned<TcxComboBox> loaded(rtl::Create<TcxComboBox>(nullptr));
+  const std::string bytes = editStreamRoundTrip(combo.get(), loaded.get());
+  TcxComboBoxProperties* q = loaded->Properties();
+  EXPECT_EQ(q->DropDownListStyle(), TcxEditDropDownListStyle::lsFixedList);
+  EXPECT_EQ(q->DropDownRows(), 12);
+  EXPECT_TRUE(q->DropDownSizeable());
+  EXPECT_EQ(q->PopupHorzAlignment(), lookandfeel::TcxPopupAlignHorz::pahRight);
+  EXPECT_FALSE(q->ImmediateDropDownWhenKeyPressed());
+  EXPECT_FALSE(editStreamHas(bytes, "Properties.ItemHeight")) << "defaults are not stored";
+
+  EditStreamOwned<TcxMRUEdit> mru(rtl::Create<TcxMRUEdit>(nullptr));
+  mru->Properties()->SetMaxItemCount(5);
+  mru->Properties()->SetShowEllipsis(false);
+  EditStreamOwned<TcxMRUEdit> mruLoaded(rtl::Create<TcxMRUEdit>(nullptr));
+  editStreamRoundTrip(mru.get(), mruLoaded.get());
+  EXPECT_EQ(mruLoaded->Properties()->MaxItemCount(), 5);
+  EXPECT_FALSE(mruLoaded->Properties()->ShowEllipsis());
+  editors::cxMRUEditUnitStop();
+  editors::cxDropDownEditUnitStop();
 }

@@ -33,6 +33,7 @@ const struct {
 } kEditorsX11Stages[] = {
     {"text edit", &TextEditX11Checks},
     {"mask edit", &MaskEditX11Checks},
+    {"drop-down edits and push buttons", &DropDownX11Checks},
 };
 
 gdi::ImageBGRA x11Grab(Display* d, int left, int top, int width, int height) {

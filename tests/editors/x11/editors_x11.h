@@ -47,5 +47,7 @@ class X11Session {
 void TextEditX11Checks(X11Session& S);
 // The masked editors' checks (their editors are added below the form's).
 void MaskEditX11Checks(X11Session& S);
+// The combo boxes' and push buttons' checks (added below the form's).
+void DropDownX11Checks(X11Session& S);
 
 }  // namespace editorsx11
