@@ -556,6 +556,8 @@ void TcxMonthListBox::DrawFrame() {
   for (int i = 0; i < FItemCount; ++i) {
     const TRect r{1, 1 + i * FItemHeight, w - 1, 1 + (i + 1) * FItemHeight};
     const bool hot = i == FItemIndex;
+    // The text below leaves the brush clear; each row is filled anew.
+    c.Brush()->SetStyle(ui::bsSolid);
     c.FillRect(r, hot ? ui::clWindowText : FCalendar->Color());
     c.Font()->SetColor(hot ? FCalendar->Color() : ui::clWindowText);
     c.Brush()->SetStyle(ui::bsClear);

@@ -14,7 +14,8 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scoped.h"
-#include "platform/win/headless.h"
+#include "platform/win/input.h"
+#include "platform/win/paint.h"
 
 namespace editors_ext {
 

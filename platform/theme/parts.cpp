@@ -1,5 +1,6 @@
 #include "platform/theme/parts.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -73,6 +74,8 @@ constexpr PartDef kParts[] = {
     {Cls::ScrollBar, 10, 4, Kind::SizeBox, {17, 17}, {17, 17}, M0, M0, true},
     {Cls::Spin, 1, 4, Kind::ArrowButton, {15, 9}, {8, 6}, M0, M(1, 1, 1, 1), false},
     {Cls::Spin, 2, 4, Kind::ArrowButton, {15, 9}, {8, 6}, M0, M(1, 1, 1, 1), false},
+    {Cls::Spin, 3, 4, Kind::ArrowButton, {9, 15}, {6, 8}, M0, M(1, 1, 1, 1), false},
+    {Cls::Spin, 4, 4, Kind::ArrowButton, {9, 15}, {6, 8}, M0, M(1, 1, 1, 1), false},
     {Cls::Tab, 1, 5, Kind::TabItem, {8, 21}, {4, 4}, M(6, 6, 3, 2), M(3, 3, 3, 0), true},
     {Cls::Tab, 2, 5, Kind::TabItem, {8, 21}, {4, 4}, M(6, 6, 3, 2), M(3, 3, 3, 0), true},
     {Cls::Tab, 3, 5, Kind::TabItem, {8, 21}, {4, 4}, M(6, 6, 3, 2), M(3, 3, 3, 0), true},
@@ -248,7 +251,9 @@ std::optional<Look> lookOf(const PartDef& part, int state) {
       break;
     case Kind::ArrowButton:
       if (part.cls == Cls::Spin) {
-        l.dir = part.part == 1 ? Dir::Up : Dir::Down;
+        // Up and down stacked, then up (right) and down (left) side by side.
+        constexpr Dir spin[] = {Dir::Up, Dir::Down, Dir::Right, Dir::Left};
+        l.dir = spin[std::clamp(part.part, 1, 4) - 1];
         l.vis = kNHPD[i];
       } else {
         constexpr Dir dirs[] = {Dir::Up, Dir::Down, Dir::Left, Dir::Right};
