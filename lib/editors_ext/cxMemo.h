@@ -13,6 +13,8 @@ namespace editors_ext {
 using rtl::String;
 using rtl::Variant;
 using ui::TPoint;
+using ui::TRect;
+using ui::TSize;
 
 // The longest display text shown for a value that is not shown in full.
 inline constexpr int cxMemoMaxDisplayTextLength = 250;
@@ -25,6 +27,11 @@ String CorrectLineBreaks(const String& S);
 void ExtractFirstLine(String& S, int AMaxLength);
 
 class TcxCustomMemo;
+class TcxCustomMemoViewInfo;
+
+// Draws the view info's text in its font and text colour, with its line
+// limit, selection and flags; nothing for an empty text.
+void DrawMemo(core::TcxCanvas* ACanvas, TcxCustomMemoViewInfo* AViewInfo);
 
 class TcxCustomMemoProperties : public editors::TcxCustomTextEditProperties {
   RTL_CLASS(TcxCustomMemoProperties, editors::TcxCustomTextEditProperties)
@@ -39,7 +46,8 @@ class TcxCustomMemoProperties : public editors::TcxCustomTextEditProperties {
   data::TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
   String GetDisplayText(const Variant& AEditValue, bool AFullText = false, bool AIsInplace = true) override;
   editors::TcxCustomEditClass GetContainerClass() override;
-  bool InnerEditNeedsTabs() { return FWantTabs; }
+  editors::TcxCustomEditViewInfo* CreateViewInfo() override;
+  bool InnerEditNeedsTabs() override { return FWantTabs; }
 
   ui::TAlignment Alignment() { return TcxCustomTextEditProperties::Alignment()->Horz(); }
   void SetAlignment(ui::TAlignment Value) { TcxCustomTextEditProperties::Alignment()->SetHorz(Value); }
@@ -61,6 +69,7 @@ class TcxCustomMemoProperties : public editors::TcxCustomTextEditProperties {
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxCustomMemoProperties(AOwner);
   }
+  editors::TcxCustomEditViewData* NewViewData(editors::TcxCustomEditStyle* AStyle, bool AIsInplace) override;
 
  private:
   ui::TScrollStyle FScrollBars = ui::ssNone;
@@ -80,6 +89,41 @@ class TcxMemoProperties : public TcxCustomMemoProperties {
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxMemoProperties(AOwner);
   }
+};
+
+// A memo value painted without a window: several rows, wrapped when the
+// text wraps, drawn by DrawMemo.
+class TcxCustomMemoViewInfo : public editors::TcxCustomTextEditViewInfo {
+ public:
+  using editors::TcxCustomTextEditViewInfo::TcxCustomTextEditViewInfo;
+  void DrawText(core::TcxCanvas* ACanvas) override;
+};
+
+class TcxCustomMemoViewData : public editors::TcxCustomTextEditViewData {
+  RTL_CLASS(TcxCustomMemoViewData, editors::TcxCustomTextEditViewData)
+
+ public:
+  using editors::TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+  TcxCustomMemoProperties* Properties() const {
+    return static_cast<TcxCustomMemoProperties*>(editors::TcxCustomEditViewData::Properties());
+  }
+  // Edit-control rows, tabs expanded, wrapped at words (and inside a word
+  // too long for a row) when the text wraps, in the horizontal alignment.
+  unsigned GetDrawTextFlags() override;
+  int GetMaxLineCount() override;
+  // As the content size, but a text ending in a break counts its empty
+  // last row, where the caret stands.
+  TSize GetEditingContentSize(core::TcxCanvas* ACanvas, const Variant& AEditValue,
+                              const editors::TcxEditSizeProperties& AEditSizeProperties) override;
+
+ protected:
+  TSize InternalGetEditContentSize(core::TcxCanvas* ACanvas, const Variant& AEditValue,
+                                   const editors::TcxEditSizeProperties& AEditSizeProperties) override;
+  // Room for a horizontal scroll bar of an editor control, and at least
+  // VisibleLineCount rows of "Zg".
+  TSize InternalGetEditConstantPartSize(core::TcxCanvas* ACanvas, bool AIsInplace,
+                                        const editors::TcxEditSizeProperties& AEditSizeProperties,
+                                        TSize& AMinContentSize, editors::TcxCustomEditViewInfo* AViewInfo) override;
 };
 
 // What the memo asks of its inner window beyond the text edit's questions.
