@@ -8,6 +8,7 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "platform/gdi/types.h"
 #include "platform/richedit/rtf.h"
 #include "platform/richedit/text_reader.h"
 #include "platform/rtl/ustring.h"
@@ -772,11 +773,50 @@ void TcxRichInnerEdit::WndProc(ui::TMessage& Message) {
     case ui::CN_NOTIFY: {
       const auto* hdr = reinterpret_cast<const richedit::NMHDR*>(Message.LParam);
       if (hdr && hdr->code == richedit::EN_SELCHANGE) core::dxCallNotify(FOnSelChange, this);
+      if (hdr && hdr->code == richedit::EN_LINK && !(container && container->IsDesigning()))
+        URLNotification(*reinterpret_cast<const richedit::ENLINK*>(Message.LParam));
       break;
     }
     default: break;
   }
   ui::TRichEdit::WndProc(Message);
+}
+
+String TcxRichInnerEdit::TextRange(const richedit::CHARRANGE& ARange) {
+  if (!HandleAllocated() || ARange.cpMax <= ARange.cpMin || ARange.cpMin < 0) return {};
+  String text(std::size_t(ARange.cpMax - ARange.cpMin) + 1, u'\0');
+  richedit::TEXTRANGEW range;
+  range.chrg = ARange;
+  range.lpstrText = text.data();
+  const win::LRESULT n =
+      win::SendMessageW(Handle(), richedit::EM_GETTEXTRANGE, 0, reinterpret_cast<win::LPARAM>(&range));
+  text.resize(std::size_t(std::clamp<win::LRESULT>(n, 0, win::LRESULT(text.size()) - 1)));
+  return text;
+}
+
+void TcxRichInnerEdit::URLNotification(const richedit::ENLINK& ALink) {
+  TcxCustomRichEdit* container = Container();
+  switch (ALink.msg) {
+    case win::WM_MOUSEMOVE:
+      if (container) container->DoOnURLMove(TextRange(ALink.chrg));
+      break;
+    case win::WM_LBUTTONDOWN:
+    case win::WM_RBUTTONDOWN:
+      FURLClickRange = ALink.chrg;
+      FURLClickBtn = ALink.msg == win::WM_LBUTTONDOWN ? ui::TMouseButton::mbLeft : ui::TMouseButton::mbRight;
+      break;
+    case win::WM_LBUTTONUP:
+    case win::WM_RBUTTONUP: {
+      const ui::TMouseButton button =
+          ALink.msg == win::WM_LBUTTONUP ? ui::TMouseButton::mbLeft : ui::TMouseButton::mbRight;
+      if (container && button == FURLClickBtn && FURLClickRange.cpMin == ALink.chrg.cpMin &&
+          FURLClickRange.cpMax == ALink.chrg.cpMax)
+        container->DoOnURLClick(TextRange(ALink.chrg), button);
+      FURLClickRange = {-1, -1};
+      break;
+    }
+    default: break;
+  }
 }
 
 // ---- the editor ------------------------------------------------------------------------------
@@ -807,6 +847,9 @@ void TcxCustomRichEdit::Initialize() {
   if (TcxRichInnerEdit* inner = RichInnerEdit()) {
     inner->SetOnChange(rtl::TNotifyEvent::bind<&TcxCustomRichEdit::ChangeHandler>(this));
     inner->Helper()->SetOnSelChange(rtl::TNotifyEvent::bind<&TcxCustomRichEdit::InnerSelectionChanged>(this));
+    inner->SetOnProtectChange(ui::TRichEditProtectChange::bind<&TcxCustomRichEdit::ProtectChangeHandler>(this));
+    inner->SetOnResizeRequest(ui::TRichEditResizeEvent::bind<&TcxCustomRichEdit::ResizeRequestHandler>(this));
+    inner->SetOnSaveClipboard(ui::TRichEditSaveClipboard::bind<&TcxCustomRichEdit::SaveClipboardHandler>(this));
   }
   SetBounds(Left(), Top(), 185, 89);
   FIsNullEditValue = true;
@@ -820,6 +863,57 @@ void TcxCustomRichEdit::InnerSelectionChanged(rtl::TObject*) {
     auto* item = static_cast<TcxCustomRichEditProperties*>(ActiveProperties());
     if (item != properties && item->OnSelectionChange) item->OnSelectionChange(this);
   }
+}
+
+namespace {
+
+// The properties of the control, then the repository item's when it has one.
+template <class F>
+void richEditForEachProperties(TcxCustomRichEdit* AEdit, F AHandler) {
+  TcxCustomRichEditProperties* own = AEdit->Properties();
+  AHandler(own);
+  auto* active = AEdit->ActiveProperties();
+  if (AEdit->RepositoryItem() && active != own) AHandler(active);
+}
+
+}  // namespace
+
+void TcxCustomRichEdit::ProtectChangeHandler(rtl::TObject*, int AStartPos, int AEndPos, bool& AAllowChange) {
+  richEditForEachProperties(this, [&](TcxCustomRichEditProperties* p) {
+    if (p->OnProtectChange) p->OnProtectChange(this, AStartPos, AEndPos, AAllowChange);
+  });
+}
+
+void TcxCustomRichEdit::ResizeRequestHandler(rtl::TObject*, TRect ARect) {
+  // The request is for the window inside; the editor answers for itself,
+  // in its parent's coordinates.
+  if (ui::TWinControl* inner = InnerEdit()) {
+    ARect.left -= inner->Left();
+    ARect.top -= inner->Top();
+    ARect.right += Width() - inner->Width();
+    ARect.bottom += Height() - inner->Height();
+  }
+  gdi::OffsetRect(&ARect, Left(), Top());
+  richEditForEachProperties(this, [&](TcxCustomRichEditProperties* p) {
+    if (p->OnResizeRequest) p->OnResizeRequest(this, ARect);
+  });
+}
+
+void TcxCustomRichEdit::SaveClipboardHandler(rtl::TObject*, int ANumObjects, int ANumChars, bool& ASaveClipboard) {
+  if (IsDestroying()) return;
+  richEditForEachProperties(this, [&](TcxCustomRichEditProperties* p) {
+    if (p->OnSaveClipboard) p->OnSaveClipboard(this, ANumObjects, ANumChars, ASaveClipboard);
+  });
+}
+
+void TcxCustomRichEdit::DoOnURLClick(const String& AURLText, ui::TMouseButton AButton) {
+  TcxCustomRichEditProperties* active = ActiveProperties();
+  if (active->OnURLClick) active->OnURLClick(this, AURLText, AButton);
+}
+
+void TcxCustomRichEdit::DoOnURLMove(const String& AURLText) {
+  TcxCustomRichEditProperties* active = ActiveProperties();
+  if (active->OnURLMove) active->OnURLMove(this, AURLText);
 }
 
 Variant TcxCustomRichEdit::PrepareRichEditValue() {

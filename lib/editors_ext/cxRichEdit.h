@@ -225,6 +225,10 @@ class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerI
   void InternalSetMemoMode(bool AForce);
   void StoreEditValue();
   void RestoreEditValue();
+  // A link under the mouse: moves tell the editor, a press and release of
+  // one button on the same link is a click.
+  void URLNotification(const richedit::ENLINK& ALink);
+  String TextRange(const richedit::CHARRANGE& ARange);
 
   std::unique_ptr<TcxRichInnerEditHelper> FHelper;
   std::unique_ptr<TcxRichEditStrings> FRichLines;
@@ -240,6 +244,8 @@ class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerI
   bool FSelectionBar = false;
   TcxRichEditStreamModes FStreamModes;
   double FZoomFactor = 1.0;
+  richedit::CHARRANGE FURLClickRange{-1, -1};
+  ui::TMouseButton FURLClickBtn = ui::TMouseButton::mbLeft;
   int FLockBoundsCount = 0;
   bool FInternalUpdating = false;
   rtl::TNotifyEvent FOnSelChange;
@@ -374,6 +380,13 @@ class TcxCustomRichEdit : public TcxCustomMemo {
   friend class TcxRichEditPopupAccess;
   void EditPopupMenuClick(rtl::TObject* Sender);
   void InnerSelectionChanged(rtl::TObject* Sender);
+  // The window's requests, passed to the properties and then to the
+  // repository item's.
+  void ProtectChangeHandler(rtl::TObject* Sender, int AStartPos, int AEndPos, bool& AAllowChange);
+  void ResizeRequestHandler(rtl::TObject* Sender, TRect ARect);
+  void SaveClipboardHandler(rtl::TObject* Sender, int ANumObjects, int ANumChars, bool& ASaveClipboard);
+  void DoOnURLClick(const String& AURLText, ui::TMouseButton AButton);
+  void DoOnURLMove(const String& AURLText);
   bool FIsNullEditValue = true;
   bool FPropertiesChange = false;
   ui::TPopupMenu* FEditPopupMenu = nullptr;
