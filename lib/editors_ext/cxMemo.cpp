@@ -8,6 +8,7 @@
 #include "lib/core/cxClasses.h"
 #include "lib/editors/cxEditConsts.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scoped.h"
 #include "platform/win/edit.h"
@@ -417,6 +418,15 @@ void TcxCustomMemo::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   }
 }
 
+void TcxCustomMemo::ReadState(rtl::TReader* Reader) {
+  TcxCustomTextEdit::ReadState(Reader);
+  if (Lines()->Count() > 0) {
+    Variant value;
+    PrepareEditValue(Variant(Lines()->Text()), value, false);
+    InternalStoreEditValue(value);
+  }
+}
+
 void TcxCustomMemo::ResynchronizeAfterSelectionEdit() {
   if (IsUserAction()) return;
   ResetOnNewDisplayValue();
@@ -473,11 +483,52 @@ void TcxCustomMemo::PropertiesChanged(editors::TcxCustomEditProperties* APropert
 
 // ---- the unit --------------------------------------------------------------------------------
 
+// ---- published settings ----------------------------------------------------------------------
+
+const rtl::EnumInfo& cxMemoAlignmentNames() {
+  static const rtl::EnumInfo info{u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"}};
+  return info;
+}
+
+const rtl::EnumInfo& cxMemoScrollStyleNames() {
+  static const rtl::EnumInfo info{u"TScrollStyle", {u"ssNone", u"ssHorizontal", u"ssVertical", u"ssBoth"}};
+  return info;
+}
+
+void cxDefineLinesProperty(rtl::TFiler* Filer, rtl::TStrings* ALines) {
+  Filer->DefineProperty(
+      u"Strings",
+      [ALines](rtl::TReader* AReader) {
+        AReader->ReadListBegin();
+        std::vector<String> lines;
+        while (!AReader->EndOfList()) lines.push_back(AReader->ReadString());
+        AReader->ReadListEnd();
+        ALines->BeginUpdate();
+        ScopeExit done([&] { ALines->EndUpdate(); });
+        ALines->Clear();
+        for (const String& line : lines) ALines->Add(line);
+      },
+      [ALines](rtl::TWriter* AWriter) {
+        AWriter->WriteListBegin();
+        for (int i = 0; i < ALines->Count(); ++i) AWriter->WriteString(ALines->Strings(i));
+        AWriter->WriteListEnd();
+      },
+      ALines->Count() > 0);
+}
+
+void TcxMemoProperties::Published(rtl::PropTable<TcxMemoProperties>& p) { cxPublishMemoProperties(p); }
+
+void TcxMemo::Published(rtl::PropTable<TcxMemo>& p) {
+  using E = TcxMemo;
+  p.Object("Properties", &E::Properties, &E::SetProperties);
+  p.Object("Lines", &E::Lines, &E::SetLines);
+}
+
 void cxMemoUnitStart() {
   editors::GetRegisteredEditProperties()->Register(&TcxMemoProperties::classInfo(),
                                                    core::cxGetResourceString(&editors::scxSEditRepositoryMemoItem));
   editors::RegisterEditContainerClass(&TcxCustomMemoProperties::classInfo(), editors::cxEditClassOf<TcxMemo>());
-  rtl::RegisterClass(TcxEditRepositoryMemoItem::classInfo());
+  rtl::RegisterClasses({&TcxEditRepositoryMemoItem::classInfo(), &TcxMemo::classInfo(), &TcxMemoProperties::classInfo()});
 }
 
 void cxMemoUnitStop() {

@@ -63,6 +63,10 @@ class TcxCustomMemoProperties : public editors::TcxCustomTextEditProperties {
   void SetWordWrap(bool Value);
   // The text wraps at the width: WordWrap without a horizontal scroll bar.
   bool TextWraps() const;
+  // Alignment is stored only when its horizontal part is.
+  bool MemoAlignmentStored() const {
+    return const_cast<TcxCustomMemoProperties*>(this)->TcxCustomTextEditProperties::Alignment()->IsHorzStored();
+  }
 
  protected:
   void DoAssign(editors::TcxCustomEditProperties* AProperties) override;
@@ -84,6 +88,7 @@ class TcxMemoProperties : public TcxCustomMemoProperties {
 
  public:
   using TcxCustomMemoProperties::TcxCustomMemoProperties;
+  static void Published(rtl::PropTable<TcxMemoProperties>& p);
 
  protected:
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
@@ -126,6 +131,42 @@ class TcxCustomMemoViewData : public editors::TcxCustomTextEditViewData {
                                         TSize& AMinContentSize, editors::TcxCustomEditViewInfo* AViewInfo) override;
 };
 
+const rtl::EnumInfo& cxMemoAlignmentNames();
+const rtl::EnumInfo& cxMemoScrollStyleNames();
+
+// The memo's published settings, for the memo's properties and for those
+// built on them.
+template <class P>
+void cxPublishMemoProperties(rtl::PropTable<P>& p) {
+  p.Enum("Alignment", &P::Alignment, &P::SetAlignment, cxMemoAlignmentNames()).Stored(&P::MemoAlignmentStored);
+  p.Object("AssignedValues", &P::AssignedValuesValue, &P::SetAssignedValuesValue);
+  p.Bool("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(false);
+  p.Enum("CharCase", &P::CharCase, &P::SetCharCase, editors::cxTextEditCharCaseNames())
+      .Default(ui::TEditCharCase::ecNormal);
+  p.Int("ClearKey", &P::ClearKey, &P::SetClearKey).Default(0);
+  p.Bool("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
+  p.Enum("ImeMode", &P::ImeMode, &P::SetImeMode, editors::cxTextEditImeModeNames())
+      .Default(editors::TImeMode::imDontCare);
+  p.Str("ImeName", &P::ImeName, &P::SetImeName);
+  p.Int("MaxLength", &P::MaxLengthValue, &P::SetMaxLength).Stored(&P::MaxLengthStored);
+  p.Bool("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+  p.Bool("ReadOnly", &P::ReadOnlyValue, &P::SetReadOnly).Stored(&P::ReadOnlyStored);
+  p.Enum("ScrollBars", &P::ScrollBars, &P::SetScrollBars, cxMemoScrollStyleNames()).Default(ui::TScrollStyle::ssNone);
+  p.Enum("ValidationErrorIconAlignment", &P::ValidationErrorIconAlignment, &P::SetValidationErrorIconAlignment,
+         editors::cxTextEditLeftRightNames())
+      .Default(editors::TLeftRight::taLeftJustify);
+  p.SetOf("ValidationOptions", &P::ValidationOptions, &P::SetValidationOptions,
+          editors::cxTextEditValidationOptionNames())
+      .Default(editors::TcxEditValidationOptions{editors::TcxEditValidationOption::evoRaiseException});
+  p.Int("VisibleLineCount", &P::VisibleLineCount, &P::SetVisibleLineCount).Default(0);
+  p.Bool("WantReturns", &P::WantReturns, &P::SetWantReturns).Default(true);
+  p.Bool("WantTabs", &P::WantTabs, &P::SetWantTabs).Default(false);
+  p.Bool("WordWrap", &P::WordWrap, &P::SetWordWrap).Default(true);
+  p.Event("OnChange", &P::GetOnChange, &P::SetOnChange);
+  p.Event("OnEditValueChanged", &P::GetOnEditValueChanged, &P::SetOnEditValueChanged);
+  p.Event("OnValidate", &P::GetOnValidate, &P::SetOnValidate);
+}
+
 // What the memo asks of its inner window beyond the text edit's questions.
 class IcxInnerMemo {
  public:
@@ -145,6 +186,9 @@ class IcxInnerMemo {
 
 class TcxCustomInnerMemo;
 
+// Lines kept in a form stream as the list "Strings", when there are any.
+void cxDefineLinesProperty(rtl::TFiler* Filer, rtl::TStrings* ALines);
+
 // The lines of the inner memo: its text broken at CR LF, CR or LF.
 class TcxInnerMemoLines : public rtl::TStrings {
   RTL_CLASS(TcxInnerMemoLines, rtl::TStrings)
@@ -160,6 +204,7 @@ class TcxInnerMemoLines : public rtl::TStrings {
   int GetCount() const override;
   void Put(int Index, const String& S) override;
   void SetTextStr(rtl::StringView Text) override;
+  void DefineProperties(rtl::TFiler* Filer) override { cxDefineLinesProperty(Filer, this); }
 
  private:
   TcxCustomInnerMemo* FMemo;
@@ -254,6 +299,8 @@ class TcxCustomMemo : public editors::TcxCustomTextEdit {
   void AdjustInnerEdit() override;
   void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  // Lines read from a form become the edit value.
+  void ReadState(rtl::TReader* Reader) override;
   // After a selection edit made by the program: the value follows and
   // Modified stays clear, unless the user made the edit.
   void ResynchronizeAfterSelectionEdit();
@@ -267,6 +314,7 @@ class TcxMemo : public TcxCustomMemo {
 
  public:
   using TcxCustomMemo::TcxCustomMemo;
+  static void Published(rtl::PropTable<TcxMemo>& p);
   TcxMemoProperties* Properties() const { return static_cast<TcxMemoProperties*>(TcxCustomMemo::Properties()); }
   TcxMemoProperties* ActiveProperties() {
     return static_cast<TcxMemoProperties*>(TcxCustomMemo::ActiveProperties());

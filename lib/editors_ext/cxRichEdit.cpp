@@ -1128,12 +1128,60 @@ void TcxCustomRichEdit::EditPopupMenuClick(rtl::TObject* Sender) {
 
 // ---- the unit --------------------------------------------------------------------------------
 
+// ---- published settings ----------------------------------------------------------------------
+
+namespace {
+
+const rtl::EnumInfo& richEditClassNames() {
+  static const rtl::EnumInfo info{u"TcxRichEditClass", {u"recRichEdit10", u"recRichEdit20", u"recRichEdit41"}};
+  return info;
+}
+
+const rtl::EnumInfo& richEditStreamModeNames() {
+  static const rtl::EnumInfo info{u"TcxRichEditStreamMode",
+                                  {u"resmSelection", u"resmPlainRtf", u"resmRtfNoObjs", u"resmUnicode",
+                                   u"resmTextIzed"}};
+  return info;
+}
+
+}  // namespace
+
+void TcxRichEditProperties::Published(rtl::PropTable<TcxRichEditProperties>& p) {
+  using P = TcxRichEditProperties;
+  // The memo's list, then the rich text settings and events.
+  cxPublishMemoProperties(p);
+  p.Bool("AllowObjects", &P::AllowObjects, &P::SetAllowObjects).Default(false);
+  p.Bool("AutoURLDetect", &P::AutoURLDetect, &P::SetAutoURLDetect).Default(false);
+  p.Bool("HideScrollBars", &P::HideScrollBars, &P::SetHideScrollBars).Default(true);
+  p.Bool("MemoMode", &P::MemoMode, &P::SetMemoMode).Default(false);
+  p.Bool("PlainText", &P::PlainText, &P::SetPlainText).Default(false);
+  p.Enum("RichEditClass", &P::RichEditClass, &P::SetRichEditClass, richEditClassNames())
+      .Default(TcxRichEditClass::recRichEdit41);
+  p.Bool("SelectionBar", &P::SelectionBar, &P::SetSelectionBar).Default(false);
+  p.SetOf("StreamModes", &P::StreamModes, &P::SetStreamModes, richEditStreamModeNames())
+      .Default(TcxRichEditStreamModes{});
+  p.Float("ZoomFactor", &P::ZoomFactor, &P::SetZoomFactor).Stored(&P::ZoomFactorStored);
+  p.Event("OnProtectChange", &P::OnProtectChange, &P::OnProtectChange);
+  p.Event("OnResizeRequest", &P::OnResizeRequest, &P::OnResizeRequest);
+  p.Event("OnSaveClipboard", &P::OnSaveClipboard, &P::OnSaveClipboard);
+  p.Event("OnSelectionChange", &P::OnSelectionChange, &P::OnSelectionChange);
+  p.Event("OnURLClick", &P::OnURLClick, &P::OnURLClick);
+  p.Event("OnURLMove", &P::OnURLMove, &P::OnURLMove);
+}
+
+void TcxRichEdit::Published(rtl::PropTable<TcxRichEdit>& p) {
+  using E = TcxRichEdit;
+  p.Object("Properties", &E::Properties, &E::SetProperties);
+  p.Object("Lines", &E::Lines, &E::SetLines);
+}
+
 void cxRichEditUnitStart() {
   editors::GetRegisteredEditProperties()->Register(&TcxRichEditProperties::classInfo(),
                                                    core::cxGetResourceString(&scxSEditRepositoryRichEditItem));
   editors::RegisterEditContainerClass(&TcxCustomRichEditProperties::classInfo(),
                                       editors::cxEditClassOf<TcxRichEdit>());
-  rtl::RegisterClass(TcxEditRepositoryRichItem::classInfo());
+  rtl::RegisterClasses(
+      {&TcxEditRepositoryRichItem::classInfo(), &TcxRichEdit::classInfo(), &TcxRichEditProperties::classInfo()});
 }
 
 void cxRichEditUnitStop() {

@@ -75,6 +75,7 @@ class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
   double ZoomFactor() const { return FZoomFactor; }
   // Only strictly between 1/64 and 64.
   void SetZoomFactor(double Value);
+  bool ZoomFactorStored() const { return FZoomFactor != 1.0; }
 
   rtl::TNotifyEvent OnSelectionChange;
   ui::TRichEditProtectChange OnProtectChange;
@@ -108,6 +109,7 @@ class TcxRichEditProperties : public TcxCustomRichEditProperties {
 
  public:
   using TcxCustomRichEditProperties::TcxCustomRichEditProperties;
+  static void Published(rtl::PropTable<TcxRichEditProperties>& p);
 
  protected:
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
@@ -152,6 +154,7 @@ class TcxRichEditStrings : public rtl::TStrings {
   void Put(int Index, const String& S) override;
   void SetTextStr(rtl::StringView Text) override;
   void SetUpdateState(bool Updating) override;
+  void DefineProperties(rtl::TFiler* Filer) override { cxDefineLinesProperty(Filer, this); }
 
  private:
   win::LRESULT Send(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) const;
@@ -397,6 +400,7 @@ class TcxRichEdit : public TcxCustomRichEdit {
 
  public:
   using TcxCustomRichEdit::TcxCustomRichEdit;
+  static void Published(rtl::PropTable<TcxRichEdit>& p);
   TcxRichEditProperties* Properties() const {
     return static_cast<TcxRichEditProperties*>(TcxCustomRichEdit::Properties());
   }
