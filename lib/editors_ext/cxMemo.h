@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "lib/editors/cxInplaceEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "platform/rtl/stringlist.h"
 
@@ -334,6 +335,98 @@ class TcxFilterMemoHelper {
     return {TcxFilterMemoOperator::fcoLike, TcxFilterMemoOperator::fcoNotLike, TcxFilterMemoOperator::fcoBlanks,
             TcxFilterMemoOperator::fcoNonBlanks};
   }
+};
+
+// ---- the auto-height in-place memo ------------------------------------------------------------
+
+// How a grid grows for an auto-height editor: not at all, the editor only,
+// or the row.
+enum class TcxInplaceEditAutoHeight { eahNone, eahEditor, eahRow };
+
+class TcxAutoHeightInplaceEdit;
+
+class TcxAutoHeightInplaceEditProperties : public TcxMemoProperties {
+  RTL_CLASS(TcxAutoHeightInplaceEditProperties, TcxMemoProperties)
+
+ public:
+  using TcxMemoProperties::TcxMemoProperties;
+  editors::TcxCustomEditViewInfo* CreateViewInfo() override;
+
+ protected:
+  editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TcxAutoHeightInplaceEditProperties(AOwner);
+  }
+  editors::TcxCustomEditViewData* NewViewData(editors::TcxCustomEditStyle* AStyle, bool AIsInplace) override;
+};
+
+class TcxAutoHeightInplaceEditInnerMemo : public TcxCustomInnerMemo {
+  RTL_CLASS(TcxAutoHeightInplaceEditInnerMemo, TcxCustomInnerMemo)
+
+ public:
+  explicit TcxAutoHeightInplaceEditInnerMemo(rtl::TComponent* AOwner) : TcxCustomInnerMemo(AOwner) {
+    SetDoubleBuffered(true);
+  }
+};
+
+class TcxAutoHeightInplaceEditViewData : public TcxCustomMemoViewData {
+  RTL_CLASS(TcxAutoHeightInplaceEditViewData, TcxCustomMemoViewData)
+
+ public:
+  using TcxCustomMemoViewData::TcxCustomMemoViewData;
+  // An editor that grows itself has no inner margins.
+  TRect GetClientExtent(core::TcxCanvas* ACanvas, editors::TcxCustomEditViewInfo* AViewInfo) override;
+};
+
+class TcxAutoHeightInplaceEditViewInfo : public TcxCustomMemoViewInfo {
+ public:
+  using TcxCustomMemoViewInfo::TcxCustomMemoViewInfo;
+  // The controller's focus rectangle, where it meets the editor.
+  virtual void DrawParentFocusRect(core::TcxCanvas* ACanvas);
+
+ protected:
+  void InternalPaint(core::TcxCanvas* ACanvas) override;
+};
+
+// The multi-line editor a grid puts over a cell whose height follows its
+// text: it measures the text as it changes and tells the editing
+// controller, which resizes the editor or the row.
+class TcxAutoHeightInplaceEdit : public TcxMemo {
+  RTL_CLASS(TcxAutoHeightInplaceEdit, TcxMemo)
+
+ public:
+  explicit TcxAutoHeightInplaceEdit(editors::TcxCustomEditingController* AEditingController);
+
+  TcxAutoHeightInplaceEditProperties* Properties() const {
+    return static_cast<TcxAutoHeightInplaceEditProperties*>(TcxMemo::Properties());
+  }
+  TcxInplaceEditAutoHeight AutoHeight() const { return FAutoHeight; }
+  void SetAutoHeight(TcxInplaceEditAutoHeight Value) { FAutoHeight = Value; }
+  ui::TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(ui::TColor Value) { FBorderColor = Value; }
+  core::TcxBorders Borders() const { return FBorders; }
+  void SetBorders(core::TcxBorders Value) { FBorders = Value; }
+  int CalculatedHeight() const { return FCalculatedHeight; }
+  editors::TcxCustomEditingController* EditingController() const { return FEditingController; }
+  // 4 for an editor that grows itself, else 2.
+  int GetExtraEditHeight() const { return FAutoHeight == TcxInplaceEditAutoHeight::eahEditor ? 4 : 2; }
+  // The height the text needs at the inner window's width.
+  void CalculateHeight();
+
+ protected:
+  editors::TcxCustomEditProperties* CreateProperties() override {
+    return rtl::Create<TcxAutoHeightInplaceEditProperties>(this);
+  }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxAutoHeightInplaceEditProperties::classInfo(); }
+  editors::TcxInnerEditClass GetInnerEditClass() override;
+  void WndProc(ui::TMessage& Message) override;
+
+ private:
+  TcxInplaceEditAutoHeight FAutoHeight = TcxInplaceEditAutoHeight::eahNone;
+  ui::TColor FBorderColor = ui::clNone;
+  core::TcxBorders FBorders = core::cxBordersAll;
+  int FCalculatedHeight = 0;
+  editors::TcxCustomEditingController* FEditingController;
+  int FPrevHeight = 0;
 };
 
 class TcxEditRepositoryMemoItem : public editors::TcxEditRepositoryItem {
