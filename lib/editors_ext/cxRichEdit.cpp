@@ -125,6 +125,11 @@ void TcxCustomRichEditProperties::SetZoomFactor(double Value) {
   Changed();
 }
 
+void TcxCustomRichEditProperties::SetOnQueryInsertObject(const TcxRichEditQueryInsertObjectEvent& Value) {
+  FOnQueryInsertObject = Value;
+  Changed();
+}
+
 void TcxCustomRichEditProperties::DoAssign(editors::TcxCustomEditProperties* AProperties) {
   TcxCustomMemoProperties::DoAssign(AProperties);
   auto* source = dynamic_cast<TcxCustomRichEditProperties*>(AProperties);
@@ -139,6 +144,7 @@ void TcxCustomRichEditProperties::DoAssign(editors::TcxCustomEditProperties* APr
   SetSelectionBar(source->SelectionBar());
   SetStreamModes(source->StreamModes());
   SetZoomFactor(source->ZoomFactor());
+  SetOnQueryInsertObject(source->OnQueryInsertObject());
   OnSelectionChange = source->OnSelectionChange;
   OnProtectChange = source->OnProtectChange;
   OnResizeRequest = source->OnResizeRequest;
@@ -512,11 +518,20 @@ void TcxRichEditStrings::SaveToFile(const String& FileName, rtl::TEncoding* Enco
 TcxRichInnerEdit::TcxRichInnerEdit(rtl::TComponent* AOwner) : ui::TRichEdit(AOwner) {
   FHelper = std::make_unique<TcxRichInnerEditHelper>(this);
   FRichLines = std::make_unique<TcxRichEditStrings>(this);
+  FRichEditOleCallback = std::make_unique<TcxRichEditOleCallback>(this);
   SetParentColor(true);
   SetParentFont(true);
 }
 
-TcxRichInnerEdit::~TcxRichInnerEdit() = default;
+TcxRichInnerEdit::~TcxRichInnerEdit() {
+  // The window outlives this part of the object: it must not call back.
+  if (HandleAllocated()) win::SendMessageW(Handle(), richedit::EM_SETOLECALLBACK, 0, 0);
+}
+
+void TcxRichInnerEdit::BeforeInsertObject(bool& AAllowInsertObject, const richedit::CLSID& ACLSID) {
+  if (OnQueryInsertObject) OnQueryInsertObject(Container() ? static_cast<rtl::TObject*>(Container()) : this,
+                                               AAllowInsertObject, ACLSID);
+}
 
 TcxCustomRichEdit* TcxRichInnerEdit::Container() const { return dynamic_cast<TcxCustomRichEdit*>(Parent()); }
 
@@ -576,6 +591,15 @@ void TcxRichInnerEdit::CreateWnd() {
   if (container) SetPlainText(FSavedPlainText);
   ui::TRichEdit::CreateWnd();
   const win::HWND h = Handle();
+  if (FAllowObjects) {
+    void* ole = nullptr;
+    if (!win::SendMessageW(h, richedit::EM_GETOLEINTERFACE, 0, reinterpret_cast<win::LPARAM>(&ole)))
+      throw rtl::EOutOfResources(core::cxGetResourceString(&cxSEditRichEditOleInterfaceFail));
+  }
+  if (!win::SendMessageW(h, richedit::EM_SETOLECALLBACK, 0,
+                         reinterpret_cast<win::LPARAM>(
+                             static_cast<richedit::IRichEditOleCallback*>(FRichEditOleCallback.get()))))
+    throw rtl::EOutOfResources(core::cxGetResourceString(&cxSEditRichEditCallBackFail));
   win::SendMessageW(h, richedit::EM_AUTOURLDETECT,
                     FAutoURLDetect && !FMemoMode && !(container && container->IsDesigning()) ? 1 : 0, 0);
   win::SendMessageW(h, richedit::EM_SETTYPOGRAPHYOPTIONS, FAdvancedTypography ? 1 : 0, 1);
@@ -826,7 +850,26 @@ class TcxRichEditPopupAccess {
   static void Click(TcxCustomRichEdit* edit, rtl::TObject* sender) { edit->EditPopupMenuClick(sender); }
 };
 
+TcxCustomRichEdit::TcxCustomRichEdit(rtl::TComponent* AOwner, bool AIsInplace)
+    : TcxCustomMemo(AOwner, AIsInplace),
+      FParagraph2(std::make_unique<TcxParaAttributes2>(this)),
+      FDefAttributes2(std::make_unique<TcxTextAttributes2>(this, true)),
+      FSelAttributes2(std::make_unique<TcxTextAttributes2>(this, false)) {}
+
 TcxCustomRichEdit::~TcxCustomRichEdit() = default;
+
+void TcxCustomRichEdit::WndProc(ui::TMessage& Message) {
+  if (Message.Msg == win::WM_CONTEXTMENU && !PopupMenu() && !IsDesigning()) {
+    ui::TPopupMenu* menu = GetEditPopupMenuInstance();
+    UpdateEditPopupMenuItems(menu);
+    TPoint p{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
+    if (p.x == -1 && p.y == -1) p = ClientToScreen(TPoint{0, 0});
+    menu->Popup(p.x, p.y);
+    Message.Result = 1;
+    return;
+  }
+  TcxCustomMemo::WndProc(Message);
+}
 
 editors::TcxInnerEditClass TcxCustomRichEdit::GetInnerEditClass() {
   return [](editors::TcxCustomEdit* AOwner) -> ui::TWinControl* { return rtl::Create<TcxRichInnerEdit>(AOwner); };
@@ -985,6 +1028,7 @@ void TcxCustomRichEdit::PropertiesChanged(editors::TcxCustomEditProperties* APro
     inner->SetRichEditClass(p->RichEditClass());
     inner->SetStreamModes(p->StreamModes());
     inner->SetZoomFactor(p->ZoomFactor());
+    inner->OnQueryInsertObject = p->OnQueryInsertObject();
     inner->SetScrollBars(p->ScrollBars());
     inner->SetWordWrap(p->WordWrap());
     inner->SetWantReturns(p->WantReturns());
@@ -1182,9 +1226,15 @@ void cxRichEditUnitStart() {
                                       editors::cxEditClassOf<TcxRichEdit>());
   rtl::RegisterClasses(
       {&TcxEditRepositoryRichItem::classInfo(), &TcxRichEdit::classInfo(), &TcxRichEditProperties::classInfo()});
+  CFObjectDescriptor = win::RegisterClipboardFormatW(u"Object Descriptor");
+  CFEmbeddedObject = win::RegisterClipboardFormatW(u"Embedded Object");
+  CFLinkSource = win::RegisterClipboardFormatW(u"Link Source");
+  CFRtf = win::RegisterClipboardFormatW(u"Rich Text Format");
+  CFRETextObj = win::RegisterClipboardFormatW(u"RichEdit Text and Objects");
 }
 
 void cxRichEditUnitStop() {
+  CFObjectDescriptor = CFEmbeddedObject = CFLinkSource = CFRtf = CFRETextObj = 0;
   editors::UnregisterEditContainerClass(&TcxCustomRichEditProperties::classInfo());
   editors::GetRegisteredEditProperties()->Unregister(&TcxRichEditProperties::classInfo());
   if (gRichEditLibrary) {

@@ -9,6 +9,7 @@
 #include "lib/editors_ext/cxMemo.h"
 #include "platform/richedit/comctrls.h"
 #include "platform/richedit/richedit.h"
+#include "platform/richedit/richole.h"
 #include "platform/rtl/set.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/menus.h"
@@ -28,6 +29,22 @@ inline constexpr std::array<const char16_t*, 3> cxRichEditDLLNames = {u"Riched32
 
 using TcxRichEditURLClickEvent = rtl::Method<void(rtl::TObject* Sender, const String& URLText, ui::TMouseButton Button)>;
 using TcxRichEditURLMoveEvent = rtl::Method<void(rtl::TObject* Sender, const String& URLText)>;
+using TcxRichEditQueryInsertObjectEvent =
+    rtl::Method<void(rtl::TObject* Sender, bool& AAllowInsertObject, const richedit::CLSID& ACLSID)>;
+
+// Pixels and twips at the screen's vertical resolution.
+int dxPixelsToTwips(int AValue);
+int cxPixelsToTwips(int AValue);
+int TwipsToPixels(int AValue);
+
+// The clipboard formats registered when the unit starts, in this order
+// ("Object Descriptor", "Embedded Object", "Link Source", "Rich Text
+// Format", "RichEdit Text and Objects"); 0 while the unit is stopped.
+extern unsigned CFObjectDescriptor;
+extern unsigned CFEmbeddedObject;
+extern unsigned CFLinkSource;
+extern unsigned CFRtf;
+extern unsigned CFRETextObj;
 
 // True exactly when S starts with "{\rtf".
 bool dxIsRichText(const String& S);
@@ -83,6 +100,9 @@ class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
   ui::TRichEditSaveClipboard OnSaveClipboard;
   TcxRichEditURLClickEvent OnURLClick;
   TcxRichEditURLMoveEvent OnURLMove;
+  const TcxRichEditQueryInsertObjectEvent& OnQueryInsertObject() const { return FOnQueryInsertObject; }
+  // Always announced as a change.
+  void SetOnQueryInsertObject(const TcxRichEditQueryInsertObjectEvent& Value);
 
  protected:
   void DoAssign(editors::TcxCustomEditProperties* AProperties) override;
@@ -102,6 +122,7 @@ class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
   bool FSelectionBar = false;
   TcxRichEditStreamModes FStreamModes;
   double FZoomFactor = 1.0;
+  TcxRichEditQueryInsertObjectEvent FOnQueryInsertObject;
 };
 
 class TcxRichEditProperties : public TcxCustomRichEditProperties {
@@ -167,6 +188,40 @@ class TcxRichEditStrings : public rtl::TStrings {
 
 class TcxRichInnerEditHelper;
 
+// What the rich edit window asks its editor about objects, drops and the
+// context menu. Without AllowObjects it answers "not implemented" to all
+// but help, clipboard data and the menu; with it, objects still never come
+// (no storage and no in-place frame are provided).
+class TcxRichEditOleCallback : public core::TcxIUnknownObject, public richedit::IRichEditOleCallback {
+  RTL_CLASS(TcxRichEditOleCallback, core::TcxIUnknownObject)
+
+ public:
+  explicit TcxRichEditOleCallback(TcxRichInnerEdit* AOwner) : FEdit(AOwner) {}
+
+  richedit::HRESULT GetNewStorage(richedit::IStorage** lplpstg) override;
+  richedit::HRESULT GetInPlaceContext(richedit::IOleInPlaceFrame** lplpFrame, richedit::IOleInPlaceUIWindow** lplpDoc,
+                                      richedit::OLEINPLACEFRAMEINFO* lpFrameInfo) override;
+  richedit::HRESULT ShowContainerUI(win::BOOL fShow) override;
+  richedit::HRESULT QueryInsertObject(const richedit::CLSID* lpclsid, richedit::IStorage* lpstg,
+                                      win::LONG cp) override;
+  richedit::HRESULT DeleteObject(richedit::IOleObject* lpoleobj) override;
+  richedit::HRESULT QueryAcceptData(richedit::IDataObject* lpdataobj, win::UINT* lpcfFormat, win::DWORD reco,
+                                    win::BOOL fReally, void* hMetaPict) override;
+  richedit::HRESULT ContextSensitiveHelp(win::BOOL) override { return richedit::E_NOTIMPL; }
+  richedit::HRESULT GetClipboardData(richedit::CHARRANGE* lpchrg, win::DWORD reco,
+                                     richedit::IDataObject** lplpdataobj) override;
+  // Ctrl+Shift links, Ctrl copies, else the text moves; narrowed to that
+  // effect only when it is offered.
+  richedit::HRESULT GetDragDropEffect(win::BOOL fDrag, win::DWORD grfKeyState, win::DWORD* pdwEffect) override;
+  // Posts WM_CONTEXTMENU to the editor, whose own menu then shows.
+  richedit::HRESULT GetContextMenu(win::WORD seltype, richedit::IOleObject* lpoleobj, richedit::CHARRANGE* lpchrg,
+                                   win::HMENU* lphmenu) override;
+
+ private:
+  bool AllowObjects() const;
+  TcxRichInnerEdit* FEdit;
+};
+
 // The rich edit window inside the editor.
 class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerInnerControl {
   RTL_CLASS(TcxRichInnerEdit, ui::TRichEdit)
@@ -199,6 +254,10 @@ class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerI
   double ZoomFactor() const { return FZoomFactor; }
   void SetZoomFactor(double Value);
   bool EditValueLocked() const { return FEditValueLockCount > 0; }
+  TcxRichEditOleCallback* RichEditOleCallback() const { return FRichEditOleCallback.get(); }
+  TcxRichEditQueryInsertObjectEvent OnQueryInsertObject;
+  // Asks OnQueryInsertObject, which may refuse the object.
+  void BeforeInsertObject(bool& AAllowInsertObject, const richedit::CLSID& ACLSID);
   bool CanRedo();
   void Redo();
   bool CanFocus() override;
@@ -235,6 +294,8 @@ class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerI
 
   std::unique_ptr<TcxRichInnerEditHelper> FHelper;
   std::unique_ptr<TcxRichEditStrings> FRichLines;
+  // Created with the window object, freed after the window is gone.
+  std::unique_ptr<TcxRichEditOleCallback> FRichEditOleCallback;
   bool FAdvancedTypography = true;
   bool FAllowObjects = false;
   bool FAutoURLDetect = false;
@@ -323,14 +384,160 @@ class TcxRichInnerEditHelper : public core::TcxInterfacedPersistent, public edit
   String FImeName;
 };
 
+// ---- attributes ----------------------------------------------------------------------------
+
+enum class TcxParaFormat2Alignment { pfaLeft, pfaRight, pfaCenter, pfaJustify };
+// bLineSpacingRule 0..5.
+enum class TcxParaFormat2LineSpacingRule {
+  lsrSingle, lsrOneAndHalf, lsrDouble, lsrAtLeast, lsrExactly, lsrMultiple
+};
+// wNumbering 0..6.
+enum class TcxParaFormat2NumberingType {
+  pfnNone, pfnSymbols, pfnArabicNumbers, pfnLowercase, pfnUppercase, pfnLowercaseRoman, pfnUppercaseRoman
+};
+// wNumberingStyle.
+enum class TcxParaFormat2NumberingStyle {
+  pfnsParenthesis = 0x000, pfnsParentheses = 0x100, pfnsPeriod = 0x200, pfnsPlain = 0x300, pfnsNoNumber = 0x400
+};
+// Bits 24-27 of a tab stop.
+enum class TcxParaFormat2TabAlignment { pftaLeft, pftaCenter, pftaRight, pftaDecimal, pftaWordBar };
+// Bits 28-31 of a tab stop.
+enum class TcxParaFormat2TabLeader { pftlNone, pftlDotted, pftlDashed, pftlUnderlined, pftlThick, pftlDouble };
+
+enum class TcxCharFormat2FontStyleEx {
+  cffsAllCaps, cffsDisabled, cffsEmboss, cffsHidden, cffsImprint, cffsOutline, cffsRevised, cffsShadow,
+  cffsSmallCaps, cffsSubscript, cffsSuperscript
+};
+using TcxCharFormat2FontStylesEx = rtl::Set<TcxCharFormat2FontStyleEx, 11>;
+enum class TcxCharFormat2UnderlineType { cfutNone, cfutSolid, cfutWordOnly, cfutDouble, cfutDotted };
+enum class TcxCharFormat2Weight {
+  cfwDontCare, cfwThin, cfwExtraLight, cfwLight, cfwNormal, cfwMedium, cfwSemiBold, cfwBold, cfwExtraBold, cfwHeavy
+};
+
+// A format of the editor's rich edit window, read and written through
+// its messages (the window is made when written).
+class TcxRichCustomAttributes : public rtl::TPersistent {
+  RTL_CLASS(TcxRichCustomAttributes, rtl::TPersistent)
+
+ public:
+  explicit TcxRichCustomAttributes(TcxCustomRichEdit* ARichEdit) : FRichEdit(ARichEdit) {}
+  TcxCustomRichEdit* RichEdit() const { return FRichEdit; }
+
+ protected:
+  TcxRichInnerEdit* Inner() const;
+
+ private:
+  TcxCustomRichEdit* FRichEdit;
+};
+
+// The paragraph format of the selection (PARAFORMAT2); indents, spaces and
+// tab positions in pixels.
+class TcxParaAttributes2 : public TcxRichCustomAttributes {
+  RTL_CLASS(TcxParaAttributes2, TcxRichCustomAttributes)
+
+ public:
+  using TcxRichCustomAttributes::TcxRichCustomAttributes;
+
+  TcxParaFormat2Alignment Alignment();
+  void SetAlignment(TcxParaFormat2Alignment Value);
+  // 0 first-line start, 1 right, 2 start of the other lines, 3 start moved
+  // by an offset.
+  int Indent(int AIndex);
+  void SetIndent(int AIndex, int Value);
+  TcxParaFormat2LineSpacingRule LineSpacingRule();
+  void SetLineSpacingRule(TcxParaFormat2LineSpacingRule Value);
+  int NumberingStart();
+  void SetNumberingStart(int Value);
+  TcxParaFormat2NumberingStyle NumberingStyle();
+  void SetNumberingStyle(TcxParaFormat2NumberingStyle Value);
+  int NumberingTab();
+  void SetNumberingTab(int Value);
+  TcxParaFormat2NumberingType NumberingType();
+  void SetNumberingType(TcxParaFormat2NumberingType Value);
+  int Style();
+  void SetStyle(int Value);
+  int TabCount();
+  void SetTabCount(int Value);
+  int Tab(int AIndex);
+  void SetTab(int AIndex, int Value);
+  TcxParaFormat2TabAlignment TabAlignment(int AIndex);
+  void SetTabAlignment(int AIndex, TcxParaFormat2TabAlignment Value);
+  TcxParaFormat2TabLeader TabLeader(int AIndex);
+  void SetTabLeader(int AIndex, TcxParaFormat2TabLeader Value);
+  // 0 before, 1 after, 2 line spacing.
+  int YSpace(int AIndex);
+  void SetYSpace(int AIndex, int Value);
+  void Assign(rtl::TPersistent* Source) override;
+
+  virtual void GetAttributes(richedit::PARAFORMAT2& AFormat);
+  virtual void InitParagraph(richedit::PARAFORMAT2& AFormat);
+  virtual void SetAttributes(richedit::PARAFORMAT2& AFormat);
+
+ private:
+  // Writes one tab stop's position, alignment and leader.
+  void SetTabEntry(int AIndex, int APosition, TcxParaFormat2TabAlignment AAlignment, TcxParaFormat2TabLeader ALeader);
+};
+
+// The default (AType true) or the selection's character format
+// (CHARFORMAT2); automatic colours read as clWindowText and clWindow.
+class TcxTextAttributes2 : public TcxRichCustomAttributes {
+  RTL_CLASS(TcxTextAttributes2, TcxRichCustomAttributes)
+
+ public:
+  explicit TcxTextAttributes2(TcxCustomRichEdit* ARichEdit) : TcxRichCustomAttributes(ARichEdit) {}
+  TcxTextAttributes2(TcxCustomRichEdit* ARichEdit, bool AType) : TcxRichCustomAttributes(ARichEdit), FType(AType) {}
+
+  bool IsDefault() const { return FType; }
+  ui::TColor BackgroundColor();
+  void SetBackgroundColor(ui::TColor Value);
+  int Charset();
+  void SetCharset(int Value);
+  ui::TColor Color();
+  void SetColor(ui::TColor Value);
+  int Height();
+  void SetHeight(int Value);
+  String Name();
+  void SetName(const String& Value);
+  int Offset();
+  void SetOffset(int Value);
+  ui::TFontPitch Pitch();
+  // Sends a record with only the pitch byte and no mask bit, as the
+  // platform does: the window changes nothing.
+  void SetPitch(ui::TFontPitch Value);
+  bool Protected();
+  void SetProtected(bool Value);
+  int Size();
+  void SetSize(int Value);
+  ui::TFontStyles Style();
+  void SetStyle(ui::TFontStyles Value);
+  TcxCharFormat2FontStylesEx StyleEx();
+  void SetStyleEx(TcxCharFormat2FontStylesEx Value);
+  TcxCharFormat2UnderlineType UnderlineType();
+  void SetUnderlineType(TcxCharFormat2UnderlineType Value);
+  TcxCharFormat2Weight Weight();
+  void SetWeight(TcxCharFormat2Weight Value);
+  void Assign(rtl::TPersistent* Source) override;
+
+  virtual void GetAttributes(richedit::CHARFORMAT2W& AFormat);
+  virtual void InitFormat(richedit::CHARFORMAT2W& AFormat);
+  virtual void SetAttributes(richedit::CHARFORMAT2W& AFormat);
+
+ private:
+  void SetEffects(win::DWORD AMask, win::DWORD AEffects);
+  bool FType = false;
+};
+
 class TcxCustomRichEdit : public TcxCustomMemo {
   RTL_CLASS(TcxCustomRichEdit, TcxCustomMemo)
   friend class TcxRichInnerEdit;
   friend class TcxRichInnerEditHelper;
 
  public:
-  using TcxCustomMemo::TcxCustomMemo;
+  explicit TcxCustomRichEdit(rtl::TComponent* AOwner, bool AIsInplace = false);
   ~TcxCustomRichEdit() override;
+  TcxParaAttributes2* Paragraph2() const { return FParagraph2.get(); }
+  TcxTextAttributes2* DefAttributes2() const { return FDefAttributes2.get(); }
+  TcxTextAttributes2* SelAttributes2() const { return FSelAttributes2.get(); }
 
   TcxCustomRichEditProperties* ActiveProperties() {
     return static_cast<TcxCustomRichEditProperties*>(editors::TcxCustomEdit::ActiveProperties());
@@ -376,6 +583,9 @@ class TcxCustomRichEdit : public TcxCustomMemo {
   void InternalSetEditValue(const Variant& Value, bool AValidateEditValue) override;
   void InternalValidateDisplayValue(const Variant&) override {}
   void AdjustInnerEdit() override;
+  // The edit menu where no popup menu is set, also when the window's OLE
+  // callback asks for the menu.
+  void WndProc(ui::TMessage& Message) override;
   // The document as the edit value: RTF, or the text in plain modes.
   Variant PrepareRichEditValue();
 
@@ -392,6 +602,9 @@ class TcxCustomRichEdit : public TcxCustomMemo {
   void DoOnURLMove(const String& AURLText);
   bool FIsNullEditValue = true;
   bool FPropertiesChange = false;
+  std::unique_ptr<TcxParaAttributes2> FParagraph2;
+  std::unique_ptr<TcxTextAttributes2> FDefAttributes2;
+  std::unique_ptr<TcxTextAttributes2> FSelAttributes2;
   ui::TPopupMenu* FEditPopupMenu = nullptr;
 };
 

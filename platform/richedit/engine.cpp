@@ -533,7 +533,7 @@ LRESULT Engine::setParaFormat(const void* p) {
     if (m & PFM_ALIGNMENT) f.align = Align(pf.wAlignment);
     if (m & PFM_TABSTOPS) {
       f.tabs.clear();
-      for (int i = 0; i < pf.cTabCount; ++i) f.tabs.push_back(pf.rgxTabs[i] & 0xFFFFFF);
+      for (int i = 0; i < pf.cTabCount; ++i) f.tabs.push_back(pf.rgxTabs[i]);
     }
     if (full) {
       if (m & PFM_SPACEBEFORE) f.spaceBefore = std::max<LONG>(pf.dySpaceBefore, 0);
@@ -812,7 +812,7 @@ Engine::Layout& Engine::layoutOf(int para) {
   const int avail = layoutWidth_ >= INT_MAX / 8 ? INT_MAX / 4 : layoutWidth_ - right;
   auto tabStop = [&](int x) {
     for (int t : pf.tabs) {
-      const int tx = toPixels(t);
+      const int tx = toPixels(t & kTabPositionMask);
       if (tx > x) return tx;
     }
     const int step = std::max(1, toPixels(720));
@@ -1282,9 +1282,45 @@ void Engine::paste() {
     }
   }
   CloseClipboard();
+  // An object alone on the clipboard is never taken: no object can enter.
   if (!have) return;
+  if (oleCallback_) {
+    UINT format = CF_UNICODETEXT;
+    const HRESULT answer = oleCallback_->QueryAcceptData(nullptr, &format, RECO_PASTE, TRUE, nullptr);
+    if (answer != S_OK && answer != E_NOTIMPL) return;
+  }
   if (protectedRange(SelStart(), SelEnd(), WM_PASTE, 0, 0)) return;
   replaceRangeDoc(SelStart(), SelEnd(), piece, true, true);
+}
+
+void Engine::dropSelection(int pos, WPARAM keys) {
+  const int s0 = SelStart(), s1 = SelEnd();
+  if (s0 >= s1 || (pos >= s0 && pos <= s1)) return;
+  const DWORD offered = readOnly_ ? DROPEFFECT_COPY : (DROPEFFECT_COPY | DROPEFFECT_MOVE);
+  DWORD effect = (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+  if (oleCallback_) {
+    DWORD wanted = offered;
+    if (oleCallback_->GetDragDropEffect(FALSE, DWORD(keys), &wanted) == S_OK) effect = wanted;
+  }
+  effect &= offered;
+  if (readOnly_) return;  // the text stays where it is, and nothing is added
+  if (effect & DROPEFFECT_MOVE) {
+    // The moved text and what it passes over, in their new order, as one change.
+    const int a = std::min(pos, s0), b = std::max(pos, s1);
+    if (protectedRange(s0, s1, WM_CUT, 0, 0)) return;
+    Document moved = pos < s0 ? doc_.Slice(s0, s1) : doc_.Slice(s1, pos);
+    const Document rest = pos < s0 ? doc_.Slice(pos, s0) : doc_.Slice(s0, s1);
+    moved.ReplaceWithDocument(moved.Length(), moved.Length(), rest);
+    const int length = s1 - s0;
+    if (!replaceRangeDoc(a, b, moved, true, true)) return;
+    const int start = pos < s0 ? pos : pos - length;
+    setSel(start, start + length);
+  } else if (effect & DROPEFFECT_COPY) {
+    const Document copied = doc_.Slice(s0, s1);
+    if (protectedRange(pos, pos, WM_PASTE, 0, 0)) return;
+    if (!replaceRangeDoc(pos, pos, copied, true, true)) return;
+    setSel(pos, pos + copied.Length());
+  }
 }
 
 void Engine::keyDown(WPARAM vk) {
@@ -1520,6 +1556,15 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         setSel(wordStart(pos), wordEnd(pos));
         return 0;
       }
+      if (!(wParam & MK_SHIFT) && SelStart() < SelEnd() && pos >= SelStart() && pos < SelEnd()) {
+        // Pressed on the selection: a drag, or a click once released.
+        dragPending_ = true;
+        dragging_ = false;
+        dragX_ = GET_X_LPARAM(lParam);
+        dragY_ = GET_Y_LPARAM(lParam);
+        SetCapture(hwnd_);
+        return 0;
+      }
       setSel((wParam & MK_SHIFT) ? anchor_ : pos, pos);
       selecting_ = true;
       SetCapture(hwnd_);
@@ -1527,6 +1572,15 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE: {
       const int pos = charFromPos(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (dragPending_ && (wParam & MK_LBUTTON)) {
+        if (std::abs(GET_X_LPARAM(lParam) - dragX_) > 4 || std::abs(GET_Y_LPARAM(lParam) - dragY_) > 4)
+          dragging_ = true;
+        if (dragging_ && oleCallback_) {
+          DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+          oleCallback_->GetDragDropEffect(TRUE, DWORD(wParam), &effect);
+        }
+        return 0;
+      }
       if (selecting_ && (wParam & MK_LBUTTON)) setSel(anchor_, pos);
       mouseLink(msg, wParam, lParam, pos);
       return 0;
@@ -1534,11 +1588,32 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: {
+      const int pos = charFromPos(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (msg == WM_LBUTTONUP && dragPending_) {
+        dragPending_ = false;
+        ReleaseCapture();
+        if (dragging_) {
+          dragging_ = false;
+          dropSelection(pos, wParam);
+        } else {
+          setSel(pos, pos);
+        }
+        return 0;
+      }
       if (msg == WM_LBUTTONUP && selecting_) {
         selecting_ = false;
         ReleaseCapture();
       }
-      mouseLink(msg, wParam, lParam, charFromPos(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+      mouseLink(msg, wParam, lParam, pos);
+      if (msg == WM_RBUTTONUP) {
+        // The container gives the menu; without one the window asks for it.
+        if (!oleCallback_) return DefWindowProcW(hwnd_, msg, wParam, lParam);
+        CHARRANGE selection{SelStart(), SelEnd()};
+        const int length = SelEnd() - SelStart();
+        const WORD type = length == 0 ? SEL_EMPTY : WORD(SEL_TEXT | (length > 1 ? SEL_MULTICHAR : 0));
+        HMENU menu = nullptr;
+        oleCallback_->GetContextMenu(type, nullptr, &selection, &menu);
+      }
       return 0;
     }
     case WM_MOUSEWHEEL: {
@@ -1797,7 +1872,7 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (lParam) *reinterpret_cast<int*>(lParam) = zoomDen_;
       return TRUE;
     case EM_AUTOURLDETECT: autoUrl_ = wParam != 0; return 0;
-    case EM_SETOLECALLBACK: oleCallback_ = reinterpret_cast<void*>(lParam); return TRUE;
+    case EM_SETOLECALLBACK: oleCallback_ = reinterpret_cast<IRichEditOleCallback*>(lParam); return TRUE;
     case EM_GETOLEINTERFACE:
       if (!lParam) return FALSE;
       *reinterpret_cast<void**>(lParam) = &ole_;

@@ -9,6 +9,7 @@
 
 #include "platform/richedit/document.h"
 #include "platform/richedit/richedit.h"
+#include "platform/richedit/richole.h"
 
 namespace richedit {
 
@@ -110,6 +111,9 @@ class Engine {
   void typeChar(char16_t c);
   void copy();
   void paste();
+  // Drops the dragged selection at pos: copied or moved as the callback
+  // (else Ctrl) says, in one undo step.
+  void dropSelection(int pos, WPARAM keys);
   int wordStart(int pos) const;
   int wordEnd(int pos) const;
   bool linkRangeAt(int pos, CHARRANGE& range);
@@ -142,7 +146,11 @@ class Engine {
   COLORREF bkColor_ = 0;
   int marginLeft_ = 1, marginRight_ = 1;
   UINT typography_ = 0;
-  void* oleCallback_ = nullptr;
+  IRichEditOleCallback* oleCallback_ = nullptr;
+  // Selected text pressed with the left button may be dragged; it is once
+  // the mouse moves a few pixels with the button down.
+  bool dragPending_ = false, dragging_ = false;
+  int dragX_ = 0, dragY_ = 0;
   RichEditOle ole_;
   win::HFONT font_ = nullptr;  // the last WM_SETFONT
   LONG clipboardChars_ = 0;    // characters of our last copy

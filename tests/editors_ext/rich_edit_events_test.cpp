@@ -62,9 +62,13 @@ TEST_F(RichEditEvents, LinkMovesAndClicksWithTheSameButton) {
   for (const Case& c : cases) {
     clicks.clear();
     MouseDown(inner, c.downAt.x, c.downAt.y, c.down);
-    MouseUp(inner, c.upAt.x, c.upAt.y, c.up);
-    // Close a menu a right click may have opened.
-    Key(win::VK_ESCAPE);
+    // A right click opens the edit menu: an Escape queued behind the click
+    // closes it.
+    const TPoint up = inner->ClientToScreen(c.upAt);
+    win::headless::MouseMove(up.x, up.y);
+    win::headless::MouseUp(c.up, up.x, up.y);
+    win::headless::PressKey(win::VK_ESCAPE);
+    Process();
     ASSERT_EQ(clicks.size(), c.clicked ? 1u : 0u) << int(c.down) << " " << c.downAt.x;
     if (c.clicked) {
       EXPECT_EQ(clicks[0].first, u"http://example.com/a");
