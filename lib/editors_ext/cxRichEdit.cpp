@@ -1234,6 +1234,7 @@ void cxRichEditUnitStart() {
 }
 
 void cxRichEditUnitStop() {
+  cxRichEditFreeRenderers();
   CFObjectDescriptor = CFEmbeddedObject = CFLinkSource = CFRtf = CFRETextObj = 0;
   editors::UnregisterEditContainerClass(&TcxCustomRichEditProperties::classInfo());
   editors::GetRegisteredEditProperties()->Unregister(&TcxRichEditProperties::classInfo());

@@ -68,6 +68,7 @@ class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
   data::TcxDataEditValueSource GetEditValueSource(bool) override { return data::TcxDataEditValueSource::evsValue; }
   editors::TcxEditSupportedOperations GetSupportedOperations() override;
   editors::TcxCustomEditClass GetContainerClass() override;
+  editors::TcxCustomEditViewInfo* CreateViewInfo() override;
 
   bool AdvancedTypography() const { return FAdvancedTypography; }
   void SetAdvancedTypography(bool Value);
@@ -109,6 +110,7 @@ class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxCustomRichEditProperties(AOwner);
   }
+  editors::TcxCustomEditViewData* NewViewData(editors::TcxCustomEditStyle* AStyle, bool AIsInplace) override;
 
  private:
   bool FAdvancedTypography = true;
@@ -639,6 +641,102 @@ class TcxEditRepositoryRichItem : public editors::TcxEditRepositoryItem {
   editors::TcxCustomEditProperties* CreateEditProperties() override {
     return rtl::Create<TcxRichEditProperties>(this);
   }
+};
+
+// ---- painting without a window --------------------------------------------------------------
+
+// A rich edit window with no editor: the shared renderer and converter. It
+// keeps the rectangle of its last resize request.
+class TcxRichRenderer : public TcxRichInnerEdit {
+  RTL_CLASS(TcxRichRenderer, TcxRichInnerEdit)
+
+ public:
+  explicit TcxRichRenderer(rtl::TComponent* AOwner);
+  const TRect& RequestedRect() const { return FRequestedRect; }
+  void ResetRequestedRect() { FRequestedRect = TRect{}; }
+
+ protected:
+  void CreateParams(ui::TCreateParams& Params) override;
+  void CreateWnd() override;
+
+ private:
+  void ResizeRequest(rtl::TObject* Sender, TRect ARect);
+  TRect FRequestedRect{};
+};
+
+// The two shared hidden windows, made on first use, freed when the unit
+// stops (cxRichEditFreeRenderers).
+TcxRichRenderer* RichRenderer();
+TcxRichRenderer* RichConverter();
+void cxRichEditFreeRenderers();
+// The text into a renderer: WM_SETTEXT in plain-text mode, else loaded as
+// a document (RTF or text).
+void InternalSetRichEditText(TcxRichInnerEdit* ARenderer, const String& AText);
+// The plain text of a value (RTF becomes its text).
+String ConvertRichText(const String& AText);
+// The default character format takes the font, then the colour (clNone
+// keeps the font's).
+void SetRichDefAttributes(TcxRichInnerEdit* AEdit, ui::TFont* AFont, ui::TColor AColor);
+// Makes the renderer show AText as the properties would, in the font and
+// colours (clNone leaves a colour alone).
+void InitRichRenderer(TcxCustomRichEditProperties* AProperties, ui::TFont* AFont, ui::TColor ABackgroundColor,
+                      const String& AText, ui::TColor ATextColor);
+// Draws AText in ARect (filled with the background first), or measures its
+// height at ARect's width into AHeight (pixels of ADC).
+void cxDrawRichEdit(gdi::HDC ADC, const TRect& ARect, const String& AText, TcxCustomRichEditProperties* AProperties,
+                    ui::TFont* AFont, ui::TColor ABackgroundColor, ui::TColor ATextColor, bool ACalculateHeight,
+                    int& AHeight);
+// The formatting loop over any rich edit window: one page drawn, or the
+// characters AStart..AEnd (AEnd -1: to the end) measured in one-inch pieces
+// whose heights add up.
+void cxDrawRichEdit(gdi::HDC ADC, const TRect& ARect, win::HWND ARichHandle, int& AHeight, bool ACalculateHeight,
+                    int AEnd = -1, int AStart = 0);
+// The width AText wants: the renderer's last resize request.
+int cxRichEditCalculateBestFit(gdi::HDC ADC, const String& AText, TcxCustomRichEditProperties* AProperties,
+                               ui::TFont* AFont);
+
+// A rich value in a cell: drawn once into a bitmap, which is copied until
+// the view is calculated again; made anew only when the size changes.
+class TcxCustomRichEditViewInfo : public TcxCustomMemoViewInfo {
+ public:
+  using TcxCustomMemoViewInfo::TcxCustomMemoViewInfo;
+  ~TcxCustomRichEditViewInfo() override;
+  void DrawText(core::TcxCanvas* ACanvas) override;
+  editors::TcxEditBackgroundPaintingStyle GetBackgroundPaintingStyle() override {
+    return editors::TcxEditBackgroundPaintingStyle::bpsComboListEdit;
+  }
+  bool NeedShowHint(const TPoint&, String&, bool&, TRect&) override { return false; }
+  bool RedrawNeeded() const { return FRedrawNeeded; }
+  void SetRedrawNeeded() { FRedrawNeeded = true; }
+  // How many times the bitmap was made (the cache is measured by it).
+  int BitmapCreations() const { return FBitmapCreations; }
+
+ private:
+  gdi::HBITMAP FBitmap = nullptr;
+  gdi::HDC FBitmapDC = nullptr;
+  gdi::HGDIOBJ FOldBitmap = nullptr;
+  bool FRedrawNeeded = true;
+  int FBitmapWidth = -1;
+  int FBitmapHeight = -1;
+  int FBitmapCreations = 0;
+};
+
+class TcxCustomRichEditViewData : public TcxCustomMemoViewData {
+  RTL_CLASS(TcxCustomRichEditViewData, TcxCustomMemoViewData)
+
+ public:
+  using TcxCustomMemoViewData::TcxCustomMemoViewData;
+  TcxCustomRichEditProperties* Properties() const {
+    return static_cast<TcxCustomRichEditProperties*>(editors::TcxCustomEditViewData::Properties());
+  }
+  void Calculate(core::TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, lookandfeel::TcxMouseButton AButton,
+                 ui::TShiftState AShift, editors::TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  // The value itself is drawn: a document keeps its RTF.
+  void EditValueToDrawValue(const Variant& AEditValue, editors::TcxCustomEditViewInfo* AViewInfo) override;
+
+ protected:
+  TSize InternalGetEditContentSize(core::TcxCanvas* ACanvas, const Variant& AEditValue,
+                                   const editors::TcxEditSizeProperties& AEditSizeProperties) override;
 };
 
 // Loads S into the lines: RTF from its ANSI bytes when it starts with
