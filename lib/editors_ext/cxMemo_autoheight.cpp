@@ -11,6 +11,7 @@
 #include "platform/gdi/text.h"
 #include "platform/gdi/types.h"
 #include "platform/win/edit.h"
+#include "platform/win/message_loop.h"
 #include "platform/win/window.h"
 
 namespace editors_ext {

@@ -11,6 +11,7 @@
 #include "platform/ui/colors.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
+#include "platform/win/message_loop.h"
 #include "platform/win/window.h"
 
 namespace editors_ext {

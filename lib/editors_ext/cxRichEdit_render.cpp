@@ -16,6 +16,7 @@
 #include "platform/rtl/scoped.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/forms.h"
+#include "platform/win/message_loop.h"
 #include "platform/win/window.h"
 
 namespace editors_ext {
