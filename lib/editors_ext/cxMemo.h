@@ -287,6 +287,9 @@ class TcxCustomMemo : public editors::TcxCustomTextEdit {
   // Every key but Enter: the Enter that started editing in a cell is not
   // typed into the text.
   bool SendActivationKey(rtl::Char Key) override { return Key != 13; }
+  // The library's scroll bars move the native window's text: the position
+  // is set, then the window scrolls by the code.
+  void Scroll(core::TScrollBarKind AScrollBarKind, ui::TScrollCode AScrollCode, int& AScrollPos) override;
 
  protected:
   editors::TcxCustomEditProperties* CreateProperties() override {
@@ -302,6 +305,13 @@ class TcxCustomMemo : public editors::TcxCustomTextEdit {
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
   // Lines read from a form become the edit value.
   void ReadState(rtl::TReader* Reader) override;
+  // The native window's bars are shown as the library's own.
+  bool NeedsInnerScrollBars() override { return true; }
+  bool CanScrollLineWithoutScrollBars(lookandfeel::TcxDirection ADirection) override {
+    return ADirection == lookandfeel::TcxDirection::dirUp || ADirection == lookandfeel::TcxDirection::dirDown;
+  }
+  // The window's scroll notifications update the library's bars.
+  void WndProc(ui::TMessage& Message) override;
   // After a selection edit made by the program: the value follows and
   // Modified stays clear, unless the user made the edit.
   void ResynchronizeAfterSelectionEdit();

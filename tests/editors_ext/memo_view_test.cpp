@@ -7,6 +7,8 @@
 
 #include "lib/core/cxTextOut.h"
 #include "lib/editors_ext/cxMemo.h"
+#include "platform/win/edit.h"
+#include "platform/win/scrollinfo.h"
 #include "platform/rtl/ustring.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
@@ -175,6 +177,40 @@ TEST_F(MemoView, StandaloneMemoWithVisibleLinesAutoSizesToThem) {
   const TRect client = memo->ViewInfo()->ClientRect;
   const int borders = memo->Height() - (client.bottom - client.top);
   EXPECT_EQ(memo->Height() - borders, 3 * h + 4);
+}
+
+TEST_F(MemoView, LibraryScrollBarScrollsTheText) {
+  auto* memo = Place<TcxMemo>(10, 10, 200, 80);
+  memo->Properties()->SetScrollBars(ui::TScrollStyle::ssVertical);
+  for (int i = 0; i < 30; ++i) memo->Lines()->Add(u"line");
+  Process();
+  const win::HWND h = memo->InnerEdit()->Handle();
+  win::SendMessageW(h, win::EM_SETSEL, 0, 0);
+  win::SendMessageW(h, win::EM_SCROLLCARET, 0, 0);
+  Process();
+  lookandfeel::IcxControlScrollBar* bar = memo->VScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->GetVisible());
+  EXPECT_EQ(bar->GetPosition(), 0);
+  struct Case {
+    ui::TScrollCode code;
+    int position;
+    int firstLine;
+  } cases[] = {
+      {ui::TScrollCode::scLineDown, 0, 1},
+      {ui::TScrollCode::scLineDown, 0, 2},
+      {ui::TScrollCode::scLineUp, 0, 1},
+      {ui::TScrollCode::scPosition, 10, 10},
+      {ui::TScrollCode::scTop, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int pos = c.position;
+    memo->Scroll(core::TScrollBarKind::sbVertical, c.code, pos);
+    Process();
+    EXPECT_EQ(win::SendMessageW(h, win::EM_GETFIRSTVISIBLELINE, 0, 0), c.firstLine) << int(c.code);
+    EXPECT_EQ(pos, win::GetScrollPos(h, win::SB_VERT));
+    EXPECT_EQ(bar->GetPosition(), pos);
+  }
 }
 
 }  // namespace
