@@ -141,6 +141,19 @@ TEST_F(RichRender, LongDocumentIsMeasuredInOneInchPiecesAddedUp) {
   EXPECT_EQ(int(twips * 96 / 1440), all);
 }
 
+TEST_F(RichRender, RowsTallerThanAnInchAreMeasuredWhole) {
+  // Each row is taller than the inch a piece covers: every piece still takes
+  // its row, so nothing is lost and the loop ends.
+  const String tall = u"{\\rtf1\\fs400 A\\par B\\par C}";
+  const int height = Measure(tall, 300);
+  const int one = Measure(u"{\\rtf1\\fs400 A}", 300);
+  EXPECT_GT(one, 96);
+  EXPECT_EQ(height, 3 * one);
+  // A rectangle of any size, even one whose twips overflow 32 bits.
+  EXPECT_EQ(Measure(tall, 1 << 28), height);
+  EXPECT_GE(Measure(tall, -50), 3 * one);
+}
+
 TEST_F(RichRender, BestFitIsTheWidthOfTheWidestLine) {
   editorstest::Paper paper(10, 10);
   const gdi::HDC dc = paper.c()->Handle();
