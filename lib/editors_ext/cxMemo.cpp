@@ -26,11 +26,7 @@ namespace editors_ext {
 
 using rtl::ScopeExit;
 
-namespace {
-
-// The corner between the library's two scroll bars, filled in the inner
-// window's frame where the native bars meet.
-void memoFillSizeGrip(ui::TWinControl* AInner, lookandfeel::TcxContainer* AContainer) {
+void cxMemoFillSizeGrip(ui::TWinControl* AInner, lookandfeel::TcxContainer* AContainer) {
   const win::HDC dc = win::GetWindowDC(AInner->Handle());
   if (!dc) return;
   win::RECT window{};
@@ -44,6 +40,8 @@ void memoFillSizeGrip(ui::TWinControl* AInner, lookandfeel::TcxContainer* AConta
   gdi::DeleteObject(brush);
   win::ReleaseDC(AInner->Handle(), dc);
 }
+
+namespace {
 
 bool memoIsLowSurrogate(rtl::Char c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -342,7 +340,7 @@ void TcxCustomInnerMemo::WndProc(ui::TMessage& Message) {
         });
         ui::TCustomEdit::WndProc(Message);
       }
-      if (libraryBars && container->SizeGripData().Visible) memoFillSizeGrip(this, container);
+      if (libraryBars && container->SizeGripData().Visible) cxMemoFillSizeGrip(this, container);
       return;
     }
     case win::WM_NCCALCSIZE:

@@ -254,6 +254,10 @@ class TcxCustomInnerMemo : public editors::TcxCustomInnerTextEdit, public IcxInn
   bool FTextSynchronizing = false;
 };
 
+// The corner between a container's two library scroll bars, filled in its
+// inner window's frame where the native bars meet.
+void cxMemoFillSizeGrip(ui::TWinControl* AInner, lookandfeel::TcxContainer* AContainer);
+
 // SetMemoCaretPos: the caret at a column (x) of a line (y) of an edit.
 void SetMemoCaretPos(ui::TWinControl* AEdit, const TPoint& APosition);
 

@@ -784,6 +784,13 @@ void TcxRichInnerEdit::WndProc(ui::TMessage& Message) {
       ui::TRichEdit::WndProc(Message);
       if (container && !container->IsDestroying()) lookandfeel::TcxContainerAccess::FocusChanged(container);
       return;
+    case win::WM_NCPAINT:
+    case win::WM_WINDOWPOSCHANGING:
+      // The corner between the editor's own two bars is the editor's.
+      ui::TRichEdit::WndProc(Message);
+      if (container && HandleAllocated() && lookandfeel::UsecxScrollBars() && container->SizeGripData().Visible)
+        cxMemoFillSizeGrip(this, container);
+      return;
     case win::WM_CONTEXTMENU:
       if (container && !container->PopupMenu()) {
         ui::TPopupMenu* menu = container->GetEditPopupMenuInstance();

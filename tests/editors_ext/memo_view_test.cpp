@@ -7,6 +7,9 @@
 
 #include "lib/core/cxTextOut.h"
 #include "lib/editors_ext/cxMemo.h"
+#include "lib/editors_ext/cxRichEdit.h"
+#include "platform/ui/colors.h"
+#include "platform/win/paint.h"
 #include "platform/win/edit.h"
 #include "platform/win/scrollinfo.h"
 #include "platform/rtl/ustring.h"
@@ -210,6 +213,35 @@ TEST_F(MemoView, LibraryScrollBarScrollsTheText) {
     EXPECT_EQ(win::SendMessageW(h, win::EM_GETFIRSTVISIBLELINE, 0, 0), c.firstLine) << int(c.code);
     EXPECT_EQ(pos, win::GetScrollPos(h, win::SB_VERT));
     EXPECT_EQ(bar->GetPosition(), pos);
+  }
+}
+
+TEST_F(MemoView, CornerBetweenTheLibrarysBarsIsFilled) {
+  String longLine;
+  for (int i = 0; i < 40; ++i) longLine += u"wide ";
+  for (bool rich : {false, true}) {
+    TcxCustomMemo* memo = rich ? static_cast<TcxCustomMemo*>(Place<TcxRichEdit>(10, 10, 200, 90))
+                               : static_cast<TcxCustomMemo*>(Place<TcxMemo>(10, 10, 200, 90));
+    memo->Properties()->SetScrollBars(ui::TScrollStyle::ssBoth);
+    if (rich) static_cast<TcxRichEdit*>(memo)->Properties()->SetHideScrollBars(false);
+    for (int i = 0; i < 30; ++i) memo->Lines()->Add(longLine);
+    // The bars follow once the posted update has run.
+    memo->UpdateScrollBarsParameters();
+    Process();
+    ASSERT_TRUE(memo->HScrollBar()->GetVisible()) << rich;
+    ASSERT_TRUE(memo->VScrollBar()->GetVisible()) << rich;
+    ASSERT_TRUE(memo->SizeGripData().Visible) << rich;
+    const TRect grip = memo->SizeGripData().Bounds;
+    win::RedrawWindow(memo->InnerEdit()->Handle(), nullptr, nullptr,
+                      win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+    Process();
+    const gdi::ImageBGRA shot = win::headless::Screenshot(memo->Handle());
+    const int x = (grip.left + grip.right) / 2, y = (grip.top + grip.bottom) / 2;
+    const gdi::COLORREF c = ui::ColorToRGB(memo->GetSizeGripColor());
+    const std::uint32_t expected = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    EXPECT_EQ(shot.at(x, y) & 0xFFFFFF, expected) << rich;
+    memo->SetParent(nullptr);
+    memo->Free();
   }
 }
 
