@@ -8,8 +8,15 @@
 #include "lib/core/cxClasses.h"
 #include "lib/editors/cxEditConsts.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scoped.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/ui/colors.h"
+#include "platform/win/paint.h"
+#include "platform/win/scrollinfo.h"
+#include "platform/win/message_loop.h"
 #include "platform/win/edit.h"
 #include "platform/win/input.h"
 #include "platform/win/win.h"
@@ -18,6 +25,21 @@
 namespace editors_ext {
 
 using rtl::ScopeExit;
+
+void cxMemoFillSizeGrip(ui::TWinControl* AInner, lookandfeel::TcxContainer* AContainer) {
+  const win::HDC dc = win::GetWindowDC(AInner->Handle());
+  if (!dc) return;
+  win::RECT window{};
+  win::GetWindowRect(AInner->Handle(), &window);
+  const TPoint origin = AContainer->ClientToScreen(TPoint{0, 0});
+  const TRect grip = AContainer->SizeGripData().Bounds;
+  const int dx = origin.x - window.left, dy = origin.y - window.top;
+  const win::RECT r{grip.left + dx, grip.top + dy, grip.right + dx, grip.bottom + dy};
+  const gdi::HBRUSH brush = gdi::CreateSolidBrush(ui::ColorToRGB(AContainer->GetSizeGripColor()));
+  gdi::FillRect(dc, &r, brush);
+  gdi::DeleteObject(brush);
+  win::ReleaseDC(AInner->Handle(), dc);
+}
 
 namespace {
 
@@ -303,13 +325,34 @@ void TcxCustomInnerMemo::WndProc(ui::TMessage& Message) {
       ui::TCustomEdit::WndProc(Message);
       return;
     }
-    case win::WM_NCPAINT:
-      // The text edit paints no frame; a memo's native scroll bars are drawn.
-      if (win::GetWindowLongW(Handle(), win::GWL_STYLE) & (win::WS_VSCROLL | win::WS_HSCROLL)) {
+    case win::WM_NCPAINT: {
+      // The text edit paints no frame; a memo's native scroll bars are drawn,
+      // unless the library's bars stand over them: then they are left out
+      // and the corner between the library's bars is filled.
+      const win::LONG style = win::GetWindowLongW(Handle(), win::GWL_STYLE);
+      constexpr win::LONG bars = win::LONG(win::WS_VSCROLL | win::WS_HSCROLL);
+      if (!(style & bars)) break;
+      const bool libraryBars = container && lookandfeel::UsecxScrollBars();
+      if (libraryBars) win::SetWindowLongW(Handle(), win::GWL_STYLE, style & ~bars);
+      {
+        ScopeExit restore([&] {
+          if (libraryBars) win::SetWindowLongW(Handle(), win::GWL_STYLE, style);
+        });
         ui::TCustomEdit::WndProc(Message);
-        return;
       }
-      break;
+      if (libraryBars && container->SizeGripData().Visible) cxMemoFillSizeGrip(this, container);
+      return;
+    }
+    case win::WM_NCCALCSIZE:
+      editors::TcxCustomInnerTextEdit::WndProc(Message);
+      if (container) container->UpdateScrollBarsParameters();
+      return;
+    case win::WM_HSCROLL:
+    case win::WM_VSCROLL:
+    case win::WM_WINDOWPOSCHANGED:
+      editors::TcxCustomInnerTextEdit::WndProc(Message);
+      if (container) container->SetScrollBarsParameters();
+      return;
     case win::WM_CLEAR:
       if (container && container->FInternalAction) break;
       if (ReadOnly()) return;
@@ -328,6 +371,7 @@ void TcxCustomInnerMemo::WndProc(ui::TMessage& Message) {
     case win::WM_KEYDOWN: {
       rtl::ScopedValue<bool> escape(FEscapePressed, FEscapePressed || Message.WParam == win::VK_ESCAPE);
       editors::TcxCustomInnerTextEdit::WndProc(Message);
+      if (container) container->SetScrollBarsParameters();
       return;
     }
     default: break;
@@ -336,6 +380,35 @@ void TcxCustomInnerMemo::WndProc(ui::TMessage& Message) {
 }
 
 // ---- the memo --------------------------------------------------------------------------------
+
+void TcxCustomMemo::Scroll(core::TScrollBarKind AScrollBarKind, ui::TScrollCode AScrollCode, int& AScrollPos) {
+  ui::TWinControl* inner = InnerEdit();
+  if (!inner || !inner->HandleAllocated()) return;
+  const bool vertical = AScrollBarKind == core::TScrollBarKind::sbVertical;
+  const int bar = vertical ? win::SB_VERT : win::SB_HORZ;
+  const win::HWND h = inner->Handle();
+  win::SetScrollPos(h, bar, AScrollPos, win::FALSE);
+  // A line up or down carries no position.
+  const bool line = vertical && (AScrollCode == ui::TScrollCode::scLineUp || AScrollCode == ui::TScrollCode::scLineDown);
+  const win::WPARAM wParam = win::MAKEWPARAM(int(AScrollCode), line ? 0 : (AScrollPos & 0xFFFF));
+  if (editors::IcxInnerTextEdit* edit = InnerTextEdit())
+    edit->CallDefWndProc(vertical ? win::WM_VSCROLL : win::WM_HSCROLL, wParam, 0);
+  if (AScrollCode != ui::TScrollCode::scTrack) AScrollPos = win::GetScrollPos(h, bar);
+  if (AScrollCode != ui::TScrollCode::scTrack) SetScrollBarsParameters();
+}
+
+void TcxCustomMemo::WndProc(ui::TMessage& Message) {
+  ui::TWinControl* inner = InnerEdit();
+  const bool fromInner = Message.Msg == win::WM_COMMAND && inner && inner->HandleAllocated() &&
+                         Message.LParam == reinterpret_cast<win::LPARAM>(inner->Handle());
+  TcxCustomTextEdit::WndProc(Message);
+  if (!fromInner) {
+    if (Message.Msg == win::WM_WINDOWPOSCHANGED || Message.Msg == win::WM_NCCALCSIZE) SetScrollBarsParameters();
+    return;
+  }
+  const win::WORD code = win::HIWORD(Message.WParam);
+  if (code == win::EN_HSCROLL || code == win::EN_VSCROLL || code == win::EN_CHANGE) SetScrollBarsParameters();
+}
 
 editors::TcxInnerEditClass TcxCustomMemo::GetInnerEditClass() {
   return [](editors::TcxCustomEdit* AOwner) -> ui::TWinControl* { return rtl::Create<TcxCustomInnerMemo>(AOwner); };
@@ -417,6 +490,15 @@ void TcxCustomMemo::DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   }
 }
 
+void TcxCustomMemo::ReadState(rtl::TReader* Reader) {
+  TcxCustomTextEdit::ReadState(Reader);
+  if (Lines()->Count() > 0) {
+    Variant value;
+    PrepareEditValue(Variant(Lines()->Text()), value, false);
+    InternalStoreEditValue(value);
+  }
+}
+
 void TcxCustomMemo::ResynchronizeAfterSelectionEdit() {
   if (IsUserAction()) return;
   ResetOnNewDisplayValue();
@@ -473,11 +555,52 @@ void TcxCustomMemo::PropertiesChanged(editors::TcxCustomEditProperties* APropert
 
 // ---- the unit --------------------------------------------------------------------------------
 
+// ---- published settings ----------------------------------------------------------------------
+
+const rtl::EnumInfo& cxMemoAlignmentNames() {
+  static const rtl::EnumInfo info{u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"}};
+  return info;
+}
+
+const rtl::EnumInfo& cxMemoScrollStyleNames() {
+  static const rtl::EnumInfo info{u"TScrollStyle", {u"ssNone", u"ssHorizontal", u"ssVertical", u"ssBoth"}};
+  return info;
+}
+
+void cxDefineLinesProperty(rtl::TFiler* Filer, rtl::TStrings* ALines) {
+  Filer->DefineProperty(
+      u"Strings",
+      [ALines](rtl::TReader* AReader) {
+        AReader->ReadListBegin();
+        std::vector<String> lines;
+        while (!AReader->EndOfList()) lines.push_back(AReader->ReadString());
+        AReader->ReadListEnd();
+        ALines->BeginUpdate();
+        ScopeExit done([&] { ALines->EndUpdate(); });
+        ALines->Clear();
+        for (const String& line : lines) ALines->Add(line);
+      },
+      [ALines](rtl::TWriter* AWriter) {
+        AWriter->WriteListBegin();
+        for (int i = 0; i < ALines->Count(); ++i) AWriter->WriteString(ALines->Strings(i));
+        AWriter->WriteListEnd();
+      },
+      ALines->Count() > 0);
+}
+
+void TcxMemoProperties::Published(rtl::PropTable<TcxMemoProperties>& p) { cxPublishMemoProperties(p); }
+
+void TcxMemo::Published(rtl::PropTable<TcxMemo>& p) {
+  using E = TcxMemo;
+  p.Object("Properties", &E::Properties, &E::SetProperties);
+  p.Object("Lines", &E::Lines, &E::SetLines);
+}
+
 void cxMemoUnitStart() {
   editors::GetRegisteredEditProperties()->Register(&TcxMemoProperties::classInfo(),
                                                    core::cxGetResourceString(&editors::scxSEditRepositoryMemoItem));
   editors::RegisterEditContainerClass(&TcxCustomMemoProperties::classInfo(), editors::cxEditClassOf<TcxMemo>());
-  rtl::RegisterClass(TcxEditRepositoryMemoItem::classInfo());
+  rtl::RegisterClasses({&TcxEditRepositoryMemoItem::classInfo(), &TcxMemo::classInfo(), &TcxMemoProperties::classInfo()});
 }
 
 void cxMemoUnitStop() {

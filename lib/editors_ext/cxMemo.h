@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "lib/editors/cxInplaceEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "platform/rtl/stringlist.h"
 
@@ -13,6 +14,8 @@ namespace editors_ext {
 using rtl::String;
 using rtl::Variant;
 using ui::TPoint;
+using ui::TRect;
+using ui::TSize;
 
 // The longest display text shown for a value that is not shown in full.
 inline constexpr int cxMemoMaxDisplayTextLength = 250;
@@ -25,6 +28,11 @@ String CorrectLineBreaks(const String& S);
 void ExtractFirstLine(String& S, int AMaxLength);
 
 class TcxCustomMemo;
+class TcxCustomMemoViewInfo;
+
+// Draws the view info's text in its font and text colour, with its line
+// limit, selection and flags; nothing for an empty text.
+void DrawMemo(core::TcxCanvas* ACanvas, TcxCustomMemoViewInfo* AViewInfo);
 
 class TcxCustomMemoProperties : public editors::TcxCustomTextEditProperties {
   RTL_CLASS(TcxCustomMemoProperties, editors::TcxCustomTextEditProperties)
@@ -39,7 +47,8 @@ class TcxCustomMemoProperties : public editors::TcxCustomTextEditProperties {
   data::TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
   String GetDisplayText(const Variant& AEditValue, bool AFullText = false, bool AIsInplace = true) override;
   editors::TcxCustomEditClass GetContainerClass() override;
-  bool InnerEditNeedsTabs() { return FWantTabs; }
+  editors::TcxCustomEditViewInfo* CreateViewInfo() override;
+  bool InnerEditNeedsTabs() override { return FWantTabs; }
 
   ui::TAlignment Alignment() { return TcxCustomTextEditProperties::Alignment()->Horz(); }
   void SetAlignment(ui::TAlignment Value) { TcxCustomTextEditProperties::Alignment()->SetHorz(Value); }
@@ -55,12 +64,17 @@ class TcxCustomMemoProperties : public editors::TcxCustomTextEditProperties {
   void SetWordWrap(bool Value);
   // The text wraps at the width: WordWrap without a horizontal scroll bar.
   bool TextWraps() const;
+  // Alignment is stored only when its horizontal part is.
+  bool MemoAlignmentStored() const {
+    return const_cast<TcxCustomMemoProperties*>(this)->TcxCustomTextEditProperties::Alignment()->IsHorzStored();
+  }
 
  protected:
   void DoAssign(editors::TcxCustomEditProperties* AProperties) override;
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxCustomMemoProperties(AOwner);
   }
+  editors::TcxCustomEditViewData* NewViewData(editors::TcxCustomEditStyle* AStyle, bool AIsInplace) override;
 
  private:
   ui::TScrollStyle FScrollBars = ui::ssNone;
@@ -75,12 +89,84 @@ class TcxMemoProperties : public TcxCustomMemoProperties {
 
  public:
   using TcxCustomMemoProperties::TcxCustomMemoProperties;
+  static void Published(rtl::PropTable<TcxMemoProperties>& p);
 
  protected:
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxMemoProperties(AOwner);
   }
 };
+
+// A memo value painted without a window: several rows, wrapped when the
+// text wraps, drawn by DrawMemo.
+class TcxCustomMemoViewInfo : public editors::TcxCustomTextEditViewInfo {
+ public:
+  using editors::TcxCustomTextEditViewInfo::TcxCustomTextEditViewInfo;
+  void DrawText(core::TcxCanvas* ACanvas) override;
+};
+
+class TcxCustomMemoViewData : public editors::TcxCustomTextEditViewData {
+  RTL_CLASS(TcxCustomMemoViewData, editors::TcxCustomTextEditViewData)
+
+ public:
+  using editors::TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+  TcxCustomMemoProperties* Properties() const {
+    return static_cast<TcxCustomMemoProperties*>(editors::TcxCustomEditViewData::Properties());
+  }
+  // Edit-control rows, tabs expanded, wrapped at words (and inside a word
+  // too long for a row) when the text wraps, in the horizontal alignment.
+  unsigned GetDrawTextFlags() override;
+  int GetMaxLineCount() override;
+  // As the content size, but a text ending in a break counts its empty
+  // last row, where the caret stands.
+  TSize GetEditingContentSize(core::TcxCanvas* ACanvas, const Variant& AEditValue,
+                              const editors::TcxEditSizeProperties& AEditSizeProperties) override;
+
+ protected:
+  TSize InternalGetEditContentSize(core::TcxCanvas* ACanvas, const Variant& AEditValue,
+                                   const editors::TcxEditSizeProperties& AEditSizeProperties) override;
+  // Room for a horizontal scroll bar of an editor control, and at least
+  // VisibleLineCount rows of "Zg".
+  TSize InternalGetEditConstantPartSize(core::TcxCanvas* ACanvas, bool AIsInplace,
+                                        const editors::TcxEditSizeProperties& AEditSizeProperties,
+                                        TSize& AMinContentSize, editors::TcxCustomEditViewInfo* AViewInfo) override;
+};
+
+const rtl::EnumInfo& cxMemoAlignmentNames();
+const rtl::EnumInfo& cxMemoScrollStyleNames();
+
+// The memo's published settings, for the memo's properties and for those
+// built on them.
+template <class P>
+void cxPublishMemoProperties(rtl::PropTable<P>& p) {
+  p.Enum("Alignment", &P::Alignment, &P::SetAlignment, cxMemoAlignmentNames()).Stored(&P::MemoAlignmentStored);
+  p.Object("AssignedValues", &P::AssignedValuesValue, &P::SetAssignedValuesValue);
+  p.Bool("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(false);
+  p.Enum("CharCase", &P::CharCase, &P::SetCharCase, editors::cxTextEditCharCaseNames())
+      .Default(ui::TEditCharCase::ecNormal);
+  p.Int("ClearKey", &P::ClearKey, &P::SetClearKey).Default(0);
+  p.Bool("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
+  p.Enum("ImeMode", &P::ImeMode, &P::SetImeMode, editors::cxTextEditImeModeNames())
+      .Default(editors::TImeMode::imDontCare);
+  p.Str("ImeName", &P::ImeName, &P::SetImeName);
+  p.Int("MaxLength", &P::MaxLengthValue, &P::SetMaxLength).Stored(&P::MaxLengthStored);
+  p.Bool("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+  p.Bool("ReadOnly", &P::ReadOnlyValue, &P::SetReadOnly).Stored(&P::ReadOnlyStored);
+  p.Enum("ScrollBars", &P::ScrollBars, &P::SetScrollBars, cxMemoScrollStyleNames()).Default(ui::TScrollStyle::ssNone);
+  p.Enum("ValidationErrorIconAlignment", &P::ValidationErrorIconAlignment, &P::SetValidationErrorIconAlignment,
+         editors::cxTextEditLeftRightNames())
+      .Default(editors::TLeftRight::taLeftJustify);
+  p.SetOf("ValidationOptions", &P::ValidationOptions, &P::SetValidationOptions,
+          editors::cxTextEditValidationOptionNames())
+      .Default(editors::TcxEditValidationOptions{editors::TcxEditValidationOption::evoRaiseException});
+  p.Int("VisibleLineCount", &P::VisibleLineCount, &P::SetVisibleLineCount).Default(0);
+  p.Bool("WantReturns", &P::WantReturns, &P::SetWantReturns).Default(true);
+  p.Bool("WantTabs", &P::WantTabs, &P::SetWantTabs).Default(false);
+  p.Bool("WordWrap", &P::WordWrap, &P::SetWordWrap).Default(true);
+  p.Event("OnChange", &P::GetOnChange, &P::SetOnChange);
+  p.Event("OnEditValueChanged", &P::GetOnEditValueChanged, &P::SetOnEditValueChanged);
+  p.Event("OnValidate", &P::GetOnValidate, &P::SetOnValidate);
+}
 
 // What the memo asks of its inner window beyond the text edit's questions.
 class IcxInnerMemo {
@@ -101,6 +187,9 @@ class IcxInnerMemo {
 
 class TcxCustomInnerMemo;
 
+// Lines kept in a form stream as the list "Strings", when there are any.
+void cxDefineLinesProperty(rtl::TFiler* Filer, rtl::TStrings* ALines);
+
 // The lines of the inner memo: its text broken at CR LF, CR or LF.
 class TcxInnerMemoLines : public rtl::TStrings {
   RTL_CLASS(TcxInnerMemoLines, rtl::TStrings)
@@ -116,6 +205,7 @@ class TcxInnerMemoLines : public rtl::TStrings {
   int GetCount() const override;
   void Put(int Index, const String& S) override;
   void SetTextStr(rtl::StringView Text) override;
+  void DefineProperties(rtl::TFiler* Filer) override { cxDefineLinesProperty(Filer, this); }
 
  private:
   TcxCustomInnerMemo* FMemo;
@@ -164,6 +254,10 @@ class TcxCustomInnerMemo : public editors::TcxCustomInnerTextEdit, public IcxInn
   bool FTextSynchronizing = false;
 };
 
+// The corner between a container's two library scroll bars, filled in its
+// inner window's frame where the native bars meet.
+void cxMemoFillSizeGrip(ui::TWinControl* AInner, lookandfeel::TcxContainer* AContainer);
+
 // SetMemoCaretPos: the caret at a column (x) of a line (y) of an edit.
 void SetMemoCaretPos(ui::TWinControl* AEdit, const TPoint& APosition);
 
@@ -197,6 +291,9 @@ class TcxCustomMemo : public editors::TcxCustomTextEdit {
   // Every key but Enter: the Enter that started editing in a cell is not
   // typed into the text.
   bool SendActivationKey(rtl::Char Key) override { return Key != 13; }
+  // The library's scroll bars move the native window's text: the position
+  // is set, then the window scrolls by the code.
+  void Scroll(core::TScrollBarKind AScrollBarKind, ui::TScrollCode AScrollCode, int& AScrollPos) override;
 
  protected:
   editors::TcxCustomEditProperties* CreateProperties() override {
@@ -210,6 +307,15 @@ class TcxCustomMemo : public editors::TcxCustomTextEdit {
   void AdjustInnerEdit() override;
   void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  // Lines read from a form become the edit value.
+  void ReadState(rtl::TReader* Reader) override;
+  // The native window's bars are shown as the library's own.
+  bool NeedsInnerScrollBars() override { return true; }
+  bool CanScrollLineWithoutScrollBars(lookandfeel::TcxDirection ADirection) override {
+    return ADirection == lookandfeel::TcxDirection::dirUp || ADirection == lookandfeel::TcxDirection::dirDown;
+  }
+  // The window's scroll notifications update the library's bars.
+  void WndProc(ui::TMessage& Message) override;
   // After a selection edit made by the program: the value follows and
   // Modified stays clear, unless the user made the edit.
   void ResynchronizeAfterSelectionEdit();
@@ -223,6 +329,7 @@ class TcxMemo : public TcxCustomMemo {
 
  public:
   using TcxCustomMemo::TcxCustomMemo;
+  static void Published(rtl::PropTable<TcxMemo>& p);
   TcxMemoProperties* Properties() const { return static_cast<TcxMemoProperties*>(TcxCustomMemo::Properties()); }
   TcxMemoProperties* ActiveProperties() {
     return static_cast<TcxMemoProperties*>(TcxCustomMemo::ActiveProperties());
@@ -242,6 +349,98 @@ class TcxFilterMemoHelper {
     return {TcxFilterMemoOperator::fcoLike, TcxFilterMemoOperator::fcoNotLike, TcxFilterMemoOperator::fcoBlanks,
             TcxFilterMemoOperator::fcoNonBlanks};
   }
+};
+
+// ---- the auto-height in-place memo ------------------------------------------------------------
+
+// How a grid grows for an auto-height editor: not at all, the editor only,
+// or the row.
+enum class TcxInplaceEditAutoHeight { eahNone, eahEditor, eahRow };
+
+class TcxAutoHeightInplaceEdit;
+
+class TcxAutoHeightInplaceEditProperties : public TcxMemoProperties {
+  RTL_CLASS(TcxAutoHeightInplaceEditProperties, TcxMemoProperties)
+
+ public:
+  using TcxMemoProperties::TcxMemoProperties;
+  editors::TcxCustomEditViewInfo* CreateViewInfo() override;
+
+ protected:
+  editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
+    return new TcxAutoHeightInplaceEditProperties(AOwner);
+  }
+  editors::TcxCustomEditViewData* NewViewData(editors::TcxCustomEditStyle* AStyle, bool AIsInplace) override;
+};
+
+class TcxAutoHeightInplaceEditInnerMemo : public TcxCustomInnerMemo {
+  RTL_CLASS(TcxAutoHeightInplaceEditInnerMemo, TcxCustomInnerMemo)
+
+ public:
+  explicit TcxAutoHeightInplaceEditInnerMemo(rtl::TComponent* AOwner) : TcxCustomInnerMemo(AOwner) {
+    SetDoubleBuffered(true);
+  }
+};
+
+class TcxAutoHeightInplaceEditViewData : public TcxCustomMemoViewData {
+  RTL_CLASS(TcxAutoHeightInplaceEditViewData, TcxCustomMemoViewData)
+
+ public:
+  using TcxCustomMemoViewData::TcxCustomMemoViewData;
+  // An editor that grows itself has no inner margins.
+  TRect GetClientExtent(core::TcxCanvas* ACanvas, editors::TcxCustomEditViewInfo* AViewInfo) override;
+};
+
+class TcxAutoHeightInplaceEditViewInfo : public TcxCustomMemoViewInfo {
+ public:
+  using TcxCustomMemoViewInfo::TcxCustomMemoViewInfo;
+  // The controller's focus rectangle, where it meets the editor.
+  virtual void DrawParentFocusRect(core::TcxCanvas* ACanvas);
+
+ protected:
+  void InternalPaint(core::TcxCanvas* ACanvas) override;
+};
+
+// The multi-line editor a grid puts over a cell whose height follows its
+// text: it measures the text as it changes and tells the editing
+// controller, which resizes the editor or the row.
+class TcxAutoHeightInplaceEdit : public TcxMemo {
+  RTL_CLASS(TcxAutoHeightInplaceEdit, TcxMemo)
+
+ public:
+  explicit TcxAutoHeightInplaceEdit(editors::TcxCustomEditingController* AEditingController);
+
+  TcxAutoHeightInplaceEditProperties* Properties() const {
+    return static_cast<TcxAutoHeightInplaceEditProperties*>(TcxMemo::Properties());
+  }
+  TcxInplaceEditAutoHeight AutoHeight() const { return FAutoHeight; }
+  void SetAutoHeight(TcxInplaceEditAutoHeight Value) { FAutoHeight = Value; }
+  ui::TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(ui::TColor Value) { FBorderColor = Value; }
+  core::TcxBorders Borders() const { return FBorders; }
+  void SetBorders(core::TcxBorders Value) { FBorders = Value; }
+  int CalculatedHeight() const { return FCalculatedHeight; }
+  editors::TcxCustomEditingController* EditingController() const { return FEditingController; }
+  // 4 for an editor that grows itself, else 2.
+  int GetExtraEditHeight() const { return FAutoHeight == TcxInplaceEditAutoHeight::eahEditor ? 4 : 2; }
+  // The height the text needs at the inner window's width.
+  void CalculateHeight();
+
+ protected:
+  editors::TcxCustomEditProperties* CreateProperties() override {
+    return rtl::Create<TcxAutoHeightInplaceEditProperties>(this);
+  }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxAutoHeightInplaceEditProperties::classInfo(); }
+  editors::TcxInnerEditClass GetInnerEditClass() override;
+  void WndProc(ui::TMessage& Message) override;
+
+ private:
+  TcxInplaceEditAutoHeight FAutoHeight = TcxInplaceEditAutoHeight::eahNone;
+  ui::TColor FBorderColor = ui::clNone;
+  core::TcxBorders FBorders = core::cxBordersAll;
+  int FCalculatedHeight = 0;
+  editors::TcxCustomEditingController* FEditingController;
+  int FPrevHeight = 0;
 };
 
 class TcxEditRepositoryMemoItem : public editors::TcxEditRepositoryItem {

@@ -8,6 +8,7 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "platform/gdi/types.h"
 #include "platform/richedit/rtf.h"
 #include "platform/richedit/text_reader.h"
 #include "platform/rtl/ustring.h"
@@ -124,6 +125,11 @@ void TcxCustomRichEditProperties::SetZoomFactor(double Value) {
   Changed();
 }
 
+void TcxCustomRichEditProperties::SetOnQueryInsertObject(const TcxRichEditQueryInsertObjectEvent& Value) {
+  FOnQueryInsertObject = Value;
+  Changed();
+}
+
 void TcxCustomRichEditProperties::DoAssign(editors::TcxCustomEditProperties* AProperties) {
   TcxCustomMemoProperties::DoAssign(AProperties);
   auto* source = dynamic_cast<TcxCustomRichEditProperties*>(AProperties);
@@ -138,6 +144,7 @@ void TcxCustomRichEditProperties::DoAssign(editors::TcxCustomEditProperties* APr
   SetSelectionBar(source->SelectionBar());
   SetStreamModes(source->StreamModes());
   SetZoomFactor(source->ZoomFactor());
+  SetOnQueryInsertObject(source->OnQueryInsertObject());
   OnSelectionChange = source->OnSelectionChange;
   OnProtectChange = source->OnProtectChange;
   OnResizeRequest = source->OnResizeRequest;
@@ -511,11 +518,20 @@ void TcxRichEditStrings::SaveToFile(const String& FileName, rtl::TEncoding* Enco
 TcxRichInnerEdit::TcxRichInnerEdit(rtl::TComponent* AOwner) : ui::TRichEdit(AOwner) {
   FHelper = std::make_unique<TcxRichInnerEditHelper>(this);
   FRichLines = std::make_unique<TcxRichEditStrings>(this);
+  FRichEditOleCallback = std::make_unique<TcxRichEditOleCallback>(this);
   SetParentColor(true);
   SetParentFont(true);
 }
 
-TcxRichInnerEdit::~TcxRichInnerEdit() = default;
+TcxRichInnerEdit::~TcxRichInnerEdit() {
+  // The window outlives this part of the object: it must not call back.
+  if (HandleAllocated()) win::SendMessageW(Handle(), richedit::EM_SETOLECALLBACK, 0, 0);
+}
+
+void TcxRichInnerEdit::BeforeInsertObject(bool& AAllowInsertObject, const richedit::CLSID& ACLSID) {
+  if (OnQueryInsertObject) OnQueryInsertObject(Container() ? static_cast<rtl::TObject*>(Container()) : this,
+                                               AAllowInsertObject, ACLSID);
+}
 
 TcxCustomRichEdit* TcxRichInnerEdit::Container() const { return dynamic_cast<TcxCustomRichEdit*>(Parent()); }
 
@@ -575,6 +591,15 @@ void TcxRichInnerEdit::CreateWnd() {
   if (container) SetPlainText(FSavedPlainText);
   ui::TRichEdit::CreateWnd();
   const win::HWND h = Handle();
+  if (FAllowObjects) {
+    void* ole = nullptr;
+    if (!win::SendMessageW(h, richedit::EM_GETOLEINTERFACE, 0, reinterpret_cast<win::LPARAM>(&ole)))
+      throw rtl::EOutOfResources(core::cxGetResourceString(&cxSEditRichEditOleInterfaceFail));
+  }
+  if (!win::SendMessageW(h, richedit::EM_SETOLECALLBACK, 0,
+                         reinterpret_cast<win::LPARAM>(
+                             static_cast<richedit::IRichEditOleCallback*>(FRichEditOleCallback.get()))))
+    throw rtl::EOutOfResources(core::cxGetResourceString(&cxSEditRichEditCallBackFail));
   win::SendMessageW(h, richedit::EM_AUTOURLDETECT,
                     FAutoURLDetect && !FMemoMode && !(container && container->IsDesigning()) ? 1 : 0, 0);
   win::SendMessageW(h, richedit::EM_SETTYPOGRAPHYOPTIONS, FAdvancedTypography ? 1 : 0, 1);
@@ -759,6 +784,13 @@ void TcxRichInnerEdit::WndProc(ui::TMessage& Message) {
       ui::TRichEdit::WndProc(Message);
       if (container && !container->IsDestroying()) lookandfeel::TcxContainerAccess::FocusChanged(container);
       return;
+    case win::WM_NCPAINT:
+    case win::WM_WINDOWPOSCHANGING:
+      // The corner between the editor's own two bars is the editor's.
+      ui::TRichEdit::WndProc(Message);
+      if (container && HandleAllocated() && lookandfeel::UsecxScrollBars() && container->SizeGripData().Visible)
+        cxMemoFillSizeGrip(this, container);
+      return;
     case win::WM_CONTEXTMENU:
       if (container && !container->PopupMenu()) {
         ui::TPopupMenu* menu = container->GetEditPopupMenuInstance();
@@ -772,11 +804,50 @@ void TcxRichInnerEdit::WndProc(ui::TMessage& Message) {
     case ui::CN_NOTIFY: {
       const auto* hdr = reinterpret_cast<const richedit::NMHDR*>(Message.LParam);
       if (hdr && hdr->code == richedit::EN_SELCHANGE) core::dxCallNotify(FOnSelChange, this);
+      if (hdr && hdr->code == richedit::EN_LINK && !(container && container->IsDesigning()))
+        URLNotification(*reinterpret_cast<const richedit::ENLINK*>(Message.LParam));
       break;
     }
     default: break;
   }
   ui::TRichEdit::WndProc(Message);
+}
+
+String TcxRichInnerEdit::TextRange(const richedit::CHARRANGE& ARange) {
+  if (!HandleAllocated() || ARange.cpMax <= ARange.cpMin || ARange.cpMin < 0) return {};
+  String text(std::size_t(ARange.cpMax - ARange.cpMin) + 1, u'\0');
+  richedit::TEXTRANGEW range;
+  range.chrg = ARange;
+  range.lpstrText = text.data();
+  const win::LRESULT n =
+      win::SendMessageW(Handle(), richedit::EM_GETTEXTRANGE, 0, reinterpret_cast<win::LPARAM>(&range));
+  text.resize(std::size_t(std::clamp<win::LRESULT>(n, 0, win::LRESULT(text.size()) - 1)));
+  return text;
+}
+
+void TcxRichInnerEdit::URLNotification(const richedit::ENLINK& ALink) {
+  TcxCustomRichEdit* container = Container();
+  switch (ALink.msg) {
+    case win::WM_MOUSEMOVE:
+      if (container) container->DoOnURLMove(TextRange(ALink.chrg));
+      break;
+    case win::WM_LBUTTONDOWN:
+    case win::WM_RBUTTONDOWN:
+      FURLClickRange = ALink.chrg;
+      FURLClickBtn = ALink.msg == win::WM_LBUTTONDOWN ? ui::TMouseButton::mbLeft : ui::TMouseButton::mbRight;
+      break;
+    case win::WM_LBUTTONUP:
+    case win::WM_RBUTTONUP: {
+      const ui::TMouseButton button =
+          ALink.msg == win::WM_LBUTTONUP ? ui::TMouseButton::mbLeft : ui::TMouseButton::mbRight;
+      if (container && button == FURLClickBtn && FURLClickRange.cpMin == ALink.chrg.cpMin &&
+          FURLClickRange.cpMax == ALink.chrg.cpMax)
+        container->DoOnURLClick(TextRange(ALink.chrg), button);
+      FURLClickRange = {-1, -1};
+      break;
+    }
+    default: break;
+  }
 }
 
 // ---- the editor ------------------------------------------------------------------------------
@@ -786,7 +857,26 @@ class TcxRichEditPopupAccess {
   static void Click(TcxCustomRichEdit* edit, rtl::TObject* sender) { edit->EditPopupMenuClick(sender); }
 };
 
+TcxCustomRichEdit::TcxCustomRichEdit(rtl::TComponent* AOwner, bool AIsInplace)
+    : TcxCustomMemo(AOwner, AIsInplace),
+      FParagraph2(std::make_unique<TcxParaAttributes2>(this)),
+      FDefAttributes2(std::make_unique<TcxTextAttributes2>(this, true)),
+      FSelAttributes2(std::make_unique<TcxTextAttributes2>(this, false)) {}
+
 TcxCustomRichEdit::~TcxCustomRichEdit() = default;
+
+void TcxCustomRichEdit::WndProc(ui::TMessage& Message) {
+  if (Message.Msg == win::WM_CONTEXTMENU && !PopupMenu() && !IsDesigning()) {
+    ui::TPopupMenu* menu = GetEditPopupMenuInstance();
+    UpdateEditPopupMenuItems(menu);
+    TPoint p{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
+    if (p.x == -1 && p.y == -1) p = ClientToScreen(TPoint{0, 0});
+    menu->Popup(p.x, p.y);
+    Message.Result = 1;
+    return;
+  }
+  TcxCustomMemo::WndProc(Message);
+}
 
 editors::TcxInnerEditClass TcxCustomRichEdit::GetInnerEditClass() {
   return [](editors::TcxCustomEdit* AOwner) -> ui::TWinControl* { return rtl::Create<TcxRichInnerEdit>(AOwner); };
@@ -807,6 +897,9 @@ void TcxCustomRichEdit::Initialize() {
   if (TcxRichInnerEdit* inner = RichInnerEdit()) {
     inner->SetOnChange(rtl::TNotifyEvent::bind<&TcxCustomRichEdit::ChangeHandler>(this));
     inner->Helper()->SetOnSelChange(rtl::TNotifyEvent::bind<&TcxCustomRichEdit::InnerSelectionChanged>(this));
+    inner->SetOnProtectChange(ui::TRichEditProtectChange::bind<&TcxCustomRichEdit::ProtectChangeHandler>(this));
+    inner->SetOnResizeRequest(ui::TRichEditResizeEvent::bind<&TcxCustomRichEdit::ResizeRequestHandler>(this));
+    inner->SetOnSaveClipboard(ui::TRichEditSaveClipboard::bind<&TcxCustomRichEdit::SaveClipboardHandler>(this));
   }
   SetBounds(Left(), Top(), 185, 89);
   FIsNullEditValue = true;
@@ -820,6 +913,57 @@ void TcxCustomRichEdit::InnerSelectionChanged(rtl::TObject*) {
     auto* item = static_cast<TcxCustomRichEditProperties*>(ActiveProperties());
     if (item != properties && item->OnSelectionChange) item->OnSelectionChange(this);
   }
+}
+
+namespace {
+
+// The properties of the control, then the repository item's when it has one.
+template <class F>
+void richEditForEachProperties(TcxCustomRichEdit* AEdit, F AHandler) {
+  TcxCustomRichEditProperties* own = AEdit->Properties();
+  AHandler(own);
+  auto* active = AEdit->ActiveProperties();
+  if (AEdit->RepositoryItem() && active != own) AHandler(active);
+}
+
+}  // namespace
+
+void TcxCustomRichEdit::ProtectChangeHandler(rtl::TObject*, int AStartPos, int AEndPos, bool& AAllowChange) {
+  richEditForEachProperties(this, [&](TcxCustomRichEditProperties* p) {
+    if (p->OnProtectChange) p->OnProtectChange(this, AStartPos, AEndPos, AAllowChange);
+  });
+}
+
+void TcxCustomRichEdit::ResizeRequestHandler(rtl::TObject*, TRect ARect) {
+  // The request is for the window inside; the editor answers for itself,
+  // in its parent's coordinates.
+  if (ui::TWinControl* inner = InnerEdit()) {
+    ARect.left -= inner->Left();
+    ARect.top -= inner->Top();
+    ARect.right += Width() - inner->Width();
+    ARect.bottom += Height() - inner->Height();
+  }
+  gdi::OffsetRect(&ARect, Left(), Top());
+  richEditForEachProperties(this, [&](TcxCustomRichEditProperties* p) {
+    if (p->OnResizeRequest) p->OnResizeRequest(this, ARect);
+  });
+}
+
+void TcxCustomRichEdit::SaveClipboardHandler(rtl::TObject*, int ANumObjects, int ANumChars, bool& ASaveClipboard) {
+  if (IsDestroying()) return;
+  richEditForEachProperties(this, [&](TcxCustomRichEditProperties* p) {
+    if (p->OnSaveClipboard) p->OnSaveClipboard(this, ANumObjects, ANumChars, ASaveClipboard);
+  });
+}
+
+void TcxCustomRichEdit::DoOnURLClick(const String& AURLText, ui::TMouseButton AButton) {
+  TcxCustomRichEditProperties* active = ActiveProperties();
+  if (active->OnURLClick) active->OnURLClick(this, AURLText, AButton);
+}
+
+void TcxCustomRichEdit::DoOnURLMove(const String& AURLText) {
+  TcxCustomRichEditProperties* active = ActiveProperties();
+  if (active->OnURLMove) active->OnURLMove(this, AURLText);
 }
 
 Variant TcxCustomRichEdit::PrepareRichEditValue() {
@@ -891,6 +1035,7 @@ void TcxCustomRichEdit::PropertiesChanged(editors::TcxCustomEditProperties* APro
     inner->SetRichEditClass(p->RichEditClass());
     inner->SetStreamModes(p->StreamModes());
     inner->SetZoomFactor(p->ZoomFactor());
+    inner->OnQueryInsertObject = p->OnQueryInsertObject();
     inner->SetScrollBars(p->ScrollBars());
     inner->SetWordWrap(p->WordWrap());
     inner->SetWantReturns(p->WantReturns());
@@ -1034,15 +1179,70 @@ void TcxCustomRichEdit::EditPopupMenuClick(rtl::TObject* Sender) {
 
 // ---- the unit --------------------------------------------------------------------------------
 
+// ---- published settings ----------------------------------------------------------------------
+
+namespace {
+
+const rtl::EnumInfo& richEditClassNames() {
+  static const rtl::EnumInfo info{u"TcxRichEditClass", {u"recRichEdit10", u"recRichEdit20", u"recRichEdit41"}};
+  return info;
+}
+
+const rtl::EnumInfo& richEditStreamModeNames() {
+  static const rtl::EnumInfo info{u"TcxRichEditStreamMode",
+                                  {u"resmSelection", u"resmPlainRtf", u"resmRtfNoObjs", u"resmUnicode",
+                                   u"resmTextIzed"}};
+  return info;
+}
+
+}  // namespace
+
+void TcxRichEditProperties::Published(rtl::PropTable<TcxRichEditProperties>& p) {
+  using P = TcxRichEditProperties;
+  // The memo's list, then the rich text settings and events.
+  cxPublishMemoProperties(p);
+  p.Bool("AllowObjects", &P::AllowObjects, &P::SetAllowObjects).Default(false);
+  p.Bool("AutoURLDetect", &P::AutoURLDetect, &P::SetAutoURLDetect).Default(false);
+  p.Bool("HideScrollBars", &P::HideScrollBars, &P::SetHideScrollBars).Default(true);
+  p.Bool("MemoMode", &P::MemoMode, &P::SetMemoMode).Default(false);
+  p.Bool("PlainText", &P::PlainText, &P::SetPlainText).Default(false);
+  p.Enum("RichEditClass", &P::RichEditClass, &P::SetRichEditClass, richEditClassNames())
+      .Default(TcxRichEditClass::recRichEdit41);
+  p.Bool("SelectionBar", &P::SelectionBar, &P::SetSelectionBar).Default(false);
+  p.SetOf("StreamModes", &P::StreamModes, &P::SetStreamModes, richEditStreamModeNames())
+      .Default(TcxRichEditStreamModes{});
+  p.Float("ZoomFactor", &P::ZoomFactor, &P::SetZoomFactor).Stored(&P::ZoomFactorStored);
+  p.Event("OnProtectChange", &P::OnProtectChange, &P::OnProtectChange);
+  p.Event("OnResizeRequest", &P::OnResizeRequest, &P::OnResizeRequest);
+  p.Event("OnSaveClipboard", &P::OnSaveClipboard, &P::OnSaveClipboard);
+  p.Event("OnSelectionChange", &P::OnSelectionChange, &P::OnSelectionChange);
+  p.Event("OnURLClick", &P::OnURLClick, &P::OnURLClick);
+  p.Event("OnURLMove", &P::OnURLMove, &P::OnURLMove);
+}
+
+void TcxRichEdit::Published(rtl::PropTable<TcxRichEdit>& p) {
+  using E = TcxRichEdit;
+  p.Object("Properties", &E::Properties, &E::SetProperties);
+  p.Object("Lines", &E::Lines, &E::SetLines);
+}
+
 void cxRichEditUnitStart() {
   editors::GetRegisteredEditProperties()->Register(&TcxRichEditProperties::classInfo(),
                                                    core::cxGetResourceString(&scxSEditRepositoryRichEditItem));
   editors::RegisterEditContainerClass(&TcxCustomRichEditProperties::classInfo(),
                                       editors::cxEditClassOf<TcxRichEdit>());
-  rtl::RegisterClass(TcxEditRepositoryRichItem::classInfo());
+  rtl::RegisterClasses(
+      {&TcxEditRepositoryRichItem::classInfo(), &TcxRichEdit::classInfo(), &TcxRichEditProperties::classInfo()});
+  CFObjectDescriptor = win::RegisterClipboardFormatW(u"Object Descriptor");
+  CFEmbeddedObject = win::RegisterClipboardFormatW(u"Embedded Object");
+  CFLinkSource = win::RegisterClipboardFormatW(u"Link Source");
+  CFRtf = win::RegisterClipboardFormatW(u"Rich Text Format");
+  CFRETextObj = win::RegisterClipboardFormatW(u"RichEdit Text and Objects");
 }
 
 void cxRichEditUnitStop() {
+  cxRichEditFreeRenderers();
+  CFObjectDescriptor = CFEmbeddedObject = CFLinkSource = CFRtf = CFRETextObj = 0;
   editors::UnregisterEditContainerClass(&TcxCustomRichEditProperties::classInfo());
   editors::GetRegisteredEditProperties()->Unregister(&TcxRichEditProperties::classInfo());
   if (gRichEditLibrary) {

@@ -9,6 +9,7 @@
 #include "lib/editors_ext/cxMemo.h"
 #include "platform/richedit/comctrls.h"
 #include "platform/richedit/richedit.h"
+#include "platform/richedit/richole.h"
 #include "platform/rtl/set.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/menus.h"
@@ -28,6 +29,22 @@ inline constexpr std::array<const char16_t*, 3> cxRichEditDLLNames = {u"Riched32
 
 using TcxRichEditURLClickEvent = rtl::Method<void(rtl::TObject* Sender, const String& URLText, ui::TMouseButton Button)>;
 using TcxRichEditURLMoveEvent = rtl::Method<void(rtl::TObject* Sender, const String& URLText)>;
+using TcxRichEditQueryInsertObjectEvent =
+    rtl::Method<void(rtl::TObject* Sender, bool& AAllowInsertObject, const richedit::CLSID& ACLSID)>;
+
+// Pixels and twips at the screen's vertical resolution.
+int dxPixelsToTwips(int AValue);
+int cxPixelsToTwips(int AValue);
+int TwipsToPixels(int AValue);
+
+// The clipboard formats registered when the unit starts, in this order
+// ("Object Descriptor", "Embedded Object", "Link Source", "Rich Text
+// Format", "RichEdit Text and Objects"); 0 while the unit is stopped.
+extern unsigned CFObjectDescriptor;
+extern unsigned CFEmbeddedObject;
+extern unsigned CFLinkSource;
+extern unsigned CFRtf;
+extern unsigned CFRETextObj;
 
 // True exactly when S starts with "{\rtf".
 bool dxIsRichText(const String& S);
@@ -51,6 +68,7 @@ class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
   data::TcxDataEditValueSource GetEditValueSource(bool) override { return data::TcxDataEditValueSource::evsValue; }
   editors::TcxEditSupportedOperations GetSupportedOperations() override;
   editors::TcxCustomEditClass GetContainerClass() override;
+  editors::TcxCustomEditViewInfo* CreateViewInfo() override;
 
   bool AdvancedTypography() const { return FAdvancedTypography; }
   void SetAdvancedTypography(bool Value);
@@ -75,6 +93,7 @@ class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
   double ZoomFactor() const { return FZoomFactor; }
   // Only strictly between 1/64 and 64.
   void SetZoomFactor(double Value);
+  bool ZoomFactorStored() const { return FZoomFactor != 1.0; }
 
   rtl::TNotifyEvent OnSelectionChange;
   ui::TRichEditProtectChange OnProtectChange;
@@ -82,12 +101,16 @@ class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
   ui::TRichEditSaveClipboard OnSaveClipboard;
   TcxRichEditURLClickEvent OnURLClick;
   TcxRichEditURLMoveEvent OnURLMove;
+  const TcxRichEditQueryInsertObjectEvent& OnQueryInsertObject() const { return FOnQueryInsertObject; }
+  // Always announced as a change.
+  void SetOnQueryInsertObject(const TcxRichEditQueryInsertObjectEvent& Value);
 
  protected:
   void DoAssign(editors::TcxCustomEditProperties* AProperties) override;
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxCustomRichEditProperties(AOwner);
   }
+  editors::TcxCustomEditViewData* NewViewData(editors::TcxCustomEditStyle* AStyle, bool AIsInplace) override;
 
  private:
   bool FAdvancedTypography = true;
@@ -101,6 +124,7 @@ class TcxCustomRichEditProperties : public TcxCustomMemoProperties {
   bool FSelectionBar = false;
   TcxRichEditStreamModes FStreamModes;
   double FZoomFactor = 1.0;
+  TcxRichEditQueryInsertObjectEvent FOnQueryInsertObject;
 };
 
 class TcxRichEditProperties : public TcxCustomRichEditProperties {
@@ -108,6 +132,7 @@ class TcxRichEditProperties : public TcxCustomRichEditProperties {
 
  public:
   using TcxCustomRichEditProperties::TcxCustomRichEditProperties;
+  static void Published(rtl::PropTable<TcxRichEditProperties>& p);
 
  protected:
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
@@ -152,6 +177,7 @@ class TcxRichEditStrings : public rtl::TStrings {
   void Put(int Index, const String& S) override;
   void SetTextStr(rtl::StringView Text) override;
   void SetUpdateState(bool Updating) override;
+  void DefineProperties(rtl::TFiler* Filer) override { cxDefineLinesProperty(Filer, this); }
 
  private:
   win::LRESULT Send(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) const;
@@ -163,6 +189,40 @@ class TcxRichEditStrings : public rtl::TStrings {
 };
 
 class TcxRichInnerEditHelper;
+
+// What the rich edit window asks its editor about objects, drops and the
+// context menu. Without AllowObjects it answers "not implemented" to all
+// but help, clipboard data and the menu; with it, objects still never come
+// (no storage and no in-place frame are provided).
+class TcxRichEditOleCallback : public core::TcxIUnknownObject, public richedit::IRichEditOleCallback {
+  RTL_CLASS(TcxRichEditOleCallback, core::TcxIUnknownObject)
+
+ public:
+  explicit TcxRichEditOleCallback(TcxRichInnerEdit* AOwner) : FEdit(AOwner) {}
+
+  richedit::HRESULT GetNewStorage(richedit::IStorage** lplpstg) override;
+  richedit::HRESULT GetInPlaceContext(richedit::IOleInPlaceFrame** lplpFrame, richedit::IOleInPlaceUIWindow** lplpDoc,
+                                      richedit::OLEINPLACEFRAMEINFO* lpFrameInfo) override;
+  richedit::HRESULT ShowContainerUI(win::BOOL fShow) override;
+  richedit::HRESULT QueryInsertObject(const richedit::CLSID* lpclsid, richedit::IStorage* lpstg,
+                                      win::LONG cp) override;
+  richedit::HRESULT DeleteObject(richedit::IOleObject* lpoleobj) override;
+  richedit::HRESULT QueryAcceptData(richedit::IDataObject* lpdataobj, win::UINT* lpcfFormat, win::DWORD reco,
+                                    win::BOOL fReally, void* hMetaPict) override;
+  richedit::HRESULT ContextSensitiveHelp(win::BOOL) override { return richedit::E_NOTIMPL; }
+  richedit::HRESULT GetClipboardData(richedit::CHARRANGE* lpchrg, win::DWORD reco,
+                                     richedit::IDataObject** lplpdataobj) override;
+  // Ctrl+Shift links, Ctrl copies, else the text moves; narrowed to that
+  // effect only when it is offered.
+  richedit::HRESULT GetDragDropEffect(win::BOOL fDrag, win::DWORD grfKeyState, win::DWORD* pdwEffect) override;
+  // Posts WM_CONTEXTMENU to the editor, whose own menu then shows.
+  richedit::HRESULT GetContextMenu(win::WORD seltype, richedit::IOleObject* lpoleobj, richedit::CHARRANGE* lpchrg,
+                                   win::HMENU* lphmenu) override;
+
+ private:
+  bool AllowObjects() const;
+  TcxRichInnerEdit* FEdit;
+};
 
 // The rich edit window inside the editor.
 class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerInnerControl {
@@ -196,6 +256,10 @@ class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerI
   double ZoomFactor() const { return FZoomFactor; }
   void SetZoomFactor(double Value);
   bool EditValueLocked() const { return FEditValueLockCount > 0; }
+  TcxRichEditOleCallback* RichEditOleCallback() const { return FRichEditOleCallback.get(); }
+  TcxRichEditQueryInsertObjectEvent OnQueryInsertObject;
+  // Asks OnQueryInsertObject, which may refuse the object.
+  void BeforeInsertObject(bool& AAllowInsertObject, const richedit::CLSID& ACLSID);
   bool CanRedo();
   void Redo();
   bool CanFocus() override;
@@ -225,9 +289,15 @@ class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerI
   void InternalSetMemoMode(bool AForce);
   void StoreEditValue();
   void RestoreEditValue();
+  // A link under the mouse: moves tell the editor, a press and release of
+  // one button on the same link is a click.
+  void URLNotification(const richedit::ENLINK& ALink);
+  String TextRange(const richedit::CHARRANGE& ARange);
 
   std::unique_ptr<TcxRichInnerEditHelper> FHelper;
   std::unique_ptr<TcxRichEditStrings> FRichLines;
+  // Created with the window object, freed after the window is gone.
+  std::unique_ptr<TcxRichEditOleCallback> FRichEditOleCallback;
   bool FAdvancedTypography = true;
   bool FAllowObjects = false;
   bool FAutoURLDetect = false;
@@ -240,6 +310,8 @@ class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerI
   bool FSelectionBar = false;
   TcxRichEditStreamModes FStreamModes;
   double FZoomFactor = 1.0;
+  richedit::CHARRANGE FURLClickRange{-1, -1};
+  ui::TMouseButton FURLClickBtn = ui::TMouseButton::mbLeft;
   int FLockBoundsCount = 0;
   bool FInternalUpdating = false;
   rtl::TNotifyEvent FOnSelChange;
@@ -314,14 +386,160 @@ class TcxRichInnerEditHelper : public core::TcxInterfacedPersistent, public edit
   String FImeName;
 };
 
+// ---- attributes ----------------------------------------------------------------------------
+
+enum class TcxParaFormat2Alignment { pfaLeft, pfaRight, pfaCenter, pfaJustify };
+// bLineSpacingRule 0..5.
+enum class TcxParaFormat2LineSpacingRule {
+  lsrSingle, lsrOneAndHalf, lsrDouble, lsrAtLeast, lsrExactly, lsrMultiple
+};
+// wNumbering 0..6.
+enum class TcxParaFormat2NumberingType {
+  pfnNone, pfnSymbols, pfnArabicNumbers, pfnLowercase, pfnUppercase, pfnLowercaseRoman, pfnUppercaseRoman
+};
+// wNumberingStyle.
+enum class TcxParaFormat2NumberingStyle {
+  pfnsParenthesis = 0x000, pfnsParentheses = 0x100, pfnsPeriod = 0x200, pfnsPlain = 0x300, pfnsNoNumber = 0x400
+};
+// Bits 24-27 of a tab stop.
+enum class TcxParaFormat2TabAlignment { pftaLeft, pftaCenter, pftaRight, pftaDecimal, pftaWordBar };
+// Bits 28-31 of a tab stop.
+enum class TcxParaFormat2TabLeader { pftlNone, pftlDotted, pftlDashed, pftlUnderlined, pftlThick, pftlDouble };
+
+enum class TcxCharFormat2FontStyleEx {
+  cffsAllCaps, cffsDisabled, cffsEmboss, cffsHidden, cffsImprint, cffsOutline, cffsRevised, cffsShadow,
+  cffsSmallCaps, cffsSubscript, cffsSuperscript
+};
+using TcxCharFormat2FontStylesEx = rtl::Set<TcxCharFormat2FontStyleEx, 11>;
+enum class TcxCharFormat2UnderlineType { cfutNone, cfutSolid, cfutWordOnly, cfutDouble, cfutDotted };
+enum class TcxCharFormat2Weight {
+  cfwDontCare, cfwThin, cfwExtraLight, cfwLight, cfwNormal, cfwMedium, cfwSemiBold, cfwBold, cfwExtraBold, cfwHeavy
+};
+
+// A format of the editor's rich edit window, read and written through
+// its messages (the window is made when written).
+class TcxRichCustomAttributes : public rtl::TPersistent {
+  RTL_CLASS(TcxRichCustomAttributes, rtl::TPersistent)
+
+ public:
+  explicit TcxRichCustomAttributes(TcxCustomRichEdit* ARichEdit) : FRichEdit(ARichEdit) {}
+  TcxCustomRichEdit* RichEdit() const { return FRichEdit; }
+
+ protected:
+  TcxRichInnerEdit* Inner() const;
+
+ private:
+  TcxCustomRichEdit* FRichEdit;
+};
+
+// The paragraph format of the selection (PARAFORMAT2); indents, spaces and
+// tab positions in pixels.
+class TcxParaAttributes2 : public TcxRichCustomAttributes {
+  RTL_CLASS(TcxParaAttributes2, TcxRichCustomAttributes)
+
+ public:
+  using TcxRichCustomAttributes::TcxRichCustomAttributes;
+
+  TcxParaFormat2Alignment Alignment();
+  void SetAlignment(TcxParaFormat2Alignment Value);
+  // 0 first-line start, 1 right, 2 start of the other lines, 3 start moved
+  // by an offset.
+  int Indent(int AIndex);
+  void SetIndent(int AIndex, int Value);
+  TcxParaFormat2LineSpacingRule LineSpacingRule();
+  void SetLineSpacingRule(TcxParaFormat2LineSpacingRule Value);
+  int NumberingStart();
+  void SetNumberingStart(int Value);
+  TcxParaFormat2NumberingStyle NumberingStyle();
+  void SetNumberingStyle(TcxParaFormat2NumberingStyle Value);
+  int NumberingTab();
+  void SetNumberingTab(int Value);
+  TcxParaFormat2NumberingType NumberingType();
+  void SetNumberingType(TcxParaFormat2NumberingType Value);
+  int Style();
+  void SetStyle(int Value);
+  int TabCount();
+  void SetTabCount(int Value);
+  int Tab(int AIndex);
+  void SetTab(int AIndex, int Value);
+  TcxParaFormat2TabAlignment TabAlignment(int AIndex);
+  void SetTabAlignment(int AIndex, TcxParaFormat2TabAlignment Value);
+  TcxParaFormat2TabLeader TabLeader(int AIndex);
+  void SetTabLeader(int AIndex, TcxParaFormat2TabLeader Value);
+  // 0 before, 1 after, 2 line spacing.
+  int YSpace(int AIndex);
+  void SetYSpace(int AIndex, int Value);
+  void Assign(rtl::TPersistent* Source) override;
+
+  virtual void GetAttributes(richedit::PARAFORMAT2& AFormat);
+  virtual void InitParagraph(richedit::PARAFORMAT2& AFormat);
+  virtual void SetAttributes(richedit::PARAFORMAT2& AFormat);
+
+ private:
+  // Writes one tab stop's position, alignment and leader.
+  void SetTabEntry(int AIndex, int APosition, TcxParaFormat2TabAlignment AAlignment, TcxParaFormat2TabLeader ALeader);
+};
+
+// The default (AType true) or the selection's character format
+// (CHARFORMAT2); automatic colours read as clWindowText and clWindow.
+class TcxTextAttributes2 : public TcxRichCustomAttributes {
+  RTL_CLASS(TcxTextAttributes2, TcxRichCustomAttributes)
+
+ public:
+  explicit TcxTextAttributes2(TcxCustomRichEdit* ARichEdit) : TcxRichCustomAttributes(ARichEdit) {}
+  TcxTextAttributes2(TcxCustomRichEdit* ARichEdit, bool AType) : TcxRichCustomAttributes(ARichEdit), FType(AType) {}
+
+  bool IsDefault() const { return FType; }
+  ui::TColor BackgroundColor();
+  void SetBackgroundColor(ui::TColor Value);
+  int Charset();
+  void SetCharset(int Value);
+  ui::TColor Color();
+  void SetColor(ui::TColor Value);
+  int Height();
+  void SetHeight(int Value);
+  String Name();
+  void SetName(const String& Value);
+  int Offset();
+  void SetOffset(int Value);
+  ui::TFontPitch Pitch();
+  // Sends a record with only the pitch byte and no mask bit, as the
+  // platform does: the window changes nothing.
+  void SetPitch(ui::TFontPitch Value);
+  bool Protected();
+  void SetProtected(bool Value);
+  int Size();
+  void SetSize(int Value);
+  ui::TFontStyles Style();
+  void SetStyle(ui::TFontStyles Value);
+  TcxCharFormat2FontStylesEx StyleEx();
+  void SetStyleEx(TcxCharFormat2FontStylesEx Value);
+  TcxCharFormat2UnderlineType UnderlineType();
+  void SetUnderlineType(TcxCharFormat2UnderlineType Value);
+  TcxCharFormat2Weight Weight();
+  void SetWeight(TcxCharFormat2Weight Value);
+  void Assign(rtl::TPersistent* Source) override;
+
+  virtual void GetAttributes(richedit::CHARFORMAT2W& AFormat);
+  virtual void InitFormat(richedit::CHARFORMAT2W& AFormat);
+  virtual void SetAttributes(richedit::CHARFORMAT2W& AFormat);
+
+ private:
+  void SetEffects(win::DWORD AMask, win::DWORD AEffects);
+  bool FType = false;
+};
+
 class TcxCustomRichEdit : public TcxCustomMemo {
   RTL_CLASS(TcxCustomRichEdit, TcxCustomMemo)
   friend class TcxRichInnerEdit;
   friend class TcxRichInnerEditHelper;
 
  public:
-  using TcxCustomMemo::TcxCustomMemo;
+  explicit TcxCustomRichEdit(rtl::TComponent* AOwner, bool AIsInplace = false);
   ~TcxCustomRichEdit() override;
+  TcxParaAttributes2* Paragraph2() const { return FParagraph2.get(); }
+  TcxTextAttributes2* DefAttributes2() const { return FDefAttributes2.get(); }
+  TcxTextAttributes2* SelAttributes2() const { return FSelAttributes2.get(); }
 
   TcxCustomRichEditProperties* ActiveProperties() {
     return static_cast<TcxCustomRichEditProperties*>(editors::TcxCustomEdit::ActiveProperties());
@@ -367,6 +585,9 @@ class TcxCustomRichEdit : public TcxCustomMemo {
   void InternalSetEditValue(const Variant& Value, bool AValidateEditValue) override;
   void InternalValidateDisplayValue(const Variant&) override {}
   void AdjustInnerEdit() override;
+  // The edit menu where no popup menu is set, also when the window's OLE
+  // callback asks for the menu.
+  void WndProc(ui::TMessage& Message) override;
   // The document as the edit value: RTF, or the text in plain modes.
   Variant PrepareRichEditValue();
 
@@ -374,8 +595,18 @@ class TcxCustomRichEdit : public TcxCustomMemo {
   friend class TcxRichEditPopupAccess;
   void EditPopupMenuClick(rtl::TObject* Sender);
   void InnerSelectionChanged(rtl::TObject* Sender);
+  // The window's requests, passed to the properties and then to the
+  // repository item's.
+  void ProtectChangeHandler(rtl::TObject* Sender, int AStartPos, int AEndPos, bool& AAllowChange);
+  void ResizeRequestHandler(rtl::TObject* Sender, TRect ARect);
+  void SaveClipboardHandler(rtl::TObject* Sender, int ANumObjects, int ANumChars, bool& ASaveClipboard);
+  void DoOnURLClick(const String& AURLText, ui::TMouseButton AButton);
+  void DoOnURLMove(const String& AURLText);
   bool FIsNullEditValue = true;
   bool FPropertiesChange = false;
+  std::unique_ptr<TcxParaAttributes2> FParagraph2;
+  std::unique_ptr<TcxTextAttributes2> FDefAttributes2;
+  std::unique_ptr<TcxTextAttributes2> FSelAttributes2;
   ui::TPopupMenu* FEditPopupMenu = nullptr;
 };
 
@@ -384,6 +615,7 @@ class TcxRichEdit : public TcxCustomRichEdit {
 
  public:
   using TcxCustomRichEdit::TcxCustomRichEdit;
+  static void Published(rtl::PropTable<TcxRichEdit>& p);
   TcxRichEditProperties* Properties() const {
     return static_cast<TcxRichEditProperties*>(TcxCustomRichEdit::Properties());
   }
@@ -409,6 +641,102 @@ class TcxEditRepositoryRichItem : public editors::TcxEditRepositoryItem {
   editors::TcxCustomEditProperties* CreateEditProperties() override {
     return rtl::Create<TcxRichEditProperties>(this);
   }
+};
+
+// ---- painting without a window --------------------------------------------------------------
+
+// A rich edit window with no editor: the shared renderer and converter. It
+// keeps the rectangle of its last resize request.
+class TcxRichRenderer : public TcxRichInnerEdit {
+  RTL_CLASS(TcxRichRenderer, TcxRichInnerEdit)
+
+ public:
+  explicit TcxRichRenderer(rtl::TComponent* AOwner);
+  const TRect& RequestedRect() const { return FRequestedRect; }
+  void ResetRequestedRect() { FRequestedRect = TRect{}; }
+
+ protected:
+  void CreateParams(ui::TCreateParams& Params) override;
+  void CreateWnd() override;
+
+ private:
+  void ResizeRequest(rtl::TObject* Sender, TRect ARect);
+  TRect FRequestedRect{};
+};
+
+// The two shared hidden windows, made on first use, freed when the unit
+// stops (cxRichEditFreeRenderers).
+TcxRichRenderer* RichRenderer();
+TcxRichRenderer* RichConverter();
+void cxRichEditFreeRenderers();
+// The text into a renderer: WM_SETTEXT in plain-text mode, else loaded as
+// a document (RTF or text).
+void InternalSetRichEditText(TcxRichInnerEdit* ARenderer, const String& AText);
+// The plain text of a value (RTF becomes its text).
+String ConvertRichText(const String& AText);
+// The default character format takes the font, then the colour (clNone
+// keeps the font's).
+void SetRichDefAttributes(TcxRichInnerEdit* AEdit, ui::TFont* AFont, ui::TColor AColor);
+// Makes the renderer show AText as the properties would, in the font and
+// colours (clNone leaves a colour alone).
+void InitRichRenderer(TcxCustomRichEditProperties* AProperties, ui::TFont* AFont, ui::TColor ABackgroundColor,
+                      const String& AText, ui::TColor ATextColor);
+// Draws AText in ARect (filled with the background first), or measures its
+// height at ARect's width into AHeight (pixels of ADC).
+void cxDrawRichEdit(gdi::HDC ADC, const TRect& ARect, const String& AText, TcxCustomRichEditProperties* AProperties,
+                    ui::TFont* AFont, ui::TColor ABackgroundColor, ui::TColor ATextColor, bool ACalculateHeight,
+                    int& AHeight);
+// The formatting loop over any rich edit window: one page drawn, or the
+// characters AStart..AEnd (AEnd -1: to the end) measured in one-inch pieces
+// whose heights add up.
+void cxDrawRichEdit(gdi::HDC ADC, const TRect& ARect, win::HWND ARichHandle, int& AHeight, bool ACalculateHeight,
+                    int AEnd = -1, int AStart = 0);
+// The width AText wants: the renderer's last resize request.
+int cxRichEditCalculateBestFit(gdi::HDC ADC, const String& AText, TcxCustomRichEditProperties* AProperties,
+                               ui::TFont* AFont);
+
+// A rich value in a cell: drawn once into a bitmap, which is copied until
+// the view is calculated again; made anew only when the size changes.
+class TcxCustomRichEditViewInfo : public TcxCustomMemoViewInfo {
+ public:
+  using TcxCustomMemoViewInfo::TcxCustomMemoViewInfo;
+  ~TcxCustomRichEditViewInfo() override;
+  void DrawText(core::TcxCanvas* ACanvas) override;
+  editors::TcxEditBackgroundPaintingStyle GetBackgroundPaintingStyle() override {
+    return editors::TcxEditBackgroundPaintingStyle::bpsComboListEdit;
+  }
+  bool NeedShowHint(const TPoint&, String&, bool&, TRect&) override { return false; }
+  bool RedrawNeeded() const { return FRedrawNeeded; }
+  void SetRedrawNeeded() { FRedrawNeeded = true; }
+  // How many times the bitmap was made (the cache is measured by it).
+  int BitmapCreations() const { return FBitmapCreations; }
+
+ private:
+  gdi::HBITMAP FBitmap = nullptr;
+  gdi::HDC FBitmapDC = nullptr;
+  gdi::HGDIOBJ FOldBitmap = nullptr;
+  bool FRedrawNeeded = true;
+  int FBitmapWidth = -1;
+  int FBitmapHeight = -1;
+  int FBitmapCreations = 0;
+};
+
+class TcxCustomRichEditViewData : public TcxCustomMemoViewData {
+  RTL_CLASS(TcxCustomRichEditViewData, TcxCustomMemoViewData)
+
+ public:
+  using TcxCustomMemoViewData::TcxCustomMemoViewData;
+  TcxCustomRichEditProperties* Properties() const {
+    return static_cast<TcxCustomRichEditProperties*>(editors::TcxCustomEditViewData::Properties());
+  }
+  void Calculate(core::TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, lookandfeel::TcxMouseButton AButton,
+                 ui::TShiftState AShift, editors::TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  // The value itself is drawn: a document keeps its RTF.
+  void EditValueToDrawValue(const Variant& AEditValue, editors::TcxCustomEditViewInfo* AViewInfo) override;
+
+ protected:
+  TSize InternalGetEditContentSize(core::TcxCanvas* ACanvas, const Variant& AEditValue,
+                                   const editors::TcxEditSizeProperties& AEditSizeProperties) override;
 };
 
 // Loads S into the lines: RTF from its ANSI bytes when it starts with

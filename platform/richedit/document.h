@@ -32,6 +32,7 @@ constexpr std::uint32_t kEffAll = kEffBold | kEffItalic | kEffUnderline | kEffSt
                                   kEffAutoBackColor | kEffAutoColor;
 
 constexpr int kMaxFaceLength = 31;
+constexpr std::int32_t kTabPositionMask = 0x00FFFFFF;
 constexpr int kMaxTabs = 32;
 
 struct CharFormat {
@@ -56,6 +57,8 @@ struct ParaFormat {
   std::int32_t spaceAfter = 0;
   std::int32_t lineSpacing = 0;  // twips; 0 single
   bool lineMultiple = false;     // lineSpacing in 240ths of a line
+  // As PARAFORMAT's tab stops: the position in twips in bits 0-23, the
+  // alignment in bits 24-27 and the leader in bits 28-31.
   std::vector<std::int32_t> tabs;
   bool operator==(const ParaFormat&) const = default;
 };

@@ -177,13 +177,21 @@ LRESULT Engine::notify(NMHDR& header, UINT code) {
   return SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
 }
 
-void Engine::requestResize() {
+void Engine::requestResize(bool asked) {
   if (!(eventMask_ & ENM_REQUESTRESIZE)) return;
   REQRESIZE r;
   RECT client{};
   GetClientRect(hwnd_, &client);
   r.rc = client;
   r.rc.bottom = r.rc.top + contentHeight();
+  if (asked && wrapWidth() >= INT_MAX / 8) {
+    // Nothing wraps: the text's own width is the width it asks for (only
+    // when asked, since it walks every row).
+    int widest = 0;
+    for (int p = 0; p < doc_.ParagraphCount(); ++p)
+      for (const Row& row : layoutOf(p).rows) widest = std::max(widest, row.x + row.width);
+    r.rc.right = std::max<LONG>(r.rc.right, r.rc.left + widest + marginRight_);
+  }
   notify(r.nmhdr, EN_REQUESTRESIZE);
 }
 
@@ -308,6 +316,7 @@ bool Engine::replaceRangeDoc(int start, int end, const Document& pieceIn, bool c
 
 void Engine::changed() {
   modified_ = true;
+  printLayoutWidth_ = -1;
   updateScrollBars();
   redraw();
   if (eventMask_ & ENM_UPDATE) command(EN_UPDATE);
@@ -533,7 +542,7 @@ LRESULT Engine::setParaFormat(const void* p) {
     if (m & PFM_ALIGNMENT) f.align = Align(pf.wAlignment);
     if (m & PFM_TABSTOPS) {
       f.tabs.clear();
-      for (int i = 0; i < pf.cTabCount; ++i) f.tabs.push_back(pf.rgxTabs[i] & 0xFFFFFF);
+      for (int i = 0; i < pf.cTabCount; ++i) f.tabs.push_back(pf.rgxTabs[i]);
     }
     if (full) {
       if (m & PFM_SPACEBEFORE) f.spaceBefore = std::max<LONG>(pf.dySpaceBefore, 0);
@@ -749,6 +758,7 @@ int Engine::wrapWidth() {
 }
 
 void Engine::invalidateLayout(int fromPara, int toPara) {
+  printLayoutWidth_ = -1;
   layouts_.resize(std::size_t(doc_.ParagraphCount()));
   fromPara = std::max(fromPara, 0);
   const std::size_t last = toPara < 0 ? layouts_.size() : std::min(layouts_.size(), std::size_t(toPara) + 1);
@@ -812,7 +822,7 @@ Engine::Layout& Engine::layoutOf(int para) {
   const int avail = layoutWidth_ >= INT_MAX / 8 ? INT_MAX / 4 : layoutWidth_ - right;
   auto tabStop = [&](int x) {
     for (int t : pf.tabs) {
-      const int tx = toPixels(t);
+      const int tx = toPixels(t & kTabPositionMask);
       if (tx > x) return tx;
     }
     const int step = std::max(1, toPixels(720));
@@ -1039,8 +1049,51 @@ void Engine::redraw() {
   if (redraw_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+LRESULT Engine::formatRange(WPARAM render, FORMATRANGE* fr) {
+  if (!fr) {
+    // The null range: the formatting kept between calls goes.
+    printLayouts_.clear();
+    printLayoutWidth_ = -1;
+    return 0;
+  }
+  if (!fr->hdc) return 0;
+  const int dpiX = std::max(1, gdi::GetDeviceCaps(fr->hdc, gdi::LOGPIXELSX));
+  const int dpiY = std::max(1, gdi::GetDeviceCaps(fr->hdc, gdi::LOGPIXELSY));
+  // Twips to pixels without overflow, within a range any surface fits in.
+  auto pixels = [](LONG twips, int dpi) {
+    return int(std::clamp<long long>(static_cast<long long>(twips) * dpi / 1440, -(1 << 24), 1 << 24));
+  };
+  RECT px{pixels(fr->rc.left, dpiX), pixels(fr->rc.top, dpiY), pixels(fr->rc.right, dpiX),
+          pixels(fr->rc.bottom, dpiY)};
+  px.right = std::max(px.right, px.left);
+  px.bottom = std::max(px.bottom, px.top);
+  const int len = doc_.Length();
+  const int first = std::clamp<int>(fr->chrg.cpMin, 0, len);
+  const int width = std::max(1, int(px.right - px.left) - marginLeft_ - marginRight_);
+  // The window's own layouts stay as they are; the print layouts come in.
+  std::swap(layouts_, printLayouts_);
+  const int windowWidth = layoutWidth_, windowTops = topsValid_;
+  const bool wrap = wordWrap_;
+  if (printLayoutWidth_ != width) layouts_.assign(std::size_t(doc_.ParagraphCount()), Layout{});
+  layoutWidth_ = width;
+  printWidth_ = width;
+  wordWrap_ = true;
+  int next = len, bottom = px.top;
+  paint(render ? fr->hdc : measureDC_, px, px.left, px.top, first, px.bottom, true, &next, &bottom, render != 0);
+  printLayoutWidth_ = width;
+  std::swap(layouts_, printLayouts_);
+  layoutWidth_ = windowWidth;
+  topsValid_ = windowTops;
+  printWidth_ = 0;
+  wordWrap_ = wrap;
+  // The rectangle used, back in twips.
+  fr->rc.bottom = fr->rc.top + LONG(static_cast<long long>(bottom - px.top) * 1440 / dpiY);
+  if (fr->chrg.cpMax >= 0) next = std::min<int>(next, fr->chrg.cpMax);
+  return next;
+}
+
 void Engine::paint(HDC dc, const RECT& client, int originX, int originY, int firstChar, int bottomLimit,
-                   bool forPrint, int* nextChar) {
+                   bool forPrint, int* nextChar, int* usedBottom, bool draw) {
   const COLORREF back = sysBkColor_ ? gdi::GetSysColor(gdi::COLOR_WINDOW) : bkColor_;
   if (!forPrint) {
     HBRUSH brush = gdi::CreateSolidBrush(back);
@@ -1061,13 +1114,14 @@ void Engine::paint(HDC dc, const RECT& client, int originX, int originY, int fir
   const int n = doc_.ParagraphCount();
   gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, fontFor(doc_.defaultFormat));
   if (nextChar) *nextChar = doc_.Length();
+  bool tookRow = false;
   for (int p = firstPara; p < n; ++p) {
     Layout& L = layoutOf(p);
     if (top + L.height <= client.top) {
       top += L.height;
       continue;
     }
-    if (top >= bottomLimit) {
+    if (top >= bottomLimit && (tookRow || !forPrint)) {
       if (nextChar) *nextChar = doc_.ParagraphStart(p);
       break;
     }
@@ -1076,12 +1130,21 @@ void Engine::paint(HDC dc, const RECT& client, int originX, int originY, int fir
     bool stopped = false;
     for (const Row& row : L.rows) {
       const int ry = top + row.y;
-      if (forPrint && ry + row.height > bottomLimit) {
+      // Rows before the first character's row are not printed.
+      if (forPrint && ry < originY) continue;
+      // A row too tall for the rectangle is still taken when it is the
+      // first, so each piece moves on.
+      if (forPrint && ry + row.height > bottomLimit && tookRow) {
         if (nextChar) *nextChar = pstart + row.start;
         stopped = true;
         break;
       }
       if (pstart + row.start + row.length < firstChar) continue;
+      if (forPrint) {
+        tookRow = true;
+        if (usedBottom) *usedBottom = std::max(*usedBottom, ry + row.height);
+        if (!draw) continue;
+      }
       if (ry >= bottomLimit || ry + row.height <= client.top) continue;
       // Pieces: runs cut at tabs and at the selection's ends.
       int off = 0;
@@ -1282,9 +1345,45 @@ void Engine::paste() {
     }
   }
   CloseClipboard();
+  // An object alone on the clipboard is never taken: no object can enter.
   if (!have) return;
+  if (oleCallback_) {
+    UINT format = CF_UNICODETEXT;
+    const HRESULT answer = oleCallback_->QueryAcceptData(nullptr, &format, RECO_PASTE, TRUE, nullptr);
+    if (answer != S_OK && answer != E_NOTIMPL) return;
+  }
   if (protectedRange(SelStart(), SelEnd(), WM_PASTE, 0, 0)) return;
   replaceRangeDoc(SelStart(), SelEnd(), piece, true, true);
+}
+
+void Engine::dropSelection(int pos, WPARAM keys) {
+  const int s0 = SelStart(), s1 = SelEnd();
+  if (s0 >= s1 || (pos >= s0 && pos <= s1)) return;
+  const DWORD offered = readOnly_ ? DROPEFFECT_COPY : (DROPEFFECT_COPY | DROPEFFECT_MOVE);
+  DWORD effect = (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+  if (oleCallback_) {
+    DWORD wanted = offered;
+    if (oleCallback_->GetDragDropEffect(FALSE, DWORD(keys), &wanted) == S_OK) effect = wanted;
+  }
+  effect &= offered;
+  if (readOnly_) return;  // the text stays where it is, and nothing is added
+  if (effect & DROPEFFECT_MOVE) {
+    // The moved text and what it passes over, in their new order, as one change.
+    const int a = std::min(pos, s0), b = std::max(pos, s1);
+    if (protectedRange(s0, s1, WM_CUT, 0, 0)) return;
+    Document moved = pos < s0 ? doc_.Slice(s0, s1) : doc_.Slice(s1, pos);
+    const Document rest = pos < s0 ? doc_.Slice(pos, s0) : doc_.Slice(s0, s1);
+    moved.ReplaceWithDocument(moved.Length(), moved.Length(), rest);
+    const int length = s1 - s0;
+    if (!replaceRangeDoc(a, b, moved, true, true)) return;
+    const int start = pos < s0 ? pos : pos - length;
+    setSel(start, start + length);
+  } else if (effect & DROPEFFECT_COPY) {
+    const Document copied = doc_.Slice(s0, s1);
+    if (protectedRange(pos, pos, WM_PASTE, 0, 0)) return;
+    if (!replaceRangeDoc(pos, pos, copied, true, true)) return;
+    setSel(pos, pos + copied.Length());
+  }
 }
 
 void Engine::keyDown(WPARAM vk) {
@@ -1520,6 +1619,15 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         setSel(wordStart(pos), wordEnd(pos));
         return 0;
       }
+      if (!(wParam & MK_SHIFT) && SelStart() < SelEnd() && pos >= SelStart() && pos < SelEnd()) {
+        // Pressed on the selection: a drag, or a click once released.
+        dragPending_ = true;
+        dragging_ = false;
+        dragX_ = GET_X_LPARAM(lParam);
+        dragY_ = GET_Y_LPARAM(lParam);
+        SetCapture(hwnd_);
+        return 0;
+      }
       setSel((wParam & MK_SHIFT) ? anchor_ : pos, pos);
       selecting_ = true;
       SetCapture(hwnd_);
@@ -1527,6 +1635,15 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE: {
       const int pos = charFromPos(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (dragPending_ && (wParam & MK_LBUTTON)) {
+        if (std::abs(GET_X_LPARAM(lParam) - dragX_) > 4 || std::abs(GET_Y_LPARAM(lParam) - dragY_) > 4)
+          dragging_ = true;
+        if (dragging_ && oleCallback_) {
+          DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+          oleCallback_->GetDragDropEffect(TRUE, DWORD(wParam), &effect);
+        }
+        return 0;
+      }
       if (selecting_ && (wParam & MK_LBUTTON)) setSel(anchor_, pos);
       mouseLink(msg, wParam, lParam, pos);
       return 0;
@@ -1534,11 +1651,32 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: {
+      const int pos = charFromPos(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (msg == WM_LBUTTONUP && dragPending_) {
+        dragPending_ = false;
+        ReleaseCapture();
+        if (dragging_) {
+          dragging_ = false;
+          dropSelection(pos, wParam);
+        } else {
+          setSel(pos, pos);
+        }
+        return 0;
+      }
       if (msg == WM_LBUTTONUP && selecting_) {
         selecting_ = false;
         ReleaseCapture();
       }
-      mouseLink(msg, wParam, lParam, charFromPos(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+      mouseLink(msg, wParam, lParam, pos);
+      if (msg == WM_RBUTTONUP) {
+        // The container gives the menu; without one the window asks for it.
+        if (!oleCallback_) return DefWindowProcW(hwnd_, msg, wParam, lParam);
+        CHARRANGE selection{SelStart(), SelEnd()};
+        const int length = SelEnd() - SelStart();
+        const WORD type = length == 0 ? SEL_EMPTY : WORD(SEL_TEXT | (length > 1 ? SEL_MULTICHAR : 0));
+        HMENU menu = nullptr;
+        oleCallback_->GetContextMenu(type, nullptr, &selection, &menu);
+      }
       return 0;
     }
     case WM_MOUSEWHEEL: {
@@ -1797,12 +1935,12 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (lParam) *reinterpret_cast<int*>(lParam) = zoomDen_;
       return TRUE;
     case EM_AUTOURLDETECT: autoUrl_ = wParam != 0; return 0;
-    case EM_SETOLECALLBACK: oleCallback_ = reinterpret_cast<void*>(lParam); return TRUE;
+    case EM_SETOLECALLBACK: oleCallback_ = reinterpret_cast<IRichEditOleCallback*>(lParam); return TRUE;
     case EM_GETOLEINTERFACE:
       if (!lParam) return FALSE;
       *reinterpret_cast<void**>(lParam) = &ole_;
       return TRUE;
-    case EM_REQUESTRESIZE: requestResize(); return 0;
+    case EM_REQUESTRESIZE: requestResize(true); return 0;
     case EM_SETTARGETDEVICE:
       wordWrap_ = lParam != 1;
       checkWidth();
@@ -1815,33 +1953,7 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETPARAFORMAT: return setParaFormat(reinterpret_cast<const void*>(lParam));
     case EM_STREAMIN: return streamIn(UINT(wParam), reinterpret_cast<EDITSTREAM*>(lParam));
     case EM_STREAMOUT: return streamOut(UINT(wParam), reinterpret_cast<EDITSTREAM*>(lParam));
-    case EM_FORMATRANGE: {
-      auto* fr = reinterpret_cast<FORMATRANGE*>(lParam);
-      if (!fr) return 0;
-      if (!fr->hdc) return 0;
-      const int dpiX = std::max(1, gdi::GetDeviceCaps(fr->hdc, gdi::LOGPIXELSX));
-      const int dpiY = std::max(1, gdi::GetDeviceCaps(fr->hdc, gdi::LOGPIXELSY));
-      RECT px{fr->rc.left * dpiX / 1440, fr->rc.top * dpiY / 1440, fr->rc.right * dpiX / 1440, fr->rc.bottom * dpiY / 1440};
-      const int first = std::clamp<int>(fr->chrg.cpMin, 0, doc_.Length());
-      // Laid out at the rectangle's width, then back at the window's.
-      const bool wrap = wordWrap_;
-      wordWrap_ = true;
-      printWidth_ = std::max(1, int(px.right - px.left) - marginLeft_ - marginRight_);
-      checkWidth();
-      int next = doc_.Length();
-      if (wParam) {
-        paint(fr->hdc, px, px.left, px.top, first, px.bottom, true, &next);
-      } else {
-        HDC mem = gdi::CreateCompatibleDC(nullptr);
-        paint(mem, px, px.left, px.top, first, px.bottom, true, &next);
-        gdi::DeleteDC(mem);
-      }
-      printWidth_ = 0;
-      wordWrap_ = wrap;
-      checkWidth();
-      if (fr->chrg.cpMax >= 0) next = std::min<int>(next, fr->chrg.cpMax);
-      return next;
-    }
+    case EM_FORMATRANGE: return formatRange(wParam, reinterpret_cast<FORMATRANGE*>(lParam));
     case WM_DESTROY:
       if (GetClipboardOwner() == hwnd_) {
         ENSAVECLIPBOARD save;

@@ -9,6 +9,7 @@
 
 #include "platform/richedit/document.h"
 #include "platform/richedit/richedit.h"
+#include "platform/richedit/richole.h"
 
 namespace richedit {
 
@@ -94,8 +95,13 @@ class Engine {
   int paraAtY(int y);
   int paraTop(int para);
   int contentHeight();
+  // With forPrint, from the row of firstChar on, at least one row; usedBottom
+  // gets the bottom of the last row taken, and draw false only measures.
   void paint(win::HDC dc, const win::RECT& client, int originX, int originY, int firstChar,
-             int bottomLimit, bool forPrint, int* nextChar);
+             int bottomLimit, bool forPrint, int* nextChar, int* usedBottom = nullptr, bool draw = true);
+  // EM_FORMATRANGE: lays out at the rectangle's width (kept between calls
+  // until the null range or a change), measures or draws one piece.
+  LRESULT formatRange(WPARAM render, FORMATRANGE* range);
   win::POINT posFromChar(int pos);
   int charFromPos(int x, int y);
   void scrollCaretIntoView();
@@ -110,6 +116,9 @@ class Engine {
   void typeChar(char16_t c);
   void copy();
   void paste();
+  // Drops the dragged selection at pos: copied or moved as the callback
+  // (else Ctrl) says, in one undo step.
+  void dropSelection(int pos, WPARAM keys);
   int wordStart(int pos) const;
   int wordEnd(int pos) const;
   bool linkRangeAt(int pos, CHARRANGE& range);
@@ -118,7 +127,9 @@ class Engine {
   // Notifications.
   void command(UINT code);
   LRESULT notify(NMHDR& header, UINT code);
-  void requestResize();
+  // EN_REQUESTRESIZE with the bottomless rectangle; asked by
+  // EM_REQUESTRESIZE, a window that does not wrap gives its text's width.
+  void requestResize(bool asked = false);
 
   win::HWND hwnd_;
   Document doc_;
@@ -142,7 +153,11 @@ class Engine {
   COLORREF bkColor_ = 0;
   int marginLeft_ = 1, marginRight_ = 1;
   UINT typography_ = 0;
-  void* oleCallback_ = nullptr;
+  IRichEditOleCallback* oleCallback_ = nullptr;
+  // Selected text pressed with the left button may be dragged; it is once
+  // the mouse moves a few pixels with the button down.
+  bool dragPending_ = false, dragging_ = false;
+  int dragX_ = 0, dragY_ = 0;
   RichEditOle ole_;
   win::HFONT font_ = nullptr;  // the last WM_SETFONT
   LONG clipboardChars_ = 0;    // characters of our last copy
@@ -153,6 +168,9 @@ class Engine {
   std::vector<Layout> layouts_;
   int layoutWidth_ = -1;
   int printWidth_ = 0;
+  // The layouts at the width of the last formatted range (-1: none).
+  std::vector<Layout> printLayouts_;
+  int printLayoutWidth_ = -1;
   int selectionBar_ = 0;
   std::vector<int> tops_;  // tops_[i]: y of paragraph i, valid up to topsValid_
   int topsValid_ = 0;  // EM_FORMATRANGE lays out at its rectangle's width

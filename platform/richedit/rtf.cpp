@@ -44,6 +44,8 @@ struct RtfState {
   int fontNum = -1;  // -1: the default font
   int uc = 1;
   bool link = false;
+  // The alignment and leader words seen since the last tab stop.
+  std::uint32_t tabKind = 0;
 };
 
 struct RtfFont {
@@ -401,8 +403,18 @@ class RtfReader {
     // Paragraph words.
     if (w == "pard") {
       s.pf = ParaFormat{};
+      s.tabKind = 0;
       return;
     }
+    // Tab alignment (bits 24-27) and leader (bits 28-31) of the next stop.
+    static constexpr std::pair<const char*, std::uint32_t> kTabWords[] = {
+        {"tqc", 1u << 24}, {"tqr", 2u << 24}, {"tqdec", 3u << 24}, {"tldot", 1u << 28},
+        {"tlhyph", 2u << 28}, {"tlul", 3u << 28}, {"tlth", 4u << 28}, {"tleq", 5u << 28}};
+    for (const auto& [word, bits] : kTabWords)
+      if (w == word) {
+        s.tabKind = (bits >> 28) ? ((s.tabKind & 0x0F000000u) | bits) : ((s.tabKind & 0xF0000000u) | bits);
+        return;
+      }
     if (w == "ql") s.pf.align = Align::Left;
     else if (w == "qr") s.pf.align = Align::Right;
     else if (w == "qc") s.pf.align = Align::Center;
@@ -415,7 +427,9 @@ class RtfReader {
     else if (w == "sl") s.pf.lineSpacing = measure(param);
     else if (w == "slmult") s.pf.lineMultiple = param != 0;
     else if (w == "tx") {
-      if (s.pf.tabs.size() < std::size_t(kMaxTabs)) s.pf.tabs.push_back(measure(param));
+      const std::uint32_t position = std::uint32_t(std::clamp(param, 0, kRtfMaxMeasure));
+      if (s.pf.tabs.size() < std::size_t(kMaxTabs)) s.pf.tabs.push_back(std::int32_t(position | s.tabKind));
+      s.tabKind = 0;
     } else if (star) {
       s.dest = RtfDest::Skip;
     }
@@ -511,7 +525,15 @@ std::string WriteRtf(const Document& doc, bool plain) {
       rtfWord(body, "sl", pf.lineSpacing);
       rtfWord(body, "slmult", pf.lineMultiple ? 1 : 0);
     }
-    for (std::size_t t = 0; t < pf.tabs.size() && t < std::size_t(kMaxTabs); ++t) rtfWord(body, "tx", pf.tabs[t]);
+    for (std::size_t t = 0; t < pf.tabs.size() && t < std::size_t(kMaxTabs); ++t) {
+      static constexpr const char* kAlignWords[] = {nullptr, "tqc", "tqr", "tqdec"};
+      static constexpr const char* kLeaderWords[] = {nullptr, "tldot", "tlhyph", "tlul", "tlth", "tleq"};
+      const std::uint32_t tab = std::uint32_t(pf.tabs[t]);
+      const std::uint32_t align = (tab >> 24) & 0xF, leader = (tab >> 28) & 0xF;
+      if (align < 4 && kAlignWords[align]) body += std::string("\\") + kAlignWords[align];
+      if (leader < 6 && kLeaderWords[leader]) body += std::string("\\") + kLeaderWords[leader];
+      rtfWord(body, "tx", std::int32_t(tab & std::uint32_t(kTabPositionMask)));
+    }
     body += ' ';
     for (const Run& r : p.runs) {
       const CharFormat& f = r.format;

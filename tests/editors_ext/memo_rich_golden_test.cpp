@@ -12,6 +12,7 @@
 #include "platform/win/edit.h"
 #include "platform/win/window.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/scrollinfo.h"
 #include "platform/win/message_loop.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/support/golden.h"
@@ -45,6 +46,12 @@ TEST_F(MemoRichGolden, MemoScrolledWithASelection) {
   EXPECT_EQ(win::SendMessageW(h, win::EM_GETFIRSTVISIBLELINE, 0, 0), 8);
   EXPECT_TRUE(win::GetWindowLongW(h, win::GWL_STYLE) & win::WS_VSCROLL);
   EXPECT_EQ(memo->InnerTextEdit()->GetSelText(), u"10 do memo\r\nL");
+  // The bar shown is the library's, over the native one, at its position.
+  lookandfeel::IcxControlScrollBar* bar = memo->VScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->GetVisible());
+  EXPECT_EQ(bar->GetPosition(), win::GetScrollPos(h, win::SB_VERT));
+  EXPECT_GT(bar->GetPosition(), 0);
   EXPECT_GOLDEN(win::headless::Screenshot(memo->Handle()), "editors_ext", "memo_scrolled_selection", Options());
 }
 

@@ -41,7 +41,9 @@ Document rtfRandomDocument(std::mt19937& rng) {
       para.format.lineSpacing = 120 * (1 + pick(4));
       para.format.lineMultiple = pick(2);
     }
-    for (int t = pick(4), x = 0; t > 0; --t) para.format.tabs.push_back(x += 200 + pick(900));
+    // Tab stops with an alignment (bits 24-27) and a leader (bits 28-31).
+    for (int t = pick(4), x = 0; t > 0; --t)
+      para.format.tabs.push_back((x += 200 + pick(900)) | (pick(4) << 24) | (pick(6) << 28));
     for (int r = pick(5); r > 0; --r) {
       Run run;
       for (int k = 1 + pick(3); k > 0; --k) run.text += pieces[std::size_t(pick(int(pieces.size())))];
@@ -124,6 +126,17 @@ TEST(RtfTest, ReaderGivesTheFormatsItsWordsName) {
   EXPECT_TRUE(p1.runs[2].format.effects & kEffStrikeOut);
   EXPECT_TRUE(p1.runs[3].format.effects & kEffSuperscript);
   EXPECT_EQ(p1.runs[0].format.face, u"Arial");
+}
+
+TEST(RtfTest, TabStopsKeepTheirAlignmentAndLeader) {
+  const Document d = ReadRtf("{\\rtf1\\pard\\tqr\\tldot\\tx720\\tx1440\\tqc\\tx2000 a\\tab b\\par}", rtfBase());
+  ASSERT_EQ(d.Para(0).format.tabs.size(), 3u);
+  EXPECT_EQ(d.Para(0).format.tabs[0], 720 | (2 << 24) | (1 << 28));
+  EXPECT_EQ(d.Para(0).format.tabs[1], 1440);  // the words belong to one stop
+  EXPECT_EQ(d.Para(0).format.tabs[2], 2000 | (1 << 24));
+  const std::string written = WriteRtf(d);
+  EXPECT_NE(written.find("\\tqr\\tldot\\tx720"), std::string::npos);
+  EXPECT_EQ(ReadRtf(written, rtfBase()).Para(0).format.tabs, d.Para(0).format.tabs);
 }
 
 TEST(RtfTest, ReaderSkipsWhatItDoesNotShow) {
