@@ -548,6 +548,11 @@ bool TdxCustomListBox::CanStartIncSearch(rtl::Char AKey) {
 
 void TdxCustomListBox::ClearIncrementalSearch() { FSearchText.clear(); }
 
+void TdxCustomListBox::SetSearchText(const String& AText) {
+  FSearchText = AText;
+  FStartIncrementalSearch = win::GetTickCount();
+}
+
 bool TdxCustomListBox::DoIncrementalSearch(rtl::Char AKey) {
   const rtl::Cardinal now = win::GetTickCount();
   if (now - FStartIncrementalSearch > 1000) ClearIncrementalSearch();

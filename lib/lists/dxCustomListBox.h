@@ -15,9 +15,9 @@
 
 namespace lists {
 
-using core::TPoint;
-using core::TRect;
-using core::TSize;
+using ui::TPoint;
+using ui::TRect;
+using ui::TSize;
 using lookandfeel::TcxButtonState;
 using rtl::String;
 
@@ -206,6 +206,8 @@ class TdxCustomListBox : public lookandfeel::TcxControl, public lookandfeel::Icx
   void SetHotIndex(int AValue);
   TdxCustomListBoxHintHelper* HintHelper() const { return FHintHelper.get(); }
   void InternalSetItemHeight(int AValue) { FItemHeight = std::max(0, AValue); }
+  // Replaces the typed text and restarts its one-second window.
+  void SetSearchText(const String& AText);
 
   void Paint() override;
   bool HasBackground() override { return false; }
