@@ -48,6 +48,12 @@ IcxFilterControl* TcxFilterControlCriteriaItem::Link() {
 
 Variant TcxFilterControlCriteriaItem::GetDataValue(rtl::Int64) { return rtl::Null(); }
 
+void TcxFilterControlCriteriaItem::SetItemLink(rtl::TObject* AValue) {
+  auto* criteria = dynamic_cast<TcxFilterControlCriteria*>(GetCriteria());
+  if (!AValue && criteria && criteria->ReadingFile()) BuildingError();
+  data::TcxFilterCriteriaItem::SetItemLink(AValue);
+}
+
 int TcxFilterControlCriteriaItem::GetItemIndex() {
   IcxFilterControl* link = Link();
   if (!link || !ItemLink()) return -1;
@@ -357,8 +363,9 @@ void TcxConditionViewInfo::GetCriteriaValue(Variant& AValue, String& ADisplayTex
     case FCO::fcoNotBetween: {
       TcxValueInfo* a = FValues->Values(0);
       TcxValueInfo* b = FValues->Values(1);
-      // The smaller first; equal values keep the second first.
-      if (data::VarCompare(a->Value, b->Value) >= 0) std::swap(a, b);
+      // The smaller first; equal values keep their order, so that saving a
+      // loaded filter gives the same bytes.
+      if (data::VarCompare(a->Value, b->Value) > 0) std::swap(a, b);
       AValue = data::VarBetweenArrayCreate(a->Value, b->Value);
       ADisplayText = a->ValueText + u";" + b->ValueText;
       return;
@@ -527,34 +534,45 @@ void TcxCustomFilterControl::UpdateFilter() {
     Clear();
     return;
   }
-  if (target != FCriteria.get()) FCriteria->Assign(target);
-  BuildFromCriteria();
+  if (target == FCriteria.get()) {
+    BuildFromCriteria();
+    return;
+  }
+  // Copied and built aside: a criteria the rows cannot show leaves them.
+  auto scratch = std::make_unique<TcxFilterControlCriteria>(this);
+  scratch->Assign(target);
+  ReplaceCriteria(std::move(scratch));
 }
 
-void TcxCustomFilterControl::LoadFromStream(rtl::TStream* AStream) {
-  if (!HasItems()) BuildingError();
-  // Read and build aside (with this criteria's settings): a bad file leaves
-  // what the user was editing as it was.
-  auto scratch = std::make_unique<TcxFilterControlCriteria>(this);
-  scratch->Assign(FCriteria.get());
-  scratch->ReadData(AStream);
+void TcxCustomFilterControl::ReplaceCriteria(std::unique_ptr<TcxFilterControlCriteria> ACriteria) {
   auto root = std::make_unique<TcxGroupViewInfo>(this, nullptr, nullptr);
   root->SetCaption(core::cxGetResourceString(&cxSFilterRootGroupCaption));
-  BuildRows(scratch.get(), root.get());
+  BuildRows(ACriteria.get(), root.get());
   BeginUpdate();
   rtl::ScopeExit end([this] { EndUpdate(); });
   if (FValueEditor) ValueEditorHide(false);
   FHotTrack = TcxFilterControlHitTestInfo{};
-  // The new rows refer to the scratch criteria's conditions: it becomes ours.
+  // The new rows refer to the new criteria's conditions: it becomes ours.
   FRoot = std::move(root);
-  FCriteria.swap(scratch);
-  scratch.reset();
+  FCriteria = std::move(ACriteria);
   RefreshRowList();
   FFocusedInfo = TcxFilterControlHitTestInfo{};
   FFocusedInfo.Row = FRoot.get();
   FFocusedInfo.HitTest = TcxFilterControlHitTest::fhtBoolOperator;
   FTopVisibleRow = 0;
   FLeftOffset = 0;
+}
+
+void TcxCustomFilterControl::LoadFromStream(rtl::TStream* AStream) {
+  if (!HasItems()) BuildingError();
+  // Read and built aside (with this criteria's settings): a bad file leaves
+  // what the user was editing as it was.
+  auto scratch = std::make_unique<TcxFilterControlCriteria>(this);
+  scratch->Assign(FCriteria.get());
+  scratch->SetReadingFile(true);
+  scratch->ReadData(AStream);
+  scratch->SetReadingFile(false);
+  ReplaceCriteria(std::move(scratch));
 }
 
 void TcxCustomFilterControl::SaveToStream(rtl::TStream* AStream) {

@@ -78,6 +78,9 @@ class TcxFilterControlCriteriaItem : public data::TcxFilterCriteriaItem {
   String GetFieldCaption() override;
   String GetFieldName() override;
   data::TcxFilterOperatorClass GetFilterOperatorClass() override;
+  // While a file is read, a condition whose item the link does not know
+  // stops the read (the plain reader would drop it silently).
+  void SetItemLink(rtl::TObject* AValue) override;
   // The index of the item link in the link; -1 when absent or unlinked.
   int GetItemIndex();
   bool ValidItem();
@@ -103,10 +106,13 @@ class TcxFilterControlCriteria : public data::TcxFilterCriteria {
   String GetNameByItemLink(rtl::TObject* AItemLink) override;
   rtl::TObject* GetItemLinkByID(int AID) override;
   rtl::TObject* GetItemLinkByName(const String& AName) override;
+  bool ReadingFile() const { return FReadingFile; }
+  void SetReadingFile(bool AValue) { FReadingFile = AValue; }
 
  private:
   IcxFilterControl* Link() const;
   TcxCustomFilterControl* FControl;
+  bool FReadingFile = false;
 };
 
 // ---- rows -------------------------------------------------------------------------------------------
@@ -459,6 +465,8 @@ class TcxCustomFilterControl : public lookandfeel::TcxControl, public lookandfee
 
  private:
   void BuildRows(TcxFilterControlCriteria* ACriteria, TcxGroupViewInfo* ARoot);
+  // Rows built from the criteria, then both put in place.
+  void ReplaceCriteria(std::unique_ptr<TcxFilterControlCriteria> ACriteria);
   void BuildGroup(TcxGroupViewInfo* AGroup, data::TcxFilterCriteriaItemList* AList, int ADepth);
   void FontChangedHandler(rtl::TObject* Sender);
   void ValueEditorKeyDown(rtl::TObject* Sender, rtl::Word& Key, ui::TShiftState Shift);

@@ -60,7 +60,7 @@ TcxCustomFilterControl::~TcxCustomFilterControl() {
 }
 
 void TcxCustomFilterControl::CreateInternalControls() {
-  FValueEditorStyle = std::make_unique<editors::TcxEditStyle>(nullptr, true);
+  FValueEditorStyle = std::make_unique<editors::TcxEditStyle>(nullptr, false);
   FValueEditorStyle->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
   FValueEditorStyle->SetButtonTransparency(editors::TcxEditButtonTransparency::ebtHideUnselected);
   FDropDownMenu = rtl::Create<TcxFilterControlDropDownMenu>(this);
