@@ -230,13 +230,19 @@ TcxConditionViewInfo::TcxConditionViewInfo(TcxCustomFilterControl* AControl, Tcx
     const int high = rtl::VarArrayHighBound(value, 1);
     const long long count = static_cast<long long>(high) - low + 1;
     if ((cxFilterOperatorIsBetween(FOperator) && count != 2) || count < 1) BuildingError();
+    // One display part per value; a text that does not split so (a part
+    // holding ";") shows each value's own text instead.
     const String& display = ACriteriaItem->DisplayValue();
-    int pos = 1;
+    std::vector<String> parts;
+    const long long partCount = std::count(display.begin(), display.end(), u';') + 1;
+    if (partCount == count) {
+      int pos = 1;
+      for (long long i = 0; i < partCount; ++i) parts.push_back(data::ExtractFilterDisplayValue(display, pos));
+    }
     for (int i = low; i <= high; ++i) {
       TcxValueInfo* v = FValues->AddValue();
       v->Value = rtl::VarArrayGet(value, i);
-      v->ValueText = pos <= static_cast<int>(display.size()) ? data::ExtractFilterDisplayValue(display, pos)
-                                                             : String();
+      v->ValueText = parts.empty() ? rtl::VarToStr(v->Value) : parts[static_cast<size_t>(i - low)];
     }
   } else {
     TcxValueInfo* v = FValues->AddValue();

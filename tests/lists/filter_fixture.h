@@ -1,10 +1,8 @@
 #pragma once
-// What the filter builder's tests share: a link to a fake filterable control
+// What the filter builder's tests and fuzz target share: a link to a fake filterable control
 // (items of text, masked number, date, check box and code properties, with
 // identifiers and names), the link's own plain criteria, and a headless
 // form with the editor units and the builder's unit running.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
