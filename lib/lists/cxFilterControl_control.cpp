@@ -330,8 +330,9 @@ void TcxCustomFilterControl::SetFocusedRow(TcxCustomRowViewInfo* ARow) {
 
 void TcxCustomFilterControl::CheckFocusedValueIndex() {
   TcxConditionViewInfo* condition = FFocusedInfo.Row ? FFocusedInfo.Row->Condition() : nullptr;
-  if (FFocusedInfo.HitTest != HT::fhtValue || !condition) {
-    if (FFocusedInfo.HitTest != HT::fhtValue) FFocusedInfo.ValueIndex = -1;
+  const bool onValues = FFocusedInfo.HitTest == HT::fhtValue || FFocusedInfo.HitTest == HT::fhtAddValue;
+  if (!onValues || !condition) {
+    if (!onValues) FFocusedInfo.ValueIndex = -1;
     return;
   }
   const int count = condition->Values()->Count();
@@ -360,7 +361,7 @@ void TcxCustomFilterControl::FocusNext(bool ATab) {
       if (condition && FFocusedInfo.ValueIndex < condition->Values()->Count() - 1)
         RowNavigate(HT::fhtValue, FFocusedInfo.ValueIndex + 1);
       else if (condition && cxFilterOperatorIsInList(condition->Operator()))
-        RowNavigate(HT::fhtAddValue);
+        RowNavigate(HT::fhtAddValue, FFocusedInfo.ValueIndex);
       else if (ATab)
         FocusDown(true);
       break;
@@ -488,7 +489,8 @@ void TcxCustomFilterControl::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
 
 void TcxCustomFilterControl::KeyPress(rtl::Char& Key) {
   lookandfeel::TcxControl::KeyPress(Key);
-  if (Key == 0 || Key == 27) return;
+  // Tab moved the focus in KeyDown already; its character opens nothing.
+  if (Key == 0 || Key == 27 || Key == 9) return;
   const rtl::Char key = Key;
   Key = 0;
   ProcessHitTest(FFocusedInfo.HitTest, key);
@@ -514,6 +516,9 @@ void TcxCustomFilterControl::ProcessHitTest(TcxFilterControlHitTest APart, rtl::
 // ---- mouse
 
 void TcxCustomFilterControl::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  // The builder counts as the menu's own window: a click on it closes the
+  // menu here (the close-up message then finds it hidden).
+  if (FDropDownMenu && FDropDownMenu->IsVisible()) FDropDownMenu->CloseUp(false);
   lookandfeel::TcxControl::MouseDown(Button, Shift, X, Y);
   if (FWasError || !HasItems()) return;
   FViewInfo->GetHitTestInfo(Shift, ui::TPoint{X, Y}, FHotTrack);
