@@ -456,6 +456,7 @@ class TcxCustomFilterControl : public lookandfeel::TcxControl, public lookandfee
   void CreateWnd() override;
   void LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender, lookandfeel::TcxLookAndFeelValues AChangedValues) override;
   void WndProc(ui::TMessage& Message) override;
+  void CMEnabledChanged(ui::TMessage& Message) override;
 
   void ValueEditorInit();
   void ValueEditorHide(bool AAccept);

@@ -202,6 +202,11 @@ void TcxCustomFilterControl::LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sen
   LayoutChanged();
 }
 
+void TcxCustomFilterControl::CMEnabledChanged(ui::TMessage& Message) {
+  lookandfeel::TcxControl::CMEnabledChanged(Message);
+  LayoutChanged();
+}
+
 void TcxCustomFilterControl::Paint() {
   FViewInfo->Paint(cxCanvas());
 }
