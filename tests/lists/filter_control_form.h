@@ -44,3 +44,15 @@ inline void FillSampleFilter(FakeFilterLink* ALink) {
 inline ui::TPoint FilterPartCentre(const ui::TRect& R) { return ui::TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
 }  // namespace lists::testing
+
+namespace lists::testing {
+
+// What the X11 test does and the headless reference repeats: Insert adds a
+// condition; its item becomes Quantidade and its operator "between" through
+// the menus; both values are typed into their editors; Insert adds another.
+inline constexpr char16_t kFilterX11Item[] = u"q";
+inline constexpr char16_t kFilterX11Operator[] = u"bet";
+inline constexpr char16_t kFilterX11Low[] = u"3";
+inline constexpr char16_t kFilterX11High[] = u"5";
+
+}  // namespace lists::testing
