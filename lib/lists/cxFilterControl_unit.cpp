@@ -19,9 +19,11 @@ struct FilterControlUnit {
   int starts = 0;
 };
 
+// Never destroyed at exit: a unit left running keeps its list to the end
+// rather than tell its users of the removal while the process goes.
 FilterControlUnit& Unit() {
-  static FilterControlUnit unit;
-  return unit;
+  static FilterControlUnit* unit = new FilterControlUnit;
+  return *unit;
 }
 
 [[noreturn]] void ImagesError() { throw rtl::EReadError(u"Failed to read ImageList data from stream"); }

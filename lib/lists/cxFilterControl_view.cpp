@@ -147,6 +147,8 @@ void TcxValuesViewInfo::Calc() {
   }
   core::TcxCanvas* canvas = vi->Canvas();
   editors::TcxEditStyle* style = control->ValueEditorStyle();
+  const ui::TRect client = control->ClientBounds();
+  const bool visible = row.bottom > client.top && row.top < client.bottom;
   for (int i = 0; i < Count(); ++i) {
     TcxValueInfo* value = Values(i);
     const bool isNull = rtl::VarIsNull(value->Value);
@@ -169,14 +171,21 @@ void TcxValuesViewInfo::Calc() {
     properties->LockUpdate(false);
     if (!FCondition->EditorHelper()->EditPropertiesHasButtons()) data->ButtonVisibleCount = 0;
     data->Enabled = vi->Enabled();
-    value->SetValueViewInfo(std::unique_ptr<editors::TcxCustomEditViewInfo>(properties->CreateViewInfo()));
+    // Rows out of sight are measured only; their pictures are made when
+    // they come into sight (painting draws visible rows alone).
+    if (visible)
+      value->SetValueViewInfo(std::unique_ptr<editors::TcxCustomEditViewInfo>(properties->CreateViewInfo()));
+    else
+      value->SetValueViewInfo(nullptr);
     ui::TSize size = data->GetEditSize(canvas, shown, editors::TcxEditSizeProperties{-1, 1, -1},
                                        value->ValueViewInfo());
     if (highlighted) size.cx = std::max(size.cx, vi->MinValueWidth());
     value->ValueRect = TcxFilterControlViewInfo::CentreInRow(row, x, size.cx, size.cy);
-    data->EditValueToDrawValue(shown, value->ValueViewInfo());
-    data->Calculate(canvas, value->ValueRect, ui::TPoint{-1, -1}, lookandfeel::TcxMouseButton::cxmbNone, {},
-                    value->ValueViewInfo(), false);
+    if (visible) {
+      data->EditValueToDrawValue(shown, value->ValueViewInfo());
+      data->Calculate(canvas, value->ValueRect, ui::TPoint{-1, -1}, lookandfeel::TcxMouseButton::cxmbNone, {},
+                      value->ValueViewInfo(), false);
+    }
     x = value->ValueRect.right +
         ((cxFilterOperatorIsBetween(op) || cxFilterOperatorIsInList(op)) ? vi->TextSize(FSeparator, control->FontValue()).cx - 2 + 8 : 4);
   }
@@ -192,7 +201,8 @@ void TcxValuesViewInfo::Calc() {
 
 TcxFilterControlViewInfo::TcxFilterControlViewInfo(TcxCustomFilterControl* AControl)
     : FControl(AControl), FPainter(std::make_unique<TcxFilterControlPainter>(AControl)) {
-  FBitmap = std::make_unique<core::TcxBitmap>(1, 1);
+  // 32-bit: the format the surface is kept in, so that drawing converts nothing.
+  FBitmap = std::make_unique<core::TcxBitmap>(1, 1, ui::pf32bit);
   FBitmapCanvas = FBitmap->cxCanvas();
 }
 

@@ -285,7 +285,8 @@ TRect TdxCustomListBox::ItemRect(int AIndex) {
   const int top = TopIndex();
   if (AIndex < top) return TRect{area.left, area.top, area.right, area.top};
   int y = area.top;
-  for (int i = top; i < AIndex; ++i) y += GetItemsHeight(i);
+  // Rows below the area are not walked to the end: only their being below counts.
+  for (int i = top; i < AIndex && y <= area.bottom; ++i) y += GetItemsHeight(i);
   return TRect{area.left, y, area.right, y + GetItemsHeight(AIndex)};
 }
 

@@ -380,10 +380,15 @@ TEST_F(FilterControlTest, RandomKeysAndClicksKeepTheFocusOnAPartAndTheRowsConsis
   if (builder->DropDownMenu()->IsVisible()) builder->DropDownMenu()->CloseUp(false);
   if (builder->ValueEditor()) Key(win::VK_ESCAPE);
   Process();
-  // Rows rebuilt from the criteria built from them read the same.
+  // Rows rebuilt from the criteria built from them read the same (once
+  // "equals" with no value has come back as "is blank", as the criteria
+  // holds it), and give the same criteria again.
   ASSERT_TRUE(builder->BuildFromRows());
-  const std::string rows = DescribeRows(builder);
   const std::string bytes = CriteriaBytes(builder->Criteria());
+  builder->BuildFromCriteria();
+  const std::string rows = DescribeRows(builder);
+  ASSERT_TRUE(builder->BuildFromRows());
+  EXPECT_EQ(CriteriaBytes(builder->Criteria()), bytes);
   builder->BuildFromCriteria();
   EXPECT_EQ(DescribeRows(builder), rows);
   ASSERT_TRUE(builder->BuildFromRows());
