@@ -8,11 +8,11 @@
 //    against a prefix loop over pre-upper-cased captions plus drawing one
 //    page of them (aim: 2).
 // Run pinned to one core: taskset -c N build/dev/bench/lists_filter_bench.
-// Closing note (dev build, one core): the relayout runs at about 40 x its
-// floor and the keystroke at about 4 x: every relayout lays out every row
-// again, making each value's editor view data and measuring it through the
-// editor, where the floor only measures texts; the menu's keystroke repaints
-// the whole list through the look-and-feel painter. Neither aim is met.
+// Closing note (dev build, one core, a loaded machine): the relayout runs at
+// about 1.3 x its floor (drawing into a 24-bit bitmap had made it 30 x: each
+// drawing call converted the whole bitmap); the keystroke at about 3.8 x,
+// short of its aim: every keystroke repaints the whole list through the
+// look-and-feel painter and the double-buffered control.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -457,6 +457,7 @@ class TcxCustomFilterControl : public lookandfeel::TcxControl, public lookandfee
   void LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender, lookandfeel::TcxLookAndFeelValues AChangedValues) override;
   void WndProc(ui::TMessage& Message) override;
   void CMEnabledChanged(ui::TMessage& Message) override;
+  void TranslationChanged() override { Localize(); }
 
   void ValueEditorInit();
   void ValueEditorHide(bool AAccept);

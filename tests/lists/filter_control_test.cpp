@@ -138,6 +138,24 @@ TEST_F(FilterControlTest, ANewBuilderShowsTheRootAndInsertAddsTheFirstItem) {
   EXPECT_EQ(builder->Rows(2)->Condition()->ItemText(), u"Bomba");
 }
 
+TEST_F(FilterControlTest, LocalizeKeepsANullTextTheUserSet) {
+  EXPECT_EQ(builder->NullString(), u"<empty>");
+  builder->Localize();
+  EXPECT_EQ(builder->NullString(), u"<empty>");
+  builder->SetNullString(u"(nada)");
+  builder->Localize();
+  EXPECT_EQ(builder->NullString(), u"(nada)");
+  // A Null value shows it.
+  builder->AddCondition(nullptr);
+  auto* row = builder->Rows(1)->Condition();
+  row->SetOperator(FCO::fcoEqual);
+  row->Values()->Values(0)->Value = rtl::Null();
+  builder->LayoutChanged();
+  auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(row->Values()->Values(0)->ValueViewInfo());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Text, u"(nada)");
+}
+
 TEST_F(FilterControlTest, TabAndArrowsMoveThroughTheParts) {
   Sample();
   // From the focus, a key, and where it goes ("row:part[:value]"; parts:
