@@ -10,8 +10,9 @@
 // Run pinned to one core: taskset -c N build/dev/bench/lists_filter_bench.
 // Closing note (dev build, one core, a loaded machine): the relayout runs at
 // about 1.3 x its floor (drawing into a 24-bit bitmap had made it 30 x: each
-// drawing call converted the whole bitmap); the keystroke at about 3.8 x,
-// short of its aim: every keystroke repaints the whole list through the
+// drawing call converted the whole bitmap); the keystroke at about 3.3 x,
+// short of its aim (3.8 x before the search stopped upper-casing every
+// caption it passes): every keystroke repaints the whole list through the
 // look-and-feel painter and the double-buffered control.
 #include <benchmark/benchmark.h>
 

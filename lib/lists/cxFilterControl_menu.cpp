@@ -19,8 +19,7 @@ using HT = TcxFilterControlHitTest;
 namespace {
 
 bool StartsWithIgnoringCase(const String& ACaption, const String& APrefix) {
-  if (APrefix.size() > ACaption.size()) return false;
-  return rtl::AnsiUpperCase(ACaption.substr(0, APrefix.size())) == rtl::AnsiUpperCase(APrefix);
+  return dxTextStartsWithUpper(ACaption, rtl::AnsiUpperCase(APrefix));
 }
 
 // The character after the first single "&" of a caption, upper-cased; 0: none.
@@ -81,8 +80,9 @@ bool TcxFilterControlDropDownMenuInnerListBox::DoIncrementalSearch(rtl::Char AKe
   } else {
     text += AKey;
   }
+  const String upper = rtl::AnsiUpperCase(text);
   for (int i = 0; i < Count(); ++i)
-    if (StartsWithIgnoringCase(Items()->Items(i)->Caption(), text)) {
+    if (dxTextStartsWithUpper(Items()->Items(i)->Caption(), upper)) {
       // The base search keeps its text; set it to the whole new text.
       TdxCustomDropDownInnerListBox::ClearIncrementalSearch();
       SetSearchText(text);
@@ -99,8 +99,9 @@ bool TcxFilterControlDropDownMenuInnerListBox::DoIncrementalSearch(rtl::Char AKe
 }
 
 bool TcxFilterControlDropDownMenuInnerListBox::SearchFrom(int AStart, int AStop, int AStep) {
+  const String upper = rtl::AnsiUpperCase(SearchText());
   for (int i = AStart; AStep > 0 ? i <= AStop : i >= AStop; i += AStep)
-    if (Items()->IsValidIndex(i) && StartsWithIgnoringCase(Items()->Items(i)->Caption(), SearchText())) {
+    if (Items()->IsValidIndex(i) && dxTextStartsWithUpper(Items()->Items(i)->Caption(), upper)) {
       SetItemIndexValue(i);
       Invalidate();
       return true;

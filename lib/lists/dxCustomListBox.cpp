@@ -564,10 +564,7 @@ bool TdxCustomListBox::DoIncrementalSearch(rtl::Char AKey) {
 
 bool TdxCustomListBox::FocusNextItemWithText(const String& AText) {
   const String upper = rtl::AnsiUpperCase(AText);
-  auto matches = [&](int i) {
-    const String caption = rtl::AnsiUpperCase(FItems->Items(i)->Caption());
-    return caption.size() >= upper.size() && caption.compare(0, upper.size(), upper) == 0;
-  };
+  auto matches = [&](int i) { return dxTextStartsWithUpper(FItems->Items(i)->Caption(), upper); };
   for (int i = FItemIndex + 1; i < Count(); ++i)
     if (matches(i)) {
       SetItemIndex(i);
@@ -860,6 +857,23 @@ void TdxCustomDropDownListBox::VisibleChanged() {
 
 void TdxCustomDropDownListBox::DoCloseUp(bool AClosedViaKeyboard) {
   if (FOnCloseUp) FOnCloseUp(this, AClosedViaKeyboard);
+}
+
+// ---- routines -------------------------------------------------------------------------------------
+
+bool dxTextStartsWithUpper(const String& AText, const String& APrefixUpper) {
+  if (APrefixUpper.size() > AText.size()) return false;
+  for (size_t i = 0; i < APrefixUpper.size(); ++i) {
+    const rtl::Char a = AText[i], b = APrefixUpper[i];
+    if (a == b) continue;
+    if (a < 128) {
+      if (a >= u'a' && a <= u'z' && rtl::Char(a - 32) == b) continue;
+      return false;
+    }
+    // Beyond ASCII the locale's upper case decides.
+    if (rtl::AnsiUpperCase(String(1, a)) != String(1, b)) return false;
+  }
+  return true;
 }
 
 // ---- unit -----------------------------------------------------------------------------------------

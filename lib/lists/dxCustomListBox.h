@@ -342,6 +342,10 @@ class TdxCustomDropDownListBox : public lookandfeel::TcxCustomPopupWindow {
   TdxListBoxCloseUpEvent FOnCloseUp;
 };
 
+// Whether AText starts with APrefixUpper (already upper-cased), ignoring
+// case; without copying AText.
+bool dxTextStartsWithUpper(const String& AText, const String& APrefixUpper);
+
 // Registers the list box class for reading forms.
 void dxCustomListBoxUnitStart();
 void dxCustomListBoxUnitStop();

@@ -10,6 +10,7 @@
 #include "platform/win/constants.h"
 #include "platform/gdi/gdi.h"
 #include "platform/rtl/scoped.h"
+#include "platform/rtl/ustring.h"
 #include "platform/ui/colors.h"
 #include "platform/win/headless.h"
 #include "platform/win/paint.h"
@@ -165,6 +166,22 @@ TEST_F(DropListTest, TypedSearchWithinASecondWrapsAndRestartsAfterAPause) {
   // A navigation key clears the search text.
   Key(list, win::VK_UP);
   EXPECT_TRUE(list->SearchText().empty());
+}
+
+TEST(DropListSearchText, PrefixesMatchIgnoringCaseBeyondAsciiToo) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* upperPrefix;
+    bool match;
+  };
+  const Case cases[] = {
+      {u"Diesel S10", u"DIESEL S", true}, {u"diesel", u"DIESEL", true},   {u"Die", u"DIESEL", false},
+      {u"étanol", u"ÉTA", true},          {u"Etanol", u"ÉTA", false},     {u"GNV", u"", true},
+      {u"arla 32", u"ARLA 3", true},      {u"arla 32", u"ARLA 4", false}, {u"[x]", u"[X", true},
+      {u"{x}", u"[X", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dxTextStartsWithUpper(c.text, c.upperPrefix), c.match) << rtl::StringToUtf8(c.text);
 }
 
 TEST_F(DropListTest, ClickFocusesTheRowUnderThePointer) {
