@@ -38,9 +38,9 @@ void check(bool ok, const std::string& what) {
   if (!ok) ++gFailures;
 }
 
-// Runs the window system's loop until `done` holds or three seconds pass.
-bool loopUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+// Runs the window system's loop until `done` holds or the time passes.
+bool loopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     win::MSG msg;
     while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
@@ -53,7 +53,9 @@ bool loopUntil(const std::function<bool()>& done) {
   return done();
 }
 
-void settle() { loopUntil([] { return false; }); }
+// Long enough for the display to deliver an injected event and the loop to
+// serve it.
+void settle() { loopUntil([] { return false; }, std::chrono::milliseconds(600)); }
 
 gdi::ImageBGRA grab(Display* d, const win::RECT& r) {
   gdi::ImageBGRA out(r.right - r.left, r.bottom - r.top);
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
     form->SetBounds(100, 100, lists::testing::kFilterFormWidth, lists::testing::kFilterFormHeight);
     lists::TcxFilterControl* builder = lists::testing::BuildFilterForm(form, &link);
     form->Show();
-    settle();
+    loopUntil([] { return false; });  // mapped and painted; bounded
 
     // A click gives the builder the focus (and opens the root's operator menu).
     click(injector, builder, builder->Root()->BoolOperatorRect());
