@@ -184,6 +184,14 @@ TEST(DropListSearchText, PrefixesMatchIgnoringCaseBeyondAsciiToo) {
     EXPECT_EQ(dxTextStartsWithUpper(c.text, c.upperPrefix), c.match) << rtl::StringToUtf8(c.text);
 }
 
+TEST_F(DropListTest, OnlyACaptionWiderThanItsTextRectangleHasAHint) {
+  TdxCustomListBox* list = MakeList(84, {u"GNV", u"Gasolina aditivada premium de alta octanagem com detergente"});
+  EXPECT_FALSE(list->CanShowHint(0));
+  EXPECT_TRUE(list->CanShowHint(1));
+  EXPECT_FALSE(list->CanShowHint(2));
+  EXPECT_FALSE(list->CanShowHint(-1));
+}
+
 TEST_F(DropListTest, ClickFocusesTheRowUnderThePointer) {
   TdxCustomListBox* list = MakeList(84, kFuels);
   const TRect r = list->ItemRect(2);

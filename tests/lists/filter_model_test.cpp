@@ -370,6 +370,28 @@ TEST_F(FilterModelTest, ApplyGoesIntoTheLinksCriteriaAlsoWhenTheHandlerFails) {
   EXPECT_FALSE(builder->IsNeedSynchronize());
 }
 
+TEST_F(FilterModelTest, FreeingTheLinkedComponentEmptiesTheBuilder) {
+  linkCriteria()->AddItem(nullptr, link->LinkOf(0), FOK::foEqual, rtl::Variant(rtl::String(u"GNV")), u"GNV");
+  Show();
+  ASSERT_EQ(builder->RowCount(), 2);
+  // A component without the link interface counts as none.
+  rtl::TComponent plain(nullptr);
+  builder->SetLinkComponent(&plain);
+  EXPECT_EQ(builder->LinkComponent(), nullptr);
+  EXPECT_EQ(builder->RowCount(), 1);
+  builder->SetLinkComponent(link);
+  EXPECT_EQ(builder->RowCount(), 2);
+  delete link;
+  link = nullptr;
+  EXPECT_EQ(builder->LinkComponent(), nullptr);
+  EXPECT_EQ(builder->GetFilterLink(), nullptr);
+  EXPECT_EQ(builder->RowCount(), 1);
+  EXPECT_TRUE(builder->Criteria()->IsEmpty());
+  // Without a link nothing is added.
+  builder->AddCondition(nullptr);
+  EXPECT_EQ(builder->RowCount(), 1);
+}
+
 TEST_F(FilterModelTest, CaptionAndTextComeFromTheRows) {
   builder->AddCondition(nullptr);
   auto* row = builder->Rows(1)->Condition();
