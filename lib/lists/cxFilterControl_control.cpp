@@ -759,7 +759,6 @@ void TcxCustomFilterControl::DropDownMenuItemClick(int AIndex) {
     case TFilterControlState::fcsSelectingItem:
       if (TcxConditionViewInfo* condition = row->Condition()) {
         condition->SetItem(data);
-        if (FInplaceEditors) FValueEditor = nullptr;
         FFocusedInfo.HitTest = HT::fhtOperator;
         if (condition->SupportedOperators().contains(FCO::fcoLike) && condition->ValueType() &&
             condition->ValueType()->IsString()) {
