@@ -37,5 +37,25 @@ class TcxPageControl;
 class TcxPageControlProperties;
 class TcxPageControlViewInfo;
 class TcxTabSheet;
+class TdxCustomListBox;
+class TdxCustomListBoxItem;
+class TdxCustomListBoxItems;
+class TdxCustomDropDownInnerListBox;
+class TdxCustomDropDownListBox;
+class IcxFilterControl;
+class IcxFilterControlDialog;
+class TcxFilterControlCriteria;
+class TcxFilterControlCriteriaItem;
+class TcxCustomRowViewInfo;
+class TcxGroupViewInfo;
+class TcxConditionViewInfo;
+class TcxValuesViewInfo;
+class TcxValueInfo;
+class TcxCustomFilterControl;
+class TcxFilterControl;
+class TcxFilterControlViewInfo;
+class TcxFilterControlPainter;
+class TcxFilterControlDropDownMenu;
+class TcxFilterControlDropDownMenuInnerListBox;
 
 }  // namespace lists

@@ -19,6 +19,8 @@
 namespace lists::testing {
 namespace {
 
+using ui::TRect;
+
 class ScrollableTreeView : public TcxTreeView {
  public:
   using TcxTreeView::TcxTreeView;

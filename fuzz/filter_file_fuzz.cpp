@@ -1,0 +1,95 @@
+// A filter builder's ".flt" file from arbitrary bytes, loaded over a fake
+// link of five items: the load either fails with the builder's error or the
+// read error and leaves the builder saving the same bytes as before, or it
+// succeeds and saving, loading and saving again gives the same bytes.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "lib/core/cxClasses.h"
+#include "lib/core/dxSmartImage.h"
+#include "lib/data/cxVariants.h"
+#include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/except.h"
+#include "platform/rtl/ustring.h"
+#include "platform/ui/forms.h"
+#include "platform/win/headless.h"
+#include "tests/lists/filter_fixture.h"
+
+namespace {
+
+using lists::testing::BuilderBytes;
+using lists::testing::FakeFilterLink;
+
+struct Setup {
+  lists::TcxFilterControl* builder = nullptr;
+  FakeFilterLink* link = nullptr;
+  rtl::String path;
+};
+
+Setup& prepare() {
+  static Setup setup = [] {
+    static win::headless::HeadlessScope screen;
+    static rtl::TestClockScope clock(1707912000000);
+    core::cxClassesUnitStart();
+    core::dxGDIPlusClassesUnitStart();
+    lookandfeel::cxControlsSystemUnitStart();
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
+    // Running for the whole process, as the program has them.
+    new lists::testing::FilterUnitsScope;
+    ui::Application->Initialize();
+    Setup s;
+    s.link = new FakeFilterLink;
+    s.link->AddStandardItems();
+    // A nested tree the failed loads must leave in place.
+    data::TcxFilterCriteria* c = s.link->GetCriteria();
+    c->AddItem(nullptr, s.link->LinkOf(1), data::TcxFilterOperatorKind::foBetween,
+               data::VarBetweenArrayCreate(rtl::Variant(3), rtl::Variant(5)), u"3;5");
+    data::TcxFilterCriteriaItemList* group = c->Root()->AddItemList(data::TcxFilterBoolOperatorKind::fboOr);
+    c->AddItem(group, s.link->LinkOf(0), data::TcxFilterOperatorKind::foLike, rtl::Variant(rtl::String(u"G%")), u"G%");
+    c->AddItem(group, s.link->LinkOf(2), data::TcxFilterOperatorKind::foToday, rtl::Null(), u"");
+    s.builder = rtl::Create<lists::TcxFilterControl>(nullptr);
+    s.builder->SetLinkComponent(s.link);
+    s.path = rtl::S("/tmp/filter_file_fuzz_" + std::to_string(getpid()) + ".flt");
+    return s;
+  }();
+  return setup;
+}
+
+void load(Setup& s, const std::uint8_t* data, std::size_t size) {
+  {
+    std::ofstream out(rtl::StringToUtf8(s.path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  s.builder->LoadFromFile(s.path);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Setup& s = prepare();
+  s.builder->UpdateFilter();
+  const std::string before = BuilderBytes(s.builder);
+  try {
+    load(s, data, size);
+  } catch (const editors::EcxFilterControlError&) {
+    if (BuilderBytes(s.builder) != before) std::abort();
+    return 0;
+  } catch (const rtl::EReadError&) {
+    if (BuilderBytes(s.builder) != before) std::abort();
+    return 0;
+  }
+  const std::string first = BuilderBytes(s.builder);
+  load(s, reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
+  if (BuilderBytes(s.builder) != first) std::abort();
+  return 0;
+}
