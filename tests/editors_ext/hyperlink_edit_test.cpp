@@ -25,6 +25,7 @@ namespace editors_ext::testing {
 namespace {
 
 using UP = TcxHyperLinkEditUsePrefix;
+using ui::TRect;
 
 // Records what would have been opened.
 class RecordedOpener {
