@@ -3,6 +3,7 @@
 #include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
+#include "lib/editors_ext/cxDateEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxMemo.h"
@@ -36,6 +37,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"dxNumericWheelPicker", &dxNumericWheelPickerUnitStart, &dxNumericWheelPickerUnitStop},
     {"dxDateTimeWheelPicker", &dxDateTimeWheelPickerUnitStart, &dxDateTimeWheelPickerUnitStop},
     {"cxCalendar", nullptr, &cxCalendarUnitStop},
+    {"cxDateEdit", &cxDateEditUnitStart, &cxDateEditUnitStop},
 };
 
 }  // namespace
