@@ -343,7 +343,8 @@ bool TcxCustomDateEditProperties::ConvertTextToDate(const String& AText, TDateTi
 }
 
 Variant TcxCustomDateEditProperties::InternalPrepareEditValue(const String& AText) {
-  if (AText == GetEmptyDisplayValue(true)) return rtl::Null();
+  // A text of blanks is no date either; it is what an emptied editor holds.
+  if (AText == GetEmptyDisplayValue(true) || rtl::Trim(AText).empty()) return rtl::Null();
   TDateTime date = core::NullDate;
   if (ConvertTextToDate(AText, date) && date != core::NullDate) return rtl::VarFromDateTime(date);
   if (FDateOnError == TDateOnError::deToday) return rtl::VarFromDateTime(TodayOrNow());
@@ -639,14 +640,21 @@ void TcxDateEditPopupWindow::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
 
 // ---- the editor ---------------------------------------------------------------------------------------
 
-TcxCustomDateEdit::~TcxCustomDateEdit() {
-  delete FCalendar;
-  FCalendar = nullptr;
+TcxCustomDateEdit::~TcxCustomDateEdit() { freeCalendar(); }
+
+// The calendar goes first: the popup window frees the children it holds.
+void TcxCustomDateEdit::BeforeDestruction() {
+  freeCalendar();
+  editors::TcxCustomPopupEdit::BeforeDestruction();
 }
 
-void TcxCustomDateEdit::BeforeDestruction() {
-  if (FCalendar && ActiveProperties()->PopupControl() == FCalendar) ActiveProperties()->SetPopupControl(nullptr);
-  editors::TcxCustomPopupEdit::BeforeDestruction();
+void TcxCustomDateEdit::freeCalendar() {
+  if (!FCalendar) return;
+  TcxPopupCalendar* calendar = FCalendar;
+  FCalendar = nullptr;
+  if (ActiveProperties()->PopupControl() == calendar) ActiveProperties()->SetPopupControl(nullptr);
+  calendar->SetParent(nullptr);
+  calendar->Free();
 }
 
 void TcxCustomDateEdit::Initialize() {
@@ -729,6 +737,15 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& ADisplayValu
   SaveModified();
   rtl::ScopeExit restore([&] { RestoreModified(); });
   SetInternalEditValue(ADisplayValue);
+}
+
+// Unfocused the text is the locale's date text, which a picture mask made
+// for typing would pad ("3/5/2026" in "!99/99/9999" reads " 3/ 5/2026").
+void TcxCustomDateEdit::InternalSetDisplayValue(const Variant& Value) {
+  if (!InternalFocused() && !IsEditValidating() && ActiveProperties()->MaskKind() == editors::TcxEditMaskKind::emkStandard)
+    editors::TcxCustomTextEdit::InternalSetDisplayValue(Value);
+  else
+    editors::TcxCustomPopupEdit::InternalSetDisplayValue(Value);
 }
 
 bool TcxCustomDateEdit::IsCharValidForPos(Char& AChar, int APos) {

@@ -280,6 +280,10 @@ class TcxCustomDateEdit : public editors::TcxCustomPopupEdit {
   Variant InternalGetEditingValue() override;
   void InternalGetValueToValidate(Variant& AValue) override;
   void InternalValidateDisplayValue(const Variant& ADisplayValue) override;
+  void InternalSetDisplayValue(const Variant& Value) override;
+  // The text is the display value, not the mask's value form.
+  String InternalGetText() override { return rtl::VarToStr(GetDisplayValue()); }
+  bool InternalSetText(const String& Value) override { return SetDisplayText(Value); }
 
  private:
   void SaveTimeOf(const Variant& AValue);
@@ -289,6 +293,7 @@ class TcxCustomDateEdit : public editors::TcxCustomPopupEdit {
                            TColor& ABackgroundColor);
   void DoGetDayState(rtl::TObject* Sender, TDateTime ADate, ui::TCustomDrawState AState, ui::TFont* AFont,
                      TColor& ABackgroundColor);
+  void freeCalendar();
   void calendarHidePopup(rtl::TObject* Sender, editors::TcxEditCloseUpReason AReason) { HidePopup(Sender, AReason); }
 
   TcxPopupCalendar* FCalendar = nullptr;  // owned
