@@ -739,13 +739,17 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& ADisplayValu
   SetInternalEditValue(ADisplayValue);
 }
 
-// Unfocused the text is the locale's date text, which a picture mask made
-// for typing would pad ("3/5/2026" in "!99/99/9999" reads " 3/ 5/2026").
-void TcxCustomDateEdit::InternalSetDisplayValue(const Variant& Value) {
-  if (!InternalFocused() && !IsEditValidating() && ActiveProperties()->MaskKind() == editors::TcxEditMaskKind::emkStandard)
-    editors::TcxCustomTextEdit::InternalSetDisplayValue(Value);
+// Unfocused, an empty value shows nothing rather than the mask's blanks
+// and literals.
+void TcxCustomDateEdit::SetInternalDisplayValue(const Variant& Value) {
+  TcxCustomDateEditProperties* properties = ActiveProperties();
+  const bool hideBlanks = !InternalFocused() && !IsEditValidating() && properties->IsMasked() &&
+                          properties->MaskKind() == editors::TcxEditMaskKind::emkStandard &&
+                          !properties->AlwaysShowBlanksAndLiterals();
+  if (hideBlanks && rtl::VarToStr(Value) == properties->GetEmptyString())
+    editors::TcxCustomPopupEdit::SetInternalDisplayValue(Variant(String()));
   else
-    editors::TcxCustomPopupEdit::InternalSetDisplayValue(Value);
+    editors::TcxCustomPopupEdit::SetInternalDisplayValue(Value);
 }
 
 bool TcxCustomDateEdit::IsCharValidForPos(Char& AChar, int APos) {

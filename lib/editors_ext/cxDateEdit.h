@@ -251,6 +251,7 @@ class TcxCustomDateEdit : public editors::TcxCustomPopupEdit {
   void SetSavedTime(TDateTime AValue) { FSavedTime = AValue; }
 
   void DropDown() override;
+  void SetInternalDisplayValue(const Variant& Value) override;
   void PrepareEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
   bool IsCharValidForPos(rtl::Char& AChar, int APos) override;
   bool CanSynchronizeModeText() override;
@@ -280,7 +281,6 @@ class TcxCustomDateEdit : public editors::TcxCustomPopupEdit {
   Variant InternalGetEditingValue() override;
   void InternalGetValueToValidate(Variant& AValue) override;
   void InternalValidateDisplayValue(const Variant& ADisplayValue) override;
-  void InternalSetDisplayValue(const Variant& Value) override;
   // The text is the display value, not the mask's value form.
   String InternalGetText() override { return rtl::VarToStr(GetDisplayValue()); }
   bool InternalSetText(const String& Value) override { return SetDisplayText(Value); }
