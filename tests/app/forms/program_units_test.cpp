@@ -38,8 +38,8 @@ std::vector<std::string> ProgramUnitOrder() {
     // data
     "cxDataStrs", "cxFilterConsts", "cxDataStorage", "cxDBData", "cxDBDataDetail", "cxNavigator",
     // editors
-    "cxEditConsts", "cxEditPaintUtils", "cxEdit", "cxTextEdit", "cxMaskEdit", "cxButtonEdit",
-    "cxEditRepositoryItems",
+    "cxEditConsts", "cxEditPaintUtils", "cxEdit", "cxTextEdit", "cxMaskEdit", "cxButtonEdit", "cxDropDownEdit",
+    "cxMRUEdit", "cxEditRepositoryItems",
   };
   for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits()) order.push_back(unit.Name);
   return order;
@@ -57,7 +57,7 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   integrador::StartProgramLibrary();  // a second start starts nothing
   const std::vector<std::string> kProgramUnitOrder = ProgramUnitOrder();
   EXPECT_EQ(starts, kProgramUnitOrder);
-  EXPECT_EQ(starts.at(35), "cxExtEditConsts");
+  EXPECT_EQ(starts.at(37), "cxExtEditConsts");
   EXPECT_TRUE(stops.empty());
 
   // What the starts made: the painters with the root that picked one, the
