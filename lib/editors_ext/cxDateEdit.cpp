@@ -839,7 +839,9 @@ void TcxCustomDateEdit::InitializePopupWindow() {
   FCalendar->SetMaxDate(core::dxDateOf(FCalendar->MaxDate()));
   FCalendar->SetMinDate(core::dxDateOf(FCalendar->MinDate()));
   if (properties->Kind() == TcxCalendarKind::ckDateTime) FCalendar->SetTime(core::dxTimeOf(selectDate));
-  FCalendar->InternalSetFirstDate(core::dxDateOf(selectDate));
+  // The first date is the first of the month shown: days before it would
+  // read as another month's.
+  FCalendar->InternalSetFirstDate(dxChangeDay(1, core::dxDateOf(selectDate)));
   FCalendar->InternalSetSelectDate(core::dxDateOf(selectDate));
   FCalendar->SetFont(GetEditActiveStyle()->GetVisibleFont());
   FCalendar->Font()->SetColor(ui::clBtnText);

@@ -18,6 +18,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/win/headless.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/support/golden.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -344,7 +345,7 @@ TEST_F(DatePopupTest, TheCalendarOpensOnTheValueWithTheEditorsSettings) {
   EXPECT_TRUE(c->Visible());
   EXPECT_EQ(c->Parent(), edit->PopupWindow());
   EXPECT_EQ(c->SelectDate(), Day(2026, 3, 5));
-  EXPECT_EQ(c->FirstDate(), Day(2026, 3, 5));
+  EXPECT_EQ(c->FirstDate(), Day(2026, 3, 1));
   EXPECT_EQ(edit->DateDropDown(), Day(2026, 3, 5) + At(14, 30));
   EXPECT_EQ(c->CalendarButtons(), (TDateButtons{DB::btnClear, DB::btnToday}));
   EXPECT_EQ(c->MaxDate(), rtl::DateOf(rtl::MaxDateTime));
@@ -434,6 +435,38 @@ TEST_F(DatePopupTest, OnlyValidDatesOpenOnTheNearestBound) {
   Process();
   EXPECT_EQ(edit->Calendar()->SelectDate(), Day(2026, 2, 10));
   EXPECT_EQ(edit->Calendar()->MinDate(), Day(2026, 1, 10));
+}
+
+TEST_F(DatePopupTest, DroppedDownLooksAsDrawn) {
+  constexpr int kSheetWidth = 260, kSheetHeight = 240;
+  form()->SetColor(ui::clBtnFace);
+  TcxDateEdit* edit = DroppedDown(Day(2026, 3, 5) + At(14, 30));
+  TcxPopupCalendar* c = edit->Calendar();
+  // What the picture shows: the editor's text, the month and year of the
+  // classic headers, the selected day and the two buttons' captions.
+  EXPECT_EQ(Shown(edit), "05/03/2026");
+  auto* headers = static_cast<TcxCalendarClassicDateHeadersViewInfo*>(
+      c->ViewInfo()->DateViewInfo()->Headers());
+  EXPECT_EQ(U8(headers->MonthHeader()->TextCell()->Text()), "março");
+  EXPECT_EQ(U8(headers->YearHeader()->TextCell()->Text()), "2026");
+  TcxCalendarDateCellViewInfo* selected = DayCell(edit, Day(2026, 3, 5));
+  ASSERT_NE(selected, nullptr);
+  EXPECT_TRUE(selected->IsSelected());
+  EXPECT_EQ(U8(selected->GetText()), "5");
+  for (int d : {1, 2, 4, 31}) EXPECT_TRUE(DayCell(edit, Day(2026, 3, d))->IsEnabled()) << d;
+  EXPECT_FALSE(DayCell(edit, Day(2026, 4, 1))->IsEnabled()) << "the next month's days are greyed";
+  TcxCalendarButtonsViewInfo* b = c->ViewInfo()->ButtonsViewInfo();
+  EXPECT_EQ(U8(b->Button(DB::btnToday)->Caption()), "Today");
+  EXPECT_EQ(U8(b->Button(DB::btnClear)->Caption()), "Clear");
+  // The popup hangs below the editor, its left edges aligned.
+  const ui::TPoint editorBottomLeft = edit->ClientToScreen(ui::TPoint{0, edit->Height()});
+  EXPECT_EQ(edit->PopupWindow()->Left(), editorBottomLeft.x);
+  EXPECT_EQ(edit->PopupWindow()->Top(), editorBottomLeft.y);
+  gdi::ImageBGRA screen = win::headless::Screenshot(nullptr);
+  gdi::ImageBGRA sheet(kSheetWidth, kSheetHeight);
+  for (int y = 0; y < kSheetHeight; ++y)
+    for (int x = 0; x < kSheetWidth; ++x) sheet.at(x, y) = screen.at(x, y);
+  EXPECT_GOLDEN(sheet, "editors_ext", "date_edit_dropped_down");
 }
 
 // ---- registration and the filter helper ----------------------------------------------------------------
