@@ -309,6 +309,42 @@ TEST_P(PrincipalPicture, LooksAsDrawnWithTheLogPaneOpen) {
   EXPECT_GOLDEN(win::headless::Screenshot(window_->Handle()), "app", "principal_log", options);
 }
 
+TEST_P(PrincipalPicture, TheFilterBarWithTheStartDateDroppedDown) {
+  SetResource("22/06/2026 09:30:00", 0);
+  ShowWindow();
+  editors_ext::TcxDateEdit* edit = window_->cxDataInicial;
+  // A click on the editor's calendar button drops the calendar down on the
+  // period's first day.
+  const ui::TRect b = edit->ViewInfo()->ButtonsInfo.at(0)->Bounds;
+  const ui::TPoint p = edit->ClientToScreen(ui::TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  ASSERT_TRUE(edit->DroppedDown());
+  editors_ext::TcxPopupCalendar* c = edit->Calendar();
+  EXPECT_EQ(c->SelectDate(), rtl::EncodeDate(2026, 6, 15));
+  EXPECT_EQ(c->FirstDate(), rtl::EncodeDate(2026, 6, 1));
+  EXPECT_EQ(U8(c->ViewInfo()->GetMonthDateHeaderText()), "junho de 2026");
+  EXPECT_EQ(U8(edit->Text()), "15/06/2026");
+  EXPECT_EQ(U8(window_->cxDataFinal->Text()), "22/06/2026");
+  const ui::TPoint below = edit->ClientToScreen(ui::TPoint{0, edit->Height()});
+  EXPECT_EQ(edit->PopupWindow()->Left(), below.x);
+  EXPECT_EQ(edit->PopupWindow()->Top(), below.y);
+  // The bar and the calendar under the start date, in screen pixels.
+  const ui::TPoint origin = window_->pnlFiltro->ClientToScreen(ui::TPoint{0, 0});
+  gdi::ImageBGRA screen = win::headless::Screenshot(nullptr);
+  constexpr int kWidth = 540, kHeight = 230;
+  gdi::ImageBGRA sheet(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) sheet.at(x, y) = screen.at(origin.x + x, origin.y + y);
+  EXPECT_GOLDEN(sheet, "app", "principal_filter_bar_dropped_down");
+  win::headless::PressKey(win::VK_ESCAPE);
+  Process();
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(edit->Date(), rtl::EncodeDate(2026, 6, 15));
+}
+
 INSTANTIATE_FOR_DRIVERS(Principal);
 INSTANTIATE_TEST_SUITE_P(Drivers, PrincipalPicture, testing::Values(dac::DriverKind::SQLite),
                          ::forms_test::DriverLabel);
