@@ -864,8 +864,6 @@ void TcxCustomDateEdit::InitializePopupWindow() {
   FCalendar->SetAnimation(properties->Animation());
 }
 
-void TcxCustomDateEdit::SetupPopupWindow() { editors::TcxCustomPopupEdit::SetupPopupWindow(); }
-
 void TcxCustomDateEdit::PopupWindowShowed(rtl::TObject* Sender) {
   editors::TcxCustomPopupEdit::PopupWindowShowed(Sender);
   if (FCalendar) FCalendar->CheckChanges();

@@ -275,7 +275,6 @@ class TcxCustomDateEdit : public editors::TcxCustomPopupEdit {
   TDateTime GetDateFromStr(const String& AText);
   void CreatePopupWindow() override;
   void InitializePopupWindow() override;
-  void SetupPopupWindow() override;
   void PopupWindowShowed(rtl::TObject* Sender) override;
   void InternalSetEditValue(const Variant& Value, bool AValidateEditValue) override;
   Variant InternalGetEditingValue() override;
