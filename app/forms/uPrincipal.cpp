@@ -104,6 +104,27 @@ void loadGlyph(editors::TcxButtonImageOptions* options, const char* name) {
   options->SetGlyph(&glyph);
 }
 
+// A period editor of the filter bar: masked day, month and year, no time,
+// the standard look and our own calendar glyph on its button.
+editors_ext::TcxDateEdit* makePeriodEditor(rtl::TComponent* owner, ui::TWinControl* parent, const char16_t* name,
+                                           int left) {
+  auto* edit = rtl::Create<editors_ext::TcxDateEdit>(owner);
+  edit->SetName(name);
+  edit->SetParent(parent);
+  editors_ext::TcxDateEditProperties* properties = edit->Properties();
+  properties->SetInputKind(editors_ext::TcxInputKind::ikMask);
+  properties->SetShowTime(false);
+  if (const rtl::TResourceEntry* entry = rtl::FindResource(std::string_view("BITMAP"), std::string_view("DATE_GLYPH"))) {
+    rtl::TPointerStream stream(entry->Data, static_cast<rtl::Int64>(entry->Size));
+    ui::TBitmap glyph;
+    glyph.LoadFromStream(&stream);
+    properties->SetButtonGlyph(&glyph);
+  }
+  edit->Style()->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+  edit->SetBounds(left, 7, 88, 21);
+  return edit;
+}
+
 
 }  // namespace
 
@@ -243,12 +264,8 @@ void TfrmPrincipal::createControls() {
   lblPeriodo = make<ui::TLabel>(this, pnlFiltro, u"lblPeriodo");
   lblPeriodo->SetCaption(u"Período Abastecimento");
   lblPeriodo->SetBounds(8, 11, 130, 13);
-  cxDataInicial = make<TDateEdit>(this, pnlFiltro, u"cxDataInicial");
-  cxDataInicial->SetBounds(147, 7, 88, 21);
-  cxDataInicial->SetText(String());
-  cxDataFinal = make<TDateEdit>(this, pnlFiltro, u"cxDataFinal");
-  cxDataFinal->SetBounds(239, 7, 88, 21);
-  cxDataFinal->SetText(String());
+  cxDataInicial = makePeriodEditor(this, pnlFiltro, u"cxDataInicial", 147);
+  cxDataFinal = makePeriodEditor(this, pnlFiltro, u"cxDataFinal", 239);
   btnExportaExcel = make<ui::TSpeedButton>(this, pnlFiltro, u"btnExportaExcel");
   btnExportaExcel->SetBounds(333, 6, 23, 23);
   btnExportaExcel->SetFlat(true);
@@ -370,9 +387,11 @@ void TfrmPrincipal::afterLogin() {
     nextQueryError = std::current_exception();
   }
 
-  const TDateTime now = rtl::Now();
-  cxDataInicial->SetDate(rtl::IncDay(now, -7));
-  cxDataFinal->SetDate(now);
+  // Whole days: an editor holding no time part reads the null date once
+  // the user empties it, where a kept time would read as that time alone.
+  const TDateTime today = rtl::DateOf(rtl::Now());
+  cxDataInicial->SetDate(rtl::IncDay(today, -7));
+  cxDataFinal->SetDate(today);
 
   TCatalogueQuery* quelora = dtmPrincipal->qryQuelora;
   quelora->Close();
@@ -427,10 +446,10 @@ void TfrmPrincipal::TimerState(bool AExecute) {
 
 void TfrmPrincipal::bindPeriod() {
   TCatalogueQuery* quelora = dtmPrincipal->qryQuelora;
-  auto bindDate = [&](const char16_t* name, TDateEdit* editor) {
+  auto bindDate = [&](const char16_t* name, editors_ext::TcxDateEdit* editor) {
     const TDateTime date = editor->Date();
     db::TParam* param = quelora->ParamByName(name);
-    if (date == kNullDate)
+    if (date == core::NullDate)
       param->Clear();  // no date: NULL, which lists nothing
     else
       param->SetAsDate(date);

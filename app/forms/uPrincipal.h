@@ -11,13 +11,13 @@
 #include <exception>
 #include <memory>
 
-#include "app/forms/date_edit.h"
 #include "app/forms/log_pane_lines.h"
 #include "app/run/log_lines.h"
 #include "app/run/weak_handle.h"
 #include "lib/editors/cxButtons.h"
 #include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxDateEdit.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxLabel.h"
 #include "lib/editors_ext/cxRichEdit.h"
@@ -59,8 +59,8 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   ui::TPanel* pnlGrid = nullptr;
   ui::TPanel* pnlFiltro = nullptr;
   ui::TLabel* lblPeriodo = nullptr;
-  TDateEdit* cxDataInicial = nullptr;
-  TDateEdit* cxDataFinal = nullptr;
+  editors_ext::TcxDateEdit* cxDataInicial = nullptr;
+  editors_ext::TcxDateEdit* cxDataFinal = nullptr;
   ui::TSpeedButton* btnExportaExcel = nullptr;
   ui::TCheckBox* chkPendentesIntegracao = nullptr;
   editors::TcxButton* btnLocalizar = nullptr;

@@ -34,6 +34,7 @@
 #include "platform/win/headless.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/editor_units_scope.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/golden.h"
 #include "tests/support/pg_test_db.h"
 #include "tests/support/test_support.h"
@@ -62,6 +63,7 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
     // The embedded database checks no password.
     user_ = e2e::WriteHome(dir_.path(), pg(), "VORNA$ADMIN", pg() ? testing_support::PgTestPassword() : "demo");
 
+    locale_ = std::make_unique<testing_support::LocaleScope>(rtl::LOCALE_PT_BR);
     screen_ = std::make_unique<win::headless::HeadlessScope>();
     clock_ = std::make_unique<rtl::TestClockScope>(kStartUnixMs);
     // The shared screen canvas the library's controls measure text on (a
@@ -92,6 +94,7 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
     editorUnits_.reset();
     clock_.reset();
     screen_.reset();
+    locale_.reset();
     dac::SetDatabasesFile(u"");
     rtl::ResetShutdownForTests();
   }
@@ -194,6 +197,7 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
   testing_support::TempDir dir_;
   std::string user_;
   api_standin::Server server_;
+  std::unique_ptr<testing_support::LocaleScope> locale_;
   std::unique_ptr<win::headless::HeadlessScope> screen_;
   std::unique_ptr<rtl::TestClockScope> clock_;
   std::unique_ptr<testing_support::EditorUnitsScope> editorUnits_;

@@ -27,6 +27,7 @@
 #include "tests/support/pg_test_db.h"
 #include "tests/support/demo_config.h"
 #include "tests/support/editor_units_scope.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/test_support.h"
 #include "tools/api_standin/standin.h"
 
@@ -64,6 +65,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     setenv("TZ", "UTC", 1);
     tzset();
     setenv("XDG_DATA_HOME", (dir_ / "data").string().c_str(), 1);
+    locale_ = std::make_unique<testing_support::LocaleScope>(rtl::LOCALE_PT_BR);
     screen_ = std::make_unique<win::headless::HeadlessScope>();
     clock_ = std::make_unique<rtl::TestClockScope>(kStartUnixMs);
     // The shared screen canvas the library's controls measure text on (a
@@ -95,6 +97,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     editorUnits_.reset();
     clock_.reset();
     screen_.reset();
+    locale_.reset();
     dac::SetDatabasesFile(u"");
     rtl::ResetShutdownForTests();
   }
@@ -166,6 +169,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
   testing_support::TempDir dir_;
   std::string dbName_;  // PostgreSQL: this test's database
   api_standin::Server server_;
+  std::unique_ptr<testing_support::LocaleScope> locale_;
   std::unique_ptr<win::headless::HeadlessScope> screen_;
   std::unique_ptr<rtl::TestClockScope> clock_;
   std::unique_ptr<testing_support::EditorUnitsScope> editorUnits_;

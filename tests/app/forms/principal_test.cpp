@@ -7,7 +7,7 @@
 namespace forms_test {
 namespace {
 
-using integrador::kNullDate;
+constexpr rtl::TDateTime kNullDate = core::NullDate;
 
 class Principal : public PrincipalTest {
  protected:
@@ -35,6 +35,19 @@ class Principal : public PrincipalTest {
       out += U8(q->FieldByName(u"id_quelora")->AsString());
     }
     return out;
+  }
+  // Types a date into a period editor as the user does (the mask takes the
+  // digits; an empty text deletes all) and leaves it through validation.
+  void Enter(editors_ext::TcxDateEdit* edit, const char16_t* text) {
+    edit->SetFocus();
+    Process();
+    edit->SelectAll();
+    if (*text)
+      win::headless::TypeText(text);
+    else
+      win::headless::PressKey(win::VK_DELETE);
+    Process();
+    edit->ValidateEdit();
   }
   void PressShortcut(win::UINT vk) {
     win::headless::KeyDown(win::VK_CONTROL);
@@ -96,16 +109,15 @@ TEST_P(Principal, SearchListsThePeriodWholeDaysAndTheErrorSwitch) {
       {"the last week", u"15/06/2026", u"22/06/2026", false, "5,4,2"},
       {"with the rows that have an error", u"15/06/2026", u"22/06/2026", true, "5,4,3,2"},
       {"one day, all of it", u"22/06/2026", u"22/06/2026", false, "5,4"},
-      {"one-digit day and month", u"14/6/2026", u"14/6/2026", false, "1"},
+      {"the day before", u"14/06/2026", u"14/06/2026", false, "1"},
       {"the day after", u"23/06/2026", u"30/06/2026", true, "6"},
       {"the end before the start", u"22/06/2026", u"15/06/2026", true, ""},
       {"no start date", u"", u"22/06/2026", true, ""},
-      {"no such date", u"31/02/2026", u"22/06/2026", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window_->cxDataInicial->SetText(c.inicial);
-    window_->cxDataFinal->SetText(c.final);
+    Enter(window_->cxDataInicial, c.inicial);
+    Enter(window_->cxDataFinal, c.final);
     window_->chkPendentesIntegracao->SetChecked(c.pendentes);
     window_->btnLocalizar->Click();
     EXPECT_EQ(Listed(), c.listed);
@@ -226,32 +238,49 @@ TEST_P(Principal, ClosingStopsTheSchedulerAndEndsTheProgram) {
   EXPECT_EQ(integrador::ProgramStatus(), integrador::kProgramOk);
 }
 
-TEST_P(Principal, DateEditorsTakeDigitsAndSlashesAndReadTheirDate) {
+TEST_P(Principal, DateEditorsTypeThroughTheirMaskAndReadTheirDate) {
   ShowWindow();
-  integrador::TDateEdit* edit = window_->cxDataInicial;
-  edit->SetFocus();
-  edit->SelectAll();
-  win::headless::TypeText(u"2a1/0b6/2025x");
-  Process();
+  editors_ext::TcxDateEdit* edit = window_->cxDataInicial;
+  EXPECT_EQ(edit->Properties()->InputKind(), editors_ext::TcxInputKind::ikMask);
+  EXPECT_FALSE(edit->Properties()->ShowTime());
+  EXPECT_EQ(edit->Style()->LookAndFeel()->Kind(), lookandfeel::TcxLookAndFeelKind::lfStandard);
+  EXPECT_EQ(U8(edit->Properties()->EditMask()), "!99/99/9999;1; ");
+  ASSERT_NE(edit->Properties()->ButtonGlyph(), nullptr);
+  EXPECT_EQ(edit->Properties()->ButtonGlyph()->Width(), 12) << "our own calendar glyph";
+  // The shown week is whole days, so emptying an editor reads the null date.
+  EXPECT_EQ(edit->Date(), rtl::EncodeDate(2026, 6, 15));
+  EXPECT_EQ(window_->cxDataFinal->Date(), rtl::EncodeDate(2026, 6, 22));
+  Enter(edit, u"2a1/0b6/2025x");
   EXPECT_EQ(U8(edit->Text()), "21/06/2025");
   EXPECT_EQ(edit->Date(), rtl::EncodeDate(2025, 6, 21));
   struct Case {
-    const char16_t* text;
+    const char16_t* typed;
     rtl::TDateTime date;
   };
   const Case cases[] = {
-      {u"01/01/2026", rtl::EncodeDate(2026, 1, 1)}, {u"1/2/2026", rtl::EncodeDate(2026, 2, 1)},
-      {u"", kNullDate},           {u"29/02/2025", kNullDate},
-      {u"12/2026", kNullDate},    {u"99/99/9999", kNullDate},
+      {u"01012026", rtl::EncodeDate(2026, 1, 1)},
+      {u"29022028", rtl::EncodeDate(2028, 2, 29)},
+      {u"", kNullDate},
   };
   for (const Case& c : cases) {
-    edit->SetText(c.text);
-    EXPECT_EQ(edit->Date(), c.date) << U8(c.text);
+    Enter(edit, c.typed);
+    EXPECT_EQ(edit->Date(), c.date) << U8(c.typed);
   }
+  // A day that does not exist is refused and the date stays.
+  Enter(edit, u"01012026");
+  EXPECT_THROW(Enter(edit, u"31022026"), editors::EcxEditError);
+  EXPECT_EQ(edit->Date(), rtl::EncodeDate(2026, 1, 1));
+  EXPECT_EQ(U8(edit->Text()), "31/02/2026") << "the typed text stays to be mended";
+  Enter(edit, u"28022026");
+  EXPECT_EQ(edit->Date(), rtl::EncodeDate(2026, 2, 28));
+  window_->cxDataFinal->SetFocus();
+  Process();
+  ASSERT_FALSE(edit->Focused());
   edit->SetDate(rtl::EncodeDateTime(2026, 3, 4, 23, 59, 0, 0));
   EXPECT_EQ(U8(edit->Text()), "04/03/2026");
   edit->SetDate(kNullDate);
   EXPECT_EQ(U8(edit->Text()), "");
+  EXPECT_EQ(edit->Date(), kNullDate);
 }
 
 // The picture does not depend on the engine: it is taken on the embedded one.
@@ -266,6 +295,14 @@ TEST_P(PrincipalPicture, LooksAsDrawnWithTheLogPaneOpen) {
   window_->Lines().Add(u"08:00:01 - Dados recebidos da API com sucesso.");
   window_->Lines().Add(u"08:00:01 - Thread executada com sucesso.");
   Process();
+  // What the picture shows of the filter bar: the period's texts, each
+  // editor with its drop-down button at its right edge.
+  EXPECT_EQ(U8(window_->cxDataInicial->Text()), "15/06/2026");
+  EXPECT_EQ(U8(window_->cxDataFinal->Text()), "22/06/2026");
+  for (editors_ext::TcxDateEdit* e : {window_->cxDataInicial, window_->cxDataFinal}) {
+    ASSERT_EQ(e->ViewInfo()->ButtonsInfo.size(), 1u);
+    EXPECT_EQ(e->ViewInfo()->ButtonsInfo[0]->Bounds.right, e->Width() - 2);
+  }
   testing_support::GoldenOptions options;
   options.channelTolerance = 40;
   options.maxDifferingPixels = 60;
@@ -303,6 +340,42 @@ TEST_P(PrincipalPicture, TitleLabelIsLoweredWithItsTextOnePixelIn) {
   EXPECT_GE(inkLeft, vi->FLabelTextRect.left + 2);
   EXPECT_LE(inkLeft, vi->FLabelTextRect.left + 4);
   EXPECT_GE(inkTop, vi->FLabelTextRect.top + 2);
+}
+
+TEST_P(PrincipalPicture, TheFilterBarWithTheStartDateDroppedDown) {
+  SetResource("22/06/2026 09:30:00", 0);
+  ShowWindow();
+  editors_ext::TcxDateEdit* edit = window_->cxDataInicial;
+  // A click on the editor's calendar button drops the calendar down on the
+  // period's first day.
+  const ui::TRect b = edit->ViewInfo()->ButtonsInfo.at(0)->Bounds;
+  const ui::TPoint p = edit->ClientToScreen(ui::TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  ASSERT_TRUE(edit->DroppedDown());
+  editors_ext::TcxPopupCalendar* c = edit->Calendar();
+  EXPECT_EQ(c->SelectDate(), rtl::EncodeDate(2026, 6, 15));
+  EXPECT_EQ(c->FirstDate(), rtl::EncodeDate(2026, 6, 1));
+  EXPECT_EQ(U8(c->ViewInfo()->GetMonthDateHeaderText()), "junho de 2026");
+  EXPECT_EQ(U8(edit->Text()), "15/06/2026");
+  EXPECT_EQ(U8(window_->cxDataFinal->Text()), "22/06/2026");
+  const ui::TPoint below = edit->ClientToScreen(ui::TPoint{0, edit->Height()});
+  EXPECT_EQ(edit->PopupWindow()->Left(), below.x);
+  EXPECT_EQ(edit->PopupWindow()->Top(), below.y);
+  // The bar and the calendar under the start date, in screen pixels.
+  const ui::TPoint origin = window_->pnlFiltro->ClientToScreen(ui::TPoint{0, 0});
+  gdi::ImageBGRA screen = win::headless::Screenshot(nullptr);
+  constexpr int kWidth = 540, kHeight = 230;
+  gdi::ImageBGRA sheet(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) sheet.at(x, y) = screen.at(origin.x + x, origin.y + y);
+  EXPECT_GOLDEN(sheet, "app", "principal_filter_bar_dropped_down");
+  win::headless::PressKey(win::VK_ESCAPE);
+  Process();
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(edit->Date(), rtl::EncodeDate(2026, 6, 15));
 }
 
 INSTANTIATE_FOR_DRIVERS(Principal);

@@ -22,6 +22,7 @@
 #include "lib/editors/cxEditorsUnits.h"
 #include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
+#include "lib/editors_ext/cxDateEdit.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxRadioGroup.h"
@@ -31,7 +32,6 @@
 #include "lib/editors_ext/dxCameraControl.h"
 #include "lib/editors_ext/dxCameraDialog.h"
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
-#include "platform/rtl/datetime.h"
 #include "lib/editors_ext/dxToggleSwitch.h"
 #include "platform/camera/v4l2.h"
 #include "platform/rtl/threads.h"
@@ -39,6 +39,7 @@
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 #include "platform/gdi/png.h"
 #include "platform/richedit/richedit.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/mainloop.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
@@ -459,6 +460,48 @@ void toggleSwitchDrag(X11Stage& stage) {
   check(sw->Checked() && vi->GetThumbDelta() == 0, "a short drag back leaves it on, the thumb home again");
 }
 
+// The date editor: a click on its button drops the calendar down, a click on
+// a day commits that day (keeping the time of day), Esc closes without a
+// change.
+void dateEditDropDown(X11Stage& stage) {
+  auto* edit = stage.Place<editors_ext::TcxDateEdit>(200, 240, 110, 21);
+  editors_ext::TcxDateEditProperties* p = edit->Properties();
+  p->SetInputKind(editors_ext::TcxInputKind::ikMask);
+  p->SetShowTime(false);
+  p->SetView(editors_ext::TcxCalendarView::cavClassic);
+  p->SetAnimation(false);
+  const rtl::TDateTime start = rtl::EncodeDate(2026, 3, 5) + rtl::EncodeTime(14, 30, 0, 0);
+  edit->SetDate(start);
+  loopUntil([] { return false; });
+  const ui::TRect b = edit->ViewInfo()->ButtonsInfo.at(0)->Bounds;
+  const ui::TPoint button{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+  auto dropped = [&] { return edit->DroppedDown() && edit->Calendar() && edit->Calendar()->Visible(); };
+  stage.Click(edit, button, dropped);
+  check(dropped(), "a click on the button drops the calendar down");
+  if (!dropped()) return;
+  editors_ext::TcxCalendarDateTableViewInfo* table = edit->Calendar()->ViewInfo()->DateViewInfo()->MonthTable();
+  const rtl::TDateTime day = rtl::EncodeDate(2026, 3, 18);
+  ui::TRect cell{};
+  for (int i = 0; i < table->CellCount(); ++i)
+    if (table->Cell(i)->Value() == day) cell = table->Cell(i)->Bounds();
+  stage.Click(edit->Calendar(), ui::TPoint{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2},
+              [&] { return !edit->DroppedDown(); });
+  check(!edit->DroppedDown(), "a click on a day closes the calendar");
+  const std::string text = rtl::StringToUtf8(edit->Text());
+  check(edit->Date() == day + rtl::EncodeTime(14, 30, 0, 0),
+        "the day is committed with the time it had (" + text + ")");
+  check(text.find("18") != std::string::npos && text.find("2026") != std::string::npos, "the text shows 18 March 2026");
+  stage.Click(edit, button, dropped);
+  check(dropped(), "the calendar drops down again");
+  stage.Key(XK_Right);
+  loopUntil([&] { return edit->Calendar()->SelectDate() == day + 1; });
+  check(edit->Calendar()->SelectDate() == day + 1, "Right moves the calendar's selection");
+  stage.Key(XK_Escape);
+  loopUntil([&] { return !edit->DroppedDown(); });
+  check(!edit->DroppedDown(), "Esc closes the calendar");
+  check(edit->Date() == day + rtl::EncodeTime(14, 30, 0, 0), "Esc changes nothing");
+}
+
 const X11Check kChecks[] = {
     {"check box", &checkBoxClick},
     {"toggle switch drag", &toggleSwitchDrag},
@@ -469,6 +512,7 @@ const X11Check kChecks[] = {
     {"memo and rich text typing", &memoAndRichTyping},
     {"rich text through the clipboard", &richClipboard},
     {"touch calendar wheels", &touchCalendarWheels},
+    {"date editor drop-down", &dateEditDropDown},
 };
 
 }  // namespace
