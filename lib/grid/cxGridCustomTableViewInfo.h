@@ -412,6 +412,10 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   bool GetHotTrack() override;
   // A press that the record took focuses the cell's item too.
   bool MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  // A click on a focused cell opens its editor: at once with ImmediateEditor,
+  // else after the double-click interval.
+  bool MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  virtual bool CanActivateEditOnMouseDown(ui::TMouseButton AButton);
   bool WasFocusedBeforeClick() const { return FWasFocusedBeforeClick; }
 
   virtual void CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
@@ -678,6 +682,7 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   void CreateViewInfos() override;
   void DestroyViewInfos() override;
   void BeforeCalculating() override;
+  void AfterCalculating() override;
   void Calculate() override;
   TRect CalculateClientBounds() override;
   int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) override;

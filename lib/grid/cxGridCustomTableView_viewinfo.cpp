@@ -561,6 +561,8 @@ TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridRecordVi
 }
 
 TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
+  if (TcxCustomGridTableController* controller = TableView()->Controller())
+    if (controller->ClickedCellViewInfo() == this) controller->SetClickedCellInfo(nullptr);
   if (!GridView()->IsDestroyingView()) FItem->ReleaseCellStyle();
 }
 
@@ -594,8 +596,8 @@ bool TcxGridTableDataCellViewInfo::GetFocused() {
 }
 
 bool TcxGridTableDataCellViewInfo::HasFocusRect() {
-  // A cell being edited draws none; this view opens no in-place editor.
-  return !TableView()->OptionsSelection()->InvertSelect();
+  // A cell being edited draws none: the editor is over it.
+  return !TableView()->OptionsSelection()->InvertSelect() && !FItem->Editing();
 }
 
 bool TcxGridTableDataCellViewInfo::IsTextSelected() {
@@ -743,22 +745,82 @@ bool TcxGridTableDataCellViewInfo::GetHotTrack() {
   return GetFocused();
 }
 
+bool TcxGridTableDataCellViewInfo::CanActivateEditOnMouseDown(ui::TMouseButton AButton) {
+  return CanShowEdit() && AButton == ui::TMouseButton::mbLeft && TableView()->OptionsBehavior()->AlwaysShowEditor();
+}
+
 bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
                                              ui::TShiftState AShift) {
   FWasFocusedBeforeClick = GetFocused();
   TcxCustomGridTableView* view = TableView();
+  TcxCustomGridTableController* controller = view->Controller();
+  TcxGridEditingController* editing = controller->EditingController();
   TcxCustomGridTableItem* item = FItem;
-  core::TcxObjectLink* link = core::cxAddObjectLink(view);
+  core::TcxObjectLink* viewLink = core::cxAddObjectLink(view);
+  core::TcxObjectLink* cellLink = core::cxAddObjectLink(this);
+  const bool activate = CanActivateEditOnMouseDown(AButton);
+  const TPoint mousePos = GridViewInfo()->MousePos();
+  bool postCheckEdit = false;
   bool result = false;
+  // The always-show-editor check waits until the click is done.
+  const bool allowCheckEdit = controller->AllowCheckEdit();
+  controller->SetAllowCheckEdit(false);
   TryFinally(
       [&] {
+        controller->SetClickedCellInfo(this);
         result = TcxGridTableCellViewInfo::MouseDown(AHitTest, AButton, AShift);
         // The record view info may have been made again meanwhile: only the
         // item is used from here on.
-        if (result && link->Ref) view->Controller()->SetFocusedItem(item);
+        if (!viewLink->Ref) return;
+        if (result && !editing->IsErrorOnEditExit()) {
+          controller->SetFocusedItem(item);
+          if (item->Focused()) {
+            if (AButton == ui::TMouseButton::mbMiddle || AShift.contains(ui::ssShift) || AShift.contains(ui::ssCtrl))
+              controller->SetReadyForImmediateEditing(true);
+            else if (activate)
+              editing->ShowEdit(item, AShift, mousePos.x, mousePos.y);
+            else
+              controller->SetReadyForImmediateEditing(true);
+          } else {
+            postCheckEdit = true;
+          }
+          if (editing->EditingItem() == item) controller->SetClickedCellInfo(nullptr);
+        } else {
+          controller->SetClickedCellInfo(nullptr);
+        }
       },
-      [link] { core::cxRemoveObjectLink(link); });
+      [&] {
+        if (viewLink->Ref) {
+          controller->SetAllowCheckEdit(allowCheckEdit);
+          if (postCheckEdit) controller->PostCheckEdit();
+        }
+        core::cxRemoveObjectLink(cellLink);
+        core::cxRemoveObjectLink(viewLink);
+      });
   return result;
+}
+
+bool TcxGridTableDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                           ui::TShiftState AShift) {
+  TcxCustomGridTableView* view = TableView();
+  TcxCustomGridTableController* controller = view->Controller();
+  bool result = TcxGridTableCellViewInfo::MouseUp(AHitTest, AButton, AShift);
+  controller->SetClickedCellInfo(nullptr);
+  if (result || AButton != ui::TMouseButton::mbLeft || AShift.contains(ui::ssShift) || AShift.contains(ui::ssCtrl))
+    return result;
+  if (!GetFocused() || !CanShowEdit()) return false;
+  TcxGridEditingController* editing = controller->EditingController();
+  if (FItem->Editing()) return true;
+  if (view->OptionsBehavior()->ImmediateEditor()) {
+    if (controller->IsReadyForImmediateEditing()) {
+      const TPoint mousePos = GridViewInfo()->MousePos();
+      editing->ShowEdit(FItem, AShift, mousePos.x, mousePos.y);
+    }
+  } else if (FWasFocusedBeforeClick && !controller->IsDblClick()) {
+    // After the double-click interval, unless a double click follows.
+    editing->StartEditShowingTimer(FItem);
+  }
+  return true;
 }
 
 bool TcxGridTableDataCellViewInfo::CanShowHint() { return CanShowAutoHint() || CanShowCustomHint(); }
@@ -1198,6 +1260,15 @@ int TcxCustomGridTableViewInfo::GetNonRecordsAreaHeight(bool ACheckScrollBar) {
 void TcxCustomGridTableViewInfo::BeforeCalculating() {
   TcxCustomGridViewInfo::BeforeCalculating();
   FNavigatorSiteViewInfo->ResetCalculatedHeight();
+  if (!IsInternalUse())
+    if (TcxGridEditingController* editing = TableController()->EditingController()) editing->BeforeViewInfoCalculate();
+}
+
+void TcxCustomGridTableViewInfo::AfterCalculating() {
+  TcxCustomGridViewInfo::AfterCalculating();
+  // The editor follows its cell, or waits out of sight while the cell is away.
+  if (!IsInternalUse())
+    if (TcxGridEditingController* editing = TableController()->EditingController()) editing->AfterViewInfoCalculate();
 }
 
 void TcxCustomGridTableViewInfo::Calculate() {
