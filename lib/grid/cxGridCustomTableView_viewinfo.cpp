@@ -125,6 +125,13 @@ void TcxGridFocusedRecordChange::Execute() {
     if (viewData->IsIndexValid(FFocusedRecordIndex)) viewData->GetRecord(FFocusedRecordIndex)->Invalidate();
     if (FNewItemRecordFocusingChanged && viewData->NewItemRecord()) viewData->NewItemRecord()->Invalidate();
   }
+  // An editor that stayed open takes the new record's value and moves to
+  // its cell at the next paint.
+  controller->CheckEdit();
+  if (TcxGridEditingController* editing = controller->EditingController()) {
+    editing->UpdateEditValue();
+    editing->UpdateEdit();
+  }
   view->DoFocusedRecordChanged(FPrevFocusedRecordIndex, FFocusedRecordIndex, FPrevFocusedDataRecordIndex,
                                FFocusedDataRecordIndex, FNewItemRecordFocusingChanged);
 }
