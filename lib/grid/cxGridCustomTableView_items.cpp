@@ -821,7 +821,11 @@ bool TcxCustomGridTableItem::SupportsDateTimeFilters(bool ARelative) {
 bool TcxCustomGridTableItem::CanSearch() { return FOptions->FilteringWithFindPanel() && FVisible; }
 
 bool TcxCustomGridTableItem::CanIncSearch() {
-  return FGridView && tableItemSupports(GetProperties(), editors::TcxEditSupportedOperation::esoIncSearch) &&
+  // An item without an editor of its own searches the texts of the text
+  // editor that shows it.
+  editors::TcxCustomEditProperties* properties = GetProperties();
+  if (!properties) properties = cxGridFallbackEditProperties();
+  return FGridView && tableItemSupports(properties, editors::TcxEditSupportedOperation::esoIncSearch) &&
          FGridView->OptionsBehavior()->IncSearch() && FOptions->IncSearch();
 }
 
