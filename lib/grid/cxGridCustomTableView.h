@@ -14,6 +14,7 @@
 #include "lib/grid/cxGridCustomTableOptions.h"
 #include "lib/grid/cxGridCustomView.h"
 #include "lib/lists/cxFilterControl.h"
+#include "platform/rtl/streams.h"
 
 namespace grid {
 
@@ -267,6 +268,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   // Widths: never below the minimum; MinWidth never negative.
   int Width() const;
   void SetWidth(int AValue);
+  // Raises a width to the minimum (0 for an item of fixed width).
+  virtual void CheckWidthValue(int& AValue);
   bool IsWidthAssigned() const { return FIsWidthAssigned; }
   int MinWidth() const;
   void SetMinWidth(int AValue);
@@ -1398,6 +1401,7 @@ class TcxCustomGridTableView : public TcxCustomGridView,
 
  private:
   friend class TcxGridDataController;
+  friend class TcxCustomGridTableViewAccess;
   void ItemIndexChanged();
   void ReleaseID(int AID);
   void ApplyPendingPositions();
@@ -1425,6 +1429,69 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   rtl::TNotifyEvent FOnSelectionChanged;
   TCanFocusRecordEvent FOnCanFocusRecord;
   TCanSelectRecordEvent FOnCanSelectRecord;
+};
+
+// ---- module routines ------------------------------------------------------------------------------
+// The last capitalised word of the view's item class name ("Column" for a
+// column class); a name without a capital letter stays whole.
+String GetViewItemName(TcxCustomGridTableView* AView);
+// A new item of the view named uniquely in the view's owner after
+// GetViewItemName.
+TcxCustomGridTableItem* CreateViewItem(TcxCustomGridTableView* AView);
+// The item and record tests of focus movement, and an item by index.
+bool cxCustomGridTableControllerCanFocusItem(TcxCustomGridTableView* AOwner, int AItemIndex,
+                                             TcxCustomGridRecord* AData);
+bool cxCustomGridTableControllerCanFocusRecord(TcxCustomGridTableView* AView, int AIndex);
+TcxCustomGridTableItem* cxCustomGridTableViewGetItem(TcxCustomGridTableView* AView, int AIndex);
+// A new memory stream holding the filter's criteria as the filter writes them.
+std::unique_ptr<rtl::TMemoryStream> GetFilterStream(data::TcxFilterCriteria* AFilter);
+
+// ---- access for the grid's other modules -----------------------------------------------------------
+// Each operation calls one operation of its target.
+class TcxCustomGridTableControllerAccess {
+ public:
+  static void FocusNextPage(TcxCustomGridTableController* AController, bool ASyncSelection) {
+    AController->FocusNextPage(ASyncSelection);
+  }
+  static void FocusPrevPage(TcxCustomGridTableController* AController, bool ASyncSelection) {
+    AController->FocusPrevPage(ASyncSelection);
+  }
+};
+
+class TcxCustomGridTableItemAccess {
+ public:
+  static void CheckWidthValue(TcxCustomGridTableItem* AItem, int& AValue) { AItem->CheckWidthValue(AValue); }
+  static void DoGetDataText(TcxCustomGridTableItem* AItem, int ARecordIndex, String& AText) {
+    AItem->DoGetDataText(ARecordIndex, AText);
+  }
+  static void DoGetDisplayText(TcxCustomGridTableItem* AItem, TcxCustomGridRecord* ARecord, String& AText) {
+    AItem->DoGetDisplayText(ARecord, AText);
+  }
+  static String GetFilterCaption(TcxCustomGridTableItem* AItem) { return AItem->FilterCaption(); }
+};
+
+class TcxCustomGridTableViewAccess {
+ public:
+  static bool CanSelectRecord(TcxCustomGridTableView* AView, int ARecordIndex) {
+    return AView->CanSelectRecord(ARecordIndex);
+  }
+  static TcxCustomGridTableItem* FindItemByObjectName(TcxCustomGridTableView* AView, const String& AName) {
+    return AView->FindItemByObjectName(AName);
+  }
+  static TcxGridTableItemClass GetItemClass(TcxCustomGridTableView* AView) { return AView->GetItemClass(); }
+  static bool GetItemSortByDisplayText(TcxCustomGridTableView* AView, int AItemIndex, bool ASortByDisplayText) {
+    return AView->GetItemSortByDisplayText(AItemIndex, ASortByDisplayText);
+  }
+  static const rtl::ClassInfo& GetSummaryGroupItemLinkClass(TcxCustomGridTableView* AView) {
+    return AView->GetSummaryGroupItemLinkClass();
+  }
+  static const rtl::ClassInfo& GetSummaryItemClass(TcxCustomGridTableView* AView) {
+    return AView->GetSummaryItemClass();
+  }
+  static bool IsEqualHeightRecords(TcxCustomGridTableView* AView) { return AView->IsEqualHeightRecords(); }
+  static void ItemValueTypeClassChanged(TcxCustomGridTableView* AView, int AItemIndex) {
+    AView->ItemValueTypeClassChanged(AItemIndex);
+  }
 };
 
 }  // namespace grid

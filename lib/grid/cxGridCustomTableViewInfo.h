@@ -796,4 +796,12 @@ class TcxGridViewNavigator : public TcxCustomGridOptions, public data::IcxNaviga
   bool FVisible = false;
 };
 
+// The view info's operations the grid's other modules use.
+class TcxCustomGridTableViewInfoAccess {
+ public:
+  static int GetDefaultGridModeBufferCount(TcxCustomGridTableViewInfo* AViewInfo) {
+    return AViewInfo->GetDefaultGridModeBufferCount();
+  }
+};
+
 }  // namespace grid

@@ -181,6 +181,10 @@ void TcxCustomGridTableController::ClearSelection() { DataController()->ClearSel
 
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
   if (FMovingItem == AItem) FMovingItem = nullptr;
+  if (FClickedCellItem == AItem) SetClickedCellInfo(nullptr);
+  if (FPullFocusingItem == AItem) FPullFocusingItem = nullptr;
+  // The editor of an item that goes closes without its value.
+  if (FEditingController && FEditingController->EditingItem() == AItem) FEditingController->HideEdit(false);
   if (FFocusedItem != AItem) return;
   const int index = AItem->VisibleIndex();
   if (!FocusNextItem(index, true) && !FocusNextItem(index, false)) SetFocusedItem(nullptr);
