@@ -432,6 +432,13 @@ bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool A
 void TcxGridEditingController::InitEdit() {
   FIsEditAutoHeight = CanUseAutoHeightEditor();
   editors::TcxCustomEditingController::InitEdit();
+  // The value was loaded while the editor held its layout back, into an
+  // inner edit of no width that scrolled its text to the caret; from the
+  // start again, the selected text shows from its first character.
+  if (auto* text = dynamic_cast<editors::TcxCustomTextEdit*>(Edit())) {
+      text->SetSelStart(0);
+    text->SelectAll();
+  }
 }
 
 TRect TcxGridEditingController::CellEditBoundsToEditBounds(const TRect& R) {

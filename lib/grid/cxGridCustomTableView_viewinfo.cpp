@@ -614,8 +614,7 @@ bool TcxGridTableDataCellViewInfo::IsTextSelected() {
 void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewData* AViewData) {
   auto* textData = dynamic_cast<editors::TcxCustomTextEditViewData*>(AViewData);
   if (!textData) return;
-  // This view has neither a find panel nor incremental search, so no text
-  // of a cell is highlighted: the selection is empty.
+  // Cells draw no highlighted text: the selection is empty.
   textData->SelStart = 0;
   textData->SelLength = 0;
 }

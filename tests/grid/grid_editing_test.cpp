@@ -10,6 +10,7 @@
 #include "lib/core/dxWinHelpers.h"
 #include "lib/editors/cxEditError.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxCheckBox.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "platform/win/constants.h"
 #include "platform/win/input.h"
@@ -291,6 +292,27 @@ TEST_F(EditingTest, AnOnEditingHandlerVetoesTheEditor) {
     editing()->HideEdit(false);
   }
   EXPECT_EQ(veto.asked, 2);
+}
+
+TEST_F(EditingTest, ACheckBoxItemTogglesWithSpaceAndPosts) {
+  makeRows(10);
+  TcxCustomGridTableItem* item = view->Items(2);
+  item->DataBinding()->SetValueTypeClass(data::TcxBooleanValueType::Instance());
+  item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+    return rtl::Create<editors_ext::TcxCheckBoxProperties>(AOwner);
+  });
+  for (int r = 0; r < 10; ++r) dc()->SetValue(r, 2, rtl::Variant(false));
+  Process();
+  focusCell(3, 2);
+  press(win::VK_SPACE, u" ");
+  ASSERT_TRUE(controller()->IsEditing());
+  auto* box = dynamic_cast<editors_ext::TcxCustomCheckBox*>(editing()->Edit());
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->Checked());
+  press(win::VK_RETURN);
+  EXPECT_FALSE(controller()->IsEditing());
+  EXPECT_TRUE(dc()->GetValue(3, 2).AsBoolean());
+  EXPECT_FALSE(dc()->GetValue(4, 2).AsBoolean());
 }
 
 // ---- always show editor --------------------------------------------------------------------------
