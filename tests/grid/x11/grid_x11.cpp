@@ -156,24 +156,32 @@ void dragMouse(Display* d, const ui::TPoint& AFrom, const ui::TPoint& ATo) {
   loopUntil([] { return false; });
 }
 
+// Runs the loop for a while (input through XTest arrives asynchronously).
+void settle(int AMilliseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMilliseconds);
+  loopUntil([&] { return std::chrono::steady_clock::now() >= until; });
+}
+
 // Lower-case letters and spaces, one key each.
 void typeText(Display* d, const std::string& AText) {
   for (char c : AText) {
     key(d, static_cast<KeySym>(c));
-    loopUntil([] { return false; });
+    settle(150);
   }
 }
 
 // A click with Shift held.
 void shiftClick(Display* d, const ui::TPoint& p) {
   const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-  moveMouse(d, p);
+  XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
+  XFlush(d);
+  settle(150);
   XTestFakeKeyEvent(d, shift, True, CurrentTime);
   button(d, true);
   button(d, false);
   XTestFakeKeyEvent(d, shift, False, CurrentTime);
   XFlush(d);
-  loopUntil([] { return false; });
+  settle(150);
 }
 
 win::RECT windowRect(ui::TWinControl* AControl) {
@@ -224,7 +232,9 @@ void runEditingScene(Display* injector) {
     const ui::TRect b = row->cells[0]->Bounds;
     return view->Site()->ClientToScreen(ui::TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
   };
-  moveMouse(injector, rowPoint(1));
+  XTestFakeMotionEvent(injector, -1, rowPoint(1).x, rowPoint(1).y, CurrentTime);
+  XFlush(injector);
+  settle(150);
   button(injector, true);
   button(injector, false);
   loopUntil([&] { return controller->FocusedRecordIndex() == 1; });
@@ -238,14 +248,14 @@ void runEditingScene(Display* injector) {
   view->OptionsBehavior()->SetIncSearch(true);
   controller->SetFocusedItemIndex(2);
   controller->FocusRecord(0, false);
-  loopUntil([] { return false; });
+  settle(150);
   typeText(injector, "cin");
   loopUntil([&] { return controller->FocusedRecordIndex() == 2; });
   check(controller->IsIncSearching() && controller->IncSearchingText() == u"cin", "typing searches");
   check(controller->FocusedRecordIndex() == 2, "the search finds the record whose text starts with it");
   check(!controller->IsEditing(), "a search opens no editor");
   form->Free();
-  loopUntil([] { return false; });
+  settle(150);
 }
 
 // The level tabs' scene: a drag from the form, an unchecked item, a tab click.
