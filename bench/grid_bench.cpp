@@ -182,6 +182,11 @@ struct RowBenchWorld {
     view->Controller()->SetFocusedItemIndex(0);
     screen.ProcessMessages();
   }
+  // Freed before the process's statics that its cells use.
+  ~RowBenchWorld() {
+    form->Free();
+    screen.ProcessMessages();
+  }
   win::HWND site() const { return view->Site()->Handle(); }
   void paint() { win::UpdateWindow(site()); }
   void key(rtl::Word AKey, ui::TShiftState AShift = {}) {
@@ -557,7 +562,9 @@ void BM_IncSearchFloor(benchmark::State& state) {
         found = static_cast<int>(r);
         break;
       }
-    floor.frame(std::max(0, found - 10), true);
+    // The page that shows the match, as many rows as the view shows.
+    const int rows = static_cast<int>(floor.rowsOnScreen.size());
+    floor.frame(std::max(0, std::min(found, static_cast<int>(texts.size()) - rows)), true);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     total += seconds;
@@ -601,6 +608,7 @@ double rangeFloorSeconds = 0;
 void BM_RangeSelectionFloor(benchmark::State& state) {
   RowBenchWorld& w = rowWorld(1000000);
   resetRowWorld(w);
+  w.view->OptionsSelection()->SetMultiSelect(true);
   data::TcxCustomDataController* dc = w.view->DataController();
   double total = 0;
   for (auto _ : state) {
@@ -614,6 +622,7 @@ void BM_RangeSelectionFloor(benchmark::State& state) {
   }
   if (dc->GetSelectedCount() != dc->GetRowCount()) state.SkipWithError("the floor did not select the range");
   dc->ClearSelection();
+  w.view->OptionsSelection()->SetMultiSelect(false);
   rangeFloorSeconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
@@ -638,6 +647,7 @@ void BM_RangeSelectionShiftCtrlEnd(benchmark::State& state) {
   if (dc->GetSelectedCount() != dc->GetRowCount()) state.SkipWithError("Shift+Ctrl+End did not select every record");
   const double seconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   if (rangeFloorSeconds > 0) state.counters["x_bare"] = seconds / rangeFloorSeconds;
+  dc->ClearSelection();
   w.view->OptionsSelection()->SetMultiSelect(false);
 }
 BENCHMARK(BM_RangeSelectionFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

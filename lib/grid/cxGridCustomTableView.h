@@ -815,6 +815,11 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   void DragDrop(rtl::TObject* ASource, int X, int Y) override;
   void EndDrag(rtl::TObject* ATarget, int X, int Y) override;
   void EndDragAndDrop(bool Accepted) override;
+  // An edited record is posted (or cancelled) before the platform's drag.
+  void BeforeStartDrag() override;
+  // The grid's own drag hides the editor with its value first.
+  void BeginDragAndDrop() override;
+  bool CanCancelDragStartOnCaptureObjectClear() override;
   virtual String GetDragDropText();
   virtual void GetDragDropTextViewParams(core::TcxViewParams& AParams);
   const String& DragDropText() const { return FDragDropText; }

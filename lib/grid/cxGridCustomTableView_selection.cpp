@@ -544,6 +544,25 @@ void TcxCustomGridTableController::EndDrag(rtl::TObject* ATarget, int X, int Y) 
   TcxCustomGridController::EndDrag(ATarget, X, Y);
 }
 
+void TcxCustomGridTableController::BeforeStartDrag() {
+  TcxCustomGridController::BeforeStartDrag();
+  data::TcxCustomDataController* dc = DataController();
+  if (!dc->IsEditing()) return;
+  if (dc->GetEditState().contains(data::dceModified) && CanDataPost())
+    dc->Post();
+  else
+    dc->Cancel();
+}
+
+void TcxCustomGridTableController::BeginDragAndDrop() {
+  FEditingController->HideEdit(true);
+  TcxCustomGridController::BeginDragAndDrop();
+}
+
+bool TcxCustomGridTableController::CanCancelDragStartOnCaptureObjectClear() {
+  return !FEditingController->EditHiding();
+}
+
 void TcxCustomGridTableController::EndDragAndDrop(bool Accepted) {
   SetScrollDirection(TcxDirection::dirNone);
   TcxCustomGridController::EndDragAndDrop(Accepted);
