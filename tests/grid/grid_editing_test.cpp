@@ -385,6 +385,22 @@ TEST_F(EditingTest, GoToNextCellOnEnterPostsAndReopensOnTheNextCell) {
   EXPECT_EQ(edit()->Text(), u"51");
 }
 
+TEST_F(EditingTest, DragsCloseTheEditorAndPostTheRecordFirst) {
+  makeRows(20);
+  focusCell(2, 0);
+  type(u"64");
+  ASSERT_TRUE(controller()->IsEditing());
+  // The grid's own drag: the editor closes with its value.
+  controller()->BeginDragAndDrop();
+  EXPECT_FALSE(controller()->IsEditing());
+  EXPECT_EQ(value(2, 0), 64);
+  EXPECT_TRUE(dc()->GetEditState().contains(data::dceModified));
+  // The platform's drag: the modified record is posted.
+  controller()->BeforeStartDrag();
+  EXPECT_FALSE(dc()->IsEditing());
+  EXPECT_EQ(value(2, 0), 64);
+}
+
 // ---- editor events ---------------------------------------------------------------------------------
 
 TEST_F(EditingTest, AViewFreedByAnEditKeyHandlerEndsTheKeySilently) {

@@ -264,6 +264,7 @@ TEST_F(SelectionTest, PullFocusingMovesTheFocusAndScrollsEveryFiftyMilliseconds)
   win::headless::MouseMove(below.x, below.y);
   Process();
   ASSERT_NE(controller()->PullFocusingScrollingTimer(), nullptr);
+  EXPECT_EQ(controller()->PullFocusingScrollingTimer()->Interval(), 50u);
   const int last = controller()->LastVisibleRecordIndex();
   Advance(49);
   const int before = controller()->FocusedRecordIndex();
@@ -367,6 +368,7 @@ TEST_F(SelectionTest, ADragNearTheEdgesScrollsEveryTwentyMilliseconds) {
   const int last = view->Info()->Rows()->VisibleCount() - 1;
   controller()->DragOver(nullptr, rowPoint(last).x, rowPoint(last).y, ui::dsDragMove, accept);
   ASSERT_NE(controller()->DragScrollTimer(), nullptr);
+  EXPECT_EQ(controller()->DragScrollTimer()->Interval(), 20u);
   EXPECT_EQ(controller()->DragScrollDirection(), TcxDirection::dirDown);
   Advance(19);
   EXPECT_EQ(controller()->TopRecordIndex(), 0);
@@ -424,6 +426,25 @@ TEST_F(SelectionTest, TheDragImageIsTheDragTextWithItsFrame) {
     EXPECT_EQ(size.cx, canvas->TextWidth(u"Moving 2") + 35);
     EXPECT_EQ(size.cy, canvas->TextHeight(u"Moving 2") + 10);
   }
+}
+
+TEST_F(SelectionTest, TimedDataScrollingKeepsOneTimerWhileItsDirectionChanges) {
+  makeRows(10);
+  controller()->SetScrollDirection(TcxDirection::dirDown);
+  core::TcxTimer* timer = controller()->ScrollTimer();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->Interval(), 35u);
+  controller()->SetScrollDirection(TcxDirection::dirDown);
+  EXPECT_EQ(controller()->ScrollTimer(), timer);
+  controller()->SetScrollDirection(TcxDirection::dirUp);
+  EXPECT_NE(controller()->ScrollTimer(), nullptr);
+  EXPECT_EQ(controller()->ScrollDirection(), TcxDirection::dirUp);
+  // The record-based view scrolls no data by itself: the ticks change nothing.
+  Advance(200);
+  EXPECT_EQ(controller()->TopRecordIndex(), 0);
+  controller()->EndDragAndDrop(false);
+  EXPECT_EQ(controller()->ScrollTimer(), nullptr);
+  EXPECT_EQ(controller()->ScrollDirection(), TcxDirection::dirNone);
 }
 
 // ---- incremental search ------------------------------------------------------------------------------
