@@ -915,8 +915,21 @@ void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
     RecordChanged(update->RecordIndex());
   } else if (dynamic_cast<data::TcxGroupingChangingInfo*>(AInfo)) {
     GroupingChanging();
+  } else if (dynamic_cast<data::TcxSearchChangedInfo*>(AInfo)) {
+    SearchChanged();
   }
   TcxCustomGridView::UpdateControl(AInfo);
+}
+
+void TcxCustomGridTableView::SearchChanged() {
+  // The searched text's highlight changes with the search.
+  TcxCustomGridTableController* controller = Controller();
+  TcxCustomGridRecord* record = controller ? controller->FocusedRecord() : nullptr;
+  if (!record) return;
+  if (TcxCustomGridTableItem* item = controller->IncSearchingItem())
+    record->Invalidate(item);
+  else
+    record->Invalidate();
 }
 
 void TcxCustomGridTableView::DataChanged() {

@@ -1372,6 +1372,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   virtual void SelectionChanged(data::TcxSelectionChangedInfo* AInfo);
   virtual void RecordChanged(int ARecordIndex);
   virtual void GroupingChanging();
+  // The focused record's searched cell is drawn again.
+  virtual void SearchChanged();
 
  protected:
   virtual TcxGridTableItemClass GetItemClass() = 0;

@@ -554,7 +554,8 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   virtual void Calculate();
   virtual TRect CalculateBounds();
   virtual TRect CalculateContentBounds() { return FBounds; }
-  virtual TcxGridTableDataCellViewInfo* CalculateIncSearchingCellViewInfo() { return nullptr; }
+  // The focused record's cell of the item being searched, while a search runs.
+  virtual TcxGridTableDataCellViewInfo* CalculateIncSearchingCellViewInfo();
   virtual void CalculateVisibleCount() { FVisibleCount = 0; FPartVisibleCount = 0; }
   virtual void DeleteItem(int AIndex);
   virtual int GetItemLeftBound(int AIndex) = 0;

@@ -614,9 +614,17 @@ bool TcxGridTableDataCellViewInfo::IsTextSelected() {
 void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewData* AViewData) {
   auto* textData = dynamic_cast<editors::TcxCustomTextEditViewData*>(AViewData);
   if (!textData) return;
-  // Cells draw no highlighted text: the selection is empty.
   textData->SelStart = 0;
   textData->SelLength = 0;
+  if (!IsTextSelected()) return;
+  // The typed part of an incremental search, from the text's start.
+  const String text = TableView()->Controller()->IncSearchingText();
+  if (text.empty()) return;
+  core::TcxViewParams params;
+  TableView()->Styles()->GetViewParams(TcxCustomGridTableViewStyles::vsIncSearch, nullptr, params);
+  textData->SelLength = static_cast<int>(text.size());
+  textData->SelBackgroundColor = params.Color;
+  textData->SelTextColor = params.TextColor;
 }
 
 void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params, RecordViewInfo()->Focused()); }
@@ -982,10 +990,20 @@ void TcxCustomGridRecordsViewInfo::BeforeItemRecalculation() {
 
 void TcxCustomGridRecordsViewInfo::BeforeOffset() { FIsIncSearchingCellViewInfoCalculated = false; }
 
+TcxGridTableDataCellViewInfo* TcxCustomGridRecordsViewInfo::CalculateIncSearchingCellViewInfo() {
+  TcxCustomGridTableController* controller = Controller();
+  TcxCustomGridTableItem* item = controller->IncSearchingItem();
+  TcxCustomGridRecord* record = controller->FocusedRecord();
+  if (!item || !record || !record->ViewInfo()) return nullptr;
+  return record->ViewInfo()->GetCellViewInfoByItem(item);
+}
+
 TcxGridTableDataCellViewInfo* TcxCustomGridRecordsViewInfo::IncSearchingCellViewInfo() {
   if (!FIsIncSearchingCellViewInfoCalculated) {
     FIncSearchingCellViewInfo = CalculateIncSearchingCellViewInfo();
-    FIsIncSearchingCellViewInfoCalculated = true;
+    // Asked by a row laid out before the focused one: asked again later.
+    TcxCustomGridRecord* focused = Controller()->FocusedRecord();
+    FIsIncSearchingCellViewInfoCalculated = FIncSearchingCellViewInfo || !focused || focused->ViewInfo();
   }
   return FIncSearchingCellViewInfo;
 }

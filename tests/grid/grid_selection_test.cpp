@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridDragAndDrop.h"
 #include "platform/win/constants.h"
@@ -466,8 +467,18 @@ TEST_F(SelectionTest, TypingFindsRecordsByThePrefixOfTheSearchItem) {
   win::headless::TypeText(u"51");
   Process();
   EXPECT_EQ(controller()->FocusedRecordIndex(), 251);
-  // Shown on screen.
-  EXPECT_NE(view->ViewData()->GetRecord(251)->ViewInfo(), nullptr);
+  // Shown on screen, the typed part of its text highlighted.
+  ASSERT_NE(view->ViewData()->GetRecord(251)->ViewInfo(), nullptr);
+  grid::TcxGridTableDataCellViewInfo* found = view->Info()->Rows()->IncSearchingCellViewInfo();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->RecordViewInfo()->GridRecord(), view->ViewData()->GetRecord(251));
+  EXPECT_EQ(found->Item(), view->VisibleItems(0));
+  EXPECT_TRUE(found->IsTextSelected());
+  auto* foundText = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(found->EditViewInfo());
+  ASSERT_NE(foundText, nullptr);
+  EXPECT_EQ(foundText->SelStart, 0);
+  EXPECT_EQ(foundText->SelLength, 4);
+  EXPECT_EQ(found->Text(), u"R251-0");
   // Backspace goes back to the shorter text; the match stays where it is.
   win::headless::PressKey(win::VK_BACK, u"\b");
   Process();
@@ -484,10 +495,12 @@ TEST_F(SelectionTest, TypingFindsRecordsByThePrefixOfTheSearchItem) {
   Process();
   EXPECT_EQ(controller()->FocusedRecordIndex(), 250);
   EXPECT_TRUE(controller()->IsIncSearching());
-  // A change of the focused item ends the search.
+  // A change of the focused item ends the search, and its highlight.
   controller()->SetFocusedItemIndex(1);
+  Process();
   EXPECT_FALSE(controller()->IsIncSearching());
   EXPECT_EQ(controller()->IncSearchingItem(), nullptr);
+  EXPECT_EQ(view->Info()->Rows()->IncSearchingCellViewInfo(), nullptr);
 }
 
 TEST_F(SelectionTest, BackspaceOnOneCharacterAndEscCancelTheSearch) {
