@@ -252,13 +252,15 @@ bool TcxCustomGridTableController::HasFocusedControls() {
 
 void TcxCustomGridTableController::RemoveFocus() {
   TcxCustomGridController::RemoveFocus();
+  // A view on its way out (its record-based part gone) has no records left.
+  if (TcxCustomGridController::GridView()->IsDestroyingView()) return;
   CheckFocusedRecordSelectionWhenExit(FocusedRecord());
   InvalidateFocusedRecord();
 }
 
 void TcxCustomGridTableController::ControlFocusChanged() {
   TcxCustomGridController::ControlFocusChanged();
-  InvalidateSelection();
+  if (!TcxCustomGridController::GridView()->IsDestroyingView()) InvalidateSelection();
 }
 
 void TcxCustomGridTableController::BeforePaint() {

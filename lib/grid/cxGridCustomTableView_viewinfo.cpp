@@ -568,9 +568,12 @@ TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridRecordVi
 }
 
 TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
+  // A view going takes its controller and the items' styles with it. (Asked
+  // of the plain view: the record-based part may be gone already.)
+  if (RecordViewInfo()->RecordsViewInfo()->GridViewInfo()->GridView()->IsDestroyingView()) return;
   if (TcxCustomGridTableController* controller = TableView()->Controller())
     if (controller->ClickedCellViewInfo() == this) controller->SetClickedCellInfo(nullptr);
-  if (!GridView()->IsDestroyingView()) FItem->ReleaseCellStyle();
+  FItem->ReleaseCellStyle();
 }
 
 bool TcxGridTableDataCellViewInfo::CanAutoHeight() { return FItem->CanAutoHeight(); }
