@@ -14,6 +14,15 @@
 // multiple of the floor's (counter x_bare; the aim is at most 1.5) and
 // fails when its width is not the floor's widest text plus the cell's
 // margins, or when it left a record object behind.
+//
+// Incremental search: one typed character over 1,000,000 records whose
+// only match lies near the end (locate through each row's display text,
+// make the record visible, repaint) against a floor in the same run: a
+// plain case-insensitive prefix scan over the same display texts, taken out
+// beforehand, then the same page drawn straight through the canvas (x_bare,
+// the aim is at most 2). Shift+Ctrl+End over 1,000,000 records (the range
+// selection with its repaint) against the data controller's own
+// SelectFromAnchor of the same range (x_bare).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -171,6 +180,11 @@ struct RowBenchWorld {
     g->SetFocus();
     view->Controller()->SetFocusedRecordIndex(0);
     view->Controller()->SetFocusedItemIndex(0);
+    screen.ProcessMessages();
+  }
+  // Freed before the process's statics that its cells use.
+  ~RowBenchWorld() {
+    form->Free();
     screen.ProcessMessages();
   }
   win::HWND site() const { return view->Site()->Handle(); }
@@ -511,5 +525,132 @@ void BM_RowsKeyDown(benchmark::State& state) {
 BENCHMARK(BM_RowsKeyCtrlEndHome)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_RowsKeyPgDn)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 BENCHMARK(BM_RowsKeyDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+
+// ---- incremental search and range selection ------------------------------------------------------------
+constexpr int kSearchMatch = 999990;
+constexpr int kSearchItem = 2;  // a text column
+
+// The search world: the large row world with one text that starts with "Z".
+RowBenchWorld& searchWorld() {
+  RowBenchWorld& w = rowWorld(1000000);
+  static bool prepared = [&] {
+    w.view->DataController()->SetValue(kSearchMatch, kSearchItem, rtl::Variant(rtl::String(u"Zebra diesel")));
+    w.view->OptionsBehavior()->SetIncSearch(true);
+    return true;
+  }();
+  (void)prepared;
+  return w;
+}
+
+double searchFloorSeconds = 0;
+
+void BM_IncSearchFloor(benchmark::State& state) {
+  RowBenchWorld& w = searchWorld();
+  resetRowWorld(w);
+  data::TcxCustomDataController* dc = w.view->DataController();
+  std::vector<rtl::String> texts(static_cast<size_t>(dc->GetRecordCount()));
+  for (int r = 0; r < dc->GetRecordCount(); ++r) texts[static_cast<size_t>(r)] = dc->GetDisplayText(r, kSearchItem);
+  RowsFloor floor(w);
+  double total = 0;
+  int found = -1;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const rtl::String key = rtl::AnsiUpperCase(u"z");
+    found = -1;
+    for (size_t r = 0; r < texts.size(); ++r)
+      if (rtl::AnsiUpperCase(texts[r].substr(0, key.size())) == key) {
+        found = static_cast<int>(r);
+        break;
+      }
+    // The page that shows the match, as many rows as the view shows.
+    const int rows = static_cast<int>(floor.rowsOnScreen.size());
+    floor.frame(std::max(0, std::min(found, static_cast<int>(texts.size()) - rows)), true);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (found != kSearchMatch) state.SkipWithError("the floor's scan missed the match");
+  searchFloorSeconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_IncSearch(benchmark::State& state) {
+  RowBenchWorld& w = searchWorld();
+  resetRowWorld(w);
+  grid::TcxCustomGridTableController* controller = w.view->Controller();
+  w.view->OptionsSelection()->SetCellSelect(true);
+  controller->SetFocusedItemIndex(kSearchItem);
+  double total = 0;
+  for (auto _ : state) {
+    controller->CancelIncSearching();
+    controller->FocusRecord(0, false);
+    w.paint();
+    const auto start = Clock::now();
+    rtl::Char key = u'z';
+    controller->KeyPress(key);
+    w.paint();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    if (controller->FocusedRecordIndex() != kSearchMatch) {
+      state.SkipWithError("the search did not find the record near the end");
+      return;
+    }
+  }
+  const double seconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  if (searchFloorSeconds > 0) state.counters["x_bare"] = seconds / searchFloorSeconds;
+  controller->CancelIncSearching();
+}
+BENCHMARK(BM_IncSearchFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_IncSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+double rangeFloorSeconds = 0;
+
+void BM_RangeSelectionFloor(benchmark::State& state) {
+  RowBenchWorld& w = rowWorld(1000000);
+  resetRowWorld(w);
+  w.view->OptionsSelection()->SetMultiSelect(true);
+  data::TcxCustomDataController* dc = w.view->DataController();
+  double total = 0;
+  for (auto _ : state) {
+    dc->ClearSelection();
+    dc->SetSelectionAnchor(0);
+    const auto start = Clock::now();
+    dc->SelectFromAnchor(dc->GetRowCount() - 1, false);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (dc->GetSelectedCount() != dc->GetRowCount()) state.SkipWithError("the floor did not select the range");
+  dc->ClearSelection();
+  w.view->OptionsSelection()->SetMultiSelect(false);
+  rangeFloorSeconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_RangeSelectionShiftCtrlEnd(benchmark::State& state) {
+  RowBenchWorld& w = rowWorld(1000000);
+  resetRowWorld(w);
+  w.view->OptionsSelection()->SetMultiSelect(true);
+  grid::TcxCustomGridTableController* controller = w.view->Controller();
+  data::TcxCustomDataController* dc = w.view->DataController();
+  double total = 0;
+  for (auto _ : state) {
+    controller->FocusRecord(0, true);
+    w.paint();
+    const auto start = Clock::now();
+    rtl::Word key = win::VK_END;
+    controller->DoKeyDown(key, {ui::ssShift, ui::ssCtrl});
+    w.paint();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (dc->GetSelectedCount() != dc->GetRowCount()) state.SkipWithError("Shift+Ctrl+End did not select every record");
+  const double seconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  if (rangeFloorSeconds > 0) state.counters["x_bare"] = seconds / rangeFloorSeconds;
+  dc->ClearSelection();
+  w.view->OptionsSelection()->SetMultiSelect(false);
+}
+BENCHMARK(BM_RangeSelectionFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_RangeSelectionShiftCtrlEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace

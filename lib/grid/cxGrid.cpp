@@ -773,6 +773,8 @@ void cxGridUnitsStart() {
   cxGridStrsUnitStart();
   cxGridCustomViewUnitStart();
   rtl::RegisterClass(TcxGridLevel::classInfo());
+  // Stored forms name the items' data binding.
+  rtl::RegisterClass(TcxGridItemDataBinding::classInfo());
 }
 
 void cxGridUnitsStop() {

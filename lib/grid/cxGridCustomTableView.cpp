@@ -61,12 +61,26 @@ void TcxCustomGridRecord::SetFocused(bool AValue) {
 }
 
 void TcxCustomGridRecord::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
+  if (Key == win::VK_RETURN || Key == win::VK_F2 || Key == win::VK_PROCESSKEY) {
+    // Enter, F2 and the input method's key open the editor of the focused
+    // cell; of the modified keys only Shift+Enter does.
+    TcxCustomGridTableController* controller = GridView()->Controller();
+    TcxCustomGridTableItem* item = controller->FocusedItem();
+    if (GetHasCells() && item &&
+        (Shift.empty() || (Key == win::VK_RETURN && Shift == ui::TShiftState{ui::ssShift}))) {
+      item->SetEditing(true);
+      if (item->Editing() && Key != win::VK_PROCESSKEY) Key = 0;
+    }
+    return;
+  }
   if (!GetExpandable()) return;
   if (Key == win::VK_ADD) {
     Key = 0;
+    GridView()->Controller()->FEatKeyPress = true;
     Expand(false);
   } else if (Key == win::VK_SUBTRACT) {
     Key = 0;
+    GridView()->Controller()->FEatKeyPress = true;
     Collapse(false);
   }
 }
@@ -901,8 +915,21 @@ void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
     RecordChanged(update->RecordIndex());
   } else if (dynamic_cast<data::TcxGroupingChangingInfo*>(AInfo)) {
     GroupingChanging();
+  } else if (dynamic_cast<data::TcxSearchChangedInfo*>(AInfo)) {
+    SearchChanged();
   }
   TcxCustomGridView::UpdateControl(AInfo);
+}
+
+void TcxCustomGridTableView::SearchChanged() {
+  // The searched text's highlight changes with the search.
+  TcxCustomGridTableController* controller = Controller();
+  TcxCustomGridRecord* record = controller ? controller->FocusedRecord() : nullptr;
+  if (!record) return;
+  if (TcxCustomGridTableItem* item = controller->IncSearchingItem())
+    record->Invalidate(item);
+  else
+    record->Invalidate();
 }
 
 void TcxCustomGridTableView::DataChanged() {

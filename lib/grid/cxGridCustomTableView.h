@@ -10,9 +10,11 @@
 #include "lib/data/cxDataStorage.h"
 #include "lib/data/cxNavigator.h"
 #include "lib/editors/cxEdit.h"
+#include "lib/editors/cxInplaceEdit.h"
 #include "lib/grid/cxGridCustomTableOptions.h"
 #include "lib/grid/cxGridCustomView.h"
 #include "lib/lists/cxFilterControl.h"
+#include "platform/rtl/streams.h"
 
 namespace grid {
 
@@ -28,6 +30,11 @@ class TcxCustomGridTableViewInfo;
 class TcxGridTableDataCellViewInfo;
 class TcxGridViewNavigator;
 class TcxCustomGridItemsCustomizationPopup;
+class TcxGridEditingController;
+class TcxCustomGridDragOpenInfo;
+class TcxCustomGridHitTest;
+class TcxGridRecordHitTest;
+using TcxGridEditingControllerClass = TcxGridEditingController* (*)(TcxCustomGridTableController*);
 using TcxCustomGridItemsCustomizationPopupClass = TcxCustomGridItemsCustomizationPopup* (*)(TcxCustomGridTableView*);
 using TcxGridRecordViewInfoClass = TcxCustomGridRecordViewInfo* (*)(TcxCustomGridRecordsViewInfo*,
                                                                     TcxCustomGridRecord*);
@@ -261,6 +268,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   // Widths: never below the minimum; MinWidth never negative.
   int Width() const;
   void SetWidth(int AValue);
+  // Raises a width to the minimum (0 for an item of fixed width).
+  virtual void CheckWidthValue(int& AValue);
   bool IsWidthAssigned() const { return FIsWidthAssigned; }
   int MinWidth() const;
   void SetMinWidth(int AValue);
@@ -366,6 +375,26 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TcxGridTableDataCellViewInfo* FocusedCellViewInfo() const;
   bool IsVisibleForRecordChange() { return GetActuallyVisible(); }
 
+  // In-place editing. Editing: the editing controller edits this item;
+  // setting it asks the controller to start (or, for this item, to end).
+  bool Editing() const;
+  void SetEditing(bool AValue);
+  bool IncSearching() const;
+  // What the item's editor keeps between activations; made by the editor,
+  // owned by the item, dropped when the item edits with other properties.
+  editors::TcxCustomEditData*& EditData() { return FEditData; }
+  void ValidateEditData(editors::TcxCustomEditProperties* AEditProperties);
+  // The properties of the focused record.
+  virtual editors::TcxCustomEditProperties* GetPropertiesForEdit();
+  virtual bool CanInitEditing();
+  virtual bool CanEditAutoHeight();
+  // The focused cell is on screen but its editor would not fit wholly in
+  // the view's area for editors.
+  virtual bool GetEditPartVisible();
+  virtual rtl::Variant GetEditValue();
+  virtual void SetEditValue(const rtl::Variant& AValue);
+  void FocusWithSelection();
+
   // Best fit: the widest display text of the measured records, +2.
   void ApplyBestFit(bool ACheckSizingAbility = false, bool AFireEvents = false);
   // After a best fit changed the width; views tell their listeners.
@@ -452,6 +481,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   std::unique_ptr<editors::TcxCustomEditViewData> FEditViewData;
   std::unique_ptr<editors::TcxCustomEditStyle> FCellStyle;
   int FCellStyleUseCount = 0;
+  editors::TcxCustomEditData* FEditData = nullptr;  // owned
+  editors::TcxCustomEditProperties* FEditDataProperties = nullptr;
 };
 
 // ---- records ---------------------------------------------------------------------------------------------
@@ -673,6 +704,7 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   bool NewItemRecordFocused() const;
   void SetNewItemRecordFocused(bool AValue);
   bool IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
+  void SetReadyForImmediateEditing(bool AValue) { FIsReadyForImmediateEditing = AValue; }
   bool FocusOnRecordFocusing() const { return FFocusOnRecordFocusing; }
   void SetFocusOnRecordFocusing(bool AValue) { FFocusOnRecordFocusing = AValue; }
   virtual void FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem);
@@ -690,6 +722,140 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   virtual void ClearSelection();
   // The item that stops being usable loses the focus.
   void ItemRemoved(TcxCustomGridTableItem* AItem);
+
+  // ---- in-place editing (the editing controller is made after construction)
+  void AfterConstruction() override;
+  TcxGridEditingController* EditingController() const { return FEditingController; }
+  virtual TcxGridEditingControllerClass GetEditingControllerClass();
+  TcxCustomGridTableItem* EditingItem() const;
+  void SetEditingItem(TcxCustomGridTableItem* AValue);
+  bool IsEditing() const;
+  virtual bool CanEditFocusedItem();
+  // The multi-line editor that grows with its text; views with rows answer.
+  virtual bool CanUseAutoHeightEditing() { return false; }
+  // The keys an active editor hands back.
+  virtual bool IsKeyForController(rtl::Word AKey, ui::TShiftState AShift);
+  // With AlwaysShowEditor an editor stays open on the focused cell.
+  virtual void CheckEdit();
+  void PostCheckEdit();
+  void CancelCheckEditPost() { FCheckEditNeeded = false; }
+  void ProcessCheckEditPost();
+  bool IsCheckEditPosted() const { return FCheckEditNeeded; }
+  bool AllowCheckEdit() const { return FAllowCheckEdit; }
+  void SetAllowCheckEdit(bool AValue) { FAllowCheckEdit = AValue; }
+  bool BlockRecordKeyboardHandling() const { return FBlockRecordKeyboardHandling; }
+  void SetBlockRecordKeyboardHandling(bool AValue) { FBlockRecordKeyboardHandling = AValue; }
+  bool IMEStartComposition() override;
+  bool IMEComposition(ui::TMessage& AMessage) override;
+  void DoEnter() override;
+  void SetFocus(bool ANotifyMaster) override;
+  bool MayFocus() override;
+  bool HasFocusedControls() override;
+  void RemoveFocus() override;
+  void ControlFocusChanged() override;
+  void BeforePaint() override;
+  void AfterPaint() override;
+  bool WantSpecialKey(rtl::Word AKey) override;
+  void DoKeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  // The data cell last pressed, known again after a recalculation by its
+  // item and record index.
+  TcxGridTableDataCellViewInfo* ClickedCellViewInfo() const { return FClickedCellViewInfo; }
+  void SetClickedCellInfo(TcxGridTableDataCellViewInfo* ACell);
+  bool IsClickedCell(TcxGridTableDataCellViewInfo* ACell) const;
+
+  // ---- mouse
+  void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
+  void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void DoCancelMode() override;
+  bool IsClickableRecordHitTest(TcxCustomGridHitTest* AHitTest);
+
+  // ---- multi-selection
+  bool CanProcessMultiSelect(bool AIsKeyboard);
+  bool CanProcessMultiSelect(TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift);
+  bool CanProcessMultiSelect(rtl::Word AKey, ui::TShiftState AShift, bool AFocusedRecordChanged);
+  virtual bool IsKeyForMultiSelect(rtl::Word AKey, ui::TShiftState AShift, bool AFocusedRecordChanged);
+  virtual void MultiSelectKeyDown(rtl::Word& Key, ui::TShiftState Shift);
+  virtual void MultiSelectMouseDown(TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift);
+  virtual void MultiSelectMouseUp(TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift);
+  virtual bool CanPostponeRecordSelection(ui::TShiftState AShift);
+  virtual bool SupportsAdditiveSelection() { return true; }
+  virtual bool SupportsRecordSelectionToggling() { return true; }
+  virtual void DoNormalSelection();
+  void DoNormalSelectionWithAnchor(bool ASelect);
+  void DoToggleRecordSelection();
+  void DoRangeSelection(bool AClearSelection);
+  virtual void DoMouseNormalSelection(TcxCustomGridHitTest* AHitTest);
+  virtual void DoMouseRangeSelection(bool AClearSelection, TcxCustomGridHitTest* AData);
+  virtual void FinishSelection() { FIsRecordUnselecting = false; }
+  bool IsRecordUnselecting() const { return FIsRecordUnselecting; }
+  int UnselectingRecordIndex() const { return FUnselectingRecordIndex; }
+  void SetSelectionAnchor(int AGridRecordIndex);
+  void InvalidateFocusedRecord();
+  void InvalidateSelection();
+  void CheckFocusedRecordSelectionWhenExit(TcxCustomGridRecord* ARecord);
+
+  // ---- pull focusing: the pressed mouse dragged across records
+  virtual bool SupportsPullFocusing();
+  bool IsPullFocusing() const { return FIsPullFocusing; }
+  void StartPullFocusing(TcxCustomGridHitTest* AHitTest);
+  virtual void DoPullFocusing(TcxGridRecordHitTest* AHitTest);
+  void StopPullFocusing();
+  virtual bool GetPullFocusingScrollingDirection(int X, int Y, lookandfeel::TcxDirection& ADirection);
+  void StartPullFocusingScrolling(lookandfeel::TcxDirection ADirection);
+  void StopPullFocusingScrolling();
+  virtual void DoPullFocusingScrolling(lookandfeel::TcxDirection ADirection);
+  core::TcxTimer* PullFocusingScrollingTimer() const { return FPullFocusingScrollingTimer.get(); }
+  lookandfeel::TcxDirection PullFocusingScrollingDirection() const { return FPullFocusingScrollingDirection; }
+
+  // ---- records dragged over the view (the platform's drag of the site)
+  bool CanDrag(int X, int Y) override;
+  void StartDrag(ui::TDragObject* ADragObject) override;
+  void DragOver(rtl::TObject* ASource, int X, int Y, ui::TDragState AState, bool& AAccept) override;
+  void DragDrop(rtl::TObject* ASource, int X, int Y) override;
+  void EndDrag(rtl::TObject* ATarget, int X, int Y) override;
+  void EndDragAndDrop(bool Accepted) override;
+  // An edited record is posted (or cancelled) before the platform's drag.
+  void BeforeStartDrag() override;
+  // The grid's own drag hides the editor with its value first.
+  void BeginDragAndDrop() override;
+  bool CanCancelDragStartOnCaptureObjectClear() override;
+  virtual String GetDragDropText();
+  virtual void GetDragDropTextViewParams(core::TcxViewParams& AParams);
+  const String& DragDropText() const { return FDragDropText; }
+  bool HasDragImages() override { return true; }
+  ui::TSize GetDragImagesSize() override;
+  void DrawDragImage(core::TcxCanvas* ACanvas, const TRect& R) override;
+  virtual lookandfeel::TcxDirection GetDragScrollDirection(int X, int Y);
+  virtual int GetDragScrollInterval() { return 20; }
+  virtual bool IsFirstRecordForDragScroll(TcxCustomGridRecord* ARecord);
+  virtual bool IsLastRecordForDragScroll(TcxCustomGridRecord* ARecord);
+  void StartDragScroll(lookandfeel::TcxDirection ADirection);
+  void StopDragScroll();
+  core::TcxTimer* DragScrollTimer() const { return FDragScrollTimer.get(); }
+  lookandfeel::TcxDirection DragScrollDirection() const { return FDragScrollDirection; }
+  TcxCustomGridRecord* DragHighlightedRecord() const { return FDragHighlightedRecord; }
+  void SetDragHighlightedRecord(TcxCustomGridRecord* AValue);
+  void ProcessDragFocusing(int X, int Y);
+  // An expand button under a drag opens its record after the grid's wait.
+  virtual TcxCustomGridDragOpenInfo* GetDragOpenInfo(TcxCustomGridHitTest* AHitTest);
+  bool IsDragOpenHitTest(TcxCustomGridHitTest* AHitTest, TcxCustomGridDragOpenInfo*& ADragOpenInfo);
+  // Timed data scrolling while something is moved near an edge.
+  lookandfeel::TcxDirection ScrollDirection() const { return FScrollDirection; }
+  void SetScrollDirection(lookandfeel::TcxDirection AValue);
+  core::TcxTimer* ScrollTimer() const { return FScrollTimer.get(); }
+  virtual int GetScrollDataTimeInterval(lookandfeel::TcxDirection ADirection) { return 35; }
+  virtual bool CanScrollData(lookandfeel::TcxDirection ADirection) { return false; }
+  virtual void ScrollData(lookandfeel::TcxDirection ADirection) {}
+
+  // ---- incremental search
+  virtual TcxCustomGridTableItem* GetItemForIncSearching();
+  bool IsIncSearching() const;
+  TcxCustomGridTableItem* IncSearchingItem() const;
+  String IncSearchingText() const;
+  void SetIncSearchingText(const String& AValue);
+  void CancelIncSearching();
+  virtual void IncSearchKeyDown(rtl::Word& Key, ui::TShiftState Shift);
 
   // ---- permissions
   virtual bool CanAppend(bool ACheckOptions);
@@ -794,7 +960,7 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   void CheckGridModeBufferCountUpdatePost();
   bool IsGridModeBufferCountUpdatePending() const { return FGridModeBufferCountUpdateNeeded; }
   // Around an offset of the view.
-  virtual void BeforeOffset() {}
+  virtual void BeforeOffset();
   virtual void AfterOffset();
   // Counted for the checks that nothing costs more with more records.
   int VisibleRecordCountMeasureCount() const { return FVisibleRecordCountMeasureCount; }
@@ -807,6 +973,34 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   bool AllowAppendRecord() const { return FAllowAppendRecord; }
 
  private:
+  void PullFocusingScrollingTimerHandler(rtl::TObject* Sender);
+  void DragScrollTimerHandler(rtl::TObject* Sender);
+  void ScrollTimerHandler(rtl::TObject* Sender);
+  bool IsPullFocusingPosChanged();
+  void SavePullFocusingPos();
+
+  TcxGridEditingController* FEditingController = nullptr;  // owned
+  bool FAllowCheckEdit = true;
+  bool FBlockRecordKeyboardHandling = false;
+  bool FCheckEditNeeded = false;
+  TcxGridTableDataCellViewInfo* FClickedCellViewInfo = nullptr;
+  TcxCustomGridTableItem* FClickedCellItem = nullptr;
+  int FClickedCellRecordIndex = -1;
+  bool FIsRecordUnselecting = false;
+  int FUnselectingRecordIndex = -1;
+  bool FIsPullFocusing = false;
+  TcxCustomGridTableItem* FPullFocusingItem = nullptr;
+  TPoint FPullFocusingMousePos{};
+  int FPullFocusingOriginRecordIndex = -1;
+  rtl::Variant FPullFocusingRecordId;
+  lookandfeel::TcxDirection FPullFocusingScrollingDirection = lookandfeel::TcxDirection::dirNone;
+  std::unique_ptr<core::TcxTimer> FPullFocusingScrollingTimer;
+  lookandfeel::TcxDirection FScrollDirection = lookandfeel::TcxDirection::dirNone;
+  std::unique_ptr<core::TcxTimer> FScrollTimer;
+  lookandfeel::TcxDirection FDragScrollDirection = lookandfeel::TcxDirection::dirNone;
+  std::unique_ptr<core::TcxTimer> FDragScrollTimer;
+  TcxCustomGridRecord* FDragHighlightedRecord = nullptr;
+  String FDragDropText;
   TcxCustomGridTableItem* FMovingItem = nullptr;
   TcxCustomGridItemsCustomizationPopup* FItemsCustomizationPopup = nullptr;  // owned
   void GridModeBufferCountUpdateTimerHandler(rtl::TObject* Sender);
@@ -826,6 +1020,95 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   int FPrevFocusedRecordIndex = -1;
   int FVisibleRecordCountMeasureCount = 0;
 };
+
+// ---- in-place editing -------------------------------------------------------------------------------
+// Shows, places, feeds and hides the one in-place editor of a record-based
+// view over its focused cell. The editor stays in the base's list for reuse
+// and is only detached when it hides.
+class TcxGridEditingController : public editors::TcxCustomEditingController {
+  RTL_CLASS(TcxGridEditingController, editors::TcxCustomEditingController)
+
+ public:
+  explicit TcxGridEditingController(TcxCustomGridTableController* AController);
+  ~TcxGridEditingController() override;
+  TcxCustomGridTableController* Controller() const { return FController; }
+  TcxCustomGridTableView* GridView() const;
+  TcxCustomGridTableItem* EditingItem() const { return FEditingItem; }
+  void SetEditingItem(TcxCustomGridTableItem* AValue);
+  editors::TcxCustomEditProperties* EditingProperties();
+  TcxCustomGridTableItem* EditShowingTimerItem() const { return FEditShowingTimerItem; }
+  bool EditingItemSetting() const { return FEditingItemSetting; }
+  bool IsEditAutoHeight() const { return FIsEditAutoHeight; }
+  TcxInplaceEditAutoHeight GetAutoHeight();
+
+  void ShowEdit() override;
+  void ShowEdit(TcxCustomGridTableItem* AItem);
+  void ShowEdit(TcxCustomGridTableItem* AItem, rtl::Char AKey);
+  void ShowEdit(TcxCustomGridTableItem* AItem, ui::TShiftState AShift, int X, int Y);
+  void StartEditShowingTimer(TcxCustomGridTableItem* AItem);
+  void HideEdit(bool Accept) override;
+  // The always-show-editor check: an editor open on the focused cell.
+  void CheckEdit();
+  bool IsRecordModified();
+
+  virtual bool CanUseAutoHeightEditor();
+  virtual void AfterViewInfoCalculate();
+  virtual void BeforeViewInfoCalculate();
+  virtual void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift);
+  virtual void FocusedRecordChanged();
+  virtual bool GetHideEditOnFocusedRecordChange();
+  virtual void PostEditingData();
+  virtual bool PrepareEdit(TcxCustomGridTableItem* AItem, bool AOnMouseEvent);
+
+  bool CanInitEditing() override;
+  bool CanUpdateEditValue() override;
+  void ClearEditingItem() override { SetEditingItem(nullptr); }
+  void DoHideEdit(bool Accept) override;
+  void DoUpdateEdit() override;
+  bool GetCancelEditingOnExit() override;
+  ui::TWinControl* GetEditParent() override;
+  TRect GetFocusRectBounds() override;
+  TRect GetFocusedCellBounds() override;
+  bool GetHideEditOnExit() override { return true; }
+  bool GetIsEditing() override { return FEditingItem != nullptr; }
+  void InitEdit() override;
+  bool IsNeedInvokeEditChangedEventsBeforePost() override;
+  void StartEditingByTimer() override;
+  void UpdateInplaceParamsPosition() override;
+  data::TcxCustomDataController* GetDataController() override;
+  rtl::Variant GetValue() override;
+  void SetValue(const rtl::Variant& AValue) override;
+  void EditAfterKeyDown(rtl::TObject* Sender, rtl::Word& Key, ui::TShiftState Shift) override;
+  void EditChanged(rtl::TObject* Sender) override;
+  void EditDblClick(rtl::TObject* Sender) override;
+  void EditFocusChanged(rtl::TObject* Sender) override;
+  void EditKeyDown(rtl::TObject* Sender, rtl::Word& Key, ui::TShiftState Shift) override;
+  void EditKeyPress(rtl::TObject* Sender, rtl::Char& Key) override;
+  void EditKeyUp(rtl::TObject* Sender, rtl::Word& Key, ui::TShiftState Shift) override;
+  void EditValueChanged(rtl::TObject* Sender) override;
+
+ protected:
+  // The cell's rectangle for the editor: one pixel larger on every side when
+  // the editor grows over the following cells, so that its border covers
+  // the cell's.
+  TRect CellEditBoundsToEditBounds(const TRect& R);
+  void UpdateEditStyle(TcxGridTableDataCellViewInfo* ACell);
+  void ValidateEditVisibility();
+
+ private:
+  TcxCustomGridTableController* FController;
+  TcxCustomGridTableItem* FEditingItem = nullptr;
+  bool FEditingItemSetting = false;
+  TcxCustomGridTableItem* FEditShowingTimerItem = nullptr;
+  bool FIsEditAutoHeight = false;
+  bool FIsEditPlacedInCalculation = false;
+  bool FUpdateEditStyleNeeded = false;
+};
+
+template <class T>
+TcxGridEditingController* MakeGridEditingController(TcxCustomGridTableController* AController) {
+  return rtl::Create<T>(AController);
+}
 
 // Items by position, with gaps: setting a position past the end grows the
 // list with empty entries first.
@@ -1044,6 +1327,44 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   virtual void DoSelectionChanged();
   void NotifySelectionChanged(data::TcxSelectionChangedInfo* AInfo);
 
+  // In-place editing events (no handler: nothing changes).
+  using TEditingEvent =
+      rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)>;
+  using TEditEvent = rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem,
+                                      editors::TcxCustomEdit* AEdit)>;
+  using TEditKeyEvent = rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem,
+                                         editors::TcxCustomEdit* AEdit, rtl::Word& Key, ui::TShiftState Shift)>;
+  using TEditKeyPressEvent = rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem,
+                                              editors::TcxCustomEdit* AEdit, rtl::Char& Key)>;
+  using TInitEditValueEvent = rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem,
+                                               editors::TcxCustomEdit* AEdit, rtl::Variant& AValue)>;
+  using TGetDragDropTextEvent = rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                                 TcxCustomGridTableItem* AItem, String& AText)>;
+  TEditingEvent OnEditing;
+  TEditEvent OnInitEdit;
+  TEditEvent OnUpdateEdit;
+  TEditEvent OnEditChanged;
+  TEditEvent OnEditValueChanged;
+  TEditEvent OnEditDblClick;
+  TEditKeyEvent OnEditKeyDown;
+  TEditKeyEvent OnEditKeyUp;
+  TEditKeyPressEvent OnEditKeyPress;
+  TInitEditValueEvent OnInitEditValue;
+  TGetDragDropTextEvent OnGetDragDropText;
+  virtual bool DoEditing(TcxCustomGridTableItem* AItem);
+  virtual void DoInitEdit(TcxCustomGridTableItem* AItem, editors::TcxCustomEdit* AEdit);
+  virtual void DoUpdateEdit(TcxCustomGridTableItem* AItem, editors::TcxCustomEdit* AEdit);
+  virtual void DoEditChanged(TcxCustomGridTableItem* AItem);
+  virtual void DoEditValueChanged(TcxCustomGridTableItem* AItem);
+  virtual void DoEditDblClick(TcxCustomGridTableItem* AItem, editors::TcxCustomEdit* AEdit);
+  virtual void DoEditKeyDown(TcxCustomGridTableItem* AItem, editors::TcxCustomEdit* AEdit, rtl::Word& Key,
+                             ui::TShiftState Shift);
+  virtual void DoEditKeyUp(TcxCustomGridTableItem* AItem, editors::TcxCustomEdit* AEdit, rtl::Word& Key,
+                           ui::TShiftState Shift);
+  virtual void DoEditKeyPress(TcxCustomGridTableItem* AItem, editors::TcxCustomEdit* AEdit, rtl::Char& Key);
+  virtual void DoInitEditValue(TcxCustomGridTableItem* AItem, editors::TcxCustomEdit* AEdit, rtl::Variant& AValue);
+  virtual void DoGetDragDropText(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, String& AText);
+
   // Reactions to the data controller.
   void UpdateControl(data::TcxUpdateControlInfo* AInfo) override;
   virtual void DataChanged();
@@ -1051,6 +1372,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   virtual void SelectionChanged(data::TcxSelectionChangedInfo* AInfo);
   virtual void RecordChanged(int ARecordIndex);
   virtual void GroupingChanging();
+  // The focused record's searched cell is drawn again.
+  virtual void SearchChanged();
 
  protected:
   virtual TcxGridTableItemClass GetItemClass() = 0;
@@ -1085,6 +1408,7 @@ class TcxCustomGridTableView : public TcxCustomGridView,
 
  private:
   friend class TcxGridDataController;
+  friend class TcxCustomGridTableViewAccess;
   void ItemIndexChanged();
   void ReleaseID(int AID);
   void ApplyPendingPositions();
@@ -1112,6 +1436,69 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   rtl::TNotifyEvent FOnSelectionChanged;
   TCanFocusRecordEvent FOnCanFocusRecord;
   TCanSelectRecordEvent FOnCanSelectRecord;
+};
+
+// ---- module routines ------------------------------------------------------------------------------
+// The last capitalised word of the view's item class name ("Column" for a
+// column class); a name without a capital letter stays whole.
+String GetViewItemName(TcxCustomGridTableView* AView);
+// A new item of the view named uniquely in the view's owner after
+// GetViewItemName.
+TcxCustomGridTableItem* CreateViewItem(TcxCustomGridTableView* AView);
+// The item and record tests of focus movement, and an item by index.
+bool cxCustomGridTableControllerCanFocusItem(TcxCustomGridTableView* AOwner, int AItemIndex,
+                                             TcxCustomGridRecord* AData);
+bool cxCustomGridTableControllerCanFocusRecord(TcxCustomGridTableView* AView, int AIndex);
+TcxCustomGridTableItem* cxCustomGridTableViewGetItem(TcxCustomGridTableView* AView, int AIndex);
+// A new memory stream holding the filter's criteria as the filter writes them.
+std::unique_ptr<rtl::TMemoryStream> GetFilterStream(data::TcxFilterCriteria* AFilter);
+
+// ---- access for the grid's other modules -----------------------------------------------------------
+// Each operation calls one operation of its target.
+class TcxCustomGridTableControllerAccess {
+ public:
+  static void FocusNextPage(TcxCustomGridTableController* AController, bool ASyncSelection) {
+    AController->FocusNextPage(ASyncSelection);
+  }
+  static void FocusPrevPage(TcxCustomGridTableController* AController, bool ASyncSelection) {
+    AController->FocusPrevPage(ASyncSelection);
+  }
+};
+
+class TcxCustomGridTableItemAccess {
+ public:
+  static void CheckWidthValue(TcxCustomGridTableItem* AItem, int& AValue) { AItem->CheckWidthValue(AValue); }
+  static void DoGetDataText(TcxCustomGridTableItem* AItem, int ARecordIndex, String& AText) {
+    AItem->DoGetDataText(ARecordIndex, AText);
+  }
+  static void DoGetDisplayText(TcxCustomGridTableItem* AItem, TcxCustomGridRecord* ARecord, String& AText) {
+    AItem->DoGetDisplayText(ARecord, AText);
+  }
+  static String GetFilterCaption(TcxCustomGridTableItem* AItem) { return AItem->FilterCaption(); }
+};
+
+class TcxCustomGridTableViewAccess {
+ public:
+  static bool CanSelectRecord(TcxCustomGridTableView* AView, int ARecordIndex) {
+    return AView->CanSelectRecord(ARecordIndex);
+  }
+  static TcxCustomGridTableItem* FindItemByObjectName(TcxCustomGridTableView* AView, const String& AName) {
+    return AView->FindItemByObjectName(AName);
+  }
+  static TcxGridTableItemClass GetItemClass(TcxCustomGridTableView* AView) { return AView->GetItemClass(); }
+  static bool GetItemSortByDisplayText(TcxCustomGridTableView* AView, int AItemIndex, bool ASortByDisplayText) {
+    return AView->GetItemSortByDisplayText(AItemIndex, ASortByDisplayText);
+  }
+  static const rtl::ClassInfo& GetSummaryGroupItemLinkClass(TcxCustomGridTableView* AView) {
+    return AView->GetSummaryGroupItemLinkClass();
+  }
+  static const rtl::ClassInfo& GetSummaryItemClass(TcxCustomGridTableView* AView) {
+    return AView->GetSummaryItemClass();
+  }
+  static bool IsEqualHeightRecords(TcxCustomGridTableView* AView) { return AView->IsEqualHeightRecords(); }
+  static void ItemValueTypeClassChanged(TcxCustomGridTableView* AView, int AItemIndex) {
+    AView->ItemValueTypeClassChanged(AItemIndex);
+  }
 };
 
 }  // namespace grid

@@ -412,6 +412,10 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   bool GetHotTrack() override;
   // A press that the record took focuses the cell's item too.
   bool MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  // A click on a focused cell opens its editor: at once with ImmediateEditor,
+  // else after the double-click interval.
+  bool MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  virtual bool CanActivateEditOnMouseDown(ui::TMouseButton AButton);
   bool WasFocusedBeforeClick() const { return FWasFocusedBeforeClick; }
 
   virtual void CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
@@ -550,7 +554,8 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   virtual void Calculate();
   virtual TRect CalculateBounds();
   virtual TRect CalculateContentBounds() { return FBounds; }
-  virtual TcxGridTableDataCellViewInfo* CalculateIncSearchingCellViewInfo() { return nullptr; }
+  // The focused record's cell of the item being searched, while a search runs.
+  virtual TcxGridTableDataCellViewInfo* CalculateIncSearchingCellViewInfo();
   virtual void CalculateVisibleCount() { FVisibleCount = 0; FPartVisibleCount = 0; }
   virtual void DeleteItem(int AIndex);
   virtual int GetItemLeftBound(int AIndex) = 0;
@@ -678,6 +683,7 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   void CreateViewInfos() override;
   void DestroyViewInfos() override;
   void BeforeCalculating() override;
+  void AfterCalculating() override;
   void Calculate() override;
   TRect CalculateClientBounds() override;
   int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) override;
@@ -789,6 +795,14 @@ class TcxGridViewNavigator : public TcxCustomGridOptions, public data::IcxNaviga
   std::unique_ptr<TcxGridViewNavigatorButtons> FButtons;
   std::unique_ptr<TcxGridViewNavigatorInfoPanel> FInfoPanel;
   bool FVisible = false;
+};
+
+// The view info's operations the grid's other modules use.
+class TcxCustomGridTableViewInfoAccess {
+ public:
+  static int GetDefaultGridModeBufferCount(TcxCustomGridTableViewInfo* AViewInfo) {
+    return AViewInfo->GetDefaultGridModeBufferCount();
+  }
 };
 
 }  // namespace grid

@@ -8,6 +8,7 @@
 #include "lib/grid/cxGridPopup.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridStrs.h"
+#include "lib/core/dxWinHelpers.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
 
@@ -44,6 +45,11 @@ TcxCustomGridTableController::~TcxCustomGridTableController() {
   if (FItemsCustomizationPopup) FItemsCustomizationPopup->Free();
   FItemsCustomizationPopup = nullptr;
   CancelGridModeBufferCountUpdate();
+  StopPullFocusingScrolling();
+  FDragScrollTimer.reset();
+  FScrollTimer.reset();
+  if (FEditingController) FEditingController->Free();
+  FEditingController = nullptr;
 }
 
 TcxCustomGridItemsCustomizationPopupClass TcxCustomGridTableController::GetItemsCustomizationPopupClass() {
@@ -112,14 +118,19 @@ void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* AValue
     return;
   }
   TcxCustomGridTableItem* previous = FFocusedItem;
+  // The editor of the item left posts its value; a validation error keeps
+  // the focus where it is.
+  if (previous && FEditingController && !FEditingController->EditingItemSetting()) FEditingController->HideEdit(true);
   FFocusedItem = AValue;
   FocusedItemChanged(previous);
+  CheckEdit();
 }
 
 void TcxCustomGridTableController::FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) {
   TcxCustomGridTableView* view = GridView();
   if (view->IsLoading() || view->IsDestroyingView()) return;
   FIsReadyForImmediateEditing = false;
+  CancelIncSearching();
   MakeFocusedItemVisible();
   if (TcxCustomGridRecord* record = FocusedRecord()) {
     if (APrevFocusedItem) record->Invalidate(APrevFocusedItem);
@@ -134,6 +145,7 @@ void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIn
                                                         int APrevFocusedDataRecordIndex, int AFocusedDataRecordIndex,
                                                         bool ANewItemRecordFocusingChanged) {
   FIsReadyForImmediateEditing = false;
+  if (FEditingController) FEditingController->FocusedRecordChanged();
   data::TcxCustomDataController* dc = DataController();
   if (dc->GetSelectionAnchorRowIndex() == -1 && AFocusedRecordIndex >= 0 && AFocusedRecordIndex < dc->GetRowCount())
     dc->SetSelectionAnchor(AFocusedRecordIndex);
@@ -163,21 +175,16 @@ void TcxCustomGridTableController::ChangeRecordSelection(TcxCustomGridRecord* AR
   if (ARecord) DataController()->ChangeRowSelection(ARecord->Index(), AValue);
 }
 
-void TcxCustomGridTableController::SelectFocusedRecord() {
-  TcxCustomGridRecord* record = FocusedRecord();
-  if (!record || !MultiSelect()) return;
-  data::TcxCustomDataController* dc = DataController();
-  dc->ClearSelection();
-  dc->ChangeRowSelection(record->Index(), true);
-  dc->SetSelectionAnchor(record->Index());
-}
-
 void TcxCustomGridTableController::SelectAll() { DataController()->SelectAll(); }
 
 void TcxCustomGridTableController::ClearSelection() { DataController()->ClearSelection(); }
 
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
   if (FMovingItem == AItem) FMovingItem = nullptr;
+  if (FClickedCellItem == AItem) SetClickedCellInfo(nullptr);
+  if (FPullFocusingItem == AItem) FPullFocusingItem = nullptr;
+  // The editor of an item that goes closes without its value.
+  if (FEditingController && FEditingController->EditingItem() == AItem) FEditingController->HideEdit(false);
   if (FFocusedItem != AItem) return;
   const int index = AItem->VisibleIndex();
   if (!FocusNextItem(index, true) && !FocusNextItem(index, false)) SetFocusedItem(nullptr);
@@ -253,12 +260,51 @@ void TcxCustomGridTableController::RemoveFocusFromGrid(bool AGoForward) {
 }
 
 void TcxCustomGridTableController::KeyPress(rtl::Char& Key) {
+  TcxCustomGridController::KeyPress(Key);
   if (FEatKeyPress) {
     FEatKeyPress = false;
     Key = 0;
     return;
   }
-  TcxCustomGridController::KeyPress(Key);
+  TcxCustomGridTableItem* searchItem = GetItemForIncSearching();
+  if (Key != 0 && core::IsIncSearchStartChar(Key) && searchItem && searchItem->CanIncSearch() &&
+      !DataController()->IsEditing()) {
+    if (Key != win::VK_BACK) SetIncSearchingText(IncSearchingText() + String(1, Key));
+    Key = 0;
+    return;
+  }
+  if (Key != 0 && core::IsEditStartChar(Key) && FocusedRecordHasCells(false) && FFocusedItem) {
+    FEditingController->ShowEdit(FFocusedItem, Key);
+    Key = 0;
+  }
+}
+
+void TcxCustomGridTableController::DoKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
+  TcxCustomGridTableView* view = GridView();
+  const int topRecordIndex = TopRecordIndex();
+  TableControllerViewLink viewLink(view);
+  if (IsIncSearching()) {
+    IncSearchKeyDown(Key, Shift);
+    if (!viewLink.Alive()) {
+      Key = 0;
+      return;
+    }
+  }
+  const int focusedRecordIndex = FocusedRecordIndex();
+  const rtl::Word key = Key;
+  TcxCustomGridController::DoKeyDown(Key, Shift);
+  if (viewLink.Alive() && key != win::VK_TAB && key != win::VK_RETURN &&
+      CanProcessMultiSelect(key, Shift, FocusedRecordIndex() != focusedRecordIndex)) {
+    // The key as pressed: moving the focus may have consumed it.
+    rtl::Word selectKey = key;
+    MultiSelectKeyDown(selectKey, Shift);
+  }
+  if (!viewLink.Alive()) {
+    Key = 0;
+    return;
+  }
+  if (TopRecordIndex() != topRecordIndex)
+    if (TcxGridSite* site = Site()) site->Update();
 }
 
 void TcxCustomGridTableController::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
@@ -269,7 +315,7 @@ void TcxCustomGridTableController::KeyDown(rtl::Word& Key, ui::TShiftState Shift
     Key = 0;
     return;
   }
-  if (TcxCustomGridRecord* record = FocusedRecord()) {
+  if (TcxCustomGridRecord* record = FBlockRecordKeyboardHandling ? nullptr : FocusedRecord()) {
     record->KeyDown(Key, Shift);
     if (!viewLink.Alive()) Key = 0;
     if (Key == 0) return;
@@ -591,6 +637,7 @@ void TcxCustomGridTableController::CreateNewRecord(bool AtEnd) {
   TcxCustomGridTableView* view = GridView();
   data::TcxCustomDataController* dc = DataController();
   view->SetFocused(true);
+  const bool wasEditing = IsEditing();
   if (AtEnd) {
     if (CanAppend(false)) dc->Append();
   } else if (CanInsert(false)) {
@@ -598,8 +645,10 @@ void TcxCustomGridTableController::CreateNewRecord(bool AtEnd) {
     if (MultiSelect())
       if (TcxCustomGridRecord* record = ViewData()->EditingRecord()) ChangeRecordSelection(record, true);
   }
-  if (dc->GetEditState().contains(data::dceInsert) && view->OptionsBehavior()->FocusFirstCellOnNewRecord())
+  if (dc->GetEditState().contains(data::dceInsert) && view->OptionsBehavior()->FocusFirstCellOnNewRecord()) {
     FocusFirstAvailableItem();
+    if (wasEditing) FEditingController->ShowEdit();
+  }
 }
 
 void TcxCustomGridTableController::DeleteSelection() {
@@ -614,6 +663,7 @@ void TcxCustomGridTableController::DeleteSelection() {
                                 : core::cxGetResourceString(&scxGridDeletingFocusedConfirmationText);
     if (ui::MessageDlg(text, ui::mtConfirmation, ui::mbOKCancel) != ui::mrOk) return;
   }
+  FEditingController->HideEdit(false);
   if (several)
     dc->DeleteSelection();
   else
@@ -988,7 +1038,12 @@ void TcxCustomGridTableController::ScrollRecords(bool AForward, int ACount) {
   SetTopRecordIndexWithOffset(index, offset);
 }
 
-void TcxCustomGridTableController::AfterOffset() { UpdateScrollBars(); }
+void TcxCustomGridTableController::BeforeOffset() { FEditingController->BeforeViewInfoCalculate(); }
+
+void TcxCustomGridTableController::AfterOffset() {
+  FEditingController->AfterViewInfoCalculate();
+  UpdateScrollBars();
+}
 
 // ---- gestures -------------------------------------------------------------------------------------
 

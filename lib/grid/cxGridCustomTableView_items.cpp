@@ -260,6 +260,8 @@ void TcxGridItemDataBinding::GetFilterDisplayText(const rtl::Variant& AValue, St
 TcxCustomGridTableItem::TcxCustomGridTableItem(rtl::TComponent* AOwner) : core::TcxComponent(AOwner) {}
 
 TcxCustomGridTableItem::~TcxCustomGridTableItem() {
+  delete FEditData;
+  FEditData = nullptr;
   FPropertiesValue = nullptr;
   FPropertiesPrivateCopy.reset();
   FProperties.reset();
@@ -369,9 +371,10 @@ int TcxCustomGridTableItem::Width() const {
   return FIsWidthAssigned ? FWidth : const_cast<TcxCustomGridTableItem*>(this)->DefaultWidth();
 }
 
+void TcxCustomGridTableItem::CheckWidthValue(int& AValue) { AValue = std::max(AValue, HasFixedWidth() ? 0 : FMinWidth); }
+
 void TcxCustomGridTableItem::SetWidth(int AValue) {
-  const int minimum = const_cast<TcxCustomGridTableItem*>(this)->HasFixedWidth() ? 0 : FMinWidth;
-  AValue = std::max(AValue, minimum);
+  CheckWidthValue(AValue);
   if (!IsLoading() && Width() == AValue && FIsWidthAssigned) return;
   FWidth = AValue;
   FIsWidthAssigned = true;
@@ -821,7 +824,11 @@ bool TcxCustomGridTableItem::SupportsDateTimeFilters(bool ARelative) {
 bool TcxCustomGridTableItem::CanSearch() { return FOptions->FilteringWithFindPanel() && FVisible; }
 
 bool TcxCustomGridTableItem::CanIncSearch() {
-  return FGridView && tableItemSupports(GetProperties(), editors::TcxEditSupportedOperation::esoIncSearch) &&
+  // An item without an editor of its own searches the texts of the text
+  // editor that shows it.
+  editors::TcxCustomEditProperties* properties = GetProperties();
+  if (!properties) properties = cxGridFallbackEditProperties();
+  return FGridView && tableItemSupports(properties, editors::TcxEditSupportedOperation::esoIncSearch) &&
          FGridView->OptionsBehavior()->IncSearch() && FOptions->IncSearch();
 }
 

@@ -125,6 +125,13 @@ void TcxGridFocusedRecordChange::Execute() {
     if (viewData->IsIndexValid(FFocusedRecordIndex)) viewData->GetRecord(FFocusedRecordIndex)->Invalidate();
     if (FNewItemRecordFocusingChanged && viewData->NewItemRecord()) viewData->NewItemRecord()->Invalidate();
   }
+  // An editor that stayed open takes the new record's value and moves to
+  // its cell at the next paint.
+  controller->CheckEdit();
+  if (TcxGridEditingController* editing = controller->EditingController()) {
+    editing->UpdateEditValue();
+    editing->UpdateEdit();
+  }
   view->DoFocusedRecordChanged(FPrevFocusedRecordIndex, FFocusedRecordIndex, FPrevFocusedDataRecordIndex,
                                FFocusedDataRecordIndex, FNewItemRecordFocusingChanged);
 }
@@ -561,7 +568,12 @@ TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridRecordVi
 }
 
 TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
-  if (!GridView()->IsDestroyingView()) FItem->ReleaseCellStyle();
+  // A view going takes its controller and the items' styles with it. (Asked
+  // of the plain view: the record-based part may be gone already.)
+  if (RecordViewInfo()->RecordsViewInfo()->GridViewInfo()->GridView()->IsDestroyingView()) return;
+  if (TcxCustomGridTableController* controller = TableView()->Controller())
+    if (controller->ClickedCellViewInfo() == this) controller->SetClickedCellInfo(nullptr);
+  FItem->ReleaseCellStyle();
 }
 
 bool TcxGridTableDataCellViewInfo::CanAutoHeight() { return FItem->CanAutoHeight(); }
@@ -594,8 +606,8 @@ bool TcxGridTableDataCellViewInfo::GetFocused() {
 }
 
 bool TcxGridTableDataCellViewInfo::HasFocusRect() {
-  // A cell being edited draws none; this view opens no in-place editor.
-  return !TableView()->OptionsSelection()->InvertSelect();
+  // A cell being edited draws none: the editor is over it.
+  return !TableView()->OptionsSelection()->InvertSelect() && !FItem->Editing();
 }
 
 bool TcxGridTableDataCellViewInfo::IsTextSelected() {
@@ -605,10 +617,17 @@ bool TcxGridTableDataCellViewInfo::IsTextSelected() {
 void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewData* AViewData) {
   auto* textData = dynamic_cast<editors::TcxCustomTextEditViewData*>(AViewData);
   if (!textData) return;
-  // This view has neither a find panel nor incremental search, so no text
-  // of a cell is highlighted: the selection is empty.
   textData->SelStart = 0;
   textData->SelLength = 0;
+  if (!IsTextSelected()) return;
+  // The typed part of an incremental search, from the text's start.
+  const String text = TableView()->Controller()->IncSearchingText();
+  if (text.empty()) return;
+  core::TcxViewParams params;
+  TableView()->Styles()->GetViewParams(TcxCustomGridTableViewStyles::vsIncSearch, nullptr, params);
+  textData->SelLength = static_cast<int>(text.size());
+  textData->SelBackgroundColor = params.Color;
+  textData->SelTextColor = params.TextColor;
 }
 
 void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params, RecordViewInfo()->Focused()); }
@@ -743,22 +762,82 @@ bool TcxGridTableDataCellViewInfo::GetHotTrack() {
   return GetFocused();
 }
 
+bool TcxGridTableDataCellViewInfo::CanActivateEditOnMouseDown(ui::TMouseButton AButton) {
+  return CanShowEdit() && AButton == ui::TMouseButton::mbLeft && TableView()->OptionsBehavior()->AlwaysShowEditor();
+}
+
 bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
                                              ui::TShiftState AShift) {
   FWasFocusedBeforeClick = GetFocused();
   TcxCustomGridTableView* view = TableView();
+  TcxCustomGridTableController* controller = view->Controller();
+  TcxGridEditingController* editing = controller->EditingController();
   TcxCustomGridTableItem* item = FItem;
-  core::TcxObjectLink* link = core::cxAddObjectLink(view);
+  core::TcxObjectLink* viewLink = core::cxAddObjectLink(view);
+  core::TcxObjectLink* cellLink = core::cxAddObjectLink(this);
+  const bool activate = CanActivateEditOnMouseDown(AButton);
+  const TPoint mousePos = GridViewInfo()->MousePos();
+  bool postCheckEdit = false;
   bool result = false;
+  // The always-show-editor check waits until the click is done.
+  const bool allowCheckEdit = controller->AllowCheckEdit();
+  controller->SetAllowCheckEdit(false);
   TryFinally(
       [&] {
+        controller->SetClickedCellInfo(this);
         result = TcxGridTableCellViewInfo::MouseDown(AHitTest, AButton, AShift);
         // The record view info may have been made again meanwhile: only the
         // item is used from here on.
-        if (result && link->Ref) view->Controller()->SetFocusedItem(item);
+        if (!viewLink->Ref) return;
+        if (result && !editing->IsErrorOnEditExit()) {
+          controller->SetFocusedItem(item);
+          if (item->Focused()) {
+            if (AButton == ui::TMouseButton::mbMiddle || AShift.contains(ui::ssShift) || AShift.contains(ui::ssCtrl))
+              controller->SetReadyForImmediateEditing(true);
+            else if (activate)
+              editing->ShowEdit(item, AShift, mousePos.x, mousePos.y);
+            else
+              controller->SetReadyForImmediateEditing(true);
+          } else {
+            postCheckEdit = true;
+          }
+          if (editing->EditingItem() == item) controller->SetClickedCellInfo(nullptr);
+        } else {
+          controller->SetClickedCellInfo(nullptr);
+        }
       },
-      [link] { core::cxRemoveObjectLink(link); });
+      [&] {
+        if (viewLink->Ref) {
+          controller->SetAllowCheckEdit(allowCheckEdit);
+          if (postCheckEdit) controller->PostCheckEdit();
+        }
+        core::cxRemoveObjectLink(cellLink);
+        core::cxRemoveObjectLink(viewLink);
+      });
   return result;
+}
+
+bool TcxGridTableDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                           ui::TShiftState AShift) {
+  TcxCustomGridTableView* view = TableView();
+  TcxCustomGridTableController* controller = view->Controller();
+  bool result = TcxGridTableCellViewInfo::MouseUp(AHitTest, AButton, AShift);
+  controller->SetClickedCellInfo(nullptr);
+  if (result || AButton != ui::TMouseButton::mbLeft || AShift.contains(ui::ssShift) || AShift.contains(ui::ssCtrl))
+    return result;
+  if (!GetFocused() || !CanShowEdit()) return false;
+  TcxGridEditingController* editing = controller->EditingController();
+  if (FItem->Editing()) return true;
+  if (view->OptionsBehavior()->ImmediateEditor()) {
+    if (controller->IsReadyForImmediateEditing()) {
+      const TPoint mousePos = GridViewInfo()->MousePos();
+      editing->ShowEdit(FItem, AShift, mousePos.x, mousePos.y);
+    }
+  } else if (FWasFocusedBeforeClick && !controller->IsDblClick()) {
+    // After the double-click interval, unless a double click follows.
+    editing->StartEditShowingTimer(FItem);
+  }
+  return true;
 }
 
 bool TcxGridTableDataCellViewInfo::CanShowHint() { return CanShowAutoHint() || CanShowCustomHint(); }
@@ -914,10 +993,20 @@ void TcxCustomGridRecordsViewInfo::BeforeItemRecalculation() {
 
 void TcxCustomGridRecordsViewInfo::BeforeOffset() { FIsIncSearchingCellViewInfoCalculated = false; }
 
+TcxGridTableDataCellViewInfo* TcxCustomGridRecordsViewInfo::CalculateIncSearchingCellViewInfo() {
+  TcxCustomGridTableController* controller = Controller();
+  TcxCustomGridTableItem* item = controller->IncSearchingItem();
+  TcxCustomGridRecord* record = controller->FocusedRecord();
+  if (!item || !record || !record->ViewInfo()) return nullptr;
+  return record->ViewInfo()->GetCellViewInfoByItem(item);
+}
+
 TcxGridTableDataCellViewInfo* TcxCustomGridRecordsViewInfo::IncSearchingCellViewInfo() {
   if (!FIsIncSearchingCellViewInfoCalculated) {
     FIncSearchingCellViewInfo = CalculateIncSearchingCellViewInfo();
-    FIsIncSearchingCellViewInfoCalculated = true;
+    // Asked by a row laid out before the focused one: asked again later.
+    TcxCustomGridRecord* focused = Controller()->FocusedRecord();
+    FIsIncSearchingCellViewInfoCalculated = FIncSearchingCellViewInfo || !focused || focused->ViewInfo();
   }
   return FIncSearchingCellViewInfo;
 }
@@ -1198,6 +1287,15 @@ int TcxCustomGridTableViewInfo::GetNonRecordsAreaHeight(bool ACheckScrollBar) {
 void TcxCustomGridTableViewInfo::BeforeCalculating() {
   TcxCustomGridViewInfo::BeforeCalculating();
   FNavigatorSiteViewInfo->ResetCalculatedHeight();
+  if (!IsInternalUse())
+    if (TcxGridEditingController* editing = TableController()->EditingController()) editing->BeforeViewInfoCalculate();
+}
+
+void TcxCustomGridTableViewInfo::AfterCalculating() {
+  TcxCustomGridViewInfo::AfterCalculating();
+  // The editor follows its cell, or waits out of sight while the cell is away.
+  if (!IsInternalUse())
+    if (TcxGridEditingController* editing = TableController()->EditingController()) editing->AfterViewInfoCalculate();
 }
 
 void TcxCustomGridTableViewInfo::Calculate() {

@@ -117,6 +117,17 @@ class TcxGridDragOpenInfoTab : public TcxCustomGridDragOpenInfo {
   TcxGridLevel* Level;
 };
 
+// The expand button of a record: a resting drag expands it (not its children).
+class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
+  RTL_CLASS(TcxGridDragOpenInfoExpand, TcxCustomGridDragOpenInfo)
+
+ public:
+  explicit TcxGridDragOpenInfoExpand(TcxCustomGridRecord* AGridRecord) : GridRecord(AGridRecord) {}
+  bool Equals(TcxCustomGridDragOpenInfo* AInfo) override;
+  void Run() override;
+  TcxCustomGridRecord* GridRecord;
+};
+
 // ---- the record-based layer ------------------------------------------------------------------------
 
 // Container kinds of an item drop: none, the customization form; views add

@@ -416,6 +416,9 @@ void editScrollToCaret(HWND hwnd, EditState& s) {
   } else if (p.x > rc.right - s.marginRight - 1) {
     s.xOffset += p.x - (rc.right - s.marginRight - 1);
   }
+  // A line that became shorter (typed over a selection, say) shows from
+  // as far left as it can: no room is left empty at its end.
+  if (!multi) s.xOffset = std::min(s.xOffset, editMaxX(hwnd, s));
   if (s.xOffset < 0 || editWraps(hwnd)) s.xOffset = 0;
   if (s.xOffset != oldX) editNotify(hwnd, EN_HSCROLL);
   if (s.topLine != oldTop) editNotify(hwnd, EN_VSCROLL);

@@ -381,6 +381,9 @@ TEST_F(RowsTest, TabAndEnterMoveBetweenCellsAndRecords) {
     view->OptionsBehavior()->SetGoToNextCellOnEnter(!c.tab);
     view->OptionsBehavior()->SetFocusCellOnCycle(c.cycle);
     view->OptionsData()->SetAppending(c.appending);
+    // Read-only cells: Enter on an editable cell opens its editor instead
+    // (the editing tests cover that).
+    view->OptionsData()->SetEditing(false);
     g->SetFocus();
     controller()->SetFocusedRecordIndex(c.startRecord);
     controller()->SetFocusedItemIndex(c.startItem);

@@ -80,6 +80,13 @@ class RowRecordViewInfo : public grid::TcxCustomGridRecordViewInfo {
     return grid::TcxCustomGridRecordViewInfo::GetHitTest(P);
   }
   grid::TcxGridCellPainterClass GetPainterClass() override;
+  // An expand button this many pixels wide at the row's left over the first
+  // cell, for records that are expandable (0: none).
+  ui::TRect GetExpandButtonAreaBounds() override {
+    if (expandButtonWidth <= 0 || !GridRecord() || !GridRecord()->GetExpandable()) return ui::TRect{};
+    return ui::TRect{Bounds.left, Bounds.top, Bounds.left + expandButtonWidth, Bounds.bottom};
+  }
+  static inline int expandButtonWidth = 0;
   std::vector<std::unique_ptr<grid::TcxGridTableDataCellViewInfo>> cells;
   // Told of every recalculation of a single row.
   static inline std::function<void(RowRecordViewInfo*)> onRecalculate;
@@ -221,24 +228,25 @@ class RowController : public grid::TcxCustomGridTableController {
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override {
     const bool ctrl = Shift.contains(ui::ssCtrl);
     switch (Key) {
+      // The selection follows in the controller's multi-selection step.
       case win::VK_UP:
-        GoToPrev();
+        GoToPrev(false, false);
         Key = 0;
         return;
       case win::VK_DOWN:
-        GoToNext();
+        GoToNext(false, false);
         Key = 0;
         return;
       case win::VK_HOME:
         if (ctrl) {
-          GoToFirst();
+          GoToFirst(false);
           Key = 0;
           return;
         }
         break;
       case win::VK_END:
         if (ctrl) {
-          GoToLast();
+          GoToLast(false, false);
           Key = 0;
           return;
         }

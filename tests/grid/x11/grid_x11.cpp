@@ -7,7 +7,9 @@
 // (tests/grid/support/grid_tabs_scene.h): an item is dragged from the
 // customization form into the view, one is unchecked in the items popup and
 // a level tab is clicked, all through XTest, each result compared with the
-// headless golden of the same step.
+// headless golden of the same step. A third form takes typed text into a
+// cell and posts it with Enter, selects a range by Shift+click and finds a
+// record by typing, all through XTest.
 //   grid_x11 <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <chrono>
@@ -154,10 +156,106 @@ void dragMouse(Display* d, const ui::TPoint& AFrom, const ui::TPoint& ATo) {
   loopUntil([] { return false; });
 }
 
+// Runs the loop for a while (input through XTest arrives asynchronously).
+void settle(int AMilliseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMilliseconds);
+  loopUntil([&] { return std::chrono::steady_clock::now() >= until; });
+}
+
+// Lower-case letters and spaces, one key each.
+void typeText(Display* d, const std::string& AText) {
+  for (char c : AText) {
+    key(d, static_cast<KeySym>(c));
+    settle(150);
+  }
+}
+
+// A click with Shift held.
+void shiftClick(Display* d, const ui::TPoint& p) {
+  const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+  XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
+  XFlush(d);
+  settle(150);
+  XTestFakeKeyEvent(d, shift, True, CurrentTime);
+  button(d, true);
+  button(d, false);
+  XTestFakeKeyEvent(d, shift, False, CurrentTime);
+  XFlush(d);
+  settle(150);
+}
+
 win::RECT windowRect(ui::TWinControl* AControl) {
   win::RECT r;
   win::GetWindowRect(AControl->Handle(), &r);
   return r;
+}
+
+// Editing, selecting and searching: a cell typed into and posted with Enter,
+// a range selected by Shift+click, a record found by typing.
+void runEditingScene(Display* injector) {
+  auto* form = rtl::Create<ui::TForm>(nullptr);
+  form->SetBorderStyle(ui::bsNone);
+  form->SetCaption(u"Integrador grid editing x11");
+  form->SetBounds(100, 100, 640, 480);
+  auto* g = rtl::Create<grid::TcxGrid>(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, grid_test::kRowWorldWidth, grid_test::kRowWorldHeight);
+  auto* view = g->CreateView<grid_test::RowView>();
+  g->Levels()->Add()->SetGridView(view);
+  grid_test::FillRowWorld(view, 1000, 4, 80);
+  form->Show();
+  Window xid = 0;
+  loopUntil([&] { return viewable(injector, xid = findByName(injector, "Integrador grid editing x11")); });
+  check(viewable(injector, xid), "the editing form is a mapped X window");
+  XSetInputFocus(injector, xid, RevertToParent, CurrentTime);
+  XSync(injector, False);
+  g->SetFocus();
+  grid::TcxCustomGridTableController* controller = view->Controller();
+  controller->FocusRecord(3, true);
+  controller->SetFocusedItemIndex(2);
+  loopUntil([&] { return g->IsFocused(); });
+  // Typed into the text cell of record 3, posted with Enter.
+  typeText(injector, "fuel oil");
+  check(controller->IsEditing(), "typing opens the cell's editor");
+  key(injector, XK_Return);
+  loopUntil([&] { return !controller->IsEditing(); });
+  check(!controller->IsEditing(), "Enter closes the editor");
+  check(view->DataController()->GetValue(3, 2).AsString() == u"fuel oil", "Enter posts the typed text");
+  key(injector, XK_Down);
+  loopUntil([&] { return !view->DataController()->IsEditing(); });
+  check(!view->DataController()->IsEditing(), "leaving the record posts it");
+  // A range by Shift+click.
+  view->OptionsSelection()->SetMultiSelect(true);
+  view->OptionsBehavior()->SetImmediateEditor(false);
+  auto rowPoint = [&](int ARow) {
+    auto* row = static_cast<grid_test::RowRecordViewInfo*>(view->Info()->Rows()->Items(ARow));
+    const ui::TRect b = row->cells[0]->Bounds;
+    return view->Site()->ClientToScreen(ui::TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  };
+  XTestFakeMotionEvent(injector, -1, rowPoint(1).x, rowPoint(1).y, CurrentTime);
+  XFlush(injector);
+  settle(150);
+  button(injector, true);
+  button(injector, false);
+  loopUntil([&] { return controller->FocusedRecordIndex() == 1; });
+  shiftClick(injector, rowPoint(5));
+  loopUntil([&] { return view->DataController()->GetSelectedCount() == 5; });
+  bool range = view->DataController()->GetSelectedCount() == 5;
+  for (int i = 1; i <= 5; ++i) range = range && view->DataController()->IsRowSelected(i);
+  check(range, "Shift+click selects records 1 to 5");
+  // A search in the text column: "Cinubemova" is record 2.
+  view->OptionsSelection()->SetMultiSelect(false);
+  view->OptionsBehavior()->SetIncSearch(true);
+  controller->SetFocusedItemIndex(2);
+  controller->FocusRecord(0, false);
+  settle(150);
+  typeText(injector, "cin");
+  loopUntil([&] { return controller->FocusedRecordIndex() == 2; });
+  check(controller->IsIncSearching() && controller->IncSearchingText() == u"cin", "typing searches");
+  check(controller->FocusedRecordIndex() == 2, "the search finds the record whose text starts with it");
+  check(!controller->IsEditing(), "a search opens no editor");
+  form->Free();
+  settle(150);
 }
 
 // The level tabs' scene: a drag from the form, an unchecked item, a tab click.
@@ -297,6 +395,7 @@ int main(int argc, char** argv) {
     form->Free();
     loopUntil([] { return false; });
     runTabsScene(injector, shot);
+    runEditingScene(injector);
   }
   lists::cxPCPaintersUnitStop();
   lists::cxPCUnitStop();
