@@ -1,0 +1,269 @@
+// The BLOB editor: kinds resolved from a dataset field, display texts by
+// paint style, the glyph of each kind and value, the popup's key rule,
+// the settings' defaults and Assign.
+#include <gtest/gtest.h>
+
+#include "lib/core/cxImageList.h"
+#include "lib/editors/cxEditRepositoryItems.h"
+#include "lib/editors_ext/cxBlobEdit.h"
+#include "lib/editors_ext/cxDBEdit.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/rtl/ustring.h"
+#include "platform/ui/bitmap.h"
+#include "platform/win/constants.h"
+#include "tests/editors_ext/ext_editors_fixture.h"
+
+namespace editors_ext::testing {
+namespace {
+
+using BlobKind = TcxBlobEditKind;
+using BlobStyle = TcxBlobPaintStyle;
+
+class BlobEditTest : public ExtControlTest {
+ protected:
+  Owned<TcxBlobEditProperties> NewProperties(BlobKind AKind, BlobStyle AStyle) {
+    Owned<TcxBlobEditProperties> p{rtl::Create<TcxBlobEditProperties>(nullptr)};
+    p->SetBlobEditKind(AKind);
+    p->SetBlobPaintStyle(AStyle);
+    return p;
+  }
+};
+
+TEST(BlobEditKeys, KeyDownToModalResultTable) {
+  const ui::TShiftState none{}, alt{ui::ssAlt}, ctrl{ui::ssCtrl};
+  struct Case {
+    win::UINT key;
+    ui::TShiftState shift;
+    bool enterCloses, alwaysSave;
+    ui::TModalResult result;
+  } cases[] = {
+      {win::VK_ESCAPE, none, false, true, ui::mrCancel},  // discards even when saving always
+      {win::VK_ESCAPE, none, false, false, ui::mrCancel},
+      {win::VK_F4, none, false, true, ui::mrOk},
+      {win::VK_F4, none, false, false, ui::mrCancel},
+      {win::VK_F4, alt, false, true, ui::mrNone},         // Alt+F4 is not ours
+      {win::VK_UP, alt, false, true, ui::mrOk},
+      {win::VK_DOWN, alt, false, false, ui::mrCancel},
+      {win::VK_UP, none, false, true, ui::mrNone},
+      {win::VK_RETURN, none, false, true, ui::mrNone},     // a memo that wants returns
+      {win::VK_RETURN, ctrl, false, false, ui::mrOk},
+      {win::VK_RETURN, none, true, false, ui::mrOk},
+      {'A', none, true, true, ui::mrNone},
+  };
+  for (const Case& c : cases) {
+    rtl::Word key = static_cast<rtl::Word>(c.key);
+    EXPECT_EQ(KeyDownToModalResult(key, c.shift, c.enterCloses, c.alwaysSave), c.result) << "key " << c.key;
+    // A closing key is consumed, any other left for the control.
+    EXPECT_EQ(key, c.result == ui::mrNone ? c.key : 0u) << "key " << c.key;
+  }
+}
+
+TEST_F(BlobEditTest, DefaultsAndButtonKindFollowTheKind) {
+  Owned<TcxBlobEditProperties> p{rtl::Create<TcxBlobEditProperties>(nullptr)};
+  EXPECT_EQ(p->BlobEditKind(), BlobKind::bekAuto);
+  EXPECT_EQ(p->BlobPaintStyle(), BlobStyle::bpsIcon);
+  EXPECT_TRUE(p->AlwaysSaveData());
+  EXPECT_TRUE(p->ImmediateDropDownWhenActivated());
+  EXPECT_TRUE(p->ImmediateDropDownWhenKeyPressed());
+  EXPECT_FALSE(p->MemoAutoReplace());
+  EXPECT_TRUE(p->MemoWantReturns() && p->MemoWantTabs() && p->MemoWordWrap());
+  EXPECT_EQ(p->MemoScrollBars(), ui::ssNone);
+  EXPECT_TRUE(p->PictureAutoSize());
+  EXPECT_TRUE(p->ShowExPopupItems() && p->ShowPicturePopup());
+  EXPECT_EQ(p->PopupWidth(), 250);
+  EXPECT_EQ(p->PopupHeight(), 200);
+  EXPECT_EQ(p->PopupMinWidth(), 160);
+  EXPECT_EQ(p->PopupMinHeight(), 140);
+  EXPECT_EQ(p->PictureGraphicClass(), GetDefaultPictureGraphicClass());
+  EXPECT_TRUE(p->DropDownOnClick());
+  EXPECT_FALSE(p->HasDisplayValue());
+
+  const std::pair<BlobKind, editors::TcxEditButtonKind> kinds[] = {
+      {BlobKind::bekMemo, editors::TcxEditButtonKind::bkDown},   {BlobKind::bekPict, editors::TcxEditButtonKind::bkDown},
+      {BlobKind::bekOle, editors::TcxEditButtonKind::bkEllipsis}, {BlobKind::bekBlob, editors::TcxEditButtonKind::bkEllipsis},
+      {BlobKind::bekAuto, editors::TcxEditButtonKind::bkEllipsis},
+  };
+  for (auto [kind, button] : kinds) {
+    p->SetBlobEditKind(kind);
+    EXPECT_EQ(p->Buttons()->Items(0)->Kind(), button) << static_cast<int>(kind);
+  }
+  // Exactly editing, with hot tracking while there are buttons.
+  auto ops = p->GetSupportedOperations();
+  EXPECT_TRUE(ops.contains(editors::TcxEditSupportedOperation::esoEditing));
+  EXPECT_TRUE(ops.contains(editors::TcxEditSupportedOperation::esoHotTrack));
+  EXPECT_FALSE(ops.contains(editors::TcxEditSupportedOperation::esoSorting));
+  p->Buttons()->Clear();
+  EXPECT_FALSE(p->GetSupportedOperations().contains(editors::TcxEditSupportedOperation::esoHotTrack));
+}
+
+TEST_F(BlobEditTest, AutoKindWithoutProviderIsBlobWithAnEllipsis) {
+  Owned<TcxBlobEditProperties> p{rtl::Create<TcxBlobEditProperties>(nullptr)};
+  p->SetBlobPaintStyle(BlobStyle::bpsDefault);
+  EXPECT_EQ(p->GetDisplayText(Variant(u"x")), u"BLOB");
+  EXPECT_EQ(p->BlobEditKind(), BlobKind::bekBlob);
+  EXPECT_EQ(p->Buttons()->Items(0)->Kind(), editors::TcxEditButtonKind::bkEllipsis);
+  EXPECT_FALSE(p->CanValidate());
+}
+
+TEST_F(BlobEditTest, AutoKindFollowsTheDatasetField) {
+  db::TCustomMemDataSet ds{nullptr};
+  ds.FieldDefs()->Add(u"NOTES", db::ftMemo);
+  ds.FieldDefs()->Add(u"PHOTO", db::ftGraphic);
+  ds.FieldDefs()->Add(u"RAW", db::ftBlob);
+  ds.CreateDataSet();
+  db::TDataSource source{nullptr};
+  source.SetDataSet(&ds);
+  const std::pair<const char16_t*, BlobKind> fields[] = {
+      {u"NOTES", BlobKind::bekMemo}, {u"PHOTO", BlobKind::bekPict}, {u"RAW", BlobKind::bekBlob}};
+  for (auto [name, kind] : fields) {
+    TcxCustomDBEditDefaultValuesProvider provider;
+    provider.SetDataSource(&source);
+    Owned<TcxBlobEditProperties> p{rtl::Create<TcxBlobEditProperties>(nullptr)};
+    p->SetIDefaultValuesProvider(&provider);
+    // No field yet: no data, the kind waits and nothing is shown.
+    EXPECT_EQ(p->CorrectBlobEditKind(), BlobKind::bekAuto);
+    EXPECT_EQ(p->GetDisplayText(Variant(u"abc")), u"");
+    provider.SetField(ds.FieldByName(name));
+    EXPECT_EQ(p->CorrectBlobEditKind(), kind) << rtl::StringToUtf8(name);
+    EXPECT_EQ(p->GetSpecialFeatures().contains(editors::TcxEditSpecialFeature::esfBlobEditValue), kind == BlobKind::bekPict);
+    p->SetIDefaultValuesProvider(nullptr);
+  }
+}
+
+TEST_F(BlobEditTest, DisplayTextByKindAndPaintStyle) {
+  const Variant null = rtl::Null();
+  const Variant twoLines(String(u"first\r\nsecond"));
+  const Variant lfOnly(String(u"one\ntwo"));
+  struct Case {
+    BlobKind kind;
+    BlobStyle style;
+    Variant value;
+    bool full;
+    String text;
+  } cases[] = {
+      {BlobKind::bekMemo, BlobStyle::bpsText, twoLines, false, u"first"},
+      {BlobKind::bekMemo, BlobStyle::bpsText, lfOnly, false, u"one"},
+      {BlobKind::bekMemo, BlobStyle::bpsText, twoLines, true, u"first\r\nsecond"},
+      {BlobKind::bekMemo, BlobStyle::bpsIcon, twoLines, false, u""},
+      {BlobKind::bekMemo, BlobStyle::bpsIcon, twoLines, true, u"first\r\nsecond"},
+      {BlobKind::bekMemo, BlobStyle::bpsDefault, twoLines, false, u"(MEMO)"},
+      {BlobKind::bekMemo, BlobStyle::bpsDefault, null, false, u""},  // Null shows nothing at all
+      {BlobKind::bekPict, BlobStyle::bpsDefault, Variant(u"bytes"), false, u"(PICTURE)"},
+      {BlobKind::bekPict, BlobStyle::bpsIcon, Variant(u"bytes"), false, u"(PICTURE)"},
+      {BlobKind::bekPict, BlobStyle::bpsText, null, false, u""},
+      {BlobKind::bekOle, BlobStyle::bpsIcon, Variant(u"x"), false, u"OLE"},
+      {BlobKind::bekBlob, BlobStyle::bpsText, Variant(u"x"), false, u"BLOB"},
+  };
+  for (const Case& c : cases) {
+    auto p = NewProperties(c.kind, c.style);
+    EXPECT_EQ(p->GetDisplayText(c.value, c.full), c.text)
+        << static_cast<int>(c.kind) << "/" << static_cast<int>(c.style);
+  }
+  // The fixed words are lower case for a Null value.
+  auto memo = NewProperties(BlobKind::bekMemo, BlobStyle::bpsDefault);
+  EXPECT_EQ(GetBlobText(null, memo.get(), false), u"(memo)");
+  EXPECT_EQ(GetBlobText(twoLines, memo.get(), false), u"(MEMO)");
+  auto pict = NewProperties(BlobKind::bekPict, BlobStyle::bpsDefault);
+  EXPECT_EQ(GetBlobText(null, pict.get(), false), u"(picture)");
+  EXPECT_EQ(GetBlobText(Variant(u"b"), pict.get(), false), u"(PICTURE)");
+}
+
+TEST_F(BlobEditTest, OnlyTheTextStyleOfAMemoComparesDisplayValues) {
+  const Variant a(String(u"same")), b(String(u"same")), c(String(u"Same"));
+  auto text = NewProperties(BlobKind::bekMemo, BlobStyle::bpsText);
+  EXPECT_TRUE(text->CompareDisplayValues(a, b));
+  EXPECT_FALSE(text->CompareDisplayValues(a, c));  // case counts
+  EXPECT_FALSE(text->CompareDisplayValues(rtl::Null(), rtl::Null()));
+  EXPECT_FALSE(NewProperties(BlobKind::bekMemo, BlobStyle::bpsIcon)->CompareDisplayValues(a, b));
+  EXPECT_FALSE(NewProperties(BlobKind::bekPict, BlobStyle::bpsText)->CompareDisplayValues(a, b));
+  EXPECT_TRUE(text->CanValidate());
+  EXPECT_FALSE(NewProperties(BlobKind::bekPict, BlobStyle::bpsText)->CanValidate());
+}
+
+TEST_F(BlobEditTest, GlyphsAreSixteenByThirteenAndOnePerKindAndState) {
+  core::TcxImageList* images = cxBlobEditImages();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->Width(), 16);
+  EXPECT_EQ(images->Height(), 13);
+  EXPECT_EQ(images->Count(), 8);
+  struct Case {
+    BlobKind kind;
+    Variant value;
+    int index;
+  } cases[] = {
+      {BlobKind::bekMemo, rtl::Null(), 2}, {BlobKind::bekMemo, Variant(u"text"), 3}, {BlobKind::bekMemo, Variant(u""), 2},
+      {BlobKind::bekPict, rtl::Null(), 4}, {BlobKind::bekPict, Variant(u"b"), 5},   {BlobKind::bekOle, rtl::Unassigned(), 6},
+      {BlobKind::bekOle, Variant(u"o"), 7}, {BlobKind::bekBlob, rtl::Null(), 0},    {BlobKind::bekBlob, Variant(u"r"), 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cxBlobEditGlyphIndex(c.kind, c.value), c.index) << c.index;
+
+  // Each glyph is its own picture, and fuchsia is its transparent colour.
+  std::vector<std::vector<ui::TColor>> pixels;
+  for (int i = 0; i < images->Count(); ++i) {
+    ui::TBitmap bmp;
+    bmp.SetSize(16, 13);
+    bmp.Canvas()->Brush()->SetColor(ui::clLime);
+    bmp.Canvas()->FillRect(ui::TRect(0, 0, 16, 13));
+    static_cast<ui::TDragImageList*>(images)->Draw(bmp.Canvas(), 0, 0, i);
+    std::vector<ui::TColor> row;
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 16; ++x) row.push_back(bmp.Canvas()->Pixels(x, y));
+    EXPECT_EQ(row[15], ui::clLime) << "corner of glyph " << i;  // the folded corner shows through
+    EXPECT_NE(row[16 * 6 + 7], ui::clLime) << "middle of glyph " << i;
+    for (const auto& other : pixels) EXPECT_NE(other, row) << "glyph " << i << " repeats another";
+    pixels.push_back(row);
+  }
+}
+
+TEST_F(BlobEditTest, AssignCopiesEverySettingAndRegistrationIsKnown) {
+  Owned<TcxBlobEditProperties> a{rtl::Create<TcxBlobEditProperties>(nullptr)};
+  a->SetBlobEditKind(BlobKind::bekPict);
+  a->SetBlobPaintStyle(BlobStyle::bpsText);
+  a->SetAlwaysSaveData(false);
+  a->SetMemoAutoReplace(true);
+  a->SetMemoCharCase(ui::TEditCharCase::ecUpperCase);
+  a->SetMemoMaxLength(40);
+  a->SetMemoOEMConvert(true);
+  a->SetMemoScrollBars(ui::TScrollStyle::ssBoth);
+  a->SetMemoWantReturns(false);
+  a->SetMemoWantTabs(false);
+  a->SetMemoWordWrap(false);
+  a->SetPictureAutoSize(false);
+  a->SetPictureFilter(u"PNG|*.png");
+  a->SetPictureGraphicClassName(u"");
+  a->SetPictureTransparency(TcxImageTransparency::gtOpaque);
+  a->SetShowExPopupItems(false);
+  a->SetShowPicturePopup(false);
+  Owned<TcxBlobEditProperties> b{rtl::Create<TcxBlobEditProperties>(nullptr)};
+  b->Assign(a.get());
+  EXPECT_EQ(b->BlobEditKind(), BlobKind::bekPict);
+  EXPECT_EQ(b->Buttons()->Items(0)->Kind(), editors::TcxEditButtonKind::bkDown);
+  EXPECT_EQ(b->BlobPaintStyle(), BlobStyle::bpsText);
+  EXPECT_FALSE(b->AlwaysSaveData());
+  EXPECT_TRUE(b->MemoAutoReplace());
+  EXPECT_EQ(b->MemoCharCase(), ui::TEditCharCase::ecUpperCase);
+  EXPECT_EQ(b->MemoMaxLength(), 40);
+  EXPECT_TRUE(b->MemoOEMConvert());
+  EXPECT_EQ(b->MemoScrollBars(), ui::TScrollStyle::ssBoth);
+  EXPECT_FALSE(b->MemoWantReturns() || b->MemoWantTabs() || b->MemoWordWrap() || b->PictureAutoSize());
+  EXPECT_EQ(b->PictureFilter(), u"PNG|*.png");
+  EXPECT_TRUE(b->IsPictureGraphicClassNameEmpty());
+  EXPECT_EQ(b->PictureTransparency(), TcxImageTransparency::gtOpaque);
+  EXPECT_FALSE(b->ShowExPopupItems() || b->ShowPicturePopup());
+  // An unknown class name keeps the class; a known one sets it.
+  b->SetPictureGraphicClassName(u"TNoSuchGraphic");
+  EXPECT_TRUE(b->IsPictureGraphicClassNameEmpty());
+  b->SetPictureGraphicClassName(u"tbitmap");
+  EXPECT_EQ(b->PictureGraphicClassName(), u"TBitmap");
+
+  const int index = editors::GetRegisteredEditProperties()->GetIndexByClass(&TcxBlobEditProperties::classInfo());
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(editors::GetRegisteredEditProperties()->Descriptions(index), u"BlobEdit");
+  Owned<TcxEditRepositoryBlobItem> item{rtl::Create<TcxEditRepositoryBlobItem>(nullptr)};
+  EXPECT_NE(dynamic_cast<TcxBlobEditProperties*>(item->Properties()), nullptr);
+}
+
+}  // namespace
+}  // namespace editors_ext::testing
