@@ -12,6 +12,8 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/colors.h"
 #include "platform/win/constants.h"
+#include "platform/win/input.h"
+#include "platform/win/message_loop.h"
 
 namespace editors_ext {
 
@@ -263,16 +265,173 @@ void TcxCustomBlobEditProperties::DoAssign(editors::TcxCustomEditProperties* APr
   OnGetGraphicClass = source->OnGetGraphicClass;
 }
 
+editors::TcxCustomEditPopupWindowClass TcxCustomBlobEditProperties::GetPopupWindowClass() {
+  return &editors::cxCreatePopupWindow<TcxBlobEditPopupWindow>;
+}
+
+editors::TcxCustomEditClass TcxCustomBlobEditProperties::GetContainerClass() {
+  return editors::cxEditClassOf<TcxBlobEdit>();
+}
+
+// ---- the popup's storage --------------------------------------------------------------------------
+
+void TcxBlobEditPopupWindow::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
+  if (auto* edit = dynamic_cast<TcxCustomBlobEdit*>(GetEdit())) {
+    const bool enterCloses = edit->PopupImage() || !edit->ActiveProperties()->MemoWantReturns();
+    edit->StorageKeyDown(Key, Shift, enterCloses);
+    if (Key == 0) {
+      // The key closed the popup: its character must not reach the text.
+      win::MSG msg;
+      if (win::HWND focused = win::GetFocus())
+        while (win::PeekMessageW(&msg, focused, win::WM_CHAR, win::WM_CHAR, win::PM_REMOVE)) {
+        }
+      return;
+    }
+  }
+  editors::TcxPopupEditPopupWindow::KeyDown(Key, Shift);
+}
+
+// ---- the control ----------------------------------------------------------------------------------
+
+TcxCustomBlobEdit::~TcxCustomBlobEdit() = default;
+
+void TcxCustomBlobEdit::BeforeDestruction() {
+  editors::TcxCustomPopupEdit::BeforeDestruction();
+  DestroyPopupControls();
+}
+
+bool TcxCustomBlobEdit::CanDropDown() {
+  const TcxBlobEditKind kind = ActiveProperties()->CorrectBlobEditKind();
+  return IsMemoKind(kind) || IsPictureKind(kind);
+}
+
+ui::TSize TcxCustomBlobEdit::GetPopupWindowClientPreferredSize() {
+  TcxPopupImage* image = PopupImage();
+  if (image && ActiveProperties()->PictureAutoSize()) {
+    // The picture with a 2-pixel margin on every side.
+    ui::TPicture* picture = image->Picture();
+    return ui::TSize{picture->Width() + 4, picture->Height() + 4};
+  }
+  return editors::TcxCustomPopupEdit::GetPopupWindowClientPreferredSize();
+}
+
+bool TcxCustomBlobEdit::StorageEditingHandler() { return CanModify(); }
+
+void TcxCustomBlobEdit::CreatePopupControls() {
+  TcxCustomBlobEditProperties* properties = ActiveProperties();
+  const TcxBlobEditKind kind = properties->CorrectBlobEditKind();
+  if (!IsMemoKind(kind) && !IsPictureKind(kind)) return;
+  // A storage of the other kind goes first.
+  if (FStorage && (IsMemoKind(kind) ? !PopupMemo() : !PopupImage())) DestroyPopupControls();
+  const bool readOnly = !StorageEditingHandler();
+  if (IsMemoKind(kind)) {
+    TcxPopupMemo* memo = PopupMemo();
+    if (!memo) {
+      memo = rtl::Create<TcxPopupMemo>(nullptr);
+      memo->FBlobEdit = this;
+      FStorage.reset(memo);
+    }
+    TcxMemoProperties* mp = memo->Properties();
+    mp->SetCharCase(properties->MemoCharCase());
+    mp->SetMaxLength(properties->MemoMaxLength());
+    mp->SetScrollBars(properties->MemoScrollBars());
+    mp->SetWantReturns(properties->MemoWantReturns());
+    mp->SetWantTabs(properties->MemoWantTabs());
+    mp->SetWordWrap(properties->MemoWordWrap());
+    mp->SetReadOnly(readOnly);
+    properties->SetPopupAutoSize(false);
+    memo->SetFont(Font());
+    memo->SetEditValue(EditValue());
+  } else {
+    TcxPopupImage* image = PopupImage();
+    if (!image) {
+      image = rtl::Create<TcxPopupImage>(nullptr);
+      image->FBlobEdit = this;
+      FStorage.reset(image);
+    }
+    TcxImageProperties* ip = image->Properties();
+    ip->SetShowFocusRect(false);
+    ip->SetStretch(true);
+    ip->SetCustomFilter(properties->PictureFilter());
+    ip->SetGraphicTransparency(properties->PictureTransparency());
+    ip->SetGraphicClass(properties->PictureGraphicClass());
+    ip->SetReadOnly(readOnly);
+    TcxPopupMenuLayout* layout = ip->PopupMenuLayout();
+    if (!properties->ShowPicturePopup()) {
+      layout->SetMenuItems({});
+    } else if (!properties->ShowExPopupItems()) {
+      auto items = layout->MenuItems();
+      items.Exclude(TcxPopupMenuItem::pmiLoad);
+      items.Exclude(TcxPopupMenuItem::pmiSave);
+      layout->SetMenuItems(items);
+    }
+    LoadPicture(image->Picture(), properties->PictureGraphicClass(), EditValue());
+    properties->SetPopupAutoSize(properties->PictureAutoSize());
+  }
+  FStorage->SetModified(false);
+  properties->SetPopupControl(FStorage.get());
+}
+
+void TcxCustomBlobEdit::DestroyPopupControls() {
+  if (!FStorage) return;
+  if (Properties() && Properties()->PopupControl() == FStorage.get()) Properties()->SetPopupControl(nullptr);
+  FStorage.reset();
+}
+
+void TcxCustomBlobEdit::DoInitPopup() {
+  FModalResult = ui::mrNone;
+  CreatePopupControls();
+  editors::TcxCustomPopupEdit::DoInitPopup();
+}
+
+void TcxCustomBlobEdit::StorageKeyDown(rtl::Word& Key, ui::TShiftState Shift, bool AEnterCloses) {
+  const ui::TModalResult result =
+      KeyDownToModalResult(Key, Shift, AEnterCloses, ActiveProperties()->AlwaysSaveData());
+  if (result == ui::mrNone) return;
+  FModalResult = result;
+  HidePopup(this, result == ui::mrOk ? editors::TcxEditCloseUpReason::crEnter
+                                     : editors::TcxEditCloseUpReason::crCancel);
+}
+
+bool TcxCustomBlobEdit::SaveStorage() {
+  // Escape handled by the popup window itself is a Cancel too.
+  if (FModalResult == ui::mrNone && CloseUpReason() == editors::TcxEditCloseUpReason::crCancel)
+    FModalResult = ui::mrCancel;
+  if (!FStorage || !FStorage->EditModified()) return false;
+  const bool keeps = FModalResult == ui::mrOk ||
+                     (FModalResult != ui::mrCancel && ActiveProperties()->AlwaysSaveData());
+  if (!keeps || !DoEditing()) return false;
+  if (TcxPopupMemo* memo = PopupMemo()) {
+    SetInternalEditValue(Variant(memo->EditingText()));
+  } else if (TcxPopupImage* image = PopupImage()) {
+    SetInternalEditValue(image->EditValue());
+    if (ActiveProperties()->OnAssignPicture) ActiveProperties()->OnAssignPicture(this, image->Picture());
+  }
+  SetModifiedAfterEnter(true);
+  if (ActiveProperties()->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
+  return true;
+}
+
+void TcxCustomBlobEdit::PopupWindowClosed(rtl::TObject* Sender) {
+  LockChangeEvents(true);
+  rtl::ScopeExit unlock([&] { LockChangeEvents(false); });
+  SaveStorage();
+  editors::TcxCustomPopupEdit::PopupWindowClosed(Sender);
+  Invalidate();
+}
+
 // ---- unit ---------------------------------------------------------------------------------------
 
 void cxBlobEditUnitStart() {
   LoadBlobImages();
   editors::GetRegisteredEditProperties()->Register(&TcxBlobEditProperties::classInfo(),
                                                    core::cxGetResourceString(&editors::scxSEditRepositoryBlobItem));
+  editors::RegisterEditContainerClass(&TcxCustomBlobEditProperties::classInfo(), editors::cxEditClassOf<TcxBlobEdit>());
   rtl::RegisterClass(TcxEditRepositoryBlobItem::classInfo());
 }
 
 void cxBlobEditUnitStop() {
+  editors::UnregisterEditContainerClass(&TcxCustomBlobEditProperties::classInfo());
   editors::GetRegisteredEditProperties()->Unregister(&TcxBlobEditProperties::classInfo());
   blobImages().reset();
 }

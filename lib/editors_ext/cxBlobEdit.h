@@ -5,6 +5,7 @@
 // it is painted, and how the popup memo or image edits it.
 #include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors_ext/cxImage.h"
+#include "lib/editors_ext/cxMemo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 
@@ -109,6 +110,8 @@ class TcxCustomBlobEditProperties : public editors::TcxCustomPopupEditProperties
   bool CompareDisplayValues(const Variant& AEditValue1, const Variant& AEditValue2) override;
   String GetDisplayText(const Variant& AEditValue, bool AFullText = false, bool AIsInplace = true) override;
   data::TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
+  editors::TcxCustomEditClass GetContainerClass() override;
+  editors::TcxCustomEditPopupWindowClass GetPopupWindowClass() override;
 
   TcxImageAssignPictureEvent OnAssignPicture;
   TcxImageGraphicClassEvent OnGetGraphicClass;
@@ -157,6 +160,108 @@ class TcxBlobEditProperties : public TcxCustomBlobEditProperties {
  protected:
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxBlobEditProperties(AOwner);
+  }
+};
+
+class TcxCustomBlobEdit;
+
+// The popup's memo: edits a memo value.
+class TcxPopupMemo : public TcxMemo {
+  RTL_CLASS(TcxPopupMemo, TcxMemo)
+
+ public:
+  using TcxMemo::TcxMemo;
+  TcxCustomBlobEdit* BlobEdit() const { return FBlobEdit; }
+
+ private:
+  friend class TcxCustomBlobEdit;
+  TcxCustomBlobEdit* FBlobEdit = nullptr;
+};
+
+// The popup's image: edits a picture value.
+class TcxPopupImage : public TcxImage {
+  RTL_CLASS(TcxPopupImage, TcxImage)
+
+ public:
+  using TcxImage::TcxImage;
+  TcxCustomBlobEdit* BlobEdit() const { return FBlobEdit; }
+
+ private:
+  friend class TcxCustomBlobEdit;
+  TcxCustomBlobEdit* FBlobEdit = nullptr;
+};
+
+// The BLOB editor's popup: it sees the keys before its memo or image does
+// and closes by KeyDownToModalResult (Enter closes an image, and a memo only
+// when the settings want no returns).
+class TcxBlobEditPopupWindow : public editors::TcxPopupEditPopupWindow {
+  RTL_CLASS(TcxBlobEditPopupWindow, editors::TcxPopupEditPopupWindow)
+
+ public:
+  using editors::TcxPopupEditPopupWindow::TcxPopupEditPopupWindow;
+
+ protected:
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+};
+
+// The BLOB editor control: opens a popup memo or image for the memo and
+// picture kinds and takes its edits back when the popup closes with OK, or
+// not by Cancel while AlwaysSaveData is set.
+class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
+  RTL_CLASS(TcxCustomBlobEdit, editors::TcxCustomPopupEdit)
+  friend class TcxBlobEditPopupWindow;
+
+ public:
+  using editors::TcxCustomPopupEdit::TcxCustomPopupEdit;
+  ~TcxCustomBlobEdit() override;
+  void BeforeDestruction() override;
+
+  TcxCustomBlobEditProperties* ActiveProperties() {
+    return static_cast<TcxCustomBlobEditProperties*>(editors::TcxCustomEdit::ActiveProperties());
+  }
+  TcxCustomBlobEditProperties* Properties() const {
+    return static_cast<TcxCustomBlobEditProperties*>(editors::TcxCustomEdit::Properties());
+  }
+  // The popup's storage while it exists: a memo or an image.
+  TcxPopupMemo* PopupMemo() const { return dynamic_cast<TcxPopupMemo*>(FStorage.get()); }
+  TcxPopupImage* PopupImage() const { return dynamic_cast<TcxPopupImage*>(FStorage.get()); }
+  // How the last popup was closed: mrOk, mrCancel, or mrNone (a click
+  // outside, the button, a lost focus).
+  ui::TModalResult PopupModalResult() const { return FModalResult; }
+
+  bool CanDropDown() override;
+  ui::TSize GetPopupWindowClientPreferredSize() override;
+
+ protected:
+  editors::TcxCustomEditProperties* CreateProperties() override {
+    return rtl::Create<TcxBlobEditProperties>(this);
+  }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxBlobEditProperties::classInfo(); }
+  void DoInitPopup() override;
+  void PopupWindowClosed(rtl::TObject* Sender) override;
+
+  virtual void CreatePopupControls();
+  virtual void DestroyPopupControls();
+  // Whether the storage may be edited: the BLOB editor's own answer.
+  virtual bool StorageEditingHandler();
+  // Takes the storage's value when it was modified and the popup's way of
+  // closing keeps edits; true when it did.
+  bool SaveStorage();
+
+ private:
+  void StorageKeyDown(rtl::Word& Key, ui::TShiftState Shift, bool AEnterCloses);
+
+  std::unique_ptr<editors::TcxCustomEdit> FStorage;
+  ui::TModalResult FModalResult = ui::mrNone;
+};
+
+class TcxBlobEdit : public TcxCustomBlobEdit {
+  RTL_CLASS(TcxBlobEdit, TcxCustomBlobEdit)
+
+ public:
+  using TcxCustomBlobEdit::TcxCustomBlobEdit;
+  TcxBlobEditProperties* Properties() const {
+    return static_cast<TcxBlobEditProperties*>(editors::TcxCustomEdit::Properties());
   }
 };
 

@@ -10,6 +10,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "lib/lookandfeel/cxCustomPopupWindow.h"
+#include "platform/win/headless.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/bitmap.h"
 #include "platform/win/constants.h"
@@ -263,6 +265,159 @@ TEST_F(BlobEditTest, AssignCopiesEverySettingAndRegistrationIsKnown) {
   EXPECT_EQ(editors::GetRegisteredEditProperties()->Descriptions(index), u"BlobEdit");
   Owned<TcxEditRepositoryBlobItem> item{rtl::Create<TcxEditRepositoryBlobItem>(nullptr)};
   EXPECT_NE(dynamic_cast<TcxBlobEditProperties*>(item->Properties()), nullptr);
+}
+
+// The control with its popup on the headless screen.
+class BlobPopupTest : public BlobEditTest {
+ protected:
+  void SetUp() override {
+    BlobEditTest::SetUp();
+    lookandfeel::cxCustomPopupWindowUnitStart();
+  }
+  void TearDown() override {
+    Process();
+    lookandfeel::cxCustomPopupWindowUnitStop();
+    BlobEditTest::TearDown();
+  }
+  TcxBlobEdit* MemoEdit(const String& AValue) {
+    auto* edit = Place<TcxBlobEdit>(20, 20, 150, 21);
+    edit->Properties()->SetBlobEditKind(BlobKind::bekMemo);
+    edit->SetEditValue(Variant(AValue));
+    Focus(edit);
+    return edit;
+  }
+  // Opens the popup with F4 and types a character into its memo.
+  void OpenAndType(TcxBlobEdit* AEdit, char16_t AChar) {
+    Key(win::VK_F4);
+    ASSERT_TRUE(AEdit->DroppedDown());
+    ASSERT_NE(AEdit->PopupMemo(), nullptr);
+    EXPECT_EQ(AEdit->PopupMemo()->Text(), rtl::VarToStr(AEdit->EditValue()));
+    Key(static_cast<win::UINT>(AChar >= u'a' && AChar <= u'z' ? AChar - 32 : AChar), String(1, AChar));
+  }
+  void CtrlKey(win::UINT vk) {
+    win::headless::KeyDown(win::VK_CONTROL);
+    win::headless::PressKey(vk);
+    win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+  }
+};
+
+TEST_F(BlobPopupTest, ClosingKeysKeepOrDiscardTheMemoEdits) {
+  struct Case {
+    bool alwaysSave;
+    win::UINT closeKey;
+    ui::TModalResult result;
+    bool kept;
+  } cases[] = {
+      {true, win::VK_ESCAPE, ui::mrCancel, false},  // Escape discards even when saving always
+      {true, win::VK_F4, ui::mrOk, true},
+      {false, win::VK_F4, ui::mrCancel, false},
+      {false, win::VK_ESCAPE, ui::mrCancel, false},
+  };
+  for (const Case& c : cases) {
+    TcxBlobEdit* edit = MemoEdit(u"abc");
+    edit->Properties()->SetAlwaysSaveData(c.alwaysSave);
+    OpenAndType(edit, u'x');
+    Key(c.closeKey);
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_EQ(edit->PopupModalResult(), c.result);
+    const String value = rtl::VarToStr(edit->EditValue());
+    if (c.kept) {
+      EXPECT_NE(value, u"abc") << "the typed character is kept";
+      EXPECT_NE(value.find(u'x'), String::npos);
+      EXPECT_TRUE(edit->ModifiedAfterEnter());
+    } else {
+      EXPECT_EQ(value, u"abc") << "always save " << c.alwaysSave << " key " << c.closeKey;
+    }
+    delete edit;
+  }
+}
+
+TEST_F(BlobPopupTest, EnterInsertsALineAndCtrlEnterClosesWithOk) {
+  TcxBlobEdit* edit = MemoEdit(u"");
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  Key('A', u"a");
+  Key(win::VK_RETURN, u"\r");
+  EXPECT_TRUE(edit->DroppedDown()) << "Enter is a new line while the memo wants returns";
+  Key('B', u"b");
+  CtrlKey(win::VK_RETURN);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(edit->PopupModalResult(), ui::mrOk);
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"a\r\nb");
+
+  // Without returns Enter closes at once and keeps the text.
+  edit->Properties()->SetMemoWantReturns(false);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  Key('C', u"c");
+  Key(win::VK_RETURN, u"\r");
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(edit->PopupModalResult(), ui::mrOk);
+  EXPECT_NE(rtl::VarToStr(edit->EditValue()).find(u'c'), String::npos);
+}
+
+TEST_F(BlobPopupTest, ReadOnlyEditorOpensAReadOnlyMemoAndSavesNothing) {
+  TcxBlobEdit* edit = MemoEdit(u"fixed");
+  edit->Properties()->SetReadOnly(true);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  ASSERT_NE(edit->PopupMemo(), nullptr);
+  EXPECT_TRUE(edit->PopupMemo()->Properties()->ReadOnly());
+  Key('Z', u"z");
+  Key(win::VK_F4);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"fixed");
+}
+
+TEST_F(BlobPopupTest, PicturePopupSizeAndMenu) {
+  ui::TBitmap bitmap;
+  bitmap.SetSize(300, 200);
+  ui::TPicture picture;
+  picture.SetGraphic(&bitmap);
+  auto* edit = Place<TcxBlobEdit>(20, 20, 150, 21);
+  edit->Properties()->SetBlobEditKind(BlobKind::bekPict);
+  edit->Properties()->SetPictureGraphicClassName(u"TBitmap");
+  edit->Properties()->SetShowExPopupItems(false);
+  edit->SetEditValue(Variant::FromAnsiString(SavePicture(&picture)));
+  Focus(edit);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  TcxPopupImage* image = edit->PopupImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Picture()->Width(), 300);
+  const ui::TSize asked = edit->GetPopupWindowClientPreferredSize();
+  EXPECT_EQ(asked.cx, 304);
+  EXPECT_EQ(asked.cy, 204);
+  // Load and Save go; the clipboard, camera and custom items stay.
+  const TcxPopupMenuItems items = image->Properties()->PopupMenuLayout()->MenuItems();
+  EXPECT_FALSE(items.contains(TcxPopupMenuItem::pmiLoad) || items.contains(TcxPopupMenuItem::pmiSave));
+  for (TcxPopupMenuItem i : {TcxPopupMenuItem::pmiCut, TcxPopupMenuItem::pmiCopy, TcxPopupMenuItem::pmiPaste,
+                             TcxPopupMenuItem::pmiDelete, TcxPopupMenuItem::pmiWebCam})
+    EXPECT_TRUE(items.contains(i)) << static_cast<int>(i);
+  Key(win::VK_ESCAPE);
+  EXPECT_FALSE(edit->DroppedDown());
+
+  edit->Properties()->SetPictureAutoSize(false);
+  edit->Properties()->SetShowPicturePopup(false);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_TRUE(edit->PopupImage()->Properties()->PopupMenuLayout()->MenuItems().empty());
+  EXPECT_NE(edit->GetPopupWindowClientPreferredSize().cx, 304);
+  Key(win::VK_ESCAPE);
+}
+
+TEST_F(BlobPopupTest, OleAndBlobKindsOpenNoPopup) {
+  for (BlobKind kind : {BlobKind::bekOle, BlobKind::bekBlob}) {
+    auto* edit = Place<TcxBlobEdit>(20, 20, 150, 21);
+    edit->Properties()->SetBlobEditKind(kind);
+    edit->SetEditValue(Variant(u"raw"));
+    Focus(edit);
+    Key(win::VK_F4);
+    EXPECT_FALSE(edit->DroppedDown()) << static_cast<int>(kind);
+    EXPECT_EQ(edit->PopupMemo(), nullptr);
+    delete edit;
+  }
 }
 
 }  // namespace
