@@ -115,6 +115,40 @@ int cxBlobEditGlyphIndex(TcxBlobEditKind AKind, const Variant& AValue) {
   return IsBlobValueEmpty(AValue) ? index : index + 1;
 }
 
+// ---- view ---------------------------------------------------------------------------------------
+
+TRect TcxBlobEditViewInfo::GetGlyphRect(const TRect& AClient) {
+  core::TcxImageList* images = cxBlobEditImages();
+  const int w = images ? images->Width() : 0, h = images ? images->Height() : 0;
+  const int left = AClient.left + (AClient.right - AClient.left - w) / 2;
+  const int top = AClient.top + (AClient.bottom - AClient.top - h) / 2;
+  return TRect{left, top, left + w, top + h};
+}
+
+void TcxBlobEditViewInfo::DrawText(core::TcxCanvas* ACanvas) {
+  core::TcxImageList* images = cxBlobEditImages();
+  if (GlyphIndex < 0 || !images) {
+    editors::TcxCustomTextEditViewInfo::DrawText(ACanvas);
+    return;
+  }
+  const TRect r = GetGlyphRect(ClientRect);
+  ACanvas->SaveClipRegion();
+  rtl::ScopeExit restore([&] { ACanvas->RestoreClipRegion(); });
+  ACanvas->IntersectClipRect(ClientRect);
+  static_cast<ui::TDragImageList*>(images)->Draw(ACanvas->Canvas(), r.left, r.top, GlyphIndex);
+}
+
+void TcxBlobEditViewData::EditValueToDrawValue(const Variant& AEditValue, editors::TcxCustomEditViewInfo* AViewInfo) {
+  editors::TcxCustomDropDownEditViewData::EditValueToDrawValue(AEditValue, AViewInfo);
+  auto* vi = static_cast<TcxBlobEditViewInfo*>(AViewInfo);
+  auto* properties = static_cast<TcxCustomBlobEditProperties*>(Properties());
+  const TcxBlobEditKind kind = properties->CorrectBlobEditKind();
+  vi->GlyphIndex = properties->BlobPaintStyle() == TcxBlobPaintStyle::bpsIcon && kind != TcxBlobEditKind::bekAuto
+                       ? cxBlobEditGlyphIndex(kind, AEditValue)
+                       : -1;
+  if (properties->BlobPaintStyle() == TcxBlobPaintStyle::bpsIcon) vi->Text.clear();
+}
+
 // ---- properties ---------------------------------------------------------------------------------
 
 TcxCustomBlobEditProperties::TcxCustomBlobEditProperties(rtl::TPersistent* AOwner)

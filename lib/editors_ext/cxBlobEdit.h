@@ -43,6 +43,26 @@ core::TcxImageList* cxBlobEditImages();
 // value that is neither Null nor empty.
 int cxBlobEditGlyphIndex(TcxBlobEditKind AKind, const Variant& AValue);
 
+// A cell or editor of the icon style shows the kind's glyph centred in its
+// client area instead of text.
+class TcxBlobEditViewInfo : public editors::TcxCustomTextEditViewInfo {
+ public:
+  using editors::TcxCustomTextEditViewInfo::TcxCustomTextEditViewInfo;
+  void DrawText(core::TcxCanvas* ACanvas) override;
+  // The glyph's rectangle in a client rectangle (integer halves).
+  static TRect GetGlyphRect(const TRect& AClient);
+
+  int GlyphIndex = -1;  // none
+};
+
+class TcxBlobEditViewData : public editors::TcxCustomDropDownEditViewData {
+  RTL_CLASS(TcxBlobEditViewData, editors::TcxCustomDropDownEditViewData)
+
+ public:
+  using editors::TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
+  void EditValueToDrawValue(const Variant& AEditValue, editors::TcxCustomEditViewInfo* AViewInfo) override;
+};
+
 class TcxCustomBlobEditProperties : public editors::TcxCustomPopupEditProperties {
   RTL_CLASS(TcxCustomBlobEditProperties, editors::TcxCustomPopupEditProperties)
 
@@ -112,6 +132,7 @@ class TcxCustomBlobEditProperties : public editors::TcxCustomPopupEditProperties
   data::TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
   editors::TcxCustomEditClass GetContainerClass() override;
   editors::TcxCustomEditPopupWindowClass GetPopupWindowClass() override;
+  editors::TcxCustomEditViewInfo* CreateViewInfo() override { return new TcxBlobEditViewInfo(nullptr); }
 
   TcxImageAssignPictureEvent OnAssignPicture;
   TcxImageGraphicClassEvent OnGetGraphicClass;
@@ -120,6 +141,9 @@ class TcxCustomBlobEditProperties : public editors::TcxCustomPopupEditProperties
   void DoAssign(editors::TcxCustomEditProperties* AProperties) override;
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxCustomBlobEditProperties(AOwner);
+  }
+  editors::TcxCustomEditViewData* NewViewData(editors::TcxCustomEditStyle* AStyle, bool AIsInplace) override {
+    return new TcxBlobEditViewData(this, AStyle, AIsInplace);
   }
 
  private:
@@ -231,6 +255,8 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
 
   bool CanDropDown() override;
   ui::TSize GetPopupWindowClientPreferredSize() override;
+  // The value is never typed into: it is shown drawn.
+  bool IsEditClass() override { return false; }
 
  protected:
   editors::TcxCustomEditProperties* CreateProperties() override {

@@ -15,6 +15,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/bitmap.h"
 #include "platform/win/constants.h"
+#include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 
 namespace editors_ext::testing {
@@ -265,6 +266,53 @@ TEST_F(BlobEditTest, AssignCopiesEverySettingAndRegistrationIsKnown) {
   EXPECT_EQ(editors::GetRegisteredEditProperties()->Descriptions(index), u"BlobEdit");
   Owned<TcxEditRepositoryBlobItem> item{rtl::Create<TcxEditRepositoryBlobItem>(nullptr)};
   EXPECT_NE(dynamic_cast<TcxBlobEditProperties*>(item->Properties()), nullptr);
+}
+
+TEST_F(BlobEditTest, ACellOfTheIconStyleShowsTheGlyphCentredAndNoText) {
+  constexpr std::uint32_t kInk = 0x000080;  // the memo glyph's lines
+  const TRect cell{0, 0, 100, 21};
+  struct Case {
+    BlobStyle style;
+    Variant value;
+    bool ink;      // the memo glyph with a value
+    bool anyMark;  // anything drawn at all
+  } cases[] = {
+      {BlobStyle::bpsIcon, Variant(u"text"), true, true},
+      {BlobStyle::bpsIcon, rtl::Null(), false, true},  // the grey empty glyph
+      {BlobStyle::bpsText, Variant(u"text"), false, true},
+      {BlobStyle::bpsDefault, rtl::Null(), false, false},
+  };
+  for (const Case& c : cases) {
+    auto p = NewProperties(BlobKind::bekMemo, c.style);
+    editors::TcxCustomEditStyle style(nullptr, false);
+    style.GetFont()->SetColor(ui::clBlack);
+    style.SetColor(ui::clWhite);
+    editorstest::Paper page(100, 21);
+    TcxBlobEditViewInfo vi(nullptr);
+    std::unique_ptr<editors::TcxCustomEditViewData> data(p->CreateViewData(&style, true));
+    data->EditValueToDrawValue(c.value, &vi);
+    data->Calculate(page.c(), cell, lookandfeel::cxInvisiblePoint, lookandfeel::TcxMouseButton::cxmbNone, {}, &vi,
+                    false);
+    vi.Paint(page.c());
+    const TRect glyph = TcxBlobEditViewInfo::GetGlyphRect(vi.ClientRect);
+    EXPECT_EQ(glyph.right - glyph.left, 16);
+    EXPECT_EQ(glyph.bottom - glyph.top, 13);
+    const TRect ink = page.Box(kInk, cell);
+    if (c.ink) {
+      // All the ink lies inside the centred glyph.
+      EXPECT_GE(ink.left, glyph.left);
+      EXPECT_LE(ink.right, glyph.right);
+      EXPECT_GE(ink.top, glyph.top);
+      EXPECT_LE(ink.bottom, glyph.bottom);
+      EXPECT_TRUE(vi.Text.empty());
+    } else {
+      EXPECT_TRUE(ink.right <= ink.left) << "no memo ink, style " << static_cast<int>(c.style);
+    }
+    int marks = 0;
+    for (int y = vi.ClientRect.top; y < vi.ClientRect.bottom; ++y)
+      for (int x = vi.ClientRect.left; x < vi.ClientRect.right; ++x) marks += page.At(x, y) != 0xFFFFFF;
+    EXPECT_EQ(marks > 0, c.anyMark) << "style " << static_cast<int>(c.style);
+  }
 }
 
 // The control with its popup on the headless screen.
