@@ -149,6 +149,15 @@ void TcxBlobEditViewData::EditValueToDrawValue(const Variant& AEditValue, editor
   if (properties->BlobPaintStyle() == TcxBlobPaintStyle::bpsIcon) vi->Text.clear();
 }
 
+void TcxBlobEditViewData::DisplayValueToDrawValue(const Variant& ADisplayValue,
+                                                  editors::TcxCustomEditViewInfo* AViewInfo) {
+  if (!Edit()) {
+    editors::TcxCustomDropDownEditViewData::DisplayValueToDrawValue(ADisplayValue, AViewInfo);
+    return;
+  }
+  EditValueToDrawValue(Edit()->EditValue(), AViewInfo);
+}
+
 // ---- properties ---------------------------------------------------------------------------------
 
 TcxCustomBlobEditProperties::TcxCustomBlobEditProperties(rtl::TPersistent* AOwner)
@@ -270,6 +279,10 @@ data::TcxDataEditValueSource TcxCustomBlobEditProperties::GetEditValueSource(boo
   if (IsMemoKind(CorrectBlobEditKind()) && !(provider && provider->IsBlob()))
     return data::TcxDataEditValueSource::evsText;
   return data::TcxDataEditValueSource::evsValue;
+}
+
+void TcxCustomBlobEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) {
+  ADisplayValue = Variant(FBlobPaintStyle == TcxBlobPaintStyle::bpsIcon ? String() : GetDisplayText(AEditValue));
 }
 
 void TcxCustomBlobEditProperties::DoAssign(editors::TcxCustomEditProperties* AProperties) {

@@ -61,6 +61,8 @@ class TcxBlobEditViewData : public editors::TcxCustomDropDownEditViewData {
  public:
   using editors::TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
   void EditValueToDrawValue(const Variant& AEditValue, editors::TcxCustomEditViewInfo* AViewInfo) override;
+  // The control's own drawing: from its edit value, not from the text.
+  void DisplayValueToDrawValue(const Variant& ADisplayValue, editors::TcxCustomEditViewInfo* AViewInfo) override;
 };
 
 class TcxCustomBlobEditProperties : public editors::TcxCustomPopupEditProperties {
@@ -130,6 +132,8 @@ class TcxCustomBlobEditProperties : public editors::TcxCustomPopupEditProperties
   bool CompareDisplayValues(const Variant& AEditValue1, const Variant& AEditValue2) override;
   String GetDisplayText(const Variant& AEditValue, bool AFullText = false, bool AIsInplace = true) override;
   data::TcxDataEditValueSource GetEditValueSource(bool AEditFocused) override;
+  // The text an editor shows: none for the icon style, else the display text.
+  void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
   editors::TcxCustomEditClass GetContainerClass() override;
   editors::TcxCustomEditPopupWindowClass GetPopupWindowClass() override;
   editors::TcxCustomEditViewInfo* CreateViewInfo() override { return new TcxBlobEditViewInfo(nullptr); }
@@ -263,6 +267,9 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
     return rtl::Create<TcxBlobEditProperties>(this);
   }
   const rtl::ClassInfo* GetPropertiesClass() override { return &TcxBlobEditProperties::classInfo(); }
+  // No text is typed here: the inner edit stays hidden and the editor
+  // draws its glyph or text itself.
+  editors::TcxInnerEditClass GetInnerEditClass() override { return nullptr; }
   void DoInitPopup() override;
   void PopupWindowClosed(rtl::TObject* Sender) override;
 

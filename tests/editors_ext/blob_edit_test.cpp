@@ -16,6 +16,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/win/constants.h"
 #include "tests/editors/editors_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 
 namespace editors_ext::testing {
@@ -466,6 +467,59 @@ TEST_F(BlobPopupTest, OleAndBlobKindsOpenNoPopup) {
     EXPECT_EQ(edit->PopupMemo(), nullptr);
     delete edit;
   }
+}
+
+TEST_F(BlobPopupTest, GoldenIconsAndBothPopups) {
+  form()->SetBounds(0, 0, 260, 120);
+  const BlobKind kinds[] = {BlobKind::bekBlob, BlobKind::bekMemo, BlobKind::bekPict, BlobKind::bekOle};
+  std::vector<TcxBlobEdit*> edits;
+  for (int i = 0; i < 8; ++i) {
+    auto* edit = Place<TcxBlobEdit>(10 + (i % 4) * 60, 10 + (i / 4) * 30, 50, 21);
+    edit->Properties()->SetBlobEditKind(kinds[i % 4]);
+    edit->SetEditValue(i < 4 ? rtl::Null() : Variant(u"value"));
+    edits.push_back(edit);
+  }
+  Process();
+  // What the picture shows: the empty glyphs in the top row, the full ones
+  // below, in the list's order.
+  for (int i = 0; i < 8; ++i) {
+    auto* vi = dynamic_cast<TcxBlobEditViewInfo*>(edits[i]->ViewInfo());
+    ASSERT_NE(vi, nullptr);
+    EXPECT_EQ(vi->GlyphIndex, (i % 4) * 2 + (i < 4 ? 0 : 1)) << i;
+    EXPECT_TRUE(vi->Text.empty());
+  }
+  EXPECT_GOLDEN(win::headless::Screenshot(form()->Handle()), "editors_ext", "blob_edit_icons");
+
+  TcxBlobEdit* memoEdit = edits[5];
+  memoEdit->SetEditValue(Variant(u"first line\r\nsecond line"));
+  Focus(memoEdit);
+  Key(win::VK_F4);
+  ASSERT_TRUE(memoEdit->DroppedDown());
+  EXPECT_EQ(memoEdit->PopupMemo()->Text(), u"first line\r\nsecond line");
+  EXPECT_EQ(memoEdit->PopupWindow()->Width(), 250);
+  EXPECT_GOLDEN(win::headless::Screenshot(memoEdit->PopupWindow()->Handle()), "editors_ext", "blob_edit_popup_memo");
+  Key(win::VK_ESCAPE);
+
+  ui::TBitmap bitmap;
+  bitmap.SetSize(60, 40);
+  bitmap.Canvas()->Brush()->SetColor(ui::clBlue);
+  bitmap.Canvas()->FillRect(ui::TRect(0, 0, 60, 40));
+  bitmap.Canvas()->Brush()->SetColor(ui::clYellow);
+  bitmap.Canvas()->FillRect(ui::TRect(10, 10, 30, 30));
+  ui::TPicture picture;
+  picture.SetGraphic(&bitmap);
+  TcxBlobEdit* pictEdit = edits[6];
+  pictEdit->Properties()->SetPictureGraphicClassName(u"TBitmap");
+  pictEdit->SetEditValue(Variant::FromAnsiString(SavePicture(&picture)));
+  Focus(pictEdit);
+  Key(win::VK_F4);
+  ASSERT_TRUE(pictEdit->DroppedDown());
+  EXPECT_EQ(pictEdit->PopupImage()->Picture()->Width(), 60);
+  // 64 x 44 asked, raised to the popup's minimum size.
+  EXPECT_EQ(pictEdit->PopupWindow()->Width(), 160);
+  EXPECT_EQ(pictEdit->PopupWindow()->Height(), 140);
+  EXPECT_GOLDEN(win::headless::Screenshot(pictEdit->PopupWindow()->Handle()), "editors_ext", "blob_edit_popup_image");
+  Key(win::VK_ESCAPE);
 }
 
 }  // namespace
