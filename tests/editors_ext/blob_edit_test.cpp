@@ -469,6 +469,45 @@ TEST_F(BlobPopupTest, OleAndBlobKindsOpenNoPopup) {
   }
 }
 
+TEST_F(BlobPopupTest, AClearedPictureIsSavedOnF4AndAnnounced) {
+  ui::TBitmap bitmap;
+  bitmap.SetSize(30, 20);
+  ui::TPicture picture;
+  picture.SetGraphic(&bitmap);
+  auto* edit = Place<TcxBlobEdit>(20, 20, 150, 21);
+  edit->Properties()->SetBlobEditKind(BlobKind::bekPict);
+  edit->Properties()->SetPictureGraphicClassName(u"TBitmap");
+  const Variant stored = Variant::FromAnsiString(SavePicture(&picture));
+  edit->SetEditValue(stored);
+  int announced = 0;
+  ui::TPicture* announcedPicture = nullptr;
+  edit->Properties()->OnAssignPicture =
+      TcxImageAssignPictureEvent::fromClosure(&announced, [&](rtl::TObject*, ui::TPicture* APicture) {
+        ++announced;
+        announcedPicture = APicture;
+      });
+  Focus(edit);
+
+  // Cancelled: the picture stays and nothing is announced.
+  Key(win::VK_F4);
+  ASSERT_NE(edit->PopupImage(), nullptr);
+  edit->PopupImage()->EditAndClear();
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), rtl::VarToStr(stored));
+  EXPECT_EQ(announced, 0);
+
+  Key(win::VK_F4);
+  ASSERT_NE(edit->PopupImage(), nullptr);
+  EXPECT_EQ(edit->PopupImage()->Picture()->Width(), 30) << "the stored picture is shown again";
+  edit->PopupImage()->EditAndClear();
+  Key(win::VK_F4);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NE(rtl::VarToStr(edit->EditValue()), rtl::VarToStr(stored));
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(announcedPicture, edit->PopupImage()->Picture());
+  EXPECT_TRUE(edit->ModifiedAfterEnter());
+}
+
 TEST_F(BlobPopupTest, GoldenIconsAndBothPopups) {
   form()->SetBounds(0, 0, 260, 120);
   const BlobKind kinds[] = {BlobKind::bekBlob, BlobKind::bekMemo, BlobKind::bekPict, BlobKind::bekOle};
