@@ -338,6 +338,18 @@ void TcxBlobEditPopupWindow::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   editors::TcxPopupEditPopupWindow::KeyDown(Key, Shift);
 }
 
+void TcxBlobEditPopupWindow::DoPopupControlKey(rtl::Char AKey) {
+  auto* edit = dynamic_cast<TcxCustomBlobEdit*>(GetEdit());
+  TcxPopupMemo* memo = edit ? edit->PopupMemo() : nullptr;
+  if (memo && edit->ActiveProperties()->MemoAutoReplace() && !memo->ActiveProperties()->ReadOnly()) {
+    memo->SetEditingText(String(1, AKey));
+    memo->SetSelStart(1);
+    memo->SetModified(true);
+    return;
+  }
+  editors::TcxPopupEditPopupWindow::DoPopupControlKey(AKey);
+}
+
 // ---- the control ----------------------------------------------------------------------------------
 
 TcxCustomBlobEdit::~TcxCustomBlobEdit() = default;

@@ -230,6 +230,9 @@ class TcxBlobEditPopupWindow : public editors::TcxPopupEditPopupWindow {
 
  protected:
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  // The key that opened the popup: with MemoAutoReplace it replaces a
+  // writable memo's text.
+  void DoPopupControlKey(rtl::Char AKey) override;
 };
 
 // The BLOB editor control: opens a popup memo or image for the memo and

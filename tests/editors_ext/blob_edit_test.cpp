@@ -508,6 +508,27 @@ TEST_F(BlobPopupTest, AClearedPictureIsSavedOnF4AndAnnounced) {
   EXPECT_TRUE(edit->ModifiedAfterEnter());
 }
 
+TEST_F(BlobPopupTest, APrintableKeyOpensThePopupAndIsTypedOrReplacesTheText) {
+  for (bool replace : {false, true}) {
+    TcxBlobEdit* edit = MemoEdit(u"old");
+    edit->Properties()->SetMemoAutoReplace(replace);
+    Key('Q', u"q");
+    ASSERT_TRUE(edit->DroppedDown()) << replace;
+    ASSERT_NE(edit->PopupMemo(), nullptr);
+    const String text = edit->PopupMemo()->EditingText();
+    if (replace) {
+      EXPECT_EQ(text, u"q");
+      EXPECT_EQ(edit->PopupMemo()->SelStart(), 1);
+    } else {
+      EXPECT_NE(text.find(u"old"), String::npos);
+      EXPECT_NE(text.find(u'q'), String::npos);
+    }
+    Key(win::VK_F4);
+    EXPECT_EQ(rtl::VarToStr(edit->EditValue()), text) << "kept with AlwaysSaveData";
+    delete edit;
+  }
+}
+
 TEST_F(BlobPopupTest, GoldenIconsAndBothPopups) {
   form()->SetBounds(0, 0, 260, 120);
   const BlobKind kinds[] = {BlobKind::bekBlob, BlobKind::bekMemo, BlobKind::bekPict, BlobKind::bekOle};
