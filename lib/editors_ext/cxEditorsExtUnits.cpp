@@ -1,5 +1,6 @@
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 
+#include "lib/editors_ext/cxBlobEdit.h"
 #include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
@@ -31,6 +32,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxRichEdit", &cxRichEditUnitStart, &cxRichEditUnitStop},
     {"cxImage", &cxImageEditUnitStart, &cxImageEditUnitStop},
     {"dxCameraControl", nullptr, &dxCameraControlUnitStop},
+    {"cxBlobEdit", &cxBlobEditUnitStart, &cxBlobEditUnitStop},
     {"cxSpinEdit", &cxSpinEditUnitStart, &cxSpinEditUnitStop},
     {"cxTimeEdit", &cxTimeEditUnitStart, &cxTimeEditUnitStop},
     {"cxCurrencyEdit", &cxCurrencyEditUnitStart, &cxCurrencyEditUnitStop},
