@@ -2,6 +2,7 @@
 
 #include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
+#include "lib/editors_ext/cxCalcEdit.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxHyperLinkEdit.h"
@@ -44,6 +45,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxCalendar", nullptr, &cxCalendarUnitStop},
     {"cxLabel", &cxLabelUnitStart, &cxLabelUnitStop},
     {"dxGallery", &dxGalleryUnitStart, nullptr},
+    {"cxCalcEdit", &cxCalcEditUnitStart, &cxCalcEditUnitStop},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/scoped.h"
 
+#include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/editors/cxEditConsts.h"
