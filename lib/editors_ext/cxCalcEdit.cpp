@@ -272,6 +272,18 @@ void TcxCalcEditProperties::Published(rtl::PropTable<TcxCalcEditProperties>& p) 
 
 TcxCustomCalcEdit::~TcxCustomCalcEdit() = default;
 
+void TcxCustomCalcEdit::BeforeDestruction() {
+  // The calculator goes before the popup window it lives in.
+  if (FCalculator) {
+    if (DroppedDown()) CloseUp(editors::TcxEditCloseUpReason::crCancel);
+    TcxPopupCalculator* calculator = FCalculator;
+    FCalculator = nullptr;
+    calculator->SetEdit(nullptr);
+    calculator->Free();
+  }
+  TcxCustomPopupEdit::BeforeDestruction();
+}
+
 void TcxCustomCalcEdit::Initialize() {
   TcxCustomPopupEdit::Initialize();
   FCalculator = rtl::Create<TcxPopupCalculator>(this);

@@ -130,6 +130,7 @@ class TcxCustomCalcEdit : public editors::TcxCustomPopupEdit {
  public:
   using editors::TcxCustomPopupEdit::TcxCustomPopupEdit;
   ~TcxCustomCalcEdit() override;
+  void BeforeDestruction() override;
   TcxCustomCalcEditProperties* ActiveProperties() {
     return static_cast<TcxCustomCalcEditProperties*>(TcxCustomEdit::ActiveProperties());
   }

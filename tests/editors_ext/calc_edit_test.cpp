@@ -223,6 +223,8 @@ TEST_F(CalcEditTest, QuickCloseClosesOnEquals) {
     EXPECT_EQ(edit->DroppedDown(), !quick);
     if (quick) EXPECT_EQ(edit->CloseUpReason(), TcxEditCloseUpReason::crEnter);
     if (edit->DroppedDown()) Key(win::VK_ESCAPE);
+    edit->Free();
+    Process();
   }
 }
 
@@ -249,6 +251,28 @@ TEST_F(CalcEditTest, FilterHelperAndRegistration) {
   EXPECT_TRUE(filter->QuickClose());
   EXPECT_EQ(editors::FilterEditsController()->FindHelper(&TcxCalcEditProperties::classInfo()), helper);
   EXPECT_EQ(rtl::GetClass(u"TcxEditRepositoryCalcItem"), &TcxEditRepositoryCalcItem::classInfo());
+}
+
+}  // namespace
+}  // namespace editors_ext::testing
+
+namespace editors_ext::testing {
+namespace {
+
+// An editor freed with its calculator open or closed takes the calculator
+// and the popup with it.
+TEST_F(CalcEditTest, FreeingTheEditorOpenOrClosed) {
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    auto* edit = PlaceEdit();
+    Focus(edit);
+    if (open) {
+      Key(win::VK_F4);
+      ASSERT_TRUE(edit->DroppedDown());
+    }
+    edit->Free();
+    EXPECT_GE(Process(), 0);
+  }
 }
 
 }  // namespace
