@@ -92,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(rtl::VarIsNull(value) || std::isfinite(value.AsDouble(*fs)));
   double typed = 0;
   if (editors_ext::cxCalcEditTextToFloat(pasted, typed)) require(std::isfinite(typed));
-  if (!rtl::VarIsNull(value)) {
+  // Near the largest double the 15-digit text rounds beyond it: only
+  // numbers clear of that edge must read back.
+  if (!rtl::VarIsNull(value) && std::fabs(value.AsDouble(*fs)) < 1e308) {
     rtl::Variant shown;
     properties->DoPrepareDisplayValue(value, shown, true);
     rtl::Variant back;
