@@ -2,7 +2,9 @@
 // chooses the separators and the currency string, the next bytes up to a
 // zero byte are pressed as keys after the paste, the rest is the pasted
 // UTF-8 text. Nothing may escape a key; the pad ends on a number it can
-// read back, or on its error text in the error state.
+// read back, or on its error text in the error state. The same text goes
+// through the calculator editor's readers: its value is a finite number or
+// Null, and that number's display text reads back.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "lib/core/cxFormats.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors_ext/cxCalc.h"
+#include "lib/editors_ext/cxCalcEdit.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/format.h"
@@ -80,5 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     calc->ButtonClick(static_cast<TcxCalcButtonKind>(data[k] % 28));
   if (calc->Status() == TcxCalcState::csError)
     require(calc->text == core::cxGetResourceString(&editors::scxSCalcError));
+
+  static editors_ext::TcxCalcEditProperties* properties = rtl::Create<editors_ext::TcxCalcEditProperties>(nullptr);
+  properties->SetUseThousandSeparator((data[0] & 0x40) != 0);
+  properties->SetScientificFormat((data[0] & 0x20) != 0);
+  rtl::Variant value;
+  properties->TextToValue(pasted, value);
+  require(rtl::VarIsNull(value) || std::isfinite(value.AsDouble(*fs)));
+  double typed = 0;
+  if (editors_ext::cxCalcEditTextToFloat(pasted, typed)) require(std::isfinite(typed));
+  // Near the largest double the 15-digit text rounds beyond it: only
+  // numbers clear of that edge must read back.
+  if (!rtl::VarIsNull(value) && std::fabs(value.AsDouble(*fs)) < 1e308) {
+    rtl::Variant shown;
+    properties->DoPrepareDisplayValue(value, shown, true);
+    rtl::Variant back;
+    require(properties->TextToValue(rtl::VarToStr(shown), back) && !rtl::VarIsNull(back));
+  }
   return 0;
 }

@@ -114,7 +114,9 @@ bool TcxCustomCalculator::IsDefaultButton(TcxCalcButtonKind AKind) {
 void TcxCustomCalculator::SetAutoFontSize(bool AValue) {
   if (FAutoFontSize == AValue) return;
   FAutoFontSize = AValue;
-  Resize();
+  // Without a window there is no font to measure; the window's first
+  // resize lays the pad out.
+  if (HandleAllocated()) Resize();
 }
 
 void TcxCustomCalculator::SetFocusRectVisible(bool AValue) {

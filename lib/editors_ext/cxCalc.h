@@ -137,6 +137,7 @@ class TcxCustomCalculator : public lookandfeel::TcxControl {
   void UpdateMemoryButtons();
   void InvalidateMemoryButtons();
   void ResetOperands();
+  void ResetPressedButton() { FPressedButton = TcxCalcButtonKind::cbNone; }
 
  private:
   friend class TcxCalcEditButtonViewInfo;

@@ -3,6 +3,7 @@
 #include "lib/editors_ext/cxBlobEdit.h"
 #include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
+#include "lib/editors_ext/cxCalcEdit.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxDateEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
@@ -48,6 +49,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxLabel", &cxLabelUnitStart, &cxLabelUnitStop},
     {"dxGallery", &dxGalleryUnitStart, nullptr},
     {"cxDateEdit", &cxDateEditUnitStart, &cxDateEditUnitStop},
+    {"cxCalcEdit", &cxCalcEditUnitStart, &cxCalcEditUnitStop},
 };
 
 }  // namespace

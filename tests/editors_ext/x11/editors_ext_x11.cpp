@@ -20,6 +20,7 @@
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/data/cxDataUnits.h"
 #include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors_ext/cxCalcEdit.h"
 #include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxDateEdit.h"
@@ -502,6 +503,23 @@ void dateEditDropDown(X11Stage& stage) {
   check(edit->Date() == day + rtl::EncodeTime(14, 30, 0, 0), "Esc changes nothing");
 }
 
+void calcEditTyping(X11Stage& stage) {
+  auto* edit = stage.Place<editors_ext::TcxCalcEdit>(20, 200, 120, 21);
+  stage.Click(edit, ui::TPoint{10, 10}, [&] { return edit->Focused(); });
+  check(edit->Focused(), "a click focuses the calculator editor");
+  stage.Key(XK_F4);
+  loopUntil([&] { return edit->DroppedDown() && edit->Calculator()->Focused(); });
+  check(edit->DroppedDown(), "F4 drops the calculator down");
+  stage.Type("9-2");
+  loopUntil([&] { return edit->Text() == u"2"; });
+  check(edit->Text() == u"2", "typed digits show in the editor (" + rtl::StringToUtf8(edit->Text()) + ")");
+  stage.Key(XK_Return);
+  loopUntil([&] { return !edit->DroppedDown(); });
+  check(!edit->DroppedDown() && edit->Text() == u"7",
+        "Return computes 9-2 and closes with 7 (" + rtl::StringToUtf8(edit->Text()) + ")");
+  edit->Free();
+}
+
 const X11Check kChecks[] = {
     {"check box", &checkBoxClick},
     {"toggle switch drag", &toggleSwitchDrag},
@@ -513,6 +531,7 @@ const X11Check kChecks[] = {
     {"rich text through the clipboard", &richClipboard},
     {"touch calendar wheels", &touchCalendarWheels},
     {"date editor drop-down", &dateEditDropDown},
+    {"calculator editor typing", &calcEditTyping},
 };
 
 }  // namespace
