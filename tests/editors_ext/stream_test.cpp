@@ -13,22 +13,10 @@
 #include "platform/rtl/streams.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/editors_ext/stream_host.h"
 
 namespace editors_ext::testing {
 namespace {
-
-// A component holding one properties object, as an editor does.
-template <class P>
-class ValueEditorStreamHost : public rtl::TComponent {
- public:
-  explicit ValueEditorStreamHost(rtl::TComponent* AOwner)
-      : rtl::TComponent(AOwner), FProperties(rtl::Create<P>(this)) {}
-  P* Properties() const { return FProperties.get(); }
-  void SetProperties(P* Value) { FProperties->Assign(Value); }
-
- private:
-  Owned<P> FProperties;
-};
 
 class CheckBoxStreamHost : public ValueEditorStreamHost<TcxCheckBoxProperties> {
   RTL_CLASS(CheckBoxStreamHost, rtl::TComponent)
@@ -55,19 +43,6 @@ class ZoomStreamHost : public ValueEditorStreamHost<TdxCustomZoomTrackBarPropert
   rtl::RegisterClass(ZoomStreamHost::classInfo());
   return true;
 }();
-
-std::string valueEditorRoundTrip(rtl::TComponent* ARoot, rtl::TComponent* AFresh) {
-  rtl::TMemoryStream stream;
-  {
-    rtl::TWriter writer(&stream);
-    writer.WriteRootComponent(ARoot);
-  }
-  std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
-  stream.SetPosition(0);
-  rtl::TReader reader(&stream);
-  reader.ReadRootComponent(AFresh);
-  return bytes;
-}
 
 class ValueEditorStream : public editorstest::EditorsTest {};
 

@@ -15,61 +15,36 @@
 #include "platform/rtl/streams.h"
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/editors_ext/stream_host.h"
 
 namespace editors_ext::testing {
 namespace {
 
-// A component holding one properties object, as an editor does.
-template <class P>
-class LinkToggleStreamHost : public rtl::TComponent {
- public:
-  explicit LinkToggleStreamHost(rtl::TComponent* AOwner)
-      : rtl::TComponent(AOwner), FProperties(rtl::Create<P>(this)) {}
-  P* Properties() const { return FProperties.get(); }
-  void SetProperties(P* Value) { FProperties->Assign(Value); }
-
- private:
-  Owned<P> FProperties;
-};
-
-class ToggleStreamHost : public LinkToggleStreamHost<TdxToggleSwitchProperties> {
+class ToggleStreamHost : public ValueEditorStreamHost<TdxToggleSwitchProperties> {
   RTL_CLASS(ToggleStreamHost, rtl::TComponent)
 
  public:
-  using LinkToggleStreamHost::LinkToggleStreamHost;
+  using ValueEditorStreamHost::ValueEditorStreamHost;
   static void Published(rtl::PropTable<ToggleStreamHost>& p) {
     p.Object("Properties", &ToggleStreamHost::Properties, &ToggleStreamHost::SetProperties);
   }
 };
 
-class HyperLinkStreamHost : public LinkToggleStreamHost<TcxHyperLinkEditProperties> {
+class HyperLinkStreamHost : public ValueEditorStreamHost<TcxHyperLinkEditProperties> {
   RTL_CLASS(HyperLinkStreamHost, rtl::TComponent)
 
  public:
-  using LinkToggleStreamHost::LinkToggleStreamHost;
+  using ValueEditorStreamHost::ValueEditorStreamHost;
   static void Published(rtl::PropTable<HyperLinkStreamHost>& p) {
     p.Object("Properties", &HyperLinkStreamHost::Properties, &HyperLinkStreamHost::SetProperties);
   }
 };
 
-[[maybe_unused]] const bool kLinkToggleStreamHostsRegistered = [] {
+[[maybe_unused]] const bool kToggleLinkStreamHostsRegistered = [] {
   rtl::RegisterClass(ToggleStreamHost::classInfo());
   rtl::RegisterClass(HyperLinkStreamHost::classInfo());
   return true;
 }();
-
-std::string linkToggleRoundTrip(rtl::TComponent* ARoot, rtl::TComponent* AFresh) {
-  rtl::TMemoryStream stream;
-  {
-    rtl::TWriter writer(&stream);
-    writer.WriteRootComponent(ARoot);
-  }
-  std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
-  stream.SetPosition(0);
-  rtl::TReader reader(&stream);
-  reader.ReadRootComponent(AFresh);
-  return bytes;
-}
 
 std::size_t streamWordCount(const std::string& AText, const std::string& AWord) {
   std::size_t count = 0;
@@ -82,7 +57,7 @@ class LinkToggleStream : public editorstest::EditorsTest {};
 TEST_F(LinkToggleStream, ToggleSwitchIndicatorComesBackAndDefaultsStayOut) {
   Owned<ToggleStreamHost> plain{rtl::Create<ToggleStreamHost>(nullptr)};
   Owned<ToggleStreamHost> plainBack{rtl::Create<ToggleStreamHost>(nullptr)};
-  const std::string plainBytes = linkToggleRoundTrip(plain.get(), plainBack.get());
+  const std::string plainBytes = valueEditorRoundTrip(plain.get(), plainBack.get());
   for (const char* name : {"OffText", "OnText", "Kind", "Position", "Alignment", "ValueChecked"})
     EXPECT_EQ(plainBytes.find(name), std::string::npos) << name;
   EXPECT_EQ(plainBack->Properties()->Alignment(), ui::TAlignment::taRightJustify);
@@ -95,7 +70,7 @@ TEST_F(LinkToggleStream, ToggleSwitchIndicatorComesBackAndDefaultsStayOut) {
   p->SetAlignment(ui::TAlignment::taLeftJustify);
   p->SetValueChecked(Variant(u"S"));
   Owned<ToggleStreamHost> back{rtl::Create<ToggleStreamHost>(nullptr)};
-  const std::string bytes = linkToggleRoundTrip(host.get(), back.get());
+  const std::string bytes = valueEditorRoundTrip(host.get(), back.get());
   EXPECT_NE(bytes.find("OnText"), std::string::npos);
   EXPECT_EQ(bytes.find("OffText"), std::string::npos);
   TdxToggleSwitchProperties* q = back->Properties();
@@ -110,7 +85,7 @@ TEST_F(LinkToggleStream, ToggleSwitchIndicatorComesBackAndDefaultsStayOut) {
 TEST_F(LinkToggleStream, HyperLinkPrefixIsWrittenOnceAndOnlyWhenItDiffers) {
   Owned<HyperLinkStreamHost> plain{rtl::Create<HyperLinkStreamHost>(nullptr)};
   Owned<HyperLinkStreamHost> plainBack{rtl::Create<HyperLinkStreamHost>(nullptr)};
-  const std::string plainBytes = linkToggleRoundTrip(plain.get(), plainBack.get());
+  const std::string plainBytes = valueEditorRoundTrip(plain.get(), plainBack.get());
   for (const char* name : {"Prefix", "LinkColor", "UsePrefix", "AutoComplete", "SingleClick", "StartKey"})
     EXPECT_EQ(plainBytes.find(name), std::string::npos) << name;
 
@@ -121,7 +96,7 @@ TEST_F(LinkToggleStream, HyperLinkPrefixIsWrittenOnceAndOnlyWhenItDiffers) {
   p->SetSingleClick(true);
   p->SetUsePrefix(TcxHyperLinkEditUsePrefix::upNever);
   Owned<HyperLinkStreamHost> back{rtl::Create<HyperLinkStreamHost>(nullptr)};
-  const std::string bytes = linkToggleRoundTrip(host.get(), back.get());
+  const std::string bytes = valueEditorRoundTrip(host.get(), back.get());
   EXPECT_EQ(streamWordCount(bytes, "Prefix"), 2u);  // "Prefix" and "UsePrefix"
   EXPECT_EQ(bytes.find("AutoComplete"), std::string::npos);
   TcxHyperLinkEditProperties* q = back->Properties();
