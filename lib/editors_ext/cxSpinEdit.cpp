@@ -660,6 +660,73 @@ void TcxSpinEditViewData::CalculateButtonNativeInfo(TcxEditButtonViewInfo* AButt
   d.BackgroundPartiallyTransparent = false;
 }
 
+// ---- flat button borders --------------------------------------------------------------------------
+
+namespace {
+
+using BP = TcxSpinEditButtonBorderPosition;
+// Per ButtonsPosition (sbpHorzLeftRight, sbpHorzRight, sbpVert), per button 0..1.
+constexpr BP AButtonPositionA[3][2] = {
+    {BP::bbpLeftEdge, BP::bbpRightEdge},
+    {BP::bbpFirst, BP::bbpLast},
+    {BP::bbpLower, BP::bbpUpper},
+};
+// The same with the fast buttons shown, per button 0..3.
+constexpr BP AFastButtonPositionA[3][4] = {
+    {BP::bbpMiddle, BP::bbpFirst, BP::bbpLeftEdge, BP::bbpLast},
+    {BP::bbpMiddle, BP::bbpMiddle, BP::bbpFirst, BP::bbpLast},
+    {BP::bbpMiddleLower, BP::bbpMiddleUpper, BP::bbpFirst, BP::bbpLast},
+};
+
+}  // namespace
+
+TcxSpinEditButtonBorderPosition cxSpinEditButtonBorderPosition(TcxSpinEditButtonsPosition APosition,
+                                                               bool AShowFastButtons, int AButtonIndex) {
+  const int position = std::clamp(int(APosition), 0, 2);
+  if (AShowFastButtons) return AFastButtonPositionA[position][std::clamp(AButtonIndex, 0, 3)];
+  return AButtonPositionA[position][std::clamp(AButtonIndex, 0, 1)];
+}
+
+TcxSpinEditButtonBorderSides cxSpinEditButtonBorderSides(TcxSpinEditButtonBorderPosition ABorderPosition) {
+  using core::bBottom;
+  using core::bLeft;
+  using core::bRight;
+  using core::bTop;
+  constexpr core::TcxBorders all = core::cxBordersAll;
+  switch (ABorderPosition) {
+    case BP::bbpLeftEdge: return {all, {}, {bRight}};
+    case BP::bbpRightEdge: return {all, {}, {bLeft}};
+    case BP::bbpFirst: return {all, {}, {bLeft, bRight}};
+    case BP::bbpMiddle: return {{bTop, bRight, bBottom}, {bLeft}, {bLeft, bRight}};
+    case BP::bbpLast: return {{bTop, bRight, bBottom}, {bLeft}, {bLeft}};
+    case BP::bbpUpper: return {all, {}, {bLeft, bBottom}};
+    case BP::bbpLower: return {{bLeft, bRight, bBottom}, {bTop}, {bLeft, bTop}};
+    case BP::bbpMiddleUpper: return {{bTop, bRight, bBottom}, {bLeft}, {bLeft, bRight, bBottom}};
+    case BP::bbpMiddleLower: return {{bRight, bBottom}, {bLeft, bTop}, {bLeft, bRight, bTop}};
+  }
+  return {all, {}, {}};
+}
+
+void cxSpinEditHotFlatColors(TcxEditButtonState AState, bool ABrushAssigned, TColor& ABrushColor,
+                             TColor& AArrowColor) {
+  switch (AState) {
+    case TcxEditButtonState::ebsPressed:
+      ABrushColor = ui::clBtnText;
+      AArrowColor = ui::clBtnHighlight;
+      break;
+    case TcxEditButtonState::ebsSelected:
+      ABrushColor = ui::clBtnShadow;
+      // On an assigned brush the highlight could vanish; the shadow stays seen.
+      AArrowColor = ABrushAssigned ? ui::clBtnShadow : ui::clBtnHighlight;
+      break;
+    case TcxEditButtonState::ebsDisabled:
+    case TcxEditButtonState::ebsNormal:
+      ABrushColor = ui::clBtnFace;
+      AArrowColor = ui::clBtnText;
+      break;
+  }
+}
+
 // ---- TcxSpinEditViewInfo -------------------------------------------------------------------------
 
 void TcxSpinEditViewInfo::Assign(lookandfeel::TcxContainerViewInfo* Source) {
@@ -705,6 +772,41 @@ void TcxSpinEditViewInfo::DrawNativeButtonBackground(core::TcxCanvas* ACanvas, T
   if (!theme || AButton->Data.NativePart == 0) return;
   core::DrawThemeBackground(theme, ACanvas->Handle(), AButton->Data.NativePart, AButton->Data.NativeState,
                             AButton->Bounds);
+}
+
+void TcxSpinEditViewInfo::DrawHotFlatButtonBorder(core::TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, TRect& R,
+                                                  TColor& APenColor, TColor& ABrushColor) {
+  const bool assigned = AButton->Data.Transparent;
+  cxSpinEditHotFlatColors(AButton->Data.State, assigned, ABrushColor, APenColor);
+  if (assigned) ABrushColor = AButton->Data.BackgroundColor;
+  const TcxSpinEditButtonBorderSides sides =
+      cxSpinEditButtonBorderSides(cxSpinEditButtonBorderPosition(ButtonsPosition, ShowFastButtons, AButton->ButtonIndex));
+  editors::DrawButtonBorder(ACanvas, R, sides.Outer, ui::clBtnShadow);
+  editors::DrawButtonBorder(ACanvas, R, sides.Shared, ABrushColor);
+}
+
+void TcxSpinEditViewInfo::DrawUltraFlatButtonBorder(core::TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton,
+                                                    bool AIsOffice11, TRect& R, TRect& AContentRect,
+                                                    TColor& APenColor, TColor& ABrushColor) {
+  const TcxEditButtonState state = AButton->Data.State;
+  const bool highlighted = state == TcxEditButtonState::ebsPressed || state == TcxEditButtonState::ebsSelected;
+  const bool bordered = IsInplace ? PaintOptions.contains(editors::TcxEditPaintOption::epoHasExternalBorder)
+                                  : EditBorderStyle != editors::TcxEditBorderStyle::ebsNone;
+  // A button at rest keeps the editor's own full frame; only a hot or
+  // pressed one marks the sides it shares with the text and its neighbours.
+  if (!highlighted || !bordered) {
+    editors::TcxCustomTextEditViewInfo::DrawUltraFlatButtonBorder(ACanvas, AButton, AIsOffice11, R, AContentRect,
+                                                                  APenColor, ABrushColor);
+    return;
+  }
+  APenColor = ui::clBtnText;
+  ABrushColor = AButton->Data.Transparent
+                    ? AButton->Data.BackgroundColor
+                    : editors::GetEditButtonHighlightColor(state == TcxEditButtonState::ebsPressed, AIsOffice11);
+  const TcxSpinEditButtonBorderSides sides =
+      cxSpinEditButtonBorderSides(cxSpinEditButtonBorderPosition(ButtonsPosition, ShowFastButtons, AButton->ButtonIndex));
+  editors::DrawButtonBorder(ACanvas, R, sides.Facing, editors::GetEditBorderHighlightColor(AIsOffice11));
+  AContentRect = R;
 }
 
 void TcxSpinEditViewInfo::DrawButtonContent(core::TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton,

@@ -195,6 +195,40 @@ class TcxSpinEditProperties : public TcxCustomSpinEditProperties {
   }
 };
 
+// ---- flat button borders --------------------------------------------------------------------------
+
+// Where a spin button sits among the text and its neighbours; each names the
+// sides of the button's flat borders.
+enum class TcxSpinEditButtonBorderPosition {
+  bbpLeftEdge,     // alone at the editor's left edge, the text to its right
+  bbpRightEdge,    // alone at the editor's right edge, the text to its left
+  bbpFirst,        // first of a row: the text (or a button) left, a button right
+  bbpMiddle,       // a button on either side, or a button left and the text right
+  bbpLast,         // last of a row, a button to its left
+  bbpUpper,        // the upper of a stacked pair beside the text
+  bbpLower,        // the lower of a stacked pair beside the text
+  bbpMiddleUpper,  // the upper of a stacked pair between two buttons
+  bbpMiddleLower   // the lower of a stacked pair between two buttons
+};
+
+struct TcxSpinEditButtonBorderSides {
+  // Hot-flat: Outer in the button shadow, Shared in the button brush (the
+  // neighbour's outer line already parts them, so the line is not doubled).
+  core::TcxBorders Outer;
+  core::TcxBorders Shared;
+  // Ultra-flat: the sides toward the text or a neighbouring button.
+  core::TcxBorders Facing;
+};
+
+// The border position of button AButtonIndex (0 backward .. 3 fast forward).
+TcxSpinEditButtonBorderPosition cxSpinEditButtonBorderPosition(TcxSpinEditButtonsPosition APosition,
+                                                               bool AShowFastButtons, int AButtonIndex);
+TcxSpinEditButtonBorderSides cxSpinEditButtonBorderSides(TcxSpinEditButtonBorderPosition ABorderPosition);
+// Hot-flat colours of a button in AState; ABrushAssigned when the button
+// takes an assigned brush (a transparent button shows the editor's colour).
+void cxSpinEditHotFlatColors(editors::TcxEditButtonState AState, bool ABrushAssigned, ui::TColor& ABrushColor,
+                             ui::TColor& AArrowColor);
+
 // ---- window-less parts -------------------------------------------------------------------------
 
 class TcxSpinEditViewInfo : public editors::TcxCustomTextEditViewInfo {
@@ -216,6 +250,11 @@ class TcxSpinEditViewInfo : public editors::TcxCustomTextEditViewInfo {
   void InternalPaint(core::TcxCanvas* ACanvas) override;
   void DrawButtonContent(core::TcxCanvas* ACanvas, editors::TcxEditButtonViewInfo* AButton, const TRect& AContentRect,
                          ui::TColor APenColor, ui::TColor ABrushColor, bool ANeedOffsetContent) override;
+  void DrawHotFlatButtonBorder(core::TcxCanvas* ACanvas, editors::TcxEditButtonViewInfo* AButton, TRect& R,
+                               ui::TColor& APenColor, ui::TColor& ABrushColor) override;
+  void DrawUltraFlatButtonBorder(core::TcxCanvas* ACanvas, editors::TcxEditButtonViewInfo* AButton, bool AIsOffice11,
+                                 TRect& R, TRect& AContentRect, ui::TColor& APenColor,
+                                 ui::TColor& ABrushColor) override;
   // A native spin part takes no room and carries its own arrow.
   void DrawNativeButtonBorder(core::TcxCanvas* ACanvas, editors::TcxEditButtonViewInfo* AButton, TRect& R,
                               TRect& AContentRect) override;
