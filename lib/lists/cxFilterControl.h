@@ -18,6 +18,7 @@
 #include "lib/data/cxFilter.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxFilterControlUtils.h"
+#include "lib/core/cxFormats.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/lists/dxCustomListBox.h"
 #include "lib/lookandfeel/cxControls.h"
@@ -322,7 +323,9 @@ class IcxFilterControlDialog {
   ~IcxFilterControlDialog() = default;
 };
 
-class TcxCustomFilterControl : public lookandfeel::TcxControl, public lookandfeel::IcxMouseTrackingCaller {
+class TcxCustomFilterControl : public lookandfeel::TcxControl,
+                               public lookandfeel::IcxMouseTrackingCaller,
+                               public core::IcxFormatControllerListener {
   RTL_CLASS(TcxCustomFilterControl, lookandfeel::TcxControl)
 
  public:
@@ -429,6 +432,8 @@ class TcxCustomFilterControl : public lookandfeel::TcxControl, public lookandfee
   // IcxMouseTrackingCaller
   void MouseLeave() override;
   void Scroll(lookandfeel::TScrollBarKind AScrollBarKind, ui::TScrollCode AScrollCode, int& AScrollPos) override;
+  // IcxFormatControllerListener: values are shown in the regional formats.
+  void FormatChanged() override { LayoutChanged(); }
 
  protected:
   virtual void DoLayoutChange();

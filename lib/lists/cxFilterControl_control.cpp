@@ -48,9 +48,11 @@ TcxCustomFilterControl::TcxCustomFilterControl(rtl::TComponent* AOwner) : lookan
   FNullString = FLocalizedNullString;
   SetParentColor(false);
   SetColor(ui::clBtnFace);
+  core::cxFormatController()->AddListener(this);
 }
 
 TcxCustomFilterControl::~TcxCustomFilterControl() {
+  if (core::cxFormatControllerAssigned()) core::cxFormatController()->RemoveListener(this);
   lookandfeel::EndMouseTracking(this);
   DestroyInternalControls();
   FRows.clear();

@@ -10,9 +10,13 @@
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/locale.h"
+#include "platform/rtl/scoped.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
+#include "platform/win/system.h"
 #include "tests/lists/filter_control_form.h"
 #include "tests/lookandfeel/control_fixture.h"
 #include "tests/support/golden.h"
@@ -154,6 +158,61 @@ TEST_F(FilterControlTest, LocalizeKeepsANullTextTheUserSet) {
   auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(row->Values()->Values(0)->ValueViewInfo());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->Text, u"(nada)");
+}
+
+// A change of the regional settings reaches every builder alive, and only
+// those: the value texts follow the new date and number formats.
+TEST_F(FilterControlTest, ARegionalSettingsChangeRetextsTheValues) {
+  const rtl::LCID savedUser = rtl::GetUserDefaultLCID();
+  const rtl::LCID savedThread = rtl::GetThreadLocale();
+  rtl::ScopeExit restore([&] {
+    rtl::ClearLocaleUserOverrides();
+    rtl::SetUserDefaultLCID(savedUser);
+    rtl::SetThreadLocale(savedThread);
+    win::BroadcastLocaleChange();
+  });
+  // The controller's window must live on this test's screen to hear the
+  // broadcast: begin with a new controller and a builder made after it.
+  builder->Free();
+  core::cxFormatsUnitStop();
+  builder = BuildFilterForm(form(), link);
+  rtl::SetUserDefaultLCID(rtl::LOCALE_EN_US);
+  win::BroadcastLocaleChange();
+  Process();
+  using FOK = data::TcxFilterOperatorKind;
+  data::TcxFilterCriteria* c = link->GetCriteria();
+  c->Clear();
+  c->AddItem(nullptr, link->LinkOf(2), FOK::foEqual, rtl::VarFromDateTime(rtl::EncodeDate(2026, 3, 4)), u"");
+  c->AddItem(nullptr, link->LinkOf(2), FOK::foBetween,
+             data::VarBetweenArrayCreate(rtl::VarFromDateTime(rtl::EncodeDate(2026, 1, 31)),
+                                         rtl::VarFromDateTime(rtl::EncodeDate(2026, 12, 1))),
+             u"");
+  builder->UpdateFilter();
+  Process();
+  const std::string before =
+      "Filter AND <root>\n"
+      "... Data equals 3/4/2026\n"
+      "... Data between 1/31/2026and12/1/2026\n"
+      "press the button to add a new condition";
+  ASSERT_EQ(RowTexts(builder), before);
+  const int equalsRight = builder->Rows(1)->Condition()->Values()->Values(0)->ValueRect.right;
+
+  // A second builder, freed before the change, must hear nothing of it.
+  const int listeners = core::cxFormatController()->ListenerCount();
+  rtl::Create<TcxFilterControl>(nullptr)->Free();
+  EXPECT_EQ(core::cxFormatController()->ListenerCount(), listeners);
+
+  rtl::SetUserDefaultLCID(rtl::LOCALE_PT_BR);
+  EXPECT_EQ(RowTexts(builder), before);  // not announced yet
+  win::BroadcastLocaleChange();
+  Process();
+  EXPECT_EQ(RowTexts(builder),
+            "Filter AND <root>\n"
+            "... Data equals 04/03/2026\n"
+            "... Data between 31/01/2026and01/12/2026\n"
+            "press the button to add a new condition");
+  // The layout followed the longer texts.
+  EXPECT_GT(builder->Rows(1)->Condition()->Values()->Values(0)->ValueRect.right, equalsRight);
 }
 
 TEST_F(FilterControlTest, TabAndArrowsMoveThroughTheParts) {
