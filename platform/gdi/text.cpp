@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/impl/font_output.h"
+#include "platform/gdi/impl/thread_scratch.h"
 #include "platform/rtl/ustring.h"
 
 namespace gdi {
@@ -74,7 +75,9 @@ void fillSurfaceRect(Painter& p, const RECT& rc, COLORREF color, const RECT* lim
 void outputLine(DC& dc, FontInstance& font, const ShapedText& text, const LineOutput& out) {
   if (dc.pathOpen) {
     // Inside a path text adds its glyph outlines and draws nothing.
-    thread_local std::vector<OutlineFigure> figures;
+    struct FiguresTag;
+    std::optional<std::vector<OutlineFigure>> spare;
+    std::vector<OutlineFigure>& figures = impl::threadScratch<std::vector<OutlineFigure>, FiguresTag>(spare);
     glyphOutlines(font, text, out.placement, figures);
     for (const OutlineFigure& f : figures) {
       if (f.size() < 2) continue;
@@ -94,7 +97,9 @@ void outputLine(DC& dc, FontInstance& font, const ShapedText& text, const LineOu
   RECT limit = surfaceBounds(p.surface());
   if (out.limit) limit = intersect(limit, *out.limit);
   if (limit.left >= limit.right || limit.top >= limit.bottom) return;
-  thread_local CoverageMask mask;
+  struct MaskTag;
+  std::optional<CoverageMask> maskSpare;
+  CoverageMask& mask = impl::threadScratch<CoverageMask, MaskTag>(maskSpare);
   if (out.opaqueCell) {
     int width = text.width;
     if (out.placement.dx) {

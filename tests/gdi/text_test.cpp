@@ -3,6 +3,7 @@
 // and rotation.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -947,6 +948,38 @@ TEST(TextGolden, SampleSheet) {
   options.channelTolerance = 48;
   options.maxDifferingPixels = 200;
   EXPECT_GOLDEN(c.Image(), "gdi", "text_sheet", options);
+}
+
+}  // namespace
+
+namespace {
+
+// Text measured and drawn while the process exits (a control freed by an
+// exit handler recalculating its layout) comes out as it did before: the
+// thread's shaping buffers are gone by then and must not be written.
+int gWidthBeforeExit = 0;
+
+int DrawnWidth() {
+  Canvas c(200, 40);
+  Font f(c.dc(), u"DejaVu Sans", -16);
+  RECT r{0, 0, 200, 40};
+  DrawTextW(c.dc(), u"Abastecimentos", -1, &r, DT_SINGLELINE);
+  RECT calc{0, 0, 0, 0};
+  DrawTextW(c.dc(), u"Abastecimentos", -1, &calc, DT_SINGLELINE | DT_CALCRECT);
+  return Extent(c.dc(), u"Abastecimentos").cx == calc.right ? calc.right : -1;
+}
+
+[[noreturn]] void MeasureNowAndAtExit() {
+  gWidthBeforeExit = DrawnWidth();
+  std::atexit([] {
+    if (DrawnWidth() != gWidthBeforeExit) std::_Exit(3);
+  });
+  std::exit(gWidthBeforeExit > 0 ? 0 : 4);
+}
+
+TEST(TextAtExit, MeasuredAndDrawnByAnExitHandlerAsBefore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(MeasureNowAndAtExit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

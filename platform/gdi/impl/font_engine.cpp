@@ -2,6 +2,7 @@
 // LOGFONTW, shaping with whole-pixel advances and coverage rendering.
 #include <mutex>
 #include "platform/gdi/impl/font_engine.h"
+#include "platform/gdi/impl/thread_scratch.h"
 
 #include <fontconfig/fontconfig.h>
 #include <harfbuzz/hb.h>
@@ -436,9 +437,14 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
     }
   }
 
-  thread_local std::string utf8;
-  thread_local std::vector<int> offsets;
-  thread_local std::vector<int> unitOfByte;
+  struct Utf8Tag;
+  struct OffsetsTag;
+  struct UnitOfByteTag;
+  std::optional<std::string> utf8Spare;
+  std::optional<std::vector<int>> offsetsSpare, unitOfByteSpare;
+  std::string& utf8 = threadScratch<std::string, Utf8Tag>(utf8Spare);
+  std::vector<int>& offsets = threadScratch<std::vector<int>, OffsetsTag>(offsetsSpare);
+  std::vector<int>& unitOfByte = threadScratch<std::vector<int>, UnitOfByteTag>(unitOfByteSpare);
   utf16ToUtf8(s, n, utf8, offsets);
   unitOfByte.assign(utf8.size() + 1, 0);
   for (int i = n - 1; i >= 0; --i) unitOfByte[std::size_t(offsets[std::size_t(i)])] = i;
@@ -494,7 +500,9 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
 }
 
 int lineWidth(FontInstance& font, const char16_t* s, int n) {
-  thread_local ShapedText shaped;
+  struct LineWidthTag;
+  std::optional<ShapedText> spare;
+  ShapedText& shaped = threadScratch<ShapedText, LineWidthTag>(spare);
   shapeLine(font, s, n, shaped);
   const int w = shaped.width;
   shapeLine(font, s, 0, shaped);  // drop the font references
@@ -586,7 +594,9 @@ void renderCoverage(FontInstance& font, const ShapedText& text, const TextPlacem
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
 
   if (where.drawGlyphs && !text.glyphs.empty()) {
-    thread_local std::vector<cairo_glyph_t> run;
+    struct GlyphRunTag;
+    std::optional<std::vector<cairo_glyph_t>> spare;
+    std::vector<cairo_glyph_t>& run = threadScratch<std::vector<cairo_glyph_t>, GlyphRunTag>(spare);
     std::size_t i = 0;
     while (i < text.glyphs.size()) {
       const int r = text.glyphs[i].run;
