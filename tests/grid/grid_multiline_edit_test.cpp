@@ -183,6 +183,24 @@ TEST_F(MultiLineEdit, StopsAtTheBottomOfTheView) {
   EXPECT_EQ(memo->BoundsRect().bottom, view->Info()->ClientBounds().bottom);
 }
 
+// A recalculation places the editor over its cell again; the typed text
+// keeps its height, and an editor not yet typed into goes back to its cell.
+TEST_F(MultiLineEdit, KeepsItsGrownHeightThroughARecalculation) {
+  typeInto(3, kLongText);
+  editors_ext::TcxAutoHeightInplaceEdit* memo = editing()->MultiLineEdit();
+  ASSERT_EQ(editing()->Edit(), memo);
+  const ui::TRect grown = memo->BoundsRect();
+  ASSERT_GT(grown.bottom - grown.top, cellBounds(3, 2).bottom - cellBounds(3, 2).top);
+  view->SizeChanged();
+  Process();
+  ASSERT_TRUE(view->Controller()->IsEditing());
+  EXPECT_EQ(memo->BoundsRect(), grown);
+  EXPECT_EQ(memo->Text(), kLongText);
+  // With AlwaysShowEditor the memo still closes on a record change.
+  view->OptionsBehavior()->SetAlwaysShowEditor(true);
+  EXPECT_TRUE(editing()->GetHideEditOnFocusedRecordChange());
+}
+
 TEST_F(MultiLineEdit, GoldenGrownOverItsRow) {
   typeInto(3, kLongText);
   editors_ext::TcxAutoHeightInplaceEdit* memo = editing()->MultiLineEdit();
