@@ -1021,6 +1021,14 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   int FVisibleRecordCountMeasureCount = 0;
 };
 
+}  // namespace grid
+
+namespace editors_ext {
+class TcxAutoHeightInplaceEdit;
+}  // namespace editors_ext
+
+namespace grid {
+
 // ---- in-place editing -------------------------------------------------------------------------------
 // Shows, places, feeds and hides the one in-place editor of a record-based
 // view over its focused cell. The editor stays in the base's list for reuse
@@ -1040,6 +1048,10 @@ class TcxGridEditingController : public editors::TcxCustomEditingController {
   bool EditingItemSetting() const { return FEditingItemSetting; }
   bool IsEditAutoHeight() const { return FIsEditAutoHeight; }
   TcxInplaceEditAutoHeight GetAutoHeight();
+  // The memo that stands in for the item's editor while a cell grows with
+  // its text; it lives as long as the controller.
+  editors_ext::TcxAutoHeightInplaceEdit* MultiLineEdit() const { return FMultiLineEdit; }
+  int MultiLineEditMinHeight() const { return FMultiLineEditMinHeight; }
 
   void ShowEdit() override;
   void ShowEdit(TcxCustomGridTableItem* AItem);
@@ -1054,9 +1066,11 @@ class TcxGridEditingController : public editors::TcxCustomEditingController {
   virtual bool CanUseAutoHeightEditor();
   virtual void AfterViewInfoCalculate();
   virtual void BeforeViewInfoCalculate();
+  virtual editors_ext::TcxAutoHeightInplaceEdit* CreateMultilineEdit();
   virtual void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift);
   virtual void FocusedRecordChanged();
   virtual bool GetHideEditOnFocusedRecordChange();
+  virtual void InitMultilineEdit();
   virtual void PostEditingData();
   virtual bool PrepareEdit(TcxCustomGridTableItem* AItem, bool AOnMouseEvent);
 
@@ -1073,6 +1087,8 @@ class TcxGridEditingController : public editors::TcxCustomEditingController {
   bool GetIsEditing() override { return FEditingItem != nullptr; }
   void InitEdit() override;
   bool IsNeedInvokeEditChangedEventsBeforePost() override;
+  void MultilineEditTextChanged() override;
+  void StartEditAutoHeight(bool AHeightChanged) override;
   void StartEditingByTimer() override;
   void UpdateInplaceParamsPosition() override;
   data::TcxCustomDataController* GetDataController() override;
@@ -1094,6 +1110,14 @@ class TcxGridEditingController : public editors::TcxCustomEditingController {
   TRect CellEditBoundsToEditBounds(const TRect& R);
   void UpdateEditStyle(TcxGridTableDataCellViewInfo* ACell);
   void ValidateEditVisibility();
+  // Puts the memo in place of the chosen editor when the edit qualifies.
+  void CheckUsingMultilineEdit();
+  void BeforeAssignMultilineEditProperties();
+  void AfterAssignMultilineEditProperties();
+  bool CanUpdateMultilineEditHeight();
+  // The memo's bounds for its text, as the view info allows them.
+  TRect GetAdjustedMultilineEditBounds(const TRect& R);
+  void UpdateMultilineEditBounds(TRect R);
 
  private:
   TcxCustomGridTableController* FController;
@@ -1101,6 +1125,9 @@ class TcxGridEditingController : public editors::TcxCustomEditingController {
   bool FEditingItemSetting = false;
   TcxCustomGridTableItem* FEditShowingTimerItem = nullptr;
   bool FIsEditAutoHeight = false;
+  // Owned; freed like the list's editors, taken off its parent first.
+  editors_ext::TcxAutoHeightInplaceEdit* FMultiLineEdit = nullptr;
+  int FMultiLineEditMinHeight = -1;
   bool FIsEditPlacedInCalculation = false;
   bool FUpdateEditStyleNeeded = false;
 };

@@ -653,6 +653,12 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   virtual int GetNonRecordsAreaHeight(bool ACheckScrollBar);
   virtual TRect GetScrollableAreaBounds() { return ClientBounds(); }
   virtual TRect GetScrollableAreaBoundsForEdit() { return GetScrollableAreaBounds(); }
+  // Where a multi-line editor over the cell may reach for a text of that
+  // height; views whose rows can make room answer.
+  virtual TRect GetMultilineEditorBounds(const TRect& ACellEditBounds, int ACalculatedHeight,
+                                         TcxInplaceEditAutoHeight AAutoHeight) {
+    return ACellEditBounds;
+  }
   virtual TRect GetScrollableAreaBoundsHorz() { return GetScrollableAreaBounds(); }
   virtual TRect GetScrollableAreaBoundsVert() { return GetScrollableAreaBounds(); }
   void GetHScrollBarBounds(TRect& R) override;

@@ -1,6 +1,9 @@
 // In-place editing of a record-based view: the items' editing state, the
 // view's editing events, the table controller's always-show-editor check and
 // the editing controller that shows, places and hides the editor.
+#include <algorithm>
+
+#include "lib/editors_ext/cxMemo.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
@@ -284,7 +287,16 @@ bool TcxCustomGridTableController::WantSpecialKey(rtl::Word AKey) {
 TcxGridEditingController::TcxGridEditingController(TcxCustomGridTableController* AController)
     : editors::TcxCustomEditingController(AController->GridView()), FController(AController) {}
 
-TcxGridEditingController::~TcxGridEditingController() = default;
+TcxGridEditingController::~TcxGridEditingController() {
+  if (!FMultiLineEdit) return;
+  if (Edit() == FMultiLineEdit) SetEdit(nullptr);
+  FMultiLineEdit->SetParent(nullptr);
+  FMultiLineEdit->Free();
+}
+
+editors_ext::TcxAutoHeightInplaceEdit* TcxGridEditingController::CreateMultilineEdit() {
+  return rtl::Create<editors_ext::TcxAutoHeightInplaceEdit>(this);
+}
 
 TcxCustomGridTableView* TcxGridEditingController::GridView() const { return FController->GridView(); }
 
@@ -432,8 +444,9 @@ bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool A
 }
 
 void TcxGridEditingController::InitEdit() {
-  FIsEditAutoHeight = CanUseAutoHeightEditor();
+  CheckUsingMultilineEdit();
   editors::TcxCustomEditingController::InitEdit();
+  if (FIsEditAutoHeight) InitMultilineEdit();
   // The value was loaded while the editor held its layout back, into an
   // inner edit of no width that scrolled its text to the caret; from the
   // start again, the selected text shows from its first character.
@@ -441,6 +454,106 @@ void TcxGridEditingController::InitEdit() {
       text->SetSelStart(0);
     text->SelectAll();
   }
+}
+
+void TcxGridEditingController::CheckUsingMultilineEdit() {
+  FIsEditAutoHeight = CanUseAutoHeightEditor();
+  if (!FIsEditAutoHeight || !Edit()) return;
+  // Made on the first edit that needs it, then kept for the controller's life.
+  if (!FMultiLineEdit) FMultiLineEdit = CreateMultilineEdit();
+  editors::TcxCustomEditProperties* properties = FMultiLineEdit->Properties();
+  properties->BeginUpdate();
+  {
+    rtl::ScopeExit changed([&] { properties->EndUpdate(); });
+    BeforeAssignMultilineEditProperties();
+    properties->Assign(Edit()->ActiveProperties());
+    AfterAssignMultilineEditProperties();
+  }
+  SetEdit(FMultiLineEdit);
+}
+
+void TcxGridEditingController::BeforeAssignMultilineEditProperties() {
+  FMultiLineEdit->SetAutoHeight(static_cast<editors_ext::TcxInplaceEditAutoHeight>(GetAutoHeight()));
+  editors_ext::TcxAutoHeightInplaceEditProperties* properties = FMultiLineEdit->Properties();
+  properties->SetWantReturns(false);
+  TcxCustomGridTableOptionsView* options = GridView()->OptionsView();
+  const ui::TColor border = options->EditAutoHeightBorderColor();
+  FMultiLineEdit->SetBorderColor(border == ui::clDefault ? options->GetGridLineColor() : border);
+  properties->SetScrollBars(ui::TScrollStyle::ssNone);
+  properties->SetVisibleLineCount(0);
+  properties->SetWantTabs(false);
+  properties->SetWordWrap(true);
+}
+
+void TcxGridEditingController::AfterAssignMultilineEditProperties() {
+  editors::TcxCustomEditProperties* properties = FMultiLineEdit->Properties();
+  editors::TcxCustomEdit* edit = Edit();
+  // An editor working from a repository item keeps its own handlers where
+  // the shared properties have none.
+  if (edit->RepositoryItem()) {
+    editors::TcxCustomEditProperties* own = edit->Properties();
+    if (!properties->OnChange) properties->OnChange = own->OnChange;
+    if (!properties->OnEditValueChanged) properties->OnEditValueChanged = own->OnEditValueChanged;
+    if (!properties->OnValidate) properties->OnValidate = own->OnValidate;
+  }
+  properties->SetValidateOnEnter(false);
+}
+
+void TcxGridEditingController::InitMultilineEdit() {
+  TcxCustomGridRecord* record = FController->FocusedRecord();
+  FMultiLineEditMinHeight = record && record->ViewInfo() ? record->ViewInfo()->CalculateMultilineEditMinHeight() : -1;
+}
+
+bool TcxGridEditingController::CanUpdateMultilineEditHeight() {
+  return FIsEditAutoHeight && FMultiLineEdit && Edit() == FMultiLineEdit && CanUpdateEditValue() && !EditHiding();
+}
+
+TRect TcxGridEditingController::GetAdjustedMultilineEditBounds(const TRect& R) {
+  auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(GridView()->ViewInfo());
+  if (!info) return R;
+  return info->GetMultilineEditorBounds(R, std::max(FMultiLineEdit->CalculatedHeight(), FMultiLineEditMinHeight),
+                                        GetAutoHeight());
+}
+
+void TcxGridEditingController::MultilineEditTextChanged() {
+  if (!CanUpdateMultilineEditHeight()) return;
+  const TRect current = FMultiLineEdit->BoundsRect();
+  const TRect bounds = GetAdjustedMultilineEditBounds(current);
+  if (bounds == current) return;
+  switch (GetAutoHeight()) {
+    case TcxInplaceEditAutoHeight::eahEditor:
+      FMultiLineEdit->SetBoundsRect(bounds);
+      break;
+    case TcxInplaceEditAutoHeight::eahRow:
+      if (FMultiLineEdit->ModifiedAfterEnter()) {
+        GridView()->SizeChanged();
+        // The row makes room; the editor does not shrink while typing.
+        if (FMultiLineEdit->Height() < bounds.bottom - bounds.top) FMultiLineEdit->SetHeight(bounds.bottom - bounds.top);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TcxGridEditingController::StartEditAutoHeight(bool AHeightChanged) {
+  if (!FIsEditAutoHeight || !FMultiLineEdit || Edit() != FMultiLineEdit) return;
+  switch (GetAutoHeight()) {
+    case TcxInplaceEditAutoHeight::eahEditor:
+      FMultiLineEdit->Invalidate();
+      break;
+    case TcxInplaceEditAutoHeight::eahRow:
+      if (AHeightChanged) GridView()->SizeChanged();
+      break;
+    default:
+      break;
+  }
+}
+
+void TcxGridEditingController::UpdateMultilineEditBounds(TRect R) {
+  if (EditHiding()) return;
+  if (FMultiLineEdit->ModifiedAfterEnter()) R = GetAdjustedMultilineEditBounds(R);
+  FMultiLineEdit->SetBoundsRect(R);
 }
 
 TRect TcxGridEditingController::CellEditBoundsToEditBounds(const TRect& R) {
@@ -467,7 +580,10 @@ void TcxGridEditingController::DoUpdateEdit() {
     SetEditPlaceBounds(CellEditBoundsToEditBounds(bounds));
   } else {
     if (FUpdateEditStyleNeeded) UpdateEditStyle(cell);
-    Edit()->SetBoundsRect(CellEditBoundsToEditBounds(bounds));
+    if (FIsEditAutoHeight && FMultiLineEdit && Edit() == FMultiLineEdit)
+      UpdateMultilineEditBounds(CellEditBoundsToEditBounds(bounds));
+    else
+      Edit()->SetBoundsRect(CellEditBoundsToEditBounds(bounds));
     GridView()->DoUpdateEdit(FEditingItem, Edit());
   }
 }
@@ -548,8 +664,9 @@ bool TcxGridEditingController::IsNeedInvokeEditChangedEventsBeforePost() {
 
 void TcxGridEditingController::PostEditingData() { GridView()->DataController()->PostEditingData(); }
 
-// The editors of this library lay an in-place value out without a cell
-// position, so there is nothing to hand them.
+// The editors of this library keep no in-place position of their own (their
+// view data lays a value out without an item and record index), so there
+// is nothing to hand them.
 void TcxGridEditingController::UpdateInplaceParamsPosition() {}
 
 data::TcxCustomDataController* TcxGridEditingController::GetDataController() { return GridView()->DataController(); }

@@ -9,6 +9,7 @@
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridDragAndDrop.h"
+#include "platform/rtl/format.h"
 #include "platform/win/constants.h"
 #include "platform/win/input.h"
 #include "tests/grid/support/grid_row_view.h"
