@@ -248,6 +248,49 @@ int cxImageComboItemHeight(core::TcxCanvas* ACanvas, TcxCustomImageComboBoxPrope
   return std::max(ACanvas->TextHeight(u"Wg") + 2, baseHeight);
 }
 
+TcxImageComboItemLayout cxImageComboDrawItem(core::TcxCanvas* ACanvas, TcxCustomImageComboBoxProperties* AProperties,
+                                             int AIndex, const ui::TRect& ARect, ui::TColor ABackground,
+                                             bool AEnabled) {
+  TcxImageComboItemLayout layout;
+  ACanvas->FillRect(ARect, ABackground);
+  TcxImageComboBoxItems* items = AProperties->Items();
+  if (AIndex < 0 || AIndex >= items->Count()) return layout;
+  const TcxImageComboBoxItem* item = items->Items(AIndex);
+  layout.TextRect = ARect;
+  layout.TextRect.left += 2;
+  ui::TCustomImageList* images = AProperties->ListImages();
+  if (images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count()) {
+    bool anyDescription = AProperties->ShowDescriptions();
+    for (int i = 0; !anyDescription && i < items->Count(); ++i)
+      anyDescription = !items->Items(i)->Description().empty();
+    ui::TRect box = ARect;
+    if (anyDescription) {
+      const int boxWidth = images->Width() + 4;
+      if (AProperties->ImageAlign() == TcxImageAlign::iaRight) {
+        box.left = std::max(ARect.left, ARect.right - boxWidth);
+        layout.TextRect.right = box.left;
+      } else {
+        box.right = std::min(ARect.right, ARect.left + boxWidth);
+        layout.TextRect.left = box.right;
+      }
+    } else {
+      layout.TextRect = {};
+    }
+    layout.ImageBox = box;
+    const int x = box.left + (core::cxRectWidth(box) - images->Width()) / 2;
+    const int y = box.top + (core::cxRectHeight(box) - images->Height()) / 2;
+    images->Draw(ACanvas->Canvas(), x, y, item->ImageIndex(), AEnabled);
+  }
+  if (!item->Description().empty() && !core::cxRectIsEmpty(layout.TextRect)) {
+    const int flags = AProperties->MultiLineText() ? core::cxWordBreak | core::cxExpandTabs | core::cxAlignLeft
+                                                   : core::cxSingleLine | core::cxAlignVCenter | core::cxAlignLeft;
+    ACanvas->Brush()->SetStyle(ui::bsClear);
+    ACanvas->DrawText(item->Description(), layout.TextRect, flags, AEnabled);
+    ACanvas->Brush()->SetStyle(ui::bsSolid);
+  }
+  return layout;
+}
+
 // ---- registration ----------------------------------------------------------------------
 
 void cxImageComboBoxUnitStart() {

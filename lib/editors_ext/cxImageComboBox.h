@@ -160,6 +160,20 @@ class TcxImageComboBoxProperties : public TcxCustomImageComboBoxProperties {
 int cxImageComboItemHeight(core::TcxCanvas* ACanvas, TcxCustomImageComboBoxProperties* AProperties, int AIndex,
                            int AListWidth);
 
+// Where a drawn drop-down row put its parts.
+struct TcxImageComboItemLayout {
+  ui::TRect ImageBox{};  // empty without a valid image
+  ui::TRect TextRect{};
+};
+
+// Draws a drop-down row on ABackground: the image centred in a box of its
+// width + 4 at the aligned end (the whole row when no item has a
+// description and descriptions are off), then the description, word-wrapped
+// with multi-line text, else one line centred vertically.
+TcxImageComboItemLayout cxImageComboDrawItem(core::TcxCanvas* ACanvas, TcxCustomImageComboBoxProperties* AProperties,
+                                             int AIndex, const ui::TRect& ARect, ui::TColor ABackground,
+                                             bool AEnabled = true);
+
 // A repository's shared image combo box settings.
 class TcxEditRepositoryImageComboBoxItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryImageComboBoxItem, editors::TcxEditRepositoryItem)

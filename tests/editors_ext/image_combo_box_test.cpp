@@ -13,6 +13,7 @@
 #include "tests/editors/editors_fixture.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/editors_ext/ext_units.h"
+#include "tests/support/golden.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -216,6 +217,84 @@ TEST_F(ImageComboProperties, MultiLineRowsGrowWithTheWrappedDescription) {
   // Wider lists wrap less; no room left beside the image falls back to one line.
   EXPECT_LT(cxImageComboItemHeight(canvas, props.get(), 1, 400), wrapped);
   EXPECT_EQ(cxImageComboItemHeight(canvas, props.get(), 1, 20), std::max(line + 2, 26));
+  props->SetImages(nullptr);
+}
+
+// Three 16x16 squares: red, green, blue.
+std::unique_ptr<ui::TCustomImageList> ColouredImages() {
+  auto list = std::make_unique<ui::TCustomImageList>(16, 16);
+  ui::TBitmap strip;
+  strip.SetPixelFormat(ui::pf24bit);
+  strip.SetSize(48, 16);
+  const ui::TColor colours[] = {ui::clRed, ui::clLime, ui::clBlue};
+  for (int i = 0; i < 3; ++i) {
+    strip.Canvas()->Brush()->SetColor(colours[i]);
+    strip.Canvas()->FillRect(ui::TRect{i * 16, 0, i * 16 + 16, 16});
+  }
+  list->Add(&strip, nullptr);
+  return list;
+}
+
+TEST_F(ImageComboProperties, MultiLineListRowsDrawImagesAndWrappedDescriptions) {
+  constexpr int kWidth = 150;
+  const char16_t* descriptions[] = {u"Diesel", u"Gasoline with ethanol blended for the summer season",
+                                    u"Liquefied petroleum gas"};
+  for (int i = 0; i < 3; ++i) AddItem(Variant(i + 1), descriptions[i], i);
+  auto images = ColouredImages();
+  props->SetImages(images.get());
+  props->SetMultiLineText(true);
+  editorstest::Paper page(kWidth, 160);
+  core::TcxCanvas* canvas = page.c();
+  canvas->Font()->SetName(u"DejaVu Sans");
+  canvas->Font()->SetSize(8);
+  canvas->Font()->SetColor(ui::clBlack);
+  const int line = canvas->TextHeight(u"Wg");
+  const std::uint32_t colours[] = {0xFF0000u, 0x00FF00u, 0x0000FFu};
+  int y = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int height = cxImageComboItemHeight(canvas, props.get(), i, kWidth);
+    const ui::TRect row{0, y, kWidth, y + height};
+    const TcxImageComboItemLayout layout = cxImageComboDrawItem(canvas, props.get(), i, row, ui::clWindow);
+    // The image box at the left, 20 wide, the image in its middle.
+    EXPECT_EQ(layout.ImageBox.right - layout.ImageBox.left, 20) << i;
+    EXPECT_EQ(page.At(10, (row.top + row.bottom) / 2), colours[i]) << i;
+    EXPECT_EQ(layout.TextRect.left, 20);
+    EXPECT_FALSE(core::cxRectIsEmpty(page.Ink(layout.TextRect))) << i;
+    // The text of the row, wrapped to the room beside the image.
+    ui::TRect measured{0, 0, kWidth - 2 - 20, 0};
+    canvas->TextExtent(String(descriptions[i]), measured, core::cxWordBreak | core::cxExpandTabs);
+    EXPECT_EQ(height, std::max(core::cxRectHeight(measured) + 2, 18)) << i;
+    if (i == 1) EXPECT_GE(height, 3 * line);  // the long one takes three lines or more
+    if (i == 0) EXPECT_LT(height, 2 * line);
+    y += height;
+  }
+  EXPECT_GOLDEN(page.Bitmap()->ToImage(), "editors_ext", "image_combo_list_multiline", {16, 40});
+  props->SetImages(nullptr);
+}
+
+TEST_F(ImageComboProperties, RowImageBoxFollowsAlignmentAndTakesTheRowWithoutDescriptions) {
+  auto images = ColouredImages();
+  props->SetImages(images.get());
+  AddItem(Variant(1), u"", 0);
+  editorstest::Paper page(100, 20);
+  const ui::TRect row{0, 0, 100, 20};
+  struct Case {
+    TcxImageAlign align;
+    bool showDescriptions;
+    int boxLeft, boxRight;
+  };
+  const Case cases[] = {{TcxImageAlign::iaLeft, true, 0, 20},
+                        {TcxImageAlign::iaRight, true, 80, 100},
+                        {TcxImageAlign::iaLeft, false, 0, 100}};
+  for (const Case& c : cases) {
+    props->SetImageAlign(c.align);
+    props->SetShowDescriptions(c.showDescriptions);
+    const TcxImageComboItemLayout layout = cxImageComboDrawItem(page.c(), props.get(), 0, row, ui::clWhite);
+    EXPECT_EQ(layout.ImageBox.left, c.boxLeft);
+    EXPECT_EQ(layout.ImageBox.right, c.boxRight);
+    const int centre = (c.boxLeft + c.boxRight) / 2;
+    EXPECT_EQ(page.At(centre, 10), 0xFF0000u);
+  }
   props->SetImages(nullptr);
 }
 
