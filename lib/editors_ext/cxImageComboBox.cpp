@@ -33,6 +33,11 @@ TcxImageComboBoxItem::TcxImageComboBoxItem(rtl::TCollection* ACollection) : rtl:
   }
 }
 
+void TcxImageComboBoxItem::AfterConstruction() {
+  rtl::TCollectionItem::AfterConstruction();
+  if (auto* items = dynamic_cast<TcxImageComboBoxItems*>(Collection())) items->ItemCompleted(this);
+}
+
 void TcxImageComboBoxItem::Assign(rtl::TPersistent* Source) {
   if (auto* s = dynamic_cast<TcxImageComboBoxItem*>(Source)) {
     FDescription = s->FDescription;
@@ -68,8 +73,18 @@ bool TcxImageComboBoxItem::IsValueStored() const { return !rtl::VarIsNull(FValue
 TcxImageComboBoxItems::TcxImageComboBoxItems(TcxCustomImageComboBoxProperties* AOwner)
     : rtl::TOwnedCollection(AOwner, TcxImageComboBoxItem::classInfo()), FProperties(AOwner) {}
 
+void TcxImageComboBoxItems::Notify(rtl::TCollectionItem* Item, rtl::TCollectionNotification Action) {
+  if (Action == rtl::TCollectionNotification::cnAdded) FIncomplete = Item;
+}
+
+void TcxImageComboBoxItems::ItemCompleted(TcxImageComboBoxItem* AItem) {
+  if (FIncomplete != AItem) return;
+  FIncomplete = nullptr;
+  Update(AItem);
+}
+
 void TcxImageComboBoxItems::Update(rtl::TCollectionItem*) {
-  if (FProperties) FProperties->Changed();
+  if (FProperties && !FIncomplete) FProperties->ItemsChanged();
 }
 
 // ---- properties ------------------------------------------------------------------------
@@ -88,7 +103,26 @@ TcxCustomImageComboBoxProperties::~TcxCustomImageComboBoxProperties() {
   // The links leave their lists before the lists are forgotten.
   FImagesLink.reset();
   FLargeImagesLink.reset();
+  // The items leave without telling the list texts or the editor.
+  FDestroying = true;
   FItems.reset();
+}
+
+void TcxCustomImageComboBoxProperties::ItemsChanged() {
+  if (FDestroying || !FItems) return;
+  // One change signal for the item and the texts it rewrites.
+  BeginUpdate();
+  rtl::TStringList* texts = LookupItems();
+  texts->BeginUpdate();
+  texts->Clear();
+  for (int i = 0; i < FItems->Count(); ++i) texts->Add(FItems->Items(i)->Description());
+  texts->EndUpdate();
+  Changed();
+  EndUpdate();
+}
+
+editors::TcxCustomEditClass TcxCustomImageComboBoxProperties::GetContainerClass() {
+  return editors::cxEditClassOf<TcxImageComboBox>();
 }
 
 void TcxCustomImageComboBoxProperties::SetItems(TcxImageComboBoxItems* Value) {
@@ -225,6 +259,19 @@ void TcxCustomImageComboBoxProperties::DoAssign(editors::TcxCustomEditProperties
     FDefaultImageIndex = s->FDefaultImageIndex;
     FDefaultDescription = s->FDefaultDescription;
   }
+}
+
+// ---- the editor -----------------------------------------------------------------------
+
+Variant TcxCustomImageComboBox::LookupKeyToEditValue(const Variant& AKey) {
+  const int index = LookupKeyToItemIndex(AKey);
+  TcxImageComboBoxItems* items = ActiveProperties()->Items();
+  if (index < 0 || index >= items->Count()) return rtl::Null();
+  return items->Items(index)->Value();
+}
+
+void TcxCustomImageComboBox::PrepareEditValue(const Variant&, Variant& AEditValue, bool) {
+  AEditValue = LookupKeyToEditValue(ItemIndexToLookupKey(GetItemIndex()));
 }
 
 // ---- list rows -------------------------------------------------------------------------

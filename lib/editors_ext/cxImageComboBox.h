@@ -27,6 +27,8 @@ class TcxImageComboBoxItem : public rtl::TCollectionItem {
  public:
   // Takes its own position as image index when the owner's images hold it.
   explicit TcxImageComboBoxItem(rtl::TCollection* ACollection);
+  // Only a whole item is told of: the list texts read its description.
+  void AfterConstruction() override;
   void Assign(rtl::TPersistent* Source) override;
 
   const String& Description() const { return FDescription; }
@@ -60,12 +62,15 @@ class TcxImageComboBoxItems : public rtl::TOwnedCollection {
   }
   TcxImageComboBoxItem* Add() { return static_cast<TcxImageComboBoxItem*>(rtl::TCollection::Add()); }
   TcxCustomImageComboBoxProperties* Properties() const { return FProperties; }
+  void ItemCompleted(TcxImageComboBoxItem* AItem);
 
  protected:
+  void Notify(rtl::TCollectionItem* Item, rtl::TCollectionNotification Action) override;
   void Update(rtl::TCollectionItem* Item) override;
 
  private:
   TcxCustomImageComboBoxProperties* FProperties;
+  rtl::TCollectionItem* FIncomplete = nullptr;  // joined, not yet constructed
 };
 
 class TcxCustomImageComboBoxProperties : public editors::TcxCustomComboBoxProperties {
@@ -119,6 +124,9 @@ class TcxCustomImageComboBoxProperties : public editors::TcxCustomComboBoxProper
   bool IsEditValueValid(Variant&, bool) override { return true; }
   data::TcxDataEditValueSource GetEditValueSource(bool) override { return data::TcxDataEditValueSource::evsValue; }
   void FreeNotification(rtl::TComponent* AComponent) override;
+  editors::TcxCustomEditClass GetContainerClass() override;
+  // The list's texts follow the items' descriptions, one per item.
+  void ItemsChanged();
 
  protected:
   void DoAssign(editors::TcxCustomEditProperties* AProperties) override;
@@ -130,6 +138,7 @@ class TcxCustomImageComboBoxProperties : public editors::TcxCustomComboBoxProper
   void imageListChanged(rtl::TObject* Sender);
   void setList(ui::TCustomImageList* Value, ui::TCustomImageList*& AField, ui::TChangeLink* ALink);
 
+  bool FDestroying = false;
   std::unique_ptr<TcxImageComboBoxItems> FItems;
   ui::TCustomImageList* FImages = nullptr;       // not owned
   ui::TCustomImageList* FLargeImages = nullptr;  // not owned
@@ -152,6 +161,44 @@ class TcxImageComboBoxProperties : public TcxCustomImageComboBoxProperties {
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxImageComboBoxProperties(AOwner);
   }
+};
+
+// The editor: the list's key is an item's position; its value that item's.
+class TcxCustomImageComboBox : public editors::TcxCustomComboBox {
+  RTL_CLASS(TcxCustomImageComboBox, editors::TcxCustomComboBox)
+
+ public:
+  using editors::TcxCustomComboBox::TcxCustomComboBox;
+  TcxCustomImageComboBoxProperties* ActiveProperties() {
+    return static_cast<TcxCustomImageComboBoxProperties*>(editors::TcxCustomEdit::ActiveProperties());
+  }
+  TcxCustomImageComboBoxProperties* Properties() const {
+    return static_cast<TcxCustomImageComboBoxProperties*>(editors::TcxCustomEdit::Properties());
+  }
+  // Key -1 (or outside the items): Null; else the item's value.
+  Variant LookupKeyToEditValue(const Variant& AKey) override;
+  // From the current item, whatever the text shows.
+  void PrepareEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
+
+ protected:
+  editors::TcxCustomEditProperties* CreateProperties() override {
+    return rtl::Create<TcxCustomImageComboBoxProperties>(this);
+  }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxCustomImageComboBoxProperties::classInfo(); }
+};
+
+class TcxImageComboBox : public TcxCustomImageComboBox {
+  RTL_CLASS(TcxImageComboBox, TcxCustomImageComboBox)
+
+ public:
+  using TcxCustomImageComboBox::TcxCustomImageComboBox;
+  TcxImageComboBoxProperties* Properties() const {
+    return static_cast<TcxImageComboBoxProperties*>(editors::TcxCustomEdit::Properties());
+  }
+
+ protected:
+  editors::TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TcxImageComboBoxProperties>(this); }
+  const rtl::ClassInfo* GetPropertiesClass() override { return &TcxImageComboBoxProperties::classInfo(); }
 };
 
 // The height of a drop-down row: the description word-wrapped to the room

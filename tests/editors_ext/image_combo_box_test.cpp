@@ -298,6 +298,30 @@ TEST_F(ImageComboProperties, RowImageBoxFollowsAlignmentAndTakesTheRowWithoutDes
   props->SetImages(nullptr);
 }
 
+TEST_F(ImageComboProperties, TheEditorMapsItsListPositionToTheItemsValue) {
+  Owned<TcxImageComboBox> edit{rtl::Create<TcxImageComboBox>(nullptr)};
+  TcxImageComboBoxProperties* p = edit->Properties();
+  const char16_t* descriptions[] = {u"Diesel", u"Gasoline", u"Kerosene"};
+  const Variant values[] = {Variant(1), Variant(String(u"1")), Variant(3.5)};
+  for (int i = 0; i < 3; ++i) {
+    TcxImageComboBoxItem* item = p->Items()->Add();
+    item->SetValue(values[i]);
+    item->SetDescription(descriptions[i]);
+  }
+  ASSERT_EQ(p->Items()->Count(), 3);
+  EXPECT_EQ(p->Items()->Items(2)->Description(), u"Kerosene");
+  for (int i = 0; i < 3; ++i) {
+    edit->SetItemIndex(i);
+    const Variant value = edit->EditValue();
+    EXPECT_EQ(rtl::VarType(value), rtl::VarType(values[i])) << i;
+    EXPECT_TRUE(value == values[i]) << i;
+    EXPECT_EQ(edit->Text(), String(descriptions[i])) << i;
+  }
+  EXPECT_TRUE(rtl::VarIsNull(edit->LookupKeyToEditValue(Variant(-1))));
+  EXPECT_TRUE(rtl::VarIsNull(edit->LookupKeyToEditValue(Variant(3))));
+  EXPECT_EQ(p->GetContainerClass().Info, &TcxImageComboBox::classInfo());
+}
+
 TEST_F(ImageComboProperties, TheUnitRegistersTheKindAndTheRepositoryItem) {
   core::TcxRegisteredClasses* kinds = editors::GetRegisteredEditProperties();
   String description;
