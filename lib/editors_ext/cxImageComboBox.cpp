@@ -342,13 +342,16 @@ TcxImageComboItemLayout cxImageComboDrawItem(core::TcxCanvas* ACanvas, TcxCustom
 
 void cxImageComboBoxUnitStart() {
   rtl::RegisterClasses({&TcxEditRepositoryImageComboBoxItem::classInfo(), &TcxImageComboBoxProperties::classInfo(),
-                        &TcxImageComboBoxItem::classInfo()});
+                        &TcxImageComboBoxItem::classInfo(), &TcxImageComboBox::classInfo()});
   editors::GetRegisteredEditProperties()->Register(
       &TcxImageComboBoxProperties::classInfo(),
       core::cxGetResourceString(&editors::scxSEditRepositoryImageComboBoxItem));
+  editors::RegisterEditContainerClass(&TcxImageComboBoxProperties::classInfo(),
+                                      editors::cxEditClassOf<TcxImageComboBox>());
 }
 
 void cxImageComboBoxUnitStop() {
+  editors::UnregisterEditContainerClass(&TcxImageComboBoxProperties::classInfo());
   editors::GetRegisteredEditProperties()->Unregister(&TcxImageComboBoxProperties::classInfo());
 }
 

@@ -328,6 +328,8 @@ TEST_F(ImageComboProperties, TheUnitRegistersTheKindAndTheRepositoryItem) {
   for (int i = 0; i < kinds->Count(); ++i)
     if (kinds->Items(i) == &TcxImageComboBoxProperties::classInfo()) description = kinds->Descriptions(i);
   EXPECT_EQ(description, u"ImageComboBox");
+  EXPECT_EQ(editors::GetEditContainerClass(&TcxImageComboBoxProperties::classInfo()).Info,
+            &TcxImageComboBox::classInfo());
   Owned<TcxEditRepositoryImageComboBoxItem> repo{rtl::Create<TcxEditRepositoryImageComboBoxItem>(nullptr)};
   ASSERT_NE(repo->Properties(), nullptr);
   EXPECT_TRUE(repo->Properties()->InheritsFrom(&TcxImageComboBoxProperties::classInfo()));
