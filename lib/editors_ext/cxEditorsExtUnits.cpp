@@ -9,6 +9,7 @@
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxHyperLinkEdit.h"
 #include "lib/editors_ext/cxImage.h"
+#include "lib/editors_ext/cxImageComboBox.h"
 #include "lib/editors_ext/cxLabel.h"
 #include "lib/editors_ext/cxMemo.h"
 #include "lib/editors_ext/cxRichEdit.h"
@@ -50,6 +51,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"dxGallery", &dxGalleryUnitStart, nullptr},
     {"cxDateEdit", &cxDateEditUnitStart, &cxDateEditUnitStop},
     {"cxCalcEdit", &cxCalcEditUnitStart, &cxCalcEditUnitStop},
+    {"cxImageComboBox", &cxImageComboBoxUnitStart, &cxImageComboBoxUnitStop},
 };
 
 }  // namespace
