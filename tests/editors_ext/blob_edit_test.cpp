@@ -209,7 +209,7 @@ TEST_F(BlobEditTest, GlyphsAreSixteenByThirteenAndOnePerKindAndState) {
     ui::TBitmap bmp;
     bmp.SetSize(16, 13);
     bmp.Canvas()->Brush()->SetColor(ui::clLime);
-    bmp.Canvas()->FillRect(ui::TRect(0, 0, 16, 13));
+    bmp.Canvas()->FillRect(ui::TRect{0, 0, 16, 13});
     static_cast<ui::TDragImageList*>(images)->Draw(bmp.Canvas(), 0, 0, i);
     std::vector<ui::TColor> row;
     for (int y = 0; y < 13; ++y)
@@ -563,9 +563,9 @@ TEST_F(BlobPopupTest, GoldenIconsAndBothPopups) {
   ui::TBitmap bitmap;
   bitmap.SetSize(60, 40);
   bitmap.Canvas()->Brush()->SetColor(ui::clBlue);
-  bitmap.Canvas()->FillRect(ui::TRect(0, 0, 60, 40));
+  bitmap.Canvas()->FillRect(ui::TRect{0, 0, 60, 40});
   bitmap.Canvas()->Brush()->SetColor(ui::clYellow);
-  bitmap.Canvas()->FillRect(ui::TRect(10, 10, 30, 30));
+  bitmap.Canvas()->FillRect(ui::TRect{10, 10, 30, 30});
   ui::TPicture picture;
   picture.SetGraphic(&bitmap);
   TcxBlobEdit* pictEdit = edits[6];
