@@ -288,7 +288,7 @@ int cxImageComboItemHeight(core::TcxCanvas* ACanvas, TcxCustomImageComboBoxPrope
   String text;
   if (AIndex >= 0 && AIndex < AProperties->Items()->Count()) text = AProperties->Items()->Items(AIndex)->Description();
   if (AProperties->MultiLineText() && width > 0) {
-    TRect r(0, 0, width, 0);
+    ui::TRect r{0, 0, width, 0};
     ACanvas->TextExtent(text, r, core::cxWordBreak | core::cxExpandTabs);
     return std::max(core::cxRectHeight(r) + 2, baseHeight);
   }

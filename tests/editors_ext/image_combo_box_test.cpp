@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/editors_ext/cxImageComboBox.h"
