@@ -70,7 +70,7 @@ class TcxImageComboBoxItems : public rtl::TOwnedCollection {
 
  private:
   TcxCustomImageComboBoxProperties* FProperties;
-  rtl::TCollectionItem* FIncomplete = nullptr;  // joined, not yet constructed
+  rtl::TCollectionItem* FIncomplete = nullptr;  // joined, its constructor still running
 };
 
 class TcxCustomImageComboBoxProperties : public editors::TcxCustomComboBoxProperties {

@@ -184,7 +184,7 @@ TEST_F(MultiLineEdit, StopsAtTheBottomOfTheView) {
 }
 
 // A recalculation places the editor over its cell again; the typed text
-// keeps its height, and an editor not yet typed into goes back to its cell.
+// keeps its height, and an editor nobody typed into goes back to its cell.
 TEST_F(MultiLineEdit, KeepsItsGrownHeightThroughARecalculation) {
   typeInto(3, kLongText);
   editors_ext::TcxAutoHeightInplaceEdit* memo = editing()->MultiLineEdit();
