@@ -1,8 +1,9 @@
 # Helpers that give every area the same shape: one static library per folder,
 # one GoogleTest program per area in tests/<area>/, threaded tests apart.
 
-include(GoogleTest)
 find_package(GTest REQUIRED)
+# The runner of the test programs' entries (tests/support/gtest_program.py).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # With INTEGRADOR_UNITY, <target>'s sources compile in batches. A file whose
 # file-local names clash with another's, or one still changing fast, is kept
@@ -86,34 +87,92 @@ function(_integrador_test_program name area labels)
   target_precompile_headers(${name} REUSE_FROM integrador_test_pch)
   target_compile_options(${name} PRIVATE -O0 -pthread)
   _integrador_unity(${name} ${INTEGRADOR_UNITY_TEST_BATCH})
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${area}."
-    TEST_LIST ${name}_TESTS
-    DISCOVERY_TIMEOUT 60)
-  # Labels are a list, which the discovery's own PROPERTIES cannot carry, so
-  # they are set by a file read after the discovered tests.
-  set(_props "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
-  file(WRITE "${_props}"
-    "if(DEFINED ${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\" TIMEOUT 300)\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_props}")
+  # The entries are made when the folder is read to its end, so that the
+  # folder can still mark the program (integrador_postgres_tests, SHARDS).
+  # A deferred call reads its variables when it runs: the values go in now.
+  string(REPLACE ";" " " _labels "${labels}")
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL _integrador_program_entries ${name} ${area} ${_labels})")
 endfunction()
 
-# integrador_tests(<area> LIBS libs... [LABELS extra...])
+# A test program runs as a few ctest entries, not one per test: a test takes
+# milliseconds, a process start with its libraries' set-up (fonts, display,
+# sanitizer) a good part of a second, which across thousands of tests was
+# most of the suite's time. The entries of one program are its shards
+# (GoogleTest's own GTEST_TOTAL_SHARDS), so a parallel ctest still spreads a
+# long program over the cores; a program marked by integrador_postgres_tests
+# has its tests named after PostgreSQL in entries of their own, on the
+# suite's server. Every entry goes through tests/support/gtest_program.py,
+# which fails one that ran no test and prints only the failures.
+function(_integrador_program_entries name area)
+  set(labels ${ARGN})
+  string(REGEX REPLACE "^${area}_" "" _kind "${name}")
+  string(REGEX REPLACE "_?tests$" "" _kind "${_kind}")
+  if(_kind STREQUAL "")
+    set(_kind "tests")
+  endif()
+  get_target_property(_shards ${name} INTEGRADOR_TEST_SHARDS)
+  if(NOT _shards)
+    set(_shards 1)
+  endif()
+  get_target_property(_postgres ${name} INTEGRADOR_POSTGRES)
+  set(_pg_filter "*ostgres*:*OSTGRES*")
+  set(_runner ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/tests/support/gtest_program.py")
+  set(_variants plain)
+  if(_postgres)
+    list(APPEND _variants postgres)
+  endif()
+  foreach(_variant IN LISTS _variants)
+    set(_args "--gtest_brief=1")
+    set(_base "${area}.${_kind}")
+    set(_labels ${labels})
+    if(_postgres AND _variant STREQUAL "plain")
+      list(APPEND _args "--gtest_filter=-${_pg_filter}")
+    elseif(_variant STREQUAL "postgres")
+      list(APPEND _args "--gtest_filter=${_pg_filter}")
+      string(APPEND _base ".postgres")
+      list(APPEND _labels postgres)
+    endif()
+    foreach(_i RANGE 1 ${_shards})
+      set(_test "${_base}")
+      if(_shards GREATER 1)
+        string(APPEND _test ".${_i}")
+      endif()
+      math(EXPR _index "${_i} - 1")
+      add_test(NAME ${_test} COMMAND ${_runner} "$<TARGET_FILE:${name}>" ${_args})
+      set(_env "GTEST_TOTAL_SHARDS=${_shards}" "GTEST_SHARD_INDEX=${_index}")
+      if(_variant STREQUAL "postgres")
+        list(APPEND _env "PG_TEST_ENV=${CMAKE_BINARY_DIR}/pg-test/env")
+        set_tests_properties(${_test} PROPERTIES FIXTURES_REQUIRED postgres_server)
+      endif()
+      set_tests_properties(${_test} PROPERTIES LABELS "${_labels}" TIMEOUT 900
+        ENVIRONMENT "${_env}"
+        SKIP_REGULAR_EXPRESSION "gtest_program: SKIPPED [0-9]+ of [0-9]+ selected tests")
+    endforeach()
+  endforeach()
+endfunction()
+
+# integrador_tests(<area> LIBS libs... [LABELS extra...] [SHARDS n] [THREADS_SHARDS n])
 # tests/<area>/*.cpp form <area>_tests; tests/<area>/threads/*.cpp form
-# <area>_threads_tests with the extra label "threads".
+# <area>_threads_tests with the extra label "threads". A program runs as n
+# ctest entries (1 by default), each a shard of its tests.
 function(integrador_tests area)
-  cmake_parse_arguments(A "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;THREADS_SHARDS" "LIBS;LABELS" ${ARGN})
   set(_INTEGRADOR_TEST_LIBS ${A_LIBS})
   file(GLOB _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(_srcs AND NOT INTEGRADOR_THREADS_ONLY)
     set(_labels ${area} ${A_LABELS})
     _integrador_test_program(${area}_tests ${area} "${_labels}" ${_srcs})
+    if(A_SHARDS)
+      set_target_properties(${area}_tests PROPERTIES INTEGRADOR_TEST_SHARDS ${A_SHARDS})
+    endif()
   endif()
   file(GLOB _tsrcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/threads/*.cpp")
   if(_tsrcs)
     set(_labels ${area} threads ${A_LABELS})
     _integrador_test_program(${area}_threads_tests ${area} "${_labels}" ${_tsrcs})
+    if(A_THREADS_SHARDS)
+      set_target_properties(${area}_threads_tests PROPERTIES INTEGRADOR_TEST_SHARDS ${A_THREADS_SHARDS})
+    endif()
   endif()
 endfunction()

@@ -31,14 +31,17 @@ template <class T>
 using Owned = std::unique_ptr<T, FreeComponent>;
 
 // Writes databases.ini with the alias TESTE for `driver` and makes it the
-// process's alias file.
-inline void WriteAliasFile(dac::DriverKind driver, const std::filesystem::path& folder) {
+// process's alias file. On PostgreSQL the alias names `pgDatabase`, the
+// process's database when empty.
+inline void WriteAliasFile(dac::DriverKind driver, const std::filesystem::path& folder,
+                           const std::string& pgDatabase = {}) {
   std::string ini = "[TESTE]\n";
   if (driver == dac::DriverKind::SQLite) {
     ini += "Driver=sqlite\nDirectory=" + (folder / "TESTE").string() + "\nDemo=1\n";
   } else {
     // Host, port, user and password file come from the server's environment.
-    ini += "Driver=postgresql\nDbName=" + testing_support::PgTestDatabaseName() + "\n";
+    ini += "Driver=postgresql\nDbName=" +
+           (pgDatabase.empty() ? testing_support::PgTestDatabaseName() : pgDatabase) + "\n";
   }
   testing_support::WriteFile(folder / "databases.ini", ini);
   dac::SetDatabasesFile(rtl::Utf8ToString((folder / "databases.ini").string()));
@@ -72,6 +75,14 @@ class AppDbTest : public testing::TestWithParam<dac::DriverKind> {
 
   dac::DriverKind driver() const { return GetParam(); }
   bool pg() const { return GetParam() == dac::DriverKind::PostgreSQL; }
+
+  // For a test that stages rows with keys of its own: on PostgreSQL the alias
+  // names a copy of the template made for this test alone, since the process's
+  // database serves every test of the process and allows no DELETE. Called
+  // before the first connection.
+  void UseFreshDatabase() {
+    if (pg()) WriteAliasFile(driver(), dir_.path(), testing_support::PgTestFreshDatabase());
+  }
 
   // The two data modules as the start-up makes them: the main window's
   // first, then the global one; the start-up then binds the login statements.

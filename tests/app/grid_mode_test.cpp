@@ -36,6 +36,7 @@ class QueloraGridMode : public app_test::AppDbTest {
  protected:
   void SetUp() override {
     AppDbTest::SetUp();
+    UseFreshDatabase();
     Login(u"17");
     stage(kGridFirstId, kGridFirstId + kGridStaged - 1);
     q().ParamByName(u"data_inicio")->SetAsDate(rtl::EncodeDate(2031, 4, 1));

@@ -9,6 +9,10 @@ would read as a pass. This runs the program with a JSON report of its own,
 passes its exit status on, and turns an exit 0 with no completed test into a
 failure that names what was selected.
 
+With INTEGRADOR_TEST_TALLY set to a file, a line "<program> <completed>
+<failed>" is appended to it for every run that left a report, so that a
+whole suite's count of tests is known although ctest sees programs.
+
 A test that skipped among others that ran is named, and the last line then
 reads "gtest_program: SKIPPED <n> of <m> selected tests", which the entry's
 SKIP_REGULAR_EXPRESSION turns into a skip of the whole entry: it is listed
@@ -28,9 +32,9 @@ SKIPPED_LINE = "gtest_program: SKIPPED %d of %d selected tests"
 
 
 def run_tests(report):
-    """(completed count, names of the skipped) of the tests the report lists
-    as run."""
-    completed, skipped = 0, []
+    """(completed count, names of the skipped, failed count) of the tests the
+    report lists as run."""
+    completed, skipped, failed = 0, [], 0
     for suite in report.get("testsuites", []):
         for test in suite.get("testsuite", []):
             if test.get("status") != "RUN":
@@ -39,7 +43,17 @@ def run_tests(report):
                 skipped.append("%s.%s" % (suite.get("name", "?"), test.get("name", "?")))
             else:
                 completed += 1
-    return completed, skipped
+                if test.get("failures"):
+                    failed += 1
+    return completed, skipped, failed
+
+
+def tally(program, completed, failed):
+    path = os.environ.get("INTEGRADOR_TEST_TALLY")
+    if not path:
+        return
+    with open(path, "a", encoding="utf-8") as f:
+        f.write("%s %d %d\n" % (os.path.basename(program), completed, failed))
 
 
 def main(argv):
@@ -53,18 +67,19 @@ def main(argv):
         # The report's own option comes last, so that it wins over one in the
         # arguments or in GTEST_OUTPUT.
         status = subprocess.call([program] + args + ["--gtest_output=json:" + report_path])
-        if status != 0:
-            if status < 0:
-                print("gtest_program: %s ended by signal %d" % (program, -status), file=sys.stderr)
-                return 1
-            return status
+        if status < 0:
+            print("gtest_program: %s ended by signal %d" % (program, -status), file=sys.stderr)
+            return 1
         try:
             with open(report_path, encoding="utf-8") as f:
                 report = json.load(f)
         except (OSError, ValueError) as e:
             print("gtest_program: no readable report from %s: %s" % (program, e), file=sys.stderr)
-            return 1
-        completed, skipped = run_tests(report)
+            return status or 1
+        completed, skipped, failed = run_tests(report)
+        tally(program, completed, failed)
+        if status != 0:
+            return status
         if completed == 0:
             print("gtest_program: %s %s ran no test (%d skipped): a run that tests nothing fails"
                   % (os.path.basename(program), " ".join(args), len(skipped)), file=sys.stderr)
