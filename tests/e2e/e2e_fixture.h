@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +177,26 @@ inline int WaitWithin(const Process& p, int seconds) {
   kill(p.pid, SIGKILL);
   Wait(p);
   return -2;
+}
+
+// Polls until the process blocks SIGTERM (the windowed program takes its
+// stop signals on a thread of its own from then on), at most `seconds`; a
+// signal sent earlier would end it by the default action.
+inline bool WaitForStopSignalsTaken(const Process& p, int seconds) {
+  const std::string path = "/proc/" + std::to_string(p.pid) + "/status";
+  const unsigned long long term = 1ull << (SIGTERM - 1);
+  for (int i = 0; i < seconds * 20; ++i) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string status = text.str();
+    const std::size_t at = status.find("\nSigBlk:\t");
+    if (at != std::string::npos &&
+        (std::strtoull(status.c_str() + at + 9, nullptr, 16) & term) != 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 // Polls the process's output until it holds `text`, at most `seconds`.

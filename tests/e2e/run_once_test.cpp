@@ -276,8 +276,10 @@ TEST_P(WindowedProcess, ASigtermDuringTheLoginEndsTheProgramAtOnce) {
   server_.SetResponder(api_standin::Scenario("demo", 2));
   e2e::SetLoginPassword(dir_.path(), "x");
   Process p = Start({"--home", home()}, "login-stop");
-  // The login presses its button 5 s after it shows.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  // The login presses its button 5 s after it shows: the signal goes once
+  // the program takes it, a little later, well inside those 5 s.
+  ASSERT_TRUE(WaitForStopSignalsTaken(p, 30));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   kill(p.pid, SIGTERM);
   const auto signalled = std::chrono::steady_clock::now();
   const int status = WaitWithin(p, 40);

@@ -8,8 +8,11 @@ if(TARGET lib_grid AND TARGET platform_win AND NOT INTEGRADOR_THREADS_ONLY)
   target_include_directories(grid_x11 PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_definitions(grid_x11 PRIVATE GRID_X11_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
   target_link_libraries(grid_x11 PRIVATE lib_grid platform_win PkgConfig::GRID_X11_XTST)
+  # A million records filled and scrolled: more than the usual 90 s in a
+  # sanitizer build on a busy machine.
   add_test(NAME x11.grid
-           COMMAND "${CMAKE_CURRENT_LIST_DIR}/../../scripts/x11-smoke" "$<TARGET_FILE:grid_x11>"
+           COMMAND "${CMAKE_COMMAND}" -E env X11_SMOKE_SECONDS=300
+                   "${CMAKE_CURRENT_LIST_DIR}/../../scripts/x11-smoke" "$<TARGET_FILE:grid_x11>"
                    "${CMAKE_CURRENT_BINARY_DIR}/x11-grid.png")
   set_tests_properties(x11.grid PROPERTIES LABELS "x11" TIMEOUT 360)
 endif()
