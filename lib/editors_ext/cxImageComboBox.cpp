@@ -128,7 +128,8 @@ void TcxImageComboBoxItems::Notify(rtl::TCollectionItem* Item, rtl::TCollectionN
 void TcxImageComboBoxItems::ItemCompleted(TcxImageComboBoxItem* AItem) {
   if (FIncomplete != AItem) return;
   FIncomplete = nullptr;
-  Update(AItem);
+  // Inside BeginUpdate the outermost EndUpdate tells once for all items.
+  if (UpdateCount() == 0) Update(AItem);
 }
 
 void TcxImageComboBoxItems::Update(rtl::TCollectionItem*) {

@@ -388,6 +388,20 @@ TEST_F(ImageComboFilter, HelperOffersEqualityAndBlanksAndKeepsTheFixedList) {
   EXPECT_EQ(filter->Items()->Items(2)->Description(), u"Kerosene");
 }
 
+TEST_F(ImageComboFilter, ItemsAddedInOneUpdateTellTheEditorOnce) {
+  Owned<TcxImageComboBoxProperties> p{rtl::Create<TcxImageComboBoxProperties>(nullptr)};
+  int changes = 0;
+  p->OnPropertiesChanged = rtl::TNotifyEvent::fromClosure(p.get(), [&](rtl::TObject*) { ++changes; });
+  p->Items()->BeginUpdate();
+  AddFuels(p.get());
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(p->Items()->Count(), 3);
+  p->Items()->EndUpdate();
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(p->LookupItems()->Count(), 3);
+  EXPECT_EQ(p->LookupItems()->Strings(2), u"Kerosene");
+}
+
 // ---- form streams -----------------------------------------------------------------------
 
 class ImageComboStreamHost : public ValueEditorStreamHost<TcxImageComboBoxProperties> {
