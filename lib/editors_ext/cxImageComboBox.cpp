@@ -350,7 +350,23 @@ void TcxCustomImageComboBox::AdjustInnerEditPosition() {
 
 void TcxCustomImageComboBox::SynchronizeDisplayValue() {
   TcxImageComboBoxLookupData* lookup = ImageLookupData();
+  synchronizeFrom(lookup ? lookup->CurrentKey() : -1);
+}
+
+void TcxCustomImageComboBox::PropertiesChanged(editors::TcxCustomEditProperties* AProperties) {
+  TcxImageComboBoxLookupData* lookup = ImageLookupData();
   const int prevKey = lookup ? lookup->CurrentKey() : -1;
+  editors::TcxCustomComboBox::PropertiesChanged(AProperties);
+  if (!lookup || PropertiesChangeLocked() || ModifiedAfterEnter()) return;
+  // The base keeps a text that is still some item's description, even when
+  // the value now belongs to another item.
+  if (lookup->CurrentKey() == prevKey && Text() == ActiveProperties()->GetDisplayText(EditValue())) return;
+  synchronizeFrom(prevKey);
+}
+
+void TcxCustomImageComboBox::synchronizeFrom(int APrevKey) {
+  TcxImageComboBoxLookupData* lookup = ImageLookupData();
+  const int prevKey = APrevKey;
   {
     LockClick(true);
     rtl::ScopeExit unlock([&] { LockClick(false); });

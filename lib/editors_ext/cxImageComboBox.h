@@ -286,6 +286,8 @@ class TcxCustomImageComboBox : public editors::TcxCustomComboBox {
   void PrepareEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
   // The list's entry follows the value again; a moved entry is a click.
   void SynchronizeDisplayValue() override;
+  // Items changed under an unmodified value: the text is its item's again.
+  void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
   TcxImageComboBoxLookupData* ImageLookupData() const {
     return static_cast<TcxImageComboBoxLookupData*>(LookupData());
   }
@@ -301,6 +303,9 @@ class TcxCustomImageComboBox : public editors::TcxCustomComboBox {
   // Any character searches the descriptions.
   bool IsValidChar(rtl::Char) override { return true; }
   rtl::TObject* GetItemObject() override { return nullptr; }
+
+ private:
+  void synchronizeFrom(int APrevKey);
 };
 
 class TcxImageComboBox : public TcxCustomImageComboBox {

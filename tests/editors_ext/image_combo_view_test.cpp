@@ -234,6 +234,26 @@ TEST_F(ImageComboControl, TheListEntryFollowsTheValueEvenUnderASharedDescription
   EXPECT_EQ(edit->ItemObject(), nullptr);
 }
 
+TEST_F(ImageComboControl, AnEntryMovedByChangedItemsIsAClick) {
+  TcxImageComboBox* edit = PlaceCombo();
+  edit->SetEditValue(Variant(2));
+  Process();
+  ASSERT_EQ(edit->ItemIndex(), 1);
+  int clicks = 0;
+  edit->SetOnClick(rtl::TNotifyEvent::fromClosure(edit, [&](rtl::TObject*) { ++clicks; }));
+  // The first item takes the value: the entry moves up and tells.
+  edit->Properties()->Items()->Items(0)->SetValue(Variant(2));
+  Process();
+  EXPECT_EQ(edit->ItemIndex(), 0);
+  EXPECT_EQ(edit->Text(), u"Diesel");
+  EXPECT_EQ(clicks, 1);
+  // A change that leaves the entry in place is no click.
+  edit->Properties()->Items()->Items(2)->SetDescription(u"Jet fuel");
+  Process();
+  EXPECT_EQ(edit->ItemIndex(), 0);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ImageComboControl, TypingPicksAnItemByDescriptionOnlyWhenShown) {
   TcxImageComboBox* edit = PlaceCombo();
   edit->Properties()->SetImmediateDropDownWhenKeyPressed(false);
