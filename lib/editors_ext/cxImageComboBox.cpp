@@ -340,7 +340,7 @@ void TcxCustomImageComboBox::AdjustInnerEditPosition() {
   editors::TcxCustomComboBox::AdjustInnerEditPosition();
   auto* vi = dynamic_cast<TcxImageComboBoxViewInfo*>(ViewInfo());
   ui::TWinControl* inner = InnerControl();
-  if (!vi || !inner || !vi->Images) return;
+  if (!vi || !inner || (!vi->Images && vi->ShowDescriptions)) return;
   ui::TRect r = vi->InnerEditRect;
   r.left = std::max<int>(r.left, vi->TextRect.left);
   r.right = std::max<int>(r.left, std::min<int>(r.right, vi->TextRect.right));
@@ -577,6 +577,9 @@ void TcxImageComboBoxViewData::Calculate(core::TcxCanvas* ACanvas, const ui::TRe
   vi->Images = properties->Images();
   vi->ShowDescriptions = properties->ShowDescriptions();
   vi->ImageRect = {};
+  ui::TRect& text = vi->TextRect;
+  // Without descriptions there is no text to make room for.
+  if (!vi->ShowDescriptions) text.right = text.left;
   if (!vi->Images) return;
   const ui::TRect& client = vi->ClientRect;
   const ui::TRect area{client.left + 2, client.top, client.right - 2, client.bottom};
@@ -585,7 +588,6 @@ void TcxImageComboBoxViewData::Calculate(core::TcxCanvas* ACanvas, const ui::TRe
   const int areaWidth = area.right - area.left;
   const int areaHeight = area.bottom - area.top;
   ui::TRect image = area;
-  ui::TRect& text = vi->TextRect;
   if (width >= areaWidth) {
     text.right = text.left;
   } else if (!vi->ShowDescriptions) {

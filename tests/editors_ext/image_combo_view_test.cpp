@@ -309,6 +309,30 @@ TEST_F(ImageComboControl, ClosedAndDroppedDownLookAsDrawn) {
   Process();
 }
 
+TEST_F(ImageComboControl, WithoutDescriptionsTheControlShowsOnlyTheCentredImage) {
+  TcxImageComboBox* edit = PlaceCombo();
+  edit->Properties()->SetShowDescriptions(false);
+  edit->SetEditValue(Variant(2));
+  Process();
+  auto* info = static_cast<TcxImageComboBoxViewInfo*>(edit->ViewInfo());
+  EXPECT_EQ(info->Text, u"");
+  const ui::TRect& client = info->ClientRect;
+  EXPECT_EQ(info->ImageRect.left, client.left + 2 + (Width(client) - 4 - 16) / 2);
+  // Nothing covers the image: the picture has it green in its middle.
+  gdi::ImageBGRA screen = win::headless::Screenshot(nullptr);
+  const ui::TPoint centre = edit->ClientToScreen(
+      ui::TPoint{(info->ImageRect.left + info->ImageRect.right) / 2, (info->ImageRect.top + info->ImageRect.bottom) / 2});
+  EXPECT_EQ(screen.at(centre.x, centre.y) & 0xFFFFFFu, kGreen);
+  EXPECT_EQ(edit->InnerControl()->Width(), 0) << "the native edit shows no description";
+  // The filter and sort text is still the description.
+  EXPECT_EQ(edit->Properties()->GetDisplayText(edit->EditValue()), u"Gasoline");
+  // Without images either, nothing shows the description.
+  edit->Properties()->SetImages(nullptr);
+  Process();
+  EXPECT_EQ(edit->ViewInfo()->Text, u"");
+  EXPECT_EQ(edit->InnerControl()->Width(), 0);
+}
+
 TEST_F(ImageComboControl, ListWidthsCountTheImageAndTheScrollBar) {
   TcxImageComboBox* edit = PlaceCombo();
   auto large = Squares(32, 32);
