@@ -385,6 +385,17 @@ TEST_F(ImageComboControl, MultiLineRowsTakeTheEditorsWidthAndGrow) {
   // All three rows show, with no room lost to a scroll bar.
   EXPECT_EQ(list->GetHeight(3), list->GetItemHeight(0) + list->GetItemHeight(1) + list->GetItemHeight(2));
   EXPECT_GE(list->ClientHeight(), list->GetHeight(3));
+  // Two rows of three leave room for the scroll bar: they are measured for
+  // the editor's width less the bar, and the long one wraps more.
+  core::TcxScreenCanvas canvas;
+  canvas.SetFont(list->Font());
+  const int width = list->MultiLineWidth();
+  const int bar = win::GetSystemMetrics(win::SM_CXVSCROLL);
+  int twoRows = 0;
+  for (int i = 0; i < 2; ++i) twoRows += cxImageComboItemHeight(&canvas, edit->Properties(), i, width - bar);
+  EXPECT_EQ(list->GetHeight(2), twoRows);
+  EXPECT_EQ(width, edit->Width() - edit->PopupWindow()->GetViewInfo()->GetClientExtent().left -
+                       edit->PopupWindow()->GetViewInfo()->GetClientExtent().right);
   edit->CloseUp(editors::TcxEditCloseUpReason::crCancel);
   Process();
 }
@@ -402,6 +413,11 @@ TEST_F(ImageComboFilter, HelperOffersEqualityAndBlanksAndKeepsTheFixedList) {
   const TcxFilterImageComboBoxHelper* helper = TcxFilterImageComboBoxHelper::Instance();
   EXPECT_EQ(editors::FilterEditsController()->FindHelper(&TcxImageComboBoxProperties::classInfo()), helper);
   EXPECT_EQ(helper->GetFilterEditClass().Info, &TcxImageComboBox::classInfo());
+  // The unit takes its helper back when it stops.
+  cxImageComboBoxUnitStop();
+  EXPECT_NE(editors::FilterEditsController()->FindHelper(&TcxImageComboBoxProperties::classInfo()), helper);
+  cxImageComboBoxUnitStart();
+  EXPECT_EQ(editors::FilterEditsController()->FindHelper(&TcxImageComboBoxProperties::classInfo()), helper);
   Owned<TcxImageComboBoxProperties> column{rtl::Create<TcxImageComboBoxProperties>(nullptr)};
   struct Case {
     FCO op;
