@@ -6,6 +6,7 @@
 
 #include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxEditRepositoryItems.h"
+#include "lib/editors/cxFilterControlUtils.h"
 
 namespace ui {
 class TCustomImageList;
@@ -41,15 +42,21 @@ class TcxImageComboBoxItem : public rtl::TCollectionItem {
   void SetValue(const Variant& Value);
   bool IsTagStored() const { return FTag != 0; }
   bool IsValueStored() const;
+  // ImageIndex is always written: a new item takes its position as image
+  // index, so an unwritten -1 would read back as an image.
+  static void Published(rtl::PropTable<TcxImageComboBoxItem>& p);
 
  protected:
   String GetDisplayName() const override { return FDescription; }
+  // A stream keeps an integer's value, not its width: "ValueType" brings
+  // the exact type back, as values match only in type and value.
+  void DefineProperties(rtl::TFiler* Filer) override;
 
  private:
   String FDescription;
   int FImageIndex = -1;
   rtl::NativeInt FTag = 0;
-  Variant FValue;
+  Variant FValue = rtl::Null();
 };
 
 class TcxImageComboBoxItems : public rtl::TOwnedCollection {
@@ -125,6 +132,7 @@ class TcxCustomImageComboBoxProperties : public editors::TcxCustomComboBoxProper
   data::TcxDataEditValueSource GetEditValueSource(bool) override { return data::TcxDataEditValueSource::evsValue; }
   void FreeNotification(rtl::TComponent* AComponent) override;
   editors::TcxCustomEditClass GetContainerClass() override;
+  editors::TcxCustomEditViewInfo* CreateViewInfo() override;
   // The list's texts follow the items' descriptions, one per item.
   void ItemsChanged();
 
@@ -133,6 +141,7 @@ class TcxCustomImageComboBoxProperties : public editors::TcxCustomComboBoxProper
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxCustomImageComboBoxProperties(AOwner);
   }
+  editors::TcxCustomEditViewData* NewViewData(editors::TcxCustomEditStyle* AStyle, bool AIsInplace) override;
 
  private:
   void imageListChanged(rtl::TObject* Sender);
@@ -156,11 +165,107 @@ class TcxImageComboBoxProperties : public TcxCustomImageComboBoxProperties {
 
  public:
   using TcxCustomImageComboBoxProperties::TcxCustomImageComboBoxProperties;
+  static void Published(rtl::PropTable<TcxImageComboBoxProperties>& p);
+  TcxImageComboBoxItems* ItemsValue() const { return Items(); }
 
  protected:
   editors::TcxCustomEditProperties* NewInstance(rtl::TPersistent* AOwner) override {
     return new TcxImageComboBoxProperties(AOwner);
   }
+};
+
+// The editor's image beside (or instead of) its text.
+class TcxImageComboBoxViewInfo : public editors::TcxCustomComboBoxViewInfo {
+ public:
+  using editors::TcxCustomComboBoxViewInfo::TcxCustomComboBoxViewInfo;
+  void Offset(int DX, int DY) override;
+
+  ui::TCustomImageList* Images = nullptr;  // not owned
+  int ImageIndex = -1;
+  ui::TRect ImageRect{};
+  TcxImageAlign ImageAlign = TcxImageAlign::iaLeft;
+  bool ShowDescriptions = true;
+
+ protected:
+  // The text editor's painting, then the image clipped to its rectangle.
+  void InternalPaint(core::TcxCanvas* ACanvas) override;
+};
+
+// Lays the image out at the aligned end (centred without descriptions) and
+// gives the text the room left, 4 pixels apart.
+class TcxImageComboBoxViewData : public editors::TcxCustomComboBoxViewData {
+  RTL_CLASS(TcxImageComboBoxViewData, editors::TcxCustomComboBoxViewData)
+
+ public:
+  using editors::TcxCustomComboBoxViewData::TcxCustomComboBoxViewData;
+  void Calculate(core::TcxCanvas* ACanvas, const ui::TRect& ABounds, const ui::TPoint& P,
+                 lookandfeel::TcxMouseButton AButton, ui::TShiftState AShift,
+                 editors::TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void EditValueToDrawValue(const Variant& AEditValue, editors::TcxCustomEditViewInfo* AViewInfo) override;
+  // A control draws its item, not its display text.
+  void DisplayValueToDrawValue(const Variant& ADisplayValue, editors::TcxCustomEditViewInfo* AViewInfo) override;
+  TcxCustomImageComboBoxProperties* Properties() const {
+    return static_cast<TcxCustomImageComboBoxProperties*>(editors::TcxCustomEditViewData::Properties());
+  }
+
+ protected:
+  String InternalEditValueToDisplayText(const Variant& AEditValue) override;
+  // The text's size with room for the image: its height, its width + 5.
+  ui::TSize InternalGetEditContentSize(core::TcxCanvas* ACanvas, const Variant& AEditValue,
+                                       const editors::TcxEditSizeProperties& AEditSizeProperties) override;
+
+ private:
+  // The focused control's list item, else the item of the value.
+  TcxImageComboBoxItem* drawnItem(const Variant& AEditValue);
+  void setDrawValue(TcxImageComboBoxItem* AItem, editors::TcxCustomEditViewInfo* AViewInfo);
+};
+
+// The drop-down list: owner-drawn rows of variable height, each with its
+// item's image (from LargeImages when assigned) and description.
+class TcxImageComboBoxListBox : public editors::TcxComboBoxListBox {
+  RTL_CLASS(TcxImageComboBoxListBox, editors::TcxComboBoxListBox)
+
+ public:
+  using editors::TcxComboBoxListBox::TcxComboBoxListBox;
+  // The row for the list's width; touch mode and the measure-item event
+  // have the last word.
+  int GetItemHeight(int AIndex = -1) override;
+  // N rows; word-wrapped rows are measured for the editor's width, less
+  // the scroll bar when they will not all show.
+  int GetHeight(int ARowCount) override;
+  int GetItemWidth(int AIndex) override;
+  // The image's room + the widest description + the scroll bar when the
+  // rows outnumber DropDownRows.
+  int GetMaxItemWidth();
+  void RecreateWindow() override;
+  TcxCustomImageComboBoxProperties* ImageProperties();
+  // The list's width that word-wrapped rows are measured for.
+  int MultiLineWidth();
+
+ protected:
+  bool DoDrawItem(int AIndex, const ui::TRect& ARect, ui::TOwnerDrawState AState) override;
+  void MeasureItem(int AIndex, int& AHeight) override;
+  void Resize() override;
+
+ private:
+  int itemHeight(int AIndex, int AWidth);
+  int FMeasuredWidth = -1;
+};
+
+// The list's entries are the items' descriptions; the current entry
+// follows the edit value, never the text.
+class TcxImageComboBoxLookupData : public editors::TcxComboBoxLookupData {
+  RTL_CLASS(TcxImageComboBoxLookupData, editors::TcxComboBoxLookupData)
+
+ public:
+  using editors::TcxComboBoxLookupData::TcxComboBoxLookupData;
+  editors::TcxCustomEditListBoxClass GetListBoxClass() override;
+  String GetItem(int AIndex) override;
+  int GetItemCount() override;
+  void TextChanged() override;
+  ui::TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth = 0) override;
+  // Without descriptions typed text finds nothing.
+  bool InternalLocate(String& AText, String& ATail, bool ANext, bool ASynchronizeWithText) override;
 };
 
 // The editor: the list's key is an item's position; its value that item's.
@@ -179,12 +284,28 @@ class TcxCustomImageComboBox : public editors::TcxCustomComboBox {
   Variant LookupKeyToEditValue(const Variant& AKey) override;
   // From the current item, whatever the text shows.
   void PrepareEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
+  // The list's entry follows the value again; a moved entry is a click.
+  void SynchronizeDisplayValue() override;
+  // Items changed under an unmodified value: the text is its item's again.
+  void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
+  TcxImageComboBoxLookupData* ImageLookupData() const {
+    return static_cast<TcxImageComboBoxLookupData*>(LookupData());
+  }
 
  protected:
   editors::TcxCustomEditProperties* CreateProperties() override {
     return rtl::Create<TcxCustomImageComboBoxProperties>(this);
   }
   const rtl::ClassInfo* GetPropertiesClass() override { return &TcxCustomImageComboBoxProperties::classInfo(); }
+  std::unique_ptr<editors::TcxCustomTextEditLookupData> CreateLookupData() override;
+  // The native edit keeps to the text's part, clear of the image.
+  void AdjustInnerEditPosition() override;
+  // Any character searches the descriptions.
+  bool IsValidChar(rtl::Char) override { return true; }
+  rtl::TObject* GetItemObject() override { return nullptr; }
+
+ private:
+  void synchronizeFrom(int APrevKey);
 };
 
 class TcxImageComboBox : public TcxCustomImageComboBox {
@@ -195,6 +316,8 @@ class TcxImageComboBox : public TcxCustomImageComboBox {
   TcxImageComboBoxProperties* Properties() const {
     return static_cast<TcxImageComboBoxProperties*>(editors::TcxCustomEdit::Properties());
   }
+  void SetProperties(TcxImageComboBoxProperties* Value) { editors::TcxCustomEdit::SetProperties(Value); }
+  static void Published(rtl::PropTable<TcxImageComboBox>& p);
 
  protected:
   editors::TcxCustomEditProperties* CreateProperties() override { return rtl::Create<TcxImageComboBoxProperties>(this); }
@@ -220,6 +343,21 @@ struct TcxImageComboItemLayout {
 TcxImageComboItemLayout cxImageComboDrawItem(core::TcxCanvas* ACanvas, TcxCustomImageComboBoxProperties* AProperties,
                                              int AIndex, const ui::TRect& ARect, ui::TColor ABackground,
                                              bool AEnabled = true);
+
+// The filter row picks image combo values from the same fixed list, with
+// descriptions.
+class TcxFilterImageComboBoxHelper : public editors::TcxFilterComboBoxHelper {
+  RTL_CLASS(TcxFilterImageComboBoxHelper, editors::TcxFilterComboBoxHelper)
+
+ public:
+  static const TcxFilterImageComboBoxHelper* Instance();
+  editors::TcxCustomEditClass GetFilterEditClass() const override;
+  editors::TcxFilterControlOperators GetSupportedFilterOperators(editors::TcxCustomEditProperties* AProperties,
+                                                                 data::TcxValueTypeClass AValueTypeClass,
+                                                                 bool AExtendedSet = false) const override;
+  void InitializeProperties(editors::TcxCustomEditProperties* AProperties,
+                            editors::TcxCustomEditProperties* AEditProperties, bool AHasButtons) const override;
+};
 
 // A repository's shared image combo box settings.
 class TcxEditRepositoryImageComboBoxItem : public editors::TcxEditRepositoryItem {

@@ -10,6 +10,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/win/headless.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/support/golden.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -193,6 +194,43 @@ TEST_F(CalcEditTest, TheDroppedDownCalculatorWorksOnTheEditorText) {
   auto* other = PlaceEdit();
   Focus(other);
   EXPECT_DOUBLE_EQ(edit->Value(), 42) << "the result is the value";
+}
+
+TEST_F(CalcEditTest, TheDroppedDownCalculatorLooksAsDrawn) {
+  form()->SetColor(ui::clBtnFace);
+  auto* edit = PlaceEdit();
+  edit->Font()->SetName(u"DejaVu Sans");
+  Focus(edit);
+  edit->SetValue(5);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  for (char16_t c : std::u16string(u"12+3")) Key(0, String(1, c));
+  // What the picture shows: the operand in the editor, the pad's captions
+  // (the decimal key with the separator in use) and the popup under the
+  // editor, left edges aligned.
+  EXPECT_EQ(Shown(edit), "3");
+  TcxPopupCalculator* calc = edit->Calculator();
+  struct Caption {
+    TcxCalcButtonKind kind;
+    const char16_t* text;
+  };
+  const Caption captions[] = {{TcxCalcButtonKind::cbBack, u"Back"}, {TcxCalcButtonKind::cbCancel, u"CE"},
+                              {TcxCalcButtonKind::cbClear, u"C"},   {TcxCalcButtonKind::cbMC, u"MC"},
+                              {TcxCalcButtonKind::cbSqrt, u"sqrt"}, {TcxCalcButtonKind::cbDecimal, u"."},
+                              {TcxCalcButtonKind::cbEqual, u"="}};
+  for (const Caption& c : captions) EXPECT_EQ(calc->Button(c.kind)->Caption, String(c.text));
+  const ui::TPoint editorBottomLeft = edit->ClientToScreen(ui::TPoint{0, edit->Height()});
+  EXPECT_EQ(edit->PopupWindow()->Left(), editorBottomLeft.x);
+  EXPECT_EQ(edit->PopupWindow()->Top(), editorBottomLeft.y);
+  // The editor and the whole popup, with a margin.
+  const int sheetWidth = edit->PopupWindow()->Left() + edit->PopupWindow()->Width() + 8;
+  const int sheetHeight = edit->PopupWindow()->Top() + edit->PopupWindow()->Height() + 8;
+  gdi::ImageBGRA screen = win::headless::Screenshot(nullptr);
+  gdi::ImageBGRA sheet(sheetWidth, sheetHeight);
+  for (int y = 0; y < sheetHeight; ++y)
+    for (int x = 0; x < sheetWidth; ++x) sheet.at(x, y) = screen.at(x, y);
+  EXPECT_GOLDEN(sheet, "editors_ext", "calc_edit_dropped_down");
+  Key(win::VK_ESCAPE);
 }
 
 TEST_F(CalcEditTest, ClosingOnTheErrorTextLeavesZero) {
