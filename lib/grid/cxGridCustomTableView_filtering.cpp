@@ -292,7 +292,7 @@ void TcxGridItemDataBinding::GetFilterActiveValueIndexes(TcxGridFilterValueList*
   data::TcxFilterCriteriaItem* first = FilterCriteriaItem();
   if (!first) return;
   auto check = [&](data::TcxFilterCriteriaItem* ACondition) {
-    if (ACondition->ItemLink() != FItem) return;
+    if (ACondition->GetItemLink() != FItem) return;
     const int index = AValueList->GetIndexByCriteriaItem(ACondition);
     if (index < 0 || AValueList->Items(index)->Kind() == data::TcxFilterValueItemKind::fviCustom) return;
     AIndexes.push_back(index);
