@@ -721,3 +721,81 @@ TEST_F(Filtering, TheRecentFilterPopupListsTheOfferedFiltersAndAppliesOne) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// The popups as they look, their texts checked through the lists.
+TEST_F(Filtering, GoldenTheDatePopupTheCheckedPopupAndTheRecentFilterPopup) {
+  g->LookAndFeel()->SetNativeStyle(false);
+  g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+  fill({u"Diesel", u"Petrol", u"Gas", u"Diesel"}, {D(2025, 12, 31), D(2024, 3, 5), D(2024, 3, 20), D(2024, 4, 2)});
+  view->DateTimeHandling()->SetFilters({DTF::dtfRelativeDays, DTF::dtfMonths});
+  testing_support::GoldenOptions o;
+  o.channelTolerance = 48;
+  o.maxDifferingPixels = 60;
+  auto shot = [&](ui::TWinControl* APopup, const char* AName) {
+    APopup->Invalidate();
+    Process();
+    EXPECT_GOLDEN(win::headless::Screenshot(APopup->Handle()), "grid", AName, o);
+  };
+  {
+    SCOPED_TRACE("date popup");
+    view->Filtering()->ItemPopup()->SetMultiSelect(false);
+    FilterButtonCell button(date, ui::TRect{200, 0, 300, 20});
+    grid::TcxGridFilterPopup* popup = button.Open();
+    Process();
+    rtl::TStrings* items = popup->ListBox()->Items();
+    std::vector<rtl::String> texts;
+    for (int i = 0; i < 9; ++i) texts.push_back(items->Strings(i));
+    EXPECT_EQ(texts, (std::vector<rtl::String>{u"(All)", u"(Custom...)", u"Yesterday", u"Today", u"Tomorrow", u"",
+                                               u"March 2024", u"April 2024", u"December 2025"}));
+    // Then the four values in date order.
+    ASSERT_EQ(items->Count(), 13);
+    EXPECT_EQ(items->Strings(9), dc()->GetDisplayText(1, 1));
+    EXPECT_EQ(items->Strings(12), dc()->GetDisplayText(0, 1));
+    shot(popup, "filter_popup_dates");
+    popup->CloseUp();
+    view->Filtering()->ItemPopup()->SetMultiSelect(true);
+  }
+  {
+    SCOPED_TRACE("checked popup");
+    view->Filtering()->ItemPopup()->SetApplyMultiSelectChanges(
+        grid::TcxGridItemFilterPopupApplyChangesMode::fpacOnButtonClick);
+    FilterButtonCell button(text, ui::TRect{200, 0, 300, 20});
+    grid::TcxGridFilterPopup* popup = button.Open();
+    Process();
+    clickRow(popup, u"Gas");
+    clickRow(popup, u"Petrol");
+    EXPECT_EQ(checkedTexts(popup), (std::vector<rtl::String>{u"Gas", u"Petrol"}));
+    EXPECT_TRUE(popup->Button()->Enabled());
+    EXPECT_EQ(popup->Button()->Caption(), u"Apply Filter");
+    win::headless::MouseMove(0, 400);
+    Process();
+    shot(popup, "filter_popup_checked");
+    const ui::TPoint p = popup->Button()->ClientToScreen(ui::TPoint{10, 5});
+    click(p);
+    EXPECT_EQ(rows(), 2);
+  }
+  {
+    SCOPED_TRACE("recent filters");
+    applyAndStore(u"Diesel");
+    FilterButtonCell owner(text, ui::TRect{0, 150, 300, 170});
+    grid::TcxGridFilterMRUItemsPopup* popup = view->Controller()->FilterMRUItemsPopup();
+    popup->SetOwner(&owner);
+    popup->Popup();
+    Process();
+    ASSERT_EQ(popup->ListBox()->Items()->Count(), 1);
+    EXPECT_EQ(popup->ListBox()->Items()->Strings(0), mru()->VisibleItems(0)->GetCaption());
+    EXPECT_NE(popup->ListBox()->Items()->Strings(0).find(u"Gas"), rtl::String::npos);
+    EXPECT_NE(popup->ListBox()->Items()->Strings(0).find(u"Petrol"), rtl::String::npos);
+    win::headless::MouseMove(0, 400);
+    Process();
+    shot(popup, "filter_mru_popup");
+    popup->CloseUp();
+    popup->SetOwner(nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace grid_test
