@@ -134,6 +134,8 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
   FListBox->SetVisibleWidth(options->DropDownWidth());
   FListBox->SetShowChecks(SupportsChecks());
   FListBox->Font()->Assign(Font());
+  // The last showing moved the list inside the frame: it starts again at the corner.
+  FListBox->SetBounds(0, 0, FListBox->Width(), FListBox->Height());
   FListBox->AdjustBounds(FListBoxItems.get());
   if (options->DropDownWidth() > 0)
     FListBox->SetBounds(FListBox->Left(), FListBox->Top(), std::max(options->DropDownWidth(), GetClientMinWidth()),
@@ -254,6 +256,7 @@ void TcxGridFilterMRUItemsPopup::InitPopup() {
   FListBox->Font()->Assign(Font());
   FListBox->SetVisibleItemCount(GridView()->FilterBox()->MRUItemsListDropDownCount());
   AddFilterMRUItems(FListBox->Items());
+  FListBox->SetBounds(0, 0, FListBox->Width(), FListBox->Height());
   FListBox->AdjustBounds();
 }
 

@@ -799,3 +799,37 @@ TEST_F(Filtering, GoldenTheDatePopupTheCheckedPopupAndTheRecentFilterPopup) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST_F(Filtering, BothPopupsKeepTheirSizeFromOneShowingToTheNext) {
+  fill({u"Diesel", u"Petrol", u"Gas", u"Diesel"});
+  applyAndStore(u"Gas");
+  applyAndStore(u"Petrol");
+  view->Filtering()->ItemPopup()->SetApplyMultiSelectChanges(
+      grid::TcxGridItemFilterPopupApplyChangesMode::fpacOnButtonClick);
+  FilterButtonCell button(text, ui::TRect{200, 0, 300, 20});
+  grid::TcxGridFilterMRUItemsPopup* recent = view->Controller()->FilterMRUItemsPopup();
+  std::vector<ui::TRect> filterBounds, recentBounds;
+  for (int i = 0; i < 3; ++i) {
+    grid::TcxGridFilterPopup* popup = button.Open();
+    Process();
+    filterBounds.push_back(popup->BoundsRect());
+    EXPECT_EQ(popup->ListBox()->Top(), popup->Button()->Top() - popup->ListBox()->Height());
+    popup->CloseUp();
+    recent->SetOwner(&button);
+    recent->Popup();
+    Process();
+    recentBounds.push_back(recent->BoundsRect());
+    recent->CloseUp();
+  }
+  recent->SetOwner(nullptr);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(filterBounds[i], filterBounds[0]) << i;
+    EXPECT_EQ(recentBounds[i], recentBounds[0]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace grid_test
