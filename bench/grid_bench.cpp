@@ -23,6 +23,16 @@
 // the aim is at most 2). Shift+Ctrl+End over 1,000,000 records (the range
 // selection with its repaint) against the data controller's own
 // SelectFromAnchor of the same range (x_bare).
+//
+// The filter popup of a text item over 1,000,000 records holding 100,000
+// distinct values, from its opening to its first paint, against a floor in
+// the same run: the distinct texts by a hash set over the values read
+// straight from the storage, sorted, each measured once in the popup's
+// font, 15 rows drawn through the canvas (x_bare, the aim is at most 2; the
+// popup's values must be the floor's texts in the floor's order). Reported
+// beside it: the popup of a date item over 1,000 days with relative, month
+// and year entries, and one value applied through the popup's list against
+// the data controller's own filter of it (x_bare).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +53,11 @@
 #include "platform/win/headless.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/grid/cxGridFilterPopup.h"
+#include "lib/core/cxCanvasText.h"
+#include "lib/data/cxVariants.h"
+#include "tests/grid/support/grid_filter_button.h"
+#include <unordered_set>
 #include "platform/gdi/blit.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
@@ -652,5 +667,212 @@ void BM_RangeSelectionShiftCtrlEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_RangeSelectionFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_RangeSelectionShiftCtrlEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// ---- filter popups ---------------------------------------------------------------------------------------
+constexpr int kFilterDistinct = 100000;
+
+struct FilterBenchWorld {
+  FilterBenchWorld() : screen(benchScreen()) {
+    form = rtl::Create<ui::TForm>(nullptr);
+    form->SetBorderStyle(ui::bsNone);
+    form->SetBounds(0, 0, 800, 600);
+    form->Show();
+    g = rtl::Create<grid::TcxGrid>(form);
+    g->SetParent(form);
+    g->SetBounds(0, 0, 800, 600);
+    g->LookAndFeel()->SetNativeStyle(false);
+    g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+    g->HandleNeeded();
+    view = g->CreateView<grid_test::TableView>();
+    g->Levels()->Add()->SetGridView(view);
+    text = view->CreateItem();
+    date = view->CreateItem();
+    date->DataBinding()->SetValueTypeClass(data::TcxDateTimeValueType::Instance());
+    view->DateTimeHandling()->SetFilters({grid::TcxGridDateTimeFilter::dtfRelativeDays,
+                                          grid::TcxGridDateTimeFilter::dtfRelativeWeeks,
+                                          grid::TcxGridDateTimeFilter::dtfMonths, grid::TcxGridDateTimeFilter::dtfYears});
+    grid::TcxGridDataController* data = view->GridData();
+    data->BeginUpdate();
+    data->SetRecordCount(kRecords);
+    for (int r = 0; r < kRecords; ++r) {
+      const int v = static_cast<int>((static_cast<long long>(r) * 7919) % kFilterDistinct);
+      std::string t = std::to_string(v);
+      data->SetValue(r, 0, rtl::Variant(rtl::S("Fuel " + std::string(6 - t.size(), '0') + t)));
+      data->SetValue(r, 1, rtl::VarFromDateTime(rtl::EncodeDate(2023, 6, 1) + r % 1000));
+    }
+    data->EndUpdate();
+    screen.ProcessMessages();
+  }
+  ~FilterBenchWorld() {
+    form->Free();
+    screen.ProcessMessages();
+  }
+  data::TcxDataController* dc() const { return view->GridData(); }
+  win::headless::HeadlessScope& screen;
+  ui::TForm* form = nullptr;
+  grid::TcxGrid* g = nullptr;
+  grid_test::TableView* view = nullptr;
+  grid::TcxCustomGridTableItem* text = nullptr;
+  grid::TcxCustomGridTableItem* date = nullptr;
+};
+
+FilterBenchWorld& filterWorld() {
+  static FilterBenchWorld instance;
+  return instance;
+}
+
+double filterFloorSeconds = 0;
+std::vector<rtl::String> filterFloorTexts;
+
+void BM_FilterPopupFloor(benchmark::State& state) {
+  FilterBenchWorld& w = filterWorld();
+  data::TcxDataController* dc = w.dc();
+  grid::TcxGridFilterPopup* popup = w.view->Controller()->FilterPopup();
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    std::unordered_set<std::u16string> distinct;
+    for (int r = 0; r < kRecords; ++r) {
+      const rtl::String t = rtl::VarToStr(dc->GetValue(r, 0));
+      distinct.emplace(t.data(), t.size());
+    }
+    std::vector<rtl::String> texts;
+    texts.reserve(distinct.size());
+    for (const std::u16string& t : distinct) texts.emplace_back(t.data(), t.size());
+    std::sort(texts.begin(), texts.end(), [](const rtl::String& a, const rtl::String& b) {
+      return data::VarCompare(rtl::Variant(a), rtl::Variant(b)) < 0;
+    });
+    core::TcxScreenCanvas screenCanvas;
+    core::TcxCanvas* canvas = &screenCanvas;
+    canvas->Font()->Assign(popup->Font());
+    int widest = 0;
+    for (const rtl::String& t : texts) widest = std::max(widest, canvas->TextWidth(t));
+    const int rowHeight = canvas->TextHeight(u"Wg");
+    for (int i = 0; i < 15; ++i) {
+      const ui::TRect r{0, i * rowHeight, widest + 4, (i + 1) * rowHeight};
+      canvas->FillRect(r, ui::clWindow);
+      canvas->DrawText(texts[static_cast<size_t>(i)], r, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    filterFloorTexts = std::move(texts);
+  }
+  if (filterFloorTexts.size() != kFilterDistinct) state.SkipWithError("the floor did not find every distinct text");
+  filterFloorSeconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+// Opens the item's popup and paints it; ms to the first paint.
+double openFilterPopup(FilterBenchWorld& w, grid_test::FilterButtonCell& AButton) {
+  grid::TcxGridFilterPopup* popup = w.view->Controller()->FilterPopup();
+  if (popup->IsVisible()) popup->CloseUp();
+  w.screen.ProcessMessages();
+  const auto start = Clock::now();
+  popup = AButton.Open();
+  win::UpdateWindow(popup->Handle());
+  win::UpdateWindow(popup->ListBox()->InnerListBox()->Handle());
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_FilterPopupText(benchmark::State& state) {
+  FilterBenchWorld& w = filterWorld();
+  w.view->Filtering()->ItemPopup()->SetMultiSelect(false);
+  grid_test::FilterButtonCell button(w.text, ui::TRect{0, 0, 120, 20});
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = openFilterPopup(w, button);
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  grid::TcxGridFilterPopup* popup = w.view->Controller()->FilterPopup();
+  rtl::TStrings* items = popup->ListBox()->Items();
+  const int start = popup->ValueList()->StartValueIndex();
+  bool same = static_cast<size_t>(items->Count() - start) == filterFloorTexts.size();
+  for (size_t i = 0; same && i < filterFloorTexts.size(); ++i)
+    same = items->Strings(start + static_cast<int>(i)) == filterFloorTexts[i];
+  popup->CloseUp();
+  popup->SetOwner(nullptr);
+  if (!same) {
+    state.SkipWithError("the popup's values are not the floor's texts in the floor's order");
+    return;
+  }
+  const double seconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["ms"] = seconds * 1000;
+  if (filterFloorSeconds > 0) state.counters["x_bare"] = seconds / filterFloorSeconds;
+}
+
+void BM_FilterPopupDates(benchmark::State& state) {
+  FilterBenchWorld& w = filterWorld();
+  grid_test::FilterButtonCell button(w.date, ui::TRect{0, 0, 120, 20});
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = openFilterPopup(w, button);
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  grid::TcxGridFilterPopup* popup = w.view->Controller()->FilterPopup();
+  const int entries = popup->ListBox()->Items()->Count();
+  popup->CloseUp();
+  popup->SetOwner(nullptr);
+  // 1,000 days from June 2023: 34 months, 3 years, 8 relative entries, a
+  // separator, the general entries and the days.
+  if (entries != 2 + 8 + 1 + 3 + 34 + 1000) state.SkipWithError("the date popup lists other entries");
+  state.counters["ms"] = total * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+double filterApplyFloorSeconds = 0;
+const rtl::String kAppliedValue = u"Fuel 004242";
+
+void BM_FilterApplyFloor(benchmark::State& state) {
+  FilterBenchWorld& w = filterWorld();
+  data::TcxDataFilterCriteria* filter = w.dc()->Filter();
+  double total = 0;
+  for (auto _ : state) {
+    filter->Clear();
+    const auto start = Clock::now();
+    filter->BeginUpdate();
+    filter->AddItem(nullptr, w.text, data::TcxFilterOperatorKind::foEqual, rtl::Variant(kAppliedValue), kAppliedValue);
+    filter->SetActive(true);
+    filter->EndUpdate();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (w.dc()->GetRowCount() != kRecords / kFilterDistinct) state.SkipWithError("the floor's filter kept other rows");
+  filter->Clear();
+  filterApplyFloorSeconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_FilterApplyValue(benchmark::State& state) {
+  FilterBenchWorld& w = filterWorld();
+  data::TcxDataFilterCriteria* filter = w.dc()->Filter();
+  std::unique_ptr<grid::TcxGridFilterValueList> list = w.view->ViewData()->CreateFilterValueList();
+  w.text->DataBinding()->GetFilterValues(list.get(), false, true, true);
+  int index = -1;
+  for (int i = 0; i < list->Count() && index < 0; ++i)
+    if (list->Items(i)->DisplayText() == kAppliedValue) index = i;
+  if (index < 0) {
+    state.SkipWithError("the value is not listed");
+    return;
+  }
+  double total = 0;
+  for (auto _ : state) {
+    filter->Clear();
+    const auto start = Clock::now();
+    list->ApplyFilter(w.text, index, nullptr, true, false);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (w.dc()->GetRowCount() != kRecords / kFilterDistinct) state.SkipWithError("applying kept other rows");
+  filter->Clear();
+  const double seconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  if (filterApplyFloorSeconds > 0) state.counters["x_bare"] = seconds / filterApplyFloorSeconds;
+}
+BENCHMARK(BM_FilterPopupFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FilterPopupText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FilterPopupDates)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FilterApplyFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_FilterApplyValue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace

@@ -4,7 +4,8 @@
 // Either the read fails with a read or format error and the records are
 // as they were, or it succeeds and the view shows what it read: every
 // record's display texts, records made on demand, a store and a reload
-// that give the same bytes.
+// that give the same bytes. A view's stream may carry the old filtering
+// properties (an unknown identifier is a read error).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,11 @@ void setUp(grid_test::StreamedTableView* AView) {
 }
 
 void use(grid_test::StreamedTableView* AView) {
+  // Old filtering properties land clamped in the filter box and the drop-down.
+  if (AView->Filtering()->ItemPopup()->DropDownWidth() < 0 ||
+      AView->Filtering()->ItemPopup()->MaxDropDownItemCount() < 0 ||
+      AView->FilterBox()->MRUItemsListDropDownCount() < 0)
+    std::abort();
   grid::TcxGridDataController* data = AView->GridData();
   const int count = data->GetRecordCount();
   for (int r = 0; r < count && r < 256; ++r)

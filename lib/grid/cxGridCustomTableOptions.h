@@ -5,11 +5,16 @@
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/rtl/stringlist.h"
 
+namespace data {
+class TcxFilterCriteria;
+}  // namespace data
+
 namespace grid {
 
 class TcxCustomGridTableView;
 class TcxCustomGridTableItem;
 class TcxCustomGridRecord;
+class TcxGridFilterMRUItems;
 
 // Declares a property with its getter and a setter defined in the sources.
 #define CX_GRID_OPTION(Type, Name) \
@@ -323,6 +328,20 @@ class TcxGridItemFilterPopupOptions : public TcxCustomGridOptions {
   bool FMultiSelect = true;
 };
 
+// The filter dialogs, from the list controls' dialogs: whether a filter
+// needs the filter builder, the two-condition dialog for an item (true on
+// OK) and the filter builder for a view, which calls the filtering
+// object's three apply callbacks around each apply (true on OK). Without
+// a link the dialogs are not offered.
+struct TcxGridFilterDialogLink {
+  bool (*IsFilterControlDialogNeeded)(data::TcxFilterCriteria* ACriteria) = nullptr;
+  bool (*ShowFilterDialog)(TcxCustomGridTableView* AView, TcxCustomGridTableItem* AItem) = nullptr;
+  bool (*ExecuteFilterControlDialog)(TcxCustomGridTableView* AView, class TcxCustomGridTableFiltering* AFiltering) =
+      nullptr;
+};
+void cxGridSetFilterDialogLink(const TcxGridFilterDialogLink& ALink);
+const TcxGridFilterDialogLink& cxGridFilterDialogLink();
+
 // The view's filtering by the user: the defaults of every item's drop-down
 // and the recent whole filters offered.
 class TcxCustomGridTableFiltering : public TcxCustomGridOptions {
@@ -350,8 +369,33 @@ class TcxCustomGridTableFiltering : public TcxCustomGridOptions {
   void SetItemPopupDropDownWidth(int AValue) { FItemPopup->SetDropDownWidth(AValue); }
   void SetItemPopupMaxDropDownItemCount(int AValue) { FItemPopup->SetMaxDropDownItemCount(AValue); }
 
+  // The recent whole filters; MRUItemsListCount of them are offered, one
+  // more is kept for the filter now applied.
+  TcxGridFilterMRUItems* MRUItems() const { return FMRUItems.get(); }
+  // The view's filter changed.
+  void FilterChanged();
+  // With MRUItemsList, when some recent filter is offered.
+  bool IsMRUItemsListAvailable() const;
+  virtual void MRUItemsVisibleCountChanged(int AOldCount, int ANewCount);
+  // AFilter, or the view's filter when none is given; empty filters are not kept.
+  void AddFilterToMRUItems(data::TcxFilterCriteria* AFilter = nullptr);
+  // The filter builder for the view (no item, or a filter the two-condition
+  // dialog cannot show), else the two-condition dialog for the item.
+  virtual void RunCustomizeDialog(TcxCustomGridTableItem* AItem = nullptr);
+  // Around each apply of the filter builder.
+  // With ANeedSynchronize (the builder applies while it is edited) a
+  // filtering bracket stays open until the apply ends.
+  void BeforeFilterControlDialogApply(bool ANeedSynchronize);
+  void FilterControlDialogApply();
+  void AfterFilterControlDialogApply();
+  bool SynchronizeWithControlDialog() const { return FSynchronizeWithControlDialog; }
+
  protected:
   virtual TcxGridOptionsFactory<TcxGridItemFilterPopupOptions> GetItemPopupClass();
+  virtual TcxGridFilterMRUItems* CreateMRUItems();
+  // Six properties older forms stored here, read into the filter box and
+  // the drop-down options, never written.
+  void DefineProperties(rtl::TFiler* Filer) override;
 
  private:
   bool FItemAddValueItems = true;
@@ -361,6 +405,8 @@ class TcxCustomGridTableFiltering : public TcxCustomGridOptions {
   bool FMRUItemsList = true;
   int FMRUItemsListCount = 10;
   std::unique_ptr<TcxGridItemFilterPopupOptions> FItemPopup;
+  std::unique_ptr<TcxGridFilterMRUItems> FMRUItems;
+  bool FSynchronizeWithControlDialog = false;
 };
 
 // ---- find panel ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // controller, selection drawing and assignment by item ID; its records,
 // view data, controller and data controller.
 #include "lib/grid/cxGridCustomTableView.h"
+#include "lib/grid/cxGridFilterValues.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -408,6 +409,8 @@ TcxCustomGridTableView::~TcxCustomGridTableView() = default;
 
 void TcxCustomGridTableView::BeforeDestruction() {
   TcxCustomGridView::BeforeDestruction();
+  // Stored filters hold the data controller's conditions: they go before it.
+  if (FFiltering) FFiltering->MRUItems()->Clear();
   // Items go first; each takes itself out of the lists.
   while (!FItems.empty()) FItems.back()->Free();
 }
@@ -527,6 +530,8 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
       [&] {
         if (OptionsBehavior()->IncSearchItem() == AItem) OptionsBehavior()->SetIncSearchItem(nullptr);
         if (Controller()) Controller()->ItemRemoved(AItem);
+        // Stored filters must not keep conditions on the item's field.
+        if (FFiltering) FFiltering->MRUItems()->RemoveItemConditions(AItem);
         FItems.erase(std::remove(FItems.begin(), FItems.end(), AItem), FItems.end());
         AItem->SetIndexValue(-1);
         ItemIndexChanged();

@@ -34,6 +34,16 @@ class TcxGridEditingController;
 class TcxCustomGridDragOpenInfo;
 class TcxCustomGridHitTest;
 class TcxGridRecordHitTest;
+class TcxGridFilterMRUValueItems;
+class TcxGridFilterValueList;
+class TcxGridFilteringDateRanges;
+class TcxGridGroupingDateRanges;
+class TcxGridDateRanges;
+class TcxGridFilterPopup;
+class TcxGridFilterMRUItemsPopup;
+using TcxGridFilterValueListClass = TcxGridFilterValueList* (*)(data::TcxDataFilterCriteria*);
+using TcxGridFilterPopupClass = TcxGridFilterPopup* (*)(TcxCustomGridTableView*);
+using TcxGridFilterMRUItemsPopupClass = TcxGridFilterMRUItemsPopup* (*)(TcxCustomGridTableView*);
 using TcxGridEditingControllerClass = TcxGridEditingController* (*)(TcxCustomGridTableController*);
 using TcxCustomGridItemsCustomizationPopupClass = TcxCustomGridItemsCustomizationPopup* (*)(TcxCustomGridTableView*);
 using TcxGridRecordViewInfoClass = TcxCustomGridRecordViewInfo* (*)(TcxCustomGridRecordsViewInfo*,
@@ -221,11 +231,25 @@ class TcxGridItemDataBinding : public rtl::TPersistent {
                                            data::TcxFilterOperatorKind AOperatorKind, const rtl::Variant& AValue,
                                            const String& ADisplayText = String(), bool AReplaceExistent = true);
   void GetFilterDisplayText(const rtl::Variant& AValue, String& ADisplayText);
+  // The item's recent filter values, as many as the view's
+  // Filtering.ItemMRUItemsListCount.
+  TcxGridFilterMRUValueItems* FilterMRUValueItems() const { return FFilterMRUValueItems.get(); }
+  // The drop-down's entries: loaded for the item, changed by the item's
+  // handler, then either only the values or the recent values added too.
+  void GetFilterValues(TcxGridFilterValueList* AValueList, bool AValuesOnly, bool AInitSortByDisplayText,
+                       bool ACanUseFilteredValues);
+  // The entries' texts, each with its entry as the object.
+  void GetFilterStrings(rtl::TStrings* AStrings, TcxGridFilterValueList* AValueList);
+  // The entries of the item's conditions (the first, or all of an OR list).
+  void GetFilterActiveValueIndexes(TcxGridFilterValueList* AValueList, std::vector<int>& AIndexes);
+  // Replaces the item's conditions by the entries (several joined by OR).
+  void SetFilterActiveValueIndexes(TcxGridFilterValueList* AValueList, const std::vector<int>& AIndexes);
 
  private:
   TcxCustomGridTableItem* FItem;
   rtl::TObject* FData = nullptr;
   std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
+  std::unique_ptr<TcxGridFilterMRUValueItems> FFilterMRUValueItems;
 };
 
 // ---- items --------------------------------------------------------------------------------------------
@@ -354,6 +378,31 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   // "Always", or at the default the view's rule for the focused record.
   bool ShowButtons(bool AFocusedRecord);
   bool SupportsDateTimeFilters(bool ARelative);
+  virtual TcxGridDateTimeFilters GetDateTimeFilters();
+  // The ranges the item's dates are filtered and grouped by; Init...
+  // rebuilds them for "today" and lets the view's and the item's handlers
+  // add their own (view first).
+  TcxGridFilteringDateRanges* FilteringDateRanges();
+  TcxGridGroupingDateRanges* GroupingDateRanges();
+  virtual void InitFilteringDateRanges();
+  virtual void InitGroupingDateRanges();
+  using TInitDateRangesEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, TcxGridDateRanges* ADateRanges)>;
+  TInitDateRangesEvent OnInitFilteringDateRanges;
+  TInitDateRangesEvent OnInitGroupingDateRanges;
+  // The drop-down's user entries.
+  using TUserFilteringEvent =
+      rtl::Method<void(TcxCustomGridTableItem* Sender, const rtl::Variant& AValue, const String& ADisplayText)>;
+  using TUserFilteringExEvent =
+      rtl::Method<void(TcxCustomGridTableItem* Sender, data::TcxFilterCriteriaItemList* AFilterList,
+                       const rtl::Variant& AValue, const String& ADisplayText)>;
+  using TGetFilterValuesEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, data::TcxDataFilterValueList* AValueList)>;
+  TUserFilteringEvent OnUserFiltering;
+  TUserFilteringExEvent OnUserFilteringEx;
+  TGetFilterValuesEvent OnGetFilterValues;
+  virtual void DoUserFiltering(const rtl::Variant& AValue, const String& ADisplayText);
+  virtual void DoUserFilteringEx(data::TcxFilterCriteriaItemList* AFilterList, const rtl::Variant& AValue,
+                                 const String& ADisplayText);
+  virtual void DoGetFilterValues(data::TcxDataFilterValueList* AValueList);
 
   // What the cells of a calculation share: one edit view data for the
   // item's own properties, made before and freed after each calculation of
@@ -483,6 +532,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   int FCellStyleUseCount = 0;
   editors::TcxCustomEditData* FEditData = nullptr;  // owned
   editors::TcxCustomEditProperties* FEditDataProperties = nullptr;
+  std::unique_ptr<TcxGridFilteringDateRanges> FFilteringDateRanges;
+  std::unique_ptr<TcxGridGroupingDateRanges> FGroupingDateRanges;
 };
 
 // ---- records ---------------------------------------------------------------------------------------------
@@ -586,8 +637,11 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
                                                TcxCustomGridTableItem* AItem,
                                                data::TcxFilterOperatorKind AOperatorKind, const rtl::Variant& AValue,
                                                String ADisplayText, bool AReplaceExistent);
+  // A new value list on the data controller's filter.
+  std::unique_ptr<TcxGridFilterValueList> CreateFilterValueList();
 
  protected:
+  virtual TcxGridFilterValueListClass GetFilterValueListClass();
   virtual TcxGridRecordClass GetRecordClass(const data::TcxRowInfo& ARecordInfo) = 0;
   virtual TcxGridRecordClass GetNewItemRecordClass() { return nullptr; }
 
@@ -621,6 +675,8 @@ class TcxGridDataController : public data::TcxDataController,
   void BeginFullUpdate() override;
   void EndFullUpdate() override;
   void Loaded() override;
+  // Then the view hears of it.
+  void FilterChanged() override;
   const rtl::ClassInfo& GetSummaryItemClass() const override;
   const rtl::ClassInfo& GetSummaryGroupItemLinkClass() const override;
   // Copies another controller's records.
@@ -687,6 +743,14 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   TcxCustomGridItemsCustomizationPopup* ItemsCustomizationPopup();
   bool HasItemsCustomizationPopup() const { return FItemsCustomizationPopup != nullptr; }
   virtual TcxCustomGridItemsCustomizationPopupClass GetItemsCustomizationPopupClass();
+  // An item's filter drop-down and the recent-filter drop-down, made on first use.
+  TcxGridFilterPopup* FilterPopup();
+  TcxGridFilterMRUItemsPopup* FilterMRUItemsPopup();
+  bool HasFilterPopup() const { return FFilterPopup != nullptr; }
+  bool HasFilterMRUItemsPopup() const { return FFilterMRUItemsPopup != nullptr; }
+  virtual TcxGridFilterPopupClass GetFilterPopupClass();
+  virtual TcxGridFilterMRUItemsPopupClass GetFilterMRUItemsPopupClass();
+  void FreeFilterPopups();
 
   // ---- focus
   int FocusedRecordIndex() const;
@@ -1003,6 +1067,8 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   String FDragDropText;
   TcxCustomGridTableItem* FMovingItem = nullptr;
   TcxCustomGridItemsCustomizationPopup* FItemsCustomizationPopup = nullptr;  // owned
+  TcxGridFilterPopup* FFilterPopup = nullptr;                                // owned
+  TcxGridFilterMRUItemsPopup* FFilterMRUItemsPopup = nullptr;                // owned
   void GridModeBufferCountUpdateTimerHandler(rtl::TObject* Sender);
   bool IsTabOrEnterHandled(rtl::Word AKey);
 
@@ -1296,6 +1362,21 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   void EndSortingUpdate();
   void BeginGroupingUpdate();
   void EndGroupingUpdate();
+  void BeginFilteringUpdate();
+  void EndFilteringUpdate();
+
+  // Filtering by the user. A handler that sets ADone does the work itself.
+  using TFilterDialogEvent = rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& ADone)>;
+  using TFilterCustomizationEvent = rtl::Method<void(TcxCustomGridTableView* Sender, bool& ADone)>;
+  TFilterDialogEvent OnFilterDialogShow;
+  TFilterCustomizationEvent OnFilterCustomization;
+  rtl::TNotifyEvent OnFilterControlDialogShow;
+  TcxCustomGridTableItem::TInitDateRangesEvent OnInitFilteringDateRanges;
+  TcxCustomGridTableItem::TInitDateRangesEvent OnInitGroupingDateRanges;
+  virtual bool DoFilterDialogShow(TcxCustomGridTableItem* AItem);
+  virtual bool DoFilterCustomization();
+  // The data controller's filter changed.
+  virtual void FilterChanged();
 
   // What the data controller asks.
   TcxGridItemDataBindingClass GetItemDataBindingClass();

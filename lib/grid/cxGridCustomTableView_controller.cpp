@@ -42,6 +42,7 @@ TcxCustomGridTableController::TcxCustomGridTableController(TcxCustomGridView* AG
     : TcxCustomGridController(AGridView) {}
 
 TcxCustomGridTableController::~TcxCustomGridTableController() {
+  FreeFilterPopups();
   if (FItemsCustomizationPopup) FItemsCustomizationPopup->Free();
   FItemsCustomizationPopup = nullptr;
   CancelGridModeBufferCountUpdate();

@@ -7,6 +7,7 @@
 #include "lib/data/cxDataFilter.h"
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/grid/cxGridCustomTableView.h"
+#include "lib/grid/cxGridFilterValues.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/stringlist.h"
@@ -172,6 +173,9 @@ void TcxGridItemDataBinding::AfterConstruction() {
   if (auto* gridDataController = dynamic_cast<IcxGridDataController*>(DataController()))
     if (TcxGridDefaultValuesProviderClass cls = gridDataController->GetItemDefaultValuesProviderClass())
       FDefaultValuesProvider.reset(cls(this));
+  FFilterMRUValueItems = std::make_unique<TcxGridFilterMRUValueItems>();
+  if (TcxCustomGridTableView* view = GridView())
+    FFilterMRUValueItems->SetMaxCount(view->Filtering()->ItemMRUItemsListCount());
 }
 
 void TcxGridItemDataBinding::Assign(rtl::TPersistent* Source) {

@@ -108,9 +108,12 @@ class StreamedTableView : public TableView {
   using TableView::TableView;
   static void Published(rtl::PropTable<StreamedTableView>& p) {
     p.Object("DataController", &StreamedTableView::GridDataObject, &StreamedTableView::SetGridDataObject);
+    p.Object("Filtering", &StreamedTableView::FilteringObject, &StreamedTableView::SetFilteringObject);
   }
   grid::TcxGridDataController* GridDataObject() const { return GridData(); }
   void SetGridDataObject(grid::TcxGridDataController*) {}
+  grid::TcxCustomGridTableFiltering* FilteringObject() const { return Filtering(); }
+  void SetFilteringObject(grid::TcxCustomGridTableFiltering*) {}
 };
 
 inline editors::TcxCustomEditProperties* MakeAngleProperties(rtl::TPersistent* AOwner) {

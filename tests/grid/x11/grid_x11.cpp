@@ -9,7 +9,10 @@
 // a level tab is clicked, all through XTest, each result compared with the
 // headless golden of the same step. A third form takes typed text into a
 // cell and posts it with Enter, selects a range by Shift+click and finds a
-// record by typing, all through XTest.
+// record by typing, all through XTest. A fourth form opens an item's filter
+// popup from a stand-in filter button, checks two values and presses "Apply
+// Filter" through XTest; the popup is compared with its headless golden and
+// the rows shrink to the two values.
 //   grid_x11 <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <chrono>
@@ -19,6 +22,7 @@
 #include <string>
 
 #include "lib/core/cxClasses.h"
+#include "lib/editors/cxButtons.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -27,6 +31,8 @@
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
 #include "lib/lists/cxPCPainters.h"
+#include "tests/grid/support/grid_filter_button.h"
+#include "tests/grid/support/grid_row_header.h"
 #include "tests/grid/support/grid_row_view.h"
 #include "tests/grid/support/grid_row_world.h"
 #include "tests/grid/support/grid_tabs_scene.h"
@@ -324,6 +330,68 @@ void runTabsScene(Display* injector, const std::string& shot) {
   loopUntil([] { return false; });
 }
 
+// The filter popup of a text item on button-click mode: two values
+// checked and applied with the button, all through XTest.
+void runFilterScene(Display* injector, const std::string& shot) {
+  auto* form = rtl::Create<ui::TForm>(nullptr);
+  form->SetBorderStyle(ui::bsNone);
+  form->SetCaption(u"Integrador grid filter x11");
+  form->SetBounds(100, 100, 640, 480);
+  auto* g = rtl::Create<grid::TcxGrid>(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, grid_test::kRowWorldWidth, grid_test::kRowWorldHeight);
+  g->LookAndFeel()->SetNativeStyle(false);
+  g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+  auto* view = g->CreateView<grid_test::HeaderRowView>();
+  g->Levels()->Add()->SetGridView(view);
+  grid::TcxCustomGridTableItem* text = view->CreateItem();
+  text->SetCaption(u"Name");
+  auto* dc = static_cast<data::TcxDataController*>(view->DataController());
+  const char16_t* names[] = {u"Diesel", u"Petrol", u"Gas", u"Diesel"};
+  dc->SetRecordCount(4);
+  for (int r = 0; r < 4; ++r) dc->SetValue(r, 0, rtl::Variant(names[r]));
+  view->Filtering()->ItemPopup()->SetApplyMultiSelectChanges(
+      grid::TcxGridItemFilterPopupApplyChangesMode::fpacOnButtonClick);
+  form->Show();
+  Window xid = 0;
+  loopUntil([&] { return viewable(injector, xid = findByName(injector, "Integrador grid filter x11")); });
+  check(viewable(injector, xid), "the filter form is a mapped X window");
+  {
+    grid_test::FilterButtonCell filterButton(text, ui::TRect{200, 0, 300, 20});
+    grid::TcxGridFilterPopup* popup = filterButton.Open();
+    loopUntil([&] { return popup->IsVisible(); });
+    check(popup->IsVisible(), "the filter popup is shown");
+    auto clickAt = [&](const ui::TPoint& p) {
+      moveMouse(injector, p);
+      button(injector, true);
+      button(injector, false);
+      settle(200);
+    };
+    auto rowPoint = [&](const char16_t* AText) {
+      grid::TcxGridPopupListBox* list = popup->ListBox();
+      const ui::TRect r = list->InnerListBox()->ItemRect(list->Items()->IndexOf(AText));
+      return list->InnerListBox()->ClientToScreen(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    };
+    clickAt(rowPoint(u"Gas"));
+    clickAt(rowPoint(u"Petrol"));
+    loopUntil([&] { return popup->ListBox()->CheckedIndexes().size() == 2; });
+    check(popup->ListBox()->CheckedIndexes().size() == 2 && dc->GetRowCount() == 4,
+          "two values are checked and nothing is applied yet");
+    moveMouse(injector, ui::TPoint{900, 700});
+    popup->Invalidate();
+    loopUntil([] { return false; });
+    check(likeGolden(grab(injector, windowRect(popup)), "filter_popup_checked", shot),
+          "the checked popup looks like its headless golden");
+    editors::TcxButton* apply = popup->Button();
+    clickAt(apply->ClientToScreen(ui::TPoint{apply->Width() / 2, apply->Height() / 2}));
+    loopUntil([&] { return dc->GetRowCount() == 2; });
+    check(dc->GetRowCount() == 2 && !popup->IsVisible(), "Apply Filter leaves the two checked values' rows");
+    popup->SetOwner(nullptr);
+  }
+  form->Free();
+  loopUntil([] { return false; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -396,6 +464,7 @@ int main(int argc, char** argv) {
     loopUntil([] { return false; });
     runTabsScene(injector, shot);
     runEditingScene(injector);
+    runFilterScene(injector, shot);
   }
   lists::cxPCPaintersUnitStop();
   lists::cxPCUnitStop();
