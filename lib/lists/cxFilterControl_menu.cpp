@@ -197,7 +197,9 @@ bool TcxFilterControlDropDownMenuInnerListBox::DrawFittingText(core::TcxCanvas* 
   gdi::SIZE head{};
   if (whole.cx > R.right - R.left || whole.cy > R.bottom - R.top) return false;
   const int top = R.top + (R.bottom - R.top - whole.cy) / 2;
-  constexpr unsigned kFlags = gdi::DT_LEFT | gdi::DT_TOP | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | gdi::DT_NOCLIP;
+  // Clipped to the row's text rectangle (which holds the whole line), so
+  // nothing outside it is rasterised.
+  constexpr unsigned kFlags = gdi::DT_LEFT | gdi::DT_TOP | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX;
   const int oldMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
   const gdi::COLORREF oldColor = gdi::GetTextColor(dc);
   if (APrefix > 0) {
@@ -209,7 +211,7 @@ bool TcxFilterControlDropDownMenuInnerListBox::DrawFittingText(core::TcxCanvas* 
       ACanvas->FillRect(gdi::RECT{R.left, top, R.left + head.cx, top + whole.cy}, back);
     gdi::SetTextColor(dc, fore != ui::clNone && fore != ui::clDefault ? ui::ColorToRGB(fore)
                                                                       : ui::ColorToRGB(ACanvas->Font()->Color()));
-    gdi::RECT at{R.left, top, R.left + head.cx, top + whole.cy};
+    gdi::RECT at{R.left, top, R.right, top + whole.cy};
     gdi::DrawTextW(dc, caption.c_str(), APrefix, &at, kFlags);
   }
   if (APrefix < length) {
