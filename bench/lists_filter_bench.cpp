@@ -10,10 +10,15 @@
 // Run pinned to one core: taskset -c N build/dev/bench/lists_filter_bench.
 // Closing note (dev build, one core, a loaded machine): the relayout runs at
 // about 1.3 x its floor (drawing into a 24-bit bitmap had made it 30 x: each
-// drawing call converted the whole bitmap); the keystroke at about 3.3 x,
-// short of its aim (3.8 x before the search stopped upper-casing every
-// caption it passes): every keystroke repaints the whole list through the
-// look-and-feel painter and the double-buffered control.
+// drawing call converted the whole bitmap); the keystroke at about 1.7 x
+// (median of seven runs; 3.35 x before, same machine and load): a row's
+// height no longer searches the list for the row's index, the bold font is
+// measured once rather than at every scroll, a scroll updates the bars once,
+// and a fitting caption is measured once and drawn once (the highlighted
+// prefix had drawn the whole caption twice, through the general text
+// output). What is left is mostly glyph drawing: a row costs about 1.8
+// times the floor's (its font and a clipped, double-buffered paint), and
+// the look-and-feel control still makes a bitmap per paint.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -55,6 +55,12 @@ void TcxCustomDropDownEditProperties::SetButtonGlyph(ui::TBitmap* Value) {
   Buttons()->Items(FGlyphButtonIndex)->SetGlyph(Value);
 }
 
+bool TcxCustomDropDownEditProperties::IsButtonGlyphStored() const {
+  TcxCustomEditButtons* buttons = Buttons();
+  return FGlyphButtonIndex >= 0 && FGlyphButtonIndex < buttons->Count() &&
+         buttons->Items(FGlyphButtonIndex)->HasGlyph();
+}
+
 void TcxCustomDropDownEditProperties::CheckGlyphButtonKind() {
   if (FGlyphButtonIndex < 0 || FGlyphButtonIndex >= Buttons()->Count()) return;
   TcxCustomEditButton* button = Buttons()->Items(FGlyphButtonIndex);

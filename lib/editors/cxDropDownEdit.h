@@ -238,6 +238,7 @@ class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
 
   ui::TBitmap* ButtonGlyph();
   void SetButtonGlyph(ui::TBitmap* Value);
+  bool IsButtonGlyphStored() const;
   int GlyphButtonIndex() const { return FGlyphButtonIndex; }
   void SetGlyphButtonIndex(int Value);
   bool ImmediateDropDownWhenActivated() const { return FImmediateDropDownWhenActivated; }
@@ -314,6 +315,18 @@ class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
   lookandfeel::TcxPopupAlignVert FPopupVertAlignment = lookandfeel::TcxPopupAlignVert::pavBottom;
   bool FPostPopupValueOnTab = false;
 };
+
+// The drop-down settings every published drop-down editor stores: the glyph
+// of the glyph button (only when it has one) and the popup's events.
+template <class P>
+void cxPublishDropDownEditEntries(rtl::PropTable<P>& p) {
+  p.Object("ButtonGlyph", &P::ButtonGlyph, &P::SetButtonGlyph).Stored(&P::IsButtonGlyphStored);
+  p.Event("OnCloseQuery", &P::OnCloseQuery, &P::OnCloseQuery);
+  p.Event("OnCloseUp", &P::OnCloseUp, &P::OnCloseUp);
+  p.Event("OnFinalizePopup", &P::OnFinalizePopup, &P::OnFinalizePopup);
+  p.Event("OnInitPopup", &P::OnInitPopup, &P::OnInitPopup);
+  p.Event("OnPopup", &P::OnPopup, &P::OnPopup);
+}
 
 // The layout of a drop-down editor: the arrow drawn pressed while open.
 class TcxCustomDropDownEditViewData : public TcxCustomTextEditViewData {
@@ -616,6 +629,8 @@ class TcxCustomComboBoxListBox : public TcxCustomEditListBox {
   void CreateParams(ui::TCreateParams& Params) override;
   bool DoDrawItem(int AIndex, const TRect& ARect, ui::TOwnerDrawState AState) override;
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
+  // A row chosen other than by the pointer locks the next move over the list.
+  void WndProc(ui::TMessage& message) override;
 
  private:
   bool FItemsWidthValid = false;

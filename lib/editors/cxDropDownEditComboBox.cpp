@@ -13,6 +13,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/variant.h"
+#include "platform/win/listbox.h"
 #include "platform/win/win.h"
 
 namespace editors {
@@ -91,7 +92,8 @@ void TcxCustomComboBoxProperties::DoAssign(TcxCustomEditProperties* AProperties)
 
 void TcxComboBoxProperties::Published(rtl::PropTable<TcxComboBoxProperties>& p) {
   using P = TcxComboBoxProperties;
-  cxPublishTextEditProperties(p, true);
+  cxPublishTextEditProperties(p, true, false);
+  cxPublishDropDownEditEntries(p);
   p.Bool("DropDownAutoWidth", &P::DropDownAutoWidth, &P::SetDropDownAutoWidth).Default(true);
   p.Enum("DropDownListStyle", &P::DropDownListStyle, &P::SetDropDownListStyle, cxEditDropDownListStyleNames())
       .Default(TcxEditDropDownListStyle::lsEditList);
@@ -252,12 +254,24 @@ bool TcxCustomComboBoxListBox::DoDrawItem(int AIndex, const TRect& ARect, ui::TO
 }
 
 void TcxCustomComboBoxListBox::MouseMove(ui::TShiftState Shift, int X, int Y) {
-  // The first move after the popup opened under the pointer selects nothing.
-  if (TcxCustomComboBox* combo = Combo(); combo && combo->PopupMouseMoveLocked()) {
+  // The first move after the popup opened under the pointer, or after a row
+  // was chosen by the keys or the text, selects nothing.
+  TcxCustomComboBox* combo = Combo();
+  if (combo && combo->PopupMouseMoveLocked()) {
     combo->SetPopupMouseMoveLocked(false);
     return;
   }
   TcxCustomEditListBox::MouseMove(Shift, X, Y);
+  // The row this move hot-tracked is under the pointer already.
+  if (combo) combo->SetPopupMouseMoveLocked(false);
+}
+
+void TcxCustomComboBoxListBox::WndProc(ui::TMessage& message) {
+  // The new row may have scrolled under a still pointer: the move that
+  // follows must not take the row now under it instead.
+  if (message.Msg == win::LB_SETCURSEL || message.Msg == win::LB_SETCARETINDEX)
+    if (TcxCustomComboBox* combo = Combo()) combo->SetPopupMouseMoveLocked(true);
+  TcxCustomEditListBox::WndProc(message);
 }
 
 int TcxComboBoxListBox::GetItemHeight(int AIndex) {

@@ -66,6 +66,7 @@ TcxPopupEditProperties::TcxPopupEditProperties(rtl::TPersistent* AOwner) : TcxCu
 void TcxPopupEditProperties::Published(rtl::PropTable<TcxPopupEditProperties>& p) {
   using P = TcxPopupEditProperties;
   cxPublishTextEditProperties(p, true);
+  cxPublishDropDownEditEntries(p);
   p.Bool("ImmediateDropDownWhenActivated", &P::ImmediateDropDownWhenActivated, &P::SetImmediateDropDownWhenActivated)
       .Default(true);
   p.Bool("PopupAutoSize", &P::PopupAutoSize, &P::SetPopupAutoSize).Default(true);

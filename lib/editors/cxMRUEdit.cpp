@@ -98,7 +98,8 @@ void TcxCustomMRUEditProperties::DoUpdate(TcxCustomEditProperties* AProperties) 
 
 void TcxMRUEditProperties::Published(rtl::PropTable<TcxMRUEditProperties>& p) {
   using P = TcxMRUEditProperties;
-  cxPublishTextEditProperties(p, true);
+  cxPublishTextEditProperties(p, true, false);
+  cxPublishDropDownEditEntries(p);
   p.Object("LookupItems", &P::ItemsValue, &P::SetItemsValue);
   p.Int("MaxItemCount", &P::MaxItemCount, &P::SetMaxItemCount).Default(0);
   p.Bool("ShowEllipsis", &P::ShowEllipsis, &P::SetShowEllipsis).Default(true);

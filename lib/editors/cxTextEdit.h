@@ -279,9 +279,11 @@ const rtl::EnumInfo& cxTextEditValidationOptionNames();
 
 // The text settings' published entries; the masked and button editors'
 // settings publish them beside their own (ValidateOnEnter defaults
-// differ).
+// differ). Settings that publish the lookup items under a name of their
+// own leave LookupItems out, so the list is stored once.
 template <class P>
-void cxPublishTextEditProperties(rtl::PropTable<P>& p, bool AValidateOnEnterDefault = false) {
+void cxPublishTextEditProperties(rtl::PropTable<P>& p, bool AValidateOnEnterDefault = false,
+                                 bool APublishLookupItems = true) {
   p.Object("Alignment", &P::AlignmentValue, &P::SetAlignment).Stored(&P::AlignmentStored);
   p.Object("AssignedValues", &P::AssignedValuesValue, &P::SetAssignedValuesValue);
   p.Bool("AutoSelect", &P::AutoSelect, &P::SetAutoSelect).Default(true);
@@ -293,7 +295,7 @@ void cxPublishTextEditProperties(rtl::PropTable<P>& p, bool AValidateOnEnterDefa
   p.Enum("ImeMode", &P::ImeMode, &P::SetImeMode, cxTextEditImeModeNames()).Default(TImeMode::imDontCare);
   p.Str("ImeName", &P::ImeName, &P::SetImeName);
   p.Bool("IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch).Default(true);
-  p.Object("LookupItems", &P::LookupItemsValue, &P::SetLookupItemsValue);
+  if (APublishLookupItems) p.Object("LookupItems", &P::LookupItemsValue, &P::SetLookupItemsValue);
   p.Bool("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).Default(false);
   p.Int("MaxLength", &P::MaxLengthValue, &P::SetMaxLength).Stored(&P::MaxLengthStored);
   p.Str("Nullstring", &P::Nullstring, &P::SetNullstring);

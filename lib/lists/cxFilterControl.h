@@ -607,6 +607,10 @@ class TcxFilterControlViewInfo : public rtl::TObject {
 inline ui::TColor cxFilterControlHalftoneColor(int X, int Y, ui::TColor ASame, ui::TColor AOther) {
   return ((X ^ Y) & 1) == 0 ? ASame : AOther;
 }
+// That pattern as an 8 x 8 monochrome brush, black where the parities agree:
+// filled with it, those pixels take the text colour and the others the
+// background colour. Made at the unit's start, deleted at its stop.
+gdi::HBRUSH cxFilterControlHalftoneBrush();
 // The builders' shared image strip (21 x 16, 29 images).
 ui::TCustomImageList* cxFilterControlImages();
 // Registers the texts, fills the cached operator texts, loads the image
@@ -640,6 +644,19 @@ class TcxFilterControlDropDownMenuInnerListBox : public TdxCustomDropDownInnerLi
 
  private:
   bool SearchFrom(int AStart, int AStop, int AStep);
+  // The caption left-aligned and centred, its first APrefix characters
+  // highlighted; false, drawing nothing, when it does not fit the rectangle.
+  bool DrawFittingText(core::TcxCanvas* ACanvas, const ui::TRect& R, TdxCustomListBoxItem* AItem, int APrefix);
+  // The size of a row's caption in the font it is drawn with, measured once
+  // while the caption, the font's style and the font stay the same.
+  ui::TSize CaptionSize(gdi::HDC ADC, int AIndex, const String& ACaption, ui::TFont* AFont);
+  struct TCaptionSize {
+    String Caption;
+    int Style = -1;
+    ui::TSize Size{};
+  };
+  std::vector<TCaptionSize> FCaptionSizes;
+  String FCaptionSizesFont;
   bool FShowShortCut = false;
 };
 

@@ -8,7 +8,12 @@
 #include "lib/lists/cxFilterControl.h"
 #include "lib/lists/cxFilterControlStrs.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/text.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/colors.h"
 #include "platform/win/constants.h"
 #include "platform/win/system.h"
 
@@ -147,13 +152,76 @@ void TcxFilterControlDropDownMenuInnerListBox::DrawItemText(core::TcxCanvas* ACa
                  R.bottom - offsets.bottom};
   const unsigned format = core::CXTO_LEFT | core::CXTO_CENTER_VERTICALLY | core::CXTO_SINGLELINE |
                           core::CXTO_END_ELLIPSIS;
-  if (IsSearchActive() && StartsWithIgnoringCase(AItem->Caption(), SearchText())) {
+  const bool highlighted = IsSearchActive() && StartsWithIgnoringCase(AItem->Caption(), SearchText());
+  const int prefix = highlighted ? static_cast<int>(SearchText().size()) : 0;
+  if (DrawFittingText(ACanvas, text, AItem, prefix)) return;
+  if (highlighted) {
     lookandfeel::TcxCustomLookAndFeelPainter* painter = LookAndFeelPainter();
-    core::cxTextOut(ACanvas->Canvas(), AItem->Caption(), text, format, 0, static_cast<int>(SearchText().size()),
-                    ACanvas->Font(), painter->DefaultSelectionColor(), painter->DefaultSelectionTextColor());
+    core::cxTextOut(ACanvas->Canvas(), AItem->Caption(), text, format, 0, prefix, ACanvas->Font(),
+                    painter->DefaultSelectionColor(), painter->DefaultSelectionTextColor());
   } else {
     core::cxTextOut(ACanvas->Canvas(), AItem->Caption(), text, format, ACanvas->Font());
   }
+}
+
+ui::TSize TcxFilterControlDropDownMenuInnerListBox::CaptionSize(gdi::HDC ADC, int AIndex, const String& ACaption,
+                                                                ui::TFont* AFont) {
+  const String font = AFont->Name() + u"/" + rtl::IntToStr(AFont->Height()) + u"/" +
+                      rtl::IntToStr(int(AFont->Charset()));
+  if (font != FCaptionSizesFont || FCaptionSizes.size() != static_cast<size_t>(Count())) {
+    FCaptionSizes.assign(static_cast<size_t>(Count()), TCaptionSize{});
+    FCaptionSizesFont = font;
+  }
+  const int style = static_cast<int>(AFont->Style().Bits());
+  TCaptionSize* entry = AIndex >= 0 && AIndex < Count() ? &FCaptionSizes[static_cast<size_t>(AIndex)] : nullptr;
+  if (entry && entry->Style == style && entry->Caption == ACaption) return entry->Size;
+  gdi::SIZE size{};
+  gdi::GetTextExtentPoint32W(ADC, ACaption.c_str(), static_cast<int>(ACaption.size()), &size);
+  if (entry) *entry = TCaptionSize{ACaption, style, ui::TSize{size.cx, size.cy}};
+  return ui::TSize{size.cx, size.cy};
+}
+
+bool TcxFilterControlDropDownMenuInnerListBox::DrawFittingText(core::TcxCanvas* ACanvas, const ui::TRect& R,
+                                                               TdxCustomListBoxItem* AItem, int APrefix) {
+  // A keystroke repaints a page of rows: a caption that fits is measured
+  // once and each glyph drawn once, the typed prefix on its highlight and
+  // the rest beside it. One that needs its ellipsis is left to the general
+  // text output.
+  const String& caption = AItem->Caption();
+  const gdi::HDC dc = ACanvas->Handle();
+  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, ACanvas->Font()->Handle());
+  rtl::ScopeExit restoreFont([&] { gdi::SelectObject(dc, oldFont); });
+  const int length = static_cast<int>(caption.size());
+  APrefix = std::clamp(APrefix, 0, length);
+  const ui::TSize whole = CaptionSize(dc, AItem->Index(), caption, ACanvas->Font());
+  gdi::SIZE head{};
+  if (whole.cx > R.right - R.left || whole.cy > R.bottom - R.top) return false;
+  const int top = R.top + (R.bottom - R.top - whole.cy) / 2;
+  // Clipped to the row's text rectangle (which holds the whole line), so
+  // nothing outside it is rasterised.
+  constexpr unsigned kFlags = gdi::DT_LEFT | gdi::DT_TOP | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX;
+  const int oldMode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  const gdi::COLORREF oldColor = gdi::GetTextColor(dc);
+  if (APrefix > 0) {
+    gdi::GetTextExtentPoint32W(dc, caption.c_str(), APrefix, &head);
+    lookandfeel::TcxCustomLookAndFeelPainter* painter = LookAndFeelPainter();
+    const ui::TColor back = painter->DefaultSelectionColor();
+    const ui::TColor fore = painter->DefaultSelectionTextColor();
+    if (back != ui::clNone && back != ui::clDefault)
+      ACanvas->FillRect(gdi::RECT{R.left, top, R.left + head.cx, top + whole.cy}, back);
+    gdi::SetTextColor(dc, fore != ui::clNone && fore != ui::clDefault ? ui::ColorToRGB(fore)
+                                                                      : ui::ColorToRGB(ACanvas->Font()->Color()));
+    gdi::RECT at{R.left, top, R.right, top + whole.cy};
+    gdi::DrawTextW(dc, caption.c_str(), APrefix, &at, kFlags);
+  }
+  if (APrefix < length) {
+    gdi::SetTextColor(dc, ui::ColorToRGB(ACanvas->Font()->Color()));
+    gdi::RECT at{R.left + head.cx, top, R.right, top + whole.cy};
+    gdi::DrawTextW(dc, caption.c_str() + APrefix, length - APrefix, &at, kFlags);
+  }
+  gdi::SetTextColor(dc, oldColor);
+  gdi::SetBkMode(dc, oldMode);
+  return true;
 }
 
 // ---- the menu -------------------------------------------------------------------------------------

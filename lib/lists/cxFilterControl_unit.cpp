@@ -1,10 +1,13 @@
-// The filter builder unit's process-wide state: the shared image strip and
-// the cached texts, between the unit's start and stop.
+// The filter builder unit's process-wide state: the shared image strip, the
+// level lines' halftone brush and the cached texts, between the unit's start
+// and stop.
+#include <cstdint>
 #include <memory>
 
 #include "lib/core/cxImageList.h"
 #include "lib/lists/cxFilterControl.h"
 #include "lib/lists/cxFilterControlStrs.h"
+#include "platform/gdi/objects.h"
 #include "platform/gdi/png.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/resources.h"
@@ -16,6 +19,8 @@ namespace {
 
 struct FilterControlUnit {
   std::unique_ptr<core::TcxImageList> images;
+  gdi::HBITMAP halftonePattern = nullptr;
+  gdi::HBRUSH halftoneBrush = nullptr;
   int starts = 0;
 };
 
@@ -55,9 +60,34 @@ void LoadImages(core::TcxImageList* AList) {
   if (AList->Count() == 0) ImagesError();
 }
 
+void FreeHalftoneBrush(FilterControlUnit& AUnit) {
+  if (AUnit.halftoneBrush) gdi::DeleteObject(AUnit.halftoneBrush);
+  if (AUnit.halftonePattern) gdi::DeleteObject(AUnit.halftonePattern);
+  AUnit.halftoneBrush = nullptr;
+  AUnit.halftonePattern = nullptr;
+}
+
+// One bit a pixel, rows of two bytes: 0 (black) where column and row have
+// the same parity.
+void MakeHalftoneBrush(FilterControlUnit& AUnit) {
+  std::uint8_t bits[16];
+  for (int y = 0; y < 8; ++y) {
+    bits[2 * y] = y % 2 == 0 ? 0x55 : 0xAA;
+    bits[2 * y + 1] = 0;
+  }
+  AUnit.halftonePattern = gdi::CreateBitmap(8, 8, 1, 1, bits);
+  AUnit.halftoneBrush = AUnit.halftonePattern ? gdi::CreatePatternBrush(AUnit.halftonePattern) : nullptr;
+  if (!AUnit.halftoneBrush) {
+    FreeHalftoneBrush(AUnit);
+    throw rtl::EOutOfResources(u"Out of system resources");
+  }
+}
+
 }  // namespace
 
 ui::TCustomImageList* cxFilterControlImages() { return Unit().images.get(); }
+
+gdi::HBRUSH cxFilterControlHalftoneBrush() { return Unit().halftoneBrush; }
 
 void cxFilterControlUnitStart() {
   FilterControlUnit& unit = Unit();
@@ -68,8 +98,10 @@ void cxFilterControlUnitStart() {
   try {
     auto images = std::make_unique<core::TcxImageList>(cxFilterImageWidth, cxFilterImageHeight);
     LoadImages(images.get());
+    MakeHalftoneBrush(unit);
     unit.images = std::move(images);
   } catch (...) {
+    FreeHalftoneBrush(unit);
     dxCustomListBoxUnitStop();
     cxFilterControlStrsFinalization();
     unit.starts = 0;
@@ -81,6 +113,7 @@ void cxFilterControlUnitStop() {
   FilterControlUnit& unit = Unit();
   if (unit.starts == 0 || --unit.starts > 0) return;
   unit.images.reset();
+  FreeHalftoneBrush(unit);
   dxCustomListBoxUnitStop();
   cxFilterControlStrsFinalization();
 }

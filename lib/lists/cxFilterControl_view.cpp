@@ -10,6 +10,9 @@
 #include "lib/lists/cxFilterControlStrs.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/rtl/scoped.h"
 #include "platform/ui/colors.h"
 
 namespace lists {
@@ -433,14 +436,24 @@ void TcxFilterControlPainter::DrawCondition(core::TcxCanvas* ACanvas, TcxConditi
 
 void TcxFilterControlPainter::DrawLevelLines(core::TcxCanvas* ACanvas, TcxCustomRowViewInfo* ARow) {
   if (!FControl->ShowLevelLines() || ARow->Level() == 0 || !ARow->Parent()) return;
-  const ui::TColor content = GetContentColor();
-  ui::TCanvas* canvas = ACanvas->Canvas();
+  const gdi::HBRUSH brush = cxFilterControlHalftoneBrush();
+  if (!brush) return;
+  // The pattern's black pixels take the text colour, the white ones the
+  // background colour.
+  const gdi::HDC dc = ACanvas->Handle();
+  const gdi::COLORREF oldText = gdi::SetTextColor(dc, ui::ColorToRGB(GetContentColor()));
+  const gdi::COLORREF oldBack = gdi::SetBkColor(dc, ui::ColorToRGB(ui::cl3DDkShadow));
+  rtl::ScopeExit restore([&] {
+    gdi::SetTextColor(dc, oldText);
+    gdi::SetBkColor(dc, oldBack);
+  });
   auto vline = [&](int x, int y0, int length) {
-    for (int y = y0; y < y0 + length; ++y)
-      canvas->SetPixels(x, y, cxFilterControlHalftoneColor(x, y, content, ui::cl3DDkShadow));
+    const gdi::RECT r{x, y0, x + 1, y0 + length};
+    if (length > 0) gdi::FillRect(dc, &r, brush);
   };
   auto hline = [&](int x0, int x1, int y) {
-    for (int x = x0; x < x1; ++x) canvas->SetPixels(x, y, cxFilterControlHalftoneColor(x, y, content, ui::cl3DDkShadow));
+    const gdi::RECT r{x0, y, x1, y + 1};
+    if (x1 > x0) gdi::FillRect(dc, &r, brush);
   };
   const ui::TRect row = ARow->RowRect();
   const int halfButton = (ARow->ButtonRect().right - ARow->ButtonRect().left) / 2;

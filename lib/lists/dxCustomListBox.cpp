@@ -7,6 +7,7 @@
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "lib/core/cxGeometry.h"
 #include "lib/core/screen_dpi.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
@@ -45,8 +46,6 @@ void TdxCustomListBoxItem::SetHasSeparator(bool AValue) {
   Changed();
 }
 
-int TdxCustomListBoxItem::Index() const { return FOwner ? FOwner->IndexOf(this) : -1; }
-
 void TdxCustomListBoxItem::Changed() {
   if (FOwner) FOwner->Changed();
 }
@@ -72,6 +71,7 @@ TdxCustomListBoxItem* TdxCustomListBoxItems::Insert(int AIndex, const String& AC
   item->FHasSeparator = AHasSeparator;
   TdxCustomListBoxItem* result = item.get();
   FItems.insert(FItems.begin() + AIndex, std::move(item));
+  Renumber(AIndex);
   Changed();
   return result;
 }
@@ -86,6 +86,7 @@ TdxCustomListBoxItem* TdxCustomListBoxItems::AddSeparator() {
 void TdxCustomListBoxItems::Delete(int AIndex) {
   if (!IsValidIndex(AIndex)) return;
   FItems.erase(FItems.begin() + AIndex);
+  Renumber(AIndex);
   Changed();
 }
 
@@ -115,9 +116,12 @@ int TdxCustomListBoxItems::IndexOfCaption(const String& ACaption, bool ACaseSens
 }
 
 int TdxCustomListBoxItems::IndexOf(const TdxCustomListBoxItem* AItem) const {
-  for (int i = 0; i < Count(); ++i)
-    if (FItems[static_cast<size_t>(i)].get() == AItem) return i;
-  return -1;
+  if (!AItem || AItem->FOwner != this || !IsValidIndex(AItem->FIndex)) return -1;
+  return FItems[static_cast<size_t>(AItem->FIndex)].get() == AItem ? AItem->FIndex : -1;
+}
+
+void TdxCustomListBoxItems::Renumber(int AFrom) {
+  for (int i = std::max(AFrom, 0); i < Count(); ++i) FItems[static_cast<size_t>(i)]->FIndex = i;
 }
 
 void TdxCustomListBoxItems::EndUpdate() {
@@ -217,14 +221,12 @@ void TdxCustomListBox::LayoutChanged() {
 void TdxCustomListBox::DoLayoutChanged() {
   CheckTopItemIndex();
   CheckFocusedItemIndex();
+  // Once, after both checks: the bars show the final top row.
   UpdateScrollBars();
   UpdateHotState();
 }
 
-void TdxCustomListBox::CheckTopItemIndex() {
-  FTopIndex = std::max(std::min(FTopIndex, MaxTopIndex()), 0);
-  UpdateScrollBars();
-}
+void TdxCustomListBox::CheckTopItemIndex() { FTopIndex = std::max(std::min(FTopIndex, MaxTopIndex()), 0); }
 
 void TdxCustomListBox::CheckFocusedItemIndex() {
   if (FItemIndex >= Count()) SetItemIndex(Count() - 1);
@@ -334,14 +336,22 @@ TRect TdxCustomListBox::ItemTextRect(int AIndex) {
 }
 
 int TdxCustomListBox::CalculateItemHeight() {
-  ui::TFont font;
-  font.Assign(Font());
-  font.SetStyle(font.Style() + ui::TFontStyle::fsBold);
-  core::TcxCanvas* canvas = ActiveCanvas();
-  canvas->SaveState();
-  canvas->SetFont(&font);
-  const int textHeight = canvas->TextHeight(u"Wg");
-  canvas->RestoreState();
+  // Every layout asks (a scroll of the list too): the font is measured
+  // again only when it changed.
+  const String fontKey = Font()->Name() + u"/" + rtl::IntToStr(Font()->Height()) + u"/" +
+                         rtl::IntToStr(int(Font()->Style().Bits())) + u"/" + rtl::IntToStr(int(Font()->Charset()));
+  if (fontKey != FTextHeightFont) {
+    ui::TFont font;
+    font.Assign(Font());
+    font.SetStyle(font.Style() + ui::TFontStyle::fsBold);
+    core::TcxCanvas* canvas = ActiveCanvas();
+    canvas->SaveState();
+    canvas->SetFont(&font);
+    FTextHeight = canvas->TextHeight(u"Wg");
+    canvas->RestoreState();
+    FTextHeightFont = fontKey;
+  }
+  const int textHeight = FTextHeight;
   const TRect image = GetImageOffsets();
   const TRect text = GetTextOffsets();
   return std::max(GetImageSize().cy + image.top + image.bottom, text.top + text.bottom + textHeight);

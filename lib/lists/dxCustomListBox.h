@@ -39,8 +39,9 @@ class TdxCustomListBoxItem : public rtl::TObject {
   void SetImageIndex(int AValue);
   bool HasSeparator() const { return FHasSeparator; }
   void SetHasSeparator(bool AValue);
-  // The position in the owner; -1 without one.
-  int Index() const;
+  // The position in the owner (kept by the owner, so asking costs nothing
+  // however long the list); -1 without one.
+  int Index() const { return FOwner ? FIndex : -1; }
   TdxCustomListBoxItems* Owner() const { return FOwner; }
 
  private:
@@ -50,6 +51,7 @@ class TdxCustomListBoxItem : public rtl::TObject {
   void* FData = nullptr;
   int FImageIndex = -1;
   bool FHasSeparator = false;
+  int FIndex = -1;
   TdxCustomListBoxItems* FOwner;
 };
 
@@ -86,6 +88,8 @@ class TdxCustomListBoxItems : public rtl::TObject {
   void Changed();
 
  private:
+  // Numbers the rows from AFrom on after an insertion or a deletion.
+  void Renumber(int AFrom);
   TdxCustomListBox* FListBox;
   std::vector<std::unique_ptr<TdxCustomListBoxItem>> FItems;
   int FLockCount = 0;
@@ -240,6 +244,9 @@ class TdxCustomListBox : public lookandfeel::TcxControl, public lookandfeel::Icx
   String FSearchText;
   rtl::Cardinal FStartIncrementalSearch = 0;
   std::unique_ptr<TdxCustomListBoxHintHelper> FHintHelper;
+  // The bold text height of the rows, measured once per font.
+  String FTextHeightFont;
+  int FTextHeight = 0;
 };
 
 class TdxCustomDropDownInnerListBox;

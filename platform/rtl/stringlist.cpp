@@ -5,6 +5,7 @@
 
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
@@ -61,6 +62,28 @@ int TStrings::AddPair(const String& name, const String& value) {
   line.push_back(nameValueSeparator_);
   line += value;
   return Add(line);
+}
+
+void TStrings::DefineProperties(TFiler* filer) {
+  TPersistent::DefineProperties(filer);
+  filer->DefineProperty(
+      u"Strings",
+      [this](TReader* reader) {
+        reader->ReadListBegin();
+        std::vector<String> lines;
+        while (!reader->EndOfList()) lines.push_back(reader->ReadString());
+        reader->ReadListEnd();
+        BeginUpdate();
+        ScopeExit done([this] { EndUpdate(); });
+        Clear();
+        for (const String& line : lines) Add(line);
+      },
+      [this](TWriter* writer) {
+        writer->WriteListBegin();
+        for (int i = 0; i < Count(); ++i) writer->WriteString(Strings(i));
+        writer->WriteListEnd();
+      },
+      Count() > 0);
 }
 
 void TStrings::AddStrings(const TStrings& strings) {

@@ -127,6 +127,9 @@ class TStrings : public TPersistent {
   virtual int CompareStrings(StringView s1, StringView s2) const;
   virtual String GetTextStr() const;
   virtual void SetTextStr(StringView text);
+  // In a form stream the lines are the list "Strings", written when there
+  // are any; reading replaces the lines only once the whole list was read.
+  void DefineProperties(TFiler* filer) override;
   // Raises EStringListError with `message` ("... (%d)") formatted with `data`.
   [[noreturn]] void Error(StringView message, int data) const;
 

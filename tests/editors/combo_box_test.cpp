@@ -132,6 +132,32 @@ TEST_F(ComboBoxTest, AChangedListIsMeasuredAgain) {
   EXPECT_GT(PopupBounds(combo).right - PopupBounds(combo).left, after + 50) << "a bigger font";
 }
 
+// A row chosen by the keys may scroll under a still pointer: the next move
+// over the list is ignored, the one after it hot-tracks again. Moves that
+// hot-track lock nothing.
+TEST_F(ComboBoxTest, ARowChosenByTheKeysIgnoresTheNextMouseMove) {
+  auto* combo = PlaceCombo(10);
+  Open(combo);
+  ASSERT_TRUE(combo->DroppedDown());
+  TcxCustomComboBoxListBox* list = List(combo);
+  const int y1 = list->ItemRect(1).top + 2, y3 = list->ItemRect(3).top + 2;
+  MouseMove(list, 10, y3);
+  MouseMove(list, 12, y3);
+  ASSERT_EQ(list->ItemIndex(), 3);
+  MouseMove(list, 14, y1);
+  EXPECT_EQ(list->ItemIndex(), 1) << "a hot-tracking move locks nothing";
+  Key(win::VK_DOWN);
+  Key(win::VK_DOWN);
+  ASSERT_EQ(list->ItemIndex(), 3);
+  EXPECT_TRUE(combo->PopupMouseMoveLocked());
+  MouseMove(list, 16, y1);
+  EXPECT_EQ(list->ItemIndex(), 3) << "the move after the keys is ignored";
+  MouseMove(list, 18, y1);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  combo->SetDroppedDown(false);
+  Process();
+}
+
 // A click on a row takes it and closes with Enter's reason; the keys move
 // the highlight and Enter takes it; Escape keeps the old text.
 TEST_F(ComboBoxTest, PickingAnItemWithTheMouseAndTheKeys) {

@@ -9,6 +9,11 @@
 #include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxMRUEdit.h"
 #include "lib/editors/cxTextEdit.h"
+#include "platform/rtl/object.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/colors.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
@@ -174,6 +179,105 @@ TEST_F(EditStream, ComboBoxAndHistorySettingsSurviveAFormStream) {
   editStreamRoundTrip(mru.get(), mruLoaded.get());
   EXPECT_EQ(mruLoaded->Properties()->MaxItemCount(), 5);
   EXPECT_FALSE(mruLoaded->Properties()->ShowEllipsis());
+  editors::cxMRUEditUnitStop();
+  editors::cxDropDownEditUnitStop();
+}
+
+namespace {
+
+// Counts the popup events it is connected to by name, as a form's handlers are.
+class EditStreamPopupEvents : public rtl::TObject {
+ public:
+  void Notify(rtl::TObject*) { ++Calls; }
+  void CloseQuery(rtl::TObject*, bool& CanClose) {
+    ++Calls;
+    CanClose = false;
+  }
+  int Calls = 0;
+};
+
+}  // namespace
+
+// The lists of the combo box and of the history edit are stored once, under
+// their own names, and come back with the glyph of the glyph button; a
+// button without a glyph stores none.
+TEST_F(EditStream, ComboItemsAndButtonGlyphSurviveAFormStream) {
+  editors::cxDropDownEditUnitStart();
+  editors::cxMRUEditUnitStart();
+  EditStreamOwned<TcxComboBox> combo(rtl::Create<TcxComboBox>(nullptr));
+  TcxComboBoxProperties* p = combo->Properties();
+  {
+    EditStreamOwned<TcxComboBox> plain(rtl::Create<TcxComboBox>(nullptr));
+    const std::string bytes = editStreamRoundTrip(combo.get(), plain.get());
+    EXPECT_FALSE(editStreamHas(bytes, "Properties.ButtonGlyph.Data"));
+    EXPECT_FALSE(editStreamHas(bytes, "Properties.Items.Strings"));
+  }
+  p->Items()->AddStrings({u"Gasolina comum", u"Etanol hidratado", u"Diesel S10", u""});
+  ui::TBitmap glyph;
+  glyph.SetSize(12, 10);
+  glyph.Canvas()->SetPixels(3, 4, ui::clRed);
+  p->SetButtonGlyph(&glyph);
+  ASSERT_EQ(p->Buttons()->Items(0)->Kind(), TcxEditButtonKind::bkGlyph);
+
+  EditStreamOwned<TcxComboBox> loaded(rtl::Create<TcxComboBox>(nullptr));
+  const std::string bytes = editStreamRoundTrip(combo.get(), loaded.get());
+  EXPECT_TRUE(editStreamHas(bytes, "Properties.Items.Strings"));
+  EXPECT_FALSE(editStreamHas(bytes, "Properties.LookupItems.Strings")) << "the list is stored once";
+  EXPECT_TRUE(editStreamHas(bytes, "Properties.ButtonGlyph.Data"));
+  TcxComboBoxProperties* q = loaded->Properties();
+  EXPECT_TRUE(q->Items()->Equals(*p->Items()));
+  EXPECT_EQ(q->Buttons()->Items(0)->Kind(), TcxEditButtonKind::bkGlyph);
+  ASSERT_NE(q->ButtonGlyph(), nullptr);
+  EXPECT_EQ(q->ButtonGlyph()->Width(), 12);
+  EXPECT_EQ(q->ButtonGlyph()->Height(), 10);
+  EXPECT_EQ(q->ButtonGlyph()->Canvas()->Pixels(3, 4), ui::clRed);
+  EXPECT_NE(q->ButtonGlyph()->Canvas()->Pixels(4, 4), ui::clRed);
+
+  EditStreamOwned<TcxMRUEdit> mru(rtl::Create<TcxMRUEdit>(nullptr));
+  mru->Properties()->Items()->AddStrings({u"c", u"b", u"a"});
+  EditStreamOwned<TcxMRUEdit> mruLoaded(rtl::Create<TcxMRUEdit>(nullptr));
+  const std::string mruBytes = editStreamRoundTrip(mru.get(), mruLoaded.get());
+  const std::string path = "Properties.LookupItems.Strings";
+  const std::string once = std::string(1, char(path.size())) + path;
+  ASSERT_NE(mruBytes.find(once), std::string::npos);
+  EXPECT_EQ(mruBytes.find(once, mruBytes.find(once) + 1), std::string::npos) << "the list is stored once";
+  EXPECT_TRUE(mruLoaded->Properties()->Items()->Equals(*mru->Properties()->Items()));
+  editors::cxMRUEditUnitStop();
+  editors::cxDropDownEditUnitStop();
+}
+
+// The popup's events are published on every drop-down editor's settings; a
+// handler connected by name is the one the editor calls.
+TEST_F(EditStream, PopupEventsArePublished) {
+  editors::cxDropDownEditUnitStart();
+  editors::cxMRUEditUnitStart();
+  EditStreamOwned<TcxComboBox> combo(rtl::Create<TcxComboBox>(nullptr));
+  EditStreamOwned<TcxPopupEdit> popup(rtl::Create<TcxPopupEdit>(nullptr));
+  EditStreamOwned<TcxMRUEdit> mru(rtl::Create<TcxMRUEdit>(nullptr));
+  TcxCustomDropDownEditProperties* const all[] = {combo->Properties(), popup->Properties(), mru->Properties()};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    TcxCustomDropDownEditProperties* p = all[i];
+    EditStreamPopupEvents events;
+    const rtl::TMethod notify = rtl::TNotifyEvent::bind<&EditStreamPopupEvents::Notify>(&events).toRaw();
+    for (const char16_t* name : {u"OnCloseUp", u"OnFinalizePopup", u"OnInitPopup", u"OnPopup"}) {
+      const rtl::PropInfo* info = rtl::GetPropInfo(p, name);
+      ASSERT_NE(info, nullptr);
+      rtl::SetMethodProp(p, info, notify);
+    }
+    const rtl::PropInfo* query = rtl::GetPropInfo(p, u"OnCloseQuery");
+    ASSERT_NE(query, nullptr);
+    rtl::SetMethodProp(
+        p, query, TcxEditCloseQueryEvent::bind<&EditStreamPopupEvents::CloseQuery>(&events).toRaw());
+    p->OnCloseUp(nullptr);
+    p->OnFinalizePopup(nullptr);
+    p->OnInitPopup(nullptr);
+    p->OnPopup(nullptr);
+    bool canClose = true;
+    p->OnCloseQuery(nullptr, canClose);
+    EXPECT_EQ(events.Calls, 5);
+    EXPECT_FALSE(canClose);
+  }
   editors::cxMRUEditUnitStop();
   editors::cxDropDownEditUnitStop();
 }

@@ -216,6 +216,36 @@ TEST_F(DropListTest, SortedItemsGoBeforeEqualCaptions) {
   EXPECT_EQ(list->Items()->IndexOfCaption(u"A", true), -1);
 }
 
+// A row knows its place after rows are inserted before it, sorted in or
+// deleted; a row of another list is in none of this one's places.
+TEST_F(DropListTest, RowsKnowTheirPlaceThroughInsertsAndDeletes) {
+  TdxCustomListBox* list = MakeList(84, kFuels);
+  TdxCustomListBox* other = MakeList(84, {u"x"});
+  TdxCustomListBoxItem* etanol = list->Items()->Items(2);
+  auto expectNumbered = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (int i = 0; i < list->Count(); ++i) {
+      EXPECT_EQ(list->Items()->Items(i)->Index(), i);
+      EXPECT_EQ(list->Items()->IndexOf(list->Items()->Items(i)), i);
+    }
+  };
+  list->Items()->Insert(0, u"Primeiro");
+  list->Items()->Insert(5, u"Meio");
+  expectNumbered("inserted");
+  EXPECT_EQ(etanol->Index(), 3);
+  list->Items()->Delete(0);
+  list->Items()->Delete(3);
+  expectNumbered("deleted");
+  EXPECT_EQ(etanol->Index(), 2);
+  list->Items()->SetSorted(true);
+  list->Items()->Add(u"AAA");
+  expectNumbered("sorted in");
+  EXPECT_EQ(list->Items()->Items(0)->Caption(), u"AAA");
+  EXPECT_EQ(etanol->Index(), 3);
+  EXPECT_EQ(list->Items()->IndexOf(other->Items()->Items(0)), -1);
+  EXPECT_EQ(list->Items()->IndexOf(nullptr), -1);
+}
+
 TEST_F(DropListTest, PaintingLeavesACutLastRowAsBackground) {
   TdxCustomListBox* list = MakeList(84, kFuels);
   list->SetItemIndexValue(0);
@@ -291,6 +321,21 @@ TEST_F(DropDownHostTest, SizesToEightRowsBelowTheOwner) {
   drop->SetMaxWidth(60);
   Open();
   EXPECT_EQ(drop->Width(), 60);
+}
+
+// The row height is measured once per font: a bigger font, or bold text,
+// gives taller rows at the next opening.
+TEST_F(DropDownHostTest, AnotherFontIsMeasuredAgain) {
+  Fill(kFuels);
+  Open();
+  TdxCustomDropDownInnerListBox* inner = drop->InnerListBox();
+  const int before = inner->ItemHeight();
+  drop->CloseUp(false);
+  inner->Font()->SetSize(inner->Font()->Size() * 3);
+  Open();
+  ASSERT_TRUE(drop->IsVisible());
+  EXPECT_GT(inner->ItemHeight(), before + 8);
+  EXPECT_EQ(drop->Height(), 8 * inner->ItemHeight() + 2 * inner->GetListBorderSize());
 }
 
 TEST_F(DropDownHostTest, EmptyListOpensOffScreen) {

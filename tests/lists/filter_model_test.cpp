@@ -12,6 +12,10 @@
 #include "lib/data/cxVariants.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/ustring.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/colors.h"
 #include "tests/lists/filter_fixture.h"
 #include "tests/lookandfeel/control_fixture.h"
 
@@ -400,6 +404,34 @@ TEST_F(FilterModelTest, CaptionAndTextComeFromTheRows) {
   row->Values()->Values(0)->ValueText = u"Diesel";
   EXPECT_EQ(builder->GetFilterText(), u"(FProduct = 'Diesel')");
   EXPECT_NE(builder->GetFilterCaption().find(u"Produto"), rtl::String::npos);
+}
+
+}  // namespace
+}  // namespace lists::testing
+
+namespace lists::testing {
+namespace {
+
+// The level lines' brush: filled with it, a pixel whose column and row have
+// the same parity takes the text colour, any other the background colour,
+// wherever the filled rectangle starts.
+TEST(FilterHalftoneBrush, SameParityTakesTheTextColour) {
+  FilterUnitsScope units;
+  const gdi::HBRUSH brush = cxFilterControlHalftoneBrush();
+  ASSERT_NE(brush, nullptr);
+  ui::TBitmap bitmap;
+  bitmap.SetPixelFormat(ui::pf32bit);
+  bitmap.SetSize(19, 13);
+  const gdi::HDC dc = bitmap.Canvas()->Handle();
+  gdi::SetTextColor(dc, ui::ColorToRGB(ui::clRed));
+  gdi::SetBkColor(dc, ui::ColorToRGB(ui::clBlue));
+  for (const gdi::RECT r : {gdi::RECT{0, 0, 8, 8}, gdi::RECT{9, 3, 10, 13}, gdi::RECT{3, 11, 19, 12}})
+    gdi::FillRect(dc, &r, brush);
+  for (const gdi::RECT r : {gdi::RECT{0, 0, 8, 8}, gdi::RECT{9, 3, 10, 13}, gdi::RECT{3, 11, 19, 12}})
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        ASSERT_EQ(bitmap.Canvas()->Pixels(x, y), cxFilterControlHalftoneColor(x, y, ui::clRed, ui::clBlue))
+            << x << "," << y;
 }
 
 }  // namespace

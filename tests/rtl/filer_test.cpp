@@ -575,6 +575,51 @@ TEST(FilerComponents, NestedPropertiesAreWrittenWithDottedNames) {
   EXPECT_EQ(bytes.find("Font.Name"), std::string::npos);  // still at its default
 }
 
+// A string list is kept as its lines ("Lines.Strings", a list of strings), only
+// when it has any; a stream that breaks off or holds a non-string item raises
+// and leaves the lines read into an existing root as they were.
+TEST(FilerComponents, StringListsStreamAsTheirLines) {
+  registerTestClasses();
+  Owned<TTestComponent> root(Create<TTestComponent>(nullptr));
+  root->SetName(u"F");
+  EXPECT_EQ(WriteTree(root.get()).find("Lines"), std::string::npos);
+  root->lines->AddStrings({u"Gasolina", u"", u"Diesel S10 \u65E5"});
+  const std::string bytes = WriteTree(root.get());
+  const std::string head = Str({13}) + "Lines.Strings" + Str({1});
+  ASSERT_NE(bytes.find(head), std::string::npos);
+  EXPECT_NE(bytes.find(head + Str({6, 8}) + "Gasolina" + Str({6, 0, 18})), std::string::npos);
+
+  ReaderOn r(bytes);
+  Owned<TComponent> loaded(r.reader.ReadRootComponent(nullptr));
+  auto* copy = static_cast<TTestComponent*>(loaded.get());
+  EXPECT_TRUE(copy->lines->Equals(*root->lines));
+  EXPECT_EQ(WriteTree(copy), bytes);
+
+  const std::string header = std::string("TPF0") + Str({14}) + "TTestComponent" + Str({1}) + "F";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"not a list", header + head.substr(0, head.size() - 1) + Str({6, 1}) + "x" + Str({0, 0})},
+      {"an integer item", header + head + Str({6, 1}) + "x" + Str({2, 7, 0}) + Str({0, 0})},
+      {"unterminated", header + head + Str({6, 1}) + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Owned<TTestComponent> target(Create<TTestComponent>(nullptr));
+    target->lines->Add(u"kept");
+    ReaderOn bad(c.bytes);
+    EXPECT_THROW(bad.reader.ReadRootComponent(target.get()), EReadError);
+    ASSERT_EQ(target->lines->Count(), 1);
+    EXPECT_EQ(target->lines->Strings(0), u"kept");
+  }
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    ReaderOn cutOff(bytes.substr(0, cut));
+    EXPECT_THROW(Owned<TComponent>(cutOff.reader.ReadRootComponent(nullptr)), EReadError);
+  }
+}
+
 TEST(FilerComponents, ReadIntoAnExistingRoot) {
   registerTestClasses();
   Owned<TTestComponent> original(MakeTree(nullptr));

@@ -12,6 +12,7 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/set.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"
 
@@ -56,7 +57,7 @@ class TTestComponent : public TComponent {
  public:
   explicit TTestComponent(TComponent* owner)
       : TComponent(owner), font(std::make_unique<TTestFont>()),
-        items(std::make_unique<TCollection>(TTestItem::classInfo())) {}
+        items(std::make_unique<TCollection>(TTestItem::classInfo())), lines(std::make_unique<TStringList>()) {}
   ~TTestComponent() override {
     for (TTestComponent* c : children) c->parent = nullptr;
     if (parent) std::erase(parent->children, this);
@@ -73,12 +74,15 @@ class TTestComponent : public TComponent {
     p.WChar("Accel", &TTestComponent::accel, &TTestComponent::accel).Default(0);
     p.Object("Font", &TTestComponent::GetFont);
     p.Object("Items", &TTestComponent::GetItems);
+    p.Object("Lines", &TTestComponent::GetLines, &TTestComponent::SetLines);
     p.Object("Buddy", &TTestComponent::buddy, &TTestComponent::buddy);
     p.Var("Value", &TTestComponent::value, &TTestComponent::value);
   }
 
   TTestFont* GetFont() const { return font.get(); }
   TCollection* GetItems() const { return items.get(); }
+  TStringList* GetLines() const { return lines.get(); }
+  void SetLines(TStringList* value) { lines->Assign(value); }
 
   void GetChildren(TGetChildProc proc, TComponent*) override {
     for (TTestComponent* c : children) proc(c);
@@ -100,6 +104,7 @@ class TTestComponent : public TComponent {
   Char accel = 0;
   std::unique_ptr<TTestFont> font;
   std::unique_ptr<TCollection> items;
+  std::unique_ptr<TStringList> lines;
   TTestComponent* buddy = nullptr;
   Variant value;
   TBytes data;                // DefineBinaryProperty "Data"
