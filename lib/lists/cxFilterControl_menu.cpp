@@ -15,6 +15,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/colors.h"
 #include "platform/win/constants.h"
+#include "platform/win/message_loop.h"
 #include "platform/win/system.h"
 
 namespace lists {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "lib/core/cxGraphicsBitmaps.h"
+#include "lib/data/cxDataStrs.h"
 #include "lib/editors/cxEditViewInfo.h"
 #include "lib/lists/cxFilterControl.h"
 #include "lib/lists/cxFilterControlStrs.h"
