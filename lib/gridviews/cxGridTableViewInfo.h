@@ -441,7 +441,8 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
   virtual bool NeedToggleExpandRecord(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
                                       ui::TShiftState AShift);
   int CalculateHeight() override { return GetBottomPartHeight(); }
-  int CalculateWidth() override { return 0; }
+  // Rows are as wide as the data.
+  int CalculateWidth() override { return GetWidth(); }
   void CalculateExpandButtonBounds(TRect& ABounds) override;
 
  private:

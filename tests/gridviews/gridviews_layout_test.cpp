@@ -1,0 +1,570 @@
+// The table view's layout on a headless grid: row heights and counts, the
+// header's widths, the cells' places, merging, previews, special rows and
+// the sizes the view reports, compared as rectangles.
+#include <algorithm>
+
+#include "lib/gridviews/cxGridTableViewInfo.h"
+#include "tests/gridviews/gridviews_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+using gridviews::TcxGridDataCellViewInfo;
+using gridviews::TcxGridDataRowViewInfo;
+using gridviews::TcxGridLines;
+using gridviews::TcxGridRowsViewInfo;
+using gridviews::TcxGridTableViewInfo;
+using ui::TRect;
+
+int height(const TRect& R) { return R.bottom - R.top; }
+int width(const TRect& R) { return R.right - R.left; }
+
+class TableLayout : public GridViewsTest {
+ protected:
+  TcxGridTableViewInfo* info() { return static_cast<TcxGridTableViewInfo*>(view->ViewInfo()); }
+  TcxGridRowsViewInfo* rows() { return info()->RecordsViewInfo(); }
+  gridviews::TcxGridHeaderViewInfo* header() { return info()->HeaderViewInfo(); }
+  void layout() {
+    Process();
+    info()->Recalculate();
+  }
+  TcxGridDataRowViewInfo* dataRow(int AIndex) { return dynamic_cast<TcxGridDataRowViewInfo*>(rows()->Items(AIndex)); }
+  // Makes the rows' content area exactly AHeight pixels high.
+  void setContentHeight(int AHeight) {
+    layout();
+    const int delta = AHeight - height(rows()->ContentBounds());
+    grid->SetBounds(0, 0, grid->Width(), grid->Height() + delta);
+    layout();
+  }
+  void records(int ACount, int AColumns = 1) {
+    view->DataController()->SetRecordCount(ACount);
+    for (int r = 0; r < ACount; ++r)
+      for (int c = 0; c < AColumns; ++c)
+        view->DataController()->SetValue(r, c, rtl::Variant(rtl::S("v")));
+  }
+};
+
+TEST_F(TableLayout, RowHeightsCountTheGridLinesThatCloseARow) {
+  addColumn("a");
+  records(1);
+  view->OptionsView()->SetGridLines(TcxGridLines::glNone);
+  layout();
+  const int base = rows()->RowHeight();
+  ASSERT_GT(base, 0);
+  struct Case {
+    TcxGridLines lines;
+    int rowHeight;   // the common one
+    int lastRow;     // the only (so last) row's bounds
+  };
+  const Case cases[] = {
+      {TcxGridLines::glBoth, base + 1, base + 1},
+      {TcxGridLines::glNone, base, base},
+      // No line below the cells, but the last row closes the grid.
+      {TcxGridLines::glVertical, base, base + 1},
+      {TcxGridLines::glHorizontal, base + 1, base + 1},
+  };
+  for (const Case& c : cases) {
+    view->OptionsView()->SetGridLines(c.lines);
+    layout();
+    EXPECT_EQ(rows()->RowHeight(), c.rowHeight) << static_cast<int>(c.lines);
+    EXPECT_EQ(rows()->DataRowHeight(), c.rowHeight) << static_cast<int>(c.lines);
+    ASSERT_NE(dataRow(0), nullptr);
+    EXPECT_EQ(height(dataRow(0)->Bounds), c.lastRow) << static_cast<int>(c.lines);
+  }
+  // A separator below the row replaces the closing line.
+  view->OptionsView()->SetGridLines(TcxGridLines::glVertical);
+  view->OptionsView()->SetRowSeparatorWidth(3);
+  layout();
+  EXPECT_EQ(height(dataRow(0)->Bounds), base + 3);
+  EXPECT_EQ(dataRow(0)->GetSeparatorBounds().top, dataRow(0)->Bounds.bottom - 3);
+}
+
+TEST_F(TableLayout, GroupRowHeightsByStyle) {
+  addColumn("a");
+  records(1);
+  core::TcxViewParams params;
+  view->Styles()->GetGroupParams(nullptr, 0, params);
+  layout();
+  const int text = std::max(info()->GetFontHeight(params.Font), view->LookAndFeelPainter()->ExpandButtonSize()) + 4;
+  EXPECT_EQ(rows()->GroupRowHeight(), text + 1);  // the grid line of glBoth
+  view->OptionsView()->SetGroupRowStyle(gridviews::TcxGridGroupRowStyle::grsOffice11);
+  layout();
+  EXPECT_EQ(rows()->GroupRowHeight(), 2 * text + 2);  // twice the text, and the separator
+  view->OptionsView()->SetGroupRowHeight(60);
+  layout();
+  EXPECT_EQ(rows()->GroupRowHeight(), 60);
+}
+
+TEST_F(TableLayout, VisibleRowsCountAgainstTheContentBottom) {
+  addColumn("a");
+  records(20);
+  layout();
+  const int row = rows()->GetCommonDataRowHeight();
+  ASSERT_GT(row, 4);
+  struct Case {
+    const char* name;
+    int contentHeight;
+    int visible;
+    int partVisible;
+    bool firstFullyVisible;
+  };
+  const Case cases[] = {
+      {"lower than one row", row / 2, 1, 1, false},
+      {"three rows exactly", 3 * row, 3, 3, true},
+      {"one pixel more", 3 * row + 1, 3, 4, true},
+      {"one pixel less", 3 * row - 1, 2, 3, true},
+  };
+  for (const Case& c : cases) {
+    setContentHeight(c.contentHeight);
+    ASSERT_EQ(height(rows()->ContentBounds()), c.contentHeight) << c.name;
+    EXPECT_EQ(rows()->VisibleCount(), c.visible) << c.name;
+    EXPECT_EQ(rows()->PartVisibleCount(), c.partVisible) << c.name;
+    EXPECT_EQ(rows()->IsFirstRowFullyVisible(), c.firstFullyVisible) << c.name;
+    // The shown rows stack from the content top.
+    EXPECT_EQ(rows()->Items(0)->Bounds.top, rows()->ContentBounds().top) << c.name;
+    if (c.partVisible > 1) EXPECT_EQ(rows()->Items(1)->Bounds.top, rows()->Items(0)->Bounds.bottom) << c.name;
+  }
+}
+
+TEST_F(TableLayout, AutomaticWidthsFillTheClientWidthExactly) {
+  struct Case {
+    const char* name;
+    int fixedColumn;     // -1: none; a column whose width is kept
+    bool bySizability;   // kept because not sizable, else because of a fixed width
+  };
+  const Case cases[] = {{"all share", -1, true}, {"middle not sizable", 1, true}, {"last not sizable", 2, true}};
+  TcxGridColumn* columns[3] = {addColumn("a"), addColumn("b"), addColumn("c")};
+  const int widths[3] = {50, 100, 150};
+  records(1, 3);
+  view->OptionsView()->SetColumnAutoWidth(true);
+  for (const Case& c : cases) {
+    for (int i = 0; i < 3; ++i) {
+      columns[i]->SetWidth(widths[i]);
+      columns[i]->Options()->SetAutoWidthSizable(i != c.fixedColumn);
+    }
+    grid->SetBounds(0, 0, 397, 300);  // an odd width: shares are not whole
+    layout();
+    const int client = width(info()->ClientBounds());
+    ASSERT_EQ(header()->Count(), 3) << c.name;
+    int sum = 0;
+    for (int i = 0; i < 3; ++i) {
+      sum += header()->Items(i)->CalculateWidth();
+      if (i > 0) EXPECT_EQ(header()->Items(i)->GetRealBounds().left, header()->Items(i - 1)->Bounds.right) << c.name;
+    }
+    EXPECT_EQ(sum, client) << c.name;
+    EXPECT_EQ(info()->DataWidth(), client) << c.name;
+    if (c.fixedColumn >= 0) EXPECT_EQ(header()->Items(c.fixedColumn)->CalculateWidth(), widths[c.fixedColumn]) << c.name;
+    // The others grow in proportion: a wider column stays wider.
+    EXPECT_LT(header()->Items(0)->CalculateWidth(), header()->Items(2)->CalculateWidth()) << c.name;
+    // Keeping the shared widths.
+    header()->AssignColumnWidths();
+    EXPECT_EQ(columns[0]->Width(), header()->Items(0)->RealWidth()) << c.name;
+  }
+}
+
+TEST_F(TableLayout, TheLeftmostColumnCarriesTheLevelIndentsAndCellsStartAtItsDataOffset) {
+  TcxGridColumn* group = addColumn("g");
+  TcxGridColumn* a = addColumn("a");
+  addColumn("b");
+  fill({{"x", "1", "2"}, {"x", "3", "4"}, {"y", "5", "6"}});
+  a->SetWidth(80);
+  group->SetGroupIndex(0);
+  view->DataController()->FullExpand();
+  layout();
+  ASSERT_EQ(info()->VisualLevelCount(), 1);
+  const int indent = info()->LevelIndent();
+  EXPECT_EQ(indent, view->LookAndFeelPainter()->ExpandButtonSize() + 2 * 3);
+  gridviews::TcxGridColumnHeaderViewInfo* first = header()->Items(0);
+  const int columnWidth = first->Column()->Width();
+  EXPECT_EQ(first->CalculateWidth(), columnWidth + indent);
+  EXPECT_EQ(first->RealWidth(), columnWidth);
+  EXPECT_EQ(first->DataOffset(), first->Bounds.right - columnWidth);
+  EXPECT_EQ(first->MinWidth(), first->Column()->MinWidth() + indent);
+  // Row 0 is the group row, row 1 the first record inside it.
+  ASSERT_EQ(dataRow(0), nullptr);
+  TcxGridDataRowViewInfo* row = dataRow(1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->LevelIndent(), indent);
+  EXPECT_EQ(row->GetDataIndent(), row->Bounds.left + indent);
+  TcxGridDataCellViewInfo* cell = row->CellViewInfos(0);
+  EXPECT_EQ(cell->Bounds.left, first->DataOffset());
+  EXPECT_EQ(width(cell->Bounds), columnWidth);
+  EXPECT_EQ(row->CellViewInfos(1)->Bounds.left, header()->Items(1)->GetRealBounds().left);
+  // A press in the indent is the indent's, not the row's.
+  grid::TcxCustomGridHitTest* hit = info()->GetHitTest(row->Bounds.left + 2, row->Bounds.top + 2);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->HitTestCode(), gridviews::htRowLevelIndent);
+  hit = info()->GetHitTest(cell->Bounds.left + 2, cell->Bounds.top + 2);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->HitTestCode(), grid::htCell) << rtl::StringToUtf8(hit->ClassName());
+  // The group row takes the group row height.
+  EXPECT_EQ(height(rows()->Items(0)->Bounds), rows()->GroupRowHeight());
+}
+
+TEST_F(TableLayout, VisualLevelsByGroupRowStyleAndMasterState) {
+  TcxGridColumn* a = addColumn("a");
+  TcxGridColumn* b = addColumn("b");
+  addColumn("c");
+  records(2, 3);
+  struct Case {
+    const char* name;
+    int grouped;
+    bool office11;
+    bool master;
+    int visualLevelCount;
+    int deepestVisualLevel;
+  };
+  const Case cases[] = {
+      {"plain", 0, false, false, 0, 0},
+      {"two groups", 2, false, false, 2, 2},
+      {"two groups, Office 11", 2, true, false, 1, 1},
+      {"two groups, Office 11, master", 2, true, true, 2, 1},
+  };
+  for (const Case& c : cases) {
+    a->SetGroupIndex(c.grouped > 0 ? 0 : -1);
+    b->SetGroupIndex(c.grouped > 1 ? 1 : -1);
+    view->OptionsView()->SetGroupRowStyle(c.office11 ? gridviews::TcxGridGroupRowStyle::grsOffice11
+                                                     : gridviews::TcxGridGroupRowStyle::grsStandard);
+    grid::TcxGridLevel* detail = c.master ? level->Add() : nullptr;
+    layout();
+    EXPECT_EQ(info()->VisualLevelCount(), c.visualLevelCount) << c.name;
+    EXPECT_EQ(info()->GetVisualLevel(c.grouped), c.deepestVisualLevel) << c.name;
+    EXPECT_EQ(info()->FirstItemAdditionalWidth(), c.visualLevelCount * info()->LevelIndent()) << c.name;
+    delete detail;
+  }
+}
+
+TEST_F(TableLayout, AHeaderWhoseLeftBorderIsLeftToItsNeighbourOverlapsIt) {
+  struct Case {
+    lookandfeel::TcxLookAndFeelKind kind;
+    int overlap;
+  };
+  const Case cases[] = {{lookandfeel::TcxLookAndFeelKind::lfUltraFlat, 1},
+                        {lookandfeel::TcxLookAndFeelKind::lfOffice11, 0}};
+  TcxGridColumn* a = addColumn("a");
+  TcxGridColumn* b = addColumn("b");
+  a->SetWidth(80);
+  b->SetWidth(90);
+  records(1, 2);
+  for (const Case& c : cases) {
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(c.kind);
+    layout();
+    const int border = view->LookAndFeelPainter()->HeaderBorderSize();
+    gridviews::TcxGridColumnHeaderViewInfo* left = header()->Items(0);
+    gridviews::TcxGridColumnHeaderViewInfo* right = header()->Items(1);
+    // The left-most header has no left neighbour and keeps its place.
+    EXPECT_EQ(left->AdditionalWidthAtLeft(), 0);
+    EXPECT_EQ(left->Bounds.left, header()->Bounds.left);
+    EXPECT_EQ(right->AdditionalWidthAtLeft(), c.overlap * border);
+    EXPECT_EQ(right->Bounds.left, left->Bounds.right - c.overlap * border);
+    EXPECT_EQ(width(right->Bounds), 90 + c.overlap * border);
+    EXPECT_EQ(right->GetWidth(), 90);
+    EXPECT_EQ(right->GetRealBounds().left, left->Bounds.right);
+    EXPECT_TRUE(right->Borders().contains(core::bLeft));
+    // The cells below follow the column, not the overlap.
+    EXPECT_EQ(dataRow(0)->CellViewInfos(1)->Bounds.left, left->Bounds.right);
+  }
+}
+
+TEST_F(TableLayout, AFilterButtonShownOnlyWhileItsHeaderIsHotLeavesItsRoomToTheCaption) {
+  TcxGridColumn* a = addColumn("a");
+  a->SetWidth(150);
+  records(1);
+  view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbWhenSelected);
+  layout();
+  gridviews::TcxGridColumnHeaderViewInfo* item = header()->Items(0);
+  auto* button = item->FindArea<gridviews::TcxGridColumnHeaderFilterButtonViewInfo>();
+  ASSERT_NE(button, nullptr);
+  const int free = item->GetTextAreaBounds().right;
+  EXPECT_FALSE(button->GetButtonVisible());
+  EXPECT_FALSE(button->Visible());
+  const grid::TcxGridCellState states[] = {grid::TcxGridCellState::gcsSelected, grid::TcxGridCellState::gcsPressed};
+  for (grid::TcxGridCellState state : states) {
+    item->SetState(state);
+    EXPECT_TRUE(button->GetButtonVisible()) << static_cast<int>(state);
+    EXPECT_EQ(width(button->Bounds), button->GetSize().cx);
+    // The caption ends 2 pixels before the button.
+    EXPECT_EQ(item->GetTextAreaBounds().right, button->Bounds.left - 2);
+    EXPECT_LT(item->GetTextAreaBounds().right, free);
+    grid::TcxCustomGridHitTest* hit =
+        info()->GetHitTest((button->Bounds.left + button->Bounds.right) / 2, (button->Bounds.top + button->Bounds.bottom) / 2);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), gridviews::htColumnHeaderFilterButton);
+    EXPECT_EQ(static_cast<gridviews::TcxCustomGridColumnHitTest*>(hit)->Column, a);
+    EXPECT_EQ(static_cast<gridviews::TcxCustomGridColumnHitTest*>(hit)->ColumnContainerKind, gridviews::ckHeader);
+    item->SetState(grid::TcxGridCellState::gcsNone);
+    EXPECT_FALSE(button->GetButtonVisible());
+    EXPECT_EQ(item->GetTextAreaBounds().right, free);
+  }
+  view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbAlways);
+  layout();
+  item = header()->Items(0);
+  button = item->FindArea<gridviews::TcxGridColumnHeaderFilterButtonViewInfo>();
+  EXPECT_TRUE(button->GetButtonVisible());
+  EXPECT_EQ(item->GetTextAreaBounds().right, button->Bounds.left - 2);
+}
+
+TEST_F(TableLayout, TheSizingEdgeStraddlesTheRightBorder) {
+  TcxGridColumn* a = addColumn("a");
+  a->SetWidth(100);
+  records(1);
+  layout();
+  gridviews::TcxGridColumnHeaderViewInfo* item = header()->Items(0);
+  auto* edge = item->FindArea<gridviews::TcxGridColumnHeaderHorzSizingEdgeViewInfo>();
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(edge->Bounds.left, item->Bounds.right - 4);
+  EXPECT_EQ(edge->Bounds.right, item->Bounds.right + 4);
+  EXPECT_EQ(height(edge->Bounds), height(item->Bounds));
+  grid::TcxCustomGridHitTest* hit = info()->GetHitTest(item->Bounds.right - 2, item->Bounds.top + 3);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->HitTestCode(), gridviews::htColumnHeaderHorzSizingEdge);
+  hit = info()->GetHitTest(item->Bounds.left + 10, item->Bounds.top + 3);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->HitTestCode(), gridviews::htColumnHeader);
+  // Drop zones: before the middle of a header inserts before it.
+  EXPECT_EQ(header()->GetZone(ui::TPoint{item->Bounds.left + 10, item->Bounds.top + 3}), 0);
+  EXPECT_EQ(header()->GetZone(ui::TPoint{item->Bounds.right - 10, item->Bounds.top + 3}), 1);
+}
+
+class TableMerging : public TableLayout {
+ protected:
+  void SetUp() override {
+    TableLayout::SetUp();
+    merged = addColumn("m");
+    other = addColumn("o");
+    merged->Options()->SetCellMerging(true);
+  }
+  TcxGridColumn* merged = nullptr;
+  TcxGridColumn* other = nullptr;
+};
+
+TEST_F(TableMerging, EqualNeighboursMergeIntoOneCellClickedInItsFirstRow) {
+  fill({{"A", "1"}, {"A", "2"}, {"A", "3"}, {"B", "4"}});
+  layout();
+  ASSERT_GE(rows()->Count(), 4);
+  TcxGridDataCellViewInfo* top = dataRow(0)->CellViewInfos(0);
+  EXPECT_TRUE(top->IsMerging());
+  ASSERT_EQ(top->MergedCellCount(), 2);
+  EXPECT_EQ(top->MergedCells(0), dataRow(1)->CellViewInfos(0));
+  EXPECT_EQ(top->Bounds.bottom, dataRow(2)->CellViewInfos(0)->Bounds.bottom);
+  EXPECT_EQ(top->OriginalBounds.bottom, dataRow(0)->CellViewInfos(0)->OriginalBounds.top + top->OriginalHeight());
+  EXPECT_EQ(top->OriginalBounds.bottom, dataRow(1)->Bounds.top);
+  for (int r = 1; r <= 2; ++r) {
+    TcxGridDataCellViewInfo* covered = dataRow(r)->CellViewInfos(0);
+    EXPECT_TRUE(covered->IsMerged()) << r;
+    EXPECT_EQ(covered->MergingCell(), top) << r;
+    EXPECT_FALSE(covered->GetIsVisibleForPainting()) << r;
+  }
+  EXPECT_FALSE(dataRow(3)->CellViewInfos(0)->IsMerged());
+  EXPECT_FALSE(dataRow(0)->CellViewInfos(1)->IsMerging());
+  // A click in the second row names the second record, not the merged cell's.
+  for (int r = 0; r <= 2; ++r) {
+    const TRect row = dataRow(r)->Bounds;
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(top->Bounds.left + 3, row.top + 2);
+    ASSERT_NE(hit, nullptr) << r;
+    ASSERT_EQ(hit->HitTestCode(), grid::htCell) << r;
+    EXPECT_EQ(static_cast<grid::TcxGridRecordCellHitTest*>(hit)->GridRecord(), dataRow(r)->GridRecord()) << r;
+  }
+  // The whole row repaints down to the merged cell's bottom.
+  EXPECT_EQ(dataRow(0)->GetBoundsForInvalidate(merged).bottom, top->Bounds.bottom);
+}
+
+TEST_F(TableMerging, MergingStopsAtAGroupRow) {
+  TcxGridColumn* group = addColumn("g");
+  fill({{"A", "1", "x"}, {"A", "2", "x"}, {"A", "3", "y"}});
+  group->SetGroupIndex(0);
+  view->DataController()->FullExpand();
+  layout();
+  // Rows: group x, A, A, group y, A.
+  ASSERT_GE(rows()->Count(), 5);
+  ASSERT_EQ(dataRow(0), nullptr);
+  ASSERT_EQ(dataRow(3), nullptr);
+  TcxGridDataCellViewInfo* first = dataRow(1)->CellViewInfos(0);
+  EXPECT_TRUE(first->IsMerging());
+  EXPECT_EQ(first->MergedCellCount(), 1);
+  EXPECT_FALSE(dataRow(4)->CellViewInfos(0)->IsMerged());
+  EXPECT_EQ(first->Bounds.bottom, dataRow(2)->CellViewInfos(0)->Bounds.bottom);
+}
+
+TEST_F(TableMerging, AVerticalOffsetUndoesAndRedoesMerging) {
+  fill({{"A", "1"}, {"A", "2"}, {"B", "3"}});
+  layout();
+  TcxGridDataCellViewInfo* top = dataRow(0)->CellViewInfos(0);
+  ASSERT_TRUE(top->IsMerging());
+  const TRect before = top->Bounds;
+  info()->OffsetBy(0, 7);
+  EXPECT_EQ(dataRow(0)->CellViewInfos(0), top);
+  EXPECT_TRUE(top->IsMerging());
+  EXPECT_EQ(top->Bounds.top, before.top + 7);
+  EXPECT_EQ(top->Bounds.bottom, before.bottom + 7);
+  EXPECT_EQ(top->OriginalBounds.top, before.top + 7);
+}
+
+TEST_F(TableLayout, AHorizontalOffsetFreesAndMakesCellsWhileAVerticalOneKeepsThem) {
+  for (const char* name : {"a", "b", "c", "d"}) addColumn(name)->SetWidth(150);
+  records(3, 4);
+  grid->SetBounds(0, 0, 400, 300);
+  layout();
+  TcxGridDataRowViewInfo* row = dataRow(0);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->CellViewInfoCount(), 4);
+  EXPECT_NE(row->InternalCellViewInfos(0), nullptr);
+  EXPECT_EQ(row->InternalCellViewInfos(3), nullptr);  // right of the client area: never made
+  TcxGridDataCellViewInfo* second = row->InternalCellViewInfos(2);
+  ASSERT_NE(second, nullptr);
+  const TRect secondBounds = second->Bounds;
+
+  info()->OffsetBy(0, 5);
+  EXPECT_EQ(row->InternalCellViewInfos(2), second);
+  EXPECT_EQ(second->Bounds.top, secondBounds.top + 5);
+  EXPECT_EQ(row->InternalCellViewInfos(3), nullptr);
+
+  info()->OffsetBy(-300, 0);
+  EXPECT_EQ(row->InternalCellViewInfos(0), nullptr);  // scrolled out: freed
+  ASSERT_NE(row->InternalCellViewInfos(3), nullptr);   // scrolled in: made
+  EXPECT_TRUE(row->InternalCellViewInfos(3)->Calculated());
+  EXPECT_EQ(row->InternalCellViewInfos(3)->Bounds.left, header()->Items(3)->DataOffset());
+  EXPECT_EQ(header()->Items(3)->GetRealBounds().left, header()->Bounds.left + 450);
+  EXPECT_EQ(row->InternalCellViewInfos(2), second);
+  EXPECT_EQ(second->Bounds.left, secondBounds.left - 300);
+}
+
+TEST_F(TableLayout, PreviewsTakeTheirLinesAboveOrBelowTheCells) {
+  addColumn("a");
+  TcxGridColumn* text = addColumn("p");
+  records(2, 2);
+  view->Preview()->SetColumn(text);
+  view->Preview()->SetVisible(true);
+  struct Case {
+    const char* name;
+    gridviews::TcxGridPreviewPlace place;
+    int lines;
+  };
+  const Case cases[] = {{"below, two lines", gridviews::TcxGridPreviewPlace::ppBottom, 2},
+                        {"above, one line", gridviews::TcxGridPreviewPlace::ppTop, 1},
+                        {"no lines", gridviews::TcxGridPreviewPlace::ppBottom, 0}};
+  for (const Case& c : cases) {
+    view->Preview()->SetAutoHeight(false);
+    view->Preview()->SetPlace(c.place);
+    view->Preview()->SetMaxLineCount(c.lines);
+    view->ViewInfoCache()->UnassignValues(false);
+    layout();
+    TcxGridDataRowViewInfo* row = dataRow(0);
+    ASSERT_NE(row, nullptr) << c.name;
+    ASSERT_NE(row->PreviewViewInfo(), nullptr) << c.name;
+    core::TcxViewParams params;
+    view->Styles()->GetPreviewParams(row->GridRecord(), text, params);
+    const int expected = c.lines == 0 ? 0 : info()->GetFontHeight(params.Font) * c.lines + 4 + 1;
+    const TRect preview = row->PreviewViewInfo()->Bounds;
+    EXPECT_EQ(height(preview), expected) << c.name;
+    EXPECT_EQ(height(row->Bounds), rows()->DataRowHeight() + expected) << c.name;
+    EXPECT_EQ(height(row->CellsAreaBounds()), rows()->DataRowHeight()) << c.name;
+    if (c.place == gridviews::TcxGridPreviewPlace::ppTop) {
+      EXPECT_EQ(preview.top, row->Bounds.top) << c.name;
+      EXPECT_EQ(row->CellsAreaBounds().top, preview.bottom) << c.name;
+      EXPECT_TRUE(row->CellsAreaViewInfo()->GetIsBottom()) << c.name;
+    } else {
+      EXPECT_EQ(preview.top, row->CellsAreaBounds().bottom) << c.name;
+      EXPECT_EQ(row->CellsAreaViewInfo()->GetIsBottom(), expected == 0) << c.name;
+    }
+    EXPECT_EQ(width(preview), row->GetDataWidth()) << c.name;
+    EXPECT_EQ(row->CellViewInfos(0)->Bounds.top, row->CellsAreaBounds().top) << c.name;
+  }
+}
+
+TEST_F(TableLayout, TheFilterRowSitsAboveTheRowsUnindentedWithItsInfoText) {
+  TcxGridColumn* group = addColumn("g");
+  addColumn("a");
+  fill({{"x", "1"}, {"y", "2"}});
+  group->SetGroupIndex(0);
+  view->DataController()->FullExpand();
+  view->FilterRow()->SetVisible(true);
+  layout();
+  gridviews::TcxGridDataRowViewInfo* filter = rows()->FilterRowViewInfo();
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->Bounds.top, rows()->Bounds().top);
+  EXPECT_EQ(rows()->ContentBounds().top, filter->Bounds.bottom);
+  EXPECT_EQ(rows()->Items(0)->Bounds.top, filter->Bounds.bottom);
+  // Its first cell covers the header's indent part; a data row's does not.
+  gridviews::TcxGridColumnHeaderViewInfo* first = header()->Items(0);
+  EXPECT_EQ(filter->CellViewInfos(0)->Bounds.left, first->GetRealBounds().left);
+  EXPECT_EQ(width(filter->CellViewInfos(0)->Bounds), first->GetWidth());
+  EXPECT_EQ(dataRow(1)->CellViewInfos(0)->Bounds.left, first->DataOffset());
+  EXPECT_EQ(filter->Text(), view->FilterRow()->InfoText());
+  EXPECT_EQ(info()->GetNonRecordsAreaHeight(false), height(rows()->Bounds()) - height(rows()->ContentBounds()) +
+                                                         info()->PartsTopHeight() + info()->PartsBottomHeight());
+}
+
+TEST_F(TableLayout, PopupHeightsCloseWithTheGridLine) {
+  addColumn("a");
+  records(5);
+  struct Case {
+    TcxGridLines lines;
+    int closing;
+  };
+  const Case cases[] = {{TcxGridLines::glBoth, 1},
+                        {TcxGridLines::glNone, 0},
+                        {TcxGridLines::glVertical, 0},
+                        {TcxGridLines::glHorizontal, 1}};
+  for (const Case& c : cases) {
+    view->OptionsView()->SetGridLines(c.lines);
+    layout();
+    const int nonRecords = info()->GetNonRecordsAreaHeight(true);
+    const int row = info()->GetEqualHeightRecordScrollSize();
+    EXPECT_EQ(row, rows()->DataRowHeight()) << static_cast<int>(c.lines);
+    EXPECT_EQ(info()->GetPopupHeight(0), nonRecords + c.closing) << static_cast<int>(c.lines);
+    EXPECT_EQ(info()->GetPopupHeight(3), nonRecords + 3 * row + c.closing) << static_cast<int>(c.lines);
+    // Room for 2.5 rows gives 2; room for 10 gives the 5 there are, 6 with the new one.
+    EXPECT_EQ(info()->GetNearestPopupHeight(nonRecords + 2 * row + row / 2, false), nonRecords + 2 * row);
+    EXPECT_EQ(info()->GetNearestPopupHeight(nonRecords + 10 * row, false), nonRecords + 5 * row);
+    EXPECT_EQ(info()->GetNearestPopupHeight(nonRecords + 10 * row, true), nonRecords + 6 * row);
+    EXPECT_EQ(info()->GetNearestPopupHeight(0, false), nonRecords + row);
+  }
+}
+
+TEST_F(TableLayout, ADetailWithoutRowsIsFullyVisibleAndOneRowHigh) {
+  addColumn("a");
+  layout();
+  bool fullyVisible = false;
+  const int measured = info()->MeasureHeight(ui::TPoint{300, 400}, fullyVisible);
+  EXPECT_TRUE(fullyVisible);
+  EXPECT_EQ(measured, info()->GetNonRecordsAreaHeight(false) + rows()->DataRowHeight());
+  EXPECT_EQ(info()->GetNonRecordsAreaHeight(false), header()->Height());
+  // With rows: down to the last row's bottom.
+  records(2);
+  layout();
+  const int measuredWithRows = info()->MeasureHeight(ui::TPoint{300, 400}, fullyVisible);
+  EXPECT_TRUE(fullyVisible);
+  EXPECT_EQ(measuredWithRows, rows()->Items(1)->Bounds.bottom);
+  // Too low for both rows: not fully visible.
+  info()->MeasureHeight(ui::TPoint{300, header()->Height() + rows()->DataRowHeight()}, fullyVisible);
+  EXPECT_FALSE(fullyVisible);
+}
+
+TEST_F(TableLayout, OffsetBoundsOfAVerticalAndAHorizontalScroll) {
+  addColumn("a");
+  records(10);
+  layout();
+  const TRect area = info()->GetScrollableAreaBoundsVert();
+  EXPECT_EQ(area.top, rows()->ContentBounds().top);
+  TRect offset, update;
+  info()->GetOffsetBounds(-20, offset, update);
+  EXPECT_EQ(offset.top, area.top + 20);
+  EXPECT_EQ(offset.bottom, area.bottom);
+  EXPECT_EQ(update.top, area.bottom - 20);
+  info()->GetOffsetBounds(20, offset, update);
+  EXPECT_EQ(offset.bottom, area.bottom - 20);
+  EXPECT_EQ(update.bottom, area.top + 20);
+  const TRect horz = info()->GetScrollableAreaBoundsHorz();
+  EXPECT_EQ(horz.top, header()->Bounds.top);
+  info()->GetOffsetBounds(-30, 0, offset, update);
+  EXPECT_EQ(offset.left, horz.left + 30);
+  EXPECT_EQ(update.left, horz.right - 30);
+  info()->GetOffsetBounds(30, 0, offset, update);
+  EXPECT_EQ(offset.right, horz.right - 30);
+  EXPECT_EQ(update.right, horz.left + 30);
+}
+
+}  // namespace
+}  // namespace gridviews_test
