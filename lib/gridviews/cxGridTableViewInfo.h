@@ -87,6 +87,8 @@ class TcxGridColumnContainerViewInfo : public grid::TcxCustomGridPartViewInfo {
   int ItemHeight();
   int Kind() { return GetKind(); }
 
+  // Whether the part shows; taken when it is made.
+  virtual bool GetVisible() { return true; }
   virtual TcxGridColumn* GetColumn(int AIndex) = 0;
   virtual int GetColumnCount() = 0;
   virtual bool GetAutoHeight() { return false; }
@@ -160,7 +162,7 @@ class TcxGridHeaderViewInfo : public TcxGridColumnContainerViewInfo {
   virtual bool IsAlwaysVisibleForCalculation() { return true; }
   virtual bool IsHeightAssigned();
   int CalculateItemHeight() override;
-  bool GetVisible();
+  bool GetVisible() override;
 
  protected:
   virtual void CalculateColumnAutoWidths();
@@ -344,6 +346,9 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   virtual bool CalculateHasTextOffset(ui::TAlignment ASide);
   virtual void CalculateTextAreaBounds();
   virtual void CalculateVisible(int ALeft, int AWidth);
+  // The borders the painter draws itself; the others are overlapped.
+  virtual TcxBorders GetPainterBorders();
+  virtual void CreateAreaViewInfos();
   virtual bool GetAutoWidthSizable();
   virtual int GetDataOffset();
   virtual bool GetIsPressed();
@@ -368,8 +373,6 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
 
  private:
-  void CreateAreaViewInfos();
-
   int FAdditionalHeightAtTop = 0;
   int FAdditionalWidthAtLeft = 0;
   std::vector<std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>> FAreaViewInfos;
@@ -381,6 +384,170 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   int FRealWidth = 0;
   TRect FTextAreaBounds{};
   int FWidth = -1;
+};
+
+// ---- group-by box and footers ---------------------------------------------------------------
+class TcxGridGroupByBoxColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
+  RTL_CLASS(TcxGridGroupByBoxColumnHeaderViewInfo, TcxGridColumnHeaderViewInfo)
+
+ public:
+  using TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo;
+  int CalculateHeight() override;
+  String GetCaption() override;
+  bool HasFixedContentSpace() override;
+};
+
+// The grouped columns' headers, as a staircase or on one line, or a prompt
+// while nothing is grouped.
+class TcxGridGroupByBoxViewInfo : public TcxGridColumnContainerViewInfo {
+  RTL_CLASS(TcxGridGroupByBoxViewInfo, TcxGridColumnContainerViewInfo)
+
+ public:
+  using TcxGridColumnContainerViewInfo::TcxGridColumnContainerViewInfo;
+  TcxGridColumn* GetColumn(int AIndex) override;
+  int GetColumnCount() override;
+  bool GetVisible() override;
+  grid::TcxGridPartAlignment GetAlignment() override { return grid::TcxGridPartAlignment::gpaTop; }
+  bool GetIsAutoWidth() override { return true; }
+  bool GetIsScrollable() override { return false; }
+  int GetColumnWidth(TcxGridColumn* AColumn) override;
+  TRect GetItemAreaBounds(TcxGridColumnHeaderViewInfo* AItem) override { return TRect{}; }
+  TRect GetTextAreaBounds() override;
+  bool CalculatingColumnWidth() const { return FCalculatingColumnWidth; }
+  int GroupByBoxVerOffset() { return ItemHeight() / 2; }
+  virtual bool IsSingleLine();
+  // The connector from header AIndex towards the next one.
+  TRect GetLinkLineBounds(int AIndex, bool AHorizontal);
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using TcxGridColumnContainerViewInfo::Calculate;
+  ui::TBitmap* GetBackgroundBitmap() override;
+
+ protected:
+  TcxGridColumnHeaderViewInfo* CreateItem(int AIndex) override;
+  int CalculateItemHeight() override;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  int GetKind() override { return ckGroupByBox; }
+  String GetText() override;
+  core::TcxAlignmentVert GetAlignmentVert() override { return core::vaCenter; }
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridGroupByBoxHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridGroupByBoxHitTest>();
+  }
+
+ private:
+  bool FCalculatingColumnWidth = false;
+};
+
+class TcxGridFooterViewInfo;
+
+// A summary's text in the footer, under its column.
+class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
+  RTL_CLASS(TcxGridFooterCellViewInfo, TcxGridColumnHeaderViewInfo)
+
+ public:
+  TcxGridFooterCellViewInfo(TcxGridFooterViewInfo* AContainer, data::TcxDataSummaryItem* ASummaryItem);
+  data::TcxDataSummaryItem* SummaryItem() const { return FSummaryItem; }
+  TcxGridFooterViewInfo* Footer() const;
+  bool CanPress() override { return false; }
+  int GetBestFitWidth() override;
+  int GetCellHeight(int ATextHeight) override;
+  ui::TBitmap* GetBackgroundBitmap() override;
+
+ protected:
+  void AfterCalculateBounds() override;
+  void CreateAreaViewInfos() override {}
+  TcxBorders GetPainterBorders() override { return core::cxBordersAll; }
+  TcxBorders GetBorders() override { return core::cxBordersAll; }
+  int GetBorderWidth(TcxBorder ASide) override;
+  bool GetIsPressed() override { return false; }
+  bool HasCustomHint() override { return false; }
+  grid::TcxAlignmentHorz GetAlignmentHorz() override;
+  String GetText() override;
+  virtual String GetSummaryText();
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridFooterCellHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridFooterCellHitTest>();
+  }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+
+ private:
+  data::TcxDataSummaryItem* FSummaryItem;
+};
+
+// The view's footer: a cell per shown footer summary, several lines of
+// them when a column has several and the view allows it.
+class TcxGridFooterViewInfo : public TcxGridHeaderViewInfo {
+  RTL_CLASS(TcxGridFooterViewInfo, TcxGridHeaderViewInfo)
+
+ public:
+  explicit TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  void AfterConstruction() override;
+  TcxGridFooterCellViewInfo* FooterItems(int AIndex) { return static_cast<TcxGridFooterCellViewInfo*>(Items(AIndex)); }
+  int SummaryItemCount() const { return static_cast<int>(FSummaryItems.size()); }
+  data::TcxDataSummaryItem* SummaryItems(int AIndex) const { return FSummaryItems.at(static_cast<size_t>(AIndex)); }
+  bool MultipleSummaries() { return RowCount() > 1; }
+  int RowCount();
+  int RowHeight();
+  TcxGridColumn* GetColumn(int AIndex) override;
+  int GetColumnCount() override { return SummaryItemCount(); }
+  bool GetVisible() override;
+  grid::TcxGridPartAlignment GetAlignment() override { return grid::TcxGridPartAlignment::gpaBottom; }
+  bool GetAutoHeight() override;
+  int GetColumnWidth(TcxGridColumn* AColumn) override;
+  TRect GetItemsAreaBounds() override;
+  bool IsAlwaysVisibleForCalculation() override { return false; }
+  bool IsHeightAssigned() override { return false; }
+  int CalculateItemHeight() override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void Offset(int DX, int DY) override;
+  ui::TBitmap* GetBackgroundBitmap() override;
+
+  virtual void PrepareSummaryItems(std::vector<data::TcxDataSummaryItem*>& AItems) {}
+  virtual void CalculateItem(int AIndex);
+  virtual int CalculateRowCount();
+  virtual TRect GetBordersBounds();
+  virtual int GetItemHeight(TcxGridColumn* AColumn);
+  virtual int GetItemLeftBound(TcxGridColumn* AColumn);
+  virtual int GetItemRowIndex(int AIndex);
+  virtual int GetItemTopBound(TcxGridColumn* AColumn);
+  virtual int GetItemTopBoundOf(int AIndex);
+  virtual TRect GetSeparatorBounds();
+  virtual int GetSeparatorWidth();
+  virtual data::TcxDataSummaryItems* GetSummaryItems();
+  virtual bool HasSeparator() { return true; }
+  virtual bool IsColumnOnFirstLayer(int AColumnIndex) { return false; }
+  virtual bool IsItemVisible(int AIndex);
+  virtual bool IsMultilayerLayout() { return false; }
+  virtual bool CanShowMultipleSummaries();
+  virtual int GetCellBestFitWidth(TcxGridColumn* AColumn);
+  virtual grid::TcxCustomGridHitTest* GetItemHitTestInstance() {
+    return grid::GridHitTests()->GetInstance<TcxGridFooterCellHitTest>();
+  }
+  // The footer's part of a cell's hit test.
+  void InitItemHitTest(grid::TcxCustomGridHitTest* AHitTest) { InitHitTest(AHitTest); }
+
+ protected:
+  TcxGridColumnHeaderViewInfo* CreateItem(int AIndex) override;
+  void CalculateItems() override;
+  bool CanCalculateAutoWidths() override { return false; }
+  void CalculateBounds(TRect& ABounds) override;
+  int CalculateHeight() override;
+  int GetKind() override { return ckFooter; }
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridFooterHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridFooterHitTest>();
+  }
+
+ private:
+  void CreateSummaryItems();
+  int FRowCount = 0;
+  std::vector<data::TcxDataSummaryItem*> FSummaryItems;
 };
 
 // ---- rows -------------------------------------------------------------------------------------
@@ -764,6 +931,11 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
     return static_cast<TcxGridRowsViewInfo*>(grid::TcxCustomGridTableViewInfo::RecordsViewInfo());
   }
   TcxGridHeaderViewInfo* HeaderViewInfo() const { return FHeaderViewInfo.get(); }
+  TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
+  TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
+  // A footer cell's width under its column: the header's, less the
+  // footer's outer borders at the ends.
+  virtual int GetColumnFooterWidth(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn);
   int BorderOverlapSize() const { return FBorderOverlapSize; }
   int DataWidth();
   int ExpandButtonIndent() const { return FExpandButtonIndent; }
@@ -828,7 +1000,10 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   int FBorderOverlapSize = 0;
   int FDataWidth = 0;
   int FExpandButtonIndent = 0;
-  std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;  // also listed with the parts
+  // Also listed with the parts.
+  std::unique_ptr<TcxGridGroupByBoxViewInfo> FGroupByBoxViewInfo;
+  std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
+  std::unique_ptr<TcxGridFooterViewInfo> FFooterViewInfo;
   int FLevelIndent = 0;
   int FPrevDataRowHeight = 0;
 };

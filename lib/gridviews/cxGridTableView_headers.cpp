@@ -6,7 +6,9 @@
 #include "lib/core/cxClasses.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "lib/grid/cxGridStrs.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/ui/forms.h"
 
 namespace gridviews {
 
@@ -28,6 +30,7 @@ TcxGridColumnContainerViewInfo::~TcxGridColumnContainerViewInfo() = default;
 
 void TcxGridColumnContainerViewInfo::AfterConstruction() {
   grid::TcxCustomGridPartViewInfo::AfterConstruction();
+  SetVisible(GetVisible());
   FItems.resize(static_cast<size_t>(std::max(GetColumnCount(), 0)));
 }
 
@@ -132,7 +135,6 @@ int TcxGridHeaderViewInfoSpecific::CalculateHeight() { return FContainerViewInfo
 TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo)
     : TcxGridColumnContainerViewInfo(AGridViewInfo) {
   FSpecific = std::make_unique<TcxGridHeaderViewInfoSpecific>(this);
-  SetVisible(GridView()->OptionsView()->Header());
 }
 
 TcxGridHeaderViewInfo::~TcxGridHeaderViewInfo() = default;
@@ -233,7 +235,7 @@ void TcxGridHeaderViewInfo::Offset(int DX, int DY) {
   TcxGridColumnContainerViewInfo::Offset(DX, DY);
   for (int i = 0; i < Count(); ++i) {
     TcxGridColumnHeaderViewInfo* item = InternalItems(i);
-    if (item) item->Recalculate();
+    if (item && item->Calculated()) item->Recalculate();
   }
 }
 
@@ -366,6 +368,10 @@ TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() = default;
 void TcxGridColumnHeaderViewInfo::AfterConstruction() {
   grid::TcxCustomGridViewCellViewInfo::AfterConstruction();
   CreateAreaViewInfos();
+}
+
+TcxBorders TcxGridColumnHeaderViewInfo::GetPainterBorders() {
+  return GridView()->LookAndFeelPainter()->HeaderBorders(FNeighbors);
 }
 
 void TcxGridColumnHeaderViewInfo::CreateAreaViewInfos() {
@@ -556,7 +562,7 @@ void TcxGridColumnHeaderViewInfo::Calculate(int ALeft, int ATop, int AWidth, int
   CalculateParams();
   // A border the painter leaves to the neighbour is overlapped: the header
   // grows over it and draws a whole frame.
-  const TcxBorders painterBorders = GridView()->LookAndFeelPainter()->HeaderBorders(FNeighbors);
+  const TcxBorders painterBorders = GetPainterBorders();
   const int borderWidth = GetCellBorderWidth(GridView()->LookAndFeelPainter());
   if (!painterBorders.contains(core::bLeft)) {
     ALeft -= borderWidth;
@@ -660,6 +666,384 @@ int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
   if (HasTextOffsetRight()) width += 2;
   for (auto& area : FAreaViewInfos)
     if (area->OccupiesSpace()) width += area->GetSize().cx;
+  return width;
+}
+
+// ---- group-by box --------------------------------------------------------------------------
+
+int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateHeight() { return Container()->ItemHeight(); }
+
+String TcxGridGroupByBoxColumnHeaderViewInfo::GetCaption() { return Column()->AlternateCaption(); }
+
+bool TcxGridGroupByBoxColumnHeaderViewInfo::HasFixedContentSpace() {
+  return static_cast<TcxGridGroupByBoxViewInfo*>(Container())->CalculatingColumnWidth();
+}
+
+TcxGridColumn* TcxGridGroupByBoxViewInfo::GetColumn(int AIndex) { return GridView()->GroupedColumns(AIndex); }
+
+int TcxGridGroupByBoxViewInfo::GetColumnCount() { return GridView()->GroupedColumnCount(); }
+
+bool TcxGridGroupByBoxViewInfo::GetVisible() { return GridView()->OptionsView()->GroupByBox(); }
+
+TcxGridColumnHeaderViewInfo* TcxGridGroupByBoxViewInfo::CreateItem(int AIndex) {
+  return rtl::Create<TcxGridGroupByBoxColumnHeaderViewInfo>(this, GetColumn(AIndex));
+}
+
+bool TcxGridGroupByBoxViewInfo::IsSingleLine() {
+  return GridView()->OptionsView()->GroupByHeaderLayout() == TcxGridGroupByHeaderLayout::ghlHorizontal;
+}
+
+int TcxGridGroupByBoxViewInfo::GetColumnWidth(TcxGridColumn* AColumn) {
+  // Measured with room for a filter button that shows only under the mouse.
+  const bool saved = FCalculatingColumnWidth;
+  FCalculatingColumnWidth = true;
+  int width = 0;
+  grid::TryFinally([&] { width = Items(AColumn->GroupIndex())->GetBestFitWidth(); },
+                   [&] { FCalculatingColumnWidth = saved; });
+  return width;
+}
+
+int TcxGridGroupByBoxViewInfo::CalculateItemHeight() {
+  CalculateParams();
+  int height = 0;
+  for (int i = 0; i < Count(); ++i) height = std::max(height, Items(i)->TcxGridColumnHeaderViewInfo::CalculateHeight());
+  return height != 0 ? height : TcxGridColumnContainerViewInfo::CalculateItemHeight();
+}
+
+int TcxGridGroupByBoxViewInfo::CalculateHeight() {
+  if (Count() == 0) {
+    CalculateParams();
+    return GridViewInfo()->GetFontHeight(Params.Font) + 2 * grid::cxGridCellTextOffset + 2 + 16;
+  }
+  const int h = ItemHeight();
+  const int steps = IsSingleLine() ? 2 : Count() + 1;
+  return (h / 2) * steps + h % 2 + 16;
+}
+
+int TcxGridGroupByBoxViewInfo::CalculateWidth() {
+  const TRect client = GridViewInfo()->ClientBounds();
+  return client.right - client.left;
+}
+
+String TcxGridGroupByBoxViewInfo::GetText() {
+  return GridView()->GroupedColumnCount() == 0 ? core::cxGetResourceString(&grid::scxGridGroupByBoxCaption) : String();
+}
+
+TRect TcxGridGroupByBoxViewInfo::GetTextAreaBounds() {
+  TRect r = TcxGridColumnContainerViewInfo::GetTextAreaBounds();
+  r.left += 6;
+  return r;
+}
+
+void TcxGridGroupByBoxViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  GridView()->Styles()->GetViewParams(TcxGridTableViewStyles::vsGroupByBox, nullptr, AParams);
+}
+
+ui::TBitmap* TcxGridGroupByBoxViewInfo::GetBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridTableBackgroundBitmaps::bbGroupByBox);
+}
+
+void TcxGridGroupByBoxViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  TcxGridColumnContainerViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  int left = Bounds.left + 6;
+  int top = Bounds.top + 8;
+  for (int i = 0; i < Count(); ++i) {
+    TcxGridColumnHeaderViewInfo* item = Items(i);
+    const int width = item->CalculateWidth();
+    item->Calculate(left, top, width, ItemHeight());
+    left += width + 4;
+    if (!IsSingleLine()) top += GroupByBoxVerOffset();
+  }
+}
+
+TRect TcxGridGroupByBoxViewInfo::GetLinkLineBounds(int AIndex, bool AHorizontal) {
+  const TRect r = Items(AIndex)->Bounds;
+  if (IsSingleLine()) {
+    const int y = r.top + GroupByBoxVerOffset();
+    return TRect{r.right, y, r.right + 4, y + 1};
+  }
+  if (!AHorizontal) return TRect{r.right - 8, r.bottom, r.right - 7, r.bottom + 4};
+  return TRect{r.right - 8, r.bottom + 3, r.right + 4, r.bottom + 4};
+}
+
+// ---- footer cells ---------------------------------------------------------------------------
+
+TcxGridFooterCellViewInfo::TcxGridFooterCellViewInfo(TcxGridFooterViewInfo* AContainer,
+                                                     data::TcxDataSummaryItem* ASummaryItem)
+    : TcxGridColumnHeaderViewInfo(AContainer, static_cast<TcxGridColumn*>(ASummaryItem->ItemLink())),
+      FSummaryItem(ASummaryItem) {}
+
+TcxGridFooterViewInfo* TcxGridFooterCellViewInfo::Footer() const {
+  return static_cast<TcxGridFooterViewInfo*>(Container());
+}
+
+int TcxGridFooterCellViewInfo::GetCellHeight(int ATextHeight) {
+  return grid::TcxCustomGridViewCellViewInfo::GetCellHeight(ATextHeight) +
+         2 * GridView()->LookAndFeelPainter()->FooterCellBorderSize();
+}
+
+int TcxGridFooterCellViewInfo::GetBorderWidth(TcxBorder) { return GridView()->LookAndFeelPainter()->FooterCellBorderSize(); }
+
+grid::TcxAlignmentHorz TcxGridFooterCellViewInfo::GetAlignmentHorz() { return Column()->FooterAlignmentHorz(); }
+
+ui::TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return Footer()->GetBackgroundBitmap(); }
+
+void TcxGridFooterCellViewInfo::AfterCalculateBounds() {
+  TcxGridColumnHeaderViewInfo::AfterCalculateBounds();
+  const int offset = GridView()->LookAndFeelPainter()->FooterCellOffset();
+  Bounds = TRect{Bounds.left + offset, Bounds.top + offset, Bounds.right - offset, Bounds.bottom - offset};
+}
+
+int TcxGridFooterCellViewInfo::GetBestFitWidth() {
+  return TcxGridColumnHeaderViewInfo::GetBestFitWidth() + 2 * GridView()->LookAndFeelPainter()->FooterCellOffset();
+}
+
+String TcxGridFooterCellViewInfo::GetSummaryText() {
+  return GridView()->DataController()->Summary()->GetFooterSummaryText(FSummaryItem->Index());
+}
+
+String TcxGridFooterCellViewInfo::GetText() {
+  // A summary that fails to format is reported; the cell keeps its text.
+  try {
+    return GetSummaryText();
+  } catch (...) {
+    ui::Application->HandleException(std::current_exception(), this);
+    return Text();
+  }
+}
+
+void TcxGridFooterCellViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  GridView()->Styles()->GetFooterCellParams(nullptr, Column(), -1, FSummaryItem, AParams);
+}
+
+void TcxGridFooterCellViewInfo::InitHitTest(grid::TcxCustomGridHitTest* AHitTest) {
+  TcxGridColumnHeaderViewInfo::InitHitTest(AHitTest);
+  if (auto* hit = dynamic_cast<TcxGridFooterCellHitTest*>(AHitTest)) hit->SummaryItem = FSummaryItem;
+}
+
+// ---- footer ---------------------------------------------------------------------------------
+
+TcxGridFooterViewInfo::TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxGridHeaderViewInfo(AGridViewInfo) {}
+
+void TcxGridFooterViewInfo::AfterConstruction() {
+  CreateSummaryItems();
+  TcxGridHeaderViewInfo::AfterConstruction();
+}
+
+void TcxGridFooterViewInfo::CreateSummaryItems() {
+  FSummaryItems.clear();
+  FRowCount = 0;
+  data::TcxDataSummaryItems* items = GetSummaryItems();
+  if (!items) return;
+  const bool multiple = CanShowMultipleSummaries();
+  std::vector<TcxGridColumn*> taken;
+  for (int i = 0; i < items->Count(); ++i) {
+    auto* item = static_cast<data::TcxDataSummaryItem*>(items->Items(i));
+    if (item->Position() != data::spFooter) continue;
+    auto* column = dynamic_cast<TcxGridColumn*>(item->ItemLink());
+    if (!column || column->VisibleIndex() == -1) continue;
+    if (!multiple && std::find(taken.begin(), taken.end(), column) != taken.end()) continue;
+    taken.push_back(column);
+    FSummaryItems.push_back(item);
+  }
+  PrepareSummaryItems(FSummaryItems);
+}
+
+TcxGridColumnHeaderViewInfo* TcxGridFooterViewInfo::CreateItem(int AIndex) {
+  return rtl::Create<TcxGridFooterCellViewInfo>(this, SummaryItems(AIndex));
+}
+
+TcxGridColumn* TcxGridFooterViewInfo::GetColumn(int AIndex) {
+  return static_cast<TcxGridColumn*>(SummaryItems(AIndex)->ItemLink());
+}
+
+data::TcxDataSummaryItems* TcxGridFooterViewInfo::GetSummaryItems() {
+  return GridView()->DataController()->Summary()->FooterSummaryItems();
+}
+
+bool TcxGridFooterViewInfo::GetVisible() { return GridView()->OptionsView()->Footer(); }
+
+bool TcxGridFooterViewInfo::CanShowMultipleSummaries() { return GridView()->OptionsView()->CanShowFooterMultiSummaries(); }
+
+int TcxGridFooterViewInfo::CalculateRowCount() {
+  int rows = 1;
+  for (int i = 0; i < SummaryItemCount(); ++i) rows = std::max(rows, GetItemRowIndex(i) + 1);
+  return rows;
+}
+
+int TcxGridFooterViewInfo::RowCount() {
+  if (FRowCount == 0) FRowCount = CalculateRowCount();
+  return FRowCount;
+}
+
+int TcxGridFooterViewInfo::GetItemRowIndex(int AIndex) {
+  int row = 0;
+  TcxGridColumn* column = GetColumn(AIndex);
+  for (int i = 0; i < AIndex; ++i)
+    if (GetColumn(i) == column) ++row;
+  return row;
+}
+
+int TcxGridFooterViewInfo::RowHeight() { return MultipleSummaries() ? ItemHeight() : Specific()->CalculateHeight(); }
+
+bool TcxGridFooterViewInfo::GetAutoHeight() {
+  return GridViewInfo()->SupportsAutoHeight() && GridView()->OptionsView()->FooterAutoHeight() && !MultipleSummaries();
+}
+
+int TcxGridFooterViewInfo::GetColumnWidth(TcxGridColumn* AColumn) {
+  return GridViewInfo()->GetColumnFooterWidth(this, AColumn);
+}
+
+int TcxGridFooterViewInfo::CalculateItemHeight() {
+  CalculateParams();
+  int height = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (IsItemVisible(i)) height = std::max(height, Items(i)->CalculateHeight());
+  if (height == 0) height = TcxGridColumnContainerViewInfo::CalculateItemHeight();
+  return height + 2 * GridView()->LookAndFeelPainter()->FooterCellOffset();
+}
+
+TcxBorders TcxGridFooterViewInfo::GetBorders() {
+  TcxBorders borders = GridView()->LookAndFeelPainter()->FooterBorders();
+  if (!GridViewInfo()->HasFirstBorderOverlap()) borders += core::bLeft;
+  return borders;
+}
+
+int TcxGridFooterViewInfo::GetBorderWidth(TcxBorder) { return GridView()->LookAndFeelPainter()->FooterBorderSize(); }
+
+int TcxGridFooterViewInfo::GetSeparatorWidth() {
+  return HasSeparator() ? GridView()->LookAndFeelPainter()->FooterSeparatorSize() : 0;
+}
+
+TRect TcxGridFooterViewInfo::GetSeparatorBounds() {
+  return TRect{Bounds.left, Bounds.top, Bounds.right, Bounds.top + GetSeparatorWidth()};
+}
+
+TRect TcxGridFooterViewInfo::GetBordersBounds() {
+  TRect r = Bounds;
+  r.top += GetSeparatorWidth();
+  return r;
+}
+
+TRect TcxGridFooterViewInfo::GetItemsAreaBounds() {
+  TRect r = GetBordersBounds();
+  r.left += GetBorderSize(core::bLeft);
+  r.top += GetBorderSize(core::bTop);
+  r.right -= GetBorderSize(core::bRight);
+  r.bottom -= GetBorderSize(core::bBottom);
+  return r;
+}
+
+int TcxGridFooterViewInfo::CalculateHeight() {
+  CalculateParams();
+  return GetBorderSize(core::bTop) + RowCount() * RowHeight() + GetBorderSize(core::bBottom) + GetSeparatorWidth();
+}
+
+void TcxGridFooterViewInfo::CalculateBounds(TRect& ABounds) {
+  TcxGridHeaderViewInfo::CalculateBounds(ABounds);
+  TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo();
+  // The footer scrolls with the header, shown or not.
+  const int left = GridViewInfo()->ClientBounds().left;
+  ABounds.left = header && header->Visible() ? header->Bounds.left : left;
+  ABounds.right = header && header->Visible() ? header->Bounds.right : left + GridViewInfo()->DataWidth();
+}
+
+void TcxGridFooterViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  GridView()->Styles()->GetFooterParams(nullptr, nullptr, -1, nullptr, AParams);
+}
+
+ui::TBitmap* TcxGridFooterViewInfo::GetBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridTableBackgroundBitmaps::bbFooter);
+}
+
+bool TcxGridFooterViewInfo::IsItemVisible(int AIndex) {
+  TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo();
+  const int index = GetColumn(AIndex)->VisibleIndex();
+  return header && index >= 0 && index < header->Count() && header->Items(index)->Visible();
+}
+
+int TcxGridFooterViewInfo::GetItemLeftBound(TcxGridColumn* AColumn) {
+  if (AColumn->GetIsMostLeft()) return GetItemsAreaBounds().left;
+  int left = GridViewInfo()->HeaderViewInfo()->Items(AColumn->VisibleIndex())->GetRealBounds().left;
+  if (AColumn->GetIsLeft()) left += GridViewInfo()->BorderOverlapSize();
+  return left;
+}
+
+int TcxGridFooterViewInfo::GetItemTopBound(TcxGridColumn* AColumn) {
+  return GetItemsAreaBounds().top + GridViewInfo()->GetCellTopOffset(AColumn->VisibleIndex());
+}
+
+int TcxGridFooterViewInfo::GetItemTopBoundOf(int AIndex) {
+  return GetItemTopBound(GetColumn(AIndex)) + GetItemRowIndex(AIndex) * RowHeight();
+}
+
+int TcxGridFooterViewInfo::GetItemHeight(TcxGridColumn* AColumn) {
+  if (MultipleSummaries()) return ItemHeight();
+  return GridViewInfo()->GetCellHeight(AColumn->VisibleIndex(), ItemHeight());
+}
+
+void TcxGridFooterViewInfo::CalculateItem(int AIndex) {
+  TcxGridColumn* column = GetColumn(AIndex);
+  TcxGridColumnHeaderViewInfo* item = Items(AIndex);
+  item->Calculate(GetItemLeftBound(column), GetItemTopBoundOf(AIndex), item->CalculateWidth(), GetItemHeight(column));
+}
+
+void TcxGridFooterViewInfo::CalculateItems() {
+  for (int i = 0; i < Count(); ++i)
+    if (IsItemVisible(i)) CalculateItem(i);
+}
+
+void TcxGridFooterViewInfo::Offset(int DX, int DY) {
+  // The cells move as they are (a recalculation would take their offsets
+  // again); those whose columns scrolled in come into being.
+  TcxGridColumnContainerViewInfo::Offset(DX, DY);
+  if (DX == 0) return;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsItemVisible(i)) {
+      if (InternalItems(i)) InternalItems(i)->SetVisible(false);
+    } else if (!Items(i)->Calculated()) {
+      CalculateItem(i);
+    } else {
+      Items(i)->SetVisible(true);
+    }
+  }
+}
+
+grid::TcxCustomGridHitTest* TcxGridFooterViewInfo::GetHitTest(const TPoint& P) {
+  if (grid::TcxCustomGridHitTest* hit = GetItemsHitTest(P)) return hit;
+  grid::TcxCustomGridHitTest* result = grid::TcxCustomGridPartViewInfo::GetHitTest(P);
+  if (!result) return nullptr;
+  // An empty place under a column still names the column.
+  const TRect area = GetItemsAreaBounds();
+  TcxGridTableView* view = GridView();
+  for (int i = 0; i < view->VisibleColumnCount(); ++i) {
+    TcxGridColumn* column = view->VisibleColumns(i);
+    const int left = GetItemLeftBound(column);
+    TRect r{left, area.top, left + GetColumnWidth(column), area.bottom};
+    if (!MultipleSummaries()) {
+      r.top = GetItemTopBound(column);
+      r.bottom = r.top + GetItemHeight(column);
+    }
+    if (!(P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom)) continue;
+    auto* cell = static_cast<TcxGridFooterCellHitTest*>(GetItemHitTestInstance());
+    cell->Pos = P;
+    InitHitTest(cell);
+    cell->Column = column;
+    cell->SummaryItem = nullptr;
+    result = cell;
+    if (!IsMultilayerLayout()) break;
+  }
+  return result;
+}
+
+int TcxGridFooterViewInfo::GetCellBestFitWidth(TcxGridColumn* AColumn) {
+  int width = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (GetColumn(i) == AColumn) width = std::max(width, Items(i)->GetBestFitWidth());
+  if (width == 0) return 0;
+  if (AColumn->GetIsMostLeft()) width += GetBorderSize(core::bLeft);
+  if (AColumn->GetIsMostRight()) width += GetBorderSize(core::bRight);
   return width;
 }
 

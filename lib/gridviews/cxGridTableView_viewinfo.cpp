@@ -1102,13 +1102,17 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 
 void TcxGridTableViewInfo::CreateViewInfos() {
   FDataWidth = 0;
+  FGroupByBoxViewInfo.reset(rtl::Create<TcxGridGroupByBoxViewInfo>(this));
   FHeaderViewInfo.reset(rtl::Create<TcxGridHeaderViewInfo>(this));
+  FFooterViewInfo.reset(rtl::Create<TcxGridFooterViewInfo>(this));
   grid::TcxCustomGridTableViewInfo::CreateViewInfos();
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos() {
   grid::TcxCustomGridTableViewInfo::DestroyViewInfos();
+  FFooterViewInfo.reset();
   FHeaderViewInfo.reset();
+  FGroupByBoxViewInfo.reset();
 }
 
 grid::TcxGridRecordsViewInfoClass TcxGridTableViewInfo::GetRecordsViewInfoClass() {
@@ -1194,7 +1198,16 @@ void TcxGridTableViewInfo::CalculateExpandButtonParams() {
 }
 
 void TcxGridTableViewInfo::CalculateParts() {
+  if (FGroupByBoxViewInfo) FGroupByBoxViewInfo->MainCalculate();
   if (FHeaderViewInfo) FHeaderViewInfo->MainCalculate();
+  if (FFooterViewInfo) FFooterViewInfo->MainCalculate();
+}
+
+int TcxGridTableViewInfo::GetColumnFooterWidth(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn) {
+  int width = FHeaderViewInfo->Items(AColumn->VisibleIndex())->GetWidth();
+  if (AColumn->GetIsMostLeft()) width -= AFooter->GetBorderSize(core::bLeft);
+  if (AColumn->GetIsMostRight()) width -= AFooter->GetBorderSize(core::bRight);
+  return width;
 }
 
 void TcxGridTableViewInfo::BeforeCalculating() {
@@ -1293,6 +1306,7 @@ int TcxGridTableViewInfo::GetNearestPopupHeight(int AHeight, bool AAdditionalRec
 TRect TcxGridTableViewInfo::GetScrollableAreaBoundsHorz() {
   TRect r = grid::TcxCustomGridTableViewInfo::GetScrollableAreaBoundsHorz();
   if (FHeaderViewInfo) r.top -= FHeaderViewInfo->Height();
+  if (FFooterViewInfo) r.bottom += FFooterViewInfo->Height();
   return r;
 }
 

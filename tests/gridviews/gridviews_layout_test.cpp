@@ -530,7 +530,7 @@ TEST_F(TableLayout, ADetailWithoutRowsIsFullyVisibleAndOneRowHigh) {
   const int measured = info()->MeasureHeight(ui::TPoint{300, 400}, fullyVisible);
   EXPECT_TRUE(fullyVisible);
   EXPECT_EQ(measured, info()->GetNonRecordsAreaHeight(false) + rows()->DataRowHeight());
-  EXPECT_EQ(info()->GetNonRecordsAreaHeight(false), header()->Height());
+  EXPECT_EQ(info()->GetNonRecordsAreaHeight(false), info()->GroupByBoxViewInfo()->Height() + header()->Height());
   // With rows: down to the last row's bottom.
   records(2);
   layout();
@@ -564,6 +564,200 @@ TEST_F(TableLayout, OffsetBoundsOfAVerticalAndAHorizontalScroll) {
   info()->GetOffsetBounds(30, 0, offset, update);
   EXPECT_EQ(offset.right, horz.right - 30);
   EXPECT_EQ(update.right, horz.left + 30);
+}
+
+
+TEST_F(TableLayout, TheGroupByBoxPromptsOrStacksTheGroupedHeaders) {
+  TcxGridColumn* a = addColumn("a");
+  TcxGridColumn* b = addColumn("b");
+  TcxGridColumn* c = addColumn("c");
+  addColumn("d");
+  records(2, 4);
+  layout();
+  gridviews::TcxGridGroupByBoxViewInfo* box = info()->GroupByBoxViewInfo();
+  ASSERT_TRUE(box->Visible());
+  EXPECT_EQ(box->Count(), 0);
+  EXPECT_EQ(box->Text(), rtl::S("Drag a column header here to group by that column"));
+  core::TcxViewParams params;
+  view->Styles()->GetViewParams(gridviews::TcxGridTableViewStyles::vsGroupByBox, nullptr, params);
+  EXPECT_EQ(box->Height(), info()->GetFontHeight(params.Font) + 22);
+  EXPECT_EQ(box->GetTextAreaBounds().left, box->Bounds.left + 2 + 6);
+  // The box lies above the header, the header above the rows.
+  EXPECT_EQ(box->Bounds.bottom, header()->Bounds.top);
+  EXPECT_EQ(header()->Bounds.bottom, rows()->Bounds().top);
+
+  a->SetGroupIndex(0);
+  b->SetGroupIndex(1);
+  c->SetGroupIndex(2);
+  struct Case {
+    const char* name;
+    gridviews::TcxGridGroupByHeaderLayout layout;
+    int steps;  // half header heights
+    bool staircase;
+  };
+  const Case cases[] = {{"staircase", gridviews::TcxGridGroupByHeaderLayout::ghlVerticallyShifted, 4, true},
+                        {"one line", gridviews::TcxGridGroupByHeaderLayout::ghlHorizontal, 2, false}};
+  for (const Case& k : cases) {
+    view->OptionsView()->SetGroupByHeaderLayout(k.layout);
+    layout();
+    box = info()->GroupByBoxViewInfo();
+    ASSERT_EQ(box->Count(), 3) << k.name;
+    EXPECT_TRUE(box->Text().empty()) << k.name;
+    const int h = box->ItemHeight();
+    EXPECT_EQ(box->Height(), (h / 2) * k.steps + h % 2 + 16) << k.name;
+    EXPECT_EQ(box->Items(0)->Column(), a) << k.name;
+    EXPECT_EQ(box->Items(0)->Bounds.left, box->Bounds.left + 6) << k.name;
+    EXPECT_EQ(box->Items(0)->Bounds.top, box->Bounds.top + 8) << k.name;
+    for (int i = 0; i < 2; ++i) {
+      const TRect r = box->Items(i)->Bounds;
+      const TRect next = box->Items(i + 1)->Bounds;
+      EXPECT_EQ(height(r), h) << k.name;
+      EXPECT_EQ(next.left, r.right + 4) << k.name;
+      EXPECT_EQ(next.top, r.top + (k.staircase ? h / 2 : 0)) << k.name;
+      if (k.staircase) {
+        // Down from 8 pixels left of the right edge, then right to the next header.
+        EXPECT_EQ(box->GetLinkLineBounds(i, false), (TRect{r.right - 8, r.bottom, r.right - 7, r.bottom + 4})) << k.name;
+        EXPECT_EQ(box->GetLinkLineBounds(i, true), (TRect{r.right - 8, r.bottom + 3, next.left, r.bottom + 4})) << k.name;
+      } else {
+        EXPECT_EQ(box->GetLinkLineBounds(i, true), (TRect{r.right, r.top + h / 2, next.left, r.top + h / 2 + 1})) << k.name;
+      }
+    }
+    // Wide enough for its caption.
+    EXPECT_GE(width(box->Items(1)->Bounds), box->Items(1)->TextWidth()) << k.name;
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(box->Items(1)->Bounds.left + 3, box->Items(1)->Bounds.top + 3);
+    ASSERT_NE(hit, nullptr) << k.name;
+    EXPECT_EQ(hit->HitTestCode(), gridviews::htColumnHeader) << k.name;
+    EXPECT_EQ(static_cast<gridviews::TcxCustomGridColumnHitTest*>(hit)->Column, b) << k.name;
+    EXPECT_EQ(static_cast<gridviews::TcxCustomGridColumnHitTest*>(hit)->ColumnContainerKind, gridviews::ckGroupByBox);
+  }
+}
+
+class TableFooter : public TableLayout {
+ protected:
+  void SetUp() override {
+    TableLayout::SetUp();
+    a = addColumn("a");
+    b = addColumn("b");
+    a->SetWidth(120);
+    b->SetWidth(120);
+    records(3, 2);
+    view->OptionsView()->SetFooter(true);
+    view->OptionsView()->SetGroupByBox(false);
+    items = view->DataController()->Summary()->FooterSummaryItems();
+  }
+  data::TcxDataSummaryItem* addSummary(TcxGridColumn* AColumn, data::TcxSummaryKind AKind) {
+    return items->Add(AColumn, data::spFooter, AKind);
+  }
+  gridviews::TcxGridFooterViewInfo* footer() { return info()->FooterViewInfo(); }
+  TcxGridColumn* a = nullptr;
+  TcxGridColumn* b = nullptr;
+  data::TcxDataSummaryItems* items = nullptr;
+};
+
+TEST_F(TableFooter, TwoSummariesOfOneColumnStackOnlyWhenTheViewShowsSeveral) {
+  data::TcxDataSummaryItem* count = addSummary(a, data::skCount);
+  addSummary(a, data::skMax);
+  struct Case {
+    bool multi;
+    int cells;
+    int rowCount;
+  };
+  const Case cases[] = {{false, 1, 1}, {true, 2, 2}};
+  for (const Case& c : cases) {
+    view->OptionsView()->SetFooterMultiSummaries(c.multi);
+    view->OptionsView()->SetFooterAutoHeight(true);
+    layout();
+    ASSERT_TRUE(footer()->Visible()) << c.multi;
+    ASSERT_EQ(footer()->SummaryItemCount(), c.cells) << c.multi;
+    EXPECT_EQ(footer()->SummaryItems(0), count) << c.multi;
+    EXPECT_EQ(footer()->RowCount(), c.rowCount) << c.multi;
+    // Automatic heights are not for several lines.
+    EXPECT_EQ(footer()->GetAutoHeight(), !c.multi) << c.multi;
+    const int row = footer()->RowHeight();
+    EXPECT_EQ(footer()->Height(), footer()->GetBorderSize(core::bTop) + c.rowCount * row +
+                                      footer()->GetBorderSize(core::bBottom) + footer()->GetSeparatorWidth())
+        << c.multi;
+    const int offset = view->LookAndFeelPainter()->FooterCellOffset();
+    const TRect area = footer()->GetItemsAreaBounds();
+    EXPECT_EQ(footer()->FooterItems(0)->Bounds.top, area.top + offset) << c.multi;
+    EXPECT_EQ(footer()->FooterItems(0)->Bounds.left, area.left + offset) << c.multi;
+    if (c.multi) EXPECT_EQ(footer()->FooterItems(1)->Bounds.top, area.top + row + offset);
+    // The count of three records.
+    EXPECT_NE(footer()->FooterItems(0)->Text().find(u"3"), String::npos) << c.multi;
+    // At the bottom of the view, below the rows.
+    EXPECT_EQ(footer()->Bounds.top, rows()->Bounds().bottom) << c.multi;
+  }
+}
+
+TEST_F(TableFooter, AClickUnderAColumnWithoutSummaryStillNamesTheColumn) {
+  data::TcxDataSummaryItem* count = addSummary(a, data::skCount);
+  layout();
+  ASSERT_EQ(footer()->SummaryItemCount(), 1);
+  gridviews::TcxGridFooterCellViewInfo* cell = footer()->FooterItems(0);
+  struct Case {
+    const char* name;
+    int x;
+    TcxGridColumn* column;
+    data::TcxDataSummaryItem* summary;
+  };
+  const gridviews::TcxGridColumnHeaderViewInfo* under = header()->Items(1);
+  const Case cases[] = {
+      {"on the cell", (cell->Bounds.left + cell->Bounds.right) / 2, a, count},
+      {"under the other column", (under->Bounds.left + under->Bounds.right) / 2, b, nullptr},
+  };
+  const int y = (cell->Bounds.top + cell->Bounds.bottom) / 2;
+  for (const Case& c : cases) {
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(c.x, y);
+    ASSERT_NE(hit, nullptr) << c.name;
+    ASSERT_EQ(hit->HitTestCode(), gridviews::htFooterCell) << c.name;
+    auto* footerHit = static_cast<gridviews::TcxGridFooterCellHitTest*>(hit);
+    EXPECT_EQ(footerHit->Column, c.column) << c.name;
+    EXPECT_EQ(footerHit->SummaryItem, c.summary) << c.name;
+    EXPECT_EQ(footerHit->ColumnContainerKind, gridviews::ckFooter) << c.name;
+  }
+  // Right of the last column: the footer itself.
+  grid::TcxCustomGridHitTest* hit = info()->GetHitTest(footer()->Bounds.right - 1, y);
+  if (hit && hit->HitTestCode() == gridviews::htFooterCell)
+    EXPECT_EQ(static_cast<gridviews::TcxGridFooterCellHitTest*>(hit)->Column, b);
+}
+
+TEST_F(TableFooter, CellsTakeTheirPlaceFromTheHeaderAndSkipHiddenColumns) {
+  addSummary(a, data::skCount);
+  addSummary(b, data::skCount);
+  TcxGridColumn* hidden = addColumn("h");
+  records(3, 3);
+  hidden->SetVisible(false);
+  addSummary(hidden, data::skCount);
+  layout();
+  ASSERT_EQ(footer()->SummaryItemCount(), 2);
+  const int offset = view->LookAndFeelPainter()->FooterCellOffset();
+  gridviews::TcxGridFooterCellViewInfo* second = footer()->FooterItems(1);
+  EXPECT_EQ(second->Column(), b);
+  EXPECT_EQ(second->Bounds.left, header()->Items(1)->GetRealBounds().left + offset);
+  // The last cell stops inside the footer's right border.
+  EXPECT_EQ(second->Bounds.right + offset,
+            header()->Items(1)->GetRealBounds().left + header()->Items(1)->GetWidth() - footer()->GetBorderSize(core::bRight));
+  EXPECT_EQ(footer()->Bounds.left, header()->Bounds.left);
+  EXPECT_EQ(footer()->Bounds.right, header()->Bounds.right);
+}
+
+TEST_F(TableFooter, ASummaryThatFailsToFormatIsReportedAndLayoutGoesOn) {
+  data::TcxDataSummaryItem* count = addSummary(a, data::skCount);
+  addSummary(b, data::skCount);
+  int reported = 0;
+  ui::Application->SetOnException(
+      ui::TExceptionEvent::fromClosure(&reported, [&](rtl::TObject*, rtl::Exception*) { ++reported; }));
+  count->FOnGetText = data::TcxSummaryGetTextEvent::fromClosure(
+      &reported, [](data::TcxDataSummaryItem*, const rtl::Variant&, bool, String&) { throw rtl::Exception(u"bad format"); });
+  layout();
+  ui::Application->SetOnException(nullptr);
+  EXPECT_GE(reported, 1);
+  ASSERT_EQ(footer()->SummaryItemCount(), 2);
+  EXPECT_TRUE(footer()->FooterItems(0)->Text().empty());
+  // The other cell and the rows are laid out as ever.
+  EXPECT_NE(footer()->FooterItems(1)->Text().find(u"3"), String::npos);
+  EXPECT_TRUE(footer()->FooterItems(1)->Calculated());
+  EXPECT_EQ(rows()->VisibleCount(), 3);
 }
 
 }  // namespace
