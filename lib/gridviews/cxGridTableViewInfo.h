@@ -550,6 +550,99 @@ class TcxGridFooterViewInfo : public TcxGridHeaderViewInfo {
   std::vector<data::TcxDataSummaryItem*> FSummaryItems;
 };
 
+class TcxGridRowFootersViewInfo;
+
+// A group's summaries under the row that closes the group.
+class TcxGridRowFooterViewInfo : public TcxGridFooterViewInfo {
+  RTL_CLASS(TcxGridRowFooterViewInfo, TcxGridFooterViewInfo)
+
+ public:
+  TcxGridRowFooterViewInfo(TcxGridRowFootersViewInfo* AContainer, int ALevel);
+  TcxGridRowFootersViewInfo* FootersContainer() const { return FContainer; }
+  TcxCustomGridRowViewInfo* RowViewInfo() const;
+  grid::TcxCustomGridRecord* GridRecord() const;
+  // 0: the innermost group the row closes.
+  int Level() const { return FLevel; }
+  // The data controller's grouping level whose summaries it shows.
+  int GroupLevel();
+  int VisualLevel() { return GetVisualLevel(); }
+  int Indent();
+  // Measured once.
+  int FooterHeight() {
+    if (FHeight == 0) CalculateHeight();
+    return FHeight;
+  }
+  bool GetIsPart() override { return false; }
+  bool GetVisible() override { return true; }
+  bool HasSeparator() override { return false; }
+  data::TcxDataSummaryItems* GetSummaryItems() override;
+  bool CanShowMultipleSummaries() override;
+  int GetColumnWidth(TcxGridColumn* AColumn) override;
+  grid::TcxCustomGridHitTest* GetItemHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridGroupFooterCellHitTest>();
+  }
+
+ protected:
+  virtual int GetVisualLevel();
+  TcxGridColumnHeaderViewInfo* CreateItem(int AIndex) override;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  TcxBorders GetBorders() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridGroupFooterHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridGroupFooterHitTest>();
+  }
+
+ private:
+  TcxGridRowFootersViewInfo* FContainer;
+  int FHeight = 0;
+  int FLevel;
+};
+
+class TcxGridRowFooterCellViewInfo : public TcxGridFooterCellViewInfo {
+  RTL_CLASS(TcxGridRowFooterCellViewInfo, TcxGridFooterCellViewInfo)
+
+ public:
+  using TcxGridFooterCellViewInfo::TcxGridFooterCellViewInfo;
+  TcxGridRowFooterViewInfo* RowFooter() const { return static_cast<TcxGridRowFooterViewInfo*>(Container()); }
+
+ protected:
+  String GetSummaryText() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridGroupFooterCellHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridGroupFooterCellHitTest>();
+  }
+};
+
+// The group footers under one row, the innermost group's first, stacked
+// downwards, each indented by its group's visual level.
+class TcxGridRowFootersViewInfo : public rtl::TObject {
+  RTL_CLASS(TcxGridRowFootersViewInfo, rtl::TObject)
+
+ public:
+  explicit TcxGridRowFootersViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo);
+  ~TcxGridRowFootersViewInfo() override;
+  TcxCustomGridRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxGridRowFooterViewInfo* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  int Height();
+  virtual void BeforeRecalculation();
+  virtual void Calculate(int ALeft, int ATop);
+  virtual int CalculateHeight();
+  virtual grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+  virtual void Offset(int DX, int DY);
+  // The top of the first footer of ALevel or an outer one; false: none.
+  bool GetTopBound(int ALevel, int& ATop);
+  int GetCellBestFitWidth(TcxGridColumn* AColumn);
+
+ private:
+  std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FItems;
+  int FHeight = -1;
+  TcxCustomGridRowViewInfo* FRowViewInfo;
+};
+
 // ---- rows -------------------------------------------------------------------------------------
 class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
   RTL_CLASS(TcxCustomGridRowViewInfo, grid::TcxCustomGridRecordViewInfo)
@@ -560,6 +653,7 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
   TcxGridTableViewInfo* GridViewInfo() const;
   TcxGridRowsViewInfo* RowsViewInfo() const;
   TcxCustomGridRow* Row() const;
+  TcxGridRowFootersViewInfo* FootersViewInfo() const { return FFootersViewInfo.get(); }
   bool IsFixedOnTop() const { return FIsFixedOnTop; }
   void SetIsFixedOnTop(bool AValue) { FIsFixedOnTop = AValue && CanFixedOnTop(); }
   int Level();
@@ -590,6 +684,10 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
   virtual TColor GetSeparatorColor();
   virtual int GetSeparatorWidth();
   virtual bool GetShowSeparator() { return true; }
+  // ALevel counts the enclosing groups from the innermost (0).
+  virtual bool HasFooter(int ALevel);
+  virtual bool HasFooters() { return true; }
+  bool HasAnyFooter(int ALevel);
   bool HasSeparator() { return GetSeparatorWidth() != 0; }
   virtual bool HasLastHorzGridLine();
   virtual bool IsFullyVisible() { return GetHeight() == GetMaxHeight(); }
@@ -602,6 +700,11 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
   bool Click(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   bool GetCellTransparent(grid::TcxCustomGridCellViewInfo* ACell) override;
   bool GetAutoHeight() override;
+  void AfterConstruction() override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using grid::TcxCustomGridRecordViewInfo::Calculate;
+  void Offset(int DX, int DY) override;
+  void BeforeRecalculation() override;
 
  protected:
   virtual void DoToggleExpanded();
@@ -613,6 +716,8 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
   void CalculateExpandButtonBounds(TRect& ABounds) override;
 
  private:
+  void RecreateFooters();
+  std::unique_ptr<TcxGridRowFootersViewInfo> FFootersViewInfo;
   bool FIsFixedOnTop = false;
 };
 
@@ -792,6 +897,7 @@ class TcxGridNewItemRowViewInfo : public TcxGridDataRowViewInfo {
   int GetCellLeftBound(int AIndex) override;
   int GetCellWidth(int AIndex) override;
   bool GetShowPreview() override { return false; }
+  bool HasFooters() override { return false; }
   bool GetAutoHeight() override { return false; }
   bool HasLastHorzGridLine() override { return false; }
   TColor GetSeparatorColor() override;

@@ -1047,4 +1047,131 @@ int TcxGridFooterViewInfo::GetCellBestFitWidth(TcxGridColumn* AColumn) {
   return width;
 }
 
+// ---- row footers ---------------------------------------------------------------------------
+
+TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxGridRowFootersViewInfo* AContainer, int ALevel)
+    : TcxGridFooterViewInfo(AContainer->RowViewInfo()->GridViewInfo()), FContainer(AContainer), FLevel(ALevel) {}
+
+TcxCustomGridRowViewInfo* TcxGridRowFooterViewInfo::RowViewInfo() const { return FContainer->RowViewInfo(); }
+
+grid::TcxCustomGridRecord* TcxGridRowFooterViewInfo::GridRecord() const { return RowViewInfo()->GridRecord(); }
+
+int TcxGridRowFooterViewInfo::GroupLevel() {
+  const bool whenExpanded =
+      GridView()->OptionsView()->GroupFooters() == TcxGridGroupFootersMode::gfVisibleWhenExpanded;
+  return RowViewInfo()->Level() - (whenExpanded ? 1 : 0) - FLevel;
+}
+
+int TcxGridRowFooterViewInfo::GetVisualLevel() { return GridViewInfo()->GetVisualLevel(RowViewInfo()->Level() - FLevel); }
+
+int TcxGridRowFooterViewInfo::Indent() { return VisualLevel() * GridViewInfo()->LevelIndent(); }
+
+data::TcxDataSummaryItems* TcxGridRowFooterViewInfo::GetSummaryItems() {
+  return GridView()->DataController()->Summary()->GetGroupSummaryItems(GroupLevel());
+}
+
+bool TcxGridRowFooterViewInfo::CanShowMultipleSummaries() {
+  return GridView()->OptionsView()->CanShowGroupFooterMultiSummaries();
+}
+
+int TcxGridRowFooterViewInfo::GetColumnWidth(TcxGridColumn* AColumn) {
+  int width = GridViewInfo()->GetColumnFooterWidth(this, AColumn);
+  if (AColumn->GetIsMostLeft()) width -= Indent();
+  return width;
+}
+
+TcxGridColumnHeaderViewInfo* TcxGridRowFooterViewInfo::CreateItem(int AIndex) {
+  return rtl::Create<TcxGridRowFooterCellViewInfo>(this, SummaryItems(AIndex));
+}
+
+int TcxGridRowFooterViewInfo::CalculateHeight() {
+  FHeight = TcxGridFooterViewInfo::CalculateHeight();
+  return FHeight;
+}
+
+int TcxGridRowFooterViewInfo::CalculateWidth() {
+  TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo();
+  return (header ? header->GetWidth() : GridViewInfo()->DataWidth()) - Indent();
+}
+
+TcxBorders TcxGridRowFooterViewInfo::GetBorders() {
+  TcxBorders borders = GridView()->LookAndFeelPainter()->FooterBorders();
+  if (!GridViewInfo()->HasFirstBorderOverlap() && VisualLevel() == 0) borders += core::bLeft;
+  return borders;
+}
+
+void TcxGridRowFooterViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  GridView()->Styles()->GetFooterParams(static_cast<TcxCustomGridRow*>(GridRecord()), nullptr, GroupLevel(), nullptr,
+                                        AParams);
+}
+
+String TcxGridRowFooterCellViewInfo::GetSummaryText() {
+  TcxGridRowFooterViewInfo* footer = RowFooter();
+  return GridView()->DataController()->Summary()->GetGroupFooterSummaryText(footer->GridRecord()->Index(),
+                                                                            footer->GroupLevel(), SummaryItem()->Index());
+}
+
+void TcxGridRowFooterCellViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  TcxGridRowFooterViewInfo* footer = RowFooter();
+  GridView()->Styles()->GetFooterCellParams(static_cast<TcxCustomGridRow*>(footer->GridRecord()), Column(),
+                                            footer->GroupLevel(), SummaryItem(), AParams);
+}
+
+TcxGridRowFootersViewInfo::TcxGridRowFootersViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo)
+    : FRowViewInfo(ARowViewInfo) {
+  for (int level = 0; level <= ARowViewInfo->Level(); ++level)
+    if (ARowViewInfo->HasFooter(level)) FItems.emplace_back(rtl::Create<TcxGridRowFooterViewInfo>(this, level));
+}
+
+TcxGridRowFootersViewInfo::~TcxGridRowFootersViewInfo() = default;
+
+int TcxGridRowFootersViewInfo::CalculateHeight() {
+  int height = 0;
+  for (auto& item : FItems) height += item->FooterHeight();
+  return height;
+}
+
+int TcxGridRowFootersViewInfo::Height() {
+  if (FHeight == -1) FHeight = CalculateHeight();
+  return FHeight;
+}
+
+void TcxGridRowFootersViewInfo::Calculate(int ALeft, int ATop) {
+  int top = ATop;
+  for (auto& item : FItems) {
+    item->Calculate(ALeft + item->Indent(), top);
+    top += item->Bounds.bottom - item->Bounds.top;
+  }
+}
+
+bool TcxGridRowFootersViewInfo::GetTopBound(int ALevel, int& ATop) {
+  for (auto& item : FItems)
+    if (item->Level() >= ALevel) {
+      ATop = item->Bounds.top;
+      return true;
+    }
+  return false;
+}
+
+grid::TcxCustomGridHitTest* TcxGridRowFootersViewInfo::GetHitTest(const TPoint& P) {
+  for (auto& item : FItems)
+    if (item->Calculated())
+      if (grid::TcxCustomGridHitTest* hit = item->GetHitTest(P)) return hit;
+  return nullptr;
+}
+
+void TcxGridRowFootersViewInfo::Offset(int DX, int DY) {
+  for (auto& item : FItems) item->DoOffset(DX, DY);
+}
+
+void TcxGridRowFootersViewInfo::BeforeRecalculation() {
+  for (auto& item : FItems) item->BeforeRecalculation();
+}
+
+int TcxGridRowFootersViewInfo::GetCellBestFitWidth(TcxGridColumn* AColumn) {
+  int width = 0;
+  for (auto& item : FItems) width = std::max(width, item->GetCellBestFitWidth(AColumn));
+  return width;
+}
+
 }  // namespace gridviews

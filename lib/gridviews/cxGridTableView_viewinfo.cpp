@@ -67,8 +67,53 @@ int TcxCustomGridRowViewInfo::LevelIndent() { return VisualLevel() * GridViewInf
 
 int TcxCustomGridRowViewInfo::GetWidth() { return RowsViewInfo()->GetRowWidth(); }
 
+void TcxCustomGridRowViewInfo::AfterConstruction() {
+  grid::TcxCustomGridRecordViewInfo::AfterConstruction();
+  RecreateFooters();
+}
+
+void TcxCustomGridRowViewInfo::RecreateFooters() {
+  FFootersViewInfo.reset();
+  if (GridRecord() && HasFooters()) FFootersViewInfo = std::make_unique<TcxGridRowFootersViewInfo>(this);
+}
+
+bool TcxCustomGridRowViewInfo::HasFooter(int ALevel) {
+  TcxGridTableView* view = GridView();
+  const TcxGridGroupFootersMode mode = view->OptionsView()->GroupFooters();
+  if (mode == TcxGridGroupFootersMode::gfInvisible || !GridRecord()) return false;
+  // Index 0 is a collapsed group row's own footer.
+  if (mode == TcxGridGroupFootersMode::gfAlwaysVisible) --ALevel;
+  if (ALevel < 0 || ALevel >= Level() || !GridRecord()->IsParentRecordLast(ALevel)) return false;
+  const int groupIndex = Level() - ALevel - 1;
+  if (groupIndex < 0 || groupIndex >= view->GroupedColumnCount()) return false;
+  return view->GroupedColumns(groupIndex)->CanShowGroupFooters();
+}
+
+bool TcxCustomGridRowViewInfo::HasAnyFooter(int ALevel) {
+  int top = 0;
+  return FFootersViewInfo && FFootersViewInfo->GetTopBound(ALevel, top);
+}
+
+void TcxCustomGridRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  RecreateFooters();
+  grid::TcxCustomGridRecordViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  if (FFootersViewInfo)
+    FFootersViewInfo->Calculate(Bounds.left, ATop + (Bounds.bottom - Bounds.top) - GetBottomPartHeight());
+}
+
+void TcxCustomGridRowViewInfo::Offset(int DX, int DY) {
+  grid::TcxCustomGridRecordViewInfo::Offset(DX, DY);
+  if (FFootersViewInfo) FFootersViewInfo->Offset(DX, DY);
+}
+
+void TcxCustomGridRowViewInfo::BeforeRecalculation() {
+  grid::TcxCustomGridRecordViewInfo::BeforeRecalculation();
+  if (FFootersViewInfo) FFootersViewInfo->BeforeRecalculation();
+}
+
 int TcxCustomGridRowViewInfo::GetBottomPartHeight() {
   int height = GetSeparatorWidth();
+  if (FFootersViewInfo) height += FFootersViewInfo->Height();
   if (HasLastHorzGridLine()) height += GridViewInfo()->GridLineWidth();
   return height;
 }
@@ -112,7 +157,11 @@ TRect TcxCustomGridRowViewInfo::LevelIndentBounds(int ALevel) {
   if (ALevel == -1) return TRect{Bounds.left, Bounds.top, GetContentIndent(), Bounds.bottom};
   const int indent = GridViewInfo()->LevelIndent();
   const int left = Bounds.left + ALevel * indent;
-  return TRect{left, Bounds.top, left + indent, Bounds.bottom};
+  TRect r{left, Bounds.top, left + indent, Bounds.bottom};
+  // The strip stops at the footer of its group.
+  int footerTop = 0;
+  if (FFootersViewInfo && FFootersViewInfo->GetTopBound(Level() - ALevel, footerTop)) r.bottom = footerTop;
+  return r;
 }
 
 TRect TcxCustomGridRowViewInfo::LevelIndentSpaceBounds(int ALevel) {
@@ -122,7 +171,7 @@ TRect TcxCustomGridRowViewInfo::LevelIndentSpaceBounds(int ALevel) {
   if (linesAtBottom(lines)) r.right -= lineWidth;
   if (GridRecord() && GridRecord()->IsParentRecordLast(Level() - ALevel - 1)) {
     if (linesAtBottom(lines)) r.bottom -= lineWidth;
-    r.bottom -= GetSeparatorWidth();
+    if (!HasAnyFooter(Level() - ALevel)) r.bottom -= GetSeparatorWidth();
   }
   return r;
 }
@@ -159,6 +208,8 @@ TRect TcxCustomGridRowViewInfo::GetFocusRectBounds() {
 }
 
 grid::TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(const TPoint& P) {
+  if (FFootersViewInfo)
+    if (grid::TcxCustomGridHitTest* footerHit = FFootersViewInfo->GetHitTest(P)) return footerHit;
   grid::TcxCustomGridHitTest* hit = grid::TcxCustomGridRecordViewInfo::GetHitTest(P);
   if (hit && hit->HitTestCode() == grid::htRecord && rectHas(LevelIndentBounds(-1), P)) {
     auto* indent = grid::GridHitTests()->GetInstance<TcxGridRowLevelIndentHitTest>();

@@ -760,5 +760,67 @@ TEST_F(TableFooter, ASummaryThatFailsToFormatIsReportedAndLayoutGoesOn) {
   EXPECT_EQ(rows()->VisibleCount(), 3);
 }
 
+
+TEST_F(TableLayout, GroupFootersStackUnderTheRowClosingTheirGroupsIndentedByVisualLevel) {
+  TcxGridColumn* outer = addColumn("g1");
+  TcxGridColumn* inner = addColumn("g2");
+  addColumn("v");
+  fill({{"x", "p", "1"}, {"x", "p", "2"}, {"x", "q", "3"}});
+  outer->SetGroupIndex(0);
+  inner->SetGroupIndex(1);
+  view->DataController()->FullExpand();
+  grid->LookAndFeel()->SetNativeStyle(false);
+  grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+  using gridviews::TcxGridGroupFootersMode;
+  struct Case {
+    const char* name;
+    TcxGridGroupFootersMode mode;
+    bool office11;
+    std::vector<int> levels;   // of the last row's footers, innermost first
+    std::vector<int> indents;  // in level indents
+  };
+  const Case cases[] = {
+      {"when expanded", TcxGridGroupFootersMode::gfVisibleWhenExpanded, false, {0, 1}, {2, 1}},
+      {"always", TcxGridGroupFootersMode::gfAlwaysVisible, false, {1, 2}, {1, 0}},
+      // The deepest level is drawn at the one above it: both share one indent.
+      {"when expanded, Office 11", TcxGridGroupFootersMode::gfVisibleWhenExpanded, true, {0, 1}, {1, 1}},
+      {"invisible", TcxGridGroupFootersMode::gfInvisible, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    view->OptionsView()->SetGroupFooters(c.mode);
+    view->OptionsView()->SetGroupRowStyle(c.office11 ? gridviews::TcxGridGroupRowStyle::grsOffice11
+                                                     : gridviews::TcxGridGroupRowStyle::grsStandard);
+    view->ViewInfoCache()->UnassignValues(false);
+    layout();
+    // Rows: group x, group p, 1, 2, group q, 3.
+    ASSERT_GE(rows()->Count(), 6) << c.name;
+    TcxGridDataRowViewInfo* last = dataRow(5);
+    ASSERT_NE(last, nullptr) << c.name;
+    gridviews::TcxGridRowFootersViewInfo* footers = last->FootersViewInfo();
+    const int count = footers ? footers->Count() : 0;
+    ASSERT_EQ(count, static_cast<int>(c.levels.size())) << c.name;
+    int top = last->Bounds.top + last->GetDataHeight();
+    int total = 0;
+    for (int i = 0; i < count; ++i) {
+      gridviews::TcxGridRowFooterViewInfo* footer = footers->Items(i);
+      EXPECT_EQ(footer->Level(), c.levels[i]) << c.name << " " << i;
+      EXPECT_EQ(footer->Bounds.left, last->Bounds.left + c.indents[i] * info()->LevelIndent()) << c.name << " " << i;
+      EXPECT_EQ(footer->Bounds.top, top) << c.name << " " << i;
+      // Only a footer at visual level 0 draws the left border itself.
+      EXPECT_EQ(footer->Borders().contains(core::bLeft), footer->VisualLevel() == 0) << c.name << " " << i;
+      top = footer->Bounds.bottom;
+      total += footer->Bounds.bottom - footer->Bounds.top;
+    }
+    EXPECT_EQ(height(last->Bounds), rows()->DataRowHeight() + total) << c.name;
+    // The second record closes only the inner group.
+    TcxGridDataRowViewInfo* second = dataRow(3);
+    ASSERT_NE(second, nullptr) << c.name;
+    const int secondCount = second->FootersViewInfo() ? second->FootersViewInfo()->Count() : 0;
+    EXPECT_EQ(secondCount, c.levels.empty() ? 0 : 1) << c.name;
+    // The first record closes none.
+    EXPECT_TRUE(!dataRow(2)->FootersViewInfo() || dataRow(2)->FootersViewInfo()->Count() == 0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
