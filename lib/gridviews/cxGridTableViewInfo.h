@@ -968,6 +968,13 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   bool HasNewItemRow() const { return NewItemRowViewInfo() != nullptr; }
   int FixedGroupsCount();
   int FixedGroupsBottomBound();
+  // A cell partly hidden under the fixed group rows.
+  bool IsCellPartVisibleForFixedGroupsMode(grid::TcxCustomGridCellViewInfo* ACell);
+  // Where to scroll so that ARecord shows below the fixed group rows.
+  int GetAdjustedScrollPositionForFixedGroupMode(grid::TcxCustomGridRecord* ARecord, int APos);
+  TcxCustomGridRowViewInfo* CreateFixedRowViewInfo(grid::TcxCustomGridRecord* ARecord, bool ACalculate, int ATop,
+                                                   int ALeft);
+  int GetViewInfoIndexByRecordIndex(int ARecordIndex) override;
 
   virtual int GetCommonDataRowHeight();
   virtual int GetGroupRowSeparatorWidth();
@@ -1001,6 +1008,9 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   virtual int CalculateRowDefaultHeight();
   virtual int CalculateRowHeight();
   virtual void UpdateVisibleCount();
+  virtual void CalculateFixedGroups();
+  virtual void CalculateFixedGroupsForRecordScrolling();
+  virtual void CalculateFixedGroupsForPixelScrolling();
   void AfterCalculate() override;
   void Calculate() override;
   TRect CalculateBounds() override;
@@ -1014,6 +1024,11 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
 
  private:
   void CreateSpecialRows();
+  int IndexOfRecord(grid::TcxCustomGridRecord* ARecord);
+  void DeleteRowOfRecord(grid::TcxCustomGridRecord* ARecord);
+  void RecalculateItems();
+  void CreateMissingItems();
+  int RowHeightOf(int ARowIndex);
   int FCommonPreviewHeight = 0;
   int FDataRowHeight = 0;
   std::unique_ptr<TcxGridDataRowViewInfo> FFilterRowViewInfo;

@@ -1039,6 +1039,173 @@ void TcxGridRowsViewInfo::Calculate() {
   if (down)
     for (int i = 0; i < PartVisibleCount(); ++i)
       if (TcxCustomGridRowViewInfo* row = Items(i)) row->MainCalculate(GetItemLeftBound(i), GetItemTopBound(i));
+  if (GridView()->IsFixedGroupsMode()) CalculateFixedGroups();
+}
+
+// ---- fixed groups ---------------------------------------------------------------------------
+
+int TcxGridRowsViewInfo::GetViewInfoIndexByRecordIndex(int ARecordIndex) {
+  // The fixed group rows break the order of records and positions.
+  if (GridView()->IsFixedGroupsMode()) return -1;
+  return grid::TcxCustomGridRecordsViewInfo::GetViewInfoIndexByRecordIndex(ARecordIndex);
+}
+
+int TcxGridRowsViewInfo::IndexOfRecord(grid::TcxCustomGridRecord* ARecord) {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i) && Items(i)->GridRecord() == ARecord) return i;
+  return -1;
+}
+
+void TcxGridRowsViewInfo::DeleteRowOfRecord(grid::TcxCustomGridRecord* ARecord) {
+  const int index = IndexOfRecord(ARecord);
+  if (index != -1) DeleteItem(index);
+}
+
+int TcxGridRowsViewInfo::RowHeightOf(int ARowIndex) { return GetRecordScrollSize(ARowIndex); }
+
+TcxCustomGridRowViewInfo* TcxGridRowsViewInfo::CreateFixedRowViewInfo(grid::TcxCustomGridRecord* ARecord,
+                                                                      bool ACalculate, int ATop, int ALeft) {
+  auto* row = static_cast<TcxCustomGridRowViewInfo*>(CreateRecordViewInfo(ARecord));
+  row->SetIsFixedOnTop(true);
+  if (ACalculate) row->MainCalculate(ALeft, ATop);
+  return row;
+}
+
+void TcxGridRowsViewInfo::CalculateFixedGroups() {
+  const bool down = GridViewInfo()->CalculateDown();
+  const bool pixels = Controller()->IsRecordPixelScrolling();
+  if (!down && pixels) return;
+  grid::TcxGridEditingController* editing = GridViewInfo()->IsInternalUse() ? nullptr : Controller()->EditingController();
+  if (editing) editing->BeforeViewInfoCalculate();
+  grid::TryFinally(
+      [&] {
+        if (pixels)
+          CalculateFixedGroupsForPixelScrolling();
+        else
+          CalculateFixedGroupsForRecordScrolling();
+        UpdateVisibleCount();
+      },
+      [&] {
+        if (editing) editing->AfterViewInfoCalculate();
+      });
+}
+
+void TcxGridRowsViewInfo::CalculateFixedGroupsForRecordScrolling() {
+  TcxGridTableView* view = GridView();
+  TcxGridViewData* data = view->ViewData();
+  const bool down = GridViewInfo()->CalculateDown();
+  const int count = std::min(view->GroupedColumnCount(), Count());
+  if (count == 0) return;
+  auto position = [&](int ALevel) { return down ? ALevel : std::max(VisibleCount() - 1, 0); };
+  grid::TcxCustomGridRecord* first = Items(position(0)) ? Items(position(0))->GridRecord() : nullptr;
+  TcxCustomGridRow* group = first ? data->GetTopGroup(first->Index(), 0) : nullptr;
+  for (int level = 0; level < count && group; ++level) {
+    const int index = position(level);
+    TcxCustomGridRowViewInfo* row = Items(index);
+    if (!row || !row->GridRecord()) break;
+    const int rowIndex = row->GridRecord()->Index();
+    if (!IsRowLocatedInGroup(rowIndex, group->Index(), level)) break;
+    DeleteItem(index);
+    InsertItem(level, CreateFixedRowViewInfo(group, false, 0, 0));
+    group = level + 1 < view->GroupedColumnCount() ? data->GetTopGroup(rowIndex, level + 1) : nullptr;
+  }
+  RecalculateItems();
+  if (down) CreateMissingItems();
+}
+
+void TcxGridRowsViewInfo::RecalculateItems() {
+  const TRect content = ContentBounds();
+  int top = content.top;
+  for (int i = 0; i < Count(); ++i) {
+    TcxCustomGridRowViewInfo* row = Items(i);
+    if (!row) continue;
+    row->MainCalculate(content.left, top);
+    top = row->Bounds.bottom;
+  }
+}
+
+void TcxGridRowsViewInfo::CreateMissingItems() {
+  if (Count() == 0) return;
+  TcxGridViewData* data = GridView()->ViewData();
+  TcxCustomGridRowViewInfo* last = Items(Count() - 1);
+  if (!last || !last->GridRecord()) return;
+  int top = last->Bounds.bottom;
+  int next = last->IsFixedOnTop() ? TopRecordIndex() + FixedGroupsCount() : last->GridRecord()->Index() + 1;
+  while (top < ContentBounds().bottom && data->IsIndexValid(next)) {
+    grid::TcxCustomGridRecordViewInfo* row = CreateRecordViewInfo(data->GetRecordByIndex(next));
+    InsertItem(Count(), row);
+    row->MainCalculate(ContentBounds().left, top);
+    top = row->Bounds.bottom;
+    ++next;
+  }
+}
+
+void TcxGridRowsViewInfo::CalculateFixedGroupsForPixelScrolling() {
+  TcxGridTableView* view = GridView();
+  TcxGridViewData* data = view->ViewData();
+  const TRect content = ContentBounds();
+  std::vector<TcxCustomGridRowViewInfo*> fixed;
+  int top = content.top;
+  int record = Controller()->InternalTopRecordIndex();
+  if (!data->IsIndexValid(record)) return;
+  int space = RowHeightOf(record) + Controller()->PixelScrollRecordOffset();
+  for (int level = 0; level < view->GroupedColumnCount(); ++level) {
+    TcxCustomGridRow* group = data->GetTopGroup(record, level);
+    if (!group) break;
+    const int height = RowHeightOf(group->Index());
+    // The group's rows below take the room its row needs, until one is not
+    // the group's.
+    bool pushed = false;
+    while (space < height && !pushed) {
+      ++record;
+      if (!data->IsIndexValid(record) || !IsRowLocatedInGroup(record, group->Index(), level))
+        pushed = true;
+      else
+        space += RowHeightOf(record);
+    }
+    if (pushed) {
+      // The group ends within the rest: its row is pushed up by the next group's.
+      if (space >= 1) {
+        DeleteRowOfRecord(group);
+        fixed.push_back(CreateFixedRowViewInfo(group, true, top + space - height, content.left));
+      }
+      break;
+    }
+    DeleteRowOfRecord(group);
+    fixed.push_back(CreateFixedRowViewInfo(group, true, top, content.left));
+    top += height;
+    space -= height;
+  }
+  if (!fixed.empty()) {
+    const int bottom = fixed.back()->Bounds.bottom;
+    for (int i = Count() - 1; i >= 0; --i)
+      if (Items(i) && Items(i)->Bounds.bottom <= bottom) DeleteItem(i);
+  }
+  for (size_t i = 0; i < fixed.size(); ++i) InsertItem(static_cast<int>(i), fixed[i]);
+  for (TcxCustomGridRowViewInfo* row : fixed) row->Recalculate();
+}
+
+bool TcxGridRowsViewInfo::IsCellPartVisibleForFixedGroupsMode(grid::TcxCustomGridCellViewInfo* ACell) {
+  return ACell->Bounds.top < FixedGroupsBottomBound();
+}
+
+int TcxGridRowsViewInfo::GetAdjustedScrollPositionForFixedGroupMode(grid::TcxCustomGridRecord* ARecord, int APos) {
+  if (!ARecord) return APos;
+  if (Controller()->IsRecordPixelScrolling()) {
+    const int index = IndexOfRecord(ARecord);
+    if (index == -1) return APos;
+    TcxCustomGridRowViewInfo* row = Items(index);
+    const int contentTop = ContentBounds().top;
+    if (index == 0 && row->Bounds.top < contentTop) return APos + (row->Bounds.top - contentTop);
+    for (int i = 0; i < index && Items(i) && Items(i)->IsFixedOnTop(); ++i)
+      if (row->Bounds.top < Items(i)->Bounds.bottom) APos -= Items(i)->Bounds.bottom - row->Bounds.top;
+    return APos;
+  }
+  const int index = IndexOfRecord(ARecord);
+  if (index != -1 && Items(index)->IsFixedOnTop()) return APos;
+  const int distance = ARecord->Index() - Controller()->InternalTopRecordIndex();
+  if (distance < ARecord->Level()) return APos + distance - ARecord->Level();
+  return APos;
 }
 
 void TcxGridRowsViewInfo::CalculateVisibleCount() {

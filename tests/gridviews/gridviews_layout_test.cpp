@@ -822,5 +822,82 @@ TEST_F(TableLayout, GroupFootersStackUnderTheRowClosingTheirGroupsIndentedByVisu
   }
 }
 
+
+class TableFixedGroups : public TableLayout {
+ protected:
+  void SetUp() override {
+    TableLayout::SetUp();
+    group = addColumn("g");
+    addColumn("v");
+    fill({{"x", "1"}, {"x", "2"}, {"x", "3"}, {"x", "4"}, {"x", "5"}, {"y", "6"}, {"y", "7"}, {"y", "8"}});
+    group->SetGroupIndex(0);
+    view->DataController()->FullExpand();
+    view->OptionsBehavior()->SetFixedGroups(true);
+    view->OptionsView()->SetGroupRowHeight(40);
+    view->OptionsView()->SetGroupByBox(false);
+    // Low enough to scroll: rows x, 1..5, y, 6..8 do not all fit.
+    grid->SetBounds(0, 0, 300, 150);
+  }
+  void scrollTo(int ATopRecord, int AOffset = 0) {
+    view->Controller()->SetTopRecordIndexWithOffset(ATopRecord, AOffset);
+    layout();
+  }
+  TcxGridColumn* group = nullptr;
+};
+
+TEST_F(TableFixedGroups, ByRecordTheTopGroupReplacesTheFirstRow) {
+  ASSERT_TRUE(view->IsFixedGroupsMode());
+  scrollTo(2);
+  ASSERT_GE(rows()->Count(), 3);
+  gridviews::TcxCustomGridRowViewInfo* fixed = rows()->Items(0);
+  EXPECT_TRUE(fixed->IsFixedOnTop());
+  EXPECT_EQ(fixed->GridRecord(), view->ViewData()->Rows(0));
+  EXPECT_EQ(fixed->Bounds.top, rows()->ContentBounds().top);
+  EXPECT_EQ(height(fixed->Bounds), 40 + 0);
+  // The second row shown is the record after the replaced one.
+  EXPECT_EQ(rows()->Items(1)->GridRecord(), view->ViewData()->Rows(3));
+  EXPECT_EQ(rows()->Items(1)->Bounds.top, fixed->Bounds.bottom);
+  EXPECT_EQ(rows()->FixedGroupsCount(), 1);
+  EXPECT_EQ(rows()->FixedGroupsBottomBound(), fixed->Bounds.bottom);
+  EXPECT_EQ(rows()->GetViewInfoIndexByRecordIndex(3), -1);
+  // The rows run on down to the content bottom.
+  gridviews::TcxCustomGridRowViewInfo* last = rows()->Items(rows()->Count() - 1);
+  EXPECT_TRUE(last->Bounds.bottom >= rows()->ContentBounds().bottom ||
+              last->GridRecord() == view->ViewData()->Rows(view->ViewData()->RowCount() - 1));
+  // A record hidden under the group row scrolls one row further up.
+  EXPECT_EQ(rows()->GetAdjustedScrollPositionForFixedGroupMode(view->ViewData()->Rows(2), 10), 9);
+  EXPECT_EQ(rows()->GetAdjustedScrollPositionForFixedGroupMode(view->ViewData()->Rows(3), 10), 10);
+  EXPECT_EQ(rows()->GetAdjustedScrollPositionForFixedGroupMode(view->ViewData()->Rows(0), 10), 10);
+  // Without the mode, records keep their places.
+  view->OptionsBehavior()->SetFixedGroups(false);
+  scrollTo(2);
+  EXPECT_FALSE(rows()->Items(0)->IsFixedOnTop());
+  EXPECT_EQ(rows()->Items(0)->GridRecord(), view->ViewData()->Rows(2));
+}
+
+TEST_F(TableFixedGroups, ByPixelAGroupEndingInTheRestIsPushedUpByTheNext) {
+  view->OptionsBehavior()->SetRecordScrollMode(grid::TcxRecordScrollMode::rsmByPixel);
+  ASSERT_TRUE(view->Controller()->IsRecordPixelScrolling());
+  // Scrolled to the end: the last rows of group x, then group y; x's row
+  // is pushed up so that it ends where y's starts.
+  scrollTo(5);
+  ASSERT_GE(rows()->Count(), 2);
+  gridviews::TcxCustomGridRowViewInfo* fixed = rows()->Items(0);
+  ASSERT_TRUE(fixed->IsFixedOnTop());
+  EXPECT_EQ(fixed->GridRecord(), view->ViewData()->Rows(0));
+  EXPECT_EQ(height(fixed->Bounds), 40);
+  EXPECT_LT(fixed->Bounds.top, rows()->ContentBounds().top);
+  gridviews::TcxCustomGridRowViewInfo* next = rows()->Items(1);
+  EXPECT_EQ(next->GridRecord(), view->ViewData()->Rows(6));
+  EXPECT_EQ(fixed->Bounds.bottom, next->Bounds.top);
+  // Record 2 at the top: the group row sits at the top, the rows under it
+  // hidden by it are gone.
+  scrollTo(2);
+  fixed = rows()->Items(0);
+  ASSERT_TRUE(fixed->IsFixedOnTop());
+  EXPECT_EQ(fixed->Bounds.top, rows()->ContentBounds().top);
+  for (int i = 1; i < rows()->Count(); ++i) EXPECT_GT(rows()->Items(i)->Bounds.bottom, fixed->Bounds.bottom) << i;
+}
+
 }  // namespace
 }  // namespace gridviews_test
