@@ -911,7 +911,6 @@ class TcxGridNewItemRowViewInfo : public TcxGridDataRowViewInfo {
   grid::TcxAlignmentHorz GetAlignmentHorz() override { return ui::TAlignment::taCenter; }
   core::TcxAlignmentVert GetAlignmentVert() override { return core::vaCenter; }
   void GetViewParams(core::TcxViewParams& AParams) override;
-  bool CalculateSelected() override;
 
  private:
   int FHeight = 0;
@@ -930,8 +929,7 @@ class TcxGridFilterRowViewInfo : public TcxGridNewItemRowViewInfo {
   bool CalculateSelected() override;
 };
 
-// A group row's height and its sizing; its caption cell and summaries are
-// drawn by the rows' painters.
+// A group row: its height (the rows' group row height) and its sizing.
 class TcxGridGroupRowViewInfo : public TcxCustomGridRowViewInfo {
   RTL_CLASS(TcxGridGroupRowViewInfo, TcxCustomGridRowViewInfo)
 

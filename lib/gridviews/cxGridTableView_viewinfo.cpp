@@ -802,8 +802,6 @@ void TcxGridNewItemRowViewInfo::GetViewParams(core::TcxViewParams& AParams) {
   GridView()->Styles()->GetViewParams(GetStyleIndex(), &pos, AParams);
 }
 
-bool TcxGridNewItemRowViewInfo::CalculateSelected() { return TcxGridDataRowViewInfo::CalculateSelected(); }
-
 TcxGridSpecialRowOptions* TcxGridFilterRowViewInfo::GetOptions() { return GridView()->FilterRow(); }
 
 bool TcxGridFilterRowViewInfo::GetShowInfoText() {

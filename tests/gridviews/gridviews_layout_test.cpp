@@ -17,6 +17,7 @@ using gridviews::TcxGridTableViewInfo;
 using ui::TRect;
 
 int height(const TRect& R) { return R.bottom - R.top; }
+bool rectEmptyForTest(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 int width(const TRect& R) { return R.right - R.left; }
 
 class TableLayout : public GridViewsTest {
@@ -897,6 +898,87 @@ TEST_F(TableFixedGroups, ByPixelAGroupEndingInTheRestIsPushedUpByTheNext) {
   ASSERT_TRUE(fixed->IsFixedOnTop());
   EXPECT_EQ(fixed->Bounds.top, rows()->ContentBounds().top);
   for (int i = 1; i < rows()->Count(); ++i) EXPECT_GT(rows()->Items(i)->Bounds.bottom, fixed->Bounds.bottom) << i;
+}
+
+
+// Touch mode is process-wide: set for one test, restored after it.
+struct TouchModeScope {
+  explicit TouchModeScope(bool AOn) : saved(lookandfeel::cxIsTouchModeEnabled) {
+    lookandfeel::cxIsTouchModeEnabled = AOn;
+  }
+  ~TouchModeScope() { lookandfeel::cxIsTouchModeEnabled = saved; }
+  bool saved;
+};
+
+TEST_F(TableLayout, InTouchModeTheLevelIndentGrowsSymmetricallyAndRowsToTheTouchableSize) {
+  addColumn("a");
+  records(2);
+  layout();
+  const int button = view->LookAndFeelPainter()->ExpandButtonSize();
+  EXPECT_EQ(info()->ExpandButtonIndent(), 3);
+  EXPECT_EQ(info()->LevelIndent(), button + 6);
+  const int plainRow = rows()->RowHeight();
+  TouchModeScope touch(true);
+  layout();
+  int touchable = button + 6;
+  lookandfeel::dxAdjustToTouchableSize(touchable);
+  ASSERT_GT(touchable, button + 6);
+  const int free = touchable - button;
+  EXPECT_EQ(info()->ExpandButtonIndent(), free / 2 + free % 2);
+  EXPECT_EQ(info()->LevelIndent(), button + 2 * (free / 2 + free % 2));
+  // An odd free space makes the indent one pixel wider than the touchable size.
+  EXPECT_EQ(info()->LevelIndent(), touchable + free % 2);
+  int row = plainRow;
+  lookandfeel::dxAdjustToTouchableSize(row);
+  EXPECT_EQ(rows()->RowHeight(), row);
+}
+
+TEST_F(TableLayout, AHiddenHeaderRowStillPlacesTheCells) {
+  TcxGridColumn* a = addColumn("a");
+  addColumn("b");
+  a->SetWidth(70);
+  records(2, 2);
+  view->OptionsView()->SetHeader(false);
+  layout();
+  EXPECT_EQ(header()->Height(), 0);
+  EXPECT_TRUE(rectEmptyForTest(header()->Bounds));
+  TcxGridDataRowViewInfo* row = dataRow(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Bounds.top, rows()->ContentBounds().top);
+  EXPECT_EQ(row->CellViewInfos(0)->Bounds.left, rows()->ContentBounds().left);
+  EXPECT_EQ(width(row->CellViewInfos(0)->Bounds), 70);
+  EXPECT_EQ(row->CellViewInfos(1)->Bounds.left, row->CellViewInfos(0)->Bounds.right);
+  EXPECT_EQ(info()->DataWidth(), 70 + view->VisibleColumns(1)->Width());
+}
+
+TEST_F(TableLayout, WithoutColumnsTheRowsShowTheirCellsAreaAndTheDataWidthFollowsAutoWidth) {
+  records(2, 0);
+  layout();
+  EXPECT_EQ(info()->DataWidth(), 0);
+  TcxGridDataRowViewInfo* row = dataRow(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->CellViewInfoCount(), 0);
+  EXPECT_TRUE(row->CellsAreaViewInfo()->Visible());
+  EXPECT_TRUE(row->CellsAreaViewInfo()->Borders().contains(core::bRight));
+  EXPECT_TRUE(row->CellsAreaViewInfo()->Borders().contains(core::bBottom));
+  // The content font plus the text margins, plus the grid line.
+  core::TcxViewParams params;
+  view->Styles()->GetViewParams(grid::TcxCustomGridTableViewStyles::vsContent, nullptr, params);
+  EXPECT_EQ(rows()->RowHeight(), info()->GetFontHeight(params.Font) + 4 + 1);
+  view->OptionsView()->SetColumnAutoWidth(true);
+  layout();
+  EXPECT_EQ(info()->DataWidth(), width(info()->ClientBounds()));
+  EXPECT_EQ(width(dataRow(0)->Bounds), width(info()->ClientBounds()));
+}
+
+TEST_F(TableLayout, TheGridModeBufferFillsTheScreenWithRows) {
+  addColumn("a");
+  records(2);
+  layout();
+  const int row = rows()->DataRowHeight();
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(grid::TcxCustomGridTableViewInfoAccess::GetDefaultGridModeBufferCount(info()),
+            ui::ScreenInstance()->Height() / row + 2);
 }
 
 }  // namespace
