@@ -25,7 +25,7 @@ class TcxGridColumnContainerViewInfo;
 
 constexpr int htPreview = 231;
 // The line under an Office 11 group row.
-inline int cxGridOffice11GroupRowSeparatorWidth = 2;
+constexpr int cxGridOffice11GroupRowSeparatorWidth = 2;
 using ui::TPoint;
 using ui::TRect;
 using ui::TSize;
