@@ -272,6 +272,24 @@ class TcxGridColumnHeaderSortingMarkViewInfo : public TcxGridColumnHeaderAreaVie
   TSize GetSize() override;
 };
 
+// The column's header glyph, or its image of the view's image list.
+class TcxGridColumnHeaderGlyphViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+  RTL_CLASS(TcxGridColumnHeaderGlyphViewInfo, TcxGridColumnHeaderAreaViewInfo)
+
+ public:
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  bool UseImages();
+  ui::TBitmap* Glyph();
+  ui::TCustomImageList* Images();
+  int ImageIndex();
+  ui::TAlignment AreaAlignmentHorz() override;
+  core::TcxAlignmentVert AreaAlignmentVert() override;
+  TSize GetSize() override;
+  // A centred glyph beside a centred caption: both centred as one block.
+  void Calculate(const TRect& ABounds, TRect& ATextAreaBounds) override;
+  using TcxGridColumnHeaderAreaViewInfo::Calculate;
+};
+
 class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   RTL_CLASS(TcxGridColumnHeaderViewInfo, grid::TcxCustomGridViewCellViewInfo)
 

@@ -357,6 +357,58 @@ data::TdxSortOrder TcxGridColumnHeaderSortingMarkViewInfo::SortOrder() {
 
 TSize TcxGridColumnHeaderSortingMarkViewInfo::GetSize() { return GridView()->LookAndFeelPainter()->SortingMarkAreaSize(); }
 
+bool TcxGridColumnHeaderGlyphViewInfo::UseImages() { return ColumnHeaderViewInfo()->Column()->HeaderGlyph()->Empty(); }
+
+ui::TBitmap* TcxGridColumnHeaderGlyphViewInfo::Glyph() { return ColumnHeaderViewInfo()->Column()->HeaderGlyph(); }
+
+ui::TCustomImageList* TcxGridColumnHeaderGlyphViewInfo::Images() { return GridView()->Images(); }
+
+int TcxGridColumnHeaderGlyphViewInfo::ImageIndex() { return ColumnHeaderViewInfo()->Column()->HeaderImageIndex(); }
+
+ui::TAlignment TcxGridColumnHeaderGlyphViewInfo::AreaAlignmentHorz() {
+  return ColumnHeaderViewInfo()->Column()->HeaderGlyphAlignmentHorz();
+}
+
+core::TcxAlignmentVert TcxGridColumnHeaderGlyphViewInfo::AreaAlignmentVert() {
+  return ColumnHeaderViewInfo()->Column()->HeaderGlyphAlignmentVert();
+}
+
+TSize TcxGridColumnHeaderGlyphViewInfo::GetSize() {
+  if (!UseImages()) return TSize{Glyph()->Width(), Glyph()->Height()};
+  ui::TCustomImageList* images = Images();
+  return images ? TSize{images->Width(), images->Height()} : TSize{0, 0};
+}
+
+void TcxGridColumnHeaderGlyphViewInfo::Calculate(const TRect& ABounds, TRect& ATextAreaBounds) {
+  TcxGridColumnHeaderViewInfo* header = ColumnHeaderViewInfo();
+  const TSize size = GetSize();
+  const bool block = AreaAlignmentHorz() == ui::TAlignment::taCenter && OccupiesSpace() && size.cx != 0 &&
+                     header->AlignmentHorz() == ui::TAlignment::taCenter && !header->Text().empty();
+  if (!block) {
+    TcxGridColumnHeaderAreaViewInfo::Calculate(ABounds, ATextAreaBounds);
+    return;
+  }
+  // The glyph and the caption (with its offset) share one line, centred.
+  TRect r = ATextAreaBounds;
+  const int caption = header->TextWidthWithOffset();
+  const int space = r.right - r.left;
+  if (size.cx + caption < space) r.left += (space - size.cx - caption) / 2;
+  r.right = r.left + size.cx;
+  ATextAreaBounds.left = r.right;
+  ATextAreaBounds.right = std::min(ATextAreaBounds.right, ATextAreaBounds.left + caption);
+  if (size.cy != 0) {
+    switch (AreaAlignmentVert()) {
+      case core::vaTop: r.bottom = r.top + size.cy; break;
+      case core::vaBottom: r.top = r.bottom - size.cy; break;
+      case core::vaCenter:
+        r.top += (r.bottom - r.top - size.cy) / 2;
+        r.bottom = r.top + size.cy;
+        break;
+    }
+  }
+  grid::TcxCustomGridViewCellViewInfo::Calculate(r);
+}
+
 // ---- column header --------------------------------------------------------------------------
 
 TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo(TcxGridColumnContainerViewInfo* AContainer,
@@ -378,6 +430,7 @@ void TcxGridColumnHeaderViewInfo::CreateAreaViewInfos() {
   if (CanHorzSize()) FAreaViewInfos.emplace_back(new TcxGridColumnHeaderHorzSizingEdgeViewInfo(this));
   if (CanFilter()) FAreaViewInfos.emplace_back(new TcxGridColumnHeaderFilterButtonViewInfo(this));
   if (CanSort()) FAreaViewInfos.emplace_back(new TcxGridColumnHeaderSortingMarkViewInfo(this));
+  if (HasGlyph()) FAreaViewInfos.emplace_back(new TcxGridColumnHeaderGlyphViewInfo(this));
 }
 
 TcxGridTableView* TcxGridColumnHeaderViewInfo::GridView() const { return FContainer->GridView(); }

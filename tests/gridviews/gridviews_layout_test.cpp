@@ -981,5 +981,50 @@ TEST_F(TableLayout, TheGridModeBufferFillsTheScreenWithRows) {
             ui::ScreenInstance()->Height() / row + 2);
 }
 
+
+TEST_F(TableLayout, AHeaderGlyphTakesItsRoomFromTheCaption) {
+  TcxGridColumn* a = addColumn("a");
+  a->SetWidth(150);
+  records(1);
+  view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbWhenSelected);
+  layout();
+  const TRect plain = header()->Items(0)->GetTextAreaBounds();
+  const int plainBestFit = header()->Items(0)->GetBestFitWidth();
+  a->HeaderGlyph()->SetSize(16, 12);
+  struct Case {
+    ui::TAlignment horz;
+    bool sorted;
+  };
+  const Case cases[] = {{ui::TAlignment::taLeftJustify, false},
+                        {ui::TAlignment::taRightJustify, false},
+                        {ui::TAlignment::taRightJustify, true}};
+  for (const Case& c : cases) {
+    a->SetHeaderGlyphAlignmentHorz(c.horz);
+    a->SetSortOrder(c.sorted ? data::TdxSortOrder::soAscending : data::TdxSortOrder::soNone);
+    layout();
+    gridviews::TcxGridColumnHeaderViewInfo* item = header()->Items(0);
+    auto* glyph = item->FindArea<gridviews::TcxGridColumnHeaderGlyphViewInfo>();
+    ASSERT_NE(glyph, nullptr) << static_cast<int>(c.horz);
+    const TRect g = glyph->Bounds;
+    EXPECT_EQ(width(g), 16);
+    EXPECT_EQ(height(g), 12);
+    EXPECT_EQ(g.top, plain.top + (height(plain) - 12) / 2);  // centred, an odd pixel below
+    const TRect text = item->GetTextAreaBounds();
+    if (c.horz == ui::TAlignment::taLeftJustify) {
+      EXPECT_EQ(g.left, plain.left);
+      EXPECT_EQ(text.left, g.right + 2);
+      EXPECT_EQ(text.right, plain.right);
+    } else {
+      auto* mark = item->FindArea<gridviews::TcxGridColumnHeaderSortingMarkViewInfo>();
+      EXPECT_EQ(mark != nullptr, c.sorted);
+      // The sorting mark was placed first, at the right; the glyph left of it.
+      EXPECT_EQ(g.right, mark ? mark->Bounds.left : plain.right);
+      EXPECT_EQ(text.right, g.left - 2);
+      EXPECT_EQ(text.left, plain.left);
+    }
+    if (!c.sorted) EXPECT_EQ(item->GetBestFitWidth(), plainBestFit + 16 + 2);
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
