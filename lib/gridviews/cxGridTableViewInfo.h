@@ -857,7 +857,8 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   virtual void CalculateCellViewInfo(int AIndex);
   virtual bool CanDelayedDrawDataCellBorders() { return true; }
   virtual TcxGridDataCellViewInfo* FindCellViewInfo(grid::TcxCustomGridTableItem* AItem);
-  virtual int GetCellHeight(int AIndex);
+  // The height of cell AIndex (a row has no text of its own to measure).
+  int GetCellHeight(int AIndex) override;
   virtual int GetCellHeightValue();
   virtual int GetCellLeftBound(int AIndex);
   virtual int GetCellTopBound(int AIndex);

@@ -14,7 +14,6 @@ namespace gridviews {
 
 namespace {
 
-bool headerRectEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 bool headerRectHas(const TRect& R, const TPoint& P) {
   return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom;
 }

@@ -123,7 +123,9 @@ TEST_F(TableLayout, VisibleRowsCountAgainstTheContentBottom) {
     EXPECT_EQ(rows()->IsFirstRowFullyVisible(), c.firstFullyVisible) << c.name;
     // The shown rows stack from the content top.
     EXPECT_EQ(rows()->Items(0)->Bounds.top, rows()->ContentBounds().top) << c.name;
-    if (c.partVisible > 1) EXPECT_EQ(rows()->Items(1)->Bounds.top, rows()->Items(0)->Bounds.bottom) << c.name;
+    if (c.partVisible > 1) {
+      EXPECT_EQ(rows()->Items(1)->Bounds.top, rows()->Items(0)->Bounds.bottom) << c.name;
+    }
   }
 }
 
@@ -150,11 +152,15 @@ TEST_F(TableLayout, AutomaticWidthsFillTheClientWidthExactly) {
     int sum = 0;
     for (int i = 0; i < 3; ++i) {
       sum += header()->Items(i)->CalculateWidth();
-      if (i > 0) EXPECT_EQ(header()->Items(i)->GetRealBounds().left, header()->Items(i - 1)->Bounds.right) << c.name;
+      if (i > 0) {
+        EXPECT_EQ(header()->Items(i)->GetRealBounds().left, header()->Items(i - 1)->Bounds.right) << c.name;
+      }
     }
     EXPECT_EQ(sum, client) << c.name;
     EXPECT_EQ(info()->DataWidth(), client) << c.name;
-    if (c.fixedColumn >= 0) EXPECT_EQ(header()->Items(c.fixedColumn)->CalculateWidth(), widths[c.fixedColumn]) << c.name;
+    if (c.fixedColumn >= 0) {
+      EXPECT_EQ(header()->Items(c.fixedColumn)->CalculateWidth(), widths[c.fixedColumn]) << c.name;
+    }
     // The others grow in proportion: a wider column stays wider.
     EXPECT_LT(header()->Items(0)->CalculateWidth(), header()->Items(2)->CalculateWidth()) << c.name;
     // Keeping the shared widths.
@@ -682,7 +688,9 @@ TEST_F(TableFooter, TwoSummariesOfOneColumnStackOnlyWhenTheViewShowsSeveral) {
     const TRect area = footer()->GetItemsAreaBounds();
     EXPECT_EQ(footer()->FooterItems(0)->Bounds.top, area.top + offset) << c.multi;
     EXPECT_EQ(footer()->FooterItems(0)->Bounds.left, area.left + offset) << c.multi;
-    if (c.multi) EXPECT_EQ(footer()->FooterItems(1)->Bounds.top, area.top + row + offset);
+    if (c.multi) {
+      EXPECT_EQ(footer()->FooterItems(1)->Bounds.top, area.top + row + offset);
+    }
     // The count of three records.
     EXPECT_NE(footer()->FooterItems(0)->Text().find(u"3"), String::npos) << c.multi;
     // At the bottom of the view, below the rows.
@@ -716,10 +724,11 @@ TEST_F(TableFooter, AClickUnderAColumnWithoutSummaryStillNamesTheColumn) {
     EXPECT_EQ(footerHit->SummaryItem, c.summary) << c.name;
     EXPECT_EQ(footerHit->ColumnContainerKind, gridviews::ckFooter) << c.name;
   }
-  // Right of the last column: the footer itself.
-  grid::TcxCustomGridHitTest* hit = info()->GetHitTest(footer()->Bounds.right - 1, y);
-  if (hit && hit->HitTestCode() == gridviews::htFooterCell)
-    EXPECT_EQ(static_cast<gridviews::TcxGridFooterCellHitTest*>(hit)->Column, b);
+  // Above the footer: no footer hit.
+  grid::TcxCustomGridHitTest* hit = info()->GetHitTest(cell->Bounds.left + 2, footer()->Bounds.top - 1);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_NE(hit->HitTestCode(), gridviews::htFooterCell);
+  EXPECT_NE(hit->HitTestCode(), gridviews::htFooter);
 }
 
 TEST_F(TableFooter, CellsTakeTheirPlaceFromTheHeaderAndSkipHiddenColumns) {
@@ -1022,7 +1031,9 @@ TEST_F(TableLayout, AHeaderGlyphTakesItsRoomFromTheCaption) {
       EXPECT_EQ(text.right, g.left - 2);
       EXPECT_EQ(text.left, plain.left);
     }
-    if (!c.sorted) EXPECT_EQ(item->GetBestFitWidth(), plainBestFit + 16 + 2);
+    if (!c.sorted) {
+      EXPECT_EQ(item->GetBestFitWidth(), plainBestFit + 16 + 2);
+    }
   }
 }
 
