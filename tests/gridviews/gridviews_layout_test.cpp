@@ -1037,5 +1037,39 @@ TEST_F(TableLayout, AHeaderGlyphTakesItsRoomFromTheCaption) {
   }
 }
 
+
+TEST_F(TableLayout, AColumnMayGrowOnlyIntoWhatItsNeighboursCanGiveUp) {
+  TcxGridColumn* columns[3] = {addColumn("a"), addColumn("b"), addColumn("c")};
+  for (TcxGridColumn* column : columns) {
+    column->SetWidth(100);
+    column->SetMinWidth(20);
+  }
+  records(1, 3);
+  layout();
+  EXPECT_EQ(header()->Items(1)->MaxWidth(), 32000);
+  view->OptionsView()->SetColumnAutoWidth(true);
+  layout();
+  const int client = width(info()->ClientBounds());
+  struct Case {
+    int index;
+    int max;
+  };
+  const Case cases[] = {
+      {0, client - 20 - 20},                                           // the columns to its right at their minimum
+      {1, client - header()->Items(0)->CalculateWidth() - 20},         // the left one as it is, the right one least
+      {2, client - 20 - 20},                                           // the last: every other at its minimum
+  };
+  for (const Case& c : cases) {
+    gridviews::TcxGridColumnHeaderViewInfo* item = header()->Items(c.index);
+    EXPECT_EQ(item->MaxWidth(), c.max) << c.index;
+    int wanted = 100000;
+    item->CheckWidth(wanted);
+    EXPECT_EQ(wanted, c.max) << c.index;
+    wanted = 1;
+    item->CheckWidth(wanted);
+    EXPECT_EQ(wanted, 20) << c.index;
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
