@@ -706,15 +706,17 @@ void TcxCustomGridTableController::SetTopRecordIndexWithOffset(int ATopRecordInd
   FInternalTopRecordIndex = ATopRecordIndex;
   FPixelScrollRecordOffset = ATopRecordOffset;
   TcxCustomGridTableView* view = GridView();
-  if (ATopRecordIndex != -1) {
-    const int countDelta = ATopRecordIndex - previousIndex;
-    const int offsetDelta = ATopRecordOffset - previousOffset;
+  const int countDelta = ATopRecordIndex - previousIndex;
+  const int offsetDelta = ATopRecordOffset - previousOffset;
+  // Unchanged, nothing moves: a view that cannot offset would otherwise lay
+  // itself out again from the coordinate check that ends every layout.
+  if (ATopRecordIndex != -1 && (countDelta != 0 || offsetDelta != 0)) {
     if (!view->CanOffset(countDelta, offsetDelta)) {
       if (view->IsMaster())
         view->SizeChanged();
       else
         view->LayoutChanged();
-    } else if (countDelta != 0 || offsetDelta != 0) {
+    } else {
       view->Offset(countDelta, offsetDelta);
     }
   }

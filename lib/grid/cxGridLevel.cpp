@@ -4,6 +4,7 @@
 
 #include "lib/grid/cxGrid.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/grid/cxGridCustomTableView.h"
 #include "lib/grid/cxGridCustomView.h"
 
 namespace grid {
@@ -145,6 +146,18 @@ void TcxGridLevel::RefreshVisibleItemsList() {
     if (item->Visible()) FVisibleItems.push_back(item);
 }
 
+namespace {
+
+// A view's records are made by kind (master rows only in a master view):
+// when the level starts or stops having details, they are made again.
+void refreshRecordsIfMasterChanged(TcxCustomGridView* AView, bool AWasMaster, bool AIsMaster) {
+  if (AWasMaster == AIsMaster) return;
+  if (auto* table = dynamic_cast<TcxCustomGridTableView*>(AView))
+    if (TcxCustomGridTableViewData* data = table->ViewData()) data->Refresh(data->RecordCount());
+}
+
+}  // namespace
+
 TcxGridLevel* TcxGridLevel::Add() {
   if (FGridView) FGridView->ValidateMasterDetailRelationship(true);
   auto* level = rtl::Create<TcxGridLevel>(FControl ? FControl->Owner() : nullptr);
@@ -154,11 +167,13 @@ TcxGridLevel* TcxGridLevel::Add() {
 
 void TcxGridLevel::AddItem(TcxGridLevel* AItem) {
   auto body = [&] {
+    const bool wasMaster = IsMaster();
     FItems.push_back(AItem);
     AItem->FControl = FControl;
     AItem->FParent = this;
     RefreshVisibleItemsList();
     AddDataRelation(AItem);
+    refreshRecordsIfMasterChanged(FGridView, wasMaster, IsMaster());
     if (IsRoot() && FControl && !FControl->ActiveLevel()) FControl->SetActiveLevel(GetAvailableItem());
     Changed(true);
   };
@@ -172,10 +187,12 @@ void TcxGridLevel::AddItem(TcxGridLevel* AItem) {
 
 void TcxGridLevel::RemoveItem(TcxGridLevel* AItem) {
   auto body = [&] {
+    const bool wasMaster = IsMaster();
     FItems.erase(std::remove(FItems.begin(), FItems.end(), AItem), FItems.end());
     FVisibleItems.erase(std::remove(FVisibleItems.begin(), FVisibleItems.end(), AItem), FVisibleItems.end());
     AItem->FParent = nullptr;
     RemoveDataRelation(AItem);
+    if (FControl && !FControl->IsDestroyingGrid()) refreshRecordsIfMasterChanged(FGridView, wasMaster, IsMaster());
     if (FControl && FControl->ActiveLevel() == AItem) FControl->SetActiveLevel(nullptr);
     Changed(true);
   };
@@ -375,6 +392,7 @@ void TcxGridLevel::SetVisible(bool AValue) {
 void TcxGridLevel::ItemVisibleChanged(TcxGridLevel* AItem) {
   const int previous = VisibleCount();
   RefreshVisibleItemsList();
+  refreshRecordsIfMasterChanged(FGridView, previous > 0, IsMaster());
   if (FGridView) FGridView->DetailVisibleChanged(AItem, previous, VisibleCount());
 }
 

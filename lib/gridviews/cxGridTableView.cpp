@@ -7,6 +7,7 @@
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridRows.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/stringlist.h"
 
@@ -112,7 +113,11 @@ grid::TcxGridViewDataClass TcxGridTableView::GetViewDataClass() {
 }
 
 grid::TcxGridViewInfoClass TcxGridTableView::GetViewInfoClass() {
-  return &grid::MakeGridViewInfo<grid::TcxCustomGridViewInfo>;
+  return &grid::MakeGridViewInfo<TcxGridTableViewInfo>;
+}
+
+grid::TcxGridViewInfoCacheClass TcxGridTableView::GetViewInfoCacheClass() {
+  return &grid::MakeGridViewInfoCache<TcxGridTableViewInfoCache>;
 }
 
 grid::TcxGridBackgroundBitmapsClass TcxGridTableView::GetBackgroundBitmapsClass() {

@@ -1079,6 +1079,7 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   grid::TcxGridPainterClass GetPainterClass() override;
   grid::TcxGridViewDataClass GetViewDataClass() override;
   grid::TcxGridViewInfoClass GetViewInfoClass() override;
+  grid::TcxGridViewInfoCacheClass GetViewInfoCacheClass() override;
   grid::TcxGridBackgroundBitmapsClass GetBackgroundBitmapsClass() override;
   grid::TcxGridOptionsBehaviorClass GetOptionsBehaviorClass() override;
   grid::TcxGridOptionsDataClass GetOptionsDataClass() override;

@@ -34,5 +34,24 @@ class TcxGridNewItemRow;
 class TcxGridFilterRow;
 class TcxGridMasterDataRow;
 class TcxGridGroupRow;
+class TcxGridTableViewInfo;
+class TcxGridTableViewInfoCacheItem;
+class TcxGridColumnContainerViewInfo;
+class TcxGridHeaderViewInfo;
+class TcxGridHeaderViewInfoSpecific;
+class TcxGridColumnHeaderViewInfo;
+class TcxGridGroupByBoxViewInfo;
+class TcxGridFooterViewInfo;
+class TcxGridFooterCellViewInfo;
+class TcxGridRowFooterViewInfo;
+class TcxGridRowFootersViewInfo;
+class TcxGridRowsViewInfo;
+class TcxCustomGridRowViewInfo;
+class TcxGridDataRowViewInfo;
+class TcxGridDataCellViewInfo;
+class TcxGridPreviewCellViewInfo;
+class TcxGridNewItemRowViewInfo;
+class TcxGridFilterRowViewInfo;
+class TcxGridGroupRowViewInfo;
 
 }  // namespace gridviews

@@ -65,7 +65,7 @@ TEST_F(TableRows, RowClassFollowsTheRecordInfo) {
     c.set();
     gridviews::TcxCustomGridRow* row = view->ViewData()->Rows(c.row);
     ASSERT_NE(row, nullptr) << c.name;
-    EXPECT_EQ(row->ClassType(), c.cls) << c.name;
+    EXPECT_EQ(row->ClassType(), c.cls) << c.name << ": " << rtl::StringToUtf8(row->ClassName());
     status->SetGroupIndex(-1);
   }
   // The special rows.

@@ -1,0 +1,1149 @@
+#pragma once
+// The table view's layout: the view info with its parts (the column header
+// row), the rows view info with the filter and new-item rows on top, the
+// rows, their cells (merging equal neighbours of a column) and previews,
+// and the view's per-record cache.
+#include <memory>
+#include <vector>
+
+#include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/gridviews/cxGridTableView.h"
+
+namespace core {
+class TcxAutoWidthItem;
+}
+
+namespace gridviews {
+
+class TcxGridTableViewInfo;
+class TcxGridRowsViewInfo;
+class TcxCustomGridRowViewInfo;
+class TcxGridDataRowViewInfo;
+class TcxGridHeaderViewInfo;
+class TcxGridColumnHeaderViewInfo;
+class TcxGridColumnContainerViewInfo;
+
+constexpr int htPreview = 231;
+// The line under an Office 11 group row.
+constexpr int cxGridOffice11GroupRowSeparatorWidth = 2;
+using ui::TPoint;
+using ui::TRect;
+using ui::TSize;
+using grid::TcxBorder;
+using grid::TcxBorders;
+using grid::TcxGridCellState;
+
+class TcxGridPreviewHitTest : public grid::TcxGridRecordCellHitTest {
+  RTL_CLASS(TcxGridPreviewHitTest, grid::TcxGridRecordCellHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htPreview; }
+};
+
+// ---- the per-record cache ---------------------------------------------------------------------
+class TcxGridTableViewInfoCacheItem : public grid::TcxCustomGridTableViewInfoCacheItem {
+  RTL_CLASS(TcxGridTableViewInfoCacheItem, grid::TcxCustomGridTableViewInfoCacheItem)
+
+ public:
+  using grid::TcxCustomGridTableViewInfoCacheItem::TcxCustomGridTableViewInfoCacheItem;
+  void UnassignValues(bool AKeepMaster) override;
+  int PreviewHeight() const { return FPreviewHeight; }
+  void SetPreviewHeight(int AValue) {
+    FPreviewHeight = AValue;
+    FIsPreviewHeightAssigned = true;
+  }
+  bool IsPreviewHeightAssigned() const { return FIsPreviewHeightAssigned; }
+
+ private:
+  int FPreviewHeight = 0;
+  bool FIsPreviewHeightAssigned = false;
+};
+
+class TcxGridTableViewInfoCache : public grid::TcxCustomGridTableViewInfoCache {
+  RTL_CLASS(TcxGridTableViewInfoCache, grid::TcxCustomGridTableViewInfoCache)
+
+ public:
+  using grid::TcxCustomGridTableViewInfoCache::TcxCustomGridTableViewInfoCache;
+
+ protected:
+  grid::TcxCustomGridViewInfoCacheItem* CreateItem(int AIndex) override;
+};
+
+// ---- column headers ---------------------------------------------------------------------------
+// The strip of column headers (and the base of the group-by box and footer):
+// one slot per column, its header view info made on first use.
+class TcxGridColumnContainerViewInfo : public grid::TcxCustomGridPartViewInfo {
+  RTL_CLASS(TcxGridColumnContainerViewInfo, grid::TcxCustomGridPartViewInfo)
+
+ public:
+  explicit TcxGridColumnContainerViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  ~TcxGridColumnContainerViewInfo() override;
+  void AfterConstruction() override;
+  TcxGridTableView* GridView() const;
+  TcxGridTableViewInfo* GridViewInfo() const;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxGridColumnHeaderViewInfo* Items(int AIndex);
+  TcxGridColumnHeaderViewInfo* InternalItems(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  int ItemHeight();
+  int Kind() { return GetKind(); }
+
+  // Whether the part shows; taken when it is made.
+  virtual bool GetVisible() { return true; }
+  virtual TcxGridColumn* GetColumn(int AIndex) = 0;
+  virtual int GetColumnCount() = 0;
+  virtual bool GetAutoHeight() { return false; }
+  virtual int GetColumnAdditionalWidth(TcxGridColumn* AColumn);
+  virtual int GetColumnMinWidth(TcxGridColumn* AColumn);
+  virtual lookandfeel::TcxNeighbors GetColumnNeighbors(TcxGridColumn* AColumn) { return {}; }
+  virtual int GetColumnWidth(TcxGridColumn* AColumn);
+  virtual TRect GetItemAreaBounds(TcxGridColumnHeaderViewInfo* AItem);
+  virtual bool GetItemMultiLinePainting(TcxGridColumnHeaderViewInfo* AItem) { return false; }
+  virtual TRect GetItemsAreaBounds() { return Bounds; }
+  virtual TRect GetZonesAreaBounds();
+  // Where a dragged column would be inserted for P: 0 before the first item
+  // up to Count after the last; -1 outside the zones.
+  virtual int GetZone(const TPoint& P);
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void Offset(int DX, int DY) override;
+  void BeforeRecalculation() override;
+  bool GetIsPart() override { return true; }
+  // The container's part of an item's hit test.
+  void InitHitTestOf(grid::TcxCustomGridHitTest* AHitTest) { InitHitTest(AHitTest); }
+
+ protected:
+  virtual TcxGridColumnHeaderViewInfo* CreateItem(int AIndex);
+  virtual int CalculateItemHeight();
+  virtual int GetKind() = 0;
+  virtual grid::TcxCustomGridHitTest* GetItemsHitTest(const TPoint& P);
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+
+ private:
+  std::vector<std::unique_ptr<TcxGridColumnHeaderViewInfo>> FItems;
+  int FItemHeight = -1;
+};
+
+class TcxGridHeaderViewInfoSpecific : public rtl::TObject {
+  RTL_CLASS(TcxGridHeaderViewInfoSpecific, rtl::TObject)
+
+ public:
+  explicit TcxGridHeaderViewInfoSpecific(TcxGridHeaderViewInfo* AContainerViewInfo)
+      : FContainerViewInfo(AContainerViewInfo) {}
+  TcxGridHeaderViewInfo* ContainerViewInfo() const { return FContainerViewInfo; }
+  virtual int CalculateHeight();
+  virtual int GetHeight() { return CalculateHeight(); }
+
+ private:
+  TcxGridHeaderViewInfo* FContainerViewInfo;
+};
+
+// The column header row. It decides the columns' widths, also while hidden.
+class TcxGridHeaderViewInfo : public TcxGridColumnContainerViewInfo {
+  RTL_CLASS(TcxGridHeaderViewInfo, TcxGridColumnContainerViewInfo)
+
+ public:
+  explicit TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  ~TcxGridHeaderViewInfo() override;
+  TcxGridHeaderViewInfoSpecific* Specific() const { return FSpecific.get(); }
+  TcxGridColumn* GetColumn(int AIndex) override;
+  int GetColumnCount() override;
+  grid::TcxGridPartAlignment GetAlignment() override { return grid::TcxGridPartAlignment::gpaTop; }
+  bool GetIsAutoWidth() override { return false; }
+  bool GetIsScrollable() override { return true; }
+  bool GetAutoHeight() override;
+  lookandfeel::TcxNeighbors GetColumnNeighbors(TcxGridColumn* AColumn) override;
+  bool GetItemMultiLinePainting(TcxGridColumnHeaderViewInfo* AItem) override { return IsHeightAssigned(); }
+  TRect GetZonesAreaBounds() override;
+  // The sum of the headers' widths.
+  int GetWidth() override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  void Offset(int DX, int DY) override;
+  // Every column takes its header's width (keeps an automatic layout's widths).
+  void AssignColumnWidths();
+  virtual bool IsAlwaysVisibleForCalculation() { return true; }
+  virtual bool IsHeightAssigned();
+  int CalculateItemHeight() override;
+  bool GetVisible() override;
+
+ protected:
+  virtual void CalculateColumnAutoWidths();
+  virtual void CalculateColumnWidths();
+  virtual void CalculateItems();
+  virtual bool CanCalculateAutoWidths();
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  void CalculateInvisible() override;
+  void CalculateVisible() override;
+  int GetKind() override { return ckHeader; }
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridHeaderHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridHeaderHitTest>();
+  }
+
+ private:
+  std::unique_ptr<TcxGridHeaderViewInfoSpecific> FSpecific;
+};
+
+class TcxGridColumnHeaderAreaViewInfo : public grid::TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridColumnHeaderAreaViewInfo, grid::TcxCustomGridViewCellViewInfo)
+
+ public:
+  explicit TcxGridColumnHeaderAreaViewInfo(TcxGridColumnHeaderViewInfo* AColumnHeaderViewInfo);
+  TcxGridColumnHeaderViewInfo* ColumnHeaderViewInfo() const { return FColumnHeaderViewInfo; }
+  TcxGridTableView* GridView() const;
+  virtual bool CanShowContainerHint() { return true; }
+  virtual bool NeedsContainerHotTrack() { return false; }
+  virtual bool OccupiesSpace() { return true; }
+  virtual bool ResidesInContent() { return true; }
+  // Takes its place in the header's bounds or text area, narrowing the text
+  // area when it takes room.
+  virtual void Calculate(const TRect& ABounds, TRect& ATextAreaBounds);
+  using grid::TcxCustomGridViewCellViewInfo::Calculate;
+  virtual ui::TAlignment AreaAlignmentHorz() { return ui::TAlignment::taRightJustify; }
+  // False: the full height of what it lies in.
+  virtual bool HasAreaAlignmentVert() { return true; }
+  virtual core::TcxAlignmentVert AreaAlignmentVert() { return core::vaCenter; }
+  virtual TSize GetSize() = 0;
+
+ protected:
+  int CalculateWidth() override { return GetSize().cx; }
+  int CalculateHeight() override { return GetSize().cy; }
+
+ private:
+  TcxGridColumnHeaderViewInfo* FColumnHeaderViewInfo;
+};
+
+class TcxGridColumnHeaderHorzSizingEdgeViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+  RTL_CLASS(TcxGridColumnHeaderHorzSizingEdgeViewInfo, TcxGridColumnHeaderAreaViewInfo)
+
+ public:
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  bool CanShowContainerHint() override { return false; }
+  bool OccupiesSpace() override { return false; }
+  bool ResidesInContent() override { return false; }
+  bool HasAreaAlignmentVert() override { return false; }
+  TSize GetSize() override;
+  // Straddles the header's right border.
+  void Calculate(const TRect& ABounds, TRect& ATextAreaBounds) override;
+  using TcxGridColumnHeaderAreaViewInfo::Calculate;
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+
+ protected:
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridColumnHeaderHorzSizingEdgeHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridColumnHeaderHorzSizingEdgeHitTest>();
+  }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+};
+
+class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+  RTL_CLASS(TcxGridColumnHeaderFilterButtonViewInfo, TcxGridColumnHeaderAreaViewInfo)
+
+ public:
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  bool CanShowContainerHint() override { return false; }
+  bool NeedsContainerHotTrack() override { return !GetAlwaysVisible(); }
+  bool OccupiesSpace() override;
+  bool IsSmartTag();
+  bool Active();
+  bool GetAlwaysVisible();
+  // Always shown, or while its header is hot or pressed, or itself pressed,
+  // or as a smart tag while its column filters.
+  bool GetButtonVisible();
+  core::TcxAlignmentVert AreaAlignmentVert() override { return IsSmartTag() ? core::vaTop : core::vaCenter; }
+  TSize GetSize() override;
+
+ protected:
+  void StateChanged(grid::TcxGridCellState APrevState) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridColumnHeaderFilterButtonHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridColumnHeaderFilterButtonHitTest>();
+  }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+  bool GetVisibleForHitTest() override { return GetButtonVisible(); }
+};
+
+class TcxGridColumnHeaderSortingMarkViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+  RTL_CLASS(TcxGridColumnHeaderSortingMarkViewInfo, TcxGridColumnHeaderAreaViewInfo)
+
+ public:
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  data::TdxSortOrder SortOrder();
+  TSize GetSize() override;
+};
+
+// The column's header glyph, or its image of the view's image list.
+class TcxGridColumnHeaderGlyphViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+  RTL_CLASS(TcxGridColumnHeaderGlyphViewInfo, TcxGridColumnHeaderAreaViewInfo)
+
+ public:
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  bool UseImages();
+  ui::TBitmap* Glyph();
+  ui::TCustomImageList* Images();
+  int ImageIndex();
+  ui::TAlignment AreaAlignmentHorz() override;
+  core::TcxAlignmentVert AreaAlignmentVert() override;
+  TSize GetSize() override;
+  // A centred glyph beside a centred caption: both centred as one block.
+  void Calculate(const TRect& ABounds, TRect& ATextAreaBounds) override;
+  using TcxGridColumnHeaderAreaViewInfo::Calculate;
+};
+
+class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridColumnHeaderViewInfo, grid::TcxCustomGridViewCellViewInfo)
+
+ public:
+  TcxGridColumnHeaderViewInfo(TcxGridColumnContainerViewInfo* AContainer, TcxGridColumn* AColumn);
+  ~TcxGridColumnHeaderViewInfo() override;
+  void AfterConstruction() override;
+  TcxGridColumn* Column() const { return FColumn; }
+  TcxGridColumnContainerViewInfo* Container() const { return FContainer; }
+  TcxGridTableView* GridView() const;
+  TcxGridTableViewInfo* GridViewInfo() const;
+  int AreaViewInfoCount() const { return static_cast<int>(FAreaViewInfos.size()); }
+  TcxGridColumnHeaderAreaViewInfo* AreaViewInfos(int AIndex) const {
+    return FAreaViewInfos.at(static_cast<size_t>(AIndex)).get();
+  }
+  template <class T>
+  T* FindArea() const {
+    for (const auto& area : FAreaViewInfos)
+      if (auto* found = dynamic_cast<T*>(area.get())) return found;
+    return nullptr;
+  }
+  int Index() const;
+  bool IsFixed();
+  bool IsFilterActive() const { return FIsFilterActive; }
+  bool IsPressed() { return GetIsPressed(); }
+  lookandfeel::TcxNeighbors Neighbors() const { return FNeighbors; }
+  int AdditionalWidthAtLeft() const { return FAdditionalWidthAtLeft; }
+  int AdditionalHeightAtTop() const { return FAdditionalHeightAtTop; }
+  bool HasTextOffsetLeft() { return CalculateHasTextOffset(ui::TAlignment::taLeftJustify); }
+  bool HasTextOffsetRight() { return CalculateHasTextOffset(ui::TAlignment::taRightJustify); }
+  const TRect& CellBoundsForHintValue() const { return FCellBoundsForHint; }
+  int RealWidth();
+  // Where the column's cells start.
+  int DataOffset() { return GetDataOffset(); }
+  int MinWidth() { return GetMinWidth(); }
+  int MaxWidth() { return GetMaxWidth(); }
+  bool AutoWidthSizable() { return GetAutoWidthSizable(); }
+  void InitAutoWidthItem(core::TcxAutoWidthItem* AItem);
+  virtual void CheckWidth(int& AWidth);
+  virtual bool CanFilter();
+  virtual bool CanHorzSize();
+  virtual bool CanPress() { return true; }
+  virtual bool CanSort();
+  virtual bool HasFixedContentSpace() { return false; }
+  virtual bool HasGlyph();
+  virtual String GetCaption();
+  bool HasHeaderAsContainer();
+
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using grid::TcxCustomGridViewCellViewInfo::Calculate;
+  int CalculateWidth() override;
+  int CalculateHeight() override;
+  void SetWidth(int W) override;
+  int GetWidth() override;
+  int GetHeight() override;
+  int GetCellHeight(int ATextHeight) override;
+  static int GetCellBorderWidth(lookandfeel::TcxCustomLookAndFeelPainter* APainter);
+  TRect GetTextAreaBounds() override { return FTextAreaBounds; }
+  TcxGridCellState GetActualState() override;
+  bool GetHotTrack() override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void Offset(int DX, int DY) override;
+  bool CanShowHint() override;
+  String GetHintText() override;
+  bool IsHintForText() override { return !HasCustomHint(); }
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  int GetBestFitWidth() override;
+  TRect GetRealBounds() override;
+
+ protected:
+  virtual void CalculateCellBoundsForHint();
+  virtual bool CalculateHasTextOffset(ui::TAlignment ASide);
+  virtual void CalculateTextAreaBounds();
+  virtual void CalculateVisible(int ALeft, int AWidth);
+  // The borders the painter draws itself; the others are overlapped.
+  virtual TcxBorders GetPainterBorders();
+  virtual void CreateAreaViewInfos();
+  virtual bool GetAutoWidthSizable();
+  virtual int GetDataOffset();
+  virtual bool GetIsPressed();
+  virtual int GetMaxWidth();
+  virtual int GetMinWidth();
+  virtual bool HasCustomHint();
+  bool CaptureMouseOnPress() override { return true; }
+  void StateChanged(grid::TcxGridCellState APrevState) override;
+  void DoCalculateParams() override;
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  String GetText() override;
+  bool GetShowEndEllipsis() override;
+  bool GetMultiLine() override;
+  bool GetMultiLinePainting() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  TRect GetAreaBounds() override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridColumnHeaderHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridColumnHeaderHitTest>();
+  }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+
+ private:
+  int FAdditionalHeightAtTop = 0;
+  int FAdditionalWidthAtLeft = 0;
+  std::vector<std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>> FAreaViewInfos;
+  TRect FCellBoundsForHint{};
+  TcxGridColumn* FColumn;
+  TcxGridColumnContainerViewInfo* FContainer;
+  bool FIsFilterActive = false;
+  lookandfeel::TcxNeighbors FNeighbors;
+  int FRealWidth = 0;
+  TRect FTextAreaBounds{};
+  int FWidth = -1;
+};
+
+// ---- group-by box and footers ---------------------------------------------------------------
+class TcxGridGroupByBoxColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
+  RTL_CLASS(TcxGridGroupByBoxColumnHeaderViewInfo, TcxGridColumnHeaderViewInfo)
+
+ public:
+  using TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo;
+  int CalculateHeight() override;
+  String GetCaption() override;
+  bool HasFixedContentSpace() override;
+};
+
+// The grouped columns' headers, as a staircase or on one line, or a prompt
+// while nothing is grouped.
+class TcxGridGroupByBoxViewInfo : public TcxGridColumnContainerViewInfo {
+  RTL_CLASS(TcxGridGroupByBoxViewInfo, TcxGridColumnContainerViewInfo)
+
+ public:
+  using TcxGridColumnContainerViewInfo::TcxGridColumnContainerViewInfo;
+  TcxGridColumn* GetColumn(int AIndex) override;
+  int GetColumnCount() override;
+  bool GetVisible() override;
+  grid::TcxGridPartAlignment GetAlignment() override { return grid::TcxGridPartAlignment::gpaTop; }
+  bool GetIsAutoWidth() override { return true; }
+  bool GetIsScrollable() override { return false; }
+  int GetColumnWidth(TcxGridColumn* AColumn) override;
+  TRect GetItemAreaBounds(TcxGridColumnHeaderViewInfo* AItem) override { return TRect{}; }
+  TRect GetTextAreaBounds() override;
+  bool CalculatingColumnWidth() const { return FCalculatingColumnWidth; }
+  int GroupByBoxVerOffset() { return ItemHeight() / 2; }
+  virtual bool IsSingleLine();
+  // The connector from header AIndex towards the next one.
+  TRect GetLinkLineBounds(int AIndex, bool AHorizontal);
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using TcxGridColumnContainerViewInfo::Calculate;
+  ui::TBitmap* GetBackgroundBitmap() override;
+
+ protected:
+  TcxGridColumnHeaderViewInfo* CreateItem(int AIndex) override;
+  int CalculateItemHeight() override;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  int GetKind() override { return ckGroupByBox; }
+  String GetText() override;
+  core::TcxAlignmentVert GetAlignmentVert() override { return core::vaCenter; }
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridGroupByBoxHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridGroupByBoxHitTest>();
+  }
+
+ private:
+  bool FCalculatingColumnWidth = false;
+};
+
+class TcxGridFooterViewInfo;
+
+// A summary's text in the footer, under its column.
+class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
+  RTL_CLASS(TcxGridFooterCellViewInfo, TcxGridColumnHeaderViewInfo)
+
+ public:
+  TcxGridFooterCellViewInfo(TcxGridFooterViewInfo* AContainer, data::TcxDataSummaryItem* ASummaryItem);
+  data::TcxDataSummaryItem* SummaryItem() const { return FSummaryItem; }
+  TcxGridFooterViewInfo* Footer() const;
+  bool CanPress() override { return false; }
+  int GetBestFitWidth() override;
+  int GetCellHeight(int ATextHeight) override;
+  ui::TBitmap* GetBackgroundBitmap() override;
+
+ protected:
+  void AfterCalculateBounds() override;
+  void CreateAreaViewInfos() override {}
+  TcxBorders GetPainterBorders() override { return core::cxBordersAll; }
+  TcxBorders GetBorders() override { return core::cxBordersAll; }
+  int GetBorderWidth(TcxBorder ASide) override;
+  bool GetIsPressed() override { return false; }
+  bool HasCustomHint() override { return false; }
+  grid::TcxAlignmentHorz GetAlignmentHorz() override;
+  String GetText() override;
+  virtual String GetSummaryText();
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridFooterCellHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridFooterCellHitTest>();
+  }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+
+ private:
+  data::TcxDataSummaryItem* FSummaryItem;
+};
+
+// The view's footer: a cell per shown footer summary, several lines of
+// them when a column has several and the view allows it.
+class TcxGridFooterViewInfo : public TcxGridHeaderViewInfo {
+  RTL_CLASS(TcxGridFooterViewInfo, TcxGridHeaderViewInfo)
+
+ public:
+  explicit TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  void AfterConstruction() override;
+  TcxGridFooterCellViewInfo* FooterItems(int AIndex) { return static_cast<TcxGridFooterCellViewInfo*>(Items(AIndex)); }
+  int SummaryItemCount() const { return static_cast<int>(FSummaryItems.size()); }
+  data::TcxDataSummaryItem* SummaryItems(int AIndex) const { return FSummaryItems.at(static_cast<size_t>(AIndex)); }
+  bool MultipleSummaries() { return RowCount() > 1; }
+  int RowCount();
+  int RowHeight();
+  TcxGridColumn* GetColumn(int AIndex) override;
+  int GetColumnCount() override { return SummaryItemCount(); }
+  bool GetVisible() override;
+  grid::TcxGridPartAlignment GetAlignment() override { return grid::TcxGridPartAlignment::gpaBottom; }
+  bool GetAutoHeight() override;
+  int GetColumnWidth(TcxGridColumn* AColumn) override;
+  TRect GetItemsAreaBounds() override;
+  bool IsAlwaysVisibleForCalculation() override { return false; }
+  bool IsHeightAssigned() override { return false; }
+  int CalculateItemHeight() override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void Offset(int DX, int DY) override;
+  ui::TBitmap* GetBackgroundBitmap() override;
+
+  virtual void PrepareSummaryItems(std::vector<data::TcxDataSummaryItem*>& AItems) {}
+  virtual void CalculateItem(int AIndex);
+  virtual int CalculateRowCount();
+  virtual TRect GetBordersBounds();
+  virtual int GetItemHeight(TcxGridColumn* AColumn);
+  virtual int GetItemLeftBound(TcxGridColumn* AColumn);
+  virtual int GetItemRowIndex(int AIndex);
+  virtual int GetItemTopBound(TcxGridColumn* AColumn);
+  virtual int GetItemTopBoundOf(int AIndex);
+  virtual TRect GetSeparatorBounds();
+  virtual int GetSeparatorWidth();
+  virtual data::TcxDataSummaryItems* GetSummaryItems();
+  virtual bool HasSeparator() { return true; }
+  virtual bool IsColumnOnFirstLayer(int AColumnIndex) { return false; }
+  virtual bool IsItemVisible(int AIndex);
+  virtual bool IsMultilayerLayout() { return false; }
+  virtual bool CanShowMultipleSummaries();
+  virtual int GetCellBestFitWidth(TcxGridColumn* AColumn);
+  virtual grid::TcxCustomGridHitTest* GetItemHitTestInstance() {
+    return grid::GridHitTests()->GetInstance<TcxGridFooterCellHitTest>();
+  }
+  // The footer's part of a cell's hit test.
+  void InitItemHitTest(grid::TcxCustomGridHitTest* AHitTest) { InitHitTest(AHitTest); }
+
+ protected:
+  TcxGridColumnHeaderViewInfo* CreateItem(int AIndex) override;
+  void CalculateItems() override;
+  bool CanCalculateAutoWidths() override { return false; }
+  void CalculateBounds(TRect& ABounds) override;
+  int CalculateHeight() override;
+  int GetKind() override { return ckFooter; }
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridFooterHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridFooterHitTest>();
+  }
+
+ private:
+  void CreateSummaryItems();
+  int FRowCount = 0;
+  std::vector<data::TcxDataSummaryItem*> FSummaryItems;
+};
+
+class TcxGridRowFootersViewInfo;
+
+// A group's summaries under the row that closes the group.
+class TcxGridRowFooterViewInfo : public TcxGridFooterViewInfo {
+  RTL_CLASS(TcxGridRowFooterViewInfo, TcxGridFooterViewInfo)
+
+ public:
+  TcxGridRowFooterViewInfo(TcxGridRowFootersViewInfo* AContainer, int ALevel);
+  TcxGridRowFootersViewInfo* FootersContainer() const { return FContainer; }
+  TcxCustomGridRowViewInfo* RowViewInfo() const;
+  grid::TcxCustomGridRecord* GridRecord() const;
+  // 0: the innermost group the row closes.
+  int Level() const { return FLevel; }
+  // The data controller's grouping level whose summaries it shows.
+  int GroupLevel();
+  int VisualLevel() { return GetVisualLevel(); }
+  int Indent();
+  // Measured once.
+  int FooterHeight() {
+    if (FHeight == 0) CalculateHeight();
+    return FHeight;
+  }
+  bool GetIsPart() override { return false; }
+  bool GetVisible() override { return true; }
+  bool HasSeparator() override { return false; }
+  data::TcxDataSummaryItems* GetSummaryItems() override;
+  bool CanShowMultipleSummaries() override;
+  int GetColumnWidth(TcxGridColumn* AColumn) override;
+  grid::TcxCustomGridHitTest* GetItemHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridGroupFooterCellHitTest>();
+  }
+
+ protected:
+  virtual int GetVisualLevel();
+  TcxGridColumnHeaderViewInfo* CreateItem(int AIndex) override;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  TcxBorders GetBorders() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridGroupFooterHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridGroupFooterHitTest>();
+  }
+
+ private:
+  TcxGridRowFootersViewInfo* FContainer;
+  int FHeight = 0;
+  int FLevel;
+};
+
+class TcxGridRowFooterCellViewInfo : public TcxGridFooterCellViewInfo {
+  RTL_CLASS(TcxGridRowFooterCellViewInfo, TcxGridFooterCellViewInfo)
+
+ public:
+  using TcxGridFooterCellViewInfo::TcxGridFooterCellViewInfo;
+  TcxGridRowFooterViewInfo* RowFooter() const { return static_cast<TcxGridRowFooterViewInfo*>(Container()); }
+
+ protected:
+  String GetSummaryText() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridGroupFooterCellHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridGroupFooterCellHitTest>();
+  }
+};
+
+// The group footers under one row, the innermost group's first, stacked
+// downwards, each indented by its group's visual level.
+class TcxGridRowFootersViewInfo : public rtl::TObject {
+  RTL_CLASS(TcxGridRowFootersViewInfo, rtl::TObject)
+
+ public:
+  explicit TcxGridRowFootersViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo);
+  ~TcxGridRowFootersViewInfo() override;
+  TcxCustomGridRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxGridRowFooterViewInfo* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  int Height();
+  virtual void BeforeRecalculation();
+  virtual void Calculate(int ALeft, int ATop);
+  virtual int CalculateHeight();
+  virtual grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+  virtual void Offset(int DX, int DY);
+  // The top of the first footer of ALevel or an outer one; false: none.
+  bool GetTopBound(int ALevel, int& ATop);
+  int GetCellBestFitWidth(TcxGridColumn* AColumn);
+
+ private:
+  std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FItems;
+  int FHeight = -1;
+  TcxCustomGridRowViewInfo* FRowViewInfo;
+};
+
+// ---- rows -------------------------------------------------------------------------------------
+class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
+  RTL_CLASS(TcxCustomGridRowViewInfo, grid::TcxCustomGridRecordViewInfo)
+
+ public:
+  TcxCustomGridRowViewInfo(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo, grid::TcxCustomGridRecord* ARecord);
+  TcxGridTableView* GridView() const;
+  TcxGridTableViewInfo* GridViewInfo() const;
+  TcxGridRowsViewInfo* RowsViewInfo() const;
+  TcxCustomGridRow* Row() const;
+  TcxGridRowFootersViewInfo* FootersViewInfo() const { return FFootersViewInfo.get(); }
+  bool IsFixedOnTop() const { return FIsFixedOnTop; }
+  void SetIsFixedOnTop(bool AValue) { FIsFixedOnTop = AValue && CanFixedOnTop(); }
+  int Level();
+  int VisualLevel();
+  int LevelIndent();
+  TRect LevelIndentBounds(int ALevel);
+  TRect LevelIndentSpaceBounds(int ALevel);
+  TRect LevelIndentVertLineBounds(int ALevel);
+  TRect LevelIndentHorzLineBounds(int ALevel);
+
+  virtual void AfterRowsViewInfoCalculate() {}
+  virtual void AfterRowsViewInfoOffset() {}
+  virtual bool CanFixedOnTop() { return false; }
+  virtual bool CanSize() { return false; }
+  virtual void CheckRowHeight(int& AValue);
+  virtual int GetBaseHeight() { return GetDataHeight(); }
+  virtual int GetBottomPartHeight();
+  virtual int GetContentIndent();
+  virtual int GetContentWidth();
+  virtual int GetDataHeight();
+  virtual int GetDataIndent() { return GetContentIndent(); }
+  virtual int GetDataWidth() { return GetContentWidth(); }
+  virtual TRect GetLastHorzGridLineBounds();
+  virtual int GetMaxHeight() { return GetHeight(); }
+  virtual int GetNonBaseHeight() { return GetHeight() - GetBaseHeight(); }
+  virtual int GetRowHeight() { return GetHeight(); }
+  virtual TRect GetSeparatorBounds();
+  virtual TColor GetSeparatorColor();
+  virtual int GetSeparatorWidth();
+  virtual bool GetShowSeparator() { return true; }
+  // ALevel counts the enclosing groups from the innermost (0).
+  virtual bool HasFooter(int ALevel);
+  virtual bool HasFooters() { return true; }
+  bool HasAnyFooter(int ALevel);
+  bool HasSeparator() { return GetSeparatorWidth() != 0; }
+  virtual bool HasLastHorzGridLine();
+  virtual bool IsFullyVisible() { return GetHeight() == GetMaxHeight(); }
+  virtual void SetRowHeight(int AValue) = 0;
+
+  TRect GetContentBounds() override;
+  TRect GetFocusRectBounds() override;
+  int GetWidth() override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  bool Click(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  bool GetCellTransparent(grid::TcxCustomGridCellViewInfo* ACell) override;
+  bool GetAutoHeight() override;
+  void AfterConstruction() override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using grid::TcxCustomGridRecordViewInfo::Calculate;
+  void Offset(int DX, int DY) override;
+  void BeforeRecalculation() override;
+
+ protected:
+  virtual void DoToggleExpanded();
+  virtual bool NeedToggleExpandRecord(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                      ui::TShiftState AShift);
+  int CalculateHeight() override { return GetBottomPartHeight(); }
+  // Rows are as wide as the data.
+  int CalculateWidth() override { return GetWidth(); }
+  void CalculateExpandButtonBounds(TRect& ABounds) override;
+
+ private:
+  void RecreateFooters();
+  std::unique_ptr<TcxGridRowFootersViewInfo> FFootersViewInfo;
+  bool FIsFixedOnTop = false;
+};
+
+// The background behind a row's cells; shown only while no column is.
+class TcxGridDataRowCellsAreaViewInfo : public grid::TcxGridTableCellViewInfo {
+  RTL_CLASS(TcxGridDataRowCellsAreaViewInfo, grid::TcxGridTableCellViewInfo)
+
+ public:
+  explicit TcxGridDataRowCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo);
+  TcxGridDataRowViewInfo* RowViewInfo() const;
+  virtual bool CalculateVisible();
+  virtual bool GetIsBottom();
+  virtual bool DrawMergedCells();
+  bool CanDrawSelected() override { return true; }
+  TColor GetBorderColor(TcxBorder ASide) override;
+
+ protected:
+  int CalculateHeight() override { return 0; }
+  int CalculateWidth() override { return 0; }
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+};
+
+class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
+  RTL_CLASS(TcxGridDataCellViewInfo, grid::TcxGridTableDataCellViewInfo)
+
+ public:
+  TcxGridDataCellViewInfo(grid::TcxCustomGridRecordViewInfo* ARecordViewInfo, grid::TcxCustomGridTableItem* AItem);
+  ~TcxGridDataCellViewInfo() override;
+  TcxGridDataRowViewInfo* RowViewInfo() const;
+  TcxGridColumn* Column() const;
+  TcxGridTableViewInfo* TableGridViewInfo() const;
+  bool IsMerged() const { return FIsMerged; }
+  bool IsMerging() const { return FIsMerging; }
+  TcxGridDataCellViewInfo* MergingCell() const { return FMergingCell; }
+  int MergedCellCount() const { return static_cast<int>(FMergedCells.size()); }
+  TcxGridDataCellViewInfo* MergedCells(int AIndex) const { return FMergedCells.at(static_cast<size_t>(AIndex)); }
+  TRect OriginalBounds{};
+  int OriginalHeight() const { return FOriginalHeight; }
+  // The height the cell's content asks for.
+  int MeasureHeight() { return CalculateHeight(); }
+
+  virtual void AfterRowsViewInfoCalculate();
+  virtual void AfterRowsViewInfoOffset();
+  virtual bool CanBeMergingCell();
+  virtual bool CanCellMerging();
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using grid::TcxGridTableDataCellViewInfo::Calculate;
+  void BeforeRecalculation() override;
+  bool HasHitTestPoint(const TPoint& P) override;
+  void Offset(int DX, int DY) override;
+  bool GetIsVisibleForPainting() override;
+  bool MouseMove(grid::TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift) override;
+  bool GetFocused() override;
+  TColor GetBorderColor(TcxBorder ASide) override;
+
+ protected:
+  int CalculateWidth() override;
+  bool CalculateSelected() override;
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  bool GetMultiLine() override;
+  bool GetVisibleForHitTest() override { return Visible(); }
+  void UpdateBounds();
+
+ private:
+  void ClearMerging();
+  bool FIsMerged = false;
+  bool FIsMerging = false;
+  std::vector<TcxGridDataCellViewInfo*> FMergedCells;
+  TcxGridDataCellViewInfo* FMergingCell = nullptr;
+  int FOriginalHeight = 0;
+};
+
+class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {
+  RTL_CLASS(TcxGridPreviewCellViewInfo, TcxGridDataCellViewInfo)
+
+ public:
+  using TcxGridDataCellViewInfo::TcxGridDataCellViewInfo;
+  int GetHeight() override;
+  int GetMaxLineCount() override;
+  TRect GetTextAreaBounds() override;
+  TRect GetEditViewDataContentOffsets() override;
+  bool SupportsZeroHeight() override { return true; }
+  bool CanCellMerging() override { return false; }
+  ui::TBitmap* GetBackgroundBitmap() override;
+
+ protected:
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  bool GetMultiLine() override { return true; }
+  TcxBorders GetBorders() override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridPreviewHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridPreviewHitTest>();
+  }
+};
+
+class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
+  RTL_CLASS(TcxGridDataRowViewInfo, TcxCustomGridRowViewInfo)
+
+ public:
+  TcxGridDataRowViewInfo(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo, grid::TcxCustomGridRecord* ARecord);
+  ~TcxGridDataRowViewInfo() override;
+  void AfterConstruction() override;
+  int CellHeight() const { return FCellHeight; }
+  const TRect& CellsAreaBounds() const { return FCellsAreaBounds; }
+  TcxGridDataRowCellsAreaViewInfo* CellsAreaViewInfo() const { return FCellsAreaViewInfo.get(); }
+  int CellViewInfoCount() const { return static_cast<int>(FCellViewInfos.size()); }
+  // The cell of visible column AIndex, made on first use.
+  TcxGridDataCellViewInfo* CellViewInfos(int AIndex);
+  TcxGridDataCellViewInfo* InternalCellViewInfos(int AIndex) const {
+    return FCellViewInfos.at(static_cast<size_t>(AIndex)).get();
+  }
+  bool HasPreview() const { return FPreviewViewInfo != nullptr; }
+  TcxGridPreviewCellViewInfo* PreviewViewInfo() const { return FPreviewViewInfo.get(); }
+
+  virtual void CalculateCellViewInfo(int AIndex);
+  virtual bool CanDelayedDrawDataCellBorders() { return true; }
+  virtual TcxGridDataCellViewInfo* FindCellViewInfo(grid::TcxCustomGridTableItem* AItem);
+  // The height of cell AIndex (a row has no text of its own to measure).
+  int GetCellHeight(int AIndex) override;
+  virtual int GetCellHeightValue();
+  virtual int GetCellLeftBound(int AIndex);
+  virtual int GetCellTopBound(int AIndex);
+  virtual TRect GetCellsAreaBounds();
+  virtual int GetCellWidth(int AIndex);
+  virtual bool GetShowPreview();
+  virtual bool IsCellVisible(int AIndex);
+  virtual void BeforeCellRecalculation() {}
+  virtual TcxBorders GetCellBorders(bool AIsRight, bool AIsBottom);
+  int CalculateDataAutoHeight(bool ACheckEditingCell);
+
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using TcxCustomGridRowViewInfo::Calculate;
+  void Offset(int DX, int DY) override;
+  void AfterRowsViewInfoCalculate() override;
+  void AfterRowsViewInfoOffset() override;
+  void BeforeRecalculation() override;
+  int GetBaseHeight() override;
+  void CheckRowHeight(int& AValue) override;
+  void SetRowHeight(int AValue) override;
+  bool CanSize() override;
+  bool GetAutoHeight() override;
+  int CalculateMultilineEditMinHeight() override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  TRect GetBoundsForInvalidate(grid::TcxCustomGridTableItem* AItem) override;
+  TRect GetBoundsForItem(grid::TcxCustomGridTableItem* AItem) override;
+  grid::TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(grid::TcxCustomGridTableItem* AItem) override;
+  TRect GetAreaBoundsForPainting() override;
+  TRect GetBackgroundBitmapBounds() override;
+  bool AdjustToIntegralBottomBound(int& ABound) override;
+
+ protected:
+  int CalculateHeight() override;
+
+ private:
+  int FCellHeight = 0;
+  TRect FCellsAreaBounds{};
+  std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
+  std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCellViewInfos;
+  std::unique_ptr<TcxGridPreviewCellViewInfo> FPreviewViewInfo;
+};
+
+// The new-item row: its info text while not focused, centred over the
+// visible width; not indented, so its first cell covers the header's indent.
+class TcxGridNewItemRowViewInfo : public TcxGridDataRowViewInfo {
+  RTL_CLASS(TcxGridNewItemRowViewInfo, TcxGridDataRowViewInfo)
+
+ public:
+  using TcxGridDataRowViewInfo::TcxGridDataRowViewInfo;
+  virtual String GetInfoText() { return GetOptions()->InfoText(); }
+  virtual TcxGridSpecialRowOptions* GetOptions();
+  virtual bool GetShowInfoText();
+  virtual int GetStyleIndex();
+  int GetHeight() override;
+  int GetCellLeftBound(int AIndex) override;
+  int GetCellWidth(int AIndex) override;
+  bool GetShowPreview() override { return false; }
+  bool HasFooters() override { return false; }
+  bool GetAutoHeight() override { return false; }
+  bool HasLastHorzGridLine() override { return false; }
+  TColor GetSeparatorColor() override;
+  int GetSeparatorWidth() override;
+  bool CanDelayedDrawDataCellBorders() override { return false; }
+  bool CanShowDataCellHint() override;
+  TRect GetTextAreaBounds() override;
+
+ protected:
+  String GetText() override;
+  grid::TcxAlignmentHorz GetAlignmentHorz() override { return ui::TAlignment::taCenter; }
+  core::TcxAlignmentVert GetAlignmentVert() override { return core::vaCenter; }
+  void GetViewParams(core::TcxViewParams& AParams) override;
+
+ private:
+  int FHeight = 0;
+};
+
+class TcxGridFilterRowViewInfo : public TcxGridNewItemRowViewInfo {
+  RTL_CLASS(TcxGridFilterRowViewInfo, TcxGridNewItemRowViewInfo)
+
+ public:
+  using TcxGridNewItemRowViewInfo::TcxGridNewItemRowViewInfo;
+  TcxGridSpecialRowOptions* GetOptions() override;
+  bool GetShowInfoText() override;
+  int GetStyleIndex() override;
+
+ protected:
+  bool CalculateSelected() override;
+};
+
+// A group row: its height (the rows' group row height) and its sizing.
+class TcxGridGroupRowViewInfo : public TcxCustomGridRowViewInfo {
+  RTL_CLASS(TcxGridGroupRowViewInfo, TcxCustomGridRowViewInfo)
+
+ public:
+  using TcxCustomGridRowViewInfo::TcxCustomGridRowViewInfo;
+  bool CanFixedOnTop() override { return true; }
+  bool GetShowSeparator() override;
+  void SetRowHeight(int AValue) override;
+
+ protected:
+  int CalculateHeight() override;
+};
+
+// ---- the rows -----------------------------------------------------------------------------------
+class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
+  RTL_CLASS(TcxGridRowsViewInfo, grid::TcxCustomGridRecordsViewInfo)
+
+ public:
+  explicit TcxGridRowsViewInfo(grid::TcxCustomGridTableViewInfo* AGridViewInfo);
+  ~TcxGridRowsViewInfo() override;
+  TcxGridTableView* GridView() const;
+  TcxGridTableViewInfo* GridViewInfo() const;
+  TcxGridHeaderViewInfo* HeaderViewInfo() const;
+  TcxCustomGridRowViewInfo* Items(int AIndex);
+  int CommonPreviewHeight() const { return FCommonPreviewHeight; }
+  int DataRowHeight() const { return FDataRowHeight; }
+  int GroupRowHeight() const { return FGroupRowHeight; }
+  int RowHeight() const { return FRowHeight; }
+  int RestHeight() const { return FRestHeight; }
+  bool IsFirstRowFullyVisible() const { return FIsFirstRowFullyVisible; }
+  TcxGridDataRowViewInfo* FilterRowViewInfo() const;
+  TcxGridDataRowViewInfo* NewItemRowViewInfo() const;
+  bool HasFilterRow() const { return FilterRowViewInfo() != nullptr; }
+  bool HasNewItemRow() const { return NewItemRowViewInfo() != nullptr; }
+  int FixedGroupsCount();
+  int FixedGroupsBottomBound();
+  // A cell partly hidden under the fixed group rows.
+  bool IsCellPartVisibleForFixedGroupsMode(grid::TcxCustomGridCellViewInfo* ACell);
+  // Where to scroll so that ARecord shows below the fixed group rows.
+  int GetAdjustedScrollPositionForFixedGroupMode(grid::TcxCustomGridRecord* ARecord, int APos);
+  TcxCustomGridRowViewInfo* CreateFixedRowViewInfo(grid::TcxCustomGridRecord* ARecord, bool ACalculate, int ATop,
+                                                   int ALeft);
+  int GetViewInfoIndexByRecordIndex(int ARecordIndex) override;
+
+  virtual int GetCommonDataRowHeight();
+  virtual int GetGroupRowSeparatorWidth();
+  virtual ui::TBitmap* GetGroupBackgroundBitmap();
+  virtual bool GetIsScrollable();
+  virtual int GetRowWidth();
+  virtual int GetSeparatorWidth();
+  virtual bool HasLastHorzGridLine(TcxCustomGridRowViewInfo* ARow);
+  virtual bool IsFilterRowVisible();
+  virtual bool IsNewItemRowVisible();
+  virtual bool IsRowLocatedInGroup(int ARowIndex, int AGroupIndex, int ALevel);
+  virtual int CalculateCustomGroupRowHeight(bool AFlag, const core::TcxViewParams& AParams);
+  virtual bool CanDataRowSize();
+  virtual int GetRestHeight(int ATop);
+  virtual bool IsDataRowHeightAssigned();
+  // The grid line a row's height includes under glBoth and glHorizontal.
+  int GetCellHeight(int ACellContentHeight) override;
+  bool GetAutoDataCellHeight() override;
+  bool IsCellMultiLine(grid::TcxCustomGridTableItem* AItem) override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void Offset(int DX, int DY) override;
+  void AfterOffset() override;
+
+ protected:
+  virtual void CalculateConsts();
+  virtual int CalculateDataRowHeight() { return FRowHeight; }
+  virtual int CalculateGroupRowDefaultHeight();
+  virtual int CalculateGroupRowHeight();
+  virtual int CalculatePreviewDefaultHeight();
+  virtual int CalculateRestHeight(int ATop);
+  virtual int CalculateRowDefaultHeight();
+  virtual int CalculateRowHeight();
+  virtual void UpdateVisibleCount();
+  virtual void CalculateFixedGroups();
+  virtual void CalculateFixedGroupsForRecordScrolling();
+  virtual void CalculateFixedGroupsForPixelScrolling();
+  void AfterCalculate() override;
+  void Calculate() override;
+  TRect CalculateBounds() override;
+  TRect CalculateContentBounds() override;
+  void CalculateVisibleCount() override;
+  int GetItemLeftBound(int AIndex) override;
+  int GetItemsOffset(int ARecordCountDelta) override;
+  int GetItemTopBound(int AIndex) override;
+  void OffsetItem(int AIndex, int AOffset) override;
+  grid::TcxGridRecordViewInfoClass GetRecordViewInfoClass(grid::TcxCustomGridRecord* ARecord) override;
+
+ private:
+  void CreateSpecialRows();
+  int IndexOfRecord(grid::TcxCustomGridRecord* ARecord);
+  void DeleteRowOfRecord(grid::TcxCustomGridRecord* ARecord);
+  void RecalculateItems();
+  void CreateMissingItems();
+  int RowHeightOf(int ARowIndex);
+  int FCommonPreviewHeight = 0;
+  int FDataRowHeight = 0;
+  std::unique_ptr<TcxGridDataRowViewInfo> FFilterRowViewInfo;
+  int FGroupRowHeight = 0;
+  bool FIsFirstRowFullyVisible = true;
+  std::unique_ptr<TcxGridDataRowViewInfo> FNewItemRowViewInfo;
+  int FRestHeight = 0;
+  int FRowHeight = 0;
+  bool FSpecialRowsCreated = false;
+};
+
+// ---- the table view info -----------------------------------------------------------------------
+class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
+  RTL_CLASS(TcxGridTableViewInfo, grid::TcxCustomGridTableViewInfo)
+
+ public:
+  explicit TcxGridTableViewInfo(grid::TcxCustomGridView* AGridView);
+  ~TcxGridTableViewInfo() override;
+  TcxGridTableView* GridView() const;
+  TcxGridRowsViewInfo* RecordsViewInfo() const {
+    return static_cast<TcxGridRowsViewInfo*>(grid::TcxCustomGridTableViewInfo::RecordsViewInfo());
+  }
+  TcxGridHeaderViewInfo* HeaderViewInfo() const { return FHeaderViewInfo.get(); }
+  TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
+  TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
+  // A footer cell's width under its column: the header's, less the
+  // footer's outer borders at the ends.
+  virtual int GetColumnFooterWidth(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn);
+  int BorderOverlapSize() const { return FBorderOverlapSize; }
+  int DataWidth();
+  int ExpandButtonIndent() const { return FExpandButtonIndent; }
+  int LevelIndent() const { return FLevelIndent; }
+  int FirstItemAdditionalWidth() { return GetFirstItemAdditionalWidth(); }
+  TcxGridLines GridLines();
+  TColor GridLineColor();
+  int GridLineWidth() { return GetGridLineWidth(); }
+  TColor LevelSeparatorColor() { return GetLevelSeparatorColor(); }
+  ui::TBitmap* LevelIndentBackgroundBitmap();
+  TColor LevelIndentColors(int ALevel);
+  int VisualLevelCount() { return GetVisualLevelCount(); }
+  bool HasFirstBorderOverlap();
+
+  virtual int GetFirstItemAdditionalWidth();
+  virtual int GetGridLineWidth() { return 1; }
+  virtual TColor GetLevelSeparatorColor() { return GridLineColor(); }
+  virtual int GetVisualLevelCount();
+  virtual bool SupportsAutoHeight() { return true; }
+  virtual bool SupportsGroupSummariesAlignedWithColumns() { return true; }
+  virtual bool SupportsMultipleFooterSummaries() { return true; }
+  virtual TcxBorders GetCellBorders(bool AIsRight, bool AIsBottom);
+  virtual int GetCellHeight(int AIndex, int ACellHeight) { return ACellHeight; }
+  virtual int GetCellTopOffset(int AIndex) { return 0; }
+  // Scrolling vertically by AItemsOffset: what may move and what to repaint.
+  virtual void GetOffsetBounds(int AItemsOffset, TRect& AOffsetBounds, TRect& AUpdateBounds);
+  // Scrolling horizontally by DX.
+  virtual void GetOffsetBounds(int DX, int DY, TRect& AOffsetBounds, TRect& AUpdateBounds);
+  virtual int GetVisualLevel(int ALevel);
+  int GetPopupHeight(int ARowCount);
+  int GetNearestPopupHeight(int AHeight, bool AAdditionalRecord);
+
+  int GetNonRecordsAreaHeight(bool ACheckScrollBar) override;
+  int GetEqualHeightRecordScrollSize() override;
+  int CalculateVisibleEqualHeightRecordCount() override;
+  int GetDefaultGridModeBufferCount() override;
+  TRect GetScrollableAreaBoundsHorz() override;
+  TRect GetScrollableAreaBoundsVert() override;
+  TRect GetMultilineEditorBounds(const TRect& ACellEditBounds, int ACalculatedHeight,
+                                 grid::TcxInplaceEditAutoHeight AAutoHeight) override;
+  // Measuring for a detail in a master row.
+  int MeasureHeight(const TPoint& AMaxSize, bool& AFullyVisible) { return CalculateHeight(AMaxSize, AFullyVisible); }
+  int MeasureWidth(const TPoint& AMaxSize) { return CalculateWidth(AMaxSize); }
+  void OffsetBy(int DX, int DY) { Offset(DX, DY); }
+
+ protected:
+  virtual int CalculateBorderOverlapSize();
+  virtual int CalculateDataWidth();
+  virtual void CalculateExpandButtonParams();
+  virtual void CalculateParts();
+  void CreateViewInfos() override;
+  void DestroyViewInfos() override;
+  void BeforeCalculating() override;
+  void AfterCalculating() override;
+  void Calculate() override;
+  int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) override;
+  int CalculateWidth(const TPoint& AMaxSize) override;
+  void Offset(int DX, int DY) override;
+  grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
+
+ private:
+  int FBorderOverlapSize = 0;
+  int FDataWidth = 0;
+  int FExpandButtonIndent = 0;
+  // Also listed with the parts.
+  std::unique_ptr<TcxGridGroupByBoxViewInfo> FGroupByBoxViewInfo;
+  std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
+  std::unique_ptr<TcxGridFooterViewInfo> FFooterViewInfo;
+  int FLevelIndent = 0;
+  int FPrevDataRowHeight = 0;
+};
+
+}  // namespace gridviews

@@ -1,0 +1,1582 @@
+// The table view's layout: the view info and its parts, the rows view info,
+// the rows, their cells (with merging) and previews, the special rows, and
+// the view's per-record cache.
+#include <algorithm>
+
+#include "lib/core/cxClasses.h"
+#include "lib/gridviews/cxGridRows.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/ui/forms.h"
+
+namespace gridviews {
+
+namespace {
+
+bool rectEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+bool rectHas(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
+TRect rectMoved(const TRect& R, int DX, int DY) { return TRect{R.left + DX, R.top + DY, R.right + DX, R.bottom + DY}; }
+TRect rectIntersection(const TRect& A, const TRect& B) {
+  TRect r{std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right), std::min(A.bottom, B.bottom)};
+  return rectEmpty(r) ? TRect{} : r;
+}
+bool linesAtBottom(TcxGridLines ALines) { return ALines == TcxGridLines::glBoth || ALines == TcxGridLines::glHorizontal; }
+
+template <class T>
+grid::TcxCustomGridRecordViewInfo* makeRowViewInfo(grid::TcxCustomGridRecordsViewInfo* AOwner,
+                                                   grid::TcxCustomGridRecord* ARecord) {
+  return rtl::Create<T>(AOwner, ARecord);
+}
+
+}  // namespace
+
+// ---- cache ----------------------------------------------------------------------------------
+
+void TcxGridTableViewInfoCacheItem::UnassignValues(bool AKeepMaster) {
+  grid::TcxCustomGridTableViewInfoCacheItem::UnassignValues(AKeepMaster);
+  FIsPreviewHeightAssigned = false;
+}
+
+grid::TcxCustomGridViewInfoCacheItem* TcxGridTableViewInfoCache::CreateItem(int AIndex) {
+  return rtl::Create<TcxGridTableViewInfoCacheItem>(this, AIndex);
+}
+
+// ---- row base -------------------------------------------------------------------------------
+
+TcxCustomGridRowViewInfo::TcxCustomGridRowViewInfo(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo,
+                                                   grid::TcxCustomGridRecord* ARecord)
+    : grid::TcxCustomGridRecordViewInfo(ARecordsViewInfo, ARecord) {}
+
+TcxGridTableView* TcxCustomGridRowViewInfo::GridView() const { return static_cast<TcxGridTableView*>(TableView()); }
+
+TcxGridTableViewInfo* TcxCustomGridRowViewInfo::GridViewInfo() const {
+  return static_cast<TcxGridTableViewInfo*>(TableViewInfo());
+}
+
+TcxGridRowsViewInfo* TcxCustomGridRowViewInfo::RowsViewInfo() const {
+  return static_cast<TcxGridRowsViewInfo*>(RecordsViewInfo());
+}
+
+TcxCustomGridRow* TcxCustomGridRowViewInfo::Row() const { return static_cast<TcxCustomGridRow*>(GridRecord()); }
+
+int TcxCustomGridRowViewInfo::Level() { return GridRecord() ? GridRecord()->Level() : 0; }
+
+int TcxCustomGridRowViewInfo::VisualLevel() { return GridViewInfo()->GetVisualLevel(Level()); }
+
+int TcxCustomGridRowViewInfo::LevelIndent() { return VisualLevel() * GridViewInfo()->LevelIndent(); }
+
+int TcxCustomGridRowViewInfo::GetWidth() { return RowsViewInfo()->GetRowWidth(); }
+
+void TcxCustomGridRowViewInfo::AfterConstruction() {
+  grid::TcxCustomGridRecordViewInfo::AfterConstruction();
+  RecreateFooters();
+}
+
+void TcxCustomGridRowViewInfo::RecreateFooters() {
+  FFootersViewInfo.reset();
+  if (GridRecord() && HasFooters()) FFootersViewInfo = std::make_unique<TcxGridRowFootersViewInfo>(this);
+}
+
+bool TcxCustomGridRowViewInfo::HasFooter(int ALevel) {
+  TcxGridTableView* view = GridView();
+  const TcxGridGroupFootersMode mode = view->OptionsView()->GroupFooters();
+  if (mode == TcxGridGroupFootersMode::gfInvisible || !GridRecord()) return false;
+  // Index 0 is a collapsed group row's own footer.
+  if (mode == TcxGridGroupFootersMode::gfAlwaysVisible) --ALevel;
+  if (ALevel < 0 || ALevel >= Level() || !GridRecord()->IsParentRecordLast(ALevel)) return false;
+  const int groupIndex = Level() - ALevel - 1;
+  if (groupIndex < 0 || groupIndex >= view->GroupedColumnCount()) return false;
+  return view->GroupedColumns(groupIndex)->CanShowGroupFooters();
+}
+
+bool TcxCustomGridRowViewInfo::HasAnyFooter(int ALevel) {
+  int top = 0;
+  return FFootersViewInfo && FFootersViewInfo->GetTopBound(ALevel, top);
+}
+
+void TcxCustomGridRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  RecreateFooters();
+  grid::TcxCustomGridRecordViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  if (FFootersViewInfo)
+    FFootersViewInfo->Calculate(Bounds.left, ATop + (Bounds.bottom - Bounds.top) - GetBottomPartHeight());
+}
+
+void TcxCustomGridRowViewInfo::Offset(int DX, int DY) {
+  grid::TcxCustomGridRecordViewInfo::Offset(DX, DY);
+  if (FFootersViewInfo) FFootersViewInfo->Offset(DX, DY);
+}
+
+void TcxCustomGridRowViewInfo::BeforeRecalculation() {
+  grid::TcxCustomGridRecordViewInfo::BeforeRecalculation();
+  if (FFootersViewInfo) FFootersViewInfo->BeforeRecalculation();
+}
+
+int TcxCustomGridRowViewInfo::GetBottomPartHeight() {
+  int height = GetSeparatorWidth();
+  if (FFootersViewInfo) height += FFootersViewInfo->Height();
+  if (HasLastHorzGridLine()) height += GridViewInfo()->GridLineWidth();
+  return height;
+}
+
+int TcxCustomGridRowViewInfo::GetDataHeight() { return GetHeight() - GetBottomPartHeight(); }
+
+int TcxCustomGridRowViewInfo::GetContentIndent() { return Bounds.left + LevelIndent(); }
+
+int TcxCustomGridRowViewInfo::GetContentWidth() { return GetWidth() - LevelIndent(); }
+
+void TcxCustomGridRowViewInfo::CheckRowHeight(int& AValue) { AValue = std::max(AValue, 1); }
+
+int TcxCustomGridRowViewInfo::GetSeparatorWidth() {
+  return GetShowSeparator() ? RowsViewInfo()->GetSeparatorWidth() : 0;
+}
+
+TColor TcxCustomGridRowViewInfo::GetSeparatorColor() { return GridView()->OptionsView()->RowSeparatorColor(); }
+
+TRect TcxCustomGridRowViewInfo::GetSeparatorBounds() {
+  TRect r;
+  r.right = GetContentIndent() + GetContentWidth();
+  r.bottom = Bounds.bottom;
+  r.top = r.bottom - GetSeparatorWidth();
+  // Under the last row of groups that end here the line reaches back over
+  // their indents.
+  const int closed = GridRecord() ? GridRecord()->LastParentRecordCount() : 0;
+  r.left = GetContentIndent() -
+           (VisualLevel() - GridViewInfo()->GetVisualLevel(Level() - closed)) * GridViewInfo()->LevelIndent();
+  return r;
+}
+
+bool TcxCustomGridRowViewInfo::HasLastHorzGridLine() {
+  return RowsViewInfo()->HasLastHorzGridLine(this) && GridRecord() && GridRecord()->IsLast();
+}
+
+TRect TcxCustomGridRowViewInfo::GetLastHorzGridLineBounds() {
+  return TRect{Bounds.left, Bounds.bottom - GridViewInfo()->GridLineWidth(), Bounds.right, Bounds.bottom};
+}
+
+TRect TcxCustomGridRowViewInfo::LevelIndentBounds(int ALevel) {
+  if (ALevel == -1) return TRect{Bounds.left, Bounds.top, GetContentIndent(), Bounds.bottom};
+  const int indent = GridViewInfo()->LevelIndent();
+  const int left = Bounds.left + ALevel * indent;
+  TRect r{left, Bounds.top, left + indent, Bounds.bottom};
+  // The strip stops at the footer of its group.
+  int footerTop = 0;
+  if (FFootersViewInfo && FFootersViewInfo->GetTopBound(Level() - ALevel, footerTop)) r.bottom = footerTop;
+  return r;
+}
+
+TRect TcxCustomGridRowViewInfo::LevelIndentSpaceBounds(int ALevel) {
+  TRect r = LevelIndentBounds(ALevel);
+  const TcxGridLines lines = GridViewInfo()->GridLines();
+  const int lineWidth = GridViewInfo()->GridLineWidth();
+  if (linesAtBottom(lines)) r.right -= lineWidth;
+  if (GridRecord() && GridRecord()->IsParentRecordLast(Level() - ALevel - 1)) {
+    if (linesAtBottom(lines)) r.bottom -= lineWidth;
+    if (!HasAnyFooter(Level() - ALevel)) r.bottom -= GetSeparatorWidth();
+  }
+  return r;
+}
+
+TRect TcxCustomGridRowViewInfo::LevelIndentVertLineBounds(int ALevel) {
+  const TRect strip = LevelIndentBounds(ALevel);
+  const TRect space = LevelIndentSpaceBounds(ALevel);
+  return TRect{space.right, strip.top, strip.right, space.bottom};
+}
+
+TRect TcxCustomGridRowViewInfo::LevelIndentHorzLineBounds(int ALevel) {
+  const TRect strip = LevelIndentBounds(ALevel);
+  const TRect space = LevelIndentSpaceBounds(ALevel);
+  return TRect{strip.left, space.bottom, strip.right,
+               std::min(space.bottom + GridViewInfo()->GridLineWidth(), strip.bottom)};
+}
+
+TRect TcxCustomGridRowViewInfo::GetContentBounds() {
+  TRect r = grid::TcxCustomGridRecordViewInfo::GetContentBounds();
+  r.left = GetContentIndent();
+  r.bottom = r.top + GetDataHeight();
+  return r;
+}
+
+TRect TcxCustomGridRowViewInfo::GetFocusRectBounds() {
+  TRect r = grid::TcxCustomGridRecordViewInfo::GetFocusRectBounds();
+  const TcxGridLines lines = GridViewInfo()->GridLines();
+  const int lineWidth = GridViewInfo()->GridLineWidth();
+  r.left = GetDataIndent();
+  if (lines != TcxGridLines::glNone) r.right -= lineWidth;
+  r.bottom = r.top + GetDataHeight();
+  if (linesAtBottom(lines)) r.bottom -= lineWidth;
+  return r;
+}
+
+grid::TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(const TPoint& P) {
+  if (FFootersViewInfo)
+    if (grid::TcxCustomGridHitTest* footerHit = FFootersViewInfo->GetHitTest(P)) return footerHit;
+  grid::TcxCustomGridHitTest* hit = grid::TcxCustomGridRecordViewInfo::GetHitTest(P);
+  if (hit && hit->HitTestCode() == grid::htRecord && rectHas(LevelIndentBounds(-1), P)) {
+    auto* indent = grid::GridHitTests()->GetInstance<TcxGridRowLevelIndentHitTest>();
+    indent->Pos = P;
+    InitHitTest(indent);
+    return indent;
+  }
+  return hit;
+}
+
+bool TcxCustomGridRowViewInfo::NeedToggleExpandRecord(grid::TcxCustomGridHitTest*, ui::TMouseButton,
+                                                      ui::TShiftState AShift) {
+  return AShift.contains(ui::ssDouble) && Row() && Row()->ExpandOnDblClick();
+}
+
+void TcxCustomGridRowViewInfo::DoToggleExpanded() {
+  if (Row()) Row()->ToggleExpanded();
+}
+
+bool TcxCustomGridRowViewInfo::Click(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                     ui::TShiftState AShift) {
+  core::TcxObjectLink* link = core::cxAddObjectLink(this);
+  bool result = false;
+  grid::TryFinally(
+      [&] {
+        result = grid::TcxCustomGridRecordViewInfo::Click(AHitTest, AButton, AShift);
+        // The click may have rebuilt the rows and freed this one.
+        if (result && link->Ref && NeedToggleExpandRecord(AHitTest, AButton, AShift)) DoToggleExpanded();
+      },
+      [link] { core::cxRemoveObjectLink(link); });
+  return result;
+}
+
+bool TcxCustomGridRowViewInfo::GetCellTransparent(grid::TcxCustomGridCellViewInfo* ACell) {
+  auto* cell = dynamic_cast<grid::TcxGridTableCellViewInfo*>(ACell);
+  return grid::TcxCustomGridRecordViewInfo::GetCellTransparent(ACell) && !(cell && cell->Selected());
+}
+
+bool TcxCustomGridRowViewInfo::GetAutoHeight() { return RowsViewInfo()->GetAutoRecordHeight(); }
+
+void TcxCustomGridRowViewInfo::CalculateExpandButtonBounds(TRect& ABounds) {
+  if (rectEmpty(Bounds)) {
+    ABounds = TRect{};
+    return;
+  }
+  const TRect area = GetExpandButtonAreaBounds();
+  const int size = GridView()->LookAndFeelPainter()->ExpandButtonSize();
+  const int left = area.left + GridViewInfo()->ExpandButtonIndent();
+  const int top = area.top + (area.bottom - area.top - size + 1) / 2;
+  ABounds = TRect{left, top, left + size, top + size};
+}
+
+// ---- cells area -----------------------------------------------------------------------------
+
+TcxGridDataRowCellsAreaViewInfo::TcxGridDataRowCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo)
+    : grid::TcxGridTableCellViewInfo(ARowViewInfo) {}
+
+TcxGridDataRowViewInfo* TcxGridDataRowCellsAreaViewInfo::RowViewInfo() const {
+  return static_cast<TcxGridDataRowViewInfo*>(RecordViewInfo());
+}
+
+bool TcxGridDataRowCellsAreaViewInfo::CalculateVisible() {
+  TcxGridHeaderViewInfo* header = RowViewInfo()->GridViewInfo()->HeaderViewInfo();
+  return !header || header->Count() == 0;
+}
+
+bool TcxGridDataRowCellsAreaViewInfo::GetIsBottom() {
+  TcxGridPreviewCellViewInfo* preview = RowViewInfo()->PreviewViewInfo();
+  if (!preview) return true;
+  return RowViewInfo()->GridView()->Preview()->Place() == TcxGridPreviewPlace::ppTop || preview->GetHeight() == 0;
+}
+
+bool TcxGridDataRowCellsAreaViewInfo::DrawMergedCells() { return RowViewInfo()->GetTransparent(); }
+
+TcxBorders TcxGridDataRowCellsAreaViewInfo::GetBorders() {
+  return RowViewInfo()->GridViewInfo()->GetCellBorders(true, GetIsBottom());
+}
+
+TColor TcxGridDataRowCellsAreaViewInfo::GetBorderColor(TcxBorder) { return RowViewInfo()->GridViewInfo()->GridLineColor(); }
+
+int TcxGridDataRowCellsAreaViewInfo::GetBorderWidth(TcxBorder) { return RowViewInfo()->GridViewInfo()->GridLineWidth(); }
+
+void TcxGridDataRowCellsAreaViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  RowViewInfo()->GridView()->Styles()->GetDataCellParams(GridRecord(), nullptr, AParams);
+}
+
+// ---- data cell ------------------------------------------------------------------------------
+
+TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(grid::TcxCustomGridRecordViewInfo* ARecordViewInfo,
+                                                 grid::TcxCustomGridTableItem* AItem)
+    : grid::TcxGridTableDataCellViewInfo(ARecordViewInfo, AItem) {}
+
+TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() {
+  if (FIsMerging)
+    for (TcxGridDataCellViewInfo* cell : FMergedCells) cell->FMergingCell = nullptr;
+  if (FMergingCell) {
+    auto& list = FMergingCell->FMergedCells;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+TcxGridDataRowViewInfo* TcxGridDataCellViewInfo::RowViewInfo() const {
+  return static_cast<TcxGridDataRowViewInfo*>(RecordViewInfo());
+}
+
+TcxGridColumn* TcxGridDataCellViewInfo::Column() const { return static_cast<TcxGridColumn*>(Item()); }
+
+TcxGridTableViewInfo* TcxGridDataCellViewInfo::TableGridViewInfo() const { return RowViewInfo()->GridViewInfo(); }
+
+bool TcxGridDataCellViewInfo::CanBeMergingCell() { return !RecordViewInfo()->Expanded(); }
+
+bool TcxGridDataCellViewInfo::CanCellMerging() { return !RecordViewInfo()->Expanded() && Column()->CanCellMerging(); }
+
+void TcxGridDataCellViewInfo::ClearMerging() {
+  FIsMerged = false;
+  FIsMerging = false;
+  FMergedCells.clear();
+  FMergingCell = nullptr;
+}
+
+void TcxGridDataCellViewInfo::AfterRowsViewInfoCalculate() {
+  if (FIsMerged) {
+    UpdateBounds();
+    return;
+  }
+  if (CanCellMerging() && !TableGridViewInfo()->IsInternalUse()) {
+    editors::TcxCustomEditProperties* properties = Properties();
+    const rtl::Variant value = GetDisplayValue();
+    TcxGridRowsViewInfo* rows = RowViewInfo()->RowsViewInfo();
+    const int index = Column()->VisibleIndex();
+    for (int i = RowViewInfo()->Index() + 1; i >= 1 && i < rows->Count(); ++i) {
+      auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Items(i));
+      if (!row || !row->Calculated() || index >= row->CellViewInfoCount()) break;
+      TcxGridDataCellViewInfo* lower = row->CellViewInfos(index);
+      if (!lower->Calculated()) break;
+      if (!Column()->DoCompareValuesForCellMerging(static_cast<TcxGridDataRow*>(GridRecord()), properties, value,
+                                                   static_cast<TcxGridDataRow*>(row->GridRecord()),
+                                                   lower->Properties(), lower->GetDisplayValue()))
+        break;
+      FIsMerging = true;
+      FMergedCells.push_back(lower);
+      lower->FIsMerged = true;
+      lower->FMergingCell = this;
+      if (!lower->CanBeMergingCell()) break;
+    }
+  }
+  UpdateBounds();
+}
+
+void TcxGridDataCellViewInfo::AfterRowsViewInfoOffset() { ClearMerging(); }
+
+void TcxGridDataCellViewInfo::UpdateBounds() {
+  if (FIsMerging && !FMergedCells.empty()) {
+    TRect r = Bounds;
+    r.bottom = FMergedCells.back()->Bounds.bottom;
+    grid::TcxCustomGridCellViewInfo::Calculate(r);
+  } else if (!FIsMerging && Bounds.bottom - Bounds.top != FOriginalHeight) {
+    TRect r = Bounds;
+    r.bottom = r.top + FOriginalHeight;
+    grid::TcxCustomGridCellViewInfo::Calculate(r);
+  }
+}
+
+void TcxGridDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  grid::TcxGridTableDataCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  if (!FIsMerging) {
+    OriginalBounds = Bounds;
+    FOriginalHeight = Bounds.bottom - Bounds.top;
+  }
+  if (FIsMerged && FMergingCell) FMergingCell->grid::TcxCustomGridCellViewInfo::Calculate(FMergingCell->Bounds);
+}
+
+void TcxGridDataCellViewInfo::BeforeRecalculation() {
+  grid::TcxGridTableDataCellViewInfo::BeforeRecalculation();
+  RowViewInfo()->BeforeCellRecalculation();
+}
+
+bool TcxGridDataCellViewInfo::HasHitTestPoint(const TPoint& P) {
+  if (FIsMerging) return rectHas(OriginalBounds, P);
+  return grid::TcxGridTableDataCellViewInfo::HasHitTestPoint(P);
+}
+
+void TcxGridDataCellViewInfo::Offset(int DX, int DY) {
+  grid::TcxGridTableDataCellViewInfo::Offset(DX, DY);
+  OriginalBounds = rectMoved(OriginalBounds, DX, DY);
+}
+
+bool TcxGridDataCellViewInfo::GetIsVisibleForPainting() {
+  return !FIsMerged && grid::TcxGridTableDataCellViewInfo::GetIsVisibleForPainting();
+}
+
+bool TcxGridDataCellViewInfo::MouseMove(grid::TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift) {
+  if (FIsMerged && FMergingCell) return FMergingCell->MouseMove(AHitTest, AShift);
+  return grid::TcxGridTableDataCellViewInfo::MouseMove(AHitTest, AShift);
+}
+
+bool TcxGridDataCellViewInfo::CalculateSelected() {
+  bool result = grid::TcxGridTableDataCellViewInfo::CalculateSelected();
+  if (!FIsMerging) return result;
+  TcxGridTableView* view = RowViewInfo()->GridView();
+  const bool multiSelect = view->OptionsSelection()->MultiSelect();
+  auto anySelected = [this] {
+    for (TcxGridDataCellViewInfo* cell : FMergedCells)
+      if (cell->Selected()) return true;
+    return false;
+  };
+  if (multiSelect && !view->OptionsSelection()->InvertSelect() && view->Controller()->FocusedItem() != Item())
+    return result || anySelected();
+  if (!RecordViewInfo()->Focused()) {
+    for (TcxGridDataCellViewInfo* cell : FMergedCells)
+      if (cell->RecordViewInfo()->Focused()) return cell->Selected();
+    if (multiSelect) return anySelected();
+  }
+  return result;
+}
+
+bool TcxGridDataCellViewInfo::GetFocused() {
+  if (FIsMerging && !RecordViewInfo()->Focused())
+    for (TcxGridDataCellViewInfo* cell : FMergedCells)
+      if (cell->RecordViewInfo()->Focused()) return cell->GetFocused();
+  return grid::TcxGridTableDataCellViewInfo::GetFocused();
+}
+
+int TcxGridDataCellViewInfo::CalculateWidth() { return RowViewInfo()->GetCellWidth(Column()->VisibleIndex()); }
+
+TcxBorders TcxGridDataCellViewInfo::GetBorders() {
+  TcxGridDataRowCellsAreaViewInfo* area = RowViewInfo()->CellsAreaViewInfo();
+  return RowViewInfo()->GetCellBorders(Column()->GetIsMostRight(),
+                                       Column()->GetIsMostBottom() && (!area || area->GetIsBottom()));
+}
+
+TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder) { return TableGridViewInfo()->GridLineColor(); }
+
+int TcxGridDataCellViewInfo::GetBorderWidth(TcxBorder) { return TableGridViewInfo()->GridLineWidth(); }
+
+bool TcxGridDataCellViewInfo::GetMultiLine() {
+  return grid::TcxGridTableDataCellViewInfo::GetMultiLine() || RowViewInfo()->GetAutoHeight();
+}
+
+// ---- preview --------------------------------------------------------------------------------
+
+int TcxGridPreviewCellViewInfo::GetHeight() {
+  auto* cache = dynamic_cast<TcxGridTableViewInfoCacheItem*>(RecordViewInfo()->CacheItem());
+  if (cache && cache->IsPreviewHeightAssigned()) return cache->PreviewHeight();
+  const int height = CalculateHeight();
+  if (cache) cache->SetPreviewHeight(height);
+  return height;
+}
+
+int TcxGridPreviewCellViewInfo::CalculateHeight() {
+  auto* cache = dynamic_cast<TcxGridTableViewInfoCacheItem*>(RecordViewInfo()->CacheItem());
+  if (cache && cache->IsPreviewHeightAssigned()) return Bounds.bottom - Bounds.top;
+  TcxGridPreview* preview = RowViewInfo()->GridView()->Preview();
+  int height;
+  if (preview->AutoHeight()) {
+    height = grid::TcxGridTableDataCellViewInfo::CalculateHeight();
+  } else {
+    CalculateParams();
+    height = preview->MaxLineCount() == 0
+                 ? 0
+                 : TableGridViewInfo()->GetFontHeight(Params.Font) * preview->MaxLineCount() + 4;
+  }
+  return height != 0 ? RowViewInfo()->RowsViewInfo()->GetCellHeight(height) : 0;
+}
+
+int TcxGridPreviewCellViewInfo::CalculateWidth() { return RowViewInfo()->GetDataWidth(); }
+
+int TcxGridPreviewCellViewInfo::GetMaxLineCount() { return RowViewInfo()->GridView()->Preview()->MaxLineCount(); }
+
+TRect TcxGridPreviewCellViewInfo::GetTextAreaBounds() {
+  TRect r = TcxGridDataCellViewInfo::GetTextAreaBounds();
+  TcxGridPreview* preview = RowViewInfo()->GridView()->Preview();
+  r.left += -2 + preview->LeftIndent();
+  r.right -= -2 + preview->RightIndent();
+  return r;
+}
+
+TRect TcxGridPreviewCellViewInfo::GetEditViewDataContentOffsets() {
+  TRect r = TcxGridDataCellViewInfo::GetEditViewDataContentOffsets();
+  TcxGridPreview* preview = RowViewInfo()->GridView()->Preview();
+  r.left = preview->LeftIndent() - 1;
+  r.right = preview->RightIndent() - 1;
+  return r;
+}
+
+TcxBorders TcxGridPreviewCellViewInfo::GetBorders() {
+  const bool top = RowViewInfo()->GridView()->Preview()->Place() == TcxGridPreviewPlace::ppTop;
+  const bool hasCells = RowViewInfo()->CellViewInfoCount() > 0;
+  return TableGridViewInfo()->GetCellBorders(true, !(top && hasCells));
+}
+
+ui::TBitmap* TcxGridPreviewCellViewInfo::GetBackgroundBitmap() {
+  return RowViewInfo()->GridView()->BackgroundBitmaps()->GetBitmap(TcxGridTableBackgroundBitmaps::bbPreview);
+}
+
+// ---- data row -------------------------------------------------------------------------------
+
+TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo,
+                                               grid::TcxCustomGridRecord* ARecord)
+    : TcxCustomGridRowViewInfo(ARecordsViewInfo, ARecord) {
+  TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo();
+  FCellViewInfos.resize(static_cast<size_t>(header ? header->Count() : 0));
+  FCellsAreaViewInfo = std::make_unique<TcxGridDataRowCellsAreaViewInfo>(this);
+}
+
+TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() {
+  FPreviewViewInfo.reset();
+  FCellsAreaViewInfo.reset();
+  FCellViewInfos.clear();
+}
+
+void TcxGridDataRowViewInfo::AfterConstruction() {
+  TcxCustomGridRowViewInfo::AfterConstruction();
+  if (GetShowPreview())
+    FPreviewViewInfo = std::make_unique<TcxGridPreviewCellViewInfo>(this, GridView()->Preview()->Column());
+}
+
+bool TcxGridDataRowViewInfo::GetShowPreview() { return GridView()->Preview()->Active(); }
+
+TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::CellViewInfos(int AIndex) {
+  std::unique_ptr<TcxGridDataCellViewInfo>& slot = FCellViewInfos.at(static_cast<size_t>(AIndex));
+  if (!slot) slot = std::make_unique<TcxGridDataCellViewInfo>(this, GridView()->VisibleColumns(AIndex));
+  return slot.get();
+}
+
+TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::FindCellViewInfo(grid::TcxCustomGridTableItem* AItem) {
+  if (!AItem) return nullptr;
+  const int index = AItem->VisibleIndex();
+  if (index < 0 || index >= CellViewInfoCount()) return nullptr;
+  return InternalCellViewInfos(index);
+}
+
+grid::TcxGridTableDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(
+    grid::TcxCustomGridTableItem* AItem) {
+  if (FPreviewViewInfo && AItem == FPreviewViewInfo->Item()) return FPreviewViewInfo.get();
+  return FindCellViewInfo(AItem);
+}
+
+bool TcxGridDataRowViewInfo::IsCellVisible(int AIndex) {
+  return GridViewInfo()->HeaderViewInfo()->Items(AIndex)->Visible();
+}
+
+int TcxGridDataRowViewInfo::GetCellLeftBound(int AIndex) {
+  return GridViewInfo()->HeaderViewInfo()->Items(AIndex)->DataOffset();
+}
+
+int TcxGridDataRowViewInfo::GetCellWidth(int AIndex) {
+  return GridViewInfo()->HeaderViewInfo()->Items(AIndex)->RealWidth();
+}
+
+int TcxGridDataRowViewInfo::GetCellTopBound(int AIndex) {
+  return FCellsAreaBounds.top + GridViewInfo()->GetCellTopOffset(AIndex);
+}
+
+int TcxGridDataRowViewInfo::GetCellHeight(int AIndex) {
+  TcxGridDataCellViewInfo* cell = InternalCellViewInfos(AIndex);
+  if (cell && cell->IsMerging()) return cell->Bounds.bottom - cell->Bounds.top;
+  return GridViewInfo()->GetCellHeight(AIndex, FCellHeight);
+}
+
+TcxBorders TcxGridDataRowViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom) {
+  return GridViewInfo()->GetCellBorders(AIsRight, AIsBottom);
+}
+
+int TcxGridDataRowViewInfo::GetCellHeightValue() {
+  if (!GetAutoHeight()) return RowsViewInfo()->RowHeight();
+  return GetDataHeight() - (FPreviewViewInfo ? FPreviewViewInfo->GetHeight() : 0);
+}
+
+TRect TcxGridDataRowViewInfo::GetCellsAreaBounds() {
+  TRect r;
+  r.left = GetDataIndent();
+  r.right = r.left + GetDataWidth();
+  r.top = Bounds.top;
+  r.bottom = r.top + GetDataHeight();
+  if (FPreviewViewInfo) {
+    if (GridView()->Preview()->Place() == TcxGridPreviewPlace::ppTop)
+      r.top += FPreviewViewInfo->GetHeight();
+    else
+      r.bottom -= FPreviewViewInfo->GetHeight();
+  }
+  return r;
+}
+
+int TcxGridDataRowViewInfo::CalculateDataAutoHeight(bool ACheckEditingCell) {
+  int height = 0;
+  grid::TcxCustomGridTableItem* editing = Controller()->EditingItem();
+  const bool editingHere = GridRecord() && GridRecord()->IsEditing();
+  for (int i = 0; i < CellViewInfoCount(); ++i) {
+    TcxGridDataCellViewInfo* cell = CellViewInfos(i);
+    if (!ACheckEditingCell && editingHere && cell->Item() == editing) continue;
+    height = std::max(height, RowsViewInfo()->GetCellHeight(cell->MeasureHeight()));
+  }
+  return height;
+}
+
+int TcxGridDataRowViewInfo::CalculateHeight() {
+  int height = GetAutoHeight() ? CalculateDataAutoHeight(true) : RowsViewInfo()->DataRowHeight();
+  if (FPreviewViewInfo) height += FPreviewViewInfo->GetHeight();
+  return height + GetBottomPartHeight();
+}
+
+int TcxGridDataRowViewInfo::CalculateMultilineEditMinHeight() {
+  int height = GetAutoHeight() ? CalculateDataAutoHeight(false) : RowsViewInfo()->DataRowHeight();
+  const int lineAddition = linesAtBottom(GridViewInfo()->GridLines()) ? GridViewInfo()->GridLineWidth() : 0;
+  return height - lineAddition - 2;
+}
+
+int TcxGridDataRowViewInfo::GetBaseHeight() {
+  return TcxCustomGridRowViewInfo::GetBaseHeight() - (FPreviewViewInfo ? FPreviewViewInfo->GetHeight() : 0);
+}
+
+void TcxGridDataRowViewInfo::CheckRowHeight(int& AValue) {
+  const int nonBase = GetNonBaseHeight();
+  int height = std::max(AValue - nonBase, 1);
+  height = std::max(height, GridView()->OptionsView()->DefaultDataRowHeight());
+  AValue = height + nonBase;
+}
+
+void TcxGridDataRowViewInfo::SetRowHeight(int AValue) {
+  if (AValue != GetRowHeight()) GridView()->OptionsView()->SetDataRowHeight(AValue - GetNonBaseHeight());
+}
+
+bool TcxGridDataRowViewInfo::CanSize() { return RowsViewInfo()->CanDataRowSize(); }
+
+bool TcxGridDataRowViewInfo::GetAutoHeight() { return RowsViewInfo()->GetAutoDataRecordHeight(); }
+
+void TcxGridDataRowViewInfo::CalculateCellViewInfo(int AIndex) {
+  CellViewInfos(AIndex)->Calculate(GetCellLeftBound(AIndex), GetCellTopBound(AIndex), -1, GetCellHeight(AIndex));
+}
+
+void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  TcxCustomGridRowViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  FCellsAreaBounds = GetCellsAreaBounds();
+  if (FPreviewViewInfo) {
+    const int height = FPreviewViewInfo->GetHeight();
+    if (GridView()->Preview()->Place() == TcxGridPreviewPlace::ppTop)
+      FPreviewViewInfo->Calculate(FCellsAreaBounds.left, Bounds.top, -1, height);
+    else
+      FPreviewViewInfo->Calculate(FCellsAreaBounds.left, FCellsAreaBounds.bottom, -1, height);
+  }
+  FCellHeight = GetCellHeightValue();
+  for (int i = 0; i < CellViewInfoCount(); ++i)
+    if (IsCellVisible(i)) CalculateCellViewInfo(i);
+  FCellsAreaViewInfo->SetVisible(FCellsAreaViewInfo->CalculateVisible());
+  if (FCellsAreaViewInfo->Visible()) FCellsAreaViewInfo->grid::TcxCustomGridCellViewInfo::Calculate(FCellsAreaBounds);
+}
+
+void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
+  TcxCustomGridRowViewInfo::Offset(DX, DY);
+  FCellsAreaBounds = rectMoved(FCellsAreaBounds, DX, DY);
+  for (int i = 0; i < CellViewInfoCount(); ++i) {
+    std::unique_ptr<TcxGridDataCellViewInfo>& slot = FCellViewInfos[static_cast<size_t>(i)];
+    if (IsCellVisible(i)) {
+      if (slot && slot->Calculated())
+        slot->DoOffset(DX, DY);
+      else
+        CalculateCellViewInfo(i);
+    } else if (DX != 0) {
+      slot.reset();
+    }
+  }
+  FCellsAreaViewInfo->DoOffset(DX, DY);
+  if (FPreviewViewInfo) FPreviewViewInfo->DoOffset(DX, DY);
+}
+
+void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
+  for (auto& cell : FCellViewInfos)
+    if (cell && cell->Calculated()) cell->AfterRowsViewInfoCalculate();
+}
+
+void TcxGridDataRowViewInfo::AfterRowsViewInfoOffset() {
+  for (auto& cell : FCellViewInfos)
+    if (cell) cell->AfterRowsViewInfoOffset();
+}
+
+void TcxGridDataRowViewInfo::BeforeRecalculation() {
+  TcxCustomGridRowViewInfo::BeforeRecalculation();
+  for (auto& cell : FCellViewInfos)
+    if (cell) cell->BeforeRecalculation();
+  if (FPreviewViewInfo) FPreviewViewInfo->BeforeRecalculation();
+}
+
+grid::TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(const TPoint& P) {
+  grid::TcxCustomGridHitTest* hit = TcxCustomGridRowViewInfo::GetHitTest(P);
+  if (!hit || hit->HitTestCode() != grid::htRecord) return hit;
+  for (auto& cell : FCellViewInfos)
+    if (cell && cell->Calculated())
+      if (grid::TcxCustomGridHitTest* cellHit = cell->GetHitTest(P)) return cellHit;
+  if (FPreviewViewInfo && FPreviewViewInfo->Calculated())
+    if (grid::TcxCustomGridHitTest* previewHit = FPreviewViewInfo->GetHitTest(P)) return previewHit;
+  return hit;
+}
+
+TRect TcxGridDataRowViewInfo::GetBoundsForItem(grid::TcxCustomGridTableItem* AItem) {
+  if (TcxGridDataCellViewInfo* cell = FindCellViewInfo(AItem)) return cell->Bounds;
+  return TcxCustomGridRowViewInfo::GetBoundsForItem(AItem);
+}
+
+TRect TcxGridDataRowViewInfo::GetAreaBoundsForPainting() {
+  TRect r = TcxCustomGridRowViewInfo::GetAreaBoundsForPainting();
+  for (auto& cell : FCellViewInfos)
+    if (cell && cell->IsMerging()) r.bottom = std::max(r.bottom, cell->Bounds.bottom);
+  return r;
+}
+
+TRect TcxGridDataRowViewInfo::GetBoundsForInvalidate(grid::TcxCustomGridTableItem* AItem) {
+  TRect r = TcxCustomGridRowViewInfo::GetBoundsForInvalidate(AItem);
+  auto extend = [&r](TcxGridDataCellViewInfo* ACell) {
+    TcxGridDataCellViewInfo* merging = ACell->IsMerged() ? ACell->MergingCell() : ACell;
+    if (!merging || !merging->IsMerging()) return;
+    r.top = std::min(r.top, merging->Bounds.top);
+    r.bottom = std::max(r.bottom, merging->Bounds.bottom);
+  };
+  if (AItem) {
+    if (TcxGridDataCellViewInfo* cell = FindCellViewInfo(AItem)) extend(cell);
+  } else {
+    for (auto& cell : FCellViewInfos)
+      if (cell) extend(cell.get());
+  }
+  return r;
+}
+
+TRect TcxGridDataRowViewInfo::GetBackgroundBitmapBounds() {
+  TRect r = TcxCustomGridRowViewInfo::GetBackgroundBitmapBounds();
+  if (FPreviewViewInfo && FPreviewViewInfo->GetBackgroundBitmap()) {
+    r.top = FCellsAreaBounds.top;
+    r.bottom = FCellsAreaBounds.bottom;
+  }
+  return r;
+}
+
+bool TcxGridDataRowViewInfo::AdjustToIntegralBottomBound(int& ABound) {
+  if (!FPreviewViewInfo) return TcxCustomGridRowViewInfo::AdjustToIntegralBottomBound(ABound);
+  const int previewBottom = FPreviewViewInfo->ContentBounds().bottom;
+  const int cellsBottom = FCellsAreaBounds.bottom - 1;
+  int candidate;
+  if (GridView()->Preview()->Place() == TcxGridPreviewPlace::ppTop)
+    candidate = previewBottom < ABound ? cellsBottom : previewBottom;
+  else
+    candidate = cellsBottom < ABound ? previewBottom : cellsBottom;
+  if (candidate < ABound) return false;
+  ABound = candidate;
+  return true;
+}
+
+// ---- special rows ---------------------------------------------------------------------------
+
+TcxGridSpecialRowOptions* TcxGridNewItemRowViewInfo::GetOptions() { return GridView()->NewItemRow(); }
+
+bool TcxGridNewItemRowViewInfo::GetShowInfoText() { return !Focused(); }
+
+int TcxGridNewItemRowViewInfo::GetStyleIndex() { return TcxGridTableViewStyles::vsNewItemRowInfoText; }
+
+int TcxGridNewItemRowViewInfo::GetHeight() {
+  if (FHeight == 0) FHeight = TcxGridDataRowViewInfo::GetHeight();
+  return FHeight;
+}
+
+int TcxGridNewItemRowViewInfo::GetCellLeftBound(int AIndex) {
+  return GridViewInfo()->HeaderViewInfo()->Items(AIndex)->GetRealBounds().left;
+}
+
+int TcxGridNewItemRowViewInfo::GetCellWidth(int AIndex) {
+  return GridViewInfo()->HeaderViewInfo()->Items(AIndex)->GetWidth();
+}
+
+TColor TcxGridNewItemRowViewInfo::GetSeparatorColor() { return GetOptions()->SeparatorColor(); }
+
+int TcxGridNewItemRowViewInfo::GetSeparatorWidth() { return GetOptions()->SeparatorWidth(); }
+
+bool TcxGridNewItemRowViewInfo::CanShowDataCellHint() {
+  return TcxGridDataRowViewInfo::CanShowDataCellHint() && Focused();
+}
+
+TRect TcxGridNewItemRowViewInfo::GetTextAreaBounds() {
+  TRect r = GetContentBounds();
+  const TRect client = GridViewInfo()->ClientBounds();
+  r.left = client.left;
+  r.right = std::min(r.right, client.right);
+  return r;
+}
+
+String TcxGridNewItemRowViewInfo::GetText() {
+  return GetShowInfoText() ? GetInfoText() : TcxGridDataRowViewInfo::GetText();
+}
+
+void TcxGridNewItemRowViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  grid::TcxGridCellPos pos{GridRecord(), nullptr};
+  GridView()->Styles()->GetViewParams(GetStyleIndex(), &pos, AParams);
+}
+
+TcxGridSpecialRowOptions* TcxGridFilterRowViewInfo::GetOptions() { return GridView()->FilterRow(); }
+
+bool TcxGridFilterRowViewInfo::GetShowInfoText() {
+  auto* row = static_cast<TcxGridFilterRow*>(GridRecord());
+  return !Focused() && row && row->IsEmpty();
+}
+
+int TcxGridFilterRowViewInfo::GetStyleIndex() { return TcxGridTableViewStyles::vsFilterRowInfoText; }
+
+bool TcxGridFilterRowViewInfo::CalculateSelected() {
+  auto* row = static_cast<TcxGridFilterRow*>(GridRecord());
+  return row && row->Selected();
+}
+
+// ---- group row ------------------------------------------------------------------------------
+
+bool TcxGridGroupRowViewInfo::GetShowSeparator() {
+  return GridView()->OptionsView()->GroupRowStyle() != TcxGridGroupRowStyle::grsOffice11;
+}
+
+int TcxGridGroupRowViewInfo::CalculateHeight() {
+  return RowsViewInfo()->GroupRowHeight() + TcxCustomGridRowViewInfo::CalculateHeight();
+}
+
+void TcxGridGroupRowViewInfo::SetRowHeight(int AValue) {
+  if (AValue != GetRowHeight()) GridView()->OptionsView()->SetGroupRowHeight(AValue - GetNonBaseHeight());
+}
+
+// ---- rows view info -------------------------------------------------------------------------
+
+TcxGridRowsViewInfo::TcxGridRowsViewInfo(grid::TcxCustomGridTableViewInfo* AGridViewInfo)
+    : grid::TcxCustomGridRecordsViewInfo(AGridViewInfo) {}
+
+TcxGridRowsViewInfo::~TcxGridRowsViewInfo() {
+  FNewItemRowViewInfo.reset();
+  FFilterRowViewInfo.reset();
+}
+
+TcxGridTableView* TcxGridRowsViewInfo::GridView() const {
+  return static_cast<TcxGridTableView*>(grid::TcxCustomGridRecordsViewInfo::GridView());
+}
+
+TcxGridTableViewInfo* TcxGridRowsViewInfo::GridViewInfo() const {
+  return static_cast<TcxGridTableViewInfo*>(grid::TcxCustomGridRecordsViewInfo::GridViewInfo());
+}
+
+TcxGridHeaderViewInfo* TcxGridRowsViewInfo::HeaderViewInfo() const { return GridViewInfo()->HeaderViewInfo(); }
+
+TcxCustomGridRowViewInfo* TcxGridRowsViewInfo::Items(int AIndex) {
+  return static_cast<TcxCustomGridRowViewInfo*>(grid::TcxCustomGridRecordsViewInfo::Items(AIndex));
+}
+
+TcxGridDataRowViewInfo* TcxGridRowsViewInfo::FilterRowViewInfo() const {
+  return FFilterRowViewInfo && FFilterRowViewInfo->GridRecord() ? FFilterRowViewInfo.get() : nullptr;
+}
+
+TcxGridDataRowViewInfo* TcxGridRowsViewInfo::NewItemRowViewInfo() const {
+  return FNewItemRowViewInfo && FNewItemRowViewInfo->GridRecord() ? FNewItemRowViewInfo.get() : nullptr;
+}
+
+void TcxGridRowsViewInfo::CreateSpecialRows() {
+  if (FSpecialRowsCreated) return;
+  FSpecialRowsCreated = true;
+  TcxGridViewData* data = GridView()->ViewData();
+  if (IsFilterRowVisible() && data->FilterRow())
+    FFilterRowViewInfo.reset(rtl::Create<TcxGridFilterRowViewInfo>(this, data->FilterRow()));
+  if (IsNewItemRowVisible() && data->NewItemRow())
+    FNewItemRowViewInfo.reset(rtl::Create<TcxGridNewItemRowViewInfo>(this, data->NewItemRow()));
+}
+
+bool TcxGridRowsViewInfo::IsFilterRowVisible() { return GridView()->FilterRow()->Visible(); }
+
+bool TcxGridRowsViewInfo::IsNewItemRowVisible() { return GridView()->NewItemRow()->Visible(); }
+
+int TcxGridRowsViewInfo::GetCellHeight(int ACellContentHeight) {
+  int height = grid::TcxCustomGridRecordsViewInfo::GetCellHeight(ACellContentHeight);
+  if (linesAtBottom(GridViewInfo()->GridLines())) height += GridViewInfo()->GridLineWidth();
+  return height;
+}
+
+bool TcxGridRowsViewInfo::IsDataRowHeightAssigned() {
+  return GridViewInfo()->SupportsAutoHeight() && GridView()->OptionsView()->DataRowHeight() != 0;
+}
+
+int TcxGridRowsViewInfo::CalculateRowHeight() {
+  if (IsDataRowHeightAssigned()) return GridView()->OptionsView()->DataRowHeight();
+  int height = CalculateRowDefaultHeight();
+  lookandfeel::dxAdjustToTouchableSize(height);
+  return height;
+}
+
+int TcxGridRowsViewInfo::CalculateRowDefaultHeight() {
+  TcxGridTableView* view = GridView();
+  core::TcxCanvas* canvas = GridViewInfo()->GetCanvas();
+  int height = 0;
+  TcxGridHeaderViewInfo* header = HeaderViewInfo();
+  if (view->VisibleColumnCount() > 0 && header) {
+    for (int i = 0; i < header->Count(); ++i) {
+      TcxGridColumn* column = header->Items(i)->Column();
+      core::TcxViewParams params;
+      view->Styles()->GetDataCellParams(nullptr, column, params);
+      height = std::max(height, column->CalculateDefaultCellHeight(canvas, params.Font));
+    }
+  } else {
+    core::TcxViewParams params;
+    view->Styles()->GetViewParams(grid::TcxCustomGridTableViewStyles::vsContent, nullptr, params);
+    height = GridViewInfo()->GetFontHeight(params.Font) + 2 * grid::cxGridCellTextOffset;
+  }
+  return GetCellHeight(height);
+}
+
+int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
+  const int assigned = GridView()->OptionsView()->GroupRowHeight();
+  if (assigned != 0) return assigned;
+  int height = CalculateGroupRowDefaultHeight();
+  lookandfeel::dxAdjustToTouchableSize(height);
+  return height;
+}
+
+int TcxGridRowsViewInfo::CalculateGroupRowDefaultHeight() {
+  core::TcxViewParams params;
+  GridView()->Styles()->GetGroupParams(nullptr, 0, params);
+  return CalculateCustomGroupRowHeight(false, params);
+}
+
+int TcxGridRowsViewInfo::CalculateCustomGroupRowHeight(bool AFlag, const core::TcxViewParams& AParams) {
+  int height = std::max(GridViewInfo()->GetFontHeight(AParams.Font), GridView()->LookAndFeelPainter()->ExpandButtonSize()) + 4;
+  if (GridView()->OptionsView()->GroupRowStyle() == TcxGridGroupRowStyle::grsOffice11) {
+    if (!AFlag) height *= 2;
+    return height + GetGroupRowSeparatorWidth();
+  }
+  return GetCellHeight(height);
+}
+
+int TcxGridRowsViewInfo::CalculatePreviewDefaultHeight() {
+  const int fixed = GridView()->Preview()->GetFixedHeight();
+  return fixed != 0 ? GetCellHeight(fixed) : 0;
+}
+
+void TcxGridRowsViewInfo::CalculateConsts() {
+  FRowHeight = CalculateRowHeight();
+  FDataRowHeight = CalculateDataRowHeight();
+  FGroupRowHeight = CalculateGroupRowHeight();
+  FCommonPreviewHeight = CalculatePreviewDefaultHeight();
+}
+
+int TcxGridRowsViewInfo::GetCommonDataRowHeight() { return GetSeparatorWidth() + FDataRowHeight; }
+
+int TcxGridRowsViewInfo::GetSeparatorWidth() { return GridView()->OptionsView()->RowSeparatorWidth(); }
+
+int TcxGridRowsViewInfo::GetGroupRowSeparatorWidth() {
+  return GridView()->OptionsView()->GroupRowStyle() == TcxGridGroupRowStyle::grsOffice11
+             ? cxGridOffice11GroupRowSeparatorWidth
+             : 0;
+}
+
+ui::TBitmap* TcxGridRowsViewInfo::GetGroupBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridTableBackgroundBitmaps::bbGroup);
+}
+
+int TcxGridRowsViewInfo::GetRowWidth() { return GridViewInfo()->DataWidth(); }
+
+bool TcxGridRowsViewInfo::GetIsScrollable() { return !HeaderViewInfo() || HeaderViewInfo()->GetIsScrollable(); }
+
+bool TcxGridRowsViewInfo::GetAutoDataCellHeight() {
+  return grid::TcxCustomGridRecordsViewInfo::GetAutoDataCellHeight() && GridViewInfo()->SupportsAutoHeight() &&
+         !IsDataRowHeightAssigned();
+}
+
+bool TcxGridRowsViewInfo::CanDataRowSize() {
+  return GridViewInfo()->SupportsAutoHeight() && GridView()->OptionsCustomize()->DataRowSizing();
+}
+
+bool TcxGridRowsViewInfo::IsCellMultiLine(grid::TcxCustomGridTableItem* AItem) {
+  return grid::TcxCustomGridRecordsViewInfo::IsCellMultiLine(AItem) || IsDataRowHeightAssigned();
+}
+
+bool TcxGridRowsViewInfo::HasLastHorzGridLine(TcxCustomGridRowViewInfo* ARow) {
+  if (GridViewInfo()->GridLines() != TcxGridLines::glVertical) return false;
+  return ARow ? !ARow->HasSeparator() : GetSeparatorWidth() == 0;
+}
+
+bool TcxGridRowsViewInfo::IsRowLocatedInGroup(int ARowIndex, int AGroupIndex, int ALevel) {
+  TcxGridViewData* data = GridView()->ViewData();
+  return data->IsIndexValid(ARowIndex) && data->GetTopGroupIndex(ARowIndex, ALevel) == AGroupIndex;
+}
+
+int TcxGridRowsViewInfo::CalculateRestHeight(int ATop) { return ContentBounds().bottom - ATop; }
+
+int TcxGridRowsViewInfo::GetRestHeight(int ATop) {
+  return GridViewInfo()->IsCalculating() ? FRestHeight : CalculateRestHeight(ATop);
+}
+
+int TcxGridRowsViewInfo::FixedGroupsCount() {
+  int count = 0;
+  while (count < Count() && Items(count) && Items(count)->IsFixedOnTop()) ++count;
+  return count;
+}
+
+int TcxGridRowsViewInfo::FixedGroupsBottomBound() {
+  const int count = FixedGroupsCount();
+  return count == 0 ? ContentBounds().top : Items(count - 1)->Bounds.bottom;
+}
+
+TRect TcxGridRowsViewInfo::CalculateBounds() {
+  TRect r = grid::TcxCustomGridRecordsViewInfo::CalculateBounds();
+  r.right = r.left + GetRowWidth();
+  return r;
+}
+
+TRect TcxGridRowsViewInfo::CalculateContentBounds() {
+  TRect r = Bounds();
+  if (FilterRowViewInfo()) r.top += FilterRowViewInfo()->GetHeight();
+  if (NewItemRowViewInfo()) r.top += NewItemRowViewInfo()->GetHeight();
+  return r;
+}
+
+void TcxGridRowsViewInfo::Calculate() {
+  CreateSpecialRows();
+  CalculateConsts();
+  grid::TcxCustomGridRecordsViewInfo::Calculate();
+  const bool down = GridViewInfo()->CalculateDown();
+  if (down) {
+    int top = Bounds().top;
+    if (TcxGridDataRowViewInfo* filter = FilterRowViewInfo()) {
+      filter->MainCalculate(ContentBounds().left, top);
+      top += filter->GetHeight();
+    }
+    if (TcxGridDataRowViewInfo* newItem = NewItemRowViewInfo()) newItem->MainCalculate(ContentBounds().left, top);
+  }
+  CalculateVisibleCount();
+  if (GridViewInfo()->GetFirstRecordIndex() == -1) return;
+  if (down)
+    for (int i = 0; i < PartVisibleCount(); ++i)
+      if (TcxCustomGridRowViewInfo* row = Items(i)) row->MainCalculate(GetItemLeftBound(i), GetItemTopBound(i));
+  if (GridView()->IsFixedGroupsMode()) CalculateFixedGroups();
+}
+
+// ---- fixed groups ---------------------------------------------------------------------------
+
+int TcxGridRowsViewInfo::GetViewInfoIndexByRecordIndex(int ARecordIndex) {
+  // The fixed group rows break the order of records and positions.
+  if (GridView()->IsFixedGroupsMode()) return -1;
+  return grid::TcxCustomGridRecordsViewInfo::GetViewInfoIndexByRecordIndex(ARecordIndex);
+}
+
+int TcxGridRowsViewInfo::IndexOfRecord(grid::TcxCustomGridRecord* ARecord) {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i) && Items(i)->GridRecord() == ARecord) return i;
+  return -1;
+}
+
+void TcxGridRowsViewInfo::DeleteRowOfRecord(grid::TcxCustomGridRecord* ARecord) {
+  const int index = IndexOfRecord(ARecord);
+  if (index != -1) DeleteItem(index);
+}
+
+int TcxGridRowsViewInfo::RowHeightOf(int ARowIndex) { return GetRecordScrollSize(ARowIndex); }
+
+TcxCustomGridRowViewInfo* TcxGridRowsViewInfo::CreateFixedRowViewInfo(grid::TcxCustomGridRecord* ARecord,
+                                                                      bool ACalculate, int ATop, int ALeft) {
+  auto* row = static_cast<TcxCustomGridRowViewInfo*>(CreateRecordViewInfo(ARecord));
+  row->SetIsFixedOnTop(true);
+  if (ACalculate) row->MainCalculate(ALeft, ATop);
+  return row;
+}
+
+void TcxGridRowsViewInfo::CalculateFixedGroups() {
+  const bool down = GridViewInfo()->CalculateDown();
+  const bool pixels = Controller()->IsRecordPixelScrolling();
+  if (!down && pixels) return;
+  grid::TcxGridEditingController* editing = GridViewInfo()->IsInternalUse() ? nullptr : Controller()->EditingController();
+  if (editing) editing->BeforeViewInfoCalculate();
+  grid::TryFinally(
+      [&] {
+        if (pixels)
+          CalculateFixedGroupsForPixelScrolling();
+        else
+          CalculateFixedGroupsForRecordScrolling();
+        UpdateVisibleCount();
+      },
+      [&] {
+        if (editing) editing->AfterViewInfoCalculate();
+      });
+}
+
+void TcxGridRowsViewInfo::CalculateFixedGroupsForRecordScrolling() {
+  TcxGridTableView* view = GridView();
+  TcxGridViewData* data = view->ViewData();
+  const bool down = GridViewInfo()->CalculateDown();
+  const int count = std::min(view->GroupedColumnCount(), Count());
+  if (count == 0) return;
+  auto position = [&](int ALevel) { return down ? ALevel : std::max(VisibleCount() - 1, 0); };
+  grid::TcxCustomGridRecord* first = Items(position(0)) ? Items(position(0))->GridRecord() : nullptr;
+  TcxCustomGridRow* group = first ? data->GetTopGroup(first->Index(), 0) : nullptr;
+  for (int level = 0; level < count && group; ++level) {
+    const int index = position(level);
+    TcxCustomGridRowViewInfo* row = Items(index);
+    if (!row || !row->GridRecord()) break;
+    const int rowIndex = row->GridRecord()->Index();
+    if (!IsRowLocatedInGroup(rowIndex, group->Index(), level)) break;
+    DeleteItem(index);
+    InsertItem(level, CreateFixedRowViewInfo(group, false, 0, 0));
+    group = level + 1 < view->GroupedColumnCount() ? data->GetTopGroup(rowIndex, level + 1) : nullptr;
+  }
+  RecalculateItems();
+  if (down) CreateMissingItems();
+}
+
+void TcxGridRowsViewInfo::RecalculateItems() {
+  const TRect content = ContentBounds();
+  int top = content.top;
+  for (int i = 0; i < Count(); ++i) {
+    TcxCustomGridRowViewInfo* row = Items(i);
+    if (!row) continue;
+    row->MainCalculate(content.left, top);
+    top = row->Bounds.bottom;
+  }
+}
+
+void TcxGridRowsViewInfo::CreateMissingItems() {
+  if (Count() == 0) return;
+  TcxGridViewData* data = GridView()->ViewData();
+  TcxCustomGridRowViewInfo* last = Items(Count() - 1);
+  if (!last || !last->GridRecord()) return;
+  int top = last->Bounds.bottom;
+  int next = last->IsFixedOnTop() ? TopRecordIndex() + FixedGroupsCount() : last->GridRecord()->Index() + 1;
+  while (top < ContentBounds().bottom && data->IsIndexValid(next)) {
+    grid::TcxCustomGridRecordViewInfo* row = CreateRecordViewInfo(data->GetRecordByIndex(next));
+    InsertItem(Count(), row);
+    row->MainCalculate(ContentBounds().left, top);
+    top = row->Bounds.bottom;
+    ++next;
+  }
+}
+
+void TcxGridRowsViewInfo::CalculateFixedGroupsForPixelScrolling() {
+  TcxGridTableView* view = GridView();
+  TcxGridViewData* data = view->ViewData();
+  const TRect content = ContentBounds();
+  std::vector<TcxCustomGridRowViewInfo*> fixed;
+  int top = content.top;
+  int record = Controller()->InternalTopRecordIndex();
+  if (!data->IsIndexValid(record)) return;
+  int space = RowHeightOf(record) + Controller()->PixelScrollRecordOffset();
+  for (int level = 0; level < view->GroupedColumnCount(); ++level) {
+    TcxCustomGridRow* group = data->GetTopGroup(record, level);
+    if (!group) break;
+    const int height = RowHeightOf(group->Index());
+    // The group's rows below take the room its row needs, until one is not
+    // the group's.
+    bool pushed = false;
+    while (space < height && !pushed) {
+      ++record;
+      if (!data->IsIndexValid(record) || !IsRowLocatedInGroup(record, group->Index(), level))
+        pushed = true;
+      else
+        space += RowHeightOf(record);
+    }
+    if (pushed) {
+      // The group ends within the rest: its row is pushed up by the next group's.
+      if (space >= 1) {
+        DeleteRowOfRecord(group);
+        fixed.push_back(CreateFixedRowViewInfo(group, true, top + space - height, content.left));
+      }
+      break;
+    }
+    DeleteRowOfRecord(group);
+    fixed.push_back(CreateFixedRowViewInfo(group, true, top, content.left));
+    top += height;
+    space -= height;
+  }
+  if (!fixed.empty()) {
+    const int bottom = fixed.back()->Bounds.bottom;
+    for (int i = Count() - 1; i >= 0; --i)
+      if (Items(i) && Items(i)->Bounds.bottom <= bottom) DeleteItem(i);
+  }
+  for (size_t i = 0; i < fixed.size(); ++i) InsertItem(static_cast<int>(i), fixed[i]);
+  for (TcxCustomGridRowViewInfo* row : fixed) row->Recalculate();
+}
+
+bool TcxGridRowsViewInfo::IsCellPartVisibleForFixedGroupsMode(grid::TcxCustomGridCellViewInfo* ACell) {
+  return ACell->Bounds.top < FixedGroupsBottomBound();
+}
+
+int TcxGridRowsViewInfo::GetAdjustedScrollPositionForFixedGroupMode(grid::TcxCustomGridRecord* ARecord, int APos) {
+  if (!ARecord) return APos;
+  if (Controller()->IsRecordPixelScrolling()) {
+    const int index = IndexOfRecord(ARecord);
+    if (index == -1) return APos;
+    TcxCustomGridRowViewInfo* row = Items(index);
+    const int contentTop = ContentBounds().top;
+    if (index == 0 && row->Bounds.top < contentTop) return APos + (row->Bounds.top - contentTop);
+    for (int i = 0; i < index && Items(i) && Items(i)->IsFixedOnTop(); ++i)
+      if (row->Bounds.top < Items(i)->Bounds.bottom) APos -= Items(i)->Bounds.bottom - row->Bounds.top;
+    return APos;
+  }
+  const int index = IndexOfRecord(ARecord);
+  if (index != -1 && Items(index)->IsFixedOnTop()) return APos;
+  const int distance = ARecord->Index() - Controller()->InternalTopRecordIndex();
+  if (distance < ARecord->Level()) return APos + distance - ARecord->Level();
+  return APos;
+}
+
+void TcxGridRowsViewInfo::CalculateVisibleCount() {
+  SetVisibleCounts(0, 0);
+  FIsFirstRowFullyVisible = true;
+  if (GridViewInfo()->GetFirstRecordIndex() == -1) return;
+  const TRect content = ContentBounds();
+  const bool down = GridViewInfo()->CalculateDown();
+  int pos = content.top + GridViewInfo()->GetPixelScrollRecordOffset();
+  int visible = 0;
+  int part = 0;
+  const int maxCount = MaxCount();
+  for (int i = 0; i < maxCount; ++i) {
+    TcxCustomGridRowViewInfo* row = Items(i);
+    if (!row) break;
+    ++part;
+    FRestHeight = CalculateRestHeight(pos);
+    pos += row->GetMaxHeight();
+    if (pos > content.bottom) break;
+    ++visible;
+    if (pos == content.bottom) break;
+  }
+  if (maxCount != 0 && part > 0) {
+    TcxCustomGridRowViewInfo* edge = down ? Items(part - 1) : Items(0);
+    if (visible == part && edge && !edge->IsFullyVisible()) --visible;
+    if (visible == 0) {
+      visible = 1;
+      FIsFirstRowFullyVisible = false;
+    }
+  }
+  SetVisibleCounts(visible, part);
+}
+
+void TcxGridRowsViewInfo::UpdateVisibleCount() {
+  const int previous = VisibleCount();
+  int visible = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i) && Items(i)->Bounds.bottom <= ContentBounds().bottom) ++visible;
+  if (!GridViewInfo()->CalculateDown()) visible = std::min(visible, previous);
+  SetVisibleCounts(visible, Count());
+}
+
+int TcxGridRowsViewInfo::GetItemLeftBound(int) { return ContentBounds().left; }
+
+int TcxGridRowsViewInfo::GetItemTopBound(int AIndex) {
+  if (AIndex == 0) return ContentBounds().top + GridViewInfo()->GetPixelScrollRecordOffset();
+  TcxCustomGridRowViewInfo* previous = Items(AIndex - 1);
+  return previous ? previous->Bounds.bottom : ContentBounds().top;
+}
+
+int TcxGridRowsViewInfo::GetItemsOffset(int ARecordCountDelta) {
+  int offset = 0;
+  for (int i = 0; i < std::abs(ARecordCountDelta) && i < Count(); ++i)
+    if (TcxCustomGridRowViewInfo* row = Items(i)) offset += row->GetHeight();
+  return ARecordCountDelta > 0 ? -offset : offset;
+}
+
+void TcxGridRowsViewInfo::OffsetItem(int AIndex, int AOffset) {
+  if (TcxCustomGridRowViewInfo* row = Items(AIndex)) row->DoOffset(0, AOffset);
+}
+
+void TcxGridRowsViewInfo::Offset(int DX, int DY) {
+  grid::TcxCustomGridRecordsViewInfo::Offset(DX, DY);
+  if (FFilterRowViewInfo) FFilterRowViewInfo->DoOffset(DX, 0);
+  if (FNewItemRowViewInfo) FNewItemRowViewInfo->DoOffset(DX, 0);
+}
+
+void TcxGridRowsViewInfo::AfterOffset() {
+  for (int i = 0; i < Count(); ++i)
+    if (TcxCustomGridRowViewInfo* row = Items(i)) row->AfterRowsViewInfoOffset();
+  for (int i = 0; i < Count(); ++i)
+    if (TcxCustomGridRowViewInfo* row = Items(i))
+      if (row->Calculated()) row->AfterRowsViewInfoCalculate();
+  grid::TcxCustomGridRecordsViewInfo::AfterOffset();
+}
+
+void TcxGridRowsViewInfo::AfterCalculate() {
+  for (int i = 0; i < Count(); ++i)
+    if (TcxCustomGridRowViewInfo* row = Items(i))
+      if (row->Calculated()) row->AfterRowsViewInfoCalculate();
+  grid::TcxCustomGridRecordsViewInfo::AfterCalculate();
+}
+
+grid::TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(const TPoint& P) {
+  if (grid::TcxCustomGridHitTest* hit = grid::TcxCustomGridRecordsViewInfo::GetHitTest(P)) return hit;
+  if (TcxGridDataRowViewInfo* filter = FilterRowViewInfo())
+    if (filter->Calculated())
+      if (grid::TcxCustomGridHitTest* hit = filter->GetHitTest(P)) return hit;
+  if (TcxGridDataRowViewInfo* newItem = NewItemRowViewInfo())
+    if (newItem->Calculated())
+      if (grid::TcxCustomGridHitTest* hit = newItem->GetHitTest(P)) return hit;
+  return nullptr;
+}
+
+grid::TcxGridRecordViewInfoClass TcxGridRowsViewInfo::GetRecordViewInfoClass(grid::TcxCustomGridRecord* ARecord) {
+  if (dynamic_cast<TcxGridGroupRow*>(ARecord)) return &makeRowViewInfo<TcxGridGroupRowViewInfo>;
+  if (dynamic_cast<TcxGridFilterRow*>(ARecord)) return &makeRowViewInfo<TcxGridFilterRowViewInfo>;
+  if (dynamic_cast<TcxGridNewItemRow*>(ARecord)) return &makeRowViewInfo<TcxGridNewItemRowViewInfo>;
+  return &makeRowViewInfo<TcxGridDataRowViewInfo>;
+}
+
+// ---- table view info ------------------------------------------------------------------------
+
+TcxGridTableViewInfo::TcxGridTableViewInfo(grid::TcxCustomGridView* AGridView)
+    : grid::TcxCustomGridTableViewInfo(AGridView) {}
+
+TcxGridTableViewInfo::~TcxGridTableViewInfo() = default;
+
+TcxGridTableView* TcxGridTableViewInfo::GridView() const {
+  return static_cast<TcxGridTableView*>(grid::TcxCustomGridTableViewInfo::GridView());
+}
+
+void TcxGridTableViewInfo::CreateViewInfos() {
+  FDataWidth = 0;
+  FGroupByBoxViewInfo.reset(rtl::Create<TcxGridGroupByBoxViewInfo>(this));
+  FHeaderViewInfo.reset(rtl::Create<TcxGridHeaderViewInfo>(this));
+  FFooterViewInfo.reset(rtl::Create<TcxGridFooterViewInfo>(this));
+  grid::TcxCustomGridTableViewInfo::CreateViewInfos();
+}
+
+void TcxGridTableViewInfo::DestroyViewInfos() {
+  grid::TcxCustomGridTableViewInfo::DestroyViewInfos();
+  FFooterViewInfo.reset();
+  FHeaderViewInfo.reset();
+  FGroupByBoxViewInfo.reset();
+}
+
+grid::TcxGridRecordsViewInfoClass TcxGridTableViewInfo::GetRecordsViewInfoClass() {
+  return [](grid::TcxCustomGridTableViewInfo* AOwner) -> grid::TcxCustomGridRecordsViewInfo* {
+    return rtl::Create<TcxGridRowsViewInfo>(AOwner);
+  };
+}
+
+int TcxGridTableViewInfo::DataWidth() {
+  if (FDataWidth == 0) FDataWidth = CalculateDataWidth();
+  return FDataWidth;
+}
+
+int TcxGridTableViewInfo::CalculateDataWidth() {
+  int width = FHeaderViewInfo ? FHeaderViewInfo->GetWidth() : 0;
+  if (width == 0 && GridView()->OptionsView()->ColumnAutoWidth()) {
+    const TRect client = ClientBounds();
+    width = client.right - client.left;
+  }
+  return width;
+}
+
+TcxGridLines TcxGridTableViewInfo::GridLines() { return GridView()->OptionsView()->GridLines(); }
+
+TColor TcxGridTableViewInfo::GridLineColor() { return GridView()->OptionsView()->GridLineColor(); }
+
+ui::TBitmap* TcxGridTableViewInfo::LevelIndentBackgroundBitmap() { return RecordsViewInfo()->GetGroupBackgroundBitmap(); }
+
+TColor TcxGridTableViewInfo::LevelIndentColors(int ALevel) {
+  core::TcxViewParams params;
+  GridView()->Styles()->GetGroupParams(nullptr, ALevel, params);
+  return params.Color;
+}
+
+int TcxGridTableViewInfo::GetFirstItemAdditionalWidth() { return VisualLevelCount() * FLevelIndent; }
+
+int TcxGridTableViewInfo::GetVisualLevelCount() {
+  TcxGridTableView* view = GridView();
+  int count = view->GroupedColumnCount();
+  if (count != 0 && view->OptionsView()->GroupRowStyle() == TcxGridGroupRowStyle::grsOffice11) --count;
+  if (view->IsMasterView()) ++count;
+  return count;
+}
+
+int TcxGridTableViewInfo::GetVisualLevel(int ALevel) {
+  TcxGridTableView* view = GridView();
+  const int grouped = view->GroupedColumnCount();
+  if (grouped != 0 && ALevel == grouped && view->OptionsView()->GroupRowStyle() == TcxGridGroupRowStyle::grsOffice11)
+    return ALevel - 1;
+  return ALevel;
+}
+
+bool TcxGridTableViewInfo::HasFirstBorderOverlap() {
+  return FBorderOverlapSize > 0 && GridView()->OptionsView()->Indicator();
+}
+
+TcxBorders TcxGridTableViewInfo::GetCellBorders(bool AIsRight, bool) {
+  switch (GridLines()) {
+    case TcxGridLines::glBoth: return {core::bRight, core::bBottom};
+    case TcxGridLines::glNone: return {};
+    case TcxGridLines::glVertical: return {core::bRight};
+    case TcxGridLines::glHorizontal:
+      if (AIsRight) return {core::bRight, core::bBottom};
+      return {core::bBottom};
+  }
+  return {};
+}
+
+int TcxGridTableViewInfo::CalculateBorderOverlapSize() {
+  return GridView()->LookAndFeelPainter()->GridBordersOverlapSize();
+}
+
+void TcxGridTableViewInfo::CalculateExpandButtonParams() {
+  const int buttonSize = GridView()->LookAndFeelPainter()->ExpandButtonSize();
+  FExpandButtonIndent = 3;
+  FLevelIndent = buttonSize + 2 * FExpandButtonIndent;
+  if (lookandfeel::cxIsTouchModeEnabled && !lookandfeel::dxElementSizeFitsForTouch(FLevelIndent)) {
+    lookandfeel::dxAdjustToTouchableSize(FLevelIndent);
+    const int free = FLevelIndent - buttonSize;
+    FExpandButtonIndent = free / 2 + free % 2;
+    FLevelIndent = buttonSize + 2 * FExpandButtonIndent;
+  }
+}
+
+void TcxGridTableViewInfo::CalculateParts() {
+  if (FGroupByBoxViewInfo) FGroupByBoxViewInfo->MainCalculate();
+  if (FHeaderViewInfo) FHeaderViewInfo->MainCalculate();
+  if (FFooterViewInfo) FFooterViewInfo->MainCalculate();
+}
+
+int TcxGridTableViewInfo::GetColumnFooterWidth(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn) {
+  int width = FHeaderViewInfo->Items(AColumn->VisibleIndex())->GetWidth();
+  if (AColumn->GetIsMostLeft()) width -= AFooter->GetBorderSize(core::bLeft);
+  if (AColumn->GetIsMostRight()) width -= AFooter->GetBorderSize(core::bRight);
+  return width;
+}
+
+void TcxGridTableViewInfo::BeforeCalculating() {
+  grid::TcxCustomGridTableViewInfo::BeforeCalculating();
+  CalculateExpandButtonParams();
+  if (GetVisible() && RecordsViewInfo()) FPrevDataRowHeight = RecordsViewInfo()->DataRowHeight();
+  FBorderOverlapSize = CalculateBorderOverlapSize();
+}
+
+void TcxGridTableViewInfo::Calculate() {
+  grid::TryFinally(
+      [this] {
+        RecreateViewInfos();
+        CalculateParts();
+        SetClientBounds(CalculateClientBounds());
+      },
+      [this] { grid::TcxCustomGridTableViewInfo::Calculate(); });
+}
+
+void TcxGridTableViewInfo::AfterCalculating() {
+  if (GetVisible() && RecordsViewInfo() && RecordsViewInfo()->DataRowHeight() != FPrevDataRowHeight)
+    TableController()->PostGridModeBufferCountUpdate();
+  grid::TcxCustomGridTableViewInfo::AfterCalculating();
+}
+
+int TcxGridTableViewInfo::CalculateWidth(const TPoint& AMaxSize) {
+  int width;
+  if (GridView()->OptionsView()->ColumnAutoWidth()) {
+    const TRect client = GetSite()->ClientBounds();
+    width = client.right - client.left;
+  } else {
+    width = DataWidth();
+  }
+  return grid::TcxCustomGridTableViewInfo::CalculateWidth(TPoint{width, AMaxSize.y});
+}
+
+int TcxGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) {
+  MainCalculate(TRect{30000, 0, 30000 + AMaxSize.x, AMaxSize.y});
+  TcxGridRowsViewInfo* rows = RecordsViewInfo();
+  int height;
+  bool fullyVisible;
+  if (rows->VisibleCount() == 0) {
+    height = GetNonRecordsAreaHeight(false) + rows->DataRowHeight();
+    fullyVisible = true;
+  } else {
+    TcxCustomGridRowViewInfo* last = rows->Items(rows->PartVisibleCount() - 1);
+    height = (last ? last->Bounds.bottom : rows->ContentBounds().top) + PartsBottomHeight();
+    fullyVisible = rows->MaxCount() == rows->VisibleCount() && TableController()->IsDataFullyVisible();
+  }
+  bool baseFullyVisible = true;
+  height = grid::TcxCustomGridTableViewInfo::CalculateHeight(TPoint{AMaxSize.x, height}, baseFullyVisible);
+  AFullyVisible = fullyVisible && baseFullyVisible;
+  return height;
+}
+
+int TcxGridTableViewInfo::GetNonRecordsAreaHeight(bool ACheckScrollBar) {
+  int height = grid::TcxCustomGridTableViewInfo::GetNonRecordsAreaHeight(ACheckScrollBar);
+  if (TcxGridRowsViewInfo* rows = RecordsViewInfo()) {
+    if (rows->FilterRowViewInfo()) height += rows->FilterRowViewInfo()->GetHeight();
+    if (rows->NewItemRowViewInfo()) height += rows->NewItemRowViewInfo()->GetHeight();
+  }
+  return height;
+}
+
+int TcxGridTableViewInfo::GetEqualHeightRecordScrollSize() { return RecordsViewInfo()->GetCommonDataRowHeight(); }
+
+int TcxGridTableViewInfo::CalculateVisibleEqualHeightRecordCount() {
+  const int size = GetEqualHeightRecordScrollSize();
+  if (size <= 0) return 0;
+  return (Bounds.bottom - Bounds.top - GetNonRecordsAreaHeight(false)) / size;
+}
+
+int TcxGridTableViewInfo::GetDefaultGridModeBufferCount() {
+  const int height = RecordsViewInfo() ? RecordsViewInfo()->DataRowHeight() : 0;
+  if (height != 0) return ui::ScreenInstance()->Height() / height + 2;
+  TableController()->PostGridModeBufferCountUpdate();
+  return 0;
+}
+
+int TcxGridTableViewInfo::GetPopupHeight(int ARowCount) {
+  int height = GetNonRecordsAreaHeight(true) + ARowCount * GetEqualHeightRecordScrollSize();
+  const TcxGridLines lines = GridLines();
+  if (lines != TcxGridLines::glNone && lines != TcxGridLines::glVertical) height += GridLineWidth();
+  return height;
+}
+
+int TcxGridTableViewInfo::GetNearestPopupHeight(int AHeight, bool AAdditionalRecord) {
+  const int nonRecords = GetNonRecordsAreaHeight(true);
+  const int size = std::max(GetEqualHeightRecordScrollSize(), 1);
+  int rows = std::max((AHeight - nonRecords) / size, 1);
+  const int available = GridView()->ViewData()->RowCount() + (AAdditionalRecord ? 1 : 0);
+  if (available < rows) rows = available;
+  return nonRecords + rows * size;
+}
+
+TRect TcxGridTableViewInfo::GetScrollableAreaBoundsHorz() {
+  TRect r = grid::TcxCustomGridTableViewInfo::GetScrollableAreaBoundsHorz();
+  if (FHeaderViewInfo) r.top -= FHeaderViewInfo->Height();
+  if (FFooterViewInfo) r.bottom += FFooterViewInfo->Height();
+  return r;
+}
+
+TRect TcxGridTableViewInfo::GetScrollableAreaBoundsVert() {
+  TRect r = grid::TcxCustomGridTableViewInfo::GetScrollableAreaBoundsVert();
+  r.top = RecordsViewInfo()->ContentBounds().top;
+  return r;
+}
+
+void TcxGridTableViewInfo::GetOffsetBounds(int AItemsOffset, TRect& AOffsetBounds, TRect& AUpdateBounds) {
+  AOffsetBounds = GetScrollableAreaBoundsVert();
+  AUpdateBounds = AOffsetBounds;
+  const TRect focused = rectIntersection(RecordsViewInfo()->PrevFocusedItemBounds(), AOffsetBounds);
+  grid::TcxCustomGridTableController* controller = TableController();
+  const bool repaintFocused =
+      !rectEmpty(focused) && (controller->PrevFocusedRecordIndex() != controller->FocusedRecordIndex() ||
+                              (AItemsOffset < 0 && focused.bottom > AOffsetBounds.bottom + AItemsOffset) ||
+                              (AItemsOffset > 0 && focused.top < AOffsetBounds.top + AItemsOffset));
+  if (AItemsOffset < 0) {
+    AOffsetBounds.top -= AItemsOffset;
+    if (repaintFocused) AOffsetBounds.bottom = focused.top;
+    AUpdateBounds.top = AOffsetBounds.bottom + AItemsOffset;
+  } else {
+    AOffsetBounds.bottom -= AItemsOffset;
+    if (repaintFocused) AOffsetBounds.top = focused.bottom;
+    AUpdateBounds.bottom = AOffsetBounds.top + AItemsOffset;
+  }
+}
+
+void TcxGridTableViewInfo::GetOffsetBounds(int DX, int, TRect& AOffsetBounds, TRect& AUpdateBounds) {
+  AOffsetBounds = GetScrollableAreaBoundsHorz();
+  AUpdateBounds = AOffsetBounds;
+  if (DX < 0) {
+    AOffsetBounds.left -= DX;
+    AUpdateBounds.left = std::max(AUpdateBounds.left, AUpdateBounds.right + DX);
+  } else {
+    AOffsetBounds.right -= DX;
+    AUpdateBounds.right = std::min(AUpdateBounds.left + DX, AUpdateBounds.right);
+  }
+}
+
+TRect TcxGridTableViewInfo::GetMultilineEditorBounds(const TRect& ACellEditBounds, int ACalculatedHeight,
+                                                     grid::TcxInplaceEditAutoHeight AAutoHeight) {
+  TRect r = ACellEditBounds;
+  r.bottom = r.top + ACalculatedHeight;
+  if (AAutoHeight == grid::TcxInplaceEditAutoHeight::eahEditor) RecordsViewInfo()->AdjustEditorBoundsToIntegralHeight(r);
+  r.bottom = std::min(r.bottom, RecordsViewInfo()->ContentBounds().bottom);
+  return r;
+}
+
+void TcxGridTableViewInfo::Offset(int DX, int DY) {
+  for (int i = 0; i < PartCount(); ++i)
+    if (Parts(i)->GetIsScrollable()) Parts(i)->DoOffset(DX, 0);
+  grid::TcxCustomGridTableViewInfo::Offset(DX, DY);
+}
+
+}  // namespace gridviews
