@@ -573,7 +573,7 @@ void BM_IncSearchFloor(benchmark::State& state) {
     const rtl::String key = rtl::AnsiUpperCase(u"z");
     found = -1;
     for (size_t r = 0; r < texts.size(); ++r)
-      if (rtl::AnsiUpperCase(texts[r].substr(0, key.size())) == key) {
+      if (rtl::AnsiUpperCaseStartsWith(texts[r], key)) {
         found = static_cast<int>(r);
         break;
       }

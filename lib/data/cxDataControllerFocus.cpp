@@ -380,6 +380,16 @@ int TcxCustomDataController::FindRecordIndexByText(int AStartRecordIndex, int AI
   return record;
 }
 
+namespace {
+// As upper-casing the record's text whole and comparing it with the
+// upper-cased typed text: an empty typed text matches only empty texts.
+bool incrementalSearchMatches(rtl::StringView ARecordText, rtl::StringView AUpperText, bool AIsAnywhere) {
+  if (AUpperText.empty()) return ARecordText.empty();
+  return AIsAnywhere ? rtl::AnsiUpperCaseContains(ARecordText, AUpperText)
+                     : rtl::AnsiUpperCaseStartsWith(ARecordText, AUpperText);
+}
+}  // namespace
+
 int TcxDataControllerSearch::ItemIndex() const {
   TcxCustomDataField* field = FDataController->FIncrementalSearchField;
   return field != nullptr ? field->GetIndex() : -1;
@@ -408,13 +418,15 @@ int TcxDataControllerSearch::DoSearch(int AStart, int AEnd, bool AIsAnywhere, bo
   if (AEnd == -1) AEnd = AForward ? count - 1 : 0;
   AStart = std::clamp(AStart, 0, count - 1);
   AEnd = std::clamp(AEnd, 0, count - 1);
+  // The typed text is upper-cased once; each record's text only as far as
+  // it is compared, in place.
   const rtl::String text = rtl::AnsiUpperCase(AText);
   const int item = ItemIndex();
   const int step = AForward ? 1 : -1;
   for (int position = AStart; AForward ? position <= AEnd : position >= AEnd; position += step) {
     const int record = info.GetFilteredRecordIndex(position);
-    const rtl::String recordText = rtl::AnsiUpperCase(FDataController->GetIncrementalSearchText(record, item));
-    if (DataCompareText(recordText, text, true, AIsAnywhere)) return position;
+    if (incrementalSearchMatches(FDataController->GetIncrementalSearchText(record, item), text, AIsAnywhere))
+      return position;
   }
   return -1;
 }

@@ -238,6 +238,10 @@ int TcxStringValueType::CompareValues(TcxPreparedValue p1, TcxPreparedValue p2) 
 void TcxStringValueType::FreeBuffer(TcxDataPtr slot) const { take<String>(slot); }
 int TcxStringValueType::GetDataSize() const { return kRefSize; }
 Variant TcxStringValueType::GetDataValue(TcxConstDataPtr slot) const { return GetValue(PrepareValueBuffer(slot)); }
+String TcxStringValueType::GetDefaultDisplayText(TcxConstDataPtr slot) const {
+  const String* text = StringOf(PrepareValueBuffer(slot));
+  return text ? *text : String();
+}
 Variant TcxStringValueType::GetValue(TcxPreparedValue prepared) const {
   const String* text = StringOf(prepared);
   return text ? Variant(*text) : rtl::Null();

@@ -99,6 +99,8 @@ CX_DECLARE_VALUE_TYPE(TcxStringValueType, TcxValueType)
   void FreeBuffer(TcxDataPtr slot) const override;
   int GetDataSize() const override;
   Variant GetDataValue(TcxConstDataPtr slot) const override;
+  // The stored text itself, without a detour through a variant.
+  String GetDefaultDisplayText(TcxConstDataPtr slot) const override;
   Variant GetValue(TcxPreparedValue prepared) const override;
   TVarType GetVarType() const override;
   bool IsString() const override;

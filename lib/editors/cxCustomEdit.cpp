@@ -243,6 +243,7 @@ TcxCustomEditViewData* TcxCustomEdit::CreateViewData() {
   TcxCustomEditViewData* result = ActiveProperties()->CreateViewData(GetEditActiveStyle(), FIsInplace, false);
   result->SupportsTouchMode = FSupportsTouchMode;
   if (FIsInplace && FIsContentParamsInitialized) result->EditContentParams = FContentParams;
+  if (FIsInplace) result->InplaceEditParams = FInplaceParams;
   result->SetEdit(PropertiesChangeLocked() ? nullptr : this);
   result->WindowHandle = HandleAllocated() ? Handle() : nullptr;
   InitializeViewData(result);

@@ -346,6 +346,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   ui::TWinControl* InnerEdit() const { return FInnerEdit; }
   // The offsets and external border of an in-place editor's content.
   const TcxEditContentParams& ContentParams() const { return FContentParams; }
+  // Where an in-place editor stands, set by its host; its view data get it.
+  TcxInplaceEditParams& InplaceParams() { return FInplaceParams; }
   bool HasInnerEdit() const { return FInnerEdit != nullptr; }
   // While locked, the inner control's window procedure runs through the
   // editor's hook (an activation by key types without flicker); the masked
@@ -560,6 +562,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool FSupportsTouchMode = false;
   bool FTransparent = false;
   TcxEditContentParams FContentParams;
+  TcxInplaceEditParams FInplaceParams;
   // activation, keys, focus
   int FCaptureButtonVisibleIndex = -1;
   std::unique_ptr<core::TcxTimer> FDblClickTimer;

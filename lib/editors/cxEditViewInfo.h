@@ -31,6 +31,17 @@ struct TcxEditContentParams {
   TcxEditContentOptions Options;
   TSize SizeCorrection{};
 };
+// The item and record an in-place editor shows, in its host's terms (a
+// grid: its item and the data controller's record index).
+struct TcxInplaceEditPosition {
+  rtl::TObject* Item = nullptr;
+  int RecordIndex = -1;
+  bool operator==(const TcxInplaceEditPosition&) const = default;
+};
+struct TcxInplaceEditParams {
+  bool MultiRowParent = false;
+  TcxInplaceEditPosition Position;
+};
 enum class TcxDrawBackgroundStyle { dbsCustom, dbsCustomEdit, dbsNone, dbsSimpleFill, dbsSimpleParent, dbsThemeParent };
 enum class TcxEditBackgroundPaintingStyle { bpsSolid, bpsComboEdit, bpsComboListEdit };
 enum class TcxEditViewInfoState { evsPaintButtons };
@@ -377,6 +388,7 @@ class TcxCustomEditViewData : public rtl::TPersistent {
   TRect ContentOffset{};
   TcxEditContentParams EditContentParams;
   bool Enabled = true;
+  TcxInplaceEditParams InplaceEditParams;
   bool Focused = false;
   TAlignment HorzAlignment = TAlignment::taLeftJustify;
   int HScrollBarHeight = 0;

@@ -426,6 +426,8 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   virtual TRect GetEditBounds();
   virtual TRect GetEditViewDataBounds() { return ContentBounds(); }
   virtual TRect GetEditViewDataContentOffsets() { return TRect{1, 1, 1, 1}; }
+  // The cell's item and its record's index in the data controller.
+  virtual editors::TcxInplaceEditPosition GetInplaceEditPosition();
   virtual bool GetFocused();
   virtual int GetMaxLineCount();
   virtual rtl::Variant GetValue();

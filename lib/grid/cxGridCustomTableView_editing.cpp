@@ -664,10 +664,10 @@ bool TcxGridEditingController::IsNeedInvokeEditChangedEventsBeforePost() {
 
 void TcxGridEditingController::PostEditingData() { GridView()->DataController()->PostEditingData(); }
 
-// The editors of this library keep no in-place position of their own (their
-// view data lays a value out without an item and record index), so there
-// is nothing to hand them.
-void TcxGridEditingController::UpdateInplaceParamsPosition() {}
+void TcxGridEditingController::UpdateInplaceParamsPosition() {
+  TcxGridTableDataCellViewInfo* cell = FEditingItem ? FEditingItem->FocusedCellViewInfo() : nullptr;
+  if (cell && Edit()) Edit()->InplaceParams().Position = cell->GetInplaceEditPosition();
+}
 
 data::TcxCustomDataController* TcxGridEditingController::GetDataController() { return GridView()->DataController(); }
 

@@ -384,6 +384,8 @@ bool TcxCustomGridTableController::CanDrag(int X, int Y) {
 
 void TcxCustomGridTableController::StartDrag(ui::TDragObject* ADragObject) {
   TcxCustomGridController::StartDrag(ADragObject);
+  if (TcxGridSite* site = Site())
+    site->SetDragCursor(DataController()->GetSelectedCount() < 2 ? crcxGridDrag : crcxGridMultiDrag);
   FDragDropText = GetDragDropText();
 }
 

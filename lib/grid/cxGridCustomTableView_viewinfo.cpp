@@ -673,6 +673,10 @@ void TcxGridTableDataCellViewInfo::ReleaseEditViewData(editors::TcxCustomEditVie
   FItem->ReleaseEditViewData(AViewData, AIsLocalCopy);
 }
 
+editors::TcxInplaceEditPosition TcxGridTableDataCellViewInfo::GetInplaceEditPosition() {
+  return {FItem, GridRecord()->RecordIndex()};
+}
+
 void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo,
                                                          const TPoint& AMousePos) {
   InitStyle();
@@ -690,6 +694,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
         data->Selected = Selected();
         AEditViewInfo->Transparent = GetTransparent();
         InitTextSelection(data);
+        data->InplaceEditParams.Position = GetInplaceEditPosition();
         data->EditValueToDrawValue(GetDisplayValue(), AEditViewInfo);
         data->Calculate(GetCanvas(), GetEditViewDataBounds(), AMousePos, lookandfeel::TcxMouseButton::cxmbNone, {},
                         AEditViewInfo, true);

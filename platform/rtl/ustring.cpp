@@ -208,6 +208,65 @@ bool isAscii(StringView s) {
 String AnsiUpperCase(StringView s) { return isAscii(s) ? UpperCase(s) : icuCaseMap(s, u_strToUpper); }
 String AnsiLowerCase(StringView s) { return isAscii(s) ? LowerCase(s) : icuCaseMap(s, u_strToLower); }
 
+namespace {
+// Room for the full upper-case mapping of one character: at most three
+// characters, each within one unit, or one supplementary character.
+constexpr int kUpperRoom = 8;
+
+// The root locale's upper-case mapping is the same character by character
+// as over a whole text, so one character (a surrogate pair counts as one)
+// is mapped at a time. `i` moves past it; answers the units written to out.
+int upperOfCharAt(StringView s, size_t& i, Char* out) {
+  const Char c = s[i];
+  if (c < 0x80) {
+    out[0] = asciiUpper(c);
+    ++i;
+    return 1;
+  }
+  const size_t units = isHighSurrogate(c) && i + 1 < s.size() && isLowSurrogate(s[i + 1]) ? 2 : 1;
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t n = u_strToUpper(out, kUpperRoom, s.data() + i, static_cast<int32_t>(units), "", &err);
+  if (U_FAILURE(err) || n <= 0 || n > kUpperRoom) {
+    std::copy_n(s.data() + i, units, out);
+    i += units;
+    return static_cast<int>(units);
+  }
+  i += units;
+  return n;
+}
+
+// Whether the mapping of text from the character at `i`, its first `skip`
+// units left out, starts with the key.
+bool upperMatchesAt(StringView text, size_t i, int skip, StringView upperKey) {
+  Char mapped[kUpperRoom];
+  size_t k = 0;
+  while (k < upperKey.size()) {
+    if (i >= text.size()) return false;
+    const int n = upperOfCharAt(text, i, mapped);
+    for (int j = skip; j < n && k < upperKey.size(); ++j, ++k)
+      if (mapped[j] != upperKey[k]) return false;
+    skip = 0;
+  }
+  return true;
+}
+}  // namespace
+
+bool AnsiUpperCaseStartsWith(StringView text, StringView upperKey) { return upperMatchesAt(text, 0, 0, upperKey); }
+
+bool AnsiUpperCaseContains(StringView text, StringView upperKey) {
+  if (upperKey.empty()) return true;
+  Char mapped[kUpperRoom];
+  for (size_t i = 0; i < text.size();) {
+    size_t next = i;
+    const int n = upperOfCharAt(text, next, mapped);
+    // A match may start inside a character's mapping ("SS" of a sharp s).
+    for (int skip = 0; skip < n; ++skip)
+      if (mapped[skip] == upperKey[0] && upperMatchesAt(text, i, skip, upperKey)) return true;
+    i = next;
+  }
+  return false;
+}
+
 // --- comparison ------------------------------------------------------------------
 int CompareStr(StringView a, StringView b) {
   size_t n = std::min(a.size(), b.size());

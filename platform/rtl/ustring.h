@@ -45,6 +45,12 @@ String UpperCase(StringView s);  // ASCII letters only
 String LowerCase(StringView s);
 String AnsiUpperCase(StringView s);  // full Unicode case mapping
 String AnsiLowerCase(StringView s);
+// Whether AnsiUpperCase(text) starts with (contains) `upperKey`, a text
+// already passed through AnsiUpperCase. Only the characters compared are
+// mapped, in place, so scans over many texts allocate nothing per text. An
+// empty key starts (is contained in) every text.
+bool AnsiUpperCaseStartsWith(StringView text, StringView upperKey);
+bool AnsiUpperCaseContains(StringView text, StringView upperKey);
 
 // --- comparison --------------------------------------------------------------
 int CompareStr(StringView a, StringView b);   // ordinal, by code unit

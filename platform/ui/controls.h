@@ -355,6 +355,9 @@ class TControl : public rtl::TComponent {
   // ---- dragging: dmAutomatic starts a drag when the left button goes down
   TDragMode DragMode() const { return dragMode_; }
   virtual void SetDragMode(TDragMode value) { dragMode_ = value; }
+  // The cursor a drag of this control shows over a control that accepts it.
+  TCursor DragCursor() const { return dragCursor_; }
+  void SetDragCursor(TCursor value) { dragCursor_ = value; }
   // Runs a drag of this control until the left button is released (a drop
   // on the control under the pointer when it accepts), Escape is pressed or
   // the capture is lost. Without `immediate` the drag starts only once the
@@ -525,6 +528,7 @@ class TControl : public rtl::TComponent {
   bool parentColor_ = true;
   TCursor cursor_ = crDefault;
   TDragMode dragMode_ = TDragMode::dmManual;
+  TCursor dragCursor_ = crDrag;
   String hint_;
   bool showHint_ = false;
   bool parentShowHint_ = true;

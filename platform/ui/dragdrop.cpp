@@ -26,6 +26,11 @@ void TDragObject::ShowDragImage() {
 
 TDragImageList* TBaseDragControlObject::GetDragImages() { return control_ ? control_->GetDragImages() : nullptr; }
 
+TCursor TDragControlObject::GetDragCursor(bool accepted, int x, int y) {
+  if (accepted && Control()) return Control()->DragCursor();
+  return TBaseDragControlObject::GetDragCursor(accepted, x, y);
+}
+
 // One running drag. Only one runs at a time: the loop holds the capture.
 class DragSession {
  public:

@@ -74,6 +74,8 @@ class TDragControlObject : public TBaseDragControlObject {
 
  public:
   explicit TDragControlObject(TControl* control) : TBaseDragControlObject(control) {}
+  // Over an accepting control, the dragged control's DragCursor.
+  TCursor GetDragCursor(bool accepted, int x, int y) override;
 };
 
 // The drag object of the running drag, nil when none runs.

@@ -421,6 +421,78 @@ TEST(IncrementalSearch, FollowsTheSortedList) {
   EXPECT_EQ(n.c.GetFocusedRowIndex(), 2);
 }
 
+// Case folding and texts beyond ASCII, in a text, a wide-text and a number
+// item: records in list order, 0 null, 1 "Stra\u00dfe", 2 "\u00e7\u00e3o",
+// 3 "\ufb01nal", 4 "\u0131\u015f\u0131k", 5 "\U00010428x", 6 "zebra" (the
+// numbers 7, 12, 120, ...).
+struct FoldedNames {
+  rtl::TComponent owner{nullptr};
+  TestController c{&owner};
+  int text, wide, number;
+  FoldedNames() {
+    text = c.addItem(data::TcxStringValueType::Instance());
+    wide = c.addItem(data::TcxWideStringValueType::Instance());
+    number = c.addItem(data::TcxIntegerValueType::Instance());
+    const char16_t* names[] = {nullptr,  u"Stra\u00dfe", u"\u00e7\u00e3o",       u"\ufb01nal",
+                               u"\u0131\u015f\u0131k", u"\U00010428x",   u"zebra"};
+    const int numbers[] = {7, 12, 120, 3, 1200, 45, 9};
+    for (int r = 0; r < 7; ++r) {
+      c.AppendRecord();
+      if (names[r]) {
+        c.SetValue(r, text, Variant(String(names[r])));
+        c.SetValue(r, wide, Variant(String(names[r])));
+      }
+      c.SetValue(r, number, Variant(numbers[r]));
+    }
+  }
+};
+
+TEST(IncrementalSearch, FoldsCaseBeyondAsciiAsTheWholeTextWould) {
+  struct Case {
+    const char16_t* typed;
+    bool anywhere;
+    int textRecord;  // in the text and the wide-text item; -1: none
+  } cases[] = {
+      {u"strass", false, 1},  {u"STRASSE", false, 1}, {u"stra\u00df", false, 1}, {u"se", true, 1},
+      {u"\u00c7\u00c3", false, 2}, {u"\u00e7a", false, -1},  // accents count
+      {u"FI", false, 3},      {u"fin", false, 3},     {u"in", true, 3},
+      {u"i", false, 4},  // the dotless i upper-cases to I
+      {u"I\u015e", false, 4}, {u"\U00010400", false, 5}, {u"\U00010428X", false, 5},
+      {u"ZEB", false, 6},     {u"zebras", false, -1}, {u"EBR", true, 6},
+  };
+  for (const Case& k : cases) {
+    for (const bool wideItem : {false, true}) {
+      FoldedNames f;
+      const int item = wideItem ? f.wide : f.text;
+      f.c.SetFocusedRowIndex(0);
+      SCOPED_TRACE(data_test::utf8(k.typed) + (wideItem ? " wide" : " text"));
+      EXPECT_EQ(f.c.Search()->Locate(item, k.typed, k.anywhere), k.textRecord >= 0);
+      EXPECT_EQ(f.c.GetFocusedRecordIndex(), k.textRecord >= 0 ? k.textRecord : 0);
+    }
+  }
+}
+
+TEST(IncrementalSearch, SearchesANumberItemByItsTextAndAnEmptyTextFindsOnlyEmptyValues) {
+  FoldedNames f;
+  f.c.SetFocusedRowIndex(2);
+  ASSERT_TRUE(f.c.Search()->Locate(f.number, u"12"));  // from the focused record on: 120
+  EXPECT_EQ(f.c.GetFocusedRecordIndex(), 2);
+  ASSERT_TRUE(f.c.Search()->LocateNext(true));  // 1200
+  EXPECT_EQ(f.c.GetFocusedRecordIndex(), 4);
+  EXPECT_TRUE(f.c.Search()->LocateNext(false));  // 120
+  EXPECT_TRUE(f.c.Search()->LocateNext(false));  // 12
+  EXPECT_EQ(f.c.GetFocusedRecordIndex(), 1);
+  // The typed text is never empty; asked directly, an empty text matches
+  // the null value only, in either direction.
+  f.c.Search()->SetItemIndex(f.text);
+  EXPECT_EQ(f.c.Search()->DoSearch(1, -1, false, true, u""), -1);
+  EXPECT_EQ(f.c.Search()->DoSearch(6, -1, false, false, u""), 0);
+  EXPECT_EQ(f.c.Search()->DoSearch(6, -1, true, false, u""), 0);
+  EXPECT_EQ(f.c.GetDisplayText(0, f.text), u"");
+  EXPECT_EQ(f.c.GetDisplayText(0, f.wide), u"");
+  EXPECT_EQ(f.c.GetDisplayText(1, f.wide), u"Stra\u00dfe");
+}
+
 struct FindTextCase {
   const char* name;
   int start;

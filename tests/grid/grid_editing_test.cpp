@@ -351,6 +351,33 @@ TEST_F(EditingTest, WithAlwaysShowEditorTheSameEditorMovesUnlessAnInitEditHandle
   }
 }
 
+// The editor, opened and moved on with AlwaysShowEditor, knows its item and
+// the data controller's record index (not the row: sorted descending, row
+// r shows record 19 - r), and hands them to the view data it lays out with.
+TEST_F(EditingTest, TheEditorKnowsTheItemAndRecordItEdits) {
+  makeRows(20);
+  view->Items(0)->SetSortOrder(data::soDescending);
+  view->OptionsBehavior()->SetAlwaysShowEditor(true);
+  Process();
+  focusCell(1, 1);
+  controller()->CheckEdit();
+  Process();
+  ASSERT_TRUE(controller()->IsEditing());
+  using Position = editors::TcxInplaceEditPosition;
+  EXPECT_EQ(edit()->Text(), u"181");
+  EXPECT_EQ(editing()->Edit()->InplaceParams().Position, (Position{view->Items(1), 18}));
+  press(win::VK_DOWN);
+  ASSERT_TRUE(controller()->IsEditing());
+  EXPECT_EQ(edit()->Text(), u"171");
+  EXPECT_EQ(editing()->Edit()->InplaceParams().Position, (Position{view->Items(1), 17}));
+  std::unique_ptr<editors::TcxCustomEditViewData> data(editing()->Edit()->CreateViewData());
+  EXPECT_EQ(data->InplaceEditParams.Position, (Position{view->Items(1), 17}));
+  controller()->SetFocusedItemIndex(2);
+  Process();
+  ASSERT_TRUE(controller()->IsEditing());
+  EXPECT_EQ(editing()->Edit()->InplaceParams().Position, (Position{view->Items(2), 17}));
+}
+
 TEST_F(EditingTest, TheEditedCellScrolledAwayParksTheEditorWithItsValueAndFocus) {
   makeRows(200);
   focusCell(1, 0);

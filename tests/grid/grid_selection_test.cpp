@@ -10,6 +10,8 @@
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridDragAndDrop.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/dragdrop.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/win/constants.h"
 #include "platform/win/input.h"
 #include "tests/grid/support/grid_row_view.h"
@@ -427,6 +429,57 @@ TEST_F(SelectionTest, TheDragImageIsTheDragTextWithItsFrame) {
     core::TcxCanvas* canvas = view->Info()->GetCanvas();
     EXPECT_EQ(size.cx, canvas->TextWidth(u"Moving 2") + 35);
     EXPECT_EQ(size.cy, canvas->TextHeight(u"Moving 2") + 10);
+  }
+}
+
+// A drag of the site shows, over a control that accepts it, the grid's drag
+// cursor for one selected record and its multi-drag cursor for more.
+TEST_F(SelectionTest, ADragOfRecordsShowsTheGridsCursorForOneOrMany) {
+  struct Case {
+    std::vector<int> rows;
+    ui::TCursor cursor;
+  } cases[] = {{{}, grid::crcxGridDrag}, {{2}, grid::crcxGridDrag}, {{1, 2, 4}, grid::crcxGridMultiDrag}};
+  makeRows(10);
+  auto* target = rtl::Create<ui::TPanel>(form());
+  target->SetParent(form());
+  target->SetBounds(400, 10, 100, 100);
+  Process();
+  for (const Case& c : cases) {
+    dc()->ClearSelection();
+    for (int r : c.rows) dc()->ChangeRowSelection(r, true);
+    std::vector<ui::TCursor> cursors;
+    std::vector<win::HCURSOR> shown;
+    bool accept = false;
+    // Refuses, then accepts, then refuses; each move shows the previous
+    // answer's cursor.
+    target->SetOnDragOver(ui::TDragOverEvent::fromClosure(
+        target, [&](rtl::TObject*, rtl::TObject* src, int, int, ui::TDragState, bool& a) {
+          auto* object = static_cast<ui::TDragObject*>(src);
+          if (object->DragTarget() == target) {
+            cursors.push_back(object->DragCursor());
+            shown.push_back(win::GetCursor());
+          }
+          a = accept;
+          accept = !accept;
+          if (cursors.size() == 2) view->Site()->EndDrag(false);
+        }));
+    const ui::TPoint start = target->ClientToScreen(ui::TPoint{50, 50});
+    win::headless::MouseMove(start.x, start.y);
+    Process();
+    for (int i = 1; i <= 3; ++i) {
+      win::headless::MouseMove(start.x + i, start.y);
+      win::headless::PressKey(win::VK_SHIFT);
+    }
+    view->Site()->BeginDrag(true);
+    SCOPED_TRACE(c.rows.size());
+    // The refusal's cursor, the acceptance's, and the refusal's again, which
+    // the leave of the cancel sees.
+    EXPECT_EQ(cursors, (std::vector<ui::TCursor>{ui::crNoDrop, c.cursor, ui::crNoDrop}));
+    EXPECT_EQ(view->Site()->DragCursor(), c.cursor);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], ui::ScreenInstance()->Cursors(c.cursor));
+    EXPECT_NE(shown[1], ui::ScreenInstance()->Cursors(ui::crDrag));
+    Process();
   }
 }
 

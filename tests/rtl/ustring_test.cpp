@@ -204,6 +204,66 @@ TEST(TrimAndCase, AsciiTextMapsAsTheFullMapping) {
   EXPECT_EQ(AnsiUpperCase(u"stra\u00dfe abc"), u"STRASSE ABC");
 }
 
+// The in-place matches must answer exactly as upper-casing the whole text
+// and comparing: expansions (sharp s, ligatures, the Greek three-unit
+// mapping), surrogate pairs, lone surrogates, a match starting inside an
+// expansion, a key longer than the text.
+TEST(TrimAndCase, UpperCaseMatchesInPlaceAsTheWholeMapping) {
+  struct Case {
+    const char16_t *text, *key;
+    bool starts, contains;
+  } cases[] = {
+      {u"Stra\u00dfe", u"STRASS", true, true},
+      {u"\u00dfe", u"S", true, true},
+      {u"\u00dfe", u"SE", false, true},  // the second S of the sharp s, then the e
+      {u"\u00dfe", u"SSE", true, true},
+      {u"\ufb01nance", u"FIN", true, true},
+      {u"\ufb01nance", u"IN", false, true},
+      {u"\u0390x", u"\u0399\u0308\u0301X", true, true},
+      {u"\u0390x", u"\u0308", false, true},
+      {u"a\u00e7\u00e3o", u"A\u00c7\u00c3", true, true},
+      {u"a\u00e7\u00e3o", u"ACA", false, false},  // accents are not dropped
+      {u"\u0131\u015f\u0131k", u"I\u015e", true, true},  // dotless i upper-cases to I
+      {u"\u0130stanbul", u"\u0130S", true, true},
+      {u"istanbul", u"\u0130", false, false},  // root mapping, no Turkish dotted capital
+      {u"\U00010428\U0001042F", u"\U00010400", true, true},
+      {u"x\U00010428", u"\U00010400", false, true},
+      {u"\xD801x", u"\xD801X", true, true},  // a lone high surrogate stays as it is
+      {u"x\xDC00", u"\xDC00", false, true},
+      {u"ab", u"ABC", false, false},
+      {u"", u"A", false, false},
+      {u"abc", u"", true, true},
+      {u"zebra diesel", u"DIESEL", false, true},
+      {u"zebra diesel", u"ZEBRA D", true, true},
+  };
+  for (const Case& c : cases) {
+    const String whole = AnsiUpperCase(c.text);
+    SCOPED_TRACE(StringToUtf8(c.text) + " / " + StringToUtf8(c.key));
+    EXPECT_EQ(AnsiUpperCaseStartsWith(c.text, c.key), c.starts);
+    EXPECT_EQ(AnsiUpperCaseContains(c.text, c.key), c.contains);
+    EXPECT_EQ(c.starts, StringView(whole).starts_with(c.key));
+    EXPECT_EQ(c.contains, whole.find(c.key) != String::npos);
+  }
+}
+
+// Every BMP unit, alone and before a letter: each prefix of its whole
+// mapping matches, and the same prefix with its last unit changed does not.
+TEST(TrimAndCase, UpperCaseMatchesInPlaceForEveryUnit) {
+  int checked = 0;
+  for (char32_t u = 1; u <= 0xFFFF; ++u) {
+    const String text{static_cast<Char>(u), u'b'};
+    const String whole = AnsiUpperCase(text);
+    for (size_t n = 1; n <= whole.size(); ++n) {
+      String key = whole.substr(0, n);
+      ASSERT_TRUE(AnsiUpperCaseStartsWith(text, key)) << std::hex << int(u) << " prefix " << n;
+      key.back() = static_cast<Char>(key.back() ^ 1);
+      ASSERT_EQ(AnsiUpperCaseStartsWith(text, key), StringView(whole).starts_with(key)) << std::hex << int(u);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0x1FFFE);
+}
+
 // --- comparison --------------------------------------------------------------------
 
 TEST(Compare, OrdinalAndAsciiInsensitive) {

@@ -153,4 +153,64 @@ TEST_F(DragCursorTest, CursorFollowsTheAnswerAndEndDragStopsTheLoop) {
   Process();
 }
 
+// Over an accepting control the drag of a control shows the control's
+// DragCursor (crDrag unless set); refused, crNoDrop; a drag object the
+// source supplies itself keeps its own choice.
+TEST_F(DragCursorTest, AControlsDragCursorShowsWhereItsDragIsAccepted) {
+  struct Case {
+    const char* name;
+    TCursor controlCursor;  // crDefault: left as it is
+    bool ownObject;         // OnStartDrag supplies a plain drag object
+    TCursor accepted;
+  } cases[] = {
+      {"default", crDefault, false, crDrag},
+      {"set", crMultiDrag, false, crMultiDrag},
+      {"ownObject", crMultiDrag, true, crDrag},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owned<TForm> form = Make<TForm>(nullptr);
+    form->SetBounds(100, 100, 500, 300);
+    auto* source = rtl::Create<TPanel>(form.get());
+    source->SetParent(form.get());
+    source->SetBounds(10, 10, 100, 100);
+    form->Show();
+    Process();
+    EXPECT_EQ(source->DragCursor(), crDrag);
+    if (c.controlCursor != crDefault) source->SetDragCursor(c.controlCursor);
+    if (c.ownObject)
+      source->SetOnStartDrag(TStartDragEvent::fromClosure(
+          source, [](rtl::TObject*, std::unique_ptr<TDragObject>& object) { object.reset(rtl::Create<TDragObject>()); }));
+    std::vector<TCursor> cursors;
+    std::vector<win::HCURSOR> shown;
+    bool accept = false;
+    source->SetOnDragOver(TDragOverEvent::fromClosure(
+        source, [&](rtl::TObject*, rtl::TObject* src, int, int, TDragState, bool& a) {
+          auto* object = static_cast<TDragObject*>(src);
+          if (object->DragTarget() == source) {
+            cursors.push_back(object->DragCursor());
+            shown.push_back(win::GetCursor());
+          }
+          a = accept;
+          accept = !accept;
+          if (cursors.size() == 2) source->EndDrag(false);
+        }));
+    const TPoint start = source->ClientToScreen(TPoint{50, 50});
+    win::headless::MouseMove(start.x, start.y);
+    Process();
+    for (int i = 1; i <= 3; ++i) {
+      win::headless::MouseMove(start.x + i, start.y);
+      win::headless::PressKey(win::VK_SHIFT);
+    }
+    source->BeginDrag(true);
+    // Refused at the start, accepted on the first move, refused on the
+    // second, which the leave of the cancel still sees.
+    EXPECT_EQ(cursors, (std::vector<TCursor>{crNoDrop, c.accepted, crNoDrop}));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], Screen->Cursors(c.accepted));
+    EXPECT_EQ(shown[2], Screen->Cursors(crNoDrop));
+    Process();
+  }
+}
+
 }  // namespace
