@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/data/cxVariants.h"
 #include "lib/editors/cxEditUtils.h"
 #include "platform/rtl/scoped.h"
 #include "platform/win/win.h"
@@ -16,6 +17,24 @@ namespace {
 // search uses.
 bool sameTextIgnoringCase(const String& A, const String& B) { return rtl::AnsiUpperCase(A) == rtl::AnsiUpperCase(B); }
 }  // namespace
+
+bool cxLookupKeysEqual(const Variant& A, const Variant& B) {
+  try {
+    if (rtl::VarIsNull(A) || rtl::VarIsNull(B)) return rtl::VarIsNull(A) && rtl::VarIsNull(B);
+    if (rtl::VarIsArray(A) || rtl::VarIsArray(B)) {
+      if (!rtl::VarIsArray(A) || !rtl::VarIsArray(B)) return false;
+      const int high = rtl::VarArrayHighBound(A, 1);
+      if (high != rtl::VarArrayHighBound(B, 1) || rtl::VarArrayLowBound(A, 1) != rtl::VarArrayLowBound(B, 1))
+        return false;
+      for (int i = rtl::VarArrayLowBound(A, 1); i <= high; ++i)
+        if (!cxLookupKeysEqual(rtl::VarArrayGet(A, i), rtl::VarArrayGet(B, i))) return false;
+      return true;
+    }
+    return data::VarEqualsExact(A, B);
+  } catch (const rtl::Exception&) {
+    return false;
+  }
+}
 
 // ---- properties --------------------------------------------------------------------------
 
@@ -367,10 +386,7 @@ void TcxCustomLookupEditLookupData::Go(TcxEditLookupDataGoDirection ADirection, 
 }
 
 void TcxCustomLookupEditLookupData::SetCurrentKey(const Variant& AKey) {
-  if (rtl::VarIsNull(AKey) && rtl::VarIsNull(FCurrentKey)) return;
-  if (!rtl::VarIsNull(AKey) && !rtl::VarIsNull(FCurrentKey) && rtl::VarSameValue(AKey, FCurrentKey) &&
-      rtl::VarType(AKey) == rtl::VarType(FCurrentKey))
-    return;
+  if (cxLookupKeysEqual(AKey, FCurrentKey)) return;
   FCurrentKey = AKey;
   SyncGrid();
 }

@@ -12,6 +12,11 @@ namespace editors_ext {
 class TcxCustomLookupEdit;
 class TcxCustomLookupEditLookupData;
 
+// Keys (single values or arrays of key field values) compare element by
+// element and exactly; Null equals only Null; a pair that cannot be
+// compared differs.
+bool cxLookupKeysEqual(const Variant& A, const Variant& B);
+
 class TcxCustomLookupEditProperties : public editors::TcxCustomComboBoxProperties {
   RTL_CLASS(TcxCustomLookupEditProperties, editors::TcxCustomComboBoxProperties)
 
