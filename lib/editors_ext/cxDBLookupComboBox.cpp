@@ -268,8 +268,6 @@ int TcxCustomDBLookupEditProperties::FindByText(int AItemIndex, const String& AT
   data::TcxDBDataController* controller = GetDBLookupGridDataController();
   if (!controller || !IsGridMode())
     return TcxCustomLookupEditProperties::FindByText(AItemIndex, AText, APartialCompare);
-  LockDataChanged();
-  rtl::ScopeExit unlock([&] { UnlockDataChanged(); });
   db::TDataSet* dataSet = controller->DataSet();
   if (!dataSet || !dataSet->Active() || AItemIndex < 0 || AItemIndex >= controller->GetItemCount()) return -1;
   db::TField* field = controller->GetItemField(AItemIndex);
@@ -278,11 +276,22 @@ int TcxCustomDBLookupEditProperties::FindByText(int AItemIndex, const String& AT
   if (!FCaseSensitiveSearch) options += db::loCaseInsensitive;
   if (APartialCompare) options += db::loPartialKey;
   const Variant value = AText.empty() && !dynamic_cast<db::TStringField*>(field) ? rtl::Null() : Variant(AText);
-  try {
-    if (!dataSet->Locate(field->FieldName(), value, options)) return -1;
-  } catch (const rtl::Exception&) {
-    return -1;
+  bool found = false;
+  {
+    LockDataChanged();
+    rtl::ScopeExit unlock([&] { UnlockDataChanged(); });
+    try {
+      found = dataSet->Locate(field->FieldName(), value, options);
+    } catch (const rtl::Exception&) {
+      found = false;
+    }
   }
+  if (!found) return -1;
+  // The list does not follow its dataset by itself (no sync mode): its
+  // window of records moved to the located one, which it focuses here.
+  controller->UpdateFocused();
+  const int record = controller->GetActiveRecordIndex();
+  if (record >= 0 && record < controller->GetRecordCount()) controller->ChangeFocusedRecordIndex(record);
   return controller->GetFocusedRecordIndex();
 }
 
