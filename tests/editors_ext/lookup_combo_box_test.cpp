@@ -20,6 +20,7 @@
 #include "platform/db/field.h"
 #include "tests/editors/drop_down_support.h"
 #include "tests/editors_ext/ext_units.h"
+#include "tests/support/golden.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -529,6 +530,71 @@ TEST_F(LookupComboTest, TheUnitRegistersTheKindItsFilterHelperAndTheRepositoryIt
   EXPECT_TRUE(repo->Properties()->IncrementalFiltering());
   EXPECT_FALSE(repo->Properties()->DropDownSizeable());
   EXPECT_FALSE(repo->Properties()->GridMode());
+}
+
+}  // namespace
+}  // namespace editors_ext::testing
+
+namespace editors_ext::testing {
+namespace {
+
+constexpr int kSheetWidth = 280;
+constexpr int kSheetHeight = 190;
+
+TEST_F(LookupComboTest, DroppedDownListShowsHeaderGridLinesAndTheSortedColumn) {
+  form()->SetBounds(0, 0, kSheetWidth, kSheetHeight);
+  form()->SetColor(ui::clBtnFace);
+  ListData data({{3, u"Gasolina comum"}, {1, u"Diesel S10"}, {4, u"Etanol"}, {2, u"Arla 32"}, {5, u"GNV"}});
+  TcxLookupComboBox* edit = PlaceLookup(data, u"ID;NAME");
+  TcxLookupComboBoxProperties* p = edit->Properties();
+  p->SetListFieldIndex(1);
+  p->ListColumns()->Items(0)->SetWidth(40);
+  p->ListColumns()->Items(1)->SetWidth(160);
+  TcxCustomLookupDBGrid* grid = p->Grid();
+  grid->DoHeaderClick(1, {});
+  edit->SetEditValue(Variant(4));
+  EXPECT_EQ(rtl::StringToUtf8(edit->Text()), "Etanol");
+  Focus(edit);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  Process();
+
+  // The header: both captions, the mark on the sorted column only.
+  const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+  ASSERT_EQ(vi.Columns.size(), 2u);
+  EXPECT_EQ(rtl::StringToUtf8(grid->Columns()->Items(0)->Caption()), "ID");
+  EXPECT_EQ(rtl::StringToUtf8(grid->Columns()->Items(1)->Caption()), "NAME");
+  EXPECT_TRUE(core::cxRectIsEmpty(vi.Columns[0].SortingMarkBounds));
+  EXPECT_FALSE(core::cxRectIsEmpty(vi.Columns[1].SortingMarkBounds));
+  EXPECT_EQ(vi.Columns[1].SortOrder, data::soAscending);
+  // The rows in name order, the editor's record selected.
+  // Case counts by default (CaseInsensitive off): "GNV" before "Gasolina".
+  const char* names[] = {"Arla 32", "Diesel S10", "Etanol", "GNV", "Gasolina comum"};
+  const char* ids[] = {"2", "1", "4", "5", "3"};
+  ASSERT_EQ(vi.Rows.size(), 5u);
+  for (size_t r = 0; r < 5; ++r) {
+    EXPECT_EQ(rtl::StringToUtf8(vi.Rows[r].Cells[1].Text), names[r]) << r;
+    EXPECT_EQ(rtl::StringToUtf8(vi.Rows[r].Cells[0].Text), ids[r]) << r;
+    EXPECT_EQ(vi.Rows[r].Selected, r == 2) << r;
+  }
+  EXPECT_EQ(grid->ClientHeight(), grid->GetPopupHeight(5)) << "as high as its five rows and the header";
+  // Grid lines: one pixel right of each cell and below each row.
+  gdi::ImageBGRA screen = win::headless::Screenshot(nullptr);
+  const ui::TPoint origin = grid->ClientToScreen(ui::TPoint{0, 0});
+  const std::uint32_t line = ui::ColorToRGB(grid->LookAndFeelPainter()->DefaultGridLineColor());
+  const auto rgb = [&](int x, int y) {
+    const std::uint32_t bgra = screen.at(origin.x + x, origin.y + y) & 0xFFFFFF;
+    return ((bgra & 0xFF) << 16) | (bgra & 0xFF00) | ((bgra >> 16) & 0xFF);  // to 0x00BBGGRR
+  };
+  const TcxLookupGridCellViewInfo& cell = vi.Rows[0].Cells[0];
+  EXPECT_EQ(rgb(cell.Bounds.right - 1, cell.Bounds.top + 2), line & 0xFFFFFF);
+  EXPECT_EQ(rgb(cell.Bounds.left + 2, cell.Bounds.bottom - 1), line & 0xFFFFFF);
+
+  gdi::ImageBGRA sheet(kSheetWidth, kSheetHeight);
+  for (int y = 0; y < kSheetHeight; ++y)
+    for (int x = 0; x < kSheetWidth; ++x) sheet.at(x, y) = screen.at(x, y);
+  EXPECT_GOLDEN(sheet, "editors_ext", "lookup_combo_dropped_down");
+  Key(win::VK_ESCAPE);
 }
 
 }  // namespace
