@@ -231,6 +231,8 @@ void TcxCustomLookupEditLookupData::CloseUp() {
   DisableChanging();
   rtl::ScopeExit unlock([&] { EnableChanging(); });
   ResetIncrementalFilter();
+  FLocatedTyped.clear();
+  FLocatedWhole.clear();
   FVisible = false;
   properties->LookupGridInitEvents({}, {}, {});
   properties->LookupGridUnlockMouseMove();
@@ -314,6 +316,8 @@ bool TcxCustomLookupEditLookupData::Locate(String& AText, String& ATail, bool) {
   const int record = FVisible && properties->GetIncrementalFiltering() ? setGridFilter(listIndex, AText)
                                                                         : properties->FindByText(listIndex, AText, true);
   if (record == -1) {
+    FLocatedTyped = AText;
+    FLocatedWhole = AText;
     DoSetKeySelection(false);
     return false;
   }
@@ -323,6 +327,8 @@ bool TcxCustomLookupEditLookupData::Locate(String& AText, String& ATail, bool) {
   const size_t typed = std::min(AText.size(), text.size());
   ATail = text.substr(typed);
   AText = text.substr(0, typed);
+  FLocatedTyped = AText;
+  FLocatedWhole = text;
   DoSetKeySelection(true);
   return true;
 }
@@ -443,7 +449,8 @@ void TcxCustomLookupEditLookupData::SyncSelected() {
   const int listIndex = GetListIndex();
   if (properties->InGridDataChanged() || !controller || listIndex == -1) return;
   const String text = GetEdit()->Text();
-  if (FVisible && properties->GetIncrementalFiltering() && controller->ChangeIncrementalFilterText(text))
+  const String filterText = text == FLocatedWhole ? FLocatedTyped : text;
+  if (FVisible && properties->GetIncrementalFiltering() && controller->ChangeIncrementalFilterText(filterText))
     UpdateDropDownCount();
   bool selected = false;
   const int focused = controller->GetFocusedRecordIndex();
@@ -461,7 +468,7 @@ void TcxCustomLookupEditLookupData::SyncSelected() {
 }
 
 void TcxCustomLookupEditLookupData::TextChanged() {
-  if (!GetEdit()->IsLookupDataChanging() && TextChangedLocked()) return;
+  if (TextChangedLocked()) return;
   DisableChanging();
   rtl::ScopeExit unlock([&] { EnableChanging(); });
   SyncSelected();

@@ -172,6 +172,10 @@ class TcxCustomLookupEditLookupData : public editors::TcxComboBoxLookupData {
 
  private:
   int setGridFilter(int AItemIndex, const String& AText);
+  // The last located text: what was typed and the record's whole text the
+  // editor completes it to. The completed text filters by what was typed.
+  String FLocatedTyped;
+  String FLocatedWhole;
   Variant FCurrentKey = rtl::Null();
   bool FVisible = false;
 };

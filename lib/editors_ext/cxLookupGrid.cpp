@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditRepositoryItems.h"

@@ -143,15 +143,18 @@ TEST_F(LookupComboTest, AnOpenListFiltersAsTypedAndTheStyleDecidesAboutANonMatch
   const Case cases[] = {{TcxEditDropDownListStyle::lsEditFixedList, 2, "Gasolina comum"},
                         {TcxEditDropDownListStyle::lsEditList, 0, "Gasx"}};
   for (const Case& c : cases) {
-    ListData data({{1, u"Diesel"}, {2, u"Gasolina comum"}, {3, u"Gasolina aditivada"}, {4, u"Etanol"}});
+    ListData data({{1, u"Diesel"}, {2, u"Gasolina comum"}, {3, u"Gasolina aditivada"}, {4, u"Etanol"}, {5, u"GNV"}});
     TcxLookupComboBox* edit = PlaceLookup(data);
     edit->Properties()->SetDropDownListStyle(c.style);
     Focus(edit);
     Key(win::VK_F4);
     ASSERT_TRUE(edit->DroppedDown());
     data::TcxCustomDataController* dc = edit->Properties()->Grid()->DataController();
-    EXPECT_EQ(dc->GetRowCount(), 4);
-    Type(u"gas");
+    EXPECT_EQ(dc->GetRowCount(), 5);
+    Type(u"g");
+    EXPECT_EQ(dc->GetRowCount(), 3) << "the completed text filters by what was typed, not by the completion";
+    EXPECT_EQ(rtl::StringToUtf8(edit->Text()), "Gasolina comum");
+    Type(u"as");
     EXPECT_EQ(dc->GetRowCount(), 2) << "only the records beginning with the typed text";
     EXPECT_EQ(rtl::StringToUtf8(edit->Text()), "Gasolina comum");
     Type(u"x");
@@ -159,7 +162,7 @@ TEST_F(LookupComboTest, AnOpenListFiltersAsTypedAndTheStyleDecidesAboutANonMatch
     EXPECT_EQ(rtl::StringToUtf8(edit->Text()), c.textAfterMiss);
     Key(win::VK_ESCAPE);
     EXPECT_FALSE(edit->DroppedDown());
-    EXPECT_EQ(dc->GetRowCount(), 4) << "closing resets the filter";
+    EXPECT_EQ(dc->GetRowCount(), 5) << "closing resets the filter";
     edit->Free();
     Process();
   }
