@@ -240,8 +240,9 @@ String TcxCustomDBLookupEditProperties::GetDisplayLookupText(const Variant& AKey
   data::TcxDBDataController* controller = GetDBLookupGridDataController();
   if (listIndex == -1 || !controller) return {};
   if (FLookupList) {
+    if (const String* cached = FLookupList->FindText(AKey)) return *cached;
     int index = 0;
-    if (FLookupList->Find(AKey, index)) return FLookupList->Items(index).DisplayText;
+    FLookupList->Find(AKey, index);
     String text;
     LockDataChanged();
     {

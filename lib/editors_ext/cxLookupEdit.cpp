@@ -54,7 +54,6 @@ editors::TcxCustomEditClass TcxCustomLookupEditProperties::GetContainerClass() {
 void TcxCustomLookupEditProperties::DoAssign(editors::TcxCustomEditProperties* AProperties) {
   editors::TcxCustomComboBoxProperties::DoAssign(AProperties);
   if (auto* source = dynamic_cast<TcxCustomLookupEditProperties*>(AProperties)) {
-    FImmediateUpdateText = source->FImmediateUpdateText;
     FIncrementalFiltering = source->FIncrementalFiltering;
   }
 }
@@ -429,6 +428,10 @@ bool TcxCustomLookupEditLookupData::IsKeySelected() {
 
 void TcxCustomLookupEditLookupData::DoSetKeySelection(bool AKeySelected) {
   if (data::TcxCustomDataController* controller = GetDataController()) controller->SyncSelected(AKeySelected);
+}
+
+void TcxCustomLookupEditLookupData::PropertiesChanged() {
+  if (FVisible) SyncGrid();
 }
 
 void TcxCustomLookupEditLookupData::SelectItem() {

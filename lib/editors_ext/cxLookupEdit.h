@@ -74,8 +74,6 @@ class TcxCustomLookupEditProperties : public editors::TcxCustomComboBoxPropertie
   void SetDropDownAutoSize(bool Value) { SetPopupAutoSize(Value); }
   int DropDownHeight() const { return PopupHeight(); }
   void SetDropDownHeight(int Value) { SetPopupHeight(Value); }
-  bool ImmediateUpdateText() const { return FImmediateUpdateText; }
-  void SetImmediateUpdateText(bool Value) { FImmediateUpdateText = Value; }
   bool IncrementalFiltering() const { return FIncrementalFiltering; }
   void SetIncrementalFiltering(bool Value);
   int LockCount() const { return FLockCount; }
@@ -103,7 +101,6 @@ class TcxCustomLookupEditProperties : public editors::TcxCustomComboBoxPropertie
 
  private:
   int FDisplayColumnIndex = 0;
-  bool FImmediateUpdateText = false;
   bool FIncrementalFiltering = true;
   bool FInGridDataChanged = false;
   int FLockCount = 0;
@@ -135,7 +132,8 @@ class TcxCustomLookupEditLookupData : public editors::TcxComboBoxLookupData {
   bool IsMouseOverList(const TPoint& P) override;
   bool Locate(String& AText, String& ATail, bool ANext) override;
   void PositionVisualArea(const TRect& AClientRect) override;
-  void PropertiesChanged() override {}
+  // The open list follows the changed settings.
+  void PropertiesChanged() override;
   void SelectItem() override;
   void SetCurrentKey(const Variant& AKey) override;
   void SetSelectedItem(int Value) override;
@@ -166,6 +164,8 @@ class TcxCustomLookupEditLookupData : public editors::TcxComboBoxLookupData {
   virtual void DoSyncGrid();
   virtual void GridClick(rtl::TObject* Sender);
   virtual void GridCloseUp(rtl::TObject* Sender, bool AAccept);
+  // Moving the focus in the open list changes nothing of the editor until a
+  // row is picked (a click or Enter).
   virtual void GridFocusedRowChanged(rtl::TObject* Sender) {}
   void DoSetKeySelection(bool AKeySelected);
   void SetCurrentKeyValue(const Variant& AKey) { FCurrentKey = AKey; }

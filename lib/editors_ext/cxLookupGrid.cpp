@@ -46,7 +46,6 @@ void TcxLookupGridColumn::Assign(rtl::TPersistent* Source) {
   FCaptionAssigned = source->FCaptionAssigned;
   FWidth = source->FWidth;
   FMinWidth = source->FMinWidth;
-  FFixed = source->FFixed;
   FHeaderAlignment = source->FHeaderAlignment;
   FSorting = source->FSorting;
   FRepositoryItem = source->FRepositoryItem;

@@ -49,8 +49,6 @@ class TcxLookupGridColumn : public rtl::TCollectionItem {
   void SetWidth(int Value);
   int MinWidth() const { return FMinWidth; }
   void SetMinWidth(int Value);
-  bool Fixed() const { return FFixed; }
-  void SetFixed(bool Value) { FFixed = Value; }
   ui::TAlignment HeaderAlignment() const { return FHeaderAlignment; }
   void SetHeaderAlignment(ui::TAlignment Value);
   bool Sorting() const { return FSorting; }
@@ -75,7 +73,6 @@ class TcxLookupGridColumn : public rtl::TCollectionItem {
   bool FCaptionAssigned = false;
   int FWidth = 0;  // 0: the default width
   int FMinWidth = 20;
-  bool FFixed = false;
   ui::TAlignment FHeaderAlignment = ui::TAlignment::taLeftJustify;
   bool FSorting = true;
   editors::TcxEditRepositoryItem* FRepositoryItem = nullptr;  // not owned
