@@ -231,6 +231,7 @@ void TcxCustomLookupGrid::AfterConstruction() {
 }
 
 TcxCustomLookupGrid::~TcxCustomLookupGrid() {
+  FDestroying = true;
   FScrollTimer.reset();
   if (FDataController) FDataController->SetOnUpdateControl({});
   // The columns leave the controller before it goes.
@@ -285,7 +286,7 @@ void TcxCustomLookupGrid::Change(TChange) {
 void TcxCustomLookupGrid::optionsChanged(rtl::TObject*) { Change(TChange::ctLayout); }
 
 void TcxCustomLookupGrid::LayoutChanged() {
-  if (!FColumns || !FOptions || !FDataController || FInLayout) return;
+  if (FDestroying || !FColumns || !FOptions || !FDataController || FInLayout) return;
   if (FLockCount > 0) {
     FChanged = true;
     return;
@@ -496,10 +497,8 @@ void TcxCustomLookupGrid::drawRow(core::TcxCanvas* ACanvas, const TcxLookupGridR
   const TColor gridLineColor = LookAndFeelPainter()->DefaultGridLineColor();
   for (size_t c = 0; c < ARow.Cells.size(); ++c) {
     const TcxLookupGridCellViewInfo& cell = ARow.Cells[c];
-    const bool focusedCell = int(c) == FFocusedColumnIndex && ARow.Focused;
-    const bool selected = cell.Selected && !(focusedCell && !FOptions->RowSelect() && false);
-    const TColor background = selected ? ui::clHighlight : Color();
-    const TColor text = selected ? ui::clHighlightText : Font()->Color();
+    const TColor background = cell.Selected ? ui::clHighlight : Color();
+    const TColor text = cell.Selected ? ui::clHighlightText : Font()->Color();
     TRect fill = cell.Bounds;
     if (cell.RightBorder) fill.right -= kGridLineWidth;
     if (cell.BottomBorder) fill.bottom -= kGridLineWidth;

@@ -327,6 +327,7 @@ class TcxCustomLookupGrid : public lookandfeel::TcxControl {
   TPoint FPrevMousePos{-1, -1};
   TcxLookupGridScrollMode FScrollMode = TcxLookupGridScrollMode::smNone;
   bool FInLayout = false;
+  bool FDestroying = false;  // the columns leaving on destruction lay nothing out
 };
 
 }  // namespace editors_ext
