@@ -472,6 +472,14 @@ bool TcxCustomBlobEdit::SaveStorage() {
   return true;
 }
 
+Variant TcxCustomBlobEdit::InternalGetEditingValue() {
+  if (DroppedDown()) {
+    if (TcxPopupMemo* memo = PopupMemo()) return Variant(memo->EditingText());
+    if (TcxPopupImage* image = PopupImage()) return image->EditValue();
+  }
+  return editors::TcxCustomPopupEdit::InternalGetEditingValue();
+}
+
 void TcxCustomBlobEdit::ImageClosePopup(rtl::TObject*, editors::TcxEditCloseUpReason AReason) {
   if (!DroppedDown() || !PopupImage()) return;
   if (AReason == editors::TcxEditCloseUpReason::crEnter) {

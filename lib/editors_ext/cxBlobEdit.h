@@ -275,6 +275,9 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   editors::TcxInnerEditClass GetInnerEditClass() override { return nullptr; }
   void DoInitPopup() override;
   void PopupWindowClosed(rtl::TObject* Sender) override;
+  // While the popup is open the value being edited is the popup's: the
+  // memo's text or the image's value.
+  Variant InternalGetEditingValue() override;
 
   virtual void CreatePopupControls();
   virtual void DestroyPopupControls();

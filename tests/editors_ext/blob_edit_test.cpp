@@ -382,6 +382,18 @@ TEST_F(BlobPopupTest, ClosingKeysKeepOrDiscardTheMemoEdits) {
   }
 }
 
+TEST_F(BlobPopupTest, WhileOpenTheEditingValueIsThePopups) {
+  TcxBlobEdit* edit = MemoEdit(u"abc");
+  const String closed = edit->EditingText();
+  OpenAndType(edit, u'x');
+  const String open = edit->EditingText();
+  EXPECT_EQ(open, edit->PopupMemo()->EditingText()) << "the memo's text, typed character and all";
+  EXPECT_NE(open.find(u'x'), String::npos);
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"abc") << "the edit value waits for the popup to close";
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(edit->EditingText(), closed) << "closed, the editor's own again";
+}
+
 TEST_F(BlobPopupTest, EnterInsertsALineAndCtrlEnterClosesWithOk) {
   TcxBlobEdit* edit = MemoEdit(u"");
   Key(win::VK_F4);
