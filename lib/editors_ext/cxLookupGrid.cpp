@@ -494,11 +494,11 @@ void TcxCustomLookupGrid::drawHeader(core::TcxCanvas* ACanvas, int AIndex) {
 }
 
 void TcxCustomLookupGrid::drawRow(core::TcxCanvas* ACanvas, const TcxLookupGridRowViewInfo& ARow) {
-  const TColor gridLineColor = LookAndFeelPainter()->DefaultGridLineColor();
+  const ui::TColor gridLineColor = LookAndFeelPainter()->DefaultGridLineColor();
   for (size_t c = 0; c < ARow.Cells.size(); ++c) {
     const TcxLookupGridCellViewInfo& cell = ARow.Cells[c];
-    const TColor background = cell.Selected ? ui::clHighlight : Color();
-    const TColor text = cell.Selected ? ui::clHighlightText : Font()->Color();
+    const ui::TColor background = cell.Selected ? ui::clHighlight : Color();
+    const ui::TColor text = cell.Selected ? ui::clHighlightText : Font()->Color();
     TRect fill = cell.Bounds;
     if (cell.RightBorder) fill.right -= kGridLineWidth;
     if (cell.BottomBorder) fill.bottom -= kGridLineWidth;

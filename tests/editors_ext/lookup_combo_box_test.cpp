@@ -6,6 +6,7 @@
 // hot tracking, the columns' defaults and the registration.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@ namespace {
 
 using editors::TcxEditDropDownListStyle;
 using editors::TcxEditLookupDataGoDirection;
+using lookandfeel::testing::Owned;
 
 // A list dataset of ID and NAME (and CODE, a second key field).
 struct ListData {
