@@ -1214,8 +1214,16 @@ bool TcxCustomDataControllerInfo::acceptsRecord(int ARecordIndex) {
     if (!accept) return false;
   }
   if (HasIncrementalFilter()) {
+    // The filter text upper-cased once per text and thread (a pass may run
+    // on workers), not once per record: the locale's case mapping is what
+    // an incremental filter over many records spends its time on.
+    thread_local String filterSource, filterUpper;
+    if (filterSource != FIncrementalFilterText || filterUpper.empty()) {
+      filterSource = FIncrementalFilterText;
+      filterUpper = rtl::AnsiUpperCase(FIncrementalFilterText);
+    }
     const String text = rtl::AnsiUpperCase(FDataController->GetInternalDisplayText(ARecordIndex, FIncrementalFilterField));
-    if (!DataCompareText(text, rtl::AnsiUpperCase(FIncrementalFilterText), true)) return false;
+    if (filterUpper.empty() ? !text.empty() : text.compare(0, filterUpper.size(), filterUpper) != 0) return false;
   }
   if (FFindFilter != nullptr && FFindFilter->PassFiltering() && !FFindFilter->Accepts(ARecordIndex)) return false;
   return true;

@@ -1572,9 +1572,25 @@ bool TcxLookupList::Find(const Variant& key, int& index) const {
   return false;
 }
 
+namespace {
+bool isIntegerKey(const Variant& key) { return key.Type() == rtl::varInteger || key.Type() == rtl::varInt64; }
+}  // namespace
+
 void TcxLookupList::Insert(int index, const Variant& key, rtl::StringView displayText) {
   if (index < 0 || index > Count()) listIndexError(index);
   FItems.insert(FItems.begin() + index, TcxLookupListItem{key, String(displayText)});
+  if (isIntegerKey(key)) FIntegerTexts.emplace(key.AsInt64(), String(displayText));
+}
+
+const String* TcxLookupList::FindText(const Variant& key) const {
+  if (isIntegerKey(key)) {
+    const auto it = FIntegerTexts.find(key.AsInt64());
+    if (it != FIntegerTexts.end()) return &it->second;
+  }
+  // Another type of key, or an integer kept under a key of another type
+  // that compares equal (5 and 5.0).
+  int index = 0;
+  return Find(key, index) ? &FItems[static_cast<size_t>(index)].DisplayText : nullptr;
 }
 
 }  // namespace data

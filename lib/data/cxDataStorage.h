@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/data/cxVariants.h"
@@ -717,12 +718,19 @@ class TcxLookupList {
   // True with the item's index, or false with the index to insert at.
   bool Find(const Variant& key, int& index) const;
   void Insert(int index, const Variant& key, rtl::StringView displayText);
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FIntegerTexts.clear();
+  }
   int Count() const { return static_cast<int>(FItems.size()); }
   const TcxLookupListItem& Items(int index) const { return FItems.at(static_cast<size_t>(index)); }
+  // The text kept for a key, or nullptr: integer keys are answered by a hash
+  // (a grid asks once per cell and paint), the others as Find answers.
+  const String* FindText(const Variant& key) const;
 
  private:
   std::vector<TcxLookupListItem> FItems;
+  std::unordered_map<rtl::Int64, String> FIntegerTexts;  // the items of integer keys
 };
 
 }  // namespace data

@@ -415,6 +415,7 @@ void TcxCustomBlobEdit::CreatePopupControls() {
     ip->SetGraphicTransparency(properties->PictureTransparency());
     ip->SetGraphicClass(properties->PictureGraphicClass());
     ip->SetReadOnly(readOnly);
+    ip->OnClosePopup = editors::TcxEditClosePopupEvent::bind<&TcxCustomBlobEdit::ImageClosePopup>(this);
     TcxPopupMenuLayout* layout = ip->PopupMenuLayout();
     if (!properties->ShowPicturePopup()) {
       layout->SetMenuItems({});
@@ -469,6 +470,26 @@ bool TcxCustomBlobEdit::SaveStorage() {
   SetModifiedAfterEnter(true);
   if (ActiveProperties()->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
   return true;
+}
+
+Variant TcxCustomBlobEdit::InternalGetEditingValue() {
+  if (DroppedDown()) {
+    if (TcxPopupMemo* memo = PopupMemo()) return Variant(memo->EditingText());
+    if (TcxPopupImage* image = PopupImage()) return image->EditValue();
+  }
+  return editors::TcxCustomPopupEdit::InternalGetEditingValue();
+}
+
+void TcxCustomBlobEdit::ImageClosePopup(rtl::TObject*, editors::TcxEditCloseUpReason AReason) {
+  if (!DroppedDown() || !PopupImage()) return;
+  if (AReason == editors::TcxEditCloseUpReason::crEnter) {
+    FModalResult = ui::mrOk;
+    // Saved once: the closing that follows finds nothing modified.
+    if (SaveStorage()) FStorage->SetModified(false);
+  } else {
+    FModalResult = ui::mrCancel;
+  }
+  CloseUp(AReason);
 }
 
 void TcxCustomBlobEdit::PopupWindowClosed(rtl::TObject* Sender) {

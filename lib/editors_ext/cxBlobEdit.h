@@ -275,6 +275,9 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   editors::TcxInnerEditClass GetInnerEditClass() override { return nullptr; }
   void DoInitPopup() override;
   void PopupWindowClosed(rtl::TObject* Sender) override;
+  // While the popup is open the value being edited is the popup's: the
+  // memo's text or the image's value.
+  Variant InternalGetEditingValue() override;
 
   virtual void CreatePopupControls();
   virtual void DestroyPopupControls();
@@ -283,6 +286,10 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   // Takes the storage's value when it was modified and the popup's way of
   // closing keeps edits; true when it did.
   bool SaveStorage();
+  // The popup image closes the popup itself after a file load or a camera
+  // snapshot: with Enter its picture is saved first, then the popup closes
+  // for that reason. Nothing happens while no popup is open.
+  void ImageClosePopup(rtl::TObject* Sender, editors::TcxEditCloseUpReason AReason);
 
  private:
   void StorageKeyDown(rtl::Word& Key, ui::TShiftState Shift, bool AEnterCloses);

@@ -5,6 +5,7 @@
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxCalcEdit.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
+#include "lib/editors_ext/cxDBLookupComboBox.h"
 #include "lib/editors_ext/cxDateEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxHyperLinkEdit.h"
@@ -52,6 +53,7 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxDateEdit", &cxDateEditUnitStart, &cxDateEditUnitStop},
     {"cxCalcEdit", &cxCalcEditUnitStart, &cxCalcEditUnitStop},
     {"cxImageComboBox", &cxImageComboBoxUnitStart, &cxImageComboBoxUnitStop},
+    {"cxDBLookupComboBox", &cxLookupComboBoxUnitStart, &cxLookupComboBoxUnitStop},
 };
 
 }  // namespace

@@ -719,6 +719,43 @@ TEST(LookupList, FindsKeysOrTheirInsertionPlace) {
   EXPECT_EQ(index, 0);
 }
 
+TEST(LookupList, TextsOfIntegerAndOtherKeysAreFoundAlike) {
+  TcxLookupList list;
+  int index = -1;
+  const std::pair<Variant, const char16_t*> items[] = {{Variant(7), u"seven"},
+                                                       {Variant(rtl::Int64(1) << 40), u"big"},
+                                                       {Variant(2.5), u"two and a half"},
+                                                       {Variant(5.0), u"five as a float"},
+                                                       {Variant(String(u"K")), u"a text key"}};
+  for (const auto& [key, text] : items) {
+    ASSERT_FALSE(list.Find(key, index));
+    list.Insert(index, key, text);
+  }
+  struct Case {
+    Variant key;
+    const char16_t* text;  // nullptr: not kept
+  };
+  const Case cases[] = {{Variant(7), u"seven"},
+                        {Variant(7.0), u"seven"},  // a float equal to an integer key
+                        {Variant(rtl::Int64(1) << 40), u"big"},
+                        {Variant(5), u"five as a float"},  // an integer kept under a float key
+                        {Variant(2.5), u"two and a half"},
+                        {Variant(String(u"K")), u"a text key"},
+                        {Variant(8), nullptr},
+                        {rtl::Null(), nullptr}};
+  for (const Case& c : cases) {
+    const String* text = list.FindText(c.key);
+    if (!c.text) {
+      EXPECT_EQ(text, nullptr) << rtl::StringToUtf8(rtl::VarToStr(c.key));
+      continue;
+    }
+    ASSERT_NE(text, nullptr) << rtl::StringToUtf8(rtl::VarToStr(c.key));
+    EXPECT_EQ(*text, c.text);
+  }
+  list.Clear();
+  EXPECT_EQ(list.FindText(Variant(7)), nullptr) << "clearing forgets the integer keys too";
+}
+
 }  // namespace
 }  // namespace data
 

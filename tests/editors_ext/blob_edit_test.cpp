@@ -382,6 +382,18 @@ TEST_F(BlobPopupTest, ClosingKeysKeepOrDiscardTheMemoEdits) {
   }
 }
 
+TEST_F(BlobPopupTest, WhileOpenTheEditingValueIsThePopups) {
+  TcxBlobEdit* edit = MemoEdit(u"abc");
+  const String closed = edit->EditingText();
+  OpenAndType(edit, u'x');
+  const String open = edit->EditingText();
+  EXPECT_EQ(open, edit->PopupMemo()->EditingText()) << "the memo's text, typed character and all";
+  EXPECT_NE(open.find(u'x'), String::npos);
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"abc") << "the edit value waits for the popup to close";
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(edit->EditingText(), closed) << "closed, the editor's own again";
+}
+
 TEST_F(BlobPopupTest, EnterInsertsALineAndCtrlEnterClosesWithOk) {
   TcxBlobEdit* edit = MemoEdit(u"");
   Key(win::VK_F4);
@@ -506,6 +518,53 @@ TEST_F(BlobPopupTest, AClearedPictureIsSavedOnF4AndAnnounced) {
   EXPECT_EQ(announced, 1);
   EXPECT_EQ(announcedPicture, edit->PopupImage()->Picture());
   EXPECT_TRUE(edit->ModifiedAfterEnter());
+}
+
+TEST_F(BlobPopupTest, ThePopupImageClosingItselfSavesOnEnterOnlyWhileOpen) {
+  ui::TBitmap bitmap;
+  bitmap.SetSize(30, 20);
+  ui::TPicture picture;
+  picture.SetGraphic(&bitmap);
+  auto* edit = Place<TcxBlobEdit>(20, 20, 150, 21);
+  edit->Properties()->SetBlobEditKind(BlobKind::bekPict);
+  edit->Properties()->SetPictureGraphicClassName(u"TBitmap");
+  const Variant stored = Variant::FromAnsiString(SavePicture(&picture));
+  edit->SetEditValue(stored);
+  int announced = 0;
+  edit->Properties()->OnAssignPicture =
+      TcxImageAssignPictureEvent::fromClosure(&announced, [&](rtl::TObject*, ui::TPicture*) { ++announced; });
+  Focus(edit);
+  struct Case {
+    editors::TcxEditCloseUpReason reason;
+    bool saved;
+    ui::TModalResult result;
+  };
+  const Case cases[] = {{editors::TcxEditCloseUpReason::crCancel, false, ui::mrCancel},
+                        {editors::TcxEditCloseUpReason::crEnter, true, ui::mrOk}};
+  for (const Case& c : cases) {
+    edit->SetEditValue(stored);
+    announced = 0;
+    Key(win::VK_F4);
+    ASSERT_TRUE(edit->DroppedDown());
+    TcxPopupImage* image = edit->PopupImage();
+    ASSERT_NE(image, nullptr);
+    image->EditAndClear();  // as a load or a snapshot would change it
+    ASSERT_TRUE(image->ActiveProperties()->OnClosePopup);
+    image->ActiveProperties()->OnClosePopup(image, c.reason);
+    Process();
+    EXPECT_FALSE(edit->DroppedDown()) << "the image closed the popup";
+    EXPECT_EQ(edit->PopupModalResult(), c.result);
+    EXPECT_EQ(rtl::VarToStr(edit->EditValue()) != rtl::VarToStr(stored), c.saved);
+    EXPECT_EQ(announced, c.saved ? 1 : 0) << "saved once, not again by the closing";
+  }
+  // With no popup open the notification changes nothing.
+  TcxPopupImage* image = edit->PopupImage();
+  ASSERT_NE(image, nullptr);
+  const Variant before = edit->EditValue();
+  image->ActiveProperties()->OnClosePopup(image, editors::TcxEditCloseUpReason::crEnter);
+  Process();
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), rtl::VarToStr(before));
 }
 
 TEST_F(BlobPopupTest, APrintableKeyOpensThePopupAndIsTypedOrReplacesTheText) {

@@ -23,6 +23,7 @@
 #include "lib/editors_ext/cxCalcEdit.h"
 #include "lib/editors_ext/cxCalendar.h"
 #include "lib/editors_ext/cxCheckBox.h"
+#include "lib/editors_ext/cxDBLookupComboBox.h"
 #include "lib/editors_ext/cxDateEdit.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/editors_ext/cxImage.h"
@@ -35,6 +36,8 @@
 #include "lib/editors_ext/dxDateTimeWheelPicker.h"
 #include "lib/editors_ext/dxToggleSwitch.h"
 #include "platform/camera/v4l2.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
@@ -520,6 +523,45 @@ void calcEditTyping(X11Stage& stage) {
   edit->Free();
 }
 
+// The lookup combo box: F4 drops its list down and typed letters narrow the
+// list to the records beginning with them.
+void lookupComboTyping(X11Stage& stage) {
+  db::TCustomMemDataSet fuels(nullptr);
+  fuels.FieldDefs()->Add(u"ID", db::ftInteger);
+  fuels.FieldDefs()->Add(u"NAME", db::ftString, 30);
+  fuels.CreateDataSet();
+  int id = 0;
+  for (const char16_t* name : {u"Diesel S10", u"Gasolina comum", u"Gasolina aditivada", u"Etanol", u"GNV"})
+    fuels.AppendRecord({rtl::Variant(++id), rtl::Variant(rtl::String(name))});
+  db::TDataSource source(nullptr);
+  source.SetDataSet(&fuels);
+  auto* edit = stage.Place<editors_ext::TcxLookupComboBox>(20, 240, 160, 21);
+  editors_ext::TcxLookupComboBoxProperties* p = edit->Properties();
+  p->SetListSource(&source);
+  p->SetKeyFieldNames(u"ID");
+  p->SetListFieldNames(u"NAME");
+  data::TcxCustomDataController* list = p->Grid()->DataController();
+  stage.Click(edit, ui::TPoint{10, 10}, [&] { return edit->Focused(); });
+  check(edit->Focused(), "a click focuses the lookup combo box");
+  stage.Key(XK_F4);
+  loopUntil([&] { return edit->DroppedDown() && p->Grid()->Visible(); });
+  check(edit->DroppedDown() && list->GetRowCount() == 5, "F4 drops the list of five fuels down");
+  stage.Type("g");
+  loopUntil([&] { return list->GetRowCount() == 3; });
+  check(list->GetRowCount() == 3, "g leaves the three records beginning with it (" +
+                                      std::to_string(list->GetRowCount()) + ")");
+  stage.Type("as");
+  loopUntil([&] { return list->GetRowCount() == 2; });
+  check(list->GetRowCount() == 2 && edit->Text() == u"Gasolina comum",
+        "gas leaves the two gasolines and completes the first (" + rtl::StringToUtf8(edit->Text()) + ")");
+  stage.Key(XK_Return);
+  loopUntil([&] { return !edit->DroppedDown(); });
+  check(!edit->DroppedDown() && edit->EditValue() == rtl::Variant(2),
+        "Return closes the list with the gasoline's key");
+  edit->Free();
+  loopUntil([] { return false; });
+}
+
 const X11Check kChecks[] = {
     {"check box", &checkBoxClick},
     {"toggle switch drag", &toggleSwitchDrag},
@@ -532,6 +574,7 @@ const X11Check kChecks[] = {
     {"touch calendar wheels", &touchCalendarWheels},
     {"date editor drop-down", &dateEditDropDown},
     {"calculator editor typing", &calcEditTyping},
+    {"lookup combo box typing narrows the list", &lookupComboTyping},
 };
 
 }  // namespace
