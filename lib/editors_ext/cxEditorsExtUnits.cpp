@@ -5,8 +5,10 @@
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxCalcEdit.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
+#include "lib/editors_ext/cxDBEditRepository.h"
 #include "lib/editors_ext/cxDateEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/editors_ext/cxExtEditRepositoryItems.h"
 #include "lib/editors_ext/cxHyperLinkEdit.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxImageComboBox.h"
@@ -52,6 +54,8 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxDateEdit", &cxDateEditUnitStart, &cxDateEditUnitStop},
     {"cxCalcEdit", &cxCalcEditUnitStart, &cxCalcEditUnitStop},
     {"cxImageComboBox", &cxImageComboBoxUnitStart, &cxImageComboBoxUnitStop},
+    {"cxExtEditRepositoryItems", &cxExtEditRepositoryItemsUnitStart, &cxExtEditRepositoryItemsUnitStop},
+    {"cxDBEditRepository", &cxDBEditRepositoryUnitStart, &cxDBEditRepositoryUnitStop},
 };
 
 }  // namespace
