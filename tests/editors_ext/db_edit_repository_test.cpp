@@ -19,6 +19,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/controls.h"
 #include "tests/editors/editors_fixture.h"
+#include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/editors_ext/ext_units.h"
 #include "tests/editors_ext/stream_host.h"
 
