@@ -11,6 +11,8 @@
 #include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxDBEditRepository.h"
 #include "lib/editors_ext/cxDateEdit.h"
+#include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/editors_ext/cxExtEditRepositoryItems.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxMemo.h"
 #include "lib/editors_ext/cxTimeEdit.h"
@@ -334,6 +336,61 @@ TEST_F(DBEditRepository, AFormWithRepositoryItemsLoadsTheirKindsAndSettings) {
   EXPECT_FALSE(readDate->Properties()->ShowTime());
   EXPECT_FALSE(readMemo->Properties()->WordWrap());
   EXPECT_EQ(readDate->Repository(), fresh->FindComponent(u"Repository"));
+}
+
+// Only this unit registers the items here: no editor's own unit runs.
+class RepositoryItemsUnitAlone : public ::testing::Test {
+ protected:
+  RepositoryItemsUnitAlone() {
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
+    editors::cxEditConstsUnitStart();
+    editors::cxEditUtilsUnitStart();
+    editors::cxEditUnitStart();
+    cxExtEditConstsUnitStart();
+  }
+  ~RepositoryItemsUnitAlone() override {
+    cxExtEditConstsUnitStop();
+    editors::cxEditUnitStop();
+    editors::cxEditUtilsUnitStop();
+    editors::cxEditConstsUnitStop();
+    lookandfeel::cxLookAndFeelsUnitStop();
+    lookandfeel::cxLookAndFeelPaintersUnitStop();
+  }
+  win::headless::HeadlessScope screen_;
+};
+
+TEST_F(RepositoryItemsUnitAlone, AFormNamingADateItemLoadsOnceTheUnitHasStarted) {
+  rtl::RegisterClass(editors::TcxEditRepository::classInfo());
+  auto makeForm = [] { return std::unique_ptr<rtl::TComponent>(rtl::Create<TRepositoryTestForm>(nullptr)); };
+  std::unique_ptr<rtl::TComponent> form = makeForm();
+  auto* repository = rtl::Create<editors::TcxEditRepository>(form.get());
+  repository->SetName(u"Repository");
+  auto* date = static_cast<TcxEditRepositoryDateItem*>(
+      repository->CreateItemEx(&editors::cxCreateRepositoryItem<TcxEditRepositoryDateItem>, form.get()));
+  date->SetName(u"DateItem");
+  date->Properties()->SetShowTime(false);
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteRootComponent(form.get());
+  }
+  auto read = [&] {
+    stream.SetPosition(0);
+    std::unique_ptr<rtl::TComponent> fresh = makeForm();
+    rtl::TReader reader(&stream);
+    reader.ReadRootComponent(fresh.get());
+    return fresh;
+  };
+  ASSERT_EQ(rtl::GetClass(u"TcxEditRepositoryDateItem"), nullptr) << "no other unit registers it here";
+  EXPECT_THROW(read(), rtl::Exception);
+  cxExtEditRepositoryItemsUnitStart();
+  std::unique_ptr<rtl::TComponent> fresh = read();
+  auto* readDate = dynamic_cast<TcxEditRepositoryDateItem*>(fresh->FindComponent(u"DateItem"));
+  ASSERT_NE(readDate, nullptr);
+  EXPECT_FALSE(readDate->Properties()->ShowTime());
+  cxExtEditRepositoryItemsUnitStop();
+  EXPECT_EQ(rtl::GetClass(u"TcxEditRepositoryDateItem"), nullptr);
 }
 
 }  // namespace
