@@ -136,6 +136,26 @@ TEST_F(CalendarTimePart, AnEditedTimeMovesTheHandsAndTheCaptionButReportsNothing
   }
 }
 
+TEST_F(CalendarTimePart, TypingMinutesIntoTheEditorMovesTheHandsAtOnce) {
+  TcxCalendar* c = Calendar(TcxCalendarView::cavClassic);
+  int reports = 0;
+  c->OnDateTimeChanged = rtl::TNotifyEvent::fromClosure(&reports, [&](rtl::TObject*) { ++reports; });
+  TcxTimeEdit* edit = Editor(c);
+  Focus(edit);
+  edit->SetSelection(3, 1);
+  win::headless::TypeText(u"4");
+  win::headless::TypeText(u"5");
+  Process();
+  const TDateTime typed = rtl::EncodeTime(14, 45, 30, 0);
+  EXPECT_EQ(u8(rtl::VarToStr(edit->GetDisplayValue())), "02:45:30 PM");
+  EXPECT_NEAR(ClockOf(c)->Time(), typed, 1e-9);
+  EXPECT_NEAR(c->Time(), typed, 1e-9);
+  EXPECT_EQ(u8(c->ViewInfo()->HeaderViewInfo()->GetText()),
+            u8(core::cxDateToLocalFormatStr(rtl::EncodeDate(2026, 3, 18) + typed)));
+  EXPECT_EQ(reports, 0);
+  c->OnDateTimeChanged = nullptr;
+}
+
 TEST_F(CalendarTimePart, ADateOnlyCalendarHidesBothWindowsAndStopsListening) {
   TcxCalendar* c = Calendar(TcxCalendarView::cavClassic);
   TcxTimeEdit* edit = Editor(c);
