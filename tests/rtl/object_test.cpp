@@ -434,8 +434,8 @@ TEST(PropertyAccess, ErrorsNameTheProblem) {
       {"unknown", [&] { GetOrdProp(&shape, u"Height"); }, u"Property Height does not exist"},
       {"wrong kind", [&] { GetStrProp(&shape, u"Width"); }, u"Invalid property type: Width"},
       {"read-only", [&] { SetOrdProp(&shape, u"Area", 1); }, u"Property is read-only"},
-      {"bad enum", [&] { SetEnumProp(&shape, u"Kind", u"skTriangle"); },
-       u"Invalid property element: skTriangle"},
+      {"bad enum", [&] { SetEnumProp(&shape, u"Kind", u"skSquare"); },
+       u"Invalid property element: skSquare"},
       {"bad set element", [&] { SetSetProp(&shape, u"Borders", u"[bLeft,bMiddle]"); },
        u"Invalid property element: bMiddle"},
   };
