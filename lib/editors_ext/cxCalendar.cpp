@@ -795,7 +795,6 @@ void TcxCalendarViewInfo::CreateElements() {
   if (FTimeViewInfo) FTimeViewInfo->CreateElements();
   FButtonsViewInfo.reset(CreateButtonsViewInfo());
 }
-
 TcxCalendarButtonsViewInfo* TcxCalendarViewInfo::CreateButtonsViewInfo() {
   return new TcxCalendarButtonsViewInfo(FCalendar);
 }
