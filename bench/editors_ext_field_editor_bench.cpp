@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -101,7 +102,12 @@ struct FieldEditorBenchWorld {
 std::unique_ptr<FieldEditorBenchWorld> gFieldEditorBenchWorld;
 
 FieldEditorBenchWorld& fieldEditorBenchWorld() {
-  if (!gFieldEditorBenchWorld) gFieldEditorBenchWorld = std::make_unique<FieldEditorBenchWorld>();
+  if (!gFieldEditorBenchWorld) {
+    gFieldEditorBenchWorld = std::make_unique<FieldEditorBenchWorld>();
+    // The units stop while the units loader, made during their start, still
+    // exists: an exit handler registered after it runs before it goes.
+    std::atexit([] { gFieldEditorBenchWorld.reset(); });
+  }
   return *gFieldEditorBenchWorld;
 }
 
