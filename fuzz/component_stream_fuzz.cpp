@@ -5,6 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lib/editors/cxCustomEdit.h"
+#include "lib/editors/cxEditConsts.h"
+#include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/editors_ext/cxExtEditRepositoryItems.h"
 #include "lib/lists/cxPC.h"
 #include "lib/lists/cxPCPainters.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
@@ -36,6 +42,14 @@ void registerClasses() {
     ui::Application->Initialize();
     RegisterClasses({&lists::TcxCustomTabControl::classInfo(), &lists::TcxPageControl::classInfo(),
                      &lists::TcxTabSheet::classInfo()});
+    // Edit repositories and their items of every editor kind, with their
+    // settings.
+    editors::cxEditConstsUnitStart();
+    editors::cxEditUtilsUnitStart();
+    editors::cxEditUnitStart();
+    editors_ext::cxExtEditConstsUnitStart();
+    editors_ext::cxExtEditRepositoryItemsUnitStart();
+    RegisterClass(editors::TcxEditRepository::classInfo());
     return true;
   }();
   (void)done;

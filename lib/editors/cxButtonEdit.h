@@ -86,6 +86,9 @@ class TcxEditRepositoryButtonItem : public TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryButtonItem, TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryButtonItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryButtonItem::Properties, &TcxEditRepositoryButtonItem::SetProperties);
+  }
   using TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxButtonEditProperties* Properties() const {
     return static_cast<TcxButtonEditProperties*>(TcxEditRepositoryItem::Properties());

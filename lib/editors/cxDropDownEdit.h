@@ -733,6 +733,9 @@ class TcxEditRepositoryComboBoxItem : public TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryComboBoxItem, TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryComboBoxItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryComboBoxItem::Properties, &TcxEditRepositoryComboBoxItem::SetProperties);
+  }
   using TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxComboBoxProperties* Properties() const {
     return static_cast<TcxComboBoxProperties*>(TcxEditRepositoryItem::Properties());
@@ -872,6 +875,9 @@ class TcxEditRepositoryPopupItem : public TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryPopupItem, TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryPopupItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryPopupItem::Properties, &TcxEditRepositoryPopupItem::SetProperties);
+  }
   using TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxPopupEditProperties* Properties() const {
     return static_cast<TcxPopupEditProperties*>(TcxEditRepositoryItem::Properties());

@@ -1,5 +1,6 @@
 #include "lib/editors/cxEditRepositoryItems.h"
 
+#include <initializer_list>
 #include <memory>
 
 #include "lib/editors/cxTextEdit.h"
@@ -75,13 +76,15 @@ void TcxEditRegisteredRepositoryItems::Delete(TcxEditRegisteredRepositoryItemsDa
   TcxEditRepositoryItem* item = AItems[size_t(AIndex)].RepositoryItem;
   AItems.erase(AItems.begin() + AIndex);
   // An item registered twice keeps hearing from it until its last entry goes.
-  auto stillUsed = [&](const TcxEditRegisteredRepositoryItemsDataArray& AArray) {
-    for (const auto& entry : AArray)
-      if (entry.RepositoryItem == item) return true;
-    return false;
-  };
-  if (item && !stillUsed(FItems) && !stillUsed(FDefaultItems)) item->RemoveListener(this);
+  if (item && !IsItemUsed(item)) item->RemoveListener(this);
   Changed();
+}
+
+bool TcxEditRegisteredRepositoryItems::IsItemUsed(TcxEditRepositoryItem* AItem) const {
+  for (const auto* array : {&FItems, &FDefaultItems})
+    for (const auto& entry : *array)
+      if (entry.RepositoryItem == AItem) return true;
+  return false;
 }
 
 void TcxEditRegisteredRepositoryItems::RegisterDefaultItem(int AVersion, TcxEditRepositoryItem* ARepositoryItem) {

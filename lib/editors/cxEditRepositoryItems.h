@@ -56,7 +56,10 @@ class TcxEditRegisteredRepositoryItems : public core::TcxInterfacedPersistent, p
   virtual int Add(TcxEditRegisteredRepositoryItemsDataArray& AItems, TcxEditDataTypeKey ADataType,
                   TcxEditRepositoryItem* ARepositoryItem, int AVersion);
   virtual void Changed() {}
+  // Takes the entry out; the registry stops listening to its item once no
+  // entry of any array (IsItemUsed) holds it.
   void Delete(TcxEditRegisteredRepositoryItemsDataArray& AItems, int AIndex);
+  virtual bool IsItemUsed(TcxEditRepositoryItem* AItem) const;
 
  private:
   TcxEditRegisteredRepositoryItemsDataArray FItems;

@@ -111,6 +111,9 @@ class TcxEditRepositoryMRUItem : public TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryMRUItem, TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryMRUItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryMRUItem::Properties, &TcxEditRepositoryMRUItem::SetProperties);
+  }
   using TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxMRUEditProperties* Properties() const {
     return static_cast<TcxMRUEditProperties*>(TcxEditRepositoryItem::Properties());

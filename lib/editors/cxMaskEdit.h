@@ -438,6 +438,9 @@ class TcxEditRepositoryMaskItem : public TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryMaskItem, TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryMaskItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryMaskItem::Properties, &TcxEditRepositoryMaskItem::SetProperties);
+  }
   using TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxMaskEditProperties* Properties() const {
     return static_cast<TcxMaskEditProperties*>(TcxEditRepositoryItem::Properties());

@@ -322,6 +322,9 @@ class TcxEditRepositoryTextItem : public TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryTextItem, TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryTextItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryTextItem::Properties, &TcxEditRepositoryTextItem::SetProperties);
+  }
   using TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxTextEditProperties* Properties() const {
     return static_cast<TcxTextEditProperties*>(TcxEditRepositoryItem::Properties());

@@ -312,6 +312,9 @@ class TcxEditRepositoryBlobItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryBlobItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryBlobItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryBlobItem::Properties, &TcxEditRepositoryBlobItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxBlobEditProperties* Properties() const {
     return static_cast<TcxBlobEditProperties*>(editors::TcxEditRepositoryItem::Properties());

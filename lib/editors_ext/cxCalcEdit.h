@@ -207,6 +207,9 @@ class TcxEditRepositoryCalcItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryCalcItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryCalcItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryCalcItem::Properties, &TcxEditRepositoryCalcItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxCalcEditProperties* Properties() const {
     return static_cast<TcxCalcEditProperties*>(editors::TcxEditRepositoryItem::Properties());

@@ -791,6 +791,8 @@ void TcxCalendarModernHeaderViewInfo::Click() {
 void TcxCalendarViewInfo::CreateElements() {
   FHeaderViewInfo.reset(CreateHeaderViewInfo());
   FDateViewInfo.reset(CreateDateViewInfo());
+  FTimeViewInfo.reset(CreateTimeViewInfo());
+  if (FTimeViewInfo) FTimeViewInfo->CreateElements();
   FButtonsViewInfo.reset(CreateButtonsViewInfo());
 }
 TcxCalendarButtonsViewInfo* TcxCalendarViewInfo::CreateButtonsViewInfo() {
@@ -855,11 +857,20 @@ void TcxCalendarViewInfo::Initialize() {
     FButtonsRegionHeight = rtl::MulDiv(fs, 3, 4) + FButtonsOffset + FButtonsHeight - 1;
   }
   TcxCalendarElementViewInfo::Initialize();
+  // The clock and the editor are windows: shown only with the time part.
+  if (FTimeViewInfo) FTimeViewInfo->SetShowing(HasTimePart());
 }
 void TcxCalendarViewInfo::AddVisibleElements() {
   if (IsHeaderVisible()) Add(FHeaderViewInfo.get());
   Add(FDateViewInfo.get());
+  if (FTimeViewInfo && HasTimePart()) Add(FTimeViewInfo.get());
   if (AnyButtonVisible()) Add(FButtonsViewInfo.get());
+}
+void TcxCalendarViewInfo::CalculateChildSizes() {
+  // The time view's height follows from the others' sizes: the root sizes
+  // it itself.
+  for (auto* e : FVisibleElements)
+    if (e != FTimeViewInfo.get()) e->CalculateSize();
 }
 ui::TSize TcxCalendarViewInfo::DoCalculateSize() {
   const bool buttons = AnyButtonVisible();
@@ -871,6 +882,12 @@ ui::TSize TcxCalendarViewInfo::DoCalculateSize() {
   h += FCalendar->GetHeaderOffset().top;
   const TRect o = GetDateInfoOffsets();
   int w = o.left + dv.cx + o.right;
+  if (FTimeViewInfo && HasTimePart()) {
+    const ui::TPoint mo = FCalendar->GetMonthCalendarOffset();
+    FTimeViewInfo->SetHeight(h - bs.cy - FHeaderHeight - mo.y);
+    FTimeViewInfo->CalculateSize();
+    w += 2 * mo.x + FColWidth + FTimeViewInfo->Size().cx;
+  }
   if (buttons && w < bs.cx) {
     FSpaceWidth = (bs.cx - w) / 2;
     if (HasTimePart()) FSpaceWidth /= 2;
@@ -901,6 +918,10 @@ void TcxCalendarViewInfo::DoCalculateBounds() {
   int x = o.left + FSpaceWidth + (HasTimePart() ? mo.x : 0);
   int y = header.bottom + (IsHeaderVisible() ? mo.y : 0) + FCalendar->GetHeaderOffset().top;
   FDateViewInfo->SetBounds(CalendarRect(x, y, FDateViewInfo->Size().cx, FDateViewInfo->Size().cy));
+  if (FTimeViewInfo && HasTimePart()) {
+    const ui::TSize ts = FTimeViewInfo->Size();
+    FTimeViewInfo->SetBounds(CalendarRect(FBounds.right - x - ts.cx, y, ts.cx, ts.cy));
+  }
   FButtonsViewInfo->SetBounds(CalculateButtonsAreaBounds());
 }
 void TcxCalendarViewInfo::CalculateBounds() {
@@ -914,6 +935,14 @@ void TcxCalendarViewInfo::DrawBackround(core::TcxCanvas* ACanvas) {
 void TcxCalendarViewInfo::Paint(core::TcxCanvas* ACanvas) {
   ACanvas->SaveState();
   PaintChildren(ACanvas);
+  if (FTimeViewInfo && HasTimePart()) {
+    // The line between the month and the time part.
+    const int x = FDateViewInfo->Bounds().right + FColWidth / 2 + FSpaceWidth;
+    const TRect line{x, FDateViewInfo->MonthTable()->Bounds().top, x + 1,
+                     FTimeViewInfo->TimeEditInfo()->Bounds().bottom - 1};
+    ACanvas->FillRect(line, LookAndFeelPainter()->DefaultDateNavigatorSeparator1Color());
+    ACanvas->ExcludeClipRect(line);
+  }
   DrawBackround(ACanvas);
   ACanvas->RestoreState();
 }

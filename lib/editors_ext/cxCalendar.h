@@ -466,6 +466,88 @@ class TcxCalendarModernHeaderViewInfo : public TcxCalendarHeaderViewInfo {
   void Click() override;
 };
 
+// ---- the time part (date-and-time kind) ----------------------------------------------------
+class TcxClock;
+
+// An analogue clock: a window of its own over the calendar, shown while the
+// element is visible.
+class TcxCalendarClockViewInfo : public TcxCalendarElementViewInfo {
+ public:
+  explicit TcxCalendarClockViewInfo(TcxCustomCalendar* ACalendar);
+  ~TcxCalendarClockViewInfo() override;
+  void CalculateBounds() override;
+  ui::TSize DoCalculateSize() override { return FClockSize; }
+  void SetShowing(bool AValue);
+  void SetClockSize(const ui::TSize& AValue) { FClockSize = AValue; }
+  TcxClock* Clock() const { return FClock; }
+
+ protected:
+  TcxClock* FClock;
+  ui::TSize FClockSize{};
+};
+
+// The modern clock takes the painter's size.
+class TcxCalendarModernClockViewInfo : public TcxCalendarClockViewInfo {
+ public:
+  explicit TcxCalendarModernClockViewInfo(TcxCustomCalendar* ACalendar);
+  ui::TSize DoCalculateSize() override;
+};
+
+// The time editor, first in the tab order; its changes reach the root's
+// TimeChanged while it shows.
+class TcxCalendarTimeEditViewInfo : public TcxCalendarElementViewInfo {
+ public:
+  explicit TcxCalendarTimeEditViewInfo(TcxCustomCalendar* ACalendar);
+  ~TcxCalendarTimeEditViewInfo() override;
+  void CalculateBounds() override;
+  ui::TSize DoCalculateSize() override;
+  void SetShowing(bool AValue);
+  TcxTimeEdit* TimeEdit() const { return FTimeEdit; }
+
+ private:
+  TcxTimeEdit* FTimeEdit;
+};
+
+// Clock above the time editor (classic); the modern layout puts the editor
+// in the band of the button row.
+class TcxCalendarTimeViewInfo : public TcxCalendarElementViewInfo {
+ public:
+  explicit TcxCalendarTimeViewInfo(TcxCustomCalendar* ACalendar);
+  ~TcxCalendarTimeViewInfo() override;
+  // Makes the clock (a constructor cannot call the factory).
+  void CreateElements();
+  void AddVisibleElements() override;
+  void CalculateBounds() override;
+  void CalculateChildSizes() override;
+  ui::TSize DoCalculateSize() override;
+  virtual void DoCalculateBounds();
+  // Shows or hides the clock's and the editor's windows.
+  void SetShowing(bool AValue);
+  void SetHeight(int AValue) { FHeight = AValue; }
+  int Height() const { return FHeight; }
+  TcxCalendarClockViewInfo* ClockInfo() const { return FClockInfo.get(); }
+  TcxCalendarTimeEditViewInfo* TimeEditInfo() const { return FTimeEditInfo.get(); }
+
+ protected:
+  virtual TcxCalendarClockViewInfo* CreateClockInfo();
+  // The classic margin: half the band left around the buttons.
+  int Margin();
+  std::unique_ptr<TcxCalendarClockViewInfo> FClockInfo;
+  int FHeight = 0;
+  std::unique_ptr<TcxCalendarTimeEditViewInfo> FTimeEditInfo;
+};
+
+class TcxCalendarModernTimeViewInfo : public TcxCalendarTimeViewInfo {
+ public:
+  using TcxCalendarTimeViewInfo::TcxCalendarTimeViewInfo;
+  void CalculateChildSizes() override;
+  ui::TSize DoCalculateSize() override;
+  void DoCalculateBounds() override;
+
+ protected:
+  TcxCalendarClockViewInfo* CreateClockInfo() override;
+};
+
 // ---- the root -------------------------------------------------------------------------------
 class TcxCalendarViewInfo : public TcxCalendarElementViewInfo {
  public:
@@ -477,6 +559,8 @@ class TcxCalendarViewInfo : public TcxCalendarElementViewInfo {
   virtual TcxCalendarButtonsViewInfo* CreateButtonsViewInfo();
   virtual TcxCalendarHeaderViewInfo* CreateHeaderViewInfo();
   virtual TcxCalendarDateViewInfo* CreateDateViewInfo();
+  // None here: the classic and modern views make theirs.
+  virtual TcxCalendarTimeViewInfo* CreateTimeViewInfo() { return nullptr; }
   virtual bool AllowHidePopupOnMouseUp();
   virtual void DoCalculateBounds();
   virtual void DrawBackround(core::TcxCanvas* ACanvas);
@@ -497,15 +581,20 @@ class TcxCalendarViewInfo : public TcxCalendarElementViewInfo {
   bool HasTimePart();
   bool AnyButtonVisible();
   int HeaderBorder();
+  // The time editor's change: the clock and the calendar's Time follow, the
+  // caption is repainted; the owner hears of it only with the date.
+  void TimeChanged(rtl::TObject* Sender);
 
   void AddVisibleElements() override;
   void CalculateBounds() override;
+  void CalculateChildSizes() override;
   ui::TSize DoCalculateSize() override;
   int GetHitTestIndex() override { return cchtBackground; }
   void Initialize() override;
   void Paint(core::TcxCanvas* ACanvas) override;
 
   TcxCalendarButtonsViewInfo* ButtonsViewInfo() const { return FButtonsViewInfo.get(); }
+  TcxCalendarTimeViewInfo* TimeViewInfo() const { return FTimeViewInfo.get(); }
   TcxCalendarHeaderViewInfo* HeaderViewInfo() const { return FHeaderViewInfo.get(); }
   TcxCalendarDateViewInfo* DateViewInfo() const { return FDateViewInfo.get(); }
   int ColWidth() const { return FColWidth; }
@@ -520,6 +609,7 @@ class TcxCalendarViewInfo : public TcxCalendarElementViewInfo {
   std::unique_ptr<TcxCalendarButtonsViewInfo> FButtonsViewInfo;
   std::unique_ptr<TcxCalendarHeaderViewInfo> FHeaderViewInfo;
   std::unique_ptr<TcxCalendarDateViewInfo> FDateViewInfo;
+  std::unique_ptr<TcxCalendarTimeViewInfo> FTimeViewInfo;
   int FColWidth = 0, FRowHeight = 0, FButtonsHeight = 0, FButtonsOffset = 0, FButtonsRegionHeight = 0,
       FHeaderHeight = 0, FSpaceWidth = 0;
 };
@@ -531,6 +621,7 @@ class TcxCalendarClassicViewInfo : public TcxCalendarViewInfo {
   explicit TcxCalendarClassicViewInfo(TcxCustomCalendar* ACalendar);
   ~TcxCalendarClassicViewInfo() override;
   TRect GetMonthListBoxOwnerBounds();
+  TcxCalendarTimeViewInfo* CreateTimeViewInfo() override { return new TcxCalendarTimeViewInfo(FCalendar); }
   void Initialize() override;
   TcxMonthListBox* MonthListBox() const { return FMonthListBox; }
 
@@ -733,7 +824,9 @@ class TcxCalendarModernViewInfo : public TcxCalendarViewInfo {
   TcxCalendarButtonsViewInfo* CreateButtonsViewInfo() override;
   TcxCalendarHeaderViewInfo* CreateHeaderViewInfo() override;
   TcxCalendarDateViewInfo* CreateDateViewInfo() override;
+  TcxCalendarTimeViewInfo* CreateTimeViewInfo() override { return new TcxCalendarModernTimeViewInfo(FCalendar); }
   bool AllowHidePopupOnMouseUp() override;
+  int GetDateTimeInfoOffset();
   void DoCalculateBounds() override;
   ui::TSize DoCalculateSize() override;
   ui::TSize GetArrowSize() override;

@@ -678,13 +678,18 @@ String TcxCalendarModernViewInfo::GetMonthDateHeaderText() {
     }
   }
 }
+int TcxCalendarModernViewInfo::GetDateTimeInfoOffset() { return rtl::MulDiv(FCalendar->GetFontSize(), 7, 4); }
 ui::TSize TcxCalendarModernViewInfo::DoCalculateSize() {
+  const bool timePart = FTimeViewInfo && HasTimePart();
+  if (timePart) FTimeViewInfo->CalculateSize();
   const TRect o = GetDateInfoOffsets();
   const ui::TSize dv = FDateViewInfo->Size();
   const bool buttons = AnyButtonVisible();
   int h = o.top + dv.cy + (buttons ? FButtonsViewInfo->Size().cy : o.bottom);
+  if (timePart) h = std::max(h, o.top + FTimeViewInfo->Size().cy);
   if (IsHeaderVisible()) h += GetHeaderOffset() + FHeaderHeight;
-  const int w = std::max(dv.cx, buttons ? FButtonsViewInfo->Size().cx : 0) + o.left + o.right;
+  int w = std::max(dv.cx, buttons ? FButtonsViewInfo->Size().cx : 0) + o.left + o.right;
+  if (timePart) w += GetDateTimeInfoOffset() + FTimeViewInfo->Size().cx;
   FSpaceWidth = 0;
   return {w, h};
 }
@@ -709,6 +714,10 @@ void TcxCalendarModernViewInfo::DoCalculateBounds() {
     else FButtonsViewInfo->SetBounds(TRect{FBounds.left + o.left, top, FBounds.left + o.left + bw, FBounds.bottom});
   } else {
     FButtonsViewInfo->SetBounds(TRect{});
+  }
+  if (FTimeViewInfo && HasTimePart()) {
+    const int right = FBounds.right - o.right;
+    FTimeViewInfo->SetBounds(TRect{right - FTimeViewInfo->Size().cx, dr.top, right, FBounds.bottom});
   }
 }
 void TcxCalendarModernViewInfo::Paint(core::TcxCanvas* ACanvas) {

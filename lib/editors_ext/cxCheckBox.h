@@ -479,6 +479,9 @@ class TcxEditRepositoryCheckBoxItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryCheckBoxItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryCheckBoxItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryCheckBoxItem::Properties, &TcxEditRepositoryCheckBoxItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxCheckBoxProperties* Properties() const {
     return static_cast<TcxCheckBoxProperties*>(editors::TcxEditRepositoryItem::Properties());

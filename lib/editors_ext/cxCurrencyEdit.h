@@ -165,6 +165,9 @@ class TcxEditRepositoryCurrencyItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryCurrencyItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryCurrencyItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryCurrencyItem::Properties, &TcxEditRepositoryCurrencyItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxCurrencyEditProperties* Properties() const {
     return static_cast<TcxCurrencyEditProperties*>(editors::TcxEditRepositoryItem::Properties());

@@ -338,6 +338,9 @@ class TcxEditRepositoryDateItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryDateItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryDateItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryDateItem::Properties, &TcxEditRepositoryDateItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxDateEditProperties* Properties() const {
     return static_cast<TcxDateEditProperties*>(editors::TcxEditRepositoryItem::Properties());

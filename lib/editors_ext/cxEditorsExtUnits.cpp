@@ -5,9 +5,11 @@
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxCalcEdit.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
+#include "lib/editors_ext/cxDBEditRepository.h"
 #include "lib/editors_ext/cxDBLookupComboBox.h"
 #include "lib/editors_ext/cxDateEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/editors_ext/cxExtEditRepositoryItems.h"
 #include "lib/editors_ext/cxHyperLinkEdit.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxImageComboBox.h"
@@ -54,6 +56,9 @@ constexpr core::TdxLibraryUnit kEditorsExtUnits[] = {
     {"cxCalcEdit", &cxCalcEditUnitStart, &cxCalcEditUnitStop},
     {"cxImageComboBox", &cxImageComboBoxUnitStart, &cxImageComboBoxUnitStop},
     {"cxDBLookupComboBox", &cxLookupComboBoxUnitStart, &cxLookupComboBoxUnitStop},
+    {"cxExtEditRepositoryItems", &cxExtEditRepositoryItemsUnitStart, &cxExtEditRepositoryItemsUnitStop},
+    // After the lookup combo box: lookup fields get its item class.
+    {"cxDBEditRepository", &cxDBEditRepositoryUnitStart, &cxDBEditRepositoryUnitStop},
 };
 
 }  // namespace

@@ -172,6 +172,9 @@ class TcxEditRepositoryHyperLinkItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryHyperLinkItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryHyperLinkItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryHyperLinkItem::Properties, &TcxEditRepositoryHyperLinkItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxHyperLinkEditProperties* Properties() const {
     return static_cast<TcxHyperLinkEditProperties*>(editors::TcxEditRepositoryItem::Properties());

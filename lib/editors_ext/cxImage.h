@@ -426,6 +426,9 @@ class TcxEditRepositoryImageItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryImageItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryImageItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryImageItem::Properties, &TcxEditRepositoryImageItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxImageProperties* Properties() const {
     return static_cast<TcxImageProperties*>(editors::TcxEditRepositoryItem::Properties());

@@ -364,6 +364,9 @@ class TcxEditRepositoryImageComboBoxItem : public editors::TcxEditRepositoryItem
   RTL_CLASS(TcxEditRepositoryImageComboBoxItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryImageComboBoxItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryImageComboBoxItem::Properties, &TcxEditRepositoryImageComboBoxItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxImageComboBoxProperties* Properties() const {
     return static_cast<TcxImageComboBoxProperties*>(editors::TcxEditRepositoryItem::Properties());

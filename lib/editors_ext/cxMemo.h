@@ -447,6 +447,9 @@ class TcxEditRepositoryMemoItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryMemoItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryMemoItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryMemoItem::Properties, &TcxEditRepositoryMemoItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxMemoProperties* Properties() const {
     return static_cast<TcxMemoProperties*>(editors::TcxEditRepositoryItem::Properties());

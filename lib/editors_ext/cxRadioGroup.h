@@ -455,6 +455,9 @@ class TcxEditRepositoryRadioGroupItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryRadioGroupItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryRadioGroupItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryRadioGroupItem::Properties, &TcxEditRepositoryRadioGroupItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxRadioGroupProperties* Properties() const { return rtl::As<TcxRadioGroupProperties>(editors::TcxEditRepositoryItem::Properties()); }
   void SetProperties(TcxRadioGroupProperties* Value) { editors::TcxEditRepositoryItem::SetProperties(Value); }

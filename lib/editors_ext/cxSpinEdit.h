@@ -413,6 +413,9 @@ class TcxEditRepositorySpinItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositorySpinItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositorySpinItem>& p) {
+    p.Object("Properties", &TcxEditRepositorySpinItem::Properties, &TcxEditRepositorySpinItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxSpinEditProperties* Properties() const {
     return static_cast<TcxSpinEditProperties*>(editors::TcxEditRepositoryItem::Properties());

@@ -201,6 +201,9 @@ class TcxEditRepositoryTimeItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositoryTimeItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryTimeItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryTimeItem::Properties, &TcxEditRepositoryTimeItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxTimeEditProperties* Properties() const {
     return static_cast<TcxTimeEditProperties*>(editors::TcxEditRepositoryItem::Properties());

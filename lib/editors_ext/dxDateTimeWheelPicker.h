@@ -176,6 +176,9 @@ class TcxEditRepositoryDateTimeWheelPickerItem : public editors::TcxEditReposito
   RTL_CLASS(TcxEditRepositoryDateTimeWheelPickerItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryDateTimeWheelPickerItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryDateTimeWheelPickerItem::Properties, &TcxEditRepositoryDateTimeWheelPickerItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TdxDateTimeWheelPickerProperties* Properties() const {
     return rtl::As<TdxDateTimeWheelPickerProperties>(editors::TcxEditRepositoryItem::Properties());

@@ -1,6 +1,7 @@
 #include "lib/editors_ext/dxGallery.h"
 
 #include "lib/core/dxSmartImage.h"
+#include "platform/ui/controls.h"
 
 namespace editors_ext {
 
@@ -202,6 +203,10 @@ void TdxGalleryGroup::Published(rtl::PropTable<TdxGalleryGroup>& p) {
 
 void dxGalleryUnitStart() {
   rtl::RegisterClasses({&TdxGalleryItem::classInfo(), &TdxGalleryGroup::classInfo()});
+  // Forms read galleries' items and groups in the family of controls.
+  rtl::StartClassGroup(ui::TControl::classInfo());
+  rtl::GroupDescendentsWith(TdxGalleryItem::classInfo(), ui::TControl::classInfo());
+  rtl::GroupDescendentsWith(TdxGalleryGroup::classInfo(), ui::TControl::classInfo());
 }
 
 }  // namespace editors_ext

@@ -153,6 +153,9 @@ class TcxEditRepositoryNumericWheelPickerItem : public editors::TcxEditRepositor
   RTL_CLASS(TcxEditRepositoryNumericWheelPickerItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryNumericWheelPickerItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryNumericWheelPickerItem::Properties, &TcxEditRepositoryNumericWheelPickerItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TdxNumericWheelPickerProperties* Properties() const { return rtl::As<TdxNumericWheelPickerProperties>(editors::TcxEditRepositoryItem::Properties()); }
   void SetProperties(TdxNumericWheelPickerProperties* Value) { editors::TcxEditRepositoryItem::SetProperties(Value); }

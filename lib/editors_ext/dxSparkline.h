@@ -429,6 +429,9 @@ class TcxEditRepositorySparklineItem : public editors::TcxEditRepositoryItem {
   RTL_CLASS(TcxEditRepositorySparklineItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositorySparklineItem>& p) {
+    p.Object("Properties", &TcxEditRepositorySparklineItem::Properties, &TcxEditRepositorySparklineItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TdxSparklineProperties* Properties() const { return rtl::As<TdxSparklineProperties>(editors::TcxEditRepositoryItem::Properties()); }
   void SetProperties(TdxSparklineProperties* Value) { editors::TcxEditRepositoryItem::SetProperties(Value); }

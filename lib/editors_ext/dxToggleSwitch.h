@@ -271,6 +271,9 @@ class TcxEditRepositoryToggleSwitchItem : public editors::TcxEditRepositoryItem 
   RTL_CLASS(TcxEditRepositoryToggleSwitchItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryToggleSwitchItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryToggleSwitchItem::Properties, &TcxEditRepositoryToggleSwitchItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TdxToggleSwitchProperties* Properties() const {
     return static_cast<TdxToggleSwitchProperties*>(editors::TcxEditRepositoryItem::Properties());

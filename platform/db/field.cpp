@@ -628,6 +628,15 @@ String TFloatField::GetText(bool displayText) const {
   return rtl::FloatToStrF(d, rtl::TFloatFormat::ffGeneral, precision_, 0, fs);
 }
 
+void TFloatField::Published(rtl::PropTable<TFloatField>& p) {
+  p.Bool("Currency", &TFloatField::Currency, &TFloatField::SetCurrency).Default(false);
+}
+void TBCDField::Published(rtl::PropTable<TBCDField>& p) {
+  p.Bool("Currency", &TBCDField::Currency, &TBCDField::SetCurrency).Default(false);
+}
+void TFMTBCDField::Published(rtl::PropTable<TFMTBCDField>& p) {
+  p.Bool("Currency", &TFMTBCDField::Currency, &TFMTBCDField::SetCurrency).Default(false);
+}
 TCurrencyField::TCurrencyField(rtl::TComponent* owner) : TFloatField(owner) {
   SetDataType(ftCurrency);
   SetCurrency(true);

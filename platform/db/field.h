@@ -464,6 +464,8 @@ class TFloatField : public TNumericField {
   // Shows the value as money (ffCurrency) when no DisplayFormat is set.
   bool Currency() const { return currency_; }
   void SetCurrency(bool value) { currency_ = value; }
+  // Published: editors ask any numeric field for it by name.
+  static void Published(rtl::PropTable<TFloatField>& p);
   Integer Precision() const { return precision_; }
   void SetPrecision(Integer value) { precision_ = value; }
   double MinValue() const { return minValue_; }
@@ -526,6 +528,8 @@ class TBCDField : public TNumericField {
   explicit TBCDField(rtl::TComponent* owner);
   bool Currency() const { return currency_; }
   void SetCurrency(bool value) { currency_ = value; }
+  // Published: editors ask any numeric field for it by name.
+  static void Published(rtl::PropTable<TBCDField>& p);
   Integer Precision() const { return precision_; }
   void SetPrecision(Integer value) { precision_ = value; }
   // The bounds an editor offers (0 and 0: none).
@@ -567,6 +571,8 @@ class TFMTBCDField : public TNumericField {
   explicit TFMTBCDField(rtl::TComponent* owner);
   bool Currency() const { return currency_; }
   void SetCurrency(bool value) { currency_ = value; }
+  // Published: editors ask any numeric field for it by name.
+  static void Published(rtl::PropTable<TFMTBCDField>& p);
   Integer Precision() const { return precision_; }
   void SetPrecision(Integer value) { precision_ = value; }
 

@@ -202,6 +202,52 @@ const ClassInfo& FindClass(StringView name) {
   return *cls;
 }
 
+// --- class groups ------------------------------------------------------------------
+
+namespace {
+struct ClassGroups {
+  std::mutex mutex;
+  // A class that started a group or was grouped, and the class naming its group.
+  std::map<const ClassInfo*, const ClassInfo*> members;
+};
+
+ClassGroups& classGroups() {
+  static ClassGroups instance;
+  return instance;
+}
+
+const ClassInfo* groupOfLocked(const ClassGroups& groups, const ClassInfo& cls) {
+  for (const ClassInfo* c = &cls; c; c = c->ClassParent()) {
+    auto it = groups.members.find(c);
+    if (it != groups.members.end()) return it->second;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void StartClassGroup(const ClassInfo& groupClass) {
+  ClassGroups& groups = classGroups();
+  std::lock_guard lock(groups.mutex);
+  if (!groupOfLocked(groups, groupClass)) groups.members.emplace(&groupClass, &groupClass);
+}
+
+void GroupDescendentsWith(const ClassInfo& cls, const ClassInfo& groupClass) {
+  ClassGroups& groups = classGroups();
+  std::lock_guard lock(groups.mutex);
+  const ClassInfo* group = groupOfLocked(groups, groupClass);
+  if (!group) {
+    groups.members.emplace(&groupClass, &groupClass);
+    group = &groupClass;
+  }
+  groups.members[&cls] = group;
+}
+
+const ClassInfo* ClassGroupOf(const ClassInfo& cls) {
+  ClassGroups& groups = classGroups();
+  std::lock_guard lock(groups.mutex);
+  return groupOfLocked(groups, cls);
+}
+
 // --- property lists ---------------------------------------------------------------
 
 PropList GetPropList(const ClassInfo& cls, TTypeKinds kinds) {
@@ -332,6 +378,37 @@ Variant GetVariantProp(TObject* obj, const PropInfo* prop) {
   Variant result;
   prop->GetVar(obj, result);
   return result;
+}
+
+Variant GetPropValue(TObject* obj, const PropInfo* prop, bool preferStrings) {
+  switch (prop->Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar:
+      return Variant(static_cast<Integer>(GetOrdProp(obj, prop)));
+    case TTypeKind::tkInt64:
+      return Variant(GetOrdProp(obj, prop));
+    case TTypeKind::tkEnumeration: {
+      const Int64 value = GetOrdProp(obj, prop);
+      if (prop->Enum && prop->Enum->IsBoolean) return Variant(value != 0);
+      if (preferStrings && prop->Enum) return Variant(GetEnumName(*prop->Enum, static_cast<int>(value)));
+      return Variant(static_cast<Integer>(value));
+    }
+    case TTypeKind::tkSet:
+      if (preferStrings) return Variant(GetSetProp(obj, prop));
+      return Variant(static_cast<Integer>(GetOrdProp(obj, prop)));
+    case TTypeKind::tkFloat:
+      return Variant(GetFloatProp(obj, prop));
+    case TTypeKind::tkString:
+    case TTypeKind::tkLString:
+    case TTypeKind::tkWString:
+    case TTypeKind::tkUString:
+      return Variant(GetStrProp(obj, prop));
+    case TTypeKind::tkVariant:
+      return GetVariantProp(obj, prop);
+    default:
+      invalidPropertyType(prop);
+  }
 }
 
 void SetVariantProp(TObject* obj, const PropInfo* prop, const Variant& value) {

@@ -383,6 +383,18 @@ void UnRegisterClasses(std::initializer_list<const ClassInfo*> classes);
 const ClassInfo* GetClass(StringView name);   // nullptr when not registered
 const ClassInfo& FindClass(StringView name);  // EClassNotFound "Class %s not found"
 
+// --- class groups -------------------------------------------------------------------
+// Streaming sorts classes into families (controls, say): a group is named by the
+// class it was started for, and a class belongs to the group of its nearest
+// ancestor (itself included) that started a group or was grouped with one.
+// Starting a group for a class that already lies in one changes nothing.
+void StartClassGroup(const ClassInfo& groupClass);
+// `cls` and its descendants join the group of `groupClass` (started for it
+// when it lies in none).
+void GroupDescendentsWith(const ClassInfo& cls, const ClassInfo& groupClass);
+// The class that names the group of `cls`; nullptr when it lies in none.
+const ClassInfo* ClassGroupOf(const ClassInfo& cls);
+
 // --- property accessors -----------------------------------------------------------
 // Errors: EPropertyError "Property %s does not exist", "Invalid property type: %s",
 // "Property is read-only", "Invalid property element: %s".
@@ -418,6 +430,10 @@ TMethod GetMethodProp(TObject* obj, const PropInfo* prop);
 void SetMethodProp(TObject* obj, const PropInfo* prop, const TMethod& value);
 // Variant is declared in variant.h.
 Variant GetVariantProp(TObject* obj, const PropInfo* prop);
+// Any ordinal, float, string or variant property as a variant: Booleans as
+// varBoolean, enumerations and sets as their names only with `preferStrings`
+// (else as integers). Other kinds raise EPropertyError.
+Variant GetPropValue(TObject* obj, const PropInfo* prop, bool preferStrings = true);
 void SetVariantProp(TObject* obj, const PropInfo* prop, const Variant& value);
 
 // Enumerations by name ("alClient"; Boolean as "False"/"True").

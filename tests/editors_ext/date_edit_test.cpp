@@ -500,5 +500,30 @@ TEST_F(DateEditTest, RegisteredAsDefaultEditorOfDateDataWithItsFilterHelper) {
   EXPECT_TRUE(p->SaveTime());
 }
 
+// A date-and-time editor's calendar carries the time part: its editor opens
+// on the value's time, and a time changed there comes back with the day on OK.
+TEST_F(DatePopupTest, ADateAndTimeCalendarEditsTheTimeToo) {
+  TcxDateEdit* edit = PlaceDate(IK::ikMask);
+  edit->Properties()->SetKind(TcxCalendarKind::ckDateTime);
+  edit->Properties()->SetView(TcxCalendarView::cavClassic);
+  edit->Properties()->SetAnimation(false);
+  edit->SetDate(Day(2026, 3, 5) + At(14, 30));
+  Focus(edit);
+  edit->DropDown();
+  Process();
+  ASSERT_TRUE(edit->DroppedDown());
+  TcxPopupCalendar* c = edit->Calendar();
+  ASSERT_NE(c->ViewInfo()->TimeViewInfo(), nullptr);
+  TcxTimeEdit* time = c->ViewInfo()->TimeViewInfo()->TimeEditInfo()->TimeEdit();
+  EXPECT_TRUE(time->Visible());
+  EXPECT_NEAR(time->Time(), At(14, 30), 1e-9);
+  time->SetTime(At(9, 15));
+  EXPECT_TRUE(edit->DroppedDown()) << "a changed time closes nothing";
+  c->ButtonClick(c->ViewInfo()->ButtonsViewInfo()->Button(DB::btnOk)->Button());
+  Process();
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_NEAR(edit->Date(), Day(2026, 3, 5) + At(9, 15), 1e-9);
+}
+
 }  // namespace
 }  // namespace editors_ext::testing

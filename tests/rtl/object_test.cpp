@@ -528,4 +528,103 @@ TEST(PropertyAccess, VariantProperties) {
   EXPECT_THROW(GetOrdProp(&cell, prop), EPropertyError);
 }
 
+// --- class groups ------------------------------------------------------------------
+// Classes of their own: the groups are process-wide and never emptied.
+
+class TGrpControl : public TObject {
+  RTL_CLASS(TGrpControl, TObject)
+};
+class TGrpButton : public TGrpControl {
+  RTL_CLASS(TGrpButton, TGrpControl)
+};
+class TGrpItem : public TObject {
+  RTL_CLASS(TGrpItem, TObject)
+};
+class TGrpDateItem : public TGrpItem {
+  RTL_CLASS(TGrpDateItem, TGrpItem)
+};
+class TGrpReport : public TObject {
+  RTL_CLASS(TGrpReport, TObject)
+};
+class TGrpReportBand : public TGrpReport {
+  RTL_CLASS(TGrpReportBand, TGrpReport)
+};
+class TGrpLoose : public TObject {
+  RTL_CLASS(TGrpLoose, TObject)
+};
+class TGrpOrphan : public TObject {
+  RTL_CLASS(TGrpOrphan, TObject)
+};
+class TGrpHost : public TObject {
+  RTL_CLASS(TGrpHost, TObject)
+};
+
+TEST(ClassGroups, DescendantsFollowTheGroupTheirNearestGroupedAncestorJoined) {
+  StartClassGroup(TGrpControl::classInfo());
+  StartClassGroup(TGrpControl::classInfo());  // twice changes nothing
+  GroupDescendentsWith(TGrpItem::classInfo(), TGrpControl::classInfo());
+  StartClassGroup(TGrpReport::classInfo());
+  // A class inside a group starts no group of its own.
+  StartClassGroup(TGrpDateItem::classInfo());
+  // Grouping with a class that has no group starts one for it.
+  GroupDescendentsWith(TGrpOrphan::classInfo(), TGrpHost::classInfo());
+
+  const struct {
+    const ClassInfo* cls;
+    const ClassInfo* group;
+  } cases[] = {
+      {&TGrpControl::classInfo(), &TGrpControl::classInfo()},
+      {&TGrpButton::classInfo(), &TGrpControl::classInfo()},
+      {&TGrpItem::classInfo(), &TGrpControl::classInfo()},
+      {&TGrpDateItem::classInfo(), &TGrpControl::classInfo()},
+      {&TGrpReport::classInfo(), &TGrpReport::classInfo()},
+      {&TGrpReportBand::classInfo(), &TGrpReport::classInfo()},
+      {&TGrpOrphan::classInfo(), &TGrpHost::classInfo()},
+      {&TGrpHost::classInfo(), &TGrpHost::classInfo()},
+      {&TGrpLoose::classInfo(), nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassGroupOf(*c.cls), c.group) << StringToUtf8(c.cls->ClassName());
+
+  // A nearer grouping wins over the ancestor's.
+  GroupDescendentsWith(TGrpReportBand::classInfo(), TGrpButton::classInfo());
+  EXPECT_EQ(ClassGroupOf(TGrpReportBand::classInfo()), &TGrpControl::classInfo());
+  EXPECT_EQ(ClassGroupOf(TGrpReport::classInfo()), &TGrpReport::classInfo());
+}
+
+// --- property values as variants -------------------------------------------------------
+
+TEST(GetPropValue, EachKindAsItsVariantAndNamesOnlyWhenStringsArePreferred) {
+  TShape shape;
+  shape.width = 42;
+  shape.kind = TShapeKind::skTriangle;
+  shape.caption = u"box";
+  shape.ratio = 1.5;
+  shape.visible = false;
+  shape.serial = Int64{1} << 40;
+  const struct {
+    const char16_t* name;
+    bool preferStrings;
+    TVarType type;
+    const char16_t* text;
+  } cases[] = {
+      {u"Width", false, varInteger, u"42"},
+      {u"Kind", false, varInteger, u"2"},
+      {u"Kind", true, varUString, u"skTriangle"},
+      {u"Borders", false, varInteger, u"3"},
+      {u"Borders", true, varUString, u"bLeft,bTop"},
+      {u"Caption", false, varUString, u"box"},
+      {u"Ratio", false, varDouble, u"1.5"},
+      {u"Visible", false, varBoolean, u"False"},
+      {u"Visible", true, varBoolean, u"False"},
+      {u"Serial", false, varInt64, u"1099511627776"},
+  };
+  for (const auto& c : cases) {
+    const Variant value = GetPropValue(&shape, GetPropInfo(&shape, c.name), c.preferStrings);
+    EXPECT_EQ(value.Type(), c.type) << StringToUtf8(c.name) << " " << c.preferStrings;
+    EXPECT_EQ(value.AsString(), c.text) << StringToUtf8(c.name) << " " << c.preferStrings;
+  }
+  EXPECT_THROW(GetPropValue(&shape, GetPropInfo(&shape, u"Pen")), EPropertyError);
+  EXPECT_THROW(GetPropValue(&shape, GetPropInfo(&shape, u"OnClick")), EPropertyError);
+}
+
 }  // namespace
