@@ -56,6 +56,11 @@ void X11Session::Button(int AButton) {
   XFlush(display_);
 }
 
+void X11Session::ButtonState(int AButton, bool ADown) {
+  XTestFakeButtonEvent(display_, unsigned(AButton), ADown ? True : False, CurrentTime);
+  XFlush(display_);
+}
+
 void X11Session::Click(int X, int Y) {
   XTestFakeMotionEvent(display_, -1, X, Y, CurrentTime);
   Button(1);
@@ -75,6 +80,16 @@ void X11Session::KeyCode(unsigned AKeyCode) {
   XTestFakeKeyEvent(display_, AKeyCode, True, CurrentTime);
   XTestFakeKeyEvent(display_, AKeyCode, False, CurrentTime);
   XFlush(display_);
+}
+
+void X11Session::KeyState(unsigned long AKeySym, bool ADown) {
+  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, AKeySym), ADown ? True : False, CurrentTime);
+  XFlush(display_);
+}
+
+void X11Session::Focus(unsigned long AWindow) {
+  XSetInputFocus(display_, AWindow, RevertToParent, CurrentTime);
+  XSync(display_, False);
 }
 
 gdi::ImageBGRA X11Session::Grab(const win::RECT& AScreen) {

@@ -42,12 +42,18 @@ class X11Session {
   // A press and release of AButton (1 left, 4 wheel up, 5 wheel down) where
   // the pointer is.
   void Button(int AButton);
+  // AButton pressed (ADown) or released, the pointer staying.
+  void ButtonState(int AButton, bool ADown);
   // The pointer to a screen point and a left click there.
   void Click(int X, int Y);
   // Presses and releases the key of an X key symbol, with the key of
   // AModifier (a key symbol, 0 for none) held around it.
   void Key(unsigned long AKeySym, unsigned long AModifier = 0);
   void KeyCode(unsigned AKeyCode);
+  // The key of AKeySym pressed (ADown) or released.
+  void KeyState(unsigned long AKeySym, bool ADown);
+  // The input focus to a top-level window, the display synced.
+  void Focus(unsigned long AWindow);
 
   // A rectangle of the screen as it is now.
   gdi::ImageBGRA Grab(const win::RECT& AScreen);
