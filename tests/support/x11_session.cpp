@@ -76,7 +76,7 @@ void X11Session::Key(unsigned long AKeySym, unsigned long AModifier) {
   XFlush(display_);
 }
 
-void X11Session::KeyCode(unsigned AKeyCode) {
+void X11Session::KeyByCode(unsigned AKeyCode) {
   XTestFakeKeyEvent(display_, AKeyCode, True, CurrentTime);
   XTestFakeKeyEvent(display_, AKeyCode, False, CurrentTime);
   XFlush(display_);

@@ -49,7 +49,7 @@ class X11Session {
   // Presses and releases the key of an X key symbol, with the key of
   // AModifier (a key symbol, 0 for none) held around it.
   void Key(unsigned long AKeySym, unsigned long AModifier = 0);
-  void KeyCode(unsigned AKeyCode);
+  void KeyByCode(unsigned AKeyCode);
   // The key of AKeySym pressed (ADown) or released.
   void KeyState(unsigned long AKeySym, bool ADown);
   // The input focus to a top-level window, the display synced.
