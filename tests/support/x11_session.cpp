@@ -82,6 +82,31 @@ void X11Session::KeyByCode(unsigned AKeyCode) {
   XFlush(display_);
 }
 
+unsigned X11Session::SpareKey(unsigned long AKeySym) {
+  int minCode = 0, maxCode = 0;
+  XDisplayKeycodes(display_, &minCode, &maxCode);
+  for (int code = maxCode; code >= minCode; --code) {
+    int per = 0;
+    KeySym* syms = XGetKeyboardMapping(display_, ::KeyCode(code), 1, &per);
+    bool free = true;
+    for (int i = 0; syms && i < per; ++i) free = free && syms[i] == NoSymbol;
+    if (syms) XFree(syms);
+    if (!free) continue;
+    KeySym sym = AKeySym;
+    XChangeKeyboardMapping(display_, code, 1, &sym, 1);
+    XSync(display_, False);
+    return unsigned(code);
+  }
+  return 0;
+}
+
+void X11Session::ReleaseSpareKey(unsigned AKeyCode) {
+  if (!AKeyCode) return;
+  KeySym none = NoSymbol;
+  XChangeKeyboardMapping(display_, int(AKeyCode), 1, &none, 1);
+  XSync(display_, False);
+}
+
 void X11Session::KeyState(unsigned long AKeySym, bool ADown) {
   XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, AKeySym), ADown ? True : False, CurrentTime);
   XFlush(display_);

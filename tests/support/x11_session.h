@@ -50,6 +50,11 @@ class X11Session {
   // AModifier (a key symbol, 0 for none) held around it.
   void Key(unsigned long AKeySym, unsigned long AModifier = 0);
   void KeyByCode(unsigned AKeyCode);
+  // A key code with no symbols, made to give AKeySym (a dead key, say), the
+  // display synced; 0 when the keyboard has none free. Given back by
+  // ReleaseSpareKey.
+  unsigned SpareKey(unsigned long AKeySym);
+  void ReleaseSpareKey(unsigned AKeyCode);
   // The key of AKeySym pressed (ADown) or released.
   void KeyState(unsigned long AKeySym, bool ADown);
   // The input focus to a top-level window, the display synced.

@@ -15,7 +15,6 @@
 #include "platform/win/win.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace editorsx11 {
@@ -55,29 +54,9 @@ void X11Session::Type(const std::string& AText) {
 }
 
 unsigned X11Session::SpareKey(unsigned long AKeySym) {
-  int minCode = 0, maxCode = 0;
-  XDisplayKeycodes(Display(), &minCode, &maxCode);
-  for (int code = maxCode; code >= minCode; --code) {
-    int per = 0;
-    KeySym* syms = XGetKeyboardMapping(Display(), KeyCode(code), 1, &per);
-    bool free = true;
-    for (int i = 0; syms && i < per; ++i) free = free && syms[i] == NoSymbol;
-    if (syms) XFree(syms);
-    if (!free) continue;
-    KeySym sym = AKeySym;
-    XChangeKeyboardMapping(Display(), code, 1, &sym, 1);
-    XSync(Display(), False);
-    Settle();  // the mapping change reaches the backend
-    return unsigned(code);
-  }
-  return 0;
-}
-
-void X11Session::ReleaseSpareKey(unsigned AKeyCode) {
-  if (!AKeyCode) return;
-  KeySym none = NoSymbol;
-  XChangeKeyboardMapping(Display(), int(AKeyCode), 1, &none, 1);
-  XSync(Display(), False);
+  const unsigned code = testsupport::X11Session::SpareKey(AKeySym);
+  if (code) Settle();
+  return code;
 }
 
 }  // namespace editorsx11

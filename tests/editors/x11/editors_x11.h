@@ -25,10 +25,8 @@ class X11Session : public testsupport::X11Session {
   void Press(unsigned long AKeySym, unsigned long AModifier = 0);
   // Types ASCII letters, digits and blanks key by key.
   void Type(const std::string& AText);
-  // A key code with no symbols, made to give AKeySym (a dead key, say);
-  // 0 when the keyboard has none free. Given back by ReleaseSpareKey.
+  // The shared spare key, the mapping change left to reach the backend.
   unsigned SpareKey(unsigned long AKeySym);
-  void ReleaseSpareKey(unsigned AKeyCode);
   void PressCode(unsigned AKeyCode);
 
   EditorsForm& editors;
