@@ -28,14 +28,11 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "fuzz/paste_fuzz_support.h"
 
 namespace {
 
 using rtl::String;
-
-void require(bool AHolds) {
-  if (!AHolds) std::abort();
-}
 
 class PasteFuzzProperties : public editors::TcxTextEditProperties {
   RTL_CLASS(PasteFuzzProperties, editors::TcxTextEditProperties)
@@ -66,62 +63,24 @@ class PasteFuzzEdit : public editors::TcxTextEdit {
   const rtl::ClassInfo* GetPropertiesClass() override { return &PasteFuzzProperties::classInfo(); }
 };
 
-void pasteFuzzClipboard(const String& AText) {
-  if (!win::OpenClipboard(nullptr)) return;
-  win::EmptyClipboard();
-  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
-  if (auto* p = static_cast<char16_t*>(win::GlobalLock(mem))) {
-    std::copy(AText.begin(), AText.end(), p);
-    p[AText.size()] = 0;
-    win::GlobalUnlock(mem);
-    win::SetClipboardData(win::CF_UNICODETEXT, mem);
-  }
-  win::CloseClipboard();
+// Texts of a length byte and UTF-8 bytes (255: a long text).
+rtl::String pasteFuzzText(pastefuzz::Reader& r) {
+  std::uint8_t n = 0;
+  const String s = pastefuzz::LengthAndText(r, n);
+  return n == 255 ? pastefuzz::Repeated(s, 200) : s;
 }
-
-struct PasteFuzzReader {
-  const std::uint8_t* p;
-  const std::uint8_t* end;
-  bool more() const { return p < end; }
-  std::uint8_t byte() { return p < end ? *p++ : 0; }
-  String text() {
-    // A length byte; 255 repeats the rest to make a long text.
-    const std::uint8_t n = byte();
-    const size_t take = std::min<size_t>(n == 255 ? 64 : n, size_t(end - p));
-    String s = rtl::Utf8ToString(std::string_view(reinterpret_cast<const char*>(p), take));
-    p += take;
-    if (n == 255) {
-      String longer;
-      for (int i = 0; i < 200; ++i) longer += s;
-      s = longer;
-    }
-    return s;
-  }
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static win::headless::HeadlessScope screen;
   static bool started = [] {
-    core::cxClassesUnitStart();
-    core::dxGDIPlusClassesUnitStart();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
+    pastefuzz::StartEditorUnits();
     return true;
   }();
   (void)started;
   if (size < 2) return 0;
-  static ui::TForm* form = [] {
-    ui::TForm* f = rtl::Create<ui::TForm>(nullptr);
-    f->SetBounds(0, 0, 300, 100);
-    f->Show();
-    return f;
-  }();
+  static ui::TForm* form = pastefuzz::ShownForm(300, 100);
   const std::uint8_t settings = data[0], more = data[1];
   const int maxLength = settings & 15;
   const bool isCombo = (more & 4) != 0;
@@ -162,19 +121,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   edit->SetFocus();
   win::headless::ProcessMessages();
   win::HWND inner = edit->InnerEdit()->Handle();
-  PasteFuzzReader r{data + 2, data + size};
+  pastefuzz::Reader r{data + 2, data + size};
   for (int step = 0; r.more() && step < 64; ++step) {
     const String before = edit->Text();
     bool userAction = true;
     try {
       switch (r.byte() % 8) {
         case 0: {
-          pasteFuzzClipboard(r.text());
+          pastefuzz::PutOnClipboard(pasteFuzzText(r));
           win::SendMessageW(inner, win::WM_PASTE, 0, 0);
           break;
         }
         case 1: {
-          for (rtl::Char c : r.text()) win::SendMessageW(inner, win::WM_CHAR, c, 0);
+          for (rtl::Char c : pasteFuzzText(r)) win::SendMessageW(inner, win::WM_CHAR, c, 0);
           break;
         }
         case 2: {
@@ -195,14 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         }
         case 6: {
-          pasteFuzzClipboard(r.text());
+          pastefuzz::PutOnClipboard(pasteFuzzText(r));
           edit->PasteFromClipboard();
           break;
         }
         default: {
           // The program's text is no user action.
           userAction = false;
-          edit->SetText(r.text());
+          edit->SetText(pasteFuzzText(r));
           break;
         }
       }
@@ -211,10 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
     const String after = edit->Text();
-    if (userAction && maxLength > 0 && int(after.size()) > maxLength) require(after.size() <= before.size());
+    if (userAction && maxLength > 0 && int(after.size()) > maxLength)
+      pastefuzz::Require(after.size() <= before.size());
     const int caret = edit->CursorPos();
-    require(caret >= 0 && caret <= int(after.size()));
-    require(edit->SelStart() + edit->SelLength() <= int(after.size()));
+    pastefuzz::Require(caret >= 0 && caret <= int(after.size()));
+    pastefuzz::Require(edit->SelStart() + edit->SelLength() <= int(after.size()));
   }
   edit->Free();
   win::headless::ProcessMessages();

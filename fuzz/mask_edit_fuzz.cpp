@@ -24,40 +24,11 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "fuzz/paste_fuzz_support.h"
 
 namespace {
 
 using rtl::String;
-
-void maskFuzzRequire(bool AHolds) {
-  if (!AHolds) std::abort();
-}
-
-void maskFuzzClipboard(const String& AText) {
-  if (!win::OpenClipboard(nullptr)) return;
-  win::EmptyClipboard();
-  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
-  if (auto* p = static_cast<char16_t*>(win::GlobalLock(mem))) {
-    std::copy(AText.begin(), AText.end(), p);
-    p[AText.size()] = 0;
-    win::GlobalUnlock(mem);
-    win::SetClipboardData(win::CF_UNICODETEXT, mem);
-  }
-  win::CloseClipboard();
-}
-
-struct MaskFuzzReader {
-  const std::uint8_t* p;
-  const std::uint8_t* end;
-  bool more() const { return p < end; }
-  std::uint8_t byte() { return p < end ? *p++ : 0; }
-  String text() {
-    const size_t take = std::min<size_t>(byte(), size_t(end - p));
-    String s = rtl::Utf8ToString(std::string_view(reinterpret_cast<const char*>(p), take));
-    p += take;
-    return s;
-  }
-};
 
 // The text is one the expression takes character by character.
 bool maskFuzzAcceptedPrefix(editors::TcxRegExpr& AExpr, const String& AText) {
@@ -74,27 +45,15 @@ bool maskFuzzAcceptedPrefix(editors::TcxRegExpr& AExpr, const String& AText) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static win::headless::HeadlessScope screen;
   static bool started = [] {
-    core::cxClassesUnitStart();
-    core::dxGDIPlusClassesUnitStart();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
+    pastefuzz::StartEditorUnits();
     return true;
   }();
   (void)started;
   if (size < 2) return 0;
-  static ui::TForm* form = [] {
-    ui::TForm* f = rtl::Create<ui::TForm>(nullptr);
-    f->SetBounds(0, 0, 300, 100);
-    f->Show();
-    return f;
-  }();
-  MaskFuzzReader r{data, data + size};
+  static ui::TForm* form = pastefuzz::ShownForm(300, 100);
+  pastefuzz::Reader r{data, data + size};
   const std::uint8_t settings = r.byte();
-  const String mask = r.text();
+  const String mask = r.utf8(r.byte());
   const auto kind = static_cast<editors::TcxEditMaskKind>((settings & 3) % 3);
 
   editors::TcxMaskEdit* edit = rtl::Create<editors::TcxMaskEdit>(form);
@@ -134,12 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       switch (r.byte() % 10) {
         case 0: {
-          maskFuzzClipboard(r.text());
+          pastefuzz::PutOnClipboard(r.utf8(r.byte()));
           win::SendMessageW(inner, win::WM_CHAR, 22, 0);  // Ctrl+V
           break;
         }
         case 1:
-          for (rtl::Char c : r.text()) win::SendMessageW(inner, win::WM_CHAR, c, 0);
+          for (rtl::Char c : r.utf8(r.byte())) win::SendMessageW(inner, win::WM_CHAR, c, 0);
           break;
         case 2: {
           const int length = int(rtl::VarToStr(edit->GetDisplayValue()).size());
@@ -163,23 +122,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         }
         case 6: {
-          maskFuzzClipboard(r.text());
+          pastefuzz::PutOnClipboard(r.utf8(r.byte()));
           edit->PasteFromClipboard();
           break;
         }
-        case 7: edit->SetSelText(r.text()); break;
+        case 7: edit->SetSelText(r.utf8(r.byte())); break;
         case 8: win::SendMessageW(inner, win::WM_CHAR, 24, 0); break;  // Ctrl+X
-        default: edit->SetText(r.text()); break;
+        default: edit->SetText(r.utf8(r.byte())); break;
       }
       win::headless::ProcessMessages();
     } catch (...) {
       std::abort();
     }
     const String text = rtl::VarToStr(edit->GetDisplayValue());
-    if (checked) maskFuzzRequire(maskFuzzAcceptedPrefix(check, text));
-    if (count >= 0) maskFuzzRequire(int(text.size()) == count);
+    if (checked) pastefuzz::Require(maskFuzzAcceptedPrefix(check, text));
+    if (count >= 0) pastefuzz::Require(int(text.size()) == count);
     const int caret = edit->CursorPos();
-    maskFuzzRequire(caret >= 0 && caret <= int(text.size()));
+    pastefuzz::Require(caret >= 0 && caret <= int(text.size()));
   }
   edit->Free();
   win::headless::ProcessMessages();

@@ -29,14 +29,11 @@
 #include "platform/win/edit.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "fuzz/paste_fuzz_support.h"
 
 namespace {
 
 using rtl::String;
-
-void memoFuzzRequire(bool AHolds) {
-  if (!AHolds) std::abort();
-}
 
 // The correction's own rules, checked against a plain reading of them.
 void memoFuzzCheckCorrection(const String& in) {
@@ -53,43 +50,18 @@ void memoFuzzCheckCorrection(const String& in) {
       expected += in[i];
     }
   }
-  memoFuzzRequire(out == expected);
+  pastefuzz::Require(out == expected);
 }
 
-void memoFuzzClipboard(const String& AText) {
-  if (!win::OpenClipboard(nullptr)) return;
-  win::EmptyClipboard();
-  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
-  if (auto* p = static_cast<char16_t*>(win::GlobalLock(mem))) {
-    std::copy(AText.begin(), AText.end(), p);
-    p[AText.size()] = 0;
-    win::GlobalUnlock(mem);
-    win::SetClipboardData(win::CF_UNICODETEXT, mem);
-  }
-  win::CloseClipboard();
+// Texts of a length byte and UTF-8 bytes, with raw units too: a lone
+// surrogate or LF CR that UTF-8 cannot carry (255: a long text).
+rtl::String memoFuzzText(pastefuzz::Reader& r) {
+  std::uint8_t n = 0;
+  String s = pastefuzz::LengthAndText(r, n);
+  if (n & 1) s += char16_t(0xD800 + (n & 0x3FF));
+  if (n & 2) s += u"\n\r";
+  return n == 255 ? pastefuzz::Repeated(s, 200) : s;
 }
-
-struct MemoFuzzReader {
-  const std::uint8_t* p;
-  const std::uint8_t* end;
-  bool more() const { return p < end; }
-  std::uint8_t byte() { return p < end ? *p++ : 0; }
-  String text() {
-    const std::uint8_t n = byte();
-    const size_t take = std::min<size_t>(n == 255 ? 64 : n, size_t(end - p));
-    String s = rtl::Utf8ToString(std::string_view(reinterpret_cast<const char*>(p), take));
-    p += take;
-    // Raw units too: a lone surrogate or LF CR that UTF-8 cannot carry.
-    if (n & 1) s += char16_t(0xD800 + (n & 0x3FF));
-    if (n & 2) s += u"\n\r";
-    if (n == 255) {
-      String longer;
-      for (int i = 0; i < 200; ++i) longer += s;
-      s = longer;
-    }
-    return s;
-  }
-};
 
 bool memoFuzzHigh(rtl::Char c) { return c >= 0xD800 && c <= 0xDBFF; }
 
@@ -98,14 +70,7 @@ bool memoFuzzHigh(rtl::Char c) { return c >= 0xD800 && c <= 0xDBFF; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static win::headless::HeadlessScope screen;
   static bool started = [] {
-    core::cxClassesUnitStart();
-    core::dxGDIPlusClassesUnitStart();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
+    pastefuzz::StartEditorUnits();
     for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
       if (unit.Start) unit.Start();
     return true;
@@ -113,12 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)started;
   if (size < 1) return 0;
   memoFuzzCheckCorrection(rtl::Utf8ToString(std::string_view(reinterpret_cast<const char*>(data), size)));
-  static ui::TForm* form = [] {
-    ui::TForm* f = rtl::Create<ui::TForm>(nullptr);
-    f->SetBounds(0, 0, 300, 200);
-    f->Show();
-    return f;
-  }();
+  static ui::TForm* form = pastefuzz::ShownForm(300, 200);
   auto* memo = rtl::Create<editors_ext::TcxMemo>(form);
   memo->SetParent(form);
   memo->SetBounds(10, 10, 250, 150);
@@ -128,19 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (settings & 0x80) memo->InnerEdit()->SetFocus();
   win::headless::ProcessMessages();
   win::HWND inner = memo->InnerEdit()->Handle();
-  MemoFuzzReader r{data + 1, data + size};
+  pastefuzz::Reader r{data + 1, data + size};
   for (int step = 0; r.more() && step < 48; ++step) {
     editors::IcxInnerTextEdit* edit = memo->InnerTextEdit();
     const String before = rtl::VarToStr(edit->GetEditValue());
     try {
       switch (r.byte() % 5) {
         case 0: {
-          memoFuzzClipboard(r.text());
+          pastefuzz::PutOnClipboard(memoFuzzText(r));
           win::SendMessageW(inner, win::WM_PASTE, 0, 0);
           break;
         }
         case 1: {
-          const String text = r.text();
+          const String text = memoFuzzText(r);
           win::SendMessageW(inner, win::EM_REPLACESEL, 1, reinterpret_cast<win::LPARAM>(text.c_str()));
           break;
         }
@@ -151,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         }
         case 3: {
-          const String text = r.text();
+          const String text = memoFuzzText(r);
           const int selStart = edit->GetSelStart(), selLength = edit->GetSelLength();
           const bool focused = memo->Focused();
           memo->SetSelText(text);
@@ -159,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           if (focused && maxLength > 0 && selStart + int(text.size()) > maxLength) {
             // What went in is a prefix of the text, cut before a pair.
             const int inserted = int(after.size()) - (int(before.size()) - selLength);
-            memoFuzzRequire(inserted <= std::max(0, maxLength - selStart));
+            pastefuzz::Require(inserted <= std::max(0, maxLength - selStart));
             if (inserted > 0 && inserted < int(text.size()))
-              memoFuzzRequire(!memoFuzzHigh(text[size_t(inserted) - 1]) || !(text[size_t(inserted)] >= 0xDC00 &&
+              pastefuzz::Require(!memoFuzzHigh(text[size_t(inserted) - 1]) || !(text[size_t(inserted)] >= 0xDC00 &&
                                                                               text[size_t(inserted)] <= 0xDFFF));
           }
           break;
@@ -173,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
     const String after = rtl::VarToStr(edit->GetEditValue());
-    memoFuzzRequire(edit->GetSelStart() + edit->GetSelLength() <= int(after.size()));
+    pastefuzz::Require(edit->GetSelStart() + edit->GetSelLength() <= int(after.size()));
   }
   memo->Free();
   win::headless::ProcessMessages();

@@ -90,30 +90,6 @@ void TcxPopupCalculator::KeyPress(rtl::Char& Key) {
 
 // ---- assigned values ---------------------------------------------------------------------------
 
-void TcxCalcEditPropertiesValues::Assign(rtl::TPersistent* Source) {
-  if (auto* source = dynamic_cast<TcxCalcEditPropertiesValues*>(Source)) {
-    BeginUpdate();
-    rtl::ScopeExit done([&] { EndUpdate(); });
-    editors::TcxTextEditPropertiesValues::Assign(Source);
-    SetPrecision(source->FPrecision);
-    return;
-  }
-  editors::TcxTextEditPropertiesValues::Assign(Source);
-}
-
-void TcxCalcEditPropertiesValues::RestoreDefaults() {
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
-  editors::TcxTextEditPropertiesValues::RestoreDefaults();
-  SetPrecision(false);
-}
-
-void TcxCalcEditPropertiesValues::SetPrecision(bool Value) {
-  if (FPrecision == Value) return;
-  FPrecision = Value;
-  Changed();
-}
-
 void TcxCalcEditPropertiesValues::Published(rtl::PropTable<TcxCalcEditPropertiesValues>& p) {
   using V = TcxCalcEditPropertiesValues;
   p.Bool("Precision", &V::Precision, &V::SetPrecision).Default(false);

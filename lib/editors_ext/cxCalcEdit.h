@@ -4,6 +4,7 @@
 // and result shows in the editor while the popup is open.
 #include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxFilterControlUtils.h"
+#include "lib/editors_ext/cxFlagEditPropertiesValues.h"
 #include "lib/editors_ext/cxCalc.h"
 
 namespace editors_ext {
@@ -42,19 +43,14 @@ class TcxPopupCalculator : public TcxCustomCalculator {
   TcxCustomCalcEdit* FEdit = nullptr;
 };
 
-class TcxCalcEditPropertiesValues : public editors::TcxTextEditPropertiesValues {
-  RTL_CLASS(TcxCalcEditPropertiesValues, editors::TcxTextEditPropertiesValues)
+class TcxCalcEditPropertiesValues : public TcxFlagEditPropertiesValues {
+  RTL_CLASS(TcxCalcEditPropertiesValues, TcxFlagEditPropertiesValues)
 
  public:
-  using editors::TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
-  void Assign(rtl::TPersistent* Source) override;
-  void RestoreDefaults() override;
+  using TcxFlagEditPropertiesValues::TcxFlagEditPropertiesValues;
   static void Published(rtl::PropTable<TcxCalcEditPropertiesValues>& p);
-  bool Precision() const { return FPrecision; }
-  void SetPrecision(bool Value);
-
- private:
-  bool FPrecision = false;
+  bool Precision() const { return Flag(); }
+  void SetPrecision(bool Value) { SetFlag(Value); }
 };
 
 class TcxCustomCalcEditProperties : public editors::TcxCustomPopupEditProperties {

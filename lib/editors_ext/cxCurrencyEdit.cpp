@@ -72,30 +72,6 @@ bool StrToFloatEx(String AText, double& AValue) {
 
 // ---- assigned values ---------------------------------------------------------------------------
 
-void TcxCurrencyEditPropertiesValues::Assign(rtl::TPersistent* Source) {
-  if (auto* source = dynamic_cast<TcxCurrencyEditPropertiesValues*>(Source)) {
-    BeginUpdate();
-    rtl::ScopeExit done([&] { EndUpdate(); });
-    editors::TcxTextEditPropertiesValues::Assign(Source);
-    SetDecimalPlaces(source->FDecimalPlaces);
-    return;
-  }
-  editors::TcxTextEditPropertiesValues::Assign(Source);
-}
-
-void TcxCurrencyEditPropertiesValues::RestoreDefaults() {
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
-  editors::TcxTextEditPropertiesValues::RestoreDefaults();
-  SetDecimalPlaces(false);
-}
-
-void TcxCurrencyEditPropertiesValues::SetDecimalPlaces(bool Value) {
-  if (FDecimalPlaces == Value) return;
-  FDecimalPlaces = Value;
-  Changed();
-}
-
 void TcxCurrencyEditPropertiesValues::Published(rtl::PropTable<TcxCurrencyEditPropertiesValues>& p) {
   using V = TcxCurrencyEditPropertiesValues;
   p.Bool("DecimalPlaces", &V::DecimalPlaces, &V::SetDecimalPlaces).Default(false);

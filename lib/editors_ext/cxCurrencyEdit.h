@@ -4,6 +4,7 @@
 // of magnitudes, a limit on decimals while typing and pasted text
 // reformatted to those decimals.
 #include "lib/editors/cxFilterControlUtils.h"
+#include "lib/editors_ext/cxFlagEditPropertiesValues.h"
 #include "lib/editors/cxTextEdit.h"
 
 namespace editors_ext {
@@ -16,19 +17,14 @@ using rtl::Variant;
 // answer is whether nothing but separators was there.
 bool StrToFloatEx(String AText, double& AValue);
 
-class TcxCurrencyEditPropertiesValues : public editors::TcxTextEditPropertiesValues {
-  RTL_CLASS(TcxCurrencyEditPropertiesValues, editors::TcxTextEditPropertiesValues)
+class TcxCurrencyEditPropertiesValues : public TcxFlagEditPropertiesValues {
+  RTL_CLASS(TcxCurrencyEditPropertiesValues, TcxFlagEditPropertiesValues)
 
  public:
-  using editors::TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
-  void Assign(rtl::TPersistent* Source) override;
-  void RestoreDefaults() override;
+  using TcxFlagEditPropertiesValues::TcxFlagEditPropertiesValues;
   static void Published(rtl::PropTable<TcxCurrencyEditPropertiesValues>& p);
-  bool DecimalPlaces() const { return FDecimalPlaces; }
-  void SetDecimalPlaces(bool Value);
-
- private:
-  bool FDecimalPlaces = false;
+  bool DecimalPlaces() const { return Flag(); }
+  void SetDecimalPlaces(bool Value) { SetFlag(Value); }
 };
 
 class TcxCustomCurrencyEditProperties : public editors::TcxCustomTextEditProperties {

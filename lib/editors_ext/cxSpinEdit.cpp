@@ -131,30 +131,6 @@ void TcxSpinEditButtons::Published(rtl::PropTable<TcxSpinEditButtons>& p) {
 
 // ---- TcxSpinEditPropertiesValues ---------------------------------------------------------------
 
-void TcxSpinEditPropertiesValues::Assign(rtl::TPersistent* Source) {
-  if (auto* source = dynamic_cast<TcxSpinEditPropertiesValues*>(Source)) {
-    BeginUpdate();
-    rtl::ScopeExit done([&] { EndUpdate(); });
-    editors::TcxTextEditPropertiesValues::Assign(Source);
-    SetValueType(source->FValueType);
-    return;
-  }
-  editors::TcxTextEditPropertiesValues::Assign(Source);
-}
-
-void TcxSpinEditPropertiesValues::RestoreDefaults() {
-  BeginUpdate();
-  rtl::ScopeExit done([&] { EndUpdate(); });
-  editors::TcxTextEditPropertiesValues::RestoreDefaults();
-  SetValueType(false);
-}
-
-void TcxSpinEditPropertiesValues::SetValueType(bool Value) {
-  if (FValueType == Value) return;
-  FValueType = Value;
-  Changed();
-}
-
 void TcxSpinEditPropertiesValues::Published(rtl::PropTable<TcxSpinEditPropertiesValues>& p) {
   using V = TcxSpinEditPropertiesValues;
   p.Bool("ValueType", &V::ValueType, &V::SetValueType).Default(false);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "lib/editors/cxFilterControlUtils.h"
+#include "lib/editors_ext/cxFlagEditPropertiesValues.h"
 #include "lib/editors/cxMaskEdit.h"
 
 namespace core {
@@ -61,19 +62,14 @@ class TcxSpinEditButtons : public rtl::TPersistent {
 };
 
 // The assigned flags with one more: ValueType.
-class TcxSpinEditPropertiesValues : public editors::TcxTextEditPropertiesValues {
-  RTL_CLASS(TcxSpinEditPropertiesValues, editors::TcxTextEditPropertiesValues)
+class TcxSpinEditPropertiesValues : public TcxFlagEditPropertiesValues {
+  RTL_CLASS(TcxSpinEditPropertiesValues, TcxFlagEditPropertiesValues)
 
  public:
-  using editors::TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
-  void Assign(rtl::TPersistent* Source) override;
-  void RestoreDefaults() override;
+  using TcxFlagEditPropertiesValues::TcxFlagEditPropertiesValues;
   static void Published(rtl::PropTable<TcxSpinEditPropertiesValues>& p);
-  bool ValueType() const { return FValueType; }
-  void SetValueType(bool Value);
-
- private:
-  bool FValueType = false;
+  bool ValueType() const { return Flag(); }
+  void SetValueType(bool Value) { SetFlag(Value); }
 };
 
 using TcxSpinEditGetValueEvent =

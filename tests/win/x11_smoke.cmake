@@ -2,11 +2,11 @@
 # starts its own Xvfb display and runs x11_smoke against it (label "x11").
 # Its own waits are bounded well below the time limit, so a program that does
 # not end is reported with its stacks rather than cut off silently.
-if(TARGET platform_win AND NOT INTEGRADOR_THREADS_ONLY)
+if(TARGET integrador_test_x11)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(X11_SMOKE_XTST REQUIRED IMPORTED_TARGET xtst)
   add_executable(x11_smoke "${CMAKE_CURRENT_LIST_DIR}/x11/x11_smoke.cpp")
-  target_link_libraries(x11_smoke PRIVATE platform_win PkgConfig::X11_SMOKE_XTST)
+  target_link_libraries(x11_smoke PRIVATE platform_win integrador_test_x11 PkgConfig::X11_SMOKE_XTST)
   # With the integrador program it also opens the login window on that display.
   set(_integrador)
   if(TARGET integrador)

@@ -3,26 +3,21 @@
 // input (XTest), the form on the display, and the loop and check helpers.
 // Each editor kind keeps its checks in a file of its own and is listed in
 // kEditorsX11Stages (editors_x11.cpp).
-#include <functional>
 #include <string>
 
 #include "tests/editors/x11/editors_form.h"
-
-struct _XDisplay;
+#include "tests/support/x11_session.h"
 
 namespace editorsx11 {
 
-class X11Session {
+// The shared session with the editors' form and the editors' habits: a
+// short settle after each click and key.
+class X11Session : public testsupport::X11Session {
  public:
-  X11Session(_XDisplay* AInjector, EditorsForm& AForm) : injector(AInjector), editors(AForm) {}
+  explicit X11Session(EditorsForm& AForm) : editors(AForm) {}
 
-  // Prints the check; a failure counts.
-  void Check(bool AOk, const std::string& AWhat);
-  int Failures() const { return failures_; }
-  // Runs the window system's loop until ADone holds or AMilliseconds pass.
-  bool LoopUntil(const std::function<bool()>& ADone, int AMilliseconds = 3000);
   // Lets paints and input settle (a bounded loop).
-  void Settle(int AMilliseconds = 200);
+  void Settle(int AMilliseconds = 200) { testsupport::X11Session::Settle(AMilliseconds); }
   // A left click at a client point of the control.
   void Click(ui::TControl* AControl, int X, int Y);
   // Presses and releases a key (an X key symbol), with a modifier key held
@@ -30,17 +25,11 @@ class X11Session {
   void Press(unsigned long AKeySym, unsigned long AModifier = 0);
   // Types ASCII letters, digits and blanks key by key.
   void Type(const std::string& AText);
-  // A key code with no symbols, made to give AKeySym (a dead key, say);
-  // 0 when the keyboard has none free. Given back by ReleaseSpareKey.
+  // The shared spare key, the mapping change left to reach the backend.
   unsigned SpareKey(unsigned long AKeySym);
-  void ReleaseSpareKey(unsigned AKeyCode);
   void PressCode(unsigned AKeyCode);
 
-  _XDisplay* injector;
   EditorsForm& editors;
-
- private:
-  int failures_ = 0;
 };
 
 // The text editors' checks.

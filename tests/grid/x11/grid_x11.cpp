@@ -15,10 +15,7 @@
 // the rows shrink to the two values.
 //   grid_x11 <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "lib/core/cxClasses.h"
@@ -27,9 +24,9 @@
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/gdi/png.h"
-#include "platform/rtl/mainloop.h"
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
+#include "tests/support/x11_session.h"
 #include "lib/lists/cxPCPainters.h"
 #include "tests/grid/support/grid_filter_button.h"
 #include "tests/grid/support/grid_row_header.h"
@@ -37,67 +34,9 @@
 #include "tests/grid/support/grid_row_world.h"
 #include "tests/grid/support/grid_tabs_scene.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
-
-int gridX11Failures = 0;
-
-void check(bool ok, const std::string& what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) ++gridX11Failures;
-}
-
-// Runs the window system's loop until `done` holds or three seconds pass.
-bool loopUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (std::chrono::steady_clock::now() < deadline) {
-    win::MSG msg;
-    while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-      win::TranslateMessage(&msg);
-      win::DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    rtl::WaitForMainThreadWork(10);
-  }
-  return done();
-}
-
-gdi::ImageBGRA grab(Display* d, const win::RECT& r) {
-  gdi::ImageBGRA out(r.right - r.left, r.bottom - r.top);
-  XSync(d, False);
-  XImage* img = XGetImage(d, DefaultRootWindow(d), r.left, r.top, unsigned(out.width), unsigned(out.height),
-                          AllPlanes, ZPixmap);
-  if (!img) return out;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) out.at(x, y) = 0xFF000000 | (std::uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF);
-  XDestroyImage(img);
-  return out;
-}
-
-Window findByName(Display* d, const std::string& name) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    char* title = nullptr;
-    if (XFetchName(d, children[i], &title) && title) {
-      if (name == title) found = children[i];
-      XFree(title);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
-
-bool viewable(Display* d, Window w) {
-  XWindowAttributes a{};
-  return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
-}
 
 // Within the goldens' tolerance: 48 per channel, 60 pixels beyond it.
 bool likeGolden(const gdi::ImageBGRA& actual, const std::string& name, const std::string& shot) {
@@ -116,78 +55,43 @@ bool likeGolden(const gdi::ImageBGRA& actual, const std::string& name, const std
                 golden.height);
     return false;
   }
-  int differing = 0;
-  for (int y = 0; y < actual.height; ++y)
-    for (int x = 0; x < actual.width; ++x) {
-      const std::uint32_t a = actual.at(x, y), b = golden.at(x, y);
-      for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 48) {
-          ++differing;
-          break;
-        }
-    }
-  std::printf("%s: %d pixels differ\n", name.c_str(), differing);
+  const long differing = testsupport::DifferingPixels(actual, golden, 48);
+  std::printf("%s: %ld pixels differ\n", name.c_str(), differing);
   return differing <= 60;
 }
 
-void key(Display* d, KeySym AKey, bool ACtrl = false) {
-  const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
-  const KeyCode code = XKeysymToKeycode(d, AKey);
-  if (ACtrl) XTestFakeKeyEvent(d, control, True, CurrentTime);
-  XTestFakeKeyEvent(d, code, True, CurrentTime);
-  XTestFakeKeyEvent(d, code, False, CurrentTime);
-  if (ACtrl) XTestFakeKeyEvent(d, control, False, CurrentTime);
-  XFlush(d);
-}
-
-void moveMouse(Display* d, const ui::TPoint& p) {
-  XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
-  XFlush(d);
-  loopUntil([] { return false; });
-}
-
-void button(Display* d, bool down) {
-  XTestFakeButtonEvent(d, 1, down ? True : False, CurrentTime);
-  XFlush(d);
+void moveMouse(testsupport::X11Session& x11, const ui::TPoint& p) {
+  x11.MoveTo(p.x, p.y);
+  x11.Settle(3000);
 }
 
 // Pressed at AFrom, moved in four steps, released at ATo; the loop runs in between.
-void dragMouse(Display* d, const ui::TPoint& AFrom, const ui::TPoint& ATo) {
-  moveMouse(d, AFrom);
-  button(d, true);
-  loopUntil([] { return false; });
+void dragMouse(testsupport::X11Session& x11, const ui::TPoint& AFrom, const ui::TPoint& ATo) {
+  moveMouse(x11, AFrom);
+  x11.ButtonState(1, true);
+  x11.Settle(3000);
   for (int step = 1; step <= 4; ++step)
-    moveMouse(d, ui::TPoint{AFrom.x + (ATo.x - AFrom.x) * step / 4, AFrom.y + (ATo.y - AFrom.y) * step / 4});
-  button(d, false);
-  loopUntil([] { return false; });
-}
-
-// Runs the loop for a while (input through XTest arrives asynchronously).
-void settle(int AMilliseconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMilliseconds);
-  loopUntil([&] { return std::chrono::steady_clock::now() >= until; });
+    moveMouse(x11, ui::TPoint{AFrom.x + (ATo.x - AFrom.x) * step / 4, AFrom.y + (ATo.y - AFrom.y) * step / 4});
+  x11.ButtonState(1, false);
+  x11.Settle(3000);
 }
 
 // Lower-case letters and spaces, one key each.
-void typeText(Display* d, const std::string& AText) {
+void typeText(testsupport::X11Session& x11, const std::string& AText) {
   for (char c : AText) {
-    key(d, static_cast<KeySym>(c));
-    settle(150);
+    x11.Key(static_cast<unsigned long>(c));
+    x11.Settle(150);
   }
 }
 
 // A click with Shift held.
-void shiftClick(Display* d, const ui::TPoint& p) {
-  const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-  XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
-  XFlush(d);
-  settle(150);
-  XTestFakeKeyEvent(d, shift, True, CurrentTime);
-  button(d, true);
-  button(d, false);
-  XTestFakeKeyEvent(d, shift, False, CurrentTime);
-  XFlush(d);
-  settle(150);
+void shiftClick(testsupport::X11Session& x11, const ui::TPoint& p) {
+  x11.MoveTo(p.x, p.y);
+  x11.Settle(150);
+  x11.KeyState(XK_Shift_L, true);
+  x11.Button(1);
+  x11.KeyState(XK_Shift_L, false);
+  x11.Settle(150);
 }
 
 win::RECT windowRect(ui::TWinControl* AControl) {
@@ -198,7 +102,7 @@ win::RECT windowRect(ui::TWinControl* AControl) {
 
 // Editing, selecting and searching: a cell typed into and posted with Enter,
 // a range selected by Shift+click, a record found by typing.
-void runEditingScene(Display* injector) {
+void runEditingScene(testsupport::X11Session& x11) {
   auto* form = rtl::Create<ui::TForm>(nullptr);
   form->SetBorderStyle(ui::bsNone);
   form->SetCaption(u"Integrador grid editing x11");
@@ -210,26 +114,25 @@ void runEditingScene(Display* injector) {
   g->Levels()->Add()->SetGridView(view);
   grid_test::FillRowWorld(view, 1000, 4, 80);
   form->Show();
-  Window xid = 0;
-  loopUntil([&] { return viewable(injector, xid = findByName(injector, "Integrador grid editing x11")); });
-  check(viewable(injector, xid), "the editing form is a mapped X window");
-  XSetInputFocus(injector, xid, RevertToParent, CurrentTime);
-  XSync(injector, False);
+  unsigned long xid = 0;
+  x11.LoopUntil([&] { return x11.Viewable(xid = x11.FindTopLevel("Integrador grid editing x11")); });
+  x11.Check(x11.Viewable(xid), "the editing form is a mapped X window");
+  x11.Focus(xid);
   g->SetFocus();
   grid::TcxCustomGridTableController* controller = view->Controller();
   controller->FocusRecord(3, true);
   controller->SetFocusedItemIndex(2);
-  loopUntil([&] { return g->IsFocused(); });
+  x11.LoopUntil([&] { return g->IsFocused(); });
   // Typed into the text cell of record 3, posted with Enter.
-  typeText(injector, "fuel oil");
-  check(controller->IsEditing(), "typing opens the cell's editor");
-  key(injector, XK_Return);
-  loopUntil([&] { return !controller->IsEditing(); });
-  check(!controller->IsEditing(), "Enter closes the editor");
-  check(view->DataController()->GetValue(3, 2).AsString() == u"fuel oil", "Enter posts the typed text");
-  key(injector, XK_Down);
-  loopUntil([&] { return !view->DataController()->IsEditing(); });
-  check(!view->DataController()->IsEditing(), "leaving the record posts it");
+  typeText(x11, "fuel oil");
+  x11.Check(controller->IsEditing(), "typing opens the cell's editor");
+  x11.Key(XK_Return);
+  x11.LoopUntil([&] { return !controller->IsEditing(); });
+  x11.Check(!controller->IsEditing(), "Enter closes the editor");
+  x11.Check(view->DataController()->GetValue(3, 2).AsString() == u"fuel oil", "Enter posts the typed text");
+  x11.Key(XK_Down);
+  x11.LoopUntil([&] { return !view->DataController()->IsEditing(); });
+  x11.Check(!view->DataController()->IsEditing(), "leaving the record posts it");
   // A range by Shift+click.
   view->OptionsSelection()->SetMultiSelect(true);
   view->OptionsBehavior()->SetImmediateEditor(false);
@@ -238,101 +141,97 @@ void runEditingScene(Display* injector) {
     const ui::TRect b = row->cells[0]->Bounds;
     return view->Site()->ClientToScreen(ui::TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
   };
-  XTestFakeMotionEvent(injector, -1, rowPoint(1).x, rowPoint(1).y, CurrentTime);
-  XFlush(injector);
-  settle(150);
-  button(injector, true);
-  button(injector, false);
-  loopUntil([&] { return controller->FocusedRecordIndex() == 1; });
-  shiftClick(injector, rowPoint(5));
-  loopUntil([&] { return view->DataController()->GetSelectedCount() == 5; });
+  x11.MoveTo(rowPoint(1).x, rowPoint(1).y);
+  x11.Settle(150);
+  x11.Button(1);
+  x11.LoopUntil([&] { return controller->FocusedRecordIndex() == 1; });
+  shiftClick(x11, rowPoint(5));
+  x11.LoopUntil([&] { return view->DataController()->GetSelectedCount() == 5; });
   bool range = view->DataController()->GetSelectedCount() == 5;
   for (int i = 1; i <= 5; ++i) range = range && view->DataController()->IsRowSelected(i);
-  check(range, "Shift+click selects records 1 to 5");
+  x11.Check(range, "Shift+click selects records 1 to 5");
   // A search in the text column: "Cinubemova" is record 2.
   view->OptionsSelection()->SetMultiSelect(false);
   view->OptionsBehavior()->SetIncSearch(true);
   controller->SetFocusedItemIndex(2);
   controller->FocusRecord(0, false);
-  settle(150);
-  typeText(injector, "cin");
-  loopUntil([&] { return controller->FocusedRecordIndex() == 2; });
-  check(controller->IsIncSearching() && controller->IncSearchingText() == u"cin", "typing searches");
-  check(controller->FocusedRecordIndex() == 2, "the search finds the record whose text starts with it");
-  check(!controller->IsEditing(), "a search opens no editor");
+  x11.Settle(150);
+  typeText(x11, "cin");
+  x11.LoopUntil([&] { return controller->FocusedRecordIndex() == 2; });
+  x11.Check(controller->IsIncSearching() && controller->IncSearchingText() == u"cin", "typing searches");
+  x11.Check(controller->FocusedRecordIndex() == 2, "the search finds the record whose text starts with it");
+  x11.Check(!controller->IsEditing(), "a search opens no editor");
   form->Free();
-  settle(150);
+  x11.Settle(150);
 }
 
 // The level tabs' scene: a drag from the form, an unchecked item, a tab click.
-void runTabsScene(Display* injector, const std::string& shot) {
+void runTabsScene(testsupport::X11Session& x11, const std::string& shot) {
   auto* form = rtl::Create<ui::TForm>(nullptr);
   form->SetBorderStyle(ui::bsNone);
   form->SetCaption(u"Integrador grid tabs x11");
   form->SetBounds(100, 100, 640, 480);
   grid_test::TabsScene scene = grid_test::BuildTabsScene(form);
   form->Show();
-  Window xid = 0;
-  loopUntil([&] { return viewable(injector, xid = findByName(injector, "Integrador grid tabs x11")); });
-  check(viewable(injector, xid), "the tabs form is a mapped X window");
-  loopUntil([] { return false; });
+  unsigned long xid = 0;
+  x11.LoopUntil([&] { return x11.Viewable(xid = x11.FindTopLevel("Integrador grid tabs x11")); });
+  x11.Check(x11.Viewable(xid), "the tabs form is a mapped X window");
+  x11.Settle(3000);
 
   scene.rows->Controller()->SetCustomization(true);
-  Window formXid = 0;
-  loopUntil([&] { return viewable(injector, formXid = findByName(injector, "Customization")); });
-  check(viewable(injector, formXid), "the customization form is a mapped X window");
+  unsigned long formXid = 0;
+  x11.LoopUntil([&] { return x11.Viewable(formXid = x11.FindTopLevel("Customization")); });
+  x11.Check(x11.Viewable(formXid), "the customization form is a mapped X window");
   auto* customization =
       static_cast<grid_test::RowCustomizationForm*>(scene.rows->Controller()->CustomizationForm());
-  check(customization && customization->ItemsListBox()->Count() == 1, "the form lists the hidden item");
+  x11.Check(customization && customization->ItemsListBox()->Count() == 1, "the form lists the hidden item");
   if (customization && customization->ItemsListBox()->Count() == 1) {
-    dragMouse(injector, grid_test::SceneListRowPoint(customization->ItemsListBox(), 0),
+    dragMouse(x11, grid_test::SceneListRowPoint(customization->ItemsListBox(), 0),
               grid_test::SceneHeaderPoint(scene.rows, 0, -25));
-    loopUntil([&] { return scene.rows->Items(0)->Visible() && scene.rows->Items(0)->Caption() == u"Col B"; });
+    x11.LoopUntil([&] { return scene.rows->Items(0)->Visible() && scene.rows->Items(0)->Caption() == u"Col B"; });
   }
-  check(scene.rows->Items(0)->Caption() == u"Col B" && scene.rows->Items(0)->Visible(),
+  x11.Check(scene.rows->Items(0)->Caption() == u"Col B" && scene.rows->Items(0)->Visible(),
         "the item dragged from the form shows at the front of the view");
   scene.rows->Controller()->SetCustomization(false);
-  moveMouse(injector, ui::TPoint{900, 700});
+  moveMouse(x11, ui::TPoint{900, 700});
   scene.grid->InvalidateWithChildren();
-  loopUntil([] { return false; });
-  check(likeGolden(grab(injector, windowRect(scene.grid)), "scene_after_form_drag", shot),
+  x11.Settle(3000);
+  x11.Check(likeGolden(x11.Grab(windowRect(scene.grid)), "scene_after_form_drag", shot),
         "the view after the drag looks like its headless golden");
 
   grid_test::SceneHeaderOwner owner(scene.rows);
   grid::TcxCustomGridItemsCustomizationPopup* popup = scene.rows->Rows()->ItemsCustomizationPopup();
   popup->SetOwner(&owner);
   popup->Popup();
-  loopUntil([&] { return popup->IsVisible(); });
+  x11.LoopUntil([&] { return popup->IsVisible(); });
   const ui::TPoint row = grid_test::SceneCheckPoint(popup->CheckListBox(), 2);
-  moveMouse(injector, row);
-  button(injector, true);
-  button(injector, false);
-  loopUntil([&] { return !scene.rows->Items(2)->Visible(); });
-  check(!scene.rows->Items(2)->Visible() && popup->IsVisible(), "unchecking hides the item; the popup stays");
+  moveMouse(x11, row);
+  x11.Button(1);
+  x11.LoopUntil([&] { return !scene.rows->Items(2)->Visible(); });
+  x11.Check(!scene.rows->Items(2)->Visible() && popup->IsVisible(), "unchecking hides the item; the popup stays");
   popup->Invalidate();
-  loopUntil([] { return false; });
-  check(likeGolden(grab(injector, windowRect(popup)), "scene_popup_unchecked", shot),
+  x11.Settle(3000);
+  x11.Check(likeGolden(x11.Grab(windowRect(popup)), "scene_popup_unchecked", shot),
         "the popup looks like its headless golden");
   popup->CloseUp();
   popup->SetOwner(nullptr);
 
   const ui::TPoint tab = scene.grid->ClientToScreen(grid_test::SceneTabCentre(scene.grid, 1));
-  moveMouse(injector, tab);
-  button(injector, true);
-  button(injector, false);
-  loopUntil([&] { return scene.grid->ActiveView() == scene.fuel; });
-  check(scene.grid->ActiveView() == scene.fuel, "a click on the Fuel tab shows its view");
+  moveMouse(x11, tab);
+  x11.Button(1);
+  x11.LoopUntil([&] { return scene.grid->ActiveView() == scene.fuel; });
+  x11.Check(scene.grid->ActiveView() == scene.fuel, "a click on the Fuel tab shows its view");
   scene.grid->InvalidateWithChildren();
-  loopUntil([] { return false; });
-  check(likeGolden(grab(injector, windowRect(scene.grid)), "scene_fuel_tab", shot),
+  x11.Settle(3000);
+  x11.Check(likeGolden(x11.Grab(windowRect(scene.grid)), "scene_fuel_tab", shot),
         "the Fuel level looks like its headless golden");
   form->Free();
-  loopUntil([] { return false; });
+  x11.Settle(3000);
 }
 
 // The filter popup of a text item on button-click mode: two values
 // checked and applied with the button, all through XTest.
-void runFilterScene(Display* injector, const std::string& shot) {
+void runFilterScene(testsupport::X11Session& x11, const std::string& shot) {
   auto* form = rtl::Create<ui::TForm>(nullptr);
   form->SetBorderStyle(ui::bsNone);
   form->SetCaption(u"Integrador grid filter x11");
@@ -353,19 +252,17 @@ void runFilterScene(Display* injector, const std::string& shot) {
   view->Filtering()->ItemPopup()->SetApplyMultiSelectChanges(
       grid::TcxGridItemFilterPopupApplyChangesMode::fpacOnButtonClick);
   form->Show();
-  Window xid = 0;
-  loopUntil([&] { return viewable(injector, xid = findByName(injector, "Integrador grid filter x11")); });
-  check(viewable(injector, xid), "the filter form is a mapped X window");
+  unsigned long xid = 0;
+  x11.LoopUntil([&] { return x11.Viewable(xid = x11.FindTopLevel("Integrador grid filter x11")); });
+  x11.Check(x11.Viewable(xid), "the filter form is a mapped X window");
   {
     grid_test::FilterButtonCell filterButton(text, ui::TRect{200, 0, 300, 20});
     grid::TcxGridFilterPopup* popup = filterButton.Open();
-    loopUntil([&] { return popup->IsVisible(); });
-    check(popup->IsVisible(), "the filter popup is shown");
+    x11.LoopUntil([&] { return popup->IsVisible(); });
+    x11.Check(popup->IsVisible(), "the filter popup is shown");
     auto clickAt = [&](const ui::TPoint& p) {
-      moveMouse(injector, p);
-      button(injector, true);
-      button(injector, false);
-      settle(200);
+      x11.Click(p.x, p.y);
+      x11.Settle(200);
     };
     auto rowPoint = [&](const char16_t* AText) {
       grid::TcxGridPopupListBox* list = popup->ListBox();
@@ -374,34 +271,33 @@ void runFilterScene(Display* injector, const std::string& shot) {
     };
     clickAt(rowPoint(u"Gas"));
     clickAt(rowPoint(u"Petrol"));
-    loopUntil([&] { return popup->ListBox()->CheckedIndexes().size() == 2; });
-    check(popup->ListBox()->CheckedIndexes().size() == 2 && dc->GetRowCount() == 4,
+    x11.LoopUntil([&] { return popup->ListBox()->CheckedIndexes().size() == 2; });
+    x11.Check(popup->ListBox()->CheckedIndexes().size() == 2 && dc->GetRowCount() == 4,
           "two values are checked and nothing is applied yet");
-    moveMouse(injector, ui::TPoint{900, 700});
+    x11.MoveTo(900, 700);
     popup->Invalidate();
-    loopUntil([] { return false; });
-    check(likeGolden(grab(injector, windowRect(popup)), "filter_popup_checked", shot),
+    x11.Settle(3000);
+    x11.Check(likeGolden(x11.Grab(windowRect(popup)), "filter_popup_checked", shot),
           "the checked popup looks like its headless golden");
     editors::TcxButton* apply = popup->Button();
     clickAt(apply->ClientToScreen(ui::TPoint{apply->Width() / 2, apply->Height() / 2}));
-    loopUntil([&] { return dc->GetRowCount() == 2; });
-    check(dc->GetRowCount() == 2 && !popup->IsVisible(), "Apply Filter leaves the two checked values' rows");
+    x11.LoopUntil([&] { return dc->GetRowCount() == 2; });
+    x11.Check(dc->GetRowCount() == 2 && !popup->IsVisible(), "Apply Filter leaves the two checked values' rows");
     popup->SetOwner(nullptr);
   }
   form->Free();
-  loopUntil([] { return false; });
+  x11.Settle(3000);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string shot = argc > 1 ? argv[1] : "x11-grid.png";
+  testsupport::X11Session x11;
   win::SetBackend(win::CreateX11Backend());
   win::Backend* backend = win::CurrentBackend();
-  check(backend && backend->Name() == "x11", "the window system runs on the X11 backend");
-  Display* injector = XOpenDisplay(nullptr);
-  int ev = 0, er = 0, major = 0, minor = 0;
-  if (!backend || backend->Name() != "x11" || !injector || !XTestQueryExtension(injector, &ev, &er, &major, &minor)) {
+  x11.Check(backend && backend->Name() == "x11", "the window system runs on the X11 backend");
+  if (!backend || backend->Name() != "x11" || !x11.HasXTest()) {
     std::printf("FAILED: no X11 display with XTest\n");
     return 1;
   }
@@ -429,42 +325,41 @@ int main(int argc, char** argv) {
     g->Levels()->Add()->SetGridView(view);
     grid_test::FillRowWorld(view, 1000000, 4, 80);
     form->Show();
-    const Window xid = [&] {
-      Window found = 0;
-      loopUntil([&] { return viewable(injector, found = findByName(injector, "Integrador grid x11")); });
+    const unsigned long xid = [&] {
+      unsigned long found = 0;
+      x11.LoopUntil([&] { return x11.Viewable(found = x11.FindTopLevel("Integrador grid x11")); });
       return found;
     }();
-    check(viewable(injector, xid), "the form is a mapped X window");
-    XSetInputFocus(injector, xid, RevertToParent, CurrentTime);
-    XSync(injector, False);
+    x11.Check(x11.Viewable(xid), "the form is a mapped X window");
+    x11.Focus(xid);
     g->SetFocus();
     view->Controller()->SetFocusedRecordIndex(0);
-    loopUntil([&] { return g->IsFocused(); });
-    check(g->IsFocused(), "the grid has the focus");
-    loopUntil([] { return false; });  // paints and presents settle; bounded
+    x11.LoopUntil([&] { return g->IsFocused(); });
+    x11.Check(g->IsFocused(), "the grid has the focus");
+    x11.Settle(3000);  // paints and presents settle; bounded
     win::RECT r;
     win::GetWindowRect(g->Handle(), &r);
-    check(likeGolden(grab(injector, r), "rows_first_screen_standard", shot),
+    x11.Check(likeGolden(x11.Grab(r), "rows_first_screen_standard", shot),
           "the first screen looks like its headless golden");
 
     view->Controller()->SetFocusedItemIndex(1);
     const int page = view->Info()->VisibleRecordCount();
-    key(injector, XK_Next);
-    loopUntil([&] { return view->Controller()->FocusedRecordIndex() == page - 1; });
-    check(view->Controller()->FocusedRecordIndex() == page - 1, "PgDn focuses the last row of the page");
-    key(injector, XK_End, true);
-    loopUntil([&] { return view->Controller()->FocusedRecordIndex() == 999999; });
-    check(view->Controller()->FocusedRecordIndex() == 999999, "Ctrl+End focuses the last of a million records");
-    check(view->Controller()->LastVisibleRecordIndex() == 999999, "the last page shows the last record");
-    check(view->ViewData()->MadeRecordCount() <= 4 * (page + 2), "only the rows shown have records");
-    loopUntil([] { return false; });
-    check(likeGolden(grab(injector, r), "rows_last_page_focused_standard", shot),
+    x11.Key(XK_Next);
+    x11.LoopUntil([&] { return view->Controller()->FocusedRecordIndex() == page - 1; });
+    x11.Check(view->Controller()->FocusedRecordIndex() == page - 1, "PgDn focuses the last row of the page");
+    x11.Key(XK_End, XK_Control_L);
+    x11.LoopUntil([&] { return view->Controller()->FocusedRecordIndex() == 999999; });
+    x11.Check(view->Controller()->FocusedRecordIndex() == 999999, "Ctrl+End focuses the last of a million records");
+    x11.Check(view->Controller()->LastVisibleRecordIndex() == 999999, "the last page shows the last record");
+    x11.Check(view->ViewData()->MadeRecordCount() <= 4 * (page + 2), "only the rows shown have records");
+    x11.Settle(3000);
+    x11.Check(likeGolden(x11.Grab(r), "rows_last_page_focused_standard", shot),
           "the focused last page looks like its headless golden");
     form->Free();
-    loopUntil([] { return false; });
-    runTabsScene(injector, shot);
-    runEditingScene(injector);
-    runFilterScene(injector, shot);
+    x11.Settle(3000);
+    runTabsScene(x11, shot);
+    runEditingScene(x11);
+    runFilterScene(x11, shot);
   }
   lists::cxPCPaintersUnitStop();
   lists::cxPCUnitStop();
@@ -472,9 +367,8 @@ int main(int argc, char** argv) {
   lookandfeel::cxLookAndFeelsUnitStop();
   lookandfeel::cxLookAndFeelPaintersUnitStop();
   core::cxClassesUnitStop();
-  XCloseDisplay(injector);
   win::SetBackend(nullptr);
-  status = gridX11Failures == 0 ? 0 : 1;
+  status = x11.Failures() == 0 ? 0 : 1;
   std::printf("%s\n", status == 0 ? "grid x11: every check passed" : "grid x11: checks failed");
   return status;
 }

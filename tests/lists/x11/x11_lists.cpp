@@ -5,10 +5,7 @@
 // headless reference picture.
 //   x11_lists <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "lib/core/cxClasses.h"
@@ -18,71 +15,23 @@
 #include "lib/lookandfeel/cxControlsSystem.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
-#include "platform/gdi/png.h"
-#include "platform/rtl/mainloop.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
 #include "platform/win/x11/x11_backend.h"
+#include "tests/support/x11_session.h"
 #include "tests/lists/lists_form.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
-namespace {
-
-int gFailures = 0;
-
-void check(bool ok, const std::string& what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) ++gFailures;
-}
-
-// Runs the window system's loop until `done` holds or three seconds pass.
-bool loopUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (std::chrono::steady_clock::now() < deadline) {
-    win::MSG msg;
-    while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-      win::TranslateMessage(&msg);
-      win::DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    rtl::WaitForMainThreadWork(10);
-  }
-  return done();
-}
-
-gdi::ImageBGRA grab(Display* d, const win::RECT& r) {
-  gdi::ImageBGRA out(r.right - r.left, r.bottom - r.top);
-  XImage* img = XGetImage(d, DefaultRootWindow(d), r.left, r.top, unsigned(out.width), unsigned(out.height),
-                          AllPlanes, ZPixmap);
-  if (!img) return out;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) out.at(x, y) = 0xFF000000 | (std::uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF);
-  XDestroyImage(img);
-  return out;
-}
-
-void click(Display* d, int x, int y) {
-  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XTestFakeButtonEvent(d, 1, False, CurrentTime);
-  XFlush(d);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::string shot = argc > 1 ? argv[1] : "x11-lists.png";
-  Display* injector = XOpenDisplay(nullptr);
-  if (!injector) {
+  testsupport::X11Session x11;
+  if (!x11.Display()) {
     std::printf("FAILED: no X display\n");
     return 1;
   }
   win::SetBackend(win::CreateX11Backend());
-  check(win::CurrentBackend() && win::CurrentBackend()->Name() == "x11", "the window system runs on the X11 backend");
+  x11.Check(win::CurrentBackend() && win::CurrentBackend()->Name() == "x11", "the window system runs on the X11 backend");
   core::cxClassesUnitStart();
   core::dxGDIPlusClassesUnitStart();
   lookandfeel::cxControlsSystemUnitStart();
@@ -98,27 +47,24 @@ int main(int argc, char** argv) {
     form->SetBounds(100, 100, lists::testing::kListsFormWidth, lists::testing::kListsFormHeight);
     lists::testing::ListsForm lists = lists::testing::BuildListsForm(form);
     form->Show();
-    loopUntil([] { return false; });  // mapped and painted; bounded
+    x11.Settle(3000);  // mapped and painted; bounded
 
     const ui::TPoint tab = lists.pages->ClientToScreen(lists::testing::ListsFormTabCentre(lists, 2));
-    click(injector, tab.x, tab.y);
-    check(loopUntil([&] { return lists.pages->ActivePageIndex() == 2; }), "the third tab, clicked, shows its page");
-    check(lists.list->ItemIndex() == 1, "the list box keeps its selection");
+    x11.Click(tab.x, tab.y);
+    x11.Check(x11.LoopUntil([&] { return lists.pages->ActivePageIndex() == 2; }), "the third tab, clicked, shows its page");
+    x11.Check(lists.list->ItemIndex() == 1, "the list box keeps its selection");
     const ui::TPoint box = lists.checks->ClientToScreen(lists::testing::ListsFormCheckCentre(lists, 2));
-    click(injector, box.x, box.y);
-    check(loopUntil([&] { return lists.checks->Items()->Items(2)->Checked(); }), "the third check, clicked, is checked");
-    check(lists.checks->EditValue() == rtl::Variant(rtl::Int64(5)), "the check list's value holds the first and third");
+    x11.Click(box.x, box.y);
+    x11.Check(x11.LoopUntil([&] { return lists.checks->Items()->Items(2)->Checked(); }), "the third check, clicked, is checked");
+    x11.Check(lists.checks->EditValue() == rtl::Variant(rtl::Int64(5)), "the check list's value holds the first and third");
     const ui::TPoint corner = form->ClientToScreen(
         ui::TPoint{lists::testing::kListsFormWidth - 1, lists::testing::kListsFormHeight - 1});
-    XTestFakeMotionEvent(injector, -1, corner.x, corner.y, CurrentTime);
-    XFlush(injector);
-    loopUntil([] { return false; });
+    x11.MoveTo(corner.x, corner.y);
+    x11.Settle(3000);
 
     win::RECT wr;
     win::GetWindowRect(form->Handle(), &wr);
-    const gdi::ImageBGRA screen = grab(injector, wr);
-    gdi::WritePngFile(screen, shot);
-    std::printf("screenshot: %s\n", shot.c_str());
+    const gdi::ImageBGRA screen = x11.Grab(wr);
     const gdi::ImageBGRA golden = gdi::ReadPngFile(LISTS_X11_GOLDEN);
     bool sameSize = golden.width == screen.width && golden.height == screen.height;
     long differing = 0;
@@ -132,16 +78,15 @@ int main(int argc, char** argv) {
               break;
             }
         }
-    check(sameSize, "the form on the screen has the size of the headless picture");
+    x11.Check(sameSize, "the form on the screen has the size of the headless picture");
     std::printf("pixels differing from the headless picture: %ld\n", differing);
-    check(sameSize && differing == 0, "the form on the screen is the headless picture");
+    x11.Check(sameSize && differing == 0, "the form on the screen is the headless picture");
     form->Free();
   }
   lists::cxPCPaintersUnitStop();
   lists::cxPCUnitStop();
   lookandfeel::cxLookAndFeelsUnitStop();
   lookandfeel::cxLookAndFeelPaintersUnitStop();
-  XCloseDisplay(injector);
   win::SetBackend(nullptr);
-  return gFailures == 0 ? 0 : 1;
+  return x11.Failures() == 0 ? 0 : 1;
 }

@@ -6,10 +6,7 @@
 // the headless reference picture.
 //   x11_lists_filter <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "lib/core/cxClasses.h"
@@ -17,90 +14,47 @@
 #include "lib/lookandfeel/cxControlsSystem.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
-#include "platform/gdi/png.h"
-#include "platform/rtl/mainloop.h"
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
 #include "platform/win/x11/x11_backend.h"
+#include "tests/support/x11_session.h"
 #include "tests/lists/filter_control_form.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
 
-int gFailures = 0;
-
-void check(bool ok, const std::string& what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) ++gFailures;
-}
-
-// Runs the window system's loop until `done` holds or the time passes.
-bool loopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    win::MSG msg;
-    while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-      win::TranslateMessage(&msg);
-      win::DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    rtl::WaitForMainThreadWork(10);
-  }
-  return done();
-}
-
 // Long enough for the display to deliver an injected event and the loop to
 // serve it.
-void settle() { loopUntil([] { return false; }, std::chrono::milliseconds(600)); }
+void settle() { testsupport::X11Session::Settle(600); }
 
-gdi::ImageBGRA grab(Display* d, const win::RECT& r) {
-  gdi::ImageBGRA out(r.right - r.left, r.bottom - r.top);
-  XImage* img = XGetImage(d, DefaultRootWindow(d), r.left, r.top, unsigned(out.width), unsigned(out.height),
-                          AllPlanes, ZPixmap);
-  if (!img) return out;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) out.at(x, y) = 0xFF000000 | (std::uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF);
-  XDestroyImage(img);
-  return out;
-}
-
-void click(Display* d, lists::TcxFilterControl* builder, const ui::TRect& part) {
+void click(testsupport::X11Session& x11, lists::TcxFilterControl* builder, const ui::TRect& part) {
   const ui::TPoint p = builder->ClientToScreen(lists::testing::FilterPartCentre(part));
-  XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XTestFakeButtonEvent(d, 1, False, CurrentTime);
-  XFlush(d);
+  x11.Click(p.x, p.y);
   settle();
 }
 
-void key(Display* d, KeySym sym) {
-  const KeyCode code = XKeysymToKeycode(d, sym);
-  XTestFakeKeyEvent(d, code, True, CurrentTime);
-  XTestFakeKeyEvent(d, code, False, CurrentTime);
-  XFlush(d);
+void key(testsupport::X11Session& x11, unsigned long sym) {
+  x11.Key(sym);
   settle();
 }
 
 // Letters and digits as their own key symbols.
-void type(Display* d, const char16_t* text) {
-  for (const char16_t* c = text; *c; ++c) key(d, static_cast<KeySym>(*c));
+void type(testsupport::X11Session& x11, const char16_t* text) {
+  for (const char16_t* c = text; *c; ++c) key(x11, static_cast<unsigned long>(*c));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string shot = argc > 1 ? argv[1] : "x11-lists-filter.png";
-  Display* injector = XOpenDisplay(nullptr);
-  if (!injector) {
+  testsupport::X11Session x11;
+  if (!x11.Display()) {
     std::printf("FAILED: no X display\n");
     return 1;
   }
   win::SetBackend(win::CreateX11Backend());
-  check(win::CurrentBackend() && win::CurrentBackend()->Name() == "x11", "the window system runs on the X11 backend");
+  x11.Check(win::CurrentBackend() && win::CurrentBackend()->Name() == "x11", "the window system runs on the X11 backend");
   core::cxClassesUnitStart();
   core::dxGDIPlusClassesUnitStart();
   lookandfeel::cxControlsSystemUnitStart();
@@ -117,50 +71,47 @@ int main(int argc, char** argv) {
     form->SetBounds(100, 100, lists::testing::kFilterFormWidth, lists::testing::kFilterFormHeight);
     lists::TcxFilterControl* builder = lists::testing::BuildFilterForm(form, &link);
     form->Show();
-    loopUntil([] { return false; });  // mapped and painted; bounded
+    x11.Settle(3000);  // mapped and painted; bounded
 
     // A click gives the builder the focus (and opens the root's operator menu).
-    click(injector, builder, builder->Root()->BoolOperatorRect());
-    key(injector, XK_Escape);
-    check(!builder->DropDownMenu()->IsVisible(), "Escape closes the operator menu");
-    key(injector, XK_Insert);
-    check(builder->RowCount() == 2, "Insert adds a condition");
+    click(x11, builder, builder->Root()->BoolOperatorRect());
+    key(x11, XK_Escape);
+    x11.Check(!builder->DropDownMenu()->IsVisible(), "Escape closes the operator menu");
+    key(x11, XK_Insert);
+    x11.Check(builder->RowCount() == 2, "Insert adds a condition");
     lists::TcxConditionViewInfo* row = builder->RowCount() == 2 ? builder->Rows(1)->Condition() : nullptr;
     if (row) {
-      click(injector, builder, row->ItemRect());
-      check(builder->DropDownMenu()->IsVisible(), "a click on the item opens the item menu");
-      type(injector, lists::testing::kFilterX11Item);
-      key(injector, XK_Return);
-      check(row->ItemText() == u"Quantidade", "typing picks the item");
-      click(injector, builder, row->OperatorRect());
-      type(injector, lists::testing::kFilterX11Operator);
-      key(injector, XK_Return);
-      check(row->Operator() == editors::TcxFilterControlOperator::fcoBetween, "typing picks \"between\"");
-      click(injector, builder, row->Values()->Values(0)->ValueRect);
-      check(builder->ValueEditor() != nullptr, "a click on a value opens its editor");
-      type(injector, lists::testing::kFilterX11Low);
-      key(injector, XK_Return);
-      click(injector, builder, row->Values()->Values(1)->ValueRect);
-      type(injector, lists::testing::kFilterX11High);
-      key(injector, XK_Return);
-      check(builder->ValueEditor() == nullptr, "Enter closes the value editor");
-      key(injector, XK_Insert);
-      check(builder->RowCount() == 3, "Insert adds a second condition");
-      check(builder->BuildFromRows(), "every row is ready");
-      check(lists::testing::DescribeRows(builder) == "group 0\n  Quantidade 11 3|5\n  Produto 7 \n",
+      click(x11, builder, row->ItemRect());
+      x11.Check(builder->DropDownMenu()->IsVisible(), "a click on the item opens the item menu");
+      type(x11, lists::testing::kFilterX11Item);
+      key(x11, XK_Return);
+      x11.Check(row->ItemText() == u"Quantidade", "typing picks the item");
+      click(x11, builder, row->OperatorRect());
+      type(x11, lists::testing::kFilterX11Operator);
+      key(x11, XK_Return);
+      x11.Check(row->Operator() == editors::TcxFilterControlOperator::fcoBetween, "typing picks \"between\"");
+      click(x11, builder, row->Values()->Values(0)->ValueRect);
+      x11.Check(builder->ValueEditor() != nullptr, "a click on a value opens its editor");
+      type(x11, lists::testing::kFilterX11Low);
+      key(x11, XK_Return);
+      click(x11, builder, row->Values()->Values(1)->ValueRect);
+      type(x11, lists::testing::kFilterX11High);
+      key(x11, XK_Return);
+      x11.Check(builder->ValueEditor() == nullptr, "Enter closes the value editor");
+      key(x11, XK_Insert);
+      x11.Check(builder->RowCount() == 3, "Insert adds a second condition");
+      x11.Check(builder->BuildFromRows(), "every row is ready");
+      x11.Check(lists::testing::DescribeRows(builder) == "group 0\n  Quantidade 11 3|5\n  Produto 7 \n",
             "the criteria holds Quantidade between 3 and 5, then Produto like");
     }
     const ui::TPoint corner = form->ClientToScreen(
         ui::TPoint{lists::testing::kFilterFormWidth - 1, lists::testing::kFilterFormHeight - 1});
-    XTestFakeMotionEvent(injector, -1, corner.x, corner.y, CurrentTime);
-    XFlush(injector);
+    x11.MoveTo(corner.x, corner.y);
     settle();
 
     win::RECT wr;
     win::GetWindowRect(form->Handle(), &wr);
-    const gdi::ImageBGRA screen = grab(injector, wr);
-    gdi::WritePngFile(screen, shot);
-    std::printf("screenshot: %s\n", shot.c_str());
+    const gdi::ImageBGRA screen = x11.Grab(wr);
     const gdi::ImageBGRA golden = gdi::ReadPngFile(LISTS_FILTER_X11_GOLDEN);
     const bool sameSize = golden.width == screen.width && golden.height == screen.height;
     long differing = 0;
@@ -174,15 +125,14 @@ int main(int argc, char** argv) {
               break;
             }
         }
-    check(sameSize, "the form on the screen has the size of the headless picture");
+    x11.Check(sameSize, "the form on the screen has the size of the headless picture");
     std::printf("pixels differing from the headless picture: %ld\n", differing);
-    check(sameSize && differing == 0, "the form on the screen is the headless picture");
+    x11.Check(sameSize && differing == 0, "the form on the screen is the headless picture");
     builder->SetLinkComponent(nullptr);
     form->Free();
   }
   lookandfeel::cxLookAndFeelsUnitStop();
   lookandfeel::cxLookAndFeelPaintersUnitStop();
-  XCloseDisplay(injector);
   win::SetBackend(nullptr);
-  return gFailures == 0 ? 0 : 1;
+  return x11.Failures() == 0 ? 0 : 1;
 }

@@ -26,6 +26,7 @@
 #include "platform/win/x11/keymap.h"
 #include "platform/win/x11/selection_formats.h"
 #include "platform/win/x11/x11_backend.h"
+#include "tests/support/x11_session.h"
 
 // Xlib names some events as macros (Expose, FocusIn): the window system's
 // names are taken first.
@@ -40,13 +41,6 @@ constexpr win::NativeEventType kFocusInEvent = win::NativeEventType::FocusIn;
 #include <X11/keysym.h>
 
 namespace {
-
-int gFailures = 0;
-
-void check(bool ok, const std::string& what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) ++gFailures;
-}
 
 struct Recorder final : win::NativeEventSink {
   std::vector<win::NativeEvent> events;
@@ -83,57 +77,6 @@ gdi::ImageBGRA drawWindow(int width, int height) {
       image.at(x, y) = edge ? 0xFF000000 : kButton;
     }
   return image;
-}
-
-gdi::ImageBGRA grab(Display* d, const win::RECT& r) {
-  gdi::ImageBGRA out(r.right - r.left, r.bottom - r.top);
-  XImage* img = XGetImage(d, DefaultRootWindow(d), r.left, r.top, unsigned(out.width),
-                          unsigned(out.height), AllPlanes, ZPixmap);
-  if (!img) return out;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x)
-      out.at(x, y) = 0xFF000000 | (std::uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF);
-  XDestroyImage(img);
-  return out;
-}
-
-// A top-level X window of ours by its title (no window manager: they are
-// children of the root).
-Window findByName(Display* d, const std::string& name) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    char* title = nullptr;
-    if (XFetchName(d, children[i], &title) && title) {
-      if (name == title) found = children[i];
-      XFree(title);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
-
-// Runs the window system's loop until `done` holds or three seconds of real
-// time pass.
-bool loopUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (std::chrono::steady_clock::now() < deadline) {
-    win::MSG msg;
-    while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-      win::TranslateMessage(&msg);
-      win::DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    rtl::WaitForMainThreadWork(10);
-  }
-  return done();
-}
-
-bool viewable(Display* d, Window w) {
-  XWindowAttributes a{};
-  return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
 
 // What the form's button procedure got.
@@ -181,10 +124,11 @@ std::string formShotPath(const std::string& shot) {
 
 // The window system on the X11 backend: a form, a click on its button
 // through the loop, a screenshot, and a layered window.
-void windowSystemStage(Display* injector, const std::string& shot) {
+void windowSystemStage(testsupport::X11Session& x11, const std::string& shot) {
+  Display* injector = x11.Display();
   win::SetBackend(win::CreateX11Backend());
   win::Backend* backend = win::CurrentBackend();
-  check(backend && backend->Name() == "x11", "the window system runs on the X11 backend");
+  x11.Check(backend && backend->Name() == "x11", "the window system runs on the X11 backend");
   if (!backend || backend->Name() != "x11") return;
 
   win::WNDCLASSEXW form;
@@ -196,48 +140,45 @@ void windowSystemStage(Display* injector, const std::string& shot) {
   button.lpfnWndProc = &buttonProc;
   button.hbrBackground = nullptr;
   button.lpszClassName = u"SmokeButton";
-  check(win::RegisterClassExW(&form) != 0 && win::RegisterClassExW(&button) != 0, "the classes register");
+  x11.Check(win::RegisterClassExW(&form) != 0 && win::RegisterClassExW(&button) != 0, "the classes register");
 
   win::HWND top = win::CreateWindowExW(0, u"SmokeForm", u"Integrador smoke form", win::WS_OVERLAPPEDWINDOW,
                                        100, 100, 320, 200, nullptr, nullptr, nullptr, nullptr);
   win::HWND ok = win::CreateWindowExW(0, u"SmokeButton", u"OK", win::WS_CHILD | win::WS_VISIBLE, 110, 80, 100,
                                       40, top, nullptr, nullptr, nullptr);
-  check(top && ok, "CreateWindowExW makes the form and its button");
+  x11.Check(top && ok, "CreateWindowExW makes the form and its button");
   if (!top || !ok) return;
   win::ShowWindow(top, win::SW_SHOW);
   win::UpdateWindow(top);
   const Window xid = [&] {
     Window found = 0;
-    loopUntil([&] { return viewable(injector, found = findByName(injector, "Integrador smoke form")); });
+    x11.LoopUntil([&] { return x11.Viewable(found = x11.FindTopLevel("Integrador smoke form")); });
     return found;
   }();
-  check(viewable(injector, xid), "the form is an X window of its own, mapped");
+  x11.Check(x11.Viewable(xid), "the form is an X window of its own, mapped");
 
   // The middle of the button, on the screen.
   win::POINT centre{50, 20};
   win::ClientToScreen(ok, &centre);
-  XTestFakeMotionEvent(injector, -1, centre.x, centre.y, CurrentTime);
-  XTestFakeButtonEvent(injector, 1, True, CurrentTime);
-  XTestFakeButtonEvent(injector, 1, False, CurrentTime);
-  XFlush(injector);
-  loopUntil([] {
+  x11.Click(centre.x, centre.y);
+  x11.LoopUntil([] {
     for (auto& p : gButton.presses)
       if (p.first == win::WM_LBUTTONUP) return true;
     return false;
   });
   const bool twoPresses = gButton.presses.size() == 2;
-  check(twoPresses && gButton.hwnd == ok && gButton.presses[0].first == win::WM_LBUTTONDOWN &&
+  x11.Check(twoPresses && gButton.hwnd == ok && gButton.presses[0].first == win::WM_LBUTTONDOWN &&
             gButton.presses[1].first == win::WM_LBUTTONUP,
         "WM_LBUTTONDOWN then WM_LBUTTONUP reach the button's procedure");
-  check(twoPresses && gButton.presses[0].second.x == 50 && gButton.presses[0].second.y == 20 &&
+  x11.Check(twoPresses && gButton.presses[0].second.x == 50 && gButton.presses[0].second.y == 20 &&
             gButton.presses[1].second.x == 50 && gButton.presses[1].second.y == 20,
         "the click comes in the button's client coordinates (50, 20)");
 
   // What the display shows of the form.
-  loopUntil([] { return false; });  // paints and presents settle; bounded
+  x11.Settle(3000);  // paints and presents settle; bounded
   win::RECT wr;
   win::GetWindowRect(top, &wr);
-  const gdi::ImageBGRA screen = grab(injector, wr);
+  const gdi::ImageBGRA screen = x11.Grab(wr);
   const std::string formShot = formShotPath(shot);
   gdi::WritePngFile(screen, formShot);
   std::printf("screenshot: %s\n", formShot.c_str());
@@ -246,7 +187,7 @@ void windowSystemStage(Display* injector, const std::string& shot) {
            gdi::GetBValue(c);
   };
   win::POINT inForm{centre.x - wr.left, centre.y - wr.top};
-  check(screen.width == 320 && screen.at(inForm.x - 30, inForm.y) == px(kButtonFace) &&
+  x11.Check(screen.width == 320 && screen.at(inForm.x - 30, inForm.y) == px(kButtonFace) &&
             screen.at(screen.width - 40, 10) == px(gdi::GetSysColor(gdi::COLOR_ACTIVECAPTION)),
         "the screen shows the active caption and the button's face");
 
@@ -261,23 +202,23 @@ void windowSystemStage(Display* injector, const std::string& shot) {
   gdi::HBITMAP bmp = gdi::CreateBitmapFromImage(image);
   gdi::HGDIOBJ old = gdi::SelectObject(mem, bmp);
   gdi::BLENDFUNCTION blend{gdi::AC_SRC_OVER, 0, 255, gdi::AC_SRC_ALPHA};
-  check(win::UpdateLayeredWindow(layered, nullptr, nullptr, nullptr, mem, nullptr, 0, &blend, win::ULW_ALPHA),
+  x11.Check(win::UpdateLayeredWindow(layered, nullptr, nullptr, nullptr, mem, nullptr, 0, &blend, win::ULW_ALPHA),
         "UpdateLayeredWindow takes per-pixel alpha");
   Window lx = 0;
-  loopUntil([&] { return viewable(injector, lx = findByName(injector, "Integrador smoke layered")); });
+  x11.LoopUntil([&] { return x11.Viewable(lx = x11.FindTopLevel("Integrador smoke layered")); });
   XWindowAttributes attrs{};
-  check(lx && XGetWindowAttributes(injector, lx, &attrs) && attrs.depth != 32,
+  x11.Check(lx && XGetWindowAttributes(injector, lx, &attrs) && attrs.depth != 32,
         "without a compositor the layered window is an opaque one");
   // ...and 32-bit ARGB once a compositor owns the screen's _NET_WM_CM_S0.
   const Window cm = XCreateSimpleWindow(injector, DefaultRootWindow(injector), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(injector, XInternAtom(injector, "_NET_WM_CM_S0", False), cm, CurrentTime);
   XSync(injector, False);
-  check(win::UpdateLayeredWindow(layered, nullptr, nullptr, nullptr, mem, nullptr, 0, &blend, win::ULW_ALPHA),
+  x11.Check(win::UpdateLayeredWindow(layered, nullptr, nullptr, nullptr, mem, nullptr, 0, &blend, win::ULW_ALPHA),
         "UpdateLayeredWindow again under a compositor");
   lx = 0;
-  loopUntil([&] {
-    lx = findByName(injector, "Integrador smoke layered");
-    return viewable(injector, lx) && XGetWindowAttributes(injector, lx, &attrs) && attrs.depth == 32;
+  x11.LoopUntil([&] {
+    lx = x11.FindTopLevel("Integrador smoke layered");
+    return x11.Viewable(lx) && XGetWindowAttributes(injector, lx, &attrs) && attrs.depth == 32;
   });
   bool alphaKept = false;
   if (lx && attrs.depth == 32) {
@@ -287,7 +228,7 @@ void windowSystemStage(Display* injector, const std::string& shot) {
       XDestroyImage(img);
     }
   }
-  check(alphaKept, "with a compositor it is a 32-bit ARGB window holding the premultiplied pixels");
+  x11.Check(alphaKept, "with a compositor it is a 32-bit ARGB window holding the premultiplied pixels");
   XDestroyWindow(injector, cm);
   XSync(injector, False);
   gdi::SelectObject(mem, old);
@@ -309,9 +250,9 @@ int main(int argc, char** argv) {
     std::printf("FAILED: %s\n", error.c_str());
     return 1;
   }
-  Display* injector = XOpenDisplay(nullptr);
-  int ev = 0, er = 0, major = 0, minor = 0;
-  if (!injector || !XTestQueryExtension(injector, &ev, &er, &major, &minor)) {
+  testsupport::X11Session x11;
+  Display* injector = x11.Display();
+  if (!x11.HasXTest()) {
     std::printf("FAILED: no XTest on the display\n");
     return 1;
   }
@@ -319,7 +260,7 @@ int main(int argc, char** argv) {
   Recorder sink;
   backend->Start(&sink);
   const std::vector<win::MonitorDesc> monitors = backend->Monitors();
-  check(!monitors.empty() && monitors[0].primary &&
+  x11.Check(!monitors.empty() && monitors[0].primary &&
             monitors[0].monitor.right - monitors[0].monitor.left > 0,
         "the primary monitor comes first");
 
@@ -332,7 +273,7 @@ int main(int argc, char** argv) {
   backend->CreateNativeWindow(params);
   const gdi::ImageBGRA picture = drawWindow(320, 200);
   gdi::ImageBGRA pixels = picture;
-  check(pumpUntil(*backend, [&] { return sink.find(kExposeEvent) != nullptr; }),
+  x11.Check(pumpUntil(*backend, [&] { return sink.find(kExposeEvent) != nullptr; }),
         "the window is exposed once mapped");
   backend->Present(hwnd, pixels.view(), {0, 0, 320, 200});
 
@@ -340,68 +281,44 @@ int main(int argc, char** argv) {
   const int cx = 100 + (kButtonRect.left + kButtonRect.right) / 2;
   const int cy = 100 + (kButtonRect.top + kButtonRect.bottom) / 2;
   const std::size_t before = sink.events.size();
-  XTestFakeMotionEvent(injector, -1, cx, cy, CurrentTime);
-  XTestFakeButtonEvent(injector, 1, True, CurrentTime);
-  XTestFakeButtonEvent(injector, 1, False, CurrentTime);
-  XFlush(injector);
+  x11.Click(cx, cy);
   pumpUntil(*backend, [&] { return sink.find(win::NativeEventType::MouseUp, before) != nullptr; });
   const win::NativeEvent* down = sink.find(win::NativeEventType::MouseDown, before);
   const win::NativeEvent* up = sink.find(win::NativeEventType::MouseUp, before);
-  check(down && down->window == hwnd && down->button == win::MouseButton::Left &&
+  x11.Check(down && down->window == hwnd && down->button == win::MouseButton::Left &&
             down->screen.x == cx && down->screen.y == cy,
         "the click's press arrives on the window at the button");
-  check(up && up->window == hwnd && up->button == win::MouseButton::Left && up > down,
+  x11.Check(up && up->window == hwnd && up->button == win::MouseButton::Left && up > down,
         "the click's release follows");
 
   // The wheel: one notch away from the user.
   std::size_t mark = sink.events.size();
-  XTestFakeButtonEvent(injector, 4, True, CurrentTime);
-  XTestFakeButtonEvent(injector, 4, False, CurrentTime);
-  XFlush(injector);
+  x11.Button(4);
   pumpUntil(*backend, [&] { return sink.find(win::NativeEventType::MouseWheel, mark) != nullptr; });
   const win::NativeEvent* wheel = sink.find(win::NativeEventType::MouseWheel, mark);
-  check(wheel && wheel->wheelDelta == 120 && !wheel->horizontal, "button 4 is a wheel notch of +120");
+  x11.Check(wheel && wheel->wheelDelta == 120 && !wheel->horizontal, "button 4 is a wheel notch of +120");
 
   // A key: 'a' types "a" with the virtual key 'A' once the window has the focus.
   pumpUntil(*backend, [&] { return sink.find(kFocusInEvent) != nullptr; });
   XSetInputFocus(injector, PointerRoot, RevertToPointerRoot, CurrentTime);
   mark = sink.events.size();
   const unsigned keycode = win::x11::KeycodeForScanCode(0x1E, false);
-  XTestFakeKeyEvent(injector, keycode, True, CurrentTime);
-  XTestFakeKeyEvent(injector, keycode, False, CurrentTime);
-  XFlush(injector);
+  x11.KeyByCode(keycode);
   pumpUntil(*backend, [&] { return sink.find(win::NativeEventType::KeyUp, mark) != nullptr; });
   const win::NativeEvent* key = sink.find(win::NativeEventType::KeyDown, mark);
-  check(key && key->vk == 'A' && key->scanCode == 0x1E && key->text == u"a",
+  x11.Check(key && key->vk == 'A' && key->scanCode == 0x1E && key->text == u"a",
         "the A key arrives as 'A' with scan code 0x1E typing \"a\"");
 
   // A dead key: a free key code made the acute accent's dead key.
-  int minCode = 0, maxCode = 0;
-  XDisplayKeycodes(injector, &minCode, &maxCode);
-  int spare = 0;
-  for (int code = maxCode; code >= minCode && !spare; --code) {
-    int per = 0;
-    KeySym* syms = XGetKeyboardMapping(injector, KeyCode(code), 1, &per);
-    bool free = true;
-    for (int i = 0; syms && i < per; ++i) free = free && syms[i] == NoSymbol;
-    if (syms) XFree(syms);
-    if (free) spare = code;
-  }
-  KeySym dead = XK_dead_acute;
-  XChangeKeyboardMapping(injector, spare, 1, &dead, 1);
-  XSync(injector, False);
+  const unsigned spare = x11.SpareKey(XK_dead_acute);
   pumpUntil(*backend, [] { return false; });  // the mapping change reaches the backend
   mark = sink.events.size();
-  XTestFakeKeyEvent(injector, unsigned(spare), True, CurrentTime);
-  XTestFakeKeyEvent(injector, unsigned(spare), False, CurrentTime);
-  XFlush(injector);
+  if (spare) x11.KeyByCode(spare);
   pumpUntil(*backend, [&] { return sink.find(win::NativeEventType::KeyUp, mark) != nullptr; });
   const win::NativeEvent* deadKey = sink.find(win::NativeEventType::KeyDown, mark);
-  check(spare && deadKey && deadKey->deadKey && deadKey->text == u"\u00B4",
+  x11.Check(spare && deadKey && deadKey->deadKey && deadKey->text == u"\u00B4",
         "a dead key arrives as a dead key showing its accent");
-  KeySym none = NoSymbol;
-  XChangeKeyboardMapping(injector, spare, 1, &none, 1);
-  XSync(injector, False);
+  x11.ReleaseSpareKey(spare);
 
   // Text through the CLIPBOARD selection, read by a second connection on
   // another thread while this one answers.
@@ -421,24 +338,23 @@ int main(int argc, char** argv) {
   });
   pumpUntil(*backend, [&] { return readerDone.load(); });
   reader.join();
-  check(std::find(formats.begin(), formats.end(),
+  x11.Check(std::find(formats.begin(), formats.end(),
                   win::ClipboardFormatId{win::x11::kCfUnicodeText, {}}) != formats.end(),
         "another client sees text on the clipboard");
-  check(pasted == text, "another client reads the text back unchanged");
+  x11.Check(pasted == text, "another client reads the text back unchanged");
 
   // What the display shows.
   backend->Present(hwnd, pixels.view(), {0, 0, 320, 200});
-  const gdi::ImageBGRA screen = grab(injector, {100, 100, 420, 300});
+  const gdi::ImageBGRA screen = x11.Grab({100, 100, 420, 300});
   gdi::WritePngFile(screen, shot);
   std::printf("screenshot: %s\n", shot.c_str());
-  check(screen.at(160, 100) == kButton && screen.at(10, 10) == kFace,
+  x11.Check(screen.at(160, 100) == kButton && screen.at(10, 10) == kFace,
         "the presented pixels are on the screen");
 
   backend->DestroyNativeWindow(hwnd);
   backend->Stop();
   backend.reset();
 
-  windowSystemStage(injector, shot);
-  XCloseDisplay(injector);
-  return gFailures == 0 ? 0 : 1;
+  windowSystemStage(x11, shot);
+  return x11.Failures() == 0 ? 0 : 1;
 }
