@@ -162,9 +162,11 @@ TcxFilterDialog::TcxFilterDialog(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   SetActiveControl(cbOperator1);
 
   SetOnCloseQuery(ui::TCloseQueryEvent::bind<&TcxFilterDialog::FormCloseQuery>(this));
-  cbOperator1->Properties()->OnChange = rtl::TNotifyEvent::bind<&TcxFilterDialog::cbOperator1Click>(this);
+  cbOperator1->SetOnClick(rtl::TNotifyEvent::bind<&TcxFilterDialog::cbOperator1Click>(this));
+  // A pick from the list clicks; a change made by code only changes.
   cbOperator2->Properties()->OnChange =
       rtl::TNotifyEvent::bind<&TcxFilterDialog::cbOperator2PropertiesChange>(this);
+  cbOperator2->SetOnClick(rtl::TNotifyEvent::bind<&TcxFilterDialog::cbOperator2PropertiesChange>(this));
 }
 
 void TcxFilterDialog::Construct(data::TcxFilterCriteria* ACriteria, rtl::TObject* AItemLink,
