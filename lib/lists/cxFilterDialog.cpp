@@ -27,8 +27,8 @@ TcxFilterDialogClass cxFilterDialogClass = TcxFilterDialogClass::of<TcxFilterDia
 
 namespace {
 
-constexpr int kClientWidth = 414;
-constexpr int kClientHeight = 206;
+constexpr int kCustomClientWidth = 414;
+constexpr int kCustomClientHeight = 206;
 const ui::TRect kEdit1Bounds{208, 46, 208 + 193, 46 + 21};
 const ui::TRect kEdit2Bounds{208, 96, 208 + 193, 96 + 21};
 
@@ -61,7 +61,7 @@ TcxComboBox* MakeOperatorBox(TcxFilterDialog* AForm, int ATop, int ATabOrder) {
   return combo;
 }
 
-editors::TcxButton* MakeButton(TcxFilterDialog* AForm, int ALeft, ui::TModalResult AResult) {
+editors::TcxButton* MakeCustomDialogButton(TcxFilterDialog* AForm, int ALeft, ui::TModalResult AResult) {
   auto* button = rtl::Create<editors::TcxButton>(AForm);
   button->SetParent(AForm);
   button->SetBounds(ALeft, 176, 75, 23);
@@ -128,8 +128,8 @@ TcxFilterDialog::TcxFilterDialog(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   SetBorderStyle(ui::bsDialog);
   SetBorderIcons({ui::biSystemMenu});
   SetPosition(ui::poScreenCenter);
-  SetClientWidth(kClientWidth);
-  SetClientHeight(kClientHeight);
+  SetClientWidth(kCustomClientWidth);
+  SetClientHeight(kCustomClientHeight);
 
   lblTitle = MakeLabel(this, 8, 8);
   lblColumnCaption = MakeLabel(this, 8, 26);
@@ -155,9 +155,9 @@ TcxFilterDialog::TcxFilterDialog(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   lblEdit2PlaceHolder->SetVisible(false);
   lblSingle = MakeLabel(this, 8, 134);
   lblSeries = MakeLabel(this, 8, 153);
-  btnOK = MakeButton(this, 248, ui::mrOk);
+  btnOK = MakeCustomDialogButton(this, 248, ui::mrOk);
   btnOK->SetDefault(true);
-  btnCancel = MakeButton(this, 330, ui::mrCancel);
+  btnCancel = MakeCustomDialogButton(this, 330, ui::mrCancel);
   btnCancel->SetCancel(true);
   SetActiveControl(cbOperator1);
 
