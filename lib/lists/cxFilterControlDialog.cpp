@@ -122,6 +122,7 @@ void TfmFilterControlDialog::Initialize(TcxCustomFilterControl* AFilterControl, 
     FFilterControl->SetAlign(ui::alClient);
     FFilterControl->SetParent(this);
     FFilterControl->SetTabOrder(0);
+    Realign();
     SetActiveControl(FFilterControl);
   }
   PlaceAtRememberedPosition();

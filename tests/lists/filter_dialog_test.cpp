@@ -15,6 +15,7 @@
 #include "lib/editors_ext/cxLabel.h"
 #include "lib/editors_ext/cxRadioButton.h"
 #include "lib/lists/cxFilterDialog.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/classes.h"
 #include "platform/win/headless.h"
 #include "tests/lists/filter_fixture.h"
@@ -468,7 +469,15 @@ TEST_F(FilterDialogTest, WithoutAHelperNothingIsShown) {
 
 TEST_F(FilterDialogTest, Picture) {
   criteria()->AddItem(nullptr, link->LinkOf(0), FOK::foLike, rtl::Variant(rtl::String(u"Gas%")), u"Gas%");
-  auto d = Make(0);
+  // A look of its own, whatever the program's is.
+  lookandfeel::TcxLookAndFeel look(nullptr);
+  look.SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+  look.SetNativeStyle(false);
+  lookandfeel::testing::Owned<TcxFilterDialog> d(cxFilterDialogClass.Create(nullptr));
+  FakeItem& item = *link->items[0];
+  d->Construct(criteria(), item.link.get(), item.properties.get(), item.caption, item.valueType, &look, nullptr);
+  EXPECT_EQ(d->btnOK->LookAndFeel()->MasterLookAndFeel(), &look);
+  EXPECT_EQ(d->Edit1()->Style()->LookAndFeel()->MasterLookAndFeel(), &look);
   d->SetPosition(ui::poDesigned);
   d->SetLeft(0);
   d->SetTop(0);
