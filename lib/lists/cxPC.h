@@ -1320,7 +1320,8 @@ class TcxCustomTabControlController : public TObject {
   virtual void TabUp(int ATabVisibleIndex, ui::TShiftState AShift);
   virtual void TabButtonDown(TcxPCCustomTabButtonViewInfo* AButton);
   virtual void EndDragAndDrop(bool Accepted) {}
-  // Tab dragging comes with its drag object; until then no drag starts.
+  // With AllowTabDragDrop, a press on a tab (not on its buttons) that can
+  // be dragged starts a drag of it.
   virtual bool StartDragAndDrop(const TPoint& P);
   virtual void DoShowGoDialog();
   virtual TPoint GetClientToScreen(const TPoint& P);
@@ -1748,6 +1749,13 @@ class TcxCustomTabControl : public lookandfeel::TcxControl,
   bool NeedRedrawOnResize() override;
   void LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender, lookandfeel::TcxLookAndFeelValues AChangedValues) override;
   bool GetDesignHitTest(int X, int Y, ui::TShiftState Shift) override;
+  // Tab dragging: the controller decides whether a press starts a drag;
+  // the drag object is a TcxTabControlDragAndDropObject (cxPCDragAndDrop.h).
+  bool AllowAutoDragAndDropAtDesignTime(int X, int Y, ui::TShiftState Shift) override { return false; }
+  bool AllowDragAndDropWithoutFocus() override { return true; }
+  bool StartDragAndDrop(const TPoint& P) override;
+  void EndDragAndDrop(bool Accepted) override;
+  lookandfeel::TcxDragAndDropObject* CreateDragAndDropObject() override;
 
  private:
   void PropertiesChangedHandler(TObject* Sender, TcxCustomTabControlPropertiesChangedType AType);

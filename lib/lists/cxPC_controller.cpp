@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCDragAndDrop.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
@@ -165,7 +166,16 @@ void TcxCustomTabControlController::TabButtonDown(TcxPCCustomTabButtonViewInfo* 
   if (AButton->GetState() != BS::nbsDisabled) ViewInfo()->SetPressedTabButton(AButton);
 }
 
-bool TcxCustomTabControlController::StartDragAndDrop(const TPoint& P) { return false; }
+bool TcxCustomTabControlController::StartDragAndDrop(const TPoint& P) {
+  if (!FIControl->GetProperties()->AllowTabDragDrop()) return false;
+  FHitTest->Update(ui::TShiftState{}, P);
+  TcxTabViewInfo* tab = FHitTest->HitTab();
+  if (!FHitTest->HitAtTab() || FHitTest->HitAtTabButton() || !tab || !tab->CanDrag()) return false;
+  auto* drag = dynamic_cast<TcxTabControlDragAndDropObject*>(FIControl->GetDragAndDropObject());
+  if (!drag) return false;
+  drag->Init(tab->GetVisibleIndex(), P);
+  return true;
+}
 
 // ---- mouse
 
