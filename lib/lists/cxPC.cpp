@@ -2,6 +2,7 @@
 // painter of one tab strip and routes input and painting to them.
 #include "lib/lists/cxPC.h"
 #include "lib/lists/cxPCDragAndDrop.h"
+#include "lib/lists/dxBuiltInPopupMenu.h"
 
 #include "lib/core/dxCore.h"
 #include "lib/core/dxThemeManager.h"
@@ -445,9 +446,13 @@ void TcxCustomTabControl::FontChanged() {
 
 // ---------------------------------------------------------------------------
 
-void cxPCUnitStart() { cxPCConstsInitialization(); }
+void cxPCUnitStart() {
+  cxPCConstsInitialization();
+  dxBuiltInPopupMenuUnitStart();
+}
 
 void cxPCUnitStop() {
+  dxBuiltInPopupMenuUnitStop();
   cxPCConstsFinalization();
   cxPCPaintersFactoryFinalization();
 }

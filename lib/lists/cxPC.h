@@ -1285,6 +1285,8 @@ class TcxCustomTabControlController : public TObject {
   TcxCustomTabControlHintHelper* HintHelper() const { return FHintHelper.get(); }
   TcxPCCustomElementViewInfo* HintObject() const { return FHintObject; }
   bool IsGoDialogShowing() const { return FIsGoDialogShowing; }
+  // Null until the go dialog was first shown.
+  TcxPCCustomGoDialog* GoDialog() const { return FGoDialog.get(); }
   core::TcxTimer* ScrollTimer() const { return FTimer.get(); }
   int MouseDownTabVisibleIndex() const { return FMouseDownTabVisibleIndex; }
 
@@ -1343,6 +1345,8 @@ class TcxCustomTabControlController : public TObject {
   std::unique_ptr<TcxCustomTabControlHintHelper> FHintHelper;
   TcxPCCustomElementViewInfo* FHintObject = nullptr;
   std::unique_ptr<core::TcxTimer> FTimer;
+  // Made on the first showing; freed with the controller.
+  std::unique_ptr<TcxPCCustomGoDialog> FGoDialog;
   int FMouseDownTabVisibleIndex = -1;
   bool FIsGoDialogShowing = false;
   bool FGoDialogJustClosed = false;
