@@ -1,9 +1,11 @@
-// The filter builder unit's process-wide state: the shared image strip and
-// the cached texts, between the unit's start and stop.
+// The filter builder unit's process-wide state: the shared image strip, the
+// cached texts and the builder dialog's remembered place, between the unit's
+// start and stop.
 #include <memory>
 
 #include "lib/core/cxImageList.h"
 #include "lib/lists/cxFilterControl.h"
+#include "lib/lists/cxFilterControlDialog.h"
 #include "lib/lists/cxFilterControlStrs.h"
 #include "platform/gdi/png.h"
 #include "platform/rtl/except.h"
@@ -62,6 +64,8 @@ ui::TCustomImageList* cxFilterControlImages() { return Unit().images.get(); }
 void cxFilterControlUnitStart() {
   FilterControlUnit& unit = Unit();
   if (unit.starts++ > 0) return;
+  // The builder dialog's remembered place lives from here to the stop.
+  cxFilterDialogPosition = ui::TRect{-1, -1, -1, -1};
   cxFilterControlStrsInitialization();
   dxCustomListBoxUnitStart();
   cxFilterControlRefillTexts();
