@@ -16,6 +16,7 @@
 #include "platform/rtl/except.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
@@ -144,6 +145,9 @@ TEST_F(FilterControlDialogTest, OpensCentredFirstThenWhereTheLastOneClosed) {
             BuilderU8(d->btCancel->Caption()) + "|" + BuilderU8(d->btApply->Caption()) + "|" + BuilderU8(d->btSave->Hint()) + "|" +
             BuilderU8(d->SaveDialog->Title) + "|" + BuilderU8(d->OpenDialog->Title) + "|" + BuilderU8(d->SaveDialog->DefaultExt) + "|" +
             BuilderU8(d->SaveDialog->Filter);
+    // The hint window shows the short part.
+    EXPECT_EQ(BuilderU8(ui::HintShortPart(d->btSave->Hint())), "Save As");
+    EXPECT_EQ(BuilderU8(ui::HintShortPart(d->btOpen->Hint())), "Open");
     // Moved and resized, then cancelled.
     d->SetBounds(30, 40, 600, 400);
     d->btCancel->Click();

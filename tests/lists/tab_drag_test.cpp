@@ -97,6 +97,9 @@ TEST_F(TabDragTest, DestinationByTheHalfOfTheTabUnderThePointer) {
 
 TEST_F(TabDragTest, DraggingByTheMouseShowsThePictureAndArrowsAndMovesTheTabOnRelease) {
   TcxCustomTabControl* control = MakeDraggable(400, {60, 60, 60, 60});
+  // Room around the strip for the arrows in the picture.
+  control->SetBounds(20, 30, 300, 60);
+  Process();
   const TPoint start = In(control, 0, false);
   MouseDown(control, start.x, start.y);
   const TPoint over = In(control, 2, true);
