@@ -1,11 +1,12 @@
 // The filter builder unit's process-wide state: the shared image strip, the
-// level lines' halftone brush and the cached texts, between the unit's start
-// and stop.
+// level lines' halftone brush, the cached texts and the builder dialog's
+// remembered place, between the unit's start and stop.
 #include <cstdint>
 #include <memory>
 
 #include "lib/core/cxImageList.h"
 #include "lib/lists/cxFilterControl.h"
+#include "lib/lists/cxFilterControlDialog.h"
 #include "lib/lists/cxFilterControlStrs.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/png.h"
@@ -92,6 +93,8 @@ gdi::HBRUSH cxFilterControlHalftoneBrush() { return Unit().halftoneBrush; }
 void cxFilterControlUnitStart() {
   FilterControlUnit& unit = Unit();
   if (unit.starts++ > 0) return;
+  // The builder dialog's remembered place lives from here to the stop.
+  cxFilterDialogPosition = ui::TRect{-1, -1, -1, -1};
   cxFilterControlStrsInitialization();
   dxCustomListBoxUnitStart();
   cxFilterControlRefillTexts();

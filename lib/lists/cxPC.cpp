@@ -1,6 +1,8 @@
 // The windowed tab control: owns the settings, controller, layout and
 // painter of one tab strip and routes input and painting to them.
 #include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCDragAndDrop.h"
+#include "lib/lists/dxBuiltInPopupMenu.h"
 
 #include "lib/core/dxCore.h"
 #include "lib/core/dxThemeManager.h"
@@ -322,6 +324,19 @@ void TcxCustomTabControl::LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender
   if (AChangedValues.contains(lookandfeel::TcxLookAndFeelValue::lfvNativeStyle)) InvalidateWithChildren();
 }
 
+bool TcxCustomTabControl::StartDragAndDrop(const TPoint& P) {
+  return FController && FController->StartDragAndDrop(P);
+}
+
+void TcxCustomTabControl::EndDragAndDrop(bool Accepted) {
+  if (FController) FController->EndDragAndDrop(Accepted);
+  lookandfeel::TcxControl::EndDragAndDrop(Accepted);
+}
+
+lookandfeel::TcxDragAndDropObject* TcxCustomTabControl::CreateDragAndDropObject() {
+  return rtl::Create<TcxTabControlDragAndDropObject>(this, static_cast<IcxTabControl*>(this));
+}
+
 bool TcxCustomTabControl::GetDesignHitTest(int X, int Y, ui::TShiftState Shift) {
   if (lookandfeel::TcxControl::GetDesignHitTest(X, Y, Shift)) return true;
   if (!FViewInfo || !FController) return false;
@@ -431,9 +446,13 @@ void TcxCustomTabControl::FontChanged() {
 
 // ---------------------------------------------------------------------------
 
-void cxPCUnitStart() { cxPCConstsInitialization(); }
+void cxPCUnitStart() {
+  cxPCConstsInitialization();
+  dxBuiltInPopupMenuUnitStart();
+}
 
 void cxPCUnitStop() {
+  dxBuiltInPopupMenuUnitStop();
   cxPCConstsFinalization();
   cxPCPaintersFactoryFinalization();
 }

@@ -1285,6 +1285,8 @@ class TcxCustomTabControlController : public TObject {
   TcxCustomTabControlHintHelper* HintHelper() const { return FHintHelper.get(); }
   TcxPCCustomElementViewInfo* HintObject() const { return FHintObject; }
   bool IsGoDialogShowing() const { return FIsGoDialogShowing; }
+  // Null until the go dialog was first shown.
+  TcxPCCustomGoDialog* GoDialog() const { return FGoDialog.get(); }
   core::TcxTimer* ScrollTimer() const { return FTimer.get(); }
   int MouseDownTabVisibleIndex() const { return FMouseDownTabVisibleIndex; }
 
@@ -1320,7 +1322,8 @@ class TcxCustomTabControlController : public TObject {
   virtual void TabUp(int ATabVisibleIndex, ui::TShiftState AShift);
   virtual void TabButtonDown(TcxPCCustomTabButtonViewInfo* AButton);
   virtual void EndDragAndDrop(bool Accepted) {}
-  // Tab dragging comes with its drag object; until then no drag starts.
+  // With AllowTabDragDrop, a press on a tab (not on its buttons) that can
+  // be dragged starts a drag of it.
   virtual bool StartDragAndDrop(const TPoint& P);
   virtual void DoShowGoDialog();
   virtual TPoint GetClientToScreen(const TPoint& P);
@@ -1342,6 +1345,8 @@ class TcxCustomTabControlController : public TObject {
   std::unique_ptr<TcxCustomTabControlHintHelper> FHintHelper;
   TcxPCCustomElementViewInfo* FHintObject = nullptr;
   std::unique_ptr<core::TcxTimer> FTimer;
+  // Made on the first showing; freed with the controller.
+  std::unique_ptr<TcxPCCustomGoDialog> FGoDialog;
   int FMouseDownTabVisibleIndex = -1;
   bool FIsGoDialogShowing = false;
   bool FGoDialogJustClosed = false;
@@ -1748,6 +1753,13 @@ class TcxCustomTabControl : public lookandfeel::TcxControl,
   bool NeedRedrawOnResize() override;
   void LookAndFeelChanged(lookandfeel::TcxLookAndFeel* Sender, lookandfeel::TcxLookAndFeelValues AChangedValues) override;
   bool GetDesignHitTest(int X, int Y, ui::TShiftState Shift) override;
+  // Tab dragging: the controller decides whether a press starts a drag;
+  // the drag object is a TcxTabControlDragAndDropObject (cxPCDragAndDrop.h).
+  bool AllowAutoDragAndDropAtDesignTime(int X, int Y, ui::TShiftState Shift) override { return false; }
+  bool AllowDragAndDropWithoutFocus() override { return true; }
+  bool StartDragAndDrop(const TPoint& P) override;
+  void EndDragAndDrop(bool Accepted) override;
+  lookandfeel::TcxDragAndDropObject* CreateDragAndDropObject() override;
 
  private:
   void PropertiesChangedHandler(TObject* Sender, TcxCustomTabControlPropertiesChangedType AType);

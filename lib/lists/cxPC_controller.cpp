@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCDragAndDrop.h"
+#include "lib/lists/cxPCGoDialog.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
@@ -67,6 +69,7 @@ TcxCustomTabControlController::~TcxCustomTabControlController() {
   // Whoever holds a link to the controller sees it go.
   core::cxClearObjectLinks(this);
   FTimer.reset();
+  FGoDialog.reset();
   FHintHelper.reset();
   FHitTest.reset();
 }
@@ -165,7 +168,16 @@ void TcxCustomTabControlController::TabButtonDown(TcxPCCustomTabButtonViewInfo* 
   if (AButton->GetState() != BS::nbsDisabled) ViewInfo()->SetPressedTabButton(AButton);
 }
 
-bool TcxCustomTabControlController::StartDragAndDrop(const TPoint& P) { return false; }
+bool TcxCustomTabControlController::StartDragAndDrop(const TPoint& P) {
+  if (!FIControl->GetProperties()->AllowTabDragDrop()) return false;
+  FHitTest->Update(ui::TShiftState{}, P);
+  TcxTabViewInfo* tab = FHitTest->HitTab();
+  if (!FHitTest->HitAtTab() || FHitTest->HitAtTabButton() || !tab || !tab->CanDrag()) return false;
+  auto* drag = dynamic_cast<TcxTabControlDragAndDropObject*>(FIControl->GetDragAndDropObject());
+  if (!drag) return false;
+  drag->Init(tab->GetVisibleIndex(), P);
+  return true;
+}
 
 // ---- mouse
 
@@ -334,9 +346,32 @@ void TcxCustomTabControlController::ShowGoDialog() {
   DoShowGoDialog();
 }
 
-// The go dialog comes with the strip's dialogs; until then the button shows
-// nothing and is released at once.
-void TcxCustomTabControlController::DoShowGoDialog() { HideGoDialog(-1); }
+void TcxCustomTabControlController::DoShowGoDialog() {
+  if (!FGoDialog) {
+    FGoDialog = std::make_unique<TcxPCGoDialog>(FIControl);
+    FGoDialog->OnClick =
+        TcxPCGoDialogClickEvent::bind<&TcxCustomTabControlController::GoDialogClickEventHandler>(this);
+  }
+  // At the go-dialog button's bottom-left corner.
+  TPoint at = GetMouseCursorPos();
+  if (TcxCustomTabControlViewInfo* viewInfo = ViewInfo())
+    if (TcxPCNavigatorButtonViewInfo* button = viewInfo->GetNavigatorButtonInfoByType(NB::nbGoDialog)) {
+      const TRect r = button->GetAbsoluteBounds();
+      at = TPoint{r.left, r.bottom};
+    }
+  at = GetClientToScreen(at);
+  // The menu runs user code (a chosen tab's selection) that may free us.
+  core::TcxObjectLink* link = core::cxAddObjectLink(this);
+  try {
+    FGoDialog->Popup(at.x, at.y);
+  } catch (...) {
+    core::cxRemoveObjectLink(link);
+    throw;
+  }
+  const bool alive = link->Ref != nullptr;
+  core::cxRemoveObjectLink(link);
+  if (alive) HideGoDialog(-1);
+}
 
 void TcxCustomTabControlController::HideGoDialog(int ATabVisibleIndex) {
   win::HWND handle = GetControlHandle();

@@ -37,6 +37,11 @@ class TcxPageControl;
 class TcxPageControlProperties;
 class TcxPageControlViewInfo;
 class TcxTabSheet;
+class TcxPCCustomGoDialog;
+class TcxPCGoDialog;
+class TcxTabControlDragAndDropObject;
+class TdxCustomBuiltInPopupMenuAdapter;
+class TdxStandardBuiltInPopupMenuAdapter;
 class TdxCustomListBox;
 class TdxCustomListBoxItem;
 class TdxCustomListBoxItems;
@@ -57,5 +62,7 @@ class TcxFilterControlViewInfo;
 class TcxFilterControlPainter;
 class TcxFilterControlDropDownMenu;
 class TcxFilterControlDropDownMenuInnerListBox;
+class TcxFilterDialog;
+class TfmFilterControlDialog;
 
 }  // namespace lists

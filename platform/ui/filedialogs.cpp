@@ -150,6 +150,7 @@ class TFileDialogForm {
       return;
     }
     if (!dialog_->IsSaveDialog() && !fs::exists(fdPath(full), ec)) return;
+    if (!dialog_->ConfirmOverwrite(full)) return;
     dialog_->FileName = full;
     dialog_->FilterIndex = filterIndex_ + 1;
     form_->SetModalResult(mrOk);
@@ -251,8 +252,20 @@ String TOpenDialog::ResolveFileName(const String& folder, const String& typed) c
   return fdString(p.lexically_normal());
 }
 
+String OverwritePromptText(const String& fileName) {
+  return fileName + u" already exists.\nDo you want to replace it?";
+}
+
+bool TOpenDialog::ConfirmOverwrite(const String& fileName) const {
+  if (!IsSaveDialog() || !Options.contains(TOpenOption::ofOverwritePrompt)) return true;
+  std::error_code ec;
+  if (!fs::exists(fdPath(fileName), ec)) return true;
+  return MessageDlg(OverwritePromptText(fileName), mtWarning, mbYesNo) == mrYes;
+}
+
 bool TOpenDialog::Execute() {
-  if (const TFileDialogHook& hook = fileDialogHook()) return hook(this);
+  // The hook stands for the form: a refused overwrite is a cancel there.
+  if (const TFileDialogHook& hook = fileDialogHook()) return hook(this) && ConfirmOverwrite(FileName);
   TFileDialogForm form(this);
   return form.Run();
 }

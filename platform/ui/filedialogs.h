@@ -34,6 +34,14 @@ std::vector<TFileFilter> ParseFileFilter(const String& filter);
 // Whether a file name matches "*.ext", "*" or "name.*" (letter case ignored).
 bool MatchesFileMask(const String& fileName, const String& mask);
 
+// ofOverwritePrompt: a save dialog asks before it names a file that is
+// there already; "No" goes back to the choice.
+enum class TOpenOption { ofOverwritePrompt };
+using TOpenOptions = rtl::Set<TOpenOption, 1>;
+
+// The question asked before an existing file is replaced.
+String OverwritePromptText(const String& fileName);
+
 class TOpenDialog : public rtl::TComponent {
   RTL_CLASS(TOpenDialog, rtl::TComponent)
 
@@ -51,6 +59,11 @@ class TOpenDialog : public rtl::TComponent {
   String DefaultExt;    // without the dot
   String InitialDir;
   String Title;
+  TOpenOptions Options;
+
+  // For a save dialog that asks before overwriting: whether the chosen
+  // file may be written (asked when it exists).
+  bool ConfirmOverwrite(const String& fileName) const;
 
   // The form's choice applied: the name typed in `folder` (an absolute name
   // is kept), the default extension added when saving. Empty for no name.

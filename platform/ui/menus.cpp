@@ -117,15 +117,23 @@ constexpr int kArrowGutter = 16;
 constexpr int kShortCutGap = 16;
 }  // namespace
 
+bool TMenuItem::HasBitmap() const {
+  const TMenu* menu = GetParentMenu();
+  const TCustomImageList* images = menu ? menu->Images() : nullptr;
+  return images && imageIndex_ >= 0 && imageIndex_ < images->Count();
+}
+
 void TMenuItem::MeasureItem(TCanvas* canvas, int& width, int& height) {
   if (IsLine()) {
     width = kCheckGutter;
     height = MenuLineHeight();
     return;
   }
-  width = kCheckGutter + canvas->TextWidth(DisplayCaption()) + kArrowGutter;
+  const int gutter = HasBitmap() ? std::max(kCheckGutter, GetParentMenu()->Images()->Width() + 4) : kCheckGutter;
+  width = gutter + canvas->TextWidth(DisplayCaption()) + kArrowGutter;
   if (shortCut_ != 0) width += kShortCutGap + canvas->TextWidth(ShortCutToText(shortCut_));
   height = canvas->TextHeight(u"Qg") + 4;
+  if (HasBitmap()) height = std::max(height, GetParentMenu()->Images()->Height() + 2);
 }
 
 // ---- TMenu ------------------------------------------------------------------------------
@@ -134,7 +142,22 @@ TMenu::TMenu(rtl::TComponent* owner) : rtl::TComponent(owner), items_(rtl::Creat
   items_->menu_ = this;
 }
 
-TMenu::~TMenu() { items_->Free(); }
+TMenu::~TMenu() {
+  SetImages(nullptr);
+  items_->Free();
+}
+
+void TMenu::SetImages(TCustomImageList* value) {
+  if (images_ == value) return;
+  if (images_) images_->RemoveFreeNotification(this);
+  images_ = value;
+  if (images_) images_->FreeNotification(this);
+}
+
+void TMenu::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  rtl::TComponent::Notification(component, operation);
+  if (operation == rtl::TOperation::opRemove && component == images_) images_ = nullptr;
+}
 
 namespace {
 TMenuItem* findShortCut(TMenuItem* parent, TShortCut shortCut) {
@@ -243,6 +266,10 @@ void layOut(MenuLevel& level) {
     if (!item->Visible()) continue;
     if (item->Break() != TMenuBreak::mbNone && !columns.back().empty()) columns.emplace_back();
     int w = 0, h = 0;
+    // The default item is measured as it is drawn: bold.
+    gdi::LOGFONTW lf = MenuLogFont();
+    if (item->Default()) lf.lfWeight = gdi::FW_BOLD;
+    canvas.get()->Font()->SetHandle(gdi::CreateFontIndirectW(&lf));
     item->MeasureItem(canvas.get(), w, h);
     columns.back().push_back({item, w, h});
   }
@@ -282,6 +309,8 @@ void paintLevel(const MenuLevel& level, gdi::HDC dc) {
   canvas.SetHandle(dc);
   rtl::ScopeExit release([&] { canvas.SetHandle(nullptr); });
   const gdi::LOGFONTW lf = MenuLogFont();
+  gdi::LOGFONTW bold = lf;
+  bold.lfWeight = gdi::FW_BOLD;
   canvas.Font()->SetHandle(gdi::CreateFontIndirectW(&lf));
   const TRect all{0, 0, level.size.cx, level.size.cy};
   canvas.Brush()->SetColor(clMenu);
@@ -307,10 +336,19 @@ void paintLevel(const MenuLevel& level, gdi::HDC dc) {
       canvas.Brush()->SetStyle(bsClear);
     }
     const TColor text = !laid.item->Enabled() ? clGrayText : hot ? clHighlightText : clMenuText;
+    canvas.Font()->SetHandle(gdi::CreateFontIndirectW(laid.item->Default() ? &bold : &lf));
     canvas.Font()->SetColor(text);
     canvas.Pen()->SetColor(text);
     const int ty = r.top + (r.bottom - r.top - canvas.TextHeight(u"Qg")) / 2;
-    canvas.TextOut(r.left + kCheckGutter, ty, laid.item->DisplayCaption());
+    int gutter = kCheckGutter;
+    if (laid.item->HasBitmap()) {
+      TCustomImageList* images = laid.item->GetParentMenu()->Images();
+      gutter = std::max(kCheckGutter, images->Width() + 4);
+      if (!laid.item->Checked())
+        images->Draw(&canvas, r.left + 2, r.top + (r.bottom - r.top - images->Height()) / 2, laid.item->ImageIndex(),
+                     laid.item->Enabled());
+    }
+    canvas.TextOut(r.left + gutter, ty, laid.item->DisplayCaption());
     if (laid.item->ShortCut() != 0) {
       const String s = ShortCutToText(laid.item->ShortCut());
       canvas.TextOut(r.right - kArrowGutter - canvas.TextWidth(s), ty, s);

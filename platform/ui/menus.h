@@ -9,6 +9,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/shortcuts.h"
 
 namespace ui {
@@ -46,6 +47,13 @@ class TMenuItem : public rtl::TComponent {
   void SetBreak(TMenuBreak value) { break_ = value; }
   const TNotifyEvent& OnClick() const { return onClick_; }
   void SetOnClick(const TNotifyEvent& value) { onClick_ = value; }
+  // The picture of the menu's Images drawn beside the caption (-1: none;
+  // a check mark takes its place).
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int value) { imageIndex_ = value; }
+  // The default item's caption is drawn bold.
+  bool Default() const { return default_; }
+  void SetDefault(bool value) { default_ = value; }
 
   // ---- sub-items
   int Count() const { return int(items_.size()); }
@@ -72,9 +80,8 @@ class TMenuItem : public rtl::TComponent {
   // current font (the menu font there): a text item is "Qg" + 4 high, a
   // line MenuLineHeight; owner-measured menus override it.
   virtual void MeasureItem(TCanvas* canvas, int& width, int& height);
-  // No pictures in our menus yet: drawing and measuring treat every item as
-  // text only.
-  virtual bool HasBitmap() const { return false; }
+  // Whether the item draws a picture of its menu's Images.
+  virtual bool HasBitmap() const;
 
  private:
   String caption_;
@@ -82,6 +89,8 @@ class TMenuItem : public rtl::TComponent {
   bool enabled_ = true;
   bool checked_ = false;
   bool visible_ = true;
+  int imageIndex_ = -1;
+  bool default_ = false;
   TMenuBreak break_ = TMenuBreak::mbNone;
   TNotifyEvent onClick_;
   std::vector<TMenuItem*> items_;
@@ -101,6 +110,9 @@ class TMenu : public rtl::TComponent {
   TMenuItem* Items() const { return items_; }
   bool OwnerDraw() const { return ownerDraw_; }
   void SetOwnerDraw(bool value) { ownerDraw_ = value; }
+  // The pictures items name by ImageIndex; forgotten when freed.
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* value);
   // The enabled item (at any depth) whose ShortCut the key message
   // (WM_KEYDOWN / WM_SYSKEYDOWN / CN_KEYDOWN) gives; nil when none.
   TMenuItem* FindShortCut(const TMessage& message) const;
@@ -108,8 +120,11 @@ class TMenu : public rtl::TComponent {
   bool IsShortCut(TMessage& message);
 
  private:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
   TMenuItem* items_;
   bool ownerDraw_ = false;
+  TCustomImageList* images_ = nullptr;
 };
 
 class TPopupMenu : public TMenu {

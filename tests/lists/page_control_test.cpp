@@ -11,6 +11,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/win/constants.h"
 #include "platform/win/headless.h"
 #include "tests/lists/painter_fixture.h"
 #include "tests/support/golden.h"
@@ -343,7 +344,12 @@ TEST_F(PageControlTest, GoDialogButtonClickEndsAtOnce) {
   ASSERT_NE(go, nullptr);
   const TRect r = go->GetAbsoluteBounds();
   MouseDown(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  MouseUp(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  // The release opens the go dialog's menu; the Escape behind it closes it.
+  const ui::TPoint up = control->ClientToScreen(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  win::headless::MouseUp(win::MouseButton::Left, up.x, up.y);
+  win::headless::PressKey(win::VK_ESCAPE);
+  Process();
+  ASSERT_NE(control->Controller()->GoDialog(), nullptr) << "the menu was shown";
   EXPECT_FALSE(control->Controller()->IsGoDialogShowing());
   EXPECT_EQ(control->ViewInfo()->PressedNavigatorButton(), nullptr);
   EXPECT_EQ(control->ActivePageIndex(), 0);

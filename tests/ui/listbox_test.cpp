@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/text.h"
 #include "platform/rtl/format.h"
 #include "platform/win/listbox.h"
 #include "tests/support/golden.h"

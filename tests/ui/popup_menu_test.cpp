@@ -9,6 +9,8 @@
 
 #include "platform/ui/extctrls.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/menus.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -252,6 +254,47 @@ TEST_F(PopupMenuTest, ItemsLeaveTheirParentAndFreeTheirChildren) {
   EXPECT_EQ(menu->Items()->Count(), 5);
   EXPECT_EQ(menu->Items()->IndexOf(pdf), 4);
   EXPECT_THROW(menu->Items()->Items(5), rtl::EListError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupMenuTest, TheDefaultItemIsMeasuredBoldAndPicturesComeFromTheMenusImages) {
+  // The widest caption decides the width: bold makes it wider.
+  menu->Items()->Items(4)->SetCaption(u"&Close every open window of the program");
+  win::headless::PressKey(win::VK_ESCAPE);
+  menu->Popup(Origin().x, Origin().y);
+  const TRect plain = menu->LastBounds();
+  menu->Items()->Items(4)->SetDefault(true);
+  win::headless::PressKey(win::VK_ESCAPE);
+  menu->Popup(Origin().x, Origin().y);
+  const TRect bold = menu->LastBounds();
+  EXPECT_GT(bold.right - bold.left, plain.right - plain.left);
+
+  // A picture only with images that hold the index; a freed list is forgotten.
+  TMenuItem* open = menu->Items()->Items(0);
+  open->SetImageIndex(1);
+  EXPECT_FALSE(open->HasBitmap());
+  auto* images = rtl::Create<TCustomImageList>(nullptr);
+  images->SetSize(24, 24);
+  TBitmap picture;
+  picture.SetSize(24, 24);
+  images->Add(&picture, nullptr);
+  menu->SetImages(images);
+  EXPECT_FALSE(open->HasBitmap()) << "index 1 of one picture";
+  images->Add(&picture, nullptr);
+  EXPECT_TRUE(open->HasBitmap());
+  EXPECT_FALSE(menu->Items()->Items(2)->HasBitmap()) << "no index";
+  // Taller items for the taller pictures.
+  int w = 0, h = 0;
+  TBitmap scratch;
+  scratch.SetSize(1, 1);
+  open->MeasureItem(scratch.Canvas(), w, h);
+  EXPECT_GE(h, 26);
+  images->Free();
+  EXPECT_EQ(menu->Images(), nullptr);
+  EXPECT_FALSE(open->HasBitmap());
 }
 
 }  // namespace
