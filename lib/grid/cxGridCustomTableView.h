@@ -795,6 +795,8 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   void SetEditingItem(TcxCustomGridTableItem* AValue);
   bool IsEditing() const;
   virtual bool CanEditFocusedItem();
+  // Ctrl+C and Ctrl+Insert copy the selected records while no editor is open.
+  virtual bool CanCopyToClipboard();
   // The multi-line editor that grows with its text; views with rows answer.
   virtual bool CanUseAutoHeightEditing() { return false; }
   // The keys an active editor hands back.
@@ -1483,8 +1485,17 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   // The focused record's searched cell is drawn again.
   virtual void SearchChanged();
 
+  // Copies the selected rows, or all with ACopyAll, to the clipboard as text:
+  // fields split by TAB, lines by CR LF, a caption line first when the
+  // behaviour options ask for it. A failing step leaves the clipboard as it was.
+  void CopyToClipboard(bool ACopyAll);
+  // The text CopyToClipboard puts on the clipboard.
+  String GetClipboardText(bool ACopyAll);
+
  protected:
   virtual TcxGridTableItemClass GetItemClass() = 0;
+  // The items copied to the clipboard: the visible ones, in visible order.
+  virtual void GetItemsListForClipboard(std::vector<TcxCustomGridTableItem*>& AItems, bool ACopyAll);
   TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;
   void BeforeRestoring() override;
   void AfterRestoring() override;
