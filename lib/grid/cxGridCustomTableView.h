@@ -4,6 +4,7 @@
 // that keeps them, and the controller's focused record and item.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "lib/data/cxCustomData.h"
@@ -1344,6 +1345,13 @@ class TcxCustomGridTableView : public TcxCustomGridView,
 
   // Stored layouts: the items are the view's children.
   void GetChildren(rtl::TStringList* AChildren) override;
+  // With the filter among the storage options: "FilterActive", "Filter" and
+  // the recent filters (last first), before the base view's names. A
+  // damaged filter text is refused as it is read; what was read takes
+  // effect at the end of the restore (ApplyRestoredFilter).
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
 
   // The filter builder sees the filterable items.
   String GetCaption(int AIndex) override { return FilterableItems(AIndex)->FilterCaption(); }
@@ -1499,6 +1507,7 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;
   void BeforeRestoring() override;
   void AfterRestoring() override;
+  virtual void ApplyRestoredFilter();
   void CreateOptions() override;
   void DestroyOptions() override;
   TcxGridBackgroundBitmapsClass GetBackgroundBitmapsClass() override;
@@ -1549,7 +1558,16 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   bool FDontMakeMasterRecordVisible = false;
   TcxGridOpenTableItemList FPendingSorted;
   TcxGridOpenTableItemList FPendingGrouped;
-  TcxGridOpenTableItemList FRestoredIndexes;
+  // Restored "Index" values in the order read; the out-of-range ones are
+  // dropped when they are applied.
+  std::vector<std::pair<int, TcxCustomGridTableItem*>> FRestoredIndexes;
+  struct TcxGridRestoredFilter;
+  struct TcxGridRestoredFilterDeleter {
+    void operator()(TcxGridRestoredFilter* AFilter) const;
+  };
+  // The filter values read by a restore, until it ends.
+  std::unique_ptr<TcxGridRestoredFilter, TcxGridRestoredFilterDeleter> FRestoredFilter;
+  void ResetRestoredFilter(bool ANew);
   TFocusedRecordChangedEvent FOnFocusedRecordChanged;
   TFocusedItemChangedEvent FOnFocusedItemChanged;
   rtl::TNotifyEvent FOnSelectionChanged;
