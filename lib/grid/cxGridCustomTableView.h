@@ -495,6 +495,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
  private:
   void PropertiesChanged();
   void CreateOwnProperties(TcxEditPropertiesFactory AFactory);
+  // A stored horizontal alignment (0 left, 1 right, 2 centre; others ignored).
+  void RestoreAlignmentHorz(int AValue);
   bool MeasureRecord(core::TcxCanvas* ACanvas, editors::TcxCustomEditProperties* AProperties, int ARecordIndex,
                      int& AMaxWidth);
 

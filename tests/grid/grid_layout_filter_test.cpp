@@ -76,6 +76,7 @@ class LayoutFilter : public GridTest {
     Process();
   }
   void TearDown() override {
+    grid::cxGridSetEditRepositoryLink(grid::cxGridDefaultEditRepositoryLink());
     std::remove(rtl::StringToUtf8(iniPath()).c_str());
     GridTest::TearDown();
   }
@@ -283,6 +284,52 @@ TEST_F(LayoutFilter, OutOfRangeIndexesAreIgnoredAndTheOthersApply) {
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(view->Items(i), c.order[static_cast<size_t>(i)]) << c.name << " " << i;
   }
+}
+
+struct SharedDefaults {
+  static inline AngleProperties* properties = nullptr;
+  static inline rtl::TComponent* item = nullptr;
+};
+
+TEST_F(LayoutFilter, ARestoredAlignmentGivesTheItemItsOwnEditorAndSparesTheSharedOne) {
+  rtl::TComponent defaultItem(nullptr);
+  AngleProperties shared(nullptr);
+  SharedDefaults::properties = &shared;
+  SharedDefaults::item = &defaultItem;
+  grid::TcxGridEditRepositoryLink link;
+  link.RepositoryItemProperties = [](rtl::TComponent* AItem) -> editors::TcxCustomEditProperties* {
+    return AItem == SharedDefaults::item ? SharedDefaults::properties : nullptr;
+  };
+  link.DefaultRepositoryItem = [](data::TcxValueTypeClass) -> rtl::TComponent* { return SharedDefaults::item; };
+  grid::cxGridSetEditRepositoryLink(link);
+  for (int i = 0; i < 3; ++i) view->Items(i)->RepositoryItemChanged();
+  ASSERT_EQ(view->Items(0)->GetProperties(), &shared);
+  const std::string stored = storeIni({});
+  EXPECT_NE(stored.find("AlignmentHorz=0"), std::string::npos) << stored;
+  const std::string itemClass = rtl::StringToUtf8(view->Items(0)->ClassName());
+  struct Case {
+    const char* value;
+    ui::TAlignment expected;
+    bool own;
+  };
+  for (const Case c : {Case{"1", ui::TAlignment::taRightJustify, true}, Case{"2", ui::TAlignment::taCenter, true},
+                       Case{"0", ui::TAlignment::taLeftJustify, false}, Case{"3", ui::TAlignment::taLeftJustify, false},
+                       Case{"-1", ui::TAlignment::taLeftJustify, false}}) {
+    restoreIni("[Orders: " + rtl::StringToUtf8(view->ClassName()) + "]\n=\nVersion=1\n[Orders/Qty: " + itemClass +
+                   "]\n=\nAlignmentHorz=" + c.value + "\n",
+               {});
+    grid::TcxCustomGridTableItem* qty = view->Items(1);
+    EXPECT_EQ(qty->GetProperties()->Alignment()->Horz(), c.expected) << c.value;
+    EXPECT_EQ(qty->Properties() != nullptr, c.own) << c.value;
+    if (c.own) EXPECT_NE(dynamic_cast<AngleProperties*>(qty->Properties()), nullptr) << c.value;
+    EXPECT_EQ(shared.Alignment()->Horz(), ui::TAlignment::taLeftJustify) << c.value;
+    EXPECT_EQ(view->Items(0)->GetProperties(), &shared) << c.value;
+    // Back to the shared editor for the next case.
+    qty->SetPropertiesClass(&MakeAngleProperties);
+    qty->SetPropertiesClass(nullptr);
+  }
+  grid::cxGridSetEditRepositoryLink(grid::cxGridDefaultEditRepositoryLink());
+  for (int i = 0; i < 3; ++i) view->Items(i)->RepositoryItemChanged();
 }
 
 }  // namespace
