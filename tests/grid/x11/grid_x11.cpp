@@ -12,7 +12,9 @@
 // record by typing, all through XTest. A fourth form opens an item's filter
 // popup from a stand-in filter button, checks two values and presses "Apply
 // Filter" through XTest; the popup is compared with its headless golden and
-// the rows shrink to the two values.
+// the rows shrink to the two values. A fifth form copies two selected rows
+// with Ctrl+C through XTest, and a second X client reads them back from the
+// CLIPBOARD selection as UTF8_STRING.
 //   grid_x11 <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <chrono>
@@ -392,6 +394,78 @@ void runFilterScene(Display* injector, const std::string& shot) {
   loopUntil([] { return false; });
 }
 
+// Reads the CLIPBOARD selection as UTF8_STRING from AReader, a client of
+// its own, while the program's loop answers the request.
+bool readClipboardUtf8(Display* AReader, std::string& AText) {
+  const Window requestor = XCreateSimpleWindow(AReader, DefaultRootWindow(AReader), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(AReader, "CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(AReader, "UTF8_STRING", False);
+  const Atom property = XInternAtom(AReader, "GRID_X11_CLIPBOARD", False);
+  XConvertSelection(AReader, clipboard, utf8, property, requestor, CurrentTime);
+  XFlush(AReader);
+  XEvent event{};
+  const bool notified = loopUntil([&] { return XCheckTypedWindowEvent(AReader, requestor, SelectionNotify, &event); });
+  bool ok = false;
+  if (notified && event.xselection.property == property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(AReader, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && type == utf8 && format == 8) {
+      AText.assign(reinterpret_cast<const char*>(data), count);
+      ok = true;
+    }
+    if (data) XFree(data);
+  }
+  XDestroyWindow(AReader, requestor);
+  XFlush(AReader);
+  return ok;
+}
+
+// Two selected rows copied with Ctrl+C through XTest; another X client
+// reads them from the CLIPBOARD selection.
+void runClipboardScene(Display* injector) {
+  auto* form = rtl::Create<ui::TForm>(nullptr);
+  form->SetBorderStyle(ui::bsNone);
+  form->SetCaption(u"Integrador grid clipboard x11");
+  form->SetBounds(100, 100, 640, 480);
+  auto* g = rtl::Create<grid::TcxGrid>(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, grid_test::kRowWorldWidth, grid_test::kRowWorldHeight);
+  auto* view = g->CreateView<grid_test::RowView>();
+  g->Levels()->Add()->SetGridView(view);
+  grid_test::FillRowWorld(view, 20, 3, 80);
+  view->OptionsSelection()->SetMultiSelect(true);
+  form->Show();
+  Window xid = 0;
+  loopUntil([&] { return viewable(injector, xid = findByName(injector, "Integrador grid clipboard x11")); });
+  check(viewable(injector, xid), "the clipboard form is a mapped X window");
+  XSetInputFocus(injector, xid, RevertToParent, CurrentTime);
+  XSync(injector, False);
+  g->SetFocus();
+  loopUntil([&] { return g->IsFocused(); });
+  view->DataController()->ClearSelection();
+  view->DataController()->ChangeRowSelection(2, true);
+  view->DataController()->ChangeRowSelection(5, true);
+  const rtl::String expected = view->GetClipboardText(false);
+  check(expected.find(u'\t') != rtl::String::npos && expected.find(u"\r\n") != rtl::String::npos,
+        "the copied text has fields and lines");
+  key(injector, XK_c, true);
+  settle(300);
+  std::string read;
+  check(readClipboardUtf8(injector, read), "another client reads the CLIPBOARD as UTF8_STRING");
+  // X11 peers get their own line ends: the clipboard's CR LF arrives as LF.
+  std::string lines;
+  for (const char c : rtl::StringToUtf8(expected))
+    if (c != '\r') lines += c;
+  if (read != lines) std::printf("read [%s]\nexpected [%s]\n", read.c_str(), lines.c_str());
+  check(read == lines, "Ctrl+C put the selected rows on the CLIPBOARD");
+  form->Free();
+  loopUntil([] { return false; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -465,6 +539,7 @@ int main(int argc, char** argv) {
     runTabsScene(injector, shot);
     runEditingScene(injector);
     runFilterScene(injector, shot);
+    runClipboardScene(injector);
   }
   lists::cxPCPaintersUnitStop();
   lists::cxPCUnitStop();
