@@ -12,6 +12,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/clipbrd.h"
 #include "platform/win/constants.h"
+#include "tests/grid/support/grid_row_view.h"
 #include "tests/grid/support/grid_table_view.h"
 #include "tests/grid/support/grid_test_view.h"
 
@@ -180,6 +181,39 @@ TEST_F(ClipboardCopy, AFailingDisplayTextKeepsTheOldClipboardAndClosesTheGridsBr
   FailingProperties::calls = 10;
   view->CopyToClipboard(false);
   EXPECT_EQ(rtl::StringToUtf8(clipboard()), "Name\tQty\r\nA\t<1>\r\nB\t<2>");
+}
+
+TEST_F(ClipboardCopy, WhileAnEditorIsOpenCtrlCDoesNotCopyRecords) {
+  grid::TcxGrid* rowsGrid = PlaceGrid(0, 210, 300, 200);
+  RowView* rows = rowsGrid->CreateView<RowView>();
+  rowsGrid->Levels()->Add()->SetGridView(rows);
+  rows->CreateItem()->SetWidth(80);
+  rows->GridData()->SetRecordCount(3);
+  for (int r = 0; r < 3; ++r) rows->GridData()->SetValue(r, 0, rtl::Variant(u"v" + rtl::String(1, u'0' + r)));
+  rows->OptionsBehavior()->SetCopyCaptionsToClipboard(false);
+  rowsGrid->SetFocus();
+  Process();
+  grid::TcxCustomGridTableController* controller = rows->Controller();
+  controller->SetFocusedRecordIndex(1);
+  controller->SetFocusedItemIndex(0);
+  rows->OptionsSelection()->SetMultiSelect(true);
+  rows->GridData()->ChangeRowSelection(1, true);
+  Process();
+  struct Case {
+    const char* name;
+    bool editing;
+    const char* expected;
+  };
+  for (const Case c : {Case{"no editor", false, "v1"}, Case{"an open editor", true, "old"}}) {
+    if (c.editing) controller->EditingController()->ShowEdit(rows->Items(0));
+    Process();
+    ASSERT_EQ(controller->IsEditing(), c.editing) << c.name;
+    ui::Clipboard()->SetAsText(u"old");
+    rtl::Word key = 'C';
+    controller->DoKeyDown(key, {ui::ssCtrl});
+    EXPECT_EQ(rtl::StringToUtf8(clipboard()), c.expected) << c.name;
+  }
+  controller->EditingController()->HideEdit(false);
 }
 
 }  // namespace
