@@ -33,6 +33,13 @@
 // beside it: the popup of a date item over 1,000 days with relative, month
 // and year entries, and one value applied through the popup's list against
 // the data controller's own filter of it (x_bare).
+//
+// Copying 10,000 and 100,000 selected rows of ten text items to the
+// clipboard, each against a floor in the same run: the same rows' texts
+// from GetRowDisplayText into one reserved string, set on the clipboard
+// (x_bare, the aim is at most 1.5); the 100,000-row copy also reports its
+// time as a multiple of the 10,000-row copy's (x_10000, the aim is at most
+// 12). The copy must equal the floor's text.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,6 +56,7 @@
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/clipbrd.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "lib/editors/cxTextEdit.h"
@@ -874,5 +882,115 @@ BENCHMARK(BM_FilterPopupText)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 BENCHMARK(BM_FilterPopupDates)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FilterApplyFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_FilterApplyValue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// ---- clipboard copy --------------------------------------------------------------------------------------
+constexpr int kCopyItems = 10;
+
+struct CopyBenchWorld {
+  CopyBenchWorld() : screen(benchScreen()) {
+    form = rtl::Create<ui::TForm>(nullptr);
+    form->SetBorderStyle(ui::bsNone);
+    form->SetBounds(0, 0, 800, 600);
+    form->Show();
+    g = rtl::Create<grid::TcxGrid>(form);
+    g->SetParent(form);
+    g->SetBounds(0, 0, 800, 600);
+    g->HandleNeeded();
+    view = g->CreateView<grid_test::TableView>();
+    g->Levels()->Add()->SetGridView(view);
+    view->OptionsSelection()->SetMultiSelect(true);
+    view->OptionsBehavior()->SetCopyCaptionsToClipboard(false);
+    for (int i = 0; i < kCopyItems; ++i) view->CreateItem();
+    grid::TcxGridDataController* data = view->GridData();
+    data->BeginUpdate();
+    data->SetRecordCount(100000);
+    for (int r = 0; r < 100000; ++r)
+      for (int i = 0; i < kCopyItems; ++i)
+        data->SetValue(r, i, rtl::Variant(rtl::S("Fuel " + std::to_string(r) + "/" + std::to_string(i))));
+    data->EndUpdate();
+    screen.ProcessMessages();
+  }
+  ~CopyBenchWorld() {
+    form->Free();
+    screen.ProcessMessages();
+  }
+  void select(int ARows) {
+    if (selected == ARows) return;
+    grid::TcxGridDataController* data = view->GridData();
+    data->ClearSelection();
+    data->BeginUpdate();
+    for (int r = 0; r < ARows; ++r) data->ChangeRowSelection(r, true);
+    data->EndUpdate();
+    selected = ARows;
+  }
+  win::headless::HeadlessScope& screen;
+  ui::TForm* form = nullptr;
+  grid::TcxGrid* g = nullptr;
+  grid_test::TableView* view = nullptr;
+  int selected = -1;
+};
+
+CopyBenchWorld& copyWorld() {
+  static CopyBenchWorld instance;
+  return instance;
+}
+
+std::map<int, double> copyFloorSeconds;
+std::map<int, double> copySeconds;
+std::map<int, rtl::String> copyFloorText;
+
+void BM_CopyRowsFloor(benchmark::State& state) {
+  CopyBenchWorld& w = copyWorld();
+  const int rows = static_cast<int>(state.range(0));
+  w.select(rows);
+  data::TcxCustomDataController* dc = w.view->DataController();
+  double total = 0;
+  rtl::String text;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    text.clear();
+    text.reserve(static_cast<size_t>(rows) * kCopyItems * 16);
+    for (int r = 0; r < rows; ++r) {
+      const data::TcxRowInfo info = dc->GetRowInfo(r);
+      for (int i = 0; i < kCopyItems; ++i) {
+        text += dc->GetRowDisplayText(info, i);
+        text += i + 1 < kCopyItems ? u"\t" : u"\r\n";
+      }
+    }
+    text.resize(text.size() - 2);
+    ui::Clipboard()->SetAsText(text);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  copyFloorText[rows] = text;
+  copyFloorSeconds[rows] = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_CopyRows(benchmark::State& state) {
+  CopyBenchWorld& w = copyWorld();
+  const int rows = static_cast<int>(state.range(0));
+  w.select(rows);
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    w.view->CopyToClipboard(false);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (ui::Clipboard()->AsText() != copyFloorText[rows]) {
+    state.SkipWithError("the copy is not the floor's text");
+    return;
+  }
+  const double seconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  copySeconds[rows] = seconds;
+  if (copyFloorSeconds[rows] > 0) state.counters["x_bare"] = seconds / copyFloorSeconds[rows];
+  if (rows == 100000 && copySeconds[10000] > 0) state.counters["x_10000"] = seconds / copySeconds[10000];
+}
+BENCHMARK(BM_CopyRowsFloor)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_CopyRows)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_CopyRowsFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CopyRows)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A grid view's layout restored from outside bytes, as INI text and as the
 // storage's stream form, with storing names on or off and children made or
-// not. The first byte picks the mode. The restore may refuse a value, but it
+// not, the filter and its recent list among the options or not. The first
+// byte picks the mode. The restore may refuse a value, but it
 // never stops half way: afterwards the view is out of its restore, its
 // items are numbered in order, and it still stores, adds and frees items.
 #include <unistd.h>
@@ -44,14 +45,14 @@ const rtl::String& iniPath() {
   return path;
 }
 
-void check(grid_test::TableView* AView) {
+void check(grid_test::TableView* AView, grid::TcxGridStorageOptions AOptions) {
   if (AView->IsRestoring() || AView->IsAssigningItems()) std::abort();
   for (int i = 0; i < AView->ItemCount(); ++i)
     if (AView->Items(i)->Index() != i || AView->DataController()->GetItem(i) != AView->Items(i)) std::abort();
   for (int i = 0; i < AView->VisibleItemCount(); ++i)
     if (AView->VisibleItems(i)->VisibleIndex() != i) std::abort();
   rtl::TMemoryStream stored;
-  core::TcxStorage(u"", &stored).StoreTo(AView, core::TcxStorageType::stStream);
+  AView->StoreTo(u"", &stored, core::TcxStorageType::stStream, AOptions, u"", u"");
   grid::TcxCustomGridTableItem* extra = AView->CreateItem();
   extra->SetWidth(10);
   extra->Free();
@@ -67,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool storingNames = (mode & 2) != 0;
   const bool creating = (mode & 4) != 0;
   const bool deleting = (mode & 8) != 0;
+  grid::TcxGridStorageOptions options;
+  if (mode & 16) options.Include(grid::TcxGridStorageOption::gsoUseFilter);
+  if (mode & 32) options.Include(grid::TcxGridStorageOption::gsoUseSummary);
 
   rtl::TComponent owner(nullptr);
   auto* view = rtl::Create<grid_test::TableView>(&owner);
@@ -84,15 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       struct RemoveFile {
         ~RemoveFile() { std::remove(rtl::StringToUtf8(iniPath()).c_str()); }
       } removeFile;
-      view->RestoreFrom(iniPath(), nullptr, core::TcxStorageType::stIniFile, creating, deleting, {}, storingName,
+      view->RestoreFrom(iniPath(), nullptr, core::TcxStorageType::stIniFile, creating, deleting, options, storingName,
                         u"");
     } else {
       rtl::TBytesStream in(rtl::TBytes(bytes + 1, bytes + size));
-      view->RestoreFrom(u"", &in, core::TcxStorageType::stStream, creating, deleting, {}, storingName, u"");
+      view->RestoreFrom(u"", &in, core::TcxStorageType::stStream, creating, deleting, options, storingName, u"");
     }
   } catch (const rtl::Exception&) {
     // A refused value or a malformed stream; the view must still be whole.
   }
-  check(view);
+  check(view, options);
   return 0;
 }

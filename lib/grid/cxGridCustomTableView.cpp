@@ -787,26 +787,35 @@ TObject* TcxCustomGridTableView::CreateStoredObject(const String& AObjectName, c
 }
 
 void TcxCustomGridTableView::AddRestoredItemIndex(TcxCustomGridTableItem* AItem, int AIndex) {
-  // Stored positions are outside input: negative ones are dropped, large ones are the last.
+  // Stored positions are outside input: only those naming a place in the
+  // item list are kept, checked once the restore has made its items.
   if (AIndex < 0) return;
-  FRestoredIndexes.SetItems(std::min(AIndex, ItemCount()), AItem);
+  FRestoredIndexes.emplace_back(AIndex, AItem);
 }
 
 void TcxCustomGridTableView::BeforeRestoring() {
   TcxCustomGridView::BeforeRestoring();
   BeginAssignItems();
-  FRestoredIndexes.Clear();
+  FRestoredIndexes.clear();
+  ResetRestoredFilter(true);
 }
 
 void TcxCustomGridTableView::AfterRestoring() {
-  TcxGridOpenTableItemList indexes = std::move(FRestoredIndexes);
-  FRestoredIndexes.Clear();
+  std::vector<std::pair<int, TcxCustomGridTableItem*>> indexes = std::move(FRestoredIndexes);
+  FRestoredIndexes.clear();
+  // The last value read for a position wins.
+  std::stable_sort(indexes.begin(), indexes.end(),
+                   [](const auto& A, const auto& B) { return A.first < B.first; });
   TryFinally(
       [&] {
-        for (int i = 0; i < indexes.Count(); ++i)
-          if (TcxCustomGridTableItem* item = indexes.Items(i); item && IndexOfItem(item) >= 0) ChangeItemIndex(item, i);
+        for (size_t i = 0; i < indexes.size(); ++i) {
+          if (i + 1 < indexes.size() && indexes[i + 1].first == indexes[i].first) continue;
+          const auto [index, item] = indexes[i];
+          if (index < ItemCount() && IndexOfItem(item) >= 0) ChangeItemIndex(item, index);
+        }
       },
       [&] { EndAssignItems(); });
+  TryFinally([&] { ApplyRestoredFilter(); }, [&] { ResetRestoredFilter(false); });
   TcxCustomGridView::AfterRestoring();
 }
 

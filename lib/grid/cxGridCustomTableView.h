@@ -4,6 +4,7 @@
 // that keeps them, and the controller's focused record and item.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "lib/data/cxCustomData.h"
@@ -494,6 +495,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
  private:
   void PropertiesChanged();
   void CreateOwnProperties(TcxEditPropertiesFactory AFactory);
+  // A stored horizontal alignment (0 left, 1 right, 2 centre; others ignored).
+  void RestoreAlignmentHorz(int AValue);
   bool MeasureRecord(core::TcxCanvas* ACanvas, editors::TcxCustomEditProperties* AProperties, int ARecordIndex,
                      int& AMaxWidth);
 
@@ -795,6 +798,8 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   void SetEditingItem(TcxCustomGridTableItem* AValue);
   bool IsEditing() const;
   virtual bool CanEditFocusedItem();
+  // Ctrl+C and Ctrl+Insert copy the selected records while no editor is open.
+  virtual bool CanCopyToClipboard();
   // The multi-line editor that grows with its text; views with rows answer.
   virtual bool CanUseAutoHeightEditing() { return false; }
   // The keys an active editor hands back.
@@ -1342,6 +1347,13 @@ class TcxCustomGridTableView : public TcxCustomGridView,
 
   // Stored layouts: the items are the view's children.
   void GetChildren(rtl::TStringList* AChildren) override;
+  // With the filter among the storage options: "FilterActive", "Filter" and
+  // the recent filters (last first), before the base view's names. A
+  // damaged filter text is refused as it is read; what was read takes
+  // effect at the end of the restore (ApplyRestoredFilter).
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
 
   // The filter builder sees the filterable items.
   String GetCaption(int AIndex) override { return FilterableItems(AIndex)->FilterCaption(); }
@@ -1483,11 +1495,21 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   // The focused record's searched cell is drawn again.
   virtual void SearchChanged();
 
+  // Copies the selected rows, or all with ACopyAll, to the clipboard as text:
+  // fields split by TAB, lines by CR LF, a caption line first when the
+  // behaviour options ask for it. A failing step leaves the clipboard as it was.
+  void CopyToClipboard(bool ACopyAll);
+  // The text CopyToClipboard puts on the clipboard.
+  String GetClipboardText(bool ACopyAll);
+
  protected:
   virtual TcxGridTableItemClass GetItemClass() = 0;
+  // The items copied to the clipboard: the visible ones, in visible order.
+  virtual void GetItemsListForClipboard(std::vector<TcxCustomGridTableItem*>& AItems, bool ACopyAll);
   TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;
   void BeforeRestoring() override;
   void AfterRestoring() override;
+  virtual void ApplyRestoredFilter();
   void CreateOptions() override;
   void DestroyOptions() override;
   TcxGridBackgroundBitmapsClass GetBackgroundBitmapsClass() override;
@@ -1538,7 +1560,16 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   bool FDontMakeMasterRecordVisible = false;
   TcxGridOpenTableItemList FPendingSorted;
   TcxGridOpenTableItemList FPendingGrouped;
-  TcxGridOpenTableItemList FRestoredIndexes;
+  // Restored "Index" values in the order read; the out-of-range ones are
+  // dropped when they are applied.
+  std::vector<std::pair<int, TcxCustomGridTableItem*>> FRestoredIndexes;
+  struct TcxGridRestoredFilter;
+  struct TcxGridRestoredFilterDeleter {
+    void operator()(TcxGridRestoredFilter* AFilter) const;
+  };
+  // The filter values read by a restore, until it ends.
+  std::unique_ptr<TcxGridRestoredFilter, TcxGridRestoredFilterDeleter> FRestoredFilter;
+  void ResetRestoredFilter(bool ANew);
   TFocusedRecordChangedEvent FOnFocusedRecordChanged;
   TFocusedItemChangedEvent FOnFocusedItemChanged;
   rtl::TNotifyEvent FOnSelectionChanged;

@@ -364,7 +364,13 @@ void TcxCustomGridTableController::KeyDown(rtl::Word& Key, ui::TShiftState Shift
       FocusNextPage(false);
       break;
     case win::VK_INSERT:
-      if (Shift.empty() && CanInsert(true)) CreateNewRecord(false);
+      if (Shift.empty() && CanInsert(true))
+        CreateNewRecord(false);
+      else if (Shift == ui::TShiftState{ui::ssCtrl} && CanCopyToClipboard())
+        view->CopyToClipboard(false);
+      break;
+    case 'C':
+      if (Shift == ui::TShiftState{ui::ssCtrl} && CanCopyToClipboard()) view->CopyToClipboard(false);
       break;
     case win::VK_DELETE:
       if ((Shift.empty() || Shift == ui::TShiftState{ui::ssCtrl}) && CanDelete(true)) {

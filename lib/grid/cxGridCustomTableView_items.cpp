@@ -520,13 +520,17 @@ String TcxCustomGridTableItem::GetObjectName() {
 }
 
 bool TcxCustomGridTableItem::GetProperties(rtl::TStrings* AProperties) {
+  if (GetProperties()) AProperties->Add(u"AlignmentHorz");
   for (const char16_t* name : {u"Index", u"Visible", u"SortOrder", u"SortIndex", u"WasVisibleBeforeGrouping"})
     AProperties->Add(name);
   return true;
 }
 
 void TcxCustomGridTableItem::GetPropertyValue(const String& AName, rtl::Variant& AValue) {
-  if (AName == u"Index") AValue = rtl::Variant(FIndex);
+  if (AName == u"AlignmentHorz") {
+    if (editors::TcxCustomEditProperties* properties = GetProperties())
+      AValue = rtl::Variant(static_cast<int>(properties->Alignment()->Horz()));
+  } else if (AName == u"Index") AValue = rtl::Variant(FIndex);
   else if (AName == u"Visible") AValue = rtl::Variant(FVisible);
   else if (AName == u"SortOrder") AValue = rtl::Variant(static_cast<int>(SortOrder()));
   else if (AName == u"SortIndex") AValue = rtl::Variant(SortIndex());
@@ -536,7 +540,9 @@ void TcxCustomGridTableItem::GetPropertyValue(const String& AName, rtl::Variant&
 void TcxCustomGridTableItem::SetPropertyValue(const String& AName, const rtl::Variant& AValue) {
   if (!FGridView) return;
   // Stored values are outside input: out-of-range numbers are ignored.
-  if (AName == u"Index") {
+  if (AName == u"AlignmentHorz") {
+    RestoreAlignmentHorz(AValue.AsInteger());
+  } else if (AName == u"Index") {
     FGridView->AddRestoredItemIndex(this, AValue.AsInteger());
   } else if (AName == u"Visible") {
     SetVisible(AValue.AsBoolean());
@@ -549,6 +555,22 @@ void TcxCustomGridTableItem::SetPropertyValue(const String& AName, const rtl::Va
   } else if (AName == u"WasVisibleBeforeGrouping") {
     FWasVisibleBeforeGrouping = AValue.AsBoolean();
   }
+}
+
+void TcxCustomGridTableItem::RestoreAlignmentHorz(int AValue) {
+  if (AValue < static_cast<int>(ui::TAlignment::taLeftJustify) || AValue > static_cast<int>(ui::TAlignment::taCenter))
+    return;
+  const auto alignment = static_cast<ui::TAlignment>(AValue);
+  editors::TcxCustomEditProperties* properties = GetProperties();
+  if (!properties || properties->Alignment()->Horz() == alignment) return;
+  if (!FRepositoryItem && !FProperties) {
+    // A shared default editor stays as it is: the item takes its own copy.
+    FProperties.reset(properties->Clone(this));
+    PropertiesValueChanged();
+    PropertiesChanged();
+    properties = GetProperties();
+  }
+  if (properties) properties->Alignment()->SetHorz(alignment);
 }
 
 // ---- dates

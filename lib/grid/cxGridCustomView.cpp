@@ -972,6 +972,16 @@ void TcxCustomGridView::RestoreFrom(const String& AStorageName, rtl::TStream* AS
       [this] { EndUpdate(); });
 }
 
+void TcxCustomGridView::StoreTo(const String& AStorageName, rtl::TStream* AStorageStream,
+                                core::TcxStorageType AStorageType, TcxGridStorageOptions AOptions,
+                                const String& ASaveViewName, const String& AOwnerName) {
+  FStoringName = ASaveViewName;
+  core::TcxStorage storage(AStorageName, AStorageStream);
+  if (!IsStoringNameMode()) storage.SetNamePrefix(!AOwnerName.empty() ? AOwnerName : (Owner() ? Owner()->Name() : String()));
+  FStorageOptions = AOptions;
+  storage.StoreTo(this, AStorageType);
+}
+
 TObject* TcxCustomGridView::CreateChild(const String& AObjectName, const String& AClassName) {
   TObject* result = CreateStoredObject(AObjectName, AClassName);
   InitChildComponent(result, AObjectName);

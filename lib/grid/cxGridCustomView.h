@@ -893,6 +893,9 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   void RestoreFrom(const String& AStorageName, rtl::TStream* AStorageStream, core::TcxStorageType AStorageType,
                    bool AChildrenCreating, bool AChildrenDeleting, TcxGridStorageOptions AOptions,
                    const String& ARestoreViewName, const String& AOwnerName);
+  // Stores the view into a storage, with the given options and view name.
+  void StoreTo(const String& AStorageName, rtl::TStream* AStorageStream, core::TcxStorageType AStorageType,
+               TcxGridStorageOptions AOptions, const String& ASaveViewName, const String& AOwnerName);
   TcxGridStorageOptions StorageOptions() const { return FStorageOptions; }
   int StoredVersion() const { return FStoredVersion; }
   const String& StoringName() const { return FStoringName; }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "lib/core/cxCanvasText.h"
 #include "lib/grid/cxGridStrs.h"
 #include "tests/grid/support/grid_test_view.h"
 #include "tests/support/golden.h"

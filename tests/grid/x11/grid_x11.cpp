@@ -12,7 +12,9 @@
 // record by typing, all through XTest. A fourth form opens an item's filter
 // popup from a stand-in filter button, checks two values and presses "Apply
 // Filter" through XTest; the popup is compared with its headless golden and
-// the rows shrink to the two values.
+// the rows shrink to the two values. A fifth form copies two selected rows
+// with Ctrl+C through XTest, and a second X client reads them back from the
+// CLIPBOARD selection as UTF8_STRING.
 //   grid_x11 <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <cstdio>
@@ -34,6 +36,7 @@
 #include "tests/grid/support/grid_row_world.h"
 #include "tests/grid/support/grid_tabs_scene.h"
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -289,6 +292,77 @@ void runFilterScene(testsupport::X11Session& x11, const std::string& shot) {
   x11.Settle(3000);
 }
 
+// Reads the CLIPBOARD selection as UTF8_STRING from AReader, a client of
+// its own, while the program's loop answers the request.
+bool readClipboardUtf8(Display* AReader, std::string& AText) {
+  const Window requestor = XCreateSimpleWindow(AReader, DefaultRootWindow(AReader), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(AReader, "CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(AReader, "UTF8_STRING", False);
+  const Atom property = XInternAtom(AReader, "GRID_X11_CLIPBOARD", False);
+  XConvertSelection(AReader, clipboard, utf8, property, requestor, CurrentTime);
+  XFlush(AReader);
+  XEvent event{};
+  const bool notified = loopUntil([&] { return XCheckTypedWindowEvent(AReader, requestor, SelectionNotify, &event); });
+  bool ok = false;
+  if (notified && event.xselection.property == property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(AReader, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && type == utf8 && format == 8) {
+      AText.assign(reinterpret_cast<const char*>(data), count);
+      ok = true;
+    }
+    if (data) XFree(data);
+  }
+  XDestroyWindow(AReader, requestor);
+  XFlush(AReader);
+  return ok;
+}
+
+// Two selected rows copied with Ctrl+C through XTest; another X client
+// reads them from the CLIPBOARD selection.
+void runClipboardScene(testsupport::X11Session& x11) {
+  auto* form = rtl::Create<ui::TForm>(nullptr);
+  form->SetBorderStyle(ui::bsNone);
+  form->SetCaption(u"Integrador grid clipboard x11");
+  form->SetBounds(100, 100, 640, 480);
+  auto* g = rtl::Create<grid::TcxGrid>(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, grid_test::kRowWorldWidth, grid_test::kRowWorldHeight);
+  auto* view = g->CreateView<grid_test::RowView>();
+  g->Levels()->Add()->SetGridView(view);
+  grid_test::FillRowWorld(view, 20, 3, 80);
+  view->OptionsSelection()->SetMultiSelect(true);
+  form->Show();
+  unsigned long xid = 0;
+  x11.LoopUntil([&] { return x11.Viewable(xid = x11.FindTopLevel("Integrador grid clipboard x11")); });
+  x11.Check(x11.Viewable(xid), "the clipboard form is a mapped X window");
+  x11.Focus(xid);
+  g->SetFocus();
+  x11.LoopUntil([&] { return g->IsFocused(); });
+  view->DataController()->ClearSelection();
+  view->DataController()->ChangeRowSelection(2, true);
+  view->DataController()->ChangeRowSelection(5, true);
+  const rtl::String expected = view->GetClipboardText(false);
+  x11.Check(expected.find(u'\t') != rtl::String::npos && expected.find(u"\r\n") != rtl::String::npos,
+        "the copied text has fields and lines");
+  x11.Key(XK_c, XK_Control_L);
+  x11.Settle(300);
+  std::string read;
+  x11.Check(readClipboardUtf8(x11.Display(), read), "another client reads the CLIPBOARD as UTF8_STRING");
+  // X11 peers get their own line ends: the clipboard's CR LF arrives as LF.
+  std::string lines;
+  for (const char c : rtl::StringToUtf8(expected))
+    if (c != '\r') lines += c;
+  if (read != lines) std::printf("read [%s]\nexpected [%s]\n", read.c_str(), lines.c_str());
+  x11.Check(read == lines, "Ctrl+C put the selected rows on the CLIPBOARD");
+  form->Free();
+  x11.Settle(3000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -360,6 +434,7 @@ int main(int argc, char** argv) {
     runTabsScene(x11, shot);
     runEditingScene(x11);
     runFilterScene(x11, shot);
+    runClipboardScene(x11);
   }
   lists::cxPCPaintersUnitStop();
   lists::cxPCUnitStop();
