@@ -7,6 +7,7 @@
 #include "lib/editors_ext/cxBlobEdit.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
+#include "lib/editors_ext/cxDBLookupComboBox.h"
 #include "lib/editors_ext/cxDateEdit.h"
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxMemo.h"
@@ -21,10 +22,6 @@ using editors::TcxEditRepositoryItem;
 namespace {
 
 std::unique_ptr<TcxEditDBRegisteredRepositoryItems> gEditDBRepositoryItems;
-
-// The lookup combo box lives with the data-aware lookup editors; its item
-// class is found by the name its unit registers.
-constexpr const char16_t* kLookupItemClassName = u"TcxEditRepositoryLookupComboBoxItem";
 
 bool isCurrencyField(db::TField* AField) {
   if (!AField->InheritsFrom(db::TNumericField::classInfo())) return false;
@@ -48,17 +45,12 @@ TcxEditRepositoryItem* createDefaultItem(const rtl::ClassInfo& AClass) {
 }
 
 // The drop-down of a lookup field's default editor: a plain list of the
-// values, no header, no lines, typing only what the list holds. Set by name,
-// as the class is known only by name here.
-void prepareLookupItem(TcxEditRepositoryItem* AItem) {
-  rtl::TObject* properties = AItem->Properties();
-  if (rtl::GetPropInfo(properties, u"DropDownListStyle"))
-    rtl::SetEnumProp(properties, u"DropDownListStyle", u"lsEditFixedList");
-  if (!rtl::GetPropInfo(properties, u"ListOptions")) return;
-  if (rtl::TObject* options = rtl::GetObjectProp(properties, u"ListOptions")) {
-    if (rtl::GetPropInfo(options, u"GridLines")) rtl::SetEnumProp(options, u"GridLines", u"glNone");
-    if (rtl::GetPropInfo(options, u"ShowHeader")) rtl::SetOrdProp(options, u"ShowHeader", 0);
-  }
+// values, no header, no lines, typing only what the list holds.
+void prepareLookupItem(TcxEditRepositoryLookupComboBoxItem* AItem) {
+  TcxLookupComboBoxProperties* properties = AItem->Properties();
+  properties->SetDropDownListStyle(editors::TcxEditDropDownListStyle::lsEditFixedList);
+  properties->ListOptions()->SetGridLines(TcxLookupGridLines::glNone);
+  properties->ListOptions()->SetShowHeader(false);
 }
 
 }  // namespace
@@ -154,12 +146,10 @@ void CreateDefaultRepositoryItems() {
   TcxEditDBRegisteredRepositoryItems* registry = GetDefaultEditDBRepositoryItems();
   registry->RegisterDefaultItem(-1, createDefaultItem(editors::TcxEditRepositoryMaskItem::classInfo()));
   registry->RegisterCurrencyItem(-1, createDefaultItem(DBRepositoryCurrencyItemClass()));
-  const rtl::ClassInfo* lookupClass = rtl::GetClass(kLookupItemClassName);
-  if (lookupClass && lookupClass->InheritsFrom(TcxEditRepositoryItem::classInfo())) {
-    TcxEditRepositoryItem* lookupItem = createDefaultItem(*lookupClass);
-    prepareLookupItem(lookupItem);
-    registry->RegisterLookupItem(-1, lookupItem);
-  }
+  auto* lookupItem = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+      createDefaultItem(TcxEditRepositoryLookupComboBoxItem::classInfo()));
+  prepareLookupItem(lookupItem);
+  registry->RegisterLookupItem(-1, lookupItem);
   for (int type = int(db::ftUnknown); type <= int(db::ftSingle); ++type)
     if (const rtl::ClassInfo* itemClass = DBRepositoryItemClass(db::TFieldType(type)))
       registry->RegisterItem(db::TFieldType(type), -1, createDefaultItem(*itemClass));

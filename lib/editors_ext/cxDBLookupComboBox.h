@@ -260,10 +260,15 @@ class TcxEditRepositoryLookupComboBoxItem : public editors::TcxEditRepositoryIte
   RTL_CLASS(TcxEditRepositoryLookupComboBoxItem, editors::TcxEditRepositoryItem)
 
  public:
+  static void Published(rtl::PropTable<TcxEditRepositoryLookupComboBoxItem>& p) {
+    p.Object("Properties", &TcxEditRepositoryLookupComboBoxItem::Properties,
+             &TcxEditRepositoryLookupComboBoxItem::SetProperties);
+  }
   using editors::TcxEditRepositoryItem::TcxEditRepositoryItem;
   TcxLookupComboBoxProperties* Properties() const {
     return static_cast<TcxLookupComboBoxProperties*>(editors::TcxEditRepositoryItem::Properties());
   }
+  void SetProperties(TcxLookupComboBoxProperties* Value) { editors::TcxEditRepositoryItem::SetProperties(Value); }
 
  protected:
   editors::TcxCustomEditProperties* CreateEditProperties() override {

@@ -1,3 +1,4 @@
+#include "lib/editors_ext/cxDBLookupComboBox.h"
 #include "lib/editors_ext/cxExtEditRepositoryItems.h"
 
 #include "lib/editors/cxButtonEdit.h"
@@ -52,6 +53,7 @@ const std::initializer_list<const rtl::ClassInfo*> kRepositoryItemClasses = {
     &TcxEditRepositoryDateTimeWheelPickerItem::classInfo(),
     &TcxEditRepositoryNumericWheelPickerItem::classInfo(),
     &TcxEditRepositorySparklineItem::classInfo(),
+    &TcxEditRepositoryLookupComboBoxItem::classInfo(),
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxCurrencyEdit.h"
 #include "lib/editors_ext/cxDBEditRepository.h"
+#include "lib/editors_ext/cxDBLookupComboBox.h"
 #include "lib/editors_ext/cxDateEdit.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
 #include "lib/editors_ext/cxExtEditRepositoryItems.h"
@@ -192,21 +193,13 @@ TEST_F(DBEditRepository, LookupFieldsOfAnyTypeGetTheLookupItem) {
 }
 
 TEST_F(DBEditRepository, TheDefaultLookupItemIsAPlainFixedList) {
-  const rtl::ClassInfo* lookupClass = rtl::GetClass(u"TcxEditRepositoryLookupComboBoxItem");
-  TcxEditRepositoryItem* item = R()->GetLookupItem();
-  if (!lookupClass) {
-    // Without the lookup editors the default item stands in.
-    EXPECT_EQ(R()->LookupCount(), 0);
-    EXPECT_EQ(item, R()->GetDefaultItem());
-    return;
-  }
-  ASSERT_EQ(item->ClassType(), lookupClass);
-  rtl::TObject* properties = item->Properties();
-  EXPECT_EQ(rtl::GetEnumProp(properties, u"DropDownListStyle"), u"lsEditFixedList");
-  rtl::TObject* options = rtl::GetObjectProp(properties, u"ListOptions");
-  ASSERT_NE(options, nullptr);
-  EXPECT_EQ(rtl::GetEnumProp(options, u"GridLines"), u"glNone");
-  EXPECT_EQ(rtl::GetOrdProp(options, u"ShowHeader"), 0);
+  auto* item = dynamic_cast<TcxEditRepositoryLookupComboBoxItem*>(R()->GetLookupItem());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(R()->LookupCount(), 1);
+  TcxLookupComboBoxProperties* properties = item->Properties();
+  EXPECT_EQ(properties->DropDownListStyle(), editors::TcxEditDropDownListStyle::lsEditFixedList);
+  EXPECT_EQ(properties->ListOptions()->GridLines(), TcxLookupGridLines::glNone);
+  EXPECT_FALSE(properties->ListOptions()->ShowHeader());
 }
 
 TEST_F(DBEditRepository, TheFirstRegistrationOfAVersionStaysAndTheHighestAnswersByType) {

@@ -302,7 +302,7 @@ bool readClipboardUtf8(Display* AReader, std::string& AText) {
   XConvertSelection(AReader, clipboard, utf8, property, requestor, CurrentTime);
   XFlush(AReader);
   XEvent event{};
-  const bool notified = loopUntil([&] { return XCheckTypedWindowEvent(AReader, requestor, SelectionNotify, &event); });
+  const bool notified = testsupport::X11Session::LoopUntil([&] { return XCheckTypedWindowEvent(AReader, requestor, SelectionNotify, &event); });
   bool ok = false;
   if (notified && event.xselection.property == property) {
     Atom type = 0;

@@ -4,10 +4,8 @@
 // editor and Enter presses OK; the criteria then hold Bomba equals 5.
 //   x11_lists_dialogs <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "lib/core/cxClasses.h"
@@ -23,69 +21,28 @@
 #include "lib/editors/cxTextEdit.h"
 #include "lib/lists/cxFilterDialog.h"
 #include "tests/lists/filter_control_form.h"
+#include "tests/support/x11_session.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
 
-int gFailures = 0;
-
-void check(bool ok, const std::string& what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) ++gFailures;
-}
-
-// Runs the window system's loop until `done` holds or the time passes.
-bool loopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    win::MSG msg;
-    while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-      win::TranslateMessage(&msg);
-      win::DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    rtl::WaitForMainThreadWork(10);
-  }
-  return done();
-}
-
 // Long enough for the display to deliver an injected event and the loop to
 // serve it.
-void settle() { loopUntil([] { return false; }, std::chrono::milliseconds(600)); }
+void settle() { testsupport::X11Session::Settle(600); }
 
-gdi::ImageBGRA grab(Display* d, const win::RECT& r) {
-  gdi::ImageBGRA out(r.right - r.left, r.bottom - r.top);
-  XImage* img = XGetImage(d, DefaultRootWindow(d), r.left, r.top, unsigned(out.width), unsigned(out.height),
-                          AllPlanes, ZPixmap);
-  if (!img) return out;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) out.at(x, y) = 0xFF000000 | (std::uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF);
-  XDestroyImage(img);
-  return out;
-}
-
-void click(Display* d, ui::TControl* control) {
+void click(testsupport::X11Session& x11, ui::TControl* control) {
   const ui::TPoint p = control->ClientToScreen(ui::TPoint{control->Width() / 2, control->Height() / 2});
-  XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XTestFakeButtonEvent(d, 1, False, CurrentTime);
-  XFlush(d);
+  x11.Click(p.x, p.y);
   settle();
 }
 
-void key(Display* d, KeySym sym) {
-  const KeyCode code = XKeysymToKeycode(d, sym);
-  XTestFakeKeyEvent(d, code, True, CurrentTime);
-  XTestFakeKeyEvent(d, code, False, CurrentTime);
-  XFlush(d);
+void key(testsupport::X11Session& x11, unsigned long sym) {
+  x11.Key(sym);
   settle();
 }
 
-Display* gInjector = nullptr;
+testsupport::X11Session* gX11 = nullptr;
 std::string gShot;
 
 // The dialog, driven by XTest once it is on the screen.
@@ -105,19 +62,20 @@ class XTestFilterDialog : public lists::TcxFilterDialog {
     auto& m = *static_cast<ui::TMessage*>(message);
     if (m.Msg != WM_DRIVE) return lists::TcxFilterDialog::Dispatch(message);
     settle();  // mapped and painted
-    check(GetOperator(cbOperator1) == editors::TcxFilterControlOperator::fcoEqual, "a number item opens with equals");
-    click(gInjector, Edit1());
-    key(gInjector, XK_5);
+    gX11->Check(GetOperator(cbOperator1) == editors::TcxFilterControlOperator::fcoEqual,
+                "a number item opens with equals");
+    click(*gX11, Edit1());
+    key(*gX11, XK_5);
     auto* edit = dynamic_cast<editors::TcxCustomTextEdit*>(Edit1());
-    check(edit && edit->Text() == u"5", "the value editor takes the typed digit");
+    gX11->Check(edit && edit->Text() == u"5", "the value editor takes the typed digit");
     win::RECT wr;
     win::GetWindowRect(Handle(), &wr);
-    gdi::WritePngFile(grab(gInjector, wr), gShot);
+    gdi::WritePngFile(gX11->Grab(wr), gShot);
     std::printf("screenshot: %s\n", gShot.c_str());
-    key(gInjector, XK_Return);
+    key(*gX11, XK_Return);
     // A dialog still open here is ended, so that the program reports.
     if (ModalResult() == ui::mrNone) {
-      check(false, "Enter presses OK");
+      gX11->Check(false, "Enter presses OK");
       SetModalResult(ui::mrAbort);
     }
   }
@@ -127,13 +85,14 @@ class XTestFilterDialog : public lists::TcxFilterDialog {
 
 int main(int argc, char** argv) {
   gShot = argc > 1 ? argv[1] : "x11-lists-dialogs.png";
-  gInjector = XOpenDisplay(nullptr);
-  if (!gInjector) {
-    std::printf("FAILED: no X display\n");
+  testsupport::X11Session x11;
+  if (!x11.HasXTest()) {
+    std::printf("FAILED: no X11 display with XTest\n");
     return 1;
   }
+  gX11 = &x11;
   win::SetBackend(win::CreateX11Backend());
-  check(win::CurrentBackend() && win::CurrentBackend()->Name() == "x11", "the window system runs on the X11 backend");
+  x11.Check(win::CurrentBackend() && win::CurrentBackend()->Name() == "x11", "the window system runs on the X11 backend");
   core::cxClassesUnitStart();
   core::dxGDIPlusClassesUnitStart();
   lookandfeel::cxControlsSystemUnitStart();
@@ -148,16 +107,15 @@ int main(int argc, char** argv) {
     lists::testing::FakeItem& bomba = *link.items[4];
     const bool ok = lists::ShowFilterDialog(link.GetCriteria(), bomba.link.get(), bomba.properties.get(), bomba.caption,
                                             bomba.valueType);
-    check(ok, "the dialog closed with OK");
+    x11.Check(ok, "the dialog closed with OK");
     data::TcxFilterCriteriaItem* item = link.GetCriteria()->FindItemByItemLink(bomba.link.get());
-    check(item && item->OperatorKind() == data::TcxFilterOperatorKind::foEqual &&
+    x11.Check(item && item->OperatorKind() == data::TcxFilterOperatorKind::foEqual &&
               rtl::VarToStr(item->Value()) == u"5" && item->DisplayValue() == u"5",
           "the criteria hold Bomba equals 5");
     lists::cxFilterDialogClass = lists::TcxFilterDialogClass::of<lists::TcxFilterDialog>();
   }
   lookandfeel::cxLookAndFeelsUnitStop();
   lookandfeel::cxLookAndFeelPaintersUnitStop();
-  XCloseDisplay(gInjector);
   win::SetBackend(nullptr);
-  return gFailures == 0 ? 0 : 1;
+  return x11.Failures() == 0 ? 0 : 1;
 }
