@@ -134,11 +134,12 @@ void TcxLookupGridColumns::RestoreDefaults() {
 }
 
 void TcxLookupGridColumns::Notify(rtl::TCollectionItem* Item, rtl::TCollectionNotification Action) {
-  auto* column = static_cast<TcxLookupGridColumn*>(Item);
+  // An added item is announced from its base's constructor: it is not a
+  // column yet, and is passed on as what it is.
   if (Action == rtl::TCollectionNotification::cnAdded)
-    FGrid->AddColumn(column);
+    FGrid->AddColumn(Item);
   else
-    FGrid->RemoveColumn(column);
+    FGrid->RemoveColumn(Item);
 }
 
 void TcxLookupGridColumns::Update(rtl::TCollectionItem*) { FGrid->LayoutChanged(); }
@@ -252,12 +253,12 @@ std::unique_ptr<data::TcxCustomDataController> TcxCustomLookupGrid::CreateDataCo
   return std::unique_ptr<data::TcxCustomDataController>(rtl::Create<TcxLookupGridDataController>(this));
 }
 
-void TcxCustomLookupGrid::AddColumn(TcxLookupGridColumn* AColumn) {
+void TcxCustomLookupGrid::AddColumn(rtl::TCollectionItem* AColumn) {
   if (FDataController) FDataController->AddItem(AColumn);
   Change(TChange::ctLayout);
 }
 
-void TcxCustomLookupGrid::RemoveColumn(TcxLookupGridColumn* AColumn) {
+void TcxCustomLookupGrid::RemoveColumn(rtl::TCollectionItem* AColumn) {
   if (FDataController) FDataController->RemoveItem(AColumn);
   if (FColumns && FFocusedColumnIndex >= FColumns->Count() - 1) FFocusedColumnIndex = 0;
   Change(TChange::ctLayout);

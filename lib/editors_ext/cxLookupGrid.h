@@ -266,8 +266,10 @@ class TcxCustomLookupGrid : public lookandfeel::TcxControl {
   virtual void DoHeaderClick(int AColumnIndex, ui::TShiftState AShift);
   virtual void DoCellClick(int AColumnIndex, int ARowIndex);
 
-  virtual void AddColumn(TcxLookupGridColumn* AColumn);
-  virtual void RemoveColumn(TcxLookupGridColumn* AColumn);
+  // A column as its collection announces it: while it is added, only its
+  // collection-item part is made yet.
+  virtual void AddColumn(rtl::TCollectionItem* AColumn);
+  virtual void RemoveColumn(rtl::TCollectionItem* AColumn);
 
  protected:
   enum class TChange { ctLayout, ctSize, ctData };

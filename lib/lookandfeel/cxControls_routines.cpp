@@ -115,6 +115,8 @@ void TMouseTrackingTimer::TimerHandler(rtl::TObject*) {
     const TPoint client = control->ScreenToClient(p);
     if (!contains(control->ClientRect(), client) || !core::IsWindowEnabledEx(control->Handle()))
       win::SendMessageW(control->Handle(), ui::CM_MOUSELEAVE, 0, reinterpret_cast<win::LPARAM>(control));
+    // The control's leave may have ended the tracking, and this timer with it.
+    if (findTimer(caller) != this) return;
   }
   control = LiveControl();
   if (!hadControl || (control && control->HandleAllocated())) caller->MouseLeave();

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/except.h"
@@ -476,11 +478,55 @@ struct TReader::Fixup {
   String name;
 };
 
+namespace {
+
+// Hears of every component a session holds being freed.
+class TSessionWatch : public TComponent {
+ public:
+  explicit TSessionWatch(std::function<void(TComponent*)> onFreed)
+      : TComponent(nullptr), onFreed_(std::move(onFreed)) {}
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    if (operation == TOperation::opRemove) onFreed_(component);
+    TComponent::Notification(component, operation);
+  }
+
+ private:
+  std::function<void(TComponent*)> onFreed_;
+};
+
+}  // namespace
+
 // What the outermost read collects: references to resolve and the
-// components to tell Loaded, in reading order.
+// components to tell Loaded, in reading order. A component freed while the
+// session runs (a failed read frees what it made, and that takes with it
+// whatever it held, owned or not) leaves a null behind, never a dangling
+// pointer.
 struct TReader::Session {
+  Session()
+      : watch(std::make_unique<TSessionWatch>([this](TComponent* gone) {
+          for (TComponent*& c : loaded)
+            if (c == gone) c = nullptr;
+          for (Fixup& f : fixups)
+            if (f.component == gone || f.instance == gone) f.component = nullptr;
+        })) {}
+  ~Session() {
+    for (TComponent* c : loaded)
+      if (c) c->RemoveFreeNotification(watch.get());
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  void Hold(TComponent* component) {
+    if (std::find(loaded.begin(), loaded.end(), component) != loaded.end()) return;
+    loaded.push_back(component);
+    component->FreeNotification(watch.get());
+  }
+
   std::vector<Fixup> fixups;
   std::vector<TComponent*> loaded;
+  std::unique_ptr<TSessionWatch> watch;
 };
 
 struct TReader::DepthGuard {
@@ -954,9 +1000,7 @@ TComponent* TReader::createComponent(const String& className) {
 void TReader::markLoading(TComponent* component) {
   component->IncludeState(TComponentStateItem::csLoading);
   component->IncludeState(TComponentStateItem::csReading);
-  if (!session_) return;
-  auto& loaded = session_->loaded;
-  if (std::find(loaded.begin(), loaded.end(), component) == loaded.end()) loaded.push_back(component);
+  if (session_) session_->Hold(component);
 }
 
 namespace {
@@ -970,18 +1014,18 @@ bool ownedBy(TComponent* c, TComponent* owner) {
 void TReader::forgetComponent(TComponent* component) {
   // Called before `component` is freed: drop what would dangle.
   if (!session_) return;
-  auto& loaded = session_->loaded;
-  loaded.erase(std::remove_if(loaded.begin(), loaded.end(),
-                              [&](TComponent* c) { return ownedBy(c, component); }),
-               loaded.end());
-  auto& fixups = session_->fixups;
-  fixups.erase(std::remove_if(fixups.begin(), fixups.end(),
-                              [&](const Fixup& f) { return ownedBy(f.component, component); }),
-               fixups.end());
+  for (TComponent*& c : session_->loaded)
+    if (c && ownedBy(c, component)) {
+      c->RemoveFreeNotification(session_->watch.get());
+      c = nullptr;
+    }
+  for (Fixup& f : session_->fixups)
+    if (f.component && ownedBy(f.component, component)) f.component = nullptr;
 }
 
 void TReader::finishSession(Session& session) {
   for (const Fixup& f : session.fixups) {
+    if (!f.component) continue;
     // "Name" or "RootName.Name"; references outside this tree stay unset.
     StringView name = f.name;
     const std::size_t dot = name.rfind(u'.');
@@ -994,9 +1038,14 @@ void TReader::finishSession(Session& session) {
     if (target && f.prop->SetObj && target->InheritsFrom(f.prop->PropClass))
       SetObjectProp(f.instance, f.prop, target);
   }
-  for (TComponent* c : session.loaded) c->ExcludeState(TComponentStateItem::csReading);
+  for (TComponent* c : session.loaded)
+    if (c) c->ExcludeState(TComponentStateItem::csReading);
   std::exception_ptr first;
-  for (TComponent* c : session.loaded) {
+  // By index: a Loaded may free another component of the session, whose
+  // entry then turns null.
+  for (std::size_t i = 0; i < session.loaded.size(); ++i) {
+    TComponent* c = session.loaded[i];
+    if (!c) continue;
     try {
       c->Loaded();
     } catch (...) {
@@ -1008,6 +1057,7 @@ void TReader::finishSession(Session& session) {
 
 void TReader::abandonSession(Session& session) {
   for (TComponent* c : session.loaded) {
+    if (!c) continue;
     c->ExcludeState(TComponentStateItem::csReading);
     c->ExcludeState(TComponentStateItem::csLoading);
   }

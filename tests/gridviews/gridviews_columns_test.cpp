@@ -241,6 +241,10 @@ TEST_F(TableStyles, RequestsTakeEventsThenStylesThenThePaintersColours) {
   EXPECT_EQ(other->Styles()->Header(), red);
   EXPECT_TRUE(static_cast<bool>(other->Styles()->OnGetHeaderStyle()));
   other->Styles()->SetHeader(nullptr);
+  // The handler reads this test's locals: it goes with them, before the
+  // views lay out again on their way out.
+  view->Styles()->SetOnGetHeaderStyle({});
+  other->Styles()->SetOnGetHeaderStyle({});
 }
 
 TEST_F(TableStyles, TheSortedGroupSummaryTakesItsStyleWithoutRecursing) {

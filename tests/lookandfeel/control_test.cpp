@@ -393,6 +393,27 @@ TEST_F(BaseControlTest, MouseTrackingReportsTheLeaveOnceOnTheNextPoll) {
   EXPECT_EQ(caller.leaves, 1);
 }
 
+// A control whose leave ends the tracking itself: the poll that sent the
+// leave must not touch its timer, which went with it.
+TEST_F(BaseControlTest, MouseTrackingEndedByTheControlsOwnLeaveStopsThere) {
+  ProbeControl* c = MakeProbe();
+  TrackedCaller caller;
+  int controlLeaves = 0;
+  c->SetOnMouseLeave(rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) {
+    ++controlLeaves;
+    EndMouseTracking(&caller);
+  }));
+  MouseMove(c, 10, 10);
+  BeginMouseTracking(c, TRect{0, 0, 50, 50}, &caller);
+  MouseMove(c, 500, 500);  // off the control
+  Advance(10);
+  EXPECT_EQ(controlLeaves, 1);
+  EXPECT_FALSE(IsMouseTracking(&caller));
+  EXPECT_EQ(MouseTrackingCount(), 0);
+  EXPECT_EQ(caller.leaves, 0);  // the control ended it: no second report
+  c->SetOnMouseLeave({});
+}
+
 struct DragDetectCase {
   const char* name;
   int dx, dy;         // pointer move from the start point (0, 0: none)
