@@ -266,8 +266,8 @@ class TcxCustomLookupGrid : public lookandfeel::TcxControl {
   virtual void DoHeaderClick(int AColumnIndex, ui::TShiftState AShift);
   virtual void DoCellClick(int AColumnIndex, int ARowIndex);
 
-  // A column as its collection announces it: while it is added, only its
-  // collection-item part is made yet.
+  // A column as its collection announces it: an added one is announced from
+  // its base's constructor, so it is passed as the collection item it is.
   virtual void AddColumn(rtl::TCollectionItem* AColumn);
   virtual void RemoveColumn(rtl::TCollectionItem* AColumn);
 
