@@ -1,6 +1,7 @@
 #include "lib/editors_ext/cxImageComboBox.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGeometry.h"
@@ -21,10 +22,14 @@ namespace editors_ext {
 
 namespace {
 
-// Same variant type and the same value: 1 is not "1", nor 1.0.
+// Same variant type and the same value: 1 is not "1", nor 1.0. A NaN read
+// from a form is the same as another NaN, so its item is found and shown.
 bool icbSameValue(const Variant& a, const Variant& b) {
-  if (rtl::VarType(a) != rtl::VarType(b)) return false;
-  if (rtl::VarIsNull(a) || rtl::VarType(a) == rtl::varEmpty) return true;
+  const rtl::TVarType type = rtl::VarType(a);
+  if (type != rtl::VarType(b)) return false;
+  if (rtl::VarIsNull(a) || type == rtl::varEmpty) return true;
+  if ((type == rtl::varDouble || type == rtl::varSingle) && std::isnan(a.AsDouble()) && std::isnan(b.AsDouble()))
+    return true;
   return a == b;
 }
 
