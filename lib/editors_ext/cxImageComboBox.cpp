@@ -23,11 +23,21 @@ namespace editors_ext {
 namespace {
 
 // Same variant type and the same value: 1 is not "1", nor 1.0. A NaN read
-// from a form is the same as another NaN, so its item is found and shown.
+// from a form is the same as another NaN, so its item is found and shown;
+// arrays (a list in a form) are the same item by item.
 bool icbSameValue(const Variant& a, const Variant& b) {
   const rtl::TVarType type = rtl::VarType(a);
   if (type != rtl::VarType(b)) return false;
   if (rtl::VarIsNull(a) || type == rtl::varEmpty) return true;
+  if (rtl::VarIsArray(a)) {
+    const rtl::Integer dims = rtl::VarArrayDimCount(a);
+    if (dims != 1 || rtl::VarArrayDimCount(b) != 1) return dims == 0 && rtl::VarArrayDimCount(b) == 0;
+    const rtl::Integer low = rtl::VarArrayLowBound(a, 1), high = rtl::VarArrayHighBound(a, 1);
+    if (low != rtl::VarArrayLowBound(b, 1) || high != rtl::VarArrayHighBound(b, 1)) return false;
+    for (rtl::Integer i = low; i <= high; ++i)
+      if (!icbSameValue(rtl::VarArrayGet(a, i), rtl::VarArrayGet(b, i))) return false;
+    return true;
+  }
   if ((type == rtl::varDouble || type == rtl::varSingle) && std::isnan(a.AsDouble()) && std::isnan(b.AsDouble()))
     return true;
   return a == b;

@@ -54,6 +54,7 @@ TEST_F(ImageComboProperties, ValuesMatchOnlyInTypeAndValueAndTheFirstWins) {
   AddItem(Variant(2.5), u"Two and a half", 2);
   AddItem(Variant(1), u"One again", 3);
   AddItem(Variant(std::nan("")), u"Not a number", 4);
+  AddItem(rtl::VarArrayOf({Variant(1), Variant(String(u"x"))}), u"A list", 5);
   struct Case {
     Variant value;
     int item;  // -1: none
@@ -62,6 +63,9 @@ TEST_F(ImageComboProperties, ValuesMatchOnlyInTypeAndValueAndTheFirstWins) {
       {Variant(1), 0},          {Variant(String(u"1")), 1}, {Variant(2.5), 2},
       {Variant(1.0), -1},       {rtl::Null(), -1},          {Variant(String(u"One")), -1},
       {Variant(2), -1},         {Variant(std::nan("1")), 4}, {Variant(float(std::nan(""))), -1},
+      {rtl::VarArrayOf({Variant(1), Variant(String(u"x"))}), 5},
+      {rtl::VarArrayOf({Variant(1), Variant(String(u"y"))}), -1},
+      {rtl::VarArrayOf({Variant(1)}), -1},
   };
   for (const Case& c : cases) {
     TcxImageComboBoxItem* found = props->FindItemByValue(c.value);

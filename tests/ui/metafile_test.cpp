@@ -239,4 +239,12 @@ TEST(Metafile, SubPixelDashesBecomeALineOfTheirTone) {
   const unsigned solidInk = solid.at(50, 5) >> 24, dashedInk = dashed.at(50, 5) >> 24;
   EXPECT_EQ(solidInk, 255u);
   EXPECT_NEAR(double(dashedInk), 255 * 0.25, 2.0);
+
+  // A document of no height draws nothing, however it is scaled.
+  const gdi::ImageBGRA flat = impl::RenderMetafileSvg(
+      R"x(<svg xmlns="http://www.w3.org/2000/svg" width="1325628279" height="0"><rect width="9" height="9"/></svg>)x", 24,
+      16);
+  ASSERT_EQ(flat.width, 24);
+  ASSERT_EQ(flat.height, 16);
+  EXPECT_EQ(flat.at(4, 4), 0u);
 }

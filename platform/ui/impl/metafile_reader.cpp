@@ -4,6 +4,7 @@
 #include <librsvg/rsvg.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -675,8 +676,12 @@ gdi::ImageBGRA RenderMetafileSvg(const std::string& svg, int width, int height) 
   };
   auto handleOwner = open(svg);
   gdouble svgWidth = 0, svgHeight = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handleOwner.get(), &svgWidth, &svgHeight) || svgWidth <= 0 ||
-      svgHeight <= 0) {
+  gdi::ImageBGRA image(width, height, 0);
+  if (rsvg_handle_get_intrinsic_size_in_pixels(handleOwner.get(), &svgWidth, &svgHeight)) {
+    // A drawing of no width or height shows nothing; stretched to ours it
+    // would be scaled without bound.
+    if (!(svgWidth > 0 && svgHeight > 0 && std::isfinite(svgWidth) && std::isfinite(svgHeight))) return image;
+  } else {
     svgWidth = width;
     svgHeight = height;
   }
@@ -684,7 +689,6 @@ gdi::ImageBGRA RenderMetafileSvg(const std::string& svg, int width, int height) 
   const std::string bounded = BoundSvgDashes(svg, width / svgWidth, height / svgHeight);
   if (bounded.size() != svg.size() || bounded != svg) handleOwner = open(bounded);
   RsvgHandle* handle = handleOwner.get();
-  gdi::ImageBGRA image(width, height, 0);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(image.pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
   cairo_t* cr = cairo_create(surface);
