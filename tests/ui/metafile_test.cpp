@@ -197,10 +197,14 @@ TEST(Metafile, PicturesFindTheClassByTheBytesAndTheExtension) {
 // Dashes smaller than the surface can show become a solid line of their share
 // of ink; larger ones, and every other element, are left as they were.
 TEST(Metafile, SubPixelDashesBecomeALineOfTheirTone) {
-  const std::string rect =
-      R"x(<rect x="1" y="1" width="117" height="268435549" stroke="#000000" stroke-dasharray="10.0000,10.0000,2.0000,10.0000" stroke-linecap="round" />)x";
-  const std::string solidRect =
-      R"x(<rect x="1" y="1" width="117" height="268435549" stroke="#000000" stroke-opacity="0.3750" stroke-linecap="round" />)x";
+  auto rectOf = [](const char* height, const char* stroke) {
+    return std::string(R"x(<rect x="1" y="1" width="117" height=")x") + height + R"x(" stroke="#000000" )x" + stroke +
+           R"x( stroke-linecap="round" />)x";
+  };
+  const std::string dashes = R"x(stroke-dasharray="10.0000,10.0000,2.0000,10.0000")x";
+  const std::string tone = R"x(stroke-opacity="0.3750")x";
+  const std::string longRect = rectOf("268435549", dashes.c_str()), solidLongRect = rectOf("268435549", tone.c_str());
+  const std::string rect = rectOf("100", dashes.c_str()), solidRect = rectOf("100", tone.c_str());
   struct Case {
     const char* what;
     std::string in;
@@ -208,8 +212,9 @@ TEST(Metafile, SubPixelDashesBecomeALineOfTheirTone) {
     std::string out;
   };
   const Case cases[] = {
-      {"thumbnail of a long dashed edge", rect, 0.001, solidRect},
+      {"thumbnail of a long dashed edge", longRect, 0.001, solidLongRect},
       {"dashes wide enough to see", rect, 1.0, rect},
+      {"more dashes than any picture draws", longRect, 1.0, solidLongRect},
       {"shrunk by its group", R"x(<g transform="matrix(0.01 0 0 0.01 5 5)">)x" + rect + "</g>", 1.0,
        R"x(<g transform="matrix(0.01 0 0 0.01 5 5)">)x" + solidRect + "</g>"},
       {"a closed group no longer shrinks", R"x(<g transform="scale(0.01)"></g>)x" + rect, 1.0,

@@ -3,9 +3,10 @@
 // and the ones much smaller than a pixel: a dashed edge hundreds of millions
 // of units long, shrunk to a thumbnail, kept it busy for tens of seconds and
 // over a gigabyte. A dash pattern whose period on the surface is under
-// MinSvgDashPeriodPixels cannot be told from a line anyway; it becomes one,
-// with the stroke's opacity scaled by the pattern's share of ink, so the
-// line keeps the tone the dashes gave it.
+// MinSvgDashPeriodPixels cannot be told from a line anyway, and no picture
+// repeats a pattern MaxSvgDashesPerElement times along one outline; such a
+// stroke becomes a line, with its opacity scaled by the pattern's share of
+// ink, so the line keeps the tone the dashes gave it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -152,6 +153,38 @@ bool svgStyleProperty(std::string_view svg, const SvgAttribute& style, std::stri
   return false;
 }
 
+// How many dashes the element's outline can hold, from above: every number
+// of its geometry bounds a coordinate, and each number adds at most a few
+// times the largest of them to the outline (a side, an arc's half turn).
+double svgDashCount(std::string_view svg, const std::vector<SvgAttribute>& attributes, double period) {
+  static constexpr std::string_view geometry[] = {"x",  "y",  "width", "height", "cx", "cy", "rx", "ry",
+                                                  "r",  "x1", "y1",    "x2",     "y2", "d",  "points"};
+  double largest = 0;
+  double numbers = 0;
+  for (const SvgAttribute& a : attributes) {
+    if (std::find(std::begin(geometry), std::end(geometry), a.name) == std::end(geometry)) continue;
+    std::string value(svg.substr(a.valueBegin, a.valueEnd - a.valueBegin));
+    const char* p = value.c_str();
+    while (*p) {
+      if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p) {
+          ++p;
+          continue;
+        }
+        if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+        numbers += 1;
+        p = end;
+      } else {
+        ++p;
+      }
+    }
+  }
+  if (period <= 0) return HUGE_VAL;
+  return std::max(numbers, 2.0) * 8 * largest / period;
+}
+
 struct SvgEdit {
   std::size_t begin, end;
   std::string text;
@@ -196,7 +229,8 @@ void svgBoundElementDashes(std::string_view svg, std::size_t begin, std::size_t 
       if (i % 2 == 1) ink += dashes[i];
     period *= 2;
   }
-  if (period * scale >= MinSvgDashPeriodPixels) return;
+  if (period * scale >= MinSvgDashPeriodPixels && svgDashCount(svg, attributes, period) <= MaxSvgDashesPerElement)
+    return;
   const double share = period > 0 ? ink / period : 1.0;
   if (dashInStyle) {
     std::size_t opacityBegin = 0, opacityEnd = 0, opacityDeclBegin = 0, opacityDeclEnd = 0;
