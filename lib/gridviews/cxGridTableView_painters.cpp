@@ -522,10 +522,10 @@ void TcxGridTablePainter::Offset(int AItemsOffset) {
     GridView()->ViewChanged();
     return;
   }
-  const win::RECT scroll{offsetBounds.left, offsetBounds.top, offsetBounds.right, offsetBounds.bottom};
-  const win::RECT clip{offsetBounds.left, std::min(offsetBounds.top, offsetBounds.top + delta), offsetBounds.right,
-                       std::max(offsetBounds.bottom, offsetBounds.bottom + delta)};
-  win::ScrollWindowEx(site->Handle(), 0, delta, &scroll, &clip, nullptr, nullptr, 0);
+  // The pixels that stay move within the rectangle they come from and go to.
+  const win::RECT scroll{offsetBounds.left, std::min(offsetBounds.top, offsetBounds.top + delta), offsetBounds.right,
+                         std::max(offsetBounds.bottom, offsetBounds.bottom + delta)};
+  win::ScrollWindowEx(site->Handle(), 0, delta, &scroll, &scroll, nullptr, nullptr, 0);
   const win::RECT update{updateBounds.left, updateBounds.top, updateBounds.right, updateBounds.bottom};
   win::InvalidateRect(site->Handle(), &update, true);
   auto* controller = static_cast<TcxGridTableView*>(GridView())->Controller();
@@ -544,10 +544,9 @@ void TcxGridTablePainter::Offset(int DX, int DY) {
   TRect offsetBounds, updateBounds;
   info->GetOffsetBounds(DX, DY, offsetBounds, updateBounds);
   if (!painterRectEmpty(offsetBounds)) {
-    const win::RECT scroll{offsetBounds.left, offsetBounds.top, offsetBounds.right, offsetBounds.bottom};
-    const TRect area = info->GetScrollableAreaBoundsHorz();
-    const win::RECT clip{area.left, area.top, area.right, area.bottom};
-    win::ScrollWindowEx(site->Handle(), DX, 0, &scroll, &clip, nullptr, nullptr, 0);
+    const win::RECT scroll{std::min(offsetBounds.left, offsetBounds.left + DX), offsetBounds.top,
+                           std::max(offsetBounds.right, offsetBounds.right + DX), offsetBounds.bottom};
+    win::ScrollWindowEx(site->Handle(), DX, 0, &scroll, &scroll, nullptr, nullptr, 0);
   }
   if (!painterRectEmpty(updateBounds)) {
     const win::RECT update{updateBounds.left, updateBounds.top, updateBounds.right, updateBounds.bottom};

@@ -60,6 +60,11 @@ class TablePainting : public GridViewsTest {
     // COLORREF is 0x00BBGGRR; the picture's pixels 0xAARRGGBB.
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
   }
+  // Just inside the right border of the first data row's first cell.
+  int dynamicCellRight() {
+    auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows()->Items(0));
+    return row ? row->CellViewInfos(0)->Bounds.right - 1 : 0;
+  }
   TcxGridGroupRowViewInfo* groupRow(int AIndex) { return dynamic_cast<TcxGridGroupRowViewInfo*>(rows()->Items(AIndex)); }
 
   // Three stations' deliveries grouped by station, fuel and shift, with a
@@ -175,6 +180,326 @@ TEST_F(TablePainting, GroupedViewOffice11GroupRows) {
   EXPECT_EQ(sitePixel(x, line.bottom - 1), rgbOf(cell->GetBorderColor(core::bBottom)));
   EXPECT_NE(sitePixel(x, line.top - 1), rgbOf(cell->GetBorderColor(core::bBottom)));
   EXPECT_GOLDEN(shot(), "gridviews", "grouped_office11", textOptions());
+}
+
+TEST_F(TablePainting, SpecialRowsPreviewAndMergedCells) {
+  // Previews keep cells from merging: a second grid beside the first shows
+  // the merged cells.
+  grid->SetBounds(0, 0, 310, 300);
+  TcxGridColumn* station = addColumn("Station");
+  TcxGridColumn* pump = addColumn("Pump");
+  TcxGridColumn* note = addColumn("Note");
+  station->SetWidth(140);
+  pump->SetWidth(120);
+  fill({{"North", "1", "Checked at dawn"}, {"North", "2", "Seal replaced"}, {"South", "1", "Meter read"}});
+  view->Preview()->SetColumn(note);
+  view->Preview()->SetVisible(true);
+  view->Preview()->SetAutoHeight(false);
+  view->Preview()->SetMaxLineCount(1);
+  view->FilterRow()->SetVisible(true);
+  view->NewItemRow()->SetVisible(true);
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsView()->SetGroupByBox(false);
+  layout();
+  // The filter row and the new-item row show their texts instead of cells.
+  gridviews::TcxGridDataRowViewInfo* filter = rows()->FilterRowViewInfo();
+  gridviews::TcxGridDataRowViewInfo* newItem = rows()->NewItemRowViewInfo();
+  ASSERT_NE(filter, nullptr);
+  ASSERT_NE(newItem, nullptr);
+  EXPECT_EQ(filter->Text(), u"Click here to define a filter");
+  EXPECT_EQ(newItem->Text(), u"Click here to add a new row");
+  EXPECT_LT(filter->Bounds.bottom, newItem->Bounds.bottom);
+  auto* first = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows()->Items(0));
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->HasPreview());
+  EXPECT_EQ(first->PreviewViewInfo()->Text(), u"Checked at dawn");
+  EXPECT_GE(first->PreviewViewInfo()->Bounds.top, first->CellViewInfos(0)->Bounds.bottom);
+  EXPECT_EQ(first->CellViewInfos(1)->Text(), u"1");
+  // The indicator marks the filter and new-item rows.
+  ASSERT_NE(filter->IndicatorItem(), nullptr);
+  EXPECT_EQ(filter->IndicatorItem()->GetIndicatorKind(), TcxIndicatorKind::ikFilter);
+  EXPECT_EQ(newItem->IndicatorItem()->GetIndicatorKind(), TcxIndicatorKind::ikInsert);
+
+  auto* second = rtl::Create<grid::TcxGrid>(grid->Owner());
+  second->SetParent(grid->Parent());
+  second->SetBounds(320, 0, 300, 300);
+  second->LookAndFeel()->SetNativeStyle(false);
+  second->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+  second->HandleNeeded();
+  auto* merged = second->CreateView<TcxGridTableView>();
+  second->Levels()->Add()->SetGridView(merged);
+  for (const char* name : {"Station", "Pump"}) {
+    TcxGridColumn* column = merged->CreateColumn();
+    column->SetCaption(rtl::S(name));
+    column->SetWidth(120);
+    column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+    });
+  }
+  merged->Columns(0)->Options()->SetCellMerging(true);
+  merged->OptionsView()->SetGroupByBox(false);
+  merged->DataController()->SetRecordCount(4);
+  const char* const values[4][2] = {{"North", "1"}, {"North", "2"}, {"North", "3"}, {"South", "1"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 2; ++c) merged->DataController()->SetValue(r, c, rtl::Variant(rtl::S(values[r][c])));
+  Process();
+  merged->ViewInfo()->Recalculate();
+  auto* mergedRows = static_cast<TcxGridTableViewInfo*>(merged->ViewInfo())->RecordsViewInfo();
+  auto* top = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(mergedRows->Items(0));
+  auto* third = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(mergedRows->Items(2));
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(third, nullptr);
+  // Three Norths are one cell over three rows.
+  EXPECT_TRUE(top->CellViewInfos(0)->IsMerging());
+  EXPECT_EQ(top->CellViewInfos(0)->Text(), u"North");
+  EXPECT_EQ(top->CellViewInfos(0)->Bounds.bottom, third->CellViewInfos(0)->Bounds.bottom);
+  second->InvalidateWithChildren();
+  grid->InvalidateWithChildren();
+  Process();
+  EXPECT_GOLDEN(win::headless::Screenshot(grid->Parent()->Handle()), "gridviews", "special_rows_preview_merged",
+                textOptions());
+}
+
+// The indicator: its cells beside header, rows and footer, the kinds of
+// glyph they show and the sizing edge on the rows' lower borders.
+class TableIndicator : public TablePainting {
+ protected:
+  void SetUp() override {
+    TablePainting::SetUp();
+    addColumn("a");
+    addColumn("b");
+    fill({{"1", "x"}, {"2", "y"}, {"3", "z"}});
+  }
+  gridviews::TcxGridIndicatorRowItemViewInfo* rowItem(int AIndex) { return rows()->Items(AIndex)->IndicatorItem(); }
+};
+
+TEST_F(TableIndicator, ShownByItsOptionOrForQuickCustomization) {
+  struct Case {
+    bool indicator;
+    bool quick;
+    bool shown;
+  };
+  const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+  for (const Case& c : cases) {
+    view->OptionsView()->SetIndicator(c.indicator);
+    view->OptionsCustomize()->SetColumnsQuickCustomization(c.quick);
+    layout();
+    const int width = c.shown ? gridviews::cxGridDefaultIndicatorWidth : 0;
+    EXPECT_EQ(indicator()->GetWidth(), width) << c.indicator << c.quick;
+    EXPECT_EQ(info()->ClientBounds().left, info()->Bounds.left + width) << c.indicator << c.quick;
+    EXPECT_EQ(rows()->Items(0)->Bounds.left, info()->Bounds.left + width) << c.indicator << c.quick;
+  }
+}
+
+TEST_F(TableIndicator, CellsBesideHeaderRowsAndFooter) {
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsView()->SetFooter(true);
+  layout();
+  gridviews::TcxGridHeaderViewInfo* header = info()->HeaderViewInfo();
+  gridviews::TcxGridFooterViewInfo* footer = info()->FooterViewInfo();
+  // Header cell, footer cell, then the row cells as the rows were made.
+  ASSERT_EQ(indicator()->Count(), 2 + rows()->Count());
+  EXPECT_TRUE(dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator()->Items(0)));
+  EXPECT_TRUE(dynamic_cast<gridviews::TcxGridIndicatorFooterItemViewInfo*>(indicator()->Items(1)));
+  EXPECT_EQ(indicator()->Items(0)->Bounds, (TRect{0, header->Bounds.top, 12, header->Bounds.bottom}));
+  EXPECT_EQ(indicator()->Items(1)->Bounds, (TRect{0, footer->Bounds.top, 12, footer->Bounds.bottom}));
+  for (int i = 0; i < rows()->Count(); ++i) {
+    const TRect row = rows()->Items(i)->Bounds;
+    EXPECT_EQ(rowItem(i)->Bounds, (TRect{0, row.top, 12, row.bottom})) << i;
+    EXPECT_EQ(indicator()->GetRowItemBounds(rows()->Items(i)->GridRecord()), rowItem(i)->Bounds) << i;
+  }
+  EXPECT_EQ(indicator()->GetRowItemBounds(nullptr), TRect{});
+  // Without header and footer there are only row cells.
+  view->OptionsView()->SetHeader(false);
+  view->OptionsView()->SetFooter(false);
+  layout();
+  EXPECT_EQ(indicator()->Count(), rows()->Count());
+  // A row that goes takes its cell out of the list.
+  view->DataController()->SetRecordCount(2);
+  layout();
+  EXPECT_EQ(indicator()->Count(), rows()->Count());
+}
+
+TEST_F(TableIndicator, KindsFollowTheRowsState) {
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsSelection()->SetMultiSelect(false);
+  view->Controller()->SetFocusedRecordIndex(1);
+  layout();
+  EXPECT_EQ(rowItem(0)->GetIndicatorKind(), TcxIndicatorKind::ikNone);
+  EXPECT_EQ(rowItem(1)->GetIndicatorKind(), TcxIndicatorKind::ikArrow);
+  // Multi-select: the focused selected row and the other selected rows.
+  view->OptionsSelection()->SetMultiSelect(true);
+  view->Controller()->SetFocusedRecordIndex(1);
+  view->Controller()->SelectAll();
+  layout();
+  EXPECT_EQ(rowItem(0)->GetIndicatorKind(), TcxIndicatorKind::ikMultiDot);
+  EXPECT_EQ(rowItem(1)->GetIndicatorKind(), TcxIndicatorKind::ikMultiArrow);
+  view->Controller()->ClearSelection();
+  // Being edited, then being inserted.
+  view->DataController()->Edit();
+  layout();
+  EXPECT_EQ(rowItem(1)->GetIndicatorKind(), TcxIndicatorKind::ikEdit);
+  view->DataController()->Cancel();
+  view->DataController()->Insert();
+  layout();
+  grid::TcxCustomGridRecord* focused = view->Controller()->FocusedRecord();
+  ASSERT_NE(focused, nullptr);
+  gridviews::TcxCustomGridRowViewInfo* inserted = nullptr;
+  for (int i = 0; i < rows()->Count(); ++i)
+    if (rows()->Items(i)->GridRecord() == focused) inserted = rows()->Items(i);
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_EQ(inserted->IndicatorItem()->GetIndicatorKind(), TcxIndicatorKind::ikInsert);
+  view->DataController()->Cancel();
+}
+
+TEST_F(TableIndicator, RowSizingEdgeStraddlesTheRowsLowerBorder) {
+  view->OptionsView()->SetIndicator(true);
+  layout();
+  const int border = rows()->Items(0)->Bounds.bottom;
+  struct Case {
+    bool sizing;
+    int dy;
+    int code;
+  };
+  const Case cases[] = {{true, -3, gridviews::htRowSizingEdge}, {true, 3, gridviews::htRowSizingEdge},
+                        {true, -5, gridviews::htRowIndicator},  {true, 5, gridviews::htRowIndicator},
+                        {false, -3, gridviews::htRowIndicator}, {false, 3, gridviews::htRowIndicator}};
+  for (const Case& c : cases) {
+    view->OptionsCustomize()->SetDataRowSizing(c.sizing);
+    layout();
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(ui::TPoint{5, border + c.dy});
+    ASSERT_NE(hit, nullptr) << c.sizing << c.dy;
+    EXPECT_EQ(hit->HitTestCode(), c.code) << c.sizing << c.dy;
+    // The edge belongs to the upper row; below the border a plain hit is the lower row's.
+    auto* recordHit = dynamic_cast<grid::TcxGridRecordHitTest*>(hit);
+    ASSERT_NE(recordHit, nullptr);
+    const int expectedRow = c.code == gridviews::htRowSizingEdge || c.dy < 0 ? 0 : 1;
+    EXPECT_EQ(recordHit->GridRecord(), rows()->Items(expectedRow)->GridRecord()) << c.sizing << c.dy;
+  }
+}
+
+TEST_F(TableIndicator, DoubleClickOnTheEdgeReturnsTheRowToItsAutomaticHeight) {
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsCustomize()->SetDataRowSizing(true);
+  layout();
+  const int automatic = rows()->Items(0)->GetHeight();
+  view->OptionsView()->SetDataRowHeight(automatic + 20);
+  layout();
+  ASSERT_EQ(rows()->Items(0)->GetHeight(), automatic + 20);
+  const ui::TPoint edge{5, rows()->Items(0)->Bounds.bottom};
+  grid::TcxCustomGridHitTest* hit = info()->GetHitTest(edge);
+  ASSERT_EQ(hit->HitTestCode(), gridviews::htRowSizingEdge);
+  rowItem(0)->MouseDown(hit, ui::TMouseButton::mbLeft, ui::TShiftState{ui::ssLeft, ui::ssDouble});
+  layout();
+  EXPECT_EQ(view->OptionsView()->DataRowHeight(), 0);
+  EXPECT_EQ(rows()->Items(0)->GetHeight(), automatic);
+}
+
+TEST_F(TableIndicator, HeaderCellHintOnlyWithQuickCustomizationJustBelowIt) {
+  view->OptionsView()->SetIndicator(true);
+  for (bool quick : {false, true}) {
+    view->OptionsCustomize()->SetColumnsQuickCustomization(quick);
+    layout();
+    auto* header = dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator()->Items(0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->CanShowHint(), quick);
+    EXPECT_EQ(header->GetHotTrack(), quick);
+    EXPECT_EQ(header->GetHintText(), u"Click here to show/hide/move columns");
+    const TRect hint = header->GetHintTextRect(ui::TPoint{});
+    EXPECT_EQ(hint.top, header->Bounds.bottom + 5);
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(ui::TPoint{3, header->Bounds.top + 2});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), gridviews::htIndicatorHeader);
+  }
+}
+
+// Data cells hand their borders to the view's painter, which draws them
+// after all rows in one call: a grid line crosses the whole rows area in the
+// grid line colour even where no single cell reaches.
+TEST_F(TablePainting, CellBordersAreCollectedAndDrawnOnceInTheGridLineColour) {
+  grid->SetBounds(0, 0, 300, 200);
+  addColumn("a")->SetWidth(100);
+  addColumn("b")->SetWidth(100);
+  fill({{"1", "x"}, {"2", "y"}, {"3", "z"}});
+  view->OptionsView()->SetGridLineColor(ui::TColor(0x0000FF));  // red
+  struct Case {
+    gridviews::TcxGridLines lines;
+    int perCell;
+  };
+  const Case cases[] = {{gridviews::TcxGridLines::glBoth, 2},
+                        {gridviews::TcxGridLines::glHorizontal, 1},
+                        {gridviews::TcxGridLines::glVertical, 1},
+                        {gridviews::TcxGridLines::glNone, 0}};
+  for (const Case& c : cases) {
+    view->OptionsView()->SetGridLines(c.lines);
+    layout();
+    const std::uint32_t bottomLine = sitePixel(50, rows()->Items(0)->Bounds.bottom - 1);
+    const std::uint32_t rightLine = sitePixel(dynamicCellRight(), rows()->Items(0)->Bounds.top + 3);
+    auto* painter = dynamic_cast<gridviews::TcxGridTablePainter*>(view->Painter());
+    ASSERT_NE(painter, nullptr);
+    // Every border of every data cell, none drawn on its own.
+    int borders = 0;
+    for (int r = 0; r < rows()->Count(); ++r) {
+      auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows()->Items(r));
+      ASSERT_NE(row, nullptr);
+      for (int i = 0; i < row->CellViewInfoCount(); ++i) {
+        const core::TcxBorders cellBorders = row->InternalCellViewInfos(i)->Borders();
+        for (const core::TcxBorder side : {core::bLeft, core::bTop, core::bRight, core::bBottom})
+          if (cellBorders.contains(side)) ++borders;
+      }
+    }
+    EXPECT_EQ(painter->LastGridLineCount(), borders) << static_cast<int>(c.lines);
+    EXPECT_GE(borders, c.perCell * rows()->Count()) << static_cast<int>(c.lines);
+    const bool horizontal = c.lines == gridviews::TcxGridLines::glBoth || c.lines == gridviews::TcxGridLines::glHorizontal;
+    const bool vertical = c.lines == gridviews::TcxGridLines::glBoth || c.lines == gridviews::TcxGridLines::glVertical;
+    EXPECT_EQ(bottomLine == 0xFF0000, horizontal) << static_cast<int>(c.lines);
+    EXPECT_EQ(rightLine == 0xFF0000, vertical) << static_cast<int>(c.lines);
+  }
+}
+
+// Scrolling one row moves the surviving rows' pixels and repaints only the
+// row that came in; with merged cells (which change as rows go) everything
+// is repainted. Either way the picture is the one a full repaint makes.
+TEST_F(TablePainting, OneRowScrollRepaintsOnlyTheUncoveredRowUnlessCellsMerge) {
+  grid->SetBounds(0, 0, 300, 200);
+  addColumn("a")->SetWidth(100);
+  addColumn("b")->SetWidth(100);
+  std::vector<std::vector<const char*>> values;
+  static const char* const numbers[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
+                                        "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24"};
+  for (const char* n : numbers) values.push_back({n, "same"});
+  fill(values);
+  struct Case {
+    bool merging;
+    bool stripOnly;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    view->Columns(1)->Options()->SetCellMerging(c.merging);
+    view->Controller()->SetTopRecordIndex(0);
+    layout();
+    view->Site()->Invalidate();
+    Process();
+    const int rowHeight = rows()->Items(0)->GetHeight();
+    const TRect area = info()->GetScrollableAreaBoundsVert();
+    view->Controller()->SetTopRecordIndex(1);
+    win::RECT update{};
+    ASSERT_TRUE(win::GetUpdateRect(view->Site()->Handle(), &update, false)) << c.merging;
+    const TRect client = view->Site()->ClientBounds();
+    if (c.stripOnly) {
+      EXPECT_EQ(update.bottom, area.bottom) << c.merging;
+      EXPECT_EQ(update.bottom - update.top, rowHeight) << c.merging;
+      EXPECT_EQ(update.left, area.left) << c.merging;
+    } else {
+      EXPECT_EQ((TRect{update.left, update.top, update.right, update.bottom}), client) << c.merging;
+    }
+    Process();
+    const gdi::ImageBGRA moved = win::headless::Screenshot(view->Site()->Handle());
+    view->Site()->Invalidate();
+    Process();
+    const gdi::ImageBGRA repainted = win::headless::Screenshot(view->Site()->Handle());
+    EXPECT_TRUE(moved == repainted) << c.merging;
+    EXPECT_EQ(rows()->Items(0)->GridRecord()->Index(), 1) << c.merging;
+  }
 }
 
 }  // namespace
