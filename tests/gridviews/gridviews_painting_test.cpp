@@ -502,5 +502,101 @@ TEST_F(TablePainting, OneRowScrollRepaintsOnlyTheUncoveredRowUnlessCellsMerge) {
   }
 }
 
+// Group summaries inline after the caption, or under their columns, where
+// several of one column keep their widths as a block or share the column.
+TEST_F(TablePainting, GroupSummariesInlineOrUnderTheirColumns) {
+  grid->SetBounds(0, 0, 560, 300);
+  TcxGridColumn* station = addColumn("Station");
+  TcxGridColumn* pump = addColumn("Pump");
+  TcxGridColumn* litres = addColumn("Litres");
+  pump->SetWidth(260);
+  litres->SetWidth(200);
+  fill({{"North", "1", "120"}, {"North", "2", "80"}});
+  data::TcxDataGroupSummaryItems* items = view->DataController()->Summary()->DefaultGroupSummaryItems();
+  items->Add(litres, data::spGroup, data::skCount);
+  items->Add(litres, data::spGroup, data::skMax);
+  items->Add(nullptr, data::spGroup, data::skCount);
+  litres->SetGroupSummaryAlignment(ui::TAlignment::taRightJustify);
+  station->SetGroupIndex(0);
+  view->DataController()->FullExpand();
+  using gridviews::TcxGridGroupSummaryLayout;
+  struct Case {
+    TcxGridGroupSummaryLayout layout;
+    bool underColumn;  // the litres' two cells
+    bool share;        // they fill the column's area between them
+  };
+  const Case cases[] = {{TcxGridGroupSummaryLayout::gslStandard, false, false},
+                        {TcxGridGroupSummaryLayout::gslAlignWithColumns, true, false},
+                        {TcxGridGroupSummaryLayout::gslAlignWithColumnsAndDistribute, true, true}};
+  for (const Case& c : cases) {
+    view->OptionsView()->SetGroupSummaryLayout(c.layout);
+    layout();
+    TcxGridGroupRowViewInfo* row = groupRow(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->SummaryCellViewInfoCount(), 3);
+    gridviews::TcxGridGroupSummaryCellViewInfo* count = row->SummaryCellViewInfos(0);
+    gridviews::TcxGridGroupSummaryCellViewInfo* max = row->SummaryCellViewInfos(1);
+    gridviews::TcxGridGroupSummaryCellViewInfo* unlinked = row->SummaryCellViewInfos(2);
+    gridviews::TcxGridColumnHeaderViewInfo* header = info()->HeaderViewInfo()->Items(litres->VisibleIndex());
+    const int areaLeft = header->DataOffset() + 2;
+    // Within the caption cell's text area too.
+    const int areaRight = std::min(header->Bounds.right - 2, row->CellViewInfo()->GetTextAreaBounds().right);
+    // The summary without a column is always inline, right after the caption.
+    EXPECT_LT(unlinked->Bounds.right, header->Bounds.left) << static_cast<int>(c.layout);
+    EXPECT_GE(unlinked->Bounds.left, row->SummaryBeginningSpacerViewInfo()->Bounds.right) << static_cast<int>(c.layout);
+    EXPECT_EQ(count->Bounds.left >= areaLeft && max->Bounds.right <= areaRight, c.underColumn)
+        << static_cast<int>(c.layout);
+    // Under the column the last cell of it has no separator.
+    EXPECT_EQ(max->SeparatorViewInfo()->Text().empty(), c.underColumn) << static_cast<int>(c.layout);
+    if (c.underColumn) {
+      EXPECT_EQ(count->Bounds.right, max->Bounds.left) << static_cast<int>(c.layout);
+      if (c.share) {
+        EXPECT_EQ(count->Bounds.left, areaLeft);
+        EXPECT_EQ(max->Bounds.right, areaRight);
+      } else {
+        // A block aligned by the column's group summary alignment: at the right.
+        EXPECT_EQ(max->Bounds.right, areaRight);
+        EXPECT_EQ(max->Bounds.right - count->Bounds.left, count->Width() + max->Width());
+      }
+    }
+  }
+}
+
+// Which moves may copy pixels: records never with merged cells, sideways
+// still; never in the fixed-groups mode.
+TEST_F(TablePainting, CanOffsetRefusesWhatPixelsCannotShow) {
+  TcxGridColumn* a = addColumn("a");
+  addColumn("b");
+  fill({{"1", "x"}, {"2", "y"}});
+  layout();
+  auto* painter = dynamic_cast<gridviews::TcxGridTablePainter*>(view->Painter());
+  ASSERT_NE(painter, nullptr);
+  struct Case {
+    const char* name;
+    bool merging;
+    bool filterRowText;
+    bool fixedGroups;
+    bool records;   // a record move, else sideways
+    bool expected;
+  };
+  const Case cases[] = {
+      {"records", false, false, false, true, true},
+      {"sideways", false, false, false, false, true},
+      {"records, merged cells", true, false, false, true, false},
+      {"sideways, merged cells", true, false, false, false, true},
+      {"sideways, filter row text", false, true, false, false, false},
+      {"records, filter row text", false, true, false, true, true},
+      {"records, fixed groups", false, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    a->Options()->SetCellMerging(c.merging);
+    view->FilterRow()->SetVisible(c.filterRowText);
+    view->OptionsBehavior()->SetFixedGroups(c.fixedGroups);
+    a->SetGroupIndex(c.fixedGroups ? 0 : -1);
+    layout();
+    EXPECT_EQ(painter->CanOffset(c.records ? 1 : 0, c.records ? 0 : 10, 0), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
