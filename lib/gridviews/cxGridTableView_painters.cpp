@@ -511,7 +511,7 @@ bool TcxGridTablePainter::CanOffset(int AItemsOffset, int DX, int DY) {
   return !view->IsInplaceEditFormMode() && !view->IsFixedGroupsMode();
 }
 
-void TcxGridTablePainter::Offset(int AItemsOffset) {
+void TcxGridTablePainter::Offset(int) {
   TcxGridTableViewInfo* info = GridViewInfo();
   TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
   grid::TcxGridSite* site = Site();
@@ -535,7 +535,6 @@ void TcxGridTablePainter::Offset(int AItemsOffset) {
     if (editing->GetIsEditing() && editing->Edit() && editing->Edit()->HandleAllocated())
       win::RedrawWindow(editing->Edit()->Handle(), nullptr, nullptr,
                         win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN | win::RDW_ERASE);
-  (void)AItemsOffset;
 }
 
 void TcxGridTablePainter::Offset(int DX, int DY) {
