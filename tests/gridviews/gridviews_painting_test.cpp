@@ -8,6 +8,7 @@
 #include "lib/gridviews/cxGridTableIndicator.h"
 #include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/gdi/objects.h"
 #include "platform/ui/colors.h"
 #include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
@@ -596,6 +597,45 @@ TEST_F(TablePainting, CanOffsetRefusesWhatPixelsCannotShow) {
     layout();
     EXPECT_EQ(painter->CanOffset(c.records ? 1 : 0, c.records ? 0 : 10, 0), c.expected) << c.name;
   }
+}
+
+// Sideways, the parts and rows move by 10 pixels and only the strip that
+// came in at the right is repainted; the picture is a full repaint's.
+TEST_F(TablePainting, SidewaysScrollRepaintsOnlyTheStripThatCameIn) {
+  grid->SetBounds(0, 0, 300, 200);
+  for (const char* name : {"a", "b", "c", "d"}) addColumn(name)->SetWidth(120);
+  fill({{"1", "x", "p", "q"}, {"2", "y", "r", "s"}});
+  view->OptionsView()->SetFooter(true);
+  view->DataController()->Summary()->FooterSummaryItems()->Add(view->Columns(0), data::spFooter, data::skCount);
+  layout();
+  view->Site()->Invalidate();
+  Process();
+  // A mark put on the window outside the view's painting moves with the
+  // pixels: nothing but the strip that came in is painted again.
+  const TRect cells = rows()->Items(0)->Bounds;
+  const int markX = 150;
+  const int markY = cells.top + 3;
+  {
+    win::HDC dc = win::GetDC(view->Site()->Handle());
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(0xFF00FF);
+    const gdi::RECT mark{markX, markY, markX + 3, markY + 3};
+    gdi::FillRect(dc, &mark, brush);
+    gdi::DeleteObject(brush);
+    win::ReleaseDC(view->Site()->Handle(), dc);
+  }
+  view->Offset(0, 0, -10, 0);
+  Process();
+  const gdi::ImageBGRA marked = win::headless::Screenshot(view->Site()->Handle());
+  EXPECT_EQ(marked.at(markX - 10 + 1, markY + 1) & 0xFFFFFF, 0xFF00FFu);
+  // Another move: the picture is the one a full repaint makes.
+  view->Site()->Invalidate();
+  Process();
+  view->Offset(0, 0, -10, 0);
+  Process();
+  const gdi::ImageBGRA moved = win::headless::Screenshot(view->Site()->Handle());
+  view->Site()->Invalidate();
+  Process();
+  EXPECT_TRUE(moved == win::headless::Screenshot(view->Site()->Handle()));
 }
 
 }  // namespace
