@@ -389,6 +389,20 @@ int TcxCustomGridTableItem::MinWidth() const {
   return const_cast<TcxCustomGridTableItem*>(this)->HasFixedWidth() ? Width() : FMinWidth;
 }
 
+void TcxCustomGridTableItem::SetHeaderAlignmentHorz(ui::TAlignment AValue) {
+  FIsHeaderAlignmentHorzAssigned = true;
+  if (FHeaderAlignmentHorz == AValue) return;
+  FHeaderAlignmentHorz = AValue;
+  Changed(TcxGridTableItemChange::ticLayout);
+}
+
+void TcxCustomGridTableItem::SetHeaderAlignmentVert(core::TcxAlignmentVert AValue) {
+  FIsHeaderAlignmentVertAssigned = true;
+  if (FHeaderAlignmentVert == AValue) return;
+  FHeaderAlignmentVert = AValue;
+  Changed(TcxGridTableItemChange::ticLayout);
+}
+
 void TcxCustomGridTableItem::SetMinWidth(int AValue) {
   AValue = std::max(AValue, 0);
   if (FMinWidth == AValue) return;

@@ -391,6 +391,9 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   TcxBorders GetBorders() override;
   int GetBorderWidth(TcxBorder ASide) override;
   String GetText() override;
+  // The column's header alignments.
+  grid::TcxAlignmentHorz GetAlignmentHorz() override;
+  core::TcxAlignmentVert GetAlignmentVert() override;
   bool GetShowEndEllipsis() override;
   bool GetMultiLine() override;
   bool GetMultiLinePainting() override;
@@ -496,6 +499,7 @@ class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
   bool GetIsPressed() override { return false; }
   bool HasCustomHint() override { return false; }
   grid::TcxAlignmentHorz GetAlignmentHorz() override;
+  core::TcxAlignmentVert GetAlignmentVert() override { return core::vaTop; }
   String GetText() override;
   virtual String GetSummaryText();
   void GetViewParams(core::TcxViewParams& AParams) override;

@@ -81,6 +81,14 @@ grid::TcxGridCellPainterClass TcxGridDataCellViewInfo::GetPainterClass() {
 
 bool TcxGridColumnHeaderViewInfo::IsMostRight() { return FColumn && FColumn->GetIsMostRight(); }
 
+grid::TcxAlignmentHorz TcxGridColumnHeaderViewInfo::GetAlignmentHorz() {
+  return FColumn ? FColumn->HeaderAlignmentHorz() : ui::TAlignment::taLeftJustify;
+}
+
+core::TcxAlignmentVert TcxGridColumnHeaderViewInfo::GetAlignmentVert() {
+  return FColumn ? FColumn->HeaderAlignmentVert() : core::vaCenter;
+}
+
 // ---- column containers ------------------------------------------------------------------------
 
 lookandfeel::TcxCustomLookAndFeelPainter* TcxGridColumnContainerPainter::LookAndFeelPainter() const {

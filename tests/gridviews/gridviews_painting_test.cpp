@@ -638,5 +638,40 @@ TEST_F(TablePainting, SidewaysScrollRepaintsOnlyTheStripThatCameIn) {
   EXPECT_TRUE(moved == win::headless::Screenshot(view->Site()->Handle()));
 }
 
+// A header places its caption as its column says: left and centred until
+// the column is told otherwise.
+TEST_F(TablePainting, HeaderCaptionsFollowTheColumnsAlignment) {
+  TcxGridColumn* a = addColumn("Quantidade");
+  a->SetWidth(160);
+  fill({{"1"}});
+  layout();
+  EXPECT_FALSE(a->IsHeaderAlignmentHorzAssigned());
+  struct Case {
+    ui::TAlignment horz;
+    core::TcxAlignmentVert vert;
+  };
+  const Case cases[] = {{ui::TAlignment::taLeftJustify, core::vaCenter},
+                        {ui::TAlignment::taRightJustify, core::vaBottom},
+                        {ui::TAlignment::taCenter, core::vaTop}};
+  for (const Case& c : cases) {
+    a->SetHeaderAlignmentHorz(c.horz);
+    a->SetHeaderAlignmentVert(c.vert);
+    layout();
+    gridviews::TcxGridColumnHeaderViewInfo* header = info()->HeaderViewInfo()->Items(0);
+    const TRect area = header->GetTextAreaBounds();
+    const TRect text = header->TextBounds();
+    const int name = static_cast<int>(c.horz);
+    EXPECT_EQ(header->AlignmentHorz(), c.horz) << name;
+    EXPECT_EQ(header->AlignmentVert(), c.vert) << name;
+    const int leftGap = text.left - area.left;
+    const int rightGap = area.right - text.right;
+    if (c.horz == ui::TAlignment::taLeftJustify) EXPECT_LT(leftGap, rightGap) << name;
+    if (c.horz == ui::TAlignment::taRightJustify) EXPECT_GT(leftGap, rightGap) << name;
+    if (c.horz == ui::TAlignment::taCenter) EXPECT_LE(std::abs(leftGap - rightGap), 1) << name;
+  }
+  EXPECT_TRUE(a->IsHeaderAlignmentHorzAssigned());
+  EXPECT_TRUE(a->IsHeaderAlignmentVertAssigned());
+}
+
 }  // namespace
 }  // namespace gridviews_test
