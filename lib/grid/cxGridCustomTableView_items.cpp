@@ -961,6 +961,10 @@ void TcxCustomGridTableItem::Assign(rtl::TPersistent* Source) {
   FIsCaptionAssigned = s->FIsCaptionAssigned;
   SetDateTimeGrouping(s->DateTimeGrouping());
   SetGroupIndex(s->GroupIndex());
+  FHeaderAlignmentHorz = s->FHeaderAlignmentHorz;
+  FIsHeaderAlignmentHorzAssigned = s->FIsHeaderAlignmentHorzAssigned;
+  FHeaderAlignmentVert = s->FHeaderAlignmentVert;
+  FIsHeaderAlignmentVertAssigned = s->FIsHeaderAlignmentVertAssigned;
   SetMinWidth(s->FMinWidth);
   FOptions->Assign(s->FOptions.get());
   SetPropertiesClass(s->FPropertiesClass);

@@ -671,6 +671,12 @@ TEST_F(TablePainting, HeaderCaptionsFollowTheColumnsAlignment) {
   }
   EXPECT_TRUE(a->IsHeaderAlignmentHorzAssigned());
   EXPECT_TRUE(a->IsHeaderAlignmentVertAssigned());
+  // A copy (as a detail's clone is made) aligns the same.
+  TcxGridColumn* copy = addColumn("copy");
+  copy->Assign(a);
+  EXPECT_EQ(copy->HeaderAlignmentHorz(), ui::TAlignment::taCenter);
+  EXPECT_EQ(copy->HeaderAlignmentVert(), core::vaTop);
+  EXPECT_TRUE(copy->IsHeaderAlignmentHorzAssigned());
 }
 
 }  // namespace
