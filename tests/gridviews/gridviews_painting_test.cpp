@@ -679,5 +679,57 @@ TEST_F(TablePainting, HeaderCaptionsFollowTheColumnsAlignment) {
   EXPECT_TRUE(copy->IsHeaderAlignmentHorzAssigned());
 }
 
+// A group summary that fails to format is reported; its cell keeps its
+// (empty) text and the row is laid out and painted as ever.
+TEST_F(TablePainting, AGroupSummaryThatFailsToFormatIsReported) {
+  TcxGridColumn* station = addColumn("Station");
+  TcxGridColumn* litres = addColumn("Litres");
+  fill({{"North", "1"}, {"North", "2"}});
+  data::TcxDataGroupSummaryItems* items = view->DataController()->Summary()->DefaultGroupSummaryItems();
+  data::TcxDataSummaryItem* failing = items->Add(litres, data::spGroup, data::skCount);
+  items->Add(litres, data::spGroup, data::skMax);
+  station->SetGroupIndex(0);
+  view->DataController()->FullExpand();
+  int reported = 0;
+  ui::Application->SetOnException(
+      ui::TExceptionEvent::fromClosure(&reported, [&](rtl::TObject*, rtl::Exception*) { ++reported; }));
+  failing->FOnGetText = data::TcxSummaryGetTextEvent::fromClosure(
+      &reported, [](data::TcxDataSummaryItem*, const rtl::Variant&, bool, String&) { throw rtl::Exception(u"bad format"); });
+  layout();
+  shot();
+  ui::Application->SetOnException(nullptr);
+  EXPECT_GE(reported, 1);
+  TcxGridGroupRowViewInfo* row = groupRow(0);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->SummaryCellViewInfoCount(), 2);
+  EXPECT_TRUE(row->SummaryCellViewInfos(0)->Text().empty());
+  EXPECT_EQ(row->SummaryCellViewInfos(1)->Text(), u"MAX=2.00");
+  EXPECT_TRUE(row->SummaryCellViewInfos(1)->Calculated());
+}
+
+// The group-by box joins its headers with connectors in the button-text
+// colour: one piece between two headers on one line, two in the staircase.
+TEST_F(TablePainting, GroupByBoxConnectorsJoinTheGroupedHeaders) {
+  groupedScene();
+  gridviews::TcxGridGroupByBoxViewInfo* box = info()->GroupByBoxViewInfo();
+  ASSERT_EQ(box->Count(), 3);
+  ASSERT_FALSE(box->IsSingleLine());
+  const std::uint32_t text = rgbOf(ui::clBtnText);
+  for (int i = 0; i < 2; ++i)
+    for (bool horizontal : {false, true}) {
+      const TRect piece = box->GetLinkLineBounds(i, horizontal);
+      ASSERT_GT(piece.right, piece.left);
+      EXPECT_EQ(sitePixel((piece.left + piece.right) / 2, (piece.top + piece.bottom) / 2), text) << i << horizontal;
+    }
+  // One grouped column: no connector, the box's own colour there.
+  fuel->SetGroupIndex(-1);
+  shift->SetGroupIndex(-1);
+  layout();
+  box = info()->GroupByBoxViewInfo();
+  ASSERT_EQ(box->Count(), 1);
+  const TRect header = box->Items(0)->Bounds;
+  EXPECT_NE(sitePixel(header.right + 3, header.bottom + 2), text);
+}
+
 }  // namespace
 }  // namespace gridviews_test
