@@ -731,5 +731,42 @@ TEST_F(TablePainting, GroupByBoxConnectorsJoinTheGroupedHeaders) {
   EXPECT_NE(sitePixel(header.right + 3, header.bottom + 2), text);
 }
 
+// A group row fixed on top while its records scroll under it shows the
+// fixed-group mark at its right, centred in its content.
+TEST_F(TablePainting, AFixedGroupRowShowsItsMarkWhileRecordsScrollUnderIt) {
+  TcxGridColumn* group = addColumn("g");
+  addColumn("v");
+  fill({{"x", "1"}, {"x", "2"}, {"x", "3"}, {"x", "4"}, {"x", "5"}, {"y", "6"}, {"y", "7"}, {"y", "8"}});
+  group->SetGroupIndex(0);
+  view->DataController()->FullExpand();
+  view->OptionsBehavior()->SetFixedGroups(true);
+  view->OptionsView()->SetGroupRowHeight(40);
+  view->OptionsView()->SetGroupByBox(false);
+  grid->SetBounds(0, 0, 300, 150);
+  layout();
+  TcxGridGroupRowViewInfo* top = groupRow(0);
+  ASSERT_NE(top, nullptr);
+  EXPECT_FALSE(top->HasFixedGroupIndicator());
+  view->Controller()->SetTopRecordIndexWithOffset(2, 0);
+  layout();
+  top = groupRow(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(top->IsFixedOnTop());
+  ASSERT_TRUE(top->HasFixedGroupIndicator());
+  const TRect mark = top->GetFixedGroupIndicatorBounds();
+  const TRect content = top->GetContentBounds();
+  const ui::TSize size = view->LookAndFeelPainter()->GetFixedGroupIndicatorSize();
+  EXPECT_EQ(mark.right, std::min(content.right, info()->ClientBounds().right) - 4);
+  EXPECT_EQ(mark.right - mark.left, size.cx);
+  EXPECT_EQ(mark.top, content.top + (paintHeight(content) - size.cy) / 2);
+  // Something is drawn there over the row's own colour.
+  top->CellViewInfo()->CalculateParams();
+  const std::uint32_t background = rgbOf(top->CellViewInfo()->Params.Color);
+  bool drawn = false;
+  for (int y = mark.top; y < mark.bottom && !drawn; ++y)
+    for (int x = mark.left; x < mark.right && !drawn; ++x) drawn = sitePixel(x, y) != background;
+  EXPECT_TRUE(drawn);
+}
+
 }  // namespace
 }  // namespace gridviews_test
