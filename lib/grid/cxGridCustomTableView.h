@@ -301,6 +301,13 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   int BestFitMaxWidth() const { return FBestFitMaxWidth; }
   void SetBestFitMaxWidth(int AValue);
   virtual bool HasFixedWidth() { return false; }
+  // The caption's place in the header: left and centred until assigned.
+  ui::TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
+  void SetHeaderAlignmentHorz(ui::TAlignment AValue);
+  bool IsHeaderAlignmentHorzAssigned() const { return FIsHeaderAlignmentHorzAssigned; }
+  core::TcxAlignmentVert HeaderAlignmentVert() const { return FHeaderAlignmentVert; }
+  void SetHeaderAlignmentVert(core::TcxAlignmentVert AValue);
+  bool IsHeaderAlignmentVertAssigned() const { return FIsHeaderAlignmentVertAssigned; }
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue);
@@ -516,6 +523,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   bool FIsWidthAssigned = false;
   int FMinWidth = 20;
   int FBestFitMaxWidth = 0;
+  ui::TAlignment FHeaderAlignmentHorz = ui::TAlignment::taLeftJustify;
+  core::TcxAlignmentVert FHeaderAlignmentVert = core::vaCenter;
+  bool FIsHeaderAlignmentHorzAssigned = false;
+  bool FIsHeaderAlignmentVertAssigned = false;
   bool FVisible = true;
   bool FSavedVisible = false;
   bool FWasVisibleBeforeGrouping = false;

@@ -389,6 +389,20 @@ int TcxCustomGridTableItem::MinWidth() const {
   return const_cast<TcxCustomGridTableItem*>(this)->HasFixedWidth() ? Width() : FMinWidth;
 }
 
+void TcxCustomGridTableItem::SetHeaderAlignmentHorz(ui::TAlignment AValue) {
+  FIsHeaderAlignmentHorzAssigned = true;
+  if (FHeaderAlignmentHorz == AValue) return;
+  FHeaderAlignmentHorz = AValue;
+  Changed(TcxGridTableItemChange::ticLayout);
+}
+
+void TcxCustomGridTableItem::SetHeaderAlignmentVert(core::TcxAlignmentVert AValue) {
+  FIsHeaderAlignmentVertAssigned = true;
+  if (FHeaderAlignmentVert == AValue) return;
+  FHeaderAlignmentVert = AValue;
+  Changed(TcxGridTableItemChange::ticLayout);
+}
+
 void TcxCustomGridTableItem::SetMinWidth(int AValue) {
   AValue = std::max(AValue, 0);
   if (FMinWidth == AValue) return;
@@ -947,6 +961,10 @@ void TcxCustomGridTableItem::Assign(rtl::TPersistent* Source) {
   FIsCaptionAssigned = s->FIsCaptionAssigned;
   SetDateTimeGrouping(s->DateTimeGrouping());
   SetGroupIndex(s->GroupIndex());
+  FHeaderAlignmentHorz = s->FHeaderAlignmentHorz;
+  FIsHeaderAlignmentHorzAssigned = s->FIsHeaderAlignmentHorzAssigned;
+  FHeaderAlignmentVert = s->FHeaderAlignmentVert;
+  FIsHeaderAlignmentVertAssigned = s->FIsHeaderAlignmentVertAssigned;
   SetMinWidth(s->FMinWidth);
   FOptions->Assign(s->FOptions.get());
   SetPropertiesClass(s->FPropertiesClass);

@@ -7,6 +7,7 @@
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridRows.h"
+#include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/stringlist.h"
@@ -105,7 +106,7 @@ grid::TcxGridDataControllerClass TcxGridTableView::GetDataControllerClass() {
 }
 
 grid::TcxGridPainterClass TcxGridTableView::GetPainterClass() {
-  return &grid::MakeGridPainter<grid::TcxCustomGridPainter>;
+  return &grid::MakeGridPainter<TcxGridTablePainter>;
 }
 
 grid::TcxGridViewDataClass TcxGridTableView::GetViewDataClass() {
