@@ -604,12 +604,13 @@ void TcxCustomGridTableView::RefreshVisibleItemsList() {
   FVisibleItems.clear();
   for (TcxCustomGridTableItem* item : FItems) {
     if (item->GetActuallyVisible()) {
-      item->SetVisibleIndexValue(static_cast<int>(FVisibleItems.size()));
       FVisibleItems.push_back(item);
     } else {
       item->SetVisibleIndexValue(-1);
     }
   }
+  SortVisibleItems(FVisibleItems);
+  for (size_t i = 0; i < FVisibleItems.size(); ++i) FVisibleItems[i]->SetVisibleIndexValue(static_cast<int>(i));
 }
 
 void TcxCustomGridTableView::RefreshFilterableItemsList() {
@@ -700,6 +701,7 @@ void TcxCustomGridTableView::BeginAssignItems() { ++FAssigningItems; }
 void TcxCustomGridTableView::EndAssignItems() {
   if (--FAssigningItems > 0) return;
   ApplyPendingPositions();
+  DoItemsAssigned();
 }
 
 // Positions past the items are the last position: a stored layout cannot

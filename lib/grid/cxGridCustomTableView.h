@@ -281,6 +281,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   int VisibleIndex() const { return FVisibleIndex; }
   bool IsLoading() const;
   bool IsDestroying() const;
+  // After Visible changed, before the view takes the change.
+  virtual void VisibleChanged() {}
+  // While positions read earlier are applied, the item acts as loaded.
+  void SetIgnoreLoadingStatus(bool AValue) { FIgnoreLoadingStatus = AValue; }
 
   // Caption: the stored one when assigned, else the binding's default.
   String Caption() const;
@@ -529,6 +533,7 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   bool FIsHeaderAlignmentVertAssigned = false;
   bool FVisible = true;
   bool FSavedVisible = false;
+  bool FIgnoreLoadingStatus = false;
   bool FWasVisibleBeforeGrouping = false;
   std::unique_ptr<editors::TcxCustomEditProperties> FProperties;
   TcxEditPropertiesFactory FPropertiesClass = nullptr;
@@ -1515,6 +1520,11 @@ class TcxCustomGridTableView : public TcxCustomGridView,
 
  protected:
   virtual TcxGridTableItemClass GetItemClass() = 0;
+  // The visible items in display order; they come in item order. Their
+  // visible indexes still hold the previous order while this runs.
+  virtual void SortVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {}
+  // After the items were assigned from another view.
+  virtual void DoItemsAssigned() {}
   // The items copied to the clipboard: the visible ones, in visible order.
   virtual void GetItemsListForClipboard(std::vector<TcxCustomGridTableItem*>& AItems, bool ACopyAll);
   TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;

@@ -299,6 +299,7 @@ data::TcxCustomDataController* TcxCustomGridTableItem::DataController() const {
 }
 
 bool TcxCustomGridTableItem::IsLoading() const {
+  if (FIgnoreLoadingStatus) return false;
   return ComponentState().contains(rtl::TComponentStateItem::csLoading) || (FGridView && FGridView->IsLoading());
 }
 
@@ -437,6 +438,7 @@ void TcxCustomGridTableItem::SetVisible(bool AValue) {
   }
   FGridView->SaveItemVisibles();
   FVisible = AValue;
+  VisibleChanged();
   FGridView->CheckItemVisibles();
   FGridView->RefreshCustomizationForm();
   CheckUsingInFindFiltering();

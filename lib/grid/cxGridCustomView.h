@@ -806,6 +806,8 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   virtual bool Changed(std::unique_ptr<TcxCustomGridChange> AChange);
   bool LayoutChanged(bool AGridViewOnly = true);
   bool SizeChanged(bool AUpdateGridViewOnly = false, bool AKeepMaster = false);
+  // While only the settings of another view are copied.
+  bool IsAssigningSettings() const { return FAssigningSettings; }
   bool ViewChanged();
   bool ViewChanged(const TRect& R);
   bool ViewChanged(core::TcxRegion* ARegion);
