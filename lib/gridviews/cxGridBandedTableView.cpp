@@ -647,8 +647,9 @@ void TcxGridBandedTableView::GetChildren(rtl::TStringList* AChildren) {
   TcxGridTableView::GetChildren(AChildren);
 }
 
-rtl::TObject* TcxGridBandedTableView::CreateStoredObject(const String& AObjectName, const String& AClassName) {
-  return TcxGridTableView::CreateStoredObject(AObjectName, AClassName);
+void TcxGridBandedTableView::DeleteChild(const String& AObjectName, rtl::TObject* AObject) {
+  if (AObject == FBands.get()) return;
+  TcxGridTableView::DeleteChild(AObjectName, AObject);
 }
 
 // ---- the module ------------------------------------------------------------------------------------------------

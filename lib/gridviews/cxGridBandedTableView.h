@@ -740,6 +740,8 @@ class TcxGridBandedTableView : public TcxGridTableView {
 
   // ---- stored layouts: the bands first, then the columns
   void GetChildren(rtl::TStringList* AChildren) override;
+  // The band collection is never deleted through the storage.
+  void DeleteChild(const String& AObjectName, rtl::TObject* AObject) override;
 
   // The form's reading: the columns' bands are applied as they are read.
   void ReadState(rtl::TReader* Reader) override;
@@ -756,7 +758,6 @@ class TcxGridBandedTableView : public TcxGridTableView {
   void DoItemsAssigned() override;
   void Init() override;
   void SortVisibleItems(std::vector<grid::TcxCustomGridTableItem*>& AItems) override;
-  rtl::TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;
   virtual const rtl::ClassInfo& GetBandsClass() const;
   grid::TcxGridBackgroundBitmapsClass GetBackgroundBitmapsClass() override;
   grid::TcxGridOptionsBehaviorClass GetOptionsBehaviorClass() override;

@@ -841,6 +841,9 @@ TcxGridBand* TcxGridBands::Add() { return static_cast<TcxGridBand*>(core::TcxOwn
 
 void TcxGridBands::Notify(rtl::TCollectionItem* Item, rtl::TCollectionNotification Action) {
   core::TcxOwnedInterfacedCollection::Notify(Item, Action);
+  // While the collection goes its bands leave from their base destructor,
+  // no longer bands.
+  if (!Alive()) return;
   auto* band = static_cast<TcxGridBand*>(Item);
   if (Action == rtl::TCollectionNotification::cnAdded)
     AddItem(band);

@@ -391,6 +391,35 @@ TEST_F(BandedView, AStoredLayoutRestoresTheTreeWhateverOrderTheBandsStandIn) {
   EXPECT_EQ(b->Index(), 1);
 }
 
+TEST_F(BandedView, ARestoreThatDeletesChildrenKeepsTheBandCollection) {
+  TcxGridBand* a = addBand("A");
+  addColumn("x", a);
+  core::TcxStorage(bandsIniPath()).StoreTo(banded, core::TcxStorageType::stIniFile);
+  std::string text;
+  {
+    std::ifstream in(rtl::StringToUtf8(bandsIniPath()), std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  // Without the bands' sections the restore deletes the bands it did not
+  // find, but never the collection itself.
+  const size_t bands = text.find("[/Bands");
+  const size_t column = text.find("[/x");
+  ASSERT_NE(bands, std::string::npos);
+  ASSERT_NE(column, std::string::npos);
+  text.erase(bands, column - bands);
+  {
+    std::ofstream out(rtl::StringToUtf8(bandsIniPath()), std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  banded->RestoreFrom(bandsIniPath(), nullptr, core::TcxStorageType::stIniFile, false, true, {}, u"", u"");
+  std::remove(rtl::StringToUtf8(bandsIniPath()).c_str());
+  ASSERT_NE(banded->Bands(), nullptr);
+  EXPECT_EQ(banded->Bands()->Count(), 1);
+  EXPECT_EQ(banded->Columns(0)->Position()->Band(), banded->Bands()->Items(0));
+}
+
 // ---- the view ------------------------------------------------------------------------------------------------
 
 TEST_F(BandedView, ColumnsAreOrderedBandByBandAndRowByRow) {
