@@ -7,6 +7,7 @@
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridRows.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/stringlist.h"
@@ -95,7 +96,12 @@ TcxGridTableViewNavigator* TcxGridTableView::Navigator() const {
 // until the table's own layout and controller exist.
 
 grid::TcxGridControllerClass TcxGridTableView::GetControllerClass() {
-  return &grid::MakeGridController<grid::TcxCustomGridTableController>;
+  return &grid::MakeGridController<TcxGridTableController>;
+}
+
+lookandfeel::TcxDragAndDropObjectClass TcxGridTableView::GetColumnHeaderDragAndDropObjectClass() {
+  auto* controller = dynamic_cast<TcxGridTableController*>(Controller());
+  return controller ? controller->GetColumnHeaderDragAndDropObjectClass() : nullptr;
 }
 
 grid::TcxGridDataControllerClass TcxGridTableView::GetDataControllerClass() {

@@ -1076,6 +1076,11 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   virtual int GetColumnFooterWidth(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn);
   int BorderOverlapSize() const { return FBorderOverlapSize; }
   int DataWidth();
+  // The controller's horizontal scroll position: the header, footer and
+  // rows are laid out that far to the left.
+  int LeftPos() { return GetLeftPos(); }
+  virtual int GetLeftPos();
+  void CalculatePartBounds(grid::TcxCustomGridPartViewInfo* APart, TRect& ABounds) override;
   int ExpandButtonIndent() const { return FExpandButtonIndent; }
   int LevelIndent() const { return FLevelIndent; }
   int FirstItemAdditionalWidth() { return GetFirstItemAdditionalWidth(); }

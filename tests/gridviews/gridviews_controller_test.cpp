@@ -1,0 +1,523 @@
+// The table view driven by injected keys and mouse on a headless grid: the
+// special rows, horizontal scrolling, header-click sorting, the filter
+// row's delayed filtering, header drags and sizing, and the columns page of
+// the customization form.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/data/cxDataFilter.h"
+#include "lib/data/cxDataGroups.h"
+#include "lib/editors/cxTextEdit.h"
+#include "lib/core/cxCanvasText.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
+#include "platform/win/constants.h"
+#include "tests/gridviews/gridviews_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+using data::TdxSortOrder;
+using gridviews::TcxGridTableController;
+using gridviews::TScrollBarKind;
+using gridviews::TScrollCode;
+
+class TableController : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    columns = {addColumn("Status"), addColumn("Produto"), addColumn("Qtd")};
+    fill({{"Pendente", "Diesel", "10"},
+          {"Pendente", "Diesel", "20"},
+          {"Pendente", "Gasolina", "5"},
+          {"Integrado", "Etanol", "7"},
+          {"Integrado", "Diesel", "3"}});
+    view->SetOnColumnPosChanged(
+        gridviews::TcxGridColumnEvent::fromClosure(this, [this](TcxGridTableView*, TcxGridColumn*) { ++posChanged; }));
+    Process();
+  }
+  void TearDown() override {
+    win::headless::MouseUp(win::MouseButton::Left, 0, 0);
+    GridViewsTest::TearDown();
+  }
+  TcxGridTableController* controller() { return static_cast<TcxGridTableController*>(view->Controller()); }
+  gridviews::TcxGridTableViewInfo* info() { return static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo()); }
+  void focusSite() {
+    view->Site()->SetFocus();
+    Process();
+  }
+  void press(rtl::Word AKey) {
+    win::headless::PressKey(AKey);
+    Process();
+  }
+  // Where the focus is: "filter", "new" or the focused row index.
+  std::string focus() {
+    if (controller()->IsFilterRowFocused()) return "filter";
+    if (controller()->IsNewItemRowFocused()) return "new";
+    return std::to_string(controller()->FocusedRecordIndex());
+  }
+  ui::TRect headerBounds(int AVisibleIndex) { return info()->HeaderViewInfo()->Items(AVisibleIndex)->Bounds; }
+  ui::TPoint screen(int X, int Y) { return view->Site()->ClientToScreen(ui::TPoint{X, Y}); }
+  ui::TPoint headerPoint(int AVisibleIndex, int ADx) {
+    const ui::TRect r = headerBounds(AVisibleIndex);
+    return screen(r.left + ADx, (r.top + r.bottom) / 2);
+  }
+  void click(const ui::TPoint& P, ui::TShiftState AShift = {}) {
+    // Apart enough not to make a double click.
+    Advance(1000);
+    if (AShift.contains(ui::ssShift)) win::headless::KeyDown(win::VK_SHIFT);
+    if (AShift.contains(ui::ssCtrl)) win::headless::KeyDown(win::VK_CONTROL);
+    win::headless::MouseMove(P.x, P.y);
+    win::headless::MouseDown(win::MouseButton::Left, P.x, P.y);
+    win::headless::MouseUp(win::MouseButton::Left, P.x, P.y);
+    if (AShift.contains(ui::ssCtrl)) win::headless::KeyUp(win::VK_CONTROL);
+    if (AShift.contains(ui::ssShift)) win::headless::KeyUp(win::VK_SHIFT);
+    Process();
+  }
+  // A mouse drag in steps, so that the drag threshold is passed.
+  void drag(const ui::TPoint& AFrom, const ui::TPoint& ATo, bool ARelease = true) {
+    Advance(1000);
+    win::headless::MouseMove(AFrom.x, AFrom.y);
+    win::headless::MouseDown(win::MouseButton::Left, AFrom.x, AFrom.y);
+    Process();
+    for (int step = 1; step <= 4; ++step) {
+      const int x = AFrom.x + (ATo.x - AFrom.x) * step / 4;
+      const int y = AFrom.y + (ATo.y - AFrom.y) * step / 4;
+      win::headless::MouseMove(x, y);
+      Process();
+    }
+    if (ARelease) {
+      win::headless::MouseUp(win::MouseButton::Left, ATo.x, ATo.y);
+      Process();
+    }
+  }
+  std::string columnOrder() {
+    std::string s;
+    for (int i = 0; i < view->ColumnCount(); ++i) {
+      if (!s.empty()) s += ",";
+      s += rtl::StringToUtf8(view->Columns(i)->Name());
+      if (!view->Columns(i)->Visible()) s += "-";
+    }
+    return s;
+  }
+
+  std::vector<TcxGridColumn*> columns;
+  int posChanged = 0;
+};
+
+TEST_F(TableController, UpAndDownWalkThroughTheSpecialRowsAndPageUpStaysOnTheFilterRow) {
+  view->FilterRow()->SetVisible(true);
+  view->NewItemRow()->SetVisible(true);
+  Process();
+  controller()->SetFocusedRecordIndex(1);
+  focusSite();
+  struct Step {
+    rtl::Word key;
+    const char* focus;
+  };
+  const Step steps[] = {
+      {win::VK_UP, "0"},       {win::VK_UP, "new"},  {win::VK_UP, "filter"}, {win::VK_UP, "filter"},
+      {win::VK_PRIOR, "filter"}, {win::VK_DOWN, "new"}, {win::VK_DOWN, "0"},    {win::VK_DOWN, "1"},
+      {win::VK_PRIOR, "0"},    {win::VK_PRIOR, "new"}, {win::VK_PRIOR, "filter"}, {win::VK_NEXT, "new"},
+      {win::VK_NEXT, "0"},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    press(s.key);
+    EXPECT_EQ(focus(), s.focus) << "step " << n;
+    ++n;
+  }
+  // The focused record follows the special rows.
+  press(win::VK_UP);
+  press(win::VK_UP);
+  EXPECT_EQ(controller()->FocusedRecord(), view->ViewData()->FilterRow());
+  EXPECT_EQ(controller()->FocusedColumn(), view->VisibleColumns(0)) << "the filter row focuses its first cell";
+  EXPECT_FALSE(controller()->CanDelete(false));
+  EXPECT_FALSE(controller()->CanInsert(false));
+}
+
+TEST_F(TableController, LeftAndRightOnAGroupRowScrollTenPixelsWithinTheLimits) {
+  view->OptionsView()->SetColumnAutoWidth(false);
+  for (TcxGridColumn* c : columns) c->SetWidth(200);
+  columns[0]->SetGroupIndex(0);
+  view->DataController()->Groups()->FullExpand();
+  Process();
+  int leftPosChanged = 0;
+  view->SetOnLeftPosChanged(rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject*) { ++leftPosChanged; }));
+  controller()->SetFocusedRecordIndex(0);
+  ASSERT_FALSE(controller()->FocusedRecord()->GetHasCells());
+  focusSite();
+  const int headerLeft = headerBounds(0).left;
+  const ui::TRect client = info()->ClientBounds();
+  const int maxLeftPos = info()->DataWidth() - (client.right - client.left);
+  ASSERT_GT(maxLeftPos, 20);
+  struct Step {
+    rtl::Word key;
+    int leftPos;
+    bool expanded;
+  };
+  // Left on an expanded group row collapses it instead of scrolling.
+  const Step steps[] = {
+      {win::VK_RIGHT, 10, true}, {win::VK_RIGHT, 20, true}, {win::VK_LEFT, 20, false},
+      {win::VK_LEFT, 10, false}, {win::VK_LEFT, 0, false},  {win::VK_LEFT, 0, false},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    press(s.key);
+    EXPECT_EQ(controller()->LeftPos(), s.leftPos) << "step " << n;
+    EXPECT_EQ(controller()->FocusedRecord()->GetExpanded(), s.expanded) << "step " << n;
+    ++n;
+  }
+  EXPECT_EQ(leftPosChanged, 4);
+  // The header and rows lay out that far to the left.
+  controller()->SetLeftPos(30);
+  Process();
+  EXPECT_EQ(headerBounds(0).left, headerLeft - 30);
+  // The scroll bar's codes, clamped at both ends.
+  struct Scroll {
+    TScrollCode code;
+    int pos;
+    int leftPos;
+  };
+  const int page = info()->GetScrollableAreaBoundsHorz().right - info()->GetScrollableAreaBoundsHorz().left;
+  const Scroll scrolls[] = {
+      {TScrollCode::scLineDown, 0, 40},
+      {TScrollCode::scLineUp, 0, 30},
+      {TScrollCode::scTrack, 55, 55},
+      {TScrollCode::scPageUp, 0, 0},
+      {TScrollCode::scPageDown, 0, std::min(page, maxLeftPos)},
+      {TScrollCode::scTrack, 100000, maxLeftPos},
+      {TScrollCode::scTrack, -5, 0},
+  };
+  for (const Scroll& s : scrolls) {
+    int pos = s.pos;
+    view->Controller()->Scroll(TScrollBarKind::sbHorizontal, s.code, pos);
+    EXPECT_EQ(controller()->LeftPos(), s.leftPos) << static_cast<int>(s.code);
+    EXPECT_EQ(pos, s.leftPos);
+  }
+}
+
+TEST_F(TableController, HeaderClicksSortReplaceAddAndRemoveKeys) {
+  struct Step {
+    int column;
+    ui::TShiftState shift;
+    TdxSortOrder order[3];
+  };
+  using O = TdxSortOrder;
+  const Step steps[] = {
+      {0, {}, {O::soAscending, O::soNone, O::soNone}},
+      {0, {}, {O::soDescending, O::soNone, O::soNone}},
+      {1, {ui::ssShift}, {O::soDescending, O::soAscending, O::soNone}},
+      {2, {ui::ssShift}, {O::soDescending, O::soAscending, O::soAscending}},
+      {1, {}, {O::soNone, O::soDescending, O::soNone}},
+      {1, {ui::ssCtrl}, {O::soNone, O::soNone, O::soNone}},
+  };
+  int clicks = 0;
+  view->SetOnColumnHeaderClick(
+      gridviews::TcxGridColumnEvent::fromClosure(this, [&](TcxGridTableView*, TcxGridColumn*) { ++clicks; }));
+  int n = 0;
+  for (const Step& s : steps) {
+    click(headerPoint(s.column, 20), s.shift);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(columns[static_cast<size_t>(i)]->SortOrder(), s.order[i]) << "step " << n << " column " << i;
+    EXPECT_EQ(controller()->PressedColumn(), nullptr);
+    ++n;
+  }
+  EXPECT_EQ(clicks, 6);
+  // A plain click keeps the sorting of grouped columns.
+  columns[2]->SetGroupIndex(0);
+  Process();
+  const int visibleIndex = columns[0]->VisibleIndex();
+  click(headerPoint(visibleIndex, 20));
+  EXPECT_EQ(columns[0]->SortOrder(), O::soAscending);
+  EXPECT_EQ(columns[2]->SortOrder(), O::soAscending);
+}
+
+TEST_F(TableController, WithGroupBySortingAHeaderClickGroupsAndCtrlClickUngroups) {
+  view->OptionsCustomize()->SetGroupBySorting(true);
+  click(headerPoint(1, 20));
+  EXPECT_EQ(columns[1]->GroupIndex(), 0);
+  EXPECT_EQ(columns[1]->SortOrder(), TdxSortOrder::soAscending);
+  // Sorting another column replaces the grouping.
+  Process();
+  click(headerPoint(columns[2]->VisibleIndex(), 20));
+  EXPECT_EQ(columns[1]->GroupIndex(), -1);
+  EXPECT_TRUE(columns[1]->Visible());
+  EXPECT_EQ(columns[1]->SortOrder(), TdxSortOrder::soNone);
+  EXPECT_EQ(columns[2]->GroupIndex(), 0);
+  // Ctrl removes the sorting and with it the grouping.
+  Process();
+  columns[2]->SetVisible(true);
+  Process();
+  click(headerPoint(columns[2]->VisibleIndex(), 20), {ui::ssCtrl});
+  EXPECT_EQ(columns[2]->GroupIndex(), -1);
+  EXPECT_EQ(columns[2]->SortOrder(), TdxSortOrder::soNone);
+  EXPECT_EQ(view->GroupedColumnCount(), 0);
+}
+
+TEST_F(TableController, DelayedFilteringAppliesOnceAfterThePauseWithOneReusedTimer) {
+  editors::cxTextEditUnitStart();
+  view->FilterRow()->SetVisible(true);
+  view->FilterRow()->SetApplyChanges(gridviews::TcxGridFilterRowApplyChangesMode::fracDelayed);
+  Process();
+  focusSite();
+  controller()->SetFocusedRecord(view->ViewData()->FilterRow());
+  controller()->SetFocusedItem(columns[0]);
+  auto* editing = controller()->EditingController();
+  ASSERT_NE(editing, nullptr);
+  editing->ShowEdit(columns[0]);
+  Process();
+  ASSERT_TRUE(controller()->IsEditing());
+  auto filtered = [&] { return columns[0]->DataBinding()->FilterCriteriaItem() != nullptr; };
+  // Three quick keystrokes: nothing filters in between.
+  core::TcxTimer* timer = nullptr;
+  for (const char16_t* ch : {u"P", u"e", u"n"}) {
+    win::headless::TypeText(ch);
+    Process();
+    ASSERT_TRUE(editing->IsDelayedFilteringPending());
+    if (!timer) timer = editing->DelayedFilteringTimer();
+    EXPECT_EQ(editing->DelayedFilteringTimer(), timer) << "one timer, switched on again";
+    Advance(300);
+    EXPECT_FALSE(filtered());
+  }
+  Advance(699);
+  EXPECT_FALSE(filtered());
+  EXPECT_EQ(view->DataController()->GetRowCount(), 5);
+  Advance(2);
+  ASSERT_TRUE(filtered());
+  EXPECT_EQ(rtl::VarToStr(columns[0]->DataBinding()->FilterCriteriaItem()->Value()), u"Pen%");
+  EXPECT_EQ(view->DataController()->GetRowCount(), 3);
+  // The timer outlived its own event, switched off; the filter row kept the focus.
+  EXPECT_EQ(editing->DelayedFilteringTimer(), timer);
+  EXPECT_FALSE(timer->Enabled());
+  EXPECT_TRUE(controller()->IsFilterRowFocused());
+  // Enter applies the value at once and cancels the pending filtering.
+  win::headless::TypeText(u"d");
+  Process();
+  ASSERT_TRUE(editing->IsDelayedFilteringPending());
+  press(win::VK_RETURN);
+  EXPECT_FALSE(editing->IsDelayedFilteringPending());
+  EXPECT_EQ(rtl::VarToStr(columns[0]->DataBinding()->FilterCriteriaItem()->Value()), u"Pend%");
+  Advance(2000);
+  EXPECT_EQ(rtl::VarToStr(columns[0]->DataBinding()->FilterCriteriaItem()->Value()), u"Pend%");
+  EXPECT_EQ(view->DataController()->GetRowCount(), 3);
+  editing->HideEdit(false);
+  editors::cxTextEditUnitStop();
+}
+
+TEST_F(TableController, ImmediateFilteringAppliesEveryKeystroke) {
+  editors::cxTextEditUnitStart();
+  view->FilterRow()->SetVisible(true);
+  view->FilterRow()->SetApplyChanges(gridviews::TcxGridFilterRowApplyChangesMode::fracImmediately);
+  Process();
+  focusSite();
+  controller()->SetFocusedRecord(view->ViewData()->FilterRow());
+  controller()->SetFocusedItem(columns[1]);
+  controller()->EditingController()->ShowEdit(columns[1]);
+  Process();
+  const struct {
+    const char16_t* ch;
+    int rows;
+  } keys[] = {{u"D", 3}, {u"i", 3}, {u"x", 0}};
+  for (const auto& k : keys) {
+    win::headless::TypeText(k.ch);
+    Process();
+    EXPECT_EQ(view->DataController()->GetRowCount(), k.rows) << rtl::StringToUtf8(rtl::String(k.ch));
+    EXPECT_FALSE(controller()->EditingController()->IsDelayedFilteringPending());
+  }
+  EXPECT_TRUE(controller()->IsFilterRowFocused());
+  controller()->EditingController()->HideEdit(false);
+  editors::cxTextEditUnitStop();
+}
+
+class HeaderDrags : public TableController {
+ protected:
+  void SetUp() override {
+    TableController::SetUp();
+    TcxGridColumn* hidden = addColumn("Hidden");
+    hidden->SetVisible(false);
+    view->OptionsView()->SetColumnAutoWidth(false);
+    for (int i = 0; i < view->ColumnCount(); ++i) view->Columns(i)->SetWidth(100);
+    Process();
+  }
+  ui::TPoint rowsPoint() {
+    const ui::TRect r = info()->RecordsViewInfo()->ContentBounds();
+    return screen(r.left + 50, r.bottom - 5);
+  }
+};
+
+TEST_F(HeaderDrags, ADroppedHeaderMovesOnlyWhenItsPlaceChanges) {
+  struct Case {
+    const char* name;
+    int from;        // visible index dragged
+    int to;          // visible index dropped on
+    int dx;          // into that header: 10 is its left half, 90 its right half
+    const char* order;
+    int events;
+  };
+  const Case cases[] = {
+      {"on its own place", 0, 0, 10, "Status,Produto,Qtd,Hidden-", 0},
+      {"directly right of itself", 0, 1, 10, "Status,Produto,Qtd,Hidden-", 0},
+      {"before the first", 2, 0, 10, "Qtd,Status,Produto,Hidden-", 1},
+      {"after the last visible: last of all", 0, 2, 90, "Produto,Qtd,Hidden-,Status", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    posChanged = 0;
+    const std::string before = columnOrder();
+    drag(headerPoint(c.from, 50), headerPoint(c.to, c.dx));
+    EXPECT_EQ(columnOrder(), c.order);
+    EXPECT_EQ(posChanged, c.events);
+    EXPECT_EQ(view->Controller()->DragAndDropObject(), nullptr);
+    EXPECT_EQ(controller()->MovingItem(), nullptr);
+    // Back to the start for the next case.
+    const char* names[] = {"Status", "Produto", "Qtd", "Hidden"};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < view->ColumnCount(); ++j)
+        if (rtl::StringToUtf8(view->Columns(j)->Name()) == names[i]) view->Columns(j)->SetIndex(i);
+    Process();
+    (void)before;
+  }
+}
+
+TEST_F(HeaderDrags, OffTheViewAHeaderHidesOnlyWithColumnHidingOrTheFormOpen) {
+  struct Case {
+    bool columnHiding;
+    bool formOpen;
+    bool hidden;
+  };
+  const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columnHiding) + std::to_string(c.formOpen));
+    columns[1]->SetVisible(true);
+    view->OptionsCustomize()->SetColumnHiding(c.columnHiding);
+    controller()->SetCustomization(c.formOpen);
+    Process();
+    posChanged = 0;
+    drag(headerPoint(columns[1]->VisibleIndex(), 50), rowsPoint());
+    EXPECT_EQ(columns[1]->Visible(), !c.hidden);
+    EXPECT_EQ(posChanged, c.hidden ? 1 : 0);
+    controller()->SetCustomization(false);
+    Process();
+  }
+}
+
+TEST_F(HeaderDrags, FromTheGroupByBoxOntoTheHeaderAColumnUngroupsAndShows) {
+  view->OptionsView()->SetGroupByBox(true);
+  columns[1]->GroupBy(0);
+  Process();
+  ASSERT_FALSE(columns[1]->Visible()) << "grouping hides the column";
+  const ui::TRect item = info()->GroupByBoxViewInfo()->Items(0)->Bounds;
+  drag(screen((item.left + item.right) / 2, (item.top + item.bottom) / 2), headerPoint(0, 10));
+  EXPECT_EQ(columns[1]->GroupIndex(), -1);
+  EXPECT_TRUE(columns[1]->Visible());
+  EXPECT_EQ(columns[1]->VisibleIndex(), 0);
+  EXPECT_EQ(posChanged, 1);
+  // Into the box again: grouped, and back out onto the rows without
+  // ColumnHiding it comes back visible.
+  drag(headerPoint(0, 50), screen(item.left + 5, (item.top + item.bottom) / 2));
+  EXPECT_EQ(columns[1]->GroupIndex(), 0);
+  Process();
+  const ui::TRect again = info()->GroupByBoxViewInfo()->Items(0)->Bounds;
+  drag(screen((again.left + again.right) / 2, (again.top + again.bottom) / 2), rowsPoint());
+  EXPECT_EQ(columns[1]->GroupIndex(), -1);
+  EXPECT_TRUE(columns[1]->Visible());
+}
+
+TEST_F(HeaderDrags, SizingAHeaderChangesTheWidthWithinItsLimits) {
+  int sized = 0;
+  view->SetOnColumnSizeChanged(
+      gridviews::TcxGridColumnEvent::fromClosure(this, [&](TcxGridTableView*, TcxGridColumn*) { ++sized; }));
+  columns[0]->SetMinWidth(40);
+  struct Case {
+    const char* name;
+    int dx;
+    int width;
+    int events;
+  };
+  const Case cases[] = {
+      {"30 wider", 30, 130, 1},
+      {"back to the start", 0, 130, 0},
+      {"below the minimum stops there", -100, 40, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sized = 0;
+    const ui::TRect r = headerBounds(0);
+    const ui::TPoint edge = screen(r.right - 1, (r.top + r.bottom) / 2);
+    // Out and back in one drag ends where it began.
+    drag(edge, ui::TPoint{edge.x + c.dx + (c.dx == 0 ? 25 : 0), edge.y}, c.dx != 0);
+    if (c.dx == 0) {
+      win::headless::MouseMove(edge.x, edge.y);
+      Process();
+      win::headless::MouseUp(win::MouseButton::Left, edge.x, edge.y);
+      Process();
+    }
+    EXPECT_EQ(columns[0]->Width(), c.width);
+    EXPECT_EQ(sized, c.events);
+    EXPECT_EQ(controller()->HorzSizingColumn(), nullptr);
+  }
+}
+
+TEST_F(HeaderDrags, ScrollingCancelsASizingDrag) {
+  int sized = 0;
+  view->SetOnColumnSizeChanged(
+      gridviews::TcxGridColumnEvent::fromClosure(this, [&](TcxGridTableView*, TcxGridColumn*) { ++sized; }));
+  const ui::TRect r = headerBounds(0);
+  const ui::TPoint edge = screen(r.right - 1, (r.top + r.bottom) / 2);
+  drag(edge, ui::TPoint{edge.x + 40, edge.y}, false);
+  auto* sizing = dynamic_cast<gridviews::TcxGridColumnHorzSizingObject*>(view->Controller()->DragAndDropObject());
+  ASSERT_NE(sizing, nullptr);
+  EXPECT_EQ(controller()->HorzSizingColumn(), columns[0]);
+  int pos = 0;
+  view->Controller()->Scroll(TScrollBarKind::sbHorizontal, TScrollCode::scLineDown, pos);
+  Process();
+  EXPECT_EQ(view->Controller()->DragAndDropObject(), nullptr);
+  win::headless::MouseUp(win::MouseButton::Left, edge.x + 40, edge.y);
+  Process();
+  EXPECT_EQ(columns[0]->Width(), 100);
+  EXPECT_EQ(sized, 0);
+}
+
+TEST_F(TableController, TheColumnsPageListsHiddenMovableColumnsInItemOrder) {
+  TcxGridColumn* d = addColumn("D");
+  TcxGridColumn* e = addColumn("E");
+  // Hidden in another order than the items'.
+  e->SetVisible(false);
+  columns[1]->SetVisible(false);
+  d->SetVisible(false);
+  columns[2]->SetVisible(false);
+  columns[2]->Options()->SetMoving(false);
+  e->SetVisibleForCustomization(false);
+  controller()->SetCustomization(true);
+  Process();
+  auto* form = dynamic_cast<gridviews::TcxGridTableCustomizationForm*>(controller()->CustomizationForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ItemsPage()->Caption(), u"Columns");
+  rtl::TStrings* items = form->ColumnsListBox()->Items();
+  // Filled in item order; the grid's items list shows its entries sorted.
+  ASSERT_EQ(items->Count(), 2);
+  EXPECT_EQ(items->Strings(0), u"D");
+  EXPECT_EQ(items->Strings(1), u"Produto");
+  EXPECT_EQ(items->Objects(0), d);
+  EXPECT_EQ(items->Objects(1), columns[1]);
+  // Showing a column takes it off the list.
+  columns[1]->SetVisible(true);
+  controller()->RefreshCustomizationForm();
+  Process();
+  ASSERT_EQ(items->Count(), 1);
+  EXPECT_EQ(items->Objects(0), d);
+  // The list's rows are drawn as headers: two borders, the text and 4 pixels.
+  auto* painter = view->LookAndFeelPainter();
+  int height = 2 * painter->HeaderBorderSize() + core::cxTextHeight(form->ColumnsListBox()->InnerListBox()->Font()) + 4;
+  lookandfeel::dxAdjustToTouchableSize(height);
+  EXPECT_EQ(form->ColumnsListBox()->CalculateItemHeight(), height);
+  controller()->SetCustomization(false);
+  Process();
+}
+
+}  // namespace
+}  // namespace gridviews_test
