@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/grid/cxGridFilterPopup.h"
 #include "lib/gridviews/cxGridTableView.h"
 
 namespace core {
@@ -236,11 +237,27 @@ class TcxGridColumnHeaderHorzSizingEdgeViewInfo : public TcxGridColumnHeaderArea
   void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
 };
 
-class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+// Drops down the controller's filter popup under its header; it owns an
+// open popup that shows its column and was opened from its kind of
+// container (the header row or the group-by box).
+class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo,
+                                                public grid::IcxCustomGridPopupOwner,
+                                                public grid::IcxGridFilterPopupOwner {
   RTL_CLASS(TcxGridColumnHeaderFilterButtonViewInfo, TcxGridColumnHeaderAreaViewInfo)
 
  public:
   using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  // An open popup stays open; it only forgets this button.
+  ~TcxGridColumnHeaderFilterButtonViewInfo() override;
+  grid::TcxGridFilterPopup* GetDropDownWindow();
+  bool IsDropDownWindowOwner();
+  void DropDown();
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  // ---- the popup's owner
+  bool ClosePopupWhenNilOwner() override { return false; }
+  void GetOwnerBounds(TRect& R) override;
+  void PopupClosed() override;
+  grid::TcxCustomGridTableItem* GetItem() override;
   bool CanShowContainerHint() override { return false; }
   bool NeedsContainerHotTrack() override { return !GetAlwaysVisible(); }
   bool OccupiesSpace() override;

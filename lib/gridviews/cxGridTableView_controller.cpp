@@ -325,9 +325,11 @@ void TcxGridTableController::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
 void TcxGridTableController::DoKeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   TcxGridColumn* previousColumn = FocusedColumn();
   ViewLink link(GridView());
+  // The key as pressed: moving the focus to another cell consumes it.
+  rtl::Word pressed = Key;
   grid::TcxCustomGridTableController::DoKeyDown(Key, Shift);
   if (!link.Alive()) return;
-  if (Key != 0 && CanProcessCellMultiSelect(previousColumn)) CellMultiSelectKeyDown(Key, Shift);
+  if (pressed != 0 && CanProcessCellMultiSelect(previousColumn)) CellMultiSelectKeyDown(pressed, Shift);
 }
 
 bool TcxGridTableController::IsKeyForMultiSelect(rtl::Word AKey, ui::TShiftState AShift, bool AFocusedRecordChanged) {
@@ -839,6 +841,62 @@ bool TcxGridTableEditingController::IsNeedInvokeEditChangedEventsBeforePost() {
 bool TcxGridTableEditingController::GetHideEditOnFocusedRecordChange() {
   return grid::TcxGridEditingController::GetHideEditOnFocusedRecordChange() ||
          Controller()->ViewData()->HasFilterRow();
+}
+
+// ---- the header filter button's drop-down ---------------------------------------------------------------
+
+TcxGridColumnHeaderFilterButtonViewInfo::~TcxGridColumnHeaderFilterButtonViewInfo() {
+  grid::TcxCustomGridTableController* controller = GridView() ? GridView()->Controller() : nullptr;
+  if (controller && controller->HasFilterPopup() && controller->FilterPopup()->Owner() == this)
+    controller->FilterPopup()->SetOwner(nullptr);
+}
+
+grid::TcxGridFilterPopup* TcxGridColumnHeaderFilterButtonViewInfo::GetDropDownWindow() {
+  return GridView()->Controller()->FilterPopup();
+}
+
+bool TcxGridColumnHeaderFilterButtonViewInfo::IsDropDownWindowOwner() {
+  auto* controller = dynamic_cast<TcxGridTableController*>(GridView()->Controller());
+  if (!controller || !controller->HasFilterPopup()) return false;
+  grid::TcxGridFilterPopup* popup = controller->FilterPopup();
+  const bool fromHeader = ColumnHeaderViewInfo()->Container()->Kind() == ckHeader;
+  return popup->IsVisible() && popup->Item() == ColumnHeaderViewInfo()->Column() &&
+         controller->IsFilterPopupOpenedFromHeader() == fromHeader;
+}
+
+void TcxGridColumnHeaderFilterButtonViewInfo::DropDown() {
+  auto* controller = dynamic_cast<TcxGridTableController*>(GridView()->Controller());
+  if (!controller) return;
+  controller->SetIsFilterPopupOpenedFromHeader(ColumnHeaderViewInfo()->Container()->Kind() == ckHeader);
+  grid::TcxGridFilterPopup* popup = controller->FilterPopup();
+  popup->SetOwner(this);
+  popup->Popup();
+}
+
+bool TcxGridColumnHeaderFilterButtonViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHitTest,
+                                                       ui::TMouseButton AButton, ui::TShiftState AShift) {
+  const bool result = TcxGridColumnHeaderAreaViewInfo::MouseDown(AHitTest, AButton, AShift);
+  if (AButton != ui::TMouseButton::mbLeft || AShift.contains(ui::ssDouble)) return result;
+  if (IsDropDownWindowOwner()) {
+    GetDropDownWindow()->CloseUp();
+    return true;
+  }
+  DropDown();
+  return true;
+}
+
+void TcxGridColumnHeaderFilterButtonViewInfo::GetOwnerBounds(TRect& R) {
+  // Under the whole header, left and right aligned with it.
+  R = ColumnHeaderViewInfo()->Bounds;
+}
+
+void TcxGridColumnHeaderFilterButtonViewInfo::PopupClosed() {
+  SetState(grid::TcxGridCellState::gcsNone);
+  ColumnHeaderViewInfo()->Update();
+}
+
+grid::TcxCustomGridTableItem* TcxGridColumnHeaderFilterButtonViewInfo::GetItem() {
+  return ColumnHeaderViewInfo()->Column();
 }
 
 }  // namespace gridviews

@@ -521,3 +521,161 @@ TEST_F(TableController, TheColumnsPageListsHiddenMovableColumnsInItemOrder) {
 
 }  // namespace
 }  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+TEST_F(HeaderDrags, IntoTheGroupByBoxAtAPlaceThatMovesIt) {
+  view->OptionsView()->SetGroupByBox(true);
+  columns[0]->GroupBy(0);
+  columns[1]->GroupBy(1);
+  Process();
+  auto boxPoint = [&](int AIndex, int ADx) {
+    const ui::TRect r = info()->GroupByBoxViewInfo()->Items(AIndex)->Bounds;
+    return screen(r.left + ADx, (r.top + r.bottom) / 2);
+  };
+  struct Case {
+    const char* name;
+    int from;          // group index dragged
+    int to;            // onto that item of the box
+    int dx;            // 5: its left half; a wide right half puts it after
+    int firstGroupIndex;  // the first dragged column's group index afterwards
+    int events;
+  };
+  const Case cases[] = {
+      {"on its own place", 0, 0, 5, 0, 0},
+      {"right of itself", 0, 1, 5, 0, 0},
+      {"after the last", 0, 1, 200, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    posChanged = 0;
+    TcxGridColumn* dragged = view->GroupedColumns(c.from);
+    const ui::TRect target = info()->GroupByBoxViewInfo()->Items(c.to)->Bounds;
+    const int dx = std::min(c.dx, target.right - target.left - 2);
+    drag(boxPoint(c.from, 10), boxPoint(c.to, dx));
+    EXPECT_EQ(dragged->GroupIndex(), c.firstGroupIndex);
+    EXPECT_EQ(posChanged, c.events);
+    Process();
+  }
+  // A column that cannot group finds no place in the box, and a header
+  // drag over it hides nothing.
+  columns[2]->Options()->SetGrouping(false);
+  Process();
+  drag(headerPoint(columns[2]->VisibleIndex(), 50), boxPoint(0, 5));
+  EXPECT_EQ(columns[2]->GroupIndex(), -1);
+  EXPECT_TRUE(columns[2]->Visible());
+  EXPECT_EQ(view->GroupedColumnCount(), 2);
+}
+
+TEST_F(TableController, AFilterButtonDropsTheColumnsFilterPopupUnderItsHeader) {
+  view->OptionsView()->SetShowColumnFilterButtons(grid::TcxGridShowItemFilterButtons::sfbAlways);
+  Process();
+  gridviews::TcxGridColumnHeaderViewInfo* header = info()->HeaderViewInfo()->Items(1);
+  auto* button = header->FindArea<gridviews::TcxGridColumnHeaderFilterButtonViewInfo>();
+  ASSERT_NE(button, nullptr);
+  const ui::TRect b = button->Bounds;
+  click(screen((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+  ASSERT_TRUE(controller()->HasFilterPopup());
+  grid::TcxGridFilterPopup* popup = controller()->FilterPopup();
+  EXPECT_TRUE(popup->IsVisible());
+  EXPECT_EQ(popup->Item(), columns[1]);
+  EXPECT_TRUE(controller()->IsFilterPopupOpenedFromHeader());
+  // Dropped under the header, taking its left and right as the owner's
+  // bounds, and at least as wide.
+  EXPECT_EQ(popup->PopupOwnerBounds(), header->Bounds);
+  const ui::TPoint headerLeft = screen(header->Bounds.left, header->Bounds.bottom);
+  const ui::TPoint headerRight = screen(header->Bounds.right, header->Bounds.bottom);
+  const ui::TRect shown = popup->BoundsRect();
+  EXPECT_TRUE(shown.left == headerLeft.x || shown.right == headerRight.x) << shown.left << " " << shown.right;
+  EXPECT_EQ(shown.top, headerLeft.y);
+  EXPECT_GE(shown.right - shown.left, header->Bounds.right - header->Bounds.left);
+  EXPECT_TRUE(info()->HeaderViewInfo()->Items(1)->FindArea<gridviews::TcxGridColumnHeaderFilterButtonViewInfo>()
+                  ->IsDropDownWindowOwner());
+  EXPECT_FALSE(info()->HeaderViewInfo()->Items(0)->FindArea<gridviews::TcxGridColumnHeaderFilterButtonViewInfo>()
+                   ->IsDropDownWindowOwner());
+  // A relayout makes new buttons: the popup stays open, owned by none.
+  view->LayoutChanged();
+  Process();
+  EXPECT_TRUE(popup->IsVisible());
+  popup->CloseUp();
+  Process();
+}
+
+TEST_F(TableController, ShiftWithArrowsSelectsARangeOfColumnsFromTheAnchor) {
+  view->OptionsSelection()->SetCellMultiSelect(true);
+  view->CreateColumn()->SetName(u"Quarta");
+  Process();
+  controller()->SetFocusedRecordIndex(0);
+  controller()->SetFocusedItem(columns[0]);
+  focusSite();
+  auto selected = [&] {
+    std::string s;
+    for (int i = 0; i < view->VisibleColumnCount(); ++i) s += view->VisibleColumns(i)->Selected() ? "x" : ".";
+    return s;
+  };
+  struct Step {
+    rtl::Word key;
+    bool shift;
+    const char* columns;
+  };
+  const Step steps[] = {
+      {win::VK_RIGHT, true, "xx.."}, {win::VK_RIGHT, true, "xxx."}, {win::VK_LEFT, true, "xx.."},
+      {win::VK_RIGHT, false, "..x."}, {win::VK_END, true, "..xx"}, {win::VK_HOME, false, "x..."},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    if (s.shift) win::headless::KeyDown(win::VK_SHIFT);
+    press(s.key);
+    if (s.shift) win::headless::KeyUp(win::VK_SHIFT);
+    Process();
+    EXPECT_EQ(selected(), s.columns) << "step " << n;
+    ++n;
+  }
+  // Ctrl+A takes every record and every column.
+  win::headless::KeyDown(win::VK_CONTROL);
+  press('A');
+  win::headless::KeyUp(win::VK_CONTROL);
+  EXPECT_EQ(selected(), "xxxx");
+  EXPECT_EQ(view->DataController()->GetSelectedCount(), 5);
+}
+
+TEST_F(TableController, RowSizingStoresTheDraggedHeightNeverBelowTheRowsOwn) {
+  view->OptionsCustomize()->SetDataRowSizing(true);
+  Process();
+  auto* row = static_cast<gridviews::TcxCustomGridRowViewInfo*>(info()->RecordsViewInfo()->Items(1));
+  const int height = row->GetRowHeight();
+  struct Case {
+    int dy;
+    bool accepted;
+    int stored;  // OptionsView.DataRowHeight afterwards; -1: unchanged
+  };
+  // The row stores a height that differs from its own.
+  const Case cases[] = {{12, true, height + 12}, {0, true, -1}, {-400, true, -1}, {20, false, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dy);
+    view->OptionsView()->SetDataRowHeight(0);
+    Process();
+    row = static_cast<gridviews::TcxCustomGridRowViewInfo*>(info()->RecordsViewInfo()->Items(1));
+    auto* hitTest = grid::TcxCustomGridHitTest::Instance<gridviews::TcxGridRowSizingEdgeHitTest>(
+        ui::TPoint{5, row->Bounds.bottom});
+    hitTest->GridView = view;
+    hitTest->SetGridRecord(view->ViewData()->Rows(1));
+    const ui::TPoint start{5, row->Bounds.bottom};
+    std::unique_ptr<gridviews::TcxGridRowSizingObject> sizing(
+        static_cast<gridviews::TcxGridRowSizingObject*>(hitTest->DragAndDropObjectClass()(view->Site())));
+    sizing->Init(start, hitTest);
+    sizing->DoBeginDragAndDrop();
+    EXPECT_EQ(sizing->OriginalSize(), height);
+    bool accepted = false;
+    sizing->DoDragAndDrop(ui::TPoint{5, start.y + c.dy}, accepted);
+    EXPECT_TRUE(accepted);
+    // Never lower than the rows' own height.
+    EXPECT_EQ(sizing->CurrentSize(), std::max(height + c.dy, height));
+    sizing->DoEndDragAndDrop(c.accepted);
+    EXPECT_EQ(view->OptionsView()->DataRowHeight(), c.stored == -1 ? 0 : c.stored);
+  }
+}
+
+}  // namespace
+}  // namespace gridviews_test
