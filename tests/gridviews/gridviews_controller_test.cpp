@@ -679,3 +679,62 @@ TEST_F(TableController, RowSizingStoresTheDraggedHeightNeverBelowTheRowsOwn) {
 
 }  // namespace
 }  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+TEST_F(TableController, EscapeInTheFilterRowTakesBackWhatWasTypedWhenFilteringWhileTyping) {
+  editors::cxTextEditUnitStart();
+  view->FilterRow()->SetVisible(true);
+  view->FilterRow()->SetApplyChanges(gridviews::TcxGridFilterRowApplyChangesMode::fracImmediately);
+  Process();
+  focusSite();
+  controller()->SetFocusedRecord(view->ViewData()->FilterRow());
+  controller()->SetFocusedItem(columns[1]);
+  controller()->EditingController()->ShowEdit(columns[1]);
+  Process();
+  win::headless::TypeText(u"Et");
+  Process();
+  ASSERT_EQ(view->DataController()->GetRowCount(), 1);
+  press(win::VK_ESCAPE);
+  EXPECT_EQ(columns[1]->DataBinding()->FilterCriteriaItem(), nullptr);
+  EXPECT_EQ(view->DataController()->GetRowCount(), 5);
+  controller()->EditingController()->HideEdit(false);
+  editors::cxTextEditUnitStop();
+}
+
+TEST_F(TableController, TheColumnsPopupShowsHidesAndMovesColumnsAndTellsTheView) {
+  auto* popup = dynamic_cast<gridviews::TcxGridColumnsCustomizationPopup*>(controller()->ItemsCustomizationPopup());
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> log;
+  view->SetOnColumnPosChanged(gridviews::TcxGridColumnEvent::fromClosure(
+      &log, [&](TcxGridTableView*, TcxGridColumn* AColumn) { log.push_back(rtl::StringToUtf8(AColumn->Name())); }));
+  popup->ItemClicked(columns[1], false);
+  EXPECT_FALSE(columns[1]->Visible());
+  popup->ItemClicked(columns[1], true);
+  EXPECT_TRUE(columns[1]->Visible());
+  // Moved below its old place, the index counts without it.
+  popup->SetItemIndex(columns[0], 2);
+  EXPECT_EQ(columns[0]->Index(), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Produto", "Produto", "Status"}));
+}
+
+TEST_F(HeaderDrags, ADoubleClickOnTheSizingEdgeFitsTheColumnToItsTexts) {
+  columns[0]->SetWidth(250);
+  Process();
+  const int bestFit = columns[0]->CalculateBestFitWidth();
+  ASSERT_LT(bestFit, 250);
+  const ui::TRect r = headerBounds(0);
+  const ui::TPoint edge = screen(r.right - 1, (r.top + r.bottom) / 2);
+  Advance(1000);
+  win::headless::MouseMove(edge.x, edge.y);
+  for (int i = 0; i < 2; ++i) {
+    win::headless::MouseDown(win::MouseButton::Left, edge.x, edge.y);
+    win::headless::MouseUp(win::MouseButton::Left, edge.x, edge.y);
+    Process();
+  }
+  EXPECT_EQ(columns[0]->Width(), bestFit);
+}
+
+}  // namespace
+}  // namespace gridviews_test
