@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "lib/core/cxClasses.h"
+#include "lib/data/cxDataFilter.h"
 #include "lib/editors/cxCustomEdit.h"
+#include "lib/editors/cxTextEdit.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/win/constants.h"
@@ -666,6 +668,34 @@ void TcxGridTableController::MakeItemVisible(grid::TcxCustomGridTableItem* AItem
   if (header.left < area.left || headerWidth > areaWidth) SetLeftPos(FLeftPos - (area.left - header.left));
 }
 
+bool TcxGridTableController::SupportsPullFocusing() {
+  if (GetCellMultiSelect()) return true;
+  TcxGridTableViewInplaceEditForm* form = GridView()->InplaceEditForm();
+  return !(form && form->Visible()) && grid::TcxCustomGridTableController::SupportsPullFocusing();
+}
+
+bool TcxGridTableController::GetPullFocusingScrollingDirection(int X, int Y, TcxDirection& ADirection) {
+  if (grid::TcxCustomGridTableController::GetPullFocusingScrollingDirection(X, Y, ADirection)) return true;
+  TcxGridTableViewInfo* info = ViewInfo();
+  if (!info) return false;
+  const TRect area = info->GetScrollableAreaBoundsHorz();
+  if (X < area.left) {
+    ADirection = TcxDirection::dirLeft;
+    return true;
+  }
+  if (X >= area.right) {
+    ADirection = TcxDirection::dirRight;
+    return true;
+  }
+  return false;
+}
+
+void TcxGridTableController::DoPullFocusingScrolling(TcxDirection ADirection) {
+  if (ADirection == TcxDirection::dirLeft || ADirection == TcxDirection::dirRight)
+    FocusNextCell(ADirection == TcxDirection::dirRight, true, false);
+  grid::TcxCustomGridTableController::DoPullFocusingScrolling(ADirection);
+}
+
 TcxDirection TcxGridTableController::GetDragScrollDirection(int X, int Y) {
   TcxGridTableViewInfo* info = ViewInfo();
   if (!info) return TcxDirection::dirNone;
@@ -760,6 +790,27 @@ void TcxGridTableEditingController::InitEdit() {
   if (!IsFilterRowEditing() || !Edit()) return;
   Edit()->ActiveProperties()->SetReadOnly(false);
   FFilterValueBeforeEditing = Edit()->EditValue();
+  // Filtering on leaving the cell, a plain text editor offers the column's
+  // values to complete what is typed.
+  auto* column = static_cast<TcxGridColumn*>(EditingItem());
+  auto* text = dynamic_cast<editors::TcxCustomTextEditProperties*>(Edit()->ActiveProperties());
+  if (!column || !text || column->GetRepositoryItem() ||
+      Controller()->GridView()->FilterRow()->ApplyChanges() != TcxGridFilterRowApplyChangesMode::fracOnCellExit)
+    return;
+  data::TcxDataFilterValueList values(Controller()->GridView()->DataController()->Filter());
+  values.Load(column->Index(), true, false, true);
+  rtl::TStringList* lookup = text->LookupItems();
+  lookup->BeginUpdate();
+  grid::TryFinally(
+      [&] {
+        lookup->Clear();
+        for (int i = 0; i < values.Count(); ++i) {
+          if (values.Items(i)->Kind() != data::TcxFilterValueItemKind::fviValue) continue;
+          const rtl::Variant& value = values.Items(i)->Value();
+          lookup->Add(rtl::VarIsArray(value) ? values.Items(i)->DisplayText() : rtl::VarToStr(value));
+        }
+      },
+      [&] { lookup->EndUpdate(); });
 }
 
 void TcxGridTableEditingController::DoEditChanged() {

@@ -121,6 +121,11 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
     return lookandfeel::TcxMouseWheelScrollingKind::mwskVertical;
   }
   void MakeItemVisible(grid::TcxCustomGridTableItem* AItem) override;
+
+  // ---- pull focusing: also across cells, scrolling sideways past the edges
+  bool SupportsPullFocusing() override;
+  bool GetPullFocusingScrollingDirection(int X, int Y, lookandfeel::TcxDirection& ADirection) override;
+  void DoPullFocusingScrolling(lookandfeel::TcxDirection ADirection) override;
   lookandfeel::TcxDirection GetDragScrollDirection(int X, int Y) override;
   void CheckScrolling(const TPoint& P) override;
 

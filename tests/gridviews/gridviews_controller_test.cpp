@@ -738,3 +738,61 @@ TEST_F(HeaderDrags, ADoubleClickOnTheSizingEdgeFitsTheColumnToItsTexts) {
 
 }  // namespace
 }  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+TEST_F(TableController, FilteringOnCellExitTheEditorOffersTheColumnsValues) {
+  editors::cxTextEditUnitStart();
+  view->FilterRow()->SetVisible(true);
+  Process();
+  focusSite();
+  controller()->SetFocusedRecord(view->ViewData()->FilterRow());
+  controller()->SetFocusedItem(columns[1]);
+  controller()->EditingController()->ShowEdit(columns[1]);
+  Process();
+  editors::TcxCustomEdit* edit = controller()->EditingController()->Edit();
+  ASSERT_NE(edit, nullptr);
+  auto* text = dynamic_cast<editors::TcxCustomTextEditProperties*>(edit->ActiveProperties());
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(text->ReadOnly());
+  ASSERT_EQ(text->LookupItems()->Count(), 3);
+  EXPECT_EQ(text->LookupItems()->Strings(0), u"Diesel");
+  EXPECT_EQ(text->LookupItems()->Strings(1), u"Etanol");
+  EXPECT_EQ(text->LookupItems()->Strings(2), u"Gasolina");
+  // The column's own properties keep no values.
+  auto* own = dynamic_cast<editors::TcxCustomTextEditProperties*>(columns[1]->Properties());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->LookupItems()->Count(), 0);
+  controller()->EditingController()->HideEdit(false);
+  editors::cxTextEditUnitStop();
+}
+
+TEST_F(TableController, FocusingAColumnOutOfSightScrollsItIn) {
+  view->OptionsView()->SetColumnAutoWidth(false);
+  for (TcxGridColumn* c : columns) c->SetWidth(250);
+  Process();
+  controller()->SetFocusedRecordIndex(0);
+  struct Step {
+    int column;
+    bool rightEdgesMeet;  // else the left edges
+  };
+  const Step steps[] = {{1, true}, {2, true}, {1, false}, {0, false}};
+  int previous = controller()->LeftPos();
+  for (const Step& s : steps) {
+    controller()->SetFocusedItem(columns[static_cast<size_t>(s.column)]);
+    Process();
+    const ui::TRect area = info()->GetScrollableAreaBoundsHorz();
+    const ui::TRect header = headerBounds(s.column);
+    EXPECT_NE(controller()->LeftPos(), previous) << s.column;
+    if (s.rightEdgesMeet)
+      EXPECT_EQ(header.right, area.right) << s.column;
+    else
+      EXPECT_EQ(header.left, area.left) << s.column;
+    previous = controller()->LeftPos();
+  }
+  EXPECT_EQ(controller()->LeftPos(), 0);
+}
+
+}  // namespace
+}  // namespace gridviews_test
