@@ -796,3 +796,50 @@ TEST_F(TableController, FocusingAColumnOutOfSightScrollsItIn) {
 
 }  // namespace
 }  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+TEST_F(TableController, TheCustomizationFormStaysBelowTheColumnHeaders) {
+  const int headerBottom = screen(0, info()->HeaderViewInfo()->Bounds.bottom).y;
+  struct Case {
+    int top;       // asked for, relative to the header bottom
+    int expected;  // where it opens, relative to the header bottom
+  };
+  const Case cases[] = {{-100, 0}, {-1, 0}, {0, 0}, {30, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.top);
+    controller()->SetCustomizationFormBounds(ui::TRect{10, headerBottom + c.top, 190, headerBottom + c.top + 200});
+    const ui::TRect r = controller()->GetCustomizationFormBounds();
+    EXPECT_EQ(r.top, headerBottom + c.expected);
+    EXPECT_EQ(r.bottom - r.top, 200) << "moved, not shrunk";
+  }
+}
+
+TEST_F(TableController, TheVerticalScrollBarScrollsRecordsAndPages) {
+  std::vector<std::vector<const char*>> rows(60, std::vector<const char*>{"a", "b", "1"});
+  fill(rows);
+  Process();
+  const int page = controller()->GetPageRecordCount();
+  ASSERT_GT(page, 2);
+  struct Scroll {
+    TScrollCode code;
+    int pos;
+    int top;
+  };
+  const Scroll scrolls[] = {
+      {TScrollCode::scLineDown, 0, 1},   {TScrollCode::scLineDown, 0, 2},    {TScrollCode::scLineUp, 0, 1},
+      {TScrollCode::scPageDown, 0, 1 + page}, {TScrollCode::scTrack, 20, 20}, {TScrollCode::scPageUp, 0, 20 - page},
+      {TScrollCode::scLineUp, 0, 19 - page},
+  };
+  for (const Scroll& s : scrolls) {
+    int pos = s.pos;
+    view->Controller()->Scroll(TScrollBarKind::sbVertical, s.code, pos);
+    Process();
+    EXPECT_EQ(controller()->TopRecordIndex(), s.top) << static_cast<int>(s.code);
+    EXPECT_EQ(pos, controller()->GetScrollBarPos());
+  }
+}
+
+}  // namespace
+}  // namespace gridviews_test
