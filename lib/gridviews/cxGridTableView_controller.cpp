@@ -668,6 +668,32 @@ void TcxGridTableController::MakeItemVisible(grid::TcxCustomGridTableItem* AItem
   if (header.left < area.left || headerWidth > areaWidth) SetLeftPos(FLeftPos - (area.left - header.left));
 }
 
+void TcxGridTableController::DoMakeRecordVisible(grid::TcxCustomGridRecord* ARecord) {
+  TcxGridTableViewInfo* info = ViewInfo();
+  auto* row = info && ARecord ? dynamic_cast<TcxCustomGridRowViewInfo*>(info->RecordsViewInfo()->GetRealItem(ARecord))
+                              : nullptr;
+  if (row && row->IsFixedOnTop()) return;
+  grid::TcxCustomGridTableController::DoMakeRecordVisible(ARecord);
+  auto* gridRow = dynamic_cast<TcxCustomGridRow*>(ARecord);
+  if (GridView()->IsFixedGroupsMode() && gridRow && !gridRow->IsSpecial()) AdjustRowPositionForFixedGroupMode(ARecord);
+}
+
+void TcxGridTableController::AdjustRowPositionForFixedGroupMode(grid::TcxCustomGridRecord* ARecord) {
+  TcxGridTableViewInfo* info = ViewInfo();
+  if (!info) return;
+  const int pos = GetScrollBarPos();
+  int adjusted = info->RecordsViewInfo()->GetAdjustedScrollPositionForFixedGroupMode(ARecord, pos);
+  if (adjusted != pos) Scroll(TScrollBarKind::sbVertical, TScrollCode::scTrack, adjusted);
+}
+
+bool TcxGridTableController::IsFirstPageRecordFocused() {
+  if (grid::TcxCustomGridTableController::IsFirstPageRecordFocused()) return true;
+  TcxGridTableViewInfo* info = ViewInfo();
+  if (!GridView()->IsFixedGroupsMode() || !info || !FocusedRecord()) return false;
+  auto* row = dynamic_cast<TcxCustomGridRowViewInfo*>(info->RecordsViewInfo()->GetRealItem(FocusedRecord()));
+  return row && (row->IsFixedOnTop() || row->Bounds.top == info->RecordsViewInfo()->FixedGroupsBottomBound());
+}
+
 bool TcxGridTableController::SupportsPullFocusing() {
   if (GetCellMultiSelect()) return true;
   TcxGridTableViewInplaceEditForm* form = GridView()->InplaceEditForm();

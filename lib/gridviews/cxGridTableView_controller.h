@@ -122,6 +122,11 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   }
   void MakeItemVisible(grid::TcxCustomGridTableItem* AItem) override;
 
+  // ---- fixed groups: a row made visible stays below the group rows fixed on top
+  void DoMakeRecordVisible(grid::TcxCustomGridRecord* ARecord) override;
+  virtual void AdjustRowPositionForFixedGroupMode(grid::TcxCustomGridRecord* ARecord);
+  bool IsFirstPageRecordFocused() override;
+
   // ---- pull focusing: also across cells, scrolling sideways past the edges
   bool SupportsPullFocusing() override;
   bool GetPullFocusingScrollingDirection(int X, int Y, lookandfeel::TcxDirection& ADirection) override;

@@ -843,3 +843,29 @@ TEST_F(TableController, TheVerticalScrollBarScrollsRecordsAndPages) {
 
 }  // namespace
 }  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+TEST_F(TableController, WithFixedGroupsAFocusedRowIsNeverHiddenUnderTheGroupRows) {
+  std::vector<std::vector<const char*>> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back({i < 20 ? "A" : "B", "x", "1"});
+  fill(rows);
+  columns[0]->SetGroupIndex(0);
+  view->DataController()->Groups()->FullExpand();
+  view->OptionsBehavior()->SetFixedGroups(true);
+  Process();
+  ASSERT_TRUE(view->IsFixedGroupsMode());
+  controller()->GoToLast(false);
+  focusSite();
+  for (int step = 0; step < 30; ++step) {
+    press(win::VK_UP);
+    auto* row = dynamic_cast<gridviews::TcxCustomGridRowViewInfo*>(
+        info()->RecordsViewInfo()->GetRealItem(controller()->FocusedRecord()));
+    ASSERT_NE(row, nullptr) << "step " << step;
+    if (!row->IsFixedOnTop()) EXPECT_GE(row->Bounds.top, info()->RecordsViewInfo()->FixedGroupsBottomBound()) << step;
+  }
+}
+
+}  // namespace
+}  // namespace gridviews_test
