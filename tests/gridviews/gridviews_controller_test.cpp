@@ -869,3 +869,33 @@ TEST_F(TableController, WithFixedGroupsAFocusedRowIsNeverHiddenUnderTheGroupRows
 
 }  // namespace
 }  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+TEST_F(HeaderDrags, WithAutoWidthSizingStopsAtTheHeadersMaximum) {
+  view->OptionsView()->SetColumnAutoWidth(true);
+  Process();
+  gridviews::TcxGridColumnHeaderViewInfo* header = info()->HeaderViewInfo()->Items(0);
+  const int maxWidth = header->MaxWidth();
+  ASSERT_LT(maxWidth, 32000);
+  const ui::TRect r = headerBounds(0);
+  const ui::TPoint edge = screen(r.right - 1, (r.top + r.bottom) / 2);
+  const ui::TRect client = info()->ClientBounds();
+  drag(edge, screen(client.right - 2, (r.top + r.bottom) / 2), false);
+  auto* sizing = dynamic_cast<gridviews::TcxGridColumnHorzSizingObject*>(view->Controller()->DragAndDropObject());
+  ASSERT_NE(sizing, nullptr);
+  EXPECT_EQ(sizing->CurrentSize(), maxWidth);
+  EXPECT_GT(sizing->DeltaSize(), maxWidth - sizing->OriginalSize()) << "dragged past the maximum";
+  // The mark is a one-pixel line at the sized width, down to the rows' bottom.
+  const ui::TRect mark = sizing->SizingMarkBounds();
+  EXPECT_EQ(mark.right, r.left + maxWidth);
+  EXPECT_EQ(mark.right - mark.left, 1);
+  EXPECT_EQ(mark.top, r.top);
+  win::headless::PressKey(win::VK_ESCAPE);
+  Process();
+  EXPECT_EQ(view->Controller()->DragAndDropObject(), nullptr);
+}
+
+}  // namespace
+}  // namespace gridviews_test
