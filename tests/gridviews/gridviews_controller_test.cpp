@@ -899,3 +899,37 @@ TEST_F(HeaderDrags, WithAutoWidthSizingStopsAtTheHeadersMaximum) {
 
 }  // namespace
 }  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+TEST_F(TableController, TheHorizontalScrollBarSpansTheDataWidthInPixels) {
+  struct Case {
+    bool autoWidth;
+    int leftPos;
+    bool shown;
+  };
+  const Case cases[] = {{false, 0, true}, {false, 37, true}, {true, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.autoWidth);
+    view->OptionsView()->SetColumnAutoWidth(c.autoWidth);
+    for (TcxGridColumn* col : columns) col->SetWidth(200);
+    Process();
+    controller()->SetLeftPos(c.leftPos);
+    view->Site()->UpdateScrollBars();
+    Process();
+    lookandfeel::IcxControlScrollBar* bar = view->Site()->HScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(view->Site()->HScrollBarVisible(), c.shown);
+    if (!c.shown) continue;
+    const ui::TRect client = info()->ClientBounds();
+    EXPECT_EQ(bar->GetMin(), 0);
+    EXPECT_EQ(bar->GetMax(), info()->DataWidth() - 1);
+    EXPECT_EQ(bar->GetPageSize(), client.right - client.left);
+    EXPECT_EQ(bar->GetPosition(), c.leftPos);
+    EXPECT_TRUE(controller()->IsPixelScrollBar(TScrollBarKind::sbHorizontal));
+  }
+}
+
+}  // namespace
+}  // namespace gridviews_test
