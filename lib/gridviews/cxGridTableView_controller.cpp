@@ -67,8 +67,12 @@ TcxGridColumn* TcxGridTableController::SelectedColumns(int AIndex) const { retur
 void TcxGridTableController::SetFocusedItemKind(TcxGridFocusedItemKind AValue) {
   if (FFocusedItemKind == AValue) return;
   FFocusedItemKind = AValue;
-  // The edit form's buttons show the focus; the form never opens in this
-  // view yet, so there is nothing else to repaint.
+  // The edit form's Update and Cancel buttons show this focus: the row
+  // that holds the open form is painted again.
+  TcxGridTableView* view = GridView();
+  TcxGridTableViewInplaceEditForm* form = view->InplaceEditForm();
+  if (!form || !form->Visible() || view->IsUpdateLocked() || !view->Visible()) return;
+  if (auto* row = dynamic_cast<TcxGridDataRow*>(FocusedRecord())) row->Invalidate();
 }
 
 // ---- special rows ----------------------------------------------------------------------------------------
@@ -281,25 +285,23 @@ void TcxGridTableController::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
       break;
     }
     case win::VK_UP: {
+      // From a special row the search for a record above finds none.
       const bool wasSpecial = IsSpecialRowFocused();
-      if (!FocusSpecialRow()) {
-        // From a special row the search starts above the first row.
-        const int from = wasSpecial ? -1 : FocusedRecordIndex();
-        if (!wasSpecial && !FocusNextRecordWithSelection(from, false, false, !withinView, !MultiSelect()) &&
-            wasSpecial)
-          Key = 0;
-      }
+      bool moved = FocusSpecialRow();
+      if (!moved && !wasSpecial)
+        moved = FocusNextRecordWithSelection(FocusedRecordIndex(), false, false, !withinView, !MultiSelect());
+      if (moved || wasSpecial) Key = 0;
       if (link.Alive() && !MultiSelect())
         if (grid::TcxGridSite* site = Site()) site->Update();
-      Key = 0;
       break;
     }
     case win::VK_DOWN: {
-      if (!DefocusSpecialRow() && !IsSpecialRowFocused())
-        FocusNextRecordWithSelection(FocusedRecordIndex(), true, false, !withinView, !MultiSelect());
+      bool moved = DefocusSpecialRow();
+      if (!moved && !IsSpecialRowFocused())
+        moved = FocusNextRecordWithSelection(FocusedRecordIndex(), true, false, !withinView, !MultiSelect());
+      if (moved || IsSpecialRowFocused()) Key = 0;
       if (link.Alive() && !MultiSelect())
         if (grid::TcxGridSite* site = Site()) site->Update();
-      Key = 0;
       break;
     }
     case win::VK_HOME:
