@@ -933,3 +933,60 @@ TEST_F(TableController, TheHorizontalScrollBarSpansTheDataWidthInPixels) {
 
 }  // namespace
 }  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+TEST_F(HeaderDrags, TheArrowsPointAtTheDropPlaceAndHideOverNone) {
+  view->OptionsView()->SetGroupByBox(true);
+  columns[1]->GroupBy(0);
+  columns[2]->GroupBy(1);
+  Process();
+  ASSERT_EQ(view->VisibleColumnCount(), 1);
+  TcxGridColumn* dragged = columns[0];
+  addColumn("Extra");
+  Process();
+  gridviews::TcxGridGroupByBoxViewInfo* box = info()->GroupByBoxViewInfo();
+  auto boxItem = [&](int AIndex) { return box->Items(AIndex)->Bounds; };
+  const int half = box->GroupByBoxVerOffset() / 2;
+  const ui::TRect client = info()->ClientBounds();
+  struct Case {
+    const char* name;
+    ui::TPoint target;        // site coordinates
+    bool shown;
+    ui::TRect area;           // where the arrows point, site coordinates
+  };
+  const ui::TRect h0 = headerBounds(0), h1 = headerBounds(1);
+  const ui::TRect b0 = boxItem(0), b1 = boxItem(1);
+  const Case cases[] = {
+      {"own place in the header", {h0.left + 5, (h0.top + h0.bottom) / 2}, false, {}},
+      {"after the last header", {h1.right - 5, (h1.top + h1.bottom) / 2}, true, {h1.right, h1.top, h1.right, h1.bottom}},
+      {"before the first group", {b0.left + 3, (b0.top + b0.bottom) / 2}, true,
+       {b0.left - 2, b0.top, b0.right, b0.bottom}},
+      {"between two steps", {b1.left + 3, (b1.top + b1.bottom) / 2}, true,
+       {b1.left - 2, b1.top - half, b1.right, b1.bottom - half}},
+      {"after the last group", {b1.right - 3, (b1.top + b1.bottom) / 2}, true,
+       {b1.right + 2, b1.top, b1.right, b1.bottom}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drag(headerPoint(dragged->VisibleIndex(), 20), screen(c.target.x, c.target.y), false);
+    auto* moving = dynamic_cast<gridviews::TcxGridColumnHeaderMovingObject*>(view->Controller()->DragAndDropObject());
+    ASSERT_NE(moving, nullptr);
+    lookandfeel::TcxDragAndDropArrow* arrow = moving->Arrows(grid::TcxGridArrowNumber::anFirst);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->ImageVisible(), c.shown);
+    if (c.shown) {
+      const ui::TRect expected = lookandfeel::GetDragAndDropArrowBounds(c.area, client, lookandfeel::TcxArrowPlace::apTop);
+      const ui::TPoint origin = screen(0, 0);
+      EXPECT_EQ(arrow->BoundsRect(), (ui::TRect{expected.left + origin.x, expected.top + origin.y,
+                                                expected.right + origin.x, expected.bottom + origin.y}));
+    }
+    win::headless::PressKey(win::VK_ESCAPE);
+    Process();
+  }
+  EXPECT_EQ(posChanged, 0) << "every drag was cancelled";
+}
+
+}  // namespace
+}  // namespace gridviews_test
