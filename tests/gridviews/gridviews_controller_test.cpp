@@ -990,3 +990,36 @@ TEST_F(HeaderDrags, TheArrowsPointAtTheDropPlaceAndHideOverNone) {
 
 }  // namespace
 }  // namespace gridviews_test
+
+namespace gridviews_test {
+namespace {
+
+TEST_F(HeaderDrags, AColumnDraggedFromTheFormOntoTheHeaderShowsThere) {
+  controller()->SetCustomization(true);
+  Process();
+  auto* form = dynamic_cast<gridviews::TcxGridTableCustomizationForm*>(controller()->CustomizationForm());
+  ASSERT_NE(form, nullptr);
+  lists::TcxInnerListBox* list = form->ColumnsListBox()->InnerListBox();
+  ASSERT_EQ(form->ColumnsListBox()->Items()->Count(), 1);
+  const ui::TRect item = list->ItemRect(0);
+  const ui::TPoint from = list->ClientToScreen(ui::TPoint{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+  TcxGridColumn* hidden = static_cast<TcxGridColumn*>(form->ColumnsListBox()->Items()->Objects(0));
+  posChanged = 0;
+  drag(from, headerPoint(1, 10));
+  EXPECT_TRUE(hidden->Visible());
+  EXPECT_EQ(hidden->VisibleIndex(), 1);
+  EXPECT_EQ(posChanged, 1);
+  Process();
+  EXPECT_EQ(form->ColumnsListBox()->Items()->Count(), 0) << "the list follows";
+  // Back onto the form: hidden again, and listed.
+  const ui::TPoint onForm = list->ClientToScreen(ui::TPoint{item.left + 10, item.top + 5});
+  drag(headerPoint(1, 50), onForm);
+  EXPECT_FALSE(hidden->Visible());
+  Process();
+  EXPECT_EQ(form->ColumnsListBox()->Items()->Count(), 1);
+  controller()->SetCustomization(false);
+  Process();
+}
+
+}  // namespace
+}  // namespace gridviews_test
