@@ -137,6 +137,14 @@ TEST_F(TableController, UpAndDownWalkThroughTheSpecialRowsAndPageUpStaysOnTheFil
   EXPECT_EQ(controller()->FocusedColumn(), view->VisibleColumns(0)) << "the filter row focuses its first cell";
   EXPECT_FALSE(controller()->CanDelete(false));
   EXPECT_FALSE(controller()->CanInsert(false));
+  // Hiding the focused filter row leaves no focus on it.
+  view->FilterRow()->SetVisible(false);
+  Process();
+  EXPECT_EQ(view->ViewData()->FilterRow(), nullptr);
+  EXPECT_FALSE(controller()->IsFilterRowFocused());
+  EXPECT_NE(controller()->FocusedRecord(), nullptr);
+  press(win::VK_DOWN);
+  EXPECT_EQ(focus(), "0");
 }
 
 TEST_F(TableController, LeftAndRightOnAGroupRowScrollTenPixelsWithinTheLimits) {
