@@ -92,8 +92,8 @@ TcxGridTableViewNavigator* TcxGridTableView::Navigator() const {
 }
 
 // ---- class factories ---------------------------------------------------------------------------------------
-// The table's controller, painter and view info are the record-based view's
-// until the table's own layout and controller exist.
+// The table's painter is still the record-based view's until the table's
+// own painters exist.
 
 grid::TcxGridControllerClass TcxGridTableView::GetControllerClass() {
   return &grid::MakeGridController<TcxGridTableController>;
