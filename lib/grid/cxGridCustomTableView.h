@@ -774,7 +774,10 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   // ---- focus
   int FocusedRecordIndex() const;
   void SetFocusedRecordIndex(int AValue);
-  TcxCustomGridRecord* FocusedRecord() const;
+  TcxCustomGridRecord* FocusedRecord() const { return GetFocusedRecord(); }
+  // The record at the focused index; a view with rows outside the data
+  // (a filter row) answers those while they have the focus.
+  virtual TcxCustomGridRecord* GetFocusedRecord() const;
   virtual void SetFocusedRecord(TcxCustomGridRecord* AValue);
   TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   void SetFocusedItem(TcxCustomGridTableItem* AValue);

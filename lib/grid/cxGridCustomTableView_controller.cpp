@@ -90,7 +90,7 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int AValue) {
   if (FocusedRecord()) GridView()->SetFocused(true);
 }
 
-TcxCustomGridRecord* TcxCustomGridTableController::FocusedRecord() const {
+TcxCustomGridRecord* TcxCustomGridTableController::GetFocusedRecord() const {
   return ViewData()->GetRecordByIndex(FocusedRecordIndex());
 }
 

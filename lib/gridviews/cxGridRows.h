@@ -91,6 +91,7 @@ class TcxGridFilterRow : public TcxGridNewItemRow {
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
 
  private:
+  void WriteFilterValue(int AIndex, const rtl::Variant& AValue);
   bool FSelected = false;
 };
 

@@ -8,6 +8,7 @@
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTablePainters.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/stringlist.h"
@@ -92,11 +93,16 @@ TcxGridTableViewNavigator* TcxGridTableView::Navigator() const {
 }
 
 // ---- class factories ---------------------------------------------------------------------------------------
-// The table's controller, painter and view info are the record-based view's
-// until the table's own layout and controller exist.
+// The table's painter is still the record-based view's until the table's
+// own painters exist.
 
 grid::TcxGridControllerClass TcxGridTableView::GetControllerClass() {
-  return &grid::MakeGridController<grid::TcxCustomGridTableController>;
+  return &grid::MakeGridController<TcxGridTableController>;
+}
+
+lookandfeel::TcxDragAndDropObjectClass TcxGridTableView::GetColumnHeaderDragAndDropObjectClass() {
+  auto* controller = dynamic_cast<TcxGridTableController*>(Controller());
+  return controller ? controller->GetColumnHeaderDragAndDropObjectClass() : nullptr;
 }
 
 grid::TcxGridDataControllerClass TcxGridTableView::GetDataControllerClass() {

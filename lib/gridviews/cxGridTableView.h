@@ -1014,9 +1014,8 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   virtual void BeforeEditLayout(grid::TcxCustomGridView* ALayoutView);
 
   void RemoveItem(grid::TcxCustomGridTableItem* AItem) override;
-  // The object a press on a movable column's header drags; none while the
-  // view has no column moving.
-  virtual lookandfeel::TcxDragAndDropObjectClass GetColumnHeaderDragAndDropObjectClass() { return nullptr; }
+  // The object a press on a movable column's header drags: the controller's.
+  virtual lookandfeel::TcxDragAndDropObjectClass GetColumnHeaderDragAndDropObjectClass();
 
   // ---- cell selection of columns (cell multi-selection)
   int SelectedColumnCount() const { return static_cast<int>(FSelectedColumns.size()); }
@@ -1157,6 +1156,7 @@ class TcxGridColumnHeaderHorzSizingEdgeHitTest : public TcxCustomGridColumnHitTe
  public:
   int GetHitTestCode() const override { return htColumnHeaderHorzSizingEdge; }
   ui::TCursor Cursor() const override { return grid::crcxGridHorzSize; }
+  lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 class TcxGridColumnHeaderFilterButtonHitTest : public TcxCustomGridColumnHitTest {
@@ -1212,6 +1212,7 @@ class TcxGridRowSizingEdgeHitTest : public grid::TcxGridRecordHitTest {
  public:
   int GetHitTestCode() const override { return htRowSizingEdge; }
   ui::TCursor Cursor() const override { return grid::crcxGridVertSize; }
+  lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 class TcxGridIndicatorHitTest : public grid::TcxCustomGridViewHitTest {

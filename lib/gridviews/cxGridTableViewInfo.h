@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/grid/cxGridFilterPopup.h"
 #include "lib/gridviews/cxGridTableView.h"
 
 namespace core {
@@ -242,11 +243,27 @@ class TcxGridColumnHeaderHorzSizingEdgeViewInfo : public TcxGridColumnHeaderArea
   void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
 };
 
-class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+// Drops down the controller's filter popup under its header; it owns an
+// open popup that shows its column and was opened from its kind of
+// container (the header row or the group-by box).
+class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo,
+                                                public grid::IcxCustomGridPopupOwner,
+                                                public grid::IcxGridFilterPopupOwner {
   RTL_CLASS(TcxGridColumnHeaderFilterButtonViewInfo, TcxGridColumnHeaderAreaViewInfo)
 
  public:
   using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  // An open popup stays open; it only forgets this button.
+  ~TcxGridColumnHeaderFilterButtonViewInfo() override;
+  grid::TcxGridFilterPopup* GetDropDownWindow();
+  bool IsDropDownWindowOwner();
+  void DropDown();
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  // ---- the popup's owner
+  bool ClosePopupWhenNilOwner() override { return false; }
+  void GetOwnerBounds(TRect& R) override;
+  void PopupClosed() override;
+  grid::TcxCustomGridTableItem* GetItem() override;
   bool CanShowContainerHint() override { return false; }
   bool NeedsContainerHotTrack() override { return !GetAlwaysVisible(); }
   bool OccupiesSpace() override;
@@ -1279,6 +1296,11 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   virtual int GetColumnFooterWidth(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn);
   int BorderOverlapSize() const { return FBorderOverlapSize; }
   int DataWidth();
+  // The controller's horizontal scroll position: the header, footer and
+  // rows are laid out that far to the left.
+  int LeftPos() { return GetLeftPos(); }
+  virtual int GetLeftPos();
+  void CalculatePartBounds(grid::TcxCustomGridPartViewInfo* APart, TRect& ABounds) override;
   int ExpandButtonIndent() const { return FExpandButtonIndent; }
   int LevelIndent() const { return FLevelIndent; }
   int FirstItemAdditionalWidth() { return GetFirstItemAdditionalWidth(); }

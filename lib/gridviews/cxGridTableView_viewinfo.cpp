@@ -6,6 +6,7 @@
 #include "lib/core/cxClasses.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableIndicator.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/ui/forms.h"
@@ -1005,6 +1006,7 @@ int TcxGridRowsViewInfo::FixedGroupsBottomBound() {
 
 TRect TcxGridRowsViewInfo::CalculateBounds() {
   TRect r = grid::TcxCustomGridRecordsViewInfo::CalculateBounds();
+  r.left -= GridViewInfo()->LeftPos();
   r.right = r.left + GetRowWidth();
   return r;
 }
@@ -1339,6 +1341,20 @@ grid::TcxGridRecordsViewInfoClass TcxGridTableViewInfo::GetRecordsViewInfoClass(
 int TcxGridTableViewInfo::DataWidth() {
   if (FDataWidth == 0) FDataWidth = CalculateDataWidth();
   return FDataWidth;
+}
+
+int TcxGridTableViewInfo::GetLeftPos() {
+  auto* controller = dynamic_cast<TcxGridTableController*>(GridView()->Controller());
+  return controller && !IsInternalUse() ? controller->LeftPos() : 0;
+}
+
+void TcxGridTableViewInfo::CalculatePartBounds(grid::TcxCustomGridPartViewInfo* APart, TRect& ABounds) {
+  grid::TcxCustomGridTableViewInfo::CalculatePartBounds(APart, ABounds);
+  if (APart->GetIsScrollable()) {
+    const int leftPos = LeftPos();
+    ABounds.left -= leftPos;
+    ABounds.right -= leftPos;
+  }
 }
 
 int TcxGridTableViewInfo::CalculateDataWidth() {
