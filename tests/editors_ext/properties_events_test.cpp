@@ -60,7 +60,8 @@ class PropertiesEventsStream : public ExtControlTest {
 };
 
 TEST_F(PropertiesEventsStream, EditorsAndItemsReadTheirPropertiesEventsAndWriteNone) {
-  std::unique_ptr<editors::TcxEditRepositoryTextItem> textItem(rtl::Create<editors::TcxEditRepositoryTextItem>(nullptr));
+  std::unique_ptr<editors::TcxEditRepositoryTextItem> textItem(
+      rtl::Create<editors::TcxEditRepositoryTextItem>(nullptr));
   std::unique_ptr<TcxEditRepositoryImageComboBoxItem> imageItem(
       rtl::Create<TcxEditRepositoryImageComboBoxItem>(nullptr));
   auto* textEdit = Place<editors::TcxTextEdit>(10, 10, 120, 21);
