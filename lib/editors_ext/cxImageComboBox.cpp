@@ -6,6 +6,8 @@
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGeometry.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/core/cxGraphicsBitmaps.h"
+#include "lib/core/cxGraphicsColors.h"
 #include "lib/core/cxImageList.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditRepositoryItems.h"
@@ -363,6 +365,39 @@ void TcxCustomImageComboBox::AdjustInnerEditPosition() {
   if (inner->BoundsRect() != r) inner->SetBoundsRect(r);
 }
 
+void TcxCustomImageComboBox::UpdateDrawValue() {
+  editors::TcxCustomComboBox::UpdateDrawValue();
+  if (FDrawnTextSetting || PropertiesChangeLocked()) return;
+  editors::IcxInnerTextEdit* inner = InnerTextEdit();
+  if (!inner) return;
+  const String drawn = ViewInfo()->Text;
+  if (rtl::VarToStr(inner->GetEditValue()) == drawn) return;
+  rtl::ScopedValue<bool> setting(FDrawnTextSetting, true);
+  SaveModified();
+  rtl::ScopeExit restore([&] { RestoreModified(); });
+  // Whatever change an outer lock caught stays caught; this one is none.
+  editors::TcxEditChangeEventsCatcher* catcher = ChangeEventsCatcher();
+  const bool caughtChange = catcher->OnChangeEvent, caughtValueChange = catcher->OnEditValueChangedEvent;
+  LockChangeEvents(true, false);
+  rtl::ScopeExit unlockEvents([&] {
+    LockChangeEvents(false, false);
+    catcher->OnChangeEvent = caughtChange;
+    catcher->OnEditValueChangedEvent = caughtValueChange;
+  });
+  LockClick(true);
+  rtl::ScopeExit unlockClick([&] { LockClick(false); });
+  SetInternalDisplayValue(Variant(drawn));
+}
+
+void TcxCustomImageComboBox::SetEditValue(const Variant& Value) {
+  TcxImageComboBoxLookupData* lookup = ImageLookupData();
+  const int prevKey = lookup ? lookup->CurrentKey() : -1;
+  editors::TcxCustomComboBox::SetEditValue(Value);
+  // Setting the value holds clicks back while the entry follows it; the
+  // entry it moved is told once it is done.
+  if (lookup && lookup->CurrentKey() != prevKey) Click();
+}
+
 void TcxCustomImageComboBox::SynchronizeDisplayValue() {
   TcxImageComboBoxLookupData* lookup = ImageLookupData();
   synchronizeFrom(lookup ? lookup->CurrentKey() : -1);
@@ -375,7 +410,7 @@ void TcxCustomImageComboBox::PropertiesChanged(editors::TcxCustomEditProperties*
   if (!lookup || PropertiesChangeLocked() || ModifiedAfterEnter()) return;
   // The base keeps a text that is still some item's description, even when
   // the value now belongs to another item.
-  if (lookup->CurrentKey() == prevKey && Text() == ActiveProperties()->GetDisplayText(EditValue())) return;
+  if (lookup->CurrentKey() == prevKey && Text() == ViewInfo()->Text) return;
   synchronizeFrom(prevKey);
 }
 
@@ -742,8 +777,23 @@ bool TcxImageComboBoxListBox::DoDrawItem(int AIndex, const ui::TRect& ARect, ui:
   if (!properties || (combo && combo->IsOnDrawItemEventAssigned()))
     return editors::TcxComboBoxListBox::DoDrawItem(AIndex, ARect, AState);
   // The canvas holds the row's colours (selected or not) already.
-  cxImageComboDrawItem(cxCanvas(), properties, AIndex, ARect, Canvas()->Brush()->Color(), Enabled());
+  if (DoubleBuffered())
+    drawItemBuffered(properties, AIndex, ARect);
+  else
+    cxImageComboDrawItem(cxCanvas(), properties, AIndex, ARect, Canvas()->Brush()->Color(), Enabled());
   return true;
+}
+
+void TcxImageComboBoxListBox::drawItemBuffered(TcxCustomImageComboBoxProperties* AProperties, int AIndex,
+                                               const ui::TRect& ARect) {
+  const int width = core::cxRectWidth(ARect), height = core::cxRectHeight(ARect);
+  if (width <= 0 || height <= 0) return;
+  core::TcxBitmap bitmap(width, height);
+  core::TcxCanvas* canvas = bitmap.cxCanvas();
+  canvas->Font()->Assign(Canvas()->Font());
+  cxImageComboDrawItem(canvas, AProperties, AIndex, ui::TRect{0, 0, width, height}, Canvas()->Brush()->Color(),
+                       Enabled());
+  core::cxBitBlt(Canvas()->Handle(), canvas->Handle(), ARect, ui::TPoint{0, 0}, gdi::SRCCOPY);
 }
 
 // ---- lookup data -----------------------------------------------------------------------
