@@ -592,6 +592,10 @@ class TcxCustomGridRecord : public TObject {
   virtual void KeyDown(rtl::Word& Key, ui::TShiftState Shift);
   virtual void Expand(bool ARecurse) { SetExpanded(true); }
   virtual void Collapse(bool ARecurse) { SetExpanded(false); }
+  // The record to focus when focus moves into the record's details (first)
+  // or back into them from below (last); none for a record without details.
+  virtual TcxCustomGridRecord* GetFirstFocusableChild() { return nullptr; }
+  virtual TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) { return nullptr; }
 
   data::TcxRowInfo RecordInfo{};
 
@@ -682,6 +686,13 @@ class TcxGridDataController : public data::TcxDataController,
   void FilterChanged() override;
   const rtl::ClassInfo& GetSummaryItemClass() const override;
   const rtl::ClassInfo& GetSummaryGroupItemLinkClass() const override;
+  // Details: the relation's level makes the clone of its view for the
+  // master record; the clone's data controller is the detail's.
+  std::unique_ptr<rtl::TObject> CreateDetailLinkObject(data::TcxCustomDataRelation* ARelation,
+                                                       int ARecordIndex) override;
+  data::TcxCustomDataController* GetDetailDataControllerByLinkObject(rtl::TObject* ALinkObject) override;
+  // The view's default active detail index.
+  int GetDefaultActiveRelationIndex() const override;
   // Copies another controller's records.
   void AssignData(data::TcxCustomDataController* ADataController);
 
@@ -1405,6 +1416,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
 
   // By OptionsBehavior.RecordScrollMode; the default follows touch mode. Never in grid mode.
   bool IsRecordPixelScrolling() override;
+  // A detail view shows when its master record's view info shows it.
+  bool IsDetailVisible(TcxCustomGridView* AGridView) override;
   // eahRow counts only with OptionsView.CellAutoHeight.
   TcxInplaceEditAutoHeight GetEditAutoHeight();
   // Filtering a sorted or grouped view takes a while.
@@ -1430,6 +1443,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   using TCanSelectRecordEvent = TCanFocusRecordEvent;
   void SetOnCanSelectRecord(const TCanSelectRecordEvent& AValue);
   virtual bool CanSelectRecord(int ARecordIndex);
+  // The index of the first visible child level, or -1.
+  virtual int GetDefaultActiveDetailIndex();
   void SetOnFocusedRecordChanged(const TFocusedRecordChangedEvent& AValue);
   void SetOnFocusedItemChanged(const TFocusedItemChangedEvent& AValue);
   void SetOnSelectionChanged(const rtl::TNotifyEvent& AValue);
@@ -1624,6 +1639,7 @@ class TcxCustomGridTableViewAccess {
   static TcxCustomGridTableItem* FindItemByObjectName(TcxCustomGridTableView* AView, const String& AName) {
     return AView->FindItemByObjectName(AName);
   }
+  static int GetDefaultActiveDetailIndex(TcxCustomGridTableView* AView) { return AView->GetDefaultActiveDetailIndex(); }
   static TcxGridTableItemClass GetItemClass(TcxCustomGridTableView* AView) { return AView->GetItemClass(); }
   static bool GetItemSortByDisplayText(TcxCustomGridTableView* AView, int AItemIndex, bool ASortByDisplayText) {
     return AView->GetItemSortByDisplayText(AItemIndex, ASortByDisplayText);

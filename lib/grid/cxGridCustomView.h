@@ -520,6 +520,8 @@ class TcxCustomGridViewData : public TcxGridViewHandler {
  public:
   using TcxGridViewHandler::TcxGridViewHandler;
   virtual bool IsEmpty() { return true; }
+  // Brings a detail view of ALevel on screen; answers that view, or none.
+  virtual TcxCustomGridView* MakeDetailVisible(TcxGridLevel* ALevel) { return nullptr; }
 };
 
 // The handler factories a view kind chooses.
