@@ -764,6 +764,10 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
     FOnSelectionChanged = source->FOnSelectionChanged;
     FOnCanFocusRecord = source->FOnCanFocusRecord;
     FOnCanSelectRecord = source->FOnCanSelectRecord;
+    FOnCellClick = source->FOnCellClick;
+    FOnCellDblClick = source->FOnCellDblClick;
+    FOnCustomDrawCell = source->FOnCustomDrawCell;
+    FOnGetCellHeight = source->FOnGetCellHeight;
   }
   TcxCustomGridView::DoAssign(ASource);
 }

@@ -354,6 +354,22 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void SetOnGetProperties(const TGetPropertiesEvent& AValue);
   virtual void DoGetDataText(int ARecordIndex, String& AText);
   virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, String& AText);
+  // The user's drawing of the item's cells (Sender is the view).
+  using TCustomDrawCellEvent = rtl::Method<void(TcxCustomGridTableView* Sender, core::TcxCanvas* ACanvas,
+                                                TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
+  const TCustomDrawCellEvent& OnCustomDrawCell() const { return FOnCustomDrawCell; }
+  void SetOnCustomDrawCell(const TCustomDrawCellEvent& AValue);
+  virtual bool DoCustomDrawCell(core::TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
+  // The hint of one of the item's cells.
+  using TGetCellHintEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord,
+                                             TcxGridTableDataCellViewInfo* ACellViewInfo, const ui::TPoint& AMousePos,
+                                             String& AHintText, bool& AIsHintMultiLine, ui::TRect& AHintTextRect)>;
+  const TGetCellHintEvent& OnGetCellHint() const { return FOnGetCellHint; }
+  void SetOnGetCellHint(const TGetCellHintEvent& AValue);
+  bool HasCellHintHandler() const { return static_cast<bool>(FOnGetCellHint); }
+  virtual void DoGetCellHint(TcxCustomGridRecord* ARecord, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                             const ui::TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
+                             ui::TRect& AHintTextRect);
 
   // Capabilities.
   virtual bool CanEdit();
@@ -529,6 +545,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TGetDisplayTextEvent FOnGetDisplayText;
   TGetPropertiesEvent FOnGetProperties;
   TGetFilterDisplayTextEvent FOnGetFilterDisplayText;
+  TCustomDrawCellEvent FOnCustomDrawCell;
+  TGetCellHintEvent FOnGetCellHint;
   editors::TcxCustomEditStyle* CellStyle();
   std::unique_ptr<editors::TcxCustomEditViewData> FEditViewData;
   std::unique_ptr<editors::TcxCustomEditStyle> FCellStyle;
@@ -1462,6 +1480,33 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   virtual void DoSelectionChanged();
   void NotifySelectionChanged(data::TcxSelectionChangedInfo* AInfo);
 
+  // Clicks on data cells, the user's drawing of them and their heights.
+  using TCellClickEvent =
+      rtl::Method<void(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                       ui::TMouseButton AButton, ui::TShiftState AShift, bool& AHandled)>;
+  using TCustomDrawCellEvent = TcxCustomGridTableItem::TCustomDrawCellEvent;
+  using TGetCellHeightEvent =
+      rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                       TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight)>;
+  const TCellClickEvent& OnCellClick() const { return FOnCellClick; }
+  void SetOnCellClick(const TCellClickEvent& AValue);
+  const TCellClickEvent& OnCellDblClick() const { return FOnCellDblClick; }
+  void SetOnCellDblClick(const TCellClickEvent& AValue);
+  const TCustomDrawCellEvent& OnCustomDrawCell() const { return FOnCustomDrawCell; }
+  void SetOnCustomDrawCell(const TCustomDrawCellEvent& AValue);
+  const TGetCellHeightEvent& OnGetCellHeight() const { return FOnGetCellHeight; }
+  void SetOnGetCellHeight(const TGetCellHeightEvent& AValue);
+  // Whether a handler took the click.
+  virtual bool DoCellClick(TcxGridTableDataCellViewInfo* ACellViewInfo, ui::TMouseButton AButton,
+                           ui::TShiftState AShift);
+  virtual bool DoCellDblClick(TcxGridTableDataCellViewInfo* ACellViewInfo, ui::TMouseButton AButton,
+                              ui::TShiftState AShift);
+  // Whether a handler drew the cell.
+  virtual bool DoCustomDrawCell(core::TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
+  bool HasCustomDrawCell() const { return static_cast<bool>(FOnCustomDrawCell); }
+  virtual void DoGetCellHeight(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                               TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight);
+
   // In-place editing events (no handler: nothing changes).
   using TEditingEvent =
       rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)>;
@@ -1590,6 +1635,10 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   rtl::TNotifyEvent FOnSelectionChanged;
   TCanFocusRecordEvent FOnCanFocusRecord;
   TCanSelectRecordEvent FOnCanSelectRecord;
+  TCellClickEvent FOnCellClick;
+  TCellClickEvent FOnCellDblClick;
+  TCustomDrawCellEvent FOnCustomDrawCell;
+  TGetCellHeightEvent FOnGetCellHeight;
 };
 
 // ---- module routines ------------------------------------------------------------------------------

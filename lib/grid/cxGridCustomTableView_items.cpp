@@ -962,6 +962,8 @@ void TcxCustomGridTableItem::Assign(rtl::TPersistent* Source) {
   FOnGetDataText = s->FOnGetDataText;
   FOnGetDisplayText = s->FOnGetDisplayText;
   FOnGetProperties = s->FOnGetProperties;
+  FOnCustomDrawCell = s->FOnCustomDrawCell;
+  FOnGetCellHint = s->FOnGetCellHint;
   Changed(TcxGridTableItemChange::ticSize);
 }
 

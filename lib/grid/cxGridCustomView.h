@@ -1417,8 +1417,8 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   bool DoCustomDraw(core::TcxCanvas* ACanvas);
   bool DoCustomDrawBackground(core::TcxCanvas* ACanvas);
   // Around the user's drawing, which may change the look.
-  void SaveParams();
-  void RestoreParams();
+  virtual void SaveParams();
+  virtual void RestoreParams();
 
  protected:
   virtual bool HasCustomDraw() { return false; }
