@@ -515,6 +515,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void RestoreAlignmentHorz(int AValue);
   bool MeasureRecord(core::TcxCanvas* ACanvas, editors::TcxCustomEditProperties* AProperties, int ARecordIndex,
                      int& AMaxWidth);
+  // Best fit through the item's editor: the content sizes of the range's
+  // records, the editor's minimum and its constant part.
+  int CalculateEditorBestFitWidth(core::TcxCanvas* ACanvas, editors::TcxCustomEditProperties* AProperties,
+                                  int AFirst, int ALast);
 
   TcxCustomGridTableView* FGridView = nullptr;
   std::unique_ptr<TcxGridItemDataBinding> FDataBinding;
