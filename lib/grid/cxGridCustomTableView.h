@@ -370,6 +370,14 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   virtual void DoGetCellHint(TcxCustomGridRecord* ARecord, TcxGridTableDataCellViewInfo* ACellViewInfo,
                              const ui::TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
                              ui::TRect& AHintTextRect);
+  // Marks a value the cells draw as an error (the editor shows its icon).
+  using TValidateDrawValueEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord,
+                                                   const rtl::Variant& AValue, editors::TcxEditValidateInfo* AData)>;
+  const TValidateDrawValueEvent& OnValidateDrawValue() const { return FOnValidateDrawValue; }
+  void SetOnValidateDrawValue(const TValidateDrawValueEvent& AValue);
+  bool HasValidateDrawValueHandler() const { return static_cast<bool>(FOnValidateDrawValue); }
+  virtual void DoValidateDrawValue(TcxCustomGridRecord* ARecord, const rtl::Variant& AValue,
+                                   editors::TcxEditValidateInfo* AData);
 
   // Capabilities.
   virtual bool CanEdit();
@@ -551,6 +559,7 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TGetFilterDisplayTextEvent FOnGetFilterDisplayText;
   TCustomDrawCellEvent FOnCustomDrawCell;
   TGetCellHintEvent FOnGetCellHint;
+  TValidateDrawValueEvent FOnValidateDrawValue;
   editors::TcxCustomEditStyle* CellStyle();
   std::unique_ptr<editors::TcxCustomEditViewData> FEditViewData;
   std::unique_ptr<editors::TcxCustomEditStyle> FCellStyle;

@@ -16,7 +16,8 @@ int TcxCustomGridTableItem::CalculateEditorBestFitWidth(core::TcxCanvas* ACanvas
                                                         int ALast) {
   data::TcxCustomDataController* dc = DataController();
   const bool byValue = AProperties->GetEditValueSource(false) == data::TcxDataEditValueSource::evsValue;
-  const bool needsRecord = static_cast<bool>(FOnGetDisplayText) || static_cast<bool>(FOnGetProperties);
+  const bool needsRecord = static_cast<bool>(FOnGetDisplayText) || static_cast<bool>(FOnGetProperties) ||
+                           static_cast<bool>(FOnValidateDrawValue);
   const int groupingCount = dc->GetGroupingItemCount();
   editors::TcxCustomEditStyle* style = GetCellStyle();
   int widest = 0;
@@ -28,6 +29,7 @@ int TcxCustomGridTableItem::CalculateEditorBestFitWidth(core::TcxCanvas* ACanvas
         FStyles->GetContentParams(nullptr, params);
         InitStyle(style, params, false);
         editors::TcxEditSizeProperties size;
+        editors::TcxEditValidateInfo validation;
         data->InplaceEditParams.Position = {this, -1};
         for (int row = AFirst; row <= ALast; ++row) {
           const data::TcxRowInfo info = dc->GetRowInfo(row);
@@ -36,22 +38,34 @@ int TcxCustomGridTableItem::CalculateEditorBestFitWidth(core::TcxCanvas* ACanvas
           rtl::Variant value;
           editors::TcxCustomEditViewData* measuring = data.get();
           std::unique_ptr<editors::TcxCustomEditViewData> own;
+          TcxCustomGridRecord* record = nullptr;
           if (needsRecord) {
-            TcxCustomGridRecord* record = FGridView->ViewData()->GetRecord(row);
+            record = FGridView->ViewData()->GetRecord(row);
             editors::TcxCustomEditProperties* properties = GetProperties(record);
             if (properties && properties != AProperties) {
               own.reset(properties->CreateViewData(style, true));
               measuring = own.get();
             }
-            String text = properties ? properties->GetDisplayText(dc->GetRowValue(info, FIndex), true)
-                                     : dc->GetRowDisplayText(info, FIndex);
-            DoGetDisplayText(record, text);
-            value = rtl::Variant(text);
+            const bool textShown =
+                !properties ||
+                properties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue ||
+                static_cast<bool>(FOnGetDisplayText);
+            if (textShown) {
+              String text = properties ? properties->GetDisplayText(dc->GetRowValue(info, FIndex), true)
+                                       : dc->GetRowDisplayText(info, FIndex);
+              DoGetDisplayText(record, text);
+              value = rtl::Variant(text);
+            } else {
+              value = dc->GetRowValue(info, FIndex);
+            }
           } else {
             value = byValue ? dc->GetRowValue(info, FIndex) : rtl::Variant(dc->GetRowDisplayText(info, FIndex));
           }
           measuring->InplaceEditParams.Position.RecordIndex = info.RecordIndex;
-          widest = std::max(widest, measuring->GetEditContentSize(ACanvas, value, size).cx);
+          // A value the handler marks as an error is drawn with the error icon.
+          validation.Reset();
+          if (record) DoValidateDrawValue(record, value, &validation);
+          widest = std::max(widest, measuring->GetEditContentSize(ACanvas, value, size, &validation).cx);
         }
         data->InplaceEditParams.Position.RecordIndex = -1;
         constant = data->GetEditConstantPartSize(ACanvas, size, minContent);

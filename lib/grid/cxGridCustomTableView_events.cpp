@@ -34,6 +34,17 @@ void TcxCustomGridTableItem::DoGetCellHint(TcxCustomGridRecord* ARecord, TcxGrid
     FOnGetCellHint(this, ARecord, ACellViewInfo, AMousePos, AHintText, AIsHintMultiLine, AHintTextRect);
 }
 
+void TcxCustomGridTableItem::SetOnValidateDrawValue(const TValidateDrawValueEvent& AValue) {
+  if (FOnValidateDrawValue == AValue) return;
+  FOnValidateDrawValue = AValue;
+  Changed(TcxGridTableItemChange::ticProperty);
+}
+
+void TcxCustomGridTableItem::DoValidateDrawValue(TcxCustomGridRecord* ARecord, const rtl::Variant& AValue,
+                                                 editors::TcxEditValidateInfo* AData) {
+  if (FOnValidateDrawValue) FOnValidateDrawValue(this, ARecord, AValue, AData);
+}
+
 // ---- the view ------------------------------------------------------------------------------------
 
 void TcxCustomGridTableView::SetOnCellClick(const TCellClickEvent& AValue) {

@@ -967,6 +967,7 @@ void TcxCustomGridTableItem::Assign(rtl::TPersistent* Source) {
   FOnGetProperties = s->FOnGetProperties;
   FOnCustomDrawCell = s->FOnCustomDrawCell;
   FOnGetCellHint = s->FOnGetCellHint;
+  FOnValidateDrawValue = s->FOnValidateDrawValue;
   Changed(TcxGridTableItemChange::ticSize);
 }
 

@@ -632,7 +632,11 @@ void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewD
 
 void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params, RecordViewInfo()->Focused()); }
 
-void TcxGridTableDataCellViewInfo::ValidateDrawValue() { FEditViewInfo->ResetValidationInfo(); }
+void TcxGridTableDataCellViewInfo::ValidateDrawValue() {
+  FEditViewInfo->ResetValidationInfo();
+  if (FItem->HasValidateDrawValueHandler())
+    FItem->DoValidateDrawValue(GridRecord(), GetDisplayValue(), FEditViewInfo->ErrorData());
+}
 
 void TcxGridTableDataCellViewInfo::DoCalculateParams() {
   TcxGridTableCellViewInfo::DoCalculateParams();

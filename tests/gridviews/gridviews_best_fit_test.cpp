@@ -2,6 +2,8 @@
 // draws it, so a button column is wider than a text column with the same
 // texts by its button, a check box column fits its box whatever the texts
 // say, and a display-text handler's text is what counts.
+#include <vector>
+
 #include "lib/editors/cxButtonEdit.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
@@ -72,6 +74,39 @@ TEST_F(EditorBestFit, ADisplayTextHandlerIsMeasured) {
   fill({{"", "", ""}});
   EXPECT_GT(text->CalculateBestFitWidth(), 0);
   EXPECT_LT(text->CalculateBestFitWidth(), plain);
+}
+
+// A value the item's handler marks as an error: the cell's editor carries
+// the error, and best fit leaves room for its icon.
+TEST_F(EditorBestFit, AValueMarkedAsAnErrorIsDrawnAndMeasuredWithItsIcon) {
+  rows("Gasolina");
+  const int plain = text->CalculateBestFitWidth();
+  std::vector<int> asked;
+  text->SetOnValidateDrawValue(grid::TcxCustomGridTableItem::TValidateDrawValueEvent::fromClosure(
+      this, [&](grid::TcxCustomGridTableItem*, grid::TcxCustomGridRecord* ARecord, const rtl::Variant& AValue,
+                editors::TcxEditValidateInfo* AData) {
+        asked.push_back(ARecord->Index());
+        if (rtl::VarToStr(AValue) == u"Gasolina") AData->SetErrorType(editors::TcxEditErrorType::eetError);
+      }));
+  const int marked = text->CalculateBestFitWidth();
+  EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+  EXPECT_GT(marked, plain) << "room for the error icon";
+  // The cells on screen carry the error of their own value only.
+  Process();
+  view->TableViewInfo()->Recalculate();
+  auto* rowsInfo = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo())->RecordsViewInfo();
+  auto* second = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rowsInfo->Items(1));
+  auto* first = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rowsInfo->Items(0));
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first, nullptr);
+  grid::TcxGridTableDataCellViewInfo* marking = second->GetCellViewInfoByItem(text);
+  grid::TcxGridTableDataCellViewInfo* clean = first->GetCellViewInfoByItem(text);
+  ASSERT_NE(marking, nullptr);
+  ASSERT_NE(clean, nullptr);
+  EXPECT_TRUE(marking->EditViewInfo()->ErrorData()->IsError());
+  EXPECT_FALSE(clean->EditViewInfo()->ErrorData()->IsError());
+  text->SetOnValidateDrawValue({});
+  EXPECT_EQ(text->CalculateBestFitWidth(), plain);
 }
 
 }  // namespace
