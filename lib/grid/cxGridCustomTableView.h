@@ -370,6 +370,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   virtual void DoGetCellHint(TcxCustomGridRecord* ARecord, TcxGridTableDataCellViewInfo* ACellViewInfo,
                              const ui::TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
                              ui::TRect& AHintTextRect);
+  // The editor properties the focused record's cell is edited with.
+  const TGetPropertiesEvent& OnGetPropertiesForEdit() const { return FOnGetPropertiesForEdit; }
+  void SetOnGetPropertiesForEdit(const TGetPropertiesEvent& AValue);
+  virtual void DoGetPropertiesForEdit(TcxCustomGridRecord* ARecord, editors::TcxCustomEditProperties*& AProperties);
   // Marks a value the cells draw as an error (the editor shows its icon).
   using TValidateDrawValueEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord,
                                                    const rtl::Variant& AValue, editors::TcxEditValidateInfo* AData)>;
@@ -560,6 +564,7 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TCustomDrawCellEvent FOnCustomDrawCell;
   TGetCellHintEvent FOnGetCellHint;
   TValidateDrawValueEvent FOnValidateDrawValue;
+  TGetPropertiesEvent FOnGetPropertiesForEdit;
   editors::TcxCustomEditStyle* CellStyle();
   std::unique_ptr<editors::TcxCustomEditViewData> FEditViewData;
   std::unique_ptr<editors::TcxCustomEditStyle> FCellStyle;

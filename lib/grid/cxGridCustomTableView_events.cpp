@@ -45,6 +45,17 @@ void TcxCustomGridTableItem::DoValidateDrawValue(TcxCustomGridRecord* ARecord, c
   if (FOnValidateDrawValue) FOnValidateDrawValue(this, ARecord, AValue, AData);
 }
 
+void TcxCustomGridTableItem::SetOnGetPropertiesForEdit(const TGetPropertiesEvent& AValue) {
+  if (FOnGetPropertiesForEdit == AValue) return;
+  FOnGetPropertiesForEdit = AValue;
+  Changed(TcxGridTableItemChange::ticProperty);
+}
+
+void TcxCustomGridTableItem::DoGetPropertiesForEdit(TcxCustomGridRecord* ARecord,
+                                                    editors::TcxCustomEditProperties*& AProperties) {
+  if (FOnGetPropertiesForEdit) FOnGetPropertiesForEdit(this, ARecord, AProperties);
+}
+
 // ---- the view ------------------------------------------------------------------------------------
 
 void TcxCustomGridTableView::SetOnCellClick(const TCellClickEvent& AValue) {

@@ -968,6 +968,7 @@ void TcxCustomGridTableItem::Assign(rtl::TPersistent* Source) {
   FOnCustomDrawCell = s->FOnCustomDrawCell;
   FOnGetCellHint = s->FOnGetCellHint;
   FOnValidateDrawValue = s->FOnValidateDrawValue;
+  FOnGetPropertiesForEdit = s->FOnGetPropertiesForEdit;
   Changed(TcxGridTableItemChange::ticSize);
 }
 

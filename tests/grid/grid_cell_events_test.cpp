@@ -4,11 +4,13 @@
 // the item's own cell hints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lib/core/dxWinHelpers.h"
+#include "lib/editors/cxButtonEdit.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "platform/win/input.h"
 #include "tests/grid/support/grid_row_view.h"
@@ -57,6 +59,7 @@ class CellEvents : public GridTest {
     for (int i = 0; i < view->ItemCount(); ++i) {
       view->Items(i)->SetOnCustomDrawCell({});
       view->Items(i)->SetOnGetCellHint({});
+      view->Items(i)->SetOnGetPropertiesForEdit({});
     }
     GridTest::TearDown();
   }
@@ -84,6 +87,8 @@ class CellEvents : public GridTest {
 
   grid::TcxGrid* g = nullptr;
   RowView* view = nullptr;
+  // Outlives the grid, whose editors were made from it.
+  std::unique_ptr<editors::TcxButtonEditProperties> buttonProperties;
 };
 
 TEST_F(CellEvents, AClickAHandlerTakesOpensNoEditor) {
@@ -266,6 +271,35 @@ TEST_F(CellEvents, AnItemsCellHintHandlerGivesAHintTheTextDoesNotNeed) {
       multiLine, textRect));
   EXPECT_TRUE(text.empty());
   EXPECT_EQ(asked, (std::vector<int>{2, 3}));
+}
+
+TEST_F(CellEvents, TheFocusedRecordIsEditedWithThePropertiesAHandlerGives) {
+  buttonProperties.reset(rtl::Create<editors::TcxButtonEditProperties>(nullptr));
+  std::vector<int> asked;
+  view->Items(1)->SetOnGetPropertiesForEdit(TcxCustomGridTableItem::TGetPropertiesEvent::fromClosure(
+      this, [&](TcxCustomGridTableItem*, grid::TcxCustomGridRecord* ARecord,
+                editors::TcxCustomEditProperties*& AProperties) {
+        asked.push_back(ARecord ? ARecord->Index() : -1);
+        if (ARecord && ARecord->Index() == 3) AProperties = buttonProperties.get();
+      }));
+  grid::TcxGridEditingController* editing = controller()->EditingController();
+  struct Case {
+    int record;
+    bool button;
+  };
+  for (const Case c : {Case{3, true}, Case{4, false}}) {
+    controller()->SetFocusedRecordIndex(c.record);
+    controller()->SetFocusedItemIndex(1);
+    Process();
+    EXPECT_EQ(view->Items(1)->GetPropertiesForEdit() == buttonProperties.get(), c.button) << c.record;
+    editing->ShowEdit(view->Items(1));
+    Process();
+    ASSERT_NE(editing->Edit(), nullptr) << c.record;
+    EXPECT_EQ(dynamic_cast<editors::TcxButtonEdit*>(editing->Edit()) != nullptr, c.button) << c.record;
+    editing->HideEdit(false);
+  }
+  EXPECT_FALSE(asked.empty());
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), -1), 0) << "always with the focused record";
 }
 
 }  // namespace
