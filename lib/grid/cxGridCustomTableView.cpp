@@ -768,6 +768,7 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
     FOnCellDblClick = source->FOnCellDblClick;
     FOnCustomDrawCell = source->FOnCustomDrawCell;
     FOnGetCellHeight = source->FOnGetCellHeight;
+    FOnCustomDrawPartBackground = source->FOnCustomDrawPartBackground;
   }
   TcxCustomGridView::DoAssign(ASource);
 }

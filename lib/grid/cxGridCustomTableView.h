@@ -1524,6 +1524,14 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   bool HasCustomDrawCell() const { return static_cast<bool>(FOnCustomDrawCell); }
   virtual void DoGetCellHeight(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight);
+  // The user's drawing of a part's background (the strips above and below
+  // the records).
+  using TCustomDrawPartBackgroundEvent = rtl::Method<void(
+      TcxCustomGridTableView* Sender, core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+  const TCustomDrawPartBackgroundEvent& OnCustomDrawPartBackground() const { return FOnCustomDrawPartBackground; }
+  void SetOnCustomDrawPartBackground(const TCustomDrawPartBackgroundEvent& AValue);
+  bool HasCustomDrawPartBackground() const { return static_cast<bool>(FOnCustomDrawPartBackground); }
+  virtual bool DoCustomDrawPartBackground(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo);
 
   // In-place editing events (no handler: nothing changes).
   using TEditingEvent =
@@ -1657,6 +1665,7 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   TCellClickEvent FOnCellDblClick;
   TCustomDrawCellEvent FOnCustomDrawCell;
   TGetCellHeightEvent FOnGetCellHeight;
+  TCustomDrawPartBackgroundEvent FOnCustomDrawPartBackground;
 };
 
 // ---- module routines ------------------------------------------------------------------------------

@@ -172,6 +172,9 @@ class TcxCustomGridPartViewInfo : public TcxCustomGridViewCellViewInfo {
   TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
+  // The view's OnCustomDrawPartBackground draws the background.
+  bool HasCustomDrawBackground() override;
+  bool CustomDrawBackground(core::TcxCanvas* ACanvas) override;
   virtual void CalculateBounds(TRect& ABounds);
   virtual void CalculateInvisible();
   virtual void CalculateVisible();

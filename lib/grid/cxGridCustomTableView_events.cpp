@@ -82,6 +82,19 @@ void TcxCustomGridTableView::SetOnGetCellHeight(const TGetCellHeightEvent& AValu
   Changed(TcxGridViewChangeKind::vcProperty);
 }
 
+void TcxCustomGridTableView::SetOnCustomDrawPartBackground(const TCustomDrawPartBackgroundEvent& AValue) {
+  if (FOnCustomDrawPartBackground == AValue) return;
+  FOnCustomDrawPartBackground = AValue;
+  Changed(TcxGridViewChangeKind::vcProperty);
+}
+
+bool TcxCustomGridTableView::DoCustomDrawPartBackground(core::TcxCanvas* ACanvas,
+                                                        TcxCustomGridCellViewInfo* AViewInfo) {
+  bool done = false;
+  if (FOnCustomDrawPartBackground) FOnCustomDrawPartBackground(this, ACanvas, AViewInfo, done);
+  return done;
+}
+
 bool TcxCustomGridTableView::DoCellClick(TcxGridTableDataCellViewInfo* ACellViewInfo, ui::TMouseButton AButton,
                                          ui::TShiftState AShift) {
   bool handled = false;
@@ -105,6 +118,18 @@ bool TcxCustomGridTableView::DoCustomDrawCell(core::TcxCanvas* ACanvas, TcxGridT
 void TcxCustomGridTableView::DoGetCellHeight(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                              TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight) {
   if (FOnGetCellHeight) FOnGetCellHeight(this, ARecord, AItem, ACellViewInfo, AHeight);
+}
+
+// ---- the parts ---------------------------------------------------------------------------------------
+
+bool TcxCustomGridPartViewInfo::HasCustomDrawBackground() {
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
+  return view && view->HasCustomDrawPartBackground();
+}
+
+bool TcxCustomGridPartViewInfo::CustomDrawBackground(core::TcxCanvas* ACanvas) {
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
+  return view && view->DoCustomDrawPartBackground(ACanvas, this);
 }
 
 // ---- the data cell -------------------------------------------------------------------------------
