@@ -555,10 +555,15 @@ bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool
   const bool viewWasFocused = view->Focused();
   TcxCustomGridRecord* candidate = nullptr;
   const bool intoDetail = AGoIntoDetail && view->IsMaster();
+  // A record of a detail that cannot take the focus (not shown) is no
+  // candidate: the focus would stay where it is.
+  auto focusable = [](TcxCustomGridRecord* ARecord) {
+    return ARecord && ARecord->GridView()->CanFocus() ? ARecord : nullptr;
+  };
   // Forward from a record into its details: their first focusable record.
   if (AGoForward && intoDetail)
     if (TcxCustomGridRecord* from = ViewData()->GetRecordByIndex(AFocusedRecordIndex))
-      candidate = from->GetFirstFocusableChild();
+      candidate = focusable(from->GetFirstFocusableChild());
   if (!candidate) {
     bool cycleChanged = false;
     const int next = FindNextRecord(AFocusedRecordIndex, AGoForward, AGoOnCycle, cycleChanged);
@@ -566,7 +571,7 @@ bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool
       candidate = ViewData()->GetRecord(next);
       // Backward into the previous record's details: their last record.
       if (!AGoForward && intoDetail)
-        if (TcxCustomGridRecord* child = candidate->GetLastFocusableChild(true)) candidate = child;
+        if (TcxCustomGridRecord* child = focusable(candidate->GetLastFocusableChild(true))) candidate = child;
     } else if (AGoForward && CanAppend(true) &&
                dc->GetEditState() != data::TcxDataControllerEditState{data::dceInsert}) {
       CreateNewRecord(true);

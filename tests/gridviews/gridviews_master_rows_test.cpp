@@ -23,9 +23,11 @@ class DetailShowingView : public LoggedTableView {
 
  public:
   using LoggedTableView::LoggedTableView;
+  bool showDetails = true;
 
  protected:
   bool IsDetailVisible(grid::TcxCustomGridView* ADetail) override {
+    if (!showDetails) return false;
     auto* row = dynamic_cast<TcxGridMasterDataRow*>(ViewData()->Rows(ADetail->MasterGridRecordIndex()));
     return row && row->GetExpanded() && row->DetailGridViewExists(row->ActiveDetailIndex()) &&
            row->ActiveDetailGridView() == ADetail;
@@ -261,6 +263,15 @@ TEST_F(MasterRows, FocusGoesIntoTheDetailsAndBackOut) {
   controller(view)->GoToNext(false);
   EXPECT_EQ(grid->FocusedView(), view);
   EXPECT_EQ(controller(view)->FocusedRecordIndex(), 1);
+  // A detail that is not shown takes no focus: the master rows move on.
+  static_cast<DetailShowingView*>(static_cast<LoggedTableView*>(view))->showDetails = false;
+  controller(view)->SetFocusedRecordIndex(0);
+  controller(view)->GoToNext(true);
+  EXPECT_EQ(grid->FocusedView(), view);
+  EXPECT_EQ(controller(view)->FocusedRecordIndex(), 1);
+  controller(view)->GoToPrev(true);
+  EXPECT_EQ(grid->FocusedView(), view);
+  EXPECT_EQ(controller(view)->FocusedRecordIndex(), 0);
 }
 
 TEST_F(MasterRows, FirstVisibleExpandedMasterRowAndMakeDetailVisible) {
