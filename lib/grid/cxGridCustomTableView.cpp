@@ -766,6 +766,11 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
     FOnSelectionChanged = source->FOnSelectionChanged;
     FOnCanFocusRecord = source->FOnCanFocusRecord;
     FOnCanSelectRecord = source->FOnCanSelectRecord;
+    FOnCellClick = source->FOnCellClick;
+    FOnCellDblClick = source->FOnCellDblClick;
+    FOnCustomDrawCell = source->FOnCustomDrawCell;
+    FOnGetCellHeight = source->FOnGetCellHeight;
+    FOnCustomDrawPartBackground = source->FOnCustomDrawPartBackground;
   }
   TcxCustomGridView::DoAssign(ASource);
 }

@@ -365,6 +365,34 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void SetOnGetProperties(const TGetPropertiesEvent& AValue);
   virtual void DoGetDataText(int ARecordIndex, String& AText);
   virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, String& AText);
+  // The user's drawing of the item's cells (Sender is the view).
+  using TCustomDrawCellEvent = rtl::Method<void(TcxCustomGridTableView* Sender, core::TcxCanvas* ACanvas,
+                                                TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
+  const TCustomDrawCellEvent& OnCustomDrawCell() const { return FOnCustomDrawCell; }
+  void SetOnCustomDrawCell(const TCustomDrawCellEvent& AValue);
+  virtual bool DoCustomDrawCell(core::TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
+  // The hint of one of the item's cells.
+  using TGetCellHintEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord,
+                                             TcxGridTableDataCellViewInfo* ACellViewInfo, const ui::TPoint& AMousePos,
+                                             String& AHintText, bool& AIsHintMultiLine, ui::TRect& AHintTextRect)>;
+  const TGetCellHintEvent& OnGetCellHint() const { return FOnGetCellHint; }
+  void SetOnGetCellHint(const TGetCellHintEvent& AValue);
+  bool HasCellHintHandler() const { return static_cast<bool>(FOnGetCellHint); }
+  virtual void DoGetCellHint(TcxCustomGridRecord* ARecord, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                             const ui::TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
+                             ui::TRect& AHintTextRect);
+  // The editor properties the focused record's cell is edited with.
+  const TGetPropertiesEvent& OnGetPropertiesForEdit() const { return FOnGetPropertiesForEdit; }
+  void SetOnGetPropertiesForEdit(const TGetPropertiesEvent& AValue);
+  virtual void DoGetPropertiesForEdit(TcxCustomGridRecord* ARecord, editors::TcxCustomEditProperties*& AProperties);
+  // Marks a value the cells draw as an error (the editor shows its icon).
+  using TValidateDrawValueEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord,
+                                                   const rtl::Variant& AValue, editors::TcxEditValidateInfo* AData)>;
+  const TValidateDrawValueEvent& OnValidateDrawValue() const { return FOnValidateDrawValue; }
+  void SetOnValidateDrawValue(const TValidateDrawValueEvent& AValue);
+  bool HasValidateDrawValueHandler() const { return static_cast<bool>(FOnValidateDrawValue); }
+  virtual void DoValidateDrawValue(TcxCustomGridRecord* ARecord, const rtl::Variant& AValue,
+                                   editors::TcxEditValidateInfo* AData);
 
   // Capabilities.
   virtual bool CanEdit();
@@ -510,6 +538,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void RestoreAlignmentHorz(int AValue);
   bool MeasureRecord(core::TcxCanvas* ACanvas, editors::TcxCustomEditProperties* AProperties, int ARecordIndex,
                      int& AMaxWidth);
+  // Best fit through the item's editor: the content sizes of the range's
+  // records, the editor's minimum and its constant part.
+  int CalculateEditorBestFitWidth(core::TcxCanvas* ACanvas, editors::TcxCustomEditProperties* AProperties,
+                                  int AFirst, int ALast);
 
   TcxCustomGridTableView* FGridView = nullptr;
   std::unique_ptr<TcxGridItemDataBinding> FDataBinding;
@@ -545,6 +577,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TGetDisplayTextEvent FOnGetDisplayText;
   TGetPropertiesEvent FOnGetProperties;
   TGetFilterDisplayTextEvent FOnGetFilterDisplayText;
+  TCustomDrawCellEvent FOnCustomDrawCell;
+  TGetCellHintEvent FOnGetCellHint;
+  TValidateDrawValueEvent FOnValidateDrawValue;
+  TGetPropertiesEvent FOnGetPropertiesForEdit;
   editors::TcxCustomEditStyle* CellStyle();
   std::unique_ptr<editors::TcxCustomEditViewData> FEditViewData;
   std::unique_ptr<editors::TcxCustomEditStyle> FCellStyle;
@@ -608,6 +644,10 @@ class TcxCustomGridRecord : public TObject {
   virtual void KeyDown(rtl::Word& Key, ui::TShiftState Shift);
   virtual void Expand(bool ARecurse) { SetExpanded(true); }
   virtual void Collapse(bool ARecurse) { SetExpanded(false); }
+  // The record to focus when focus moves into the record's details (first)
+  // or back into them from below (last); none for a record without details.
+  virtual TcxCustomGridRecord* GetFirstFocusableChild() { return nullptr; }
+  virtual TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) { return nullptr; }
 
   data::TcxRowInfo RecordInfo{};
 
@@ -698,6 +738,13 @@ class TcxGridDataController : public data::TcxDataController,
   void FilterChanged() override;
   const rtl::ClassInfo& GetSummaryItemClass() const override;
   const rtl::ClassInfo& GetSummaryGroupItemLinkClass() const override;
+  // Details: the relation's level makes the clone of its view for the
+  // master record; the clone's data controller is the detail's.
+  std::unique_ptr<rtl::TObject> CreateDetailLinkObject(data::TcxCustomDataRelation* ARelation,
+                                                       int ARecordIndex) override;
+  data::TcxCustomDataController* GetDetailDataControllerByLinkObject(rtl::TObject* ALinkObject) override;
+  // The view's default active detail index.
+  int GetDefaultActiveRelationIndex() const override;
   // Copies another controller's records.
   void AssignData(data::TcxCustomDataController* ADataController);
 
@@ -1424,6 +1471,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
 
   // By OptionsBehavior.RecordScrollMode; the default follows touch mode. Never in grid mode.
   bool IsRecordPixelScrolling() override;
+  // A detail view shows when its master record's view info shows it.
+  bool IsDetailVisible(TcxCustomGridView* AGridView) override;
   // eahRow counts only with OptionsView.CellAutoHeight.
   TcxInplaceEditAutoHeight GetEditAutoHeight();
   // Filtering a sorted or grouped view takes a while.
@@ -1449,6 +1498,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   using TCanSelectRecordEvent = TCanFocusRecordEvent;
   void SetOnCanSelectRecord(const TCanSelectRecordEvent& AValue);
   virtual bool CanSelectRecord(int ARecordIndex);
+  // The index of the first visible child level, or -1.
+  virtual int GetDefaultActiveDetailIndex();
   void SetOnFocusedRecordChanged(const TFocusedRecordChangedEvent& AValue);
   void SetOnFocusedItemChanged(const TFocusedItemChangedEvent& AValue);
   void SetOnSelectionChanged(const rtl::TNotifyEvent& AValue);
@@ -1465,6 +1516,41 @@ class TcxCustomGridTableView : public TcxCustomGridView,
                               bool ANewItemRecordFocusingChanged);
   virtual void DoSelectionChanged();
   void NotifySelectionChanged(data::TcxSelectionChangedInfo* AInfo);
+
+  // Clicks on data cells, the user's drawing of them and their heights.
+  using TCellClickEvent =
+      rtl::Method<void(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                       ui::TMouseButton AButton, ui::TShiftState AShift, bool& AHandled)>;
+  using TCustomDrawCellEvent = TcxCustomGridTableItem::TCustomDrawCellEvent;
+  using TGetCellHeightEvent =
+      rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                       TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight)>;
+  const TCellClickEvent& OnCellClick() const { return FOnCellClick; }
+  void SetOnCellClick(const TCellClickEvent& AValue);
+  const TCellClickEvent& OnCellDblClick() const { return FOnCellDblClick; }
+  void SetOnCellDblClick(const TCellClickEvent& AValue);
+  const TCustomDrawCellEvent& OnCustomDrawCell() const { return FOnCustomDrawCell; }
+  void SetOnCustomDrawCell(const TCustomDrawCellEvent& AValue);
+  const TGetCellHeightEvent& OnGetCellHeight() const { return FOnGetCellHeight; }
+  void SetOnGetCellHeight(const TGetCellHeightEvent& AValue);
+  // Whether a handler took the click.
+  virtual bool DoCellClick(TcxGridTableDataCellViewInfo* ACellViewInfo, ui::TMouseButton AButton,
+                           ui::TShiftState AShift);
+  virtual bool DoCellDblClick(TcxGridTableDataCellViewInfo* ACellViewInfo, ui::TMouseButton AButton,
+                              ui::TShiftState AShift);
+  // Whether a handler drew the cell.
+  virtual bool DoCustomDrawCell(core::TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
+  bool HasCustomDrawCell() const { return static_cast<bool>(FOnCustomDrawCell); }
+  virtual void DoGetCellHeight(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                               TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight);
+  // The user's drawing of a part's background (the strips above and below
+  // the records).
+  using TCustomDrawPartBackgroundEvent = rtl::Method<void(
+      TcxCustomGridTableView* Sender, core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+  const TCustomDrawPartBackgroundEvent& OnCustomDrawPartBackground() const { return FOnCustomDrawPartBackground; }
+  void SetOnCustomDrawPartBackground(const TCustomDrawPartBackgroundEvent& AValue);
+  bool HasCustomDrawPartBackground() const { return static_cast<bool>(FOnCustomDrawPartBackground); }
+  virtual bool DoCustomDrawPartBackground(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo);
 
   // In-place editing events (no handler: nothing changes).
   using TEditingEvent =
@@ -1599,6 +1685,11 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   rtl::TNotifyEvent FOnSelectionChanged;
   TCanFocusRecordEvent FOnCanFocusRecord;
   TCanSelectRecordEvent FOnCanSelectRecord;
+  TCellClickEvent FOnCellClick;
+  TCellClickEvent FOnCellDblClick;
+  TCustomDrawCellEvent FOnCustomDrawCell;
+  TGetCellHeightEvent FOnGetCellHeight;
+  TCustomDrawPartBackgroundEvent FOnCustomDrawPartBackground;
 };
 
 // ---- module routines ------------------------------------------------------------------------------
@@ -1648,6 +1739,7 @@ class TcxCustomGridTableViewAccess {
   static TcxCustomGridTableItem* FindItemByObjectName(TcxCustomGridTableView* AView, const String& AName) {
     return AView->FindItemByObjectName(AName);
   }
+  static int GetDefaultActiveDetailIndex(TcxCustomGridTableView* AView) { return AView->GetDefaultActiveDetailIndex(); }
   static TcxGridTableItemClass GetItemClass(TcxCustomGridTableView* AView) { return AView->GetItemClass(); }
   static bool GetItemSortByDisplayText(TcxCustomGridTableView* AView, int AItemIndex, bool ASortByDisplayText) {
     return AView->GetItemSortByDisplayText(AItemIndex, ASortByDisplayText);

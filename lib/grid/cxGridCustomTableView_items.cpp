@@ -930,6 +930,9 @@ int TcxCustomGridTableItem::CalculateBestFitWidth() {
   int first = 0, last = -1;
   GetBestFitRecordRange(first, last);
   editors::TcxCustomEditProperties* properties = GetProperties();
+  // An item with an editor measures as its cells draw; one without shows
+  // the data controller's texts.
+  if (properties) return CalculateEditorBestFitWidth(canvas, properties, first, last);
   int width = 0;
   for (int row = first; row <= last; ++row) MeasureRecord(canvas, properties, row, width);
   // The text margins of a cell.
@@ -982,6 +985,10 @@ void TcxCustomGridTableItem::Assign(rtl::TPersistent* Source) {
   FOnGetDataText = s->FOnGetDataText;
   FOnGetDisplayText = s->FOnGetDisplayText;
   FOnGetProperties = s->FOnGetProperties;
+  FOnCustomDrawCell = s->FOnCustomDrawCell;
+  FOnGetCellHint = s->FOnGetCellHint;
+  FOnValidateDrawValue = s->FOnValidateDrawValue;
+  FOnGetPropertiesForEdit = s->FOnGetPropertiesForEdit;
   Changed(TcxGridTableItemChange::ticSize);
 }
 

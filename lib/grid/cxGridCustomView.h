@@ -520,6 +520,8 @@ class TcxCustomGridViewData : public TcxGridViewHandler {
  public:
   using TcxGridViewHandler::TcxGridViewHandler;
   virtual bool IsEmpty() { return true; }
+  // Brings a detail view of ALevel on screen; answers that view, or none.
+  virtual TcxCustomGridView* MakeDetailVisible(TcxGridLevel* ALevel) { return nullptr; }
 };
 
 // The handler factories a view kind chooses.
@@ -1417,8 +1419,8 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   bool DoCustomDraw(core::TcxCanvas* ACanvas);
   bool DoCustomDrawBackground(core::TcxCanvas* ACanvas);
   // Around the user's drawing, which may change the look.
-  void SaveParams();
-  void RestoreParams();
+  virtual void SaveParams();
+  virtual void RestoreParams();
 
  protected:
   virtual bool HasCustomDraw() { return false; }

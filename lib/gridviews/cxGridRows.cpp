@@ -4,6 +4,7 @@
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataGroups.h"
 #include "lib/grid/cxGridCommon.h"
+#include "lib/grid/cxGridFilterValues.h"
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "platform/rtl/variant.h"
@@ -199,7 +200,24 @@ bool TcxGridFilterRow::IsFilterOperatorSupported(data::TcxFilterOperatorKind AKi
 }
 
 String TcxGridFilterRow::GetDisplayTextForValue(int AIndex, const rtl::Variant& AValue) {
-  TcxGridColumn* column = GridView()->Columns(AIndex);
+  TcxGridTableView* view = GridView();
+  TcxGridColumn* column = view->Columns(AIndex);
+  // The text the column's filter popup would offer for the value.
+  String listed;
+  bool found = false;
+  view->BeginFilteringUpdate();
+  grid::TryFinally(
+      [&] {
+        std::unique_ptr<grid::TcxGridFilterValueList> list = ViewData()->CreateFilterValueList();
+        column->DataBinding()->GetFilterValues(list.get(), false, false, true);
+        const int index = list->FindItemByKind(data::TcxFilterValueItemKind::fviValue, AValue);
+        if (index >= 0) {
+          listed = list->Items(index)->DisplayText();
+          found = true;
+        }
+      },
+      [&] { view->EndFilteringUpdate(); });
+  if (found) return listed;
   editors::TcxCustomEditProperties* properties = column->grid::TcxCustomGridTableItem::GetProperties(static_cast<grid::TcxCustomGridRecord*>(this));
   return properties ? properties->GetDisplayText(AValue, false, true) : rtl::VarToStr(AValue);
 }
