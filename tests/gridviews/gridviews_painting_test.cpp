@@ -491,7 +491,11 @@ TEST_F(TablePainting, OneRowScrollRepaintsOnlyTheUncoveredRowUnlessCellsMerge) {
       EXPECT_EQ(update.bottom - update.top, rowHeight) << c.merging;
       EXPECT_EQ(update.left, area.left) << c.merging;
     } else {
-      EXPECT_EQ((TRect{update.left, update.top, update.right, update.bottom}), client) << c.merging;
+      // The whole client, and the scroll bar beside it when there is one.
+      EXPECT_LE(update.left, client.left) << c.merging;
+      EXPECT_LE(update.top, client.top) << c.merging;
+      EXPECT_GE(update.right, client.right) << c.merging;
+      EXPECT_GE(update.bottom, client.bottom) << c.merging;
     }
     Process();
     const gdi::ImageBGRA moved = win::headless::Screenshot(view->Site()->Handle());
