@@ -430,8 +430,10 @@ void TcxLookupComboBoxProperties::SetOnSortingChanged(rtl::TNotifyEvent Value) {
 }
 
 int TcxLookupComboBoxProperties::GetLookupGridVisualAreaPreferredWidth() {
+  // Saturated: many wide columns from a form stream must not overflow.
   int width = 0;
-  for (int i = 0; i < FGrid->Columns()->Count(); ++i) width += FGrid->Columns()->Items(i)->Width();
+  for (int i = 0; i < FGrid->Columns()->Count(); ++i)
+    width = std::min(width + FGrid->Columns()->Items(i)->Width(), 1 << 30);
   return width + 2 * FGrid->BorderSize();
 }
 

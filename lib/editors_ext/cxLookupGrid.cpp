@@ -16,6 +16,10 @@ namespace editors_ext {
 
 namespace {
 constexpr int kGridLineWidth = 1;
+// Widths beyond any screen, as a form stream may give, are cut here so the
+// columns' sums stay far from overflowing.
+constexpr int kMaxColumnWidth = 1 << 16;
+constexpr int kMaxColumnsRight = 1 << 30;
 constexpr unsigned kScrollInterval = 50;
 
 bool horzLines(TcxLookupGridLines ALines) {
@@ -62,18 +66,18 @@ void TcxLookupGridColumn::SetCaption(const String& Value) {
 
 int TcxLookupGridColumn::Width() const {
   const int width = FWidth > 0 ? FWidth : const_cast<TcxLookupGridColumn*>(this)->DefaultWidth();
-  return std::max(width, FMinWidth);
+  return std::min(std::max(width, FMinWidth), kMaxColumnWidth);
 }
 
 void TcxLookupGridColumn::SetWidth(int Value) {
-  Value = std::max(Value, FMinWidth);
+  Value = std::min(std::max(Value, FMinWidth), kMaxColumnWidth);
   if (Value == FWidth) return;
   FWidth = Value;
   Changed(false);
 }
 
 void TcxLookupGridColumn::SetMinWidth(int Value) {
-  Value = std::max(Value, 0);
+  Value = std::min(std::max(Value, 0), kMaxColumnWidth);
   if (Value == FMinWidth) return;
   FMinWidth = Value;
   Changed(false);
@@ -423,7 +427,8 @@ void TcxCustomLookupGrid::Calculate() {
   for (int i = 0; i < FColumns->Count(); ++i) {
     TcxLookupGridColumn* column = FColumns->Items(i);
     TcxLookupGridColumnViewInfo info;
-    const int right = i == FColumns->Count() - 1 ? std::max(client.right, x + column->Width()) : x + column->Width();
+    const int width = column->Width();
+    const int right = i == FColumns->Count() - 1 ? std::max(client.right, x + width) : x + width;
     info.Bounds = TRect{x, FViewInfo.HeaderRect.top, right, FViewInfo.HeaderRect.bottom};
     info.SortOrder = column->SortOrder();
     TRect text = info.Bounds;
@@ -438,7 +443,7 @@ void TcxCustomLookupGrid::Calculate() {
     }
     info.TextBounds = text;
     FViewInfo.Columns.push_back(info);
-    x += column->Width();
+    x = std::min(x + width, kMaxColumnsRight);
   }
   FViewInfo.RowsRect = TRect{client.left, FViewInfo.HeaderRect.bottom, client.right, client.bottom};
   CalcRows();

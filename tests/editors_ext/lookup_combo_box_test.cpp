@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -654,6 +655,25 @@ TEST_F(LookupComboTest, FormStreamsCarryTheListDefinitionColumnsAndOptions) {
   EXPECT_TRUE(q->GridMode());
   EXPECT_TRUE(q->CaseSensitiveSearch());
   EXPECT_EQ(q->DropDownRows(), 12);
+}
+
+TEST_F(LookupComboTest, ColumnWidthsBeyondAnyScreenAreCutSoTheirSumsCannotOverflow) {
+  ListData data({{1, u"a"}, {2, u"b"}});
+  TcxLookupComboBox* edit = PlaceLookup(data, u"ID;NAME;CODE");
+  TcxLookupComboBoxProperties* p = edit->Properties();
+  for (int i = 0; i < 3; ++i) {
+    p->ListColumns()->Items(i)->SetMinWidth(std::numeric_limits<int>::max());
+    p->ListColumns()->Items(i)->SetWidth(std::numeric_limits<int>::max());
+  }
+  const int width = p->ListColumns()->Items(0)->Width();
+  EXPECT_EQ(width, 1 << 16);
+  EXPECT_EQ(p->ListColumns()->Items(0)->MinWidth(), 1 << 16);
+  EXPECT_EQ(p->GetLookupGridVisualAreaPreferredWidth(), 3 * width + 2 * p->Grid()->BorderSize());
+  p->Grid()->LayoutChanged();
+  const TcxLookupGridViewInfo& vi = p->Grid()->ViewInfo();
+  ASSERT_EQ(vi.Columns.size(), 3u);
+  EXPECT_EQ(vi.Columns[2].Bounds.right - vi.Columns[2].Bounds.left, width);
+  EXPECT_GT(vi.Columns[2].Bounds.left, vi.Columns[1].Bounds.left);
 }
 
 TEST_F(LookupComboTest, TheUnitRegistersTheKindItsFilterHelperAndTheRepositoryItem) {
