@@ -4,6 +4,7 @@
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/core/dxCoreClasses.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/editors/cxEditViewInfo.h"
@@ -53,7 +54,7 @@ void TcxLookupGridColumn::Assign(rtl::TPersistent* Source) {
   FMinWidth = source->FMinWidth;
   FHeaderAlignment = source->FHeaderAlignment;
   FSorting = source->FSorting;
-  FRepositoryItem = source->FRepositoryItem;
+  SetRepositoryItem(source->FRepositoryItem);
   SetSortOrder(source->SortOrder());
   Changed(false);
 }
@@ -103,7 +104,21 @@ void TcxLookupGridColumn::SetSortOrder(data::TdxSortOrder Value) {
 
 void TcxLookupGridColumn::SetRepositoryItem(editors::TcxEditRepositoryItem* Value) {
   if (Value == FRepositoryItem) return;
+  if (!FRepositoryItemNotificator) {
+    FRepositoryItemNotificator = std::make_unique<core::TcxFreeNotificator>(nullptr);
+    FRepositoryItemNotificator->SetOnFreeNotification(
+        core::TcxFreeNotificationEvent::bind<&TcxLookupGridColumn::RepositoryItemFreed>(this));
+  }
+  if (FRepositoryItem) FRepositoryItemNotificator->RemoveSender(FRepositoryItem);
   FRepositoryItem = Value;
+  if (FRepositoryItem) FRepositoryItemNotificator->AddSender(FRepositoryItem);
+  Changed(false);
+}
+
+void TcxLookupGridColumn::RepositoryItemFreed(rtl::TComponent* Sender) {
+  if (Sender != FRepositoryItem) return;
+  // The cells go back to the column's default editor.
+  FRepositoryItem = nullptr;
   Changed(false);
 }
 

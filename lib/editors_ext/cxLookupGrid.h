@@ -21,6 +21,9 @@ class TcxEditRepositoryItem;
 namespace ui {
 class TTimer;
 }
+namespace core {
+class TcxFreeNotificator;
+}
 
 namespace editors_ext {
 
@@ -89,7 +92,10 @@ class TcxLookupGridColumn : public rtl::TCollectionItem {
   int FMinWidth = 20;
   ui::TAlignment FHeaderAlignment = ui::TAlignment::taLeftJustify;
   bool FSorting = true;
-  editors::TcxEditRepositoryItem* FRepositoryItem = nullptr;  // not owned
+  void RepositoryItemFreed(rtl::TComponent* Sender);
+
+  editors::TcxEditRepositoryItem* FRepositoryItem = nullptr;  // not owned; forgotten when freed
+  std::unique_ptr<core::TcxFreeNotificator> FRepositoryItemNotificator;
   std::unique_ptr<editors::TcxEditRepositoryItem> FInternalItem;
   std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
 };

@@ -676,6 +676,23 @@ TEST_F(LookupComboTest, ColumnWidthsBeyondAnyScreenAreCutSoTheirSumsCannotOverfl
   EXPECT_GT(vi.Columns[2].Bounds.left, vi.Columns[1].Bounds.left);
 }
 
+TEST_F(LookupComboTest, AFreedRepositoryItemLeavesItsColumnToTheDefaultEditor) {
+  ListData data({{1, u"a"}, {2, u"b"}});
+  TcxLookupComboBox* edit = PlaceLookup(data, u"ID;NAME");
+  TcxLookupComboBoxProperties* p = edit->Properties();
+  TcxLookupDBGridColumn* id = p->ListColumns()->Items(0);
+  auto* item = rtl::Create<TcxEditRepositoryCheckBoxItem>(nullptr);
+  id->SetRepositoryItem(item);
+  ASSERT_EQ(id->GetRepositoryItemProperties(), item->Properties());
+  item->Free();
+  EXPECT_EQ(id->RepositoryItem(), nullptr);
+  EXPECT_EQ(id->GetRepositoryItemProperties(), id->DefaultRepositoryItem()->Properties());
+  p->Grid()->LayoutChanged();
+  ASSERT_FALSE(p->Grid()->ViewInfo().Rows.empty());
+  EXPECT_EQ(dynamic_cast<TcxCustomCheckBoxViewInfo*>(p->Grid()->ViewInfo().Rows[0].Cells[0].EditViewInfo.get()),
+            nullptr);
+}
+
 TEST_F(LookupComboTest, TheUnitRegistersTheKindItsFilterHelperAndTheRepositoryItem) {
   core::TcxRegisteredClasses* kinds = editors::GetRegisteredEditProperties();
   String description;
