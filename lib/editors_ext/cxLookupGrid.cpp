@@ -37,6 +37,11 @@ TcxLookupGridColumn::TcxLookupGridColumn(rtl::TCollection* ACollection) : rtl::T
 
 TcxLookupGridColumn::~TcxLookupGridColumn() = default;
 
+void TcxLookupGridColumn::AfterConstruction() {
+  rtl::TCollectionItem::AfterConstruction();
+  if (auto* columns = dynamic_cast<TcxLookupGridColumns*>(Collection())) columns->ColumnConstructed(this);
+}
+
 TcxCustomLookupGrid* TcxLookupGridColumn::Grid() const {
   auto* columns = dynamic_cast<TcxLookupGridColumns*>(Collection());
   return columns ? columns->Grid() : nullptr;
@@ -199,10 +204,19 @@ void TcxLookupGridColumns::RestoreDefaults() {
 void TcxLookupGridColumns::Notify(rtl::TCollectionItem* Item, rtl::TCollectionNotification Action) {
   // An added item is announced from its base's constructor: it is not a
   // column yet, and is passed on as what it is.
-  if (Action == rtl::TCollectionNotification::cnAdded)
+  if (Action == rtl::TCollectionNotification::cnAdded) {
+    FUnderConstruction = Item;
     FGrid->AddColumn(Item);
-  else
+  } else {
+    if (Item == FUnderConstruction) FUnderConstruction = nullptr;
     FGrid->RemoveColumn(Item);
+  }
+}
+
+void TcxLookupGridColumns::ColumnConstructed(TcxLookupGridColumn* AColumn) {
+  if (static_cast<rtl::TCollectionItem*>(AColumn) != FUnderConstruction) return;
+  FUnderConstruction = nullptr;
+  FGrid->LayoutChanged();
 }
 
 void TcxLookupGridColumns::Update(rtl::TCollectionItem*) { FGrid->LayoutChanged(); }
@@ -363,6 +377,8 @@ void TcxCustomLookupGrid::optionsChanged(rtl::TObject*) { Change(TChange::ctLayo
 
 void TcxCustomLookupGrid::LayoutChanged() {
   if (FDestroying || !FColumns || !FOptions || !FDataController || FInLayout) return;
+  // A column still in its constructors has no column's behaviour yet.
+  if (FColumns->ColumnUnderConstruction()) return;
   if (FLockCount > 0) {
     FChanged = true;
     return;

@@ -44,6 +44,8 @@ class TcxLookupGridColumn : public rtl::TCollectionItem {
  public:
   explicit TcxLookupGridColumn(rtl::TCollection* ACollection);
   ~TcxLookupGridColumn() override;
+  // Whole now: the grid may lay it out.
+  void AfterConstruction() override;
   void Assign(rtl::TPersistent* Source) override;
   // Form streams: what differs from the defaults.
   static void Published(rtl::PropTable<TcxLookupGridColumn>& p);
@@ -127,6 +129,10 @@ class TcxLookupGridColumns : public rtl::TOwnedCollection {
   void EndUpdate() override;
   // Every column loses its own settings of caption, width and alignment.
   void RestoreDefaults();
+  // The column announced but not yet constructed whole: nothing lays the
+  // grid out until it is.
+  rtl::TCollectionItem* ColumnUnderConstruction() const { return FUnderConstruction; }
+  void ColumnConstructed(TcxLookupGridColumn* AColumn);
 
  protected:
   void Notify(rtl::TCollectionItem* Item, rtl::TCollectionNotification Action) override;
@@ -134,6 +140,7 @@ class TcxLookupGridColumns : public rtl::TOwnedCollection {
 
  private:
   TcxCustomLookupGrid* FGrid;
+  rtl::TCollectionItem* FUnderConstruction = nullptr;
 };
 
 class TcxLookupGridOptions : public rtl::TPersistent {

@@ -693,6 +693,22 @@ TEST_F(LookupComboTest, AFreedRepositoryItemLeavesItsColumnToTheDefaultEditor) {
             nullptr);
 }
 
+TEST_F(LookupComboTest, APlainGridColumnsProviderAsksTheDataControllerAboutItsItem) {
+  Owned<TcxCustomLookupGrid> grid{rtl::Create<TcxCustomLookupGrid>(nullptr)};
+  TcxLookupGridColumn* first = grid->Columns()->Add();
+  TcxLookupGridColumn* second = grid->Columns()->Add();
+  ASSERT_EQ(grid->DataController()->GetItemCount(), 2);
+  auto* provider = dynamic_cast<TcxLookupGridDefaultValuesProvider*>(second->DefaultValuesProvider());
+  ASSERT_NE(provider, nullptr);
+  EXPECT_NE(static_cast<void*>(first->DefaultValuesProvider()), static_cast<void*>(provider));
+  EXPECT_EQ(second->GetRepositoryItemProperties()->IDefaultValuesProvider(),
+            static_cast<editors::IcxEditDefaultValuesProvider*>(provider));
+  EXPECT_FALSE(provider->IsDisplayFormatDefined(true));
+  grid->DataController()->ChangeTextStored(1, true);
+  EXPECT_TRUE(provider->IsDisplayFormatDefined(true));
+  EXPECT_FALSE(first->DefaultValuesProvider()->IsDisplayFormatDefined(true)) << "only that column's item";
+}
+
 TEST_F(LookupComboTest, TheUnitRegistersTheKindItsFilterHelperAndTheRepositoryItem) {
   core::TcxRegisteredClasses* kinds = editors::GetRegisteredEditProperties();
   String description;
