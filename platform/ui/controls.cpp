@@ -286,8 +286,11 @@ void TSizeConstraints::Constrain(int& width, int& height) const {
 
 void TSizeConstraints::changed() {
   if (OnChange) OnChange(this);
-  if (control_ && !control_->ComponentState().contains(rtl::TComponentStateItem::csDestroying))
-    control_->SetBounds(control_->Left(), control_->Top(), control_->Width(), control_->Height());
+  if (!control_ || control_->ComponentState().contains(rtl::TComponentStateItem::csDestroying)) return;
+  control_->SetBounds(control_->Left(), control_->Top(), control_->Width(), control_->Height());
+  // A form's frame is also sized by the display.
+  if (auto* w = dynamic_cast<TWinControl*>(control_); w && !w->Parent() && w->HandleAllocated())
+    UpdateNativeSizeLimits(w->Handle());
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {

@@ -340,4 +340,22 @@ TEST_F(Forms, ConstraintsLimitTheWindowSystemsSizing) {
   win::GetWindowRect(form->Handle(), &r);
   EXPECT_EQ(r.right - r.left, 300);
   EXPECT_EQ(r.bottom - r.top, 250);
+  // The display learns them (X11 size hints), at creation and on a change;
+  // what the form leaves open is no limit.
+  win::headless::NativeSizeLimits limits = win::headless::NativeSizeLimitsFor(form->Handle());
+  EXPECT_EQ(limits.minTrack.cx, 300);
+  EXPECT_EQ(limits.maxTrack.cy, 250);
+  form->Constraints()->SetMinWidth(320);
+  form->Constraints()->SetMaxHeight(0);
+  limits = win::headless::NativeSizeLimitsFor(form->Handle());
+  EXPECT_EQ(limits.minTrack.cx, 320);
+  EXPECT_EQ(limits.maxTrack.cx, 0);
+  EXPECT_EQ(limits.maxTrack.cy, 0);
+  EXPECT_EQ(form->Width(), 320);
+  // A form without limits gives the display none.
+  auto plain = Make<TForm>(nullptr);
+  plain->HandleNeeded();
+  limits = win::headless::NativeSizeLimitsFor(plain->Handle());
+  EXPECT_EQ(limits.minTrack.cx, 0);
+  EXPECT_EQ(limits.maxTrack.cy, 0);
 }
