@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/value_editors_fuzz_support.h"
 #include "lib/core/cxClasses.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/editors/cxEditConsts.h"
@@ -52,21 +53,7 @@ rtl::Variant blobFuzzValue(std::uint8_t AForm, std::string_view ABytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static win::headless::HeadlessScope screen;
-  static bool started = [] {
-    core::cxClassesUnitStart();
-    core::dxGDIPlusClassesUnitStart();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
-    for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
-      if (unit.Start) unit.Start();
-    return true;
-  }();
-  (void)started;
+  valuefuzz::StartValueEditorUnits();
   if (size < 2) return 0;
   // Values longer than a page of memo text add nothing the fuzzer can reach.
   const std::string_view bytes(reinterpret_cast<const char*>(data + 2), std::min<std::size_t>(size - 2, 1 << 16));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fuzz/value_editors_fuzz_support.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
@@ -55,14 +56,7 @@ class ImageComboFuzzerHost : public rtl::TComponent {
 
 void start() {
   static const bool started = [] {
-    static win::headless::HeadlessScope screen;
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
-    for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
-      if (unit.Start) unit.Start();
+    valuefuzz::StartValueEditorUnits();
     rtl::RegisterClass(ImageComboFuzzerHost::classInfo());
     return true;
   }();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/value_editors_fuzz_support.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
 #include "lib/editors/cxEditorsUnits.h"
@@ -70,14 +71,7 @@ struct ListData {
 
 void start() {
   static const bool started = [] {
-    static win::headless::HeadlessScope screen;
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
-    for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
-      if (unit.Start) unit.Start();
+    valuefuzz::StartValueEditorUnits();
     rtl::RegisterClass(LookupFuzzerHost::classInfo());
     return true;
   }();

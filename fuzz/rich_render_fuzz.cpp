@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 
+#include "fuzz/value_editors_fuzz_support.h"
 #include "lib/core/cxClasses.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/core/dxSmartImage.h"
@@ -52,21 +53,7 @@ String richRenderFuzzValue(const std::uint8_t* p, std::size_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static win::headless::HeadlessScope screen;
-  static bool started = [] {
-    core::cxClassesUnitStart();
-    core::dxGDIPlusClassesUnitStart();
-    lookandfeel::cxControlsSystemUnitStart();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    editors::cxEditConstsUnitStart();
-    editors::cxEditUtilsUnitStart();
-    editors::cxEditUnitStart();
-    for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
-      if (unit.Start) unit.Start();
-    return true;
-  }();
-  (void)started;
+  valuefuzz::StartValueEditorUnits();
   if (size < 3 || size > 16384) return 0;
   const int width = int(data[0]) - 16;
   const int height = data[1] % 96;

@@ -61,7 +61,11 @@ void nativeSizeLimits(Window* w, SIZE* minTrack, SIZE* maxTrack) {
   if (w->isChild() || w->messageOnly || !((w->style & WS_THICKFRAME) || overlapped)) return;
   const MINMAXINFO defaults = defaultMinMaxInfo();
   MINMAXINFO mmi = defaults;
-  send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  // A window still being created answered already, once, as it must.
+  if (!w->created && w->hasCreationMinMax)
+    mmi = w->creationMinMax;
+  else
+    send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
   // What the window left at the defaults is no limit of its own.
   if (mmi.ptMinTrackSize.x != defaults.ptMinTrackSize.x || mmi.ptMinTrackSize.y != defaults.ptMinTrackSize.y)
     *minTrack = SIZE{std::max<LONG>(mmi.ptMinTrackSize.x, 0), std::max<LONG>(mmi.ptMinTrackSize.y, 0)};

@@ -534,6 +534,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     MINMAXINFO mmi = defaultMinMaxInfo();
     send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     if (w->dead) return nullptr;
+    w->creationMinMax = mmi;
+    w->hasCreationMinMax = true;
   }
   if (!send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     if (!w->dead) {

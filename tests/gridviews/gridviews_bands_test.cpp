@@ -329,6 +329,23 @@ rtl::String bandsIniPath() {
   return rtl::S(testing::TempDir() + "gridviews_bands_" + std::to_string(::getpid()) + ".ini");
 }
 
+std::string storedBandsIni(TcxGridBandedTableView* AView) {
+  core::TcxStorage(bandsIniPath()).StoreTo(AView, core::TcxStorageType::stIniFile);
+  std::ifstream in(rtl::StringToUtf8(bandsIniPath()), std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void restoreBandsIni(TcxGridBandedTableView* AView, const std::string& AText, bool ADeleting = false) {
+  {
+    std::ofstream out(rtl::StringToUtf8(bandsIniPath()), std::ios::binary | std::ios::trunc);
+    out << AText;
+  }
+  AView->RestoreFrom(bandsIniPath(), nullptr, core::TcxStorageType::stIniFile, false, ADeleting, {}, u"", u"");
+  std::remove(rtl::StringToUtf8(bandsIniPath()).c_str());
+}
+
 TEST_F(BandedView, AStoredLayoutRestoresTheTreeWhateverOrderTheBandsStandIn) {
   TcxGridBand* a = addBand("A");
   TcxGridBand* b = addBand("B");
@@ -342,7 +359,7 @@ TEST_F(BandedView, AStoredLayoutRestoresTheTreeWhateverOrderTheBandsStandIn) {
   b1->SetWidth(70);
   const std::string expected = tree();
   ASSERT_EQ(expected, "A B(B1,B2) C");
-  core::TcxStorage(bandsIniPath()).StoreTo(banded, core::TcxStorageType::stIniFile);
+  const std::string stored = storedBandsIni(banded);
 
   // Shuffle everything: order, parents, rows.
   b2->Position()->SetBandIndex(-1);
@@ -355,8 +372,7 @@ TEST_F(BandedView, AStoredLayoutRestoresTheTreeWhateverOrderTheBandsStandIn) {
   b1->SetWidth(0);
   ASSERT_NE(tree(), expected);
 
-  banded->RestoreFrom(bandsIniPath(), nullptr, core::TcxStorageType::stIniFile, false, false, {}, u"", u"");
-  std::remove(rtl::StringToUtf8(bandsIniPath()).c_str());
+  restoreBandsIni(banded, stored);
   EXPECT_EQ(tree(), expected);
   EXPECT_EQ(rows(b2), "x|y");
   EXPECT_EQ(rows(a), "z");
@@ -367,26 +383,14 @@ TEST_F(BandedView, AStoredLayoutRestoresTheTreeWhateverOrderTheBandsStandIn) {
 
   // A stored collection index outside the collection is passed over; the
   // rest of the tree still comes back.
-  core::TcxStorage(bandsIniPath()).StoreTo(banded, core::TcxStorageType::stIniFile);
-  std::string text;
-  {
-    std::ifstream in(rtl::StringToUtf8(bandsIniPath()), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    text = all.str();
-  }
+  std::string text = storedBandsIni(banded);
   const size_t section = text.find("Band0: ");
   ASSERT_NE(section, std::string::npos) << text;
   const size_t key = text.find("\nIndex=", section);
   ASSERT_NE(key, std::string::npos);
   text.replace(key + 7, text.find_first_of("\r\n", key + 7) - (key + 7), "99");
-  {
-    std::ofstream out(rtl::StringToUtf8(bandsIniPath()), std::ios::binary | std::ios::trunc);
-    out << text;
-  }
   b->SetIndex(4);
-  banded->RestoreFrom(bandsIniPath(), nullptr, core::TcxStorageType::stIniFile, false, false, {}, u"", u"");
-  std::remove(rtl::StringToUtf8(bandsIniPath()).c_str());
+  restoreBandsIni(banded, text);
   EXPECT_EQ(tree(), "A B(B1,B2) C");
   EXPECT_EQ(b->Index(), 1);
 }
@@ -394,14 +398,7 @@ TEST_F(BandedView, AStoredLayoutRestoresTheTreeWhateverOrderTheBandsStandIn) {
 TEST_F(BandedView, ARestoreThatDeletesChildrenKeepsTheBandCollection) {
   TcxGridBand* a = addBand("A");
   addColumn("x", a);
-  core::TcxStorage(bandsIniPath()).StoreTo(banded, core::TcxStorageType::stIniFile);
-  std::string text;
-  {
-    std::ifstream in(rtl::StringToUtf8(bandsIniPath()), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    text = all.str();
-  }
+  std::string text = storedBandsIni(banded);
   // Without the bands' sections the restore deletes the bands it did not
   // find, but never the collection itself.
   const size_t bands = text.find("[/Bands");
@@ -409,12 +406,7 @@ TEST_F(BandedView, ARestoreThatDeletesChildrenKeepsTheBandCollection) {
   ASSERT_NE(bands, std::string::npos);
   ASSERT_NE(column, std::string::npos);
   text.erase(bands, column - bands);
-  {
-    std::ofstream out(rtl::StringToUtf8(bandsIniPath()), std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  banded->RestoreFrom(bandsIniPath(), nullptr, core::TcxStorageType::stIniFile, false, true, {}, u"", u"");
-  std::remove(rtl::StringToUtf8(bandsIniPath()).c_str());
+  restoreBandsIni(banded, text, true);
   ASSERT_NE(banded->Bands(), nullptr);
   EXPECT_EQ(banded->Bands()->Count(), 1);
   EXPECT_EQ(banded->Columns(0)->Position()->Band(), banded->Bands()->Items(0));

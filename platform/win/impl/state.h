@@ -76,6 +76,10 @@ struct Window {
   bool destroying = false;   // DestroyWindow has begun
   bool dead = false;         // handle no longer valid
   bool created = false;      // WM_CREATE answered
+  // What WM_GETMINMAXINFO answered while the window was being created: its
+  // native window takes its size limits from that answer, not a second ask.
+  MINMAXINFO creationMinMax{};
+  bool hasCreationMinMax = false;
   bool minimized = false;
   bool maximized = false;
 
