@@ -90,12 +90,28 @@ TcxGridTableViewNavigator* TcxGridTableView::Navigator() const {
   return static_cast<TcxGridTableViewNavigator*>(grid::TcxCustomGridTableView::Navigator());
 }
 
+// ---- controller --------------------------------------------------------------------------------------------
+
+TcxGridTableView* TcxGridTableController::GridView() const {
+  return static_cast<TcxGridTableView*>(grid::TcxCustomGridTableController::GridView());
+}
+
+bool TcxGridTableController::IsFilterRowFocused() const {
+  TcxGridViewData* data = GridView()->ViewData();
+  return data && data->FilterRow() && data->FilterRow()->Selected();
+}
+
+bool TcxGridTableController::IsNewItemRowFocused() const {
+  TcxGridViewData* data = GridView()->ViewData();
+  return data && data->HasNewItemRecord() && NewItemRecordFocused();
+}
+
 // ---- class factories ---------------------------------------------------------------------------------------
-// The table's controller, painter and view info are the record-based view's
-// until the table's own layout and controller exist.
+// The table's painter is the record-based view's until the table's own
+// painters exist.
 
 grid::TcxGridControllerClass TcxGridTableView::GetControllerClass() {
-  return &grid::MakeGridController<grid::TcxCustomGridTableController>;
+  return &grid::MakeGridController<TcxGridTableController>;
 }
 
 grid::TcxGridDataControllerClass TcxGridTableView::GetDataControllerClass() {

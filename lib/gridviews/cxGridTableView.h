@@ -934,6 +934,24 @@ class TcxGridColumn : public TcxCustomGridColumn {
   TcxGridGroupSummaryCellCustomDrawEvent FOnCustomDrawGroupSummaryCell;
 };
 
+// ---- the controller ----------------------------------------------------------------------------------------
+// The table's controller. So far it knows of the special rows only as far
+// as in-place editing asks: a data row's editor may grow with its text (the
+// grid's multi-line editor), a special row's may not.
+class TcxGridTableController : public grid::TcxCustomGridTableController {
+  RTL_CLASS(TcxGridTableController, grid::TcxCustomGridTableController)
+
+ public:
+  using grid::TcxCustomGridTableController::TcxCustomGridTableController;
+  TcxGridTableView* GridView() const;
+  // The view data has a filter row and it is selected.
+  bool IsFilterRowFocused() const;
+  // The new-item row is shown and focused.
+  bool IsNewItemRowFocused() const;
+  bool IsSpecialRowFocused() const { return IsFilterRowFocused() || IsNewItemRowFocused(); }
+  bool CanUseAutoHeightEditing() override { return !IsSpecialRowFocused(); }
+};
+
 // ---- the view ----------------------------------------------------------------------------------------------
 using TcxGridColumnEvent = rtl::Method<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)>;
 using TcxGridGroupRowChangingEvent =
