@@ -1,11 +1,13 @@
 // Rows by record, the focus kept on its record across rebuilds, group
 // expansion kept by group values, and the incremental search.
 #include <algorithm>
+#include <array>
 
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxCustomData_scopes.h"
 #include "lib/data/cxDataLocate.h"
 #include "lib/data/cxDataSelection.h"
+#include "lib/data/cxDataStorage.h"
 #include "lib/data/cxDataStrs.h"
 #include "lib/data/cxFilterLike.h"
 #include "platform/rtl/scoped.h"
@@ -349,6 +351,15 @@ rtl::String TcxCustomDataController::GetIncrementalSearchText(int ARecordIndex, 
   return GetDisplayText(ARecordIndex, AItemIndex);
 }
 
+TcxValueDef* TcxCustomDataController::GetStoredTextValueDef(int AItemIndex) const {
+  if (AItemIndex < 0 || AItemIndex >= GetItemCount() || IsProviderMode() || IsGridMode()) return nullptr;
+  TcxCustomDataField* field = GetItemField(AItemIndex);
+  TcxValueDef* def = field != nullptr ? field->GetValueDef() : nullptr;
+  if (def == nullptr || def->ValueTypeClass() != TcxStringValueType::Instance() || def->LayoutTextStored())
+    return nullptr;
+  return def;
+}
+
 void TcxCustomDataController::CancelIncrementalSearch() {
   if (!FIncrementalSearching) return;
   FIncrementalSearchText.clear();
@@ -423,6 +434,45 @@ int TcxDataControllerSearch::DoSearch(int AStart, int AEnd, bool AIsAnywhere, bo
   const rtl::String text = rtl::AnsiUpperCase(AText);
   const int item = ItemIndex();
   const int step = AForward ? 1 : -1;
+  // Stored texts are compared where they lie, without a copy per record.
+  TcxValueDef* stored =
+      FDataController->IsIncrementalSearchTextStored(item) ? FDataController->GetStoredTextValueDef(item) : nullptr;
+  if (stored != nullptr) {
+    const TcxDataStorage* storage = FDataController->DataStorage();
+    const std::vector<int>& list = info.InternalRecordList();
+    const int count = (AForward ? AEnd - AStart : AStart - AEnd) + 1;
+    auto recordAt = [&](int AOffset) { return list[static_cast<size_t>(AStart + AOffset * step)]; };
+    auto textAt = [&](int AOffset) -> const String* {
+      TcxPreparedValue prepared = nullptr;
+      return storage->GetCompareInfo(recordAt(AOffset), stored, prepared) ? nullptr
+                                                                         : TcxStringValueType::StringOf(prepared);
+    };
+    // Records and their texts lie apart, so nearly every read of a long
+    // list waits for memory: each is asked for some records before it is
+    // needed (the record's slot, then its String and the line after it,
+    // where the characters mostly follow), so many reads are on their way
+    // at once.
+    constexpr int kAhead = 16;
+    std::array<const String*, 2 * kAhead> texts{};
+    auto slot = [&](int AOffset) -> const String*& { return texts[static_cast<size_t>(AOffset) % texts.size()]; };
+    auto readAhead = [&](int AOffset) {
+      const String* ahead = slot(AOffset) = textAt(AOffset);
+      if (ahead == nullptr) return;
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+    };
+    for (int i = 0; i < std::min(count, 2 * kAhead); ++i) storage->PrefetchCompareInfo(recordAt(i), stored);
+    for (int i = 0; i < std::min(count, kAhead); ++i) readAhead(i);
+    for (int i = 0; i < count; ++i) {
+      if (i + 2 * kAhead < count) storage->PrefetchCompareInfo(recordAt(i + 2 * kAhead), stored);
+      if (i + kAhead < count) readAhead(i + kAhead);
+      const String* recordText = slot(i);
+      if (incrementalSearchMatches(recordText != nullptr ? rtl::StringView(*recordText) : rtl::StringView(), text,
+                                   AIsAnywhere))
+        return AStart + i * step;
+    }
+    return -1;
+  }
   for (int position = AStart; AForward ? position <= AEnd : position >= AEnd; position += step) {
     const int record = info.GetFilteredRecordIndex(position);
     if (incrementalSearchMatches(FDataController->GetIncrementalSearchText(record, item), text, AIsAnywhere))

@@ -318,6 +318,8 @@ class TcxValueDef : public rtl::TObject {
   bool Stored() const { return FStored; }
   void SetStored(bool value);
   bool TextStored() const { return FTextStored; }
+  // Whether the buffers laid out now keep a display text beside the value.
+  bool LayoutTextStored() const { return FLayoutTextStored; }
   void SetTextStored(bool value);
   bool StreamStored() const { return FStreamStored; }
   void SetStreamStored(bool value) { FStreamStored = value; }
