@@ -440,18 +440,23 @@ int TcxDataControllerSearch::DoSearch(int AStart, int AEnd, bool AIsAnywhere, bo
   if (stored != nullptr) {
     const TcxDataStorage* storage = FDataController->DataStorage();
     const std::vector<int>& list = info.InternalRecordList();
+    // The field's texts by record, kept by the storage between searches
+    // while nothing changes; the typed characters of one search, and Ctrl+Up
+    // and Ctrl+Down, read one array instead of every record's buffer.
+    std::shared_ptr<const std::vector<const String*>> column = storage->TextColumn(stored);
     const int count = (AForward ? AEnd - AStart : AStart - AEnd) + 1;
     auto recordAt = [&](int AOffset) { return list[static_cast<size_t>(AStart + AOffset * step)]; };
     auto textAt = [&](int AOffset) -> const String* {
+      const int record = recordAt(AOffset);
+      if (column && static_cast<size_t>(static_cast<unsigned>(record)) < column->size())
+        return (*column)[static_cast<size_t>(record)];
       TcxPreparedValue prepared = nullptr;
-      return storage->GetCompareInfo(recordAt(AOffset), stored, prepared) ? nullptr
-                                                                         : TcxStringValueType::StringOf(prepared);
+      return storage->GetCompareInfo(record, stored, prepared) ? nullptr : TcxStringValueType::StringOf(prepared);
     };
-    // Records and their texts lie apart, so nearly every read of a long
-    // list waits for memory: each is asked for some records before it is
-    // needed (the record's slot, then its String and the line after it,
-    // where the characters mostly follow), so many reads are on their way
-    // at once.
+    // The texts lie apart from each other, so nearly every read of a long
+    // list waits for memory: each String (and the line after it, where the
+    // characters mostly follow) is asked for some records before it is
+    // needed, so many reads are on their way at once.
     constexpr int kAhead = 16;
     std::array<const String*, 2 * kAhead> texts{};
     auto slot = [&](int AOffset) -> const String*& { return texts[static_cast<size_t>(AOffset) % texts.size()]; };
@@ -461,10 +466,11 @@ int TcxDataControllerSearch::DoSearch(int AStart, int AEnd, bool AIsAnywhere, bo
       __builtin_prefetch(ahead);
       __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
     };
-    for (int i = 0; i < std::min(count, 2 * kAhead); ++i) storage->PrefetchCompareInfo(recordAt(i), stored);
+    if (!column)
+      for (int i = 0; i < std::min(count, 2 * kAhead); ++i) storage->PrefetchCompareInfo(recordAt(i), stored);
     for (int i = 0; i < std::min(count, kAhead); ++i) readAhead(i);
     for (int i = 0; i < count; ++i) {
-      if (i + 2 * kAhead < count) storage->PrefetchCompareInfo(recordAt(i + 2 * kAhead), stored);
+      if (!column && i + 2 * kAhead < count) storage->PrefetchCompareInfo(recordAt(i + 2 * kAhead), stored);
       if (i + kAhead < count) readAhead(i + kAhead);
       const String* recordText = slot(i);
       if (incrementalSearchMatches(recordText != nullptr ? rtl::StringView(*recordText) : rtl::StringView(), text,

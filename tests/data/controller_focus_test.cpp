@@ -552,6 +552,17 @@ TEST(IncrementalSearch, StoredTextsReadInPlaceFindWhatMadeTextsFind) {
               plain.c.Search()->DoSearch(k.start, k.end, k.anywhere, k.forward, k.typed));
     EXPECT_EQ(stored.c.made, 0);
   }
+  // The texts kept between searches follow a change.
+  for (World* w : {&plain, &stored}) {
+    w->c.SetValue(10, w->text, Variant(String(u"Zz")));
+    w->c.SetValue(190, w->text, Variant(String(u"zZ")));
+  }
+  for (const bool forward : {true, false}) {
+    const int found = stored.c.Search()->DoSearch(forward ? 0 : 199, -1, false, forward, u"zz");
+    EXPECT_EQ(found, plain.c.Search()->DoSearch(forward ? 0 : 199, -1, false, forward, u"zz"));
+    EXPECT_NE(found, -1);
+  }
+  EXPECT_EQ(stored.c.made, 0);
   for (World* w : {&plain, &stored}) w->c.Search()->SetItemIndex(w->number);
   stored.c.made = 0;
   EXPECT_EQ(stored.c.Search()->DoSearch(0, -1, false, true, u"9"), plain.c.Search()->DoSearch(0, -1, false, true, u"9"));
