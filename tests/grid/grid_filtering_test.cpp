@@ -831,7 +831,8 @@ class FilteringDialogs : public Filtering {
 };
 
 TEST_F(FilteringDialogs, CustomizeRunsTheListControlsDialogsAndKeepsWhatTheyConfirm) {
-  // The builder edits the conditions of items through their editors.
+  // An item is offered to the builder when its editor filters (one without
+  // an editor of its own is not, and the builder's apply drops its conditions).
   text->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
     return rtl::Create<editors::TcxTextEditProperties>(AOwner);
   });
@@ -885,6 +886,8 @@ TEST_F(FilteringDialogs, CustomizeRunsTheListControlsDialogsAndKeepsWhatTheyConf
   };
   view->Filtering()->RunCustomizeDialog(text);
   EXPECT_TRUE(builderShown);
+  // What the builder showed is what it applied.
+  EXPECT_EQ(describe(), "OR(0:a 0:b 0:d )");
   EXPECT_TRUE(filter()->Active());
   EXPECT_EQ(rows(), 3);
   EXPECT_EQ(mru()->Count(), 1);
