@@ -12,13 +12,14 @@
 //    keys, so the cache answers) against looking the same keys up in a
 //    std::unordered_map (aim: 2).
 // Run pinned to one core: taskset -c N build/dev/bench/editors_ext_lookup_bench.
-// Closing note (dev build, a loaded 8-core machine, load about 19): the
+// Closing note (dev build, a loaded 8-core machine, load 11 to 19): the
 // drop-down runs at about 1.1-1.3 x its floor; the cached texts at about 1.3-2.0 x
 // (25 x before integer keys were answered by a hash instead of a binary
-// search of variant comparisons); the keystroke at about 4 x, short of its
-// aim (6 x while the filter upper-cased its own text again for every
-// record): each record's text is still upper-cased by the locale for each
-// typed character, where the floor did it once beforehand.
+// search of variant comparisons); the keystroke at about 2.6-3.2 x, 8-15 ms
+// a key (4-7.5 x and 24-28 ms while the filter and the exact search of the
+// typed text upper-cased each record's whole text by the locale; now only
+// the characters compared are mapped, in place, and a whole text only once
+// its start matches).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

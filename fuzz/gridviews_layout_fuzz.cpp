@@ -1,9 +1,11 @@
 // A table view's layout restored from outside bytes, as INI text and as the
 // storage's stream form, with storing names on or off and children made or
-// not (the first byte picks the mode). The view has three columns and a
-// footer summary. The restore may refuse a value through the storage's
-// errors, but afterwards every setting holds a member of its enumeration,
-// no size is negative, and a second store and restore gives the same bytes.
+// not (the first byte picks the mode; one bit makes the view a banded view
+// with nested and fixed bands). The view has three columns and a footer
+// summary. The restore may refuse a value through the storage's errors, but
+// afterwards every setting holds a member of its enumeration, no size is
+// negative, the band tree is a tree whose rows hold each column once, and a
+// second store and restore gives the same bytes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,7 +18,7 @@
 #include "lib/core/cxStorage.h"
 #include "lib/data/cxDataSummary.h"
 #include "lib/grid/cxGrid.h"
-#include "lib/gridviews/cxGridTableView.h"
+#include "lib/gridviews/cxGridBandedTableView.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/clock.h"
@@ -36,6 +38,7 @@ void prepare() {
     lookandfeel::cxLookAndFeelsUnitStart();
     grid::cxGridUnitsStart();
     gridviews::cxGridTableViewUnitStart();
+    gridviews::cxGridBandedTableViewUnitStart();
     ui::Application->Initialize();
     return true;
   }();
@@ -70,6 +73,44 @@ void checkSettings(gridviews::TcxGridTableView* AView) {
     if (AView->VisibleColumns(i)->VisibleIndex() != i) std::abort();
 }
 
+// The band tree after any input: parents lead to a root within the band
+// count, a band's children name it as parent, every column stands in at
+// most one row of its own band and in that band's list, no row is empty.
+void checkBands(gridviews::TcxGridTableView* AView) {
+  using namespace gridviews;
+  auto* banded = dynamic_cast<TcxGridBandedTableView*>(AView);
+  if (!banded) return;
+  TcxGridBands* bands = banded->Bands();
+  for (int i = 0; i < bands->Count(); ++i) {
+    TcxGridBand* band = bands->Items(i);
+    int depth = 0;
+    for (TcxGridBand* p = band->ParentBand(); p; p = p->ParentBand())
+      if (++depth > bands->Count()) std::abort();
+    for (int c = 0; c < band->ChildBandCount(); ++c)
+      if (band->ChildBands(c)->ParentBand() != band) std::abort();
+    if (band->Width() < 0) std::abort();
+    if (band->ChildBandCount() > 0 && band->ColumnCount() > 0) std::abort();
+    for (int r = 0; r < band->Rows()->Count(); ++r) {
+      TcxGridBandRow* row = band->Rows()->Items(r);
+      if (row->Count() == 0) std::abort();
+      for (int c = 0; c < row->Count(); ++c)
+        if (row->Items(c)->Position()->Row() != row || row->Items(c)->Position()->Band() != band) std::abort();
+    }
+  }
+  for (int i = 0; i < banded->ColumnCount(); ++i) {
+    TcxGridBandedColumnPosition* position = banded->Columns(i)->Position();
+    if (position->LineCount() < 1) std::abort();
+    TcxGridBand* band = position->Band();
+    if (!band) {
+      if (position->Row()) std::abort();
+      continue;
+    }
+    int inList = 0;
+    for (int c = 0; c < band->ColumnCount(); ++c) inList += band->Columns(c) == banded->Columns(i);
+    if (inList != 1 || !position->Row()) std::abort();
+  }
+}
+
 std::string storeToBytes(gridviews::TcxGridTableView* AView) {
   rtl::TMemoryStream stored;
   core::TcxStorage(u"", &stored).StoreTo(AView, core::TcxStorageType::stStream);
@@ -87,10 +128,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool creating = (mode & 4) != 0;
   const bool deleting = (mode & 8) != 0;
 
+  const bool bandedView = (mode & 16) != 0;
+
   rtl::TComponent owner(nullptr);
-  auto* view = rtl::Create<gridviews::TcxGridTableView>(&owner);
+  gridviews::TcxGridTableView* view = nullptr;
+  if (bandedView) {
+    auto* banded = rtl::Create<gridviews::TcxGridBandedTableView>(&owner);
+    gridviews::TcxGridBand* fuel = banded->Bands()->Add();
+    gridviews::TcxGridBand* litres = banded->Bands()->Add();
+    litres->Position()->SetBandIndex(fuel->Index());
+    banded->Bands()->Add()->SetFixedKind(gridviews::TcxGridBandFixedKind::fkLeft);
+    view = banded;
+  } else {
+    view = rtl::Create<gridviews::TcxGridTableView>(&owner);
+  }
   view->SetName(u"View");
   for (const char* name : {"Product", "Quantity", "Price"}) view->CreateColumn()->SetName(rtl::S(name));
+  if (auto* banded = dynamic_cast<gridviews::TcxGridBandedTableView*>(view)) {
+    banded->Columns(1)->Position()->SetRowIndex(1);
+    banded->Columns(2)->Position()->SetBandIndex(2);
+    banded->Columns(2)->Position()->SetLineCount(2);
+  }
   view->DataController()->SetRecordCount(3);
   view->DataController()->Summary()->FooterSummaryItems()->Add(view->Columns(1), data::spFooter, data::skSum);
 
@@ -114,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // A refused value or a malformed stream, reported by the storage.
   }
   checkSettings(view);
+  checkBands(view);
 
   // What the view stores it restores to the same bytes.
   view->SetStoringName(storingName);
@@ -121,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   rtl::TBytesStream again(rtl::TBytes(first.begin(), first.end()));
   view->RestoreFrom(u"", &again, core::TcxStorageType::stStream, false, false, {}, storingName, u"");
   checkSettings(view);
+  checkBands(view);
   view->SetStoringName(storingName);
   if (storeToBytes(view) != first) std::abort();
   return 0;

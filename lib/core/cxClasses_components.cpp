@@ -59,6 +59,8 @@ TcxTimerWindow* existingTimerWindow() { return unitState().FcxTimerWindow.get();
 void cxClassesUnitStart() {
   UnitState& state = unitState();
   state.FUnitIsFinalized = false;
+  // Forms list the library's components among their controls when read.
+  rtl::GroupDescendentsWith(TcxComponent::classInfo(), ui::TControl::classInfo());
   if (!state.FObjectLinkController)
     state.FObjectLinkController = std::make_unique<TcxObjectLinkController>();
 }

@@ -367,6 +367,18 @@ void TcxCustomDataController::CancelIncrementalSearch() {
   Change({dccSearch});
 }
 
+namespace {
+// As DataCompareText on the record's text and the upper-cased searched text,
+// without upper-casing the record's whole text for a partial compare.
+bool textMatches(rtl::StringView ARecordText, const rtl::String& AUpperText, bool APartialCompare) {
+  if (AUpperText.empty()) return ARecordText.empty();
+  // A whole text that does not even start so is no match: only the few
+  // that do are mapped whole.
+  if (!rtl::AnsiUpperCaseStartsWith(ARecordText, AUpperText)) return false;
+  return APartialCompare || rtl::AnsiUpperCase(ARecordText) == AUpperText;
+}
+}  // namespace
+
 int TcxCustomDataController::FindRecordIndexByText(int AStartRecordIndex, int AItemIndex, const rtl::String& AText,
                                                    bool APartialCompare, bool ACircular, bool AForward) {
   TcxCustomDataField* field = GetItemField(AItemIndex);
@@ -377,8 +389,7 @@ int TcxCustomDataController::FindRecordIndexByText(int AStartRecordIndex, int AI
     const int step = AForward ? 1 : -1;
     for (int position = AFrom; AForward ? position <= ATo : position >= ATo; position += step) {
       const int record = FDataControllerInfo->GetFilteredRecordIndex(position);
-      if (DataCompareText(rtl::AnsiUpperCase(GetInternalDisplayText(record, field)), text, APartialCompare, false))
-        return record;
+      if (textMatches(GetInternalDisplayText(record, field), text, APartialCompare)) return record;
     }
     return -1;
   };

@@ -1234,8 +1234,9 @@ bool TcxCustomDataControllerInfo::acceptsRecord(int ARecordIndex) {
       filterSource = FIncrementalFilterText;
       filterUpper = rtl::AnsiUpperCase(FIncrementalFilterText);
     }
-    const String text = rtl::AnsiUpperCase(FDataController->GetInternalDisplayText(ARecordIndex, FIncrementalFilterField));
-    if (filterUpper.empty() ? !text.empty() : text.compare(0, filterUpper.size(), filterUpper) != 0) return false;
+    // The record's text is mapped in place, only as far as it is compared.
+    const String text = FDataController->GetInternalDisplayText(ARecordIndex, FIncrementalFilterField);
+    if (filterUpper.empty() ? !text.empty() : !rtl::AnsiUpperCaseStartsWith(text, filterUpper)) return false;
   }
   if (FFindFilter != nullptr && FFindFilter->PassFiltering() && !FFindFilter->Accepts(ARecordIndex)) return false;
   return true;

@@ -624,6 +624,10 @@ bool TcxCustomEdit::IsRepositoryItemAcceptable(TcxEditRepositoryItem* AItem) {
   return !AItem || AItem->ArePropertiesCompatible(GetPropertiesClass());
 }
 
+void TcxCustomEdit::Published(rtl::PropTable<TcxCustomEdit>& p) {
+  p.Event("PropertiesEvents", &TcxCustomEdit::PropertiesEvents, &TcxCustomEdit::SetPropertiesEvents);
+}
+
 void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   if (Value == FRepositoryItem) return;
   if (!IsRepositoryItemAcceptable(Value))

@@ -89,6 +89,11 @@ class TcxEditRepositoryItem : public rtl::TComponent {
   rtl::TComponent* GetParentComponent() const override;
   bool HasParent() const override { return FRepository != nullptr; }
   void SetParentComponent(rtl::TComponent* AParent) override;
+  // The name that form streams list the properties' events under; the
+  // library never calls it.
+  rtl::TNotifyEvent PropertiesEvents() const { return FPropertiesEvents; }
+  void SetPropertiesEvents(rtl::TNotifyEvent Value) { FPropertiesEvents = Value; }
+  static void Published(rtl::PropTable<TcxEditRepositoryItem>& p);
 
  protected:
   virtual void PropertiesChanged(rtl::TObject* Sender);
@@ -100,6 +105,7 @@ class TcxEditRepositoryItem : public rtl::TComponent {
   std::vector<IcxEditRepositoryItemListener*> FListenerList;
   std::unique_ptr<TcxCustomEditProperties> FProperties;
   TcxEditRepository* FRepository = nullptr;
+  rtl::TNotifyEvent FPropertiesEvents;
 };
 
 using TcxEditRepositoryItemClass = TcxEditRepositoryItem* (*)(rtl::TComponent* AOwner);
@@ -227,6 +233,11 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   TcxCustomEditProperties* ActiveProperties();
   TcxEditRepositoryItem* RepositoryItem() const { return FRepositoryItem; }
   void SetRepositoryItem(TcxEditRepositoryItem* Value);
+  // The name that form streams list the properties' events under; the
+  // library never calls it.
+  rtl::TNotifyEvent PropertiesEvents() const { return FPropertiesEvents; }
+  void SetPropertiesEvents(rtl::TNotifyEvent Value) { FPropertiesEvents = Value; }
+  static void Published(rtl::PropTable<TcxCustomEdit>& p);
   virtual bool IsRepositoryItemAcceptable(TcxEditRepositoryItem* AItem);
   TcxEditDataBinding* DataBinding() const { return FDataBinding.get(); }
   bool IsInplace() override { return FIsInplace; }
@@ -538,6 +549,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   bool FIsInplace;
 
  private:
+  rtl::TNotifyEvent FPropertiesEvents;
   static lookandfeel::TcxContainerViewInfo* CreateEditViewInfo(lookandfeel::TcxContainer* AOwner);
   void DblClickTimerHandler(rtl::TObject* Sender);
   void PropertiesChangedHandler(rtl::TObject* Sender) { PropertiesChanged(ActiveProperties()); }

@@ -123,8 +123,9 @@ void TcxComboBoxProperties::Published(rtl::PropTable<TcxComboBoxProperties>& p) 
 void TcxCustomComboBoxViewData::EditValueToDrawValue(const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) {
   TcxCustomDropDownEditViewData::EditValueToDrawValue(AEditValue, AViewInfo);
   auto* vi = static_cast<TcxCustomComboBoxViewInfo*>(AViewInfo);
-  // A window-less cell finds its item by the value's text.
-  if (!Edit()) vi->ItemIndex = Properties()->Items()->IndexOf(rtl::VarToStr(AEditValue));
+  // A window-less cell finds its item by the value's text; an array has none.
+  if (!Edit())
+    vi->ItemIndex = rtl::VarIsArray(AEditValue) ? -1 : Properties()->Items()->IndexOf(rtl::VarToStr(AEditValue));
 }
 
 void TcxCustomComboBoxViewData::Calculate(core::TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,

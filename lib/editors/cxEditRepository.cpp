@@ -79,6 +79,10 @@ void TcxEditRepositoryItem::SetRepository(TcxEditRepository* Value) {
 
 rtl::TComponent* TcxEditRepositoryItem::GetParentComponent() const { return FRepository; }
 
+void TcxEditRepositoryItem::Published(rtl::PropTable<TcxEditRepositoryItem>& p) {
+  p.Event("PropertiesEvents", &TcxEditRepositoryItem::PropertiesEvents, &TcxEditRepositoryItem::SetPropertiesEvents);
+}
+
 void TcxEditRepositoryItem::SetParentComponent(rtl::TComponent* AParent) {
   if (ComponentState().contains(rtl::TComponentStateItem::csLoading)) return;
   auto* repository = dynamic_cast<TcxEditRepository*>(AParent);

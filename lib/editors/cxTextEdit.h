@@ -489,8 +489,8 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   using TcxCustomEditViewInfo::NeedShowHint;
   // A hint of the whole text when the point is over a text that is cut;
   // else the hints of buttons and the error icon.
-  bool NeedShowHint(core::TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds, String& AText,
-                    bool& AIsMultiLine, TRect& ATextRect, int AMaxLineCount = 0);
+  virtual bool NeedShowHint(core::TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds, String& AText,
+                            bool& AIsMultiLine, TRect& ATextRect, int AMaxLineCount = 0);
 
   bool ComboBoxStyle = false;
   TcxTextEditCustomDrawHandler CustomDrawHandler;

@@ -3,9 +3,14 @@
 
 #include <memory>
 
+#include "lib/core/cxCanvasText.h"
 #include "lib/core/cxImageList.h"
 #include "lib/core/dxCore.h"
+#include "lib/editors/cxButtons.h"
 #include "lib/editors/cxEditConsts.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/lookandfeel/cxScrollBar.h"
+#include "platform/rtl/mathutil.h"
 #include "platform/rtl/resources.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/streams.h"
@@ -138,11 +143,30 @@ void TcxBlobEditViewInfo::DrawText(core::TcxCanvas* ACanvas) {
   static_cast<ui::TDragImageList*>(images)->Draw(ACanvas->Canvas(), r.left, r.top, GlyphIndex);
 }
 
+bool TcxBlobEditViewInfo::NeedShowHint(core::TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds,
+                                       String& AText, bool& AIsMultiLine, TRect& ATextRect, int AMaxLineCount) {
+  if (MemoHintText.empty()) return editors::TcxCustomEditViewInfo::NeedShowHint(P, AText, AIsMultiLine, ATextRect);
+  const bool cut = editors::TcxCustomTextEditViewInfo::NeedShowHint(ACanvas, P, AVisibleBounds, AText, AIsMultiLine,
+                                                                     ATextRect, AMaxLineCount);
+  // A button's or the error icon's own hint stands.
+  if (AText != Text) return cut;
+  const TPoint local{P.x - Left, P.y - Top};
+  const bool overText = local.x >= TextRect.left && local.x < TextRect.right && local.y >= TextRect.top &&
+                        local.y < TextRect.bottom;
+  if (!overText || (!cut && MemoHintText == Text)) return false;
+  AText = MemoHintText;
+  AIsMultiLine = true;
+  return true;
+}
+
 void TcxBlobEditViewData::EditValueToDrawValue(const Variant& AEditValue, editors::TcxCustomEditViewInfo* AViewInfo) {
   editors::TcxCustomDropDownEditViewData::EditValueToDrawValue(AEditValue, AViewInfo);
   auto* vi = static_cast<TcxBlobEditViewInfo*>(AViewInfo);
   auto* properties = static_cast<TcxCustomBlobEditProperties*>(Properties());
   const TcxBlobEditKind kind = properties->CorrectBlobEditKind();
+  vi->MemoHintText = kind == TcxBlobEditKind::bekMemo && properties->BlobPaintStyle() == TcxBlobPaintStyle::bpsText
+                         ? GetBlobText(AEditValue, properties, true)
+                         : String();
   vi->GlyphIndex = properties->BlobPaintStyle() == TcxBlobPaintStyle::bpsIcon && kind != TcxBlobEditKind::bekAuto
                        ? cxBlobEditGlyphIndex(kind, AEditValue)
                        : -1;
@@ -355,6 +379,8 @@ void TcxBlobEditPopupWindow::DoPopupControlKey(rtl::Char AKey) {
 TcxCustomBlobEdit::~TcxCustomBlobEdit() = default;
 
 void TcxCustomBlobEdit::BeforeDestruction() {
+  // The buttons go before the popup window, which would free its children.
+  DestroyButtons();
   editors::TcxCustomPopupEdit::BeforeDestruction();
   DestroyPopupControls();
 }
@@ -429,10 +455,137 @@ void TcxCustomBlobEdit::CreatePopupControls() {
     properties->SetPopupAutoSize(properties->PictureAutoSize());
   }
   FStorage->SetModified(false);
+  FStorage->Properties()->OnChange = rtl::TNotifyEvent::bind<&TcxCustomBlobEdit::StorageChanged>(this);
   properties->SetPopupControl(FStorage.get());
+  properties->SetPopupSysPanelStyle(true);
+  CreateButtons(!readOnly && !properties->ReadOnly());
+  ApplyStyleToPopupControls();
+  MeasureButtons();
+}
+
+void TcxCustomBlobEdit::CreateButtons(bool AEditable) {
+  if (!FButtonCancel) {
+    FButtonCancel.reset(rtl::Create<editors::TcxButton>(nullptr));
+    FButtonCancel->SetCancel(true);
+    FButtonCancel->SetModalResult(ui::mrCancel);
+    FButtonCancel->SetOnClick(rtl::TNotifyEvent::bind<&TcxCustomBlobEdit::ButtonClick>(this));
+  }
+  const String cancelCaption =
+      core::cxGetResourceString(AEditable ? &editors::cxSBlobButtonCancel : &editors::cxSBlobButtonClose);
+  FButtonCancel->SetCaption(cancelCaption);
+  if (AEditable) {
+    if (!FButtonOK) {
+      FButtonOK.reset(rtl::Create<editors::TcxButton>(nullptr));
+      FButtonOK->SetModalResult(ui::mrOk);
+      FButtonOK->SetOnClick(rtl::TNotifyEvent::bind<&TcxCustomBlobEdit::ButtonClick>(this));
+    }
+    FButtonOK->SetCaption(core::cxGetResourceString(&editors::cxSBlobButtonOK));
+    FButtonOK->SetEnabled(FStorage->EditModified());
+    FButtonOK->SetDefault(FStorage->EditModified());
+  } else {
+    FButtonOK.reset();
+  }
+}
+
+void TcxCustomBlobEdit::MeasureButtons() {
+  if (!FButtonCancel) return;
+  // Both as wide as the wider caption with two digits of room; the height
+  // in proportion to the text's.
+  ui::TFont* font = FButtonCancel->Font();
+  const String okCaption = core::cxGetResourceString(&editors::cxSBlobButtonOK);
+  FButtonWidth =
+      std::max(core::cxTextWidth(font, okCaption + u"00"), core::cxTextWidth(font, FButtonCancel->Caption() + u"00"));
+  FButtonHeight = rtl::MulDiv(core::cxTextHeight(font), 20, 13);
+  if (lookandfeel::cxIsTouchModeEnabled) FButtonHeight = std::max(FButtonHeight, lookandfeel::cxTouchElementMinSize);
+}
+
+void TcxCustomBlobEdit::DestroyButtons() {
+  FButtonOK.reset();
+  FButtonCancel.reset();
+}
+
+void TcxCustomBlobEdit::ApplyStyleToPopupControls() {
+  if (TcxPopupMemo* memo = PopupMemo()) {
+    memo->SetFont(Font());
+    memo->Style()->SetColor(Style()->GetColor());
+  }
+  if (!ActiveProperties()->FontSizeToButtons()) return;
+  for (editors::TcxButton* button : {FButtonOK.get(), FButtonCancel.get()})
+    if (button) button->Font()->SetSize(Font()->Size());
+}
+
+void TcxCustomBlobEdit::ContainerStyleChanged(rtl::TObject* Sender) {
+  editors::TcxCustomPopupEdit::ContainerStyleChanged(Sender);
+  if (!FStorage) return;
+  ApplyStyleToPopupControls();
+  MeasureButtons();
+  if (DroppedDown() && FButtonCancel && PopupWindow()) {
+    ApplyButtonsToPopupWindow();
+    PopupWindow()->RefreshPopupWindow();
+  }
+}
+
+void TcxCustomBlobEdit::ButtonClick(rtl::TObject* Sender) {
+  auto* button = static_cast<editors::TcxButton*>(Sender);
+  FModalResult = button->ModalResult();
+  HidePopup(this, FModalResult == ui::mrOk ? editors::TcxEditCloseUpReason::crEnter
+                                           : editors::TcxEditCloseUpReason::crCancel);
+}
+
+void TcxCustomBlobEdit::StorageChanged(rtl::TObject*) {
+  if (!FButtonOK) return;
+  FButtonOK->SetEnabled(true);
+  FButtonOK->SetDefault(true);
+}
+
+void TcxCustomBlobEdit::InitializePopupWindow() {
+  editors::TcxCustomPopupEdit::InitializePopupWindow();
+  ApplyButtonsToPopupWindow();
+}
+
+void TcxCustomBlobEdit::ApplyButtonsToPopupWindow() {
+  editors::TcxCustomEditPopupWindow* popup = PopupWindow();
+  if (!FButtonCancel || !popup) return;
+  // The buttons replace the style's close button in the grip's panel.
+  popup->SetCloseButton(false);
+  popup->SetSysPanelStyle(true);
+  const int gap = FButtonHeight / 3;
+  popup->SetMinSysPanelHeight(FButtonHeight + gap);
+  const int buttonCount = FButtonOK ? 2 : 1;
+  const int minWidth = lookandfeel::GetScrollBarSize().cx + buttonCount * (gap + FButtonWidth) + FButtonHeight / 2;
+  popup->SetMinWidth(std::max(popup->MinWidth(), minWidth));
+}
+
+void TcxCustomBlobEdit::SetupPopupWindow() {
+  for (editors::TcxButton* button : {FButtonOK.get(), FButtonCancel.get()})
+    if (button) {
+      button->SetParent(PopupWindow());
+      button->SetVisible(true);
+    }
+  editors::TcxCustomPopupEdit::SetupPopupWindow();
+}
+
+void TcxCustomBlobEdit::PositionPopupWindowChilds(const TRect& AClientRect) {
+  editors::TcxCustomPopupEdit::PositionPopupWindowChilds(AClientRect);
+  editors::TcxCustomEditPopupWindow* popup = PopupWindow();
+  if (!FButtonCancel || !popup || FButtonCancel->Parent() != popup) return;
+  const editors::TcxCustomEditPopupWindowViewInfo* vi = popup->GetViewInfo();
+  const TRect& panel = vi->SysPanelBounds;
+  const int gap = FButtonHeight / 3;
+  // Cancel at the panel's right end, left of the grip; OK a gap further left.
+  const int right = vi->SizeGripRect.right > vi->SizeGripRect.left ? vi->SizeGripRect.left : panel.right;
+  const int top = panel.top + (panel.bottom - panel.top - FButtonHeight) / 2;
+  const int cancelLeft = right - gap - FButtonWidth;
+  FButtonCancel->SetBounds(cancelLeft, top, FButtonWidth, FButtonHeight);
+  if (FButtonOK) FButtonOK->SetBounds(cancelLeft - gap - FButtonWidth, top, FButtonWidth, FButtonHeight);
+  const bool panelAtBottom = panel.top >= AClientRect.bottom;
+  const ui::TAnchors anchors = panelAtBottom ? ui::TAnchors{ui::akRight, ui::akBottom} : ui::TAnchors{ui::akRight, ui::akTop};
+  for (editors::TcxButton* button : {FButtonOK.get(), FButtonCancel.get()})
+    if (button) button->SetAnchors(anchors);
 }
 
 void TcxCustomBlobEdit::DestroyPopupControls() {
+  DestroyButtons();
   if (!FStorage) return;
   if (Properties() && Properties()->PopupControl() == FStorage.get()) Properties()->SetPopupControl(nullptr);
   FStorage.reset();
@@ -496,6 +649,9 @@ void TcxCustomBlobEdit::PopupWindowClosed(rtl::TObject* Sender) {
   LockChangeEvents(true);
   rtl::ScopeExit unlock([&] { LockChangeEvents(false); });
   SaveStorage();
+  // Off the popup window, which would free them with itself.
+  for (editors::TcxButton* button : {FButtonOK.get(), FButtonCancel.get()})
+    if (button) button->SetParent(nullptr);
   editors::TcxCustomPopupEdit::PopupWindowClosed(Sender);
   Invalidate();
 }

@@ -12,6 +12,9 @@
 namespace core {
 class TcxImageList;
 }
+namespace editors {
+class TcxButton;
+}
 
 namespace editors_ext {
 
@@ -51,8 +54,14 @@ class TcxBlobEditViewInfo : public editors::TcxCustomTextEditViewInfo {
   void DrawText(core::TcxCanvas* ACanvas) override;
   // The glyph's rectangle in a client rectangle (integer halves).
   static TRect GetGlyphRect(const TRect& AClient);
+  // Only a memo painted as its first line offers a hint: the whole text,
+  // when a line is left out or the shown one is cut.
+  bool NeedShowHint(core::TcxCanvas* ACanvas, const TPoint& P, const TRect& AVisibleBounds, String& AText,
+                    bool& AIsMultiLine, TRect& ATextRect, int AMaxLineCount = 0) override;
 
   int GlyphIndex = -1;  // none
+  // The memo's whole text when its hint may show, else empty.
+  String MemoHintText;
 };
 
 class TcxBlobEditViewData : public editors::TcxCustomDropDownEditViewData {
@@ -259,6 +268,10 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   // How the last popup was closed: mrOk, mrCancel, or mrNone (a click
   // outside, the button, a lost focus).
   ui::TModalResult PopupModalResult() const { return FModalResult; }
+  // The popup's buttons while its controls exist: OK only for an editor that
+  // may change its value; Cancel ("&Close" when it may not) always.
+  editors::TcxButton* ButtonOK() const { return FButtonOK.get(); }
+  editors::TcxButton* ButtonCancel() const { return FButtonCancel.get(); }
 
   bool CanDropDown() override;
   ui::TSize GetPopupWindowClientPreferredSize() override;
@@ -274,7 +287,12 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   // draws its glyph or text itself.
   editors::TcxInnerEditClass GetInnerEditClass() override { return nullptr; }
   void DoInitPopup() override;
+  void InitializePopupWindow() override;
+  void SetupPopupWindow() override;
+  void PositionPopupWindowChilds(const TRect& AClientRect) override;
   void PopupWindowClosed(rtl::TObject* Sender) override;
+  // The editor's font and colour reach an open memo and the buttons.
+  void ContainerStyleChanged(rtl::TObject* Sender) override;
   // While the popup is open the value being edited is the popup's: the
   // memo's text or the image's value.
   Variant InternalGetEditingValue() override;
@@ -293,8 +311,21 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
 
  private:
   void StorageKeyDown(rtl::Word& Key, ui::TShiftState Shift, bool AEnterCloses);
+  void CreateButtons(bool AEditable);
+  void MeasureButtons();
+  void ApplyButtonsToPopupWindow();
+  void DestroyButtons();
+  void ApplyStyleToPopupControls();
+  void ButtonClick(rtl::TObject* Sender);
+  void StorageChanged(rtl::TObject* Sender);
 
   std::unique_ptr<editors::TcxCustomEdit> FStorage;
+  // Parented to the popup window only while it is open, so the window never
+  // frees them.
+  std::unique_ptr<editors::TcxButton> FButtonOK;
+  std::unique_ptr<editors::TcxButton> FButtonCancel;
+  int FButtonWidth = 0;
+  int FButtonHeight = 0;
   ui::TModalResult FModalResult = ui::mrNone;
 };
 

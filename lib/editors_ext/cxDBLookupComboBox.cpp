@@ -359,6 +359,48 @@ TcxLookupComboBoxProperties::TcxLookupComboBoxProperties(rtl::TPersistent* AOwne
   InitializeDataController();
 }
 
+void TcxLookupComboBoxProperties::Published(rtl::PropTable<TcxLookupComboBoxProperties>& p) {
+  using P = TcxLookupComboBoxProperties;
+  editors::cxPublishTextEditProperties(p, true, false);
+  editors::cxPublishDropDownEditEntries(p);
+  p.Bool("CaseSensitiveSearch", &P::CaseSensitiveSearch, &P::SetCaseSensitiveSearch).Default(false);
+  p.Bool("DropDownAutoSize", &P::DropDownAutoSize, &P::SetDropDownAutoSize).Default(false);
+  p.Int("DropDownHeight", &P::DropDownHeight, &P::SetDropDownHeight).Default(0);
+  p.Enum("DropDownListStyle", &P::DropDownListStyle, &P::SetDropDownListStyle, editors::cxEditDropDownListStyleNames())
+      .Default(editors::TcxEditDropDownListStyle::lsEditFixedList);
+  p.Int("DropDownRows", &P::DropDownRows, &P::SetDropDownRows).Default(editors::cxEditDefaultDropDownPageRowCount);
+  p.Bool("DropDownSizeable", &P::DropDownSizeable, &P::SetDropDownSizeable).Default(false);
+  p.Int("DropDownWidth", &P::DropDownWidth, &P::SetDropDownWidth).Default(0);
+  p.Bool("GridMode", &P::GridMode, &P::SetGridMode).Default(false);
+  p.Bool("ImmediateDropDownWhenActivated", &P::ImmediateDropDownWhenActivated, &P::SetImmediateDropDownWhenActivated)
+      .Default(false);
+  p.Bool("ImmediateDropDownWhenKeyPressed", &P::ImmediateDropDownWhenKeyPressed,
+         &P::SetImmediateDropDownWhenKeyPressed)
+      .Default(true);
+  p.Bool("IncrementalFiltering", &P::IncrementalFiltering, &P::SetIncrementalFiltering).Default(true);
+  // The key names, then the columns (each naming its field), then the
+  // display column among them; the names list is the columns' again.
+  p.Str("KeyFieldNames", &P::KeyFieldNames, &P::SetKeyFieldNames).Stored(&P::IsListDefinitionStored);
+  p.Object("ListColumns", &P::ListColumns, &P::SetListColumns).Stored(&P::IsListDefinitionStored);
+  p.Str("ListFieldNames", &P::ListFieldNames, &P::SetListFieldNames).Stored(false);
+  p.Int("ListFieldIndex", &P::ListFieldIndex, &P::SetListFieldIndex).Default(0);
+  p.Object("ListOptions", &P::ListOptions, &P::SetListOptions);
+  p.Object("ListSource", &P::ListSource, &P::SetListSource).Stored(&P::IsListDefinitionStored);
+  p.Bool("PostPopupValueOnTab", &P::PostPopupValueOnTab, &P::SetPostPopupValueOnTab).Default(false);
+  p.Bool("Revertable", &P::Revertable, &P::SetRevertable).Default(false);
+  p.Event("OnSortingChanged", &P::OnSortingChanged, &P::SetOnSortingChanged);
+}
+
+bool TcxLookupComboBoxProperties::IsListDefinitionStored() const {
+  return !const_cast<TcxLookupComboBoxProperties*>(this)->IsDefinedByLookup();
+}
+
+void TcxLookupComboBox::Published(rtl::PropTable<TcxLookupComboBox>& p) {
+  using E = TcxLookupComboBox;
+  p.Object("Properties", &E::Properties, &E::SetProperties);
+  p.Var("EditValue", &E::EditValue, &E::SetEditValue);
+}
+
 TcxLookupComboBoxProperties::~TcxLookupComboBoxProperties() {
   DeinitializeDataController();
   FGrid->Options()->OnChanged = {};
@@ -388,8 +430,10 @@ void TcxLookupComboBoxProperties::SetOnSortingChanged(rtl::TNotifyEvent Value) {
 }
 
 int TcxLookupComboBoxProperties::GetLookupGridVisualAreaPreferredWidth() {
+  // Saturated: many wide columns from a form stream must not overflow.
   int width = 0;
-  for (int i = 0; i < FGrid->Columns()->Count(); ++i) width += FGrid->Columns()->Items(i)->Width();
+  for (int i = 0; i < FGrid->Columns()->Count(); ++i)
+    width = std::min(width + FGrid->Columns()->Items(i)->Width(), 1 << 30);
   return width + 2 * FGrid->BorderSize();
 }
 

@@ -122,6 +122,10 @@ class TcxLookupComboBoxProperties : public TcxCustomDBLookupEditProperties {
  public:
   explicit TcxLookupComboBoxProperties(rtl::TPersistent* AOwner);
   ~TcxLookupComboBoxProperties() override;
+  // Form streams: the list's definition (left out while a lookup field
+  // gives it), its columns and options, and the combo box's settings.
+  static void Published(rtl::PropTable<TcxLookupComboBoxProperties>& p);
+  bool IsListDefinitionStored() const;
 
   TcxCustomLookupDBGrid* Grid() const { return FGrid.get(); }
   TcxLookupDBGridColumns* ListColumns() const { return FGrid->Columns(); }
@@ -234,6 +238,7 @@ class TcxLookupComboBox : public TcxCustomLookupComboBox {
 
  public:
   using TcxCustomLookupComboBox::TcxCustomLookupComboBox;
+  static void Published(rtl::PropTable<TcxLookupComboBox>& p);
 };
 
 // Filter conditions on a lookup combo box column: equal, not equal and

@@ -301,7 +301,10 @@ class TcxImageViewData : public editors::TcxCustomEditViewData {
                                        const editors::TcxEditSizeProperties& AEditSizeProperties) override;
 };
 
-class TcxCustomImage : public editors::TcxCustomEdit, public IcxTrackBar {
+class TcxCustomImage : public editors::TcxCustomEdit,
+                       public IcxTrackBar,
+                       public lookandfeel::IdxScrollingControl,
+                       public core::IdxZoomClient {
   RTL_CLASS(TcxCustomImage, editors::TcxCustomEdit)
 
  public:
@@ -364,6 +367,23 @@ class TcxCustomImage : public editors::TcxCustomEdit, public IcxTrackBar {
   TcxCustomTrackBarViewInfo* GetViewInfo() override;
   void SetPosition(int Value) override { FZoomingOptions->SetZoomPercent(Value); }
 
+  // ---- IdxScrollingControl: the zoomed picture as the scrolled content,
+  // present only while scroll bars are needed
+  int GetLeftPos() override { return FTopLeft.x; }
+  void SetLeftPosValue(int AValue) override;
+  int GetTopPos() override { return FTopLeft.y; }
+  void SetTopPosValue(int AValue) override;
+  ui::TSize GetContentSizeValue() override;
+  lookandfeel::TcxControl* GetInstance() override { return this; }
+  // ---- IdxZoomClient: a zoom gesture changes the zoom by a quarter of its distance.
+  void Zoom(int ADelta, bool& AHandled) override;
+  // Not centred, in normal size, with a picture: the picture may be larger
+  // than the client and is scrolled.
+  bool IsScrollbarsNeeded();
+  // The zoom checked, the bars brought up to date and the position reset
+  // to the top left or kept within the content.
+  void CheckScrollbars(bool AReset);
+
  protected:
   editors::TcxCustomEditProperties* CreateProperties() override {
     return rtl::Create<TcxImageProperties>(this);
@@ -381,6 +401,11 @@ class TcxCustomImage : public editors::TcxCustomEdit, public IcxTrackBar {
   void MouseLeave(ui::TControl* AControl) override;
   void WndProc(ui::TMessage& Message) override;
   void Resize() override;
+  // A standalone editor keeps its bars, shown only while the picture needs them.
+  bool NeedsScrollBars() override { return !editors::TcxCustomEdit::IsInplace(); }
+  void InitScrollBarsParameters() override;
+  void Scroll(core::TScrollBarKind AScrollBarKind, ui::TScrollCode AScrollCode, int& AScrollPos) override;
+  bool IsDefaultGesture(int AGestureID) override;
 
   virtual void SetupZoomTrackBarProperties();
   virtual void ZoomingOptionsChangedHandler(rtl::TObject* Sender);

@@ -1,10 +1,13 @@
 #include "lib/editors_ext/cxImageComboBox.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGeometry.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/core/cxGraphicsBitmaps.h"
+#include "lib/core/cxGraphicsColors.h"
 #include "lib/core/cxImageList.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditRepositoryItems.h"
@@ -21,10 +24,24 @@ namespace editors_ext {
 
 namespace {
 
-// Same variant type and the same value: 1 is not "1", nor 1.0.
+// Same variant type and the same value: 1 is not "1", nor 1.0. A NaN read
+// from a form is the same as another NaN, so its item is found and shown;
+// arrays (a list in a form) are the same item by item.
 bool icbSameValue(const Variant& a, const Variant& b) {
-  if (rtl::VarType(a) != rtl::VarType(b)) return false;
-  if (rtl::VarIsNull(a) || rtl::VarType(a) == rtl::varEmpty) return true;
+  const rtl::TVarType type = rtl::VarType(a);
+  if (type != rtl::VarType(b)) return false;
+  if (rtl::VarIsNull(a) || type == rtl::varEmpty) return true;
+  if (rtl::VarIsArray(a)) {
+    const rtl::Integer dims = rtl::VarArrayDimCount(a);
+    if (dims != 1 || rtl::VarArrayDimCount(b) != 1) return dims == 0 && rtl::VarArrayDimCount(b) == 0;
+    const rtl::Integer low = rtl::VarArrayLowBound(a, 1), high = rtl::VarArrayHighBound(a, 1);
+    if (low != rtl::VarArrayLowBound(b, 1) || high != rtl::VarArrayHighBound(b, 1)) return false;
+    for (rtl::Integer i = low; i <= high; ++i)
+      if (!icbSameValue(rtl::VarArrayGet(a, i), rtl::VarArrayGet(b, i))) return false;
+    return true;
+  }
+  if ((type == rtl::varDouble || type == rtl::varSingle) && std::isnan(a.AsDouble()) && std::isnan(b.AsDouble()))
+    return true;
   return a == b;
 }
 
@@ -348,6 +365,39 @@ void TcxCustomImageComboBox::AdjustInnerEditPosition() {
   if (inner->BoundsRect() != r) inner->SetBoundsRect(r);
 }
 
+void TcxCustomImageComboBox::UpdateDrawValue() {
+  editors::TcxCustomComboBox::UpdateDrawValue();
+  if (FDrawnTextSetting || PropertiesChangeLocked()) return;
+  editors::IcxInnerTextEdit* inner = InnerTextEdit();
+  if (!inner) return;
+  const String drawn = ViewInfo()->Text;
+  if (rtl::VarToStr(inner->GetEditValue()) == drawn) return;
+  rtl::ScopedValue<bool> setting(FDrawnTextSetting, true);
+  SaveModified();
+  rtl::ScopeExit restore([&] { RestoreModified(); });
+  // Whatever change an outer lock caught stays caught; this one is none.
+  editors::TcxEditChangeEventsCatcher* catcher = ChangeEventsCatcher();
+  const bool caughtChange = catcher->OnChangeEvent, caughtValueChange = catcher->OnEditValueChangedEvent;
+  LockChangeEvents(true, false);
+  rtl::ScopeExit unlockEvents([&] {
+    LockChangeEvents(false, false);
+    catcher->OnChangeEvent = caughtChange;
+    catcher->OnEditValueChangedEvent = caughtValueChange;
+  });
+  LockClick(true);
+  rtl::ScopeExit unlockClick([&] { LockClick(false); });
+  SetInternalDisplayValue(Variant(drawn));
+}
+
+void TcxCustomImageComboBox::SetEditValue(const Variant& Value) {
+  TcxImageComboBoxLookupData* lookup = ImageLookupData();
+  const int prevKey = lookup ? lookup->CurrentKey() : -1;
+  editors::TcxCustomComboBox::SetEditValue(Value);
+  // Setting the value holds clicks back while the entry follows it; the
+  // entry it moved is told once it is done.
+  if (lookup && lookup->CurrentKey() != prevKey) Click();
+}
+
 void TcxCustomImageComboBox::SynchronizeDisplayValue() {
   TcxImageComboBoxLookupData* lookup = ImageLookupData();
   synchronizeFrom(lookup ? lookup->CurrentKey() : -1);
@@ -360,7 +410,7 @@ void TcxCustomImageComboBox::PropertiesChanged(editors::TcxCustomEditProperties*
   if (!lookup || PropertiesChangeLocked() || ModifiedAfterEnter()) return;
   // The base keeps a text that is still some item's description, even when
   // the value now belongs to another item.
-  if (lookup->CurrentKey() == prevKey && Text() == ActiveProperties()->GetDisplayText(EditValue())) return;
+  if (lookup->CurrentKey() == prevKey && Text() == ViewInfo()->Text) return;
   synchronizeFrom(prevKey);
 }
 
@@ -727,8 +777,23 @@ bool TcxImageComboBoxListBox::DoDrawItem(int AIndex, const ui::TRect& ARect, ui:
   if (!properties || (combo && combo->IsOnDrawItemEventAssigned()))
     return editors::TcxComboBoxListBox::DoDrawItem(AIndex, ARect, AState);
   // The canvas holds the row's colours (selected or not) already.
-  cxImageComboDrawItem(cxCanvas(), properties, AIndex, ARect, Canvas()->Brush()->Color(), Enabled());
+  if (DoubleBuffered())
+    drawItemBuffered(properties, AIndex, ARect);
+  else
+    cxImageComboDrawItem(cxCanvas(), properties, AIndex, ARect, Canvas()->Brush()->Color(), Enabled());
   return true;
+}
+
+void TcxImageComboBoxListBox::drawItemBuffered(TcxCustomImageComboBoxProperties* AProperties, int AIndex,
+                                               const ui::TRect& ARect) {
+  const int width = core::cxRectWidth(ARect), height = core::cxRectHeight(ARect);
+  if (width <= 0 || height <= 0) return;
+  core::TcxBitmap bitmap(width, height);
+  core::TcxCanvas* canvas = bitmap.cxCanvas();
+  canvas->Font()->Assign(Canvas()->Font());
+  cxImageComboDrawItem(canvas, AProperties, AIndex, ui::TRect{0, 0, width, height}, Canvas()->Brush()->Color(),
+                       Enabled());
+  core::cxBitBlt(Canvas()->Handle(), canvas->Handle(), ARect, ui::TPoint{0, 0}, gdi::SRCCOPY);
 }
 
 // ---- lookup data -----------------------------------------------------------------------

@@ -249,6 +249,8 @@ class TcxImageComboBoxListBox : public editors::TcxComboBoxListBox {
 
  private:
   int itemHeight(int AIndex, int AWidth);
+  // A double-buffered list draws the row on a bitmap and copies it over.
+  void drawItemBuffered(TcxCustomImageComboBoxProperties* AProperties, int AIndex, const ui::TRect& ARect);
   int FMeasuredWidth = -1;
 };
 
@@ -286,6 +288,8 @@ class TcxCustomImageComboBox : public editors::TcxCustomComboBox {
   void PrepareEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
   // The list's entry follows the value again; a moved entry is a click.
   void SynchronizeDisplayValue() override;
+  // A value set in code that moves the entry is a click too.
+  void SetEditValue(const Variant& Value) override;
   // Items changed under an unmodified value: the text is its item's again.
   void PropertiesChanged(editors::TcxCustomEditProperties* AProperties) override;
   TcxImageComboBoxLookupData* ImageLookupData() const {
@@ -300,12 +304,16 @@ class TcxCustomImageComboBox : public editors::TcxCustomComboBox {
   std::unique_ptr<editors::TcxCustomTextEditLookupData> CreateLookupData() override;
   // The native edit keeps to the text's part, clear of the image.
   void AdjustInnerEditPosition() override;
+  // The native edit holds the text drawn (none without descriptions),
+  // neither modifying the editor nor telling of a change.
+  void UpdateDrawValue() override;
   // Any character searches the descriptions.
   bool IsValidChar(rtl::Char) override { return true; }
   rtl::TObject* GetItemObject() override { return nullptr; }
 
  private:
   void synchronizeFrom(int APrevKey);
+  bool FDrawnTextSetting = false;
 };
 
 class TcxImageComboBox : public TcxCustomImageComboBox {

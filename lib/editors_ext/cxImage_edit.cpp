@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/mathutil.h"
 #include "platform/rtl/scoped.h"
 
 #include "lib/core/cxCanvasText.h"
@@ -509,14 +510,13 @@ void TcxCustomImage::PictureChanged(rtl::TObject*) {
     if (props->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
   }
   FAnimationOptions->CheckGraphic(FPicture->Graphic());
-  FTopLeft = TPoint{0, 0};
-  CheckZoomPercent();
+  CheckScrollbars(true);
   ActiveProperties()->ClearPictureNeedsUpdate();
 }
 
 void TcxCustomImage::PropertiesChanged(editors::TcxCustomEditProperties* AProperties) {
   if (!IsLoading() && FPicture && ActiveProperties()->IsPictureNeedsUpdate()) PictureChanged(FPicture.get());
-  if (FZoomingOptions) CheckZoomPercent();
+  if (FZoomingOptions) CheckScrollbars(false);
   editors::TcxCustomEdit::PropertiesChanged(AProperties);
   // The caption, fit mode and zoom bar are drawn from the view info only:
   // the container's own comparison of states does not see them change.
@@ -525,7 +525,56 @@ void TcxCustomImage::PropertiesChanged(editors::TcxCustomEditProperties* AProper
 
 void TcxCustomImage::Resize() {
   editors::TcxCustomEdit::Resize();
+  CheckScrollbars(false);
+}
+
+bool TcxCustomImage::IsScrollbarsNeeded() {
+  return !ActiveProperties()->Center() && ActiveProperties()->FitMode() == ifmNormal && FPicture &&
+         FPicture->Graphic() && !FPicture->Graphic()->Empty();
+}
+
+ui::TSize TcxCustomImage::GetContentSizeValue() {
+  if (!IsScrollbarsNeeded()) return ui::TSize{0, 0};
+  const int zoom = FZoomPercent > 0 ? FZoomPercent : 100;
+  return ui::TSize{rtl::MulDiv(FPicture->Width(), zoom, 100), rtl::MulDiv(FPicture->Height(), zoom, 100)};
+}
+
+void TcxCustomImage::SetLeftPosValue(int AValue) {
+  FTopLeft.x = AValue;
+  ShortRefreshContainer(false);
+}
+
+void TcxCustomImage::SetTopPosValue(int AValue) {
+  FTopLeft.y = AValue;
+  ShortRefreshContainer(false);
+}
+
+void TcxCustomImage::CheckScrollbars(bool AReset) {
   CheckZoomPercent();
+  if (AReset) FTopLeft = TPoint{0, 0};
+  // Kept within the content: none at all when no bars are needed.
+  int left = FTopLeft.x, top = FTopLeft.y;
+  lookandfeel::TdxScrollHelper::CheckLeftPos(this, left);
+  lookandfeel::TdxScrollHelper::CheckTopPos(this, top);
+  FTopLeft = TPoint{left, top};
+  UpdateScrollBars();
+  if (HandleAllocated()) Invalidate();
+}
+
+void TcxCustomImage::InitScrollBarsParameters() { lookandfeel::TdxScrollHelper::InitScrollBarsParameters(this); }
+
+void TcxCustomImage::Scroll(core::TScrollBarKind AScrollBarKind, ui::TScrollCode AScrollCode, int& AScrollPos) {
+  lookandfeel::TdxScrollHelper::Scroll(this, AScrollBarKind, AScrollCode, AScrollPos);
+}
+
+bool TcxCustomImage::IsDefaultGesture(int AGestureID) {
+  return AGestureID == int(core::GID_ZOOM) || editors::TcxCustomEdit::IsDefaultGesture(AGestureID);
+}
+
+void TcxCustomImage::Zoom(int ADelta, bool& AHandled) {
+  if (!IsScalingAllowed()) return;
+  FZoomingOptions->SetZoomPercent(FZoomingOptions->ZoomPercent() + ADelta / 4);
+  AHandled = true;
 }
 
 void TcxCustomImage::SetupZoomTrackBarProperties() {
@@ -538,7 +587,7 @@ void TcxCustomImage::SetupZoomTrackBarProperties() {
 
 void TcxCustomImage::ZoomingOptionsChangedHandler(rtl::TObject*) {
   SetupZoomTrackBarProperties();
-  CheckZoomPercent();
+  CheckScrollbars(false);
   ShortRefreshContainer(false);
   if (HandleAllocated()) Invalidate();
 }
@@ -626,10 +675,9 @@ void TcxCustomImage::MouseMove(ui::TShiftState Shift, int X, int Y) {
     if (HandleAllocated()) Invalidate();
     return;
   }
-  if (Shift.contains(ui::ssLeft) && FDragPoint != kImageInvalidPoint && !ActiveProperties()->Center() &&
-      IsScalingAllowed() && FPicture->Graphic()) {
-    FTopLeft.x += FDragPoint.x - X;
-    FTopLeft.y += FDragPoint.y - Y;
+  if (Shift.contains(ui::ssLeft) && FDragPoint != kImageInvalidPoint && IsScrollbarsNeeded()) {
+    // Panned within the picture, as the scroll bars would move it.
+    lookandfeel::TdxScrollHelper::SetPos(this, FTopLeft.x + FDragPoint.x - X, FTopLeft.y + FDragPoint.y - Y);
     FDragPoint = TPoint{X, Y};
     ShortRefreshContainer(false);
     if (HandleAllocated()) Invalidate();

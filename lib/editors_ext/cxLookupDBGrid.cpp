@@ -4,6 +4,8 @@
 
 #include "lib/core/cxGraphics.h"
 #include "lib/editors/cxMaskEdit.h"
+#include "lib/editors_ext/cxDBEdit.h"
+#include "lib/editors_ext/cxDBEditRepository.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -28,6 +30,16 @@ void TcxLookupDBGridColumn::Assign(rtl::TPersistent* Source) {
   TcxLookupGridColumn::Assign(Source);
 }
 
+void TcxLookupDBGridColumn::Published(rtl::PropTable<TcxLookupDBGridColumn>& p) {
+  using C = TcxLookupDBGridColumn;
+  p.Str("FieldName", &C::FieldName, &C::SetFieldName);
+}
+
+void TcxLookupDBGridOptions::Published(rtl::PropTable<TcxLookupDBGridOptions>& p) {
+  using O = TcxLookupDBGridOptions;
+  p.Bool("SyncMode", &O::SyncMode, &O::SetSyncMode).Default(false);
+}
+
 String TcxLookupDBGridColumn::FieldName() const {
   TcxCustomLookupDBGrid* grid = DBGrid();
   if (!grid || Index() < 0 || Index() >= grid->DataController()->GetItemCount()) return FPendingFieldName;
@@ -49,8 +61,24 @@ db::TField* TcxLookupDBGridColumn::Field() const {
 }
 
 editors::TcxEditRepositoryItem* TcxLookupDBGridColumn::DefaultRepositoryItem() {
+  if (db::TField* field = Field())
+    if (editors::TcxEditRepositoryItem* item = GetDefaultEditDBRepositoryItems()->GetItemByField(field)) return item;
   if (!FDefaultItem) FDefaultItem.reset(rtl::Create<editors::TcxEditRepositoryMaskItem>(nullptr));
   return FDefaultItem.get();
+}
+
+std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider> TcxLookupDBGridColumn::CreateDefaultValuesProvider() {
+  return std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider>(
+      rtl::Create<TcxCustomDBEditDefaultValuesProvider>(nullptr));
+}
+
+void TcxLookupDBGridColumn::InitDefaultValuesProvider(editors::TcxCustomEditDefaultValuesProvider* AProvider) {
+  auto* provider = static_cast<TcxCustomDBEditDefaultValuesProvider*>(AProvider);
+  TcxCustomLookupDBGrid* grid = DBGrid();
+  db::TDataSource* source = grid ? grid->DataSource() : nullptr;
+  if (provider->DataSource() != source) provider->SetDataSource(source);
+  db::TField* field = Field();
+  if (provider->Field() != field) provider->SetField(field);
 }
 
 String TcxLookupDBGridColumn::DefaultCaption() const {

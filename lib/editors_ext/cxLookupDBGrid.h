@@ -23,6 +23,7 @@ class TcxLookupDBGridColumn : public TcxLookupGridColumn {
   explicit TcxLookupDBGridColumn(rtl::TCollection* ACollection);
   ~TcxLookupDBGridColumn() override;
   void Assign(rtl::TPersistent* Source) override;
+  static void Published(rtl::PropTable<TcxLookupDBGridColumn>& p);
 
   TcxCustomLookupDBGrid* DBGrid() const;
   String FieldName() const;
@@ -30,14 +31,19 @@ class TcxLookupDBGridColumn : public TcxLookupGridColumn {
   // The list dataset's field of that name, or none.
   db::TField* Field() const;
 
-  // Until the field kinds have editors of their own, every field shows
-  // through a masked text item.
+  // The default editor of the field's kind; a masked text item of the
+  // column's own without a field or a registered editor.
   editors::TcxEditRepositoryItem* DefaultRepositoryItem() override;
   String DefaultCaption() const override;
   // The widest display text of the records around the focused one (100
   // each side), or the field's display width in "0"s, plus 4; at least the
   // header's width with a header; 64 without a field.
   int DefaultWidth() override;
+
+ protected:
+  // The field's defaults: the grid's data source first, then the field.
+  std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider() override;
+  void InitDefaultValuesProvider(editors::TcxCustomEditDefaultValuesProvider* AProvider) override;
 
  private:
   String FPendingFieldName;  // named before the controller knew the column
@@ -75,6 +81,7 @@ class TcxLookupDBGridOptions : public TcxLookupGridOptions {
  public:
   using TcxLookupGridOptions::TcxLookupGridOptions;
   void Assign(rtl::TPersistent* Source) override;
+  static void Published(rtl::PropTable<TcxLookupDBGridOptions>& p);
   bool SyncMode() const;
   void SetSyncMode(bool Value);
 };

@@ -4,8 +4,10 @@
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/core/dxCoreClasses.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditRepositoryItems.h"
+#include "lib/editors/cxEditViewInfo.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/ui/timer.h"
@@ -15,6 +17,10 @@ namespace editors_ext {
 
 namespace {
 constexpr int kGridLineWidth = 1;
+// Widths beyond any screen, as a form stream may give, are cut here so the
+// columns' sums stay far from overflowing.
+constexpr int kMaxColumnWidth = 1 << 16;
+constexpr int kMaxColumnsRight = 1 << 30;
 constexpr unsigned kScrollInterval = 50;
 
 bool horzLines(TcxLookupGridLines ALines) {
@@ -30,6 +36,11 @@ bool vertLines(TcxLookupGridLines ALines) {
 TcxLookupGridColumn::TcxLookupGridColumn(rtl::TCollection* ACollection) : rtl::TCollectionItem(ACollection) {}
 
 TcxLookupGridColumn::~TcxLookupGridColumn() = default;
+
+void TcxLookupGridColumn::AfterConstruction() {
+  rtl::TCollectionItem::AfterConstruction();
+  if (auto* columns = dynamic_cast<TcxLookupGridColumns*>(Collection())) columns->ColumnConstructed(this);
+}
 
 TcxCustomLookupGrid* TcxLookupGridColumn::Grid() const {
   auto* columns = dynamic_cast<TcxLookupGridColumns*>(Collection());
@@ -48,7 +59,7 @@ void TcxLookupGridColumn::Assign(rtl::TPersistent* Source) {
   FMinWidth = source->FMinWidth;
   FHeaderAlignment = source->FHeaderAlignment;
   FSorting = source->FSorting;
-  FRepositoryItem = source->FRepositoryItem;
+  SetRepositoryItem(source->FRepositoryItem);
   SetSortOrder(source->SortOrder());
   Changed(false);
 }
@@ -61,18 +72,18 @@ void TcxLookupGridColumn::SetCaption(const String& Value) {
 
 int TcxLookupGridColumn::Width() const {
   const int width = FWidth > 0 ? FWidth : const_cast<TcxLookupGridColumn*>(this)->DefaultWidth();
-  return std::max(width, FMinWidth);
+  return std::min(std::max(width, FMinWidth), kMaxColumnWidth);
 }
 
 void TcxLookupGridColumn::SetWidth(int Value) {
-  Value = std::max(Value, FMinWidth);
+  Value = std::min(std::max(Value, FMinWidth), kMaxColumnWidth);
   if (Value == FWidth) return;
   FWidth = Value;
   Changed(false);
 }
 
 void TcxLookupGridColumn::SetMinWidth(int Value) {
-  Value = std::max(Value, 0);
+  Value = std::min(std::max(Value, 0), kMaxColumnWidth);
   if (Value == FMinWidth) return;
   FMinWidth = Value;
   Changed(false);
@@ -98,15 +109,72 @@ void TcxLookupGridColumn::SetSortOrder(data::TdxSortOrder Value) {
 
 void TcxLookupGridColumn::SetRepositoryItem(editors::TcxEditRepositoryItem* Value) {
   if (Value == FRepositoryItem) return;
+  if (!FRepositoryItemNotificator) {
+    FRepositoryItemNotificator = std::make_unique<core::TcxFreeNotificator>(nullptr);
+    FRepositoryItemNotificator->SetOnFreeNotification(
+        core::TcxFreeNotificationEvent::bind<&TcxLookupGridColumn::RepositoryItemFreed>(this));
+  }
+  if (FRepositoryItem) FRepositoryItemNotificator->RemoveSender(FRepositoryItem);
   FRepositoryItem = Value;
+  if (FRepositoryItem) FRepositoryItemNotificator->AddSender(FRepositoryItem);
+  Changed(false);
+}
+
+void TcxLookupGridColumn::RepositoryItemFreed(rtl::TComponent* Sender) {
+  if (Sender != FRepositoryItem) return;
+  // The cells go back to the column's default editor.
+  FRepositoryItem = nullptr;
   Changed(false);
 }
 
 editors::TcxCustomEditProperties* TcxLookupGridColumn::GetRepositoryItemProperties() {
-  if (FRepositoryItem) return FRepositoryItem->Properties();
-  if (editors::TcxEditRepositoryItem* item = DefaultRepositoryItem()) return item->Properties();
-  if (!FInternalItem) FInternalItem.reset(rtl::Create<editors::TcxEditRepositoryTextItem>(nullptr));
-  return FInternalItem->Properties();
+  editors::TcxEditRepositoryItem* item = FRepositoryItem ? FRepositoryItem : DefaultRepositoryItem();
+  if (!item) {
+    if (!FInternalItem) FInternalItem.reset(rtl::Create<editors::TcxEditRepositoryTextItem>(nullptr));
+    item = FInternalItem.get();
+  }
+  editors::TcxCustomEditProperties* properties = item->Properties();
+  editors::IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
+  if (properties && properties->IDefaultValuesProvider() != provider) {
+    // Taking the provider is no change of the settings.
+    properties->LockUpdate(true);
+    properties->SetIDefaultValuesProvider(provider);
+    properties->LockUpdate(false);
+  }
+  return properties;
+}
+
+editors::TcxCustomEditDefaultValuesProvider* TcxLookupGridColumn::DefaultValuesProvider() {
+  if (!FDefaultValuesProvider) FDefaultValuesProvider = CreateDefaultValuesProvider();
+  InitDefaultValuesProvider(FDefaultValuesProvider.get());
+  return FDefaultValuesProvider.get();
+}
+
+std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider> TcxLookupGridColumn::CreateDefaultValuesProvider() {
+  return std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider>(
+      rtl::Create<TcxLookupGridDefaultValuesProvider>(this));
+}
+
+bool TcxLookupGridDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) {
+  TcxCustomLookupGrid* grid = FColumn->Grid();
+  if (!grid || !grid->DataController()) return false;
+  const int item = FColumn->Index();
+  if (item < 0 || item >= grid->DataController()->GetItemCount()) return false;
+  return grid->DataController()->IsDisplayFormatDefined(item, !AIsCurrencyValueAccepted);
+}
+
+void TcxLookupGridColumn::Published(rtl::PropTable<TcxLookupGridColumn>& p) {
+  using C = TcxLookupGridColumn;
+  static const rtl::EnumInfo alignments{u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"}};
+  static const rtl::EnumInfo sortOrders{u"TdxSortOrder", {u"soNone", u"soAscending", u"soDescending"}};
+  p.Str("Caption", &C::Caption, &C::SetCaption).Stored(&C::IsCaptionStored);
+  p.Enum("HeaderAlignment", &C::HeaderAlignment, &C::SetHeaderAlignment, alignments)
+      .Default(ui::TAlignment::taLeftJustify);
+  p.Int("MinWidth", &C::MinWidth, &C::SetMinWidth).Default(20);
+  p.Object("RepositoryItem", &C::RepositoryItem, &C::SetRepositoryItem);
+  p.Bool("Sorting", &C::Sorting, &C::SetSorting).Default(true);
+  p.Enum("SortOrder", &C::SortOrder, &C::SetSortOrder, sortOrders).Stored(&C::IsSortOrderStored);
+  p.Int("Width", &C::Width, &C::SetWidth).Stored(&C::IsWidthStored);
 }
 
 TcxLookupGridColumns::TcxLookupGridColumns(TcxCustomLookupGrid* AGrid, rtl::ClassRef<rtl::TCollectionItem> AItemClass)
@@ -136,15 +204,36 @@ void TcxLookupGridColumns::RestoreDefaults() {
 void TcxLookupGridColumns::Notify(rtl::TCollectionItem* Item, rtl::TCollectionNotification Action) {
   // An added item is announced from its base's constructor: it is not a
   // column yet, and is passed on as what it is.
-  if (Action == rtl::TCollectionNotification::cnAdded)
+  if (Action == rtl::TCollectionNotification::cnAdded) {
+    FUnderConstruction = Item;
     FGrid->AddColumn(Item);
-  else
+  } else {
+    if (Item == FUnderConstruction) FUnderConstruction = nullptr;
     FGrid->RemoveColumn(Item);
+  }
+}
+
+void TcxLookupGridColumns::ColumnConstructed(TcxLookupGridColumn* AColumn) {
+  if (static_cast<rtl::TCollectionItem*>(AColumn) != FUnderConstruction) return;
+  FUnderConstruction = nullptr;
+  FGrid->LayoutChanged();
 }
 
 void TcxLookupGridColumns::Update(rtl::TCollectionItem*) { FGrid->LayoutChanged(); }
 
 // ---- options -----------------------------------------------------------------------------
+
+void TcxLookupGridOptions::Published(rtl::PropTable<TcxLookupGridOptions>& p) {
+  using O = TcxLookupGridOptions;
+  static const rtl::EnumInfo gridLines{u"TcxLookupGridLines", {u"glNone", u"glBoth", u"glHorizontal", u"glVertical"}};
+  p.Bool("AnsiSort", &O::AnsiSort, &O::SetAnsiSort).Default(false);
+  p.Bool("CaseInsensitive", &O::CaseInsensitive, &O::SetCaseInsensitive).Default(false);
+  p.Bool("ColumnSorting", &O::ColumnSorting, &O::SetColumnSorting).Default(true);
+  p.Bool("FocusRowOnMouseMove", &O::FocusRowOnMouseMove, &O::SetFocusRowOnMouseMove).Default(true);
+  p.Enum("GridLines", &O::GridLines, &O::SetGridLines, gridLines).Default(TcxLookupGridLines::glBoth);
+  p.Bool("RowSelect", &O::RowSelect, &O::SetRowSelect).Default(true);
+  p.Bool("ShowHeader", &O::ShowHeader, &O::SetShowHeader).Default(true);
+}
 
 void TcxLookupGridOptions::Assign(rtl::TPersistent* Source) {
   auto* source = dynamic_cast<TcxLookupGridOptions*>(Source);
@@ -288,6 +377,8 @@ void TcxCustomLookupGrid::optionsChanged(rtl::TObject*) { Change(TChange::ctLayo
 
 void TcxCustomLookupGrid::LayoutChanged() {
   if (FDestroying || !FColumns || !FOptions || !FDataController || FInLayout) return;
+  // A column still in its constructors has no column's behaviour yet.
+  if (FColumns->ColumnUnderConstruction()) return;
   if (FLockCount > 0) {
     FChanged = true;
     return;
@@ -367,7 +458,8 @@ void TcxCustomLookupGrid::Calculate() {
   for (int i = 0; i < FColumns->Count(); ++i) {
     TcxLookupGridColumn* column = FColumns->Items(i);
     TcxLookupGridColumnViewInfo info;
-    const int right = i == FColumns->Count() - 1 ? std::max(client.right, x + column->Width()) : x + column->Width();
+    const int width = column->Width();
+    const int right = i == FColumns->Count() - 1 ? std::max(client.right, x + width) : x + width;
     info.Bounds = TRect{x, FViewInfo.HeaderRect.top, right, FViewInfo.HeaderRect.bottom};
     info.SortOrder = column->SortOrder();
     TRect text = info.Bounds;
@@ -382,7 +474,7 @@ void TcxCustomLookupGrid::Calculate() {
     }
     info.TextBounds = text;
     FViewInfo.Columns.push_back(info);
-    x += column->Width();
+    x = std::min(x + width, kMaxColumnsRight);
   }
   FViewInfo.RowsRect = TRect{client.left, FViewInfo.HeaderRect.bottom, client.right, client.bottom};
   CalcRows();
@@ -410,6 +502,12 @@ void TcxCustomLookupGrid::CalcRows() {
   }
   FTopRowIndex = std::max(0, std::min(FTopRowIndex, std::max(0, count - 1)));
   const int focusedRow = FocusedRowIndex();
+  // One view data per column lays out every cell of that column.
+  std::vector<std::unique_ptr<editors::TcxCustomEditViewData>> cellViewData;
+  for (int c = 0; c < FColumns->Count(); ++c) {
+    editors::TcxCustomEditProperties* properties = FColumns->Items(c)->GetRepositoryItemProperties();
+    cellViewData.emplace_back(properties ? properties->CreateViewData(FEditStyle.get(), true) : nullptr);
+  }
   int y = rows.top;
   for (int r = FTopRowIndex; r < count && y < rows.bottom; ++r) {
     TcxLookupGridRowViewInfo row;
@@ -438,9 +536,11 @@ void TcxCustomLookupGrid::CalcRows() {
       cell.ContentBounds = content;
       cell.Selected = row.Selected && (FOptions->RowSelect() || c == FFocusedColumnIndex);
       cell.Text = GetCellText(r, c);
-      if (editors::TcxCustomEditProperties* properties = FColumns->Items(c)->GetRepositoryItemProperties())
+      if (editors::TcxCustomEditProperties* properties = FColumns->Items(c)->GetRepositoryItemProperties()) {
         cell.Alignment = properties->Alignment()->Horz();
-      row.Cells.push_back(cell);
+        cell.EditViewInfo = CalcCellEditViewInfo(cellViewData[size_t(c)].get(), r, c, cell);
+      }
+      row.Cells.push_back(std::move(cell));
     }
     ++FViewInfo.PartVisibleRowCount;
     const bool fits = row.Bounds.bottom <= rows.bottom;
@@ -453,6 +553,32 @@ void TcxCustomLookupGrid::CalcRows() {
     if (!fits) break;
   }
   if (FViewInfo.VisibleRowCount == 0 && FViewInfo.PartVisibleRowCount > 0) FViewInfo.VisibleRowCount = 1;
+}
+
+std::shared_ptr<editors::TcxCustomEditViewInfo> TcxCustomLookupGrid::CalcCellEditViewInfo(
+    editors::TcxCustomEditViewData* AViewData, int ARowIndex, int AColumnIndex, const TcxLookupGridCellViewInfo& ACell) {
+  const data::TcxRowInfo info = FDataController->GetRowInfo(ARowIndex);
+  if (!AViewData || info.RecordIndex < 0) return nullptr;
+  // Asked again: columns sharing an item's properties each put their own
+  // defaults provider in before their cells are laid out.
+  editors::TcxCustomEditProperties* properties = FColumns->Items(AColumnIndex)->GetRepositoryItemProperties();
+  // Selected cells in the selection colours, the others in the grid's.
+  const ui::TColor color = ACell.Selected ? ui::clHighlight : Color();
+  const ui::TColor textColor = ACell.Selected ? ui::clHighlightText : Font()->Color();
+  if (FEditStyle->GetColor() != color) FEditStyle->SetColor(color);
+  if (FEditStyle->GetTextColor() != textColor) FEditStyle->SetTextColor(textColor);
+  AViewData->Selected = ACell.Selected;
+  AViewData->Enabled = Enabled();
+  const Variant value = properties->GetEditValueSource(false) == data::TcxDataEditValueSource::evsText
+                            ? Variant(FDataController->GetDisplayText(info.RecordIndex, AColumnIndex))
+                            : FDataController->GetValue(info.RecordIndex, AColumnIndex);
+  std::shared_ptr<editors::TcxCustomEditViewInfo> viewInfo(properties->CreateViewInfo());
+  core::TcxCanvas* canvas = ActiveCanvas();
+  canvas->Font()->Assign(Font());
+  AViewData->EditValueToDrawValue(value, viewInfo.get());
+  AViewData->Calculate(canvas, ACell.ContentBounds, lookandfeel::cxInvisiblePoint, lookandfeel::TcxMouseButton::cxmbNone,
+                       {}, viewInfo.get(), false);
+  return viewInfo;
 }
 
 String TcxCustomLookupGrid::GetCellText(int ARowIndex, int AColumnIndex) {
@@ -508,6 +634,10 @@ void TcxCustomLookupGrid::drawRow(core::TcxCanvas* ACanvas, const TcxLookupGridR
       ACanvas->FillRect(TRect{fill.right, cell.Bounds.top, cell.Bounds.right, cell.Bounds.bottom}, gridLineColor);
     if (cell.BottomBorder)
       ACanvas->FillRect(TRect{cell.Bounds.left, fill.bottom, cell.Bounds.right, cell.Bounds.bottom}, gridLineColor);
+    if (cell.EditViewInfo) {
+      cell.EditViewInfo->Paint(ACanvas);
+      continue;
+    }
     int align = core::cxAlignLeft;
     if (cell.Alignment == ui::TAlignment::taRightJustify) align = core::cxAlignRight;
     if (cell.Alignment == ui::TAlignment::taCenter) align = core::cxAlignHCenter;

@@ -8,15 +8,21 @@
 #include <vector>
 
 #include "lib/data/cxCustomData.h"
+#include "lib/editors/cxEdit.h"
 #include "lib/lookandfeel/cxControls.h"
 
 namespace editors {
 class TcxCustomEditProperties;
 class TcxCustomEditStyle;
+class TcxCustomEditViewData;
+class TcxCustomEditViewInfo;
 class TcxEditRepositoryItem;
 }  // namespace editors
 namespace ui {
 class TTimer;
+}
+namespace core {
+class TcxFreeNotificator;
 }
 
 namespace editors_ext {
@@ -38,7 +44,14 @@ class TcxLookupGridColumn : public rtl::TCollectionItem {
  public:
   explicit TcxLookupGridColumn(rtl::TCollection* ACollection);
   ~TcxLookupGridColumn() override;
+  // Whole now: the grid may lay it out.
+  void AfterConstruction() override;
   void Assign(rtl::TPersistent* Source) override;
+  // Form streams: what differs from the defaults.
+  static void Published(rtl::PropTable<TcxLookupGridColumn>& p);
+  bool IsCaptionStored() const { return FCaptionAssigned; }
+  bool IsWidthStored() const { return FWidth > 0; }
+  bool IsSortOrderStored() const { return SortOrder() != data::soNone; }
 
   TcxCustomLookupGrid* Grid() const;
   // The caption set, else the default one.
@@ -58,8 +71,12 @@ class TcxLookupGridColumn : public rtl::TCollectionItem {
   editors::TcxEditRepositoryItem* RepositoryItem() const { return FRepositoryItem; }
   void SetRepositoryItem(editors::TcxEditRepositoryItem* Value);
   // The properties the column's cells are drawn with: its item's, else its
-  // default item's, else those of a text item the column owns.
+  // default item's, else those of a text item the column owns; they take
+  // their defaults from the column's provider.
   editors::TcxCustomEditProperties* GetRepositoryItemProperties();
+  // The column's defaults provider, made on first use and brought up to
+  // date on every request.
+  editors::TcxCustomEditDefaultValuesProvider* DefaultValuesProvider();
 
   virtual editors::TcxEditRepositoryItem* DefaultRepositoryItem() { return nullptr; }
   virtual String DefaultCaption() const { return {}; }
@@ -67,6 +84,8 @@ class TcxLookupGridColumn : public rtl::TCollectionItem {
 
  protected:
   String GetDisplayName() const override { return Caption(); }
+  virtual std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider();
+  virtual void InitDefaultValuesProvider(editors::TcxCustomEditDefaultValuesProvider* AProvider) {}
 
  private:
   String FCaption;
@@ -75,8 +94,25 @@ class TcxLookupGridColumn : public rtl::TCollectionItem {
   int FMinWidth = 20;
   ui::TAlignment FHeaderAlignment = ui::TAlignment::taLeftJustify;
   bool FSorting = true;
-  editors::TcxEditRepositoryItem* FRepositoryItem = nullptr;  // not owned
+  void RepositoryItemFreed(rtl::TComponent* Sender);
+
+  editors::TcxEditRepositoryItem* FRepositoryItem = nullptr;  // not owned; forgotten when freed
+  std::unique_ptr<core::TcxFreeNotificator> FRepositoryItemNotificator;
   std::unique_ptr<editors::TcxEditRepositoryItem> FInternalItem;
+  std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
+};
+
+// A column's defaults: whether a display format is defined is the grid's
+// data controller's answer for the column's item.
+class TcxLookupGridDefaultValuesProvider : public editors::TcxCustomEditDefaultValuesProvider {
+  RTL_CLASS(TcxLookupGridDefaultValuesProvider, editors::TcxCustomEditDefaultValuesProvider)
+
+ public:
+  explicit TcxLookupGridDefaultValuesProvider(TcxLookupGridColumn* AColumn) : FColumn(AColumn) {}
+  bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override;
+
+ private:
+  TcxLookupGridColumn* FColumn;  // the owner
 };
 
 class TcxLookupGridColumns : public rtl::TOwnedCollection {
@@ -93,6 +129,10 @@ class TcxLookupGridColumns : public rtl::TOwnedCollection {
   void EndUpdate() override;
   // Every column loses its own settings of caption, width and alignment.
   void RestoreDefaults();
+  // The column announced but not yet constructed whole: nothing lays the
+  // grid out until it is.
+  rtl::TCollectionItem* ColumnUnderConstruction() const { return FUnderConstruction; }
+  void ColumnConstructed(TcxLookupGridColumn* AColumn);
 
  protected:
   void Notify(rtl::TCollectionItem* Item, rtl::TCollectionNotification Action) override;
@@ -100,6 +140,7 @@ class TcxLookupGridColumns : public rtl::TOwnedCollection {
 
  private:
   TcxCustomLookupGrid* FGrid;
+  rtl::TCollectionItem* FUnderConstruction = nullptr;
 };
 
 class TcxLookupGridOptions : public rtl::TPersistent {
@@ -108,6 +149,7 @@ class TcxLookupGridOptions : public rtl::TPersistent {
  public:
   explicit TcxLookupGridOptions(TcxCustomLookupGrid* AGrid) : FGrid(AGrid) {}
   void Assign(rtl::TPersistent* Source) override;
+  static void Published(rtl::PropTable<TcxLookupGridOptions>& p);
 
   // Kept as the data controller's options.
   bool AnsiSort() const;
@@ -167,6 +209,9 @@ struct TcxLookupGridCellViewInfo {
   bool Selected = false;
   String Text;
   ui::TAlignment Alignment = ui::TAlignment::taLeftJustify;
+  // The column editor's layout of the value in ContentBounds, which paints
+  // the cell; shared by copies of the view info.
+  std::shared_ptr<editors::TcxCustomEditViewInfo> EditViewInfo;
 };
 
 struct TcxLookupGridRowViewInfo {
@@ -289,6 +334,11 @@ class TcxCustomLookupGrid : public lookandfeel::TcxControl {
   virtual void CheckSetTopRowIndex(int& Value);
   // The cell's text: the display text, or the value shown by the column's properties.
   virtual String GetCellText(int ARowIndex, int AColumnIndex);
+  // The column editor's layout of the cell's value (its display text when
+  // the properties take text) in the cell's content, in the cell's colours.
+  std::shared_ptr<editors::TcxCustomEditViewInfo> CalcCellEditViewInfo(editors::TcxCustomEditViewData* AViewData,
+                                                                       int ARowIndex, int AColumnIndex,
+                                                                       const TcxLookupGridCellViewInfo& ACell);
 
   void Paint() override;
   void Resize() override;

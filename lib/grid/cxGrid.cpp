@@ -353,6 +353,12 @@ void TcxCustomGrid::DoActiveTabChanged(TcxGridLevel* ALevel) {
   if (FOnActiveTabChanged) FOnActiveTabChanged(this, ALevel);
 }
 
+void TcxCustomGrid::DoActiveTabChangedEx(TcxGridLevel* ALevel, int AData) {
+  bool handled = false;
+  if (FOnActiveTabChangedEx) FOnActiveTabChangedEx(this, ALevel, AData, handled);
+  if (!handled) DoActiveTabChanged(ALevel);
+}
+
 TcxCustomGridView* TcxCustomGrid::GetAvailableView(TcxCustomGridView* AOldFocused) {
   if (AOldFocused)
     for (TcxCustomGridView* master = AOldFocused->MasterGridView(); master; master = master->MasterGridView())

@@ -203,6 +203,9 @@ using TcxGridFocusedViewChangedEvent =
     rtl::Method<void(TcxCustomGrid* Sender, TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView)>;
 using TcxGridLayoutChangedEvent = rtl::Method<void(TcxCustomGrid* Sender, TcxCustomGridView* AGridView)>;
 using TcxGridActiveTabChangedEvent = rtl::Method<void(TcxCustomGrid* Sender, TcxGridLevel* ALevel)>;
+// A detail tab of one master record changed: AData is that record's index.
+using TcxGridActiveTabChangedExEvent =
+    rtl::Method<void(TcxCustomGrid* Sender, TcxGridLevel* ALevel, int AData, bool& AHandled)>;
 using TcxGridPrepareLockedStateImageEvent =
     rtl::Method<void(TcxCustomGrid* Sender, core::TcxBitmap32* AImage, bool& ADone)>;
 
@@ -284,6 +287,10 @@ class TcxCustomGrid : public TcxControl,
   void SetOnFocusedViewChanged(const TcxGridFocusedViewChangedEvent& A) { FOnFocusedViewChanged = A; }
   void SetOnLayoutChanged(const TcxGridLayoutChangedEvent& A) { FOnLayoutChanged = A; }
   void SetOnActiveTabChanged(const TcxGridActiveTabChangedEvent& A) { FOnActiveTabChanged = A; }
+  void SetOnActiveTabChangedEx(const TcxGridActiveTabChangedExEvent& A) { FOnActiveTabChangedEx = A; }
+  // A master row's active detail changed: the Ex handler first, then, unless
+  // it handled it, the plain active-tab event.
+  virtual void DoActiveTabChangedEx(TcxGridLevel* ALevel, int AData);
   void SetOnPrepareLockedStateImage(const TcxGridPrepareLockedStateImageEvent& A) { FOnPrepareLockedStateImage = A; }
   bool DoPrepareLockedStateImage(core::TcxBitmap32* AImage);
 
@@ -382,6 +389,7 @@ class TcxCustomGrid : public TcxControl,
   TcxGridFocusedViewChangedEvent FOnFocusedViewChanged;
   TcxGridLayoutChangedEvent FOnLayoutChanged;
   TcxGridActiveTabChangedEvent FOnActiveTabChanged;
+  TcxGridActiveTabChangedExEvent FOnActiveTabChangedEx;
   TcxGridPrepareLockedStateImageEvent FOnPrepareLockedStateImage;
 };
 

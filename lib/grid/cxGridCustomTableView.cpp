@@ -625,12 +625,13 @@ void TcxCustomGridTableView::RefreshVisibleItemsList() {
   FVisibleItems.clear();
   for (TcxCustomGridTableItem* item : FItems) {
     if (item->GetActuallyVisible()) {
-      item->SetVisibleIndexValue(static_cast<int>(FVisibleItems.size()));
       FVisibleItems.push_back(item);
     } else {
       item->SetVisibleIndexValue(-1);
     }
   }
+  SortVisibleItems(FVisibleItems);
+  for (size_t i = 0; i < FVisibleItems.size(); ++i) FVisibleItems[i]->SetVisibleIndexValue(static_cast<int>(i));
 }
 
 void TcxCustomGridTableView::RefreshFilterableItemsList() {
@@ -721,6 +722,7 @@ void TcxCustomGridTableView::BeginAssignItems() { ++FAssigningItems; }
 void TcxCustomGridTableView::EndAssignItems() {
   if (--FAssigningItems > 0) return;
   ApplyPendingPositions();
+  DoItemsAssigned();
 }
 
 // Positions past the items are the last position: a stored layout cannot
@@ -785,6 +787,11 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
     FOnSelectionChanged = source->FOnSelectionChanged;
     FOnCanFocusRecord = source->FOnCanFocusRecord;
     FOnCanSelectRecord = source->FOnCanSelectRecord;
+    FOnCellClick = source->FOnCellClick;
+    FOnCellDblClick = source->FOnCellDblClick;
+    FOnCustomDrawCell = source->FOnCustomDrawCell;
+    FOnGetCellHeight = source->FOnGetCellHeight;
+    FOnCustomDrawPartBackground = source->FOnCustomDrawPartBackground;
   }
   TcxCustomGridView::DoAssign(ASource);
 }

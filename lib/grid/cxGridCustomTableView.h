@@ -281,6 +281,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   int VisibleIndex() const { return FVisibleIndex; }
   bool IsLoading() const;
   bool IsDestroying() const;
+  // After Visible changed, before the view takes the change.
+  virtual void VisibleChanged() {}
+  // While positions read earlier are applied, the item acts as loaded.
+  void SetIgnoreLoadingStatus(bool AValue) { FIgnoreLoadingStatus = AValue; }
 
   // Caption: the stored one when assigned, else the binding's default.
   String Caption() const;
@@ -301,6 +305,13 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   int BestFitMaxWidth() const { return FBestFitMaxWidth; }
   void SetBestFitMaxWidth(int AValue);
   virtual bool HasFixedWidth() { return false; }
+  // The caption's place in the header: left and centred until assigned.
+  ui::TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
+  void SetHeaderAlignmentHorz(ui::TAlignment AValue);
+  bool IsHeaderAlignmentHorzAssigned() const { return FIsHeaderAlignmentHorzAssigned; }
+  core::TcxAlignmentVert HeaderAlignmentVert() const { return FHeaderAlignmentVert; }
+  void SetHeaderAlignmentVert(core::TcxAlignmentVert AValue);
+  bool IsHeaderAlignmentVertAssigned() const { return FIsHeaderAlignmentVertAssigned; }
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue);
@@ -354,6 +365,34 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void SetOnGetProperties(const TGetPropertiesEvent& AValue);
   virtual void DoGetDataText(int ARecordIndex, String& AText);
   virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, String& AText);
+  // The user's drawing of the item's cells (Sender is the view).
+  using TCustomDrawCellEvent = rtl::Method<void(TcxCustomGridTableView* Sender, core::TcxCanvas* ACanvas,
+                                                TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
+  const TCustomDrawCellEvent& OnCustomDrawCell() const { return FOnCustomDrawCell; }
+  void SetOnCustomDrawCell(const TCustomDrawCellEvent& AValue);
+  virtual bool DoCustomDrawCell(core::TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
+  // The hint of one of the item's cells.
+  using TGetCellHintEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord,
+                                             TcxGridTableDataCellViewInfo* ACellViewInfo, const ui::TPoint& AMousePos,
+                                             String& AHintText, bool& AIsHintMultiLine, ui::TRect& AHintTextRect)>;
+  const TGetCellHintEvent& OnGetCellHint() const { return FOnGetCellHint; }
+  void SetOnGetCellHint(const TGetCellHintEvent& AValue);
+  bool HasCellHintHandler() const { return static_cast<bool>(FOnGetCellHint); }
+  virtual void DoGetCellHint(TcxCustomGridRecord* ARecord, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                             const ui::TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
+                             ui::TRect& AHintTextRect);
+  // The editor properties the focused record's cell is edited with.
+  const TGetPropertiesEvent& OnGetPropertiesForEdit() const { return FOnGetPropertiesForEdit; }
+  void SetOnGetPropertiesForEdit(const TGetPropertiesEvent& AValue);
+  virtual void DoGetPropertiesForEdit(TcxCustomGridRecord* ARecord, editors::TcxCustomEditProperties*& AProperties);
+  // Marks a value the cells draw as an error (the editor shows its icon).
+  using TValidateDrawValueEvent = rtl::Method<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord,
+                                                   const rtl::Variant& AValue, editors::TcxEditValidateInfo* AData)>;
+  const TValidateDrawValueEvent& OnValidateDrawValue() const { return FOnValidateDrawValue; }
+  void SetOnValidateDrawValue(const TValidateDrawValueEvent& AValue);
+  bool HasValidateDrawValueHandler() const { return static_cast<bool>(FOnValidateDrawValue); }
+  virtual void DoValidateDrawValue(TcxCustomGridRecord* ARecord, const rtl::Variant& AValue,
+                                   editors::TcxEditValidateInfo* AData);
 
   // Capabilities.
   virtual bool CanEdit();
@@ -503,6 +542,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void RestoreAlignmentHorz(int AValue);
   bool MeasureRecord(core::TcxCanvas* ACanvas, editors::TcxCustomEditProperties* AProperties, int ARecordIndex,
                      int& AMaxWidth);
+  // Best fit through the item's editor: the content sizes of the range's
+  // records, the editor's minimum and its constant part.
+  int CalculateEditorBestFitWidth(core::TcxCanvas* ACanvas, editors::TcxCustomEditProperties* AProperties,
+                                  int AFirst, int ALast);
 
   TcxCustomGridTableView* FGridView = nullptr;
   std::unique_ptr<TcxGridItemDataBinding> FDataBinding;
@@ -520,8 +563,13 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   bool FIsWidthAssigned = false;
   int FMinWidth = 20;
   int FBestFitMaxWidth = 0;
+  ui::TAlignment FHeaderAlignmentHorz = ui::TAlignment::taLeftJustify;
+  core::TcxAlignmentVert FHeaderAlignmentVert = core::vaCenter;
+  bool FIsHeaderAlignmentHorzAssigned = false;
+  bool FIsHeaderAlignmentVertAssigned = false;
   bool FVisible = true;
   bool FSavedVisible = false;
+  bool FIgnoreLoadingStatus = false;
   bool FWasVisibleBeforeGrouping = false;
   std::unique_ptr<editors::TcxCustomEditProperties> FProperties;
   TcxEditPropertiesFactory FPropertiesClass = nullptr;
@@ -533,6 +581,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TGetDisplayTextEvent FOnGetDisplayText;
   TGetPropertiesEvent FOnGetProperties;
   TGetFilterDisplayTextEvent FOnGetFilterDisplayText;
+  TCustomDrawCellEvent FOnCustomDrawCell;
+  TGetCellHintEvent FOnGetCellHint;
+  TValidateDrawValueEvent FOnValidateDrawValue;
+  TGetPropertiesEvent FOnGetPropertiesForEdit;
   editors::TcxCustomEditStyle* CellStyle();
   std::unique_ptr<editors::TcxCustomEditViewData> FEditViewData;
   std::unique_ptr<editors::TcxCustomEditStyle> FCellStyle;
@@ -596,6 +648,10 @@ class TcxCustomGridRecord : public TObject {
   virtual void KeyDown(rtl::Word& Key, ui::TShiftState Shift);
   virtual void Expand(bool ARecurse) { SetExpanded(true); }
   virtual void Collapse(bool ARecurse) { SetExpanded(false); }
+  // The record to focus when focus moves into the record's details (first)
+  // or back into them from below (last); none for a record without details.
+  virtual TcxCustomGridRecord* GetFirstFocusableChild() { return nullptr; }
+  virtual TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) { return nullptr; }
 
   data::TcxRowInfo RecordInfo{};
 
@@ -716,6 +772,13 @@ class TcxGridDataController : public data::TcxDataController,
   void FilterChanged() override;
   const rtl::ClassInfo& GetSummaryItemClass() const override;
   const rtl::ClassInfo& GetSummaryGroupItemLinkClass() const override;
+  // Details: the relation's level makes the clone of its view for the
+  // master record; the clone's data controller is the detail's.
+  std::unique_ptr<rtl::TObject> CreateDetailLinkObject(data::TcxCustomDataRelation* ARelation,
+                                                       int ARecordIndex) override;
+  data::TcxCustomDataController* GetDetailDataControllerByLinkObject(rtl::TObject* ALinkObject) override;
+  // The view's default active detail index.
+  int GetDefaultActiveRelationIndex() const override;
   // Copies another controller's records.
   void AssignData(data::TcxCustomDataController* ADataController);
 
@@ -797,7 +860,10 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   // ---- focus
   int FocusedRecordIndex() const;
   void SetFocusedRecordIndex(int AValue);
-  TcxCustomGridRecord* FocusedRecord() const;
+  TcxCustomGridRecord* FocusedRecord() const { return GetFocusedRecord(); }
+  // The record at the focused index; a view with rows outside the data
+  // (a filter row) answers those while they have the focus.
+  virtual TcxCustomGridRecord* GetFocusedRecord() const;
   virtual void SetFocusedRecord(TcxCustomGridRecord* AValue);
   TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   void SetFocusedItem(TcxCustomGridTableItem* AValue);
@@ -1444,6 +1510,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
 
   // By OptionsBehavior.RecordScrollMode; the default follows touch mode. Never in grid mode.
   bool IsRecordPixelScrolling() override;
+  // A detail view shows when its master record's view info shows it.
+  bool IsDetailVisible(TcxCustomGridView* AGridView) override;
   // eahRow counts only with OptionsView.CellAutoHeight.
   TcxInplaceEditAutoHeight GetEditAutoHeight();
   // Filtering a sorted or grouped view takes a while.
@@ -1469,6 +1537,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   using TCanSelectRecordEvent = TCanFocusRecordEvent;
   void SetOnCanSelectRecord(const TCanSelectRecordEvent& AValue);
   virtual bool CanSelectRecord(int ARecordIndex);
+  // The index of the first visible child level, or -1.
+  virtual int GetDefaultActiveDetailIndex();
   void SetOnFocusedRecordChanged(const TFocusedRecordChangedEvent& AValue);
   void SetOnFocusedItemChanged(const TFocusedItemChangedEvent& AValue);
   void SetOnSelectionChanged(const rtl::TNotifyEvent& AValue);
@@ -1485,6 +1555,41 @@ class TcxCustomGridTableView : public TcxCustomGridView,
                               bool ANewItemRecordFocusingChanged);
   virtual void DoSelectionChanged();
   void NotifySelectionChanged(data::TcxSelectionChangedInfo* AInfo);
+
+  // Clicks on data cells, the user's drawing of them and their heights.
+  using TCellClickEvent =
+      rtl::Method<void(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                       ui::TMouseButton AButton, ui::TShiftState AShift, bool& AHandled)>;
+  using TCustomDrawCellEvent = TcxCustomGridTableItem::TCustomDrawCellEvent;
+  using TGetCellHeightEvent =
+      rtl::Method<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                       TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight)>;
+  const TCellClickEvent& OnCellClick() const { return FOnCellClick; }
+  void SetOnCellClick(const TCellClickEvent& AValue);
+  const TCellClickEvent& OnCellDblClick() const { return FOnCellDblClick; }
+  void SetOnCellDblClick(const TCellClickEvent& AValue);
+  const TCustomDrawCellEvent& OnCustomDrawCell() const { return FOnCustomDrawCell; }
+  void SetOnCustomDrawCell(const TCustomDrawCellEvent& AValue);
+  const TGetCellHeightEvent& OnGetCellHeight() const { return FOnGetCellHeight; }
+  void SetOnGetCellHeight(const TGetCellHeightEvent& AValue);
+  // Whether a handler took the click.
+  virtual bool DoCellClick(TcxGridTableDataCellViewInfo* ACellViewInfo, ui::TMouseButton AButton,
+                           ui::TShiftState AShift);
+  virtual bool DoCellDblClick(TcxGridTableDataCellViewInfo* ACellViewInfo, ui::TMouseButton AButton,
+                              ui::TShiftState AShift);
+  // Whether a handler drew the cell.
+  virtual bool DoCustomDrawCell(core::TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
+  bool HasCustomDrawCell() const { return static_cast<bool>(FOnCustomDrawCell); }
+  virtual void DoGetCellHeight(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                               TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight);
+  // The user's drawing of a part's background (the strips above and below
+  // the records).
+  using TCustomDrawPartBackgroundEvent = rtl::Method<void(
+      TcxCustomGridTableView* Sender, core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+  const TCustomDrawPartBackgroundEvent& OnCustomDrawPartBackground() const { return FOnCustomDrawPartBackground; }
+  void SetOnCustomDrawPartBackground(const TCustomDrawPartBackgroundEvent& AValue);
+  bool HasCustomDrawPartBackground() const { return static_cast<bool>(FOnCustomDrawPartBackground); }
+  virtual bool DoCustomDrawPartBackground(core::TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo);
 
   // In-place editing events (no handler: nothing changes).
   using TEditingEvent =
@@ -1543,6 +1648,11 @@ class TcxCustomGridTableView : public TcxCustomGridView,
 
  protected:
   virtual TcxGridTableItemClass GetItemClass() = 0;
+  // The visible items in display order; they come in item order. Their
+  // visible indexes still hold the previous order while this runs.
+  virtual void SortVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {}
+  // After the items were assigned from another view.
+  virtual void DoItemsAssigned() {}
   // The items copied to the clipboard: the visible ones, in visible order.
   virtual void GetItemsListForClipboard(std::vector<TcxCustomGridTableItem*>& AItems, bool ACopyAll);
   TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;
@@ -1614,6 +1724,11 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   rtl::TNotifyEvent FOnSelectionChanged;
   TCanFocusRecordEvent FOnCanFocusRecord;
   TCanSelectRecordEvent FOnCanSelectRecord;
+  TCellClickEvent FOnCellClick;
+  TCellClickEvent FOnCellDblClick;
+  TCustomDrawCellEvent FOnCustomDrawCell;
+  TGetCellHeightEvent FOnGetCellHeight;
+  TCustomDrawPartBackgroundEvent FOnCustomDrawPartBackground;
 };
 
 // ---- module routines ------------------------------------------------------------------------------
@@ -1663,6 +1778,7 @@ class TcxCustomGridTableViewAccess {
   static TcxCustomGridTableItem* FindItemByObjectName(TcxCustomGridTableView* AView, const String& AName) {
     return AView->FindItemByObjectName(AName);
   }
+  static int GetDefaultActiveDetailIndex(TcxCustomGridTableView* AView) { return AView->GetDefaultActiveDetailIndex(); }
   static TcxGridTableItemClass GetItemClass(TcxCustomGridTableView* AView) { return AView->GetItemClass(); }
   static bool GetItemSortByDisplayText(TcxCustomGridTableView* AView, int AItemIndex, bool ASortByDisplayText) {
     return AView->GetItemSortByDisplayText(AItemIndex, ASortByDisplayText);

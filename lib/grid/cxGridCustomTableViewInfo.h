@@ -172,6 +172,9 @@ class TcxCustomGridPartViewInfo : public TcxCustomGridViewCellViewInfo {
   TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
+  // The view's OnCustomDrawPartBackground draws the background.
+  bool HasCustomDrawBackground() override;
+  bool CustomDrawBackground(core::TcxCanvas* ACanvas) override;
   virtual void CalculateBounds(TRect& ABounds);
   virtual void CalculateInvisible();
   virtual void CalculateVisible();
@@ -437,7 +440,8 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   virtual bool NeedHighlightFindFilterText() { return false; }
   virtual bool SupportsZeroHeight() { return false; }
   virtual bool CanShowAutoHint() { return RecordViewInfo()->CanShowDataCellHint(); }
-  virtual bool CanShowCustomHint() { return false; }
+  // The item's cell-hint handler may give a hint of its own.
+  virtual bool CanShowCustomHint();
   virtual void InitStyle();
   virtual void ValidateDrawValue();
   virtual bool SupportsEditing() { return true; }
@@ -457,9 +461,26 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   }
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
   String GetText() override { return FEditText; }
+  // The user's drawing: the item's handler, then the view's; they draw with
+  // the editor's colours and font and may change them.
+  bool HasCustomDraw() override;
+  bool CustomDraw(core::TcxCanvas* ACanvas) override;
+  void BeforeCustomDraw(core::TcxCanvas* ACanvas) override;
+  void AfterCustomDraw(core::TcxCanvas* ACanvas) override;
+  void SaveParams() override;
+  void RestoreParams() override;
 
  private:
   friend class TcxGridTableDataCellPainter;
+  // The editor's look kept over the user's drawing, and the font it drew
+  // with when it changed the font.
+  struct TcxSavedEditLook {
+    ui::TColor BackgroundColor = ui::clDefault;
+    ui::TColor TextColor = ui::clDefault;
+    ui::TFont* Font = nullptr;
+  };
+  TcxSavedEditLook FSavedEditLook;
+  std::unique_ptr<ui::TFont> FCustomDrawFont;
   // The edit view data of one calculation: the item's shared one or a copy.
   editors::TcxCustomEditViewData* AcquireEditViewData(bool& AIsLocalCopy);
   void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);

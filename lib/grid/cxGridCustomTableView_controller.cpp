@@ -90,7 +90,7 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int AValue) {
   if (FocusedRecord()) GridView()->SetFocused(true);
 }
 
-TcxCustomGridRecord* TcxCustomGridTableController::FocusedRecord() const {
+TcxCustomGridRecord* TcxCustomGridTableController::GetFocusedRecord() const {
   return ViewData()->GetRecordByIndex(FocusedRecordIndex());
 }
 
@@ -554,20 +554,42 @@ bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool
   }
   const bool viewWasFocused = view->Focused();
   TcxCustomGridRecord* candidate = nullptr;
-  bool cycleChanged = false;
-  const int next = FindNextRecord(AFocusedRecordIndex, AGoForward, AGoOnCycle, cycleChanged);
-  if (next != -1) {
-    candidate = ViewData()->GetRecord(next);
-  } else if (AGoForward && CanAppend(true) &&
-             dc->GetEditState() != data::TcxDataControllerEditState{data::dceInsert}) {
-    CreateNewRecord(true);
-    return true;
-  } else if (view->IsDetail() && AGoOutOfDetail) {
-    auto* master = dynamic_cast<TcxCustomGridTableView*>(view->MasterGridView());
-    if (master && !dc->IsGridMode())
-      return master->Controller()->FocusNextRecord(view->MasterGridRecordIndex(), AGoForward, AGoOnCycle,
-                                                   !AGoForward, true);
-    return false;
+  const bool intoDetail = AGoIntoDetail && view->IsMaster();
+  // A record of a detail that cannot take the focus (not shown) is no
+  // candidate: the focus would stay where it is.
+  auto focusable = [](TcxCustomGridRecord* ARecord) {
+    return ARecord && ARecord->GridView()->CanFocus() ? ARecord : nullptr;
+  };
+  // Forward from a record into its details: their first focusable record.
+  if (AGoForward && intoDetail)
+    if (TcxCustomGridRecord* from = ViewData()->GetRecordByIndex(AFocusedRecordIndex))
+      candidate = focusable(from->GetFirstFocusableChild());
+  if (!candidate) {
+    bool cycleChanged = false;
+    const int next = FindNextRecord(AFocusedRecordIndex, AGoForward, AGoOnCycle, cycleChanged);
+    if (next != -1) {
+      candidate = ViewData()->GetRecord(next);
+      // Backward into the previous record's details: their last record.
+      if (!AGoForward && intoDetail)
+        if (TcxCustomGridRecord* child = focusable(candidate->GetLastFocusableChild(true))) candidate = child;
+    } else if (AGoForward && CanAppend(true) &&
+               dc->GetEditState() != data::TcxDataControllerEditState{data::dceInsert}) {
+      CreateNewRecord(true);
+      return true;
+    } else if (view->IsDetail() && AGoOutOfDetail) {
+      auto* master = dynamic_cast<TcxCustomGridTableView*>(view->MasterGridView());
+      if (!master) return false;
+      // Backward out of the details: the master record itself when it can
+      // take the focus.
+      const int masterRow = view->MasterGridRecordIndex();
+      TcxCustomGridRecord* masterRecord = AGoForward ? nullptr : master->ViewData()->GetRecordByIndex(masterRow);
+      if (masterRecord && masterRecord->CanFocus()) {
+        candidate = masterRecord;
+      } else {
+        if (dc->IsGridMode()) return false;
+        return master->Controller()->FocusNextRecord(masterRow, AGoForward, AGoOnCycle, !AGoForward, true);
+      }
+    }
   }
   const bool result = candidate != nullptr;
   if (candidate) candidate->SetFocused(true);

@@ -63,7 +63,9 @@ void TcxCustomGridTableItem::ValidateEditData(editors::TcxCustomEditProperties* 
 
 editors::TcxCustomEditProperties* TcxCustomGridTableItem::GetPropertiesForEdit() {
   TcxCustomGridTableController* controller = Controller();
-  editors::TcxCustomEditProperties* properties = GetProperties(controller ? controller->FocusedRecord() : nullptr);
+  TcxCustomGridRecord* record = controller ? controller->FocusedRecord() : nullptr;
+  editors::TcxCustomEditProperties* properties = GetProperties(record);
+  DoGetPropertiesForEdit(record, properties);
   // An item with no editor of its own edits with the text editor its cells show.
   return properties ? properties : cxGridFallbackEditProperties();
 }

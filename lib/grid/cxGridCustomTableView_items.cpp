@@ -299,6 +299,7 @@ data::TcxCustomDataController* TcxCustomGridTableItem::DataController() const {
 }
 
 bool TcxCustomGridTableItem::IsLoading() const {
+  if (FIgnoreLoadingStatus) return false;
   return ComponentState().contains(rtl::TComponentStateItem::csLoading) || (FGridView && FGridView->IsLoading());
 }
 
@@ -389,6 +390,20 @@ int TcxCustomGridTableItem::MinWidth() const {
   return const_cast<TcxCustomGridTableItem*>(this)->HasFixedWidth() ? Width() : FMinWidth;
 }
 
+void TcxCustomGridTableItem::SetHeaderAlignmentHorz(ui::TAlignment AValue) {
+  FIsHeaderAlignmentHorzAssigned = true;
+  if (FHeaderAlignmentHorz == AValue) return;
+  FHeaderAlignmentHorz = AValue;
+  Changed(TcxGridTableItemChange::ticLayout);
+}
+
+void TcxCustomGridTableItem::SetHeaderAlignmentVert(core::TcxAlignmentVert AValue) {
+  FIsHeaderAlignmentVertAssigned = true;
+  if (FHeaderAlignmentVert == AValue) return;
+  FHeaderAlignmentVert = AValue;
+  Changed(TcxGridTableItemChange::ticLayout);
+}
+
 void TcxCustomGridTableItem::SetMinWidth(int AValue) {
   AValue = std::max(AValue, 0);
   if (FMinWidth == AValue) return;
@@ -423,6 +438,7 @@ void TcxCustomGridTableItem::SetVisible(bool AValue) {
   }
   FGridView->SaveItemVisibles();
   FVisible = AValue;
+  VisibleChanged();
   FGridView->CheckItemVisibles();
   FGridView->RefreshCustomizationForm();
   CheckUsingInFindFiltering();
@@ -914,6 +930,9 @@ int TcxCustomGridTableItem::CalculateBestFitWidth() {
   int first = 0, last = -1;
   GetBestFitRecordRange(first, last);
   editors::TcxCustomEditProperties* properties = GetProperties();
+  // An item with an editor measures as its cells draw; one without shows
+  // the data controller's texts.
+  if (properties) return CalculateEditorBestFitWidth(canvas, properties, first, last);
   int width = 0;
   for (int row = first; row <= last; ++row) MeasureRecord(canvas, properties, row, width);
   // The text margins of a cell.
@@ -947,6 +966,10 @@ void TcxCustomGridTableItem::Assign(rtl::TPersistent* Source) {
   FIsCaptionAssigned = s->FIsCaptionAssigned;
   SetDateTimeGrouping(s->DateTimeGrouping());
   SetGroupIndex(s->GroupIndex());
+  FHeaderAlignmentHorz = s->FHeaderAlignmentHorz;
+  FIsHeaderAlignmentHorzAssigned = s->FIsHeaderAlignmentHorzAssigned;
+  FHeaderAlignmentVert = s->FHeaderAlignmentVert;
+  FIsHeaderAlignmentVertAssigned = s->FIsHeaderAlignmentVertAssigned;
   SetMinWidth(s->FMinWidth);
   FOptions->Assign(s->FOptions.get());
   SetPropertiesClass(s->FPropertiesClass);
@@ -962,6 +985,10 @@ void TcxCustomGridTableItem::Assign(rtl::TPersistent* Source) {
   FOnGetDataText = s->FOnGetDataText;
   FOnGetDisplayText = s->FOnGetDisplayText;
   FOnGetProperties = s->FOnGetProperties;
+  FOnCustomDrawCell = s->FOnCustomDrawCell;
+  FOnGetCellHint = s->FOnGetCellHint;
+  FOnValidateDrawValue = s->FOnValidateDrawValue;
+  FOnGetPropertiesForEdit = s->FOnGetPropertiesForEdit;
   Changed(TcxGridTableItemChange::ticSize);
 }
 

@@ -632,7 +632,11 @@ void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewD
 
 void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params, RecordViewInfo()->Focused()); }
 
-void TcxGridTableDataCellViewInfo::ValidateDrawValue() { FEditViewInfo->ResetValidationInfo(); }
+void TcxGridTableDataCellViewInfo::ValidateDrawValue() {
+  FEditViewInfo->ResetValidationInfo();
+  if (FItem->HasValidateDrawValueHandler())
+    FItem->DoValidateDrawValue(GridRecord(), GetDisplayValue(), FEditViewInfo->ErrorData());
+}
 
 void TcxGridTableDataCellViewInfo::DoCalculateParams() {
   TcxGridTableCellViewInfo::DoCalculateParams();
@@ -751,6 +755,7 @@ int TcxGridTableDataCellViewInfo::CalculateHeight() {
   } else {
     height = FItem->CalculateDefaultCellHeight(canvas, Params.Font);
   }
+  TableView()->DoGetCellHeight(RecordViewInfo()->GridRecord(), FItem, this, height);
   return height;
 }
 
@@ -789,6 +794,9 @@ bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui:
   controller->SetAllowCheckEdit(false);
   TryFinally(
       [&] {
+        // A double click a handler took (or that freed the cell) ends here.
+        if (AShift.contains(ui::ssDouble) && (view->DoCellDblClick(this, AButton, AShift) || !cellLink->Ref))
+          return;
         controller->SetClickedCellInfo(this);
         result = TcxGridTableCellViewInfo::MouseDown(AHitTest, AButton, AShift);
         // The record view info may have been made again meanwhile: only the
@@ -827,7 +835,18 @@ bool TcxGridTableDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, ui::T
   TcxCustomGridTableView* view = TableView();
   TcxCustomGridTableController* controller = view->Controller();
   bool result = TcxGridTableCellViewInfo::MouseUp(AHitTest, AButton, AShift);
-  controller->SetClickedCellInfo(nullptr);
+  core::TcxObjectLink* cellLink = core::cxAddObjectLink(this);
+  bool handled = false;
+  TryFinally(
+      [&] {
+        if (controller->ClickedCellViewInfo() == this) handled = view->DoCellClick(this, AButton, AShift);
+      },
+      [&] {
+        if (cellLink->Ref) controller->SetClickedCellInfo(nullptr);
+        core::cxRemoveObjectLink(cellLink);
+      });
+  // A handler may have freed the cell: nothing of it is read after a handled click.
+  if (handled) return true;
   if (result || AButton != ui::TMouseButton::mbLeft || AShift.contains(ui::ssShift) || AShift.contains(ui::ssCtrl))
     return result;
   if (!GetFocused() || !CanShowEdit()) return false;
@@ -849,11 +868,19 @@ bool TcxGridTableDataCellViewInfo::CanShowHint() { return CanShowAutoHint() || C
 
 bool TcxGridTableDataCellViewInfo::NeedShowHint(const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
                                                 TRect& ATextRect) {
-  if (!CanShowAutoHint()) return false;
-  auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
-  if (!text) return false;
-  return text->NeedShowHint(GetCanvas(), AMousePos, GetAreaBoundsForHint(), AHintText, AIsHintMultiLine, ATextRect,
-                            GetMaxLineCount());
+  bool found = false;
+  if (CanShowAutoHint())
+    if (auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(FEditViewInfo.get()))
+      found = text->NeedShowHint(GetCanvas(), AMousePos, GetAreaBoundsForHint(), AHintText, AIsHintMultiLine,
+                                 ATextRect, GetMaxLineCount());
+  if (!FItem->HasCellHintHandler()) return found;
+  if (!found && !HasHintPoint(AMousePos)) return false;
+  if (!found) {
+    AHintText = String();
+    ATextRect = GetHintTextRect(AMousePos);
+  }
+  FItem->DoGetCellHint(RecordViewInfo()->GridRecord(), this, AMousePos, AHintText, AIsHintMultiLine, ATextRect);
+  return !AHintText.empty();
 }
 
 TcxGridCellPainterClass TcxGridTableDataCellViewInfo::GetPainterClass() {

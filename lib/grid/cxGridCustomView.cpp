@@ -214,9 +214,13 @@ void TcxCustomGridView::CreateOptions() {
   FOptionsSelection.reset(GetOptionsSelectionClass()(this));
   FOptionsView.reset(GetOptionsViewClass()(this));
   FStyles.reset(GetStylesClass()(this));
+  if (auto* grid = dynamic_cast<TcxCustomGrid*>(lookandfeel::TcxControlChildComponent::Control()))
+    grid->AddFontListener(FStyles.get());
 }
 
 void TcxCustomGridView::DestroyOptions() {
+  if (auto* grid = dynamic_cast<TcxCustomGrid*>(lookandfeel::TcxControlChildComponent::Control()))
+    if (FStyles) grid->RemoveFontListener(FStyles.get());
   FStyles.reset();
   FOptionsView.reset();
   FOptionsSelection.reset();
@@ -313,9 +317,13 @@ TcxGridSite* TcxCustomGridView::Site() const { return FViewInfo ? FViewInfo->Get
 
 void TcxCustomGridView::SetControl(TComponent* Value) {
   if (Value == lookandfeel::TcxControlChildComponent::Control()) return;
+  // The styles' default font is the grid's: they hear of its changes.
+  if (auto* old = dynamic_cast<TcxCustomGrid*>(lookandfeel::TcxControlChildComponent::Control()))
+    if (FStyles) old->RemoveFontListener(FStyles.get());
   lookandfeel::TcxControlChildComponent::SetControl(Value);
   if (auto* grid = dynamic_cast<TcxCustomGrid*>(Value)) {
     if (!FStorageControl) FStorageControl = grid;
+    if (FStyles) grid->AddFontListener(FStyles.get());
   }
 }
 

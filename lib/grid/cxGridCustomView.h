@@ -520,6 +520,8 @@ class TcxCustomGridViewData : public TcxGridViewHandler {
  public:
   using TcxGridViewHandler::TcxGridViewHandler;
   virtual bool IsEmpty() { return true; }
+  // Brings a detail view of ALevel on screen; answers that view, or none.
+  virtual TcxCustomGridView* MakeDetailVisible(TcxGridLevel* ALevel) { return nullptr; }
 };
 
 // The handler factories a view kind chooses.
@@ -806,6 +808,8 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   virtual bool Changed(std::unique_ptr<TcxCustomGridChange> AChange);
   bool LayoutChanged(bool AGridViewOnly = true);
   bool SizeChanged(bool AUpdateGridViewOnly = false, bool AKeepMaster = false);
+  // While only the settings of another view are copied.
+  bool IsAssigningSettings() const { return FAssigningSettings; }
   bool ViewChanged();
   bool ViewChanged(const TRect& R);
   bool ViewChanged(core::TcxRegion* ARegion);
@@ -1415,8 +1419,8 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   bool DoCustomDraw(core::TcxCanvas* ACanvas);
   bool DoCustomDrawBackground(core::TcxCanvas* ACanvas);
   // Around the user's drawing, which may change the look.
-  void SaveParams();
-  void RestoreParams();
+  virtual void SaveParams();
+  virtual void RestoreParams();
 
  protected:
   virtual bool HasCustomDraw() { return false; }

@@ -4,7 +4,9 @@
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataGroups.h"
 #include "lib/grid/cxGridCommon.h"
+#include "lib/grid/cxGridFilterValues.h"
 #include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
 #include "platform/rtl/variant.h"
 #include "platform/win/constants.h"
 
@@ -121,8 +123,11 @@ void TcxGridFilterRow::SetSelected(bool AValue) {
   if (FSelected == AValue) return;
   TcxGridTableViewInplaceEditForm* form = GridView()->InplaceEditForm();
   if (form && form->Visible()) return;
+  auto* controller = dynamic_cast<TcxGridTableController*>(GridView()->Controller());
+  if (controller) controller->FilterRowFocusChanging(AValue);
   FSelected = AValue;
   Invalidate();
+  if (controller) controller->FilterRowFocusChanged();
 }
 
 data::TcxFilterCriteriaItem* TcxGridFilterRow::GetFilterCriteriaItem(int AItemIndex) {
@@ -149,6 +154,18 @@ void TcxGridFilterRow::SetDisplayText(int AIndex, const String& AValue) {
 void TcxGridFilterRow::SetValue(int AIndex, const rtl::Variant& AValue) {
   TcxGridTableView* view = GridView();
   if (AIndex < 0 || AIndex >= view->ColumnCount()) return;
+  // Refiltering moves the focused record; the focus stays on this row.
+  auto* controller = dynamic_cast<TcxGridTableController*>(view->Controller());
+  const bool keep = controller && controller->KeepFilterRowFocusing();
+  if (controller) controller->SetKeepFilterRowFocusing(true);
+  grid::TryFinally([&] { WriteFilterValue(AIndex, AValue); },
+                   [&] {
+                     if (controller) controller->SetKeepFilterRowFocusing(keep);
+                   });
+}
+
+void TcxGridFilterRow::WriteFilterValue(int AIndex, const rtl::Variant& AValue) {
+  TcxGridTableView* view = GridView();
   TcxGridColumn* column = view->Columns(AIndex);
   if (rtl::VarIsNull(AValue) || rtl::VarIsEmpty(AValue) || (rtl::VarIsStr(AValue) && rtl::VarToStr(AValue).empty())) {
     column->DataBinding()->SetFiltered(false);
@@ -183,7 +200,24 @@ bool TcxGridFilterRow::IsFilterOperatorSupported(data::TcxFilterOperatorKind AKi
 }
 
 String TcxGridFilterRow::GetDisplayTextForValue(int AIndex, const rtl::Variant& AValue) {
-  TcxGridColumn* column = GridView()->Columns(AIndex);
+  TcxGridTableView* view = GridView();
+  TcxGridColumn* column = view->Columns(AIndex);
+  // The text the column's filter popup would offer for the value.
+  String listed;
+  bool found = false;
+  view->BeginFilteringUpdate();
+  grid::TryFinally(
+      [&] {
+        std::unique_ptr<grid::TcxGridFilterValueList> list = ViewData()->CreateFilterValueList();
+        column->DataBinding()->GetFilterValues(list.get(), false, false, true);
+        const int index = list->FindItemByKind(data::TcxFilterValueItemKind::fviValue, AValue);
+        if (index >= 0) {
+          listed = list->Items(index)->DisplayText();
+          found = true;
+        }
+      },
+      [&] { view->EndFilteringUpdate(); });
+  if (found) return listed;
   editors::TcxCustomEditProperties* properties = column->grid::TcxCustomGridTableItem::GetProperties(static_cast<grid::TcxCustomGridRecord*>(this));
   return properties ? properties->GetDisplayText(AValue, false, true) : rtl::VarToStr(AValue);
 }

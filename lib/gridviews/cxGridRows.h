@@ -91,6 +91,7 @@ class TcxGridFilterRow : public TcxGridNewItemRow {
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
 
  private:
+  void WriteFilterValue(int AIndex, const rtl::Variant& AValue);
   bool FSelected = false;
 };
 
@@ -104,9 +105,35 @@ class TcxGridMasterDataRow : public TcxGridDataRow {
   bool ExpandOnDblClick() override;
   virtual bool GetHasChildren();
 
+  // The detail shown first (the index of a child level, -1 for none). A
+  // stored index that names an invisible level, or, with the level's
+  // TabsForEmptyDetails off, a detail without data, is replaced on reading.
+  int ActiveDetailIndex();
+  // Stores a different index and tells the grid; an index that names no
+  // child level is ignored.
+  void SetActiveDetailIndex(int AValue);
+  grid::TcxGridLevel* ActiveDetailLevel();
+  // Only a child level of the view's level is taken.
+  void SetActiveDetailLevel(grid::TcxGridLevel* AValue);
+  grid::TcxCustomGridView* ActiveDetailGridView();
+  // The detail views of the record's relations, made on first access.
+  grid::TcxCustomGridView* DetailGridViews(int AIndex);
+  int DetailGridViewCount();
+  bool DetailGridViewExists(int AIndex);
+  bool DetailGridViewHasData(int AIndex);
+  // In an expanded row whose active detail is a record-based view: its
+  // filter row, else its new-item row, else its first focusable record.
+  grid::TcxCustomGridRecord* GetFirstFocusableChild() override;
+  // Its last focusable record (with ARecursive, that record's own last
+  // child when it has one), else its new-item row, else its filter row.
+  grid::TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) override;
+
  protected:
   void DoExpand(bool ARecurse) override;
   void DoCollapse(bool ARecurse) override;
+
+ private:
+  grid::TcxCustomGridTableView* ActiveDetailTableView();
 };
 
 class TcxGridGroupRow : public TcxCustomGridRow {
@@ -162,6 +189,14 @@ class TcxGridViewData : public grid::TcxCustomGridTableViewData {
   virtual TcxCustomGridRow* GetTopGroup(int ARowIndex, int ALevel);
   void Expand(bool ARecurse);
   void Collapse(bool ARecurse);
+  // The first expanded master row on screen; without one the top row is
+  // expanded (a group row with all its children, then the first master row
+  // after it) and taken. None in a view without details.
+  virtual TcxGridMasterDataRow* GetFirstVisibleExpandedMasterRow();
+  // Shows ALevel's detail in the first visible expanded master row and
+  // scrolls that row into view; answers the detail view when ALevel is the
+  // row's active detail now.
+  grid::TcxCustomGridView* MakeDetailVisible(grid::TcxGridLevel* ALevel) override;
 
  protected:
   grid::TcxGridRecordClass GetRecordClass(const data::TcxRowInfo& ARecordInfo) override;

@@ -7,6 +7,8 @@
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridRows.h"
+#include "lib/gridviews/cxGridTablePainters.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/stringlist.h"
@@ -90,28 +92,14 @@ TcxGridTableViewNavigator* TcxGridTableView::Navigator() const {
   return static_cast<TcxGridTableViewNavigator*>(grid::TcxCustomGridTableView::Navigator());
 }
 
-// ---- controller --------------------------------------------------------------------------------------------
-
-TcxGridTableView* TcxGridTableController::GridView() const {
-  return static_cast<TcxGridTableView*>(grid::TcxCustomGridTableController::GridView());
-}
-
-bool TcxGridTableController::IsFilterRowFocused() const {
-  TcxGridViewData* data = GridView()->ViewData();
-  return data && data->FilterRow() && data->FilterRow()->Selected();
-}
-
-bool TcxGridTableController::IsNewItemRowFocused() const {
-  TcxGridViewData* data = GridView()->ViewData();
-  return data && data->HasNewItemRecord() && NewItemRecordFocused();
-}
-
 // ---- class factories ---------------------------------------------------------------------------------------
-// The table's painter is the record-based view's until the table's own
-// painters exist.
-
 grid::TcxGridControllerClass TcxGridTableView::GetControllerClass() {
   return &grid::MakeGridController<TcxGridTableController>;
+}
+
+lookandfeel::TcxDragAndDropObjectClass TcxGridTableView::GetColumnHeaderDragAndDropObjectClass() {
+  auto* controller = dynamic_cast<TcxGridTableController*>(Controller());
+  return controller ? controller->GetColumnHeaderDragAndDropObjectClass() : nullptr;
 }
 
 grid::TcxGridDataControllerClass TcxGridTableView::GetDataControllerClass() {
@@ -121,7 +109,7 @@ grid::TcxGridDataControllerClass TcxGridTableView::GetDataControllerClass() {
 }
 
 grid::TcxGridPainterClass TcxGridTableView::GetPainterClass() {
-  return &grid::MakeGridPainter<grid::TcxCustomGridPainter>;
+  return &grid::MakeGridPainter<TcxGridTablePainter>;
 }
 
 grid::TcxGridViewDataClass TcxGridTableView::GetViewDataClass() {

@@ -934,24 +934,6 @@ class TcxGridColumn : public TcxCustomGridColumn {
   TcxGridGroupSummaryCellCustomDrawEvent FOnCustomDrawGroupSummaryCell;
 };
 
-// ---- the controller ----------------------------------------------------------------------------------------
-// The table's controller. So far it knows of the special rows only as far
-// as in-place editing asks: a data row's editor may grow with its text (the
-// grid's multi-line editor), a special row's may not.
-class TcxGridTableController : public grid::TcxCustomGridTableController {
-  RTL_CLASS(TcxGridTableController, grid::TcxCustomGridTableController)
-
- public:
-  using grid::TcxCustomGridTableController::TcxCustomGridTableController;
-  TcxGridTableView* GridView() const;
-  // The view data has a filter row and it is selected.
-  bool IsFilterRowFocused() const;
-  // The new-item row is shown and focused.
-  bool IsNewItemRowFocused() const;
-  bool IsSpecialRowFocused() const { return IsFilterRowFocused() || IsNewItemRowFocused(); }
-  bool CanUseAutoHeightEditing() override { return !IsSpecialRowFocused(); }
-};
-
 // ---- the view ----------------------------------------------------------------------------------------------
 using TcxGridColumnEvent = rtl::Method<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)>;
 using TcxGridGroupRowChangingEvent =
@@ -1032,9 +1014,8 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   virtual void BeforeEditLayout(grid::TcxCustomGridView* ALayoutView);
 
   void RemoveItem(grid::TcxCustomGridTableItem* AItem) override;
-  // The object a press on a movable column's header drags; none while the
-  // view has no column moving.
-  virtual lookandfeel::TcxDragAndDropObjectClass GetColumnHeaderDragAndDropObjectClass() { return nullptr; }
+  // The object a press on a movable column's header drags: the controller's.
+  virtual lookandfeel::TcxDragAndDropObjectClass GetColumnHeaderDragAndDropObjectClass();
 
   // ---- cell selection of columns (cell multi-selection)
   int SelectedColumnCount() const { return static_cast<int>(FSelectedColumns.size()); }
@@ -1175,6 +1156,7 @@ class TcxGridColumnHeaderHorzSizingEdgeHitTest : public TcxCustomGridColumnHitTe
  public:
   int GetHitTestCode() const override { return htColumnHeaderHorzSizingEdge; }
   ui::TCursor Cursor() const override { return grid::crcxGridHorzSize; }
+  lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 class TcxGridColumnHeaderFilterButtonHitTest : public TcxCustomGridColumnHitTest {
@@ -1230,6 +1212,7 @@ class TcxGridRowSizingEdgeHitTest : public grid::TcxGridRecordHitTest {
  public:
   int GetHitTestCode() const override { return htRowSizingEdge; }
   ui::TCursor Cursor() const override { return grid::crcxGridVertSize; }
+  lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 class TcxGridIndicatorHitTest : public grid::TcxCustomGridViewHitTest {

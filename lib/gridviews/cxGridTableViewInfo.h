@@ -3,10 +3,12 @@
 // row), the rows view info with the filter and new-item rows on top, the
 // rows, their cells (merging equal neighbours of a column) and previews,
 // and the view's per-record cache.
+#include <climits>
 #include <memory>
 #include <vector>
 
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/grid/cxGridFilterPopup.h"
 #include "lib/gridviews/cxGridTableView.h"
 
 namespace core {
@@ -22,6 +24,9 @@ class TcxGridDataRowViewInfo;
 class TcxGridHeaderViewInfo;
 class TcxGridColumnHeaderViewInfo;
 class TcxGridColumnContainerViewInfo;
+class TcxGridIndicatorViewInfo;
+class TcxGridIndicatorRowItemViewInfo;
+class TcxGridGroupRowViewInfo;
 
 constexpr int htPreview = 231;
 // The line under an Office 11 group row.
@@ -109,6 +114,7 @@ class TcxGridColumnContainerViewInfo : public grid::TcxCustomGridPartViewInfo {
   bool GetIsPart() override { return true; }
   // The container's part of an item's hit test.
   void InitHitTestOf(grid::TcxCustomGridHitTest* AHitTest) { InitHitTest(AHitTest); }
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   virtual TcxGridColumnHeaderViewInfo* CreateItem(int AIndex);
@@ -163,6 +169,7 @@ class TcxGridHeaderViewInfo : public TcxGridColumnContainerViewInfo {
   virtual bool IsHeightAssigned();
   int CalculateItemHeight() override;
   bool GetVisible() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   virtual void CalculateColumnAutoWidths();
@@ -236,11 +243,27 @@ class TcxGridColumnHeaderHorzSizingEdgeViewInfo : public TcxGridColumnHeaderArea
   void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
 };
 
-class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+// Drops down the controller's filter popup under its header; it owns an
+// open popup that shows its column and was opened from its kind of
+// container (the header row or the group-by box).
+class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo,
+                                                public grid::IcxCustomGridPopupOwner,
+                                                public grid::IcxGridFilterPopupOwner {
   RTL_CLASS(TcxGridColumnHeaderFilterButtonViewInfo, TcxGridColumnHeaderAreaViewInfo)
 
  public:
   using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  // An open popup stays open; it only forgets this button.
+  ~TcxGridColumnHeaderFilterButtonViewInfo() override;
+  grid::TcxGridFilterPopup* GetDropDownWindow();
+  bool IsDropDownWindowOwner();
+  void DropDown();
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  // ---- the popup's owner
+  bool ClosePopupWhenNilOwner() override { return false; }
+  void GetOwnerBounds(TRect& R) override;
+  void PopupClosed() override;
+  grid::TcxCustomGridTableItem* GetItem() override;
   bool CanShowContainerHint() override { return false; }
   bool NeedsContainerHotTrack() override { return !GetAlwaysVisible(); }
   bool OccupiesSpace() override;
@@ -252,6 +275,7 @@ class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaVi
   bool GetButtonVisible();
   core::TcxAlignmentVert AreaAlignmentVert() override { return IsSmartTag() ? core::vaTop : core::vaCenter; }
   TSize GetSize() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   void StateChanged(grid::TcxGridCellState APrevState) override;
@@ -270,6 +294,7 @@ class TcxGridColumnHeaderSortingMarkViewInfo : public TcxGridColumnHeaderAreaVie
   using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
   data::TdxSortOrder SortOrder();
   TSize GetSize() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 };
 
 // The column's header glyph, or its image of the view's image list.
@@ -288,6 +313,7 @@ class TcxGridColumnHeaderGlyphViewInfo : public TcxGridColumnHeaderAreaViewInfo 
   // A centred glyph beside a centred caption: both centred as one block.
   void Calculate(const TRect& ABounds, TRect& ATextAreaBounds) override;
   using TcxGridColumnHeaderAreaViewInfo::Calculate;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 };
 
 class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
@@ -358,6 +384,9 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   int GetBestFitWidth() override;
   TRect GetRealBounds() override;
+  // Whether it is the right-most of its row, for the painter.
+  bool IsMostRight();
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   virtual void CalculateCellBoundsForHint();
@@ -379,6 +408,9 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   TcxBorders GetBorders() override;
   int GetBorderWidth(TcxBorder ASide) override;
   String GetText() override;
+  // The column's header alignments.
+  grid::TcxAlignmentHorz GetAlignmentHorz() override;
+  core::TcxAlignmentVert GetAlignmentVert() override;
   bool GetShowEndEllipsis() override;
   bool GetMultiLine() override;
   bool GetMultiLinePainting() override;
@@ -439,6 +471,7 @@ class TcxGridGroupByBoxViewInfo : public TcxGridColumnContainerViewInfo {
   void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
   using TcxGridColumnContainerViewInfo::Calculate;
   ui::TBitmap* GetBackgroundBitmap() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   TcxGridColumnHeaderViewInfo* CreateItem(int AIndex) override;
@@ -472,6 +505,7 @@ class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
   int GetBestFitWidth() override;
   int GetCellHeight(int ATextHeight) override;
   ui::TBitmap* GetBackgroundBitmap() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   void AfterCalculateBounds() override;
@@ -482,6 +516,7 @@ class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
   bool GetIsPressed() override { return false; }
   bool HasCustomHint() override { return false; }
   grid::TcxAlignmentHorz GetAlignmentHorz() override;
+  core::TcxAlignmentVert GetAlignmentVert() override { return core::vaTop; }
   String GetText() override;
   virtual String GetSummaryText();
   void GetViewParams(core::TcxViewParams& AParams) override;
@@ -522,6 +557,7 @@ class TcxGridFooterViewInfo : public TcxGridHeaderViewInfo {
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void Offset(int DX, int DY) override;
   ui::TBitmap* GetBackgroundBitmap() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
   virtual void PrepareSummaryItems(std::vector<data::TcxDataSummaryItem*>& AItems) {}
   virtual void CalculateItem(int AIndex);
@@ -667,7 +703,12 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
 
  public:
   TcxCustomGridRowViewInfo(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo, grid::TcxCustomGridRecord* ARecord);
+  // Frees its indicator cell.
+  ~TcxCustomGridRowViewInfo() override;
   TcxGridTableView* GridView() const;
+  // Its cell in the indicator column (owned); none while the indicator is gone.
+  TcxGridIndicatorRowItemViewInfo* IndicatorItem() const { return FIndicatorItem; }
+  void IndicatorItemDestroyed() { FIndicatorItem = nullptr; }
   TcxGridTableViewInfo* GridViewInfo() const;
   TcxGridRowsViewInfo* RowsViewInfo() const;
   TcxCustomGridRow* Row() const;
@@ -723,6 +764,7 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
   using grid::TcxCustomGridRecordViewInfo::Calculate;
   void Offset(int DX, int DY) override;
   void BeforeRecalculation() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   virtual void DoToggleExpanded();
@@ -736,6 +778,7 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
  private:
   void RecreateFooters();
   std::unique_ptr<TcxGridRowFootersViewInfo> FFootersViewInfo;
+  TcxGridIndicatorRowItemViewInfo* FIndicatorItem = nullptr;
   bool FIsFixedOnTop = false;
 };
 
@@ -792,6 +835,7 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   bool MouseMove(grid::TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift) override;
   bool GetFocused() override;
   TColor GetBorderColor(TcxBorder ASide) override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   int CalculateWidth() override;
@@ -889,6 +933,7 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   TRect GetAreaBoundsForPainting() override;
   TRect GetBackgroundBitmapBounds() override;
   bool AdjustToIntegralBottomBound(int& ABound) override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   int CalculateHeight() override;
@@ -924,6 +969,7 @@ class TcxGridNewItemRowViewInfo : public TcxGridDataRowViewInfo {
   bool CanDelayedDrawDataCellBorders() override { return false; }
   bool CanShowDataCellHint() override;
   TRect GetTextAreaBounds() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   String GetText() override;
@@ -948,18 +994,191 @@ class TcxGridFilterRowViewInfo : public TcxGridNewItemRowViewInfo {
   bool CalculateSelected() override;
 };
 
-// A group row: its height (the rows' group row height) and its sizing.
+// The caption of a group row: "<column> : <value>", right of the expand button.
+class TcxGridGroupCellViewInfo : public grid::TcxGridTableCellViewInfo {
+  RTL_CLASS(TcxGridGroupCellViewInfo, grid::TcxGridTableCellViewInfo)
+
+ public:
+  explicit TcxGridGroupCellViewInfo(TcxGridGroupRowViewInfo* ARowViewInfo);
+  TcxGridGroupRowViewInfo* RowViewInfo() const;
+  TcxGridTableView* TableGridView() const;
+  TRect GetTextAreaBounds() override;
+  // The strip under the caption left of the cell's own bottom border.
+  TRect GetExpandedAreaBounds();
+  TRect GetBorderBounds(TcxBorder ASide) override;
+  TColor GetBorderColor(TcxBorder ASide) override;
+  bool CanDrawSelected() override { return true; }
+  ui::TBitmap* GetBackgroundBitmap() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+  core::TcxAlignmentVert GroupAlignmentVert() { return GetAlignmentVert(); }
+
+ protected:
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  String GetText() override;
+  core::TcxAlignmentVert GetAlignmentVert() override;
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  bool HasCustomDraw() override;
+  bool CustomDraw(core::TcxCanvas* ACanvas) override;
+};
+
+// The text before or after the inline group summaries.
+class TcxGridGroupRowSpacerViewInfo : public grid::TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridGroupRowSpacerViewInfo, grid::TcxCustomGridViewCellViewInfo)
+
+ public:
+  TcxGridGroupRowSpacerViewInfo(TcxGridGroupRowViewInfo* ARowViewInfo, const String& AText);
+  TcxGridGroupRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
+  void SetSpacerText(const String& AValue);
+  int Width() { return CalculateWidth(); }
+  TRect GetTextAreaBounds() override;
+  bool HasBackground() override { return false; }
+
+ protected:
+  int CalculateWidth() override;
+  int CalculateHeight() override;
+  String GetText() override { return FText; }
+  core::TcxAlignmentVert GetAlignmentVert() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+
+ private:
+  TcxGridGroupRowViewInfo* FRowViewInfo;
+  String FText;
+};
+
+// One group summary's value in a group row, followed by its separator.
+class TcxGridGroupSummaryCellViewInfo : public grid::TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridGroupSummaryCellViewInfo, grid::TcxCustomGridViewCellViewInfo)
+
+ public:
+  TcxGridGroupSummaryCellViewInfo(TcxGridGroupRowViewInfo* ARowViewInfo, data::TcxDataSummaryItem* ASummaryItem,
+                                  const rtl::Variant& AValue);
+  ~TcxGridGroupSummaryCellViewInfo() override;
+  TcxGridGroupRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
+  data::TcxDataSummaryItem* SummaryItem() const { return FSummaryItem; }
+  const rtl::Variant& Value() const { return FValue; }
+  TcxGridGroupRowSpacerViewInfo* SeparatorViewInfo() const { return FSeparatorViewInfo.get(); }
+  bool IsLast() const { return FIsLast; }
+  void SetIsLast(bool AValue);
+  TcxGridColumn* GetColumn();
+  bool CanAlignWithColumn() { return GetColumn() != nullptr; }
+  int Width() { return CalculateWidth(); }
+  virtual TRect GetSeparatorBounds();
+  virtual String GetSeparatorText();
+  TRect GetTextAreaBounds() override;
+  bool HasBackground() override { return false; }
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using grid::TcxCustomGridViewCellViewInfo::Calculate;
+  void Offset(int DX, int DY) override;
+  void BeforeRecalculation() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  int CalculateWidth() override;
+  int CalculateHeight() override;
+  String GetText() override;
+  grid::TcxAlignmentHorz GetAlignmentHorz() override;
+  core::TcxAlignmentVert GetAlignmentVert() override;
+  bool GetShowEndEllipsis() override { return true; }
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  bool HasCustomDraw() override;
+  bool CustomDraw(core::TcxCanvas* ACanvas) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridGroupSummaryHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridGroupSummaryHitTest>();
+  }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+
+ private:
+  bool FIsLast = false;
+  TcxGridGroupRowViewInfo* FRowViewInfo;
+  std::unique_ptr<TcxGridGroupRowSpacerViewInfo> FSeparatorViewInfo;
+  data::TcxDataSummaryItem* FSummaryItem;
+  int FTextWidth = -1;
+  rtl::Variant FValue;
+};
+
+// A group row: its caption cell with the expand button, its summaries inline
+// after the caption or under the columns they summarise, its height (the
+// rows' group row height) and its sizing.
 class TcxGridGroupRowViewInfo : public TcxCustomGridRowViewInfo {
   RTL_CLASS(TcxGridGroupRowViewInfo, TcxCustomGridRowViewInfo)
 
  public:
-  using TcxCustomGridRowViewInfo::TcxCustomGridRowViewInfo;
+  TcxGridGroupRowViewInfo(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo, grid::TcxCustomGridRecord* ARecord);
+  ~TcxGridGroupRowViewInfo() override;
+  TcxGridGroupRow* GroupRow() const;
+  TcxGridGroupCellViewInfo* CellViewInfo() const { return FCellViewInfo.get(); }
+  TcxGridGroupRowStyle RowStyle();
+  TcxGridGroupSummaryLayout SummaryCellLayout();
+  int SummaryCellViewInfoCount() const { return static_cast<int>(FSummaryCellViewInfos.size()); }
+  TcxGridGroupSummaryCellViewInfo* SummaryCellViewInfos(int AIndex) const {
+    return FSummaryCellViewInfos.at(static_cast<size_t>(AIndex)).get();
+  }
+  TcxGridGroupRowSpacerViewInfo* SummaryBeginningSpacerViewInfo() const { return FSummaryBeginningSpacerViewInfo.get(); }
+  TcxGridGroupRowSpacerViewInfo* SummaryEndingSpacerViewInfo() const { return FSummaryEndingSpacerViewInfo.get(); }
+
+  virtual TRect GetFixedGroupIndicatorBounds();
+  virtual TRect GetSeparatorIndentBounds();
+  virtual bool HasElongateBottomBorder() { return FBottomBorderLeftPosition != kNoBottomBorderLeft; }
+  virtual bool HasFixedGroupIndicator();
+  virtual TRect GetColumnSummaryCellsAreaBounds(TcxGridColumnHeaderViewInfo* AHeader);
+  virtual TRect GetSummaryBeginningSpacerBounds();
+  virtual TRect GetSummaryEndingSpacerBounds();
+  virtual String GetSummaryBeginningSpacerText();
+  virtual String GetSummaryEndingSpacerText();
+  virtual bool GetSummaryCellAutoWidth();
+  // Inline (AForAlignableCells false) or aligned with the columns.
+  virtual TRect GetSummaryCellsAreaBounds(bool AForAlignableCells);
+  virtual bool HasUnalignableSummaryCells();
+  const std::vector<TcxGridGroupSummaryCellViewInfo*>& GetUnalignableSummaryCells();
+
   bool CanFixedOnTop() override { return true; }
+  bool CanSize() override;
+  void CheckRowHeight(int& AValue) override;
   bool GetShowSeparator() override;
+  TRect GetSeparatorBounds() override;
+  bool HasFooter(int ALevel) override;
   void SetRowHeight(int AValue) override;
+  TRect GetExpandButtonAreaBounds() override;
+  TRect GetFocusRectBounds() override;
+  bool HasFocusRect() override { return true; }
+  bool GetAutoHeight() override;
+  TRect GetBorderBounds(TcxBorder ASide) override;
+  TColor GetBorderColor(TcxBorder ASide) override;
+  ui::TBitmap* GetBackgroundBitmap() override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using TcxCustomGridRowViewInfo::Calculate;
+  void Offset(int DX, int DY) override;
+  void BeforeRecalculation() override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
+  static constexpr int kNoBottomBorderLeft = INT_MIN;
+  virtual void CalculateBottomBorderLeftPosition();
+  virtual void CreateSpacerViewInfos();
+  virtual void CreateSummaryCellViewInfos();
+  virtual void CalculateSummaryCells();
+  virtual void CalculateSummaryCells(const std::vector<TcxGridGroupSummaryCellViewInfo*>& ACells, const TRect& AAreaBounds,
+                                     ui::TAlignment AAlignment, bool AAutoWidth);
+  virtual void CalculateSummaryCellWidths(const std::vector<TcxGridGroupSummaryCellViewInfo*>& ACells, int AAvailableWidth,
+                                          bool AAutoWidth, std::vector<int>& AWidths);
+  void CalculateExpandButtonBounds(TRect& ABounds) override;
   int CalculateHeight() override;
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+
+ private:
+  int FBottomBorderLeftPosition = kNoBottomBorderLeft;
+  std::unique_ptr<TcxGridGroupCellViewInfo> FCellViewInfo;
+  std::unique_ptr<TcxGridGroupRowSpacerViewInfo> FSummaryBeginningSpacerViewInfo;
+  std::vector<TcxGridGroupSummaryCellViewInfo*> FSummaryCellsWithoutColumns;
+  std::vector<std::unique_ptr<TcxGridGroupSummaryCellViewInfo>> FSummaryCellViewInfos;
+  std::vector<TcxGridGroupSummaryCellViewInfo*> FAllSummaryCells;
+  std::unique_ptr<TcxGridGroupRowSpacerViewInfo> FSummaryEndingSpacerViewInfo;
 };
 
 // ---- the rows -----------------------------------------------------------------------------------
@@ -1071,11 +1290,17 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   TcxGridHeaderViewInfo* HeaderViewInfo() const { return FHeaderViewInfo.get(); }
   TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
+  TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   // A footer cell's width under its column: the header's, less the
   // footer's outer borders at the ends.
   virtual int GetColumnFooterWidth(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn);
   int BorderOverlapSize() const { return FBorderOverlapSize; }
   int DataWidth();
+  // The controller's horizontal scroll position: the header, footer and
+  // rows are laid out that far to the left.
+  int LeftPos() { return GetLeftPos(); }
+  virtual int GetLeftPos();
+  void CalculatePartBounds(grid::TcxCustomGridPartViewInfo* APart, TRect& ABounds) override;
   int ExpandButtonIndent() const { return FExpandButtonIndent; }
   int LevelIndent() const { return FLevelIndent; }
   int FirstItemAdditionalWidth() { return GetFirstItemAdditionalWidth(); }
@@ -1131,6 +1356,9 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   void Calculate() override;
   int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) override;
   int CalculateWidth(const TPoint& AMaxSize) override;
+  // Less the indicator at the left.
+  TRect CalculateClientBounds() override;
+  grid::TcxCustomGridHitTest* DoGetHitTest(const TPoint& P) override;
   void Offset(int DX, int DY) override;
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
 
@@ -1142,6 +1370,8 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   std::unique_ptr<TcxGridGroupByBoxViewInfo> FGroupByBoxViewInfo;
   std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
   std::unique_ptr<TcxGridFooterViewInfo> FFooterViewInfo;
+  // Made before the rows and freed after them: each row's cell is listed in it.
+  std::unique_ptr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
   int FLevelIndent = 0;
   int FPrevDataRowHeight = 0;
 };

@@ -305,8 +305,10 @@ bool TcxGridColumnHeaderHorzSizingEdgeViewInfo::MouseDown(grid::TcxCustomGridHit
 }
 
 void TcxGridColumnHeaderHorzSizingEdgeViewInfo::InitHitTest(grid::TcxCustomGridHitTest* AHitTest) {
-  TcxGridColumnHeaderAreaViewInfo::InitHitTest(AHitTest);
+  // The container's fields first: its own step would name the container as
+  // the cell hit, and the press would never reach this area.
   ColumnHeaderViewInfo()->Container()->InitHitTestOf(AHitTest);
+  TcxGridColumnHeaderAreaViewInfo::InitHitTest(AHitTest);
   static_cast<TcxCustomGridColumnHitTest*>(AHitTest)->Column = ColumnHeaderViewInfo()->Column();
 }
 
@@ -345,8 +347,10 @@ void TcxGridColumnHeaderFilterButtonViewInfo::StateChanged(grid::TcxGridCellStat
 }
 
 void TcxGridColumnHeaderFilterButtonViewInfo::InitHitTest(grid::TcxCustomGridHitTest* AHitTest) {
-  TcxGridColumnHeaderAreaViewInfo::InitHitTest(AHitTest);
+  // The container's fields first: its own step would name the container as
+  // the cell hit, and the press would never reach this area.
   ColumnHeaderViewInfo()->Container()->InitHitTestOf(AHitTest);
+  TcxGridColumnHeaderAreaViewInfo::InitHitTest(AHitTest);
   static_cast<TcxCustomGridColumnHitTest*>(AHitTest)->Column = ColumnHeaderViewInfo()->Column();
 }
 

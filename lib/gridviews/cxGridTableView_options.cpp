@@ -326,10 +326,7 @@ void TcxGridTableOptionsView::SetGroupRowHeight(int AValue) {
   Changed(Kind::vcSize);
 }
 
-TcxGridGroupSummaryLayout TcxGridTableOptionsView::GroupSummaryLayout() const {
-  // Group summaries under their columns need the table's own layout.
-  return TcxGridGroupSummaryLayout::gslStandard;
-}
+TcxGridGroupSummaryLayout TcxGridTableOptionsView::GroupSummaryLayout() const { return FGroupSummaryLayout; }
 
 void TcxGridTableOptionsView::SetGroupSummaryLayout(TcxGridGroupSummaryLayout AValue) {
   if (FGroupSummaryLayout == AValue) return;

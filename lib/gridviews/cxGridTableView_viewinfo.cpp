@@ -5,6 +5,8 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/gridviews/cxGridRows.h"
+#include "lib/gridviews/cxGridTableIndicator.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/ui/forms.h"
@@ -47,6 +49,11 @@ TcxCustomGridRowViewInfo::TcxCustomGridRowViewInfo(grid::TcxCustomGridRecordsVie
                                                    grid::TcxCustomGridRecord* ARecord)
     : grid::TcxCustomGridRecordViewInfo(ARecordsViewInfo, ARecord) {}
 
+TcxCustomGridRowViewInfo::~TcxCustomGridRowViewInfo() {
+  // Its cell clears this reference as it goes.
+  delete FIndicatorItem;
+}
+
 TcxGridTableView* TcxCustomGridRowViewInfo::GridView() const { return static_cast<TcxGridTableView*>(TableView()); }
 
 TcxGridTableViewInfo* TcxCustomGridRowViewInfo::GridViewInfo() const {
@@ -70,6 +77,8 @@ int TcxCustomGridRowViewInfo::GetWidth() { return RowsViewInfo()->GetRowWidth();
 void TcxCustomGridRowViewInfo::AfterConstruction() {
   grid::TcxCustomGridRecordViewInfo::AfterConstruction();
   RecreateFooters();
+  if (TcxGridIndicatorViewInfo* indicator = GridViewInfo()->IndicatorViewInfo())
+    FIndicatorItem = indicator->AddRowItem(this);
 }
 
 void TcxCustomGridRowViewInfo::RecreateFooters() {
@@ -99,11 +108,14 @@ void TcxCustomGridRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AH
   grid::TcxCustomGridRecordViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   if (FFootersViewInfo)
     FFootersViewInfo->Calculate(Bounds.left, ATop + (Bounds.bottom - Bounds.top) - GetBottomPartHeight());
+  if (FIndicatorItem) GridViewInfo()->IndicatorViewInfo()->CalculateRowItem(this, FIndicatorItem);
 }
 
 void TcxCustomGridRowViewInfo::Offset(int DX, int DY) {
   grid::TcxCustomGridRecordViewInfo::Offset(DX, DY);
   if (FFootersViewInfo) FFootersViewInfo->Offset(DX, DY);
+  // The indicator does not scroll sideways.
+  if (FIndicatorItem) FIndicatorItem->DoOffset(0, DY);
 }
 
 void TcxCustomGridRowViewInfo::BeforeRecalculation() {
@@ -816,20 +828,6 @@ bool TcxGridFilterRowViewInfo::CalculateSelected() {
   return row && row->Selected();
 }
 
-// ---- group row ------------------------------------------------------------------------------
-
-bool TcxGridGroupRowViewInfo::GetShowSeparator() {
-  return GridView()->OptionsView()->GroupRowStyle() != TcxGridGroupRowStyle::grsOffice11;
-}
-
-int TcxGridGroupRowViewInfo::CalculateHeight() {
-  return RowsViewInfo()->GroupRowHeight() + TcxCustomGridRowViewInfo::CalculateHeight();
-}
-
-void TcxGridGroupRowViewInfo::SetRowHeight(int AValue) {
-  if (AValue != GetRowHeight()) GridView()->OptionsView()->SetGroupRowHeight(AValue - GetNonBaseHeight());
-}
-
 // ---- rows view info -------------------------------------------------------------------------
 
 TcxGridRowsViewInfo::TcxGridRowsViewInfo(grid::TcxCustomGridTableViewInfo* AGridViewInfo)
@@ -1008,6 +1006,7 @@ int TcxGridRowsViewInfo::FixedGroupsBottomBound() {
 
 TRect TcxGridRowsViewInfo::CalculateBounds() {
   TRect r = grid::TcxCustomGridRecordsViewInfo::CalculateBounds();
+  r.left -= GridViewInfo()->LeftPos();
   r.right = r.left + GetRowWidth();
   return r;
 }
@@ -1321,11 +1320,13 @@ void TcxGridTableViewInfo::CreateViewInfos() {
   FGroupByBoxViewInfo.reset(rtl::Create<TcxGridGroupByBoxViewInfo>(this));
   FHeaderViewInfo.reset(rtl::Create<TcxGridHeaderViewInfo>(this));
   FFooterViewInfo.reset(rtl::Create<TcxGridFooterViewInfo>(this));
+  FIndicatorViewInfo.reset(rtl::Create<TcxGridIndicatorViewInfo>(this));
   grid::TcxCustomGridTableViewInfo::CreateViewInfos();
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos() {
   grid::TcxCustomGridTableViewInfo::DestroyViewInfos();
+  FIndicatorViewInfo.reset();
   FFooterViewInfo.reset();
   FHeaderViewInfo.reset();
   FGroupByBoxViewInfo.reset();
@@ -1340,6 +1341,20 @@ grid::TcxGridRecordsViewInfoClass TcxGridTableViewInfo::GetRecordsViewInfoClass(
 int TcxGridTableViewInfo::DataWidth() {
   if (FDataWidth == 0) FDataWidth = CalculateDataWidth();
   return FDataWidth;
+}
+
+int TcxGridTableViewInfo::GetLeftPos() {
+  auto* controller = dynamic_cast<TcxGridTableController*>(GridView()->Controller());
+  return controller && !IsInternalUse() ? controller->LeftPos() : 0;
+}
+
+void TcxGridTableViewInfo::CalculatePartBounds(grid::TcxCustomGridPartViewInfo* APart, TRect& ABounds) {
+  grid::TcxCustomGridTableViewInfo::CalculatePartBounds(APart, ABounds);
+  if (APart->GetIsScrollable()) {
+    const int leftPos = LeftPos();
+    ABounds.left -= leftPos;
+    ABounds.right -= leftPos;
+  }
 }
 
 int TcxGridTableViewInfo::CalculateDataWidth() {
@@ -1439,6 +1454,10 @@ void TcxGridTableViewInfo::Calculate() {
         RecreateViewInfos();
         CalculateParts();
         SetClientBounds(CalculateClientBounds());
+        // Before the rows, whose cells it places.
+        const TRect client = ClientBounds();
+        const int headerHeight = FHeaderViewInfo ? FHeaderViewInfo->Height() : 0;
+        FIndicatorViewInfo->Calculate(Bounds.left, client.top - headerHeight);
       },
       [this] { grid::TcxCustomGridTableViewInfo::Calculate(); });
 }
@@ -1477,6 +1496,19 @@ int TcxGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, bool& AFullyVi
   height = grid::TcxCustomGridTableViewInfo::CalculateHeight(TPoint{AMaxSize.x, height}, baseFullyVisible);
   AFullyVisible = fullyVisible && baseFullyVisible;
   return height;
+}
+
+TRect TcxGridTableViewInfo::CalculateClientBounds() {
+  TRect r = grid::TcxCustomGridTableViewInfo::CalculateClientBounds();
+  if (FIndicatorViewInfo) r.left += FIndicatorViewInfo->GetWidth();
+  return r;
+}
+
+grid::TcxCustomGridHitTest* TcxGridTableViewInfo::DoGetHitTest(const TPoint& P) {
+  if (FIndicatorViewInfo && FIndicatorViewInfo->GetVisible() && FIndicatorViewInfo->Calculated() &&
+      rectHas(FIndicatorViewInfo->Bounds, P))
+    if (grid::TcxCustomGridHitTest* hit = FIndicatorViewInfo->GetHitTest(P)) return hit;
+  return grid::TcxCustomGridTableViewInfo::DoGetHitTest(P);
 }
 
 int TcxGridTableViewInfo::GetNonRecordsAreaHeight(bool ACheckScrollBar) {

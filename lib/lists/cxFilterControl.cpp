@@ -242,7 +242,17 @@ TcxConditionViewInfo::TcxConditionViewInfo(TcxCustomFilterControl* AControl, Tcx
     for (int i = low; i <= high; ++i) {
       TcxValueInfo* v = FValues->AddValue();
       v->Value = rtl::VarArrayGet(value, i);
-      v->ValueText = parts.empty() ? rtl::VarToStr(v->Value) : parts[static_cast<size_t>(i - low)];
+      // Each value a plain one: a list inside the list has no text.
+      if (rtl::VarIsArray(v->Value)) BuildingError();
+      if (!parts.empty()) {
+        v->ValueText = parts[static_cast<size_t>(i - low)];
+        continue;
+      }
+      try {
+        v->ValueText = rtl::VarToStr(v->Value);
+      } catch (const rtl::EVariantError&) {
+        BuildingError();
+      }
     }
   } else {
     TcxValueInfo* v = FValues->AddValue();
@@ -369,9 +379,10 @@ void TcxConditionViewInfo::GetCriteriaValue(Variant& AValue, String& ADisplayTex
     case FCO::fcoNotBetween: {
       TcxValueInfo* a = FValues->Values(0);
       TcxValueInfo* b = FValues->Values(1);
-      // The smaller first; equal values keep their order, so that saving a
-      // loaded filter gives the same bytes.
-      if (data::VarCompare(a->Value, b->Value) > 0) std::swap(a, b);
+      // The smaller first; equal values, and values that do not compare
+      // (a NaN is "greater" either way round), keep their order, so that
+      // saving a loaded filter gives the same bytes.
+      if (data::VarCompare(a->Value, b->Value) > 0 && data::VarCompare(b->Value, a->Value) < 0) std::swap(a, b);
       AValue = data::VarBetweenArrayCreate(a->Value, b->Value);
       ADisplayText = a->ValueText + u";" + b->ValueText;
       return;

@@ -500,6 +500,9 @@ class TcxCustomFilterControl : public lookandfeel::TcxControl,
   int FTopVisibleRow = 0;
   int FLockCount = 0;
   bool FWasError = false;
+  // Where the value pressed on lay at the press: the layout may move it
+  // away from the pointer before its editor opens.
+  ui::TPoint FValuePressOrigin{};
   TFilterControlState FState = TFilterControlState::fcsNormal;
   TcxFilterControlHitTestInfo FFocusedInfo;
   TcxFilterControlHitTestInfo FHotTrack;

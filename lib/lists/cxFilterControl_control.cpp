@@ -537,6 +537,12 @@ void TcxCustomFilterControl::MouseDown(ui::TMouseButton Button, ui::TShiftState 
   }
   FFocusedInfo = FHotTrack;
   CheckFocusedValueIndex();
+  FValuePressOrigin = ui::TPoint{};
+  if (FFocusedInfo.HitTest == HT::fhtValue)
+    if (TcxConditionViewInfo* condition = FFocusedInfo.Row->Condition()) {
+      const ui::TRect r = condition->Values()->Values(FFocusedInfo.ValueIndex)->ValueRect;
+      FValuePressOrigin = ui::TPoint{r.left, r.top};
+    }
   EnsureRowVisible();
   ProcessHitTest(FFocusedInfo.HitTest, 0);
 }
@@ -808,9 +814,24 @@ void TcxCustomFilterControl::SelectValue(TcxActivateValueEditKind AKind, rtl::Ch
     case TcxActivateValueEditKind::aveEnter: FValueEditor->Activate(condition->ValueEditorData()); break;
     case TcxActivateValueEditKind::aveKey: FValueEditor->ActivateByKey(AKey, condition->ValueEditorData()); break;
     case TcxActivateValueEditKind::aveMouse: {
+      // The press goes on to the editor only where the value still lies
+      // under the pointer and shows what the editor has there: a value the
+      // layout moved away from the press, or a button its picture did not
+      // show (a spin's), only opens the editor.
       const ui::TPoint p = FFocusedInfo.Mouse;
-      FValueEditor->ActivateByMouse(FFocusedInfo.Shift, p.x - FValueEditor->Left(), p.y - FValueEditor->Top(),
-                                    condition->ValueEditorData());
+      const ui::TRect r = FValueEditor->BoundsRect();
+      const bool inPlace = r.left == FValuePressOrigin.x && r.top == FValuePressOrigin.y && p.x >= r.left &&
+                           p.x < r.right && p.y >= r.top && p.y < r.bottom;
+      if (!inPlace) {
+        FValueEditor->Activate(condition->ValueEditorData());
+        break;
+      }
+      if (!condition->EditorHelper()->EditPropertiesHasButtons()) {
+        FValueEditor->Activate(condition->ValueEditorData());
+        if (FValueEditor->ViewInfo()->GetPart(ui::TPoint{p.x - r.left, p.y - r.top}) >= 0) break;
+      }
+      // In the builder's coordinates: the editor's parent's, as it expects.
+      FValueEditor->ActivateByMouse(FFocusedInfo.Shift, p.x, p.y, condition->ValueEditorData());
       break;
     }
   }
@@ -878,6 +899,9 @@ void TcxCustomFilterControl::ValueEditorHide(bool AAccept) {
 }
 
 void TcxCustomFilterControl::ValueEditorKeyDown(rtl::TObject*, rtl::Word& Key, ui::TShiftState Shift) {
+  // An open list of the editor takes Enter and Escape itself (a pick, a
+  // close); only the next one leaves the editor.
+  if ((Key == win::VK_RETURN || Key == win::VK_ESCAPE) && FValueEditor && FValueEditor->HasPopupWindow()) return;
   switch (Key) {
     case win::VK_TAB:
       if (!FWantTabs) return;

@@ -161,10 +161,13 @@ void TcxValuesViewInfo::Calc() {
     Variant shown = isNull ? Variant(control->NullString())
                            : (FCondition->EditorHelper()->UseDisplayValue() ? Variant(value->ValueText) : value->Value);
     const bool editorActive = control->State() != TFilterControlState::fcsNormal;
+    // The value under its editor keeps its highlighted size: the editor,
+    // holding the focus the control lost to it, follows this rectangle.
+    const bool edited = control->ValueEditor() && IsFocusedPart(control, FCondition, HT::fhtValue, i);
     const bool highlighted =
-        control->HotTrackPossible() &&
-        ((IsHotPart(control, FCondition, HT::fhtValue, i) && !editorActive) ||
-         (control->Focused() && IsFocusedPart(control, FCondition, HT::fhtValue, i)));
+        edited || (control->HotTrackPossible() &&
+                   ((IsHotPart(control, FCondition, HT::fhtValue, i) && !editorActive) ||
+                    (control->Focused() && IsFocusedPart(control, FCondition, HT::fhtValue, i))));
     style->GetFont()->Assign(control->FontValue());
     style->SetTextColor(vi->Enabled() ? control->FontValue()->Color() : ui::clBtnShadow);
     style->SetButtonTransparency(highlighted ? editors::TcxEditButtonTransparency::ebtNone

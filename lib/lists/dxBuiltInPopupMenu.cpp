@@ -29,7 +29,12 @@ bool TdxCustomBuiltInPopupMenuAdapter::Popup(const core::TPoint& P) {
 }
 
 TdxStandardBuiltInPopupMenuAdapter::TdxStandardBuiltInPopupMenuAdapter(rtl::TComponent* AOwner)
-    : TdxCustomBuiltInPopupMenuAdapter(AOwner), FPopupMenu(rtl::Create<ui::TPopupMenu>(this)) {}
+    : TdxCustomBuiltInPopupMenuAdapter(AOwner), FPopupMenu(rtl::Create<ui::TPopupMenu>(this)) {
+  // The click that closes the menu reaches the window under it: a tab
+  // clicked while the go menu is open is activated, and its owner can tell
+  // a click on its own button from a new request.
+  FPopupMenu->SetPassClickThrough(true);
+}
 
 int TdxStandardBuiltInPopupMenuAdapter::GetCount() { return FPopupMenu->Items()->Count(); }
 

@@ -1875,4 +1875,8 @@ void cxFillSizeGrip(TcxContainer* AContainer) {
   win::ReleaseDC(h, dc);
 }
 
+void cxContainerUnitStart() {
+  rtl::GroupDescendentsWith(TcxStyleController::classInfo(), ui::TControl::classInfo());
+}
+
 }  // namespace lookandfeel

@@ -696,4 +696,7 @@ TRect GetSizeGripRect(TcxContainer* AContainer);
 // size-grip colour.
 void cxFillSizeGrip(TcxContainer* AContainer);
 
+// The unit's start: style controllers are read with the controls of a form.
+void cxContainerUnitStart();
+
 }  // namespace lookandfeel

@@ -7,6 +7,7 @@
 #include "lib/core/dxCore.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/rtl/threads.h"
+#include "platform/ui/controls.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/paint.h"
 #include "platform/win/window.h"
@@ -416,6 +417,8 @@ void cxControlsSystemUnitStart() {
   UnitState& u = unit();
   u.finalized = false;
   cxRegisterControlCursors();
+  // A control's child components are read with the controls.
+  rtl::GroupDescendentsWith(TcxControlChildComponent::classInfo(), ui::TControl::classInfo());
   // Composition and buffered painting have nothing to start on this window
   // system. The system
   // controller's window waits for its first use: this start runs before any

@@ -1,5 +1,6 @@
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 
+#include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
@@ -21,9 +22,10 @@ constexpr core::TdxLibraryUnit kLookAndFeelUnits[] = {
     {"cxLookAndFeelPainters", &cxLookAndFeelPaintersUnitStart, &cxLookAndFeelPaintersUnitStop},
     {"cxLookAndFeels", &cxLookAndFeelsUnitStart, &cxLookAndFeelsUnitStop},
     {"cxControlsSystem", &cxControlsSystemUnitStart, &cxControlsSystemUnitStop},
+    {"cxContainer", &cxContainerUnitStart, nullptr},
     // The popups' hooks stay set from here to the stop, popups shown or not.
     {"cxCustomPopupWindow", &cxCustomPopupWindowUnitStart, &cxCustomPopupWindowUnitStop},
-    {"cxStyles", nullptr, &lookAndFeelStylesUnitStop},
+    {"cxStyles", &cxStylesUnitStart, &lookAndFeelStylesUnitStop},
     {"dxFading", &dxFadingUnitStart, &dxFadingUnitStop},
     {"dxAnimation", nullptr, &lookAndFeelAnimationUnitStop},
 };

@@ -9,6 +9,7 @@
 #include "lib/core/dxWinHelpers.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "platform/rtl/filer.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/utility_window.h"
 #include "platform/win/constants.h"
 #include "platform/win/window.h"
@@ -480,9 +481,9 @@ bool ClassSupportsSkinHandler(rtl::TPersistent* AObject) {
 // --- the module ----------------------------------------------------------------------------------
 void cxLookAndFeelsUnitStart() {
   LookAndFeelsModule& m = module();
+  // A form's look-and-feel controller is read with the form's classes.
+  rtl::GroupDescendentsWith(TcxLookAndFeelController::classInfo(), ui::TForm::classInfo());
   if (m.root) return;
-  // The controller is grouped with forms by the designer's class grouping,
-  // which this platform has no designer for.
   auto* root = new TcxLookAndFeel(nullptr);  // freed by the stop
   root->MarkAsRoot(TcxLookAndFeel::RootKey());
   m.root = root;

@@ -8,6 +8,7 @@
 #include "platform/rtl/mathutil.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/controls.h"
 
 namespace lookandfeel {
 
@@ -659,6 +660,13 @@ rtl::ClassRef<TcxCustomStyleSheet> cxStyleSheetClass(int AIndex) {
   const auto& instance = styleSheetClassesInstance();
   if (!instance) rtl::ListIndexError(AIndex);
   return rtl::ClassRef<TcxCustomStyleSheet>(*instance->Items(AIndex));
+}
+
+void cxStylesUnitStart() {
+  for (const rtl::ClassInfo* cls : {&TcxCustomStyle::classInfo(), &TcxCustomStyleSheet::classInfo(),
+                                    &TcxStyleRepository::classInfo()})
+    rtl::GroupDescendentsWith(*cls, ui::TControl::classInfo());
+  rtl::RegisterClass(TcxStyle::classInfo());
 }
 
 void cxStylesUnitStop() { styleSheetClassesInstance().reset(); }

@@ -318,6 +318,9 @@ rtl::ClassRef<TcxCustomStyleSheet> cxFindStyleSheetClass(const rtl::String& ACla
 int cxStyleSheetClassCount();
 // In registration order.
 rtl::ClassRef<TcxCustomStyleSheet> cxStyleSheetClass(int AIndex);
+// The unit's start: styles, style sheets and style repositories are read
+// with the controls of a form.
+void cxStylesUnitStart();
 // The unit's stop: frees the list; a later registration starts a new one.
 void cxStylesUnitStop();
 

@@ -168,6 +168,7 @@ TCustomForm* ValidParentForm(TControl* control) {
 TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner) {
   font_ = std::make_unique<TFont>();
   font_->SetOnChange(TNotifyEvent::bind<&TControl::fontChanged>(this));
+  constraints_ = std::make_unique<TSizeConstraints>(this);
   windowProc_ = TWndMethod::bind<&TControl::WndProc>(this);
 }
 
@@ -215,15 +216,81 @@ void TControl::ChangeScale(int M, int D) {
 bool TControl::CanResize(int& /*NewWidth*/, int& /*NewHeight*/) { return true; }
 
 void TControl::checkNewSize(int& width, int& height) {
-  if (width == width_ && height == height_) return;
-  int w = width, h = height;
-  if (CanResize(w, h)) {
-    width = w;
-    height = h;
-  } else {
-    width = width_;
-    height = height_;
+  if (width != width_ || height != height_) {
+    int w = width, h = height;
+    if (CanResize(w, h)) {
+      width = w;
+      height = h;
+    } else {
+      width = width_;
+      height = height_;
+    }
   }
+  // Also for the current size: new limits apply through a SetBounds to it.
+  constraints_->Constrain(width, height);
+}
+
+// ---- size constraints
+
+void TSizeConstraints::SetMinWidth(int value) {
+  value = std::max(value, 0);
+  if (value == minWidth_) return;
+  minWidth_ = value;
+  if (maxWidth_ > 0 && maxWidth_ < minWidth_) maxWidth_ = minWidth_;
+  changed();
+}
+
+void TSizeConstraints::SetMinHeight(int value) {
+  value = std::max(value, 0);
+  if (value == minHeight_) return;
+  minHeight_ = value;
+  if (maxHeight_ > 0 && maxHeight_ < minHeight_) maxHeight_ = minHeight_;
+  changed();
+}
+
+void TSizeConstraints::SetMaxWidth(int value) {
+  value = std::max(value, 0);
+  if (value == maxWidth_) return;
+  maxWidth_ = value;
+  if (maxWidth_ > 0 && minWidth_ > maxWidth_) minWidth_ = maxWidth_;
+  changed();
+}
+
+void TSizeConstraints::SetMaxHeight(int value) {
+  value = std::max(value, 0);
+  if (value == maxHeight_) return;
+  maxHeight_ = value;
+  if (maxHeight_ > 0 && minHeight_ > maxHeight_) minHeight_ = maxHeight_;
+  changed();
+}
+
+void TSizeConstraints::Assign(rtl::TPersistent* source) {
+  auto* other = dynamic_cast<TSizeConstraints*>(source);
+  if (!other) {
+    rtl::TPersistent::Assign(source);
+    return;
+  }
+  minWidth_ = other->minWidth_;
+  minHeight_ = other->minHeight_;
+  maxWidth_ = other->maxWidth_;
+  maxHeight_ = other->maxHeight_;
+  changed();
+}
+
+void TSizeConstraints::Constrain(int& width, int& height) const {
+  if (maxWidth_ > 0 && width > maxWidth_) width = maxWidth_;
+  if (minWidth_ > 0 && width < minWidth_) width = minWidth_;
+  if (maxHeight_ > 0 && height > maxHeight_) height = maxHeight_;
+  if (minHeight_ > 0 && height < minHeight_) height = minHeight_;
+}
+
+void TSizeConstraints::changed() {
+  if (OnChange) OnChange(this);
+  if (!control_ || control_->ComponentState().contains(rtl::TComponentStateItem::csDestroying)) return;
+  control_->SetBounds(control_->Left(), control_->Top(), control_->Width(), control_->Height());
+  // A form's frame is also sized by the display.
+  if (auto* w = dynamic_cast<TWinControl*>(control_); w && !w->Parent() && w->HandleAllocated())
+    UpdateNativeSizeLimits(w->Handle());
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -1168,12 +1235,17 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
     const int w = std::max(0, rect.right - rect.left);
     const int h = std::max(0, rect.bottom - rect.top);
     int l = c->left_, t = c->top_, cw = c->width_, ch = c->height_;
+    if (a == alTop || a == alBottom || a == alClient) cw = w;
+    if (a == alLeft || a == alRight || a == alClient) ch = h;
+    // The size the constraints leave first: a bottom or right control
+    // keeps to its edge with it.
+    c->constraints_->Constrain(cw, ch);
     switch (a) {
-      case alTop: l = rect.left; t = rect.top; cw = w; break;
-      case alBottom: l = rect.left; t = rect.bottom - ch; cw = w; break;
-      case alLeft: l = rect.left; t = rect.top; ch = h; break;
-      case alRight: l = rect.right - cw; t = rect.top; ch = h; break;
-      case alClient: l = rect.left; t = rect.top; cw = w; ch = h; break;
+      case alTop: l = rect.left; t = rect.top; break;
+      case alBottom: l = rect.left; t = rect.bottom - ch; break;
+      case alLeft: l = rect.left; t = rect.top; break;
+      case alRight: l = rect.right - cw; t = rect.top; break;
+      case alClient: l = rect.left; t = rect.top; break;
       default: break;
     }
     c->controlState_ += TControlStateItem::csAligning;
@@ -1348,6 +1420,18 @@ void TWinControl::Dispatch(void* message) {
   auto& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
     case WM_PAINT: PaintHandler(m); return;
+    case WM_GETMINMAXINFO: {
+      // The window system's own sizing (a frame dragged) keeps to the limits.
+      DefaultHandler(&m);
+      auto* info = reinterpret_cast<MINMAXINFO*>(m.LParam);
+      if (!info) return;
+      const TSizeConstraints* c = Constraints();
+      if (c->MinWidth() > 0) info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, c->MinWidth());
+      if (c->MinHeight() > 0) info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, c->MinHeight());
+      if (c->MaxWidth() > 0) info->ptMaxTrackSize.x = std::min<LONG>(info->ptMaxTrackSize.x, c->MaxWidth());
+      if (c->MaxHeight() > 0) info->ptMaxTrackSize.y = std::min<LONG>(info->ptMaxTrackSize.y, c->MaxHeight());
+      return;
+    }
     case WM_PRINTCLIENT: {
       // Printing into another DC gives what the screen shows: the background
       // as erasing gives it (a form's colour comes only from there), then the

@@ -268,6 +268,38 @@ class TCustomForm;
 class TControlActionLink;
 
 // ---- TControl -------------------------------------------------------------------------
+class TControl;
+
+// The smallest and largest size a control may take; 0 is no limit. A
+// control keeps to them in SetBounds (and so under alignment); a form also
+// reports them to the window system as its minimum and maximum track size.
+// A maximum set below the minimum lowers the minimum, and the reverse.
+class TSizeConstraints : public rtl::TPersistent {
+  RTL_CLASS(TSizeConstraints, rtl::TPersistent)
+
+ public:
+  explicit TSizeConstraints(TControl* control) : control_(control) {}
+  int MinWidth() const { return minWidth_; }
+  int MinHeight() const { return minHeight_; }
+  int MaxWidth() const { return maxWidth_; }
+  int MaxHeight() const { return maxHeight_; }
+  void SetMinWidth(int value);
+  void SetMinHeight(int value);
+  void SetMaxWidth(int value);
+  void SetMaxHeight(int value);
+  void Assign(rtl::TPersistent* source) override;
+  // A proposed size within the limits.
+  void Constrain(int& width, int& height) const;
+  TControl* Control() const { return control_; }
+  // After any change, before the control takes its new limits.
+  rtl::TNotifyEvent OnChange;
+
+ private:
+  void changed();
+  TControl* control_;
+  int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;
+};
+
 class TControl : public rtl::TComponent {
   RTL_CLASS(TControl, rtl::TComponent)
 
@@ -295,6 +327,9 @@ class TControl : public rtl::TComponent {
   virtual void SetBounds(int left, int top, int width, int height);
   TRect BoundsRect() const { return TRect{left_, top_, left_ + width_, top_ + height_}; }
   void SetBoundsRect(const TRect& r) { SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+  // The size limits every new size keeps to; a change applies them at once.
+  TSizeConstraints* Constraints() const { return constraints_.get(); }
+  void SetConstraints(TSizeConstraints* value) { constraints_->Assign(value); }
   // Scales the control by M / D: its edges, the height of its own font (one
   // taken from the parent follows the parent) and, for a windowed control,
   // its children first. Nothing for M = D or D = 0.
@@ -502,7 +537,8 @@ class TControl : public rtl::TComponent {
   // Stores new bounds and tells the anchors and the parent's layout.
   void applyBounds(int left, int top, int width, int height);
   // Puts a size SetBounds is about to take to CanResize when it differs from
-  // the current one: the corrected size, or the current one on a refusal.
+  // the current one (the corrected size, or the current one on a refusal),
+  // then within the constraints.
   void checkNewSize(int& width, int& height);
 
  private:
@@ -523,6 +559,7 @@ class TControl : public rtl::TComponent {
   bool visible_ = true;
   bool enabled_ = true;
   std::unique_ptr<TFont> font_;
+  std::unique_ptr<TSizeConstraints> constraints_;
   bool parentFont_ = true;
   TColor color_ = clWindow;
   bool parentColor_ = true;

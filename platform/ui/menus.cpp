@@ -3,7 +3,8 @@
 // The loop takes every mouse and key message of the thread while the menu
 // is up, whatever window it was addressed to: pointer events are judged by
 // their screen point against the menu's windows, so a click anywhere else
-// closes the menu (and is swallowed, as a context menu's outside click is),
+// closes the menu (and is swallowed, as a context menu's outside click is,
+// unless the menu passes it on),
 // and keys drive the selection. Everything else is dispatched as usual.
 #include "platform/ui/menus.h"
 
@@ -460,6 +461,8 @@ class PopupMenuLoop {
     }
     return chosen_;
   }
+  // The press that closed the menu, for its window (no window: none).
+  const win::MSG& PassedOn() const { return passedOn_; }
 
  private:
   bool openLevel(TMenuItem* parent, TPoint at, TPopupAlignment alignment, int flipX = 0, int flipY = 0) {
@@ -540,7 +543,10 @@ class PopupMenuLoop {
     const TPoint p{sp.x, sp.y};
     const int depth = levelAt(p);
     if (depth < 0) {
-      if (isButtonDown(msg.message)) done_ = true;  // a click outside dismisses the menu
+      if (isButtonDown(msg.message)) {
+        done_ = true;  // a click outside dismisses the menu
+        if (menu_->passClickThrough_ && msg.hwnd) passedOn_ = msg;
+      }
       return;
     }
     MenuLevel& level = *levels_[size_t(depth)];
@@ -619,6 +625,7 @@ class PopupMenuLoop {
   std::vector<std::unique_ptr<MenuLevel>> levels_;
   TMenuItem* chosen_ = nullptr;
   bool done_ = false;
+  win::MSG passedOn_{};
 };
 
 // ---- TPopupMenu ---------------------------------------------------------------------------
@@ -630,10 +637,15 @@ void TPopupMenu::Popup(int x, int y) {
   popupPoint_ = TPoint{x, y};
   if (onPopup_) onPopup_(this);
   TMenuItem* chosen = nullptr;
+  win::MSG passedOn{};
   {
     PopupMenuLoop loop(this);
     chosen = loop.Run(x, y);
+    passedOn = loop.PassedOn();
   }
+  // The window under the menu sees the press once the menu has gone.
+  if (passedOn.hwnd && win::IsWindow(passedOn.hwnd))
+    win::PostMessageW(passedOn.hwnd, passedOn.message, passedOn.wParam, passedOn.lParam);
   // After the windows are gone: the handler may show dialogs or free the menu.
   if (chosen) chosen->Click();
 }

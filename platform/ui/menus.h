@@ -148,6 +148,12 @@ class TPopupMenu : public TMenu {
   const TNotifyEvent& OnPopup() const { return onPopup_; }
   void SetOnPopup(const TNotifyEvent& value) { onPopup_ = value; }
 
+  // Whether the press that closes the menu by landing outside it goes on to
+  // the window it was meant for (posted once the menu is gone); by default
+  // it is swallowed.
+  bool PassClickThrough() const { return passClickThrough_; }
+  void SetPassClickThrough(bool value) { passClickThrough_ = value; }
+
   // Shows the menu at the screen point and runs until it closes. Without a
   // visible item nothing is shown.
   virtual void Popup(int x, int y);
@@ -159,6 +165,7 @@ class TPopupMenu : public TMenu {
  private:
   friend class PopupMenuLoop;
   bool autoPopup_ = true;
+  bool passClickThrough_ = false;
   TPopupAlignment alignment_ = paLeft;
   rtl::TComponent* popupComponent_ = nullptr;
   TPoint popupPoint_{};

@@ -2,6 +2,7 @@
 // windows; resetting the window system for tests.
 #include "platform/win/backend.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,7 +49,24 @@ NativeWindowParams nativeParams(Window* w) {
   p.noTaskbar = (w->exStyle & WS_EX_TOOLWINDOW) || (w->owner && !(w->exStyle & WS_EX_APPWINDOW));
   p.dialog = w->owner != nullptr && (w->style & WS_CAPTION) == WS_CAPTION;
   p.decorated = false;
+  nativeSizeLimits(w, &p.minTrack, &p.maxTrack);
   return p;
+}
+
+void nativeSizeLimits(Window* w, SIZE* minTrack, SIZE* maxTrack) {
+  *minTrack = SIZE{};
+  *maxTrack = SIZE{};
+  // Only windows the window system sizes within limits (as WM_WINDOWPOSCHANGING does).
+  const bool overlapped = !(w->style & (WS_POPUP | WS_CHILD));
+  if (w->isChild() || w->messageOnly || !((w->style & WS_THICKFRAME) || overlapped)) return;
+  const MINMAXINFO defaults = defaultMinMaxInfo();
+  MINMAXINFO mmi = defaults;
+  send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  // What the window left at the defaults is no limit of its own.
+  if (mmi.ptMinTrackSize.x != defaults.ptMinTrackSize.x || mmi.ptMinTrackSize.y != defaults.ptMinTrackSize.y)
+    *minTrack = SIZE{std::max<LONG>(mmi.ptMinTrackSize.x, 0), std::max<LONG>(mmi.ptMinTrackSize.y, 0)};
+  if (mmi.ptMaxTrackSize.x != defaults.ptMaxTrackSize.x || mmi.ptMaxTrackSize.y != defaults.ptMaxTrackSize.y)
+    *maxTrack = SIZE{std::max<LONG>(mmi.ptMaxTrackSize.x, 0), std::max<LONG>(mmi.ptMaxTrackSize.y, 0)};
 }
 
 void syncNative(Window* w) {

@@ -87,6 +87,9 @@ struct NativeWindowParams {
   bool decorated = false;    // the display may frame it (always false today: we draw our frame)
   HWND owner = nullptr;      // top-level owner (transient-for), or null
   bool dialog = false;       // a modal or owned dialog (window-manager hint)
+  // Limits of the display's own resizing (WM_GETMINMAXINFO); 0: none.
+  SIZE minTrack{};
+  SIZE maxTrack{};
 };
 
 // Per-pixel alpha and colour key of a layered window.
@@ -153,6 +156,12 @@ class Backend {
   // The window's shape in window coordinates; null: the whole rectangle.
   // The region is only read during the call.
   virtual void SetNativeShape(HWND hwnd, HRGN region) = 0;
+  // New limits of the display's own resizing (0: none).
+  virtual void SetNativeSizeLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) {
+    (void)hwnd;
+    (void)minTrack;
+    (void)maxTrack;
+  }
   // Constant opacity of a layered window (255: opaque).
   virtual void SetNativeOpacity(HWND hwnd, BYTE alpha) { (void)hwnd; (void)alpha; }
   // The rest of a layered window's transparency: Present's surface then

@@ -91,6 +91,12 @@ class HeadlessBackend final : public Backend {
       gdi::CombineRgn(r->shape, region, nullptr, gdi::RGN_COPY);
     }
   }
+  void SetNativeSizeLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) override {
+    if (auto* r = rec(hwnd)) {
+      r->params.minTrack = minTrack;
+      r->params.maxTrack = maxTrack;
+    }
+  }
   void SetNativeOpacity(HWND hwnd, BYTE alpha) override {
     if (auto* r = rec(hwnd)) r->alpha = alpha;
   }
@@ -433,6 +439,12 @@ PresentStats PresentStatsFor(HWND hwnd) {
   if (!b) return {};
   auto* r = b->rec(hwnd);
   return r ? r->stats : PresentStats{};
+}
+
+NativeSizeLimits NativeSizeLimitsFor(HWND hwnd) {
+  auto* b = dynamic_cast<HeadlessBackend*>(CurrentBackend());
+  auto* r = b ? b->rec(hwnd) : nullptr;
+  return r ? NativeSizeLimits{r->params.minTrack, r->params.maxTrack} : NativeSizeLimits{};
 }
 
 int BeepCount() {

@@ -80,6 +80,13 @@ struct PresentStats {
   RECT lastDirty{};
 };
 PresentStats PresentStatsFor(HWND hwnd);
+// The limits of its own resizing the display was last given for a window
+// (0: none).
+struct NativeSizeLimits {
+  SIZE minTrack{};
+  SIZE maxTrack{};
+};
+NativeSizeLimits NativeSizeLimitsFor(HWND hwnd);
 // The beeps sounded (MessageBeep) since the backend was installed; a scope
 // starts a fresh backend, so each test counts from 0.
 int BeepCount();

@@ -612,6 +612,15 @@ BOOL DestroyWindow(HWND hwnd) {
 
 BOOL IsWindow(HWND hwnd) { return find(hwnd) ? TRUE : FALSE; }
 
+void UpdateNativeSizeLimits(HWND hwnd) {
+  Window* w = find(hwnd);
+  if (!w || w->dead || !w->hasNative) return;
+  auto k = keep(w);
+  SIZE minTrack{}, maxTrack{};
+  nativeSizeLimits(w, &minTrack, &maxTrack);
+  if (!w->dead) backend().SetNativeSizeLimits(hwnd, minTrack, maxTrack);
+}
+
 // ---- tree ------------------------------------------------------------------------------------
 HWND GetParent(HWND hwnd) {
   Window* w = find(hwnd);

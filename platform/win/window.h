@@ -79,6 +79,9 @@ inline HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, in
 // procedure of it still runs.
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
+// Asks a sizable top-level window for its limits again (WM_GETMINMAXINFO)
+// and hands them to the display, whose own resizing keeps to them.
+void UpdateNativeSizeLimits(HWND hwnd);
 
 // ---- tree and z-order ----------------------------------------------------------------
 HWND GetParent(HWND hwnd);  // parent of a child, owner of a popup

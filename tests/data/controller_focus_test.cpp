@@ -592,6 +592,8 @@ const FindTextCase kFindTexts[] = {
     {"PrefixFromAStart", 2, u"an", true, false, true, 2},
     {"WholeTextIgnoringCase", 0, u"BERT", false, false, true, 3},
     {"WholeTextNeedsAllOfIt", 0, u"ber", false, false, true, -1},
+    {"WholeTextNoLongerThanTheRecords", 0, u"berta", false, false, true, -1},
+    {"PrefixLongerThanEveryRecord", 0, u"antonia", true, true, true, -1},
     {"NoWrapWithoutCircular", 4, u"bob", true, false, true, -1},
     {"WrapsWhenCircular", 4, u"bob", true, true, true, 0},
     {"Backward", 3, u"an", true, false, false, 2},

@@ -4,6 +4,7 @@
 // settings of the filter row.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "lib/editors/cxDropDownEdit.h"
@@ -310,3 +311,28 @@ TEST_F(ComboBoxTest, FilterRowSettingsAndRepositoryItem) {
 }
 
 }  // namespace
+
+// A window-less cell finds its item by the value's text; a value without
+// text (an array read from a form) finds none instead of raising.
+TEST_F(ComboBoxTest, AWindowlessCellFindsItsItemByTheValuesText) {
+  auto* props = rtl::Create<TcxComboBoxProperties>(nullptr);
+  props->Items()->Add(u"Diesel");
+  props->Items()->Add(u"12");
+  TcxEditStyle style{nullptr, false};
+  std::unique_ptr<TcxCustomEditViewInfo> viewInfo(props->CreateViewInfo());
+  std::unique_ptr<TcxCustomEditViewData> data(props->CreateViewData(&style, true));
+  struct Case {
+    Variant value;
+    int item;
+  } const cases[] = {
+      {Variant(String(u"Diesel")), 0},
+      {Variant(12), 1},
+      {Variant(String(u"Gasolina")), -1},
+      {rtl::VarArrayOf({Variant(1), Variant(2)}), -1},
+  };
+  for (const Case& c : cases) {
+    data->EditValueToDrawValue(c.value, viewInfo.get());
+    EXPECT_EQ(static_cast<TcxCustomComboBoxViewInfo*>(viewInfo.get())->ItemIndex, c.item) << rtl::VarType(c.value);
+  }
+  props->Free();
+}

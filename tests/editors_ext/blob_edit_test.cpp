@@ -3,7 +3,12 @@
 // the settings' defaults and Assign.
 #include <gtest/gtest.h>
 
+#include "lib/core/cxCanvasText.h"
 #include "lib/core/cxImageList.h"
+#include "lib/editors/cxButtons.h"
+#include "lib/editors/cxEditConsts.h"
+#include "lib/lookandfeel/cxScrollBar.h"
+#include "platform/rtl/mathutil.h"
 #include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/editors_ext/cxBlobEdit.h"
 #include "lib/editors_ext/cxDBEdit.h"
@@ -588,6 +593,153 @@ TEST_F(BlobPopupTest, APrintableKeyOpensThePopupAndIsTypedOrReplacesTheText) {
   }
 }
 
+TEST_F(BlobPopupTest, TheButtonsCloseKeepingOrDiscardingWhateverAlwaysSaveDataSays) {
+  struct Case {
+    bool alwaysSave;
+    bool ok;  // else Cancel
+    bool kept;
+  } cases[] = {
+      {false, true, true},   // OK keeps without AlwaysSaveData
+      {true, false, false},  // Cancel discards with it
+      {false, false, false},
+  };
+  for (const Case& c : cases) {
+    TcxBlobEdit* edit = MemoEdit(u"abc");
+    edit->Properties()->SetAlwaysSaveData(c.alwaysSave);
+    Key(win::VK_F4);
+    ASSERT_TRUE(edit->DroppedDown());
+    editors::TcxButton* ok = edit->ButtonOK();
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(edit->ButtonCancel(), nullptr);
+    EXPECT_EQ(ok->Caption(), u"&OK");
+    EXPECT_EQ(edit->ButtonCancel()->Caption(), u"&Cancel");
+    EXPECT_FALSE(ok->Enabled()) << "nothing to keep yet";
+    Key('X', u"x");
+    EXPECT_TRUE(ok->Enabled()) << "a change enables OK";
+    EXPECT_TRUE(ok->Default());
+    editors::TcxButton* button = c.ok ? ok : edit->ButtonCancel();
+    Click(button, button->Width() / 2, button->Height() / 2);
+    EXPECT_FALSE(edit->DroppedDown()) << "ok " << c.ok;
+    EXPECT_EQ(edit->PopupModalResult(), c.ok ? ui::mrOk : ui::mrCancel);
+    const String value = rtl::VarToStr(edit->EditValue());
+    EXPECT_EQ(value.find(u'x') != String::npos, c.kept) << "always save " << c.alwaysSave << " ok " << c.ok;
+    delete edit;
+  }
+}
+
+TEST_F(BlobPopupTest, AReadOnlyEditorHasOnlyACloseButton) {
+  TcxBlobEdit* edit = MemoEdit(u"fixed");
+  edit->Properties()->SetReadOnly(true);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_EQ(edit->ButtonOK(), nullptr);
+  ASSERT_NE(edit->ButtonCancel(), nullptr);
+  EXPECT_EQ(edit->ButtonCancel()->Caption(), u"&Close");
+  Click(edit->ButtonCancel(), 3, 3);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"fixed");
+
+  // Editable again: OK comes back with the next opening.
+  edit->Properties()->SetReadOnly(false);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  ASSERT_NE(edit->ButtonOK(), nullptr);
+  EXPECT_EQ(edit->ButtonCancel()->Caption(), u"&Cancel");
+  Key(win::VK_ESCAPE);
+}
+
+TEST_F(BlobPopupTest, ButtonsSitInTheGripPanelSizedByTheirText) {
+  TcxBlobEdit* edit = MemoEdit(u"abc");
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  editors::TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+  editors::TcxButton* ok = edit->ButtonOK();
+  editors::TcxButton* cancel = edit->ButtonCancel();
+  ASSERT_TRUE(ok && cancel);
+  EXPECT_EQ(ok->Parent(), popup);
+  EXPECT_TRUE(ok->Visible() && cancel->Visible());
+  ui::TFont* font = cancel->Font();
+  const int h = rtl::MulDiv(core::cxTextHeight(font), 20, 13);
+  const int w = std::max(core::cxTextWidth(font, u"&OK00"), core::cxTextWidth(font, u"&Cancel00"));
+  ASSERT_GT(w, 0);
+  EXPECT_EQ(cancel->Height(), h);
+  EXPECT_EQ(cancel->Width(), w);
+  EXPECT_EQ(ok->Width(), w) << "both as wide as the wider caption";
+  EXPECT_EQ(ok->Top(), cancel->Top());
+  EXPECT_EQ(cancel->Left() - ok->Left() - w, h / 3) << "a third of the height apart";
+
+  const editors::TcxCustomEditPopupWindowViewInfo* vi = popup->GetViewInfo();
+  const TRect panel = vi->SysPanelBounds;
+  ASSERT_GE(panel.bottom - panel.top, h + h / 3) << "the panel holds the buttons";
+  EXPECT_GE(panel.top, vi->ClientRect.bottom) << "the panel lies below the memo";
+  EXPECT_EQ(cancel->Top(), panel.top + (panel.bottom - panel.top - h) / 2) << "centred in the panel";
+  EXPECT_LE(cancel->Left() + w, vi->SizeGripRect.left) << "left of the grip";
+  EXPECT_FALSE(vi->ShowCloseButton) << "the buttons replace the close button";
+  const TRect memo = edit->PopupMemo()->BoundsRect();
+  EXPECT_LE(memo.bottom, panel.top) << "the memo leaves the panel to the buttons";
+  const int minWidth = lookandfeel::GetScrollBarSize().cx + 2 * (h / 3 + w) + h / 2;
+  EXPECT_EQ(popup->MinWidth(), std::max(160, minWidth));
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(ok->Parent(), nullptr) << "off the closed popup, which would free them";
+}
+
+TEST_F(BlobPopupTest, FontAndColourChangesReachTheOpenMemoAndTheButtons) {
+  TcxBlobEdit* edit = MemoEdit(u"abc");
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  const int heightBefore = edit->ButtonCancel()->Height();
+  edit->Font()->SetSize(20);
+  edit->Style()->SetColor(ui::clYellow);
+  Process();
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_EQ(edit->PopupMemo()->Font()->Size(), 20);
+  EXPECT_EQ(edit->PopupMemo()->Style()->GetColor(), ui::clYellow);
+  EXPECT_EQ(edit->ButtonCancel()->Font()->Size(), 20);
+  EXPECT_EQ(edit->ButtonOK()->Font()->Size(), 20);
+  const int h = rtl::MulDiv(core::cxTextHeight(edit->ButtonCancel()->Font()), 20, 13);
+  EXPECT_GT(h, heightBefore);
+  EXPECT_EQ(edit->ButtonCancel()->Height(), h) << "measured again and placed again";
+  const TRect panel = edit->PopupWindow()->GetViewInfo()->SysPanelBounds;
+  EXPECT_GE(panel.bottom - panel.top, h + h / 3);
+  Key(win::VK_ESCAPE);
+}
+
+TEST_F(BlobEditTest, OnlyAMemoShownAsTextOffersTheWholeTextAsHint) {
+  struct Case {
+    BlobKind kind;
+    BlobStyle style;
+    const char16_t* value;
+    int width;
+    bool hint;
+  } cases[] = {
+      {BlobKind::bekMemo, BlobStyle::bpsText, u"first\r\nsecond", 150, true},  // a line left out
+      {BlobKind::bekMemo, BlobStyle::bpsText, u"first", 150, false},           // all of it shows
+      {BlobKind::bekMemo, BlobStyle::bpsText, u"a first line far too long for the box", 60, true},  // cut
+      {BlobKind::bekMemo, BlobStyle::bpsDefault, u"first\r\nsecond", 150, false},
+      {BlobKind::bekBlob, BlobStyle::bpsText, u"first\r\nsecond", 150, false},
+  };
+  for (const Case& c : cases) {
+    auto* edit = Place<TcxBlobEdit>(10, 10, c.width, 21);
+    edit->Properties()->SetBlobEditKind(c.kind);
+    edit->Properties()->SetBlobPaintStyle(c.style);
+    edit->SetEditValue(Variant(String(c.value)));
+    Process();
+    auto* vi = dynamic_cast<TcxBlobEditViewInfo*>(edit->ViewInfo());
+    ASSERT_NE(vi, nullptr);
+    const TPoint over{vi->TextRect.left + 2, (vi->TextRect.top + vi->TextRect.bottom) / 2};
+    String text;
+    bool multiLine = false;
+    TRect textRect{};
+    const bool shown = vi->NeedShowHint(core::cxScreenCanvas(), over, TRect{}, text, multiLine, textRect);
+    EXPECT_EQ(shown, c.hint) << rtl::StringToUtf8(String(c.value)) << " width " << c.width;
+    if (c.hint) {
+      EXPECT_EQ(text, String(c.value)) << "the whole text, every line";
+      EXPECT_TRUE(multiLine);
+    }
+    delete edit;
+  }
+}
+
 TEST_F(BlobPopupTest, GoldenIconsAndBothPopups) {
   form()->SetBounds(0, 0, 260, 120);
   const BlobKind kinds[] = {BlobKind::bekBlob, BlobKind::bekMemo, BlobKind::bekPict, BlobKind::bekOle};
@@ -616,6 +768,11 @@ TEST_F(BlobPopupTest, GoldenIconsAndBothPopups) {
   ASSERT_TRUE(memoEdit->DroppedDown());
   EXPECT_EQ(memoEdit->PopupMemo()->Text(), u"first line\r\nsecond line");
   EXPECT_EQ(memoEdit->PopupWindow()->Width(), 250);
+  // The buttons the picture shows at the foot: OK still disabled, Cancel.
+  ASSERT_TRUE(memoEdit->ButtonOK() && memoEdit->ButtonCancel());
+  EXPECT_EQ(memoEdit->ButtonOK()->Caption(), u"&OK");
+  EXPECT_FALSE(memoEdit->ButtonOK()->Enabled());
+  EXPECT_EQ(memoEdit->ButtonCancel()->Caption(), u"&Cancel");
   EXPECT_GOLDEN(win::headless::Screenshot(memoEdit->PopupWindow()->Handle()), "editors_ext", "blob_edit_popup_memo");
   Key(win::VK_ESCAPE);
 
@@ -637,6 +794,9 @@ TEST_F(BlobPopupTest, GoldenIconsAndBothPopups) {
   // 64 x 44 asked, raised to the popup's minimum size.
   EXPECT_EQ(pictEdit->PopupWindow()->Width(), 160);
   EXPECT_EQ(pictEdit->PopupWindow()->Height(), 140);
+  ASSERT_TRUE(pictEdit->ButtonOK() && pictEdit->ButtonCancel());
+  EXPECT_EQ(pictEdit->ButtonCancel()->Caption(), u"&Cancel");
+  EXPECT_GT(pictEdit->ButtonOK()->Top(), pictEdit->PopupImage()->BoundsRect().bottom - 1) << "below the picture";
   EXPECT_GOLDEN(win::headless::Screenshot(pictEdit->PopupWindow()->Handle()), "editors_ext", "blob_edit_popup_image");
   Key(win::VK_ESCAPE);
 }

@@ -4,6 +4,7 @@
 // operations, the drop-down rows' heights and registration.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "lib/core/cxCanvasText.h"
@@ -52,6 +53,8 @@ TEST_F(ImageComboProperties, ValuesMatchOnlyInTypeAndValueAndTheFirstWins) {
   AddItem(Variant(String(u"1")), u"One as text", 1);
   AddItem(Variant(2.5), u"Two and a half", 2);
   AddItem(Variant(1), u"One again", 3);
+  AddItem(Variant(std::nan("")), u"Not a number", 4);
+  AddItem(rtl::VarArrayOf({Variant(1), Variant(String(u"x"))}), u"A list", 5);
   struct Case {
     Variant value;
     int item;  // -1: none
@@ -59,7 +62,10 @@ TEST_F(ImageComboProperties, ValuesMatchOnlyInTypeAndValueAndTheFirstWins) {
   const Case cases[] = {
       {Variant(1), 0},          {Variant(String(u"1")), 1}, {Variant(2.5), 2},
       {Variant(1.0), -1},       {rtl::Null(), -1},          {Variant(String(u"One")), -1},
-      {Variant(2), -1},
+      {Variant(2), -1},         {Variant(std::nan("1")), 4}, {Variant(float(std::nan(""))), -1},
+      {rtl::VarArrayOf({Variant(1), Variant(String(u"x"))}), 5},
+      {rtl::VarArrayOf({Variant(1), Variant(String(u"y"))}), -1},
+      {rtl::VarArrayOf({Variant(1)}), -1},
   };
   for (const Case& c : cases) {
     TcxImageComboBoxItem* found = props->FindItemByValue(c.value);

@@ -333,6 +333,125 @@ TEST_F(ImageComboControl, WithoutDescriptionsTheControlShowsOnlyTheCentredImage)
   EXPECT_EQ(edit->InnerControl()->Width(), 0);
 }
 
+// The native edit holds what is drawn: the description only when shown,
+// the default one for a value no item has; setting it is no edit.
+TEST_F(ImageComboControl, TheNativeEditHoldsTheDrawnText) {
+  TcxImageComboBox* edit = PlaceCombo();
+  edit->Properties()->SetDefaultDescription(u"(none)");
+  int changes = 0;
+  edit->Properties()->OnChange = rtl::TNotifyEvent::fromClosure(edit, [&](rtl::TObject*) { ++changes; });
+  struct Case {
+    bool descriptions;
+    Variant value;
+    const char16_t* text;
+  };
+  const Case cases[] = {{true, Variant(2), u"Gasoline"},
+                        {false, Variant(2), u""},
+                        {false, Variant(3.5), u""},
+                        {true, Variant(3.5), u"Kerosene"},
+                        {true, Variant(String(u"2")), u"(none)"},
+                        {false, Variant(String(u"2")), u""}};
+  for (const Case& c : cases) {
+    edit->Properties()->SetShowDescriptions(c.descriptions);
+    edit->SetEditValue(c.value);
+    Process();
+    SCOPED_TRACE(rtl::StringToUtf8(c.text));
+    EXPECT_EQ(edit->ViewInfo()->Text, String(c.text));
+    EXPECT_EQ(edit->Text(), String(c.text));
+    EXPECT_EQ(static_cast<ui::TWinControl*>(edit->InnerControl())->Text(), String(c.text));
+    EXPECT_FALSE(edit->EditModified());
+    // The value stays the item's, whatever the text shows.
+    EXPECT_TRUE(editors::cxEditVarEquals(edit->EditValue(), c.value));
+  }
+  // Showing the description or not is no change of the editor.
+  edit->SetEditValue(Variant(2));
+  Process();
+  changes = 0;
+  for (bool descriptions : {true, false, true}) {
+    edit->Properties()->SetShowDescriptions(descriptions);
+    Process();
+  }
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(edit->Text(), u"Gasoline");
+  // Focused, a step through the list leaves the text the drawn one too.
+  edit->Properties()->SetShowDescriptions(false);
+  edit->SetEditValue(Variant(1));
+  Focus(edit);
+  Key(win::VK_DOWN);
+  EXPECT_EQ(edit->ItemIndex(), 1);
+  EXPECT_EQ(edit->Text(), u"");
+  edit->Properties()->SetShowDescriptions(true);
+  Process();
+  EXPECT_EQ(edit->Text(), u"Gasoline");
+  EXPECT_EQ(edit->ViewInfo()->Text, u"Gasoline");
+}
+
+// A value set in code that moves the list's entry is a click; one that
+// leaves it in place is none.
+TEST_F(ImageComboControl, AValueSetInCodeThatMovesTheEntryIsAClick) {
+  TcxImageComboBox* edit = PlaceCombo();
+  edit->SetEditValue(Variant(1));
+  Process();
+  int clicks = 0;
+  edit->SetOnClick(rtl::TNotifyEvent::fromClosure(edit, [&](rtl::TObject*) { ++clicks; }));
+  struct Case {
+    Variant value;
+    int itemIndex;
+    int clicks;
+  };
+  const Case cases[] = {{Variant(3.5), 2, 1},
+                        {Variant(3.5), 2, 1},
+                        {Variant(2), 1, 2},
+                        {Variant(String(u"2")), -1, 3},
+                        {rtl::Null(), -1, 3},
+                        {Variant(1), 0, 4}};
+  for (const Case& c : cases) {
+    edit->SetEditValue(c.value);
+    Process();
+    EXPECT_EQ(edit->ItemIndex(), c.itemIndex) << c.itemIndex;
+    EXPECT_EQ(clicks, c.clicks) << c.itemIndex;
+  }
+}
+
+// A double-buffered list draws each row on a bitmap first: the rows look
+// exactly as drawn straight on the list.
+TEST_F(ImageComboControl, BufferedRowsLookAsRowsDrawnDirectly) {
+  TcxImageComboBox* edit = PlaceCombo();
+  edit->SetEditValue(Variant(2));
+  edit->DropDown();
+  Process();
+  ASSERT_TRUE(edit->DroppedDown());
+  auto* list = dynamic_cast<TcxImageComboBoxListBox*>(edit->ImageLookupData()->List());
+  ASSERT_NE(list, nullptr);
+  const ui::TPoint origin = list->ClientToScreen(ui::TPoint{0, 0});
+  const int width = list->ClientWidth(), height = list->GetHeight(3);
+  ASSERT_GT(width, 0);
+  const auto rows = [&] {
+    list->Invalidate();
+    Process();
+    gdi::ImageBGRA screen = win::headless::Screenshot(nullptr);
+    gdi::ImageBGRA part(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) part.at(x, y) = screen.at(origin.x + x, origin.y + y);
+    return part;
+  };
+  ASSERT_FALSE(list->DoubleBuffered());
+  const gdi::ImageBGRA direct = rows();
+  list->SetDoubleBuffered(true);
+  const gdi::ImageBGRA buffered = rows();
+  int differing = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) differing += (direct.at(x, y) & 0xFFFFFFu) != (buffered.at(x, y) & 0xFFFFFFu);
+  EXPECT_EQ(differing, 0);
+  // The rows are there: the selected second row's image is green in its
+  // box at the left, the third row's blue.
+  const int row0 = list->GetItemHeight(0), row1 = list->GetItemHeight(1);
+  EXPECT_EQ(buffered.at(2 + 10, row0 + row1 / 2) & 0xFFFFFFu, kGreen);
+  EXPECT_EQ(buffered.at(2 + 10, row0 + row1 + list->GetItemHeight(2) / 2) & 0xFFFFFFu, kBlue);
+  edit->CloseUp(editors::TcxEditCloseUpReason::crCancel);
+  Process();
+}
+
 TEST_F(ImageComboControl, ListWidthsCountTheImageAndTheScrollBar) {
   TcxImageComboBox* edit = PlaceCombo();
   auto large = Squares(32, 32);

@@ -201,6 +201,72 @@ TEST_F(ImageEdit, CtrlWheelStepsTheZoomStoppingAtHundred) {
   EXPECT_EQ(image->ZoomingOptions()->ZoomPercent(), 100);
 }
 
+TEST_F(ImageEdit, ScrollBarsAndPanningKeepAZoomedPictureWithinItsContent) {
+  TcxImage* image = PlaceImage(140, 100);
+  image->Properties()->SetFitMode(ifmNormal);
+  image->Properties()->SetCenter(false);
+  image->ZoomingOptions()->SetShowZoomTrackBar(true);
+  ImgFill(image->Picture(), 400, 300, ui::clRed);
+  Process();
+  EXPECT_TRUE(image->IsScrollbarsNeeded());
+  EXPECT_TRUE(image->HScrollBarVisible() && image->VScrollBarVisible()) << "a picture larger than the client";
+  const ui::TRect client = image->ClientBounds();
+  const int cw = client.right - client.left, ch = client.bottom - client.top;
+  EXPECT_EQ(image->GetContentSizeValue().cx, 400);
+  // A page at a time, never past the picture's end.
+  lookandfeel::TcxControl* control = image;
+  int pos = 0;
+  control->Scroll(core::TScrollBarKind::sbHorizontal, ui::scPageDown, pos);
+  EXPECT_EQ(image->TopLeft().x, cw);
+  for (int i = 0; i < 5; ++i) control->Scroll(core::TScrollBarKind::sbHorizontal, ui::scPageDown, pos);
+  EXPECT_EQ(image->TopLeft().x, 400 - cw);
+  EXPECT_EQ(pos, 400 - cw);
+  // Panning with the mouse stops at the picture's edges too.
+  MouseMove(image, 70, 20);
+  MouseDown(image, 70, 20);
+  MouseMove(image, 100, 10);
+  EXPECT_EQ(image->TopLeft().x, 400 - cw - 30);
+  EXPECT_EQ(image->TopLeft().y, 10);
+  MouseMove(image, 90, 40);  // down past the top
+  EXPECT_EQ(image->TopLeft().x, 400 - cw - 20);
+  EXPECT_EQ(image->TopLeft().y, 0);
+  MouseUp(image, 90, 40);
+  // Zoomed to 200 the content doubles and the position stays inside it.
+  image->ZoomingOptions()->SetZoomPercent(200);
+  EXPECT_EQ(image->GetContentSizeValue().cx, 800);
+  EXPECT_LE(image->TopLeft().x, 800 - cw);
+  EXPECT_GE(image->TopLeft().y, 0);
+  EXPECT_LE(image->TopLeft().y, 600 - ch);
+  // Centred, or another fit mode: no bars and no scrolling.
+  image->Properties()->SetCenter(true);
+  Process();
+  EXPECT_FALSE(image->HScrollBarVisible() || image->VScrollBarVisible());
+  EXPECT_EQ(image->TopLeft().x, 0);
+  EXPECT_EQ(image->TopLeft().y, 0);
+}
+
+TEST_F(ImageEdit, AZoomGestureChangesTheZoomByAQuarterOfItsDistance) {
+  TcxImage* image = PlaceImage();
+  image->Properties()->SetFitMode(ifmNormal);
+  ImgFill(image->Picture(), 50, 40, ui::clRed);
+  core::IdxZoomClient* client = image;
+  struct Case {
+    int delta, expected;
+  } cases[] = {{40, 110}, {-3, 110}, {-80, 90}, {10000, 500}};
+  for (const Case& c : cases) {
+    bool handled = false;
+    client->Zoom(c.delta, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(image->ZoomingOptions()->ZoomPercent(), c.expected) << c.delta;
+  }
+  // Only a picture in normal size zooms.
+  image->Properties()->SetFitMode(ifmFit);
+  bool handled = false;
+  client->Zoom(40, handled);
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(image->ZoomingOptions()->ZoomPercent(), 500);
+}
+
 TEST_F(ImageEdit, MenuEnablingPerGraphicClass) {
   // A bitmap on the clipboard.
   ui::TBitmap clip(4, 3);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/editors/cxFilterControlUtils.h"
 #include "lib/editors/cxMaskEdit.h"
+#include "lib/editors/cxEditViewInfo.h"
+#include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxCheckBox.h"
 #include "lib/editors_ext/cxDBEdit.h"
 #include "lib/editors_ext/cxDBLookupComboBox.h"
 #include "platform/db/dataset.h"
@@ -21,6 +25,7 @@
 #include "platform/db/field.h"
 #include "tests/editors/drop_down_support.h"
 #include "tests/editors_ext/ext_units.h"
+#include "tests/editors_ext/stream_host.h"
 #include "tests/support/golden.h"
 
 namespace editors_ext::testing {
@@ -507,6 +512,201 @@ TEST_F(LookupComboTest, OnlyAPopupGridFollowsTheMouseAndAPressHeldBelowScrollsEv
   MouseUp(grid, 22, grid->ClientHeight() + 5);
   EXPECT_EQ(grid->ScrollMode(), TcxLookupGridScrollMode::smNone);
   grid->SetParent(nullptr);
+}
+
+TEST_F(LookupComboTest, EachCellIsLaidOutAndPaintedByItsColumnsEditor) {
+  // The item outlives the list, whose closing lays the grid out once more.
+  Owned<TcxEditRepositoryCheckBoxItem> checkItem{rtl::Create<TcxEditRepositoryCheckBoxItem>(nullptr)};
+  form()->SetBounds(0, 0, 280, 200);
+  ListData data({{1, u"Arla 32"}, {2, u"Diesel S10"}, {3, u"Etanol"}});
+  TcxLookupComboBox* edit = PlaceLookup(data, u"ID;NAME");
+  TcxLookupComboBoxProperties* p = edit->Properties();
+  p->SetListFieldIndex(1);
+  p->ListColumns()->Items(0)->SetRepositoryItem(checkItem.get());
+  p->ListColumns()->Items(0)->SetWidth(30);
+  p->ListColumns()->Items(1)->SetWidth(150);
+  edit->SetEditValue(Variant(2));
+  Focus(edit);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  Process();
+  TcxCustomLookupDBGrid* grid = p->Grid();
+  const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+  ASSERT_EQ(vi.Rows.size(), 3u);
+  gdi::ImageBGRA screen = win::headless::Screenshot(nullptr);
+  const ui::TPoint origin = grid->ClientToScreen(ui::TPoint{0, 0});
+  const auto rgb = [&](int x, int y) {
+    const std::uint32_t bgra = screen.at(origin.x + x, origin.y + y) & 0xFFFFFF;
+    return ((bgra & 0xFF) << 16) | (bgra & 0xFF00) | ((bgra >> 16) & 0xFF);
+  };
+  for (size_t r = 0; r < vi.Rows.size(); ++r) {
+    const TcxLookupGridCellViewInfo& check = vi.Rows[r].Cells[0];
+    const TcxLookupGridCellViewInfo& name = vi.Rows[r].Cells[1];
+    ASSERT_TRUE(check.EditViewInfo && name.EditViewInfo) << r;
+    EXPECT_NE(dynamic_cast<TcxCustomCheckBoxViewInfo*>(check.EditViewInfo.get()), nullptr)
+        << "the check box item's own view info";
+    auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(name.EditViewInfo.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(dynamic_cast<TcxCustomCheckBoxViewInfo*>(text), nullptr);
+    EXPECT_EQ(text->Text, name.Text) << r;
+    EXPECT_EQ(text->Bounds, name.ContentBounds) << "laid out in the cell less a pixel each side";
+    const bool selected = r == 1;
+    EXPECT_EQ(vi.Rows[r].Selected, selected);
+    EXPECT_EQ(text->BackgroundColor(), selected ? ui::clHighlight : grid->Color()) << r;
+    EXPECT_EQ(text->TextColor, selected ? ui::clHighlightText : grid->Font()->Color()) << r;
+    // The view info painted the cell's background in its colour.
+    const std::uint32_t wanted = ui::ColorToRGB(selected ? ui::clHighlight : grid->Color()) & 0xFFFFFF;
+    const int midY = (name.ContentBounds.top + name.ContentBounds.bottom) / 2;
+    EXPECT_EQ(rgb(name.ContentBounds.right - 4, midY), wanted) << r;
+  }
+  Key(win::VK_ESCAPE);
+}
+
+TEST_F(LookupComboTest, EachColumnTakesItsFieldsDefaultsThroughItsOwnProvider) {
+  ListData data({{1, u"a"}, {2, u"b"}});
+  data.ds.FieldByName(u"NAME")->SetReadOnly(true);
+  TcxLookupComboBox* edit = PlaceLookup(data, u"ID;NAME");
+  TcxCustomLookupDBGrid* grid = edit->Properties()->Grid();
+  TcxLookupDBGridColumn* id = grid->Columns()->Items(0);
+  TcxLookupDBGridColumn* name = grid->Columns()->Items(1);
+  auto* idProvider = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(id->DefaultValuesProvider());
+  auto* nameProvider = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(name->DefaultValuesProvider());
+  ASSERT_TRUE(idProvider && nameProvider);
+  EXPECT_NE(static_cast<void*>(idProvider), static_cast<void*>(nameProvider)) << "one provider per column";
+  EXPECT_EQ(idProvider->DataSource(), &data.source);
+  EXPECT_EQ(idProvider->Field(), data.ds.FieldByName(u"ID"));
+  EXPECT_EQ(nameProvider->Field(), data.ds.FieldByName(u"NAME"));
+  EXPECT_TRUE(nameProvider->DefaultReadOnly());
+  EXPECT_FALSE(idProvider->DefaultReadOnly());
+  EXPECT_EQ(idProvider->DefaultAlignment(), ui::TAlignment::taRightJustify) << "a number's own alignment";
+  // The properties the cells are drawn with ask the column's provider.
+  editors::TcxCustomEditProperties* nameProperties = name->GetRepositoryItemProperties();
+  EXPECT_EQ(nameProperties->IDefaultValuesProvider(), static_cast<editors::IcxEditDefaultValuesProvider*>(nameProvider));
+  // Another field for the column: the provider follows it.
+  id->SetFieldName(u"CODE");
+  EXPECT_EQ(static_cast<TcxCustomDBEditDefaultValuesProvider*>(id->DefaultValuesProvider())->Field(),
+            data.ds.FieldByName(u"CODE"));
+}
+
+class LookupStreamHost : public ValueEditorStreamHost<TcxLookupComboBoxProperties> {
+  RTL_CLASS(LookupStreamHost, rtl::TComponent)
+
+ public:
+  using ValueEditorStreamHost::ValueEditorStreamHost;
+  static void Published(rtl::PropTable<LookupStreamHost>& p) {
+    p.Object("Properties", &LookupStreamHost::Properties, &LookupStreamHost::SetProperties);
+  }
+};
+
+[[maybe_unused]] const bool kLookupStreamHostRegistered = [] {
+  rtl::RegisterClass(LookupStreamHost::classInfo());
+  return true;
+}();
+
+TEST_F(LookupComboTest, FormStreamsCarryTheListDefinitionColumnsAndOptions) {
+  Owned<LookupStreamHost> plain{rtl::Create<LookupStreamHost>(nullptr)};
+  Owned<LookupStreamHost> plainBack{rtl::Create<LookupStreamHost>(nullptr)};
+  const std::string plainBytes = valueEditorRoundTrip(plain.get(), plainBack.get());
+  for (const char* name : {"GridLines", "ShowHeader", "DropDownListStyle", "IncrementalFiltering", "GridMode",
+                           "ListFieldIndex", "ListFieldNames", "SyncMode", "CaseSensitiveSearch"})
+    EXPECT_EQ(plainBytes.find(name), std::string::npos) << name << " is at its default";
+  EXPECT_EQ(plainBack->Properties()->DropDownListStyle(), TcxEditDropDownListStyle::lsEditFixedList);
+
+  Owned<LookupStreamHost> host{rtl::Create<LookupStreamHost>(nullptr)};
+  TcxLookupComboBoxProperties* p = host->Properties();
+  p->SetKeyFieldNames(u"ID");
+  p->SetListFieldNames(u"ID;NAME");
+  p->SetListFieldIndex(1);
+  p->ListColumns()->Items(0)->SetCaption(u"Código");
+  p->ListColumns()->Items(0)->SetWidth(40);
+  p->ListColumns()->Items(1)->SetHeaderAlignment(ui::TAlignment::taCenter);
+  p->ListColumns()->Items(1)->SetSortOrder(data::soDescending);
+  p->ListOptions()->SetGridLines(TcxLookupGridLines::glNone);
+  p->ListOptions()->SetShowHeader(false);
+  p->ListOptions()->SetSyncMode(true);
+  p->SetDropDownListStyle(TcxEditDropDownListStyle::lsEditList);
+  p->SetIncrementalFiltering(false);
+  p->SetGridMode(true);
+  p->SetCaseSensitiveSearch(true);
+  p->SetDropDownRows(12);
+  Owned<LookupStreamHost> back{rtl::Create<LookupStreamHost>(nullptr)};
+  const std::string bytes = valueEditorRoundTrip(host.get(), back.get());
+  EXPECT_EQ(bytes.find("ListFieldNames"), std::string::npos) << "the columns name their fields";
+  TcxLookupComboBoxProperties* q = back->Properties();
+  EXPECT_EQ(rtl::StringToUtf8(q->KeyFieldNames()), "ID");
+  EXPECT_EQ(rtl::StringToUtf8(q->ListFieldNames()), "ID;NAME");
+  ASSERT_EQ(q->ListColumns()->Count(), 2);
+  EXPECT_EQ(q->ListFieldIndex(), 1);
+  TcxLookupDBGridColumn* id = q->ListColumns()->Items(0);
+  TcxLookupDBGridColumn* name = q->ListColumns()->Items(1);
+  EXPECT_EQ(rtl::StringToUtf8(id->Caption()), "Código");
+  EXPECT_EQ(id->Width(), 40);
+  EXPECT_EQ(rtl::StringToUtf8(name->Caption()), "NAME") << "an unset caption stays the field's";
+  EXPECT_FALSE(name->IsWidthStored());
+  EXPECT_EQ(name->HeaderAlignment(), ui::TAlignment::taCenter);
+  EXPECT_EQ(name->SortOrder(), data::soDescending);
+  EXPECT_EQ(id->SortOrder(), data::soNone);
+  EXPECT_EQ(q->ListOptions()->GridLines(), TcxLookupGridLines::glNone);
+  EXPECT_FALSE(q->ListOptions()->ShowHeader());
+  EXPECT_TRUE(q->ListOptions()->SyncMode());
+  EXPECT_TRUE(q->ListOptions()->ColumnSorting());
+  EXPECT_EQ(q->DropDownListStyle(), TcxEditDropDownListStyle::lsEditList);
+  EXPECT_FALSE(q->IncrementalFiltering());
+  EXPECT_TRUE(q->GridMode());
+  EXPECT_TRUE(q->CaseSensitiveSearch());
+  EXPECT_EQ(q->DropDownRows(), 12);
+}
+
+TEST_F(LookupComboTest, ColumnWidthsBeyondAnyScreenAreCutSoTheirSumsCannotOverflow) {
+  ListData data({{1, u"a"}, {2, u"b"}});
+  TcxLookupComboBox* edit = PlaceLookup(data, u"ID;NAME;CODE");
+  TcxLookupComboBoxProperties* p = edit->Properties();
+  for (int i = 0; i < 3; ++i) {
+    p->ListColumns()->Items(i)->SetMinWidth(std::numeric_limits<int>::max());
+    p->ListColumns()->Items(i)->SetWidth(std::numeric_limits<int>::max());
+  }
+  const int width = p->ListColumns()->Items(0)->Width();
+  EXPECT_EQ(width, 1 << 16);
+  EXPECT_EQ(p->ListColumns()->Items(0)->MinWidth(), 1 << 16);
+  EXPECT_EQ(p->GetLookupGridVisualAreaPreferredWidth(), 3 * width + 2 * p->Grid()->BorderSize());
+  p->Grid()->LayoutChanged();
+  const TcxLookupGridViewInfo& vi = p->Grid()->ViewInfo();
+  ASSERT_EQ(vi.Columns.size(), 3u);
+  EXPECT_EQ(vi.Columns[2].Bounds.right - vi.Columns[2].Bounds.left, width);
+  EXPECT_GT(vi.Columns[2].Bounds.left, vi.Columns[1].Bounds.left);
+}
+
+TEST_F(LookupComboTest, AFreedRepositoryItemLeavesItsColumnToTheDefaultEditor) {
+  ListData data({{1, u"a"}, {2, u"b"}});
+  TcxLookupComboBox* edit = PlaceLookup(data, u"ID;NAME");
+  TcxLookupComboBoxProperties* p = edit->Properties();
+  TcxLookupDBGridColumn* id = p->ListColumns()->Items(0);
+  auto* item = rtl::Create<TcxEditRepositoryCheckBoxItem>(nullptr);
+  id->SetRepositoryItem(item);
+  ASSERT_EQ(id->GetRepositoryItemProperties(), item->Properties());
+  item->Free();
+  EXPECT_EQ(id->RepositoryItem(), nullptr);
+  EXPECT_EQ(id->GetRepositoryItemProperties(), id->DefaultRepositoryItem()->Properties());
+  p->Grid()->LayoutChanged();
+  ASSERT_FALSE(p->Grid()->ViewInfo().Rows.empty());
+  EXPECT_EQ(dynamic_cast<TcxCustomCheckBoxViewInfo*>(p->Grid()->ViewInfo().Rows[0].Cells[0].EditViewInfo.get()),
+            nullptr);
+}
+
+TEST_F(LookupComboTest, APlainGridColumnsProviderAsksTheDataControllerAboutItsItem) {
+  Owned<TcxCustomLookupGrid> grid{rtl::Create<TcxCustomLookupGrid>(nullptr)};
+  TcxLookupGridColumn* first = grid->Columns()->Add();
+  TcxLookupGridColumn* second = grid->Columns()->Add();
+  ASSERT_EQ(grid->DataController()->GetItemCount(), 2);
+  auto* provider = dynamic_cast<TcxLookupGridDefaultValuesProvider*>(second->DefaultValuesProvider());
+  ASSERT_NE(provider, nullptr);
+  EXPECT_NE(static_cast<void*>(first->DefaultValuesProvider()), static_cast<void*>(provider));
+  EXPECT_EQ(second->GetRepositoryItemProperties()->IDefaultValuesProvider(),
+            static_cast<editors::IcxEditDefaultValuesProvider*>(provider));
+  EXPECT_FALSE(provider->IsDisplayFormatDefined(true));
+  grid->DataController()->ChangeTextStored(1, true);
+  EXPECT_TRUE(provider->IsDisplayFormatDefined(true));
+  EXPECT_FALSE(first->DefaultValuesProvider()->IsDisplayFormatDefined(true)) << "only that column's item";
 }
 
 TEST_F(LookupComboTest, TheUnitRegistersTheKindItsFilterHelperAndTheRepositoryItem) {

@@ -12,6 +12,8 @@
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView.h"
+#include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCPainters.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/clock.h"
@@ -50,6 +52,8 @@ class GridViewsTest : public ::testing::Test {
     lookandfeel::cxLookAndFeelPaintersUnitStart();
     lookandfeel::cxLookAndFeelsUnitStart();
     lookandfeel::cxRegisterControlCursors();
+    lists::cxPCUnitStart();
+    lists::cxPCPaintersUnitStart();
     grid::cxGridUnitsStart();
     gridviews::cxGridTableViewUnitStart();
     ui::Application->Initialize();
@@ -70,12 +74,19 @@ class GridViewsTest : public ::testing::Test {
     form_.reset();
     gridviews::cxGridTableViewUnitStop();
     grid::cxGridUnitsStop();
+    lists::cxPCPaintersUnitStop();
+    lists::cxPCUnitStop();
     lookandfeel::cxLookAndFeelsUnitStop();
     lookandfeel::cxLookAndFeelPaintersUnitStop();
     clock_.reset();
     screen_.reset();
   }
   int Process() { return win::headless::ProcessMessages(); }
+  // Moves the test clock on and lets the timers that are due run.
+  void Advance(int AMs) {
+    clock_->Advance(AMs);
+    Process();
+  }
 
   TcxGridColumn* addColumn(const char* AName) {
     TcxGridColumn* column = view->CreateColumn();

@@ -7,6 +7,7 @@
 
 #include "lib/editors/cxTextEdit.h"
 #include "lib/editors_ext/cxMemo.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataSummary.h"
 #include "platform/win/constants.h"

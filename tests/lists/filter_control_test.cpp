@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/editors/cxCustomEdit.h"
+#include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/datetime.h"
@@ -426,6 +427,110 @@ TEST_F(FilterControlTest, ValuesAreEditedInPlaceAndAFailedValueKeepsItsEditor) {
   EXPECT_EQ(builder->ValueEditor(), nullptr);
   EXPECT_EQ(rtl::VarToStr(row->Values()->Values(1)->Value), u"5");
   EXPECT_TRUE(builder->BuildFromRows());
+}
+
+// Each item's value is edited in that item's own editor, laid over the value
+// at least MinValueWidth wide however narrow the value's text is, and the
+// click that opens it edits nothing (no spin button under it).
+TEST_F(FilterControlTest, AValueEditorIsTheItemsEditorOverItsValueAndTheOpeningClickChangesNothing) {
+  Sample();
+  struct Case {
+    int row, value;
+    const char* editor;
+    rtl::Variant before;  // Null: the value is emptied first
+  } const cases[] = {
+      {1, 0, "TcxSpinEdit", rtl::Variant(3)},        {1, 1, "TcxSpinEdit", rtl::Variant(5)},
+      {1, 0, "TcxSpinEdit", rtl::Null()},            {5, 1, "TcxComboBox", rtl::Variant(4)},
+      {5, 2, "TcxComboBox", rtl::Null()},            {3, 0, "TcxTextEdit", rtl::Variant(rtl::String(u"Gas%"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + ":" + std::to_string(c.value));
+    auto* row = builder->Rows(c.row)->Condition();
+    TcxValueInfo* value = row->Values()->Values(c.value);
+    if (rtl::VarIsNull(c.before)) {
+      value->Value = rtl::Null();
+      value->ValueText.clear();
+      builder->LayoutChanged();
+    }
+    Click(value->ValueRect);
+    editors::TcxCustomEdit* edit = builder->ValueEditor();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(rtl::StringToUtf8(edit->ClassName()), c.editor);
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_GE(edit->Width(), builder->ViewInfo()->MinValueWidth());
+    EXPECT_EQ(edit->BoundsRect(), value->ValueRect);
+    EXPECT_EQ(rtl::VarToStr(edit->GetEditValue()), rtl::VarToStr(c.before));
+    // A move of the mouse over the builder leaves the editor where it is.
+    MouseMove(builder, 2, 2);
+    EXPECT_EQ(edit->BoundsRect(), value->ValueRect);
+    EXPECT_GE(edit->Width(), builder->ViewInfo()->MinValueWidth());
+    Key(win::VK_RETURN);
+    EXPECT_EQ(builder->ValueEditor(), nullptr);
+    EXPECT_EQ(rtl::VarToStr(value->Value), rtl::VarToStr(c.before));
+  }
+  // A spin value is drawn without buttons even under the mouse: a press at
+  // its right end, where its editor has them, opens the editor only.
+  Key(win::VK_ESCAPE);
+  TcxValueInfo* high = builder->Rows(1)->Condition()->Values()->Values(1);
+  high->Value = rtl::Variant(5);
+  builder->LayoutChanged();
+  MouseMove(builder, FilterPartCentre(high->ValueRect).x, FilterPartCentre(high->ValueRect).y);
+  ASSERT_GE(high->ValueRect.right - high->ValueRect.left, builder->ViewInfo()->MinValueWidth());
+  for (const int y : {high->ValueRect.top + 2, high->ValueRect.bottom - 3}) {
+    MouseDown(builder, high->ValueRect.right - 3, y);
+    MouseUp(builder, high->ValueRect.right - 3, y);
+    ASSERT_NE(builder->ValueEditor(), nullptr);
+    Key(win::VK_RETURN);
+    EXPECT_EQ(rtl::VarToStr(high->Value), u"5");
+  }
+  // The combo box shows its button under the mouse: pressed, it opens the list.
+  TcxValueInfo* pump = builder->Rows(5)->Condition()->Values()->Values(0);
+  MouseMove(builder, FilterPartCentre(pump->ValueRect).x, FilterPartCentre(pump->ValueRect).y);
+  MouseDown(builder, pump->ValueRect.right - 4, FilterPartCentre(pump->ValueRect).y);
+  MouseUp(builder, pump->ValueRect.right - 4, FilterPartCentre(pump->ValueRect).y);
+  auto* combo = dynamic_cast<editors::TcxComboBox*>(builder->ValueEditor());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(combo->DroppedDown());
+  Key(win::VK_ESCAPE);
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(builder->ValueEditor(), nullptr);
+}
+
+// A combo box value: F4 opens its list; while the list is open Enter and
+// Escape belong to the list (Escape closes it, Enter takes its row), and
+// only the next Enter or Escape is the builder's.
+TEST_F(FilterControlTest, AnOpenComboListKeepsEnterAndEscapeFromTheBuilder) {
+  Sample();
+  auto* row = builder->Rows(5)->Condition();  // Bomba in (1, 4, 7)
+  TcxValueInfo* value = row->Values()->Values(1);
+  Click(value->ValueRect);
+  auto* combo = dynamic_cast<editors::TcxComboBox*>(builder->ValueEditor());
+  ASSERT_NE(combo, nullptr);
+  Key(win::VK_F4);
+  EXPECT_TRUE(combo->DroppedDown());
+  Key(win::VK_ESCAPE);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(builder->ValueEditor(), combo);
+  EXPECT_EQ(rtl::VarToStr(combo->GetEditValue()), u"4");
+  // Opened again, the list's next row is taken by Enter; the editor stays.
+  Key(win::VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  Key(win::VK_DOWN);
+  Key(win::VK_RETURN);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(builder->ValueEditor(), combo);
+  EXPECT_EQ(rtl::VarToStr(combo->GetEditValue()), u"5");
+  // Now Enter is the builder's: the value is taken.
+  Key(win::VK_RETURN);
+  EXPECT_EQ(builder->ValueEditor(), nullptr);
+  EXPECT_EQ(rtl::VarToStr(value->Value), u"5");
+  // Escape on a closed list gives the editor up.
+  Click(value->ValueRect);
+  ASSERT_NE(builder->ValueEditor(), nullptr);
+  Type(u"8");
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(builder->ValueEditor(), nullptr);
+  EXPECT_EQ(rtl::VarToStr(value->Value), u"5");
 }
 
 TEST_F(FilterControlTest, RandomKeysAndClicksKeepTheFocusOnAPartAndTheRowsConsistent) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the filter builder's tests and fuzz target share: a link to a fake filterable control
-// (items of text, masked number, date, check box and code properties, with
+// (items of text, spin, date, check box and combo box properties, with
 // identifiers and names), the link's own plain criteria, and a headless
 // form with the editor units and the builder's unit running.
 #include <memory>
@@ -9,12 +9,14 @@
 
 #include "lib/data/cxDataStorage.h"
 #include "lib/data/cxFilter.h"
+#include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
 #include "lib/editors/cxEditorsUnits.h"
 #include "lib/editors/cxMaskEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/editors_ext/cxCheckBox.h"
+#include "lib/editors_ext/cxSpinEdit.h"
 #include "lib/lists/cxFilterControl.h"
 #include "lib/lists/cxFilterControlStrs.h"
 #include "platform/rtl/streams.h"
@@ -60,17 +62,20 @@ class FakeCondition : public data::TcxFilterCriteriaItem {
 class FakeFilterLink : public rtl::TComponent, public IcxFilterControl {
  public:
   explicit FakeFilterLink(rtl::TComponent* AOwner = nullptr) : rtl::TComponent(AOwner), criteria(this) {}
-  // The standard five: a text, a masked number, a date, a check box and a code.
+  // The standard five: a text, a spin number, a date, a check box and a
+  // pump picked from a combo box's list ("1" to "8").
   void AddStandardItems() {
     Add(u"Produto", 10, u"Product", text(), data::TcxStringValueType::Instance());
-    auto mask = std::unique_ptr<editors::TcxCustomEditProperties>(
-        rtl::Create<editors::TcxMaskEditProperties>(nullptr));
-    Add(u"Quantidade", 11, u"Quantity", std::move(mask), data::TcxIntegerValueType::Instance());
+    Add(u"Quantidade", 11, u"Quantity",
+        std::unique_ptr<editors::TcxCustomEditProperties>(rtl::Create<editors_ext::TcxSpinEditProperties>(nullptr)),
+        data::TcxIntegerValueType::Instance());
     Add(u"Data", 12, u"Date", text(), data::TcxDateTimeValueType::Instance());
     Add(u"Pago", 13, u"Paid",
         std::unique_ptr<editors::TcxCustomEditProperties>(rtl::Create<editors_ext::TcxCheckBoxProperties>(nullptr)),
         data::TcxBooleanValueType::Instance());
-    Add(u"Bomba", 14, u"Pump", text(), data::TcxIntegerValueType::Instance());
+    auto pumps = std::unique_ptr<editors::TcxComboBoxProperties>(rtl::Create<editors::TcxComboBoxProperties>(nullptr));
+    for (char16_t c = u'1'; c <= u'8'; ++c) pumps->Items()->Add(rtl::String(1, c));
+    Add(u"Bomba", 14, u"Pump", std::move(pumps), data::TcxIntegerValueType::Instance());
   }
   FakeItem& Add(const rtl::String& caption, int id, const rtl::String& name,
                 std::unique_ptr<editors::TcxCustomEditProperties> properties, data::TcxValueTypeClass type) {
@@ -133,12 +138,16 @@ class FilterUnitsScope {
     editors::cxEditUnitStart();
     editors::cxTextEditUnitStart();
     editors::cxMaskEditUnitStart();
+    editors::cxDropDownEditUnitStart();
+    editors_ext::cxSpinEditUnitStart();
     editors_ext::cxCheckBoxUnitStart();
     cxFilterControlUnitStart();
   }
   ~FilterUnitsScope() {
     cxFilterControlUnitStop();
     editors_ext::cxCheckBoxUnitStop();
+    editors_ext::cxSpinEditUnitStop();
+    editors::cxDropDownEditUnitStop();
     editors::cxMaskEditUnitStop();
     editors::cxTextEditUnitStop();
     editors::cxEditUnitStop();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "lib/data/cxVariants.h"
@@ -82,6 +83,36 @@ struct OperatorCase {
   FOK storedKind;
   const char16_t* storedDisplay;
 };
+
+// A between whose values do not compare (a NaN read from a file) keeps
+// their order: a filter saved, read back and saved again is the same.
+TEST_F(FilterModelTest, BetweenValuesThatDoNotCompareKeepTheirOrder) {
+  const rtl::Variant nan(std::numeric_limits<double>::quiet_NaN());
+  struct Case {
+    rtl::Variant first, second;
+    const char16_t *firstText, *secondText, *display;
+  } const cases[] = {{nan, rtl::Variant(3), u"x", u"3", u"x;3"}, {rtl::Variant(3), nan, u"3", u"x", u"3;x"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(rtl::StringToUtf8(c.display));
+    builder->Clear();
+    builder->AddCondition(builder->Root());
+    auto* row = builder->Rows(1)->Condition();
+    row->SetItem(1);
+    row->SetOperator(FCO::fcoBetween);
+    row->InitValues(true);
+    row->Values()->Values(0)->Value = c.first;
+    row->Values()->Values(0)->ValueText = c.firstText;
+    row->Values()->Values(1)->Value = c.second;
+    row->Values()->Values(1)->ValueText = c.secondText;
+    ASSERT_TRUE(builder->BuildFromRows());
+    auto* stored = static_cast<data::TcxFilterCriteriaItem*>(builder->Criteria()->Root()->Items(0));
+    EXPECT_EQ(stored->DisplayValue(), c.display);
+    const std::string bytes = CriteriaBytes(builder->Criteria());
+    builder->BuildFromCriteria();
+    ASSERT_TRUE(builder->BuildFromRows());
+    EXPECT_EQ(CriteriaBytes(builder->Criteria()), bytes);
+  }
+}
 
 // Each operator family from a new condition to the criteria and back.
 TEST_F(FilterModelTest, EveryOperatorFamilyGoesToTheCriteriaAndBack) {
@@ -231,6 +262,8 @@ TEST_F(FilterModelTest, AFailedLoadLeavesRowsAndCriteriaAsTheyWere) {
       {"between of three", CriteriaBytes(&three)},
       {"in-list no array", CriteriaBytes(&scalarList)},
       {"between of one", CriteriaBytes(&oneBetween)},
+      // Pump in a list whose second value is itself a list (found by fuzzing).
+      {"in-list holding a list", std::string("\xfe\xff\xff\xff\x00\x01\x00\x00\x00\x00\x44\x58\x55\x46\x4d\x54\x0b\x03\x00\x00\x00\x31\x00\x80\x00\x34\x00\x0e\x00\x00\x00\x04\x00\x00\x00\x50\x00\x75\x00\x6d\x00\x70\x00\x01\x02\x02\x02\x5c\x01\x02\x00", 51)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -24,6 +24,8 @@ class OtherPopupMenuAdapter : public TdxStandardBuiltInPopupMenuAdapter {
 
 namespace {
 
+TPoint Centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+
 class GoDialogTest : public TabControlTest {
  protected:
   TcxCustomTabControl* Make(const std::vector<rtl::String>& captions) {
@@ -94,6 +96,47 @@ TEST_F(GoDialogTest, AChosenEntryActivatesItsTab) {
   Process();
   EXPECT_EQ(control->Properties()->TabIndex(), 2);
   EXPECT_FALSE(control->Controller()->IsGoDialogShowing());
+}
+
+// The press that closes the open menu reaches the strip: on a tab it
+// activates that tab; on the go-dialog button it only closes the menu (the
+// menu does not open again).
+TEST_F(GoDialogTest, AClickWhileTheMenuIsOpenReachesTheStripButNeverReopensIt) {
+  TcxCustomTabControl* control = Make({u"A", u"B", u"C", u"D"});
+  TcxCustomTabControlProperties* p = control->Properties();
+  p->SetOptions(p->Options() + TcxPCOption::pcoGoDialog + TcxPCOption::pcoAlwaysShowGoDialogButton);
+  Process();
+  TcxPCGoDialog* dialog = Dialog(control);
+  auto* menu = dynamic_cast<ui::TPopupMenu*>(dialog->Adapter()->GetPopupMenu());
+  ASSERT_NE(menu, nullptr);
+  int popups = 0;
+  menu->SetOnPopup(rtl::TNotifyEvent::fromClosure(menu, [&](rtl::TObject*) {
+    // A second opening would wait for input: Escape ends it.
+    if (++popups > 1) win::headless::PressKey(win::VK_ESCAPE);
+  }));
+  TcxPCNavigatorButtonViewInfo* button =
+      control->ViewInfo()->GetNavigatorButtonInfoByType(TcxPCNavigatorButton::nbGoDialog);
+  ASSERT_NE(button, nullptr);
+  struct Case {
+    const char* name;
+    TPoint at;  // client point pressed while the menu is open
+    int tabIndex;
+  } const cases[] = {
+      {"tab 3", Centre(control->ViewInfo()->TabViewInfo(3)->FullRect()), 3},
+      {"go button", Centre(button->GetAbsoluteBounds()), 3},
+      {"tab 1", Centre(control->ViewInfo()->TabViewInfo(1)->FullRect()), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    popups = 0;
+    const TPoint screen = control->ClientToScreen(c.at);
+    win::headless::Click(screen.x, screen.y);
+    control->Controller()->ShowGoDialog();
+    Process();
+    EXPECT_EQ(popups, 1);
+    EXPECT_FALSE(control->Controller()->IsGoDialogShowing());
+    EXPECT_EQ(p->TabIndex(), c.tabIndex);
+  }
 }
 
 TEST_F(GoDialogTest, TheLastRegisteredAdapterClassIsUsedByTheNextDialog) {

@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "lib/core/dxThemeManager.h"
+#include "lib/lookandfeel/cxContainer.h"
+#include "lib/lookandfeel/cxControlsSystem.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "lib/lookandfeel/cxStyles.h"
 #include "platform/gdi/objects.h"
+#include "platform/rtl/ustring.h"
+#include "platform/ui/forms.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
 #include "platform/win/message_loop.h"
@@ -438,6 +443,37 @@ TEST_F(LookAndFeelTree, SkinSupportIsTheObjectsAnswerOrItsMarker) {
   } cases[] = {{&plain, false}, {&marked, true}, {&yes, true}, {&no, false}, {nullptr, false}};
   ASSERT_EQ(ClassSupportsSkinProc, &ClassSupportsSkinHandler);
   for (const auto& c : cases) EXPECT_EQ(ClassSupportsSkinProc(c.object), c.expected);
+}
+
+// Each unit's start puts its component classes into the family forms read
+// them with: the components, a control's child components, styles, style
+// sheets and repositories and style controllers with the controls, the
+// controller with the forms (which are controls themselves).
+TEST_F(LookAndFeelTree, UnitStartsGroupTheirClassesWithTheControlsAndForms) {
+  cxStylesUnitStart();
+  cxContainerUnitStart();
+  const rtl::ClassInfo* controls = &ui::TControl::classInfo();
+  ASSERT_EQ(rtl::ClassGroupOf(ui::TForm::classInfo()), controls);
+  const struct {
+    const rtl::ClassInfo* cls;
+    const rtl::ClassInfo* group;
+  } cases[] = {
+      {&core::TcxComponent::classInfo(), controls},
+      {&core::TcxScalableComponent::classInfo(), controls},
+      {&TcxControlChildComponent::classInfo(), controls},
+      // Styles are plain components: only their unit puts them there.
+      {&TcxCustomStyle::classInfo(), controls},
+      {&TcxStyle::classInfo(), controls},
+      {&TcxCustomStyleSheet::classInfo(), controls},
+      {&TcxStyleRepository::classInfo(), controls},
+      {&TcxStyleController::classInfo(), controls},
+      {&TcxLookAndFeelController::classInfo(), controls},
+      // Their common base is in no family: each class was put there.
+      {&core::TcxCustomComponent::classInfo(), nullptr},
+      {&rtl::TComponent::classInfo(), nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rtl::ClassGroupOf(*c.cls), c.group) << rtl::StringToUtf8(c.cls->ClassName());
+  EXPECT_NE(rtl::GetClass(u"TcxStyle"), nullptr);
 }
 
 }  // namespace

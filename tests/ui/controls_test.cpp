@@ -133,6 +133,92 @@ TEST_F(Layout, AlignedControlsShareTheRestInOrderTopBottomLeftRightClient) {
   EXPECT_EQ(show(boundsOf(client)), show({40, 10, 135, 75}));
 }
 
+// Size constraints: every new size keeps to them (0 is no limit), in
+// SetBounds, under alignment, and at once when they change.
+TEST_F(Layout, SizeConstraintsHoldInSetBoundsAndAlignment) {
+  struct Case {
+    const char* name;
+    int minW, minH, maxW, maxH;
+    int w, h;          // asked
+    int wantW, wantH;  // taken
+  } const cases[] = {
+      {"none", 0, 0, 0, 0, 500, 3, 500, 3},       {"min raises", 40, 30, 0, 0, 10, 5, 40, 30},
+      {"max lowers", 0, 0, 60, 25, 500, 300, 60, 25}, {"inside", 10, 10, 100, 100, 50, 60, 50, 60},
+      {"equal limits", 33, 44, 33, 44, 1, 1000, 33, 44},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto block = Make<TBlock>(nullptr);
+    TSizeConstraints* k = block->Constraints();
+    k->SetMinWidth(c.minW);
+    k->SetMinHeight(c.minH);
+    k->SetMaxWidth(c.maxW);
+    k->SetMaxHeight(c.maxH);
+    block->SetBounds(7, 8, c.w, c.h);
+    EXPECT_EQ(show(boundsOf(block.get())), show({7, 8, c.wantW, c.wantH}));
+  }
+  // New limits apply to the size the control has; a maximum under the
+  // minimum lowers the minimum, a minimum over the maximum raises it.
+  auto block = Make<TBlock>(nullptr);
+  block->SetBounds(0, 0, 100, 50);
+  int changes = 0;
+  struct Counter {
+    int* n;
+    void changed(rtl::TObject*) { ++*n; }
+  } counter{&changes};
+  block->Constraints()->OnChange = rtl::TNotifyEvent::bind<&Counter::changed>(&counter);
+  block->Constraints()->SetMaxWidth(80);
+  EXPECT_EQ(block->Width(), 80);
+  block->Constraints()->SetMinHeight(70);
+  EXPECT_EQ(block->Height(), 70);
+  block->Constraints()->SetMaxHeight(60);
+  EXPECT_EQ(block->Constraints()->MinHeight(), 60);
+  EXPECT_EQ(block->Height(), 60);
+  block->Constraints()->SetMinWidth(90);
+  EXPECT_EQ(block->Constraints()->MaxWidth(), 90);
+  EXPECT_EQ(block->Width(), 90);
+  block->Constraints()->SetMinWidth(-5);
+  EXPECT_EQ(block->Constraints()->MinWidth(), 0);
+  block->Constraints()->SetMinWidth(0);
+  EXPECT_EQ(changes, 5);
+  // Assign copies all four and applies them.
+  auto other = Make<TBlock>(nullptr);
+  other->SetBounds(0, 0, 10, 10);
+  other->SetConstraints(block->Constraints());
+  EXPECT_EQ(show(boundsOf(other.get())), show({0, 0, 10, 60}));
+
+  // Aligned controls: the parent's room, within the limits; a bottom or
+  // right control keeps to its edge, and the next control gets the rest.
+  auto parent = Make<TWinControl>(nullptr);
+  parent->SetBounds(0, 0, 200, 100);
+  parent->DisableAlign();
+  auto add = [&](TAlign a, int w, int h) {
+    TBlock* b = rtl::Create<TBlock>(nullptr);
+    b->SetBounds(0, 0, w, h);
+    b->SetAlign(a);
+    b->SetParent(parent.get());
+    return b;
+  };
+  TBlock* top = add(alTop, 10, 10);
+  top->Constraints()->SetMaxWidth(120);
+  TBlock* bottom = add(alBottom, 10, 10);
+  bottom->Constraints()->SetMinHeight(30);
+  TBlock* right = add(alRight, 50, 10);
+  right->Constraints()->SetMaxHeight(40);
+  right->Constraints()->SetMaxWidth(35);
+  TBlock* client = add(alClient, 10, 10);
+  client->Constraints()->SetMaxWidth(100);
+  parent->EnableAlign();
+  EXPECT_EQ(show(boundsOf(top)), show({0, 0, 120, 10}));
+  EXPECT_EQ(show(boundsOf(bottom)), show({0, 70, 200, 30}));
+  EXPECT_EQ(show(boundsOf(right)), show({165, 10, 35, 40}));
+  EXPECT_EQ(show(boundsOf(client)), show({0, 10, 100, 60}));
+  parent->SetBounds(0, 0, 300, 200);
+  EXPECT_EQ(show(boundsOf(bottom)), show({0, 170, 300, 30}));
+  EXPECT_EQ(show(boundsOf(right)), show({265, 10, 35, 40}));
+  EXPECT_EQ(show(boundsOf(client)), show({0, 10, 100, 160}));
+}
+
 // ---- notifications ------------------------------------------------------------------
 
 class Notifications : public UiTest {};

@@ -318,3 +318,44 @@ TEST_F(Forms, NextDialogControlMessageMovesTheFocusForwardAndBack) {
     EXPECT_EQ(form->ActiveControl(), controls[c.focused]);
   }
 }
+
+// A form's constraints hold for the window system's own sizing too (a frame
+// dragged): they come back in WM_GETMINMAXINFO, and a native resize keeps to them.
+TEST_F(Forms, ConstraintsLimitTheWindowSystemsSizing) {
+  auto form = Make<TForm>(nullptr);
+  form->SetBounds(10, 10, 400, 200);
+  form->Constraints()->SetMinWidth(300);
+  form->Constraints()->SetMaxHeight(250);
+  form->HandleNeeded();
+  win::MINMAXINFO info{};
+  info.ptMaxTrackSize = {5000, 5000};
+  win::SendMessageW(form->Handle(), win::WM_GETMINMAXINFO, 0, reinterpret_cast<win::LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 300);
+  EXPECT_EQ(info.ptMaxTrackSize.y, 250);
+  EXPECT_EQ(info.ptMaxTrackSize.x, 5000);
+  win::SetWindowPos(form->Handle(), nullptr, 0, 0, 100, 400, win::SWP_NOZORDER | win::SWP_NOMOVE);
+  EXPECT_EQ(form->Width(), 300);
+  EXPECT_EQ(form->Height(), 250);
+  win::RECT r{};
+  win::GetWindowRect(form->Handle(), &r);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 250);
+  // The display learns them (X11 size hints), at creation and on a change;
+  // what the form leaves open is no limit.
+  win::headless::NativeSizeLimits limits = win::headless::NativeSizeLimitsFor(form->Handle());
+  EXPECT_EQ(limits.minTrack.cx, 300);
+  EXPECT_EQ(limits.maxTrack.cy, 250);
+  form->Constraints()->SetMinWidth(320);
+  form->Constraints()->SetMaxHeight(0);
+  limits = win::headless::NativeSizeLimitsFor(form->Handle());
+  EXPECT_EQ(limits.minTrack.cx, 320);
+  EXPECT_EQ(limits.maxTrack.cx, 0);
+  EXPECT_EQ(limits.maxTrack.cy, 0);
+  EXPECT_EQ(form->Width(), 320);
+  // A form without limits gives the display none.
+  auto plain = Make<TForm>(nullptr);
+  plain->HandleNeeded();
+  limits = win::headless::NativeSizeLimitsFor(plain->Handle());
+  EXPECT_EQ(limits.minTrack.cx, 0);
+  EXPECT_EQ(limits.maxTrack.cy, 0);
+}

@@ -193,3 +193,63 @@ TEST(Metafile, PicturesFindTheClassByTheBytesAndTheExtension) {
   EXPECT_EQ(TPicture::GraphicClassOfExtension(u"emf").get(), &TMetafile::classInfo());
   EXPECT_EQ(TPicture::GraphicClassOfExtension(u".WMF").get(), &TMetafile::classInfo());
 }
+
+// Dashes smaller than the surface can show become a solid line of their share
+// of ink; larger ones, and every other element, are left as they were.
+TEST(Metafile, SubPixelDashesBecomeALineOfTheirTone) {
+  auto rectOf = [](const char* height, const char* stroke) {
+    return std::string(R"x(<rect x="1" y="1" width="117" height=")x") + height + R"x(" stroke="#000000" )x" + stroke +
+           R"x( stroke-linecap="round" />)x";
+  };
+  const std::string dashes = R"x(stroke-dasharray="10.0000,10.0000,2.0000,10.0000")x";
+  const std::string tone = R"x(stroke-opacity="0.3750")x";
+  const std::string longRect = rectOf("268435549", dashes.c_str()), solidLongRect = rectOf("268435549", tone.c_str());
+  const std::string rect = rectOf("100", dashes.c_str()), solidRect = rectOf("100", tone.c_str());
+  struct Case {
+    const char* what;
+    std::string in;
+    double scale;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"thumbnail of a long dashed edge", longRect, 0.001, solidLongRect},
+      {"dashes wide enough to see", rect, 1.0, rect},
+      {"more dashes than any picture draws", longRect, 1.0, solidLongRect},
+      {"shrunk by its group", R"x(<g transform="matrix(0.01 0 0 0.01 5 5)">)x" + rect + "</g>", 1.0,
+       R"x(<g transform="matrix(0.01 0 0 0.01 5 5)">)x" + solidRect + "</g>"},
+      {"a closed group no longer shrinks", R"x(<g transform="scale(0.01)"></g>)x" + rect, 1.0,
+       R"x(<g transform="scale(0.01)"></g>)x" + rect},
+      {"grown by its group", R"x(<g transform="translate(3, 4) scale(100)">)x" + rect + "</g>", 0.01,
+       R"x(<g transform="translate(3, 4) scale(100)">)x" + rect + "</g>"},
+      {"in a style, with an opacity", R"x(<path d="M0 0" style="stroke:#000;stroke-dasharray:4,4;stroke-opacity:0.5"/>)x",
+       0.1, R"x(<path d="M0 0" style="stroke:#000;stroke-opacity:0.2500;"/>)x"},
+      {"an odd list is doubled", R"x(<line stroke-dasharray="3" stroke-opacity="0.8"/>)x", 0.5,
+       R"x(<line stroke-dasharray="3" stroke-opacity="0.8"/>)x"},
+      {"an odd list, too small", R"x(<line stroke-dasharray="3" stroke-opacity="0.8"/>)x", 0.2,
+       R"x(<line stroke-opacity="0.4000"/>)x"},
+      {"a list the renderer refuses", R"x(<line stroke-dasharray="3,-1"/>)x", 0.01, R"x(<line stroke-dasharray="3,-1"/>)x"},
+      {"quoted '>' and comments", R"x(<!-- <g transform="scale(0.001)"> --><text font-family="a>b"/>)x" + rect, 1.0,
+       R"x(<!-- <g transform="scale(0.001)"> --><text font-family="a>b"/>)x" + rect},
+  };
+  for (const Case& c : cases) EXPECT_EQ(impl::BoundSvgDashes(c.in, c.scale, c.scale), c.out) << c.what;
+
+  // Drawn: a line of 1-on-3-off dashes a quarter of a pixel long is a line
+  // with a quarter of the solid line's ink.
+  const std::string head = R"x(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="40">)x";
+  const std::string line = R"x(<line x1="0" y1="20" x2="400" y2="20" stroke="#000000" stroke-width="20")x";
+  const gdi::ImageBGRA solid = impl::RenderMetafileSvg(head + line + "/></svg>", 100, 10);
+  const gdi::ImageBGRA dashed = impl::RenderMetafileSvg(head + line + R"x( stroke-dasharray="1,3"/></svg>)x", 100, 10);
+  ASSERT_EQ(solid.width, 100);
+  ASSERT_EQ(dashed.width, 100);
+  const unsigned solidInk = solid.at(50, 5) >> 24, dashedInk = dashed.at(50, 5) >> 24;
+  EXPECT_EQ(solidInk, 255u);
+  EXPECT_NEAR(double(dashedInk), 255 * 0.25, 2.0);
+
+  // A document of no height draws nothing, however it is scaled.
+  const gdi::ImageBGRA flat = impl::RenderMetafileSvg(
+      R"x(<svg xmlns="http://www.w3.org/2000/svg" width="1325628279" height="0"><rect width="9" height="9"/></svg>)x", 24,
+      16);
+  ASSERT_EQ(flat.width, 24);
+  ASSERT_EQ(flat.height, 16);
+  EXPECT_EQ(flat.at(4, 4), 0u);
+}

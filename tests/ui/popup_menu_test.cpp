@@ -111,6 +111,8 @@ struct MouseCase {
   int item;             // top-level item clicked; -1: a point outside the menu
   int escapes;          // Escapes needed after the click (one per open level)
   std::string chosen;
+  bool passClickThrough = false;
+  int formMouseDowns = 0;  // presses the form under the menu sees
 };
 const MouseCase kMouseCases[] = {
     {"ClickOnAnItemChoosesIt", 0, 0, "Open"},
@@ -119,6 +121,11 @@ const MouseCase kMouseCases[] = {
     {"ClickOnADisabledItemKeepsTheMenu", 2, 1, ""},
     {"ClickOnASubMenuItemOnlyOpensIt", 3, 2, ""},
     {"ClickOutsideDismisses", -1, 0, ""},
+    // A menu that passes the closing press on: the form gets that press,
+    // and only that one; presses on the menu stay the menu's.
+    {"ClickOutsidePassedOnReachesTheForm", -1, 0, "", true, 1},
+    {"ClickOnAnItemIsNotPassedOn", 0, 0, "Open", true, 0},
+    {"ClickOnTheLineIsNotPassedOn", 1, 1, "", true, 0},
 };
 
 class PopupMenuMouse : public PopupMenuTest, public ::testing::WithParamInterface<MouseCase> {};
@@ -128,11 +135,13 @@ TEST_P(PopupMenuMouse, ChoosesWhatTheClickSays) {
   const TPoint p = c.item >= 0 ? ItemCentre(c.item) : form->ClientToScreen(TPoint{500, 400});
   win::headless::Click(p.x, p.y);
   for (int i = 0; i < c.escapes; ++i) win::headless::PressKey(win::VK_ESCAPE);
+  menu->SetPassClickThrough(c.passClickThrough);
   menu->Popup(Origin().x, Origin().y);
   Process();
   EXPECT_EQ(clicked, c.chosen.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.chosen});
-  // The menu takes the clicks while it is up: the form under it saw none.
-  EXPECT_EQ(formMouseDowns, 0);
+  // The menu takes the clicks while it is up: the form under it saw none
+  // unless the menu passed the closing one on.
+  EXPECT_EQ(formMouseDowns, c.formMouseDowns);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PopupMenuMouse, ::testing::ValuesIn(kMouseCases),

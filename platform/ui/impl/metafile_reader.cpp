@@ -4,6 +4,7 @@
 #include <librsvg/rsvg.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -664,18 +665,30 @@ gdi::ImageBGRA RenderMetafileSvg(const std::string& svg, int width, int height) 
   if (width <= 0 || height <= 0) return {};
   mfCheckSize(width, height);
   GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
-  if (!handle) {
-    if (error) g_error_free(error);
-    mfInvalid("the drawing could not be read");
-  }
-  std::unique_ptr<RsvgHandle, void (*)(RsvgHandle*)> handleOwner(handle, [](RsvgHandle* h) { g_object_unref(h); });
+  auto open = [&error](const std::string& document) {
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(document.data()), document.size(), &error);
+    if (!handle) {
+      if (error) g_error_free(error);
+      mfInvalid("the drawing could not be read");
+    }
+    return std::unique_ptr<RsvgHandle, void (*)(RsvgHandle*)>(handle, [](RsvgHandle* h) { g_object_unref(h); });
+  };
+  auto handleOwner = open(svg);
   gdouble svgWidth = 0, svgHeight = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &svgWidth, &svgHeight) || svgWidth <= 0 || svgHeight <= 0) {
+  gdi::ImageBGRA image(width, height, 0);
+  if (rsvg_handle_get_intrinsic_size_in_pixels(handleOwner.get(), &svgWidth, &svgHeight)) {
+    // A drawing of no width or height shows nothing; stretched to ours it
+    // would be scaled without bound.
+    if (!(svgWidth > 0 && svgHeight > 0 && std::isfinite(svgWidth) && std::isfinite(svgHeight))) return image;
+  } else {
     svgWidth = width;
     svgHeight = height;
   }
-  gdi::ImageBGRA image(width, height, 0);
+  // The scale is known only now: dashes too small for it are drawn solid.
+  const std::string bounded = BoundSvgDashes(svg, width / svgWidth, height / svgHeight);
+  if (bounded.size() != svg.size() || bounded != svg) handleOwner = open(bounded);
+  RsvgHandle* handle = handleOwner.get();
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(image.pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
   cairo_t* cr = cairo_create(surface);

@@ -37,6 +37,16 @@ std::string MetafileToSvg(const std::uint8_t* data, std::size_t size, const Meta
 // The SVG stretched to width x height (each at most MaxMetafileSide): top
 // down, straight alpha, transparent where nothing is drawn.
 gdi::ImageBGRA RenderMetafileSvg(const std::string& svg, int width, int height);
+// Dash patterns whose period on the surface would be under
+// MinSvgDashPeriodPixels (scaleX, scaleY: surface pixels per document unit),
+// or that an outline could repeat more than MaxSvgDashesPerElement times,
+// made solid lines of the dashes' share of ink: cairo makes every dash, and
+// sub-pixel dashes along a long edge take it minutes.
+constexpr double MinSvgDashPeriodPixels = 2.0;
+// Nor does it cull the dashes off the surface: an outline that can hold
+// more dashes than this is drawn solid at any scale.
+constexpr double MaxSvgDashesPerElement = 100000;
+std::string BoundSvgDashes(const std::string& svg, double scaleX, double scaleY);
 // A metafile of the kind asked for that draws the image (alpha laid over
 // white) as one stretched DIB over its whole size, at 96 pixels per inch.
 std::vector<std::uint8_t> RecordImageMetafile(const gdi::ImageBGRA& image, bool enhanced);

@@ -265,6 +265,8 @@ MINMAXINFO defaultMinMaxInfo();
 // ---- backend ------------------------------------------------------------------------------
 Backend& backend();
 NativeWindowParams nativeParams(Window* w);
+// The limits of the display's own sizing the window asks for (0: none).
+void nativeSizeLimits(Window* w, SIZE* minTrack, SIZE* maxTrack);
 void syncNative(Window* w);  // creates or updates the native window of a top-level
 
 // ---- paint --------------------------------------------------------------------------------

@@ -148,6 +148,7 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
   void SetNativeOwner(HWND hwnd, HWND owner) override;
   void RaiseNativeWindow(HWND hwnd, bool activate) override;
   void SetNativeShape(HWND hwnd, HRGN region) override;
+  void SetNativeSizeLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) override;
   void SetNativeOpacity(HWND hwnd, BYTE alpha) override;
   void SetNativeTransparency(HWND hwnd, const NativeTransparency& transparency) override;
   void Present(HWND hwnd, const gdi::Surface& surface, const RECT& dirty) override;
@@ -171,6 +172,7 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
   Atom atom(const char* name) { return XInternAtom(d_, name, False); }
   std::string atomName(Atom a);
   NativeWin* find(HWND hwnd);
+  static void setSizeLimits(XSizeHints* hints, SIZE minTrack, SIZE maxTrack);
   NativeWin* findX(Window xid);
   void push(NativeEvent& e);
   POINT toScreen(int rootX, int rootY) const { return {rootX - origin_.x, rootY - origin_.y}; }
@@ -418,6 +420,7 @@ void X11Backend::createWindow(const NativeWindowParams& p, bool argb, bool activ
   size->y = p.rect.top + origin_.y;
   size->width = width;
   size->height = height;
+  setSizeLimits(size, p.minTrack, p.maxTrack);
   XWMHints* wm = XAllocWMHints();
   wm->flags = InputHint | StateHint;
   wm->input = True;
@@ -605,6 +608,36 @@ void X11Backend::SetNativeTitle(HWND hwnd, const rtl::String& title) {
     setTitle(*w, title);
     XFlush(d_);
   }
+}
+
+// The window manager's own resizing keeps to the window's limits.
+void X11Backend::setSizeLimits(XSizeHints* hints, SIZE minTrack, SIZE maxTrack) {
+  hints->flags &= ~(PMinSize | PMaxSize);
+  if (minTrack.cx > 0 || minTrack.cy > 0) {
+    hints->flags |= PMinSize;
+    hints->min_width = std::max<int>(1, minTrack.cx);
+    hints->min_height = std::max<int>(1, minTrack.cy);
+  }
+  if (maxTrack.cx > 0 || maxTrack.cy > 0) {
+    hints->flags |= PMaxSize;
+    hints->max_width = maxTrack.cx > 0 ? int(maxTrack.cx) : 32767;
+    hints->max_height = maxTrack.cy > 0 ? int(maxTrack.cy) : 32767;
+  }
+}
+
+void X11Backend::SetNativeSizeLimits(HWND hwnd, SIZE minTrack, SIZE maxTrack) {
+  NativeWin* w = find(hwnd);
+  if (!w) return;
+  w->params.minTrack = minTrack;
+  w->params.maxTrack = maxTrack;
+  XSizeHints* size = XAllocSizeHints();
+  if (!size) return;
+  long supplied = 0;
+  if (!XGetWMNormalHints(d_, w->xid, size, &supplied)) size->flags = 0;
+  setSizeLimits(size, minTrack, maxTrack);
+  XSetWMNormalHints(d_, w->xid, size);
+  XFree(size);
+  XFlush(d_);
 }
 
 void X11Backend::SetNativeRect(HWND hwnd, const RECT& r) {

@@ -34,7 +34,8 @@ std::vector<std::string> ProgramUnitOrder() {
     "dxThreading", "dxHooks", "cxFormats", "dxThemeManager", "cxGraphics", "dxGDIPlusAPI", "dxGDIPlusClasses",
     "dxSkinsCore",
     // look-and-feel
-    "cxLookAndFeelPainters", "cxLookAndFeels", "cxControlsSystem", "cxCustomPopupWindow", "cxStyles", "dxFading", "dxAnimation",
+    "cxLookAndFeelPainters", "cxLookAndFeels", "cxControlsSystem", "cxContainer", "cxCustomPopupWindow", "cxStyles",
+    "dxFading", "dxAnimation",
     // data
     "cxDataStrs", "cxFilterConsts", "cxDataStorage", "cxDBData", "cxDBDataDetail", "cxNavigator",
     // editors
@@ -57,7 +58,7 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   integrador::StartProgramLibrary();  // a second start starts nothing
   const std::vector<std::string> kProgramUnitOrder = ProgramUnitOrder();
   EXPECT_EQ(starts, kProgramUnitOrder);
-  EXPECT_EQ(starts.at(37), "cxExtEditConsts");
+  EXPECT_EQ(starts.at(38), "cxExtEditConsts");
   EXPECT_TRUE(stops.empty());
 
   // What the starts made: the painters with the root that picked one, the

@@ -1,0 +1,128 @@
+// Form streams of a lookup combo box's settings: key and list field names,
+// list columns (by field name, with widths, sort orders and captions), list
+// options and the combo box's own settings, read into an editor whose list
+// source is a small memory dataset. Read errors are expected. Whatever was
+// read must hold together: the display column lies among the columns, the
+// drop-down grid lays its rows and cells out, and the key of every record
+// gives a text or a clean refusal.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "lib/editors/cxEditConsts.h"
+#include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors_ext/cxDBLookupComboBox.h"
+#include "lib/editors_ext/cxEditorsExtUnits.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/except.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/variant.h"
+#include "platform/win/headless.h"
+
+namespace {
+
+using editors_ext::TcxLookupComboBoxProperties;
+
+void require(bool AHolds) {
+  if (!AHolds) std::abort();
+}
+
+// A component holding one properties object, as an editor does.
+class LookupFuzzerHost : public rtl::TComponent {
+  RTL_CLASS(LookupFuzzerHost, rtl::TComponent)
+
+ public:
+  explicit LookupFuzzerHost(rtl::TComponent* AOwner)
+      : rtl::TComponent(AOwner), FProperties(rtl::Create<TcxLookupComboBoxProperties>(this)) {}
+  ~LookupFuzzerHost() override { FProperties->Free(); }
+  TcxLookupComboBoxProperties* Properties() const { return FProperties; }
+  void SetProperties(TcxLookupComboBoxProperties* Value) { FProperties->Assign(Value); }
+  static void Published(rtl::PropTable<LookupFuzzerHost>& p) {
+    p.Object("Properties", &LookupFuzzerHost::Properties, &LookupFuzzerHost::SetProperties);
+  }
+
+ private:
+  TcxLookupComboBoxProperties* FProperties;
+};
+
+// The list: ID and NAME of three fuel products, accents included.
+struct ListData {
+  ListData() {
+    ds.FieldDefs()->Add(u"ID", db::ftInteger);
+    ds.FieldDefs()->Add(u"NAME", db::ftString, 20);
+    ds.CreateDataSet();
+    ds.AppendRecord({rtl::Variant(1), rtl::Variant(rtl::String(u"Gasolina"))});
+    ds.AppendRecord({rtl::Variant(2), rtl::Variant(rtl::String(u"Etanol hidratado"))});
+    ds.AppendRecord({rtl::Variant(3), rtl::Variant(rtl::String(u"Óleo diesel S10"))});
+    ds.First();
+    source.SetDataSet(&ds);
+  }
+  db::TCustomMemDataSet ds{nullptr};
+  db::TDataSource source{nullptr};
+};
+
+void start() {
+  static const bool started = [] {
+    static win::headless::HeadlessScope screen;
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
+    editors::cxEditConstsUnitStart();
+    editors::cxEditUtilsUnitStart();
+    editors::cxEditUnitStart();
+    for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
+      if (unit.Start) unit.Start();
+    rtl::RegisterClass(LookupFuzzerHost::classInfo());
+    return true;
+  }();
+  (void)started;
+}
+
+void checkRead(TcxLookupComboBoxProperties* p) {
+  const int columns = p->ListColumns()->Count();
+  require(p->ListFieldIndex() >= 0 && p->ListFieldIndex() <= (columns > 0 ? columns - 1 : 0));
+  require(p->GetLookupGridVisualAreaPreferredWidth() >= 0);
+  editors_ext::TcxCustomLookupDBGrid* grid = p->Grid();
+  grid->SetBounds(0, 0, 160, 120);
+  grid->LayoutChanged();
+  require(int(grid->ViewInfo().Rows.size()) <= grid->RowCount());
+  for (const editors_ext::TcxLookupGridRowViewInfo& row : grid->ViewInfo().Rows)
+    require(int(row.Cells.size()) == columns);
+  for (int key = 1; key <= 3; ++key) {
+    try {
+      (void)p->GetDisplayLookupText(rtl::Variant(key));
+    } catch (const rtl::Exception&) {
+      // Key fields the list lacks are refused.
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  start();
+  static ListData* list = new ListData;
+  rtl::TPointerStream stream(data, static_cast<rtl::Int64>(size));
+  LookupFuzzerHost* host = rtl::Create<LookupFuzzerHost>(nullptr);
+  host->Properties()->SetListSource(&list->source);
+  try {
+    rtl::TReader reader(&stream);
+    reader.ReadRootComponent(host);
+  } catch (const rtl::Exception&) {
+    // Refusing bad input is the expected outcome.
+  }
+  try {
+    checkRead(host->Properties());
+  } catch (const rtl::Exception&) {
+    std::abort();
+  }
+  host->Properties()->SetListSource(nullptr);
+  host->Free();
+  return 0;
+}

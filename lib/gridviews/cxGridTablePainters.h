@@ -1,0 +1,345 @@
+#pragma once
+// The table view's painters: each turns one view info into pixels through
+// the view's look-and-feel painter for one paint. The view paints its parts
+// (group-by box, indicator, header, footer), then the rows; data cells hand
+// their borders to the view's painter, which draws them all in one
+// poly-polyline call at the end.
+#include <memory>
+#include <vector>
+
+#include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
+
+namespace gridviews {
+
+class TcxGridIndicatorViewInfo;
+
+// ---- indicator -------------------------------------------------------------------------------
+class TcxGridIndicatorPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridIndicatorPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  TcxGridIndicatorViewInfo* IndicatorViewInfo() const;
+  void DrawContent() override;
+  virtual void DrawItems();
+  virtual bool DrawItemsFirst();
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+class TcxCustomGridIndicatorItemPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxCustomGridIndicatorItemPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+class TcxGridIndicatorHeaderItemPainter : public TcxCustomGridIndicatorItemPainter {
+  RTL_CLASS(TcxGridIndicatorHeaderItemPainter, TcxCustomGridIndicatorItemPainter)
+
+ public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+
+ protected:
+  void DrawContent() override;
+  void DrawBorders() override {}
+  virtual void DrawQuickCustomizationMark();
+};
+
+class TcxGridIndicatorRowItemPainter : public TcxCustomGridIndicatorItemPainter {
+  RTL_CLASS(TcxGridIndicatorRowItemPainter, TcxCustomGridIndicatorItemPainter)
+
+ public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+
+ protected:
+  void DrawContent() override;
+  void DrawBorders() override {}
+};
+
+class TcxGridIndicatorFooterItemPainter : public TcxCustomGridIndicatorItemPainter {
+  RTL_CLASS(TcxGridIndicatorFooterItemPainter, TcxCustomGridIndicatorItemPainter)
+
+ public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+
+ protected:
+  void DrawContent() override;
+  void DrawBorders() override;
+};
+
+// ---- column containers and headers ---------------------------------------------------------------
+class TcxGridColumnContainerPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridColumnContainerPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  TcxGridColumnContainerViewInfo* ContainerViewInfo() const {
+    return static_cast<TcxGridColumnContainerViewInfo*>(ViewInfo());
+  }
+  lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
+  void DrawContent() override;
+  void DrawBackground(const TRect& R) override;
+  virtual void DrawItems();
+  virtual bool DrawItemsFirst() { return true; }
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+class TcxGridHeaderPainter : public TcxGridColumnContainerPainter {
+  RTL_CLASS(TcxGridHeaderPainter, TcxGridColumnContainerPainter)
+
+ public:
+  using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
+
+ protected:
+  bool DrawItemsFirst() override;
+};
+
+class TcxGridGroupByBoxPainter : public TcxGridColumnContainerPainter {
+  RTL_CLASS(TcxGridGroupByBoxPainter, TcxGridColumnContainerPainter)
+
+ public:
+  using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
+
+ protected:
+  void DrawBackground(const TRect& R) override;
+  void DrawContent() override;
+  void DrawConnectors();
+  bool DrawItemsFirst() override;
+};
+
+class TcxGridFooterPainter : public TcxGridColumnContainerPainter {
+  RTL_CLASS(TcxGridFooterPainter, TcxGridColumnContainerPainter)
+
+ public:
+  using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
+
+ protected:
+  TcxGridFooterViewInfo* FooterViewInfo() const { return static_cast<TcxGridFooterViewInfo*>(ViewInfo()); }
+  void DrawBackground(const TRect& R) override;
+  void DrawBorders() override;
+  bool DrawItemsFirst() override;
+  virtual void DrawSeparator();
+};
+
+class TcxGridColumnHeaderPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridColumnHeaderPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  TcxGridColumnHeaderViewInfo* HeaderViewInfo() const {
+    return static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
+  }
+  lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
+  void BeforePaint() override;
+  void DrawContent() override;
+  void DrawBorders() override {}
+  void Paint() override;
+  bool ExcludeFromClipRect() override { return true; }
+  virtual void DrawAreas();
+  virtual void DrawPressed();
+
+ private:
+  bool FDrawPressed = false;
+};
+
+class TcxGridFooterCellPainter : public TcxGridColumnHeaderPainter {
+  RTL_CLASS(TcxGridFooterCellPainter, TcxGridColumnHeaderPainter)
+
+ public:
+  using TcxGridColumnHeaderPainter::TcxGridColumnHeaderPainter;
+
+ protected:
+  void DrawContent() override;
+};
+
+class TcxGridColumnHeaderAreaPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridColumnHeaderAreaPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  TcxGridColumnHeaderAreaViewInfo* AreaViewInfo() const {
+    return static_cast<TcxGridColumnHeaderAreaViewInfo*>(ViewInfo());
+  }
+  lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
+  void DrawBorders() override {}
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+class TcxGridColumnHeaderSortingMarkPainter : public TcxGridColumnHeaderAreaPainter {
+  RTL_CLASS(TcxGridColumnHeaderSortingMarkPainter, TcxGridColumnHeaderAreaPainter)
+
+ public:
+  using TcxGridColumnHeaderAreaPainter::TcxGridColumnHeaderAreaPainter;
+
+ protected:
+  void DrawContent() override;
+};
+
+class TcxGridColumnHeaderFilterButtonPainter : public TcxGridColumnHeaderAreaPainter {
+  RTL_CLASS(TcxGridColumnHeaderFilterButtonPainter, TcxGridColumnHeaderAreaPainter)
+
+ public:
+  using TcxGridColumnHeaderAreaPainter::TcxGridColumnHeaderAreaPainter;
+
+ protected:
+  bool NeedsPainting() override;
+  void DrawContent() override;
+};
+
+class TcxGridColumnHeaderGlyphPainter : public TcxGridColumnHeaderAreaPainter {
+  RTL_CLASS(TcxGridColumnHeaderGlyphPainter, TcxGridColumnHeaderAreaPainter)
+
+ public:
+  using TcxGridColumnHeaderAreaPainter::TcxGridColumnHeaderAreaPainter;
+
+ protected:
+  void DrawContent() override;
+};
+
+// ---- rows and cells ---------------------------------------------------------------------------
+class TcxCustomGridRowPainter : public grid::TcxCustomGridRecordPainter {
+  RTL_CLASS(TcxCustomGridRowPainter, grid::TcxCustomGridRecordPainter)
+
+ public:
+  using grid::TcxCustomGridRecordPainter::TcxCustomGridRecordPainter;
+
+ protected:
+  TcxCustomGridRowViewInfo* RowViewInfo() const { return static_cast<TcxCustomGridRowViewInfo*>(ViewInfo()); }
+  void Paint() override;
+  virtual void DrawFooters();
+  virtual void DrawIndent();
+  virtual void DrawIndentPart(int ALevel, const TRect& ABounds);
+  virtual void DrawLastHorzGridLine();
+  virtual void DrawSeparator();
+};
+
+class TcxGridDataRowPainter : public TcxCustomGridRowPainter {
+  RTL_CLASS(TcxGridDataRowPainter, TcxCustomGridRowPainter)
+
+ public:
+  using TcxCustomGridRowPainter::TcxCustomGridRowPainter;
+
+ protected:
+  TcxGridDataRowViewInfo* DataRowViewInfo() const { return static_cast<TcxGridDataRowViewInfo*>(ViewInfo()); }
+  void Paint() override;
+  virtual void DrawCells();
+  virtual bool GetShowCells() { return true; }
+};
+
+// Also the filter row's.
+class TcxGridNewItemRowPainter : public TcxGridDataRowPainter {
+  RTL_CLASS(TcxGridNewItemRowPainter, TcxGridDataRowPainter)
+
+ public:
+  using TcxGridDataRowPainter::TcxGridDataRowPainter;
+
+ protected:
+  void DrawBackground() override;
+  void DrawSeparator() override;
+  void Paint() override;
+  bool GetShowCells() override;
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+class TcxGridGroupRowPainter : public TcxCustomGridRowPainter {
+  RTL_CLASS(TcxGridGroupRowPainter, TcxCustomGridRowPainter)
+
+ public:
+  using TcxCustomGridRowPainter::TcxCustomGridRowPainter;
+
+ protected:
+  TcxGridGroupRowViewInfo* GroupRowViewInfo() const { return static_cast<TcxGridGroupRowViewInfo*>(ViewInfo()); }
+  void DrawBackground() override {}
+  void DrawSeparator() override;
+  void Paint() override;
+  bool ExcludeFromClipRect() override;
+  virtual void DrawFixedGroupIndicator();
+  virtual void DrawSummaryCells();
+};
+
+// Borders go to the view's painter while the rows are drawn.
+class TcxGridDataCellPainter : public grid::TcxGridTableDataCellPainter {
+  RTL_CLASS(TcxGridDataCellPainter, grid::TcxGridTableDataCellPainter)
+
+ public:
+  using grid::TcxGridTableDataCellPainter::TcxGridTableDataCellPainter;
+  bool CanDelayedDrawBorder();
+
+ protected:
+  TcxGridDataCellViewInfo* DataCellViewInfo() const { return static_cast<TcxGridDataCellViewInfo*>(ViewInfo()); }
+  void DrawBorder(TcxBorder ASide) override;
+  bool ExcludeFromClipRect() override;
+};
+
+class TcxGridGroupCellPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridGroupCellPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  void DrawBorder(TcxBorder ASide) override;
+};
+
+class TcxGridGroupSummaryCellPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridGroupSummaryCellPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  void Paint() override;
+};
+
+class TcxGridRowsPainter : public grid::TcxCustomGridRecordsPainter {
+ public:
+  using grid::TcxCustomGridRecordsPainter::TcxCustomGridRecordsPainter;
+  void Paint() override;
+  // The row's made cells in column order, then its cells area.
+  static void DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo);
+};
+
+// ---- the view -----------------------------------------------------------------------------
+class TcxGridTablePainter : public grid::TcxCustomGridTablePainter {
+  RTL_CLASS(TcxGridTablePainter, grid::TcxCustomGridTablePainter)
+
+ public:
+  using grid::TcxCustomGridTablePainter::TcxCustomGridTablePainter;
+  ~TcxGridTablePainter() override;
+  TcxGridTableViewInfo* GridViewInfo() const { return static_cast<TcxGridTableViewInfo*>(TableViewInfo()); }
+  // Collected while the records are drawn; false outside (the caller draws the line).
+  bool AddGridLine(const TRect& ABounds);
+  bool CanOffset(int AItemsOffset, int DX, int DY) override;
+  // The lines drawn by the last records pass, counted for tests and benches.
+  int LastGridLineCount() const { return FLastGridLineCount; }
+
+ protected:
+  void PaintContent() override;
+  void DrawRecords() override;
+  virtual void DrawFooter();
+  virtual void DrawGroupByBox();
+  virtual void DrawHeader();
+  virtual void DrawIndicator();
+  virtual void DrawGridLines();
+  void Offset(int AItemsOffset) override;
+  void Offset(int DX, int DY) override;
+
+ private:
+  std::unique_ptr<std::vector<TRect>> FGridLines;
+  int FLastGridLineCount = 0;
+};
+
+}  // namespace gridviews

@@ -1,0 +1,568 @@
+// The table view's painters: parts, headers, footers, rows and cells, the
+// view with its grid lines drawn in one pass, and scrolling by moving pixels.
+#include <algorithm>
+
+#include "lib/core/cxCanvasText.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/gridviews/cxGridRows.h"
+#include "lib/gridviews/cxGridTableIndicator.h"
+#include "lib/gridviews/cxGridTablePainters.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/ui/colors.h"
+#include "platform/win/paint.h"
+
+namespace gridviews {
+
+namespace {
+
+bool painterRectEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+
+lookandfeel::TcxDrawBackgroundEvent backgroundHandler(grid::TcxCustomGridCellPainter* APainter) {
+  return lookandfeel::TcxDrawBackgroundEvent::bind<&grid::TcxCustomGridCellPainter::DrawBackgroundHandler>(APainter);
+}
+
+// A grouped column whose groups are sorted by one of their summaries.
+bool sortedByGroupSummary(TcxGridColumn* AColumn) {
+  if (!AColumn || AColumn->GroupIndex() < 0) return false;
+  data::TcxDataGroupSummaryItems* items =
+      AColumn->GridView()->DataController()->Summary()->GetGroupSummaryItems(AColumn->GroupIndex());
+  return items && items->SortedSummaryItem();
+}
+
+TcxGridTablePainter* tablePainterOf(grid::TcxCustomGridView* AView) {
+  return dynamic_cast<TcxGridTablePainter*>(AView->Painter());
+}
+
+}  // namespace
+
+// ---- the view infos' painter classes -----------------------------------------------------------
+
+grid::TcxGridCellPainterClass TcxGridColumnContainerViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridColumnContainerPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridHeaderViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridHeaderPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridGroupByBoxViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridGroupByBoxPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridFooterViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridFooterPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridColumnHeaderViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridColumnHeaderPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridFooterCellViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridFooterCellPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridColumnHeaderSortingMarkViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridColumnHeaderSortingMarkPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridColumnHeaderFilterButtonViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridColumnHeaderFilterButtonPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridColumnHeaderGlyphViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridColumnHeaderGlyphPainter>;
+}
+grid::TcxGridCellPainterClass TcxCustomGridRowViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxCustomGridRowPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridDataRowViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridDataRowPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridNewItemRowViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridNewItemRowPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridDataCellViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridDataCellPainter>;
+}
+
+bool TcxGridColumnHeaderViewInfo::IsMostRight() { return FColumn && FColumn->GetIsMostRight(); }
+
+grid::TcxAlignmentHorz TcxGridColumnHeaderViewInfo::GetAlignmentHorz() {
+  return FColumn ? FColumn->HeaderAlignmentHorz() : ui::TAlignment::taLeftJustify;
+}
+
+core::TcxAlignmentVert TcxGridColumnHeaderViewInfo::GetAlignmentVert() {
+  return FColumn ? FColumn->HeaderAlignmentVert() : core::vaCenter;
+}
+
+// ---- column containers ------------------------------------------------------------------------
+
+lookandfeel::TcxCustomLookAndFeelPainter* TcxGridColumnContainerPainter::LookAndFeelPainter() const {
+  return ContainerViewInfo()->GridView()->LookAndFeelPainter();
+}
+
+void TcxGridColumnContainerPainter::DrawContent() {
+  core::TcxCanvas* canvas = Canvas();
+  canvas->SaveClipRegion();
+  grid::TryFinally(
+      [&] {
+        canvas->IntersectClipRect(ViewInfo()->Bounds);
+        if (DrawItemsFirst()) {
+          DrawItems();
+          grid::TcxCustomGridCellPainter::DrawContent();
+        } else {
+          grid::TcxCustomGridCellPainter::DrawContent();
+          DrawItems();
+        }
+      },
+      [canvas] { canvas->RestoreClipRegion(); });
+}
+
+void TcxGridColumnContainerPainter::DrawBackground(const TRect& R) {
+  if (ViewInfo()->DoCustomDrawBackground(Canvas())) return;
+  grid::TcxCustomGridCellPainter::DrawBackground(R);
+}
+
+void TcxGridColumnContainerPainter::DrawItems() {
+  TcxGridColumnContainerViewInfo* info = ContainerViewInfo();
+  for (int i = 0; i < info->Count(); ++i)
+    if (TcxGridColumnHeaderViewInfo* item = info->InternalItems(i)) item->Paint(Canvas());
+}
+
+bool TcxGridHeaderPainter::DrawItemsFirst() { return LookAndFeelPainter()->GridDrawHeaderCellsFirst(); }
+
+bool TcxGridGroupByBoxPainter::DrawItemsFirst() { return LookAndFeelPainter()->HeaderDrawCellsFirst(); }
+
+void TcxGridGroupByBoxPainter::DrawBackground(const TRect& R) {
+  grid::TcxCustomGridCellViewInfo* info = ViewInfo();
+  LookAndFeelPainter()->DrawGroupByBox(Canvas(), R, info->GetTransparent(), info->Params.Color,
+                                       info->GetBackgroundBitmap());
+}
+
+void TcxGridGroupByBoxPainter::DrawContent() {
+  TcxGridColumnContainerPainter::DrawContent();
+  DrawConnectors();
+}
+
+void TcxGridGroupByBoxPainter::DrawConnectors() {
+  auto* box = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
+  if (box->Count() < 2) return;
+  const TColor color = ui::clBtnText;
+  for (int i = 0; i < box->Count() - 1; ++i) {
+    if (box->IsSingleLine()) {
+      Canvas()->FillRect(box->GetLinkLineBounds(i, true), color);
+    } else {
+      Canvas()->FillRect(box->GetLinkLineBounds(i, false), color);
+      Canvas()->FillRect(box->GetLinkLineBounds(i, true), color);
+    }
+  }
+}
+
+bool TcxGridFooterPainter::DrawItemsFirst() { return LookAndFeelPainter()->FooterDrawCellsFirst(); }
+
+void TcxGridFooterPainter::DrawBackground(const TRect& R) {
+  LookAndFeelPainter()->DrawFooterContent(Canvas(), R, ViewInfo()->Params);
+}
+
+void TcxGridFooterPainter::DrawBorders() {
+  TcxGridFooterViewInfo* footer = FooterViewInfo();
+  if (footer->HasSeparator()) DrawSeparator();
+  LookAndFeelPainter()->DrawFooterBorderEx(Canvas(), footer->GetBordersBounds(), footer->Borders());
+}
+
+void TcxGridFooterPainter::DrawSeparator() {
+  LookAndFeelPainter()->DrawFooterSeparator(Canvas(), FooterViewInfo()->GetSeparatorBounds());
+}
+
+// ---- column headers -----------------------------------------------------------------------------
+
+lookandfeel::TcxCustomLookAndFeelPainter* TcxGridColumnHeaderPainter::LookAndFeelPainter() const {
+  return HeaderViewInfo()->GridView()->LookAndFeelPainter();
+}
+
+void TcxGridColumnHeaderPainter::BeforePaint() {
+  grid::TcxCustomGridCellPainter::BeforePaint();
+  FDrawPressed = HeaderViewInfo()->IsPressed();
+}
+
+void TcxGridColumnHeaderPainter::DrawContent() {
+  TcxGridColumnHeaderViewInfo* info = HeaderViewInfo();
+  // A drag image shows the header at rest.
+  const lookandfeel::TcxButtonState state =
+      IsMainCanvasInUse() ? info->GetButtonState() : lookandfeel::TcxButtonState::cxbsNormal;
+  const bool ellipsis = (info->GetTextAttributes(true) & core::cxShowEndEllipsis) != 0;
+  LookAndFeelPainter()->DrawHeader(Canvas(), info->Bounds, info->GetTextAreaBounds(), info->Neighbors(),
+                                   info->Borders(), state, info->AlignmentHorz(), info->AlignmentVert(),
+                                   info->MultiLinePainting, ellipsis, info->GetTextForPainting(), info->Params.Font,
+                                   info->Params.TextColor, info->Params.Color, backgroundHandler(this),
+                                   info->IsMostRight(), info->Container()->Kind() == ckGroupByBox);
+  DrawAreas();
+}
+
+void TcxGridColumnHeaderPainter::DrawAreas() {
+  TcxGridColumnHeaderViewInfo* info = HeaderViewInfo();
+  if (info->AreaViewInfoCount() == 0) return;
+  core::TcxCanvas* canvas = Canvas();
+  canvas->SaveClipRegion();
+  grid::TryFinally(
+      [&] {
+        for (int i = 0; i < info->AreaViewInfoCount(); ++i) info->AreaViewInfos(i)->Paint(canvas);
+      },
+      [canvas] { canvas->RestoreClipRegion(); });
+}
+
+void TcxGridColumnHeaderPainter::Paint() {
+  grid::TcxCustomGridCellPainter::Paint();
+  if (FDrawPressed && IsMainCanvasInUse()) DrawPressed();
+}
+
+void TcxGridColumnHeaderPainter::DrawPressed() { LookAndFeelPainter()->DrawHeaderPressed(Canvas(), ViewInfo()->Bounds); }
+
+void TcxGridFooterCellPainter::DrawContent() {
+  TcxGridColumnHeaderViewInfo* info = HeaderViewInfo();
+  LookAndFeelPainter()->DrawFooterCell(Canvas(), info->Bounds, info->AlignmentHorz(), info->AlignmentVert(),
+                                       info->MultiLinePainting, info->GetTextForPainting(), info->Params.Font,
+                                       info->Params.TextColor, info->Params.Color, backgroundHandler(this));
+}
+
+lookandfeel::TcxCustomLookAndFeelPainter* TcxGridColumnHeaderAreaPainter::LookAndFeelPainter() const {
+  return AreaViewInfo()->GridView()->LookAndFeelPainter();
+}
+
+void TcxGridColumnHeaderSortingMarkPainter::DrawContent() {
+  auto* mark = static_cast<TcxGridColumnHeaderSortingMarkViewInfo*>(ViewInfo());
+  const bool ascending = mark->SortOrder() == data::TdxSortOrder::soAscending;
+  if (sortedByGroupSummary(mark->ColumnHeaderViewInfo()->Column()))
+    LookAndFeelPainter()->DrawSummarySortingMark(Canvas(), mark->Bounds, ascending);
+  else
+    LookAndFeelPainter()->DrawSortingMark(Canvas(), mark->Bounds, ascending);
+}
+
+bool TcxGridColumnHeaderFilterButtonPainter::NeedsPainting() {
+  return grid::TcxCustomGridCellPainter::NeedsPainting() &&
+         static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(ViewInfo())->GetButtonVisible();
+}
+
+void TcxGridColumnHeaderFilterButtonPainter::DrawContent() {
+  auto* button = static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(ViewInfo());
+  if (button->IsSmartTag()) {
+    lookandfeel::TcxFilterSmartTagState state = lookandfeel::TcxFilterSmartTagState::fstsNormal;
+    switch (button->State()) {
+      case TcxGridCellState::gcsSelected: state = lookandfeel::TcxFilterSmartTagState::fstsHot; break;
+      case TcxGridCellState::gcsPressed: state = lookandfeel::TcxFilterSmartTagState::fstsPressed; break;
+      default:
+        if (button->ColumnHeaderViewInfo()->State() == TcxGridCellState::gcsSelected)
+          state = lookandfeel::TcxFilterSmartTagState::fstsParentHot;
+    }
+    LookAndFeelPainter()->DrawFilterSmartTag(Canvas(), button->Bounds, state, button->Active());
+  } else {
+    LookAndFeelPainter()->DrawFilterDropDownButton(Canvas(), button->Bounds, button->GetButtonState(),
+                                                   button->Active());
+  }
+}
+
+void TcxGridColumnHeaderGlyphPainter::DrawContent() {
+  auto* glyph = static_cast<TcxGridColumnHeaderGlyphViewInfo*>(ViewInfo());
+  if (glyph->UseImages()) {
+    if (ui::TCustomImageList* images = glyph->Images()) images->Draw(Canvas()->Canvas(), glyph->Bounds.left,
+                                                                     glyph->Bounds.top, glyph->ImageIndex());
+  } else if (ui::TBitmap* bitmap = glyph->Glyph()) {
+    Canvas()->Draw(glyph->Bounds.left, glyph->Bounds.top, bitmap);
+  }
+}
+
+// ---- rows -----------------------------------------------------------------------------------------
+
+void TcxCustomGridRowPainter::Paint() {
+  TcxCustomGridRowViewInfo* row = RowViewInfo();
+  if (row->HasFooters()) DrawFooters();
+  DrawIndent();
+  if (row->HasLastHorzGridLine()) DrawLastHorzGridLine();
+  if (row->HasSeparator()) DrawSeparator();
+  grid::TcxCustomGridRecordPainter::Paint();
+}
+
+void TcxCustomGridRowPainter::DrawFooters() {
+  TcxGridRowFootersViewInfo* footers = RowViewInfo()->FootersViewInfo();
+  if (!footers) return;
+  for (int i = 0; i < footers->Count(); ++i) footers->Items(i)->Paint(Canvas());
+}
+
+void TcxCustomGridRowPainter::DrawIndent() {
+  TcxCustomGridRowViewInfo* row = RowViewInfo();
+  for (int i = 0; i < row->VisualLevel(); ++i) DrawIndentPart(i, row->LevelIndentBounds(i));
+}
+
+void TcxCustomGridRowPainter::DrawIndentPart(int ALevel, const TRect&) {
+  TcxCustomGridRowViewInfo* row = RowViewInfo();
+  TcxGridTableViewInfo* info = row->GridViewInfo();
+  const TRect space = row->LevelIndentSpaceBounds(ALevel);
+  if (ui::TBitmap* bitmap = info->LevelIndentBackgroundBitmap())
+    Canvas()->FillRect(space, bitmap);
+  else
+    Canvas()->FillRect(space, info->LevelIndentColors(ALevel));
+  Canvas()->FillRect(row->LevelIndentVertLineBounds(ALevel), info->LevelSeparatorColor());
+  Canvas()->FillRect(row->LevelIndentHorzLineBounds(ALevel), info->GridLineColor());
+}
+
+void TcxCustomGridRowPainter::DrawLastHorzGridLine() {
+  Canvas()->FillRect(RowViewInfo()->GetLastHorzGridLineBounds(), RowViewInfo()->GridViewInfo()->GridLineColor());
+}
+
+void TcxCustomGridRowPainter::DrawSeparator() {
+  Canvas()->FillRect(RowViewInfo()->GetSeparatorBounds(), RowViewInfo()->GetSeparatorColor());
+}
+
+void TcxGridDataRowPainter::Paint() {
+  if (GetShowCells()) {
+    core::TcxCanvas* canvas = Canvas();
+    canvas->SaveClipRegion();
+    grid::TryFinally([this] { DrawCells(); }, [canvas] { canvas->RestoreClipRegion(); });
+  }
+  TcxCustomGridRowPainter::Paint();
+}
+
+void TcxGridDataRowPainter::DrawCells() {
+  TcxGridDataRowViewInfo* row = DataRowViewInfo();
+  TcxGridRowsPainter::DrawDataRowCells(Canvas(), row);
+  if (row->HasPreview() && row->PreviewViewInfo()->GetHeight() != 0) row->PreviewViewInfo()->Paint(Canvas());
+}
+
+bool TcxGridNewItemRowPainter::GetShowCells() { return ViewInfo()->Text().empty(); }
+
+void TcxGridNewItemRowPainter::DrawBackground() {
+  TcxCustomGridRowViewInfo* row = RowViewInfo();
+  if (!GetShowCells() && !row->GetTransparent()) {
+    Canvas()->FillRect(row->GetContentBounds(), row->Params.Color);
+    return;
+  }
+  TcxGridDataRowPainter::DrawBackground();
+}
+
+void TcxGridNewItemRowPainter::DrawSeparator() {
+  TcxCustomGridRowViewInfo* row = RowViewInfo();
+  row->GridView()->LookAndFeelPainter()->DrawFilterRowSeparator(Canvas(), row->GetSeparatorBounds(),
+                                                                row->GetSeparatorColor());
+}
+
+void TcxGridNewItemRowPainter::Paint() {
+  TcxGridDataRowPainter::Paint();
+  if (!GetShowCells()) DrawText();
+}
+
+void TcxGridGroupRowPainter::Paint() {
+  TcxGridGroupRowViewInfo* row = GroupRowViewInfo();
+  row->CellViewInfo()->Paint(Canvas());
+  DrawSummaryCells();
+  TcxCustomGridRowPainter::Paint();
+  if (row->HasFixedGroupIndicator()) DrawFixedGroupIndicator();
+  DrawBorders();
+}
+
+void TcxGridGroupRowPainter::DrawSummaryCells() {
+  TcxGridGroupRowViewInfo* row = GroupRowViewInfo();
+  if (TcxGridGroupRowSpacerViewInfo* spacer = row->SummaryBeginningSpacerViewInfo())
+    if (spacer->Calculated()) spacer->Paint(Canvas());
+  for (int i = 0; i < row->SummaryCellViewInfoCount(); ++i)
+    if (row->SummaryCellViewInfos(i)->Calculated()) row->SummaryCellViewInfos(i)->Paint(Canvas());
+  if (TcxGridGroupRowSpacerViewInfo* spacer = row->SummaryEndingSpacerViewInfo())
+    if (spacer->Calculated()) spacer->Paint(Canvas());
+}
+
+void TcxGridGroupRowPainter::DrawSeparator() {
+  TcxGridGroupRowViewInfo* row = GroupRowViewInfo();
+  const TRect indent = row->GetSeparatorIndentBounds();
+  if (!painterRectEmpty(indent)) DrawIndentPart(row->Level(), indent);
+  TcxCustomGridRowPainter::DrawSeparator();
+}
+
+void TcxGridGroupRowPainter::DrawFixedGroupIndicator() {
+  TcxGridGroupRowViewInfo* row = GroupRowViewInfo();
+  row->GridView()->LookAndFeelPainter()->DrawFixedGroupIndicator(Canvas(), row->GetFixedGroupIndicatorBounds());
+}
+
+bool TcxGridGroupRowPainter::ExcludeFromClipRect() { return GroupRowViewInfo()->IsFixedOnTop(); }
+
+// ---- cells ----------------------------------------------------------------------------------------
+
+bool TcxGridDataCellPainter::ExcludeFromClipRect() {
+  TcxGridDataRowCellsAreaViewInfo* area = DataCellViewInfo()->RowViewInfo()->CellsAreaViewInfo();
+  return area && area->Visible();
+}
+
+bool TcxGridDataCellPainter::CanDelayedDrawBorder() {
+  return !ExcludeFromClipRect() && DataCellViewInfo()->RowViewInfo()->CanDelayedDrawDataCellBorders();
+}
+
+void TcxGridDataCellPainter::DrawBorder(TcxBorder ASide) {
+  if (CanDelayedDrawBorder())
+    if (TcxGridTablePainter* painter = tablePainterOf(DataCellViewInfo()->GridView()))
+      if (painter->AddGridLine(ViewInfo()->GetBorderBounds(ASide))) return;
+  grid::TcxGridTableDataCellPainter::DrawBorder(ASide);
+}
+
+void TcxGridGroupCellPainter::DrawBorder(TcxBorder ASide) {
+  grid::TcxCustomGridCellPainter::DrawBorder(ASide);
+  auto* cell = static_cast<TcxGridGroupCellViewInfo*>(ViewInfo());
+  if (ASide != core::bBottom || !cell->RowViewInfo()->Expanded()) return;
+  // The strip under an expanded caption continues its children's indent colour.
+  TcxGridTableViewInfo* info = cell->RowViewInfo()->GridViewInfo();
+  const TRect area = cell->GetExpandedAreaBounds();
+  if (painterRectEmpty(area)) return;
+  if (ui::TBitmap* bitmap = info->LevelIndentBackgroundBitmap())
+    Canvas()->FillRect(area, bitmap);
+  else
+    Canvas()->FillRect(area, info->LevelIndentColors(cell->RowViewInfo()->Level()));
+}
+
+void TcxGridGroupSummaryCellPainter::Paint() {
+  grid::TcxCustomGridCellPainter::Paint();
+  auto* cell = static_cast<TcxGridGroupSummaryCellViewInfo*>(ViewInfo());
+  if (cell->SeparatorViewInfo()->Calculated()) cell->SeparatorViewInfo()->Paint(Canvas());
+}
+
+// ---- rows painter ---------------------------------------------------------------------------------
+
+void TcxGridRowsPainter::Paint() {
+  auto* rows = static_cast<TcxGridRowsViewInfo*>(ViewInfo());
+  if (rows->HasFilterRow() && rows->FilterRowViewInfo()->Calculated()) rows->FilterRowViewInfo()->Paint(Canvas());
+  if (rows->HasNewItemRow() && rows->NewItemRowViewInfo()->Calculated()) rows->NewItemRowViewInfo()->Paint(Canvas());
+  grid::TcxCustomGridRecordsPainter::Paint();
+}
+
+void TcxGridRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
+  for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i)
+    if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i)) cell->Paint(ACanvas);
+  if (TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo()) area->Paint(ACanvas);
+}
+
+// ---- the view ---------------------------------------------------------------------------------------
+
+TcxGridTablePainter::~TcxGridTablePainter() = default;
+
+bool TcxGridTablePainter::AddGridLine(const TRect& ABounds) {
+  if (!FGridLines) return false;
+  FGridLines->push_back(ABounds);
+  return true;
+}
+
+void TcxGridTablePainter::PaintContent() {
+  DrawGroupByBox();
+  DrawIndicator();
+  DrawHeader();
+  DrawFooter();
+  grid::TcxCustomGridTablePainter::PaintContent();
+}
+
+void TcxGridTablePainter::DrawGroupByBox() {
+  if (TcxGridGroupByBoxViewInfo* box = GridViewInfo()->GroupByBoxViewInfo())
+    if (box->Visible() && box->Height() > 0) box->Paint(Canvas());
+}
+
+void TcxGridTablePainter::DrawIndicator() {
+  if (TcxGridIndicatorViewInfo* indicator = GridViewInfo()->IndicatorViewInfo())
+    if (indicator->GetVisible() && indicator->Calculated()) indicator->Paint(Canvas());
+}
+
+void TcxGridTablePainter::DrawHeader() {
+  if (TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo())
+    if (header->Visible() && header->Height() > 0) header->Paint(Canvas());
+}
+
+void TcxGridTablePainter::DrawFooter() {
+  if (TcxGridFooterViewInfo* footer = GridViewInfo()->FooterViewInfo())
+    if (footer->Visible() && footer->Height() > 0) footer->Paint(Canvas());
+}
+
+void TcxGridTablePainter::DrawRecords() {
+  FGridLines = std::make_unique<std::vector<TRect>>();
+  grid::TryFinally(
+      [this] {
+        TcxGridRowsPainter rows(Canvas(), GridViewInfo()->RecordsViewInfo());
+        rows.Paint();
+        DrawGridLines();
+      },
+      [this] { FGridLines.reset(); });
+}
+
+void TcxGridTablePainter::DrawGridLines() {
+  const std::vector<TRect>& lines = *FGridLines;
+  FLastGridLineCount = static_cast<int>(lines.size());
+  if (lines.empty()) return;
+  std::vector<gdi::POINT> points;
+  std::vector<gdi::DWORD> counts(lines.size(), 2);
+  points.reserve(lines.size() * 2);
+  for (const TRect& r : lines) {
+    points.push_back(gdi::POINT{r.left, r.top});
+    // A line one pixel high is horizontal; anything else a one-pixel vertical.
+    if (r.bottom - r.top == 1)
+      points.push_back(gdi::POINT{r.right, r.top});
+    else
+      points.push_back(gdi::POINT{r.left, r.bottom});
+  }
+  core::TcxCanvas* canvas = Canvas();
+  ui::TPen* pen = canvas->Pen();
+  pen->SetStyle(ui::TPenStyle::psSolid);
+  pen->SetWidth(1);
+  pen->SetColor(GridViewInfo()->GridLineColor());
+  gdi::PolyPolyline(canvas->Handle(), points.data(), counts.data(), static_cast<gdi::DWORD>(counts.size()));
+}
+
+bool TcxGridTablePainter::CanOffset(int AItemsOffset, int DX, int DY) {
+  if (!grid::TcxCustomGridTablePainter::CanOffset(AItemsOffset, DX, DY)) return false;
+  TcxGridTableViewInfo* info = GridViewInfo();
+  auto* view = static_cast<TcxGridTableView*>(GridView());
+  TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
+  if (AItemsOffset == 0) {
+    if (view->IsMasterView()) return false;
+    if (info->HeaderViewInfo() && info->HeaderViewInfo()->GetBackgroundBitmap()) return false;
+    if (rows->HasFilterRow() && !rows->FilterRowViewInfo()->Text().empty()) return false;
+    if (rows->HasNewItemRow() && !rows->NewItemRowViewInfo()->Text().empty()) return false;
+  }
+  if (rows->GetGroupBackgroundBitmap()) return false;
+  if (info->FooterViewInfo() && info->FooterViewInfo()->GetBackgroundBitmap()) return false;
+  if (AItemsOffset != 0 && view->HasCellMerging()) return false;
+  return !view->IsInplaceEditFormMode() && !view->IsFixedGroupsMode();
+}
+
+void TcxGridTablePainter::Offset(int) {
+  TcxGridTableViewInfo* info = GridViewInfo();
+  TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
+  grid::TcxGridSite* site = Site();
+  const int delta = rows->ItemsOffset();
+  TRect offsetBounds, updateBounds;
+  info->GetOffsetBounds(delta, offsetBounds, updateBounds);
+  if (delta == 0 || std::abs(delta) >= offsetBounds.bottom - offsetBounds.top + std::abs(delta)) {
+    GridView()->ViewChanged();
+    return;
+  }
+  // The pixels that stay move within the rectangle they come from and go to.
+  const win::RECT scroll{offsetBounds.left, std::min(offsetBounds.top, offsetBounds.top + delta), offsetBounds.right,
+                         std::max(offsetBounds.bottom, offsetBounds.bottom + delta)};
+  win::ScrollWindowEx(site->Handle(), 0, delta, &scroll, &scroll, nullptr, nullptr, 0);
+  const win::RECT update{updateBounds.left, updateBounds.top, updateBounds.right, updateBounds.bottom};
+  win::InvalidateRect(site->Handle(), &update, true);
+  auto* controller = static_cast<TcxGridTableView*>(GridView())->Controller();
+  if (grid::TcxCustomGridRecordViewInfo* focused = rows->GetRealItem(controller->FocusedRecord()))
+    Invalidate(focused->Bounds);
+  if (grid::TcxGridEditingController* editing = controller->EditingController())
+    if (editing->GetIsEditing() && editing->Edit() && editing->Edit()->HandleAllocated())
+      win::RedrawWindow(editing->Edit()->Handle(), nullptr, nullptr,
+                        win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN | win::RDW_ERASE);
+}
+
+void TcxGridTablePainter::Offset(int DX, int DY) {
+  TcxGridTableViewInfo* info = GridViewInfo();
+  grid::TcxGridSite* site = Site();
+  TRect offsetBounds, updateBounds;
+  info->GetOffsetBounds(DX, DY, offsetBounds, updateBounds);
+  if (!painterRectEmpty(offsetBounds)) {
+    const win::RECT scroll{std::min(offsetBounds.left, offsetBounds.left + DX), offsetBounds.top,
+                           std::max(offsetBounds.right, offsetBounds.right + DX), offsetBounds.bottom};
+    win::ScrollWindowEx(site->Handle(), DX, 0, &scroll, &scroll, nullptr, nullptr, 0);
+  }
+  if (!painterRectEmpty(updateBounds)) {
+    const win::RECT update{updateBounds.left, updateBounds.top, updateBounds.right, updateBounds.bottom};
+    win::InvalidateRect(site->Handle(), &update, true);
+  }
+  auto* controller = static_cast<TcxGridTableView*>(GridView())->Controller();
+  if (grid::TcxCustomGridRecordViewInfo* focused = info->RecordsViewInfo()->GetRealItem(controller->FocusedRecord()))
+    Invalidate(focused->Bounds);
+  win::UpdateWindow(site->Handle());
+}
+
+}  // namespace gridviews
