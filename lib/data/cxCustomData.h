@@ -560,6 +560,8 @@ class TcxCustomDataControllerInfo {
   int StringCompare(const rtl::String& S1, const rtl::String& S2) const;
   bool IsConversionNeededForCompare(TcxCustomDataField* AField) const;
   rtl::Variant GetComparedValue(int ARecordIndex, TcxCustomDataField* AField) const;
+  // Whether the field groups (and so sorts) by the controller's custom values.
+  bool IsCustomGroupingField(TcxCustomDataField* AField) const;
   void PrepareSorting(TcxDataControllerComparisonMode AMode);
   void UnprepareSorting();
   // A record of the list with the buffer record's first AGroupItemCount group
@@ -1003,6 +1005,26 @@ class TcxCustomDataController : public TPersistent {
   virtual rtl::Variant GetGroupValue(int ARecordIndex, TcxCustomDataField* AField) const {
     return GetInternalValue(ARecordIndex, AField);
   }
+  // Grouping by something computed from each record's value (a date's
+  // period, say). For a grouping field that answers yes for dccmGrouping,
+  // records group by the value GetCustomComparedValue makes for dccmGrouping
+  // and sort by it, then, within one group, by the dccmSorting value when
+  // that is asked for too, else by the value itself. Asked only for
+  // grouping fields; the base groups by the values.
+  virtual bool NeedsCustomDataComparison(TcxCustomDataField* AField, TcxDataControllerComparisonMode AMode) const {
+    return false;
+  }
+  virtual rtl::Variant GetCustomComparedValue(TcxCustomDataField* AField, const rtl::Variant& AValue,
+                                              TcxDataControllerComparisonMode AMode) const {
+    return AValue;
+  }
+  // Before a pass that sorts or groups, so that what the two above read
+  // (today's date, for one) is taken once for the pass.
+  virtual void PrepareCustomDataComparison() {}
+  // The text a group of the field shows, read from the group's first record.
+  virtual rtl::String GetGroupingDisplayText(int ARecordIndex, TcxCustomDataField* AField) const {
+    return GetInternalDisplayText(ARecordIndex, AField);
+  }
   // One value per grouping level, of the item grouped there; all Null (and
   // false) for a record index outside the records.
   virtual bool GetGroupValues(int ARecordIndex, std::vector<rtl::Variant>& AValues) const;
@@ -1237,6 +1259,14 @@ class TcxCustomDataController : public TPersistent {
   // Incremental search.
   TcxDataControllerSearch* Search();
   virtual rtl::String GetIncrementalSearchText(int ARecordIndex, int AItemIndex);
+  // Whether every record's search text of the item is its stored text
+  // itself, so that a search may read the texts in place instead of asking
+  // GetIncrementalSearchText record by record (base: no).
+  virtual bool IsIncrementalSearchTextStored(int AItemIndex) const { return false; }
+  // The item's definition when its values are plain stored texts (no
+  // provider, no grid mode, no separate display texts): the storage then
+  // hands them out in place. Null otherwise.
+  TcxValueDef* GetStoredTextValueDef(int AItemIndex) const;
   // Grid mode searches the dataset instead (base: not found).
   virtual bool DoSearchInGridMode(const rtl::String& ASubText, bool AForward, bool ANext) { return false; }
   void CancelIncrementalSearch();

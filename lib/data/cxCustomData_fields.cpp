@@ -479,7 +479,11 @@ Variant TcxCustomDataController::GetGroupRowValue(const TcxRowInfo& ARowInfo) co
 }
 
 String TcxCustomDataController::GetGroupRowDisplayText(const TcxRowInfo& ARowInfo) const {
-  return GetDisplayText(ARowInfo.RecordIndex, GetGroupingItemIndex(ARowInfo.Level));
+  const int item = GetGroupingItemIndex(ARowInfo.Level);
+  TcxCustomDataField* field = item >= 0 && item < GetItemCount() ? GetItemField(item) : nullptr;
+  if (field != nullptr && FDataControllerInfo->IsCustomGroupingField(field))
+    return GetGroupingDisplayText(ARowInfo.RecordIndex, field);
+  return GetDisplayText(ARowInfo.RecordIndex, item);
 }
 
 bool TcxCustomDataController::GetGroupValues(int ARecordIndex, std::vector<Variant>& AValues) const {

@@ -1,11 +1,13 @@
 // Rows by record, the focus kept on its record across rebuilds, group
 // expansion kept by group values, and the incremental search.
 #include <algorithm>
+#include <array>
 
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxCustomData_scopes.h"
 #include "lib/data/cxDataLocate.h"
 #include "lib/data/cxDataSelection.h"
+#include "lib/data/cxDataStorage.h"
 #include "lib/data/cxDataStrs.h"
 #include "lib/data/cxFilterLike.h"
 #include "platform/rtl/scoped.h"
@@ -349,6 +351,15 @@ rtl::String TcxCustomDataController::GetIncrementalSearchText(int ARecordIndex, 
   return GetDisplayText(ARecordIndex, AItemIndex);
 }
 
+TcxValueDef* TcxCustomDataController::GetStoredTextValueDef(int AItemIndex) const {
+  if (AItemIndex < 0 || AItemIndex >= GetItemCount() || IsProviderMode() || IsGridMode()) return nullptr;
+  TcxCustomDataField* field = GetItemField(AItemIndex);
+  TcxValueDef* def = field != nullptr ? field->GetValueDef() : nullptr;
+  if (def == nullptr || def->ValueTypeClass() != TcxStringValueType::Instance() || def->LayoutTextStored())
+    return nullptr;
+  return def;
+}
+
 void TcxCustomDataController::CancelIncrementalSearch() {
   if (!FIncrementalSearching) return;
   FIncrementalSearchText.clear();
@@ -434,6 +445,51 @@ int TcxDataControllerSearch::DoSearch(int AStart, int AEnd, bool AIsAnywhere, bo
   const rtl::String text = rtl::AnsiUpperCase(AText);
   const int item = ItemIndex();
   const int step = AForward ? 1 : -1;
+  // Stored texts are compared where they lie, without a copy per record.
+  TcxValueDef* stored =
+      FDataController->IsIncrementalSearchTextStored(item) ? FDataController->GetStoredTextValueDef(item) : nullptr;
+  if (stored != nullptr) {
+    const TcxDataStorage* storage = FDataController->DataStorage();
+    const std::vector<int>& list = info.InternalRecordList();
+    // The field's texts by record, kept by the storage between searches
+    // while nothing changes; the typed characters of one search, and Ctrl+Up
+    // and Ctrl+Down, read one array instead of every record's buffer.
+    std::shared_ptr<const std::vector<const String*>> column = storage->TextColumn(stored);
+    const int count = (AForward ? AEnd - AStart : AStart - AEnd) + 1;
+    auto recordAt = [&](int AOffset) { return list[static_cast<size_t>(AStart + AOffset * step)]; };
+    auto textAt = [&](int AOffset) -> const String* {
+      const int record = recordAt(AOffset);
+      if (column && static_cast<size_t>(static_cast<unsigned>(record)) < column->size())
+        return (*column)[static_cast<size_t>(record)];
+      TcxPreparedValue prepared = nullptr;
+      return storage->GetCompareInfo(record, stored, prepared) ? nullptr : TcxStringValueType::StringOf(prepared);
+    };
+    // The texts lie apart from each other, so nearly every read of a long
+    // list waits for memory: each String (and the line after it, where the
+    // characters mostly follow) is asked for some records before it is
+    // needed, so many reads are on their way at once.
+    constexpr int kAhead = 16;
+    std::array<const String*, 2 * kAhead> texts{};
+    auto slot = [&](int AOffset) -> const String*& { return texts[static_cast<size_t>(AOffset) % texts.size()]; };
+    auto readAhead = [&](int AOffset) {
+      const String* ahead = slot(AOffset) = textAt(AOffset);
+      if (ahead == nullptr) return;
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+    };
+    if (!column)
+      for (int i = 0; i < std::min(count, 2 * kAhead); ++i) storage->PrefetchCompareInfo(recordAt(i), stored);
+    for (int i = 0; i < std::min(count, kAhead); ++i) readAhead(i);
+    for (int i = 0; i < count; ++i) {
+      if (!column && i + 2 * kAhead < count) storage->PrefetchCompareInfo(recordAt(i + 2 * kAhead), stored);
+      if (i + kAhead < count) readAhead(i + kAhead);
+      const String* recordText = slot(i);
+      if (incrementalSearchMatches(recordText != nullptr ? rtl::StringView(*recordText) : rtl::StringView(), text,
+                                   AIsAnywhere))
+        return AStart + i * step;
+    }
+    return -1;
+  }
   for (int position = AStart; AForward ? position <= AEnd : position >= AEnd; position += step) {
     const int record = info.GetFilteredRecordIndex(position);
     if (incrementalSearchMatches(FDataController->GetIncrementalSearchText(record, item), text, AIsAnywhere))

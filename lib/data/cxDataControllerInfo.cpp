@@ -936,7 +936,7 @@ void sortPositionsByTextKeys(const TcxTextSortKeyColumn& AKeys, const int* AReco
 // variants) on each of its n log n comparisons. Each column answers what
 // CompareByField answers for the same two records.
 struct TcxCustomDataControllerInfo::SortKeys {
-  enum Kind { NativeInteger, NativeText, Native, Values, Generic, CaseText, NativeReal };
+  enum Kind { NativeInteger, NativeText, Native, Values, Generic, CaseText, NativeReal, Custom };
   // Integer-like values copied out of the record blocks, so that a
   // comparison reads two neighbouring array slots instead of two scattered
   // records.
@@ -987,6 +987,9 @@ struct TcxCustomDataControllerInfo::SortKeys {
     std::vector<TcxPreparedValue> prepared;
     std::vector<unsigned char> isNull;
     std::vector<Variant> values;
+    // Custom: `values` are the grouping values, these the values that order
+    // the records of one group.
+    std::vector<Variant> sortValues;
     std::vector<String> texts;
     std::vector<unsigned char> isText;
     // Values: the texts' collation keys, built once, stand in for
@@ -1024,6 +1027,9 @@ struct TcxCustomDataControllerInfo::SortKeys {
   // a run of equal values of that column starts (empty when unknown).
   std::vector<int> firstColumnRuns;
   bool wholeRecords = false;  // editing anchors: compare through CompareRecords
+  // What the keys serve: a grouping pass compares custom columns by their
+  // grouping values alone.
+  TcxDataControllerComparisonMode mode = dccmSorting;
   bool listIsStorage = false;  // the list is known to be 0..n-1
   int threads = 1;             // the workers a column may be made on
   std::vector<Column> columns;
@@ -1057,12 +1063,17 @@ struct TcxCustomDataControllerInfo::SortKeys {
         if (c.valueDef == nullptr) return 0;
         return c.valueDef->CompareValues(c.isNull[a] != 0, c.isNull[b] != 0, c.prepared[a], c.prepared[b]);
       case CaseText: return c.textSortKeys->Compare(c.textKeyOf(i), c.textKeyOf(j));
+      case Custom: {
+        const int result = VarSortCompare(c.values[a], c.values[b]);
+        if (result != 0 || mode == dccmGrouping) return result;
+        return VarSortCompare(c.sortValues[a], c.sortValues[b]);
+      }
       case Values:
         if (c.isText[a] && c.isText[b])
           return c.caseKeys.Count() != 0 ? c.caseKeys.Compare(a, b) : info->StringCompare(c.texts[a], c.texts[b]);
         return VarSortCompare(c.values[a], c.values[b]);
       default:
-        return info->CompareByField((*list)[a], (*list)[b], c.field, dccmSorting);
+        return info->CompareByField((*list)[a], (*list)[b], c.field, mode);
     }
   }
   // Asks early for the key of a column index that a comparison will read
@@ -1167,8 +1178,9 @@ void TcxCustomDataControllerInfo::DoUpdate() {
     DoLoad();
     DoFilter();
   }
-  if (sorting || grouping) DoSort();
   const bool regrouped = grouping || ((load || sorting) && IsGrouped());
+  if (sorting || grouping || regrouped) FDataController->PrepareCustomDataComparison();
+  if (sorting || grouping) DoSort();
   if (regrouped) {
     if (grouping) FDataController->BeforeGroupingNotification();
     DoGrouping();
@@ -1383,9 +1395,29 @@ Variant TcxCustomDataControllerInfo::GetComparedValue(int ARecordIndex, TcxCusto
   return FDataController->GetInternalValue(ARecordIndex, AField);
 }
 
+bool TcxCustomDataControllerInfo::IsCustomGroupingField(TcxCustomDataField* AField) const {
+  if (AField == nullptr) return false;
+  const bool grouping = std::any_of(FGroupingFieldList.begin(), FGroupingFieldList.end(),
+                                    [AField](const TcxDataSortInfo& AEntry) { return AEntry.Field == AField; });
+  return grouping && FDataController->NeedsCustomDataComparison(AField, dccmGrouping);
+}
+
 int TcxCustomDataControllerInfo::CompareByField(int ARecordIndex1, int ARecordIndex2, TcxCustomDataField* AField,
-                                                TcxDataControllerComparisonMode) {
+                                                TcxDataControllerComparisonMode AMode) {
   TcxCustomDataController& dc = *FDataController;
+  if (AMode != dccmOther && IsCustomGroupingField(AField)) {
+    // Records of one group lie together: the grouping values decide first,
+    // also when sorting, and only then what orders a group's records.
+    const Variant v1 = dc.GetInternalValue(ARecordIndex1, AField);
+    const Variant v2 = dc.GetInternalValue(ARecordIndex2, AField);
+    const int result = VarSortCompare(dc.GetCustomComparedValue(AField, v1, dccmGrouping),
+                                      dc.GetCustomComparedValue(AField, v2, dccmGrouping));
+    if (result != 0 || AMode == dccmGrouping) return result;
+    if (dc.NeedsCustomDataComparison(AField, dccmSorting))
+      return VarSortCompare(dc.GetCustomComparedValue(AField, v1, dccmSorting),
+                            dc.GetCustomComparedValue(AField, v2, dccmSorting));
+    return VarSortCompare(v1, v2);
+  }
   const bool handler = static_cast<bool>(dc.FOnCompare) && !AField->IsInternal();
   if (handler || IsConversionNeededForCompare(AField)) {
     TcxCustomDataSource* source = dc.GetCustomDataSource();
@@ -1745,7 +1777,18 @@ TcxCustomDataControllerInfo::SortKeys::Column TcxCustomDataControllerInfo::SortK
   column.field = AEntry.Field;
   column.descending = AEntry.SortOrder == soDescending;
   const bool handler = static_cast<bool>(dc.FOnCompare) && !AEntry.Field->IsInternal();
-  if (handler || dc.IsProviderMode()) {
+  if (info->IsCustomGroupingField(AEntry.Field)) {
+    // Each record's two custom values made once, here, on this thread.
+    column.kind = Custom;
+    column.values.resize(count);
+    column.sortValues.resize(count);
+    const bool customSorting = dc.NeedsCustomDataComparison(AEntry.Field, dccmSorting);
+    for (size_t i = 0; i < count; ++i) {
+      const Variant value = dc.GetInternalValue((*list)[i], AEntry.Field);
+      column.values[i] = dc.GetCustomComparedValue(AEntry.Field, value, dccmGrouping);
+      column.sortValues[i] = customSorting ? dc.GetCustomComparedValue(AEntry.Field, value, dccmSorting) : value;
+    }
+  } else if (handler || dc.IsProviderMode()) {
     column.kind = Generic;
   } else if (info->IsConversionNeededForCompare(AEntry.Field) && isPlainCaseInsensitiveText(dc, AEntry.Field, *list)) {
     column.kind = CaseText;
@@ -1832,8 +1875,11 @@ void TcxCustomDataControllerInfo::DoSort() {
     dc.DataStorage()->MakeFixedColumns(wanted.data(), wanted.size());
   }
   bool fieldsAllowThreads = true;
+  // A custom grouping field compared record by record would run the
+  // controller's own code on the workers.
   for (const TcxDataSortInfo& entry : FTotalSortingFieldList)
-    fieldsAllowThreads = fieldsAllowThreads && entry.Field->SupportsMultiThreading();
+    fieldsAllowThreads = fieldsAllowThreads && entry.Field->SupportsMultiThreading() &&
+                         !(keys.wholeRecords && IsCustomGroupingField(entry.Field));
   const bool threaded = FMultiThreadedSorting && fieldsAllowThreads && count > 32 && dc.IsMultiThreadedSorting();
   const int threads = threaded ? threadCountForWork() : 1;
   FLastSortThreaded = threads > 1;
@@ -1985,6 +2031,8 @@ void TcxCustomDataControllerInfo::DoGrouping() {
   const bool reuse = keyed && sortedKeys != nullptr && sortedKeys->columns.size() >= static_cast<size_t>(levels) &&
                      (orderIsList || sortedOrder.size() == static_cast<size_t>(count));
   const int* keyOrder = orderIsList ? FRecordList.data() : sortedOrder.data();
+  keys.mode = dccmGrouping;
+  if (sortedKeys != nullptr) sortedKeys->mode = dccmGrouping;
   if (keyed && !reuse)
     for (int level = 0; level < levels; ++level)
       keys.columns.push_back(keys.makeColumn(FTotalSortingFieldList[static_cast<size_t>(level)]));

@@ -164,6 +164,7 @@ String TcxDataControllerGroups::GetGroupDisplayText(int ADataGroupIndex) const {
   const int record = GetGroupRecordIndex(ADataGroupIndex);
   if (level < 0 || record < 0) return String();
   TcxCustomDataField* field = GetDataControllerInfo()->GroupingFieldList().at(static_cast<size_t>(level)).Field;
+  if (GetDataControllerInfo()->IsCustomGroupingField(field)) return FDataController->GetGroupingDisplayText(record, field);
   return FDataController->GetInternalDisplayText(record, field);
 }
 

@@ -1147,6 +1147,22 @@ bool TcxDataStorage::IsTextSortKeyField(const TcxValueDef* valueDef) const {
          valueDef->ValueTypeClass() == TcxStringValueType::Instance();
 }
 
+std::shared_ptr<const std::vector<const String*>> TcxDataStorage::TextColumn(const TcxValueDef* valueDef) const {
+  if (!IsTextSortKeyField(valueDef) || valueDef->LayoutTextStored()) return nullptr;
+  if (FTextColumnGeneration == FGeneration && FTextColumnDef == valueDef && FTextColumn) return FTextColumn;
+  // One field's texts are kept: the one a search goes through.
+  auto column = std::make_shared<std::vector<const String*>>(FRecordBuffers.size(), nullptr);
+  TcxValueDef* def = const_cast<TcxValueDef*>(valueDef);
+  for (size_t r = 0; r < FRecordBuffers.size(); ++r) {
+    TcxPreparedValue prepared = nullptr;
+    if (!GetCompareInfo(static_cast<int>(r), def, prepared)) (*column)[r] = TcxStringValueType::StringOf(prepared);
+  }
+  FTextColumnGeneration = FGeneration;
+  FTextColumnDef = valueDef;
+  FTextColumn = std::move(column);
+  return FTextColumn;
+}
+
 std::unique_ptr<TcxTextSortKeyColumn> TcxDataStorage::MakeTextSortKeys(TcxValueDef* valueDef, const int* records,
                                                                         size_t count, int threads) const {
   auto column = std::make_unique<TcxTextSortKeyColumn>();

@@ -318,6 +318,8 @@ class TcxValueDef : public rtl::TObject {
   bool Stored() const { return FStored; }
   void SetStored(bool value);
   bool TextStored() const { return FTextStored; }
+  // Whether the buffers laid out now keep a display text beside the value.
+  bool LayoutTextStored() const { return FLayoutTextStored; }
   void SetTextStored(bool value);
   bool StreamStored() const { return FStreamStored; }
   void SetStreamStored(bool value) { FStreamStored = value; }
@@ -646,6 +648,12 @@ class TcxDataStorage : public rtl::TObject {
   std::unique_ptr<TcxTextSortKeyColumn> MakeTextSortKeys(TcxValueDef* valueDef, const int* records, size_t count,
                                                          int threads) const;
   bool IsTextSortKeyField(const TcxValueDef* valueDef) const;
+  // The texts of a String field of the main list by record index, in
+  // place (null for a null value or a record without a buffer): made on
+  // first use and kept until the storage next changes, so that passes over
+  // the texts read one array instead of every record's buffer. Null for any
+  // other field. Not for pool threads.
+  std::shared_ptr<const std::vector<const String*>> TextColumn(const TcxValueDef* valueDef) const;
   int RecordOffset() const { return FUseRecordID ? 5 : 1; }
 
   rtl::TNotifyEvent OnClearInternalRecords;
@@ -704,6 +712,9 @@ class TcxDataStorage : public rtl::TObject {
   mutable std::vector<std::shared_ptr<const TcxFixedColumn>> FColumns;
   mutable std::uint64_t FTextKeysGeneration = 0;
   mutable std::vector<std::shared_ptr<const TcxTextSortKeyColumn>> FTextKeys;
+  mutable std::uint64_t FTextColumnGeneration = 0;
+  mutable const TcxValueDef* FTextColumnDef = nullptr;
+  mutable std::shared_ptr<const std::vector<const String*>> FTextColumn;
 };
 
 // --- lookup list ---------------------------------------------------------------------------

@@ -781,9 +781,11 @@ void cxGridUnitsStart() {
   rtl::RegisterClass(TcxGridLevel::classInfo());
   // Stored forms name the items' data binding.
   rtl::RegisterClass(TcxGridItemDataBinding::classInfo());
+  cxGridSetFilterDialogLink(cxGridListsFilterDialogLink());
 }
 
 void cxGridUnitsStop() {
+  cxGridSetFilterDialogLink({});
   cxGridCommonUnitStop();
   cxGridCustomViewUnitStop();
   cxGridStrsUnitStop();

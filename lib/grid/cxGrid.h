@@ -412,8 +412,8 @@ class TcxGridRootLevel : public TcxGridLevel {
 };
 
 // Starts and stops the grid units in their order: the common unit (cursors,
-// the view registry), the texts, the hit-test cache and the level's class
-// registration.
+// the view registry), the texts, the hit-test cache, the level's class
+// registration and the filter dialogs' link to the list controls.
 void cxGridUnitsStart();
 void cxGridUnitsStop();
 

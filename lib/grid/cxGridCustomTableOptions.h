@@ -341,6 +341,10 @@ struct TcxGridFilterDialogLink {
 };
 void cxGridSetFilterDialogLink(const TcxGridFilterDialogLink& ALink);
 const TcxGridFilterDialogLink& cxGridFilterDialogLink();
+// The list controls' dialogs: the filter dialog for one item, the filter
+// builder (with the view's look-and-feel, the grid's font and the view's
+// OnFilterControlDialogShow) for the view. The grid units set it at start.
+TcxGridFilterDialogLink cxGridListsFilterDialogLink();
 
 // The view's filtering by the user: the defaults of every item's drop-down
 // and the recent whole filters offered.

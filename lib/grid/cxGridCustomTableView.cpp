@@ -261,7 +261,12 @@ TcxGridDataController::TcxGridDataController(rtl::TComponent* AOwner) : data::Tc
 TcxGridDataController::~TcxGridDataController() = default;
 
 TcxCustomGridTableView* TcxGridDataController::GridView() const {
-  return dynamic_cast<TcxCustomGridTableView*>(GetOwner());
+  if (!FGridViewKnown) {
+    FGridView = dynamic_cast<TcxCustomGridTableView*>(GetOwner());
+    // Asked while the view is still being made, the owner is not yet one.
+    FGridViewKnown = FGridView != nullptr;
+  }
+  return FGridView;
 }
 
 TcxCustomGridView* TcxGridDataController::GetGridView() { return GridView(); }
@@ -280,6 +285,16 @@ rtl::String TcxGridDataController::GetDisplayText(int ARecordIndex, int AItemInd
     text = data::TcxDataController::GetDisplayText(ARecordIndex, AItemIndex);
   if (view && AItemIndex >= 0 && AItemIndex < view->ItemCount()) view->Items(AItemIndex)->DoGetDataText(ARecordIndex, text);
   return text;
+}
+
+bool TcxGridDataController::IsIncrementalSearchTextStored(int AItemIndex) const {
+  TcxCustomGridTableView* view = GridView();
+  if (!view || AItemIndex < 0 || AItemIndex >= view->ItemCount()) return false;
+  TcxCustomGridTableItem* item = view->Items(AItemIndex);
+  if (item->OnGetDataText() || item->OnGetProperties()) return false;
+  // As GetDisplayText: an editor that shows the value makes the text.
+  editors::TcxCustomEditProperties* properties = item->GetProperties();
+  return !properties || properties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue;
 }
 
 rtl::String TcxGridDataController::GetFilterItemFieldCaption(rtl::TObject* AItem) const {
@@ -405,7 +420,13 @@ void TcxGridDataController::AssignData(data::TcxCustomDataController* ADataContr
 
 TcxCustomGridTableView::TcxCustomGridTableView(rtl::TComponent* AOwner) : TcxCustomGridView(AOwner) {}
 
-TcxCustomGridTableView::~TcxCustomGridTableView() = default;
+TcxCustomGridTableView::~TcxCustomGridTableView() {
+  // The data controller outlives this part of the view: from here on it has no table view.
+  if (auto* dc = dynamic_cast<TcxGridDataController*>(DataController())) {
+    dc->FGridView = nullptr;
+    dc->FGridViewKnown = true;
+  }
+}
 
 void TcxCustomGridTableView::BeforeDestruction() {
   TcxCustomGridView::BeforeDestruction();

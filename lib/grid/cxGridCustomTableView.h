@@ -418,6 +418,10 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   // "Always", or at the default the view's rule for the focused record.
   bool ShowButtons(bool AFocusedRecord);
   bool SupportsDateTimeFilters(bool ARelative);
+  // A date-time item grouped by ranges: asked for handlers, whether a
+  // grouping-ranges handler is set on the view or the item; otherwise
+  // whether its grouping ranges hold any.
+  bool SupportsGroupingDateRanges(bool ACheckHandlers);
   virtual TcxGridDateTimeFilters GetDateTimeFilters();
   // The ranges the item's dates are filtered and grouped by; Init...
   // rebuilds them for "today" and lets the view's and the item's handlers
@@ -659,6 +663,9 @@ class TcxCustomGridRecord : public TObject {
 };
 using TcxGridRecordClass = TcxCustomGridRecord* (*)(TcxCustomGridTableViewData*, int, const data::TcxRowInfo&);
 
+// What the data controller asks a custom value or text for.
+enum TcxGridDataOperation { doSorting, doGrouping, doFiltering };
+
 // One slot per row; a record is made when first asked for. Clearing visits
 // only the made records.
 class TcxCustomGridTableViewData : public TcxCustomGridViewData {
@@ -691,6 +698,22 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   void RefreshRecords();
   // The display text the data controller asks for; false: its own text.
   virtual bool GetDisplayText(int ARecordIndex, int AItemIndex, String& AText);
+
+  // Date-range hooks: an item grouped by date ranges groups its records by
+  // the range that holds each date, and shows the range's text.
+  bool HasCustomDataHandling(TcxCustomGridTableItem* AItem, TcxGridDataOperation AOperation);
+  bool HasCustomDataHandling(data::TcxCustomDataField* AField, TcxGridDataOperation AOperation);
+  rtl::Variant GetCustomDataValue(TcxCustomGridTableItem* AItem, const rtl::Variant& AValue,
+                                  TcxGridDataOperation AOperation);
+  rtl::Variant GetCustomDataValue(data::TcxCustomDataField* AField, const rtl::Variant& AValue,
+                                  TcxGridDataOperation AOperation);
+  // The text of the grouping range that holds the value; empty for a null
+  // value or a date no range holds.
+  String GetCustomDataDisplayText(int AItemIndex, const rtl::Variant& AValue);
+  // For grouping, the range's text; failing that (or for another operation)
+  // the text of the record's custom value.
+  String GetCustomDataDisplayText(int ARecordIndex, int AItemIndex, TcxGridDataOperation AOperation);
+  bool NeedsCustomDataComparison(data::TcxCustomDataField* AField, data::TcxDataControllerComparisonMode AMode);
   // A condition on AItem, with the value as text when no text is given.
   data::TcxFilterCriteriaItem* AddItemToFilter(data::TcxFilterCriteriaItemList* AParent,
                                                TcxCustomGridTableItem* AItem,
@@ -726,6 +749,17 @@ class TcxGridDataController : public data::TcxDataController,
   rtl::TObject* GetItem(int Index) const override;
   int GetItemID(rtl::TObject* AItem) const override;
   rtl::String GetDisplayText(int ARecordIndex, int AItemIndex) const override;
+  // An item without an editor of its own that makes the text, and without
+  // a data-text handler, shows (and is searched by) its stored text.
+  bool IsIncrementalSearchTextStored(int AItemIndex) const override;
+  // Grouping by date ranges, through the view data.
+  bool NeedsCustomDataComparison(data::TcxCustomDataField* AField,
+                                 data::TcxDataControllerComparisonMode AMode) const override;
+  rtl::Variant GetCustomComparedValue(data::TcxCustomDataField* AField, const rtl::Variant& AValue,
+                                      data::TcxDataControllerComparisonMode AMode) const override;
+  // The grouped date items' ranges made again for the pass (today's date).
+  void PrepareCustomDataComparison() override;
+  rtl::String GetGroupingDisplayText(int ARecordIndex, data::TcxCustomDataField* AField) const override;
   rtl::String GetFilterItemFieldCaption(rtl::TObject* AItem) const override;
   bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText) const override;
   void DoValueTypeClassChanged(int AItemIndex) override;
@@ -779,7 +813,12 @@ class TcxGridDataController : public data::TcxDataController,
   void DefineProperties(rtl::TFiler* Filer) override;
 
  private:
+  friend class TcxCustomGridTableView;
   std::unique_ptr<rtl::TMemoryStream> FLoadedData;
+  // The owning view, found once: display texts ask for it per record. The
+  // view lets go of it when it is destroyed.
+  mutable TcxCustomGridTableView* FGridView = nullptr;
+  mutable bool FGridViewKnown = false;
 };
 
 // ---- the table controller: focus, keys and scrolling ---------------------------------------------------

@@ -93,9 +93,6 @@ TcxGridTableViewNavigator* TcxGridTableView::Navigator() const {
 }
 
 // ---- class factories ---------------------------------------------------------------------------------------
-// The table's painter is still the record-based view's until the table's
-// own painters exist.
-
 grid::TcxGridControllerClass TcxGridTableView::GetControllerClass() {
   return &grid::MakeGridController<TcxGridTableController>;
 }

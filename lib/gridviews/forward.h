@@ -3,6 +3,7 @@
 namespace gridviews {
 
 class TcxGridTableView;
+class TcxGridTableController;
 class TcxCustomGridColumn;
 class TcxGridColumn;
 class TcxGridColumnOptions;

@@ -11,6 +11,7 @@
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataLocate.h"
 #include "lib/data/cxDataStorage.h"
+#include "platform/rtl/format.h"
 #include "tests/data/data_controller_support.h"
 #include "tests/data/record_list_support.h"
 
@@ -491,6 +492,81 @@ TEST(IncrementalSearch, SearchesANumberItemByItsTextAndAnEmptyTextFindsOnlyEmpty
   EXPECT_EQ(f.c.GetDisplayText(0, f.text), u"");
   EXPECT_EQ(f.c.GetDisplayText(0, f.wide), u"");
   EXPECT_EQ(f.c.GetDisplayText(1, f.wide), u"Stra\u00dfe");
+}
+
+// A controller that may say its search texts are the stored ones, counting
+// the texts it is asked to make one by one.
+class StoredSearchController : public TestController {
+ public:
+  using TestController::TestController;
+  bool stored = false;
+  int made = 0;
+  bool IsIncrementalSearchTextStored(int) const override { return stored; }
+  String GetIncrementalSearchText(int ARecordIndex, int AItemIndex) override {
+    ++made;
+    return TestController::GetIncrementalSearchText(ARecordIndex, AItemIndex);
+  }
+};
+
+// Texts read in place find what the texts made one by one find: both
+// directions, anywhere or from the start, nulls and empty texts, over a
+// sorted list long enough to read ahead; a number item's texts are still
+// made record by record.
+TEST(IncrementalSearch, StoredTextsReadInPlaceFindWhatMadeTextsFind) {
+  struct World {
+    rtl::TComponent owner{nullptr};
+    StoredSearchController c{&owner};
+    int text, number;
+    explicit World(bool AStored) {
+      c.stored = AStored;
+      text = c.addItem(data::TcxStringValueType::Instance());
+      number = c.addItem(data::TcxIntegerValueType::Instance());
+      const char16_t* stems[] = {u"Diesel", u"gasolina", u"\u00c9tanol", u"", u"querosene", u"Stra\u00dfe"};
+      for (int r = 0; r < 200; ++r) {
+        c.AppendRecord();
+        if (r % 7 != 3) {
+          const String name = String(stems[r % 6]) + (r % 6 == 3 ? String() : rtl::IntToStr(r));
+          c.SetValue(r, text, Variant(name));
+        }
+        c.SetValue(r, number, Variant(r * 3));
+      }
+      c.ChangeSorting(number, data::soDescending);
+    }
+  };
+  World plain(false), stored(true);
+  struct Case {
+    int start, end;
+    bool anywhere, forward;
+    const char16_t* typed;
+  } cases[] = {
+      {0, -1, false, true, u"GAS"},     {0, -1, false, true, u"gasolina19"}, {199, -1, false, false, u"d"},
+      {150, 20, false, false, u"que"},  {0, -1, true, true, u"OL"},          {0, -1, false, true, u"\u00e9t"},
+      {0, -1, false, true, u"strass"},  {0, -1, false, true, u""},           {40, -1, false, true, u"nada"},
+      {199, -1, true, false, u"sel1"},  {5, 5, false, true, u"x"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(data_test::utf8(k.typed) + " from " + std::to_string(k.start));
+    for (World* w : {&plain, &stored}) w->c.Search()->SetItemIndex(w->text);
+    stored.c.made = 0;
+    EXPECT_EQ(stored.c.Search()->DoSearch(k.start, k.end, k.anywhere, k.forward, k.typed),
+              plain.c.Search()->DoSearch(k.start, k.end, k.anywhere, k.forward, k.typed));
+    EXPECT_EQ(stored.c.made, 0);
+  }
+  // The texts kept between searches follow a change.
+  for (World* w : {&plain, &stored}) {
+    w->c.SetValue(10, w->text, Variant(String(u"Zz")));
+    w->c.SetValue(190, w->text, Variant(String(u"zZ")));
+  }
+  for (const bool forward : {true, false}) {
+    const int found = stored.c.Search()->DoSearch(forward ? 0 : 199, -1, false, forward, u"zz");
+    EXPECT_EQ(found, plain.c.Search()->DoSearch(forward ? 0 : 199, -1, false, forward, u"zz"));
+    EXPECT_NE(found, -1);
+  }
+  EXPECT_EQ(stored.c.made, 0);
+  for (World* w : {&plain, &stored}) w->c.Search()->SetItemIndex(w->number);
+  stored.c.made = 0;
+  EXPECT_EQ(stored.c.Search()->DoSearch(0, -1, false, true, u"9"), plain.c.Search()->DoSearch(0, -1, false, true, u"9"));
+  EXPECT_GT(stored.c.made, 0);
 }
 
 struct FindTextCase {

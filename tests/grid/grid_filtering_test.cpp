@@ -4,16 +4,33 @@
 // filter popups opened from a stand-in filter button of the row view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "lib/core/cxDateUtils.h"
+#include "lib/data/cxDataGroups.h"
 #include "lib/data/cxVariants.h"
 #include "lib/editors/cxButtons.h"
+#include "lib/editors/cxDropDownEdit.h"
+#include "lib/editors/cxEditConsts.h"
+#include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxFilterControlUtils.h"
+#include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors/cxMaskEdit.h"
+#include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxCheckBox.h"
+#include "lib/editors_ext/cxLabel.h"
 #include "lib/grid/cxGridDateRanges.h"
 #include "lib/grid/cxGridFilterPopup.h"
 #include "lib/grid/cxGridFilterValues.h"
+#include "lib/lists/cxFilterControl.h"
+#include "lib/lists/cxFilterControlDialog.h"
+#include "lib/lists/cxFilterDialog.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
@@ -257,6 +274,105 @@ TEST_F(Filtering, ARangeLeavesItsListWhenFreedAndFilteringRangesFollowTheSet) {
   EXPECT_NE(dynamic_cast<grid::TcxGridMonthRange*>(ranges.Items(0)), nullptr);
   ranges.Init(view->DateTimeHandling(), grid::TcxGridDateTimeFilters{DTF::dtfRelativeWeeks});
   EXPECT_TRUE(ranges.IsEmpty());
+}
+
+// ---- grouping by date ranges ------------------------------------------------------------------------------
+
+// The top groups of the date item, in order: each one's text and records (as
+// texts of the name item, in list order).
+struct DateGroup {
+  rtl::String text;
+  std::vector<rtl::String> records;
+  bool operator==(const DateGroup&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const DateGroup& g) {
+    os << rtl::StringToUtf8(g.text) << " [";
+    for (const rtl::String& r : g.records) os << rtl::StringToUtf8(r) << " ";
+    return os << "]";
+  }
+};
+
+TEST_F(Filtering, ADateItemGroupsByTheRangesOfItsGroupingModeAndShowsTheirTexts) {
+  // Today is Thursday 1 January 2026; whichever day starts the week, 30
+  // December and 3 January are in this week, 20 December in last month.
+  fill({u"mar5", u"mar20", u"apr2", u"dec30", u"dec31", u"jan1", u"jan3", u"dec20", u"jun1", u"may4", u"feb9"},
+       {D(2024, 3, 5), D(2024, 3, 20) + 0.25, D(2024, 4, 2), D(2025, 12, 30), D(2025, 12, 31),
+        D(2026, 1, 1) + 0.4, D(2026, 1, 3), D(2025, 12, 20), D(2026, 6, 1),
+        D(2025, 5, 4) + rtl::EncodeTime(10, 15, 0, 0), D(2026, 2, 9) + rtl::EncodeTime(10, 45, 0, 0)});
+  grid::TcxCustomGridTableDateTimeHandling* handling = view->DateTimeHandling();
+  auto month = [&](int y, int m) { return rtl::FormatDateTime(handling->GetMonthFormat(), D(y, m, 1)); };
+  auto year = [&](int y) { return rtl::FormatDateTime(handling->GetYearFormat(), D(y, 1, 1)); };
+  auto hour = [&](int h) { return rtl::FormatDateTime(handling->GetHourFormat(), rtl::EncodeTime(h, 0, 0, 0)); };
+  // A date no relative range holds groups by itself and shows its own text.
+  auto own = [&](int ARecord) { return dc()->GetDisplayText(ARecord, 1); };
+  using G = grid::TcxGridDateTimeGrouping;
+  struct Case {
+    const char* name;
+    G mode;
+    bool ordered;  // relative ranges are compared as a set
+    std::vector<DateGroup> groups;
+  } cases[] = {
+      {"by month: months in order, a group's dates in order", G::dtgByMonth, true,
+       {{month(2024, 3), {u"mar5", u"mar20"}},
+        {month(2024, 4), {u"apr2"}},
+        {month(2025, 5), {u"may4"}},
+        {month(2025, 12), {u"dec20", u"dec30", u"dec31"}},
+        {month(2026, 1), {u"jan1", u"jan3"}},
+        {month(2026, 2), {u"feb9"}},
+        {month(2026, 6), {u"jun1"}}}},
+      {"by year", G::dtgByYear, true,
+       {{year(2024), {u"mar5", u"mar20", u"apr2"}},
+        {year(2025), {u"may4", u"dec20", u"dec30", u"dec31"}},
+        {year(2026), {u"jan1", u"jan3", u"feb9", u"jun1"}}}},
+      {"relative to today: this week once, around yesterday and today", G::dtgRelativeToToday, false,
+       {{u"Yesterday", {u"dec31"}},
+        {u"Today", {u"jan1"}},
+        {u"This week", {u"dec30", u"jan3"}},
+        {u"Last month", {u"dec20"}},
+        {u"Last year", {u"may4"}},
+        {u"Next month", {u"feb9"}},
+        {u"This year", {u"jun1"}},
+        {own(0), {u"mar5"}},
+        {own(1), {u"mar20"}},
+        {own(2), {u"apr2"}}}},
+  };
+  date->SetGroupIndex(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    date->SetDateTimeGrouping(c.mode);
+    data::TcxCustomDataControllerInfo* info = dc()->DataControllerInfo();
+    std::vector<DateGroup> groups;
+    for (int i = 0; i < info->GetDataGroupCount(); ++i) {
+      const data::TcxDataGroupInfo& group = info->GetDataGroup(i);
+      DateGroup g{dc()->Groups()->GetGroupDisplayText(i), {}};
+      for (int p = group.BeginRecordListIndex; p <= group.EndRecordListIndex; ++p)
+        g.records.push_back(rtl::VarToStr(dc()->GetValue(info->GetInternalRecordIndex(p), 0)));
+      groups.push_back(g);
+    }
+    std::vector<DateGroup> expected = c.groups;
+    if (!c.ordered) {
+      auto byText = [](const DateGroup& a, const DateGroup& b) { return a.text < b.text; };
+      std::sort(groups.begin(), groups.end(), byText);
+      std::sort(expected.begin(), expected.end(), byText);
+    }
+    EXPECT_EQ(groups, expected);
+    // A group row shows its range's text.
+    ASSERT_GT(rows(), 0);
+    EXPECT_EQ(dc()->GetRowDisplayText(dc()->GetRowInfo(0), 1), dc()->Groups()->GetGroupDisplayText(0));
+  }
+  // By hour: 10:15 and 10:45 of two days share a group; the default mode
+  // groups by the values themselves again.
+  date->SetDateTimeGrouping(G::dtgByHour);
+  std::vector<rtl::String> texts;
+  for (int i = 0; i < dc()->DataControllerInfo()->GetDataGroupCount(); ++i)
+    texts.push_back(dc()->Groups()->GetGroupDisplayText(i));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), hour(10)), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), hour(0)), 1);  // the dates without a time
+  date->SetDateTimeGrouping(G::dtgByDateAndTime);
+  EXPECT_EQ(dc()->DataControllerInfo()->GetDataGroupCount(), 11);
+  // Ungrouped, its ranges group nothing.
+  date->SetGroupIndex(-1);
+  date->SetDateTimeGrouping(G::dtgByYear);
+  EXPECT_EQ(dc()->DataControllerInfo()->GetDataGroupCount(), 0);
 }
 
 // ---- value lists -------------------------------------------------------------------------------------------
@@ -609,6 +725,173 @@ TEST_F(Filtering, CustomOpensTheSimpleDialogForOneConditionAndTheBuilderForThree
   view->Filtering()->RunCustomizeDialog(text);
   EXPECT_EQ(DialogCalls::simple + DialogCalls::builder, 0);
   EXPECT_EQ(mru()->Count(), 0);
+}
+
+// The list controls' dialogs, run modally by the grid units' own link and
+// answered by the test from inside their modal loops.
+class ScriptedGridFilterDialog : public lists::TcxFilterDialog {
+  RTL_CLASS(ScriptedGridFilterDialog, lists::TcxFilterDialog)
+
+ public:
+  static constexpr win::UINT WM_STEP = win::WM_USER + 91;
+  using lists::TcxFilterDialog::TcxFilterDialog;
+  static inline std::function<void(lists::TcxFilterDialog*)> Answer;
+
+ protected:
+  void DoShow() override {
+    lists::TcxFilterDialog::DoShow();
+    win::PostMessageW(Handle(), WM_STEP, 0, 0);
+  }
+  void Dispatch(void* message) override {
+    auto& m = *static_cast<ui::TMessage*>(message);
+    if (m.Msg != WM_STEP) return lists::TcxFilterDialog::Dispatch(message);
+    if (!Modal() || ModalResult() != ui::mrNone) return;
+    if (!Answer) return SetModalResult(ui::mrAbort);
+    auto answer = std::move(Answer);
+    Answer = nullptr;
+    answer(this);
+  }
+};
+
+// Presses a button of the filter builder from inside its modal loop.
+class BuilderAnswer : public ui::TForm {
+ public:
+  static constexpr win::UINT WM_STEP = win::WM_USER + 92;
+  explicit BuilderAnswer(rtl::TComponent* AOwner) : ui::TForm(AOwner) {}
+  lists::TfmFilterControlDialog* dialog = nullptr;
+  std::function<void(lists::TfmFilterControlDialog*)> answer;
+  void Dispatch(void* message) override {
+    auto& m = *static_cast<ui::TMessage*>(message);
+    if (m.Msg != WM_STEP) return ui::TForm::Dispatch(message);
+    if (!dialog || !dialog->Modal() || dialog->ModalResult() != ui::mrNone) return;
+    if (!answer) return dialog->SetModalResult(ui::mrAbort);
+    auto step = std::move(answer);
+    answer = nullptr;
+    step(dialog);
+  }
+};
+
+class FilteringDialogs : public Filtering {
+ protected:
+  void SetUp() override {
+    Filtering::SetUp();
+    editors::cxEditConstsUnitStart();
+    editors::cxEditUtilsUnitStart();
+    editors::cxEditUnitStart();
+    editors::cxTextEditUnitStart();
+    editors::cxMaskEditUnitStart();
+    editors_ext::cxCheckBoxUnitStart();
+    editors_ext::cxLabelUnitStart();
+    lists::cxFilterControlUnitStart();
+    previousClass = lists::cxFilterDialogClass;
+    lists::cxFilterDialogClass = lists::TcxFilterDialogClass::of<ScriptedGridFilterDialog>();
+    builder.reset(rtl::Create<BuilderAnswer>(nullptr));
+    builder->HandleNeeded();
+    view->OnFilterControlDialogShow = rtl::TNotifyEvent::fromClosure(builder.get(), [this](rtl::TObject* Sender) {
+      builder->dialog = dynamic_cast<lists::TfmFilterControlDialog*>(Sender);
+      win::PostMessageW(builder->Handle(), BuilderAnswer::WM_STEP, 0, 0);
+    });
+  }
+  void TearDown() override {
+    view->OnFilterControlDialogShow = {};
+    ScriptedGridFilterDialog::Answer = nullptr;
+    builder.reset();
+    lists::cxFilterDialogClass = previousClass;
+    Process();
+    lists::cxFilterControlUnitStop();
+    editors_ext::cxLabelUnitStop();
+    editors_ext::cxCheckBoxUnitStop();
+    editors::cxMaskEditUnitStop();
+    editors::cxTextEditUnitStop();
+    editors::cxEditUnitStop();
+    editors::cxEditUtilsUnitStop();
+    editors::cxEditConstsUnitStop();
+    Filtering::TearDown();
+  }
+  // The filter as "item:operator:value" conditions joined by their lists.
+  std::string describe() {
+    std::string result;
+    std::function<void(data::TcxCustomFilterCriteriaItem*)> walk = [&](data::TcxCustomFilterCriteriaItem* AItem) {
+      if (AItem->GetIsItemList()) {
+        auto* list = static_cast<data::TcxFilterCriteriaItemList*>(AItem);
+        result += list->BoolOperatorKind() == data::TcxFilterBoolOperatorKind::fboOr ? "OR(" : "AND(";
+        for (int i = 0; i < list->Count(); ++i) walk(list->Items(i));
+        result += ")";
+        return;
+      }
+      auto* c = static_cast<data::TcxFilterCriteriaItem*>(AItem);
+      result += std::to_string(static_cast<int>(c->OperatorKind())) + ":" +
+                rtl::StringToUtf8(rtl::VarToStr(c->Value())) + " ";
+    };
+    walk(filter()->Root());
+    return result;
+  }
+  lists::TcxFilterDialogClass previousClass;
+  Owned<BuilderAnswer> builder;
+};
+
+TEST_F(FilteringDialogs, CustomizeRunsTheListControlsDialogsAndKeepsWhatTheyConfirm) {
+  // An item is offered to the builder when its editor filters (one without
+  // an editor of its own is not, and the builder's apply drops its conditions).
+  text->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+    return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+  });
+  fill({u"a", u"b", u"c", u"d"});
+  // The two-condition dialog for the item: what it confirms becomes the
+  // active filter and a recent one; a cancel changes nothing.
+  struct Case {
+    const char* name;
+    bool ok;
+    int rowsAfter;
+    int stored;
+  } cases[] = {{"cancelled", false, 4, 0}, {"confirmed", true, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    filter()->Clear();
+    mru()->Clear();
+    bool shown = false;
+    ScriptedGridFilterDialog::Answer = [&](lists::TcxFilterDialog* d) {
+      shown = true;
+      for (int i = 0; i < d->cbOperator1->Properties()->Items()->Count(); ++i)
+        if (d->cbOperator1->Properties()->Items()->Strings(i) ==
+            editors::GetFilterControlOperatorText(editors::TcxFilterControlOperator::fcoEqual))
+          d->cbOperator1->SetItemIndex(i);
+      d->Edit1()->SetEditValue(rtl::Variant(rtl::String(u"c")));
+      (c.ok ? d->btnOK : d->btnCancel)->Click();
+    };
+    view->Filtering()->RunCustomizeDialog(text);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(rows(), c.rowsAfter);
+    EXPECT_EQ(mru()->Count(), c.stored);
+    EXPECT_EQ(filter()->Active(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(describe(), "AND(" + std::to_string(static_cast<int>(Op::foEqual)) + ":c )");
+    EXPECT_NE(text->DataBinding()->FilterCriteriaItem(), nullptr);
+  }
+  // Three conditions need the builder: its OK applies them through the
+  // view's callbacks, which store the filter.
+  filter()->BeginUpdate();
+  filter()->Root()->Clear();
+  filter()->Root()->SetBoolOperatorKind(data::TcxFilterBoolOperatorKind::fboOr);
+  for (const char16_t* v : {u"a", u"b", u"d"})
+    filter()->AddItem(nullptr, text, Op::foEqual, rtl::Variant(rtl::String(v)), v);
+  filter()->SetActive(false);
+  filter()->EndUpdate();
+  mru()->Clear();
+  ASSERT_TRUE(lists::IsFilterControlDialogNeeded(filter()));
+  bool builderShown = false;
+  builder->answer = [&](lists::TfmFilterControlDialog* d) {
+    builderShown = true;
+    d->btOk->Click();
+  };
+  view->Filtering()->RunCustomizeDialog(text);
+  EXPECT_TRUE(builderShown);
+  // What the builder showed is what it applied.
+  EXPECT_EQ(describe(), "OR(0:a 0:b 0:d )");
+  EXPECT_TRUE(filter()->Active());
+  EXPECT_EQ(rows(), 3);
+  EXPECT_EQ(mru()->Count(), 1);
+  EXPECT_FALSE(view->Filtering()->SynchronizeWithControlDialog());
 }
 
 // ---- the filter popup ----------------------------------------------------------------------------------------------

@@ -3,7 +3,11 @@
 // merged cells.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lib/editors/cxTextEdit.h"
+#include "lib/editors_ext/cxMemo.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataSummary.h"
 #include "platform/win/constants.h"
@@ -288,6 +292,61 @@ TEST_F(TableRows, AMergingColumnIsReadOnlyInDataRowsAndEditableInTheFilterRow) {
   row->KeyDown(escape, {});
   EXPECT_EQ(escape, 0);
   EXPECT_FALSE(row->Selected());
+}
+
+// The grid's multi-line editor, which grows with its text, edits the cells
+// of data rows; the filter row's and the new-item row's editors stay plain.
+TEST_F(TableRows, TheGrowingEditorServesDataRowsButNotTheSpecialRows) {
+  auto* table = static_cast<gridviews::TcxGridTableController*>(view->Controller());
+  view->OptionsBehavior()->SetEditAutoHeight(grid::TcxInplaceEditAutoHeight::eahEditor);
+  view->Controller()->SetFocusedRecordIndex(1);
+  view->Controller()->SetFocusedItemIndex(product->Index());
+  grid->SetFocus();
+  Process();
+  EXPECT_TRUE(table->CanUseAutoHeightEditing());
+  grid::TcxGridEditingController* editing = view->Controller()->EditingController();
+  editing->ShowEdit(product);
+  Process();
+  ASSERT_TRUE(view->Controller()->IsEditing());
+  EXPECT_TRUE(editing->IsEditAutoHeight());
+  EXPECT_EQ(editing->Edit(), editing->MultiLineEdit());
+  EXPECT_EQ(rtl::VarToStr(editing->Edit()->EditValue()), u"Diesel");
+  editing->HideEdit(false);
+  // Special rows, each focused in turn.
+  struct Case {
+    const char* name;
+    std::function<void()> focus, unfocus;
+  } cases[] = {
+      {"filter row",
+       [&] {
+         view->FilterRow()->SetVisible(true);
+         view->ViewData()->FilterRow()->SetSelected(true);
+       },
+       [&] {
+         view->ViewData()->FilterRow()->SetSelected(false);
+         view->FilterRow()->SetVisible(false);
+       }},
+      {"new-item row",
+       [&] {
+         view->NewItemRow()->SetVisible(true);
+         view->Controller()->SetNewItemRecordFocused(true);
+       },
+       [&] {
+         view->Controller()->SetNewItemRecordFocused(false);
+         view->NewItemRow()->SetVisible(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.focus();
+    Process();
+    EXPECT_TRUE(table->IsSpecialRowFocused());
+    EXPECT_FALSE(table->CanUseAutoHeightEditing());
+    c.unfocus();
+    Process();
+    EXPECT_FALSE(table->IsSpecialRowFocused());
+    EXPECT_TRUE(table->CanUseAutoHeightEditing());
+  }
 }
 
 TEST_F(TableRows, CellMergingComparesThroughTheEventChain) {
