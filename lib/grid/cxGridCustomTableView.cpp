@@ -268,6 +268,11 @@ TcxCustomGridView* TcxGridDataController::GetGridView() { return GridView(); }
 
 rtl::TObject* TcxGridDataController::GetItem(int Index) const { return GridView()->Items(Index); }
 
+data::TcxSortingBySummaryEngineClass TcxGridDataController::GetSortingBySummaryEngineClass() const {
+  TcxCustomGridTableView* view = GridView();
+  return view && view->ViewData() ? view->ViewData()->GetSortingBySummaryEngineClass() : nullptr;
+}
+
 int TcxGridDataController::GetItemID(rtl::TObject* AItem) const {
   auto* item = dynamic_cast<TcxCustomGridTableItem*>(AItem);
   return item ? item->ID() : -1;

@@ -682,6 +682,8 @@ class TcxGridDataController : public data::TcxDataController,
   void FilterChanged() override;
   const rtl::ClassInfo& GetSummaryItemClass() const override;
   const rtl::ClassInfo& GetSummaryGroupItemLinkClass() const override;
+  // The view data's engine.
+  data::TcxSortingBySummaryEngineClass GetSortingBySummaryEngineClass() const override;
   // Copies another controller's records.
   void AssignData(data::TcxCustomDataController* ADataController);
 
