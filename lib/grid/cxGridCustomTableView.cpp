@@ -936,6 +936,8 @@ void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
     GroupingChanging();
   } else if (dynamic_cast<data::TcxSearchChangedInfo*>(AInfo)) {
     SearchChanged();
+  } else if (dynamic_cast<data::TcxFindFilterChangedInfo*>(AInfo)) {
+    if (Controller() && Controller()->FindPanel()) Controller()->FindPanel()->FindFilterChanged();
   }
   TcxCustomGridView::UpdateControl(AInfo);
 }

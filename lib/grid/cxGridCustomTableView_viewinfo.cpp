@@ -183,6 +183,7 @@ int TcxCustomGridPartViewInfo::Index() const {
 void TcxCustomGridPartViewInfo::SetIndex(int AValue) { TableViewInfo()->MovePart(this, AValue); }
 
 void TcxCustomGridPartViewInfo::MainCalculate() {
+  SetVisible(CalculateVisibility());
   if (Visible())
     CalculateVisible();
   else
@@ -1180,6 +1181,12 @@ TcxCustomGridTableView* TcxCustomGridTableViewInfo::TableView() const {
 TcxCustomGridTableController* TcxCustomGridTableViewInfo::TableController() const { return TableView()->Controller(); }
 
 void TcxCustomGridTableViewInfo::CreateViewInfos() {
+  // The find panel lies outermost, the filter bar next, whatever a view
+  // made before it calls this.
+  FFindPanelViewInfo.reset(CreateFindPanelViewInfo());
+  FFindPanelViewInfo->SetIndex(0);
+  FFilterViewInfo.reset(CreateFilterViewInfo());
+  FFilterViewInfo->SetIndex(1);
   TcxCustomGridViewInfo::CreateViewInfos();
   FNavigatorSiteViewInfo = std::make_unique<TcxNavigatorSiteViewInfo>(this);
   FRecordsViewInfo.reset(GetRecordsViewInfoClass()(this));
@@ -1189,6 +1196,8 @@ void TcxCustomGridTableViewInfo::DestroyViewInfos() {
   FRecordsViewInfo.reset();
   FNavigatorSiteViewInfo.reset();
   TcxCustomGridViewInfo::DestroyViewInfos();
+  FFilterViewInfo.reset();
+  FFindPanelViewInfo.reset();
 }
 
 void TcxCustomGridTableViewInfo::AddPart(TcxCustomGridPartViewInfo* APart) { FParts.push_back(APart); }
@@ -1451,6 +1460,10 @@ void TcxCustomGridTablePainter::DrawNavigator() {
 
 void TcxCustomGridTablePainter::PaintContent() {
   TcxCustomGridPainter::PaintContent();
+  TcxCustomGridTableViewInfo* info = TableViewInfo();
+  for (TcxCustomGridPartViewInfo* part : {static_cast<TcxCustomGridPartViewInfo*>(info->FindPanelViewInfo()),
+                                          static_cast<TcxCustomGridPartViewInfo*>(info->FilterViewInfo())})
+    if (part && part->Visible() && part->Height() > 0) part->Paint(Canvas());
   DrawRecords();
 }
 

@@ -76,6 +76,11 @@ class GridViewsTest : public ::testing::Test {
     screen_.reset();
   }
   int Process() { return win::headless::ProcessMessages(); }
+  // The test clock moves on and what became due runs.
+  void Advance(int ms) {
+    clock_->Advance(ms);
+    Process();
+  }
 
   TcxGridColumn* addColumn(const char* AName) {
     TcxGridColumn* column = view->CreateColumn();
