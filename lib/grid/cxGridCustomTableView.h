@@ -751,6 +751,8 @@ class TcxGridFindPanelMRUEdit : public editors::TcxCustomMRUEdit {
 
  protected:
   bool NeedsInvokeAfterKeyDown(rtl::Word AKey, ui::TShiftState AShift) override;
+  // Tab moves between the panel's elements rather than out of the grid.
+  bool TabsNeeded() override { return true; }
   // A text picked from the drop-down filters at once.
   void HandleSelectItem(rtl::TObject* Sender) override;
   void FocusChanged() override;

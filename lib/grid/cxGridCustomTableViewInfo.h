@@ -869,7 +869,8 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   virtual bool HasFocusRect();
   virtual void InitTextSelection(editors::TcxCustomEditViewData* AViewData);
   virtual bool IsTextSelected();
-  virtual bool NeedHighlightFindFilterText() { return false; }
+  // The find panel's match is highlighted in this cell.
+  virtual bool NeedHighlightFindFilterText();
   virtual bool SupportsZeroHeight() { return false; }
   virtual bool CanShowAutoHint() { return RecordViewInfo()->CanShowDataCellHint(); }
   virtual bool CanShowCustomHint() { return false; }

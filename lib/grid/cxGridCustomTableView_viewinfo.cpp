@@ -620,7 +620,21 @@ void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewD
   if (!textData) return;
   textData->SelStart = 0;
   textData->SelLength = 0;
-  if (!IsTextSelected()) return;
+  if (!IsTextSelected()) {
+    if (!NeedHighlightFindFilterText()) return;
+    // The find text's first match, in the search-result look.
+    String matched;
+    const int start = TableView()->Controller()->GetFindFilterStartPosition(GridRecord()->RecordIndex(),
+                                                                            FItem->Index(), matched);
+    if (start < 0 || matched.empty()) return;
+    core::TcxViewParams params;
+    TableView()->Styles()->GetViewParams(TcxCustomGridTableViewStyles::vsSearchResultHighlight, nullptr, params);
+    textData->SelStart = start;
+    textData->SelLength = static_cast<int>(matched.size());
+    textData->SelBackgroundColor = params.Color;
+    textData->SelTextColor = params.TextColor;
+    return;
+  }
   // The typed part of an incremental search, from the text's start.
   const String text = TableView()->Controller()->IncSearchingText();
   if (text.empty()) return;
@@ -629,6 +643,12 @@ void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewD
   textData->SelLength = static_cast<int>(text.size());
   textData->SelBackgroundColor = params.Color;
   textData->SelTextColor = params.TextColor;
+}
+
+bool TcxGridTableDataCellViewInfo::NeedHighlightFindFilterText() {
+  TcxCustomGridTableView* view = TableView();
+  return view->FindPanel()->HighlightSearchResults() && FItem->CanSearch() && GridRecord() &&
+         GridRecord()->RecordIndex() >= 0 && !view->DataController()->GetFindFilterText().empty();
 }
 
 void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params, RecordViewInfo()->Focused()); }

@@ -8,7 +8,9 @@
 
 #include "lib/data/cxDataFilter.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/win/constants.h"
+#include "tests/support/golden.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
 namespace gridviews_test {
@@ -25,6 +27,9 @@ class FindPanel : public GridViewsTest {
  protected:
   void SetUp() override {
     GridViewsTest::SetUp();
+    populate();
+  }
+  void populate() {
     addColumn("Name");
     addColumn("City");
     fill({{"Anna", "Porto"}, {"Bruno", "Lisboa"}, {"Carla", "Braga"}, {"Abel", "Faro"}});
@@ -258,6 +263,31 @@ TEST_F(FindPanel, TypingAppliesOnceAfterTheDelayEnterAtOnce) {
   EXPECT_FALSE(panel()->IsDelayedFilteringActive());
 }
 
+TEST_F(FindPanel, CellsHighlightTheMatchUnlessSwitchedOff) {
+  show();
+  win::headless::TypeText(u"AR");
+  press(win::VK_RETURN);
+  ASSERT_EQ(view->DataController()->GetRowCount(), 2);  // Carla / Braga, Abel / Faro
+  auto selection = [&](int ARow, int AItem) {
+    auto* rows = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo())->RecordsViewInfo();
+    auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(ARow));
+    auto* text = dynamic_cast<editors::TcxCustomTextEditViewInfo*>(row->CellViewInfos(AItem)->EditViewInfo());
+    return text ? std::to_string(text->SelStart) + "+" + std::to_string(text->SelLength) : std::string("none");
+  };
+  struct Case {
+    bool highlight;
+    std::vector<std::string> expected;  // row 0 name, city; row 1 name, city
+  };
+  const Case cases[] = {{true, {"1+2", "0+0", "0+0", "1+2"}}, {false, {"0+0", "0+0", "0+0", "0+0"}}};
+  for (const Case& c : cases) {
+    view->FindPanel()->SetHighlightSearchResults(c.highlight);
+    Process();
+    EXPECT_EQ((std::vector<std::string>{selection(0, 0), selection(0, 1), selection(1, 0), selection(1, 1)}),
+              c.expected)
+        << c.highlight;
+  }
+}
+
 TEST_F(FindPanel, EscapeClearsThenHidesAndDownFocusesTheFirstRecord) {
   show();
   win::headless::TypeText(u"r");
@@ -288,6 +318,102 @@ TEST_F(FindPanel, OptionsAndTabHandling) {
   EXPECT_TRUE(view->Site()->Keys().contains(lookandfeel::TcxKey::kTab));
   view->Controller()->HideFindPanel();
   EXPECT_EQ(view->Site()->Keys().contains(lookandfeel::TcxKey::kTab), tabBefore);
+}
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+// The parts painted by the record-based view's own painter (the table's
+// rows paint nothing of their own yet: the highlight is checked on the
+// cells' text selection above).
+class PaintedTableView : public LoggedTableView {
+  RTL_CLASS(PaintedTableView, LoggedTableView)
+
+ public:
+  using LoggedTableView::LoggedTableView;
+  grid::TcxGridPainterClass GetPainterClass() override {
+    return &grid::MakeGridPainter<grid::TcxCustomGridTablePainter>;
+  }
+};
+
+class FindPanelGolden : public FindPanel {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    LoggedTableView* plain = view;
+    view = grid->CreateView<PaintedTableView>();
+    level->SetGridView(view);
+    plain->Free();
+    populate();
+    grid->SetBounds(0, 0, 420, 200);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvAlways);
+    Process();
+  }
+  gdi::ImageBGRA shot() {
+    grid->InvalidateWithChildren();
+    Process();
+    return win::headless::Screenshot(grid->Handle());
+  }
+  testing_support::GoldenOptions textOptions() {
+    testing_support::GoldenOptions o;
+    o.channelTolerance = 48;
+    o.maxDifferingPixels = 60;
+    return o;
+  }
+  // What the picture shows besides the pixels: the texts and the matches.
+  void expectTexts() {
+    EXPECT_EQ(rtl::StringToUtf8(panel()->Edit()->EditingText()), "ar");
+    EXPECT_EQ(rtl::StringToUtf8(findText()), "ar");
+    EXPECT_EQ(rtl::StringToUtf8(filterInfo()->GetText()), "<Filter is Empty>");
+    grid::TcxGridFindPanelButtonsViewInfo* buttons = panelInfo()->FindPanelButtons();
+    EXPECT_EQ(rtl::StringToUtf8(buttons->FindButton()->Text()), "Find");
+    EXPECT_EQ(rtl::StringToUtf8(buttons->Items(3)->Text()), "Clear");
+    ASSERT_EQ(view->DataController()->GetRowCount(), 2);  // Carla / Braga (by name) and Abel / Faro (by city)
+    std::vector<std::string> matches;
+    for (int row = 0; row < 2; ++row) {
+      const int record = view->DataController()->GetRowInfo(row).RecordIndex;
+      for (int item = 0; item < 2; ++item) {
+        String matched;
+        const int start = view->Controller()->GetFindFilterStartPosition(record, item, matched);
+        matches.push_back(std::to_string(start) + ":" + rtl::StringToUtf8(matched));
+      }
+    }
+    EXPECT_EQ(matches, (std::vector<std::string>{"1:ar", "-1:", "-1:", "1:ar"}));
+    EXPECT_GT(filterInfo()->Bounds.top, panelInfo()->Bounds.bottom);  // the filter bar below the records
+  }
+  void typeAndApply() {
+    show();
+    win::headless::TypeText(u"ar");
+    press(win::VK_RETURN);
+  }
+};
+
+TEST_F(FindPanelGolden, TypedFindTextAboveAFilterBar) {
+  struct Case {
+    const char* name;
+    lookandfeel::TcxLookAndFeelKind kind;
+  };
+  const Case cases[] = {{"find_panel_standard", lookandfeel::TcxLookAndFeelKind::lfStandard},
+                        {"find_panel_ultraflat", lookandfeel::TcxLookAndFeelKind::lfUltraFlat}};
+  typeAndApply();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid->LookAndFeel()->SetKind(c.kind);
+    Process();
+    expectTexts();
+    EXPECT_GOLDEN(shot(), "gridviews", c.name, textOptions());
+  }
+}
+
+TEST_F(FindPanelGolden, PanelFocusedOnFind) {
+  grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+  typeAndApply();
+  press(win::VK_TAB);
+  EXPECT_EQ(panel()->FocusedItem(), TcxFindPanelFocusedItem::fpfiFindButton);
+  EXPECT_TRUE(view->Site()->Focused());
+  EXPECT_TRUE(panelInfo()->FindPanelButtons()->FindButton()->GetFocused());
+  expectTexts();
+  EXPECT_GOLDEN(shot(), "gridviews", "find_panel_focused_find", textOptions());
 }
 
 }  // namespace
