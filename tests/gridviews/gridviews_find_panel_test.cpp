@@ -309,6 +309,35 @@ TEST_F(FindPanel, EscapeClearsThenHidesAndDownFocusesTheFirstRecord) {
   EXPECT_TRUE(view->Site()->Focused());
 }
 
+TEST_F(FindPanel, ButtonClicksFindClearAndClose) {
+  view->FindPanel()->SetMRUItemsListCount(5);
+  show();
+  win::headless::TypeText(u"bru");
+  Process();
+  auto click = [&](grid::TcxCustomGridCellViewInfo* ACell) {
+    const ui::TPoint p = view->Site()->ClientToScreen(partCentre(ACell->Bounds));
+    win::headless::Click(p.x, p.y);
+    Process();
+  };
+  grid::TcxGridFindPanelButtonsViewInfo* buttons = panelInfo()->FindPanelButtons();
+  click(buttons->FindButton());
+  EXPECT_EQ(rtl::StringToUtf8(findText()), "bru");
+  EXPECT_EQ(view->DataController()->GetRowCount(), 1);
+  ASSERT_EQ(view->FindPanel()->MRUItems()->Count(), 1);  // the applied text is remembered
+  EXPECT_EQ(rtl::StringToUtf8(view->FindPanel()->MRUItems()->Strings(0)), "bru");
+  EXPECT_TRUE(panel()->Edit()->Focused());
+  click(panelInfo()->FindPanelButtons()->Items(3));  // Clear
+  EXPECT_EQ(rtl::StringToUtf8(findText()), "");
+  EXPECT_EQ(rtl::StringToUtf8(panel()->Edit()->EditingText()), "");
+  EXPECT_EQ(view->DataController()->GetRowCount(), 4);
+  EXPECT_TRUE(panel()->Edit()->Focused());
+  click(panelInfo()->FindPanelButtons()->Items(0));  // Close
+  EXPECT_FALSE(view->Controller()->IsFindPanelVisible());
+  EXPECT_EQ(panelInfo()->Height(), 0);
+  // The recent texts outlive the box.
+  EXPECT_EQ(view->FindPanel()->MRUItems()->Count(), 1);
+}
+
 TEST_F(FindPanel, OptionsAndTabHandling) {
   view->FindPanel()->SetMRUItemsListDropDownCount(0);
   EXPECT_EQ(view->FindPanel()->MRUItemsListDropDownCount(), 1);
