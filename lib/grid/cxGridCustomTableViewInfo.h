@@ -547,11 +547,18 @@ class TcxGridFilterActivateButtonViewInfo : public TcxGridPartCustomCellViewInfo
   }
 };
 
+class TcxGridFilterDropDownPopupOwner;
+
+// Drops the recent filters down, aligned with the filter's text.
 class TcxGridFilterDropDownButtonViewInfo : public TcxGridPartCloseButtonViewInfo {
   RTL_CLASS(TcxGridFilterDropDownButtonViewInfo, TcxGridPartCloseButtonViewInfo)
 
  public:
-  using TcxGridPartCloseButtonViewInfo::TcxGridPartCloseButtonViewInfo;
+  explicit TcxGridFilterDropDownButtonViewInfo(TcxGridPartContainerButtonsViewInfo* AContainer);
+  ~TcxGridFilterDropDownButtonViewInfo() override;
+  // Where the popup drops from, in the site's coordinates.
+  TRect GetPopupOwnerBounds();
+  bool IsPopupOwner() const;
   bool GetAlignment() override { return true; }
   bool IsItemVisible() override;
   bool GetEnabled() override;
@@ -564,6 +571,9 @@ class TcxGridFilterDropDownButtonViewInfo : public TcxGridPartCloseButtonViewInf
   TcxCustomGridHitTest* GetHitTestInstance() override {
     return GridHitTests()->GetInstance<TcxGridFilterDropDownButtonHitTest>();
   }
+
+ private:
+  std::unique_ptr<TcxGridFilterDropDownPopupOwner> FPopupOwner;
 };
 
 class TcxGridFilterCustomizeButtonViewInfo : public TcxGridPartButtonViewInfo {

@@ -6,6 +6,7 @@
 #include "lib/data/cxDataFilter.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridFilterPopup.h"
+#include "lib/grid/cxGridPopup.h"
 #include "lib/grid/cxGridStrs.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/scoped.h"
@@ -526,6 +527,48 @@ void TcxGridFilterActivateButtonViewInfo::Click() {
   }
 }
 
+// The popup's owner while the button's popup is down; let go when the button goes.
+class TcxGridFilterDropDownPopupOwner : public IcxCustomGridPopupOwner {
+ public:
+  explicit TcxGridFilterDropDownPopupOwner(TcxGridFilterDropDownButtonViewInfo* AButton) : FButton(AButton) {}
+  bool ClosePopupWhenNilOwner() override { return true; }
+  void GetOwnerBounds(TRect& R) override { R = FButton->GetPopupOwnerBounds(); }
+  void PopupClosed() override { FButton->SetState(TcxGridCellState::gcsNone); }
+
+ private:
+  TcxGridFilterDropDownButtonViewInfo* FButton;
+};
+
+TcxGridFilterDropDownButtonViewInfo::TcxGridFilterDropDownButtonViewInfo(
+    TcxGridPartContainerButtonsViewInfo* AContainer)
+    : TcxGridPartCloseButtonViewInfo(AContainer),
+      FPopupOwner(std::make_unique<TcxGridFilterDropDownPopupOwner>(this)) {}
+
+TcxGridFilterDropDownButtonViewInfo::~TcxGridFilterDropDownButtonViewInfo() {
+  TcxCustomGridTableController* controller = TableView()->Controller();
+  if (controller && controller->HasFilterMRUItemsPopup()) {
+    TcxGridFilterMRUItemsPopup* popup = controller->FilterMRUItemsPopup();
+    if (popup->Owner() == FPopupOwner.get()) popup->SetOwner(nullptr);
+  }
+}
+
+bool TcxGridFilterDropDownButtonViewInfo::IsPopupOwner() const {
+  TcxCustomGridTableController* controller = TableView()->Controller();
+  return controller && controller->HasFilterMRUItemsPopup() &&
+         controller->FilterMRUItemsPopup()->Owner() == FPopupOwner.get();
+}
+
+TRect TcxGridFilterDropDownButtonViewInfo::GetPopupOwnerBounds() {
+  auto* part = static_cast<TcxGridFilterViewInfo*>(Part());
+  TRect r = Bounds;
+  r.left = part->GetTextAreaBounds().left;
+  if (TcxCustomGridTableController* controller = TableView()->Controller())
+    if (controller->HasFilterMRUItemsPopup()) r.left -= controller->FilterMRUItemsPopup()->GetTextOffsetHorz();
+  r.top = part->Bounds.top;
+  r.bottom = part->Bounds.bottom;
+  return r;
+}
+
 bool TcxGridFilterDropDownButtonViewInfo::IsItemVisible() { return filteringOf(this)->IsMRUItemsListAvailable(); }
 bool TcxGridFilterDropDownButtonViewInfo::GetEnabled() { return filteringOf(this)->IsFilterBoxEnabled(); }
 TcxGridCellPainterClass TcxGridFilterDropDownButtonViewInfo::GetPainterClass() {
@@ -550,8 +593,10 @@ void TcxGridFilterDropDownButtonViewInfo::StateChanged(TcxGridCellState APrevSta
   Part()->SetState(TcxGridCellState::gcsNone);
   TcxCustomGridTableController* controller = TableView()->Controller();
   TcxGridFilterMRUItemsPopup* popup = controller->FilterMRUItemsPopup();
-  if (popup && !popup->Visible()) popup->Popup();
-  SetState(TcxGridCellState::gcsNone);
+  if (popup && !popup->Visible()) {
+    popup->SetOwner(FPopupOwner.get());
+    popup->Popup();
+  }
 }
 
 bool TcxGridFilterCustomizeButtonViewInfo::GetAlignment() {

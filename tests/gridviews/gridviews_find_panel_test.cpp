@@ -8,6 +8,7 @@
 
 #include "lib/data/cxDataFilter.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/grid/cxGridFilterPopup.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/win/constants.h"
 #include "tests/support/golden.h"
@@ -198,6 +199,32 @@ TEST_F(FindPanel, FilterBarClicksSwitchOffAndClearTheFilter) {
   EXPECT_TRUE(view->DataController()->Filter()->IsEmpty());
   EXPECT_EQ(view->DataController()->GetRowCount(), 4);
   EXPECT_EQ(filterInfo()->Height(), 0);
+}
+
+TEST_F(FindPanel, DropDownButtonOpensTheRecentFiltersAlignedWithTheText) {
+  view->Filtering()->SetMRUItemsList(true);
+  filterCity("Porto");
+  view->Filtering()->MRUItems()->Add(view->DataController()->Filter());
+  view->DataController()->Filter()->Clear();
+  filterCity("Faro");
+  view->Filtering()->MRUItems()->Add(view->DataController()->Filter());
+  Process();
+  ASSERT_TRUE(view->Filtering()->IsMRUItemsListAvailable());
+  grid::TcxGridFilterDropDownButtonViewInfo* button = filterInfo()->FilterButtons()->DropDownButtonViewInfo();
+  ASSERT_TRUE(button->Visible());
+  // The button follows the short text rather than the right end.
+  EXPECT_LT(button->Bounds.left, filterInfo()->Bounds.right / 2);
+  const ui::TPoint p = view->Site()->ClientToScreen(partCentre(button->Bounds));
+  win::headless::Click(p.x, p.y);
+  Process();
+  ASSERT_TRUE(view->Controller()->HasFilterMRUItemsPopup());
+  grid::TcxGridFilterMRUItemsPopup* popup = view->Controller()->FilterMRUItemsPopup();
+  EXPECT_TRUE(popup->Visible());
+  EXPECT_TRUE(filterInfo()->FilterButtons()->DropDownButtonViewInfo()->IsPopupOwner());
+  EXPECT_EQ(popup->PopupOwnerBounds().left, filterInfo()->GetTextAreaBounds().left - popup->GetTextOffsetHorz());
+  EXPECT_EQ(rtl::StringToUtf8(popup->ListBox()->Items()->Strings(0)).find("Porto") != std::string::npos, true);
+  popup->CloseUp();
+  Process();
 }
 
 TEST_F(FindPanel, DisplayModesDecideCtrlFAndTheCloseButton) {
