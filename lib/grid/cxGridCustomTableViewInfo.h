@@ -297,6 +297,9 @@ class TcxGridPartCustomCellViewInfo : public TcxGridPartContainerItemViewInfo {
   bool GetHotTrack() override { return true; }
   lookandfeel::TcxButtonState GetButtonState() override;
   virtual bool GetEnabled() { return true; }
+  // Lets go of the mouse before the click runs: a click may hide the part
+  // or make the view's cells again.
+  bool MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   TcxGridCellPainterClass GetPainterClass() override;
 
  protected:

@@ -283,6 +283,16 @@ lookandfeel::TcxButtonState TcxGridPartCustomCellViewInfo::GetButtonState() {
   return TcxGridPartContainerItemViewInfo::GetButtonState();
 }
 
+bool TcxGridPartCustomCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                            ui::TShiftState AShift) {
+  if (!Container()->GetEnabled() || AButton != ui::TMouseButton::mbLeft || GetIsCheck()) return false;
+  const bool wasPressed = State() == TcxGridCellState::gcsPressed;
+  SetState(TcxGridCellState::gcsNone);
+  if (GetMouseCapture()) SetMouseCapture(false);
+  if (wasPressed) Click();
+  return wasPressed;
+}
+
 TcxGridCellPainterClass TcxGridPartCustomCellViewInfo::GetPainterClass() {
   return &MakeGridCellPainter<TcxGridPartTextButtonPainter>;
 }
