@@ -791,8 +791,6 @@ class TcxGridFindPanel {
   // The data controller's find text changed.
   void FindFilterChanged();
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift);
-  void KeyPress(rtl::Char& Key) {}
-  void KeyUp(rtl::Word& Key, ui::TShiftState Shift) {}
   void LookAndFeelChanged();
   void StylesChanged();
   void StartDelayingFiltering();

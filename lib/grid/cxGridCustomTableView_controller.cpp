@@ -262,6 +262,11 @@ void TcxCustomGridTableController::RemoveFocusFromGrid(bool AGoForward) {
 }
 
 void TcxCustomGridTableController::KeyPress(rtl::Char& Key) {
+  // A focused button of the find panel types nothing into the records.
+  if (FFindPanel && FFindPanel->IsFocused()) {
+    Key = 0;
+    return;
+  }
   TcxCustomGridController::KeyPress(Key);
   if (FEatKeyPress) {
     FEatKeyPress = false;

@@ -470,6 +470,14 @@ TEST_F(FindPanelGolden, PanelFocusedOnFind) {
   EXPECT_TRUE(panelInfo()->FindPanelButtons()->FindButton()->GetFocused());
   expectTexts();
   EXPECT_GOLDEN(shot(), "gridviews", "find_panel_focused_find", textOptions());
+  // Space on the focused button runs it and types nothing into the records.
+  win::headless::TypeText(u"x");
+  Process();
+  press(win::VK_SPACE);
+  EXPECT_FALSE(view->Controller()->IsIncSearching());
+  EXPECT_FALSE(view->Controller()->IsEditing());
+  EXPECT_EQ(panel()->FocusedItem(), TcxFindPanelFocusedItem::fpfiFindEdit);  // Find took the focus back to the box
+  EXPECT_EQ(rtl::StringToUtf8(findText()), "ar");
 }
 
 }  // namespace
