@@ -748,6 +748,8 @@ class TcxGridFindPanelMRUEdit : public editors::TcxCustomMRUEdit {
   bool NeedRecalculated() const { return FNeedRecalculated; }
   void SetNeedRecalculated(bool AValue) { FNeedRecalculated = AValue; }
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  // Inside its own key event: it must not be freed before the event returns.
+  bool InKeyEvent() const { return FKeyDepth > 0; }
 
  protected:
   bool NeedsInvokeAfterKeyDown(rtl::Word AKey, ui::TShiftState AShift) override;
@@ -759,6 +761,7 @@ class TcxGridFindPanelMRUEdit : public editors::TcxCustomMRUEdit {
 
  private:
   TcxGridFindPanel* FFindPanel;
+  int FKeyDepth = 0;
   bool FNeedRecalculated = true;
 };
 
@@ -826,6 +829,7 @@ class TcxGridFindPanel {
   void SetVisible(bool AValue);
   void SetEdit(TcxGridFindPanelMRUEdit* AEdit);
   void EditFreed(rtl::TComponent* ASender);
+  void FreeEdit(TcxGridFindPanelMRUEdit* AEdit);
   void EditAfterKeyDownHandler(rtl::TObject* ASender, rtl::Word& Key, ui::TShiftState Shift);
   void DelayedFilteringTimerHandler(rtl::TObject* ASender);
   bool IsItemHidden(TcxFindPanelFocusedItem AItem);
@@ -833,6 +837,8 @@ class TcxGridFindPanel {
   TcxCustomGridTableController* FController;
   std::unique_ptr<core::TcxTimer> FDelayedFilteringTimer;
   TcxGridFindPanelMRUEdit* FEdit = nullptr;
+  // A box hidden from inside its own key event, freed at the next show or with the panel.
+  TcxGridFindPanelMRUEdit* FReleasedEdit = nullptr;
   TcxFindPanelFocusedItem FFocusedItem = TcxFindPanelFocusedItem::fpfiNone;
   std::unique_ptr<core::TcxFreeNotificator> FFreeNotificator;
   int FIsEditUpdatingCount = 0;

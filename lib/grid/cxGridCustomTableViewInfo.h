@@ -1161,13 +1161,14 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
 
  private:
   bool FCalculateDown = true;
-  std::unique_ptr<TcxGridFilterViewInfo> FFilterViewInfo;
-  std::unique_ptr<TcxGridFindPanelViewInfo> FFindPanelViewInfo;
   int FFirstRecordIndex = -1;
   std::unique_ptr<TcxNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
   std::vector<TcxCustomGridPartViewInfo*> FParts;
   int FPixelScrollRecordOffset = INT_MAX;
   std::unique_ptr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
+  // Last, so that they leave the part list while it still exists.
+  std::unique_ptr<TcxGridFilterViewInfo> FFilterViewInfo;
+  std::unique_ptr<TcxGridFindPanelViewInfo> FFindPanelViewInfo;
 };
 
 // Paints the navigator, the records, the background and the no-data text;

@@ -49,6 +49,8 @@ void TcxGridFindPanelMRUEdit::HideEdit() {
 
 void TcxGridFindPanelMRUEdit::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   // The panel's keys (Tab, Enter, Down) first; what it leaves is typed.
+  ++FKeyDepth;
+  rtl::ScopeExit done([this] { --FKeyDepth; });
   FFindPanel->EditKeyDown(Key, Shift);
   if (Key != 0) editors::TcxCustomMRUEdit::KeyDown(Key, Shift);
 }
@@ -78,12 +80,19 @@ TcxGridFindPanel::TcxGridFindPanel(TcxCustomGridTableController* AController)
 
 TcxGridFindPanel::~TcxGridFindPanel() {
   FDelayedFilteringTimer.reset();
-  if (TcxGridFindPanelMRUEdit* edit = FEdit) {
-    FEdit = nullptr;
-    FFreeNotificator->RemoveSender(edit);
-    edit->SetParent(nullptr);
-    edit->Free();
-  }
+  TcxGridFindPanelMRUEdit* released = FReleasedEdit;
+  FReleasedEdit = nullptr;
+  FreeEdit(released);
+  TcxGridFindPanelMRUEdit* edit = FEdit;
+  FEdit = nullptr;
+  FreeEdit(edit);
+}
+
+void TcxGridFindPanel::FreeEdit(TcxGridFindPanelMRUEdit* AEdit) {
+  if (!AEdit) return;
+  FFreeNotificator->RemoveSender(AEdit);
+  AEdit->SetParent(nullptr);
+  AEdit->Free();
 }
 
 TcxCustomGridTableView* TcxGridFindPanel::GridView() const { return FController->GridView(); }
@@ -132,6 +141,9 @@ void TcxGridFindPanel::SetVisible(bool AValue) {
     TcxGridSite* site = FController->Site();
     const bool focusCellOnTab = GridView()->OptionsBehavior()->FocusCellOnTab();
     if (AValue) {
+      TcxGridFindPanelMRUEdit* released = FReleasedEdit;
+      FReleasedEdit = nullptr;
+      FreeEdit(released);
       SetEdit(CreateEdit());
       if (!focusCellOnTab && site) {
         lookandfeel::TcxKeys keys = site->Keys();
@@ -170,9 +182,14 @@ void TcxGridFindPanel::SetEdit(TcxGridFindPanelMRUEdit* AEdit) {
   if (TcxGridFindPanelMRUEdit* old = FEdit) {
     if (AEdit) AEdit->Properties()->SetItems(old->Properties()->Items());
     FEdit = nullptr;
-    FFreeNotificator->RemoveSender(old);
-    old->SetParent(nullptr);
-    old->Free();
+    if (old->InKeyEvent() && !FReleasedEdit) {
+      // Esc hides the panel from inside the box's own key event: the box
+      // only hides now and is freed once that event is long over.
+      old->HideEdit();
+      FReleasedEdit = old;
+    } else {
+      FreeEdit(old);
+    }
   }
   FEdit = AEdit;
   if (FEdit) {
@@ -182,10 +199,16 @@ void TcxGridFindPanel::SetEdit(TcxGridFindPanelMRUEdit* AEdit) {
 }
 
 void TcxGridFindPanel::EditFreed(rtl::TComponent* ASender) {
+  if (ASender == FReleasedEdit) {
+    FReleasedEdit = nullptr;
+    return;
+  }
   if (ASender != FEdit) return;
   FEdit = nullptr;
-  // A box freed from outside (its parent went) is made again while the panel shows.
-  if (FVisible && !GridView()->IsDestroyingView()) SetEdit(CreateEdit());
+  // A box freed from outside (its parent went) is made again while the panel
+  // shows, unless the view itself is going (it is no record-based view then).
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(FController->TcxCustomGridController::GridView());
+  if (FVisible && view && !view->IsDestroyingView()) SetEdit(CreateEdit());
 }
 
 void TcxGridFindPanel::SetFocusedItem(TcxFindPanelFocusedItem AValue) {

@@ -555,7 +555,9 @@ TcxGridFilterDropDownButtonViewInfo::TcxGridFilterDropDownButtonViewInfo(
       FPopupOwner(std::make_unique<TcxGridFilterDropDownPopupOwner>(this)) {}
 
 TcxGridFilterDropDownButtonViewInfo::~TcxGridFilterDropDownButtonViewInfo() {
-  TcxCustomGridTableController* controller = TableView()->Controller();
+  // A view on its way out is no record-based view any more: its popup goes with it.
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
+  TcxCustomGridTableController* controller = view ? view->Controller() : nullptr;
   if (controller && controller->HasFilterMRUItemsPopup()) {
     TcxGridFilterMRUItemsPopup* popup = controller->FilterMRUItemsPopup();
     if (popup->Owner() == FPopupOwner.get()) popup->SetOwner(nullptr);
