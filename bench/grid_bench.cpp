@@ -34,6 +34,9 @@
 // and year entries, and one value applied through the popup's list against
 // the data controller's own filter of it (x_bare).
 //
+// One more letter in the find panel: see its section (x_bare, the aim is at
+// most 2).
+//
 // Copying 10,000 and 100,000 selected rows of ten text items to the
 // clipboard, each against a floor in the same run: the same rows' texts
 // from GetRowDisplayText into one reserved string, set on the clipboard
@@ -49,6 +52,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/grid/cxGrid.h"
@@ -548,6 +552,119 @@ void BM_RowsKeyDown(benchmark::State& state) {
 BENCHMARK(BM_RowsKeyCtrlEndHome)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_RowsKeyPgDn)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 BENCHMARK(BM_RowsKeyDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+
+// ---- one more letter in the find panel ----------------------------------------------------------------
+// The find panel over the large row world's text items (every fourth item),
+// "ab" applied, then "c" typed and applied (delayed find off), to the
+// repainted view; against a floor in the same run: a plain loop over the
+// same display texts, taken out beforehand, testing for "abc" ignoring case
+// on as many threads as the filter pass uses, then the first page drawn
+// through the canvas. One record in a thousand holds the text.
+constexpr int kFindEvery = 1000;
+
+RowBenchWorld& findWorld() {
+  RowBenchWorld& w = rowWorld(1000000);
+  static bool prepared = [&] {
+    data::TcxCustomDataController* dc = w.view->DataController();
+    dc->BeginUpdate();
+    for (int r = 0; r < dc->GetRecordCount(); r += kFindEvery)
+      dc->SetValue(r, 2 + 4 * ((r / kFindEvery) % 3), rtl::Variant(rtl::String(u"Labcoat")));
+    dc->EndUpdate();
+    for (int i = 0; i < w.view->ItemCount(); ++i)
+      w.view->Items(i)->Options()->SetFilteringWithFindPanel(i % 4 == 2);
+    w.view->FindPanel()->SetUseDelayedFind(false);
+    w.view->FindPanel()->SetDisplayMode(grid::TcxFindPanelDisplayMode::fpdmManual);
+    return true;
+  }();
+  (void)prepared;
+  return w;
+}
+
+std::vector<int> findTextItems(RowBenchWorld& AWorld) {
+  std::vector<int> items;
+  for (int i = 0; i < AWorld.view->ItemCount(); ++i)
+    if (i % 4 == 2) items.push_back(i);
+  return items;
+}
+
+double findFloorSeconds = 0;
+int findFloorMatches = 0;
+
+void BM_FindPanelLetterFloor(benchmark::State& state) {
+  RowBenchWorld& w = findWorld();
+  resetRowWorld(w);
+  data::TcxCustomDataController* dc = w.view->DataController();
+  const std::vector<int> items = findTextItems(w);
+  const int records = dc->GetRecordCount();
+  std::vector<rtl::String> texts(static_cast<size_t>(records) * items.size());
+  for (int r = 0; r < records; ++r)
+    for (size_t k = 0; k < items.size(); ++k)
+      texts[static_cast<size_t>(r) * items.size() + k] = dc->GetDisplayText(r, items[k]);
+  const int threads = std::max(1u, std::thread::hardware_concurrency());
+  RowsFloor floor(w);
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const rtl::String key = rtl::AnsiUpperCase(u"abc");
+    std::vector<std::vector<int>> found(static_cast<size_t>(threads));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+      workers.emplace_back([&, t] {
+        const int from = static_cast<int>(static_cast<long long>(records) * t / threads);
+        const int to = static_cast<int>(static_cast<long long>(records) * (t + 1) / threads);
+        for (int r = from; r < to; ++r)
+          for (size_t k = 0; k < items.size(); ++k)
+            if (rtl::AnsiUpperCaseContains(texts[static_cast<size_t>(r) * items.size() + k], key)) {
+              found[static_cast<size_t>(t)].push_back(r);
+              break;
+            }
+      });
+    for (std::thread& worker : workers) worker.join();
+    int matches = 0;
+    for (const std::vector<int>& part : found) matches += static_cast<int>(part.size());
+    findFloorMatches = matches;
+    floor.frame(0, true);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  findFloorSeconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_FindPanelLetter(benchmark::State& state) {
+  RowBenchWorld& w = findWorld();
+  resetRowWorld(w);
+  grid::TcxCustomGridTableController* controller = w.view->Controller();
+  controller->ShowFindPanel();
+  grid::TcxGridFindPanel* panel = controller->FindPanel();
+  if (!panel->Edit()) {
+    state.SkipWithError("the find panel has no search box");
+    return;
+  }
+  double total = 0;
+  for (auto _ : state) {
+    controller->ApplyFindFilterText(u"ab");
+    w.paint();
+    panel->Edit()->SetEditValue(rtl::Variant(rtl::String(u"abc")));
+    const auto start = Clock::now();
+    rtl::Word key = win::VK_RETURN;
+    panel->KeyDown(key, {});
+    w.paint();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    if (w.view->DataController()->GetRowCount() != findFloorMatches || findFloorMatches == 0) {
+      state.SkipWithError(("the find filter kept " + std::to_string(w.view->DataController()->GetRowCount()) + " records, the floor " + std::to_string(findFloorMatches)).c_str());
+      break;
+    }
+  }
+  const double seconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  if (findFloorSeconds > 0) state.counters["x_bare"] = seconds / findFloorSeconds;
+  controller->ClearFindFilterText();
+  controller->HideFindPanel();
+}
+BENCHMARK(BM_FindPanelLetterFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_FindPanelLetter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // ---- incremental search and range selection ------------------------------------------------------------
 constexpr int kSearchMatch = 999990;

@@ -273,6 +273,11 @@ TcxCustomGridView* TcxGridDataController::GetGridView() { return GridView(); }
 
 rtl::TObject* TcxGridDataController::GetItem(int Index) const { return GridView()->Items(Index); }
 
+data::TcxSortingBySummaryEngineClass TcxGridDataController::GetSortingBySummaryEngineClass() const {
+  TcxCustomGridTableView* view = GridView();
+  return view && view->ViewData() ? view->ViewData()->GetSortingBySummaryEngineClass() : nullptr;
+}
+
 int TcxGridDataController::GetItemID(rtl::TObject* AItem) const {
   auto* item = dynamic_cast<TcxCustomGridTableItem*>(AItem);
   return item ? item->ID() : -1;
@@ -959,6 +964,8 @@ void TcxCustomGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
     GroupingChanging();
   } else if (dynamic_cast<data::TcxSearchChangedInfo*>(AInfo)) {
     SearchChanged();
+  } else if (dynamic_cast<data::TcxFindFilterChangedInfo*>(AInfo)) {
+    if (Controller() && Controller()->FindPanel()) Controller()->FindPanel()->FindFilterChanged();
   }
   TcxCustomGridView::UpdateControl(AInfo);
 }

@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "lib/core/dxCoreClasses.h"
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxDataStorage.h"
 #include "lib/data/cxNavigator.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxInplaceEdit.h"
+#include "lib/editors/cxMRUEdit.h"
 #include "lib/grid/cxGridCustomTableOptions.h"
 #include "lib/grid/cxGridCustomView.h"
 #include "lib/lists/cxFilterControl.h"
@@ -779,6 +781,8 @@ class TcxGridDataController : public data::TcxDataController,
   data::TcxCustomDataController* GetDetailDataControllerByLinkObject(rtl::TObject* ALinkObject) override;
   // The view's default active detail index.
   int GetDefaultActiveRelationIndex() const override;
+  // The view data's engine.
+  data::TcxSortingBySummaryEngineClass GetSortingBySummaryEngineClass() const override;
   // Copies another controller's records.
   void AssignData(data::TcxCustomDataController* ADataController);
 
@@ -825,6 +829,125 @@ class TcxGridDataController : public data::TcxDataController,
 // The focused record is always the data controller's focused row; the
 // controller keeps the top position (record index and, when records scroll
 // by pixel, the top record's offset) and the focused item.
+// ---- the find panel ---------------------------------------------------------------------------------------------
+enum class TcxFindPanelFocusedItem { fpfiNone, fpfiCloseButton, fpfiFindEdit, fpfiFindButton, fpfiClearButton };
+class TcxGridFindPanel;
+
+// The find panel's search box: a recent-texts combo without an ellipsis,
+// shown by the panel's view info at the place it calculated.
+class TcxGridFindPanelMRUEdit : public editors::TcxCustomMRUEdit {
+  RTL_CLASS(TcxGridFindPanelMRUEdit, editors::TcxCustomMRUEdit)
+
+ public:
+  TcxGridFindPanelMRUEdit(rtl::TComponent* AOwner, TcxGridFindPanel* AFindPanel);
+  void AfterConstruction() override;
+  TcxGridFindPanel* FindPanel() const { return FFindPanel; }
+  // The texts the panel keeps follow the box's list.
+  void AddItem(const String& AText) override;
+  void ShowEdit(ui::TWinControl* AParent, const TRect& ABounds);
+  void HideEdit();
+  // Set while the box's height must be measured again.
+  bool NeedRecalculated() const { return FNeedRecalculated; }
+  void SetNeedRecalculated(bool AValue) { FNeedRecalculated = AValue; }
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  // Inside its own key event: it must not be freed before the event returns.
+  bool InKeyEvent() const { return FKeyDepth > 0; }
+
+ protected:
+  bool NeedsInvokeAfterKeyDown(rtl::Word AKey, ui::TShiftState AShift) override;
+  // Tab moves between the panel's elements rather than out of the grid.
+  bool TabsNeeded() override { return true; }
+  // A text picked from the drop-down filters at once.
+  void HandleSelectItem(rtl::TObject* Sender) override;
+  void FocusChanged() override;
+
+ private:
+  TcxGridFindPanel* FFindPanel;
+  int FKeyDepth = 0;
+  bool FNeedRecalculated = true;
+};
+
+// The find panel's state and behaviour: visibility, the focused element,
+// the delayed find and the search box, which exists only while it shows.
+class TcxGridFindPanel {
+ public:
+  explicit TcxGridFindPanel(TcxCustomGridTableController* AController);
+  virtual ~TcxGridFindPanel();
+  TcxGridFindPanel(const TcxGridFindPanel&) = delete;
+  TcxGridFindPanel& operator=(const TcxGridFindPanel&) = delete;
+  TcxCustomGridTableController* Controller() const { return FController; }
+  TcxCustomGridTableView* GridView() const;
+  TcxGridFindPanelOptions* Options() const;
+  TcxGridFindPanelMRUEdit* Edit() const { return FEdit; }
+  bool Visible() const { return FVisible; }
+  TcxFindPanelFocusedItem FocusedItem() const { return FFocusedItem; }
+  void SetFocusedItem(TcxFindPanelFocusedItem AValue);
+  bool IsFocused() const { return FFocusedItem != TcxFindPanelFocusedItem::fpfiNone; }
+  bool IsEditUpdating() const { return FIsEditUpdatingCount > 0; }
+  // Runs only between a key and the find it delays.
+  bool IsDelayedFilteringActive() const { return FDelayedFilteringTimer && FDelayedFilteringTimer->Enabled(); }
+  String GetFindFilterText();
+
+  void Show();
+  void Hide();
+  void ClearButtonExecute();
+  void CloseButtonExecute();
+  void FindButtonExecute();
+  // The data controller's find text changed.
+  void FindFilterChanged();
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift);
+  void LookAndFeelChanged();
+  void StylesChanged();
+  void StartDelayingFiltering();
+  void StopDelayingFiltering();
+  // The options' display mode changed: the panel follows it.
+  void DisplayModeChanged();
+  virtual void UpdateEdit();
+  virtual void UpdateTextHint();
+  // The search box's key events.
+  void EditKeyDown(rtl::Word& Key, ui::TShiftState Shift) { KeyDown(Key, Shift); }
+  void EditAfterKeyDown(rtl::Word& Key, ui::TShiftState Shift);
+  void EditFocusChanged(bool AFocused);
+
+ protected:
+  virtual void AdjustEditValueByFindFilter();
+  virtual void AddFindFilterTextInEditDropDownList();
+  virtual void AdjustFindFilterByEditValue();
+  virtual void AdjustFocusedRecord();
+  virtual void ApplyFindFilter(const String& AText);
+  virtual bool CanHide();
+  virtual bool CanShow();
+  virtual void Changed(TcxGridViewChangeKind AKind);
+  virtual void ClearFindFilter();
+  virtual void DoButtonsExecute();
+  virtual void FocusFirstGridRow();
+  virtual void FocusedNextItem();
+  virtual void FocusedPreviewItem();
+  virtual void UpdateStyles(TcxGridFindPanelMRUEdit* AEdit);
+  virtual void ValidateFocusedItem(bool AGoForward);
+  virtual TcxGridFindPanelMRUEdit* CreateEdit();
+
+ private:
+  void SetVisible(bool AValue);
+  void SetEdit(TcxGridFindPanelMRUEdit* AEdit);
+  void EditFreed(rtl::TComponent* ASender);
+  void FreeEdit(TcxGridFindPanelMRUEdit* AEdit);
+  void EditAfterKeyDownHandler(rtl::TObject* ASender, rtl::Word& Key, ui::TShiftState Shift);
+  void DelayedFilteringTimerHandler(rtl::TObject* ASender);
+  bool IsItemHidden(TcxFindPanelFocusedItem AItem);
+
+  TcxCustomGridTableController* FController;
+  std::unique_ptr<core::TcxTimer> FDelayedFilteringTimer;
+  TcxGridFindPanelMRUEdit* FEdit = nullptr;
+  // A box hidden from inside its own key event, freed at the next show or with the panel.
+  TcxGridFindPanelMRUEdit* FReleasedEdit = nullptr;
+  TcxFindPanelFocusedItem FFocusedItem = TcxFindPanelFocusedItem::fpfiNone;
+  std::unique_ptr<core::TcxFreeNotificator> FFreeNotificator;
+  int FIsEditUpdatingCount = 0;
+  int FLockChangedCount = 0;
+  bool FVisible = false;
+};
+
 class TcxCustomGridTableController : public TcxCustomGridController {
   RTL_CLASS(TcxCustomGridTableController, TcxCustomGridController)
 
@@ -1022,6 +1145,17 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   virtual bool CanScrollData(lookandfeel::TcxDirection ADirection) { return false; }
   virtual void ScrollData(lookandfeel::TcxDirection ADirection) {}
 
+  // ---- the find panel and the find filter
+  TcxGridFindPanel* FindPanel() const { return FFindPanel.get(); }
+  void ApplyFindFilterText(const String& AText);
+  void ClearFindFilterText();
+  String GetFindFilterText();
+  bool IsFindPanelVisible() const { return FFindPanel && FFindPanel->Visible(); }
+  void ShowFindPanel();
+  void HideFindPanel();
+  // Where the find text starts in the record's text of the item, -1 when it does not.
+  int GetFindFilterStartPosition(int ARecordIndex, int AItemIndex, String& AHighlightedText);
+
   // ---- incremental search
   virtual TcxCustomGridTableItem* GetItemForIncSearching();
   bool IsIncSearching() const;
@@ -1154,6 +1288,7 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   void SavePullFocusingPos();
 
   TcxGridEditingController* FEditingController = nullptr;  // owned
+  std::unique_ptr<TcxGridFindPanel> FFindPanel;
   bool FAllowCheckEdit = true;
   bool FBlockRecordKeyboardHandling = false;
   bool FCheckEditNeeded = false;
@@ -1615,6 +1750,11 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   TEditKeyPressEvent OnEditKeyPress;
   TInitEditValueEvent OnInitEditValue;
   TGetDragDropTextEvent OnGetDragDropText;
+  using TFindPanelVisibilityChangedEvent = rtl::Method<void(TcxCustomGridTableView* Sender, bool AVisible)>;
+  TFindPanelVisibilityChangedEvent OnFindPanelVisibilityChanged;
+  virtual void FindPanelVisibilityChanged(bool AVisible) {
+    if (OnFindPanelVisibilityChanged) OnFindPanelVisibilityChanged(this, AVisible);
+  }
   virtual bool DoEditing(TcxCustomGridTableItem* AItem);
   virtual void DoInitEdit(TcxCustomGridTableItem* AItem, editors::TcxCustomEdit* AEdit);
   virtual void DoUpdateEdit(TcxCustomGridTableItem* AItem, editors::TcxCustomEdit* AEdit);

@@ -169,6 +169,8 @@ class TcxCustomGridPartViewInfo : public TcxCustomGridViewCellViewInfo {
   virtual bool GetIsScrollable() = 0;
   // Visible parts take their height and bounds; invisible ones none.
   void MainCalculate();
+  // Asked by MainCalculate first; parts that show by their options answer.
+  virtual bool CalculateVisibility() { return Visible(); }
   TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
@@ -192,6 +194,452 @@ class TcxCustomGridPartPainter : public TcxCustomGridCellPainter {
 
  protected:
   void DrawBackground(const TRect& R) override;
+};
+
+// ---- part containers: strips with buttons (the filter bar, the find panel) ---------------------------------
+class TcxGridPartContainerViewInfo;
+class TcxGridPartContainerItemViewInfo;
+
+// The buttons of a container part, laid out from both ends towards the middle.
+class TcxGridPartContainerButtonsViewInfo : public TObject {
+  RTL_CLASS(TcxGridPartContainerButtonsViewInfo, TObject)
+
+ public:
+  explicit TcxGridPartContainerButtonsViewInfo(TcxGridPartContainerViewInfo* AOwner) : FOwner(AOwner) {}
+  ~TcxGridPartContainerButtonsViewInfo() override;
+  void AfterConstruction() override;
+  TcxGridPartContainerViewInfo* Owner() const { return FOwner; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxGridPartContainerItemViewInfo* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  virtual void Calculate(const TRect& ABounds);
+  virtual int CalculateHeight();
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+  virtual bool GetEnabled() { return true; }
+  // The room the buttons of one side take.
+  virtual int GetWidth(bool ALeft);
+  int WidthLeftPart() { return GetWidth(true); }
+  int WidthRightPart() { return GetWidth(false); }
+  virtual int GetButtonsOffset() { return 0; }
+  virtual int GetFirstOffset() { return 0; }
+  void Paint(core::TcxCanvas* ACanvas);
+
+ protected:
+  virtual void AddItems() = 0;
+  virtual bool CanCalculateItem(TcxGridPartContainerItemViewInfo* AItem);
+  void Add(TcxGridPartContainerItemViewInfo* AItem);
+
+ private:
+  TcxGridPartContainerViewInfo* FOwner;
+  std::vector<std::unique_ptr<TcxGridPartContainerItemViewInfo>> FItems;
+};
+
+class TcxGridPartContainerViewInfo : public TcxCustomGridPartViewInfo {
+  RTL_CLASS(TcxGridPartContainerViewInfo, TcxCustomGridPartViewInfo)
+
+ public:
+  using TcxCustomGridPartViewInfo::TcxCustomGridPartViewInfo;
+  ~TcxGridPartContainerViewInfo() override;
+  void AfterConstruction() override;
+  TcxGridPartContainerButtonsViewInfo* ButtonsViewInfo() const { return FButtonsViewInfo.get(); }
+  bool GetIsAutoWidth() override { return true; }
+  bool GetIsScrollable() override { return false; }
+  bool GetHotTrack() override { return true; }
+  bool GetIsCheck() override { return true; }
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  ui::TBitmap* BackgroundBitmap() { return GetBackgroundBitmap(); }
+  TcxBorders Borders() { return GetBorders(); }
+
+ protected:
+  virtual TcxGridPartContainerButtonsViewInfo* CreateButtonsViewInfo() = 0;
+  int CalculateWidth() override;
+  bool InvalidateOnStateChange() override { return false; }
+  TcxAlignmentVert GetAlignmentVert() override { return TcxAlignmentVert::vaCenter; }
+  ui::TBitmap* GetBackgroundBitmap() override;
+
+ private:
+  std::unique_ptr<TcxGridPartContainerButtonsViewInfo> FButtonsViewInfo;
+};
+
+// An item inside a container part; left-aligned unless it says otherwise.
+class TcxGridPartContainerItemViewInfo : public TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridPartContainerItemViewInfo, TcxCustomGridViewCellViewInfo)
+
+ public:
+  explicit TcxGridPartContainerItemViewInfo(TcxGridPartContainerButtonsViewInfo* AContainer);
+  TcxGridPartContainerButtonsViewInfo* Container() const { return FContainer; }
+  TcxGridPartContainerViewInfo* Part() const { return FContainer->Owner(); }
+  TcxCustomGridTableView* TableView() const;
+  // True: the item lies at the right end.
+  virtual bool GetAlignment() { return false; }
+  virtual bool IsItemVisible() { return true; }
+  virtual bool GetFocused() { return false; }
+  int MeasureWidth() { return CalculateWidth(); }
+  int MeasureHeight() { return CalculateHeight(); }
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  bool MouseMove(TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift) override;
+  bool MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  void MouseLeave() override;
+  // The mouse is over the item when a hit test names it.
+  bool HasMouse(TcxCustomGridHitTest* AHitTest) override { return AHitTest && AHitTest->ViewInfo() == this; }
+
+ protected:
+  void GetViewParams(core::TcxViewParams& AParams) override { AParams = Part()->Params; }
+
+ private:
+  TcxGridPartContainerButtonsViewInfo* FContainer;
+};
+
+// A button-like item: pressed with the mouse captured, hot-tracked, and at
+// least the touch size in touch mode.
+class TcxGridPartCustomCellViewInfo : public TcxGridPartContainerItemViewInfo {
+  RTL_CLASS(TcxGridPartCustomCellViewInfo, TcxGridPartContainerItemViewInfo)
+
+ public:
+  using TcxGridPartContainerItemViewInfo::TcxGridPartContainerItemViewInfo;
+  bool GetHotTrack() override { return true; }
+  lookandfeel::TcxButtonState GetButtonState() override;
+  virtual bool GetEnabled() { return true; }
+  // Lets go of the mouse before the click runs: a click may hide the part
+  // or make the view's cells again.
+  bool MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  virtual int DoCalculateHeight() = 0;
+  virtual int DoCalculateWidth() = 0;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  bool CaptureMouseOnPress() override { return true; }
+};
+
+class TcxGridPartCloseButtonViewInfo : public TcxGridPartCustomCellViewInfo {
+  RTL_CLASS(TcxGridPartCloseButtonViewInfo, TcxGridPartCustomCellViewInfo)
+
+ public:
+  using TcxGridPartCustomCellViewInfo::TcxGridPartCustomCellViewInfo;
+  TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  int DoCalculateHeight() override;
+  int DoCalculateWidth() override;
+};
+
+// A captioned button sized to its text.
+class TcxGridPartButtonViewInfo : public TcxGridPartCustomCellViewInfo {
+  RTL_CLASS(TcxGridPartButtonViewInfo, TcxGridPartCustomCellViewInfo)
+
+ public:
+  using TcxGridPartCustomCellViewInfo::TcxGridPartCustomCellViewInfo;
+  TcxGridCellPainterClass GetPainterClass() override;
+  TcxAlignmentHorz GetAlignmentHorz() override { return ui::TAlignment::taCenter; }
+  TcxAlignmentVert GetAlignmentVert() override { return TcxAlignmentVert::vaCenter; }
+
+ protected:
+  int DoCalculateHeight() override;
+  int DoCalculateWidth() override;
+};
+
+// ---- the find panel's items
+class TcxGridFindPanelHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridFindPanelHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htFindPanel; }
+};
+class TcxGridFindPanelCloseButtonHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridFindPanelCloseButtonHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htFindPanelCloseButton; }
+};
+class TcxGridFindPanelFindButtonHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridFindPanelFindButtonHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htFindPanelFindButton; }
+};
+class TcxGridFindPanelClearButtonHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridFindPanelClearButtonHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htFindPanelClearButton; }
+};
+
+class TcxGridFindPanelCloseButtonViewInfo : public TcxGridPartCloseButtonViewInfo {
+  RTL_CLASS(TcxGridFindPanelCloseButtonViewInfo, TcxGridPartCloseButtonViewInfo)
+
+ public:
+  using TcxGridPartCloseButtonViewInfo::TcxGridPartCloseButtonViewInfo;
+  bool IsItemVisible() override;
+  bool GetFocused() override;
+
+ protected:
+  void Click() override;
+  TcxCustomGridHitTest* GetHitTestInstance() override {
+    return GridHitTests()->GetInstance<TcxGridFindPanelCloseButtonHitTest>();
+  }
+};
+
+// Find and Clear: at least 60 x 22, at the right.
+class TcxGridFindPanelButtonViewInfo : public TcxGridPartButtonViewInfo {
+  RTL_CLASS(TcxGridFindPanelButtonViewInfo, TcxGridPartButtonViewInfo)
+
+ public:
+  using TcxGridPartButtonViewInfo::TcxGridPartButtonViewInfo;
+  bool GetAlignment() override { return true; }
+
+ protected:
+  int DoCalculateHeight() override;
+  int DoCalculateWidth() override;
+};
+
+class TcxGridFindPanelFindButtonViewInfo : public TcxGridFindPanelButtonViewInfo {
+  RTL_CLASS(TcxGridFindPanelFindButtonViewInfo, TcxGridFindPanelButtonViewInfo)
+
+ public:
+  using TcxGridFindPanelButtonViewInfo::TcxGridFindPanelButtonViewInfo;
+  bool IsItemVisible() override;
+  bool GetFocused() override;
+
+ protected:
+  String GetText() override;
+  void Click() override;
+  TcxCustomGridHitTest* GetHitTestInstance() override {
+    return GridHitTests()->GetInstance<TcxGridFindPanelFindButtonHitTest>();
+  }
+};
+
+class TcxGridFindPanelClearButtonViewInfo : public TcxGridFindPanelButtonViewInfo {
+  RTL_CLASS(TcxGridFindPanelClearButtonViewInfo, TcxGridFindPanelButtonViewInfo)
+
+ public:
+  using TcxGridFindPanelButtonViewInfo::TcxGridFindPanelButtonViewInfo;
+  bool IsItemVisible() override;
+  bool GetFocused() override;
+
+ protected:
+  String GetText() override;
+  void Click() override;
+  TcxCustomGridHitTest* GetHitTestInstance() override {
+    return GridHitTests()->GetInstance<TcxGridFindPanelClearButtonHitTest>();
+  }
+};
+
+// Where the search box goes; the box itself paints and takes the mouse.
+class TcxGridFindPanelEditViewInfo : public TcxGridPartCustomCellViewInfo {
+  RTL_CLASS(TcxGridFindPanelEditViewInfo, TcxGridPartCustomCellViewInfo)
+
+ public:
+  using TcxGridPartCustomCellViewInfo::TcxGridPartCustomCellViewInfo;
+  bool GetFocused() override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P) override { return nullptr; }
+  bool GetIsVisibleForPainting() override { return false; }
+
+ protected:
+  int DoCalculateHeight() override;
+  int DoCalculateWidth() override { return 348; }
+};
+
+class TcxGridFindPanelButtonsViewInfo : public TcxGridPartContainerButtonsViewInfo {
+  RTL_CLASS(TcxGridFindPanelButtonsViewInfo, TcxGridPartContainerButtonsViewInfo)
+
+ public:
+  using TcxGridPartContainerButtonsViewInfo::TcxGridPartContainerButtonsViewInfo;
+  TcxGridFindPanelEditViewInfo* EditViewInfo() const { return FEditViewInfo; }
+  TcxGridFindPanelFindButtonViewInfo* FindButton() const { return FFindButton; }
+  void Calculate(const TRect& ABounds) override;
+  int GetWidth(bool ALeft) override;
+  int GetButtonsOffset() override { return 4; }
+  int GetFirstOffset() override { return 12; }
+
+ protected:
+  void AddItems() override;
+  bool CanCalculateItem(TcxGridPartContainerItemViewInfo* AItem) override;
+
+ private:
+  TcxGridFindPanelEditViewInfo* FEditViewInfo = nullptr;
+  TcxGridFindPanelFindButtonViewInfo* FFindButton = nullptr;
+};
+
+class TcxGridFindPanelViewInfo : public TcxGridPartContainerViewInfo {
+  RTL_CLASS(TcxGridFindPanelViewInfo, TcxGridPartContainerViewInfo)
+
+ public:
+  using TcxGridPartContainerViewInfo::TcxGridPartContainerViewInfo;
+  TcxGridFindPanelButtonsViewInfo* FindPanelButtons() const {
+    return static_cast<TcxGridFindPanelButtonsViewInfo*>(ButtonsViewInfo());
+  }
+  TcxGridFindPanel* FindPanel() const;
+  TcxGridPartAlignment GetAlignment() override;
+  bool CalculateVisibility() override;
+  TcxGridCellPainterClass GetPainterClass() override;
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override { return 1; }
+
+ protected:
+  TcxGridPartContainerButtonsViewInfo* CreateButtonsViewInfo() override;
+  int CalculateHeight() override;
+  void CalculateVisible() override;
+  void CalculateInvisible() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* GetHitTestInstance() override { return GridHitTests()->GetInstance<TcxGridFindPanelHitTest>(); }
+};
+
+// ---- the filter bar's items
+class TcxGridFilterHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridFilterHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htFilter; }
+};
+class TcxGridFilterActivateButtonHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridFilterActivateButtonHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htFilterActivateButton; }
+};
+class TcxGridFilterCloseButtonHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridFilterCloseButtonHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htFilterCloseButton; }
+};
+class TcxGridFilterDropDownButtonHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridFilterDropDownButtonHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htFilterDropDownButton; }
+};
+class TcxGridFilterCustomizeButtonHitTest : public TcxCustomGridViewHitTest {
+  RTL_CLASS(TcxGridFilterCustomizeButtonHitTest, TcxCustomGridViewHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htFilterCustomizeButton; }
+};
+
+class TcxGridFilterCloseButtonViewInfo : public TcxGridPartCloseButtonViewInfo {
+  RTL_CLASS(TcxGridFilterCloseButtonViewInfo, TcxGridPartCloseButtonViewInfo)
+
+ public:
+  using TcxGridPartCloseButtonViewInfo::TcxGridPartCloseButtonViewInfo;
+  bool IsItemVisible() override;
+  bool GetEnabled() override;
+
+ protected:
+  void Click() override;
+  TcxCustomGridHitTest* GetHitTestInstance() override {
+    return GridHitTests()->GetInstance<TcxGridFilterCloseButtonHitTest>();
+  }
+};
+
+class TcxGridFilterActivateButtonViewInfo : public TcxGridPartCustomCellViewInfo {
+  RTL_CLASS(TcxGridFilterActivateButtonViewInfo, TcxGridPartCustomCellViewInfo)
+
+ public:
+  using TcxGridPartCustomCellViewInfo::TcxGridPartCustomCellViewInfo;
+  bool IsItemVisible() override;
+  bool GetEnabled() override;
+  bool Checked();
+  TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  int DoCalculateHeight() override;
+  int DoCalculateWidth() override;
+  void Click() override;
+  TcxCustomGridHitTest* GetHitTestInstance() override {
+    return GridHitTests()->GetInstance<TcxGridFilterActivateButtonHitTest>();
+  }
+};
+
+class TcxGridFilterDropDownPopupOwner;
+
+// Drops the recent filters down, aligned with the filter's text.
+class TcxGridFilterDropDownButtonViewInfo : public TcxGridPartCloseButtonViewInfo {
+  RTL_CLASS(TcxGridFilterDropDownButtonViewInfo, TcxGridPartCloseButtonViewInfo)
+
+ public:
+  explicit TcxGridFilterDropDownButtonViewInfo(TcxGridPartContainerButtonsViewInfo* AContainer);
+  ~TcxGridFilterDropDownButtonViewInfo() override;
+  // Where the popup drops from, in the site's coordinates.
+  TRect GetPopupOwnerBounds();
+  bool IsPopupOwner() const;
+  bool GetAlignment() override { return true; }
+  bool IsItemVisible() override;
+  bool GetEnabled() override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  bool CaptureMouseOnPress() override { return false; }
+  void StateChanged(TcxGridCellState APrevState) override;
+  TcxCustomGridHitTest* GetHitTestInstance() override {
+    return GridHitTests()->GetInstance<TcxGridFilterDropDownButtonHitTest>();
+  }
+
+ private:
+  std::unique_ptr<TcxGridFilterDropDownPopupOwner> FPopupOwner;
+};
+
+class TcxGridFilterCustomizeButtonViewInfo : public TcxGridPartButtonViewInfo {
+  RTL_CLASS(TcxGridFilterCustomizeButtonViewInfo, TcxGridPartButtonViewInfo)
+
+ public:
+  using TcxGridPartButtonViewInfo::TcxGridPartButtonViewInfo;
+  bool GetAlignment() override;
+  bool IsItemVisible() override;
+  bool GetEnabled() override;
+
+ protected:
+  String GetText() override;
+  void Click() override;
+  TcxCustomGridHitTest* GetHitTestInstance() override {
+    return GridHitTests()->GetInstance<TcxGridFilterCustomizeButtonHitTest>();
+  }
+};
+
+class TcxGridFilterButtonsViewInfo : public TcxGridPartContainerButtonsViewInfo {
+  RTL_CLASS(TcxGridFilterButtonsViewInfo, TcxGridPartContainerButtonsViewInfo)
+
+ public:
+  using TcxGridPartContainerButtonsViewInfo::TcxGridPartContainerButtonsViewInfo;
+  TcxGridFilterDropDownButtonViewInfo* DropDownButtonViewInfo() const { return FDropDownButtonViewInfo; }
+  int GetWidth(bool ALeft) override;
+  int GetButtonsOffset() override { return 4; }
+  int GetFirstOffset() override { return 4; }
+  bool GetEnabled() override;
+
+ protected:
+  void AddItems() override;
+
+ private:
+  TcxGridFilterDropDownButtonViewInfo* FDropDownButtonViewInfo = nullptr;
+};
+
+class TcxGridFilterViewInfo : public TcxGridPartContainerViewInfo {
+  RTL_CLASS(TcxGridFilterViewInfo, TcxGridPartContainerViewInfo)
+
+ public:
+  using TcxGridPartContainerViewInfo::TcxGridPartContainerViewInfo;
+  TcxGridFilterButtonsViewInfo* FilterButtons() const {
+    return static_cast<TcxGridFilterButtonsViewInfo*>(ButtonsViewInfo());
+  }
+  TcxGridPartAlignment GetAlignment() override;
+  bool CalculateVisibility() override;
+  TcxGridCellPainterClass GetPainterClass() override;
+  bool IsFilterEmpty();
+  String GetText() override;
+  TRect GetTextAreaBounds() override;
+  bool HasMouse(TcxCustomGridHitTest* AHitTest) override;
+  bool GetHotTrack() override;
+
+ protected:
+  TcxGridPartContainerButtonsViewInfo* CreateButtonsViewInfo() override;
+  int CalculateHeight() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  void StateChanged(TcxGridCellState APrevState) override;
+  TcxCustomGridHitTest* GetHitTestInstance() override { return GridHitTests()->GetInstance<TcxGridFilterHitTest>(); }
 };
 
 // ---- the navigator site --------------------------------------------------------------------------
@@ -437,7 +885,8 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   virtual bool HasFocusRect();
   virtual void InitTextSelection(editors::TcxCustomEditViewData* AViewData);
   virtual bool IsTextSelected();
-  virtual bool NeedHighlightFindFilterText() { return false; }
+  // The find panel's match is highlighted in this cell.
+  virtual bool NeedHighlightFindFilterText();
   virtual bool SupportsZeroHeight() { return false; }
   virtual bool CanShowAutoHint() { return RecordViewInfo()->CanShowDataCellHint(); }
   // The item's cell-hint handler may give a hint of its own.
@@ -642,6 +1091,12 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   TcxCustomGridTableController* TableController() const;
   TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
   TcxNavigatorSiteViewInfo* NavigatorSiteViewInfo() const { return FNavigatorSiteViewInfo.get(); }
+  TcxGridFindPanelViewInfo* FindPanelViewInfo() const { return FFindPanelViewInfo.get(); }
+  TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }
+  virtual TcxGridFindPanelViewInfo* CreateFindPanelViewInfo();
+  virtual TcxGridFilterViewInfo* CreateFilterViewInfo();
+  // The find panel and the filter bar; views with parts of their own call it in their Calculate.
+  void CalculateOwnParts();
 
   // Parts stack in list order, the first outermost.
   int PartCount() const { return static_cast<int>(FParts.size()); }
@@ -732,6 +1187,9 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   std::vector<TcxCustomGridPartViewInfo*> FParts;
   int FPixelScrollRecordOffset = INT_MAX;
   std::unique_ptr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
+  // Last, so that they leave the part list while it still exists.
+  std::unique_ptr<TcxGridFilterViewInfo> FFilterViewInfo;
+  std::unique_ptr<TcxGridFindPanelViewInfo> FFindPanelViewInfo;
 };
 
 // Paints the navigator, the records, the background and the no-data text;

@@ -51,6 +51,7 @@ TcxCustomGridTableController::~TcxCustomGridTableController() {
   FScrollTimer.reset();
   if (FEditingController) FEditingController->Free();
   FEditingController = nullptr;
+  FFindPanel.reset();
 }
 
 TcxCustomGridItemsCustomizationPopupClass TcxCustomGridTableController::GetItemsCustomizationPopupClass() {
@@ -261,6 +262,11 @@ void TcxCustomGridTableController::RemoveFocusFromGrid(bool AGoForward) {
 }
 
 void TcxCustomGridTableController::KeyPress(rtl::Char& Key) {
+  // A focused button of the find panel types nothing into the records.
+  if (FFindPanel && FFindPanel->IsFocused()) {
+    Key = 0;
+    return;
+  }
   TcxCustomGridController::KeyPress(Key);
   if (FEatKeyPress) {
     FEatKeyPress = false;
@@ -311,6 +317,17 @@ void TcxCustomGridTableController::DoKeyDown(rtl::Word& Key, ui::TShiftState Shi
 void TcxCustomGridTableController::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   TcxCustomGridTableView* view = GridView();
   TableControllerViewLink viewLink(view);
+  // A focused button of the find panel takes every key.
+  if (FFindPanel && FFindPanel->IsFocused()) {
+    FFindPanel->KeyDown(Key, Shift);
+    if (!viewLink.Alive()) Key = 0;
+    return;
+  }
+  if (Key == 'F' && Shift == ui::TShiftState{ui::ssCtrl}) {
+    ShowFindPanel();
+    Key = 0;
+    return;
+  }
   TcxCustomGridController::KeyDown(Key, Shift);
   if (!viewLink.Alive()) {
     Key = 0;

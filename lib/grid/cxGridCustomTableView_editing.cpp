@@ -166,6 +166,7 @@ void TcxCustomGridTableView::DoGetDragDropText(TcxCustomGridRecord* ARecord, Tcx
 void TcxCustomGridTableController::AfterConstruction() {
   TcxCustomGridController::AfterConstruction();
   FEditingController = GetEditingControllerClass()(this);
+  FFindPanel = std::make_unique<TcxGridFindPanel>(this);
 }
 
 TcxGridEditingControllerClass TcxCustomGridTableController::GetEditingControllerClass() {
@@ -251,6 +252,7 @@ bool TcxCustomGridTableController::MayFocus() {
 
 bool TcxCustomGridTableController::HasFocusedControls() {
   if (TcxCustomGridController::HasFocusedControls()) return true;
+  if (FFindPanel && FFindPanel->IsFocused()) return true;
   editors::TcxCustomEdit* edit = FEditingController->Edit();
   return IsEditing() && edit && edit->Focused();
 }
@@ -265,7 +267,17 @@ void TcxCustomGridTableController::RemoveFocus() {
 
 void TcxCustomGridTableController::ControlFocusChanged() {
   TcxCustomGridController::ControlFocusChanged();
-  if (!TcxCustomGridController::GridView()->IsDestroyingView()) InvalidateSelection();
+  if (TcxCustomGridController::GridView()->IsDestroyingView()) return;
+  // The panel loses its focused element with the grid, or when its box lost the focus.
+  if (FFindPanel && FFindPanel->Visible() && FFindPanel->IsFocused()) {
+    TcxGridFindPanelMRUEdit* edit = FFindPanel->Edit();
+    TcxGridSite* site = Site();
+    const bool gridFocused = site && site->Focused();
+    if ((!gridFocused && !(edit && edit->Focused())) ||
+        (FFindPanel->FocusedItem() == TcxFindPanelFocusedItem::fpfiFindEdit && !(edit && edit->Focused())))
+      FFindPanel->SetFocusedItem(TcxFindPanelFocusedItem::fpfiNone);
+  }
+  InvalidateSelection();
 }
 
 void TcxCustomGridTableController::BeforePaint() {

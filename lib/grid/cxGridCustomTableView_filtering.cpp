@@ -453,7 +453,16 @@ TcxGridFindPanelOptions::~TcxGridFindPanelOptions() = default;
 
 CX_FILTER_SETTER(TcxGridFindPanelOptions, int, ApplyInputDelay, FilterKind::vcProperty)
 CX_FILTER_SETTER(TcxGridFindPanelOptions, bool, ClearFindFilterTextOnClose, FilterKind::vcProperty)
-CX_FILTER_SETTER(TcxGridFindPanelOptions, TcxFindPanelDisplayMode, DisplayMode, FilterKind::vcSize)
+
+void TcxGridFindPanelOptions::SetDisplayMode(TcxFindPanelDisplayMode AValue) {
+  if (FDisplayMode == AValue) return;
+  FDisplayMode = AValue;
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
+  if (TcxCustomGridTableController* controller = view ? view->Controller() : nullptr)
+    if (TcxGridFindPanel* panel = controller->FindPanel()) panel->DisplayModeChanged();
+  Changed(FilterKind::vcSize);
+}
+
 CX_FILTER_SETTER(TcxGridFindPanelOptions, bool, FocusViewOnApplyFilter, FilterKind::vcProperty)
 CX_FILTER_SETTER(TcxGridFindPanelOptions, bool, HighlightSearchResults, FilterKind::vcSize)
 CX_FILTER_SETTER(TcxGridFindPanelOptions, TcxFindPanelPosition, Position, FilterKind::vcSize)
@@ -466,13 +475,20 @@ void TcxGridFindPanelOptions::SetMRUItemsListCount(int AValue) {
   AValue = std::max(AValue, 0);
   if (FMRUItemsListCount == AValue) return;
   FMRUItemsListCount = AValue;
-  TrimMRUItems();
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
+  TcxGridFindPanel* panel = view && view->Controller() ? view->Controller()->FindPanel() : nullptr;
+  // A shown panel's box trims the list itself.
+  if (!(panel && panel->Visible())) TrimMRUItems();
+  if (panel) panel->UpdateEdit();
 }
 
 void TcxGridFindPanelOptions::SetMRUItemsListDropDownCount(int AValue) {
   AValue = std::max(AValue, 1);
   if (FMRUItemsListDropDownCount == AValue) return;
   FMRUItemsListDropDownCount = AValue;
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
+  if (TcxGridFindPanel* panel = view && view->Controller() ? view->Controller()->FindPanel() : nullptr)
+    panel->UpdateEdit();
 }
 
 void TcxGridFindPanelOptions::TrimMRUItems() {

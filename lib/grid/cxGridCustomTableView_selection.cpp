@@ -208,6 +208,7 @@ void TcxCustomGridTableController::MultiSelectMouseUp(TcxCustomGridHitTest* AHit
 // ---- mouse entry points ---------------------------------------------------------------------------
 
 void TcxCustomGridTableController::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  if (FFindPanel) FFindPanel->SetFocusedItem(TcxFindPanelFocusedItem::fpfiNone);
   FEditingController->StopEditShowingTimer();
   TcxCustomGridTableView* view = GridView();
   SelectionViewLink viewLink(view);

@@ -183,6 +183,7 @@ int TcxCustomGridPartViewInfo::Index() const {
 void TcxCustomGridPartViewInfo::SetIndex(int AValue) { TableViewInfo()->MovePart(this, AValue); }
 
 void TcxCustomGridPartViewInfo::MainCalculate() {
+  SetVisible(CalculateVisibility());
   if (Visible())
     CalculateVisible();
   else
@@ -619,7 +620,21 @@ void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewD
   if (!textData) return;
   textData->SelStart = 0;
   textData->SelLength = 0;
-  if (!IsTextSelected()) return;
+  if (!IsTextSelected()) {
+    if (!NeedHighlightFindFilterText()) return;
+    // The find text's first match, in the search-result look.
+    String matched;
+    const int start = TableView()->Controller()->GetFindFilterStartPosition(GridRecord()->RecordIndex(),
+                                                                            FItem->Index(), matched);
+    if (start < 0 || matched.empty()) return;
+    core::TcxViewParams params;
+    TableView()->Styles()->GetViewParams(TcxCustomGridTableViewStyles::vsSearchResultHighlight, nullptr, params);
+    textData->SelStart = start;
+    textData->SelLength = static_cast<int>(matched.size());
+    textData->SelBackgroundColor = params.Color;
+    textData->SelTextColor = params.TextColor;
+    return;
+  }
   // The typed part of an incremental search, from the text's start.
   const String text = TableView()->Controller()->IncSearchingText();
   if (text.empty()) return;
@@ -628,6 +643,12 @@ void TcxGridTableDataCellViewInfo::InitTextSelection(editors::TcxCustomEditViewD
   textData->SelLength = static_cast<int>(text.size());
   textData->SelBackgroundColor = params.Color;
   textData->SelTextColor = params.TextColor;
+}
+
+bool TcxGridTableDataCellViewInfo::NeedHighlightFindFilterText() {
+  TcxCustomGridTableView* view = TableView();
+  return view->FindPanel()->HighlightSearchResults() && FItem->CanSearch() && GridRecord() &&
+         GridRecord()->RecordIndex() >= 0 && !view->DataController()->GetFindFilterText().empty();
 }
 
 void TcxGridTableDataCellViewInfo::InitStyle() { FItem->InitStyle(FStyle, Params, RecordViewInfo()->Focused()); }
@@ -1207,6 +1228,12 @@ TcxCustomGridTableView* TcxCustomGridTableViewInfo::TableView() const {
 TcxCustomGridTableController* TcxCustomGridTableViewInfo::TableController() const { return TableView()->Controller(); }
 
 void TcxCustomGridTableViewInfo::CreateViewInfos() {
+  // The find panel lies outermost, the filter bar next, whatever a view
+  // made before it calls this.
+  FFindPanelViewInfo.reset(CreateFindPanelViewInfo());
+  FFindPanelViewInfo->SetIndex(0);
+  FFilterViewInfo.reset(CreateFilterViewInfo());
+  FFilterViewInfo->SetIndex(1);
   TcxCustomGridViewInfo::CreateViewInfos();
   FNavigatorSiteViewInfo = std::make_unique<TcxNavigatorSiteViewInfo>(this);
   FRecordsViewInfo.reset(GetRecordsViewInfoClass()(this));
@@ -1216,6 +1243,8 @@ void TcxCustomGridTableViewInfo::DestroyViewInfos() {
   FRecordsViewInfo.reset();
   FNavigatorSiteViewInfo.reset();
   TcxCustomGridViewInfo::DestroyViewInfos();
+  FFilterViewInfo.reset();
+  FFindPanelViewInfo.reset();
 }
 
 void TcxCustomGridTableViewInfo::AddPart(TcxCustomGridPartViewInfo* APart) { FParts.push_back(APart); }
@@ -1478,6 +1507,10 @@ void TcxCustomGridTablePainter::DrawNavigator() {
 
 void TcxCustomGridTablePainter::PaintContent() {
   TcxCustomGridPainter::PaintContent();
+  TcxCustomGridTableViewInfo* info = TableViewInfo();
+  for (TcxCustomGridPartViewInfo* part : {static_cast<TcxCustomGridPartViewInfo*>(info->FindPanelViewInfo()),
+                                          static_cast<TcxCustomGridPartViewInfo*>(info->FilterViewInfo())})
+    if (part && part->Visible() && part->Height() > 0) part->Paint(Canvas());
   DrawRecords();
 }
 

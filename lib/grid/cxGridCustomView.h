@@ -4,6 +4,7 @@
 // and its cache), the site window that shows it, the cell view infos its
 // layout consists of, and the shared hit-test objects.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -522,6 +523,64 @@ class TcxCustomGridViewData : public TcxGridViewHandler {
   virtual bool IsEmpty() { return true; }
   // Brings a detail view of ALevel on screen; answers that view, or none.
   virtual TcxCustomGridView* MakeDetailVisible(TcxGridLevel* ALevel) { return nullptr; }
+  // The engine the grid's data controller orders groups by summaries with.
+  virtual data::TcxSortingBySummaryEngineClass GetSortingBySummaryEngineClass();
+};
+
+// ---- groups ordered by their summaries ------------------------------------------------------------
+// A group of the controller's flat group list as a node of a tree (the root
+// has none), so that siblings can be sorted and written back per parent.
+class TcxDataGroupNode {
+ public:
+  TcxDataGroupNode(TcxDataGroupNode* AParent, int ADataGroupIndex, int ASiblingIndex)
+      : FParent(AParent), FDataGroupIndex(ADataGroupIndex), FSiblingIndex(ASiblingIndex) {}
+  TcxDataGroupNode(const TcxDataGroupNode&) = delete;
+  TcxDataGroupNode& operator=(const TcxDataGroupNode&) = delete;
+  TcxDataGroupNode* AddChild(int ADataGroupIndex);
+  int ChildCount() const { return static_cast<int>(FChildren.size()); }
+  TcxDataGroupNode* GetChild(int AIndex) const { return FChildren.at(static_cast<size_t>(AIndex)).get(); }
+  TcxDataGroupNode* Parent() const { return FParent; }
+  // The group's index in the flat list when the tree was built; -1 for the root.
+  int DataGroupIndex() const { return FDataGroupIndex; }
+  // The node's position among its parent's children when the tree was built.
+  int SiblingIndex() const { return FSiblingIndex; }
+  // Stable: equal nodes keep their order.
+  void SortChildren(const std::function<int(const TcxDataGroupNode*, const TcxDataGroupNode*)>& ACompare);
+
+ private:
+  TcxDataGroupNode* FParent;
+  int FDataGroupIndex;
+  int FSiblingIndex;
+  std::vector<std::unique_ptr<TcxDataGroupNode>> FChildren;
+};
+
+struct TcxSortingBySummaryInfo {
+  int SummaryItemIndex = -1;  // -1: the level keeps its grouping order
+  data::TdxSortOrder SortOrder = data::soAscending;
+};
+
+// Orders the groups of each level that names a sorted summary item by that
+// item's values, within their parent; ties go by the grouping values.
+class TcxGridSortingBySummaryEngine : public data::TcxSortingBySummaryEngine {
+ public:
+  explicit TcxGridSortingBySummaryEngine(data::TcxCustomDataControllerInfo* AInfo);
+  ~TcxGridSortingBySummaryEngine() override;
+  void Sort() override;
+  int InfoCount() const { return static_cast<int>(FInfos.size()); }
+  const TcxSortingBySummaryInfo& Infos(int ALevel) const { return FInfos.at(static_cast<size_t>(ALevel)); }
+
+ protected:
+  virtual int CompareGroupsBySummary(const TcxDataGroupNode* ANode1, const TcxDataGroupNode* ANode2);
+
+ private:
+  void BuildNodes(TcxDataGroupNode* ANode, int ALevel, int& ACursor);
+  void SortNodes();
+  void SortNodeRecursive(TcxDataGroupNode* ANode, int ALevel);
+  void RebuildDataGroups(TcxDataGroupNode* ANode);
+  int DeepestLevel() const;
+
+  std::vector<TcxSortingBySummaryInfo> FInfos;
+  std::unique_ptr<TcxDataGroupNode> FRootNode;
 };
 
 // The handler factories a view kind chooses.

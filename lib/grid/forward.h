@@ -21,6 +21,8 @@ class TcxGridViewHandler;
 class TcxCustomGridController;
 class TcxCustomGridPainter;
 class TcxCustomGridViewData;
+class TcxDataGroupNode;
+class TcxGridSortingBySummaryEngine;
 class TcxCustomGridViewInfo;
 class TcxCustomGridViewInfoCache;
 class TcxCustomGridViewInfoCacheItem;

@@ -1429,6 +1429,8 @@ void TcxGridTableViewInfo::CalculateExpandButtonParams() {
 }
 
 void TcxGridTableViewInfo::CalculateParts() {
+  // The find panel and the filter bar lie outside the view's own strips.
+  CalculateOwnParts();
   if (FGroupByBoxViewInfo) FGroupByBoxViewInfo->MainCalculate();
   if (FHeaderViewInfo) FHeaderViewInfo->MainCalculate();
   if (FFooterViewInfo) FFooterViewInfo->MainCalculate();
