@@ -378,27 +378,10 @@ TEST_F(FindPanel, OptionsAndTabHandling) {
 
 // ---- pictures -----------------------------------------------------------------------------------
 
-// The parts painted by the record-based view's own painter (the table's
-// rows paint nothing of their own yet: the highlight is checked on the
-// cells' text selection above).
-class PaintedTableView : public LoggedTableView {
-  RTL_CLASS(PaintedTableView, LoggedTableView)
-
- public:
-  using LoggedTableView::LoggedTableView;
-  grid::TcxGridPainterClass GetPainterClass() override {
-    return &grid::MakeGridPainter<grid::TcxCustomGridTablePainter>;
-  }
-};
-
 class FindPanelGolden : public FindPanel {
  protected:
   void SetUp() override {
     GridViewsTest::SetUp();
-    LoggedTableView* plain = view;
-    view = grid->CreateView<PaintedTableView>();
-    level->SetGridView(view);
-    plain->Free();
     populate();
     grid->SetBounds(0, 0, 420, 200);
     grid->LookAndFeel()->SetNativeStyle(false);
