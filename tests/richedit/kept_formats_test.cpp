@@ -188,14 +188,18 @@ TEST_F(KeptFormatsTest, UnderlineKindAndWeightFollowTheOnOffBits) {
   got = set(CFM_BOLD, 0, 0, 0);
   EXPECT_EQ(got.wWeight, 400);
   EXPECT_EQ(set(CFM_BOLD, CFE_BOLD, 0, 0).wWeight, 700);
-  // A weight named by the bold bit is the same format: the text is one run.
-  Select(h, 5, 9);
+  // Weight 700 set as a weight and bold set by the bit are the same format.
+  Select(h, 4, 9);
   set(CFM_WEIGHT, 0, 0, 700);
   Select(h, 0, 9);
   got = GetChar(h);
-  EXPECT_FALSE(got.dwMask & CFM_BOLD);  // the space between is not bold
-  Select(h, 5, 9);
-  EXPECT_EQ(GetChar(h).wWeight, 700);
+  EXPECT_TRUE(got.dwMask & CFM_BOLD);
+  EXPECT_TRUE(got.dwMask & CFM_WEIGHT);
+  EXPECT_EQ(got.wWeight, 700);
+  Select(h, 0, 5);
+  EXPECT_EQ(set(CFM_WEIGHT, 0, 0, 300).wWeight, 300);
+  Select(h, 0, 9);
+  EXPECT_FALSE(GetChar(h).dwMask & (CFM_WEIGHT | CFM_BOLD));
   // The default format keeps them as well.
   CHARFORMAT2W def;
   def.dwMask = CFM_WEIGHT | CFM_UNDERLINETYPE | CFM_SPACING;
