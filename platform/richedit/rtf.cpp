@@ -30,6 +30,10 @@ constexpr std::pair<const char*, std::uint8_t> kRtfUnderlines[] = {
     {"ul", 1},       {"ulw", 2},        {"uldb", 3},    {"uld", 4}, {"uldash", 5},
     {"uldashd", 6},  {"uldashdd", 7},   {"ulwave", 8},  {"ulth", 9}, {"ulnone", 0}};
 
+// The numbering words and the kind each gives: bullets, 1, a, A, i, I.
+constexpr std::pair<const char*, std::uint16_t> kRtfNumberings[] = {
+    {"pnlvlblt", 1}, {"pndec", 2}, {"pnlcltr", 3}, {"pnucltr", 4}, {"pnlcrm", 5}, {"pnucrm", 6}};
+
 const std::array<char16_t, 256>& rtfCp1252() {
   static const std::array<char16_t, 256> table = [] {
     std::array<char16_t, 256> t{};
@@ -54,6 +58,8 @@ struct RtfState {
   bool link = false;
   // The alignment and leader words seen since the last tab stop.
   std::uint32_t tabKind = 0;
+  // Inside a numbering group: the state whose paragraph format it sets.
+  int numberingOwner = -1;
 };
 
 struct RtfFont {
@@ -283,6 +289,20 @@ class RtfReader {
         s.dest = RtfDest::Skip;
         return;
       }
+    if (w == "pn" && s.dest == RtfDest::Text && states_.size() >= 2) {
+      s.dest = RtfDest::Skip;
+      s.numberingOwner = int(states_.size()) - 2;
+      return;
+    }
+    if (s.numberingOwner >= 0 && std::size_t(s.numberingOwner) < states_.size()) {
+      ParaFormat& owner = states_[std::size_t(s.numberingOwner)].pf;
+      for (const auto& [word, kind] : kRtfNumberings)
+        if (w == word) owner.numbering = kind;
+      if (w == "pnlvlbody" && !owner.numbering) owner.numbering = 2;
+      if (w == "pnstart") owner.numberingStart = std::uint16_t(std::clamp(param, 0, 0xFFFF));
+      if (w == "pnindent") owner.numberingTab = std::uint16_t(std::clamp(param, 0, 0xFFFF));
+      return;
+    }
     if (s.dest == RtfDest::Skip) return;
     if (w == "fonttbl") {
       s.dest = RtfDest::FontTable;
@@ -565,6 +585,15 @@ std::string WriteRtf(const Document& doc, bool plain) {
     if (pf.style > 0) rtfWord(body, "s", pf.style);
     if (pf.outlineLevel) rtfWord(body, "outlinelevel", std::min<int>(pf.outlineLevel, kRtfMaxOutlineLevel));
     if (pf.shadingWeight) rtfWord(body, "shading", std::min<int>(pf.shadingWeight, 10000));
+    const bool numbered = pf.numbering >= 1 && pf.numbering <= 6;
+    if (numbered || pf.numberingStart || pf.numberingTab) {
+      body += "{\\*\\pn";
+      if (numbered && pf.numbering > 1) body += "\\pnlvlbody";
+      if (numbered) body += std::string("\\") + kRtfNumberings[pf.numbering - 1].first;
+      if (pf.numberingStart) rtfWord(body, "pnstart", pf.numberingStart);
+      if (pf.numberingTab) rtfWord(body, "pnindent", pf.numberingTab);
+      body += '}';
+    }
     if (pf.spaceBefore) rtfWord(body, "sb", pf.spaceBefore);
     if (pf.spaceAfter) rtfWord(body, "sa", pf.spaceAfter);
     if (pf.lineSpacing || pf.lineMultiple) {
@@ -580,7 +609,7 @@ std::string WriteRtf(const Document& doc, bool plain) {
       if (leader < 6 && kLeaderWords[leader]) body += std::string("\\") + kLeaderWords[leader];
       rtfWord(body, "tx", std::int32_t(tab & std::uint32_t(kTabPositionMask)));
     }
-    body += ' ';
+    if (body.back() != '}') body += ' ';  // a group's end needs no delimiter
     for (const Run& r : p.runs) {
       const CharFormat& f = r.format;
       const bool link = f.effects & kEffLink;

@@ -411,11 +411,11 @@ TEST_F(RichAttributes, EveryParagraphAttributeRoundTrips) {
       {"LineSpacingRule", [](auto* a) { a->SetLineSpacingRule(LS::lsrDouble); },
        [](auto* a) { return a->LineSpacingRule() == LS::lsrDouble; }, true},
       {"NumberingStart", [](auto* a) { a->SetNumberingStart(3); }, [](auto* a) { return a->NumberingStart() == 3; },
-       false},
+       true},
       {"NumberingStyle", [](auto* a) { a->SetNumberingStyle(NS::pfnsPeriod); },
        [](auto* a) { return a->NumberingStyle() == NS::pfnsPeriod; }, false},
       {"NumberingTab", [](auto* a) { a->SetNumberingTab(24); }, [](auto* a) { return a->NumberingTab() == 24; },
-       false},
+       true},
       {"Style", [](auto* a) { a->SetStyle(2); }, [](auto* a) { return a->Style() == 2; }, true},
       {"TabCount", [](auto* a) { a->SetTab(0, 48); }, [](auto* a) { return a->TabCount() == 1 && a->Tab(0) == 48; },
        true},
@@ -424,7 +424,7 @@ TEST_F(RichAttributes, EveryParagraphAttributeRoundTrips) {
   };
   for (int n = int(N::pfnSymbols); n <= int(N::pfnUppercaseRoman); ++n)
     rows.push_back({"NumberingType " + std::to_string(n), [n](auto* a) { a->SetNumberingType(N(n)); },
-                    [n](auto* a) { return a->NumberingType() == N(n); }, false});
+                    [n](auto* a) { return a->NumberingType() == N(n); }, true});
 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

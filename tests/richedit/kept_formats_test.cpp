@@ -225,13 +225,15 @@ struct ParaField {
 TEST_F(KeptFormatsTest, ParagraphFieldsAreKeptUnderTheirMaskAndOnlyWhereSet) {
   const std::vector<ParaField> fields = {
       {"numbering", PFM_NUMBERING, [](PARAFORMAT2& p) { p.wNumbering = 2; },
-       [](const PARAFORMAT2& p) { return p.wNumbering == 2; }, false},
+       [](const PARAFORMAT2& p) { return p.wNumbering == 2; }, true},
+      {"bullets", PFM_NUMBERING, [](PARAFORMAT2& p) { p.wNumbering = 1; },
+       [](const PARAFORMAT2& p) { return p.wNumbering == 1; }, true},
       {"numbering start", PFM_NUMBERINGSTART, [](PARAFORMAT2& p) { p.wNumberingStart = 5; },
-       [](const PARAFORMAT2& p) { return p.wNumberingStart == 5; }, false},
+       [](const PARAFORMAT2& p) { return p.wNumberingStart == 5; }, true},
       {"numbering style", PFM_NUMBERINGSTYLE, [](PARAFORMAT2& p) { p.wNumberingStyle = 0x200; },
        [](const PARAFORMAT2& p) { return p.wNumberingStyle == 0x200; }, false},
       {"numbering tab", PFM_NUMBERINGTAB, [](PARAFORMAT2& p) { p.wNumberingTab = 360; },
-       [](const PARAFORMAT2& p) { return p.wNumberingTab == 360; }, false},
+       [](const PARAFORMAT2& p) { return p.wNumberingTab == 360; }, true},
       {"style", PFM_STYLE, [](PARAFORMAT2& p) { p.sStyle = 3; }, [](const PARAFORMAT2& p) { return p.sStyle == 3; },
        true},
       {"outline level", PFM_OUTLINELEVEL, [](PARAFORMAT2& p) { p.bOutlineLevel = 2; },

@@ -45,6 +45,9 @@ Document rtfRandomDocument(std::mt19937& rng) {
     if (!pick(3)) para.format.style = std::int16_t(pick(10));
     if (!pick(3)) para.format.outlineLevel = std::uint8_t(pick(10));
     if (!pick(4)) para.format.shadingWeight = std::uint16_t(pick(10001));
+    if (!pick(3)) para.format.numbering = std::uint16_t(pick(7));
+    if (!pick(4)) para.format.numberingStart = std::uint16_t(pick(20));
+    if (!pick(4)) para.format.numberingTab = std::uint16_t(pick(720));
     // Tab stops with an alignment (bits 24-27) and a leader (bits 28-31).
     for (int t = pick(4), x = 0; t > 0; --t)
       para.format.tabs.push_back((x += 200 + pick(900)) | (pick(4) << 24) | (pick(6) << 28));
@@ -177,9 +180,19 @@ TEST(RtfTest, UnderlineKindsSpacingLanguageAndOutlineWords) {
       {"\\outlinelevel77", [](const CharFormat&, const ParaFormat& p) { return p.outlineLevel == 9; }},
       {"\\s4\\shading2000", [](const CharFormat&, const ParaFormat& p) { return p.style == 4 && p.shadingWeight == 2000; }},
       {"\\s-4\\shading-1", [](const CharFormat&, const ParaFormat& p) { return p.style == 0 && p.shadingWeight == 0; }},
+      {"{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb \\'B7}}",
+       [](const CharFormat&, const ParaFormat& p) { return p.numbering == 1 && p.numberingTab == 360; }},
+      {"{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart4}",
+       [](const CharFormat&, const ParaFormat& p) { return p.numbering == 6 && p.numberingStart == 4; }},
+      {"{\\*\\pn\\pnlvlbody}", [](const CharFormat&, const ParaFormat& p) { return p.numbering == 2; }},
+      {"{\\*\\pn\\pnstart70000}", [](const CharFormat&, const ParaFormat& p) {
+         return p.numbering == 0 && p.numberingStart == 0xFFFF;
+       }},
+      {"{\\pn\\pndec}\\pard", [](const CharFormat&, const ParaFormat& p) { return p.numbering == 0; }},
   };
   for (const Case& c : cases) {
-    const std::string rtf = std::string("{\\rtf1\\pard") + c.words + " x}";
+    const std::string words = c.words;
+    const std::string rtf = "{\\rtf1\\pard" + words + (words.back() == '}' ? "x}" : " x}");
     const Document d = ReadRtf(rtf, rtfBase());
     ASSERT_EQ(d.Text(), u"x") << rtf;
     EXPECT_TRUE(c.check(d.Para(0).runs[0].format, d.Para(0).format)) << rtf;
