@@ -21,15 +21,24 @@ constexpr std::uint32_t kEffUnderline = 0x00000004;
 constexpr std::uint32_t kEffStrikeOut = 0x00000008;
 constexpr std::uint32_t kEffProtected = 0x00000010;
 constexpr std::uint32_t kEffLink = 0x00000020;
+constexpr std::uint32_t kEffSmallCaps = 0x00000040;
+constexpr std::uint32_t kEffAllCaps = 0x00000080;
 constexpr std::uint32_t kEffHidden = 0x00000100;
+constexpr std::uint32_t kEffOutline = 0x00000200;
+constexpr std::uint32_t kEffShadow = 0x00000400;
+constexpr std::uint32_t kEffEmboss = 0x00000800;
+constexpr std::uint32_t kEffImprint = 0x00001000;
+constexpr std::uint32_t kEffDisabled = 0x00002000;
+constexpr std::uint32_t kEffRevised = 0x00004000;
 constexpr std::uint32_t kEffSubscript = 0x00010000;
 constexpr std::uint32_t kEffSuperscript = 0x00020000;
 constexpr std::uint32_t kEffAutoBackColor = 0x04000000;
 constexpr std::uint32_t kEffAutoColor = 0x40000000;
 // The effects a run can carry; the rest are never stored.
 constexpr std::uint32_t kEffAll = kEffBold | kEffItalic | kEffUnderline | kEffStrikeOut | kEffProtected |
-                                  kEffLink | kEffHidden | kEffSubscript | kEffSuperscript |
-                                  kEffAutoBackColor | kEffAutoColor;
+                                  kEffLink | kEffSmallCaps | kEffAllCaps | kEffHidden | kEffOutline |
+                                  kEffShadow | kEffEmboss | kEffImprint | kEffDisabled | kEffRevised |
+                                  kEffSubscript | kEffSuperscript | kEffAutoBackColor | kEffAutoColor;
 
 constexpr int kMaxFaceLength = 31;
 constexpr std::int32_t kTabPositionMask = 0x00FFFFFF;
@@ -43,8 +52,50 @@ struct CharFormat {
   std::uint32_t color = 0;      // COLORREF, used without kEffAutoColor
   std::uint32_t backColor = 0;  // COLORREF, used without kEffAutoBackColor
   std::int32_t offset = 0;      // twips, positive raises
+  // The weight and the underline kind beyond what kEffBold and kEffUnderline
+  // say: kWeightOfBold and 0 leave them to the effects (700 or 400, solid or
+  // none). Set them through SetBold, SetWeight and SetUnderlineType so that
+  // equal formats stay equal.
+  std::uint16_t weight = 0xFFFF;
+  std::uint8_t underlineType = 0;
+  std::int16_t spacing = 0;    // twips between letters
+  std::uint16_t kerning = 0;   // half-points; kerned from this size up, 0 off
+  std::uint32_t lcid = 0;
+  std::int16_t style = 0;      // character style index
+  std::uint8_t animation = 0;
+  std::uint8_t revAuthor = 0;
   bool operator==(const CharFormat&) const = default;
 };
+
+constexpr std::uint16_t kWeightOfBold = 0xFFFF;
+constexpr std::uint8_t kUnderlineSolid = 1;
+
+inline void SetBold(CharFormat& f, bool on) {
+  f.effects = on ? (f.effects | kEffBold) : (f.effects & ~kEffBold);
+  f.weight = kWeightOfBold;
+}
+
+// A weight of 600 and over is bold.
+inline void SetWeight(CharFormat& f, std::uint16_t weight) {
+  SetBold(f, weight >= 600);
+  if (weight != 400 && weight != 700) f.weight = weight;
+}
+
+inline std::uint16_t WeightOf(const CharFormat& f) {
+  const bool bold = f.effects & kEffBold;
+  if (f.weight != kWeightOfBold && (f.weight >= 600) == bold) return f.weight;
+  return bold ? 700 : 400;
+}
+
+inline void SetUnderlineType(CharFormat& f, std::uint8_t type) {
+  f.effects = type ? (f.effects | kEffUnderline) : (f.effects & ~kEffUnderline);
+  f.underlineType = type == kUnderlineSolid ? 0 : type;
+}
+
+inline std::uint8_t UnderlineTypeOf(const CharFormat& f) {
+  if (!(f.effects & kEffUnderline)) return 0;
+  return f.underlineType ? f.underlineType : kUnderlineSolid;
+}
 
 enum class Align : std::uint8_t { Left = 1, Right = 2, Center = 3, Justify = 4 };
 
@@ -60,6 +111,17 @@ struct ParaFormat {
   // As PARAFORMAT's tab stops: the position in twips in bits 0-23, the
   // alignment in bits 24-27 and the leader in bits 28-31.
   std::vector<std::int32_t> tabs;
+  std::uint16_t numbering = 0;  // PFN_*; 0 none
+  std::uint16_t numberingStart = 0;
+  std::uint16_t numberingStyle = 0;
+  std::uint16_t numberingTab = 0;  // twips
+  std::int16_t style = 0;          // paragraph style index
+  std::uint8_t outlineLevel = 0;
+  std::uint16_t shadingWeight = 0;
+  std::uint16_t shadingStyle = 0;
+  std::uint16_t borderSpace = 0;
+  std::uint16_t borderWidth = 0;
+  std::uint16_t borders = 0;
   bool operator==(const ParaFormat&) const = default;
 };
 

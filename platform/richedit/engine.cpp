@@ -57,14 +57,25 @@ void engineApplyMask(CharFormat& f, const CHARFORMAT2W& cf, bool full) {
   auto bit = [&](DWORD mask, std::uint32_t eff) {
     if (m & mask) f.effects = (cf.dwEffects & eff) ? (f.effects | eff) : (f.effects & ~eff);
   };
-  bit(CFM_BOLD, kEffBold);
+  if (m & CFM_BOLD) SetBold(f, cf.dwEffects & kEffBold);
   bit(CFM_ITALIC, kEffItalic);
-  bit(CFM_UNDERLINE, kEffUnderline);
+  // Turning underline on keeps a kind already chosen.
+  if (m & CFM_UNDERLINE)
+    SetUnderlineType(f, (cf.dwEffects & kEffUnderline) ? std::max(UnderlineTypeOf(f), CFU_UNDERLINE)
+                                                       : CFU_UNDERLINENONE);
   bit(CFM_STRIKEOUT, kEffStrikeOut);
   bit(CFM_PROTECTED, kEffProtected);
   bit(CFM_LINK, kEffLink);
   if (full) {
+    bit(CFM_SMALLCAPS, kEffSmallCaps);
+    bit(CFM_ALLCAPS, kEffAllCaps);
     bit(CFM_HIDDEN, kEffHidden);
+    bit(CFM_OUTLINE, kEffOutline);
+    bit(CFM_SHADOW, kEffShadow);
+    bit(CFM_EMBOSS, kEffEmboss);
+    bit(CFM_IMPRINT, kEffImprint);
+    bit(CFM_DISABLED, kEffDisabled);
+    bit(CFM_REVISED, kEffRevised);
     if (m & CFM_SUBSCRIPT) {
       f.effects &= ~(kEffSubscript | kEffSuperscript);
       if (cf.dwEffects & kEffSubscript)
@@ -72,9 +83,8 @@ void engineApplyMask(CharFormat& f, const CHARFORMAT2W& cf, bool full) {
       else if (cf.dwEffects & kEffSuperscript)
         f.effects |= kEffSuperscript;
     }
-    if (m & CFM_WEIGHT) f.effects = cf.wWeight >= 600 ? (f.effects | kEffBold) : (f.effects & ~kEffBold);
-    if (m & CFM_UNDERLINETYPE)
-      f.effects = cf.bUnderlineType ? (f.effects | kEffUnderline) : (f.effects & ~kEffUnderline);
+    if (m & CFM_WEIGHT) SetWeight(f, std::min<WORD>(cf.wWeight, 1000));
+    if (m & CFM_UNDERLINETYPE) SetUnderlineType(f, cf.bUnderlineType);
     if (m & CFM_BACKCOLOR) {
       if (cf.dwEffects & CFE_AUTOBACKCOLOR) {
         f.effects |= kEffAutoBackColor;
@@ -84,6 +94,12 @@ void engineApplyMask(CharFormat& f, const CHARFORMAT2W& cf, bool full) {
         f.backColor = cf.crBackColor & 0xFFFFFF;
       }
     }
+    if (m & CFM_SPACING) f.spacing = cf.sSpacing;
+    if (m & CFM_KERNING) f.kerning = cf.wKerning;
+    if (m & CFM_LCID) f.lcid = cf.lcid;
+    if (m & CFM_STYLE) f.style = cf.sStyle;
+    if (m & CFM_ANIMATION) f.animation = cf.bAnimation;
+    if (m & CFM_REVAUTHOR) f.revAuthor = cf.bRevAuthor;
   }
   if (m & CFM_COLOR) {
     if (cf.dwEffects & CFE_AUTOCOLOR) {
@@ -115,9 +131,15 @@ void engineFill(CHARFORMAT2W& cf, const CharFormat& f, bool full) {
   std::fill(std::begin(cf.szFaceName), std::end(cf.szFaceName), 0);
   std::copy_n(f.face.data(), std::min<std::size_t>(f.face.size(), LF_FACESIZE - 1), cf.szFaceName);
   if (full) {
-    cf.wWeight = (f.effects & kEffBold) ? 700 : 400;
+    cf.wWeight = WeightOf(f);
     cf.crBackColor = f.backColor;
-    cf.bUnderlineType = (f.effects & kEffUnderline) ? CFU_UNDERLINE : CFU_UNDERLINENONE;
+    cf.bUnderlineType = UnderlineTypeOf(f);
+    cf.sSpacing = f.spacing;
+    cf.wKerning = f.kerning;
+    cf.lcid = f.lcid;
+    cf.sStyle = f.style;
+    cf.bAnimation = f.animation;
+    cf.bRevAuthor = f.revAuthor;
   }
 }
 
@@ -125,9 +147,23 @@ void engineFill(CHARFORMAT2W& cf, const CharFormat& f, bool full) {
 DWORD engineDiff(const CharFormat& a, const CharFormat& b) {
   DWORD d = 0;
   const std::uint32_t e = a.effects ^ b.effects;
-  if (e & kEffBold) d |= CFM_BOLD | CFM_WEIGHT;
+  if (e & kEffBold) d |= CFM_BOLD;
+  if (WeightOf(a) != WeightOf(b)) d |= CFM_WEIGHT;
   if (e & kEffItalic) d |= CFM_ITALIC;
-  if (e & kEffUnderline) d |= CFM_UNDERLINE | CFM_UNDERLINETYPE;
+  if (e & kEffUnderline) d |= CFM_UNDERLINE;
+  if (UnderlineTypeOf(a) != UnderlineTypeOf(b)) d |= CFM_UNDERLINETYPE;
+  static constexpr std::pair<std::uint32_t, DWORD> kEffects2[] = {
+      {kEffSmallCaps, CFM_SMALLCAPS}, {kEffAllCaps, CFM_ALLCAPS}, {kEffOutline, CFM_OUTLINE},
+      {kEffShadow, CFM_SHADOW},       {kEffEmboss, CFM_EMBOSS},   {kEffImprint, CFM_IMPRINT},
+      {kEffDisabled, CFM_DISABLED},   {kEffRevised, CFM_REVISED}};
+  for (const auto& [eff, mask] : kEffects2)
+    if (e & eff) d |= mask;
+  if (a.spacing != b.spacing) d |= CFM_SPACING;
+  if (a.kerning != b.kerning) d |= CFM_KERNING;
+  if (a.lcid != b.lcid) d |= CFM_LCID;
+  if (a.style != b.style) d |= CFM_STYLE;
+  if (a.animation != b.animation) d |= CFM_ANIMATION;
+  if (a.revAuthor != b.revAuthor) d |= CFM_REVAUTHOR;
   if (e & kEffStrikeOut) d |= CFM_STRIKEOUT;
   if (e & kEffProtected) d |= CFM_PROTECTED;
   if (e & kEffLink) d |= CFM_LINK;
@@ -478,7 +514,9 @@ LRESULT Engine::getParaFormat(void* p) {
   const int p0 = doc_.ParagraphOf(SelStart()), p1 = doc_.ParagraphOf(SelEnd());
   const ParaFormat& f = doc_.Para(p0).format;
   DWORD mask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS | PFM_NUMBERING;
-  if (size == sizeof(PARAFORMAT2)) mask |= PFM_SPACEBEFORE | PFM_SPACEAFTER | PFM_LINESPACING;
+  if (size == sizeof(PARAFORMAT2))
+    mask |= PFM_SPACEBEFORE | PFM_SPACEAFTER | PFM_LINESPACING | PFM_STYLE | PFM_BORDER | PFM_SHADING |
+            PFM_NUMBERINGSTYLE | PFM_NUMBERINGTAB | PFM_NUMBERINGSTART | PFM_OUTLINELEVEL;
   for (int i = p0 + 1; i <= p1; ++i) {
     const ParaFormat& g = doc_.Para(i).format;
     if (g.leftIndent + g.firstIndent != f.leftIndent + f.firstIndent) mask &= ~PFM_STARTINDENT;
@@ -489,9 +527,18 @@ LRESULT Engine::getParaFormat(void* p) {
     if (g.spaceBefore != f.spaceBefore) mask &= ~PFM_SPACEBEFORE;
     if (g.spaceAfter != f.spaceAfter) mask &= ~PFM_SPACEAFTER;
     if (g.lineSpacing != f.lineSpacing || g.lineMultiple != f.lineMultiple) mask &= ~PFM_LINESPACING;
+    if (g.numbering != f.numbering) mask &= ~PFM_NUMBERING;
+    if (g.numberingStart != f.numberingStart) mask &= ~PFM_NUMBERINGSTART;
+    if (g.numberingStyle != f.numberingStyle) mask &= ~PFM_NUMBERINGSTYLE;
+    if (g.numberingTab != f.numberingTab) mask &= ~PFM_NUMBERINGTAB;
+    if (g.style != f.style) mask &= ~PFM_STYLE;
+    if (g.outlineLevel != f.outlineLevel) mask &= ~PFM_OUTLINELEVEL;
+    if (g.shadingWeight != f.shadingWeight || g.shadingStyle != f.shadingStyle) mask &= ~PFM_SHADING;
+    if (g.borders != f.borders || g.borderWidth != f.borderWidth || g.borderSpace != f.borderSpace)
+      mask &= ~PFM_BORDER;
   }
   pf.dwMask = mask;
-  pf.wNumbering = 0;
+  pf.wNumbering = f.numbering;
   pf.dxStartIndent = f.leftIndent + f.firstIndent;
   pf.dxRightIndent = f.rightIndent;
   pf.dxOffset = -f.firstIndent;
@@ -502,6 +549,16 @@ LRESULT Engine::getParaFormat(void* p) {
   if (size == sizeof(PARAFORMAT2)) {
     pf.dySpaceBefore = f.spaceBefore;
     pf.dySpaceAfter = f.spaceAfter;
+    pf.sStyle = f.style;
+    pf.bOutlineLevel = f.outlineLevel;
+    pf.wShadingWeight = f.shadingWeight;
+    pf.wShadingStyle = f.shadingStyle;
+    pf.wNumberingStart = f.numberingStart;
+    pf.wNumberingStyle = f.numberingStyle;
+    pf.wNumberingTab = f.numberingTab;
+    pf.wBorderSpace = f.borderSpace;
+    pf.wBorderWidth = f.borderWidth;
+    pf.wBorders = f.borders;
     if (f.lineSpacing == 0) {
       pf.bLineSpacingRule = 0;
       pf.dyLineSpacing = 0;
@@ -544,7 +601,22 @@ LRESULT Engine::setParaFormat(const void* p) {
       f.tabs.clear();
       for (int i = 0; i < pf.cTabCount; ++i) f.tabs.push_back(pf.rgxTabs[i]);
     }
+    if (m & PFM_NUMBERING) f.numbering = pf.wNumbering;
     if (full) {
+      if (m & PFM_NUMBERINGSTART) f.numberingStart = pf.wNumberingStart;
+      if (m & PFM_NUMBERINGSTYLE) f.numberingStyle = pf.wNumberingStyle;
+      if (m & PFM_NUMBERINGTAB) f.numberingTab = pf.wNumberingTab;
+      if (m & PFM_STYLE) f.style = pf.sStyle;
+      if (m & PFM_OUTLINELEVEL) f.outlineLevel = pf.bOutlineLevel;
+      if (m & PFM_SHADING) {
+        f.shadingWeight = pf.wShadingWeight;
+        f.shadingStyle = pf.wShadingStyle;
+      }
+      if (m & PFM_BORDER) {
+        f.borders = pf.wBorders;
+        f.borderWidth = pf.wBorderWidth;
+        f.borderSpace = pf.wBorderSpace;
+      }
       if (m & PFM_SPACEBEFORE) f.spaceBefore = std::max<LONG>(pf.dySpaceBefore, 0);
       if (m & PFM_SPACEAFTER) f.spaceAfter = std::max<LONG>(pf.dySpaceAfter, 0);
       if (m & PFM_LINESPACING) {
@@ -731,11 +803,13 @@ HFONT Engine::fontFor(const CharFormat& f) {
   key += char16_t(px & 0xFFFF);
   key += char16_t(flags & 0xFFFF);
   key += char16_t(f.charset);
+  const std::uint16_t weight = WeightOf(f);
+  key += char16_t(weight);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   gdi::LOGFONTW lf;
   lf.lfHeight = -px;
-  lf.lfWeight = (flags & kEffBold) ? 700 : 400;
+  lf.lfWeight = weight ? weight : 400;
   lf.lfItalic = (flags & kEffItalic) ? 1 : 0;
   lf.lfUnderline = (flags & (kEffUnderline | kEffLink)) ? 1 : 0;
   lf.lfStrikeOut = (flags & kEffStrikeOut) ? 1 : 0;
@@ -1525,9 +1599,9 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         now.height = px * 1440 / dpi();
         now.charset = lf.lfCharSet;
         auto set = [&](std::uint32_t bit, bool on) { now.effects = on ? (now.effects | bit) : (now.effects & ~bit); };
-        set(kEffBold, lf.lfWeight >= 600);
+        SetBold(now, lf.lfWeight >= 600);
         set(kEffItalic, lf.lfItalic);
-        set(kEffUnderline, lf.lfUnderline);
+        SetUnderlineType(now, lf.lfUnderline ? CFU_UNDERLINE : CFU_UNDERLINENONE);
         set(kEffStrikeOut, lf.lfStrikeOut);
         setDefaultFormat(doc_.defaultFormat, now);
       }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/rtl/encoding.h"
 
@@ -21,6 +22,17 @@ constexpr int kRtfMaxDigits = 10;
 constexpr std::size_t kRtfMaxColors = 4096;
 constexpr std::int32_t kRtfMaxMeasure = 1 << 22;  // twips, far beyond any page
 constexpr int kRtfMaxHalfPoints = 3276;
+constexpr int kRtfMaxSpacing = 0x7FFF;    // twips, as a run keeps them
+constexpr int kRtfMaxOutlineLevel = 9;    // 0-8 headings, 9 body text
+
+// The underline words and the kind each gives.
+constexpr std::pair<const char*, std::uint8_t> kRtfUnderlines[] = {
+    {"ul", 1},       {"ulw", 2},        {"uldb", 3},    {"uld", 4}, {"uldash", 5},
+    {"uldashd", 6},  {"uldashdd", 7},   {"ulwave", 8},  {"ulth", 9}, {"ulnone", 0}};
+
+// The numbering words and the kind each gives: bullets, 1, a, A, i, I.
+constexpr std::pair<const char*, std::uint16_t> kRtfNumberings[] = {
+    {"pnlvlblt", 1}, {"pndec", 2}, {"pnlcltr", 3}, {"pnucltr", 4}, {"pnlcrm", 5}, {"pnucrm", 6}};
 
 const std::array<char16_t, 256>& rtfCp1252() {
   static const std::array<char16_t, 256> table = [] {
@@ -46,6 +58,8 @@ struct RtfState {
   bool link = false;
   // The alignment and leader words seen since the last tab stop.
   std::uint32_t tabKind = 0;
+  // Inside a numbering group: the state whose paragraph format it sets.
+  int numberingOwner = -1;
 };
 
 struct RtfFont {
@@ -275,6 +289,20 @@ class RtfReader {
         s.dest = RtfDest::Skip;
         return;
       }
+    if (w == "pn" && s.dest == RtfDest::Text && states_.size() >= 2) {
+      s.dest = RtfDest::Skip;
+      s.numberingOwner = int(states_.size()) - 2;
+      return;
+    }
+    if (s.numberingOwner >= 0 && std::size_t(s.numberingOwner) < states_.size()) {
+      ParaFormat& owner = states_[std::size_t(s.numberingOwner)].pf;
+      for (const auto& [word, kind] : kRtfNumberings)
+        if (w == word) owner.numbering = kind;
+      if (w == "pnlvlbody" && !owner.numbering) owner.numbering = 2;
+      if (w == "pnstart") owner.numberingStart = std::uint16_t(std::clamp(param, 0, 0xFFFF));
+      if (w == "pnindent") owner.numberingTab = std::uint16_t(std::clamp(param, 0, 0xFFFF));
+      return;
+    }
     if (s.dest == RtfDest::Skip) return;
     if (w == "fonttbl") {
       s.dest = RtfDest::FontTable;
@@ -352,15 +380,47 @@ class RtfReader {
       if (has && param > 0 && param <= kRtfMaxHalfPoints) s.cf.height = param * 10;
       return;
     }
-    if (w == "b") return toggle(kEffBold, has, param);
+    if (w == "b") return SetBold(s.cf, !has || param != 0);
     if (w == "i") return toggle(kEffItalic, has, param);
     if (w == "strike") return toggle(kEffStrikeOut, has, param);
     if (w == "v") return toggle(kEffHidden, has, param);
     if (w == "protect") return toggle(kEffProtected, has, param);
-    if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "ulth" || w == "uldash" || w == "ulwave")
-      return toggle(kEffUnderline, has, param);
-    if (w == "ulnone") {
-      s.cf.effects &= ~kEffUnderline;
+    for (const auto& [word, type] : kRtfUnderlines)
+      if (w == word) return SetUnderlineType(s.cf, has && param == 0 ? 0 : type);
+    if (w == "caps") return toggle(kEffAllCaps, has, param);
+    if (w == "scaps") return toggle(kEffSmallCaps, has, param);
+    if (w == "outl") return toggle(kEffOutline, has, param);
+    if (w == "shad") return toggle(kEffShadow, has, param);
+    if (w == "embo") return toggle(kEffEmboss, has, param);
+    if (w == "impr") return toggle(kEffImprint, has, param);
+    if (w == "revised") return toggle(kEffRevised, has, param);
+    if (w == "expndtw") {
+      s.cf.spacing = std::int16_t(std::clamp(param, -kRtfMaxSpacing, kRtfMaxSpacing));
+      return;
+    }
+    if (w == "expnd") {
+      // Quarter points, five twips each.
+      s.cf.spacing = std::int16_t(std::clamp(param, -kRtfMaxSpacing / 5, kRtfMaxSpacing / 5) * 5);
+      return;
+    }
+    if (w == "kerning") {
+      s.cf.kerning = std::uint16_t(std::clamp(param, 0, 0xFFFF));
+      return;
+    }
+    if (w == "lang") {
+      s.cf.lcid = std::uint32_t(std::clamp(param, 0, 0xFFFF));
+      return;
+    }
+    if (w == "cs") {
+      s.cf.style = std::int16_t(std::clamp(param, 0, 0x7FFF));
+      return;
+    }
+    if (w == "revauth") {
+      s.cf.revAuthor = std::uint8_t(std::clamp(param, 0, 0xFF));
+      return;
+    }
+    if (w == "animtext") {
+      s.cf.animation = std::uint8_t(std::clamp(param, 0, 0xFF));
       return;
     }
     if (w == "sub") {
@@ -426,6 +486,9 @@ class RtfReader {
     else if (w == "sa") s.pf.spaceAfter = measure(param);
     else if (w == "sl") s.pf.lineSpacing = measure(param);
     else if (w == "slmult") s.pf.lineMultiple = param != 0;
+    else if (w == "s") s.pf.style = std::int16_t(std::clamp(param, 0, 0x7FFF));
+    else if (w == "outlinelevel") s.pf.outlineLevel = std::uint8_t(std::clamp(param, 0, kRtfMaxOutlineLevel));
+    else if (w == "shading") s.pf.shadingWeight = std::uint16_t(std::clamp(param, 0, 10000));
     else if (w == "tx") {
       const std::uint32_t position = std::uint32_t(std::clamp(param, 0, kRtfMaxMeasure));
       if (s.pf.tabs.size() < std::size_t(kMaxTabs)) s.pf.tabs.push_back(std::int32_t(position | s.tabKind));
@@ -519,6 +582,18 @@ std::string WriteRtf(const Document& doc, bool plain) {
     if (pf.leftIndent) rtfWord(body, "li", pf.leftIndent);
     if (pf.rightIndent) rtfWord(body, "ri", pf.rightIndent);
     if (pf.firstIndent) rtfWord(body, "fi", pf.firstIndent);
+    if (pf.style > 0) rtfWord(body, "s", pf.style);
+    if (pf.outlineLevel) rtfWord(body, "outlinelevel", std::min<int>(pf.outlineLevel, kRtfMaxOutlineLevel));
+    if (pf.shadingWeight) rtfWord(body, "shading", std::min<int>(pf.shadingWeight, 10000));
+    const bool numbered = pf.numbering >= 1 && pf.numbering <= 6;
+    if (numbered || pf.numberingStart || pf.numberingTab) {
+      body += "{\\*\\pn";
+      if (numbered && pf.numbering > 1) body += "\\pnlvlbody";
+      if (numbered) body += std::string("\\") + kRtfNumberings[pf.numbering - 1].first;
+      if (pf.numberingStart) rtfWord(body, "pnstart", pf.numberingStart);
+      if (pf.numberingTab) rtfWord(body, "pnindent", pf.numberingTab);
+      body += '}';
+    }
     if (pf.spaceBefore) rtfWord(body, "sb", pf.spaceBefore);
     if (pf.spaceAfter) rtfWord(body, "sa", pf.spaceAfter);
     if (pf.lineSpacing || pf.lineMultiple) {
@@ -534,7 +609,7 @@ std::string WriteRtf(const Document& doc, bool plain) {
       if (leader < 6 && kLeaderWords[leader]) body += std::string("\\") + kLeaderWords[leader];
       rtfWord(body, "tx", std::int32_t(tab & std::uint32_t(kTabPositionMask)));
     }
-    body += ' ';
+    if (body.back() != '}') body += ' ';  // a group's end needs no delimiter
     for (const Run& r : p.runs) {
       const CharFormat& f = r.format;
       const bool link = f.effects & kEffLink;
@@ -544,7 +619,23 @@ std::string WriteRtf(const Document& doc, bool plain) {
       rtfWord(body, "fs", std::clamp((f.height + 5) / 10, 1, kRtfMaxHalfPoints));
       if (f.effects & kEffBold) body += "\\b";
       if (f.effects & kEffItalic) body += "\\i";
-      if (f.effects & kEffUnderline) body += "\\ul";
+      if (f.effects & kEffUnderline) {
+        const char* word = "ul";
+        for (const auto& [w, type] : kRtfUnderlines)
+          if (type && type == UnderlineTypeOf(f)) word = w;
+        body += std::string("\\") + word;
+      }
+      static constexpr std::pair<std::uint32_t, const char*> kEffectWords[] = {
+          {kEffAllCaps, "caps"}, {kEffSmallCaps, "scaps"}, {kEffOutline, "outl"},  {kEffShadow, "shad"},
+          {kEffEmboss, "embo"},  {kEffImprint, "impr"},    {kEffRevised, "revised"}};
+      for (const auto& [eff, w] : kEffectWords)
+        if (f.effects & eff) body += std::string("\\") + w;
+      if (f.spacing) rtfWord(body, "expndtw", f.spacing);
+      if (f.kerning) rtfWord(body, "kerning", f.kerning);
+      if (f.lcid && f.lcid <= 0xFFFF) rtfWord(body, "lang", long(f.lcid));
+      if (f.style > 0) rtfWord(body, "cs", f.style);
+      if (f.revAuthor) rtfWord(body, "revauth", f.revAuthor);
+      if (f.animation) rtfWord(body, "animtext", f.animation);
       if (f.effects & kEffStrikeOut) body += "\\strike";
       if (f.effects & kEffHidden) body += "\\v";
       if (f.effects & kEffProtected) body += "\\protect";

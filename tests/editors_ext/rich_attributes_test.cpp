@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "lib/editors_ext/cxRichEdit.h"
@@ -314,6 +316,138 @@ TEST_F(RichAttributes, SettingPitchChangesNothing) {
     edit->DefAttributes2()->SetPitch(pitch);
     EXPECT_EQ(edit->SelAttributes2()->Pitch(), ui::TFontPitch::fpDefault);
     EXPECT_EQ(rtl::VarToStr(edit->EditValue()), rtl::VarToStr(before));
+  }
+}
+
+// Every property of the character attributes read back after being set, on
+// the selection and on the default format, and through the editor's RTF
+// value where RTF can say it.
+TEST_F(RichAttributes, EveryTextAttributeRoundTrips) {
+  using U = TcxCharFormat2UnderlineType;
+  using W = TcxCharFormat2Weight;
+  using X = TcxCharFormat2FontStyleEx;
+  struct Row {
+    std::string name;
+    std::function<void(TcxTextAttributes2*)> set;
+    std::function<bool(TcxTextAttributes2*)> isSet;
+    bool rtf;
+  };
+  std::vector<Row> rows = {
+      {"Charset", [](auto* a) { a->SetCharset(204); }, [](auto* a) { return a->Charset() == 204; }, true},
+      {"Color", [](auto* a) { a->SetColor(ui::clRed); }, [](auto* a) { return a->Color() == ui::clRed; }, true},
+      {"BackgroundColor", [](auto* a) { a->SetBackgroundColor(ui::clYellow); },
+       [](auto* a) { return a->BackgroundColor() == ui::clYellow; }, true},
+      {"Size", [](auto* a) { a->SetSize(20); }, [](auto* a) { return a->Size() == 20; }, true},
+      {"Height", [](auto* a) { a->SetHeight(32); }, [](auto* a) { return a->Height() == 32; }, true},
+      {"Name", [](auto* a) { a->SetName(u"DejaVu Serif"); }, [](auto* a) { return a->Name() == u"DejaVu Serif"; },
+       true},
+      {"Offset", [](auto* a) { a->SetOffset(4); }, [](auto* a) { return a->Offset() == 4; }, true},
+      {"Protected", [](auto* a) { a->SetProtected(true); }, [](auto* a) { return a->Protected(); }, true},
+      {"Style", [](auto* a) { a->SetStyle(ui::TFontStyles{ui::TFontStyle::fsItalic, ui::TFontStyle::fsStrikeOut}); },
+       [](auto* a) { return a->Style() == ui::TFontStyles{ui::TFontStyle::fsItalic, ui::TFontStyle::fsStrikeOut}; },
+       true},
+  };
+  const std::pair<U, bool> underlines[] = {
+      {U::cfutSolid, true}, {U::cfutWordOnly, true}, {U::cfutDouble, true}, {U::cfutDotted, true}};
+  for (const auto& [type, rtf] : underlines)
+    rows.push_back({"UnderlineType " + std::to_string(int(type)), [type](auto* a) { a->SetUnderlineType(type); },
+                    [type](auto* a) { return a->UnderlineType() == type; }, rtf});
+  for (int w = int(W::cfwDontCare); w <= int(W::cfwHeavy); ++w) {
+    if (W(w) == W::cfwNormal) continue;  // the default
+    rows.push_back({"Weight " + std::to_string(w), [w](auto* a) { a->SetWeight(W(w)); },
+                    [w](auto* a) { return a->Weight() == W(w); }, W(w) == W::cfwBold});
+  }
+  for (int x = int(X::cffsAllCaps); x <= int(X::cffsSuperscript); ++x)
+    rows.push_back({"StyleEx " + std::to_string(x), [x](auto* a) { a->SetStyleEx(TcxCharFormat2FontStylesEx{X(x)}); },
+                    [x](auto* a) { return a->StyleEx() == TcxCharFormat2FontStylesEx{X(x)}; },
+                    X(x) != X::cffsDisabled});
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TcxRichEdit* edit = MakeEdit();
+    edit->Lines()->Add(u"some text");
+    Select(edit, 0, 4);
+    TcxTextAttributes2* sel = edit->SelAttributes2();
+    EXPECT_FALSE(row.isSet(sel));
+    row.set(sel);
+    EXPECT_TRUE(row.isSet(sel));
+    Select(edit, 5, 9);
+    EXPECT_FALSE(row.isSet(sel));
+    if (row.rtf) {
+      auto* other = Place<TcxRichEdit>(10, 170, 300, 100);
+      other->SetEditValue(edit->EditValue());
+      Select(other, 0, 4);
+      EXPECT_TRUE(row.isSet(other->SelAttributes2())) << rtl::StringToUtf8(rtl::VarToStr(edit->EditValue()));
+      Select(other, 5, 9);
+      EXPECT_FALSE(row.isSet(other->SelAttributes2()));
+      delete other;
+    }
+    // The default format keeps it as well.
+    TcxTextAttributes2* def = edit->DefAttributes2();
+    row.set(def);
+    EXPECT_TRUE(row.isSet(def));
+    delete edit;
+  }
+}
+
+// Every property of the paragraph attributes read back after being set, on
+// the selected paragraph only.
+TEST_F(RichAttributes, EveryParagraphAttributeRoundTrips) {
+  using N = TcxParaFormat2NumberingType;
+  using NS = TcxParaFormat2NumberingStyle;
+  using LS = TcxParaFormat2LineSpacingRule;
+  struct Row {
+    std::string name;
+    std::function<void(TcxParaAttributes2*)> set;
+    std::function<bool(TcxParaAttributes2*)> isSet;
+    bool rtf;
+  };
+  std::vector<Row> rows = {
+      {"Alignment", [](auto* a) { a->SetAlignment(TcxParaFormat2Alignment::pfaRight); },
+       [](auto* a) { return a->Alignment() == TcxParaFormat2Alignment::pfaRight; }, true},
+      {"Indent 0", [](auto* a) { a->SetIndent(0, 20); }, [](auto* a) { return a->Indent(0) == 20; }, true},
+      {"Indent 1", [](auto* a) { a->SetIndent(1, 16); }, [](auto* a) { return a->Indent(1) == 16; }, true},
+      {"Indent 2", [](auto* a) { a->SetIndent(2, 24); }, [](auto* a) { return a->Indent(2) == 24; }, true},
+      {"LineSpacingRule", [](auto* a) { a->SetLineSpacingRule(LS::lsrDouble); },
+       [](auto* a) { return a->LineSpacingRule() == LS::lsrDouble; }, true},
+      {"NumberingStart", [](auto* a) { a->SetNumberingStart(3); }, [](auto* a) { return a->NumberingStart() == 3; },
+       true},
+      {"NumberingStyle", [](auto* a) { a->SetNumberingStyle(NS::pfnsPeriod); },
+       [](auto* a) { return a->NumberingStyle() == NS::pfnsPeriod; }, false},
+      {"NumberingTab", [](auto* a) { a->SetNumberingTab(24); }, [](auto* a) { return a->NumberingTab() == 24; },
+       true},
+      {"Style", [](auto* a) { a->SetStyle(2); }, [](auto* a) { return a->Style() == 2; }, true},
+      {"TabCount", [](auto* a) { a->SetTab(0, 48); }, [](auto* a) { return a->TabCount() == 1 && a->Tab(0) == 48; },
+       true},
+      {"YSpace 0", [](auto* a) { a->SetYSpace(0, 8); }, [](auto* a) { return a->YSpace(0) == 8; }, true},
+      {"YSpace 1", [](auto* a) { a->SetYSpace(1, 5); }, [](auto* a) { return a->YSpace(1) == 5; }, true},
+  };
+  for (int n = int(N::pfnSymbols); n <= int(N::pfnUppercaseRoman); ++n)
+    rows.push_back({"NumberingType " + std::to_string(n), [n](auto* a) { a->SetNumberingType(N(n)); },
+                    [n](auto* a) { return a->NumberingType() == N(n); }, true});
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TcxRichEdit* edit = MakeEdit();
+    edit->Lines()->Add(u"first");
+    edit->Lines()->Add(u"second");
+    Select(edit, 1, 1);
+    TcxParaAttributes2* para = edit->Paragraph2();
+    EXPECT_FALSE(row.isSet(para));
+    row.set(para);
+    EXPECT_TRUE(row.isSet(para));
+    Select(edit, 8, 8);
+    EXPECT_FALSE(row.isSet(para));
+    if (row.rtf) {
+      auto* other = Place<TcxRichEdit>(10, 170, 300, 100);
+      other->SetEditValue(edit->EditValue());
+      Select(other, 1, 1);
+      EXPECT_TRUE(row.isSet(other->Paragraph2())) << rtl::StringToUtf8(rtl::VarToStr(edit->EditValue()));
+      Select(other, 8, 8);
+      EXPECT_FALSE(row.isSet(other->Paragraph2()));
+      delete other;
+    }
+    delete edit;
   }
 }
 

@@ -3,6 +3,7 @@
 // they name, and input the reader cannot trust is refused with a reason.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ Document rtfRandomDocument(std::mt19937& rng) {
       para.format.lineSpacing = 120 * (1 + pick(4));
       para.format.lineMultiple = pick(2);
     }
+    if (!pick(3)) para.format.style = std::int16_t(pick(10));
+    if (!pick(3)) para.format.outlineLevel = std::uint8_t(pick(10));
+    if (!pick(4)) para.format.shadingWeight = std::uint16_t(pick(10001));
+    if (!pick(3)) para.format.numbering = std::uint16_t(pick(7));
+    if (!pick(4)) para.format.numberingStart = std::uint16_t(pick(20));
+    if (!pick(4)) para.format.numberingTab = std::uint16_t(pick(720));
     // Tab stops with an alignment (bits 24-27) and a leader (bits 28-31).
     for (int t = pick(4), x = 0; t > 0; --t)
       para.format.tabs.push_back((x += 200 + pick(900)) | (pick(4) << 24) | (pick(6) << 28));
@@ -67,6 +74,17 @@ Document rtfRandomDocument(std::mt19937& rng) {
         f.backColor = rng() & 0xFFFFFF;
       }
       f.offset = pick(3) ? 0 : 10 * (pick(13) - 6);
+      // The fields RTF has words for beyond the basic ones.
+      const std::uint32_t more[] = {kEffAllCaps, kEffSmallCaps, kEffOutline, kEffShadow, kEffEmboss, kEffImprint, kEffRevised};
+      for (std::uint32_t b : more)
+        if (!pick(6)) f.effects |= b;
+      if (!pick(3)) SetUnderlineType(f, std::uint8_t(pick(10)));
+      if (!pick(4)) f.spacing = std::int16_t(pick(200) - 100);
+      if (!pick(4)) f.kerning = std::uint16_t(pick(48));
+      if (!pick(4)) f.lcid = std::uint32_t(1031 + pick(3));
+      if (!pick(5)) f.style = std::int16_t(pick(20));
+      if (!pick(6)) f.revAuthor = std::uint8_t(pick(4));
+      if (!pick(6)) f.animation = std::uint8_t(pick(7));
       para.runs.push_back(run);
     }
     d.Paragraphs().push_back(para);
@@ -126,6 +144,62 @@ TEST(RtfTest, ReaderGivesTheFormatsItsWordsName) {
   EXPECT_TRUE(p1.runs[2].format.effects & kEffStrikeOut);
   EXPECT_TRUE(p1.runs[3].format.effects & kEffSuperscript);
   EXPECT_EQ(p1.runs[0].format.face, u"Arial");
+}
+
+TEST(RtfTest, UnderlineKindsSpacingLanguageAndOutlineWords) {
+  struct Case {
+    const char* words;
+    std::function<bool(const CharFormat&, const ParaFormat&)> check;
+  };
+  const Case cases[] = {
+      {"\\ul", [](const CharFormat& f, const ParaFormat&) { return UnderlineTypeOf(f) == 1; }},
+      {"\\ulw", [](const CharFormat& f, const ParaFormat&) { return UnderlineTypeOf(f) == 2; }},
+      {"\\uldb", [](const CharFormat& f, const ParaFormat&) { return UnderlineTypeOf(f) == 3; }},
+      {"\\uld", [](const CharFormat& f, const ParaFormat&) { return UnderlineTypeOf(f) == 4; }},
+      {"\\ulwave", [](const CharFormat& f, const ParaFormat&) { return UnderlineTypeOf(f) == 8; }},
+      {"\\ulth", [](const CharFormat& f, const ParaFormat&) { return UnderlineTypeOf(f) == 9; }},
+      {"\\uld\\ul0", [](const CharFormat& f, const ParaFormat&) { return !(f.effects & kEffUnderline); }},
+      {"\\uldb\\ulnone", [](const CharFormat& f, const ParaFormat&) { return UnderlineTypeOf(f) == 0; }},
+      {"\\expndtw-30", [](const CharFormat& f, const ParaFormat&) { return f.spacing == -30; }},
+      {"\\expnd4", [](const CharFormat& f, const ParaFormat&) { return f.spacing == 20; }},
+      {"\\expndtw99999", [](const CharFormat& f, const ParaFormat&) { return f.spacing == 0x7FFF; }},
+      {"\\kerning24", [](const CharFormat& f, const ParaFormat&) { return f.kerning == 24; }},
+      {"\\kerning-5", [](const CharFormat& f, const ParaFormat&) { return f.kerning == 0; }},
+      {"\\lang1036", [](const CharFormat& f, const ParaFormat&) { return f.lcid == 1036; }},
+      {"\\lang2000000", [](const CharFormat& f, const ParaFormat&) { return f.lcid == 0xFFFF; }},
+      {"\\caps\\scaps\\shad", [](const CharFormat& f, const ParaFormat&) {
+         return (f.effects & (kEffAllCaps | kEffSmallCaps | kEffShadow)) == (kEffAllCaps | kEffSmallCaps | kEffShadow);
+       }},
+      {"\\outl\\outl0", [](const CharFormat& f, const ParaFormat&) { return !(f.effects & kEffOutline); }},
+      {"\\b\\b0", [](const CharFormat& f, const ParaFormat&) { return WeightOf(f) == 400; }},
+      {"\\b", [](const CharFormat& f, const ParaFormat&) { return WeightOf(f) == 700; }},
+      {"\\cs7\\revauth2\\revised", [](const CharFormat& f, const ParaFormat&) {
+         return f.style == 7 && f.revAuthor == 2 && (f.effects & kEffRevised);
+       }},
+      {"\\outlinelevel3", [](const CharFormat&, const ParaFormat& p) { return p.outlineLevel == 3; }},
+      {"\\outlinelevel77", [](const CharFormat&, const ParaFormat& p) { return p.outlineLevel == 9; }},
+      {"\\s4\\shading2000", [](const CharFormat&, const ParaFormat& p) { return p.style == 4 && p.shadingWeight == 2000; }},
+      {"\\s-4\\shading-1", [](const CharFormat&, const ParaFormat& p) { return p.style == 0 && p.shadingWeight == 0; }},
+      {"{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb \\'B7}}",
+       [](const CharFormat&, const ParaFormat& p) { return p.numbering == 1 && p.numberingTab == 360; }},
+      {"{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart4}",
+       [](const CharFormat&, const ParaFormat& p) { return p.numbering == 6 && p.numberingStart == 4; }},
+      {"{\\*\\pn\\pnlvlbody}", [](const CharFormat&, const ParaFormat& p) { return p.numbering == 2; }},
+      {"{\\*\\pn\\pnstart70000}", [](const CharFormat&, const ParaFormat& p) {
+         return p.numbering == 0 && p.numberingStart == 0xFFFF;
+       }},
+      {"{\\pn\\pndec}\\pard", [](const CharFormat&, const ParaFormat& p) { return p.numbering == 0; }},
+  };
+  for (const Case& c : cases) {
+    const std::string words = c.words;
+    const std::string rtf = "{\\rtf1\\pard" + words + (words.back() == '}' ? "x}" : " x}");
+    const Document d = ReadRtf(rtf, rtfBase());
+    ASSERT_EQ(d.Text(), u"x") << rtf;
+    EXPECT_TRUE(c.check(d.Para(0).runs[0].format, d.Para(0).format)) << rtf;
+    // And they come back through the writer.
+    const Document back = ReadRtf(WriteRtf(d), rtfBase());
+    EXPECT_TRUE(back == d) << rtf << "\n" << WriteRtf(d);
+  }
 }
 
 TEST(RtfTest, TabStopsKeepTheirAlignmentAndLeader) {
