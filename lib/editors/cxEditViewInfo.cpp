@@ -31,10 +31,6 @@ bool viewInfoPointIn(const TRect& R, const TPoint& P) {
   return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom;
 }
 
-void viewInfoLine(core::TcxCanvas* ACanvas, int X1, int Y1, int X2, int Y2, TColor AColor) {
-  if (X2 > X1 && Y2 > Y1) ACanvas->FillRect(TRect{X1, Y1, X2, Y2}, AColor);
-}
-
 bool viewInfoPressedOrSelected(const TcxEditButtonViewInfo* AButton) {
   return AButton->Data.State == TcxEditButtonState::ebsPressed || AButton->Data.State == TcxEditButtonState::ebsSelected;
 }

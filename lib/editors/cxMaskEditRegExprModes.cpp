@@ -13,8 +13,6 @@ using rtl::ScopeExit;
 
 namespace {
 
-bool maskRegExprIsSpace(Char c) { return c == u' ' || (c >= 9 && c <= 13) || c == 0xA0; }
-
 void maskRegExprCompile(TcxRegExpr& AExpr, const String& AMask) {
   const std::string utf8 = rtl::StringToUtf8(AMask);
   rtl::TBytesStream stream(rtl::TBytes(utf8.begin(), utf8.end()));

@@ -27,8 +27,6 @@ namespace {
 
 const TPoint kImageInvalidPoint{-1000000, -1000000};
 
-int imageMulDiv(int a, int b, int c) { return c ? int(std::int64_t(a) * b / c) : 0; }
-
 }  // namespace
 
 // ---- menu layout and zooming options ------------------------------------------------------------

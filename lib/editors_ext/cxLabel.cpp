@@ -73,8 +73,6 @@ gdi::UINT horzDTFlag(TAlignment A) {
   }
 }
 
-TcxCustomLabel* labelOf(editors::TcxCustomEdit* AEdit) { return dynamic_cast<TcxCustomLabel*>(AEdit); }
-
 }  // namespace
 
 // ---- angles and positions -------------------------------------------------------------------
