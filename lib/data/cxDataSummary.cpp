@@ -1198,4 +1198,28 @@ void TcxDataSummary::RemoveItemByField(TcxCustomDataField* AField) {
     CancelUpdate();
 }
 
+// ---- published properties --------------------------------------------------------------
+
+namespace {
+const rtl::EnumInfo& summaryKindNames() {
+  static const rtl::EnumInfo info{u"TcxSummaryKind",
+                                  {u"skNone", u"skSum", u"skMin", u"skMax", u"skCount", u"skAverage"}};
+  return info;
+}
+const rtl::EnumInfo& summaryPositionNames() {
+  static const rtl::EnumInfo info{u"TcxSummaryPosition", {u"spGroup", u"spFooter"}};
+  return info;
+}
+}  // namespace
+
+void TcxDataSummaryItem::Published(rtl::PropTable<TcxDataSummaryItem>& p) {
+  using I = TcxDataSummaryItem;
+  p.Str("Format", &I::Format, &I::SetFormat);
+  p.Enum("Kind", &I::Kind, &I::SetKind, summaryKindNames()).Default(skNone);
+  p.Enum("Position", &I::Position, &I::SetPosition, summaryPositionNames()).Stored(&I::IsPositionStored);
+  p.Bool("Sorted", &I::Sorted, &I::SetSorted).Default(false);
+  p.Int("Tag", &I::Tag, &I::SetTag).Default(0);
+}
+
 }  // namespace data
+

@@ -121,6 +121,9 @@ class TcxDataSummaryItem : public TcxCustomDataSummaryItem {
   void SetSorted(bool AValue);
   int Tag() const { return FTag; }
   void SetTag(int AValue) { FTag = AValue; }
+  // Format, Kind, Position, Sorted and Tag, for form streams and the
+  // properties of stored layouts.
+  static void Published(rtl::PropTable<TcxDataSummaryItem>& p);
 
   TcxSummaryGetTextEvent FOnGetText;
 

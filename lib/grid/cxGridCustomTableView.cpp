@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "lib/data/cxDataFilter.h"
+#include "lib/data/cxDataSummary.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
@@ -805,7 +806,45 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
 
 void TcxCustomGridTableView::GetChildren(rtl::TStringList* AChildren) {
   for (TcxCustomGridTableItem* item : FItems) AChildren->AddObject(item->GetObjectName(), item);
+  if (!StorageOptions().contains(TcxGridStorageOption::gsoUseSummary)) return;
+  // The summaries after the items, named by kind and place.
+  data::TcxDataSummary* summary = DataController()->Summary();
+  data::TcxDataSummaryItems* footer = summary->FooterSummaryItems();
+  for (int i = 0; i < footer->Count(); ++i)
+    AChildren->AddObject(u"FooterSummaryItem" + rtl::IntToStr(i), footer->Items(i));
+  data::TcxDataSummaryItems* defaults = summary->DefaultGroupSummaryItems();
+  for (int i = 0; i < defaults->Count(); ++i)
+    AChildren->AddObject(u"DefaultGroupSummaryItem" + rtl::IntToStr(i), defaults->Items(i));
+  data::TcxDataSummaryGroups* groups = summary->SummaryGroups();
+  for (int i = 0; i < groups->Count(); ++i) {
+    data::TcxDataSummaryGroup* group = groups->Items(i);
+    const String name = u"SummaryGroup" + rtl::IntToStr(i);
+    AChildren->AddObject(name, group);
+    for (int j = 0; j < group->SummaryItems()->Count(); ++j)
+      AChildren->AddObject(name + u"_Item" + rtl::IntToStr(j), group->SummaryItems()->Items(j));
+    if (group->HasLinks())
+      for (int j = 0; j < group->Links()->Count(); ++j)
+        AChildren->AddObject(name + u"_Link" + rtl::IntToStr(j), group->Links()->Items(j));
+  }
 }
+
+namespace {
+
+// The group index of a stored summary group's name: the decimal digits
+// after "SummaryGroup" up to the first "_"; -1 when they form no number.
+int storedSummaryGroupIndex(const String& AName) {
+  constexpr size_t start = 12;
+  const size_t end = std::min(AName.find(u'_', start), AName.size());
+  if (end <= start || end - start > 9) return -1;
+  int result = 0;
+  for (size_t i = start; i < end; ++i) {
+    if (AName[i] < u'0' || AName[i] > u'9') return -1;
+    result = result * 10 + (AName[i] - u'0');
+  }
+  return result;
+}
+
+}  // namespace
 
 TObject* TcxCustomGridTableView::CreateStoredObject(const String& AObjectName, const String& AClassName) {
   if (IsStoringNameMode()) {
@@ -816,6 +855,27 @@ TObject* TcxCustomGridTableView::CreateStoredObject(const String& AObjectName, c
   const bool isItemClass = AClassName == probe->ClassName();
   probe->Free();
   if (isItemClass) return CreateItem();
+  if (StorageOptions().contains(TcxGridStorageOption::gsoUseSummary)) {
+    data::TcxDataSummary* summary = DataController()->Summary();
+    if (AObjectName.starts_with(u"FooterSummaryItem")) return summary->FooterSummaryItems()->Add();
+    if (AObjectName.starts_with(u"DefaultGroupSummaryItem")) return summary->DefaultGroupSummaryItems()->Add();
+    if (AObjectName.starts_with(u"SummaryGroup")) {
+      // A group index out of range, or no number, creates nothing.
+      const int index = storedSummaryGroupIndex(AObjectName);
+      data::TcxDataSummaryGroups* groups = summary->SummaryGroups();
+      const bool item = AObjectName.find(u"Item") != String::npos;
+      const bool link = AObjectName.find(u"Link") != String::npos;
+      if (index >= 0 && (item || link)) {
+        if (index < groups->Count()) {
+          data::TcxDataSummaryGroup* group = groups->Items(index);
+          if (item) return group->SummaryItems()->Add();
+          return group->Links()->Add();
+        }
+      } else if (index >= 0) {
+        return groups->Add();
+      }
+    }
+  }
   return TcxCustomGridView::CreateStoredObject(AObjectName, AClassName);
 }
 
