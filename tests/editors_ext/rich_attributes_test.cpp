@@ -349,9 +349,11 @@ TEST_F(RichAttributes, EveryTextAttributeRoundTrips) {
   };
   const std::pair<U, bool> underlines[] = {
       {U::cfutSolid, true}, {U::cfutWordOnly, true}, {U::cfutDouble, true}, {U::cfutDotted, true}};
-  for (const auto& [type, rtf] : underlines)
+  for (const auto& underline : underlines) {
+    const U type = underline.first;
     rows.push_back({"UnderlineType " + std::to_string(int(type)), [type](auto* a) { a->SetUnderlineType(type); },
-                    [type](auto* a) { return a->UnderlineType() == type; }, rtf});
+                    [type](auto* a) { return a->UnderlineType() == type; }, underline.second});
+  }
   for (int w = int(W::cfwDontCare); w <= int(W::cfwHeavy); ++w) {
     if (W(w) == W::cfwNormal) continue;  // the default
     rows.push_back({"Weight " + std::to_string(w), [w](auto* a) { a->SetWeight(W(w)); },
