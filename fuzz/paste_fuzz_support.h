@@ -12,6 +12,7 @@
 #include "lib/core/dxSmartImage.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
+#include "lib/editors/cxEditorsUnits.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"

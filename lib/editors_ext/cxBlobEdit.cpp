@@ -376,6 +376,9 @@ void TcxBlobEditPopupWindow::DoPopupControlKey(rtl::Char AKey) {
 
 // ---- the control ----------------------------------------------------------------------------------
 
+TcxCustomBlobEdit::TcxCustomBlobEdit(rtl::TComponent* AOwner, bool AIsInplace)
+    : editors::TcxCustomPopupEdit(AOwner, AIsInplace) {}
+
 TcxCustomBlobEdit::~TcxCustomBlobEdit() = default;
 
 void TcxCustomBlobEdit::BeforeDestruction() {

@@ -252,7 +252,8 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   friend class TcxBlobEditPopupWindow;
 
  public:
-  using editors::TcxCustomPopupEdit::TcxCustomPopupEdit;
+  // Out of line: the popup's buttons are only declared here.
+  explicit TcxCustomBlobEdit(rtl::TComponent* AOwner, bool AIsInplace = false);
   ~TcxCustomBlobEdit() override;
   void BeforeDestruction() override;
 
