@@ -300,7 +300,7 @@ void TcxDetailObject::SetLinkObject(int AIndex, std::unique_ptr<TObject> AValue)
   grow(AIndex + 1);
   auto& slot = FInfoObjects[static_cast<size_t>(AIndex)];
   if (!slot) slot = std::make_unique<TcxDetailInfoObject>();
-  slot->LinkObject = std::move(AValue);
+  slot->LinkObject.reset(AValue.release());
 }
 
 int TcxDetailObject::LinkObjectCount() const {

@@ -106,12 +106,20 @@ class TcxCustomDataRelationList {
   bool FDestroying = false;
 };
 
+// Frees a link object the way its class expects (Free runs its
+// BeforeDestruction, where a view lets go of its items).
+struct TcxFreeLinkObject {
+  void operator()(TObject* AObject) const {
+    if (AObject) AObject->Free();
+  }
+};
+
 // What a detail object keeps for one relation: the clone's link object.
 class TcxDetailInfoObject : public TObject {
   RTL_CLASS(TcxDetailInfoObject, TObject)
 
  public:
-  std::unique_ptr<TObject> LinkObject;  // owned: the clone goes with it
+  std::unique_ptr<TObject, TcxFreeLinkObject> LinkObject;  // owned: the clone goes with it
   bool HasChildren = false;
   bool HasChildrenAssigned = false;
 };

@@ -216,7 +216,7 @@ void TcxCustomGridBandedColumnOptions::SetVertSizing(bool AValue) {
 
 void TcxCustomGridBandedColumnOptions::Assign(rtl::TPersistent* Source) {
   if (auto* s = dynamic_cast<TcxCustomGridBandedColumnOptions*>(Source)) SetVertSizing(s->VertSizing());
-  TcxCustomGridColumnOptions::Assign(Source);
+  TcxGridColumnOptions::Assign(Source);
 }
 
 void TcxGridBandedColumnStyles::GetDefaultViewParams(int Index, void* AData, core::TcxViewParams& AParams) {

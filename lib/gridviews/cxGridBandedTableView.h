@@ -505,11 +505,13 @@ class TcxGridBandedColumnPosition : public grid::TcxCustomGridTableItemCustomOpt
   int FVisibleColIndex = -1;
 };
 
-class TcxCustomGridBandedColumnOptions : public TcxCustomGridColumnOptions {
-  RTL_CLASS(TcxCustomGridBandedColumnOptions, TcxCustomGridColumnOptions)
+// Over the table column's options class (which adds nothing of its own), so
+// that a banded column's options are the table column's type as well.
+class TcxCustomGridBandedColumnOptions : public TcxGridColumnOptions {
+  RTL_CLASS(TcxCustomGridBandedColumnOptions, TcxGridColumnOptions)
 
  public:
-  using TcxCustomGridColumnOptions::TcxCustomGridColumnOptions;
+  using TcxGridColumnOptions::TcxGridColumnOptions;
   void Assign(rtl::TPersistent* Source) override;
   bool VertSizing() const { return FVertSizing; }
   void SetVertSizing(bool AValue);

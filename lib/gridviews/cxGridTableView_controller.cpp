@@ -924,8 +924,11 @@ bool TcxGridTableEditingController::GetHideEditOnFocusedRecordChange() {
 
 // ---- the header filter button's drop-down ---------------------------------------------------------------
 
+// Also run while the view goes, when it is no longer a table view: the view
+// and its controller are taken as the kinds they still are.
 TcxGridColumnHeaderFilterButtonViewInfo::~TcxGridColumnHeaderFilterButtonViewInfo() {
-  grid::TcxCustomGridTableController* controller = GridView() ? GridView()->Controller() : nullptr;
+  grid::TcxCustomGridView* view = grid::TcxCustomGridViewCellViewInfo::GridView();
+  auto* controller = view ? dynamic_cast<grid::TcxCustomGridTableController*>(view->Controller()) : nullptr;
   if (controller && controller->HasFilterPopup() && controller->FilterPopup()->Owner() == this)
     controller->FilterPopup()->SetOwner(nullptr);
 }
