@@ -377,7 +377,7 @@ void TcxCustomLookupGrid::optionsChanged(rtl::TObject*) { Change(TChange::ctLayo
 
 void TcxCustomLookupGrid::LayoutChanged() {
   if (FDestroying || !FColumns || !FOptions || !FDataController || FInLayout) return;
-  // A column still in its constructors has no column's behaviour yet.
+  // Layout waits for the column being constructed (ColumnConstructed).
   if (FColumns->ColumnUnderConstruction()) return;
   if (FLockCount > 0) {
     FChanged = true;

@@ -129,8 +129,8 @@ class TcxLookupGridColumns : public rtl::TOwnedCollection {
   void EndUpdate() override;
   // Every column loses its own settings of caption, width and alignment.
   void RestoreDefaults();
-  // The column announced but not yet constructed whole: nothing lays the
-  // grid out until it is.
+  // The column being constructed, announced from its base constructor:
+  // layout waits until ColumnConstructed.
   rtl::TCollectionItem* ColumnUnderConstruction() const { return FUnderConstruction; }
   void ColumnConstructed(TcxLookupGridColumn* AColumn);
 

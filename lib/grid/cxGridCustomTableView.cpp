@@ -264,7 +264,8 @@ TcxGridDataController::~TcxGridDataController() = default;
 TcxCustomGridTableView* TcxGridDataController::GridView() const {
   if (!FGridViewKnown) {
     FGridView = dynamic_cast<TcxCustomGridTableView*>(GetOwner());
-    // Asked while the view is still being made, the owner is not yet one.
+    // Asked from inside the view's constructor the owner is still its base
+    // class: the cast fails and is tried again on the next call.
     FGridViewKnown = FGridView != nullptr;
   }
   return FGridView;
