@@ -188,8 +188,27 @@ BENCHMARK(BM_BestFitTextColumn)->Unit(benchmark::kMillisecond)->UseManualTime()-
 constexpr int kRowItems = 12;
 constexpr int kRowItemWidth = 160;
 
+// How a world's items are made: the row world's four kinds in turn, or text
+// items only (each item's texts from its own rows of the text rule).
+enum class RowItemKinds { Mixed, Text };
+
+void fillTextWorld(grid::TcxCustomGridTableView* AView, int ARecords, int AItems, int AWidth) {
+  for (int i = 0; i < AItems; ++i) {
+    grid::TcxCustomGridTableItem* item = AView->CreateItem();
+    item->DataBinding()->SetValueTypeClass(data::TcxStringValueType::Instance());
+    item->SetWidth(AWidth);
+  }
+  auto* dc = static_cast<data::TcxDataController*>(AView->DataController());
+  dc->BeginUpdate();
+  dc->SetRecordCount(ARecords);
+  for (int r = 0; r < ARecords; ++r)
+    for (int i = 0; i < AItems; ++i) dc->SetValue(r, i, grid_test::RowWorldValue(r * 13 + i * 7, 2));
+  dc->EndUpdate();
+}
+
 struct RowBenchWorld {
-  explicit RowBenchWorld(int ARecords) : screen(benchScreen()) {
+  explicit RowBenchWorld(int ARecords, int AItems = kRowItems, RowItemKinds AKinds = RowItemKinds::Mixed)
+      : screen(benchScreen()), items(AItems) {
     form = rtl::Create<ui::TForm>(nullptr);
     form->SetBorderStyle(ui::bsNone);
     form->SetBounds(0, 0, 1920, 1080);
@@ -202,7 +221,10 @@ struct RowBenchWorld {
     g->HandleNeeded();
     view = g->CreateView<grid_test::RowView>();
     g->Levels()->Add()->SetGridView(view);
-    grid_test::FillRowWorld(view, ARecords, kRowItems, kRowItemWidth);
+    if (AKinds == RowItemKinds::Text)
+      fillTextWorld(view, ARecords, AItems, kRowItemWidth);
+    else
+      grid_test::FillRowWorld(view, ARecords, AItems, kRowItemWidth);
     screen.ProcessMessages();
     g->SetFocus();
     view->Controller()->SetFocusedRecordIndex(0);
@@ -221,8 +243,9 @@ struct RowBenchWorld {
     view->Controller()->KeyDown(k, AShift);
     paint();
   }
-  int cells() { return view->Info()->Rows()->Count() * kRowItems; }
+  int cells() { return view->Info()->Rows()->Count() * items; }
   win::headless::HeadlessScope& screen;
+  int items = kRowItems;
   ui::TForm* form = nullptr;
   grid::TcxGrid* g = nullptr;
   grid_test::RowView* view = nullptr;
@@ -554,24 +577,26 @@ BENCHMARK(BM_RowsKeyPgDn)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_RowsKeyDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
 // ---- one more letter in the find panel ----------------------------------------------------------------
-// The find panel over the large row world's text items (every fourth item),
+// The find panel over a million records of ten text items, all searched,
 // "ab" applied, then "c" typed and applied (delayed find off), to the
 // repainted view; against a floor in the same run: a plain loop over the
 // same display texts, taken out beforehand, testing for "abc" ignoring case
 // on as many threads as the filter pass uses, then the first page drawn
-// through the canvas. One record in a thousand holds the text.
+// through the canvas. One record in a thousand holds the text in one of its
+// items; the generated texts alternate consonants and vowels, so "ab" is
+// found in many records and "abc" in no other.
 constexpr int kFindEvery = 1000;
+constexpr int kFindItems = 10;
 
 RowBenchWorld& findWorld() {
-  RowBenchWorld& w = rowWorld(1000000);
+  static RowBenchWorld w(1000000, kFindItems, RowItemKinds::Text);
   static bool prepared = [&] {
     data::TcxCustomDataController* dc = w.view->DataController();
     dc->BeginUpdate();
     for (int r = 0; r < dc->GetRecordCount(); r += kFindEvery)
-      dc->SetValue(r, 2 + 4 * ((r / kFindEvery) % 3), rtl::Variant(rtl::String(u"Labcoat")));
+      dc->SetValue(r, (r / kFindEvery) % kFindItems, rtl::Variant(rtl::String(u"Labcoat")));
     dc->EndUpdate();
-    for (int i = 0; i < w.view->ItemCount(); ++i)
-      w.view->Items(i)->Options()->SetFilteringWithFindPanel(i % 4 == 2);
+    for (int i = 0; i < w.view->ItemCount(); ++i) w.view->Items(i)->Options()->SetFilteringWithFindPanel(true);
     w.view->FindPanel()->SetUseDelayedFind(false);
     w.view->FindPanel()->SetDisplayMode(grid::TcxFindPanelDisplayMode::fpdmManual);
     return true;
@@ -582,8 +607,7 @@ RowBenchWorld& findWorld() {
 
 std::vector<int> findTextItems(RowBenchWorld& AWorld) {
   std::vector<int> items;
-  for (int i = 0; i < AWorld.view->ItemCount(); ++i)
-    if (i % 4 == 2) items.push_back(i);
+  for (int i = 0; i < AWorld.view->ItemCount(); ++i) items.push_back(i);
   return items;
 }
 

@@ -14,7 +14,9 @@
 // Filter" through XTest; the popup is compared with its headless golden and
 // the rows shrink to the two values. A fifth form copies two selected rows
 // with Ctrl+C through XTest, and a second X client reads them back from the
-// CLIPBOARD selection as UTF8_STRING.
+// CLIPBOARD selection as UTF8_STRING. A sixth form is a table view whose
+// find panel Ctrl+F opens and a text typed through XTest filters, compared
+// with the table view's headless golden.
 //   grid_x11 <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <cstdio>
@@ -22,7 +24,10 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/editors/cxButtons.h"
+#include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridTableView.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/gdi/png.h"
@@ -42,8 +47,9 @@
 namespace {
 
 // Within the goldens' tolerance: 48 per channel, 60 pixels beyond it.
-bool likeGolden(const gdi::ImageBGRA& actual, const std::string& name, const std::string& shot) {
-  const std::string path = std::string(GRID_X11_GOLDEN_DIR) + "/" + name + ".png";
+bool likeGolden(const gdi::ImageBGRA& actual, const std::string& name, const std::string& shot,
+                const char* ADir = GRID_X11_GOLDEN_DIR) {
+  const std::string path = std::string(ADir) + "/" + name + ".png";
   gdi::ImageBGRA golden;
   try {
     golden = gdi::ReadPngFile(path);
@@ -363,6 +369,58 @@ void runClipboardScene(testsupport::X11Session& x11) {
   x11.Settle(3000);
 }
 
+// The find panel of a table view: Ctrl+F opens it, a text typed through
+// XTest and Enter filter the records and highlight the matches; the window
+// is compared with the table view's headless golden of the same scene.
+void runFindPanelScene(testsupport::X11Session& x11, const std::string& shot) {
+  auto* form = rtl::Create<ui::TForm>(nullptr);
+  form->SetBorderStyle(ui::bsNone);
+  form->SetCaption(u"Integrador grid find panel x11");
+  form->SetBounds(100, 100, 640, 480);
+  auto* g = rtl::Create<grid::TcxGrid>(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, 420, 200);
+  g->LookAndFeel()->SetNativeStyle(false);
+  g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+  auto* view = g->CreateView<gridviews::TcxGridTableView>();
+  g->Levels()->Add()->SetGridView(view);
+  for (const char* name : {"Name", "City"}) {
+    gridviews::TcxGridColumn* column = view->CreateColumn();
+    column->SetName(rtl::S(name));
+    column->SetCaption(rtl::S(name));
+    column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+    });
+  }
+  const char* rows[][2] = {{"Anna", "Porto"}, {"Bruno", "Lisboa"}, {"Carla", "Braga"}, {"Abel", "Faro"}};
+  auto* dc = view->DataController();
+  dc->SetRecordCount(4);
+  for (int r = 0; r < 4; ++r)
+    for (int i = 0; i < 2; ++i) dc->SetValue(r, i, rtl::Variant(rtl::S(rows[r][i])));
+  view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvAlways);
+  view->FindPanel()->SetDisplayMode(grid::TcxFindPanelDisplayMode::fpdmManual);
+  form->Show();
+  unsigned long xid = 0;
+  x11.LoopUntil([&] { return x11.Viewable(xid = x11.FindTopLevel("Integrador grid find panel x11")); });
+  x11.Check(x11.Viewable(xid), "the find panel form is a mapped X window");
+  x11.Focus(xid);
+  g->SetFocus();
+  x11.LoopUntil([&] { return g->IsFocused(); });
+  x11.Key(XK_f, XK_Control_L);
+  x11.LoopUntil([&] { return view->Controller()->IsFindPanelVisible(); });
+  x11.Check(view->Controller()->IsFindPanelVisible(), "Ctrl+F shows the find panel");
+  typeText(x11, "ar");
+  x11.Key(XK_Return);
+  x11.LoopUntil([&] { return view->DataController()->GetFindFilterText() == u"ar"; });
+  x11.Check(view->DataController()->GetFindFilterText() == u"ar", "the typed text is the find filter");
+  x11.Check(view->DataController()->GetRowCount() == 2, "two records hold the text (Carla, Faro)");
+  x11.Settle(3000);
+  x11.Check(likeGolden(x11.Grab(windowRect(g)), "find_panel_standard", shot, GRIDVIEWS_X11_GOLDEN_DIR),
+            "the find panel looks like its headless golden");
+  form->Free();
+  x11.Settle(3000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -381,6 +439,7 @@ int main(int argc, char** argv) {
   lookandfeel::cxLookAndFeelPaintersUnitStart();
   lookandfeel::cxLookAndFeelsUnitStart();
   grid::cxGridUnitsStart();
+  gridviews::cxGridTableViewUnitStart();
   lists::cxPCUnitStart();
   lists::cxPCPaintersUnitStart();
   ui::Application->Initialize();
@@ -435,9 +494,11 @@ int main(int argc, char** argv) {
     runEditingScene(x11);
     runFilterScene(x11, shot);
     runClipboardScene(x11);
+    runFindPanelScene(x11, shot);
   }
   lists::cxPCPaintersUnitStop();
   lists::cxPCUnitStop();
+  gridviews::cxGridTableViewUnitStop();
   grid::cxGridUnitsStop();
   lookandfeel::cxLookAndFeelsUnitStop();
   lookandfeel::cxLookAndFeelPaintersUnitStop();
