@@ -90,7 +90,8 @@ int TcxGridExpandButtonCellViewInfo::CalculateWidth() {
 int TcxGridExpandButtonCellViewInfo::CalculateHeight() {
   TcxGridMasterDataRowViewInfo* row = RowViewInfo();
   int height = row->GetDataHeight();
-  if (row->GetDetailsSiteVisible() && row->DetailsAreaViewInfo()) height += row->DetailsAreaViewInfo()->GetHeight();
+  // The details area is as high as the site (it is placed after this cell).
+  if (row->GetDetailsSiteVisible()) height += row->DetailsSiteHeight();
   return height;
 }
 
@@ -297,7 +298,7 @@ int TcxGridDetailsSiteViewInfo::GetMaxWidth() {
 }
 
 bool TcxGridDetailsSiteViewInfo::NeedCachedTabsBounds() {
-  return grid::TcxCustomGridDetailsSiteViewInfo::NeedCachedTabsBounds() && FMasterDataRowViewInfo->IsFullyVisible();
+  return grid::TcxCustomGridDetailsSiteViewInfo::NeedCachedTabsBounds() && FMasterRowFullyVisible;
 }
 
 core::TcxCanvas* TcxGridDetailsSiteViewInfo::GetCanvas() { return FMasterDataRowViewInfo->GridViewInfo()->GetCanvas(); }
@@ -529,6 +530,7 @@ void TcxGridMasterDataRowViewInfo::CalculateDetail(int ATop) {
   const int top = ATop + GetDataHeight();
   FDetailsSiteViewInfo->Calculate(left, top);
   FDetailsAreaViewInfo->Calculate(left, top);
+  FDetailsSiteViewInfo->SetMasterRowFullyVisible(IsFullyVisible());
   FDetailCalculated = true;
 }
 

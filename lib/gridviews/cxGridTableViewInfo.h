@@ -1122,6 +1122,10 @@ class TcxGridDetailsSiteViewInfo : public grid::TcxCustomGridDetailsSiteViewInfo
   bool HasMaxHeight();
   // Forgets its own measurements (the cache item's stay until unassigned).
   void ResetMeasurements() { FHeightMeasured = FWidthMeasured = false; }
+  // Told by the row once placed: the tabs' bounds are worth keeping only for
+  // a row shown whole. Asking the row when the site goes would lay it out
+  // again while the rows are being freed.
+  void SetMasterRowFullyVisible(bool AValue) { FMasterRowFullyVisible = AValue; }
   virtual void ControlFocusChanged();
 
   int CalculateHeight() override;
@@ -1157,6 +1161,7 @@ class TcxGridDetailsSiteViewInfo : public grid::TcxCustomGridDetailsSiteViewInfo
   int FWidth = 0;
   bool FFullyVisible = true;
   int FNormalHeight = 0;
+  bool FMasterRowFullyVisible = false;
 };
 
 // Tabs at the left of a master row's detail, closed by the row's grid line.
