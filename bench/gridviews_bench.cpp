@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/ratio_report.h"
@@ -173,7 +174,6 @@ class Floor {
       bottoms_.push_back(row->Bounds.bottom);
     }
     pages_.push_back(pageTexts(AWorld.view->Controller()->TopRecordIndex()));
-    texts_ = &pages_.front();
     clientRight_ = info->Bounds.right;
     clientBottom_ = info->Bounds.bottom;
     background_ = ui::ColorToRGB(info->GetBackgroundColor());
@@ -187,7 +187,7 @@ class Floor {
     headerColor_ = header->Items(0)->Params.Color;
     headerTextColor_ = header->Items(0)->Params.TextColor;
   }
-  int cells() const { return static_cast<int>(texts_->size()); }
+  int cells() const { return static_cast<int>(pages_[page_].size()); }
   int rowCount() const { return static_cast<int>(tops_.size()); }
   // The texts of the rows from record ATop on, as the view formats them.
   std::vector<rtl::String> pageTexts(int ATop) {
@@ -199,7 +199,7 @@ class Floor {
   }
   // Pages kept for scrolling: each one's texts ready, picked in turn.
   void addPage(int ATop) { pages_.push_back(pageTexts(ATop)); }
-  void showPage(size_t AIndex) { texts_ = &pages_.at(AIndex); }
+  void showPage(size_t AIndex) { page_ = AIndex; }
   // Column AIndex ADelta pixels wider; the offsets follow by a prefix sum.
   void widen(int AIndex, int ADelta) {
     widths_[static_cast<size_t>(AIndex)] += ADelta;
@@ -221,13 +221,14 @@ class Floor {
     gdi::SetTextColor(dc, 0);
     std::vector<gdi::POINT> points;
     std::vector<gdi::DWORD> counts;
+    const std::vector<rtl::String>& texts = pages_[page_];
     size_t t = 0;
     for (size_t r = 0; r < tops_.size(); ++r) {
       fill(dc, gdi::RECT{left_, tops_[r], offsets_.back(), bottoms_[r]}, rowColor_);
       for (int c = 0; c < kFieldCount; ++c, ++t) {
         gdi::RECT text{offsets_[static_cast<size_t>(c)] + 2, tops_[r] + 1, offsets_[static_cast<size_t>(c) + 1] - 3,
                        bottoms_[r] - 2};
-        const rtl::String& value = (*texts_)[t];
+        const rtl::String& value = texts[t];
         gdi::DrawTextW(dc, value.data(), static_cast<int>(value.size()), &text,
                        gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX | gdi::DT_END_ELLIPSIS);
         const int right = offsets_[static_cast<size_t>(c) + 1] - 1;
@@ -262,7 +263,7 @@ class Floor {
   std::vector<int> tops_;
   std::vector<int> bottoms_;
   std::vector<std::vector<rtl::String>> pages_;
-  const std::vector<rtl::String>* texts_ = nullptr;
+  size_t page_ = 0;
   int clientRight_ = 0;
   int clientBottom_ = 0;
   gdi::COLORREF background_ = 0;
@@ -385,7 +386,9 @@ void BM_PageScroll(benchmark::State& state) {
     return;
   }
   if (cells < pageFloorCells) {
-    state.SkipWithError("the view painted fewer cells than the floor");
+    const std::string message = "the view painted " + std::to_string(cells) + " cells, fewer than the floor's " +
+                                std::to_string(pageFloorCells);
+    state.SkipWithError(message.c_str());
     return;
   }
   setCellCounters(state, cells, kQtPageMicrosecondsPerCell);
