@@ -1,17 +1,22 @@
-// The table view painting a full frame: the main window's twelve fields and
-// widths over 1,000,000 unbound records from a fixed seed, UltraFlat,
-// Verdana 11 px, on a 1920 x 1080 headless site, the site repainted
-// through its window. The floor draws the same frame with plain platform
-// calls from the same values kept in plain vectors: row backgrounds, each
-// visible cell's text clipped to its cell in the same font, the header
-// cells through the same painter call, the grid lines in one poly-polyline;
-// column offsets by a prefix sum. Counters: cells painted, microseconds per
-// cell, and Qt's time per cell over ours (Qt 6's QTableView took 6.0 ms for
-// a warm 1080p frame of 144 cells on the reference machine).
+// The table view painting over the main window's twelve fields and widths
+// with 1,000,000 unbound records from a fixed seed, UltraFlat, Verdana
+// 11 px, on a 1920 x 1080 headless site, the site repainted through its
+// window. Three cases, each after its own floor in the same run: a full
+// frame; a one-page scroll from random tops (page step, layout, repaint);
+// one column made 8 px wider through ForceWidth (layout, repaint). A floor
+// draws the same frame with plain platform calls from the same texts kept
+// in plain vectors: row backgrounds, each visible cell's text clipped to its
+// cell in the same font, the header cells through the same painter call,
+// the grid lines in one poly-polyline; column offsets by a prefix sum.
+// Counters: cells painted, microseconds per cell, and Qt's time per cell
+// over ours (Qt 6's QTableView took 6.0 ms for a warm 1080p frame of 144
+// cells and 5.1 ms for a page scroll on the reference machine). A case
+// fails when the view painted other rows or fewer cells than its floor.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/ratio_report.h"
@@ -35,6 +40,8 @@ namespace {
 
 constexpr int kRecords = 1000000;
 constexpr double kQtMicrosecondsPerCell = 6000.0 / 144.0;
+constexpr double kQtPageMicrosecondsPerCell = 5100.0 / 144.0;
+constexpr int kRandomTops = 32;
 
 enum Kind { kInt, kFloat, kText, kDate };
 struct Field {
@@ -159,15 +166,14 @@ class Floor {
       offsets_.push_back(offsets_.back() + header->Items(c)->Bounds.right - header->Items(c)->Bounds.left);
       captions_.push_back(header->Items(c)->Text());
     }
-    auto* dc = AWorld.view->DataController();
-    const int first = AWorld.view->Controller()->TopRecordIndex();
+    for (int c = 0; c < header->Count(); ++c) widths_.push_back(offsets_[static_cast<size_t>(c) + 1] - offsets_[static_cast<size_t>(c)]);
     for (int i = 0; i < rows->Count(); ++i) {
       grid::TcxCustomGridRecordViewInfo* row = rows->Items(i);
       if (!row || !row->Calculated()) continue;
       tops_.push_back(row->Bounds.top);
       bottoms_.push_back(row->Bounds.bottom);
-      for (int c = 0; c < kFieldCount; ++c) texts_.push_back(dc->GetDisplayText(first + i, c));
     }
+    pages_.push_back(pageTexts(AWorld.view->Controller()->TopRecordIndex()));
     clientRight_ = info->Bounds.right;
     clientBottom_ = info->Bounds.bottom;
     background_ = ui::ColorToRGB(info->GetBackgroundColor());
@@ -181,7 +187,24 @@ class Floor {
     headerColor_ = header->Items(0)->Params.Color;
     headerTextColor_ = header->Items(0)->Params.TextColor;
   }
-  int cells() const { return static_cast<int>(texts_.size()); }
+  int cells() const { return static_cast<int>(pages_[page_].size()); }
+  int rowCount() const { return static_cast<int>(tops_.size()); }
+  // The texts of the rows from record ATop on, as the view formats them.
+  std::vector<rtl::String> pageTexts(int ATop) {
+    auto* dc = world_.view->DataController();
+    std::vector<rtl::String> texts;
+    for (size_t i = 0; i < tops_.size(); ++i)
+      for (int c = 0; c < kFieldCount; ++c) texts.push_back(dc->GetDisplayText(ATop + static_cast<int>(i), c));
+    return texts;
+  }
+  // Pages kept for scrolling: each one's texts ready, picked in turn.
+  void addPage(int ATop) { pages_.push_back(pageTexts(ATop)); }
+  void showPage(size_t AIndex) { page_ = AIndex; }
+  // Column AIndex ADelta pixels wider; the offsets follow by a prefix sum.
+  void widen(int AIndex, int ADelta) {
+    widths_[static_cast<size_t>(AIndex)] += ADelta;
+    for (size_t c = 0; c < widths_.size(); ++c) offsets_[c + 1] = offsets_[c] + widths_[c];
+  }
   void frame() {
     core::TcxCanvas* canvas = world_.info()->GetCanvas();
     gdi::HDC dc = canvas->Handle();
@@ -198,13 +221,15 @@ class Floor {
     gdi::SetTextColor(dc, 0);
     std::vector<gdi::POINT> points;
     std::vector<gdi::DWORD> counts;
+    const std::vector<rtl::String>& texts = pages_[page_];
     size_t t = 0;
     for (size_t r = 0; r < tops_.size(); ++r) {
       fill(dc, gdi::RECT{left_, tops_[r], offsets_.back(), bottoms_[r]}, rowColor_);
       for (int c = 0; c < kFieldCount; ++c, ++t) {
         gdi::RECT text{offsets_[static_cast<size_t>(c)] + 2, tops_[r] + 1, offsets_[static_cast<size_t>(c) + 1] - 3,
                        bottoms_[r] - 2};
-        gdi::DrawTextW(dc, texts_[t].data(), static_cast<int>(texts_[t].size()), &text,
+        const rtl::String& value = texts[t];
+        gdi::DrawTextW(dc, value.data(), static_cast<int>(value.size()), &text,
                        gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX | gdi::DT_END_ELLIPSIS);
         const int right = offsets_[static_cast<size_t>(c) + 1] - 1;
         points.push_back({right, tops_[r]});
@@ -234,9 +259,11 @@ class Floor {
   ui::TRect headerBounds_{};
   std::vector<int> offsets_;
   std::vector<rtl::String> captions_;
+  std::vector<int> widths_;
   std::vector<int> tops_;
   std::vector<int> bottoms_;
-  std::vector<rtl::String> texts_;
+  std::vector<std::vector<rtl::String>> pages_;
+  size_t page_ = 0;
   int clientRight_ = 0;
   int clientBottom_ = 0;
   gdi::COLORREF background_ = 0;
@@ -282,8 +309,148 @@ void BM_FullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
+// Random tops from a fixed seed, each leaving a whole page below it.
+std::vector<int> randomTops(int APageRows) {
+  std::mt19937 random(63);
+  std::vector<int> tops;
+  for (int i = 0; i < kRandomTops; ++i) tops.push_back(static_cast<int>(random() % (kRecords - 2 * APageRows)));
+  return tops;
+}
+
+void setCellCounters(benchmark::State& state, int ACells, double AQtMicrosecondsPerCell) {
+  state.counters["cells"] = ACells;
+  state.counters["us_per_cell"] =
+      benchmark::Counter(ACells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["x_qt"] =
+      benchmark::Counter(AQtMicrosecondsPerCell * 1e-6 * ACells, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The view's page: back at the top when the case ends.
+void showTop(World& AWorld, int ATop) {
+  AWorld.view->Controller()->SetTopRecordIndex(ATop);
+  win::headless::ProcessMessages();
+  win::UpdateWindow(AWorld.site());
+}
+
+// How far the view's page step moves the top.
+int pageStep(World& AWorld) {
+  showTop(AWorld, 0);
+  AWorld.view->Controller()->ShowNextPage();
+  win::headless::ProcessMessages();
+  const int step = AWorld.view->Controller()->TopRecordIndex();
+  showTop(AWorld, 0);
+  return step;
+}
+
+int pageFloorCells = 0;
+
+void BM_PageScrollFloor(benchmark::State& state) {
+  World& w = world();
+  const int step = pageStep(w);
+  Floor floor(w);
+  const std::vector<int> tops = randomTops(floor.rowCount());
+  for (int top : tops) floor.addPage(top + step);
+  pageFloorCells = floor.cells();
+  size_t i = 0;
+  for (auto _ : state) {
+    // The page step: the next page's row positions from the row height.
+    floor.showPage(1 + i % tops.size());
+    floor.frame();
+    ++i;
+  }
+  setCellCounters(state, floor.cells(), kQtPageMicrosecondsPerCell);
+}
+BENCHMARK(BM_PageScrollFloor)->Unit(benchmark::kMillisecond);
+
+void BM_PageScroll(benchmark::State& state) {
+  World& w = world();
+  const int step = pageStep(w);
+  const std::vector<int> tops = randomTops(Floor(w).rowCount());
+  size_t i = 0;
+  int expectedTop = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    showTop(w, tops[i % tops.size()]);
+    expectedTop = tops[i % tops.size()] + step;
+    state.ResumeTiming();
+    w.view->Controller()->ShowNextPage();
+    win::headless::ProcessMessages();
+    win::UpdateWindow(w.site());
+    ++i;
+  }
+  const int cells = w.paintedCells();
+  const int top = w.view->Controller()->TopRecordIndex();
+  showTop(w, 0);
+  if (top != expectedTop) {
+    state.SkipWithError("the view showed other rows than the page after the top");
+    return;
+  }
+  if (cells < pageFloorCells) {
+    const std::string message = "the view painted " + std::to_string(cells) + " cells, fewer than the floor's " +
+                                std::to_string(pageFloorCells);
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  setCellCounters(state, cells, kQtPageMicrosecondsPerCell);
+}
+BENCHMARK(BM_PageScroll)->Unit(benchmark::kMillisecond);
+
+// The column between the dates, widened and narrowed by turns so that the
+// frame stays the same size.
+constexpr int kResizedColumn = 5;
+constexpr int kResizeDelta = 8;
+int resizeFloorCells = 0;
+
+void BM_ColumnResizeFloor(benchmark::State& state) {
+  World& w = world();
+  showTop(w, 0);
+  Floor floor(w);
+  resizeFloorCells = floor.cells();
+  int delta = kResizeDelta;
+  for (auto _ : state) {
+    floor.widen(kResizedColumn, delta);
+    floor.frame();
+    delta = -delta;
+  }
+  setCellCounters(state, floor.cells(), kQtMicrosecondsPerCell);
+}
+BENCHMARK(BM_ColumnResizeFloor)->Unit(benchmark::kMillisecond);
+
+void BM_ColumnResize(benchmark::State& state) {
+  World& w = world();
+  showTop(w, 0);
+  auto* column = w.view->VisibleColumns(kResizedColumn);
+  const int start = w.info()->HeaderViewInfo()->Items(kResizedColumn)->GetWidth();
+  int width = start;
+  bool followed = true;
+  for (auto _ : state) {
+    width = width == start ? start + kResizeDelta : start;
+    column->ForceWidth(width);
+    win::headless::ProcessMessages();
+    win::UpdateWindow(w.site());
+    followed = followed && w.info()->HeaderViewInfo()->Items(kResizedColumn)->GetWidth() == width;
+  }
+  const int cells = w.paintedCells();
+  const int top = w.view->Controller()->TopRecordIndex();
+  column->ForceWidth(start);
+  win::headless::ProcessMessages();
+  if (!followed || top != 0) {
+    state.SkipWithError("the view did not show the resized column over the same rows");
+    return;
+  }
+  if (cells < resizeFloorCells) {
+    state.SkipWithError("the view painted fewer cells than the floor");
+    return;
+  }
+  setCellCounters(state, cells, kQtMicrosecondsPerCell);
+}
+BENCHMARK(BM_ColumnResize)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(argc, argv, {{"full frame vs bare (x_bare)", "BM_FullFrameFloor", "BM_FullFrame"}});
+  return bench::RunWithRatios(argc, argv,
+                              {{"full frame vs bare (x_bare)", "BM_FullFrameFloor", "BM_FullFrame"},
+                               {"page scroll vs bare (x_bare)", "BM_PageScrollFloor", "BM_PageScroll"},
+                               {"column resize vs bare (x_bare)", "BM_ColumnResizeFloor", "BM_ColumnResize"}});
 }

@@ -481,9 +481,13 @@ TcxCustomGridDetailsSiteTabsViewInfo::~TcxCustomGridDetailsSiteTabsViewInfo() {
 }
 
 TcxCustomGrid* TcxCustomGridDetailsSiteTabsViewInfo::Grid() const {
-  return dynamic_cast<TcxCustomGrid*>(FSiteViewInfo->GetContainer()) ? static_cast<TcxCustomGrid*>(
-                                                                             FSiteViewInfo->GetContainer())
-                                                                       : (Level() ? Level()->Control() : nullptr);
+  TcxControl* container = FSiteViewInfo->GetContainer();
+  if (auto* grid = dynamic_cast<TcxCustomGrid*>(container)) return grid;
+  // A site inside a view (a master row's) knows its grid through the view,
+  // also while the levels go before the view's rows.
+  if (auto* site = dynamic_cast<TcxGridSite*>(container))
+    if (site->GridView() && site->GridView()->Control()) return site->GridView()->Control();
+  return Level() ? Level()->Control() : nullptr;
 }
 
 lists::IcxTabControl* TcxCustomGridDetailsSiteTabsViewInfo::TabControl() const { return FHost.get(); }

@@ -84,15 +84,15 @@ class TcxCustomGridDetailsSiteViewInfo : public core::TcxComponent {
   TRect Bounds{};
   TcxGridLevel* Level() const { return FLevel; }
   TcxCustomGridView* ActiveGridView();
-  bool ActiveGridViewExists();
+  virtual bool ActiveGridViewExists();
   TRect ClientBounds();
   int ClientWidth() { const TRect r = ClientBounds(); return r.right - r.left; }
   int ClientHeight() { const TRect r = ClientBounds(); return r.bottom - r.top; }
   TRect GetFrameBounds();
   int NonClientWidth() { return (Bounds.right - Bounds.left) - ClientWidth(); }
   int NonClientHeight() { return (Bounds.bottom - Bounds.top) - ClientHeight(); }
-  bool FullyVisible() const { return FFullyVisible; }
-  int NormalHeight() const { return FNormalHeight; }
+  virtual bool FullyVisible() { return FFullyVisible; }
+  virtual int NormalHeight() { return FNormalHeight; }
 
   virtual int CalculateHeight();
   virtual int CalculateWidth();

@@ -4,6 +4,7 @@
 // the row), a cell beside the column headers and one beside the footer.
 #include <vector>
 
+#include "lib/grid/cxGridPopup.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 
 namespace gridviews {
@@ -38,12 +39,27 @@ class TcxCustomGridIndicatorItemViewInfo : public grid::TcxCustomGridViewCellVie
 using TcxGridIndicatorItemViewInfoClass = TcxCustomGridIndicatorItemViewInfo* (*)(TcxGridIndicatorViewInfo*);
 
 // Beside the header row; opens the columns popup when quick customization is on.
-class TcxGridIndicatorHeaderItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
+// A press drops the controller's columns popup down under it, a second one
+// closes it.
+class TcxGridIndicatorHeaderItemViewInfo : public TcxCustomGridIndicatorItemViewInfo,
+                                           public grid::IcxCustomGridPopupOwner {
   RTL_CLASS(TcxGridIndicatorHeaderItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 
  public:
   using TcxCustomGridIndicatorItemViewInfo::TcxCustomGridIndicatorItemViewInfo;
+  // An open popup stays open; it only forgets this cell.
+  ~TcxGridIndicatorHeaderItemViewInfo() override;
   virtual bool SupportsQuickCustomization();
+  // The controller's columns popup, made on first use.
+  grid::TcxCustomGridItemsCustomizationPopup* GetDropDownWindow();
+  bool DropDownWindowExists();
+  // The popup is open and was opened from this cell.
+  bool IsDropDownWindowOwner();
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  // ---- the popup's owner
+  bool ClosePopupWhenNilOwner() override { return false; }
+  void GetOwnerBounds(TRect& R) override { R = Bounds; }
+  void PopupClosed() override;
   bool GetHotTrack() override { return SupportsQuickCustomization(); }
   bool CanShowHint() override { return SupportsQuickCustomization(); }
   bool IsHintForText() override { return false; }

@@ -270,6 +270,49 @@ class TcxGridGroupRowPainter : public TcxCustomGridRowPainter {
   virtual void DrawSummaryCells();
 };
 
+// A master row: its detail first (a row whose cells are clipped away still
+// paints when its detail is exposed), then the data row, then its expand
+// button column beside the cells.
+class TcxGridMasterDataRowPainter : public TcxGridDataRowPainter {
+  RTL_CLASS(TcxGridMasterDataRowPainter, TcxGridDataRowPainter)
+
+ public:
+  using TcxGridDataRowPainter::TcxGridDataRowPainter;
+
+ protected:
+  TcxGridMasterDataRowViewInfo* MasterRowViewInfo() const {
+    return static_cast<TcxGridMasterDataRowViewInfo*>(ViewInfo());
+  }
+  bool NeedsPainting() override;
+  void Paint() override;
+  void DrawCells() override;
+  virtual void DrawDetailsSite();
+  virtual void DrawExpandButtonCell();
+};
+
+// Fills the right border's column beside the row's data part with the
+// cell's background.
+class TcxGridExpandButtonCellPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridExpandButtonCellPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  void DrawBorder(TcxBorder ASide) override;
+};
+
+class TcxGridMasterDataRowDetailsSiteTabsPainter : public grid::TcxGridDetailsSiteTabsPainter {
+  RTL_CLASS(TcxGridMasterDataRowDetailsSiteTabsPainter, grid::TcxGridDetailsSiteTabsPainter)
+
+ public:
+  using grid::TcxGridDetailsSiteTabsPainter::TcxGridDetailsSiteTabsPainter;
+
+ protected:
+  void Paint() override;
+  virtual void DrawBottomGridLine();
+};
+
 // Borders go to the view's painter while the rows are drawn.
 class TcxGridDataCellPainter : public grid::TcxGridTableDataCellPainter {
   RTL_CLASS(TcxGridDataCellPainter, grid::TcxGridTableDataCellPainter)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/grid/cxGridDetailsSite.h"
 #include "lib/grid/cxGridFilterPopup.h"
 #include "lib/gridviews/cxGridTableView.h"
 
@@ -62,6 +63,69 @@ class TcxGridTableViewInfoCacheItem : public grid::TcxCustomGridTableViewInfoCac
  private:
   int FPreviewHeight = 0;
   bool FIsPreviewHeightAssigned = false;
+};
+
+// A master row's item: besides the row's heights, what its details site
+// measured (so that a detail is not laid out off-screen on every pass) and
+// what the site remembers across its rebuilds (the tabs' scroll position).
+class TcxGridMasterTableViewInfoCacheItem : public TcxGridTableViewInfoCacheItem {
+  RTL_CLASS(TcxGridMasterTableViewInfoCacheItem, TcxGridTableViewInfoCacheItem)
+
+ public:
+  using TcxGridTableViewInfoCacheItem::TcxGridTableViewInfoCacheItem;
+  ~TcxGridMasterTableViewInfoCacheItem() override;
+  // Also clears the cached layout of the row's detail; a call made while one
+  // runs (the detail's cache calling back up) does nothing.
+  void UnassignValues(bool AKeepMaster) override;
+
+  bool IsDetailsSiteFullyVisibleAssigned() const { return FIsDetailsSiteFullyVisibleAssigned; }
+  bool IsDetailsSiteHeightAssigned() const { return FIsDetailsSiteHeightAssigned; }
+  bool IsDetailsSiteNormalHeightAssigned() const { return FIsDetailsSiteNormalHeightAssigned; }
+  bool IsDetailsSiteWidthAssigned() const { return FIsDetailsSiteWidthAssigned; }
+  bool DetailsSiteFullyVisible() const { return FDetailsSiteFullyVisible; }
+  int DetailsSiteHeight() const { return FDetailsSiteHeight; }
+  int DetailsSiteNormalHeight() const { return FDetailsSiteNormalHeight; }
+  int DetailsSiteWidth() const { return FDetailsSiteWidth; }
+  void SetDetailsSiteFullyVisible(bool AValue) {
+    FDetailsSiteFullyVisible = AValue;
+    FIsDetailsSiteFullyVisibleAssigned = true;
+  }
+  void SetDetailsSiteHeight(int AValue) {
+    FDetailsSiteHeight = AValue;
+    FIsDetailsSiteHeightAssigned = true;
+  }
+  void SetDetailsSiteNormalHeight(int AValue) {
+    FDetailsSiteNormalHeight = AValue;
+    FIsDetailsSiteNormalHeightAssigned = true;
+  }
+  void SetDetailsSiteWidth(int AValue) {
+    FDetailsSiteWidth = AValue;
+    FIsDetailsSiteWidthAssigned = true;
+  }
+
+  grid::TcxCustomGridDetailsSiteViewInfoCachedInfo* DetailsSiteCachedInfo() const { return FDetailsSiteCachedInfo.get(); }
+  bool IsDetailsSiteCachedInfoAssigned() const { return FDetailsSiteCachedInfo != nullptr; }
+  // Keeps AInfo unless information is stored already: then the stored one
+  // stays, AInfo is freed and the refusal is counted.
+  void StoreDetailsSiteCachedInfo(std::unique_ptr<grid::TcxCustomGridDetailsSiteViewInfoCachedInfo> AInfo);
+  std::unique_ptr<grid::TcxCustomGridDetailsSiteViewInfoCachedInfo> TakeDetailsSiteCachedInfo() {
+    return std::move(FDetailsSiteCachedInfo);
+  }
+  // Sites that went while information was stored already (their own was dropped).
+  int RefusedDetailsSiteCachedInfoCount() const { return FRefusedDetailsSiteCachedInfoCount; }
+
+ private:
+  bool FIsDetailsSiteFullyVisibleAssigned = false;
+  bool FIsDetailsSiteHeightAssigned = false;
+  bool FIsDetailsSiteNormalHeightAssigned = false;
+  bool FIsDetailsSiteWidthAssigned = false;
+  bool FDetailsSiteFullyVisible = false;
+  int FDetailsSiteHeight = 0;
+  int FDetailsSiteNormalHeight = 0;
+  int FDetailsSiteWidth = 0;
+  std::unique_ptr<grid::TcxCustomGridDetailsSiteViewInfoCachedInfo> FDetailsSiteCachedInfo;
+  int FRefusedDetailsSiteCachedInfoCount = 0;
+  bool FUnassigningValues = false;
 };
 
 class TcxGridTableViewInfoCache : public grid::TcxCustomGridTableViewInfoCache {
@@ -992,6 +1056,193 @@ class TcxGridFilterRowViewInfo : public TcxGridNewItemRowViewInfo {
 
  protected:
   bool CalculateSelected() override;
+};
+
+// ---- master rows --------------------------------------------------------------------------------
+class TcxGridMasterDataRowViewInfo;
+
+// The column of a master row that holds its expand button: it runs down the
+// whole row beside the detail, and its right edge stays at one place of the
+// client area while the cells scroll sideways.
+class TcxGridExpandButtonCellViewInfo : public grid::TcxGridTableCellViewInfo {
+  RTL_CLASS(TcxGridExpandButtonCellViewInfo, grid::TcxGridTableCellViewInfo)
+
+ public:
+  explicit TcxGridExpandButtonCellViewInfo(TcxGridMasterDataRowViewInfo* ARowViewInfo);
+  TcxGridMasterDataRowViewInfo* RowViewInfo() const;
+  virtual int GetBaseWidth();
+  // The right border's column beside the row's data part (the border itself
+  // runs only beside the detail).
+  TRect GetRightBorderRestSpaceBounds();
+  TRect GetBorderBounds(TcxBorder ASide) override;
+  TColor GetBorderColor(TcxBorder ASide) override;
+  ui::TBitmap* GetBackgroundBitmap() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+};
+
+// The room of the details site, with the closing line under it.
+class TcxGridDetailsAreaViewInfo : public grid::TcxGridTableCellViewInfo {
+  RTL_CLASS(TcxGridDetailsAreaViewInfo, grid::TcxGridTableCellViewInfo)
+
+ public:
+  explicit TcxGridDetailsAreaViewInfo(TcxGridMasterDataRowViewInfo* ARowViewInfo);
+  TcxGridMasterDataRowViewInfo* RowViewInfo() const;
+  TColor GetBorderColor(TcxBorder ASide) override;
+
+ protected:
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+};
+
+// The details site inside an expanded master row: the active detail of the
+// row's record with the child levels' tabs. What it measures is kept in the
+// row's cache item.
+class TcxGridDetailsSiteViewInfo : public grid::TcxCustomGridDetailsSiteViewInfo {
+  RTL_CLASS(TcxGridDetailsSiteViewInfo, grid::TcxCustomGridDetailsSiteViewInfo)
+
+ public:
+  explicit TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* AMasterDataRowViewInfo);
+  // Leaves what it remembers in the row's cache item.
+  ~TcxGridDetailsSiteViewInfo() override;
+  TcxGridMasterDataRowViewInfo* MasterDataRowViewInfo() const { return FMasterDataRowViewInfo; }
+  TcxGridMasterDataRow* MasterGridRecord() const;
+  TcxGridMasterTableViewInfoCacheItem* CacheItem() const;
+  // Takes what the cache item remembers for it, freeing it there.
+  void RestoreCachedInfo();
+  bool HasMaxHeight();
+  // Forgets its own measurements (the cache item's stay until unassigned).
+  void ResetMeasurements() { FHeightMeasured = FWidthMeasured = false; }
+  // Told by the row once placed: the tabs' bounds are worth keeping only for
+  // a row shown whole. Asking the row when the site goes would lay it out
+  // again while the rows are being freed.
+  void SetMasterRowFullyVisible(bool AValue) { FMasterRowFullyVisible = AValue; }
+  virtual void ControlFocusChanged();
+
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  bool FullyVisible() override;
+  int NormalHeight() override;
+  bool ActiveGridViewExists() override;
+  bool GetVisible() override;
+  bool SupportsTabAccelerators() override;
+  void VisibilityChanged(bool AVisible) override;
+  int GetMaxNormalHeight() override;
+  bool NeedCachedTabsBounds() override;
+  core::TcxCanvas* GetCanvas() override;
+  grid::TcxControl* GetContainer() override;
+  int GetMasterRecord() override;
+  int GetMaxHeight() override;
+  int GetMaxWidth() override;
+  grid::TcxCustomGridView* GetActiveGridView() override;
+  grid::TcxGridLevel* GetActiveLevel() override;
+  void ChangeActiveTab(grid::TcxGridLevel* ALevel, bool AFocusView) override;
+  bool DetailHasData(grid::TcxGridLevel* ALevel) override;
+
+ protected:
+  TcxGridDetailsSiteTabsViewInfoClass GetTabsViewInfoClass() override;
+
+ private:
+  int CheckHeight(int AValue);
+  TcxGridMasterDataRowViewInfo* FMasterDataRowViewInfo;
+  bool FDestroying = false;
+  bool FHeightMeasured = false;
+  bool FWidthMeasured = false;
+  int FHeight = 0;
+  int FWidth = 0;
+  bool FFullyVisible = true;
+  int FNormalHeight = 0;
+  bool FMasterRowFullyVisible = false;
+};
+
+// Tabs at the left of a master row's detail, closed by the row's grid line.
+class TcxGridMasterDataRowDetailsSiteLeftTabsViewInfo : public grid::TcxGridDetailsSiteLeftTabsViewInfo {
+  RTL_CLASS(TcxGridMasterDataRowDetailsSiteLeftTabsViewInfo, grid::TcxGridDetailsSiteLeftTabsViewInfo)
+
+ public:
+  using grid::TcxGridDetailsSiteLeftTabsViewInfo::TcxGridDetailsSiteLeftTabsViewInfo;
+  TcxGridDetailsSiteViewInfo* MasterSiteViewInfo() const {
+    return static_cast<TcxGridDetailsSiteViewInfo*>(SiteViewInfo());
+  }
+  virtual TRect GetBottomGridLineBounds();
+  virtual bool HasBottomGridLine();
+  TColor GetBottomGridLineColor();
+  int GetBottomGridLineWidth();
+  TRect GetBoundsRect() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  int CalculateHeight() override;
+};
+
+// A data row of a view with detail levels: while expanded it shows the
+// active detail under its cells, one level indent to the right of its
+// expand button column.
+class TcxGridMasterDataRowViewInfo : public TcxGridDataRowViewInfo {
+  RTL_CLASS(TcxGridMasterDataRowViewInfo, TcxGridDataRowViewInfo)
+
+ public:
+  using TcxGridDetailsAreaViewInfoClass = TcxGridDetailsAreaViewInfo* (*)(TcxGridMasterDataRowViewInfo*);
+  using TcxGridDetailsSiteViewInfoClass = TcxGridDetailsSiteViewInfo* (*)(TcxGridMasterDataRowViewInfo*);
+  using TcxGridExpandButtonCellViewInfoClass = TcxGridExpandButtonCellViewInfo* (*)(TcxGridMasterDataRowViewInfo*);
+
+  TcxGridMasterDataRowViewInfo(grid::TcxCustomGridRecordsViewInfo* ARecordsViewInfo, grid::TcxCustomGridRecord* ARecord);
+  ~TcxGridMasterDataRowViewInfo() override;
+  void AfterConstruction() override;
+  TcxGridMasterDataRow* MasterRow() const;
+  TcxGridDetailsAreaViewInfo* DetailsAreaViewInfo() const { return FDetailsAreaViewInfo.get(); }
+  TcxGridDetailsSiteViewInfo* DetailsSiteViewInfo() const { return FDetailsSiteViewInfo.get(); }
+  TcxGridExpandButtonCellViewInfo* ExpandButtonCellViewInfo() const { return FExpandButtonCellViewInfo.get(); }
+  int RestHeight() const { return FRestHeight; }
+  // The row's cache item when the view keeps master items.
+  TcxGridMasterTableViewInfoCacheItem* MasterCacheItem() const;
+  int DetailsSiteHeight() { return FDetailsSiteViewInfo ? FDetailsSiteViewInfo->GetHeight() : 0; }
+
+  virtual int CalculateRestHeight(int ARowHeight);
+  virtual bool GetDetailsSiteVisible();
+  virtual TcxGridDetailsAreaViewInfoClass GetDetailsAreaViewInfoClass();
+  virtual TcxGridDetailsSiteViewInfoClass GetDetailsSiteViewInfoClass();
+  virtual TcxGridExpandButtonCellViewInfoClass GetExpandButtonCellViewInfoClass();
+  virtual bool SupportsTabAccelerators();
+
+  int GetDataHeight() override;
+  int GetDataIndent() override;
+  int GetDataWidth() override;
+  TRect GetExpandButtonAreaBounds() override;
+  int GetMaxHeight() override;
+  int GetPixelScrollSize() override { return GetMaxHeight(); }
+  bool IsFullyVisible() override;
+  bool IsDetailVisible(grid::TcxCustomGridView* AView) override;
+  void VisibilityChanged(bool AVisible) override;
+  void ControlFocusChanged() override;
+  void BeforeRecalculation() override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  bool ProcessDialogChar(rtl::Word ACharCode) override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using TcxGridDataRowViewInfo::Calculate;
+  void Offset(int DX, int DY) override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  int CalculateHeight() override;
+
+ private:
+  bool NeedCalculateDetail();
+  void CalculateDetail(int ATop);
+  std::unique_ptr<TcxGridDetailsAreaViewInfo> FDetailsAreaViewInfo;
+  std::unique_ptr<TcxGridDetailsSiteViewInfo> FDetailsSiteViewInfo;
+  std::unique_ptr<TcxGridExpandButtonCellViewInfo> FExpandButtonCellViewInfo;
+  int FRestHeight = 0;
+  bool FDetailCalculated = false;
 };
 
 // The caption of a group row: "<column> : <value>", right of the expand button.

@@ -9,6 +9,7 @@
 #include "lib/data/cxDataFilter.h"
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/win/constants.h"
@@ -979,6 +980,25 @@ void TcxGridColumnHeaderFilterButtonViewInfo::PopupClosed() {
 
 grid::TcxCustomGridTableItem* TcxGridColumnHeaderFilterButtonViewInfo::GetItem() {
   return ColumnHeaderViewInfo()->Column();
+}
+
+// ---- opening a master row's tab while dragging -------------------------------------------------------
+
+grid::TcxCustomGridDragOpenInfo* TcxGridTableController::GetDragOpenInfo(grid::TcxCustomGridHitTest* AHitTest) {
+  if (grid::TcxCustomGridDragOpenInfo* info = grid::TcxCustomGridTableController::GetDragOpenInfo(AHitTest)) return info;
+  auto* tab = dynamic_cast<grid::TcxGridDetailsSiteTabHitTest*>(AHitTest);
+  auto* site = tab ? dynamic_cast<TcxGridDetailsSiteViewInfo*>(tab->Owner) : nullptr;
+  if (!site || !tab->Level || !site->MasterGridRecord()) return nullptr;
+  return rtl::Create<TcxGridDragOpenInfoMasterDataRowTab>(tab->Level, site->MasterGridRecord());
+}
+
+bool TcxGridDragOpenInfoMasterDataRowTab::Equals(grid::TcxCustomGridDragOpenInfo* AInfo) {
+  return grid::TcxGridDragOpenInfoTab::Equals(AInfo) &&
+         static_cast<TcxGridDragOpenInfoMasterDataRowTab*>(AInfo)->GridRow == GridRow;
+}
+
+void TcxGridDragOpenInfoMasterDataRowTab::Run() {
+  if (GridRow && Level) GridRow->SetActiveDetailIndex(Level->Index());
 }
 
 }  // namespace gridviews

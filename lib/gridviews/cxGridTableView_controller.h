@@ -35,6 +35,8 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   TcxGridViewData* ViewData() const;
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridTableEditingController* EditingController() const;
+  // Also a master row's detail tab: resting over it opens that detail.
+  grid::TcxCustomGridDragOpenInfo* GetDragOpenInfo(grid::TcxCustomGridHitTest* AHitTest) override;
 
   TcxGridColumn* FocusedColumn() const { return static_cast<TcxGridColumn*>(FocusedItem()); }
   int FocusedColumnIndex() const { return FocusedItemIndex(); }
@@ -363,6 +365,20 @@ class TcxGridTableCustomizationForm : public grid::TcxCustomGridTableCustomizati
  protected:
   grid::TcxCustomGridTableItemsListBoxClass GetItemsListBoxClass() override;
   String GetItemsPageCaption() override;
+};
+
+// Opens a master row's detail tab after something dragged from outside
+// rested over it.
+class TcxGridDragOpenInfoMasterDataRowTab : public grid::TcxGridDragOpenInfoTab {
+  RTL_CLASS(TcxGridDragOpenInfoMasterDataRowTab, grid::TcxGridDragOpenInfoTab)
+
+ public:
+  TcxGridDragOpenInfoMasterDataRowTab(grid::TcxGridLevel* ALevel, TcxGridMasterDataRow* AGridRow)
+      : grid::TcxGridDragOpenInfoTab(ALevel), GridRow(AGridRow) {}
+  // The same tab of the same row.
+  bool Equals(grid::TcxCustomGridDragOpenInfo* AInfo) override;
+  void Run() override;
+  TcxGridMasterDataRow* GridRow;
 };
 
 // The columns quick-customization popup: checking shows a column, moving an

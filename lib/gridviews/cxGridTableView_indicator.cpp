@@ -56,6 +56,44 @@ bool TcxGridIndicatorHeaderItemViewInfo::SupportsQuickCustomization() {
   return TableGridView()->OptionsCustomize()->ColumnsQuickCustomization();
 }
 
+TcxGridIndicatorHeaderItemViewInfo::~TcxGridIndicatorHeaderItemViewInfo() {
+  grid::TcxCustomGridView* view = grid::TcxCustomGridViewCellViewInfo::GridView();
+  auto* controller = view ? dynamic_cast<grid::TcxCustomGridTableController*>(view->Controller()) : nullptr;
+  if (controller && controller->HasItemsCustomizationPopup() && controller->ItemsCustomizationPopup()->Owner() == this)
+    controller->ItemsCustomizationPopup()->SetOwner(nullptr);
+}
+
+grid::TcxCustomGridItemsCustomizationPopup* TcxGridIndicatorHeaderItemViewInfo::GetDropDownWindow() {
+  return TableGridView()->Controller()->ItemsCustomizationPopup();
+}
+
+bool TcxGridIndicatorHeaderItemViewInfo::DropDownWindowExists() {
+  return TableGridView()->Controller()->HasItemsCustomizationPopup();
+}
+
+bool TcxGridIndicatorHeaderItemViewInfo::IsDropDownWindowOwner() {
+  if (!DropDownWindowExists()) return false;
+  grid::TcxCustomGridItemsCustomizationPopup* popup = GetDropDownWindow();
+  return popup->IsVisible() && popup->Owner() == this;
+}
+
+bool TcxGridIndicatorHeaderItemViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                                   ui::TShiftState AShift) {
+  const bool result = TcxCustomGridIndicatorItemViewInfo::MouseDown(AHitTest, AButton, AShift);
+  if (!SupportsQuickCustomization() || AButton != ui::TMouseButton::mbLeft || AShift.contains(ui::ssDouble))
+    return result;
+  if (IsDropDownWindowOwner()) {
+    GetDropDownWindow()->CloseUp();
+    return true;
+  }
+  grid::TcxCustomGridItemsCustomizationPopup* popup = GetDropDownWindow();
+  popup->SetOwner(this);
+  popup->Popup();
+  return true;
+}
+
+void TcxGridIndicatorHeaderItemViewInfo::PopupClosed() { SetState(grid::TcxGridCellState::gcsNone); }
+
 String TcxGridIndicatorHeaderItemViewInfo::GetText() { return core::cxGetResourceString(&grid::scxGridColumnsQuickCustomizationHint); }
 
 TRect TcxGridIndicatorHeaderItemViewInfo::GetHintTextRect(const TPoint&) {

@@ -40,6 +40,9 @@ void TcxGridTableViewInfoCacheItem::UnassignValues(bool AKeepMaster) {
 }
 
 grid::TcxCustomGridViewInfoCacheItem* TcxGridTableViewInfoCache::CreateItem(int AIndex) {
+  // A master view's rows keep what their details sites measured as well.
+  if (static_cast<TcxGridTableView*>(GridView())->IsMasterView())
+    return rtl::Create<TcxGridMasterTableViewInfoCacheItem>(this, AIndex);
   return rtl::Create<TcxGridTableViewInfoCacheItem>(this, AIndex);
 }
 
@@ -1301,6 +1304,7 @@ grid::TcxGridRecordViewInfoClass TcxGridRowsViewInfo::GetRecordViewInfoClass(gri
   if (dynamic_cast<TcxGridGroupRow*>(ARecord)) return &makeRowViewInfo<TcxGridGroupRowViewInfo>;
   if (dynamic_cast<TcxGridFilterRow*>(ARecord)) return &makeRowViewInfo<TcxGridFilterRowViewInfo>;
   if (dynamic_cast<TcxGridNewItemRow*>(ARecord)) return &makeRowViewInfo<TcxGridNewItemRowViewInfo>;
+  if (dynamic_cast<TcxGridMasterDataRow*>(ARecord)) return &makeRowViewInfo<TcxGridMasterDataRowViewInfo>;
   return &makeRowViewInfo<TcxGridDataRowViewInfo>;
 }
 

@@ -16,8 +16,9 @@ using gridviews::TcxCustomGridRow;
 using gridviews::TcxGridGroupRow;
 using gridviews::TcxGridMasterDataRow;
 
-// Stands in for the master rows' view infos, which place the details on
-// screen: an expanded master record shows its active detail.
+// An expanded master record shows its active detail whether or not its row
+// is laid out (most of these tests run without a layout); the details can
+// be hidden all at once.
 class DetailShowingView : public LoggedTableView {
   RTL_CLASS(DetailShowingView, LoggedTableView)
 
