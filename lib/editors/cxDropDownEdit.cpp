@@ -407,6 +407,14 @@ void TcxCustomDropDownEdit::SetupPopupWindow() {
   }
   FPopupWindow->RefreshPopupWindow();
   FPopupWindow->UpdateShadowRegion();
+  // The popup is as translucent as the form it drops from (also when the
+  // form stopped being so since the window last opened).
+  if (ui::TCustomForm* form = ui::GetParentForm(this)) {
+    FPopupWindow->SetAlphaBlendValue(form->AlphaBlendValue());
+    FPopupWindow->SetAlphaBlend(form->AlphaBlend());
+    FPopupWindow->SetTransparentColorValue(form->TransparentColorValue());
+    FPopupWindow->SetTransparentColor(form->TransparentColor());
+  }
 }
 
 void TcxCustomDropDownEdit::PositionPopupWindowChilds(const TRect& AClientRect) {

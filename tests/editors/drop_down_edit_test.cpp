@@ -4,6 +4,7 @@
 // popup size settings, and the framed resize by the grip.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,111 @@ TEST_F(DropDownEditTest, CloseButtonCloses) {
   EXPECT_FALSE(edit->DroppedDown());
   ASSERT_EQ(log_.reasons.size(), 1u);
   EXPECT_EQ(log_.reasons[0], TcxEditCloseUpReason::crUnknown);
+}
+
+}  // namespace
+
+namespace {
+
+// A popup dropped from a translucent form is as translucent as the form
+// (its pixels composed over what lies beneath), takes the form's key
+// colour, and is opaque again once the form is.
+TEST_F(DropDownEditTest, ThePopupTakesTheTranslucencyOfItsForm) {
+  auto* edit = PlaceDropDown();
+  Focus(edit);
+  auto pixelAt = [](const TPoint& p) { return win::headless::Screenshot().at(p.x, p.y) & 0xFFFFFFu; };
+  auto layered = [](ui::TWinControl* c) {
+    return (win::GetWindowLongW(c->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) != 0;
+  };
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+  const TRect r = PopupBounds(edit);
+  const TPoint probe{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const std::uint32_t opaque = pixelAt(probe);
+  EXPECT_FALSE(layered(popup));
+  Key(win::VK_F4);
+  ASSERT_FALSE(edit->DroppedDown());
+
+  form()->SetAlphaBlendValue(128);
+  form()->SetAlphaBlend(true);
+  Process();
+  const std::uint32_t beneath = pixelAt(probe);
+  ASSERT_NE(beneath, opaque) << "the popup must differ from what lies beneath it";
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_TRUE(popup->AlphaBlend());
+  EXPECT_EQ(popup->AlphaBlendValue(), 128);
+  EXPECT_TRUE(layered(popup));
+  const std::uint32_t blended = pixelAt(probe);
+  for (int shift : {0, 8, 16}) {
+    const int expected = (int((opaque >> shift) & 0xFF) * 128 + int((beneath >> shift) & 0xFF) * 127) / 255;
+    EXPECT_NEAR(int((blended >> shift) & 0xFF), expected, 2) << "channel at bit " << shift;
+  }
+  Key(win::VK_F4);
+
+  form()->SetAlphaBlend(false);
+  form()->SetTransparentColorValue(ui::clFuchsia);
+  form()->SetTransparentColor(true);
+  Process();
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_FALSE(popup->AlphaBlend());
+  EXPECT_TRUE(popup->TransparentColor());
+  EXPECT_EQ(popup->TransparentColorValue(), ui::clFuchsia);
+  EXPECT_EQ(pixelAt(probe), opaque) << "only the key colour lets through, and the popup has none";
+  Key(win::VK_F4);
+
+  form()->SetTransparentColor(false);
+  Process();
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_FALSE(popup->TransparentColor());
+  EXPECT_FALSE(layered(popup)) << "the reused window is opaque again";
+  EXPECT_EQ(pixelAt(probe), opaque);
+}
+
+// A handler of the frame's custom drawing that answers the probe (no
+// canvas) with a width sets every border to it, and then paints the frame
+// in its place of the painter's.
+TEST_F(DropDownEditTest, ACustomBorderGivesItsWidthAndPaintsTheFrame) {
+  auto* edit = PlaceDropDown();
+  Focus(edit);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* vi = popup->GetViewInfo();
+  const TRect painterExtent = vi->GetBorderExtent();
+  Key(win::VK_F4);
+  int probes = 0, paints = 0;
+  vi->OnCustomDrawBorder = TcxEditPopupWindowCustomDrawBorderEvent::fromClosure(
+      popup, [&](TcxCustomEditPopupWindowViewInfo*, core::TcxCanvas* ACanvas, int& AWidth, bool& AHandled, TRect& R) {
+        AHandled = true;
+        AWidth = 4;
+        if (!ACanvas) {
+          ++probes;
+          return;
+        }
+        ++paints;
+        ACanvas->FillRect(R, ui::clRed);
+      });
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  EXPECT_GT(probes, 0);
+  EXPECT_GT(paints, 0);
+  const TRect extent = vi->GetBorderExtent();
+  const TRect shadow = vi->Shadow ? TcxCustomEditPopupWindowViewInfo::GetShadowOffsets() : TRect{};
+  EXPECT_EQ(extent.left, 4);
+  EXPECT_EQ(extent.top, 4);
+  EXPECT_EQ(extent.right, 4 + shadow.right);
+  EXPECT_EQ(extent.bottom, 4 + shadow.bottom);
+  EXPECT_NE(extent.left, painterExtent.left) << "the painter's own border is another width";
+  const TRect r = PopupBounds(edit);
+  const std::uint32_t frame = win::headless::Screenshot().at(r.left + 2, (r.top + r.bottom) / 2) & 0xFFFFFFu;
+  EXPECT_EQ(frame, 0xFF0000u) << "the frame is what the handler painted (red)";
+  const TRect client = vi->ClientRect;
+  EXPECT_EQ(client.left, 4);
+  EXPECT_EQ(client.top, 4);
 }
 
 }  // namespace
