@@ -767,6 +767,7 @@ class TcxGridBandedTableView : public TcxGridTableView {
   grid::TcxGridViewStylesClass GetStylesClass() override;
   grid::TcxGridOptionsFactory<grid::TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass() override;
   grid::TcxGridTableItemClass GetItemClass() override;
+  grid::TcxGridControllerClass GetControllerClass() override;
 
  private:
   friend class TcxGridBand;
