@@ -461,12 +461,18 @@ TcxGridBand* TcxGridBandedTableController::CreateParentBand(const std::vector<rt
           TcxGridBand* lastBand = nullptr;
           for (rtl::TObject* item : items)
             if (auto* band = dynamic_cast<TcxGridBand*>(item)) lastBand = band;
-          result->Position()->SetColIndex(lastBand ? lastBand->RootParentBand()->RootIndex() : 0);
+          TcxGridBand* root = lastBand && !lastBand->IsRoot() ? lastBand->RootParentBand() : lastBand;
+          result->Position()->SetColIndex(root ? root->RootIndex() : 0);
         }
         TcxGridBand* handled = nullptr;
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
           if (auto* band = dynamic_cast<TcxGridBand*>(*it)) {
-            if (band != result && !band->HasAsParent(result)) band->Position()->SetBandIndex(result->Index());
+            // Taken from the last to the first, each goes in front: the
+            // bands keep their order under the new one.
+            if (band != result && !band->HasAsParent(result)) {
+              band->Position()->SetBandIndex(result->Index());
+              band->Position()->SetColIndex(0);
+            }
             handled = band;
           } else if (!isInside(*it, result)) {
             static_cast<TcxGridBandedColumn*>(*it)->Position()->SetBandIndex((handled ? handled : result)->Index());
