@@ -269,6 +269,9 @@ class TcxGridBandsViewInfo : public rtl::TObject {
   // The view info of visible band AIndex, made on first use.
   TcxGridBandViewInfo* Items(int AIndex);
   TcxGridBandViewInfo* ItemOf(TcxGridBand* ABand);
+  // Made for the bands shown now: a band shown or hidden since waits for the
+  // next calculation, which makes the view infos anew.
+  bool InSync() const;
   int BandHeadersAreaHeight();
   int ColumnHeadersAreaHeight();
   int LineCount();
@@ -458,8 +461,10 @@ class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
   // A row of the bands: the natural width w, as the scroll position shows it.
   int GetBandsRowWidth(int AWidth);
   // The area a header or cell of a non-fixed band may show in.
-  TRect GetScrollableAreaBounds();
+  TRect GetScrollableBandsAreaBounds();
 
+  // The header and footer as wide as a row of the bands.
+  void CalculatePartBounds(grid::TcxCustomGridPartViewInfo* APart, TRect& ABounds) override;
   int GetColumnFooterWidth(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn) override;
   int GetFirstItemAdditionalWidth() override;
   bool SupportsAutoHeight() override;

@@ -46,6 +46,7 @@ void TcxGridBandedHeaderPainter::DrawItems() {
   auto* header = static_cast<TcxGridBandedHeaderViewInfo*>(ViewInfo());
   TcxGridBandsViewInfo* bands = header->BandsViewInfo();
   TcxGridBands* model = header->BandedGridView()->Bands();
+  if (!bands->InSync()) return;
   for (TcxGridBandFixedKind kind : kPaintOrder)
     for (int i = 0; i < model->VisibleRootItemCount(); ++i) {
       TcxGridBand* band = model->VisibleRootItems(i);

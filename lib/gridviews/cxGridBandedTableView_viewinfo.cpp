@@ -658,8 +658,10 @@ int TcxGridBandsViewInfo::RootOverlap() {
   return std::max(result, 0);
 }
 
+bool TcxGridBandsViewInfo::InSync() const { return Count() == GridView()->Bands()->VisibleCount(); }
+
 int TcxGridBandsViewInfo::CalculateWidth() {
-  if (GridView()->IsLoading()) return 0;
+  if (GridView()->IsLoading() || !InSync()) return 0;
   TcxGridBands* bands = GridView()->Bands();
   int width = 0;
   for (int i = 0; i < bands->VisibleRootItemCount(); ++i) width += ItemOf(bands->VisibleRootItems(i))->Width();
@@ -667,6 +669,7 @@ int TcxGridBandsViewInfo::CalculateWidth() {
 }
 
 void TcxGridBandsViewInfo::CalculateColumnWidths() {
+  if (!InSync()) return;
   TcxGridBands* bands = GridView()->Bands();
   const int count = bands->VisibleRootItemCount();
   if (count == 0) return;
@@ -685,6 +688,7 @@ void TcxGridBandsViewInfo::CalculateColumnWidths() {
 }
 
 void TcxGridBandsViewInfo::Calculate(const TRect& ABounds) {
+  if (!InSync()) return;
   TcxGridBands* bands = GridView()->Bands();
   const int overlap = GridViewInfo()->BorderOverlapSize();
   TRect area = ABounds;
@@ -716,26 +720,27 @@ void TcxGridBandsViewInfo::Calculate(const TRect& ABounds) {
 int TcxGridBandsViewInfo::LeftFixedRight() {
   TcxGridBands* bands = GridView()->Bands();
   const int last = bands->VisibleRootLeftFixedCount() - 1;
-  if (last < 0) return GridViewInfo()->GetScrollableAreaBoundsHorz().left;
+  if (last < 0 || !InSync()) return GridViewInfo()->GetScrollableAreaBoundsHorz().left;
   return ItemOf(bands->VisibleRootItems(last))->Bounds.right;
 }
 
 int TcxGridBandsViewInfo::RightFixedLeft() {
   TcxGridBands* bands = GridView()->Bands();
   const int count = bands->VisibleRootItemCount();
-  if (bands->VisibleRootRightFixedCount() == 0) return GridViewInfo()->GetScrollableAreaBoundsHorz().right;
+  if (bands->VisibleRootRightFixedCount() == 0 || !InSync()) return GridViewInfo()->GetScrollableAreaBoundsHorz().right;
   return ItemOf(bands->VisibleRootItems(count - bands->VisibleRootRightFixedCount()))->Bounds.left;
 }
 
 TRect TcxGridBandsViewInfo::GetItemAreaBounds(TcxGridBandViewInfo* AItem) {
   TRect r = GridViewInfo()->GetScrollableAreaBoundsHorz();
-  if (AItem->Band()->FixedKind() == TcxGridBandFixedKind::fkNone) return GridViewInfo()->GetScrollableAreaBounds();
+  if (AItem->Band()->FixedKind() == TcxGridBandFixedKind::fkNone) return GridViewInfo()->GetScrollableBandsAreaBounds();
   r.left = AItem->Bounds.left;
   r.right = AItem->Bounds.right;
   return r;
 }
 
 grid::TcxCustomGridHitTest* TcxGridBandsViewInfo::GetHitTest(const TPoint& P) {
+  if (!InSync()) return nullptr;
   // Fixed bands lie over the scrolling ones.
   TcxGridBands* bands = GridView()->Bands();
   for (TcxGridBandFixedKind kind :
@@ -1076,7 +1081,13 @@ int TcxGridBandedTableViewInfo::GetBandsRowWidth(int AWidth) {
   return AWidth;
 }
 
-TRect TcxGridBandedTableViewInfo::GetScrollableAreaBounds() {
+void TcxGridBandedTableViewInfo::CalculatePartBounds(grid::TcxCustomGridPartViewInfo* APart, TRect& ABounds) {
+  TcxGridTableViewInfo::CalculatePartBounds(APart, ABounds);
+  if (APart == TcxGridTableViewInfo::HeaderViewInfo() || APart == FooterViewInfo())
+    ABounds.right = ABounds.left + GetBandsRowWidth(DataWidth());
+}
+
+TRect TcxGridBandedTableViewInfo::GetScrollableBandsAreaBounds() {
   TRect r = GetScrollableAreaBoundsHorz();
   if (TcxGridBandsViewInfo* bands = BandsViewInfo()) {
     TcxGridBands* model = GridView()->Bands();

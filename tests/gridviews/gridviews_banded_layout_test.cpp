@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
+#include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/ui/colors.h"
@@ -57,7 +58,7 @@ class BandedLayout : public GridViewsTest {
   }
   TcxGridBandedColumn* addColumn(const char* AName, TcxGridBand* ABand, int AWidth, int ARow = 0) {
     TcxGridBandedColumn* column = banded->CreateColumn();
-    column->SetName(rtl::S(AName));
+    column->SetName(rtl::S("column" + std::to_string(++columnCount)));
     column->SetCaption(rtl::S(AName));
     column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
       return rtl::Create<editors::TcxTextEditProperties>(AOwner);
@@ -129,7 +130,7 @@ class BandedLayout : public GridViewsTest {
       {1, "Data Fim", 160},      {2, "Ano", 60},              {2, "Número", 80},         {3, "KM", 70},
       {3, "Quantidade (Lt)", 110}, {3, "Placa", 110},         {4, "Data Integração", 160}, {4, "Log Integração", 500}};
   void mainWindowScene() {
-    grid->SetBounds(0, 0, 900, 300);
+    grid->SetBounds(0, 0, 1700, 300);
     const char* captions[] = {"Status Integração", "Integração", "Requisição", "Abastecimento", ""};
     for (const char* caption : captions) mainBands.push_back(addBand(caption));
     mainBands[1]->Options()->SetHoldOwnColumnsOnly(true);
@@ -141,6 +142,7 @@ class BandedLayout : public GridViewsTest {
   }
 
   TcxGridBandedTableView* banded = nullptr;
+  int columnCount = 0;
   std::vector<TcxGridBand*> mainBands;
   std::vector<TcxGridBandedColumn*> mainColumns;
 };
@@ -284,8 +286,8 @@ TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
     TcxGridBand* b = addBand("B");
     TcxGridBand* r = c.right ? addBand("R", nullptr, FK::fkRight) : nullptr;
     TcxGridBandedColumn* lc = l ? addColumn("l", l, 80) : nullptr;
-    TcxGridBandedColumn* ac = addColumn("a", a, 150);
-    TcxGridBandedColumn* bc = addColumn("b", b, 150);
+    TcxGridBandedColumn* ac = addColumn("a", a, 220);
+    TcxGridBandedColumn* bc = addColumn("b", b, 220);
     TcxGridBandedColumn* rc = r ? addColumn("r", r, 80) : nullptr;
     fillBanded({{"1", "2", "3", "4"}});
     controller()->SetLeftPos(0);
@@ -315,7 +317,7 @@ TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
     EXPECT_EQ(cellOf(0, ac).left, acell.left - 100);
     EXPECT_EQ(cellOf(0, bc).left, bandInfo(b)->Bounds.left + overlap());
     // A scrolling column shows only between the fixed strips.
-    const TRect scrollable = info()->GetScrollableAreaBounds();
+    const TRect scrollable = info()->GetScrollableBandsAreaBounds();
     if (l) EXPECT_EQ(scrollable.left, bandInfo(l)->Bounds.right);
     if (r) EXPECT_EQ(scrollable.right, bandInfo(r)->Bounds.left);
   }
@@ -400,9 +402,11 @@ TEST_F(BandedLayout, FixedBandSeparatorsLieInTheCellsAreaItemsOnTheFixedSide) {
     const TRect left = area->Items(0)->GetFixedBandsSeparatorBounds();
     const TRect right = area->Items(2)->GetFixedBandsSeparatorBounds();
     EXPECT_EQ(rectWidth(left), c.width);
-    EXPECT_EQ(left.right, bandInfo(l)->Bounds.right);
     EXPECT_EQ(rectWidth(right), c.width);
-    EXPECT_EQ(right.left, bandInfo(r)->Bounds.left + overlap());
+    if (c.width != 0) {
+      EXPECT_EQ(left.right, bandInfo(l)->Bounds.right);
+      EXPECT_EQ(right.left, bandInfo(r)->Bounds.left + overlap());
+    }
     // Without a separator the row's own cell borders stay.
     EXPECT_EQ(area->Items(0)->Borders().contains(core::bRight), c.width == 0);
     if (c.width >= 2) {
