@@ -792,6 +792,9 @@ class TcxGridDataRowCellsAreaViewInfo : public grid::TcxGridTableCellViewInfo {
   virtual bool CalculateVisible();
   virtual bool GetIsBottom();
   virtual bool DrawMergedCells();
+  // Paints the row's cells itself (a view whose cells need an order of their
+  // own); false leaves them to the rows painter.
+  virtual bool DrawRowCells(core::TcxCanvas* ACanvas) { return false; }
   bool CanDrawSelected() override { return true; }
   TColor GetBorderColor(TcxBorder ASide) override;
 
@@ -1226,6 +1229,8 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   virtual bool CanDataRowSize();
   virtual int GetRestHeight(int ATop);
   virtual bool IsDataRowHeightAssigned();
+  // The background behind a data row's cells.
+  virtual TcxGridDataRowCellsAreaViewInfo* CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo);
   // The grid line a row's height includes under glBoth and glHorizontal.
   int GetCellHeight(int ACellContentHeight) override;
   bool GetAutoDataCellHeight() override;
@@ -1349,6 +1354,8 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   virtual int CalculateDataWidth();
   virtual void CalculateExpandButtonParams();
   virtual void CalculateParts();
+  virtual TcxGridHeaderViewInfo* CreateHeaderViewInfo();
+  virtual TcxGridFooterViewInfo* CreateFooterViewInfo();
   void CreateViewInfos() override;
   void DestroyViewInfos() override;
   void BeforeCalculating() override;

@@ -524,7 +524,7 @@ TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(grid::TcxCustomGridRecordsViewInf
     : TcxCustomGridRowViewInfo(ARecordsViewInfo, ARecord) {
   TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo();
   FCellViewInfos.resize(static_cast<size_t>(header ? header->Count() : 0));
-  FCellsAreaViewInfo = std::make_unique<TcxGridDataRowCellsAreaViewInfo>(this);
+  FCellsAreaViewInfo.reset(RowsViewInfo()->CreateCellsAreaViewInfo(this));
 }
 
 TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() {
@@ -878,6 +878,10 @@ int TcxGridRowsViewInfo::GetCellHeight(int ACellContentHeight) {
   int height = grid::TcxCustomGridRecordsViewInfo::GetCellHeight(ACellContentHeight);
   if (linesAtBottom(GridViewInfo()->GridLines())) height += GridViewInfo()->GridLineWidth();
   return height;
+}
+
+TcxGridDataRowCellsAreaViewInfo* TcxGridRowsViewInfo::CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo) {
+  return new TcxGridDataRowCellsAreaViewInfo(ARowViewInfo);
 }
 
 bool TcxGridRowsViewInfo::IsDataRowHeightAssigned() {
@@ -1318,8 +1322,8 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 void TcxGridTableViewInfo::CreateViewInfos() {
   FDataWidth = 0;
   FGroupByBoxViewInfo.reset(rtl::Create<TcxGridGroupByBoxViewInfo>(this));
-  FHeaderViewInfo.reset(rtl::Create<TcxGridHeaderViewInfo>(this));
-  FFooterViewInfo.reset(rtl::Create<TcxGridFooterViewInfo>(this));
+  FHeaderViewInfo.reset(CreateHeaderViewInfo());
+  FFooterViewInfo.reset(CreateFooterViewInfo());
   FIndicatorViewInfo.reset(rtl::Create<TcxGridIndicatorViewInfo>(this));
   grid::TcxCustomGridTableViewInfo::CreateViewInfos();
 }
@@ -1331,6 +1335,10 @@ void TcxGridTableViewInfo::DestroyViewInfos() {
   FHeaderViewInfo.reset();
   FGroupByBoxViewInfo.reset();
 }
+
+TcxGridHeaderViewInfo* TcxGridTableViewInfo::CreateHeaderViewInfo() { return rtl::Create<TcxGridHeaderViewInfo>(this); }
+
+TcxGridFooterViewInfo* TcxGridTableViewInfo::CreateFooterViewInfo() { return rtl::Create<TcxGridFooterViewInfo>(this); }
 
 grid::TcxGridRecordsViewInfoClass TcxGridTableViewInfo::GetRecordsViewInfoClass() {
   return [](grid::TcxCustomGridTableViewInfo* AOwner) -> grid::TcxCustomGridRecordsViewInfo* {
