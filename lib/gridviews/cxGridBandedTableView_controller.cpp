@@ -566,15 +566,4 @@ grid::TcxGridControllerClass TcxGridBandedTableView::GetControllerClass() {
   };
 }
 
-// ---- hit tests -----------------------------------------------------------------------------------------------
-
-void TcxGridBandHitTest::Assign(grid::TcxCustomGridHitTest* ASource) {
-  grid::TcxCustomGridViewHitTest::Assign(ASource);
-  if (auto* s = dynamic_cast<TcxGridBandHitTest*>(ASource)) {
-    Band = s->Band;
-    BandContainerKind = s->BandContainerKind;
-    VisibleRowIndex = s->VisibleRowIndex;
-  }
-}
-
 }  // namespace gridviews

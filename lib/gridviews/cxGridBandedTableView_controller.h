@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/core/dxWinHelpers.h"
+#include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 
 namespace gridviews {
-
-// Where a band under the mouse lies: in the header or in the customization form's list.
-enum class TcxGridBandContainerKind { bcHeader, bcCustomizationForm };
-
-// ---- hit-test codes of the banded view's parts -----------------------------------------------------------
-constexpr int htBandedGridBase = 250;
-constexpr int htColumnHeaderVertSizingEdge = htBandedGridBase + 1;
-constexpr int htBand = htBandedGridBase + 2;
-constexpr int htBandHeader = htBandedGridBase + 3;
-constexpr int htBandHeaderSizingEdge = htBandedGridBase + 4;
-constexpr int htIndicatorBandHeader = htBandedGridBase + 5;
 
 // ---- hit tests ------------------------------------------------------------------------------------------
 // The strip over a column header's bottom border that sizes its line count.
@@ -31,27 +22,7 @@ class TcxGridColumnHeaderVertSizingEdgeHitTest : public TcxCustomGridColumnHitTe
  public:
   int GetHitTestCode() const override { return htColumnHeaderVertSizingEdge; }
   ui::TCursor Cursor() const override { return grid::crcxGridVertSize; }
-};
-
-// A band: its rows (VisibleRowIndex is the band row under the point, the
-// row count just below the last row, -1 elsewhere).
-class TcxGridBandHitTest : public grid::TcxCustomGridViewHitTest {
-  RTL_CLASS(TcxGridBandHitTest, grid::TcxCustomGridViewHitTest)
-
- public:
-  int GetHitTestCode() const override { return htBand; }
-  void Assign(grid::TcxCustomGridHitTest* ASource) override;
-  TcxGridBand* Band = nullptr;
-  TcxGridBandContainerKind BandContainerKind = TcxGridBandContainerKind::bcHeader;
-  int VisibleRowIndex = -1;
-};
-
-// A press on a movable band's header drags the band.
-class TcxGridBandHeaderHitTest : public TcxGridBandHitTest {
-  RTL_CLASS(TcxGridBandHeaderHitTest, TcxGridBandHitTest)
-
- public:
-  int GetHitTestCode() const override { return htBandHeader; }
+  lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 class TcxGridBandHeaderSizingEdgeHitTest : public TcxGridBandHitTest {
@@ -60,6 +31,7 @@ class TcxGridBandHeaderSizingEdgeHitTest : public TcxGridBandHitTest {
  public:
   int GetHitTestCode() const override { return htBandHeaderSizingEdge; }
   ui::TCursor Cursor() const override { return grid::crcxGridHorzSize; }
+  lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 // The indicator's cell beside the band headers (it opens the bands popup).
@@ -71,6 +43,7 @@ class TcxGridIndicatorBandHeaderHitTest : public TcxGridIndicatorHitTest {
 };
 
 class TcxGridBandsCustomizationPopup;
+class TcxGridBandedTableController;
 using TcxGridBandsCustomizationPopupClass = TcxGridBandsCustomizationPopup* (*)(grid::TcxCustomGridTableView*);
 
 class TcxGridBandedTableController : public TcxGridTableController {
@@ -138,8 +111,13 @@ class TcxGridBandedTableController : public TcxGridTableController {
   TcxGridBand* CreateParentBand(const std::vector<rtl::TObject*>& ASelection);
   TcxGridBandedColumn* CreateColumn(const std::vector<rtl::TObject*>& ASelection);
 
+  // ---- drags: band headers move and size bands, column header bottoms size line counts
+  static lookandfeel::TcxDragAndDropObjectClass GetBandedDragAndDropObjectClass(grid::TcxCustomGridHitTest* AHitTest);
+  bool StartDragAndDrop(const TPoint& P) override;
+
   // ---- class factories
   virtual TcxGridBandsCustomizationPopupClass GetBandsCustomizationPopupClass();
+  lookandfeel::TcxDragAndDropObjectClass GetColumnHeaderDragAndDropObjectClass() override;
   grid::TcxCustomGridCustomizationFormClass GetCustomizationFormClass() override;
 
  protected:
@@ -217,6 +195,141 @@ class TcxGridBandsCustomizationPopup : public grid::TcxCustomGridCustomizationPo
   void ItemClicked(rtl::TObject* AItem, bool AChecked) override;
   int GetItemIndex(rtl::TObject* AItem) override;
   void SetItemIndex(rtl::TObject* AItem, int AIndex) override;
+};
+
+// ---- moving and sizing ----------------------------------------------------------------------------------------
+class TcxGridBandsViewInfo;
+class TcxGridBandViewInfo;
+class TcxGridBandedTableViewInfo;
+
+// Where a dragged column lands in the header: before visible column ColIndex
+// of visible row RowIndex of Band; an item index of -1 inserts a new band
+// row at RowIndex.
+class TcxGridBandedColumnContainerZone : public grid::TcxGridItemContainerZone {
+  RTL_CLASS(TcxGridBandedColumnContainerZone, grid::TcxGridItemContainerZone)
+
+ public:
+  TcxGridBandedColumnContainerZone(int AItemIndex, TcxGridBand* ABand, int AColIndex, int ARowIndex)
+      : grid::TcxGridItemContainerZone(AItemIndex), Band(ABand), ColIndex(AColIndex), RowIndex(ARowIndex) {}
+  bool IsEqual(grid::TcxGridItemContainerZone* AZone) override;
+  TcxGridBand* Band;
+  int ColIndex;
+  int RowIndex;
+};
+
+// A band header dragged to another place in the band tree, to the
+// customization form (hiding the band) or into a view without bands.
+class TcxGridBandHeaderMovingObject : public grid::TcxCustomGridTableMovingObject {
+  RTL_CLASS(TcxGridBandHeaderMovingObject, grid::TcxCustomGridTableMovingObject)
+
+ public:
+  using grid::TcxCustomGridTableMovingObject::TcxCustomGridTableMovingObject;
+  TcxGridBandedTableView* GridView() const;
+  TcxGridBandedTableController* Controller() const;
+  TcxGridBandedTableViewInfo* ViewInfo() const;
+  TcxGridBand* SourceBand() const { return static_cast<TcxGridBand*>(SourceItem()); }
+  TcxGridBand* DestBand() const { return FDestBand; }
+  TcxGridBandContainerKind DestBandContainerKind() const { return FDestBandContainerKind; }
+  core::TcxPosition DestInsertPosition() const { return FDestInsertPosition; }
+  bool IsEmptyViewInsert() const { return FIsEmptyViewInsert; }
+  TcxGridBandContainerKind SourceBandContainerKind() const { return FSourceBandContainerKind; }
+  void Init(const TPoint& ASourcePoint, grid::TcxCustomGridHitTest* AParams) override;
+  bool CanRemove() override;
+  bool IsValidDestination() override;
+
+ protected:
+  virtual void CalculateDestParams(const TPoint& P);
+  virtual void DoBandMoving();
+  bool AreArrowsVertical() override;
+  void GetArrowAreaBounds(lookandfeel::TcxArrowPlace APlace, TRect& R) override;
+  void GetArrowsClientRect(TRect& R) override;
+  grid::TcxCustomGridItemsListBox* GetCustomizationFormListBox() override;
+  grid::TcxCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  bool IsSourceCustomizationForm() override {
+    return FSourceBandContainerKind == TcxGridBandContainerKind::bcCustomizationForm;
+  }
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+
+ private:
+  TcxGridBandsViewInfo* BandsViewInfo() const;
+  TRect GetBandHeaderBounds(TcxGridBand* ABand) const;
+  // The band whose insert area holds P, asking children when nested.
+  TcxGridBand* FindInsertBand(TcxGridBand* ABand, const TPoint& P, core::TcxPosition& APosition);
+  bool MovesColumnsAgainstOwnership(TcxGridBand* ADest, core::TcxPosition APosition);
+  void SetDestBand(TcxGridBand* AValue);
+  void SetDestBandContainerKind(TcxGridBandContainerKind AValue);
+  void SetDestInsertPosition(core::TcxPosition AValue);
+  void SetIsEmptyViewInsert(bool AValue);
+
+  TcxGridBand* FDestBand = nullptr;
+  TcxGridBandContainerKind FDestBandContainerKind = TcxGridBandContainerKind::bcHeader;
+  core::TcxPosition FDestInsertPosition = core::TcxPosition::posNone;
+  bool FIsEmptyViewInsert = false;
+  TcxGridBandContainerKind FSourceBandContainerKind = TcxGridBandContainerKind::bcHeader;
+};
+
+// A column header dragged between band rows and bands.
+class TcxGridBandedColumnHeaderMovingObject : public TcxGridColumnHeaderMovingObject {
+  RTL_CLASS(TcxGridBandedColumnHeaderMovingObject, TcxGridColumnHeaderMovingObject)
+
+ public:
+  using TcxGridColumnHeaderMovingObject::TcxGridColumnHeaderMovingObject;
+  TcxGridBandedTableView* BandedGridView() const;
+  TcxGridBandedColumn* SourceColumn() const;
+  TcxGridBandedColumnContainerZone* BandedDestZone() const;
+
+ protected:
+  void CalculateDestParams(grid::TcxCustomGridHitTest* AHitTest, int& AContainerKind,
+                           grid::TcxGridItemContainerZone*& AZone) override;
+  void CheckDestItemContainerKind(int& AValue) override;
+  bool IsValidDestinationForVisibleSource() override;
+  void DoColumnMoving() override;
+  bool AreArrowsVertical() override;
+  TRect GetArrowAreaBoundsForHeader(lookandfeel::TcxArrowPlace APlace) override;
+  void GetArrowsClientRect(TRect& R) override;
+
+ private:
+  TcxGridBandsViewInfo* BandsViewInfo() const;
+};
+
+// A band's width sized by its header's right edge.
+class TcxGridBandSizingObject : public TcxCustomGridSizingObject {
+  RTL_CLASS(TcxGridBandSizingObject, TcxCustomGridSizingObject)
+
+ public:
+  using TcxCustomGridSizingObject::TcxCustomGridSizingObject;
+  TcxGridBand* Band() const { return FBand; }
+  void Init(const TPoint& ASourcePoint, grid::TcxCustomGridHitTest* AParams) override;
+
+ protected:
+  TcxGridBandViewInfo* BandViewInfo();
+  int GetCurrentSize() override;
+  TRect GetSizingItemBounds() override;
+  int GetSizingMarkWidth() override { return 2; }
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
+
+ private:
+  TcxGridBand* FBand = nullptr;
+};
+
+// A column header's height sized in whole lines by its bottom edge.
+class TcxGridColumnVertSizingObject : public TcxCustomGridColumnSizingObject {
+  RTL_CLASS(TcxGridColumnVertSizingObject, TcxCustomGridColumnSizingObject)
+
+ public:
+  using TcxCustomGridColumnSizingObject::TcxCustomGridColumnSizingObject;
+  // The nearest whole number of lines, halves away from zero, at least one.
+  static int SizeToLines(int ASize, int ALineHeight);
+
+ protected:
+  int LineHeight();
+  int GetCurrentSize() override;
+  bool GetIsHorizontalSizing() override { return false; }
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
 };
 
 }  // namespace gridviews

@@ -503,5 +503,180 @@ TEST_F(BandedController, DesignCommandsNestTheSelectionAndPlaceNewColumns) {
   EXPECT_EQ(banded->Bands()->Count(), count - 1);
 }
 
+// ---- by mouse on the laid-out header ------------------------------------------------------------------------
+
+class BandedMouse : public BandedController {
+ protected:
+  gridviews::TcxGridBandedHeaderViewInfo* header() {
+    return dynamic_cast<gridviews::TcxGridBandedHeaderViewInfo*>(
+        static_cast<gridviews::TcxGridTableViewInfo*>(banded->ViewInfo())->HeaderViewInfo());
+  }
+  ui::TRect bandHeader(TcxGridBand* ABand) { return header()->BandsViewInfo()->ItemOf(ABand)->HeaderBounds(); }
+  ui::TRect columnHeader(TcxGridBandedColumn* AColumn) { return header()->Items(AColumn->VisibleIndex())->Bounds; }
+  ui::TPoint screen(int X, int Y) { return banded->Site()->ClientToScreen(ui::TPoint{X, Y}); }
+  ui::TPoint at(const ui::TRect& R, int ADx) { return screen(ADx >= 0 ? R.left + ADx : R.right + ADx, (R.top + R.bottom) / 2); }
+  void drag(const ui::TPoint& AFrom, const ui::TPoint& ATo) {
+    Advance(1000);
+    win::headless::MouseMove(AFrom.x, AFrom.y);
+    win::headless::MouseDown(win::MouseButton::Left, AFrom.x, AFrom.y);
+    Process();
+    for (int step = 1; step <= 4; ++step) {
+      win::headless::MouseMove(AFrom.x + (ATo.x - AFrom.x) * step / 4, AFrom.y + (ATo.y - AFrom.y) * step / 4);
+      Process();
+    }
+    win::headless::MouseUp(win::MouseButton::Left, ATo.x, ATo.y);
+    Process();
+  }
+  // "A B|C" per band row of a band.
+  static std::string rows(TcxGridBand* ABand) {
+    std::string out;
+    for (int r = 0; r < ABand->Rows()->Count(); ++r) {
+      if (r) out += "|";
+      for (int c = 0; c < ABand->Rows()->Items(r)->Count(); ++c) {
+        if (c) out += " ";
+        out += rtl::StringToUtf8(ABand->Rows()->Items(r)->Items(c)->Name());
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(BandedMouse, PressAndReleaseOnOneBandHeaderIsAClickAndReleaseElsewhereIsNot) {
+  makeView();
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  addColumn("X", a);
+  addColumn("Y", b);
+  fillRecords(2);
+  Process();
+  int clicks = 0;
+  a->SetOnHeaderClick(rtl::TNotifyEvent::fromClosure(&clicks, [&](rtl::TObject*) { ++clicks; }));
+  const ui::TPoint inA = at(bandHeader(a), 10);
+  drag(inA, inA);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(controller()->PressedBand(), nullptr);
+  // Released over the other band's header: no click, whether the band moves or not.
+  for (bool moving : {false, true}) {
+    a->Options()->SetMoving(moving);
+    drag(at(bandHeader(a), 10), at(bandHeader(b), -10));
+    EXPECT_EQ(clicks, 1) << "moving " << moving;
+    EXPECT_EQ(controller()->PressedBand(), nullptr);
+  }
+}
+
+TEST_F(BandedMouse, ABandDraggedOffHidesOnlyWithBandHidingOrTheFormOpenAndNeverTheLastRootBand) {
+  const struct {
+    bool bandHiding, formOpen, oneBand, hidden;
+  } cases[] = {
+      {false, false, false, false},
+      {true, false, false, true},
+      {false, true, false, true},
+      {true, false, true, false},
+  };
+  for (const auto& c : cases) {
+    makeView();
+    TcxGridBand* a = addBand("A");
+    addColumn("X", a);
+    if (!c.oneBand) addColumn("Y", addBand("B"));
+    fillRecords(3);
+    banded->OptionsCustomize()->SetBandHiding(c.bandHiding);
+    if (c.formOpen) controller()->SetCustomization(true);
+    Process();
+    int posChanged = 0;
+    banded->SetOnBandPosChanged(
+        gridviews::TcxGridBandEvent::fromClosure(&posChanged, [&](TcxGridBandedTableView*, TcxGridBand*) { ++posChanged; }));
+    const ui::TRect r = bandHeader(a);
+    drag(at(r, 10), screen(r.left + 10, 260));
+    EXPECT_EQ(!a->Visible(), c.hidden) << c.bandHiding << c.formOpen << c.oneBand;
+    EXPECT_EQ(posChanged, c.hidden ? 1 : 0);
+    EXPECT_EQ(controller()->MovingBand(), nullptr);
+    controller()->SetCustomization(false);
+    Process();
+    banded->Free();
+    banded = nullptr;
+    Process();
+  }
+}
+
+TEST_F(BandedMouse, NoColumnEntersOrLeavesABandThatHoldsItsOwnColumns) {
+  const struct {
+    bool holdX, holdY;
+    const char* moved;  // dragged onto the other band's column
+    const char* x;
+    const char* y;
+  } cases[] = {
+      {false, false, "A", "B", "A C"},
+      {true, false, "A", "A B", "C"},
+      {false, true, "A", "A B", "C"},
+      {true, false, "C", "A B", "C"},
+      {false, false, "C", "C A B", ""},
+  };
+  for (const auto& c : cases) {
+    makeView();
+    TcxGridBand* x = addBand("X");
+    TcxGridBand* y = addBand("Y");
+    addColumn("A", x);
+    addColumn("B", x);
+    addColumn("C", y);
+    for (int i = 0; i < banded->ColumnCount(); ++i) banded->Columns(i)->SetWidth(90);
+    x->Options()->SetHoldOwnColumnsOnly(c.holdX);
+    y->Options()->SetHoldOwnColumnsOnly(c.holdY);
+    fillRecords(2);
+    Process();
+    TcxGridBandedColumn* moved = column(c.moved);
+    TcxGridBandedColumn* target = moved == column("C") ? column("A") : column("C");
+    // Onto the left half of the target: before it.
+    drag(at(columnHeader(moved), 12), at(columnHeader(target), 12));
+    EXPECT_EQ(rows(x), c.x) << c.moved << " " << c.holdX << c.holdY;
+    EXPECT_EQ(rows(y), c.y) << c.moved << " " << c.holdX << c.holdY;
+    banded->Free();
+    banded = nullptr;
+    Process();
+  }
+}
+
+TEST_F(BandedMouse, AColumnDroppedOnItselfOrRightOfItselfInItsRowIsRefused) {
+  const struct {
+    const char* target;
+    bool rightHalf;
+    const char* order;
+    int posChanged;
+  } cases[] = {
+      {"A", false, "A B C", 0},  // on itself
+      {"A", true, "A B C", 0},
+      {"B", false, "A B C", 0},  // right of itself
+      {"B", true, "B A C", 1},
+      {"C", true, "B C A", 1},
+  };
+  for (const auto& c : cases) {
+    makeView();
+    TcxGridBand* x = addBand("X");
+    addColumn("A", x);
+    addColumn("B", x);
+    addColumn("C", x);
+    for (int i = 0; i < banded->ColumnCount(); ++i) banded->Columns(i)->SetWidth(90);
+    fillRecords(2);
+    Process();
+    int posChanged = 0;
+    banded->SetOnColumnPosChanged(gridviews::TcxGridColumnEvent::fromClosure(
+        &posChanged, [&](TcxGridTableView*, TcxGridColumn*) { ++posChanged; }));
+    const ui::TRect target = columnHeader(column(c.target));
+    drag(at(columnHeader(column("A")), 12), at(target, c.rightHalf ? -12 : 12));
+    EXPECT_EQ(rows(x), c.order) << c.target << " " << c.rightHalf;
+    EXPECT_EQ(posChanged, c.posChanged) << c.target << " " << c.rightHalf;
+    banded->Free();
+    banded = nullptr;
+    Process();
+  }
+}
+
+TEST(BandedColumnVertSizing, ASizeBecomesTheNearestWholeNumberOfLinesAndAtLeastOne) {
+  const struct {
+    int size, lines;
+  } cases[] = {{48, 2}, {52, 3}, {60, 3}, {30, 2}, {29, 1}, {9, 1}, {0, 1}, {-30, 1}, {200, 10}};
+  for (const auto& c : cases)
+    EXPECT_EQ(gridviews::TcxGridColumnVertSizingObject::SizeToLines(c.size, 20), c.lines) << c.size;
+}
+
 }  // namespace
 }  // namespace gridviews_test
