@@ -670,6 +670,56 @@ TEST_F(BandedMouse, AColumnDroppedOnItselfOrRightOfItselfInItsRowIsRefused) {
   }
 }
 
+TEST_F(BandedMouse, ABandDroppedBesideOrUnderAnotherTakesThatPlace) {
+  const struct {
+    const char* target;
+    int dx;  // from the target header's left (>= 0) or right (< 0) edge
+    bool low;  // the lower part of the header
+    const char* tree;
+    int posChanged;
+  } cases[] = {
+      {"C", -12, false, "B C A", 1},  // right of C
+      {"B", 12, false, "A B C", 0},   // left of its right neighbour: nothing changes
+      {"B", -12, false, "B A C", 1},
+      {"C", 40, true, "B C(A)", 1},   // under C: a child taking C's columns
+  };
+  for (const auto& c : cases) {
+    makeView();
+    TcxGridBand* a = addBand("A");
+    TcxGridBand* b = addBand("B");
+    TcxGridBand* cc = addBand("C");
+    addColumn("X", a)->SetWidth(120);
+    addColumn("Y", b)->SetWidth(120);
+    addColumn("Z", cc)->SetWidth(120);
+    fillRecords(2);
+    Process();
+    int posChanged = 0;
+    banded->SetOnBandPosChanged(
+        gridviews::TcxGridBandEvent::fromClosure(&posChanged, [&](TcxGridBandedTableView*, TcxGridBand*) { ++posChanged; }));
+    TcxGridBand* target = std::string(c.target) == "B" ? b : cc;
+    const ui::TRect r = bandHeader(target);
+    const int x = c.dx >= 0 ? r.left + c.dx : r.right + c.dx;
+    const int y = c.low ? r.bottom - 2 : (r.top + r.bottom) / 2;
+    drag(at(bandHeader(a), 10), screen(x, y));
+    std::string tree;
+    for (int i = 0; i < banded->Bands()->RootItemCount(); ++i) {
+      TcxGridBand* band = banded->Bands()->RootItems(i);
+      if (i) tree += " ";
+      tree += rtl::StringToUtf8(band->Caption());
+      if (band->ChildBandCount() > 0) tree += "(" + rtl::StringToUtf8(band->ChildBands(0)->Caption()) + ")";
+    }
+    EXPECT_EQ(tree, c.tree) << c.target << " " << c.dx << " " << c.low;
+    EXPECT_EQ(posChanged, c.posChanged) << c.target << " " << c.dx;
+    if (std::string(c.tree) == "B C(A)") {
+      EXPECT_EQ(rows(cc), "") << "a band with a child keeps no columns";
+      EXPECT_EQ(rows(a), "Z X") << "the new child takes its parent's columns";
+    }
+    banded->Free();
+    banded = nullptr;
+    Process();
+  }
+}
+
 TEST(BandedColumnVertSizing, ASizeBecomesTheNearestWholeNumberOfLinesAndAtLeastOne) {
   const struct {
     int size, lines;
