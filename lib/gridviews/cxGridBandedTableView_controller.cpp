@@ -69,7 +69,10 @@ void TcxGridBandedTableController::InvalidateBandHeader(TcxGridBand* ABand) {
   if (!ABand || !ABand->ActuallyVisible()) return;
   TcxGridTableViewInfo* info = ViewInfo();
   if (!info || info->IsCalculating()) return;
-  if (TcxGridHeaderViewInfo* header = info->HeaderViewInfo()) header->Invalidate();
+  auto* header = dynamic_cast<TcxGridBandedHeaderViewInfo*>(info->HeaderViewInfo());
+  TcxGridBandsViewInfo* bands = header ? header->BandsViewInfo() : nullptr;
+  TcxGridBandViewInfo* band = bands ? bands->ItemOf(ABand) : nullptr;
+  if (band && band->HeaderViewInfo()->Calculated()) band->HeaderViewInfo()->Invalidate();
 }
 
 void TcxGridBandedTableController::SetPressedBand(TcxGridBand* AValue) {
