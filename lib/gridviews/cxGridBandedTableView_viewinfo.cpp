@@ -357,8 +357,10 @@ int TcxGridBandViewInfo::CalculateWidth() {
   } else if (IsBottom()) {
     width = borders + (FRowsViewInfo && FRowsViewInfo->Count() != 0 ? FRowsViewInfo->Width() : 50);
   } else {
+    // The children share their borders where they meet, as they are laid out.
     width = 0;
     for (int i = 0; i < ChildCount(); ++i) width += Children(i)->Width();
+    if (ChildCount() > 1) width -= (ChildCount() - 1) * GridViewInfo()->BorderOverlapSize();
   }
   return std::max(width, GetMinWidth());
 }

@@ -289,7 +289,8 @@ TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
     TcxGridBandedColumn* ac = addColumn("a", a, 220);
     TcxGridBandedColumn* bc = addColumn("b", b, 220);
     TcxGridBandedColumn* rc = r ? addColumn("r", r, 80) : nullptr;
-    fillBanded({{"1", "2", "3", "4"}});
+    std::vector<const char*> values(static_cast<size_t>(banded->ItemCount()), "7");
+    fillBanded({values});
     controller()->SetLeftPos(0);
     layout();
     const TRect client = info()->ClientBounds();
@@ -448,7 +449,7 @@ TEST_F(BandedLayout, PictureOfNestedBands) {
 }
 
 TEST_F(BandedLayout, PictureOfFixedBandsWithSeparators) {
-  grid->SetBounds(0, 0, 420, 150);
+  grid->SetBounds(0, 0, 360, 150);
   TcxGridBand* l = addBand("Station", nullptr, FK::fkLeft);
   TcxGridBand* m = addBand("Delivery");
   TcxGridBand* r = addBand("Total", nullptr, FK::fkRight);
@@ -460,8 +461,9 @@ TEST_F(BandedLayout, PictureOfFixedBandsWithSeparators) {
   banded->OptionsView()->SetFixedBandSeparatorWidth(3);
   banded->OptionsView()->SetFixedBandSeparatorColor(ui::clNavy);
   layout();
-  controller()->SetLeftPos(60);
+  controller()->SetLeftPos(40);
   layout();
+  ASSERT_EQ(controller()->LeftPos(), 40);
   EXPECT_EQ(bandInfo(l)->HeaderViewInfo()->Text(), u"Station");
   EXPECT_EQ(bandInfo(m)->HeaderViewInfo()->Text(), u"Delivery");
   EXPECT_EQ(bandInfo(r)->HeaderViewInfo()->Text(), u"Total");
