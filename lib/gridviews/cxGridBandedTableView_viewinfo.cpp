@@ -844,9 +844,18 @@ grid::TcxCustomGridHitTest* TcxGridBandedHeaderViewInfo::GetHitTest(const TPoint
 }
 
 void TcxGridBandedHeaderViewInfo::Offset(int DX, int DY) {
-  // The headers keep their calculated frames: they move as they are.
   TcxGridColumnContainerViewInfo::Offset(DX, DY);
   FBandsViewInfo->Offset(DX, DY);
+  // Each header is placed again at its moved frame (the part it shares with
+  // a neighbour taken off, as its calculation adds it), which also tells
+  // whether it shows now.
+  for (int i = 0; i < Count(); ++i) {
+    TcxGridColumnHeaderViewInfo* item = InternalItems(i);
+    if (!item || !item->Calculated()) continue;
+    const TRect r = item->GetRealBounds();
+    item->BeforeRecalculation();
+    item->Calculate(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
 }
 
 // ---- footer ------------------------------------------------------------------------------------------------

@@ -324,6 +324,44 @@ TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
   }
 }
 
+TEST_F(BandedLayout, ScrollingMovesBandsHeadersCellsAndLinesAsARecalculationPlacesThem) {
+  // Without fixed bands the view moves what it has instead of laying out anew.
+  grid->SetBounds(0, 0, 300, 200);
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  TcxGridBandedColumn* a1 = addColumn("a1", a, 150, 0);
+  TcxGridBandedColumn* a2 = addColumn("a2", a, 150, 0);
+  TcxGridBandedColumn* a3 = addColumn("a3", a, 200, 1);
+  TcxGridBandedColumn* b1 = addColumn("b1", b, 160, 0);
+  a1->Position()->SetLineCount(2);
+  fillBanded({{"1", "2", "3", "4"}, {"5", "6", "7", "8"}});
+  layout();
+  ASSERT_TRUE(banded->CanOffsetHorz());
+  controller()->SetLeftPos(120);
+  Process();
+  ASSERT_EQ(controller()->LeftPos(), 120);
+  struct Shot {
+    TRect a, b, aHeader, a3Header, a2Cell, b1Cell, line;
+  };
+  auto take = [&] {
+    auto* area = dynamic_cast<gridviews::TcxGridBandedDataRowCellsAreaViewInfo*>(dataRow(0)->CellsAreaViewInfo());
+    const TRect line = area && area->Count() != 0 && area->Items(0)->LineCount() != 0 ? area->Items(0)->LineBounds(0) : TRect{};
+    return Shot{bandInfo(a)->Bounds, bandInfo(b)->Bounds, bandInfo(a)->HeaderViewInfo()->Bounds, header(a3)->Bounds,
+                cellOf(0, a2), cellOf(0, b1), line};
+  };
+  const Shot moved = take();
+  info()->Recalculate();
+  const Shot placed = take();
+  EXPECT_EQ(moved.a, placed.a);
+  EXPECT_EQ(moved.b, placed.b);
+  EXPECT_EQ(moved.aHeader, placed.aHeader);
+  EXPECT_EQ(moved.a3Header, placed.a3Header);
+  EXPECT_EQ(moved.a2Cell, placed.a2Cell);
+  EXPECT_EQ(moved.b1Cell, placed.b1Cell);
+  EXPECT_EQ(moved.line, placed.line);
+  EXPECT_EQ(placed.a.left, info()->ClientBounds().left - 120);
+}
+
 TEST_F(BandedLayout, ALineCountThreeColumnMakesAFourLineRecord) {
   // Row 0: a (three lines) and b; row 1: c.
   TcxGridBand* band = addBand("Band");
