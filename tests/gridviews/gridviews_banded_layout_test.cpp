@@ -457,6 +457,75 @@ TEST_F(BandedLayout, FixedBandSeparatorsLieInTheCellsAreaItemsOnTheFixedSide) {
   }
 }
 
+TEST_F(BandedLayout, TheIndicatorSplitsItsHeaderCellOnlyWhileAlwaysShown) {
+  TcxGridBand* band = addBand("Band");
+  addColumn("a", band, 80);
+  fillBanded({{"1"}});
+  struct Case {
+    bool indicator;
+    bool bandsQuickCustomization;
+    bool columnsQuickCustomization;
+    int headerCells;
+  };
+  const Case cases[] = {{true, false, false, 1}, {false, true, false, 2}, {true, false, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.indicator << c.bandsQuickCustomization << c.columnsQuickCustomization);
+    banded->OptionsView()->SetIndicator(c.indicator);
+    banded->OptionsCustomize()->SetBandsQuickCustomization(c.bandsQuickCustomization);
+    banded->OptionsCustomize()->SetColumnsQuickCustomization(c.columnsQuickCustomization);
+    layout();
+    gridviews::TcxGridIndicatorViewInfo* indicator = info()->IndicatorViewInfo();
+    std::vector<gridviews::TcxCustomGridIndicatorItemViewInfo*> cells;
+    for (int i = 0; i < indicator->Count(); ++i)
+      if (dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i))) cells.push_back(indicator->Items(i));
+    ASSERT_EQ(static_cast<int>(cells.size()), c.headerCells);
+    const TRect header = info()->HeaderViewInfo()->Bounds;
+    if (c.headerCells == 1) EXPECT_EQ(rectHeight(cells[0]->Bounds), rectHeight(header));
+    if (c.headerCells != 2) continue;
+    auto* bandCell = dynamic_cast<gridviews::TcxGridIndicatorBandHeaderItemViewInfo*>(cells[0]);
+    ASSERT_NE(bandCell, nullptr);
+    EXPECT_EQ(bandCell->Bounds.top, header.top);
+    EXPECT_EQ(rectHeight(bandCell->Bounds), bands()->BandHeadersAreaHeight());
+    EXPECT_EQ(cells[1]->Bounds.top, bandCell->Bounds.bottom - overlap());
+    EXPECT_EQ(cells[1]->Bounds.bottom, header.bottom);
+    EXPECT_EQ(bandCell->Text(), u"Click here to show/hide/move bands");
+    EXPECT_EQ(bandCell->SupportsQuickCustomization(), c.bandsQuickCustomization);
+    const ui::TPoint middle{(bandCell->Bounds.left + bandCell->Bounds.right) / 2,
+                            (bandCell->Bounds.top + bandCell->Bounds.bottom) / 2};
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(middle);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), gridviews::htIndicatorBandHeader);
+  }
+}
+
+TEST_F(BandedLayout, HitTestsNameTheBandUnderTheHeaderOrTheRows) {
+  TcxGridBand* p = addBand("P");
+  TcxGridBand* c1 = addBand("C1", p);
+  TcxGridBand* empty = addBand("Empty", p);
+  addColumn("a", c1, 80);
+  fillBanded({{"1"}});
+  layout();
+  struct Case {
+    TcxGridBand* band;
+    bool onHeader;
+    int code;
+  };
+  const Case cases[] = {{p, true, gridviews::htBandHeader}, {c1, true, gridviews::htBandHeader},
+                        {empty, true, gridviews::htBandHeader}, {empty, false, gridviews::htBand}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(rtl::StringToUtf8(c.band->Caption()));
+    TcxGridBandViewInfo* b = bandInfo(c.band);
+    const TRect r = c.onHeader ? b->HeaderViewInfo()->Bounds : b->Bounds;
+    const ui::TPoint point{(r.left + r.right) / 2, c.onHeader ? (r.top + r.bottom) / 2 : r.bottom - 2};
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(point);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), c.code);
+    auto* bandHit = dynamic_cast<gridviews::TcxGridBandHitTest*>(hit);
+    ASSERT_NE(bandHit, nullptr);
+    EXPECT_EQ(bandHit->Band, c.band);
+  }
+}
+
 TEST_F(BandedLayout, PictureOfNestedBands) {
   grid->SetBounds(0, 0, 420, 160);
   TcxGridBand* fuel = addBand("Fuel");
