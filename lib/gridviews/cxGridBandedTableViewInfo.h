@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridTableIndicator.h"
 #include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 
@@ -51,6 +52,44 @@ class TcxGridBandHeaderHitTest : public TcxGridBandHitTest {
 
  public:
   int GetHitTestCode() const override { return htBandHeader; }
+};
+
+class TcxGridIndicatorBandHeaderHitTest : public TcxGridIndicatorHitTest {
+  RTL_CLASS(TcxGridIndicatorBandHeaderHitTest, TcxGridIndicatorHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htIndicatorBandHeader; }
+};
+
+// ---- indicator ------------------------------------------------------------------------------------------
+// The indicator's cell beside the band headers; it opens the bands popup
+// when bands quick customization is on.
+class TcxGridIndicatorBandHeaderItemViewInfo : public TcxGridIndicatorHeaderItemViewInfo {
+  RTL_CLASS(TcxGridIndicatorBandHeaderItemViewInfo, TcxGridIndicatorHeaderItemViewInfo)
+
+ public:
+  using TcxGridIndicatorHeaderItemViewInfo::TcxGridIndicatorHeaderItemViewInfo;
+  bool SupportsQuickCustomization() override;
+
+ protected:
+  String GetText() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridIndicatorBandHeaderHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridIndicatorBandHeaderHitTest>();
+  }
+};
+
+// While always shown, a cell beside the band headers and one beside the
+// column headers instead of one beside the whole header.
+class TcxGridBandedIndicatorViewInfo : public TcxGridIndicatorViewInfo {
+  RTL_CLASS(TcxGridBandedIndicatorViewInfo, TcxGridIndicatorViewInfo)
+
+ public:
+  using TcxGridIndicatorViewInfo::TcxGridIndicatorViewInfo;
+  bool GetAlwaysVisible() override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using TcxGridIndicatorViewInfo::Calculate;
 };
 
 // ---- band header, band rows, band ---------------------------------------------------------------------
@@ -476,6 +515,7 @@ class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
  protected:
   TcxGridHeaderViewInfo* CreateHeaderViewInfo() override;
   TcxGridFooterViewInfo* CreateFooterViewInfo() override;
+  TcxGridIndicatorViewInfo* CreateIndicatorViewInfo() override;
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "lib/core/cxClasses.h"
+#include "lib/grid/cxGridStrs.h"
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
@@ -52,6 +53,53 @@ void TcxGridBandHitTest::Assign(grid::TcxCustomGridHitTest* ASource) {
     BandContainerKind = source->BandContainerKind;
     VisibleRowIndex = source->VisibleRowIndex;
   }
+}
+
+// ---- indicator ----------------------------------------------------------------------------------------------
+
+bool TcxGridIndicatorBandHeaderItemViewInfo::SupportsQuickCustomization() {
+  return static_cast<TcxGridBandedTableView*>(TableGridView())->OptionsCustomize()->BandsQuickCustomization();
+}
+
+String TcxGridIndicatorBandHeaderItemViewInfo::GetText() {
+  return core::cxGetResourceString(&grid::scxGridBandsQuickCustomizationHint);
+}
+
+void TcxGridIndicatorBandHeaderItemViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  static_cast<TcxGridBandedTableView*>(TableGridView())->Styles()->GetBandHeaderParams(nullptr, AParams);
+}
+
+namespace {
+
+template <class T>
+TcxCustomGridIndicatorItemViewInfo* makeBandedIndicatorItem(TcxGridIndicatorViewInfo* AContainer) {
+  return rtl::Create<T>(AContainer);
+}
+
+}  // namespace
+
+bool TcxGridBandedIndicatorViewInfo::GetAlwaysVisible() {
+  return TcxGridIndicatorViewInfo::GetAlwaysVisible() ||
+         static_cast<TcxGridBandedTableView*>(TableGridView())->OptionsCustomize()->BandsQuickCustomization();
+}
+
+void TcxGridBandedIndicatorViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  TcxGridIndicatorViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  auto* info = static_cast<TcxGridBandedTableViewInfo*>(TableGridViewInfo());
+  TcxGridBandsViewInfo* bands = info->BandsViewInfo();
+  TcxGridHeaderViewInfo* header = info->HeaderViewInfo();
+  if (!GetAlwaysVisible() || !bands || !header || !header->Visible() || header->Height() <= 0) return;
+  for (int i = Count() - 1; i >= 0; --i)
+    if (dynamic_cast<TcxGridIndicatorHeaderItemViewInfo*>(Items(i))) delete Items(i);
+  const int bandHeaders = bands->BandHeadersAreaHeight();
+  const int columnHeaders = bands->ColumnHeadersAreaHeight();
+  int top = Bounds.top;
+  if (bands->ShowBandHeaders() && bandHeaders > 0) {
+    AddItem(top, bandHeaders, &makeBandedIndicatorItem<TcxGridIndicatorBandHeaderItemViewInfo>);
+    top += bandHeaders - info->BorderOverlapSize();
+  }
+  if (bands->ShowColumnHeaders() && columnHeaders > 0)
+    AddItem(top, columnHeaders, &makeBandedIndicatorItem<TcxGridIndicatorHeaderItemViewInfo>);
 }
 
 // ---- band header ----------------------------------------------------------------------------------------
@@ -357,8 +405,10 @@ int TcxGridBandViewInfo::CalculateWidth() {
   } else if (IsBottom()) {
     width = borders + (FRowsViewInfo && FRowsViewInfo->Count() != 0 ? FRowsViewInfo->Width() : 50);
   } else {
+    // The children share their borders where they meet, as they are laid out.
     width = 0;
     for (int i = 0; i < ChildCount(); ++i) width += Children(i)->Width();
+    if (ChildCount() > 1) width -= (ChildCount() - 1) * GridViewInfo()->BorderOverlapSize();
   }
   return std::max(width, GetMinWidth());
 }
@@ -842,9 +892,18 @@ grid::TcxCustomGridHitTest* TcxGridBandedHeaderViewInfo::GetHitTest(const TPoint
 }
 
 void TcxGridBandedHeaderViewInfo::Offset(int DX, int DY) {
-  // The headers keep their calculated frames: they move as they are.
   TcxGridColumnContainerViewInfo::Offset(DX, DY);
   FBandsViewInfo->Offset(DX, DY);
+  // Each header is placed again at its moved frame (the part it shares with
+  // a neighbour taken off, as its calculation adds it), which also tells
+  // whether it shows now.
+  for (int i = 0; i < Count(); ++i) {
+    TcxGridColumnHeaderViewInfo* item = InternalItems(i);
+    if (!item || !item->Calculated()) continue;
+    const TRect r = item->GetRealBounds();
+    item->BeforeRecalculation();
+    item->Calculate(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
 }
 
 // ---- footer ------------------------------------------------------------------------------------------------
@@ -1056,6 +1115,10 @@ TcxGridHeaderViewInfo* TcxGridBandedTableViewInfo::CreateHeaderViewInfo() {
 
 TcxGridFooterViewInfo* TcxGridBandedTableViewInfo::CreateFooterViewInfo() {
   return rtl::Create<TcxGridBandedFooterViewInfo>(this);
+}
+
+TcxGridIndicatorViewInfo* TcxGridBandedTableViewInfo::CreateIndicatorViewInfo() {
+  return rtl::Create<TcxGridBandedIndicatorViewInfo>(this);
 }
 
 grid::TcxGridRecordsViewInfoClass TcxGridBandedTableViewInfo::GetRecordsViewInfoClass() {

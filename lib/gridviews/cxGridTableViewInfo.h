@@ -1356,6 +1356,7 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   virtual void CalculateParts();
   virtual TcxGridHeaderViewInfo* CreateHeaderViewInfo();
   virtual TcxGridFooterViewInfo* CreateFooterViewInfo();
+  virtual TcxGridIndicatorViewInfo* CreateIndicatorViewInfo();
   void CreateViewInfos() override;
   void DestroyViewInfos() override;
   void BeforeCalculating() override;

@@ -1324,7 +1324,7 @@ void TcxGridTableViewInfo::CreateViewInfos() {
   FGroupByBoxViewInfo.reset(rtl::Create<TcxGridGroupByBoxViewInfo>(this));
   FHeaderViewInfo.reset(CreateHeaderViewInfo());
   FFooterViewInfo.reset(CreateFooterViewInfo());
-  FIndicatorViewInfo.reset(rtl::Create<TcxGridIndicatorViewInfo>(this));
+  FIndicatorViewInfo.reset(CreateIndicatorViewInfo());
   grid::TcxCustomGridTableViewInfo::CreateViewInfos();
 }
 
@@ -1339,6 +1339,10 @@ void TcxGridTableViewInfo::DestroyViewInfos() {
 TcxGridHeaderViewInfo* TcxGridTableViewInfo::CreateHeaderViewInfo() { return rtl::Create<TcxGridHeaderViewInfo>(this); }
 
 TcxGridFooterViewInfo* TcxGridTableViewInfo::CreateFooterViewInfo() { return rtl::Create<TcxGridFooterViewInfo>(this); }
+
+TcxGridIndicatorViewInfo* TcxGridTableViewInfo::CreateIndicatorViewInfo() {
+  return rtl::Create<TcxGridIndicatorViewInfo>(this);
+}
 
 grid::TcxGridRecordsViewInfoClass TcxGridTableViewInfo::GetRecordsViewInfoClass() {
   return [](grid::TcxCustomGridTableViewInfo* AOwner) -> grid::TcxCustomGridRecordsViewInfo* {

@@ -289,7 +289,8 @@ TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
     TcxGridBandedColumn* ac = addColumn("a", a, 220);
     TcxGridBandedColumn* bc = addColumn("b", b, 220);
     TcxGridBandedColumn* rc = r ? addColumn("r", r, 80) : nullptr;
-    fillBanded({{"1", "2", "3", "4"}});
+    std::vector<const char*> values(static_cast<size_t>(banded->ItemCount()), "7");
+    fillBanded({values});
     controller()->SetLeftPos(0);
     layout();
     const TRect client = info()->ClientBounds();
@@ -321,6 +322,44 @@ TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
     if (l) EXPECT_EQ(scrollable.left, bandInfo(l)->Bounds.right);
     if (r) EXPECT_EQ(scrollable.right, bandInfo(r)->Bounds.left);
   }
+}
+
+TEST_F(BandedLayout, ScrollingMovesBandsHeadersCellsAndLinesAsARecalculationPlacesThem) {
+  // Without fixed bands the view moves what it has instead of laying out anew.
+  grid->SetBounds(0, 0, 300, 200);
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  TcxGridBandedColumn* a1 = addColumn("a1", a, 150, 0);
+  TcxGridBandedColumn* a2 = addColumn("a2", a, 150, 0);
+  TcxGridBandedColumn* a3 = addColumn("a3", a, 200, 1);
+  TcxGridBandedColumn* b1 = addColumn("b1", b, 160, 0);
+  a1->Position()->SetLineCount(2);
+  fillBanded({{"1", "2", "3", "4"}, {"5", "6", "7", "8"}});
+  layout();
+  ASSERT_TRUE(banded->CanOffsetHorz());
+  controller()->SetLeftPos(120);
+  Process();
+  ASSERT_EQ(controller()->LeftPos(), 120);
+  struct Shot {
+    TRect a, b, aHeader, a3Header, a2Cell, b1Cell, line;
+  };
+  auto take = [&] {
+    auto* area = dynamic_cast<gridviews::TcxGridBandedDataRowCellsAreaViewInfo*>(dataRow(0)->CellsAreaViewInfo());
+    const TRect line = area && area->Count() != 0 && area->Items(0)->LineCount() != 0 ? area->Items(0)->LineBounds(0) : TRect{};
+    return Shot{bandInfo(a)->Bounds, bandInfo(b)->Bounds, bandInfo(a)->HeaderViewInfo()->Bounds, header(a3)->Bounds,
+                cellOf(0, a2), cellOf(0, b1), line};
+  };
+  const Shot moved = take();
+  info()->Recalculate();
+  const Shot placed = take();
+  EXPECT_EQ(moved.a, placed.a);
+  EXPECT_EQ(moved.b, placed.b);
+  EXPECT_EQ(moved.aHeader, placed.aHeader);
+  EXPECT_EQ(moved.a3Header, placed.a3Header);
+  EXPECT_EQ(moved.a2Cell, placed.a2Cell);
+  EXPECT_EQ(moved.b1Cell, placed.b1Cell);
+  EXPECT_EQ(moved.line, placed.line);
+  EXPECT_EQ(placed.a.left, info()->ClientBounds().left - 120);
 }
 
 TEST_F(BandedLayout, ALineCountThreeColumnMakesAFourLineRecord) {
@@ -418,6 +457,75 @@ TEST_F(BandedLayout, FixedBandSeparatorsLieInTheCellsAreaItemsOnTheFixedSide) {
   }
 }
 
+TEST_F(BandedLayout, TheIndicatorSplitsItsHeaderCellOnlyWhileAlwaysShown) {
+  TcxGridBand* band = addBand("Band");
+  addColumn("a", band, 80);
+  fillBanded({{"1"}});
+  struct Case {
+    bool indicator;
+    bool bandsQuickCustomization;
+    bool columnsQuickCustomization;
+    int headerCells;
+  };
+  const Case cases[] = {{true, false, false, 1}, {false, true, false, 2}, {true, false, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.indicator << c.bandsQuickCustomization << c.columnsQuickCustomization);
+    banded->OptionsView()->SetIndicator(c.indicator);
+    banded->OptionsCustomize()->SetBandsQuickCustomization(c.bandsQuickCustomization);
+    banded->OptionsCustomize()->SetColumnsQuickCustomization(c.columnsQuickCustomization);
+    layout();
+    gridviews::TcxGridIndicatorViewInfo* indicator = info()->IndicatorViewInfo();
+    std::vector<gridviews::TcxCustomGridIndicatorItemViewInfo*> cells;
+    for (int i = 0; i < indicator->Count(); ++i)
+      if (dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i))) cells.push_back(indicator->Items(i));
+    ASSERT_EQ(static_cast<int>(cells.size()), c.headerCells);
+    const TRect header = info()->HeaderViewInfo()->Bounds;
+    if (c.headerCells == 1) EXPECT_EQ(rectHeight(cells[0]->Bounds), rectHeight(header));
+    if (c.headerCells != 2) continue;
+    auto* bandCell = dynamic_cast<gridviews::TcxGridIndicatorBandHeaderItemViewInfo*>(cells[0]);
+    ASSERT_NE(bandCell, nullptr);
+    EXPECT_EQ(bandCell->Bounds.top, header.top);
+    EXPECT_EQ(rectHeight(bandCell->Bounds), bands()->BandHeadersAreaHeight());
+    EXPECT_EQ(cells[1]->Bounds.top, bandCell->Bounds.bottom - overlap());
+    EXPECT_EQ(cells[1]->Bounds.bottom, header.bottom);
+    EXPECT_EQ(bandCell->Text(), u"Click here to show/hide/move bands");
+    EXPECT_EQ(bandCell->SupportsQuickCustomization(), c.bandsQuickCustomization);
+    const ui::TPoint middle{(bandCell->Bounds.left + bandCell->Bounds.right) / 2,
+                            (bandCell->Bounds.top + bandCell->Bounds.bottom) / 2};
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(middle);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), gridviews::htIndicatorBandHeader);
+  }
+}
+
+TEST_F(BandedLayout, HitTestsNameTheBandUnderTheHeaderOrTheRows) {
+  TcxGridBand* p = addBand("P");
+  TcxGridBand* c1 = addBand("C1", p);
+  TcxGridBand* empty = addBand("Empty", p);
+  addColumn("a", c1, 80);
+  fillBanded({{"1"}});
+  layout();
+  struct Case {
+    TcxGridBand* band;
+    bool onHeader;
+    int code;
+  };
+  const Case cases[] = {{p, true, gridviews::htBandHeader}, {c1, true, gridviews::htBandHeader},
+                        {empty, true, gridviews::htBandHeader}, {empty, false, gridviews::htBand}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(rtl::StringToUtf8(c.band->Caption()));
+    TcxGridBandViewInfo* b = bandInfo(c.band);
+    const TRect r = c.onHeader ? b->HeaderViewInfo()->Bounds : b->Bounds;
+    const ui::TPoint point{(r.left + r.right) / 2, c.onHeader ? (r.top + r.bottom) / 2 : r.bottom - 2};
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(point);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), c.code);
+    auto* bandHit = dynamic_cast<gridviews::TcxGridBandHitTest*>(hit);
+    ASSERT_NE(bandHit, nullptr);
+    EXPECT_EQ(bandHit->Band, c.band);
+  }
+}
+
 TEST_F(BandedLayout, PictureOfNestedBands) {
   grid->SetBounds(0, 0, 420, 160);
   TcxGridBand* fuel = addBand("Fuel");
@@ -448,7 +556,7 @@ TEST_F(BandedLayout, PictureOfNestedBands) {
 }
 
 TEST_F(BandedLayout, PictureOfFixedBandsWithSeparators) {
-  grid->SetBounds(0, 0, 420, 150);
+  grid->SetBounds(0, 0, 360, 150);
   TcxGridBand* l = addBand("Station", nullptr, FK::fkLeft);
   TcxGridBand* m = addBand("Delivery");
   TcxGridBand* r = addBand("Total", nullptr, FK::fkRight);
@@ -460,8 +568,9 @@ TEST_F(BandedLayout, PictureOfFixedBandsWithSeparators) {
   banded->OptionsView()->SetFixedBandSeparatorWidth(3);
   banded->OptionsView()->SetFixedBandSeparatorColor(ui::clNavy);
   layout();
-  controller()->SetLeftPos(60);
+  controller()->SetLeftPos(40);
   layout();
+  ASSERT_EQ(controller()->LeftPos(), 40);
   EXPECT_EQ(bandInfo(l)->HeaderViewInfo()->Text(), u"Station");
   EXPECT_EQ(bandInfo(m)->HeaderViewInfo()->Text(), u"Delivery");
   EXPECT_EQ(bandInfo(r)->HeaderViewInfo()->Text(), u"Total");
