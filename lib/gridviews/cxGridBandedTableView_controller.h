@@ -34,14 +34,6 @@ class TcxGridBandHeaderSizingEdgeHitTest : public TcxGridBandHitTest {
   lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
-// The indicator's cell beside the band headers (it opens the bands popup).
-class TcxGridIndicatorBandHeaderHitTest : public TcxGridIndicatorHitTest {
-  RTL_CLASS(TcxGridIndicatorBandHeaderHitTest, TcxGridIndicatorHitTest)
-
- public:
-  int GetHitTestCode() const override { return htIndicatorBandHeader; }
-};
-
 class TcxGridBandsCustomizationPopup;
 class TcxGridBandedTableController;
 using TcxGridBandsCustomizationPopupClass = TcxGridBandsCustomizationPopup* (*)(grid::TcxCustomGridTableView*);
