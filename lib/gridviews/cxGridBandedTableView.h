@@ -764,9 +764,12 @@ class TcxGridBandedTableView : public TcxGridTableView {
   grid::TcxGridBackgroundBitmapsClass GetBackgroundBitmapsClass() override;
   grid::TcxGridOptionsBehaviorClass GetOptionsBehaviorClass() override;
   grid::TcxGridOptionsViewClass GetOptionsViewClass() override;
+  grid::TcxGridPainterClass GetPainterClass() override;
+  grid::TcxGridViewInfoClass GetViewInfoClass() override;
   grid::TcxGridViewStylesClass GetStylesClass() override;
   grid::TcxGridOptionsFactory<grid::TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass() override;
   grid::TcxGridTableItemClass GetItemClass() override;
+  grid::TcxGridControllerClass GetControllerClass() override;
 
  private:
   friend class TcxGridBand;

@@ -856,6 +856,9 @@ class TcxGridDataRowCellsAreaViewInfo : public grid::TcxGridTableCellViewInfo {
   virtual bool CalculateVisible();
   virtual bool GetIsBottom();
   virtual bool DrawMergedCells();
+  // Paints the row's cells itself (a view whose cells need an order of their
+  // own); false leaves them to the rows painter.
+  virtual bool DrawRowCells(core::TcxCanvas* ACanvas) { return false; }
   bool CanDrawSelected() override { return true; }
   TColor GetBorderColor(TcxBorder ASide) override;
 
@@ -1477,6 +1480,8 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   virtual bool CanDataRowSize();
   virtual int GetRestHeight(int ATop);
   virtual bool IsDataRowHeightAssigned();
+  // The background behind a data row's cells.
+  virtual TcxGridDataRowCellsAreaViewInfo* CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo);
   // The grid line a row's height includes under glBoth and glHorizontal.
   int GetCellHeight(int ACellContentHeight) override;
   bool GetAutoDataCellHeight() override;
@@ -1600,6 +1605,9 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   virtual int CalculateDataWidth();
   virtual void CalculateExpandButtonParams();
   virtual void CalculateParts();
+  virtual TcxGridHeaderViewInfo* CreateHeaderViewInfo();
+  virtual TcxGridFooterViewInfo* CreateFooterViewInfo();
+  virtual TcxGridIndicatorViewInfo* CreateIndicatorViewInfo();
   void CreateViewInfos() override;
   void DestroyViewInfos() override;
   void BeforeCalculating() override;

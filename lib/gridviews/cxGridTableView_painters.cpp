@@ -425,6 +425,8 @@ void TcxGridRowsPainter::Paint() {
 }
 
 void TcxGridRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
+  if (TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo())
+    if (area->DrawRowCells(ACanvas)) return;
   for (int i = 0; i < ARowViewInfo->CellViewInfoCount(); ++i)
     if (TcxGridDataCellViewInfo* cell = ARowViewInfo->InternalCellViewInfos(i)) cell->Paint(ACanvas);
   if (TcxGridDataRowCellsAreaViewInfo* area = ARowViewInfo->CellsAreaViewInfo()) area->Paint(ACanvas);

@@ -527,7 +527,7 @@ TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(grid::TcxCustomGridRecordsViewInf
     : TcxCustomGridRowViewInfo(ARecordsViewInfo, ARecord) {
   TcxGridHeaderViewInfo* header = GridViewInfo()->HeaderViewInfo();
   FCellViewInfos.resize(static_cast<size_t>(header ? header->Count() : 0));
-  FCellsAreaViewInfo = std::make_unique<TcxGridDataRowCellsAreaViewInfo>(this);
+  FCellsAreaViewInfo.reset(RowsViewInfo()->CreateCellsAreaViewInfo(this));
 }
 
 TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() {
@@ -881,6 +881,10 @@ int TcxGridRowsViewInfo::GetCellHeight(int ACellContentHeight) {
   int height = grid::TcxCustomGridRecordsViewInfo::GetCellHeight(ACellContentHeight);
   if (linesAtBottom(GridViewInfo()->GridLines())) height += GridViewInfo()->GridLineWidth();
   return height;
+}
+
+TcxGridDataRowCellsAreaViewInfo* TcxGridRowsViewInfo::CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo) {
+  return new TcxGridDataRowCellsAreaViewInfo(ARowViewInfo);
 }
 
 bool TcxGridRowsViewInfo::IsDataRowHeightAssigned() {
@@ -1322,9 +1326,9 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 void TcxGridTableViewInfo::CreateViewInfos() {
   FDataWidth = 0;
   FGroupByBoxViewInfo.reset(rtl::Create<TcxGridGroupByBoxViewInfo>(this));
-  FHeaderViewInfo.reset(rtl::Create<TcxGridHeaderViewInfo>(this));
-  FFooterViewInfo.reset(rtl::Create<TcxGridFooterViewInfo>(this));
-  FIndicatorViewInfo.reset(rtl::Create<TcxGridIndicatorViewInfo>(this));
+  FHeaderViewInfo.reset(CreateHeaderViewInfo());
+  FFooterViewInfo.reset(CreateFooterViewInfo());
+  FIndicatorViewInfo.reset(CreateIndicatorViewInfo());
   grid::TcxCustomGridTableViewInfo::CreateViewInfos();
 }
 
@@ -1334,6 +1338,14 @@ void TcxGridTableViewInfo::DestroyViewInfos() {
   FFooterViewInfo.reset();
   FHeaderViewInfo.reset();
   FGroupByBoxViewInfo.reset();
+}
+
+TcxGridHeaderViewInfo* TcxGridTableViewInfo::CreateHeaderViewInfo() { return rtl::Create<TcxGridHeaderViewInfo>(this); }
+
+TcxGridFooterViewInfo* TcxGridTableViewInfo::CreateFooterViewInfo() { return rtl::Create<TcxGridFooterViewInfo>(this); }
+
+TcxGridIndicatorViewInfo* TcxGridTableViewInfo::CreateIndicatorViewInfo() {
+  return rtl::Create<TcxGridIndicatorViewInfo>(this);
 }
 
 grid::TcxGridRecordsViewInfoClass TcxGridTableViewInfo::GetRecordsViewInfoClass() {

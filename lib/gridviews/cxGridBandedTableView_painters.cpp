@@ -1,0 +1,197 @@
+// The banded view's painters: the header paints fixed bands before the
+// scrolling ones, each band its header, its column headers or child bands and
+// then its own background, cutting itself out of the clip so that what is
+// painted later never covers it; rows paint their cells band by band with
+// the cells area items' separators and inner lines; the footer paints the
+// fixed bands' cells before the others.
+#include <algorithm>
+
+#include "lib/core/cxCanvasText.h"
+#include "lib/gridviews/cxGridBandedTableViewInfo.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+
+namespace gridviews {
+
+namespace {
+
+constexpr TcxGridBandFixedKind kPaintOrder[] = {TcxGridBandFixedKind::fkLeft, TcxGridBandFixedKind::fkRight,
+                                                TcxGridBandFixedKind::fkNone};
+
+TcxGridBand* footerBandOf(TcxGridColumnHeaderViewInfo* AItem) {
+  auto* column = dynamic_cast<TcxGridBandedColumn*>(AItem->Column());
+  return column ? column->Position()->Band() : nullptr;
+}
+
+}  // namespace
+
+grid::TcxGridCellPainterClass TcxGridBandedHeaderViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridBandedHeaderPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridBandViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridBandPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridBandHeaderViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridBandHeaderPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridBandedFooterViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridBandedFooterPainter>;
+}
+grid::TcxGridCellPainterClass TcxGridBandedDataRowCellsAreaItemViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridBandedDataRowCellsAreaItemPainter>;
+}
+
+// ---- header -----------------------------------------------------------------------------------------------
+
+void TcxGridBandedHeaderPainter::DrawItems() {
+  auto* header = static_cast<TcxGridBandedHeaderViewInfo*>(ViewInfo());
+  TcxGridBandsViewInfo* bands = header->BandsViewInfo();
+  TcxGridBands* model = header->BandedGridView()->Bands();
+  if (!bands->InSync()) return;
+  for (TcxGridBandFixedKind kind : kPaintOrder)
+    for (int i = 0; i < model->VisibleRootItemCount(); ++i) {
+      TcxGridBand* band = model->VisibleRootItems(i);
+      if (band->FixedKind() == kind) bands->ItemOf(band)->Paint(Canvas());
+    }
+}
+
+void TcxGridBandPainter::Paint() {
+  TcxGridBandViewInfo* band = BandViewInfo();
+  TcxGridBandsViewInfo* bands = band->BandsViewInfo();
+  if (bands->ShowBandHeaders() && band->HeaderViewInfo()->Calculated()) band->HeaderViewInfo()->Paint(Canvas());
+  if (band->IsBottom()) {
+    if (bands->ShowColumnHeaders() && band->RowsViewInfo())
+      for (int r = 0; r < band->RowsViewInfo()->Count(); ++r) {
+        TcxGridBandRowViewInfo* row = band->RowsViewInfo()->Items(r);
+        for (int c = 0; c < row->ColumnViewInfoCount(); ++c)
+          if (row->ColumnViewInfos(c)->Calculated()) row->ColumnViewInfos(c)->Paint(Canvas());
+      }
+  } else {
+    for (int i = 0; i < band->ChildCount(); ++i) band->Children(i)->Paint(Canvas());
+  }
+  grid::TcxCustomGridCellPainter::Paint();
+}
+
+void TcxGridBandPainter::DrawBorders() {
+  TcxGridBandViewInfo* band = BandViewInfo();
+  for (TcxBorder side : {core::bLeft, core::bRight})
+    if (band->BorderSize(side) > 0) DrawBorder(side);
+}
+
+void TcxGridBandPainter::DoExcludeFromClipRect() { Canvas()->ExcludeClipRect(BandViewInfo()->ExcludeBounds()); }
+
+void TcxGridBandHeaderPainter::BeforePaint() {
+  grid::TcxCustomGridCellPainter::BeforePaint();
+  FDrawPressed = HeaderViewInfo()->IsPressed();
+}
+
+void TcxGridBandHeaderPainter::DrawContent() {
+  TcxGridBandHeaderViewInfo* info = HeaderViewInfo();
+  const lookandfeel::TcxButtonState state =
+      IsMainCanvasInUse() ? info->GetButtonState() : lookandfeel::TcxButtonState::cxbsNormal;
+  const bool ellipsis = (info->GetTextAttributes(true) & core::cxShowEndEllipsis) != 0;
+  info->GridView()->LookAndFeelPainter()->DrawHeader(
+      Canvas(), info->Bounds, info->GetTextAreaBounds(), {}, core::cxBordersAll, state, info->AlignmentHorz(),
+      info->AlignmentVert(), info->MultiLinePainting, ellipsis, info->GetTextForPainting(), info->Params.Font,
+      info->Params.TextColor, info->Params.Color,
+      lookandfeel::TcxDrawBackgroundEvent::bind<&grid::TcxCustomGridCellPainter::DrawBackgroundHandler>(this),
+      info->IsMostRight(), false);
+}
+
+void TcxGridBandHeaderPainter::Paint() {
+  grid::TcxCustomGridCellPainter::Paint();
+  if (FDrawPressed && IsMainCanvasInUse())
+    HeaderViewInfo()->GridView()->LookAndFeelPainter()->DrawHeaderPressed(Canvas(), ViewInfo()->Bounds);
+}
+
+// ---- footer -----------------------------------------------------------------------------------------------
+
+void TcxGridBandedFooterPainter::DrawItems() {
+  TcxGridFooterViewInfo* footer = FooterViewInfo();
+  auto* info = static_cast<TcxGridBandedTableViewInfo*>(footer->GridViewInfo());
+  TcxGridBandsViewInfo* bands = info->BandsViewInfo();
+  TcxGridBands* model = info->GridView()->Bands();
+  core::TcxCanvas* canvas = Canvas();
+  canvas->SaveClipRegion();
+  grid::TryFinally(
+      [&] {
+        for (TcxGridBandFixedKind kind : kPaintOrder) {
+          if (kind == TcxGridBandFixedKind::fkRight && bands && model->VisibleRootLeftFixedCount() != 0) {
+            TRect r = footer->Bounds;
+            r.right = bands->LeftFixedRight();
+            canvas->ExcludeClipRect(r);
+          }
+          if (kind == TcxGridBandFixedKind::fkNone && bands && model->VisibleRootRightFixedCount() != 0) {
+            TRect r = footer->Bounds;
+            r.left = bands->RightFixedLeft();
+            canvas->ExcludeClipRect(r);
+          }
+          for (int i = 0; i < footer->Count(); ++i) {
+            TcxGridColumnHeaderViewInfo* item = footer->InternalItems(i);
+            if (!item) continue;
+            TcxGridBand* band = footerBandOf(item);
+            const TcxGridBandFixedKind itemKind = band ? band->FixedKind() : TcxGridBandFixedKind::fkNone;
+            if (itemKind == kind) item->Paint(canvas);
+          }
+        }
+      },
+      [canvas] { canvas->RestoreClipRegion(); });
+}
+
+// ---- rows -------------------------------------------------------------------------------------------------
+
+void TcxGridBandedDataRowCellsAreaItemPainter::Paint() {
+  TcxGridBandedDataRowCellsAreaItemViewInfo* item = ItemViewInfo();
+  core::TcxCanvas* canvas = Canvas();
+  if (item->HasSeparator()) {
+    const TRect separator = item->GetFixedBandsSeparatorBounds();
+    canvas->FillRect(separator, item->SeparatorColor());
+    canvas->ExcludeClipRect(separator);
+  }
+  const TColor lineColor = item->GetBorderColor(core::bLeft);
+  for (int i = 0; i < item->LineCount(); ++i) {
+    canvas->FillRect(item->LineBounds(i), lineColor);
+    canvas->ExcludeClipRect(item->LineBounds(i));
+  }
+  grid::TcxCustomGridCellPainter::Paint();
+}
+
+void TcxGridBandedTablePainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
+  auto* area = dynamic_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(ARowViewInfo->CellsAreaViewInfo());
+  const bool areaVisible = area && area->Visible() && area->Calculated();
+  if (areaVisible) {
+    ACanvas->SaveClipRegion();
+    ACanvas->IntersectClipRect(area->Bounds);
+  }
+  if (area) {
+    for (TcxGridBandFixedKind kind : kPaintOrder)
+      for (int i = 0; i < area->Count(); ++i) {
+        TcxGridBandedDataRowCellsAreaItemViewInfo* item = area->Items(i);
+        TcxGridBandViewInfo* band = item->BandViewInfo();
+        if (band->Band()->FixedKind() != kind) continue;
+        for (int c = 0; c < band->ColumnViewInfoCount(); ++c)
+          if (TcxGridDataCellViewInfo* cell = ARowViewInfo->FindCellViewInfo(band->ColumnViewInfos(c)->Column()))
+            cell->Paint(ACanvas);
+        if (areaVisible && item->Calculated()) item->Paint(ACanvas);
+      }
+  }
+  if (areaVisible) {
+    ACanvas->RestoreClipRegion();
+    ACanvas->ExcludeClipRect(area->Bounds);
+    area->Paint(ACanvas);
+  }
+}
+
+// ---- the view ---------------------------------------------------------------------------------------------
+
+bool TcxGridBandedTablePainter::CanOffset(int AItemsOffset, int DX, int DY) {
+  if (!TcxGridTablePainter::CanOffset(AItemsOffset, DX, DY)) return false;
+  if (AItemsOffset != 0) return true;
+  auto* view = static_cast<TcxGridBandedTableView*>(GridViewInfo()->GridView());
+  TcxGridBandedTableBackgroundBitmaps* bitmaps = view->BackgroundBitmaps();
+  if (bitmaps->GetBitmap(TcxGridBandedTableBackgroundBitmaps::bbBandBackground) ||
+      bitmaps->GetBitmap(TcxGridBandedTableBackgroundBitmaps::bbBandHeader))
+    return false;
+  return !(view->Bands()->HaveFixedItems() && (view->GroupedColumnCount() != 0 || view->Preview()->Active()));
+}
+
+}  // namespace gridviews

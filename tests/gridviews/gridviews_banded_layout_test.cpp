@@ -1,0 +1,609 @@
+// The banded view's layout and painting on a headless grid: band header
+// levels and their heights, band widths (empty bands, assigned widths, fixed
+// separators), columns placed at their bands' positions, fixed bands staying
+// put while the others scroll, multi-line records with the cells area items'
+// inner lines, and pictures of nested bands, fixed bands and a multi-line
+// record with their texts.
+#include <gtest/gtest.h>
+
+#include "lib/gridviews/cxGridBandedTableViewInfo.h"
+#include "lib/gridviews/cxGridRows.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/ui/colors.h"
+#include "platform/win/paint.h"
+#include "tests/gridviews/gridviews_fixture.h"
+#include "tests/support/golden.h"
+
+namespace gridviews_test {
+namespace {
+
+using gridviews::TcxGridBand;
+using gridviews::TcxGridBandedColumn;
+using gridviews::TcxGridBandedTableView;
+using gridviews::TcxGridBandedTableViewInfo;
+using gridviews::TcxGridBandViewInfo;
+using FK = gridviews::TcxGridBandFixedKind;
+using ui::TRect;
+
+int rectWidth(const TRect& R) { return R.right - R.left; }
+int rectHeight(const TRect& R) { return R.bottom - R.top; }
+
+class BandedLayout : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    gridviews::cxGridBandedTableViewUnitStart();
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+    banded = grid->CreateView<TcxGridBandedTableView>();
+    level->SetGridView(banded);
+  }
+  // A new banded view on the level, for the next case of a table.
+  void freshView() {
+    banded = grid->CreateView<TcxGridBandedTableView>();
+    level->SetGridView(banded);
+  }
+  void TearDown() override {
+    GridViewsTest::TearDown();
+    gridviews::cxGridBandedTableViewUnitStop();
+  }
+
+  TcxGridBand* addBand(const char* ACaption, TcxGridBand* AParent = nullptr, FK AKind = FK::fkNone) {
+    TcxGridBand* band = banded->Bands()->Add();
+    band->SetCaption(rtl::S(ACaption));
+    if (AParent) band->Position()->SetBandIndex(AParent->Index());
+    if (AKind != FK::fkNone) band->SetFixedKind(AKind);
+    return band;
+  }
+  TcxGridBandedColumn* addColumn(const char* AName, TcxGridBand* ABand, int AWidth, int ARow = 0) {
+    TcxGridBandedColumn* column = banded->CreateColumn();
+    column->SetName(rtl::S("column" + std::to_string(++columnCount)));
+    column->SetCaption(rtl::S(AName));
+    column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+    });
+    column->SetWidth(AWidth);
+    column->Position()->SetBandIndex(ABand->Index());
+    column->Position()->SetRowIndex(ARow);
+    return column;
+  }
+  void fillBanded(const std::vector<std::vector<const char*>>& ARows) {
+    auto* dc = banded->DataController();
+    dc->SetRecordCount(static_cast<int>(ARows.size()));
+    for (size_t r = 0; r < ARows.size(); ++r)
+      for (size_t i = 0; i < ARows[r].size(); ++i)
+        dc->SetValue(static_cast<int>(r), static_cast<int>(i), rtl::Variant(rtl::S(ARows[r][i])));
+  }
+  TcxGridBandedTableViewInfo* info() { return static_cast<TcxGridBandedTableViewInfo*>(banded->ViewInfo()); }
+  gridviews::TcxGridBandsViewInfo* bands() { return info()->BandsViewInfo(); }
+  TcxGridBandViewInfo* bandInfo(TcxGridBand* ABand) { return bands()->ItemOf(ABand); }
+  gridviews::TcxGridColumnHeaderViewInfo* header(TcxGridBandedColumn* AColumn) {
+    return info()->HeaderViewInfo()->Items(AColumn->VisibleIndex());
+  }
+  gridviews::TcxGridDataRowViewInfo* dataRow(int AIndex) {
+    return dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(info()->RecordsViewInfo()->Items(AIndex));
+  }
+  TRect cellOf(int ARow, TcxGridBandedColumn* AColumn) {
+    gridviews::TcxGridDataRowViewInfo* row = dataRow(ARow);
+    gridviews::TcxGridDataCellViewInfo* cell = row ? row->FindCellViewInfo(AColumn) : nullptr;
+    return cell ? cell->Bounds : TRect{};
+  }
+  gridviews::TcxGridTableController* controller() {
+    return static_cast<gridviews::TcxGridTableController*>(banded->Controller());
+  }
+  void layout() {
+    Process();
+    info()->Recalculate();
+  }
+  int overlap() { return info()->BorderOverlapSize(); }
+  gdi::ImageBGRA shot() {
+    grid->InvalidateWithChildren();
+    Process();
+    return win::headless::Screenshot(grid->Handle());
+  }
+  testing_support::GoldenOptions textOptions() {
+    testing_support::GoldenOptions o;
+    o.channelTolerance = 48;
+    o.maxDifferingPixels = 40;
+    return o;
+  }
+  std::uint32_t sitePixel(int X, int Y) {
+    banded->Site()->Invalidate();
+    Process();
+    const gdi::ImageBGRA img = win::headless::Screenshot(banded->Site()->Handle());
+    return img.at(X, Y) & 0xFFFFFF;
+  }
+  static std::uint32_t rgbOf(ui::TColor AColor) {
+    const gdi::COLORREF c = ui::ColorToRGB(AColor);
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  }
+
+  // The main window's bands and columns.
+  struct MainColumn {
+    int band;
+    const char* caption;
+    int width;
+  };
+  static constexpr MainColumn kMainColumns[] = {
+      {0, "Empresa", 80},        {0, "Etapa", 100},           {1, "Quelora Id", 90},     {1, "Data Inicio", 160},
+      {1, "Data Fim", 160},      {2, "Ano", 60},              {2, "Número", 80},         {3, "KM", 70},
+      {3, "Quantidade (Lt)", 110}, {3, "Placa", 110},         {4, "Data Integração", 160}, {4, "Log Integração", 500}};
+  void mainWindowScene() {
+    grid->SetBounds(0, 0, 1700, 300);
+    const char* captions[] = {"Status Integração", "Integração", "Requisição", "Abastecimento", ""};
+    for (const char* caption : captions) mainBands.push_back(addBand(caption));
+    mainBands[1]->Options()->SetHoldOwnColumnsOnly(true);
+    for (const MainColumn& c : kMainColumns) mainColumns.push_back(addColumn(c.caption, mainBands[static_cast<size_t>(c.band)], c.width));
+    banded->OptionsView()->SetBandHeaderLineCount(2);
+    banded->OptionsView()->SetGroupByBox(false);
+    fillBanded({{"1", "Pendente", "77", "01/02", "02/02", "2024", "15", "120", "40", "ABC1234", "03/02", "ok"}});
+    layout();
+  }
+
+  TcxGridBandedTableView* banded = nullptr;
+  int columnCount = 0;
+  std::vector<TcxGridBand*> mainBands;
+  std::vector<TcxGridBandedColumn*> mainColumns;
+};
+
+TEST_F(BandedLayout, MainWindowBandsStandOnOneLevelAndEachColumnAtItsBandsPlace) {
+  mainWindowScene();
+  ASSERT_EQ(bands()->Count(), 5);
+  // One band level, twice a one-line band header; one column header line.
+  ASSERT_EQ(bands()->LevelCount(), 1);
+  const int base = bandInfo(mainBands[0])->HeaderViewInfo()->TextCellHeight();
+  EXPECT_EQ(bands()->BandHeaderRowHeights(0), 2 * base);
+  EXPECT_EQ(bands()->BandHeadersAreaHeight(), 2 * base);
+  const int line = info()->HeaderViewInfo()->ItemHeight();
+  EXPECT_EQ(bands()->ColumnHeadersAreaHeight(), line);
+  EXPECT_EQ(info()->HeaderViewInfo()->Height(), 2 * base + line - overlap());
+  for (TcxGridBand* band : mainBands) EXPECT_EQ(rectHeight(bandInfo(band)->HeaderViewInfo()->Bounds), 2 * base);
+  // Cells and headers follow each other at the columns' widths, band after
+  // band; the columns fill their bands exactly.
+  const int clientLeft = info()->ClientBounds().left;
+  int left = clientLeft;
+  for (size_t i = 0; i < mainColumns.size(); ++i) {
+    SCOPED_TRACE(kMainColumns[i].caption);
+    TcxGridBandedColumn* column = mainColumns[i];
+    const TRect cell = cellOf(0, column);
+    EXPECT_EQ(cell.left, left);
+    EXPECT_EQ(rectWidth(cell), kMainColumns[i].width);
+    EXPECT_EQ(header(column)->DataOffset(), left);
+    EXPECT_EQ(header(column)->Bounds.top, bandInfo(mainBands[static_cast<size_t>(kMainColumns[i].band)])->HeaderBounds().bottom - overlap());
+    EXPECT_EQ(header(column)->Text(), rtl::S(kMainColumns[i].caption));
+    left += kMainColumns[i].width;
+  }
+  for (TcxGridBand* band : mainBands) {
+    TcxGridBandViewInfo* b = bandInfo(band);
+    ASSERT_GT(b->ColumnViewInfoCount(), 0);
+    EXPECT_EQ(b->ColumnViewInfos(0)->Bounds.left, b->Bounds.left);
+    EXPECT_EQ(b->ColumnViewInfos(b->ColumnViewInfoCount() - 1)->Bounds.right, b->Bounds.right);
+  }
+  EXPECT_EQ(bandInfo(mainBands[0])->HeaderViewInfo()->Text(), u"Status Integração");
+  // One line: the row is one cell high.
+  EXPECT_EQ(info()->RecordsViewInfo()->DataRowHeight(), info()->RecordsViewInfo()->RowHeight());
+}
+
+TEST_F(BandedLayout, BandHeaderLevelsTakeTheirHeightsFromTheLineCountOrTheAssignedHeight) {
+  // Root P over children C1 and C2, and S at level 0 next to them.
+  TcxGridBand* p = addBand("P");
+  TcxGridBand* c1 = addBand("C1", p);
+  TcxGridBand* c2 = addBand("C2", p);
+  TcxGridBand* s = addBand("S");
+  addColumn("a", c1, 60);
+  addColumn("b", c2, 60);
+  addColumn("c", s, 60);
+  struct Case {
+    int lineCount;
+    int assignedHeight;
+  };
+  const Case cases[] = {{1, 0}, {2, 0}, {3, 0}, {1, 30}, {3, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lines " << c.lineCount << " height " << c.assignedHeight);
+    banded->OptionsView()->SetBandHeaderLineCount(c.lineCount);
+    banded->OptionsView()->SetBandHeaderHeight(c.assignedHeight);
+    layout();
+    const int base = bandInfo(p)->HeaderViewInfo()->TextCellHeight();
+    const int level = c.assignedHeight != 0 ? c.assignedHeight : c.lineCount * base;
+    ASSERT_EQ(bands()->LevelCount(), 2);
+    EXPECT_EQ(bands()->BandHeaderRowHeights(0), level);
+    EXPECT_EQ(bands()->BandHeaderRowHeights(1), level);
+    const TRect ph = bandInfo(p)->HeaderViewInfo()->Bounds;
+    const TRect c1h = bandInfo(c1)->HeaderViewInfo()->Bounds;
+    const TRect sh = bandInfo(s)->HeaderViewInfo()->Bounds;
+    EXPECT_EQ(rectHeight(ph), level);
+    EXPECT_EQ(c1h.top, ph.bottom - overlap());
+    EXPECT_EQ(rectHeight(c1h), level);
+    EXPECT_EQ(rectHeight(sh), 2 * level - overlap());
+    EXPECT_EQ(sh.bottom, c1h.bottom);
+    // Texts wrap only in headers of an assigned height.
+    EXPECT_EQ(bandInfo(p)->HeaderViewInfo()->MultiLine, c.assignedHeight != 0);
+    // The children share the parent's width and lie under it side by side.
+    EXPECT_EQ(bandInfo(c1)->Bounds.left, bandInfo(p)->Bounds.left);
+    EXPECT_EQ(bandInfo(c2)->Bounds.left, bandInfo(c1)->Bounds.right - overlap());
+    EXPECT_EQ(bandInfo(c2)->Bounds.right, bandInfo(p)->Bounds.right);
+  }
+}
+
+TEST_F(BandedLayout, BandWidthsComeFromColumnsAssignedWidthsOrTheEmptyWidthPlusSeparators) {
+  struct Case {
+    const char* name;
+    FK kind;
+    int assigned;
+    int separator;
+    bool withColumns;
+    int width;
+    // The first column of a band after another takes the shared border.
+    bool plusOverlap;
+  };
+  const Case cases[] = {
+      {"empty scrolling band", FK::fkNone, 0, 2, false, 50, false},
+      {"empty left-fixed band with its separator", FK::fkLeft, 0, 2, false, 52, false},
+      {"empty right-fixed band with a wide separator", FK::fkRight, 0, 5, false, 55, false},
+      {"empty fixed band without separator", FK::fkLeft, 0, 0, false, 50, false},
+      {"assigned width", FK::fkNone, 70, 2, true, 70, false},
+      {"assigned width and separator", FK::fkRight, 70, 2, true, 72, false},
+      {"columns", FK::fkNone, 0, 2, true, 120, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshView();
+    TcxGridBand* first = addBand("first");
+    addColumn("x", first, 80);
+    TcxGridBand* band = addBand("band", nullptr, c.kind);
+    band->SetWidth(c.assigned);
+    if (c.withColumns) {
+      addColumn("a", band, 50);
+      addColumn("b", band, 70);
+    }
+    banded->OptionsView()->SetFixedBandSeparatorWidth(c.separator);
+    layout();
+    const int expected = c.width + (c.plusOverlap ? overlap() : 0);
+    EXPECT_EQ(bandInfo(band)->Width(), expected);
+    EXPECT_EQ(rectWidth(bandInfo(band)->Bounds), expected);
+    if (c.withColumns) {
+      // The columns fill the band's content exactly.
+      TcxGridBandViewInfo* b = bandInfo(band);
+      EXPECT_EQ(b->ColumnViewInfos(1)->Bounds.right, b->ContentAreaBounds().right);
+    }
+  }
+}
+
+TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
+  struct Case {
+    const char* name;
+    bool left;
+    bool right;
+  };
+  const Case cases[] = {{"left and right fixed", true, true}, {"left fixed", true, false}, {"right fixed", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshView();
+    grid->SetBounds(0, 0, 400, 200);
+    TcxGridBand* l = c.left ? addBand("L", nullptr, FK::fkLeft) : nullptr;
+    TcxGridBand* a = addBand("A");
+    TcxGridBand* b = addBand("B");
+    TcxGridBand* r = c.right ? addBand("R", nullptr, FK::fkRight) : nullptr;
+    TcxGridBandedColumn* lc = l ? addColumn("l", l, 80) : nullptr;
+    TcxGridBandedColumn* ac = addColumn("a", a, 220);
+    TcxGridBandedColumn* bc = addColumn("b", b, 220);
+    TcxGridBandedColumn* rc = r ? addColumn("r", r, 80) : nullptr;
+    std::vector<const char*> values(static_cast<size_t>(banded->ItemCount()), "7");
+    fillBanded({values});
+    controller()->SetLeftPos(0);
+    layout();
+    const TRect client = info()->ClientBounds();
+    const TRect la = l ? bandInfo(l)->Bounds : TRect{};
+    const TRect ra = r ? bandInfo(r)->Bounds : TRect{};
+    const TRect aa = bandInfo(a)->Bounds;
+    const TRect ba = bandInfo(b)->Bounds;
+    const TRect lcell = lc ? cellOf(0, lc) : TRect{};
+    const TRect acell = cellOf(0, ac);
+    if (r) EXPECT_EQ(ra.right, client.right);
+    controller()->SetLeftPos(100);
+    ASSERT_EQ(controller()->LeftPos(), 100);
+    layout();
+    if (l) {
+      EXPECT_EQ(bandInfo(l)->Bounds, la);
+      EXPECT_EQ(cellOf(0, lc), lcell);
+    }
+    if (r) {
+      EXPECT_EQ(bandInfo(r)->Bounds, ra);
+      EXPECT_EQ(bandInfo(r)->Bounds.right, client.right);
+      EXPECT_EQ(cellOf(0, rc).right, client.right);
+    }
+    EXPECT_EQ(bandInfo(a)->Bounds.left, aa.left - 100);
+    EXPECT_EQ(bandInfo(b)->Bounds.left, ba.left - 100);
+    EXPECT_EQ(cellOf(0, ac).left, acell.left - 100);
+    EXPECT_EQ(cellOf(0, bc).left, bandInfo(b)->Bounds.left + overlap());
+    // A scrolling column shows only between the fixed strips.
+    const TRect scrollable = info()->GetScrollableBandsAreaBounds();
+    if (l) EXPECT_EQ(scrollable.left, bandInfo(l)->Bounds.right);
+    if (r) EXPECT_EQ(scrollable.right, bandInfo(r)->Bounds.left);
+  }
+}
+
+TEST_F(BandedLayout, ScrollingMovesBandsHeadersCellsAndLinesAsARecalculationPlacesThem) {
+  // Without fixed bands the view moves what it has instead of laying out anew.
+  grid->SetBounds(0, 0, 300, 200);
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  TcxGridBandedColumn* a1 = addColumn("a1", a, 150, 0);
+  TcxGridBandedColumn* a2 = addColumn("a2", a, 150, 0);
+  TcxGridBandedColumn* a3 = addColumn("a3", a, 200, 1);
+  TcxGridBandedColumn* b1 = addColumn("b1", b, 160, 0);
+  a1->Position()->SetLineCount(2);
+  fillBanded({{"1", "2", "3", "4"}, {"5", "6", "7", "8"}});
+  layout();
+  ASSERT_TRUE(banded->CanOffsetHorz());
+  controller()->SetLeftPos(120);
+  Process();
+  ASSERT_EQ(controller()->LeftPos(), 120);
+  struct Shot {
+    TRect a, b, aHeader, a3Header, a2Cell, b1Cell, line;
+  };
+  auto take = [&] {
+    auto* area = dynamic_cast<gridviews::TcxGridBandedDataRowCellsAreaViewInfo*>(dataRow(0)->CellsAreaViewInfo());
+    const TRect line = area && area->Count() != 0 && area->Items(0)->LineCount() != 0 ? area->Items(0)->LineBounds(0) : TRect{};
+    return Shot{bandInfo(a)->Bounds, bandInfo(b)->Bounds, bandInfo(a)->HeaderViewInfo()->Bounds, header(a3)->Bounds,
+                cellOf(0, a2), cellOf(0, b1), line};
+  };
+  const Shot moved = take();
+  info()->Recalculate();
+  const Shot placed = take();
+  EXPECT_EQ(moved.a, placed.a);
+  EXPECT_EQ(moved.b, placed.b);
+  EXPECT_EQ(moved.aHeader, placed.aHeader);
+  EXPECT_EQ(moved.a3Header, placed.a3Header);
+  EXPECT_EQ(moved.a2Cell, placed.a2Cell);
+  EXPECT_EQ(moved.b1Cell, placed.b1Cell);
+  EXPECT_EQ(moved.line, placed.line);
+  EXPECT_EQ(placed.a.left, info()->ClientBounds().left - 120);
+}
+
+TEST_F(BandedLayout, ALineCountThreeColumnMakesAFourLineRecord) {
+  // Row 0: a (three lines) and b; row 1: c.
+  TcxGridBand* band = addBand("Band");
+  TcxGridBandedColumn* a = addColumn("a", band, 80, 0);
+  TcxGridBandedColumn* b = addColumn("b", band, 80, 0);
+  TcxGridBandedColumn* c = addColumn("c", band, 80, 1);
+  a->Position()->SetLineCount(3);
+  fillBanded({{"a1", "b1", "c1"}, {"a2", "b2", "c2"}});
+  layout();
+  gridviews::TcxGridBandedRowsViewInfo* rows = info()->RecordsViewInfo();
+  const int rowHeight = rows->RowHeight();
+  const int line = info()->HeaderViewInfo()->ItemHeight();
+  EXPECT_EQ(bands()->LineCount(), 4);
+  EXPECT_EQ(rows->DataRowHeight(), 4 * rowHeight);
+  EXPECT_EQ(bands()->ColumnHeadersAreaHeight(), 4 * line);
+  struct Case {
+    TcxGridBandedColumn* column;
+    int lineOffset;
+    int lines;
+  };
+  const Case cases[] = {{a, 0, 3}, {b, 0, 1}, {c, 3, 1}};
+  const TRect record = dataRow(0)->CellsAreaBounds();
+  const TRect rowsTop = bandInfo(band)->RowsViewInfo()->Bounds;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(rtl::StringToUtf8(k.column->Caption()));
+    const TRect cell = cellOf(0, k.column);
+    EXPECT_EQ(cell.top, record.top + k.lineOffset * rowHeight);
+    EXPECT_EQ(rectHeight(cell), k.lines * rowHeight);
+    EXPECT_EQ(header(k.column)->GetRealBounds().top, rowsTop.top + k.lineOffset * line);
+    EXPECT_EQ(header(k.column)->GetRealBounds().bottom, rowsTop.top + (k.lineOffset + k.lines) * line);
+  }
+  // The second record starts four lines lower.
+  EXPECT_EQ(cellOf(1, a).top, cellOf(0, a).top + dataRow(0)->GetHeight());
+  // The cells area shows and draws a line left of b and above c.
+  ASSERT_TRUE(rows->RowCellsAreaVisible());
+  auto* area = dynamic_cast<gridviews::TcxGridBandedDataRowCellsAreaViewInfo*>(dataRow(0)->CellsAreaViewInfo());
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->Count(), 1);
+  gridviews::TcxGridBandedDataRowCellsAreaItemViewInfo* item = area->Items(0);
+  const int w = info()->GridLineWidth();
+  const TRect bCell = cellOf(0, b);
+  const TRect cCell = cellOf(0, c);
+  ASSERT_EQ(item->LineCount(), 2);
+  EXPECT_EQ(item->LineBounds(0), (TRect{bCell.left - w, bCell.top, bCell.left, bCell.bottom}));
+  EXPECT_EQ(item->LineBounds(1), (TRect{cCell.left, cCell.top - w, cCell.right, cCell.top}));
+  // Without grid lines the item has no borders and so no lines.
+  banded->OptionsView()->SetGridLines(gridviews::TcxGridLines::glNone);
+  layout();
+  area = dynamic_cast<gridviews::TcxGridBandedDataRowCellsAreaViewInfo*>(dataRow(0)->CellsAreaViewInfo());
+  EXPECT_EQ(area->Items(0)->LineCount(), 0);
+}
+
+TEST_F(BandedLayout, FixedBandSeparatorsLieInTheCellsAreaItemsOnTheFixedSide) {
+  grid->SetBounds(0, 0, 500, 200);
+  TcxGridBand* l = addBand("L", nullptr, FK::fkLeft);
+  TcxGridBand* m = addBand("M");
+  TcxGridBand* r = addBand("R", nullptr, FK::fkRight);
+  addColumn("l", l, 80);
+  addColumn("m", m, 120);
+  addColumn("r", r, 80);
+  fillBanded({{"1", "2", "3"}});
+  banded->OptionsView()->SetFixedBandSeparatorColor(ui::clRed);
+  struct Case {
+    int width;
+  };
+  for (const Case& c : {Case{2}, Case{4}, Case{0}}) {
+    SCOPED_TRACE(c.width);
+    banded->OptionsView()->SetFixedBandSeparatorWidth(c.width);
+    layout();
+    auto* area = dynamic_cast<gridviews::TcxGridBandedDataRowCellsAreaViewInfo*>(dataRow(0)->CellsAreaViewInfo());
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->Count(), 3);
+    using SL = gridviews::TcxGridFixedBandsSeparatorLocation;
+    EXPECT_EQ(area->Items(0)->SeparatorLocation(), SL::slRight);
+    EXPECT_EQ(area->Items(1)->SeparatorLocation(), SL::slNone);
+    EXPECT_EQ(area->Items(2)->SeparatorLocation(), SL::slLeft);
+    const TRect left = area->Items(0)->GetFixedBandsSeparatorBounds();
+    const TRect right = area->Items(2)->GetFixedBandsSeparatorBounds();
+    EXPECT_EQ(rectWidth(left), c.width);
+    EXPECT_EQ(rectWidth(right), c.width);
+    if (c.width != 0) {
+      EXPECT_EQ(left.right, bandInfo(l)->Bounds.right);
+      EXPECT_EQ(right.left, bandInfo(r)->Bounds.left + overlap());
+    }
+    // Without a separator the row's own cell borders stay.
+    EXPECT_EQ(area->Items(0)->Borders().contains(core::bRight), c.width == 0);
+    if (c.width >= 2) {
+      const int y = (left.top + left.bottom) / 2;
+      EXPECT_EQ(sitePixel(left.left, y), rgbOf(ui::clRed));
+      EXPECT_EQ(sitePixel(right.right - 1, y), rgbOf(ui::clRed));
+      EXPECT_NE(sitePixel(left.left - 1, y), rgbOf(ui::clRed));
+    }
+  }
+}
+
+TEST_F(BandedLayout, TheIndicatorSplitsItsHeaderCellOnlyWhileAlwaysShown) {
+  TcxGridBand* band = addBand("Band");
+  addColumn("a", band, 80);
+  fillBanded({{"1"}});
+  struct Case {
+    bool indicator;
+    bool bandsQuickCustomization;
+    bool columnsQuickCustomization;
+    int headerCells;
+  };
+  const Case cases[] = {{true, false, false, 1}, {false, true, false, 2}, {true, false, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.indicator << c.bandsQuickCustomization << c.columnsQuickCustomization);
+    banded->OptionsView()->SetIndicator(c.indicator);
+    banded->OptionsCustomize()->SetBandsQuickCustomization(c.bandsQuickCustomization);
+    banded->OptionsCustomize()->SetColumnsQuickCustomization(c.columnsQuickCustomization);
+    layout();
+    gridviews::TcxGridIndicatorViewInfo* indicator = info()->IndicatorViewInfo();
+    std::vector<gridviews::TcxCustomGridIndicatorItemViewInfo*> cells;
+    for (int i = 0; i < indicator->Count(); ++i)
+      if (dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i))) cells.push_back(indicator->Items(i));
+    ASSERT_EQ(static_cast<int>(cells.size()), c.headerCells);
+    const TRect header = info()->HeaderViewInfo()->Bounds;
+    if (c.headerCells == 1) EXPECT_EQ(rectHeight(cells[0]->Bounds), rectHeight(header));
+    if (c.headerCells != 2) continue;
+    auto* bandCell = dynamic_cast<gridviews::TcxGridIndicatorBandHeaderItemViewInfo*>(cells[0]);
+    ASSERT_NE(bandCell, nullptr);
+    EXPECT_EQ(bandCell->Bounds.top, header.top);
+    EXPECT_EQ(rectHeight(bandCell->Bounds), bands()->BandHeadersAreaHeight());
+    EXPECT_EQ(cells[1]->Bounds.top, bandCell->Bounds.bottom - overlap());
+    EXPECT_EQ(cells[1]->Bounds.bottom, header.bottom);
+    EXPECT_EQ(bandCell->Text(), u"Click here to show/hide/move bands");
+    EXPECT_EQ(bandCell->SupportsQuickCustomization(), c.bandsQuickCustomization);
+    const ui::TPoint middle{(bandCell->Bounds.left + bandCell->Bounds.right) / 2,
+                            (bandCell->Bounds.top + bandCell->Bounds.bottom) / 2};
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(middle);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), gridviews::htIndicatorBandHeader);
+  }
+}
+
+TEST_F(BandedLayout, HitTestsNameTheBandUnderTheHeaderOrTheRows) {
+  TcxGridBand* p = addBand("P");
+  TcxGridBand* c1 = addBand("C1", p);
+  TcxGridBand* empty = addBand("Empty", p);
+  addColumn("a", c1, 80);
+  fillBanded({{"1"}});
+  layout();
+  struct Case {
+    TcxGridBand* band;
+    bool onHeader;
+    int code;
+  };
+  const Case cases[] = {{p, true, gridviews::htBandHeader}, {c1, true, gridviews::htBandHeader},
+                        {empty, true, gridviews::htBandHeader}, {empty, false, gridviews::htBand}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(rtl::StringToUtf8(c.band->Caption()));
+    TcxGridBandViewInfo* b = bandInfo(c.band);
+    const TRect r = c.onHeader ? b->HeaderViewInfo()->Bounds : b->Bounds;
+    const ui::TPoint point{(r.left + r.right) / 2, c.onHeader ? (r.top + r.bottom) / 2 : r.bottom - 2};
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(point);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), c.code);
+    auto* bandHit = dynamic_cast<gridviews::TcxGridBandHitTest*>(hit);
+    ASSERT_NE(bandHit, nullptr);
+    EXPECT_EQ(bandHit->Band, c.band);
+  }
+}
+
+TEST_F(BandedLayout, PictureOfNestedBands) {
+  grid->SetBounds(0, 0, 420, 160);
+  TcxGridBand* fuel = addBand("Fuel");
+  TcxGridBand* kind = addBand("Kind", fuel);
+  TcxGridBand* amount = addBand("Amount", fuel);
+  TcxGridBand* station = addBand("Station");
+  TcxGridBandedColumn* name = addColumn("Name", station, 110);
+  TcxGridBandedColumn* product = addColumn("Product", kind, 100);
+  TcxGridBandedColumn* litres = addColumn("Litres", amount, 90);
+  TcxGridBandedColumn* price = addColumn("Price", amount, 90);
+  fillBanded({{"North", "Diesel", "120", "5.10"}, {"South", "Petrol", "80", "5.90"}});
+  layout();
+  EXPECT_EQ(bands()->LevelCount(), 2);
+  EXPECT_EQ(bandInfo(fuel)->HeaderViewInfo()->Text(), u"Fuel");
+  EXPECT_EQ(bandInfo(kind)->HeaderViewInfo()->Text(), u"Kind");
+  EXPECT_EQ(bandInfo(amount)->HeaderViewInfo()->Text(), u"Amount");
+  EXPECT_EQ(bandInfo(station)->HeaderViewInfo()->Text(), u"Station");
+  EXPECT_EQ(header(litres)->Text(), u"Litres");
+  EXPECT_EQ(header(price)->Text(), u"Price");
+  gridviews::TcxGridDataRowViewInfo* row = dataRow(1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->FindCellViewInfo(name)->Text(), u"South");
+  EXPECT_EQ(row->FindCellViewInfo(product)->Text(), u"Petrol");
+  EXPECT_EQ(row->FindCellViewInfo(price)->Text(), u"5.90");
+  // Station spans both levels beside Fuel's two.
+  EXPECT_EQ(bandInfo(station)->HeaderViewInfo()->Bounds.bottom, bandInfo(kind)->HeaderViewInfo()->Bounds.bottom);
+  EXPECT_GOLDEN(shot(), "gridviews", "banded_nested", textOptions());
+}
+
+TEST_F(BandedLayout, PictureOfFixedBandsWithSeparators) {
+  grid->SetBounds(0, 0, 360, 150);
+  TcxGridBand* l = addBand("Station", nullptr, FK::fkLeft);
+  TcxGridBand* m = addBand("Delivery");
+  TcxGridBand* r = addBand("Total", nullptr, FK::fkRight);
+  TcxGridBandedColumn* station = addColumn("Name", l, 90);
+  addColumn("Fuel", m, 120);
+  TcxGridBandedColumn* litres = addColumn("Litres", m, 120);
+  TcxGridBandedColumn* total = addColumn("Sum", r, 80);
+  fillBanded({{"North", "Diesel", "120", "612"}, {"South", "Petrol", "80", "472"}});
+  banded->OptionsView()->SetFixedBandSeparatorWidth(3);
+  banded->OptionsView()->SetFixedBandSeparatorColor(ui::clNavy);
+  layout();
+  controller()->SetLeftPos(40);
+  layout();
+  ASSERT_EQ(controller()->LeftPos(), 40);
+  EXPECT_EQ(bandInfo(l)->HeaderViewInfo()->Text(), u"Station");
+  EXPECT_EQ(bandInfo(m)->HeaderViewInfo()->Text(), u"Delivery");
+  EXPECT_EQ(bandInfo(r)->HeaderViewInfo()->Text(), u"Total");
+  EXPECT_EQ(dataRow(0)->FindCellViewInfo(station)->Text(), u"North");
+  EXPECT_EQ(dataRow(0)->FindCellViewInfo(litres)->Text(), u"120");
+  EXPECT_EQ(dataRow(1)->FindCellViewInfo(total)->Text(), u"472");
+  EXPECT_EQ(bandInfo(l)->Bounds.left, info()->ClientBounds().left);
+  EXPECT_EQ(bandInfo(r)->Bounds.right, info()->ClientBounds().right);
+  EXPECT_GOLDEN(shot(), "gridviews", "banded_fixed_separators", textOptions());
+}
+
+TEST_F(BandedLayout, PictureOfAMultiLineRecord) {
+  grid->SetBounds(0, 0, 360, 200);
+  TcxGridBand* band = addBand("Delivery");
+  TcxGridBand* note = addBand("Note");
+  TcxGridBandedColumn* plate = addColumn("Plate", band, 100, 0);
+  TcxGridBandedColumn* km = addColumn("KM", band, 80, 0);
+  TcxGridBandedColumn* litres = addColumn("Litres", band, 180, 1);
+  TcxGridBandedColumn* log = addColumn("Log", note, 120, 0);
+  log->Position()->SetLineCount(2);
+  fillBanded({{"ABC1234", "120", "40", "checked"}, {"XYZ9876", "98", "55", "late"}});
+  layout();
+  EXPECT_EQ(bands()->LineCount(), 2);
+  EXPECT_EQ(bandInfo(band)->HeaderViewInfo()->Text(), u"Delivery");
+  EXPECT_EQ(bandInfo(note)->HeaderViewInfo()->Text(), u"Note");
+  EXPECT_EQ(header(litres)->Text(), u"Litres");
+  EXPECT_EQ(dataRow(0)->FindCellViewInfo(plate)->Text(), u"ABC1234");
+  EXPECT_EQ(dataRow(0)->FindCellViewInfo(km)->Text(), u"120");
+  EXPECT_EQ(dataRow(1)->FindCellViewInfo(litres)->Text(), u"55");
+  EXPECT_EQ(dataRow(1)->FindCellViewInfo(log)->Text(), u"late");
+  EXPECT_EQ(rectHeight(cellOf(0, log)), 2 * info()->RecordsViewInfo()->RowHeight());
+  EXPECT_GOLDEN(shot(), "gridviews", "banded_multiline_record", textOptions());
+}
+
+}  // namespace
+}  // namespace gridviews_test
