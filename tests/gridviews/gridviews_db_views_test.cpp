@@ -381,4 +381,32 @@ TEST_F(DBViewsTest, DroppedFieldsGetItemsOnceAndAnotherSourceClearsTheView) {
   view->DataController()->SetDataSource(nullptr);
 }
 
+// The main window's refresh closes and reopens its query: the view lists the
+// rows again each time, in grid mode and in loaded mode.
+TEST_F(DBViewsTest, RowsComeBackAfterTheDatasetIsClosedAndReopened) {
+  for (bool gridMode : {true, false}) {
+    view->ClearItems();
+    view->DataController()->DataModeController()->SetGridMode(gridMode);
+    open(u"select id, a from t order by id desc");
+    view->DataController()->CreateAllItems();
+    Process();
+    auto* dc = view->DataController();
+    auto firstId = [&] { return rtl::StringToUtf8(dc->GetDisplayText(dc->GetRowInfo(0).RecordIndex, 0)); };
+    ASSERT_GT(dc->GetRowCount(), 0) << gridMode;
+    EXPECT_EQ(firstId(), "50") << gridMode;
+    for (int round = 0; round < 2; ++round) {
+      query->Close();
+      Process();
+      EXPECT_EQ(dc->GetRowCount(), 0) << gridMode;
+      connection->ExecSQL(u"UPDATE t SET id = id + 100 WHERE id = (SELECT max(id) FROM t)");
+      query->Open();
+      Process();
+      ASSERT_GT(dc->GetRowCount(), 0) << gridMode << round;
+      EXPECT_EQ(firstId(), std::to_string(150 + round * 100)) << gridMode << round;
+      EXPECT_EQ(static_cast<TcxGridDBColumn*>(view->Items(1))->DataBinding()->Field(), query->FieldByName(u"a"));
+    }
+    connection->ExecSQL(u"UPDATE t SET id = 50 WHERE id > 100");
+  }
+}
+
 }  // namespace
