@@ -9,6 +9,7 @@
 
 #include "app/forms/uLogin.h"
 #include "app/forms/uPrincipal.h"
+#include "app/forms/global_library_styles.h"
 #include "app/run/U_Global_Library.h"
 #include "app/run/busy_flag.h"
 #include "app/run/config.h"
@@ -140,6 +141,7 @@ void CreateProgramObjects(bool headless) {
   ui::Application->CreateForm(frmPrincipal);  // the first form: the main form
   ui::Application->CreateForm(frmLogin);
   ui::Application->CreateForm(Global_Library);
+  CreateGlobalLibraryStyles(Global_Library);
   dtmPrincipal->SetLoginConnection(Global_Library->DBXConnection);
   if (headless) {
     // Nobody can answer a warning on a machine without a display: a login

@@ -7,6 +7,12 @@
 namespace rtl {
 struct TFormatSettings;
 }
+namespace lookandfeel {
+class TcxStyleRepository;
+}
+namespace ui {
+class TCustomImageList;
+}
 
 namespace integrador {
 
@@ -20,6 +26,12 @@ class TGlobal_Library : public rtl::TDataModule {
 
   // The login connection, owned by the module; closed until the login.
   dac::TConnection* DBXConnection = nullptr;
+  // The grid styles of the "Windows Standard" sheets and two picture lists,
+  // owned by the module; no window uses them. The program's start-up makes
+  // them (CreateGlobalLibraryStyles): this module links only the platform.
+  lookandfeel::TcxStyleRepository* Main_StyleRepository = nullptr;
+  ui::TCustomImageList* ImageListPneus = nullptr;
+  ui::TCustomImageList* ImageListVeiculos = nullptr;
 
   // The session set-up, in this order: the role, the language settings, the
   // company of the "DEFAULT COMPANY" parameter as a number (text that is not

@@ -567,6 +567,9 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
         RefreshVisibleItemsList();
         AItem->SetVisibleIndexValue(-1);
         Changed(TcxGridViewChangeKind::vcSize);
+        // Inside an outer update bracket the calculation waits, while the
+        // item goes now: no header or cell may keep pointing at it.
+        if (TcxCustomGridViewInfo* info = ViewInfo()) info->RecreateViewInfos();
       },
       [&] { EndUpdate(); });
   const int id = AItem->ID();

@@ -19,7 +19,7 @@ bool listsIsFilterControlDialogNeeded(data::TcxFilterCriteria* ACriteria) {
 }
 
 bool listsShowFilterDialog(TcxCustomGridTableView* AView, TcxCustomGridTableItem* AItem) {
-  data::TcxDataFilterCriteria* filter = static_cast<data::TcxDataController*>(AView->DataController())->Filter();
+  data::TcxDataFilterCriteria* filter = AView->DataController()->Filter();
   // An item without an editor of its own shows (and filters) as text.
   editors::TcxCustomEditProperties* properties = AItem->GetProperties();
   if (!properties) properties = cxGridFallbackEditProperties();

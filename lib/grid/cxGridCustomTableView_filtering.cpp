@@ -129,7 +129,7 @@ void TcxCustomGridTableFiltering::MRUItemsVisibleCountChanged(int AOldCount, int
 }
 
 void TcxCustomGridTableFiltering::AddFilterToMRUItems(data::TcxFilterCriteria* AFilter) {
-  if (!AFilter) AFilter = static_cast<data::TcxDataController*>(GridView()->DataController())->Filter();
+  if (!AFilter) AFilter = GridView()->DataController()->Filter();
   FMRUItems->Add(AFilter);
 }
 
@@ -146,7 +146,7 @@ const TcxGridFilterDialogLink& cxGridFilterDialogLink() { return filterDialogLin
 void TcxCustomGridTableFiltering::RunCustomizeDialog(TcxCustomGridTableItem* AItem) {
   TcxCustomGridTableView* view = filteringView(this);
   if (view->DoFilterDialogShow(AItem)) return;
-  data::TcxDataFilterCriteria* filter = static_cast<data::TcxDataController*>(view->DataController())->Filter();
+  data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
   const TcxGridFilterDialogLink& link = cxGridFilterDialogLink();
   const bool builder = !AItem || (link.IsFilterControlDialogNeeded && link.IsFilterControlDialogNeeded(filter));
   if (builder) {
@@ -168,7 +168,7 @@ void TcxCustomGridTableFiltering::BeforeFilterControlDialogApply(bool ANeedSynch
 
 void TcxCustomGridTableFiltering::FilterControlDialogApply() {
   TcxCustomGridTableView* view = filteringView(this);
-  data::TcxDataFilterCriteria* filter = static_cast<data::TcxDataController*>(view->DataController())->Filter();
+  data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
   if (!filter->IsEmpty() && !filter->Active()) {
     view->BeginFilteringUpdate();
     TryFinally([&] { filter->SetActive(true); }, [&] { view->EndFilteringUpdate(); });
@@ -408,7 +408,7 @@ void TcxGridDataController::FilterChanged() {
 
 std::unique_ptr<TcxGridFilterValueList> TcxCustomGridTableViewData::CreateFilterValueList() {
   return std::unique_ptr<TcxGridFilterValueList>(
-      GetFilterValueListClass()(static_cast<data::TcxDataController*>(DataController())->Filter()));
+      GetFilterValueListClass()(DataController()->Filter()));
 }
 
 TcxGridFilterValueListClass TcxCustomGridTableViewData::GetFilterValueListClass() {
@@ -514,12 +514,12 @@ void TcxGridFindPanelOptions::SetInfoText(const String& AValue) {
 }
 
 bool TcxGridFindPanelOptions::UseExtendedSyntax() const {
-  auto* dc = dynamic_cast<data::TcxDataController*>(GridView()->DataController());
+  auto* dc = GridView()->DataController();
   return dc && dc->GetUseExtendedFindFilterTextSyntax();
 }
 
 void TcxGridFindPanelOptions::SetUseExtendedSyntax(bool AValue) {
-  if (auto* dc = dynamic_cast<data::TcxDataController*>(GridView()->DataController()))
+  if (auto* dc = GridView()->DataController())
     dc->SetUseExtendedFindFilterTextSyntax(AValue);
 }
 

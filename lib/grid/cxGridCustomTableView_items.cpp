@@ -123,7 +123,7 @@ CX_GRID_ITEM_SETTER(TcxGridItemShowEditButtons, ShowEditButtons, {
 })
 CX_GRID_ITEM_SETTER(TcxGridItemSortByDisplayText, SortByDisplayText, {
   FSortByDisplayText = AValue;
-  if (auto* dc = dynamic_cast<data::TcxDataController*>(Item()->DataController())) dc->SortByDisplayTextChanged();
+  if (auto* dc = Item()->DataController()) dc->SortByDisplayTextChanged();
 })
 CX_GRID_ITEM_SETTER(bool, Sorting, {
   FSorting = AValue;
@@ -233,7 +233,7 @@ bool TcxGridItemDataBinding::IsDisplayFormatDefined(bool AIsCurrencyValueAccepte
 }
 
 data::TcxFilterCriteria* TcxGridItemDataBinding::Filter() const {
-  auto* dc = dynamic_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   return dc ? dc->Filter() : nullptr;
 }
 
@@ -460,7 +460,7 @@ void TcxCustomGridTableItem::CheckVisible() {
 
 void TcxCustomGridTableItem::CheckUsingInFindFiltering() {
   if (IsDestroying() || !FGridView) return;
-  auto* dc = dynamic_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   if (!dc) return;
   if (CanSearch())
     dc->AddFindFilterItem(FIndex);
@@ -483,7 +483,7 @@ void TcxCustomGridTableItem::SetFocused(bool AValue) {
 // ---- sorting and grouping
 
 int TcxCustomGridTableItem::SortIndex() const {
-  auto* dc = dynamic_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   return dc && FIndex >= 0 ? dc->GetItemSortingIndex(FIndex) : -1;
 }
 
@@ -500,7 +500,7 @@ void TcxCustomGridTableItem::SetSortIndex(int AValue) {
 }
 
 data::TdxSortOrder TcxCustomGridTableItem::SortOrder() const {
-  auto* dc = dynamic_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   return dc && FIndex >= 0 ? dc->GetItemSortOrder(FIndex) : data::soNone;
 }
 
@@ -512,7 +512,7 @@ void TcxCustomGridTableItem::SetSortOrder(data::TdxSortOrder AValue) {
 }
 
 int TcxCustomGridTableItem::GroupIndex() const {
-  auto* dc = dynamic_cast<data::TcxDataController*>(DataController());
+  auto* dc = DataController();
   return dc && FIndex >= 0 ? dc->GetItemGroupIndex(FIndex) : -1;
 }
 
@@ -688,7 +688,7 @@ void TcxCustomGridTableItem::PropertiesValueChanged() {
   }
   FPropertiesValue = value;
   if (previous != value && !IsDestroying()) {
-    if (auto* dc = dynamic_cast<data::TcxDataController*>(DataController())) dc->SortByDisplayTextChanged();
+    if (auto* dc = DataController()) dc->SortByDisplayTextChanged();
   }
 }
 

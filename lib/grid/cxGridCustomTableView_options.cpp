@@ -194,12 +194,12 @@ void TS::SetInvertSelect(bool AValue) {
 }
 
 bool TS::MultiSelect() const {
-  auto* dc = dynamic_cast<data::TcxDataController*>(GridView()->DataController());
+  auto* dc = GridView()->DataController();
   return dc && dc->MultiSelect();
 }
 
 void TS::SetMultiSelect(bool AValue) {
-  auto* dc = dynamic_cast<data::TcxDataController*>(GridView()->DataController());
+  auto* dc = GridView()->DataController();
   if (!dc || dc->MultiSelect() == AValue) return;
   dc->SetMultiSelect(AValue);
   Changed(Kind::vcProperty);

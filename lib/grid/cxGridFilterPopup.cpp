@@ -276,7 +276,7 @@ void TcxGridFilterMRUItemsPopup::ApplyFilterMRUItem(int AIndex) {
   if (AIndex < 0 || AIndex >= FListBox->Items()->Count()) return;
   auto* item = static_cast<TcxGridFilterMRUItem*>(FListBox->Items()->Objects(AIndex));
   TcxCustomGridTableView* view = GridView();
-  data::TcxDataFilterCriteria* filter = static_cast<data::TcxDataController*>(view->DataController())->Filter();
+  data::TcxDataFilterCriteria* filter = view->DataController()->Filter();
   if (filter->Active()) {
     view->BeginFilteringUpdate();
     TryFinally([&] { item->AssignTo(filter); }, [&] { view->EndFilteringUpdate(); });

@@ -73,7 +73,7 @@ bool IsDateValue(const rtl::Variant& AValue) {
 }
 
 data::TcxDataFilterCriteria* ViewFilter(TcxCustomGridTableItem* AItem) {
-  return static_cast<data::TcxDataController*>(AItem->GridView()->DataController())->Filter();
+  return AItem->GridView()->DataController()->Filter();
 }
 
 }  // namespace
@@ -256,8 +256,8 @@ bool TcxGridFilterMRUItem::Equals(core::TcxMRUItem* AItem) {
   return other && FilterEquals(other->Filter());
 }
 
-static data::TcxDataController* FilteringDataController(TcxCustomGridTableFiltering* AFiltering) {
-  return static_cast<data::TcxDataController*>(AFiltering->GridView()->DataController());
+static data::TcxCustomDataController* FilteringDataController(TcxCustomGridTableFiltering* AFiltering) {
+  return AFiltering->GridView()->DataController();
 }
 
 void TcxGridFilterMRUItems::Add(data::TcxFilterCriteria* AFilter) {

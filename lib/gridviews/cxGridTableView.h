@@ -968,9 +968,8 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   TcxGridTableBackgroundBitmaps* BackgroundBitmaps() const;
   TcxGridTableViewStyles* Styles() const;
   TcxGridTableViewNavigator* Navigator() const;
-  grid::TcxGridDataController* DataController() const {
-    return static_cast<grid::TcxGridDataController*>(grid::TcxCustomGridTableView::DataController());
-  }
+  // The unbound grid data controller or a dataset-bound one: what both share.
+  data::TcxCustomDataController* DataController() const { return grid::TcxCustomGridTableView::DataController(); }
   TcxGridEditFormOptions* EditForm() const { return FEditForm.get(); }
   void SetEditForm(TcxGridEditFormOptions* AValue) { FEditForm->Assign(AValue); }
   TcxGridFilterRowOptions* FilterRow() const { return FFilterRow.get(); }
