@@ -47,6 +47,10 @@ bool hasCtrl(ui::TShiftState AShift) { return AShift.contains(ui::ssCtrl); }
 TcxGridTableController::TcxGridTableController(grid::TcxCustomGridView* AGridView)
     : grid::TcxCustomGridTableController(AGridView) {}
 
+TcxCustomGridRow* TcxGridTableController::FocusedRow() const {
+  return static_cast<TcxCustomGridRow*>(FocusedRecord());
+}
+
 TcxGridTableView* TcxGridTableController::GridView() const {
   return static_cast<TcxGridTableView*>(grid::TcxCustomGridTableController::GridView());
 }

@@ -40,7 +40,7 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
 
   TcxGridColumn* FocusedColumn() const { return static_cast<TcxGridColumn*>(FocusedItem()); }
   int FocusedColumnIndex() const { return FocusedItemIndex(); }
-  TcxCustomGridRow* FocusedRow() const { return static_cast<TcxCustomGridRow*>(FocusedRecord()); }
+  TcxCustomGridRow* FocusedRow() const;
   int FocusedRowIndex() const { return FocusedRecordIndex(); }
   int SelectedColumnCount() const;
   TcxGridColumn* SelectedColumns(int AIndex) const;
