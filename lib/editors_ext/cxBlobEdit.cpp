@@ -453,8 +453,7 @@ void TcxCustomBlobEdit::BeforeDestruction() {
     image->Properties()->OnChange = {};
     if (Properties() && Properties()->PopupControl() == image) Properties()->SetPopupControl(nullptr);
     image->SetParent(nullptr);
-    FStorage.release();
-    keptPopupImages().emplace_back(image);
+    keptPopupImages().emplace_back(static_cast<TcxPopupImage*>(FStorage.release()));
   }
   editors::TcxCustomPopupEdit::BeforeDestruction();
   DestroyPopupControls();
