@@ -12,14 +12,15 @@
 //    keys, so the cache answers) against looking the same keys up in a
 //    std::unordered_map (aim: 2).
 // Run pinned to one core: taskset -c N build/dev/bench/editors_ext_lookup_bench.
-// Closing note (dev build, a loaded 8-core machine, load 11 to 19): the
-// drop-down runs at about 1.1-1.3 x its floor; the cached texts at about 1.3-2.0 x
-// (25 x before integer keys were answered by a hash instead of a binary
-// search of variant comparisons); the keystroke at about 2.6-3.2 x, 8-15 ms
-// a key (4-7.5 x and 24-28 ms while the filter and the exact search of the
-// typed text upper-cased each record's whole text by the locale; now only
-// the characters compared are mapped, in place, and a whole text only once
-// its start matches).
+// Closing note (dev build, a loaded 8-core machine, load 14 to 18, three runs
+// pinned to one core): the drop-down runs at about 1.0-1.5 x its floor; the
+// cached texts at about 0.7-2.6 x (the floor itself varies 140-480 us there);
+// the keystroke at about 2.2-3.4 x, 8-9.5 ms a key. It was 3.9-5.6 x and
+// 16-18 ms while the list's filter and the exact search of the typed text
+// copied every record's text out of the storage and upper-cased every
+// candidate whole; both now read the stored texts in place, and a text with
+// more characters than the typed text has units is no whole match without
+// being mapped (every character maps to one unit or more).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -372,6 +372,16 @@ namespace {
 // without upper-casing the record's whole text for a partial compare.
 bool textMatches(rtl::StringView ARecordText, const rtl::String& AUpperText, bool APartialCompare) {
   if (AUpperText.empty()) return ARecordText.empty();
+  if (!APartialCompare) {
+    // Every character maps to one unit or more: a text of more characters
+    // than the searched text has units cannot map to it whole.
+    size_t characters = 0;
+    for (size_t i = 0; i < ARecordText.size(); ++i)
+      if (!(i > 0 && ARecordText[i] >= 0xDC00 && ARecordText[i] <= 0xDFFF && ARecordText[i - 1] >= 0xD800 &&
+            ARecordText[i - 1] <= 0xDBFF))
+        ++characters;
+    if (characters > AUpperText.size()) return false;
+  }
   // A whole text that does not even start so is no match: only the few
   // that do are mapped whole.
   if (!rtl::AnsiUpperCaseStartsWith(ARecordText, AUpperText)) return false;
@@ -385,11 +395,22 @@ int TcxCustomDataController::FindRecordIndexByText(int AStartRecordIndex, int AI
   const int count = FDataControllerInfo->GetFilteredRecordCount();
   if (AStartRecordIndex < 0 || AStartRecordIndex >= count) return -1;
   const rtl::String text = rtl::AnsiUpperCase(AText);
+  // Plain stored texts are read where they lie, without a copy per record.
+  std::shared_ptr<const std::vector<const rtl::String*>> stored;
+  if (TcxValueDef* def = GetStoredTextValueDef(AItemIndex)) stored = DataStorage()->TextColumn(def);
   auto scan = [&](int AFrom, int ATo) {  // inclusive, in the search direction
     const int step = AForward ? 1 : -1;
     for (int position = AFrom; AForward ? position <= ATo : position >= ATo; position += step) {
       const int record = FDataControllerInfo->GetFilteredRecordIndex(position);
-      if (textMatches(GetInternalDisplayText(record, field), text, APartialCompare)) return record;
+      const size_t slot = static_cast<size_t>(static_cast<unsigned>(record));
+      if (stored && slot < stored->size()) {
+        const rtl::String* recordText = (*stored)[slot];
+        if (textMatches(recordText != nullptr ? rtl::StringView(*recordText) : rtl::StringView(), text,
+                        APartialCompare))
+          return record;
+      } else if (textMatches(GetInternalDisplayText(record, field), text, APartialCompare)) {
+        return record;
+      }
     }
     return -1;
   };

@@ -1216,6 +1216,18 @@ void TcxCustomDataControllerInfo::DoLoad() {
   for (int i = 0; i < count; ++i) FRecordList[static_cast<size_t>(i)] = i;
 }
 
+namespace {
+// The texts of the incremental filter's field for the pass under way, by
+// record index, when the storage holds them as they are shown (plain
+// strings: no provider, no grid mode, no separate display texts). Set by
+// the pass on the main thread before any worker reads it.
+struct IncrementalFilterTexts {
+  const TcxCustomDataControllerInfo* info;
+  std::shared_ptr<const std::vector<const String*>> texts;
+};
+const IncrementalFilterTexts* incrementalFilterTexts = nullptr;
+}  // namespace
+
 bool TcxCustomDataControllerInfo::acceptsRecord(int ARecordIndex) {
   // Called within DoFilter's pass only: whether each filter takes part was
   // asked once for the pass.
@@ -1234,9 +1246,18 @@ bool TcxCustomDataControllerInfo::acceptsRecord(int ARecordIndex) {
       filterSource = FIncrementalFilterText;
       filterUpper = rtl::AnsiUpperCase(FIncrementalFilterText);
     }
-    // The record's text is mapped in place, only as far as it is compared.
-    const String text = FDataController->GetInternalDisplayText(ARecordIndex, FIncrementalFilterField);
-    if (filterUpper.empty() ? !text.empty() : !rtl::AnsiUpperCaseStartsWith(text, filterUpper)) return false;
+    // The record's text is mapped in place, only as far as it is compared;
+    // a stored text is read where it lies, without a copy.
+    rtl::StringView view;
+    String copy;
+    if (const IncrementalFilterTexts* pass = incrementalFilterTexts; pass != nullptr && pass->info == this) {
+      const size_t record = static_cast<size_t>(static_cast<unsigned>(ARecordIndex));
+      if (record < pass->texts->size() && (*pass->texts)[record] != nullptr) view = *(*pass->texts)[record];
+    } else {
+      copy = FDataController->GetInternalDisplayText(ARecordIndex, FIncrementalFilterField);
+      view = copy;
+    }
+    if (filterUpper.empty() ? !view.empty() : !rtl::AnsiUpperCaseStartsWith(view, filterUpper)) return false;
   }
   if (FFindFilter != nullptr && FFindFilter->PassFiltering() && !FFindFilter->Accepts(ARecordIndex)) return false;
   return true;
@@ -1252,6 +1273,15 @@ void TcxCustomDataControllerInfo::DoFilter() {
   const bool findPanel = findPanelPass.Filtering();
   const bool recordFilter = !FGridMode && static_cast<bool>(FDataController->FOnFilterRecord);
   if (!criteria && !findPanel && !recordFilter && !HasIncrementalFilter()) return;
+  IncrementalFilterTexts texts{this, nullptr};
+  if (HasIncrementalFilter() && !FDataController->IsProviderMode() && !FDataController->IsGridMode()) {
+    TcxValueDef* def = FIncrementalFilterField->GetValueDef();
+    if (def != nullptr && def->ValueTypeClass() == TcxStringValueType::Instance() && !def->LayoutTextStored())
+      texts.texts = FDataController->DataStorage()->TextColumn(def);
+  }
+  const IncrementalFilterTexts* outerTexts = incrementalFilterTexts;
+  incrementalFilterTexts = texts.texts ? &texts : nullptr;
+  rtl::ScopeExit restoreTexts([outerTexts] { incrementalFilterTexts = outerTexts; });
   const int editing = FDataController->Provider()->EditingRecordIndex();
   const size_t before = FRecordList.size();
   int* const list = FRecordList.data();

@@ -2,6 +2,7 @@
 #include "lib/editors_ext/cxBlobEdit.h"
 
 #include <memory>
+#include <vector>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxImageList.h"
@@ -374,6 +375,65 @@ void TcxBlobEditPopupWindow::DoPopupControlKey(rtl::Char AKey) {
   editors::TcxPopupEditPopupWindow::DoPopupControlKey(AKey);
 }
 
+void TcxBlobEditPopupWindow::CloseUp() {
+  auto* edit = dynamic_cast<TcxCustomBlobEdit*>(GetEdit());
+  if (edit) ++edit->FPopupClosing;
+  rtl::ScopeExit closed([edit] {
+    if (edit) --edit->FPopupClosing;
+  });
+  editors::TcxPopupEditPopupWindow::CloseUp();
+}
+
+void TcxPopupMemo::MouseEnter(ui::TControl* AControl) {
+  if (FBlobEdit && FBlobEdit->IsPopupClosing()) return;
+  TcxMemo::MouseEnter(AControl);
+}
+
+void TcxPopupMemo::MouseLeave(ui::TControl* AControl) {
+  if (FBlobEdit && FBlobEdit->IsPopupClosing()) return;
+  TcxMemo::MouseLeave(AControl);
+}
+
+void TcxPopupImage::DialogShowing(bool AShown) {
+  if (FBlobEdit) FBlobEdit->PopupImageDialogShowing(AShown);
+}
+
+void TcxPopupImage::MouseEnter(ui::TControl* AControl) {
+  if (FBlobEdit && FBlobEdit->IsPopupClosing()) return;
+  TcxImage::MouseEnter(AControl);
+}
+
+void TcxPopupImage::MouseLeave(ui::TControl* AControl) {
+  if (FBlobEdit && FBlobEdit->IsPopupClosing()) return;
+  TcxImage::MouseLeave(AControl);
+}
+
+namespace {
+
+// Popup images whose editor was freed while a dialog ran on them: each is
+// freed once nothing runs on it any more (looked at when an editor opens
+// or frees its popup controls), the rest when the unit stops.
+std::vector<std::unique_ptr<TcxPopupImage>>& keptPopupImages() {
+  static std::vector<std::unique_ptr<TcxPopupImage>> images;
+  return images;
+}
+
+void freeIdlePopupImages(bool AAll) {
+  std::vector<std::unique_ptr<TcxPopupImage>>& kept = keptPopupImages();
+  // Taken out of the list before they go: freeing one may come back here.
+  std::vector<std::unique_ptr<TcxPopupImage>> idle;
+  for (auto it = kept.begin(); it != kept.end();) {
+    if (AAll || !(*it)->IsActionRunning()) {
+      idle.push_back(std::move(*it));
+      it = kept.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace
+
 // ---- the control ----------------------------------------------------------------------------------
 
 TcxCustomBlobEdit::TcxCustomBlobEdit(rtl::TComponent* AOwner, bool AIsInplace)
@@ -384,8 +444,49 @@ TcxCustomBlobEdit::~TcxCustomBlobEdit() = default;
 void TcxCustomBlobEdit::BeforeDestruction() {
   // The buttons go before the popup window, which would free its children.
   DestroyButtons();
+  PopupImageDialogShowing(false);
+  if (TcxPopupImage* image = PopupImage(); image && image->IsActionRunning()) {
+    // A dialog still runs on the image: it outlives this editor, cut off
+    // from it and from the popup window that goes with it.
+    image->FBlobEdit = nullptr;
+    image->ActiveProperties()->OnClosePopup = {};
+    image->Properties()->OnChange = {};
+    if (Properties() && Properties()->PopupControl() == image) Properties()->SetPopupControl(nullptr);
+    image->SetParent(nullptr);
+    keptPopupImages().emplace_back(static_cast<TcxPopupImage*>(FStorage.release()));
+  }
   editors::TcxCustomPopupEdit::BeforeDestruction();
   DestroyPopupControls();
+  freeIdlePopupImages(false);
+}
+
+void TcxCustomBlobEdit::CloseUp(editors::TcxEditCloseUpReason AReason) {
+  ++FPopupClosing;
+  rtl::ScopeExit closed([this] { --FPopupClosing; });
+  editors::TcxCustomPopupEdit::CloseUp(AReason);
+}
+
+void TcxCustomBlobEdit::MouseEnter(ui::TControl* AControl) {
+  if (FPopupClosing) return;
+  editors::TcxCustomPopupEdit::MouseEnter(AControl);
+}
+
+void TcxCustomBlobEdit::MouseLeave(ui::TControl* AControl) {
+  if (FPopupClosing) return;
+  editors::TcxCustomPopupEdit::MouseLeave(AControl);
+}
+
+void TcxCustomBlobEdit::PopupImageDialogShowing(bool AShown) {
+  if (AShown) {
+    // The dialog's window takes the activation; the popup stays open for
+    // the file it brings.
+    if (FDialogLockedPopup || !DroppedDown() || !PopupWindow()) return;
+    FDialogLockedPopup = PopupWindow();
+    FDialogLockedPopup->LockDeactivate(true);
+  } else if (FDialogLockedPopup) {
+    FDialogLockedPopup->LockDeactivate(false);
+    FDialogLockedPopup = nullptr;
+  }
 }
 
 bool TcxCustomBlobEdit::CanDropDown() {
@@ -406,6 +507,7 @@ ui::TSize TcxCustomBlobEdit::GetPopupWindowClientPreferredSize() {
 bool TcxCustomBlobEdit::StorageEditingHandler() { return CanModify(); }
 
 void TcxCustomBlobEdit::CreatePopupControls() {
+  freeIdlePopupImages(false);
   TcxCustomBlobEditProperties* properties = ActiveProperties();
   const TcxBlobEditKind kind = properties->CorrectBlobEditKind();
   if (!IsMemoKind(kind) && !IsPictureKind(kind)) return;
@@ -588,6 +690,7 @@ void TcxCustomBlobEdit::PositionPopupWindowChilds(const TRect& AClientRect) {
 }
 
 void TcxCustomBlobEdit::DestroyPopupControls() {
+  if (TcxPopupImage* image = PopupImage(); image && image->IsDialogShown()) return;
   DestroyButtons();
   if (!FStorage) return;
   if (Properties() && Properties()->PopupControl() == FStorage.get()) Properties()->SetPopupControl(nullptr);
@@ -672,6 +775,7 @@ void cxBlobEditUnitStart() {
 void cxBlobEditUnitStop() {
   editors::UnregisterEditContainerClass(&TcxCustomBlobEditProperties::classInfo());
   editors::GetRegisteredEditProperties()->Unregister(&TcxBlobEditProperties::classInfo());
+  freeIdlePopupImages(true);
   blobImages().reset();
 }
 

@@ -210,18 +210,30 @@ class TcxPopupMemo : public TcxMemo {
   using TcxMemo::TcxMemo;
   TcxCustomBlobEdit* BlobEdit() const { return FBlobEdit; }
 
+ protected:
+  // Held back while the popup closes.
+  void MouseEnter(ui::TControl* AControl) override;
+  void MouseLeave(ui::TControl* AControl) override;
+
  private:
   friend class TcxCustomBlobEdit;
   TcxCustomBlobEdit* FBlobEdit = nullptr;
 };
 
-// The popup's image: edits a picture value.
+// The popup's image: edits a picture value. While its file dialog is open
+// the popup stays open and the image is kept.
 class TcxPopupImage : public TcxImage {
   RTL_CLASS(TcxPopupImage, TcxImage)
 
  public:
   using TcxImage::TcxImage;
   TcxCustomBlobEdit* BlobEdit() const { return FBlobEdit; }
+
+ protected:
+  void DialogShowing(bool AShown) override;
+  // Held back while the popup closes.
+  void MouseEnter(ui::TControl* AControl) override;
+  void MouseLeave(ui::TControl* AControl) override;
 
  private:
   friend class TcxCustomBlobEdit;
@@ -236,6 +248,9 @@ class TcxBlobEditPopupWindow : public editors::TcxPopupEditPopupWindow {
 
  public:
   using editors::TcxPopupEditPopupWindow::TcxPopupEditPopupWindow;
+  // Mouse enter and leave notices of the editor and its memo or image are
+  // held back until the popup has closed.
+  void CloseUp() override;
 
  protected:
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
@@ -278,6 +293,9 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   ui::TSize GetPopupWindowClientPreferredSize() override;
   // The value is never typed into: it is shown drawn.
   bool IsEditClass() override { return false; }
+  // The popup window is closing: mouse enter and leave notices go nowhere.
+  bool IsPopupClosing() const { return FPopupClosing > 0; }
+  void CloseUp(editors::TcxEditCloseUpReason AReason) override;
 
  protected:
   editors::TcxCustomEditProperties* CreateProperties() override {
@@ -299,6 +317,8 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   Variant InternalGetEditingValue() override;
 
   virtual void CreatePopupControls();
+  // Frees the memo or image and the buttons, except while the popup image
+  // shows its file dialog: then everything is kept.
   virtual void DestroyPopupControls();
   // Whether the storage may be edited: the BLOB editor's own answer.
   virtual bool StorageEditingHandler();
@@ -309,6 +329,8 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   // snapshot: with Enter its picture is saved first, then the popup closes
   // for that reason. Nothing happens while no popup is open.
   void ImageClosePopup(rtl::TObject* Sender, editors::TcxEditCloseUpReason AReason);
+  void MouseEnter(ui::TControl* AControl) override;
+  void MouseLeave(ui::TControl* AControl) override;
 
  private:
   void StorageKeyDown(rtl::Word& Key, ui::TShiftState Shift, bool AEnterCloses);
@@ -319,6 +341,10 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   void ApplyStyleToPopupControls();
   void ButtonClick(rtl::TObject* Sender);
   void StorageChanged(rtl::TObject* Sender);
+  // The popup image's file dialog opens (true) or has closed (false): the
+  // popup keeps its place meanwhile, whatever window is active.
+  void PopupImageDialogShowing(bool AShown);
+  friend class TcxPopupImage;
 
   std::unique_ptr<editors::TcxCustomEdit> FStorage;
   // Parented to the popup window only while it is open, so the window never
@@ -328,6 +354,9 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   int FButtonWidth = 0;
   int FButtonHeight = 0;
   ui::TModalResult FModalResult = ui::mrNone;
+  int FPopupClosing = 0;
+  // The popup window whose deactivation the image's dialog holds.
+  editors::TcxCustomEditPopupWindow* FDialogLockedPopup = nullptr;
 };
 
 class TcxBlobEdit : public TcxCustomBlobEdit {

@@ -51,6 +51,10 @@ void cxImageUnitStop();
 #include "lib/editors_ext/dxZoomTrackBar.h"
 #include "platform/ui/menus.h"
 
+namespace ui {
+class TOpenDialog;
+}
+
 namespace editors_ext {
 
 using core::TcxImageFitMode;
@@ -355,6 +359,12 @@ class TcxCustomImage : public editors::TcxCustomEdit,
   // Whether the zoom bar shows now.
   bool IsZoomTrackBarShown();
   bool IsScalingAllowed();
+  // A file dialog of Load or Save is open on this editor; the editor counts
+  // as focused meanwhile.
+  bool IsDialogShown() const { return FDialogShown; }
+  // Load, Save or the camera runs on this editor (its dialog, or the
+  // messages processed after it): it must not be freed now.
+  bool IsActionRunning() const { return FActionDepth > 0; }
 
   TcxImageEditGraphicClassEvent OnGetGraphicClass;
 
@@ -399,6 +409,7 @@ class TcxCustomImage : public editors::TcxCustomEdit,
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void MouseLeave(ui::TControl* AControl) override;
+  bool IsContainerFocused() override;
   void WndProc(ui::TMessage& Message) override;
   void Resize() override;
   // A standalone editor keeps its bars, shown only while the picture needs them.
@@ -410,6 +421,8 @@ class TcxCustomImage : public editors::TcxCustomEdit,
   virtual void SetupZoomTrackBarProperties();
   virtual void ZoomingOptionsChangedHandler(rtl::TObject* Sender);
   virtual void DoPictureLoadedFromFile(const String& AFileName) {}
+  // Called as a file dialog opens (true) and once it is closed (false).
+  virtual void DialogShowing(bool AShown) {}
   virtual ui::TGraphicClass GetGraphicClass(bool APastingFromClipboard = false);
   void PictureChanged(rtl::TObject* Sender);
 
@@ -421,6 +434,8 @@ class TcxCustomImage : public editors::TcxCustomEdit,
   // Runs an action as the user's, so its change counts as a modification.
   void UserAction(const std::function<void()>& AAction);
   bool IsOverZoomBar(const TPoint& P);
+  // Runs a file dialog with the dialog-shown flag set.
+  bool ExecuteDialog(ui::TOpenDialog& ADialog);
 
   std::unique_ptr<ui::TPicture> FPicture;
   std::unique_ptr<TcxImageZoomingOptions> FZoomingOptions;
@@ -435,6 +450,7 @@ class TcxCustomImage : public editors::TcxCustomEdit,
   bool FMouseOver = false;
   bool FZoomBarSliding = false;
   bool FDialogShown = false;
+  int FActionDepth = 0;
 };
 
 class TcxImage : public TcxCustomImage {

@@ -786,19 +786,29 @@ void TcxCustomImage::PasteFromClipboard() {
   });
 }
 
+bool TcxCustomImage::ExecuteDialog(ui::TOpenDialog& ADialog) {
+  FDialogShown = true;
+  DialogShowing(true);
+  rtl::ScopeExit shown([&] {
+    FDialogShown = false;
+    DialogShowing(false);
+  });
+  return ADialog.Execute();
+}
+
+bool TcxCustomImage::IsContainerFocused() {
+  return FDialogShown || editors::TcxCustomEdit::IsContainerFocused();
+}
+
 void TcxCustomImage::LoadFromFile() {
   if (!CanModifyPicture()) return;
+  ++FActionDepth;
+  rtl::ScopeExit done([&] { --FActionDepth; });
   UserAction([&] {
     ui::TOpenPictureDialog dialog;
     TcxCustomImageProperties* props = ActiveProperties();
     dialog.Filter = !props->CustomFilter().empty() ? props->CustomFilter() : ui::GraphicFilter(props->GraphicClass());
-    FDialogShown = true;
-    bool ok = false;
-    {
-      rtl::ScopeExit shown([&] { FDialogShown = false; });
-      ok = dialog.Execute();
-    }
-    if (ok && DoEditing()) {
+    if (ExecuteDialog(dialog) && DoEditing()) {
       FPicture->LoadFromFile(dialog.FileName);
       DoClosePopup(editors::TcxEditCloseUpReason::crEnter);
       DoPictureLoadedFromFile(dialog.FileName);
@@ -812,16 +822,21 @@ void TcxCustomImage::LoadFromFile() {
 void TcxCustomImage::SaveToFile() {
   ui::TGraphic* graphic = FPicture->Graphic();
   if (!graphic) return;
+  ++FActionDepth;
+  rtl::ScopeExit done([&] { --FActionDepth; });
   ui::TSavePictureDialog dialog;
   TcxCustomImageProperties* props = ActiveProperties();
   const ui::TGraphicClass cls(*graphic->ClassType());
   dialog.Filter = !props->CustomFilter().empty() ? props->CustomFilter() : ui::GraphicFilter(cls);
   dialog.DefaultExt = ui::GraphicExtension(cls);
-  if (dialog.Execute()) FPicture->SaveToFile(dialog.FileName);
+  // The graphic is asked again: it may have changed while the dialog was open.
+  if (ExecuteDialog(dialog) && FPicture->Graphic()) FPicture->SaveToFile(dialog.FileName);
   ui::Application->ProcessMessages();
 }
 
 void TcxCustomImage::AssignFromWebCam() {
+  ++FActionDepth;
+  rtl::ScopeExit done([&] { --FActionDepth; });
   UserAction([&] {
     ui::TPicture picture;
     if (dxShowCameraDialog(&picture) && DoEditing()) {

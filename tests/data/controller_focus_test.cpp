@@ -604,6 +604,31 @@ const FindTextCase kFindTexts[] = {
 INSTANTIATE_TEST_SUITE_P(Controller, FindRecordByText, testing::ValuesIn(kFindTexts),
                          [](const testing::TestParamInfo<FindTextCase>& i) { return std::string(i.param.name); });
 
+// Whole texts whose capitals are longer or shorter in units than the text
+// itself, and a Null text, read where the storage holds them.
+TEST(FindRecordByText, WholeTextsAreMatchedByTheirCapitalsAndANullTextIsEmpty) {
+  rtl::TComponent owner{nullptr};
+  TestController c{&owner};
+  c.addItem(data::TcxStringValueType::Instance());
+  c.SetValue(c.AppendRecord(), 0, Variant(String(u"Stra\u00dfe")));
+  c.AppendRecord();  // its text stays Null
+  c.SetValue(c.AppendRecord(), 0, Variant(String(u"\U0001D400b")));
+  c.SetValue(c.AppendRecord(), 0, Variant(String(u"stra\u00dfen")));
+  const struct {
+    const char16_t* text;
+    bool partial;
+    int record;
+  } cases[] = {
+      {u"STRASSE", false, 0},        {u"stra\u00dfe", false, 0}, {u"strassen", false, 3},
+      {u"STRASS", false, -1},        {u"", false, 1},             {u"\U0001D400B", false, 2},
+      {u"\U0001D400", false, -1},    {u"STRAS", true, 0},         {u"\U0001D400", true, 2},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(data_test::utf8(k.text));
+    EXPECT_EQ(c.FindRecordIndexByText(0, 0, k.text, k.partial, false, true), k.record);
+  }
+}
+
 // --- locate objects ----------------------------------------------------------------------------------
 TEST(LocateObjects, KeyLocateFindsTheFirstEqualRecord) {
   ControllerFocusFixture f(300, 9);

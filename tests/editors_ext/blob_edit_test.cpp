@@ -20,7 +20,11 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/bitmap.h"
 #include "platform/win/constants.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/controls.h"
 #include "tests/editors/editors_fixture.h"
+#include "tests/support/test_support.h"
 #include "tests/support/golden.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 
@@ -570,6 +574,188 @@ TEST_F(BlobPopupTest, ThePopupImageClosingItselfSavesOnEnterOnlyWhileOpen) {
   Process();
   EXPECT_FALSE(edit->DroppedDown());
   EXPECT_EQ(rtl::VarToStr(edit->EditValue()), rtl::VarToStr(before));
+}
+
+// Lets a test ask for the popup controls to go.
+class BlobEditProbe : public TcxBlobEdit {
+ public:
+  using TcxBlobEdit::TcxBlobEdit;
+  void DestroyControls() { DestroyPopupControls(); }
+};
+
+// A picture editor of the BLOB editor holding a 10 x 10 bitmap, and a 30 x 20
+// bitmap file the file dialog can bring.
+class BlobImageDialogTest : public BlobPopupTest {
+ protected:
+  void SetUp() override {
+    BlobPopupTest::SetUp();
+    ui::TBitmap file(30, 20);
+    file.SaveToFile(FileName());
+  }
+  void TearDown() override {
+    ui::SetFileDialogHook({});
+    BlobPopupTest::TearDown();
+  }
+  String FileName() const { return rtl::Utf8ToString((tmp_ / "chosen.bmp").string()); }
+  BlobEditProbe* PictureEdit(int ATop = 20) {
+    ui::TBitmap bitmap(10, 10);
+    ui::TPicture picture;
+    picture.SetGraphic(&bitmap);
+    auto* edit = Place<BlobEditProbe>(20, ATop, 150, 21);
+    edit->Properties()->SetBlobEditKind(BlobKind::bekPict);
+    edit->Properties()->SetPictureGraphicClassName(u"TBitmap");
+    edit->SetEditValue(Variant::FromAnsiString(SavePicture(&picture)));
+    return edit;
+  }
+  static int StoredWidth(TcxBlobEdit* AEdit) {
+    ui::TPicture picture;
+    LoadPicture(&picture, GetGraphicClassByName(u"TBitmap"), AEdit->EditValue());
+    return picture.Width();
+  }
+  testing_support::TempDir tmp_;
+};
+
+// The file dialog is a window of its own that takes the activation: the
+// popup stays open meanwhile, its image counts as focused and its controls
+// are kept; what the dialog answers then closes the popup.
+TEST_F(BlobImageDialogTest, ThePopupStaysOpenWhileTheImagesFileDialogIs) {
+  struct Case {
+    bool answer;
+    ui::TModalResult result;
+    int storedWidth;
+  };
+  const Case cases[] = {{true, ui::mrOk, 30}, {false, ui::mrCancel, 10}};
+  for (const Case& c : cases) {
+    BlobEditProbe* edit = PictureEdit();
+    Focus(edit);
+    Key(win::VK_F4);
+    ASSERT_TRUE(edit->DroppedDown());
+    TcxPopupImage* image = edit->PopupImage();
+    ASSERT_NE(image, nullptr);
+    bool openMeanwhile = false, focusedMeanwhile = false, keptMeanwhile = false;
+    ui::SetFileDialogHook([&](ui::TOpenDialog* d) {
+      // As the dialog's own window would: another form is shown and active.
+      ui::TForm* dialogForm = rtl::Create<ui::TForm>(nullptr);
+      dialogForm->SetBounds(300, 200, 200, 150);
+      dialogForm->Show();
+      win::SetActiveWindow(dialogForm->Handle());
+      Process();
+      openMeanwhile = edit->DroppedDown();
+      focusedMeanwhile = image->Focused();
+      edit->DestroyControls();
+      keptMeanwhile = edit->PopupImage() == image && edit->ButtonCancel() != nullptr;
+      dialogForm->Free();
+      Process();
+      d->FileName = FileName();
+      return c.answer;
+    });
+    image->LoadFromFile();
+    Process();
+    EXPECT_TRUE(openMeanwhile) << c.answer;
+    EXPECT_TRUE(focusedMeanwhile) << c.answer;
+    EXPECT_TRUE(keptMeanwhile) << c.answer;
+    EXPECT_FALSE(image->IsDialogShown());
+    EXPECT_FALSE(edit->DroppedDown()) << "the dialog's answer closes the popup";
+    EXPECT_EQ(edit->PopupModalResult(), c.result);
+    EXPECT_EQ(StoredWidth(edit), c.storedWidth);
+    edit->DestroyControls();
+    EXPECT_EQ(edit->PopupImage(), nullptr) << "with the dialog closed the controls go";
+    EXPECT_EQ(edit->ButtonCancel(), nullptr);
+    edit->Free();
+    Process();
+  }
+}
+
+// Frees its count when the watched component goes.
+class FreeWatcher : public rtl::TComponent {
+ public:
+  using rtl::TComponent::TComponent;
+  int Freed = 0;
+
+ protected:
+  void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override {
+    rtl::TComponent::Notification(AComponent, AOperation);
+    if (AOperation == rtl::TOperation::opRemove) ++Freed;
+  }
+};
+
+TEST_F(BlobImageDialogTest, AnEditorFreedWhileTheDialogIsOpenLeavesTheImageToFinishItsLoad) {
+  BlobEditProbe* edit = PictureEdit();
+  Focus(edit);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  TcxPopupImage* image = edit->PopupImage();
+  ASSERT_NE(image, nullptr);
+  Owned<FreeWatcher> watcher{rtl::Create<FreeWatcher>(nullptr)};
+  image->FreeNotification(watcher.get());
+  bool cutOff = false;
+  ui::SetFileDialogHook([&](ui::TOpenDialog* d) {
+    edit->Free();
+    Process();
+    cutOff = image->BlobEdit() == nullptr && image->Parent() == nullptr && watcher->Freed == 0;
+    d->FileName = FileName();
+    return true;
+  });
+  image->LoadFromFile();
+  Process();
+  EXPECT_TRUE(cutOff) << "the image outlives its editor, cut off from it";
+  ASSERT_EQ(watcher->Freed, 0) << "kept until its load is over";
+  EXPECT_EQ(image->Picture()->Width(), 30) << "the load went on on the kept image";
+  // The next editor opening its popup lets the idle image go.
+  BlobEditProbe* next = PictureEdit(60);
+  Focus(next);
+  Key(win::VK_F4);
+  EXPECT_TRUE(next->DroppedDown());
+  EXPECT_EQ(watcher->Freed, 1);
+  Key(win::VK_ESCAPE);
+}
+
+// The editor's and its memo's mouse notices are held back while the popup
+// closes, however it is closed, and arrive again once it has.
+TEST_F(BlobPopupTest, MouseEnterAndLeaveAreHeldBackWhileThePopupCloses) {
+  struct Case {
+    const char* way;
+    bool byWindow;  // the popup window closing itself, not the editor
+  };
+  const Case cases[] = {{"Escape", false}, {"the popup window", true}};
+  for (const Case& c : cases) {
+    TcxBlobEdit* edit = MemoEdit(u"text");
+    int enters = 0, leaves = 0;
+    edit->SetOnMouseEnter(rtl::TNotifyEvent::fromClosure(&enters, [&](rtl::TObject*) { ++enters; }));
+    edit->SetOnMouseLeave(rtl::TNotifyEvent::fromClosure(&leaves, [&](rtl::TObject*) { ++leaves; }));
+    Key(win::VK_F4);
+    ASSERT_TRUE(edit->DroppedDown());
+    TcxPopupMemo* memo = edit->PopupMemo();
+    ASSERT_NE(memo, nullptr);
+    int memoNotices = 0;
+    memo->SetOnMouseEnter(rtl::TNotifyEvent::fromClosure(&memoNotices, [&](rtl::TObject*) { ++memoNotices; }));
+    memo->SetOnMouseLeave(rtl::TNotifyEvent::fromClosure(&memoNotices, [&](rtl::TObject*) { ++memoNotices; }));
+    memo->Perform(ui::CM_MOUSEENTER, 0, 0);
+    ASSERT_EQ(memoNotices, 1) << "the memo hears the mouse while open";
+    bool closing = false;
+    edit->Properties()->OnCloseUp = rtl::TNotifyEvent::fromClosure(&closing, [&](rtl::TObject*) {
+      closing = edit->IsPopupClosing();
+      edit->Perform(ui::CM_MOUSEENTER, 0, 0);
+      memo->Perform(ui::CM_MOUSELEAVE, 0, 0);
+    });
+    if (c.byWindow)
+      edit->PopupWindow()->CloseUp();
+    else
+      Key(win::VK_ESCAPE);
+    Process();
+    ASSERT_FALSE(edit->DroppedDown()) << c.way;
+    EXPECT_TRUE(closing) << c.way;
+    EXPECT_EQ(enters, 0) << c.way;
+    EXPECT_EQ(memoNotices, 1) << c.way;
+    EXPECT_FALSE(edit->IsPopupClosing()) << c.way;
+    edit->Properties()->OnCloseUp = {};
+    edit->Perform(ui::CM_MOUSEENTER, 0, 0);
+    edit->Perform(ui::CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(enters, 1) << c.way;
+    EXPECT_EQ(leaves, 1) << c.way;
+    edit->Free();
+    Process();
+  }
 }
 
 TEST_F(BlobPopupTest, APrintableKeyOpensThePopupAndIsTypedOrReplacesTheText) {
