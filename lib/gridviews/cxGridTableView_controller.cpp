@@ -7,6 +7,7 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/data/cxDataFilter.h"
+#include "lib/data/cxDataGroups.h"
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGridLevel.h"
