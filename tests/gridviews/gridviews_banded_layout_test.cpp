@@ -526,6 +526,54 @@ TEST_F(BandedLayout, HitTestsNameTheBandUnderTheHeaderOrTheRows) {
   }
 }
 
+TEST_F(BandedLayout, SizingEdgesStraddleBandHeaderRightsAndColumnHeaderBottoms) {
+  TcxGridBand* left = addBand("Left");
+  TcxGridBand* right = addBand("Right");
+  TcxGridBandedColumn* a = addColumn("a", left, 80);
+  addColumn("b", right, 80);
+  fillBanded({{"1", "2"}});
+  layout();
+  const TRect lh = bandInfo(left)->HeaderViewInfo()->Bounds;
+  const TRect ah = header(a)->Bounds;
+  const int midY = (lh.top + lh.bottom) / 2;
+  struct Case {
+    const char* name;
+    bool bandSizing;
+    ui::TPoint point;
+    int code;
+    TcxGridBand* band;
+    TcxGridBandedColumn* column;
+  };
+  const Case cases[] = {
+      {"inside the left header's right border", true, {lh.right - 2, midY}, gridviews::htBandHeaderSizingEdge, left, nullptr},
+      {"just over the border in the next header", true, {lh.right + 2, midY}, gridviews::htBandHeaderSizingEdge, left, nullptr},
+      {"the left header's middle", true, {(lh.left + lh.right) / 2, midY}, gridviews::htBandHeader, left, nullptr},
+      {"a band that cannot be sized", false, {lh.right - 2, midY}, gridviews::htBandHeader, left, nullptr},
+      {"the column header's bottom border", true, {(ah.left + ah.right) / 2, ah.bottom - 1},
+       gridviews::htColumnHeaderVertSizingEdge, nullptr, a},
+      {"the column header's middle", true, {(ah.left + ah.right) / 2, (ah.top + ah.bottom) / 2},
+       gridviews::htColumnHeader, nullptr, a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    left->Options()->SetSizing(c.bandSizing);
+    layout();
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(c.point);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), c.code);
+    if (c.band) {
+      auto* bandHit = dynamic_cast<gridviews::TcxGridBandHitTest*>(hit);
+      ASSERT_NE(bandHit, nullptr);
+      EXPECT_EQ(bandHit->Band, c.band);
+    }
+    if (c.column) {
+      auto* columnHit = dynamic_cast<gridviews::TcxCustomGridColumnHitTest*>(hit);
+      ASSERT_NE(columnHit, nullptr);
+      EXPECT_EQ(columnHit->Column, c.column);
+    }
+  }
+}
+
 TEST_F(BandedLayout, PictureOfNestedBands) {
   grid->SetBounds(0, 0, 420, 160);
   TcxGridBand* fuel = addBand("Fuel");
