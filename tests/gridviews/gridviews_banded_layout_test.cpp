@@ -300,7 +300,9 @@ TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
     const TRect ba = bandInfo(b)->Bounds;
     const TRect lcell = lc ? cellOf(0, lc) : TRect{};
     const TRect acell = cellOf(0, ac);
-    if (r) EXPECT_EQ(ra.right, client.right);
+    if (r) {
+      EXPECT_EQ(ra.right, client.right);
+    }
     controller()->SetLeftPos(100);
     ASSERT_EQ(controller()->LeftPos(), 100);
     layout();
@@ -319,8 +321,12 @@ TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
     EXPECT_EQ(cellOf(0, bc).left, bandInfo(b)->Bounds.left + overlap());
     // A scrolling column shows only between the fixed strips.
     const TRect scrollable = info()->GetScrollableBandsAreaBounds();
-    if (l) EXPECT_EQ(scrollable.left, bandInfo(l)->Bounds.right);
-    if (r) EXPECT_EQ(scrollable.right, bandInfo(r)->Bounds.left);
+    if (l) {
+      EXPECT_EQ(scrollable.left, bandInfo(l)->Bounds.right);
+    }
+    if (r) {
+      EXPECT_EQ(scrollable.right, bandInfo(r)->Bounds.left);
+    }
   }
 }
 
@@ -480,7 +486,9 @@ TEST_F(BandedLayout, TheIndicatorSplitsItsHeaderCellOnlyWhileAlwaysShown) {
       if (dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i))) cells.push_back(indicator->Items(i));
     ASSERT_EQ(static_cast<int>(cells.size()), c.headerCells);
     const TRect header = info()->HeaderViewInfo()->Bounds;
-    if (c.headerCells == 1) EXPECT_EQ(rectHeight(cells[0]->Bounds), rectHeight(header));
+    if (c.headerCells == 1) {
+      EXPECT_EQ(rectHeight(cells[0]->Bounds), rectHeight(header));
+    }
     if (c.headerCells != 2) continue;
     auto* bandCell = dynamic_cast<gridviews::TcxGridIndicatorBandHeaderItemViewInfo*>(cells[0]);
     ASSERT_NE(bandCell, nullptr);
