@@ -54,6 +54,46 @@ class TcxGridBandHeaderHitTest : public TcxGridBandHitTest {
   int GetHitTestCode() const override { return htBandHeader; }
 };
 
+class TcxGridBandHeaderSizingEdgeHitTest : public TcxGridBandHitTest {
+  RTL_CLASS(TcxGridBandHeaderSizingEdgeHitTest, TcxGridBandHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htBandHeaderSizingEdge; }
+  ui::TCursor Cursor() const override { return grid::crcxGridHorzSize; }
+};
+
+class TcxGridColumnHeaderVertSizingEdgeHitTest : public TcxCustomGridColumnHitTest {
+  RTL_CLASS(TcxGridColumnHeaderVertSizingEdgeHitTest, TcxCustomGridColumnHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htColumnHeaderVertSizingEdge; }
+  ui::TCursor Cursor() const override { return grid::crcxGridVertSize; }
+};
+
+// A strip straddling a column header's bottom border: it takes no room and
+// is not painted.
+class TcxGridColumnHeaderVertSizingEdgeViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+  RTL_CLASS(TcxGridColumnHeaderVertSizingEdgeViewInfo, TcxGridColumnHeaderAreaViewInfo)
+
+ public:
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  bool CanShowContainerHint() override { return false; }
+  bool OccupiesSpace() override { return false; }
+  bool ResidesInContent() override { return false; }
+  core::TcxAlignmentVert AreaAlignmentVert() override { return core::vaBottom; }
+  TSize GetSize() override;
+  void Calculate(const TRect& ABounds, TRect& ATextAreaBounds) override;
+  using TcxGridColumnHeaderAreaViewInfo::Calculate;
+  bool GetIsVisibleForPainting() override { return false; }
+
+ protected:
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridColumnHeaderVertSizingEdgeHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridColumnHeaderVertSizingEdgeHitTest>();
+  }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+};
+
 class TcxGridIndicatorBandHeaderHitTest : public TcxGridIndicatorHitTest {
   RTL_CLASS(TcxGridIndicatorBandHeaderHitTest, TcxGridIndicatorHitTest)
 
@@ -109,6 +149,9 @@ class TcxGridBandHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   grid::TcxGridCellState GetActualState() override;
   bool GetHotTrack() override;
   bool CanShowHint() override;
+  // The strip scaled 8 wide centred on its right border, while the band can be sized.
+  TRect GetSizingEdgeBounds();
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   ui::TBitmap* GetBackgroundBitmap() override;
   grid::TcxGridCellPainterClass GetPainterClass() override;
 
@@ -144,6 +187,7 @@ class TcxGridBandedColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
   TcxGridBandViewInfo* BandViewInfo();
 
  protected:
+  void CreateAreaViewInfos() override;
   int GetMaxWidth() override;
   bool GetMultiLinePainting() override;
   TRect GetAreaBounds() override;

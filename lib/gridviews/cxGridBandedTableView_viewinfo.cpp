@@ -153,6 +153,22 @@ bool TcxGridBandHeaderViewInfo::CustomDraw(core::TcxCanvas* ACanvas) {
   return GridView()->DoCustomDrawBandHeader(ACanvas, this);
 }
 
+TRect TcxGridBandHeaderViewInfo::GetSizingEdgeBounds() {
+  if (!Band()->CanSize()) return TRect{};
+  const int half = core::cxGetValueCurrentDPI(8) / 2;
+  return TRect{Bounds.right - half, Bounds.top, Bounds.right + half, Bounds.bottom};
+}
+
+grid::TcxCustomGridHitTest* TcxGridBandHeaderViewInfo::GetHitTest(const TPoint& P) {
+  if (Calculated() && bandRectHas(GetSizingEdgeBounds(), P)) {
+    auto* hit = grid::GridHitTests()->GetInstance<TcxGridBandHeaderSizingEdgeHitTest>();
+    hit->Pos = P;
+    InitHitTest(hit);
+    return hit;
+  }
+  return grid::TcxCustomGridViewCellViewInfo::GetHitTest(P);
+}
+
 void TcxGridBandHeaderViewInfo::InitHitTest(grid::TcxCustomGridHitTest* AHitTest) {
   grid::TcxCustomGridViewCellViewInfo::InitHitTest(AHitTest);
   auto* hit = static_cast<TcxGridBandHitTest*>(AHitTest);
@@ -167,6 +183,24 @@ TcxGridBandViewInfo* TcxGridBandedColumnHeaderViewInfo::BandViewInfo() {
   auto* header = dynamic_cast<TcxGridBandedHeaderViewInfo*>(Container());
   TcxGridBand* band = BandedColumn()->Position()->Band();
   return header && band ? header->BandsViewInfo()->ItemOf(band) : nullptr;
+}
+
+TSize TcxGridColumnHeaderVertSizingEdgeViewInfo::GetSize() { return TSize{0, core::cxGetValueCurrentDPI(8)}; }
+
+void TcxGridColumnHeaderVertSizingEdgeViewInfo::Calculate(const TRect& ABounds, TRect& ATextAreaBounds) {
+  TcxGridColumnHeaderAreaViewInfo::Calculate(ABounds, ATextAreaBounds);
+  DoOffset(0, GetSize().cy / 2);
+}
+
+void TcxGridColumnHeaderVertSizingEdgeViewInfo::InitHitTest(grid::TcxCustomGridHitTest* AHitTest) {
+  ColumnHeaderViewInfo()->Container()->InitHitTestOf(AHitTest);
+  TcxGridColumnHeaderAreaViewInfo::InitHitTest(AHitTest);
+  static_cast<TcxCustomGridColumnHitTest*>(AHitTest)->Column = ColumnHeaderViewInfo()->Column();
+}
+
+void TcxGridBandedColumnHeaderViewInfo::CreateAreaViewInfos() {
+  TcxGridColumnHeaderViewInfo::CreateAreaViewInfos();
+  if (BandedColumn()->CanVertSize() && HasHeaderAsContainer()) AddAreaViewInfo(new TcxGridColumnHeaderVertSizingEdgeViewInfo(this));
 }
 
 int TcxGridBandedColumnHeaderViewInfo::GetMaxWidth() {
@@ -565,11 +599,21 @@ void TcxGridBandViewInfo::Offset(int DX, int DY) {
 }
 
 grid::TcxCustomGridHitTest* TcxGridBandViewInfo::GetHitTest(const TPoint& P) {
-  if (!Calculated() || !bandRectHas(Bounds, P)) return nullptr;
+  if (!Calculated()) return nullptr;
+  // The header's sizing edge reaches past the band's right edge.
+  if (!bandRectHas(Bounds, P) && !bandRectHas(FHeaderViewInfo->GetSizingEdgeBounds(), P)) return nullptr;
   if (FHeaderViewInfo->Calculated())
     if (grid::TcxCustomGridHitTest* hit = FHeaderViewInfo->GetHitTest(P)) return hit;
-  for (int i = 0; i < ChildCount(); ++i)
-    if (grid::TcxCustomGridHitTest* hit = Children(i)->GetHitTest(P)) return hit;
+  if (!IsBottom()) {
+    // A band with children answers only through them.
+    for (int i = 0; i < ChildCount(); ++i)
+      if (grid::TcxCustomGridHitTest* hit = Children(i)->GetHitTest(P)) return hit;
+    return nullptr;
+  }
+  if (FBandsViewInfo->ShowColumnHeaders())
+    for (TcxGridColumnHeaderViewInfo* item : FColumnViewInfos)
+      if (item->Calculated())
+        if (grid::TcxCustomGridHitTest* hit = item->GetHitTest(P)) return hit;
   return grid::TcxCustomGridCellViewInfo::GetHitTest(P);
 }
 
@@ -886,7 +930,7 @@ void TcxGridBandedHeaderViewInfo::CalculateColumnWidths() {
 void TcxGridBandedHeaderViewInfo::CalculateItems() { FBandsViewInfo->Calculate(Bounds); }
 
 grid::TcxCustomGridHitTest* TcxGridBandedHeaderViewInfo::GetHitTest(const TPoint& P) {
-  if (grid::TcxCustomGridHitTest* hit = GetItemsHitTest(P)) return hit;
+  // The bands answer for their column headers.
   if (grid::TcxCustomGridHitTest* hit = FBandsViewInfo->GetHitTest(P)) return hit;
   return grid::TcxCustomGridPartViewInfo::GetHitTest(P);
 }

@@ -460,6 +460,8 @@ class TcxGridColumnHeaderViewInfo : public grid::TcxCustomGridViewCellViewInfo {
   // The borders the painter draws itself; the others are overlapped.
   virtual TcxBorders GetPainterBorders();
   virtual void CreateAreaViewInfos();
+  // Takes AArea over (a header of another view may carry areas of its own).
+  void AddAreaViewInfo(TcxGridColumnHeaderAreaViewInfo* AArea) { FAreaViewInfos.emplace_back(AArea); }
   virtual bool GetAutoWidthSizable();
   virtual int GetDataOffset();
   virtual bool GetIsPressed();

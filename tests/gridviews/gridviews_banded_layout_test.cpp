@@ -300,7 +300,9 @@ TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
     const TRect ba = bandInfo(b)->Bounds;
     const TRect lcell = lc ? cellOf(0, lc) : TRect{};
     const TRect acell = cellOf(0, ac);
-    if (r) EXPECT_EQ(ra.right, client.right);
+    if (r) {
+      EXPECT_EQ(ra.right, client.right);
+    }
     controller()->SetLeftPos(100);
     ASSERT_EQ(controller()->LeftPos(), 100);
     layout();
@@ -319,8 +321,12 @@ TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
     EXPECT_EQ(cellOf(0, bc).left, bandInfo(b)->Bounds.left + overlap());
     // A scrolling column shows only between the fixed strips.
     const TRect scrollable = info()->GetScrollableBandsAreaBounds();
-    if (l) EXPECT_EQ(scrollable.left, bandInfo(l)->Bounds.right);
-    if (r) EXPECT_EQ(scrollable.right, bandInfo(r)->Bounds.left);
+    if (l) {
+      EXPECT_EQ(scrollable.left, bandInfo(l)->Bounds.right);
+    }
+    if (r) {
+      EXPECT_EQ(scrollable.right, bandInfo(r)->Bounds.left);
+    }
   }
 }
 
@@ -480,7 +486,9 @@ TEST_F(BandedLayout, TheIndicatorSplitsItsHeaderCellOnlyWhileAlwaysShown) {
       if (dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i))) cells.push_back(indicator->Items(i));
     ASSERT_EQ(static_cast<int>(cells.size()), c.headerCells);
     const TRect header = info()->HeaderViewInfo()->Bounds;
-    if (c.headerCells == 1) EXPECT_EQ(rectHeight(cells[0]->Bounds), rectHeight(header));
+    if (c.headerCells == 1) {
+      EXPECT_EQ(rectHeight(cells[0]->Bounds), rectHeight(header));
+    }
     if (c.headerCells != 2) continue;
     auto* bandCell = dynamic_cast<gridviews::TcxGridIndicatorBandHeaderItemViewInfo*>(cells[0]);
     ASSERT_NE(bandCell, nullptr);
@@ -523,6 +531,54 @@ TEST_F(BandedLayout, HitTestsNameTheBandUnderTheHeaderOrTheRows) {
     auto* bandHit = dynamic_cast<gridviews::TcxGridBandHitTest*>(hit);
     ASSERT_NE(bandHit, nullptr);
     EXPECT_EQ(bandHit->Band, c.band);
+  }
+}
+
+TEST_F(BandedLayout, SizingEdgesStraddleBandHeaderRightsAndColumnHeaderBottoms) {
+  TcxGridBand* left = addBand("Left");
+  TcxGridBand* right = addBand("Right");
+  TcxGridBandedColumn* a = addColumn("a", left, 80);
+  addColumn("b", right, 80);
+  fillBanded({{"1", "2"}});
+  layout();
+  const TRect lh = bandInfo(left)->HeaderViewInfo()->Bounds;
+  const TRect ah = header(a)->Bounds;
+  const int midY = (lh.top + lh.bottom) / 2;
+  struct Case {
+    const char* name;
+    bool bandSizing;
+    ui::TPoint point;
+    int code;
+    TcxGridBand* band;
+    TcxGridBandedColumn* column;
+  };
+  const Case cases[] = {
+      {"inside the left header's right border", true, {lh.right - 2, midY}, gridviews::htBandHeaderSizingEdge, left, nullptr},
+      {"just over the border in the next header", true, {lh.right + 2, midY}, gridviews::htBandHeaderSizingEdge, left, nullptr},
+      {"the left header's middle", true, {(lh.left + lh.right) / 2, midY}, gridviews::htBandHeader, left, nullptr},
+      {"a band that cannot be sized", false, {lh.right - 2, midY}, gridviews::htBandHeader, left, nullptr},
+      {"the column header's bottom border", true, {(ah.left + ah.right) / 2, ah.bottom - 1},
+       gridviews::htColumnHeaderVertSizingEdge, nullptr, a},
+      {"the column header's middle", true, {(ah.left + ah.right) / 2, (ah.top + ah.bottom) / 2},
+       gridviews::htColumnHeader, nullptr, a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    left->Options()->SetSizing(c.bandSizing);
+    layout();
+    grid::TcxCustomGridHitTest* hit = info()->GetHitTest(c.point);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), c.code);
+    if (c.band) {
+      auto* bandHit = dynamic_cast<gridviews::TcxGridBandHitTest*>(hit);
+      ASSERT_NE(bandHit, nullptr);
+      EXPECT_EQ(bandHit->Band, c.band);
+    }
+    if (c.column) {
+      auto* columnHit = dynamic_cast<gridviews::TcxCustomGridColumnHitTest*>(hit);
+      ASSERT_NE(columnHit, nullptr);
+      EXPECT_EQ(columnHit->Column, c.column);
+    }
   }
 }
 
