@@ -10,6 +10,7 @@
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/scoped.h"
 #include "platform/theme/theme.h"
 #include "platform/win/constants.h"
 
@@ -117,7 +118,50 @@ TColor GetDateNavigatorContentColor(lookandfeel::TcxCustomLookAndFeelPainter* AP
 }
 
 // ---- element base ----------------------------------------------------------------------------
-TcxCalendarElementViewInfo::TcxCalendarElementViewInfo(TcxCustomCalendar* ACalendar) : FCalendar(ACalendar) {}
+// ---- fading ----------------------------------------------------------------------------------
+bool TcxCalendarElementFadingHelper::CanFade() { return FOwner->CanFade(); }
+void TcxCalendarElementFadingHelper::DrawFadeImage() { FOwner->Invalidate(); }
+void TcxCalendarElementFadingHelper::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) {
+  const TRect r = FOwner->Bounds();
+  const CES saved = FOwner->FState;
+  rtl::ScopedValue<bool> rendering(FRendering, true);
+  rtl::ScopeExit restore([&] { FOwner->FState = saved; });
+  auto render = [&](CES AState) {
+    FOwner->FState = AState;
+    auto bitmap = std::make_unique<ui::TBitmap>();
+    bitmap->SetPixelFormat(ui::pf32bit);
+    bitmap->SetSize(core::cxRectWidth(r), core::cxRectHeight(r));
+    core::TcxCanvas canvas(bitmap->Canvas());
+    // The element stands on the calendar's background.
+    canvas.FillRect(TRect{0, 0, core::cxRectWidth(r), core::cxRectHeight(r)}, FOwner->Calendar()->BackgroundColor());
+    canvas.SetWindowOrg(ui::TPoint{r.left, r.top});
+    FOwner->Paint(&canvas);
+    canvas.SetWindowOrg(ui::TPoint{0, 0});
+    return bitmap;
+  };
+  std::unique_ptr<ui::TBitmap> fadeOut = render(CES::cesNormal);
+  std::unique_ptr<ui::TBitmap> fadeIn = render(CES::cesHot);
+  AFadeOutImage = fadeOut.release();
+  AFadeInImage = fadeIn.release();
+}
+
+// ---- elements --------------------------------------------------------------------------------
+TcxCalendarElementViewInfo::TcxCalendarElementViewInfo(TcxCustomCalendar* ACalendar)
+    : FCalendar(ACalendar), FFadingHelper(std::make_unique<TcxCalendarElementFadingHelper>(this)) {}
+TcxCalendarElementViewInfo::~TcxCalendarElementViewInfo() = default;
+
+void TcxCalendarElementViewInfo::DrawFadePart(core::TcxCanvas* ACanvas) {
+  if (CanFade() && !FFadingHelper->Rendering() && FFadingHelper->DrawImage(ACanvas->Handle(), FBounds)) return;
+  DrawFadeImage(ACanvas);
+}
+void TcxCalendarElementViewInfo::UpdateFader(CES ANewState) {
+  if (FState == CES::cesNormal && ANewState == CES::cesHot)
+    FFadingHelper->FadeIn();
+  else if (FState == CES::cesHot && ANewState == CES::cesNormal)
+    FFadingHelper->FadeOut();
+  else
+    FFadingHelper->StopFading();
+}
 
 TcxCalendarPainter* TcxCalendarElementViewInfo::Painter() const { return FCalendar->CalendarPainter(); }
 lookandfeel::TcxCustomLookAndFeelPainter* TcxCalendarElementViewInfo::LookAndFeelPainter() const {
@@ -177,6 +221,7 @@ void TcxCalendarElementViewInfo::TranslationChanged() {
 }
 void TcxCalendarElementViewInfo::SetState(TcxCalendarElementState AState) {
   if (FState == AState) return;
+  if (CanFade()) UpdateFader(AState);
   FState = AState;
   Invalidate();
 }
@@ -349,9 +394,19 @@ void TcxCalendarDateCellViewInfo::Paint(core::TcxCanvas* ACanvas) {
   ACanvas->Brush()->SetColor(BrushColor());
   DoCustomDraw(ACanvas);
   Painter()->DrawDateCellBackground(ACanvas, this);
-  Painter()->DrawDateCellSelection(ACanvas, this);
+  DrawFadePart(ACanvas);
   Painter()->DrawDateCellText(ACanvas, this);
   ACanvas->RestoreState();
+}
+bool TcxCalendarDateCellViewInfo::CanFade() { return ViewInfo()->CanFade(); }
+void TcxCalendarDateCellViewInfo::DrawFadeImage(core::TcxCanvas* ACanvas) {
+  Painter()->DrawDateCellSelection(ACanvas, this);
+}
+void TcxCalendarDateCellViewInfo::UpdateFader(CES ANewState) {
+  if (IsSelected())
+    FFadingHelper->StopFading();
+  else
+    TcxCalendarElementViewInfo::UpdateFader(ANewState);
 }
 
 TDateTime TcxCalendarDayCellViewInfo::DoCalculateValue() { return FCalendar->GetDateFromCell(FColumn, FRow); }
@@ -767,14 +822,16 @@ ui::TSize TcxCalendarHeaderViewInfo::DoCalculateSize() {
 }
 void TcxCalendarHeaderViewInfo::CalculateBounds() { CalendarCenterRect(FTextRect, FBounds, FSize); }
 void TcxCalendarHeaderViewInfo::Paint(core::TcxCanvas* ACanvas) {
-  Painter()->DrawHeader(ACanvas, this);
+  DrawFadePart(ACanvas);
   Painter()->DrawHeaderText(ACanvas, this);
 }
+void TcxCalendarHeaderViewInfo::DrawFadeImage(core::TcxCanvas* ACanvas) { Painter()->DrawHeader(ACanvas, this); }
 
 String TcxCalendarModernHeaderViewInfo::GetText() { return core::DateToLongDateStr(CalendarToday()); }
 void TcxCalendarModernHeaderViewInfo::CalculateBounds() {
   TcxCalendarHeaderViewInfo::CalculateBounds();
 }
+bool TcxCalendarModernHeaderViewInfo::CanFade() { return ViewInfo()->CanFade(); }
 void TcxCalendarModernHeaderViewInfo::Click() {
   TcxCalendarHeaderViewInfo::Click();
   auto* vi = static_cast<TcxCalendarModernViewInfo*>(ViewInfo());

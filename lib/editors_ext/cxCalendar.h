@@ -17,6 +17,7 @@
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/dxAnimation.h"
+#include "lib/lookandfeel/dxFading.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/treeview.h"
 
@@ -79,10 +80,37 @@ using TcxCalendarGetDayStateEvent = rtl::Method<void(rtl::TObject* Sender, TDate
                                                      TColor& ABackgroundColor)>;
 
 // ---- elements -------------------------------------------------------------------------------
+class TcxCalendarElementViewInfo;
+
+// Fades an element between its normal and hot pictures as the pointer comes
+// and goes.
+class TcxCalendarElementFadingHelper : public lookandfeel::TdxFadingObjectHelper {
+  RTL_CLASS(TcxCalendarElementFadingHelper, lookandfeel::TdxFadingObjectHelper)
+
+ public:
+  explicit TcxCalendarElementFadingHelper(TcxCalendarElementViewInfo* AOwner) : FOwner(AOwner) {}
+  // The owner decides.
+  bool CanFade() override;
+  // A new frame: the owner is repainted.
+  void DrawFadeImage() override;
+  // The owner painted twice at its bounds' size, normal (fade-out picture)
+  // and hot (fade-in picture), on the calendar's background; its state is
+  // put back afterwards.
+  void GetFadingImages(ui::TBitmap*& AFadeOutImage, ui::TBitmap*& AFadeInImage) override;
+  TcxCalendarElementViewInfo* Owner() const { return FOwner; }
+  // True while the pictures are painted: the owner then paints itself, not
+  // a fade frame.
+  bool Rendering() const { return FRendering; }
+
+ private:
+  TcxCalendarElementViewInfo* FOwner;
+  bool FRendering = false;
+};
+
 class TcxCalendarElementViewInfo {
  public:
   explicit TcxCalendarElementViewInfo(TcxCustomCalendar* ACalendar);
-  virtual ~TcxCalendarElementViewInfo() = default;
+  virtual ~TcxCalendarElementViewInfo();
 
   virtual void AddVisibleElements() {}
   virtual void CalculateBounds();
@@ -107,6 +135,16 @@ class TcxCalendarElementViewInfo {
   virtual bool PtInElement(const ui::TPoint& P);
   virtual void SetHitTest(TcxCalendarHitTest* AHitTest);
   virtual void TranslationChanged();
+  // Whether the element fades between its normal and hot looks: none does
+  // unless it says so.
+  virtual bool CanFade() { return false; }
+  // The part of the element that fades, drawn as it stands.
+  virtual void DrawFadeImage(core::TcxCanvas* ACanvas) {}
+  // The fader's current frame when one is running, else DrawFadeImage.
+  virtual void DrawFadePart(core::TcxCanvas* ACanvas);
+  // Normal to hot fades in, hot to normal fades out, any other change stops
+  // fading.
+  virtual void UpdateFader(TcxCalendarElementState ANewState);
 
   void Add(TcxCalendarElementViewInfo* AElement) { FVisibleElements.push_back(AElement); }
   void SetState(TcxCalendarElementState AState);
@@ -121,14 +159,17 @@ class TcxCalendarElementViewInfo {
   lookandfeel::TcxCustomLookAndFeelPainter* LookAndFeelPainter() const;
   TcxCalendarViewInfo* ViewInfo() const;
   ui::TFont* Font() const;
+  TcxCalendarElementFadingHelper* FadingHelper() const { return FFadingHelper.get(); }
   rtl::TNotifyEvent OnClick;
 
  protected:
+  friend class TcxCalendarElementFadingHelper;
   TRect FBounds{};
   TcxCustomCalendar* FCalendar;
   ui::TSize FSize{};
   TcxCalendarElementState FState = TcxCalendarElementState::cesNormal;
   std::vector<TcxCalendarElementViewInfo*> FVisibleElements;
+  std::unique_ptr<TcxCalendarElementFadingHelper> FFadingHelper;
 };
 
 // Hit-test bits.
@@ -269,6 +310,10 @@ class TcxCalendarDateCellViewInfo : public TcxCalendarElementViewInfo {
   void MouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y) override;
   void MouseMove(ui::TShiftState AShift, int X, int Y) override;
   void Paint(core::TcxCanvas* ACanvas) override;
+  // Date cells fade when the calendar's elements do; a selected one stops.
+  bool CanFade() override;
+  void DrawFadeImage(core::TcxCanvas* ACanvas) override;
+  void UpdateFader(TcxCalendarElementState ANewState) override;
   TColor BrushColor();
   TDateTime Value() const { return FValue; }
   const TRect& TextRect() const { return FTextRect; }
@@ -451,6 +496,7 @@ class TcxCalendarHeaderViewInfo : public TcxCalendarElementViewInfo {
   void CalculateBounds() override;
   int GetHitTestIndex() override { return cchtHeader; }
   void Paint(core::TcxCanvas* ACanvas) override;
+  void DrawFadeImage(core::TcxCanvas* ACanvas) override;
   virtual String GetText();
   const TRect& TextRect() const { return FTextRect; }
 
@@ -464,6 +510,7 @@ class TcxCalendarModernHeaderViewInfo : public TcxCalendarHeaderViewInfo {
   String GetText() override;
   void CalculateBounds() override;
   void Click() override;
+  bool CanFade() override;
 };
 
 // ---- the time part (date-and-time kind) ----------------------------------------------------
@@ -574,7 +621,10 @@ class TcxCalendarViewInfo : public TcxCalendarElementViewInfo {
   virtual bool IsHeaderVisible();
   virtual bool IsYearDateHeaderVisible();
   virtual void Reset() { FDateViewInfo->Reset(); }
-  virtual bool CanFade();
+  // Whether the elements inside fade: only with a skin painter.
+  bool CanFade() override;
+  // The calendar as a whole never fades.
+  void UpdateFader(TcxCalendarElementState ANewState) override {}
   virtual bool HasBackground();
   virtual void SetFirstDate(bool AAnimated, TDateTime ADate);
   virtual void SetSelectDate(bool ARepositionVisibleDates, bool AAnimated, TDateTime ADate);
@@ -708,6 +758,8 @@ class TcxCalendarModernDateHeaderCellViewInfo : public TcxCalendarMonthDateHeade
   void MouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y) override {}
   void Click() override;
   void Paint(core::TcxCanvas* ACanvas) override;
+  bool CanFade() override;
+  void DrawFadeImage(core::TcxCanvas* ACanvas) override;
 };
 
 class TcxCalendarModernDateHeadersViewInfo : public TcxCalendarElementViewInfo {

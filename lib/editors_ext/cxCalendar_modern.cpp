@@ -259,8 +259,12 @@ void TcxCalendarModernDateHeaderCellViewInfo::Click() {
   if (IsEnabled()) static_cast<TcxCalendarModernViewInfo*>(ViewInfo())->ModernDateView()->NextViewStyle();
 }
 void TcxCalendarModernDateHeaderCellViewInfo::Paint(core::TcxCanvas* ACanvas) {
-  Painter()->DrawDateHeaderCell(ACanvas, this);
+  DrawFadePart(ACanvas);
   Painter()->DrawDateHeaderCellText(ACanvas, this);
+}
+bool TcxCalendarModernDateHeaderCellViewInfo::CanFade() { return ViewInfo()->CanFade(); }
+void TcxCalendarModernDateHeaderCellViewInfo::DrawFadeImage(core::TcxCanvas* ACanvas) {
+  Painter()->DrawDateHeaderCell(ACanvas, this);
 }
 
 namespace {

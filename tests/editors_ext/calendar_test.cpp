@@ -7,6 +7,9 @@
 
 #include "lib/core/cxDateTexts.h"
 #include "lib/editors_ext/cxCalendar.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters_classic.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/dxFading.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
@@ -582,6 +585,80 @@ TEST_F(CalendarTest, MonthList) {
   MouseDown(c, title.x, title.y);
   EXPECT_FALSE(list->IsVisible());
   MouseUp(c, title.x, title.y);
+}
+
+
+// A skin: the one kind of painter under which the calendar's parts fade.
+class CalendarFadeSkinPainter : public lookandfeel::TcxUltraFlatLookAndFeelPainter {
+ public:
+  String LookAndFeelName() override { return u"CalendarFadeSkin"; }
+  lookandfeel::TcxLookAndFeelStyle LookAndFeelStyle() override { return lookandfeel::TcxLookAndFeelStyle::lfsSkin; }
+};
+
+TEST_F(CalendarTest, DayCellsFadeUnderTheMouseOnlyWithASkinAndTheSelectedOneNever) {
+  using lookandfeel::TdxFaderAnimationState;
+  lookandfeel::cxLookAndFeelPaintersManager()->Register(std::make_unique<CalendarFadeSkinPainter>());
+  ASSERT_NE(lookandfeel::dxFader(), nullptr);
+  lookandfeel::dxFader()->SetState(TdxFaderAnimationState::fasEnabled);
+  struct Restore {
+    ~Restore() { lookandfeel::dxFader()->SetState(TdxFaderAnimationState::fasDefault); }
+  } restore;
+  for (bool skinned : {false, true}) {
+    SCOPED_TRACE(skinned);
+    TcxCalendar* c = Calendar(TcxCalendarView::cavModern);
+    c->SetAnimation(false);
+    c->SetSelectDate(CalDate(2026, 3, 18));
+    if (skinned) {
+      c->LookAndFeel()->SetNativeStyle(false);
+      c->LookAndFeel()->SetSkinName(u"CalendarFadeSkin");
+    }
+    Process();
+    EXPECT_EQ(c->ViewInfo()->CanFade(), skinned);
+    TcxCalendarDateTableViewInfo* t = c->ViewInfo()->DateViewInfo()->MonthTable();
+    TcxCalendarDateCellViewInfo *plain = nullptr, *selected = nullptr;
+    for (int i = 0; i < t->CellCount(); ++i) {
+      if (t->Cell(i)->Value() == CalDate(2026, 3, 10)) plain = t->Cell(i);
+      if (t->Cell(i)->Value() == CalDate(2026, 3, 18)) selected = t->Cell(i);
+    }
+    ASSERT_TRUE(plain && selected);
+    ui::TPoint p = Center(plain->Bounds());
+    MouseMove(c, p.x, p.y);
+    ASSERT_EQ(plain->State(), TcxCalendarElementState::cesHot);
+    EXPECT_EQ(plain->FadingHelper()->Active(), skinned);
+    if (skinned) {
+      // The two pictures are the cell itself, normal and hot, at its size;
+      // the cell keeps its state.
+      ui::TBitmap *out = nullptr, *in = nullptr;
+      plain->FadingHelper()->GetFadingImages(out, in);
+      std::unique_ptr<ui::TBitmap> outOwned(out), inOwned(in);
+      ASSERT_TRUE(out && in);
+      EXPECT_EQ(out->Width(), plain->Bounds().right - plain->Bounds().left);
+      EXPECT_EQ(in->Height(), plain->Bounds().bottom - plain->Bounds().top);
+      EXPECT_EQ(plain->State(), TcxCalendarElementState::cesHot);
+      int differing = 0;
+      for (int y = 0; y < out->Height(); ++y)
+        for (int x = 0; x < out->Width(); ++x) differing += out->Canvas()->Pixels(x, y) != in->Canvas()->Pixels(x, y);
+      EXPECT_GT(differing, out->Width());
+      // The day's number is in both pictures: more than one colour each.
+      const ui::TColor corner = out->Canvas()->Pixels(0, 0);
+      bool numberDrawn = false;
+      for (int y = 0; y < out->Height() && !numberDrawn; ++y)
+        for (int x = 0; x < out->Width() && !numberDrawn; ++x) numberDrawn = out->Canvas()->Pixels(x, y) != corner;
+      EXPECT_TRUE(numberDrawn);
+    }
+    Advance(1000);
+    EXPECT_FALSE(plain->FadingHelper()->Active());
+    // Leaving fades out; arriving on the selected day starts no fade there.
+    p = Center(selected->Bounds());
+    MouseMove(c, p.x, p.y);
+    EXPECT_EQ(plain->State(), TcxCalendarElementState::cesNormal);
+    EXPECT_EQ(plain->FadingHelper()->Active(), skinned);
+    EXPECT_EQ(selected->State(), TcxCalendarElementState::cesHot);
+    EXPECT_FALSE(selected->FadingHelper()->Active());
+    Advance(1000);
+    EXPECT_FALSE(plain->FadingHelper()->Active());
+    c->Free();
+  }
 }
 
 }  // namespace

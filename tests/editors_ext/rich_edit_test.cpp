@@ -219,6 +219,19 @@ TEST_F(RichEditTest, NonRtfIntoRichEditorFallsBackToText) {
   EXPECT_EQ(lines->TextType() & richedit::SF_TEXT, richedit::SF_TEXT);
 }
 
+TEST_F(RichEditTest, RtfTheReaderRefusesLoadsAsItsPlainText) {
+  auto* edit = MakeEdit();
+  auto* lines = static_cast<TcxRichEditStrings*>(edit->Lines());
+  const std::string deep = "{\\rtf1 " + std::string(400, '{') + "x";
+  for (const std::string& bytes : {std::string("{\\rtf1 \\bin99 x}"), deep}) {
+    rtl::TBytesStream stream(rtl::TBytes(bytes.begin(), bytes.end()));
+    lines->LoadFromStream(stream);
+    ASSERT_EQ(lines->Count(), 1) << bytes.substr(0, 20);
+    EXPECT_EQ(rtl::StringToUtf8(lines->Strings(0)), bytes) << bytes.substr(0, 20);
+    EXPECT_EQ(lines->TextType() & richedit::SF_TEXT, richedit::SF_TEXT);
+  }
+}
+
 TEST_F(RichEditTest, StreamFlagsByModes) {
   auto* edit = MakeEdit();
   auto* lines = static_cast<TcxRichEditStrings*>(edit->Lines());
