@@ -60,6 +60,8 @@ class TcxGridBandHeaderSizingEdgeHitTest : public TcxGridBandHitTest {
  public:
   int GetHitTestCode() const override { return htBandHeaderSizingEdge; }
   ui::TCursor Cursor() const override { return grid::crcxGridHorzSize; }
+  // The band sizing drag (the banded controller's).
+  lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 class TcxGridColumnHeaderVertSizingEdgeHitTest : public TcxCustomGridColumnHitTest {
@@ -68,6 +70,8 @@ class TcxGridColumnHeaderVertSizingEdgeHitTest : public TcxCustomGridColumnHitTe
  public:
   int GetHitTestCode() const override { return htColumnHeaderVertSizingEdge; }
   ui::TCursor Cursor() const override { return grid::crcxGridVertSize; }
+  // The line-count sizing drag (the banded controller's).
+  lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 // A strip straddling a column header's bottom border: it takes no room and

@@ -14,26 +14,6 @@
 
 namespace gridviews {
 
-// ---- hit tests ------------------------------------------------------------------------------------------
-// The strip over a column header's bottom border that sizes its line count.
-class TcxGridColumnHeaderVertSizingEdgeHitTest : public TcxCustomGridColumnHitTest {
-  RTL_CLASS(TcxGridColumnHeaderVertSizingEdgeHitTest, TcxCustomGridColumnHitTest)
-
- public:
-  int GetHitTestCode() const override { return htColumnHeaderVertSizingEdge; }
-  ui::TCursor Cursor() const override { return grid::crcxGridVertSize; }
-  lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
-};
-
-class TcxGridBandHeaderSizingEdgeHitTest : public TcxGridBandHitTest {
-  RTL_CLASS(TcxGridBandHeaderSizingEdgeHitTest, TcxGridBandHitTest)
-
- public:
-  int GetHitTestCode() const override { return htBandHeaderSizingEdge; }
-  ui::TCursor Cursor() const override { return grid::crcxGridHorzSize; }
-  lookandfeel::TcxDragAndDropObjectClass DragAndDropObjectClass() const override;
-};
-
 class TcxGridBandsCustomizationPopup;
 class TcxGridBandedTableController;
 using TcxGridBandsCustomizationPopupClass = TcxGridBandsCustomizationPopup* (*)(grid::TcxCustomGridTableView*);
