@@ -720,6 +720,40 @@ TEST_F(BandedMouse, ABandDroppedBesideOrUnderAnotherTakesThatPlace) {
   }
 }
 
+// The sizing edges the layout reports start the banded sizing drags: a band
+// header's right edge sets the band's width, a column header's bottom edge
+// its line count, rounded to the nearest whole line.
+TEST_F(BandedMouse, BandAndLineCountSizingEdgesSizeByMouse) {
+  makeView();
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  TcxGridBandedColumn* x = addColumn("X", a);
+  addColumn("Y", b);
+  fillRecords(2);
+  Process();
+  const ui::TRect band = bandHeader(a);
+  const int middle = (band.top + band.bottom) / 2;
+  drag(screen(band.right - 1, middle), screen(band.right - 1 + 30, middle));
+  Process();
+  EXPECT_NEAR(bandHeader(a).right - bandHeader(a).left, band.right - band.left + 30, 2);
+  EXPECT_GT(a->Width(), 0) << "the band keeps the width it was given";
+
+  const struct {
+    double lines;  // where the bottom edge is released, in header lines from the top
+    int lineCount;
+  } cases[] = {{2.6, 3}, {2.4, 2}, {0.3, 1}};
+  for (const auto& c : cases) {
+    const ui::TRect header = columnHeader(x);
+    const int lineHeight = header.bottom - header.top;  // one line: the count is 1 before each drag
+    const int from = header.bottom - 1;
+    drag(screen(header.left + 10, from), screen(header.left + 10, header.top + static_cast<int>(c.lines * lineHeight) - 1));
+    Process();
+    EXPECT_EQ(x->Position()->LineCount(), c.lineCount) << c.lines;
+    x->Position()->SetLineCount(1);
+    Process();
+  }
+}
+
 TEST(BandedColumnVertSizing, ASizeBecomesTheNearestWholeNumberOfLinesAndAtLeastOne) {
   const struct {
     int size, lines;
