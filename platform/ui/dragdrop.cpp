@@ -430,6 +430,12 @@ void TControl::BeginDrag(bool immediate, int threshold) {
   if (!wnd) return;
   win::POINT cursor{};
   win::GetCursorPos(&cursor);
+  if (dragKind_ == dkDock) {
+    // Held where the press took it: the position of the message that began
+    // the drag, not wherever the pointer is by now.
+    const win::DWORD pos = win::GetMessagePos();
+    cursor = win::POINT{static_cast<short>(pos & 0xFFFF), static_cast<short>((pos >> 16) & 0xFFFF)};
+  }
   if (threshold < 0) threshold = Mouse()->DragThreshold();
   DragSession session(this, wnd, TPoint{cursor.x, cursor.y}, threshold);
   DragSession::active = &session;
