@@ -16,6 +16,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/window.h"
 #include "tests/lists/painter_fixture.h"
+#include "tests/support/golden.h"
 
 namespace lists::testing {
 namespace {
@@ -210,6 +211,35 @@ TEST_F(PageControlDockTest, ADoubleClickFloatsItAndTheNextPageActivates) {
   // No dock site, no docking by mouse.
   control->SetDockSite(false);
   EXPECT_EQ(control->GetDockClientFromPoint(TabCentre(control, 0)), nullptr);
+}
+
+TEST_F(PageControlDockTest, DockedPagesAndAFloatingWindowGolden) {
+  TcxPageControl* control = MakeSite(1);
+  ui::TPanel* tools = MakePanel(u"Tools");
+  ui::TPanel* output = MakePanel(u"Output");
+  ui::TPanel* floating = MakePanel(u"Floating panel");
+  ASSERT_TRUE(tools->ManualDock(control));
+  ASSERT_TRUE(output->ManualDock(control));
+  control->SetActivePage(control->Pages(1));
+  control->Invalidate();
+  Process();
+  ASSERT_EQ(control->PageCount(), 3);
+  EXPECT_EQ(control->Pages(0)->Tab()->Caption(), u"Page 0");
+  EXPECT_EQ(control->Pages(1)->Tab()->Caption(), u"Tools");
+  EXPECT_EQ(control->Pages(2)->Tab()->Caption(), u"Output");
+  EXPECT_EQ(control->ActivePage()->Controls(0), tools);
+  EXPECT_GOLDEN(win::headless::Screenshot(control->Handle()), "lists", "page_control_docked");
+
+  ASSERT_TRUE(floating->ManualFloat(TRect{400, 300, 560, 380}));
+  auto* host = dynamic_cast<ui::TCustomDockForm*>(floating->HostDockSite());
+  ASSERT_NE(host, nullptr);
+  Process();
+  EXPECT_EQ(host->Text(), u"Floating panel");
+  EXPECT_EQ(host->ClientWidth(), 160);
+  EXPECT_EQ(host->ClientHeight(), 80);
+  EXPECT_GOLDEN(win::headless::Screenshot(host->Handle()), "lists", "dock_floating_host");
+  floating->Free();
+  Process();
 }
 
 // Random docks, floats, re-docks, text and visibility changes and page
