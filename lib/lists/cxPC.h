@@ -18,6 +18,7 @@
 #include "platform/rtl/set.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/stdctrls.h"
 
@@ -1975,11 +1976,28 @@ class TcxPageControl : public TcxCustomTabControl {
 
   TcxPageChangingEvent OnPageChanging;
 
-  // ---- virtual operations added (docking arrives with the docking layer)
-  virtual void ControlChange(bool Inserting, ui::TControl* Child) {}
+  // ---- docking: with DockSite on, each docked control gets a page of its
+  // own (captioned with its first text line, its tab shown while it is
+  // visible); a press on that tab drags the control out, a double click
+  // floats it.
+  // Docks the dragged control into a new page (a control already here only
+  // moves its page to the end); a failure frees the new page and goes on.
+  virtual void DockClient(ui::TDragDockObject* DragDockObject, const TPoint& MousePos);
+  // The control is leaving: its page goes once it has left.
+  virtual void UndockClient(ui::TWinControl* NewTarget, ui::TControl* Client);
+  // The control docked on the page whose tab is at P (client coordinates);
+  // null when none, or when this is no dock site.
+  ui::TControl* GetDockClientFromPoint(const TPoint& P);
+  void DockOver(ui::TDragDockObject* Source, int X, int Y, ui::TDragState State, bool& Accept) override;
+  void DockDrop(ui::TDragDockObject* Source, int X, int Y) override;
+  void GetSiteInfo(ui::TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) override;
 
  protected:
   void AfterLoaded() override;
+  void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void WndProc(ui::TMessage& Message) override;
+  void DoAddDockClient(ui::TControl* Client, const TRect& ARect) override;
+  void DoRemoveDockClient(ui::TControl* Client) override;
   TcxCustomTabControlPropertiesClass GetPropertiesClass() const override;
   TcxCustomTabControlViewInfoClass GetViewInfoClass() const override;
 
@@ -1988,6 +2006,12 @@ class TcxPageControl : public TcxCustomTabControl {
   friend class TcxPageControlProperties;
   void PropertiesPageChangingHandler(TObject* Sender, TcxTabSheet* NewPage, bool& AllowChange);
   void ErasePage(TcxTabSheet* APage, gdi::HDC DC);
+  // The page a docked control sits on, or null.
+  TcxTabSheet* PageOfDockClient(ui::TControl* Client) const;
+  void DockNotification(ui::TControl* Client, const ui::TDockNotifyRec& Rec);
+
+  TcxTabSheet* FNewDockSheet = nullptr;   // the page a control is docking into
+  TcxTabSheet* FUndockingPage = nullptr;  // the page of the control leaving
 };
 
 // The unit's start and stop: the texts' group.

@@ -8,6 +8,7 @@
 #include "platform/rtl/except.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/forms.h"
+#include "platform/win/window.h"
 
 namespace lists {
 
@@ -368,12 +369,20 @@ TcxTabSheet::TcxTabSheet(rtl::TComponent* AOwner) : ui::TCustomControl(AOwner) {
 }
 
 void TcxTabSheet::BeforeDestruction() {
-  if (FPageControl) FPageControl->Properties()->RemovePage(this);
+  if (FPageControl) {
+    if (FPageControl->FUndockingPage == this) FPageControl->FUndockingPage = nullptr;
+    if (FPageControl->FNewDockSheet == this) FPageControl->FNewDockSheet = nullptr;
+    FPageControl->Properties()->RemovePage(this);
+  }
   ui::TCustomControl::BeforeDestruction();
 }
 
 TcxTabSheet::~TcxTabSheet() {
-  if (FPageControl) FPageControl->Properties()->RemovePage(this);
+  if (FPageControl) {
+    if (FPageControl->FUndockingPage == this) FPageControl->FUndockingPage = nullptr;
+    if (FPageControl->FNewDockSheet == this) FPageControl->FNewDockSheet = nullptr;
+    FPageControl->Properties()->RemovePage(this);
+  }
 }
 
 void TcxTabSheet::CreateParams(ui::TCreateParams& Params) {
@@ -622,6 +631,142 @@ void TcxPageControl::AfterLoaded() {
     throw;
   }
   properties->EndUpdate();
+}
+
+// ---- docking
+
+namespace {
+// A caption shows the text up to its first line break.
+String dockCaption(const String& AText) {
+  const size_t end = AText.find_first_of(u"\r\n");
+  return end == String::npos ? AText : AText.substr(0, end);
+}
+}  // namespace
+
+TcxTabSheet* TcxPageControl::PageOfDockClient(ui::TControl* Client) const {
+  if (!Client) return nullptr;
+  for (int i = 0; i < PageCount(); ++i)
+    if (Client->Parent() == Pages(i)) return Pages(i);
+  return nullptr;
+}
+
+void TcxPageControl::DockClient(ui::TDragDockObject* DragDockObject, const TPoint&) {
+  ui::TControl* control = DragDockObject ? DragDockObject->Control() : nullptr;
+  if (!control) return;
+  if (TcxTabSheet* page = PageOfDockClient(control)) {
+    page->SetPageIndex(PageCount() - 1);
+    return;
+  }
+  TcxTabSheet* page = Pages(Properties()->CreateNewTab());
+  FNewDockSheet = page;
+  try {
+    page->SetCaption(dockCaption(control->Text()));
+    control->Dock(this, DragDockObject->DockRect());
+  } catch (...) {
+    FNewDockSheet = nullptr;
+    page->Free();
+    throw;
+  }
+  FNewDockSheet = nullptr;
+  const bool visible = control->Visible();
+  page->SetTabVisible(visible);
+  if (visible) SetActivePage(page);
+  control->SetAlign(ui::TAlign::alClient);
+}
+
+void TcxPageControl::DoAddDockClient(ui::TControl* Client, const TRect& ARect) {
+  if (!FNewDockSheet) {
+    TcxCustomTabControl::DoAddDockClient(Client, ARect);
+    return;
+  }
+  Client->SetParent(FNewDockSheet);
+}
+
+void TcxPageControl::UndockClient(ui::TWinControl*, ui::TControl* Client) {
+  if (ComponentState().contains(rtl::TComponentStateItem::csDestroying)) return;
+  FUndockingPage = PageOfDockClient(Client);
+  if (Client) Client->SetAlign(ui::TAlign::alNone);
+}
+
+void TcxPageControl::DoRemoveDockClient(ui::TControl* Client) {
+  TcxCustomTabControl::DoRemoveDockClient(Client);
+  if (!FUndockingPage || ComponentState().contains(rtl::TComponentStateItem::csDestroying)) return;
+  TcxTabSheet* page = FUndockingPage;
+  FUndockingPage = nullptr;
+  if (page == ActivePage()) SelectNextPage(true);
+  page->Free();
+}
+
+void TcxPageControl::DockOver(ui::TDragDockObject* Source, int X, int Y, ui::TDragState State, bool& Accept) {
+  win::RECT r{};
+  win::GetWindowRect(Handle(), &r);
+  Source->SetDockRect(TRect{r.left, r.top, r.right, r.bottom});
+  DoDockOver(Source, X, Y, State, Accept);
+}
+
+void TcxPageControl::DockDrop(ui::TDragDockObject* Source, int X, int Y) {
+  DockClient(Source, TPoint{X, Y});
+  if (Source->Control() && Source->Control()->HostDockSite() == this) DoDockDrop(Source, X, Y);
+}
+
+void TcxPageControl::GetSiteInfo(ui::TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) {
+  CanDock = !PageOfDockClient(Client);
+  TcxCustomTabControl::GetSiteInfo(Client, InfluenceRect, MousePos, CanDock);
+}
+
+ui::TControl* TcxPageControl::GetDockClientFromPoint(const TPoint& P) {
+  if (!DockSite()) return nullptr;
+  const int index = GetViewInfo() ? GetViewInfo()->IndexOfTabAt(P.x, P.y) : -1;
+  TcxTabSheet* page = Properties()->PageOfTab(index);
+  if (!page) return nullptr;
+  for (int i = 0; i < DockClientCount(); ++i)
+    if (DockClients(i)->Parent() == page) return DockClients(i);
+  return nullptr;
+}
+
+void TcxPageControl::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
+  TcxCustomTabControl::MouseDown(Button, Shift, X, Y);
+  if (Button != ui::TMouseButton::mbLeft || !DockSite()) return;
+  if (TcxCustomTabControlController* controller = GetController()) {
+    controller->HitTest()->Update(Shift, TPoint{X, Y});
+    if (controller->HitTest()->HitAtTabButton()) return;
+  }
+  ui::TControl* client = GetDockClientFromPoint(TPoint{X, Y});
+  if (!client) return;
+  if (Shift.contains(ui::ssDouble))
+    client->ManualDock(nullptr);
+  else
+    client->BeginDrag(false);
+}
+
+void TcxPageControl::DockNotification(ui::TControl* Client, const ui::TDockNotifyRec& Rec) {
+  TcxTabSheet* page = PageOfDockClient(Client);
+  if (!page) return;
+  if (Rec.ClientMsg == ui::CM_TEXTCHANGED) page->SetCaption(dockCaption(Client->Text()));
+  if (Rec.ClientMsg == ui::CM_VISIBLECHANGED) page->SetTabVisible(Client->Visible());
+}
+
+void TcxPageControl::WndProc(ui::TMessage& Message) {
+  switch (Message.Msg) {
+    case ui::CM_DOCKCLIENT:
+      if (auto* source = reinterpret_cast<ui::TDragDockObject*>(Message.WParam)) {
+        const auto* at = reinterpret_cast<const TPoint*>(Message.LParam);
+        DockClient(source, at ? *at : TPoint{});
+        Message.Result = source->Control() && source->Control()->HostDockSite() == this ? 1 : 0;
+      }
+      return;
+    case ui::CM_UNDOCKCLIENT:
+      UndockClient(reinterpret_cast<ui::TWinControl*>(Message.WParam),
+                   reinterpret_cast<ui::TControl*>(Message.LParam));
+      return;
+    case ui::CM_DOCKNOTIFICATION:
+      if (Message.WParam && Message.LParam)
+        DockNotification(reinterpret_cast<ui::TControl*>(Message.WParam),
+                         *reinterpret_cast<const ui::TDockNotifyRec*>(Message.LParam));
+      return;
+    default: break;
+  }
+  TcxCustomTabControl::WndProc(Message);
 }
 
 void TcxPageControl::ErasePage(TcxTabSheet* APage, gdi::HDC DC) {

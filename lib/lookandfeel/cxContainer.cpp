@@ -978,6 +978,11 @@ void TcxContainer::SetDragMode(ui::TDragMode Value) {
   if (FInnerControl) FInnerControl->SetDragMode(Value);
 }
 
+void TcxContainer::SetDragKind(ui::TDragKind Value) {
+  TcxControl::SetDragKind(Value);
+  if (FInnerControl) FInnerControl->SetDragKind(Value);
+}
+
 void TcxContainerAccess::MouseDown(TcxContainer* C, ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
   C->FInnerControlMouseDown = true;
   rtl::ScopeExit done([C] { C->FInnerControlMouseDown = false; });

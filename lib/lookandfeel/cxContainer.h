@@ -466,6 +466,8 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   void GetTabOrderList(std::vector<ui::TWinControl*>& AList) override;
   // The drag mode is the inner control's too: a press on it starts the drag.
   void SetDragMode(ui::TDragMode Value) override;
+  // So is the drag kind.
+  void SetDragKind(ui::TDragKind Value) override;
   // True while the inner control is handing a mouse press on to the container.
   bool InnerControlMouseDown() const { return FInnerControlMouseDown; }
   // What a bound data set reports: its data changed; a short refresh follows

@@ -174,6 +174,7 @@ TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner) {
 
 TControl::~TControl() {
   DragControlDestroyed(this);
+  leaveDockSite();
   if (captureControl == this) captureControl = nullptr;
   if (mouseControl == this) mouseControl = nullptr;
   if (parent_) parent_->RemoveControl(this);
@@ -480,6 +481,11 @@ void TControl::WndProc(TMessage& m) {
     Application->HintMouseMessage(this, m);
   }
   Dispatch(&m);
+  // The site a control is docked in follows its text and visibility.
+  if ((m.Msg == CM_TEXTCHANGED || m.Msg == CM_VISIBLECHANGED) && hostDockSite_) {
+    TDockNotifyRec rec{m.Msg, m.WParam, m.LParam};
+    hostDockSite_->Perform(CM_DOCKNOTIFICATION, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&rec));
+  }
 }
 
 void TControl::Dispatch(void* message) {
@@ -915,6 +921,9 @@ TWinControl::~TWinControl() {
     RemoveControl(child);
     child->Free();
   }
+  // Controls docked here that live on (elsewhere in the window tree).
+  for (TControl* client : dockClients_) client->hostDockSite_ = nullptr;
+  dockClients_.clear();
   if (parent_) parent_->RemoveControl(this);
 }
 
@@ -1420,6 +1429,7 @@ void TWinControl::Dispatch(void* message) {
   auto& m = *static_cast<TMessage*>(message);
   switch (m.Msg) {
     case WM_PAINT: PaintHandler(m); return;
+    case CM_DOCKCLIENT: CMDockClient(m); return;
     case WM_GETMINMAXINFO: {
       // The window system's own sizing (a frame dragged) keeps to the limits.
       DefaultHandler(&m);

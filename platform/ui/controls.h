@@ -200,6 +200,13 @@ enum class TDragMode { dmManual, dmAutomatic };
 constexpr TDragMode dmManual = TDragMode::dmManual;
 constexpr TDragMode dmAutomatic = TDragMode::dmAutomatic;
 
+// What a drag of the control does: dkDrag hands it to a control that
+// accepts it (DragOver / DragDrop); dkDock moves the control itself into a
+// dock site or floats it in a small window of its own.
+enum class TDragKind { dkDrag, dkDock };
+constexpr TDragKind dkDrag = TDragKind::dkDrag;
+constexpr TDragKind dkDock = TDragKind::dkDock;
+
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 constexpr TMouseButton mbLeft = TMouseButton::mbLeft;
 constexpr TMouseButton mbRight = TMouseButton::mbRight;
@@ -258,6 +265,34 @@ using TEndDragEvent = rtl::Method<void(rtl::TObject* sender, rtl::TObject* targe
 using TDragOverEvent =
     rtl::Method<void(rtl::TObject* sender, rtl::TObject* source, int x, int y, TDragState state, bool& accept)>;
 using TDragDropEvent = rtl::Method<void(rtl::TObject* sender, rtl::TObject* source, int x, int y)>;
+
+// ---- docking (the drag object: TDragDockObject in dragdrop.h)
+class TDragDockObject;
+class TWinControl;
+class TControl;
+// CM_DOCKCLIENT: wParam the TDragDockObject, lParam a TPoint* (the drop
+// point in the site's client coordinates); Result 1 once the site took the
+// control. CM_UNDOCKCLIENT: wParam the new site (null: floating), lParam the
+// control leaving. CM_DOCKNOTIFICATION: wParam the docked control, lParam a
+// TDockNotifyRec* with the message the control got (CM_TEXTCHANGED,
+// CM_VISIBLECHANGED).
+struct TDockNotifyRec {
+  win::UINT ClientMsg = 0;
+  win::WPARAM MsgWParam = 0;
+  win::LPARAM MsgLParam = 0;
+};
+// The dock object may be supplied here; the drag owns it.
+using TStartDockEvent = rtl::Method<void(rtl::TObject* sender, std::unique_ptr<TDragDockObject>& dragObject)>;
+using TDockOverEvent = rtl::Method<void(rtl::TObject* sender, TDragDockObject* source, int x, int y,
+                                        TDragState state, bool& accept)>;
+using TDockDropEvent = rtl::Method<void(rtl::TObject* sender, TDragDockObject* source, int x, int y)>;
+// `newTarget`: the site the client goes to, null when it floats.
+using TUnDockEvent =
+    rtl::Method<void(rtl::TObject* sender, TControl* client, TWinControl* newTarget, bool& allow)>;
+using TGetSiteInfoEvent = rtl::Method<void(rtl::TObject* sender, TControl* dockClient, TRect& influenceRect,
+                                           TPoint mousePos, bool& canDock)>;
+// Makes the window a floating control lives in (owner: none).
+using TFloatingDockSiteClass = TWinControl* (*)(rtl::TComponent* owner);
 
 // Shift state of a key message's lParam (Alt from bit 29) and of the keyboard now.
 TShiftState KeyDataToShiftState(win::LPARAM keyData);
@@ -414,6 +449,37 @@ class TControl : public rtl::TComponent {
   const TDragDropEvent& OnDragDrop() const { return onDragDrop_; }
   void SetOnDragDrop(const TDragDropEvent& v) { onDragDrop_ = v; }
 
+  // ---- docking (bodies in docking.cpp)
+  // BeginDrag of a dkDock control docks it where it is dropped: into the
+  // dock site under the pointer that takes it, else floating in a window
+  // of FloatingDockSiteClass at the drop.
+  TDragKind DragKind() const { return dragKind_; }
+  virtual void SetDragKind(TDragKind value) { dragKind_ = value; }
+  // The site the control is docked in (a floating control: its window);
+  // null when not docked.
+  TWinControl* HostDockSite() const { return hostDockSite_; }
+  // Not docked into a site: no parent, or living in a floating window.
+  bool Floating() const;
+  TFloatingDockSiteClass FloatingDockSiteClass() const;
+  void SetFloatingDockSiteClass(TFloatingDockSiteClass value) { floatingDockSiteClass_ = value; }
+  // Docks the control into `newDockSite` as a drop there would (the old
+  // site hears DoUnDock first and may refuse); null floats it where it
+  // is. True when the control ended up in the site (floating).
+  bool ManualDock(TWinControl* newDockSite, TControl* dropControl = nullptr, TAlign controlSide = alNone);
+  // Floats the control in a window whose client area is `screenPos` (a
+  // floating control's window just moves). False when the old site refused.
+  bool ManualFloat(const TRect& screenPos);
+  // Makes `newDockSite` the control's site (DoAddDockClient places it
+  // there at `rect`, the site's client coordinates); the old site hears
+  // DoRemoveDockClient. EInvalidOperation for a site inside the control.
+  void Dock(TWinControl* newDockSite, const TRect& rect);
+  const TStartDockEvent& OnStartDock() const { return onStartDock_; }
+  void SetOnStartDock(const TStartDockEvent& v) { onStartDock_ = v; }
+  // `target`: the site (or floating window) the control went to; null when
+  // the drag was cancelled.
+  const TEndDragEvent& OnEndDock() const { return onEndDock_; }
+  void SetOnEndDock(const TEndDragEvent& v) { onEndDock_ = v; }
+
   // ---- messages
   // The control's message entry; starts as WndProc. Replace it to watch or
   // change what the control gets (keep the old one and call it).
@@ -517,6 +583,13 @@ class TControl : public rtl::TComponent {
   virtual void DoEndDrag(rtl::TObject* target, int x, int y);
   virtual void DragOver(rtl::TObject* source, int x, int y, TDragState state, bool& accept);
   virtual void DragDrop(rtl::TObject* source, int x, int y);
+  // Dock hooks of the dragged control: DoStartDock (OnStartDock; an empty
+  // object becomes a TDragDockObject of the control) and DoEndDock
+  // (OnEndDock).
+  virtual void DoStartDock(std::unique_ptr<TDragDockObject>& dragObject);
+  virtual void DoEndDock(rtl::TObject* target, int x, int y);
+  // Places the control on its new site (null: takes it off its parent).
+  virtual void DoDock(TWinControl* newDockSite, TRect& rect);
 
   // Message handlers (Dispatch calls them; a descendant may override one and
   // call the base for the default).
@@ -544,6 +617,10 @@ class TControl : public rtl::TComponent {
  private:
   friend class TWinControl;
   friend class DragSession;
+  // Docks into `site` as a drop of `object` at `clientPos` would; true when
+  // the site took the control.
+  bool dockByDrop(TDragDockObject* object, TWinControl* site, TPoint clientPos);
+  void leaveDockSite();
   void fontChanged(rtl::TObject* sender);
   void actionLinkChanged(rtl::TObject* sender);
   void doMouseDown(TMessage& m, TMouseButton button, TShiftState extra);
@@ -584,6 +661,11 @@ class TControl : public rtl::TComponent {
   TEndDragEvent onEndDrag_;
   TDragOverEvent onDragOver_;
   TDragDropEvent onDragDrop_;
+  TDragKind dragKind_ = TDragKind::dkDrag;
+  TWinControl* hostDockSite_ = nullptr;
+  TFloatingDockSiteClass floatingDockSiteClass_ = nullptr;
+  TStartDockEvent onStartDock_;
+  TEndDragEvent onEndDock_;
 };
 
 // Links a control to an action: the action's changes reach the control.
@@ -738,8 +820,50 @@ class TWinControl : public TControl {
   void Dispatch(void* message) override;
   void DefaultHandler(void* message) override;
 
+  // ---- docking (bodies in docking.cpp)
+  // Whether dock drags may drop controls here.
+  bool DockSite() const { return dockSite_; }
+  void SetDockSite(bool value) { dockSite_ = value; }
+  // The controls docked here, in the order they came.
+  int DockClientCount() const { return static_cast<int>(dockClients_.size()); }
+  TControl* DockClients(int index) const { return dockClients_.at(static_cast<size_t>(index)); }
+  // Asked by a dock drag over the site: where it reaches (screen
+  // coordinates; the window's rectangle) and whether `client` may dock
+  // (OnGetSiteInfo has the last word).
+  virtual void GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mousePos, bool& canDock);
+  // A dock drag over the site: the object's DockRect becomes where the
+  // control would go (PositionDockRect), then DoDockOver (OnDockOver) may
+  // refuse. `x`, `y` in client coordinates.
+  virtual void DockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept);
+  // The drop: CM_DOCKCLIENT, whose default docks the control into this
+  // site at the dock rectangle with the object's DropAlign; OnDockDrop
+  // when the control arrived.
+  virtual void DockDrop(TDragDockObject* source, int x, int y);
+  // A docked `client` is about to leave for `newTarget` (null: floating):
+  // OnUnDock may refuse; else CM_UNDOCKCLIENT. True when it may go.
+  virtual bool DoUnDock(TWinControl* newTarget, TControl* client);
+  const TDockOverEvent& OnDockOver() const { return onDockOver_; }
+  void SetOnDockOver(const TDockOverEvent& v) { onDockOver_ = v; }
+  const TDockDropEvent& OnDockDrop() const { return onDockDrop_; }
+  void SetOnDockDrop(const TDockDropEvent& v) { onDockDrop_ = v; }
+  const TUnDockEvent& OnUnDock() const { return onUnDock_; }
+  void SetOnUnDock(const TUnDockEvent& v) { onUnDock_ = v; }
+  const TGetSiteInfoEvent& OnGetSiteInfo() const { return onGetSiteInfo_; }
+  void SetOnGetSiteInfo(const TGetSiteInfoEvent& v) { onGetSiteInfo_ = v; }
+
  protected:
   void WndProc(TMessage& message) override;
+  // Docking hooks: the dock rectangle over this site (its client area on
+  // the screen, the DropAlign half of it for a side); OnDockOver; OnDockDrop;
+  // a client arriving (made a child at `rect`) and one that left (the
+  // children are aligned again).
+  virtual void PositionDockRect(TDragDockObject* source);
+  virtual void DoDockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept);
+  virtual void DoDockDrop(TDragDockObject* source, int x, int y);
+  virtual void DoAddDockClient(TControl* client, const TRect& rect);
+  virtual void DoRemoveDockClient(TControl* client);
+  // CM_DOCKCLIENT's default handling (see DockDrop).
+  virtual void CMDockClient(TMessage& m);
   virtual void CreateParams(TCreateParams& params);
   virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& params);
@@ -820,6 +944,12 @@ class TWinControl : public TControl {
   bool doubleBuffered_ = false;
   bool ctl3D_ = true;
   bool parentCtl3D_ = true;
+  bool dockSite_ = false;
+  std::vector<TControl*> dockClients_;  // not owned
+  TDockOverEvent onDockOver_;
+  TDockDropEvent onDockDrop_;
+  TUnDockEvent onUnDock_;
+  TGetSiteInfoEvent onGetSiteInfo_;
   TNotifyEvent onEnter_, onExit_;
   TKeyEvent onKeyDown_, onKeyUp_;
   TKeyPressEvent onKeyPress_;

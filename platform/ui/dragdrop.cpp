@@ -2,7 +2,9 @@
 // TControl.
 #include "platform/ui/dragdrop.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <exception>
 
 #include "platform/rtl/scoped.h"
 #include "platform/ui/forms.h"
@@ -31,16 +33,73 @@ TCursor TDragControlObject::GetDragCursor(bool accepted, int x, int y) {
   return TBaseDragControlObject::GetDragCursor(accepted, x, y);
 }
 
+TDragDockObject::TDragDockObject(TControl* control) : TBaseDragControlObject(control) {}
+
+TDragDockObject::~TDragDockObject() = default;
+
+win::HWND TDragDockObject::FrameWindow() const { return frame_ ? frame_->Handle() : nullptr; }
+
+TCursor TDragDockObject::GetDragCursor(bool, int, int) { return crDefault; }
+
+namespace {
+constexpr int kDockFrameWidth = 3;
+constexpr std::uint32_t kDockFrameColour = 0xFF404040;  // opaque dark grey, BGRA
+}  // namespace
+
+// The frame is a drag window whose picture is a border with a transparent
+// middle: what lies under the rectangle stays visible.
+void TDragDockObject::showFrame() {
+  const int width = dockRect_.right - dockRect_.left, height = dockRect_.bottom - dockRect_.top;
+  if (width <= 0 || height <= 0) {
+    hideFrame();
+    return;
+  }
+  if (!frame_) frame_ = std::make_unique<TDragImageWindow>();
+  const bool resized = !frame_->Visible() || width != frameRect_.right - frameRect_.left ||
+                       height != frameRect_.bottom - frameRect_.top;
+  if (resized) {
+    gdi::ImageBGRA picture(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (x < kDockFrameWidth || y < kDockFrameWidth || x >= width - kDockFrameWidth ||
+            y >= height - kDockFrameWidth)
+          picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+              kDockFrameColour;
+    frame_->SetPicture(picture);
+  }
+  frame_->MoveTo(TPoint{dockRect_.left, dockRect_.top});
+  frameRect_ = dockRect_;
+  if (!frame_->Visible()) frame_->Show();
+}
+
+void TDragDockObject::hideFrame() {
+  if (frame_) frame_->Hide();
+}
+
 // One running drag. Only one runs at a time: the loop holds the capture.
 class DragSession {
  public:
   DragSession(TControl* source, win::HWND captureWnd, TPoint start, int threshold)
-      : source_(source), captureWnd_(captureWnd), start_(start), threshold_(threshold) {}
+      : source_(source),
+        captureWnd_(captureWnd),
+        start_(start),
+        threshold_(threshold),
+        dock_(source->DragKind() == dkDock) {}
 
   static DragSession* active;
 
   bool Start() {
-    source_->DoStartDrag(object_);
+    if (dock_) {
+      std::unique_ptr<TDragDockObject> dockObject;
+      source_->DoStartDock(dockObject);
+      if (!sourceAlive_ || !dockObject) return false;
+      // Where the pointer holds the control, for the floating rectangle.
+      grab_ = source_->ScreenToClient(start_);
+      dockObject_ = dockObject.get();
+      object_ = std::move(dockObject);
+    } else {
+      source_->DoStartDrag(object_);
+    }
     if (!sourceAlive_) return false;
     if (!object_) return false;
     started_ = true;
@@ -87,6 +146,10 @@ class DragSession {
       target_ = nullptr;
       accepted_ = false;
       if (object_) object_->dragTarget_ = nullptr;
+    }
+    if (dockObject_) {
+      if (dockObject_->dockSite_ == control) dockObject_->dockSite_ = nullptr;
+      if (dockObject_->dropOnControl_ == control) dockObject_->dropOnControl_ = nullptr;
     }
     if (control == source_) {
       sourceAlive_ = false;
@@ -154,7 +217,76 @@ class DragSession {
     return window;
   }
 
+  // The dock site under a screen point that takes the dragged control: the
+  // window there or one of its parents, never the control itself or a
+  // window inside it.
+  TWinControl* findDockSite(const TPoint& p) {
+    TWinControl* window = TWinControl::FindControl(win::WindowFromPoint(win::POINT{p.x, p.y}));
+    for (TWinControl* site = window; site; site = site->Parent()) {
+      if (!site->DockSite() || !site->Showing()) continue;
+      bool inside = false;
+      for (TControl* c = site; c && !inside; c = c->Parent()) inside = c == source_;
+      if (inside) continue;
+      win::RECT r{};
+      win::GetWindowRect(site->Handle(), &r);
+      TRect influence{r.left, r.top, r.right, r.bottom};
+      bool canDock = true;
+      site->GetSiteInfo(source_, influence, p, canDock);
+      if (!object_ || !sourceAlive_) return nullptr;
+      if (canDock && p.x >= influence.left && p.x < influence.right && p.y >= influence.top &&
+          p.y < influence.bottom)
+        return site;
+    }
+    return nullptr;
+  }
+
+  // The rectangle the control would float in: its size, held where the
+  // pointer took it.
+  TRect floatRect(const TPoint& p) const {
+    const int left = p.x - grab_.x, top = p.y - grab_.y;
+    return TRect{left, top, left + source_->Width(), top + source_->Height()};
+  }
+
+  void moveDock(const TPoint& p) {
+    TWinControl* site = findDockSite(p);
+    if (!object_) return;
+    if (site != target_ && target_) {
+      auto* old = static_cast<TWinControl*>(target_);
+      target_ = nullptr;
+      bool ignored = false;
+      const TPoint c = old->ScreenToClient(p);
+      old->DockOver(dockObject_, c.x, c.y, dsDragLeave, ignored);
+      if (!object_) return;
+    }
+    accepted_ = false;
+    TPoint client = p;
+    dockObject_->dockSite_ = nullptr;
+    if (site) {
+      const TDragState state = site == target_ ? dsDragMove : dsDragEnter;
+      target_ = site;
+      client = site->ScreenToClient(p);
+      accepted_ = true;
+      site->DockOver(dockObject_, client.x, client.y, state, accepted_);
+      if (!object_) return;
+      if (target_ != site) accepted_ = false;  // the site went away meanwhile
+    }
+    if (accepted_) {
+      dockObject_->dockSite_ = site;
+    } else if (sourceAlive_) {
+      dockObject_->dockRect_ = floatRect(p);
+    }
+    object_->dragTarget_ = target_;
+    object_->dragPos_ = client;
+    object_->dragCursor_ = object_->GetDragCursor(accepted_, client.x, client.y);
+    if (TScreen* screen = ScreenInstance()) win::SetCursor(screen->Cursors(object_->dragCursor_));
+    dockObject_->showFrame();
+  }
+
   void moveTo(const TPoint& p) {
+    if (dock_) {
+      moveDock(p);
+      return;
+    }
     TControl* target = findTarget(p);
     if (target != target_ && target_) {
       TControl* old = target_;
@@ -192,7 +324,48 @@ class DragSession {
       images_->HideDragImage();
   }
 
+  // A dock drag ends docked into the site that took it, floating (a drop
+  // elsewhere) or where it was (cancelled). What the dock raises goes to
+  // BeginDrag's caller once the drag is over.
+  void finishDock() {
+    if (!started_ || !object_) return;
+    dockObject_->hideFrame();
+    TPoint pos = object_->dragPos_;
+    auto* site = static_cast<TWinControl*>(target_);
+    rtl::TObject* target = nullptr;
+    std::exception_ptr error;
+    if (drop_ && sourceAlive_) {
+      try {
+        if (site && accepted_) {
+          if (source_->dockByDrop(dockObject_, site, pos) && target_ == site) target = site;
+        } else if (source_->ManualFloat(dockObject_->DockRect())) {
+          target = source_->HostDockSite();
+          pos = TPoint{dockObject_->DockRect().left, dockObject_->DockRect().top};
+        }
+      } catch (...) {
+        error = std::current_exception();
+      }
+    } else if (site) {
+      bool ignored = false;
+      site->DockOver(dockObject_, pos.x, pos.y, dsDragLeave, ignored);
+    }
+    if (object_) {
+      object_->cancelling_ = !target;
+      object_->dropped_ = target != nullptr;
+    }
+    if (sourceAlive_) source_->DoEndDock(target, pos.x, pos.y);
+    if (object_) object_->Finished(target, pos.x, pos.y, target != nullptr);
+    object_.reset();
+    dockObject_ = nullptr;
+    if (TScreen* screen = ScreenInstance()) win::SetCursor(screen->Cursors(crDefault));
+    if (error) std::rethrow_exception(error);
+  }
+
   void finish() {
+    if (dock_) {
+      finishDock();
+      return;
+    }
     // The image goes before the drop is handled, so what the drop paints shows.
     if (images_) images_->EndDrag();
     images_ = nullptr;
@@ -226,6 +399,9 @@ class DragSession {
   bool ending_ = false;
   bool drop_ = false;
   bool sourceAlive_ = true;
+  bool dock_ = false;
+  TDragDockObject* dockObject_ = nullptr;  // object_ of a dock drag
+  TPoint grab_{};
 };
 
 DragSession* DragSession::active = nullptr;
@@ -254,6 +430,12 @@ void TControl::BeginDrag(bool immediate, int threshold) {
   if (!wnd) return;
   win::POINT cursor{};
   win::GetCursorPos(&cursor);
+  if (dragKind_ == dkDock) {
+    // Held where the press took it: the position of the message that began
+    // the drag, not wherever the pointer is by now.
+    const win::DWORD pos = win::GetMessagePos();
+    cursor = win::POINT{static_cast<short>(pos & 0xFFFF), static_cast<short>((pos >> 16) & 0xFFFF)};
+  }
   if (threshold < 0) threshold = Mouse()->DragThreshold();
   DragSession session(this, wnd, TPoint{cursor.x, cursor.y}, threshold);
   DragSession::active = &session;

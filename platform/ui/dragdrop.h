@@ -18,6 +18,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/image_list.h"
 
 namespace ui {
 
@@ -76,6 +77,46 @@ class TDragControlObject : public TBaseDragControlObject {
   explicit TDragControlObject(TControl* control) : TBaseDragControlObject(control) {}
   // Over an accepting control, the dragged control's DragCursor.
   TCursor GetDragCursor(bool accepted, int x, int y) override;
+};
+
+// The object of a dock drag (a control whose DragKind is dkDock). While the
+// drag runs the dock rectangle shows as a frame on the screen: where the
+// control would go in the site under the pointer, or the window it would
+// float in. A drop docks it into that site, or floats it at DockRect.
+class TDragDockObject : public TBaseDragControlObject {
+  RTL_CLASS(TDragDockObject, TBaseDragControlObject)
+
+ public:
+  explicit TDragDockObject(TControl* control);
+  ~TDragDockObject() override;
+  // Screen coordinates; sites set it in DockOver.
+  const TRect& DockRect() const { return dockRect_; }
+  void SetDockRect(const TRect& value) { dockRect_ = value; }
+  // The side of the site the control goes to (alNone: the whole site).
+  TAlign DropAlign() const { return dropAlign_; }
+  void SetDropAlign(TAlign value) { dropAlign_ = value; }
+  // The docked control the drop lands on, when the site knows one.
+  TControl* DropOnControl() const { return dropOnControl_; }
+  void SetDropOnControl(TControl* value) { dropOnControl_ = value; }
+  // The site under the pointer that takes the control (null: it would float).
+  TWinControl* DockSite() const { return dockSite_; }
+  // True while DockRect is where the control would float.
+  bool Floating() const { return !dockSite_; }
+  // The frame window showing DockRect (null before the drag shows it).
+  win::HWND FrameWindow() const;
+  // A dock drag shows the default cursor wherever it is: it can always float.
+  TCursor GetDragCursor(bool accepted, int x, int y) override;
+
+ private:
+  friend class DragSession;
+  void showFrame();
+  void hideFrame();
+  TRect dockRect_{};
+  TAlign dropAlign_ = alNone;
+  TControl* dropOnControl_ = nullptr;
+  TWinControl* dockSite_ = nullptr;
+  std::unique_ptr<TDragImageWindow> frame_;
+  TRect frameRect_{};
 };
 
 // The drag object of the running drag, nil when none runs.

@@ -250,6 +250,23 @@ class TForm : public TCustomForm {
 };
 using TFormClass = rtl::ClassRef<TCustomForm>;
 
+// The small tool window a floating control lives in (the default
+// FloatingDockSiteClass): its client area is the control's, its caption the
+// control's text, it shows while the control is visible, and it goes once
+// the control has left. Nothing else docks into it.
+class TCustomDockForm : public TCustomForm {
+  RTL_CLASS(TCustomDockForm, TCustomForm)
+
+ public:
+  explicit TCustomDockForm(rtl::TComponent* owner);
+  void GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mousePos, bool& canDock) override;
+
+ protected:
+  void WndProc(TMessage& message) override;
+  void DoAddDockClient(TControl* client, const TRect& rect) override;
+  void DoRemoveDockClient(TControl* client) override;
+};
+
 // ---- TApplication -----------------------------------------------------------------------
 struct ApplicationHintState;
 using TExceptionEvent = rtl::Method<void(rtl::TObject* sender, rtl::Exception* e)>;

@@ -12,6 +12,8 @@
 
 #include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxInnerListBox.h"
+#include "platform/ui/dragdrop.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/headless.h"
 #include "platform/win/input.h"
@@ -255,6 +257,28 @@ TEST_F(ContainerDrag, ThePressOnTheListDragsTheEditorNotTheList) {
   EXPECT_FALSE(HasLine(log, "list drag"));
   EXPECT_EQ(list->ItemIndex(), 3) << "the press selected the item before the drag began";
   EXPECT_EQ(list->DragMode(), ui::dmAutomatic) << "the list's drag mode comes back after the drag";
+}
+
+TEST_F(ContainerDrag, WithTheDockKindThePressOnTheListFloatsTheEditor) {
+  PlaceDraggable(false);
+  container->SetDragKind(ui::dkDock);
+  EXPECT_EQ(list->DragKind(), ui::dkDock) << "the container's drag kind is its list's too";
+  container->SetOnStartDock(ui::TStartDockEvent::fromClosure(
+      container, [this](rtl::TObject*, std::unique_ptr<ui::TDragDockObject>&) { log.push_back("container dock"); }));
+  list->SetOnStartDock(ui::TStartDockEvent::fromClosure(
+      list, [this](rtl::TObject*, std::unique_ptr<ui::TDragDockObject>&) { log.push_back("list dock"); }));
+  const int width = container->Width(), height = container->Height();
+  DragFrom(3);
+  Process();
+  EXPECT_TRUE(HasLine(log, "container dock")) << ::testing::PrintToString(log);
+  EXPECT_FALSE(HasLine(log, "list dock"));
+  ASSERT_NE(dynamic_cast<ui::TCustomDockForm*>(container->HostDockSite()), nullptr);
+  EXPECT_TRUE(container->Floating());
+  EXPECT_EQ(list->Parent(), container) << "the list goes with its container";
+  EXPECT_EQ(container->HostDockSite()->ClientWidth(), width);
+  EXPECT_EQ(container->HostDockSite()->ClientHeight(), height);
+  container->Free();
+  Process();
 }
 
 TEST_F(ContainerDrag, AMultiSelectionIsDraggedWholeAndExtendingItDragsNothing) {

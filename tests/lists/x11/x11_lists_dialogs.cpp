@@ -2,6 +2,9 @@
 // runs it on an Xvfb display of its own. The dialog opens modally for the
 // item Bomba; with injected X events (XTest) a value is typed into its
 // editor and Enter presses OK; the criteria then hold Bomba equals 5.
+// Then a panel is dragged onto a page control, where it docks on a page of
+// its own, and dragged out by its tab, where it floats in a tool window;
+// both windows are compared with their headless pictures.
 //   x11_lists_dialogs <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <cstdio>
@@ -20,6 +23,9 @@
 #include "platform/win/x11/x11_backend.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/lists/cxFilterDialog.h"
+#include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCPainters.h"
+#include "platform/ui/extctrls.h"
 #include "tests/lists/filter_control_form.h"
 #include "tests/support/x11_session.h"
 
@@ -81,6 +87,89 @@ class XTestFilterDialog : public lists::TcxFilterDialog {
   }
 };
 
+// A drag by XTest: every event is queued before the loop serves the press,
+// since the drag runs a loop of its own inside the press.
+void drag(testsupport::X11Session& x11, ui::TPoint from, ui::TPoint to) {
+  x11.MoveTo(from.x, from.y);
+  settle();
+  x11.ButtonState(1, true);
+  x11.MoveTo(from.x + 8, from.y + 8);
+  x11.MoveTo((from.x + to.x) / 2, (from.y + to.y) / 2);
+  x11.MoveTo(to.x, to.y);
+  x11.ButtonState(1, false);
+  settle();
+}
+
+// A panel docked into a page control by the mouse and dragged out by its tab.
+void dockStage(testsupport::X11Session& x11) {
+  lists::cxPCUnitStart();
+  lists::cxPCPaintersUnitStart();
+  {
+    auto* form = rtl::Create<ui::TForm>(nullptr);
+    form->SetBounds(40, 40, 520, 300);
+    form->SetCaption(u"Docking");
+    auto* control = rtl::Create<lists::TcxPageControl>(form);
+    control->SetParent(form);
+    control->SetBounds(10, 10, 320, 220);
+    control->LookAndFeel()->SetNativeStyle(false);
+    control->Properties()->SetStyle(1);
+    control->SetDockSite(true);
+    auto* page = rtl::Create<lists::TcxTabSheet>(form);
+    page->SetCaption(u"Page 0");
+    page->SetPageControl(control);
+    auto* tools = rtl::Create<ui::TPanel>(form);
+    tools->SetParent(form);
+    tools->SetBounds(360, 10, 120, 90);
+    tools->SetCaption(u"Tools");
+    tools->SetDragKind(ui::dkDock);
+    tools->SetOnMouseDown(ui::TMouseEvent::fromClosure(
+        tools, [tools](rtl::TObject*, ui::TMouseButton button, ui::TShiftState, int, int) {
+          if (button == ui::TMouseButton::mbLeft) tools->BeginDrag(false);
+        }));
+    auto* output = rtl::Create<ui::TPanel>(form);
+    output->SetParent(form);
+    output->SetBounds(360, 120, 120, 90);
+    output->SetCaption(u"Output");
+    form->Show();
+    settle();
+
+    drag(x11, tools->ClientToScreen(ui::TPoint{60, 45}), control->ClientToScreen(ui::TPoint{160, 120}));
+    x11.Check(tools->HostDockSite() == control && control->PageCount() == 2 &&
+                  control->Pages(1)->Caption() == u"Tools",
+              "the panel dropped on the page control docks on a page of its own");
+    output->ManualDock(control);
+    control->SetActivePage(control->Pages(1));
+    // The press on the page control focused it; the picture has no focus frame.
+    win::SetFocus(form->Handle());
+    control->Invalidate();
+    settle();
+    win::RECT cr;
+    win::GetWindowRect(control->Handle(), &cr);
+    x11.CheckIsHeadlessPicture(x11.Grab(cr), LISTS_GOLDEN_DIR "/page_control_docked.png", gShot + ".docked.png");
+
+    const ui::TRect tab = control->ViewInfo()->TabViewInfo(1)->VisibleRect();
+    drag(x11, control->ClientToScreen(ui::TPoint{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}),
+         ui::TPoint{300, 420});
+    auto* host = dynamic_cast<ui::TCustomDockForm*>(tools->HostDockSite());
+    x11.Check(host && tools->Floating() && control->PageCount() == 2,
+              "the panel dragged out by its tab floats in a tool window");
+    if (host) {
+      tools->SetCaption(u"Floating panel");
+      tools->ManualFloat(ui::TRect{300, 420, 460, 500});
+      settle();
+      x11.Check(host->Text() == u"Floating panel", "the floating window takes the panel's text");
+      win::RECT hr;
+      win::GetWindowRect(host->Handle(), &hr);
+      x11.CheckIsHeadlessPicture(x11.Grab(hr), LISTS_GOLDEN_DIR "/dock_floating_host.png", gShot + ".floating.png");
+    }
+    tools->Free();
+    form->Free();
+    settle();
+  }
+  lists::cxPCPaintersUnitStop();
+  lists::cxPCUnitStop();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +202,7 @@ int main(int argc, char** argv) {
               rtl::VarToStr(item->Value()) == u"5" && item->DisplayValue() == u"5",
           "the criteria hold Bomba equals 5");
     lists::cxFilterDialogClass = lists::TcxFilterDialogClass::of<lists::TcxFilterDialog>();
+    dockStage(x11);
   }
   lookandfeel::cxLookAndFeelsUnitStop();
   lookandfeel::cxLookAndFeelPaintersUnitStop();
