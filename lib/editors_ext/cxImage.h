@@ -9,6 +9,10 @@
 #include "platform/rtl/variant.h"
 #include "platform/ui/graphic.h"
 
+namespace core {
+class TcxImageList;
+}  // namespace core
+
 namespace editors_ext {
 
 using rtl::String;
@@ -479,8 +483,13 @@ class TcxEditRepositoryImageItem : public editors::TcxEditRepositoryItem {
   editors::TcxCustomEditProperties* CreateEditProperties() override { return rtl::Create<TcxImageProperties>(this); }
 };
 
+// The pictures of the built-in menu, shared by every picture editor: cut,
+// copy, paste, delete, load, camera and save at indices 0 to 6 (16 x 16).
+// Made on first use; the unit's stop frees it.
+core::TcxImageList* cxImageMenuImages();
+
 // The unit's start registers the editor kind; its stop removes it and frees
-// the graphic class list.
+// the graphic class list and the menu pictures.
 void cxImageEditUnitStart();
 void cxImageEditUnitStop();
 

@@ -8,6 +8,7 @@
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/core/cxImageList.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors_ext/cxImage.h"
@@ -24,6 +25,17 @@
 
 namespace editors_ext {
 namespace {
+
+// In the shared list's order; a menu item's action tag is its index here.
+constexpr const char16_t* kMenuImageNames[] = {
+    u"CXMENUIMAGE_CUT",  u"CXMENUIMAGE_COPY",   u"CXMENUIMAGE_PASTE", u"CXMENUIMAGE_DELETE",
+    u"CXMENUIMAGE_LOAD", u"CXMENUIMAGE_WEBCAM", u"CXMENUIMAGE_SAVE",
+};
+
+std::unique_ptr<core::TcxImageList>& menuImages() {
+  static std::unique_ptr<core::TcxImageList> images;
+  return images;
+}
 
 const TPoint kImageInvalidPoint{-1000000, -1000000};
 
@@ -894,6 +906,7 @@ void TcxCustomImage::PreparePopup() {
       FPopupMenu->Items()->Add(item);
     };
     for (int tag : {0, 1, 2, 3, -1, 4, 5, 6, -1, 7}) add(tag);
+    FPopupMenu->SetImages(cxImageMenuImages());
   }
   static const core::TcxResourceString* const kCaptions[] = {
       &editors::cxSMenuItemCaptionCut,  &editors::cxSMenuItemCaptionCopy,
@@ -913,6 +926,12 @@ void TcxCustomImage::PreparePopup() {
     if (item->IsLine()) continue;
     const int tag = int(item->Tag());
     item->SetCaption(tag < 7 ? core::cxGetResourceString(kCaptions[tag]) : props->PopupMenuLayout()->CustomMenuItemCaption());
+    if (tag < 7) {
+      item->SetImageIndex(tag);
+    } else {
+      TcxPopupMenuLayout* layout = props->PopupMenuLayout();
+      item->SetBitmap(layout->HasCustomMenuItemGlyph() ? layout->CustomMenuItemGlyph() : nullptr);
+    }
     item->SetVisible(items.contains(TcxPopupMenuItem(tag)));
     item->SetEnabled(enabled[tag]);
   }
@@ -944,6 +963,18 @@ void TcxCustomImage::WndProc(ui::TMessage& Message) {
 
 // ---- unit ---------------------------------------------------------------------------------------
 
+core::TcxImageList* cxImageMenuImages() {
+  std::unique_ptr<core::TcxImageList>& images = menuImages();
+  if (!images) {
+    auto list = std::make_unique<core::TcxImageList>(16, 16);
+    // The pictures are compiled in: a missing one is a broken build.
+    for (const char16_t* name : kMenuImageNames)
+      if (!list->LoadImage(0, name)) throw rtl::Exception(String(u"The menu picture ") + name + u" is missing");
+    images = std::move(list);
+  }
+  return images.get();
+}
+
 void cxImageEditUnitStart() {
   rtl::RegisterClasses({&TcxEditRepositoryImageItem::classInfo(), &TcxImageProperties::classInfo(),
                         &TcxImage::classInfo()});
@@ -956,6 +987,7 @@ void cxImageEditUnitStop() {
   editors::GetRegisteredEditProperties()->Unregister(&TcxImageProperties::classInfo());
   editors::UnregisterEditContainerClass(&TcxImageProperties::classInfo());
   cxImageUnitStop();
+  menuImages().reset();
 }
 
 }  // namespace editors_ext

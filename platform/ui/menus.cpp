@@ -118,10 +118,43 @@ constexpr int kArrowGutter = 16;
 constexpr int kShortCutGap = 16;
 }  // namespace
 
-bool TMenuItem::HasBitmap() const {
-  const TMenu* menu = GetParentMenu();
-  const TCustomImageList* images = menu ? menu->Images() : nullptr;
-  return images && imageIndex_ >= 0 && imageIndex_ < images->Count();
+namespace {
+TCustomImageList* itemImages(const TMenuItem* item) {
+  const TMenu* menu = item->GetParentMenu();
+  TCustomImageList* images = menu ? menu->Images() : nullptr;
+  return images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count() ? images : nullptr;
+}
+}  // namespace
+
+TBitmap* TMenuItem::Bitmap() {
+  if (!bitmap_) bitmap_ = std::make_unique<TBitmap>();
+  return bitmap_.get();
+}
+
+void TMenuItem::SetBitmap(TBitmap* value) {
+  if (value && value == bitmap_.get()) return;
+  if (!value || value->Empty()) {
+    bitmap_.reset();
+    return;
+  }
+  Bitmap()->Assign(value);
+}
+
+bool TMenuItem::HasBitmap() const { return itemImages(this) || (bitmap_ && !bitmap_->Empty()); }
+
+TSize TMenuItem::BitmapSize() const {
+  if (const TCustomImageList* images = itemImages(this)) return TSize{images->Width(), images->Height()};
+  if (bitmap_ && !bitmap_->Empty()) return TSize{bitmap_->Width(), bitmap_->Height()};
+  return TSize{0, 0};
+}
+
+void TMenuItem::DrawBitmap(TCanvas* canvas, int x, int y) const {
+  if (TCustomImageList* images = itemImages(this)) {
+    images->Draw(canvas, x, y, imageIndex_, enabled_);
+  } else if (bitmap_ && !bitmap_->Empty()) {
+    bitmap_->SetTransparent(true);
+    canvas->Draw(x, y, bitmap_.get());
+  }
 }
 
 void TMenuItem::MeasureItem(TCanvas* canvas, int& width, int& height) {
@@ -130,11 +163,12 @@ void TMenuItem::MeasureItem(TCanvas* canvas, int& width, int& height) {
     height = MenuLineHeight();
     return;
   }
-  const int gutter = HasBitmap() ? std::max(kCheckGutter, GetParentMenu()->Images()->Width() + 4) : kCheckGutter;
+  const TSize picture = BitmapSize();
+  const int gutter = HasBitmap() ? std::max(kCheckGutter, picture.cx + 4) : kCheckGutter;
   width = gutter + canvas->TextWidth(DisplayCaption()) + kArrowGutter;
   if (shortCut_ != 0) width += kShortCutGap + canvas->TextWidth(ShortCutToText(shortCut_));
   height = canvas->TextHeight(u"Qg") + 4;
-  if (HasBitmap()) height = std::max(height, GetParentMenu()->Images()->Height() + 2);
+  if (HasBitmap()) height = std::max(height, picture.cy + 2);
 }
 
 // ---- TMenu ------------------------------------------------------------------------------
@@ -343,11 +377,9 @@ void paintLevel(const MenuLevel& level, gdi::HDC dc) {
     const int ty = r.top + (r.bottom - r.top - canvas.TextHeight(u"Qg")) / 2;
     int gutter = kCheckGutter;
     if (laid.item->HasBitmap()) {
-      TCustomImageList* images = laid.item->GetParentMenu()->Images();
-      gutter = std::max(kCheckGutter, images->Width() + 4);
-      if (!laid.item->Checked())
-        images->Draw(&canvas, r.left + 2, r.top + (r.bottom - r.top - images->Height()) / 2, laid.item->ImageIndex(),
-                     laid.item->Enabled());
+      const TSize picture = laid.item->BitmapSize();
+      gutter = std::max(kCheckGutter, picture.cx + 4);
+      if (!laid.item->Checked()) laid.item->DrawBitmap(&canvas, r.left + 2, r.top + (r.bottom - r.top - picture.cy) / 2);
     }
     canvas.TextOut(r.left + gutter, ty, laid.item->DisplayCaption());
     if (laid.item->ShortCut() != 0) {

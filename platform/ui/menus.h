@@ -5,10 +5,12 @@
 // items drawn and measured with the system menu font, chosen with the mouse
 // or the keyboard, closed by a click outside. Popup runs a modal loop and
 // returns after the menu closed; the chosen item's OnClick runs last.
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/classes.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/shortcuts.h"
 
@@ -51,6 +53,11 @@ class TMenuItem : public rtl::TComponent {
   // a check mark takes its place).
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int value) { imageIndex_ = value; }
+  // The item's own picture, drawn when ImageIndex names none of the menu's
+  // Images; its bottom-left pixel's colour is transparent. Made on first
+  // read; assigning nil (or an empty bitmap) drops it.
+  TBitmap* Bitmap();
+  void SetBitmap(TBitmap* value);
   // The default item's caption is drawn bold.
   bool Default() const { return default_; }
   void SetDefault(bool value) { default_ = value; }
@@ -80,8 +87,13 @@ class TMenuItem : public rtl::TComponent {
   // current font (the menu font there): a text item is "Qg" + 4 high, a
   // line MenuLineHeight; owner-measured menus override it.
   virtual void MeasureItem(TCanvas* canvas, int& width, int& height);
-  // Whether the item draws a picture of its menu's Images.
+  // Whether the item draws a picture: one of its menu's Images, or else a
+  // non-empty Bitmap of its own.
   virtual bool HasBitmap() const;
+  // The picture's size (0 x 0 without one).
+  TSize BitmapSize() const;
+  // Draws the picture with its top-left corner at (x, y).
+  void DrawBitmap(TCanvas* canvas, int x, int y) const;
 
  private:
   String caption_;
@@ -90,6 +102,7 @@ class TMenuItem : public rtl::TComponent {
   bool checked_ = false;
   bool visible_ = true;
   int imageIndex_ = -1;
+  std::unique_ptr<TBitmap> bitmap_;
   bool default_ = false;
   TMenuBreak break_ = TMenuBreak::mbNone;
   TNotifyEvent onClick_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lib/core/cxImageList.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/editors_ext/cxImage.h"
 #include "platform/rtl/threads.h"
@@ -317,6 +318,112 @@ TEST_F(ImageEdit, MenuEnablingPerGraphicClass) {
   EXPECT_EQ(root->Items(9)->Caption(), u"Mine");
 }
 
+// A 16 x 16 custom glyph: a teal square on fuchsia (the bottom-left pixel's
+// colour, so transparent).
+void ImgCustomGlyph(ui::TBitmap* glyph) {
+  glyph->SetPixelFormat(ui::pf24bit);
+  glyph->SetSize(16, 16);
+  glyph->Canvas()->Brush()->SetColor(ui::clFuchsia);
+  glyph->Canvas()->FillRect(ui::TRect{0, 0, 16, 16});
+  glyph->Canvas()->Brush()->SetColor(ui::clTeal);
+  glyph->Canvas()->FillRect(ui::TRect{3, 3, 13, 13});
+}
+
+TEST_F(ImageEdit, MenuShowsTheSharedPicturesAndTheCustomGlyph) {
+  TcxImage* image = PlaceImage();
+  TcxImage* other = PlaceImage();
+  image->PreparePopup();
+  other->PreparePopup();
+  core::TcxImageList* shared = cxImageMenuImages();
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(image->PopupMenuOfImage()->Images(), shared);
+  EXPECT_EQ(other->PopupMenuOfImage()->Images(), shared);
+  ASSERT_EQ(shared->Count(), 7);
+  EXPECT_EQ(shared->Width(), 16);
+  EXPECT_EQ(shared->Height(), 16);
+
+  // Each picture drawn on white: its fuchsia corner masked out, and a pixel
+  // only its own artwork has in that colour, so a list in the wrong order or
+  // a glyph loaded twice shows.
+  auto rgb = [](int r, int g, int b) { return ui::TColor(r | (g << 8) | (b << 16)); };
+  struct Mark {
+    const char* name;
+    int x, y;
+    ui::TColor colour;
+  };
+  const Mark marks[7] = {
+      {"cut", 6, 12, rgb(208, 32, 32)},       {"copy", 8, 7, rgb(0, 0, 128)},
+      {"paste", 3, 5, rgb(150, 96, 40)},      {"delete", 2, 2, rgb(208, 32, 32)},
+      {"load", 3, 5, rgb(192, 144, 32)},      {"camera", 6, 8, rgb(40, 96, 176)},
+      {"save", 2, 10, rgb(40, 80, 168)},
+  };
+  std::vector<std::vector<ui::TColor>> drawn;
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(marks[i].name);
+    ui::TBitmap bmp;
+    bmp.SetPixelFormat(ui::pf24bit);
+    bmp.SetSize(16, 16);
+    bmp.Canvas()->Brush()->SetColor(ui::clWhite);
+    bmp.Canvas()->FillRect(ui::TRect{0, 0, 16, 16});
+    static_cast<ui::TCustomImageList*>(shared)->Draw(bmp.Canvas(), 0, 0, i);
+    EXPECT_EQ(bmp.Canvas()->Pixels(0, 15), ui::clWhite);
+    EXPECT_EQ(bmp.Canvas()->Pixels(marks[i].x, marks[i].y), marks[i].colour);
+    std::vector<ui::TColor> pixels;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) pixels.push_back(bmp.Canvas()->Pixels(x, y));
+    for (size_t j = 0; j < drawn.size(); ++j) EXPECT_NE(pixels, drawn[j]) << "same as " << marks[j].name;
+    drawn.push_back(std::move(pixels));
+  }
+
+  // Items 0 to 6 name their pictures by their action; the custom item has
+  // none in the list and shows its own glyph only while one is set.
+  image->Properties()->PopupMenuLayout()->SetMenuItems(
+      {TcxPopupMenuItem::pmiCut, TcxPopupMenuItem::pmiCopy, TcxPopupMenuItem::pmiPaste, TcxPopupMenuItem::pmiDelete,
+       TcxPopupMenuItem::pmiLoad, TcxPopupMenuItem::pmiWebCam, TcxPopupMenuItem::pmiSave, TcxPopupMenuItem::pmiCustom});
+  image->PreparePopup();
+  ui::TMenuItem* root = image->PopupMenuOfImage()->Items();
+  for (int i = 0; i < root->Count(); ++i) {
+    ui::TMenuItem* item = root->Items(i);
+    if (item->IsLine()) continue;
+    SCOPED_TRACE(item->Tag());
+    if (item->Tag() < 7) {
+      EXPECT_EQ(item->ImageIndex(), item->Tag());
+      EXPECT_TRUE(item->HasBitmap());
+    } else {
+      EXPECT_EQ(item->ImageIndex(), -1);
+      EXPECT_FALSE(item->HasBitmap());
+    }
+  }
+  ui::TMenuItem* custom = root->Items(9);
+  ASSERT_EQ(custom->Tag(), 7);
+  ui::TBitmap glyph;
+  ImgCustomGlyph(&glyph);
+  image->Properties()->PopupMenuLayout()->SetCustomMenuItemGlyph(&glyph);
+  image->PreparePopup();
+  ASSERT_TRUE(custom->HasBitmap());
+  EXPECT_EQ(custom->BitmapSize(), (ui::TSize{16, 16}));
+  EXPECT_EQ(custom->Bitmap()->Canvas()->Pixels(8, 8), ui::clTeal);
+  // Drawn through the item: teal inside, the fuchsia edge left transparent.
+  ui::TBitmap out;
+  out.SetPixelFormat(ui::pf24bit);
+  out.SetSize(16, 16);
+  out.Canvas()->Brush()->SetColor(ui::clWhite);
+  out.Canvas()->FillRect(ui::TRect{0, 0, 16, 16});
+  custom->DrawBitmap(out.Canvas(), 0, 0);
+  EXPECT_EQ(out.Canvas()->Pixels(8, 8), ui::clTeal);
+  EXPECT_EQ(out.Canvas()->Pixels(1, 1), ui::clWhite);
+  // A changed glyph reaches the item at the next popup; a removed one leaves
+  // the item without a picture.
+  image->Properties()->PopupMenuLayout()->CustomMenuItemGlyph()->Canvas()->SetPixels(8, 8, ui::clNavy);
+  image->PreparePopup();
+  EXPECT_EQ(custom->Bitmap()->Canvas()->Pixels(8, 8), ui::clNavy);
+  image->Properties()->PopupMenuLayout()->SetCustomMenuItemGlyph(nullptr);
+  image->PreparePopup();
+  EXPECT_FALSE(custom->HasBitmap());
+  // The other editor's custom item never had a glyph.
+  EXPECT_FALSE(other->PopupMenuOfImage()->Items()->Items(9)->HasBitmap());
+}
+
 TEST_F(ImageEdit, PastedBitmapIsStoredInTheGraphicClassesFormat) {
   ui::TBitmap source;
   source.SetPixelFormat(ui::pf24bit);
@@ -616,7 +723,15 @@ TEST_F(ImageEdit, GoldenFitModesZoomBarAndMenu) {
     for (int x = 0; x < 460; ++x) part.at(x, y) = sheet.at(x, y);
   EXPECT_GOLDEN(part, "editors_ext", "image_fit_modes", {.channelTolerance = 40, .maxDifferingPixels = 80});
 
-  // The menu from the keyboard, with a bitmap on the clipboard.
+  // The menu from the keyboard, with a bitmap on the clipboard and the custom
+  // item shown with its own glyph.
+  images[3]->Properties()->PopupMenuLayout()->SetMenuItems(
+      {TcxPopupMenuItem::pmiCut, TcxPopupMenuItem::pmiCopy, TcxPopupMenuItem::pmiPaste, TcxPopupMenuItem::pmiDelete,
+       TcxPopupMenuItem::pmiLoad, TcxPopupMenuItem::pmiWebCam, TcxPopupMenuItem::pmiSave, TcxPopupMenuItem::pmiCustom});
+  images[3]->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption(u"Stamp");
+  ui::TBitmap glyph;
+  ImgCustomGlyph(&glyph);
+  images[3]->Properties()->PopupMenuLayout()->SetCustomMenuItemGlyph(&glyph);
   ui::TBitmap clip(3, 3);
   ui::Clipboard()->Assign(&clip);
   gdi::ImageBGRA withMenu;
@@ -643,7 +758,21 @@ TEST_F(ImageEdit, GoldenFitModesZoomBarAndMenu) {
   for (int y = 0; y < menuShot.height; ++y)
     for (int x = 0; x < menuShot.width; ++x) menuShot.at(x, y) = withMenu.at(shotRect.left + x, shotRect.top + y);
   EXPECT_GOLDEN(menuShot, "editors_ext", "image_menu", {.channelTolerance = 40, .maxDifferingPixels = 80});
-  EXPECT_EQ(images[3]->PopupMenuOfImage()->Items()->Items(2)->DisplayCaption(), u"Paste");
+  ui::TMenuItem* root = images[3]->PopupMenuOfImage()->Items();
+  EXPECT_EQ(root->Items(2)->DisplayCaption(), u"Paste");
+  EXPECT_EQ(root->Items(9)->DisplayCaption(), u"Stamp");
+  // The pictures are in the shot: the custom glyph's teal square (10 x 10)
+  // and the delete cross's red.
+  auto count = [&](ui::TColor c) {
+    const std::uint32_t want =
+        0xFF000000u | (std::uint32_t(c & 0xFF) << 16) | (c & 0xFF00) | ((std::uint32_t(c) >> 16) & 0xFF);
+    int n = 0;
+    for (int y = 0; y < menuShot.height; ++y)
+      for (int x = 0; x < menuShot.width; ++x) n += (menuShot.at(x, y) | 0xFF000000u) == want;
+    return n;
+  };
+  EXPECT_EQ(count(ui::clTeal), 100);
+  EXPECT_GE(count(ui::TColor(208 | (32 << 8) | (32 << 16))), 20);
 }
 
 }  // namespace

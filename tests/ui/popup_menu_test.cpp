@@ -306,4 +306,55 @@ TEST_F(PopupMenuTest, TheDefaultItemIsMeasuredBoldAndPicturesComeFromTheMenusIma
   EXPECT_FALSE(open->HasBitmap());
 }
 
+TEST_F(PopupMenuTest, AnItemsOwnBitmapShowsWhenTheMenusImagesNameNone) {
+  TMenuItem* item = menu->Items()->Items(0);
+  TBitmap scratch;
+  scratch.SetSize(1, 1);
+  int w = 0, plainHeight = 0;
+  item->MeasureItem(scratch.Canvas(), w, plainHeight);
+  // An empty bitmap is no picture, and assigning one drops the item's own.
+  TBitmap empty;
+  item->SetBitmap(&empty);
+  EXPECT_FALSE(item->HasBitmap());
+  // A 20 x 30 picture: white with a red centre on a green key colour in its
+  // bottom-left pixel.
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(20, 30);
+  glyph.Canvas()->Brush()->SetColor(clLime);
+  glyph.Canvas()->FillRect(TRect{0, 0, 20, 30});
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{5, 5, 15, 25});
+  item->SetBitmap(&glyph);
+  glyph.Canvas()->SetPixels(10, 10, clBlue);  // the item holds a copy
+  ASSERT_TRUE(item->HasBitmap());
+  EXPECT_EQ(item->BitmapSize(), (TSize{20, 30}));
+  int h = 0;
+  item->MeasureItem(scratch.Canvas(), w, h);
+  EXPECT_EQ(h, std::max(plainHeight, 32));
+  TBitmap out;
+  out.SetPixelFormat(pf24bit);
+  out.SetSize(20, 30);
+  out.Canvas()->Brush()->SetColor(clWhite);
+  out.Canvas()->FillRect(TRect{0, 0, 20, 30});
+  item->DrawBitmap(out.Canvas(), 0, 0);
+  EXPECT_EQ(out.Canvas()->Pixels(10, 10), clRed);
+  EXPECT_EQ(out.Canvas()->Pixels(1, 1), clWhite) << "the key colour is transparent";
+  // The menu's images win while they hold the item's index.
+  auto* images = rtl::Create<TCustomImageList>(nullptr);
+  images->SetSize(16, 16);
+  TBitmap picture;
+  picture.SetSize(16, 16);
+  images->Add(&picture, nullptr);
+  menu->SetImages(images);
+  item->SetImageIndex(0);
+  EXPECT_EQ(item->BitmapSize(), (TSize{16, 16}));
+  item->SetImageIndex(-1);
+  EXPECT_EQ(item->BitmapSize(), (TSize{20, 30}));
+  images->Free();
+  item->SetBitmap(nullptr);
+  EXPECT_FALSE(item->HasBitmap());
+  EXPECT_EQ(item->BitmapSize(), (TSize{0, 0}));
+}
+
 }  // namespace
