@@ -97,27 +97,7 @@ class BandedLayout : public GridViewsTest {
     info()->Recalculate();
   }
   int overlap() { return info()->BorderOverlapSize(); }
-  gdi::ImageBGRA shot() {
-    grid->InvalidateWithChildren();
-    Process();
-    return win::headless::Screenshot(grid->Handle());
-  }
-  testing_support::GoldenOptions textOptions() {
-    testing_support::GoldenOptions o;
-    o.channelTolerance = 48;
-    o.maxDifferingPixels = 40;
-    return o;
-  }
-  std::uint32_t sitePixel(int X, int Y) {
-    banded->Site()->Invalidate();
-    Process();
-    const gdi::ImageBGRA img = win::headless::Screenshot(banded->Site()->Handle());
-    return img.at(X, Y) & 0xFFFFFF;
-  }
-  static std::uint32_t rgbOf(ui::TColor AColor) {
-    const gdi::COLORREF c = ui::ColorToRGB(AColor);
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-  }
+  grid::TcxCustomGridView* shownView() override { return banded; }
 
   // The main window's bands and columns.
   struct MainColumn {

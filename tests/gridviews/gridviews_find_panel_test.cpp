@@ -388,17 +388,6 @@ class FindPanelGolden : public FindPanel {
     view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvAlways);
     Process();
   }
-  gdi::ImageBGRA shot() {
-    grid->InvalidateWithChildren();
-    Process();
-    return win::headless::Screenshot(grid->Handle());
-  }
-  testing_support::GoldenOptions textOptions() {
-    testing_support::GoldenOptions o;
-    o.channelTolerance = 48;
-    o.maxDifferingPixels = 60;
-    return o;
-  }
   // What the picture shows besides the pixels: the texts and the matches.
   void expectTexts() {
     EXPECT_EQ(rtl::StringToUtf8(panel()->Edit()->EditingText()), "ar");
@@ -440,7 +429,7 @@ TEST_F(FindPanelGolden, TypedFindTextAboveAFilterBar) {
     grid->LookAndFeel()->SetKind(c.kind);
     Process();
     expectTexts();
-    EXPECT_GOLDEN(shot(), "gridviews", c.name, textOptions());
+    EXPECT_GOLDEN(shot(), "gridviews", c.name, textOptions(60));
   }
 }
 
@@ -452,7 +441,7 @@ TEST_F(FindPanelGolden, PanelFocusedOnFind) {
   EXPECT_TRUE(view->Site()->Focused());
   EXPECT_TRUE(panelInfo()->FindPanelButtons()->FindButton()->GetFocused());
   expectTexts();
-  EXPECT_GOLDEN(shot(), "gridviews", "find_panel_focused_find", textOptions());
+  EXPECT_GOLDEN(shot(), "gridviews", "find_panel_focused_find", textOptions(60));
   // Space on the focused button runs it and types nothing into the records.
   win::headless::TypeText(u"x");
   Process();

@@ -17,10 +17,12 @@
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/clock.h"
+#include "platform/ui/colors.h"
 #include "platform/rtl/ustring.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "tests/support/golden.h"
 
 namespace gridviews_test {
 
@@ -86,6 +88,34 @@ class GridViewsTest : public ::testing::Test {
   void Advance(int AMs) {
     clock_->Advance(AMs);
     Process();
+  }
+
+  // The grid as the screen shows it, repainted first.
+  gdi::ImageBGRA shot() {
+    grid->InvalidateWithChildren();
+    Process();
+    return win::headless::Screenshot(grid->Handle());
+  }
+  // Pictures with text: room for the glyphs' anti-aliased edges.
+  static testing_support::GoldenOptions textOptions(int AMaxDifferingPixels = 40) {
+    testing_support::GoldenOptions o;
+    o.channelTolerance = 48;
+    o.maxDifferingPixels = AMaxDifferingPixels;
+    return o;
+  }
+  // The view whose site sitePixel reads: the table view unless a fixture shows another.
+  virtual grid::TcxCustomGridView* shownView() { return view; }
+  // The site's pixel in its client coordinates, as 0xRRGGBB.
+  std::uint32_t sitePixel(int X, int Y) {
+    shownView()->Site()->Invalidate();
+    Process();
+    const gdi::ImageBGRA img = win::headless::Screenshot(shownView()->Site()->Handle());
+    return img.at(X, Y) & 0xFFFFFF;
+  }
+  static std::uint32_t rgbOf(ui::TColor AColor) {
+    const gdi::COLORREF c = ui::ColorToRGB(AColor);
+    // COLORREF is 0x00BBGGRR; the picture's pixels 0xAARRGGBB.
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
   }
 
   TcxGridColumn* addColumn(const char* AName) {

@@ -350,12 +350,7 @@ TEST_F(MasterRowLayout, PaintsTheExpandedRowWithItsDetail) {
   EXPECT_EQ(firstDelivery->CellViewInfos(0)->Text(), u"Diesel");
   EXPECT_EQ(firstDelivery->CellViewInfos(1)->Text(), u"100");
   EXPECT_EQ(static_cast<TcxGridTableViewInfo*>(detail->ViewInfo())->HeaderViewInfo()->Items(1)->Text(), u"Litres");
-  grid->InvalidateWithChildren();
-  Process();
-  testing_support::GoldenOptions options;
-  options.channelTolerance = 48;
-  options.maxDifferingPixels = 40;
-  EXPECT_GOLDEN(win::headless::Screenshot(grid->Handle()), "gridviews", "master_row_detail", options);
+  EXPECT_GOLDEN(shot(), "gridviews", "master_row_detail", textOptions());
 }
 
 // The indicator's header cell with quick customization on: a press drops

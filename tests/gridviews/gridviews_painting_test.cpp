@@ -38,29 +38,6 @@ class TablePainting : public GridViewsTest {
     Process();
     info()->Recalculate();
   }
-  gdi::ImageBGRA shot() {
-    grid->InvalidateWithChildren();
-    Process();
-    return win::headless::Screenshot(grid->Handle());
-  }
-  testing_support::GoldenOptions textOptions() {
-    testing_support::GoldenOptions o;
-    o.channelTolerance = 48;
-    o.maxDifferingPixels = 40;
-    return o;
-  }
-  // The site's pixel in its client coordinates, as 0xRRGGBB.
-  std::uint32_t sitePixel(int X, int Y) {
-    view->Site()->Invalidate();
-    Process();
-    const gdi::ImageBGRA img = win::headless::Screenshot(view->Site()->Handle());
-    return img.at(X, Y) & 0xFFFFFF;
-  }
-  static std::uint32_t rgbOf(ui::TColor AColor) {
-    const gdi::COLORREF c = ui::ColorToRGB(AColor);
-    // COLORREF is 0x00BBGGRR; the picture's pixels 0xAARRGGBB.
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-  }
   // Just inside the right border of the first data row's first cell.
   int dynamicCellRight() {
     auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows()->Items(0));
