@@ -1149,18 +1149,20 @@ LRESULT Engine::formatRange(WPARAM render, FORMATRANGE* fr) {
   std::swap(layouts_, printLayouts_);
   const int windowWidth = layoutWidth_, windowTops = topsValid_;
   const bool wrap = wordWrap_;
-  // Fonts, indents and tabs take the target's resolution, so a printer's
-  // page holds what a sheet of paper holds.
-  if (printLayoutWidth_ != width || printLayoutDpi_ != dpiY)
+  // On a printer's page fonts, indents and tabs take its resolution, so the
+  // page holds what a sheet of paper holds; on the screen they stay the
+  // window's own.
+  const int layoutDpi = gdi::GetDeviceCaps(fr->hdc, gdi::TECHNOLOGY) == gdi::DT_RASPRINTER ? dpiY : 0;
+  if (printLayoutWidth_ != width || printLayoutDpi_ != layoutDpi)
     layouts_.assign(std::size_t(doc_.ParagraphCount()), Layout{});
   layoutWidth_ = width;
   printWidth_ = width;
-  printDpi_ = dpiY;
+  printDpi_ = layoutDpi;
   wordWrap_ = true;
   int next = len, bottom = px.top;
   paint(render ? fr->hdc : measureDC_, px, px.left, px.top, first, px.bottom, true, &next, &bottom, render != 0);
   printLayoutWidth_ = width;
-  printLayoutDpi_ = dpiY;
+  printLayoutDpi_ = layoutDpi;
   printDpi_ = 0;
   std::swap(layouts_, printLayouts_);
   layoutWidth_ = windowWidth;
