@@ -804,6 +804,9 @@ class TcxCustomInnerTextEdit : public ui::TCustomEdit, public lookandfeel::IcxCo
   void DblClick() override;
   void DragOver(rtl::TObject* Source, int X, int Y, ui::TDragState State, bool& Accept) override;
   void DragDrop(rtl::TObject* Source, int X, int Y) override;
+  // An inner edit answering more than the text edit's questions hands out
+  // its own helper, given here by its constructor.
+  void SetHelper(std::unique_ptr<TcxCustomInnerTextEditHelper> AHelper) { FHelper = std::move(AHelper); }
 
  private:
   bool PaintUnfocused(win::HDC DC);

@@ -227,7 +227,11 @@ void TcxInnerMemoLines::SetTextStr(rtl::StringView Text) { FMemo->SetText(memoJo
 
 // ---- the inner memo ------------------------------------------------------------------------
 
+TcxCustomInnerMemoHelper::TcxCustomInnerMemoHelper(TcxCustomInnerMemo* AEdit)
+    : editors::TcxCustomInnerTextEditHelper(AEdit), FMemo(AEdit) {}
+
 TcxCustomInnerMemo::TcxCustomInnerMemo(rtl::TComponent* AOwner) : editors::TcxCustomInnerTextEdit(AOwner) {
+  SetHelper(std::make_unique<TcxCustomInnerMemoHelper>(this));
   FLines = std::make_unique<TcxInnerMemoLines>(this);
   SetControlStyle(ControlStyle() - ui::TControlStyleItem::csFixedHeight);
   SetParentColor(true);
@@ -414,7 +418,7 @@ editors::TcxInnerEditClass TcxCustomMemo::GetInnerEditClass() {
   return [](editors::TcxCustomEdit* AOwner) -> ui::TWinControl* { return rtl::Create<TcxCustomInnerMemo>(AOwner); };
 }
 
-IcxInnerMemo* TcxCustomMemo::InnerMemo() { return dynamic_cast<IcxInnerMemo*>(InnerEdit()); }
+IcxInnerMemo* TcxCustomMemo::InnerMemo() { return dynamic_cast<IcxInnerMemo*>(InnerTextEdit()); }
 
 rtl::TStrings* TcxCustomMemo::Lines() {
   IcxInnerMemo* inner = InnerMemo();

@@ -214,7 +214,7 @@ class TcxInnerMemoLines : public rtl::TStrings {
 // The native multi-line edit inside a memo. It shares the text edit's
 // passing on of keys, mouse and focus to the container and adds the lines,
 // scroll bars, returns and tabs.
-class TcxCustomInnerMemo : public editors::TcxCustomInnerTextEdit, public IcxInnerMemo {
+class TcxCustomInnerMemo : public editors::TcxCustomInnerTextEdit {
   RTL_CLASS(TcxCustomInnerMemo, editors::TcxCustomInnerTextEdit)
 
  public:
@@ -223,18 +223,18 @@ class TcxCustomInnerMemo : public editors::TcxCustomInnerTextEdit, public IcxInn
 
   TcxCustomMemo* MemoContainer() const;
   rtl::TStrings* Lines() const { return FLines.get(); }
-  // ---- IcxInnerMemo
-  TPoint GetCaretPos() override;
-  void SetCaretPos(const TPoint& Value) override;
-  rtl::TStrings* GetLines() override { return FLines.get(); }
-  ui::TScrollStyle GetScrollBars() override { return FScrollBars; }
-  void SetScrollBars(ui::TScrollStyle Value) override;
-  bool GetWantReturns() override { return FWantReturns; }
-  void SetWantReturns(bool Value) override { FWantReturns = Value; }
-  bool GetWantTabs() override { return FWantTabs; }
-  void SetWantTabs(bool Value) override { FWantTabs = Value; }
-  bool GetWordWrap() override { return FWordWrap; }
-  void SetWordWrap(bool Value) override;
+  // What its helper answers as IcxInnerMemo.
+  TPoint GetCaretPos();
+  void SetCaretPos(const TPoint& Value);
+  rtl::TStrings* GetLines() { return FLines.get(); }
+  ui::TScrollStyle GetScrollBars() { return FScrollBars; }
+  void SetScrollBars(ui::TScrollStyle Value);
+  bool GetWantReturns() { return FWantReturns; }
+  void SetWantReturns(bool Value) { FWantReturns = Value; }
+  bool GetWantTabs() { return FWantTabs; }
+  void SetWantTabs(bool Value) { FWantTabs = Value; }
+  bool GetWordWrap() { return FWordWrap; }
+  void SetWordWrap(bool Value);
 
  protected:
   void AdjustMargins() override;
@@ -252,6 +252,32 @@ class TcxCustomInnerMemo : public editors::TcxCustomInnerTextEdit, public IcxInn
   bool FWordWrap = true;
   bool FEscapePressed = false;
   bool FTextSynchronizing = false;
+};
+
+// The inner memo's helper: the text edit's answers, and IcxInnerMemo
+// passed on to the inner memo it serves.
+class TcxCustomInnerMemoHelper : public editors::TcxCustomInnerTextEditHelper, public IcxInnerMemo {
+  RTL_CLASS(TcxCustomInnerMemoHelper, editors::TcxCustomInnerTextEditHelper)
+
+ public:
+  explicit TcxCustomInnerMemoHelper(TcxCustomInnerMemo* AEdit);
+  TcxCustomInnerMemo* Edit() const { return FMemo; }
+
+  // ---- IcxInnerMemo
+  TPoint GetCaretPos() override { return FMemo->GetCaretPos(); }
+  void SetCaretPos(const TPoint& Value) override { FMemo->SetCaretPos(Value); }
+  rtl::TStrings* GetLines() override { return FMemo->GetLines(); }
+  ui::TScrollStyle GetScrollBars() override { return FMemo->GetScrollBars(); }
+  void SetScrollBars(ui::TScrollStyle Value) override { FMemo->SetScrollBars(Value); }
+  bool GetWantReturns() override { return FMemo->GetWantReturns(); }
+  void SetWantReturns(bool Value) override { FMemo->SetWantReturns(Value); }
+  bool GetWantTabs() override { return FMemo->GetWantTabs(); }
+  void SetWantTabs(bool Value) override { FMemo->SetWantTabs(Value); }
+  bool GetWordWrap() override { return FMemo->GetWordWrap(); }
+  void SetWordWrap(bool Value) override { FMemo->SetWordWrap(Value); }
+
+ private:
+  TcxCustomInnerMemo* FMemo;
 };
 
 // The corner between a container's two library scroll bars, filled in its

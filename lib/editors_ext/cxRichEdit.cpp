@@ -1084,6 +1084,10 @@ void TcxCustomRichEdit::Undo() {
     win::SendMessageW(inner->Handle(), richedit::EM_UNDO, 0, 0);
 }
 
+void TcxCustomRichEdit::Print(const String& ACaption) {
+  if (TcxRichInnerEdit* inner = RichInnerEdit()) inner->Print(ACaption);
+}
+
 void TcxCustomRichEdit::Redo() {
   if (TcxRichInnerEdit* inner = RichInnerEdit()) inner->Redo();
 }

@@ -573,6 +573,9 @@ class TcxCustomRichEdit : public TcxCustomMemo {
   // The edit menu shown when no popup menu is assigned: built once.
   virtual ui::TPopupMenu* GetEditPopupMenuInstance();
   virtual void UpdateEditPopupMenuItems(ui::TPopupMenu* APopupMenu);
+  // The document printed by the inner window as a document titled
+  // ACaption.
+  virtual void Print(const String& ACaption);
 
  protected:
   editors::TcxCustomEditProperties* CreateProperties() override {

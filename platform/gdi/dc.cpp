@@ -500,6 +500,10 @@ DWORD SetLayout(HDC h, DWORD layout) {
   return 0;
 }
 
+void SetPrinterLogPixels(HDC h, int dpi) {
+  if (DC* dc = findDC(h)) dc->printerDpi = std::max(0, dpi);
+}
+
 void SetScreenLogPixels(int dpi) { impl::gScreenDpi = dpi > 0 ? dpi : 96; }
 
 int GetDeviceCaps(HDC h, int index) {
@@ -507,15 +511,16 @@ int GetDeviceCaps(HDC h, int index) {
   if (!dc) return 0;
   const SIZE sz = dc->size();
   const bool mono = dc->mono();
+  const int dpi = dc->printerDpi > 0 ? dc->printerDpi : int(impl::gScreenDpi);
   switch (index) {
     case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
+    case TECHNOLOGY: return dc->printerDpi > 0 ? DT_RASPRINTER : DT_RASDISPLAY;
     case HORZRES:
     case DESKTOPHORZRES: return sz.cx;
     case VERTRES:
     case DESKTOPVERTRES: return sz.cy;
-    case HORZSIZE: return sz.cx * 254 / (impl::gScreenDpi * 10);
-    case VERTSIZE: return sz.cy * 254 / (impl::gScreenDpi * 10);
+    case HORZSIZE: return sz.cx * 254 / (dpi * 10);
+    case VERTSIZE: return sz.cy * 254 / (dpi * 10);
     case BITSPIXEL: return mono ? 1 : 32;
     case PLANES: return 1;
     case NUMBRUSHES:
@@ -524,7 +529,7 @@ int GetDeviceCaps(HDC h, int index) {
     case NUMFONTS: return 0;
     case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
     case LOGPIXELSX:
-    case LOGPIXELSY: return impl::gScreenDpi;
+    case LOGPIXELSY: return dpi;
     case SIZEPALETTE: return 0;
     case COLORRES: return 24;
     case VREFRESH: return 60;

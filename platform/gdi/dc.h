@@ -151,6 +151,7 @@ constexpr int DESKTOPHORZRES = 118;
 constexpr int SHADEBLENDCAPS = 120;
 
 constexpr int DT_RASDISPLAY = 1;
+constexpr int DT_RASPRINTER = 2;
 constexpr int RC_BITBLT = 1;
 constexpr int RC_BITMAP64 = 8;
 constexpr int RC_DI_BITMAP = 0x80;
@@ -163,9 +164,13 @@ constexpr int SB_PREMULT_ALPHA = 4;
 constexpr int SB_GRAD_RECT = 0x10;
 constexpr int SB_GRAD_TRI = 0x20;
 
-// LOGPIXELSX/Y answer the screen resolution (96 unless changed for a test);
-// HORZRES/VERTRES the size of the surface.
+// LOGPIXELSX/Y answer the screen resolution (96 unless changed for a test),
+// or a printer page's; HORZRES/VERTRES the size of the surface.
 int GetDeviceCaps(HDC dc, int index);
+// Makes a DC a printer's page of `dpi` dots per inch: LOGPIXELSX/Y answer
+// it, HORZSIZE/VERTSIZE follow from it, TECHNOLOGY is DT_RASPRINTER.
+// 0 makes it the screen's again.
+void SetPrinterLogPixels(HDC dc, int dpi);
 void SetScreenLogPixels(int dpi);
 
 }  // namespace gdi

@@ -7,7 +7,9 @@
 #include <exception>
 #include <map>
 
+#include "platform/gdi/dc.h"
 #include "platform/richedit/text_reader.h"
+#include "platform/ui/printers.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/format.h"
 #include "platform/win/message_loop.h"
@@ -521,5 +523,47 @@ void TCustomRichEdit::PasteFromClipboard() { send(WM_PASTE, 0, 0); }
 bool TCustomRichEdit::CanUndo() { return send(richedit::EM_CANUNDO, 0, 0) != 0; }
 void TCustomRichEdit::Undo() { send(richedit::EM_UNDO, 0, 0); }
 void TCustomRichEdit::ClearUndo() { send(richedit::EM_EMPTYUNDOBUFFER, 0, 0); }
+
+void TCustomRichEdit::Print(const String& caption) {
+  HandleNeeded();
+  TPrinter* printer = Printer();
+  printer->SetTitle(caption);
+  printer->BeginDoc();
+  const HWND h = Handle();
+  // The formatting kept between pages goes at the end, whatever happens.
+  auto flush = [h] { SendMessageW(h, richedit::EM_FORMATRANGE, 0, 0); };
+  try {
+    flush();
+    const HDC dc = printer->Canvas()->Handle();
+    const int dpiX = std::max(1, gdi::GetDeviceCaps(dc, gdi::LOGPIXELSX));
+    const int dpiY = std::max(1, gdi::GetDeviceCaps(dc, gdi::LOGPIXELSY));
+    auto twips = [](int pixels, int dpi) { return LONG(static_cast<long long>(pixels) * 1440 / dpi); };
+    const RECT page{0, 0, twips(printer->PageWidth(), dpiX), twips(printer->PageHeight(), dpiY)};
+    constexpr LONG kMargin = 720;  // half an inch
+    const RECT text{page.left + kMargin, page.top + kMargin, page.right - kMargin, page.bottom - kMargin};
+    richedit::FORMATRANGE fr;
+    fr.hdc = fr.hdcTarget = dc;
+    fr.rcPage = page;
+    fr.chrg.cpMin = 0;
+    fr.chrg.cpMax = -1;
+    for (;;) {
+      fr.rc = text;
+      const LRESULT next = SendMessageW(h, richedit::EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&fr));
+      if (next <= fr.chrg.cpMin) break;
+      fr.chrg.cpMin = LONG(next);
+      // Measured, not drawn: does anything remain for another page?
+      fr.rc = text;
+      const LRESULT after = SendMessageW(h, richedit::EM_FORMATRANGE, 0, reinterpret_cast<LPARAM>(&fr));
+      if (after <= fr.chrg.cpMin) break;
+      printer->NewPage();
+    }
+    flush();
+    printer->EndDoc();
+  } catch (...) {
+    flush();
+    if (printer->Printing()) printer->Abort();
+    throw;
+  }
+}
 
 }  // namespace ui

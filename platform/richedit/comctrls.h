@@ -107,6 +107,10 @@ class TCustomRichEdit : public TWinControl {
   bool CanUndo();
   void Undo();
   void ClearUndo();
+  // Prints the document on the Printer() as a document titled `caption`:
+  // page after page within margins of half an inch, from its first
+  // character to its last. A failure aborts the document and is raised.
+  void Print(const String& caption);
 
   // The converter class of streams without one of their own.
   static TConversionClass DefaultConverter();

@@ -1128,6 +1128,7 @@ LRESULT Engine::formatRange(WPARAM render, FORMATRANGE* fr) {
     // The null range: the formatting kept between calls goes.
     printLayouts_.clear();
     printLayoutWidth_ = -1;
+    printLayoutDpi_ = 0;
     return 0;
   }
   if (!fr->hdc) return 0;
@@ -1148,13 +1149,21 @@ LRESULT Engine::formatRange(WPARAM render, FORMATRANGE* fr) {
   std::swap(layouts_, printLayouts_);
   const int windowWidth = layoutWidth_, windowTops = topsValid_;
   const bool wrap = wordWrap_;
-  if (printLayoutWidth_ != width) layouts_.assign(std::size_t(doc_.ParagraphCount()), Layout{});
+  // On a printer's page fonts, indents and tabs take its resolution, so the
+  // page holds what a sheet of paper holds; on the screen they stay the
+  // window's own.
+  const int layoutDpi = gdi::GetDeviceCaps(fr->hdc, gdi::TECHNOLOGY) == gdi::DT_RASPRINTER ? dpiY : 0;
+  if (printLayoutWidth_ != width || printLayoutDpi_ != layoutDpi)
+    layouts_.assign(std::size_t(doc_.ParagraphCount()), Layout{});
   layoutWidth_ = width;
   printWidth_ = width;
+  printDpi_ = layoutDpi;
   wordWrap_ = true;
   int next = len, bottom = px.top;
   paint(render ? fr->hdc : measureDC_, px, px.left, px.top, first, px.bottom, true, &next, &bottom, render != 0);
   printLayoutWidth_ = width;
+  printLayoutDpi_ = layoutDpi;
+  printDpi_ = 0;
   std::swap(layouts_, printLayouts_);
   layoutWidth_ = windowWidth;
   topsValid_ = windowTops;

@@ -85,7 +85,8 @@ class Engine {
 
   // Layout and painting.
   win::HFONT fontFor(const CharFormat& f);
-  int dpi() const { return 96; }
+  // The screen's, or the target's while EM_FORMATRANGE lays out for it.
+  int dpi() const { return printDpi_ > 0 ? printDpi_ : 96; }
   int toPixels(int twips) const;
   int wrapWidth();
   Layout& layoutOf(int para);
@@ -173,6 +174,8 @@ class Engine {
   int printLayoutWidth_ = -1;
   int selectionBar_ = 0;
   std::vector<int> tops_;  // tops_[i]: y of paragraph i, valid up to topsValid_
+  int printDpi_ = 0;
+  int printLayoutDpi_ = 0;
   int topsValid_ = 0;  // EM_FORMATRANGE lays out at its rectangle's width
   std::map<std::u16string, win::HFONT> fonts_;
   win::HDC measureDC_ = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/images.h"
 #include "platform/ui/metafile.h"
+#include "platform/ui/printers.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/extctrls.h"

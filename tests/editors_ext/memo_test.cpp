@@ -71,6 +71,50 @@ TEST_F(MemoTest, PropertiesDefaultsSettersAndAssign) {
   EXPECT_TRUE(q->InnerEditNeedsTabs());
 }
 
+// The inner memo hands out its helper for both the text edit's questions
+// and the memo's: what the helper is told reaches the inner memo and its
+// window, and what it answers is the inner memo's.
+TEST_F(MemoTest, TheInnerMemosHelperAnswersForIt) {
+  auto* memo = Place<TcxMemo>(10, 10, 200, 100);
+  auto* helper = dynamic_cast<TcxCustomInnerMemoHelper*>(memo->InnerTextEdit());
+  ASSERT_NE(helper, nullptr);
+  TcxCustomInnerMemo* inner = helper->Edit();
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->Parent(), memo);
+  EXPECT_EQ(helper->GetControl(), inner);
+  EXPECT_EQ(static_cast<IcxInnerMemo*>(helper), memo->InnerMemo());
+  EXPECT_EQ(dynamic_cast<IcxInnerMemo*>(static_cast<ui::TWinControl*>(inner)), nullptr)
+      << "the control asks the helper, not the window";
+
+  IcxInnerMemo* im = memo->InnerMemo();
+  EXPECT_EQ(im->GetLines(), inner->Lines());
+  im->GetLines()->Add(u"first");
+  im->GetLines()->Add(u"second");
+  EXPECT_EQ(inner->Text(), u"first\r\nsecond\r\n");
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  im->SetCaretPos(TPoint{3, 1});
+  EXPECT_EQ(im->GetCaretPos(), (TPoint{3, 1}));
+  EXPECT_EQ(inner->GetCaretPos(), (TPoint{3, 1}));
+  const struct {
+    ui::TScrollStyle bars;
+    bool returns, tabs, wrap;
+  } settings[] = {{ui::ssBoth, false, true, false}, {ui::ssVertical, true, false, true}};
+  for (const auto& c : settings) {
+    im->SetScrollBars(c.bars);
+    im->SetWantReturns(c.returns);
+    im->SetWantTabs(c.tabs);
+    im->SetWordWrap(c.wrap);
+    EXPECT_EQ(inner->GetScrollBars(), c.bars);
+    EXPECT_EQ(im->GetWantReturns(), c.returns);
+    EXPECT_EQ(inner->GetWantTabs(), c.tabs);
+    EXPECT_EQ(inner->GetWordWrap(), c.wrap);
+    // A window that wraps has no horizontal scrolling of its own.
+    const auto style = win::GetWindowLongPtrW(inner->Handle(), win::GWL_STYLE);
+    EXPECT_EQ((style & win::ES_AUTOHSCROLL) != 0, !c.wrap);
+    EXPECT_EQ(inner->Text(), u"first\r\nsecond\r\n") << "the text survives the new window";
+  }
+}
+
 TEST_F(MemoTest, DisplayTextIsFirstLineOrTheFirst250Characters) {
   Owned<TcxMemoProperties> p{rtl::Create<TcxMemoProperties>(nullptr)};
   EXPECT_EQ(p->GetDisplayText(Variant(u"first\r\nsecond")), u"first");

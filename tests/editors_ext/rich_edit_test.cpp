@@ -8,7 +8,9 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/printers.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
+#include "tests/ui/printed_pdf.h"
 
 namespace editors_ext::testing {
 namespace {
@@ -169,6 +171,39 @@ TEST_F(RichEditTest, RtfValueLoadsShowsAndSavesBackUnchanged) {
   other->SetEditValue(Variant(saved));
   EXPECT_EQ(rtl::VarToStr(other->EditValue()), saved);
   EXPECT_EQ(other->Lines()->Strings(0), u"plain bold red");
+}
+
+// The editor prints its document, formats and all, on A4 sheets: 770
+// points of text a page. Printing changes neither the value nor the view.
+TEST_F(RichEditTest, PrintWritesTheDocumentInItsOwnFormats) {
+  uitest::SpoolFolder spool;
+  auto* edit = MakeEdit();
+  const struct {
+    const char* caption;
+    const char* size;  // half-points
+    int paragraphs;
+    int pages;
+  } cases[] = {
+      {"Twelve point", "24", 130, 3},  // some 55 rows a page
+      {"Twenty-four point", "48", 60, 3},  // some 27 rows a page
+      {"Six point", "12", 130, 2},  // some 110 rows a page
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs") + c.size;
+    for (int i = 1; i <= c.paragraphs; ++i) rtf += " Stock movement " + std::to_string(i) + "\\par";
+    rtf += "}";
+    edit->SetEditValue(Variant(rtl::Utf8ToString(rtf)));
+    const String value = rtl::VarToStr(edit->EditValue());
+    edit->Print(rtl::Utf8ToString(c.caption));
+    const uitest::PrintedPdf pdf(rtl::StringToUtf8(ui::Printer()->FileName()));
+    ASSERT_TRUE(pdf.exists);
+    EXPECT_EQ(pdf.Pages(), c.pages);
+    EXPECT_TRUE(pdf.HasTitle(c.caption));
+    EXPECT_EQ(rtl::VarToStr(edit->EditValue()), value);
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+  }
+  EXPECT_EQ(spool.Files(), int(std::size(cases)));
 }
 
 TEST_F(RichEditTest, PlainTextValueFallsBackFromRtf) {

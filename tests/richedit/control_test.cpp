@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "platform/richedit/comctrls.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/ustring.h"
+#include "platform/ui/printers.h"
+#include "tests/ui/printed_pdf.h"
 #include "tests/richedit/richedit_fixture.h"
 
 using namespace richedit;
@@ -137,6 +141,66 @@ TEST_F(ControlTest, TextSetBeforeTheWindowReachesItAndTheEngineGoesWithIt) {
 }  // namespace
 
 namespace {
+
+// Printing lays the document out on A4 sheets within half-inch margins: 770
+// points of text a page, some 55 rows of twelve-point text.
+TEST_F(ControlTest, PrintWritesTheDocumentPageByPage) {
+  uitest::SpoolFolder spool;
+  Fixture f;
+  f.edit->Font()->SetName(u"DejaVu Sans");
+  f.edit->Font()->SetSize(12);
+  std::u16string longParagraph;
+  for (int i = 0; i < 1500; ++i) longParagraph += u"word ";
+  const struct {
+    const char* title;
+    int lines;
+    std::u16string paragraph;
+    int minPages, maxPages;
+  } cases[] = {
+      {"Empty", 0, u"", 1, 1},
+      {"Short", 30, u"Delivery line", 1, 1},
+      {"Two pages", 80, u"Delivery line", 2, 2},
+      {"Three pages", 130, u"Delivery line", 3, 3},
+      // One paragraph of some hundred rows goes on from page to page.
+      {"One long paragraph", 1, longParagraph, 2, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    f.edit->Lines()->Clear();
+    for (int i = 0; i < c.lines; ++i) f.edit->Lines()->Add(c.paragraph + u" " + rtl::IntToStr(i + 1));
+    const int windowLines = int(Send(f.edit->Handle(), EM_GETLINECOUNT));
+    f.edit->SetSelStart(3);
+    f.edit->Print(rtl::Utf8ToString(c.title));
+    EXPECT_FALSE(ui::Printer()->Printing());
+    const std::string file = rtl::StringToUtf8(ui::Printer()->FileName());
+    EXPECT_EQ(std::filesystem::path(file).filename().string(), std::string(c.title) + ".pdf");
+    const uitest::PrintedPdf pdf(file);
+    ASSERT_TRUE(pdf.exists);
+    EXPECT_GE(pdf.Pages(), c.minPages);
+    EXPECT_LE(pdf.Pages(), c.maxPages);
+    EXPECT_TRUE(pdf.HasTitle(c.title));
+    // The window keeps its own layout and selection.
+    EXPECT_EQ(Send(f.edit->Handle(), EM_GETLINECOUNT), windowLines);
+    EXPECT_EQ(f.edit->SelStart(), c.lines ? 3 : 0);
+  }
+}
+
+// A printer busy with another document refuses the rich edit's, and that
+// other document goes on undisturbed.
+TEST_F(ControlTest, PrintOnABusyPrinterFailsAndLeavesItsDocumentAlone) {
+  uitest::SpoolFolder spool;
+  Fixture f;
+  f.edit->Lines()->Add(u"text");
+  ui::TPrinter* p = ui::Printer();
+  p->SetTitle(u"Busy");
+  p->BeginDoc();
+  EXPECT_THROW(f.edit->Print(u"Refused"), ui::EPrinter);
+  ASSERT_TRUE(p->Printing());
+  EXPECT_EQ(p->Title(), u"Busy");
+  p->EndDoc();
+  EXPECT_EQ(spool.Files(), 1);
+  EXPECT_EQ(uitest::PrintedPdf(rtl::StringToUtf8(p->FileName())).Pages(), 1);
+}
 
 class ControlUpperConversion : public ui::TConversion {
   RTL_CLASS(ControlUpperConversion, ui::TConversion)

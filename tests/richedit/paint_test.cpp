@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
 #include "tests/richedit/richedit_fixture.h"
 #include "tests/support/dib_dc.h"
@@ -139,6 +140,56 @@ TEST_F(PaintTest, FormattedDocumentLooksAsLaidOut) {
   DibDC d(300, 120);
   Send(h, win::WM_PRINTCLIENT, reinterpret_cast<WPARAM>(d.dc), 0);
   EXPECT_GOLDEN(d.dc, win::RECT{0, 0, 300, 120}, "richedit", "formatted_document");
+}
+
+}  // namespace
+
+namespace {
+
+// A page is laid out at its device's resolution: on a printer's page of more
+// dots per inch the same text is taller in pixels and as tall in twips. On a
+// screen of any resolution it is drawn as the window draws it.
+TEST_F(PaintTest, FormatRangeLaysOutAtAPrintersResolution) {
+  HWND h = Make();
+  StreamIn(h, SF_RTF, "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs24 HHHH\\par HHHH}");
+  struct Row {
+    int dpi;
+    bool printer;
+    int inkHeight = 0;
+    LONG usedTwips = 0;
+  };
+  Row rows[] = {{96, false}, {150, true}, {300, true}, {120, false}};
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.dpi);
+    DibDC d(1400, 500);
+    if (row.printer) gdi::SetPrinterLogPixels(d.dc, row.dpi);
+    gdi::SetScreenLogPixels(row.printer ? 96 : row.dpi);
+    ASSERT_EQ(gdi::GetDeviceCaps(d.dc, gdi::LOGPIXELSY), row.dpi);
+    FORMATRANGE fr;
+    fr.hdc = fr.hdcTarget = d.dc;
+    fr.rc = {0, 0, 1400 * 1440 / row.dpi, 500 * 1440 / row.dpi};
+    fr.rcPage = fr.rc;
+    fr.chrg = {0, -1};
+    Send(h, EM_FORMATRANGE, 0, 0);
+    const auto next = Send(h, EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&fr));
+    Send(h, EM_FORMATRANGE, 0, 0);
+    gdi::SetScreenLogPixels(96);
+    EXPECT_EQ(next, 9);  // both paragraphs fit
+    const win::RECT ink = Ink(d, {0, 0, 1400, 500}, Dark);
+    row.inkHeight = ink.bottom - ink.top;
+    row.usedTwips = fr.rc.bottom - fr.rc.top;
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.dpi);
+    // Two rows of capitals: on paper the ink grows with the resolution and
+    // the rows keep their height in twips; on a screen the pixels stay.
+    const double scale = row.printer ? row.dpi / 96.0 : 1.0;
+    EXPECT_NEAR(row.inkHeight, rows[0].inkHeight * scale, rows[0].inkHeight * scale * 0.12);
+    const double twips = row.printer ? rows[0].usedTwips : rows[0].usedTwips * 96.0 / row.dpi;
+    EXPECT_NEAR(row.usedTwips, twips, twips * 0.1);
+  }
+  // The window's own rows are still the screen's.
+  EXPECT_EQ(Send(h, EM_GETLINECOUNT), 2);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ struct DC {
   std::vector<DCState> saved;
   // Non-memory DCs draw on foreign memory.
   Surface external;
+  // A printer's page: its resolution (0: the screen's).
+  int printerDpi = 0;
   POINT surfaceOrigin;                 // device (0, 0) on the surface
   std::optional<RegionSet> visible;    // device coordinates
   // Paths.
