@@ -113,7 +113,12 @@ class TcxGridIndicatorBandHeaderItemViewInfo : public TcxGridIndicatorHeaderItem
 
  public:
   using TcxGridIndicatorHeaderItemViewInfo::TcxGridIndicatorHeaderItemViewInfo;
+  // An open bands popup stays open; it only forgets this cell.
+  ~TcxGridIndicatorBandHeaderItemViewInfo() override;
   bool SupportsQuickCustomization() override;
+  // The controller's bands popup, made on first use.
+  grid::TcxCustomGridCustomizationPopup* GetDropDownWindow() override;
+  bool DropDownWindowExists() override;
 
  protected:
   String GetText() override;
