@@ -581,6 +581,8 @@ class TcxGridBandedHeaderPainter : public TcxGridHeaderPainter {
 
  protected:
   void DrawItems() override;
+  // The root bands: left-fixed, right-fixed, then the others.
+  virtual void DrawBands();
 };
 
 class TcxGridBandPainter : public grid::TcxCustomGridCellPainter {
@@ -592,6 +594,10 @@ class TcxGridBandPainter : public grid::TcxCustomGridCellPainter {
  protected:
   TcxGridBandViewInfo* BandViewInfo() const { return static_cast<TcxGridBandViewInfo*>(ViewInfo()); }
   void Paint() override;
+  virtual void DrawChildBands();
+  // A bottom band's column headers, row by row.
+  virtual void DrawColumnHeaders();
+  virtual void DrawHeader();
   void DrawBorders() override;
   void DoExcludeFromClipRect() override;
   bool ExcludeFromClipRect() override { return true; }
@@ -609,6 +615,8 @@ class TcxGridBandHeaderPainter : public grid::TcxCustomGridCellPainter {
   void DrawContent() override;
   void DrawBorders() override {}
   void Paint() override;
+  // The pressed look over the painted header.
+  virtual void DrawPressed();
   bool ExcludeFromClipRect() override { return true; }
 
  private:
@@ -636,6 +644,9 @@ class TcxGridBandedDataRowCellsAreaItemPainter : public grid::TcxCustomGridCellP
     return static_cast<TcxGridBandedDataRowCellsAreaItemViewInfo*>(ViewInfo());
   }
   void Paint() override;
+  // Each fills its rectangles and cuts them out of the clip.
+  virtual void DrawFixedBandsSeparator();
+  virtual void DrawLines();
 };
 
 class TcxGridBandedTablePainter : public TcxGridTablePainter {
