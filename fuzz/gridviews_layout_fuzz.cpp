@@ -5,7 +5,8 @@
 // summary. The restore may refuse a value through the storage's errors, but
 // afterwards every setting holds a member of its enumeration, no size is
 // negative, the band tree is a tree whose rows hold each column once, and a
-// second store and restore gives the same bytes.
+// second store and restore gives the same bytes. The banded view stands on
+// a grid in a form, so the restored bands are laid out and painted.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,12 +14,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "lib/core/cxStorage.h"
 #include "lib/data/cxDataSummary.h"
 #include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
+#include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCPainters.h"
+#include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/clock.h"
@@ -36,6 +43,9 @@ void prepare() {
     static rtl::TestClockScope clock(1707912000000);
     lookandfeel::cxLookAndFeelPaintersUnitStart();
     lookandfeel::cxLookAndFeelsUnitStart();
+    lookandfeel::cxRegisterControlCursors();
+    lists::cxPCUnitStart();
+    lists::cxPCPaintersUnitStart();
     grid::cxGridUnitsStart();
     gridviews::cxGridTableViewUnitStart();
     gridviews::cxGridBandedTableViewUnitStart();
@@ -131,9 +141,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool bandedView = (mode & 16) != 0;
 
   rtl::TComponent owner(nullptr);
+  std::unique_ptr<ui::TForm> form;
+  grid::TcxGrid* host = nullptr;
   gridviews::TcxGridTableView* view = nullptr;
   if (bandedView) {
-    auto* banded = rtl::Create<gridviews::TcxGridBandedTableView>(&owner);
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetBounds(0, 0, 640, 480);
+    form->Show();
+    host = rtl::Create<grid::TcxGrid>(form.get());
+    host->SetParent(form.get());
+    host->SetBounds(0, 0, 600, 300);
+    host->HandleNeeded();
+    auto* banded = host->CreateView<gridviews::TcxGridBandedTableView>();
     gridviews::TcxGridBand* fuel = banded->Bands()->Add();
     gridviews::TcxGridBand* litres = banded->Bands()->Add();
     litres->Position()->SetBandIndex(fuel->Index());
@@ -173,6 +192,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   checkSettings(view);
   checkBands(view);
+  if (host) {
+    // The restored bands on a grid: laid out and painted, scrolled sideways.
+    host->Levels()->Add()->SetGridView(view);
+    win::headless::ProcessMessages();
+    host->InvalidateWithChildren();
+    (void)win::headless::Screenshot(host->Handle());
+    auto* controller = static_cast<gridviews::TcxGridTableController*>(view->Controller());
+    controller->SetLeftPos(controller->LeftPos() + 40);
+    (void)win::headless::Screenshot(host->Handle());
+    checkBands(view);
+  }
 
   // What the view stores it restores to the same bytes.
   view->SetStoringName(storingName);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "lib/grid/cxGridCommon.h"
+#include "lib/gridviews/cxGridBandedTableView_controller.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/stringlist.h"
@@ -326,30 +328,81 @@ String TcxGridBandedColumn::DefaultAlternateCaption() {
   return result;
 }
 
+namespace {
+
+// The width the layout gave a column; its own width while it has no
+// calculated header.
+int calculatedWidth(TcxGridBandedColumn* AColumn) {
+  TcxGridBandedTableView* view = AColumn->GridView();
+  auto* info = view ? dynamic_cast<TcxGridTableViewInfo*>(view->ViewInfo()) : nullptr;
+  TcxGridHeaderViewInfo* header = info ? info->HeaderViewInfo() : nullptr;
+  const int index = AColumn->VisibleIndex();
+  if (header && index >= 0 && index < header->Count())
+    if (TcxGridColumnHeaderViewInfo* item = header->Items(index); item && item->Calculated()) return item->RealWidth();
+  return AColumn->Width();
+}
+
+void addRowColumns(TcxGridBandRow* ARow, std::vector<std::pair<TcxGridBandedColumn*, int>>& AWidths) {
+  for (int c = 0; c < ARow->Count(); ++c) AWidths.emplace_back(ARow->Items(c), calculatedWidth(ARow->Items(c)));
+}
+
+}  // namespace
+
 void TcxGridBandedColumn::AssignColumnWidths() {
   TcxGridBand* band = FPosition->Band();
-  if (!band) return;
+  TcxGridBandedTableView* view = GridView();
+  if (!band || !view) return;
+  // The widths are read before any is set: each assignment may lay the view out again.
+  std::vector<std::pair<TcxGridBandedColumn*, int>> widths;
   if (band->Width() == 0) {
     if (TcxGridBand* parent = band->ParentBandWithAssignedWidth()) {
-      // The ancestor makes the widths of every column under it explicit.
       std::vector<TcxGridBand*> stack{parent};
       while (!stack.empty()) {
         TcxGridBand* b = stack.back();
         stack.pop_back();
-        for (int i = 0; i < b->ChildBandCount(); ++i) stack.push_back(b->ChildBands(i));
+        for (int i = b->ChildBandCount() - 1; i >= 0; --i) stack.push_back(b->ChildBands(i));
         if (b->IsBottom())
-          for (int r = 0; r < b->Rows()->Count(); ++r)
-            for (int c = 0; c < b->Rows()->Items(r)->Count(); ++c) {
-              TcxGridBandedColumn* column = b->Rows()->Items(r)->Items(c);
-              column->SetWidth(column->Width());
-            }
+          for (int r = 0; r < b->Rows()->Count(); ++r) addRowColumns(b->Rows()->Items(r), widths);
       }
+    } else if (band->Rows()->VisibleCount() < 2 || !FPosition->Row() ||
+               FPosition->Row()->Width() >= band->Rows()->Width()) {
+      TcxGridColumn::AssignColumnWidths();
       return;
     }
   }
-  TcxGridBandRow* row = FPosition->Row();
-  if (!row) return;
-  for (int c = 0; c < row->Count(); ++c) row->Items(c)->SetWidth(row->Items(c)->Width());
+  if (widths.empty()) {
+    TcxGridBandRow* row = FPosition->Row();
+    if (!row) return;
+    addRowColumns(row, widths);
+  }
+  view->BeginUpdate();
+  grid::TryFinally(
+      [&] {
+        for (const auto& [column, width] : widths) column->SetWidth(width);
+      },
+      [view] { view->EndUpdate(); });
+}
+
+void TcxGridBandedColumn::ForceWidth(int AValue) {
+  TcxGridBandedTableView* view = GridView();
+  const bool autoWidth = view && view->OptionsView()->ColumnAutoWidth();
+  if (autoWidth) AssignColumnWidths();
+  if (view) view->FForcingWidthItem = this;
+  grid::TryFinally([&] { SetWidth(AValue); },
+                   [&] {
+                     if (view) view->FForcingWidthItem = nullptr;
+                   });
+  if (autoWidth) AssignColumnWidths();
+  Changed(grid::TcxGridTableItemChange::ticSize);
+}
+
+bool TcxGridBandedColumn::GetFixed() {
+  if (TcxGridColumn::GetFixed()) return true;
+  TcxGridBandedTableView* view = GridView();
+  if (!view || !view->ForcingWidthItem()) return false;
+  if (view->ForcingWidthItem() == this) return true;
+  auto* controller = dynamic_cast<TcxGridBandedTableController*>(view->Controller());
+  return controller && controller->IsColumnFixedDuringHorzSizing(this);
 }
 
 bool TcxGridBandedColumn::GetProperties(rtl::TStrings* AProperties) {

@@ -113,7 +113,12 @@ class TcxGridIndicatorBandHeaderItemViewInfo : public TcxGridIndicatorHeaderItem
 
  public:
   using TcxGridIndicatorHeaderItemViewInfo::TcxGridIndicatorHeaderItemViewInfo;
+  // An open bands popup stays open; it only forgets this cell.
+  ~TcxGridIndicatorBandHeaderItemViewInfo() override;
   bool SupportsQuickCustomization() override;
+  // The controller's bands popup, made on first use.
+  grid::TcxCustomGridCustomizationPopup* GetDropDownWindow() override;
+  bool DropDownWindowExists() override;
 
  protected:
   String GetText() override;
@@ -576,6 +581,8 @@ class TcxGridBandedHeaderPainter : public TcxGridHeaderPainter {
 
  protected:
   void DrawItems() override;
+  // The root bands: left-fixed, right-fixed, then the others.
+  virtual void DrawBands();
 };
 
 class TcxGridBandPainter : public grid::TcxCustomGridCellPainter {
@@ -587,6 +594,10 @@ class TcxGridBandPainter : public grid::TcxCustomGridCellPainter {
  protected:
   TcxGridBandViewInfo* BandViewInfo() const { return static_cast<TcxGridBandViewInfo*>(ViewInfo()); }
   void Paint() override;
+  virtual void DrawChildBands();
+  // A bottom band's column headers, row by row.
+  virtual void DrawColumnHeaders();
+  virtual void DrawHeader();
   void DrawBorders() override;
   void DoExcludeFromClipRect() override;
   bool ExcludeFromClipRect() override { return true; }
@@ -604,6 +615,8 @@ class TcxGridBandHeaderPainter : public grid::TcxCustomGridCellPainter {
   void DrawContent() override;
   void DrawBorders() override {}
   void Paint() override;
+  // The pressed look over the painted header.
+  virtual void DrawPressed();
   bool ExcludeFromClipRect() override { return true; }
 
  private:
@@ -631,6 +644,9 @@ class TcxGridBandedDataRowCellsAreaItemPainter : public grid::TcxCustomGridCellP
     return static_cast<TcxGridBandedDataRowCellsAreaItemViewInfo*>(ViewInfo());
   }
   void Paint() override;
+  // Each fills its rectangles and cuts them out of the clip.
+  virtual void DrawFixedBandsSeparator();
+  virtual void DrawLines();
 };
 
 class TcxGridBandedTablePainter : public TcxGridTablePainter {

@@ -4,6 +4,8 @@
 
 #include "lib/grid/cxGridCommon.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridBandedTableView_controller.h"
+#include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/format.h"
@@ -561,7 +563,11 @@ bool TcxGridBand::GetFixed() {
   if (HasFixedWidth()) return true;
   TcxGridBandedTableView* view = GridView();
   if (!view) return false;
-  if (view->ForcingWidthBand() == this) return true;
+  if (TcxGridBand* forced = view->ForcingWidthBand()) {
+    if (forced == this) return true;
+    auto* controller = dynamic_cast<TcxGridBandedTableController*>(view->Controller());
+    return controller && controller->IsBandFixedDuringSizing(this);
+  }
   if (auto* column = dynamic_cast<TcxGridBandedColumn*>(view->ForcingWidthItem())) {
     TcxGridBand* band = column->Position()->Band();
     if (band && band->Width() != 0) return band == this;
@@ -570,15 +576,58 @@ bool TcxGridBand::GetFixed() {
   return false;
 }
 
+namespace {
+
+// The content width the layout gave a band; its own width while it has no
+// calculated view info.
+int calculatedContentWidth(TcxGridBandedTableView* AView, TcxGridBand* ABand) {
+  auto* info = dynamic_cast<TcxGridBandedTableViewInfo*>(AView->ViewInfo());
+  TcxGridBandsViewInfo* bands = info ? info->BandsViewInfo() : nullptr;
+  TcxGridBandViewInfo* item = bands && bands->InSync() ? bands->ItemOf(ABand) : nullptr;
+  if (!item || !item->Calculated()) return ABand->Width();
+  return item->Bounds.right - item->Bounds.left - item->BorderSize(core::bLeft) - item->BorderSize(core::bRight);
+}
+
+// Makes the widths the layout gave the bands around ABand their own: its
+// siblings' under an ancestor with an assigned width, and with auto width
+// every ancestor's children and the root bands. The widths are read before
+// any is set, as each assignment may lay the view out again.
+void assignCalculatedBandWidths(TcxGridBandedTableView* AView, TcxGridBand* ABand) {
+  std::vector<std::pair<TcxGridBand*, int>> widths;
+  auto addChildren = [&](TcxGridBand* AParent) {
+    for (int i = 0; i < AParent->ChildBandCount(); ++i)
+      widths.emplace_back(AParent->ChildBands(i), calculatedContentWidth(AView, AParent->ChildBands(i)));
+  };
+  if (ABand->ParentBand() && ABand->HasParentWithAssignedWidth()) addChildren(ABand->ParentBand());
+  if (AView->OptionsView()->ColumnAutoWidth()) {
+    for (TcxGridBand* parent = ABand->ParentBand(); parent; parent = parent->ParentBand()) addChildren(parent);
+    TcxGridBands* bands = AView->Bands();
+    for (int i = 0; i < bands->Count(); ++i)
+      if (!bands->Items(i)->ParentBand()) widths.emplace_back(bands->Items(i), calculatedContentWidth(AView, bands->Items(i)));
+  }
+  if (widths.empty()) return;
+  AView->BeginUpdate();
+  grid::TryFinally(
+      [&] {
+        for (const auto& [band, width] : widths) band->SetWidth(width);
+      },
+      [AView] { AView->EndUpdate(); });
+}
+
+}  // namespace
+
 // The width is set with the band marked as the one sized, so the layout
-// keeps it while it spreads the rest.
+// keeps it and the bands left of it while it spreads the rest; the widths
+// that layout gives are then made the bands' own.
 void TcxGridBand::ForceWidth(int AValue) {
   TcxGridBandedTableView* view = GridView();
+  if (view) assignCalculatedBandWidths(view, this);
   if (view) view->FForcingWidthBand = this;
   grid::TryFinally([&] { SetWidth(AValue); },
                    [&] {
                      if (view) view->FForcingWidthBand = nullptr;
                    });
+  if (view) assignCalculatedBandWidths(view, this);
   Changed(TcxGridBandChange::bcSize);
 }
 

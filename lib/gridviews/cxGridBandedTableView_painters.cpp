@@ -42,7 +42,9 @@ grid::TcxGridCellPainterClass TcxGridBandedDataRowCellsAreaItemViewInfo::GetPain
 
 // ---- header -----------------------------------------------------------------------------------------------
 
-void TcxGridBandedHeaderPainter::DrawItems() {
+void TcxGridBandedHeaderPainter::DrawItems() { DrawBands(); }
+
+void TcxGridBandedHeaderPainter::DrawBands() {
   auto* header = static_cast<TcxGridBandedHeaderViewInfo*>(ViewInfo());
   TcxGridBandsViewInfo* bands = header->BandsViewInfo();
   TcxGridBands* model = header->BandedGridView()->Bands();
@@ -55,20 +57,33 @@ void TcxGridBandedHeaderPainter::DrawItems() {
 }
 
 void TcxGridBandPainter::Paint() {
-  TcxGridBandViewInfo* band = BandViewInfo();
-  TcxGridBandsViewInfo* bands = band->BandsViewInfo();
-  if (bands->ShowBandHeaders() && band->HeaderViewInfo()->Calculated()) band->HeaderViewInfo()->Paint(Canvas());
-  if (band->IsBottom()) {
-    if (bands->ShowColumnHeaders() && band->RowsViewInfo())
-      for (int r = 0; r < band->RowsViewInfo()->Count(); ++r) {
-        TcxGridBandRowViewInfo* row = band->RowsViewInfo()->Items(r);
-        for (int c = 0; c < row->ColumnViewInfoCount(); ++c)
-          if (row->ColumnViewInfos(c)->Calculated()) row->ColumnViewInfos(c)->Paint(Canvas());
-      }
-  } else {
-    for (int i = 0; i < band->ChildCount(); ++i) band->Children(i)->Paint(Canvas());
-  }
+  DrawHeader();
+  if (BandViewInfo()->IsBottom())
+    DrawColumnHeaders();
+  else
+    DrawChildBands();
   grid::TcxCustomGridCellPainter::Paint();
+}
+
+void TcxGridBandPainter::DrawHeader() {
+  TcxGridBandViewInfo* band = BandViewInfo();
+  if (band->BandsViewInfo()->ShowBandHeaders() && band->HeaderViewInfo()->Calculated())
+    band->HeaderViewInfo()->Paint(Canvas());
+}
+
+void TcxGridBandPainter::DrawColumnHeaders() {
+  TcxGridBandViewInfo* band = BandViewInfo();
+  if (!band->BandsViewInfo()->ShowColumnHeaders() || !band->RowsViewInfo()) return;
+  for (int r = 0; r < band->RowsViewInfo()->Count(); ++r) {
+    TcxGridBandRowViewInfo* row = band->RowsViewInfo()->Items(r);
+    for (int c = 0; c < row->ColumnViewInfoCount(); ++c)
+      if (row->ColumnViewInfos(c)->Calculated()) row->ColumnViewInfos(c)->Paint(Canvas());
+  }
+}
+
+void TcxGridBandPainter::DrawChildBands() {
+  TcxGridBandViewInfo* band = BandViewInfo();
+  for (int i = 0; i < band->ChildCount(); ++i) band->Children(i)->Paint(Canvas());
 }
 
 void TcxGridBandPainter::DrawBorders() {
@@ -99,8 +114,11 @@ void TcxGridBandHeaderPainter::DrawContent() {
 
 void TcxGridBandHeaderPainter::Paint() {
   grid::TcxCustomGridCellPainter::Paint();
-  if (FDrawPressed && IsMainCanvasInUse())
-    HeaderViewInfo()->GridView()->LookAndFeelPainter()->DrawHeaderPressed(Canvas(), ViewInfo()->Bounds);
+  if (FDrawPressed && IsMainCanvasInUse()) DrawPressed();
+}
+
+void TcxGridBandHeaderPainter::DrawPressed() {
+  HeaderViewInfo()->GridView()->LookAndFeelPainter()->DrawHeaderPressed(Canvas(), ViewInfo()->Bounds);
 }
 
 // ---- footer -----------------------------------------------------------------------------------------------
@@ -140,19 +158,25 @@ void TcxGridBandedFooterPainter::DrawItems() {
 // ---- rows -------------------------------------------------------------------------------------------------
 
 void TcxGridBandedDataRowCellsAreaItemPainter::Paint() {
+  if (ItemViewInfo()->HasSeparator()) DrawFixedBandsSeparator();
+  DrawLines();
+  grid::TcxCustomGridCellPainter::Paint();
+}
+
+void TcxGridBandedDataRowCellsAreaItemPainter::DrawFixedBandsSeparator() {
   TcxGridBandedDataRowCellsAreaItemViewInfo* item = ItemViewInfo();
-  core::TcxCanvas* canvas = Canvas();
-  if (item->HasSeparator()) {
-    const TRect separator = item->GetFixedBandsSeparatorBounds();
-    canvas->FillRect(separator, item->SeparatorColor());
-    canvas->ExcludeClipRect(separator);
-  }
+  const TRect separator = item->GetFixedBandsSeparatorBounds();
+  Canvas()->FillRect(separator, item->SeparatorColor());
+  Canvas()->ExcludeClipRect(separator);
+}
+
+void TcxGridBandedDataRowCellsAreaItemPainter::DrawLines() {
+  TcxGridBandedDataRowCellsAreaItemViewInfo* item = ItemViewInfo();
   const TColor lineColor = item->GetBorderColor(core::bLeft);
   for (int i = 0; i < item->LineCount(); ++i) {
-    canvas->FillRect(item->LineBounds(i), lineColor);
-    canvas->ExcludeClipRect(item->LineBounds(i));
+    Canvas()->FillRect(item->LineBounds(i), lineColor);
+    Canvas()->ExcludeClipRect(item->LineBounds(i));
   }
-  grid::TcxCustomGridCellPainter::Paint();
 }
 
 void TcxGridBandedTablePainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {

@@ -8,6 +8,7 @@
 #include "lib/core/cxClasses.h"
 #include "lib/grid/cxGridStrs.h"
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
+#include "lib/gridviews/cxGridBandedTableView_controller.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
@@ -61,6 +62,21 @@ bool TcxGridIndicatorBandHeaderItemViewInfo::SupportsQuickCustomization() {
   return static_cast<TcxGridBandedTableView*>(TableGridView())->OptionsCustomize()->BandsQuickCustomization();
 }
 
+TcxGridIndicatorBandHeaderItemViewInfo::~TcxGridIndicatorBandHeaderItemViewInfo() {
+  grid::TcxCustomGridView* view = grid::TcxCustomGridViewCellViewInfo::GridView();
+  auto* controller = view ? dynamic_cast<TcxGridBandedTableController*>(view->Controller()) : nullptr;
+  if (controller && controller->HasBandsCustomizationPopup() && controller->BandsCustomizationPopup()->Owner() == this)
+    controller->BandsCustomizationPopup()->SetOwner(nullptr);
+}
+
+grid::TcxCustomGridCustomizationPopup* TcxGridIndicatorBandHeaderItemViewInfo::GetDropDownWindow() {
+  return static_cast<TcxGridBandedTableController*>(TableGridView()->Controller())->BandsCustomizationPopup();
+}
+
+bool TcxGridIndicatorBandHeaderItemViewInfo::DropDownWindowExists() {
+  return static_cast<TcxGridBandedTableController*>(TableGridView()->Controller())->HasBandsCustomizationPopup();
+}
+
 String TcxGridIndicatorBandHeaderItemViewInfo::GetText() {
   return core::cxGetResourceString(&grid::scxGridBandsQuickCustomizationHint);
 }
@@ -111,7 +127,11 @@ TcxGridBand* TcxGridBandHeaderViewInfo::Band() const { return FBandViewInfo->Ban
 
 TcxGridBandedTableView* TcxGridBandHeaderViewInfo::GridView() const { return FBandViewInfo->GridView(); }
 
-bool TcxGridBandHeaderViewInfo::IsPressed() { return State() == grid::TcxGridCellState::gcsPressed; }
+bool TcxGridBandHeaderViewInfo::IsPressed() {
+  if (State() == grid::TcxGridCellState::gcsPressed) return true;
+  auto* controller = dynamic_cast<TcxGridBandedTableController*>(GridView()->Controller());
+  return controller && controller->PressedBand() && controller->PressedBand() == Band();
+}
 
 bool TcxGridBandHeaderViewInfo::IsMostRight() { return Band()->IsMostRight(); }
 

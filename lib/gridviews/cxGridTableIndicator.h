@@ -51,8 +51,8 @@ class TcxGridIndicatorHeaderItemViewInfo : public TcxCustomGridIndicatorItemView
   ~TcxGridIndicatorHeaderItemViewInfo() override;
   virtual bool SupportsQuickCustomization();
   // The controller's columns popup, made on first use.
-  grid::TcxCustomGridItemsCustomizationPopup* GetDropDownWindow();
-  bool DropDownWindowExists();
+  virtual grid::TcxCustomGridCustomizationPopup* GetDropDownWindow();
+  virtual bool DropDownWindowExists();
   // The popup is open and was opened from this cell.
   bool IsDropDownWindowOwner();
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;

@@ -848,7 +848,15 @@ class TcxCustomGridColumn : public grid::TcxCustomGridTableItem {
   // The widest of header, footer and cells; forced widths keep the others.
   int CalculateBestFitWidth() override;
   void BestFitApplied(bool AFireEvents) override;
-  void ForceWidth(int AValue);
+  // Sets the width the user sized to. With auto width on, every column's
+  // displayed width is made its own before and after, so that the others keep
+  // what they showed; a descendant marks the column as the one sized for the
+  // time of the assignment.
+  virtual void ForceWidth(int AValue);
+  // Makes the displayed widths the columns' own widths.
+  virtual void AssignColumnWidths();
+  // Keeps its width while the widths of the columns are spread.
+  virtual bool GetFixed() { return HasFixedWidth(); }
 
   // Stored layouts: "GroupIndex" and "Width" before the item's keys.
   using grid::TcxCustomGridTableItem::GetProperties;

@@ -537,8 +537,18 @@ void TcxCustomGridColumn::BestFitApplied(bool AFireEvents) {
 }
 
 void TcxCustomGridColumn::ForceWidth(int AValue) {
+  TcxGridTableView* view = GridView();
+  const bool autoWidth = view && view->OptionsView()->ColumnAutoWidth();
+  if (autoWidth) AssignColumnWidths();
   SetWidth(AValue);
+  if (autoWidth) AssignColumnWidths();
   Changed(Change::ticSize);
+}
+
+void TcxCustomGridColumn::AssignColumnWidths() {
+  TcxGridTableView* view = GridView();
+  auto* info = view ? dynamic_cast<TcxGridTableViewInfo*>(view->ViewInfo()) : nullptr;
+  if (info && info->HeaderViewInfo()) info->HeaderViewInfo()->AssignColumnWidths();
 }
 
 // ---- stored layouts --------------------------------------------------------------------------------------------

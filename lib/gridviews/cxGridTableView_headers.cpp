@@ -442,7 +442,7 @@ TcxGridTableViewInfo* TcxGridColumnHeaderViewInfo::GridViewInfo() const { return
 
 int TcxGridColumnHeaderViewInfo::Index() const { return FColumn->VisibleIndex(); }
 
-bool TcxGridColumnHeaderViewInfo::IsFixed() { return FColumn->HasFixedWidth(); }
+bool TcxGridColumnHeaderViewInfo::IsFixed() { return FColumn->GetFixed(); }
 
 bool TcxGridColumnHeaderViewInfo::CanFilter() { return FColumn->CanFilter(true); }
 

@@ -63,7 +63,7 @@ TcxGridIndicatorHeaderItemViewInfo::~TcxGridIndicatorHeaderItemViewInfo() {
     controller->ItemsCustomizationPopup()->SetOwner(nullptr);
 }
 
-grid::TcxCustomGridItemsCustomizationPopup* TcxGridIndicatorHeaderItemViewInfo::GetDropDownWindow() {
+grid::TcxCustomGridCustomizationPopup* TcxGridIndicatorHeaderItemViewInfo::GetDropDownWindow() {
   return TableGridView()->Controller()->ItemsCustomizationPopup();
 }
 
@@ -73,7 +73,7 @@ bool TcxGridIndicatorHeaderItemViewInfo::DropDownWindowExists() {
 
 bool TcxGridIndicatorHeaderItemViewInfo::IsDropDownWindowOwner() {
   if (!DropDownWindowExists()) return false;
-  grid::TcxCustomGridItemsCustomizationPopup* popup = GetDropDownWindow();
+  grid::TcxCustomGridCustomizationPopup* popup = GetDropDownWindow();
   return popup->IsVisible() && popup->Owner() == this;
 }
 
@@ -86,7 +86,7 @@ bool TcxGridIndicatorHeaderItemViewInfo::MouseDown(grid::TcxCustomGridHitTest* A
     GetDropDownWindow()->CloseUp();
     return true;
   }
-  grid::TcxCustomGridItemsCustomizationPopup* popup = GetDropDownWindow();
+  grid::TcxCustomGridCustomizationPopup* popup = GetDropDownWindow();
   popup->SetOwner(this);
   popup->Popup();
   return true;

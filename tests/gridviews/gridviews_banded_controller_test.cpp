@@ -564,6 +564,91 @@ TEST_F(BandedMouse, PressAndReleaseOnOneBandHeaderIsAClickAndReleaseElsewhereIsN
   }
 }
 
+TEST_F(BandedMouse, AHeldBandHeaderIsDrawnPressedUntilReleased) {
+  makeView();
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  addColumn("X", a);
+  addColumn("Y", b);
+  fillRecords(2);
+  Process();
+  auto pressed = [&](TcxGridBand* ABand) {
+    return header()->BandsViewInfo()->ItemOf(ABand)->HeaderViewInfo()->IsPressed();
+  };
+  const ui::TPoint inA = at(bandHeader(a), 10);
+  Advance(1000);
+  win::headless::MouseMove(inA.x, inA.y);
+  win::headless::MouseDown(win::MouseButton::Left, inA.x, inA.y);
+  Process();
+  EXPECT_EQ(controller()->PressedBand(), a);
+  EXPECT_TRUE(pressed(a));
+  EXPECT_FALSE(pressed(b));
+  // The controller's pressed band alone makes a header draw pressed.
+  controller()->SetPressedBand(b);
+  EXPECT_TRUE(pressed(b));
+  controller()->SetPressedBand(a);
+  EXPECT_FALSE(pressed(b));
+  win::headless::MouseUp(win::MouseButton::Left, inA.x, inA.y);
+  Process();
+  EXPECT_FALSE(pressed(a));
+}
+
+TEST_F(BandedMouse, TheIndicatorsBandCellDropsTheBandsPopupAndTheColumnCellTheColumnsPopup) {
+  makeView();
+  TcxGridBand* a = addBand("A");
+  addBand("B");
+  addColumn("X", a);
+  fillRecords(2);
+  banded->OptionsCustomize()->SetBandsQuickCustomization(true);
+  banded->OptionsCustomize()->SetColumnsQuickCustomization(true);
+  Process();
+  gridviews::TcxGridIndicatorViewInfo* indicator =
+      static_cast<gridviews::TcxGridTableViewInfo*>(banded->ViewInfo())->IndicatorViewInfo();
+  gridviews::TcxGridIndicatorBandHeaderItemViewInfo* bandCell = nullptr;
+  gridviews::TcxGridIndicatorHeaderItemViewInfo* columnCell = nullptr;
+  for (int i = 0; i < indicator->Count(); ++i) {
+    if (auto* cell = dynamic_cast<gridviews::TcxGridIndicatorBandHeaderItemViewInfo*>(indicator->Items(i)))
+      bandCell = cell;
+    else if (auto* cell = dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i)))
+      columnCell = cell;
+  }
+  ASSERT_NE(bandCell, nullptr);
+  ASSERT_NE(columnCell, nullptr);
+  const ui::TRect bandBounds = bandCell->Bounds;
+  const ui::TRect columnBounds = columnCell->Bounds;
+  auto click = [&](const ui::TRect& R) {
+    const ui::TPoint p = screen((R.left + R.right) / 2, (R.top + R.bottom) / 2);
+    Advance(1000);
+    win::headless::MouseMove(p.x, p.y);
+    win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+    Process();
+    win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+    Process();
+  };
+  click(bandBounds);
+  ASSERT_TRUE(controller()->HasBandsCustomizationPopup());
+  gridviews::TcxGridBandsCustomizationPopup* popup = controller()->BandsCustomizationPopup();
+  EXPECT_TRUE(popup->IsVisible());
+  EXPECT_FALSE(controller()->HasItemsCustomizationPopup() && controller()->ItemsCustomizationPopup()->IsVisible())
+      << "the band cell opens only the bands popup";
+  click(bandBounds);
+  EXPECT_FALSE(popup->IsVisible()) << "a second click on the owner closes it";
+  click(columnBounds);
+  ASSERT_TRUE(controller()->HasItemsCustomizationPopup());
+  EXPECT_TRUE(controller()->ItemsCustomizationPopup()->IsVisible());
+  EXPECT_FALSE(popup->IsVisible());
+  controller()->ItemsCustomizationPopup()->CloseUp();
+  Process();
+  // Without bands quick customization the band cell opens nothing.
+  banded->OptionsCustomize()->SetBandsQuickCustomization(false);
+  Process();
+  indicator = static_cast<gridviews::TcxGridTableViewInfo*>(banded->ViewInfo())->IndicatorViewInfo();
+  for (int i = 0; i < indicator->Count(); ++i)
+    if (auto* cell = dynamic_cast<gridviews::TcxGridIndicatorBandHeaderItemViewInfo*>(indicator->Items(i)))
+      click(cell->Bounds);
+  EXPECT_FALSE(popup->IsVisible());
+}
+
 TEST_F(BandedMouse, ABandDraggedOffHidesOnlyWithBandHidingOrTheFormOpenAndNeverTheLastRootBand) {
   const struct {
     bool bandHiding, formOpen, oneBand, hidden;

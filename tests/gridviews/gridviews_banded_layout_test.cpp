@@ -250,6 +250,108 @@ TEST_F(BandedLayout, BandWidthsComeFromColumnsAssignedWidthsOrTheEmptyWidthPlusS
   }
 }
 
+// A force-sized column keeps the width it is given, and so do the columns
+// left of it in its row; the columns right of it give way. Forcing the last
+// column of a row fixes only that column. With auto width on, the widths the
+// forcing gave are made the columns' own and stay through later layouts.
+TEST_F(BandedLayout, AForceSizedColumnAndThoseLeftOfItKeepTheirWidths) {
+  struct Case {
+    int forced;
+    int width;
+    std::vector<bool> kept;  // per column: its width is unchanged by the forcing
+  };
+  const Case cases[] = {
+      {1, 150, {true, false, false}},
+      {0, 60, {false, false, false}},
+      {2, 150, {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forced);
+    freshView();
+    grid->SetBounds(0, 0, 800, 300);
+    banded->OptionsView()->SetColumnAutoWidth(true);
+    TcxGridBand* band = addBand("band");
+    band->SetWidth(300);
+    std::vector<TcxGridBandedColumn*> columns;
+    for (const char* name : {"a", "b", "c"}) columns.push_back(addColumn(name, band, 100));
+    addColumn("other", addBand("other"), 100);
+    layout();
+    auto widths = [&] {
+      std::vector<int> out;
+      for (TcxGridBandedColumn* column : columns) out.push_back(header(column)->RealWidth());
+      return out;
+    };
+    const std::vector<int> before = widths();
+    const int total = before[0] + before[1] + before[2];
+    columns[static_cast<size_t>(c.forced)]->ForceWidth(c.width);
+    EXPECT_EQ(banded->ForcingWidthItem(), nullptr) << "marked only while the width is set";
+    const std::vector<int> after = widths();
+    EXPECT_EQ(after[static_cast<size_t>(c.forced)], c.width);
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (static_cast<int>(i) == c.forced) continue;
+      if (c.kept[i]) {
+        EXPECT_EQ(after[i], before[i]) << "column " << i;
+      } else {
+        EXPECT_NE(after[i], before[i]) << "column " << i;
+      }
+    }
+    EXPECT_EQ(after[0] + after[1] + after[2], total) << "the row fills its band";
+    layout();
+    EXPECT_EQ(widths(), after) << "made the columns' own";
+  }
+}
+
+// A force-sized band keeps its width and so do its siblings left of it, unless
+// it is the last sibling; the widths the forcing gave stay through later
+// layouts, as the siblings under a parent of assigned width take them.
+TEST_F(BandedLayout, AForceSizedBandAndItsLeftSiblingsKeepTheirWidths) {
+  struct Case {
+    int forced;
+    int width;
+    std::vector<bool> kept;
+  };
+  const Case cases[] = {
+      {1, 150, {true, false, false}},
+      {0, 60, {false, false, false}},
+      {2, 150, {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forced);
+    freshView();
+    grid->SetBounds(0, 0, 800, 300);
+    TcxGridBand* parent = addBand("parent");
+    parent->SetWidth(300);
+    std::vector<TcxGridBand*> children;
+    for (const char* name : {"x", "y", "z"}) {
+      children.push_back(addBand(name, parent));
+      addColumn(name, children.back(), 100);
+    }
+    layout();
+    auto widths = [&] {
+      std::vector<int> out;
+      for (TcxGridBand* child : children) out.push_back(rectWidth(bandInfo(child)->Bounds));
+      return out;
+    };
+    const std::vector<int> before = widths();
+    const int parentWidth = rectWidth(bandInfo(parent)->Bounds);
+    children[static_cast<size_t>(c.forced)]->ForceWidth(c.width);
+    EXPECT_EQ(banded->ForcingWidthBand(), nullptr);
+    const std::vector<int> after = widths();
+    EXPECT_EQ(after[static_cast<size_t>(c.forced)], c.width);
+    for (size_t i = 0; i < children.size(); ++i) {
+      if (static_cast<int>(i) == c.forced) continue;
+      if (c.kept[i]) {
+        EXPECT_EQ(after[i], before[i]) << "band " << i;
+      } else {
+        EXPECT_NE(after[i], before[i]) << "band " << i;
+      }
+    }
+    EXPECT_EQ(rectWidth(bandInfo(parent)->Bounds), parentWidth);
+    layout();
+    EXPECT_EQ(widths(), after) << "made the bands' own";
+  }
+}
+
 TEST_F(BandedLayout, FixedBandsStayPutWhileTheOthersScroll) {
   struct Case {
     const char* name;
