@@ -284,7 +284,7 @@ void TcxCanvas::FillRect(const TRect& r, ui::TBitmap* bitmap, bool excludeRect) 
     const int firstCol = r.left / w, lastCol = r.right / w - (r.right % w == 0 ? 1 : 0);
     const int firstRow = r.top / h, lastRow = r.bottom / h - (r.bottom % h == 0 ? 1 : 0);
     gdi::HDC dst = Handle();
-    gdi::HDC src = bitmap->Canvas()->Handle();
+    gdi::HDC src = bitmap->SourceDC();
     for (int c = firstCol; c <= lastCol; ++c)
       for (int row = firstRow; row <= lastRow; ++row) {
         const TRect tile{c * w, row * h, c * w + w, row * h + h};

@@ -297,30 +297,28 @@ void TBitmap::Assign(rtl::TPersistent* source) {
   TGraphic::Assign(source);
 }
 
+gdi::HDC TBitmap::SourceDC() {
+  TCanvas* own = Canvas();
+  const TNotifyEvent changed = own->OnChange(), changing = own->OnChanging();
+  own->SetOnChange({});
+  own->SetOnChanging({});
+  gdi::HDC dc = own->Handle();
+  own->SetOnChange(changed);
+  own->SetOnChanging(changing);
+  return dc;
+}
+
 void TBitmap::Draw(TCanvas* canvas, const TRect& rect) {
   if (Empty()) return;
   gdi::HDC dst = canvas->Handle();
-  // Reading the pixels through the bitmap's own canvas changes nothing: its
-  // notifications stay quiet, or whoever draws the bitmap on a change of it
-  // would draw it again without end.
-  auto sourceDC = [this] {
-    TCanvas* own = Canvas();
-    const TNotifyEvent changed = own->OnChange(), changing = own->OnChanging();
-    own->SetOnChange({});
-    own->SetOnChanging({});
-    gdi::HDC dc = own->Handle();
-    own->SetOnChange(changed);
-    own->SetOnChanging(changing);
-    return dc;
-  };
   if (Transparent()) {
-    gdi::HDC src = sourceDC();
+    gdi::HDC src = SourceDC();
     gdi::TransparentBlt(dst, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, src, 0,
                         0, width_, height_, ColorToRGB(TransparentColor()) & 0x00FFFFFF);
   } else if (pixelFormat_ == pf32bit && alphaFormat_ != afIgnored) {
     impl::DrawWithAlpha(dst, rect, ToImage());
   } else {
-    gdi::HDC src = sourceDC();
+    gdi::HDC src = SourceDC();
     gdi::StretchBlt(dst, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, src, 0, 0,
                     width_, height_, canvas->CopyMode());
   }

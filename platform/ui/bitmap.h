@@ -72,6 +72,11 @@ class TBitmap : public TGraphic {
 
   // The DIB section (null while the bitmap is empty); owned by the bitmap.
   gdi::HBITMAP Handle() const { return handle_; }
+  // The device context of the bitmap's canvas, to copy pixels from: reading
+  // them changes nothing, so its change notifications stay quiet (whoever
+  // draws the bitmap on a change of it would otherwise draw it again without
+  // end, or lay itself out again in the middle of its painting).
+  gdi::HDC SourceDC();
   // Takes over a bitmap handle (null empties the bitmap).
   void SetHandle(gdi::HBITMAP value);
   bool HandleAllocated() const { return handle_ != nullptr; }

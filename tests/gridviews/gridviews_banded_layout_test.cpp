@@ -743,5 +743,26 @@ TEST_F(BandedLayout, PictureOfAMultiLineRecord) {
   EXPECT_GOLDEN(shot(), "gridviews", "banded_multiline_record", textOptions());
 }
 
+// A band header's background picture tiles the header and painting it lays
+// nothing out again: copying the picture's pixels is no change of it (the
+// view listens to its pictures and would free the band infos it paints).
+TEST_F(BandedLayout, ABandHeaderBackgroundPictureTilesTheHeaderWithoutALayoutInItsPaint) {
+  TcxGridBand* a = addBand("");
+  addColumn("X", a, 80);
+  banded->DataController()->SetRecordCount(1);
+  ui::TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(ui::clRed);
+  picture.Canvas()->FillRect(ui::TRect{0, 0, 8, 8});
+  banded->BackgroundBitmaps()->SetValue(gridviews::TcxGridBandedTableBackgroundBitmaps::bbBandHeader, &picture);
+  layout();
+  auto* header = dynamic_cast<gridviews::TcxGridBandedHeaderViewInfo*>(info()->HeaderViewInfo());
+  ASSERT_NE(header, nullptr);
+  const ui::TRect bounds = header->BandsViewInfo()->ItemOf(a)->HeaderBounds();
+  EXPECT_EQ(sitePixel((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2), rgbOf(ui::clRed));
+  EXPECT_EQ(header->BandsViewInfo()->ItemOf(a)->HeaderBounds().left, bounds.left);
+}
+
 }  // namespace
 }  // namespace gridviews_test
+
