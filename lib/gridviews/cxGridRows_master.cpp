@@ -175,7 +175,7 @@ TcxGridDetailsSiteViewInfo::TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewI
 TcxGridDetailsSiteViewInfo::~TcxGridDetailsSiteViewInfo() {
   FDestroying = true;
   VisibilityChanged(false);
-  if (FMasterDataRowViewInfo->GridViewInfo()->IsInternalUse()) return;
+  if (FMasterDataRowViewInfo->TableViewInfo()->IsInternalUse()) return;
   TcxGridMasterTableViewInfoCacheItem* item = CacheItem();
   if (!item) return;
   grid::TcxCustomGridDetailsSiteViewInfoCachedInfo* info = nullptr;
