@@ -491,7 +491,9 @@ void TcxCustomGridView::FocusChanged(bool AFocused) {
   if (AFocused) {
     if (FDataController) FDataController->SetFocus();
     if (FController) FController->DoSetFocus(true);
-  } else if (FController) {
+  } else if (FController && !FInDestructor) {
+    // A view losing the focus in its own destructor has no parts of its
+    // kind left for the controller to reach; there is nothing to unfocus.
     FController->RemoveFocus();
   }
 }

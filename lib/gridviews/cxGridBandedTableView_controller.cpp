@@ -338,13 +338,15 @@ void TcxGridBandedTableController::MouseDown(ui::TMouseButton Button, ui::TShift
     }
     if (isDouble) return;
     if (view->ComponentState().contains(rtl::TComponentStateItem::csDesigning)) {
-      DesignController()->SelectObject(band, !Shift.contains(ui::ssShift));
+      if (grid::TcxCustomGridDesignController* design = DesignController())
+        design->SelectObject(band, !Shift.contains(ui::ssShift));
     } else {
       FPressPos = TPoint{X, Y};
       SetPressedBand(band);
     }
   } else if (Button == ui::TMouseButton::mbRight && view->ComponentState().contains(rtl::TComponentStateItem::csDesigning) && code == htBandHeader) {
-    if (!DesignController()->IsObjectSelected(band)) DesignController()->SelectObject(band, true);
+    if (grid::TcxCustomGridDesignController* design = DesignController())
+      if (!design->IsObjectSelected(band)) design->SelectObject(band, true);
   }
 }
 
@@ -414,7 +416,7 @@ TcxGridBand* TcxGridBandedTableController::CreateChildBand(const std::vector<rtl
   if (!parent || !parent->Bands()) return nullptr;
   TcxGridBand* band = parent->Bands()->Add();
   band->Position()->SetBandIndex(parent->Index());
-  DesignController()->SelectObject(band, true);
+  if (grid::TcxCustomGridDesignController* design = DesignController()) design->SelectObject(band, true);
   return band;
 }
 
@@ -457,7 +459,7 @@ TcxGridBand* TcxGridBandedTableController::CreateParentBand(const std::vector<rt
   grid::TryFinally(
       [&] {
         result = view->Bands()->Add();
-        DesignController()->SelectObject(result, true);
+        if (grid::TcxCustomGridDesignController* design = DesignController()) design->SelectObject(result, true);
         if (parent) {
           result->Position()->SetBandIndex(parent->Index());
         } else {
@@ -509,43 +511,49 @@ TcxGridBandedColumn* TcxGridBandedTableController::CreateColumn(const std::vecto
         if (lastColumn) result->Position()->SetColIndex(lastColumn->Position()->ColIndex() + 1);
       },
       [&] { view->EndUpdate(); });
-  DesignController()->SelectObject(result, true);
+  if (grid::TcxCustomGridDesignController* design = DesignController()) design->SelectObject(result, true);
   return result;
 }
 
 void TcxGridBandedTableController::CreateChildBandForSelection() {
   if (!GridView()->ComponentState().contains(rtl::TComponentStateItem::csDesigning)) return;
+  grid::TcxCustomGridDesignController* design = DesignController();
+  if (!design) return;
   std::vector<rtl::TObject*> selection;
-  DesignController()->GetSelection(selection);
+  design->GetSelection(selection);
   CreateChildBand(selection);
-  DesignController()->NotifyEditors();
+  design->NotifyEditors();
 }
 
 void TcxGridBandedTableController::CreateParentBandForSelection() {
   if (!GridView()->ComponentState().contains(rtl::TComponentStateItem::csDesigning)) return;
+  grid::TcxCustomGridDesignController* design = DesignController();
+  if (!design) return;
   std::vector<rtl::TObject*> selection;
-  DesignController()->GetSelection(selection);
+  design->GetSelection(selection);
   CreateParentBand(selection);
-  DesignController()->NotifyEditors();
+  design->NotifyEditors();
 }
 
 void TcxGridBandedTableController::CreateGridViewItem() {
   if (!GridView()->ComponentState().contains(rtl::TComponentStateItem::csDesigning)) return;
+  grid::TcxCustomGridDesignController* design = DesignController();
+  if (!design) return;
   std::vector<rtl::TObject*> selection;
-  DesignController()->GetSelection(selection);
+  design->GetSelection(selection);
   CreateColumn(selection);
-  DesignController()->NotifyEditors();
+  design->NotifyEditors();
 }
 
 void TcxGridBandedTableController::DeleteGridViewItem(rtl::TObject* AItem) {
   if (auto* band = dynamic_cast<TcxGridBand*>(AItem)) {
     band->Free();
-    DesignController()->NotifyEditors();
+    if (grid::TcxCustomGridDesignController* design = DesignController()) design->NotifyEditors();
     return;
   }
   if (auto* item = dynamic_cast<grid::TcxCustomGridTableItem*>(AItem)) {
     item->Free();
-    DesignController()->NotifyEditors();
+    if (grid::TcxCustomGridDesignController* design = DesignController()) design->NotifyEditors();
   }
 }
 

@@ -147,7 +147,7 @@ void TcxGridBandsCustomizationPopup::ItemClicked(rtl::TObject* AItem, bool AChec
     const core::TSize size = CalculateSize();
     SetBounds(Left(), Top(), size.cx, size.cy);
   }
-  view->Controller()->DesignController()->NotifyEditors();
+  if (grid::TcxCustomGridDesignController* design = view->Controller()->DesignController()) design->NotifyEditors();
   view->DoBandPosChanged(band);
 }
 
@@ -159,7 +159,8 @@ void TcxGridBandsCustomizationPopup::SetItemIndex(rtl::TObject* AItem, int AInde
   auto* band = static_cast<TcxGridBand*>(AItem);
   if (band->Index() < AIndex) --AIndex;
   band->SetIndex(AIndex);
-  GridView()->Controller()->DesignController()->NotifyEditors();
+  if (grid::TcxCustomGridDesignController* design = GridView()->Controller()->DesignController())
+    design->NotifyEditors();
   GridView()->DoBandPosChanged(band);
 }
 
