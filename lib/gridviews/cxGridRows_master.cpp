@@ -518,7 +518,8 @@ bool TcxGridMasterDataRowViewInfo::ProcessDialogChar(rtl::Word ACharCode) {
 
 bool TcxGridMasterDataRowViewInfo::NeedCalculateDetail() {
   if (!GetDetailsSiteVisible() || !FDetailsSiteViewInfo) return false;
-  // A site not yet placed, or a detail whose window still waits off-screen.
+  // Measured while the layout runs and until measured once; after that only
+  // while the detail's window waits off-screen.
   if (GridViewInfo()->IsCalculating() || !FDetailCalculated) return true;
   if (!FDetailsSiteViewInfo->ActiveGridViewExists()) return false;
   grid::TcxCustomGridView* view = FDetailsSiteViewInfo->ActiveGridView();
