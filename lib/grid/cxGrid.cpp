@@ -20,6 +20,17 @@ TcxGridViewInfo* TcxCustomGridHandler::ViewInfo() const { return FControl->ViewI
 
 TcxGridController::~TcxGridController() { StopDragOpen(); }
 
+TcxGridController::TcxGridControlDesignControllerClass TcxGridController::GetDesignControllerClass() {
+  return [](TcxCustomGrid* AGrid) -> TcxCustomGridDesignController* {
+    return rtl::Create<TcxGridDesignController>(AGrid);
+  };
+}
+
+TcxCustomGridDesignController* TcxGridController::DesignController() {
+  if (!FDesignController && Control()->IsDesigning()) FDesignController.reset(GetDesignControllerClass()(Control()));
+  return FDesignController.get();
+}
+
 void TcxGridController::StartDragOpen(TcxCustomGridDragOpenInfo* AInfo) {
   std::unique_ptr<TcxCustomGridDragOpenInfo> info(AInfo);
   if (FDragOpenInfo && FDragOpenInfo->Equals(info.get()) && FDragOpenTimer && FDragOpenTimer->Enabled()) return;
@@ -126,6 +137,9 @@ void TcxGridTopDetailsSiteViewInfo::VisibilityChanged(bool AVisible) {
 
 core::TcxCanvas* TcxGridTopDetailsSiteViewInfo::GetCanvas() { return FGridViewInfo->Control()->Painter()->Canvas(); }
 TcxControl* TcxGridTopDetailsSiteViewInfo::GetContainer() { return FGridViewInfo->Control(); }
+TcxCustomGridDesignController* TcxGridTopDetailsSiteViewInfo::GetDesignController() {
+  return FGridViewInfo->Control()->Controller()->DesignController();
+}
 int TcxGridTopDetailsSiteViewInfo::GetMaxHeight() {
   const TRect r = FGridViewInfo->ClientBounds();
   return r.bottom - r.top;

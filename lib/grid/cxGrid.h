@@ -93,6 +93,11 @@ class TcxGridController : public TcxCustomGridHandler {
   TcxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo.get(); }
   core::TcxTimer* DragOpenTimer() const { return FDragOpenTimer.get(); }
 
+  // Made on first request, and only while the grid is being designed.
+  TcxCustomGridDesignController* DesignController();
+  using TcxGridControlDesignControllerClass = TcxCustomGridDesignController* (*)(TcxCustomGrid*);
+  virtual TcxGridControlDesignControllerClass GetDesignControllerClass();
+
   virtual void DoCancelMode();
   virtual void FocusChanged();
   virtual ui::TCursor GetCursor(int X, int Y) { return ui::crDefault; }
@@ -103,6 +108,7 @@ class TcxGridController : public TcxCustomGridHandler {
  private:
   void DragOpenTimerHandler(TObject* Sender);
 
+  std::unique_ptr<TcxCustomGridDesignController> FDesignController;
   std::unique_ptr<TcxCustomGridDragOpenInfo> FDragOpenInfo;
   // One timer, switched off and on; its interval is read again after a stop.
   std::unique_ptr<core::TcxTimer> FDragOpenTimer;
@@ -134,6 +140,7 @@ class TcxGridTopDetailsSiteViewInfo : public TcxCustomGridDetailsSiteViewInfo {
   void VisibilityChanged(bool AVisible) override;
   core::TcxCanvas* GetCanvas() override;
   TcxControl* GetContainer() override;
+  TcxCustomGridDesignController* GetDesignController() override;
   int GetMasterRecord() override { return -1; }
   int GetMaxHeight() override;
   int GetMaxWidth() override;

@@ -135,6 +135,9 @@ class TcxCustomGridDetailsSiteViewInfo : public core::TcxComponent {
   // What each kind of site answers.
   virtual core::TcxCanvas* GetCanvas() = 0;
   virtual TcxControl* GetContainer() = 0;
+  // The designer's controller of whatever the site stands on; none outside
+  // design time.
+  virtual TcxCustomGridDesignController* GetDesignController() = 0;
   virtual int GetMasterRecord() = 0;
   virtual int GetMaxHeight() = 0;
   virtual int GetMaxWidth() = 0;

@@ -304,6 +304,9 @@ bool TcxGridDetailsSiteViewInfo::NeedCachedTabsBounds() {
 core::TcxCanvas* TcxGridDetailsSiteViewInfo::GetCanvas() { return FMasterDataRowViewInfo->GridViewInfo()->GetCanvas(); }
 
 grid::TcxControl* TcxGridDetailsSiteViewInfo::GetContainer() { return FMasterDataRowViewInfo->GridView()->Site(); }
+grid::TcxCustomGridDesignController* TcxGridDetailsSiteViewInfo::GetDesignController() {
+  return FMasterDataRowViewInfo->GridView()->Controller()->DesignController();
+}
 
 int TcxGridDetailsSiteViewInfo::GetMasterRecord() {
   TcxGridMasterDataRow* row = MasterGridRecord();

@@ -1145,6 +1145,7 @@ class TcxGridDetailsSiteViewInfo : public grid::TcxCustomGridDetailsSiteViewInfo
   bool NeedCachedTabsBounds() override;
   core::TcxCanvas* GetCanvas() override;
   grid::TcxControl* GetContainer() override;
+  grid::TcxCustomGridDesignController* GetDesignController() override;
   int GetMasterRecord() override;
   int GetMaxHeight() override;
   int GetMaxWidth() override;

@@ -20,6 +20,7 @@ class StandInDetailsSite : public grid::TcxCustomGridDetailsSiteViewInfo {
       : grid::TcxCustomGridDetailsSiteViewInfo(ALevel), master_(AMaster), detail_(ADetail) {}
   core::TcxCanvas* GetCanvas() override { return master_->ViewInfo()->GetCanvas(); }
   lookandfeel::TcxControl* GetContainer() override { return master_->Site(); }
+  grid::TcxCustomGridDesignController* GetDesignController() override { return nullptr; }
   int GetMasterRecord() override { return detail_->MasterRecordIndex(); }
   int GetMaxHeight() override { return 90; }
   int GetMaxWidth() override { return 170; }

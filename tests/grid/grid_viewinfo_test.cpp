@@ -18,6 +18,7 @@ class FixedRoomSite : public grid::TcxCustomGridDetailsSiteViewInfo {
       : grid::TcxCustomGridDetailsSiteViewInfo(ALevel), view_(AView), maxWidth_(AMaxWidth), maxHeight_(AMaxHeight) {}
   core::TcxCanvas* GetCanvas() override { return nullptr; }
   lookandfeel::TcxControl* GetContainer() override { return view_ ? view_->Site() : nullptr; }
+  grid::TcxCustomGridDesignController* GetDesignController() override { return nullptr; }
   int GetMasterRecord() override { return -1; }
   int GetMaxHeight() override { return maxHeight_; }
   int GetMaxWidth() override { return maxWidth_; }

@@ -62,7 +62,7 @@ class GridViewsTest : public ::testing::Test {
     form_.reset(rtl::Create<ui::TForm>(nullptr));
     form_->SetBounds(0, 0, 640, 480);
     form_->Show();
-    grid = rtl::Create<grid::TcxGrid>(form_.get());
+    grid = createGrid(form_.get());
     grid->SetParent(form_.get());
     grid->SetBounds(0, 0, 400, 300);
     grid->HandleNeeded();
@@ -84,6 +84,8 @@ class GridViewsTest : public ::testing::Test {
     screen_.reset();
   }
   int Process() { return win::headless::ProcessMessages(); }
+  // The grid the fixture stands on; a fixture may make one of its own class.
+  virtual grid::TcxGrid* createGrid(ui::TForm* AForm) { return rtl::Create<grid::TcxGrid>(AForm); }
   // Moves the test clock on and lets the timers that are due run.
   void Advance(int AMs) {
     clock_->Advance(AMs);

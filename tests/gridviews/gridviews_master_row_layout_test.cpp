@@ -390,5 +390,51 @@ TEST_F(MasterRowLayout, TheIndicatorHeaderOpensAndClosesTheColumnsPopup) {
   EXPECT_FALSE(popup->IsVisible());
 }
 
+// A grid whose design state a test can force.
+class DesignedGrid : public grid::TcxGrid {
+  RTL_CLASS(DesignedGrid, grid::TcxGrid)
+
+ public:
+  using grid::TcxGrid::TcxGrid;
+  void setDesigning(bool AOn) {
+    if (AOn) IncludeState(rtl::TComponentStateItem::csDesigning);
+    else ExcludeState(rtl::TComponentStateItem::csDesigning);
+  }
+};
+
+class MasterRowAtDesignTime : public MasterRowLayout {
+ protected:
+  grid::TcxGrid* createGrid(ui::TForm* AForm) override { return rtl::Create<DesignedGrid>(AForm); }
+  DesignedGrid* designed() { return static_cast<DesignedGrid*>(grid); }
+};
+
+TEST_F(MasterRowAtDesignTime, ADetailsSitePicksThroughTheDesignControllerOfWhatItStandsOn) {
+  deliveries(1, 2);
+  expand(1);
+  ASSERT_NE(rowInfo(1), nullptr);
+  TcxGridDetailsSiteViewInfo* site = rowInfo(1)->DetailsSiteViewInfo();
+  ASSERT_NE(site, nullptr);
+  grid::TcxCustomGridDetailsSiteViewInfo* top = grid->ViewInfo()->DetailsSiteViewInfo();
+  ASSERT_NE(top, nullptr);
+  // Run time: nobody designs, so neither site has a designer to ask.
+  EXPECT_EQ(site->GetDesignController(), nullptr);
+  EXPECT_EQ(top->GetDesignController(), nullptr);
+
+  designed()->setDesigning(true);
+  grid::TcxCustomGridDesignController* rowDesigner = site->GetDesignController();
+  grid::TcxCustomGridDesignController* gridDesigner = top->GetDesignController();
+  ASSERT_NE(rowDesigner, nullptr);
+  ASSERT_NE(gridDesigner, nullptr);
+  // The master row's site asks its master view's controller; the grid's own
+  // site the grid's controller. Both are made once and kept.
+  EXPECT_EQ(rowDesigner, view->Controller()->DesignController());
+  EXPECT_EQ(gridDesigner, grid->Controller()->DesignController());
+  EXPECT_NE(rowDesigner, gridDesigner);
+  EXPECT_EQ(rowDesigner->GetControl(), grid);
+  EXPECT_EQ(gridDesigner->GetControl(), grid);
+  EXPECT_EQ(site->GetDesignController(), rowDesigner);
+  designed()->setDesigning(false);
+}
+
 }  // namespace
 }  // namespace gridviews_test

@@ -15,6 +15,7 @@ class TabsDetailsSite : public grid::TcxCustomGridDetailsSiteViewInfo {
       : grid::TcxCustomGridDetailsSiteViewInfo(ALevel), grid(AGrid) {}
   core::TcxCanvas* GetCanvas() override { return grid->Painter()->Canvas(); }
   lookandfeel::TcxControl* GetContainer() override { return grid; }
+  grid::TcxCustomGridDesignController* GetDesignController() override { return nullptr; }
   int GetMasterRecord() override { return 0; }
   int GetMaxHeight() override { return 150; }
   int GetMaxWidth() override { return 300; }
