@@ -103,6 +103,14 @@ void TcxCustomFilterEditHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEd
   if (ADisplayText.empty()) ADisplayText = rtl::VarToStr(AValue);
 }
 
+TcxFilterControlOperators FilterComparisonOperators(bool AExtendedSet) {
+  TcxFilterControlOperators result{FCO::fcoEqual,   FCO::fcoNotEqual,      FCO::fcoLess,   FCO::fcoLessEqual,
+                                   FCO::fcoGreater, FCO::fcoGreaterEqual, FCO::fcoBlanks, FCO::fcoNonBlanks};
+  if (AExtendedSet)
+    result += TcxFilterControlOperators{FCO::fcoBetween, FCO::fcoNotBetween, FCO::fcoInList, FCO::fcoNotInList};
+  return result;
+}
+
 TcxFilterControlOperators TcxCustomFilterEditHelper::GetSupportedFilterOperators(
     TcxCustomEditProperties*, data::TcxValueTypeClass AValueTypeClass, bool AExtendedSet) const {
   TcxFilterControlOperators result =
@@ -138,13 +146,10 @@ TcxCustomEditClass TcxFilterMaskEditHelper::GetFilterEditClass() const { return 
 
 TcxFilterControlOperators TcxFilterMaskEditHelper::GetSupportedFilterOperators(
     TcxCustomEditProperties* AProperties, data::TcxValueTypeClass AValueTypeClass, bool AExtendedSet) const {
-  TcxFilterControlOperators result{FCO::fcoEqual,   FCO::fcoNotEqual,      FCO::fcoLess,   FCO::fcoLessEqual,
-                                   FCO::fcoGreater, FCO::fcoGreaterEqual, FCO::fcoBlanks, FCO::fcoNonBlanks};
+  TcxFilterControlOperators result = FilterComparisonOperators(AExtendedSet);
   auto* properties = dynamic_cast<TcxCustomMaskEditProperties*>(AProperties);
   if ((!properties || properties->GetEditMask().empty()) && AValueTypeClass && AValueTypeClass->IsString())
     result += TcxFilterControlOperators{FCO::fcoLike, FCO::fcoNotLike};
-  if (AExtendedSet)
-    result += TcxFilterControlOperators{FCO::fcoBetween, FCO::fcoNotBetween, FCO::fcoInList, FCO::fcoNotInList};
   return result;
 }
 

@@ -111,6 +111,9 @@ TcxFilterEditsController* FilterEditsController();
 data::TcxFilterOperatorKind GetFilterOperatorKind(TcxFilterControlOperator AOperator);
 TcxFilterControlOperator GetFilterControlOperator(data::TcxFilterOperatorKind AOperatorKind, bool AValueIsNull);
 String GetFilterControlOperatorText(TcxFilterControlOperator AOperator);
+// What any ordered value offers: equality and order, blanks; with the
+// extended set also ranges and lists.
+TcxFilterControlOperators FilterComparisonOperators(bool AExtendedSet);
 [[noreturn]] void FilterControlError(const String& AMessage);
 // Only with a value type: an empty text of a non-string type becomes Null;
 // other values but like ones must pass the helper's check.

@@ -448,14 +448,7 @@ editors::TcxCustomEditClass TcxFilterCalcEditHelper::GetFilterEditClass() const 
 
 editors::TcxFilterControlOperators TcxFilterCalcEditHelper::GetSupportedFilterOperators(
     editors::TcxCustomEditProperties*, data::TcxValueTypeClass, bool AExtendedSet) const {
-  using FCO = editors::TcxFilterControlOperator;
-  editors::TcxFilterControlOperators result{FCO::fcoEqual,     FCO::fcoNotEqual, FCO::fcoLess,
-                                            FCO::fcoLessEqual, FCO::fcoGreater,  FCO::fcoGreaterEqual,
-                                            FCO::fcoBlanks,    FCO::fcoNonBlanks};
-  if (AExtendedSet)
-    result += editors::TcxFilterControlOperators{FCO::fcoBetween, FCO::fcoNotBetween, FCO::fcoInList,
-                                                 FCO::fcoNotInList};
-  return result;
+  return editors::FilterComparisonOperators(AExtendedSet);
 }
 
 void TcxFilterCalcEditHelper::InitializeProperties(editors::TcxCustomEditProperties* AProperties,

@@ -314,14 +314,7 @@ editors::TcxCustomEditClass TcxFilterCurrencyEditHelper::GetFilterEditClass() co
 
 editors::TcxFilterControlOperators TcxFilterCurrencyEditHelper::GetSupportedFilterOperators(
     editors::TcxCustomEditProperties*, data::TcxValueTypeClass, bool AExtendedSet) const {
-  using FCO = editors::TcxFilterControlOperator;
-  editors::TcxFilterControlOperators result{FCO::fcoEqual,   FCO::fcoNotEqual,      FCO::fcoLess,
-                                            FCO::fcoLessEqual, FCO::fcoGreater,   FCO::fcoGreaterEqual,
-                                            FCO::fcoBlanks,  FCO::fcoNonBlanks};
-  if (AExtendedSet)
-    result += editors::TcxFilterControlOperators{FCO::fcoBetween, FCO::fcoNotBetween, FCO::fcoInList,
-                                                 FCO::fcoNotInList};
-  return result;
+  return editors::FilterComparisonOperators(AExtendedSet);
 }
 
 void TcxFilterCurrencyEditHelper::InitializeProperties(editors::TcxCustomEditProperties* AProperties,

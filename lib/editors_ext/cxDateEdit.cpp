@@ -925,12 +925,8 @@ editors::TcxCustomEditClass TcxFilterDateEditHelper::GetFilterEditClass() const 
 editors::TcxFilterControlOperators TcxFilterDateEditHelper::GetSupportedFilterOperators(
     editors::TcxCustomEditProperties*, data::TcxValueTypeClass, bool AExtendedSet) const {
   using FCO = editors::TcxFilterControlOperator;
-  editors::TcxFilterControlOperators result{FCO::fcoEqual,   FCO::fcoNotEqual,     FCO::fcoLess,
-                                            FCO::fcoLessEqual, FCO::fcoGreater,  FCO::fcoGreaterEqual,
-                                            FCO::fcoBlanks,  FCO::fcoNonBlanks};
+  editors::TcxFilterControlOperators result = editors::FilterComparisonOperators(AExtendedSet);
   if (AExtendedSet) {
-    result += editors::TcxFilterControlOperators{FCO::fcoBetween, FCO::fcoNotBetween, FCO::fcoInList,
-                                                 FCO::fcoNotInList};
     for (int op = int(FCO::fcoYesterday); op <= int(FCO::fcoInFuture); ++op)
       result += editors::TcxFilterControlOperators{FCO(op)};
   }
