@@ -1501,8 +1501,19 @@ void TcxCustomGridTablePainter::PaintBefore() {
 void TcxCustomGridTablePainter::DrawNavigator() {
   TcxNavigatorSiteViewInfo* site = TableViewInfo()->NavigatorSiteViewInfo();
   if (!site->GetVisible()) return;
-  site->NavigatorViewInfo()->CheckCalculate();
-  site->Paint(Canvas());
+  // The scroll bar is placed after the view is calculated: a site worked
+  // out from the bar's earlier place (before the grid was sized again) is
+  // worked out anew.
+  if (site->NavigatorViewInfo()->GetNavigatorSiteBounds() != site->Bounds)
+    site->NavigatorViewInfo()->Calculate();
+  else
+    site->NavigatorViewInfo()->CheckCalculate();
+  // The site lies in the strip under the client area, in front of the
+  // horizontal scroll bar, outside the clip the site's paint starts with.
+  core::TcxCanvas* canvas = Canvas();
+  canvas->SaveClipRegion();
+  canvas->SetClipRegion(new core::TcxRegion(site->Bounds), core::roAdd);
+  TryFinally([&] { site->Paint(canvas); }, [&] { canvas->RestoreClipRegion(); });
 }
 
 void TcxCustomGridTablePainter::PaintContent() {

@@ -279,6 +279,35 @@ TEST_P(PrincipalGrid, NothingCanBeEditedInsertedOrDeleted) {
   EXPECT_EQ(Scalar(u"select order_id from vorna_mat.quelora where id_quelora = 5"), "T5");
 }
 
+// The navigator shares the strip under the rows with the horizontal scroll
+// bar: it sits in front of the bar, and follows it when the grid is made
+// shorter (the log pane opening) and longer again.
+TEST_P(PrincipalGrid, TheNavigatorSitsInFrontOfTheScrollBarAndFollowsIt) {
+  StageWeek();
+  ShowWindow();
+  auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(View()->ViewInfo());
+  grid::TcxGridSite* site = info->GetSite();
+  for (bool logPane : {false, true, false}) {
+    SCOPED_TRACE(logPane ? "with the log pane" : "without it");
+    window_->pnlLog->SetVisible(logPane);
+    Process();
+    // What a paint of the window does first.
+    win::headless::Screenshot(window_->Handle());
+    ASSERT_TRUE(site->HScrollBarVisible()) << "the columns are wider than the grid";
+    const ui::TRect bar = site->HScrollBar()->GetBoundsRect();
+    grid::TcxNavigatorSiteViewInfo* navigator = info->NavigatorSiteViewInfo();
+    ASSERT_TRUE(navigator->GetVisible());
+    EXPECT_EQ(navigator->Bounds.left, site->ClientBounds().left);
+    EXPECT_EQ(navigator->Bounds.right, bar.left);
+    EXPECT_EQ(navigator->Bounds.top, bar.top);
+    EXPECT_EQ(navigator->Bounds.bottom, bar.bottom);
+    const ui::TRect buttons = navigator->GetNavigatorBounds();
+    EXPECT_EQ(buttons.left, navigator->Bounds.left);
+    EXPECT_LT(buttons.right, bar.left);
+    EXPECT_EQ(InfoPanelText(), "1 de 3");
+  }
+}
+
 INSTANTIATE_FOR_DRIVERS(PrincipalGrid);
 
 }  // namespace
