@@ -685,6 +685,18 @@ TRect TcxGridTableDataCellViewInfo::GetEditBounds() {
 }
 
 editors::TcxCustomEditViewData* TcxGridTableDataCellViewInfo::AcquireEditViewData(bool& AIsLocalCopy) {
+  // Properties shared by several items (a field type's default editor)
+  // answer their defaults, the alignment among them, through the provider
+  // of the item that asked last: this cell's item asks before its data is
+  // made.
+  if (TcxGridItemDataBinding* binding = FItem->DataBinding()) {
+    editors::IcxEditDefaultValuesProvider* provider = binding->GetDefaultValuesProvider();
+    if (FProperties->IDefaultValuesProvider() != provider) {
+      FProperties->LockUpdate(true);
+      FProperties->SetIDefaultValuesProvider(provider);
+      FProperties->LockUpdate(false);
+    }
+  }
   editors::TcxCustomEditViewData* data = FItem->GetEditViewData(FProperties, AIsLocalCopy);
   if (!data) {
     // The fallback text editor's data is made for this calculation.
@@ -717,6 +729,10 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
         }
         if (GetShowEndEllipsis()) data->PaintOptions.Include(editors::TcxEditPaintOption::epoShowEndEllipsis);
         data->Selected = Selected();
+        // The editor's buttons show in the records the view's (or the
+        // item's) setting names: never, the focused one, or all.
+        data->ButtonVisibleCount =
+            FItem->ShowButtons(RecordViewInfo()->Focused()) ? FProperties->Buttons()->VisibleCount() : 0;
         AEditViewInfo->Transparent = GetTransparent();
         InitTextSelection(data);
         data->InplaceEditParams.Position = GetInplaceEditPosition();
