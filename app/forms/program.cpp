@@ -20,6 +20,10 @@
 #include "lib/data/cxDataUnits.h"
 #include "lib/editors/cxEditorsUnits.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/gridviews/cxGridDBBandedTableView.h"
+#include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCPainters.h"
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 #include "platform/dac/aliases.h"
 #include "platform/rtl/except.h"
@@ -172,10 +176,21 @@ int RunProgram(const TProgramOptions& options) {
   return ProgramStatus();
 }
 
+// The units the main window's record grid stands on, over the editors':
+// the page control and its painters the grid's parts use, the grid with its
+// levels, then the table, banded and dataset-bound views.
+constexpr core::TdxLibraryUnit kGridUnits[] = {
+    {"cxPC", &lists::cxPCUnitStart, &lists::cxPCUnitStop},
+    {"cxPCPainters", &lists::cxPCPaintersUnitStart, &lists::cxPCPaintersUnitStop},
+    {"cxGrid", &grid::cxGridUnitsStart, &grid::cxGridUnitsStop},
+    {"cxGridDBBandedTableView", &gridviews::cxGridDBBandedTableViewUnitStart,
+     &gridviews::cxGridDBBandedTableViewUnitStop},
+};
+
 void StartProgramLibrary() {
-  core::dxStartLibraryUnits(
-      {core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(), data::cxDataLibraryUnits(),
-       editors::cxEditorsLibraryUnits(), editors_ext::cxEditorsExtLibraryUnits()});
+  core::dxStartLibraryUnits({core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(),
+                             data::cxDataLibraryUnits(), editors::cxEditorsLibraryUnits(),
+                             editors_ext::cxEditorsExtLibraryUnits(), kGridUnits});
 }
 
 void StopProgramLibrary() { core::dxStopLibraryUnits(); }

@@ -12,6 +12,9 @@
 #include "app/run/busy_flag.h"
 #include "app/run/udmPrincipal.h"
 #include "app/run/untThreadClass.h"
+#include "lib/data/cxFilter.h"
+#include "lib/data/cxNavigator.h"
+#include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/lookandfeel/cxStyles.h"
 #include "platform/db/field.h"
 #include "platform/db/params.h"
@@ -145,6 +148,10 @@ TfrmPrincipal::TfrmPrincipal(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   SetClientWidth(1036);
   SetClientHeight(727);
   createActions();
+  // The grid binds its view to dtsQuelora as it is made.
+  dtsQuelora = make<db::TDataSource>(this, nullptr, u"dtsQuelora");
+  if (dtmPrincipal) dtsQuelora->SetDataSet(dtmPrincipal->qryQuelora);
+  dtsQueloraPendentes = make<db::TDataSource>(this, nullptr, u"dtsQueloraPendentes");
   createControls();
 
   TimerThread = make<ui::TTimer>(this, nullptr, u"TimerThread");
@@ -152,9 +159,6 @@ TfrmPrincipal::TfrmPrincipal(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   TimerThread->SetInterval(10000);
   TimerThread->SetOnTimer(rtl::TNotifyEvent::bind<&TfrmPrincipal::TimerThreadTimer>(this));
 
-  dtsQuelora = make<db::TDataSource>(this, nullptr, u"dtsQuelora");
-  if (dtmPrincipal) dtsQuelora->SetDataSet(dtmPrincipal->qryQuelora);
-  dtsQueloraPendentes = make<db::TDataSource>(this, nullptr, u"dtsQueloraPendentes");
   createStyles();
 
   SetOnShow(rtl::TNotifyEvent::bind<&TfrmPrincipal::FormShow>(this));
@@ -299,8 +303,7 @@ void TfrmPrincipal::createControls() {
   // Clicking the box shows the pane; the action only reveals the box.
   chkMostrarLog->SetOnClick(rtl::TNotifyEvent::bind<&TfrmPrincipal::chkMostrarLogClick>(this));
   chkMostrarLog->SetVisible(false);
-  grdConsulta = makePanel(this, pnlGrid, u"grdConsulta", ui::alClient, 0);
-  grdConsulta->SetBevelOuter(ui::bvLowered);
+  createGrid(pnlGrid);
 
   // Button bar.
   // Transparent on the white bar and never focused, each with its glyph.
@@ -327,6 +330,130 @@ void TfrmPrincipal::createControls() {
   cxButton1->SetWidth(185);
   cxButton1->SetTabStop(false);
   cxButton1->SetOnClick(rtl::TNotifyEvent::bind<&TfrmPrincipal::actIniciarExecute>(this));
+}
+
+void TfrmPrincipal::createGrid(ui::TWinControl* parent) {
+  grdConsulta = make<grid::TcxGrid>(this, parent, u"grdConsulta");
+  grdConsulta->SetAlign(ui::alClient);
+  grdConsulta->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+  grdConsulta->LookAndFeel()->SetNativeStyle(true);
+  grdConsulta->SetParentFont(false);
+  grdConsulta->Font()->SetName(u"Verdana");
+  grdConsulta->Font()->SetHeight(-11);
+
+  lvlConsulta = grdConsulta->Levels()->Add();
+  lvlConsulta->SetName(u"lvlConsulta");
+  lvlConsulta->SetMaxDetailHeight(150);
+  lvlConsulta->Options()->SetDetailFrameColor(ui::clBtnShadow);
+
+  auto* view = grdConsulta->CreateView<gridviews::TcxGridDBBandedTableView>();
+  viewConsulta = view;
+  view->SetName(u"viewConsulta");
+  lvlConsulta->SetGridView(view);
+
+  // Data: a window of records read from the query, filtered without regard
+  // to case.
+  gridviews::TcxGridDBDataController* data = view->DataController();
+  data->SetDataSource(dtsQuelora);
+  data->DataModeController()->SetGridMode(true);
+  data->Filter()->SetOptions({data::TcxFilterCriteriaOption::fcoCaseInsensitive});
+  data->SetOptions({data::dcoAssignGroupingValues, data::dcoAssignMasterDetailKeys, data::dcoSaveExpanding,
+                    data::dcoFocusTopRowAfterSorting});
+
+  // The navigator moves and refreshes only; it tells the position as
+  // "<record> de <count>".
+  grid::TcxGridViewNavigator* navigator = view->Navigator();
+  navigator->SetVisible(true);
+  data::TcxCustomNavigatorButtons* buttons = navigator->Buttons();
+  for (int index : {data::NBDI_INSERT, data::NBDI_DELETE, data::NBDI_EDIT, data::NBDI_POST, data::NBDI_CANCEL,
+                    data::NBDI_SAVEBOOKMARK, data::NBDI_GOTOBOOKMARK, data::NBDI_FILTER})
+    buttons->StandardButton(index)->SetVisible(false);
+  for (int i = 0; i < 5; ++i) buttons->CustomButtons()->Add()->SetVisible(false);
+  navigator->InfoPanel()->SetVisible(true);
+  navigator->InfoPanel()->SetDisplayMask(u"[RecordIndex] de [RecordCount]");
+
+  view->FilterBox()->SetVisible(grid::TcxGridFilterVisible::fvNever);
+  view->FilterRow()->SetSeparatorWidth(2);
+  view->FilterRow()->SetApplyChanges(gridviews::TcxGridFilterRowApplyChangesMode::fracImmediately);
+
+  gridviews::TcxGridBandedTableOptionsBehavior* behavior = view->OptionsBehavior();
+  behavior->SetAlwaysShowEditor(true);
+  behavior->SetFocusCellOnTab(true);
+  behavior->SetGoToNextCellOnEnter(true);
+  behavior->SetNavigatorHints(true);
+  behavior->SetFocusCellOnCycle(true);
+
+  gridviews::TcxGridBandedTableOptionsCustomize* customize = view->OptionsCustomize();
+  customize->SetBandMoving(false);
+  customize->SetBandSizing(false);
+  customize->SetColumnVertSizing(false);
+
+  // Read-only: the records belong to the runs.
+  gridviews::TcxGridTableOptionsData* options = view->OptionsData();
+  options->SetCancelOnExit(false);
+  options->SetDeleting(false);
+  options->SetDeletingConfirmation(false);
+  options->SetEditing(false);
+  options->SetInserting(false);
+  view->OptionsSelection()->SetCellSelect(false);
+
+  gridviews::TcxGridBandedTableOptionsView* look = view->OptionsView();
+  look->SetShowEditButtons(grid::TcxGridShowEditButtons::gsebForFocusedRecord);
+  look->SetGroupByBox(false);
+  look->SetBandHeaderLineCount(2);
+  look->SetFixedBandSeparatorColor(ui::clBtnFace);
+  look->SetFixedBandSeparatorWidth(0);
+
+  struct BandDef {
+    const char16_t* caption;
+    bool holdOwnColumnsOnly;
+  };
+  for (const BandDef& b : {BandDef{u"Status Integração", false}, BandDef{u"Integração", true},
+                           BandDef{u"Requisição", false}, BandDef{u"Abastecimento", false}, BandDef{u"", false}}) {
+    gridviews::TcxGridBand* band = view->Bands()->Add();
+    band->SetCaption(b.caption);
+    band->Options()->SetHoldOwnColumnsOnly(b.holdOwnColumnsOnly);
+  }
+
+  struct ColumnDef {
+    gridviews::TcxGridDBBandedColumn** column;
+    const char16_t* name;
+    const char16_t* caption;  // null: the field's own label
+    const char16_t* fieldName;
+    int width, band, col;
+    ui::TAlignment headerAlignment;
+  };
+  constexpr ui::TAlignment kCentre = ui::TAlignment::taCenter;
+  const ColumnDef columns[] = {
+      {&viewConsultaCODIGO_EMPRESA, u"viewConsultaCODIGO_EMPRESA", u"Empresa", u"codigo_empresa", 80, 0, 0, kCentre},
+      {&viewConsultaSTATUS_INTEGRACAO, u"viewConsultaSTATUS_INTEGRACAO", u"Etapa", u"STATUS_INTEGRACAO", 100, 0, 1,
+       kCentre},
+      {&viewConsultaORDER_ID, u"viewConsultaORDER_ID", u"Quelora Id", u"ORDER_ID", 90, 1, 0, kCentre},
+      {&viewConsultaDATA_INICIO, u"viewConsultaDATA_INICIO", u"Data Inicio", u"data_inicio", 160, 1, 1, kCentre},
+      {&viewConsultaDATA_FIM, u"viewConsultaDATA_FIM", u"Data Fim", u"data_fim", 160, 1, 2, kCentre},
+      {&viewConsultaANO_REQUISICAO, u"viewConsultaANO_REQUISICAO", u"Ano", u"Ano_requisicao", 60, 2, 0, kCentre},
+      {&viewConsultaNUMERO_INTEGRACAO, u"viewConsultaNUMERO_INTEGRACAO", u"Número", u"numero_requisicao", 80, 2, 1,
+       kCentre},
+      {&viewConsultaKM, u"viewConsultaKM", nullptr, u"KM", 70, 3, 0, kCentre},
+      {&viewConsultaQUANTIDADE, u"viewConsultaQUANTIDADE", u"Quantidade (Lt)", u"quantidade", 110, 3, 1, kCentre},
+      {&viewConsultaPLACA, u"viewConsultaPLACA", u"Placa", u"placa", 110, 3, 2, kCentre},
+      {&viewConsultaDATA_PROCESSAMENTO, u"viewConsultaDATA_PROCESSAMENTO", u"Data Integração",
+       u"data_processamento", 160, 4, 0, kCentre},
+      {&viewConsultaLOG_INTEGRACAO, u"viewConsultaLOG_INTEGRACAO", u"Log Integração", u"LOG_ERRO_INTEGRACAO", 500, 4,
+       1, ui::TAlignment::taLeftJustify},
+  };
+  for (const ColumnDef& c : columns) {
+    gridviews::TcxGridDBBandedColumn* column = view->CreateColumn();
+    column->SetName(c.name);
+    if (c.caption) column->SetCaption(c.caption);
+    column->DataBinding()->SetFieldName(c.fieldName);
+    column->SetHeaderAlignmentHorz(c.headerAlignment);
+    column->SetWidth(c.width);
+    column->Position()->SetBandIndex(c.band);
+    column->Position()->SetColIndex(c.col);
+    column->Position()->SetRowIndex(0);
+    *c.column = column;
+  }
 }
 
 TfrmPrincipal::~TfrmPrincipal() {

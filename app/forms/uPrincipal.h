@@ -5,9 +5,9 @@
 // each tick asks the database whether a run is due and free, takes the busy
 // flag and starts one worker for the run.
 //
-// The class library's controls are stood in by platform controls under the
-// same names until the library exists; the record grid grdConsulta is an
-// empty panel meanwhile, while its query qryQuelora is really opened.
+// The staged records of the period are listed by the banded grid
+// grdConsulta over the query qryQuelora; the few controls the class library
+// has no counterpart for are platform controls under the same names.
 #include <exception>
 #include <memory>
 
@@ -21,6 +21,9 @@
 #include "lib/editors_ext/cxImage.h"
 #include "lib/editors_ext/cxLabel.h"
 #include "lib/editors_ext/cxRichEdit.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridDBBandedTableView.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/extctrls.h"
@@ -70,8 +73,23 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   editors::TcxComboBox* cxComboBox = nullptr;
   editors::TcxTextEdit* cxTextEdit = nullptr;
   ui::TCheckBox* chkMostrarLog = nullptr;
-  // The record grid's place: an empty panel until the grid exists.
-  ui::TPanel* grdConsulta = nullptr;
+  // The record grid: one level showing the read-only banded view of the
+  // staged records, in grid mode over qryQuelora.
+  grid::TcxGrid* grdConsulta = nullptr;
+  grid::TcxGridLevel* lvlConsulta = nullptr;
+  gridviews::TcxGridDBBandedTableView* viewConsulta = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaCODIGO_EMPRESA = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaSTATUS_INTEGRACAO = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaORDER_ID = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaDATA_INICIO = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaDATA_FIM = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaANO_REQUISICAO = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaNUMERO_INTEGRACAO = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaKM = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaQUANTIDADE = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaPLACA = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaDATA_PROCESSAMENTO = nullptr;
+  gridviews::TcxGridDBBandedColumn* viewConsultaLOG_INTEGRACAO = nullptr;
   // ---- log pane, stripe and button bar
   ui::TPanel* pnlLog = nullptr;
   editors_ext::TcxRichEdit* memLog = nullptr;
@@ -121,6 +139,11 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
 
  private:
   void createControls();
+  // The record grid in `parent`, its level and its view with the bands and
+  // columns, bound to dtsQuelora. Made while the window's construction
+  // still loads its components: the view's Loaded then places the bands
+  // and columns in order of their positions.
+  void createGrid(ui::TWinControl* parent);
   void createActions();
   void createStyles();
   // Once the login has succeeded: the next query on the status bar, the

@@ -16,6 +16,10 @@
 #include "app/run/udmPrincipal.h"
 #include "app/run/untThreadClass.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/gridviews/cxGridDBBandedTableView.h"
+#include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCPainters.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/dac/dac.h"
@@ -49,6 +53,26 @@ struct LoginDefaults {
   std::string banco = "TESTE", empresa = "17", usuario = "VORNA$ADMIN", senha = "segredo";
 };
 
+// The units the main window's record grid stands on, as the program's start
+// gives them after the editors'.
+class GridUnitsScope {
+ public:
+  GridUnitsScope() {
+    lists::cxPCUnitStart();
+    lists::cxPCPaintersUnitStart();
+    grid::cxGridUnitsStart();
+    gridviews::cxGridDBBandedTableViewUnitStart();
+  }
+  ~GridUnitsScope() {
+    gridviews::cxGridDBBandedTableViewUnitStop();
+    grid::cxGridUnitsStop();
+    lists::cxPCPaintersUnitStop();
+    lists::cxPCUnitStop();
+  }
+  GridUnitsScope(const GridUnitsScope&) = delete;
+  GridUnitsScope& operator=(const GridUnitsScope&) = delete;
+};
+
 class FormsTest : public testing::TestWithParam<dac::DriverKind> {
  protected:
   bool pg() const { return GetParam() == dac::DriverKind::PostgreSQL; }
@@ -73,6 +97,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     // before), then the painters, the root look-and-feel and the editors.
     core::cxGraphicsInitialization();
     editorUnits_ = std::make_unique<testing_support::EditorUnitsScope>();
+    gridUnits_ = std::make_unique<GridUnitsScope>();
     ui::Application->Initialize();
     ui::Application->SetOnException(nullptr);
     ui::Application->SetTitle(u"Integrador");
@@ -94,6 +119,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
     integrador::Global_Library = nullptr;
     win::headless::ProcessMessages();
     admin_.reset();
+    gridUnits_.reset();
     editorUnits_.reset();
     clock_.reset();
     screen_.reset();
@@ -173,6 +199,7 @@ class FormsTest : public testing::TestWithParam<dac::DriverKind> {
   std::unique_ptr<win::headless::HeadlessScope> screen_;
   std::unique_ptr<rtl::TestClockScope> clock_;
   std::unique_ptr<testing_support::EditorUnitsScope> editorUnits_;
+  std::unique_ptr<GridUnitsScope> gridUnits_;
   std::unique_ptr<dac::TConnection> admin_;
 };
 

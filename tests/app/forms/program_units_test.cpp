@@ -15,6 +15,8 @@
 #include "lib/core/dxXMLDoc.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
+#include "lib/grid/cxGridCommon.h"
+#include "lib/gridviews/cxGridDBBandedTableView.h"
 #include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -26,7 +28,8 @@ namespace {
 // The fixed order: the core library's units, then the look-and-feel
 // library's (the painter module before the look-and-feel module), then the
 // data library's, then the editor library's, then the value editors' (whose
-// list grows with each editor kind; its first is the texts unit).
+// list grows with each editor kind; its first is the texts unit), then the
+// record grid's.
 std::vector<std::string> ProgramUnitOrder() {
   std::vector<std::string> order = {
     // core
@@ -43,7 +46,20 @@ std::vector<std::string> ProgramUnitOrder() {
     "cxDropDownEdit", "cxMRUEdit", "cxEditRepositoryItems",
   };
   for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits()) order.push_back(unit.Name);
+  // The main window's record grid: the page control's units, the grid's,
+  // then the views'.
+  for (const char* name : {"cxPC", "cxPCPainters", "cxGrid", "cxGridDBBandedTableView"}) order.push_back(name);
   return order;
+}
+
+// Whether the grid knows the dataset-bound banded view by its description.
+bool DBBandedViewRegistered() {
+  grid::TcxGridRegisteredViews* views = grid::cxGridRegisteredViews();
+  if (!views) return false;
+  for (int i = 0; i < views->Count(); ++i)
+    if (views->Descriptions(i) == u"DB Banded Table")
+      return views->Items(i) == &gridviews::TcxGridDBBandedTableView::classInfo();
+  return false;
 }
 
 TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
@@ -74,6 +90,7 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   EXPECT_EQ(lookandfeel::cxContainerDefaultStyleController, editors::DefaultEditStyleController());
   EXPECT_NE(editors::cxEditErrorIcon(), nullptr);
   EXPECT_TRUE(core::TdxUnitsLoader::IsInitialized());
+  EXPECT_TRUE(DBBandedViewRegistered());
   core::dxXMLEntityText(u'&');  // the document tables in use
 
   integrador::StopProgramLibrary();
@@ -94,6 +111,7 @@ TEST(ProgramUnits, StartOnceInTheFixedOrderBeforeTheWindowsAndStopInReverse) {
   EXPECT_LT(core::dxResourceStringsRepository()->GetProductIndexByName(u"ValueEditorsLibrary"), 0);
   EXPECT_FALSE(core::dxXMLDocTablesAllocated());
   EXPECT_FALSE(core::TdxUnitsLoader::IsInitialized());
+  EXPECT_FALSE(DBBandedViewRegistered());
   EXPECT_EQ(core::dxStartedLibraryUnitCount(), 0);
 
   testing_support::StartTestProgramUnits();
