@@ -26,9 +26,11 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -55,6 +57,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/rtl.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
@@ -186,7 +189,7 @@ struct World {
     folder = pattern;
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     locale = std::make_unique<testing_support::LocaleScope>(rtl::LOCALE_PT_BR);
-    screen = std::make_unique<win::headless::HeadlessScope>();
+    screen = std::make_unique<win::headless::HeadlessScope>(kWidth, kHeight);
     clock = std::make_unique<rtl::TestClockScope>(kNowUnixMs);
     core::cxGraphicsInitialization();
     integrador::StartProgramLibrary();
@@ -407,6 +410,9 @@ class Floor {
     readPage(ds, fields_, rowCount(), texts_);
     ds->GotoBookmark(mark);
     ds->EnableControls();
+    // The grid's answer to the dataset's return, before any timing.
+    win::headless::ProcessMessages();
+    win::UpdateWindow(world_.site());
   }
   // Column AIndex ADelta pixels wider; the offsets follow by a prefix sum.
   void widen(int AIndex, int ADelta) {
@@ -414,9 +420,12 @@ class Floor {
     for (size_t c = 0; c < widths_.size(); ++c) offsets_[c + 1] = offsets_[c] + widths_[c];
   }
 
+  // Drawn on the grid's own window, as its paint is.
   void frame() {
-    core::TcxCanvas* canvas = world_.info()->GetCanvas();
-    gdi::HDC dc = canvas->Handle();
+    const win::HWND site = world_.site();
+    gdi::HDC dc = win::GetDC(site);
+    canvas_.SetHandle(dc);
+    core::TcxCanvas* canvas = &cxCanvas_;
     fill(dc, gdi::RECT{0, 0, clientRight_, clientBottom_}, background_);
     lookandfeel::TcxCustomLookAndFeelPainter* painter = world_.view()->LookAndFeelPainter();
     for (const Band& b : bands_) {
@@ -462,6 +471,8 @@ class Floor {
     gdi::PolyPolyline(dc, points_.data(), counts_.data(), static_cast<gdi::DWORD>(counts_.size()));
     gdi::SelectObject(dc, oldPen);
     gdi::DeleteObject(pen);
+    canvas_.SetHandle(nullptr);
+    win::ReleaseDC(site, dc);
   }
 
  private:
@@ -487,6 +498,8 @@ class Floor {
   }
 
   World& world_;
+  ui::TCanvas canvas_;
+  core::TcxCanvas cxCanvas_{&canvas_};
   int headerTop_ = 0, headerBottom_ = 0;
   std::vector<int> offsets_, widths_, columnTop_, columnBottom_;
   std::vector<String> captions_;
@@ -503,6 +516,38 @@ class Floor {
   gdi::COLORREF background_ = 0, lineColor_ = 0;
   gdi::HFONT font_ = nullptr;
 };
+
+// Each case times its own work, so that the set-up of an iteration (a
+// random top placed, the way back) counts on neither side.
+class Timer {
+ public:
+  explicit Timer(benchmark::State& AState) : state_(AState) {}
+  template <class F>
+  void operator()(F&& AWork) {
+    const auto start = std::chrono::steady_clock::now();
+    AWork();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state_.SetIterationTime(seconds);
+    total_ += seconds;
+    ++count_;
+  }
+  double perIteration() const { return count_ ? total_ / count_ : 0; }
+
+ private:
+  benchmark::State& state_;
+  double total_ = 0;
+  int count_ = 0;
+};
+
+// Seconds per iteration of each case's floor in its last run, for the
+// measured side's x_bare (its time as a multiple of the floor's).
+std::map<std::string, double> floorSeconds;
+
+void setBare(benchmark::State& state, const std::string& ACase, const Timer& ATimer) {
+  const auto floor = floorSeconds.find(ACase);
+  if (floor != floorSeconds.end() && floor->second > 0)
+    state.counters["x_bare"] = ATimer.perIteration() / floor->second;
+}
 
 void setCellCounters(benchmark::State& state, int ACells, double AQtMicrosecondsPerCell) {
   state.counters["cells"] = ACells;
@@ -547,23 +592,27 @@ void BM_FullFrameFloor(benchmark::State& state) {
   World& w = bigWeekHome();
   Floor floor(w);
   floor.readOnce(w.topRecNo());
-  for (auto _ : state) floor.frame();
+  Timer timer(state);
+  for (auto _ : state) timer([&] { floor.frame(); });
+  floorSeconds["frame"] = timer.perIteration();
   setCellCounters(state, floor.cells(), kQtMicrosecondsPerCell);
 }
-BENCHMARK(BM_FullFrameFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullFrameFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_FullFrame(benchmark::State& state) {
   World& w = bigWeekHome();
   Floor floor(w);
   floor.readOnce(w.topRecNo());
-  for (auto _ : state) w.repaint();
+  Timer timer(state);
+  for (auto _ : state) timer([&] { w.repaint(); });
   if (std::string error = compare(w, floor); !error.empty()) {
     state.SkipWithError(error.c_str());
     return;
   }
   setCellCounters(state, w.paintedCells(), kQtMicrosecondsPerCell);
+  setBare(state, "frame", timer);
 }
-BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // ---- page down from random tops --------------------------------------------------------------
 
@@ -607,22 +656,23 @@ void BM_PageDownFloor(benchmark::State& state) {
   db::TDataSet* ds = w.dataSet();
   const db::TBookmark mark = ds->GetBookmark();
   ds->DisableControls();
+  Timer timer(state);
   size_t i = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    ds->SetRecNo(tops[i % tops.size()]);
-    state.ResumeTiming();
-    ds->MoveBy(step);
-    readPage(ds, floor.fields(), floor.rowCount(), floor.mutableTexts());
-    floor.frame();
-    ++i;
+    ds->SetRecNo(tops[i++ % tops.size()]);
+    timer([&] {
+      ds->MoveBy(step);
+      readPage(ds, floor.fields(), floor.rowCount(), floor.mutableTexts());
+      floor.frame();
+    });
   }
+  floorSeconds["page"] = timer.perIteration();
   ds->GotoBookmark(mark);
   ds->EnableControls();
   win::headless::ProcessMessages();
   setCellCounters(state, floor.cells(), kQtPageMicrosecondsPerCell);
 }
-BENCHMARK(BM_PageDownFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDownFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_PageDown(benchmark::State& state) {
   World& w = world();
@@ -632,14 +682,12 @@ void BM_PageDown(benchmark::State& state) {
     return;
   }
   const std::vector<int> records = randomRecords(kBigRows, w.rowCount());
+  Timer timer(state);
   size_t i = 0;
   int expectedTop = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    expectedTop = placeBottom(w, records[i % records.size()]) + step;
-    state.ResumeTiming();
-    w.key(win::VK_NEXT);
-    ++i;
+    expectedTop = placeBottom(w, records[i++ % records.size()]) + step;
+    timer([&] { w.key(win::VK_NEXT); });
   }
   const int top = w.topRecNo();
   Floor floor(w);
@@ -654,8 +702,9 @@ void BM_PageDown(benchmark::State& state) {
     return;
   }
   setCellCounters(state, cells, kQtPageMicrosecondsPerCell);
+  setBare(state, "page", timer);
 }
-BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // ---- one column 8 px wider -------------------------------------------------------------------
 
@@ -669,14 +718,18 @@ void BM_ColumnResizeFloor(benchmark::State& state) {
   Floor floor(w);
   floor.readOnce(w.topRecNo());
   int delta = kResizeDelta;
+  Timer timer(state);
   for (auto _ : state) {
-    floor.widen(kResizedColumn, delta);
-    floor.frame();
+    timer([&] {
+      floor.widen(kResizedColumn, delta);
+      floor.frame();
+    });
     delta = -delta;
   }
+  floorSeconds["resize"] = timer.perIteration();
   setCellCounters(state, floor.cells(), kQtMicrosecondsPerCell);
 }
-BENCHMARK(BM_ColumnResizeFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnResizeFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ColumnResize(benchmark::State& state) {
   World& w = bigWeekHome();
@@ -686,11 +739,14 @@ void BM_ColumnResize(benchmark::State& state) {
   const int start = w.info()->HeaderViewInfo()->Items(kResizedColumn)->GetWidth();
   int width = start;
   bool followed = true;
+  Timer timer(state);
   for (auto _ : state) {
     width = width == start ? start + kResizeDelta : start;
-    column->ForceWidth(width);
-    win::headless::ProcessMessages();
-    win::UpdateWindow(w.site());
+    timer([&] {
+      column->ForceWidth(width);
+      win::headless::ProcessMessages();
+      win::UpdateWindow(w.site());
+    });
     followed = followed && w.info()->HeaderViewInfo()->Items(kResizedColumn)->GetWidth() == width;
   }
   std::string error = followed ? compare(w, floor) : "the grid did not show the column at its new width";
@@ -702,8 +758,9 @@ void BM_ColumnResize(benchmark::State& state) {
     return;
   }
   setCellCounters(state, cells, kQtMicrosecondsPerCell);
+  setBare(state, "resize", timer);
 }
-BENCHMARK(BM_ColumnResize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnResize)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // ---- keys at 1,000 and 1,000,000 rows --------------------------------------------------------
 
@@ -720,16 +777,17 @@ void Keys(benchmark::State& state, bool ABig, bool AEnd) {
     return;
   }
   int before = 0;
+  Timer timer(state);
   for (auto _ : state) {
-    state.PauseTiming();
     home(w);
     if (!AEnd) w.key(win::VK_NEXT);
     before = w.topRecNo();
-    state.ResumeTiming();
-    if (AEnd)
-      w.key(win::VK_END, {ui::ssCtrl});
-    else
-      w.key(win::VK_NEXT);
+    timer([&] {
+      if (AEnd)
+        w.key(win::VK_END, {ui::ssCtrl});
+      else
+        w.key(win::VK_NEXT);
+    });
   }
   const int top = w.topRecNo();
   const int focused = w.dataSet()->RecNo();
@@ -747,10 +805,10 @@ void Keys(benchmark::State& state, bool ABig, bool AEnd) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK_CAPTURE(Keys, PageDown_1000, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Keys, CtrlEnd_1000, false, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Keys, PageDown_1000000, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Keys, CtrlEnd_1000000, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Keys, PageDown_1000, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Keys, CtrlEnd_1000, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Keys, PageDown_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Keys, CtrlEnd_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Everything the application owns, newest first, then the temporary folder.
 void tearDown() {
