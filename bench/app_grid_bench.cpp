@@ -810,7 +810,8 @@ BENCHMARK_CAPTURE(Keys, CtrlEnd_1000, false, true)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(Keys, PageDown_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(Keys, CtrlEnd_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Everything the application owns, newest first, then the temporary folder.
+// Everything the application owns, newest first, the library's units, then
+// the temporary folder.
 void tearDown() {
   if (!theWorld) return;
   integrador::TThreadXML::TerminateAll();
@@ -821,6 +822,8 @@ void tearDown() {
   integrador::dtmPrincipal = nullptr;
   integrador::Global_Library = nullptr;
   win::headless::ProcessMessages();
+  // As the program ends: the library's units stopped in reverse order.
+  integrador::StopProgramLibrary();
   const fs::path folder = theWorld->folder;
   std::error_code ec;
   fs::remove_all(folder, ec);
