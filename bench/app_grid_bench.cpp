@@ -586,10 +586,21 @@ World& bigWeekHome() {
   return w;
 }
 
+// Whether the query lists the big week whole (the cases' frames are taken
+// from it); otherwise the case fails.
+bool listsBigWeek(World& AWorld, benchmark::State& state) {
+  const int rows = AWorld.dataSet()->RecordCount();
+  if (rows == kBigRows) return true;
+  state.SkipWithError(("the grid's query lists " + std::to_string(rows) + " rows, not " +
+                       std::to_string(kBigRows)).c_str());
+  return false;
+}
+
 // ---- full frame ------------------------------------------------------------------------------
 
 void BM_FullFrameFloor(benchmark::State& state) {
   World& w = bigWeekHome();
+  if (!listsBigWeek(w, state)) return;
   Floor floor(w);
   floor.readOnce(w.topRecNo());
   Timer timer(state);
@@ -601,6 +612,7 @@ BENCHMARK(BM_FullFrameFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_FullFrame(benchmark::State& state) {
   World& w = bigWeekHome();
+  if (!listsBigWeek(w, state)) return;
   Floor floor(w);
   floor.readOnce(w.topRecNo());
   Timer timer(state);
@@ -647,6 +659,7 @@ int measurePageStep(World& AWorld) {
 void BM_PageDownFloor(benchmark::State& state) {
   World& w = world();
   const int step = measurePageStep(w);
+  if (!listsBigWeek(w, state)) return;
   // The page's geometry as a page down leaves it.
   Floor floor(w);
   const std::vector<int> records = randomRecords(kBigRows, floor.rowCount());
@@ -677,6 +690,7 @@ BENCHMARK(BM_PageDownFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
 void BM_PageDown(benchmark::State& state) {
   World& w = world();
   const int step = measurePageStep(w);
+  if (!listsBigWeek(w, state)) return;
   if (step <= 0) {
     state.SkipWithError("a page down did not move the grid's rows");
     return;
@@ -715,6 +729,7 @@ constexpr int kResizeDelta = 8;
 
 void BM_ColumnResizeFloor(benchmark::State& state) {
   World& w = bigWeekHome();
+  if (!listsBigWeek(w, state)) return;
   Floor floor(w);
   floor.readOnce(w.topRecNo());
   int delta = kResizeDelta;
@@ -733,6 +748,7 @@ BENCHMARK(BM_ColumnResizeFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ColumnResize(benchmark::State& state) {
   World& w = bigWeekHome();
+  if (!listsBigWeek(w, state)) return;
   Floor floor(w);
   floor.readOnce(w.topRecNo());
   gridviews::TcxGridColumn* column = w.view()->VisibleColumns(kResizedColumn);
