@@ -569,8 +569,10 @@ void TcxInplaceNavigatorViewInfo::Calculate() {
 TRect TcxInplaceNavigatorViewInfo::GetNavigatorSiteBounds() {
   lookandfeel::TcxControl* control = GetControl();
   if (control->HScrollBarVisible()) {
+    // The host starts its scroll bar the site's width further right, making
+    // room for the site in front of it.
     const TRect bar = control->HScrollBar()->GetBoundsRect();
-    return TRect{bar.left, bar.top, bar.left + GetWidth(), bar.bottom};
+    return TRect{bar.left - GetWidth(), bar.top, bar.left, bar.bottom};
   }
   const TRect client = control->ClientBounds();
   int right = client.right;

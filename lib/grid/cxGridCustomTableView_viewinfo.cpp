@@ -685,6 +685,18 @@ TRect TcxGridTableDataCellViewInfo::GetEditBounds() {
 }
 
 editors::TcxCustomEditViewData* TcxGridTableDataCellViewInfo::AcquireEditViewData(bool& AIsLocalCopy) {
+  // Properties shared by several items (a field type's default editor)
+  // answer their defaults, the alignment among them, through the provider
+  // of the item that asked last: this cell's item asks before its data is
+  // made.
+  if (TcxGridItemDataBinding* binding = FItem->DataBinding()) {
+    editors::IcxEditDefaultValuesProvider* provider = binding->GetDefaultValuesProvider();
+    if (FProperties->IDefaultValuesProvider() != provider) {
+      FProperties->LockUpdate(true);
+      FProperties->SetIDefaultValuesProvider(provider);
+      FProperties->LockUpdate(false);
+    }
+  }
   editors::TcxCustomEditViewData* data = FItem->GetEditViewData(FProperties, AIsLocalCopy);
   if (!data) {
     // The fallback text editor's data is made for this calculation.
@@ -717,6 +729,10 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(editors::TcxCustomEditV
         }
         if (GetShowEndEllipsis()) data->PaintOptions.Include(editors::TcxEditPaintOption::epoShowEndEllipsis);
         data->Selected = Selected();
+        // The editor's buttons show in the records the view's (or the
+        // item's) setting names: never, the focused one, or all.
+        data->ButtonVisibleCount =
+            FItem->ShowButtons(RecordViewInfo()->Focused()) ? FProperties->Buttons()->VisibleCount() : 0;
         AEditViewInfo->Transparent = GetTransparent();
         InitTextSelection(data);
         data->InplaceEditParams.Position = GetInplaceEditPosition();
@@ -1501,8 +1517,19 @@ void TcxCustomGridTablePainter::PaintBefore() {
 void TcxCustomGridTablePainter::DrawNavigator() {
   TcxNavigatorSiteViewInfo* site = TableViewInfo()->NavigatorSiteViewInfo();
   if (!site->GetVisible()) return;
-  site->NavigatorViewInfo()->CheckCalculate();
-  site->Paint(Canvas());
+  // The scroll bar is placed after the view is calculated: a site worked
+  // out from the bar's earlier place (before the grid was sized again) is
+  // worked out anew.
+  if (site->NavigatorViewInfo()->GetNavigatorSiteBounds() != site->Bounds)
+    site->NavigatorViewInfo()->Calculate();
+  else
+    site->NavigatorViewInfo()->CheckCalculate();
+  // The site lies in the strip under the client area, in front of the
+  // horizontal scroll bar, outside the clip the site's paint starts with.
+  core::TcxCanvas* canvas = Canvas();
+  canvas->SaveClipRegion();
+  canvas->SetClipRegion(new core::TcxRegion(site->Bounds), core::roAdd);
+  TryFinally([&] { site->Paint(canvas); }, [&] { canvas->RestoreClipRegion(); });
 }
 
 void TcxCustomGridTablePainter::PaintContent() {

@@ -16,6 +16,7 @@
 #include "app/run/udmPrincipal.h"
 #include "app/run/untThreadClass.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/gridviews/cxGridDBBandedTableView.h"
 #include "lib/lists/cxPC.h"
@@ -54,10 +55,14 @@ struct LoginDefaults {
 };
 
 // The units the main window's record grid stands on, as the program's start
-// gives them after the editors'.
+// gives them after the editors': the value editors' (which give a dataset
+// field's column its editor by the field's type), the page control's, the
+// grid's and the views'.
 class GridUnitsScope {
  public:
   GridUnitsScope() {
+    for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
+      if (unit.Start) unit.Start();
     lists::cxPCUnitStart();
     lists::cxPCPaintersUnitStart();
     grid::cxGridUnitsStart();
@@ -68,6 +73,9 @@ class GridUnitsScope {
     grid::cxGridUnitsStop();
     lists::cxPCPaintersUnitStop();
     lists::cxPCUnitStop();
+    const core::TdxLibraryUnitList units = editors_ext::cxEditorsExtLibraryUnits();
+    for (auto unit = units.rbegin(); unit != units.rend(); ++unit)
+      if (unit->Stop) unit->Stop();
   }
   GridUnitsScope(const GridUnitsScope&) = delete;
   GridUnitsScope& operator=(const GridUnitsScope&) = delete;

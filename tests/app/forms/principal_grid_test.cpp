@@ -1,6 +1,8 @@
 // The main window's record grid: its settings as the window makes them, and
 // what it lists of the staged records after the login and each search.
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,107 @@ TEST_P(PrincipalGrid, NothingCanBeEditedInsertedOrDeleted) {
   EXPECT_EQ(Shown(window_->viewConsultaORDER_ID), "T5,T4,T2");
   EXPECT_EQ(Scalar(u"select count(*) from vorna_mat.quelora"), "6");
   EXPECT_EQ(Scalar(u"select order_id from vorna_mat.quelora where id_quelora = 5"), "T5");
+}
+
+// The navigator shares the strip under the rows with the horizontal scroll
+// bar: it sits in front of the bar, and follows it when the grid is made
+// shorter (the log pane opening) and longer again.
+TEST_P(PrincipalGrid, TheNavigatorSitsInFrontOfTheScrollBarAndFollowsIt) {
+  StageWeek();
+  ShowWindow();
+  auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(View()->ViewInfo());
+  grid::TcxGridSite* site = info->GetSite();
+  for (bool logPane : {false, true, false}) {
+    SCOPED_TRACE(logPane ? "with the log pane" : "without it");
+    window_->pnlLog->SetVisible(logPane);
+    Process();
+    // What a paint of the window does first.
+    win::headless::Screenshot(window_->Handle());
+    ASSERT_TRUE(site->HScrollBarVisible()) << "the columns are wider than the grid";
+    const ui::TRect bar = site->HScrollBar()->GetBoundsRect();
+    grid::TcxNavigatorSiteViewInfo* navigator = info->NavigatorSiteViewInfo();
+    ASSERT_TRUE(navigator->GetVisible());
+    EXPECT_EQ(navigator->Bounds.left, site->ClientBounds().left);
+    EXPECT_EQ(navigator->Bounds.right, bar.left);
+    EXPECT_EQ(navigator->Bounds.top, bar.top);
+    EXPECT_EQ(navigator->Bounds.bottom, bar.bottom);
+    const ui::TRect buttons = navigator->GetNavigatorBounds();
+    EXPECT_EQ(buttons.left, navigator->Bounds.left);
+    EXPECT_LT(buttons.right, bar.left);
+    EXPECT_EQ(InfoPanelText(), "1 de 3");
+  }
+}
+
+// Every row draws its values by its fields' types, numbers to the right and
+// texts to the left, the focused row too (its columns share their type's
+// editor with others); the date editors' buttons show in the focused row
+// only.
+TEST_P(PrincipalGrid, ValuesAlignByTheirFieldsTypesAndButtonsShowInTheFocusedRowOnly) {
+  StageWeek();
+  ShowWindow();
+  window_->grdConsulta->SetFocus();
+  Process();
+  auto* info = static_cast<grid::TcxCustomGridTableViewInfo*>(View()->ViewInfo());
+  grid::TcxGridSite* site = info->GetSite();
+  const gdi::ImageBGRA shot = win::headless::Screenshot(site->Handle());
+  // The columns of text pixels in `r` (far from the cell's background, its
+  // commonest colour), as [first, last]; {-1, -1} when none.
+  auto ink = [&](const ui::TRect& r) {
+    std::map<std::uint32_t, int> counts;
+    for (int x = r.left + 1; x < r.right - 1; ++x)
+      for (int y = r.top + 1; y < r.bottom - 1; ++y) ++counts[shot.at(x, y)];
+    std::uint32_t bg = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+      if (count > most) most = count, bg = colour;
+    auto channel = [](std::uint32_t p, int shift) { return int((p >> shift) & 0xFF); };
+    // Inside the focused row's focus rectangle.
+    int first = -1, last = -1;
+    for (int x = r.left + 1; x < r.right - 1; ++x)
+      for (int y = r.top + 3; y < r.bottom - 3; ++y) {
+        const std::uint32_t p = shot.at(x, y);
+        if (std::abs(channel(p, 16) - channel(bg, 16)) + std::abs(channel(p, 8) - channel(bg, 8)) +
+                std::abs(channel(p, 0) - channel(bg, 0)) > 3 * 100) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    return std::pair<int, int>{first, last};
+  };
+  struct Case {
+    TcxGridDBBandedColumn* column;
+    bool right;
+  };
+  const Case cases[] = {{window_->viewConsultaCODIGO_EMPRESA, true},
+                        {window_->viewConsultaSTATUS_INTEGRACAO, false},
+                        {window_->viewConsultaORDER_ID, false},
+                        {window_->viewConsultaKM, true},
+                        {window_->viewConsultaPLACA, false}};
+  grid::TcxCustomGridRecordsViewInfo* records = info->RecordsViewInfo();
+  ASSERT_EQ(records->Count(), 3);
+  for (int row = 0; row < 3; ++row) {
+    grid::TcxCustomGridRecordViewInfo* record = records->Items(row);
+    EXPECT_EQ(record->Focused(), row == 0) << row;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(U8(c.column->Name()) + " in row " + std::to_string(row));
+      grid::TcxGridTableDataCellViewInfo* cell = record->GetCellViewInfoByItem(c.column);
+      ASSERT_NE(cell, nullptr);
+      const ui::TRect r = cell->Bounds;
+      const auto [first, last] = ink(r);
+      ASSERT_GE(first, 0) << "the cell shows its value";
+      if (c.right) {
+        EXPECT_GT(first, r.left + 8);
+        EXPECT_GE(last, r.right - 8);
+      } else {
+        EXPECT_LE(first, r.left + 8);
+        EXPECT_LT(last, r.right - 8);
+      }
+    }
+    grid::TcxGridTableDataCellViewInfo* date = record->GetCellViewInfoByItem(window_->viewConsultaDATA_INICIO);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->EditViewInfo()->ButtonsInfo.size(), row == 0 ? 1u : 0u) << row;
+  }
 }
 
 INSTANTIATE_FOR_DRIVERS(PrincipalGrid);

@@ -9,6 +9,9 @@
 // without a compositor and 32-bit ARGB with one.
 //   x11_smoke <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
+//   x11_smoke --shot <title> <screenshot.png>
+// saves what the display shows of the viewable top-level window of that
+// title (another program's window); exit status 1 when there is none.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -242,7 +245,33 @@ void windowSystemStage(testsupport::X11Session& x11, const std::string& shot) {
 
 }  // namespace
 
+// The --shot mode: the window's rectangle on the screen, saved as a PNG.
+int shootWindow(const std::string& title, const std::string& path) {
+  testsupport::X11Session x11;
+  Display* display = x11.Display();
+  const Window window = x11.FindTopLevel(title);
+  XWindowAttributes attrs{};
+  if (!window || !x11.Viewable(window) || !XGetWindowAttributes(display, window, &attrs)) {
+    std::printf("FAILED: no viewable window \"%s\"\n", title.c_str());
+    return 1;
+  }
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  const gdi::ImageBGRA image = x11.Grab({x, y, x + attrs.width, y + attrs.height});
+  gdi::WritePngFile(image, path);
+  std::printf("screenshot: %s (%d x %d)\n", path.c_str(), image.width, image.height);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--shot") {
+    if (argc != 4) {
+      std::printf("usage: x11_smoke --shot <title> <screenshot.png>\n");
+      return 2;
+    }
+    return shootWindow(argv[2], argv[3]);
+  }
   const std::string shot = argc > 1 ? argv[1] : "x11-smoke.png";
   std::string error;
   std::unique_ptr<win::Backend> backend = win::x11::CreateBackend({}, &error);

@@ -1,0 +1,109 @@
+// The main window's record grid around a run: the worker closes and reopens
+// the grid's query through the window's search, and the grid lists the
+// records the run staged; how the window looks with them.
+#include "app/run/untThreadClass.h"
+#include "lib/data/cxNavigator.h"
+#include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "tests/app/forms/principal_fixture.h"
+#include "tests/support/golden.h"
+
+namespace forms_test {
+namespace {
+
+class PrincipalRecords : public PrincipalTest {
+ protected:
+  void SetUp() override {
+    PrincipalTest::SetUp();
+    if (IsSkipped()) return;
+    // The demo scenario: three supplies on the day the run asks for.
+    server_.SetResponder(api_standin::Scenario("demo", 3));
+    Admin();  // the API points at the stand-in
+  }
+
+  // Logged in, started, and one run due and free at the first tick; served
+  // until the run and the refresh it asks for have ended.
+  void RunOnce() {
+    SetResource("01/01/2020 00:00:00", 0);
+    ShowWindow();
+    window_->btnIniciar->Click();
+    clock().Advance(10000);
+    Process();
+    for (int i = 0; i < 1200 && integrador::TThreadXML::LiveCount() > 0; ++i) integrador::TThreadXML::WaitForAll(50);
+    ASSERT_EQ(integrador::TThreadXML::LiveCount(), 0) << "the run did not end";
+    Process();
+    window_->actParar->Execute();
+    Process();
+  }
+
+  // What the grid's rows show in `column`, top to bottom.
+  std::string Shown(gridviews::TcxGridDBBandedColumn* column) {
+    data::TcxCustomDataController* dc = window_->viewConsulta->DataController();
+    std::string out;
+    for (int row = 0; row < dc->GetRowCount(); ++row) {
+      if (row) out += ",";
+      out += U8(dc->GetDisplayText(dc->GetRowInfo(row).RecordIndex, column->Index()));
+    }
+    return out;
+  }
+  std::string InfoPanelText() {
+    return U8(window_->viewConsulta->Navigator()->InfoPanel()->GetFormattedText());
+  }
+};
+
+TEST_P(PrincipalRecords, RowsComeBackAfterTheWorkersCloseAndReopen) {
+  // The grid's query is closed and opened again by the run's refresh: the
+  // grid must follow both, listing what the run staged.
+  int closes = 0, opens = 0;
+  dac::TQuery* query = integrador::dtmPrincipal->qryQuelora;
+  query->SetBeforeClose(db::TDataSetNotifyEvent::fromClosure(&closes, [&](db::TDataSet*) { ++closes; }));
+  query->SetAfterOpen(db::TDataSetNotifyEvent::fromClosure(&opens, [&](db::TDataSet*) { ++opens; }));
+  RunOnce();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GE(closes, 1);
+  EXPECT_GE(opens, 2) << "the login's open and the run's";
+  EXPECT_TRUE(query->Active());
+  EXPECT_EQ(Shown(window_->viewConsultaORDER_ID), "1523003,1523002,1523001");
+  EXPECT_EQ(InfoPanelText(), "1 de 3");
+  // The grid's own search, as the window's button does it, lists them again.
+  window_->btnLocalizar->Click();
+  Process();
+  EXPECT_EQ(Shown(window_->viewConsultaORDER_ID), "1523003,1523002,1523001");
+}
+
+// The picture does not depend on the engine: it is taken on the embedded one.
+class PrincipalRecordsPicture : public PrincipalRecords {};
+
+TEST_P(PrincipalRecordsPicture, TheWindowShowsTheThreeRecordsOfTheDemo) {
+  RunOnce();
+  ASSERT_FALSE(HasFatalFailure());
+  // What the picture shows, in text: the period, the band and column
+  // captions, the three records newest first and the navigator's position.
+  EXPECT_EQ(U8(window_->cxDataInicial->Text()), "15/06/2026");
+  EXPECT_EQ(U8(window_->cxDataFinal->Text()), "22/06/2026");
+  gridviews::TcxGridDBBandedTableView* view = window_->viewConsulta;
+  std::string bands;
+  for (int i = 0; i < view->Bands()->Count(); ++i) bands += U8(view->Bands()->Items(i)->Caption()) + "|";
+  EXPECT_EQ(bands, "Status Integração|Integração|Requisição|Abastecimento||");
+  std::string captions;
+  for (int i = 0; i < view->ColumnCount(); ++i) captions += U8(view->Columns(i)->Caption()) + "|";
+  EXPECT_EQ(captions,
+            "Empresa|Etapa|Quelora Id|Data Inicio|Data Fim|Ano|Número|KM|Quantidade (Lt)|Placa|Data Integração|"
+            "Log Integração|");
+  EXPECT_EQ(Shown(window_->viewConsultaORDER_ID), "1523003,1523002,1523001");
+  EXPECT_EQ(Shown(window_->viewConsultaDATA_INICIO), "22/06/2026 08:02:00,22/06/2026 08:01:00,22/06/2026 08:00:00");
+  EXPECT_EQ(Shown(window_->viewConsultaPLACA), "ABC1D23,ABC1D23,ABC1D23");
+  EXPECT_EQ(Shown(window_->viewConsultaQUANTIDADE), "42,5,41,5,40,5");
+  EXPECT_EQ(InfoPanelText(), "1 de 3");
+
+  testing_support::GoldenOptions options;
+  options.channelTolerance = 40;
+  options.maxDifferingPixels = 60;
+  EXPECT_GOLDEN(win::headless::Screenshot(window_->Handle()), "app", "principal_records", options);
+}
+
+INSTANTIATE_FOR_DRIVERS(PrincipalRecords);
+INSTANTIATE_TEST_SUITE_P(Drivers, PrincipalRecordsPicture, testing::Values(dac::DriverKind::SQLite),
+                         ::forms_test::DriverLabel);
+
+}  // namespace
+}  // namespace forms_test
