@@ -16,11 +16,13 @@
 // fields' display texts) in the timed part. A case fails when the grid
 // painted other rows or fewer cells than its floor.
 //
-// Counters: cells painted, microseconds per cell, and Qt's time per cell
+// Counters: cells painted, microseconds per cell, the measured side's time
+// as a multiple of its floor's last run (x_bare), and Qt's time per cell
 // over ours (x_qt; Qt 6's table took 6.0 ms for a warm 1080p frame of 144
 // cells and 5.1 ms for a page). The report ends with floor/measured of the
-// medians (x_bare). PgDn and Ctrl+End are also timed at 1,000 and 1,000,000
-// rows, the keys through the grid's controller.
+// medians. PgDn and Ctrl+End are also timed at 1,000 and 1,000,000 rows, the
+// keys through the grid's controller. Every case times only its own work:
+// placing a random top, or going back to the first page, is not timed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
