@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 
 #include "platform/gdi/objects.h"
 #include "platform/gdi/png.h"
@@ -48,6 +49,7 @@ Scripts& scripts() {
 
 class HeadlessBackend final : public Backend {
  public:
+  HeadlessBackend(int AWidth, int AHeight) : width_(AWidth), height_(AHeight) {}
   ~HeadlessBackend() override {
     for (auto& [h, rec] : windows_) {
       if (rec.shape) gdi::DeleteObject(rec.shape);
@@ -123,10 +125,12 @@ class HeadlessBackend final : public Backend {
   void UngrabPointer() override { grab_ = nullptr; }
   void Beep() override { ++beeps_; }
   int beeps() const { return beeps_; }
+  int screenWidth() const { return width_; }
+  int screenHeight() const { return height_; }
   std::vector<MonitorDesc> Monitors() override {
     MonitorDesc d;
-    d.monitor = RECT{0, 0, kScreenWidth, kScreenHeight};
-    d.work = RECT{0, 0, kScreenWidth, kScreenHeight - kTaskBarHeight};
+    d.monitor = RECT{0, 0, width_, height_};
+    d.work = RECT{0, 0, width_, height_ - kTaskBarHeight};
     d.primary = true;
     d.name = u"\\\\.\\DISPLAY1";
     return {d};
@@ -158,9 +162,15 @@ class HeadlessBackend final : public Backend {
   std::vector<ClipboardItem> clipboard_;
   HWND grab_ = nullptr;
   int beeps_ = 0;
+  int width_;
+  int height_;
 };
 
-std::unique_ptr<Backend> CreateHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> CreateHeadlessBackend(int AWidth, int AHeight) {
+  if (AWidth <= 0 || AHeight <= kTaskBarHeight)
+    throw std::invalid_argument("a headless screen needs a positive width and room above its task bar");
+  return std::make_unique<HeadlessBackend>(AWidth, AHeight);
+}
 
 // ---- injection ------------------------------------------------------------------------
 namespace {
@@ -412,16 +422,19 @@ gdi::ImageBGRA Screenshot(HWND hwnd) {
     }
     return out;
   }
-  gdi::ImageBGRA screen(kScreenWidth, kScreenHeight, pixelOf(gdi::GetSysColor(gdi::COLOR_BACKGROUND)));
+  auto* backend = dynamic_cast<HeadlessBackend*>(CurrentBackend());
+  const int screenWidth = backend ? backend->screenWidth() : kScreenWidth;
+  const int screenHeight = backend ? backend->screenHeight() : kScreenHeight;
+  gdi::ImageBGRA screen(screenWidth, screenHeight, pixelOf(gdi::GetSysColor(gdi::COLOR_BACKGROUND)));
   for (auto it = st.topLevels.rbegin(); it != st.topLevels.rend(); ++it) {
     Window* t = *it;
     if (!t->hasNative || !(t->style & WS_VISIBLE) || t->minimized || !t->surface) continue;
     for (int y = 0; y < t->surface->height; ++y) {
       const int sy = t->rect.top + y;
-      if (sy < 0 || sy >= kScreenHeight) continue;
+      if (sy < 0 || sy >= screenHeight) continue;
       for (int x = 0; x < t->surface->width; ++x) {
         const int sx = t->rect.left + x;
-        if (sx < 0 || sx >= kScreenWidth) continue;
+        if (sx < 0 || sx >= screenWidth) continue;
         if (t->windowRgn && !gdi::PtInRegion(t->windowRgn, x, y)) continue;
         screen.at(sx, sy) = composeOver(t, t->surface->at(x, y), screen.at(sx, sy));
       }
@@ -464,10 +477,13 @@ std::deque<ShownMessageBox> TakeShownMessageBoxes() {
 }
 
 // ---- scope ----------------------------------------------------------------------------------
-HeadlessScope::HeadlessScope() {
+HeadlessScope::HeadlessScope() : HeadlessScope(kScreenWidth, kScreenHeight) {}
+
+HeadlessScope::HeadlessScope(int AScreenWidth, int AScreenHeight) {
   impl::requireMainThread("HeadlessScope");
+  std::unique_ptr<Backend> backend = CreateHeadlessBackend(AScreenWidth, AScreenHeight);
   impl::resetAll();
-  SetBackend(CreateHeadlessBackend());
+  SetBackend(std::move(backend));
   scripts() = Scripts{};
 }
 

@@ -28,8 +28,9 @@ constexpr int kTaskBarHeight = 40;
 
 class HeadlessBackend;
 
-// Creates a headless backend (not installed).
-std::unique_ptr<Backend> CreateHeadlessBackend();
+// Creates a headless backend (not installed) whose screen is AWidth x
+// AHeight pixels.
+std::unique_ptr<Backend> CreateHeadlessBackend(int AWidth = kScreenWidth, int AHeight = kScreenHeight);
 
 // ---- input injection -----------------------------------------------------------
 // Each call pushes one native event into the window system at once (the
@@ -117,6 +118,9 @@ std::deque<ShownMessageBox> TakeShownMessageBoxes();
 class HeadlessScope {
  public:
   HeadlessScope();
+  // A screen of another size (a window larger than the screen is kept to it,
+  // as a window system keeps a frame to its largest track size).
+  HeadlessScope(int AScreenWidth, int AScreenHeight);
   ~HeadlessScope();
   HeadlessScope(const HeadlessScope&) = delete;
   HeadlessScope& operator=(const HeadlessScope&) = delete;

@@ -166,5 +166,39 @@ TEST_F(System, ScreenshotsAreWrittenAsPng) {
   EXPECT_EQ(screen.at(105, 105), 0xFFFFFFFFu);
 }
 
+// A scope may give the screen another size: the metrics, the work area, the
+// largest frame and the whole-screen picture follow it.
+TEST_F(System, AScreenOfAnotherSizeHoldsAWindowOfItsSize) {
+  rec.recording = false;
+  struct Case {
+    int screenWidth, screenHeight;
+    int keptWidth, keptHeight;  // a 1920 x 1080 frame as the screen keeps it
+  };
+  for (const Case& c : {Case{1280, 1024, 1292, 1036}, Case{1920, 1080, 1920, 1080}, Case{2560, 1440, 1920, 1080}}) {
+    SCOPED_TRACE(c.screenWidth);
+    screen.reset();
+    screen = std::make_unique<headless::HeadlessScope>(c.screenWidth, c.screenHeight);
+    RegisterRecordingClass();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.screenWidth);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), c.screenHeight);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(work, (RECT{0, 0, c.screenWidth, c.screenHeight - headless::kTaskBarHeight}));
+    HWND top = CreateWindowExW(0, u"Rec", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    SetWindowPos(top, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r{};
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.right - r.left, c.keptWidth);
+    EXPECT_EQ(r.bottom - r.top, c.keptHeight);
+    gdi::ImageBGRA shot = headless::Screenshot();
+    EXPECT_EQ(shot.width, c.screenWidth);
+    EXPECT_EQ(shot.height, c.screenHeight);
+    DestroyWindow(top);
+  }
+  for (auto [w, h] : {std::pair{0, 1080}, std::pair{1920, 0}, std::pair{-1, -1}, std::pair{1920, 40}})
+    EXPECT_THROW(headless::CreateHeadlessBackend(w, h), std::invalid_argument) << w << " x " << h;
+}
+
 }  // namespace
 }  // namespace wintest

@@ -1,0 +1,860 @@
+// The main window's own record grid: grdConsulta with viewConsulta, both
+// made by the window's code, in grid mode over qryQuelora on the embedded
+// database holding 1,000,000 staged rows in the window's first period (the
+// week the start-up shows) and 1,000 in an earlier week. The window is
+// headless at 1920 x 1080, logged in as the program's first show does.
+//
+// Three cases, each after its own floor in the same run: a full frame; a
+// page down from random tops (the key through the grid's controller, the
+// dataset's window moves, repaint); one column 8 px wider through
+// ForceWidth (layout, repaint). A floor draws the same frame with plain
+// platform calls: row backgrounds, each visible cell's display text clipped
+// to its cell in the same font, the band and column headers through the
+// same painter call, the grid lines in one poly-polyline, column offsets by
+// a prefix sum; the full frame and the resize from texts read once, the
+// page down from the page read out of the open query (MoveBy and the
+// fields' display texts) in the timed part. A case fails when the grid
+// painted other rows or fewer cells than its floor.
+//
+// Counters: cells painted, microseconds per cell, the measured side's time
+// as a multiple of its floor's last run (x_bare), and Qt's time per cell
+// over ours (x_qt; Qt 6's table took 6.0 ms for a warm 1080p frame of 144
+// cells and 5.1 ms for a page). The report ends with floor/measured of the
+// medians. PgDn and Ctrl+End are also timed at 1,000 and 1,000,000 rows, the
+// keys through the grid's controller. Every case times only its own work:
+// placing a random top, or going back to the first page, is not timed.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/forms/program.h"
+#include "app/forms/uPrincipal.h"
+#include "app/run/U_Global_Library.h"
+#include "app/run/config.h"
+#include "app/run/udmPrincipal.h"
+#include "app/run/untThreadClass.h"
+#include "bench/ratio_report.h"
+#include "lib/core/cxGraphics.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridBandedTableViewInfo.h"
+#include "lib/gridviews/cxGridDBBandedTableView.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/dac/dac.h"
+#include "platform/db/db.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/rtl.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/forms.h"
+#include "platform/win/constants.h"
+#include "platform/win/headless.h"
+#include "platform/win/paint.h"
+#include "tests/support/demo_config.h"
+#include "tests/support/locale_scope.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rtl::String;
+
+// The big week holds ids 1 .. kBigRows, the small one the next kSmallRows;
+// the query lists a week newest first, so record number n of the big week
+// is id kBigRows + 1 - n.
+constexpr int kBigRows = 1000000;
+constexpr int kSmallRows = 1000;
+constexpr int kOrderBase = 7000000;  // order_id = kOrderBase + id
+// 2026-06-22 08:00:00 UTC: the start-up shows 2026-06-15 .. 2026-06-22.
+constexpr rtl::Int64 kNowUnixMs = 1782115200000;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr double kQtMicrosecondsPerCell = 6000.0 / 144.0;
+constexpr double kQtPageMicrosecondsPerCell = 5100.0 / 144.0;
+constexpr int kRandomTops = 32;
+
+void writeFile(const fs::path& AFile, const std::string& AText) {
+  fs::create_directories(AFile.parent_path());
+  std::ofstream out(AFile, std::ios::binary);
+  out << AText;
+  if (!out) {
+    std::fprintf(stderr, "app_grid_bench: cannot write %s\n", AFile.c_str());
+    std::abort();
+  }
+}
+
+void check(sqlite3* ADb, int ACode, const char* AWhat) {
+  if (ACode == SQLITE_OK || ACode == SQLITE_DONE || ACode == SQLITE_ROW) return;
+  std::fprintf(stderr, "app_grid_bench: %s: %s\n", AWhat, sqlite3_errmsg(ADb));
+  std::abort();
+}
+
+// "yyyy-mm-dd hh:nn:ss" of ASeconds after midnight of day ADay of 2026-AMonth
+// (the staged weeks stay inside their month).
+std::string stamp(int AMonth, int ADay, int ASeconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "2026-%02d-%02d %02d:%02d:%02d", AMonth, ADay + ASeconds / 86400,
+                ASeconds % 86400 / 3600, ASeconds % 3600 / 60, ASeconds % 60);
+  return text;
+}
+
+// The staged rows, straight into the schema's file in one transaction with
+// one prepared insert: the big week from 2026-06-15, one row every 0.6 s,
+// the small week from 2026-05-04, one every 10 minutes; all without error.
+void stageRows(const fs::path& AFolder) {
+  sqlite3* db = nullptr;
+  check(db, sqlite3_open((AFolder / "vorna_mat.db").c_str(), &db), "open vorna_mat.db");
+  check(db, sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), "begin");
+  sqlite3_stmt* st = nullptr;
+  check(db,
+        sqlite3_prepare_v2(db,
+                           "insert into quelora (id_quelora, order_id, status_integracao, data_processamento, "
+                           "data_inicio, data_fim, codigo_empresa, quantidade, km, placa, codigo_material, "
+                           "erro_integracao, log_erro_integracao, id_requisicao, ano_requisicao, "
+                           "numero_requisicao) values (?1, ?2, ?3, ?4, ?5, ?6, 17, ?7, ?8, ?9, 50012, 0, ?10, "
+                           "?1, 2026, ?11)",
+                           -1, &st, nullptr),
+        "prepare");
+  static const char* const stages[] = {"Finalizado", "Requisição criada", "Importado"};
+  static const char* const plates[] = {"ABC1D23", "QWE4R56", "ZXC7V89", "RTY2U34", "FGH5J67"};
+  static const char* const logs[] = {"Requisição criada", "Requisição criada com aviso de saldo",
+                                     "Requisição criada após nova tentativa"};
+  for (int id = 1; id <= kBigRows + kSmallRows; ++id) {
+    const bool big = id <= kBigRows;
+    const int seconds = big ? id * 3 / 5 : (id - kBigRows) * 600;
+    const std::string order = std::to_string(kOrderBase + id);
+    const std::string start = big ? stamp(6, 15, seconds) : stamp(5, 4, seconds);
+    const std::string end = big ? stamp(6, 15, seconds + 300) : stamp(5, 4, seconds + 300);
+    const std::string processed = big ? stamp(6, 15, seconds + 900) : stamp(5, 4, seconds + 900);
+    sqlite3_bind_int(st, 1, id);
+    sqlite3_bind_text(st, 2, order.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, stages[id % 3], -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 4, processed.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 5, start.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 6, end.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 7, 20 + id % 4000 / 10.0);
+    sqlite3_bind_int(st, 8, 10000 + id % 290000);
+    sqlite3_bind_text(st, 9, plates[id % 5], -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 10, logs[id % 3], -1, SQLITE_STATIC);
+    sqlite3_bind_int(st, 11, id % 100000);
+    check(db, sqlite3_step(st), "insert");
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  check(db, sqlite3_exec(db, "COMMIT; ANALYZE", nullptr, nullptr, nullptr), "commit");
+  sqlite3_close(db);
+}
+
+// The main window whose first show logs in as the login window would, on
+// the bench's alias.
+class TBenchPrincipal : public integrador::TfrmPrincipal {
+  RTL_CLASS(TBenchPrincipal, integrador::TfrmPrincipal)
+
+ public:
+  explicit TBenchPrincipal(rtl::TComponent* AOwner) : integrador::TfrmPrincipal(AOwner) {}
+
+ protected:
+  ui::TModalResult ShowLogin() override {
+    rtl::TStrings& p = integrador::Global_Library->DBXConnection->Params();
+    p.Clear();
+    p.Add(u"DATABASE=BENCH");
+    p.Add(u"USER_NAME=bench");
+    p.Add(u"PASSWORD=bench");
+    p.Add(u"DEFAULT COMPANY=17");
+    integrador::Global_Library->DBXConnection->Open();
+    integrador::dtmPrincipal->FDConnPrincipal->SetParams(p);
+    integrador::dtmPrincipal->FDConnPrincipal->Open();
+    return ui::mrOk;
+  }
+};
+
+struct World {
+  World() {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::string pattern = (fs::temp_directory_path() / "app-grid-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    folder = pattern;
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    locale = std::make_unique<testing_support::LocaleScope>(rtl::LOCALE_PT_BR);
+    screen = std::make_unique<win::headless::HeadlessScope>(kWidth, kHeight);
+    clock = std::make_unique<rtl::TestClockScope>(kNowUnixMs);
+    core::cxGraphicsInitialization();
+    integrador::StartProgramLibrary();
+    ui::Application->Initialize();
+    ui::Application->SetTitle(u"Integrador");
+
+    const fs::path home = folder / "home";
+    integrador::SetHomeFolder(rtl::Utf8ToString(home.string()));
+    writeFile(home / "config.json", testing_support::kDemoConfigJson);
+    writeFile(home / "databases.ini", "[BENCH]\nDriver=sqlite\nDirectory=" + (folder / "db").string() + "\n");
+    dac::SetDatabasesFile(rtl::Utf8ToString((home / "databases.ini").string()));
+    {
+      // The schema, as the driver makes it on first use.
+      dac::TConnection schema(nullptr);
+      schema.Params().Add(u"DATABASE=BENCH");
+      schema.Params().Add(u"USER_NAME=bench");
+      schema.Open();
+    }
+    stageRows(folder / "db");
+
+    // As the start-up makes them: the data module, the window, the global
+    // library bound to the data module's login statements.
+    ui::Application->CreateForm(integrador::dtmPrincipal);
+    ui::Application->CreateForm(window);
+    integrador::frmPrincipal = window;
+    ui::Application->CreateForm(integrador::Global_Library);
+    integrador::dtmPrincipal->SetLoginConnection(integrador::Global_Library->DBXConnection);
+    window->SetBounds(0, 0, kWidth, kHeight);
+    window->Show();
+    win::headless::ProcessMessages();
+    win::headless::FocusIn(window->Handle());
+    win::headless::ProcessMessages();
+    // The scheduler's start would run the integration; the bench only looks.
+    if (ui::TTimer* start = integrador::StartTimer()) start->SetEnabled(false);
+    window->TimerThread->SetEnabled(false);
+    view()->Site()->SetFocus();
+    win::headless::ProcessMessages();
+    win::UpdateWindow(site());
+  }
+
+  gridviews::TcxGridDBBandedTableView* view() const { return window->viewConsulta; }
+  gridviews::TcxGridBandedTableViewInfo* info() const {
+    return static_cast<gridviews::TcxGridBandedTableViewInfo*>(view()->ViewInfo());
+  }
+  db::TDataSet* dataSet() const { return integrador::dtmPrincipal->qryQuelora; }
+  win::HWND site() const { return view()->Site()->Handle(); }
+
+  void repaint() {
+    view()->Site()->Invalidate();
+    win::UpdateWindow(site());
+  }
+  void key(rtl::Word AKey, ui::TShiftState AShift = {}) {
+    rtl::Word key = AKey;
+    view()->Controller()->KeyDown(key, AShift);
+    win::headless::ProcessMessages();
+    win::UpdateWindow(site());
+  }
+
+  // The data rows on screen and their cells' texts, row by row in the
+  // visible columns' order.
+  int rowCount() {
+    int count = 0;
+    gridviews::TcxGridRowsViewInfo* rows = info()->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i))) ++count;
+    return count;
+  }
+  std::vector<String> shownTexts() {
+    std::vector<String> texts;
+    gridviews::TcxGridRowsViewInfo* rows = info()->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+        for (int c = 0; c < row->CellViewInfoCount(); ++c)
+          if (gridviews::TcxGridDataCellViewInfo* cell = row->InternalCellViewInfos(c))
+            texts.push_back(cell->Calculated() ? cell->Text() : String());
+    return texts;
+  }
+  int paintedCells() {
+    int count = 0;
+    gridviews::TcxGridRowsViewInfo* rows = info()->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+        for (int c = 0; c < row->CellViewInfoCount(); ++c)
+          if (row->InternalCellViewInfos(c) && row->InternalCellViewInfos(c)->Calculated()) ++count;
+    return count;
+  }
+  // The query's record number of the top row on screen (0: none), from its
+  // order id.
+  int topRecNo() {
+    gridviews::TcxGridRowsViewInfo* rows = info()->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i))) {
+        gridviews::TcxGridDataCellViewInfo* cell =
+            row->FindCellViewInfo(window->viewConsultaORDER_ID);
+        if (!cell) return 0;
+        const int id = std::stoi(rtl::StringToUtf8(cell->Text())) - kOrderBase;
+        return id <= kBigRows ? kBigRows + 1 - id : kBigRows + kSmallRows + 1 - id;
+      }
+    return 0;
+  }
+
+  // The week the filter bar searches, through the window's own search (the
+  // start-up showed the big one).
+  void showWeek(bool ABig) {
+    if (ABig == bigWeek) return;
+    bigWeek = ABig;
+    const rtl::TDateTime first = ABig ? rtl::EncodeDate(2026, 6, 15) : rtl::EncodeDate(2026, 5, 4);
+    window->cxDataInicial->SetDate(first);
+    window->cxDataFinal->SetDate(rtl::IncDay(first, 7));
+    window->btnLocalizar->Click();
+    win::headless::ProcessMessages();
+    win::UpdateWindow(site());
+  }
+
+  fs::path folder;
+  std::unique_ptr<testing_support::LocaleScope> locale;
+  std::unique_ptr<win::headless::HeadlessScope> screen;
+  std::unique_ptr<rtl::TestClockScope> clock;
+  TBenchPrincipal* window = nullptr;
+  bool bigWeek = true;
+};
+
+World* theWorld = nullptr;
+World& world() {
+  if (!theWorld) theWorld = new World;
+  return *theWorld;
+}
+
+// The rows from record ARecNo of the open query, the visible columns' fields'
+// display texts row by row, the dataset's controls held off meanwhile.
+void readPage(db::TDataSet* ADataSet, const std::vector<db::TField*>& AFields, int ARows,
+              std::vector<String>& ATexts) {
+  ATexts.clear();
+  for (int r = 0; r < ARows && !ADataSet->Eof(); ++r) {
+    for (db::TField* field : AFields) ATexts.push_back(field->DisplayText());
+    ADataSet->MoveBy(1);
+  }
+}
+
+// The same frame straight through the platform.
+class Floor {
+ public:
+  explicit Floor(World& AWorld) : world_(AWorld) {
+    gridviews::TcxGridBandedTableViewInfo* info = AWorld.info();
+    gridviews::TcxGridBandedHeaderViewInfo* header = info->HeaderViewInfo();
+    headerTop_ = header->Bounds.top;
+    headerBottom_ = header->Bounds.bottom;
+    offsets_.push_back(header->Items(0)->Bounds.left);
+    for (int c = 0; c < header->Count(); ++c) {
+      gridviews::TcxGridColumnHeaderViewInfo* item = header->Items(c);
+      item->CalculateParams();
+      widths_.push_back(item->Bounds.right - item->Bounds.left);
+      offsets_.push_back(offsets_.back() + widths_.back());
+      columnTop_.push_back(item->Bounds.top);
+      columnBottom_.push_back(item->Bounds.bottom);
+      captions_.push_back(item->Text());
+      alignments_.push_back(item->Column()->HeaderAlignmentHorz());
+      gridviews::TcxGridColumn* column = item->Column();
+      fields_.push_back(AWorld.dataSet()->FieldByName(
+          static_cast<gridviews::TcxGridDBBandedColumn*>(column)->DataBinding()->FieldName()));
+      if (c == 0) {
+        headerFont_ = item->Params.Font;
+        headerColor_ = item->Params.Color;
+        headerTextColor_ = item->Params.TextColor;
+      }
+    }
+    gridviews::TcxGridBandsViewInfo* bands = info->BandsViewInfo();
+    for (int b = 0; b < bands->Count(); ++b) {
+      gridviews::TcxGridBandViewInfo* band = bands->Items(b);
+      if (band->ColumnViewInfoCount() == 0) continue;
+      Band out;
+      out.first = columnIndex(header, band->ColumnViewInfos(0));
+      out.last = columnIndex(header, band->ColumnViewInfos(band->ColumnViewInfoCount() - 1));
+      out.top = band->HeaderBounds().top;
+      out.bottom = band->HeaderBounds().bottom;
+      out.caption = band->HeaderViewInfo()->Text();
+      band->HeaderViewInfo()->CalculateParams();
+      out.font = band->HeaderViewInfo()->Params.Font;
+      out.color = band->HeaderViewInfo()->Params.Color;
+      out.textColor = band->HeaderViewInfo()->Params.TextColor;
+      bands_.push_back(out);
+    }
+    gridviews::TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i) {
+      auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i));
+      if (!row || !row->Calculated()) continue;
+      gridviews::TcxGridDataCellViewInfo* cell = row->InternalCellViewInfos(0);
+      cell->CalculateParams();
+      Row out;
+      out.top = row->Bounds.top;
+      out.bottom = row->Bounds.bottom;
+      out.cellTop = cell->Bounds.top;
+      out.cellBottom = cell->Bounds.bottom;
+      out.color = ui::ColorToRGB(cell->Params.Color);
+      out.textColor = ui::ColorToRGB(cell->Params.TextColor);
+      rows_.push_back(out);
+    }
+    clientRight_ = info->Bounds.right;
+    clientBottom_ = info->Bounds.bottom;
+    background_ = ui::ColorToRGB(info->GetBackgroundColor());
+    lineColor_ = ui::ColorToRGB(info->GridLineColor());
+    core::TcxViewParams params;
+    AWorld.view()->Styles()->GetDataCellParams(nullptr, nullptr, params);
+    font_ = params.Font ? params.Font->Handle() : nullptr;
+  }
+
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+  int cells() const { return static_cast<int>(texts_.size()); }
+  const std::vector<String>& texts() const { return texts_; }
+  std::vector<String>& mutableTexts() { return texts_; }
+  const std::vector<db::TField*>& fields() const { return fields_; }
+  // The page from record ARecNo, read once.
+  void readOnce(int ARecNo) {
+    db::TDataSet* ds = world_.dataSet();
+    const db::TBookmark mark = ds->GetBookmark();
+    ds->DisableControls();
+    ds->SetRecNo(ARecNo);
+    readPage(ds, fields_, rowCount(), texts_);
+    ds->GotoBookmark(mark);
+    ds->EnableControls();
+    // The grid's answer to the dataset's return, before any timing.
+    win::headless::ProcessMessages();
+    win::UpdateWindow(world_.site());
+  }
+  // Column AIndex ADelta pixels wider; the offsets follow by a prefix sum.
+  void widen(int AIndex, int ADelta) {
+    widths_[static_cast<size_t>(AIndex)] += ADelta;
+    for (size_t c = 0; c < widths_.size(); ++c) offsets_[c + 1] = offsets_[c] + widths_[c];
+  }
+
+  // Drawn on the grid's own window, as its paint is.
+  void frame() {
+    const win::HWND site = world_.site();
+    gdi::HDC dc = win::GetDC(site);
+    canvas_.SetHandle(dc);
+    core::TcxCanvas* canvas = &cxCanvas_;
+    fill(dc, gdi::RECT{0, 0, clientRight_, clientBottom_}, background_);
+    lookandfeel::TcxCustomLookAndFeelPainter* painter = world_.view()->LookAndFeelPainter();
+    for (const Band& b : bands_) {
+      const ui::TRect r{offsets_[static_cast<size_t>(b.first)], b.top, offsets_[static_cast<size_t>(b.last) + 1],
+                        b.bottom};
+      painter->DrawHeader(canvas, r, r, lookandfeel::TcxNeighbors{}, core::cxBordersAll,
+                          lookandfeel::TcxButtonState::cxbsNormal, ui::TAlignment::taCenter, core::vaCenter, true,
+                          false, b.caption, b.font, b.textColor, b.color);
+    }
+    for (size_t c = 0; c < captions_.size(); ++c) {
+      const ui::TRect r{offsets_[c], columnTop_[c], offsets_[c + 1], columnBottom_[c]};
+      painter->DrawHeader(canvas, r, r, lookandfeel::TcxNeighbors{}, core::cxBordersAll,
+                          lookandfeel::TcxButtonState::cxbsNormal, alignments_[c], core::vaCenter, false, false,
+                          captions_[c], headerFont_, headerTextColor_, headerColor_);
+    }
+    const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, font_);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    points_.clear();
+    counts_.clear();
+    const size_t columns = fields_.size();
+    size_t t = 0;
+    for (const Row& row : rows_) {
+      if (t >= texts_.size()) break;
+      fill(dc, gdi::RECT{offsets_.front(), row.top, offsets_.back(), row.bottom}, row.color);
+      gdi::SetTextColor(dc, row.textColor);
+      for (size_t c = 0; c < columns && t < texts_.size(); ++c, ++t) {
+        gdi::RECT text{offsets_[c] + 2, row.cellTop + 1, offsets_[c + 1] - 3, row.cellBottom - 1};
+        const String& value = texts_[t];
+        gdi::DrawTextW(dc, value.data(), static_cast<int>(value.size()), &text,
+                       gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX | gdi::DT_END_ELLIPSIS);
+        const int right = offsets_[c + 1] - 1;
+        points_.push_back({right, row.top});
+        points_.push_back({right, row.bottom});
+        points_.push_back({offsets_[c], row.bottom - 1});
+        points_.push_back({right + 1, row.bottom - 1});
+        counts_.push_back(2);
+        counts_.push_back(2);
+      }
+    }
+    gdi::SelectObject(dc, oldFont);
+    gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, lineColor_);
+    const gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
+    gdi::PolyPolyline(dc, points_.data(), counts_.data(), static_cast<gdi::DWORD>(counts_.size()));
+    gdi::SelectObject(dc, oldPen);
+    gdi::DeleteObject(pen);
+    canvas_.SetHandle(nullptr);
+    win::ReleaseDC(site, dc);
+  }
+
+ private:
+  struct Band {
+    int first = 0, last = 0, top = 0, bottom = 0;
+    String caption;
+    ui::TFont* font = nullptr;
+    ui::TColor color = ui::clDefault, textColor = ui::clDefault;
+  };
+  struct Row {
+    int top = 0, bottom = 0, cellTop = 0, cellBottom = 0;
+    gdi::COLORREF color = 0, textColor = 0;
+  };
+  static int columnIndex(gridviews::TcxGridBandedHeaderViewInfo* AHeader, gridviews::TcxGridColumnHeaderViewInfo* AItem) {
+    for (int c = 0; c < AHeader->Count(); ++c)
+      if (AHeader->Items(c) == AItem) return c;
+    return 0;
+  }
+  void fill(gdi::HDC ADC, const gdi::RECT& R, gdi::COLORREF AColor) {
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(AColor);
+    gdi::FillRect(ADC, &R, brush);
+    gdi::DeleteObject(brush);
+  }
+
+  World& world_;
+  ui::TCanvas canvas_;
+  core::TcxCanvas cxCanvas_{&canvas_};
+  int headerTop_ = 0, headerBottom_ = 0;
+  std::vector<int> offsets_, widths_, columnTop_, columnBottom_;
+  std::vector<String> captions_;
+  std::vector<ui::TAlignment> alignments_;
+  std::vector<db::TField*> fields_;
+  std::vector<Band> bands_;
+  std::vector<Row> rows_;
+  std::vector<String> texts_;
+  std::vector<gdi::POINT> points_;
+  std::vector<gdi::DWORD> counts_;
+  ui::TFont* headerFont_ = nullptr;
+  ui::TColor headerColor_ = ui::clDefault, headerTextColor_ = ui::clDefault;
+  int clientRight_ = 0, clientBottom_ = 0;
+  gdi::COLORREF background_ = 0, lineColor_ = 0;
+  gdi::HFONT font_ = nullptr;
+};
+
+// Each case times its own work, so that the set-up of an iteration (a
+// random top placed, the way back) counts on neither side.
+class Timer {
+ public:
+  explicit Timer(benchmark::State& AState) : state_(AState) {}
+  template <class F>
+  void operator()(F&& AWork) {
+    const auto start = std::chrono::steady_clock::now();
+    AWork();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state_.SetIterationTime(seconds);
+    total_ += seconds;
+    ++count_;
+  }
+  double perIteration() const { return count_ ? total_ / count_ : 0; }
+
+ private:
+  benchmark::State& state_;
+  double total_ = 0;
+  int count_ = 0;
+};
+
+// Seconds per iteration of each case's floor in its last run, for the
+// measured side's x_bare (its time as a multiple of the floor's).
+std::map<std::string, double> floorSeconds;
+
+void setBare(benchmark::State& state, const std::string& ACase, const Timer& ATimer) {
+  const auto floor = floorSeconds.find(ACase);
+  if (floor != floorSeconds.end() && floor->second > 0)
+    state.counters["x_bare"] = ATimer.perIteration() / floor->second;
+}
+
+void setCellCounters(benchmark::State& state, int ACells, double AQtMicrosecondsPerCell) {
+  state.counters["cells"] = ACells;
+  state.counters["us_per_cell"] =
+      benchmark::Counter(ACells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["x_qt"] =
+      benchmark::Counter(AQtMicrosecondsPerCell * 1e-6 * ACells, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// What a case's grid showed against its floor's texts: an error message, or
+// empty when the grid painted the same rows and at least as many cells.
+std::string compare(World& AWorld, const Floor& AFloor) {
+  const std::vector<String> shown = AWorld.shownTexts();
+  const int cells = AWorld.paintedCells();
+  if (cells < AFloor.cells())
+    return "the grid painted " + std::to_string(cells) + " cells, fewer than the floor's " +
+           std::to_string(AFloor.cells());
+  for (size_t i = 0; i < static_cast<size_t>(AFloor.cells()); ++i)
+    if (shown[i] != AFloor.texts()[i])
+      return "the grid painted other rows: cell " + std::to_string(i) + " shows \"" +
+             rtl::StringToUtf8(shown[i]) + "\" where the query holds \"" +
+             rtl::StringToUtf8(AFloor.texts()[i]) + "\"";
+  return {};
+}
+
+// The grid back on the first page, the first record focused.
+void home(World& AWorld) {
+  AWorld.key(win::VK_HOME, {ui::ssCtrl});
+}
+
+// The big week's first page.
+World& bigWeekHome() {
+  World& w = world();
+  w.showWeek(true);
+  home(w);
+  return w;
+}
+
+// Whether the query lists the big week whole (the cases' frames are taken
+// from it); otherwise the case fails.
+bool listsBigWeek(World& AWorld, benchmark::State& state) {
+  const int rows = AWorld.dataSet()->RecordCount();
+  if (rows == kBigRows) return true;
+  state.SkipWithError(("the grid's query lists " + std::to_string(rows) + " rows, not " +
+                       std::to_string(kBigRows)).c_str());
+  return false;
+}
+
+// ---- full frame ------------------------------------------------------------------------------
+
+void BM_FullFrameFloor(benchmark::State& state) {
+  World& w = bigWeekHome();
+  if (!listsBigWeek(w, state)) return;
+  Floor floor(w);
+  floor.readOnce(w.topRecNo());
+  Timer timer(state);
+  for (auto _ : state) timer([&] { floor.frame(); });
+  floorSeconds["frame"] = timer.perIteration();
+  setCellCounters(state, floor.cells(), kQtMicrosecondsPerCell);
+}
+BENCHMARK(BM_FullFrameFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_FullFrame(benchmark::State& state) {
+  World& w = bigWeekHome();
+  if (!listsBigWeek(w, state)) return;
+  Floor floor(w);
+  floor.readOnce(w.topRecNo());
+  Timer timer(state);
+  for (auto _ : state) timer([&] { w.repaint(); });
+  if (std::string error = compare(w, floor); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  setCellCounters(state, w.paintedCells(), kQtMicrosecondsPerCell);
+  setBare(state, "frame", timer);
+}
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// ---- page down from random tops --------------------------------------------------------------
+
+// Random records from a fixed seed, each leaving two pages below it.
+std::vector<int> randomRecords(int ARows, int APageRows) {
+  std::mt19937 random(66);
+  std::vector<int> records;
+  for (int i = 0; i < kRandomTops; ++i) records.push_back(1 + static_cast<int>(random() % (ARows - 3 * APageRows)));
+  return records;
+}
+
+// The grid with record ARecNo focused on the bottom row of the page, so that
+// the next page down brings the rows after it; returns the top's record.
+// (Moving the query brings its record into the grid's rows; the first page
+// down focuses the page's bottom row, the next one scrolls.)
+int placeBottom(World& AWorld, int ARecNo) {
+  AWorld.dataSet()->SetRecNo(ARecNo);
+  win::headless::ProcessMessages();
+  AWorld.key(win::VK_NEXT);
+  return AWorld.topRecNo();
+}
+
+// How far a page down moves the top from a placed page; the grid is left
+// on the page it moved to.
+int measurePageStep(World& AWorld) {
+  AWorld.showWeek(true);
+  const int top = placeBottom(AWorld, kBigRows / 2);
+  AWorld.key(win::VK_NEXT);
+  return AWorld.topRecNo() - top;
+}
+
+void BM_PageDownFloor(benchmark::State& state) {
+  World& w = world();
+  const int step = measurePageStep(w);
+  if (!listsBigWeek(w, state)) return;
+  // The page's geometry as a page down leaves it.
+  Floor floor(w);
+  const std::vector<int> records = randomRecords(kBigRows, floor.rowCount());
+  std::vector<int> tops;
+  for (int record : records) tops.push_back(placeBottom(w, record));
+  home(w);
+  db::TDataSet* ds = w.dataSet();
+  const db::TBookmark mark = ds->GetBookmark();
+  ds->DisableControls();
+  Timer timer(state);
+  size_t i = 0;
+  for (auto _ : state) {
+    ds->SetRecNo(tops[i++ % tops.size()]);
+    timer([&] {
+      ds->MoveBy(step);
+      readPage(ds, floor.fields(), floor.rowCount(), floor.mutableTexts());
+      floor.frame();
+    });
+  }
+  floorSeconds["page"] = timer.perIteration();
+  ds->GotoBookmark(mark);
+  ds->EnableControls();
+  win::headless::ProcessMessages();
+  setCellCounters(state, floor.cells(), kQtPageMicrosecondsPerCell);
+}
+BENCHMARK(BM_PageDownFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_PageDown(benchmark::State& state) {
+  World& w = world();
+  const int step = measurePageStep(w);
+  if (!listsBigWeek(w, state)) return;
+  if (step <= 0) {
+    state.SkipWithError("a page down did not move the grid's rows");
+    return;
+  }
+  const std::vector<int> records = randomRecords(kBigRows, w.rowCount());
+  Timer timer(state);
+  size_t i = 0;
+  int expectedTop = 0;
+  for (auto _ : state) {
+    expectedTop = placeBottom(w, records[i++ % records.size()]) + step;
+    timer([&] { w.key(win::VK_NEXT); });
+  }
+  const int top = w.topRecNo();
+  Floor floor(w);
+  floor.readOnce(expectedTop);
+  std::string error = top != expectedTop ? "the grid showed record " + std::to_string(top) +
+                                               " on top after the page down, not " + std::to_string(expectedTop)
+                                         : compare(w, floor);
+  const int cells = w.paintedCells();
+  home(w);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  setCellCounters(state, cells, kQtPageMicrosecondsPerCell);
+  setBare(state, "page", timer);
+}
+BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// ---- one column 8 px wider -------------------------------------------------------------------
+
+// The column between the dates, widened and narrowed by turns so that the
+// frame stays the same size.
+constexpr int kResizedColumn = 4;
+constexpr int kResizeDelta = 8;
+
+void BM_ColumnResizeFloor(benchmark::State& state) {
+  World& w = bigWeekHome();
+  if (!listsBigWeek(w, state)) return;
+  Floor floor(w);
+  floor.readOnce(w.topRecNo());
+  int delta = kResizeDelta;
+  Timer timer(state);
+  for (auto _ : state) {
+    timer([&] {
+      floor.widen(kResizedColumn, delta);
+      floor.frame();
+    });
+    delta = -delta;
+  }
+  floorSeconds["resize"] = timer.perIteration();
+  setCellCounters(state, floor.cells(), kQtMicrosecondsPerCell);
+}
+BENCHMARK(BM_ColumnResizeFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ColumnResize(benchmark::State& state) {
+  World& w = bigWeekHome();
+  if (!listsBigWeek(w, state)) return;
+  Floor floor(w);
+  floor.readOnce(w.topRecNo());
+  gridviews::TcxGridColumn* column = w.view()->VisibleColumns(kResizedColumn);
+  const int start = w.info()->HeaderViewInfo()->Items(kResizedColumn)->GetWidth();
+  int width = start;
+  bool followed = true;
+  Timer timer(state);
+  for (auto _ : state) {
+    width = width == start ? start + kResizeDelta : start;
+    timer([&] {
+      column->ForceWidth(width);
+      win::headless::ProcessMessages();
+      win::UpdateWindow(w.site());
+    });
+    followed = followed && w.info()->HeaderViewInfo()->Items(kResizedColumn)->GetWidth() == width;
+  }
+  std::string error = followed ? compare(w, floor) : "the grid did not show the column at its new width";
+  const int cells = w.paintedCells();
+  column->ForceWidth(start);
+  win::headless::ProcessMessages();
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  setCellCounters(state, cells, kQtMicrosecondsPerCell);
+  setBare(state, "resize", timer);
+}
+BENCHMARK(BM_ColumnResize)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// ---- keys at 1,000 and 1,000,000 rows --------------------------------------------------------
+
+// A page down from the first page's bottom row (the rows scroll by a page),
+// or Ctrl+End from the first record, on the week with that many rows; the
+// key through the grid's controller and the repaint timed, the way back not.
+void Keys(benchmark::State& state, bool ABig, bool AEnd) {
+  World& w = world();
+  w.showWeek(ABig);
+  const int rows = w.dataSet()->RecordCount();
+  const int expected = ABig ? kBigRows : kSmallRows;
+  if (rows != expected) {
+    state.SkipWithError(("the week lists " + std::to_string(rows) + " rows, not " + std::to_string(expected)).c_str());
+    return;
+  }
+  int before = 0;
+  Timer timer(state);
+  for (auto _ : state) {
+    home(w);
+    if (!AEnd) w.key(win::VK_NEXT);
+    before = w.topRecNo();
+    timer([&] {
+      if (AEnd)
+        w.key(win::VK_END, {ui::ssCtrl});
+      else
+        w.key(win::VK_NEXT);
+    });
+  }
+  const int top = w.topRecNo();
+  const int focused = w.dataSet()->RecNo();
+  const int pageRows = w.rowCount();
+  home(w);
+  // Ctrl+End shows the last page with the last record focused; a page down
+  // from the bottom row shows the next page with its bottom row focused.
+  const bool reached = AEnd ? focused == rows && top + pageRows - 1 >= rows
+                            : top > before && focused == top + pageRows - 1;
+  if (!reached) {
+    state.SkipWithError(("the key left record " + std::to_string(top) + " on top and " +
+                         std::to_string(focused) + " focused")
+                            .c_str());
+    return;
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK_CAPTURE(Keys, PageDown_1000, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Keys, CtrlEnd_1000, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Keys, PageDown_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(Keys, CtrlEnd_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Everything the application owns, newest first, the library's units, then
+// the temporary folder.
+void tearDown() {
+  if (!theWorld) return;
+  integrador::TThreadXML::TerminateAll();
+  integrador::TThreadXML::WaitForAll(30000);
+  win::headless::ProcessMessages();
+  while (ui::Application->ComponentCount() > 0)
+    ui::Application->Components(ui::Application->ComponentCount() - 1)->Free();
+  integrador::dtmPrincipal = nullptr;
+  integrador::Global_Library = nullptr;
+  win::headless::ProcessMessages();
+  // As the program ends: the library's units stopped in reverse order.
+  integrador::StopProgramLibrary();
+  const fs::path folder = theWorld->folder;
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status =
+      bench::RunWithRatios(argc, argv,
+                           {{"full frame vs bare (x_bare)", "BM_FullFrameFloor", "BM_FullFrame"},
+                            {"page down vs bare (x_bare)", "BM_PageDownFloor", "BM_PageDown"},
+                            {"column resize vs bare (x_bare)", "BM_ColumnResizeFloor", "BM_ColumnResize"}});
+  tearDown();
+  return status;
+}
