@@ -154,9 +154,12 @@ std::unique_ptr<TdxResourceStringsRepository>& repositoryInstance() {
   static std::unique_ptr<TdxResourceStringsRepository> instance;
   return instance;
 }
+// Freed by the core unit's stop, never by the process's exit: the stop
+// procedures it lists reach objects that static destructors may have freed
+// already, so a program that ends without stopping the library leaves them.
 std::unique_ptr<TdxUnitsLoader>& loaderInstance() {
-  static std::unique_ptr<TdxUnitsLoader> instance;
-  return instance;
+  static auto* instance = new std::unique_ptr<TdxUnitsLoader>;
+  return *instance;
 }
 bool unitsInitialized = false;
 }  // namespace

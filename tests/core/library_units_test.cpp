@@ -2,6 +2,8 @@
 // with the units loader finalised last; the document tables and the
 // spell-checker change event that two of those units release.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -100,6 +102,46 @@ TEST_F(LibraryUnits, AFailingStartEndsTheStartAndStillHasItsStopRun) {
   EXPECT_EQ(dxStartedLibraryUnitCount(), 2);
   dxStopLibraryUnits();
   EXPECT_EQ(gUnitCalls, (std::vector<std::string>{"+A", "+F", "-F", "-A"}));
+}
+
+// A process that ends without stopping the library runs none of the listed
+// stops while its static objects go: they may stand on what is already gone.
+int gExitWitness = -1;
+void StartNothing() {}
+void WriteExitWitness() {
+  const char byte = 'x';
+  [[maybe_unused]] const ssize_t n = write(gExitWitness, &byte, 1);
+}
+
+TEST(CoreLibraryUnits, AProcessEndingWithoutTheStopRunsNoStopProcedures) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    gExitWitness = fds[1];
+    dxUnitsLoader()->AddUnit(&StartNothing, &WriteExitWitness);
+    std::exit(0);  // static destructors run, the library was never stopped
+  }
+  close(fds[1]);
+  char buffer[4];
+  const ssize_t got = read(fds[0], buffer, sizeof buffer);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the process ends cleanly";
+  EXPECT_EQ(got, 0) << "no stop procedure ran at the process's exit";
+
+  // Stopped properly, the same stop runs once.
+  int again[2];
+  ASSERT_EQ(pipe(again), 0);
+  gExitWitness = again[1];
+  dxUnitsLoader()->AddUnit(&StartNothing, &WriteExitWitness);
+  dxUnitsLoader()->Finalize();
+  close(again[1]);
+  EXPECT_EQ(read(again[0], buffer, sizeof buffer), 1);
+  close(again[0]);
 }
 
 TEST(CoreLibraryUnits, TheBaseUnitsComeFirstAndTheStopOnlyUnitsHaveStops) {

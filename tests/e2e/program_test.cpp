@@ -33,7 +33,6 @@
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
 #include "tests/e2e/e2e_fixture.h"
-#include "tests/support/editor_units_scope.h"
 #include "tests/support/locale_scope.h"
 #include "tests/support/golden.h"
 #include "tests/support/pg_test_db.h"
@@ -66,11 +65,8 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
     locale_ = std::make_unique<testing_support::LocaleScope>(rtl::LOCALE_PT_BR);
     screen_ = std::make_unique<win::headless::HeadlessScope>();
     clock_ = std::make_unique<rtl::TestClockScope>(kStartUnixMs);
-    // The shared screen canvas the library's controls measure text on (a
-    // test of the program's units may have stopped the core's graphics
-    // before), then the painters, the root look-and-feel and the editors.
-    core::cxGraphicsInitialization();
-    editorUnits_ = std::make_unique<testing_support::EditorUnitsScope>();
+    // The library's units, as the program's start gives them.
+    StartProgramLibrary();
     win::headless::TakeShownMessageBoxes();
     rtl::ResetShutdownForTests();
     server_.SetResponder(api_standin::Scenario("demo", 2));
@@ -91,7 +87,7 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
     while (ui::Application->ComponentCount() > 0)
       ui::Application->Components(ui::Application->ComponentCount() - 1)->Free();
     BusyFlagFreed(OwedBusyFlag());
-    editorUnits_.reset();
+    StopProgramLibrary();
     clock_.reset();
     screen_.reset();
     locale_.reset();
@@ -200,7 +196,6 @@ class ProgramEndToEnd : public testing::TestWithParam<dac::DriverKind> {
   std::unique_ptr<testing_support::LocaleScope> locale_;
   std::unique_ptr<win::headless::HeadlessScope> screen_;
   std::unique_ptr<rtl::TestClockScope> clock_;
-  std::unique_ptr<testing_support::EditorUnitsScope> editorUnits_;
   std::unique_ptr<dac::TConnection> admin_;
 };
 
