@@ -85,6 +85,12 @@ void TcxGridIndicatorBandHeaderItemViewInfo::GetViewParams(core::TcxViewParams& 
   static_cast<TcxGridBandedTableView*>(TableGridView())->Styles()->GetBandHeaderParams(nullptr, AParams);
 }
 
+ui::TBitmap* TcxGridIndicatorBandHeaderItemViewInfo::GetBackgroundBitmap() {
+  auto* info = static_cast<TcxGridBandedTableViewInfo*>(Container()->TableGridViewInfo());
+  TcxGridBandsViewInfo* bands = info->BandsViewInfo();
+  return bands ? bands->GetBandHeaderBackgroundBitmap() : nullptr;
+}
+
 namespace {
 
 template <class T>
@@ -149,7 +155,7 @@ bool TcxGridBandHeaderViewInfo::GetHotTrack() { return GridView()->LookAndFeelPa
 bool TcxGridBandHeaderViewInfo::CanShowHint() { return GridView()->OptionsBehavior()->BandHeaderHints(); }
 
 ui::TBitmap* TcxGridBandHeaderViewInfo::GetBackgroundBitmap() {
-  return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridBandedTableBackgroundBitmaps::bbBandHeader);
+  return FBandViewInfo->BandsViewInfo()->GetBandHeaderBackgroundBitmap();
 }
 
 String TcxGridBandHeaderViewInfo::GetText() { return Band()->Caption(); }
@@ -435,9 +441,14 @@ void TcxGridBandViewInfo::GetViewParams(core::TcxViewParams& AParams) {
 }
 
 ui::TBitmap* TcxGridBandViewInfo::GetBackgroundBitmap() {
-  if (ui::TBitmap* bitmap = GridView()->BackgroundBitmaps()->GetBitmap(TcxGridBandedTableBackgroundBitmaps::bbBandBackground))
-    return bitmap;
+  if (ui::TBitmap* bitmap = FBandsViewInfo->GetBandBackgroundBitmap()) return bitmap;
   return grid::TcxCustomGridCellViewInfo::GetBackgroundBitmap();
+}
+
+bool TcxGridBandViewInfo::HasCustomDrawBackground() { return GridView()->HasCustomDrawPartBackground(); }
+
+bool TcxGridBandViewInfo::CustomDrawBackground(core::TcxCanvas* ACanvas) {
+  return GridView()->DoCustomDrawPartBackground(ACanvas, this);
 }
 
 int TcxGridBandViewInfo::Width() {
@@ -682,6 +693,21 @@ TcxGridBandViewInfo* TcxGridBandsViewInfo::ItemOf(TcxGridBand* ABand) {
   return index >= 0 && index < Count() ? Items(index) : nullptr;
 }
 
+ui::TBitmap* TcxGridBandsViewInfo::GetBandBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridBandedTableBackgroundBitmaps::bbBandBackground);
+}
+
+ui::TBitmap* TcxGridBandsViewInfo::GetBandHeaderBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridBandedTableBackgroundBitmaps::bbBandHeader);
+}
+
+bool TcxGridBandsViewInfo::DrawBandHeaderBackgroundHandler(core::TcxCanvas* ACanvas, const TRect& ABounds) {
+  ui::TBitmap* bitmap = GetBandHeaderBackgroundBitmap();
+  if (!bitmap) return false;
+  ACanvas->FillRect(ABounds, bitmap);
+  return true;
+}
+
 bool TcxGridBandsViewInfo::ShowBandHeaders() { return GridView()->OptionsView()->BandHeaders(); }
 
 bool TcxGridBandsViewInfo::ShowColumnHeaders() { return GridView()->OptionsView()->Header(); }
@@ -754,7 +780,7 @@ int TcxGridBandsViewInfo::BandHeadersAreaHeight() {
 
 int TcxGridBandsViewInfo::ColumnHeadersAreaHeight() {
   if (!ShowColumnHeaders()) return 0;
-  return std::max(1, LineCount()) * FContainerViewInfo->ItemHeight();
+  return FContainerViewInfo->Specific()->GetHeight();
 }
 
 int TcxGridBandsViewInfo::CalculateHeight() {
@@ -874,6 +900,11 @@ void TcxGridBandsViewInfo::Offset(int DX, int DY) {
 
 // ---- banded header ---------------------------------------------------------------------------------------
 
+int TcxGridBandedHeaderViewInfoSpecific::CalculateHeight() {
+  auto* view = static_cast<TcxGridBandedTableView*>(ContainerViewInfo()->GridView());
+  return std::max(1, view->Bands()->LineCount()) * ContainerViewInfo()->ItemHeight();
+}
+
 TcxGridBandedHeaderViewInfo::TcxGridBandedHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo)
     : TcxGridHeaderViewInfo(AGridViewInfo) {
   FBandsViewInfo.reset(CreateBandsViewInfo());
@@ -986,6 +1017,12 @@ void TcxGridBandedFooterViewInfo::PrepareSummaryItems(std::vector<data::TcxDataS
     if (ia != ib) return ia < ib;
     return A->Index() < B->Index();
   });
+}
+
+int TcxGridBandedFooterViewInfo::GetItemTopBound(TcxGridColumn* AColumn) {
+  auto* column = dynamic_cast<TcxGridBandedColumn*>(AColumn);
+  TcxGridBandRow* row = column ? column->Position()->Row() : nullptr;
+  return GetItemsAreaBounds().top + (row ? row->LineOffset() * ItemHeight() : 0);
 }
 
 // ---- cells area --------------------------------------------------------------------------------------------
@@ -1121,7 +1158,7 @@ void TcxGridBandedDataRowCellsAreaViewInfo::Offset(int DX, int DY) {
 }
 
 bool TcxGridBandedDataRowCellsAreaViewInfo::DrawRowCells(core::TcxCanvas* ACanvas) {
-  TcxGridBandedTablePainter::DrawDataRowCells(ACanvas, RowViewInfo());
+  TcxGridBandedRowsPainter::DrawDataRowCells(ACanvas, RowViewInfo());
   return true;
 }
 
@@ -1251,6 +1288,21 @@ bool TcxGridBandedTableViewInfo::SupportsMultipleFooterSummaries() { return Grid
 int TcxGridBandedTableViewInfo::GetCellHeight(int AIndex, int ACellHeight) {
   TcxGridBandedColumn* column = GridView()->VisibleColumns(AIndex);
   return column->Position()->LineCount() * ACellHeight;
+}
+
+TcxGridHeaderViewInfoSpecificClass TcxGridBandedTableViewInfo::GetHeaderViewInfoSpecificClass() {
+  return [](TcxGridHeaderViewInfo* AContainer) -> TcxGridHeaderViewInfoSpecific* {
+    return rtl::Create<TcxGridBandedHeaderViewInfoSpecific>(AContainer);
+  };
+}
+
+bool TcxGridBandedTableViewInfo::CanOffset(int ARecordCountDelta, int DX, int DY) {
+  if (!TcxGridTableViewInfo::CanOffset(ARecordCountDelta, DY)) return false;
+  return !(ARecordCountDelta == 0 && DX == 0 && GridView()->Bands()->Layout() != TcxGridBandsLayout::blNonFixed);
+}
+
+bool TcxGridBandedTableViewInfo::CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) {
+  return CanOffset(ARecordCountDelta, 0, APixelScrollRecordOffsetDelta);
 }
 
 int TcxGridBandedTableViewInfo::GetCellTopOffset(int AIndex) {

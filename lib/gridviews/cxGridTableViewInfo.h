@@ -1535,12 +1535,17 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
 };
 
 // ---- the table view info -----------------------------------------------------------------------
+using TcxGridHeaderViewInfoSpecificClass = TcxGridHeaderViewInfoSpecific* (*)(TcxGridHeaderViewInfo*);
+
 class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   RTL_CLASS(TcxGridTableViewInfo, grid::TcxCustomGridTableViewInfo)
 
  public:
   explicit TcxGridTableViewInfo(grid::TcxCustomGridView* AGridView);
   ~TcxGridTableViewInfo() override;
+  // The part of the header (and footer) rows that gives their line height;
+  // the banded view's counts the lines of its band rows.
+  virtual TcxGridHeaderViewInfoSpecificClass GetHeaderViewInfoSpecificClass();
   TcxGridTableView* GridView() const;
   TcxGridRowsViewInfo* RecordsViewInfo() const {
     return static_cast<TcxGridRowsViewInfo*>(grid::TcxCustomGridTableViewInfo::RecordsViewInfo());

@@ -133,7 +133,7 @@ int TcxGridHeaderViewInfoSpecific::CalculateHeight() { return FContainerViewInfo
 
 TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo)
     : TcxGridColumnContainerViewInfo(AGridViewInfo) {
-  FSpecific = std::make_unique<TcxGridHeaderViewInfoSpecific>(this);
+  FSpecific.reset(AGridViewInfo->GetHeaderViewInfoSpecificClass()(this));
 }
 
 TcxGridHeaderViewInfo::~TcxGridHeaderViewInfo() = default;

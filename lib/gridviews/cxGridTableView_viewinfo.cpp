@@ -1340,6 +1340,12 @@ void TcxGridTableViewInfo::DestroyViewInfos() {
   FGroupByBoxViewInfo.reset();
 }
 
+TcxGridHeaderViewInfoSpecificClass TcxGridTableViewInfo::GetHeaderViewInfoSpecificClass() {
+  return [](TcxGridHeaderViewInfo* AContainer) -> TcxGridHeaderViewInfoSpecific* {
+    return rtl::Create<TcxGridHeaderViewInfoSpecific>(AContainer);
+  };
+}
+
 TcxGridHeaderViewInfo* TcxGridTableViewInfo::CreateHeaderViewInfo() { return rtl::Create<TcxGridHeaderViewInfo>(this); }
 
 TcxGridFooterViewInfo* TcxGridTableViewInfo::CreateFooterViewInfo() { return rtl::Create<TcxGridFooterViewInfo>(this); }

@@ -13,6 +13,7 @@
 #include "lib/grid/cxGridStrs.h"
 #include "lib/gridviews/cxGridBandedTableView_controller.h"
 #include "platform/db/db.h"
+#include "platform/ui/menus.h"
 #include "platform/win/constants.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
@@ -501,6 +502,74 @@ TEST_F(BandedController, DesignCommandsNestTheSelectionAndPlaceNewColumns) {
   const int count = banded->Bands()->Count();
   controller()->DeleteGridViewItem(child);
   EXPECT_EQ(banded->Bands()->Count(), count - 1);
+}
+
+// The header's design menu exists only while the view is designed; then it
+// offers the band commands in order, a child band only for one selected
+// band, and its commands run through the grid's design controller.
+// Puts a component and the components it owns into or out of design state.
+struct DesignState : rtl::TComponent {
+  static void Set(rtl::TComponent* AComponent, bool AValue) {
+    void (rtl::TComponent::*set)(bool, bool) = &DesignState::SetDesigning;
+    (AComponent->*set)(AValue, true);
+  }
+};
+
+TEST_F(BandedController, TheDesignMenuOffersBandCommandsOnlyAtDesignTime) {
+  makeView();
+  addBand("A");
+  Process();
+  struct Case {
+    const char* name;
+    bool designing;
+    std::string items;  // name:caption:enabled, "-" for the line
+  };
+  const Case cases[] = {
+      {"run time", false, ""},
+      {"design time", true,
+       "chmiCreateParentBand:Create Parent Band:1 chmiCreateChildBand:Create Child Band:0 "
+       "chmiCreateColumn:Create Column:1 - chmiDelete:Delete:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignState::Set(grid, c.designing);
+    DesignState::Set(banded, c.designing);
+    ASSERT_EQ(controller()->DesignController() != nullptr, c.designing);
+    ui::TPopupMenu menu(nullptr);
+    controller()->PopulateColumnHeaderDesignPopupMenu(menu.Items());
+    std::string items;
+    for (int i = 0; i < menu.Items()->Count(); ++i) {
+      ui::TMenuItem* item = menu.Items()->Items(i);
+      if (!items.empty()) items += " ";
+      items += item->IsLine() ? std::string("-")
+                              : rtl::StringToUtf8(item->Name()) + ":" + rtl::StringToUtf8(item->Caption()) + ":" +
+                                    (item->Enabled() ? "1" : "0");
+    }
+    ASSERT_EQ(items, c.items);
+    if (!c.designing) {
+      // The commands do nothing either.
+      const int bands = banded->Bands()->Count();
+      const int columns = banded->ColumnCount();
+      controller()->CreateParentBandForSelection();
+      controller()->CreateGridViewItem();
+      controller()->DeleteSelection();
+      EXPECT_EQ(banded->Bands()->Count(), bands);
+      EXPECT_EQ(banded->ColumnCount(), columns);
+      continue;
+    }
+    // Chosen from the menu: a parent band for the (empty) selection and a
+    // column without a band.
+    const int bands = banded->Bands()->Count();
+    const int columns = banded->ColumnCount();
+    menu.Items()->Items(0)->Click();
+    EXPECT_EQ(banded->Bands()->Count(), bands + 1);
+    menu.Items()->Items(2)->Click();
+    EXPECT_EQ(banded->ColumnCount(), columns + 1);
+    menu.Items()->Items(4)->Click();
+    EXPECT_EQ(banded->ColumnCount(), columns + 1) << "nothing selected, nothing deleted";
+  }
+  DesignState::Set(grid, false);
+  DesignState::Set(banded, false);
 }
 
 // ---- by mouse on the laid-out header ------------------------------------------------------------------------

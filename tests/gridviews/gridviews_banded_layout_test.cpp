@@ -6,6 +6,8 @@
 // record with their texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
@@ -763,6 +765,185 @@ TEST_F(BandedLayout, ABandHeaderBackgroundPictureTilesTheHeaderWithoutALayoutInI
   EXPECT_EQ(header->BandsViewInfo()->ItemOf(a)->HeaderBounds().left, bounds.left);
 }
 
+// The band header picture lies under every band header and under the
+// indicator's cell beside them, drawn by the bands; the column header cell
+// of the indicator keeps its own look.
+TEST_F(BandedLayout, TheBandHeaderPictureFillsTheIndicatorsBandCellToo) {
+  TcxGridBand* band = addBand("");
+  addColumn("X", band, 80);
+  fillBanded({{"1"}});
+  banded->OptionsCustomize()->SetBandsQuickCustomization(true);
+  ui::TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(ui::clRed);
+  picture.Canvas()->FillRect(ui::TRect{0, 0, 8, 8});
+  struct Case {
+    const char* name;
+    bool picture;
+  };
+  for (const Case& c : {Case{"with a picture", true}, Case{"without", false}}) {
+    SCOPED_TRACE(c.name);
+    banded->BackgroundBitmaps()->SetValue(gridviews::TcxGridBandedTableBackgroundBitmaps::bbBandHeader,
+                                          c.picture ? &picture : nullptr);
+    layout();
+    EXPECT_EQ(bands()->GetBandHeaderBackgroundBitmap() != nullptr, c.picture);
+    gridviews::TcxGridIndicatorViewInfo* indicator = info()->IndicatorViewInfo();
+    gridviews::TcxGridIndicatorBandHeaderItemViewInfo* bandCell = nullptr;
+    gridviews::TcxCustomGridIndicatorItemViewInfo* columnCell = nullptr;
+    for (int i = 0; i < indicator->Count(); ++i) {
+      if (auto* cell = dynamic_cast<gridviews::TcxGridIndicatorBandHeaderItemViewInfo*>(indicator->Items(i)))
+        bandCell = cell;
+      else if (dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i)))
+        columnCell = indicator->Items(i);
+    }
+    ASSERT_NE(bandCell, nullptr);
+    ASSERT_NE(columnCell, nullptr);
+    // Off the quick customization mark, inside the borders.
+    const int border = banded->LookAndFeelPainter()->HeaderBorderSize();
+    const TRect cell = bandCell->Bounds;
+    const TRect header = bandInfo(band)->HeaderBounds();
+    const TRect column = columnCell->Bounds;
+    EXPECT_EQ(sitePixel(cell.left + border + 1, cell.top + border + 1) == rgbOf(ui::clRed), c.picture);
+    EXPECT_EQ(sitePixel(header.left + border + 2, header.top + border + 1) == rgbOf(ui::clRed), c.picture);
+    EXPECT_NE(sitePixel(column.left + border + 1, column.top + border + 1), rgbOf(ui::clRed));
+  }
+}
+
+// A band's own background (where neither its header nor its column headers
+// lie: an empty band's body) is its style's colour, the band background
+// picture, or whatever the view's part background event draws.
+TEST_F(BandedLayout, ABandsBackgroundTakesThePictureOrThePartBackgroundEvent) {
+  TcxGridBand* full = addBand("Full");
+  TcxGridBand* empty = addBand("Empty");
+  addColumn("X", full, 80);
+  // Two lines: the empty band's body is two lines of column headers high.
+  addColumn("Y", full, 80, 1);
+  fillBanded({{"1", "2"}});
+  ui::TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(ui::clBlue);
+  picture.Canvas()->FillRect(ui::TRect{0, 0, 8, 8});
+  std::vector<grid::TcxCustomGridCellViewInfo*> drawn;
+  auto handler = grid::TcxCustomGridTableView::TCustomDrawPartBackgroundEvent::fromClosure(
+      this, [&](grid::TcxCustomGridTableView*, core::TcxCanvas* ACanvas, grid::TcxCustomGridCellViewInfo* AViewInfo,
+                bool& ADone) {
+        if (!dynamic_cast<TcxGridBandViewInfo*>(AViewInfo)) return;
+        drawn.push_back(AViewInfo);
+        ACanvas->FillRect(AViewInfo->Bounds, ui::clLime);
+        ADone = true;
+      });
+  struct Case {
+    const char* name;
+    bool picture;
+    bool event;
+    ui::TColor expected;  // clNone: the band background style's colour
+  };
+  const Case cases[] = {{"plain", false, false, ui::clNone},
+                        {"picture", true, false, ui::clBlue},
+                        {"event over the picture", true, true, ui::clLime}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drawn.clear();
+    banded->BackgroundBitmaps()->SetValue(gridviews::TcxGridBandedTableBackgroundBitmaps::bbBandBackground,
+                                          c.picture ? &picture : nullptr);
+    banded->SetOnCustomDrawPartBackground(c.event ? handler
+                                                  : grid::TcxCustomGridTableView::TCustomDrawPartBackgroundEvent());
+    layout();
+    TcxGridBandViewInfo* b = bandInfo(empty);
+    const TRect header = b->HeaderBounds();
+    ASSERT_GT(b->Bounds.bottom - header.bottom, 4);
+    const std::uint32_t body = sitePixel((b->Bounds.left + b->Bounds.right) / 2, header.bottom + 3);
+    if (c.expected == ui::clNone) {
+      core::TcxViewParams params;
+      empty->Styles()->GetViewParams(gridviews::TcxGridBandStyles::bsBackground, nullptr, params);
+      EXPECT_EQ(body, rgbOf(params.Color));
+    } else {
+      EXPECT_EQ(body, rgbOf(c.expected));
+    }
+    // The band's header keeps its own look over the drawn background.
+    EXPECT_NE(sitePixel((header.left + header.right) / 2, header.top + 2), rgbOf(ui::clLime));
+    // Once per paint of the band, and only when the event is set.
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), b) != 0, c.event);
+  }
+  banded->SetOnCustomDrawPartBackground(grid::TcxCustomGridTableView::TCustomDrawPartBackgroundEvent());
+}
+
+// Scrolling by moving the painted image would move fixed bands with the rest:
+// with fixed bands only moves by records or sideways may shift pixels.
+TEST_F(BandedLayout, TheViewInfoMayOffsetFixedBandsOnlyByRecordsOrSideways) {
+  struct Case {
+    const char* name;
+    FK kind;  // a third band's fixed kind
+    int records, dx, dy;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"no fixed band, pixel rows", FK::fkNone, 0, 0, 5, true},
+      {"no fixed band, records", FK::fkNone, 1, 0, 0, true},
+      {"left-fixed, pixel rows", FK::fkLeft, 0, 0, 5, false},
+      {"right-fixed, pixel rows", FK::fkRight, 0, 0, -5, false},
+      {"left-fixed, records", FK::fkLeft, -2, 0, 0, true},
+      {"right-fixed, sideways", FK::fkRight, 0, 30, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshView();
+    addColumn("a", addBand("A"), 80);
+    addColumn("b", addBand("B"), 80);
+    addColumn("c", addBand("C", nullptr, c.kind), 80);
+    fillBanded({{"1", "2", "3"}});
+    layout();
+    EXPECT_EQ(info()->CanOffset(c.records, c.dx, c.dy), c.expected);
+    // The records-and-pixel-rows form never moves sideways.
+    if (c.dx == 0) {
+      EXPECT_EQ(info()->CanOffset(c.records, c.dy), c.expected);
+    }
+  }
+}
+
+// The footer's rows are as many lines high as the bands' records, and a
+// summary under a column of a lower band row stands on its line.
+TEST_F(BandedLayout, TheFooterSpansTheBandRowsLinesAndPlacesCellsOnTheirLines) {
+  TcxGridBand* band = addBand("Band");
+  TcxGridBandedColumn* a = addColumn("a", band, 80, 0);
+  TcxGridBandedColumn* b = addColumn("b", band, 80, 0);
+  TcxGridBandedColumn* c = addColumn("c", band, 160, 1);
+  b->Position()->SetLineCount(2);
+  banded->OptionsView()->SetFooter(true);
+  fillBanded({{"1", "2", "3"}});
+  data::TcxDataSummary* summary = banded->DataController()->Summary();
+  summary->FooterSummaryItems()->Add(a, data::spFooter, data::skCount);
+  summary->FooterSummaryItems()->Add(b, data::spFooter, data::skCount);
+  summary->FooterSummaryItems()->Add(c, data::spFooter, data::skCount);
+  layout();
+  ASSERT_EQ(bands()->LineCount(), 3);
+  gridviews::TcxGridFooterViewInfo* footer = info()->FooterViewInfo();
+  ASSERT_TRUE(footer->Visible());
+  const int line = footer->ItemHeight();
+  EXPECT_EQ(footer->Specific()->GetHeight(), 3 * line);
+  EXPECT_EQ(footer->RowHeight(), 3 * line);
+  // The header's column area is the same count of its own lines.
+  EXPECT_EQ(bands()->ColumnHeadersAreaHeight(), 3 * info()->HeaderViewInfo()->ItemHeight());
+  struct Case {
+    TcxGridBandedColumn* column;
+    int line;
+    int lines;
+  };
+  const Case cases[] = {{a, 0, 1}, {b, 0, 2}, {c, 2, 1}};
+  const TRect items = footer->GetItemsAreaBounds();
+  // A footer cell stands that far inside its place.
+  const int inset = banded->LookAndFeelPainter()->FooterCellOffset();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(rtl::StringToUtf8(k.column->Caption()));
+    gridviews::TcxGridColumnHeaderViewInfo* cell = nullptr;
+    for (int i = 0; i < footer->Count(); ++i)
+      if (footer->InternalItems(i) && footer->InternalItems(i)->Column() == k.column) cell = footer->InternalItems(i);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Bounds.top, items.top + k.line * line + inset);
+    EXPECT_EQ(cell->Bounds.bottom, items.top + (k.line + k.lines) * line - inset);
+    EXPECT_LE(cell->Bounds.bottom, footer->Bounds.bottom);
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
-
