@@ -439,6 +439,46 @@ TEST_F(BandedController, TheBandsPopupListsBandsDepthFirstAndHidesADescendantsEn
 
 // ---- the pressed band and design commands ---------------------------------------------------------------------
 
+// The columns popup offers a column only while its band shows.
+TEST_F(BandedController, TheColumnsPopupOffersOnlyColumnsOfShownBands) {
+  makeView();
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  TcxGridBand* c = addBand("C", b);
+  addColumn("X", a);
+  addColumn("Y", c);
+  TcxGridBandedColumn* z = addColumn("Z", c);
+  z->SetVisible(false);
+  banded->OptionsCustomize()->SetColumnsQuickCustomization(true);
+  Process();
+  auto entries = [&] {
+    auto* popup = controller()->ItemsCustomizationPopup();
+    popup->RefreshCheckListBoxItems();
+    std::string out;
+    lists::TcxCheckListBoxItems* items = popup->CheckListBox()->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+      if (i) out += " ";
+      out += rtl::StringToUtf8(items->Items(i)->Text());
+      if (!items->Items(i)->Checked()) out += "-";
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    TcxGridBand* hidden;
+    std::string entries;
+  };
+  const Case cases[] = {{"all bands shown", nullptr, "X Y Z-"},
+                        {"the column's band hidden", c, "X"},
+                        {"an ancestor band hidden", b, "X"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (TcxGridBand* band : {a, b, c}) band->SetVisible(band != k.hidden);
+    Process();
+    EXPECT_EQ(entries(), k.entries);
+  }
+}
+
 TEST_F(BandedController, ThePressedBandIsClearedByCancelModeAndTheEndOfADrag) {
   makeView();
   TcxGridBand* a = addBand("A");
@@ -504,9 +544,6 @@ TEST_F(BandedController, DesignCommandsNestTheSelectionAndPlaceNewColumns) {
   EXPECT_EQ(banded->Bands()->Count(), count - 1);
 }
 
-// The header's design menu exists only while the view is designed; then it
-// offers the band commands in order, a child band only for one selected
-// band, and its commands run through the grid's design controller.
 // Puts a component and the components it owns into or out of design state.
 struct DesignState : rtl::TComponent {
   static void Set(rtl::TComponent* AComponent, bool AValue) {
@@ -515,6 +552,9 @@ struct DesignState : rtl::TComponent {
   }
 };
 
+// The header's design menu exists only while the view is designed; then it
+// offers the band commands in order, a child band only for one selected
+// band, and its commands run through the grid's design controller.
 TEST_F(BandedController, TheDesignMenuOffersBandCommandsOnlyAtDesignTime) {
   makeView();
   addBand("A");
@@ -698,6 +738,9 @@ TEST_F(BandedMouse, TheIndicatorsBandCellDropsTheBandsPopupAndTheColumnCellTheCo
   ASSERT_TRUE(controller()->HasBandsCustomizationPopup());
   gridviews::TcxGridBandsCustomizationPopup* popup = controller()->BandsCustomizationPopup();
   EXPECT_TRUE(popup->IsVisible());
+  // The view counts as focused while its bands popup is open.
+  EXPECT_TRUE(banded->IsControlFocused());
+  EXPECT_FALSE(grid->Focused()) << "the popup has the focus, not the grid";
   EXPECT_FALSE(controller()->HasItemsCustomizationPopup() && controller()->ItemsCustomizationPopup()->IsVisible())
       << "the band cell opens only the bands popup";
   click(bandBounds);

@@ -945,5 +945,57 @@ TEST_F(BandedLayout, TheFooterSpansTheBandRowsLinesAndPlacesCellsOnTheirLines) {
   }
 }
 
+// A fixed band's column does not scroll; its editor counts as partly shown
+// when the bottom of the records cuts it off, or, when the fixed bands
+// overlap and leave nothing to scroll, when its bottom corners are not both
+// on its own cell. A scrolling column keeps the table rule.
+TEST_F(BandedLayout, AFixedColumnsEditorIsPartlyShownWhenCutOffOrCoveredByTheOtherFixedBand) {
+  struct Case {
+    const char* name;
+    int gridWidth;
+    int fixedWidth;  // of each fixed band's column
+    bool cut;        // the bottom of the records cuts the focused row
+    const char* column;
+    bool scrolls;
+    bool partlyShown;
+  };
+  const Case cases[] = {
+      {"left-fixed, whole row", 500, 80, false, "l", false, false},
+      {"left-fixed, cut-off row", 500, 80, true, "l", false, true},
+      {"right-fixed, cut-off row", 500, 80, true, "r", false, true},
+      {"scrolling, whole row", 500, 80, false, "a", true, false},
+      {"scrolling, cut-off row", 500, 80, true, "a", true, true},
+      {"overlapping fixed bands, the one on top", 300, 200, false, "l", false, false},
+      {"overlapping fixed bands, the covered one", 300, 200, false, "r", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshView();
+    grid->SetBounds(0, 0, c.gridWidth, 130);
+    banded->OptionsView()->SetGroupByBox(false);
+    TcxGridBandedColumn* l = addColumn("l", addBand("L", nullptr, FK::fkLeft), c.fixedWidth);
+    TcxGridBandedColumn* a = addColumn("a", addBand("A"), 120);
+    TcxGridBandedColumn* r = addColumn("r", addBand("R", nullptr, FK::fkRight), c.fixedWidth);
+    std::vector<std::vector<const char*>> records(12, std::vector<const char*>{"1", "2", "3"});
+    fillBanded(records);
+    layout();
+    if (c.cut) {
+      // A grid so low that the focused first row shows only half.
+      const int below = 130 - info()->GetScrollableBandsAreaBounds().bottom;
+      const TRect first = dataRow(0)->Bounds;
+      grid->SetBounds(0, 0, c.gridWidth, first.top + (first.bottom - first.top) / 2 + below);
+      layout();
+    }
+    TcxGridBandedColumn* column = std::string(c.column) == "l" ? l : std::string(c.column) == "a" ? a : r;
+    EXPECT_EQ(column->CanScroll(), c.scrolls);
+    banded->DataController()->SetFocusedRecordIndex(0);
+    column->SetFocused(true);
+    layout();
+    ASSERT_EQ(controller()->FocusedItem(), column);
+    ASSERT_EQ(dataRow(0)->Bounds.bottom > info()->GetScrollableBandsAreaBounds().bottom, c.cut);
+    EXPECT_EQ(column->GetEditPartVisible(), c.partlyShown);
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
