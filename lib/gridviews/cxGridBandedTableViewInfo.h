@@ -472,6 +472,8 @@ class TcxGridBandedFooterViewInfo : public TcxGridFooterViewInfo {
   void PrepareSummaryItems(std::vector<data::TcxDataSummaryItem*>& AItems) override;
   // A cell stands on its band row's first line, in footer lines.
   int GetItemTopBound(TcxGridColumn* AColumn) override;
+  // A cell of several lines wraps its text.
+  bool GetItemMultiLinePainting(TcxGridColumnHeaderViewInfo* AItem) override;
   grid::TcxGridCellPainterClass GetPainterClass() override;
 };
 
@@ -546,6 +548,8 @@ class TcxGridBandedRowsViewInfo : public TcxGridRowsViewInfo {
   virtual bool GetShowBandSeparators();
   virtual bool GetShowCellLeftLines();
   virtual bool GetShowCellTopLines();
+  // A cell of several lines wraps its text.
+  bool IsCellMultiLine(grid::TcxCustomGridTableItem* AItem) override;
   int GetRowWidth() override;
   TcxGridDataRowCellsAreaViewInfo* CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo) override;
 

@@ -1025,6 +1025,11 @@ int TcxGridBandedFooterViewInfo::GetItemTopBound(TcxGridColumn* AColumn) {
   return GetItemsAreaBounds().top + (row ? row->LineOffset() * ItemHeight() : 0);
 }
 
+bool TcxGridBandedFooterViewInfo::GetItemMultiLinePainting(TcxGridColumnHeaderViewInfo* AItem) {
+  auto* column = dynamic_cast<TcxGridBandedColumn*>(AItem->Column());
+  return TcxGridFooterViewInfo::GetItemMultiLinePainting(AItem) || (column && column->Position()->LineCount() > 1);
+}
+
 // ---- cells area --------------------------------------------------------------------------------------------
 
 TcxGridBandedDataRowCellsAreaItemViewInfo::TcxGridBandedDataRowCellsAreaItemViewInfo(
@@ -1193,6 +1198,11 @@ bool TcxGridBandedRowsViewInfo::GetShowCellTopLines() {
 }
 
 bool TcxGridBandedRowsViewInfo::GetShowBandSeparators() { return GetShowCellLeftLines(); }
+
+bool TcxGridBandedRowsViewInfo::IsCellMultiLine(grid::TcxCustomGridTableItem* AItem) {
+  auto* column = dynamic_cast<TcxGridBandedColumn*>(AItem);
+  return TcxGridRowsViewInfo::IsCellMultiLine(AItem) || (column && column->Position()->LineCount() > 1);
+}
 
 int TcxGridBandedRowsViewInfo::CalculateDataRowHeight() {
   const int lines = BandedGridView()->Bands()->LineCount();

@@ -901,8 +901,9 @@ TEST_F(BandedLayout, TheViewInfoMayOffsetFixedBandsOnlyByRecordsOrSideways) {
   }
 }
 
-// The footer's rows are as many lines high as the bands' records, and a
-// summary under a column of a lower band row stands on its line.
+// The footer's rows are as many lines high as the bands' records, a summary
+// under a column of a lower band row stands on its line, and cells of
+// several lines wrap their texts.
 TEST_F(BandedLayout, TheFooterSpansTheBandRowsLinesAndPlacesCellsOnTheirLines) {
   TcxGridBand* band = addBand("Band");
   TcxGridBandedColumn* a = addColumn("a", band, 80, 0);
@@ -942,6 +943,9 @@ TEST_F(BandedLayout, TheFooterSpansTheBandRowsLinesAndPlacesCellsOnTheirLines) {
     EXPECT_EQ(cell->Bounds.top, items.top + k.line * line + inset);
     EXPECT_EQ(cell->Bounds.bottom, items.top + (k.line + k.lines) * line - inset);
     EXPECT_LE(cell->Bounds.bottom, footer->Bounds.bottom);
+    // Texts of cells of several lines wrap, in the footer and in the rows.
+    EXPECT_EQ(cell->MultiLinePainting, k.lines > 1);
+    EXPECT_EQ(dataRow(0)->FindCellViewInfo(k.column)->MultiLine, k.lines > 1);
   }
 }
 
