@@ -550,6 +550,8 @@ class TcxGridBandedRowsViewInfo : public TcxGridRowsViewInfo {
   virtual bool GetShowCellTopLines();
   // A cell of several lines wraps its text.
   bool IsCellMultiLine(grid::TcxCustomGridTableItem* AItem) override;
+  // A cell of a scrolling band shows (and is hit) only between the fixed bands.
+  TRect GetAreaBoundsForCell(grid::TcxCustomGridCellViewInfo* ACellViewInfo) override;
   int GetRowWidth() override;
   TcxGridDataRowCellsAreaViewInfo* CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo) override;
 

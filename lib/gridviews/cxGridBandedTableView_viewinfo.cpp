@@ -1199,6 +1199,17 @@ bool TcxGridBandedRowsViewInfo::GetShowCellTopLines() {
 
 bool TcxGridBandedRowsViewInfo::GetShowBandSeparators() { return GetShowCellLeftLines(); }
 
+TRect TcxGridBandedRowsViewInfo::GetAreaBoundsForCell(grid::TcxCustomGridCellViewInfo* ACellViewInfo) {
+  TRect r = TcxGridRowsViewInfo::GetAreaBoundsForCell(ACellViewInfo);
+  auto* cell = dynamic_cast<grid::TcxGridTableDataCellViewInfo*>(ACellViewInfo);
+  TcxGridBand* band = cell ? bandOf(dynamic_cast<TcxGridColumn*>(cell->Item())) : nullptr;
+  if (!band || band->FixedKind() != TcxGridBandFixedKind::fkNone) return r;
+  const TRect area = static_cast<TcxGridBandedTableViewInfo*>(GridViewInfo())->GetScrollableBandsAreaBounds();
+  r.left = std::max(r.left, area.left);
+  r.right = std::min(r.right, area.right);
+  return r;
+}
+
 bool TcxGridBandedRowsViewInfo::IsCellMultiLine(grid::TcxCustomGridTableItem* AItem) {
   auto* column = dynamic_cast<TcxGridBandedColumn*>(AItem);
   return TcxGridRowsViewInfo::IsCellMultiLine(AItem) || (column && column->Position()->LineCount() > 1);
