@@ -291,6 +291,10 @@ class TcxGridBandViewInfo : public grid::TcxCustomGridCellViewInfo {
     return FColumnViewInfos.at(static_cast<size_t>(AIndex));
   }
   const TRect& ExcludeBounds() const { return FExcludeBounds; }
+  // While a column is dragged: the strip under a bottom band's last row
+  // where a drop makes a new row (empty otherwise).
+  static constexpr int RowsDropStripHeight = 20;
+  TRect RowsDropStripBounds();
   int ChildCount() const;
   TcxGridBandViewInfo* Children(int AIndex) const;
   // Its natural width with borders (the computed one once set).

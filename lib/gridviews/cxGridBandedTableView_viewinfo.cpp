@@ -629,8 +629,23 @@ void TcxGridBandViewInfo::Offset(int DX, int DY) {
   if (FRowsViewInfo) FRowsViewInfo->Offset(DX, DY);
 }
 
+TRect TcxGridBandViewInfo::RowsDropStripBounds() {
+  if (!FRowsViewInfo || FRowsViewInfo->Count() == 0) return TRect{};
+  auto* controller = dynamic_cast<grid::TcxCustomGridTableController*>(GridView()->Controller());
+  if (!controller || !controller->IsItemMoving()) return TRect{};
+  const int bottom = FRowsViewInfo->Items(FRowsViewInfo->Count() - 1)->Bounds.bottom;
+  return TRect{Bounds.left, bottom, Bounds.right, bottom + RowsDropStripHeight};
+}
+
 grid::TcxCustomGridHitTest* TcxGridBandViewInfo::GetHitTest(const TPoint& P) {
   if (!Calculated()) return nullptr;
+  // A column dragged just below the band's last row makes a new row there.
+  if (!bandRectHas(Bounds, P) && IsBottom() && bandRectHas(RowsDropStripBounds(), P)) {
+    auto* hit = grid::GridHitTests()->GetInstance<TcxGridBandHitTest>();
+    hit->Pos = P;
+    InitHitTest(hit);
+    return hit;
+  }
   // The header's sizing edge reaches past the band's right edge.
   if (!bandRectHas(Bounds, P) && !bandRectHas(FHeaderViewInfo->GetSizingEdgeBounds(), P)) return nullptr;
   if (FHeaderViewInfo->Calculated())

@@ -867,6 +867,39 @@ TEST_F(BandedMouse, AColumnDroppedOnItselfOrRightOfItselfInItsRowIsRefused) {
   }
 }
 
+// A column dragged to just below its band's last row makes a new row at the
+// bottom; further down, inside the records, the strip ends.
+TEST_F(BandedMouse, AColumnDroppedJustBelowTheLastRowStartsANewRow) {
+  const struct {
+    const char* name;
+    int below;  // pixels under the last row's bottom
+    const char* rows;
+  } cases[] = {
+      {"in the strip", 6, "B|A"},
+      {"at its far edge", 19, "B|A"},
+      {"past it", 40, "A B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeView();
+    TcxGridBand* x = addBand("X");
+    addColumn("A", x);
+    addColumn("B", x);
+    for (int i = 0; i < banded->ColumnCount(); ++i) banded->Columns(i)->SetWidth(90);
+    fillRecords(8);
+    Process();
+    const ui::TRect a = columnHeader(column("A"));
+    const ui::TRect b = columnHeader(column("B"));
+    EXPECT_EQ(header()->BandsViewInfo()->ItemOf(x)->RowsDropStripBounds(), ui::TRect{})
+        << "no strip while nothing is dragged";
+    drag(at(a, 12), screen((b.left + b.right) / 2, a.bottom + c.below));
+    EXPECT_EQ(rows(x), c.rows);
+    banded->Free();
+    banded = nullptr;
+    Process();
+  }
+}
+
 TEST_F(BandedMouse, ABandDroppedBesideOrUnderAnotherTakesThatPlace) {
   const struct {
     const char* target;
