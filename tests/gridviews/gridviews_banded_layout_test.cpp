@@ -1042,5 +1042,49 @@ TEST_F(BandedLayout, CellsUnderAFixedBandBelongToTheFixedColumn) {
   }
 }
 
+// The grid lines inside a record of several lines: left lines between the
+// columns of a row and band separators with vertical lines, top lines
+// between rows only with both; a record of one line has neither.
+TEST_F(BandedLayout, InnerLinesAndBandSeparatorsFollowTheGridLines) {
+  TcxGridBand* band = addBand("Band");
+  addColumn("a", band, 80, 0);
+  TcxGridBandedColumn* b = addColumn("b", band, 80, 0);
+  TcxGridBandedColumn* c = addColumn("c", band, 160, 1);
+  fillBanded({{"1", "2", "3"}});
+  using GL = gridviews::TcxGridLines;
+  struct Case {
+    const char* name;
+    GL lines;
+    bool twoRows;
+    bool left, top;
+  };
+  const Case cases[] = {
+      {"both", GL::glBoth, true, true, true},          {"vertical", GL::glVertical, true, true, false},
+      {"horizontal", GL::glHorizontal, true, false, false}, {"none", GL::glNone, true, false, false},
+      {"both, one line", GL::glBoth, false, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c->Position()->SetRowIndex(k.twoRows ? 1 : 0);
+    banded->OptionsView()->SetGridLines(k.lines);
+    layout();
+    gridviews::TcxGridBandedRowsViewInfo* rows = info()->RecordsViewInfo();
+    EXPECT_EQ(rows->GetShowCellLeftLines(), k.left);
+    EXPECT_EQ(rows->GetShowBandSeparators(), k.left);
+    EXPECT_EQ(rows->GetShowCellTopLines(), k.top);
+    auto* area = dynamic_cast<gridviews::TcxGridBandedDataRowCellsAreaViewInfo*>(dataRow(0)->CellsAreaViewInfo());
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->Count(), 1);
+    // What the item would draw: a line left of b, one above c.
+    const int expected = (k.left ? 1 : 0) + (k.top ? 1 : 0);
+    EXPECT_EQ(area->Items(0)->LineCount(), expected);
+    if (k.left) {
+      const TRect bCell = cellOf(0, b);
+      const int w = info()->GridLineWidth();
+      EXPECT_EQ(area->Items(0)->LineBounds(0), (TRect{bCell.left - w, bCell.top, bCell.left, bCell.bottom}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
