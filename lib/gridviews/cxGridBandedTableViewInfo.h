@@ -474,10 +474,6 @@ class TcxGridBandedFooterViewInfo : public TcxGridFooterViewInfo {
   bool IsMultilayerLayout() override { return true; }
   bool IsColumnOnFirstLayer(int AColumnIndex) override;
   void PrepareSummaryItems(std::vector<data::TcxDataSummaryItem*>& AItems) override;
-  // A cell stands on its band row's first line, in footer lines.
-  int GetItemTopBound(TcxGridColumn* AColumn) override;
-  // A cell of several lines wraps its text.
-  bool GetItemMultiLinePainting(TcxGridColumnHeaderViewInfo* AItem) override;
   grid::TcxGridCellPainterClass GetPainterClass() override;
 };
 
@@ -597,7 +593,7 @@ class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
   bool SupportsGroupSummariesAlignedWithColumns() override;
   bool SupportsMultipleFooterSummaries() override;
   int GetCellHeight(int AIndex, int ACellHeight) override;
-  int GetCellTopOffset(int AIndex) override;
+  int GetCellTopOffset(int AIndex, int ACellHeight) override;
   TcxGridHeaderViewInfoSpecificClass GetHeaderViewInfoSpecificClass() override;
   // Moving the painted image would move fixed bands with it: refused while
   // no records move and nothing scrolls sideways in a view with fixed bands.

@@ -1034,17 +1034,6 @@ void TcxGridBandedFooterViewInfo::PrepareSummaryItems(std::vector<data::TcxDataS
   });
 }
 
-int TcxGridBandedFooterViewInfo::GetItemTopBound(TcxGridColumn* AColumn) {
-  auto* column = dynamic_cast<TcxGridBandedColumn*>(AColumn);
-  TcxGridBandRow* row = column ? column->Position()->Row() : nullptr;
-  return GetItemsAreaBounds().top + (row ? row->LineOffset() * ItemHeight() : 0);
-}
-
-bool TcxGridBandedFooterViewInfo::GetItemMultiLinePainting(TcxGridColumnHeaderViewInfo* AItem) {
-  auto* column = dynamic_cast<TcxGridBandedColumn*>(AItem->Column());
-  return TcxGridFooterViewInfo::GetItemMultiLinePainting(AItem) || (column && column->Position()->LineCount() > 1);
-}
-
 // ---- cells area --------------------------------------------------------------------------------------------
 
 TcxGridBandedDataRowCellsAreaItemViewInfo::TcxGridBandedDataRowCellsAreaItemViewInfo(
@@ -1341,9 +1330,9 @@ bool TcxGridBandedTableViewInfo::CanOffset(int ARecordCountDelta, int APixelScro
   return CanOffset(ARecordCountDelta, 0, APixelScrollRecordOffsetDelta);
 }
 
-int TcxGridBandedTableViewInfo::GetCellTopOffset(int AIndex) {
+int TcxGridBandedTableViewInfo::GetCellTopOffset(int AIndex, int ACellHeight) {
   TcxGridBandRow* row = GridView()->VisibleColumns(AIndex)->Position()->Row();
-  return row ? row->LineOffset() * RecordsViewInfo()->RowHeight() : 0;
+  return row ? row->LineOffset() * ACellHeight : 0;
 }
 
 // ---- the view's classes --------------------------------------------------------------------------------------

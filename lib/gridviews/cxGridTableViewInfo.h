@@ -619,6 +619,8 @@ class TcxGridFooterViewInfo : public TcxGridHeaderViewInfo {
   TRect GetItemsAreaBounds() override;
   bool IsAlwaysVisibleForCalculation() override { return false; }
   bool IsHeightAssigned() override { return false; }
+  // A cell spanning several of the view's lines wraps its text.
+  bool GetItemMultiLinePainting(TcxGridColumnHeaderViewInfo* AItem) override;
   int CalculateItemHeight() override;
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void Offset(int DX, int DY) override;
@@ -1585,7 +1587,8 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   virtual bool SupportsMultipleFooterSummaries() { return true; }
   virtual TcxBorders GetCellBorders(bool AIsRight, bool AIsBottom);
   virtual int GetCellHeight(int AIndex, int ACellHeight) { return ACellHeight; }
-  virtual int GetCellTopOffset(int AIndex) { return 0; }
+  // Where a cell of one-line height ACellHeight starts in its record.
+  virtual int GetCellTopOffset(int AIndex, int ACellHeight) { return 0; }
   // Scrolling vertically by AItemsOffset: what may move and what to repaint.
   virtual void GetOffsetBounds(int AItemsOffset, TRect& AOffsetBounds, TRect& AUpdateBounds);
   // Scrolling horizontally by DX.

@@ -576,7 +576,7 @@ int TcxGridDataRowViewInfo::GetCellWidth(int AIndex) {
 }
 
 int TcxGridDataRowViewInfo::GetCellTopBound(int AIndex) {
-  return FCellsAreaBounds.top + GridViewInfo()->GetCellTopOffset(AIndex);
+  return FCellsAreaBounds.top + GridViewInfo()->GetCellTopOffset(AIndex, FCellHeight);
 }
 
 int TcxGridDataRowViewInfo::GetCellHeight(int AIndex) {

@@ -901,51 +901,72 @@ TEST_F(BandedLayout, TheViewInfoMayOffsetFixedBandsOnlyByRecordsOrSideways) {
   }
 }
 
-// The footer's rows are as many lines high as the bands' records, a summary
-// under a column of a lower band row stands on its line, and cells of
-// several lines wrap their texts.
-TEST_F(BandedLayout, TheFooterSpansTheBandRowsLinesAndPlacesCellsOnTheirLines) {
+// The footer's rows, and a group footer's, are as many lines high as the
+// bands' records, a summary under a column of a lower band row stands on its
+// line, and cells of several lines wrap their texts.
+TEST_F(BandedLayout, FootersSpanTheBandRowsLinesAndPlaceCellsOnTheirLines) {
   TcxGridBand* band = addBand("Band");
   TcxGridBandedColumn* a = addColumn("a", band, 80, 0);
   TcxGridBandedColumn* b = addColumn("b", band, 80, 0);
   TcxGridBandedColumn* c = addColumn("c", band, 160, 1);
+  TcxGridBandedColumn* g = addColumn("g", band, 60, 0);
   b->Position()->SetLineCount(2);
   banded->OptionsView()->SetFooter(true);
-  fillBanded({{"1", "2", "3"}});
+  banded->OptionsView()->SetGroupFooters(gridviews::TcxGridGroupFootersMode::gfVisibleWhenExpanded);
+  fillBanded({{"1", "2", "3", "x"}, {"4", "5", "6", "x"}});
   data::TcxDataSummary* summary = banded->DataController()->Summary();
-  summary->FooterSummaryItems()->Add(a, data::spFooter, data::skCount);
-  summary->FooterSummaryItems()->Add(b, data::spFooter, data::skCount);
-  summary->FooterSummaryItems()->Add(c, data::spFooter, data::skCount);
+  for (TcxGridBandedColumn* column : {a, b, c}) {
+    summary->FooterSummaryItems()->Add(column, data::spFooter, data::skCount);
+    summary->DefaultGroupSummaryItems()->Add(column, data::spFooter, data::skCount);
+  }
+  g->SetGroupIndex(0);
+  banded->DataController()->FullExpand();
   layout();
   ASSERT_EQ(bands()->LineCount(), 3);
-  gridviews::TcxGridFooterViewInfo* footer = info()->FooterViewInfo();
-  ASSERT_TRUE(footer->Visible());
-  const int line = footer->ItemHeight();
-  EXPECT_EQ(footer->Specific()->GetHeight(), 3 * line);
-  EXPECT_EQ(footer->RowHeight(), 3 * line);
-  // The header's column area is the same count of its own lines.
+  // The header's column area is as many of its own lines.
   EXPECT_EQ(bands()->ColumnHeadersAreaHeight(), 3 * info()->HeaderViewInfo()->ItemHeight());
+  // Rows: the group row, then the two records; the last closes the group.
+  gridviews::TcxGridDataRowViewInfo* first = dataRow(1);
+  gridviews::TcxGridDataRowViewInfo* last = dataRow(2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(last->FootersViewInfo(), nullptr);
+  ASSERT_EQ(last->FootersViewInfo()->Count(), 1);
+  struct Footer {
+    const char* name;
+    gridviews::TcxGridFooterViewInfo* footer;
+  };
+  const Footer footers[] = {{"view footer", info()->FooterViewInfo()},
+                            {"group footer", last->FootersViewInfo()->Items(0)}};
   struct Case {
     TcxGridBandedColumn* column;
     int line;
     int lines;
   };
   const Case cases[] = {{a, 0, 1}, {b, 0, 2}, {c, 2, 1}};
-  const TRect items = footer->GetItemsAreaBounds();
   // A footer cell stands that far inside its place.
   const int inset = banded->LookAndFeelPainter()->FooterCellOffset();
-  for (const Case& k : cases) {
-    SCOPED_TRACE(rtl::StringToUtf8(k.column->Caption()));
-    gridviews::TcxGridColumnHeaderViewInfo* cell = nullptr;
-    for (int i = 0; i < footer->Count(); ++i)
-      if (footer->InternalItems(i) && footer->InternalItems(i)->Column() == k.column) cell = footer->InternalItems(i);
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->Bounds.top, items.top + k.line * line + inset);
-    EXPECT_EQ(cell->Bounds.bottom, items.top + (k.line + k.lines) * line - inset);
-    EXPECT_LE(cell->Bounds.bottom, footer->Bounds.bottom);
-    // Texts of cells of several lines wrap, in the footer and in the rows.
-    EXPECT_EQ(cell->MultiLinePainting, k.lines > 1);
-    EXPECT_EQ(dataRow(0)->FindCellViewInfo(k.column)->MultiLine, k.lines > 1);
+  for (const Footer& f : footers) {
+    SCOPED_TRACE(f.name);
+    gridviews::TcxGridFooterViewInfo* footer = f.footer;
+    ASSERT_TRUE(footer->Visible());
+    const int line = footer->ItemHeight();
+    EXPECT_EQ(footer->Specific()->GetHeight(), 3 * line);
+    EXPECT_EQ(footer->RowHeight(), 3 * line);
+    const TRect items = footer->GetItemsAreaBounds();
+    for (const Case& k : cases) {
+      SCOPED_TRACE(rtl::StringToUtf8(k.column->Caption()));
+      gridviews::TcxGridColumnHeaderViewInfo* cell = nullptr;
+      for (int i = 0; i < footer->Count(); ++i)
+        if (footer->InternalItems(i) && footer->InternalItems(i)->Column() == k.column) cell = footer->InternalItems(i);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->Bounds.top, items.top + k.line * line + inset);
+      EXPECT_EQ(cell->Bounds.bottom, items.top + (k.line + k.lines) * line - inset);
+      EXPECT_LE(cell->Bounds.bottom, footer->Bounds.bottom);
+      // Texts of cells of several lines wrap, in the footers and in the rows.
+      EXPECT_EQ(cell->MultiLinePainting, k.lines > 1);
+      EXPECT_EQ(first->FindCellViewInfo(k.column)->MultiLine, k.lines > 1);
+    }
   }
 }
 
