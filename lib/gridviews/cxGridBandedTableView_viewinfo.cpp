@@ -1209,6 +1209,14 @@ TRect TcxGridBandedRowsViewInfo::GetAreaBoundsForCell(grid::TcxCustomGridCellVie
   TcxGridBand* band = cell ? bandOf(dynamic_cast<TcxGridColumn*>(cell->Item())) : nullptr;
   if (!band || band->FixedKind() != TcxGridBandFixedKind::fkNone) return r;
   const TRect area = static_cast<TcxGridBandedTableViewInfo*>(GridViewInfo())->GetScrollableBandsAreaBounds();
+  if (area.right <= area.left) {
+    // The fixed bands leave no room: an empty area would mean no limit, so
+    // the cell keeps a sliver just left of the area, under the left-fixed
+    // band (painted and hit before it) or outside the site.
+    r.right = area.left;
+    r.left = area.left - 1;
+    return r;
+  }
   r.left = std::max(r.left, area.left);
   r.right = std::min(r.right, area.right);
   return r;

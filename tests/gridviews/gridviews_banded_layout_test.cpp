@@ -1023,43 +1023,57 @@ TEST_F(BandedLayout, AFixedColumnsEditorIsPartlyShownWhenCutOffOrCoveredByTheOth
 }
 
 // A scrolling column's cell that runs under a fixed band neither shows nor
-// is hit there: a click on the fixed band's cell reaches the fixed column.
+// is hit there: a click on the fixed band's cell reaches the fixed column,
+// also when the fixed bands overlap and leave the scrolling band no room.
 TEST_F(BandedLayout, CellsUnderAFixedBandBelongToTheFixedColumn) {
-  grid->SetBounds(0, 0, 400, 160);
-  TcxGridBandedColumn* l = addColumn("l", addBand("L", nullptr, FK::fkLeft), 80);
-  TcxGridBandedColumn* a = addColumn("a", addBand("A"), 500);
-  TcxGridBandedColumn* r = addColumn("r", addBand("R", nullptr, FK::fkRight), 80);
-  fillBanded({{"1", "2", "3"}, {"4", "5", "6"}});
-  layout();
-  controller()->SetLeftPos(60);
-  layout();
-  ASSERT_EQ(controller()->LeftPos(), 60);
-  const TRect lc = cellOf(0, l);
-  const TRect rc = cellOf(0, r);
-  const TRect area = info()->GetScrollableBandsAreaBounds();
-  ASSERT_EQ(area.left, bandInfo(l->Position()->Band())->Bounds.right);
-  ASSERT_EQ(area.right, bandInfo(r->Position()->Band())->Bounds.left);
-  // The scrolled column lies under both fixed bands.
-  gridviews::TcxGridDataCellViewInfo* aCell = dataRow(0)->FindCellViewInfo(a);
-  ASSERT_LT(aCell->Bounds.left, lc.right);
-  ASSERT_GT(aCell->Bounds.right, rc.left);
-  // Its shown part lies between them.
-  EXPECT_EQ(aCell->GetBounds().left, area.left);
-  EXPECT_EQ(aCell->GetBounds().right, area.right);
   struct Case {
     const char* name;
-    ui::TPoint point;
-    TcxGridBandedColumn* column;
+    int gridWidth;
+    int fixedWidth;
   };
-  const int y = (lc.top + lc.bottom) / 2;
-  const Case cases[] = {{"the left-fixed cell", {lc.right - 3, y}, l},
-                        {"the right-fixed cell", {rc.left + 3, y}, r},
-                        {"the scrolled cell between them", {(area.left + area.right) / 2, y}, a}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto* hit = dynamic_cast<grid::TcxGridRecordCellHitTest*>(info()->GetHitTest(c.point));
-    ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(hit->Item, c.column);
+  for (const Case& k : {Case{"room between the fixed bands", 400, 80}, Case{"overlapping fixed bands", 300, 200}}) {
+    SCOPED_TRACE(k.name);
+    freshView();
+    grid->SetBounds(0, 0, k.gridWidth, 160);
+    TcxGridBandedColumn* l = addColumn("l", addBand("L", nullptr, FK::fkLeft), k.fixedWidth);
+    TcxGridBandedColumn* a = addColumn("a", addBand("A"), 500);
+    TcxGridBandedColumn* r = addColumn("r", addBand("R", nullptr, FK::fkRight), k.fixedWidth);
+    fillBanded({{"1", "2", "3"}, {"4", "5", "6"}});
+    layout();
+    controller()->SetLeftPos(60);
+    layout();
+    ASSERT_EQ(controller()->LeftPos(), 60);
+    const TRect lc = cellOf(0, l);
+    const TRect rc = cellOf(0, r);
+    const TRect area = info()->GetScrollableBandsAreaBounds();
+    ASSERT_EQ(area.left, bandInfo(l->Position()->Band())->Bounds.right);
+    ASSERT_EQ(area.right, bandInfo(r->Position()->Band())->Bounds.left);
+    const bool room = area.right > area.left;
+    // The scrolled column lies under both fixed bands.
+    gridviews::TcxGridDataCellViewInfo* aCell = dataRow(0)->FindCellViewInfo(a);
+    ASSERT_LT(aCell->Bounds.left, lc.right);
+    ASSERT_GT(aCell->Bounds.right, rc.left);
+    if (room) {
+      // Its shown part lies between them.
+      EXPECT_EQ(aCell->GetBounds().left, area.left);
+      EXPECT_EQ(aCell->GetBounds().right, area.right);
+    }
+    struct Point {
+      const char* name;
+      ui::TPoint point;
+      TcxGridBandedColumn* column;
+    };
+    const int y = (lc.top + lc.bottom) / 2;
+    std::vector<Point> points = {{"the left-fixed cell", {lc.right - 3, y}, l},
+                                 // (the left-fixed band lies over it where they overlap)
+                                 {"the right-fixed cell", {std::max(rc.left, lc.right) + 3, y}, r}};
+    if (room) points.push_back({"the scrolled cell between them", {(area.left + area.right) / 2, y}, a});
+    for (const Point& p : points) {
+      SCOPED_TRACE(p.name);
+      auto* hit = dynamic_cast<grid::TcxGridRecordCellHitTest*>(info()->GetHitTest(p.point));
+      ASSERT_NE(hit, nullptr);
+      EXPECT_EQ(hit->Item, p.column);
+    }
   }
 }
 
