@@ -415,7 +415,8 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   bool UseFilteredValuesForFilterValueList();
   bool UseValueItemsForFilterValueList();
   bool CanIgnoreTimeForFiltering();
-  bool CanScroll() { return true; }
+  // Whether the item's cells move with the view's horizontal scrolling.
+  virtual bool CanScroll() { return true; }
   bool ShowOnUngrouping() { return true; }
   // "Always", or at the default the view's rule for the focused record.
   bool ShowButtons(bool AFocusedRecord);

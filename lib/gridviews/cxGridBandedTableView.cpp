@@ -6,6 +6,7 @@
 
 #include "lib/grid/cxGridCommon.h"
 #include "lib/gridviews/cxGridBandedTableView_controller.h"
+#include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/filer.h"
@@ -268,7 +269,30 @@ bool TcxGridBandedColumn::GetActuallyVisible() {
 
 bool TcxGridBandedColumn::CanScroll() {
   TcxGridBand* band = FPosition->Band();
-  return band && band->FixedKind() == TcxGridBandFixedKind::fkNone;
+  return TcxGridColumn::CanScroll() && band && band->FixedKind() == TcxGridBandFixedKind::fkNone;
+}
+
+bool TcxGridBandedColumn::GetVisibleInQuickCustomizationPopup() {
+  TcxGridBand* band = FPosition->Band();
+  return TcxGridColumn::GetVisibleInQuickCustomizationPopup() && band && band->ActuallyVisible();
+}
+
+bool TcxGridBandedColumn::GetEditPartVisible() {
+  if (CanScroll()) return TcxGridColumn::GetEditPartVisible();
+  grid::TcxGridTableDataCellViewInfo* cell = FocusedCellViewInfo();
+  TcxGridBandedTableView* view = GridView();
+  auto* info = view ? dynamic_cast<TcxGridBandedTableViewInfo*>(view->ViewInfo()) : nullptr;
+  if (!cell || !info) return false;
+  const TRect editor = cell->GetEditViewDataBounds();
+  const TRect area = info->GetScrollableBandsAreaBounds();
+  if (area.right < area.left) {
+    auto onOwnCell = [&](int X, int Y) {
+      auto* hit = dynamic_cast<grid::TcxGridRecordCellHitTest*>(view->ViewInfo()->GetHitTest(X, Y));
+      return hit && hit->Item == this;
+    };
+    return !(onOwnCell(editor.left, editor.bottom - 1) && onOwnCell(editor.right - 1, editor.bottom - 1));
+  }
+  return editor.bottom > area.bottom;
 }
 
 bool TcxGridBandedColumn::CanVertSize() {
@@ -541,6 +565,12 @@ void TcxGridBandedTableView::EndAssignBands() {
 bool TcxGridBandedTableView::CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) {
   if (!TcxGridTableView::CanOffset(ARecordCountDelta, APixelScrollRecordOffsetDelta)) return false;
   return !(ARecordCountDelta == 0 && FBands->Layout() != TcxGridBandsLayout::blNonFixed);
+}
+
+bool TcxGridBandedTableView::GetIsControlFocused() {
+  if (TcxGridTableView::GetIsControlFocused()) return true;
+  auto* controller = dynamic_cast<TcxGridBandedTableController*>(Controller());
+  return controller && controller->HasBandsCustomizationPopup() && controller->BandsCustomizationPopup()->IsVisible();
 }
 
 bool TcxGridBandedTableView::CanOffsetHorz() {

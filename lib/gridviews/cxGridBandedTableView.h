@@ -554,7 +554,14 @@ class TcxGridBandedColumn : public TcxGridColumn {
   bool GetActuallyVisible() override;
   bool CanCellMerging() override;
   bool CanVertSize();
-  bool CanScroll();
+  // Only a column of a band that is not fixed scrolls.
+  bool CanScroll() override;
+  // Offered in the columns popup only while its band shows.
+  bool GetVisibleInQuickCustomizationPopup() override;
+  // For a column of a fixed band: the editor is cut off by the bottom of the
+  // scrollable area, or, when the fixed bands leave no scrollable area,
+  // its bottom corners do not both lie on this column's cell.
+  bool GetEditPartVisible() override;
   bool GetIsLeft() override;
   bool GetIsRight() override;
   bool GetIsTop() override;
@@ -729,6 +736,8 @@ class TcxGridBandedTableView : public TcxGridTableView {
 
   bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) override;
   bool CanOffsetHorz() override;
+  // Focused also while the bands popup is open.
+  bool GetIsControlFocused() override;
   // The visible columns of each visible bottom band's first visible row.
   void GetVisibleItemsList(std::vector<grid::TcxCustomGridTableItem*>& AList) const;
   // Each visible bottom band's visible columns, row by row.

@@ -119,6 +119,9 @@ class TcxGridIndicatorBandHeaderItemViewInfo : public TcxGridIndicatorHeaderItem
   // The controller's bands popup, made on first use.
   grid::TcxCustomGridCustomizationPopup* GetDropDownWindow() override;
   bool DropDownWindowExists() override;
+  // The band header picture, as the bands give it.
+  ui::TBitmap* GetBackgroundBitmap() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
 
  protected:
   String GetText() override;
@@ -288,6 +291,10 @@ class TcxGridBandViewInfo : public grid::TcxCustomGridCellViewInfo {
     return FColumnViewInfos.at(static_cast<size_t>(AIndex));
   }
   const TRect& ExcludeBounds() const { return FExcludeBounds; }
+  // While a column is dragged: the strip under a bottom band's last row
+  // where a drop makes a new row (empty otherwise).
+  static constexpr int RowsDropStripHeight = 20;
+  TRect RowsDropStripBounds();
   int ChildCount() const;
   TcxGridBandViewInfo* Children(int AIndex) const;
   // Its natural width with borders (the computed one once set).
@@ -326,6 +333,9 @@ class TcxGridBandViewInfo : public grid::TcxCustomGridCellViewInfo {
 
  protected:
   int CalculateWidth() override;
+  // A band's own background goes through the view's part background event.
+  bool HasCustomDrawBackground() override;
+  bool CustomDrawBackground(core::TcxCanvas* ACanvas) override;
   TcxBorders GetBorders() override;
   int GetBorderWidth(TcxBorder ASide) override;
   void GetViewParams(core::TcxViewParams& AParams) override;
@@ -382,6 +392,12 @@ class TcxGridBandsViewInfo : public rtl::TObject {
   virtual void CalculateColumnWidths();
   virtual int CalculateHeight();
   virtual int CalculateWidth();
+  // The view's pictures for band backgrounds and band headers (nil: none).
+  virtual ui::TBitmap* GetBandBackgroundBitmap();
+  virtual ui::TBitmap* GetBandHeaderBackgroundBitmap();
+  // Tiles the band header picture over ABounds; false without one, and the
+  // caller fills the header's colour.
+  virtual bool DrawBandHeaderBackgroundHandler(core::TcxCanvas* ACanvas, const TRect& ABounds);
   virtual bool IsBandHeaderHeightAssigned();
   virtual bool ShowBandHeaders();
   virtual bool ShowColumnHeaders();
@@ -399,6 +415,16 @@ class TcxGridBandsViewInfo : public rtl::TObject {
   std::vector<std::unique_ptr<TcxGridBandViewInfo>> FItems;
   int FLineCount = -1;
   int FRowCount = -1;
+};
+
+// The height of the header's (or footer's) band rows: as many of its lines
+// as the bands' records have, at least one.
+class TcxGridBandedHeaderViewInfoSpecific : public TcxGridHeaderViewInfoSpecific {
+  RTL_CLASS(TcxGridBandedHeaderViewInfoSpecific, TcxGridHeaderViewInfoSpecific)
+
+ public:
+  using TcxGridHeaderViewInfoSpecific::TcxGridHeaderViewInfoSpecific;
+  int CalculateHeight() override;
 };
 
 class TcxGridBandedHeaderViewInfo : public TcxGridHeaderViewInfo {
@@ -522,6 +548,10 @@ class TcxGridBandedRowsViewInfo : public TcxGridRowsViewInfo {
   virtual bool GetShowBandSeparators();
   virtual bool GetShowCellLeftLines();
   virtual bool GetShowCellTopLines();
+  // A cell of several lines wraps its text.
+  bool IsCellMultiLine(grid::TcxCustomGridTableItem* AItem) override;
+  // A cell of a scrolling band shows (and is hit) only between the fixed bands.
+  TRect GetAreaBoundsForCell(grid::TcxCustomGridCellViewInfo* ACellViewInfo) override;
   int GetRowWidth() override;
   TcxGridDataRowCellsAreaViewInfo* CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo) override;
 
@@ -563,7 +593,13 @@ class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
   bool SupportsGroupSummariesAlignedWithColumns() override;
   bool SupportsMultipleFooterSummaries() override;
   int GetCellHeight(int AIndex, int ACellHeight) override;
-  int GetCellTopOffset(int AIndex) override;
+  int GetCellTopOffset(int AIndex, int ACellHeight) override;
+  TcxGridHeaderViewInfoSpecificClass GetHeaderViewInfoSpecificClass() override;
+  // Moving the painted image would move fixed bands with it: refused while
+  // no records move and nothing scrolls sideways in a view with fixed bands.
+  virtual bool CanOffset(int ARecordCountDelta, int DX, int DY);
+  // Offsetting by records or pixel rows (never sideways).
+  bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) override;
 
  protected:
   TcxGridHeaderViewInfo* CreateHeaderViewInfo() override;
@@ -617,10 +653,24 @@ class TcxGridBandHeaderPainter : public grid::TcxCustomGridCellPainter {
   void Paint() override;
   // The pressed look over the painted header.
   virtual void DrawPressed();
+  // The bands' band header picture under the text.
+  bool DrawBackgroundHandler(core::TcxCanvas* ACanvas, const TRect& R) override;
   bool ExcludeFromClipRect() override { return true; }
 
  private:
   bool FDrawPressed = false;
+};
+
+// The indicator's cell beside the band headers: a header like the one
+// beside the column headers, over the band header picture.
+class TcxGridIndicatorBandHeaderItemPainter : public TcxGridIndicatorHeaderItemPainter {
+  RTL_CLASS(TcxGridIndicatorBandHeaderItemPainter, TcxGridIndicatorHeaderItemPainter)
+
+ public:
+  using TcxGridIndicatorHeaderItemPainter::TcxGridIndicatorHeaderItemPainter;
+
+ protected:
+  bool DrawBackgroundHandler(core::TcxCanvas* ACanvas, const TRect& R) override;
 };
 
 class TcxGridBandedFooterPainter : public TcxGridFooterPainter {
@@ -649,15 +699,22 @@ class TcxGridBandedDataRowCellsAreaItemPainter : public grid::TcxCustomGridCellP
   virtual void DrawLines();
 };
 
+// The banded rows paint a data row's cells band by band; the table rows
+// painter reaches this through the row's cells area (DrawRowCells).
+class TcxGridBandedRowsPainter : public TcxGridRowsPainter {
+ public:
+  using TcxGridRowsPainter::TcxGridRowsPainter;
+  // The row's cells band by band: left-fixed, right-fixed, then the others,
+  // each band's cells area item after its cells.
+  static void DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo);
+};
+
 class TcxGridBandedTablePainter : public TcxGridTablePainter {
   RTL_CLASS(TcxGridBandedTablePainter, TcxGridTablePainter)
 
  public:
   using TcxGridTablePainter::TcxGridTablePainter;
   bool CanOffset(int AItemsOffset, int DX, int DY) override;
-  // The row's cells band by band: left-fixed, right-fixed, then the others,
-  // each band's cells area item after its cells.
-  static void DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo);
 };
 
 }  // namespace gridviews

@@ -515,6 +515,54 @@ TcxGridBandedColumn* TcxGridBandedTableController::CreateColumn(const std::vecto
   return result;
 }
 
+bool TcxGridBandedTableController::IsDesigned() {
+  return GridView()->ComponentState().contains(rtl::TComponentStateItem::csDesigning) && DesignController();
+}
+
+void TcxGridBandedTableController::PopulateColumnHeaderDesignPopupMenu(ui::TMenuItem* AMenu) {
+  if (!AMenu || !IsDesigned()) return;
+  std::vector<rtl::TObject*> selection;
+  DesignController()->GetSelection(selection);
+  const bool oneBand = selection.size() == 1 && dynamic_cast<TcxGridBand*>(selection[0]);
+  auto add = [AMenu](const char16_t* ACaption, const char16_t* AName, const rtl::TNotifyEvent& AOnClick) {
+    auto* item = rtl::Create<ui::TMenuItem>(AMenu);
+    item->SetCaption(ACaption);
+    if (AName) item->SetName(AName);
+    item->SetOnClick(AOnClick);
+    AMenu->Add(item);
+    return item;
+  };
+  add(u"Create Parent Band", u"chmiCreateParentBand",
+      rtl::TNotifyEvent::bind<&TcxGridBandedTableController::CreateParentBandClick>(this));
+  add(u"Create Child Band", u"chmiCreateChildBand",
+      rtl::TNotifyEvent::bind<&TcxGridBandedTableController::CreateChildBandClick>(this))
+      ->SetEnabled(oneBand);
+  add(u"Create Column", u"chmiCreateColumn",
+      rtl::TNotifyEvent::bind<&TcxGridBandedTableController::CreateColumnClick>(this));
+  add(u"-", nullptr, rtl::TNotifyEvent());
+  add(u"Delete", u"chmiDelete", rtl::TNotifyEvent::bind<&TcxGridBandedTableController::DeleteClick>(this));
+}
+
+void TcxGridBandedTableController::DeleteSelection() {
+  if (!IsDesigned()) return;
+  std::vector<rtl::TObject*> selection;
+  DesignController()->GetSelection(selection);
+  // Bands first: a freed band leaves its columns in the view.
+  std::vector<rtl::TObject*> items;
+  for (rtl::TObject* object : selection)
+    if (dynamic_cast<TcxGridBand*>(object)) items.push_back(object);
+  for (rtl::TObject* object : selection)
+    if (dynamic_cast<TcxGridBandedColumn*>(object)) items.push_back(object);
+  if (items.empty()) return;
+  TcxGridBandedTableView* view = GridView();
+  view->BeginUpdate();
+  grid::TryFinally(
+      [&] {
+        for (rtl::TObject* item : items) DeleteGridViewItem(item);
+      },
+      [view] { view->EndUpdate(); });
+}
+
 void TcxGridBandedTableController::CreateChildBandForSelection() {
   if (!GridView()->ComponentState().contains(rtl::TComponentStateItem::csDesigning)) return;
   grid::TcxCustomGridDesignController* design = DesignController();

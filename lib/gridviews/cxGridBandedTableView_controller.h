@@ -11,6 +11,7 @@
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
+#include "platform/ui/menus.h"
 
 namespace gridviews {
 
@@ -71,6 +72,12 @@ class TcxGridBandedTableController : public TcxGridTableController {
   rtl::TObject* GetPatternObject(rtl::TObject* AObject) override;
 
   // ---- design commands (only while the view is designed)
+  // The column and band header menu at design time: "Create Parent Band",
+  // "Create Child Band" (only for one selected band), "Create Column", a
+  // line and "Delete"; at run time it adds nothing.
+  virtual void PopulateColumnHeaderDesignPopupMenu(ui::TMenuItem* AMenu);
+  // Frees every selected band and column.
+  virtual void DeleteSelection();
   virtual void CreateChildBandForSelection();
   virtual void CreateParentBandForSelection();
   virtual void CreateGridViewItem();
@@ -97,6 +104,12 @@ class TcxGridBandedTableController : public TcxGridTableController {
 
  private:
   void InvalidateBandHeader(TcxGridBand* ABand);
+  bool IsDesigned();
+  // The design menu's commands.
+  void CreateParentBandClick(rtl::TObject*) { CreateParentBandForSelection(); }
+  void CreateChildBandClick(rtl::TObject*) { CreateChildBandForSelection(); }
+  void CreateColumnClick(rtl::TObject*) { CreateGridViewItem(); }
+  void DeleteClick(rtl::TObject*) { DeleteSelection(); }
   // The focus test of the searches over a list of columns.
   static bool CanFocusListedColumn(grid::TcxCustomGridTableController* AController, int AIndex);
 

@@ -36,6 +36,9 @@ grid::TcxGridCellPainterClass TcxGridBandHeaderViewInfo::GetPainterClass() {
 grid::TcxGridCellPainterClass TcxGridBandedFooterViewInfo::GetPainterClass() {
   return &grid::MakeGridCellPainter<TcxGridBandedFooterPainter>;
 }
+grid::TcxGridCellPainterClass TcxGridIndicatorBandHeaderItemViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridIndicatorBandHeaderItemPainter>;
+}
 grid::TcxGridCellPainterClass TcxGridBandedDataRowCellsAreaItemViewInfo::GetPainterClass() {
   return &grid::MakeGridCellPainter<TcxGridBandedDataRowCellsAreaItemPainter>;
 }
@@ -121,6 +124,19 @@ void TcxGridBandHeaderPainter::DrawPressed() {
   HeaderViewInfo()->GridView()->LookAndFeelPainter()->DrawHeaderPressed(Canvas(), ViewInfo()->Bounds);
 }
 
+bool TcxGridBandHeaderPainter::DrawBackgroundHandler(core::TcxCanvas* ACanvas, const TRect& R) {
+  return HeaderViewInfo()->BandViewInfo()->BandsViewInfo()->DrawBandHeaderBackgroundHandler(ACanvas, R);
+}
+
+// ---- indicator ---------------------------------------------------------------------------------------------
+
+bool TcxGridIndicatorBandHeaderItemPainter::DrawBackgroundHandler(core::TcxCanvas* ACanvas, const TRect& R) {
+  auto* item = static_cast<TcxGridIndicatorBandHeaderItemViewInfo*>(ViewInfo());
+  auto* info = static_cast<TcxGridBandedTableViewInfo*>(item->Container()->TableGridViewInfo());
+  TcxGridBandsViewInfo* bands = info->BandsViewInfo();
+  return bands && bands->DrawBandHeaderBackgroundHandler(ACanvas, R);
+}
+
 // ---- footer -----------------------------------------------------------------------------------------------
 
 void TcxGridBandedFooterPainter::DrawItems() {
@@ -179,7 +195,7 @@ void TcxGridBandedDataRowCellsAreaItemPainter::DrawLines() {
   }
 }
 
-void TcxGridBandedTablePainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
+void TcxGridBandedRowsPainter::DrawDataRowCells(core::TcxCanvas* ACanvas, TcxGridDataRowViewInfo* ARowViewInfo) {
   auto* area = dynamic_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(ARowViewInfo->CellsAreaViewInfo());
   const bool areaVisible = area && area->Visible() && area->Calculated();
   if (areaVisible) {

@@ -85,6 +85,12 @@ void TcxGridIndicatorBandHeaderItemViewInfo::GetViewParams(core::TcxViewParams& 
   static_cast<TcxGridBandedTableView*>(TableGridView())->Styles()->GetBandHeaderParams(nullptr, AParams);
 }
 
+ui::TBitmap* TcxGridIndicatorBandHeaderItemViewInfo::GetBackgroundBitmap() {
+  auto* info = static_cast<TcxGridBandedTableViewInfo*>(Container()->TableGridViewInfo());
+  TcxGridBandsViewInfo* bands = info->BandsViewInfo();
+  return bands ? bands->GetBandHeaderBackgroundBitmap() : nullptr;
+}
+
 namespace {
 
 template <class T>
@@ -149,7 +155,7 @@ bool TcxGridBandHeaderViewInfo::GetHotTrack() { return GridView()->LookAndFeelPa
 bool TcxGridBandHeaderViewInfo::CanShowHint() { return GridView()->OptionsBehavior()->BandHeaderHints(); }
 
 ui::TBitmap* TcxGridBandHeaderViewInfo::GetBackgroundBitmap() {
-  return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridBandedTableBackgroundBitmaps::bbBandHeader);
+  return FBandViewInfo->BandsViewInfo()->GetBandHeaderBackgroundBitmap();
 }
 
 String TcxGridBandHeaderViewInfo::GetText() { return Band()->Caption(); }
@@ -435,9 +441,14 @@ void TcxGridBandViewInfo::GetViewParams(core::TcxViewParams& AParams) {
 }
 
 ui::TBitmap* TcxGridBandViewInfo::GetBackgroundBitmap() {
-  if (ui::TBitmap* bitmap = GridView()->BackgroundBitmaps()->GetBitmap(TcxGridBandedTableBackgroundBitmaps::bbBandBackground))
-    return bitmap;
+  if (ui::TBitmap* bitmap = FBandsViewInfo->GetBandBackgroundBitmap()) return bitmap;
   return grid::TcxCustomGridCellViewInfo::GetBackgroundBitmap();
+}
+
+bool TcxGridBandViewInfo::HasCustomDrawBackground() { return GridView()->HasCustomDrawPartBackground(); }
+
+bool TcxGridBandViewInfo::CustomDrawBackground(core::TcxCanvas* ACanvas) {
+  return GridView()->DoCustomDrawPartBackground(ACanvas, this);
 }
 
 int TcxGridBandViewInfo::Width() {
@@ -618,8 +629,23 @@ void TcxGridBandViewInfo::Offset(int DX, int DY) {
   if (FRowsViewInfo) FRowsViewInfo->Offset(DX, DY);
 }
 
+TRect TcxGridBandViewInfo::RowsDropStripBounds() {
+  if (!FRowsViewInfo || FRowsViewInfo->Count() == 0) return TRect{};
+  auto* controller = dynamic_cast<grid::TcxCustomGridTableController*>(GridView()->Controller());
+  if (!controller || !controller->IsItemMoving()) return TRect{};
+  const int bottom = FRowsViewInfo->Items(FRowsViewInfo->Count() - 1)->Bounds.bottom;
+  return TRect{Bounds.left, bottom, Bounds.right, bottom + RowsDropStripHeight};
+}
+
 grid::TcxCustomGridHitTest* TcxGridBandViewInfo::GetHitTest(const TPoint& P) {
   if (!Calculated()) return nullptr;
+  // A column dragged just below the band's last row makes a new row there.
+  if (!bandRectHas(Bounds, P) && IsBottom() && bandRectHas(RowsDropStripBounds(), P)) {
+    auto* hit = grid::GridHitTests()->GetInstance<TcxGridBandHitTest>();
+    hit->Pos = P;
+    InitHitTest(hit);
+    return hit;
+  }
   // The header's sizing edge reaches past the band's right edge.
   if (!bandRectHas(Bounds, P) && !bandRectHas(FHeaderViewInfo->GetSizingEdgeBounds(), P)) return nullptr;
   if (FHeaderViewInfo->Calculated())
@@ -680,6 +706,21 @@ TcxGridBandViewInfo* TcxGridBandsViewInfo::Items(int AIndex) {
 TcxGridBandViewInfo* TcxGridBandsViewInfo::ItemOf(TcxGridBand* ABand) {
   const int index = GridView()->Bands()->IndexOfVisible(ABand);
   return index >= 0 && index < Count() ? Items(index) : nullptr;
+}
+
+ui::TBitmap* TcxGridBandsViewInfo::GetBandBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridBandedTableBackgroundBitmaps::bbBandBackground);
+}
+
+ui::TBitmap* TcxGridBandsViewInfo::GetBandHeaderBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridBandedTableBackgroundBitmaps::bbBandHeader);
+}
+
+bool TcxGridBandsViewInfo::DrawBandHeaderBackgroundHandler(core::TcxCanvas* ACanvas, const TRect& ABounds) {
+  ui::TBitmap* bitmap = GetBandHeaderBackgroundBitmap();
+  if (!bitmap) return false;
+  ACanvas->FillRect(ABounds, bitmap);
+  return true;
 }
 
 bool TcxGridBandsViewInfo::ShowBandHeaders() { return GridView()->OptionsView()->BandHeaders(); }
@@ -754,7 +795,7 @@ int TcxGridBandsViewInfo::BandHeadersAreaHeight() {
 
 int TcxGridBandsViewInfo::ColumnHeadersAreaHeight() {
   if (!ShowColumnHeaders()) return 0;
-  return std::max(1, LineCount()) * FContainerViewInfo->ItemHeight();
+  return FContainerViewInfo->Specific()->GetHeight();
 }
 
 int TcxGridBandsViewInfo::CalculateHeight() {
@@ -873,6 +914,11 @@ void TcxGridBandsViewInfo::Offset(int DX, int DY) {
 }
 
 // ---- banded header ---------------------------------------------------------------------------------------
+
+int TcxGridBandedHeaderViewInfoSpecific::CalculateHeight() {
+  auto* view = static_cast<TcxGridBandedTableView*>(ContainerViewInfo()->GridView());
+  return std::max(1, view->Bands()->LineCount()) * ContainerViewInfo()->ItemHeight();
+}
 
 TcxGridBandedHeaderViewInfo::TcxGridBandedHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo)
     : TcxGridHeaderViewInfo(AGridViewInfo) {
@@ -1121,7 +1167,7 @@ void TcxGridBandedDataRowCellsAreaViewInfo::Offset(int DX, int DY) {
 }
 
 bool TcxGridBandedDataRowCellsAreaViewInfo::DrawRowCells(core::TcxCanvas* ACanvas) {
-  TcxGridBandedTablePainter::DrawDataRowCells(ACanvas, RowViewInfo());
+  TcxGridBandedRowsPainter::DrawDataRowCells(ACanvas, RowViewInfo());
   return true;
 }
 
@@ -1156,6 +1202,30 @@ bool TcxGridBandedRowsViewInfo::GetShowCellTopLines() {
 }
 
 bool TcxGridBandedRowsViewInfo::GetShowBandSeparators() { return GetShowCellLeftLines(); }
+
+TRect TcxGridBandedRowsViewInfo::GetAreaBoundsForCell(grid::TcxCustomGridCellViewInfo* ACellViewInfo) {
+  TRect r = TcxGridRowsViewInfo::GetAreaBoundsForCell(ACellViewInfo);
+  auto* cell = dynamic_cast<grid::TcxGridTableDataCellViewInfo*>(ACellViewInfo);
+  TcxGridBand* band = cell ? bandOf(dynamic_cast<TcxGridColumn*>(cell->Item())) : nullptr;
+  if (!band || band->FixedKind() != TcxGridBandFixedKind::fkNone) return r;
+  const TRect area = static_cast<TcxGridBandedTableViewInfo*>(GridViewInfo())->GetScrollableBandsAreaBounds();
+  if (area.right <= area.left) {
+    // The fixed bands leave no room: an empty area would mean no limit, so
+    // the cell keeps a sliver just left of the area, under the left-fixed
+    // band (painted and hit before it) or outside the site.
+    r.right = area.left;
+    r.left = area.left - 1;
+    return r;
+  }
+  r.left = std::max(r.left, area.left);
+  r.right = std::min(r.right, area.right);
+  return r;
+}
+
+bool TcxGridBandedRowsViewInfo::IsCellMultiLine(grid::TcxCustomGridTableItem* AItem) {
+  auto* column = dynamic_cast<TcxGridBandedColumn*>(AItem);
+  return TcxGridRowsViewInfo::IsCellMultiLine(AItem) || (column && column->Position()->LineCount() > 1);
+}
 
 int TcxGridBandedRowsViewInfo::CalculateDataRowHeight() {
   const int lines = BandedGridView()->Bands()->LineCount();
@@ -1253,9 +1323,24 @@ int TcxGridBandedTableViewInfo::GetCellHeight(int AIndex, int ACellHeight) {
   return column->Position()->LineCount() * ACellHeight;
 }
 
-int TcxGridBandedTableViewInfo::GetCellTopOffset(int AIndex) {
+TcxGridHeaderViewInfoSpecificClass TcxGridBandedTableViewInfo::GetHeaderViewInfoSpecificClass() {
+  return [](TcxGridHeaderViewInfo* AContainer) -> TcxGridHeaderViewInfoSpecific* {
+    return rtl::Create<TcxGridBandedHeaderViewInfoSpecific>(AContainer);
+  };
+}
+
+bool TcxGridBandedTableViewInfo::CanOffset(int ARecordCountDelta, int DX, int DY) {
+  if (!TcxGridTableViewInfo::CanOffset(ARecordCountDelta, DY)) return false;
+  return !(ARecordCountDelta == 0 && DX == 0 && GridView()->Bands()->Layout() != TcxGridBandsLayout::blNonFixed);
+}
+
+bool TcxGridBandedTableViewInfo::CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) {
+  return CanOffset(ARecordCountDelta, 0, APixelScrollRecordOffsetDelta);
+}
+
+int TcxGridBandedTableViewInfo::GetCellTopOffset(int AIndex, int ACellHeight) {
   TcxGridBandRow* row = GridView()->VisibleColumns(AIndex)->Position()->Row();
-  return row ? row->LineOffset() * RecordsViewInfo()->RowHeight() : 0;
+  return row ? row->LineOffset() * ACellHeight : 0;
 }
 
 // ---- the view's classes --------------------------------------------------------------------------------------

@@ -619,6 +619,8 @@ class TcxGridFooterViewInfo : public TcxGridHeaderViewInfo {
   TRect GetItemsAreaBounds() override;
   bool IsAlwaysVisibleForCalculation() override { return false; }
   bool IsHeightAssigned() override { return false; }
+  // A cell spanning several of the view's lines wraps its text.
+  bool GetItemMultiLinePainting(TcxGridColumnHeaderViewInfo* AItem) override;
   int CalculateItemHeight() override;
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void Offset(int DX, int DY) override;
@@ -1536,12 +1538,17 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
 };
 
 // ---- the table view info -----------------------------------------------------------------------
+using TcxGridHeaderViewInfoSpecificClass = TcxGridHeaderViewInfoSpecific* (*)(TcxGridHeaderViewInfo*);
+
 class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   RTL_CLASS(TcxGridTableViewInfo, grid::TcxCustomGridTableViewInfo)
 
  public:
   explicit TcxGridTableViewInfo(grid::TcxCustomGridView* AGridView);
   ~TcxGridTableViewInfo() override;
+  // The part of the header (and footer) rows that gives their line height;
+  // the banded view's counts the lines of its band rows.
+  virtual TcxGridHeaderViewInfoSpecificClass GetHeaderViewInfoSpecificClass();
   TcxGridTableView* GridView() const;
   TcxGridRowsViewInfo* RecordsViewInfo() const {
     return static_cast<TcxGridRowsViewInfo*>(grid::TcxCustomGridTableViewInfo::RecordsViewInfo());
@@ -1581,7 +1588,8 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   virtual bool SupportsMultipleFooterSummaries() { return true; }
   virtual TcxBorders GetCellBorders(bool AIsRight, bool AIsBottom);
   virtual int GetCellHeight(int AIndex, int ACellHeight) { return ACellHeight; }
-  virtual int GetCellTopOffset(int AIndex) { return 0; }
+  // Where a cell of one-line height ACellHeight starts in its record.
+  virtual int GetCellTopOffset(int AIndex, int ACellHeight) { return 0; }
   // Scrolling vertically by AItemsOffset: what may move and what to repaint.
   virtual void GetOffsetBounds(int AItemsOffset, TRect& AOffsetBounds, TRect& AUpdateBounds);
   // Scrolling horizontally by DX.

@@ -133,7 +133,7 @@ int TcxGridHeaderViewInfoSpecific::CalculateHeight() { return FContainerViewInfo
 
 TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo)
     : TcxGridColumnContainerViewInfo(AGridViewInfo) {
-  FSpecific = std::make_unique<TcxGridHeaderViewInfoSpecific>(this);
+  FSpecific.reset(AGridViewInfo->GetHeaderViewInfoSpecificClass()(this));
 }
 
 TcxGridHeaderViewInfo::~TcxGridHeaderViewInfo() = default;
@@ -943,6 +943,11 @@ int TcxGridFooterViewInfo::GetItemRowIndex(int AIndex) {
 
 int TcxGridFooterViewInfo::RowHeight() { return MultipleSummaries() ? ItemHeight() : Specific()->CalculateHeight(); }
 
+bool TcxGridFooterViewInfo::GetItemMultiLinePainting(TcxGridColumnHeaderViewInfo* AItem) {
+  return TcxGridHeaderViewInfo::GetItemMultiLinePainting(AItem) ||
+         GridViewInfo()->GetCellHeight(AItem->Column()->VisibleIndex(), 1) > 1;
+}
+
 bool TcxGridFooterViewInfo::GetAutoHeight() {
   return GridViewInfo()->SupportsAutoHeight() && GridView()->OptionsView()->FooterAutoHeight() && !MultipleSummaries();
 }
@@ -1027,7 +1032,7 @@ int TcxGridFooterViewInfo::GetItemLeftBound(TcxGridColumn* AColumn) {
 }
 
 int TcxGridFooterViewInfo::GetItemTopBound(TcxGridColumn* AColumn) {
-  return GetItemsAreaBounds().top + GridViewInfo()->GetCellTopOffset(AColumn->VisibleIndex());
+  return GetItemsAreaBounds().top + GridViewInfo()->GetCellTopOffset(AColumn->VisibleIndex(), ItemHeight());
 }
 
 int TcxGridFooterViewInfo::GetItemTopBoundOf(int AIndex) {

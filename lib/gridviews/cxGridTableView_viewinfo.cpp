@@ -576,7 +576,7 @@ int TcxGridDataRowViewInfo::GetCellWidth(int AIndex) {
 }
 
 int TcxGridDataRowViewInfo::GetCellTopBound(int AIndex) {
-  return FCellsAreaBounds.top + GridViewInfo()->GetCellTopOffset(AIndex);
+  return FCellsAreaBounds.top + GridViewInfo()->GetCellTopOffset(AIndex, FCellHeight);
 }
 
 int TcxGridDataRowViewInfo::GetCellHeight(int AIndex) {
@@ -1338,6 +1338,12 @@ void TcxGridTableViewInfo::DestroyViewInfos() {
   FFooterViewInfo.reset();
   FHeaderViewInfo.reset();
   FGroupByBoxViewInfo.reset();
+}
+
+TcxGridHeaderViewInfoSpecificClass TcxGridTableViewInfo::GetHeaderViewInfoSpecificClass() {
+  return [](TcxGridHeaderViewInfo* AContainer) -> TcxGridHeaderViewInfoSpecific* {
+    return rtl::Create<TcxGridHeaderViewInfoSpecific>(AContainer);
+  };
 }
 
 TcxGridHeaderViewInfo* TcxGridTableViewInfo::CreateHeaderViewInfo() { return rtl::Create<TcxGridHeaderViewInfo>(this); }

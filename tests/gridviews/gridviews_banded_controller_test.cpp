@@ -13,6 +13,7 @@
 #include "lib/grid/cxGridStrs.h"
 #include "lib/gridviews/cxGridBandedTableView_controller.h"
 #include "platform/db/db.h"
+#include "platform/ui/menus.h"
 #include "platform/win/constants.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
@@ -438,6 +439,46 @@ TEST_F(BandedController, TheBandsPopupListsBandsDepthFirstAndHidesADescendantsEn
 
 // ---- the pressed band and design commands ---------------------------------------------------------------------
 
+// The columns popup offers a column only while its band shows.
+TEST_F(BandedController, TheColumnsPopupOffersOnlyColumnsOfShownBands) {
+  makeView();
+  TcxGridBand* a = addBand("A");
+  TcxGridBand* b = addBand("B");
+  TcxGridBand* c = addBand("C", b);
+  addColumn("X", a);
+  addColumn("Y", c);
+  TcxGridBandedColumn* z = addColumn("Z", c);
+  z->SetVisible(false);
+  banded->OptionsCustomize()->SetColumnsQuickCustomization(true);
+  Process();
+  auto entries = [&] {
+    auto* popup = controller()->ItemsCustomizationPopup();
+    popup->RefreshCheckListBoxItems();
+    std::string out;
+    lists::TcxCheckListBoxItems* items = popup->CheckListBox()->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+      if (i) out += " ";
+      out += rtl::StringToUtf8(items->Items(i)->Text());
+      if (!items->Items(i)->Checked()) out += "-";
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    TcxGridBand* hidden;
+    std::string entries;
+  };
+  const Case cases[] = {{"all bands shown", nullptr, "X Y Z-"},
+                        {"the column's band hidden", c, "X"},
+                        {"an ancestor band hidden", b, "X"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (TcxGridBand* band : {a, b, c}) band->SetVisible(band != k.hidden);
+    Process();
+    EXPECT_EQ(entries(), k.entries);
+  }
+}
+
 TEST_F(BandedController, ThePressedBandIsClearedByCancelModeAndTheEndOfADrag) {
   makeView();
   TcxGridBand* a = addBand("A");
@@ -501,6 +542,74 @@ TEST_F(BandedController, DesignCommandsNestTheSelectionAndPlaceNewColumns) {
   const int count = banded->Bands()->Count();
   controller()->DeleteGridViewItem(child);
   EXPECT_EQ(banded->Bands()->Count(), count - 1);
+}
+
+// Puts a component and the components it owns into or out of design state.
+struct DesignState : rtl::TComponent {
+  static void Set(rtl::TComponent* AComponent, bool AValue) {
+    void (rtl::TComponent::*set)(bool, bool) = &DesignState::SetDesigning;
+    (AComponent->*set)(AValue, true);
+  }
+};
+
+// The header's design menu exists only while the view is designed; then it
+// offers the band commands in order, a child band only for one selected
+// band, and its commands run through the grid's design controller.
+TEST_F(BandedController, TheDesignMenuOffersBandCommandsOnlyAtDesignTime) {
+  makeView();
+  addBand("A");
+  Process();
+  struct Case {
+    const char* name;
+    bool designing;
+    std::string items;  // name:caption:enabled, "-" for the line
+  };
+  const Case cases[] = {
+      {"run time", false, ""},
+      {"design time", true,
+       "chmiCreateParentBand:Create Parent Band:1 chmiCreateChildBand:Create Child Band:0 "
+       "chmiCreateColumn:Create Column:1 - chmiDelete:Delete:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignState::Set(grid, c.designing);
+    DesignState::Set(banded, c.designing);
+    ASSERT_EQ(controller()->DesignController() != nullptr, c.designing);
+    ui::TPopupMenu menu(nullptr);
+    controller()->PopulateColumnHeaderDesignPopupMenu(menu.Items());
+    std::string items;
+    for (int i = 0; i < menu.Items()->Count(); ++i) {
+      ui::TMenuItem* item = menu.Items()->Items(i);
+      if (!items.empty()) items += " ";
+      items += item->IsLine() ? std::string("-")
+                              : rtl::StringToUtf8(item->Name()) + ":" + rtl::StringToUtf8(item->Caption()) + ":" +
+                                    (item->Enabled() ? "1" : "0");
+    }
+    ASSERT_EQ(items, c.items);
+    if (!c.designing) {
+      // The commands do nothing either.
+      const int bands = banded->Bands()->Count();
+      const int columns = banded->ColumnCount();
+      controller()->CreateParentBandForSelection();
+      controller()->CreateGridViewItem();
+      controller()->DeleteSelection();
+      EXPECT_EQ(banded->Bands()->Count(), bands);
+      EXPECT_EQ(banded->ColumnCount(), columns);
+      continue;
+    }
+    // Chosen from the menu: a parent band for the (empty) selection and a
+    // column without a band.
+    const int bands = banded->Bands()->Count();
+    const int columns = banded->ColumnCount();
+    menu.Items()->Items(0)->Click();
+    EXPECT_EQ(banded->Bands()->Count(), bands + 1);
+    menu.Items()->Items(2)->Click();
+    EXPECT_EQ(banded->ColumnCount(), columns + 1);
+    menu.Items()->Items(4)->Click();
+    EXPECT_EQ(banded->ColumnCount(), columns + 1) << "nothing selected, nothing deleted";
+  }
+  DesignState::Set(grid, false);
+  DesignState::Set(banded, false);
 }
 
 // ---- by mouse on the laid-out header ------------------------------------------------------------------------
@@ -629,6 +738,9 @@ TEST_F(BandedMouse, TheIndicatorsBandCellDropsTheBandsPopupAndTheColumnCellTheCo
   ASSERT_TRUE(controller()->HasBandsCustomizationPopup());
   gridviews::TcxGridBandsCustomizationPopup* popup = controller()->BandsCustomizationPopup();
   EXPECT_TRUE(popup->IsVisible());
+  // The view counts as focused while its bands popup is open.
+  EXPECT_TRUE(banded->IsControlFocused());
+  EXPECT_FALSE(grid->Focused()) << "the popup has the focus, not the grid";
   EXPECT_FALSE(controller()->HasItemsCustomizationPopup() && controller()->ItemsCustomizationPopup()->IsVisible())
       << "the band cell opens only the bands popup";
   click(bandBounds);
@@ -749,6 +861,39 @@ TEST_F(BandedMouse, AColumnDroppedOnItselfOrRightOfItselfInItsRowIsRefused) {
     drag(at(columnHeader(column("A")), 12), at(target, c.rightHalf ? -12 : 12));
     EXPECT_EQ(rows(x), c.order) << c.target << " " << c.rightHalf;
     EXPECT_EQ(posChanged, c.posChanged) << c.target << " " << c.rightHalf;
+    banded->Free();
+    banded = nullptr;
+    Process();
+  }
+}
+
+// A column dragged to just below its band's last row makes a new row at the
+// bottom; further down, inside the records, the strip ends.
+TEST_F(BandedMouse, AColumnDroppedJustBelowTheLastRowStartsANewRow) {
+  const struct {
+    const char* name;
+    int below;  // pixels under the last row's bottom
+    const char* rows;
+  } cases[] = {
+      {"in the strip", 6, "B|A"},
+      {"at its far edge", 19, "B|A"},
+      {"past it", 40, "A B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeView();
+    TcxGridBand* x = addBand("X");
+    addColumn("A", x);
+    addColumn("B", x);
+    for (int i = 0; i < banded->ColumnCount(); ++i) banded->Columns(i)->SetWidth(90);
+    fillRecords(8);
+    Process();
+    const ui::TRect a = columnHeader(column("A"));
+    const ui::TRect b = columnHeader(column("B"));
+    EXPECT_EQ(header()->BandsViewInfo()->ItemOf(x)->RowsDropStripBounds(), ui::TRect{})
+        << "no strip while nothing is dragged";
+    drag(at(a, 12), screen((b.left + b.right) / 2, a.bottom + c.below));
+    EXPECT_EQ(rows(x), c.rows);
     banded->Free();
     banded = nullptr;
     Process();

@@ -6,6 +6,8 @@
 // record with their texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
@@ -763,6 +765,361 @@ TEST_F(BandedLayout, ABandHeaderBackgroundPictureTilesTheHeaderWithoutALayoutInI
   EXPECT_EQ(header->BandsViewInfo()->ItemOf(a)->HeaderBounds().left, bounds.left);
 }
 
+// The band header picture lies under every band header and under the
+// indicator's cell beside them, drawn by the bands; the column header cell
+// of the indicator keeps its own look.
+TEST_F(BandedLayout, TheBandHeaderPictureFillsTheIndicatorsBandCellToo) {
+  TcxGridBand* band = addBand("");
+  addColumn("X", band, 80);
+  fillBanded({{"1"}});
+  banded->OptionsCustomize()->SetBandsQuickCustomization(true);
+  ui::TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(ui::clRed);
+  picture.Canvas()->FillRect(ui::TRect{0, 0, 8, 8});
+  struct Case {
+    const char* name;
+    bool picture;
+  };
+  for (const Case& c : {Case{"with a picture", true}, Case{"without", false}}) {
+    SCOPED_TRACE(c.name);
+    banded->BackgroundBitmaps()->SetValue(gridviews::TcxGridBandedTableBackgroundBitmaps::bbBandHeader,
+                                          c.picture ? &picture : nullptr);
+    layout();
+    EXPECT_EQ(bands()->GetBandHeaderBackgroundBitmap() != nullptr, c.picture);
+    gridviews::TcxGridIndicatorViewInfo* indicator = info()->IndicatorViewInfo();
+    gridviews::TcxGridIndicatorBandHeaderItemViewInfo* bandCell = nullptr;
+    gridviews::TcxCustomGridIndicatorItemViewInfo* columnCell = nullptr;
+    for (int i = 0; i < indicator->Count(); ++i) {
+      if (auto* cell = dynamic_cast<gridviews::TcxGridIndicatorBandHeaderItemViewInfo*>(indicator->Items(i)))
+        bandCell = cell;
+      else if (dynamic_cast<gridviews::TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i)))
+        columnCell = indicator->Items(i);
+    }
+    ASSERT_NE(bandCell, nullptr);
+    ASSERT_NE(columnCell, nullptr);
+    // Off the quick customization mark, inside the borders.
+    const int border = banded->LookAndFeelPainter()->HeaderBorderSize();
+    const TRect cell = bandCell->Bounds;
+    const TRect header = bandInfo(band)->HeaderBounds();
+    const TRect column = columnCell->Bounds;
+    EXPECT_EQ(sitePixel(cell.left + border + 1, cell.top + border + 1) == rgbOf(ui::clRed), c.picture);
+    EXPECT_EQ(sitePixel(header.left + border + 2, header.top + border + 1) == rgbOf(ui::clRed), c.picture);
+    EXPECT_NE(sitePixel(column.left + border + 1, column.top + border + 1), rgbOf(ui::clRed));
+  }
+}
+
+// A band's own background (where neither its header nor its column headers
+// lie: an empty band's body) is its style's colour, the band background
+// picture, or whatever the view's part background event draws.
+TEST_F(BandedLayout, ABandsBackgroundTakesThePictureOrThePartBackgroundEvent) {
+  TcxGridBand* full = addBand("Full");
+  TcxGridBand* empty = addBand("Empty");
+  addColumn("X", full, 80);
+  // Two lines: the empty band's body is two lines of column headers high.
+  addColumn("Y", full, 80, 1);
+  fillBanded({{"1", "2"}});
+  ui::TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(ui::clBlue);
+  picture.Canvas()->FillRect(ui::TRect{0, 0, 8, 8});
+  std::vector<grid::TcxCustomGridCellViewInfo*> drawn;
+  auto handler = grid::TcxCustomGridTableView::TCustomDrawPartBackgroundEvent::fromClosure(
+      this, [&](grid::TcxCustomGridTableView*, core::TcxCanvas* ACanvas, grid::TcxCustomGridCellViewInfo* AViewInfo,
+                bool& ADone) {
+        if (!dynamic_cast<TcxGridBandViewInfo*>(AViewInfo)) return;
+        drawn.push_back(AViewInfo);
+        ACanvas->FillRect(AViewInfo->Bounds, ui::clLime);
+        ADone = true;
+      });
+  struct Case {
+    const char* name;
+    bool picture;
+    bool event;
+    ui::TColor expected;  // clNone: the band background style's colour
+  };
+  const Case cases[] = {{"plain", false, false, ui::clNone},
+                        {"picture", true, false, ui::clBlue},
+                        {"event over the picture", true, true, ui::clLime}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drawn.clear();
+    banded->BackgroundBitmaps()->SetValue(gridviews::TcxGridBandedTableBackgroundBitmaps::bbBandBackground,
+                                          c.picture ? &picture : nullptr);
+    banded->SetOnCustomDrawPartBackground(c.event ? handler
+                                                  : grid::TcxCustomGridTableView::TCustomDrawPartBackgroundEvent());
+    layout();
+    TcxGridBandViewInfo* b = bandInfo(empty);
+    const TRect header = b->HeaderBounds();
+    ASSERT_GT(b->Bounds.bottom - header.bottom, 4);
+    const std::uint32_t body = sitePixel((b->Bounds.left + b->Bounds.right) / 2, header.bottom + 3);
+    if (c.expected == ui::clNone) {
+      core::TcxViewParams params;
+      empty->Styles()->GetViewParams(gridviews::TcxGridBandStyles::bsBackground, nullptr, params);
+      EXPECT_EQ(body, rgbOf(params.Color));
+    } else {
+      EXPECT_EQ(body, rgbOf(c.expected));
+    }
+    // The band's header keeps its own look over the drawn background.
+    EXPECT_NE(sitePixel((header.left + header.right) / 2, header.top + 2), rgbOf(ui::clLime));
+    // Once per paint of the band, and only when the event is set.
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), b) != 0, c.event);
+  }
+  banded->SetOnCustomDrawPartBackground(grid::TcxCustomGridTableView::TCustomDrawPartBackgroundEvent());
+}
+
+// Scrolling by moving the painted image would move fixed bands with the rest:
+// with fixed bands only moves by records or sideways may shift pixels.
+TEST_F(BandedLayout, TheViewInfoMayOffsetFixedBandsOnlyByRecordsOrSideways) {
+  struct Case {
+    const char* name;
+    FK kind;  // a third band's fixed kind
+    int records, dx, dy;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"no fixed band, pixel rows", FK::fkNone, 0, 0, 5, true},
+      {"no fixed band, records", FK::fkNone, 1, 0, 0, true},
+      {"left-fixed, pixel rows", FK::fkLeft, 0, 0, 5, false},
+      {"right-fixed, pixel rows", FK::fkRight, 0, 0, -5, false},
+      {"left-fixed, records", FK::fkLeft, -2, 0, 0, true},
+      {"right-fixed, sideways", FK::fkRight, 0, 30, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshView();
+    addColumn("a", addBand("A"), 80);
+    addColumn("b", addBand("B"), 80);
+    addColumn("c", addBand("C", nullptr, c.kind), 80);
+    fillBanded({{"1", "2", "3"}});
+    layout();
+    EXPECT_EQ(info()->CanOffset(c.records, c.dx, c.dy), c.expected);
+    // The records-and-pixel-rows form never moves sideways.
+    if (c.dx == 0) {
+      EXPECT_EQ(info()->CanOffset(c.records, c.dy), c.expected);
+    }
+  }
+}
+
+// The footer's rows, and a group footer's, are as many lines high as the
+// bands' records, a summary under a column of a lower band row stands on its
+// line, and cells of several lines wrap their texts.
+TEST_F(BandedLayout, FootersSpanTheBandRowsLinesAndPlaceCellsOnTheirLines) {
+  TcxGridBand* band = addBand("Band");
+  TcxGridBandedColumn* a = addColumn("a", band, 80, 0);
+  TcxGridBandedColumn* b = addColumn("b", band, 80, 0);
+  TcxGridBandedColumn* c = addColumn("c", band, 160, 1);
+  TcxGridBandedColumn* g = addColumn("g", band, 60, 0);
+  b->Position()->SetLineCount(2);
+  banded->OptionsView()->SetFooter(true);
+  banded->OptionsView()->SetGroupFooters(gridviews::TcxGridGroupFootersMode::gfVisibleWhenExpanded);
+  fillBanded({{"1", "2", "3", "x"}, {"4", "5", "6", "x"}});
+  data::TcxDataSummary* summary = banded->DataController()->Summary();
+  for (TcxGridBandedColumn* column : {a, b, c}) {
+    summary->FooterSummaryItems()->Add(column, data::spFooter, data::skCount);
+    summary->DefaultGroupSummaryItems()->Add(column, data::spFooter, data::skCount);
+  }
+  g->SetGroupIndex(0);
+  banded->DataController()->FullExpand();
+  layout();
+  ASSERT_EQ(bands()->LineCount(), 3);
+  // The header's column area is as many of its own lines.
+  EXPECT_EQ(bands()->ColumnHeadersAreaHeight(), 3 * info()->HeaderViewInfo()->ItemHeight());
+  // Rows: the group row, then the two records; the last closes the group.
+  gridviews::TcxGridDataRowViewInfo* first = dataRow(1);
+  gridviews::TcxGridDataRowViewInfo* last = dataRow(2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(last->FootersViewInfo(), nullptr);
+  ASSERT_EQ(last->FootersViewInfo()->Count(), 1);
+  struct Footer {
+    const char* name;
+    gridviews::TcxGridFooterViewInfo* footer;
+  };
+  const Footer footers[] = {{"view footer", info()->FooterViewInfo()},
+                            {"group footer", last->FootersViewInfo()->Items(0)}};
+  struct Case {
+    TcxGridBandedColumn* column;
+    int line;
+    int lines;
+  };
+  const Case cases[] = {{a, 0, 1}, {b, 0, 2}, {c, 2, 1}};
+  // A footer cell stands that far inside its place.
+  const int inset = banded->LookAndFeelPainter()->FooterCellOffset();
+  for (const Footer& f : footers) {
+    SCOPED_TRACE(f.name);
+    gridviews::TcxGridFooterViewInfo* footer = f.footer;
+    ASSERT_TRUE(footer->Visible());
+    const int line = footer->ItemHeight();
+    EXPECT_EQ(footer->Specific()->GetHeight(), 3 * line);
+    EXPECT_EQ(footer->RowHeight(), 3 * line);
+    const TRect items = footer->GetItemsAreaBounds();
+    for (const Case& k : cases) {
+      SCOPED_TRACE(rtl::StringToUtf8(k.column->Caption()));
+      gridviews::TcxGridColumnHeaderViewInfo* cell = nullptr;
+      for (int i = 0; i < footer->Count(); ++i)
+        if (footer->InternalItems(i) && footer->InternalItems(i)->Column() == k.column) cell = footer->InternalItems(i);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->Bounds.top, items.top + k.line * line + inset);
+      EXPECT_EQ(cell->Bounds.bottom, items.top + (k.line + k.lines) * line - inset);
+      EXPECT_LE(cell->Bounds.bottom, footer->Bounds.bottom);
+      // Texts of cells of several lines wrap, in the footers and in the rows.
+      EXPECT_EQ(cell->MultiLinePainting, k.lines > 1);
+      EXPECT_EQ(first->FindCellViewInfo(k.column)->MultiLine, k.lines > 1);
+    }
+  }
+}
+
+// A fixed band's column does not scroll; its editor counts as partly shown
+// when the bottom of the records cuts it off, or, when the fixed bands
+// overlap and leave nothing to scroll, when its bottom corners are not both
+// on its own cell. A scrolling column keeps the table rule.
+TEST_F(BandedLayout, AFixedColumnsEditorIsPartlyShownWhenCutOffOrCoveredByTheOtherFixedBand) {
+  struct Case {
+    const char* name;
+    int gridWidth;
+    int fixedWidth;  // of each fixed band's column
+    bool cut;        // the bottom of the records cuts the focused row
+    const char* column;
+    bool scrolls;
+    bool partlyShown;
+  };
+  const Case cases[] = {
+      {"left-fixed, whole row", 500, 80, false, "l", false, false},
+      {"left-fixed, cut-off row", 500, 80, true, "l", false, true},
+      {"right-fixed, cut-off row", 500, 80, true, "r", false, true},
+      {"scrolling, whole row", 500, 80, false, "a", true, false},
+      {"scrolling, cut-off row", 500, 80, true, "a", true, true},
+      {"overlapping fixed bands, the one on top", 300, 200, false, "l", false, false},
+      {"overlapping fixed bands, the covered one", 300, 200, false, "r", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshView();
+    grid->SetBounds(0, 0, c.gridWidth, 130);
+    banded->OptionsView()->SetGroupByBox(false);
+    TcxGridBandedColumn* l = addColumn("l", addBand("L", nullptr, FK::fkLeft), c.fixedWidth);
+    TcxGridBandedColumn* a = addColumn("a", addBand("A"), 120);
+    TcxGridBandedColumn* r = addColumn("r", addBand("R", nullptr, FK::fkRight), c.fixedWidth);
+    std::vector<std::vector<const char*>> records(12, std::vector<const char*>{"1", "2", "3"});
+    fillBanded(records);
+    layout();
+    if (c.cut) {
+      // A grid so low that the focused first row shows only half.
+      const int below = 130 - info()->GetScrollableBandsAreaBounds().bottom;
+      const TRect first = dataRow(0)->Bounds;
+      grid->SetBounds(0, 0, c.gridWidth, first.top + (first.bottom - first.top) / 2 + below);
+      layout();
+    }
+    TcxGridBandedColumn* column = std::string(c.column) == "l" ? l : std::string(c.column) == "a" ? a : r;
+    EXPECT_EQ(column->CanScroll(), c.scrolls);
+    banded->DataController()->SetFocusedRecordIndex(0);
+    column->SetFocused(true);
+    layout();
+    ASSERT_EQ(controller()->FocusedItem(), column);
+    ASSERT_EQ(dataRow(0)->Bounds.bottom > info()->GetScrollableBandsAreaBounds().bottom, c.cut);
+    EXPECT_EQ(column->GetEditPartVisible(), c.partlyShown);
+  }
+}
+
+// A scrolling column's cell that runs under a fixed band neither shows nor
+// is hit there: a click on the fixed band's cell reaches the fixed column,
+// also when the fixed bands overlap and leave the scrolling band no room.
+TEST_F(BandedLayout, CellsUnderAFixedBandBelongToTheFixedColumn) {
+  struct Case {
+    const char* name;
+    int gridWidth;
+    int fixedWidth;
+  };
+  for (const Case& k : {Case{"room between the fixed bands", 400, 80}, Case{"overlapping fixed bands", 300, 200}}) {
+    SCOPED_TRACE(k.name);
+    freshView();
+    grid->SetBounds(0, 0, k.gridWidth, 160);
+    TcxGridBandedColumn* l = addColumn("l", addBand("L", nullptr, FK::fkLeft), k.fixedWidth);
+    TcxGridBandedColumn* a = addColumn("a", addBand("A"), 500);
+    TcxGridBandedColumn* r = addColumn("r", addBand("R", nullptr, FK::fkRight), k.fixedWidth);
+    fillBanded({{"1", "2", "3"}, {"4", "5", "6"}});
+    layout();
+    controller()->SetLeftPos(60);
+    layout();
+    ASSERT_EQ(controller()->LeftPos(), 60);
+    const TRect lc = cellOf(0, l);
+    const TRect rc = cellOf(0, r);
+    const TRect area = info()->GetScrollableBandsAreaBounds();
+    ASSERT_EQ(area.left, bandInfo(l->Position()->Band())->Bounds.right);
+    ASSERT_EQ(area.right, bandInfo(r->Position()->Band())->Bounds.left);
+    const bool room = area.right > area.left;
+    // The scrolled column lies under both fixed bands.
+    gridviews::TcxGridDataCellViewInfo* aCell = dataRow(0)->FindCellViewInfo(a);
+    ASSERT_LT(aCell->Bounds.left, lc.right);
+    ASSERT_GT(aCell->Bounds.right, rc.left);
+    if (room) {
+      // Its shown part lies between them.
+      EXPECT_EQ(aCell->GetBounds().left, area.left);
+      EXPECT_EQ(aCell->GetBounds().right, area.right);
+    }
+    struct Point {
+      const char* name;
+      ui::TPoint point;
+      TcxGridBandedColumn* column;
+    };
+    const int y = (lc.top + lc.bottom) / 2;
+    std::vector<Point> points = {{"the left-fixed cell", {lc.right - 3, y}, l},
+                                 // (the left-fixed band lies over it where they overlap)
+                                 {"the right-fixed cell", {std::max(rc.left, lc.right) + 3, y}, r}};
+    if (room) points.push_back({"the scrolled cell between them", {(area.left + area.right) / 2, y}, a});
+    for (const Point& p : points) {
+      SCOPED_TRACE(p.name);
+      auto* hit = dynamic_cast<grid::TcxGridRecordCellHitTest*>(info()->GetHitTest(p.point));
+      ASSERT_NE(hit, nullptr);
+      EXPECT_EQ(hit->Item, p.column);
+    }
+  }
+}
+
+// The grid lines inside a record of several lines: left lines between the
+// columns of a row and band separators with vertical lines, top lines
+// between rows only with both; a record of one line has neither.
+TEST_F(BandedLayout, InnerLinesAndBandSeparatorsFollowTheGridLines) {
+  TcxGridBand* band = addBand("Band");
+  addColumn("a", band, 80, 0);
+  TcxGridBandedColumn* b = addColumn("b", band, 80, 0);
+  TcxGridBandedColumn* c = addColumn("c", band, 160, 1);
+  fillBanded({{"1", "2", "3"}});
+  using GL = gridviews::TcxGridLines;
+  struct Case {
+    const char* name;
+    GL lines;
+    bool twoRows;
+    bool left, top;
+  };
+  const Case cases[] = {
+      {"both", GL::glBoth, true, true, true},          {"vertical", GL::glVertical, true, true, false},
+      {"horizontal", GL::glHorizontal, true, false, false}, {"none", GL::glNone, true, false, false},
+      {"both, one line", GL::glBoth, false, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c->Position()->SetRowIndex(k.twoRows ? 1 : 0);
+    banded->OptionsView()->SetGridLines(k.lines);
+    layout();
+    gridviews::TcxGridBandedRowsViewInfo* rows = info()->RecordsViewInfo();
+    EXPECT_EQ(rows->GetShowCellLeftLines(), k.left);
+    EXPECT_EQ(rows->GetShowBandSeparators(), k.left);
+    EXPECT_EQ(rows->GetShowCellTopLines(), k.top);
+    auto* area = dynamic_cast<gridviews::TcxGridBandedDataRowCellsAreaViewInfo*>(dataRow(0)->CellsAreaViewInfo());
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->Count(), 1);
+    // What the item would draw: a line left of b, one above c.
+    const int expected = (k.left ? 1 : 0) + (k.top ? 1 : 0);
+    EXPECT_EQ(area->Items(0)->LineCount(), expected);
+    if (k.left) {
+      const TRect bCell = cellOf(0, b);
+      const int w = info()->GridLineWidth();
+      EXPECT_EQ(area->Items(0)->LineBounds(0), (TRect{bCell.left - w, bCell.top, bCell.left, bCell.bottom}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
-
