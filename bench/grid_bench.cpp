@@ -67,6 +67,7 @@
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/grid/cxGridFilterPopup.h"
 #include "lib/core/cxCanvasText.h"
+#include "lib/core/dxThreading.h"
 #include "lib/data/cxVariants.h"
 #include "tests/grid/support/grid_filter_button.h"
 #include <unordered_set>
@@ -585,8 +586,31 @@ BENCHMARK(BM_RowsKeyDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond
 // through the canvas. One record in a thousand holds the text in one of its
 // items; the generated texts alternate consonants and vowels, so "ab" is
 // found in many records and "abc" in no other.
+//
+// Both sides run with the shared workers started, as the program starts
+// them with the core units: the filter pass then tests its blocks on the
+// list iterator's threads, and the floor takes as many. The workers stop
+// again after the find cases when these started them, so that the cases
+// after them run as before.
 constexpr int kFindEvery = 1000;
 constexpr int kFindItems = 10;
+
+struct FindWorkersScope {
+  FindWorkersScope() : started(core::dxListIterator() == nullptr) {
+    if (started) core::dxThreadingInitialization();
+  }
+  ~FindWorkersScope() {
+    if (started) core::dxThreadingFinalization();
+  }
+  FindWorkersScope(const FindWorkersScope&) = delete;
+  FindWorkersScope& operator=(const FindWorkersScope&) = delete;
+  // The threads a filter pass tests its records on.
+  static int PassThreads() {
+    core::TdxMultithreadedListIterator* iterator = core::dxListIterator();
+    return core::dxCanUseMultiThreading() && iterator != nullptr ? std::max(1, iterator->ThreadCount()) : 1;
+  }
+  bool started;
+};
 
 RowBenchWorld& findWorld() {
   static RowBenchWorld w(1000000, kFindItems, RowItemKinds::Text);
@@ -614,6 +638,18 @@ std::vector<int> findTextItems(RowBenchWorld& AWorld) {
 double findFloorSeconds = 0;
 int findFloorMatches = 0;
 
+// The floor's test of one text for the upper-cased key: an ASCII text is
+// searched with its letters folded as they are read; a text with any other
+// character takes the full case mapping.
+bool findFloorContains(rtl::StringView AText, rtl::StringView AUpperKey) {
+  char16_t bits = 0;
+  for (const char16_t c : AText) bits |= c;
+  if ((bits & 0xFF80) != 0) return rtl::AnsiUpperCaseContains(AText, AUpperKey);
+  return std::search(AText.begin(), AText.end(), AUpperKey.begin(), AUpperKey.end(), [](char16_t a, char16_t b) {
+           return (a >= u'a' && a <= u'z' ? static_cast<char16_t>(a - 32) : a) == b;
+         }) != AText.end();
+}
+
 void BM_FindPanelLetterFloor(benchmark::State& state) {
   RowBenchWorld& w = findWorld();
   resetRowWorld(w);
@@ -624,7 +660,8 @@ void BM_FindPanelLetterFloor(benchmark::State& state) {
   for (int r = 0; r < records; ++r)
     for (size_t k = 0; k < items.size(); ++k)
       texts[static_cast<size_t>(r) * items.size() + k] = dc->GetDisplayText(r, items[k]);
-  const int threads = std::max(1u, std::thread::hardware_concurrency());
+  const FindWorkersScope pool;
+  const int threads = FindWorkersScope::PassThreads();
   RowsFloor floor(w);
   double total = 0;
   for (auto _ : state) {
@@ -638,7 +675,7 @@ void BM_FindPanelLetterFloor(benchmark::State& state) {
         const int to = static_cast<int>(static_cast<long long>(records) * (t + 1) / threads);
         for (int r = from; r < to; ++r)
           for (size_t k = 0; k < items.size(); ++k)
-            if (rtl::AnsiUpperCaseContains(texts[static_cast<size_t>(r) * items.size() + k], key)) {
+            if (findFloorContains(texts[static_cast<size_t>(r) * items.size() + k], key)) {
               found[static_cast<size_t>(t)].push_back(r);
               break;
             }
@@ -658,6 +695,7 @@ void BM_FindPanelLetterFloor(benchmark::State& state) {
 void BM_FindPanelLetter(benchmark::State& state) {
   RowBenchWorld& w = findWorld();
   resetRowWorld(w);
+  const FindWorkersScope pool;
   grid::TcxCustomGridTableController* controller = w.view->Controller();
   controller->ShowFindPanel();
   grid::TcxGridFindPanel* panel = controller->FindPanel();

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <deque>
 #include <numeric>
+#include <typeinfo>
 
 #include "lib/data/cxCustomData.h"
+#include "lib/data/cxDBData.h"
 #include "lib/data/cxDataStorage.h"
 #include "lib/data/cxDataStrs.h"
 #include "lib/data/cxVariants.h"
@@ -463,9 +465,30 @@ void TcxDataFilterCriteriaItem::BeginPass() {
     pass.PlainText = pass.Kind == TStoredKind::Text && !pass.ValueDef->GetTextStored() && !FInPlaceField->IsInternal();
     pass.Storage = FInPlaceController->DataStorage();
     pass.RecordCount = pass.Storage->RecordCount();
+    // Only the controller's own conditions: a descendant may read its values otherwise.
+    const std::type_info& type = typeid(*this);
+    pass.SearchesText = pass.Kind == TStoredKind::Text && (pass.PlainText || !FInPlaceByDisplay) &&
+                        (type == typeid(TcxDataFilterCriteriaItem) || type == typeid(TcxDBDataFilterCriteriaItem)) &&
+                        InPlaceTextSearchFitsPass();
   }
   pass.Active = true;
   FInPlacePass = pass;
+}
+
+bool TcxDataFilterCriteriaItem::DoFilterData(rtl::Int64 ARecordIndex) {
+  const TInPlacePass& pass = FInPlacePass;
+  if (pass.SearchesText && ARecordIndex >= 0 && ARecordIndex < pass.RecordCount) {
+    // As readPassValue reads it: a null shows as the empty text, and as a
+    // value is Null.
+    TcxPreparedValue prepared = nullptr;
+    const String* text = pass.Storage->GetCompareInfo(static_cast<int>(ARecordIndex), pass.ValueDef, prepared)
+                             ? nullptr
+                             : TcxStringValueType::StringOf(prepared);
+    if (text == nullptr && !FInPlaceByDisplay) return TestTextInPlace(nullptr);
+    const rtl::StringView view = text != nullptr ? rtl::StringView(*text) : rtl::StringView();
+    return TestTextInPlace(&view);
+  }
+  return TcxFilterCriteriaItem::DoFilterData(ARecordIndex);
 }
 
 void TcxDataFilterCriteriaItem::EndPass() {

@@ -158,6 +158,8 @@ class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
   // Fixes for the pass where and how the field's values are read in place.
   void BeginPass() override;
   void EndPass() override;
+  // A LIKE search of a stored text takes the text straight to the test.
+  bool DoFilterData(rtl::Int64 ARecordIndex) override;
 
   TcxCustomDataField* Field() const;
   TcxCustomDataController* DataController();
@@ -196,6 +198,10 @@ class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
     TcxValueDef* ValueDef = nullptr;
     const TcxDataStorage* Storage = nullptr;
     int RecordCount = 0;
+    // A LIKE or NOT LIKE of a stored String or WideString value whose
+    // settings fit the pass, in a condition of the controller's own class:
+    // each record's text goes straight to the test.
+    bool SearchesText = false;
   };
   TInPlacePass FInPlacePass;
 };

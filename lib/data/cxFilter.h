@@ -467,6 +467,12 @@ class TcxFilterCriteriaItem : public TcxCustomFilterCriteriaItem {
   }
   // 1 passes, 0 fails, -1 when the record goes the variant way.
   int TestInPlace(rtl::Int64 ARecordIndex);
+  // Whether the in-place test is a LIKE or NOT LIKE whose settings fit the
+  // pass under way: such a test takes a text straight (TestTextInPlace).
+  bool InPlaceTextSearchFitsPass() const;
+  // The answer of such a test for a record whose value is the text (null:
+  // the value is Null), as TestInPlace gives it.
+  bool TestTextInPlace(const rtl::StringView* AText) const;
   void MakeInPlaceTest();
   std::unique_ptr<TcxFilterInPlaceTest> FInPlaceTest;
 

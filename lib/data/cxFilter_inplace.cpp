@@ -202,6 +202,31 @@ TcxFilterInPlaceValue inPlaceDate(TDateTime ADate) {
 
 void TcxFilterCriteriaItem::ResetInPlaceTest() { FInPlaceTest.reset(); }
 
+bool TcxFilterCriteriaItem::InPlaceTextSearchFitsPass() const {
+  return FInPlaceTest != nullptr && FInPlaceTest->pass == TcxFilterInPlaceTest::Pass::Fits &&
+         (FInPlaceTest->op == InPlaceOp::Like || FInPlaceTest->op == InPlaceOp::NotLike);
+}
+
+namespace {
+// A LIKE or NOT LIKE test of a value read as a text (null: Null, which LIKE
+// reads as the empty text): an ASCII text is folded as it is read, any
+// other is upper-cased in full into the thread's buffer.
+int inPlaceTextLike(const TcxFilterInPlaceTest& ATest, const rtl::StringView* AText) {
+  using O = TcxFilterCriteriaOption;
+  const bool folds = AText != nullptr && ATest.options.contains(O::fcoCaseInsensitive);
+  const bool isNull = AText == nullptr || (AText->empty() && ATest.options.contains(O::fcoSoftNull));
+  if (ATest.options.contains(O::fcoIgnoreNull) && isNull) return 0;
+  const rtl::StringView text = AText != nullptr ? *AText : rtl::StringView();
+  int matches = folds ? ATest.like->MatchesAsciiUpperIfAscii(text) : -1;
+  if (matches < 0) matches = ATest.like->Matches(folds ? inPlaceUpper(text, inPlaceUpperBuffer()) : text);
+  return ATest.op == InPlaceOp::Like ? matches != 0 : matches == 0;
+}
+}  // namespace
+
+bool TcxFilterCriteriaItem::TestTextInPlace(const rtl::StringView* AText) const {
+  return inPlaceTextLike(*FInPlaceTest, AText) != 0;
+}
+
 void TcxFilterCriteriaItem::BeginPass() {
   if (FInPlaceTest != nullptr)
     FInPlaceTest->pass = FInPlaceTest->fits() ? TcxFilterInPlaceTest::Pass::Fits : TcxFilterInPlaceTest::Pass::Misfits;
@@ -280,10 +305,14 @@ int TcxFilterCriteriaItem::TestInPlace(rtl::Int64 ARecordIndex) {
   if (!GetDataValueInPlace(ARecordIndex, value, scratch)) return -1;
   using O = TcxFilterCriteriaOption;
   const bool like = test.op == InPlaceOp::Like || test.op == InPlaceOp::NotLike;
-  // A LIKE pattern meets an ASCII text folded as it is read (no copy); the
-  // others compare the upper-cased copy. Folding keeps a text's emptiness.
+  if (like) {
+    // LIKE reads the value as text: Null is the empty text, numbers would be formatted.
+    if (value.kind != InPlaceKind::Text && value.kind != InPlaceKind::Null) return -1;
+    return inPlaceTextLike(test, value.kind == InPlaceKind::Text ? &value.text : nullptr);
+  }
+  // The others compare the upper-cased copy. Folding keeps a text's emptiness.
   const bool folds = value.kind == InPlaceKind::Text && test.options.contains(O::fcoCaseInsensitive);
-  if (folds && !like) value.text = inPlaceUpper(value.text, inPlaceUpperBuffer());
+  if (folds) value.text = inPlaceUpper(value.text, inPlaceUpperBuffer());
   const bool isNull = value.kind == InPlaceKind::Null ||
                       (value.kind == InPlaceKind::Text && value.text.empty() && test.options.contains(O::fcoSoftNull));
   if (test.options.contains(O::fcoIgnoreNull) && test.op != InPlaceOp::Null && test.op != InPlaceOp::NotNull && isNull) return 0;
@@ -306,14 +335,7 @@ int TcxFilterCriteriaItem::TestInPlace(rtl::Int64 ARecordIndex) {
       }
     }
     case InPlaceOp::Like:
-    case InPlaceOp::NotLike: {
-      // LIKE reads the value as text: Null is the empty text, numbers would be formatted.
-      if (value.kind != InPlaceKind::Text && value.kind != InPlaceKind::Null) return -1;
-      const rtl::StringView text = value.kind == InPlaceKind::Text ? value.text : rtl::StringView();
-      int matches = folds ? test.like->MatchesAsciiUpperIfAscii(text) : -1;
-      if (matches < 0) matches = test.like->Matches(folds ? inPlaceUpper(text, inPlaceUpperBuffer()) : text);
-      return test.op == InPlaceOp::Like ? matches != 0 : matches == 0;
-    }
+    case InPlaceOp::NotLike: return -1;  // answered above
     case InPlaceOp::Between:
     case InPlaceOp::NotBetween: {
       bool inRange = false;

@@ -199,6 +199,17 @@ const InPlaceCase kInPlaceCases[] = {
     {"WideTextContains", kWide, K::foLike, Variant(u"%ss%"), kCase},
     {"WideTextInList", kWide, K::foInList, rtl::VarArrayOf({Variant(u"anne"), Variant(u"")}), kNone},
     {"FindPanelOverText", kText, K::foLike, Variant(u"%ann%"), kFind, true},
+    // A search of stored texts within a pass takes each text straight to the
+    // test: a null is the empty text shown and Null as a value, ignored or
+    // soft, under LIKE and NOT LIKE, and non-ASCII letters fold in full.
+    {"FindPanelNotContains", kText, K::foNotLike, Variant(u"%ANN%"), kFind, true},
+    {"TextNotContainsIgnoringNulls", kText, K::foNotLike, Variant(u"%ANN%"), kFind},
+    {"TextNotContainsKeepingNulls", kText, K::foNotLike, Variant(u"%ANN%"), kCase},
+    {"FindPanelAnyTextSoftly", kText, K::foLike, Variant(u"%"), kSoft, true},
+    {"TextAnyValueSoftly", kText, K::foLike, Variant(u"%"), kSoft},
+    {"FindPanelSharpSAsTwoLetters", kWide, K::foLike, Variant(u"%ASS%"), kFind, true},
+    {"FindPanelDotlessIAsAsciiI", kText, K::foLike, Variant(u"%I%"), kFind, true},
+    {"FindPanelAccentedCapital", kWide, K::foLike, Variant(u"%\u00c9C%"), kFind, true},
     {"FindPanelOverNumbers", kInt, K::foLike, Variant(u"%1%"), kFind, true},
     {"FindPanelOverDates", kWhen, K::foLike, Variant(u"%/%"), kFind, true},
     {"NumberLikeGoesTheVariantWay", kInt, K::foLike, Variant(u"1%"), kNone},
@@ -279,6 +290,59 @@ const AsciiMatchCase kAsciiMatchCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Texts, FilterLikeAsciiFold, testing::ValuesIn(kAsciiMatchCases),
                          [](const testing::TestParamInfo<AsciiMatchCase>& i) { return std::string(i.param.name); });
+
+// A condition of a descendant class that reads its values its own way is
+// never given the stored texts, within a pass or not: here every record's
+// value reads "matched" whatever the record holds.
+class OwnValueItem : public data::TcxDataFilterCriteriaItem {
+ public:
+  using TcxDataFilterCriteriaItem::TcxDataFilterCriteriaItem;
+  Variant GetDataValue(rtl::Int64) override { return Variant(String(u"matched")); }
+
+ protected:
+  bool GetDataValueInPlace(rtl::Int64, data::TcxFilterInPlaceValue& AValue, String&) override {
+    AValue.kind = data::TcxFilterInPlaceValue::Kind::Text;
+    AValue.text = u"matched";
+    return true;
+  }
+};
+
+class OwnValueCriteria : public data::TcxDataFilterCriteria {
+ public:
+  using TcxDataFilterCriteria::TcxDataFilterCriteria;
+  std::unique_ptr<data::TcxFilterCriteriaItem> CreateItem(data::TcxFilterCriteriaItemList* AParent,
+                                                          rtl::TObject* AItemLink, K AOperatorKind,
+                                                          const Variant& AValue, const String& ADisplayValue) override {
+    return std::make_unique<OwnValueItem>(AParent, FieldOfLink(AItemLink), AOperatorKind, AValue, ADisplayValue);
+  }
+};
+
+TEST(FilterInPlaceDescendants, SearchReadsTheDescendantsOwnValues) {
+  rtl::TComponent owner{nullptr};
+  data_test::TestController controller{&owner};
+  controller.addItem(data::TcxStringValueType::Instance());
+  controller.BeginUpdate();
+  for (const char16_t* text : {u"Anne", u"Bob", u"", u"Rome"})
+    controller.SetValue(controller.AppendRecord(), 0, Variant(String(text)));
+  controller.SetValue(controller.AppendRecord(), 0, rtl::Null());
+  controller.EndUpdate();
+  for (const bool byDisplay : {false, true}) {
+    SCOPED_TRACE(byDisplay ? "by display texts" : "by values");
+    OwnValueCriteria criteria(&controller);
+    criteria.SetInternal(true);
+    criteria.BeginUpdate();
+    criteria.SetOptions(kFind);
+    criteria.SetCompareByDisplayValues(byDisplay);
+    criteria.Root()->AddItem(controller.items[0].get(), K::foLike, Variant(String(u"%TCH%")), u"%TCH%");
+    criteria.SetActive(true);
+    criteria.EndUpdate();
+    for (int r = 0; r < controller.GetRecordCount(); ++r) EXPECT_TRUE(criteria.DoFilterRecord(r)) << "record " << r;
+    criteria.BeginPass();
+    for (int r = 0; r < controller.GetRecordCount(); ++r)
+      EXPECT_TRUE(criteria.DoFilterRecord(r)) << "record " << r << " within a pass";
+    criteria.EndPass();
+  }
+}
 
 // What a pass fixes lasts only while it runs: a change between two passes
 // (the field's value definition made anew, display texts kept) counts in
