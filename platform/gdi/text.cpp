@@ -206,8 +206,8 @@ BOOL GetTextExtentExPointW(HDC h, const WCHAR* text, int count, int maxExtent, i
   if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
   auto lock = textLock();
   FontInstance& f = dcFont(*dc);
-  ShapedText shaped;
-  shapeLine(f, text, count, shaped);
+  const std::shared_ptr<const ShapedText> line = shapedLine(f, text, count);
+  const ShapedText& shaped = *line;
   if (fit) {
     int n = 0;
     while (n < count && shaped.extent[std::size_t(n)] <= maxExtent) ++n;
@@ -362,8 +362,8 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rect, const WCHA
   auto lock = textLock();
   FontInstance& f = dcFont(*dc);
   const FontMetricsPx& m = f.metrics();
-  ShapedText shaped;
-  shapeLine(f, text, int(count), shaped);
+  const std::shared_ptr<const ShapedText> line = shapedLine(f, text, int(count));
+  const ShapedText& shaped = *line;
   std::vector<int> justified;
   if (!dx && count > 0 && dc->st.breakCount > 0 && dc->st.breakExtra != 0) {
     justified = justifiedAdvances(shaped, text, int(count), f.metrics().breakChar, dc->st.breakExtra,

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <unordered_map>
 
 #include "platform/rtl/except.h"
@@ -382,29 +383,6 @@ ShapedText::~ShapedText() {
 }
 
 namespace {
-// The line shaped last. Text output measures a line and then draws it, so
-// the second shaping of the same line with the same font is a copy. Font
-// instances live as long as the font cache, so the instance names the font.
-// Shared by the threads under a lock of its own, and never freed, so that
-// text measured while the process exits (static objects going) still finds
-// it.
-struct LastShapedLine {
-  const FontInstance* font = nullptr;
-  std::u16string text;
-  ShapedText shaped;
-};
-constexpr int kLastShapedLineMax = 256;
-
-LastShapedLine& lastShapedLine() {
-  static LastShapedLine* last = new LastShapedLine;
-  return *last;
-}
-
-std::mutex& lastShapedLineMutex() {
-  static std::mutex* m = new std::mutex;
-  return *m;
-}
-
 void copyShaped(const ShapedText& from, ShapedText& to) {
   to.units = from.units;
   to.advance = from.advance;
@@ -416,9 +394,135 @@ void copyShaped(const ShapedText& from, ShapedText& to) {
   to.fonts = from.fonts;
   for (PangoFont* f : to.fonts) g_object_ref(f);
 }
+
+// Lines shaped lately, by font instance and text, the least recently used
+// dropped first. Text output measures a line and draws it, and a window
+// paints the same texts again and again: shaping is the dearest part of
+// both. Font instances live as long as the font cache and never change, so
+// the instance names the font (a font of other attributes is another
+// instance). Shared by the threads under a lock of its own, and never freed,
+// so that text measured while the process exits (static objects going)
+// still finds it.
+class ShapedLineCache {
+ public:
+  std::shared_ptr<const ShapedText> find(const FontInstance& font, const char16_t* s, int n) {
+    makeKey(font, s, n);
+    auto it = index_.find(key_);
+    if (it == index_.end()) {
+      ++misses_;
+      return nullptr;
+    }
+    ++hits_;
+    order_.splice(order_.begin(), order_, it->second);
+    return it->second->shaped;
+  }
+  void add(const FontInstance& font, const char16_t* s, int n, std::shared_ptr<const ShapedText> shaped) {
+    if (capacity_ == 0) return;
+    makeKey(font, s, n);
+    if (auto it = index_.find(key_); it != index_.end()) {
+      it->second->shaped = std::move(shaped);
+      order_.splice(order_.begin(), order_, it->second);
+      return;
+    }
+    order_.push_front(Entry{key_, std::move(shaped)});
+    index_.emplace(order_.front().key, order_.begin());
+    trim();
+  }
+  void setCapacity(std::size_t ACapacity) {
+    capacity_ = ACapacity;
+    trim();
+  }
+  void clear() {
+    index_.clear();
+    order_.clear();
+    hits_ = misses_ = 0;
+  }
+  ShapedLineCacheStats stats() const { return ShapedLineCacheStats{order_.size(), capacity_, hits_, misses_}; }
+
+ private:
+  struct Entry {
+    std::u16string key;
+    std::shared_ptr<const ShapedText> shaped;
+  };
+  // The instance's address in the first units, then the text.
+  void makeKey(const FontInstance& font, const char16_t* s, int n) {
+    const auto address = reinterpret_cast<std::uintptr_t>(&font);
+    key_.clear();
+    for (std::size_t i = 0; i < sizeof(address) / sizeof(char16_t); ++i)
+      key_.push_back(char16_t(address >> (16 * i)));
+    key_.append(s, std::size_t(n));
+  }
+  void trim() {
+    while (order_.size() > capacity_) {
+      index_.erase(order_.back().key);
+      order_.pop_back();
+    }
+  }
+  std::list<Entry> order_;
+  std::unordered_map<std::u16string, std::list<Entry>::iterator> index_;
+  std::u16string key_;
+  std::size_t capacity_ = kShapedLineCacheCapacity;
+  std::size_t hits_ = 0, misses_ = 0;
+};
+
+ShapedLineCache& shapedLineCache() {
+  static ShapedLineCache* cache = new ShapedLineCache;
+  return *cache;
+}
+
+std::mutex& shapedLineCacheMutex() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out);
 }  // namespace
 
+std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t* s, int n) {
+  n = std::max(0, n);
+  const bool cached = n <= kShapedLineCacheMaxUnits;
+  if (cached) {
+    std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
+    if (auto hit = shapedLineCache().find(font, s, n)) return hit;
+  }
+  auto shaped = std::make_shared<ShapedText>();
+  shapeUncached(font, s, n, *shaped);
+  if (cached) {
+    std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
+    shapedLineCache().add(font, s, n, shaped);
+  }
+  return shaped;
+}
+
+ShapedLineCacheStats shapedLineCacheStats() {
+  std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
+  return shapedLineCache().stats();
+}
+
+void setShapedLineCacheCapacity(std::size_t ACapacity) {
+  std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
+  shapedLineCache().setCapacity(ACapacity);
+}
+
+void clearShapedLineCache() {
+  std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
+  shapedLineCache().clear();
+}
+
 void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
+  if (n <= 0) {
+    shapeUncached(font, s, 0, out);
+    return;
+  }
+  if (n > kShapedLineCacheMaxUnits) {
+    shapeUncached(font, s, n, out);
+    return;
+  }
+  copyShaped(*shapedLine(font, s, n), out);
+}
+
+namespace {
+void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
   for (PangoFont* f : out.fonts) g_object_unref(f);
   out.fonts.clear();
   out.glyphs.clear();
@@ -428,14 +532,6 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
   out.width = 0;
   out.rtl = false;
   if (out.units == 0) return;
-  LastShapedLine& last = lastShapedLine();
-  if (n <= kLastShapedLineMax) {
-    std::lock_guard<std::mutex> guard(lastShapedLineMutex());
-    if (last.font == &font && last.text.size() == std::size_t(n) && std::equal(s, s + n, last.text.begin())) {
-      copyShaped(last.shaped, out);
-      return;
-    }
-  }
 
   struct Utf8Tag;
   struct OffsetsTag;
@@ -491,21 +587,18 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
     out.extent[std::size_t(i)] = sum;
   }
   out.width = sum;
-  if (n <= kLastShapedLineMax) {
-    std::lock_guard<std::mutex> guard(lastShapedLineMutex());
-    last.font = &font;
-    last.text.assign(s, s + n);
-    copyShaped(out, last.shaped);
-  }
 }
+}  // namespace
 
 int lineWidth(FontInstance& font, const char16_t* s, int n) {
+  if (n <= 0) return 0;
+  if (n <= kShapedLineCacheMaxUnits) return shapedLine(font, s, n)->width;
   struct LineWidthTag;
   std::optional<ShapedText> spare;
   ShapedText& shaped = threadScratch<ShapedText, LineWidthTag>(spare);
-  shapeLine(font, s, n, shaped);
+  shapeUncached(font, s, n, shaped);
   const int w = shaped.width;
-  shapeLine(font, s, 0, shaped);  // drop the font references
+  shapeUncached(font, s, 0, shaped);  // drop the font references
   return w;
 }
 

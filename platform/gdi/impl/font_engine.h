@@ -112,6 +112,21 @@ struct ShapedText {
 
 // Shapes one line. Call with textLock() held.
 void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out);
+// The same, shared with the cache of lines shaped lately (lines of up to
+// kShapedLineCacheMaxUnits units are kept; the least recently used of
+// kShapedLineCacheCapacity go first). Call with textLock() held; the
+// result holds font references and is released under the lock too.
+std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t* s, int n);
+constexpr int kShapedLineCacheMaxUnits = 256;
+constexpr std::size_t kShapedLineCacheCapacity = 4096;
+struct ShapedLineCacheStats {
+  std::size_t size = 0, capacity = 0;
+  std::size_t hits = 0, misses = 0;
+};
+ShapedLineCacheStats shapedLineCacheStats();
+// For tests: a smaller bound (the oldest lines go at once), and emptying.
+void setShapedLineCacheCapacity(std::size_t ACapacity);
+void clearShapedLineCache();
 // The width of a line alone (no glyph positions kept).
 int lineWidth(FontInstance& font, const char16_t* s, int n);
 
