@@ -68,8 +68,7 @@ void fillSurfaceRect(Painter& p, const RECT& rc, COLORREF color, const RECT* lim
   DC& dc = p.dc();
   RECT r = intersect(rc, surfaceBounds(p.surface()));
   if (limit) r = intersect(r, *limit);
-  const PaintSource src = solidSource(dc, color);
-  for (int y = r.top; y < r.bottom; ++y) p.span(y, r.left, r.right, src, R2_COPYPEN);
+  p.rect(r, solidSource(dc, color), R2_COPYPEN);
 }
 
 void outputLine(DC& dc, FontInstance& font, const ShapedText& text, const LineOutput& out) {

@@ -27,6 +27,13 @@ std::recursive_mutex& textMutex() {
   return *m;
 }
 
+// The pixels a glyph may touch around its origin (y down), a pixel more on
+// every side for anti-aliasing; `known` false until asked.
+struct InkBox {
+  std::int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool known = false;
+};
+
 struct FontSystem {
   FcConfig* config = nullptr;
   PangoFontMap* map = nullptr;
@@ -36,6 +43,8 @@ struct FontSystem {
   // Whole-pixel advances by glyph as the renderer places its glyphs, for
   // every font shaping has used (referenced; -1 = not asked yet).
   std::unordered_map<PangoFont*, std::vector<std::int16_t>> advances;
+  // Whole-pixel ink boxes by glyph, as the advances.
+  std::unordered_map<PangoFont*, std::vector<InkBox>> inks;
 };
 
 // Loads the program's own fontconfig file; no user or system file is read
@@ -221,6 +230,47 @@ int drawnAdvance(PangoFont* font, std::vector<std::int16_t>& table, unsigned gly
     table[glyph] = std::int16_t(px);
   }
   return px;
+}
+
+// A glyph's ink box, made on first use (glyphs past the table are measured
+// each time).
+InkBox inkOf(PangoFont* font, unsigned glyph) {
+  auto& all = fontSystem().inks;
+  auto it = all.find(font);
+  if (it == all.end()) {
+    g_object_ref(font);
+    it = all.emplace(font, std::vector<InkBox>()).first;
+  }
+  std::vector<InkBox>& table = it->second;
+  if (glyph < table.size() && table[glyph].known) return table[glyph];
+  InkBox box;
+  box.known = true;
+  cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+  bool measured = false;
+  if (sf && cairo_scaled_font_status(sf) == CAIRO_STATUS_SUCCESS) {
+    cairo_glyph_t g{glyph, 0, 0};
+    cairo_text_extents_t ext;
+    cairo_scaled_font_glyph_extents(sf, &g, 1, &ext);
+    const double limit = 16000;
+    if (cairo_scaled_font_status(sf) == CAIRO_STATUS_SUCCESS && std::isfinite(ext.x_bearing) &&
+        std::isfinite(ext.y_bearing) && std::isfinite(ext.width) && std::isfinite(ext.height) &&
+        std::abs(ext.x_bearing) < limit && std::abs(ext.y_bearing) < limit && ext.width >= 0 && ext.width < limit &&
+        ext.height >= 0 && ext.height < limit) {
+      if (ext.width > 0 && ext.height > 0) {
+        box.x0 = std::int16_t(std::floor(ext.x_bearing) - 1);
+        box.y0 = std::int16_t(std::floor(ext.y_bearing) - 1);
+        box.x1 = std::int16_t(std::ceil(ext.x_bearing + ext.width) + 1);
+        box.y1 = std::int16_t(std::ceil(ext.y_bearing + ext.height) + 1);
+      }
+      measured = true;
+    }
+  }
+  if (!measured) box.known = false;  // the caller falls back to a wide box
+  if (glyph <= 0xFFFF && measured) {
+    if (glyph >= table.size()) table.resize(std::size_t(glyph) + 1);
+    table[glyph] = box;
+  }
+  return box;
 }
 
 }  // namespace
@@ -633,6 +683,36 @@ Box turnedBox(double ox, double oy, double x0, double y0, double x1, double y1, 
   return b;
 }
 
+// Where the glyphs of an upright line without lines may put ink, from the
+// line start at the top of its cell; none when a glyph cannot be measured.
+std::optional<Box> inkBounds(const ShapedText& text, const TextPlacement& where, const std::vector<double>& unitX,
+                             const FontMetricsPx& m) {
+  double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+  auto add = [&](double a, double b, double c, double d) {
+    x0 = std::min(x0, a);
+    y0 = std::min(y0, b);
+    x1 = std::max(x1, c);
+    y1 = std::max(y1, d);
+  };
+  if (where.drawGlyphs) {
+    for (const PlacedGlyph& g : text.glyphs) {
+      const InkBox ink = inkOf(text.fonts[std::size_t(g.run)], g.glyph);
+      if (!ink.known) return std::nullopt;
+      if (ink.x1 <= ink.x0) continue;
+      double x = g.x;
+      if (where.dx) {
+        const int u = g.unit;
+        const double natural = u > 0 ? text.extent[std::size_t(u - 1)] : 0;
+        x = unitX[std::size_t(u)] + (g.x - natural);
+      }
+      const double y = m.ascent + g.y;
+      add(std::floor(x) + ink.x0, std::floor(y) + ink.y0, std::ceil(x) + ink.x1, std::ceil(y) + ink.y1);
+    }
+  }
+  if (x1 <= x0 || y1 <= y0) return Box{0, 0, 0, 0};
+  return Box{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1))};
+}
+
 struct MaskCanvas {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
@@ -678,8 +758,22 @@ void renderCoverage(FontInstance& font, const ShapedText& text, const TextPlacem
     width = int(x);
   }
   const double margin = std::ceil(m.emPx / 2) + 2;
-  const Box b = turnedBox(where.originX, where.originY, -margin, -margin, std::max(width, 0) + margin,
-                          m.height + margin, where.angle, limit);
+  Box b = turnedBox(where.originX, where.originY, -margin, -margin, std::max(width, 0) + margin,
+                    m.height + margin, where.angle, limit);
+  const LOGFONTW& lf = font.logFont();
+  const bool anyLines = (where.fontLines && (lf.lfUnderline || lf.lfStrikeOut)) ||
+                        (where.underlineFrom >= 0 && where.underlineTo > where.underlineFrom);
+  if (where.angle == 0 && !anyLines) {
+    // Upright text needs only the pixels its glyphs may touch: the coverage
+    // is the same, with less to clear, render and blend.
+    if (const std::optional<Box> ink = inkBounds(text, where, unitX, m)) {
+      const Box tight = turnedBox(where.originX, where.originY, ink->x0, ink->y0, ink->x1, ink->y1, 0, limit);
+      b.x0 = std::max(b.x0, tight.x0);
+      b.y0 = std::max(b.y0, tight.y0);
+      b.x1 = std::min(b.x1, tight.x1);
+      b.y1 = std::min(b.y1, tight.y1);
+    }
+  }
   if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
   MaskCanvas canvas(out, b);
   cairo_t* cr = canvas.cr;
@@ -714,7 +808,6 @@ void renderCoverage(FontInstance& font, const ShapedText& text, const TextPlacem
   // Lines are whole pixels when the text is not turned.
   cairo_set_antialias(cr, where.angle == 0 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   bool lines = false;
-  const LOGFONTW& lf = font.logFont();
   if (where.fontLines && lf.lfUnderline) {
     cairo_rectangle(cr, 0, m.ascent + m.underlinePos, width, m.underlineThickness);
     lines = true;
