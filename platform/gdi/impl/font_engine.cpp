@@ -530,7 +530,7 @@ void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out
 
 std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t* s, int n) {
   n = std::max(0, n);
-  const bool cached = n <= kShapedLineCacheMaxUnits;
+  const bool cached = n > 0 && n <= kShapedLineCacheMaxUnits;
   if (cached) {
     std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
     if (auto hit = shapedLineCache().find(font, s, n)) return hit;

@@ -1,0 +1,192 @@
+// The cache of shaped lines behind text measuring and output: hits by font
+// and text, a font of other attributes kept apart, the bound and the order
+// lines leave in; and text drawn from the box its glyphs may ink.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/impl/font_engine.h"
+#include "tests/gdi/canvas.h"
+
+using namespace gdi;
+using gdi_test::Canvas;
+
+namespace {
+
+LOGFONTW CacheTestFont(const char16_t* face, LONG height, LONG weight = FW_NORMAL, bool italic = false) {
+  LOGFONTW lf;
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  lf.lfItalic = italic ? 1 : 0;
+  for (int i = 0; face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+  return lf;
+}
+
+class ShapedLineCache : public ::testing::Test {
+ protected:
+  void SetUp() override { impl::clearShapedLineCache(); }
+  void TearDown() override {
+    impl::setShapedLineCacheCapacity(impl::kShapedLineCacheCapacity);
+    impl::clearShapedLineCache();
+  }
+  // Makes the fonts' instances (which shape a sample line of their own)
+  // and starts from an empty cache.
+  static void Fresh(std::initializer_list<LOGFONTW> fonts) {
+    {
+      auto lock = impl::textLock();
+      for (const LOGFONTW& lf : fonts) impl::fontFor(lf);
+    }
+    impl::clearShapedLineCache();
+  }
+  static std::shared_ptr<const impl::ShapedText> Shape(const LOGFONTW& lf, const std::u16string& s) {
+    auto lock = impl::textLock();
+    return impl::shapedLine(impl::fontFor(lf), s.data(), int(s.size()));
+  }
+};
+
+TEST_F(ShapedLineCache, SameFontAndTextIsOneEntryOtherFontOrTextAnother) {
+  const LOGFONTW regular = CacheTestFont(u"Verdana", -11);
+  const LOGFONTW bold = CacheTestFont(u"Verdana", -11, FW_BOLD);
+  Fresh({regular, bold});
+  const auto first = Shape(regular, u"Requisição 4471");
+  EXPECT_EQ(Shape(regular, u"Requisição 4471"), first) << "the second request is served from the cache";
+  const auto other = Shape(bold, u"Requisição 4471");
+  EXPECT_NE(other, first);
+  EXPECT_GT(other->width, first->width) << "a bold line is measured with the bold font";
+  EXPECT_NE(Shape(regular, u"Requisição 4472"), first);
+  const impl::ShapedLineCacheStats stats = impl::shapedLineCacheStats();
+  EXPECT_EQ(stats.size, 3u);
+  EXPECT_EQ(stats.hits, 1u);
+  EXPECT_EQ(stats.misses, 3u);
+}
+
+TEST_F(ShapedLineCache, CachedLineEqualsAFreshShaping) {
+  const LOGFONTW lf = CacheTestFont(u"Tahoma", -13);
+  const std::u16string text = u"Quantidade (Lt) 1.234,56 — ÇÃÉ";
+  const auto cached = Shape(lf, text);
+  impl::clearShapedLineCache();
+  const auto fresh = Shape(lf, text);
+  ASSERT_NE(cached, fresh);
+  EXPECT_EQ(cached->units, fresh->units);
+  EXPECT_EQ(cached->advance, fresh->advance);
+  EXPECT_EQ(cached->extent, fresh->extent);
+  EXPECT_EQ(cached->width, fresh->width);
+  ASSERT_EQ(cached->glyphs.size(), fresh->glyphs.size());
+  for (std::size_t i = 0; i < cached->glyphs.size(); ++i) {
+    EXPECT_EQ(cached->glyphs[i].glyph, fresh->glyphs[i].glyph);
+    EXPECT_EQ(cached->glyphs[i].x, fresh->glyphs[i].x);
+    EXPECT_EQ(cached->glyphs[i].unit, fresh->glyphs[i].unit);
+  }
+}
+
+TEST_F(ShapedLineCache, KeepsTheMostRecentlyUsedLinesWithinItsBound) {
+  const LOGFONTW lf = CacheTestFont(u"Arial", -12);
+  Fresh({lf});
+  impl::setShapedLineCacheCapacity(3);
+  const auto a = Shape(lf, u"a");
+  const auto b = Shape(lf, u"b");
+  const auto c = Shape(lf, u"c");
+  EXPECT_EQ(Shape(lf, u"a"), a) << "using a makes b the oldest";
+  Shape(lf, u"d");
+  EXPECT_EQ(impl::shapedLineCacheStats().size, 3u);
+  EXPECT_EQ(Shape(lf, u"a"), a);
+  EXPECT_EQ(Shape(lf, u"c"), c);
+  EXPECT_NE(Shape(lf, u"b"), b) << "b left the cache and was shaped again";
+  impl::setShapedLineCacheCapacity(1);
+  EXPECT_EQ(impl::shapedLineCacheStats().size, 1u) << "a smaller bound drops the oldest lines at once";
+}
+
+TEST_F(ShapedLineCache, LongLinesAndEmptyLinesAreNotKept) {
+  const LOGFONTW lf = CacheTestFont(u"Arial", -12);
+  Fresh({lf});
+  const std::u16string longLine(std::size_t(impl::kShapedLineCacheMaxUnits) + 1, u'x');
+  const auto shaped = Shape(lf, longLine);
+  EXPECT_EQ(shaped->units, int(longLine.size()));
+  EXPECT_GT(shaped->width, 0);
+  EXPECT_NE(Shape(lf, longLine), shaped);
+  EXPECT_EQ(Shape(lf, u"")->width, 0);
+  EXPECT_EQ(impl::shapedLineCacheStats().size, 0u);
+}
+
+TEST_F(ShapedLineCache, MeasuringThroughADCFollowsTheSelectedFont) {
+  // The same text measured with fonts swapped in and out of one DC: every
+  // answer is the one of the font selected at the time.
+  Canvas c(10, 10);
+  const std::u16string text = u"Data Integração";
+  struct Case {
+    LOGFONTW lf;
+    int width = 0;
+  } cases[] = {{CacheTestFont(u"Verdana", -11)}, {CacheTestFont(u"Verdana", -11, FW_BOLD)}, {CacheTestFont(u"Verdana", -16)},
+               {CacheTestFont(u"Courier New", -11)}};
+  for (int round = 0; round < 2; ++round) {
+    for (Case& k : cases) {
+      HFONT font = CreateFontIndirectW(&k.lf);
+      HGDIOBJ old = SelectObject(c.dc(), font);
+      SIZE size{};
+      ASSERT_TRUE(GetTextExtentPoint32W(c.dc(), text.data(), int(text.size()), &size));
+      SelectObject(c.dc(), old);
+      DeleteObject(font);
+      if (round == 0) {
+        k.width = size.cx;
+        impl::clearShapedLineCache();  // the first answers come from fresh shaping
+      } else {
+        EXPECT_EQ(size.cx, k.width);
+      }
+    }
+  }
+  EXPECT_NE(cases[0].width, cases[1].width);
+  EXPECT_NE(cases[0].width, cases[2].width);
+  EXPECT_NE(cases[0].width, cases[3].width);
+}
+
+// Upright text is rendered only in the box its glyphs may ink; text with an
+// accelerator mark is rendered in a box wider by half an em on every side.
+// Away from the mark's row both must show the same pixels, overhangs of
+// italic and wide glyphs included.
+TEST(TextInkBox, GlyphsOutsideTheirAdvancesAreKept) {
+  struct Case {
+    LOGFONTW lf;
+    const char16_t* plain;
+    const char16_t* marked;
+  } cases[] = {
+      {CacheTestFont(u"Times New Roman", -40, FW_NORMAL, true), u"fjgy", u"fj&gy"},
+      {CacheTestFont(u"Arial", -72, FW_BOLD, true), u"ƒWj_", u"ƒW&j_"},
+      {CacheTestFont(u"Tahoma", -13, FW_BOLD), u"ÅÇ@W|", u"ÅÇ&@W|"},
+      {CacheTestFont(u"Verdana", -11), u"Requisição", u"&Requisição"},
+      {CacheTestFont(u"Courier New", -20, FW_NORMAL, true), u"{jqÿ}", u"{j&qÿ}"},
+      {CacheTestFont(u"MS Sans Serif", -11), u"jgÅ", u"j&gÅ"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.plain, k.plain + 1));
+    Canvas plain(260, 140), marked(260, 140);
+    int ascent = 0;
+    for (Canvas* c : {&plain, &marked}) {
+      HFONT font = CreateFontIndirectW(&k.lf);
+      HGDIOBJ old = SelectObject(c->dc(), font);
+      TEXTMETRICW tm;
+      GetTextMetricsW(c->dc(), &tm);
+      ascent = tm.tmAscent;
+      SetBkMode(c->dc(), TRANSPARENT);
+      RECT r{30, 20, 250, 130};
+      const char16_t* text = c == &plain ? k.plain : k.marked;
+      DrawTextW(c->dc(), text, -1, &r, c == &plain ? DT_NOPREFIX | DT_NOCLIP : DT_NOCLIP);
+      SelectObject(c->dc(), old);
+      DeleteObject(font);
+    }
+    const int markRow = 20 + ascent + 1;
+    int inked = 0;
+    for (int y = 0; y < 140; ++y) {
+      if (y == markRow) continue;
+      for (int x = 0; x < 260; ++x) {
+        ASSERT_EQ(plain.Pixel(x, y), marked.Pixel(x, y)) << "at " << x << "," << y;
+        inked += plain.Color(x, y) != RGB(255, 255, 255);
+      }
+    }
+    EXPECT_GT(inked, 10);
+  }
+}
+
+}  // namespace
