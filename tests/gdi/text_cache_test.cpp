@@ -190,3 +190,48 @@ TEST(TextInkBox, GlyphsOutsideTheirAdvancesAreKept) {
 }
 
 }  // namespace
+
+namespace {
+// Glyphs pushed into each other by narrow advances: where their coverage
+// overlaps it adds up in the line's coverage. An underlined font takes the
+// renderer's own way for the whole line; above the baseline, where the
+// underline never is, both must show the same pixels.
+TEST(TextInkBox, OverlappingGlyphsAddUpAsTheRendererAddsThem) {
+  struct Case {
+    LOGFONTW lf;
+    std::u16string text;
+  } cases[] = {
+      {CacheTestFont(u"Times New Roman", -48, FW_NORMAL, true), u"ffffWW"},
+      {CacheTestFont(u"Verdana", -30, FW_BOLD), u"MWMW@@"},
+      {CacheTestFont(u"Arial", -13), u"Requisição criada"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.text.begin(), k.text.begin() + 1));
+    Canvas plain(400, 120), underlined(400, 120);
+    int ascent = 0;
+    for (Canvas* c : {&plain, &underlined}) {
+      LOGFONTW lf = k.lf;
+      lf.lfUnderline = c == &underlined ? 1 : 0;
+      HFONT font = CreateFontIndirectW(&lf);
+      HGDIOBJ old = SelectObject(c->dc(), font);
+      TEXTMETRICW tm;
+      GetTextMetricsW(c->dc(), &tm);
+      ascent = tm.tmAscent;
+      std::vector<int> dx(k.text.size(), tm.tmAveCharWidth / 2 + 1);
+      SetBkMode(c->dc(), TRANSPARENT);
+      ExtTextOutW(c->dc(), 20, 20, 0, nullptr, k.text.data(), UINT(k.text.size()), dx.data());
+      ExtTextOutW(c->dc(), 20, 20 + tm.tmHeight + 4, 0, nullptr, k.text.data(), UINT(k.text.size()), nullptr);
+      SelectObject(c->dc(), old);
+      DeleteObject(font);
+    }
+    int partial = 0;
+    for (int y = 0; y <= 20 + ascent; ++y)
+      for (int x = 0; x < 400; ++x) {
+        ASSERT_EQ(plain.Pixel(x, y), underlined.Pixel(x, y)) << "at " << x << "," << y;
+        const COLORREF c = plain.Color(x, y);
+        partial += c != RGB(255, 255, 255) && c != RGB(0, 0, 0);
+      }
+    EXPECT_GT(partial, 5) << "anti-aliased edges were compared";
+  }
+}
+}  // namespace

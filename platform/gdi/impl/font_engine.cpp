@@ -34,6 +34,14 @@ struct InkBox {
   bool known = false;
 };
 
+// A glyph's coverage drawn alone, placed from its origin (y down).
+struct GlyphImage {
+  int x = 0, y = 0, width = 0, height = 0, stride = 0;
+  std::vector<std::uint8_t> bits;
+  bool known = false;
+};
+constexpr std::size_t kGlyphImagesMax = 16384;
+
 struct FontSystem {
   FcConfig* config = nullptr;
   PangoFontMap* map = nullptr;
@@ -45,6 +53,10 @@ struct FontSystem {
   std::unordered_map<PangoFont*, std::vector<std::int16_t>> advances;
   // Whole-pixel ink boxes by glyph, as the advances.
   std::unordered_map<PangoFont*, std::vector<InkBox>> inks;
+  // Coverage of single glyphs as the renderer draws them at whole-pixel
+  // positions, by font and glyph; all go when there are too many.
+  std::unordered_map<PangoFont*, std::vector<GlyphImage>> images;
+  std::size_t imageCount = 0;
 };
 
 // Loads the program's own fontconfig file; no user or system file is read
@@ -272,6 +284,56 @@ InkBox inkOf(PangoFont* font, unsigned glyph) {
   }
   return box;
 }
+
+// A glyph's coverage, drawn on first use through the same renderer as whole
+// lines; null when the glyph cannot be measured or has no table slot. The
+// pointer holds until the next call.
+const GlyphImage* glyphImage(PangoFont* font, unsigned glyph) {
+  if (glyph > 0xFFFF) return nullptr;
+  FontSystem& sys = fontSystem();
+  auto it = sys.images.find(font);
+  if (it == sys.images.end()) {
+    g_object_ref(font);
+    it = sys.images.emplace(font, std::vector<GlyphImage>()).first;
+  }
+  if (glyph < it->second.size() && it->second[glyph].known) return &it->second[glyph];
+  const InkBox ink = inkOf(font, glyph);
+  if (!ink.known) return nullptr;
+  cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+  if (!sf) return nullptr;
+  if (sys.imageCount >= kGlyphImagesMax) {
+    for (auto& [f, table] : sys.images) table.clear();
+    sys.imageCount = 0;
+  }
+  std::vector<GlyphImage>& table = it->second;
+  if (glyph >= table.size()) table.resize(std::size_t(glyph) + 1);
+  GlyphImage& image = table[glyph];
+  image = GlyphImage{};
+  image.x = ink.x0;
+  image.y = ink.y0;
+  image.width = std::max(0, ink.x1 - ink.x0);
+  image.height = std::max(0, ink.y1 - ink.y0);
+  if (image.width > 0 && image.height > 0) {
+    image.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, image.width);
+    image.bits.assign(std::size_t(image.stride) * std::size_t(image.height), 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits.data(), CAIRO_FORMAT_A8, image.width,
+                                                                   image.height, image.stride);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_set_scaled_font(cr, sf);
+    const cairo_glyph_t g{glyph, double(-image.x), double(-image.y)};
+    cairo_show_glyphs(cr, &g, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+  }
+  image.known = true;
+  ++sys.imageCount;
+  return &image;
+}
+
+bool whole(double v) { return v == std::floor(v); }
 
 }  // namespace
 
@@ -713,6 +775,47 @@ std::optional<Box> inkBounds(const ShapedText& text, const TextPlacement& where,
   return Box{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1))};
 }
 
+// The coverage of an upright line of one font at whole-pixel positions from
+// the glyphs' own coverage: where glyphs overlap their coverage adds up, as
+// the renderer adds them. False (nothing done) when a glyph is not at a
+// whole pixel or cannot be drawn alone.
+bool composeGlyphs(const ShapedText& text, const TextPlacement& where, const std::vector<double>& unitX,
+                   const FontMetricsPx& m, const Box& b, CoverageMask& out) {
+  PangoFont* font = text.fonts.front();
+  auto glyphX = [&](const PlacedGlyph& g) {
+    if (!where.dx) return g.x;
+    const int u = g.unit;
+    const double natural = u > 0 ? text.extent[std::size_t(u - 1)] : 0;
+    return unitX[std::size_t(u)] + (g.x - natural);
+  };
+  for (const PlacedGlyph& g : text.glyphs)
+    if (!whole(glyphX(g)) || !whole(g.y) || !glyphImage(font, g.glyph)) return false;
+  out.x = b.x0;
+  out.y = b.y0;
+  out.width = b.x1 - b.x0;
+  out.height = b.y1 - b.y0;
+  out.stride = out.width;
+  out.bits.assign(std::size_t(out.stride) * std::size_t(out.height), 0);
+  for (const PlacedGlyph& g : text.glyphs) {
+    const GlyphImage* image = glyphImage(font, g.glyph);
+    if (!image) return false;  // only when the images were all dropped at once: start again the long way
+    // The image's top left in mask pixels.
+    const int left = int(where.originX + glyphX(g)) + image->x - out.x;
+    const int top = int(where.originY + m.ascent + g.y) + image->y - out.y;
+    const int x0 = std::max(0, left), x1 = std::min(out.width, left + image->width);
+    const int y0 = std::max(0, top), y1 = std::min(out.height, top + image->height);
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* d = out.bits.data() + std::size_t(y) * std::size_t(out.stride);
+      const std::uint8_t* s = image->bits.data() + std::size_t(y - top) * std::size_t(image->stride) - left;
+      for (int x = x0; x < x1; ++x) {
+        const unsigned v = unsigned(d[x]) + s[x];
+        d[x] = std::uint8_t(v > 255 ? 255 : v);
+      }
+    }
+  }
+  return true;
+}
+
 struct MaskCanvas {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
@@ -775,6 +878,12 @@ void renderCoverage(FontInstance& font, const ShapedText& text, const TextPlacem
     }
   }
   if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+  if (where.angle == 0 && !anyLines && where.drawGlyphs && text.fonts.size() == 1 && whole(where.originX) &&
+      whole(where.originY) && composeGlyphs(text, where, unitX, m, b, out)) {
+    if (!font.antialiased())
+      for (std::uint8_t& v : out.bits) v = v >= 128 ? 255 : 0;
+    return;
+  }
   MaskCanvas canvas(out, b);
   cairo_t* cr = canvas.cr;
   canvas.place(out, where.originX, where.originY, where.angle);
