@@ -235,3 +235,39 @@ TEST(TextInkBox, OverlappingGlyphsAddUpAsTheRendererAddsThem) {
   }
 }
 }  // namespace
+
+namespace {
+// The glyph images behind upright text stay within their limit, and a line
+// with more distinct glyphs than the limit still comes out whole.
+TEST(TextGlyphImages, StayWithinTheirLimitAndLinesStayWhole) {
+  const std::u16string text = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
+  auto draw = [&](Canvas& c) {
+    const LOGFONTW lf = CacheTestFont(u"Verdana", -17);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(c.dc(), font);
+    SetBkMode(c.dc(), TRANSPARENT);
+    TextOutW(c.dc(), 3, 4, text.data(), int(text.size()));
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+  };
+  Canvas reference(420, 30);
+  draw(reference);
+  {
+    auto lock = impl::textLock();
+    impl::setGlyphImageLimit(8);
+  }
+  Canvas limited(420, 30);
+  draw(limited);
+  std::size_t count = 0;
+  {
+    auto lock = impl::textLock();
+    count = impl::glyphImageCount();
+    impl::setGlyphImageLimit(impl::kGlyphImagesMax);
+  }
+  EXPECT_LE(count, 8u);
+  EXPECT_GT(count, 0u);
+  EXPECT_EQ(limited.Mask(RGB(255, 255, 255)), reference.Mask(RGB(255, 255, 255)));
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 420; ++x) ASSERT_EQ(limited.Pixel(x, y), reference.Pixel(x, y)) << "at " << x << "," << y;
+}
+}  // namespace

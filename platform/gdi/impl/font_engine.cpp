@@ -40,7 +40,6 @@ struct GlyphImage {
   std::vector<std::uint8_t> bits;
   bool known = false;
 };
-constexpr std::size_t kGlyphImagesMax = 16384;
 
 struct FontSystem {
   FcConfig* config = nullptr;
@@ -57,6 +56,7 @@ struct FontSystem {
   // positions, by font and glyph; all go when there are too many.
   std::unordered_map<PangoFont*, std::vector<GlyphImage>> images;
   std::size_t imageCount = 0;
+  std::size_t imageLimit = kGlyphImagesMax;
 };
 
 // Loads the program's own fontconfig file; no user or system file is read
@@ -301,7 +301,7 @@ const GlyphImage* glyphImage(PangoFont* font, unsigned glyph) {
   if (!ink.known) return nullptr;
   cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
   if (!sf) return nullptr;
-  if (sys.imageCount >= kGlyphImagesMax) {
+  if (sys.imageCount >= sys.imageLimit) {
     for (auto& [f, table] : sys.images) table.clear();
     sys.imageCount = 0;
   }
@@ -604,6 +604,17 @@ std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t*
     shapedLineCache().add(font, s, n, shaped);
   }
   return shaped;
+}
+
+std::size_t glyphImageCount() { return fontSystem().imageCount; }
+
+void setGlyphImageLimit(std::size_t ALimit) {
+  FontSystem& sys = fontSystem();
+  sys.imageLimit = std::max<std::size_t>(1, ALimit);
+  if (sys.imageCount > sys.imageLimit) {
+    for (auto& [f, table] : sys.images) table.clear();
+    sys.imageCount = 0;
+  }
 }
 
 ShapedLineCacheStats shapedLineCacheStats() {

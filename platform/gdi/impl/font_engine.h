@@ -127,6 +127,11 @@ ShapedLineCacheStats shapedLineCacheStats();
 // For tests: a smaller bound (the oldest lines go at once), and emptying.
 void setShapedLineCacheCapacity(std::size_t ACapacity);
 void clearShapedLineCache();
+constexpr std::size_t kGlyphImagesMax = 16384;
+// Call with textLock() held. For tests: how many glyph images are kept, and
+// a smaller limit (at least one).
+std::size_t glyphImageCount();
+void setGlyphImageLimit(std::size_t ALimit);
 // The width of a line alone (no glyph positions kept).
 int lineWidth(FontInstance& font, const char16_t* s, int n);
 
@@ -150,6 +155,9 @@ struct TextPlacement {
 };
 
 // Renders a shaped line as coverage, limited to `limit` (surface pixels).
+// Upright lines of one font at whole pixels are composed from the coverage
+// of single glyphs, kept by font and glyph up to kGlyphImagesMax images (all
+// go at once when that many are kept).
 void renderCoverage(FontInstance& font, const ShapedText& text, const TextPlacement& where, const RECT& limit,
                     CoverageMask& out);
 // The outlines of a shaped line's glyphs (and of its underline and
