@@ -271,3 +271,55 @@ TEST(TextGlyphImages, StayWithinTheirLimitAndLinesStayWhole) {
     for (int x = 0; x < 420; ++x) ASSERT_EQ(limited.Pixel(x, y), reference.Pixel(x, y)) << "at " << x << "," << y;
 }
 }  // namespace
+
+namespace {
+// Text blended over a background of every shade: each pixel is
+// (colour * c + pixel * (255 - c) + 127) / 255 per channel with c the
+// glyph coverage (read from the same text in black on white), alpha 0 where
+// the text covers it, and pixels it does not cover keep their alpha.
+TEST(TextBlend, EveryPixelIsTheRoundedMixOfColourAndBackground) {
+  const LOGFONTW lf = CacheTestFont(u"Verdana", -15);
+  const std::u16string text = u"Requisição 4471 criada — Data Fim 31/12/2024";
+  constexpr int kW = 420, kH = 24;
+  for (int start : {3, 4, 5, 6}) {
+    SCOPED_TRACE(start);
+    Canvas coverage(kW, kH);
+    Canvas mixed(kW, kH);
+    gdi::Surface s = gdi::GetBitmapSurface(mixed.bitmap());
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        s.at(x, y) = 0xFF000000u | (std::uint32_t((x * 7) & 0xFF) << 16) | (std::uint32_t((y * 11) & 0xFF) << 8) |
+                     std::uint32_t((x + y) & 0xFF);
+    const gdi::ImageBGRA before = mixed.Image();
+    auto drawFrom = [&](Canvas& c, COLORREF colour) {
+      HFONT font = CreateFontIndirectW(&lf);
+      HGDIOBJ old = SelectObject(c.dc(), font);
+      SetBkMode(c.dc(), TRANSPARENT);
+      SetTextColor(c.dc(), colour);
+      RECT clip{start, 0, kW, kH};
+      ExtTextOutW(c.dc(), 2, 2, ETO_CLIPPED, &clip, text.data(), UINT(text.size()), nullptr);
+      SelectObject(c.dc(), old);
+      DeleteObject(font);
+    };
+    drawFrom(coverage, RGB(0, 0, 0));
+    const unsigned cr = 200, cg = 30, cb = 90;
+    drawFrom(mixed, RGB(cr, cg, cb));
+    int partial = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const unsigned c = 255 - (coverage.Pixel(x, y) & 0xFF);
+        const std::uint32_t d = before.pixels[std::size_t(y) * kW + std::size_t(x)];
+        std::uint32_t expected = d;
+        if (c != 0) {
+          auto mix = [&](unsigned colour, unsigned shift) {
+            return (colour * c + ((d >> shift) & 0xFF) * (255 - c) + 127) / 255;
+          };
+          expected = (mix(cr, 16) << 16) | (mix(cg, 8) << 8) | mix(cb, 0);
+          partial += c != 255;
+        }
+        ASSERT_EQ(mixed.Pixel(x, y), expected) << "at " << x << "," << y << " coverage " << c;
+      }
+    EXPECT_GT(partial, 50);
+  }
+}
+}  // namespace
