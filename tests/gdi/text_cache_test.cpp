@@ -323,3 +323,60 @@ TEST(TextBlend, EveryPixelIsTheRoundedMixOfColourAndBackground) {
   }
 }
 }  // namespace
+
+namespace {
+// Lines without right-to-left text are itemized and shaped without a
+// layout: glyphs, positions, advances, runs and their fonts must be those
+// the layout gives, for plain and mixed scripts, fallback fonts, marks,
+// controls, spaces and surrogate pairs.
+TEST(TextShaping, ItemizedLinesEqualTheLayoutsLines) {
+  const LOGFONTW fonts[] = {CacheTestFont(u"Verdana", -11),          CacheTestFont(u"Tahoma", -13, FW_BOLD),
+                            CacheTestFont(u"Times New Roman", -20, FW_NORMAL, true),
+                            CacheTestFont(u"Courier New", -12),      CacheTestFont(u"MS Sans Serif", -11),
+                            CacheTestFont(u"Arial", 16)};
+  const std::u16string texts[] = {u"Requisição criada",
+                                  u"31/12/2024 23:59",
+                                  u"1234567,89",
+                                  u"  leading and trailing  ",
+                                  u"ffi fl ff Th — “quoted” ‘x’ …",
+                                  u"e\u0301 a\u0308 n\u0303 combining",
+                                  u"Ελληνικά Кириллица Tiếng Việt",
+                                  u"日本語のテキスト and 中文",
+                                  u"tab\there\u0001ctl\u200Bzw\u200Dj",
+                                  u"soft\u00ADhyphen non\u00A0breaking",
+                                  u"emoji \U0001F600 pair \U0001D11E",
+                                  u"\u0905\u0928\u0941 Devanagari \u0E44\u0E17\u0E22 Thai",
+                                  u"ÀÉÎÕÜ àéîõü ÇçÑñ ß ÿ Å",
+                                  u"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"};
+  for (const LOGFONTW& lf : fonts) {
+    for (const std::u16string& text : texts) {
+      SCOPED_TRACE(std::string(text.begin(), text.begin() + 3));
+      auto shape = [&](bool itemized) {
+        impl::setItemizedShaping(itemized);
+        impl::clearShapedLineCache();
+        auto lock = impl::textLock();
+        return impl::shapedLine(impl::fontFor(lf), text.data(), int(text.size()));
+      };
+      const auto direct = shape(true);
+      const auto laidOut = shape(false);
+      impl::setItemizedShaping(true);
+      ASSERT_EQ(direct->advance, laidOut->advance);
+      EXPECT_EQ(direct->width, laidOut->width);
+      EXPECT_EQ(direct->rtl, laidOut->rtl);
+      ASSERT_EQ(direct->fonts.size(), laidOut->fonts.size());
+      for (std::size_t i = 0; i < direct->fonts.size(); ++i) EXPECT_EQ(direct->fonts[i], laidOut->fonts[i]);
+      ASSERT_EQ(direct->glyphs.size(), laidOut->glyphs.size());
+      for (std::size_t i = 0; i < direct->glyphs.size(); ++i) {
+        const impl::PlacedGlyph& a = direct->glyphs[i];
+        const impl::PlacedGlyph& b = laidOut->glyphs[i];
+        EXPECT_EQ(a.glyph, b.glyph) << i;
+        EXPECT_EQ(a.x, b.x) << i;
+        EXPECT_EQ(a.y, b.y) << i;
+        EXPECT_EQ(a.run, b.run) << i;
+        EXPECT_EQ(a.unit, b.unit) << i;
+      }
+    }
+  }
+  impl::clearShapedLineCache();
+}
+}  // namespace

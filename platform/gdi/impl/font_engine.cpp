@@ -453,7 +453,16 @@ FontInstance::FontInstance(const LOGFONTW& lf) : lf_(lf) {
   m_.maxCharWidth = std::max(m_.maxCharWidth, m_.aveCharWidth);
 }
 
+PangoAttrList* FontInstance::itemAttributes() {
+  if (!itemAttrs_) {
+    itemAttrs_ = pango_attr_list_copy(fontSystem().attrs);
+    pango_attr_list_insert(itemAttrs_, pango_attr_font_desc_new(desc_));
+  }
+  return itemAttrs_;
+}
+
 FontInstance::~FontInstance() {
+  if (itemAttrs_) pango_attr_list_unref(itemAttrs_);
   if (layout_) g_object_unref(layout_);
   if (font_) g_object_unref(font_);
   if (desc_) pango_font_description_free(desc_);
@@ -512,9 +521,9 @@ void copyShaped(const ShapedText& from, ShapedText& to) {
 // paints the same texts again and again: shaping is the dearest part of
 // both. Font instances live as long as the font cache and never change, so
 // the instance names the font (a font of other attributes is another
-// instance). Shared by the threads under a lock of its own, and never freed,
-// so that text measured while the process exits (static objects going)
-// still finds it.
+// instance). Shared by the threads under the text lock, and never freed, so
+// that text measured while the process exits (static objects going) still
+// finds it.
 class ShapedLineCache {
  public:
   std::shared_ptr<const ShapedText> find(const FontInstance& font, const char16_t* s, int n) {
@@ -582,27 +591,32 @@ ShapedLineCache& shapedLineCache() {
   return *cache;
 }
 
-std::mutex& shapedLineCacheMutex() {
-  static std::mutex* m = new std::mutex;
-  return *m;
-}
-
 void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out);
+
+// The first unit of the right-to-left scripts (Hebrew); below it no text
+// needs reordering.
+constexpr char16_t kFirstRightToLeftUnit = 0x0590;
+
+bool& itemizedShapingFlag() {
+  static bool on = true;
+  return on;
+}
+bool itemizedShaping() { return itemizedShapingFlag(); }
 }  // namespace
+
+void setItemizedShaping(bool AOn) {
+  auto lock = textLock();
+  itemizedShapingFlag() = AOn;
+}
 
 std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t* s, int n) {
   n = std::max(0, n);
   const bool cached = n > 0 && n <= kShapedLineCacheMaxUnits;
-  if (cached) {
-    std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
+  if (cached)
     if (auto hit = shapedLineCache().find(font, s, n)) return hit;
-  }
   auto shaped = std::make_shared<ShapedText>();
   shapeUncached(font, s, n, *shaped);
-  if (cached) {
-    std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
-    shapedLineCache().add(font, s, n, shaped);
-  }
+  if (cached) shapedLineCache().add(font, s, n, shaped);
   return shaped;
 }
 
@@ -618,17 +632,17 @@ void setGlyphImageLimit(std::size_t ALimit) {
 }
 
 ShapedLineCacheStats shapedLineCacheStats() {
-  std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
+  auto lock = textLock();
   return shapedLineCache().stats();
 }
 
 void setShapedLineCacheCapacity(std::size_t ACapacity) {
-  std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
+  auto lock = textLock();
   shapedLineCache().setCapacity(ACapacity);
 }
 
 void clearShapedLineCache() {
-  std::lock_guard<std::mutex> guard(shapedLineCacheMutex());
+  auto lock = textLock();
   shapedLineCache().clear();
 }
 
@@ -668,15 +682,8 @@ void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out
   unitOfByte.assign(utf8.size() + 1, 0);
   for (int i = n - 1; i >= 0; --i) unitOfByte[std::size_t(offsets[std::size_t(i)])] = i;
 
-  PangoLayout* layout = font.layout();
-  pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
-  if (!line) return;
   int penX = 0;
-  for (GSList* l = line->runs; l; l = l->next) {
-    auto* run = static_cast<PangoGlyphItem*>(l->data);
-    PangoItem* item = run->item;
-    PangoGlyphString* gs = run->glyphs;
+  auto addRun = [&](PangoItem* item, PangoGlyphString* gs) {
     if (item->analysis.level & 1) out.rtl = true;
     g_object_ref(item->analysis.font);
     out.fonts.push_back(item->analysis.font);
@@ -702,6 +709,35 @@ void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out
         out.glyphs.push_back(pg);
       }
       penX += w;
+    }
+  };
+  if (itemizedShaping() && std::all_of(s, s + n, [](char16_t c) { return c < kFirstRightToLeftUnit; })) {
+    // No right-to-left script: the runs come in the text's order, and the
+    // items and their glyphs are the ones a one-line layout makes, without
+    // the layout's line breaking.
+    FontSystem& sys = fontSystem();
+    PangoDirection dir = pango_find_base_dir(utf8.data(), int(utf8.size()));
+    if (dir == PANGO_DIRECTION_NEUTRAL) dir = pango_context_get_base_dir(sys.context);
+    GList* items = pango_itemize_with_base_dir(sys.context, dir, utf8.data(), 0, int(utf8.size()),
+                                               font.itemAttributes(), nullptr);
+    PangoGlyphString* gs = pango_glyph_string_new();
+    for (GList* l = items; l; l = l->next) {
+      auto* item = static_cast<PangoItem*>(l->data);
+      pango_shape_with_flags(utf8.data() + item->offset, item->length, utf8.data(), int(utf8.size()),
+                             &item->analysis, gs, PANGO_SHAPE_ROUND_POSITIONS);
+      addRun(item, gs);
+      pango_item_free(item);
+    }
+    pango_glyph_string_free(gs);
+    g_list_free(items);
+  } else {
+    PangoLayout* layout = font.layout();
+    pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (!line) return;
+    for (GSList* l = line->runs; l; l = l->next) {
+      auto* run = static_cast<PangoGlyphItem*>(l->data);
+      addRun(run->item, run->glyphs);
     }
   }
   int sum = 0;

@@ -61,12 +61,16 @@ class FontInstance {
   bool outline() const { return outline_; }
   // Reused layout for shaping (text set per call).
   PangoLayout* layout() const { return layout_; }
+  // The font features and this font's description as attributes over a
+  // whole text, for itemizing without a layout. Made on first use.
+  PangoAttrList* itemAttributes();
 
  private:
   LOGFONTW lf_;
   PangoFontDescription* desc_ = nullptr;
   PangoFont* font_ = nullptr;
   PangoLayout* layout_ = nullptr;
+  PangoAttrList* itemAttrs_ = nullptr;
   FontMetricsPx m_;
   std::string family_, file_;
   bool outline_ = true;
@@ -110,8 +114,12 @@ struct ShapedText {
   bool rtl = false;
 };
 
-// Shapes one line. Call with textLock() held.
+// Shapes one line. Call with textLock() held. A line without right-to-left
+// text is itemized and shaped directly, as a one-line layout does it; other
+// lines go through the font's layout.
 void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out);
+// For tests: every line through the layout (false) or as above (true).
+void setItemizedShaping(bool AOn);
 // The same, shared with the cache of lines shaped lately (lines of up to
 // kShapedLineCacheMaxUnits units are kept; the least recently used of
 // kShapedLineCacheCapacity go first). Call with textLock() held; the
@@ -123,6 +131,7 @@ struct ShapedLineCacheStats {
   std::size_t size = 0, capacity = 0;
   std::size_t hits = 0, misses = 0;
 };
+// These three take the text lock themselves.
 ShapedLineCacheStats shapedLineCacheStats();
 // For tests: a smaller bound (the oldest lines go at once), and emptying.
 void setShapedLineCacheCapacity(std::size_t ACapacity);
