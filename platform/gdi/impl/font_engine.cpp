@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/rtl/except.h"
@@ -528,7 +529,7 @@ class ShapedLineCache {
  public:
   std::shared_ptr<const ShapedText> find(const FontInstance& font, const char16_t* s, int n) {
     makeKey(font, s, n);
-    auto it = index_.find(key_);
+    auto it = index_.find(Key{key_, hash_});
     if (it == index_.end()) {
       ++misses_;
       return nullptr;
@@ -537,16 +538,14 @@ class ShapedLineCache {
     order_.splice(order_.begin(), order_, it->second);
     return it->second->shaped;
   }
-  void add(const FontInstance& font, const char16_t* s, int n, std::shared_ptr<const ShapedText> shaped) {
+  // Keeps the line of the last find, which missed.
+  void addLastMissed(std::shared_ptr<const ShapedText> shaped) {
     if (capacity_ == 0) return;
-    makeKey(font, s, n);
-    if (auto it = index_.find(key_); it != index_.end()) {
-      it->second->shaped = std::move(shaped);
-      order_.splice(order_.begin(), order_, it->second);
+    order_.push_front(Entry{key_, hash_, std::move(shaped)});
+    if (!index_.emplace(Key{order_.front().key, hash_}, order_.begin()).second) {
+      order_.pop_front();  // the line came in meanwhile: the first one stays
       return;
     }
-    order_.push_front(Entry{key_, std::move(shaped)});
-    index_.emplace(order_.front().key, order_.begin());
     trim();
   }
   void setCapacity(std::size_t ACapacity) {
@@ -563,7 +562,18 @@ class ShapedLineCache {
  private:
   struct Entry {
     std::u16string key;
+    std::size_t hash = 0;
     std::shared_ptr<const ShapedText> shaped;
+  };
+  // A view of an entry's key (or of the key looked for) with its hash, so
+  // that each key is hashed once.
+  struct Key {
+    std::u16string_view text;
+    std::size_t hash = 0;
+    bool operator==(const Key& o) const { return hash == o.hash && text == o.text; }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const { return k.hash; }
   };
   // The instance's address in the first units, then the text.
   void makeKey(const FontInstance& font, const char16_t* s, int n) {
@@ -572,16 +582,18 @@ class ShapedLineCache {
     for (std::size_t i = 0; i < sizeof(address) / sizeof(char16_t); ++i)
       key_.push_back(char16_t(address >> (16 * i)));
     key_.append(s, std::size_t(n));
+    hash_ = std::hash<std::u16string_view>{}(key_);
   }
   void trim() {
     while (order_.size() > capacity_) {
-      index_.erase(order_.back().key);
+      index_.erase(Key{order_.back().key, order_.back().hash});
       order_.pop_back();
     }
   }
   std::list<Entry> order_;
-  std::unordered_map<std::u16string, std::list<Entry>::iterator> index_;
+  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
   std::u16string key_;
+  std::size_t hash_ = 0;
   std::size_t capacity_ = kShapedLineCacheCapacity;
   std::size_t hits_ = 0, misses_ = 0;
 };
@@ -616,7 +628,7 @@ std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t*
     if (auto hit = shapedLineCache().find(font, s, n)) return hit;
   auto shaped = std::make_shared<ShapedText>();
   shapeUncached(font, s, n, *shaped);
-  if (cached) shapedLineCache().add(font, s, n, shaped);
+  if (cached) shapedLineCache().addLastMissed(shaped);
   return shaped;
 }
 
