@@ -93,16 +93,17 @@ class Stroker {
   void segment(POINT a, POINT b) {
     if (!active_) return;
     if (width_ <= 1 && style_.count == 0) {
-      // A thin solid line along a row or a column: no pixel list, and a row
-      // goes as one span. The end point stays out, as for every line.
+      // A thin solid line along a row or a column: no pixel list; a row goes
+      // as one span, a column as a rectangle one pixel wide. The end point
+      // stays out, as for every line.
       if (a.y == b.y && a.x != b.x) {
         if (a.x < b.x) p_.span(a.y, a.x, b.x, color_, dc_.st.rop2);
         else p_.span(a.y, b.x + 1, a.x + 1, color_, dc_.st.rop2);
         return;
       }
       if (a.x == b.x && a.y != b.y) {
-        const int step = a.y < b.y ? 1 : -1;
-        for (int y = a.y; y != b.y; y += step) p_.pixel(a.x, y, color_, dc_.st.rop2);
+        if (a.y < b.y) p_.rect(RECT{a.x, a.y, a.x + 1, b.y}, color_, dc_.st.rop2);
+        else p_.rect(RECT{a.x, b.y + 1, a.x + 1, a.y + 1}, color_, dc_.st.rop2);
         return;
       }
     }
