@@ -753,6 +753,12 @@ class TcxCustomGridViewStyles : public TcxCustomGridStyles {
   void GetDefaultViewParams(int Index, void* AData, core::TcxViewParams& AParams) override;
   lookandfeel::TcxStyle* Background() const { return GetStyle(vsBackground); }
   void SetBackground(lookandfeel::TcxStyle* AValue) { SetStyle(vsBackground, AValue); }
+
+ private:
+  // The owner last found to be a view, and that view: asked for every cell's
+  // parameters.
+  mutable rtl::TPersistent* FViewOwner = nullptr;
+  mutable TcxCustomGridView* FView = nullptr;
 };
 
 // A view's pending notifications: at most one of each class, the newest,

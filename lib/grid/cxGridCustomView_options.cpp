@@ -168,7 +168,12 @@ void TcxCustomGridStyles::GetDefaultViewParams(int Index, void* AData, core::Tcx
 }
 
 TcxCustomGridView* TcxCustomGridViewStyles::GetGridView() const {
-  return dynamic_cast<TcxCustomGridView*>(Owner());
+  rtl::TPersistent* owner = Owner();
+  if (!FView || owner != FViewOwner) {
+    FView = dynamic_cast<TcxCustomGridView*>(owner);
+    FViewOwner = FView ? owner : nullptr;
+  }
+  return FView;
 }
 
 void TcxCustomGridViewStyles::Assign(rtl::TPersistent* Source) {

@@ -513,6 +513,51 @@ bool dxGetUpdateRgn(ui::TWinControl* AControl, gdi::HRGN ARegion) {
   return kind == gdi::SIMPLEREGION || kind == gdi::COMPLEXREGION;
 }
 
+namespace {
+// The back buffer of the last buffered paint on this thread, kept while
+// paints fit in it, so that a window repainted again and again allocates
+// and clears no screen-sized bitmap each time. Only the update region is
+// copied to the window, and all of it is painted first: what the last paint
+// left elsewhere never shows. A paint inside a paint gets a buffer of its
+// own.
+class PaintBuffer {
+ public:
+  ~PaintBuffer() { release(); }
+  // A bitmap compatible with ADC of at least AWidth x AHeight pixels, or
+  // null while the kept one is in use.
+  gdi::HBITMAP acquire(gdi::HDC ADC, int AWidth, int AHeight) {
+    if (busy_) return nullptr;
+    const int depth = gdi::GetDeviceCaps(ADC, gdi::BITSPIXEL);
+    if (!bitmap_ || depth != depth_ || AWidth > width_ || AHeight > height_) {
+      release();
+      bitmap_ = gdi::CreateCompatibleBitmap(ADC, AWidth, AHeight);
+      if (!bitmap_) return nullptr;
+      width_ = AWidth;
+      height_ = AHeight;
+      depth_ = depth;
+    }
+    busy_ = true;
+    return bitmap_;
+  }
+  void done() { busy_ = false; }
+
+ private:
+  void release() {
+    if (bitmap_) gdi::DeleteObject(bitmap_);
+    bitmap_ = nullptr;
+    width_ = height_ = depth_ = 0;
+  }
+  gdi::HBITMAP bitmap_ = nullptr;
+  int width_ = 0, height_ = 0, depth_ = 0;
+  bool busy_ = false;
+};
+
+PaintBuffer& paintBuffer() {
+  thread_local PaintBuffer buffer;
+  return buffer;
+}
+}  // namespace
+
 void dxBufferedPaintControl(ui::TWinControl* AControl) {
   core::TcxRegion region;
   const bool hasClip = dxGetUpdateRgn(AControl, region.Handle());
@@ -522,15 +567,22 @@ void dxBufferedPaintControl(ui::TWinControl* AControl) {
   rtl::ScopeExit end([&] { win::EndPaint(wnd, &ps); });
   const TRect r = ps.rcPaint;
   if (r.right <= r.left || r.bottom <= r.top) return;
-  gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(dc, r.right - r.left, r.bottom - r.top);
+  PaintBuffer& buffer = paintBuffer();
+  gdi::HBITMAP kept = buffer.acquire(dc, r.right - r.left, r.bottom - r.top);
+  gdi::HBITMAP bitmap = kept ? kept : gdi::CreateCompatibleBitmap(dc, r.right - r.left, r.bottom - r.top);
   gdi::HDC memory = gdi::CreateCompatibleDC(dc);
   gdi::HGDIOBJ old = gdi::SelectObject(memory, bitmap);
   rtl::ScopeExit release([&] {
     gdi::SelectObject(memory, old);
     gdi::DeleteDC(memory);
-    gdi::DeleteObject(bitmap);
+    if (kept)
+      buffer.done();
+    else
+      gdi::DeleteObject(bitmap);
   });
   gdi::SetWindowOrgEx(memory, r.left, r.top, nullptr);
+  // The bitmap may be larger than the paint; only the paint's rectangle
+  // goes to the window.
   if (hasClip) {
     gdi::OffsetRgn(region.Handle(), -r.left, -r.top);
     gdi::SelectClipRgn(memory, region.Handle());

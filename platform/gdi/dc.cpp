@@ -27,6 +27,10 @@ DCTable& dcTable() {
 
 std::atomic<int> gScreenDpi{96};
 
+// Counts deleted DCs: a thread's remembered DC holds while it stays the same
+// (handles are never given out twice).
+std::atomic<std::uint64_t> gDCDeletions{0};
+
 HDC addDC(std::unique_ptr<DC> dc) {
   DCTable& t = dcTable();
   std::lock_guard<std::mutex> lock(t.mutex);
@@ -51,10 +55,23 @@ void initDefaults(DC& dc) {
 
 DC* findDC(HDC h) {
   if (!h) return nullptr;
+  // Drawing calls come one after another on the same DC: the last one found
+  // is remembered per thread.
+  struct Last {
+    std::uintptr_t handle = 0;
+    DC* dc = nullptr;
+    std::uint64_t deletions = 0;
+  };
+  thread_local Last last;
+  const std::uintptr_t v = handleValue(h);
+  const std::uint64_t deletions = gDCDeletions.load(std::memory_order_acquire);
+  if (last.dc && last.handle == v && last.deletions == deletions) return last.dc;
   DCTable& t = dcTable();
   std::lock_guard<std::mutex> lock(t.mutex);
-  auto it = t.dcs.find(handleValue(h));
-  return it == t.dcs.end() ? nullptr : it->second.get();
+  auto it = t.dcs.find(v);
+  if (it == t.dcs.end()) return nullptr;
+  last = Last{v, it->second.get(), deletions};
+  return last.dc;
 }
 
 Surface DC::surface() {
@@ -125,6 +142,7 @@ BOOL DeleteDC(HDC h) {
     if (it == t.dcs.end()) return FALSE;
     gone = std::move(it->second);
     t.dcs.erase(it);
+    gDCDeletions.fetch_add(1, std::memory_order_acq_rel);
   }
   // The selected bitmap (and those held by saved states) are free again.
   auto release = [&](const Selected<Bitmap>& b) {

@@ -34,9 +34,7 @@ RECT toSurface(const DC& dc, const RECT& rc) {
 
 POINT toSurface(const DC& dc, POINT p) { return POINT{dc.sx(p.x), dc.sy(p.y)}; }
 
-void fillRectSpans(Painter& p, const RECT& r, const PaintSource& src, int rop2) {
-  for (int y = r.top; y < r.bottom; ++y) p.span(y, r.left, r.right, src, rop2);
-}
+void fillRectSpans(Painter& p, const RECT& r, const PaintSource& src, int rop2) { p.rect(r, src, rop2); }
 
 // ---- Strokes ------------------------------------------------------------------
 
@@ -94,6 +92,21 @@ class Stroker {
   // Surface coordinates; the end point is left out.
   void segment(POINT a, POINT b) {
     if (!active_) return;
+    if (width_ <= 1 && style_.count == 0) {
+      // A thin solid line along a row or a column: no pixel list; a row goes
+      // as one span, a column as a rectangle one pixel wide. The end point
+      // stays out, as for every line.
+      if (a.y == b.y && a.x != b.x) {
+        if (a.x < b.x) p_.span(a.y, a.x, b.x, color_, dc_.st.rop2);
+        else p_.span(a.y, b.x + 1, a.x + 1, color_, dc_.st.rop2);
+        return;
+      }
+      if (a.x == b.x && a.y != b.y) {
+        if (a.y < b.y) p_.rect(RECT{a.x, a.y, a.x + 1, b.y}, color_, dc_.st.rop2);
+        else p_.rect(RECT{a.x, b.y + 1, a.x + 1, a.y + 1}, color_, dc_.st.rop2);
+        return;
+      }
+    }
     pixels_.clear();
     linePixels(a, b, pixels_);
     for (const POINT& q : pixels_) plot(q);

@@ -128,6 +128,22 @@ void Painter::span(int y, int x0, int x1, const PaintSource& src, int rop2) {
   });
 }
 
+void Painter::rect(const RECT& r, const PaintSource& src, int rop2) {
+  if (src.none() || rop2 == R2_NOP || r.left >= r.right || r.top >= r.bottom) return;
+  if (src.type != PaintSource::Type::Solid || rop2 != R2_COPYPEN) {
+    for (int y = r.top; y < r.bottom; ++y) span(y, r.left, r.right, src, rop2);
+    return;
+  }
+  // Boxes never overlap, so a solid copy may take them in any order.
+  const pixman_box32_t* const end = boxes_ + boxCount_;
+  for (const pixman_box32_t* b = firstBoxBelow(r.top); b != end && b->y1 < r.bottom; ++b) {
+    const int x0 = std::max<int>(r.left, b->x1), x1 = std::min<int>(r.right, b->x2);
+    if (x0 >= x1) continue;
+    const int y0 = std::max<int>(r.top, b->y1), y1 = std::min<int>(r.bottom, b->y2);
+    for (int y = y0; y < y1; ++y) Fill32(surface_.row(y) + x0, std::size_t(x1 - x0), src.color);
+  }
+}
+
 void Painter::spans(const SpanSet& set, const PaintSource& src, int rop2) {
   for (const SpanSet::Span& s : set.spans()) span(s.y, s.x0, s.x1, src, rop2);
 }

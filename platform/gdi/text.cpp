@@ -1,7 +1,12 @@
 // Text metrics, extents and line output (ExtTextOutW and relatives).
 #include "platform/gdi/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -26,6 +31,51 @@ RECT intersect(const RECT& a, const RECT& b) {
               std::min(a.bottom, b.bottom)};
 }
 
+// Blends [a, e) of a row four pixels at a time as the loop in blend does,
+// to the same values: (colour * c + pixel * (255 - c) + 127) / 255 per
+// channel, the division done as (t + 1 + (t >> 8)) >> 8, which is exact for
+// every t up to 255 * 255 + 127; alpha 0 where coverage is not 0, and
+// pixels without coverage left as they are. Returns where it stopped.
+int blendColourRow(std::uint32_t* row, const std::uint8_t* cov, int a, int e, unsigned cr, unsigned cg, unsigned cb) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colour = _mm_set_epi16(0, short(cr), short(cg), short(cb), 0, short(cr), short(cg), short(cb));
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(127);
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+  auto mix = [&](__m128i d, __m128i c) {
+    const __m128i t = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(colour, c), _mm_mullo_epi16(d, _mm_sub_epi16(full, c))), half);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+  };
+  int x = a;
+  for (; x + 4 <= e; x += 4) {
+    std::uint32_t c4;
+    std::memcpy(&c4, cov + x, 4);
+    if (c4 == 0) continue;
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c4)), zero);  // c0..c3
+    const __m128i keep = _mm_cmpeq_epi32(_mm_unpacklo_epi16(c16, zero), zero);
+    const __m128i pairs = _mm_unpacklo_epi16(c16, c16);                       // c0 c0 c1 c1 c2 c2 c3 c3
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(pairs, pairs));
+    const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(pairs, pairs));
+    const __m128i mixed = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                     _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, mixed)));
+  }
+  return x;
+#else
+  (void)row;
+  (void)cov;
+  (void)e;
+  (void)cr;
+  (void)cg;
+  (void)cb;
+  return a;
+#endif
+}
+
 // Coverage onto the surface in one colour, through the clip region.
 void blend(Painter& p, const CoverageMask& mask, COLORREF color) {
   if (mask.empty()) return;
@@ -40,6 +90,7 @@ void blend(Painter& p, const CoverageMask& mask, COLORREF color) {
     std::uint32_t* row = s.row(y);
     const std::uint8_t* cov = mask.bits.data() + std::size_t(y - mask.y) * std::size_t(mask.stride) - mask.x;
     p.forClip(y, x0, x1, [&](int a, int e) {
+      if (!mono) a = blendColourRow(row, cov, a, e, cr, cg, cb);
       for (int x = a; x < e; ++x) {
         const unsigned c = cov[x];
         if (!c) continue;
@@ -68,8 +119,7 @@ void fillSurfaceRect(Painter& p, const RECT& rc, COLORREF color, const RECT* lim
   DC& dc = p.dc();
   RECT r = intersect(rc, surfaceBounds(p.surface()));
   if (limit) r = intersect(r, *limit);
-  const PaintSource src = solidSource(dc, color);
-  for (int y = r.top; y < r.bottom; ++y) p.span(y, r.left, r.right, src, R2_COPYPEN);
+  p.rect(r, solidSource(dc, color), R2_COPYPEN);
 }
 
 void outputLine(DC& dc, FontInstance& font, const ShapedText& text, const LineOutput& out) {
@@ -206,8 +256,8 @@ BOOL GetTextExtentExPointW(HDC h, const WCHAR* text, int count, int maxExtent, i
   if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
   auto lock = textLock();
   FontInstance& f = dcFont(*dc);
-  ShapedText shaped;
-  shapeLine(f, text, count, shaped);
+  const std::shared_ptr<const ShapedText> line = shapedLine(f, text, count);
+  const ShapedText& shaped = *line;
   if (fit) {
     int n = 0;
     while (n < count && shaped.extent[std::size_t(n)] <= maxExtent) ++n;
@@ -362,8 +412,8 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rect, const WCHA
   auto lock = textLock();
   FontInstance& f = dcFont(*dc);
   const FontMetricsPx& m = f.metrics();
-  ShapedText shaped;
-  shapeLine(f, text, int(count), shaped);
+  const std::shared_ptr<const ShapedText> line = shapedLine(f, text, int(count));
+  const ShapedText& shaped = *line;
   std::vector<int> justified;
   if (!dx && count > 0 && dc->st.breakCount > 0 && dc->st.breakExtra != 0) {
     justified = justifiedAdvances(shaped, text, int(count), f.metrics().breakChar, dc->st.breakExtra,

@@ -25,15 +25,15 @@ struct Line {
   std::u16string text;
   int prefix = -1;  // unit to underline
   int width = 0;
-  std::shared_ptr<ShapedText> shaped;  // of `text` when it has no tabs to expand
+  std::shared_ptr<const ShapedText> shaped;  // of `text` when it has no tabs to expand
 };
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // Cumulative extents with tabs moved to the next stop.
 void extentsOf(const Layout& lay, const std::u16string& s, std::vector<int>& ext) {
-  ShapedText shaped;
-  shapeLine(lay.font, s.data(), int(s.size()), shaped);
+  const std::shared_ptr<const ShapedText> line = shapedLine(lay.font, s.data(), int(s.size()));
+  const ShapedText& shaped = *line;
   ext.resize(s.size());
   int x = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -58,8 +58,7 @@ void measure(const Layout& lay, Line& line) {
     line.width = widthOf(lay, line.text);
     return;
   }
-  if (!line.shaped) line.shaped = std::make_shared<ShapedText>();
-  shapeLine(lay.font, line.text.data(), int(line.text.size()), *line.shaped);
+  line.shaped = shapedLine(lay.font, line.text.data(), int(line.text.size()));
   line.width = line.shaped->width;
 }
 
@@ -204,7 +203,7 @@ void drawRow(DC& dc, const Layout& lay, const Line& line, int x, int y, const RE
   const double angle = dcEscapement(dc);
   int segStart = 0;
   int px = 0;
-  ShapedText shaped;
+  std::shared_ptr<const ShapedText> shaped;
   while (segStart <= int(s.size())) {
     int segEnd = segStart;
     if (lay.expandTabs)
@@ -212,8 +211,8 @@ void drawRow(DC& dc, const Layout& lay, const Line& line, int x, int y, const RE
     else
       segEnd = int(s.size());
     const bool whole = segStart == 0 && segEnd == int(s.size()) && line.shaped;
-    if (!whole) shapeLine(lay.font, s.data() + segStart, segEnd - segStart, shaped);
-    const ShapedText& piece = whole ? *line.shaped : shaped;
+    if (!whole) shaped = shapedLine(lay.font, s.data() + segStart, segEnd - segStart);
+    const ShapedText& piece = whole ? *line.shaped : *shaped;
     LineOutput out;
     out.originX = x + px;
     out.originY = y;

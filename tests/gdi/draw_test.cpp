@@ -305,3 +305,91 @@ TEST(Draw, RegionsFillInLogicalCoordinates) {
   DeleteObject(rgn);
   DeleteObject(big);
 }
+
+// Fills and thin lines through a clip region of many boxes, against the
+// region's own answer for every pixel: solid fills go box by box, other
+// brushes and raster operations row by row, and a row-long line as one span.
+TEST(Draw, FillsAndThinLinesFollowAClipOfManyBoxes) {
+  constexpr int kW = 40, kH = 30;
+  // A staircase of boxes with holes: many bands, several boxes per band.
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  for (int i = 0; i < 8; ++i) {
+    HRGN a = CreateRectRgn(i * 4, i * 3, i * 4 + 9, i * 3 + 5);
+    HRGN b = CreateRectRgn(30 - i * 3, i * 3 + 1, 33 - i * 3, i * 3 + 4);
+    CombineRgn(clip, clip, a, RGN_OR);
+    CombineRgn(clip, clip, b, RGN_OR);
+    DeleteObject(a);
+    DeleteObject(b);
+  }
+  struct Case {
+    const char* name;
+    void (*draw)(HDC);
+    bool (*inked)(int x, int y);  // before clipping
+  } cases[] = {
+      {"solid fill",
+       [](HDC dc) {
+         HBRUSH brush = CreateSolidBrush(kRed);
+         RECT r{2, 1, 37, 28};
+         FillRect(dc, &r, brush);
+         DeleteObject(brush);
+       },
+       [](int x, int y) { return x >= 2 && x < 37 && y >= 1 && y < 28; }},
+      {"hatched fill",
+       [](HDC dc) {
+         HBRUSH brush = CreateHatchBrush(HS_CROSS, kRed);
+         SetBkColor(dc, RGB(0, 0, 255));
+         RECT r{2, 1, 37, 28};
+         FillRect(dc, &r, brush);
+         DeleteObject(brush);
+       },
+       [](int x, int y) { return x >= 2 && x < 37 && y >= 1 && y < 28; }},
+      {"lines both ways",
+       [](HDC dc) {
+         HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+         HGDIOBJ old = SelectObject(dc, pen);
+         const POINT pts[] = {{1, 4}, {38, 4}, {38, 13}, {0, 13}, {5, 2}, {5, 29}, {20, 27}, {20, 0}};
+         const DWORD counts[] = {2, 2, 2, 2};
+         PolyPolyline(dc, pts, counts, 4);
+         SelectObject(dc, old);
+         DeleteObject(pen);
+       },
+       [](int x, int y) {
+         return (y == 4 && x >= 1 && x < 38) || (y == 13 && x > 0 && x <= 38) || (x == 5 && y >= 2 && y < 29) ||
+                (x == 20 && y > 0 && y <= 27);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c(kW, kH);
+    SelectClipRgn(c.dc(), clip);
+    k.draw(c.dc());
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool expected = k.inked(x, y) && PtInRegion(clip, x, y);
+        EXPECT_EQ(c.Color(x, y) != kWhite, expected) << "at " << x << "," << y;
+      }
+  }
+  DeleteObject(clip);
+}
+
+TEST(Draw, ThinLinesUnderXorPaintEachPixelOnce) {
+  // Drawn twice with XOR every line leaves the canvas as it was; a pixel
+  // painted twice within one line would show.
+  Canvas c(12, 12);
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  HGDIOBJ old = SelectObject(c.dc(), pen);
+  SetROP2(c.dc(), R2_XORPEN);
+  const POINT pts[] = {{10, 2}, {1, 2}, {3, 11}, {3, 0}, {0, 7}, {11, 7}};
+  const DWORD counts[] = {2, 2, 2};
+  PolyPolyline(c.dc(), pts, counts, 3);
+  EXPECT_EQ(c.Color(1, 2), kWhite) << "the end point stays out";
+  EXPECT_NE(c.Color(2, 2), kWhite);
+  EXPECT_NE(c.Color(10, 2), kWhite);
+  EXPECT_EQ(c.Color(3, 7), kWhite) << "where two lines cross, the second XOR takes the first back";
+  PolyPolyline(c.dc(), pts, counts, 3);
+  std::string blank;
+  for (int y = 0; y < 12; ++y) blank += std::string(12, '.') + "\n";
+  EXPECT_EQ(c.Mask(kWhite), blank);
+  SelectObject(c.dc(), old);
+  DeleteObject(pen);
+}

@@ -5,6 +5,7 @@
 // handler that destroys its control.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,58 @@ TEST_F(BaseControlTest, DoubleBufferedPaintErasesAndPaintsIntoMemoryOnly) {
   EXPECT_EQ(buffered, (std::vector<std::string>{"paint", "erase(memory)", "paint(dc)"}));
   const gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());
   EXPECT_EQ(Pixel(shot, 20 + 100, 20 + 50), 0xFF0000u);
+}
+
+// Paints another control from inside its own paint.
+class NestingProbe : public ProbeControl {
+ public:
+  explicit NestingProbe(rtl::TComponent* owner) : ProbeControl(owner) {}
+  ProbeControl* inner = nullptr;
+
+ protected:
+  void DoPaint() override {
+    ProbeControl::DoPaint();
+    if (!inner) return;
+    inner->Invalidate();
+    win::UpdateWindow(inner->Handle());
+  }
+};
+
+// The back buffer outlives a paint: controls of other sizes painting in
+// turn, a repaint of a part of a control and a paint inside a paint each
+// put their own pixels on the screen and nothing the buffer held before.
+TEST_F(BaseControlTest, BufferedPaintsShowOnlyTheirOwnPixels) {
+  ProbeControl* big = MakeProbe(20, 20, 200, 100);
+  ProbeControl* small = MakeProbe(240, 20, 50, 40);
+  small->fill = ui::clLime;
+  small->Invalidate();
+  Process();
+  struct Spot {
+    int x, y;
+    unsigned rgb;
+  };
+  auto check = [&](std::initializer_list<Spot> spots) {
+    const gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());
+    for (const Spot& s : spots) EXPECT_EQ(Pixel(shot, s.x, s.y), s.rgb) << "at " << s.x << "," << s.y;
+  };
+  check({{21, 21, 0xFF0000u}, {218, 118, 0xFF0000u}, {241, 21, 0x00FF00u}, {288, 58, 0x00FF00u}});
+
+  big->fill = ui::clBlue;
+  TRect part{0, 0, 50, 50};
+  win::InvalidateRect(big->Handle(), &part, false);
+  Process();
+  check({{21, 21, 0x0000FFu}, {69, 69, 0x0000FFu}, {71, 71, 0xFF0000u}, {218, 118, 0xFF0000u},
+         {241, 21, 0x00FF00u}});
+
+  NestingProbe* outer = Place<NestingProbe>(20, 130, 260, 60);
+  Process();
+  outer->inner = small;
+  outer->fill = ui::clFuchsia;
+  small->fill = ui::clYellow;
+  outer->Invalidate();
+  Process();
+  check({{21, 131, 0xFF00FFu}, {278, 188, 0xFF00FFu}, {241, 21, 0xFFFF00u}, {288, 58, 0xFFFF00u},
+         {218, 118, 0xFF0000u}});
 }
 
 TEST_F(BaseControlTest, PaintMessageWithADeviceContextTakesTheStandardPath) {

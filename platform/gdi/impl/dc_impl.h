@@ -126,8 +126,25 @@ class Painter {
   // Clip rectangles overlapping row y, in order.
   template <class F>
   void forClip(int y, int x0, int x1, F&& f) const;
+  // Rows [top, bottom) of [x0, x1) (surface coordinates), clipped; a solid
+  // copy goes box by box.
+  void rect(const RECT& r, const PaintSource& src, int rop2);
 
  private:
+  const pixman_box32_t* firstBoxBelow(int y) const {
+    const pixman_box32_t* b = boxes_;
+    int n = boxCount_;
+    while (n > 0) {
+      const int half = n / 2;
+      if (b[half].y2 <= y) {
+        b += half + 1;
+        n -= half + 1;
+      } else {
+        n = half;
+      }
+    }
+    return b;
+  }
   DC& dc_;
   Surface surface_;
   const pixman_box32_t* boxes_ = nullptr;
@@ -137,12 +154,14 @@ class Painter {
 template <class F>
 void Painter::forClip(int y, int x0, int x1, F&& f) const {
   if (x0 >= x1) return;
-  for (int i = 0; i < boxCount_; ++i) {
-    const pixman_box32_t& b = boxes_[i];
-    if (b.y1 > y) break;  // boxes are sorted by band
-    if (y >= b.y2) continue;
-    const int a = x0 > b.x1 ? x0 : b.x1;
-    const int e = x1 < b.x2 ? x1 : b.x2;
+  // Boxes come in bands sorted from the top, bands never overlap and every
+  // box of a band spans it: the band of row y starts at the first box that
+  // ends below y.
+  const pixman_box32_t* b = firstBoxBelow(y);
+  const pixman_box32_t* const end = boxes_ + boxCount_;
+  for (; b != end && b->y1 <= y; ++b) {
+    const int a = x0 > b->x1 ? x0 : b->x1;
+    const int e = x1 < b->x2 ? x1 : b->x2;
     if (a < e) f(a, e);
   }
 }

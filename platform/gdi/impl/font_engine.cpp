@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/rtl/except.h"
@@ -26,6 +28,20 @@ std::recursive_mutex& textMutex() {
   return *m;
 }
 
+// The pixels a glyph may touch around its origin (y down), a pixel more on
+// every side for anti-aliasing; `known` false until asked.
+struct InkBox {
+  std::int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool known = false;
+};
+
+// A glyph's coverage drawn alone, placed from its origin (y down).
+struct GlyphImage {
+  int x = 0, y = 0, width = 0, height = 0, stride = 0;
+  std::vector<std::uint8_t> bits;
+  bool known = false;
+};
+
 struct FontSystem {
   FcConfig* config = nullptr;
   PangoFontMap* map = nullptr;
@@ -35,6 +51,13 @@ struct FontSystem {
   // Whole-pixel advances by glyph as the renderer places its glyphs, for
   // every font shaping has used (referenced; -1 = not asked yet).
   std::unordered_map<PangoFont*, std::vector<std::int16_t>> advances;
+  // Whole-pixel ink boxes by glyph, as the advances.
+  std::unordered_map<PangoFont*, std::vector<InkBox>> inks;
+  // Coverage of single glyphs as the renderer draws them at whole-pixel
+  // positions, by font and glyph; all go when there are too many.
+  std::unordered_map<PangoFont*, std::vector<GlyphImage>> images;
+  std::size_t imageCount = 0;
+  std::size_t imageLimit = kGlyphImagesMax;
 };
 
 // Loads the program's own fontconfig file; no user or system file is read
@@ -222,6 +245,97 @@ int drawnAdvance(PangoFont* font, std::vector<std::int16_t>& table, unsigned gly
   return px;
 }
 
+// A glyph's ink box, made on first use (glyphs past the table are measured
+// each time).
+InkBox inkOf(PangoFont* font, unsigned glyph) {
+  auto& all = fontSystem().inks;
+  auto it = all.find(font);
+  if (it == all.end()) {
+    g_object_ref(font);
+    it = all.emplace(font, std::vector<InkBox>()).first;
+  }
+  std::vector<InkBox>& table = it->second;
+  if (glyph < table.size() && table[glyph].known) return table[glyph];
+  InkBox box;
+  box.known = true;
+  cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+  bool measured = false;
+  if (sf && cairo_scaled_font_status(sf) == CAIRO_STATUS_SUCCESS) {
+    cairo_glyph_t g{glyph, 0, 0};
+    cairo_text_extents_t ext;
+    cairo_scaled_font_glyph_extents(sf, &g, 1, &ext);
+    const double limit = 16000;
+    if (cairo_scaled_font_status(sf) == CAIRO_STATUS_SUCCESS && std::isfinite(ext.x_bearing) &&
+        std::isfinite(ext.y_bearing) && std::isfinite(ext.width) && std::isfinite(ext.height) &&
+        std::abs(ext.x_bearing) < limit && std::abs(ext.y_bearing) < limit && ext.width >= 0 && ext.width < limit &&
+        ext.height >= 0 && ext.height < limit) {
+      if (ext.width > 0 && ext.height > 0) {
+        box.x0 = std::int16_t(std::floor(ext.x_bearing) - 1);
+        box.y0 = std::int16_t(std::floor(ext.y_bearing) - 1);
+        box.x1 = std::int16_t(std::ceil(ext.x_bearing + ext.width) + 1);
+        box.y1 = std::int16_t(std::ceil(ext.y_bearing + ext.height) + 1);
+      }
+      measured = true;
+    }
+  }
+  if (!measured) box.known = false;  // the caller falls back to a wide box
+  if (glyph <= 0xFFFF && measured) {
+    if (glyph >= table.size()) table.resize(std::size_t(glyph) + 1);
+    table[glyph] = box;
+  }
+  return box;
+}
+
+// A glyph's coverage, drawn on first use through the same renderer as whole
+// lines; null when the glyph cannot be measured or has no table slot. The
+// pointer holds until the next call.
+const GlyphImage* glyphImage(PangoFont* font, unsigned glyph) {
+  if (glyph > 0xFFFF) return nullptr;
+  FontSystem& sys = fontSystem();
+  auto it = sys.images.find(font);
+  if (it == sys.images.end()) {
+    g_object_ref(font);
+    it = sys.images.emplace(font, std::vector<GlyphImage>()).first;
+  }
+  if (glyph < it->second.size() && it->second[glyph].known) return &it->second[glyph];
+  const InkBox ink = inkOf(font, glyph);
+  if (!ink.known) return nullptr;
+  cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+  if (!sf) return nullptr;
+  if (sys.imageCount >= sys.imageLimit) {
+    for (auto& [f, table] : sys.images) table.clear();
+    sys.imageCount = 0;
+  }
+  std::vector<GlyphImage>& table = it->second;
+  if (glyph >= table.size()) table.resize(std::size_t(glyph) + 1);
+  GlyphImage& image = table[glyph];
+  image = GlyphImage{};
+  image.x = ink.x0;
+  image.y = ink.y0;
+  image.width = std::max(0, ink.x1 - ink.x0);
+  image.height = std::max(0, ink.y1 - ink.y0);
+  if (image.width > 0 && image.height > 0) {
+    image.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, image.width);
+    image.bits.assign(std::size_t(image.stride) * std::size_t(image.height), 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits.data(), CAIRO_FORMAT_A8, image.width,
+                                                                   image.height, image.stride);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_set_scaled_font(cr, sf);
+    const cairo_glyph_t g{glyph, double(-image.x), double(-image.y)};
+    cairo_show_glyphs(cr, &g, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+  }
+  image.known = true;
+  ++sys.imageCount;
+  return &image;
+}
+
+bool whole(double v) { return v == std::floor(v); }
+
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> textLock() { return std::unique_lock<std::recursive_mutex>(textMutex()); }
@@ -340,7 +454,16 @@ FontInstance::FontInstance(const LOGFONTW& lf) : lf_(lf) {
   m_.maxCharWidth = std::max(m_.maxCharWidth, m_.aveCharWidth);
 }
 
+PangoAttrList* FontInstance::itemAttributes() {
+  if (!itemAttrs_) {
+    itemAttrs_ = pango_attr_list_copy(fontSystem().attrs);
+    pango_attr_list_insert(itemAttrs_, pango_attr_font_desc_new(desc_));
+  }
+  return itemAttrs_;
+}
+
 FontInstance::~FontInstance() {
+  if (itemAttrs_) pango_attr_list_unref(itemAttrs_);
   if (layout_) g_object_unref(layout_);
   if (font_) g_object_unref(font_);
   if (desc_) pango_font_description_free(desc_);
@@ -382,29 +505,6 @@ ShapedText::~ShapedText() {
 }
 
 namespace {
-// The line shaped last. Text output measures a line and then draws it, so
-// the second shaping of the same line with the same font is a copy. Font
-// instances live as long as the font cache, so the instance names the font.
-// Shared by the threads under a lock of its own, and never freed, so that
-// text measured while the process exits (static objects going) still finds
-// it.
-struct LastShapedLine {
-  const FontInstance* font = nullptr;
-  std::u16string text;
-  ShapedText shaped;
-};
-constexpr int kLastShapedLineMax = 256;
-
-LastShapedLine& lastShapedLine() {
-  static LastShapedLine* last = new LastShapedLine;
-  return *last;
-}
-
-std::mutex& lastShapedLineMutex() {
-  static std::mutex* m = new std::mutex;
-  return *m;
-}
-
 void copyShaped(const ShapedText& from, ShapedText& to) {
   to.units = from.units;
   to.advance = from.advance;
@@ -416,9 +516,162 @@ void copyShaped(const ShapedText& from, ShapedText& to) {
   to.fonts = from.fonts;
   for (PangoFont* f : to.fonts) g_object_ref(f);
 }
+
+// Lines shaped lately, by font instance and text, the least recently used
+// dropped first. Text output measures a line and draws it, and a window
+// paints the same texts again and again: shaping is the dearest part of
+// both. Font instances live as long as the font cache and never change, so
+// the instance names the font (a font of other attributes is another
+// instance). Shared by the threads under the text lock, and never freed, so
+// that text measured while the process exits (static objects going) still
+// finds it.
+class ShapedLineCache {
+ public:
+  std::shared_ptr<const ShapedText> find(const FontInstance& font, const char16_t* s, int n) {
+    makeKey(font, s, n);
+    auto it = index_.find(Key{key_, hash_});
+    if (it == index_.end()) {
+      ++misses_;
+      return nullptr;
+    }
+    ++hits_;
+    order_.splice(order_.begin(), order_, it->second);
+    return it->second->shaped;
+  }
+  // Keeps the line of the last find, which missed.
+  void addLastMissed(std::shared_ptr<const ShapedText> shaped) {
+    if (capacity_ == 0) return;
+    order_.push_front(Entry{key_, hash_, std::move(shaped)});
+    if (!index_.emplace(Key{order_.front().key, hash_}, order_.begin()).second) {
+      order_.pop_front();  // the line came in meanwhile: the first one stays
+      return;
+    }
+    trim();
+  }
+  void setCapacity(std::size_t ACapacity) {
+    capacity_ = ACapacity;
+    trim();
+  }
+  void clear() {
+    index_.clear();
+    order_.clear();
+    hits_ = misses_ = 0;
+  }
+  ShapedLineCacheStats stats() const { return ShapedLineCacheStats{order_.size(), capacity_, hits_, misses_}; }
+
+ private:
+  struct Entry {
+    std::u16string key;
+    std::size_t hash = 0;
+    std::shared_ptr<const ShapedText> shaped;
+  };
+  // A view of an entry's key (or of the key looked for) with its hash, so
+  // that each key is hashed once.
+  struct Key {
+    std::u16string_view text;
+    std::size_t hash = 0;
+    bool operator==(const Key& o) const { return hash == o.hash && text == o.text; }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const { return k.hash; }
+  };
+  // The instance's address in the first units, then the text.
+  void makeKey(const FontInstance& font, const char16_t* s, int n) {
+    const auto address = reinterpret_cast<std::uintptr_t>(&font);
+    key_.clear();
+    for (std::size_t i = 0; i < sizeof(address) / sizeof(char16_t); ++i)
+      key_.push_back(char16_t(address >> (16 * i)));
+    key_.append(s, std::size_t(n));
+    hash_ = std::hash<std::u16string_view>{}(key_);
+  }
+  void trim() {
+    while (order_.size() > capacity_) {
+      index_.erase(Key{order_.back().key, order_.back().hash});
+      order_.pop_back();
+    }
+  }
+  std::list<Entry> order_;
+  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+  std::u16string key_;
+  std::size_t hash_ = 0;
+  std::size_t capacity_ = kShapedLineCacheCapacity;
+  std::size_t hits_ = 0, misses_ = 0;
+};
+
+ShapedLineCache& shapedLineCache() {
+  static ShapedLineCache* cache = new ShapedLineCache;
+  return *cache;
+}
+
+void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out);
+
+// The first unit of the right-to-left scripts (Hebrew); below it no text
+// needs reordering.
+constexpr char16_t kFirstRightToLeftUnit = 0x0590;
+
+bool& itemizedShapingFlag() {
+  static bool on = true;
+  return on;
+}
+bool itemizedShaping() { return itemizedShapingFlag(); }
 }  // namespace
 
+void setItemizedShaping(bool AOn) {
+  auto lock = textLock();
+  itemizedShapingFlag() = AOn;
+}
+
+std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t* s, int n) {
+  n = std::max(0, n);
+  const bool cached = n > 0 && n <= kShapedLineCacheMaxUnits;
+  if (cached)
+    if (auto hit = shapedLineCache().find(font, s, n)) return hit;
+  auto shaped = std::make_shared<ShapedText>();
+  shapeUncached(font, s, n, *shaped);
+  if (cached) shapedLineCache().addLastMissed(shaped);
+  return shaped;
+}
+
+std::size_t glyphImageCount() { return fontSystem().imageCount; }
+
+void setGlyphImageLimit(std::size_t ALimit) {
+  FontSystem& sys = fontSystem();
+  sys.imageLimit = std::max<std::size_t>(1, ALimit);
+  if (sys.imageCount > sys.imageLimit) {
+    for (auto& [f, table] : sys.images) table.clear();
+    sys.imageCount = 0;
+  }
+}
+
+ShapedLineCacheStats shapedLineCacheStats() {
+  auto lock = textLock();
+  return shapedLineCache().stats();
+}
+
+void setShapedLineCacheCapacity(std::size_t ACapacity) {
+  auto lock = textLock();
+  shapedLineCache().setCapacity(ACapacity);
+}
+
+void clearShapedLineCache() {
+  auto lock = textLock();
+  shapedLineCache().clear();
+}
+
 void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
+  if (n <= 0) {
+    shapeUncached(font, s, 0, out);
+    return;
+  }
+  if (n > kShapedLineCacheMaxUnits) {
+    shapeUncached(font, s, n, out);
+    return;
+  }
+  copyShaped(*shapedLine(font, s, n), out);
+}
+
+namespace {
+void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
   for (PangoFont* f : out.fonts) g_object_unref(f);
   out.fonts.clear();
   out.glyphs.clear();
@@ -428,14 +681,6 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
   out.width = 0;
   out.rtl = false;
   if (out.units == 0) return;
-  LastShapedLine& last = lastShapedLine();
-  if (n <= kLastShapedLineMax) {
-    std::lock_guard<std::mutex> guard(lastShapedLineMutex());
-    if (last.font == &font && last.text.size() == std::size_t(n) && std::equal(s, s + n, last.text.begin())) {
-      copyShaped(last.shaped, out);
-      return;
-    }
-  }
 
   struct Utf8Tag;
   struct OffsetsTag;
@@ -449,15 +694,8 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
   unitOfByte.assign(utf8.size() + 1, 0);
   for (int i = n - 1; i >= 0; --i) unitOfByte[std::size_t(offsets[std::size_t(i)])] = i;
 
-  PangoLayout* layout = font.layout();
-  pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
-  if (!line) return;
   int penX = 0;
-  for (GSList* l = line->runs; l; l = l->next) {
-    auto* run = static_cast<PangoGlyphItem*>(l->data);
-    PangoItem* item = run->item;
-    PangoGlyphString* gs = run->glyphs;
+  auto addRun = [&](PangoItem* item, PangoGlyphString* gs) {
     if (item->analysis.level & 1) out.rtl = true;
     g_object_ref(item->analysis.font);
     out.fonts.push_back(item->analysis.font);
@@ -484,6 +722,35 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
       }
       penX += w;
     }
+  };
+  if (itemizedShaping() && std::all_of(s, s + n, [](char16_t c) { return c < kFirstRightToLeftUnit; })) {
+    // No right-to-left script: the runs come in the text's order, and the
+    // items and their glyphs are the ones a one-line layout makes, without
+    // the layout's line breaking.
+    FontSystem& sys = fontSystem();
+    PangoDirection dir = pango_find_base_dir(utf8.data(), int(utf8.size()));
+    if (dir == PANGO_DIRECTION_NEUTRAL) dir = pango_context_get_base_dir(sys.context);
+    GList* items = pango_itemize_with_base_dir(sys.context, dir, utf8.data(), 0, int(utf8.size()),
+                                               font.itemAttributes(), nullptr);
+    PangoGlyphString* gs = pango_glyph_string_new();
+    for (GList* l = items; l; l = l->next) {
+      auto* item = static_cast<PangoItem*>(l->data);
+      pango_shape_with_flags(utf8.data() + item->offset, item->length, utf8.data(), int(utf8.size()),
+                             &item->analysis, gs, PANGO_SHAPE_ROUND_POSITIONS);
+      addRun(item, gs);
+      pango_item_free(item);
+    }
+    pango_glyph_string_free(gs);
+    g_list_free(items);
+  } else {
+    PangoLayout* layout = font.layout();
+    pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (!line) return;
+    for (GSList* l = line->runs; l; l = l->next) {
+      auto* run = static_cast<PangoGlyphItem*>(l->data);
+      addRun(run->item, run->glyphs);
+    }
   }
   int sum = 0;
   for (int i = 0; i < out.units; ++i) {
@@ -491,21 +758,18 @@ void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out) {
     out.extent[std::size_t(i)] = sum;
   }
   out.width = sum;
-  if (n <= kLastShapedLineMax) {
-    std::lock_guard<std::mutex> guard(lastShapedLineMutex());
-    last.font = &font;
-    last.text.assign(s, s + n);
-    copyShaped(out, last.shaped);
-  }
 }
+}  // namespace
 
 int lineWidth(FontInstance& font, const char16_t* s, int n) {
+  if (n <= 0) return 0;
+  if (n <= kShapedLineCacheMaxUnits) return shapedLine(font, s, n)->width;
   struct LineWidthTag;
   std::optional<ShapedText> spare;
   ShapedText& shaped = threadScratch<ShapedText, LineWidthTag>(spare);
-  shapeLine(font, s, n, shaped);
+  shapeUncached(font, s, n, shaped);
   const int w = shaped.width;
-  shapeLine(font, s, 0, shaped);  // drop the font references
+  shapeUncached(font, s, 0, shaped);  // drop the font references
   return w;
 }
 
@@ -538,6 +802,77 @@ Box turnedBox(double ox, double oy, double x0, double y0, double x1, double y1, 
   b.x1 = std::min<int>(b.x1, limit.right);
   b.y1 = std::min<int>(b.y1, limit.bottom);
   return b;
+}
+
+// Where the glyphs of an upright line without lines may put ink, from the
+// line start at the top of its cell; none when a glyph cannot be measured.
+std::optional<Box> inkBounds(const ShapedText& text, const TextPlacement& where, const std::vector<double>& unitX,
+                             const FontMetricsPx& m) {
+  double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+  auto add = [&](double a, double b, double c, double d) {
+    x0 = std::min(x0, a);
+    y0 = std::min(y0, b);
+    x1 = std::max(x1, c);
+    y1 = std::max(y1, d);
+  };
+  if (where.drawGlyphs) {
+    for (const PlacedGlyph& g : text.glyphs) {
+      const InkBox ink = inkOf(text.fonts[std::size_t(g.run)], g.glyph);
+      if (!ink.known) return std::nullopt;
+      if (ink.x1 <= ink.x0) continue;
+      double x = g.x;
+      if (where.dx) {
+        const int u = g.unit;
+        const double natural = u > 0 ? text.extent[std::size_t(u - 1)] : 0;
+        x = unitX[std::size_t(u)] + (g.x - natural);
+      }
+      const double y = m.ascent + g.y;
+      add(std::floor(x) + ink.x0, std::floor(y) + ink.y0, std::ceil(x) + ink.x1, std::ceil(y) + ink.y1);
+    }
+  }
+  if (x1 <= x0 || y1 <= y0) return Box{0, 0, 0, 0};
+  return Box{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1))};
+}
+
+// The coverage of an upright line of one font at whole-pixel positions from
+// the glyphs' own coverage: where glyphs overlap their coverage adds up, as
+// the renderer adds them. False (nothing done) when a glyph is not at a
+// whole pixel or cannot be drawn alone.
+bool composeGlyphs(const ShapedText& text, const TextPlacement& where, const std::vector<double>& unitX,
+                   const FontMetricsPx& m, const Box& b, CoverageMask& out) {
+  PangoFont* font = text.fonts.front();
+  auto glyphX = [&](const PlacedGlyph& g) {
+    if (!where.dx) return g.x;
+    const int u = g.unit;
+    const double natural = u > 0 ? text.extent[std::size_t(u - 1)] : 0;
+    return unitX[std::size_t(u)] + (g.x - natural);
+  };
+  for (const PlacedGlyph& g : text.glyphs)
+    if (!whole(glyphX(g)) || !whole(g.y) || !glyphImage(font, g.glyph)) return false;
+  out.x = b.x0;
+  out.y = b.y0;
+  out.width = b.x1 - b.x0;
+  out.height = b.y1 - b.y0;
+  out.stride = out.width;
+  out.bits.assign(std::size_t(out.stride) * std::size_t(out.height), 0);
+  for (const PlacedGlyph& g : text.glyphs) {
+    const GlyphImage* image = glyphImage(font, g.glyph);
+    if (!image) return false;  // only when the images were all dropped at once: start again the long way
+    // The image's top left in mask pixels.
+    const int left = int(where.originX + glyphX(g)) + image->x - out.x;
+    const int top = int(where.originY + m.ascent + g.y) + image->y - out.y;
+    const int x0 = std::max(0, left), x1 = std::min(out.width, left + image->width);
+    const int y0 = std::max(0, top), y1 = std::min(out.height, top + image->height);
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* d = out.bits.data() + std::size_t(y) * std::size_t(out.stride);
+      const std::uint8_t* s = image->bits.data() + std::size_t(y - top) * std::size_t(image->stride) - left;
+      for (int x = x0; x < x1; ++x) {
+        const unsigned v = unsigned(d[x]) + s[x];
+        d[x] = std::uint8_t(v > 255 ? 255 : v);
+      }
+    }
+  }
+  return true;
 }
 
 struct MaskCanvas {
@@ -585,9 +920,29 @@ void renderCoverage(FontInstance& font, const ShapedText& text, const TextPlacem
     width = int(x);
   }
   const double margin = std::ceil(m.emPx / 2) + 2;
-  const Box b = turnedBox(where.originX, where.originY, -margin, -margin, std::max(width, 0) + margin,
-                          m.height + margin, where.angle, limit);
+  Box b = turnedBox(where.originX, where.originY, -margin, -margin, std::max(width, 0) + margin,
+                    m.height + margin, where.angle, limit);
+  const LOGFONTW& lf = font.logFont();
+  const bool anyLines = (where.fontLines && (lf.lfUnderline || lf.lfStrikeOut)) ||
+                        (where.underlineFrom >= 0 && where.underlineTo > where.underlineFrom);
+  if (where.angle == 0 && !anyLines) {
+    // Upright text needs only the pixels its glyphs may touch: the coverage
+    // is the same, with less to clear, render and blend.
+    if (const std::optional<Box> ink = inkBounds(text, where, unitX, m)) {
+      const Box tight = turnedBox(where.originX, where.originY, ink->x0, ink->y0, ink->x1, ink->y1, 0, limit);
+      b.x0 = std::max(b.x0, tight.x0);
+      b.y0 = std::max(b.y0, tight.y0);
+      b.x1 = std::min(b.x1, tight.x1);
+      b.y1 = std::min(b.y1, tight.y1);
+    }
+  }
   if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+  if (where.angle == 0 && !anyLines && where.drawGlyphs && text.fonts.size() == 1 && whole(where.originX) &&
+      whole(where.originY) && composeGlyphs(text, where, unitX, m, b, out)) {
+    if (!font.antialiased())
+      for (std::uint8_t& v : out.bits) v = v >= 128 ? 255 : 0;
+    return;
+  }
   MaskCanvas canvas(out, b);
   cairo_t* cr = canvas.cr;
   canvas.place(out, where.originX, where.originY, where.angle);
@@ -621,7 +976,6 @@ void renderCoverage(FontInstance& font, const ShapedText& text, const TextPlacem
   // Lines are whole pixels when the text is not turned.
   cairo_set_antialias(cr, where.angle == 0 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   bool lines = false;
-  const LOGFONTW& lf = font.logFont();
   if (where.fontLines && lf.lfUnderline) {
     cairo_rectangle(cr, 0, m.ascent + m.underlinePos, width, m.underlineThickness);
     lines = true;

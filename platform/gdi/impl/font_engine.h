@@ -61,12 +61,16 @@ class FontInstance {
   bool outline() const { return outline_; }
   // Reused layout for shaping (text set per call).
   PangoLayout* layout() const { return layout_; }
+  // The font features and this font's description as attributes over a
+  // whole text, for itemizing without a layout. Made on first use.
+  PangoAttrList* itemAttributes();
 
  private:
   LOGFONTW lf_;
   PangoFontDescription* desc_ = nullptr;
   PangoFont* font_ = nullptr;
   PangoLayout* layout_ = nullptr;
+  PangoAttrList* itemAttrs_ = nullptr;
   FontMetricsPx m_;
   std::string family_, file_;
   bool outline_ = true;
@@ -110,8 +114,33 @@ struct ShapedText {
   bool rtl = false;
 };
 
-// Shapes one line. Call with textLock() held.
+// Shapes one line. Call with textLock() held. A line without right-to-left
+// text is itemized and shaped directly, as a one-line layout does it; other
+// lines go through the font's layout.
 void shapeLine(FontInstance& font, const char16_t* s, int n, ShapedText& out);
+// For tests: every line through the layout (false) or as above (true).
+void setItemizedShaping(bool AOn);
+// The same, shared with the cache of lines shaped lately (lines of up to
+// kShapedLineCacheMaxUnits units are kept; the least recently used of
+// kShapedLineCacheCapacity go first). Call with textLock() held; the
+// result holds font references and is released under the lock too.
+std::shared_ptr<const ShapedText> shapedLine(FontInstance& font, const char16_t* s, int n);
+constexpr int kShapedLineCacheMaxUnits = 256;
+constexpr std::size_t kShapedLineCacheCapacity = 4096;
+struct ShapedLineCacheStats {
+  std::size_t size = 0, capacity = 0;
+  std::size_t hits = 0, misses = 0;
+};
+// These three take the text lock themselves.
+ShapedLineCacheStats shapedLineCacheStats();
+// For tests: a smaller bound (the oldest lines go at once), and emptying.
+void setShapedLineCacheCapacity(std::size_t ACapacity);
+void clearShapedLineCache();
+constexpr std::size_t kGlyphImagesMax = 16384;
+// Call with textLock() held. For tests: how many glyph images are kept, and
+// a smaller limit (at least one).
+std::size_t glyphImageCount();
+void setGlyphImageLimit(std::size_t ALimit);
 // The width of a line alone (no glyph positions kept).
 int lineWidth(FontInstance& font, const char16_t* s, int n);
 
@@ -135,6 +164,9 @@ struct TextPlacement {
 };
 
 // Renders a shaped line as coverage, limited to `limit` (surface pixels).
+// Upright lines of one font at whole pixels are composed from the coverage
+// of single glyphs, kept by font and glyph up to kGlyphImagesMax images (all
+// go at once when that many are kept).
 void renderCoverage(FontInstance& font, const ShapedText& text, const TextPlacement& where, const RECT& limit,
                     CoverageMask& out);
 // The outlines of a shaped line's glyphs (and of its underline and
