@@ -11,6 +11,7 @@
 #include "platform/ui/menus.h"
 #include "platform/gdi/region.h"
 #include "tests/grid/support/grid_test_view.h"
+#include "tests/grid/support/designed_grid.h"
 
 namespace grid_test {
 namespace {
@@ -433,17 +434,7 @@ class TakingListener : public grid::TcxCustomGridNotification {
   void Notify(grid::TcxGridNotificationKind, rtl::TObject*, bool& AHandled) override { AHandled = true; }
 };
 
-// A grid whose design state a test can force.
-class DesignedGrid : public grid::TcxGrid {
-  RTL_CLASS(DesignedGrid, grid::TcxGrid)
-
- public:
-  using grid::TcxGrid::TcxGrid;
-  void setDesigning(bool AOn) {
-    if (AOn) IncludeState(rtl::TComponentStateItem::csDesigning);
-    else ExcludeState(rtl::TComponentStateItem::csDesigning);
-  }
-};
+using testing_support::DesignedGrid;
 
 TEST_F(GridTest, AtDesignTimeTheGridKeepsNoFocusPicksNoViewAndTakesNoContextMenu) {
   auto* g = rtl::Create<DesignedGrid>(form());

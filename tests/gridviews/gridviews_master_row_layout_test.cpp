@@ -17,6 +17,7 @@
 #include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/grid/support/designed_grid.h"
 
 namespace gridviews_test {
 namespace {
@@ -390,17 +391,7 @@ TEST_F(MasterRowLayout, TheIndicatorHeaderOpensAndClosesTheColumnsPopup) {
   EXPECT_FALSE(popup->IsVisible());
 }
 
-// A grid whose design state a test can force.
-class DesignedGrid : public grid::TcxGrid {
-  RTL_CLASS(DesignedGrid, grid::TcxGrid)
-
- public:
-  using grid::TcxGrid::TcxGrid;
-  void setDesigning(bool AOn) {
-    if (AOn) IncludeState(rtl::TComponentStateItem::csDesigning);
-    else ExcludeState(rtl::TComponentStateItem::csDesigning);
-  }
-};
+using testing_support::DesignedGrid;
 
 class MasterRowAtDesignTime : public MasterRowLayout {
  protected:
