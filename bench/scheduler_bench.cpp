@@ -52,8 +52,6 @@ struct Site {
     ui::Application->Initialize();
     // The library's units, as the program starts them before its first window.
     integrador::StartProgramLibrary();
-    // Stopped at exit before the class registry goes, as the program does.
-    std::atexit([] { integrador::StopProgramLibrary(); });
     ui::Application->CreateForm(integrador::dtmPrincipal);
     ui::Application->CreateForm(integrador::frmPrincipal);
     window = integrador::frmPrincipal;
@@ -86,9 +84,10 @@ struct Site {
   }
 };
 
+Site* gSite = nullptr;  // lives to the end: the window system goes with the process
 Site& site() {
-  static Site* s = new Site();  // lives to the end: the window system goes with the process
-  return *s;
+  if (!gSite) gSite = new Site();
+  return *gSite;
 }
 
 void TickScheduler(benchmark::State& state) {
@@ -147,3 +146,17 @@ void LogLineDeque(benchmark::State& state) {
 BENCHMARK(LogLineDeque)->Name("LogLine/deque")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // As the program ends: its windows and data modules go first, then the
+  // units they stand on, newest first.
+  if (gSite) {
+    integrador::FreeProgramObjects();
+    integrador::StopProgramLibrary();
+  }
+  return 0;
+}

@@ -13,9 +13,11 @@ namespace editors {
 
 namespace {
 
+// Lives to the end of the process: a unit stop run at exit frees editor
+// settings that ask the lists to let them go.
 std::vector<TcxInplaceEditList*>& inplaceEditLists() {
-  static std::vector<TcxInplaceEditList*> lists;
-  return lists;
+  static auto* lists = new std::vector<TcxInplaceEditList*>;
+  return *lists;
 }
 
 int& inplaceCreatedEdits() {
