@@ -590,9 +590,12 @@ void dxBufferedPaintControl(ui::TWinControl* AControl) {
   // A window that clips its children never shows what it paints under
   // them: the buffer leaves those parts alone (a grid repainted after a
   // layout change would otherwise fill the whole area its site covers).
+  core::TcxRegion shape;
   if (win::GetWindowLongW(wnd, win::GWL_STYLE) & win::WS_CLIPCHILDREN)
     for (win::HWND child = win::GetWindow(wnd, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT)) {
       if (!(win::GetWindowLongW(child, win::GWL_STYLE) & win::WS_VISIBLE)) continue;
+      // A shaped child covers less than its rectangle: it is painted under.
+      if (win::GetWindowRgn(child, shape.Handle()) != gdi::ERROR) continue;
       gdi::RECT bounds{};
       win::GetWindowRect(child, &bounds);
       win::MapWindowPoints(nullptr, wnd, reinterpret_cast<gdi::POINT*>(&bounds), 2);

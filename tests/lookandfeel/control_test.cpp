@@ -212,6 +212,19 @@ TEST_F(BaseControlTest, BufferedPaintLeavesOutWhatChildrenCover) {
     if (c.part.left > 0) EXPECT_EQ(Pixel(shot, 20 + 10, 20 + 10), outside);
     if (c.part.left == 0) outside = rgb;
   }
+  // A child shaped to its left half: the parent shows in the right half.
+  child->SetVisible(true);
+  win::SetWindowRgn(child->Handle(), gdi::CreateRectRgn(0, 0, 30, 40), win::TRUE);
+  Process();
+  parent->fill = ui::clBlue;
+  parent->watchedVisible.clear();
+  parent->Invalidate();
+  Process();
+  ASSERT_FALSE(parent->watchedVisible.empty());
+  EXPECT_TRUE(parent->watchedVisible.back());
+  const gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());
+  EXPECT_EQ(Pixel(shot, 20 + 50, 20 + 50), 0x00FF00u);
+  EXPECT_EQ(Pixel(shot, 20 + 85, 20 + 50), 0x0000FFu);
 }
 
 TEST_F(BaseControlTest, PaintMessageWithADeviceContextTakesTheStandardPath) {
