@@ -255,7 +255,7 @@ int TcxCustomEditViewData::GetErrorIconWidth() {
 }
 
 bool TcxCustomEditViewData::NeedShowErrorIcon(TcxCustomEditViewInfo* AViewInfo) {
-  return AViewInfo->ErrorData()->IsError() &&
+  return AViewInfo->HasError() &&
          FProperties->ValidationOptions().contains(TcxEditValidationOption::evoShowErrorIcon) &&
          !AViewInfo->ErrorData()->ErrorIcon()->Empty();
 }

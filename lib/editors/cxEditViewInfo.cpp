@@ -172,7 +172,12 @@ void TcxEditButtonFadingHelper::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui:
 // ---- TcxCustomEditViewInfo ----------------------------------------------------------------------------
 
 TcxCustomEditViewInfo::TcxCustomEditViewInfo(TcxCustomEdit* AEdit)
-    : lookandfeel::TcxContainerViewInfo(nullptr), FEdit(AEdit), FErrorData(std::make_unique<TcxEditValidateInfo>()) {}
+    : lookandfeel::TcxContainerViewInfo(nullptr), FEdit(AEdit) {}
+
+TcxEditValidateInfo* TcxCustomEditViewInfo::ErrorData() const {
+  if (!FErrorData) FErrorData = std::make_unique<TcxEditValidateInfo>();
+  return FErrorData.get();
+}
 
 TcxCustomEditViewInfo::~TcxCustomEditViewInfo() = default;
 
@@ -234,8 +239,9 @@ void TcxCustomEditViewInfo::DrawCustomEdit(core::TcxCanvas* ACanvas, bool ACanDr
 }
 
 void TcxCustomEditViewInfo::DrawCustomEditValidationMark(core::TcxCanvas* ACanvas) {
+  if (!HasError()) return;
   core::TdxSmartImage* icon = FErrorData->ErrorIcon();
-  if (!FErrorData->IsError() || icon->Empty()) return;
+  if (icon->Empty()) return;
   const int w = std::min(icon->Width(), FErrorBounds.right - FErrorBounds.left);
   const int h = std::min(icon->Height(), FErrorBounds.bottom - FErrorBounds.top);
   if (w <= 0 || h <= 0) return;
@@ -705,7 +711,7 @@ void TcxCustomEditViewInfo::DrawEditBackground(core::TcxCanvas* ACanvas, const T
 int TcxCustomEditViewInfo::GetPart(const TPoint& P) {
   for (int i = 0; i < ButtonCount(); ++i)
     if (viewInfoPointIn(Buttons(i)->Bounds, P)) return i;
-  if (FErrorData->IsError() && viewInfoPointIn(FErrorBounds, P)) return ecpErrorIcon;
+  if (HasError() && viewInfoPointIn(FErrorBounds, P)) return ecpErrorIcon;
   if (viewInfoPointIn(BorderRect, P)) return ecpEdit;
   return ecpNone;
 }
@@ -729,7 +735,7 @@ TRect TcxCustomEditViewInfo::GetPartRect(int APart) {
 
 String TcxCustomEditViewInfo::GetHintText(int APart) {
   if (APart >= 0 && APart < ButtonCount()) return Buttons(APart)->Data.Hint;
-  if (APart == ecpErrorIcon) return FErrorData->ErrorText();
+  if (APart == ecpErrorIcon) return FErrorData ? FErrorData->ErrorText() : String();
   return {};
 }
 

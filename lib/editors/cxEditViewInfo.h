@@ -191,8 +191,13 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
     return PressedButton != LastPressedButton || SelectedButton != LastSelectedButton;
   }
   String GetHintText(int APart);
-  TcxEditValidateInfo* ErrorData() const { return FErrorData.get(); }
-  void ResetValidationInfo() { FErrorData->Reset(); }
+  // The error mark, made the first time a host or the editor asks for it:
+  // most cells never carry one.
+  TcxEditValidateInfo* ErrorData() const;
+  bool HasError() const { return FErrorData && FErrorData->IsError(); }
+  void ResetValidationInfo() {
+    if (FErrorData) FErrorData->Reset();
+  }
   TcxCustomEdit* Edit() const { return FEdit; }
   void SetEdit(TcxCustomEdit* Value) { FEdit = Value; }
   const TRect& ErrorBounds() const { return FErrorBounds; }
@@ -294,7 +299,7 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   TcxEditViewInfoStates FState;
   TRect FErrorBounds{};
   TRect FEditorBounds{};
-  std::unique_ptr<TcxEditValidateInfo> FErrorData;
+  mutable std::unique_ptr<TcxEditValidateInfo> FErrorData;
   bool FNeedShowErrorIcon = false;
 };
 

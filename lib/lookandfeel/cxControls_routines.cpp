@@ -587,6 +587,20 @@ void dxBufferedPaintControl(ui::TWinControl* AControl) {
     gdi::OffsetRgn(region.Handle(), -r.left, -r.top);
     gdi::SelectClipRgn(memory, region.Handle());
   }
+  // A window that clips its children never shows what it paints under
+  // them: the buffer leaves those parts alone (a grid repainted after a
+  // layout change would otherwise fill the whole area its site covers).
+  core::TcxRegion shape;
+  if (win::GetWindowLongW(wnd, win::GWL_STYLE) & win::WS_CLIPCHILDREN)
+    for (win::HWND child = win::GetWindow(wnd, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+      if (!(win::GetWindowLongW(child, win::GWL_STYLE) & win::WS_VISIBLE)) continue;
+      // A shaped child covers less than its rectangle: it is painted under.
+      if (win::GetWindowRgn(child, shape.Handle()) != gdi::ERROR) continue;
+      gdi::RECT bounds{};
+      win::GetWindowRect(child, &bounds);
+      win::MapWindowPoints(nullptr, wnd, reinterpret_cast<gdi::POINT*>(&bounds), 2);
+      gdi::ExcludeClipRect(memory, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    }
   win::SendMessageW(wnd, win::WM_ERASEBKGND, reinterpret_cast<win::WPARAM>(memory),
                     reinterpret_cast<win::LPARAM>(memory));
   win::SendMessageW(wnd, win::WM_PAINT, reinterpret_cast<win::WPARAM>(memory), 0);

@@ -267,6 +267,31 @@ TEST_F(EditViewData, GetPartPrefersAButton) {
   EXPECT_EQ(l.viewInfo.GetPart(ui::TPoint{15, 20}), ecpEdit);
 }
 
+// A view info nobody has marked: no error icon, part or hint, and resetting
+// it is harmless; a mark set afterwards takes room, and resetting takes it
+// away again.
+TEST_F(EditViewData, ErrorMarkOnlyOnceSet) {
+  Layout l;
+  l.properties->SetValidationOptions({TcxEditValidationOption::evoShowErrorIcon});
+  l.viewInfo.ResetValidationInfo();
+  EXPECT_FALSE(l.viewInfo.HasError());
+  l.Calculate(false, ui::TRect{10, 10, 130, 32});
+  EXPECT_FALSE(l.viewInfo.NeedShowErrorIcon());
+  EXPECT_EQ(l.viewInfo.ErrorBounds(), ui::TRect{});
+  EXPECT_EQ(l.viewInfo.GetHintText(ecpErrorIcon), u"");
+  l.viewInfo.Paint(l.paper.c());
+  l.viewInfo.ErrorData()->SetErrorType(TcxEditErrorType::eetError);
+  EXPECT_TRUE(l.viewInfo.HasError());
+  l.Calculate(false, ui::TRect{10, 10, 130, 32});
+  EXPECT_TRUE(l.viewInfo.NeedShowErrorIcon());
+  EXPECT_EQ(l.viewInfo.GetPart(ui::TPoint{15, 20}), ecpErrorIcon);
+  l.viewInfo.ResetValidationInfo();
+  EXPECT_FALSE(l.viewInfo.HasError());
+  l.Calculate(false, ui::TRect{10, 10, 130, 32});
+  EXPECT_FALSE(l.viewInfo.NeedShowErrorIcon());
+  EXPECT_EQ(l.viewInfo.GetPart(ui::TPoint{15, 20}), ecpEdit);
+}
+
 // GetEditSize: the constant part (border, buttons) plus the content, the
 // tallest button raising the height; a text button's caption counts only
 // in place.

@@ -146,6 +146,87 @@ TEST_F(BaseControlTest, BufferedPaintsShowOnlyTheirOwnPixels) {
          {218, 118, 0xFF0000u}});
 }
 
+// A control that notes, while it paints into its buffer, whether a given
+// rectangle of its client can take pixels.
+class ClipProbe : public ProbeControl {
+ public:
+  explicit ClipProbe(rtl::TComponent* owner) : ProbeControl(owner) {}
+  TRect watched{};
+  std::vector<bool> watchedVisible;
+
+ protected:
+  void DoPaint() override {
+    ProbeControl::DoPaint();
+    watchedVisible.push_back(gdi::RectVisible(cxCanvas()->Handle(), &watched) != 0);
+  }
+};
+
+// A control that clips its children paints around them only: its buffer
+// takes no pixels under a visible child, the screen shows the parent's new
+// pixels in the repainted part around the child, the child's own pixels
+// over it and the old ones outside the part. A hidden child is painted
+// over like any other part.
+TEST_F(BaseControlTest, BufferedPaintLeavesOutWhatChildrenCover) {
+  ClipProbe* parent = Place<ClipProbe>(20, 20, 200, 100);
+  auto* child = rtl::Create<ProbeControl>(form());
+  child->SetParent(parent);
+  child->SetBounds(40, 30, 60, 40);
+  child->fill = ui::clLime;
+  child->HandleNeeded();
+  Process();
+  ASSERT_NE(win::GetWindowLongW(parent->Handle(), win::GWL_STYLE) & win::WS_CLIPCHILDREN, 0);
+  struct Case {
+    const char* name;
+    bool childVisible;
+    TRect part;  // repainted, in the parent's client
+    TColor fill;
+  };
+  const Case cases[] = {
+      {"whole client", true, TRect{0, 0, 200, 100}, ui::clBlue},
+      // The buffer's origin is the part's corner, not the client's.
+      {"part off the corner", true, TRect{30, 25, 150, 90}, ui::clYellow},
+      {"child hidden", false, TRect{30, 25, 150, 90}, ui::clFuchsia},
+  };
+  unsigned outside = 0xFF0000u;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    child->SetVisible(c.childVisible);
+    Process();
+    parent->fill = c.fill;
+    parent->watched = TRect{45, 35, 95, 65};  // inside the child
+    parent->watchedVisible.clear();
+    win::InvalidateRect(parent->Handle(), &c.part, false);
+    Process();
+    ASSERT_FALSE(parent->watchedVisible.empty());
+    EXPECT_EQ(parent->watchedVisible.back(), !c.childVisible);
+    const gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());
+    const unsigned fill = ui::ColorToRGB(c.fill);
+    const unsigned rgb = ((fill & 0xFFu) << 16) | (fill & 0xFF00u) | ((fill >> 16) & 0xFFu);
+    // Around the child, inside the part.
+    EXPECT_EQ(Pixel(shot, 20 + 31, 20 + 26), rgb);
+    EXPECT_EQ(Pixel(shot, 20 + 120, 20 + 80), rgb);
+    EXPECT_EQ(Pixel(shot, 20 + 38, 20 + 50), rgb);
+    // Over the child.
+    EXPECT_EQ(Pixel(shot, 20 + 70, 20 + 50), c.childVisible ? 0x00FF00u : rgb);
+    // Outside the part: what the first case left.
+    if (c.part.left > 0) EXPECT_EQ(Pixel(shot, 20 + 10, 20 + 10), outside);
+    if (c.part.left == 0) outside = rgb;
+  }
+  // A child shaped to its left half: the parent shows in the right half.
+  child->SetVisible(true);
+  win::SetWindowRgn(child->Handle(), gdi::CreateRectRgn(0, 0, 30, 40), win::TRUE);
+  Process();
+  parent->fill = ui::clBlue;
+  parent->watchedVisible.clear();
+  parent->Invalidate();
+  Process();
+  ASSERT_FALSE(parent->watchedVisible.empty());
+  EXPECT_TRUE(parent->watchedVisible.back());
+  const gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());
+  EXPECT_EQ(Pixel(shot, 20 + 50, 20 + 50), 0x00FF00u);
+  EXPECT_EQ(Pixel(shot, 20 + 85, 20 + 50), 0x0000FFu);
+}
+
 TEST_F(BaseControlTest, PaintMessageWithADeviceContextTakesTheStandardPath) {
   ProbeControl* c = MakeProbe();
   core::TcxBitmap bitmap(200, 100, ui::pf32bit);
