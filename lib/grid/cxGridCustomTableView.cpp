@@ -296,12 +296,7 @@ rtl::String TcxGridDataController::GetDisplayText(int ARecordIndex, int AItemInd
 
 bool TcxGridDataController::IsIncrementalSearchTextStored(int AItemIndex) const {
   TcxCustomGridTableView* view = GridView();
-  if (!view || AItemIndex < 0 || AItemIndex >= view->ItemCount()) return false;
-  TcxCustomGridTableItem* item = view->Items(AItemIndex);
-  if (item->OnGetDataText() || item->OnGetProperties()) return false;
-  // As GetDisplayText: an editor that shows the value makes the text.
-  editors::TcxCustomEditProperties* properties = item->GetProperties();
-  return !properties || properties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue;
+  return view && view->IsItemIncrementalSearchTextStored(AItemIndex);
 }
 
 rtl::String TcxGridDataController::GetFilterItemFieldCaption(rtl::TObject* AItem) const {
@@ -976,6 +971,15 @@ TcxGridItemDataBindingClass TcxCustomGridTableView::GetItemDataBindingClass() {
 bool TcxCustomGridTableView::GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText) {
   if (AItemIndex < 0 || AItemIndex >= ItemCount()) return false;
   return Items(AItemIndex)->IsSortingByDisplayText(ASortByDisplayText);
+}
+
+bool TcxCustomGridTableView::IsItemIncrementalSearchTextStored(int AItemIndex) {
+  if (AItemIndex < 0 || AItemIndex >= ItemCount()) return false;
+  TcxCustomGridTableItem* item = Items(AItemIndex);
+  if (item->OnGetDataText() || item->OnGetProperties()) return false;
+  // As the display text: an editor that shows the value makes the text.
+  editors::TcxCustomEditProperties* properties = item->GetProperties();
+  return !properties || properties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue;
 }
 
 void TcxCustomGridTableView::ItemValueTypeClassChanged(int AItemIndex) {

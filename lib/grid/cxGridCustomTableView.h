@@ -1635,6 +1635,12 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   TcxGridItemDataBindingClass GetItemDataBindingClass();
   virtual bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText);
   virtual void ItemValueTypeClassChanged(int AItemIndex);
+  // An item without an editor of its own that makes the text, and without
+  // a data-text handler, shows (and is searched by) its stored text.
+  bool IsItemIncrementalSearchTextStored(int AItemIndex);
+  // The grouped date items' ranges made again for a comparison pass
+  // (today's date).
+  void PrepareGroupingDateRanges();
   void RecordCountChanged();
   // The row count changed: a data change that no update bracket holds back.
   void PostDataChange();

@@ -130,14 +130,16 @@ rtl::Variant TcxGridDataController::GetCustomComparedValue(data::TcxCustomDataFi
   return view->ViewData()->GetCustomDataValue(AField, AValue, AMode == data::dccmSorting ? doSorting : doGrouping);
 }
 
-void TcxGridDataController::PrepareCustomDataComparison() {
-  TcxCustomGridTableView* view = GridView();
-  if (!view) return;
-  for (int i = 0; i < view->GroupedItemCount(); ++i) {
-    TcxCustomGridTableItem* item = view->GroupedItems(i);
+void TcxCustomGridTableView::PrepareGroupingDateRanges() {
+  for (int i = 0; i < GroupedItemCount(); ++i) {
+    TcxCustomGridTableItem* item = GroupedItems(i);
     if (item && item->DataBinding() && data::IsDateTimeValueTypeClass(item->DataBinding()->ValueTypeClass()))
       item->InitGroupingDateRanges();
   }
+}
+
+void TcxGridDataController::PrepareCustomDataComparison() {
+  if (TcxCustomGridTableView* view = GridView()) view->PrepareGroupingDateRanges();
 }
 
 rtl::String TcxGridDataController::GetGroupingDisplayText(int ARecordIndex, data::TcxCustomDataField* AField) const {

@@ -344,11 +344,7 @@ String TcxGridDBDataController::GetDisplayText(int ARecordIndex, int AItemIndex)
 
 bool TcxGridDBDataController::IsIncrementalSearchTextStored(int AItemIndex) const {
   TcxCustomGridTableView* view = GridView();
-  if (!view || AItemIndex < 0 || AItemIndex >= view->ItemCount()) return false;
-  TcxCustomGridTableItem* item = view->Items(AItemIndex);
-  if (item->OnGetDataText() || item->OnGetProperties()) return false;
-  editors::TcxCustomEditProperties* properties = item->GetProperties();
-  return !properties || properties->GetEditValueSource(false) != data::TcxDataEditValueSource::evsValue;
+  return view && view->IsItemIncrementalSearchTextStored(AItemIndex);
 }
 
 bool TcxGridDBDataController::NeedsCustomDataComparison(data::TcxCustomDataField* AField,
@@ -367,13 +363,7 @@ rtl::Variant TcxGridDBDataController::GetCustomComparedValue(data::TcxCustomData
 }
 
 void TcxGridDBDataController::PrepareCustomDataComparison() {
-  TcxCustomGridTableView* view = GridView();
-  if (!view) return;
-  for (int i = 0; i < view->GroupedItemCount(); ++i) {
-    TcxCustomGridTableItem* item = view->GroupedItems(i);
-    if (item && item->DataBinding() && data::IsDateTimeValueTypeClass(item->DataBinding()->ValueTypeClass()))
-      item->InitGroupingDateRanges();
-  }
+  if (TcxCustomGridTableView* view = GridView()) view->PrepareGroupingDateRanges();
 }
 
 String TcxGridDBDataController::GetGroupingDisplayText(int ARecordIndex, data::TcxCustomDataField* AField) const {
