@@ -25,6 +25,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/data/db_controller_support.h"
+#include "tests/gridviews/gridviews_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -45,15 +46,8 @@ class UnsequencedQuery : public dac::TQuery {
 class DBViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen_ = std::make_unique<win::headless::HeadlessScope>();
-    clock_ = std::make_unique<rtl::TestClockScope>();
-    lookandfeel::cxLookAndFeelPaintersUnitStart();
-    lookandfeel::cxLookAndFeelsUnitStart();
-    lookandfeel::cxRegisterControlCursors();
-    lists::cxPCUnitStart();
-    lists::cxPCPaintersUnitStart();
-    grid::cxGridUnitsStart();
-    gridviews::cxGridDBBandedTableViewUnitStart();
+    units_ = std::make_unique<gridviews_test::GridViewUnitsScope>(&gridviews::cxGridDBBandedTableViewUnitStart,
+                                                                  &gridviews::cxGridDBBandedTableViewUnitStop);
     ui::Application->Initialize();
     form_.reset(rtl::Create<ui::TForm>(nullptr));
     form_->SetBounds(0, 0, 640, 480);
@@ -80,14 +74,7 @@ class DBViewsTest : public ::testing::Test {
     source.reset();
     query.reset();
     connection.reset();
-    gridviews::cxGridDBBandedTableViewUnitStop();
-    grid::cxGridUnitsStop();
-    lists::cxPCPaintersUnitStop();
-    lists::cxPCUnitStop();
-    lookandfeel::cxLookAndFeelsUnitStop();
-    lookandfeel::cxLookAndFeelPaintersUnitStop();
-    clock_.reset();
-    screen_.reset();
+    units_.reset();
   }
   int Process() { return win::headless::ProcessMessages(); }
 
@@ -114,8 +101,7 @@ class DBViewsTest : public ::testing::Test {
   std::unique_ptr<db::TDataSource> source;
 
  private:
-  std::unique_ptr<win::headless::HeadlessScope> screen_;
-  std::unique_ptr<rtl::TestClockScope> clock_;
+  std::unique_ptr<gridviews_test::GridViewUnitsScope> units_;
   std::unique_ptr<ui::TForm> form_;
 };
 

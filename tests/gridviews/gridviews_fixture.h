@@ -46,18 +46,43 @@ class LoggedTableView : public TcxGridTableView {
   }
 };
 
-class GridViewsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    screen_ = std::make_unique<win::headless::HeadlessScope>();
-    clock_ = std::make_unique<rtl::TestClockScope>();
+// The headless screen, the test clock and the units a grid view stands on,
+// the view's own unit last; stopped in reverse.
+class GridViewUnitsScope {
+ public:
+  using UnitProc = void (*)();
+  GridViewUnitsScope(UnitProc AViewStart, UnitProc AViewStop) : FViewStop(AViewStop) {
     lookandfeel::cxLookAndFeelPaintersUnitStart();
     lookandfeel::cxLookAndFeelsUnitStart();
     lookandfeel::cxRegisterControlCursors();
     lists::cxPCUnitStart();
     lists::cxPCPaintersUnitStart();
     grid::cxGridUnitsStart();
-    gridviews::cxGridTableViewUnitStart();
+    AViewStart();
+  }
+  ~GridViewUnitsScope() {
+    FViewStop();
+    grid::cxGridUnitsStop();
+    lists::cxPCPaintersUnitStop();
+    lists::cxPCUnitStop();
+    lookandfeel::cxLookAndFeelsUnitStop();
+    lookandfeel::cxLookAndFeelPaintersUnitStop();
+  }
+  rtl::TestClockScope& Clock() { return FClock; }
+  GridViewUnitsScope(const GridViewUnitsScope&) = delete;
+  GridViewUnitsScope& operator=(const GridViewUnitsScope&) = delete;
+
+ private:
+  win::headless::HeadlessScope FScreen;
+  rtl::TestClockScope FClock;
+  UnitProc FViewStop;
+};
+
+class GridViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    units_ = std::make_unique<GridViewUnitsScope>(&gridviews::cxGridTableViewUnitStart,
+                                                  &gridviews::cxGridTableViewUnitStop);
     ui::Application->Initialize();
     form_.reset(rtl::Create<ui::TForm>(nullptr));
     form_->SetBounds(0, 0, 640, 480);
@@ -74,21 +99,14 @@ class GridViewsTest : public ::testing::Test {
   void TearDown() override {
     Process();
     form_.reset();
-    gridviews::cxGridTableViewUnitStop();
-    grid::cxGridUnitsStop();
-    lists::cxPCPaintersUnitStop();
-    lists::cxPCUnitStop();
-    lookandfeel::cxLookAndFeelsUnitStop();
-    lookandfeel::cxLookAndFeelPaintersUnitStop();
-    clock_.reset();
-    screen_.reset();
+    units_.reset();
   }
   int Process() { return win::headless::ProcessMessages(); }
   // The grid the fixture stands on; a fixture may make one of its own class.
   virtual grid::TcxGrid* createGrid(ui::TForm* AForm) { return rtl::Create<grid::TcxGrid>(AForm); }
   // Moves the test clock on and lets the timers that are due run.
   void Advance(int AMs) {
-    clock_->Advance(AMs);
+    units_->Clock().Advance(AMs);
     Process();
   }
 
@@ -143,8 +161,7 @@ class GridViewsTest : public ::testing::Test {
   LoggedTableView* view = nullptr;
 
  private:
-  std::unique_ptr<win::headless::HeadlessScope> screen_;
-  std::unique_ptr<rtl::TestClockScope> clock_;
+  std::unique_ptr<GridViewUnitsScope> units_;
   std::unique_ptr<ui::TForm> form_;
 };
 
