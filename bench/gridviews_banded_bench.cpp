@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/grid_scene.h"
 #include "bench/ratio_report.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
@@ -95,14 +96,7 @@ struct Scene {
     form.reset(rtl::Create<ui::TForm>(nullptr));
     form->SetBounds(0, 0, 1320, 1120);
     form->Show();
-    grid = rtl::Create<grid::TcxGrid>(form.get());
-    grid->SetParent(form.get());
-    grid->SetBounds(0, 0, 1280, 1080);
-    grid->LookAndFeel()->SetNativeStyle(false);
-    grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
-    grid->Font()->SetName(rtl::S("Verdana"));
-    grid->Font()->SetHeight(-11);
-    grid->HandleNeeded();
+    grid = bench::MakeUltraFlatGrid(form.get(), 1280, 1080);
     if (ABanded) {
       auto* banded = grid->CreateView<gridviews::TcxGridBandedTableView>();
       std::vector<gridviews::TcxGridBand*> bands;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/grid_scene.h"
 #include "bench/ratio_report.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
@@ -82,14 +83,7 @@ struct World {
     form.reset(rtl::Create<ui::TForm>(nullptr));
     form->SetBounds(0, 0, 1960, 1160);
     form->Show();
-    grid = rtl::Create<grid::TcxGrid>(form.get());
-    grid->SetParent(form.get());
-    grid->SetBounds(0, 0, 1920, 1080);
-    grid->LookAndFeel()->SetNativeStyle(false);
-    grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
-    grid->Font()->SetName(rtl::S("Verdana"));
-    grid->Font()->SetHeight(-11);
-    grid->HandleNeeded();
+    grid = bench::MakeUltraFlatGrid(form.get(), 1920, 1080);
     view = grid->CreateView<gridviews::TcxGridTableView>();
     view->OptionsView()->SetGroupByBox(false);
     for (const Field& f : kFields) {
