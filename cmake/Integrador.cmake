@@ -7,14 +7,84 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # With INTEGRADOR_UNITY, <target>'s sources compile in batches. A file whose
 # file-local names clash with another's, or one still changing fast, is kept
-# out of its batch with the source property SKIP_UNITY_BUILD_INCLUSION.
+# out of its batch with the source property SKIP_UNITY_BUILD_INCLUSION; a
+# target set to UNITY_BUILD OFF is compiled file by file.
+#
+# The batches are our own rather than CMake's: a CMake batch includes its
+# sources by absolute path, so its text, and with it every object's cache
+# key, differs from one clone to another, and a clone in another folder
+# missed the compiler cache for every batch. Ours include them by their path
+# from the source root. The batches are made when the target's folder has
+# been read to its end, so the folder can still set those properties.
 function(_integrador_unity target batch)
   if(INTEGRADOR_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON INTEGRADOR_UNITY_BATCH ${batch})
     # In a batch every source is an included file to GCC, so a test fixture
     # in an anonymous namespace "has internal linkage in a header": noise.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _integrador_make_batches ${target})")
   endif()
+endfunction()
+
+function(_integrador_make_batches target)
+  get_target_property(_unity ${target} UNITY_BUILD)
+  if(NOT _unity)
+    return()
+  endif()
+  # CMake's own batching stays off: the batches below replace it.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  get_target_property(_batch ${target} INTEGRADOR_UNITY_BATCH)
+  get_target_property(_srcs ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  set(_members)
+  set(_rest)
+  foreach(_item IN LISTS _srcs)
+    set(_src "${_item}")
+    if(NOT IS_ABSOLUTE "${_src}")
+      set(_src "${_dir}/${_src}")
+    endif()
+    get_source_file_property(_skip "${_src}" SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(_generated "${_src}" GENERATED)
+    file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}" "${_src}")
+    if(_skip OR _generated OR NOT _src MATCHES "\\.cpp$" OR _rel MATCHES "^\\.\\.")
+      list(APPEND _rest "${_item}")
+    else()
+      list(APPEND _members "${_rel}")
+    endif()
+  endforeach()
+  list(LENGTH _members _count)
+  if(_count LESS 2)
+    return()
+  endif()
+  # The batched sources leave the target (not marked as headers: another
+  # target of the folder may compile one of them on its own).
+  set_property(TARGET ${target} PROPERTY SOURCES ${_rest})
+  if(_batch LESS_EQUAL 0)
+    set(_batch ${_count})
+  endif()
+  set(_index 0)
+  set(_text "")
+  set(_in_batch 0)
+  set(_batches)
+  foreach(_rel IN LISTS _members)
+    string(APPEND _text "#include \"${_rel}\"\n")
+    math(EXPR _in_batch "${_in_batch} + 1")
+    if(_in_batch EQUAL _batch)
+      list(APPEND _batches "${_text}")
+      set(_text "")
+      set(_in_batch 0)
+    endif()
+  endforeach()
+  if(NOT _text STREQUAL "")
+    list(APPEND _batches "${_text}")
+  endif()
+  foreach(_text IN LISTS _batches)
+    set(_out "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/batch_${_index}.cpp")
+    # Written only when its text changes, so a new configure rebuilds nothing.
+    file(CONFIGURE OUTPUT "${_out}" CONTENT "/* a batch of ${target}'s sources */\n${_text}" @ONLY)
+    target_sources(${target} PRIVATE "${_out}")
+    math(EXPR _index "${_index} + 1")
+  endforeach()
 endfunction()
 
 # integrador_library(<target> [DEPS libs...])

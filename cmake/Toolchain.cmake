@@ -4,10 +4,12 @@ find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   # Paths relative to the source root, and the options precompiled headers need,
   # so that clean clones in other folders hit the same cache; the headers
-  # themselves are always precompiled here (cmake/ccache-launch).
+  # themselves are always precompiled here, and ccache hashes a checksum of
+  # their inputs beside them instead of their bytes (cmake/ccache-launch).
   set(_launcher env
       "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}"
       "CCACHE_NOHASHDIR=1"
+      "CCACHE_PCH_EXTSUM=1"
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       "INTEGRADOR_CCACHE=${CCACHE_PROGRAM}"
       "${CMAKE_CURRENT_LIST_DIR}/ccache-launch")
