@@ -928,6 +928,8 @@ gdi::TEXTMETRICW layoutReadMetrics(ui::TFont* AFont) {
 
 }  // namespace
 
+TdxLayoutTextMetrics::TdxLayoutTextMetrics() = default;
+
 TdxLayoutTextMetrics::~TdxLayoutTextMetrics() {
   for (auto& record : FRecords)
     record->font->RemoveChangeListener(rtl::TNotifyEvent::bind<&TdxLayoutTextMetrics::FontChanged>(this));

@@ -633,7 +633,7 @@ class TdxLayoutLookAndFeelDefs {
 // font that made a record is followed through its change listeners.
 class TdxLayoutTextMetrics {
  public:
-  TdxLayoutTextMetrics() = default;
+  TdxLayoutTextMetrics();
   ~TdxLayoutTextMetrics();
   TdxLayoutTextMetrics(const TdxLayoutTextMetrics&) = delete;
   TdxLayoutTextMetrics& operator=(const TdxLayoutTextMetrics&) = delete;
