@@ -122,7 +122,10 @@ void TdxCustomLayoutGroup::ChangeItemVisibleIndex(TdxCustomLayoutItem* AItem, in
 void TdxCustomLayoutGroup::MoveChildrenToParent(bool AKeepAlign) {
   TdxCustomLayoutGroup* parent = Parent();
   if (!parent) return;
-  for (int i = Count() - 1; i >= 0; --i) Items(i)->InternalMove(parent, Index(), AKeepAlign, false);
+  // Each child goes in front of the ones moved before it, so they keep
+  // their order in front of the group.
+  const int index = Index();
+  for (int i = Count() - 1; i >= 0; --i) Items(i)->InternalMove(parent, index, AKeepAlign, false);
 }
 
 TdxLayoutAutoCreatedGroup* TdxCustomLayoutGroup::PutChildrenIntoHiddenGroup() {
