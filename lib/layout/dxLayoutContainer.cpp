@@ -156,6 +156,8 @@ void TdxLayoutContainer::DestroyItems() {
   }
   FGarbageCollector.reset();
   FAbsoluteItems.reset();
+  for (int i = 0; i < FManagedItems->Count(); ++i)
+    if (layoutItemAt(FManagedItems.get(), i)->FManagedBy == this) layoutItemAt(FManagedItems.get(), i)->FManagedBy = nullptr;
   FManagedItems.reset();
   FAvailableItems.reset();
   FFloatContainers.reset();
@@ -245,7 +247,12 @@ TdxCustomLayoutItem* TdxLayoutContainer::CloneItem(TdxCustomLayoutItem* ASource,
 
 void TdxLayoutContainer::InsertItem(TdxCustomLayoutItem* AItem) {
   TdxLayoutContainer* real = GetRealContainer();
-  if (real->FManagedItems && real->FManagedItems->IndexOf(AItem) < 0) real->FManagedItems->Add(AItem);
+  // The item remembers the last managed list it joined, so that filling a
+  // container stays linear; one coming back from elsewhere is looked up.
+  if (real->FManagedItems && AItem->FManagedBy != real) {
+    if (real->FManagedItems->IndexOf(AItem) < 0) real->FManagedItems->Add(AItem);
+    AItem->FManagedBy = real;
+  }
   if (AItem->IsDestroying()) return;
   AddAbsoluteItem(AItem);
   if (!AItem->Parent()) AddAvailableItem(AItem);
@@ -256,9 +263,11 @@ void TdxLayoutContainer::RemoveItem(TdxCustomLayoutItem* AItem) {
   if (!AItem->Parent()) ExtractAvailableItem(AItem);
 }
 
+// Called for an item that enters the container without a parent or leaves
+// its parent, so it is not in the list yet.
 void TdxLayoutContainer::AddAvailableItem(TdxCustomLayoutItem* AItem) {
   if (!FAvailableItems || AItem->IsDestroying() || AItem == FRoot) return;
-  if (FAvailableItems->IndexOf(AItem) < 0) FAvailableItems->Add(AItem);
+  FAvailableItems->Add(AItem);
 }
 
 void TdxLayoutContainer::ExtractAvailableItem(TdxCustomLayoutItem* AItem) {

@@ -573,7 +573,6 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
 
  protected:
   void Loaded() override;
-  void Notification(TComponent* AComponent, rtl::TOperation AOperation) override;
   virtual std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions();
   virtual void CreateOptions();
   virtual void DestroyOptions();
@@ -614,6 +613,7 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   std::unique_ptr<TdxLayoutSizeOptions> FSizeOptions;
   TdxCustomLayoutItemViewInfo* FViewInfo = nullptr;
   TdxLayoutContainer* FDestroyingContainer = nullptr;
+  TdxLayoutContainer* FManagedBy = nullptr;
   rtl::TNotifyEvent FOnCaptionClick;
 };
 

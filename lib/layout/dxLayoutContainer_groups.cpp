@@ -69,7 +69,12 @@ TdxCustomLayoutItem* TdxCustomLayoutGroup::VisibleItems(int AIndex) const {
   return FVisibleItems[static_cast<size_t>(AIndex)];
 }
 
-int TdxCustomLayoutGroup::IndexOf(TdxCustomLayoutItem* AItem) const { return FItems->IndexOf(AItem); }
+int TdxCustomLayoutGroup::IndexOf(TdxCustomLayoutItem* AItem) const {
+  // A child just added is the last one: answered without a walk.
+  const int last = FItems->Count() - 1;
+  if (last >= 0 && FItems->Items(last) == AItem) return last;
+  return FItems->IndexOf(AItem);
+}
 
 int TdxCustomLayoutGroup::VisibleIndexOf(TdxCustomLayoutItem* AItem) const {
   auto it = std::find(FVisibleItems.begin(), FVisibleItems.end(), AItem);

@@ -69,11 +69,6 @@ void TdxCustomLayoutItem::Loaded() {
   CheckAutoSize();
 }
 
-void TdxCustomLayoutItem::Notification(TComponent* AComponent, rtl::TOperation AOperation) {
-  core::TcxCustomComponent::Notification(AComponent, AOperation);
-  if (AOperation == rtl::TOperation::opRemove && AComponent == FLayoutLookAndFeel) FLayoutLookAndFeel = nullptr;
-}
-
 bool TdxCustomLayoutItem::IsDesigning() const {
   return ComponentState().contains(rtl::TComponentStateItem::csDesigning);
 }
@@ -340,15 +335,11 @@ ui::TCursor TdxCustomLayoutItem::GetCursor(int X, int Y) {
 
 void TdxCustomLayoutItem::SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValue) {
   if (FLayoutLookAndFeel == AValue) return;
-  if (FLayoutLookAndFeel) {
-    FLayoutLookAndFeel->RemoveUser(this);
-    FLayoutLookAndFeel->RemoveFreeNotification(this);
-  }
+  // The look-and-feel tells its users when it goes; no free notification
+  // is needed (and every item of a form would hear each insertion).
+  if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveUser(this);
   FLayoutLookAndFeel = AValue;
-  if (FLayoutLookAndFeel) {
-    FLayoutLookAndFeel->AddUser(this);
-    FLayoutLookAndFeel->FreeNotification(this);
-  }
+  if (FLayoutLookAndFeel) FLayoutLookAndFeel->AddUser(this);
   LayoutLookAndFeelUserChanged();
 }
 
@@ -369,7 +360,6 @@ void TdxCustomLayoutItem::LayoutLookAndFeelUserChanged() {
 }
 
 void TdxCustomLayoutItem::LayoutLookAndFeelUserDestroyed() {
-  if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveFreeNotification(this);
   FLayoutLookAndFeel = nullptr;
   LayoutLookAndFeelUserChanged();
 }

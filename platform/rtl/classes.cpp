@@ -346,6 +346,11 @@ void TComponent::unlinkFreeNotification(TComponent* other) {
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
+  // An insertion is the owner's news only: passing it to every owned
+  // component would make filling an owner quadratic, and no component
+  // listens for its siblings' arrival. A removal reaches them all, so none
+  // keeps a reference to a component that went.
+  if (operation == TOperation::opInsert) return;
   // Handlers may free components, so the list is re-checked on every step.
   for (size_t i = components_.size(); i-- > 0;) {
     if (i >= components_.size()) continue;

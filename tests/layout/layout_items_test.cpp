@@ -272,3 +272,72 @@ TEST(LayoutRoutines, SelectionMarkersRangesAndCentreAreas) {
 
 }  // namespace
 }  // namespace layout_test
+
+#include "lib/core/cxImageList.h"
+#include "platform/ui/bitmap.h"
+
+namespace layout_test {
+namespace {
+
+// Caption images come from the glyph, else from the container's image
+// lists (the disabled list for a disabled item when there is one); a list
+// that goes is dropped, and either change recalculates the layout.
+TEST_F(LayoutTest, CaptionImagesComeFromTheGlyphOrTheContainersLists) {
+  auto* images = rtl::Create<core::TcxImageList>(form.get());
+  images->SetSize(16, 16);
+  auto* disabled = rtl::Create<core::TcxImageList>(form.get());
+  disabled->SetSize(16, 16);
+  ui::TBitmap picture;
+  picture.SetSize(16, 16);
+  images->Add(&picture, nullptr);
+  disabled->Add(&picture, nullptr);
+  auto* item = make<TdxLayoutLabeledItem>(root());
+  item->CaptionOptions()->SetImageIndex(0);
+  EXPECT_FALSE(item->IsImageVisible()) << "no list yet";
+  int before = container->calculations();
+  container->ImageOptions()->SetImages(images);
+  EXPECT_EQ(container->calculations(), before + 1);
+  ui::TBitmap* glyph;
+  ui::TCustomImageList* list;
+  int index;
+  ASSERT_TRUE(item->CaptionOptions()->ImageOptions()->GetCurrentImage(glyph, list, index));
+  EXPECT_EQ(list, images);
+  EXPECT_EQ(index, 0);
+  EXPECT_TRUE(item->IsImageVisible());
+  EXPECT_EQ(item->CaptionOptions()->ImageOptions()->GetImageSize(), (TSize{16, 16}));
+  container->ImageOptions()->SetDisabledImages(disabled);
+  item->SetEnabled(false);
+  ASSERT_TRUE(item->CaptionOptions()->ImageOptions()->GetCurrentImage(glyph, list, index));
+  EXPECT_EQ(list, disabled);
+  item->CaptionOptions()->SetImageIndex(3);
+  EXPECT_FALSE(item->CaptionOptions()->ImageOptions()->IsImageAssigned()) << "index past the list";
+  // A glyph wins over the lists.
+  ui::TBitmap wide;
+  wide.SetSize(24, 12);
+  item->CaptionOptions()->SetGlyph(&wide);
+  EXPECT_EQ(item->CaptionOptions()->ImageOptions()->GetImageSize(), (TSize{24, 12}));
+  root()->BuildVisibleItemsList();
+  EXPECT_EQ(root()->GetMaxChildImageSize(), (TSize{24, 12}));
+  // A list that goes is dropped, with a recalculation.
+  before = container->calculations();
+  images->Free();
+  EXPECT_EQ(container->ImageOptions()->Images(), nullptr);
+  EXPECT_GT(container->calculations(), before);
+}
+
+TEST_F(LayoutTest, PositionStabilityFollowsThePreviousSiblings) {
+  TdxLayoutGroup* row = group(root(), ldHorizontal);
+  auto* first = make<TdxLayoutLabeledItem>(row);
+  auto* second = make<TdxLayoutLabeledItem>(row);
+  auto* third = make<TdxLayoutLabeledItem>(row);
+  container->LayoutChanged(false);
+  EXPECT_TRUE(first->IsHorzLocalPositionStable());
+  EXPECT_TRUE(second->IsHorzLocalPositionStable()) << "the first is left-aligned and stable";
+  first->SetAlignHorz(ahClient);
+  EXPECT_FALSE(second->IsHorzLocalPositionStable()) << "a client neighbour before it can grow";
+  EXPECT_FALSE(third->IsHorzLocalPositionStable());
+  EXPECT_TRUE(second->IsVertLocalPositionStable()) << "a horizontal row does not move items down";
+}
+
+}  // namespace
+}  // namespace layout_test

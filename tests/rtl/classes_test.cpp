@@ -197,6 +197,19 @@ TEST(Component, InsertingMovesBetweenOwnersAndRemovingKeepsTheComponent) {
   c->Free();  // no owner any more: ours to free
 }
 
+// The owner hears of an insertion; its other components do not (filling
+// an owner stays linear). A removal reaches them all.
+TEST(Component, AnInsertionIsTheOwnersNewsAndARemovalEveryones) {
+  TProbe owner(nullptr);
+  auto* sibling = new TProbe(&owner);
+  auto* newcomer = new TProbe(&owner);
+  EXPECT_EQ(owner.inserted, (std::vector<TComponent*>{sibling, newcomer}));
+  EXPECT_TRUE(sibling->inserted.empty());
+  delete newcomer;
+  EXPECT_EQ(owner.removeNotices(newcomer), 1);
+  EXPECT_EQ(sibling->removeNotices(newcomer), 1);
+}
+
 TEST(ComponentName, IdentifierRules) {
   struct Case {
     const char16_t* name;
