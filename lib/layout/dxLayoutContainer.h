@@ -25,6 +25,7 @@ class TWinControl;
 namespace core {
 class TdxSmartImage;
 class TcxFreeNotificator;
+class TcxCanvas;
 }  // namespace core
 
 namespace layout {
@@ -107,6 +108,10 @@ TRect dxGetSelectionMarker(const TPoint& APoint, int ASize);
 // bottom-left, left-middle.
 std::vector<TRect> dxGetSelectionMarkers(const TRect& ARect, int ASize);
 bool dxIsValueInDiapasone(int AValue, int AMin, int AMax, bool AIncludeBounds = true);
+// Draws the item's caption image into ARect (nothing without one): greyed
+// when the item is disabled, unless the image comes from the container's
+// disabled list, which already looks so; turned by ARotation.
+void dxDrawItemGlyph(core::TcxCanvas* ACanvas, TdxCustomLayoutItem* AItem, const TRect& ARect, int ARotation = 0);
 TRect dxLayoutGetCenterAreaBounds(const TRect& ARect, int ADivider);
 
 // ---- seams the view infos fill -------------------------------------------------------

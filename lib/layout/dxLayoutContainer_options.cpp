@@ -1,6 +1,9 @@
 // The item option objects and the shared routines.
 #include <algorithm>
 
+#include "lib/core/cxGraphics.h"
+#include "lib/core/cxGraphicsBitmaps.h"
+#include "lib/core/cxImageDraw.h"
 #include "lib/core/cxImageList.h"
 #include "lib/layout/dxLayoutContainer.h"
 #include "platform/ui/bitmap.h"
@@ -29,6 +32,25 @@ std::vector<TRect> dxGetSelectionMarkers(const TRect& ARect, int ASize) {
 
 bool dxIsValueInDiapasone(int AValue, int AMin, int AMax, bool AIncludeBounds) {
   return AIncludeBounds ? AMin <= AValue && AValue <= AMax : AMin < AValue && AValue < AMax;
+}
+
+void dxDrawItemGlyph(core::TcxCanvas* ACanvas, TdxCustomLayoutItem* AItem, const TRect& ARect, int ARotation) {
+  ui::TBitmap* glyph;
+  ui::TCustomImageList* images;
+  int index;
+  if (!AItem->CaptionOptions()->ImageOptions()->GetCurrentImage(glyph, images, index)) return;
+  TdxLayoutContainer* container = AItem->Container();
+  const bool looksEnabled = AItem->Enabled() || (images && container && images == container->GetDisabledImages());
+  const core::TcxImageDrawMode mode = looksEnabled ? core::idmNormal : core::idmDisabled;
+  const auto rotation = static_cast<core::TcxRotationAngle>(ARotation);
+  if (rotation == core::ra0) {
+    core::cxDrawImage(ACanvas, ARect, glyph, images, index, core::ifmNormal, mode);
+    return;
+  }
+  core::TcxAlphaBitmap bitmap(ARect.right - ARect.left, ARect.bottom - ARect.top);
+  core::cxDrawImage(bitmap.cxCanvas(), bitmap.ClientRect(), glyph, images, index, core::ifmNormal, mode);
+  bitmap.Rotate(rotation);
+  core::cxDrawImage(ACanvas, ARect, &bitmap, nullptr, -1, core::ifmNormal);
 }
 
 TRect dxLayoutGetCenterAreaBounds(const TRect& ARect, int ADivider) {

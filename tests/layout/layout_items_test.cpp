@@ -341,3 +341,47 @@ TEST_F(LayoutTest, PositionStabilityFollowsThePreviousSiblings) {
 
 }  // namespace
 }  // namespace layout_test
+
+#include "lib/core/cxGraphics.h"
+#include "lib/core/cxGraphicsBitmaps.h"
+#include "platform/ui/canvas.h"
+
+namespace layout_test {
+namespace {
+
+// What the caption image looks like drawn: as it is for an enabled item or
+// from the disabled list, greyed for a disabled item from the plain list.
+TEST_F(LayoutTest, ACaptionImageIsDrawnGreyedOnlyWhenItNeedsToLook) {
+  ui::TBitmap red;
+  red.SetSize(16, 16);
+  red.Canvas()->Brush()->SetColor(ui::clRed);
+  red.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  red.Canvas()->SetPixels(0, 15, ui::clWhite);  // the transparent colour at the left-bottom
+  auto* images = rtl::Create<core::TcxImageList>(form.get());
+  images->SetSize(16, 16);
+  images->Add(&red, nullptr);
+  auto* disabledImages = rtl::Create<core::TcxImageList>(form.get());
+  disabledImages->SetSize(16, 16);
+  disabledImages->Add(&red, nullptr);
+  container->ImageOptions()->SetImages(images);
+  auto* item = make<TdxLayoutLabeledItem>(root());
+  item->CaptionOptions()->SetImageIndex(0);
+  auto drawnCentre = [&]() {
+    core::TcxBitmap32 target(32, 32, true);
+    target.Canvas()->Brush()->SetColor(ui::clWhite);
+    target.Canvas()->FillRect(TRect{0, 0, 32, 32});
+    dxDrawItemGlyph(target.cxCanvas(), item, TRect{8, 8, 24, 24});
+    return ui::ColorToRGB(target.Canvas()->Pixels(16, 16)) & 0xFFFFFF;
+  };
+  const gdi::COLORREF redRgb = ui::ColorToRGB(ui::clRed);
+  EXPECT_EQ(drawnCentre(), redRgb) << "enabled: as it is";
+  item->SetEnabled(false);
+  EXPECT_NE(drawnCentre(), redRgb) << "disabled, from the plain list: greyed";
+  container->ImageOptions()->SetDisabledImages(disabledImages);
+  EXPECT_EQ(drawnCentre(), redRgb) << "disabled, from the disabled list: as it is";
+  item->CaptionOptions()->SetImageIndex(-1);
+  EXPECT_EQ(drawnCentre(), ui::ColorToRGB(ui::clWhite) & 0xFFFFFF) << "no image: nothing drawn";
+}
+
+}  // namespace
+}  // namespace layout_test
