@@ -7,6 +7,7 @@
 
 #include "lib/core/dxCore.h"
 #include "lib/core/dxWinHelpers.h"
+#include "lib/layout/dxLayoutTabbedOptions.h"
 #include "tests/layout/layout_fixture.h"
 
 namespace layout_test {
@@ -342,6 +343,45 @@ TEST_F(LayoutTest, CopyingTheStructureCopiesEveryItemAndItsPlace) {
   container = nullptr;
   EXPECT_EQ(copy->Pattern(), nullptr);
   EXPECT_EQ(copy->Root()->Items(0)->PatternItem(), nullptr);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// Freeing parts of a layout in any order leaves the lists, the names and
+// the look-and-feel users consistent.
+TEST_F(LayoutTest, FreeingGroupsItemsAndLookAndFeelsLeavesNothingBehind) {
+  auto* list = rtl::Create<TdxLayoutLookAndFeelList>(form.get());
+  TdxCustomLayoutLookAndFeel* lf = list->CreateItem(TdxLayoutWebLookAndFeel::classInfo());
+  container->SetLayoutLookAndFeel(lf);
+  TdxLayoutGroup* tabbed = group(root(), ldTabbed);
+  auto* page = group(tabbed);
+  auto* label = make<TdxLayoutLabeledItem>(page);
+  label->SetLayoutLookAndFeel(lf);
+  make<TdxLayoutImageItem>(tabbed);
+  const String labelName = label->Name();
+  EXPECT_EQ(container->AbsoluteItemCount(), 4);
+  page->Free();  // with its child
+  EXPECT_EQ(container->AbsoluteItemCount(), 2);
+  EXPECT_EQ(container->ManagedItemCount(), 2);
+  EXPECT_EQ(container->FindItem(labelName), nullptr);
+  EXPECT_EQ(tabbed->Count(), 1);
+  EXPECT_EQ(tabbed->TabbedOptions()->Tabs()->Count(), 1);
+  EXPECT_EQ(lf->UserCount(), 1) << "the freed label left the users";
+  list->Free();  // frees the look-and-feel the container uses
+  EXPECT_EQ(container->GetLayoutLookAndFeel(), dxLayoutDefaultLookAndFeel());
+  make<TdxLayoutLabeledItem>(tabbed)->SetCaption(u"still works");
+  container->LayoutChanged(true);
+  EXPECT_EQ(tabbed->VisibleCount(), 2);
+  // The container going first leaves the form's other components alone.
+  container->Free();
+  container = nullptr;
+  EXPECT_EQ(form->FindComponent(labelName), nullptr);
+  EXPECT_EQ(form->FindComponent(u"Layout1_Root"), nullptr);
+  EXPECT_NE(form->FindComponent(u"Layout1"), nullptr);
 }
 
 }  // namespace
