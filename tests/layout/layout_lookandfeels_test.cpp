@@ -265,8 +265,8 @@ TEST_F(LayoutLookAndFeelTest, TheListNamesNewLookAndFeelsAfterTheirClass) {
 // Fonts with equal descriptions share one record; the font that made it is
 // heard through its change listeners (its own OnChange stays its owner's).
 TEST_F(LayoutLookAndFeelTest, EqualFontsShareOneMetricsRecordThatFollowsItsFont) {
+  ui::TFont a, b, c;  // outlive the cache, which leaves them when it goes
   TdxLayoutTextMetrics cache;
-  ui::TFont a, b, c;
   int ownerChanges = 0;
   int token;
   a.SetOnChange(rtl::TNotifyEvent::fromClosure(&token, [&](rtl::TObject*) { ++ownerChanges; }));
