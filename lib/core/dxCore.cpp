@@ -170,6 +170,45 @@ TdxResourceStringsRepository* dxResourceStringsRepository() {
   return instance.get();
 }
 
+namespace {
+void tellTranslationChanged() {
+  TdxResourceStringsRepository* repository = dxResourceStringsRepository();
+  for (int i = repository->ListenerCount() - 1; i >= 0; --i)
+    if (i < repository->ListenerCount()) repository->Listeners(i)->TranslationChanged();
+}
+}  // namespace
+
+bool cxSetResourceStringTranslation(StringView name, const String& text) {
+  TdxResourceStringsRepository* repository = dxResourceStringsRepository();
+  TcxResourceStringID id = nullptr;
+  for (int i = 0; i < repository->ProductsCount() && !id; ++i) id = repository->Products(i)->FindResString(name);
+  if (!id) return false;
+  ResourceOverrides& o = overrides();
+  if (o.mode == TcxResourceStringsModificationMode::rmmUndefined) {
+    o.mode = TcxResourceStringsModificationMode::rmmByResStringID;
+    o.originalTexts.clear();
+    o.originalIDs.clear();
+    o.replacements.clear();
+  }
+  // Both keys are kept, so the entry serves whichever mode is chosen.
+  auto it = std::find(o.originalIDs.begin(), o.originalIDs.end(), id);
+  if (it != o.originalIDs.end()) {
+    o.replacements[static_cast<size_t>(it - o.originalIDs.begin())] = text;
+  } else {
+    o.originalIDs.push_back(id);
+    o.originalTexts.push_back(loadResString(id));
+    o.replacements.push_back(text);
+  }
+  tellTranslationChanged();
+  return true;
+}
+
+void cxClearResourceStringTranslations() {
+  ResourceOverrides& o = overrides();
+  o = ResourceOverrides{};
+  tellTranslationChanged();
+}
+
 // --- units loader -------------------------------------------------------------------------
 TdxUnitsLoader::~TdxUnitsLoader() { Finalize(); }
 

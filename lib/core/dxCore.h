@@ -113,6 +113,13 @@ class TdxResourceStringsRepository : public rtl::TObject {
 // Created on first use, freed by the unit's stop.
 TdxResourceStringsRepository* dxResourceStringsRepository();
 
+// A translation of one text, found by its name among the registered
+// products: from then on cxGetResourceString answers `text` for it, and the
+// repository's listeners are told. False when no product names it.
+bool cxSetResourceStringTranslation(StringView name, const String& text);
+// Drops every translation (the string table's texts come back).
+void cxClearResourceStringTranslations();
+
 // --- units loader ------------------------------------------------------------------
 using TdxUnitProc = void (*)();
 

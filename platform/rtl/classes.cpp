@@ -1,8 +1,10 @@
 #include "platform/rtl/classes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <string>
+#include <unordered_map>
 
 #include "platform/rtl/except.h"
 #include "platform/rtl/ustring.h"
@@ -105,7 +107,21 @@ bool IsValidIdent(StringView ident) {
                      [&](Char c) { return isAlpha(c) || (c >= u'0' && c <= u'9'); });
 }
 
-TComponent::TComponent(TComponent* owner) {
+// Names under one owner are unique (case-insensitively) unless a descendant
+// lets a duplicate in; then the index keeps the first in list order, as a
+// scan would find it, and is rebuilt after any change that may move that one.
+struct TComponent::NameIndex {
+  std::unordered_map<String, TComponent*> byName;
+  bool hasDuplicates = false;
+  bool stale = true;
+};
+
+namespace {
+std::atomic<std::uint64_t> gNameGenerations{0};
+std::uint64_t newNameGeneration() { return ++gNameGenerations; }
+}  // namespace
+
+TComponent::TComponent(TComponent* owner) : nameGeneration_(newNameGeneration()) {
   if (owner) owner->InsertComponent(this);
   if (tlsLoading.depth > 0) {
     state_ += TComponentState{TComponentStateItem::csLoading, TComponentStateItem::csReading};
@@ -161,6 +177,7 @@ void TComponent::SetComponentIndex(int value) {
   auto& list = owner_->components_;
   value = std::clamp(value, 0, static_cast<int>(list.size()) - 1);
   if (value == current) return;
+  if (owner_->nameIndex_ && owner_->nameIndex_->hasDuplicates) owner_->nameIndex_->stale = true;
   list.erase(list.begin() + current);
   list.insert(list.begin() + value, this);
 }
@@ -187,18 +204,69 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::insertItem(TComponent* component) {
   components_.push_back(component);
   component->owner_ = this;
+  nameIndexAdd(component);
 }
 
 void TComponent::removeItem(TComponent* component) {
+  nameGeneration_ = newNameGeneration();
+  nameIndexRemove(component);
   eraseValue(components_, component);
   component->owner_ = nullptr;
 }
 
+TComponent::NameIndex& TComponent::nameIndex() const {
+  if (!nameIndex_) nameIndex_ = std::make_unique<NameIndex>();
+  NameIndex& index = *nameIndex_;
+  if (index.stale) {
+    index.byName.clear();
+    index.hasDuplicates = false;
+    for (TComponent* c : components_) {
+      if (c->name_.empty()) continue;
+      if (!index.byName.try_emplace(UpperCase(c->name_), c).second) index.hasDuplicates = true;
+    }
+    index.stale = false;
+  }
+  return index;
+}
+
+void TComponent::nameIndexAdd(TComponent* component) {
+  if (!nameIndex_ || nameIndex_->stale || component->name_.empty()) return;
+  // Appended last, so an earlier holder of the name stays the one found.
+  if (!nameIndex_->byName.try_emplace(UpperCase(component->name_), component).second)
+    nameIndex_->hasDuplicates = true;
+}
+
+void TComponent::nameIndexRemove(TComponent* component) {
+  if (!nameIndex_ || nameIndex_->stale || component->name_.empty()) return;
+  if (nameIndex_->hasDuplicates) {
+    nameIndex_->stale = true;
+    return;
+  }
+  auto it = nameIndex_->byName.find(UpperCase(component->name_));
+  if (it != nameIndex_->byName.end() && it->second == component) nameIndex_->byName.erase(it);
+}
+
+void TComponent::ChangeName(const String& newName) {
+  if (owner_) {
+    if (!name_.empty()) owner_->nameGeneration_ = newNameGeneration();
+    if (owner_->nameIndex_ && owner_->nameIndex_->hasDuplicates) owner_->nameIndex_->stale = true;
+    owner_->nameIndexRemove(this);
+    name_ = newName;
+    if (owner_->nameIndex_ && !owner_->nameIndex_->stale && !name_.empty()) {
+      auto [it, added] = owner_->nameIndex_->byName.try_emplace(UpperCase(name_), this);
+      // Taken by another: which one comes first depends on the list order.
+      if (!added && it->second != this) owner_->nameIndex_->stale = true;
+    }
+    return;
+  }
+  name_ = newName;
+}
+
 TComponent* TComponent::FindComponent(StringView name) const {
-  if (name.empty()) return nullptr;
-  for (TComponent* c : components_)
-    if (SameText(c->name_, name)) return c;
-  return nullptr;
+  if (name.empty() || components_.empty()) return nullptr;
+  const NameIndex& index = nameIndex();
+  auto it = index.byName.find(UpperCase(name));
+  return it == index.byName.end() ? nullptr : it->second;
 }
 
 void TComponent::DestroyComponents() {
@@ -251,8 +319,16 @@ void TComponent::BeforeDestruction() {
 
 void TComponent::FreeNotification(TComponent* component) {
   if (!component || component == this) return;
-  if (!containsValue(freeNotifies_, component)) freeNotifies_.push_back(component);
-  if (!containsValue(component->freeNotifies_, this)) component->freeNotifies_.push_back(this);
+  // The two sides are linked together and unlinked together, so the shorter
+  // list answers for both: a list watching thousands of components stays
+  // linear to fill.
+  const bool linked = freeNotifies_.size() <= component->freeNotifies_.size()
+                          ? containsValue(freeNotifies_, component)
+                          : containsValue(component->freeNotifies_, static_cast<const TComponent*>(this));
+  if (!linked) {
+    freeNotifies_.push_back(component);
+    component->freeNotifies_.push_back(this);
+  }
   state_ += TComponentStateItem::csFreeNotification;
   component->state_ += TComponentStateItem::csFreeNotification;
 }
@@ -270,6 +346,11 @@ void TComponent::unlinkFreeNotification(TComponent* other) {
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
+  // An insertion is the owner's news only: passing it to every owned
+  // component would make filling an owner quadratic, and no component
+  // listens for its siblings' arrival. A removal reaches them all, so none
+  // keeps a reference to a component that went.
+  if (operation == TOperation::opInsert) return;
   // Handlers may free components, so the list is re-checked on every step.
   for (size_t i = components_.size(); i-- > 0;) {
     if (i >= components_.size()) continue;

@@ -1,6 +1,8 @@
 #pragma once
 // The component model: TPersistent, TComponent (ownership, names, free
 // notification, loading), TDataModule and the collections.
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/object.h"
@@ -81,7 +83,15 @@ class TComponent : public TPersistent {
   void SetComponentIndex(int value);
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
-  TComponent* FindComponent(StringView name) const;  // case-insensitive; nullptr when absent
+  // Case-insensitive (the SameText rule); nullptr when absent. Answered from
+  // an index by name, so naming many components stays linear.
+  TComponent* FindComponent(StringView name) const;
+  // A stamp, unique in the process, taken anew whenever a name among the
+  // owned components may have become free (one left, or a named one was
+  // renamed): a
+  // name search that remembers how far the names were taken may go on from
+  // there while the stamp is the same.
+  std::uint64_t NameGeneration() const { return nameGeneration_; }
   void DestroyComponents();
 
   // --- name and tag
@@ -131,7 +141,7 @@ class TComponent : public TPersistent {
                               const String& newName);
   virtual void ValidateInsert(TComponent* component) {}
   virtual void ValidateContainer(TComponent* component);
-  void ChangeName(const String& newName) { name_ = newName; }
+  void ChangeName(const String& newName);
   void SetDesigning(bool value, bool setChildren = true);
   void SetInline(bool value);
   void SetAncestor(bool value);
@@ -152,10 +162,17 @@ class TComponent : public TPersistent {
   void removeItem(TComponent* component);
   void unlinkFreeNotification(TComponent* other);
   void tellFreeNotificationPartners();
+  struct NameIndex;
+  NameIndex& nameIndex() const;
+  void nameIndexAdd(TComponent* component);
+  void nameIndexRemove(TComponent* component);
 
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;     // owned
   std::vector<TComponent*> freeNotifies_;   // partners, not owned
+  // The owned components by upper-cased name; made on the first lookup.
+  mutable std::unique_ptr<NameIndex> nameIndex_;
+  std::uint64_t nameGeneration_;
   String name_;
   NativeInt tag_ = 0;
   TComponentState state_;

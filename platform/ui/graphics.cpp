@@ -34,7 +34,38 @@ void TFont::releaseHandle() {
   handleStale_ = false;
 }
 
-void TFont::Changed() { TGraphicsObject::Changed(); }
+void TFont::Changed() {
+  TGraphicsObject::Changed();
+  if (listeners_.empty()) return;
+  ListenerWalk walk{0, listeners_.size(), listenerWalk_};
+  listenerWalk_ = &walk;
+  struct Restore {
+    TFont* font;
+    ListenerWalk* outer;
+    ~Restore() { font->listenerWalk_ = outer; }
+  } restore{this, walk.outer};
+  while (walk.next < walk.end) {
+    TNotifyEvent listener = listeners_[walk.next++];
+    listener(this);
+  }
+}
+
+void TFont::AddChangeListener(const TNotifyEvent& listener) {
+  if (!listener) return;
+  listeners_.push_back(listener);
+}
+
+void TFont::RemoveChangeListener(const TNotifyEvent& listener) {
+  auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+  if (it == listeners_.end()) return;
+  const size_t at = static_cast<size_t>(it - listeners_.begin());
+  listeners_.erase(it);
+  // Walks in progress keep their place: one not yet told is not skipped.
+  for (ListenerWalk* walk = listenerWalk_; walk; walk = walk->outer) {
+    if (at < walk->end) --walk->end;
+    if (at < walk->next) --walk->next;
+  }
+}
 
 // The handle is not deleted here: the canvas that has it selected hears
 // of the change (OnChange) and deselects it first; the next Handle call

@@ -2,6 +2,8 @@
 // The drawing tools a canvas selects: font, pen and brush. Each describes
 // itself with properties and makes its GDI object (Handle) only when asked,
 // again after a change; OnChange tells the canvas that holds it.
+#include <vector>
+
 #include "platform/gdi/objects.h"
 #include "platform/gdi/types.h"
 #include "platform/rtl/classes.h"
@@ -127,10 +129,22 @@ class TFont : public TGraphicsObject {
   int PixelsPerInch() const { return pixelsPerInch_; }
   void SetPixelsPerInch(int value) { pixelsPerInch_ = value > 0 ? value : 96; }
 
+  // Listeners told of every change after OnChange, in the order they were
+  // added, for those that follow a font they do not own (OnChange belongs to
+  // the font's owner). A listener removed while the font tells of a change is
+  // not told any more; one added then is told from the next change.
+  void AddChangeListener(const TNotifyEvent& listener);
+  void RemoveChangeListener(const TNotifyEvent& listener);
+
  protected:
   void Changed() override;
 
  private:
+  struct ListenerWalk {
+    size_t next;
+    size_t end;
+    ListenerWalk* outer;
+  };
   void changeDescription();
   void releaseHandle();
   // A new font's name and height (which depends on its resolution) are not
@@ -149,6 +163,8 @@ class TFont : public TGraphicsObject {
   int orientation_ = 0;
   TFontQuality quality_ = TFontQuality::fqDefault;
   int pixelsPerInch_;
+  std::vector<TNotifyEvent> listeners_;
+  ListenerWalk* listenerWalk_ = nullptr;  // innermost telling in progress
 };
 
 // ---- pen ------------------------------------------------------------------------------

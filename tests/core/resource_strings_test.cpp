@@ -85,6 +85,35 @@ TEST_F(Repository, ListenersAreListedOnceInOrder) {
   EXPECT_EQ(repo.Listeners(0), &b);
 }
 
+// A translation is found by name among the registered products, answers
+// for that text only, tells the listeners, and goes with the clearing.
+TEST(ResourceStringTranslation, ANamedTranslationReplacesItsTextUntilCleared) {
+  constexpr static TcxResourceString kOther{u"other"};
+  static auto names = [](TdxProductResourceStrings* p) {
+    p->Add(u"sampleA", &kSampleText);
+    p->Add(u"sampleOther", &kOther);
+  };
+  struct Counting : IdxLocalizerListener {
+    int told = 0;
+    void TranslationChanged() override { ++told; }
+  } listener;
+  TdxResourceStringsRepository* repo = dxResourceStringsRepository();
+  repo->RegisterProduct(u"Translated", +names);
+  repo->AddListener(&listener);
+  EXPECT_FALSE(cxSetResourceStringTranslation(u"noSuchName", u"x"));
+  EXPECT_TRUE(cxSetResourceStringTranslation(u"SAMPLEA", u"amostra"));
+  EXPECT_EQ(cxGetResourceString(&kSampleText), u"amostra");
+  EXPECT_EQ(cxGetResourceString(&kOther), u"other");
+  EXPECT_TRUE(cxSetResourceStringTranslation(u"sampleA", u"exemplo"));
+  EXPECT_EQ(cxGetResourceString(&kSampleText), u"exemplo");
+  EXPECT_EQ(listener.told, 2);
+  cxClearResourceStringTranslations();
+  EXPECT_EQ(cxGetResourceString(&kSampleText), u"sample");
+  EXPECT_EQ(listener.told, 3);
+  repo->RemoveListener(&listener);
+  repo->UnRegisterProduct(u"Translated", nullptr);
+}
+
 TEST(CoreLibraryStrings, ProductNamesAllTwentySixTexts) {
   cxLibraryStrsInitialization();
   TdxResourceStringsRepository* repo = dxResourceStringsRepository();

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/ustring.h"
 
 namespace {
@@ -196,6 +197,19 @@ TEST(Component, InsertingMovesBetweenOwnersAndRemovingKeepsTheComponent) {
   c->Free();  // no owner any more: ours to free
 }
 
+// The owner hears of an insertion; its other components do not (filling
+// an owner stays linear). A removal reaches them all.
+TEST(Component, AnInsertionIsTheOwnersNewsAndARemovalEveryones) {
+  TProbe owner(nullptr);
+  auto* sibling = new TProbe(&owner);
+  auto* newcomer = new TProbe(&owner);
+  EXPECT_EQ(owner.inserted, (std::vector<TComponent*>{sibling, newcomer}));
+  EXPECT_TRUE(sibling->inserted.empty());
+  delete newcomer;
+  EXPECT_EQ(owner.removeNotices(newcomer), 1);
+  EXPECT_EQ(sibling->removeNotices(newcomer), 1);
+}
+
 TEST(ComponentName, IdentifierRules) {
   struct Case {
     const char16_t* name;
@@ -245,6 +259,81 @@ TEST(ComponentName, UniqueAmongSiblingsIgnoringCase) {
   // Joining an owner with a taken name fails and leaves the component where it was.
   EXPECT_THROW(owner.InsertComponent(c), EComponentError);
   EXPECT_EQ(c->Owner(), &other);
+}
+
+// The name index behind FindComponent answers as a scan of the owned
+// components in their order would, through renames, removals and reorders.
+TEST(ComponentName, FindFollowsRenamesRemovalsAndCaseAsAScanWould) {
+  TProbe owner(nullptr);
+  std::vector<TProbe*> probes;
+  for (int i = 0; i < 50; ++i) {
+    probes.push_back(new TProbe(&owner));
+    probes.back()->SetName(u"Item" + IntToStr(i));
+  }
+  EXPECT_EQ(owner.FindComponent(u"ITEM7"), probes[7]);
+  probes[7]->SetName(u"Renamed");
+  EXPECT_EQ(owner.FindComponent(u"item7"), nullptr);
+  EXPECT_EQ(owner.FindComponent(u"RENAMED"), probes[7]);
+  probes[8]->SetName(u"ITEM8");  // the same name in other case
+  EXPECT_EQ(owner.FindComponent(u"Item8"), probes[8]);
+  delete probes[9];
+  EXPECT_EQ(owner.FindComponent(u"Item9"), nullptr);
+  probes[10]->SetName(u"");
+  EXPECT_EQ(owner.FindComponent(u"Item10"), nullptr);
+  EXPECT_NO_THROW(probes[11]->SetName(u"Item9")) << "a freed component's name is free again";
+  EXPECT_EQ(owner.FindComponent(u"item9"), probes[11]);
+  // Moving to another owner moves the name with it.
+  TProbe other(nullptr);
+  other.InsertComponent(probes[12]);
+  EXPECT_EQ(owner.FindComponent(u"Item12"), nullptr);
+  EXPECT_EQ(other.FindComponent(u"item12"), probes[12]);
+  // Non-ASCII letters compare exactly, as SameText does.
+  probes[13]->SetName(u"Caixa");
+  EXPECT_EQ(owner.FindComponent(u"CAIXA"), probes[13]);
+}
+
+// The stamp stays while names are only taken and changes whenever one may
+// have become free; two owners never share one.
+TEST(ComponentName, NameGenerationChangesOnlyWhenANameMayBecomeFree) {
+  TProbe owner(nullptr), other(nullptr);
+  EXPECT_NE(owner.NameGeneration(), other.NameGeneration());
+  const auto start = owner.NameGeneration();
+  auto* a = new TProbe(&owner);
+  a->SetName(u"A1");  // from no name: nothing freed
+  auto* b = new TProbe(&owner);
+  b->SetName(u"B1");
+  EXPECT_EQ(owner.NameGeneration(), start) << "only names taken so far";
+  b->SetName(u"B2");
+  EXPECT_NE(owner.NameGeneration(), start) << "B1 is free again";
+  const auto renamed = owner.NameGeneration();
+  delete a;
+  EXPECT_NE(owner.NameGeneration(), renamed);
+}
+
+// A descendant may let a duplicate in; the first in list order is found, as
+// a scan finds it, also after the list is reordered or the first one goes.
+class TLaxOwner : public TComponent {
+  RTL_CLASS(TLaxOwner, TComponent)
+
+ public:
+  using TComponent::TComponent;
+
+ protected:
+  void ValidateRename(TComponent*, const String&, const String&) override {}
+};
+
+TEST(ComponentName, DuplicatesLetInByADescendantFindTheFirstInOrder) {
+  TLaxOwner owner(nullptr);
+  auto* a = new TProbe(&owner);
+  auto* b = new TProbe(&owner);
+  a->SetName(u"Twin");
+  EXPECT_EQ(owner.FindComponent(u"twin"), a);
+  b->SetName(u"TWIN");
+  EXPECT_EQ(owner.FindComponent(u"twin"), a);
+  b->SetComponentIndex(0);
+  EXPECT_EQ(owner.FindComponent(u"twin"), b);
+  delete b;
+  EXPECT_EQ(owner.FindComponent(u"twin"), a);
 }
 
 TEST(ComponentProperties, NameAndTagArePublished) {

@@ -243,6 +243,51 @@ TEST(Font, ChangesAreReportedAndRemakeTheHandle) {
   EXPECT_EQ(gdi::GdiObjectCount(), before);
 }
 
+// Listeners hear a change after OnChange, in order; one removed while the
+// font tells of a change (by itself or by another) is neither skipped nor
+// told twice, and the walk stays in range.
+TEST(Font, ChangeListenersAreToldAfterOnChangeAndMayLeaveWhileTold) {
+  TFont f;
+  std::vector<std::string> heard;
+  int tokens[4];
+  f.SetOnChange(TNotifyEvent::fromClosure(&tokens[0], [&](rtl::TObject*) { heard.push_back("owner"); }));
+  TNotifyEvent second;
+  TNotifyEvent first = TNotifyEvent::fromClosure(&tokens[1], [&](rtl::TObject* sender) {
+    heard.push_back("first");
+    EXPECT_EQ(sender, &f);
+  });
+  TNotifyEvent third = TNotifyEvent::fromClosure(&tokens[3], [&](rtl::TObject*) { heard.push_back("third"); });
+  second = TNotifyEvent::fromClosure(&tokens[2], [&](rtl::TObject*) {
+    heard.push_back("second");
+    f.RemoveChangeListener(first);   // before it: the walk keeps its place
+    f.RemoveChangeListener(second);  // itself
+  });
+  f.AddChangeListener(first);
+  f.AddChangeListener(second);
+  f.AddChangeListener(third);
+  f.SetColor(clRed);
+  EXPECT_EQ(heard, (std::vector<std::string>{"owner", "first", "second", "third"}));
+  heard.clear();
+  f.SetStyle({fsItalic});
+  EXPECT_EQ(heard, (std::vector<std::string>{"owner", "third"}));
+  heard.clear();
+  f.RemoveChangeListener(third);
+  f.RemoveChangeListener(third);  // not there: nothing
+  f.SetHeight(-20);
+  EXPECT_EQ(heard, (std::vector<std::string>{"owner"}));
+
+  // A listener that removes one after it: that one is not told.
+  TFont g;
+  heard.clear();
+  TNotifyEvent later = TNotifyEvent::fromClosure(&tokens[1], [&](rtl::TObject*) { heard.push_back("later"); });
+  TNotifyEvent remover =
+      TNotifyEvent::fromClosure(&tokens[0], [&](rtl::TObject*) { heard.push_back("remover"); g.RemoveChangeListener(later); });
+  g.AddChangeListener(remover);
+  g.AddChangeListener(later);
+  g.SetColor(clBlue);
+  EXPECT_EQ(heard, (std::vector<std::string>{"remover"}));
+}
+
 TEST(Font, AssignCopiesAndAdoptedHandleIsReadBack) {
   TFont a, b;
   a.SetName(u"Cambria");

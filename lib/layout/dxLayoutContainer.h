@@ -1,0 +1,1219 @@
+#pragma once
+// The layout model: items and their option objects, groups, and the
+// container that owns the item lists, names new items and turns changes into
+// one recalculation. The view infos that measure and place the items, the
+// painters, the hosted controls, storing, undo, focus and the customize form
+// come with their own modules; this one holds only the seams they fill.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "lib/core/cxClasses.h"
+#include "lib/layout/dxLayoutCommon.h"
+#include "lib/layout/dxLayoutLookAndFeels.h"
+#include "lib/layout/forward.h"
+#include "platform/rtl/set.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/stdctrls.h"
+
+namespace ui {
+class TBitmap;
+class TCustomImageList;
+class TChangeLink;
+class TWinControl;
+}  // namespace ui
+namespace core {
+class TdxSmartImage;
+class TcxFreeNotificator;
+class TcxCanvas;
+}  // namespace core
+
+namespace layout {
+
+using rtl::TComponent;
+using rtl::TPersistent;
+using ui::TPoint;
+using ui::TRect;
+using ui::TSize;
+
+// ---- kinds -------------------------------------------------------------------------
+
+enum class TdxLayoutAlignHorz : std::uint8_t { ahLeft, ahCenter, ahRight, ahClient, ahParentManaged };
+using enum TdxLayoutAlignHorz;
+enum class TdxLayoutAlignVert : std::uint8_t { avTop, avCenter, avBottom, avClient, avParentManaged };
+using enum TdxLayoutAlignVert;
+// Both axes as one value, horizontal in the low byte.
+using TdxLayoutAlign = std::uint16_t;
+enum class TdxLayoutAutoAlign { aaHorizontal, aaVertical };
+using enum TdxLayoutAutoAlign;
+using TdxLayoutAutoAligns = rtl::Set<TdxLayoutAutoAlign, 2>;
+
+enum class TdxLayoutDirection { ldHorizontal, ldVertical, ldTabbed };
+using enum TdxLayoutDirection;
+enum class TdxLayoutItemChangeType { ictHard, ictMedium, ictLight, ictComplex };
+using enum TdxLayoutItemChangeType;
+enum class TdxLayoutItemControlAreaAlignment { catDefault, catNone, catAuto, catOwn };
+using enum TdxLayoutItemControlAreaAlignment;
+enum class TdxLayoutGroupWrappingState { wsNone, wsSqueezed, wsPopulated };
+using enum TdxLayoutGroupWrappingState;
+
+enum class TdxCaptionLayout { clLeft, clTop, clRight, clBottom };
+using enum TdxCaptionLayout;
+enum class TdxAlignmentVert { tavTop, tavCenter, tavBottom };
+using enum TdxAlignmentVert;
+enum class TdxLayoutItemCaptionVisibleElement { cveImage, cveText };
+using enum TdxLayoutItemCaptionVisibleElement;
+using TdxLayoutItemCaptionVisibleElements = rtl::Set<TdxLayoutItemCaptionVisibleElement, 2>;
+enum class TdxLayoutSizeOptionsValue { sovSizableHorz, sovSizableVert };
+using enum TdxLayoutSizeOptionsValue;
+using TdxLayoutSizeOptionsValues = rtl::Set<TdxLayoutSizeOptionsValue, 2>;
+
+enum class TdxLayoutContainerAssignLayoutMode { almNone, almToParent, almFromParent };
+using enum TdxLayoutContainerAssignLayoutMode;
+enum class TdxLayoutDragDropMode { ddmDefault, ddmMultiChoice };
+using enum TdxLayoutDragDropMode;
+enum class TdxLayoutAvailableItemsViewKind { aivkList, aivkTree };
+using enum TdxLayoutAvailableItemsViewKind;
+enum class TdxLayoutCustomizeFormMenuItem {
+  cfmiAlignHorz, cfmiAlignVert, cfmiDirection, cfmiCaptionLayout, cfmiCaptionAlignHorz, cfmiCaptionAlignVert,
+  cfmiCaption, cfmiBorder, cfmiExpandButton, cfmiGrouping
+};
+using enum TdxLayoutCustomizeFormMenuItem;
+using TdxLayoutCustomizeFormMenuItems = rtl::Set<TdxLayoutCustomizeFormMenuItem, 10>;
+enum class TdxLayoutCustomizeFormUpdateType {
+  cfutCaption, cfutAvailableItems, cfutVisibleItems, cfutSelection, cfutView, cfutDragAndDropState
+};
+using enum TdxLayoutCustomizeFormUpdateType;
+using TdxLayoutCustomizeFormUpdateTypes = rtl::Set<TdxLayoutCustomizeFormUpdateType, 6>;
+
+using TdxLayoutItemEvent = rtl::Method<void(TObject* Sender, TdxCustomLayoutItem* AItem)>;
+using TdxLayoutGroupCollapsingEvent = rtl::Method<void(TObject* Sender, bool& AllowCollapse)>;
+using TdxLayoutGroupTabChangingEvent = rtl::Method<void(TObject* Sender, int ANewTabIndex, bool& Allow)>;
+
+// ---- shared routines ----------------------------------------------------------------
+
+constexpr TdxLayoutAlign dxLayoutAlign(TdxLayoutAlignHorz AHorz, TdxLayoutAlignVert AVert) {
+  return static_cast<TdxLayoutAlign>(static_cast<unsigned>(AHorz) | (static_cast<unsigned>(AVert) << 8));
+}
+constexpr TdxLayoutAlignHorz dxLayoutAlignHorz(TdxLayoutAlign AAlign) {
+  return static_cast<TdxLayoutAlignHorz>(AAlign & 0xFF);
+}
+constexpr TdxLayoutAlignVert dxLayoutAlignVert(TdxLayoutAlign AAlign) {
+  return static_cast<TdxLayoutAlignVert>(AAlign >> 8);
+}
+constexpr bool dxLayoutIsSameAlign(TdxLayoutAlign A, TdxLayoutAlign B) { return A == B; }
+
+TRect dxGetSelectionMarker(const TPoint& APoint, int ASize);
+// Top-left, top-middle, top-right, right-middle, bottom-right, bottom-middle,
+// bottom-left, left-middle.
+std::vector<TRect> dxGetSelectionMarkers(const TRect& ARect, int ASize);
+bool dxIsValueInDiapasone(int AValue, int AMin, int AMax, bool AIncludeBounds = true);
+// Draws the item's caption image into ARect (nothing without one): greyed
+// when the item is disabled, unless the image comes from the container's
+// disabled list, which already looks so; turned by ARotation.
+void dxDrawItemGlyph(core::TcxCanvas* ACanvas, TdxCustomLayoutItem* AItem, const TRect& ARect, int ARotation = 0);
+TRect dxLayoutGetCenterAreaBounds(const TRect& ARect, int ADivider);
+
+// ---- seams the view infos fill -------------------------------------------------------
+
+// What an item and its container need of an item's view info: whether it is
+// valid, where it is and was, whether it shows, and recalculating it within
+// given bounds. The item view infos proper derive from this.
+class TdxCustomLayoutItemViewInfo : public rtl::TObject {
+  RTL_CLASS(TdxCustomLayoutItemViewInfo, rtl::TObject)
+
+ public:
+  explicit TdxCustomLayoutItemViewInfo(TdxCustomLayoutItem* AItem) : FItem(AItem) {}
+  TdxCustomLayoutItem* Item() const { return FItem; }
+  virtual bool IsValid() const { return true; }
+  virtual TRect Bounds() const { return FBounds; }
+  virtual TRect PreviousBounds() const { return FPreviousBounds; }
+  virtual bool ActuallyVisible() const { return true; }
+  virtual TdxLayoutItemControlAreaAlignment GetItemControlAreaAlignment() const { return catDefault; }
+  virtual ui::TCursor GetCursor(int, int) { return ui::crDefault; }
+  virtual void ItemChanged(TdxLayoutItemChangeType) {}
+  // Recalculates within ABounds, remembering the bounds it had.
+  virtual void Calculate(const TRect& ABounds) {
+    FPreviousBounds = FBounds;
+    FBounds = ABounds;
+  }
+
+ protected:
+  TRect FBounds{};
+  TRect FPreviousBounds{};
+
+ private:
+  TdxCustomLayoutItem* FItem;
+};
+
+// What the container needs of its view info: one calculation of the whole
+// layout, a validity mark, and the parts later modules give (tab orders,
+// the selection layer, the item under the mouse).
+class TdxLayoutContainerViewInfo : public rtl::TObject {
+  RTL_CLASS(TdxLayoutContainerViewInfo, rtl::TObject)
+
+ public:
+  explicit TdxLayoutContainerViewInfo(TdxLayoutContainer* AContainer) : FContainer(AContainer) {}
+  TdxLayoutContainer* Container() const { return FContainer; }
+  bool IsValid() const { return FIsValid; }
+  void SetIsValid(bool AValue) { FIsValid = AValue; }
+  virtual void Calculate(bool ARecreateViewData) {}
+  virtual void CalculateTabOrders() {}
+  virtual void BuildSelectionLayer() {}
+  virtual void InvalidateSelectionLayer(const TRect&) {}
+  virtual void ResetItemUnderMouse(TdxCustomLayoutItem*) {}
+
+ private:
+  TdxLayoutContainer* FContainer;
+  bool FIsValid = false;
+};
+
+// ---- option objects ------------------------------------------------------------------
+
+class TdxCustomLayoutItemOptions : public TPersistent {
+  RTL_CLASS(TdxCustomLayoutItemOptions, TPersistent)
+
+ public:
+  explicit TdxCustomLayoutItemOptions(TdxCustomLayoutItem* AItem) : FItem(AItem) {}
+  TdxCustomLayoutItem* Item() const { return FItem; }
+  TPersistent* GetOwner() const override;
+  virtual void Changed();
+
+ protected:
+  void BeginUpdate();
+  // Closes the bracket without a report, then reports once.
+  void EndUpdate();
+  bool GetIsRestoring() const;
+
+ private:
+  TdxCustomLayoutItem* FItem;
+};
+
+class TdxCustomLayoutItemImageOptions : public TdxCustomLayoutItemOptions {
+  RTL_CLASS(TdxCustomLayoutItemImageOptions, TdxCustomLayoutItemOptions)
+
+ public:
+  explicit TdxCustomLayoutItemImageOptions(TdxCustomLayoutItem* AItem);
+  ~TdxCustomLayoutItemImageOptions() override;
+  void Assign(TPersistent* ASource) override;
+
+  // Made on first use.
+  ui::TBitmap* Glyph();
+  void SetGlyph(ui::TBitmap* AValue);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int AValue);
+
+  bool GetCurrentImage(ui::TBitmap*& AGlyph, ui::TCustomImageList*& AImages, int& AImageIndex);
+  TSize GetImageSize();
+  bool IsImageAssigned();
+  ui::TCustomImageList* GetImageList(bool AEnabled);
+  bool IsGlyphAssigned() const;
+
+ private:
+  void GlyphChanged(TObject* Sender);
+
+  std::unique_ptr<ui::TBitmap> FGlyph;
+  int FImageIndex = -1;
+};
+
+class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
+  RTL_CLASS(TdxCustomLayoutItemCaptionOptions, TdxCustomLayoutItemOptions)
+
+ public:
+  explicit TdxCustomLayoutItemCaptionOptions(TdxCustomLayoutItem* AItem);
+  ~TdxCustomLayoutItemCaptionOptions() override;
+  void Assign(TPersistent* ASource) override;
+
+  ui::TAlignment AlignHorz() const { return FAlignHorz; }
+  void SetAlignHorz(ui::TAlignment AValue);
+  TdxAlignmentVert AlignVert() const { return FAlignVert; }
+  void SetAlignVert(TdxAlignmentVert AValue);
+  TdxCustomLayoutItemImageOptions* ImageOptions() const { return FImageOptions.get(); }
+  void SetImageOptions(TdxCustomLayoutItemImageOptions* AValue) { FImageOptions->Assign(AValue); }
+  ui::TBitmap* Glyph() { return FImageOptions->Glyph(); }
+  void SetGlyph(ui::TBitmap* AValue) { FImageOptions->SetGlyph(AValue); }
+  int ImageIndex() const { return FImageOptions->ImageIndex(); }
+  void SetImageIndex(int AValue) { FImageOptions->SetImageIndex(AValue); }
+  TdxCaptionLayout Layout() const { return FLayout; }
+  void SetLayout(TdxCaptionLayout AValue);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool AValue);
+  String Text() const { return GetText(); }
+  void SetTextValue(const String& AValue) { SetText(AValue); }
+  TdxLayoutItemCaptionVisibleElements VisibleElements() const { return FVisibleElements; }
+  void SetVisibleElements(TdxLayoutItemCaptionVisibleElements AValue);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool AValue);
+
+  virtual bool IsTextStored() const { return !FText.empty(); }
+  virtual String GetText() const { return FText; }
+  virtual void SetText(const String& AValue);
+
+ protected:
+  // Set by constructors of the kinds, before anyone listens.
+  ui::TAlignment FAlignHorz = ui::TAlignment::taLeftJustify;
+  TdxAlignmentVert FAlignVert = tavTop;
+  TdxCaptionLayout FLayout = clLeft;
+  bool FVisible = true;
+
+ private:
+  std::unique_ptr<TdxCustomLayoutItemImageOptions> FImageOptions;
+  bool FShowAccelChar = true;
+  String FText;
+  TdxLayoutItemCaptionVisibleElements FVisibleElements{cveImage, cveText};
+};
+
+class TdxLayoutNonLabeledItemCaptionOptions : public TdxCustomLayoutItemCaptionOptions {
+  RTL_CLASS(TdxLayoutNonLabeledItemCaptionOptions, TdxCustomLayoutItemCaptionOptions)
+
+ public:
+  using TdxCustomLayoutItemCaptionOptions::TdxCustomLayoutItemCaptionOptions;
+};
+
+class TdxCustomLayoutItemStorableCaptionOptions : public TdxCustomLayoutItemCaptionOptions {
+  RTL_CLASS(TdxCustomLayoutItemStorableCaptionOptions, TdxCustomLayoutItemCaptionOptions)
+
+ public:
+  using TdxCustomLayoutItemCaptionOptions::TdxCustomLayoutItemCaptionOptions;
+};
+
+class TdxLayoutLabeledItemCustomCaptionOptions : public TdxCustomLayoutItemStorableCaptionOptions {
+  RTL_CLASS(TdxLayoutLabeledItemCustomCaptionOptions, TdxCustomLayoutItemStorableCaptionOptions)
+
+ public:
+  explicit TdxLayoutLabeledItemCustomCaptionOptions(TdxCustomLayoutItem* AItem);
+  void Assign(TPersistent* ASource) override;
+
+  ui::TCursor Cursor() const { return FCursor; }
+  void SetCursor(ui::TCursor AValue);
+  int Width() const { return FWidth; }
+  void SetWidth(int AValue);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool AValue);
+
+ private:
+  ui::TCursor FCursor = 0;
+  int FWidth = 0;
+  bool FWordWrap = false;
+};
+
+class TdxLayoutLabeledItemCaptionOptions : public TdxLayoutLabeledItemCustomCaptionOptions {
+  RTL_CLASS(TdxLayoutLabeledItemCaptionOptions, TdxLayoutLabeledItemCustomCaptionOptions)
+
+ public:
+  using TdxLayoutLabeledItemCustomCaptionOptions::TdxLayoutLabeledItemCustomCaptionOptions;
+};
+
+class TdxLayoutItemCaptionOptions : public TdxLayoutLabeledItemCaptionOptions {
+  RTL_CLASS(TdxLayoutItemCaptionOptions, TdxLayoutLabeledItemCaptionOptions)
+
+ public:
+  using TdxLayoutLabeledItemCaptionOptions::TdxLayoutLabeledItemCaptionOptions;
+};
+
+class TdxLayoutSeparatorItemCaptionOptions : public TdxLayoutLabeledItemCustomCaptionOptions {
+  RTL_CLASS(TdxLayoutSeparatorItemCaptionOptions, TdxLayoutLabeledItemCustomCaptionOptions)
+
+ public:
+  explicit TdxLayoutSeparatorItemCaptionOptions(TdxCustomLayoutItem* AItem);
+};
+
+class TdxLayoutGroupCaptionOptions : public TdxCustomLayoutItemStorableCaptionOptions {
+  RTL_CLASS(TdxLayoutGroupCaptionOptions, TdxCustomLayoutItemStorableCaptionOptions)
+
+ public:
+  explicit TdxLayoutGroupCaptionOptions(TdxCustomLayoutItem* AItem);
+};
+
+class TdxLayoutSizeOptions : public TdxCustomLayoutItemOptions {
+  RTL_CLASS(TdxLayoutSizeOptions, TdxCustomLayoutItemOptions)
+
+ public:
+  using TdxCustomLayoutItemOptions::TdxCustomLayoutItemOptions;
+  void Assign(TPersistent* ASource) override;
+  // A complex change of the item.
+  void Changed() override;
+
+  TdxLayoutSizeOptionsValues AssignedValues() const { return FAssignedValues; }
+  void SetAssignedValues(TdxLayoutSizeOptionsValues AValue);
+  bool SizableHorz() const;
+  void SetSizableHorz(bool AValue);
+  bool SizableVert() const;
+  void SetSizableVert(bool AValue);
+  int Height() const { return FHeight; }
+  void SetHeight(int AValue);
+  int Width() const { return FWidth; }
+  void SetWidth(int AValue);
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMaxHeight(int AValue);
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int AValue);
+
+ private:
+  TdxLayoutSizeOptionsValues FAssignedValues;
+  bool FSizableHorz = false;
+  bool FSizableVert = false;
+  int FHeight = 0;
+  int FWidth = 0;
+  int FMaxHeight = 0;
+  int FMaxWidth = 0;
+};
+
+// Space left around the item inside its parent. Indexes: 1 Bottom, 2 Left,
+// 3 Right, 4 Top.
+class TdxLayoutOffsets : public TdxCustomLayoutItemOptions {
+  RTL_CLASS(TdxLayoutOffsets, TdxCustomLayoutItemOptions)
+
+ public:
+  using TdxCustomLayoutItemOptions::TdxCustomLayoutItemOptions;
+  void Assign(TPersistent* ASource) override;
+
+  int Bottom() const { return GetValue(1); }
+  void SetBottom(int AValue) { SetValue(1, AValue); }
+  int Left() const { return GetValue(2); }
+  void SetLeft(int AValue) { SetValue(2, AValue); }
+  int Right() const { return GetValue(3); }
+  void SetRight(int AValue) { SetValue(3, AValue); }
+  int Top() const { return GetValue(4); }
+  void SetTop(int AValue) { SetValue(4, AValue); }
+
+  virtual int GetValue(int AIndex) const;
+  virtual void SetValue(int AIndex, int AValue);
+
+ protected:
+  int FValues[4] = {0, 0, 0, 0};
+};
+
+// Space inside the item around its content; a side not assigned follows
+// the padding of the item's look-and-feel options.
+class TdxLayoutPadding : public TdxLayoutOffsets {
+  RTL_CLASS(TdxLayoutPadding, TdxLayoutOffsets)
+
+ public:
+  using TdxLayoutOffsets::TdxLayoutOffsets;
+  void Assign(TPersistent* ASource) override;
+
+  TdxLayoutPaddingAssignedValues AssignedValues() const { return FAssignedValues; }
+  void SetAssignedValues(TdxLayoutPaddingAssignedValues AValue);
+  int GetValue(int AIndex) const override;
+  void SetValue(int AIndex, int AValue) override;
+  // Left, top, right, bottom.
+  TRect GetValues() const;
+
+ private:
+  TdxLayoutPaddingAssignedValues FAssignedValues;
+};
+
+// ---- items ---------------------------------------------------------------------------
+
+class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLookAndFeelUser {
+  RTL_CLASS(TdxCustomLayoutItem, core::TcxCustomComponent)
+
+ public:
+  explicit TdxCustomLayoutItem(TComponent* AOwner);
+  ~TdxCustomLayoutItem() override;
+  // Makes the option objects from the class operations.
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  void Assign(TPersistent* ASource) override;
+
+  // ---- place in the tree
+  TdxLayoutContainer* Container() const { return FContainer; }
+  void SetContainer(TdxLayoutContainer* AValue);
+  TdxLayoutContainer* GetRealContainer() const;
+  TdxCustomLayoutGroup* Parent() const { return FParent; }
+  void SetParent(TdxCustomLayoutGroup* AValue);
+  int Index() const;
+  void SetIndex(int AValue);
+  int VisibleIndex() const;
+  void SetVisibleIndex(int AValue);
+  virtual bool CanMoveTo(TdxCustomLayoutItem* AParent);
+  bool Move(TdxCustomLayoutGroup* AParent, int AIndex, bool APack = false);
+  bool MoveTo(TdxCustomLayoutGroup* AParent, int AVisibleIndex, bool APack = false);
+  bool InternalMove(TdxCustomLayoutGroup* AParent, int AIndex, bool AKeepAlign, bool APack);
+  TdxLayoutAutoCreatedGroup* PutIntoHiddenGroup(TdxLayoutDirection ADirection);
+  bool IsAvailable() const;
+  bool IsChildItem(TdxCustomLayoutItem* AItem) const;
+  bool IsRoot() const { return GetIsRoot(); }
+  void Pack();
+
+  // ---- alignment
+  TdxLayoutAlignHorz AlignHorz() const { return FAlignHorz; }
+  void SetAlignHorz(TdxLayoutAlignHorz AValue);
+  TdxLayoutAlignVert AlignVert() const { return FAlignVert; }
+  void SetAlignVert(TdxLayoutAlignVert AValue);
+  TdxLayoutAlign GetAlign() const { return dxLayoutAlign(FAlignHorz, FAlignVert); }
+  void SetAlign(TdxLayoutAlign AValue);
+  TdxLayoutAlign GetRealAlign() const { return dxLayoutAlign(GetRealAlignHorz(), GetRealAlignVert()); }
+  void SetRealAlign(TdxLayoutAlign AValue);
+  TdxLayoutAutoAligns AutoAligns() const;
+  void SetAutoAligns(TdxLayoutAutoAligns AValue);
+  virtual TdxLayoutAlignHorz GetParentManagedAlignHorz() const;
+  virtual TdxLayoutAlignVert GetParentManagedAlignVert() const;
+  virtual TdxLayoutAlignHorz GetRealAlignHorz() const;
+  virtual TdxLayoutAlignVert GetRealAlignVert() const;
+
+  // ---- state and appearance
+  bool Enabled() const;
+  void SetEnabled(bool AValue);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool AValue);
+  virtual bool GetVisible() const;
+  bool ActuallyVisible() const;
+  String Caption() const;
+  void SetCaption(const String& AValue);
+  bool ShowCaption() const { return GetShowCaption(); }
+  void SetShowCaption(bool AValue);
+  virtual bool HasCaption() const;
+  bool IsTextVisible() const;
+  bool IsImageVisible() const;
+  virtual String GetInplaceRenameCaption() const { return Caption(); }
+  virtual void SetInplaceRenameCaption(const String& AText);
+  TdxCustomLayoutLookAndFeel* LayoutLookAndFeel() const { return FLayoutLookAndFeel; }
+  void SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValue);
+  virtual TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const;
+  // The look-and-feel's item or group options.
+  virtual TdxCustomLayoutLookAndFeelOptions* GetOptions() const = 0;
+  TdxLayoutOffsets* Offsets() const { return FOffsets.get(); }
+  void SetOffsets(TdxLayoutOffsets* AValue) { FOffsets->Assign(AValue); }
+  TdxLayoutPadding* Padding() const { return FPadding.get(); }
+  void SetPadding(TdxLayoutPadding* AValue) { FPadding->Assign(AValue); }
+  TdxCustomLayoutItemCaptionOptions* CaptionOptions() const { return FCaptionOptions.get(); }
+  void SetCaptionOptions(TdxCustomLayoutItemCaptionOptions* AValue) { FCaptionOptions->Assign(AValue); }
+  TdxLayoutSizeOptions* SizeOptions() const { return FSizeOptions.get(); }
+  void SetSizeOptions(TdxLayoutSizeOptions* AValue) { FSizeOptions->Assign(AValue); }
+  int Width() const { return FSizeOptions->Width(); }
+  void SetWidth(int AValue) { FSizeOptions->SetWidth(AValue); }
+  int Height() const { return FSizeOptions->Height(); }
+  void SetHeight(int AValue) { FSizeOptions->SetHeight(AValue); }
+  virtual ui::TCursor GetCursor(int X, int Y);
+
+  // ---- customization
+  bool AllowRemove() const { return FAllowRemove; }
+  void SetAllowRemove(bool AValue) { FAllowRemove = AValue; }
+  bool AllowQuickCustomize() const { return FAllowQuickCustomize; }
+  void SetAllowQuickCustomize(bool AValue) { FAllowQuickCustomize = AValue; }
+  bool AllowFloating() const { return FAllowFloating; }
+  void SetAllowFloating(bool AValue) { FAllowFloating = AValue; }
+  bool Customization() const { return FCustomization; }
+  void SetCustomization(bool AValue);
+  bool IsUserDefined() const { return FIsUserDefined; }
+  virtual bool CanDelete();
+  virtual bool CanRemove() { return FAllowRemove; }
+  virtual bool CanDragAndDrop();
+  virtual bool CanResizeHorz();
+  virtual bool CanResizeVert();
+  virtual bool CanQuickCustomized() const;
+  virtual bool CanQuickDragAndDrop();
+  virtual bool IsLocked() const;
+  bool IsParentLocked() const;
+  virtual bool IsVisibleForCustomization() const;
+  bool IsDesigning() const;
+  bool IsLoading() const;
+  bool IsDestroying() const { return FIsDestroying; }
+
+  // ---- change requests
+  void BeginUpdate();
+  void CancelUpdate();
+  void EndUpdate(bool APack = true);
+  void Changed(TdxLayoutItemChangeType AChangeType = ictHard);
+  void ParentChanged(TdxLayoutItemChangeType AChangeType);
+  void Init();
+
+  // ---- position stability
+  bool IsHorzPositionStable() const;
+  bool IsHorzLocalPositionStable() const;
+  bool IsVertPositionStable() const;
+  bool IsVertLocalPositionStable() const;
+
+  // ---- the view info seam
+  TdxCustomLayoutItemViewInfo* ViewInfo() const { return FViewInfo; }
+  void SetViewInfo(TdxCustomLayoutItemViewInfo* AValue) { FViewInfo = AValue; }
+  bool HasValidViewInfo() const { return FViewInfo && FViewInfo->IsValid(); }
+
+  // ---- copying and the pattern
+  TdxCustomLayoutItem* PatternItem() const { return FPatternItem; }
+  void SetPatternItem(TdxCustomLayoutItem* AValue) { FPatternItem = AValue; }
+  int LoadedIndex() const { return FLoadedIndex; }
+  void SetLoadedIndex(int AValue) { FLoadedIndex = AValue; }
+
+  // ---- class-level answers and hooks
+  virtual bool CanAcceptItem(TdxCustomLayoutItem*) { return false; }
+  virtual bool CanFloat() { return false; }
+  virtual bool CanBeAlone() const { return true; }
+  virtual bool HasControl() const { return false; }
+  virtual bool IsGroup() const { return false; }
+  virtual bool IsExpanded() const { return true; }
+  virtual bool IsFloatingRoot() const { return false; }
+  virtual bool IsAutoCreatedForWrap() const { return false; }
+  virtual bool IsWordWrapAllowed() const { return false; }
+  virtual bool IsWrapItemsAllowed() const { return false; }
+  virtual bool GetIsRoot() const { return false; }
+  virtual bool GetShowCaption() const;
+  virtual String GetBaseName() const;
+  virtual int GetItemClassKind() const { return -1; }
+  virtual void DoPack(bool) {}
+  virtual void CheckAutoSize() {}
+  virtual void CheckIndex() {}
+  virtual void BeforeCalculateViewInfo() {}
+  virtual void AfterCalculateViewInfo() {}
+  virtual void ApplyCalculatedChanges() {}
+  virtual void SetInitialSettings() {}
+  virtual void LayoutLookAndFeelChanged() {}
+  virtual bool NeedDeleteAfterLoading() const { return FSuperfluous; }
+  virtual bool CanInit() const;
+  virtual void DoInit() { SetInitialSettings(); }
+  // The suffix of the class's default names ("" for a class without one).
+  virtual String GetNameSuffix() const { return String(); }
+
+  // IdxLayoutLookAndFeelUser
+  void BeginLayoutLookAndFeelUserDestroying() override;
+  void EndLayoutLookAndFeelUserDestroying() override;
+  void LayoutLookAndFeelUserChanged() override;
+  void LayoutLookAndFeelUserDestroyed() override;
+
+  const rtl::TNotifyEvent& OnCaptionClick() const { return FOnCaptionClick; }
+  void SetOnCaptionClick(const rtl::TNotifyEvent& AValue) { FOnCaptionClick = AValue; }
+  virtual void DoCaptionClick();
+
+ protected:
+  void Loaded() override;
+  virtual std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions();
+  virtual void CreateOptions();
+  virtual void DestroyOptions();
+  virtual void DoChanged(TdxLayoutItemChangeType AChangeType);
+  virtual void AlignChanged();
+  virtual void ContainerChanged();
+  virtual void CustomizationChanged() {}
+  virtual void EnabledChanged();
+  void DoItemChanged();
+
+  // Loaded or restored state a store reader fills.
+  bool FSuperfluous = false;
+
+ private:
+  friend class TdxCustomLayoutGroup;
+  friend class TdxLayoutContainer;
+  void setParentField(TdxCustomLayoutGroup* AValue) { FParent = AValue; }
+
+  TdxLayoutAlignHorz FAlignHorz = ahParentManaged;
+  TdxLayoutAlignVert FAlignVert = avParentManaged;
+  bool FAllowRemove = true;
+  bool FAllowQuickCustomize = false;
+  bool FAllowFloating = false;
+  bool FInternalCanQuickCustomized = false;
+  TdxLayoutContainer* FContainer = nullptr;
+  bool FCustomization = false;
+  TdxCustomLayoutItem* FPatternItem = nullptr;
+  bool FEnabled = true;
+  bool FIsDestroying = false;
+  bool FIsUserDefined = true;
+  TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
+  int FLoadedIndex = -2;
+  std::unique_ptr<TdxLayoutOffsets> FOffsets;
+  std::unique_ptr<TdxLayoutPadding> FPadding;
+  TdxCustomLayoutGroup* FParent = nullptr;
+  bool FVisible = true;
+  std::unique_ptr<TdxCustomLayoutItemCaptionOptions> FCaptionOptions;
+  std::unique_ptr<TdxLayoutSizeOptions> FSizeOptions;
+  TdxCustomLayoutItemViewInfo* FViewInfo = nullptr;
+  TdxLayoutContainer* FDestroyingContainer = nullptr;
+  TdxLayoutContainer* FManagedBy = nullptr;
+  rtl::TNotifyEvent FOnCaptionClick;
+};
+
+using TdxCustomLayoutItemClass = rtl::ClassRef<TdxCustomLayoutItem>;
+
+class TdxLayoutBasicItem : public TdxCustomLayoutItem {
+  RTL_CLASS(TdxLayoutBasicItem, TdxCustomLayoutItem)
+
+ public:
+  using TdxCustomLayoutItem::TdxCustomLayoutItem;
+  TdxCustomLayoutLookAndFeelOptions* GetOptions() const override;
+};
+
+class TdxLayoutNonLabeledItem : public TdxLayoutBasicItem {
+  RTL_CLASS(TdxLayoutNonLabeledItem, TdxLayoutBasicItem)
+
+ public:
+  using TdxLayoutBasicItem::TdxLayoutBasicItem;
+
+ protected:
+  std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions() override;
+};
+
+class TdxLayoutEmptySpaceItem : public TdxLayoutNonLabeledItem {
+  RTL_CLASS(TdxLayoutEmptySpaceItem, TdxLayoutNonLabeledItem)
+
+ public:
+  using TdxLayoutNonLabeledItem::TdxLayoutNonLabeledItem;
+  bool CanBeAlone() const override { return false; }
+  int GetItemClassKind() const override { return 2; }
+  String GetNameSuffix() const override { return u"SpaceItem"; }
+};
+
+class TdxLayoutDirectionalItem : public TdxLayoutNonLabeledItem {
+  RTL_CLASS(TdxLayoutDirectionalItem, TdxLayoutNonLabeledItem)
+
+ public:
+  using TdxLayoutNonLabeledItem::TdxLayoutNonLabeledItem;
+  bool CanBeAlone() const override { return false; }
+  virtual bool IsVertical() const;
+
+ protected:
+  void CreateOptions() override;
+};
+
+class TdxLayoutSplitterItem : public TdxLayoutDirectionalItem {
+  RTL_CLASS(TdxLayoutSplitterItem, TdxLayoutDirectionalItem)
+
+ public:
+  using TdxLayoutDirectionalItem::TdxLayoutDirectionalItem;
+  bool CanQuickDragAndDrop() override { return false; }
+  int GetItemClassKind() const override { return 4; }
+  String GetNameSuffix() const override { return u"SplitterItem"; }
+};
+
+class TdxCustomLayoutLabeledItem : public TdxLayoutBasicItem {
+  RTL_CLASS(TdxCustomLayoutLabeledItem, TdxLayoutBasicItem)
+
+ public:
+  using TdxLayoutBasicItem::TdxLayoutBasicItem;
+  TdxLayoutAlignVert GetParentManagedAlignVert() const override { return avTop; }
+  TdxLayoutLabeledItemCustomCaptionOptions* LabeledCaptionOptions() const {
+    return static_cast<TdxLayoutLabeledItemCustomCaptionOptions*>(CaptionOptions());
+  }
+  bool IsWordWrapAllowed() const override;
+
+ protected:
+  std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions() override;
+};
+
+class TdxLayoutLabeledItem : public TdxCustomLayoutLabeledItem {
+  RTL_CLASS(TdxLayoutLabeledItem, TdxCustomLayoutLabeledItem)
+
+ public:
+  using TdxCustomLayoutLabeledItem::TdxCustomLayoutLabeledItem;
+  int GetItemClassKind() const override { return 5; }
+  String GetNameSuffix() const override { return u"LabeledItem"; }
+
+ protected:
+  std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions() override;
+};
+
+class TdxLayoutSeparatorItem : public TdxCustomLayoutLabeledItem {
+  RTL_CLASS(TdxLayoutSeparatorItem, TdxCustomLayoutLabeledItem)
+
+ public:
+  using TdxCustomLayoutLabeledItem::TdxCustomLayoutLabeledItem;
+  TdxLayoutAlignVert GetParentManagedAlignVert() const override;
+  int GetItemClassKind() const override { return 3; }
+  String GetNameSuffix() const override { return u"SeparatorItem"; }
+  // Before a calculation: vertical without a parent or in a horizontal
+  // group, horizontal in a vertical or tabbed one.
+  bool IsVertical() const;
+  // The calculated answer, kept by the separator's view info when it has one.
+  void SetCalculatedIsVertical(int AValue) { FCalculatedIsVertical = AValue; }
+
+ protected:
+  std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions() override;
+
+ private:
+  int FCalculatedIsVertical = -1;
+};
+
+class TdxLayoutImageItem : public TdxCustomLayoutLabeledItem {
+  RTL_CLASS(TdxLayoutImageItem, TdxCustomLayoutLabeledItem)
+
+ public:
+  explicit TdxLayoutImageItem(TComponent* AOwner);
+  ~TdxLayoutImageItem() override;
+  void Assign(TPersistent* ASource) override;
+  int GetItemClassKind() const override { return 6; }
+  String GetNameSuffix() const override { return u"ImageItem"; }
+
+  // Made on first use; a change of it is a complex change of the item.
+  core::TdxSmartImage* Image();
+  void SetImage(core::TdxSmartImage* AValue);
+
+ protected:
+  std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions() override;
+
+ private:
+  void ImageChanged(TObject* Sender);
+  std::unique_ptr<core::TdxSmartImage> FImage;
+};
+
+// ---- groups --------------------------------------------------------------------------
+
+// What a group's direction means for its children.
+class TdxLayoutGroupHelper {
+ public:
+  virtual ~TdxLayoutGroupHelper() = default;
+  virtual TdxLayoutAlignHorz GetChildItemsAlignHorz() const { return ahClient; }
+  virtual TdxLayoutAlignVert GetChildItemsAlignVert() const { return avClient; }
+  virtual TdxLayoutDirection GetOrthogonalDirection() const { return ldVertical; }
+  // The name of the view info's direction-specific class.
+  virtual const char16_t* GetSpecificClassName() const { return u"TdxLayoutGroupViewInfoSpecific"; }
+};
+class TdxLayoutHorizontalGroupHelper : public TdxLayoutGroupHelper {
+ public:
+  TdxLayoutAlignHorz GetChildItemsAlignHorz() const override { return ahLeft; }
+  TdxLayoutAlignVert GetChildItemsAlignVert() const override { return avClient; }
+  TdxLayoutDirection GetOrthogonalDirection() const override { return ldVertical; }
+  const char16_t* GetSpecificClassName() const override { return u"TdxLayoutGroupViewInfoHorizontalSpecific"; }
+};
+class TdxLayoutVerticalGroupHelper : public TdxLayoutGroupHelper {
+ public:
+  TdxLayoutAlignHorz GetChildItemsAlignHorz() const override { return ahClient; }
+  TdxLayoutAlignVert GetChildItemsAlignVert() const override { return avTop; }
+  TdxLayoutDirection GetOrthogonalDirection() const override { return ldHorizontal; }
+  const char16_t* GetSpecificClassName() const override { return u"TdxLayoutGroupViewInfoVerticalSpecific"; }
+};
+class TdxLayoutTabbedGroupHelper : public TdxLayoutHorizontalGroupHelper {
+ public:
+  TdxLayoutAlignHorz GetChildItemsAlignHorz() const override { return ahClient; }
+  TdxLayoutAlignVert GetChildItemsAlignVert() const override { return avClient; }
+  TdxLayoutDirection GetOrthogonalDirection() const override { return ldTabbed; }
+  const char16_t* GetSpecificClassName() const override { return u"TdxLayoutGroupViewInfoTabbedSpecific"; }
+};
+// The helper without a parent, and the helper of a direction (EdxException
+// "TdxCustomLayoutGroup.GetHelperClass fails" for a value outside the three).
+const TdxLayoutGroupHelper& dxLayoutBaseGroupHelper();
+const TdxLayoutGroupHelper& dxLayoutGroupHelper(TdxLayoutDirection ADirection);
+
+class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
+  RTL_CLASS(TdxCustomLayoutGroup, TdxCustomLayoutItem)
+
+ public:
+  explicit TdxCustomLayoutGroup(TComponent* AOwner);
+  ~TdxCustomLayoutGroup() override;
+  void BeforeDestruction() override;
+  void Assign(TPersistent* ASource) override;
+
+  // ---- children
+  int Count() const { return FItems->Count(); }
+  TdxCustomLayoutItem* Items(int AIndex) const;
+  int VisibleCount() const { return static_cast<int>(FVisibleItems.size()); }
+  TdxCustomLayoutItem* VisibleItems(int AIndex) const;
+  int IndexOf(TdxCustomLayoutItem* AItem) const;
+  int VisibleIndexOf(TdxCustomLayoutItem* AItem) const;
+  int GetItemIndex(int AVisibleIndex) const;
+  void AddItem(TdxCustomLayoutItem* AItem);
+  void ExtractItem(TdxCustomLayoutItem* AItem);
+  void ChangeItemIndex(TdxCustomLayoutItem* AItem, int ANewIndex);
+  void ChangeItemVisibleIndex(TdxCustomLayoutItem* AItem, int AVisibleIndex);
+  void MoveChildrenToParent(bool AKeepAlign);
+  TdxLayoutAutoCreatedGroup* PutChildrenIntoHiddenGroup();
+  void BuildVisibleItemsList();
+
+  // ---- state
+  bool Expanded() const { return FExpanded; }
+  void SetExpanded(bool AValue);
+  bool Hidden() const { return FHidden; }
+  void SetHidden(bool AValue);
+  bool ShowBorder() const { return FShowBorder && !FHidden; }
+  void SetShowBorder(bool AValue);
+  bool Locked() const { return FLocked; }
+  void SetLocked(bool AValue);
+  TdxLayoutDirection LayoutDirection() const { return FLayoutDirection; }
+  void SetLayoutDirection(TdxLayoutDirection AValue);
+  TdxLayoutItemControlAreaAlignment ItemControlAreaAlignment() const { return FItemControlAreaAlignment; }
+  void SetItemControlAreaAlignment(TdxLayoutItemControlAreaAlignment AValue);
+  bool UseIndent() const { return FUseIndent; }
+  void SetUseIndent(bool AValue);
+  bool AllowWrapItems() const { return FAllowWrapItems; }
+  void SetAllowWrapItems(bool AValue);
+  bool LayoutLookAndFeelException() const { return FLayoutLookAndFeelException; }
+  void SetLayoutLookAndFeelException(bool AValue);
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int AValue);
+  TdxLayoutTabbedOptions* TabbedOptions() const { return FTabbedOptions.get(); }
+  void SetTabbedOptions(TdxLayoutTabbedOptions* AValue);
+  bool AutoCreated() const { return FAutoCreated; }
+  TdxLayoutGroupWrappingState WrappingState() const { return FWrappingState; }
+  const TdxLayoutGroupHelper& GetHelper() const;
+  TdxCustomLayoutLookAndFeel* GetChildLayoutLookAndFeel() const;
+  TSize GetMaxChildImageSize() const;
+  void LockTabbedChanges() { ++FLockTabbedChangesCount; }
+  void UnlockTabbedChanges() { --FLockTabbedChangesCount; }
+  bool IsTabbedChangesLocked() const { return FLockTabbedChangesCount > 0; }
+  bool IsWidthLimited() const;
+
+  // ---- packing
+  bool IsSuperfluous(bool ACheckAlign, bool ACheckTakeoff) const;
+
+  // ---- overrides of the item
+  bool CanAcceptItem(TdxCustomLayoutItem* AItem) override;
+  bool CanMoveTo(TdxCustomLayoutItem* AParent) override;
+  bool CanDelete() override;
+  bool CanRemove() override;
+  bool IsGroup() const override { return true; }
+  bool IsExpanded() const override { return FExpanded; }
+  bool IsLocked() const override;
+  bool IsFloatingRoot() const override;
+  bool IsAutoCreatedForWrap() const override { return FAutoCreatedForWrap; }
+  bool IsWordWrapAllowed() const override;
+  bool GetIsRoot() const override;
+  bool GetShowCaption() const override;
+  bool GetVisible() const override;
+  TdxLayoutAlignHorz GetRealAlignHorz() const override;
+  TdxLayoutAlignVert GetRealAlignVert() const override;
+  TdxCustomLayoutLookAndFeelOptions* GetOptions() const override;
+  String GetNameSuffix() const override { return u"Group"; }
+  void DoPack(bool APack) override;
+  void CheckIndex() override;
+  void BeforeCalculateViewInfo() override;
+  void AfterCalculateViewInfo() override;
+  void ApplyCalculatedChanges() override;
+  void LayoutLookAndFeelChanged() override;
+  virtual bool AllowShowChild(TdxCustomLayoutItem* AItem) const;
+
+  // ---- events
+  void SetOnCollapsing(const TdxLayoutGroupCollapsingEvent& AValue) { FOnCollapsing = AValue; }
+  void SetOnExpanding(const TdxLayoutGroupCollapsingEvent& AValue) { FOnExpanding = AValue; }
+  void SetOnCollapsed(const rtl::TNotifyEvent& AValue) { FOnCollapsed = AValue; }
+  void SetOnExpanded(const rtl::TNotifyEvent& AValue) { FOnExpanded = AValue; }
+  void SetOnTabChanged(const rtl::TNotifyEvent& AValue) { FOnTabChanged = AValue; }
+  void SetOnTabChanging(const TdxLayoutGroupTabChangingEvent& AValue) { FOnTabChanging = AValue; }
+  virtual bool DoCollapsing();
+  virtual bool DoExpanding();
+  virtual void DoCollapsed();
+  virtual void DoExpanded();
+  virtual bool DoTabChanging(int ANewIndex);
+  virtual void DoTabChanged();
+
+ protected:
+  std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions() override;
+  void CreateOptions() override;
+  void DestroyOptions() override;
+  void ContainerChanged() override;
+  void setAutoCreated(bool AValue) { FAutoCreated = AValue; }
+  void setHiddenField(bool AValue) { FHidden = AValue; }
+
+ private:
+  friend class TdxLayoutTabbedOptions;
+  friend class TdxLayoutContainer;
+  bool isChildAlignSuperfluous(TdxCustomLayoutItem* AChild) const;
+  bool isAlignPushedInside() const;
+  void tabbedPropertiesChanged(TdxLayoutItemChangeType AType);
+  void tabClosed(int ATabIndex);
+  void tabClicked(int AVisibleIndex);
+
+  bool FExpanded = true;
+  bool FHidden = false;
+  bool FAllowWrapItems = false;
+  bool FAutoCreated = false;
+  bool FAutoCreatedForWrap = false;
+  std::unique_ptr<core::TcxComponentList> FItems;  // owns the children
+  int FItemIndex = -2;
+  std::vector<TdxCustomLayoutItem*> FVisibleItems;
+  TdxLayoutDirection FLayoutDirection = ldVertical;
+  TdxLayoutItemControlAreaAlignment FItemControlAreaAlignment = catDefault;
+  bool FLocked = false;
+  bool FLayoutLookAndFeelException = false;
+  bool FShowBorder = true;
+  int FLockTabbedChangesCount = 0;
+  std::unique_ptr<TdxLayoutTabbedOptions> FTabbedOptions;
+  bool FUseIndent = true;
+  TdxLayoutGroupWrappingState FWrappingState = wsNone;
+  bool FTearingDown = false;
+  TdxLayoutGroupCollapsingEvent FOnCollapsing;
+  TdxLayoutGroupCollapsingEvent FOnExpanding;
+  rtl::TNotifyEvent FOnCollapsed;
+  rtl::TNotifyEvent FOnExpanded;
+  rtl::TNotifyEvent FOnTabChanged;
+  TdxLayoutGroupTabChangingEvent FOnTabChanging;
+};
+
+class TdxLayoutGroup : public TdxCustomLayoutGroup {
+  RTL_CLASS(TdxLayoutGroup, TdxCustomLayoutGroup)
+
+ public:
+  using TdxCustomLayoutGroup::TdxCustomLayoutGroup;
+  int GetItemClassKind() const override { return 1; }
+  bool CanFloat() override;
+};
+
+class TdxLayoutAutoCreatedGroup : public TdxCustomLayoutGroup {
+  RTL_CLASS(TdxLayoutAutoCreatedGroup, TdxCustomLayoutGroup)
+
+ public:
+  explicit TdxLayoutAutoCreatedGroup(TComponent* AOwner);
+  void AfterConstruction() override;
+  int GetItemClassKind() const override { return 7; }
+  // Stored only when it differs from the default caption.
+  bool IsCaptionStored() const;
+};
+
+// ---- the container ----------------------------------------------------------------------
+
+class TdxLayoutImageOptions : public TPersistent {
+  RTL_CLASS(TdxLayoutImageOptions, TPersistent)
+
+ public:
+  explicit TdxLayoutImageOptions(TdxLayoutContainer* AContainer);
+  ~TdxLayoutImageOptions() override;
+  void Assign(TPersistent* ASource) override;
+  TPersistent* GetOwner() const override;
+
+  TdxLayoutContainer* Container() const { return FContainer; }
+  ui::TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(ui::TCustomImageList* AValue);
+  ui::TCustomImageList* Images() const { return FImages; }
+  void SetImages(ui::TCustomImageList* AValue);
+
+ private:
+  void ImageListChange(TObject* Sender);
+  void FreeNotification(TComponent* AComponent);
+
+  TdxLayoutContainer* FContainer;
+  ui::TCustomImageList* FDisabledImages = nullptr;
+  ui::TCustomImageList* FImages = nullptr;
+  std::unique_ptr<ui::TChangeLink> FDisabledImagesChangeLink;
+  std::unique_ptr<ui::TChangeLink> FImagesChangeLink;
+  core::TcxFreeNotificator* FFreeNotificator = nullptr;  // owned
+};
+
+class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLookAndFeelUser {
+  RTL_CLASS(TdxLayoutContainer, core::TcxCustomComponent)
+
+ public:
+  explicit TdxLayoutContainer(TComponent* AOwner);
+  ~TdxLayoutContainer() override;
+  void BeforeDestruction() override;
+  // Makes the lists and the root; the container is usable after it.
+  void Initialize();
+
+  // ---- lists
+  int AbsoluteItemCount() const { return FAbsoluteItems ? FAbsoluteItems->Count() : 0; }
+  TdxCustomLayoutItem* AbsoluteItems(int AIndex) const;
+  int AvailableItemCount() const { return FAvailableItems ? FAvailableItems->Count() : 0; }
+  TdxCustomLayoutItem* AvailableItems(int AIndex) const;
+  int ManagedItemCount() const;
+  TdxCustomLayoutItem* ManagedItems(int AIndex) const;
+  int FloatContainerCount() const { return FFloatContainers ? FFloatContainers->Count() : 0; }
+  TdxLayoutContainer* FloatContainers(int AIndex) const;
+  int GarbageCount() const { return FGarbageCollector ? FGarbageCollector->Count() : 0; }
+  bool IsInGarbage(TdxCustomLayoutGroup* AGroup) const;
+  TdxLayoutGroup* Root() const { return FRoot; }
+  bool IsRoot(TdxCustomLayoutItem* AItem) const { return AItem && AItem == FRoot; }
+
+  // ---- items
+  TdxCustomLayoutItem* CreateItem(TdxCustomLayoutItemClass AClass = nullptr, TdxCustomLayoutGroup* AParent = nullptr);
+  TdxCustomLayoutGroup* CreateGroup(TdxCustomLayoutItemClass AClass = nullptr, TdxCustomLayoutGroup* AParent = nullptr);
+  virtual TdxCustomLayoutItem* CloneItem(TdxCustomLayoutItem* ASource, TdxCustomLayoutGroup* AParent = nullptr);
+  virtual void InsertItem(TdxCustomLayoutItem* AItem);
+  virtual void RemoveItem(TdxCustomLayoutItem* AItem);
+  void AddAvailableItem(TdxCustomLayoutItem* AItem);
+  void ExtractAvailableItem(TdxCustomLayoutItem* AItem);
+  void AddAbsoluteItem(TdxCustomLayoutItem* AItem);
+  void ExtractAbsoluteItem(TdxCustomLayoutItem* AItem);
+  // Case-insensitive; the root first, then the managed items.
+  TdxCustomLayoutItem* FindItem(const String& AName) const;
+  void Clear();
+  void DisposeGroup(TdxCustomLayoutGroup* AGroup);
+  void TryDestroySuperfluousGroup(TdxCustomLayoutGroup* AGroup);
+  TdxLayoutAutoCreatedGroup* GetAutoCreatedGroup();
+  void DeleteSuperfluousItems();
+  virtual void CheckItemNames(const String& AOldName, const String& ANewName);
+  virtual bool CanSetItemName(TdxCustomLayoutItem* AItem) const;
+  virtual void SetDefaultItemName(TdxCustomLayoutItem* AItem);
+  void CheckIndexes();
+
+  // ---- class factories
+  virtual TdxCustomLayoutItemClass GetDefaultGroupClass() const;
+  // The control item comes with the hosted controls; until then a container
+  // names its own default item class, and CreateItem without one raises.
+  virtual TdxCustomLayoutItemClass GetDefaultItemClass() const { return nullptr; }
+  virtual TdxCustomLayoutItemClass GetDefaultRootGroupClass() const { return GetDefaultGroupClass(); }
+  virtual std::unique_ptr<TdxLayoutContainerViewInfo> CreateViewInfo();
+  void CreateHandlers();
+  void DestroyHandlers();
+  TdxLayoutContainerViewInfo* ViewInfo() const { return FViewInfo.get(); }
+
+  // ---- updates
+  void BeginUpdate();
+  void CancelUpdate();
+  void EndUpdate(bool APack = true);
+  bool IsUpdateLocked() const;
+  virtual void LayoutChanged(bool APack = true);
+  virtual bool IsContainerReady() const;
+  virtual bool CanUpdate() const { return true; }
+  void BeginPlaceControls() { ++FPlaceControlsLockCount; }
+  void CancelPlaceControls() { --FPlaceControlsLockCount; }
+  void EndPlaceControls();
+  bool IsPlaceControlsLocked() const { return FPlaceControlsLockCount > 0; }
+  // Placing the hosted controls comes with them; the request is kept.
+  virtual void PlaceControls(TdxCustomLayoutItemViewInfo* AViewInfo);
+  bool IsPlaceControlsNeeded() const { return FIsPlaceControlsNeeded; }
+  void SetCalculationDireNeeded(bool AValue) { FCalculationDireNeeded = AValue; }
+  // One calculation of the whole layout (packing first when asked).
+  virtual void DoCalculateRoot(bool APack);
+
+  // ---- look-and-feel
+  TdxCustomLayoutLookAndFeel* LayoutLookAndFeel() const { return FLayoutLookAndFeel; }
+  void SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValue);
+  TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const;
+  virtual ui::TFont* GetDefaultFont() = 0;
+  virtual ui::TFont* GetBoldFont() { return GetDefaultFont(); }
+  // Drops both fonts from the text-metrics cache. The fonts are the
+  // descendant's, so it calls this before it frees them.
+  void UnregisterFonts();
+  void BeginLayoutLookAndFeelUserDestroying() override { BeginUpdate(); }
+  void EndLayoutLookAndFeelUserDestroying() override { EndUpdate(true); }
+  void LayoutLookAndFeelUserChanged() override;
+  void LayoutLookAndFeelUserDestroyed() override { SetLayoutLookAndFeel(nullptr); }
+
+  // ---- images
+  TdxLayoutImageOptions* ImageOptions() const { return FImageOptions.get(); }
+  ui::TCustomImageList* GetImages() const;
+  ui::TCustomImageList* GetDisabledImages() const;
+
+  // ---- customization
+  bool Customization() const;
+  void SetCustomization(bool AValue);
+  bool QuickCustomization() const { return FQuickCustomization; }
+  void SetQuickCustomization(bool AValue);
+  bool IsCustomization() const;
+  bool IsQuickCustomization() const;
+  bool IsStandardCustomization() const;
+  bool HighlightRoot() const { return FHighlightRoot; }
+  void SetHighlightRoot(bool AValue);
+  bool ShowDesignSelectors() const { return FShowDesignSelectors; }
+  void SetShowDesignSelectors(bool AValue);
+  bool CustomizeFormTabbedView() const { return FCustomizeFormTabbedView; }
+  void SetCustomizeFormTabbedView(bool AValue);
+  TdxLayoutAvailableItemsViewKind CustomizeAvailableItemsViewKind() const { return FCustomizeAvailableItemsViewKind; }
+  void SetCustomizeAvailableItemsViewKind(TdxLayoutAvailableItemsViewKind AValue);
+  TdxLayoutCustomizeFormMenuItems MenuItems() const { return FMenuItems; }
+  void SetMenuItems(TdxLayoutCustomizeFormMenuItems AValue) { FMenuItems = AValue; }
+  virtual TdxLayoutCustomizeFormMenuItems DoGetCustomizationMenuItems() const;
+  TdxLayoutDragDropMode DragDropMode() const;
+  void SetDragDropMode(TdxLayoutDragDropMode AValue) { FDragDropMode = AValue; }
+  bool ShowQuickCustomizationToolbar() const { return FShowQuickCustomizationToolbar; }
+  void SetShowQuickCustomizationToolbar(bool AValue) { FShowQuickCustomizationToolbar = AValue; }
+  bool AllowGroupWrapItems() const { return FAllowGroupWrapItems; }
+  void SetAllowGroupWrapItems(bool AValue) { FAllowGroupWrapItems = AValue; }
+  bool AllowOptimizeWrappedItems() const { return FAllowOptimizeWrappedItems; }
+  void SetAllowOptimizeWrappedItems(bool AValue) { FAllowOptimizeWrappedItems = AValue; }
+  void CustomizeFormUpdate(TdxLayoutCustomizeFormUpdateTypes ATypes);
+  void CustomizeFormUpdateList(TdxCustomLayoutItem* AItem);
+  TdxLayoutCustomizeFormUpdateTypes PendingCustomizeFormUpdates() const { return FCustomizeFormUpdateTypes; }
+  virtual void CustomizeFormPostUpdate(TdxLayoutCustomizeFormUpdateTypes) {}
+  void UpdateItemsCustomization();
+  virtual void CalculateCustomizeFormBounds(const TRect& AFormBounds, TRect& ABounds);
+  TRect CustomizeFormBounds() const { return FCustomizeFormBounds; }
+  void SetCustomizeFormBounds(const TRect& AValue) { FCustomizeFormBounds = AValue; }
+  // The customize form comes with its own module: these make and drop none
+  // here, and a descendant that has one answers it.
+  virtual TdxLayoutControlCustomCustomizeForm* GetCustomizeForm() const { return nullptr; }
+  virtual void CreateCustomizeForm() {}
+  virtual void DestroyCustomizeForm() {}
+  virtual void ShowCustomizeForm() {}
+  virtual void CustomizationChanged() {}
+
+  // ---- floating containers
+  TdxLayoutContainer* MasterContainer() const { return FMasterContainer; }
+  void SetMasterContainer(TdxLayoutContainer* AValue);
+  TdxLayoutContainer* GetRealContainer() const { return FMasterContainer ? FMasterContainer : const_cast<TdxLayoutContainer*>(this); }
+
+  // ---- restoring state and structure copy
+  bool IsRestoring() const { return FIsRestoring; }
+  void SetIsRestoring(bool AValue);
+  virtual void BeforeRestoring() {}
+  virtual void AfterRestoring() {}
+  TdxLayoutContainerAssignLayoutMode AssignLayoutMode() const { return FAssignLayoutMode; }
+  TdxLayoutContainer* Pattern() const { return FPattern; }
+  void CopyStructure(TdxLayoutContainer* AContainer);
+  virtual void AssignStructureFromPattern();
+  virtual void AssignStructureToPattern(TdxLayoutContainer* APattern);
+
+  // ---- what a descendant supplies
+  virtual TComponent* GetItemsOwner() const { return nullptr; }
+  virtual ui::TWinControl* GetItemsParent() const { return nullptr; }
+  virtual TComponent* GetItemsParentComponent() const { return nullptr; }
+  virtual TRect GetClientBounds() const { return TRect{}; }
+  virtual TRect GetClientRect() const { return TRect{}; }
+  virtual TPoint GetScrollOffset() const { return TPoint{}; }
+  virtual bool IsShowLockedGroupChildren() const { return true; }
+  virtual bool IsSizableHorz() const { return true; }
+  virtual bool IsSizableVert() const { return true; }
+  virtual bool AllowWrapItems() const { return false; }
+  virtual void Modified() {}
+  virtual void SizeAdjustment() {}
+  virtual void PostLayoutChanged() {}
+  virtual void PostPlaceControls() {}
+  virtual void PostBuildSelectionLayer() {}
+  virtual void InvalidateRect(const TRect& R, bool AEraseBackground);
+  void InvalidateWithChildren();
+  void Update();
+  TPoint ClientToScreen(const TPoint& P) const;
+  TPoint ScreenToClient(const TPoint& P) const;
+  void BuildSelectionLayer();
+
+  // ---- events
+  void SetOnChanged(const rtl::TNotifyEvent& AValue) { FOnChanged = AValue; }
+  void SetOnItemChanged(const TdxLayoutItemEvent& AValue);
+  void DoItemChanged(TdxCustomLayoutItem* AItem);
+
+ protected:
+  void Loaded() override;
+  void Notification(TComponent* AComponent, rtl::TOperation AOperation) override;
+  virtual void DoInitialize();
+  virtual void CreateRootGroup();
+  void SetRootGroup(TdxLayoutGroup* AGroup);
+  virtual void DoChanged();
+  // Tells the customize form the collected kinds; the form's module
+  // dispatches them in their order.
+  virtual void DoCustomizeFormUpdate(TdxLayoutCustomizeFormUpdateTypes) {}
+  void DestroyItems();
+
+ private:
+  void AvailableItemsChanged(TObject* Sender, TComponent* AComponent, core::TcxComponentCollectionNotification AAction);
+  void AbsoluteItemsChanged(TObject* Sender, TComponent* AComponent, core::TcxComponentCollectionNotification AAction);
+  void FloatContainersChanged(TObject* Sender, TComponent* AComponent, core::TcxComponentCollectionNotification AAction);
+  void forEachCalculatedItem(void (TdxCustomLayoutItem::*AHook)());
+  String rootBaseName() const;
+
+  std::unique_ptr<TdxLayoutImageOptions> FImageOptions;
+  TdxLayoutDragDropMode FDragDropMode = ddmDefault;
+  TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
+  TdxCustomLayoutLookAndFeel* FRegisteredLookAndFeel = nullptr;
+  TdxLayoutCustomizeFormMenuItems FMenuItems;
+  std::unique_ptr<TdxLayoutContainerViewInfo> FViewInfo;
+  int FPlaceControlsLockCount = 0;
+  bool FIsPlaceControlsNeeded = false;
+  int FUpdateLockCount = 0;
+  TdxLayoutContainerAssignLayoutMode FAssignLayoutMode = almNone;
+  TdxLayoutContainer* FPattern = nullptr;
+  std::unique_ptr<core::TcxComponentList> FAbsoluteItems;
+  std::unique_ptr<core::TcxComponentList> FAvailableItems;
+  std::unique_ptr<core::TcxComponentList> FFloatContainers;
+  std::unique_ptr<core::TcxComponentList> FManagedItems;
+  TdxLayoutGroup* FRoot = nullptr;
+  std::unique_ptr<core::TcxComponentList> FGarbageCollector;
+  bool FIsRestoring = false;
+  bool FCustomization = false;
+  TdxLayoutAvailableItemsViewKind FCustomizeAvailableItemsViewKind = aivkList;
+  TRect FCustomizeFormBounds{};
+  bool FCustomizeFormTabbedView = false;
+  TdxLayoutCustomizeFormUpdateTypes FCustomizeFormUpdateTypes;
+  bool FQuickCustomization = false;
+  bool FAllowGroupWrapItems = false;
+  bool FAllowOptimizeWrappedItems = true;
+  bool FHighlightRoot = false;
+  bool FShowDesignSelectors = false;
+  bool FShowQuickCustomizationToolbar = true;
+  TdxLayoutContainer* FMasterContainer = nullptr;
+  rtl::TNotifyEvent FOnChanged;
+  TdxLayoutItemEvent FOnItemChanged;
+  bool FCalculationDireNeeded = false;
+  bool FInitialized = false;
+};
+
+// The item classes stored layouts recreate by name.
+void dxLayoutContainerUnitStart();
+void dxLayoutContainerUnitStop();
+
+}  // namespace layout

@@ -1,0 +1,661 @@
+// Layout items: place in the tree, alignment, state, moving and the change
+// requests that reach the container.
+#include <algorithm>
+
+#include "lib/core/dxSmartImage.h"
+#include "lib/layout/dxLayoutContainer.h"
+
+namespace layout {
+
+// ---- life ------------------------------------------------------------------------------
+
+TdxCustomLayoutItem::TdxCustomLayoutItem(TComponent* AOwner) : core::TcxCustomComponent(AOwner) {}
+
+void TdxCustomLayoutItem::AfterConstruction() {
+  core::TcxCustomComponent::AfterConstruction();
+  CreateOptions();
+}
+
+void TdxCustomLayoutItem::CreateOptions() {
+  FCaptionOptions = CreateCaptionOptions();
+  FSizeOptions = std::make_unique<TdxLayoutSizeOptions>(this);
+  FOffsets = std::make_unique<TdxLayoutOffsets>(this);
+  FPadding = std::make_unique<TdxLayoutPadding>(this);
+}
+
+void TdxCustomLayoutItem::DestroyOptions() {
+  FPadding.reset();
+  FOffsets.reset();
+  FSizeOptions.reset();
+  FCaptionOptions.reset();
+}
+
+std::unique_ptr<TdxCustomLayoutItemCaptionOptions> TdxCustomLayoutItem::CreateCaptionOptions() {
+  return std::make_unique<TdxCustomLayoutItemCaptionOptions>(this);
+}
+
+void TdxCustomLayoutItem::BeforeDestruction() {
+  FIsDestroying = true;
+  FDestroyingContainer = GetRealContainer();
+  if (FDestroyingContainer) FDestroyingContainer->BeginUpdate();
+  FCustomization = false;
+  core::TcxCustomComponent::BeforeDestruction();
+}
+
+TdxCustomLayoutItem::~TdxCustomLayoutItem() {
+  if (!FIsDestroying) {
+    // Freed without the two-step destruction (plain delete).
+    FIsDestroying = true;
+    FDestroyingContainer = GetRealContainer();
+    if (FDestroyingContainer) FDestroyingContainer->BeginUpdate();
+  }
+  if (FLayoutLookAndFeel) {
+    FLayoutLookAndFeel->RemoveUser(this);
+    FLayoutLookAndFeel = nullptr;
+  }
+  if (FParent) FParent->ExtractItem(this);
+  if (FContainer) FContainer->RemoveItem(this);
+  core::cxClearObjectLinks(this);
+  DestroyOptions();
+  if (TdxLayoutContainer* container = FDestroyingContainer) {
+    FDestroyingContainer = nullptr;
+    container->EndUpdate(true);
+  }
+}
+
+void TdxCustomLayoutItem::Loaded() {
+  core::TcxCustomComponent::Loaded();
+  FIsUserDefined = false;
+  CheckAutoSize();
+}
+
+bool TdxCustomLayoutItem::IsDesigning() const {
+  return ComponentState().contains(rtl::TComponentStateItem::csDesigning);
+}
+
+bool TdxCustomLayoutItem::IsLoading() const {
+  return ComponentState().contains(rtl::TComponentStateItem::csLoading);
+}
+
+// ---- place in the tree -------------------------------------------------------------------
+
+TdxLayoutContainer* TdxCustomLayoutItem::GetRealContainer() const {
+  return FContainer ? FContainer->GetRealContainer() : nullptr;
+}
+
+void TdxCustomLayoutItem::SetContainer(TdxLayoutContainer* AValue) {
+  if (FContainer == AValue) return;
+  if (FParent && FParent->Container() != AValue) SetParent(nullptr);
+  if (FContainer) FContainer->RemoveItem(this);
+  FContainer = AValue;
+  if (FContainer) {
+    FContainer->InsertItem(this);
+    if (Name().empty() && FContainer->CanSetItemName(this)) FContainer->SetDefaultItemName(this);
+  }
+  ContainerChanged();
+}
+
+void TdxCustomLayoutItem::ContainerChanged() { Changed(ictHard); }
+
+void TdxCustomLayoutItem::SetParent(TdxCustomLayoutGroup* AValue) {
+  if (AValue == FParent || !CanMoveTo(AValue)) return;
+  if (!AValue) FInternalCanQuickCustomized = CanQuickCustomized();
+  if (FParent) {
+    if (FContainer) FContainer->AddAvailableItem(this);
+    FParent->ExtractItem(this);
+  }
+  if (AValue) {
+    AValue->AddItem(this);
+    if (FContainer) FContainer->ExtractAvailableItem(this);
+  }
+  Changed(ictHard);
+}
+
+int TdxCustomLayoutItem::Index() const { return FParent ? FParent->IndexOf(const_cast<TdxCustomLayoutItem*>(this)) : -1; }
+
+void TdxCustomLayoutItem::SetIndex(int AValue) {
+  if (FParent) FParent->ChangeItemIndex(this, AValue);
+}
+
+int TdxCustomLayoutItem::VisibleIndex() const {
+  return FParent ? FParent->VisibleIndexOf(const_cast<TdxCustomLayoutItem*>(this)) : -1;
+}
+
+void TdxCustomLayoutItem::SetVisibleIndex(int AValue) {
+  if (FParent) FParent->ChangeItemVisibleIndex(this, AValue);
+}
+
+bool TdxCustomLayoutItem::CanMoveTo(TdxCustomLayoutItem* AParent) {
+  if (!AParent) return true;
+  return AParent != this && AParent->CanAcceptItem(this);
+}
+
+bool TdxCustomLayoutItem::InternalMove(TdxCustomLayoutGroup* AParent, int AIndex, bool AKeepAlign, bool APack) {
+  if (!CanMoveTo(AParent)) return false;
+  if (!APack && AParent == FParent && AIndex == Index()) return false;
+  TdxLayoutContainer* target = AParent ? AParent->Container() : FContainer;
+  TdxLayoutContainer* own = FContainer;
+  if (target) target->BeginUpdate();
+  if (own) own->BeginUpdate();
+  struct Close {
+    TdxLayoutContainer* target;
+    TdxLayoutContainer* own;
+    bool pack;
+    ~Close() {
+      if (own) own->EndUpdate(pack);
+      if (target) target->EndUpdate(pack);
+    }
+  } close{target, own, APack};
+  const TdxLayoutAlign align = GetRealAlign();
+  SetParent(AParent);
+  SetIndex(AIndex);
+  if (AKeepAlign) SetRealAlign(align);
+  return true;
+}
+
+bool TdxCustomLayoutItem::Move(TdxCustomLayoutGroup* AParent, int AIndex, bool APack) {
+  return InternalMove(AParent, AIndex, false, APack);
+}
+
+bool TdxCustomLayoutItem::MoveTo(TdxCustomLayoutGroup* AParent, int AVisibleIndex, bool APack) {
+  return Move(AParent, AParent ? AParent->GetItemIndex(AVisibleIndex) : -1, APack);
+}
+
+TdxLayoutAutoCreatedGroup* TdxCustomLayoutItem::PutIntoHiddenGroup(TdxLayoutDirection ADirection) {
+  if (!FParent || !FContainer) return nullptr;
+  TdxLayoutAutoCreatedGroup* group = FContainer->GetAutoCreatedGroup();
+  FContainer->BeginUpdate();
+  struct Close {
+    TdxLayoutContainer* container;
+    ~Close() { container->EndUpdate(false); }
+  } close{FContainer};
+  const int index = Index();
+  group->SetParent(FParent);
+  group->SetLayoutDirection(ADirection);
+  if (ADirection == ldHorizontal) group->SetAlignVert(FAlignVert);
+  if (ADirection == ldVertical) group->SetAlignHorz(FAlignHorz);
+  group->SetIndex(index);
+  InternalMove(group, 0, true, false);
+  return group;
+}
+
+bool TdxCustomLayoutItem::IsAvailable() const {
+  if (IsRoot()) return false;
+  return !FParent || FParent->IsAvailable();
+}
+
+bool TdxCustomLayoutItem::IsChildItem(TdxCustomLayoutItem* AItem) const {
+  for (TdxCustomLayoutItem* item = AItem; item; item = item->Parent())
+    if (item == this) return true;
+  return false;
+}
+
+void TdxCustomLayoutItem::Pack() {
+  if (!FContainer) return;
+  FContainer->BeginUpdate();
+  struct Close {
+    TdxLayoutContainer* container;
+    ~Close() { container->EndUpdate(false); }
+  } close{FContainer};
+  DoPack(true);
+}
+
+// ---- alignment -----------------------------------------------------------------------------
+
+void TdxCustomLayoutItem::SetAlignHorz(TdxLayoutAlignHorz AValue) {
+  if (FAlignHorz == AValue) return;
+  FAlignHorz = AValue;
+  AlignChanged();
+}
+
+void TdxCustomLayoutItem::SetAlignVert(TdxLayoutAlignVert AValue) {
+  if (FAlignVert == AValue) return;
+  FAlignVert = AValue;
+  AlignChanged();
+}
+
+void TdxCustomLayoutItem::AlignChanged() {
+  if (IsLoading()) return;
+  CheckAutoSize();
+  Changed(ictHard);
+}
+
+void TdxCustomLayoutItem::SetAlign(TdxLayoutAlign AValue) {
+  if (dxLayoutIsSameAlign(GetAlign(), AValue)) return;
+  FAlignHorz = dxLayoutAlignHorz(AValue);
+  FAlignVert = dxLayoutAlignVert(AValue);
+  Changed(ictHard);
+}
+
+void TdxCustomLayoutItem::SetRealAlign(TdxLayoutAlign AValue) {
+  if (GetRealAlignHorz() != dxLayoutAlignHorz(AValue)) SetAlignHorz(dxLayoutAlignHorz(AValue));
+  if (GetRealAlignVert() != dxLayoutAlignVert(AValue)) SetAlignVert(dxLayoutAlignVert(AValue));
+}
+
+TdxLayoutAutoAligns TdxCustomLayoutItem::AutoAligns() const {
+  TdxLayoutAutoAligns result;
+  if (FAlignHorz == ahParentManaged) result += aaHorizontal;
+  if (FAlignVert == avParentManaged) result += aaVertical;
+  return result;
+}
+
+void TdxCustomLayoutItem::SetAutoAligns(TdxLayoutAutoAligns AValue) {
+  BeginUpdate();
+  struct Close {
+    TdxCustomLayoutItem* self;
+    ~Close() { self->EndUpdate(); }
+  } close{this};
+  if (AValue.contains(aaHorizontal))
+    SetAlignHorz(ahParentManaged);
+  else if (FAlignHorz == ahParentManaged)
+    SetAlignHorz(ahLeft);
+  if (AValue.contains(aaVertical))
+    SetAlignVert(avParentManaged);
+  else if (FAlignVert == avParentManaged)
+    SetAlignVert(avTop);
+}
+
+TdxLayoutAlignHorz TdxCustomLayoutItem::GetParentManagedAlignHorz() const {
+  return (FParent ? FParent->GetHelper() : dxLayoutBaseGroupHelper()).GetChildItemsAlignHorz();
+}
+
+TdxLayoutAlignVert TdxCustomLayoutItem::GetParentManagedAlignVert() const {
+  return (FParent ? FParent->GetHelper() : dxLayoutBaseGroupHelper()).GetChildItemsAlignVert();
+}
+
+TdxLayoutAlignHorz TdxCustomLayoutItem::GetRealAlignHorz() const {
+  TdxLayoutAlignHorz result = FAlignHorz == ahParentManaged ? GetParentManagedAlignHorz() : FAlignHorz;
+  if (!IsLoading() && FParent && FParent->Hidden() && FParent->SizeOptions()->Width() == 0) {
+    const TdxLayoutAlignHorz parentAlign = FParent->GetRealAlignHorz();
+    if ((FParent->Count() == 1 && parentAlign != ahClient) ||
+        (result == ahClient && FParent->LayoutDirection() == ldHorizontal && parentAlign == ahLeft))
+      result = parentAlign;
+  }
+  return result;
+}
+
+TdxLayoutAlignVert TdxCustomLayoutItem::GetRealAlignVert() const {
+  TdxLayoutAlignVert result = FAlignVert == avParentManaged ? GetParentManagedAlignVert() : FAlignVert;
+  if (!IsLoading() && FParent && FParent->Hidden() && FParent->SizeOptions()->Height() == 0) {
+    const TdxLayoutAlignVert parentAlign = FParent->GetRealAlignVert();
+    if ((FParent->Count() == 1 && parentAlign != avClient) ||
+        (result == avClient && FParent->LayoutDirection() == ldVertical && parentAlign == avTop))
+      result = parentAlign;
+  }
+  return result;
+}
+
+// ---- state and appearance -----------------------------------------------------------------
+
+bool TdxCustomLayoutItem::Enabled() const { return FEnabled && (!FParent || FParent->Enabled()); }
+
+void TdxCustomLayoutItem::SetEnabled(bool AValue) {
+  if (Enabled() == AValue) return;
+  FEnabled = AValue;
+  EnabledChanged();
+}
+
+void TdxCustomLayoutItem::EnabledChanged() { ParentChanged(ictMedium); }
+
+void TdxCustomLayoutItem::SetVisible(bool AValue) {
+  if (FVisible == AValue) return;
+  FVisible = AValue;
+  Changed(ictHard);
+}
+
+bool TdxCustomLayoutItem::GetVisible() const {
+  return (FVisible || IsDesigning()) && (!FParent || FParent->AllowShowChild(const_cast<TdxCustomLayoutItem*>(this)));
+}
+
+bool TdxCustomLayoutItem::ActuallyVisible() const { return HasValidViewInfo() && FViewInfo->ActuallyVisible(); }
+
+String TdxCustomLayoutItem::Caption() const { return FCaptionOptions->GetText(); }
+void TdxCustomLayoutItem::SetCaption(const String& AValue) { FCaptionOptions->SetText(AValue); }
+void TdxCustomLayoutItem::SetShowCaption(bool AValue) { FCaptionOptions->SetVisible(AValue); }
+bool TdxCustomLayoutItem::GetShowCaption() const { return FCaptionOptions->Visible(); }
+
+bool TdxCustomLayoutItem::HasCaption() const { return GetShowCaption() && (IsTextVisible() || IsImageVisible()); }
+
+bool TdxCustomLayoutItem::IsTextVisible() const {
+  return FCaptionOptions->VisibleElements().contains(cveText) && !Caption().empty();
+}
+
+bool TdxCustomLayoutItem::IsImageVisible() const {
+  return FCaptionOptions->VisibleElements().contains(cveImage) && FCaptionOptions->ImageOptions()->IsImageAssigned();
+}
+
+void TdxCustomLayoutItem::SetInplaceRenameCaption(const String& AText) {
+  // The undo point is the undo manager's, which comes with it.
+  if (AText != Caption()) SetCaption(AText);
+}
+
+ui::TCursor TdxCustomLayoutItem::GetCursor(int X, int Y) {
+  return HasValidViewInfo() ? FViewInfo->GetCursor(X, Y) : ui::crDefault;
+}
+
+void TdxCustomLayoutItem::SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValue) {
+  if (FLayoutLookAndFeel == AValue) return;
+  // The look-and-feel tells its users when it goes; no free notification
+  // is needed (and every item of a form would hear each insertion).
+  if (FLayoutLookAndFeel) FLayoutLookAndFeel->RemoveUser(this);
+  FLayoutLookAndFeel = AValue;
+  if (FLayoutLookAndFeel) FLayoutLookAndFeel->AddUser(this);
+  LayoutLookAndFeelUserChanged();
+}
+
+TdxCustomLayoutLookAndFeel* TdxCustomLayoutItem::GetLayoutLookAndFeel() const {
+  if (FLayoutLookAndFeel) return FLayoutLookAndFeel;
+  if (FParent) return FParent->GetChildLayoutLookAndFeel();
+  return FContainer ? FContainer->GetLayoutLookAndFeel() : dxLayoutDefaultLookAndFeel();
+}
+
+void TdxCustomLayoutItem::BeginLayoutLookAndFeelUserDestroying() { BeginUpdate(); }
+void TdxCustomLayoutItem::EndLayoutLookAndFeelUserDestroying() { EndUpdate(true); }
+
+void TdxCustomLayoutItem::LayoutLookAndFeelUserChanged() {
+  if (FIsDestroying || IsLoading()) return;
+  SetInitialSettings();
+  Changed(ictHard);
+  LayoutLookAndFeelChanged();
+}
+
+void TdxCustomLayoutItem::LayoutLookAndFeelUserDestroyed() {
+  FLayoutLookAndFeel = nullptr;
+  LayoutLookAndFeelUserChanged();
+}
+
+// ---- customization --------------------------------------------------------------------------
+
+void TdxCustomLayoutItem::SetCustomization(bool AValue) {
+  if (FCustomization == AValue) return;
+  FCustomization = AValue;
+  CustomizationChanged();
+}
+
+bool TdxCustomLayoutItem::CanDelete() {
+  const bool fromAncestor = ComponentState().contains(rtl::TComponentStateItem::csAncestor);
+  return (IsDesigning() && !fromAncestor) || FIsUserDefined;
+}
+
+bool TdxCustomLayoutItem::CanDragAndDrop() {
+  if (IsParentLocked()) return false;
+  return !IsRoot() || IsFloatingRoot();
+}
+
+bool TdxCustomLayoutItem::CanResizeHorz() { return !IsRoot() && !IsParentLocked() && FSizeOptions->SizableHorz(); }
+bool TdxCustomLayoutItem::CanResizeVert() { return !IsRoot() && !IsParentLocked() && FSizeOptions->SizableVert(); }
+
+bool TdxCustomLayoutItem::IsLocked() const { return FParent && FParent->IsLocked(); }
+
+bool TdxCustomLayoutItem::IsParentLocked() const {
+  if (IsDesigning() || !FContainer || !FContainer->Customization() || !FParent) return false;
+  return FParent->Locked() || FParent->IsParentLocked();
+}
+
+bool TdxCustomLayoutItem::IsVisibleForCustomization() const {
+  return IsDesigning() || !FParent || !IsParentLocked() || (FContainer && FContainer->IsShowLockedGroupChildren());
+}
+
+bool TdxCustomLayoutItem::CanQuickCustomized() const {
+  if (IsLocked()) return false;
+  if (FAllowQuickCustomize) return true;
+  if (FParent) return FParent->CanQuickCustomized();
+  return FInternalCanQuickCustomized;
+}
+
+bool TdxCustomLayoutItem::CanQuickDragAndDrop() {
+  if (FParent && FParent->CanQuickCustomized()) return true;
+  if (IsRoot() && CanQuickCustomized()) return true;
+  return CanFloat();
+}
+
+// ---- change requests ----------------------------------------------------------------------
+
+void TdxCustomLayoutItem::BeginUpdate() {
+  if (FContainer) FContainer->BeginUpdate();
+}
+
+void TdxCustomLayoutItem::CancelUpdate() {
+  if (FContainer) FContainer->CancelUpdate();
+}
+
+void TdxCustomLayoutItem::EndUpdate(bool APack) {
+  if (FContainer) FContainer->EndUpdate(APack);
+}
+
+void TdxCustomLayoutItem::ParentChanged(TdxLayoutItemChangeType AChangeType) {
+  if (FParent)
+    FParent->Changed(AChangeType);
+  else
+    Changed(AChangeType);
+}
+
+bool TdxCustomLayoutItem::CanInit() const {
+  return !IsLoading() && !(FContainer && FContainer->IsRestoring());
+}
+
+void TdxCustomLayoutItem::Init() {
+  if (CanInit()) DoInit();
+}
+
+void TdxCustomLayoutItem::DoItemChanged() {
+  if (FContainer) FContainer->DoItemChanged(this);
+}
+
+void TdxCustomLayoutItem::DoCaptionClick() {
+  if (FOnCaptionClick) FOnCaptionClick(this);
+}
+
+void TdxCustomLayoutItem::Changed(TdxLayoutItemChangeType AChangeType) {
+  if (FIsDestroying || !FContainer || !FContainer->IsContainerReady()) return;
+  if (FViewInfo) FViewInfo->ItemChanged(AChangeType);
+  DoChanged(AChangeType);
+  DoItemChanged();
+}
+
+void TdxCustomLayoutItem::DoChanged(TdxLayoutItemChangeType AChangeType) {
+  TdxLayoutContainer* container = FContainer;
+  switch (AChangeType) {
+    case ictHard:
+      container->LayoutChanged(false);
+      break;
+    case ictMedium: {
+      if (!HasValidViewInfo()) break;
+      const TRect previous = FViewInfo->Bounds();
+      {
+        container->BeginUpdate();
+        struct Close {
+          TdxLayoutContainer* container;
+          ~Close() { container->CancelUpdate(); }
+        } close{container};
+        BeforeCalculateViewInfo();
+        FViewInfo->Calculate(previous);
+        AfterCalculateViewInfo();
+      }
+      ApplyCalculatedChanges();
+      if (container->ViewInfo()) container->ViewInfo()->CalculateTabOrders();
+      container->InvalidateRect(previous, false);
+      container->PostBuildSelectionLayer();
+      break;
+    }
+    case ictLight:
+      if (HasValidViewInfo()) container->InvalidateRect(FViewInfo->Bounds(), false);
+      break;
+    case ictComplex: {
+      if (!FParent || !HasValidViewInfo()) break;
+      std::vector<std::pair<TdxCustomLayoutGroup*, TRect>> ancestors;
+      for (TdxCustomLayoutGroup* group = FParent; group; group = group->Parent())
+        ancestors.emplace_back(group, group->ViewInfo() ? group->ViewInfo()->Bounds() : TRect{});
+      {
+        container->BeginUpdate();
+        container->BeginPlaceControls();
+        struct Close {
+          TdxLayoutContainer* container;
+          ~Close() {
+            container->CancelPlaceControls();
+            container->CancelUpdate();
+          }
+        } close{container};
+        container->DoCalculateRoot(false);
+      }
+      TdxCustomLayoutGroup* stable = nullptr;
+      for (auto& [group, bounds] : ancestors) {
+        const TRect now = group->ViewInfo() ? group->ViewInfo()->Bounds() : TRect{};
+        if (group->ViewInfo() && now.left == bounds.left && now.top == bounds.top && now.right == bounds.right &&
+            now.bottom == bounds.bottom) {
+          stable = group;
+          break;
+        }
+      }
+      if (!stable || stable->IsRoot() || !stable->Parent()) {
+        container->LayoutChanged(false);
+      } else {
+        container->PlaceControls(stable->ViewInfo());
+        container->InvalidateRect(stable->ViewInfo()->Bounds(), false);
+        container->PostBuildSelectionLayer();
+      }
+      break;
+    }
+  }
+}
+
+// ---- position stability ------------------------------------------------------------------
+
+bool TdxCustomLayoutItem::IsHorzLocalPositionStable() const {
+  if (!FParent) return true;
+  const int index = VisibleIndex();
+  if (index <= 0 || FParent->LayoutDirection() != ldHorizontal) return true;
+  TdxCustomLayoutItem* previous = FParent->VisibleItems(index - 1);
+  const TdxLayoutAlignHorz align = previous->GetRealAlignHorz();
+  return previous->IsHorzPositionStable() && (align == ahLeft || align == ahRight);
+}
+
+bool TdxCustomLayoutItem::IsHorzPositionStable() const {
+  if (!IsHorzLocalPositionStable()) return false;
+  if (!FParent) return true;
+  if (FParent->ViewInfo() && FParent->ViewInfo()->GetItemControlAreaAlignment() == catOwn) return true;
+  return FParent->IsHorzPositionStable();
+}
+
+bool TdxCustomLayoutItem::IsVertLocalPositionStable() const {
+  if (!FParent) return true;
+  const int index = VisibleIndex();
+  if (index <= 0 || FParent->LayoutDirection() != ldVertical) return true;
+  TdxCustomLayoutItem* previous = FParent->VisibleItems(index - 1);
+  const TdxLayoutAlignVert align = previous->GetRealAlignVert();
+  return previous->IsVertPositionStable() && (align == avTop || align == avBottom);
+}
+
+bool TdxCustomLayoutItem::IsVertPositionStable() const {
+  return IsVertLocalPositionStable() && (!FParent || FParent->IsVertPositionStable());
+}
+
+// ---- copying -------------------------------------------------------------------------------
+
+String TdxCustomLayoutItem::GetBaseName() const {
+  TComponent* component = FContainer ? FContainer->GetItemsParentComponent() : nullptr;
+  return (component ? component->Name() : String()) + GetNameSuffix();
+}
+
+void TdxCustomLayoutItem::Assign(TPersistent* ASource) {
+  auto* source = dynamic_cast<TdxCustomLayoutItem*>(ASource);
+  if (!source) {
+    core::TcxCustomComponent::Assign(ASource);
+    return;
+  }
+  BeginUpdate();
+  struct Close {
+    TdxCustomLayoutItem* self;
+    ~Close() { self->EndUpdate(); }
+  } close{this};
+  SetAlign(source->GetAlign());
+  SetAllowRemove(source->AllowRemove());
+  FCaptionOptions->Assign(source->CaptionOptions());
+  SetEnabled(source->Enabled());
+  SetLayoutLookAndFeel(source->LayoutLookAndFeel());
+  FOffsets->Assign(source->Offsets());
+  SetVisible(source->Visible());
+  FSizeOptions->Assign(source->SizeOptions());
+  SetIndex(source->Index());
+  if (IsDesigning() != source->IsDesigning() || source->IsUserDefined()) FIsUserDefined = true;
+}
+
+// ---- the item kinds ------------------------------------------------------------------------
+
+TdxCustomLayoutLookAndFeelOptions* TdxLayoutBasicItem::GetOptions() const {
+  TdxCustomLayoutLookAndFeel* lookAndFeel = GetLayoutLookAndFeel();
+  return lookAndFeel ? lookAndFeel->ItemOptions() : nullptr;
+}
+
+std::unique_ptr<TdxCustomLayoutItemCaptionOptions> TdxLayoutNonLabeledItem::CreateCaptionOptions() {
+  return std::make_unique<TdxLayoutNonLabeledItemCaptionOptions>(this);
+}
+
+void TdxLayoutDirectionalItem::CreateOptions() {
+  TdxLayoutNonLabeledItem::CreateOptions();
+  SizeOptions()->SetAssignedValues({sovSizableHorz, sovSizableVert});
+}
+
+bool TdxLayoutDirectionalItem::IsVertical() const {
+  if (!Parent()) return true;
+  if (Parent()->LayoutDirection() != ldHorizontal) return false;
+  const TdxLayoutAlignHorz align = GetRealAlignHorz();
+  return align == ahLeft || align == ahCenter || align == ahRight;
+}
+
+std::unique_ptr<TdxCustomLayoutItemCaptionOptions> TdxCustomLayoutLabeledItem::CreateCaptionOptions() {
+  return std::make_unique<TdxLayoutLabeledItemCustomCaptionOptions>(this);
+}
+
+bool TdxCustomLayoutLabeledItem::IsWordWrapAllowed() const {
+  TdxLayoutLabeledItemCustomCaptionOptions* options = LabeledCaptionOptions();
+  if (!options->WordWrap()) return false;
+  if (options->Layout() == clTop || options->Layout() == clBottom) return true;
+  return GetRealAlignHorz() == ahClient && Parent() && Parent()->IsWidthLimited() && !Parent()->IsWrapItemsAllowed();
+}
+
+std::unique_ptr<TdxCustomLayoutItemCaptionOptions> TdxLayoutLabeledItem::CreateCaptionOptions() {
+  return std::make_unique<TdxLayoutLabeledItemCaptionOptions>(this);
+}
+
+std::unique_ptr<TdxCustomLayoutItemCaptionOptions> TdxLayoutSeparatorItem::CreateCaptionOptions() {
+  return std::make_unique<TdxLayoutSeparatorItemCaptionOptions>(this);
+}
+
+TdxLayoutAlignVert TdxLayoutSeparatorItem::GetParentManagedAlignVert() const {
+  return TdxCustomLayoutItem::GetParentManagedAlignVert();
+}
+
+bool TdxLayoutSeparatorItem::IsVertical() const {
+  if (FCalculatedIsVertical >= 0 && HasValidViewInfo()) return FCalculatedIsVertical != 0;
+  return !Parent() || Parent()->LayoutDirection() == ldHorizontal;
+}
+
+TdxLayoutImageItem::TdxLayoutImageItem(TComponent* AOwner) : TdxCustomLayoutLabeledItem(AOwner) {}
+
+TdxLayoutImageItem::~TdxLayoutImageItem() = default;
+
+std::unique_ptr<TdxCustomLayoutItemCaptionOptions> TdxLayoutImageItem::CreateCaptionOptions() {
+  return std::make_unique<TdxLayoutItemCaptionOptions>(this);
+}
+
+core::TdxSmartImage* TdxLayoutImageItem::Image() {
+  if (!FImage) {
+    FImage = std::make_unique<core::TdxSmartImage>();
+    FImage->SetOnChange(rtl::TNotifyEvent::bind<&TdxLayoutImageItem::ImageChanged>(this));
+  }
+  return FImage.get();
+}
+
+void TdxLayoutImageItem::SetImage(core::TdxSmartImage* AValue) { Image()->Assign(AValue); }
+
+void TdxLayoutImageItem::ImageChanged(TObject*) { Changed(ictComplex); }
+
+void TdxLayoutImageItem::Assign(TPersistent* ASource) {
+  if (auto* source = dynamic_cast<TdxLayoutImageItem*>(ASource)) {
+    if (source->FImage) SetImage(source->FImage.get());
+  }
+  TdxCustomLayoutLabeledItem::Assign(ASource);
+}
+
+}  // namespace layout

@@ -1,0 +1,24 @@
+#include "lib/layout/dxLayoutUnits.h"
+
+#include "lib/layout/dxLayoutCommon.h"
+#include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutLookAndFeels.h"
+#include "lib/layout/dxLayoutStrs.h"
+
+namespace layout {
+
+namespace {
+
+constexpr core::TdxLibraryUnit kLayoutUnits[] = {
+    {"dxLayoutStrs", &dxLayoutStrsUnitStart, &dxLayoutStrsUnitStop},
+    {"dxLayoutCommon", &dxLayoutCommonUnitStart, &dxLayoutCommonUnitStop},
+    // The default look-and-feel and the metrics cache, before any container.
+    {"dxLayoutLookAndFeels", &dxLayoutLookAndFeelsUnitStart, &dxLayoutLookAndFeelsUnitStop},
+    {"dxLayoutContainer", &dxLayoutContainerUnitStart, &dxLayoutContainerUnitStop},
+};
+
+}  // namespace
+
+core::TdxLibraryUnitList dxLayoutLibraryUnits() { return kLayoutUnits; }
+
+}  // namespace layout
