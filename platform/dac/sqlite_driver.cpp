@@ -206,6 +206,17 @@ void fnToDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
 }
 
+// upper(text) as the program folds texts (every letter, not only ASCII),
+// for filters that ignore case.
+void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const std::string folded = ToUtf8(rtl::AnsiUpperCase(rtl::Utf8ToString(argText(argv[0]))));
+  sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
 void registerFunctions(sqlite3* db, Session* s) {
   struct Fn {
     const char* name;
@@ -215,6 +226,7 @@ void registerFunctions(sqlite3* db, Session* s) {
   };
   static const Fn fns[] = {
       {"to_date", 2, fnToDate, true},
+      {"vorna_upper", 1, fnUpper, true},
       {"vorna_sysdate", 0, fnSysdate, false},
       {"vorna_session_user", 0, fnSessionUser, false},
       {"vorna_set_role", 1, fnSetRole, false},
