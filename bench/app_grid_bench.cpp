@@ -913,6 +913,8 @@ std::string topOrderId(World& AWorld) {
 
 // A person's click on a column's header (with Ctrl: the sort goes).
 void clickHeader(World& AWorld, gridviews::TcxGridColumn* AColumn, bool ACtrl) {
+  // A person's pause since the last click: two clicks are no double click.
+  AWorld.clock->clock().Advance(1000);
   const ui::TRect r = AWorld.info()->HeaderViewInfo()->Items(AColumn->VisibleIndex())->Bounds;
   const ui::TPoint p = AWorld.view()->Site()->ClientToScreen(ui::TPoint{r.left + 10, (r.top + r.bottom) / 2});
   win::headless::MouseMove(p.x, p.y);
@@ -926,6 +928,9 @@ void clickHeader(World& AWorld, gridviews::TcxGridColumn* AColumn, bool ACtrl) {
 int expectedRows(bool ABig) { return ABig ? kBigRows : kSmallRows; }
 
 bool listsWeek(World& AWorld, bool ABig, benchmark::State& state) {
+  // Each case starts from the statement's own order and every row.
+  AWorld.view()->DataController()->ClearSorting(false);
+  AWorld.view()->DataController()->Filter()->Clear();
   AWorld.showWeek(ABig);
   home(AWorld);
   const int rows = AWorld.dataSet()->RecordCount();
