@@ -23,6 +23,11 @@
 // medians. PgDn and Ctrl+End are also timed at 1,000 and 1,000,000 rows, the
 // keys through the grid's controller. Every case times only its own work:
 // placing a random top, or going back to the first page, is not timed.
+// At the query's source: a click on the KM header to the first sorted frame
+// and a plate filter to its first frame, at 1,000 and 1,000,000 rows, and
+// "Localizar" over 1,000,000 rows (with the process's peak memory), each
+// against the bare driver running the same statement text and drawing its
+// first page as the floor draws one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
