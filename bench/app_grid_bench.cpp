@@ -23,6 +23,11 @@
 // medians. PgDn and Ctrl+End are also timed at 1,000 and 1,000,000 rows, the
 // keys through the grid's controller. Every case times only its own work:
 // placing a random top, or going back to the first page, is not timed.
+// At the query's source: a click on the KM header to the first sorted frame
+// and a plate filter to its first frame, at 1,000 and 1,000,000 rows, and
+// "Localizar" over 1,000,000 rows (with the process's peak memory), each
+// against the bare driver running the same statement text and drawing its
+// first page as the floor draws one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -828,6 +833,257 @@ BENCHMARK_CAPTURE(Keys, CtrlEnd_1000, false, true)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(Keys, PageDown_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(Keys, CtrlEnd_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// ---- sorting, filtering and searching at the query's source ------------------------------------
+
+// The bare driver on the staged files: the same statement text the query
+// runs (its parameters and the filter's values bound by hand), its first
+// page stepped and its visible columns' texts read, the way the floor then
+// draws them. A plain upper-case function stands in for the program's.
+class BareDriver {
+ public:
+  explicit BareDriver(const fs::path& AFolder) {
+    check(db_, sqlite3_open(":memory:", &db_), "open");
+    const std::string attach = "ATTACH '" + (AFolder / "vorna_mat.db").string() + "' AS vorna_mat";
+    check(db_, sqlite3_exec(db_, attach.c_str(), nullptr, nullptr, nullptr), "attach");
+    check(db_,
+          sqlite3_create_function_v2(
+              db_, "vorna_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+              [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+                const unsigned char* text = sqlite3_value_text(argv[0]);
+                if (!text) return sqlite3_result_null(ctx);
+                std::string s(reinterpret_cast<const char*>(text));
+                for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+              },
+              nullptr, nullptr, nullptr),
+          "function");
+  }
+  ~BareDriver() { sqlite3_close(db_); }
+
+  // Runs ASql with the window's period, "erro" 0 and AText values after
+  // them; the first ARows rows' columns AColumns into ATexts. Answers the
+  // first row's order id (0 for none).
+  std::string firstPage(const std::string& ASql, const std::vector<std::string>& AText, int ARows,
+                        const std::vector<int>& AColumns, std::vector<String>& ATexts, const std::string& AFrom,
+                        const std::string& ATo) {
+    sqlite3_stmt* st = nullptr;
+    check(db_, sqlite3_prepare_v2(db_, ASql.c_str(), -1, &st, nullptr), "prepare");
+    sqlite3_bind_text(st, 1, AFrom.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, ATo.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 3, 0);
+    for (size_t i = 0; i < AText.size(); ++i)
+      sqlite3_bind_text(st, static_cast<int>(i + 4), AText[i].c_str(), -1, SQLITE_TRANSIENT);
+    ATexts.clear();
+    std::string first;
+    for (int r = 0; r < ARows && sqlite3_step(st) == SQLITE_ROW; ++r) {
+      if (r == 0) first = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      for (int c : AColumns) {
+        const unsigned char* text = sqlite3_column_text(st, c);
+        ATexts.push_back(text ? rtl::Utf8ToString(reinterpret_cast<const char*>(text)) : String());
+      }
+    }
+    sqlite3_finalize(st);
+    return first;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+BareDriver& bare() {
+  static BareDriver* driver = new BareDriver(world().folder / "db");
+  return *driver;
+}
+
+// The result column of each visible column's field.
+std::vector<int> resultColumns(World& AWorld, const Floor& AFloor) {
+  std::vector<int> columns;
+  for (db::TField* field : AFloor.fields()) columns.push_back(AWorld.dataSet()->FieldDefs()->Find(field->FieldName())->Index());
+  return columns;
+}
+
+std::string isoDate(rtl::TDateTime ADate) {
+  return rtl::StringToUtf8(rtl::FormatDateTime(u"yyyy-mm-dd", ADate, rtl::TFormatSettings::Invariant()));
+}
+
+// The order id of the grid's top row.
+std::string topOrderId(World& AWorld) {
+  gridviews::TcxGridRowsViewInfo* rows = AWorld.info()->RecordsViewInfo();
+  for (int i = 0; i < rows->Count(); ++i)
+    if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+      if (gridviews::TcxGridDataCellViewInfo* cell = row->FindCellViewInfo(AWorld.window->viewConsultaORDER_ID))
+        return rtl::StringToUtf8(cell->Text());
+  return {};
+}
+
+// A person's click on a column's header (with Ctrl: the sort goes).
+void clickHeader(World& AWorld, gridviews::TcxGridColumn* AColumn, bool ACtrl) {
+  // A person's pause since the last click: two clicks are no double click.
+  AWorld.clock->clock().Advance(1000);
+  const ui::TRect r = AWorld.info()->HeaderViewInfo()->Items(AColumn->VisibleIndex())->Bounds;
+  const ui::TPoint p = AWorld.view()->Site()->ClientToScreen(ui::TPoint{r.left + 10, (r.top + r.bottom) / 2});
+  win::headless::MouseMove(p.x, p.y);
+  if (ACtrl) win::headless::KeyDown(win::VK_CONTROL);
+  win::headless::Click(p.x, p.y);
+  if (ACtrl) win::headless::KeyUp(win::VK_CONTROL);
+  win::headless::ProcessMessages();
+  win::UpdateWindow(AWorld.site());
+}
+
+int expectedRows(bool ABig) { return ABig ? kBigRows : kSmallRows; }
+
+bool listsWeek(World& AWorld, bool ABig, benchmark::State& state) {
+  // Each case starts from the statement's own order and every row.
+  AWorld.view()->DataController()->ClearSorting(false);
+  AWorld.view()->DataController()->Filter()->Clear();
+  AWorld.showWeek(ABig);
+  home(AWorld);
+  const int rows = AWorld.dataSet()->RecordCount();
+  if (rows == expectedRows(ABig)) return true;
+  state.SkipWithError(("the week lists " + std::to_string(rows) + " rows").c_str());
+  return false;
+}
+
+std::string caseName(const char* AWhat, bool ABig) { return std::string(AWhat) + (ABig ? "_1000000" : "_1000"); }
+
+// The bare driver running the statement the query runs with the KM order
+// (or the plate filter), its first page drawn.
+void SourceFloor(benchmark::State& state, bool ABig, bool AFilter) {
+  World& w = world();
+  if (!listsWeek(w, ABig, state)) return;
+  Floor floor(w);
+  floor.readOnce(1);
+  auto* query = static_cast<dac::TQuery*>(w.dataSet());
+  // The text the query runs with that order or filter (its values bound).
+  std::vector<std::string> values;
+  String sql;
+  if (AFilter) {
+    values.push_back("QWE4R56");
+    sql = u"select * from (" + query->DriverSQL() +
+          u"\n) src where (vorna_upper(\"placa\") = vorna_upper(?4)) order by 1 desc";
+  } else {
+    sql = u"select * from (" + query->DriverSQL() + u"\n) src order by \"km\" ASC NULLS FIRST, 1 DESC";
+  }
+  const std::string text = rtl::StringToUtf8(sql);
+  const std::string from = isoDate(w.window->cxDataInicial->Date());
+  const std::string to = isoDate(w.window->cxDataFinal->Date());
+  const std::vector<int> columns = resultColumns(w, floor);
+  Timer timer(state);
+  for (auto _ : state)
+    timer([&] {
+      bare().firstPage(text, values, floor.rowCount(), columns, floor.mutableTexts(), from, to);
+      floor.frame();
+    });
+  floorSeconds[caseName(AFilter ? "filter" : "sort", ABig)] = timer.perIteration();
+}
+
+// The same through the window: a header click on KM to its first frame, or
+// a plate picked from the plate column's filter list to its first frame;
+// the sort or filter taken back (untimed) after each.
+void SourceGrid(benchmark::State& state, bool ABig, bool AFilter) {
+  World& w = world();
+  if (!listsWeek(w, ABig, state)) return;
+  gridviews::TcxGridDBBandedTableView* view = w.view();
+  data::TcxDataFilterCriteria* criteria = view->DataController()->Filter();
+  std::string top;
+  Timer timer(state);
+  for (auto _ : state) {
+    if (AFilter) {
+      timer([&] {
+        criteria->BeginUpdate();
+        criteria->Root()->Clear();
+        criteria->AddItem(nullptr, w.window->viewConsultaPLACA, data::TcxFilterOperatorKind::foEqual,
+                          rtl::Variant(String(u"QWE4R56")), u"QWE4R56");
+        criteria->SetActive(true);
+        criteria->EndUpdate();
+        win::headless::ProcessMessages();
+        win::UpdateWindow(w.site());
+      });
+      top = topOrderId(w);
+      criteria->Clear();
+    } else {
+      timer([&] { clickHeader(w, w.window->viewConsultaKM, false); });
+      top = topOrderId(w);
+      clickHeader(w, w.window->viewConsultaKM, true);
+    }
+    win::headless::ProcessMessages();
+  }
+  // The bare driver's first row is the grid's top row.
+  Floor floor(w);
+  std::vector<String> texts;
+  const std::vector<int> columns = resultColumns(w, floor);
+  String sql = AFilter ? u"select * from (" + static_cast<dac::TQuery*>(w.dataSet())->DriverSQL() +
+                             u"\n) src where (vorna_upper(\"placa\") = vorna_upper(?4)) order by 1 desc"
+                       : u"select * from (" + static_cast<dac::TQuery*>(w.dataSet())->DriverSQL() +
+                             u"\n) src order by \"km\" ASC NULLS FIRST, 1 DESC";
+  const std::string first = bare().firstPage(
+      rtl::StringToUtf8(sql), AFilter ? std::vector<std::string>{"QWE4R56"} : std::vector<std::string>{}, 1,
+      columns, texts, isoDate(w.window->cxDataInicial->Date()), isoDate(w.window->cxDataFinal->Date()));
+  if (top != first) {
+    state.SkipWithError(("the grid's top row is order " + top + ", the driver's first " + first).c_str());
+    return;
+  }
+  setBare(state, caseName(AFilter ? "filter" : "sort", ABig), timer);
+}
+
+BENCHMARK_CAPTURE(SourceFloor, sort_1000, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(SourceGrid, sort_1000, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(SourceFloor, filter_1000, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(SourceGrid, filter_1000, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(SourceFloor, sort_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(SourceGrid, sort_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(SourceFloor, filter_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(SourceGrid, filter_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The process's peak resident memory so far, in MB (VmHWM).
+double peakMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+// "Localizar" over the 1,000,000 rows to its first frame, against the bare
+// driver's first page of the plain statement.
+void BM_LocalizarFloor(benchmark::State& state) {
+  World& w = world();
+  if (!listsWeek(w, true, state)) return;
+  Floor floor(w);
+  floor.readOnce(1);
+  const std::string sql = rtl::StringToUtf8(static_cast<dac::TQuery*>(w.dataSet())->DriverSQL());
+  const std::string from = isoDate(w.window->cxDataInicial->Date());
+  const std::string to = isoDate(w.window->cxDataFinal->Date());
+  const std::vector<int> columns = resultColumns(w, floor);
+  Timer timer(state);
+  for (auto _ : state)
+    timer([&] {
+      bare().firstPage(sql, {}, floor.rowCount(), columns, floor.mutableTexts(), from, to);
+      floor.frame();
+    });
+  floorSeconds["localizar"] = timer.perIteration();
+}
+BENCHMARK(BM_LocalizarFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_Localizar(benchmark::State& state) {
+  World& w = world();
+  if (!listsWeek(w, true, state)) return;
+  Timer timer(state);
+  for (auto _ : state)
+    timer([&] {
+      w.window->btnLocalizar->Click();
+      win::headless::ProcessMessages();
+      win::UpdateWindow(w.site());
+    });
+  if (w.dataSet()->RecordCount() != kBigRows) {
+    state.SkipWithError("Localizar did not list the week");
+    return;
+  }
+  state.counters["peak_MB"] = peakMegabytes();
+  setBare(state, "localizar", timer);
+}
+BENCHMARK(BM_Localizar)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 // Everything the application owns, newest first, the library's units, then
 // the temporary folder.
 void tearDown() {
@@ -854,7 +1110,14 @@ int main(int argc, char** argv) {
       bench::RunWithRatios(argc, argv,
                            {{"full frame vs bare (x_bare)", "BM_FullFrameFloor", "BM_FullFrame"},
                             {"page down vs bare (x_bare)", "BM_PageDownFloor", "BM_PageDown"},
-                            {"column resize vs bare (x_bare)", "BM_ColumnResizeFloor", "BM_ColumnResize"}});
+                            {"column resize vs bare (x_bare)", "BM_ColumnResizeFloor", "BM_ColumnResize"},
+                            {"sort click, 1,000 rows, vs bare", "SourceFloor/sort_1000", "SourceGrid/sort_1000"},
+                            {"filter pick, 1,000 rows, vs bare", "SourceFloor/filter_1000", "SourceGrid/filter_1000"},
+                            {"sort click, 1,000,000 rows, vs bare", "SourceFloor/sort_1000000",
+                             "SourceGrid/sort_1000000"},
+                            {"filter pick, 1,000,000 rows, vs bare", "SourceFloor/filter_1000000",
+                             "SourceGrid/filter_1000000"},
+                            {"Localizar, 1,000,000 rows, vs bare", "BM_LocalizarFloor", "BM_Localizar"}});
   tearDown();
   return status;
 }

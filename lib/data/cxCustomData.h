@@ -1069,6 +1069,13 @@ class TcxCustomDataController : public TPersistent {
   // ones with AUseFilteredRecords) and reports whether a blank occurs.
   virtual void PopulateFilterValues(TcxDataFilterValueList* AList, int AItemIndex, TcxDataFilterCriteria* ACriteria,
                                     bool& AUseFilteredRecords, bool& ANullExists);
+  // In grid mode, the item's distinct values read from where the records
+  // come from; false when they cannot be read there.
+  virtual bool PopulateGridModeFilterValues(TcxDataFilterValueList* AList, int AItemIndex, bool& ANullExists) {
+    return false;
+  }
+  // Whether items can be sorted now (in grid mode the source sorts).
+  virtual bool CanSortItems() const { return true; }
   virtual rtl::Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) const;
   virtual bool IsConversionNeededForCompare(TcxCustomDataField* AField) const;
   virtual rtl::String GetFilterItemFieldCaption(TObject* AItem) const;
@@ -1246,7 +1253,10 @@ class TcxCustomDataController : public TPersistent {
 
   // Rows by record and expansion (forward to the record list).
   int GetRowIndexByRecordIndex(int ARecordIndex, bool AMakeVisible);
-  int GetFocusedDataRowIndex() const;
+  // The focused row's place among the rows and the number of rows; a
+  // controller reading a window of records answers for the whole source.
+  virtual int GetFocusedDataRowIndex() const;
+  virtual int GetDataRowCount() const;
   virtual int GetActiveRecordIndex() const { return GetFocusedRecordIndex(); }
   // The provider's record when it follows a dataset in sync mode, else the
   // focused record.

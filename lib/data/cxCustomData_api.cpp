@@ -60,6 +60,8 @@ void TcxCustomDataController::ChangeSorting(int AItemIndex, TdxSortOrder ASortOr
   const int index = info.GetFieldSortingIndex(field);
   const TdxSortOrder current = index >= 0 ? info.SortingFieldList()[static_cast<size_t>(index)].SortOrder : soNone;
   if (current == ASortOrder) return;
+  // A sort that cannot take effect leaves no mark.
+  if (ASortOrder != soNone && !CanSortItems()) return;
   postBeforeSorting(*this);
   info.ChangeSorting(field, ASortOrder);
 }

@@ -560,6 +560,13 @@ class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
  private:
   void applyToDataSet();
   void clearDataSetFilter();
+  // Grid mode: the filter goes to the dataset's source (cxDBData_source.cpp);
+  // AClear takes it back.
+  void applyToSource(bool AClear = false);
+  bool FSourceFilterSet = false;
+  const db::TDataSet* FSourceFilterDataSet = nullptr;  // compared only
+  rtl::String FSourceFilterText;
+  db::TFilterOptions FSourceFilterOptions;
   bool FAutoDataSetFilter = false;
   bool FIgnoreOrigin = true;
   TcxDBDataFilterBeforeChangeEvent FOnBeforeChange;
@@ -735,8 +742,8 @@ class TcxDBDataController : public TcxCustomDataController {
   bool LockOnAfterSummary() const override;
   void DoUpdateRecord(int ARecordIndex);
   void UpdateEditingRecord();
-  int GetDataRowCount() const;
-  int GetFocusedDataRowIndex() const;
+  int GetDataRowCount() const override;
+  int GetFocusedDataRowIndex() const override;
   bool IsBookmarkAvailable() const { return !FBookmark.empty(); }
 
   // Field binding.
@@ -769,6 +776,21 @@ class TcxDBDataController : public TcxCustomDataController {
            TcxCustomDataController::CanReadFilterValuesInPlace(AField);
   }
   // --- end of filter speed ---
+
+  // --- grid mode: the dataset sorts and filters at its source (cxDBData_source.cpp) ---
+  // Grid mode on a dataset that orders and filters at its source.
+  bool IsSourceSorting() const;
+  bool CanSortItems() const override;
+  bool PopulateGridModeFilterValues(TcxDataFilterValueList* AList, int AItemIndex, bool& ANullExists) override;
+  // The filter values read from the source are at most this many when the
+  // criteria set no bound.
+  static constexpr int kGridModeFilterValueLimit = 1000;
+
+ protected:
+  void DoSortingChanged() override;
+
+ public:
+  // --- end of grid mode at the source ---
 
   // --- master-detail on datasets (cxDBData_masterdetail.cpp) ---
   using TcxDBDataDetailHasChildrenEvent =

@@ -754,7 +754,12 @@ void TcxDBDataFilterCriteria::Update() {
     }
   }
   if (FOnBeforeChange && !c->IsLoading()) FOnBeforeChange(this, c->DataSet(), GetFilterText());
-  if (IsAutoDataSetFilter()) applyToDataSet();
+  if (IsAutoDataSetFilter())
+    applyToDataSet();
+  else if (!FOnBeforeChange && c->IsSourceSorting())
+    applyToSource();
+  else if (FSourceFilterSet && !Destroying())
+    applyToSource(true);
   TcxDataFilterCriteria::Update();
   if (!Destroying() && c->Provider()->IsSyncMode() && !c->IsDestroying()) c->CheckFocusedRow();
 }

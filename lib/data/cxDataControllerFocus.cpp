@@ -273,6 +273,8 @@ int TcxCustomDataController::GetRowIndexByRecordIndex(int ARecordIndex, bool AMa
   return FDataControllerInfo->GetRowIndexByRecordIndex(ARecordIndex, AMakeVisible);
 }
 
+int TcxCustomDataController::GetDataRowCount() const { return FDataControllerInfo->GetDataRowCount(); }
+
 int TcxCustomDataController::GetFocusedDataRowIndex() const {
   const int row = GetFocusedRowIndex();
   return row >= 0 ? GetRowInfo(row).DataRowIndex : -1;

@@ -302,9 +302,9 @@ void TcxDataFilterValueList::Load(int AItemIndex, bool AInitSortByDisplayText, b
   Add(Kind::fviAll, rtl::Null(), Res(cxSFilterBoxAllCaption));
   Add(Kind::fviCustom, rtl::Null(), Res(cxSFilterBoxCustomCaption));
   bool nullExists = false;
-  if (controller->IsGridMode())
-    nullExists = true;
-  else if (AAddValueItems)
+  if (controller->IsGridMode()) {
+    if (!AAddValueItems || !controller->PopulateGridModeFilterValues(this, AItemIndex, nullExists)) nullExists = true;
+  } else if (AAddValueItems)
     controller->PopulateFilterValues(this, AItemIndex, criteria, AUseFilteredValues, nullExists);
   if (nullExists) Add(Kind::fviBlanks, rtl::Null(), Res(cxSFilterBoxBlanksCaption));
   bool nonBlanks = nullExists;

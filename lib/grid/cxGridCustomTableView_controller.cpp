@@ -153,6 +153,8 @@ void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIn
     dc->SetSelectionAnchor(AFocusedRecordIndex);
   GridView()->FocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, APrevFocusedDataRecordIndex,
                                    AFocusedDataRecordIndex, ANewItemRecordFocusingChanged);
+  // The navigator's position and its buttons follow the focus.
+  if (TcxCustomGridTableViewInfo* info = TableViewInfo()) info->NavigatorStateChanged();
 }
 
 void TcxCustomGridTableController::MakeFocusedItemVisible() { MakeItemVisible(FFocusedItem); }

@@ -213,6 +213,6 @@ void TcxCustomGridTableView::DoAction(int AButtonIndex) {
 
 int TcxCustomGridTableView::GetRecordIndex() { return DataController()->GetFocusedDataRowIndex(); }
 
-int TcxCustomGridTableView::GetRecordCount() { return DataController()->DataControllerInfo()->GetDataRowCount(); }
+int TcxCustomGridTableView::GetRecordCount() { return DataController()->GetDataRowCount(); }
 
 }  // namespace grid

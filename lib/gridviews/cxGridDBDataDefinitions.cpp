@@ -296,13 +296,17 @@ void TcxGridDBDataController::UpdateScrollBars() {
     if (grid::TcxCustomGridTableController* controller = view->Controller()) controller->UpdateScrollBars();
 }
 
+// In grid mode the dataset's flags say only whether a move went past an
+// end; the navigator goes by where the focused record is in the dataset.
 bool TcxGridDBDataController::GetNavigatorIsBof() {
   TcxCustomGridTableView* view = GridView();
+  if (view && IsGridMode() && IsSequenced() && DataSet()->Active()) return RecNo() <= 1;
   return !view || view->Controller()->IsStart();
 }
 
 bool TcxGridDBDataController::GetNavigatorIsEof() {
   TcxCustomGridTableView* view = GridView();
+  if (view && IsGridMode() && IsSequenced() && DataSet()->Active()) return RecNo() >= DataSetRecordCount();
   return !view || view->Controller()->IsFinish();
 }
 

@@ -431,10 +431,15 @@ std::vector<BindValue> TQuery::bindParams() const {
   return binds;
 }
 
-ResultSet TQuery::run() {
+ResultSet TQuery::run(bool sourceView) {
   checkConnection();
   if (!connection_->Connected()) connection_->Open();
   const PlaceholderStyle style = connection_->Placeholders();
+  if (sourceView && hasSourceView()) {
+    std::vector<BindValue> binds = bindParams();
+    const std::string sql = sourceSql(style, binds);
+    return connection_->Execute(std::string_view(sql), binds);
+  }
   if (!driverSqlValid_ || driverSqlStyle_ != style) {
     driverSql_ = ToUtf8(RewriteSqlParams(sql_->Text(), parsed_, style));
     driverSqlStyle_ = style;
@@ -453,7 +458,7 @@ void TQuery::ExecSQL() {
 }
 
 void TQuery::OpenData() {
-  ResultSet result = run();
+  ResultSet result = run(true);
   if (result.Columns.empty()) db::DatabaseError(u"The statement returns no rows", this);
   db::TFieldDefs* defs = FieldDefs();
   defs->Clear();

@@ -78,18 +78,46 @@ class TQuery : public db::TCustomMemDataSet {
   // The statement text the driver runs (parameters rewritten).
   String DriverSQL() const;
 
+  // --- order and filter at the source: the statement runs inside
+  // "select * from (statement) where <filter> order by <fields>, <its own
+  // order>", every filter value a parameter. They stay through Close and
+  // Open (and a change of SQL) until set again. The statement's own ORDER BY
+  // must name result columns (by name or position) for the order to keep
+  // it; otherwise CanSourceOrder is false.
+  bool CanSourceOrder() const override;
+  void SetSourceOrder(const std::vector<TSourceOrderField>& fields) override;
+  void SetSourceFilter(const String& filter, db::TFilterOptions options) override;
+  bool SourceDistinctValues(StringView fieldName, int limit, std::vector<rtl::Variant>& values) override;
+  const std::vector<TSourceOrderField>& SourceOrder() const { return sourceOrder_; }
+  const String& SourceFilter() const { return sourceFilter_; }
+  // The text `run` gives the driver with the source order and filter, and
+  // the values it binds after the statement's own (for tests and tools).
+  String SourceSQL(std::vector<BindValue>* extraBinds = nullptr) const;
+
  protected:
   void OpenData() override;
   void CloseData() override;
   void WriteRecord(db::TUpdateStatus status, const db::TMemRecord& record,
                    std::vector<rtl::Variant>& newValues) override;
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+  // Loads the rows a source order or filter read (ReadAgainFromFirst).
+  void InternalRefresh() override;
 
  private:
+  bool hasSourceView() const { return !sourceOrder_.empty() || !sourceFilter_.empty(); }
+  // The statement wrapped for the source order and filter, its values
+  // appended to `binds` (which holds the statement's own).
+  std::string sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds) const;
+  // The statement's own ORDER BY as terms of the wrapping statement; false
+  // when a term is not a result column.
+  bool ownOrderTerms(std::vector<String>& terms) const;
+  // Runs the statement again into the records, keeping them on failure.
+  void readAgain();
   void sqlChanged(rtl::TObject* sender);
   void checkConnection() const;
   std::vector<BindValue> bindParams() const;
-  ResultSet run();
+  // With `sourceView`, the statement wrapped for the source order and filter.
+  ResultSet run(bool sourceView = false);
   // The writer for the current field definitions and target, kept while the
   // query stays open so that its statement texts are built once.
   RowWriter& writer();
@@ -114,6 +142,10 @@ class TQuery : public db::TCustomMemDataSet {
   String updateTableName_;
   String keyFields_;
   TUpdateErrorEvent onUpdateError_;
+  std::vector<TSourceOrderField> sourceOrder_;
+  String sourceFilter_;
+  db::TFilterOptions sourceFilterOptions_;
+  ResultSet* rereadRows_ = nullptr;  // set while readAgain loads them
 };
 
 // Maps a result column to the field type the dataset makes for it.

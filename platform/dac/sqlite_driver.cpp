@@ -206,6 +206,17 @@ void fnToDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
 }
 
+// upper(text) as the program folds texts (every letter, not only ASCII),
+// for filters that ignore case.
+void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const std::string folded = ToUtf8(rtl::AnsiUpperCase(rtl::Utf8ToString(argText(argv[0]))));
+  sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
 void registerFunctions(sqlite3* db, Session* s) {
   struct Fn {
     const char* name;
@@ -215,6 +226,7 @@ void registerFunctions(sqlite3* db, Session* s) {
   };
   static const Fn fns[] = {
       {"to_date", 2, fnToDate, true},
+      {"vorna_upper", 1, fnUpper, true},
       {"vorna_sysdate", 0, fnSysdate, false},
       {"vorna_session_user", 0, fnSessionUser, false},
       {"vorna_set_role", 1, fnSetRole, false},
@@ -674,22 +686,51 @@ void SQLiteConnection::bind(const Cached& entry, const std::vector<BindValue>& p
 ResultSet SQLiteConnection::run(sqlite3_stmt* stmt) {
   ResultSet result;
   int columns = sqlite3_column_count(stmt);
-  std::vector<std::vector<RawValue>> raw;
+  auto read = [stmt](int c, RawValue& v) {
+    v.kind = sqlite3_column_type(stmt, c);
+    if (v.kind == SQLITE_INTEGER) v.i = sqlite3_column_int64(stmt, c);
+    else if (v.kind == SQLITE_FLOAT) v.f = sqlite3_column_double(stmt, c);
+    else if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
+      const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
+                                            : sqlite3_column_blob(stmt, c);
+      int n = sqlite3_column_bytes(stmt, c);
+      if (p) v.bytes.assign(static_cast<const char*>(p), static_cast<std::size_t>(n));
+      else v.bytes.clear();
+    }
+  };
   int rc;
+  // Columns whose declared types say what they hold: each row becomes its
+  // values as it is stepped, with no raw copy of the whole result kept.
+  {
+    std::vector<ColumnDesc> declared(static_cast<std::size_t>(columns));
+    bool known = true;
+    for (int c = 0; c < columns && known; ++c) {
+      declared[static_cast<std::size_t>(c)].Name = utf8(sqlite3_column_name(stmt, c));
+      known = typeFromDecl(sqlite3_column_decltype(stmt, c), declared[static_cast<std::size_t>(c)]);
+    }
+    if (known) {
+      std::vector<RawValue> cell(static_cast<std::size_t>(columns));
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<rtl::Variant> values;
+        values.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+          RawValue& v = cell[static_cast<std::size_t>(c)];
+          read(c, v);
+          values.push_back(convert(v, declared[static_cast<std::size_t>(c)]));
+        }
+        result.Rows.push_back(std::move(values));
+      }
+      if (rc != SQLITE_DONE) fail(db_.get());
+      result.RowsAffected = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes64(db_.get());
+      result.Columns = std::move(declared);
+      return result;
+    }
+  }
+  // Otherwise the values are kept raw until every row has told the types.
+  std::vector<std::vector<RawValue>> raw;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     std::vector<RawValue> row(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-      RawValue& v = row[static_cast<std::size_t>(c)];
-      v.kind = sqlite3_column_type(stmt, c);
-      if (v.kind == SQLITE_INTEGER) v.i = sqlite3_column_int64(stmt, c);
-      else if (v.kind == SQLITE_FLOAT) v.f = sqlite3_column_double(stmt, c);
-      else if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
-        const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
-                                              : sqlite3_column_blob(stmt, c);
-        int n = sqlite3_column_bytes(stmt, c);
-        if (p) v.bytes.assign(static_cast<const char*>(p), static_cast<std::size_t>(n));
-      }
-    }
+    for (int c = 0; c < columns; ++c) read(c, row[static_cast<std::size_t>(c)]);
     raw.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) fail(db_.get());

@@ -668,6 +668,29 @@ void TDataSet::Refresh() {
   if (evAfterRefresh_) evAfterRefresh_(this);
 }
 
+void TDataSet::SetSourceOrder(const std::vector<TSourceOrderField>&) {
+  DatabaseError(u"The dataset cannot order its records at their source", this);
+}
+
+void TDataSet::SetSourceFilter(const String&, TFilterOptions) {
+  DatabaseError(u"The dataset cannot filter its records at their source", this);
+}
+
+bool TDataSet::SourceDistinctValues(StringView, int, std::vector<Variant>&) { return false; }
+
+void TDataSet::ReadAgainFromFirst() {
+  CheckActive();
+  CheckBrowseMode();
+  InternalRefresh();
+  calcCache_.clear();
+  RebuildView();
+  cur_ = 0;
+  firstRecord_ = 0;
+  for (TDataSource* src : dataSources_)
+    for (TDataLink* link : src->links_) link->firstRecord_ = 0;
+  First();
+}
+
 void TDataSet::MasterChanged() {
   if (!Active()) return;
   CheckBrowseMode();

@@ -190,6 +190,28 @@ class TDataSet : public rtl::TComponent {
   const TFilterRecordEvent& OnFilterRecord() const { return onFilterRecord_; }
   void SetOnFilterRecord(const TFilterRecordEvent& value);
 
+  // --- order and filter where the records come from (a query runs its
+  // statement again), for views that read a window of records
+  struct TSourceOrderField {
+    String FieldName;
+    bool Descending = false;
+  };
+  // Whether SetSourceOrder and SetSourceFilter work.
+  virtual bool CanSourceOrder() const { return false; }
+  // Orders the records by `fields`, the source's own order breaking ties (an
+  // empty list: the source's own order), reads them again and goes to the
+  // first. EDatabaseError when the dataset cannot or the source refuses;
+  // the former order and records then stay.
+  virtual void SetSourceOrder(const std::vector<TSourceOrderField>& fields);
+  // Keeps, at the source, the records that pass `filter` (the Filter
+  // language read with `options`; empty: every record); otherwise as
+  // SetSourceOrder.
+  virtual void SetSourceFilter(const String& filter, TFilterOptions options);
+  // The distinct values of a field at the source (no source filter),
+  // ascending, a NULL first when there is one, at most `limit` of them (0:
+  // no bound); false when the dataset cannot tell.
+  virtual bool SourceDistinctValues(StringView fieldName, int limit, std::vector<Variant>& values);
+
   // --- links
   // Nested; while disabled, visual links get nothing and the outermost
   // EnableControls sends one deDataSetChange (or deLayoutChange) if needed.
@@ -293,6 +315,9 @@ class TDataSet : public rtl::TComponent {
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
   // The master changed: re-read the range and go to the first record.
   void MasterChanged();
+  // Reads the records again (InternalRefresh) and goes to the first one;
+  // the links see one change.
+  void ReadAgainFromFirst();
 
  private:
   friend class TField;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/db/dataset.h"
 #include "platform/db/value_conversion.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/lists.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
 
@@ -273,6 +275,7 @@ void TField::AccessError(StringView typeName) const {
 }
 
 Variant TField::GetData() const {
+  if (shownValue_) return *shownValue_;
   if (!dataSet_) DatabaseErrorFmt(u"Field '%s' has no dataset", {DisplayName()});
   return dataSet_->fieldValue(this);
 }
@@ -340,6 +343,13 @@ void TField::SetText(const String& value) {
     onSetText_(this, value);
   else
     SetAsString(value);
+}
+
+String TField::DisplayTextOf(const Variant& value) const {
+  auto* self = const_cast<TField*>(this);
+  const Variant* saved = std::exchange(self->shownValue_, &value);
+  rtl::ScopeExit restore([self, saved] { self->shownValue_ = saved; });
+  return DisplayText();
 }
 
 String TField::DisplayText() const {

@@ -187,6 +187,9 @@ class TField : public rtl::TComponent {
   // Through OnSetText when assigned, else SetAsString (the kind's conversion).
   void SetText(const String& value);
   String DisplayText() const;
+  // The display text the field would show holding `value` (in its storage
+  // form), as for a value read elsewhere than the current record.
+  String DisplayTextOf(const Variant& value) const;
 
   // Raw value in the storage form of the kind; Null when null.
   Variant GetData() const;
@@ -281,6 +284,7 @@ class TField : public rtl::TComponent {
   String lookupKeyFields_;
   String lookupResultField_;
   TFieldGetTextEvent onGetText_;
+  const Variant* shownValue_ = nullptr;  // GetData's answer inside DisplayTextOf
   TFieldSetTextEvent onSetText_;
   TFieldNotifyEvent onValidate_;
   TFieldNotifyEvent onChange_;

@@ -648,3 +648,276 @@ bool TFilterExpression::Evaluate(const std::function<Variant(int)>& value,
 }
 
 }  // namespace db
+
+// --- the expression as an SQL condition --------------------------------------------------------------
+
+namespace db {
+namespace {
+
+using TKind = TFilterSqlTarget::TFieldKind;
+
+// Writes one expression; each field is resolved once.
+class FilterSqlWriter {
+ public:
+  FilterSqlWriter(TFilterSqlTarget& target, const std::vector<String>& names, TFilterOptions options,
+                  const rtl::TFormatSettings& fs)
+      : t_(target), names_(names), options_(options), fs_(fs), refs_(names.size()), kinds_(names.size()),
+        resolved_(names.size(), false) {}
+
+  String node(const TFilterExpression::Node& n) {
+    if (constant(n)) return truth(evalNode(n, [](int) { return rtl::Null(); }, options_, fs_));
+    switch (n.kind) {
+      case Kind::Or:
+      case Kind::And: {
+        String out = u"(";
+        for (std::size_t i = 0; i < n.children.size(); ++i) {
+          if (i > 0) out += n.kind == Kind::Or ? u" OR " : u" AND ";
+          out += node(*n.children[i]);
+        }
+        return out + u")";
+      }
+      case Kind::Not: return u"(NOT " + node(*n.children[0]) + u")";
+      case Kind::IsNull: {
+        TKind kind;
+        return u"(" + operand(n.left, kind) + (n.negate ? u" IS NOT NULL)" : u" IS NULL)");
+      }
+      case Kind::Compare: return compare(n.op, n.left, n.right);
+      case Kind::Like: {
+        String test = like(n);
+        return n.negate ? u"(NOT " + test + u")" : test;
+      }
+      case Kind::Between: {
+        // Both bounds included, unknown as the filter's is.
+        String test = u"(" + compare(Op::Ge, n.left, n.right) + u" AND " + compare(Op::Le, n.left, n.upper) + u")";
+        return n.negate ? u"(NOT " + test + u")" : test;
+      }
+      case Kind::In: {
+        String test;
+        for (const Operand& e : n.list) test += (test.empty() ? u"(" : u" OR ") + compare(Op::Eq, n.left, e);
+        test = test.empty() ? truth(Truth::False) : test + u")";
+        return n.negate ? u"(NOT " + test + u")" : test;
+      }
+      case Kind::Truth: {
+        TKind kind;
+        String ref = operand(n.left, kind);
+        return u"(" + ref + u" = " + t_.Param(Variant(true), TKind::Boolean) + u")";
+      }
+    }
+    return truth(Truth::False);
+  }
+
+ private:
+  static bool constantOperand(const Operand& o) { return o.type != Operand::Type::Field; }
+
+  static bool constant(const TFilterExpression::Node& n) {
+    for (const auto& c : n.children)
+      if (!constant(*c)) return false;
+    switch (n.kind) {
+      case Kind::Or:
+      case Kind::And:
+      case Kind::Not: return true;
+      case Kind::IsNull:
+      case Kind::Truth: return constantOperand(n.left);
+      case Kind::Compare:
+      case Kind::Like: return constantOperand(n.left) && constantOperand(n.right);
+      case Kind::Between: return constantOperand(n.left) && constantOperand(n.right) && constantOperand(n.upper);
+      case Kind::In:
+        if (!constantOperand(n.left)) return false;
+        for (const Operand& e : n.list)
+          if (!constantOperand(e)) return false;
+        return true;
+    }
+    return false;
+  }
+
+  static String truth(Truth value) {
+    switch (value) {
+      case Truth::True: return u"(1 = 1)";
+      case Truth::False: return u"(1 = 0)";
+      default: return u"(1 = NULL)";
+    }
+  }
+
+  String field(int slot, TKind& kind) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (!resolved_[i]) {
+      refs_[i] = t_.FieldRef(names_[i], kinds_[i]);
+      resolved_[i] = true;
+    }
+    kind = kinds_[i];
+    return refs_[i];
+  }
+
+  static TKind kindOfValue(const Variant& v) {
+    if (rtl::VarIsStr(v)) return TKind::Text;
+    if (rtl::VarType(v) == rtl::varBoolean) return TKind::Boolean;
+    if (rtl::VarType(v) == rtl::varDate) return TKind::DateTime;
+    return TKind::Number;
+  }
+
+  // A field's reference, or a constant as a parameter of its own type.
+  String operand(const Operand& o, TKind& kind) {
+    if (o.type == Operand::Type::Field) return field(o.slot, kind);
+    kind = TKind::Other;
+    if (o.type == Operand::Type::Null) return u"NULL";
+    kind = kindOfValue(o.value);
+    return t_.Param(o.value, kind);
+  }
+
+  static bool isDateKind(TKind k) { return k == TKind::Date || k == TKind::Time || k == TKind::DateTime; }
+
+  // A constant compared with a field of `kind`, read as Evaluate reads it;
+  // false when it stays a text (the comparison is then one of texts).
+  bool convert(const Variant& value, TKind kind, Variant& out) const {
+    if (!rtl::VarIsStr(value)) {
+      out = value;
+      if (isDateKind(kind) && rtl::VarType(value) != rtl::varDate) out = Variant::FromDateTime(value.AsDouble());
+      return true;
+    }
+    const String s = rtl::Trim(rtl::VarToStr(value));
+    if (isDateKind(kind)) {
+      TDateTime d;
+      if (!readIsoDateTime(s, d) && !rtl::TryStrToDateTime(s, d, fs_)) return false;
+      out = Variant::FromDateTime(d);
+      return true;
+    }
+    if (kind == TKind::Boolean) {
+      bool b;
+      if (!rtl::TryStrToBool(s, b)) return false;
+      out = Variant(b);
+      return true;
+    }
+    if (kind == TKind::Number) {
+      double d;
+      if (!rtl::TryStrToFloat(s, d, fs_) && !rtl::TryStrToFloat(s, d, rtl::TFormatSettings::Invariant())) return false;
+      out = Variant(d);
+      return true;
+    }
+    return false;
+  }
+
+  static const char16_t* opText(Op op) {
+    switch (op) {
+      case Op::Eq: return u" = ";
+      case Op::Ne: return u" <> ";
+      case Op::Lt: return u" < ";
+      case Op::Gt: return u" > ";
+      case Op::Le: return u" <= ";
+      case Op::Ge: return u" >= ";
+    }
+    return u" = ";
+  }
+
+  static Op mirrored(Op op) {
+    switch (op) {
+      case Op::Lt: return Op::Gt;
+      case Op::Gt: return Op::Lt;
+      case Op::Le: return Op::Ge;
+      case Op::Ge: return Op::Le;
+      default: return op;
+    }
+  }
+
+  String compare(Op op, const Operand& leftIn, const Operand& rightIn) {
+    const Operand* left = &leftIn;
+    const Operand* right = &rightIn;
+    if (left->type != Operand::Type::Field) {
+      std::swap(left, right);
+      op = mirrored(op);
+    }
+    if (left->type != Operand::Type::Field) {
+      // Both constant: worked out here.
+      return truth(compareOperands(op, *left, *right, [](int) { return rtl::Null(); }, options_, fs_));
+    }
+    const bool ci = options_.contains(foCaseInsensitive);
+    TKind kind;
+    String ref = field(left->slot, kind);
+    if (right->type == Operand::Type::Null) return truth(Truth::Unknown);
+    if (right->type == Operand::Type::Field) {
+      TKind other;
+      String ref2 = field(right->slot, other);
+      if (ci && kind == TKind::Text && other == TKind::Text)
+        return u"(" + t_.Upper(ref) + opText(op) + t_.Upper(ref2) + u")";
+      return u"(" + ref + opText(op) + ref2 + u")";
+    }
+    if (right->partial && (op == Op::Eq || op == Op::Ne)) {
+      // A prefix test: LIKE with every character of the prefix literal.
+      String prefix = rtl::VarToStr(right->value);
+      if (ci) prefix = rtl::AnsiUpperCase(prefix);
+      std::vector<LikePart> parts;
+      for (Char c : prefix) parts.push_back({LikePart::Kind::Literal, c});
+      parts.push_back({LikePart::Kind::Any, u'%'});
+      String text = kind == TKind::Text ? ref : t_.AsText(ref);
+      String test = likeTest(ci ? t_.Upper(text) : text, parts, ci);
+      return op == Op::Eq ? test : u"(NOT " + test + u")";
+    }
+    Variant value;
+    if (kind == TKind::Other) return u"(" + ref + opText(op) + t_.Param(right->value, kindOfValue(right->value)) + u")";
+    if (kind != TKind::Text && convert(right->value, kind, value))
+      return u"(" + ref + opText(op) + t_.Param(value, kind) + u")";
+    // Texts: the field's text against the constant's.
+    String text = kind == TKind::Text ? ref : t_.AsText(ref);
+    String param = t_.Param(Variant(rtl::VarToStr(right->value, fs_)), TKind::Text);
+    if (ci) return u"(" + t_.Upper(text) + opText(op) + t_.Upper(param) + u")";
+    return u"(" + text + opText(op) + param + u")";
+  }
+
+  String likeTest(const String& text, const std::vector<LikePart>& parts, bool ci) {
+    if (!ci && t_.LikeFoldsCase()) {
+      String glob;
+      for (const LikePart& p : parts) {
+        if (p.kind == LikePart::Kind::Any)
+          glob += u'*';
+        else if (p.kind == LikePart::Kind::One)
+          glob += u'?';
+        else if (p.c == u'*' || p.c == u'?' || p.c == u'[')
+          glob += String(u"[") + p.c + u"]";
+        else
+          glob += p.c;
+      }
+      return u"(" + text + u" GLOB " + t_.Param(Variant(glob), TKind::Text) + u")";
+    }
+    String pattern;
+    for (const LikePart& p : parts) {
+      if (p.kind == LikePart::Kind::Any) {
+        pattern += u'%';
+      } else if (p.kind == LikePart::Kind::One) {
+        pattern += u'_';
+      } else {
+        if (p.c == u'%' || p.c == u'_' || p.c == u'\\') pattern += u'\\';
+        pattern += p.c;
+      }
+    }
+    return u"(" + text + u" LIKE " + t_.Param(Variant(pattern), TKind::Text) + u" ESCAPE '\\')";
+  }
+
+  String like(const TFilterExpression::Node& n) {
+    if (n.right.type == Operand::Type::Field)
+      throw EDatabaseError(u"Filter expression: a LIKE pattern read from a field cannot be given to the source");
+    if (n.right.type == Operand::Type::Null) return truth(Truth::Unknown);
+    const bool ci = options_.contains(foCaseInsensitive);
+    TKind kind;
+    String text = operand(n.left, kind);
+    if (kind != TKind::Text) text = t_.AsText(text);
+    if (ci) text = t_.Upper(text);
+    return likeTest(text, likeParts(rtl::VarToStr(n.right.value, fs_), n.escape, ci), ci);
+  }
+
+  TFilterSqlTarget& t_;
+  const std::vector<String>& names_;
+  TFilterOptions options_;
+  const rtl::TFormatSettings& fs_;
+  std::vector<String> refs_;
+  std::vector<TKind> kinds_;
+  std::vector<bool> resolved_;
+};
+
+}  // namespace
+
+String TFilterExpression::WriteSql(TFilterSqlTarget& target, const rtl::TFormatSettings& fs) const {
+  if (!root_) return String();
+  FilterSqlWriter writer(target, fieldNames_, options_, fs);
+  return writer.node(*root_);
+}
+
+}  // namespace db

@@ -33,6 +33,27 @@
 
 namespace db {
 
+// Where TFilterExpression::WriteSql writes a condition: the statement's
+// names for fields, its parameters and the engine's few words that differ.
+class TFilterSqlTarget {
+ public:
+  enum class TFieldKind { Text, Number, Boolean, Date, Time, DateTime, Other };
+  virtual ~TFilterSqlTarget() = default;
+  // The statement's (quoted) reference to a field the expression names and
+  // its kind; EDatabaseError for a field the statement has not.
+  virtual String FieldRef(const String& name, TFieldKind& kind) = 0;
+  // Adds a value to the statement's parameters (as a value of `kind`) and
+  // answers its placeholder: no value is ever written into the text.
+  virtual String Param(const Variant& value, TFieldKind kind) = 0;
+  // `sql` folded to upper case the way the filter folds texts.
+  virtual String Upper(const String& sql) = 0;
+  // `sql` as text.
+  virtual String AsText(const String& sql) = 0;
+  // The engine's LIKE ignores ASCII case whatever is asked (SQLite): a
+  // case-sensitive LIKE is then written with GLOB.
+  virtual bool LikeFoldsCase() const = 0;
+};
+
 class TFilterExpression {
  public:
   // Raises EDatabaseError on a syntax error, naming the position.
@@ -47,6 +68,14 @@ class TFilterExpression {
   // `value(i)` gives the record's value of FieldNames()[i]; texts compared
   // with dates and numbers convert through `fs`.
   bool Evaluate(const std::function<Variant(int)>& value, const rtl::TFormatSettings& fs) const;
+
+  // The expression as an SQL condition that keeps the rows Evaluate keeps:
+  // SQL's three values are the filter's, texts compared with dates and
+  // numbers are read as Evaluate reads them (through `fs`), LIKE patterns
+  // are rewritten with a backslash as their escape, and parts without a field are
+  // worked out here. Every constant becomes a parameter of `target`.
+  // Empty for an empty expression.
+  String WriteSql(TFilterSqlTarget& target, const rtl::TFormatSettings& fs) const;
 
   struct Node;
 

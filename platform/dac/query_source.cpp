@@ -1,0 +1,376 @@
+// TQuery's order and filter at the source: the statement wrapped in
+// "select * from (statement) src where ... order by ...", every value a
+// parameter, so that a view reading a window of rows sees them ordered and
+// filtered by the database.
+#include <utility>
+
+#include "platform/dac/errors.h"
+#include "platform/dac/query.h"
+#include "platform/db/filter.h"
+#include "platform/rtl/scoped.h"
+#include "platform/rtl/ustring.h"
+
+namespace dac {
+namespace {
+
+String sourceQuoteIdent(StringView name) {
+  String out = u"\"";
+  for (rtl::Char c : name) {
+    if (c == u'"') out += u'"';
+    out += c;
+  }
+  out += u'"';
+  return out;
+}
+
+bool sourceIdentStart(char16_t c) { return c == u'_' || rtl::IsLetter(c); }
+bool sourceIdentPart(char16_t c) { return c == u'_' || c == u'$' || rtl::IsLetter(c) || rtl::IsDigit(c); }
+
+// A token of a statement's text at the outermost level of parentheses;
+// texts, quoted names, comments and dollar-quoted bodies are skipped whole.
+struct SourceToken {
+  enum class Kind { Word, Quoted, Number, Punct } kind;
+  String text;  // a quoted name without its quotes
+  std::size_t start = 0, end = 0;
+};
+
+// The outermost tokens of `sql` (inside parentheses only the parentheses
+// themselves count); false when the text is not well formed.
+bool sourceTokens(StringView sql, std::vector<SourceToken>& out) {
+  const std::size_t n = sql.size();
+  std::size_t i = 0;
+  int depth = 0;
+  auto skipQuoted = [&](char16_t close) {
+    ++i;
+    while (i < n) {
+      if (sql[i] == close) {
+        if (i + 1 < n && sql[i + 1] == close) {
+          i += 2;
+          continue;
+        }
+        ++i;
+        return true;
+      }
+      ++i;
+    }
+    return false;
+  };
+  while (i < n) {
+    const char16_t c = sql[i];
+    if (c <= u' ') {
+      ++i;
+    } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+      while (i < n && sql[i] != u'\n') ++i;
+    } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+      const std::size_t close = sql.find(u"*/", i + 2);
+      if (close == StringView::npos) return false;
+      i = close + 2;
+    } else if (c == u'\'') {
+      if (!skipQuoted(u'\'')) return false;
+    } else if (c == u'"' || c == u'`') {
+      const std::size_t start = i;
+      if (!skipQuoted(c)) return false;
+      if (depth == 0) {
+        String name;
+        for (std::size_t k = start + 1; k + 1 < i; ++k) {
+          if (sql[k] == c && sql[k + 1] == c) ++k;
+          name += sql[k];
+        }
+        out.push_back({SourceToken::Kind::Quoted, name, start, i});
+      }
+    } else if (c == u'$' && i + 1 < n && (sql[i + 1] == u'$' || sourceIdentStart(sql[i + 1]))) {
+      // A dollar-quoted body ($tag$ ... $tag$); "$1" is a placeholder.
+      std::size_t k = i + 1;
+      while (k < n && sourceIdentPart(sql[k]) && sql[k] != u'$') ++k;
+      if (k < n && sql[k] == u'$') {
+        const String tag(sql.substr(i, k - i + 1));
+        const std::size_t close = sql.find(tag, k + 1);
+        if (close == StringView::npos) return false;
+        i = close + tag.size();
+      } else {
+        i = k;
+      }
+    } else if (c == u'(') {
+      if (depth == 0) out.push_back({SourceToken::Kind::Punct, u"(", i, i + 1});
+      ++depth;
+      ++i;
+    } else if (c == u')') {
+      if (--depth < 0) return false;
+      if (depth == 0) out.push_back({SourceToken::Kind::Punct, u")", i, i + 1});
+      ++i;
+    } else if (sourceIdentStart(c)) {
+      const std::size_t start = i;
+      while (i < n && sourceIdentPart(sql[i])) ++i;
+      if (depth == 0) out.push_back({SourceToken::Kind::Word, String(sql.substr(start, i - start)), start, i});
+    } else if (rtl::IsDigit(c)) {
+      const std::size_t start = i;
+      while (i < n && (rtl::IsDigit(sql[i]) || sql[i] == u'.')) ++i;
+      if (depth == 0) out.push_back({SourceToken::Kind::Number, String(sql.substr(start, i - start)), start, i});
+    } else {
+      if (depth == 0) out.push_back({SourceToken::Kind::Punct, String(1, c), i, i + 1});
+      ++i;
+    }
+  }
+  return depth == 0;
+}
+
+bool sourceIsWord(const SourceToken& t, StringView word) {
+  return t.kind == SourceToken::Kind::Word && rtl::SameText(t.text, word);
+}
+
+db::TFilterSqlTarget::TFieldKind sourceKindOf(db::TFieldType type) {
+  using K = db::TFilterSqlTarget::TFieldKind;
+  using enum db::TFieldType;
+  switch (type) {
+    case ftString:
+    case ftWideString:
+    case ftFixedChar:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftWideMemo:
+    case ftFmtMemo: return K::Text;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftShortint:
+    case ftByte:
+    case ftLongWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftSingle:
+    case ftExtended: return K::Number;
+    case ftBoolean: return K::Boolean;
+    case ftDate: return K::Date;
+    case ftTime: return K::Time;
+    case ftDateTime:
+    case ftTimeStamp: return K::DateTime;
+    default: return K::Other;
+  }
+}
+
+// The filter's fields and values as the wrapping statement names and binds
+// them.
+class SourceFilterTarget : public db::TFilterSqlTarget {
+ public:
+  SourceFilterTarget(db::TFieldDefs* defs, DriverKind driver, PlaceholderStyle style, std::vector<BindValue>& binds)
+      : defs_(defs), driver_(driver), style_(style), binds_(binds) {}
+
+  String FieldRef(const String& name, TFieldKind& kind) override {
+    db::TFieldDef* def = defs_->FindDef(name);
+    if (def == nullptr) db::DatabaseError(u"Field '" + name + u"' not found");
+    kind = sourceKindOf(def->DataType());
+    return sourceQuoteIdent(def->Name());
+  }
+
+  String Param(const rtl::Variant& value, TFieldKind kind) override {
+    BindValue b;
+    if (rtl::VarIsNull(value) || rtl::VarIsEmpty(value)) {
+      b = BindValue::Null();
+    } else {
+      switch (kind) {
+        case TFieldKind::Text:
+          // An empty text stays a text: the filter compares it as one.
+          b.Type = BindValue::Kind::Text;
+          b.Bytes = ToUtf8(rtl::VarToStr(value));
+          break;
+        case TFieldKind::Date: b = BindValue::Date(rtl::VarToDateTime(value)); break;
+        case TFieldKind::Time: b = BindValue::Time(rtl::VarToDateTime(value)); break;
+        case TFieldKind::DateTime: b = BindValue::DateTime(rtl::VarToDateTime(value)); break;
+        case TFieldKind::Boolean: b = BindValue::Bool(value.AsBoolean()); break;
+        default: b = BindVariant(value); break;
+      }
+    }
+    binds_.push_back(std::move(b));
+    const String number = rtl::IntToStr(static_cast<Int64>(binds_.size()));
+    return (style_ == PlaceholderStyle::DollarNumber ? u"$" : u"?") + number;
+  }
+
+  String Upper(const String& sql) override {
+    return (driver_ == DriverKind::SQLite ? u"vorna_upper(" : u"upper(") + sql + u")";
+  }
+  String AsText(const String& sql) override { return u"CAST(" + sql + u" AS TEXT)"; }
+  bool LikeFoldsCase() const override { return driver_ == DriverKind::SQLite; }
+
+ private:
+  db::TFieldDefs* defs_;
+  DriverKind driver_;
+  PlaceholderStyle style_;
+  std::vector<BindValue>& binds_;
+};
+
+// The statement without what may end it.
+String sourceTrimmed(String sql) {
+  while (!sql.empty() && (sql.back() <= u' ' || sql.back() == u';')) sql.pop_back();
+  return sql;
+}
+
+}  // namespace
+
+bool TQuery::ownOrderTerms(std::vector<String>& terms) const {
+  terms.clear();
+  const String text = sql_->Text();
+  std::vector<SourceToken> tokens;
+  if (!sourceTokens(text, tokens)) return false;
+  // The last outermost ORDER BY.
+  std::size_t first = tokens.size();
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
+    if (sourceIsWord(tokens[i], u"ORDER") && sourceIsWord(tokens[i + 1], u"BY")) first = i + 2;
+  if (first == tokens.size()) return true;
+  std::size_t end = first;
+  while (end < tokens.size() && !sourceIsWord(tokens[end], u"LIMIT") && !sourceIsWord(tokens[end], u"OFFSET") &&
+         !sourceIsWord(tokens[end], u"FETCH") && !sourceIsWord(tokens[end], u"FOR") &&
+         !(tokens[end].kind == SourceToken::Kind::Punct && tokens[end].text == u";"))
+    ++end;
+  db::TFieldDefs* defs = FieldDefs();
+  std::size_t i = first;
+  while (i < end) {
+    std::size_t stop = i;
+    while (stop < end && !(tokens[stop].kind == SourceToken::Kind::Punct && tokens[stop].text == u",")) ++stop;
+    // Direction and NULLS words, kept as written.
+    std::size_t exprEnd = stop;
+    String suffix;
+    while (exprEnd > i && tokens[exprEnd - 1].kind == SourceToken::Kind::Word &&
+           (sourceIsWord(tokens[exprEnd - 1], u"ASC") || sourceIsWord(tokens[exprEnd - 1], u"DESC") ||
+            sourceIsWord(tokens[exprEnd - 1], u"NULLS") || sourceIsWord(tokens[exprEnd - 1], u"FIRST") ||
+            sourceIsWord(tokens[exprEnd - 1], u"LAST"))) {
+      suffix = u" " + rtl::UpperCase(tokens[exprEnd - 1].text) + suffix;
+      --exprEnd;
+    }
+    if (exprEnd == i) return false;
+    String position;
+    const SourceToken& last = tokens[exprEnd - 1];
+    if (exprEnd - i == 1 && last.kind == SourceToken::Kind::Number) {
+      Int64 n = 0;
+      if (!rtl::TryStrToInt64(last.text, n) || n < 1 || n > defs->Count()) return false;
+      position = last.text;
+    } else {
+      // A name, maybe qualified: a.b, "a"."b".
+      for (std::size_t k = i; k < exprEnd; ++k) {
+        const bool name = (k - i) % 2 == 0;
+        const SourceToken& t = tokens[k];
+        if (name ? (t.kind != SourceToken::Kind::Word && t.kind != SourceToken::Kind::Quoted)
+                 : !(t.kind == SourceToken::Kind::Punct && t.text == u"."))
+          return false;
+      }
+      if ((exprEnd - i) % 2 == 0) return false;
+      if (last.kind == SourceToken::Kind::Word && sourceIdentStart(last.text[0]) && rtl::SameText(last.text, u"NULL"))
+        return false;
+      db::TFieldDef* def = defs->FindDef(last.text);
+      if (def == nullptr) return false;
+      position = rtl::IntToStr(static_cast<Int64>(def->Index() + 1));
+    }
+    terms.push_back(position + suffix);
+    i = stop + 1;
+  }
+  return true;
+}
+
+bool TQuery::CanSourceOrder() const {
+  if (connection_ == nullptr || !Active()) return false;
+  std::vector<String> terms;
+  return ownOrderTerms(terms);
+}
+
+String TQuery::SourceSQL(std::vector<BindValue>* extraBinds) const {
+  checkConnection();
+  std::vector<BindValue> binds(parsed_.Names.size());
+  const std::string sql = sourceSql(connection_->Placeholders(), binds);
+  if (extraBinds) extraBinds->assign(std::make_move_iterator(binds.begin() + static_cast<std::ptrdiff_t>(parsed_.Names.size())),
+                                     std::make_move_iterator(binds.end()));
+  return rtl::Utf8ToString(sql);
+}
+
+std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds) const {
+  String sql = u"select * from (" + sourceTrimmed(RewriteSqlParams(sql_->Text(), parsed_, style)) + u"\n) src";
+  if (!sourceFilter_.empty()) {
+    const std::unique_ptr<db::TFilterExpression> filter = db::TFilterExpression::Parse(sourceFilter_, sourceFilterOptions_);
+    SourceFilterTarget target(FieldDefs(), connection_->Driver(), style, binds);
+    const String where = filter->WriteSql(target, FormatSettings());
+    if (!where.empty()) sql += u" where " + where;
+  }
+  if (!sourceOrder_.empty()) {
+    String order;
+    for (const TSourceOrderField& f : sourceOrder_) {
+      db::TFieldDef* def = FieldDefs()->FindDef(f.FieldName);
+      if (def == nullptr) db::DatabaseError(u"Field '" + f.FieldName + u"' not found", this);
+      if (!order.empty()) order += u", ";
+      // A NULL sorts below every value, on both engines.
+      order += sourceQuoteIdent(def->Name()) + (f.Descending ? u" DESC NULLS LAST" : u" ASC NULLS FIRST");
+    }
+    std::vector<String> own;
+    if (!ownOrderTerms(own)) db::DatabaseError(u"The statement's own order names no result column", this);
+    for (const String& term : own) order += u", " + term;
+    sql += u" order by " + order;
+  }
+  return ToUtf8(sql);
+}
+
+void TQuery::readAgain() {
+  CheckBrowseMode();
+  if (UpdatesPending()) db::DatabaseError(u"The query has changes not yet applied", this);
+  ResultSet rows = run(true);
+  if (static_cast<int>(rows.Columns.size()) != FieldDefs()->Count())
+    db::DatabaseError(u"The statement's columns changed", this);
+  rereadRows_ = &rows;
+  rtl::ScopeExit done([this] { rereadRows_ = nullptr; });
+  ReadAgainFromFirst();
+}
+
+void TQuery::InternalRefresh() {
+  if (rereadRows_ == nullptr) return;
+  ClearRecords();
+  ReserveRecords(rereadRows_->Rows.size());
+  for (auto& row : rereadRows_->Rows) AppendLoadedRecord(std::move(row));
+  rereadRows_->Rows.clear();
+}
+
+void TQuery::SetSourceOrder(const std::vector<TSourceOrderField>& fields) {
+  if (Active() && !CanSourceOrder()) db::DatabaseError(u"The statement's own order names no result column", this);
+  std::vector<TSourceOrderField> old = std::exchange(sourceOrder_, fields);
+  if (!Active()) return;
+  try {
+    readAgain();
+  } catch (...) {
+    sourceOrder_ = std::move(old);
+    throw;
+  }
+}
+
+void TQuery::SetSourceFilter(const String& filter, db::TFilterOptions options) {
+  // A text the filter language refuses never reaches the statement.
+  if (!filter.empty()) db::TFilterExpression::Parse(filter, options);
+  String oldFilter = std::exchange(sourceFilter_, filter);
+  const db::TFilterOptions oldOptions = std::exchange(sourceFilterOptions_, options);
+  if (!Active()) return;
+  try {
+    readAgain();
+  } catch (...) {
+    sourceFilter_ = std::move(oldFilter);
+    sourceFilterOptions_ = oldOptions;
+    throw;
+  }
+}
+
+bool TQuery::SourceDistinctValues(StringView fieldName, int limit, std::vector<rtl::Variant>& values) {
+  values.clear();
+  if (connection_ == nullptr || !Active()) return false;
+  db::TFieldDef* def = FieldDefs()->FindDef(fieldName);
+  if (def == nullptr) return false;
+  if (!connection_->Connected()) connection_->Open();
+  const PlaceholderStyle style = connection_->Placeholders();
+  const String name = sourceQuoteIdent(def->Name());
+  String sql = u"select distinct " + name + u" from (" +
+               sourceTrimmed(RewriteSqlParams(sql_->Text(), parsed_, style)) + u"\n) src order by 1 ASC NULLS FIRST";
+  if (limit > 0) sql += u" limit " + rtl::IntToStr(static_cast<Int64>(limit));
+  ResultSet rows = connection_->Execute(std::string_view(ToUtf8(sql)), bindParams());
+  values.reserve(rows.Rows.size());
+  for (auto& row : rows.Rows)
+    if (!row.empty()) values.push_back(std::move(row[0]));
+  return true;
+}
+
+}  // namespace dac

@@ -1,0 +1,484 @@
+// The main window's record grid sorted and filtered by a person, over 153
+// staged rows: header clicks, the column filter drop-down and the custom
+// filter dialog reach the query, which reads its rows again in that order
+// and selection; the navigator tells the focused row's place among all of
+// them and enables its buttons by it.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lib/data/cxNavigator.h"
+#include "lib/editors/cxButtons.h"
+#include "lib/editors/cxDropDownEdit.h"
+#include "lib/editors/cxFilterControlUtils.h"
+#include "lib/editors/cxTextEdit.h"
+#include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/grid/cxGridFilterPopup.h"
+#include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridBandedTableViewInfo.h"
+#include "lib/lists/cxFilterDialog.h"
+#include "platform/rtl/threads.h"
+#include "tests/app/forms/principal_fixture.h"
+#include "tests/support/golden.h"
+
+namespace forms_test {
+namespace {
+
+using gridviews::TcxGridDBBandedColumn;
+
+// The custom filter dialog as shown to a person, who acts once it shows:
+// one posted message after its show runs `Act` inside its modal loop.
+class TSortFilterDialog : public lists::TcxFilterDialog {
+  RTL_CLASS(TSortFilterDialog, lists::TcxFilterDialog)
+
+ public:
+  static constexpr win::UINT WM_ACT = win::WM_USER + 78;
+  using lists::TcxFilterDialog::TcxFilterDialog;
+  static inline std::function<void(lists::TcxFilterDialog*)> Act;
+  static inline bool Shown = false;
+
+ protected:
+  void DoShow() override {
+    lists::TcxFilterDialog::DoShow();
+    win::PostMessageW(Handle(), WM_ACT, 0, 0);
+  }
+  void Dispatch(void* message) override {
+    auto& m = *static_cast<ui::TMessage*>(message);
+    if (m.Msg != WM_ACT) return lists::TcxFilterDialog::Dispatch(message);
+    Shown = true;
+    if (Act) Act(this);
+    // A dialog the script left open is cancelled.
+    if (Modal() && ModalResult() == ui::mrNone) SetModalResult(ui::mrCancel);
+  }
+};
+
+constexpr int kSortFilterRows = 153;
+constexpr int kSortFilterFirstId = 2000;
+
+struct SortFilterRow {
+  int id = 0;
+  int km = 0;
+  std::string placa;  // empty: NULL
+  std::string inicio;
+};
+
+class PrincipalSortFilter : public PrincipalTest {
+ protected:
+  // The text editor's filter helper, which the custom filter dialog asks
+  // for, as the program's start registers it.
+  void SetUp() override {
+    PrincipalTest::SetUp();
+    if (IsSkipped()) return;
+    editors::cxTextEditUnitStart();
+    textUnit_ = true;
+  }
+  void TearDown() override {
+    PrincipalTest::TearDown();
+    if (textUnit_) editors::cxTextEditUnitStop();
+  }
+  bool textUnit_ = false;
+  // Wide enough that the "Abastecimento" band shows whole.
+  void ShowWide() {
+    // The next run the status line shows, the same on both engines.
+    SetResource("22/06/2026 08:00:00", 0);
+    ShowWindow();
+    window_->SetBounds(0, 0, 1240, 760);
+    Process();
+  }
+
+  // KM, plate and start follow neither the id's order nor each other's;
+  // KM and plates repeat, some plates are blank, some hold a quote.
+  void StageRows() {
+    std::string sql =
+        "insert into vorna_mat.quelora (id_quelora, order_id, status_integracao, data_inicio, erro_integracao, km, "
+        "placa, codigo_empresa) values ";
+    for (int i = 1; i <= kSortFilterRows; ++i) {
+      SortFilterRow r;
+      r.id = kSortFilterFirstId + i;
+      r.km = 100 + (i * 37) % 90;
+      if (i % 17 == 0)
+        r.placa.clear();
+      else if (i % 50 == 3)
+        r.placa = "O'B-" + std::to_string(i);
+      else
+        r.placa = std::string("P") + char('A' + (i * 7) % 26) + "-" + std::to_string((i * 11) % 9);
+      const int hours = (i * 53) % 167;
+      char when[32];
+      std::snprintf(when, sizeof when, "2026-06-%02d %02d:00:00", 15 + hours / 24, hours % 24);
+      r.inicio = when;
+      rows_.push_back(r);
+      std::string plate = "NULL";
+      if (!r.placa.empty()) {
+        plate = "'";
+        for (char c : r.placa) plate += c == '\'' ? std::string("''") : std::string(1, c);
+        plate += "'";
+      }
+      if (i > 1) sql += ", ";
+      sql += "(" + std::to_string(r.id) + ", 'Q" + std::to_string(r.id) + "', 'Finalizado', '" + r.inicio + "', 0, " +
+             std::to_string(r.km) + ", " + plate + ", 17)";
+    }
+    Admin().ExecSQL(U16(sql));
+  }
+
+  gridviews::TcxGridDBBandedTableView* View() { return window_->viewConsulta; }
+  grid::TcxCustomGridTableViewInfo* Info() { return static_cast<grid::TcxCustomGridTableViewInfo*>(View()->ViewInfo()); }
+  grid::TcxGridSite* Site() { return Info()->GetSite(); }
+  ui::TPoint Screen(int x, int y) { return Site()->ClientToScreen(ui::TPoint{x, y}); }
+  ui::TPoint Centre(const ui::TRect& r) { return Screen((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+  void Paint() {
+    Process();
+    win::headless::Screenshot(window_->Handle());
+  }
+
+  // Ids of the rows in an expected order: by `less`, then the query's own
+  // order (newest id first).
+  template <class Less>
+  std::vector<int> Expected(Less less, bool (*keep)(const SortFilterRow&) = nullptr) {
+    std::vector<SortFilterRow> rows;
+    for (const SortFilterRow& r : rows_)
+      if (!keep || keep(r)) rows.push_back(r);
+    std::stable_sort(rows.begin(), rows.end(), [](const SortFilterRow& a, const SortFilterRow& b) { return a.id > b.id; });
+    std::stable_sort(rows.begin(), rows.end(), less);
+    std::vector<int> ids;
+    for (const SortFilterRow& r : rows) ids.push_back(r.id);
+    return ids;
+  }
+
+  // The ids the grid shows from its top row down, at most `count`.
+  std::vector<int> ShownIds(int count) {
+    data::TcxCustomDataController* dc = View()->DataController();
+    std::vector<int> ids;
+    const int index = window_->viewConsultaORDER_ID->Index();
+    for (int row = 0; row < dc->GetRowCount() && static_cast<int>(ids.size()) < count; ++row) {
+      const std::string text = U8(dc->GetDisplayText(dc->GetRowInfo(row).RecordIndex, index));
+      ids.push_back(text.size() > 1 ? std::stoi(text.substr(1)) : 0);
+    }
+    return ids;
+  }
+  static std::vector<int> Head(const std::vector<int>& ids, int count) {
+    return std::vector<int>(ids.begin(), ids.begin() + std::min<std::size_t>(ids.size(), count));
+  }
+  int FocusedId() {
+    data::TcxCustomDataController* dc = View()->DataController();
+    const int record = dc->GetFocusedRecordIndex();
+    const std::string text = U8(dc->GetDisplayText(record, window_->viewConsultaORDER_ID->Index()));
+    return text.size() > 1 ? std::stoi(text.substr(1)) : 0;
+  }
+
+  std::string InfoPanelText() { return U8(View()->Navigator()->InfoPanel()->GetFormattedText()); }
+  // "FPNL": which of First, Prior, Next and Last the navigator draws
+  // enabled ("-" for a disabled one).
+  std::string NavigatorButtons() {
+    Paint();
+    data::TcxNavigatorViewInfo* nav = Info()->NavigatorSiteViewInfo()->NavigatorViewInfo();
+    data::TcxCustomNavigatorButtons* buttons = View()->Navigator()->Buttons();
+    std::string out;
+    for (auto [index, letter] : {std::pair{data::NBDI_FIRST, 'F'}, std::pair{data::NBDI_PRIOR, 'P'},
+                                 std::pair{data::NBDI_NEXT, 'N'}, std::pair{data::NBDI_LAST, 'L'}}) {
+      data::TcxNavigatorButtonViewInfo* b = nav->GetButtonViewInfoByButton(buttons->StandardButton(index));
+      out += b && b->Enabled ? letter : '-';
+    }
+    return out;
+  }
+  void ClickNavigator(int index) {
+    Paint();
+    data::TcxNavigatorViewInfo* nav = Info()->NavigatorSiteViewInfo()->NavigatorViewInfo();
+    data::TcxNavigatorButtonViewInfo* b = nav->GetButtonViewInfoByButton(View()->Navigator()->Buttons()->StandardButton(index));
+    ASSERT_NE(b, nullptr);
+    const ui::TPoint p = Centre(b->Bounds);
+    clock().Advance(600);
+    win::headless::Click(p.x, p.y);
+    Process();
+  }
+
+  gridviews::TcxGridColumnHeaderViewInfo* Header(TcxGridDBBandedColumn* column) {
+    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(View()->ViewInfo());
+    return info->HeaderViewInfo()->Items(column->VisibleIndex());
+  }
+  void ClickHeader(TcxGridDBBandedColumn* column, bool ctrl = false) {
+    Paint();
+    const ui::TRect r = Header(column)->Bounds;
+    ASSERT_LT(r.right, Site()->ClientBounds().right) << "the header shows";
+    const ui::TPoint p = Screen(r.left + 12, (r.top + r.bottom) / 2);
+    clock().Advance(600);  // a person's pause: no double click
+    win::headless::MouseMove(p.x, p.y);
+    if (ctrl) win::headless::KeyDown(win::VK_CONTROL);
+    win::headless::Click(p.x, p.y);
+    if (ctrl) win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+  }
+
+  // Drops the column's filter list by its header's button; answers its texts.
+  std::vector<std::string> DropFilter(TcxGridDBBandedColumn* column) {
+    Paint();
+    const ui::TRect r = Header(column)->Bounds;
+    const ui::TPoint over = Screen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    win::headless::MouseMove(over.x, over.y);
+    Paint();
+    auto* button = Header(column)->FindArea<gridviews::TcxGridColumnHeaderFilterButtonViewInfo>();
+    EXPECT_NE(button, nullptr);
+    if (!button) return {};
+    const ui::TPoint p = Centre(button->Bounds);
+    clock().Advance(600);
+    win::headless::Click(p.x, p.y);
+    Process();
+    grid::TcxGridFilterPopup* popup = View()->Controller()->FilterPopup();
+    EXPECT_TRUE(View()->Controller()->HasFilterPopup() && popup->IsVisible())
+        << View()->Controller()->HasFilterPopup() << " button at " << p.x << "," << p.y << " active "
+        << button->Active() << testing::PrintToString(BoxTexts());
+    std::vector<std::string> texts;
+    for (int i = 0; i < popup->ListBox()->Items()->Count(); ++i) texts.push_back(U8(popup->ListBox()->Items()->Strings(i)));
+    return texts;
+  }
+  // Clicks the dropped list's entry of that text.
+  void PickFilter(const std::string& text) {
+    grid::TcxGridFilterPopup* popup = View()->Controller()->FilterPopup();
+    lists::TcxListBox* list = popup->ListBox();
+    int index = -1;
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if (U8(list->Items()->Strings(i)) == text) index = i;
+    ASSERT_GE(index, 0) << text;
+    list->SetTopIndex(std::max(0, index - 2));
+    Process();
+    const ui::TRect item = list->InnerListBox()->ItemRect(index);
+    const ui::TPoint p = list->InnerListBox()->ClientToScreen(ui::TPoint{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    clock().Advance(600);
+    win::headless::MouseMove(p.x, p.y);
+    win::headless::Click(p.x, p.y);
+    Process();
+    // A value's entry is checked and the list stays for more: a person
+    // closes it with Escape.
+    if (View()->Controller()->HasFilterPopup() && popup->IsVisible()) {
+      win::headless::PressKey(win::VK_ESCAPE);
+      Process();
+    }
+    EXPECT_FALSE(View()->Controller()->HasFilterPopup() && popup->IsVisible());
+  }
+
+  std::vector<SortFilterRow> rows_;
+};
+
+bool SortFilterByKm(const SortFilterRow& a, const SortFilterRow& b) { return a.km < b.km; }
+bool SortFilterByKmDesc(const SortFilterRow& a, const SortFilterRow& b) { return a.km > b.km; }
+bool SortFilterNewest(const SortFilterRow&, const SortFilterRow&) { return false; }
+
+TEST_P(PrincipalSortFilter, HeaderClicksSortTheWholeQueryAndCtrlClickRestoresItsOrder) {
+  StageRows();
+  ShowWide();
+  const int page = 12;
+  ASSERT_EQ(ShownIds(page), Head(Expected(SortFilterNewest), page));
+  EXPECT_EQ(InfoPanelText(), "1 de 153");
+
+  struct Step {
+    const char* name;
+    TcxGridDBBandedColumn* column;
+    bool ctrl;
+    std::vector<int> ids;
+    data::TdxSortOrder mark;
+  };
+  const Step steps[] = {
+      {"KM ascending", window_->viewConsultaKM, false, Expected(SortFilterByKm), data::soAscending},
+      {"KM descending", window_->viewConsultaKM, false, Expected(SortFilterByKmDesc), data::soDescending},
+      {"the query's order again", window_->viewConsultaKM, true, Expected(SortFilterNewest), data::soNone},
+      {"plate ascending",
+       window_->viewConsultaPLACA,
+       false,
+       Expected([](const SortFilterRow& a, const SortFilterRow& b) {
+         // A blank sorts first.
+         return a.placa.empty() != b.placa.empty() ? a.placa.empty() : a.placa < b.placa;
+       }),
+       data::soAscending},
+      {"start ascending", window_->viewConsultaDATA_INICIO, false,
+       Expected([](const SortFilterRow& a, const SortFilterRow& b) { return a.inicio < b.inicio; }), data::soAscending},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    // The focus starts elsewhere: sorting focuses the top row.
+    window_->grdConsulta->SetFocus();
+    win::headless::PressKey(win::VK_NEXT);
+    Process();
+    ClickHeader(s.column, s.ctrl);
+    EXPECT_EQ(s.column->SortOrder(), s.mark);
+    EXPECT_EQ(ShownIds(page), Head(s.ids, page));
+    EXPECT_EQ(FocusedId(), s.ids.front());
+    EXPECT_EQ(InfoPanelText(), "1 de 153");
+    // The last rows are the order's last ones too.
+    win::headless::KeyDown(win::VK_CONTROL);
+    win::headless::PressKey(win::VK_END);
+    win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+    EXPECT_EQ(FocusedId(), s.ids.back());
+    EXPECT_EQ(InfoPanelText(), "153 de 153");
+  }
+  // The order stays through "Localizar" and a run's refresh.
+  window_->btnLocalizar->Click();
+  Process();
+  EXPECT_EQ(window_->viewConsultaDATA_INICIO->SortOrder(), data::soAscending);
+  EXPECT_EQ(ShownIds(page),
+            Head(Expected([](const SortFilterRow& a, const SortFilterRow& b) { return a.inicio < b.inicio; }), page));
+
+  // What the picture shows: the start column's rows in their order, the
+  // navigator's position.
+  ClickHeader(window_->viewConsultaKM);
+  Paint();
+  EXPECT_EQ(InfoPanelText(), "1 de 153");
+  EXPECT_EQ(U8(View()->DataController()->GetDisplayText(View()->DataController()->GetFocusedRecordIndex(),
+                                                        window_->viewConsultaKM->Index())),
+            "100");
+  EXPECT_EQ(Caption(window_->lblProximaConsulta), "22/06/2026 08:00:00");
+  testing_support::GoldenOptions options;
+  options.channelTolerance = 40;
+  options.maxDifferingPixels = 200;
+  EXPECT_GOLDEN(win::headless::Screenshot(window_->Handle()), "app", "principal_sorted", options);
+}
+
+TEST_P(PrincipalSortFilter, TheNavigatorCountsTheQueryAndFollowsTheFocus) {
+  StageRows();
+  ShowWide();
+  window_->grdConsulta->SetFocus();
+  Process();
+  const std::vector<int> ids = Expected(SortFilterNewest);
+  struct Move {
+    const char* name;
+    std::function<void()> act;
+    int position;  // 1-based
+    const char* buttons;
+  };
+  const Move moves[] = {
+      {"at the start", [] {}, 1, "--NL"},
+      {"down", [] { win::headless::PressKey(win::VK_DOWN); }, 2, "FPNL"},
+      {"a page down", [] { win::headless::PressKey(win::VK_NEXT); }, 0, "FPNL"},
+      {"Ctrl+End",
+       [] {
+         win::headless::KeyDown(win::VK_CONTROL);
+         win::headless::PressKey(win::VK_END);
+         win::headless::KeyUp(win::VK_CONTROL);
+       },
+       153, "FP--"},
+      {"the navigator's Prior", [this] { ClickNavigator(data::NBDI_PRIOR); }, 152, "FPNL"},
+      {"the navigator's First", [this] { ClickNavigator(data::NBDI_FIRST); }, 1, "--NL"},
+      {"a click on the third row",
+       [this] {
+         Paint();
+         grid::TcxCustomGridRecordViewInfo* record = Info()->RecordsViewInfo()->Items(2);
+         const ui::TRect r = record->GetCellViewInfoByItem(window_->viewConsultaPLACA)->Bounds;
+         const ui::TPoint p = Centre(r);
+         clock().Advance(600);
+         win::headless::Click(p.x, p.y);
+       },
+       3, "FPNL"},
+      {"the navigator's Last", [this] { ClickNavigator(data::NBDI_LAST); }, 153, "FP--"},
+      {"by code", [this] { View()->DataController()->SetRecNo(40); }, 40, "FPNL"},
+  };
+  int expected = 1;
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.name);
+    m.act();
+    Process();
+    const int at = View()->DataController()->RecNo();
+    if (m.position) {
+      EXPECT_EQ(at, m.position);
+      expected = m.position;
+    } else {
+      EXPECT_GT(at, expected + 5);
+      expected = at;
+    }
+    EXPECT_EQ(FocusedId(), ids[static_cast<std::size_t>(at - 1)]);
+    EXPECT_EQ(InfoPanelText(), std::to_string(at) + " de 153");
+    EXPECT_EQ(NavigatorButtons(), m.buttons);
+  }
+}
+
+TEST_P(PrincipalSortFilter, ColumnFiltersSelectAtTheQueryWithTypedValuesKeptAsTyped) {
+  StageRows();
+  ShowWide();
+  const int page = 12;
+  // The plate's list: the blank entries and every distinct plate, sorted.
+  std::vector<std::string> texts = DropFilter(window_->viewConsultaPLACA);
+  std::vector<std::string> plates;
+  for (const SortFilterRow& r : rows_)
+    if (!r.placa.empty()) plates.push_back(r.placa);
+  std::sort(plates.begin(), plates.end());
+  plates.erase(std::unique(plates.begin(), plates.end()), plates.end());
+  ASSERT_GE(texts.size(), plates.size() + 3) << testing::PrintToString(texts);
+  const std::vector<std::string> values(texts.end() - static_cast<std::ptrdiff_t>(plates.size()), texts.end());
+  EXPECT_EQ(values, plates);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "(Blanks)"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "(NonBlanks)"), texts.end());
+
+  // A plate.
+  const std::string plate = rows_[4].placa;
+  PickFilter(plate);
+  static std::string picked;
+  picked = plate;
+  std::vector<int> ids = Expected(SortFilterNewest, [](const SortFilterRow& r) { return r.placa == picked; });
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ShownIds(page), Head(ids, page));
+  EXPECT_EQ(InfoPanelText(), "1 de " + std::to_string(ids.size()));
+  Paint();
+  auto* button = Header(window_->viewConsultaPLACA)->FindArea<gridviews::TcxGridColumnHeaderFilterButtonViewInfo>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->Active()) << "the filter button shows the column filtered";
+  // The filter and a sort together, and through "Localizar".
+  ClickHeader(window_->viewConsultaKM);
+  window_->btnLocalizar->Click();
+  Process();
+  ids = Expected(SortFilterByKm, [](const SortFilterRow& r) { return r.placa == picked; });
+  EXPECT_EQ(ShownIds(page), Head(ids, page));
+  ClickHeader(window_->viewConsultaKM, true);
+
+  // The blanks alone: every row back first, then the blank entry checked.
+  DropFilter(window_->viewConsultaPLACA);
+  PickFilter("(All)");
+  EXPECT_EQ(InfoPanelText(), "1 de 153");
+  DropFilter(window_->viewConsultaPLACA);
+  PickFilter("(Blanks)");
+  ids = Expected(SortFilterNewest, [](const SortFilterRow& r) { return r.placa.empty(); });
+  EXPECT_EQ(ShownIds(page), Head(ids, page));
+  EXPECT_EQ(InfoPanelText(), "1 de " + std::to_string(ids.size()));
+
+  // A custom LIKE '%'%' typed in the custom filter dialog.
+  const lists::TcxFilterDialogClass previous = lists::cxFilterDialogClass;
+  lists::cxFilterDialogClass = lists::TcxFilterDialogClass::of<TSortFilterDialog>();
+  TSortFilterDialog::Shown = false;
+  TSortFilterDialog::Act = [](lists::TcxFilterDialog* dialog) {
+    editors::TcxComboBox* op = dialog->cbOperator1;
+    const rtl::String likeText = editors::GetFilterControlOperatorText(editors::TcxFilterControlOperator::fcoLike);
+    int like = -1;
+    for (int i = 0; i < op->Properties()->Items()->Count(); ++i)
+      if (op->Properties()->Items()->Strings(i) == likeText) like = i;
+    ASSERT_GE(like, 0);
+    op->SetItemIndex(like);
+    dialog->Edit1()->SetFocus();
+    win::headless::TypeText(u"%'%");
+    win::headless::ProcessMessages();
+    dialog->btnOK->Click();
+  };
+  DropFilter(window_->viewConsultaPLACA);
+  PickFilter("(All)");
+  DropFilter(window_->viewConsultaPLACA);
+  PickFilter("(Custom...)");
+  Process();
+  lists::cxFilterDialogClass = previous;
+  TSortFilterDialog::Act = nullptr;
+  EXPECT_TRUE(TSortFilterDialog::Shown);
+  ids = Expected(SortFilterNewest, [](const SortFilterRow& r) { return r.placa.find('\'') != std::string::npos; });
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ShownIds(page), Head(ids, page));
+  EXPECT_EQ(InfoPanelText(), "1 de " + std::to_string(ids.size()));
+  EXPECT_EQ(U8(View()->DataController()->Filter()->GetFilterText()), "(placa LIKE '%''%')");
+
+  testing_support::GoldenOptions options;
+  options.channelTolerance = 40;
+  options.maxDifferingPixels = 200;
+  Paint();
+  EXPECT_EQ(Caption(window_->lblProximaConsulta), "22/06/2026 08:00:00");
+  EXPECT_EQ(NavigatorButtons(), "--NL");
+  EXPECT_GOLDEN(win::headless::Screenshot(window_->Handle()), "app", "principal_filtered", options);
+}
+
+INSTANTIATE_FOR_DRIVERS(PrincipalSortFilter);
+
+}  // namespace
+}  // namespace forms_test
