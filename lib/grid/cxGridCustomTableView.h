@@ -989,6 +989,9 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   // (a filter row) answers those while they have the focus.
   virtual TcxCustomGridRecord* GetFocusedRecord() const;
   virtual void SetFocusedRecord(TcxCustomGridRecord* AValue);
+  // The selected rows in row order, as the view's records.
+  int SelectedRecordCount() const;
+  TcxCustomGridRecord* SelectedRecords(int AIndex) const;
   TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   void SetFocusedItem(TcxCustomGridTableItem* AValue);
   int FocusedItemIndex() const;
