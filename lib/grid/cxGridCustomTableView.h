@@ -1524,8 +1524,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   bool CanDelete() override;
   bool CanEdit() override;
   bool IsEditing() override;
-  bool IsBookmarkAvailable() override { return false; }
-  void ClearBookmark() override {}
+  bool IsBookmarkAvailable() override;
+  void ClearBookmark() override;
   void DoAction(int AButtonIndex) override;
   bool IsActionSupported(int AButtonIndex) override;
   // The focused data row and the data row count.
