@@ -126,6 +126,6 @@ BENCHMARK(BM_CtrlTab)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteration
 // to 280 ms (every state question of every tab looked for the tab's index in
 // the list of 3,000, several times per tab and pass); it now takes 8 to 16 ms,
 // 17x to 24x the floor (0.5 to 0.7 ms). Above the aim: the pass still
-// measures each caption three times through a fresh font selection (its
-// width, whether it is too long, its text rectangle) and repaints the strip;
+// measures each caption twice through a fresh font selection (its width,
+// then whether it is too long and where its text goes) and repaints the strip;
 // the floor measures each caption once on one canvas, the font cache warm.

@@ -1001,7 +1001,8 @@ class TcxTabViewInfo : public TcxPCCustomElementViewInfo {
   TcxRotationAngle LayoutAngle() const;
   void CalculateAngleDependentPartBounds(TRect& R, int APartSize, TRect AOffsets) const;
   void CalculateButtonsRects();
-  void CalculateImageAndTextRects(const TRect& R);
+  // ATextWidth: the caption's width without accelerator marks.
+  void CalculateImageAndTextRects(const TRect& R, int ATextWidth);
   void CalculateImageRect(const TRect& R);
   int GetContentHorizontalOffset(int ASpace, int AContent) const;
 
