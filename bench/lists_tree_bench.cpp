@@ -6,11 +6,15 @@
 //  - one Page Down with its repaint, against drawing the same rows with plain
 //    canvas calls (background, text) on the same window (aim: 2);
 //  - cxTreeViewSetSelection of 10,000 data, against a hash-set pass over the
-//    nodes (aim: 2).
+//    nodes (aim: 2);
+//  - a chain 100,000 nodes deep (each the only child of the one before)
+//    added to a tree view with a window in one update, against inserting
+//    the same nodes into a plain tree of owned nodes (aim: 3).
 // Run pinned to one core: taskset -c N build/dev/bench/lists_tree_bench.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -243,6 +247,77 @@ void BM_SetSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_SetSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
+// ---- a chain 100,000 deep
+
+constexpr int kChainDepth = 100000;
+double gChainFloor = 0;
+
+struct PlainTreeNode {
+  PlainTreeNode* parent = nullptr;
+  std::vector<std::unique_ptr<PlainTreeNode>> children;
+  rtl::String text;
+  void* data = nullptr;
+};
+
+// Each node the only child of the one before, as the tree view gets them.
+void BM_FloorChainInsert(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    PlainTreeNode root;
+    PlainTreeNode* node = &root;
+    for (int i = 0; i < kChainDepth; ++i) {
+      auto child = std::make_unique<PlainTreeNode>();
+      child->parent = node;
+      child->text = u"Node " + rtl::IntToStr(i);
+      node->children.push_back(std::move(child));
+      node = node->children.back().get();
+    }
+    benchmark::DoNotOptimize(node);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    // Freed from the top without recursion, untimed.
+    std::vector<std::unique_ptr<PlainTreeNode>> pending;
+    for (auto& c : root.children) pending.push_back(std::move(c));
+    while (!pending.empty()) {
+      std::unique_ptr<PlainTreeNode> n = std::move(pending.back());
+      pending.pop_back();
+      for (auto& c : n->children) pending.push_back(std::move(c));
+    }
+  }
+  gChainFloor = total / double(state.iterations());
+}
+BENCHMARK(BM_FloorChainInsert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The same chain added to a tree view with a window, in one update; its
+// clearing is left out of the time but must not fail.
+void BM_ChainBuild(benchmark::State& state) {
+  TreeBenchWorld& w = world();
+  auto* tree = rtl::Create<lists::TcxTreeView>(w.form);
+  tree->SetParent(w.form);
+  tree->SetBounds(0, 0, 400, 600);
+  tree->HandleNeeded();
+  double total = 0;
+  for (auto _ : state) {
+    ui::TTreeNodes* items = tree->Items();
+    const auto start = Clock::now();
+    items->BeginUpdate();
+    ui::TTreeNode* node = nullptr;
+    for (int i = 0; i < kChainDepth; ++i) node = items->AddChildObject(node, u"Node " + rtl::IntToStr(i), nullptr);
+    items->EndUpdate();
+    win::headless::ProcessMessages();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    if (items->Count() != kChainDepth || node->Level() != kChainDepth - 1) state.SkipWithError("chain wrong");
+    items->Clear();
+  }
+  tree->Free();
+  if (gChainFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gChainFloor;
+}
+BENCHMARK(BM_ChainBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 }  // namespace
 
 // Closing note (pinned to one core on a loaded 8-core machine): FullExpand
@@ -255,3 +330,10 @@ BENCHMARK(BM_SetSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 // (aim 2; about 0.78 ms against 0.64 to 0.67 ms): it reads the collection's
 // depth-first list of data through an open-addressed set and touches only
 // the matching and the formerly selected nodes.
+//
+// The chain (same machine, loaded): about 0.47 s against a 0.10 s floor,
+// 4.6x (it took 30 s: each added node walked up the whole chain to learn
+// whether it was last in depth-first order, and clearing it recursed once
+// per level). Above the aim: each node is kept twice, by the collection and
+// by the tree window (its items, as the native control keeps its own), and
+// the two allocations with their text copies are most of the time left.

@@ -366,6 +366,12 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual void LockInnerEditRepainting();
   virtual void UnlockInnerEditRepainting();
   bool IsInnerEditRepaintingLocked() const { return FInnerEditWindowProcLink != nullptr; }
+  // Whether the editor may be edited changed (its data, its binding, a
+  // menu that lent the inner edit another state): the inner edit follows.
+  virtual void EditingChanged() { UpdateInnerEditReadOnly(); }
+  // The inner edit's read-only state from RealReadOnly; an editor without
+  // an inner edit has none to set.
+  virtual void UpdateInnerEditReadOnly() {}
 
   // ---- focus
   virtual bool IsActiveControl();

@@ -143,7 +143,7 @@ void TcxCustomComboBoxViewData::Calculate(core::TcxCanvas* ACanvas, const TRect&
   if (combo) vi->ItemIndex = combo->ItemIndex();
   vi->IsOwnerDrawing = vi->ItemIndex != -1;
   if (!vi->IsOwnerDrawing) return;
-  ui::TOwnerDrawState state;
+  ui::TOwnerDrawState state{ui::TOwnerDrawStateItem::odComboBoxEdit};
   if (Focused) {
     state.Include(ui::TOwnerDrawStateItem::odSelected);
     state.Include(ui::TOwnerDrawStateItem::odFocused);

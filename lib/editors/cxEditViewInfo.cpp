@@ -148,20 +148,27 @@ void TcxEditButtonFadingHelper::GetFadingImages(ui::TBitmap*& AFadeOutImage, ui:
   const TRect b = FViewInfo->Bounds;
   const TcxEditButtonState savedState = FViewInfo->Data.State;
   const int savedNativeState = FViewInfo->Data.NativeState;
-  auto render = [&](TcxEditButtonState AState) {
-    auto* bitmap = new ui::TBitmap();
+  auto render = [&](TcxEditButtonState AState) -> ui::TBitmap* {
+    FViewInfo->Data.State = AState;
+    if (savedNativeState != 0) FViewInfo->Data.NativeState = kViewInfoButtonNativeState[int(AState)];
+    if (owner->OnPrepareButtonFadingImage) {
+      ui::TBitmap* prepared = nullptr;
+      bool handled = false;
+      owner->OnPrepareButtonFadingImage(FViewInfo, prepared, handled);
+      std::unique_ptr<ui::TBitmap> owned(prepared);
+      if (handled && owned) return owned.release();
+    }
+    auto bitmap = std::make_unique<ui::TBitmap>();
     bitmap->SetPixelFormat(ui::pf32bit);
     bitmap->SetSize(b.right - b.left, b.bottom - b.top);
     core::TcxCanvas canvas(bitmap->Canvas());
     canvas.SetWindowOrg(ui::TPoint{b.left, b.top});
-    FViewInfo->Data.State = AState;
-    if (savedNativeState != 0) FViewInfo->Data.NativeState = kViewInfoButtonNativeState[int(AState)];
     TRect background = b, content = b;
     TColor pen = ui::clBtnText, brush = FViewInfo->Data.BackgroundColor;
     owner->DrawButtonBorder(&canvas, FViewInfo, background, content, pen, brush);
     owner->DrawButtonBackground(&canvas, FViewInfo, background, brush);
     canvas.SetWindowOrg(ui::TPoint{0, 0});
-    return bitmap;
+    return bitmap.release();
   };
   AFadeOutImage = render(TcxEditButtonState::ebsNormal);
   AFadeInImage = render(TcxEditButtonState::ebsSelected);
@@ -515,6 +522,8 @@ void TcxCustomEditViewInfo::DrawButtonContent(core::TcxCanvas* ACanvas, TcxEditB
   ACanvas->IntersectClipRect(AContentRect);
   rtl::ScopeExit restore([&] { ACanvas->RestoreClipRegion(); });
   const bool enabled = AButton->Data.State != TcxEditButtonState::ebsDisabled;
+  if (OnGetButtonContentColor && AButton->Data.Kind != TcxEditButtonKind::bkText)
+    OnGetButtonContentColor(AButton, APenColor);
   const int cw = AContentRect.right - AContentRect.left, ch = AContentRect.bottom - AContentRect.top;
   // Centres a w x h block, a pixel further when pressed and there is room.
   auto place = [&](int w, int h) {
@@ -596,6 +605,7 @@ void TcxCustomEditViewInfo::DrawButtonContent(core::TcxCanvas* ACanvas, TcxEditB
                          ? APenColor
                          : AButton->Data.TextColor;
       if (color == ui::clDefault) color = TextColor;
+      if (OnGetButtonContentColor) OnGetButtonContentColor(AButton, color);
       auto text = [&](int d, TColor c) {
         ACanvas->Font()->SetColor(c);
         ACanvas->DrawText(AButton->Data.Caption, TRect{r.left + d, r.top + d, r.right + d, r.bottom + d}, flags);

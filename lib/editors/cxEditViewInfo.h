@@ -142,6 +142,13 @@ using TcxEditDrawButtonBorderEvent =
                      TRect& ABackgroundRect, TRect& AContentRect, bool& AHandled)>;
 using TcxEditGetButtonStateEvent =
     rtl::Method<void(TcxEditButtonViewInfo* Sender, TcxEditButtonState& AState)>;
+// The colour of a button's content (ellipsis squares, arrow, caption),
+// offered before it is drawn.
+using TcxEditGetButtonContentColorEvent = rtl::Method<void(TcxEditButtonViewInfo* Sender, TColor& AColor)>;
+// A fading picture of a button made by its owner: a new bitmap of the
+// button's size in the button's current state, owned by the caller.
+using TcxEditPrepareButtonFadingImageEvent =
+    rtl::Method<void(TcxEditButtonViewInfo* Sender, ui::TBitmap*& ABitmap, bool& AHandled)>;
 using TcxEditPaintEvent = rtl::Method<void(TcxCustomEditViewInfo* Sender, core::TcxCanvas* ACanvas)>;
 using TcxEditCanStartButtonFadingEvent = rtl::Method<void(TcxCustomEditViewInfo* Sender, bool& AAllow)>;
 
@@ -253,8 +260,10 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   TcxEditDrawButtonEvent OnDrawButton;
   TcxEditDrawButtonBackgroundEvent OnDrawButtonBackground;
   TcxEditDrawButtonBorderEvent OnDrawButtonBorder;
+  TcxEditGetButtonContentColorEvent OnGetButtonContentColor;
   TcxEditGetButtonStateEvent OnGetButtonState;
   TcxEditPaintEvent OnPaint;
+  TcxEditPrepareButtonFadingImageEvent OnPrepareButtonFadingImage;
   TcxEditCanStartButtonFadingEvent OnCanStartButtonFading;
 
  protected:

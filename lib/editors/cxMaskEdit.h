@@ -261,6 +261,9 @@ class TcxMaskEditRegExprExMode : public TcxMaskEditRegExprMode {
   // A selection from position 0 over the forced prefix starts after it;
   // false when nothing but the prefix was selected.
   bool MoveSelectionPastPrefix();
+  // A selection's end moved past the forced characters that follow it, so
+  // that it takes whole units.
+  void ExtendSelectionToUnits();
 
   String FUpdate;
   int FDeleteNumber = 0;

@@ -434,7 +434,8 @@ void TcxMaskEditRegExprExMode::SetText(const String& AText) {
 void TcxMaskEditRegExprExMode::CursorCorrection() {
   if (!IsCompiled() || !NeedReset()) return;
   TcxMaskEditRegExprMode::CursorCorrection();
-  if (FHead.empty() || SelLength() > 0) return;
+  if (SelLength() > 0) return ExtendSelectionToUnits();
+  if (FHead.empty()) return;
   // The caret never stands before a forced character: it goes with the
   // character before it.
   bool moved = false;
@@ -446,6 +447,43 @@ void TcxMaskEditRegExprExMode::CursorCorrection() {
     moved = true;
   }
   if (moved) SetSelection(int(FHead.size()), 0);
+}
+
+void TcxMaskEditRegExprExMode::ExtendSelectionToUnits() {
+  const String text = Text();
+  const int start = SelStart();
+  const int end = start + SelLength();
+  if (int(FHead.size()) > end || end > int(text.size())) return;
+  // The expression is fed to the selection's end and past the forced
+  // characters after it; a head at the selection's start takes it back.
+  int fed = 0;
+  bool reached = true;
+  for (int i = int(FHead.size()); i < end; ++i) {
+    Char c = text[size_t(i)];
+    if (!FRegExpr.Next(c)) {
+      reached = false;
+      break;
+    }
+    ++fed;
+  }
+  int extended = end;
+  Char forced = 0;
+  while (reached && extended < int(text.size()) && maskRegExprForced(FRegExpr, forced) &&
+         text[size_t(extended)] == forced) {
+    Char token = forced;
+    if (!FRegExpr.Next(token)) break;
+    ++fed;
+    ++extended;
+  }
+  if (int(FHead.size()) == end && extended != end) {
+    // The head stood at the selection's end: it stays there.
+    const size_t taken = size_t(extended - end);
+    FHead += FTail.substr(0, taken);
+    FTail.erase(0, taken);
+  } else {
+    for (int i = 0; i < fed; ++i) FRegExpr.Prev();
+  }
+  if (extended != end) SetSelection(start, extended - start);
 }
 
 void TcxMaskEditRegExprExMode::DeleteSelection() { TcxMaskEditRegExprMode::DeleteSelection(); }

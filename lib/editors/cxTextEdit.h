@@ -906,6 +906,8 @@ class TcxCustomTextEdit : public TcxCustomEdit, public core::IcxFormatController
   void SetInternalDisplayValue(const Variant& Value) override;
   void SynchronizeDisplayValue() override;
   void PropertiesChanged(TcxCustomEditProperties* AProperties) override;
+  // Read-only also where the editing style lets nothing be typed.
+  void UpdateInnerEditReadOnly() override;
   void ChangeHandler(rtl::TObject* Sender) override;
   void FormatChanged() override;
   virtual int GetTextBaseLine();

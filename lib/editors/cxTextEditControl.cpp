@@ -998,6 +998,13 @@ void TcxCustomTextEdit::HandleSelectItem(rtl::TObject*) {
 
 // ---- settings and placement -----------------------------------------------------------------------
 
+void TcxCustomTextEdit::UpdateInnerEditReadOnly() {
+  IcxInnerTextEdit* inner = InnerTextEdit();
+  if (!inner || PropertiesChangeLocked()) return;
+  const TcxEditEditingStyle style = ActiveProperties()->GetEditingStyle();
+  inner->SetReadOnly(RealReadOnly() || style == esNoEdit || style == esFixedList);
+}
+
 void TcxCustomTextEdit::PropertiesChanged(TcxCustomEditProperties* AProperties) {
   TcxCustomTextEditProperties* properties = ActiveProperties();
   if (FLookupData && properties->UseLookupData()) {
@@ -1017,8 +1024,7 @@ void TcxCustomTextEdit::PropertiesChanged(TcxCustomEditProperties* AProperties) 
     inner->SetMaxLength(properties->GetInnerEditMaxLength());
     inner->SetOEMConvert(properties->OEMConvert());
     inner->SetPasswordChar(properties->PasswordChar());
-    inner->SetReadOnly(RealReadOnly() || properties->GetEditingStyle() == esNoEdit ||
-                       properties->GetEditingStyle() == esFixedList);
+    UpdateInnerEditReadOnly();
     CheckEditValue();
     if (!IsPosting()) UpdateDisplayValue();
     UpdateDrawValue();

@@ -798,6 +798,7 @@ void TcxRichInnerEdit::WndProc(ui::TMessage& Message) {
         TPoint p{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
         if (p.x == -1 && p.y == -1) p = ClientToScreen(TPoint{0, 0});
         menu->Popup(p.x, p.y);
+        container->EditingChanged();
         return;
       }
       break;
@@ -872,6 +873,7 @@ void TcxCustomRichEdit::WndProc(ui::TMessage& Message) {
     TPoint p{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
     if (p.x == -1 && p.y == -1) p = ClientToScreen(TPoint{0, 0});
     menu->Popup(p.x, p.y);
+    EditingChanged();
     Message.Result = 1;
     return;
   }

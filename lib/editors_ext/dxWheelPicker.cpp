@@ -702,6 +702,8 @@ void TdxCustomWheelPicker::Initialize() {
   editors::TcxCustomEdit::Initialize();
   // A quick second press grabs the wheel again: it is no double click.
   SetControlStyle(ControlStyle() - ui::csDoubleClicks);
+  // The picker keeps the width it is given until AutoWidth is asked for.
+  SetAutoWidth(false);
   SetBounds(Left(), Top(), 200, 160);
   SetDoubleBuffered(true);
 }

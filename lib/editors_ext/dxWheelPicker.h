@@ -316,6 +316,8 @@ class TdxCustomWheelPicker : public editors::TcxCustomEdit {
     return static_cast<TdxCustomWheelPickerViewInfo*>(editors::TcxCustomEdit::ViewInfo());
   }
   bool WantNavigationKeys() override { return true; }
+  // With AutoWidth the width follows the wheels' optimal width.
+  bool CanAutoWidth() override { return true; }
   void Dispatch(void* Message) override;
   bool IsDragging() const { return FDragging; }
 

@@ -989,6 +989,9 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   // (a filter row) answers those while they have the focus.
   virtual TcxCustomGridRecord* GetFocusedRecord() const;
   virtual void SetFocusedRecord(TcxCustomGridRecord* AValue);
+  // The selected rows in row order, as the view's records.
+  int SelectedRecordCount() const;
+  TcxCustomGridRecord* SelectedRecords(int AIndex) const;
   TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   void SetFocusedItem(TcxCustomGridTableItem* AValue);
   int FocusedItemIndex() const;
@@ -1521,8 +1524,8 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   bool CanDelete() override;
   bool CanEdit() override;
   bool IsEditing() override;
-  bool IsBookmarkAvailable() override { return false; }
-  void ClearBookmark() override {}
+  bool IsBookmarkAvailable() override;
+  void ClearBookmark() override;
   void DoAction(int AButtonIndex) override;
   bool IsActionSupported(int AButtonIndex) override;
   // The focused data row and the data row count.

@@ -95,6 +95,13 @@ TcxCustomGridRecord* TcxCustomGridTableController::GetFocusedRecord() const {
   return ViewData()->GetRecordByIndex(FocusedRecordIndex());
 }
 
+int TcxCustomGridTableController::SelectedRecordCount() const { return DataController()->GetSelectedCount(); }
+
+TcxCustomGridRecord* TcxCustomGridTableController::SelectedRecords(int AIndex) const {
+  if (AIndex < 0 || AIndex >= SelectedRecordCount()) return nullptr;
+  return ViewData()->GetRecordByIndex(DataController()->GetSelectedRowIndex(AIndex));
+}
+
 void TcxCustomGridTableController::SetFocusedRecord(TcxCustomGridRecord* AValue) {
   SetFocusedRecordIndex(AValue ? AValue->Index() : -1);
 }

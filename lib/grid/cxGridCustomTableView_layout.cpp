@@ -185,10 +185,11 @@ bool TcxCustomGridTableView::CanEdit() { return OptionsData()->Editing(); }
 
 bool TcxCustomGridTableView::IsEditing() { return DataController()->IsEditing(); }
 
-bool TcxCustomGridTableView::IsActionSupported(int AButtonIndex) {
-  // The bookmark buttons need bookmarks, which this view does not keep.
-  return AButtonIndex != data::NBDI_SAVEBOOKMARK && AButtonIndex != data::NBDI_GOTOBOOKMARK;
-}
+bool TcxCustomGridTableView::IsActionSupported(int) { return true; }
+
+bool TcxCustomGridTableView::IsBookmarkAvailable() { return DataController()->IsBookmarkAvailable(); }
+
+void TcxCustomGridTableView::ClearBookmark() { DataController()->ClearBookmark(); }
 
 void TcxCustomGridTableView::DoAction(int AButtonIndex) {
   TcxCustomGridTableController* controller = Controller();
@@ -203,10 +204,20 @@ void TcxCustomGridTableView::DoAction(int AButtonIndex) {
     case data::NBDI_INSERT: controller->CreateNewRecord(false); break;
     case data::NBDI_APPEND: controller->CreateNewRecord(true); break;
     case data::NBDI_DELETE: controller->DeleteSelection(); break;
-    case data::NBDI_EDIT: dc->Edit(); break;
-    case data::NBDI_POST: dc->Post(); break;
+    case data::NBDI_EDIT:
+      dc->Edit();
+      if (TcxCustomGridTableItem* item = controller->FocusedItem()) item->SetEditing(true);
+      break;
+    case data::NBDI_POST:
+      // What the open editor holds is the record's value first.
+      controller->EditingController()->UpdateValue();
+      dc->Post();
+      break;
     case data::NBDI_CANCEL: dc->Cancel(); break;
     case data::NBDI_REFRESH: dc->RefreshExternalData(); break;
+    case data::NBDI_SAVEBOOKMARK: dc->SaveBookmark(); break;
+    case data::NBDI_GOTOBOOKMARK: dc->GotoBookmark(); break;
+    case data::NBDI_FILTER: Filtering()->RunCustomizeDialog(nullptr); break;
     default: break;
   }
 }

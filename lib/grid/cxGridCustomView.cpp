@@ -708,6 +708,7 @@ void TcxCustomGridView::DoAssign(TcxCustomGridView* ASource) {
   FOnGetStoredPropertyValue = ASource->FOnGetStoredPropertyValue;
   FOnSetStoredPropertyValue = ASource->FOnSetStoredPropertyValue;
   FOnInitStoredObject = ASource->FOnInitStoredObject;
+  FOnCustomization = ASource->FOnCustomization;
 }
 
 void TcxCustomGridView::AssignPattern(TcxCustomGridView* AView) {
@@ -933,6 +934,10 @@ void TcxCustomGridView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
 }
 
 // ---- storing --------------------------------------------------------------------------------
+
+void TcxCustomGridView::DoCustomization() {
+  if (FOnCustomization) FOnCustomization(this);
+}
 
 String TcxCustomGridView::GetObjectName() { return IsStoringNameMode() ? FStoringName : Name(); }
 

@@ -979,6 +979,10 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   void SetOnGetStoredPropertyValue(const TStoredPropertyValueEvent& A) { FOnGetStoredPropertyValue = A; }
   void SetOnSetStoredPropertyValue(const TSetStoredPropertyValueEvent& A) { FOnSetStoredPropertyValue = A; }
   void SetOnInitStoredObject(const TInitStoredObjectEvent& A) { FOnInitStoredObject = A; }
+  // Fired when the customization form opens or closes.
+  const rtl::TNotifyEvent& OnCustomization() const { return FOnCustomization; }
+  void SetOnCustomization(const rtl::TNotifyEvent& A) { FOnCustomization = A; }
+  virtual void DoCustomization();
 
   // ---- what the grid, levels and sites call
   virtual bool CanBeUsedAsDetail() { return true; }
@@ -1101,6 +1105,7 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   TStoredPropertyValueEvent FOnGetStoredPropertyValue;
   TSetStoredPropertyValueEvent FOnSetStoredPropertyValue;
   TInitStoredObjectEvent FOnInitStoredObject;
+  rtl::TNotifyEvent FOnCustomization;
 };
 
 // ---- the site window ----------------------------------------------------------------------

@@ -281,6 +281,7 @@ void TcxCustomGridController::CustomizationChanged() {
     }
   }
   if (TcxCustomGrid* grid = Control()) grid->SendNotifications(TcxGridNotificationKind::gnkCustomization);
+  GridView()->DoCustomization();
 }
 
 TcxCustomGridCustomizationFormClass TcxCustomGridController::GetCustomizationFormClass() {

@@ -275,12 +275,14 @@ void TcxCustomGridDetailsSiteViewInfo::BeforeRecalculation() {
 }
 
 void TcxCustomGridDetailsSiteViewInfo::GetLevelTabDefaultParams(core::TcxViewParams& AParams) {
-  if (FLevel) FLevel->Styles()->GetViewParams(TcxGridLevelStyles::isTab, nullptr, AParams, nullptr);
+  if (FLevel) FLevel->Styles()->GetTabDefaultParams(AParams);
 }
 
+// The strip's level answers for its tabs; each tab level may still name
+// its own style.
 void TcxCustomGridDetailsSiteViewInfo::GetLevelTabParams(TcxGridLevel* ALevel, core::TcxViewParams& AParams) {
-  ALevel->Styles()->GetViewParams(TcxGridLevelStyles::isTab, reinterpret_cast<void*>(std::intptr_t{GetMasterRecord()}),
-                                  AParams, nullptr);
+  TcxGridLevel* owner = FLevel ? FLevel : ALevel;
+  owner->Styles()->GetTabParams(GetMasterRecord(), ALevel, AParams);
 }
 
 bool TcxCustomGridDetailsSiteViewInfo::ProcessDialogChar(int ACharCode) {

@@ -1,5 +1,7 @@
 #include "lib/grid/cxGridLevel.h"
 
+#include <cstdint>
+
 #include <algorithm>
 
 #include "lib/grid/cxGrid.h"
@@ -76,6 +78,20 @@ TcxGridLevelStyles::TcxGridLevelStyles(TcxGridLevel* ALevel) : lookandfeel::TcxS
 void TcxGridLevelStyles::Changed(int AIndex) {
   lookandfeel::TcxStyles::Changed(AIndex);
   FLevel->Changed(true);
+}
+
+void TcxGridLevelStyles::GetTabParams(int AMasterRecordIndex, TcxGridLevel* ATabLevel, core::TcxViewParams& AParams) {
+  lookandfeel::TcxStyle* style = nullptr;
+  if (OnGetTabStyle) OnGetTabStyle(FLevel, ATabLevel, style);
+  if (ATabLevel) {
+    TcxGridLevelStyles* own = ATabLevel->Styles();
+    if (own->OnGetOwnTabStyle) own->OnGetOwnTabStyle(ATabLevel, AMasterRecordIndex, style);
+  }
+  GetViewParams(isTab, reinterpret_cast<void*>(std::intptr_t{AMasterRecordIndex}), AParams, style);
+}
+
+void TcxGridLevelStyles::GetTabDefaultParams(core::TcxViewParams& AParams) {
+  GetViewParams(isTab, nullptr, AParams, nullptr);
 }
 
 void TcxGridLevelStyles::GetDefaultViewParams(int Index, void* AData, core::TcxViewParams& AParams) {

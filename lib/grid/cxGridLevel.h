@@ -51,6 +51,14 @@ class TcxGridRootLevelOptions : public TcxGridLevelOptions {
   explicit TcxGridRootLevelOptions(TcxGridLevel* ALevel) : TcxGridLevelOptions(ALevel) { FDetailFrameWidth = 0; }
 };
 
+// A tab's style by code: for a tab of the level's details (OnGetTabStyle,
+// asked of the level that shows the tabs) and for the level's own tab under
+// a master record (OnGetOwnTabStyle; the record index is -1 for the top tabs).
+using TcxGridGetLevelTabStyleEvent =
+    rtl::Method<void(TcxGridLevel* Sender, TcxGridLevel* ATabLevel, lookandfeel::TcxStyle*& AStyle)>;
+using TcxGridGetOwnTabStyleEvent =
+    rtl::Method<void(TcxGridLevel* Sender, int AMasterRecordIndex, lookandfeel::TcxStyle*& AStyle)>;
+
 // The tab look of a level: slots Tab (0) and TabsBackground (1).
 class TcxGridLevelStyles : public lookandfeel::TcxStyles {
   RTL_CLASS(TcxGridLevelStyles, lookandfeel::TcxStyles)
@@ -60,6 +68,12 @@ class TcxGridLevelStyles : public lookandfeel::TcxStyles {
   static constexpr int isTabsBackground = 1;
   explicit TcxGridLevelStyles(TcxGridLevel* ALevel);
   TcxGridLevel* Level() const { return FLevel; }
+  // The look of ATabLevel's tab in the strip this level shows: both events
+  // may name a style, the tab level's own event last.
+  void GetTabParams(int AMasterRecordIndex, TcxGridLevel* ATabLevel, core::TcxViewParams& AParams);
+  void GetTabDefaultParams(core::TcxViewParams& AParams);
+  TcxGridGetOwnTabStyleEvent OnGetOwnTabStyle;
+  TcxGridGetLevelTabStyleEvent OnGetTabStyle;
 
  protected:
   void Changed(int AIndex) override;

@@ -391,6 +391,8 @@ class TcxTab : public rtl::TPersistent {
   friend class TcxTabs;
   friend class TcxPCNewButton;
   friend class TcxCustomTabControlProperties;
+  // Where the tab was last found in its list; checked before use.
+  mutable int indexHint_ = -1;
   TcxTabs* FTabs;
   bool FAllowCloseButton = true;
   String FCaption;
@@ -989,6 +991,8 @@ class TcxTabViewInfo : public TcxPCCustomElementViewInfo {
 
  private:
   friend class TcxTabsViewInfo;
+  // Where the layout was last found in its list; checked before use.
+  mutable int indexHint_ = -1;
   void TabDestroyHandler(TObject* Sender, const void* AEventArgs);
   TcxCustomTabControlProperties* Properties() const;
   TcxPCCustomPainter* Painter() const;
@@ -997,7 +1001,8 @@ class TcxTabViewInfo : public TcxPCCustomElementViewInfo {
   TcxRotationAngle LayoutAngle() const;
   void CalculateAngleDependentPartBounds(TRect& R, int APartSize, TRect AOffsets) const;
   void CalculateButtonsRects();
-  void CalculateImageAndTextRects(const TRect& R);
+  // ATextWidth: the caption's width without accelerator marks.
+  void CalculateImageAndTextRects(const TRect& R, int ATextWidth);
   void CalculateImageRect(const TRect& R);
   int GetContentHorizontalOffset(int ASpace, int AContent) const;
 

@@ -397,7 +397,7 @@ void TcxTabViewInfo::CalculateImageRect(const TRect& R) {
   FImageRect = r;
 }
 
-void TcxTabViewInfo::CalculateImageAndTextRects(const TRect& R) {
+void TcxTabViewInfo::CalculateImageAndTextRects(const TRect& R, int ATextWidth) {
   TcxCustomTabControlViewInfo* viewInfo = GetControlViewInfo();
   TcxPCCustomPainter* painter = Painter();
   const int index = GetVisibleIndex();
@@ -414,7 +414,7 @@ void TcxTabViewInfo::CalculateImageAndTextRects(const TRect& R) {
   const int room = L - a - d;
   int w = 0;
   if (room > 0) {
-    const int full = canvas->TextWidth(text);
+    const int full = ATextWidth;
     if (full <= room) {
       w = full;
     } else {
@@ -480,7 +480,9 @@ void TcxTabViewInfo::CalculateParts() {
   if (HasImage() || (IsImagesAssigned() && rotated))
     room -= viewInfo->GetTabImageAreaWidth() + painter->GetImageTextDistance(index);
   if (HasButtons()) room -= painter->GetTabButtonsAreaWidth(index);
-  FIsTextTooLong = room < canvas->TextWidth(core::RemoveAccelChars(GetCaption(), false));
+  // Measured once for both the check and the text's place along the tab.
+  const int textWidth = canvas->TextWidth(core::RemoveAccelChars(GetCaption(), false));
+  FIsTextTooLong = room < textWidth;
   const TcxPCWOffset offset = FIsTextTooLong ? painter->GetTooNarrowTabContentWOffset(index) : contentOffset;
   FContentRect = tabRect;
   switch (angle) {
@@ -525,7 +527,7 @@ void TcxTabViewInfo::CalculateParts() {
     }
   }
   if (HasCaption())
-    CalculateImageAndTextRects(rest);
+    CalculateImageAndTextRects(rest, textWidth);
   else if (hasImage && HasImage())
     CalculateImageRect(rest);
   else

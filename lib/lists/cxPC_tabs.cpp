@@ -180,9 +180,18 @@ TcxTab* TcxTabs::Tabs(int AIndex) const {
   return FTabItems[AIndex];
 }
 
+// Each state question of each tab asks for its index: the last place found
+// answers while it holds, and a search notes every tab's place at once.
 int TcxTabs::IndexOfTab(const TcxTab* ATab) const {
-  auto it = std::find(FTabItems.begin(), FTabItems.end(), ATab);
-  return it == FTabItems.end() ? -1 : static_cast<int>(it - FTabItems.begin());
+  if (!ATab) return -1;
+  const int hint = ATab->indexHint_;
+  if (hint >= 0 && hint < static_cast<int>(FTabItems.size()) && FTabItems[size_t(hint)] == ATab) return hint;
+  int found = -1;
+  for (size_t i = 0; i < FTabItems.size(); ++i) {
+    FTabItems[i]->indexHint_ = static_cast<int>(i);
+    if (FTabItems[i] == ATab) found = static_cast<int>(i);
+  }
+  return found;
 }
 
 TcxTab* TcxTabs::GetVisibleTab(int AVisibleIndex) const {
@@ -321,10 +330,17 @@ void TcxTabsViewInfo::DestroyViewInfos() {
   }
 }
 
+// As the tabs' indexes: the last place found, else one pass noting all.
 int TcxTabsViewInfo::IndexOf(const TcxTabViewInfo* AViewInfo) const {
-  for (int i = 0; i < Count(); ++i)
-    if (FViewInfos[i].get() == AViewInfo) return i;
-  return -1;
+  if (!AViewInfo) return -1;
+  const int hint = AViewInfo->indexHint_;
+  if (hint >= 0 && hint < Count() && FViewInfos[size_t(hint)].get() == AViewInfo) return hint;
+  int found = -1;
+  for (int i = 0; i < Count(); ++i) {
+    FViewInfos[size_t(i)]->indexHint_ = i;
+    if (FViewInfos[size_t(i)].get() == AViewInfo) found = i;
+  }
+  return found;
 }
 
 void TcxTabsViewInfo::RecreateViewInfos() {

@@ -14,8 +14,12 @@ namespace ui {
 
 enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
 
-enum class TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault };
-using TOwnerDrawState = rtl::Set<TOwnerDrawStateItem, 6>;
+// odComboBoxEdit: the item is drawn in a combo box's edit area, not in its list.
+enum class TOwnerDrawStateItem {
+  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
+  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
+};
+using TOwnerDrawState = rtl::Set<TOwnerDrawStateItem, 13>;
 
 class TCustomListBox;
 using TDrawItemEvent =

@@ -24,8 +24,17 @@ constexpr UINT_PTR kTreeViewChangeTimer = 0x7E02;
 
 TTreeNode::TTreeNode(TTreeNodes* owner) : owner_(owner) {}
 
+// A branch may be deeper than the stack: its nodes are freed one by one.
 TTreeNode::~TTreeNode() {
-  for (TTreeNode* child : children_) delete child;
+  std::vector<TTreeNode*> pending;
+  pending.swap(children_);
+  while (!pending.empty()) {
+    TTreeNode* node = pending.back();
+    pending.pop_back();
+    pending.insert(pending.end(), node->children_.begin(), node->children_.end());
+    node->children_.clear();
+    delete node;
+  }
 }
 
 TCustomTreeView* TTreeNode::TreeView() const { return owner_->Owner(); }
@@ -258,9 +267,14 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, const String
   if (parent) BranchChanged(parent, parentWas);
   Relink(list, position);
   if (dataOrderValid_) {
-    // Last in depth-first order (no next sibling on its way up): appended.
-    bool atEnd = true;
-    for (const TTreeNode* n = node; n && atEnd; n = n->parent_) atEnd = n->next_ == nullptr;
+    // Last in depth-first order: the last child of the node that was last,
+    // or of one of its ancestors (found from that node up, a step or two).
+    bool atEnd = node->next_ == nullptr;
+    if (atEnd && parent) {
+      const TTreeNode* last = dataOrder_.empty() ? nullptr : dataOrder_.back().node;
+      while (last && last != parent) last = last->parent_;
+      atEnd = last == parent;
+    }
     if (atEnd)
       dataOrder_.push_back({node, data});
     else
@@ -268,7 +282,7 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, const String
   }
   ++count_;
   if (owner_->HandleAllocated() && (!parent || parent->item_))
-    Realize(node, position == 0 ? TVI_FIRST : list[size_t(position - 1)]->item_);
+    RealizeBranch(node, position == 0 ? TVI_FIRST : list[size_t(position - 1)]->item_);
   owner_->Added(node);
   return node;
 }
@@ -366,20 +380,55 @@ void TTreeNodes::Realize(TTreeNode* node, HTREEITEM after) {
                    INDEXTOSTATEIMAGEMASK(UINT(std::clamp(node->stateIndex_, 0, 15)));
   node->item_ = reinterpret_cast<HTREEITEM>(owner_->Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
   if (node->selected_) owner_->SetNodeSelected(node, true);
-  HTREEITEM last = TVI_LAST;
-  for (TTreeNode* child : node->children_) Realize(child, last);
+}
+
+// Parents before children, each list in order, without recursion (a
+// branch may be deeper than the stack).
+void TTreeNodes::RealizeBranch(TTreeNode* node, HTREEITEM after) {
+  Realize(node, after);
+  std::vector<std::pair<TTreeNode*, size_t>> stack{{node, 0}};
+  while (!stack.empty()) {
+    auto& [parent, index] = stack.back();
+    if (index == parent->children_.size()) {
+      stack.pop_back();
+      continue;
+    }
+    TTreeNode* child = parent->children_[index++];
+    Realize(child, TVI_LAST);
+    if (!child->children_.empty()) stack.emplace_back(child, 0);
+  }
 }
 
 void TTreeNodes::Unrealize(TTreeNode* node) {
-  node->item_ = nullptr;
-  for (TTreeNode* child : node->children_) Unrealize(child);
+  std::vector<TTreeNode*> pending{node};
+  while (!pending.empty()) {
+    TTreeNode* n = pending.back();
+    pending.pop_back();
+    n->item_ = nullptr;
+    pending.insert(pending.end(), n->children_.begin(), n->children_.end());
+  }
 }
 
+// Children first, the last child first, each heard by the tree; walked
+// down and up without recursion, as a chain may be deeper than the stack.
 void TTreeNodes::Delete(TTreeNode* node) {
   if (!node || node->deleting_) return;
   node->deleting_ = true;
-  // Children first, each heard by the tree.
-  while (!node->children_.empty()) Delete(node->children_.back());
+  TTreeNode* current = node;
+  for (;;) {
+    while (!current->children_.empty()) {
+      current = current->children_.back();
+      current->deleting_ = true;
+    }
+    TTreeNode* parent = current->parent_;
+    const bool done = current == node;
+    DeleteOne(current);
+    if (done) return;
+    current = parent;
+  }
+}
+
+void TTreeNodes::DeleteOne(TTreeNode* node) {
   owner_->Delete(node);
   owner_->NodeRemoved(node);
   if (node->item_) {
@@ -482,7 +531,7 @@ void TCustomTreeView::CreateWnd() {
   ApplyImageList(TVSIL_NORMAL);
   ApplyImageList(TVSIL_STATE);
   Send(WM_SETREDRAW, 0, 0);
-  for (TTreeNode* node : items_->roots_) items_->Realize(node, TVI_LAST);
+  for (TTreeNode* node : items_->roots_) items_->RealizeBranch(node, TVI_LAST);
   if (selectedNode_ && selectedNode_->item_) {
     syncing_ = true;
     Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selectedNode_->item_));

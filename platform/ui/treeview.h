@@ -149,6 +149,9 @@ class TTreeNodes : public rtl::TPersistent {
   std::vector<TTreeNode*>& ListOf(TTreeNode* parent) { return parent ? parent->children_ : roots_; }
   // Mirrors a node (and its children) into the window.
   void Realize(TTreeNode* node, win::HTREEITEM after);
+  void RealizeBranch(TTreeNode* node, win::HTREEITEM after);
+  // One node whose children are gone.
+  void DeleteOne(TTreeNode* node);
   void Unrealize(TTreeNode* node);
   // The sibling links of the node at `position`, or of every node.
   static void Relink(std::vector<TTreeNode*>& list, int position);

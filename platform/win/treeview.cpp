@@ -480,11 +480,8 @@ void treeDropKid(TREEITEM* parent, TREEITEM* item) {
   if (!parent->first && parent->parent) --parent->parent->branchKids;
 }
 
-void treeDeleteItem(HWND hwnd, TreeState& s, TREEITEM* item) {
-  // Children first, each heard by the parent; their list goes at once (the
-  // links still lead to the ones left).
-  item->kids.clear();
-  while (item->first) treeDeleteItem(hwnd, s, item->first);
+// One item whose children are gone.
+void treeDeleteOne(HWND hwnd, TreeState& s, TREEITEM* item) {
   if (s.editItem == item) treeEndEdit(hwnd, s, true);
   treeNotifyItems(hwnd, TVN_DELETEITEMW, 0, item, nullptr);
   TREEITEM* parent = item->parent;
@@ -500,6 +497,25 @@ void treeDeleteItem(HWND hwnd, TreeState& s, TREEITEM* item) {
   s.rowsDirty = true;
   s.contentWidth = -1;
   s.contentCore = -1;
+}
+
+// Children first, each heard by the parent; their list goes at once (the
+// links still lead to the ones left). Walked down and up without
+// recursion: a branch may be deeper than the stack.
+void treeDeleteItem(HWND hwnd, TreeState& s, TREEITEM* item) {
+  TREEITEM* current = item;
+  for (;;) {
+    current->kids.clear();
+    while (current->first) {
+      current = current->first;
+      current->kids.clear();
+    }
+    TREEITEM* parent = current->parent;
+    const bool done = current == item;
+    treeDeleteOne(hwnd, s, current);
+    if (done) return;
+    current = parent;
+  }
 }
 
 void treeLink(TREEITEM* parent, TREEITEM* after, TREEITEM* item) {

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lib/editors/cxDropDownEdit.h"
 #include "platform/rtl/format.h"
@@ -314,6 +316,47 @@ TEST_F(ComboBoxTest, FilterRowSettingsAndRepositoryItem) {
 
 // A window-less cell finds its item by the value's text; a value without
 // text (an array read from a form) finds none instead of raising.
+// An owner-drawn fixed list: the edit area's item is drawn with the
+// combo-box-edit state (selected and focused while the box has the focus),
+// the list's rows without it.
+TEST_F(ComboBoxTest, TheEditAreaDrawsItsItemWithTheComboBoxEditState) {
+  using ui::TOwnerDrawStateItem;
+  auto* combo = PlaceCombo(3);
+  combo->Properties()->SetDropDownListStyle(TcxEditDropDownListStyle::lsFixedList);
+  std::vector<std::pair<int, ui::TOwnerDrawState>> drawn;
+  combo->Properties()->OnDrawItem = TcxEditDrawItemEvent::fromClosure(
+      this, [&](TcxCustomComboBox*, core::TcxCanvas*, int AIndex, const ui::TRect&, ui::TOwnerDrawState AState) {
+        drawn.emplace_back(AIndex, AState);
+      });
+  combo->SetItemIndex(1);
+  combo->Invalidate();
+  Process();
+  ASSERT_FALSE(drawn.empty());
+  for (const auto& [index, state] : drawn) {
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(state.contains(TOwnerDrawStateItem::odComboBoxEdit));
+    EXPECT_FALSE(state.contains(TOwnerDrawStateItem::odFocused));
+  }
+  drawn.clear();
+  Focus(combo);
+  combo->Invalidate();
+  Process();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_TRUE(drawn.back().second.contains(TOwnerDrawStateItem::odComboBoxEdit));
+  EXPECT_TRUE(drawn.back().second.contains(TOwnerDrawStateItem::odFocused));
+  EXPECT_TRUE(drawn.back().second.contains(TOwnerDrawStateItem::odSelected));
+  drawn.clear();
+  Key(win::VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  Process();
+  int listRows = 0;
+  for (const auto& [index, state] : drawn) listRows += !state.contains(TOwnerDrawStateItem::odComboBoxEdit);
+  EXPECT_GE(listRows, 3);
+  combo->SetDroppedDown(false);
+  Process();
+  combo->Properties()->OnDrawItem = {};
+}
+
 TEST_F(ComboBoxTest, AWindowlessCellFindsItsItemByTheValuesText) {
   auto* props = rtl::Create<TcxComboBoxProperties>(nullptr);
   props->Items()->Add(u"Diesel");

@@ -365,6 +365,26 @@ TEST_F(MaskEditTest, ExtendedModeTypesForcedCharactersAndRemovesThemTogether) {
   EXPECT_EQ(TextOf(phone), "(") << "the forced prefix stays";
 }
 
+// A selection made outside the keys (the mouse) takes the forced
+// characters after its end with it: typing over a selected digit keeps the
+// rest of the entry.
+TEST_F(MaskEditTest, ExtendedModeSelectionTakesTheForcedCharactersAfterIt) {
+  auto* edit = PlaceMask(TcxEditMaskKind::emkRegExprEx, u"\\d-\\d-\\d");
+  Focus(edit);
+  Type(u"123");
+  ASSERT_EQ(TextOf(edit), "1-2-3");
+  edit->SetSelStart(2);
+  edit->SetSelLength(1);
+  Type(u"7");
+  EXPECT_EQ(TextOf(edit), "1-7-3");
+  EXPECT_EQ(edit->SelStart(), 4);
+  // A selection already ending on a whole unit stays as it is.
+  edit->SetSelStart(0);
+  edit->SetSelLength(2);
+  Type(u"9");
+  EXPECT_EQ(TextOf(edit), "9-7-3");
+}
+
 // Pasting into an expression keeps only what the expression takes.
 TEST_F(MaskEditTest, ExpressionPasteKeepsAnAcceptedText) {
   auto* edit = PlaceMask(TcxEditMaskKind::emkRegExpr, u"\\d{1,3}(\\.\\d{1,3}){3}");

@@ -234,6 +234,31 @@ TEST_F(TextEditTest, TheSettingsReachTheNativeWindow) {
   EXPECT_LE(std::abs((inner.top - client.top) - (client.bottom - inner.bottom)), 2);
 }
 
+// The native window's read-only state follows the editor's whenever the
+// editor hears that editing changed, also after someone else changed it.
+TEST_F(TextEditTest, EditingChangedBringsTheNativeReadOnlyStateBack) {
+  TcxTextEdit* edit = PlaceText();
+  const auto readOnly = [&] {
+    return (win::GetWindowLongPtrW(Inner(edit)->Handle(), win::GWL_STYLE) & win::ES_READONLY) != 0;
+  };
+  edit->Properties()->SetReadOnly(true);
+  EXPECT_TRUE(readOnly());
+  edit->InnerTextEdit()->SetReadOnly(false);
+  ASSERT_FALSE(readOnly());
+  edit->EditingChanged();
+  EXPECT_TRUE(readOnly());
+  Focus(edit);
+  Type(u"x");
+  EXPECT_EQ(edit->Text(), u"") << "nothing typed into a read-only editor";
+  edit->Properties()->SetReadOnly(false);
+  EXPECT_FALSE(readOnly());
+  edit->InnerTextEdit()->SetReadOnly(true);
+  edit->EditingChanged();
+  EXPECT_FALSE(readOnly());
+  Type(u"x");
+  EXPECT_EQ(edit->Text(), u"x");
+}
+
 TEST_F(TextEditTest, KeysTheEditorKeepsAndKeysThatReachTheNativeEdit) {
   StyledTextEdit* edit = PlaceText<StyledTextEdit>();
   std::vector<int> after;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
@@ -435,6 +436,82 @@ TEST_F(EditViewInfo, ButtonFadingPicturesAreTheNormalAndHotLooks) {
                    (static_cast<std::uint32_t*>(in->ScanLine(y))[x] & 0xFFFFFF);
   EXPECT_GT(differing, 100);
   lookandfeel::dxFadingUnitStop();
+}
+
+// The owner may colour a button's content: the ellipsis squares and the
+// caption come out in its colour; without it, in the usual ones.
+TEST_F(EditViewInfo, TheOwnerColoursTheButtonsContent) {
+  struct Owner {
+    std::vector<int> asked;
+    void Colour(TcxEditButtonViewInfo* AButton, ui::TColor& AColor) {
+      asked.push_back(AButton->ButtonVisibleIndex);
+      AColor = ui::clRed;
+    }
+  };
+  auto redIn = [](bool AWithOwner, std::vector<int>* AAsked) {
+    Layout l;
+    l.style.GetFont()->SetName(u"DejaVu Sans");
+    l.style.GetFont()->SetSize(10);
+    l.Add(TcxEditButtonKind::bkEllipsis, 20);
+    l.Add(TcxEditButtonKind::bkText, 40)->SetCaption(u"OK");
+    Owner owner;
+    if (AWithOwner) l.viewInfo.OnGetButtonContentColor = TcxEditGetButtonContentColorEvent::bind<&Owner::Colour>(&owner);
+    Paper page(160, 22);
+    std::unique_ptr<TcxCustomEditViewData> data(l.properties->CreateViewData(&l.style, false));
+    data->Calculate(page.c(), ui::TRect{0, 0, 160, 22}, lookandfeel::cxInvisiblePoint, TcxMouseButton::cxmbNone, {},
+                    &l.viewInfo, false);
+    l.viewInfo.Paint(page.c());
+    if (AAsked) *AAsked = owner.asked;
+    std::vector<bool> red;
+    for (int i = 0; i < l.viewInfo.ButtonCount(); ++i) {
+      const ui::TRect box = page.Box(0xFF0000, l.viewInfo.Buttons(i)->Bounds);
+      red.push_back(box.right > box.left);
+    }
+    return red;
+  };
+  std::vector<int> asked;
+  EXPECT_EQ(redIn(true, &asked), (std::vector<bool>{true, true}));
+  EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+  EXPECT_EQ(redIn(false, nullptr), (std::vector<bool>{false, false}));
+}
+
+// The owner may make a button's fading pictures; what it leaves is made as
+// usual, and the button's state is asked for each picture.
+TEST_F(EditViewInfo, TheOwnerMayPrepareAButtonsFadingPictures) {
+  core::dxCoreInitialization();  // our theme engine
+  theme::SetThemesEnabled(true);
+  struct Restore {
+    ~Restore() { core::dxSetVisualStylesProvider(nullptr); }
+  } restore;
+  Layout l;
+  l.style.LookAndFeel()->SetNativeStyle(true);
+  l.Add(TcxEditButtonKind::bkEllipsis, 20);
+  l.Calculate(true, ui::TRect{0, 0, 100, 20});
+  TcxEditButtonViewInfo* b = l.viewInfo.Buttons(0);
+  struct Owner {
+    std::vector<TcxEditButtonState> states;
+    ui::TBitmap* made = nullptr;
+    void Prepare(TcxEditButtonViewInfo* AButton, ui::TBitmap*& ABitmap, bool& AHandled) {
+      states.push_back(AButton->Data.State);
+      if (AButton->Data.State != TcxEditButtonState::ebsSelected) return;
+      made = new ui::TBitmap();
+      made->SetPixelFormat(ui::pf32bit);
+      made->SetSize(20, 20);
+      ABitmap = made;
+      AHandled = true;
+    }
+  } owner;
+  l.viewInfo.OnPrepareButtonFadingImage = TcxEditPrepareButtonFadingImageEvent::bind<&Owner::Prepare>(&owner);
+  const TcxEditButtonState state = b->Data.State;
+  ui::TBitmap *out = nullptr, *in = nullptr;
+  b->FadingHelper->GetFadingImages(out, in);
+  std::unique_ptr<ui::TBitmap> outOwned(out), inOwned(in);
+  EXPECT_EQ(owner.states, (std::vector<TcxEditButtonState>{TcxEditButtonState::ebsNormal, TcxEditButtonState::ebsSelected}));
+  EXPECT_EQ(in, owner.made);
+  ASSERT_NE(out, nullptr);
+  EXPECT_NE(out, owner.made);
+  EXPECT_EQ(out->Width(), 20);
+  EXPECT_EQ(b->Data.State, state);
 }
 
 // Hints: a button's short hint or the error text, placed below the cursor;

@@ -100,6 +100,34 @@ TEST_F(WheelPickerTest, NullShowsZeroOrMin) {
   EXPECT_TRUE(fresh->IsMaxValueStored());
 }
 
+TEST_F(WheelPickerTest, AutoWidthFitsTheWidthToTheWheels) {
+  TdxNumericWheelPicker* p = PlacePicker(0, 99, 300, 160);
+  EXPECT_FALSE(p->AutoWidth());
+  EXPECT_EQ(p->Width(), 300);  // the given width stands without AutoWidth
+  const int height = p->Height();
+  p->SetAutoWidth(true);
+  Process();
+  const int narrow = p->Width();
+  EXPECT_LT(narrow, 300);
+  EXPECT_GT(narrow, 0);
+  EXPECT_EQ(p->Height(), height);
+  // Wider numbers make a wider picker; a width set by code gives way to it.
+  p->Properties()->SetMax(99999);
+  p->SetBounds(p->Left(), p->Top(), 500, height);
+  Process();
+  const int wide = p->Width();
+  EXPECT_GT(wide, narrow);
+  EXPECT_LT(wide, 500);
+  // The wheel stays inside the control.
+  const ui::TRect wheel = p->ViewInfo()->Wheel(0)->Bounds;
+  EXPECT_GE(wheel.left, 0);
+  EXPECT_LE(wheel.right, wide);
+  p->SetAutoWidth(false);
+  p->SetBounds(p->Left(), p->Top(), 300, height);
+  Process();
+  EXPECT_EQ(p->Width(), 300);
+}
+
 TEST_F(WheelPickerTest, KeysAtTheEndsOfAWheel) {
   for (bool cyclic : {false, true}) {
     SCOPED_TRACE(cyclic);

@@ -3,6 +3,8 @@
 // its rows into the view and of the view's items into it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lib/core/cxCanvasText.h"
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridCustomizationForm.h"
@@ -100,6 +102,18 @@ TEST_F(Customization, OpensBesideTheSiteWithItsItemsPage) {
   view->Controller()->SetCustomization(false);
   EXPECT_EQ(view->Controller()->CustomizationForm(), nullptr);
   EXPECT_EQ(RowCustomizationForm::destroyed, 1);
+}
+
+TEST_F(Customization, OpeningAndClosingTheFormFiresTheViewsCustomizationEvent) {
+  std::vector<bool> seen;  // whether the form showed at each event
+  view->SetOnCustomization(rtl::TNotifyEvent::fromClosure(this, [&](rtl::TObject* ASender) {
+    EXPECT_EQ(ASender, view);
+    seen.push_back(view->Controller()->CustomizationForm() != nullptr);
+  }));
+  open();
+  view->Controller()->SetCustomization(false);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+  view->SetOnCustomization({});
 }
 
 TEST_F(Customization, TheItemsPageListsHiddenMovableItemsInItemOrder) {

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "lib/grid/cxGridDetailsSite.h"
+#include "lib/grid/cxGridLevel.h"
 #include "lib/lists/cxPCPainters.h"
 #include "lib/lists/cxPCPaintersFactory.h"
 #include "tests/grid/support/grid_details_site.h"
@@ -159,6 +162,41 @@ TEST_F(LevelTabs, AClickOnATabSwitchesTheLevel) {
   hit = dynamic_cast<grid::TcxGridDetailsSiteTabHitTest*>(g->ViewInfo()->GetHitTest(s.right - 3, s.top + 3));
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->Level, g->Levels()->Items(2));
+}
+
+TEST_F(LevelTabs, TabStyleEventsColourTheTabsTheOwnLevelLast) {
+  AddLevels({u"Orders", u"Clients", u"Fuel"});
+  std::unique_ptr<lookandfeel::TcxStyle> red(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  std::unique_ptr<lookandfeel::TcxStyle> green(rtl::Create<lookandfeel::TcxStyle>(nullptr));
+  red->SetColor(ui::clRed);
+  green->SetColor(ui::clLime);
+  grid::TcxGridLevel* root = g->Levels();
+  std::vector<std::pair<grid::TcxGridLevel*, grid::TcxGridLevel*>> asked;
+  // The strip's level names red for the second and third tabs; the third's
+  // own event has the last word.
+  root->Styles()->OnGetTabStyle = grid::TcxGridGetLevelTabStyleEvent::fromClosure(
+      this, [&](grid::TcxGridLevel* ASender, grid::TcxGridLevel* ATabLevel, lookandfeel::TcxStyle*& AStyle) {
+        asked.emplace_back(ASender, ATabLevel);
+        if (ATabLevel != root->Items(0)) AStyle = red.get();
+      });
+  int ownRecord = 0;
+  root->Items(2)->Styles()->OnGetOwnTabStyle = grid::TcxGridGetOwnTabStyleEvent::fromClosure(
+      this, [&](grid::TcxGridLevel*, int AMasterRecordIndex, lookandfeel::TcxStyle*& AStyle) {
+        ownRecord = AMasterRecordIndex;
+        EXPECT_EQ(AStyle, red.get());
+        AStyle = green.get();
+      });
+  g->RootLevelOptions()->SetDetailTabsPosition(TcxGridDetailTabsPosition::dtpTop);
+  Layout();
+  ASSERT_NE(strip(), nullptr);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front().first, root);
+  EXPECT_EQ(ownRecord, -1);  // the top strip has no master record
+  EXPECT_NE(tabs()->Tabs()->Tabs(0)->Color(), ui::clRed);
+  EXPECT_EQ(tabs()->Tabs()->Tabs(1)->Color(), ui::clRed);
+  EXPECT_EQ(tabs()->Tabs()->Tabs(2)->Color(), ui::clLime);
+  root->Styles()->OnGetTabStyle = {};
+  root->Items(2)->Styles()->OnGetOwnTabStyle = {};
 }
 
 TEST_F(LevelTabs, AltLetterSwitchesTheLevel) {

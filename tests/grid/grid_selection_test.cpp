@@ -201,6 +201,14 @@ TEST_F(SelectionTest, ClicksSelectWithShiftAndCtrl) {
   click(5, kCtrl);
   EXPECT_EQ(selected(), std::vector<int>{6});
   EXPECT_FALSE(controller()->IsEditing());
+  // The controller tells the selected records as the view's records.
+  click(2, kCtrl);
+  ASSERT_EQ(controller()->SelectedRecordCount(), 2);
+  EXPECT_EQ(controller()->SelectedRecords(0)->Index(), 2);
+  EXPECT_EQ(controller()->SelectedRecords(1)->Index(), 6);
+  EXPECT_EQ(controller()->SelectedRecords(1)->Index(), view->DataController()->GetSelectedRowIndex(1));
+  EXPECT_EQ(controller()->SelectedRecords(2), nullptr);
+  EXPECT_EQ(controller()->SelectedRecords(-1), nullptr);
 }
 
 TEST_F(SelectionTest, PressingASelectedRecordKeepsTheSelectionUntilRelease) {

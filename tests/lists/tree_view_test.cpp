@@ -77,6 +77,38 @@ TEST_F(TreeViewTest, TabNeverReachesTheTreeAndWithCtrlIsNotAskedFor) {
   EXPECT_EQ(std::count(ups.begin(), ups.end(), int(win::UINT(0x41))), 1);
 }
 
+// A chain of nodes deeper than the stack could follow call by call: built,
+// shown down to its last node, cleared and freed.
+TEST_F(TreeViewTest, AChainAHundredThousandDeepIsBuiltShownClearedAndFreed) {
+  constexpr int kDepth = 100000;
+  ScrollableTreeView* tree = MakeTree(10, 10, 200, 150);
+  ui::TTreeNodes* items = tree->Items();
+  auto build = [&] {
+    items->BeginUpdate();
+    ui::TTreeNode* node = nullptr;
+    for (int i = 0; i < kDepth; ++i) node = items->AddChild(node, u"Node " + rtl::IntToStr(i));
+    items->EndUpdate();
+    return node;
+  };
+  ui::TTreeNode* last = build();
+  Process();
+  ASSERT_EQ(items->Count(), kDepth);
+  EXPECT_EQ(last->Level(), kDepth - 1);
+  EXPECT_EQ(items->GetFirstNode()->GetLastChild()->GetLastChild()->Text(), u"Node 2");
+  last->MakeVisible();
+  Process();
+  EXPECT_TRUE(last->IsVisible());
+  const ui::TRect shown = last->DisplayRect(false);
+  EXPECT_GT(shown.bottom, shown.top);
+  items->Clear();
+  Process();
+  EXPECT_EQ(items->Count(), 0);
+  build();
+  Process();
+  tree->Free();  // with the chain in it
+  Process();
+}
+
 TEST_F(TreeViewTest, AKeyboardExpandUpdatesTheLibraryBar) {
   ScrollableTreeView* tree = MakeTree(10, 10, 150, 120);
   ui::TTreeNode* branch = Fill(tree, 30);
