@@ -1070,6 +1070,10 @@ class TcxCustomDataController : public TPersistent {
   virtual void PopulateFilterValues(TcxDataFilterValueList* AList, int AItemIndex, TcxDataFilterCriteria* ACriteria,
                                     bool& AUseFilteredRecords, bool& ANullExists);
   virtual rtl::Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) const;
+  // The text a filter value list shows for the record's value.
+  virtual rtl::String GetFilterDisplayText(int ARecordIndex, int AItemIndex) const {
+    return GetDisplayText(ARecordIndex, AItemIndex);
+  }
   virtual bool IsConversionNeededForCompare(TcxCustomDataField* AField) const;
   virtual rtl::String GetFilterItemFieldCaption(TObject* AItem) const;
   virtual rtl::String GetFilterItemFieldName(TObject* AItem) const;
