@@ -4,8 +4,10 @@
 // with nested and fixed bands). The view has three columns and a footer
 // summary. The restore may refuse a value through the storage's errors, but
 // afterwards every setting holds a member of its enumeration, no size is
-// negative, the band tree is a tree whose rows hold each column once, and a
-// second store and restore gives the same bytes. The banded view stands on
+// negative nor above its ceiling, the band tree is a tree whose rows hold
+// each column once, the laid-out widths and heights stay in range, and a
+// second store and restore gives the same bytes. A stream that cannot be
+// read to its end changes nothing of the view. The banded view stands on
 // a grid in a form, so the restored bands are laid out and painted.
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/lists/cxPC.h"
 #include "lib/lists/cxPCPainters.h"
@@ -73,9 +76,12 @@ void checkSettings(gridviews::TcxGridTableView* AView) {
   if (!inRange(options->GroupFooters(), TcxGridGroupFootersMode::gfInvisible, TcxGridGroupFootersMode::gfAlwaysVisible))
     std::abort();
   if (options->DataRowHeight() < 0 || options->GroupRowHeight() < 0) std::abort();
+  if (options->DataRowHeight() > cxGridMaxSize || options->GroupRowHeight() > cxGridMaxSize ||
+      options->HeaderHeight() > cxGridMaxSize || options->IndicatorWidth() > cxGridMaxSize)
+    std::abort();
   for (int i = 0; i < AView->ColumnCount(); ++i) {
     TcxGridColumn* column = AView->Columns(i);
-    if (column->Index() != i || column->Width() < 0) std::abort();
+    if (column->Index() != i || column->Width() < 0 || column->Width() > cxGridMaxSize) std::abort();
     if (column->GroupIndex() < -1 || column->GroupIndex() >= AView->ColumnCount()) std::abort();
     if (!inRange(column->SortOrder(), data::soNone, data::soDescending)) std::abort();
   }
@@ -98,7 +104,7 @@ void checkBands(gridviews::TcxGridTableView* AView) {
       if (++depth > bands->Count()) std::abort();
     for (int c = 0; c < band->ChildBandCount(); ++c)
       if (band->ChildBands(c)->ParentBand() != band) std::abort();
-    if (band->Width() < 0) std::abort();
+    if (band->Width() < 0 || band->Width() > cxGridMaxSize) std::abort();
     if (band->ChildBandCount() > 0 && band->ColumnCount() > 0) std::abort();
     for (int r = 0; r < band->Rows()->Count(); ++r) {
       TcxGridBandRow* row = band->Rows()->Items(r);
@@ -109,7 +115,7 @@ void checkBands(gridviews::TcxGridTableView* AView) {
   }
   for (int i = 0; i < banded->ColumnCount(); ++i) {
     TcxGridBandedColumnPosition* position = banded->Columns(i)->Position();
-    if (position->LineCount() < 1) std::abort();
+    if (position->LineCount() < 1 || position->LineCount() > cxGridMaxLineCount) std::abort();
     TcxGridBand* band = position->Band();
     if (!band) {
       if (position->Row()) std::abort();
@@ -118,6 +124,35 @@ void checkBands(gridviews::TcxGridTableView* AView) {
     int inList = 0;
     for (int c = 0; c < band->ColumnCount(); ++c) inList += band->Columns(c) == banded->Columns(i);
     if (inList != 1 || !position->Row()) std::abort();
+  }
+}
+
+// The laid-out sums: the data width, the header and every header cell.
+void checkLayout(gridviews::TcxGridTableView* AView) {
+  auto* info = dynamic_cast<gridviews::TcxGridTableViewInfo*>(AView->ViewInfo());
+  if (!info) return;
+  const long long widthLimit = static_cast<long long>(gridviews::cxGridMaxSize) * (AView->ColumnCount() + 8);
+  if (info->DataWidth() < 0 || info->DataWidth() > widthLimit) std::abort();
+  gridviews::TcxGridHeaderViewInfo* header = info->HeaderViewInfo();
+  if (!header) return;
+  if (header->Height() < 0 || header->Height() > gridviews::cxGridMaxSize * gridviews::cxGridMaxLineCount) std::abort();
+  for (int i = 0; i < header->Count(); ++i) {
+    const ui::TRect r = header->Items(i)->Bounds;
+    if (r.right < r.left || r.bottom < r.top) std::abort();
+  }
+}
+
+// Whether the storage's stream form of these bytes reads to its end.
+bool streamReadable(const std::uint8_t* ABytes, std::size_t ASize) {
+  try {
+    rtl::TBytesStream in(rtl::TBytes(ABytes, ABytes + ASize));
+    core::TcxStreamReader reader(u"", &in);
+    if (!reader.CanRead()) return true;
+    reader.BeginRead();
+    reader.EndRead();
+    return true;
+  } catch (const rtl::Exception&) {
+    return false;
   }
 }
 
@@ -172,6 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   view->DataController()->Summary()->FooterSummaryItems()->Add(view->Columns(1), data::spFooter, data::skSum);
 
   const rtl::String storingName = storingNames ? rtl::String(u"View") : rtl::String();
+  const bool unreadable = !asIni && !streamReadable(bytes + 1, size - 1);
+  view->SetStoringName(storingName);
+  const std::string untouched = unreadable ? storeToBytes(view) : std::string();
   try {
     if (asIni) {
       std::FILE* file = std::fopen(rtl::StringToUtf8(iniPath()).c_str(), "wb");
@@ -190,6 +228,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   } catch (const rtl::Exception&) {
     // A refused value or a malformed stream, reported by the storage.
   }
+  if (unreadable) {
+    // Nothing of a layout that cannot be read is applied.
+    view->SetStoringName(storingName);
+    if (storeToBytes(view) != untouched) std::abort();
+  }
   checkSettings(view);
   checkBands(view);
   if (host) {
@@ -202,6 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     controller->SetLeftPos(controller->LeftPos() + 40);
     (void)win::headless::Screenshot(host->Handle());
     checkBands(view);
+    checkLayout(view);
   }
 
   // What the view stores it restores to the same bytes.

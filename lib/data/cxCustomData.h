@@ -1077,6 +1077,10 @@ class TcxCustomDataController : public TPersistent {
   // Whether items can be sorted now (in grid mode the source sorts).
   virtual bool CanSortItems() const { return true; }
   virtual rtl::Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) const;
+  // The text a filter value list shows for the record's value.
+  virtual rtl::String GetFilterDisplayText(int ARecordIndex, int AItemIndex) const {
+    return GetDisplayText(ARecordIndex, AItemIndex);
+  }
   virtual bool IsConversionNeededForCompare(TcxCustomDataField* AField) const;
   virtual rtl::String GetFilterItemFieldCaption(TObject* AItem) const;
   virtual rtl::String GetFilterItemFieldName(TObject* AItem) const;

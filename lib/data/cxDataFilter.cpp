@@ -821,7 +821,7 @@ bool TcxCustomDataController::populateTextFilterValuesInPlace(TcxDataFilterValue
   for (size_t k = 0; k < keys.size(); ++k) {
     if (k > 0 && compareValueListKeys(keys[k - 1], keys[k]) == 0) continue;
     const int record = offered[keys[k].offered];
-    values.push_back({GetFilterDataValue(record, field), GetDisplayText(record, AItemIndex)});
+    values.push_back({GetFilterDataValue(record, field), GetFilterDisplayText(record, AItemIndex)});
     offeredAt.push_back(keys[k].offered);
   }
   ANullExists = nullExists;
@@ -851,7 +851,7 @@ void TcxCustomDataController::PopulateFilterValues(TcxDataFilterValueList* AList
       ANullExists = true;
       continue;
     }
-    values.push_back({std::move(value), GetDisplayText(record, AItemIndex)});
+    values.push_back({std::move(value), GetFilterDisplayText(record, AItemIndex)});
   }
   AList->AddValues(std::move(values));
 }

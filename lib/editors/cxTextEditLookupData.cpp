@@ -48,7 +48,9 @@ String TcxCustomTextEditLookupData::EditText() { return rtl::VarToStr(FOwner->Ge
 
 String TcxCustomTextEditLookupData::GetItem(int AIndex) {
   TcxCustomTextEditProperties* properties = ActiveProperties();
-  return properties ? properties->LookupItems()->Strings(AIndex) : String();
+  // The item a key named may be gone with the list it came from.
+  if (!properties || AIndex < 0 || AIndex >= properties->LookupItems()->Count()) return String();
+  return properties->LookupItems()->Strings(AIndex);
 }
 
 int TcxCustomTextEditLookupData::GetItemCount() {

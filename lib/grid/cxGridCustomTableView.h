@@ -296,7 +296,9 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   void SetAlternateCaption(const String& AValue);
   String FilterCaption() const { return AlternateCaption(); }
 
-  // Widths: never below the minimum; MinWidth never negative.
+  // Widths: never below the minimum; MinWidth never negative; neither above
+  // MaxWidth, so that sums of widths stay far from overflowing.
+  static constexpr int MaxWidth = 32000;
   int Width() const;
   void SetWidth(int AValue);
   // Raises a width to the minimum (0 for an item of fixed width).
@@ -763,6 +765,11 @@ class TcxGridDataController : public data::TcxDataController,
   // The grouped date items' ranges made again for the pass (today's date).
   void PrepareCustomDataComparison() override;
   rtl::String GetGroupingDisplayText(int ARecordIndex, data::TcxCustomDataField* AField) const override;
+  // Filtering by day: an item that ignores the time filters by the date
+  // part, and its value list shows the days.
+  rtl::Variant GetFilterDataValue(int ARecordIndex, data::TcxCustomDataField* AField) const override;
+  rtl::String GetFilterDisplayText(int ARecordIndex, int AItemIndex) const override;
+  bool CanReadFilterValuesInPlace(data::TcxCustomDataField* AField) const override;
   rtl::String GetFilterItemFieldCaption(rtl::TObject* AItem) const override;
   bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText) const override;
   void DoValueTypeClassChanged(int AItemIndex) override;

@@ -1006,6 +1006,8 @@ class TcxCustomGridRecordsViewInfo : public TObject {
   virtual bool GetAutoRecordHeight();
   virtual ui::TBitmap* GetBackgroundBitmap() { return FBackgroundBitmap; }
   virtual int GetPixelScrollContentSize() { return FContentBounds.bottom - FContentBounds.top; }
+  // While the heights of the records for pixel scrolling are measured.
+  bool IsPixelScrollInfoCalculating() const { return FIsPixelScrollInfoCalculating; }
   virtual TRect GetAreaBoundsForCell(TcxCustomGridCellViewInfo* ACellViewInfo);
   virtual bool IsEmpty() { return FItems.empty(); }
   virtual void ControlFocusChanged();

@@ -148,4 +148,27 @@ rtl::String TcxGridDataController::GetGroupingDisplayText(int ARecordIndex, data
   return view->ViewData()->GetCustomDataDisplayText(ARecordIndex, AField->GetIndex(), doGrouping);
 }
 
+rtl::Variant TcxGridDataController::GetFilterDataValue(int ARecordIndex, data::TcxCustomDataField* AField) const {
+  rtl::Variant value = data::TcxDataController::GetFilterDataValue(ARecordIndex, AField);
+  TcxCustomGridTableView* view = GridView();
+  if (view && view->ViewData() && AField && view->ViewData()->HasCustomDataHandling(AField, doFiltering))
+    value = view->ViewData()->GetCustomDataValue(AField, value, doFiltering);
+  return value;
+}
+
+rtl::String TcxGridDataController::GetFilterDisplayText(int ARecordIndex, int AItemIndex) const {
+  TcxCustomGridTableView* view = GridView();
+  if (view && view->ViewData() && AItemIndex >= 0 && AItemIndex < view->ItemCount() &&
+      view->ViewData()->HasCustomDataHandling(view->Items(AItemIndex), doFiltering))
+    return view->ViewData()->GetCustomDataDisplayText(ARecordIndex, AItemIndex, doFiltering);
+  return data::TcxDataController::GetFilterDisplayText(ARecordIndex, AItemIndex);
+}
+
+bool TcxGridDataController::CanReadFilterValuesInPlace(data::TcxCustomDataField* AField) const {
+  TcxCustomGridTableView* view = GridView();
+  if (view && view->ViewData() && AField && view->ViewData()->HasCustomDataHandling(AField, doFiltering))
+    return false;
+  return data::TcxDataController::CanReadFilterValuesInPlace(AField);
+}
+
 }  // namespace grid

@@ -376,7 +376,9 @@ int TcxCustomGridTableItem::Width() const {
   return FIsWidthAssigned ? FWidth : const_cast<TcxCustomGridTableItem*>(this)->DefaultWidth();
 }
 
-void TcxCustomGridTableItem::CheckWidthValue(int& AValue) { AValue = std::max(AValue, HasFixedWidth() ? 0 : FMinWidth); }
+void TcxCustomGridTableItem::CheckWidthValue(int& AValue) {
+  AValue = std::min(std::max(AValue, HasFixedWidth() ? 0 : FMinWidth), MaxWidth);
+}
 
 void TcxCustomGridTableItem::SetWidth(int AValue) {
   CheckWidthValue(AValue);
@@ -405,7 +407,7 @@ void TcxCustomGridTableItem::SetHeaderAlignmentVert(core::TcxAlignmentVert AValu
 }
 
 void TcxCustomGridTableItem::SetMinWidth(int AValue) {
-  AValue = std::max(AValue, 0);
+  AValue = std::clamp(AValue, 0, MaxWidth);
   if (FMinWidth == AValue) return;
   FMinWidth = AValue;
   if (IsLoading()) return;

@@ -1,6 +1,8 @@
 #include "lib/grid/cxGridCustomView.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridLevel.h"
@@ -939,6 +941,91 @@ void TcxCustomGridView::DoCustomization() {
   if (FOnCustomization) FOnCustomization(this);
 }
 
+namespace {
+// A stored layout read to its end before anything of it is applied: the
+// properties and children of every object the restore can reach, by full
+// name. A layout that cannot be read to its end fails before the view
+// changes.
+class GridLayoutPreloadedReader : public core::TcxCustomReader {
+ public:
+  explicit GridLayoutPreloadedReader(const String& AStorageName) : core::TcxCustomReader(AStorageName) {}
+
+  void Load(core::TcxCustomReader* ASource, const String& AFullName, const String& AClassName) {
+    struct Pending {
+      String fullName;
+      String className;
+    };
+    std::vector<Pending> pending{{AFullName, AClassName}};
+    while (!pending.empty()) {
+      const Pending next = std::move(pending.back());
+      pending.pop_back();
+      const String key = rtl::AnsiUpperCase(next.fullName);
+      if (FObjects.count(key)) continue;
+      Node& node = FObjects[key];
+      rtl::TStringList names;
+      ASource->ReadProperties(next.fullName, next.className, &names);
+      node.properties.reserve(static_cast<std::size_t>(names.Count()));
+      for (int i = 0; i < names.Count(); ++i)
+        node.properties.emplace_back(names[i], ASource->ReadProperty(next.fullName, next.className, names[i]));
+      rtl::TStringList childNames, childClasses;
+      ASource->ReadChildren(next.fullName, next.className, &childNames, &childClasses);
+      const int count = std::min(childNames.Count(), childClasses.Count());
+      node.children.reserve(static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        node.children.emplace_back(childNames[i], childClasses[i]);
+        pending.push_back({next.fullName + u"/" + childNames[i], childClasses[i]});
+      }
+    }
+    FStorageVersion = ASource->StorageVersion();
+  }
+
+  void ReadProperties(const String& AObjectName, const String&, rtl::TStrings* AProperties) override {
+    if (const Node* node = Find(AObjectName))
+      for (const auto& property : node->properties) AProperties->Add(property.first);
+  }
+  rtl::Variant ReadProperty(const String& AObjectName, const String&, const String& AName) override {
+    if (const Node* node = Find(AObjectName)) {
+      // Asked in the order they were listed: look from the last answer on.
+      const std::size_t count = node->properties.size();
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = (FLastProperty + i) % count;
+        if (node->properties[at].first == AName) {
+          FLastProperty = at + 1;
+          return node->properties[at].second;
+        }
+      }
+    }
+    return rtl::Null();
+  }
+  void ReadChildren(const String& AObjectName, const String&, rtl::TStrings* AChildrenNames,
+                    rtl::TStrings* AChildrenClassNames) override {
+    if (const Node* node = Find(AObjectName))
+      for (const auto& child : node->children) {
+        AChildrenNames->Add(child.first);
+        AChildrenClassNames->Add(child.second);
+      }
+  }
+
+ private:
+  struct Node {
+    std::vector<std::pair<String, rtl::Variant>> properties;
+    std::vector<std::pair<String, String>> children;
+  };
+  const Node* Find(const String& AObjectName) {
+    if (FLastNode && FLastName == AObjectName) return FLastNode;
+    auto it = FObjects.find(rtl::AnsiUpperCase(AObjectName));
+    FLastName = AObjectName;
+    FLastNode = it == FObjects.end() ? nullptr : &it->second;
+    FLastProperty = 0;
+    return FLastNode;
+  }
+  std::unordered_map<String, Node> FObjects;
+  String FLastName;
+  const Node* FLastNode = nullptr;
+  std::size_t FLastProperty = 0;
+};
+}  // namespace
+
 String TcxCustomGridView::GetObjectName() { return IsStoringNameMode() ? FStoringName : Name(); }
 
 bool TcxCustomGridView::GetProperties(rtl::TStrings* AProperties) {
@@ -973,12 +1060,27 @@ void TcxCustomGridView::RestoreFrom(const String& AStorageName, rtl::TStream* AS
       this, [this](core::TcxStorage* AStorage, const String& AName, const rtl::Variant& AValue) {
         return HandleSetStoredPropertyValueError(AStorage, AName, AValue);
       });
+  // The whole layout is read before the view changes.
+  core::TcxCustomReaderClass readerClass = core::cxGetReaderClass(AStorageType);
+  if (!readerClass) return;
+  std::unique_ptr<core::TcxCustomReader> source = readerClass(AStorageName, AStorageStream);
+  if (!source || !source->CanRead()) return;
+  GridLayoutPreloadedReader layout(AStorageName);
+  {
+    source->BeginRead();
+    TryFinally(
+        [&] {
+          const String prefix = storage.NamePrefix();
+          layout.Load(source.get(), (prefix.empty() ? String() : prefix + u".") + GetObjectName(), ClassName());
+        },
+        [&] { source->EndRead(); });
+  }
   BeginUpdate();
   TryFinally(
       [&] {
         FIsRestoring = true;
         BeforeRestoring();
-        TryFinally([&] { storage.RestoreFrom(this, AStorageType); },
+        TryFinally([&] { storage.RestoreWithExistingReader(this, &layout); },
                    [this] {
                      FIsRestoring = false;
                      AfterRestoring();

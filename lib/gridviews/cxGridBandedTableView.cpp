@@ -110,11 +110,11 @@ CX_BANDED_SETTER(TcxGridBandedTableOptionsCustomize, grid::TcxGridQuickCustomiza
 CX_BANDED_SETTER(TcxGridBandedTableOptionsCustomize, bool, ColumnVertSizing, , Kind::vcLayout)
 CX_BANDED_SETTER(TcxGridBandedTableOptionsCustomize, bool, NestedBands, , Kind::vcProperty)
 CX_BANDED_SETTER(TcxGridBandedTableOptionsView, bool, BandHeaderEndEllipsis, , Kind::vcLayout)
-CX_BANDED_SETTER(TcxGridBandedTableOptionsView, int, BandHeaderHeight, AValue = std::max(AValue, 0), Kind::vcSize)
-CX_BANDED_SETTER(TcxGridBandedTableOptionsView, int, BandHeaderLineCount, AValue = std::max(AValue, 1), Kind::vcSize)
+CX_BANDED_SETTER(TcxGridBandedTableOptionsView, int, BandHeaderHeight, AValue = std::clamp(AValue, 0, cxGridMaxSize), Kind::vcSize)
+CX_BANDED_SETTER(TcxGridBandedTableOptionsView, int, BandHeaderLineCount, AValue = std::clamp(AValue, 1, cxGridMaxLineCount), Kind::vcSize)
 CX_BANDED_SETTER(TcxGridBandedTableOptionsView, bool, BandHeaders, , Kind::vcLayout)
 CX_BANDED_SETTER(TcxGridBandedTableOptionsView, TColor, FixedBandSeparatorColor, , Kind::vcLayout)
-CX_BANDED_SETTER(TcxGridBandedTableOptionsView, int, FixedBandSeparatorWidth, AValue = std::max(AValue, 0),
+CX_BANDED_SETTER(TcxGridBandedTableOptionsView, int, FixedBandSeparatorWidth, AValue = std::clamp(AValue, 0, cxGridMaxSize),
                  Kind::vcSize)
 #undef CX_BANDED_SETTER
 
@@ -411,23 +411,16 @@ void TcxGridBandedColumn::ForceWidth(int AValue) {
   TcxGridBandedTableView* view = GridView();
   const bool autoWidth = view && view->OptionsView()->ColumnAutoWidth();
   if (autoWidth) AssignColumnWidths();
-  if (view) view->FForcingWidthItem = this;
+  if (view) view->SetForcingWidthItem(this);
   grid::TryFinally([&] { SetWidth(AValue); },
                    [&] {
-                     if (view) view->FForcingWidthItem = nullptr;
+                     if (view) view->SetForcingWidthItem(nullptr);
                    });
   if (autoWidth) AssignColumnWidths();
   Changed(grid::TcxGridTableItemChange::ticSize);
 }
 
-bool TcxGridBandedColumn::GetFixed() {
-  if (TcxGridColumn::GetFixed()) return true;
-  TcxGridBandedTableView* view = GridView();
-  if (!view || !view->ForcingWidthItem()) return false;
-  if (view->ForcingWidthItem() == this) return true;
-  auto* controller = dynamic_cast<TcxGridBandedTableController*>(view->Controller());
-  return controller && controller->IsColumnFixedDuringHorzSizing(this);
-}
+bool TcxGridBandedColumn::GetFixed() { return TcxGridColumn::GetFixed(); }
 
 bool TcxGridBandedColumn::GetProperties(rtl::TStrings* AProperties) {
   for (const char16_t* name : {u"BandIndex", u"ColIndex", u"RowIndex", u"LineCount"}) AProperties->Add(name);

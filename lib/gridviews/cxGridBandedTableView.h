@@ -5,6 +5,7 @@
 // with the data. This unit keeps the model, its rules and its stored form,
 // the view with its options, styles and bitmaps, and the banded column.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/gridviews/cxGridTableView.h"
@@ -426,6 +427,9 @@ class TcxGridBands : public core::TcxOwnedInterfacedCollection, public core::Icx
   void RefreshVisibleBottomItemsList();
   // Applied in sorted order after reading, restoring, streaming or assigning.
   void ApplyPositions();
+  // The lists are made once at the end of the bracket, not after each change.
+  void BeginListsUpdate() { ++FListsLock; }
+  void EndListsUpdate();
   void SavePositions();
 
   // ---- stored layouts
@@ -458,6 +462,18 @@ class TcxGridBands : public core::TcxOwnedInterfacedCollection, public core::Icx
   int FVisibleRootRightFixedCount = 0;
   bool FDestroying = false;
   TcxGridBand* FRemoving = nullptr;
+  int FListsLock = 0;
+  bool FListsDirty = false;
+  bool ListsLocked() {
+    if (FListsLock == 0) return false;
+    FListsDirty = true;
+    return true;
+  }
+  // Applies the stored indexes and places band by band (any stored tree,
+  // also one whose parents make a ring).
+  void ApplyPositionsOneByOne();
+  // Each band's visibility with its parents', in one pass over the tree.
+  std::unordered_map<const TcxGridBand*, bool> ActualVisibilities() const;
 };
 
 // ---- banded columns -------------------------------------------------------------------------------------
@@ -732,7 +748,6 @@ class TcxGridBandedTableView : public TcxGridTableView {
   bool IsStreamUpdating() const { return ComponentState().contains(rtl::TComponentStateItem::csUpdating); }
   // The band or column being sized by force (its width set by the user or best fit).
   TcxGridBand* ForcingWidthBand() const { return FForcingWidthBand; }
-  grid::TcxCustomGridTableItem* ForcingWidthItem() const { return FForcingWidthItem; }
 
   bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) override;
   bool CanOffsetHorz() override;
@@ -800,7 +815,6 @@ class TcxGridBandedTableView : public TcxGridTableView {
   bool FIsAssigningBands = false;
   bool FRestoring = false;
   TcxGridBand* FForcingWidthBand = nullptr;
-  grid::TcxCustomGridTableItem* FForcingWidthItem = nullptr;
   TcxGridBandEvent FOnBandPosChanged;
   TcxGridBandEvent FOnBandSizeChanged;
   TcxGridBandCustomDrawHeaderEvent FOnCustomDrawBandHeader;

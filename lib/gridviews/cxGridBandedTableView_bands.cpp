@@ -430,7 +430,7 @@ void TcxGridBand::SetVisibleForCustomization(bool AValue) {
 void TcxGridBand::VisibleForCustomizationChanged() { Changed(TcxGridBandChange::bcProperty); }
 
 void TcxGridBand::SetWidth(int AValue) {
-  AValue = std::max(AValue, 0);
+  AValue = std::clamp(AValue, 0, cxGridMaxSize);
   if (FWidth == AValue) return;
   FWidth = AValue;
   Changed(TcxGridBandChange::bcSize);
@@ -943,26 +943,27 @@ int TcxGridBands::IndexOfVisibleBottom(const TcxGridBand* ABand) const {
 int TcxGridBands::IndexOfRoot(const TcxGridBand* ABand) const { return indexIn(FRootItems, ABand); }
 
 void TcxGridBands::RefreshRootItemsList() {
-  if (!Alive()) return;
+  if (!Alive() || ListsLocked()) return;
   FRootItems.clear();
   for (int i = 0; i < Count(); ++i)
     if (Items(i) != FRemoving && Items(i)->IsRoot()) FRootItems.push_back(Items(i));
 }
 
 void TcxGridBands::RefreshBottomItemsList() {
-  if (!Alive()) return;
+  if (!Alive() || ListsLocked()) return;
   FBottomItems.clear();
   for (int i = 0; i < Count(); ++i)
     if (Items(i) != FRemoving && Items(i)->IsBottom()) FBottomItems.push_back(Items(i));
 }
 
 void TcxGridBands::RefreshVisibleItemsList() {
-  if (!Alive()) return;
+  if (!Alive() || ListsLocked()) return;
   FVisibleItems.clear();
   FVisibleLeftFixedCount = FVisibleRightFixedCount = 0;
+  const std::unordered_map<const TcxGridBand*, bool> visible = ActualVisibilities();
   for (int i = 0; i < Count(); ++i) {
     TcxGridBand* band = Items(i);
-    if (band == FRemoving || !band->ActuallyVisible()) continue;
+    if (band == FRemoving || !visible.at(band)) continue;
     switch (band->FixedKind()) {
       case TcxGridBandFixedKind::fkNone:
         FVisibleItems.insert(FVisibleItems.end() - FVisibleRightFixedCount, band);
@@ -985,8 +986,37 @@ void TcxGridBands::RefreshVisibleItemsList() {
   }
 }
 
+std::unordered_map<const TcxGridBand*, bool> TcxGridBands::ActualVisibilities() const {
+  std::unordered_map<const TcxGridBand*, bool> visible;
+  visible.reserve(static_cast<size_t>(Count()));
+  std::vector<const TcxGridBand*> path;
+  for (int i = 0; i < Count(); ++i) {
+    // Up to the first band known, then down again: each band is met once.
+    path.clear();
+    const TcxGridBand* band = Items(i);
+    while (band && !visible.count(band) && path.size() <= static_cast<size_t>(Count())) {
+      path.push_back(band);
+      band = band->ParentBand();
+    }
+    bool state = band ? visible.at(band) : true;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      state = (*it)->Visible() && state;
+      visible[*it] = state;
+    }
+  }
+  return visible;
+}
+
+void TcxGridBands::EndListsUpdate() {
+  if (FListsLock == 0 || --FListsLock != 0 || !FListsDirty) return;
+  FListsDirty = false;
+  RefreshRootItemsList();
+  RefreshBottomItemsList();
+  RefreshVisibleItemsList();
+}
+
 void TcxGridBands::RefreshVisibleRootItemsList() {
-  if (!Alive()) return;
+  if (!Alive() || ListsLocked()) return;
   FVisibleRootItems.clear();
   FVisibleRootLeftFixedCount = FVisibleRootRightFixedCount = 0;
   for (TcxGridBand* band : FVisibleItems) {
@@ -998,7 +1028,7 @@ void TcxGridBands::RefreshVisibleRootItemsList() {
 }
 
 void TcxGridBands::RefreshVisibleBottomItemsList() {
-  if (!Alive()) return;
+  if (!Alive() || ListsLocked()) return;
   FVisibleBottomItems.clear();
   std::vector<TcxGridBand*> stack;
   for (auto it = FVisibleRootItems.rbegin(); it != FVisibleRootItems.rend(); ++it) stack.push_back(*it);
@@ -1103,7 +1133,7 @@ void TcxGridBands::SavePositions() {
 // Stored collection indexes first (ascending), then parents and places
 // sorted by the saved parent and place, so the order the bands were read in
 // does not matter. A stored index outside the collection is skipped.
-void TcxGridBands::ApplyPositions() {
+void TcxGridBands::ApplyPositionsOneByOne() {
   BandsUpdate update(FGridView);
   std::vector<TcxGridBand*> bands;
   for (int i = 0; i < Count(); ++i) bands.push_back(Items(i));
@@ -1130,6 +1160,116 @@ void TcxGridBands::ApplyPositions() {
         },
         [&] { band->FIgnoreLoadingStatus = false; });
   }
+}
+
+// In one pass when the stored indexes are 0, 1, 2, ... and the stored
+// parents make a tree: the order, the parents and the places are set
+// directly and the lists made once, so that a layout of thousands of (also
+// deeply nested) bands restores in time linear in their count. Anything
+// else (a damaged or hand-made layout) goes band by band.
+void TcxGridBands::ApplyPositions() {
+  const int count = Count();
+  std::vector<TcxGridBand*> loaded;
+  std::vector<TcxGridBand*> rest;
+  for (int i = 0; i < count; ++i) (Items(i)->FLoadedIndex >= 0 ? loaded : rest).push_back(Items(i));
+  std::stable_sort(loaded.begin(), loaded.end(),
+                   [](TcxGridBand* A, TcxGridBand* B) { return A->FLoadedIndex < B->FLoadedIndex; });
+  for (size_t i = 0; i < loaded.size(); ++i)
+    if (loaded[i]->FLoadedIndex != static_cast<int>(i)) {
+      ApplyPositionsOneByOne();
+      return;
+    }
+  // Placed one after the other at 0, 1, 2, ...: the stored bands lead, the
+  // others follow in their order.
+  std::vector<TcxGridBand*> order = loaded;
+  order.insert(order.end(), rest.begin(), rest.end());
+  std::unordered_map<const TcxGridBand*, int> indexOf;
+  indexOf.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) indexOf[order[static_cast<size_t>(i)]] = i;
+  // The parents asked for; an index that names no band (or the band
+  // itself) keeps the current parent.
+  std::vector<TcxGridBand*> parents(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TcxGridBand* band = order[static_cast<size_t>(i)];
+    const int stored = band->Position()->FBandIndex;
+    if (stored == -1)
+      parents[static_cast<size_t>(i)] = nullptr;
+    else if (stored >= 0 && stored < count && stored != i)
+      parents[static_cast<size_t>(i)] = order[static_cast<size_t>(stored)];
+    else
+      parents[static_cast<size_t>(i)] = band->FParentBand;
+  }
+  // A ring of parents is lifted band by band.
+  {
+    std::vector<char> state(static_cast<size_t>(count), 0);  // 0 new, 1 on the path, 2 done
+    for (int i = 0; i < count; ++i) {
+      std::vector<int> path;
+      int at = i;
+      while (at >= 0 && state[static_cast<size_t>(at)] == 0) {
+        state[static_cast<size_t>(at)] = 1;
+        path.push_back(at);
+        TcxGridBand* parent = parents[static_cast<size_t>(at)];
+        at = parent ? indexOf.at(parent) : -1;
+      }
+      if (at >= 0 && state[static_cast<size_t>(at)] == 1) {
+        ApplyPositionsOneByOne();
+        return;
+      }
+      for (int p : path) state[static_cast<size_t>(p)] = 2;
+    }
+  }
+
+  BandsUpdate update(FGridView);
+  BeginListsUpdate();
+  grid::TryFinally(
+      [&] {
+        const std::unordered_map<const TcxGridBand*, bool> wasVisible = ActualVisibilities();
+        for (TcxGridBand* band : order)
+          for (TcxGridBandedColumn* column : band->FColumns) column->SaveVisible();
+        for (int i = 0; i < count; ++i)
+          if (Items(i) != order[static_cast<size_t>(i)])
+            order[static_cast<size_t>(i)]->core::TcxInterfacedCollectionItem::SetIndex(i);
+        for (TcxGridBand* band : loaded) band->FLoadedIndex = -1;
+        // Off their old parents first, so that no step makes a ring.
+        for (int i = 0; i < count; ++i) {
+          TcxGridBand* band = order[static_cast<size_t>(i)];
+          if (band->FParentBand && band->FParentBand != parents[static_cast<size_t>(i)])
+            band->FParentBand->RemoveBand(band);
+        }
+        // Then onto the new ones in the order of the stored parents and
+        // places, each at its stored place among its siblings.
+        std::vector<int> sorted(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) sorted[static_cast<size_t>(i)] = i;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int A, int B) {
+          const TcxGridBandPosition* a = order[static_cast<size_t>(A)]->Position();
+          const TcxGridBandPosition* b = order[static_cast<size_t>(B)]->Position();
+          if (a->FBandIndex != b->FBandIndex) return a->FBandIndex < b->FBandIndex;
+          return a->FColIndex < b->FColIndex;
+        });
+        for (int i : sorted) {
+          TcxGridBand* band = order[static_cast<size_t>(i)];
+          TcxGridBand* parent = parents[static_cast<size_t>(i)];
+          if (!parent) continue;
+          if (band->FParentBand != parent) parent->AddBand(band);
+          std::vector<TcxGridBand*>& siblings = parent->FChildBands;
+          const auto it = std::find(siblings.begin(), siblings.end(), band);
+          if (it == siblings.end()) continue;
+          const int current = static_cast<int>(it - siblings.begin());
+          const int place = std::clamp(band->Position()->FColIndex, 0, static_cast<int>(siblings.size()) - 1);
+          if (place == current) continue;
+          siblings.erase(it);
+          siblings.insert(siblings.begin() + place, band);
+          parent->RefreshVisibleChildBandsList();
+        }
+        const std::unordered_map<const TcxGridBand*, bool> isVisible = ActualVisibilities();
+        for (TcxGridBand* band : order)
+          if (wasVisible.at(band) != isVisible.at(band)) BandVisibilityChanged(band, isVisible.at(band));
+        for (TcxGridBand* band : order)
+          for (TcxGridBandedColumn* column : std::vector<TcxGridBandedColumn*>(band->FColumns)) column->CheckVisible();
+        FListsDirty = true;
+      },
+      [&] { EndListsUpdate(); });
+  if (FGridView && !FGridView->IsDestroyingView()) FGridView->Changed(TcxGridViewChangeKind::vcSize);
 }
 
 // Bands are matched by id: a band that exists on both sides keeps its object.
@@ -1247,7 +1387,7 @@ void TcxGridBandedColumnPosition::SetColIndex(int AValue) {
 }
 
 void TcxGridBandedColumnPosition::SetLineCount(int AValue) {
-  AValue = std::max(AValue, 1);
+  AValue = std::clamp(AValue, 1, cxGridMaxLineCount);
   if (FLineCount == AValue) return;
   FLineCount = AValue;
   Column()->Changed(TcxGridTableItemChange::ticSize);

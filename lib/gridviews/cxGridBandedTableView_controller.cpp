@@ -276,8 +276,9 @@ bool TcxGridBandedTableController::IsBandFixedDuringSizing(TcxGridBand* ABand) {
   return bandVisibleColIndex(ABand) < bandVisibleColIndex(forced);
 }
 
-bool TcxGridBandedTableController::IsColumnFixedDuringHorzSizing(TcxGridBandedColumn* AColumn) {
+bool TcxGridBandedTableController::IsColumnFixedDuringHorzSizing(TcxGridColumn* AItem) {
   auto* forced = dynamic_cast<TcxGridBandedColumn*>(GridView()->ForcingWidthItem());
+  auto* AColumn = dynamic_cast<TcxGridBandedColumn*>(AItem);
   if (!forced || !AColumn) return false;
   if (AColumn == forced) return true;
   TcxGridBandRow* row = forced->Position()->Row();

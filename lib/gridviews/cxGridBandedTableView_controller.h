@@ -59,7 +59,7 @@ class TcxGridBandedTableController : public TcxGridTableController {
 
   // ---- widths kept while a band or a column is force-sized
   virtual bool IsBandFixedDuringSizing(TcxGridBand* ABand);
-  virtual bool IsColumnFixedDuringHorzSizing(TcxGridBandedColumn* AColumn);
+  bool IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) override;
 
   // ---- keys and mouse
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;

@@ -16,6 +16,15 @@
 namespace gridviews {
 
 namespace {
+// Lines times a line's height, kept within the ceiling of a record: a view
+// of very many band rows must not overflow.
+int bandedLinesHeight(int ALines, int ALineHeight) {
+  const long long height = static_cast<long long>(ALines) * ALineHeight;
+  return static_cast<int>(std::min<long long>(height, static_cast<long long>(cxGridMaxSize) * cxGridMaxLineCount));
+}
+}  // namespace
+
+namespace {
 
 bool bandRectHas(const TRect& R, const TPoint& P) {
   return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom;
@@ -917,7 +926,7 @@ void TcxGridBandsViewInfo::Offset(int DX, int DY) {
 
 int TcxGridBandedHeaderViewInfoSpecific::CalculateHeight() {
   auto* view = static_cast<TcxGridBandedTableView*>(ContainerViewInfo()->GridView());
-  return std::max(1, view->Bands()->LineCount()) * ContainerViewInfo()->ItemHeight();
+  return bandedLinesHeight(std::max(1, view->Bands()->LineCount()), ContainerViewInfo()->ItemHeight());
 }
 
 TcxGridBandedHeaderViewInfo::TcxGridBandedHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo)
@@ -1230,7 +1239,7 @@ bool TcxGridBandedRowsViewInfo::IsCellMultiLine(grid::TcxCustomGridTableItem* AI
 int TcxGridBandedRowsViewInfo::CalculateDataRowHeight() {
   const int lines = BandedGridView()->Bands()->LineCount();
   const int height = TcxGridRowsViewInfo::CalculateDataRowHeight();
-  return lines != 0 ? height * lines : height;
+  return lines != 0 ? bandedLinesHeight(lines, height) : height;
 }
 
 int TcxGridBandedRowsViewInfo::GetRowWidth() {

@@ -377,6 +377,29 @@ String TcxGridDBDataController::GetGroupingDisplayText(int ARecordIndex, data::T
   return view->ViewData()->GetCustomDataDisplayText(ARecordIndex, AField->GetIndex(), grid::doGrouping);
 }
 
+rtl::Variant TcxGridDBDataController::GetFilterDataValue(int ARecordIndex, data::TcxCustomDataField* AField) const {
+  rtl::Variant value = data::TcxDBDataController::GetFilterDataValue(ARecordIndex, AField);
+  TcxCustomGridTableView* view = GridView();
+  if (view && view->ViewData() && AField && view->ViewData()->HasCustomDataHandling(AField, grid::doFiltering))
+    value = view->ViewData()->GetCustomDataValue(AField, value, grid::doFiltering);
+  return value;
+}
+
+rtl::String TcxGridDBDataController::GetFilterDisplayText(int ARecordIndex, int AItemIndex) const {
+  TcxCustomGridTableView* view = GridView();
+  if (view && view->ViewData() && AItemIndex >= 0 && AItemIndex < view->ItemCount() &&
+      view->ViewData()->HasCustomDataHandling(view->Items(AItemIndex), grid::doFiltering))
+    return view->ViewData()->GetCustomDataDisplayText(ARecordIndex, AItemIndex, grid::doFiltering);
+  return data::TcxDBDataController::GetFilterDisplayText(ARecordIndex, AItemIndex);
+}
+
+bool TcxGridDBDataController::CanReadFilterValuesInPlace(data::TcxCustomDataField* AField) const {
+  TcxCustomGridTableView* view = GridView();
+  if (view && view->ViewData() && AField && view->ViewData()->HasCustomDataHandling(AField, grid::doFiltering))
+    return false;
+  return data::TcxDBDataController::CanReadFilterValuesInPlace(AField);
+}
+
 String TcxGridDBDataController::GetFilterItemFieldCaption(rtl::TObject* AItem) const {
   auto* item = dynamic_cast<TcxCustomGridTableItem*>(AItem);
   return item ? grid::TcxCustomGridTableItemAccess::GetFilterCaption(item)

@@ -131,6 +131,11 @@ class TcxGridDBDataController : public data::TcxDBDataController,
                                       data::TcxDataControllerComparisonMode AMode) const override;
   void PrepareCustomDataComparison() override;
   rtl::String GetGroupingDisplayText(int ARecordIndex, data::TcxCustomDataField* AField) const override;
+  // Filtering by day: an item that ignores the time filters by the date
+  // part, and its value list shows the days.
+  rtl::Variant GetFilterDataValue(int ARecordIndex, data::TcxCustomDataField* AField) const override;
+  rtl::String GetFilterDisplayText(int ARecordIndex, int AItemIndex) const override;
+  bool CanReadFilterValuesInPlace(data::TcxCustomDataField* AField) const override;
   rtl::String GetFilterItemFieldCaption(rtl::TObject* AItem) const override;
   bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayText) const override;
   void DoValueTypeClassChanged(int AItemIndex) override;

@@ -234,6 +234,19 @@ void TcxGridFilterRow::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
 
 bool TcxGridMasterDataRow::GetExpanded() { return DataController()->GetDetailExpanding(RecordIndex()); }
 
+void TcxGridMasterDataRow::ToggleExpanded() {
+  data::TcxCustomDataController* dc = DataController();
+  if (!dc->IsGridMode() || GetExpanded() || Focused()) {
+    TcxGridDataRow::ToggleExpanded();
+    return;
+  }
+  const int recordIndex = RecordIndex();
+  grid::TcxCustomGridTableController* controller = Controller();
+  // The rows are made again: nothing of this row is read afterwards.
+  TcxGridDataRow::ToggleExpanded();
+  if (dc->GetFocusedRecordIndex() == recordIndex) controller->SelectFocusedRecord();
+}
+
 bool TcxGridMasterDataRow::GetHasChildren() {
   grid::TcxGridLevel* level = GridView()->Level();
   if (!level) return false;
@@ -420,7 +433,21 @@ TcxCustomGridRow* TcxGridViewData::GetTopGroup(int ARowIndex, int ALevel) {
   return Rows(GetTopGroupIndex(ARowIndex, ALevel));
 }
 
-void TcxGridViewData::Expand(bool ARecurse) { DataController()->Groups()->FullExpand(); }
+void TcxGridViewData::Expand(bool ARecurse) {
+  TcxGridTableView* view = GridView();
+  // The groups first, outside the bracket, so that the rows they show are made.
+  DataController()->Groups()->FullExpand();
+  view->BeginUpdate();
+  grid::TryFinally(
+      [&] {
+        // Then every row: master rows open their details. Expanding makes
+        // the rows again, so each is asked for anew.
+        const int count = RowCount();
+        for (int i = 0; i < count && i < RowCount(); ++i)
+          if (grid::TcxCustomGridRecord* record = GetRecord(i)) record->Expand(ARecurse);
+      },
+      [&] { view->EndUpdate(); });
+}
 
 void TcxGridViewData::Collapse(bool ARecurse) {
   if (ARecurse) {

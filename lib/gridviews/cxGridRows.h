@@ -32,7 +32,7 @@ class TcxCustomGridRow : public grid::TcxCustomGridRecord {
   void SetExpanded(bool AValue) override;
   void Expand(bool ARecurse) override;
   void Collapse(bool ARecurse) override;
-  void ToggleExpanded() { SetExpanded(!GetExpanded()); }
+  virtual void ToggleExpanded() { SetExpanded(!GetExpanded()); }
 
  protected:
   virtual void DoExpand(bool ARecurse) {}
@@ -104,6 +104,9 @@ class TcxGridMasterDataRow : public TcxGridDataRow {
   bool GetExpandable() override;
   bool ExpandOnDblClick() override;
   virtual bool GetHasChildren();
+  // In grid mode, expanding a row that is not focused may move the dataset
+  // onto its record: the focused record is then selected as well.
+  void ToggleExpanded() override;
 
   // The detail shown first (the index of a child level, -1 for none). A
   // stored index that names an invisible level, or, with the level's

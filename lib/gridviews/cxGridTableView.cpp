@@ -230,7 +230,13 @@ void TcxGridTableView::DetailDataChanged(grid::TcxCustomGridView* ADetail) {
 
 bool TcxGridTableView::GetCellMultiSelect() const { return OptionsSelection()->CellMultiSelect(); }
 
-bool TcxGridTableView::IsInplaceEditFormMode() { return OptionsBehavior()->IsInplaceEditFormMode(); }
+// The edit form mode takes effect only where the form can be made (it is
+// laid out by the layout control); until then the view edits in place, and
+// Enter and F2 open the cell's editor.
+bool TcxGridTableView::IsInplaceEditFormMode() {
+  TcxGridTableViewInplaceEditForm* form = InplaceEditForm();
+  return OptionsBehavior()->IsInplaceEditFormMode() && form && form->CanCreateLayoutItem();
+}
 
 TcxGridMasterRowDblClickAction TcxGridTableView::MasterRowDblClickAction() {
   return FEditForm->MasterRowDblClickAction();

@@ -47,6 +47,10 @@ constexpr int ckFooter = 4;
 
 constexpr int cxGridDefaultIndicatorWidth = 12;
 constexpr int cxGridCustomRowSeparatorDefaultWidth = 6;
+// Ceilings of sizes and line counts set by code or read from a stored
+// layout: beyond them the layout's sums could overflow.
+constexpr int cxGridMaxSize = 32000;
+constexpr int cxGridMaxLineCount = 100;
 constexpr int cxGridCustomRowSeparatorMinWidth = 2;
 constexpr int cxGridPreviewDefaultLeftIndent = 20;
 constexpr int cxGridPreviewDefaultMaxLineCount = 3;
@@ -855,8 +859,9 @@ class TcxCustomGridColumn : public grid::TcxCustomGridTableItem {
   virtual void ForceWidth(int AValue);
   // Makes the displayed widths the columns' own widths.
   virtual void AssignColumnWidths();
-  // Keeps its width while the widths of the columns are spread.
-  virtual bool GetFixed() { return HasFixedWidth(); }
+  // Keeps its width while the widths of the columns are spread: a fixed
+  // width, or the controller keeps it while a column is force-sized.
+  virtual bool GetFixed();
 
   // Stored layouts: "GroupIndex" and "Width" before the item's keys.
   using grid::TcxCustomGridTableItem::GetProperties;
@@ -995,6 +1000,10 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   bool CanOffset(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) override;
   virtual bool CanOffsetHorz();
   virtual bool IsFixedGroupsMode();
+  // The column whose width is being set by force (sized by the user or best
+  // fit), for the time of the assignment.
+  grid::TcxCustomGridTableItem* ForcingWidthItem() const { return FForcingWidthItem; }
+  void SetForcingWidthItem(grid::TcxCustomGridTableItem* AValue) { FForcingWidthItem = AValue; }
   bool GetResizeOnBoundsChange() override;
   virtual bool IsRecordHeightDependsOnData();
   bool IsPreviewHeightFixed();
@@ -1113,6 +1122,7 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   void AddSelectedColumn(TcxGridColumn* AColumn);
 
   bool FAllowCellMerging = true;
+  grid::TcxCustomGridTableItem* FForcingWidthItem = nullptr;
   std::unique_ptr<TcxGridEditFormOptions> FEditForm;
   std::unique_ptr<TcxGridFilterRowOptions> FFilterRow;
   std::unique_ptr<TcxGridTableViewInplaceEditForm> FInplaceEditForm;

@@ -1470,6 +1470,8 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   TcxCustomGridRowViewInfo* CreateFixedRowViewInfo(grid::TcxCustomGridRecord* ARecord, bool ACalculate, int ATop,
                                                    int ALeft);
   int GetViewInfoIndexByRecordIndex(int ARecordIndex) override;
+  // The widest cell of the column over the group footers of the rows.
+  int GetFooterCellBestFitWidth(TcxGridColumn* AColumn);
 
   virtual int GetCommonDataRowHeight();
   virtual int GetGroupRowSeparatorWidth();

@@ -6,6 +6,8 @@
 #include "lib/grid/cxGridCommon.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
 #include "lib/data/cxDataFilter.h"
@@ -507,6 +509,11 @@ void TcxCustomGridColumn::SetEditValue(const rtl::Variant& AValue) {
     if (columnsFiltersWhileTyping(view) && SupportsBeginsWithFilterOperator(row))
       value = columnsAddBeginsWithMask(value, DataController()->Filter()->PercentWildcard());
     row->SetValue(Index(), value);
+    // A value the user settled on (not one applied while typing) is offered
+    // again among the recent filters.
+    auto* controller = dynamic_cast<TcxGridTableController*>(view->Controller());
+    TcxGridTableEditingController* editing = controller ? controller->EditingController() : nullptr;
+    if (!editing || !editing->ApplyingImmediateFiltering()) view->Filtering()->AddFilterToMRUItems();
     return;
   }
   if (grid::TcxCustomGridRecord* record = view ? view->Controller()->FocusedRecord() : nullptr)
@@ -527,6 +534,18 @@ int TcxCustomGridColumn::CalculateBestFitWidth() {
     case TcxGridLines::glHorizontal: width += GetIsMostRight() ? 1 : 0; break;
     case TcxGridLines::glNone: break;
   }
+  // The header, the footer and the group footers show the column too: a
+  // caption wider than the values is not cut.
+  auto* info = dynamic_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  if (VisibleIndex() < 0 || !view->Visible() || !info) return width;
+  if (view->OptionsView()->Header())
+    if (TcxGridHeaderViewInfo* header = info->HeaderViewInfo(); header && VisibleIndex() < header->Count())
+      width = std::max(width, header->Items(VisibleIndex())->GetBestFitWidth());
+  if (view->OptionsView()->Footer())
+    if (TcxGridFooterViewInfo* footer = info->FooterViewInfo())
+      width = std::max(width, footer->GetCellBestFitWidth(static_cast<TcxGridColumn*>(this)));
+  if (TcxGridRowsViewInfo* rows = info->RecordsViewInfo())
+    width = std::max(width, rows->GetFooterCellBestFitWidth(static_cast<TcxGridColumn*>(this)));
   return width;
 }
 
@@ -536,11 +555,22 @@ void TcxCustomGridColumn::BestFitApplied(bool AFireEvents) {
   if (AFireEvents && view) view->DoColumnSizeChanged(static_cast<TcxGridColumn*>(this));
 }
 
+bool TcxCustomGridColumn::GetFixed() {
+  if (HasFixedWidth()) return true;
+  TcxGridTableView* view = GridView();
+  auto* controller = view && view->ForcingWidthItem() ? dynamic_cast<TcxGridTableController*>(view->Controller()) : nullptr;
+  return controller && controller->IsColumnFixedDuringHorzSizing(static_cast<TcxGridColumn*>(this));
+}
+
 void TcxCustomGridColumn::ForceWidth(int AValue) {
   TcxGridTableView* view = GridView();
   const bool autoWidth = view && view->OptionsView()->ColumnAutoWidth();
   if (autoWidth) AssignColumnWidths();
-  SetWidth(AValue);
+  if (view) view->SetForcingWidthItem(this);
+  grid::TryFinally([&] { SetWidth(AValue); },
+                   [&] {
+                     if (view) view->SetForcingWidthItem(nullptr);
+                   });
   if (autoWidth) AssignColumnWidths();
   Changed(Change::ticSize);
 }

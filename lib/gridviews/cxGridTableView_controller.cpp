@@ -586,6 +586,15 @@ void TcxGridTableController::SetLeftPos(int AValue) {
 
 void TcxGridTableController::LeftPosChanged() { GridView()->LayoutChanged(); }
 
+bool TcxGridTableController::IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) {
+  grid::TcxCustomGridTableItem* forced = GridView()->ForcingWidthItem();
+  if (!forced || !AColumn) return false;
+  if (AColumn == forced) return true;
+  const int count = GridView()->VisibleColumnCount();
+  if (forced->VisibleIndex() < 0 || forced->VisibleIndex() == count - 1) return false;
+  return AColumn->VisibleIndex() >= 0 && AColumn->VisibleIndex() < forced->VisibleIndex();
+}
+
 void TcxGridTableController::CheckCoordinates() {
   grid::TcxCustomGridTableController::CheckCoordinates();
   SetLeftPos(FLeftPos);

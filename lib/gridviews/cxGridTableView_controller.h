@@ -47,6 +47,9 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
   void SetPressedColumn(TcxGridColumn* AValue);
   TcxGridColumn* HorzSizingColumn() const { return FHorzSizingColumn; }
+  // While a column is force-sized: it and, unless it is the last, the
+  // columns left of it keep their widths.
+  virtual bool IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn);
   void SetHorzSizingColumn(TcxGridColumn* AValue) { FHorzSizingColumn = AValue; }
   TcxGridFocusedItemKind FocusedItemKind() const { return FFocusedItemKind; }
   void SetFocusedItemKind(TcxGridFocusedItemKind AValue);
@@ -176,6 +179,8 @@ class TcxGridTableEditingController : public grid::TcxGridEditingController {
   void ApplyFilterRowFiltering();
   void StartDelayingFiltering();
   void CancelDelayingFiltering();
+  // While typing in the filter row filters at once (or after the pause).
+  bool ApplyingImmediateFiltering() const { return FApplyingImmediateFiltering; }
 
   bool CanInitEditing() override;
   bool CanUpdateEditValue() override;

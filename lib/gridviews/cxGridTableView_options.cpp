@@ -7,6 +7,7 @@
 #include "lib/grid/cxGridStrs.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/stringlist.h"
@@ -306,10 +307,10 @@ int TcxGridTableOptionsView::DefaultGroupRowHeight() const {
 
 int TcxGridTableOptionsView::CheckRowHeight(int AValue, int ADefault) const {
   grid::TcxCustomGridView* view = GridView();
-  if (view && view->IsAssigningPattern()) return AValue;
+  if (view && view->IsAssigningPattern()) return std::clamp(AValue, 0, cxGridMaxSize);
   if (AValue < 0) return 0;
-  if (AValue > 0 && AValue < ADefault) return ADefault;
-  return AValue;
+  if (AValue > 0 && AValue < ADefault) return std::min(ADefault, cxGridMaxSize);
+  return std::min(AValue, cxGridMaxSize);
 }
 
 void TcxGridTableOptionsView::SetDataRowHeight(int AValue) {
@@ -334,9 +335,22 @@ void TcxGridTableOptionsView::SetGroupSummaryLayout(TcxGridGroupSummaryLayout AV
   Changed(Kind::vcSize);
 }
 
-bool TcxGridTableOptionsView::CanShowFooterMultiSummaries() const { return FFooterMultiSummaries; }
+namespace {
+// Whether the view's layout can show several summaries in one footer cell
+// (a banded view of several band rows cannot).
+bool optionsMultipleFooterSummariesSupported(TcxGridTableView* AView) {
+  auto* info = AView ? dynamic_cast<TcxGridTableViewInfo*>(AView->ViewInfo()) : nullptr;
+  return !info || info->SupportsMultipleFooterSummaries();
+}
+}  // namespace
 
-bool TcxGridTableOptionsView::CanShowGroupFooterMultiSummaries() const { return FGroupFooterMultiSummaries; }
+bool TcxGridTableOptionsView::CanShowFooterMultiSummaries() const {
+  return FFooterMultiSummaries && optionsMultipleFooterSummariesSupported(TableView());
+}
+
+bool TcxGridTableOptionsView::CanShowGroupFooterMultiSummaries() const {
+  return FGroupFooterMultiSummaries && optionsMultipleFooterSummariesSupported(TableView());
+}
 
 void TcxGridTableOptionsView::SetHeaderAutoHeight(bool AValue) {
   if (ItemCaptionAutoHeight() == AValue) return;
@@ -345,21 +359,21 @@ void TcxGridTableOptionsView::SetHeaderAutoHeight(bool AValue) {
 }
 
 void TcxGridTableOptionsView::SetHeaderHeight(int AValue) {
-  AValue = std::max(AValue, 0);
+  AValue = std::clamp(AValue, 0, cxGridMaxSize);
   if (FHeaderHeight == AValue) return;
   FHeaderHeight = AValue;
   Changed(Kind::vcSize);
 }
 
 void TcxGridTableOptionsView::SetIndicatorWidth(int AValue) {
-  AValue = std::max(AValue, 0);
+  AValue = std::clamp(AValue, 0, cxGridMaxSize);
   if (FIndicatorWidth == AValue) return;
   FIndicatorWidth = AValue;
   Changed(Kind::vcSize);
 }
 
 void TcxGridTableOptionsView::SetRowSeparatorWidth(int AValue) {
-  AValue = std::max(AValue, 0);
+  AValue = std::clamp(AValue, 0, cxGridMaxSize);
   if (FRowSeparatorWidth == AValue) return;
   FRowSeparatorWidth = AValue;
   Changed(Kind::vcSize);
@@ -468,7 +482,7 @@ void TcxGridSpecialRowOptions::SetSeparatorColor(TColor AValue) {
 }
 
 void TcxGridSpecialRowOptions::SetSeparatorWidth(int AValue) {
-  AValue = std::max(AValue, cxGridCustomRowSeparatorMinWidth);
+  AValue = std::clamp(AValue, cxGridCustomRowSeparatorMinWidth, cxGridMaxSize);
   if (FSeparatorWidth == AValue) return;
   FSeparatorWidth = AValue;
   Changed(Kind::vcSize);
@@ -532,14 +546,14 @@ void TcxGridPreview::SetAutoHeight(bool AValue) {
 }
 
 void TcxGridPreview::SetLeftIndent(int AValue) {
-  AValue = std::max(AValue, 0);
+  AValue = std::clamp(AValue, 0, cxGridMaxSize);
   if (FLeftIndent == AValue) return;
   FLeftIndent = AValue;
   PreviewChanged();
 }
 
 void TcxGridPreview::SetMaxLineCount(int AValue) {
-  AValue = std::max(AValue, 0);
+  AValue = std::clamp(AValue, 0, cxGridMaxLineCount);
   if (FMaxLineCount == AValue) return;
   FMaxLineCount = AValue;
   PreviewChanged();
@@ -552,7 +566,7 @@ void TcxGridPreview::SetPlace(TcxGridPreviewPlace AValue) {
 }
 
 void TcxGridPreview::SetRightIndent(int AValue) {
-  AValue = std::max(AValue, 0);
+  AValue = std::clamp(AValue, 0, cxGridMaxSize);
   if (FRightIndent == AValue) return;
   FRightIndent = AValue;
   PreviewChanged();

@@ -972,8 +972,11 @@ int TcxGridRowsViewInfo::GetRowWidth() { return GridViewInfo()->DataWidth(); }
 bool TcxGridRowsViewInfo::GetIsScrollable() { return !HeaderViewInfo() || HeaderViewInfo()->GetIsScrollable(); }
 
 bool TcxGridRowsViewInfo::GetAutoDataCellHeight() {
-  return grid::TcxCustomGridRecordsViewInfo::GetAutoDataCellHeight() && GridViewInfo()->SupportsAutoHeight() &&
-         !IsDataRowHeightAssigned();
+  // A cell height handler measures cells also where the rows have a height
+  // of their own.
+  const bool handler = static_cast<bool>(GridView()->OnGetCellHeight());
+  return (grid::TcxCustomGridRecordsViewInfo::GetAutoDataCellHeight() || handler) &&
+         GridViewInfo()->SupportsAutoHeight() && (!IsDataRowHeightAssigned() || handler);
 }
 
 bool TcxGridRowsViewInfo::CanDataRowSize() {
@@ -997,6 +1000,8 @@ bool TcxGridRowsViewInfo::IsRowLocatedInGroup(int ARowIndex, int AGroupIndex, in
 int TcxGridRowsViewInfo::CalculateRestHeight(int ATop) { return ContentBounds().bottom - ATop; }
 
 int TcxGridRowsViewInfo::GetRestHeight(int ATop) {
+  // Measuring a record for pixel scrolling: as if all the room were left.
+  if (IsPixelScrollInfoCalculating()) return cxGridMaxSize;
   return GridViewInfo()->IsCalculating() ? FRestHeight : CalculateRestHeight(ATop);
 }
 
@@ -1011,9 +1016,20 @@ int TcxGridRowsViewInfo::FixedGroupsBottomBound() {
   return count == 0 ? ContentBounds().top : Items(count - 1)->Bounds.bottom;
 }
 
+int TcxGridRowsViewInfo::GetFooterCellBestFitWidth(TcxGridColumn* AColumn) {
+  int width = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (TcxCustomGridRowViewInfo* row = Items(i))
+      if (TcxGridRowFootersViewInfo* footers = row->FootersViewInfo())
+        width = std::max(width, footers->GetCellBestFitWidth(AColumn));
+  return width;
+}
+
 TRect TcxGridRowsViewInfo::CalculateBounds() {
   TRect r = grid::TcxCustomGridRecordsViewInfo::CalculateBounds();
-  r.left -= GridViewInfo()->LeftPos();
+  // Rows scroll as the header does: a header that keeps fixed bands in
+  // place moves only its scrolling part, and the rows' cells follow it.
+  if (GetIsScrollable()) r.left -= GridViewInfo()->LeftPos();
   r.right = r.left + GetRowWidth();
   return r;
 }

@@ -12,6 +12,7 @@
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/lookandfeel/cxStyles.h"
 #include "platform/ui/colors.h"
 #include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
@@ -1073,6 +1074,95 @@ TEST_F(BandedLayout, CellsUnderAFixedBandBelongToTheFixedColumn) {
       auto* hit = dynamic_cast<grid::TcxGridRecordCellHitTest*>(info()->GetHitTest(p.point));
       ASSERT_NE(hit, nullptr);
       EXPECT_EQ(hit->Item, p.column);
+    }
+  }
+}
+
+// Scrolled sideways with fixed bands, every row keeps its full width: each
+// cell's shown part is painted in its column's colour and answers a hit
+// test for its column, at the start, in the middle and at the end of the
+// scroll range, with a left-fixed band, a right-fixed one, both, and 50
+// bands.
+TEST_F(BandedLayout, ScrolledRowsPaintAndHitEveryShownCellWithFixedBands) {
+  struct Case {
+    const char* name;
+    bool left;
+    bool right;
+    int scrolling;
+  };
+  const Case cases[] = {{"left fixed", true, false, 3},
+                        {"right fixed", false, true, 3},
+                        {"left and right fixed", true, true, 3},
+                        {"no fixed band", false, false, 3},
+                        {"50 bands, both fixed", true, true, 48}};
+  rtl::TComponent owner(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshView();
+    grid->SetBounds(0, 0, 260, 160);
+    banded->OptionsView()->SetFixedBandSeparatorWidth(2);
+    std::vector<TcxGridBandedColumn*> columns;
+    if (c.left) columns.push_back(addColumn("l", addBand("L", nullptr, FK::fkLeft), 70));
+    for (int i = 0; i < c.scrolling; ++i) columns.push_back(addColumn("s", addBand("S"), 110 - (i % 4) * 10));
+    if (c.right) columns.push_back(addColumn("r", addBand("R", nullptr, FK::fkRight), 60));
+    std::vector<std::uint32_t> colours;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      auto* style = rtl::Create<lookandfeel::TcxStyle>(&owner);
+      const int n = static_cast<int>(i);
+      const ui::TColor colour = static_cast<ui::TColor>(((40 + n * 3) & 0xFF) | ((180 - n * 2) << 8) | (((n * 53) % 200) << 16));
+      style->SetColor(colour);
+      columns[i]->Styles()->SetContent(style);
+      colours.push_back(rgbOf(colour));
+    }
+    // Empty values: a cell shows its background only.
+    std::vector<const char*> values(columns.size(), "");
+    fillBanded({values, values, values});
+    layout();
+    const int clientWidth = rectWidth(info()->ClientBounds());
+    const int range = std::max(info()->DataWidth() - clientWidth, 0);
+    ASSERT_GT(range, 40);
+    for (int pos : {0, 37, range / 2, range}) {
+      SCOPED_TRACE("scrolled to " + std::to_string(pos));
+      controller()->SetLeftPos(pos);
+      layout();
+      ASSERT_EQ(controller()->LeftPos(), pos);
+      banded->Site()->Invalidate();
+      Process();
+      const gdi::ImageBGRA img = win::headless::Screenshot(banded->Site()->Handle());
+      const TRect rowsArea = info()->RecordsViewInfo()->Bounds();
+      // Rows reach the client's right edge or the data's, whichever is nearer.
+      EXPECT_GE(rowsArea.right, std::min(info()->ClientBounds().right, info()->DataWidth() - pos));
+      int checked = 0;
+      for (int row = 1; row < 3; ++row) {
+        gridviews::TcxGridDataRowViewInfo* rowInfo = dataRow(row);
+        ASSERT_NE(rowInfo, nullptr);
+        for (size_t i = 0; i < columns.size(); ++i) {
+          gridviews::TcxGridDataCellViewInfo* cell = rowInfo->FindCellViewInfo(columns[i]);
+          if (!cell) continue;
+          TRect shown = cell->GetBounds();
+          shown.left = std::max(shown.left, info()->ClientBounds().left);
+          shown.right = std::min(shown.right, info()->ClientBounds().right);
+          // Room for the cell's line and the fixed bands' separators.
+          if (rectWidth(shown) < 14) continue;
+          const int y = (cell->Bounds.top + cell->Bounds.bottom) / 2;
+          for (int x : {shown.left + 6, (shown.left + shown.right) / 2, shown.right - 7}) {
+            SCOPED_TRACE("column " + std::to_string(i) + " row " + std::to_string(row) + " at x " + std::to_string(x));
+            EXPECT_EQ(img.at(x, y) & 0xFFFFFF, colours[i]);
+            auto* hit = dynamic_cast<grid::TcxGridRecordCellHitTest*>(info()->GetHitTest(ui::TPoint{x, y}));
+            ASSERT_NE(hit, nullptr);
+            EXPECT_EQ(hit->Item, columns[i]);
+            ++checked;
+          }
+        }
+      }
+      EXPECT_GE(checked, 6);
+      // Right of the last column's shown part nothing is left unpainted in
+      // the rows: the client's right edge is reached by a cell.
+      if (info()->DataWidth() - pos >= clientWidth) {
+        const int y = (cellOf(1, columns.front()).top + cellOf(1, columns.front()).bottom) / 2;
+        const std::uint32_t edge = img.at(info()->ClientBounds().right - 8, y) & 0xFFFFFF;
+        EXPECT_NE(std::find(colours.begin(), colours.end(), edge), colours.end());
+      }
     }
   }
 }

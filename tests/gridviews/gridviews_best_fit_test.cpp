@@ -109,5 +109,70 @@ TEST_F(EditorBestFit, AValueMarkedAsAnErrorIsDrawnAndMeasuredWithItsIcon) {
   EXPECT_EQ(text->CalculateBestFitWidth(), plain);
 }
 
+// Best fit takes the header, the footer and the group footers into account:
+// a long caption over short values is not cut, nor a long summary text.
+class PartsBestFit : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    station = addColumn("station");
+    quantity = addColumn("quantity");
+    quantity->SetCaption(u"Quantidade abastecida em litros");
+    fill({{"Norte", "1"}, {"Norte", "22"}, {"Sul", "3"}});
+    Process();
+  }
+  int textWidth(const String& AText) {
+    core::TcxCanvas* canvas = view->ViewInfo()->GetCanvas();
+    return canvas ? canvas->TextWidth(AText) : 0;
+  }
+  int fitted() {
+    quantity->SetWidth(20);
+    Process();
+    view->ApplyBestFit(quantity);
+    Process();
+    return quantity->Width();
+  }
+  TcxGridColumn* station = nullptr;
+  TcxGridColumn* quantity = nullptr;
+};
+
+TEST_F(PartsBestFit, TheHeaderFooterAndGroupFootersCount) {
+  const int caption = textWidth(u"Quantidade abastecida em litros");
+  ASSERT_GT(caption, 100);
+  const int valuesOnly = quantity->CalculateBestFitWidth();
+  ASSERT_GT(caption, 0);
+
+  // The header shows the caption.
+  EXPECT_GE(fitted(), caption + 4);
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  info->Recalculate();
+  gridviews::TcxGridColumnHeaderViewInfo* header = info->HeaderViewInfo()->Items(quantity->VisibleIndex());
+  EXPECT_GE(header->GetTextAreaBounds().right - header->GetTextAreaBounds().left, caption) << "the caption is not cut";
+
+  // No header: the values alone.
+  view->OptionsView()->SetHeader(false);
+  EXPECT_LT(fitted(), caption);
+
+  // The footer's summary text.
+  view->OptionsView()->SetFooter(true);
+  quantity->Summary()->SetFooterKind(data::skSum);
+  quantity->Summary()->SetFooterFormat(u"Total abastecido no periodo 0");
+  const int footerText = textWidth(u"Total abastecido no periodo 26");
+  EXPECT_GE(fitted(), footerText + 4);
+  view->OptionsView()->SetFooter(false);
+  EXPECT_LT(fitted(), footerText);
+
+  // The group footers' summary text.
+  station->GroupBy(0);
+  view->DataController()->FullExpand();
+  view->OptionsView()->SetGroupFooters(gridviews::TcxGridGroupFootersMode::gfAlwaysVisible);
+  quantity->Summary()->SetGroupFooterKind(data::skSum);
+  quantity->Summary()->SetGroupFooterFormat(u"Subtotal abastecido no posto 0");
+  const int groupFooterText = textWidth(u"Subtotal abastecido no posto 23");
+  EXPECT_GE(fitted(), groupFooterText + 4);
+  view->OptionsView()->SetGroupFooters(gridviews::TcxGridGroupFootersMode::gfInvisible);
+  EXPECT_LE(fitted(), std::max(valuesOnly, quantity->MinWidth()) + 1);
+}
+
 }  // namespace
 }  // namespace gridviews_test

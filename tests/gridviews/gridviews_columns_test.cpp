@@ -90,6 +90,8 @@ TEST_F(TableColumns, SizingCapabilitiesAndBestFitGridLines) {
                         {TcxGridLines::glBoth, 1, 1},
                         {TcxGridLines::glVertical, 1, 1},
                         {TcxGridLines::glHorizontal, 0, 1}};
+  // The cells alone: a header caption would be wider.
+  view->OptionsView()->SetHeader(false);
   view->OptionsView()->SetGridLines(TcxGridLines::glNone);
   const int plainA = a->CalculateBestFitWidth();
   const int plainB = b->CalculateBestFitWidth();
@@ -107,7 +109,8 @@ TEST_F(TableColumns, SizingCapabilitiesAndBestFitGridLines) {
 
 TEST_F(TableColumns, LeavingTheEditFormModesResetsTheDoubleClickAction) {
   view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplaceEditForm);
-  EXPECT_TRUE(view->IsInplaceEditFormMode());
+  EXPECT_TRUE(view->OptionsBehavior()->IsInplaceEditFormMode());
+  EXPECT_FALSE(view->IsInplaceEditFormMode()) << "no form can be made: the view edits in place";
   view->EditForm()->SetMasterRowDblClickAction(TcxGridMasterRowDblClickAction::dcaShowEditForm);
   view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplaceEditFormHideCurrentRow);
   EXPECT_EQ(view->EditForm()->MasterRowDblClickAction(), TcxGridMasterRowDblClickAction::dcaShowEditForm);
@@ -120,10 +123,10 @@ TEST_F(TableColumns, LeavingTheEditFormModesResetsTheDoubleClickAction) {
   EXPECT_FALSE(view->DataController()->IsEditing());
   EXPECT_EQ(rtl::VarToStr(view->DataController()->GetValue(0, a->Index())), u"Pendente");
   EXPECT_EQ(view->EditForm()->MasterRowDblClickAction(), TcxGridMasterRowDblClickAction::dcaSwitchExpandedState);
-  // In an edit-form mode a data row can show the form; the filter row cannot.
+  // With no form to be made, a data row does not offer to show one.
   view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplaceEditForm);
-  EXPECT_TRUE(view->CanShowInplaceEditForm());
-  EXPECT_TRUE(view->ViewData()->Rows(0)->GetExpandable());
+  EXPECT_FALSE(view->CanShowInplaceEditForm());
+  EXPECT_FALSE(view->ViewData()->Rows(0)->GetExpandable());
   view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplace);
   EXPECT_FALSE(view->ViewData()->Rows(0)->GetExpandable());
 }

@@ -341,6 +341,69 @@ TEST_F(TableController, ImmediateFilteringAppliesEveryKeystroke) {
   editors::cxTextEditUnitStop();
 }
 
+// A view set to the edit-form mode, while no edit form can be made, edits
+// in place: Enter and F2 open the focused cell's editor.
+TEST_F(TableController, EnterAndF2OpenTheEditorInTheEditFormModeWithoutAForm) {
+  editors::cxTextEditUnitStart();
+  view->OptionsBehavior()->SetEditMode(gridviews::TcxGridEditMode::emInplaceEditForm);
+  view->OptionsBehavior()->SetGoToNextCellOnEnter(false);
+  Process();
+  for (rtl::Word key : {rtl::Word(win::VK_RETURN), rtl::Word(win::VK_F2)}) {
+    SCOPED_TRACE(key == win::VK_RETURN ? "Enter" : "F2");
+    focusSite();
+    controller()->SetFocusedRecordIndex(1);
+    controller()->SetFocusedItem(columns[1]);
+    ASSERT_FALSE(controller()->IsEditing());
+    press(key);
+    EXPECT_TRUE(controller()->IsEditing());
+    controller()->EditingController()->HideEdit(false);
+    Process();
+  }
+  editors::cxTextEditUnitStop();
+}
+
+// The value the user settles on in the filter row (Enter, or leaving the
+// cell) is stored among the recent filters; the filters applied while
+// typing are not.
+TEST_F(TableController, TheFilterRowsSettledValueGoesToTheRecentFilters) {
+  editors::cxTextEditUnitStart();
+  view->FilterRow()->SetVisible(true);
+  Process();
+  grid::TcxGridFilterMRUItems* recent = view->Filtering()->MRUItems();
+  ASSERT_EQ(recent->Count(), 0);
+  struct Case {
+    const char* name;
+    gridviews::TcxGridFilterRowApplyChangesMode mode;
+    const char16_t* text;
+    const char16_t* caption;
+  };
+  const Case cases[] = {{"on leaving the cell", gridviews::TcxGridFilterRowApplyChangesMode::fracOnCellExit, u"Diesel", u"Diesel"},
+                        {"while typing", gridviews::TcxGridFilterRowApplyChangesMode::fracImmediately, u"Eta", u"Eta"}};
+  int stored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->FilterRow()->SetApplyChanges(c.mode);
+    focusSite();
+    controller()->SetFocusedRecord(view->ViewData()->FilterRow());
+    controller()->SetFocusedItem(columns[1]);
+    controller()->EditingController()->ShowEdit(columns[1]);
+    Process();
+    for (const char16_t* ch = c.text; *ch; ++ch) {
+      win::headless::TypeText(std::u16string(1, *ch));
+      Process();
+    }
+    EXPECT_EQ(recent->Count(), stored) << "nothing stored while typing";
+    press(win::VK_RETURN);
+    ASSERT_EQ(recent->Count(), ++stored);
+    EXPECT_NE(recent->Items(0)->Filter()->GetFilterCaption().find(c.caption), rtl::String::npos);
+    EXPECT_LT(view->DataController()->GetRowCount(), 5);
+    controller()->EditingController()->HideEdit(false);
+    view->DataController()->Filter()->Clear();
+    Process();
+  }
+  editors::cxTextEditUnitStop();
+}
+
 class HeaderDrags : public TableController {
  protected:
   void SetUp() override {
@@ -467,6 +530,38 @@ TEST_F(HeaderDrags, SizingAHeaderChangesTheWidthWithinItsLimits) {
     EXPECT_EQ(columns[0]->Width(), c.width);
     EXPECT_EQ(sized, c.events);
     EXPECT_EQ(controller()->HorzSizingColumn(), nullptr);
+  }
+}
+
+// With auto width, a dragged edge lands where the mouse lets go: the
+// columns left of it keep their widths and those right of it give way.
+TEST_F(HeaderDrags, WithAutoWidthTheDraggedEdgeFollowsTheMouse) {
+  view->OptionsView()->SetColumnAutoWidth(true);
+  Process();
+  const ui::TRect client = info()->ClientBounds();
+  struct Case {
+    const char* name;
+    int column;
+    int dx;
+  };
+  for (const Case& c : {Case{"the middle column 40 wider", 1, 40}, Case{"the middle column 30 narrower", 1, -30},
+                        Case{"the first column 25 wider", 0, 25}}) {
+    SCOPED_TRACE(c.name);
+    for (TcxGridColumn* column : columns) column->SetWidth(100);
+    Process();
+    info()->Recalculate();
+    std::vector<int> before;
+    for (int i = 0; i < 3; ++i) before.push_back(headerBounds(i).right - headerBounds(i).left);
+    const ui::TRect r = headerBounds(c.column);
+    const ui::TPoint edge = screen(r.right - 1, (r.top + r.bottom) / 2);
+    drag(edge, ui::TPoint{edge.x + c.dx, edge.y});
+    info()->Recalculate();
+    const ui::TRect after = headerBounds(c.column);
+    EXPECT_NEAR(after.right, r.right + c.dx, 1) << "the edge is where the mouse let go";
+    for (int i = 0; i < c.column; ++i) EXPECT_EQ(headerBounds(i).right - headerBounds(i).left, before[static_cast<size_t>(i)]);
+    EXPECT_EQ(headerBounds(2).right, client.right) << "the columns still fill the client";
+    EXPECT_EQ(controller()->HorzSizingColumn(), nullptr);
+    EXPECT_EQ(view->ForcingWidthItem(), nullptr);
   }
 }
 

@@ -314,6 +314,29 @@ TEST_F(MasterRows, AGroupAtTheTopIsOpenedDownToItsFirstMasterRow) {
   EXPECT_EQ(row->RecordIndex(), 0) << "group x holds a and c";
 }
 
+// Expanding the view data opens the groups and then every master row.
+TEST_F(MasterRows, ExpandingTheViewDataOpensGroupsAndMasterRows) {
+  // Details with data: each master row can expand.
+  for (int r = 0; r < 4; ++r) ASSERT_NE(detailWith(r, 0, 2), nullptr);
+  view->Columns(1)->SetGroupIndex(0);
+  layout();
+  view->ViewData()->Expand(false);
+  layout();
+  int groups = 0, masters = 0;
+  for (int i = 0; i < view->ViewData()->RowCount(); ++i) {
+    grid::TcxCustomGridRecord* row = view->ViewData()->Rows(i);
+    if (dynamic_cast<TcxGridGroupRow*>(row)) {
+      ++groups;
+      EXPECT_TRUE(row->GetExpanded()) << i;
+    } else if (TcxGridMasterDataRow* m = dynamic_cast<TcxGridMasterDataRow*>(row)) {
+      ++masters;
+      EXPECT_TRUE(m->GetExpanded()) << i;
+    }
+  }
+  EXPECT_EQ(groups, 2);
+  EXPECT_EQ(masters, 4);
+}
+
 TEST_F(MasterRows, NoRowsOrNoDetailsNoMasterRow) {
   view->DataController()->SetRecordCount(0);
   EXPECT_EQ(view->ViewData()->GetFirstVisibleExpandedMasterRow(), nullptr);
