@@ -145,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Services : public ::testing::Test {
  protected:
+  // The shared system-info window of an earlier test belongs to that test's
+  // screen, gone with it: these tests make theirs on their own screen.
+  void SetUp() override {
+    cxControlsSystemUnitStop();
+    cxControlsSystemUnitStart();
+  }
   void TearDown() override {
     cxControlsSystemUnitStop();
     cxControlsSystemUnitStart();
