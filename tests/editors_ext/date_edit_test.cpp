@@ -232,7 +232,7 @@ TEST_F(DateEditTest, AnUnreadableTextFollowsDateOnError) {
 }
 
 // A pasted date the expression refuses (day 32) is refused whole with the
-// beep: the text stays as it was, no other date is made of its pieces.
+// beep: the text stays as it was, no other date is made of its parts.
 TEST_F(DateEditTest, APastedImpossibleDateIsRefusedWhole) {
   TcxDateEdit* edit = PlaceDate(IK::ikRegExpr);
   edit->Properties()->SetBeepOnError(true);

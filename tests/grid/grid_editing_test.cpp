@@ -254,6 +254,20 @@ TEST_F(EditingTest, EveryKeyThatLeavesTheEditorKeepsTheTypedValue) {
   }
 }
 
+// Tab without FocusCellOnTab does not move to the next cell; the typed
+// value is still not lost: the record or the editor holds it.
+TEST_F(EditingTest, TabWithoutCellFocusingLosesNoTypedValue) {
+  makeRows(20);
+  focusCell(3, 1);
+  type(u"77");
+  ASSERT_TRUE(controller()->IsEditing());
+  press(win::VK_TAB);
+  if (controller()->IsEditing())
+    EXPECT_EQ(edit()->Text(), u"77");
+  else
+    EXPECT_EQ(value(3, 1), 77);
+}
+
 // A navigator's Post (the data controller's) takes the typed value too.
 TEST_F(EditingTest, PostingTheRecordFromOutsideTakesTheTypedValue) {
   makeRows(20);
