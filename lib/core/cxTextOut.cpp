@@ -110,12 +110,34 @@ struct RowMeasurer {
   }
 };
 
-// The longest prefix of [AWord, AEnd) that fits AWidth, by bisection; the
-// row keeps at least one unit when it has nothing else.
+// Whether the row from ARowStart to ACandidate is wider than AWidth. The
+// prefix grows from AAccepted in doubling steps, so a word far wider than
+// the row (a line without spaces) costs about a row's measuring, not the
+// whole word's. AFits and AOver narrow the break a caller looks for: the
+// longest length known to fit, the shortest known not to.
+bool rowWiderThan(const RowMeasurer& m, const rtl::Char* ARowStart, const rtl::Char* AAccepted,
+                  const rtl::Char* ACandidate, int AWidth, int& AFits, int& AOver) {
+  const int accepted = int(AAccepted - ARowStart);
+  const int candidate = int(ACandidate - ARowStart);
+  AFits = accepted;
+  for (int step = 64;; step *= 2) {
+    const int probe = step >= candidate - accepted ? candidate : accepted + step;
+    if (m.width(ARowStart, probe) > AWidth) {
+      AOver = probe;
+      return true;
+    }
+    AFits = probe;
+    if (probe == candidate) return false;
+  }
+}
+
+// The longest prefix of [AWord, AEnd) that fits AWidth, by bisection between
+// the lengths (from the row's start) known to fit and known not to; the row
+// keeps at least one unit when it has nothing else.
 int breakAWord(const RowMeasurer& m, const rtl::Char* ARowStart, const rtl::Char* AWord, const rtl::Char* AEnd,
-               int AWidth) {
-  int lo = 0, hi = int(AEnd - AWord);
+               int AWidth, int AFits, int AOver) {
   const int base = int(AWord - ARowStart);
+  int lo = std::clamp(AFits - base, 0, int(AEnd - AWord)), hi = std::clamp(AOver - base - 1, lo, int(AEnd - AWord));
   while (lo < hi) {
     const int mid = (lo + hi + 1) / 2;
     if (m.width(ARowStart, base + mid) <= AWidth)
@@ -141,6 +163,22 @@ const rtl::Char* nextLineBreakChar(const rtl::Char* p, const rtl::Char* end) {
   return p;
 }
 
+// The next word break after AAccepted. Where a word may be broken inside
+// (character breaks), it is looked for only as far as the row can reach: a
+// stretch without a break that is already wider than the row ends the
+// search there, so a line without spaces is not scanned to its end per row.
+const rtl::Char* nextWordBreakWithin(const RowMeasurer& m, unsigned ACodePage, const rtl::Char* ARowStart,
+                                     const rtl::Char* AAccepted, const rtl::Char* AEnd, const TcxTextRowFormat& AFormat,
+                                     int AMaxWidth) {
+  if (!AFormat.BreakByChars) return cxGetNextWordBreak(ACodePage, AAccepted, AEnd);
+  for (std::ptrdiff_t limit = 256;; limit *= 2) {
+    const rtl::Char* stop = AEnd - AAccepted > limit ? AAccepted + limit : AEnd;
+    const rtl::Char* cand = cxGetNextWordBreak(ACodePage, AAccepted, stop);
+    if (cand < stop || stop == AEnd) return cand;
+    if (m.width(ARowStart, int(stop - ARowStart)) > AMaxWidth) return stop;
+  }
+}
+
 LineBreak getLineBreak(const RowMeasurer& m, unsigned ACodePage, const rtl::Char* AStart, int ALength,
                        const TcxTextRowFormat& AFormat, int AMaxWidth) {
   const rtl::Char* end = AStart + ALength;
@@ -150,13 +188,15 @@ LineBreak getLineBreak(const RowMeasurer& m, unsigned ACodePage, const rtl::Char
   bool widthBreak = false;
   for (;;) {
     const rtl::Char* cand =
-        AFormat.BreakByWords ? cxGetNextWordBreak(ACodePage, accepted, end) : nextLineBreakChar(accepted, end);
-    if (AFormat.BreakByWords && cand > accepted && m.width(AStart, int(cand - AStart)) > AMaxWidth) {
+        AFormat.BreakByWords ? nextWordBreakWithin(m, ACodePage, AStart, accepted, end, AFormat, AMaxWidth)
+                             : nextLineBreakChar(accepted, end);
+    int fits = 0, over = 0;
+    if (AFormat.BreakByWords && cand > accepted && rowWiderThan(m, AStart, accepted, cand, AMaxWidth, fits, over)) {
       widthBreak = true;
       if (accepted > AStart && !AFormat.Special) {
         rowEnd = next = accepted;
       } else if (AFormat.BreakByChars) {
-        rowEnd = next = AStart + breakAWord(m, AStart, accepted, cand, AMaxWidth);
+        rowEnd = next = AStart + breakAWord(m, AStart, accepted, cand, AMaxWidth, fits, over);
       } else {
         rowEnd = next = cand;
         if (AFormat.EndEllipsis) next = skipLineBreak(next, end);

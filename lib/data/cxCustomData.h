@@ -1604,6 +1604,8 @@ class TcxCustomDataController : public TPersistent {
   int GetDetailActiveRelationIndex(int ARecordIndex);
   void ChangeDetailActiveRelationIndex(int ARecordIndex, int AIndex);
   bool GetDetailExpanding(int ARecordIndex);
+  // True while a record's detail is being expanded or collapsed.
+  bool IsDetailExpanding() const { return FIsDetailExpanding; }
   bool ChangeDetailExpanding(int ARecordIndex, bool AExpanded);
   // Collapses every record without events.
   void CollapseDetails();

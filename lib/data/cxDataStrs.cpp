@@ -94,6 +94,8 @@ void AddcxFilterResourceStringNames(core::TdxProductResourceStrings* product) {
       {"cxSFilterBoxCustomCaption", &cxSFilterBoxCustomCaption},
       {"cxSFilterBoxBlanksCaption", &cxSFilterBoxBlanksCaption},
       {"cxSFilterBoxNonBlanksCaption", &cxSFilterBoxNonBlanksCaption},
+      {"cxSFilterBetweenValueError", &cxSFilterBetweenValueError},
+      {"cxSFilterInListValueError", &cxSFilterInListValueError},
   };
   addAll(product, std::begin(names), std::end(names));
 }

@@ -78,6 +78,9 @@ inline constexpr TcxResourceString cxSFilterBoxAllCaption{u"(All)"};
 inline constexpr TcxResourceString cxSFilterBoxCustomCaption{u"(Custom...)"};
 inline constexpr TcxResourceString cxSFilterBoxBlanksCaption{u"(Blanks)"};
 inline constexpr TcxResourceString cxSFilterBoxNonBlanksCaption{u"(NonBlanks)"};
+inline constexpr TcxResourceString cxSFilterBetweenValueError{
+    u"A between condition needs its two bounds as an array"};
+inline constexpr TcxResourceString cxSFilterInListValueError{u"An in condition needs its values as an array"};
 
 // The names of the two groups in the repository.
 inline constexpr char16_t kDataControllerProductName[] = u"Data Controller";

@@ -440,13 +440,31 @@ void TcxFilterCriteriaItem::SetItemLink(rtl::TObject* AValue) {
   Changed();
 }
 
+namespace {
+// BETWEEN takes its bounds from an array of two and IN its values from an
+// array: any other value would fail each time the records are filtered, so
+// it is refused where it is set. No value yet (Empty) is a condition still
+// being made.
+void checkFilterConditionValue(TcxFilterOperatorKind AKind, const Variant& AValue) {
+  const bool between = AKind == K::foBetween || AKind == K::foNotBetween;
+  const bool inList = AKind == K::foInList || AKind == K::foNotInList;
+  if ((!between && !inList) || rtl::VarIsEmpty(AValue)) return;
+  const bool array = rtl::VarIsArray(AValue) && rtl::VarArrayDimCount(AValue) == 1;
+  if (inList && !array) throw rtl::EArgumentException(filterRes(cxSFilterInListValueError));
+  if (between && (!array || rtl::VarArrayHighBound(AValue, 1) - rtl::VarArrayLowBound(AValue, 1) + 1 < 2))
+    throw rtl::EArgumentException(filterRes(cxSFilterBetweenValueError));
+}
+}  // namespace
+
 void TcxFilterCriteriaItem::SetOperatorKind(TcxFilterOperatorKind AValue) {
   if (FOperatorKind == AValue) return;
+  checkFilterConditionValue(AValue, FValue);
   FOperatorKind = AValue;
   RecreateOperator();
 }
 
 void TcxFilterCriteriaItem::SetValue(const Variant& AValue) {
+  checkFilterConditionValue(FOperatorKind, AValue);
   if (VarCompare(FValue, AValue) == 0) return;
   ResetInPlaceTest();
   FValue = AValue;

@@ -116,6 +116,12 @@ int compareVariants(const Variant& a, const Variant& b, bool AOrdered) {
     if (rtl::VarIsArray(a) || rtl::VarIsArray(b)) return compareArrays(a, b, AOrdered);
     if (rtl::VarIsEmpty(a)) return rtl::VarIsEmpty(b) ? 0 : -1;
     if (rtl::VarIsEmpty(b)) return 1;
+    // Sorting needs a total order: across kinds the pairwise answers go
+    // round in a circle (true < 5 < "10" < true), so kinds decide first.
+    if (AOrdered && !rtl::VarIsNull(a) && !rtl::VarIsNull(b)) {
+      const int kinds = kindRank(VarBaseType(a) & rtl::varTypeMask) - kindRank(VarBaseType(b) & rtl::varTypeMask);
+      if (kinds != 0) return kinds < 0 ? -1 : 1;
+    }
     if (a == b) return 0;
     if (rtl::VarIsNull(a)) return -1;
     if (rtl::VarIsNull(b)) return 1;

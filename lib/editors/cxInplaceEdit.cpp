@@ -281,11 +281,13 @@ void TcxCustomEditingController::UpdateEditValue() {
 void TcxCustomEditingController::UpdateValue() {
   if (!GetIsEditing() || !FEdit || !FEdit->EditModified()) return;
   TcxCustomEdit* edit = FEdit;
+  // A value the validation refuses (it raises) stays the editor's, still
+  // modified: the next way out validates it again instead of dropping it.
+  edit->InternalValidateEdit(false);
   rtl::ScopeExit done([&] {
     SetImmediatePostEventHandler(false);
     if (FEdit) FEdit->SetModifiedAfterEnterValue(false);
   });
-  edit->InternalValidateEdit(false);
   if (!FEdit) return;
   SetImmediatePostEventHandler(true);
   SetValue(FEdit->EditValue());

@@ -689,6 +689,7 @@ bool TcxCustomMaskEdit::CanChangeSelText(const String& AValue, String& ANewText,
     if (IsUserAction() && !DoEditing()) return false;
     return true;
   }
+  if (IsMaskedNow() && FMode && FMode->SelTextRefused()) return false;
   return TcxCustomTextEdit::CanChangeSelText(AValue, ANewText, ANewSelStart);
 }
 

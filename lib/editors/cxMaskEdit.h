@@ -77,6 +77,8 @@ class TcxMaskEditCustomMode {
   void SetCharCase(TEditCharCase Value) { FCharCase = Value; }
   TcxEditEchoMode EchoMode() const { return FEchoMode; }
   void SetEchoMode(TcxEditEchoMode Value) { FEchoMode = Value; }
+  // The last ProcessSelText refused the text (it beeped; nothing changes).
+  bool SelTextRefused() const { return FSelTextRefused; }
   int ClipboardTextLength() const { return FClipboardTextLength; }
   void SetClipboardTextLength(int Value) { FClipboardTextLength = Value; }
 
@@ -96,6 +98,7 @@ class TcxMaskEditCustomMode {
   TcxCustomMaskEdit* FEdit;
   TcxCustomMaskEditProperties* FProperties;
   int FClipboardTextLength = 0;
+  bool FSelTextRefused = false;
   bool FNeedUpdateEditValue = false;
   TEditCharCase FCharCase = TEditCharCase::ecNormal;
   TcxEditEchoMode FEchoMode = TcxEditEchoMode::eemNormal;
@@ -201,8 +204,9 @@ class TcxMaskEditRegExprMode : public TcxMaskEditCustomMode {
   bool IsCompiled() const { return FRegExpr.IsCompiled(); }
   // The expression validity checks run on, compiled once per mask.
   TcxRegExpr* CheckExpr();
-  // What a paste ends with after its accepted characters.
-  virtual String PastedTextCompletion() { return {}; }
+  // Whether the mode types the forced characters that must come next (a
+  // paste then feeds them too).
+  virtual bool FeedsForcedCharacters() const { return false; }
 
   TcxRegExpr FRegExpr;
   std::unique_ptr<TcxRegExpr> FCheckExpr;
@@ -246,7 +250,7 @@ class TcxMaskEditRegExprExMode : public TcxMaskEditRegExprMode {
   }
 
  private:
-  String PastedTextCompletion() override;
+  bool FeedsForcedCharacters() const override { return true; }
   // Types the forced characters that follow the tail at its end.
   void UpdateTail();
   // The tail still follows: complete it; else cut it.

@@ -336,9 +336,25 @@ bool TcxMaskEditRegExprMode::PressDelete() {
 }
 
 bool TcxMaskEditRegExprMode::ProcessSelText(const String& AText, String& AResultText, int& ANewCursorPos) {
+  FSelTextRefused = false;
   if (!IsCompiled() || !FEdit) return false;
-  // Pasted text goes through the expression: refused characters are
-  // dropped and a tail that can no longer follow is cut.
+  // Pasted text goes through the expression as typing does: where the mode
+  // types forced characters, a character that does not fit is tried again
+  // after them. One that still does not fit refuses the whole paste.
+  const bool forced = FeedsForcedCharacters();
+  auto feed = [&](Char c, String& out) {
+    for (int guard = 0; guard <= cxRegExprMaxStateCount; ++guard) {
+      Char token = c;
+      if (FRegExpr.Next(token)) {
+        out += token;
+        return true;
+      }
+      Char next = 0;
+      if (!forced || !maskRegExprForced(FRegExpr, next) || !FRegExpr.Next(next)) return false;
+      out += next;
+    }
+    return false;
+  };
   const String text = Text();
   const int start = std::min<int>(SelStart(), int(text.size()));
   const int end = std::min<int>(start + SelLength(), int(text.size()));
@@ -349,19 +365,24 @@ bool TcxMaskEditRegExprMode::ProcessSelText(const String& AText, String& AResult
     if (FRegExpr.Next(token)) head += token;
   }
   for (Char c : AText) {
-    Char token = c;
-    if (FRegExpr.Next(token)) head += token;
-  }
-  head += PastedTextCompletion();
-  String tail = text.substr(size_t(end));
-  int accepted = 0;
-  for (Char c : tail) {
-    Char token = c;
-    if (!FRegExpr.Next(token)) {
-      tail = tail.substr(0, size_t(accepted));
-      break;
+    if (!feed(c, head)) {
+      // The text stays as it was; the next key lines the automaton up.
+      FMouseAction = true;
+      FSelTextRefused = true;
+      BeepOnError();
+      return false;
     }
-    ++accepted;
+  }
+  // The text after the paste stays as far as it can still follow.
+  String tail;
+  for (Char c : text.substr(size_t(end)))
+    if (!feed(c, tail)) break;
+  if (forced) {
+    Char next = 0;
+    for (int guard = 0; guard < cxRegExprMaxStateCount && maskRegExprForced(FRegExpr, next); ++guard) {
+      if (!FRegExpr.Next(next)) break;
+      tail += next;
+    }
   }
   AResultText = head + tail;
   ANewCursorPos = int(head.size());
@@ -411,7 +432,6 @@ void TcxMaskEditRegExprExMode::UpdateEditValue() {
 
 String TcxMaskEditRegExprExMode::GetEmptyString() { return FPrefix; }
 
-String TcxMaskEditRegExprExMode::PastedTextCompletion() { return AutoComplete(); }
 
 String TcxMaskEditRegExprExMode::GetFormattedText(const String& AText, bool AMatch) {
   if (!IsCompiled()) return {};

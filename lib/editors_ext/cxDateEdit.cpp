@@ -371,8 +371,9 @@ String TcxCustomDateEditProperties::InternalPrepareDisplayValue(const Variant& A
   } else {
     throw rtl::EConvertError(core::cxGetResourceString(&editors::cxSEditDateConvertError));
   }
-  if (!core::cxIsDateValid(date))
-    throw rtl::EConvertError(core::cxGetResourceString(&editors::cxSEditDateConvertError));
+  // A number past the last date (or before the first) is no date: it shows
+  // as none rather than failing each time the editor is drawn.
+  if (!core::cxIsDateValid(date) || std::isnan(date)) return GetEmptyDisplayValue(AEditFocused);
   if (!NeedShowTime(AEditFocused, date)) date = core::dxDateOf(date);
   const rtl::TFormatSettings& fs = formats()->LocaleConversionSettings();
   String text;

@@ -39,15 +39,9 @@ bool IsValidStringForDouble(rtl::StringView S) {
     return false;
   }
   // Digits too many for a double convert to infinity or fail: either way
-  // the text is no double. What converts to nothing at all ("-", ",")
-  // raises the conversion's own error.
+  // the text is no double; so is a lone sign or separator.
   double value = 0;
-  if (!rtl::TryStrToFloat(text, value, formats)) {
-    bool hasDigit = false;
-    for (char16_t c : text) hasDigit = hasDigit || (c >= u'0' && c <= u'9');
-    if (hasDigit) return false;
-    value = rtl::StrToFloat(text, formats);
-  }
+  if (!rtl::TryStrToFloat(text, value, formats)) return false;
   return std::fabs(value) <= DBL_MAX;
 }
 

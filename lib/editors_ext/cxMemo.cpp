@@ -98,7 +98,11 @@ String CorrectLineBreaks(const String& S) {
 
 void ExtractFirstLine(String& S, int AMaxLength) {
   size_t n = S.size();
-  if (AMaxLength > 0 && size_t(AMaxLength) < n) n = size_t(AMaxLength);
+  if (AMaxLength > 0 && size_t(AMaxLength) < n) {
+    n = size_t(AMaxLength);
+    // Never end in half a surrogate pair: cut before the pair.
+    if (n > 0 && S[n - 1] >= 0xD800 && S[n - 1] <= 0xDBFF && S[n] >= 0xDC00 && S[n] <= 0xDFFF) --n;
+  }
   const size_t brk = S.find_first_of(u"\r\n");
   S.resize(brk != String::npos && brk < n ? brk : n);
 }

@@ -195,14 +195,15 @@ void TcxRichInnerEditHelper::SetEditValue(const Variant& Value) {
       dxRichLoadFromString(FEdit->RichLines(), text);
       return;
     }
-    // Memo mode: the text goes in as it is (an RTF one as its document's
-    // text). Not kept as a saved value: the window holds it, and a value
+    // Memo mode: the text goes in as it is, even one that starts like RTF
+    // (reading it as a document would lose its markup). Not kept as a saved value: the window holds it, and a value
     // kept here would come back over later edits when the window is made
     // again.
     FEdit->SetText(text);
     return;
   }
   FEdit->FSavedEditValue = Value;
+  FEdit->FSavedEditValueIsText = FEdit->MemoMode() || FEdit->PlainText();
   FEdit->SetText(text);
 }
 
@@ -630,6 +631,7 @@ void TcxRichInnerEdit::StoreEditValue() {
   ++FEditValueLockCount;
   ScopeExit unlock([&] { --FEditValueLockCount; });
   FSavedEditValue = container->GetEditValue();
+  FSavedEditValueIsText = PlainText() || FMemoMode;
 }
 
 void TcxRichInnerEdit::RestoreEditValue() {
@@ -639,6 +641,14 @@ void TcxRichInnerEdit::RestoreEditValue() {
   ScopeExit unlock([&] { --FEditValueLockCount; });
   const Variant value = FSavedEditValue;
   FSavedEditValue = rtl::Null();
+  // A text kept from the plain or memo window goes back as text, even one
+  // that starts like RTF.
+  const bool asText = FSavedEditValueIsText && !PlainText();
+  FSavedEditValueIsText = false;
+  if (asText) SetPlainText(true);
+  ScopeExit restorePlain([&] {
+    if (asText) SetPlainText(false);
+  });
   container->SetEditValue(value);
 }
 
@@ -742,24 +752,6 @@ void TcxRichInnerEdit::DblClick() {
 void TcxRichInnerEdit::WndProc(ui::TMessage& Message) {
   TcxCustomRichEdit* container = Container();
   switch (Message.Msg) {
-    case win::WM_SETTEXT:
-      // In memo mode an RTF text shows as the text of its document.
-      if (FMemoMode && Message.LParam) {
-        const String text(reinterpret_cast<const rtl::Char*>(Message.LParam));
-        if (dxIsRichText(text)) {
-          String plain;
-          try {
-            plain = richedit::ReadRtf(rtl::StringToAnsi(text), richedit::CharFormat{}).Text();
-          } catch (const richedit::RtfError&) {
-            break;  // not a document after all: the text as it is
-          }
-          Message.LParam = reinterpret_cast<win::LPARAM>(plain.c_str());
-          ScopeExit restore([&] { Message.LParam = reinterpret_cast<win::LPARAM>(text.c_str()); });
-          ui::TRichEdit::WndProc(Message);
-          return;
-        }
-      }
-      break;
     case richedit::EM_REPLACESEL:
       if (!FRichLines->IsModification() && container && container->Focused() && !container->DoEditing()) return;
       break;

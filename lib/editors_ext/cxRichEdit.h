@@ -307,6 +307,7 @@ class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerI
   int FRichVersion = 0;
   Variant FSavedEditValue = rtl::Null();
   bool FSavedPlainText = false;
+  bool FSavedEditValueIsText = false;  // the saved value is the window's plain text
   bool FSelectionBar = false;
   TcxRichEditStreamModes FStreamModes;
   double FZoomFactor = 1.0;

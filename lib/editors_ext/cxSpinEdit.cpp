@@ -262,6 +262,14 @@ Variant TcxCustomSpinEditProperties::InternalTryTextToValue(const String& AText)
       return Variant(value);
     return rtl::Null();
   }
+  // Decimal digits with an optional sign only: the conversion would also
+  // read "$10" and "0x1F" as hexadecimal.
+  size_t i = 0;
+  while (i < AText.size() && AText[i] <= u' ') ++i;
+  if (i < AText.size() && (AText[i] == u'-' || AText[i] == u'+')) ++i;
+  if (i < AText.size() && (AText[i] == u'$' || (AText[i] == u'0' && i + 1 < AText.size() &&
+                                                  (AText[i + 1] == u'x' || AText[i + 1] == u'X'))))
+    return rtl::Null();
   Int64 value = 0;
   if (rtl::TryStrToInt64(AText, value)) return Variant(static_cast<long long>(value));
   return rtl::Null();

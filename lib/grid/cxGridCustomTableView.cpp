@@ -329,6 +329,14 @@ void TcxGridDataController::EndFullUpdate() {
   if (TcxCustomGridTableView* view = GridView()) view->EndUpdate();
 }
 
+void TcxGridDataController::UpdateData() {
+  data::TcxDataController::UpdateData();
+  TcxCustomGridTableView* view = GridView();
+  TcxCustomGridTableController* controller = view ? view->Controller() : nullptr;
+  if (controller && controller->EditingController() && controller->EditingController()->GetIsEditing())
+    controller->EditingController()->UpdateValue();
+}
+
 TcxGridItemDataBindingClass TcxGridDataController::GetItemDataBindingClass() {
   return [](TcxCustomGridTableItem* AItem) { return rtl::Create<TcxGridItemDataBinding>(AItem); };
 }
@@ -740,16 +748,28 @@ void TcxCustomGridTableView::AddPendingGroupedItem(TcxCustomGridTableItem* AItem
   FPendingGrouped.SetItems(std::min(AIndex, ItemCount()), AItem);
 }
 
+bool TcxCustomGridTableView::AddPendingGroupSortOrder(TcxCustomGridTableItem* AItem, data::TdxSortOrder AOrder) {
+  bool pending = false;
+  for (int i = 0; i < FPendingGrouped.Count() && !pending; ++i) pending = FPendingGrouped.Items(i) == AItem;
+  if (!pending) return false;
+  FPendingGroupSortOrders.emplace_back(AItem, AOrder);
+  return true;
+}
+
 void TcxCustomGridTableView::ApplyPendingPositions() {
   TcxGridOpenTableItemList grouped = std::move(FPendingGrouped);
   TcxGridOpenTableItemList sorted = std::move(FPendingSorted);
+  const auto groupOrders = std::move(FPendingGroupSortOrders);
   FPendingGrouped.Clear();
   FPendingSorted.Clear();
+  FPendingGroupSortOrders.clear();
   FApplyingPendingPositions = true;
   TryFinally(
       [&] {
         for (int i = 0; i < grouped.Count(); ++i)
           if (TcxCustomGridTableItem* item = grouped.Items(i); item && IndexOfItem(item) >= 0) item->SetGroupIndex(i);
+        for (const auto& [item, order] : groupOrders)
+          if (IndexOfItem(item) >= 0 && item->GroupIndex() >= 0) item->SetSortOrder(order);
         for (int i = 0; i < sorted.Count(); ++i)
           if (TcxCustomGridTableItem* item = sorted.Items(i); item && IndexOfItem(item) >= 0) item->SetSortIndex(i);
       },

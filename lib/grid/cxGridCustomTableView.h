@@ -778,6 +778,9 @@ class TcxGridDataController : public data::TcxDataController,
   void BeginFullUpdate() override;
   void EndFullUpdate() override;
   void Loaded() override;
+  // The editor's typed value goes into the record first, whichever way the
+  // record is posted (a key that leaves the cell, a navigator's Post).
+  void UpdateData() override;
   // Then the view hears of it.
   void FilterChanged() override;
   const rtl::ClassInfo& GetSummaryItemClass() const override;
@@ -1593,6 +1596,10 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   bool IsAssigningItems() const { return FAssigningItems > 0; }
   void AddPendingSortedItem(TcxCustomGridTableItem* AItem, int AIndex);
   void AddPendingGroupedItem(TcxCustomGridTableItem* AItem, int AIndex);
+  // A restored sort order of an item whose grouping still waits: applied
+  // after the grouping, so it orders the group and adds no sort of its own.
+  // False when the item has no grouping waiting.
+  bool AddPendingGroupSortOrder(TcxCustomGridTableItem* AItem, data::TdxSortOrder AOrder);
   // A restored "Index" waits for the end of the restore.
   void AddRestoredItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
 
@@ -1866,6 +1873,7 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   bool FDontMakeMasterRecordVisible = false;
   TcxGridOpenTableItemList FPendingSorted;
   TcxGridOpenTableItemList FPendingGrouped;
+  std::vector<std::pair<TcxCustomGridTableItem*, data::TdxSortOrder>> FPendingGroupSortOrders;
   // Restored "Index" values in the order read; the out-of-range ones are
   // dropped when they are applied.
   std::vector<std::pair<int, TcxCustomGridTableItem*>> FRestoredIndexes;

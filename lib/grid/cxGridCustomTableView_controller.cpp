@@ -894,6 +894,14 @@ void TcxCustomGridTableController::DoMakeRecordVisible(TcxCustomGridRecord* ARec
   } else if (TopRecordIndex() > index) {
     SetTopRecordIndex(index);
   }
+  // A detail's record is seen only with its master row: that comes into
+  // view too (and its own master, in turn).
+  TcxCustomGridTableView* view = GridView();
+  if (!view->IsDetail() || view->DontMakeMasterRecordVisible()) return;
+  auto* master = dynamic_cast<TcxCustomGridTableView*>(view->MasterGridView());
+  if (!master || master->DataController()->IsDetailExpanding()) return;
+  if (TcxCustomGridRecord* masterRecord = master->ViewData()->GetRecordByIndex(view->MasterGridRecordIndex()))
+    master->Controller()->MakeRecordVisible(masterRecord);
 }
 
 int TcxCustomGridTableController::LastVisibleRecordIndex() {

@@ -566,7 +566,10 @@ void TcxCustomGridTableItem::SetPropertyValue(const String& AName, const rtl::Va
     SetVisible(AValue.AsBoolean());
   } else if (AName == u"SortOrder") {
     const int order = AValue.AsInteger();
-    if (order >= data::soNone && order <= data::soDescending) SetSortOrder(static_cast<data::TdxSortOrder>(order));
+    if (order >= data::soNone && order <= data::soDescending &&
+        !(FGridView->IsAssigningItems() &&
+          FGridView->AddPendingGroupSortOrder(this, static_cast<data::TdxSortOrder>(order))))
+      SetSortOrder(static_cast<data::TdxSortOrder>(order));
   } else if (AName == u"SortIndex") {
     const int index = AValue.AsInteger();
     if (index >= 0 && index < FGridView->ItemCount()) SetSortIndex(index);

@@ -810,7 +810,11 @@ bool TcxGridTableDataCellViewInfo::GetHotTrack() {
 }
 
 bool TcxGridTableDataCellViewInfo::CanActivateEditOnMouseDown(ui::TMouseButton AButton) {
-  return CanShowEdit() && AButton == ui::TMouseButton::mbLeft && TableView()->OptionsBehavior()->AlwaysShowEditor();
+  if (!CanShowEdit() || AButton != ui::TMouseButton::mbLeft) return false;
+  if (TableView()->OptionsBehavior()->AlwaysShowEditor()) return true;
+  // A hot-tracked editor part under the mouse (a check box's mark) takes
+  // the press itself: the editor opens at once and the click reaches it.
+  return GetHotTrack() && FEditViewInfo && FEditViewInfo->IsHotTrack(GridViewInfo()->MousePos());
 }
 
 bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "lib/data/cxDataStrs.h"
 #include "lib/data/cxVariants.h"
@@ -12,6 +11,7 @@
 #include "lib/editors/cxInplaceEdit.h"
 #include "lib/lists/cxFilterControlStrs.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/inifiles.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
@@ -605,25 +605,10 @@ void TcxCustomFilterControl::LoadFromFile(const String& AFileName) {
 void TcxCustomFilterControl::SaveToFile(const String& AFileName) {
   rtl::TMemoryStream data;
   SaveToStream(&data);
-  const std::filesystem::path target(rtl::StringToUtf8(AFileName));
-  std::filesystem::path temporary = target;
-  temporary += ".tmp";
-  {
-    rtl::TFileStream stream(rtl::Utf8ToString(temporary.string()), rtl::fmCreate);
-    try {
-      stream.WriteBuffer(data.Memory(), data.Size());
-    } catch (...) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    throw rtl::EFCreateError(u"Cannot create file \"" + AFileName + u"\"");
-  }
+  // Through a temporary file of a name no other file has, renamed over the
+  // target: a file that only looks like the temporary one is never touched.
+  rtl::detail::WriteFileAtomic(rtl::detail::ToPath(AFileName), static_cast<const rtl::Byte*>(data.Memory()),
+                               static_cast<std::size_t>(data.Size()));
 }
 
 String TcxCustomFilterControl::GetFilterCaption() {

@@ -1290,6 +1290,8 @@ class TcxCustomTabControlController : public TObject {
   TcxCustomTabControlViewInfo* ViewInfo() const;
   TcxCustomTabControlHintHelper* HintHelper() const { return FHintHelper.get(); }
   TcxPCCustomElementViewInfo* HintObject() const { return FHintObject; }
+  // A tab or button going away: its hint goes with it.
+  void HintElementDestroying(TcxPCCustomElementViewInfo* AElement);
   bool IsGoDialogShowing() const { return FIsGoDialogShowing; }
   // Null until the go dialog was first shown.
   TcxPCCustomGoDialog* GoDialog() const { return FGoDialog.get(); }

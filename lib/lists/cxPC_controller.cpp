@@ -484,6 +484,17 @@ void TcxCustomTabControlController::CheckHint() {
   if (element) ShowHint(element);
 }
 
+void TcxCustomTabControlController::HintElementDestroying(TcxPCCustomElementViewInfo* AElement) {
+  if (FHintHelper) {
+    // The helper's timers read the object it shows the hint of.
+    if (FHintHelper->HintableObject() == AElement)
+      FHintHelper->CancelHint();
+    else
+      FHintHelper->ResetLastHintElement();  // a new element may take its address
+  }
+  if (FHintObject == AElement) FHintObject = nullptr;
+}
+
 void TcxCustomTabControlController::ShowHint(TcxPCCustomElementViewInfo* AElement) {
   if (!FHintHelper) return;
   TcxCustomTabControlProperties* properties = FIControl->GetProperties();

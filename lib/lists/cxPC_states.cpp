@@ -663,6 +663,7 @@ void TcxCustomTabControlHitTest::SetBitState(int ABitIndex, bool AValue) {
 
 void TcxCustomTabControlHitTest::ElementDestroying(TcxPCCustomElementViewInfo* AElement) {
   if (FHitObject == AElement || FHitTab == AElement) Clear();
+  if (FController) FController->HintElementDestroying(AElement);
 }
 
 }  // namespace lists

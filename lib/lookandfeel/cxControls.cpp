@@ -491,45 +491,54 @@ void TcxControl::WndProc(ui::TMessage& Message) {
   }
   ControlLink link(this);
   const win::UINT msg = Message.Msg;
-  struct After {
-    TcxControl* self;
-    ControlLink& link;
-    ui::TMessage& message;
-    win::UINT msg;
-    ~After() {
-      if (link.Alive() && !self->IsDestroying()) self->AfterProcessing(message, msg);
+  auto process = [&] {
+    if ((msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK) &&
+        ((IsDesigning() && GetDesignHitTest(MessagePos(Message).x, MessagePos(Message).y, {ui::ssLeft})) ||
+         (!IsDesigning() && DragMode() == ui::dmAutomatic))) {
+      // Past the inherited procedure, whose automatic drag start would run
+      // before ours.
+      ui::TControlState state = ControlState();
+      SetControlState(state + ui::TControlStateItem::csLButtonDown);
+      Dispatch(&Message);
+      if (link.Alive()) {
+        state = ControlState();
+        state.Exclude(ui::TControlStateItem::csLButtonDown);
+        SetControlState(state);
+      }
+      return;
     }
-  } after{this, link, Message, msg};
-  if ((msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK) &&
-      ((IsDesigning() && GetDesignHitTest(MessagePos(Message).x, MessagePos(Message).y, {ui::ssLeft})) ||
-       (!IsDesigning() && DragMode() == ui::dmAutomatic))) {
-    // Past the inherited procedure, whose automatic drag start would run
-    // before ours.
-    ui::TControlState state = ControlState();
-    SetControlState(state + ui::TControlStateItem::csLButtonDown);
-    Dispatch(&Message);
-    if (link.Alive()) {
-      state = ControlState();
-      state.Exclude(ui::TControlStateItem::csLButtonDown);
-      SetControlState(state);
+    if (msg == win::WM_KEYDOWN || msg == win::WM_SYSKEYDOWN || msg == win::WM_KEYUP) {
+      // The window system hands keys straight to the focused window: the
+      // control's CN_ handlers get the first look (popup-menu short-cuts, the
+      // drag object), as the class library's key preprocessing would give
+      // them, and a key they take goes no further.
+      Message.Result = Perform(ui::CN_BASE + msg, Message.WParam, Message.LParam);
+      if (Message.Result != 0 || !link.Alive()) return;
     }
-    return;
+    if (msg == win::WM_RBUTTONUP) FMouseRightButtonReleased = true;
+    const bool releasing = msg == win::WM_LBUTTONUP;
+    if (releasing) FReleasingCaptureOnMouseUp = true;
+    rtl::ScopeExit released([&] {
+      if (releasing && link.Alive()) FReleasingCaptureOnMouseUp = false;
+    });
+    ui::TCustomControl::WndProc(Message);
+  };
+  // The after-processing runs however the message ends; an exception it
+  // raises goes on to the application's handler like any other (never from
+  // a destructor, where it would end the process).
+  try {
+    process();
+  } catch (...) {
+    if (link.Alive() && !IsDestroying()) {
+      try {
+        AfterProcessing(Message, msg);
+      } catch (...) {
+        // The first error is the one to report.
+      }
+    }
+    throw;
   }
-  if (msg == win::WM_KEYDOWN || msg == win::WM_SYSKEYDOWN || msg == win::WM_KEYUP) {
-    // The window system hands keys straight to the focused window: the
-    // control's CN_ handlers get the first look (popup-menu short-cuts, the
-    // drag object), as the class library's key preprocessing would give
-    // them, and a key they take goes no further.
-    Message.Result = Perform(ui::CN_BASE + msg, Message.WParam, Message.LParam);
-    if (Message.Result != 0 || !link.Alive()) return;
-  }
-  if (msg == win::WM_RBUTTONUP) FMouseRightButtonReleased = true;
-  const bool releasing = msg == win::WM_LBUTTONUP;
-  if (releasing) FReleasingCaptureOnMouseUp = true;
-  rtl::ScopeExit released([&] {
-    if (releasing && link.Alive()) FReleasingCaptureOnMouseUp = false;
-  });
-  ui::TCustomControl::WndProc(Message);
+  if (link.Alive() && !IsDestroying()) AfterProcessing(Message, msg);
 }
 
 void TcxControl::AfterProcessing(ui::TMessage& Message, win::UINT AMsg) {

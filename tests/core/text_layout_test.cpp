@@ -121,6 +121,55 @@ INSTANTIATE_TEST_SUITE_P(
                   {"\xE6\x97\xA5\xE3\x80\x82", "\xE6\x9C\xAC"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The text measurer of these tests: counts the units it is asked to measure.
+struct TextLayoutMeasureCount {
+  long long units = 0;
+  static void Measure(gdi::HDC ADC, const rtl::Char* AText, int ALength, TSize& AExtents, bool AExpandTabs,
+                      void* AUserData) {
+    static_cast<TextLayoutMeasureCount*>(AUserData)->units += ALength;
+    cxCalcTextExtents(ADC, AText, ALength, AExtents, AExpandTabs);
+  }
+};
+
+// A line without spaces (a memo's pasted hash, say) breaks into rows that
+// each take the longest prefix that fits, never half a surrogate pair, and
+// painting the rows that show measures about those rows, not the rest of
+// the line again for each row.
+TEST(TextLayout, ALineWithoutSpacesBreaksRowByRowMeasuringOnlyItsRows) {
+  TextCanvas canvas(400, 300);
+  std::u16string text;
+  for (int i = 0; text.size() < 100000; ++i) {
+    if (i % 37 == 36)
+      text += u"\U0001F600";
+    else
+      text += char16_t(u'a' + i % 26);
+  }
+  const int width = 200;
+  const TcxTextParams params = cxCalcTextParams(canvas.dc(), kWrap | CXTO_CHARBREAK | CXTO_EDITCONTROL);
+  TextLayoutMeasureCount counter;
+  TcxTextRows rows;
+  int count = 0;
+  cxMakeTextRows(canvas.dc(), text.data(), int(text.size()), TRect{0, 0, width, 10 * params.FullRowHeight}, params,
+                 rows, count, 0, &counter, &TextLayoutMeasureCount::Measure);
+  ASSERT_GE(count, 9);
+  ASSERT_LE(count, 10);
+  int start = 0, shown = 0;
+  for (int i = 0; i < count; ++i) {
+    const TcxTextRow& row = cxGetTextRow(rows, i);
+    ASSERT_EQ(row.Text, text.data() + start) << "row " << i;
+    const int n = row.TextLength;
+    ASSERT_GT(n, 0);
+    EXPECT_LE(canvas.Width(text.substr(size_t(start), size_t(n))), width) << "row " << i;
+    // One more letter would not fit (a pair next may have been held back).
+    const bool pairNext = text[size_t(start + n)] >= 0xD800 && text[size_t(start + n)] <= 0xDBFF;
+    if (!pairNext) EXPECT_GT(canvas.Width(text.substr(size_t(start), size_t(n + 1))), width) << "row " << i;
+    EXPECT_FALSE(text[size_t(start + n - 1)] >= 0xD800 && text[size_t(start + n - 1)] <= 0xDBFF) << "row " << i;
+    start += n;
+    shown += n;
+  }
+  EXPECT_LT(counter.units, 40LL * shown) << "measured " << counter.units << " units for " << shown << " shown";
+}
+
 TEST(TextLayout, FarEastSystemLocaleBreaksLongWordsBetweenCharacters) {
   TextCanvas canvas;
   const std::u16string text = u"mmmm";

@@ -168,15 +168,15 @@ struct MixedOrderCase {
 
 class ControllerMixedValues : public testing::TestWithParam<MixedOrderCase> {
  protected:
-  void fill() {
+  void fill() { fill({Variant(5), Variant(u"abc"), Variant(2.5), Variant(u"10")}, 200); }
+  void fill(const std::vector<Variant>& values, int count) {
     c.addItem(TcxVariantValueType::Instance());
     c.addItem(TcxIntegerValueType::Instance());
     if (GetParam().converted) c.ChangeNeedConversion(0, true);
-    const Variant values[] = {Variant(5), Variant(u"abc"), Variant(2.5), Variant(u"10")};
     c.BeginUpdate();
-    c.SetRecordCount(200);
-    for (int r = 0; r < 200; ++r) {
-      c.SetValue(r, 0, values[r % 4]);
+    c.SetRecordCount(count);
+    for (int r = 0; r < count; ++r) {
+      c.SetValue(r, 0, values[static_cast<size_t>(r) % values.size()]);
       c.SetValue(r, 1, Variant(r));
     }
     c.EndUpdate();
@@ -217,6 +217,21 @@ TEST_P(ControllerMixedValues, GroupingMakesOneGroupPerValue) {
   TcxDataControllerGroups* groups = c.Groups();
   ASSERT_EQ(groups->GetChildCount(-1), 4);
   for (int g = 0; g < 4; ++g) EXPECT_EQ(groups->GetChildCount(groups->GetChildDataGroupIndex(-1, g)), 50);
+}
+
+// A Boolean is -1 against a number but "True" against a text, and a numeric
+// text is a number against a number: compared pairwise they go round in a
+// circle (true < 5 < "10" < true). Each still makes one group.
+TEST_P(ControllerMixedValues, GroupingBooleansNumbersAndNumericTextsMakesOneGroupPerValue) {
+  fill({Variant(5), Variant(true), Variant(u"10")}, 150);
+  c.ChangeSorting(0, GetParam().order);
+  c.ChangeGroupIndex(0, 0);
+  TcxDataControllerGroups* groups = c.Groups();
+  ASSERT_EQ(groups->GetChildCount(-1), 3);
+  for (int g = 0; g < 3; ++g) {
+    const int group = groups->GetChildDataGroupIndex(-1, g);
+    EXPECT_EQ(groups->GetChildCount(group), 50) << utf8(groups->GetGroupDisplayText(group));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ControllerMixedValues,

@@ -9,6 +9,8 @@
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataStorage.h"
+#include "lib/data/cxVariants.h"
+#include "platform/rtl/except.h"
 #include "platform/rtl/streams.h"
 #include "tests/data/data_controller_support.h"
 
@@ -202,6 +204,56 @@ TEST(DataFilterCriteria, FiltersOnlyWhenActiveAndNotEmpty) {
             (std::vector<bool>{false, true, false}));
   filter->SetActive(false);
   EXPECT_FALSE(filter->IsFiltering());
+}
+
+// BETWEEN needs two bounds and IN a list: a scalar or a short array set from
+// code is refused where it is set, with a clear error, and leaves the
+// criteria as they were, so the filter pass never meets it.
+TEST(DataFilterCriteria, BetweenAndInRefuseAValueThatIsNoListWhereItIsSet) {
+  FilterColumn column(integer(), {Variant(1), Variant(5), Variant(9)});
+  data::TcxDataFilterCriteria* filter = column.filter();
+  filter->SetActive(true);
+  using K = TcxFilterOperatorKind;
+  struct Case {
+    const char* what;
+    K kind;
+    Variant value;
+    const char* error;
+  };
+  const Case refused[] = {
+      {"between a scalar", K::foBetween, Variant(5), "A between condition needs its two bounds as an array"},
+      {"not between a scalar", K::foNotBetween, Variant(5), "A between condition needs its two bounds as an array"},
+      {"between one bound", K::foBetween, rtl::VarArrayOf({Variant(5)}),
+       "A between condition needs its two bounds as an array"},
+      {"between no value", K::foBetween, rtl::Null(), "A between condition needs its two bounds as an array"},
+      {"in a scalar", K::foInList, Variant(5), "An in condition needs its values as an array"},
+      {"not in a scalar", K::foNotInList, Variant(u"5"), "An in condition needs its values as an array"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    try {
+      filter->Root()->AddItem(column.item(0), c.kind, c.value, u"x");
+      ADD_FAILURE() << "added";
+    } catch (const rtl::EArgumentException& e) {
+      EXPECT_EQ(utf8(e.Message()), c.error);
+    }
+    EXPECT_EQ(filter->Root()->Count(), 0);
+  }
+  // Changing the value or the kind of a condition that holds is refused too.
+  data::TcxFilterCriteriaItem* condition =
+      filter->Root()->AddItem(column.item(0), K::foBetween, data::VarBetweenArrayCreate(Variant(2), Variant(6)), u"");
+  EXPECT_THROW(condition->SetValue(Variant(5)), rtl::EArgumentException);
+  EXPECT_EQ(condition->OperatorKind(), K::foBetween);
+  data::TcxFilterCriteriaItem* equal = filter->Root()->AddItem(column.item(0), K::foNotEqual, Variant(4), u"4");
+  EXPECT_THROW(equal->SetOperatorKind(K::foInList), rtl::EArgumentException);
+  EXPECT_EQ(equal->OperatorKind(), K::foNotEqual);
+  EXPECT_EQ((std::vector<bool>{filter->DoFilterRecord(0), filter->DoFilterRecord(1), filter->DoFilterRecord(2)}),
+            (std::vector<bool>{false, true, false}));
+  // A one-element list is a list: IN (9) keeps the 9.
+  filter->Clear();
+  filter->Root()->AddItem(column.item(0), K::foInList, rtl::VarArrayOf({Variant(9)}), u"9");
+  EXPECT_EQ((std::vector<bool>{filter->DoFilterRecord(0), filter->DoFilterRecord(1), filter->DoFilterRecord(2)}),
+            (std::vector<bool>{false, false, true}));
 }
 
 TEST(DataFilterCriteria, ConditionsLinkToFieldsAndAnswerTheirItem) {

@@ -44,7 +44,7 @@ TEST(DataTexts, GroupsRegisterOnceAndLeaveWithTheirLastUser) {
   ASSERT_GE(data, 0);
   ASSERT_GE(filter, 0);
   EXPECT_EQ(repo->Products(data)->ResStringsCount(), 12);
-  EXPECT_EQ(repo->Products(filter)->ResStringsCount(), 50);
+  EXPECT_EQ(repo->Products(filter)->ResStringsCount(), 52);
   EXPECT_EQ(repo->Products(data)->FindResString(u"cxSDataReadError"), &cxSDataReadError);
   EXPECT_EQ(repo->Products(filter)->FindResString(u"cxSFilterBoxNonBlanksCaption"), &cxSFilterBoxNonBlanksCaption);
 

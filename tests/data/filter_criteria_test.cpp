@@ -139,9 +139,9 @@ TEST(FilterCriteria, BlankValuesAndTheirOptions) {
 TEST(FilterCriteria, VariantErrorsFailTheConditionOnlyUnderSoftCompare) {
   TestCriteria criteria;
   Column col;
-  criteria.records = {Record{{&col, Variant(3)}}};
-  // A BETWEEN whose value is not an array cannot be read.
-  criteria.AddItem(nullptr, &col, K::foBetween, 4, u"");
+  criteria.records = {Record{{&col, rtl::VarArrayOf({Variant(1), Variant(2)})}}};
+  // A record value that is an array has no text to match.
+  criteria.AddItem(nullptr, &col, K::foLike, Variant(u"1%"), u"");
   EXPECT_THROW(criteria.DoFilterData(0), rtl::EVariantError);
   criteria.SetOptions({O::fcoSoftCompare});
   EXPECT_FALSE(criteria.DoFilterData(0));

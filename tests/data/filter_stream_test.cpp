@@ -247,11 +247,24 @@ TEST(FilterStream, BetweenAndInConditionsNeedAnArrayValue) {
       {"in a text", K::foInList, Variant(u"4"), false},
   };
   Column a(1, u"A");
+  // Such a condition cannot be made by code (it is refused where it is set):
+  // its bytes are those of an equality with the kind's byte changed.
+  auto conditionBytes = [&](K AKind, const Variant& AValue) {
+    TestCriteria equal(cxDataFilterVersion), less(cxDataFilterVersion);
+    equal.columns = less.columns = {&a};
+    equal.AddItem(nullptr, &a, K::foEqual, AValue, u"v");
+    less.AddItem(nullptr, &a, K::foLess, AValue, u"v");
+    Bytes bytes = Written(equal);
+    const Bytes other = Written(less);
+    for (size_t i = 0; i < bytes.size(); ++i)
+      if (bytes[i] != other[i]) bytes[i] = static_cast<unsigned char>(AKind);
+    return bytes;
+  };
   for (const Case& c : cases) {
     TestCriteria source(cxDataFilterVersion);
     source.columns = {&a};
-    source.AddItem(nullptr, &a, c.kind, c.value, u"v");
-    const Bytes bytes = Written(source);
+    if (c.accepted) source.AddItem(nullptr, &a, c.kind, c.value, u"v");
+    const Bytes bytes = c.accepted ? Written(source) : conditionBytes(c.kind, c.value);
     TestCriteria target(cxDataFilterVersion);
     target.columns = {&a};
     target.AddItem(nullptr, &a, K::foEqual, Variant(7), u"7");

@@ -70,9 +70,9 @@ TEST(VarCompare, ArraysAreReadFromIndexZero) {
   EXPECT_EQ(VarCompare(plain, shifted), -1);
 }
 
-// Sorting and grouping: what VarCompare orders keeps its order; what it
-// cannot order goes by kind (Booleans, numbers, dates, texts, the rest), the
-// same way round from either side.
+// Sorting and grouping: values of one kind keep VarCompare's order; values
+// of different kinds go by kind (Booleans, numbers, dates, texts, the rest),
+// the same way round from either side.
 TEST(VarSortCompare, OrdersWhatVarCompareCannotByKind) {
   const Variant date = Variant::FromDateTime(45000.0);
   const Variant error = Variant::FromError(5);
@@ -96,6 +96,12 @@ TEST(VarSortCompare, OrdersWhatVarCompareCannotByKind) {
       {"number before the rest", Variant(7), error, -1},
       {"same kind of the rest", error, Variant::FromError(9), 0},
       {"in arrays", arrayOf({1, Variant(u"abc")}), arrayOf({1, Variant(5)}), 1},
+      // Values of different kinds go by kind even where VarCompare answers,
+      // or the order goes round in a circle (true < 5 < "10" < true).
+      {"Boolean before number", Variant(true), Variant(-5), -1},
+      {"Boolean before numeric text", Variant(true), Variant(u"10"), -1},
+      {"number before numeric text", Variant(50), Variant(u"10"), -1},
+      {"number before date", Variant(50000), date, -1},
   };
   auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
   for (const Case& c : cases) {

@@ -385,15 +385,48 @@ TEST_F(MaskEditTest, ExtendedModeSelectionTakesTheForcedCharactersAfterIt) {
   EXPECT_EQ(TextOf(edit), "9-7-3");
 }
 
-// Pasting into an expression keeps only what the expression takes.
-TEST_F(MaskEditTest, ExpressionPasteKeepsAnAcceptedText) {
-  auto* edit = PlaceMask(TcxEditMaskKind::emkRegExpr, u"\\d{1,3}(\\.\\d{1,3}){3}");
-  Focus(edit);
-  MaskEditSetClipboard(u"10.x0.1.2.99");
-  win::headless::KeyDown(win::VK_CONTROL);
-  Key('V');
-  win::headless::KeyUp(win::VK_CONTROL);
-  EXPECT_EQ(TextOf(edit), "10.0.1.299") << "refused characters are dropped";
+// A paste goes through an expression as typing does: the auto-completing
+// mode feeds the forced characters between the pasted ones; a character
+// that still does not fit refuses the whole paste with the beep, the text
+// left as it was (nothing dropped, nothing made up).
+TEST_F(MaskEditTest, ExpressionPasteTypesThePastedTextOrRefusesItWhole) {
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    const char16_t* mask;
+    const char16_t* before;
+    const char16_t* pasted;
+    const char* after;
+    bool beeps;
+  };
+  const Case cases[] = {
+      {"forced separator fed", TcxEditMaskKind::emkRegExprEx, u"\\d{3}-\\d{4}", u"", u"5551234", "555-1234", false},
+      {"separator pasted too", TcxEditMaskKind::emkRegExprEx, u"\\d{3}-\\d{4}", u"", u"555-1234", "555-1234", false},
+      {"partial entry completed", TcxEditMaskKind::emkRegExprEx, u"\\d{3}-\\d{4}", u"", u"555", "555-", false},
+      {"a letter refuses it all", TcxEditMaskKind::emkRegExprEx, u"\\d{3}-\\d{4}", u"12", u"5a51234", "12", true},
+      {"too long refuses it all", TcxEditMaskKind::emkRegExprEx, u"\\d{3}-\\d{4}", u"", u"55512345", "", true},
+      {"plain mode types no separator", TcxEditMaskKind::emkRegExpr, u"\\d{3}-\\d{4}", u"", u"5551234", "", true},
+      {"plain mode takes a fitting text", TcxEditMaskKind::emkRegExpr, u"\\d{1,3}(\\.\\d{1,3}){3}", u"",
+       u"10.0.1.2", "10.0.1.2", false},
+      {"plain mode drops nothing", TcxEditMaskKind::emkRegExpr, u"\\d{1,3}(\\.\\d{1,3}){3}", u"9",
+       u"10.x0.1.2.99", "9", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PlaceMask(c.kind, c.mask);
+    edit->ActiveProperties()->SetBeepOnError(true);
+    Focus(edit);
+    edit->SetEditingText(c.before);
+    edit->SelectAll();
+    MaskEditSetClipboard(c.pasted);
+    const int beeps = win::headless::BeepCount();
+    win::headless::KeyDown(win::VK_CONTROL);
+    Key('V');
+    win::headless::KeyUp(win::VK_CONTROL);
+    EXPECT_EQ(TextOf(edit), c.after);
+    EXPECT_EQ(win::headless::BeepCount() > beeps, c.beeps);
+    edit->Free();
+  }
 }
 
 // Validity of complete entries in the expression modes.

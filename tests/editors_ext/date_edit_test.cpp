@@ -15,7 +15,10 @@
 #include "lib/editors_ext/cxDateEdit.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/forms.h"
+#include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "tests/editors_ext/ext_editors_fixture.h"
 #include "tests/support/golden.h"
@@ -226,6 +229,78 @@ TEST_F(DateEditTest, AnUnreadableTextFollowsDateOnError) {
     if (c.onError == TDateOnError::deNull) EXPECT_EQ(edit->Date(), core::NullDate);
     edit->Free();
   }
+}
+
+// A pasted date the expression refuses (day 32) is refused whole with the
+// beep: the text stays as it was, no other date is made of its parts.
+TEST_F(DateEditTest, APastedImpossibleDateIsRefusedWhole) {
+  TcxDateEdit* edit = PlaceDate(IK::ikRegExpr);
+  edit->Properties()->SetBeepOnError(true);
+  edit->SetDate(Day(2026, 3, 5));
+  Focus(edit);
+  edit->SelectAll();
+  ASSERT_TRUE(win::OpenClipboard(nullptr));
+  win::EmptyClipboard();
+  const String pasted = u"32/01/2020";
+  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(char16_t));
+  auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
+  std::copy(pasted.begin(), pasted.end(), p);
+  p[pasted.size()] = 0;
+  win::GlobalUnlock(mem);
+  win::SetClipboardData(win::CF_UNICODETEXT, mem);
+  win::CloseClipboard();
+  const String before = edit->Text();
+  const int beeps = win::headless::BeepCount();
+  win::headless::KeyDown(win::VK_CONTROL);
+  Key('V');
+  win::headless::KeyUp(win::VK_CONTROL);
+  EXPECT_EQ(U8(edit->Text()), U8(before));
+  EXPECT_GT(win::headless::BeepCount(), beeps);
+  EXPECT_TRUE(edit->ValidateEdit());
+  EXPECT_EQ(edit->Date(), Day(2026, 3, 5));
+  // A whole date pastes.
+  edit->SelectAll();
+  ASSERT_TRUE(win::OpenClipboard(nullptr));
+  win::EmptyClipboard();
+  const String good = u"31/01/2020";
+  mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (good.size() + 1) * sizeof(char16_t));
+  p = static_cast<char16_t*>(win::GlobalLock(mem));
+  std::copy(good.begin(), good.end(), p);
+  p[good.size()] = 0;
+  win::GlobalUnlock(mem);
+  win::SetClipboardData(win::CF_UNICODETEXT, mem);
+  win::CloseClipboard();
+  win::headless::KeyDown(win::VK_CONTROL);
+  Key('V');
+  win::headless::KeyUp(win::VK_CONTROL);
+  EXPECT_TRUE(edit->ValidateEdit());
+  EXPECT_EQ(edit->Date(), Day(2020, 1, 31));
+}
+
+// A number past the last date (day 2958466) is no date: it shows as none,
+// also when the editor gets the focus, and nothing raises.
+TEST_F(DateEditTest, ANumberPastTheLastDateShowsAsNoDate) {
+  struct ErrorLog {
+    void Add(rtl::TObject*, rtl::Exception* e) { messages.push_back(U8(e->Message())); }
+    std::vector<std::string> messages;
+  } errors;
+  ui::Application->SetOnException(ui::TExceptionEvent::bind<&ErrorLog::Add>(&errors));
+  rtl::ScopeExit restore([] { ui::Application->SetOnException(nullptr); });
+  Owned<TcxDateEditProperties> p(rtl::Create<TcxDateEditProperties>(nullptr));
+  for (double day : {2958466.0, -700000.0, 1e300}) {
+    Variant shown;
+    EXPECT_NO_THROW(p->PrepareDisplayValue(Variant(day), shown, false)) << day;
+    EXPECT_EQ(U8(rtl::VarToStr(shown)), "") << day;
+  }
+  TcxDateEdit* edit = PlaceDate(IK::ikRegExpr);
+  edit->SetEditValue(Variant(2958466.0));
+  Process();
+  const TPoint centre = edit->ClientToScreen(TPoint{20, 10});
+  win::headless::Click(centre.x, centre.y);
+  Process();
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(Shown(edit), "");
+  EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
 }
 
 TEST_F(DateEditTest, ConversionOfValuesThatAreNoDatesFails) {

@@ -155,10 +155,11 @@ TEST(ExtEditUtils, IsValidStringForDoubleFollowsTheLibrarySeparator) {
   const std::u16string largest = u"17976931348623157" + std::u16string(292, u'0');
   EXPECT_TRUE(IsValidStringForDouble(largest));
 
-  // A text that passes the character walk but converts to nothing raises.
-  EXPECT_THROW(IsValidStringForDouble(u"-"), rtl::Exception);
+  // A text that passes the character walk but converts to nothing is no
+  // double: the check list box asks this from a validity check.
+  for (const char16_t* text : {u"-", u".", u"-."}) EXPECT_FALSE(IsValidStringForDouble(text)) << rtl::StringToUtf8(text);
   DecimalSeparatorScope comma(u',');
-  EXPECT_THROW(IsValidStringForDouble(u","), rtl::Exception);
+  for (const char16_t* text : {u",", u"-,"}) EXPECT_FALSE(IsValidStringForDouble(text)) << rtl::StringToUtf8(text);
 }
 
 // A canvas over a bitmap, its font a scalable face.

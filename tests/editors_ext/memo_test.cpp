@@ -28,6 +28,9 @@ TEST(MemoLineBreaks, FirstLineIsCutAtBreakOrLength) {
   } cases[] = {
       {u"first\r\nsecond", 250, u"first"}, {u"one\ntwo", 0, u"one"},   {u"abcdef", 3, u"abc"},
       {u"ab\ncd", 1, u"a"},                {u"plain", 0, u"plain"},    {u"\rx", 10, u""},
+      // A cut inside a surrogate pair falls before the pair.
+      {u"ab\U0001F600c", 3, u"ab"},        {u"ab\U0001F600c", 4, u"ab\U0001F600"},
+      {u"ab\U0001F600", 2, u"ab"},
   };
   for (auto& c : cases) {
     String s = c.in;
@@ -120,6 +123,9 @@ TEST_F(MemoTest, DisplayTextIsFirstLineOrTheFirst250Characters) {
   EXPECT_EQ(p->GetDisplayText(Variant(u"first\r\nsecond")), u"first");
   EXPECT_EQ(p->GetDisplayText(Variant(u"first\r\nsecond"), true), u"first\r\nsecond");
   EXPECT_EQ(p->GetDisplayText(Variant(String(300, u'x'))).size(), 250u);
+  // An emoji across the 250th unit is left out whole, not cut in half.
+  const String emoji = String(249, u'x') + u"\U0001F600" + String(10, u'y');
+  EXPECT_EQ(p->GetDisplayText(Variant(emoji)), String(249, u'x'));
 }
 
 TEST_F(MemoTest, ReplacingTheSelectionCorrectsLineBreaks) {

@@ -298,14 +298,18 @@ TEST_F(RichEditTest, MemoModeKeepsTheText) {
   EXPECT_EQ(edit->Lines()->Count(), 2);
   EXPECT_EQ(edit->Lines()->Strings(1), u"kept two");
   EXPECT_FALSE(dxIsRichText(rtl::VarToStr(edit->EditValue())));
-  // An RTF value shows as its document's text; a later re-creation of the
-  // window keeps what was typed since, not the value set before.
-  edit->SetEditValue(Variant(String(u"{\\rtf1\\ansi hello \\b world\\b0\\par}")));
-  EXPECT_EQ(edit->Lines()->Strings(0), u"hello world");
+  // A plain value that starts like RTF is text in memo mode: it shows and
+  // comes back with its markup. A later re-creation of the window keeps what
+  // was typed since, not the value set before.
+  const String rtfLike = u"{\\rtf1\\ansi hello \\b world\\b0\\par}";
+  edit->SetEditValue(Variant(rtfLike));
+  EXPECT_EQ(edit->Lines()->Strings(0), rtfLike);
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), rtfLike);
+  EXPECT_EQ(rtl::VarToStr(edit->GetDisplayValue()), rtfLike);
   edit->Lines()->Add(u"typed later");
   edit->Properties()->SetMemoMode(false);
   edit->RichInnerEdit()->HandleNeeded();
-  EXPECT_EQ(edit->Lines()->Strings(0), u"hello world");
+  EXPECT_EQ(edit->Lines()->Strings(0), rtfLike);
   EXPECT_EQ(edit->Lines()->Strings(edit->Lines()->Count() - 1), u"typed later");
 }
 

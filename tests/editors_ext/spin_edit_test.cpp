@@ -209,6 +209,11 @@ TEST_F(SpinEditTest, TextToValueByTypeAndLocale) {
       {"integer overflow", VT::vtInt, u'.', u',', u"", false, u"9223372036854775808", false, Variant()},
       {"fraction in an integer editor", VT::vtInt, u'.', u',', u"", false, u"1.5", false, Variant()},
       {"letters", VT::vtInt, u'.', u',', u"", false, u"12a", false, Variant()},
+      {"dollar hexadecimal", VT::vtInt, u'.', u',', u"", false, u"$10", false, Variant()},
+      {"C hexadecimal", VT::vtInt, u'.', u',', u"", false, u"0x1F", false, Variant()},
+      {"signed hexadecimal", VT::vtInt, u'.', u',', u"", false, u"-0X1f", false, Variant()},
+      {"explicit plus", VT::vtInt, u'.', u',', u"", false, u"+7", true, Variant(7LL)},
+      {"leading zero", VT::vtInt, u'.', u',', u"", false, u"010", true, Variant(10LL)},
       {"empty", VT::vtFloat, u'.', u',', u"", false, u"", false, Variant()},
       {"en-US float", VT::vtFloat, u'.', u',', u"", false, u"1.5", true, Variant(1.5)},
       {"pt-BR float", VT::vtFloat, u',', u'.', u"", false, u"1,5", true, Variant(1.5)},
@@ -328,6 +333,26 @@ TEST_F(SpinEditTest, PastedLettersFallBackToTheLastValueAndFailValidation) {
   edit->ActiveProperties()->ValidateDisplayValue(display, error, failed, edit);
   EXPECT_TRUE(failed);
   EXPECT_EQ(spinU8(error), "Invalid numeric value");
+}
+
+// A pasted hexadecimal text is no integer: it reads as the last value and
+// fails validation instead of becoming 16 or 31.
+TEST_F(SpinEditTest, PastedHexadecimalIsNoInteger) {
+  TcxSpinEdit* edit = PlaceSpin();
+  for (const char16_t* text : {u"$10", u"0x1F"}) {
+    SCOPED_TRACE(spinU8(text));
+    edit->SetValue(Variant(8));
+    Focus(edit);
+    edit->SelectAll();
+    setClipboardText(text);
+    win::headless::KeyDown(win::VK_CONTROL);
+    Key('V');
+    win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+    EXPECT_EQ(Shown(edit), spinU8(text));
+    EXPECT_TRUE(edit->Value() == Variant(8LL)) << spinU8(rtl::VarToStr(edit->Value()));
+    EXPECT_FALSE(edit->ValidateEdit());
+  }
 }
 
 TEST_F(SpinEditTest, ValidationClampsOrReportsOutOfBounds) {

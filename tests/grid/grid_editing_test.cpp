@@ -6,13 +6,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lib/core/dxWinHelpers.h"
 #include "lib/editors/cxEditError.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/editors_ext/cxCheckBox.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "platform/rtl/scoped.h"
+#include "platform/ui/forms.h"
 #include "platform/win/constants.h"
+#include "platform/win/headless.h"
 #include "platform/win/input.h"
 #include "tests/grid/support/grid_row_view.h"
 #include "tests/grid/support/grid_test_view.h"
@@ -203,6 +207,116 @@ TEST_F(EditingTest, ATypedCharacterStartsTheEditAndEnterPostsIt) {
   EXPECT_EQ(value(4, 1), 735);
 }
 
+// Every key that leaves the cell writes the typed value first, as Enter
+// and a click do; a key the editor keeps (Ctrl+End moves its caret) leaves
+// the typed text in the editor.
+TEST_F(EditingTest, EveryKeyThatLeavesTheEditorKeepsTheTypedValue) {
+  struct Case {
+    const char* name;
+    win::UINT key;
+    bool ctrl;
+    bool leavesRecord;
+    bool leavesCell;
+  };
+  const Case cases[] = {
+      {"Down", win::VK_DOWN, false, true, true},      {"Up", win::VK_UP, false, true, true},
+      {"PgDn", win::VK_NEXT, false, true, true},      {"PgUp", win::VK_PRIOR, false, true, true},
+      {"Tab", win::VK_TAB, false, false, true},       {"Ctrl+End", win::VK_END, true, false, false},
+      {"Ctrl+Home", win::VK_HOME, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeRows(20);
+    view->OptionsBehavior()->SetFocusCellOnTab(true);
+    focusCell(3, 1);
+    type(u"77");
+    ASSERT_TRUE(controller()->IsEditing());
+    ASSERT_EQ(edit()->Text(), u"77");
+    if (c.ctrl) win::headless::KeyDown(win::VK_CONTROL);
+    press(c.key);
+    if (c.ctrl) win::headless::KeyUp(win::VK_CONTROL);
+    Process();
+    if (c.leavesCell) {
+      EXPECT_EQ(value(3, 1), 77);
+      EXPECT_EQ(row(3)->cells[1]->Text(), u"77");
+    } else {
+      ASSERT_TRUE(controller()->IsEditing());
+      EXPECT_EQ(edit()->Text(), u"77");
+      press(win::VK_DOWN);
+      EXPECT_EQ(value(3, 1), 77);
+    }
+    if (c.leavesRecord) {
+      EXPECT_NE(controller()->FocusedRecordIndex(), 3);
+      EXPECT_FALSE(dc()->IsEditing());
+    }
+    g->Free();
+    Process();
+  }
+}
+
+// Tab without FocusCellOnTab does not move to the next cell; the typed
+// value is still not lost: the record or the editor holds it.
+TEST_F(EditingTest, TabWithoutCellFocusingLosesNoTypedValue) {
+  makeRows(20);
+  focusCell(3, 1);
+  type(u"77");
+  ASSERT_TRUE(controller()->IsEditing());
+  press(win::VK_TAB);
+  if (controller()->IsEditing())
+    EXPECT_EQ(edit()->Text(), u"77");
+  else
+    EXPECT_EQ(value(3, 1), 77);
+}
+
+// A navigator's Post (the data controller's) takes the typed value too.
+TEST_F(EditingTest, PostingTheRecordFromOutsideTakesTheTypedValue) {
+  makeRows(20);
+  focusCell(5, 2);
+  type(u"123");
+  ASSERT_TRUE(controller()->IsEditing());
+  dc()->Post();
+  Process();
+  EXPECT_EQ(value(5, 2), 123);
+  EXPECT_FALSE(dc()->IsEditing());
+}
+
+// A value the validation refuses keeps the editor open on its cell with the
+// error, whichever key tried to leave; nothing is written.
+TEST_F(EditingTest, ARefusedValueKeepsTheEditorWhateverKeyLeaves) {
+  struct ErrorLog {
+    void Add(rtl::TObject*, rtl::Exception* e) { messages.push_back(rtl::StringToUtf8(e->Message())); }
+    std::vector<std::string> messages;
+  } errors;
+  ui::Application->SetOnException(ui::TExceptionEvent::bind<&ErrorLog::Add>(&errors));
+  rtl::ScopeExit restore([] { ui::Application->SetOnException(nullptr); });
+  makeRows(20);
+  TcxCustomGridTableItem* item = view->Items(1);
+  item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+    return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+  });
+  struct Refuser {
+    void Validate(rtl::TObject*, rtl::Variant& AValue, rtl::String& AErrorText, bool& AError) {
+      if (rtl::VarToStr(AValue) == u"13") {
+        AError = true;
+        AErrorText = u"Unlucky";
+      }
+    }
+  } refuser;
+  item->Properties()->OnValidate = editors::TcxEditValidateEvent::bind<&Refuser::Validate>(&refuser);
+  item->Properties()->SetValidationOptions({editors::TcxEditValidationOption::evoRaiseException});
+  focusCell(3, 1);
+  type(u"13");
+  for (win::UINT key : {win::VK_DOWN, win::VK_UP, win::VK_NEXT}) {
+    press(key);
+    EXPECT_TRUE(controller()->IsEditing());
+    EXPECT_EQ(controller()->FocusedRecordIndex(), 3);
+    EXPECT_EQ(editing()->EditingItem(), item);
+    EXPECT_EQ(edit()->Text(), u"13");
+    EXPECT_EQ(value(3, 1), 31);
+  }
+  EXPECT_EQ(errors.messages, (std::vector<std::string>(3, "Unlucky")));
+}
+
 TEST_F(EditingTest, TheFirstEscRestoresTheCellAndTheSecondCancelsTheRecord) {
   makeRows(20);
   focusCell(2, 0);
@@ -313,6 +427,47 @@ TEST_F(EditingTest, ACheckBoxItemTogglesWithSpaceAndPosts) {
   EXPECT_FALSE(controller()->IsEditing());
   EXPECT_TRUE(dc()->GetValue(3, 2).AsBoolean());
   EXPECT_FALSE(dc()->GetValue(4, 2).AsBoolean());
+}
+
+// A click on a check-box cell toggles it where the view can edit: at once
+// with the immediate editor, on the focused cell without it; the value is
+// the record's once the cell is left.
+TEST_F(EditingTest, AClickOnACheckBoxCellTogglesItWhereTheViewEdits) {
+  struct Case {
+    const char* name;
+    bool immediate;
+    bool focusedBefore;
+    bool editable;
+    bool toggles;
+  };
+  const Case cases[] = {
+      {"immediate editor, another cell", true, false, true, true},
+      {"immediate editor, focused cell", true, true, true, true},
+      {"plain, focused cell", false, true, true, true},
+      {"plain, another cell: focus only", false, false, true, false},
+      {"read-only view", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeRows(10);
+    TcxCustomGridTableItem* item = view->Items(2);
+    item->DataBinding()->SetValueTypeClass(data::TcxBooleanValueType::Instance());
+    item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors_ext::TcxCheckBoxProperties>(AOwner);
+    });
+    for (int r = 0; r < 10; ++r) dc()->SetValue(r, 2, rtl::Variant(false));
+    view->OptionsBehavior()->SetImmediateEditor(c.immediate);
+    view->OptionsData()->SetEditing(c.editable);
+    focusCell(4, c.focusedBefore ? 2 : 0);
+    click(4, 2);
+    EXPECT_EQ(controller()->FocusedItemIndex(), 2);
+    press(win::VK_DOWN);
+    EXPECT_EQ(dc()->GetValue(4, 2).AsBoolean(), c.toggles);
+    EXPECT_FALSE(dc()->GetValue(3, 2).AsBoolean());
+    EXPECT_FALSE(dc()->GetValue(5, 2).AsBoolean());
+    g->Free();
+    Process();
+  }
 }
 
 // ---- always show editor --------------------------------------------------------------------------

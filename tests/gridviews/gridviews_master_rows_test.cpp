@@ -7,6 +7,7 @@
 
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/win/constants.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
 namespace gridviews_test {
@@ -273,6 +274,33 @@ TEST_F(MasterRows, FocusGoesIntoTheDetailsAndBackOut) {
   controller(view)->GoToPrev(true);
   EXPECT_EQ(grid->FocusedView(), view);
   EXPECT_EQ(controller(view)->FocusedRecordIndex(), 0);
+}
+
+// The focus moved inside a detail whose master row was scrolled off screen
+// (by the scroll bar, say) brings that master row back into view.
+TEST_F(MasterRows, MovingADetailsFocusBringsItsMasterRowBackIntoView) {
+  std::vector<std::vector<const char*>> rows(40, std::vector<const char*>{"m", "x"});
+  fill(rows);
+  TcxGridTableView* detail = detailWith(2, 0, 3);
+  ASSERT_NE(detail, nullptr);
+  master(2)->SetExpanded(true);
+  layout();
+  grid->SetFocus();
+  controller(view)->SetFocusedRecordIndex(2);
+  controller(view)->GoToNext(true);
+  ASSERT_EQ(grid->FocusedView(), detail);
+  ASSERT_EQ(controller(detail)->FocusedRecordIndex(), 0);
+  controller(view)->SetTopRecordIndex(20);
+  layout();
+  ASSERT_EQ(controller(view)->TopRecordIndex(), 20);
+  // The user moves down inside the detail.
+  win::headless::PressKey(win::VK_DOWN);
+  Process();
+  EXPECT_EQ(grid->FocusedView(), detail);
+  EXPECT_EQ(controller(detail)->FocusedRecordIndex(), 1);
+  EXPECT_LE(controller(view)->TopRecordIndex(), 2) << "the master row is on screen again";
+  layout();
+  EXPECT_GT(view->TableViewInfo()->VisibleRecordCount(), 2 - controller(view)->TopRecordIndex());
 }
 
 TEST_F(MasterRows, FirstVisibleExpandedMasterRowAndMakeDetailVisible) {

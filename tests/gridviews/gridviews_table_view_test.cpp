@@ -186,6 +186,34 @@ TEST_F(TableViewLayouts, SettingsRoundTripThroughIniAndStream) {
   }
 }
 
+// Store then restore gives back what was stored: a grouped column comes back
+// grouped, with no sort of its own added beside the stored ones.
+TEST_F(TableViewLayouts, RestoringGivesBackExactlyTheStoredGroupingAndSorting) {
+  view->SetName(u"Consulta");
+  TcxGridColumn* a = addColumn("a");
+  TcxGridColumn* b = addColumn("b");
+  TcxGridColumn* c = addColumn("c");
+  fill({{"1", "x", "p"}, {"2", "y", "q"}, {"1", "z", "r"}});
+  a->SetGroupIndex(0);
+  c->SetSortOrder(data::soDescending);
+  data::TcxCustomDataController* dc = view->DataController();
+  const int sortedBefore = dc->GetSortingItemCount();
+  const std::string stored = tableViewStoreIni(view);
+  // The user changes the layout, then gets the stored one back.
+  a->SetGroupIndex(-1);
+  c->SetSortOrder(data::soNone);
+  b->SetSortOrder(data::soAscending);
+  tableViewRestoreIni(view, stored);
+  EXPECT_EQ(a->GroupIndex(), 0);
+  EXPECT_EQ(b->SortOrder(), data::soNone);
+  EXPECT_EQ(c->SortOrder(), data::soDescending);
+  EXPECT_EQ(dc->GetSortingItemCount(), sortedBefore);
+  EXPECT_EQ(tableViewStoreIni(view), stored);
+  // Twice over, nothing more comes in.
+  tableViewRestoreIni(view, stored);
+  EXPECT_EQ(tableViewStoreIni(view), stored);
+}
+
 // ---- settings --------------------------------------------------------------------------------------------------
 
 class TableViewSettings : public GridViewsTest {};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/data/cxDataStrs.h"
+#include "lib/data/cxVariants.h"
 #include "lib/editors/cxButtons.h"
 #include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxTextEdit.h"
@@ -180,7 +181,11 @@ TEST_F(FilterDialogTest, WhichFiltersNeedTheBuilderDialog) {
        },
        true},
       {"an operator beyond not like",
-       [&](FakeFilterLink& l, auto* c) { cond(l, c, nullptr, 1, FOK::foBetween); }, true},
+       [&](FakeFilterLink& l, auto* c) {
+         c->AddItem(nullptr, l.LinkOf(1), FOK::foBetween, data::VarBetweenArrayCreate(rtl::Variant(1), rtl::Variant(2)),
+                    u"1;2");
+       },
+       true},
       {"an AND pair",
        [&](FakeFilterLink& l, auto* c) {
          auto* list = c->Root()->AddItemList(FBO::fboAnd);

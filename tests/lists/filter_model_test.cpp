@@ -243,10 +243,18 @@ TEST_F(FilterModelTest, AFailedLoadLeavesRowsAndCriteriaAsTheyWere) {
   data::VarListArrayAddValue(triple, rtl::Variant(2));
   data::VarListArrayAddValue(triple, rtl::Variant(3));
   three.AddItem(nullptr, link->LinkOf(1), FOK::foBetween, triple, u"1;2;3");
-  FakeLinkCriteria scalarList(link);
-  scalarList.AddItem(nullptr, link->LinkOf(1), FOK::foInList, rtl::Variant(4), u"4");
-  FakeLinkCriteria oneBetween(link);
-  oneBetween.AddItem(nullptr, link->LinkOf(1), FOK::foNotBetween, data::VarListArrayCreate(rtl::Variant(4)), u"4");
+  // Code cannot make an in-list or a between of such values (they are
+  // refused where set): their bytes are an equality's with the kind changed.
+  auto conditionBytes = [&](FOK AKind, const rtl::Variant& AValue) {
+    FakeLinkCriteria equal(link), less(link);
+    equal.AddItem(nullptr, link->LinkOf(1), FOK::foEqual, AValue, u"4");
+    less.AddItem(nullptr, link->LinkOf(1), FOK::foLess, AValue, u"4");
+    std::string bytes = CriteriaBytes(&equal);
+    const std::string other = CriteriaBytes(&less);
+    for (size_t i = 0; i < bytes.size(); ++i)
+      if (bytes[i] != other[i]) bytes[i] = char(AKind);
+    return bytes;
+  };
 
   std::string truncated = before.substr(0, before.size() - 3);
   // Bad bytes and foreign items fail in the reader or in the builder; either
@@ -260,8 +268,8 @@ TEST_F(FilterModelTest, AFailedLoadLeavesRowsAndCriteriaAsTheyWere) {
       {"empty", std::string()},
       {"unknown item", unknownItem},
       {"between of three", CriteriaBytes(&three)},
-      {"in-list no array", CriteriaBytes(&scalarList)},
-      {"between of one", CriteriaBytes(&oneBetween)},
+      {"in-list no array", conditionBytes(FOK::foInList, rtl::Variant(4))},
+      {"between of one", conditionBytes(FOK::foNotBetween, data::VarListArrayCreate(rtl::Variant(4)))},
       // Pump in a list whose second value is itself a list (found by fuzzing).
       {"in-list holding a list", std::string("\xfe\xff\xff\xff\x00\x01\x00\x00\x00\x00\x44\x58\x55\x46\x4d\x54\x0b\x03\x00\x00\x00\x31\x00\x80\x00\x34\x00\x0e\x00\x00\x00\x04\x00\x00\x00\x50\x00\x75\x00\x6d\x00\x70\x00\x01\x02\x02\x02\x5c\x01\x02\x00", 51)},
   };
@@ -297,14 +305,22 @@ TEST_F(FilterModelTest, ALinkCriteriaWithValuesUnfitForTheOperatorKeepsTheRows) 
   const struct {
     FOK kind;
     rtl::Variant value;
+    bool refusedWhenSet;
   } cases[] = {
-      {FOK::foBetween, triple},
-      {FOK::foNotBetween, data::VarListArrayCreate(rtl::Variant(1))},
-      {FOK::foInList, rtl::Variant(3)},
-      {FOK::foBetween, rtl::Null()},
+      {FOK::foBetween, triple, false},
+      {FOK::foNotBetween, data::VarListArrayCreate(rtl::Variant(1)), true},
+      {FOK::foInList, rtl::Variant(3), true},
+      {FOK::foBetween, rtl::Null(), true},
   };
   for (const auto& c : cases) {
     linkCriteria()->Clear();
+    if (c.refusedWhenSet) {
+      // The criteria refuse such a condition where it is set.
+      EXPECT_THROW(linkCriteria()->AddItem(nullptr, link->LinkOf(1), c.kind, c.value, u"x"), rtl::EArgumentException);
+      EXPECT_EQ(linkCriteria()->Root()->Count(), 0);
+      EXPECT_EQ(DescribeRows(builder), rows);
+      continue;
+    }
     linkCriteria()->AddItem(nullptr, link->LinkOf(1), c.kind, c.value, u"x");
     try {
       builder->UpdateFilter();
@@ -364,6 +380,31 @@ TEST_F(FilterModelTest, FilesSaveAndLoadThroughATemporaryFile) {
   EXPECT_EQ(BuilderBytes(builder), saved);
   // A missing folder fails and leaves nothing behind.
   EXPECT_THROW(builder->SaveToFile(rtl::Utf8ToString((dir / "none" / "x.flt").string())), rtl::Exception);
+  std::filesystem::remove_all(dir);
+}
+
+// A file beside the target that is named as a temporary file would be
+// (the target's name plus ".tmp") is someone else's: saving leaves it be.
+TEST_F(FilterModelTest, SavingLeavesAFileNamedLikeATemporaryOneAlone) {
+  linkCriteria()->AddItem(nullptr, link->LinkOf(4), FOK::foInList, data::VarListArrayCreate(rtl::Variant(2)), u"2");
+  Show();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "filter_model_neighbours";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path target = dir / "pumps.flt";
+  for (const char* name : {"pumps.flt.tmp", ".pumps.flt.tmp", "pumps.tmp"})
+    std::ofstream(dir / name, std::ios::binary) << "someone else's " << name;
+  builder->SaveToFile(rtl::Utf8ToString(target.string()));
+  for (const char* name : {"pumps.flt.tmp", ".pumps.flt.tmp", "pumps.tmp"}) {
+    std::ifstream in(dir / name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("someone else's ") + name);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 4)
+      << "the target and the three neighbours, no temporary file left";
+  const std::string saved = BuilderBytes(builder);
+  builder->Clear();
+  builder->LoadFromFile(rtl::Utf8ToString(target.string()));
+  EXPECT_EQ(BuilderBytes(builder), saved);
   std::filesystem::remove_all(dir);
 }
 

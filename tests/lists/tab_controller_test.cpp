@@ -3,6 +3,7 @@
 // keys, the wheel, the middle button and hints.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,56 @@ TEST_F(ControllerTest, HintFollowsTheElementUnderTheMouse) {
   EXPECT_EQ(core::cxRectWidth(hint), core::cxRectWidth(base));
   MouseMove(control, 200, 80);
   EXPECT_EQ(controller->HintObject(), nullptr);
+}
+
+// Tabs cleared, added, deleted or renamed by code while a tab's hint shows:
+// the hint helper never keeps a tab that is gone (its timers would read it).
+TEST_F(ControllerTest, ChangingTheTabsByCodeWhileAHintShowsForgetsTheHintedTab) {
+  struct Case {
+    const char* name;
+    std::function<void(LoggingTabControl*)> change;
+  };
+  const Case cases[] = {
+      {"clear", [](LoggingTabControl* c) { c->Tabs()->Clear(); }},
+      {"delete the tab", [](LoggingTabControl* c) { c->Tabs()->Delete(1); }},
+      {"delete another", [](LoggingTabControl* c) { c->Tabs()->Delete(0); }},
+      {"add", [](LoggingTabControl* c) { c->Tabs()->Add(u"Tab more"); }},
+      {"rename", [](LoggingTabControl* c) { c->Tabs()->SetStrings(1, u"Renamed"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoggingTabControl* control = Make(1, 400, 3);
+    control->Properties()->SetShowTabHints(true);
+    control->OnGetTabHint = TcxGetTabHintEvent::fromClosure(
+        this, [](TObject*, int ATab, String& AHint, bool& ACanShow) {
+          AHint = u"hint " + rtl::IntToStr(ATab);
+          ACanShow = true;
+        });
+    TcxCustomTabControlController* controller = control->Controller();
+    const TPoint p = Centre(control, 1);
+    MouseMove(control, p.x, p.y);
+    TcxTabViewInfo* hinted = control->ViewInfo()->TabViewInfo(1);
+    ASSERT_EQ(controller->HintObject(), hinted);
+    ASSERT_EQ(controller->HintHelper()->HintableObject(), hinted) << "the hint shows";
+    c.change(control);
+    Process();
+    // Whatever the helper still points at is a tab the control shows now.
+    auto live = [&](rtl::TObject* AObject) {
+      if (!AObject) return true;
+      for (int i = 0; i < control->ViewInfo()->TabsViewInfoCount(); ++i)
+        if (AObject == control->ViewInfo()->TabViewInfo(i)) return true;
+      return false;
+    };
+    EXPECT_TRUE(live(controller->HintObject()));
+    EXPECT_TRUE(live(controller->HintHelper()->HintableObject()));
+    // The hint's timers run and the mouse moves on without harm.
+    Advance(5000);
+    MouseMove(control, p.x + 1, p.y);
+    Advance(5000);
+    MouseMove(control, 390, 90);
+    control->Free();
+    Process();
+  }
 }
 
 }  // namespace

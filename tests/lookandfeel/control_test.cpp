@@ -12,6 +12,9 @@
 #include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/gdi/gdi.h"
+#include "platform/rtl/except.h"
+#include "platform/rtl/scoped.h"
+#include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "tests/lookandfeel/control_fixture.h"
 
@@ -321,6 +324,51 @@ TEST_F(BaseControlTest, ClickFocusesAndHoldsTheButtonUntilRelease) {
   EXPECT_EQ(c->afterDowns[0].x, 50);
   MouseUp(c, 50, 40);
   EXPECT_FALSE(c->MouseButtonPressed());
+}
+
+// A control whose after-processing of a message raises (the focus entry,
+// the after-mouse-down step).
+class RaisingAfterControl : public TcxControl {
+ public:
+  explicit RaisingAfterControl(rtl::TComponent* owner) : TcxControl(owner) {}
+  bool raiseOnFocus = false;
+  bool raiseAfterDown = false;
+  int focusEntries = 0;
+
+ protected:
+  void FocusEnter() override {
+    ++focusEntries;
+    if (raiseOnFocus) throw rtl::Exception(u"focus refused");
+  }
+  void AfterMouseDown(ui::TMouseButton button, int x, int y) override {
+    TcxControl::AfterMouseDown(button, x, y);
+    if (raiseAfterDown) throw rtl::Exception(u"after down refused");
+  }
+};
+
+// An exception from the after-processing of a message reaches the
+// application's exception handler as any other does: the process goes on.
+TEST_F(BaseControlTest, AnErrorAfterAMessageReachesTheApplicationsHandler) {
+  struct ErrorLog {
+    void Add(rtl::TObject*, rtl::Exception* e) { messages.push_back(rtl::StringToUtf8(e->Message())); }
+    std::vector<std::string> messages;
+  } errors;
+  ui::Application->SetOnException(ui::TExceptionEvent::bind<&ErrorLog::Add>(&errors));
+  rtl::ScopeExit restore([] { ui::Application->SetOnException(nullptr); });
+  auto* c = Place<RaisingAfterControl>(20, 20, 200, 100);
+  c->raiseOnFocus = true;
+  MouseDown(c, 50, 40);
+  MouseUp(c, 50, 40);
+  EXPECT_TRUE(c->Focused());
+  EXPECT_EQ(c->focusEntries, 1);
+  ASSERT_FALSE(errors.messages.empty());
+  EXPECT_EQ(errors.messages.front(), "focus refused");
+  errors.messages.clear();
+  c->raiseAfterDown = true;
+  MouseDown(c, 60, 40);
+  MouseUp(c, 60, 40);
+  EXPECT_EQ(errors.messages, std::vector<std::string>{"after down refused"});
+  EXPECT_FALSE(c->MouseButtonPressed()) << "the control still takes the release";
 }
 
 TEST_F(BaseControlTest, CancelModeEndsThePressAndTheCaptureObject) {
