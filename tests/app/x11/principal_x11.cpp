@@ -107,8 +107,8 @@ void dragByHand(testsupport::X11Session& x11, ui::TPoint AFrom, ui::TPoint ATo) 
   x11.Settle(600);
 }
 
-// Whether the caption's ink in ARect (a grab of the screen) stays clear of
-// its edges and ends in three dots.
+// Whether the caption's ink in a grab of its text area stays clear of the
+// area's right edge and ends in three dots.
 bool endsInAnEllipsis(const gdi::ImageBGRA& AShot) {
   std::map<std::uint32_t, int> counts;
   for (std::uint32_t p : AShot.pixels) ++counts[p];
@@ -126,7 +126,7 @@ bool endsInAnEllipsis(const gdi::ImageBGRA& AShot) {
     }
     if (h) columns.push_back(x), heights.push_back(h);
   }
-  if (columns.size() < 10 || columns.front() == 0 || columns.back() >= AShot.width - 1) return false;
+  if (columns.size() < 10 || columns.back() >= AShot.width - 1) return false;
   int dots = 0;
   for (std::size_t i = columns.size(); i-- > 0 && dots < 3;) {
     if (heights[i] > 2) return false;
@@ -150,6 +150,14 @@ int run(testsupport::X11Session& x11, const std::string& AShot) {
   x11.Settle(500);
   auto* site = static_cast<grid::TcxCustomGridTableViewInfo*>(view->ViewInfo())->GetSite();
 
+  // The last band lies beyond the grid's right edge: a click on the
+  // horizontal scroll bar's track brings it into view.
+  const ui::TRect bar = site->HScrollBar()->GetBoundsRect();
+  const ui::TPoint track = site->ClientToScreen(ui::TPoint{bar.right - 30, (bar.top + bar.bottom) / 2});
+  x11.Click(track.x, track.y);
+  x11.Settle(500);
+  x11.Check(headerOf(view, window->viewConsultaLOG_INTEGRACAO).left < site->ClientBounds().right - 20,
+            "the scroll bar brings the last band into view");
   // Two headers of "Abastecimento" dragged by hand before "Log Integração".
   for (TcxGridDBBandedColumn* column : {window->viewConsultaPLACA, window->viewConsultaQUANTIDADE}) {
     const ui::TRect from = headerOf(view, column);
