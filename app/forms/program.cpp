@@ -211,6 +211,9 @@ int ProgramMain(int argc, char** argv) {
   auto report = [](const char* what) { std::fprintf(stderr, "integrador: %s\n", what); };
   int status = kProgramLoginCancelled;
   try {
+    // Dates and numbers in one convention in every window: the library's
+    // format controller reads it as its units start.
+    UseProgramLocale();
     StartProgramLibrary();
     status = RunProgram(options);
   } catch (const rtl::Exception& e) {

@@ -134,7 +134,8 @@ editors_ext::TcxDateEdit* makePeriodEditor(rtl::TComponent* owner, ui::TWinContr
 ui::TTimer* StartTimer() { return TimerIniciar; }
 
 String NextQueryText(TDateTime value) {
-  return rtl::FormatDateTime(u"ddddd tt", value, PtBr());
+  // The process's convention, as the grid and the period editors show dates.
+  return rtl::FormatDateTime(u"ddddd tt", value);
 }
 
 // ---- construction ------------------------------------------------------------------------
@@ -150,7 +151,13 @@ TfrmPrincipal::TfrmPrincipal(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   createActions();
   // The grid binds its view to dtsQuelora as it is made.
   dtsQuelora = make<db::TDataSource>(this, nullptr, u"dtsQuelora");
-  if (dtmPrincipal) dtsQuelora->SetDataSet(dtmPrincipal->qryQuelora);
+  if (dtmPrincipal) {
+    dtsQuelora->SetDataSet(dtmPrincipal->qryQuelora);
+    // The grid's texts of its rows' numbers and dates in the process's
+    // convention, as every window shows them (the query's own default is the
+    // ERP's pt-BR; its parameters are bound typed).
+    dtmPrincipal->qryQuelora->SetFormatSettings(rtl::FormatSettings());
+  }
   dtsQueloraPendentes = make<db::TDataSource>(this, nullptr, u"dtsQueloraPendentes");
   createControls();
 
@@ -401,6 +408,9 @@ void TfrmPrincipal::createGrid(ui::TWinControl* parent) {
   look->SetShowEditButtons(grid::TcxGridShowEditButtons::gsebForFocusedRecord);
   look->SetGroupByBox(false);
   look->SetBandHeaderLineCount(2);
+  // A band narrowed by columns dragged out of it cuts its caption short with
+  // an ellipsis rather than through a letter.
+  look->SetBandHeaderEndEllipsis(true);
   look->SetFixedBandSeparatorColor(ui::clBtnFace);
   look->SetFixedBandSeparatorWidth(0);
 

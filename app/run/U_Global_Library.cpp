@@ -5,6 +5,7 @@
 #include "platform/dac/query.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/locale.h"
 
 namespace integrador {
 
@@ -26,6 +27,10 @@ const rtl::TFormatSettings& PtBr() {
   static const rtl::TFormatSettings settings = rtl::TFormatSettings::Create(rtl::LOCALE_PT_BR);
   return settings;
 }
+
+rtl::LCID ProgramLocale() { return rtl::EnvironmentLocale(rtl::LOCALE_PT_BR); }
+
+void UseProgramLocale() { rtl::SetProcessLocale(ProgramLocale()); }
 
 double SessionCompany(rtl::StringView text) { return rtl::StrToFloatDef(text, 0, PtBr()); }
 

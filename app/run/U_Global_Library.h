@@ -42,9 +42,19 @@ class TGlobal_Library : public rtl::TDataModule {
 // The program's one instance, set by its start-up.
 extern TGlobal_Library* Global_Library;
 
-// Brazilian Portuguese settings, built once: the program's dates and
-// numbers are written and read in them whatever the process locale.
+// Brazilian Portuguese settings, built once: the dates and numbers the
+// program stores and exchanges (the next-run time, the web API's dates, the
+// session's company) are written and read in them whatever the locale.
 const rtl::TFormatSettings& PtBr();
+
+// The one convention of the dates, times and numbers the program shows, in
+// every window and log line: the environment's locale when it names a
+// language (LC_ALL, LC_TIME, LANG), else pt-BR, the language of the
+// program's own texts (none set, C or POSIX, C.UTF-8 included).
+rtl::LCID ProgramLocale();
+// Makes ProgramLocale() the process's (rtl::SetProcessLocale); the program's
+// start calls it before the library's units start and its first window.
+void UseProgramLocale();
 
 // The company the session set-up selects for the text typed at the login.
 double SessionCompany(rtl::StringView text);

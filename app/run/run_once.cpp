@@ -52,7 +52,7 @@ class TConsoleLog : public ILogLines {
   rtl::TStrings& Lines() override { return lines_; }
   // A line of the run-once itself, in the same form as the run's.
   void Line(const String& text) {
-    lines_.Add(rtl::FormatDateTime(u"hh:nn:ss", rtl::Now(), PtBr()) + u" - " + text);
+    lines_.Add(rtl::FormatDateTime(u"hh:nn:ss", rtl::Now()) + u" - " + text);
   }
   // The text of the last line, without its time.
   String LastText() const {
@@ -280,6 +280,7 @@ int RunOnceMain(int argc, char** argv) {
     return kRunOnceUsage;
   }
   try {
+    UseProgramLocale();  // the log lines' times, as the windows show them
     return RunOnce(options, stdout, stderr);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "integrador: %s\n", rtl::StringToUtf8(RunOnceMessageOf(e)).c_str());

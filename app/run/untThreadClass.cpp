@@ -200,7 +200,8 @@ void TThreadXML::Log(const String& AMsg) {
     ILogLines* lines = target.Get();
     if (!lines) return;
     try {
-      lines->Lines().Add(rtl::FormatDateTime(u"hh:nn:ss", rtl::Now(), PtBr()) + u" - " + msg);
+      // On the main thread: the process's settings, as every window's.
+      lines->Lines().Add(rtl::FormatDateTime(u"hh:nn:ss", rtl::Now()) + u" - " + msg);
     } catch (...) {
     }
   });

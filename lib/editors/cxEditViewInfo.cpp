@@ -442,7 +442,9 @@ void TcxCustomEditViewInfo::DrawNativeButtonBorder(core::TcxCanvas* ACanvas, Tcx
     AContentRect = R;
     return;
   }
-  if (AButton->Data.ComboBoxStyle) {
+  // The combo box theme's drop-down part brings its own arrow; an in-place
+  // button is drawn as a push button, whose arrow is the content's.
+  if (AButton->Data.ComboBoxStyle && !AButton->Data.IsInplace) {
     AContentRect = TRect{};
     return;
   }

@@ -1,7 +1,6 @@
 #include "platform/rtl/formatsettings.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/rtl/locale.h"
@@ -63,22 +62,6 @@ TFormatSettings makePtBr() {
   return s;
 }
 
-LCID lcidFromName(std::string_view name) {
-  // Accepts "pt-BR", "pt_BR", "pt_BR.UTF-8" and the like.
-  if (name.size() >= 5 && (name.substr(0, 2) == "pt") && (name[2] == '-' || name[2] == '_') &&
-      name.substr(3, 2) == "BR")
-    return LOCALE_PT_BR;
-  return LOCALE_EN_US;
-}
-
-LCID lcidFromEnvironment() {
-  for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value && *value) return lcidFromName(value);
-  }
-  return LOCALE_EN_US;
-}
-
 std::atomic<LCID> threadLocale{0};
 
 }  // namespace
@@ -97,7 +80,7 @@ Integer TFormatSettings::GetEraYearOffset(StringView eraName) const {
 }
 
 TFormatSettings TFormatSettings::Create(StringView localeName) {
-  return Create(lcidFromName(StringToUtf8(localeName)));
+  return Create(LocaleFromName(StringToUtf8(localeName), LOCALE_EN_US));
 }
 
 TFormatSettings TFormatSettings::Invariant() {
@@ -120,7 +103,7 @@ void SetFormatSettings(const TFormatSettings& settings) { FormatSettings() = set
 LCID GetThreadLocale() {
   LCID l = threadLocale.load();
   if (l == 0) {
-    l = lcidFromEnvironment();
+    l = EnvironmentLocale(LOCALE_EN_US);
     threadLocale.store(l);
   }
   return l;

@@ -50,15 +50,16 @@ struct TFormatSettings {
   // Settings of a built-in locale (see platform/rtl/locale.h); an unknown
   // LCID gives en-US.
   static TFormatSettings Create(LCID locale);
-  // "pt-BR", "pt_BR", "en-US"...; unknown names give en-US.
+  // "pt-BR", "pt_BR.UTF-8", "en-US"... (see LocaleFromName); other names give en-US.
   static TFormatSettings Create(StringView localeName);
   // Culture-independent settings ('.' decimal, "MM/dd/yyyy", "hh:nn:ss").
   static TFormatSettings Invariant();
 };
 
 // The process-wide settings used by the routines that take none. They start
-// from the locale named by LC_ALL, LC_TIME or LANG (pt_BR or en_US; anything
-// else is en-US); the main thread may replace them before starting workers.
+// from the locale the environment names (EnvironmentLocale in locale.h, en-US
+// when it names none); the main thread may replace them before starting
+// workers (SetProcessLocale).
 TFormatSettings& FormatSettings();
 void SetFormatSettings(const TFormatSettings& settings);
 LCID GetThreadLocale();

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "platform/rtl/datetime.h"
@@ -266,17 +268,13 @@ UserState& userState() {
   return s;
 }
 
-LCID environmentLocale() {
-  for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value && *value) {
-      const std::string_view v(value);
-      if (v.size() >= 5 && v.substr(0, 2) == "pt" && (v[2] == '-' || v[2] == '_') && v.substr(3, 2) == "BR")
-        return LOCALE_PT_BR;
-      return LOCALE_EN_US;
-    }
-  }
-  return LOCALE_EN_US;
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool sameAscii(std::string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (b[i] > 0x7F || asciiLower(a[i]) != asciiLower(char(b[i]))) return false;
+  return true;
 }
 
 bool readOverride(LCID locale, LCTYPE item, String& value) {
@@ -745,10 +743,45 @@ SYSTEMTIME DateTimeToSystemTime(TDateTime value) {
   return t;
 }
 
+LCID LocaleFromName(std::string_view name, LCID unnamed) {
+  // language[_territory][.codeset][@modifier], or a tag with '-'.
+  name = name.substr(0, name.find_first_of(".@"));
+  if (name.empty() || name == "C" || name == "POSIX") return unnamed;
+  const std::size_t cut = name.find_first_of("_-");
+  const std::string_view language = name.substr(0, cut);
+  const std::string_view territory = cut == std::string_view::npos ? std::string_view() : name.substr(cut + 1);
+  const LocaleData* sameLanguage = nullptr;
+  for (const LocaleData& l : kLocales) {
+    const std::u16string_view tag(l.name);
+    const std::size_t dash = tag.find(u'-');
+    if (!sameAscii(language, tag.substr(0, dash))) continue;
+    if (!territory.empty() && dash != std::u16string_view::npos && sameAscii(territory, tag.substr(dash + 1)))
+      return l.id;
+    if (!sameLanguage) sameLanguage = &l;
+  }
+  return sameLanguage ? sameLanguage->id : unnamed;
+}
+
+LCID EnvironmentLocale(LCID unnamed) {
+  // The first of them that is set decides, as for the C library's LC_TIME.
+  for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value && *value) return LocaleFromName(value, unnamed);
+  }
+  return unnamed;
+}
+
+void SetProcessLocale(LCID locale) {
+  locale = ResolveLocale(locale);
+  SetUserDefaultLCID(locale);
+  SetThreadLocale(locale);
+  SetFormatSettings(TFormatSettings::Create(locale));
+}
+
 LCID GetUserDefaultLCID() {
   UserState& s = userState();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.userDefault == 0) s.userDefault = environmentLocale();
+  if (s.userDefault == 0) s.userDefault = EnvironmentLocale();
   return s.userDefault;
 }
 

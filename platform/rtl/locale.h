@@ -11,6 +11,7 @@
 // h H m s t for times: "M" is the month, "m" the minute) and the run-time
 // library's of datetime.h ("m" month, "n" minute).
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/formatsettings.h"
@@ -134,8 +135,23 @@ struct SYSTEMTIME {
 SYSTEMTIME DateTimeToSystemTime(TDateTime value);
 
 // --- the user's locale -----------------------------------------------------------------
-// The user default starts as the locale of LC_ALL/LC_TIME/LANG; tests and the
-// settings dialog change it here. LOCALE_USER_DEFAULT and LOCALE_SYSTEM_DEFAULT
+// The built-in locale a POSIX locale name or a tag names ("pt_BR.UTF-8",
+// "en_US", "pt-BR", "ja"): the one of its language and territory, else the
+// first of its language; `unnamed` for "C" and "POSIX" (with any codeset,
+// "C.UTF-8" too), an empty name and a language without built-in tables.
+LCID LocaleFromName(std::string_view name, LCID unnamed);
+// The locale of the environment's dates: the first of LC_ALL, LC_TIME and
+// LANG that is set, as the C library reads them, through LocaleFromName;
+// `unnamed` when none is set.
+LCID EnvironmentLocale(LCID unnamed = LOCALE_EN_US);
+// Makes `locale` the process's: the user default, the thread locale and the
+// run-time settings (FormatSettings). A program calls it once at its start,
+// before its first window and its workers; the library's format controller
+// reads them when it starts.
+void SetProcessLocale(LCID locale);
+
+// The user default starts as EnvironmentLocale(); tests and the settings
+// dialog change it here. LOCALE_USER_DEFAULT and LOCALE_SYSTEM_DEFAULT
 // stand for it in every call.
 LCID GetUserDefaultLCID();
 void SetUserDefaultLCID(LCID locale);

@@ -431,11 +431,13 @@ bool routeRawInput(QueuedMessage& q, MSG* out, bool remove, bool hooks) {
     target = windowAt(pt, true, &hit, e.window);
   }
   if (e.type == NativeEventType::MouseWheel) {
-    // The wheel goes to the focus window (the platform's rule), else the
-    // window under the pointer.
-    Window* f = find(st.focus);
-    if (f) target = f;
+    // As Linux desktops do: the wheel scrolls the window under the pointer
+    // (the capturing one while a window holds the mouse), whichever has the
+    // keyboard; the focus window only when the pointer is over none of ours.
+    if (!target) target = find(st.focus);
     if (!target) return false;
+    // A window disabled behind a modal one gets no wheel, as no click.
+    if (find(st.capture) != target && (topLevelOf(target)->style & WS_DISABLED)) return false;
     const WPARAM keys = mouseKeyFlags();
     *out = MSG{target->handle, e.horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
                MAKEWPARAM(int(keys), e.wheelDelta), MAKELPARAM(pt.x, pt.y), time, pt};

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/except.h"
@@ -346,6 +348,85 @@ TEST_F(LocaleTest, UpdateFormatSettingsFollowsTheThreadLocale) {
   EXPECT_EQ(StringToUtf8(FormatSettings().LongDayNames[0]), "일요일");
   SetThreadLocale(savedThread);
   SetFormatSettings(saved);
+}
+
+// The environment's locale as the C library reads it: LC_ALL over LC_TIME
+// over LANG, the first one set deciding; "C" and "POSIX" in any codeset name
+// no language.
+TEST_F(LocaleTest, TheEnvironmentNamesTheLocaleOfItsLanguage) {
+  const char* vars[] = {"LC_ALL", "LC_TIME", "LANG"};
+  std::string saved[3];
+  bool had[3] = {};
+  for (int i = 0; i < 3; ++i)
+    if (const char* v = std::getenv(vars[i])) had[i] = true, saved[i] = v;
+  const TFormatSettings savedSettings = FormatSettings();
+  const LCID savedThread = GetThreadLocale();
+
+  constexpr LCID kUnnamed = 0xBEEF;
+  struct Case {
+    const char* lcAll;
+    const char* lcTime;
+    const char* lang;  // null: unset
+    LCID expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, kUnnamed},
+      {nullptr, nullptr, "C", kUnnamed},
+      {nullptr, nullptr, "C.UTF-8", kUnnamed},
+      {nullptr, nullptr, "C.utf8", kUnnamed},
+      {nullptr, nullptr, "POSIX", kUnnamed},
+      {nullptr, nullptr, "", kUnnamed},
+      {nullptr, nullptr, "pt_BR.UTF-8", LOCALE_PT_BR},
+      {nullptr, nullptr, "pt_BR", LOCALE_PT_BR},
+      {nullptr, nullptr, "pt_PT.UTF-8", LOCALE_PT_BR},  // the language's only table
+      {nullptr, nullptr, "en_US.UTF-8", LOCALE_EN_US},
+      {nullptr, nullptr, "en_GB.UTF-8@euro", LOCALE_EN_US},
+      {nullptr, nullptr, "ja_JP.eucJP", LOCALE_JA_JP},
+      {nullptr, nullptr, "de_DE.UTF-8", kUnnamed},  // no German tables
+      {nullptr, nullptr, "xx", kUnnamed},
+      {nullptr, "en_US.UTF-8", "pt_BR.UTF-8", LOCALE_EN_US},
+      {"pt_BR.UTF-8", "en_US.UTF-8", "en_US.UTF-8", LOCALE_PT_BR},
+      {"C.UTF-8", "en_US.UTF-8", "en_US.UTF-8", kUnnamed},  // LC_ALL decides even as C
+      {"", "", "en_US.UTF-8", LOCALE_EN_US},                // empty ones are not set
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcTime ? c.lcTime : "-") + " " +
+                 (c.lang ? c.lang : "-"));
+    const char* values[] = {c.lcAll, c.lcTime, c.lang};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i])
+        setenv(vars[i], values[i], 1);
+      else
+        unsetenv(vars[i]);
+    }
+    EXPECT_EQ(EnvironmentLocale(kUnnamed), c.expected);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (had[i])
+      setenv(vars[i], saved[i].c_str(), 1);
+    else
+      unsetenv(vars[i]);
+  }
+  // Names as tags too, and the library's own default for none.
+  EXPECT_EQ(LocaleFromName("pt-BR", LOCALE_EN_US), LOCALE_PT_BR);
+  EXPECT_EQ(LocaleFromName("ko", LOCALE_EN_US), LOCALE_KO_KR);
+  EXPECT_EQ(LocaleFromName("C", LOCALE_PT_BR), LOCALE_PT_BR);
+  EXPECT_EQ(StringToUtf8(TFormatSettings::Create(u"pt_BR.UTF-8").ShortDateFormat), "dd/MM/yyyy");
+
+  // The process's locale set once: the user default, the thread locale and
+  // the run-time settings agree.
+  SetProcessLocale(LOCALE_PT_BR);
+  EXPECT_EQ(GetUserDefaultLCID(), LOCALE_PT_BR);
+  EXPECT_EQ(GetThreadLocale(), LOCALE_PT_BR);
+  EXPECT_EQ(FormatSettings().DecimalSeparator, u',');
+  EXPECT_EQ(StringToUtf8(FormatDateTime(u"ddddd tt", EncodeDateTime(2026, 6, 22, 9, 5, 0, 0))),
+            "22/06/2026 09:05:00");
+  SetProcessLocale(LOCALE_EN_US);
+  EXPECT_EQ(FormatSettings().DecimalSeparator, u'.');
+  EXPECT_EQ(StringToUtf8(FormatDateTime(u"ddddd tt", EncodeDateTime(2026, 6, 22, 9, 5, 0, 0))),
+            "6/22/2026 9:05:00 AM");
+  SetThreadLocale(savedThread);
+  SetFormatSettings(savedSettings);
 }
 
 TEST(TimeStamps, SplitLikeThePlatform) {

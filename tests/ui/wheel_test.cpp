@@ -1,4 +1,4 @@
-// The mouse wheel: WM_MOUSEWHEEL reaches the focused control as
+// The mouse wheel: WM_MOUSEWHEEL reaches the control under the pointer as
 // CM_MOUSEWHEEL, OnMouseWheel then OnMouseWheelDown/Up per notch, and an
 // unanswered wheel climbs to the parent, each control asked once.
 #include <gtest/gtest.h>
@@ -171,11 +171,12 @@ TEST_F(Wheel, ControlFreedInItsHandler) {
   Process();
   EXPECT_EQ(n.form->ActiveControl(), nullptr);
   EXPECT_TRUE(n.log.empty());
-  // The focus moved on: the form gets the next turn.
+  // The edit has gone from under the pointer: its panel gets the next turn.
   win::headless::Wheel(-120, p.x, p.y);
   Process();
-  ASSERT_EQ(n.log.size(), 1u);
-  EXPECT_EQ(n.log[0].rfind("form -120", 0), 0u);
+  ASSERT_EQ(n.log.size(), 3u);
+  EXPECT_EQ(n.log[0].rfind("inner -120", 0), 0u);
+  EXPECT_EQ(n.log[2].rfind("form -120", 0), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Mouse routing, capture, double clicks, wheel, activation by click,
 // tracking, cursors and the caret.
+#include <functional>
+
 #include "platform/gdi/gdi.h"
 #include "tests/win/recorder.h"
 
@@ -167,20 +169,50 @@ TEST_F(Input, DoubleClicksNeedTheClassStyleTheTimeAndThePlace) {
             (Lines{"dbl:WM_LBUTTONDOWN", "dbl:WM_LBUTTONDBLCLK", "dbl:WM_LBUTTONDOWN"}));
 }
 
-TEST_F(Input, TheWheelGoesToTheFocusWindowAndBubblesUp) {
+// As on Linux desktops, the wheel scrolls what is under the pointer, not
+// what has the keyboard: a list scrolls under the pointer while an editor
+// keeps the focus. The focus window gets it only when the pointer is over
+// none of the program's windows.
+TEST_F(Input, TheWheelGoesToTheWindowUnderThePointerThenTheFocusAndBubblesUp) {
   HWND top = Top("top", 0, 0, 300, 200);
   HWND a = Child("a", top, 0, 0, 50, 50);
   HWND b = Child("b", top, 100, 0, 50, 50);
+  HWND other = Top("other", 400, 0, 100, 100);
   SetFocus(a);
   headless::ProcessMessages();
-  rec.Clear();
-  POINT pb = At(b, 5, 5);
-  headless::Wheel(-120, pb.x, pb.y);
-  headless::ProcessMessages();
-  // Not handled by the child: DefWindowProcW passes it to the parent.
-  EXPECT_EQ(rec.Lines({WM_MOUSEWHEEL}), (Lines{"a:WM_MOUSEWHEEL", "top:WM_MOUSEWHEEL"}));
-  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Find(WM_MOUSEWHEEL, "a").wParam), -120);
-  EXPECT_EQ(GET_X_LPARAM(Find(WM_MOUSEWHEEL, "a").lParam), pb.x);  // screen coordinates
+  const POINT pb = At(b, 5, 5);
+  const POINT pOther = At(other, 5, 5);
+  const POINT outside{700, 500};  // over no window
+  struct Case {
+    const char* what;
+    POINT at;
+    std::function<void()> before;
+    Lines expected;
+  };
+  const Case cases[] = {
+      // Not handled by the child: DefWindowProcW passes it to the parent.
+      {"over another child than the focus", pb, nullptr, {"b:WM_MOUSEWHEEL", "top:WM_MOUSEWHEEL"}},
+      {"over another top-level window", pOther, nullptr, {"other:WM_MOUSEWHEEL"}},
+      {"over none of ours", outside, nullptr, {"a:WM_MOUSEWHEEL", "top:WM_MOUSEWHEEL"}},
+      {"while the focus holds the mouse", pb, [&] { SetCapture(a); }, {"a:WM_MOUSEWHEEL", "top:WM_MOUSEWHEEL"}},
+      {"over a window disabled behind a modal one", pOther, [&] { ReleaseCapture(); EnableWindow(other, FALSE); },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) c.before();
+    headless::ProcessMessages();
+    rec.Clear();
+    headless::Wheel(-120, c.at.x, c.at.y);
+    headless::ProcessMessages();
+    EXPECT_EQ(rec.Lines({WM_MOUSEWHEEL}), c.expected);
+    if (c.expected.empty()) continue;
+    const Entry& first = Find(WM_MOUSEWHEEL, c.expected[0].substr(0, c.expected[0].find(':')));
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(first.wParam), -120);
+    EXPECT_EQ(GET_X_LPARAM(first.lParam), c.at.x);  // screen coordinates
+    EXPECT_EQ(GET_Y_LPARAM(first.lParam), c.at.y);
+  }
+  EXPECT_EQ(GetFocus(), a) << "the wheel moves no focus";
 }
 
 // Whether a window is hidden or destroyed, the activation it gives up goes

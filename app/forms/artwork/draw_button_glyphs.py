@@ -65,19 +65,21 @@ GREY = (120, 120, 120)
 
 def date_glyph():
     """A calendar sheet: navy frame, green title band with two rings, a
-    grid of grey days and one green day."""
+    grid of grey days and one green day. The bottom row stays magenta: the
+    button takes its bottom-left pixel as the transparent colour, and a
+    frame there would make the navy transparent and leave the magenta."""
     n = 12
     px = [[MAGENTA] * n for _ in range(n)]
-    for y in range(1, 12):
+    for y in range(1, 11):
         for x in range(0, 12):
-            edge = x in (0, 11) or y in (1, 11)
+            edge = x in (0, 11) or y in (1, 10)
             px[y][x] = NAVY if edge else WHITE
     for y in (2, 3):
         for x in range(1, 11):
             px[y][x] = GREEN
     for x in (3, 8):  # the rings
         px[0][x] = NAVY
-    for y in (5, 7, 9):
+    for y in (5, 8):
         for x in (2, 4, 6, 8):
             px[y][x] = GREY
     px[7][6] = DARK_GREEN

@@ -80,7 +80,8 @@ TEST_P(Scheduler, ADueFreeTickStartsOneRunAndAnyOtherOnlyShowsTheNextRunTime) {
     Start();
     const std::size_t requests = server_.Requests().size();
     for (int i = 0; i < c.ticks; ++i) Tick();
-    EXPECT_EQ(Caption(window_->lblProximaConsulta), c.ponteiro);
+    // Stored day first whatever the locale; shown in the process's convention.
+    EXPECT_EQ(Caption(window_->lblProximaConsulta), c.enUs ? "6/13/2020 12:00:00 AM" : c.ponteiro);
     EXPECT_EQ(integrador::TThreadXML::LiveCount() > 0 || HasLine("Iniciando consulta à Brenvik..."), c.run);
     WaitForRun();
     EXPECT_TRUE(BoxTexts().empty());
