@@ -27,6 +27,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/lists/filter_fixture.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ void load(Setup& s, const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Setup& s = prepare();
