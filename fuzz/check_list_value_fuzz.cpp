@@ -21,6 +21,7 @@
 #include "platform/rtl/variant.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ void checkListFuzzToStates(rtl::TObject*, const rtl::Variant& AValue, lists::Tcx
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

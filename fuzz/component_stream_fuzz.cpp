@@ -23,6 +23,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/rtl/stream_test_classes.h"
+#include "fuzz/plain_schedule.h"
 
 namespace fuzzing {
 
@@ -93,6 +94,8 @@ void readRoots(TStream& stream) {
 }
 
 }  // namespace fuzzing
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fuzzing;

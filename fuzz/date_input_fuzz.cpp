@@ -26,6 +26,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/headless.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ void checkRoundTrip(TcxDateEditProperties* AProperties, TDateTime ADate) {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static win::headless::HeadlessScope screen;

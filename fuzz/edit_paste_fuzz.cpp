@@ -29,6 +29,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 #include "fuzz/paste_fuzz_support.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ rtl::String pasteFuzzText(pastefuzz::Reader& r) {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static win::headless::HeadlessScope screen;

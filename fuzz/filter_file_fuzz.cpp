@@ -1,13 +1,17 @@
 // A filter builder's ".flt" file from arbitrary bytes, loaded over a fake
 // link of five items: the load either fails with the builder's error or the
 // read error and leaves the builder saving the same bytes as before, or it
-// succeeds and saving, loading and saving again gives the same bytes.
+// succeeds and saving, loading and saving again gives the same bytes. Every
+// input starts from the same builder, and the file is written in the run's
+// own temporary folder, removed at the end.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -23,6 +27,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/lists/filter_fixture.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -33,7 +38,18 @@ struct Setup {
   lists::TcxFilterControl* builder = nullptr;
   FakeFilterLink* link = nullptr;
   rtl::String path;
+  std::string start;  // what every input starts from
 };
+
+std::string& filterFileFolder() {
+  static std::string folder;
+  return folder;
+}
+
+void removeFilterFileFolder() {
+  std::error_code ignored;
+  if (!filterFileFolder().empty()) std::filesystem::remove_all(filterFileFolder(), ignored);
+}
 
 Setup& prepare() {
   static Setup setup = [] {
@@ -59,7 +75,13 @@ Setup& prepare() {
     c->AddItem(group, s.link->LinkOf(2), data::TcxFilterOperatorKind::foToday, rtl::Null(), u"");
     s.builder = rtl::Create<lists::TcxFilterControl>(nullptr);
     s.builder->SetLinkComponent(s.link);
-    s.path = rtl::S("/tmp/filter_file_fuzz_" + std::to_string(getpid()) + ".flt");
+    std::string folder = (std::filesystem::temp_directory_path() / "filter_file_fuzz.XXXXXX").string();
+    if (!mkdtemp(folder.data())) std::abort();
+    filterFileFolder() = folder;
+    std::atexit(removeFilterFileFolder);
+    s.path = rtl::S(folder + "/filter.flt");
+    s.builder->UpdateFilter();
+    s.start = BuilderBytes(s.builder);
     return s;
   }();
   return setup;
@@ -70,15 +92,22 @@ void load(Setup& s, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(rtl::StringToUtf8(s.path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
+  struct RemoveFile {
+    ~RemoveFile() { std::remove(rtl::StringToUtf8(path).c_str()); }
+    const rtl::String& path;
+  } removeFile{s.path};
   s.builder->LoadFromFile(s.path);
 }
 
 }  // namespace
 
+FUZZ_PREFER_PLAIN_SCHEDULE
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Setup& s = prepare();
-  s.builder->UpdateFilter();
-  const std::string before = BuilderBytes(s.builder);
+  // The last input's successful load is undone.
+  if (BuilderBytes(s.builder) != s.start) lists::testing::LoadBytes(s.builder, s.start);
+  const std::string& before = s.start;
   try {
     load(s, data, size);
   } catch (const editors::EcxFilterControlError&) {

@@ -1,16 +1,22 @@
-// A grid view's layout restored from outside bytes, as INI text and as the
-// storage's stream form, with storing names on or off and children made or
-// not, the filter and its recent list among the options or not. The first
-// byte picks the mode. The restore may refuse a value, but it
-// never stops half way: afterwards the view is out of its restore, its
-// items are numbered in order, and it still stores, adds and frees items.
+// A grid view's layout restored from outside bytes, as INI text, as the
+// storage's stream form and as a registry root file (mode bit 64), with
+// storing names on or off and children made or not, the filter and its
+// recent list among the options or not. The first byte picks the mode. The
+// restore may refuse a value, but it never stops half way: afterwards the
+// view is out of its restore, its items are numbered in order, and it still
+// stores, adds and frees items. A registry file gets its END count made
+// right (a mutated file would mostly stop there), and every key and value of
+// it is then read back through the registry's own calls.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "lib/core/cxStorage.h"
 #include "lib/grid/cxGrid.h"
@@ -18,11 +24,14 @@
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/registry.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/grid/support/grid_table_view.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -39,10 +48,88 @@ void prepare() {
   (void)ready;
 }
 
-// INI layouts are read from files.
+// INI layouts and registry roots are read from files in the run's own
+// folder, removed at the end.
+std::string& gridLayoutFolder() {
+  // Kept past the statics, for the removal at exit.
+  static std::string* folder = [] {
+    auto* f = new std::string((std::filesystem::temp_directory_path() / "grid_layout_fuzz.XXXXXX").string());
+    if (!mkdtemp(f->data())) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(gridLayoutFolder(), ignored);
+    });
+    return f;
+  }();
+  return *folder;
+}
+
 const rtl::String& iniPath() {
-  static const rtl::String path = rtl::S("/tmp/grid_layout_fuzz_" + std::to_string(getpid()) + ".ini");
+  static const rtl::String path = rtl::S(gridLayoutFolder() + "/layout.ini");
   return path;
+}
+
+// The registry root file of the bytes, its END line counting the key
+// headers and values as the reader does.
+void writeRegistryRoot(const std::uint8_t* AData, std::size_t ASize) {
+  std::string text(reinterpret_cast<const char*>(AData), ASize);
+  std::string kept;
+  long count = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    if (line.substr(0, 4) != "END ") {
+      if (!line.empty() && (line[0] == '[' || line[0] == '"')) ++count;
+      kept.append(line);
+      kept.push_back('\n');
+    }
+    start = end + 1;
+  }
+  kept += "END " + std::to_string(count) + "\n";
+  const std::filesystem::path folder = std::filesystem::path(gridLayoutFolder()) / "registry";
+  std::filesystem::create_directories(folder);
+  std::FILE* file = std::fopen((folder / "HKEY_CURRENT_USER.txt").c_str(), "wb");
+  if (!file) std::abort();
+  std::fwrite(kept.data(), 1, kept.size(), file);
+  std::fclose(file);
+  // A new folder setting drops what the registry kept of the last root.
+  rtl::SetRegistryFolder(folder);
+}
+
+// Every key (to a depth) and value read back by its type.
+void readRegistryKey(rtl::TRegistry& AReg, const rtl::String& APath, int ADepth) {
+  if (ADepth > 6 || !AReg.OpenKeyReadOnly(APath)) return;
+  rtl::TStringList values, keys;
+  AReg.GetValueNames(values);
+  for (int i = 0; i < values.Count(); ++i) {
+    rtl::TRegDataInfo info;
+    if (!AReg.GetDataInfo(values[i], info)) std::abort();
+    try {
+      switch (info.RegData) {
+        case rtl::rdString:
+        case rtl::rdExpandString: (void)AReg.ReadString(values[i]); break;
+        case rtl::rdInteger:
+          (void)AReg.ReadInteger(values[i]);
+          (void)AReg.ReadBool(values[i]);
+          break;
+        default: {
+          std::uint8_t buffer[64];
+          const int size = AReg.GetDataSize(values[i]);
+          if (size != info.DataSize) std::abort();
+          if (size <= int(sizeof buffer) && AReg.ReadBinaryData(values[i], buffer, int(sizeof buffer)) != size)
+            std::abort();
+          if (size == 8) (void)AReg.ReadFloat(values[i]);
+          break;
+        }
+      }
+    } catch (const rtl::ERegistryException&) {
+      // A value of another type than its reader is refused.
+    }
+  }
+  AReg.GetKeyNames(keys);
+  for (int i = 0; i < keys.Count() && i < 16; ++i) readRegistryKey(AReg, APath + u"\\" + keys[i], ADepth + 1);
 }
 
 void check(grid_test::TableView* AView, grid::TcxGridStorageOptions AOptions) {
@@ -60,11 +147,14 @@ void check(grid_test::TableView* AView, grid::TcxGridStorageOptions AOptions) {
 
 }  // namespace
 
+FUZZ_PREFER_PLAIN_SCHEDULE
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   prepare();
   if (size == 0) return 0;
   const std::uint8_t mode = bytes[0];
-  const bool asIni = (mode & 1) != 0;
+  const bool asRegistry = (mode & 64) != 0;
+  const bool asIni = !asRegistry && (mode & 1) != 0;
   const bool storingNames = (mode & 2) != 0;
   const bool creating = (mode & 4) != 0;
   const bool deleting = (mode & 8) != 0;
@@ -80,7 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   const rtl::String storingName = storingNames ? rtl::String(u"View") : rtl::String();
   try {
-    if (asIni) {
+    if (asRegistry) {
+      writeRegistryRoot(bytes + 1, size - 1);
+      view->RestoreFrom(u"HKCU\\Software\\Fuzz\\Layout", nullptr, core::TcxStorageType::stRegistry, creating,
+                        deleting, options, storingName, u"");
+    } else if (asIni) {
       std::FILE* file = std::fopen(rtl::StringToUtf8(iniPath()).c_str(), "wb");
       if (!file) return 0;
       std::fwrite(bytes + 1, 1, size - 1, file);
@@ -98,5 +192,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // A refused value or a malformed stream; the view must still be whole.
   }
   check(view, options);
+  if (asRegistry) {
+    try {
+      rtl::TRegistry reg(rtl::KEY_READ);
+      reg.SetRootKey(rtl::HKEY_CURRENT_USER);
+      readRegistryKey(reg, u"\\", 0);
+    } catch (const rtl::ERegistryException&) {
+      // A damaged root file.
+    }
+  }
   return 0;
 }

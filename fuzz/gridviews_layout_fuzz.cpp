@@ -37,6 +37,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -163,6 +164,8 @@ std::string storeToBytes(gridviews::TcxGridTableView* AView) {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   prepare();

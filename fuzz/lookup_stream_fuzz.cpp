@@ -26,6 +26,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 #include "platform/win/headless.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ void checkRead(TcxLookupComboBoxProperties* p) {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   start();

@@ -25,6 +25,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 #include "fuzz/paste_fuzz_support.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ bool maskFuzzAcceptedPrefix(editors::TcxRegExpr& AExpr, const String& AText) {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static win::headless::HeadlessScope screen;

@@ -30,6 +30,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 #include "fuzz/paste_fuzz_support.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ rtl::String memoFuzzText(pastefuzz::Reader& r) {
 bool memoFuzzHigh(rtl::Char c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static win::headless::HeadlessScope screen;

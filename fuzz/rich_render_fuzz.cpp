@@ -29,6 +29,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/graphics.h"
 #include "platform/win/headless.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ String richRenderFuzzValue(const std::uint8_t* p, std::size_t n) {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   valuefuzz::StartValueEditorUnits();

@@ -40,9 +40,14 @@ const Request kRequests[] = {
     {"image/png", {0, std::u16string(kPngFormatName)}},
     {"text/rtf", {0, std::u16string(kRichTextFormatName)}},
     {"application/rtf", {0, std::u16string(kRichTextFormatName)}},
+    {"image/bmp", {kCfDib, {}}},
+    {"image/jpeg", {0, std::u16string(kJpegFormatName)}},
+    {"image/emf", {kCfEnhMetafile, {}}},
+    {"image/x-wmf", {kCfMetafilePict, {}}},
+    {"Picture", {0, std::u16string(kPictureFormatName)}},
     // Pairs no conversion makes.
     {"STRING", {kCfDib, {}}},
-    {"image/bmp", {kCfDib, {}}},
+    {"image/png", {kCfUnicodeText, {}}},
 };
 
 std::uint32_t u32(const Bytes& b, std::size_t at) {
@@ -79,13 +84,21 @@ void checkUnicodeText(const Bytes& out, bool latin1) {
   check(Utf8ToUnicodeText({reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()}) == out);
 }
 
-void checkDib(const Bytes& out) {
+void checkPngDib(const Bytes& out) {
   check(out.size() >= 40 && u32(out, 0) == 40);
   const std::uint64_t width = u32(out, 4), height = u32(out, 8);
   check(width > 0 && height > 0 && height <= 0x7FFFFFFF);
   check((u32(out, 12) & 0xFFFF) == 1 && (u32(out, 12) >> 16) == 32);
   check(out.size() == 40 + width * height * 4);
   check(!DibToPng(out).empty());
+}
+
+// A BMP file's DIB is taken as it is, whatever its depth.
+void checkBmpDib(const Bytes& out, ByteView file) {
+  check(file.size() == out.size() + 14 && std::equal(out.begin(), out.end(), file.begin() + 14));
+  check(!DibToPng(out).empty());
+  const Bytes again = DibToBmpFile(out);
+  check(again.size() == file.size() && std::equal(again.begin() + 14, again.end(), out.begin()));
 }
 
 }  // namespace
@@ -106,8 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (request.format.standard == kCfUnicodeText) {
     checkUnicodeText(out, type == "STRING");
   } else if (request.format.standard == kCfDib) {
-    checkDib(out);
-  } else if (request.format.name == kPngFormatName) {
+    if (type == "image/bmp")
+      checkBmpDib(out, bytes);
+    else
+      checkPngDib(out);
+  } else if (request.format.name != kRichTextFormatName) {
     check(out.size() == bytes.size() && std::equal(out.begin(), out.end(), bytes.begin()));
   } else {
     const std::string_view text = cString(bytes);

@@ -231,13 +231,18 @@ TcxConditionViewInfo::TcxConditionViewInfo(TcxCustomFilterControl* AControl, Tcx
     const long long count = static_cast<long long>(high) - low + 1;
     if ((cxFilterOperatorIsBetween(FOperator) && count != 2) || count < 1) BuildingError();
     // One display part per value; a text that does not split so (a part
-    // holding ";") shows each value's own text instead.
+    // holding ";") shows each value's own text instead. The parts are kept
+    // as they stand, spaces included: saving joins them again unchanged.
     const String& display = ACriteriaItem->DisplayValue();
     std::vector<String> parts;
     const long long partCount = std::count(display.begin(), display.end(), u';') + 1;
     if (partCount == count) {
-      int pos = 1;
-      for (long long i = 0; i < partCount; ++i) parts.push_back(data::ExtractFilterDisplayValue(display, pos));
+      std::size_t start = 0;
+      for (long long i = 0; i < partCount; ++i) {
+        const std::size_t semicolon = std::min(display.find(u';', start), display.size());
+        parts.push_back(display.substr(start, semicolon - start));
+        start = semicolon + 1;
+      }
     }
     for (int i = low; i <= high; ++i) {
       TcxValueInfo* v = FValues->AddValue();

@@ -1751,9 +1751,12 @@ bool HasOpenedPopupWindow(ui::TControl* AControl) {
   return container && container->HasPopupWindow();
 }
 
+// The same text, not texts the collation merely ranks alike: collation skips
+// control characters, soft hyphens, zero-width spaces and byte-order marks,
+// which would let a text that is no list item pass for one.
 bool InternalCompareString(const String& S1, const String& S2, bool ACaseSensitive) {
-  if (ACaseSensitive) return rtl::AnsiCompareStr(S1, S2) == 0;
-  return rtl::AnsiCompareStr(rtl::AnsiUpperCase(S1), rtl::AnsiUpperCase(S2)) == 0;
+  if (ACaseSensitive) return S1 == S2;
+  return rtl::AnsiUpperCase(S1) == rtl::AnsiUpperCase(S2);
 }
 
 void InternalInvalidate(win::HWND AHandle, const TRect& R, const TRect& AInner, bool AEraseBackground) {

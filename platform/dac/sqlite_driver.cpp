@@ -436,6 +436,13 @@ rtl::Variant convert(const RawValue& raw, const ColumnDesc& col) {
     case ColumnType::LargeInt:
       if (raw.kind == SQLITE_INTEGER) return rtl::Variant(static_cast<long long>(raw.i));
       if (raw.kind == SQLITE_FLOAT) {
+        // A REAL beyond the 64-bit range (or NaN) has no integer to read
+        // as: casting it is undefined, and the column's field could not hold
+        // it. It is refused by name, as a malformed date is.
+        constexpr double kTwoTo63 = 9223372036854775808.0;
+        if (!(raw.f >= -kTwoTo63 && raw.f < kTwoTo63))
+          RaiseDatabaseError(u"Value '" + rtl::Utf8ToString(FormatWireFloat(raw.f)) + u"' in column " + col.Name +
+                             u" is outside the 64-bit integer range");
         if (raw.f == static_cast<double>(static_cast<Int64>(raw.f)))
           return rtl::Variant(static_cast<long long>(raw.f));
         return rtl::Variant(raw.f);

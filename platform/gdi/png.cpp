@@ -42,6 +42,20 @@ bool TryReadPng(const std::uint8_t* data, std::size_t size, ImageBGRA& out, std:
   if (!data || size < sizeof kSignature) return fail("PNG data too short (" + std::to_string(size) + " bytes)");
   if (std::memcmp(data, kSignature, sizeof kSignature) != 0) return fail("not a PNG file (bad signature)");
 
+  // libpng takes a chunk's length at its word and sets that much memory
+  // aside before reading it (a 226-byte file may claim a 1.3 GB text chunk):
+  // a chunk that claims more than the data holds is refused first.
+  for (std::size_t at = sizeof kSignature; size - at >= 8;) {
+    const std::uint64_t length = (std::uint64_t(data[at]) << 24) | (std::uint64_t(data[at + 1]) << 16) |
+                                 (std::uint64_t(data[at + 2]) << 8) | data[at + 3];
+    const std::size_t remaining = size - at - 8;
+    if (length > remaining || remaining - length < 4)
+      return fail("corrupt or truncated PNG data: a chunk of " + std::to_string(length) + " bytes with " +
+                  std::to_string(remaining < 4 ? 0 : remaining - 4) + " left in the data");
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+    at += 12 + std::size_t(length);
+  }
+
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

@@ -2,6 +2,7 @@
 // on first connect, and the functions it registers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -142,6 +143,50 @@ TEST_F(SQLiteEngine, ExpressionColumnsTakeTheTypeOfTheirValues) {
   EXPECT_EQ(q.FieldByName(u"s")->DataType(), db::ftWideString);
   EXPECT_EQ(q.FieldByName(u"d")->DataType(), db::ftDateTime);
   EXPECT_TRUE(q.FieldByName(u"n")->IsNull());
+}
+
+// A REAL stored in a column read as a 64-bit integer (INTEGER, NUMERIC(p,0))
+// becomes an integer when it is whole; beyond the 64-bit range (found by
+// fuzzing: the cast was undefined) it is refused with an error that names
+// the value and the column, as a malformed date is.
+TEST_F(SQLiteEngine, RealsBeyondTheIntegerRangeInIntegerColumnsAreRefusedByName) {
+  auto conn = Connect();
+  conn->ExecSQL(u"create table n (k integer, a INTEGER, b NUMERIC(18,0))");
+  conn->ExecSQL(u"insert into n values (1, 2.5, 4.0), (2, -9223372036854775808.0, 7)");
+  {
+    dac::TQuery q(nullptr);
+    q.SetConnection(conn.get());
+    q.SQL().SetText(u"select a, b from n order by k");
+    q.Open();
+    EXPECT_EQ(q.FieldByName(u"a")->DataType(), db::ftLargeint);
+    EXPECT_EQ(q.FieldByName(u"b")->DataType(), db::ftLargeint);
+    EXPECT_EQ(q.FieldByName(u"b")->AsLargeInt(), 4);
+    q.Next();
+    EXPECT_EQ(q.FieldByName(u"a")->AsLargeInt(), INT64_MIN) << "-2^63 is within the range";
+  }
+  struct Case {
+    const char16_t* stored;
+    const char* shown;
+    const char16_t* column;
+  } const cases[] = {{u"1e20", "'1e+20' in column a", u"a"},
+                     {u"-1e20", "'-1e+20' in column b", u"b"},
+                     {u"9223372036854775808.0", "in column a", u"a"},
+                     {u"1e308 * 10", "in column b", u"b"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(utf8(c.stored));
+    conn->ExecSQL(u"delete from n");
+    conn->ExecSQL(String(u"insert into n (k, a, b) values (3, ") + c.stored + u", " + c.stored + u")");
+    dac::TQuery q(nullptr);
+    q.SetConnection(conn.get());
+    q.SQL().SetText(String(u"select ") + c.column + u" from n");
+    try {
+      q.Open();
+      ADD_FAILURE() << "read";
+    } catch (const db::EDatabaseError& e) {
+      EXPECT_NE(utf8(e.Message()).find(c.shown), std::string::npos) << utf8(e.Message());
+      EXPECT_NE(utf8(e.Message()).find("64-bit integer range"), std::string::npos) << utf8(e.Message());
+    }
+  }
 }
 
 TEST_F(SQLiteEngine, MalformedStoredDateIsAnError) {

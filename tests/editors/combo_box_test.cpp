@@ -4,6 +4,7 @@
 // settings of the filter row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "lib/editors/cxDropDownEdit.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/ustring.h"
+#include "platform/win/clipboard.h"
 #include "platform/win/headless.h"
 #include "tests/editors/drop_down_support.h"
 
@@ -20,6 +22,18 @@ using namespace editors;
 namespace {
 
 std::string ComboU8(const String& S) { return rtl::StringToUtf8(S); }
+
+void ComboSetClipboard(const String& AText) {
+  ASSERT_TRUE(win::OpenClipboard(nullptr));
+  win::EmptyClipboard();
+  win::HGLOBAL mem = win::GlobalAlloc(win::GMEM_MOVEABLE, (AText.size() + 1) * sizeof(char16_t));
+  auto* p = static_cast<char16_t*>(win::GlobalLock(mem));
+  std::copy(AText.begin(), AText.end(), p);
+  p[AText.size()] = 0;
+  win::GlobalUnlock(mem);
+  win::SetClipboardData(win::CF_UNICODETEXT, mem);
+  win::CloseClipboard();
+}
 
 class ComboBoxTest : public editorstest::DropDownTest {
  protected:
@@ -218,6 +232,31 @@ TEST_F(ComboBoxTest, TypingOpensTheListAtTheFoundItem) {
   Key(win::VK_ESCAPE);
   Type(u"t");
   EXPECT_FALSE(combo->DroppedDown()) << "without ImmediateDropDownWhenKeyPressed typing only types";
+}
+
+// A fixed list takes a pasted text only when it is an item's own text: one
+// that merely collates like an item (a soft hyphen, a zero-width space, a
+// byte-order mark or a control character inside) is no item, and would also
+// pass the length limit.
+TEST_F(ComboBoxTest, AFixedListRefusesAPasteThatOnlyCollatesLikeAnItem) {
+  auto* combo = Place<TcxComboBox>(20, 20, 150, 21);
+  for (const char16_t* item : {u"Apple", u"apricot", u"Banana"}) combo->Properties()->Items()->Add(item);
+  combo->Properties()->SetDropDownListStyle(TcxEditDropDownListStyle::lsEditFixedList);
+  combo->Properties()->SetMaxLength(6);
+  Focus(combo);
+  const char16_t* refused[] = {u"App\u00ADle", u"Ap\u200Bple", u"\uFEFFApple", u"Apple\u0001", u"B\u0007anana"};
+  for (const char16_t* pasted : refused) {
+    SCOPED_TRACE(ComboU8(pasted));
+    ComboSetClipboard(pasted);
+    win::SendMessageW(combo->InnerEdit()->Handle(), win::WM_PASTE, 0, 0);
+    Process();
+    EXPECT_EQ(ComboU8(combo->Text()), "");
+    EXPECT_LE(combo->Text().size(), 6u);
+  }
+  ComboSetClipboard(u"Banana");
+  win::SendMessageW(combo->InnerEdit()->Handle(), win::WM_PASTE, 0, 0);
+  Process();
+  EXPECT_EQ(ComboU8(combo->Text()), "Banana") << "an item's own text is taken";
 }
 
 // Resizing a sizeable list by its grip to a height between two rows snaps

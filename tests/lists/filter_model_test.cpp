@@ -225,6 +225,42 @@ TEST_F(FilterModelTest, BuilderStreamsReadInAPlainCriteriaAndBack) {
   EXPECT_EQ(builder->RowCount(), 5);
 }
 
+// A between's and an in-list's value texts keep their spaces and control
+// characters through a load (found by fuzzing: the load trimmed each part,
+// the save did not, so a second load changed the file).
+TEST_F(FilterModelTest, BetweenAndInListValueTextsLoadAsTheyWereSaved) {
+  FakeLinkCriteria file(link);
+  file.AddItem(nullptr, link->LinkOf(1), FOK::foBetween, data::VarBetweenArrayCreate(rtl::Variant(3), rtl::Variant(5)),
+               u" 3 ;\t5\x01");
+  rtl::Variant list = data::VarListArrayCreate(rtl::Variant(1));
+  data::VarListArrayAddValue(list, rtl::Variant(2));
+  data::VarListArrayAddValue(list, rtl::Variant(4));
+  file.AddItem(nullptr, link->LinkOf(1), FOK::foInList, list, u"1 ; 2;\n4 ");
+  const std::string bytes = CriteriaBytes(&file);
+  LoadBytes(builder, bytes);
+  ASSERT_EQ(builder->RowCount(), 3);
+  TcxConditionViewInfo* between = builder->Rows(1)->Condition();
+  ASSERT_NE(between, nullptr);
+  EXPECT_EQ(between->Values()->Values(0)->ValueText, u" 3 ");
+  EXPECT_EQ(between->Values()->Values(1)->ValueText, u"\t5\x01");
+  TcxConditionViewInfo* inList = builder->Rows(2)->Condition();
+  ASSERT_NE(inList, nullptr);
+  ASSERT_EQ(inList->Values()->Count(), 3);
+  EXPECT_EQ(inList->Values()->Values(1)->ValueText, u" 2");
+  EXPECT_EQ(inList->Values()->Values(2)->ValueText, u"\n4 ");
+  const std::string saved = BuilderBytes(builder);
+  LoadBytes(builder, saved);
+  EXPECT_EQ(BuilderBytes(builder), saved) << "a re-save leaves the file as it was";
+  FakeLinkCriteria reread(link);
+  rtl::TMemoryStream s;
+  s.WriteBuffer(saved.data(), static_cast<rtl::Int64>(saved.size()));
+  s.SetPosition(0);
+  reread.ReadData(&s);
+  ASSERT_EQ(reread.Root()->Count(), 2);
+  EXPECT_EQ(static_cast<data::TcxFilterCriteriaItem*>(reread.Root()->Items(0))->DisplayValue(), u" 3 ;\t5\x01");
+  EXPECT_EQ(static_cast<data::TcxFilterCriteriaItem*>(reread.Root()->Items(1))->DisplayValue(), u"1 ; 2;\n4 ");
+}
+
 TEST_F(FilterModelTest, AFailedLoadLeavesRowsAndCriteriaAsTheyWere) {
   builder->AddCondition(nullptr);
   builder->AddGroup();

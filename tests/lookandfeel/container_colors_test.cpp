@@ -135,7 +135,7 @@ TEST_F(ContainerColors, AssignedColoursWinOverTheSkin) {
 
 // ---- unit routines ------------------------------------------------------------------------------
 
-TEST(ContainerRoutines, StringsCompareInTheLocaleWithOrWithoutCase) {
+TEST(ContainerRoutines, StringsCompareWholeWithOrWithoutCase) {
   struct Case {
     const char16_t *a, *b;
     bool caseSensitive, same;
@@ -144,6 +144,9 @@ TEST(ContainerRoutines, StringsCompareInTheLocaleWithOrWithoutCase) {
       {u"Ação", u"Ação", true, true},   {u"Ação", u"AÇÃO", true, false}, {u"Ação", u"AÇÃO", false, true},
       {u"straße", u"STRASSE", false, true}, {u"abc", u"abd", false, false}, {u"", u"", true, true},
       {u"a", u"", false, false},
+      // Characters the collation skips still make another text.
+      {u"App\u00ADle", u"Apple", false, false}, {u"Ap\u200Bple", u"Apple", true, false},
+      {u"\uFEFFApple", u"APPLE", false, false}, {u"Apple\u0001", u"Apple", true, false},
   };
   for (const Case& k : cases)
     EXPECT_EQ(InternalCompareString(k.a, k.b, k.caseSensitive), k.same)

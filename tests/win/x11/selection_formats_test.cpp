@@ -292,5 +292,26 @@ TEST(X11Selection, PictureFormatsBothWays) {
   }
 }
 
+// Another program's 24-bit BMP file (the fuzz target once took only 32-bit
+// DIBs for the bitmap): its DIB reaches the clipboard unchanged, reads as
+// the picture it shows, and goes out as the same file again.
+TEST(X11Selection, A24BitBmpFileBecomesItsDibUnchanged) {
+  const ClipboardFormatId dib{kCfDib, {}};
+  const std::string_view file("\x42\x4d\x4e\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x03\x00\x00\x00\x02\x00\x00\x00\x01\x00\x18\x00\x00\x00\x00\x00\x18\x00\x00\x00\xc4\x0e\x00\x00\xc4\x0e\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x07\x2c\x51\x76\x9b\xc0\xe5\x0a\x2f\x54\x79\x9e\xc3\xe8\x0d\x32\x57\x7c\xa1\xc6\xeb\x10\x35\x5a", 78);
+  const ByteView fileBytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+  Bytes out;
+  ASSERT_TRUE(ConvertFromTarget("image/bmp", dib, fileBytes, out));
+  EXPECT_EQ(out, Bytes(fileBytes.begin() + 14, fileBytes.end()));
+  const gdi::ImageBGRA image = gdi::ReadPng(DibToPng(out).data(), DibToPng(out).size());
+  EXPECT_EQ(image.width, 3);
+  EXPECT_EQ(image.height, 2);
+  // Bottom-up rows of blue, green, red bytes: the last row's first pixel.
+  EXPECT_EQ(image.at(0, 1), 0xFF000000u | (std::uint32_t(fileBytes[54 + 2]) << 16) |
+                                (std::uint32_t(fileBytes[54 + 1]) << 8) | fileBytes[54]);
+  Bytes again;
+  ASSERT_TRUE(ConvertToTarget("image/bmp", dib, out, again));
+  EXPECT_EQ(again, Bytes(fileBytes.begin(), fileBytes.end()));
+}
+
 }  // namespace
 }  // namespace win::x11
