@@ -393,7 +393,8 @@ void TdxCustomLayoutItemViewInfo::itemFreed(rtl::TComponent*) {
 
 void TdxCustomLayoutItemViewInfo::CreateViewInfos() {
   if (FContainerViewInfo && FContainerViewInfo->IsClone()) FCloneData = FContainerViewInfo->GetCloneData(this);
-  if (FContainerViewInfo && FItem) FItem->SetViewInfo(this);
+  // A clone lays out records; the item's own view info stays the container's.
+  if (FContainerViewInfo && FItem && !FContainerViewInfo->IsClone()) FItem->SetViewInfo(this);
   DoCreateViewInfos();
 }
 
