@@ -365,7 +365,8 @@ TEST_F(LayoutViewInfoTest, CaptionFlagsAndRotation) {
   auto* label = static_cast<TdxLayoutLabeledItem*>(vc->CreateItem(TdxLayoutLabeledItem::classInfo(), vc->Root()));
   label->SetCaption(u"&Name");
   calculate();
-  auto* caption = vi(label)->CaptionViewInfo();
+  // Every option change makes the view infos anew: never keep one across it.
+  auto caption = [&] { return vi(label)->CaptionViewInfo(); };
   using ui::TAlignment;
   struct Case {
     TAlignment horz;
@@ -380,13 +381,13 @@ TEST_F(LayoutViewInfoTest, CaptionFlagsAndRotation) {
     label->CaptionOptions()->SetAlignHorz(c.horz);
     label->CaptionOptions()->SetAlignVert(c.vert);
     label->CaptionOptions()->SetShowAccelChar(c.accel);
-    EXPECT_EQ(caption->CalculateTextFlags(), c.flags);
+    EXPECT_EQ(caption()->CalculateTextFlags(), c.flags);
   }
   label->CaptionOptions()->SetShowAccelChar(true);
-  EXPECT_EQ(caption->GetVisibleText(), u"Name");
+  EXPECT_EQ(caption()->GetVisibleText(), u"Name");
   // Word wrap adds the break flag.
   static_cast<TdxLayoutLabeledItemCaptionOptions*>(label->CaptionOptions())->SetWidth(40);
-  EXPECT_TRUE(caption->CalculateTextFlags() & core::cxWordBreak);
+  EXPECT_TRUE(caption()->CalculateTextFlags() & core::cxWordBreak);
 
   // A vertical separator's caption turns by +90: vertical placement becomes horizontal.
   auto* row = plainGroup(vc->Root(), ldHorizontal);
@@ -396,8 +397,8 @@ TEST_F(LayoutViewInfoTest, CaptionFlagsAndRotation) {
   separator->SetAlignVert(avClient);
   box(row, 10, 100);
   calculate();
-  auto* sc = vi(separator)->CaptionViewInfo();
-  ASSERT_EQ(sc->GetRotationAngle(), raPlus90);
+  auto sc = [&] { return vi(separator)->CaptionViewInfo(); };
+  ASSERT_EQ(sc()->GetRotationAngle(), raPlus90);
   struct Turn {
     TAlignment horz;
     TdxAlignmentVert vert;
@@ -409,8 +410,8 @@ TEST_F(LayoutViewInfoTest, CaptionFlagsAndRotation) {
                                          {TAlignment::taCenter, tavCenter, TAlignment::taCenter, tavCenter}}) {
     separator->CaptionOptions()->SetAlignHorz(t.horz);
     separator->CaptionOptions()->SetAlignVert(t.vert);
-    EXPECT_EQ(sc->GetRealAlignHorz(), t.realHorz);
-    EXPECT_EQ(sc->GetRealAlignVert(), t.realVert);
+    EXPECT_EQ(sc()->GetRealAlignHorz(), t.realHorz);
+    EXPECT_EQ(sc()->GetRealAlignVert(), t.realVert);
   }
 }
 
