@@ -641,3 +641,51 @@ TEST_F(LayoutViewInfoTest, CloneDataSizeSaveLoadAndClamping) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// Any bytes loaded into a clone of a template with nested and tabbed groups:
+// no crash, every active tab a child (or none), and saving writes the size.
+TEST_F(LayoutViewInfoTest, AnyCloneDataBytesLoadSafely) {
+  auto* outer = plainGroup(vc->Root(), ldVertical);
+  auto* tabs = static_cast<TdxLayoutGroup*>(vc->CreateItem(TdxLayoutGroup::classInfo(), outer));
+  tabs->SetLayoutDirection(ldTabbed);
+  for (int i = 0; i < 3; ++i) box(plainGroup(tabs, ldHorizontal), 20, 20);
+  auto* empty = plainGroup(outer, ldHorizontal);
+  empty->SetVisible(true);
+  calculate();
+  CloneViewInfo clone(vc);
+  clone.Calculate(true);
+  const int size = clone.GetCloneDataSize();
+  ASSERT_GE(size, 5 * 6);
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 24;
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<unsigned char> bytes(static_cast<size_t>(next() % (size + 8)));
+    for (auto& b : bytes) b = static_cast<unsigned char>(round % 3 == 0 ? 0xFF : next());
+    rtl::TMemoryStream stream;
+    if (!bytes.empty()) stream.Write(bytes.data(), static_cast<rtl::Int64>(bytes.size()));
+    stream.SetPosition(0);
+    clone.LoadCloneData(&stream);
+    for (TdxCustomLayoutItem* item : std::vector<TdxCustomLayoutItem*>{vc->Root(), outer, tabs, empty}) {
+      auto* group = static_cast<TdxLayoutGroupViewInfo*>(clone.GetItemViewInfo(item));
+      if (item != empty) ASSERT_NE(group, nullptr);
+      if (!group) continue;
+      const int index = group->GetItemIndex();
+      if (bytes.size() >= static_cast<size_t>(size)) {
+        const int count = static_cast<TdxCustomLayoutGroup*>(item)->VisibleCount();
+        EXPECT_TRUE(count == 0 ? index == -1 : index >= 0 && index < count) << index;
+      }
+    }
+    rtl::TMemoryStream saved;
+    clone.SaveCloneData(&saved);
+    ASSERT_EQ(saved.Size(), size);
+  }
+}
+
+}  // namespace
+}  // namespace layout_test
