@@ -81,6 +81,16 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
   void DoSetOffset(const TPoint& AOffset) override;
   void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) override;
 
+  bool IsHotTrackable() const override;
+  void MouseLeave() override;
+  void MouseMove(int X, int Y) override;
+  void MouseUp(int X, int Y) override;
+  ui::TCursor GetCursor(int X, int Y) override;
+  virtual bool IsPointInHotTrackBounds(const TPoint& P);
+  virtual bool CanDoCaptionClick(int X, int Y);
+  virtual bool IsTextUnderlined() const;
+  bool HotTracked() const { return FHotTracked; }
+
   // Measured in the caption's font, +1 each way; (0, 0) without visible text.
   TSize GetTextSize();
   TSize GetImageSize() const;
@@ -93,6 +103,8 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
  protected:
   bool isTextVisible() const;
   bool isImageVisible() const;
+  void setHotTracked(bool AValue) { FHotTracked = AValue; }
+  bool FHotTracked = false;
   TRect FTextAreaBounds{};
   TRect FImageAreaBounds{};
 };

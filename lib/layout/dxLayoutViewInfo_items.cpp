@@ -229,6 +229,62 @@ int TdxLayoutGroupCaptionViewInfo::CalculateTextFlags() {
 
 void TdxCustomLayoutItemCaptionViewInfo::PrepareCanvas(core::TcxCanvas* ACanvas) {
   if (ui::TFont* font = GetFont()) ACanvas->SetFont(font);
+  if (IsTextUnderlined()) {
+    auto style = ACanvas->Font()->Style();
+    style += ui::fsUnderline;
+    ACanvas->Font()->SetStyle(style);
+  }
+}
+
+bool TdxCustomLayoutItemCaptionViewInfo::IsHotTrackable() const {
+  auto* options = GetOptions();
+  return !GetIsCustomization() && GetEnabled() && options && options->HotTrack();
+}
+
+bool TdxCustomLayoutItemCaptionViewInfo::IsTextUnderlined() const {
+  auto* options = GetOptions();
+  if (!options) return false;
+  const TdxLayoutHotTrackStyles styles = options->HotTrackStyles();
+  return (IsHotTrackable() && !FHotTracked && styles.contains(htsUnderlineCold)) ||
+         (FHotTracked && styles.contains(htsUnderlineHot));
+}
+
+bool TdxCustomLayoutItemCaptionViewInfo::IsPointInHotTrackBounds(const TPoint& P) {
+  auto inside = [&](const TRect& r) { return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom; };
+  if (isImageVisible()) return inside(FImageAreaBounds);
+  if (!isTextVisible()) return false;
+  core::TcxCanvas* canvas = core::cxScreenCanvas();
+  PrepareCanvas(canvas);
+  core::TRects lines;
+  canvas->GetTextStringsBounds(GetVisibleText(), FTextAreaBounds, CalculateTextFlags(), GetEnabled(), lines);
+  for (const TRect& line : lines)
+    if (inside(line)) return true;
+  return false;
+}
+
+bool TdxCustomLayoutItemCaptionViewInfo::CanDoCaptionClick(int X, int Y) {
+  return GetEnabled() && IsPointInHotTrackBounds(TPoint{X, Y});
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::MouseMove(int X, int Y) {
+  if (IsHotTrackable()) setHotTracked(IsPointInHotTrackBounds(TPoint{X, Y}));
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::MouseLeave() {
+  TdxCustomLayoutItemElementViewInfo::MouseLeave();
+  setHotTracked(false);
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::MouseUp(int X, int Y) {
+  const bool wasPressed = State().contains(levsPressed);
+  TdxCustomLayoutItemElementViewInfo::MouseUp(X, Y);
+  if (wasPressed && GetItem() && CanDoCaptionClick(X, Y)) GetItem()->DoCaptionClick();
+}
+
+ui::TCursor TdxCustomLayoutItemCaptionViewInfo::GetCursor(int X, int Y) {
+  auto* options = GetOptions();
+  if (FHotTracked && options && options->HotTrackStyles().contains(htsHandPoint)) return ui::crHandPoint;
+  return TdxCustomLayoutItemElementViewInfo::GetCursor(X, Y);
 }
 
 void TdxCustomLayoutItemCaptionViewInfo::GetTextSize(core::TcxCanvas* ACanvas, const String& AText, TSize& ASize) {

@@ -689,3 +689,58 @@ TEST_F(LayoutViewInfoTest, AnyCloneDataBytesLoadSafely) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// A person moves the mouse over a caption that hot-tracks, and clicks it.
+TEST_F(LayoutViewInfoTest, HotTrackedCaptionFollowsTheMouseAndClicks) {
+  auto* label = static_cast<TdxLayoutLabeledItem*>(vc->CreateItem(TdxLayoutLabeledItem::classInfo(), vc->Root()));
+  label->SetCaption(u"Open the order");
+  int clicks = 0;
+  struct Counter {
+    int* clicks;
+    void clicked(TObject*) { ++*clicks; }
+  } counter{&clicks};
+  label->SetOnCaptionClick(rtl::TNotifyEvent::bind<&Counter::clicked>(&counter));
+  TdxLayoutLookAndFeelCaptionOptions* options = label->GetOptions()->CaptionOptions();
+  const bool hotTrack = options->HotTrack();
+  struct Restore {
+    TdxLayoutLookAndFeelCaptionOptions* options;
+    bool value;
+    ~Restore() { options->SetHotTrack(value); }
+  } restore{options, hotTrack};
+  options->SetHotTrack(true);
+  calculate();
+  auto* cvi = vc->viewInfo();
+  const TRect text = vi(label)->CaptionViewInfo()->TextAreaBounds();
+  ASSERT_GT(text.right - text.left, 10);
+  const int x = text.left + 3;
+  const int y = (text.top + text.bottom) / 2;
+
+  cvi->MouseMove(x, y);
+  EXPECT_EQ(cvi->ItemWithMouse(), label);
+  EXPECT_TRUE(vi(label)->CaptionViewInfo()->HotTracked());
+  EXPECT_EQ(vi(label)->GetCursor(x, y), ui::crHandPoint);
+  EXPECT_TRUE(vi(label)->CaptionViewInfo()->IsTextUnderlined());
+  cvi->MouseDown(x, y);
+  cvi->MouseUp(x, y);
+  EXPECT_EQ(clicks, 1);
+  // Released elsewhere than on the text: no click.
+  cvi->MouseDown(x, y);
+  cvi->MouseUp(text.right + 200, y);
+  EXPECT_EQ(clicks, 1);
+  cvi->MouseLeave();
+  EXPECT_FALSE(vi(label)->CaptionViewInfo()->HotTracked());
+  // A disabled item neither hot-tracks nor clicks.
+  label->SetEnabled(false);
+  calculate();
+  cvi->MouseMove(x, y);
+  cvi->MouseDown(x, y);
+  cvi->MouseUp(x, y);
+  EXPECT_FALSE(vi(label)->CaptionViewInfo()->HotTracked());
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace layout_test
