@@ -9,6 +9,7 @@
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/core/dxSmartImage.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/streams.h"
 #include "tests/layout/layout_fixture.h"
@@ -740,6 +741,44 @@ TEST_F(LayoutViewInfoTest, HotTrackedCaptionFollowsTheMouseAndClicks) {
   cvi->MouseUp(x, y);
   EXPECT_FALSE(vi(label)->CaptionViewInfo()->HotTracked());
   EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+TEST_F(LayoutViewInfoTest, ImageItemPlacesItsPictureBesideTheCaption) {
+  auto* image = static_cast<TdxLayoutImageItem*>(vc->CreateItem(TdxLayoutImageItem::classInfo(), vc->Root()));
+  image->SetCaption(u"Logo");
+  image->SetShowCaption(true);
+  image->CaptionOptions()->SetLayout(clLeft);
+  image->Image()->LoadFromBits(40, 30, std::vector<std::uint32_t>(40 * 30, 0xFF336699u), false);
+  calculate();
+  auto* v = static_cast<TdxLayoutImageItemViewInfo*>(vi(image));
+  // Measured afresh: a placed caption answers its placed size.
+  v->Reset();
+  const int caption = v->CaptionViewInfo()->CalculateWidth();
+  const int captionHeight = v->CaptionViewInfo()->CalculateHeight();
+  ASSERT_GT(caption, 0);
+  const int gap = v->GetElementOffsetHorz();
+  EXPECT_EQ(v->CalculateWidth(), caption + gap + 40);
+  // The minimum takes 20 pixels for the picture.
+  EXPECT_EQ(v->CalculateMinWidth(), caption + gap + 20);
+  EXPECT_EQ(v->CalculateHeight(), std::max(captionHeight, 30));
+  EXPECT_EQ(v->CalculateMinHeight(), std::max(captionHeight, 20));
+  v->Calculate(TRect{10, 10, 210, 60});
+  EXPECT_EQ(v->CaptionAreaBounds(), (TRect{10, 10, 10 + caption, 60}));
+  EXPECT_EQ(v->ImageAreaBounds(), (TRect{10 + caption + gap, 10, 210, 60}));
+  // On top, the caption's height and the gap go above the picture.
+  image->CaptionOptions()->SetLayout(clTop);
+  calculate();
+  v = static_cast<TdxLayoutImageItemViewInfo*>(vi(image));
+  v->Reset();
+  const int gapVert = v->GetElementOffsetVert();
+  EXPECT_EQ(v->CalculateHeight(), captionHeight + gapVert + 30);
+  EXPECT_EQ(v->CalculateWidth(), std::max(caption, 40));
 }
 
 }  // namespace
