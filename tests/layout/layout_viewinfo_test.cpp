@@ -783,3 +783,39 @@ TEST_F(LayoutViewInfoTest, ImageItemPlacesItsPictureBesideTheCaption) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// Wrapped captions change heights once widths are known: a second pass.
+TEST_F(LayoutViewInfoTest, WordWrapTakesASecondPassAndWrapsWithinTheItem) {
+  vc->Root()->SetAlignHorz(ahClient);
+  vc->clientBounds = TRect{0, 0, 120, 300};
+  auto* label = static_cast<TdxLayoutLabeledItem*>(vc->CreateItem(TdxLayoutLabeledItem::classInfo(), vc->Root()));
+  label->SetCaption(u"alpha beta gamma delta epsilon zeta");
+  label->SetAlignHorz(ahClient);
+  calculate();
+  auto* cvi = vc->viewInfo();
+  const int singleLine = vi(label)->GetUsualHeight();
+  int passes = cvi->passes;
+  calculate();
+  EXPECT_EQ(cvi->passes, passes + 1);
+
+  auto* options = static_cast<TdxLayoutLabeledItemCaptionOptions*>(label->CaptionOptions());
+  options->SetLayout(clTop);
+  options->SetWordWrap(true);
+  passes = cvi->passes;
+  calculate();
+  EXPECT_EQ(cvi->passes, passes + 2);
+  auto* v = vi(label);
+  const TRect item = v->BoundsRect();
+  EXPECT_LE(item.right - item.left, 120);
+  EXPECT_GT(v->GetUsualHeight(), singleLine);
+  // Measured in the item's width, not word by word as before it had one.
+  EXPECT_LE(v->GetUsualHeight(), 4 * singleLine) << v->GetUsualHeight() << " vs " << singleLine;
+  const TRect text = v->CaptionViewInfo()->TextAreaBounds();
+  EXPECT_LE(text.right, item.right);
+}
+
+}  // namespace
+}  // namespace layout_test
