@@ -819,3 +819,25 @@ TEST_F(LayoutViewInfoTest, WordWrapTakesASecondPassAndWrapsWithinTheItem) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// A medium change recalculates an item within the rectangle it was given:
+// its offsets are not taken again.
+TEST_F(LayoutViewInfoTest, MediumChangeKeepsAnItemWithOffsetsInPlace) {
+  auto* row = plainGroup(vc->Root(), ldHorizontal);
+  auto* b = box(row, 60, 30);
+  b->Offsets()->SetLeft(7);
+  b->Offsets()->SetTop(5);
+  calculate();
+  const TRect given = vi(b)->OriginalBounds();
+  const TRect bounds = vi(b)->BoundsRect();
+  EXPECT_EQ(bounds, (TRect{given.left + 7, given.top + 5, given.right, given.bottom}));
+  for (int i = 0; i < 3; ++i) b->Changed(ictMedium);
+  EXPECT_EQ(vi(b)->BoundsRect(), bounds);
+  EXPECT_EQ(vi(b)->OriginalBounds(), given);
+}
+
+}  // namespace
+}  // namespace layout_test
