@@ -423,13 +423,12 @@ TdxCustomLayoutItemViewInfo::TdxCustomLayoutItemViewInfo(TdxLayoutContainerViewI
                                                          TdxCustomLayoutItem* AItem,
                                                          TdxLayoutGroupViewInfo* AParentViewInfo)
     : FContainerViewInfo(AContainerViewInfo), FParentViewInfo(AParentViewInfo), FItem(AItem), FBoundItem(AItem) {
-  if (FContainerViewInfo) {
-    FOffset = FContainerViewInfo->Offset();
-    FNotifyComponent = std::make_unique<core::TcxFreeNotificator>(nullptr);
-    FNotifyComponent->SetOnFreeNotification(
-        core::TcxFreeNotificationEvent::bind<&TdxCustomLayoutItemViewInfo::itemFreed>(this));
-    if (FItem) FNotifyComponent->AddSender(FItem);
-  }
+  if (FContainerViewInfo) FOffset = FContainerViewInfo->Offset();
+  // Told when the item goes, also for a view info outside any container's.
+  FNotifyComponent = std::make_unique<core::TcxFreeNotificator>(nullptr);
+  FNotifyComponent->SetOnFreeNotification(
+      core::TcxFreeNotificationEvent::bind<&TdxCustomLayoutItemViewInfo::itemFreed>(this));
+  if (FItem) FNotifyComponent->AddSender(FItem);
 }
 
 TdxCustomLayoutItemViewInfo::~TdxCustomLayoutItemViewInfo() {
