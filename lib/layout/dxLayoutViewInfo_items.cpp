@@ -495,8 +495,10 @@ bool TdxCustomLayoutItemViewInfo::IsValid() const {
   if (!FItem) return false;
   if (!FContainerViewInfo) return true;
   if (!FItem->Parent()) return FParentViewInfo == nullptr;
+  // One view info per item in a tree: the parent's is this one when it
+  // stands for the item's parent (no search, so hit tests stay linear).
   if (!FParentViewInfo) return false;
-  return FContainerViewInfo->GetItemViewInfo(FItem->Parent()) == FParentViewInfo && FParentViewInfo->IsValid();
+  return FParentViewInfo->Item() == FItem->Parent() && FParentViewInfo->IsValid();
 }
 
 bool TdxCustomLayoutItemViewInfo::IsParentExpanded() const {
@@ -706,8 +708,8 @@ void TdxCustomLayoutItemViewInfo::SetHasMouse(bool AValue) {
 }
 
 TdxCustomLayoutItem* TdxCustomLayoutItemViewInfo::GetItemWithMouse(const TPoint& P) {
-  if (!IsValid() || IsParentLocked()) return nullptr;
   if (P.x < FBounds.left || P.x >= FBounds.right || P.y < FBounds.top || P.y >= FBounds.bottom) return nullptr;
+  if (!IsValid() || IsParentLocked()) return nullptr;
   return GetActuallyVisible() ? FItem : nullptr;
 }
 

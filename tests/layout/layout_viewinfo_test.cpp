@@ -841,3 +841,29 @@ TEST_F(LayoutViewInfoTest, MediumChangeKeepsAnItemWithOffsetsInPlace) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// After a hard change the tree no longer matches the model: no item is
+// found under the mouse until the layout is calculated again.
+TEST_F(LayoutViewInfoTest, AHardChangeInvalidatesUntilRecalculated) {
+  auto* row = plainGroup(vc->Root(), ldHorizontal);
+  auto* b = box(row, 60, 30);
+  calculate();
+  auto* cvi = vc->viewInfo();
+  const TRect r = vi(b)->BoundsRect();
+  const TPoint inside{r.left + 1, r.top + 1};
+  ASSERT_EQ(cvi->GetItemWithMouse(inside), b);
+  // What the item tells its view info on a hard change, before the layout follows.
+  vi(b)->ItemChanged(ictHard);
+  EXPECT_FALSE(cvi->IsValid());
+  EXPECT_EQ(cvi->GetItemWithMouse(inside), nullptr);
+  EXPECT_FALSE(b->HasValidViewInfo());
+  calculate();
+  EXPECT_TRUE(cvi->IsValid());
+  EXPECT_EQ(cvi->GetItemWithMouse(inside), b);
+}
+
+}  // namespace
+}  // namespace layout_test
