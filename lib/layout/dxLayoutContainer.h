@@ -221,6 +221,12 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual void SaveCloneData(rtl::TStream* AStream);
   virtual TdxCustomLayoutItemViewInfo* FindItemViewInfo(TdxCustomLayoutItem* AItem);
   virtual bool IsTransparent() const { return false; }
+  // Whether the item paints its own background: the root unless
+  // transparent, any other item when its look-and-feel is not its parent's.
+  virtual bool CanDrawBackground() const;
+  virtual ui::TColor GetBackgroundColor() const { return GetColor(); }
+  TRect GetBackgroundBounds() const { return IsDragImagePainting() ? GetSelectionBorderRect() : FBounds; }
+  bool GetCanPaint() const { return GetActuallyVisible(); }
   virtual ui::TColor GetColor() const;
   virtual bool IsDefaultColor() const;
 

@@ -519,6 +519,13 @@ bool TdxCustomLayoutItemViewInfo::GetActuallyVisible() const {
 
 bool TdxCustomLayoutItemViewInfo::HasCaption() const { return FItem && FItem->HasCaption(); }
 
+bool TdxCustomLayoutItemViewInfo::CanDrawBackground() const {
+  if (!FItem || IsTransparent()) return false;
+  if (FItem->IsRoot()) return true;
+  TdxCustomLayoutItem* parent = FItem->Parent();
+  return parent && FItem->GetLayoutLookAndFeel() != parent->GetLayoutLookAndFeel();
+}
+
 ui::TColor TdxCustomLayoutItemViewInfo::GetColor() const { return ui::clDefault; }
 bool TdxCustomLayoutItemViewInfo::IsDefaultColor() const { return true; }
 

@@ -867,3 +867,23 @@ TEST_F(LayoutViewInfoTest, AHardChangeInvalidatesUntilRecalculated) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+TEST_F(LayoutViewInfoTest, OnlyTheRootAndItemsOfAnotherLookAndFeelPaintABackground) {
+  auto* row = plainGroup(vc->Root(), ldHorizontal);
+  auto* b = box(row, 60, 30);
+  calculate();
+  auto* rootView = vi(vc->Root());
+  EXPECT_EQ(rootView->CanDrawBackground(), !rootView->IsTransparent());
+  EXPECT_FALSE(vi(row)->CanDrawBackground());  // the root's look-and-feel
+  // An item paints over its parent's background only with a look-and-feel of its own; basic items never.
+  EXPECT_FALSE(vi(b)->CanDrawBackground());
+  EXPECT_EQ(vi(b)->GetBackgroundColor(), vi(row)->GetColor());
+  EXPECT_EQ(vi(b)->GetBackgroundBounds(), vi(b)->BoundsRect());
+  EXPECT_TRUE(vi(b)->GetCanPaint());
+}
+
+}  // namespace
+}  // namespace layout_test
