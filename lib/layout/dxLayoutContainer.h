@@ -22,6 +22,9 @@ class TCustomImageList;
 class TChangeLink;
 class TWinControl;
 }  // namespace ui
+namespace rtl {
+class TStream;
+}
 namespace core {
 class TdxSmartImage;
 class TcxFreeNotificator;
@@ -114,57 +117,337 @@ bool dxIsValueInDiapasone(int AValue, int AMin, int AMax, bool AIncludeBounds = 
 void dxDrawItemGlyph(core::TcxCanvas* ACanvas, TdxCustomLayoutItem* AItem, const TRect& ARect, int ARotation = 0);
 TRect dxLayoutGetCenterAreaBounds(const TRect& ARect, int ADivider);
 
-// ---- seams the view infos fill -------------------------------------------------------
+// ---- view infos: the element base, the item base and the container's --------------
+// What measures and places items lives in dxLayoutViewInfo.h; the model
+// only needs these bases (bounds, validity, recalculating an item within
+// bounds, one calculation of the whole layout).
 
-// What an item and its container need of an item's view info: whether it is
-// valid, where it is and was, whether it shows, and recalculating it within
-// given bounds. The item view infos proper derive from this.
-class TdxCustomLayoutItemViewInfo : public rtl::TObject {
-  RTL_CLASS(TdxCustomLayoutItemViewInfo, rtl::TObject)
+enum class TdxLayoutElementViewInfoState { levsHot, levsPressed };
+using enum TdxLayoutElementViewInfoState;
+using TdxLayoutElementViewInfoStates = rtl::Set<TdxLayoutElementViewInfoState, 2>;
+
+class TdxLayoutGroupViewInfo;
+class TdxCustomLayoutItemElementViewInfo;
+class TdxCustomLayoutItemCaptionViewInfo;
+class TdxCustomLayoutItemViewInfoCloneData;
+
+// Saturating sums: sizes from code or a store may be near the 32-bit limits.
+int dxLayoutAdd(int A, int B);
+int dxLayoutAdd(int A, int B, int C);
+
+class TdxCustomLayoutElementViewInfo : public rtl::TObject {
+  RTL_CLASS(TdxCustomLayoutElementViewInfo, rtl::TObject)
 
  public:
-  explicit TdxCustomLayoutItemViewInfo(TdxCustomLayoutItem* AItem) : FItem(AItem) {}
-  TdxCustomLayoutItem* Item() const { return FItem; }
-  virtual bool IsValid() const { return true; }
-  virtual TRect Bounds() const { return FBounds; }
-  virtual TRect PreviousBounds() const { return FPreviousBounds; }
-  virtual bool ActuallyVisible() const { return true; }
-  virtual TdxLayoutItemControlAreaAlignment GetItemControlAreaAlignment() const { return catDefault; }
-  virtual ui::TCursor GetCursor(int, int) { return ui::crDefault; }
-  virtual void ItemChanged(TdxLayoutItemChangeType) {}
-  // Recalculates within ABounds, remembering the bounds it had.
-  virtual void Calculate(const TRect& ABounds) {
-    FPreviousBounds = FBounds;
-    FBounds = ABounds;
-  }
+  virtual TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const = 0;
+  virtual TRect CalculatePadding() { return TRect{}; }
+  virtual bool GetEnabled() const { return false; }
+  virtual bool GetIsCustomization() const { return false; }
+  virtual bool CanFocusOnClick(int, int) { return true; }
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+  virtual void MouseDown(int X, int Y);
+  virtual void MouseMove(int, int) {}
+  virtual void MouseUp(int X, int Y);
+  virtual bool CanAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) const;
+  virtual void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource);
+  virtual void DoSetOffset(const TPoint& AOffset);
+  virtual void StateChanged() {}
+  virtual bool IsHotTrackable() const { return false; }
+  virtual void Calculate(const TRect& R);
+
+  void AssignBounds(const TdxCustomLayoutElementViewInfo* ASource);
+  void SetOffset(const TPoint& AOffset);
+  TRect GetPadding();
+  void SetState(TdxLayoutElementViewInfoStates AState);
+  TdxLayoutElementViewInfoStates State() const { return FState; }
+  TRect OriginalBounds() const { return FOriginalBounds; }
+  TPoint Offset() const { return FOffset; }
+  TRect BoundsRect() const { return FBounds; }
 
  protected:
+  TPoint FOffset{};
   TRect FBounds{};
-  TRect FPreviousBounds{};
-
- private:
-  TdxCustomLayoutItem* FItem;
+  TRect FOriginalBounds{};
+  TRect FPadding{};
+  bool FIsPaddingCalculated = false;
+  TdxLayoutElementViewInfoStates FState;
 };
 
-// What the container needs of its view info: one calculation of the whole
-// layout, a validity mark, and the parts later modules give (tab orders,
-// the selection layer, the item under the mouse).
+// An item's view info: measures the item (usual, minimum, maximum), takes a
+// rectangle from its parent, places its elements (caption first) and
+// answers visibility and mouse questions. Made through
+// dxLayoutCreateItemViewInfo, which creates the elements once the object
+// is whole.
+class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
+  RTL_CLASS(TdxCustomLayoutItemViewInfo, TdxCustomLayoutElementViewInfo)
+
+ public:
+  // A view info outside any container view info (tests, drag images).
+  explicit TdxCustomLayoutItemViewInfo(TdxCustomLayoutItem* AItem);
+  TdxCustomLayoutItemViewInfo(TdxLayoutContainerViewInfo* AContainerViewInfo, TdxCustomLayoutItem* AItem,
+                              TdxLayoutGroupViewInfo* AParentViewInfo);
+  ~TdxCustomLayoutItemViewInfo() override;
+
+  TdxCustomLayoutItem* Item() const { return FItem; }
+  TdxLayoutContainerViewInfo* ContainerViewInfo() const { return FContainerViewInfo; }
+  TdxLayoutGroupViewInfo* ParentViewInfo() const { return FParentViewInfo; }
+  TdxCustomLayoutItemCaptionViewInfo* CaptionViewInfo() const { return FCaptionViewInfo; }
+  TdxCustomLayoutItemViewInfoCloneData* CloneData() const { return FCloneData; }
+  virtual bool IsValid() const;
+  virtual TRect Bounds() const { return FBounds; }
+  virtual TRect PreviousBounds() const { return FPreviousBounds; }
+  virtual bool ActuallyVisible() const { return GetActuallyVisible(); }
+  virtual TdxLayoutItemControlAreaAlignment GetItemControlAreaAlignment() const { return catDefault; }
+  virtual ui::TCursor GetCursor(int X, int Y);
+  virtual void ItemChanged(TdxLayoutItemChangeType AType);
+  void Calculate(const TRect& R) override;
+
+  // Called once by the factory, after construction.
+  void CreateViewInfos();
+  virtual bool AutoAlignControls() { return false; }
+  virtual void PopulateAutoAlignControlList(std::vector<TdxCustomLayoutItemViewInfo*>&) {}
+  virtual void Reset();
+  virtual bool GetActuallyVisible() const;
+  virtual bool HasCaption() const;
+  virtual bool HasBorder() const { return false; }
+  virtual bool IsExpanded() const;
+  virtual TdxCustomLayoutItem* GetItemWithMouse(const TPoint& P);
+  virtual void CalculateInternalTabOrders(int&) {}
+  virtual void CalculateTabOrders(int&) {}
+  virtual int GetMaxTabOrder() const { return FTabOrder; }
+  virtual int GetCloneDataSize() const;
+  virtual void LoadCloneData(rtl::TStream* AStream);
+  virtual void SaveCloneData(rtl::TStream* AStream);
+  virtual TdxCustomLayoutItemViewInfo* FindItemViewInfo(TdxCustomLayoutItem* AItem);
+  virtual bool IsTransparent() const { return false; }
+  // Whether the item paints its own background: the root unless
+  // transparent, any other item when its look-and-feel is not its parent's.
+  virtual bool CanDrawBackground() const;
+  virtual ui::TColor GetBackgroundColor() const { return GetColor(); }
+  TRect GetBackgroundBounds() const { return IsDragImagePainting() ? GetSelectionBorderRect() : FBounds; }
+  bool GetCanPaint() const { return GetActuallyVisible(); }
+  virtual ui::TColor GetColor() const;
+  virtual bool IsDefaultColor() const;
+
+  TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const override;
+  bool GetEnabled() const override;
+  bool GetIsCustomization() const override;
+  void MouseLeave() override;
+  void MouseDown(int X, int Y) override;
+  void MouseMove(int X, int Y) override;
+  void MouseUp(int X, int Y) override;
+  void DoSetOffset(const TPoint& AOffset) override;
+  void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) override;
+  bool CanAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) const override;
+
+  TdxLayoutAlign GetAlign() const;
+  TdxLayoutAlignHorz GetAlignHorz() const;
+  TdxLayoutAlignVert GetAlignVert() const;
+  int CalculateWidth();
+  int CalculateHeight();
+  int CalculateMinWidth();
+  int CalculateMinHeight();
+  int GetMinWidth();
+  int GetMinHeight();
+  int GetUsualWidth() { return CalculateWidth(); }
+  int GetUsualHeight() { return CalculateHeight(); }
+  int GetMaxWidth() const;
+  int GetMaxHeight() const;
+  int GetOffset(TdxLayoutSide ASide) const;
+  void SetOffset(TdxLayoutSide ASide, int AValue) { FOffsets[static_cast<int>(ASide)] = AValue; }
+  void ResetOffset(TdxLayoutSide ASide) { FOffsets[static_cast<int>(ASide)] = 0; }
+  using TdxCustomLayoutElementViewInfo::SetOffset;
+  int GetOffsetsWidth() const;
+  int GetOffsetsHeight() const;
+  TdxCustomLayoutItemElementViewInfo* GetElement(int AIndex) const;
+  int GetElementCount() const { return static_cast<int>(FElements.size()); }
+  TdxCustomLayoutItemElementViewInfo* ElementWithMouse() const { return FElementWithMouse; }
+  void ForgetElement(TdxCustomLayoutItemElementViewInfo* AElement);
+  bool IsClone() const;
+  bool IsDragImagePainting() const;
+  bool IsParentExpanded() const;
+  bool IsParentLocked() const;
+  TRect GetSelectionBorderRect() const;
+  TRect GetSelectionArea() const;
+  // Selectable markers (empty where fixed) and the fixed ones.
+  void GetSelectionMarkers(std::vector<TRect>& ASelectable, std::vector<TRect>& AFixed) const;
+  static int GetMarkerIndex(const std::vector<TRect>& AMarkers, const TPoint& P);
+  void SetHasMouse(bool AValue);
+  TRect GetInplaceRenameBounds() const;
+  int TabOrder() const { return FTabOrder; }
+
+ protected:
+  virtual void DoCreateViewInfos();
+  virtual std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo();
+  virtual int InternalCalculateWidth();
+  virtual int InternalCalculateHeight();
+  virtual int DoCalculateWidth(bool AMin);
+  virtual int DoCalculateHeight(bool AMin);
+  virtual int CalculateOffset(TdxLayoutSide ASide) const;
+  virtual int GetSelectionBoundsOffset() const;
+  void AddElement(std::unique_ptr<TdxCustomLayoutItemElementViewInfo> AElement);
+  int InternalCalculateSize(bool AHorz);
+  bool IsMinMaxSizeCalculated() const;
+
+  TRect FPreviousBounds{};
+  int FTabOrder = -1;
+
+ private:
+  friend class TdxLayoutContainerViewInfo;
+  void itemFreed(rtl::TComponent* Sender);
+
+  int FOffsets[4] = {0, 0, 0, 0};
+  TdxCustomLayoutItemCaptionViewInfo* FCaptionViewInfo = nullptr;
+  TdxCustomLayoutItemViewInfoCloneData* FCloneData = nullptr;
+  TdxLayoutContainerViewInfo* FContainerViewInfo = nullptr;
+  TdxLayoutGroupViewInfo* FParentViewInfo = nullptr;
+  std::vector<std::unique_ptr<TdxCustomLayoutItemElementViewInfo>> FElements;
+  TdxCustomLayoutItemElementViewInfo* FElementWithMouse = nullptr;
+  TdxCustomLayoutItem* FItem;
+  // The item whose view info pointer names this object (kept after a hard
+  // change clears FItem, so that the pointer is taken back on destruction).
+  TdxCustomLayoutItem* FBoundItem;
+  std::unique_ptr<core::TcxFreeNotificator> FNotifyComponent;
+  // Size caches with a computed flag each, so a genuine 0 is kept.
+  int FWidth = 0, FHeight = 0, FMinWidth = 0, FMinHeight = 0;
+  bool FWidthCalculated = false, FHeightCalculated = false, FMinWidthCalculated = false,
+       FMinHeightCalculated = false;
+};
+
+// Makes the view info of AItem's kind, with its elements.
+std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateItemViewInfo(TdxLayoutContainerViewInfo* AContainerViewInfo,
+                                                                        TdxCustomLayoutItem* AItem,
+                                                                        TdxLayoutGroupViewInfo* AParentViewInfo);
+
+// The per-record state a clone keeps of an item (groups: expanded flag and
+// active tab), saved to and loaded from a stream.
+class TdxCustomLayoutItemViewInfoCloneData : public rtl::TObject {
+  RTL_CLASS(TdxCustomLayoutItemViewInfoCloneData, rtl::TObject)
+
+ public:
+  TdxCustomLayoutItemViewInfoCloneData(TdxLayoutContainerViewInfo* AOwner, TdxCustomLayoutItem* AItem);
+  ~TdxCustomLayoutItemViewInfoCloneData() override;
+  TdxCustomLayoutItem* Item() const { return FItem; }
+  virtual int GetSize() const { return 0; }
+  virtual void Assign(TdxCustomLayoutItemViewInfoCloneData*) {}
+  virtual void Calculate() {}
+  virtual void Load(rtl::TStream*) {}
+  virtual void Save(rtl::TStream*) {}
+  void Changed();
+
+ private:
+  void itemFreed(rtl::TComponent* Sender);
+  TdxLayoutContainerViewInfo* FOwner;
+  TdxCustomLayoutItem* FItem;
+  std::unique_ptr<core::TcxFreeNotificator> FNotifyComponent;
+};
+
+class TdxLayoutGroupViewInfoCloneData : public TdxCustomLayoutItemViewInfoCloneData {
+  RTL_CLASS(TdxLayoutGroupViewInfoCloneData, TdxCustomLayoutItemViewInfoCloneData)
+
+ public:
+  using TdxCustomLayoutItemViewInfoCloneData::TdxCustomLayoutItemViewInfoCloneData;
+  int GetSize() const override { return 5; }
+  void Assign(TdxCustomLayoutItemViewInfoCloneData* ASource) override;
+  void Calculate() override;
+  void Load(rtl::TStream* AStream) override;
+  void Save(rtl::TStream* AStream) override;
+  bool IsExpanded() const { return FIsExpanded; }
+  void SetIsExpanded(bool AValue);
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int AValue);
+
+ private:
+  bool FIsExpanded = true;
+  int FItemIndex = 0;
+};
+
+// The layout of a whole container: the root's view info and through it the
+// tree, the content bounds, the calculation passes, the item under the
+// mouse and, for clones, the per-record clone data.
 class TdxLayoutContainerViewInfo : public rtl::TObject {
   RTL_CLASS(TdxLayoutContainerViewInfo, rtl::TObject)
 
  public:
-  explicit TdxLayoutContainerViewInfo(TdxLayoutContainer* AContainer) : FContainer(AContainer) {}
+  explicit TdxLayoutContainerViewInfo(TdxLayoutContainer* AContainer);
+  ~TdxLayoutContainerViewInfo() override;
   TdxLayoutContainer* Container() const { return FContainer; }
   bool IsValid() const { return FIsValid; }
   void SetIsValid(bool AValue) { FIsValid = AValue; }
-  virtual void Calculate(bool ARecreateViewData) {}
-  virtual void CalculateTabOrders() {}
+
+  virtual void CreateViewInfos();
+  virtual void DestroyViewInfos();
+  virtual TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const;
+  virtual TdxCustomLayoutLookAndFeel* GetItemLayoutLookAndFeel(const TdxCustomLayoutItemViewInfo* AViewInfo) const;
+  virtual void PrepareData();
+  virtual bool AlignItemsByConstraint() { return false; }
+  virtual bool AutoAlignControls();
+  virtual void CalculateItemsViewInfo();
+  virtual void DoCalculateInternalTabOrders();
+  virtual void DoCalculateTabOrders();
+  virtual bool IsDragImagePainting() const { return FIsDragImagePainting; }
+  virtual bool IsClone() const { return false; }
+  virtual void LoadCloneData(rtl::TStream* AStream);
+  virtual void SaveCloneData(rtl::TStream* AStream);
+  virtual void Calculate(bool ARecreateViewData);
+  virtual void CalculateTabOrders();
+  virtual TdxCustomLayoutItemViewInfo* GetItemViewInfo(TdxCustomLayoutItem* AItem);
+  virtual bool CanFocusOnClick(int X, int Y);
+  virtual void MouseDown(int X, int Y);
+  virtual void MouseLeave();
+  virtual void MouseMove(int X, int Y);
+  virtual void MouseUp(int X, int Y);
   virtual void BuildSelectionLayer() {}
   virtual void InvalidateSelectionLayer(const TRect&) {}
-  virtual void ResetItemUnderMouse(TdxCustomLayoutItem*) {}
+  virtual void ResetItemUnderMouse(TdxCustomLayoutItem* AItem);
+
+  TdxLayoutGroupViewInfo* ItemsViewInfo() const { return FItemsViewInfo.get(); }
+  bool FindItemViewInfo(TdxCustomLayoutItem* AItem, TdxCustomLayoutItemViewInfo*& AViewInfo);
+  TdxCustomLayoutItem* GetItemWithMouse(const TPoint& P);
+  void AssignItemWithMouse(int X, int Y);
+  TdxCustomLayoutItem* ItemWithMouse() const { return FItemWithMouse; }
+  void SetItemWithMouse(TdxCustomLayoutItem* AItem);
+  TRect GetContentBounds();
+  int GetContentWidth() {
+    const TRect r = GetContentBounds();
+    return r.right - r.left;
+  }
+  int GetContentHeight() {
+    const TRect r = GetContentBounds();
+    return r.bottom - r.top;
+  }
+  void ResetContentBounds();
+  TPoint Offset() const { return FOffset; }
+  void SetOffset(const TPoint& P);
+  void AssignBounds(TdxLayoutContainerViewInfo* ASource);
+  TdxCustomLayoutItemViewInfoCloneData* GetCloneData(TdxCustomLayoutItemViewInfo* AViewInfo);
+  bool FindCloneData(TdxCustomLayoutItem* AItem, TdxCustomLayoutItemViewInfoCloneData*& ACloneData);
+  int CloneDataCount() const { return static_cast<int>(FItemCloneDataList.size()); }
+  int GetCloneDataSize() const;
+  void StartDragImagePainting() { FIsDragImagePainting = true; }
+  void FinishDragImagePainting() { FIsDragImagePainting = false; }
+  bool HasBackground() const;
+  TPoint GetScrollOffset() const;
+  TRect GetClientBounds() const;
+  void RecreateViewInfos();
+  void DoCalculate();
+  void SetOnCloneDataChanged(const rtl::TNotifyEvent& AValue) { FOnCloneDataChanged = AValue; }
 
  private:
+  friend class TdxCustomLayoutItemViewInfoCloneData;
+  friend class TdxCustomLayoutItemViewInfo;
+  void cloneDataChanged();
+  void removeCloneData(TdxCustomLayoutItemViewInfoCloneData* AData, TdxCustomLayoutItem* AItem);
+
   TdxLayoutContainer* FContainer;
+  TRect FContentBounds{};
+  bool FIsDragImagePainting = false;
+  std::vector<std::unique_ptr<TdxCustomLayoutItemViewInfoCloneData>> FItemCloneDataList;
+  std::unique_ptr<TdxLayoutGroupViewInfo> FItemsViewInfo;
+  TdxCustomLayoutItem* FItemWithMouse = nullptr;
+  TPoint FOffset{};
+  rtl::TNotifyEvent FOnCloneDataChanged;
   bool FIsValid = false;
 };
 

@@ -38,8 +38,13 @@ TdxCustomLayoutGroup::TdxCustomLayoutGroup(TComponent* AOwner)
 
 TdxCustomLayoutGroup::~TdxCustomLayoutGroup() {
   FTearingDown = true;
-  // The children go with the group (last first), each leaving the lists.
+  // The children go with the group (last first), each leaving the lists;
+  // no calculation meanwhile, as this group is half gone: the layout is
+  // recalculated once the group itself has left it.
+  TdxLayoutContainer* container = Container();
+  if (container) container->BeginUpdate();
   while (FItems->Count() > 0) FItems->Items(FItems->Count() - 1)->Free();
+  if (container) container->CancelUpdate();
   FItems.reset();
   FVisibleItems.clear();
 }

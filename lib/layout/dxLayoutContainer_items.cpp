@@ -462,6 +462,8 @@ void TdxCustomLayoutItem::DoChanged(TdxLayoutItemChangeType AChangeType) {
     case ictMedium: {
       if (!HasValidViewInfo()) break;
       const TRect previous = FViewInfo->Bounds();
+      // Recalculated in the rectangle it was given, so its offsets are not taken twice.
+      const TRect given = FViewInfo->OriginalBounds();
       {
         container->BeginUpdate();
         struct Close {
@@ -469,7 +471,7 @@ void TdxCustomLayoutItem::DoChanged(TdxLayoutItemChangeType AChangeType) {
           ~Close() { container->CancelUpdate(); }
         } close{container};
         BeforeCalculateViewInfo();
-        FViewInfo->Calculate(previous);
+        FViewInfo->Calculate(given);
         AfterCalculateViewInfo();
       }
       ApplyCalculatedChanges();

@@ -33,7 +33,10 @@ class CountingItemViewInfo : public TdxCustomLayoutItemViewInfo {
     ++calculations;
     TdxCustomLayoutItemViewInfo::Calculate(ABounds);
   }
-  void Place(const TRect& ABounds) { FBounds = ABounds; }
+  void Place(const TRect& ABounds) {
+    FBounds = ABounds;
+    FOriginalBounds = ABounds;
+  }
 };
 
 class CountingViewInfo : public TdxLayoutContainerViewInfo {

@@ -1,0 +1,438 @@
+#pragma once
+// The view infos that measure and place layout items: the item elements
+// (caption), groups with their direction helpers, and the item kinds. The
+// item base and the container's view info are in dxLayoutContainer.h.
+#include <memory>
+#include <vector>
+
+#include "lib/layout/dxLayoutContainer.h"
+
+namespace core {
+class TcxCanvas;
+}
+
+namespace layout {
+
+enum class TcxRotationAngle { ra0, raPlus90, raMinus90, ra180 };
+using enum TcxRotationAngle;
+
+// A part of an item: the caption, a control's area.
+class TdxCustomLayoutItemElementViewInfo : public TdxCustomLayoutElementViewInfo {
+  RTL_CLASS(TdxCustomLayoutItemElementViewInfo, TdxCustomLayoutElementViewInfo)
+
+ public:
+  explicit TdxCustomLayoutItemElementViewInfo(TdxCustomLayoutItemViewInfo* AItemViewInfo);
+  ~TdxCustomLayoutItemElementViewInfo() override;
+
+  virtual ui::TCursor GetCursor(int, int) { return ui::crDefault; }
+  virtual bool GetVisible() const { return false; }
+  virtual int CalculateMinHeight() { return 0; }
+  virtual int CalculateMinWidth() { return 0; }
+  virtual int CalculateHeight() { return 0; }
+  virtual int CalculateWidth() { return 0; }
+
+  TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const override;
+  bool GetEnabled() const override;
+  bool GetIsCustomization() const override;
+
+  TdxCustomLayoutItemViewInfo* ItemViewInfo() const { return FItemViewInfo; }
+  TdxCustomLayoutItem* GetItem() const;
+  int GetHeight();
+  int GetWidth();
+  void SetHeight(int AValue) { FHeight = AValue; }
+  void SetWidth(int AValue) { FWidth = AValue; }
+  void Reset() { FBounds = TRect{}; }
+  bool WantsMouse(int X, int Y) const;
+
+ private:
+  TdxCustomLayoutItemViewInfo* FItemViewInfo;
+  int FHeight = 0;
+  int FWidth = 0;
+};
+
+class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementViewInfo {
+  RTL_CLASS(TdxCustomLayoutItemCaptionViewInfo, TdxCustomLayoutItemElementViewInfo)
+
+ public:
+  using TdxCustomLayoutItemElementViewInfo::TdxCustomLayoutItemElementViewInfo;
+
+  virtual int CalculateTextFlags();
+  virtual void PrepareCanvas(core::TcxCanvas* ACanvas);
+  virtual TSize GetContentOffsetSize();
+  virtual void CalculateImageTextAreaBounds();
+  virtual ui::TFont* GetFont() const;
+  virtual String GetText() const;
+  virtual int GetTextAreaWidth();
+  virtual void GetTextSize(core::TcxCanvas* ACanvas, const String& AText, TSize& ASize);
+  virtual String GetVisibleText() const;
+  virtual ui::TAlignment GetAlignHorz() const;
+  virtual TdxAlignmentVert GetAlignVert() const;
+  virtual TdxLayoutLookAndFeelCaptionOptions* GetOptions() const;
+  virtual TcxRotationAngle GetRotationAngle() const { return ra0; }
+  virtual int GetSpaceBetweenImageText();
+  virtual TRect GetContentOffsets() { return GetPadding(); }
+  virtual bool IsFixedWidth() const { return false; }
+  virtual bool IsMultiLine() const { return false; }
+
+  bool GetVisible() const override;
+  int CalculateWidth() override;
+  int CalculateHeight() override;
+  void Calculate(const TRect& R) override;
+  void DoSetOffset(const TPoint& AOffset) override;
+  void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) override;
+
+  bool IsHotTrackable() const override;
+  void MouseLeave() override;
+  void MouseMove(int X, int Y) override;
+  void MouseUp(int X, int Y) override;
+  ui::TCursor GetCursor(int X, int Y) override;
+  virtual bool IsPointInHotTrackBounds(const TPoint& P);
+  virtual bool CanDoCaptionClick(int X, int Y);
+  virtual bool IsTextUnderlined() const;
+  bool HotTracked() const { return FHotTracked; }
+
+  // Measured in the caption's font, +1 each way; (0, 0) without visible text.
+  TSize GetTextSize();
+  TSize GetImageSize() const;
+  ui::TAlignment GetRealAlignHorz() const;
+  TdxAlignmentVert GetRealAlignVert() const;
+  TRect TextAreaBounds() const { return FTextAreaBounds; }
+  TRect ImageAreaBounds() const { return FImageAreaBounds; }
+  void AdjustTextAreaBounds(TRect& R) const;
+
+ protected:
+  bool isTextVisible() const;
+  bool isImageVisible() const;
+  void setHotTracked(bool AValue) { FHotTracked = AValue; }
+  bool FHotTracked = false;
+  TRect FTextAreaBounds{};
+  TRect FImageAreaBounds{};
+};
+
+class TdxLayoutGroupCaptionViewInfo : public TdxCustomLayoutItemCaptionViewInfo {
+  RTL_CLASS(TdxLayoutGroupCaptionViewInfo, TdxCustomLayoutItemCaptionViewInfo)
+
+ public:
+  using TdxCustomLayoutItemCaptionViewInfo::TdxCustomLayoutItemCaptionViewInfo;
+  int CalculateTextFlags() override;
+};
+
+// ---- groups ----------------------------------------------------------------------------
+
+// Lays a group's children out along its direction: the horizontal helper in
+// screen coordinates, the vertical one on swapped coordinates.
+class TdxLayoutGroupViewInfoSpecific {
+ public:
+  struct TItemInfo {
+    TdxCustomLayoutItemViewInfo* ViewInfo = nullptr;
+    int AlignHorz = 0;  // ordinal: start, centre, end, client
+    int UsualWidth = 0;
+    int VisibleWidth = 0;
+    int MinWidth = 0;
+    int MaxWidth = 0;
+    int UsualHeight = 0;
+    int AlignVert = 0;
+    TRect Bounds{};
+    bool Calculated = false;
+  };
+
+  explicit TdxLayoutGroupViewInfoSpecific(TdxLayoutGroupViewInfo* AGroupViewInfo) : FGroupViewInfo(AGroupViewInfo) {}
+  virtual ~TdxLayoutGroupViewInfoSpecific() = default;
+
+  virtual TRect ConvertCoords(const TRect& R) const { return R; }
+  virtual int GetItemAlignHorz(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
+  virtual int GetItemAlignVert(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
+  virtual int GetItemUsualWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
+  virtual int GetItemUsualHeight(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
+  virtual int GetItemMinWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
+  virtual int GetItemMinHeight(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
+  virtual int GetItemMaxWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
+  virtual int GetItemMaxHeight(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
+  virtual bool IsViewInfoFixedWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const;
+  virtual int GetItemsAreaOffset(TdxLayoutSide) const { return 0; }
+  virtual int GetItemsAreaWidth(bool AMin) const { return GetCustomWidth(AMin); }
+  virtual int GetItemsAreaHeight(bool AMin) const { return GetCustomHeight(AMin); }
+  virtual bool AllowDrawChild(TdxCustomLayoutItemViewInfo*) const { return true; }
+  virtual bool AllowChildHasBorder() const { return true; }
+  virtual TdxLayoutItemControlAreaAlignment GetDefaultItemControlAreaAlignment() const;
+
+  void CalculateItemsAreaBounds(TRect& R) const;
+  void Calculate(const TRect& R) { CalculateItemsBounds(R); }
+  int GetCustomWidth(bool AMin) const;
+  int GetCustomHeight(bool AMin) const;
+  TPoint Offset() const { return FOffset; }
+  void SetOffset(const TPoint& P) { FOffset = P; }
+  const std::vector<TItemInfo>& ItemInfos() const { return FItemInfos; }
+
+ protected:
+  int GetItemOffset() const;
+  void CalculateItemsBounds(const TRect& A);
+  void CalculateItemsHorizontalBounds(const TRect& A);
+  void CalculateItemsVerticalBounds(const TRect& A);
+
+  TdxLayoutGroupViewInfo* FGroupViewInfo;
+  TPoint FOffset{};
+  std::vector<TItemInfo> FItemInfos;
+};
+
+class TdxLayoutGroupViewInfoHorizontalSpecific : public TdxLayoutGroupViewInfoSpecific {
+ public:
+  using TdxLayoutGroupViewInfoSpecific::TdxLayoutGroupViewInfoSpecific;
+  int GetItemAlignHorz(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemAlignVert(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemUsualWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemUsualHeight(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemMinWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemMinHeight(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemMaxWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemMaxHeight(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+};
+
+class TdxLayoutGroupViewInfoVerticalSpecific : public TdxLayoutGroupViewInfoSpecific {
+ public:
+  using TdxLayoutGroupViewInfoSpecific::TdxLayoutGroupViewInfoSpecific;
+  TRect ConvertCoords(const TRect& R) const override { return TRect{R.top, R.left, R.bottom, R.right}; }
+  int GetItemAlignHorz(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemAlignVert(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemUsualWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemUsualHeight(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemMinWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemMinHeight(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemMaxWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemMaxHeight(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
+  int GetItemsAreaWidth(bool AMin) const override { return GetCustomHeight(AMin); }
+  int GetItemsAreaHeight(bool AMin) const override { return GetCustomWidth(AMin); }
+};
+
+class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
+  RTL_CLASS(TdxLayoutGroupViewInfo, TdxCustomLayoutItemViewInfo)
+
+ public:
+  TdxLayoutGroupViewInfo(TdxLayoutContainerViewInfo* AContainerViewInfo, TdxCustomLayoutItem* AItem,
+                         TdxLayoutGroupViewInfo* AParentViewInfo);
+  ~TdxLayoutGroupViewInfo() override;
+
+  TdxCustomLayoutGroup* Group() const;
+  int GetItemViewInfoCount() const { return static_cast<int>(FItemViewInfos.size()); }
+  TdxCustomLayoutItemViewInfo* GetItemViewInfo(int AIndex) const;
+  TdxLayoutGroupViewInfoSpecific* Specific() const { return FSpecific.get(); }
+  // 0 the gap between children, 1 and 2 the items area's horizontal and vertical inset; -1 otherwise.
+  int GetOffset(int AKind);
+  using TdxCustomLayoutItemViewInfo::GetOffset;
+  int GetBorderWidth(TdxLayoutSide ASide) const;
+  TRect GetBorderBounds(TdxLayoutSide ASide) const;
+  TRect GetClientAreaBounds(const TRect& R) const;
+  TRect GetItemAreaBounds(const TRect& R) const;
+  int GetWidth(int AContentWidth);
+  int GetHeight(int AContentHeight);
+  int GetMinVisibleWidth() const;
+  int GetMinVisibleHeight() const;
+  bool AllowCollapsedWidth() const;
+  bool AllowCollapsedHeight() const;
+  bool AllowDrawChild(TdxCustomLayoutItemViewInfo* AChild) const;
+  bool IsChildActuallyVisible(TdxCustomLayoutItemViewInfo* AChild) const;
+  bool UseItemsAreaOffsets() const;
+  bool UseItemOffset() const;
+  int GetItemIndex() const;
+  TdxLayoutDirection GetLayoutDirection() const;
+  TdxLayoutItemControlAreaAlignment GetRealItemControlAreaAlignment() const;
+  int GetLevelingItemCaptionWidth(TdxCustomLayoutItemViewInfo* AItem, int AWidth) const;
+  TdxLayoutSide GetCaptionSide() const;
+  TRect CaptionAreaBounds() const { return FCaptionAreaBounds; }
+  TRect ClientAreaBounds() const { return FClientAreaBounds; }
+  TRect ItemsAreaBounds() const { return FItemsAreaBounds; }
+
+  bool HasBorder() const override;
+  bool HasCaption() const override;
+  bool IsExpanded() const override;
+  bool IsTransparent() const override;
+  ui::TColor GetColor() const override;
+  bool IsDefaultColor() const override;
+  TdxLayoutItemControlAreaAlignment GetItemControlAreaAlignment() const override {
+    return GetRealItemControlAreaAlignment();
+  }
+  bool AutoAlignControls() override;
+  void PopulateAutoAlignControlList(std::vector<TdxCustomLayoutItemViewInfo*>& AList) override;
+  void Reset() override;
+  TdxCustomLayoutItem* GetItemWithMouse(const TPoint& P) override;
+  void CalculateInternalTabOrders(int& AOrder) override;
+  void CalculateTabOrders(int& AOrder) override;
+  int GetMaxTabOrder() const override;
+  int GetCloneDataSize() const override;
+  void LoadCloneData(rtl::TStream* AStream) override;
+  void SaveCloneData(rtl::TStream* AStream) override;
+  TdxCustomLayoutItemViewInfo* FindItemViewInfo(TdxCustomLayoutItem* AItem) override;
+  void ItemChanged(TdxLayoutItemChangeType AType) override;
+  TRect CalculatePadding() override;
+  void Calculate(const TRect& R) override;
+  void DoSetOffset(const TPoint& AOffset) override;
+  void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) override;
+
+ protected:
+  void DoCreateViewInfos() override;
+  std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo() override;
+  int InternalCalculateWidth() override;
+  int InternalCalculateHeight() override;
+  int DoCalculateWidth(bool AMin) override;
+  int DoCalculateHeight(bool AMin) override;
+
+ private:
+  void calculateOffsets();
+  void alignControls(std::vector<TdxCustomLayoutItemViewInfo*>& AList);
+
+  bool FOffsetsCalculated = false;
+  int FItemOffset = 0;
+  int FItemsAreaOffsetHorz = 0;
+  int FItemsAreaOffsetVert = 0;
+  std::vector<std::unique_ptr<TdxCustomLayoutItemViewInfo>> FItemViewInfos;
+  std::unique_ptr<TdxLayoutGroupViewInfoSpecific> FSpecific;
+  TRect FCaptionAreaBounds{};
+  TRect FButtonsAreaBounds{};
+  TRect FClientAreaBounds{};
+  TRect FItemsAreaBounds{};
+};
+
+// ---- item kinds ------------------------------------------------------------------------
+
+class TdxLayoutBasicItemViewInfo : public TdxCustomLayoutItemViewInfo {
+  RTL_CLASS(TdxLayoutBasicItemViewInfo, TdxCustomLayoutItemViewInfo)
+
+ public:
+  using TdxCustomLayoutItemViewInfo::TdxCustomLayoutItemViewInfo;
+  ui::TColor GetColor() const override;
+  bool IsDefaultColor() const override;
+  bool IsTransparent() const override { return true; }
+  virtual TRect GetHitTestBounds() const { return FBounds; }
+};
+
+class TdxLayoutEmptySpaceItemViewInfo : public TdxLayoutBasicItemViewInfo {
+  RTL_CLASS(TdxLayoutEmptySpaceItemViewInfo, TdxLayoutBasicItemViewInfo)
+
+ public:
+  using TdxLayoutBasicItemViewInfo::TdxLayoutBasicItemViewInfo;
+
+ protected:
+  int DoCalculateWidth(bool AMin) override;
+  int DoCalculateHeight(bool AMin) override;
+};
+
+class TdxLayoutDirectionalItemViewInfo : public TdxLayoutBasicItemViewInfo {
+  RTL_CLASS(TdxLayoutDirectionalItemViewInfo, TdxLayoutBasicItemViewInfo)
+
+ public:
+  using TdxLayoutBasicItemViewInfo::TdxLayoutBasicItemViewInfo;
+  virtual int GetItemMinHeight() const { return 0; }
+  virtual int GetItemMinWidth() const { return 0; }
+  bool IsVertical() const;
+
+ protected:
+  int DoCalculateWidth(bool AMin) override;
+  int DoCalculateHeight(bool AMin) override;
+};
+
+class TdxLayoutSplitterItemViewInfo : public TdxLayoutDirectionalItemViewInfo {
+  RTL_CLASS(TdxLayoutSplitterItemViewInfo, TdxLayoutDirectionalItemViewInfo)
+
+ public:
+  using TdxLayoutDirectionalItemViewInfo::TdxLayoutDirectionalItemViewInfo;
+  int GetItemMinHeight() const override;
+  int GetItemMinWidth() const override;
+  TRect GetHitTestBounds() const override;
+  bool IsHotTrackable() const override { return true; }
+};
+
+class TdxLayoutLabeledItemViewInfo : public TdxLayoutBasicItemViewInfo {
+  RTL_CLASS(TdxLayoutLabeledItemViewInfo, TdxLayoutBasicItemViewInfo)
+
+ public:
+  using TdxLayoutBasicItemViewInfo::TdxLayoutBasicItemViewInfo;
+  virtual void CalculateViewInfoBounds();
+  virtual void CalculateInternalViewInfos();
+  virtual int GetAvailableTextAreaWidth();
+  virtual TRect GetContentBounds();
+  virtual int GetContentHeight(bool AMin);
+  virtual int GetContentWidth(bool AMin);
+  virtual int GetElementOffsetHorz() const;
+  virtual int GetElementOffsetVert() const;
+  TRect CalculatePadding() override;
+  void Calculate(const TRect& R) override;
+  void DoSetOffset(const TPoint& AOffset) override;
+  void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) override;
+  void InitViewInfoBounds(TdxCustomLayoutItemElementViewInfo* AElement, TRect& AArea, bool& AVisible, TSize& ASize);
+  TRect CaptionAreaBounds() const { return FCaptionAreaBounds; }
+
+ protected:
+  std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo() override;
+  int DoCalculateWidth(bool AMin) override;
+  int DoCalculateHeight(bool AMin) override;
+  TRect FCaptionAreaBounds{};
+};
+
+class TdxLayoutLabeledItemCaptionViewInfo : public TdxCustomLayoutItemCaptionViewInfo {
+  RTL_CLASS(TdxLayoutLabeledItemCaptionViewInfo, TdxCustomLayoutItemCaptionViewInfo)
+
+ public:
+  using TdxCustomLayoutItemCaptionViewInfo::TdxCustomLayoutItemCaptionViewInfo;
+  ui::TCursor GetCursor(int X, int Y) override;
+  int CalculateMinWidth() override;
+  int GetTextAreaWidth() override;
+  void GetTextSize(core::TcxCanvas* ACanvas, const String& AText, TSize& ASize) override;
+  using TdxCustomLayoutItemCaptionViewInfo::GetTextSize;
+  int GetSpaceBetweenImageText() override;
+  bool IsFixedWidth() const override;
+  bool IsMultiLine() const override;
+};
+
+class TdxLayoutSeparatorItemViewInfo : public TdxLayoutLabeledItemViewInfo {
+  RTL_CLASS(TdxLayoutSeparatorItemViewInfo, TdxLayoutLabeledItemViewInfo)
+
+ public:
+  using TdxLayoutLabeledItemViewInfo::TdxLayoutLabeledItemViewInfo;
+  virtual int GetSeparatorMinHeight() const;
+  virtual int GetSeparatorMinWidth() const;
+  virtual bool IsVertical() const;
+  void CalculateViewInfoBounds() override;
+  void DoSetOffset(const TPoint& AOffset) override;
+  void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) override;
+  TRect SeparatorBounds() const { return FSeparatorBounds; }
+
+ protected:
+  std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo() override;
+  int DoCalculateWidth(bool AMin) override;
+  int DoCalculateHeight(bool AMin) override;
+
+ private:
+  TRect FSeparatorBounds{};
+};
+
+class TdxLayoutSeparatorItemCaptionViewInfo : public TdxLayoutLabeledItemCaptionViewInfo {
+  RTL_CLASS(TdxLayoutSeparatorItemCaptionViewInfo, TdxLayoutLabeledItemCaptionViewInfo)
+
+ public:
+  using TdxLayoutLabeledItemCaptionViewInfo::TdxLayoutLabeledItemCaptionViewInfo;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  TcxRotationAngle GetRotationAngle() const override;
+  void CalculateImageTextAreaBounds() override;
+};
+
+class TdxLayoutImageItemViewInfo : public TdxLayoutLabeledItemViewInfo {
+  RTL_CLASS(TdxLayoutImageItemViewInfo, TdxLayoutLabeledItemViewInfo)
+
+ public:
+  using TdxLayoutLabeledItemViewInfo::TdxLayoutLabeledItemViewInfo;
+  void CalculateViewInfoBounds() override;
+  int GetContentWidth(bool AMin) override;
+  int GetContentHeight(bool AMin) override;
+  int GetAvailableTextAreaWidth() override;
+  void DoSetOffset(const TPoint& AOffset) override;
+  void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) override;
+  TRect ImageAreaBounds() const { return FImageAreaBounds; }
+
+ private:
+  bool hasImage() const;
+  TSize imageSize() const;
+  TRect FImageAreaBounds{};
+};
+
+}  // namespace layout

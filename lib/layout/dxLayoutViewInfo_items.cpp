@@ -1,0 +1,827 @@
+// The element, caption and item view info bases: size rules with their
+// caches, offsets, visibility, mouse routing, selection frame and markers.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <typeinfo>
+
+#include "lib/core/cxCanvasText.h"
+#include "lib/core/cxGraphics.h"
+#include "lib/core/dxCoreClasses.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/ui/controls.h"
+
+namespace layout {
+
+namespace {
+TRect viewInfoItemsMove(const TRect& R, int DX, int DY) {
+  return TRect{R.left + DX, R.top + DY, R.right + DX, R.bottom + DY};
+}
+}  // namespace
+
+int dxLayoutAdd(int A, int B) {
+  const std::int64_t sum = static_cast<std::int64_t>(A) + B;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
+}
+
+int dxLayoutAdd(int A, int B, int C) { return dxLayoutAdd(dxLayoutAdd(A, B), C); }
+
+// ---- element ---------------------------------------------------------------------------
+
+void TdxCustomLayoutElementViewInfo::MouseEnter() {
+  if (IsHotTrackable()) {
+    auto state = FState;
+    state += levsHot;
+    SetState(state);
+  }
+}
+
+void TdxCustomLayoutElementViewInfo::MouseLeave() { SetState({}); }
+
+void TdxCustomLayoutElementViewInfo::MouseDown(int, int) {
+  auto state = FState;
+  state += levsPressed;
+  SetState(state);
+}
+
+void TdxCustomLayoutElementViewInfo::MouseUp(int, int) {
+  auto state = FState;
+  state -= levsPressed;
+  SetState(state);
+}
+
+bool TdxCustomLayoutElementViewInfo::CanAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) const {
+  return ASource && typeid(*ASource) == typeid(*this);
+}
+
+void TdxCustomLayoutElementViewInfo::DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) {
+  FBounds = ASource->FBounds;
+  FOriginalBounds = ASource->FOriginalBounds;
+  FOffset = ASource->FOffset;
+}
+
+void TdxCustomLayoutElementViewInfo::DoSetOffset(const TPoint& AOffset) {
+  const int dx = AOffset.x - FOffset.x;
+  const int dy = AOffset.y - FOffset.y;
+  FOffset = AOffset;
+  FOriginalBounds = viewInfoItemsMove(FOriginalBounds, dx, dy);
+  FBounds = viewInfoItemsMove(FBounds, dx, dy);
+}
+
+void TdxCustomLayoutElementViewInfo::Calculate(const TRect& R) {
+  FBounds = R;
+  FOriginalBounds = R;
+}
+
+void TdxCustomLayoutElementViewInfo::AssignBounds(const TdxCustomLayoutElementViewInfo* ASource) {
+  if (CanAssignBounds(ASource)) DoAssignBounds(ASource);
+}
+
+void TdxCustomLayoutElementViewInfo::SetOffset(const TPoint& AOffset) {
+  if (AOffset.x != FOffset.x || AOffset.y != FOffset.y) DoSetOffset(AOffset);
+}
+
+TRect TdxCustomLayoutElementViewInfo::GetPadding() {
+  if (!FIsPaddingCalculated) {
+    FPadding = CalculatePadding();
+    FIsPaddingCalculated = true;
+  }
+  return FPadding;
+}
+
+void TdxCustomLayoutElementViewInfo::SetState(TdxLayoutElementViewInfoStates AState) {
+  if (!GetEnabled() || GetIsCustomization()) AState = {};
+  if (AState == FState) return;
+  FState = AState;
+  StateChanged();
+}
+
+// ---- item element ----------------------------------------------------------------------
+
+TdxCustomLayoutItemElementViewInfo::TdxCustomLayoutItemElementViewInfo(TdxCustomLayoutItemViewInfo* AItemViewInfo)
+    : FItemViewInfo(AItemViewInfo) {
+  FOffset = AItemViewInfo->Offset();
+}
+
+TdxCustomLayoutItemElementViewInfo::~TdxCustomLayoutItemElementViewInfo() { FItemViewInfo->ForgetElement(this); }
+
+TdxCustomLayoutLookAndFeel* TdxCustomLayoutItemElementViewInfo::GetLayoutLookAndFeel() const {
+  return FItemViewInfo->GetLayoutLookAndFeel();
+}
+bool TdxCustomLayoutItemElementViewInfo::GetEnabled() const { return FItemViewInfo->GetEnabled(); }
+bool TdxCustomLayoutItemElementViewInfo::GetIsCustomization() const { return FItemViewInfo->GetIsCustomization(); }
+TdxCustomLayoutItem* TdxCustomLayoutItemElementViewInfo::GetItem() const { return FItemViewInfo->Item(); }
+
+int TdxCustomLayoutItemElementViewInfo::GetHeight() {
+  if (FHeight) return FHeight;
+  if (FBounds.bottom != FBounds.top) return FBounds.bottom - FBounds.top;
+  return CalculateHeight();
+}
+
+int TdxCustomLayoutItemElementViewInfo::GetWidth() {
+  if (FWidth) return FWidth;
+  if (FBounds.right != FBounds.left) return FBounds.right - FBounds.left;
+  return CalculateWidth();
+}
+
+bool TdxCustomLayoutItemElementViewInfo::WantsMouse(int X, int Y) const {
+  return GetVisible() && X >= FBounds.left && X < FBounds.right && Y >= FBounds.top && Y < FBounds.bottom;
+}
+
+// ---- caption ---------------------------------------------------------------------------
+
+bool TdxCustomLayoutItemCaptionViewInfo::isTextVisible() const { return GetItem() && GetItem()->IsTextVisible(); }
+bool TdxCustomLayoutItemCaptionViewInfo::isImageVisible() const { return GetItem() && GetItem()->IsImageVisible(); }
+
+bool TdxCustomLayoutItemCaptionViewInfo::GetVisible() const {
+  return ItemViewInfo()->HasCaption() || (ItemViewInfo()->IsDragImagePainting() && !ItemViewInfo()->GetActuallyVisible());
+}
+
+String TdxCustomLayoutItemCaptionViewInfo::GetText() const { return GetItem() ? GetItem()->Caption() : String(); }
+
+String TdxCustomLayoutItemCaptionViewInfo::GetVisibleText() const {
+  String text = GetText();
+  if (GetItem() && GetItem()->CaptionOptions()->ShowAccelChar()) text = ui::StripHotkey(text);
+  return text;
+}
+
+ui::TAlignment TdxCustomLayoutItemCaptionViewInfo::GetAlignHorz() const { return GetRealAlignHorz(); }
+TdxAlignmentVert TdxCustomLayoutItemCaptionViewInfo::GetAlignVert() const { return GetRealAlignVert(); }
+
+TdxLayoutLookAndFeelCaptionOptions* TdxCustomLayoutItemCaptionViewInfo::GetOptions() const {
+  auto* options = GetItem() ? GetItem()->GetOptions() : nullptr;
+  return options ? options->CaptionOptions() : nullptr;
+}
+
+ui::TFont* TdxCustomLayoutItemCaptionViewInfo::GetFont() const {
+  auto* options = GetOptions();
+  return options && GetItem() ? options->GetFont(GetItem()->Container()) : nullptr;
+}
+
+ui::TAlignment TdxCustomLayoutItemCaptionViewInfo::GetRealAlignHorz() const {
+  const ui::TAlignment horz = GetItem()->CaptionOptions()->AlignHorz();
+  const TdxAlignmentVert vert = GetItem()->CaptionOptions()->AlignVert();
+  using ui::TAlignment;
+  switch (GetRotationAngle()) {
+    case ra0:
+      return horz;
+    case raPlus90:
+      return vert == tavTop ? TAlignment::taLeftJustify
+                            : vert == tavBottom ? TAlignment::taRightJustify : TAlignment::taCenter;
+    case raMinus90:
+      return vert == tavTop ? TAlignment::taRightJustify
+                            : vert == tavBottom ? TAlignment::taLeftJustify : TAlignment::taCenter;
+    case ra180:
+      return horz == TAlignment::taLeftJustify    ? TAlignment::taRightJustify
+             : horz == TAlignment::taRightJustify ? TAlignment::taLeftJustify
+                                                  : horz;
+  }
+  return horz;
+}
+
+TdxAlignmentVert TdxCustomLayoutItemCaptionViewInfo::GetRealAlignVert() const {
+  const ui::TAlignment horz = GetItem()->CaptionOptions()->AlignHorz();
+  const TdxAlignmentVert vert = GetItem()->CaptionOptions()->AlignVert();
+  using ui::TAlignment;
+  switch (GetRotationAngle()) {
+    case ra0:
+      return vert;
+    case raPlus90:
+      return horz == TAlignment::taLeftJustify ? tavBottom : horz == TAlignment::taRightJustify ? tavTop : tavCenter;
+    case raMinus90:
+      return horz == TAlignment::taLeftJustify ? tavTop : horz == TAlignment::taRightJustify ? tavBottom : tavCenter;
+    case ra180:
+      return vert == tavTop ? tavBottom : vert == tavBottom ? tavTop : vert;
+  }
+  return vert;
+}
+
+int TdxCustomLayoutItemCaptionViewInfo::CalculateTextFlags() {
+  int flags = IsMultiLine() ? core::cxWordBreak : 0;
+  switch (GetRealAlignHorz()) {
+    case ui::TAlignment::taLeftJustify:
+      flags |= core::cxAlignLeft;
+      break;
+    case ui::TAlignment::taRightJustify:
+      flags |= core::cxAlignRight;
+      break;
+    default:
+      flags |= core::cxAlignHCenter;
+  }
+  switch (GetRealAlignVert()) {
+    case tavTop:
+      flags |= core::cxAlignTop;
+      break;
+    case tavCenter:
+      flags |= core::cxAlignVCenter;
+      break;
+    case tavBottom:
+      flags |= core::cxAlignBottom;
+      break;
+  }
+  if (GetItem()->CaptionOptions()->ShowAccelChar()) flags |= core::cxShowPrefix;
+  return flags;
+}
+
+int TdxLayoutGroupCaptionViewInfo::CalculateTextFlags() {
+  return TdxCustomLayoutItemCaptionViewInfo::CalculateTextFlags() | core::cxSingleLine;
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::PrepareCanvas(core::TcxCanvas* ACanvas) {
+  if (ui::TFont* font = GetFont()) ACanvas->SetFont(font);
+  if (IsTextUnderlined()) {
+    auto style = ACanvas->Font()->Style();
+    style += ui::fsUnderline;
+    ACanvas->Font()->SetStyle(style);
+  }
+}
+
+bool TdxCustomLayoutItemCaptionViewInfo::IsHotTrackable() const {
+  auto* options = GetOptions();
+  return !GetIsCustomization() && GetEnabled() && options && options->HotTrack();
+}
+
+bool TdxCustomLayoutItemCaptionViewInfo::IsTextUnderlined() const {
+  auto* options = GetOptions();
+  if (!options) return false;
+  const TdxLayoutHotTrackStyles styles = options->HotTrackStyles();
+  return (IsHotTrackable() && !FHotTracked && styles.contains(htsUnderlineCold)) ||
+         (FHotTracked && styles.contains(htsUnderlineHot));
+}
+
+bool TdxCustomLayoutItemCaptionViewInfo::IsPointInHotTrackBounds(const TPoint& P) {
+  auto inside = [&](const TRect& r) { return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom; };
+  if (isImageVisible()) return inside(FImageAreaBounds);
+  if (!isTextVisible()) return false;
+  core::TcxCanvas* canvas = core::cxScreenCanvas();
+  PrepareCanvas(canvas);
+  core::TRects lines;
+  canvas->GetTextStringsBounds(GetVisibleText(), FTextAreaBounds, CalculateTextFlags(), GetEnabled(), lines);
+  for (const TRect& line : lines)
+    if (inside(line)) return true;
+  return false;
+}
+
+bool TdxCustomLayoutItemCaptionViewInfo::CanDoCaptionClick(int X, int Y) {
+  return GetEnabled() && IsPointInHotTrackBounds(TPoint{X, Y});
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::MouseMove(int X, int Y) {
+  if (IsHotTrackable()) setHotTracked(IsPointInHotTrackBounds(TPoint{X, Y}));
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::MouseLeave() {
+  TdxCustomLayoutItemElementViewInfo::MouseLeave();
+  setHotTracked(false);
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::MouseUp(int X, int Y) {
+  const bool wasPressed = State().contains(levsPressed);
+  TdxCustomLayoutItemElementViewInfo::MouseUp(X, Y);
+  if (wasPressed && GetItem() && CanDoCaptionClick(X, Y)) GetItem()->DoCaptionClick();
+}
+
+ui::TCursor TdxCustomLayoutItemCaptionViewInfo::GetCursor(int X, int Y) {
+  auto* options = GetOptions();
+  if (FHotTracked && options && options->HotTrackStyles().contains(htsHandPoint)) return ui::crHandPoint;
+  return TdxCustomLayoutItemElementViewInfo::GetCursor(X, Y);
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::GetTextSize(core::TcxCanvas* ACanvas, const String& AText, TSize& ASize) {
+  if (AText.find(u'\r') == String::npos) {
+    ASize = ACanvas->TextExtent(AText);
+    return;
+  }
+  TRect r{0, 0, 1, 1};
+  ACanvas->TextExtent(AText, r, CalculateTextFlags() | core::cxDontBreakChars);
+  ASize = TSize{r.right - r.left, r.bottom - r.top};
+}
+
+TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
+  if (!isTextVisible()) return TSize{0, 0};
+  core::TcxCanvas* canvas = core::cxScreenCanvas();
+  PrepareCanvas(canvas);
+  TSize size{};
+  GetTextSize(canvas, GetVisibleText(), size);
+  return TSize{dxLayoutAdd(size.cx, 1), dxLayoutAdd(size.cy, 1)};
+}
+
+TSize TdxCustomLayoutItemCaptionViewInfo::GetImageSize() const {
+  if (!isImageVisible()) return TSize{0, 0};
+  return GetItem()->CaptionOptions()->ImageOptions()->GetImageSize();
+}
+
+int TdxCustomLayoutItemCaptionViewInfo::GetSpaceBetweenImageText() {
+  return isTextVisible() && isImageVisible() ? 4 : 0;
+}
+
+int TdxCustomLayoutItemCaptionViewInfo::GetTextAreaWidth() { return GetTextSize().cx; }
+
+TSize TdxCustomLayoutItemCaptionViewInfo::GetContentOffsetSize() {
+  const TRect r = GetContentOffsets();
+  return TSize{dxLayoutAdd(r.left, r.right), dxLayoutAdd(r.top, r.bottom)};
+}
+
+int TdxCustomLayoutItemCaptionViewInfo::CalculateWidth() {
+  if (!GetVisible()) return 0;
+  return dxLayoutAdd(dxLayoutAdd(GetTextAreaWidth(), GetSpaceBetweenImageText()), GetImageSize().cx,
+                     GetContentOffsetSize().cx);
+}
+
+int TdxCustomLayoutItemCaptionViewInfo::CalculateHeight() {
+  if (!GetVisible()) return 0;
+  return dxLayoutAdd(std::max(GetTextSize().cy, GetImageSize().cy), GetContentOffsetSize().cy);
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::Calculate(const TRect& R) {
+  TdxCustomLayoutItemElementViewInfo::Calculate(R);
+  if (GetVisible()) CalculateImageTextAreaBounds();
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::CalculateImageTextAreaBounds() {
+  const TRect offsets = GetContentOffsets();
+  const TRect c{FBounds.left + offsets.left, FBounds.top + offsets.top, FBounds.right - offsets.right,
+                FBounds.bottom - offsets.bottom};
+  const TSize image = GetImageSize();
+  const TSize text = GetTextSize();
+  const int space = GetSpaceBetweenImageText();
+  const int h = std::max(image.cy, text.cy);
+  int imageLeft = c.left;
+  int textLeft = 0;
+  switch (GetAlignHorz()) {
+    case ui::TAlignment::taRightJustify:
+      imageLeft = c.right - image.cx;
+      textLeft = imageLeft - space - text.cx;
+      break;
+    case ui::TAlignment::taCenter:
+      imageLeft = c.left + (c.right - c.left - (space + image.cx + text.cx)) / 2;
+      textLeft = imageLeft + image.cx + space;
+      break;
+    default:
+      textLeft = imageLeft + image.cx + space;
+  }
+  int imageTop = 0;
+  int textTop = 0;
+  switch (GetAlignVert()) {
+    case tavTop:
+      imageTop = c.top + (h - image.cy) / 2;
+      textTop = c.top + (h - text.cy) / 2;
+      break;
+    case tavCenter:
+      imageTop = c.top + (c.bottom - c.top - image.cy) / 2;
+      textTop = c.top + (c.bottom - c.top - text.cy) / 2;
+      break;
+    case tavBottom:
+      imageTop = c.bottom - (h - image.cy) / 2 - image.cy;
+      textTop = c.bottom - (h - text.cy) / 2 - text.cy;
+      break;
+  }
+  FImageAreaBounds = TRect{imageLeft, imageTop, imageLeft + image.cx, imageTop + image.cy};
+  FTextAreaBounds = TRect{textLeft, textTop, textLeft + text.cx, textTop + text.cy};
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::AdjustTextAreaBounds(TRect& R) const {
+  switch (GetRotationAngle()) {
+    case ra0:
+      --R.right;
+      --R.bottom;
+      break;
+    case raPlus90:
+      ++R.top;
+      --R.right;
+      break;
+    case raMinus90:
+      ++R.left;
+      --R.bottom;
+      break;
+    case ra180:
+      break;
+  }
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::DoSetOffset(const TPoint& AOffset) {
+  const int dx = AOffset.x - FOffset.x;
+  const int dy = AOffset.y - FOffset.y;
+  TdxCustomLayoutItemElementViewInfo::DoSetOffset(AOffset);
+  FTextAreaBounds = viewInfoItemsMove(FTextAreaBounds, dx, dy);
+  FImageAreaBounds = viewInfoItemsMove(FImageAreaBounds, dx, dy);
+}
+
+void TdxCustomLayoutItemCaptionViewInfo::DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) {
+  TdxCustomLayoutItemElementViewInfo::DoAssignBounds(ASource);
+  auto* source = static_cast<const TdxCustomLayoutItemCaptionViewInfo*>(ASource);
+  FTextAreaBounds = source->FTextAreaBounds;
+  FImageAreaBounds = source->FImageAreaBounds;
+}
+
+// ---- item ------------------------------------------------------------------------------
+
+TdxCustomLayoutItemViewInfo::TdxCustomLayoutItemViewInfo(TdxCustomLayoutItem* AItem)
+    : TdxCustomLayoutItemViewInfo(nullptr, AItem, nullptr) {}
+
+TdxCustomLayoutItemViewInfo::TdxCustomLayoutItemViewInfo(TdxLayoutContainerViewInfo* AContainerViewInfo,
+                                                         TdxCustomLayoutItem* AItem,
+                                                         TdxLayoutGroupViewInfo* AParentViewInfo)
+    : FContainerViewInfo(AContainerViewInfo), FParentViewInfo(AParentViewInfo), FItem(AItem), FBoundItem(AItem) {
+  if (FContainerViewInfo) FOffset = FContainerViewInfo->Offset();
+  // Told when the item goes, also for a view info outside any container's.
+  FNotifyComponent = std::make_unique<core::TcxFreeNotificator>(nullptr);
+  FNotifyComponent->SetOnFreeNotification(
+      core::TcxFreeNotificationEvent::bind<&TdxCustomLayoutItemViewInfo::itemFreed>(this));
+  if (FItem) FNotifyComponent->AddSender(FItem);
+}
+
+TdxCustomLayoutItemViewInfo::~TdxCustomLayoutItemViewInfo() {
+  if (FBoundItem && FBoundItem->ViewInfo() == this) FBoundItem->SetViewInfo(nullptr);
+  if (FContainerViewInfo && FItem && FContainerViewInfo->ItemWithMouse() == FItem &&
+      FContainerViewInfo->GetItemViewInfo(FItem) == this)
+    FContainerViewInfo->FItemWithMouse = nullptr;
+  FElements.clear();
+  if (FNotifyComponent && FBoundItem) FNotifyComponent->RemoveSender(FBoundItem);
+}
+
+void TdxCustomLayoutItemViewInfo::itemFreed(rtl::TComponent*) {
+  SetHasMouse(false);
+  FItem = nullptr;
+  FBoundItem = nullptr;
+}
+
+void TdxCustomLayoutItemViewInfo::CreateViewInfos() {
+  if (FContainerViewInfo && FContainerViewInfo->IsClone()) FCloneData = FContainerViewInfo->GetCloneData(this);
+  // A clone lays out records; the item's own view info stays the container's.
+  if (FContainerViewInfo && FItem && !FContainerViewInfo->IsClone()) FItem->SetViewInfo(this);
+  DoCreateViewInfos();
+}
+
+void TdxCustomLayoutItemViewInfo::DoCreateViewInfos() {
+  auto caption = CreateCaptionViewInfo();
+  FCaptionViewInfo = caption.get();
+  AddElement(std::move(caption));
+}
+
+std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> TdxCustomLayoutItemViewInfo::CreateCaptionViewInfo() {
+  return std::make_unique<TdxCustomLayoutItemCaptionViewInfo>(this);
+}
+
+void TdxCustomLayoutItemViewInfo::AddElement(std::unique_ptr<TdxCustomLayoutItemElementViewInfo> AElement) {
+  FElements.push_back(std::move(AElement));
+}
+
+void TdxCustomLayoutItemViewInfo::ForgetElement(TdxCustomLayoutItemElementViewInfo* AElement) {
+  if (FElementWithMouse == AElement) FElementWithMouse = nullptr;
+}
+
+TdxCustomLayoutItemElementViewInfo* TdxCustomLayoutItemViewInfo::GetElement(int AIndex) const {
+  return AIndex >= 0 && AIndex < GetElementCount() ? FElements[static_cast<size_t>(AIndex)].get() : nullptr;
+}
+
+TdxCustomLayoutLookAndFeel* TdxCustomLayoutItemViewInfo::GetLayoutLookAndFeel() const {
+  if (FContainerViewInfo) return FContainerViewInfo->GetItemLayoutLookAndFeel(this);
+  return FItem ? FItem->GetLayoutLookAndFeel() : nullptr;
+}
+
+bool TdxCustomLayoutItemViewInfo::GetEnabled() const { return FItem && FItem->Enabled(); }
+
+bool TdxCustomLayoutItemViewInfo::GetIsCustomization() const {
+  return FItem && FItem->Container() && FItem->Container()->IsCustomization();
+}
+
+bool TdxCustomLayoutItemViewInfo::IsClone() const { return FContainerViewInfo && FContainerViewInfo->IsClone(); }
+bool TdxCustomLayoutItemViewInfo::IsDragImagePainting() const {
+  return FContainerViewInfo && FContainerViewInfo->IsDragImagePainting();
+}
+
+bool TdxCustomLayoutItemViewInfo::IsValid() const {
+  if (!FItem) return false;
+  if (!FContainerViewInfo) return true;
+  if (!FItem->Parent()) return FParentViewInfo == nullptr;
+  // One view info per item in a tree: the parent's is this one when it
+  // stands for the item's parent (no search, so hit tests stay linear).
+  if (!FParentViewInfo) return false;
+  return FParentViewInfo->Item() == FItem->Parent() && FParentViewInfo->IsValid();
+}
+
+bool TdxCustomLayoutItemViewInfo::IsParentExpanded() const {
+  return !FParentViewInfo || (FParentViewInfo->IsExpanded() && FParentViewInfo->IsParentExpanded());
+}
+
+bool TdxCustomLayoutItemViewInfo::IsParentLocked() const { return FItem && FItem->IsParentLocked(); }
+
+bool TdxCustomLayoutItemViewInfo::IsExpanded() const { return !FItem || FItem->IsExpanded(); }
+
+bool TdxCustomLayoutItemViewInfo::GetActuallyVisible() const {
+  if (!FItem || !FItem->GetVisible()) return false;
+  if (!FContainerViewInfo) return true;
+  const bool placed = FItem->IsRoot() || (FParentViewInfo && FParentViewInfo->IsChildActuallyVisible(
+                                                                 const_cast<TdxCustomLayoutItemViewInfo*>(this)));
+  return placed && IsParentExpanded();
+}
+
+bool TdxCustomLayoutItemViewInfo::HasCaption() const { return FItem && FItem->HasCaption(); }
+
+bool TdxCustomLayoutItemViewInfo::CanDrawBackground() const {
+  if (!FItem || IsTransparent()) return false;
+  if (FItem->IsRoot()) return true;
+  TdxCustomLayoutItem* parent = FItem->Parent();
+  return parent && FItem->GetLayoutLookAndFeel() != parent->GetLayoutLookAndFeel();
+}
+
+ui::TColor TdxCustomLayoutItemViewInfo::GetColor() const { return ui::clDefault; }
+bool TdxCustomLayoutItemViewInfo::IsDefaultColor() const { return true; }
+
+TdxLayoutAlign TdxCustomLayoutItemViewInfo::GetAlign() const { return FItem ? FItem->GetRealAlign() : 0; }
+TdxLayoutAlignHorz TdxCustomLayoutItemViewInfo::GetAlignHorz() const { return dxLayoutAlignHorz(GetAlign()); }
+TdxLayoutAlignVert TdxCustomLayoutItemViewInfo::GetAlignVert() const { return dxLayoutAlignVert(GetAlign()); }
+
+int TdxCustomLayoutItemViewInfo::CalculateOffset(TdxLayoutSide ASide) const {
+  if (!FItem) return 0;
+  TdxLayoutOffsets* offsets = FItem->Offsets();
+  switch (ASide) {
+    case sdLeft:
+      return offsets->Left();
+    case sdRight:
+      return offsets->Right();
+    case sdTop:
+      return offsets->Top();
+    case sdBottom:
+      return offsets->Bottom();
+  }
+  return 0;
+}
+
+int TdxCustomLayoutItemViewInfo::GetOffset(TdxLayoutSide ASide) const {
+  const int value = FOffsets[static_cast<int>(ASide)];
+  return value != 0 ? value : CalculateOffset(ASide);
+}
+
+int TdxCustomLayoutItemViewInfo::GetOffsetsWidth() const { return dxLayoutAdd(GetOffset(sdLeft), GetOffset(sdRight)); }
+int TdxCustomLayoutItemViewInfo::GetOffsetsHeight() const {
+  return dxLayoutAdd(GetOffset(sdTop), GetOffset(sdBottom));
+}
+
+int TdxCustomLayoutItemViewInfo::DoCalculateWidth(bool) { return GetOffsetsWidth(); }
+int TdxCustomLayoutItemViewInfo::DoCalculateHeight(bool) { return GetOffsetsHeight(); }
+
+int TdxCustomLayoutItemViewInfo::InternalCalculateSize(bool AHorz) {
+  TdxLayoutSizeOptions* size = FItem ? FItem->SizeOptions() : nullptr;
+  const int explicitSize = size ? (AHorz ? size->Width() : size->Height()) : 0;
+  const int maxSize = size ? (AHorz ? size->MaxWidth() : size->MaxHeight()) : 0;
+  auto calc = [&](bool AMin) { return AHorz ? DoCalculateWidth(AMin) : DoCalculateHeight(AMin); };
+  if (explicitSize != 0)
+    return std::max(dxLayoutAdd(explicitSize, AHorz ? GetOffsetsWidth() : GetOffsetsHeight()), calc(true));
+  int result = calc(false);
+  if (maxSize > 0 && maxSize < result) result = std::max(maxSize, calc(true));
+  return result;
+}
+
+int TdxCustomLayoutItemViewInfo::InternalCalculateWidth() { return InternalCalculateSize(true); }
+int TdxCustomLayoutItemViewInfo::InternalCalculateHeight() { return InternalCalculateSize(false); }
+
+int TdxCustomLayoutItemViewInfo::CalculateWidth() {
+  if (!FWidthCalculated) {
+    FWidth = InternalCalculateWidth();
+    FWidthCalculated = true;
+  }
+  return FWidth;
+}
+
+int TdxCustomLayoutItemViewInfo::CalculateHeight() {
+  if (!FHeightCalculated) {
+    FHeight = InternalCalculateHeight();
+    FHeightCalculated = true;
+  }
+  return FHeight;
+}
+
+int TdxCustomLayoutItemViewInfo::CalculateMinWidth() {
+  if (!FMinWidthCalculated) {
+    FMinWidth = DoCalculateWidth(true);
+    FMinWidthCalculated = true;
+  }
+  return FMinWidth;
+}
+
+int TdxCustomLayoutItemViewInfo::CalculateMinHeight() {
+  if (!FMinHeightCalculated) {
+    FMinHeight = DoCalculateHeight(true);
+    FMinHeightCalculated = true;
+  }
+  return FMinHeight;
+}
+
+bool TdxCustomLayoutItemViewInfo::IsMinMaxSizeCalculated() const {
+  return FWidthCalculated && FHeightCalculated && FMinWidthCalculated && FMinHeightCalculated;
+}
+
+int TdxCustomLayoutItemViewInfo::GetMinWidth() {
+  return GetAlignHorz() == ahClient ? CalculateMinWidth() : CalculateWidth();
+}
+
+int TdxCustomLayoutItemViewInfo::GetMinHeight() {
+  return GetAlignVert() == avClient ? CalculateMinHeight() : CalculateHeight();
+}
+
+int TdxCustomLayoutItemViewInfo::GetMaxWidth() const {
+  const int value = FItem ? FItem->SizeOptions()->MaxWidth() : 0;
+  return value > 0 ? value : 32000;
+}
+
+int TdxCustomLayoutItemViewInfo::GetMaxHeight() const {
+  const int value = FItem ? FItem->SizeOptions()->MaxHeight() : 0;
+  return value > 0 ? value : 32000;
+}
+
+void TdxCustomLayoutItemViewInfo::Reset() {
+  FWidthCalculated = FHeightCalculated = FMinWidthCalculated = FMinHeightCalculated = false;
+  FWidth = FHeight = FMinWidth = FMinHeight = 0;
+  if (FCaptionViewInfo) FCaptionViewInfo->Reset();
+}
+
+void TdxCustomLayoutItemViewInfo::Calculate(const TRect& R) {
+  FPreviousBounds = FBounds;
+  TdxCustomLayoutElementViewInfo::Calculate(R);
+  FBounds.left = dxLayoutAdd(FBounds.left, GetOffset(sdLeft));
+  FBounds.top = dxLayoutAdd(FBounds.top, GetOffset(sdTop));
+  FBounds.right = dxLayoutAdd(FBounds.right, -GetOffset(sdRight));
+  FBounds.bottom = dxLayoutAdd(FBounds.bottom, -GetOffset(sdBottom));
+}
+
+void TdxCustomLayoutItemViewInfo::DoSetOffset(const TPoint& AOffset) {
+  TdxCustomLayoutElementViewInfo::DoSetOffset(AOffset);
+  for (auto& element : FElements) element->SetOffset(AOffset);
+}
+
+bool TdxCustomLayoutItemViewInfo::CanAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) const {
+  return TdxCustomLayoutElementViewInfo::CanAssignBounds(ASource) &&
+         static_cast<const TdxCustomLayoutItemViewInfo*>(ASource)->FItem == FItem;
+}
+
+void TdxCustomLayoutItemViewInfo::DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) {
+  TdxCustomLayoutElementViewInfo::DoAssignBounds(ASource);
+  auto* source = static_cast<const TdxCustomLayoutItemViewInfo*>(ASource);
+  for (int i = 0; i < std::min(GetElementCount(), source->GetElementCount()); ++i)
+    GetElement(i)->AssignBounds(source->GetElement(i));
+}
+
+void TdxCustomLayoutItemViewInfo::ItemChanged(TdxLayoutItemChangeType AType) {
+  if (AType != ictHard) return;
+  FItem = nullptr;
+  if (FContainerViewInfo) FContainerViewInfo->SetIsValid(false);
+}
+
+ui::TCursor TdxCustomLayoutItemViewInfo::GetCursor(int X, int Y) {
+  for (auto& element : FElements)
+    if (element->WantsMouse(X, Y)) return element->GetCursor(X, Y);
+  return ui::crDefault;
+}
+
+void TdxCustomLayoutItemViewInfo::MouseMove(int X, int Y) {
+  TdxCustomLayoutItemElementViewInfo* found = nullptr;
+  for (auto& element : FElements)
+    if (element->WantsMouse(X, Y)) {
+      found = element.get();
+      break;
+    }
+  if (found != FElementWithMouse) {
+    if (FElementWithMouse) FElementWithMouse->MouseLeave();
+    FElementWithMouse = found;
+    if (found) found->MouseEnter();
+  }
+  if (found) found->MouseMove(X, Y);
+}
+
+void TdxCustomLayoutItemViewInfo::MouseDown(int X, int Y) {
+  TdxCustomLayoutElementViewInfo::MouseDown(X, Y);
+  if (FElementWithMouse) FElementWithMouse->MouseDown(X, Y);
+}
+
+void TdxCustomLayoutItemViewInfo::MouseUp(int X, int Y) {
+  TdxCustomLayoutElementViewInfo::MouseUp(X, Y);
+  if (FElementWithMouse) FElementWithMouse->MouseUp(X, Y);
+}
+
+void TdxCustomLayoutItemViewInfo::MouseLeave() {
+  TdxCustomLayoutElementViewInfo::MouseLeave();
+  if (FElementWithMouse) FElementWithMouse->MouseLeave();
+  FElementWithMouse = nullptr;
+}
+
+void TdxCustomLayoutItemViewInfo::SetHasMouse(bool AValue) {
+  if (!FContainerViewInfo) return;
+  if (AValue)
+    FContainerViewInfo->SetItemWithMouse(FItem);
+  else if (FContainerViewInfo->ItemWithMouse() == FItem)
+    FContainerViewInfo->SetItemWithMouse(nullptr);
+}
+
+TdxCustomLayoutItem* TdxCustomLayoutItemViewInfo::GetItemWithMouse(const TPoint& P) {
+  if (P.x < FBounds.left || P.x >= FBounds.right || P.y < FBounds.top || P.y >= FBounds.bottom) return nullptr;
+  if (!IsValid() || IsParentLocked()) return nullptr;
+  return GetActuallyVisible() ? FItem : nullptr;
+}
+
+TdxCustomLayoutItemViewInfo* TdxCustomLayoutItemViewInfo::FindItemViewInfo(TdxCustomLayoutItem* AItem) {
+  return AItem && AItem == FItem ? this : nullptr;
+}
+
+int TdxCustomLayoutItemViewInfo::GetCloneDataSize() const { return FCloneData ? FCloneData->GetSize() : 0; }
+void TdxCustomLayoutItemViewInfo::LoadCloneData(rtl::TStream* AStream) {
+  if (FCloneData) FCloneData->Load(AStream);
+}
+void TdxCustomLayoutItemViewInfo::SaveCloneData(rtl::TStream* AStream) {
+  if (FCloneData) FCloneData->Save(AStream);
+}
+
+int TdxCustomLayoutItemViewInfo::GetSelectionBoundsOffset() const {
+  bool allowed;
+  const bool isRoot = FItem && FItem->IsRoot();
+  if (!FParentViewInfo) {
+    if (!isRoot) {
+      allowed = true;
+    } else {
+      auto* self = const_cast<TdxLayoutGroupViewInfo*>(dynamic_cast<const TdxLayoutGroupViewInfo*>(this));
+      allowed = self && self->GetOffset(1) > 1 && self->GetOffset(2) > 1;
+    }
+  } else {
+    allowed = FParentViewInfo->UseItemOffset() && FParentViewInfo->GetOffset(0) > 1;
+  }
+  if (!allowed) return 0;
+  return isRoot ? -2 : 2;
+}
+
+TRect TdxCustomLayoutItemViewInfo::GetSelectionBorderRect() const {
+  const int d = GetSelectionBoundsOffset();
+  return TRect{FBounds.left - d, FBounds.top - d, FBounds.right + d, FBounds.bottom + d};
+}
+
+TRect TdxCustomLayoutItemViewInfo::GetSelectionArea() const {
+  const TRect r = GetSelectionBorderRect();
+  return TRect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
+}
+
+namespace {
+// The alignment that decides which markers resize: a client-aligned item
+// whose parent has no explicit size follows its parent's.
+TdxLayoutAlignHorz viewInfoWorkAlignHorz(TdxCustomLayoutItem* AItem) {
+  TdxLayoutAlignHorz align = AItem->GetRealAlignHorz();
+  if (align == ahClient && AItem->Parent() && AItem->Parent()->SizeOptions()->Width() == 0)
+    return viewInfoWorkAlignHorz(AItem->Parent());
+  return align;
+}
+TdxLayoutAlignVert viewInfoWorkAlignVert(TdxCustomLayoutItem* AItem) {
+  TdxLayoutAlignVert align = AItem->GetRealAlignVert();
+  if (align == avClient && AItem->Parent() && AItem->Parent()->SizeOptions()->Height() == 0)
+    return viewInfoWorkAlignVert(AItem->Parent());
+  return align;
+}
+}  // namespace
+
+void TdxCustomLayoutItemViewInfo::GetSelectionMarkers(std::vector<TRect>& ASelectable,
+                                                      std::vector<TRect>& AFixed) const {
+  const TRect border = GetSelectionBorderRect();
+  const TRect markerRect{border.left, border.top, border.right, border.bottom};
+  std::vector<TRect> markers = dxGetSelectionMarkers(markerRect, 5);
+  ASelectable = markers;
+  AFixed.assign(8, TRect{});
+  if (!FItem) return;
+  const bool horz = FItem->CanResizeHorz();
+  const bool vert = FItem->CanResizeVert();
+  auto fix = [&](std::initializer_list<int> AIndexes) {
+    for (int i : AIndexes) {
+      if (ASelectable[i] == TRect{}) continue;
+      AFixed[i] = ASelectable[i];
+      ASelectable[i] = TRect{};
+    }
+  };
+  if (!horz && !vert) {
+    fix({0, 1, 2, 3, 4, 5, 6, 7});
+    return;
+  }
+  const TdxLayoutAlignHorz alignHorz = viewInfoWorkAlignHorz(FItem);
+  const TdxLayoutAlignVert alignVert = viewInfoWorkAlignVert(FItem);
+  if (alignHorz == ahLeft || alignHorz == ahClient || !horz) fix({0, 6, 7});
+  if (alignHorz == ahRight || alignHorz == ahClient || !horz) fix({2, 3, 4});
+  if (alignVert == avTop || alignVert == avClient || !vert) fix({0, 1, 2});
+  if (alignVert == avBottom || alignVert == avClient || !vert) fix({4, 5, 6});
+}
+
+int TdxCustomLayoutItemViewInfo::GetMarkerIndex(const std::vector<TRect>& AMarkers, const TPoint& P) {
+  for (size_t i = 0; i < AMarkers.size(); ++i) {
+    const TRect& r = AMarkers[i];
+    if (P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+TRect TdxCustomLayoutItemViewInfo::GetInplaceRenameBounds() const {
+  if (HasCaption() || !FParentViewInfo || FParentViewInfo->Specific()->AllowChildHasBorder()) {
+    if (!FCaptionViewInfo) return TRect{};
+    TRect r = FCaptionViewInfo->TextAreaBounds();
+    if (r == TRect{}) return r;
+    FCaptionViewInfo->AdjustTextAreaBounds(r);
+    return TRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+  }
+  return TRect{};
+}
+
+}  // namespace layout
