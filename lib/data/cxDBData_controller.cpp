@@ -455,6 +455,10 @@ void TcxDBDataController::ActiveChanged(bool AActive) {
   // Restructured first, outside a bracket: a bracket would hold the reload
   // of the new records back as a pending structure change.
   if (AActive) RestructData();
+  // A sort set before the dataset came, on a dataset that cannot order its
+  // rows, would mark rows that keep their order.
+  if (AActive && IsGridMode() && !IsSourceSorting() && !DataControllerInfo()->SortingFieldList().empty())
+    ClearSorting(false);
   TcxCustomDataController::ActiveChanged(AActive);
   // Bookmarks of a closed (or reopened) dataset name records no more.
   RefreshSelectionBookmarks();

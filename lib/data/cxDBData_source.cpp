@@ -14,7 +14,12 @@ bool TcxDBDataController::IsSourceSorting() const {
   return IsGridMode() && ds != nullptr && ds->CanSourceOrder();
 }
 
-bool TcxDBDataController::CanSortItems() const { return !IsGridMode() || IsSourceSorting(); }
+// Without a dataset there are no rows a mark could misstate, and a sort read
+// from a stored form must survive until the dataset comes (then it is kept
+// only where the dataset orders its rows; see ActiveChanged).
+bool TcxDBDataController::CanSortItems() const {
+  return !IsGridMode() || DataSet() == nullptr || IsSourceSorting();
+}
 
 void TcxDBDataController::DoSortingChanged() {
   if (IsSourceSorting()) {
