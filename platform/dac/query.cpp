@@ -1,4 +1,5 @@
 #include "platform/dac/query.h"
+#include "platform/dac/sql_params.h"
 
 #include <string_view>
 #include <unordered_map>
@@ -13,16 +14,6 @@
 namespace dac {
 namespace {
 
-String quoteIdent(StringView name) {
-  String out = u"\"";
-  for (rtl::Char c : name) {
-    if (c == u'"') out += u'"';
-    out += c;
-  }
-  out += u'"';
-  return out;
-}
-
 // "schema.table" -> "schema"."table".
 String quoteTable(StringView name) {
   String out;
@@ -31,7 +22,7 @@ String quoteTable(StringView name) {
     std::size_t dot = name.find(u'.', start);
     StringView part = name.substr(start, dot == StringView::npos ? StringView::npos : dot - start);
     if (!out.empty()) out += u'.';
-    out += quoteIdent(rtl::Trim(part));
+    out += QuoteSqlIdentifier(rtl::Trim(part));
     if (dot == StringView::npos) break;
     start = dot + 1;
   }
@@ -259,10 +250,10 @@ String RowWriter::whereClause(const std::vector<rtl::Variant>& original,
     if (!where.empty()) where += u" AND ";
     BindValue b = bindField(def->DataType(), v);
     if (b.Type == BindValue::Kind::Null) {
-      where += quoteIdent(def->Name()) + u" IS NULL";
+      where += QuoteSqlIdentifier(def->Name()) + u" IS NULL";
     } else {
       binds.push_back(std::move(b));
-      where += quoteIdent(def->Name()) + u" = " + placeholder(binds.size());
+      where += QuoteSqlIdentifier(def->Name()) + u" = " + placeholder(binds.size());
     }
   }
   return where;
@@ -302,7 +293,7 @@ bool RowWriter::Build(db::TUpdateStatus status, const std::vector<rtl::Variant>&
           columns += u", ";
           marks += u", ";
         }
-        columns += quoteIdent(defs_->Items(i)->Name());
+        columns += QuoteSqlIdentifier(defs_->Items(i)->Name());
         marks += placeholder(n);
       }
       if (columns.empty())
@@ -329,7 +320,7 @@ bool RowWriter::Build(db::TUpdateStatus status, const std::vector<rtl::Variant>&
       if (same) continue;
       binds.push_back(bindField(def->DataType(), after));
       if (!sets.empty()) sets += u", ";
-      sets += quoteIdent(def->Name()) + u" = " + placeholder(binds.size());
+      sets += QuoteSqlIdentifier(def->Name()) + u" = " + placeholder(binds.size());
     }
     if (sets.empty()) return false;
     text = u"UPDATE " + table_ + u" SET " + sets;

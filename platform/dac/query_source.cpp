@@ -6,22 +6,13 @@
 
 #include "platform/dac/errors.h"
 #include "platform/dac/query.h"
+#include "platform/dac/sql_params.h"
 #include "platform/db/filter.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/ustring.h"
 
 namespace dac {
 namespace {
-
-String sourceQuoteIdent(StringView name) {
-  String out = u"\"";
-  for (rtl::Char c : name) {
-    if (c == u'"') out += u'"';
-    out += c;
-  }
-  out += u'"';
-  return out;
-}
 
 bool sourceIdentStart(char16_t c) { return c == u'_' || rtl::IsLetter(c); }
 bool sourceIdentPart(char16_t c) { return c == u'_' || c == u'$' || rtl::IsLetter(c) || rtl::IsDigit(c); }
@@ -163,7 +154,7 @@ class SourceFilterTarget : public db::TFilterSqlTarget {
     db::TFieldDef* def = defs_->FindDef(name);
     if (def == nullptr) db::DatabaseError(u"Field '" + name + u"' not found");
     kind = sourceKindOf(def->DataType());
-    return sourceQuoteIdent(def->Name());
+    return QuoteSqlIdentifier(def->Name());
   }
 
   String Param(const rtl::Variant& value, TFieldKind kind) override {
@@ -299,7 +290,7 @@ std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& bi
       if (def == nullptr) db::DatabaseError(u"Field '" + f.FieldName + u"' not found", this);
       if (!order.empty()) order += u", ";
       // A NULL sorts below every value, on both engines.
-      order += sourceQuoteIdent(def->Name()) + (f.Descending ? u" DESC NULLS LAST" : u" ASC NULLS FIRST");
+      order += QuoteSqlIdentifier(def->Name()) + (f.Descending ? u" DESC NULLS LAST" : u" ASC NULLS FIRST");
     }
     std::vector<String> own;
     if (!ownOrderTerms(own)) db::DatabaseError(u"The statement's own order names no result column", this);
@@ -362,7 +353,7 @@ bool TQuery::SourceDistinctValues(StringView fieldName, int limit, std::vector<r
   if (def == nullptr) return false;
   if (!connection_->Connected()) connection_->Open();
   const PlaceholderStyle style = connection_->Placeholders();
-  const String name = sourceQuoteIdent(def->Name());
+  const String name = QuoteSqlIdentifier(def->Name());
   String sql = u"select distinct " + name + u" from (" +
                sourceTrimmed(RewriteSqlParams(sql_->Text(), parsed_, style)) + u"\n) src order by 1 ASC NULLS FIRST";
   if (limit > 0) sql += u" limit " + rtl::IntToStr(static_cast<Int64>(limit));

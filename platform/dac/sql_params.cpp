@@ -123,4 +123,14 @@ String RewriteSqlParams(StringView sql, const ParsedSql& parsed, PlaceholderStyl
   return out;
 }
 
+String QuoteSqlIdentifier(StringView name) {
+  String out = u"\"";
+  for (rtl::Char c : name) {
+    if (c == u'"') out += u'"';
+    out += c;
+  }
+  out += u'"';
+  return out;
+}
+
 }  // namespace dac

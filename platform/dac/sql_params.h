@@ -36,4 +36,7 @@ enum class PlaceholderStyle {
 // position (1-based), so a name used twice is bound once.
 String RewriteSqlParams(StringView sql, const ParsedSql& parsed, PlaceholderStyle style);
 
+// A column or table name as a quoted identifier of both engines ("a""b").
+String QuoteSqlIdentifier(StringView name);
+
 }  // namespace dac
