@@ -132,9 +132,15 @@ struct BandsLayout {
   int views = 0;
 };
 
+// The layouts made so far; freed by main while the library still runs (freed
+// by the process's exit they would reach services already gone).
+std::map<std::pair<int, bool>, std::unique_ptr<BandsLayout>>& layouts() {
+  static std::map<std::pair<int, bool>, std::unique_ptr<BandsLayout>> made;
+  return made;
+}
+
 BandsLayout& layout(int ACount, bool ANested) {
-  static std::map<std::pair<int, bool>, std::unique_ptr<BandsLayout>> layouts;
-  auto& slot = layouts[{ACount, ANested}];
+  auto& slot = layouts()[{ACount, ANested}];
   if (!slot) slot = std::make_unique<BandsLayout>(ACount, ANested);
   return *slot;
 }
@@ -175,5 +181,7 @@ int main(int argc, char** argv) {
       pairs.push_back({std::string(nested[0] == '1' ? "nested " : "flat ") + count + " restore vs read",
                        "BM_ReadBandKeysFloor" + args, "BM_RestoreBands" + args});
     }
-  return bench::RunWithRatios(argc, argv, pairs);
+  const int status = bench::RunWithRatios(argc, argv, pairs);
+  layouts().clear();
+  return status;
 }
