@@ -3,6 +3,8 @@
 // in cxControls_scrollbars.cpp, the unit routines in cxControls_routines.cpp.
 #include "lib/lookandfeel/cxControls.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -70,6 +72,7 @@ void TcxControl::AfterConstruction() {
 
 TcxControl::~TcxControl() {
   FInDestructor = true;
+  core::cxRemoveObjectLink(std::exchange(FMouseCaptureLink, nullptr));
   FDragAndDropObject.reset();
   FDragImages.reset();
   FGestureHelper.reset();
@@ -793,10 +796,13 @@ void TcxControl::AfterMouseDown(ui::TMouseButton AButton, int X, int Y) {
 }
 
 void TcxControl::SetMouseCaptureObject(rtl::TObject* AValue) {
-  if (FMouseCaptureObject == AValue) return;
-  if (auto* old = dynamic_cast<IcxMouseCaptureObject*>(FMouseCaptureObject)) old->DoCancelMode();
+  rtl::TObject* current = MouseCaptureObject();
+  // A holder that has gone still has its capture to give back.
+  if (current == AValue && (AValue != nullptr || FMouseCaptureLink == nullptr)) return;
+  if (auto* old = dynamic_cast<IcxMouseCaptureObject*>(current)) old->DoCancelMode();
   const bool hadCapture = MouseCapture();
-  FMouseCaptureObject = AValue;
+  core::cxRemoveObjectLink(FMouseCaptureLink);
+  FMouseCaptureLink = core::cxAddObjectLink(AValue);
   SetMouseCapture(AValue != nullptr);
   if (hadCapture && !MouseCapture() && FDragAndDropState == TcxDragAndDropState::ddsStarting &&
       CanCancelDragStartOnCaptureObjectClear() && HandleAllocated())

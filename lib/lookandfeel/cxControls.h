@@ -661,7 +661,8 @@ class TcxControl : public ui::TCustomControl,
   bool MouseRightButtonReleased() const { return FMouseRightButtonReleased; }
   bool IsScrollingContent() const { return FIsScrollingContent; }
   bool MouseButtonPressed() const { return FMouseButtonPressed; }
-  rtl::TObject* MouseCaptureObject() const { return FMouseCaptureObject; }
+  // Nil also once the object has gone (it clears its links as it goes).
+  rtl::TObject* MouseCaptureObject() const { return FMouseCaptureLink ? FMouseCaptureLink->Ref : nullptr; }
   void SetMouseCaptureObject(rtl::TObject* AValue);
   TcxMouseWheelScrollingKind MouseWheelScrollingKind() { return GetMouseWheelScrollingKind(); }
   // The internal drag's object: made on first use by the class the control
@@ -974,7 +975,9 @@ class TcxControl : public ui::TCustomControl,
   TcxKeys FKeys;
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
   bool FMouseButtonPressed = false;
-  rtl::TObject* FMouseCaptureObject = nullptr;
+  // A weak link: a cell freed while it holds the capture (a drop that
+  // rebuilds the cells) must not leave the control pointing at it.
+  core::TcxObjectLink* FMouseCaptureLink = nullptr;
   TPoint FMouseDownPos{};
   int FMouseEnterCounter = 0;
   bool FMouseRightButtonReleased = false;
