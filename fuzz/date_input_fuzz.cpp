@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "lib/core/cxClasses.h"
+#include "lib/core/cxDateUtils.h"
 #include "lib/core/cxFormats.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
@@ -67,6 +68,8 @@ bool shownText(TcxDateEditProperties* AProperties, TDateTime ADate, String& ATex
 }
 
 void checkRoundTrip(TcxDateEditProperties* AProperties, TDateTime ADate) {
+  // A number outside the calendar's dates shows as no date: nothing to read back.
+  if (!core::cxIsDateValid(ADate)) return;
   String text;
   if (!shownText(AProperties, ADate, text)) return;
   const rtl::Variant back = AProperties->InternalPrepareEditValue(text);
