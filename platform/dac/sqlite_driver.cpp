@@ -692,7 +692,11 @@ void SQLiteConnection::bind(const Cached& entry, const std::vector<BindValue>& p
 
 ResultSet SQLiteConnection::run(sqlite3_stmt* stmt) {
   ResultSet result;
-  int columns = sqlite3_column_count(stmt);
+  // The first step comes before the columns are asked for: a cached
+  // statement whose tables changed since is prepared again by that step, and
+  // only then do its columns and declared types tell the new shape.
+  int rc = sqlite3_step(stmt);
+  const int columns = sqlite3_column_count(stmt);
   auto read = [stmt](int c, RawValue& v) {
     v.kind = sqlite3_column_type(stmt, c);
     if (v.kind == SQLITE_INTEGER) v.i = sqlite3_column_int64(stmt, c);
@@ -705,7 +709,6 @@ ResultSet SQLiteConnection::run(sqlite3_stmt* stmt) {
       else v.bytes.clear();
     }
   };
-  int rc;
   // Columns whose declared types say what they hold: each row becomes its
   // values as it is stepped, with no raw copy of the whole result kept.
   {
@@ -717,7 +720,7 @@ ResultSet SQLiteConnection::run(sqlite3_stmt* stmt) {
     }
     if (known) {
       std::vector<RawValue> cell(static_cast<std::size_t>(columns));
-      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         std::vector<rtl::Variant> values;
         values.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) {
@@ -735,7 +738,7 @@ ResultSet SQLiteConnection::run(sqlite3_stmt* stmt) {
   }
   // Otherwise the values are kept raw until every row has told the types.
   std::vector<std::vector<RawValue>> raw;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
     std::vector<RawValue> row(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) read(c, row[static_cast<std::size_t>(c)]);
     raw.push_back(std::move(row));
