@@ -124,8 +124,11 @@ BENCHMARK(BM_CtrlTab)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteration
 
 // Closing note (dev build, a loaded 8-core machine): one Ctrl+Tab took 65 ms
 // to 280 ms (every state question of every tab looked for the tab's index in
-// the list of 3,000, several times per tab and pass); it now takes 8 to 16 ms,
-// 17x to 24x the floor (0.5 to 0.7 ms). Above the aim: the pass still
-// measures each caption twice through a fresh font selection (its width,
-// then whether it is too long and where its text goes) and repaints the strip;
-// the floor measures each caption once on one canvas, the font cache warm.
+// the list of 3,000, several times per tab and pass); then 8 to 16 ms, 17x to
+// 24x the floor, each pass measuring every caption twice through a fresh
+// font and asking the screen's resolution per tab. Now each tab keeps its
+// caption's widths with the caption and the font they were measured in (a
+// changed caption or font is measured again), the canvas keeps its font
+// handle while the font stays, the caption height is measured once per
+// font and the resolution once per pass: 1.2 to 1.7 ms a key, 1.9x to 3.0x
+// the floor over five runs (0.6 to 0.8 ms).

@@ -3,6 +3,7 @@
 // the settings, tabs and tab images, the painter contract, the layout with
 // its states and header buttons, the per-tab geometry, the button view
 // infos, the hit test, and the windowed tab control that hosts it all.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -110,10 +111,41 @@ struct TcxPCIndexInterval {
 };
 using TcxPCLineIndexBoundsArray = std::vector<TcxPCIndexInterval>;
 
+// What of a font decides the size of a text drawn in it (its colour does
+// not): measurements are kept while it stays the same.
+struct TcxPCFontMetricsKey {
+  String Name;
+  int Height = 0;
+  std::uint64_t Style = 0;
+  int Charset = 0;
+  int Pitch = 0;
+  int Orientation = 0;
+  int Quality = 0;
+  static TcxPCFontMetricsKey Of(ui::TFont* AFont);
+  bool operator==(const TcxPCFontMetricsKey&) const = default;
+};
+
 // Maps a rectangle of the top-tab frame into the frame of a tab position,
 // and back.
 TRect RotateRect(const TRect& R, TcxTabPosition APosition);
 TRect RotateRectBack(const TRect& R, TcxTabPosition APosition);
+
+// Values scaled to the screen's resolution. Inside a layout pass or a paint
+// the resolution is asked of the screen once: asked per tab, each question
+// takes and frees a device context of the screen.
+int cxPCValueCurrentDPI(int AValue);
+TSize cxPCValueCurrentDPI(const TSize& AValue);
+TRect cxPCValueCurrentDPI(const TRect& AValue);
+class TcxPCResolutionScope {
+ public:
+  TcxPCResolutionScope();
+  ~TcxPCResolutionScope();
+  TcxPCResolutionScope(const TcxPCResolutionScope&) = delete;
+  TcxPCResolutionScope& operator=(const TcxPCResolutionScope&) = delete;
+
+ private:
+  int FOuter;
+};
 
 // ---------------------------------------------------------------------------
 // Host interface
@@ -636,6 +668,7 @@ class TcxCustomTabControlProperties : public core::TcxOwnedPersistent {
   void NewButtonClick();
   bool DoCustomDraw(int ATabVisibleIndex);
   void DoDrawTabEx(int ATabVisibleIndex, ui::TFont* AFont);
+  void DoDrawTabEx(TcxTab* ATab, ui::TFont* AFont);
   void DoPrepareTabCanvasFont(TcxTab* ATab, TcxCanvas* ACanvas);
   // Fills the bitmap with the dragged tab's picture from the handler or
   // DragImage; false when neither supplied one.
@@ -913,6 +946,10 @@ class TcxTabViewInfo : public TcxPCCustomElementViewInfo {
   const TRect& ImageRect() const { return FImageRect; }
   const TRect& TextRect() const { return FTextRect; }
   bool IsTextTooLong() const { return FIsTextTooLong; }
+  // The caption's width in the canvas's font as the tab's font preparation
+  // left it, with or without its accelerator marks: measured again only when
+  // the caption or the font changed.
+  int CaptionWidth(TcxCanvas* ACanvas, bool AWithoutAccelChars);
 
   // ---- states
   bool IsActive() const;
@@ -1017,6 +1054,12 @@ class TcxTabViewInfo : public TcxPCCustomElementViewInfo {
   TRect FImageRect{};
   TRect FTextRect{};
   bool FIsTextTooLong = false;
+  struct CaptionWidths {
+    String Caption;
+    TcxPCFontMetricsKey Font;
+    int Width = -1;       // as the caption stands
+    int PlainWidth = -1;  // without accelerator marks
+  } FCaptionWidths;
 };
 
 class TcxPCNewButtonViewInfo : public TcxTabViewInfo {
@@ -1527,6 +1570,9 @@ class TcxCustomTabControlViewInfo : public TObject {
   int GetTabIndex() const;
   void SetTabIndex(int AValue);
   void PrepareTabCanvasFont(TcxTabViewInfo* ATab, TcxCanvas* ACanvas);
+  // The height of a caption's line in the canvas's font, measured again
+  // only when the font changed.
+  int CaptionHeight(TcxCanvas* ACanvas);
   void RepaintTab(int AVisibleIndex, TcxPCTabPropertyChanged AProperty);
   const TcxPCAfterPaintTabEvent& OnAfterPaintTab() const { return FOnAfterPaintTab; }
   void SetOnAfterPaintTab(const TcxPCAfterPaintTabEvent& AValue) { FOnAfterPaintTab = AValue; }
@@ -1594,6 +1640,8 @@ class TcxCustomTabControlViewInfo : public TObject {
   TcxPCCustomHeaderButtonViewInfo* FPressedNavigatorButton = nullptr;
   std::vector<std::unique_ptr<TcxPCCustomHeaderButtonViewInfo>> FNavigatorButtonInfos;
   TcxPCAfterPaintTabEvent FOnAfterPaintTab;
+  TcxPCFontMetricsKey FCaptionHeightFont;
+  int FCaptionHeight = -1;
 };
 
 // ---------------------------------------------------------------------------

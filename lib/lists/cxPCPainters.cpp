@@ -137,7 +137,7 @@ bool painterHorizontal(TcxTabPosition APosition) {
 int painterThick(bool AThick) { return AThick ? 1 : 0; }
 
 TcxPCWOffset painterScaled(TcxPCWOffset AOffset) {
-  return TcxPCWOffset{core::cxGetValueCurrentDPI(AOffset.Left), core::cxGetValueCurrentDPI(AOffset.Right)};
+  return TcxPCWOffset{cxPCValueCurrentDPI(AOffset.Left), cxPCValueCurrentDPI(AOffset.Right)};
 }
 
 void painterSwap(TcxPCWOffset& AOffset) { std::swap(AOffset.Left, AOffset.Right); }
@@ -242,7 +242,7 @@ int TcxPCStandardPainter::GetTabNormalWidth(int ATabVisibleIndex) {
   return width;
 }
 
-int TcxPCStandardPainter::GetTabNormalContentOffset() { return core::cxGetValueCurrentDPI(12); }
+int TcxPCStandardPainter::GetTabNormalContentOffset() { return cxPCValueCurrentDPI(12); }
 
 int TcxPCStandardPainter::GetTabNormalImageAreaWidth() { return GetImageTextDistance(-1) + GetTabImageAreaWidth(); }
 
@@ -250,7 +250,7 @@ int TcxPCStandardPainter::GetTabTextNormalWidth(int ATabVisibleIndex) {
   TcxTabViewInfo* tab = GetTabViewInfo(ATabVisibleIndex);
   TcxCanvas* canvas = ViewInfo()->GetCanvas();
   ViewInfo()->PrepareTabCanvasFont(tab, canvas);
-  return canvas->TextWidth(tab->GetCaption());
+  return tab->CaptionWidth(canvas, false);
 }
 
 void TcxPCStandardPainter::CorrectTabNormalWidth(int& AValue) { AValue = std::max(AValue, GetDefaultTabNormalWidth()); }
@@ -273,12 +273,12 @@ void TcxPCStandardPainter::CorrectTabHeightForImage(int& AHeight) {
 }
 
 int TcxPCStandardPainter::InternalCalculateTabNormalHeight() {
-  const int image = IsAssignedImages() ? GetTabImageAreaHeight() + core::cxGetValueCurrentDPI(6) : 0;
-  return std::max(image, GetMaxTabCaptionHeight() + core::cxGetValueCurrentDPI(8));
+  const int image = IsAssignedImages() ? GetTabImageAreaHeight() + cxPCValueCurrentDPI(6) : 0;
+  return std::max(image, GetMaxTabCaptionHeight() + cxPCValueCurrentDPI(8));
 }
 
 int TcxPCStandardPainter::DoGetDefaultTabNormalHeight() {
-  return core::cxGetValueCurrentDPI(kStdDefaultTabHeight[static_cast<int>(GetStandardStyle())]);
+  return cxPCValueCurrentDPI(kStdDefaultTabHeight[static_cast<int>(GetStandardStyle())]);
 }
 
 int TcxPCStandardPainter::GetDefaultTabNormalHeight() {
@@ -320,11 +320,11 @@ TRect TcxPCStandardPainter::GetDrawTextHOffset(int ATabVisibleIndex) {
   return kStdDrawTextHOffset[painterThick(IsTabBorderThick(ATabVisibleIndex))][static_cast<int>(GetStandardStyle())];
 }
 
-int TcxPCStandardPainter::DoGetButtonHeight() { return core::cxGetValueCurrentDPI(20); }
+int TcxPCStandardPainter::DoGetButtonHeight() { return cxPCValueCurrentDPI(20); }
 
 int TcxPCStandardPainter::DoGetButtonWidth(TcxPCNavigatorButton AButton) {
   const int side = painterHorizontal(ViewInfo()->GetTabPosition()) ? 0 : 1;
-  return core::cxGetValueCurrentDPI(kStdButtonWidth[side][static_cast<int>(AButton)]);
+  return cxPCValueCurrentDPI(kStdButtonWidth[side][static_cast<int>(AButton)]);
 }
 
 TSize TcxPCStandardPainter::DoGetCloseButtonSize() {
@@ -803,14 +803,14 @@ int TcxPCTabsPainter::GetNativeButtonsDistance(TcxPCNavigatorButton AButton1, Tc
   return pair ? 1 : 0;
 }
 
-int TcxPCTabsPainter::GetNativeButtonHeight() { return core::cxGetValueCurrentDPI(21); }
+int TcxPCTabsPainter::GetNativeButtonHeight() { return cxPCValueCurrentDPI(21); }
 
 int TcxPCTabsPainter::DoGetButtonHeight() {
-  return IsNativePainting() ? GetNativeButtonHeight() : core::cxGetValueCurrentDPI(20);
+  return IsNativePainting() ? GetNativeButtonHeight() : cxPCValueCurrentDPI(20);
 }
 
 int TcxPCTabsPainter::DoGetButtonWidth(TcxPCNavigatorButton AButton) {
-  return IsNativePainting() ? core::cxGetValueCurrentDPI(17) : TcxPCStandardPainter::DoGetButtonWidth(AButton);
+  return IsNativePainting() ? cxPCValueCurrentDPI(17) : TcxPCStandardPainter::DoGetButtonWidth(AButton);
 }
 
 TPoint TcxPCTabsPainter::GetButtonContentPosition(const TRect& ARect, TcxPCNavigatorButton AButton,
@@ -821,12 +821,12 @@ TPoint TcxPCTabsPainter::GetButtonContentPosition(const TRect& ARect, TcxPCNavig
 }
 
 TRect TcxPCTabsPainter::GetHeaderButtonGlyphOffset() {
-  return IsNativePainting() ? core::cxGetValueCurrentDPI(TRect{4, 4, 4, 4}) : TRect{2, 2, 2, 2};
+  return IsNativePainting() ? cxPCValueCurrentDPI(TRect{4, 4, 4, 4}) : TRect{2, 2, 2, 2};
 }
 
 int TcxPCTabsPainter::InternalCalculateTabNormalHeight() {
   return TcxPCStandardPainter::InternalCalculateTabNormalHeight() -
-         core::cxGetValueCurrentDPI(IsTabsRotated() ? 2 : 3);
+         cxPCValueCurrentDPI(IsTabsRotated() ? 2 : 3);
 }
 
 TRect TcxPCTabsPainter::GetCloseButtonOffset(int ATabVisibleIndex) {
@@ -1280,11 +1280,11 @@ lookandfeel::TcxCustomLookAndFeelPainter* TcxPCFlatPainter::GetLookAndFeelPainte
 }
 
 int TcxPCFlatPainter::DoGetButtonHeight() {
-  return TcxPCTabsPainter::DoGetButtonHeight() - core::cxGetValueCurrentDPI(2);
+  return TcxPCTabsPainter::DoGetButtonHeight() - cxPCValueCurrentDPI(2);
 }
 
 int TcxPCFlatPainter::DoGetButtonWidth(TcxPCNavigatorButton AButton) {
-  return TcxPCTabsPainter::DoGetButtonWidth(AButton) - core::cxGetValueCurrentDPI(2);
+  return TcxPCTabsPainter::DoGetButtonWidth(AButton) - cxPCValueCurrentDPI(2);
 }
 
 TPoint TcxPCFlatPainter::GetButtonContentPosition(const TRect& ARect, TcxPCNavigatorButton AButton,

@@ -81,7 +81,7 @@ TcxPCWOffset TcxPCButtonedPainter::GetTabContentWOffset(int ATabVisibleIndex) {
     ++result.Left;
     --result.Right;
   }
-  return TcxPCWOffset{core::cxGetValueCurrentDPI(result.Left), core::cxGetValueCurrentDPI(result.Right)};
+  return TcxPCWOffset{cxPCValueCurrentDPI(result.Left), cxPCValueCurrentDPI(result.Right)};
 }
 
 TcxPCWOffset TcxPCButtonedPainter::GetTooNarrowTabContentWOffset(int ATabVisibleIndex) {

@@ -138,10 +138,10 @@ int TcxPCExtraFlatPainter::CalculateTabNormalWidth(TcxTabViewInfo* ATabViewInfo)
 
 int TcxPCExtraFlatPainter::GetMinTabNormalWidth(int ATabVisibleIndex) { return GetTabNormalWidth(ATabVisibleIndex); }
 
-void TcxPCExtraFlatPainter::CorrectTabNormalWidth(int& AValue) { AValue += core::cxGetValueCurrentDPI(12); }
+void TcxPCExtraFlatPainter::CorrectTabNormalWidth(int& AValue) { AValue += cxPCValueCurrentDPI(12); }
 
 int TcxPCExtraFlatPainter::InternalCalculateTabNormalHeight() {
-  return TcxPCStandardPainter::InternalCalculateTabNormalHeight() - core::cxGetValueCurrentDPI(3);
+  return TcxPCStandardPainter::InternalCalculateTabNormalHeight() - cxPCValueCurrentDPI(3);
 }
 
 int TcxPCExtraFlatPainter::CalculateTabNormalHeight() {
@@ -154,7 +154,7 @@ int TcxPCExtraFlatPainter::CalculateTabNormalHeight() {
   return height;
 }
 
-int TcxPCExtraFlatPainter::DoGetDefaultTabNormalHeight() { return core::cxGetValueCurrentDPI(17); }
+int TcxPCExtraFlatPainter::DoGetDefaultTabNormalHeight() { return cxPCValueCurrentDPI(17); }
 
 int TcxPCExtraFlatPainter::GetTabNormalImageAreaWidth() { return GetTabImageAreaWidth() + 4; }
 
@@ -164,7 +164,7 @@ int TcxPCExtraFlatPainter::GetTabTextNormalWidth(int ATabVisibleIndex) {
 
 TcxPCWOffset TcxPCExtraFlatPainter::GetTabContentWOffset(int ATabVisibleIndex) {
   const TcxPCWOffset o = kXFlatContentWOffset[GetTabViewInfo(ATabVisibleIndex)->IsMainTab() ? 1 : 0];
-  return TcxPCWOffset{core::cxGetValueCurrentDPI(o.Left), core::cxGetValueCurrentDPI(o.Right)};
+  return TcxPCWOffset{cxPCValueCurrentDPI(o.Left), cxPCValueCurrentDPI(o.Right)};
 }
 
 TcxPCWOffset TcxPCExtraFlatPainter::GetTooNarrowTabContentWOffset(int ATabVisibleIndex) {
@@ -256,8 +256,8 @@ TcxPCTabsPosition TcxPCExtraFlatPainter::GetTabsPosition() {
 
 // ---- navigator buttons
 
-int TcxPCExtraFlatPainter::DoGetButtonHeight() { return core::cxGetValueCurrentDPI(13); }
-int TcxPCExtraFlatPainter::DoGetButtonWidth(TcxPCNavigatorButton AButton) { return core::cxGetValueCurrentDPI(13); }
+int TcxPCExtraFlatPainter::DoGetButtonHeight() { return cxPCValueCurrentDPI(13); }
+int TcxPCExtraFlatPainter::DoGetButtonWidth(TcxPCNavigatorButton AButton) { return cxPCValueCurrentDPI(13); }
 
 int TcxPCExtraFlatPainter::GetButtonsDistance(TcxPCNavigatorButton AButton1, TcxPCNavigatorButton AButton2) {
   auto arrow = [](NB b) { return b == NB::nbTopLeft || b == NB::nbBottomRight; };
@@ -549,10 +549,10 @@ const TcxPCPainterClassInfo* TcxPCUltraFlatPainter::Class() {
   return &info;
 }
 
-int TcxPCUltraFlatPainter::DoGetButtonHeight() { return core::cxGetValueCurrentDPI(15); }
+int TcxPCUltraFlatPainter::DoGetButtonHeight() { return cxPCValueCurrentDPI(15); }
 
 int TcxPCUltraFlatPainter::DoGetButtonWidth(TcxPCNavigatorButton AButton) {
-  return core::cxGetValueCurrentDPI(kUltraFlatButtonWidth[static_cast<int>(AButton)]);
+  return cxPCValueCurrentDPI(kUltraFlatButtonWidth[static_cast<int>(AButton)]);
 }
 
 int TcxPCUltraFlatPainter::GetButtonsDistance(TcxPCNavigatorButton AButton1, TcxPCNavigatorButton AButton2) {

@@ -204,7 +204,7 @@ TcxPCWOffset TcxPCSlantedPainter::GetTabContentWOffset(int ATabVisibleIndex) {
     if (positions.contains(TcxTabSlantPosition::spRight)) result.Right = cutSide;
   }
   if (angle == RA::raMinus90) std::swap(result.Left, result.Right);
-  return TcxPCWOffset{core::cxGetValueCurrentDPI(result.Left), core::cxGetValueCurrentDPI(result.Right)};
+  return TcxPCWOffset{cxPCValueCurrentDPI(result.Left), cxPCValueCurrentDPI(result.Right)};
 }
 
 TcxPCWOffset TcxPCSlantedPainter::GetTooNarrowTabContentWOffset(int ATabVisibleIndex) {
@@ -255,7 +255,7 @@ int TcxPCSlantedPainter::InternalCalculateTabNormalHeight() {
     const TRect image = GetDrawImageOffset(-1);
     height = std::max(height, GetTabImageAreaHeight() + image.top + image.bottom);
   }
-  height = core::cxGetValueCurrentDPI(height);
+  height = cxPCValueCurrentDPI(height);
   lookandfeel::dxAdjustToTouchableSize(height);
   return height;
 }
@@ -297,13 +297,13 @@ void TcxPCSlantedPainter::GetBackgroundGradientColors(int ATabVisibleIndex, ui::
 
 // ---- navigator buttons
 
-int TcxPCSlantedPainter::DoGetButtonHeight() { return core::cxGetValueCurrentDPI(17); }
+int TcxPCSlantedPainter::DoGetButtonHeight() { return cxPCValueCurrentDPI(17); }
 
 int TcxPCSlantedPainter::DoGetButtonWidth(TcxPCNavigatorButton AButton) {
-  return core::cxGetValueCurrentDPI(kSlantedButtonWidth[static_cast<int>(AButton)]);
+  return cxPCValueCurrentDPI(kSlantedButtonWidth[static_cast<int>(AButton)]);
 }
 
-TSize TcxPCSlantedPainter::DoGetCloseButtonSize() { return core::cxGetValueCurrentDPI(TSize{14, 15}); }
+TSize TcxPCSlantedPainter::DoGetCloseButtonSize() { return cxPCValueCurrentDPI(TSize{14, 15}); }
 
 int TcxPCSlantedPainter::GetButtonsDistance(TcxPCNavigatorButton AButton1, TcxPCNavigatorButton AButton2) {
   return AButton1 == NB::nbClose || AButton2 == NB::nbClose ? 3 : 1;
@@ -706,7 +706,7 @@ TcxPCWOffset TcxPCOneNotePainter::GetTabContentWOffset(int ATabVisibleIndex) {
   TcxPCWOffset result{GetCutValue(), 4};
   if (ATabVisibleIndex >= 0 && GetTabViewInfo(ATabVisibleIndex)->GetRelativeTextRotationAngle() == RA::raMinus90)
     std::swap(result.Left, result.Right);
-  return TcxPCWOffset{core::cxGetValueCurrentDPI(result.Left), core::cxGetValueCurrentDPI(result.Right)};
+  return TcxPCWOffset{cxPCValueCurrentDPI(result.Left), cxPCValueCurrentDPI(result.Right)};
 }
 
 TcxPCWOffset TcxPCOneNotePainter::GetTooNarrowTabContentWOffset(int ATabVisibleIndex) {

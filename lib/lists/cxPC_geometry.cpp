@@ -409,8 +409,6 @@ void TcxTabViewInfo::CalculateImageAndTextRects(const TRect& R, int ATextWidth) 
   const int d = imageSpace ? painter->GetImageTextDistance(index) : 0;
   const int a = imageSpace ? viewInfo->GetTabImageAreaWidth() : 0;
   // The caption as drawn (single line, cut with an ellipsis where needed).
-  TcxCanvas* canvas = viewInfo->GetCanvas();
-  const String text = core::RemoveAccelChars(GetCaption(), false);
   const int room = L - a - d;
   int w = 0;
   if (room > 0) {
@@ -418,6 +416,8 @@ void TcxTabViewInfo::CalculateImageAndTextRects(const TRect& R, int ATextWidth) 
     if (full <= room) {
       w = full;
     } else {
+      TcxCanvas* canvas = viewInfo->GetCanvas();
+      const String text = core::RemoveAccelChars(GetCaption(), false);
       int lo = 0, hi = static_cast<int>(text.size());
       while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
@@ -459,6 +459,20 @@ void TcxTabViewInfo::CalculateImageAndTextRects(const TRect& R, int ATextWidth) 
   place(FTextRect, start, w);
 }
 
+int TcxTabViewInfo::CaptionWidth(TcxCanvas* ACanvas, bool AWithoutAccelChars) {
+  TcxPCFontMetricsKey font = TcxPCFontMetricsKey::Of(ACanvas->Font());
+  CaptionWidths& kept = FCaptionWidths;
+  if (kept.Caption != GetCaption() || !(kept.Font == font)) {
+    kept.Caption = GetCaption();
+    kept.Font = std::move(font);
+    kept.Width = kept.PlainWidth = -1;
+  }
+  int& width = AWithoutAccelChars ? kept.PlainWidth : kept.Width;
+  if (width < 0)
+    width = ACanvas->TextWidth(AWithoutAccelChars ? core::RemoveAccelChars(kept.Caption, false) : kept.Caption);
+  return width;
+}
+
 void TcxTabViewInfo::CalculateParts() {
   FImageRect = TRect{};
   FTextRect = TRect{};
@@ -481,7 +495,7 @@ void TcxTabViewInfo::CalculateParts() {
     room -= viewInfo->GetTabImageAreaWidth() + painter->GetImageTextDistance(index);
   if (HasButtons()) room -= painter->GetTabButtonsAreaWidth(index);
   // Measured once for both the check and the text's place along the tab.
-  const int textWidth = canvas->TextWidth(core::RemoveAccelChars(GetCaption(), false));
+  const int textWidth = CaptionWidth(canvas, true);
   FIsTextTooLong = room < textWidth;
   const TcxPCWOffset offset = FIsTextTooLong ? painter->GetTooNarrowTabContentWOffset(index) : contentOffset;
   FContentRect = tabRect;
@@ -508,7 +522,7 @@ void TcxTabViewInfo::CalculateParts() {
   }
   if (HasCaption()) {
     FTextRect = FContentRect;
-    CalculateAngleDependentPartBounds(FTextRect, canvas->TextHeight(u"Zg"), painter->GetDrawTextHOffset(index));
+    CalculateAngleDependentPartBounds(FTextRect, viewInfo->CaptionHeight(canvas), painter->GetDrawTextHOffset(index));
   }
   // Along the tab: the image and caption share what the buttons leave.
   TRect rest = FContentRect;

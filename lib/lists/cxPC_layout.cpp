@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lib/lists/cxPC.h"
+#include "platform/rtl/mathutil.h"
 
 namespace lists {
 
@@ -98,8 +99,31 @@ int TcxCustomTabControlViewInfo::GetRowsDistance() const {
 // Calculation bracket and pipeline
 // ---------------------------------------------------------------------------
 
+namespace {
+// The resolution of the layout pass or paint in progress on this thread; 0
+// outside one.
+thread_local int pcLayoutPassResolution = 0;
+}  // namespace
+
+TcxPCResolutionScope::TcxPCResolutionScope() : FOuter(pcLayoutPassResolution) {
+  pcLayoutPassResolution = core::cxGetCurrentDPI();
+}
+TcxPCResolutionScope::~TcxPCResolutionScope() { pcLayoutPassResolution = FOuter; }
+
+int cxPCValueCurrentDPI(int AValue) {
+  return pcLayoutPassResolution > 0 ? rtl::MulDiv(AValue, pcLayoutPassResolution, 96) : core::cxGetValueCurrentDPI(AValue);
+}
+TSize cxPCValueCurrentDPI(const TSize& AValue) {
+  return TSize{cxPCValueCurrentDPI(AValue.cx), cxPCValueCurrentDPI(AValue.cy)};
+}
+TRect cxPCValueCurrentDPI(const TRect& AValue) {
+  return TRect{cxPCValueCurrentDPI(AValue.left), cxPCValueCurrentDPI(AValue.top), cxPCValueCurrentDPI(AValue.right),
+               cxPCValueCurrentDPI(AValue.bottom)};
+}
+
 void TcxCustomTabControlViewInfo::Calculate() {
   if (FUpdating || !GetPainter()) return;
+  const TcxPCResolutionScope resolution;
   FTabCalculatingIndex = DoGetTabIndex();
   FUpdating = true;
   // The stored index goes back through the settings once, also on failure.
@@ -528,7 +552,7 @@ void TcxCustomTabControlViewInfo::CalculateRowHeight() {
   TcxCanvas* canvas = GetCanvas();
   if (canvas) {
     PrepareTabCanvasFont(tab, canvas);
-    FMaxTabCaptionWidth = canvas->TextWidth(tab->GetCaption());
+    FMaxTabCaptionWidth = tab->CaptionWidth(canvas, false);
   } else {
     FMaxTabCaptionWidth = 0;
   }

@@ -65,7 +65,7 @@ void TcxPCCustomPainter::CorrectTabContentVerticalOffset(int ATabVisibleIndex, T
 
 TRect TcxPCCustomPainter::GetButtonDrawOffsets() { return IsNativePainting() ? TRect{1, 1, 1, 1} : TRect{}; }
 
-TSize TcxPCCustomPainter::DoGetCloseButtonSize() { return core::cxGetValueCurrentDPI(TSize{16, 14}); }
+TSize TcxPCCustomPainter::DoGetCloseButtonSize() { return cxPCValueCurrentDPI(TSize{16, 14}); }
 
 int TcxPCCustomPainter::GetButtonHeight() {
   int height = DoGetButtonHeight();
@@ -100,7 +100,7 @@ int TcxPCCustomPainter::GetCloseButtonAreaWidth(int ATabVisibleIndex) {
 }
 
 TRect TcxPCCustomPainter::GetCloseButtonOffset(int ATabVisibleIndex) {
-  TRect result = core::cxGetValueCurrentDPI(TRect{4, 2, 0, 2});
+  TRect result = cxPCValueCurrentDPI(TRect{4, 2, 0, 2});
   if (ATabVisibleIndex >= 0) {
     const TRect image = GetDrawImageOffset(ATabVisibleIndex);
     result.top = image.top;
@@ -111,9 +111,9 @@ TRect TcxPCCustomPainter::GetCloseButtonOffset(int ATabVisibleIndex) {
 
 ui::TColor TcxPCCustomPainter::GetFreeSpaceColor() { return FViewInfo->GetColor(); }
 ui::TColor TcxPCCustomPainter::GetDefaultClientColor() { return FViewInfo->GetColor(); }
-TRect TcxPCCustomPainter::GetHeaderButtonGlyphOffset() { return core::cxGetValueCurrentDPI(TRect{2, 2, 2, 2}); }
-TRect TcxPCCustomPainter::GetTabButtonGlyphOffset() { return core::cxGetValueCurrentDPI(TRect{2, 2, 2, 2}); }
-int TcxPCCustomPainter::GetTabButtonDistance() { return core::cxGetValueCurrentDPI(3); }
+TRect TcxPCCustomPainter::GetHeaderButtonGlyphOffset() { return cxPCValueCurrentDPI(TRect{2, 2, 2, 2}); }
+TRect TcxPCCustomPainter::GetTabButtonGlyphOffset() { return cxPCValueCurrentDPI(TRect{2, 2, 2, 2}); }
+int TcxPCCustomPainter::GetTabButtonDistance() { return cxPCValueCurrentDPI(3); }
 
 lookandfeel::TcxCustomLookAndFeelPainter* TcxPCCustomPainter::GetLookAndFeelPainter() {
   lookandfeel::TcxLookAndFeel* lookAndFeel = FViewInfo->GetLookAndFeel();
@@ -168,7 +168,7 @@ int TcxPCCustomPainter::GetMaxTabCaptionHeight() {
   int result = 0;
   for (int i = 0; i < FViewInfo->TabsViewInfoCount(); ++i) {
     FViewInfo->PrepareTabCanvasFont(GetTabViewInfo(i), canvas);
-    result = std::max(result, canvas->TextHeight(u"Zg"));
+    result = std::max(result, FViewInfo->CaptionHeight(canvas));
   }
   return result;
 }
@@ -306,6 +306,7 @@ TRect TcxPCCustomPainter::GetPageClientRect() {
 // ---- painting
 
 void TcxPCCustomPainter::Paint(TcxCanvas* ACanvas) {
+  const TcxPCResolutionScope resolution;
   InternalPaint(ACanvas);
   DrawBackground(ACanvas);
 }

@@ -544,6 +544,10 @@ void TcxCustomTabControlProperties::DoDrawTabEx(int ATabVisibleIndex, ui::TFont*
   if (OnDrawTabEx) OnDrawTabEx(this, FTabs->GetVisibleTab(ATabVisibleIndex), AFont);
 }
 
+void TcxCustomTabControlProperties::DoDrawTabEx(TcxTab* ATab, ui::TFont* AFont) {
+  if (OnDrawTabEx) OnDrawTabEx(this, ATab, AFont);
+}
+
 void TcxCustomTabControlProperties::DoPrepareTabCanvasFont(TcxTab* ATab, TcxCanvas* ACanvas) {
   if (OnPrepareTabCanvasFont) OnPrepareTabCanvasFont(this, ATab, ACanvas);
 }

@@ -192,13 +192,40 @@ ui::TColor TcxCustomTabControlViewInfo::GetTabColor(int AVisibleIndex) const {
   return TabViewInfo(AVisibleIndex)->GetColor();
 }
 
+TcxPCFontMetricsKey TcxPCFontMetricsKey::Of(ui::TFont* AFont) {
+  return TcxPCFontMetricsKey{AFont->Name(),
+                             AFont->Height(),
+                             AFont->Style().Bits(),
+                             static_cast<int>(AFont->Charset()),
+                             static_cast<int>(AFont->Pitch()),
+                             AFont->Orientation(),
+                             static_cast<int>(AFont->Quality())};
+}
+
 void TcxCustomTabControlViewInfo::PrepareTabCanvasFont(TcxTabViewInfo* ATab, TcxCanvas* ACanvas) {
   ACanvas->Canvas()->Lock();
-  ACanvas->SetFont(GetFont());
+  // Assigning even an equal font drops the canvas's font handle, and every
+  // tab of a pass would make it again: a font that already matches (one not
+  // turned, whose handle the angle setting may have made) is kept.
+  ui::TFont* font = GetFont();
+  ui::TFont* canvasFont = ACanvas->Font();
+  if (font->Orientation() != 0 || canvasFont->Orientation() != 0 ||
+      font->PixelsPerInch() != canvasFont->PixelsPerInch() ||
+      !(TcxPCFontMetricsKey::Of(font) == TcxPCFontMetricsKey::Of(canvasFont)))
+    ACanvas->SetFont(font);
   ACanvas->Font()->SetColor(GetPainter()->GetTextColor(ATab->GetVisibleIndex()));
   ACanvas->Canvas()->Unlock();
-  GetProperties()->DoDrawTabEx(ATab->GetVisibleIndex(), ACanvas->Font());
+  GetProperties()->DoDrawTabEx(ATab->Tab(), ACanvas->Font());
   GetProperties()->DoPrepareTabCanvasFont(ATab->Tab(), ACanvas);
+}
+
+int TcxCustomTabControlViewInfo::CaptionHeight(TcxCanvas* ACanvas) {
+  TcxPCFontMetricsKey key = TcxPCFontMetricsKey::Of(ACanvas->Font());
+  if (FCaptionHeight < 0 || !(key == FCaptionHeightFont)) {
+    FCaptionHeight = ACanvas->TextHeight(u"Zg");
+    FCaptionHeightFont = std::move(key);
+  }
+  return FCaptionHeight;
 }
 
 void TcxCustomTabControlViewInfo::AfterPaintTab(TcxCanvas* ACanvas, TcxTabViewInfo* ATab, const TRect& AImageRect,

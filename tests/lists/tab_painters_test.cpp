@@ -2,6 +2,7 @@
 // navigator buttons region, and drawing checked by pixel probes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "lib/core/cxGraphicsBitmaps.h"
@@ -91,6 +92,67 @@ TEST_F(PainterTest, TabWidthsComeFromContentWithAnUnscaledMinimum) {
     EXPECT_EQ(viewInfo->TabViewInfo(1)->NormalWidth(), 30);
     gdi::SetScreenLogPixels(96);
   }
+}
+
+// Widths and heights are kept per caption and font between layouts: each
+// change that alters what a tab shows must show in the next layout, never
+// a width measured before it.
+struct PainterTestBoldSecond {
+  void DrawTabEx(TObject*, TcxTab* ATab, ui::TFont* AFont) {
+    if (ATab && ATab->GetIndex() == 1) AFont->SetStyle(AFont->Style() + ui::TFontStyle::fsBold);
+  }
+};
+
+TEST_F(PainterTest, KeptCaptionWidthsFollowCaptionAndFontChanges) {
+  TcxCustomTabControl* control = MakeTabs(1, 10, 10, 600, 100, 0);
+  control->Tabs()->Add(u"First caption here");
+  control->Tabs()->Add(u"Second caption here");
+  Process();
+  TcxCustomTabControlViewInfo* viewInfo = control->ViewInfo();
+  PainterTestBoldSecond bold;
+  // What a fresh measurement gives for each tab in the font it is drawn in.
+  auto expectMeasured = [&](const char* step) {
+    TcxCanvas* canvas = viewInfo->GetCanvas();
+    for (int i = 0; i < 2; ++i) {
+      TcxTabViewInfo* tab = viewInfo->TabViewInfo(i);
+      viewInfo->PrepareTabCanvasFont(tab, canvas);
+      const int text = canvas->TextWidth(tab->GetCaption());
+      EXPECT_EQ(tab->NormalWidth(), std::max(42, core::cxGetValueCurrentDPI(12) + text)) << step << " tab " << i;
+      EXPECT_EQ(core::cxRectWidth(tab->TextRect()), canvas->TextWidth(core::RemoveAccelChars(tab->GetCaption(), false)))
+          << step << " tab " << i;
+    }
+    viewInfo->PrepareTabCanvasFont(viewInfo->TabViewInfo(0), canvas);
+    EXPECT_EQ(control->Painter()->GetMaxTabCaptionHeight(), canvas->TextHeight(u"Zg")) << step;
+  };
+  expectMeasured("start");
+  const int before = viewInfo->TabViewInfo(0)->NormalWidth();
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  } const steps[] = {
+      {"caption", [&] { control->Tabs()->Tabs(0)->SetCaption(u"A far longer first caption than before"); }},
+      {"accelerator", [&] { control->Tabs()->Tabs(1)->SetCaption(u"&Mixed &&caption"); }},
+      {"font size", [&] { control->Font()->SetSize(14); }},
+      {"font style", [&] { control->Font()->SetStyle({ui::TFontStyle::fsItalic}); }},
+      {"font name", [&] { control->Font()->SetName(u"Times New Roman"); }},
+      {"per-tab font",
+       [&] {
+         control->OnDrawTabEx = TcxDrawTabExEvent::bind<&PainterTestBoldSecond::DrawTabEx>(&bold);
+         control->Properties()->Changed();
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    Process();
+    expectMeasured(step.name);
+  }
+  EXPECT_NE(viewInfo->TabViewInfo(0)->NormalWidth(), before);
+  // The bold second tab is wider than the same caption in the plain font.
+  TcxCanvas* canvas = viewInfo->GetCanvas();
+  canvas->SetFont(control->Font());
+  EXPECT_GT(viewInfo->TabViewInfo(1)->NormalWidth(),
+            core::cxGetValueCurrentDPI(12) + canvas->TextWidth(u"&Mixed &&caption"));
+  control->OnDrawTabEx = {};
 }
 
 TEST_F(PainterTest, TabHeightTakesTheLargestRuleAndTheSettings) {
