@@ -1056,6 +1056,139 @@ void BM_FilterApplyValue(benchmark::State& state) {
   const double seconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   if (filterApplyFloorSeconds > 0) state.counters["x_bare"] = seconds / filterApplyFloorSeconds;
 }
+// The popup of a text item whose 1,000,000 records are all distinct, opened
+// and painted, then scrolled (Page Down ten times and End, each repainted),
+// against the plain way to its values in the same run: the texts copied out
+// of the storage, sorted and made distinct (x_bare; the aim is at most 3, and
+// no freeze: a scroll is reported in ms).
+// Closing note (dev build, a loaded machine): opening took 13.6 s (6.5x):
+// every text was measured for the popup's width, and each entry copied its
+// value and text four more times. A list of thousands of entries now
+// measures only its widest candidates (bounded by their letters' advances),
+// the entries take the prepared forms already made, and texts sharing a
+// start are sorted by what follows it: 5.1 to 5.7 s, 3.6x to 5.7x the floor
+// (0.9 to 1.6 s) over three runs; a Page Down or End 0.15 to 0.3 ms (worst
+// 4.4 ms). Above the aim: each entry still holds its value, its text and
+// their prepared forms (five allocations against the floor's one), and the
+// list box takes each of the million texts by a message of its own.
+struct MillionFilterWorld {
+  MillionFilterWorld() : screen(benchScreen()) {
+    form = rtl::Create<ui::TForm>(nullptr);
+    form->SetBorderStyle(ui::bsNone);
+    form->SetBounds(0, 0, 800, 600);
+    form->Show();
+    g = rtl::Create<grid::TcxGrid>(form);
+    g->SetParent(form);
+    g->SetBounds(0, 0, 800, 600);
+    g->LookAndFeel()->SetNativeStyle(false);
+    g->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfStandard);
+    g->HandleNeeded();
+    view = g->CreateView<grid_test::TableView>();
+    g->Levels()->Add()->SetGridView(view);
+    text = view->CreateItem();
+    grid::TcxGridDataController* data = view->GridData();
+    data->BeginUpdate();
+    data->SetRecordCount(kRecords);
+    for (int r = 0; r < kRecords; ++r) {
+      const int v = static_cast<int>((static_cast<long long>(r) * 7919) % kRecords);
+      std::string t = std::to_string(v);
+      data->SetValue(r, 0, rtl::Variant(rtl::S("Fuel " + std::string(7 - t.size(), '0') + t)));
+    }
+    data->EndUpdate();
+    screen.ProcessMessages();
+  }
+  ~MillionFilterWorld() {
+    form->Free();
+    screen.ProcessMessages();
+  }
+  win::headless::HeadlessScope& screen;
+  ui::TForm* form = nullptr;
+  grid::TcxGrid* g = nullptr;
+  grid_test::TableView* view = nullptr;
+  grid::TcxCustomGridTableItem* text = nullptr;
+};
+
+MillionFilterWorld& millionFilterWorld() {
+  static MillionFilterWorld instance;
+  return instance;
+}
+
+double millionFloorSeconds = 0;
+std::vector<rtl::String> millionFloorTexts;
+
+void BM_FilterMillionFloor(benchmark::State& state) {
+  MillionFilterWorld& w = millionFilterWorld();
+  data::TcxDataController* dc = w.view->GridData();
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    std::vector<rtl::String> texts;
+    texts.reserve(kRecords);
+    for (int r = 0; r < kRecords; ++r) texts.push_back(rtl::VarToStr(dc->GetValue(r, 0)));
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    millionFloorTexts = std::move(texts);
+  }
+  if (millionFloorTexts.size() != kRecords) state.SkipWithError("the floor did not find every distinct text");
+  millionFloorSeconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_FilterMillionOpen(benchmark::State& state) {
+  MillionFilterWorld& w = millionFilterWorld();
+  w.view->Filtering()->ItemPopup()->SetMultiSelect(false);
+  grid_test::FilterButtonCell button(w.text, ui::TRect{0, 0, 120, 20});
+  grid::TcxGridFilterPopup* popup = w.view->Controller()->FilterPopup();
+  double total = 0, scrollTotal = 0, scrollWorst = 0;
+  int scrolls = 0;
+  bool same = true;
+  for (auto _ : state) {
+    if (popup->IsVisible()) popup->CloseUp();
+    w.screen.ProcessMessages();
+    const auto start = Clock::now();
+    popup = button.Open();
+    win::UpdateWindow(popup->Handle());
+    win::UpdateWindow(popup->ListBox()->InnerListBox()->Handle());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    state.PauseTiming();
+    // Scrolled as a person would: ten pages down, then to the end.
+    ui::TWinControl* list = popup->ListBox()->InnerListBox();
+    for (int k = 0; k < 11; ++k) {
+      const auto at = Clock::now();
+      list->Perform(win::WM_KEYDOWN, k < 10 ? win::VK_NEXT : win::VK_END, 0);
+      win::UpdateWindow(list->Handle());
+      const double s = std::chrono::duration<double>(Clock::now() - at).count();
+      scrollTotal += s;
+      scrollWorst = std::max(scrollWorst, s);
+      ++scrolls;
+    }
+    rtl::TStrings* items = popup->ListBox()->Items();
+    const int first = popup->ValueList()->StartValueIndex();
+    same = static_cast<size_t>(items->Count() - first) == millionFloorTexts.size();
+    for (size_t i = 0; same && i < millionFloorTexts.size(); i += 997)
+      same = items->Strings(first + static_cast<int>(i)) == millionFloorTexts[i];
+    same = same && items->Strings(items->Count() - 1) == millionFloorTexts.back();
+    state.ResumeTiming();
+  }
+  popup->CloseUp();
+  popup->SetOwner(nullptr);
+  if (!same) {
+    state.SkipWithError("the popup's values are not the floor's texts in the floor's order");
+    return;
+  }
+  const double seconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["ms"] = seconds * 1000;
+  state.counters["scroll_ms"] = scrollTotal * 1000 / std::max(scrolls, 1);
+  state.counters["scroll_worst_ms"] = scrollWorst * 1000;
+  if (millionFloorSeconds > 0) state.counters["x_bare"] = seconds / millionFloorSeconds;
+}
+BENCHMARK(BM_FilterMillionFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FilterMillionOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 BENCHMARK(BM_FilterPopupFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FilterPopupText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FilterPopupDates)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

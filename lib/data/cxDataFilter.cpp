@@ -43,6 +43,15 @@ TcxFilterValueItem::TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValu
       FOwner(AOwner),
       FValue(AValue) {}
 
+TcxFilterValueItem::TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValueItemKind AKind, Variant AValue,
+                                       String ADisplayText, Variant APreparedValue, String APreparedDisplayText)
+    : FPreparedDisplayText(std::move(APreparedDisplayText)),
+      FPreparedValue(std::move(APreparedValue)),
+      FDisplayText(std::move(ADisplayText)),
+      FKind(AKind),
+      FOwner(AOwner),
+      FValue(std::move(AValue)) {}
+
 // --- value lists --------------------------------------------------------------------------------
 
 TcxFilterValueList::TcxFilterValueList(TcxFilterCriteria* ACriteria) : FCriteria(ACriteria) {}
@@ -112,8 +121,7 @@ TcxFilterValueList::TPreparedValue TcxFilterValueList::prepareOffered(const TcxF
   Variant value = FCriteria->PrepareValue(AEntry.Value);
   const rtl::TVarType type = rtl::VarType(value);
   const bool isStr = type == rtl::varUString || type == rtl::varOleStr;
-  String str = isStr ? rtl::VarToStr(value) : String();
-  return {std::move(value), FCriteria->PrepareDisplayText(AEntry.DisplayText), std::move(str), isStr};
+  return {std::move(value), FCriteria->PrepareDisplayText(AEntry.DisplayText), isStr};
 }
 
 int TcxFilterValueList::compareOffered(const TPreparedValue& A, const TPreparedValue& B) const {
@@ -122,7 +130,7 @@ int TcxFilterValueList::compareOffered(const TPreparedValue& A, const TPreparedV
     if (result != 0) return result;
   }
   if (A.IsStr && B.IsStr) {
-    const int result = rtl::CompareStr(A.Str, B.Str);
+    const int result = rtl::CompareStr(*A.Value.StringPtr(), *B.Value.StringPtr());
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
   }
   return VarCompare(A.Value, B.Value);
@@ -157,8 +165,8 @@ void TcxFilterValueList::AddSortedDistinctValues(std::vector<TcxFilterValueEntry
   addDistinct(AValues, prepared, std::move(all), AOfferedAt);
 }
 
-void TcxFilterValueList::addDistinct(const std::vector<TcxFilterValueEntry>& AValues,
-                                     const std::vector<TPreparedValue>& APrepared, std::vector<size_t> ADistinct,
+void TcxFilterValueList::addDistinct(std::vector<TcxFilterValueEntry>& AValues,
+                                     std::vector<TPreparedValue>& APrepared, std::vector<size_t> ADistinct,
                                      const std::vector<size_t>& ARank) {
   std::vector<size_t> distinct;
   distinct.reserve(ADistinct.size());
@@ -192,10 +200,12 @@ void TcxFilterValueList::addDistinct(const std::vector<TcxFilterValueEntry>& AVa
   values.reserve(static_cast<size_t>(Count() - start) + distinct.size());
   auto old = FItems.begin() + start;
   for (const size_t i : distinct) {
-    const TPreparedValue& p = APrepared[i];
+    TPreparedValue& p = APrepared[i];
     while (old != FItems.end() && comparePrepared(**old, p.Value, p.Text) < 0) values.push_back(std::move(*old++));
-    const TcxFilterValueEntry& entry = AValues[i];
-    values.push_back(std::make_unique<TcxFilterValueItem>(this, Kind::fviValue, entry.Value, entry.DisplayText));
+    TcxFilterValueEntry& entry = AValues[i];
+    values.push_back(std::make_unique<TcxFilterValueItem>(this, Kind::fviValue, std::move(entry.Value),
+                                                          std::move(entry.DisplayText), std::move(p.Value),
+                                                          std::move(p.Text)));
   }
   while (old != FItems.end()) values.push_back(std::move(*old++));
   FItems.resize(static_cast<size_t>(start));
@@ -741,23 +751,49 @@ char16_t valueListUnit(const ValueListTextKey& AKey, size_t AIndex) {
   return AKey.fold && c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
 }
 
-// CompareStr of the two prepared texts. Past a shorter text its prefix
-// holds zeros, which order it first unless the longer one has a zero unit
-// there, and then the prefixes are equal and the texts decide.
-int compareValueListKeys(const ValueListTextKey& A, const ValueListTextKey& B) {
+// CompareStr of the two prepared texts, whose first ASkip units are the
+// same. Past a shorter text its prefix holds zeros, which order it first
+// unless the longer one has a zero unit there, and then the prefixes are
+// equal and the texts decide.
+int compareValueListKeys(const ValueListTextKey& A, const ValueListTextKey& B, size_t ASkip) {
   if (A.prefix != B.prefix) return A.prefix < B.prefix ? -1 : 1;
   const size_t n = std::min(A.size, B.size);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = ASkip; i < n; ++i) {
     const char16_t x = valueListUnit(A, i), y = valueListUnit(B, i);
     if (x != y) return x < y ? -1 : 1;
   }
   return A.size == B.size ? 0 : (A.size < B.size ? -1 : 1);
 }
 
+// The prefix packs the four prepared units from AFrom on.
+void packValueListPrefix(ValueListTextKey& AKey, size_t AFrom) {
+  AKey.prefix = 0;
+  for (size_t i = AFrom; i < AFrom + 4; ++i)
+    AKey.prefix = (AKey.prefix << 16) | (i < AKey.size ? valueListUnit(AKey, i) : 0u);
+}
+
 ValueListTextKey makeValueListKey(const char16_t* AData, size_t ASize, bool AFold, size_t AOffered) {
   ValueListTextKey key{0, AData, static_cast<std::uint32_t>(ASize), static_cast<std::uint32_t>(AOffered), AFold};
-  for (size_t i = 0; i < 4; ++i) key.prefix = (key.prefix << 16) | (i < ASize ? valueListUnit(key, i) : 0u);
+  packValueListPrefix(key, 0);
   return key;
+}
+
+// How many first prepared units every key shares ("Fuel 0000123",
+// "ABC-17"): the keys' prefixes are packed past them, so that they tell
+// apart what the texts differ in.
+size_t valueListCommonUnits(std::vector<ValueListTextKey>& AKeys) {
+  if (AKeys.empty()) return 0;
+  const ValueListTextKey& first = AKeys.front();
+  size_t common = first.size;
+  for (const ValueListTextKey& key : AKeys) {
+    size_t i = 0;
+    const size_t n = std::min<size_t>(common, key.size);
+    while (i < n && valueListUnit(key, i) == valueListUnit(first, i)) ++i;
+    common = i;
+    if (common == 0) return 0;
+  }
+  for (ValueListTextKey& key : AKeys) packValueListPrefix(key, common);
+  return common;
 }
 
 bool valueListIsAscii(const String& AText) {
@@ -811,15 +847,16 @@ bool TcxCustomDataController::populateTextFilterValuesInPlace(TcxDataFilterValue
   }
   // Equal values keep the order they were offered in: the first of each run
   // is the entry the general way keeps.
-  std::stable_sort(keys.begin(), keys.end(), [](const ValueListTextKey& a, const ValueListTextKey& b) {
-    return compareValueListKeys(a, b) < 0;
+  const size_t common = valueListCommonUnits(keys);
+  std::stable_sort(keys.begin(), keys.end(), [common](const ValueListTextKey& a, const ValueListTextKey& b) {
+    return compareValueListKeys(a, b, common) < 0;
   });
   std::vector<TcxFilterValueEntry> values;
   std::vector<size_t> offeredAt;
   values.reserve(keys.size());
   offeredAt.reserve(keys.size());
   for (size_t k = 0; k < keys.size(); ++k) {
-    if (k > 0 && compareValueListKeys(keys[k - 1], keys[k]) == 0) continue;
+    if (k > 0 && compareValueListKeys(keys[k - 1], keys[k], common) == 0) continue;
     const int record = offered[keys[k].offered];
     values.push_back({GetFilterDataValue(record, field), GetFilterDisplayText(record, AItemIndex)});
     offeredAt.push_back(keys[k].offered);

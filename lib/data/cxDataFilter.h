@@ -38,6 +38,9 @@ class TcxFilterValueItem : public rtl::TObject {
  public:
   TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValueItemKind AKind, const Variant& AValue,
                      const String& ADisplayText);
+  // With the value and text already prepared by the owner's criteria.
+  TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValueItemKind AKind, Variant AValue, String ADisplayText,
+                     Variant APreparedValue, String APreparedDisplayText);
   const String& DisplayText() const { return FDisplayText; }
   TcxFilterValueItemKind Kind() const { return FKind; }
   const Variant& Value() const { return FValue; }
@@ -109,9 +112,8 @@ class TcxFilterValueList : public rtl::TObject {
   struct TPreparedValue {
     Variant Value;
     String Text;
-    // A Unicode string value read out once: two of them compare as the
-    // variants would (ordinal), without a copy of each text per comparison.
-    String Str;
+    // A Unicode string value: two of them compare as the variants would
+    // (ordinal), read in place.
     bool IsStr;
   };
   TPreparedValue prepareOffered(const TcxFilterValueEntry& AEntry) const;
@@ -119,7 +121,9 @@ class TcxFilterValueList : public rtl::TObject {
   // Adds AValues[i] for each i of ADistinct (in value order, none equal to
   // another) that the list does not hold yet; ARank[i] orders them as
   // offered, for the limit.
-  void addDistinct(const std::vector<TcxFilterValueEntry>& AValues, const std::vector<TPreparedValue>& APrepared,
+  // The entries added take their values and prepared forms from AValues
+  // and APrepared.
+  void addDistinct(std::vector<TcxFilterValueEntry>& AValues, std::vector<TPreparedValue>& APrepared,
                    std::vector<size_t> ADistinct, const std::vector<size_t>& ARank);
 
   TcxFilterCriteria* FCriteria;

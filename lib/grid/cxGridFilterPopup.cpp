@@ -2,6 +2,10 @@
 #include "lib/grid/cxGridFilterPopup.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
+#include <vector>
 #include <unordered_map>
 
 #include "lib/core/cxCanvasText.h"
@@ -26,18 +30,74 @@ bool TcxGridFilterPopupListBox::CanHaveCheck(int AItemIndex) {
   return TcxGridPopupListBox::CanHaveCheck(AItemIndex) && !(entry && entry->Kind() == Kind::fviMRUSeparator);
 }
 
+namespace {
+// Past this many entries the list is not measured text by text (a million
+// distinct values took seconds): see filterPopupWidestText.
+constexpr int kFilterPopupMeasureAll = 4096;
+// How many of the widest candidates are measured before the bound of the
+// rest is taken.
+constexpr size_t kFilterPopupMeasured = 512;
+
+// The widest of many texts. Each text's width is bounded by the sum of its
+// characters' advances (each character measured once); the texts are
+// measured in the order of that bound until none left can be wider than the
+// widest found, or until the budget is spent, when the bound of the widest
+// left stands for the rest (a popup then at most a little wider than its
+// widest text, as kerning and ligatures take width away). Texts of scripts that shape their letters
+// together, and surrogate pairs, have no such bound and are measured.
+int filterPopupWidestText(core::TcxCanvas* ACanvas, rtl::TStrings* AItems) {
+  std::vector<int> advance(0x0590, -1);
+  std::vector<std::pair<long long, int>> bounded;  // (bound, item)
+  bounded.reserve(static_cast<size_t>(AItems->Count()));
+  int width = 0;
+  for (int i = 0; i < AItems->Count(); ++i) {
+    const rtl::String& text = AItems->Strings(i);
+    long long bound = 0;
+    for (const char16_t c : text) {
+      if (c >= advance.size()) {
+        bound = -1;
+        break;
+      }
+      int& w = advance[c];
+      if (w < 0) w = ACanvas->TextWidth(rtl::String(1, c));
+      bound += w;
+    }
+    if (bound < 0)
+      width = std::max(width, ACanvas->TextWidth(text));
+    else
+      bounded.emplace_back(bound, i);
+  }
+  const auto wider = [](const std::pair<long long, int>& a, const std::pair<long long, int>& b) {
+    return a.first > b.first;
+  };
+  const size_t measured = std::min(bounded.size(), kFilterPopupMeasured);
+  std::partial_sort(bounded.begin(), bounded.begin() + static_cast<std::ptrdiff_t>(measured), bounded.end(), wider);
+  for (size_t k = 0; k < measured; ++k) {
+    if (bounded[k].first <= width) return width;
+    width = std::max(width, ACanvas->TextWidth(AItems->Strings(bounded[k].second)));
+  }
+  long long rest = 0;
+  for (size_t k = measured; k < bounded.size(); ++k) rest = std::max(rest, bounded[k].first);
+  return std::max(width, static_cast<int>(std::min<long long>(rest, INT_MAX)));
+}
+}  // namespace
+
 int TcxGridFilterPopupListBox::CalculateClientWidth(rtl::TStrings* AItems) {
   core::TcxScreenCanvas screen;
   core::TcxCanvas* canvas = &screen;
   canvas->Font()->Assign(Font());
-  // Lists of many records repeat few texts: each one is measured once.
-  std::unordered_map<std::u16string, int> widths;
   int width = 0;
-  for (int i = 0; i < AItems->Count(); ++i) {
-    const rtl::String& text = AItems->Strings(i);
-    auto [it, added] = widths.try_emplace(std::u16string(text.data(), text.size()), 0);
-    if (added) it->second = canvas->TextWidth(text);
-    width = std::max(width, it->second);
+  if (AItems->Count() > kFilterPopupMeasureAll) {
+    width = filterPopupWidestText(canvas, AItems);
+  } else {
+    // Lists of many records repeat few texts: each one is measured once.
+    std::unordered_map<std::u16string, int> widths;
+    for (int i = 0; i < AItems->Count(); ++i) {
+      const rtl::String& text = AItems->Strings(i);
+      auto [it, added] = widths.try_emplace(std::u16string(text.data(), text.size()), 0);
+      if (added) it->second = canvas->TextWidth(text);
+      width = std::max(width, it->second);
+    }
   }
   width += ItemTextOffsetLeft + ItemTextOffsetRight;
   if (ShowChecks()) width += CheckAreaWidth();

@@ -34,8 +34,9 @@ class GeneralValueListController : public data_test::TestController {
 };
 
 enum ValueListItem { kValueListText, kValueListWide };
+enum ValueListTexts { kValueListMixed, kValueListSharedStart };
 
-void fillValueListRecords(data_test::TestController& c) {
+void fillValueListRecords(data_test::TestController& c, ValueListTexts ATexts) {
   c.addItem(data::TcxStringValueType::Instance());
   c.addItem(data::TcxWideStringValueType::Instance());
   // Case twins, non-ASCII letters whose upper case is ASCII (dotless i) or
@@ -43,12 +44,18 @@ void fillValueListRecords(data_test::TestController& c) {
   static const char16_t* const kTexts[] = {u"anna", u"Anna", u"ANNA", u"b", u"", u"Stra\u00dfe", u"STRASSE",
                                            u"\u0131nne", u"INNE", u"inne", u"zeta", u"\u00e9cole", u"\u00c9COLE",
                                            u"a_b", u"50%", u"Zeta"};
+  // Codes that all start alike, one of them only that start, shorter and
+  // longer ones, case twins past the start and a non-ASCII letter.
+  static const char16_t* const kSharedStart[] = {u"Fuel 0001", u"Fuel 000", u"Fuel 0",    u"Fuel 00010",
+                                                 u"Fuel 0002", u"Fuel 00",  u"Fuel 0\u00e91", u"Fuel 0\u00c91",
+                                                 u"Fuel 0a",   u"Fuel 0A",  u"Fuel 0_",   u"Fuel 0001 "};
   std::mt19937 random(1211);
   c.BeginUpdate();
   c.SetRecordCount(400);
   for (int r = 0; r < 400; ++r) {
     const bool null = random() % 9 == 0;
-    const String text = kTexts[random() % std::size(kTexts)];
+    const String text = ATexts == kValueListMixed ? kTexts[random() % std::size(kTexts)]
+                                                   : kSharedStart[random() % std::size(kSharedStart)];
     c.SetValue(r, kValueListText, null ? rtl::Null() : Variant(text));
     c.SetValue(r, kValueListWide, null ? rtl::Null() : Variant::FromOleStr(text));
   }
@@ -60,6 +67,7 @@ struct ValueListCase {
   ValueListItem item;
   data::TcxFilterCriteriaOptions options;
   int maxCount;
+  ValueListTexts texts = kValueListMixed;
 };
 
 void PrintTo(const ValueListCase& c, std::ostream* os) { *os << c.name; }
@@ -77,7 +85,7 @@ std::string describe(const data::TcxFilterValueList& AList) {
 class FilterValueListInPlace : public testing::TestWithParam<ValueListCase> {
  protected:
   static std::string load(data_test::TestController& AController, const ValueListCase& c) {
-    fillValueListRecords(AController);
+    fillValueListRecords(AController, c.texts);
     data::TcxDataFilterCriteria* criteria = AController.Filter();
     criteria->SetOptions(c.options);
     criteria->SetMaxValueListCount(c.maxCount);
@@ -104,6 +112,9 @@ const ValueListCase kValueListCases[] = {
     {"WideIgnoringCaseSoftly", kValueListWide, {O::fcoCaseInsensitive, O::fcoSoftNull}, 0},
     // The limit keeps the values offered first, not the first in order.
     {"LimitedIgnoringCase", kValueListText, {O::fcoCaseInsensitive}, 4},
+    {"SharedStartOrdinal", kValueListText, {}, 0, kValueListSharedStart},
+    {"SharedStartIgnoringCase", kValueListText, {O::fcoCaseInsensitive}, 0, kValueListSharedStart},
+    {"SharedStartWideIgnoringCase", kValueListWide, {O::fcoCaseInsensitive, O::fcoSoftNull}, 0, kValueListSharedStart},
 };
 INSTANTIATE_TEST_SUITE_P(Columns, FilterValueListInPlace, testing::ValuesIn(kValueListCases),
                          [](const testing::TestParamInfo<ValueListCase>& i) { return std::string(i.param.name); });

@@ -1114,5 +1114,53 @@ TEST_F(Filtering, BothPopupsKeepTheirSizeFromOneShowingToTheNext) {
   }
 }
 
+// A list of thousands of values is not measured text by text: the popup
+// must still be as wide as its widest text, wherever that text lies in the
+// list and whatever its script, and never narrower.
+TEST_F(Filtering, ALongListIsAsWideAsItsWidestTextWhereverItLies) {
+  struct Case {
+    const char* name;
+    rtl::String widest;
+    bool sameWidths;  // every text as wide by its letters (digits): only never narrower
+  } const cases[] = {
+      {"latin", u"WWWWWWWWWWWW", false},
+      {"cyrillic", u"\u0428\u0428\u0428\u0428\u0428\u0428\u0428\u0428\u0428\u0428", false},
+      {"ideographs", u"\u4e2d\u6587\u4e2d\u6587\u4e2d\u6587\u4e2d\u6587\u4e2d\u6587", false},
+      {"digits", u"", true},
+  };
+  FilterButtonCell button(text, ui::TRect{200, 0, 300, 20});
+  view->Filtering()->ItemPopup()->SetMultiSelect(false);
+  auto openWidth = [&](const std::vector<rtl::String>& ATexts) {
+    fill(ATexts);
+    grid::TcxGridFilterPopup* popup = button.Open();
+    Process();
+    const int width = popup->ListBox()->Width();
+    popup->CloseUp();
+    Process();
+    return width;
+  };
+  for (const Case& c : cases) {
+    // Many narrow texts with more letters than the widest, and the widest
+    // far down the list.
+    std::vector<rtl::String> many;
+    for (int i = 0; i < 6000; ++i) {
+      const rtl::String number = rtl::IntToStr(100000 + i);
+      many.push_back(c.sameWidths ? number : u"llllllllllllllllllll" + number);
+    }
+    if (!c.sameWidths) many.insert(many.begin() + 5000, c.widest);
+    // The same widest text among few, each measured.
+    std::vector<rtl::String> few(many.begin(), many.begin() + 40);
+    if (!c.sameWidths) few.push_back(c.widest);
+    const int fewWidth = openWidth(few);
+    const int manyWidth = openWidth(many);
+    if (c.sameWidths) {
+      EXPECT_GE(manyWidth, fewWidth) << c.name;
+      EXPECT_LE(manyWidth, fewWidth + 2) << c.name;
+    } else {
+      EXPECT_EQ(manyWidth, fewWidth) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace grid_test
