@@ -1,6 +1,7 @@
 #include "lib/grid/cxGridCustomView.h"
 
 #include <algorithm>
+#include <exception>
 #include <unordered_map>
 #include <vector>
 
@@ -1056,9 +1057,14 @@ void TcxCustomGridView::RestoreFrom(const String& AStorageName, rtl::TStream* AS
   if (AChildrenCreating) modes.Include(core::TcxStorageMode::smChildrenCreating);
   if (AChildrenDeleting) modes.Include(core::TcxStorageMode::smChildrenDeleting);
   storage.SetModes(modes);
+  // A value that cannot be applied is left out and the rest applied; the
+  // first such error the view does not take is raised once all is done.
+  std::exception_ptr refused;
   storage.OnSetStoredPropertyValueError = core::TcxSetStoredPropertyValueErrorEvent::fromClosure(
-      this, [this](core::TcxStorage* AStorage, const String& AName, const rtl::Variant& AValue) {
-        return HandleSetStoredPropertyValueError(AStorage, AName, AValue);
+      this, [this, &refused](core::TcxStorage* AStorage, const String& AName, const rtl::Variant& AValue) {
+        if (HandleSetStoredPropertyValueError(AStorage, AName, AValue)) return true;
+        if (!refused) refused = std::current_exception();
+        return true;
       });
   // The whole layout is read before the view changes.
   core::TcxCustomReaderClass readerClass = core::cxGetReaderClass(AStorageType);
@@ -1087,6 +1093,7 @@ void TcxCustomGridView::RestoreFrom(const String& AStorageName, rtl::TStream* AS
                    });
       },
       [this] { EndUpdate(); });
+  if (refused) std::rethrow_exception(refused);
 }
 
 void TcxCustomGridView::StoreTo(const String& AStorageName, rtl::TStream* AStorageStream,
