@@ -62,8 +62,11 @@ struct BandsLayout {
     if (nested)
       for (int i = 1; i < ACount; ++i) bands->Items(i)->Position()->SetBandIndex(i - 1);
     source->EndAssignBands();
-    if (AShape == kReversed)
+    if (AShape == kReversed) {
+      bands->BeginListsUpdate();
       for (int i = 0; i < ACount - 1; ++i) bands->Items(ACount - 1)->SetIndex(i);
+      bands->EndListsUpdate();
+    }
     source->EndUpdate();
     rtl::TMemoryStream stream;
     core::TcxStorage(u"", &stream).StoreTo(source, core::TcxStorageType::stStream);
@@ -74,7 +77,10 @@ struct BandsLayout {
     auto* view = grid->CreateView<gridviews::TcxGridBandedTableView>();
     view->SetName(rtl::S("bands" + std::to_string(++views)));
     view->BeginUpdate();
+    // The band lists made once, not after each band.
+    view->Bands()->BeginListsUpdate();
     for (int i = 0; i < ACount; ++i) view->Bands()->Add()->SetCaption(rtl::S("b" + std::to_string(i)));
+    view->Bands()->EndListsUpdate();
     view->EndUpdate();
     return view;
   }

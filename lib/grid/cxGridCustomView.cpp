@@ -1025,6 +1025,29 @@ class GridLayoutPreloadedReader : public core::TcxCustomReader {
   const Node* FLastNode = nullptr;
   std::size_t FLastProperty = 0;
 };
+
+// A reader already read to its end, answered from where it holds the
+// layout: the restore's own reading bracket leaves it as it is.
+class GridLayoutParsedReader : public core::TcxCustomReader {
+ public:
+  GridLayoutParsedReader(const String& AStorageName, core::TcxCustomReader* ASource)
+      : core::TcxCustomReader(AStorageName), FSource(ASource) {
+    FStorageVersion = ASource->StorageVersion();
+  }
+  void ReadProperties(const String& AObjectName, const String& AClassName, rtl::TStrings* AProperties) override {
+    FSource->ReadProperties(AObjectName, AClassName, AProperties);
+  }
+  rtl::Variant ReadProperty(const String& AObjectName, const String& AClassName, const String& AName) override {
+    return FSource->ReadProperty(AObjectName, AClassName, AName);
+  }
+  void ReadChildren(const String& AObjectName, const String& AClassName, rtl::TStrings* AChildrenNames,
+                    rtl::TStrings* AChildrenClassNames) override {
+    FSource->ReadChildren(AObjectName, AClassName, AChildrenNames, AChildrenClassNames);
+  }
+
+ private:
+  core::TcxCustomReader* FSource;
+};
 }  // namespace
 
 String TcxCustomGridView::GetObjectName() { return IsStoringNameMode() ? FStoringName : Name(); }
@@ -1071,8 +1094,32 @@ void TcxCustomGridView::RestoreFrom(const String& AStorageName, rtl::TStream* AS
   if (!readerClass) return;
   std::unique_ptr<core::TcxCustomReader> source = readerClass(AStorageName, AStorageStream);
   if (!source || !source->CanRead()) return;
-  GridLayoutPreloadedReader layout(AStorageName);
-  {
+  auto apply = [&](core::TcxCustomReader* AReader) {
+    BeginUpdate();
+    TryFinally(
+        [&] {
+          FIsRestoring = true;
+          BeforeRestoring();
+          TryFinally([&] { storage.RestoreWithExistingReader(this, AReader); },
+                     [this] {
+                       FIsRestoring = false;
+                       AfterRestoring();
+                     });
+        },
+        [this] { EndUpdate(); });
+  };
+  if (dynamic_cast<core::TcxStreamReader*>(source.get())) {
+    // A stream is parsed whole when its reading begins (a damaged one fails
+    // there): its values are applied from where they were parsed.
+    source->BeginRead();
+    TryFinally(
+        [&] {
+          GridLayoutParsedReader parsed(AStorageName, source.get());
+          apply(&parsed);
+        },
+        [&] { source->EndRead(); });
+  } else {
+    GridLayoutPreloadedReader layout(AStorageName);
     source->BeginRead();
     TryFinally(
         [&] {
@@ -1080,19 +1127,8 @@ void TcxCustomGridView::RestoreFrom(const String& AStorageName, rtl::TStream* AS
           layout.Load(source.get(), (prefix.empty() ? String() : prefix + u".") + GetObjectName(), ClassName());
         },
         [&] { source->EndRead(); });
+    apply(&layout);
   }
-  BeginUpdate();
-  TryFinally(
-      [&] {
-        FIsRestoring = true;
-        BeforeRestoring();
-        TryFinally([&] { storage.RestoreWithExistingReader(this, &layout); },
-                   [this] {
-                     FIsRestoring = false;
-                     AfterRestoring();
-                   });
-      },
-      [this] { EndUpdate(); });
   if (refused) std::rethrow_exception(refused);
 }
 
