@@ -60,6 +60,15 @@ TEST_F(RowsAnswers, WithFixedGroupsTheTopAnswersTheGroupRowOverTheTopRow) {
     const std::string name = std::string(c.fixed ? "fixed" : "scrolling") + " from " + std::to_string(c.internalTop);
     EXPECT_EQ(controller()->InternalTopRecordIndex(), c.internalTop) << name;
     EXPECT_EQ(controller()->TopRecordIndex(), c.top) << name;
+    // On screen: the row the top answers (the group row fixed over the top
+    // row), then the rows after the top row, one after the other.
+    std::vector<int> shown;
+    for (int i = 0; i < rows()->Count(); ++i)
+      if (rows()->Items(i) && rows()->Items(i)->GridRecord()) shown.push_back(rows()->Items(i)->GridRecord()->Index());
+    ASSERT_GT(shown.size(), 3u) << name;
+    EXPECT_EQ(shown[0], c.top) << name;
+    for (size_t i = 1; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], c.internalTop + static_cast<int>(i)) << name << ", row " << i;
   }
   // Scrolling still moves the row under the fixed group one by one.
   view->OptionsBehavior()->SetFixedGroups(true);
