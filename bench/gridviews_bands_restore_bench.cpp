@@ -1,7 +1,8 @@
 // Restoring a banded view's stored layout of many bands: 5,000 and 20,000
-// bands, flat (all root bands) and nested (each band the only child of the
-// one before), from the storage's stream form, onto a view of as many
-// bands, all at the root.
+// bands, flat (all root bands), nested (each band the only child of the
+// one before) and reversed (flat, stored in the opposite order to the
+// view's), from the storage's stream form, onto a view of as many bands,
+// all at the root.
 // The floor is reading the same keys: the stream parsed and every stored
 // property of every object read through the reader. The restore applies
 // each band's stored index, parent and place; it should stay within a
@@ -43,7 +44,9 @@ void startUnits() {
 
 // A banded view of ACount bands, its stored layout and a view to restore into.
 struct BandsLayout {
-  BandsLayout(int ACount, bool ANested) {
+  enum Shape { kFlat, kNested, kReversed };
+  BandsLayout(int ACount, int AShape) {
+    const bool nested = AShape == kNested;
     startUnits();
     form.reset(rtl::Create<ui::TForm>(nullptr));
     form->SetBounds(0, 0, 800, 600);
@@ -56,9 +59,14 @@ struct BandsLayout {
     // The parents are recorded while the bands are assigned and placed at
     // its end.
     source->BeginAssignBands();
-    if (ANested)
+    if (nested)
       for (int i = 1; i < ACount; ++i) bands->Items(i)->Position()->SetBandIndex(i - 1);
     source->EndAssignBands();
+    if (AShape == kReversed) {
+      bands->BeginListsUpdate();
+      for (int i = 0; i < ACount - 1; ++i) bands->Items(ACount - 1)->SetIndex(i);
+      bands->EndListsUpdate();
+    }
     source->EndUpdate();
     rtl::TMemoryStream stream;
     core::TcxStorage(u"", &stream).StoreTo(source, core::TcxStorageType::stStream);
@@ -69,7 +77,10 @@ struct BandsLayout {
     auto* view = grid->CreateView<gridviews::TcxGridBandedTableView>();
     view->SetName(rtl::S("bands" + std::to_string(++views)));
     view->BeginUpdate();
+    // The band lists made once, not after each band.
+    view->Bands()->BeginListsUpdate();
     for (int i = 0; i < ACount; ++i) view->Bands()->Add()->SetCaption(rtl::S("b" + std::to_string(i)));
+    view->Bands()->EndListsUpdate();
     view->EndUpdate();
     return view;
   }
@@ -134,26 +145,26 @@ struct BandsLayout {
 
 // The layouts made so far; freed by main while the library still runs (freed
 // by the process's exit they would reach services already gone).
-std::map<std::pair<int, bool>, std::unique_ptr<BandsLayout>>& layouts() {
-  static std::map<std::pair<int, bool>, std::unique_ptr<BandsLayout>> made;
+std::map<std::pair<int, int>, std::unique_ptr<BandsLayout>>& layouts() {
+  static std::map<std::pair<int, int>, std::unique_ptr<BandsLayout>> made;
   return made;
 }
 
-BandsLayout& layout(int ACount, bool ANested) {
-  auto& slot = layouts()[{ACount, ANested}];
-  if (!slot) slot = std::make_unique<BandsLayout>(ACount, ANested);
+BandsLayout& layout(int ACount, int AShape) {
+  auto& slot = layouts()[{ACount, AShape}];
+  if (!slot) slot = std::make_unique<BandsLayout>(ACount, AShape);
   return *slot;
 }
 
 void BM_ReadBandKeysFloor(benchmark::State& state) {
-  BandsLayout& l = layout(static_cast<int>(state.range(0)), state.range(1) != 0);
+  BandsLayout& l = layout(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   int keys = 0;
   for (auto _ : state) keys = l.read();
   state.counters["keys"] = keys;
 }
 
 void BM_RestoreBands(benchmark::State& state) {
-  BandsLayout& l = layout(static_cast<int>(state.range(0)), state.range(1) != 0);
+  BandsLayout& l = layout(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     state.PauseTiming();
     l.reset();
@@ -164,9 +175,9 @@ void BM_RestoreBands(benchmark::State& state) {
 }
 
 void bandArgs(benchmark::internal::Benchmark* b) {
-  for (int nested : {0, 1})
-    for (int count : {5000, 20000}) b->Args({count, nested});
-  b->ArgNames({"bands", "nested"})->Unit(benchmark::kMillisecond)->Iterations(3);
+  for (int shape : {0, 1, 2})
+    for (int count : {5000, 20000}) b->Args({count, shape});
+  b->ArgNames({"bands", "shape"})->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 BENCHMARK(BM_ReadBandKeysFloor)->Apply(bandArgs);
 BENCHMARK(BM_RestoreBands)->Apply(bandArgs);
@@ -175,11 +186,12 @@ BENCHMARK(BM_RestoreBands)->Apply(bandArgs);
 
 int main(int argc, char** argv) {
   std::vector<bench::RatioPair> pairs;
-  for (const char* nested : {"0", "1"})
+  const char* const shapes[] = {"flat ", "nested ", "reversed "};
+  for (int shape = 0; shape < 3; ++shape)
     for (const char* count : {"5000", "20000"}) {
-      const std::string args = std::string("/bands:") + count + "/nested:" + nested;
-      pairs.push_back({std::string(nested[0] == '1' ? "nested " : "flat ") + count + " restore vs read",
-                       "BM_ReadBandKeysFloor" + args, "BM_RestoreBands" + args});
+      const std::string args = std::string("/bands:") + count + "/shape:" + std::to_string(shape);
+      pairs.push_back({std::string(shapes[shape]) + count + " restore vs read", "BM_ReadBandKeysFloor" + args,
+                       "BM_RestoreBands" + args});
     }
   const int status = bench::RunWithRatios(argc, argv, pairs);
   layouts().clear();

@@ -1233,7 +1233,9 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   void RemoveFocusFromGrid(bool AGoForward);
 
   // ---- top record and scrolling
-  int TopRecordIndex() const { return InternalTopRecordIndex(); }
+  // The top record as callers see it; a view that keeps rows fixed on top
+  // answers the row they stand for. Scrolling works on the internal index.
+  virtual int TopRecordIndex() const { return InternalTopRecordIndex(); }
   void SetTopRecordIndex(int AValue);
   int InternalTopRecordIndex() const;
   void SetInternalTopRecordIndex(int AValue);
@@ -1291,6 +1293,8 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   virtual int DoGetScrollBarPos();
   virtual void DoSetScrollBarPos(int AValue);
   virtual bool NeedCheckInternalTopRecordIndex() const;
+  // A stored top index that is no longer valid, made valid.
+  virtual int CheckInternalTopRecordIndex(int AValue) { return CheckTopRecordIndex(AValue); }
   void SetAllowAppendRecord(bool AValue) { FAllowAppendRecord = AValue; }
   bool AllowAppendRecord() const { return FAllowAppendRecord; }
 

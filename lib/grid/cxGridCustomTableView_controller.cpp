@@ -735,7 +735,7 @@ bool TcxCustomGridTableController::NeedCheckInternalTopRecordIndex() const {
 int TcxCustomGridTableController::InternalTopRecordIndex() const {
   if (NeedCheckInternalTopRecordIndex()) {
     auto* self = const_cast<TcxCustomGridTableController*>(this);
-    FInternalTopRecordIndex = self->CheckTopRecordIndex(FInternalTopRecordIndex);
+    FInternalTopRecordIndex = self->CheckInternalTopRecordIndex(FInternalTopRecordIndex);
   }
   return FInternalTopRecordIndex;
 }
@@ -871,15 +871,15 @@ int TcxCustomGridTableController::GetPageVisibleRecordCount(int AFirstRecordInde
 void TcxCustomGridTableController::DoMakeRecordVisible(TcxCustomGridRecord* ARecord) {
   const int index = ARecord->Index();
   if (index == -1 || ARecord->IsNewItemRecord()) return;
-  if (TopRecordIndex() == index && FPixelScrollRecordOffset != 0) SetTopRecordIndexWithOffset(index, 0);
-  if (index < TopRecordIndex()) SetTopRecordIndex(index);
+  if (InternalTopRecordIndex() == index && FPixelScrollRecordOffset != 0) SetTopRecordIndexWithOffset(index, 0);
+  if (index < InternalTopRecordIndex()) SetTopRecordIndex(index);
   TcxCustomGridTableViewInfo* info = TableViewInfo();
   if (info && info->VisibleRecordCount() > 0) {
     // Each turn moves the top towards the record; heights that change with
     // the top could swing it for ever, so the turns are counted.
     const int turns = std::max(ViewData()->RecordCount(), 1);
     for (int turn = 0; turn < turns; ++turn) {
-      const int previous = TopRecordIndex();
+      const int previous = InternalTopRecordIndex();
       if (index < previous + info->VisibleRecordCount()) break;
       if (IsRecordPixelScrolling()) {
         int top = 0, offset = 0;
@@ -889,9 +889,9 @@ void TcxCustomGridTableController::DoMakeRecordVisible(TcxCustomGridRecord* ARec
       } else {
         SetTopRecordIndex(index - GetPageVisibleRecordCount(index, false) + 1);
       }
-      if (TopRecordIndex() == previous) break;
+      if (InternalTopRecordIndex() == previous) break;
     }
-  } else if (TopRecordIndex() > index) {
+  } else if (InternalTopRecordIndex() > index) {
     SetTopRecordIndex(index);
   }
   // A detail's record is seen only with its master row: that comes into
@@ -906,9 +906,9 @@ void TcxCustomGridTableController::DoMakeRecordVisible(TcxCustomGridRecord* ARec
 
 int TcxCustomGridTableController::LastVisibleRecordIndex() {
   TcxCustomGridTableViewInfo* info = TableViewInfo();
-  if (!info) return TopRecordIndex() - 1;
+  if (!info) return InternalTopRecordIndex() - 1;
   const int count = IsRecordPixelScrolling() ? info->RecordsViewInfo()->PartVisibleCount() : info->VisibleRecordCount();
-  return TopRecordIndex() + count - 1;
+  return InternalTopRecordIndex() + count - 1;
 }
 
 bool TcxCustomGridTableController::IsDataFullyVisible(bool AIsCallFromMaster) {
@@ -938,15 +938,15 @@ bool TcxCustomGridTableController::IsFirstPageRecordFocused() { return FocusedRe
 
 void TcxCustomGridTableController::ShowNextPage() {
   if (IsRecordPixelScrolling()) {
-    int index = TopRecordIndex() + GetPageRecordCount(), offset = 0;
+    int index = InternalTopRecordIndex() + GetPageRecordCount(), offset = 0;
     CheckTopRecordIndexAndOffset(index, offset);
     SetTopRecordIndexWithOffset(index, offset);
   } else {
-    SetTopRecordIndex(TopRecordIndex() + GetPageRecordCount());
+    SetTopRecordIndex(InternalTopRecordIndex() + GetPageRecordCount());
   }
 }
 
-void TcxCustomGridTableController::ShowPrevPage() { SetTopRecordIndex(TopRecordIndex() - GetPageRecordCount()); }
+void TcxCustomGridTableController::ShowPrevPage() { SetTopRecordIndex(InternalTopRecordIndex() - GetPageRecordCount()); }
 
 void TcxCustomGridTableController::ScrollPage(bool AForward) {
   if (IcxGridDataController* grid = GridDataController())
@@ -1000,9 +1000,9 @@ int TcxCustomGridTableController::GetScrollBarPos() {
 }
 
 int TcxCustomGridTableController::DoGetScrollBarPos() {
-  if (!IsPixelBasedScrollDataPos()) return GetScrollBarOffsetBegin() + TopRecordIndex();
+  if (!IsPixelBasedScrollDataPos()) return GetScrollBarOffsetBegin() + InternalTopRecordIndex();
   TcxCustomGridTableViewInfo* info = TableViewInfo();
-  const int top = TopRecordIndex();
+  const int top = InternalTopRecordIndex();
   if (info->VisibleRecordCount() == 0 && info->RecordsViewInfo()->PartVisibleCount() == 0) return 0;
   if (top < 0) return 0;
   const int size = info->GetEqualHeightRecordScrollSize();
@@ -1088,7 +1088,7 @@ void TcxCustomGridTableController::ScrollRecords(bool AForward, int ACount) {
   TableControllerFlagGuard guard(FAllowAppendRecord, false);
   if (IcxGridDataController* grid = GridDataController())
     if (grid->DoScroll(AForward)) return;
-  int index = TopRecordIndex();
+  int index = InternalTopRecordIndex();
   int offset = FPixelScrollRecordOffset;
   if (AForward) {
     index += ACount;
@@ -1127,7 +1127,7 @@ void TcxCustomGridTableController::BeginGestureScroll(const TPoint& APos) {
 void TcxCustomGridTableController::ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) {
   if (ADelta == 0 || ViewData()->RecordCount() == 0) return;
   TcxCustomGridTableViewInfo* info = TableViewInfo();
-  int index = TopRecordIndex(), offset = FPixelScrollRecordOffset;
+  int index = InternalTopRecordIndex(), offset = FPixelScrollRecordOffset;
   bool overPan = false;
   info->RecordsViewInfo()->CalculatePixelScrollInfo(index, offset, FPixelScrollTopRecordIndexMaxValue,
                                                     FPixelScrollTopRecordOffsetMaxValue, ADelta, overPan);

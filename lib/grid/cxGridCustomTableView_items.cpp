@@ -900,7 +900,7 @@ void TcxCustomGridTableItem::GetBestFitRecordRange(int& AFirstIndex, int& ALastI
     ALastIndex = count - 1;
     return;
   }
-  AFirstIndex = std::max(Controller()->TopRecordIndex(), 0);
+  AFirstIndex = std::max(Controller()->InternalTopRecordIndex(), 0);
   ALastIndex = std::min(AFirstIndex + maxCount, count - 1);
 }
 

@@ -966,7 +966,7 @@ TcxCustomGridTableController* TcxCustomGridRecordsViewInfo::Controller() const {
 
 TcxCustomGridTableViewData* TcxCustomGridRecordsViewInfo::ViewData() const { return GridView()->ViewData(); }
 
-int TcxCustomGridRecordsViewInfo::TopRecordIndex() const { return Controller()->TopRecordIndex(); }
+int TcxCustomGridRecordsViewInfo::TopRecordIndex() const { return Controller()->InternalTopRecordIndex(); }
 
 int TcxCustomGridRecordsViewInfo::MaxCount() {
   const int first = FGridViewInfo->GetFirstRecordIndex();

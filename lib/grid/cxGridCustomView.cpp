@@ -1,6 +1,7 @@
 #include "lib/grid/cxGridCustomView.h"
 
 #include <algorithm>
+#include <exception>
 #include <unordered_map>
 #include <vector>
 
@@ -1024,6 +1025,29 @@ class GridLayoutPreloadedReader : public core::TcxCustomReader {
   const Node* FLastNode = nullptr;
   std::size_t FLastProperty = 0;
 };
+
+// A reader already read to its end, answered from where it holds the
+// layout: the restore's own reading bracket leaves it as it is.
+class GridLayoutParsedReader : public core::TcxCustomReader {
+ public:
+  GridLayoutParsedReader(const String& AStorageName, core::TcxCustomReader* ASource)
+      : core::TcxCustomReader(AStorageName), FSource(ASource) {
+    FStorageVersion = ASource->StorageVersion();
+  }
+  void ReadProperties(const String& AObjectName, const String& AClassName, rtl::TStrings* AProperties) override {
+    FSource->ReadProperties(AObjectName, AClassName, AProperties);
+  }
+  rtl::Variant ReadProperty(const String& AObjectName, const String& AClassName, const String& AName) override {
+    return FSource->ReadProperty(AObjectName, AClassName, AName);
+  }
+  void ReadChildren(const String& AObjectName, const String& AClassName, rtl::TStrings* AChildrenNames,
+                    rtl::TStrings* AChildrenClassNames) override {
+    FSource->ReadChildren(AObjectName, AClassName, AChildrenNames, AChildrenClassNames);
+  }
+
+ private:
+  core::TcxCustomReader* FSource;
+};
 }  // namespace
 
 String TcxCustomGridView::GetObjectName() { return IsStoringNameMode() ? FStoringName : Name(); }
@@ -1056,17 +1080,46 @@ void TcxCustomGridView::RestoreFrom(const String& AStorageName, rtl::TStream* AS
   if (AChildrenCreating) modes.Include(core::TcxStorageMode::smChildrenCreating);
   if (AChildrenDeleting) modes.Include(core::TcxStorageMode::smChildrenDeleting);
   storage.SetModes(modes);
+  // A value that cannot be applied is left out and the rest applied; the
+  // first such error the view does not take is raised once all is done.
+  std::exception_ptr refused;
   storage.OnSetStoredPropertyValueError = core::TcxSetStoredPropertyValueErrorEvent::fromClosure(
-      this, [this](core::TcxStorage* AStorage, const String& AName, const rtl::Variant& AValue) {
-        return HandleSetStoredPropertyValueError(AStorage, AName, AValue);
+      this, [this, &refused](core::TcxStorage* AStorage, const String& AName, const rtl::Variant& AValue) {
+        if (HandleSetStoredPropertyValueError(AStorage, AName, AValue)) return true;
+        if (!refused) refused = std::current_exception();
+        return true;
       });
   // The whole layout is read before the view changes.
   core::TcxCustomReaderClass readerClass = core::cxGetReaderClass(AStorageType);
   if (!readerClass) return;
   std::unique_ptr<core::TcxCustomReader> source = readerClass(AStorageName, AStorageStream);
   if (!source || !source->CanRead()) return;
-  GridLayoutPreloadedReader layout(AStorageName);
-  {
+  auto apply = [&](core::TcxCustomReader* AReader) {
+    BeginUpdate();
+    TryFinally(
+        [&] {
+          FIsRestoring = true;
+          BeforeRestoring();
+          TryFinally([&] { storage.RestoreWithExistingReader(this, AReader); },
+                     [this] {
+                       FIsRestoring = false;
+                       AfterRestoring();
+                     });
+        },
+        [this] { EndUpdate(); });
+  };
+  if (dynamic_cast<core::TcxStreamReader*>(source.get())) {
+    // A stream is parsed whole when its reading begins (a damaged one fails
+    // there): its values are applied from where they were parsed.
+    source->BeginRead();
+    TryFinally(
+        [&] {
+          GridLayoutParsedReader parsed(AStorageName, source.get());
+          apply(&parsed);
+        },
+        [&] { source->EndRead(); });
+  } else {
+    GridLayoutPreloadedReader layout(AStorageName);
     source->BeginRead();
     TryFinally(
         [&] {
@@ -1074,19 +1127,9 @@ void TcxCustomGridView::RestoreFrom(const String& AStorageName, rtl::TStream* AS
           layout.Load(source.get(), (prefix.empty() ? String() : prefix + u".") + GetObjectName(), ClassName());
         },
         [&] { source->EndRead(); });
+    apply(&layout);
   }
-  BeginUpdate();
-  TryFinally(
-      [&] {
-        FIsRestoring = true;
-        BeforeRestoring();
-        TryFinally([&] { storage.RestoreWithExistingReader(this, &layout); },
-                   [this] {
-                     FIsRestoring = false;
-                     AfterRestoring();
-                   });
-      },
-      [this] { EndUpdate(); });
+  if (refused) std::rethrow_exception(refused);
 }
 
 void TcxCustomGridView::StoreTo(const String& AStorageName, rtl::TStream* AStorageStream,

@@ -593,6 +593,9 @@ class TcxGridTableViewStyles : public grid::TcxCustomGridTableViewStyles {
   TcxGridGetCellStyleEvent FOnGetInplaceEditFormItemStyle;
   TcxGridGetCellStyleEvent FOnGetPreviewStyle;
   bool FProcessingGroupSortedSummary = false;
+  // The group summary cell whose selection look is being asked for: the
+  // selection keeps that summary's own content look under its colours.
+  const TcxGridGroupSummaryInfo* FSelectedGroupSummary = nullptr;
 };
 
 class TcxGridTableViewStyleSheet : public lookandfeel::TcxCustomStyleSheet {

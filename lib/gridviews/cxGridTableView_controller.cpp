@@ -608,8 +608,9 @@ bool TcxGridTableController::CanScrollData(TcxDirection ADirection) {
       CheckLeftPos(value);
       return value != FLeftPos;
     }
-    case TcxDirection::dirUp: return TopRecordIndex() != 0;
-    case TcxDirection::dirDown: return CheckTopRecordIndex(TopRecordIndex() + 1) != TopRecordIndex();
+    case TcxDirection::dirUp: return InternalTopRecordIndex() != 0;
+    case TcxDirection::dirDown:
+      return CheckTopRecordIndex(InternalTopRecordIndex() + 1) != InternalTopRecordIndex();
     default: return false;
   }
 }
@@ -709,6 +710,54 @@ bool TcxGridTableController::IsFirstPageRecordFocused() {
   if (!GridView()->IsFixedGroupsMode() || !info || !FocusedRecord()) return false;
   auto* row = dynamic_cast<TcxCustomGridRowViewInfo*>(info->RecordsViewInfo()->GetRealItem(FocusedRecord()));
   return row && (row->IsFixedOnTop() || row->Bounds.top == info->RecordsViewInfo()->FixedGroupsBottomBound());
+}
+
+int TcxGridTableController::TopRecordIndex() const {
+  const int index = grid::TcxCustomGridTableController::TopRecordIndex();
+  auto* self = const_cast<TcxGridTableController*>(this);
+  TcxGridViewData* data = self->ViewData();
+  if (!self->GridView()->IsFixedGroupsMode() || !data->IsIndexValid(index)) return index;
+  return data->GetTopGroupIndex(index, 0);
+}
+
+int TcxGridTableController::CheckInternalTopRecordIndex(int AValue) {
+  if (!GridView()->IsFixedGroupsMode()) return grid::TcxCustomGridTableController::CheckInternalTopRecordIndex(AValue);
+  // The rows fixed on top stand for the last rows shown: keep to the end.
+  return ViewData()->RecordCount() - 1;
+}
+
+bool TcxGridTableController::NeedsAdditionalRowsScrolling(bool AIsCallFromMaster) {
+  TcxGridTableView* view = GridView();
+  TcxGridViewData* data = ViewData();
+  const int rowCount = data->RecordCount();
+  if (!view->IsMasterView() || IsRecordPixelScrolling() || rowCount == 0) return false;
+  if (AIsCallFromMaster ? rowCount != 1
+                        : InternalTopRecordIndex() < grid::TcxCustomGridTableController::GetMaxTopRecordIndexValue())
+    return false;
+  auto* last = dynamic_cast<TcxGridMasterDataRow*>(data->Rows(rowCount - 1));
+  TcxGridTableViewInfo* info = ViewInfo();
+  if (!last || !info || !last->GetExpanded()) return false;
+  auto* row = dynamic_cast<TcxGridMasterDataRowViewInfo*>(info->RecordsViewInfo()->GetRealItem(last));
+  if (!row || !row->GetDetailsSiteVisible()) return false;
+  TcxGridDetailsSiteViewInfo* site = row->DetailsSiteViewInfo();
+  grid::TcxCustomGridView* detail = last->ActiveDetailGridView();
+  return site && detail && detail->Controller() && !detail->Controller()->IsDataFullyVisible(true) && !site->HasMaxHeight();
+}
+
+int TcxGridTableController::GetScrollBarRecordCount() {
+  return grid::TcxCustomGridTableController::GetScrollBarRecordCount() + (NeedsAdditionalRowsScrolling() ? 1 : 0);
+}
+
+int TcxGridTableController::GetMaxTopRecordIndexValue() {
+  if (NeedsAdditionalRowsScrolling()) return InternalTopRecordIndex() + 1;
+  return grid::TcxCustomGridTableController::GetMaxTopRecordIndexValue();
+}
+
+bool TcxGridTableController::IsDataFullyVisible(bool AIsCallFromMaster) {
+  if (GridView()->IsMasterView() && NeedsAdditionalRowsScrolling(AIsCallFromMaster)) return false;
+  TcxGridTableViewInfo* info = ViewInfo();
+  return grid::TcxCustomGridTableController::IsDataFullyVisible(AIsCallFromMaster) &&
+         (!info || info->RecordsViewInfo()->IsFirstRowFullyVisible());
 }
 
 bool TcxGridTableController::SupportsPullFocusing() {

@@ -131,6 +131,14 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   void DoMakeRecordVisible(grid::TcxCustomGridRecord* ARecord) override;
   virtual void AdjustRowPositionForFixedGroupMode(grid::TcxCustomGridRecord* ARecord);
   bool IsFirstPageRecordFocused() override;
+  // With fixed groups the top answers the group row the top row stands under.
+  int TopRecordIndex() const override;
+
+  // ---- the extra step that lets the last master row's detail come into view
+  virtual bool NeedsAdditionalRowsScrolling(bool AIsCallFromMaster = false);
+  int GetScrollBarRecordCount() override;
+  int GetMaxTopRecordIndexValue() override;
+  bool IsDataFullyVisible(bool AIsCallFromMaster = false) override;
 
   // ---- pull focusing: also across cells, scrolling sideways past the edges
   bool SupportsPullFocusing() override;
@@ -148,6 +156,7 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   void CheckCustomizationFormBounds(TRect& R) override;
 
  protected:
+  int CheckInternalTopRecordIndex(int AValue) override;
   void DoScroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   virtual void LeftPosChanged();
 

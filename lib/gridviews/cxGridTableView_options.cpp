@@ -733,6 +733,16 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, void* AData, core::
       break;
     case vsInactive:
     case vsSelection:
+      if (FSelectedGroupSummary && cell && cell->GridRecord == FSelectedGroupSummary->Row && !cell->Item) {
+        // The summary's font and look under the selection's colours.
+        const ui::TColor color = AParams.Color, textColor = AParams.TextColor;
+        const TcxGridGroupSummaryInfo* info = FSelectedGroupSummary;
+        FSelectedGroupSummary = nullptr;
+        grid::TryFinally([&] { GetGroupSummaryCellContentParams(info->Row, info->SummaryItem, AParams); },
+                         [&] { FSelectedGroupSummary = info; });
+        AParams.Color = color;
+        AParams.TextColor = textColor;
+      }
       if (formVisible) AParams.TextColor = p->DefaultContentTextColor();
       break;
     default:
@@ -807,10 +817,15 @@ void TcxGridTableViewStyles::GetGroupSummaryCellContentParams(TcxGridGroupRow* A
 void TcxGridTableViewStyles::GetGroupSummaryCellParams(TcxGridGroupRow* ARow, data::TcxDataSummaryItem* ASummaryItem,
                                                        core::TcxViewParams& AParams) {
   TcxGridTableView* view = GridView();
-  if (!view || !view->DrawDataCellSelected(ARow, nullptr))
+  if (!view || !view->DrawDataCellSelected(ARow, nullptr)) {
     GetGroupSummaryCellContentParams(ARow, ASummaryItem, AParams);
-  else
-    GetSelectionParams(ARow, nullptr, AParams);
+    return;
+  }
+  const TcxGridGroupSummaryInfo info{ARow, ASummaryItem};
+  const TcxGridGroupSummaryInfo* previous = FSelectedGroupSummary;
+  FSelectedGroupSummary = &info;
+  grid::TryFinally([&] { GetSelectionParams(ARow, nullptr, AParams); },
+                   [&] { FSelectedGroupSummary = previous; });
 }
 
 void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, core::TcxViewParams& AParams) {

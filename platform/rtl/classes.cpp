@@ -554,9 +554,12 @@ void TCollectionItem::SetCollection(TCollection* value) {
 
 int TCollectionItem::Index() const {
   if (!collection_) return -1;
-  auto& items = collection_->items_;
-  auto it = std::find(items.begin(), items.end(), this);
-  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+  const auto& items = collection_->items_;
+  const auto at = static_cast<size_t>(index_);
+  if (index_ >= 0 && at < items.size() && items[at] == this) return index_;
+  // Items left or were taken out before this one: count them all again.
+  collection_->renumber(0, items.size());
+  return index_;
 }
 
 void TCollectionItem::SetIndex(int value) {
@@ -566,6 +569,8 @@ void TCollectionItem::SetIndex(int value) {
   if (value < 0 || value >= static_cast<int>(items.size())) ListIndexError(value);
   items.erase(items.begin() + current);
   items.insert(items.begin() + value, this);
+  // Only the items between the two places moved.
+  collection_->renumber(static_cast<size_t>(std::min(current, value)), static_cast<size_t>(std::max(current, value)) + 1);
   Changed(true);
 }
 
@@ -686,8 +691,13 @@ String TCollection::GetNamePath() const {
   return ownerPath + u"." + prop;
 }
 
+void TCollection::renumber(size_t from, size_t to) const {
+  for (size_t i = from; i < to && i < items_.size(); ++i) items_[i]->index_ = static_cast<int>(i);
+}
+
 void TCollection::insertItem(TCollectionItem* item) {
   items_.push_back(item);
+  item->index_ = static_cast<int>(items_.size()) - 1;
   item->collection_ = this;
   item->id_ = nextID_++;
   SetItemName(item);
@@ -697,8 +707,10 @@ void TCollection::insertItem(TCollectionItem* item) {
 
 void TCollection::removeItem(TCollectionItem* item) {
   Notify(item, TCollectionNotification::cnExtracting);
-  eraseValue(items_, item);
+  const int at = item->Index();
+  if (at >= 0) items_.erase(items_.begin() + at);
   item->collection_ = nullptr;
+  item->index_ = -1;
   Changed();
 }
 

@@ -280,6 +280,9 @@ class TCollectionItem : public TPersistent {
   friend class TCollection;
   TCollection* collection_ = nullptr;
   int id_ = 0;
+  // Where the item stood when last counted: checked before it is trusted,
+  // so asking for an index costs no search while the order stays.
+  mutable int index_ = -1;
 };
 
 class TCollection : public TPersistent {
@@ -325,6 +328,7 @@ class TCollection : public TPersistent {
   friend class TCollectionItem;
   void insertItem(TCollectionItem* item);
   void removeItem(TCollectionItem* item);
+  void renumber(size_t from, size_t to) const;
 
   ClassRef<TCollectionItem> itemClass_;
   std::vector<TCollectionItem*> items_;  // owned

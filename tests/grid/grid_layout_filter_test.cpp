@@ -244,7 +244,8 @@ TEST_F(LayoutFilter, ADamagedFilterValueLeavesTheFilterAndTheRestIsRestored) {
       EXPECT_EQ(raised, !accept || !*c.refused) << label;
       EXPECT_FALSE(view->IsRestoring()) << label;
       EXPECT_FALSE(view->IsAssigningItems()) << label;
-      if (accept || !*c.refused) EXPECT_FALSE(view->Items(2)->Visible()) << label;
+      // A refused value never stops the rest: the item is hidden either way.
+      EXPECT_FALSE(view->Items(2)->Visible()) << label;
       EXPECT_EQ(rtl::StringToUtf8(caption()), rtl::StringToUtf8(bCaption)) << label;
       EXPECT_EQ(mru()->Count(), recentCount) << label;
     }

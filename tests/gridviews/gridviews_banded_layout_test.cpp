@@ -905,6 +905,34 @@ TEST_F(BandedLayout, TheViewInfoMayOffsetFixedBandsOnlyByRecordsOrSideways) {
 // The footer's rows, and a group footer's, are as many lines high as the
 // bands' records, a summary under a column of a lower band row stands on its
 // line, and cells of several lines wrap their texts.
+TEST_F(BandedLayout, SeveralFooterSummariesShowOnlyWhileTheBandsHaveOneRow) {
+  struct Case {
+    const char* name;
+    bool secondRow;
+    bool multiple;
+  };
+  const Case cases[] = {{"one band row", false, true}, {"two band rows", true, false}};
+  for (const Case& c : cases) {
+    freshView();
+    TcxGridBand* band = addBand("Band");
+    TcxGridBandedColumn* a = addColumn("a", band, 80, 0);
+    addColumn("b", band, 80, c.secondRow ? 1 : 0);
+    banded->OptionsView()->SetFooter(true);
+    banded->OptionsView()->SetFooterMultiSummaries(true);
+    banded->OptionsView()->SetGroupFooterMultiSummaries(true);
+    fillBanded({{"1", "2"}, {"3", "4"}});
+    data::TcxDataSummary* summary = banded->DataController()->Summary();
+    summary->FooterSummaryItems()->Add(a, data::spFooter, data::skCount);
+    summary->FooterSummaryItems()->Add(a, data::spFooter, data::skSum);
+    layout();
+    EXPECT_EQ(info()->SupportsMultipleFooterSummaries(), c.multiple) << c.name;
+    EXPECT_EQ(banded->OptionsView()->CanShowFooterMultiSummaries(), c.multiple) << c.name;
+    EXPECT_EQ(banded->OptionsView()->CanShowGroupFooterMultiSummaries(), c.multiple) << c.name;
+    ASSERT_NE(info()->FooterViewInfo(), nullptr);
+    EXPECT_EQ(info()->FooterViewInfo()->CanShowMultipleSummaries(), c.multiple) << c.name;
+  }
+}
+
 TEST_F(BandedLayout, FootersSpanTheBandRowsLinesAndPlaceCellsOnTheirLines) {
   TcxGridBand* band = addBand("Band");
   TcxGridBandedColumn* a = addColumn("a", band, 80, 0);

@@ -274,5 +274,44 @@ TEST_F(TableStyles, TheSortedGroupSummaryTakesItsStyleWithoutRecursing) {
   view->Styles()->SetGroupSortedSummary(nullptr);
 }
 
+TEST_F(TableStyles, ASelectedGroupSummaryKeepsItsSummarysLookUnderTheSelectionColours) {
+  a->SetGroupIndex(0);
+  data::TcxDataSummaryItem* count =
+      view->DataController()->Summary()->DefaultGroupSummaryItems()->Add(b, data::spGroup, data::skCount);
+  rtl::TComponent owner(nullptr);
+  auto* large = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  large->Font()->SetSize(19);
+  large->SetAssignedValues({lookandfeel::svFont});
+  b->Styles()->SetGroupSummary(large);
+  grid->SetFocus();
+  view->Controller()->SetFocusedRecordIndex(0);
+  Process();
+  auto* row = dynamic_cast<TcxGridGroupRow*>(view->ViewData()->Rows(0));
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(view->DrawDataCellSelected(row, nullptr)) << "the focused group row is drawn selected";
+  core::TcxViewParams selection;
+  view->Styles()->GetSelectionParams(row, nullptr, selection);
+  // Each summary: its own font, the selection's colours; no summary, the row's summaries' look.
+  core::TcxViewParams linked, unlinked;
+  view->Styles()->GetGroupSummaryCellParams(row, count, linked);
+  view->Styles()->GetGroupSummaryCellParams(row, nullptr, unlinked);
+  ASSERT_NE(linked.Font, nullptr);
+  EXPECT_EQ(linked.Font->Size(), 19) << "the column's group summary font under the selection";
+  EXPECT_EQ(linked.Color, selection.Color);
+  EXPECT_EQ(linked.TextColor, selection.TextColor);
+  EXPECT_EQ(linked.Bitmap, nullptr);
+  ASSERT_NE(unlinked.Font, nullptr);
+  EXPECT_NE(unlinked.Font->Size(), 19);
+  EXPECT_EQ(unlinked.Color, selection.Color);
+  // Unselected, the summary's content look as before.
+  view->Controller()->SetFocusedRecordIndex(1);
+  Process();
+  core::TcxViewParams content;
+  view->Styles()->GetGroupSummaryCellParams(row, count, content);
+  EXPECT_EQ(content.Font->Size(), 19);
+  EXPECT_NE(content.Color, selection.Color);
+  b->Styles()->SetGroupSummary(nullptr);
+}
+
 }  // namespace
 }  // namespace gridviews_test

@@ -151,6 +151,46 @@ TEST_F(MasterRowLayout, AnExpandedRowHoldsItsDetailBesideTheButtonColumnAndLoses
   EXPECT_FALSE(detail->GetVisible());
 }
 
+TEST_F(MasterRowLayout, TheLastRowsCutDetailGetsOneMoreScrollStepToComeIntoView) {
+  auto* controller = static_cast<gridviews::TcxGridTableController*>(view->Controller());
+  TcxGridTableView* detail = deliveries(2, 40);
+  expand(2);
+  // The expanded last row's detail runs to the bottom of the rows: the room left at its top.
+  const TRect content = info()->RecordsViewInfo()->ContentBounds();
+  TcxGridMasterDataRowViewInfo* last = rowInfo(2);
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(last->DetailsSiteViewInfo(), nullptr);
+  EXPECT_EQ(last->DetailsSiteViewInfo()->Bounds.bottom, content.bottom);
+  EXPECT_EQ(info()->RecordsViewInfo()->GetRestHeight(last->Bounds.top), content.bottom - last->Bounds.top);
+  const int shownAtFirst = detail->ViewInfo() ? static_cast<grid::TcxCustomGridTableViewInfo*>(detail->ViewInfo())
+                                                    ->RecordsViewInfo()
+                                                    ->VisibleCount()
+                                              : 0;
+  // Down to the end by lines, as the scroll bar's arrow does.
+  for (int i = 0; i < 10 && controller->CanScrollData(lookandfeel::TcxDirection::dirDown); ++i) {
+    controller->ScrollData(lookandfeel::TcxDirection::dirDown);
+    layout();
+  }
+  EXPECT_EQ(controller->InternalTopRecordIndex(), 2) << "the last row at the top";
+  EXPECT_EQ(rowInfo(0)->GridRecord()->Index(), 2);
+  const int shownAtTheEnd =
+      static_cast<grid::TcxCustomGridTableViewInfo*>(detail->ViewInfo())->RecordsViewInfo()->VisibleCount();
+  EXPECT_GT(shownAtTheEnd, shownAtFirst) << "more of the detail shows";
+  EXPECT_FALSE(controller->IsDataFullyVisible());
+  EXPECT_EQ(controller->GetScrollBarRecordCount(), 3 + (controller->NeedsAdditionalRowsScrolling() ? 1 : 0));
+  // A detail that fits needs no extra step.
+  deliveries(2, 2);
+  controller->SetTopRecordIndex(0);
+  layout();
+  EXPECT_FALSE(controller->NeedsAdditionalRowsScrolling());
+  EXPECT_EQ(controller->GetScrollBarRecordCount(), 3);
+  // Nor does a collapsed last row, however much it holds.
+  deliveries(2, 40);
+  master(2)->Collapse(false);
+  layout();
+  EXPECT_FALSE(controller->NeedsAdditionalRowsScrolling());
+}
+
 TEST_F(MasterRowLayout, ADetailThatDoesNotFitCountsAsUnboundedOnlyWhenLaidOutUpwards) {
   deliveries(1, 40);
   master(1)->Expand(false);

@@ -2,6 +2,8 @@
 // bracket, data modules and collections.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -705,6 +707,57 @@ TEST(Collection, IndexMovesAndInsert) {
     }
   }
   EXPECT_EQ(c.values(), (std::vector<int>{0, 9, 1, 2}));
+}
+
+TEST(Collection, IndexesStayTrueThroughEveryChangeOfOrder) {
+  // A model of the order beside two collections; every item's index checked
+  // after each step, whether or not it was asked for since the last change.
+  TGridOwner grid(nullptr), other(nullptr);
+  TRecordingCollection& c = *grid.Columns();
+  TRecordingCollection& d = *other.Columns();
+  std::vector<TCollectionItem*> model, otherModel;
+  std::mt19937 random(76);
+  for (int step = 0; step < 600; ++step) {
+    const unsigned op = random() % 7;
+    const int count = static_cast<int>(model.size());
+    if (op <= 1 || count < 2) {
+      model.push_back(c.Add());
+    } else if (op == 2) {
+      const int at = static_cast<int>(random() % (count + 1));
+      model.insert(model.begin() + at, c.Insert(at));
+    } else if (op == 3) {
+      const int at = static_cast<int>(random() % count);
+      c.Delete(at);
+      model.erase(model.begin() + at);
+    } else if (op == 4) {
+      const int from = static_cast<int>(random() % count), to = static_cast<int>(random() % count);
+      TCollectionItem* moved = model[static_cast<size_t>(from)];
+      c.Move(from, to);
+      model.erase(model.begin() + from);
+      model.insert(model.begin() + to, moved);
+    } else if (op == 5) {
+      const int at = static_cast<int>(random() % count);
+      TCollectionItem* moved = model[static_cast<size_t>(at)];
+      moved->SetCollection(&d);
+      model.erase(model.begin() + at);
+      otherModel.push_back(moved);
+      EXPECT_EQ(moved->Index(), static_cast<int>(otherModel.size()) - 1);
+    } else {
+      // Freed by itself: it leaves its collection.
+      const int at = static_cast<int>(random() % count);
+      model[static_cast<size_t>(at)]->Free();
+      model.erase(model.begin() + at);
+    }
+    if (step % 3 == 0) continue;  // some changes pile up before the next question
+    ASSERT_EQ(c.Count(), static_cast<int>(model.size())) << "step " << step;
+    for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(model[i]->Index(), static_cast<int>(i)) << "step " << step;
+    for (size_t i = 0; i < otherModel.size(); ++i)
+      ASSERT_EQ(otherModel[i]->Index(), static_cast<int>(i)) << "step " << step;
+  }
+  TCollectionItem* loose = model.back();
+  loose->SetCollection(nullptr);
+  EXPECT_EQ(loose->Index(), -1);
+  loose->Free();
 }
 
 TEST(Collection, AssignCopiesItemsAndIdsContinue) {
