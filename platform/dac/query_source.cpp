@@ -303,7 +303,7 @@ std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& bi
 void TQuery::readAgain() {
   CheckBrowseMode();
   if (UpdatesPending()) db::DatabaseError(u"The query has changes not yet applied", this);
-  ResultSet rows = run(true);
+  OpenedRows rows = openRows();
   if (static_cast<int>(rows.Columns.size()) != FieldDefs()->Count())
     db::DatabaseError(u"The statement's columns changed", this);
   rereadRows_ = &rows;
@@ -314,9 +314,7 @@ void TQuery::readAgain() {
 void TQuery::InternalRefresh() {
   if (rereadRows_ == nullptr) return;
   ClearRecords();
-  ReserveRecords(rereadRows_->Rows.size());
-  for (auto& row : rereadRows_->Rows) AppendLoadedRecord(std::move(row));
-  rereadRows_->Rows.clear();
+  takeRows(*rereadRows_);
 }
 
 void TQuery::SetSourceOrder(const std::vector<TSourceOrderField>& fields) {
