@@ -106,8 +106,10 @@ class PrincipalPaging : public PrincipalTest {
   }
 };
 
-// 153 rows: the thumb is as long as the page is among them, and moves with
-// the rows shown, by keys and by a person dragging it.
+// 153 rows: the thumb is as long as the page is among them (the range
+// holds the rows and a page less one, so that the last row focused puts the
+// thumb at the end), stands where the focused row is, and moves with it, by
+// keys and by a person dragging it.
 TEST_P(PrincipalPaging, TheScrollThumbShowsThePageAndItsPlaceAmongAllRows) {
   constexpr int kRows = 153;
   StageRows(kRows);
@@ -118,32 +120,35 @@ TEST_P(PrincipalPaging, TheScrollThumbShowsThePageAndItsPlaceAmongAllRows) {
   const int page = VisibleRows();
   ASSERT_GT(page, 5);
   ASSERT_LT(page, kRows);
-  // A thumb is at least a few pixels long: the tolerance covers a pixel's
-  // rounding at each end.
+  const double range = kRows + page - 1;
+  // A pixel's rounding at each end.
   const double pixel = 2.0 / (VBar().track.bottom - VBar().track.top);
+  auto focusedNo = [&] { return kPagingFirstId + kRows + 1 - FocusedId(); };
 
   Bar bar = VBar();
   ASSERT_TRUE(bar.visible);
-  EXPECT_NEAR(bar.Size(), double(page) / kRows, pixel) << Describe(bar) << ", " << page << " rows shown";
+  EXPECT_NEAR(bar.Size(), page / range, pixel) << Describe(bar) << ", " << page << " rows shown";
   EXPECT_NEAR(bar.Top(), 0.0, pixel) << Describe(bar);
 
-  // Pages down: the thumb's top follows the top row's place.
+  // Pages down: the thumb follows the focused row.
   for (int i = 0; i < 3; ++i) Keys(win::VK_NEXT);
+  ASSERT_GT(focusedNo(), 2 * page);
+  EXPECT_EQ(InfoPanelText(), std::to_string(focusedNo()) + " de 153");
   bar = VBar();
-  const int topIndex = kPagingFirstId + kRows - RowId(0);  // 0 for the newest row
-  EXPECT_GT(topIndex, 0);
-  EXPECT_NEAR(bar.Top(), double(topIndex) / kRows, pixel) << Describe(bar) << ", top row " << topIndex;
-  EXPECT_NEAR(bar.Size(), double(page) / kRows, pixel) << Describe(bar);
+  EXPECT_NEAR(bar.Top(), (focusedNo() - 1) / range, pixel) << Describe(bar) << ", row " << focusedNo();
+  EXPECT_NEAR(bar.Size(), page / range, pixel) << Describe(bar);
 
-  // Ctrl+End: the last page, the thumb at the track's end.
+  // Ctrl+End: the last row, the thumb at the track's end.
   Keys(win::VK_END, true);
   EXPECT_EQ(InfoPanelText(), "153 de 153");
+  EXPECT_EQ(RowId(View()->DataController()->GetRowCount() - 1), kPagingFirstId + 1);
   bar = VBar();
   EXPECT_NEAR(bar.Bottom(), 1.0, pixel) << Describe(bar);
-  EXPECT_NEAR(bar.Size(), double(page) / kRows, pixel) << Describe(bar);
+  EXPECT_NEAR(bar.Size(), page / range, pixel) << Describe(bar);
 
-  // A person drags the thumb to the track's middle: the rows there show,
-  // the navigator tells where.
+  // A person drags the thumb from the top to the track's middle and lets
+  // go: the row there is focused and shown, the navigator tells which, the
+  // thumb stays where it was let go.
   Keys(win::VK_HOME, true);
   bar = VBar();
   const int x = (bar.thumb.left + bar.thumb.right) / 2;
@@ -152,23 +157,25 @@ TEST_P(PrincipalPaging, TheScrollThumbShowsThePageAndItsPlaceAmongAllRows) {
   clock().Advance(600);
   win::headless::MouseMove(x, grab);
   win::headless::MouseDown(win::MouseButton::Left, x, grab);
+  Process();
   for (int y = grab; y < middle; y += 7) {
     win::headless::MouseMove(x, y);
     Process();
   }
   win::headless::MouseMove(x, middle);
+  Process();
   win::headless::MouseUp(win::MouseButton::Left, x, middle);
   Paint();
   bar = VBar();
-  // The thumb's centre followed the pointer; the rows shown are where the
-  // thumb says.
-  EXPECT_NEAR((bar.thumb.top + bar.thumb.bottom) / 2.0, middle, 4.0) << Describe(bar);
-  const int dragTop = kPagingFirstId + kRows - RowId(0);
-  EXPECT_NEAR(double(dragTop) / kRows, bar.Top(), double(1) / kRows + pixel) << Describe(bar);
-  const int focusedNo = kPagingFirstId + kRows + 1 - FocusedId();
-  EXPECT_EQ(InfoPanelText(), std::to_string(focusedNo) + " de 153");
-  EXPECT_GE(focusedNo, dragTop + 1);
-  EXPECT_LE(focusedNo, dragTop + page);
+  EXPECT_NEAR((bar.thumb.top + bar.thumb.bottom) / 2.0, middle, 3.0) << Describe(bar);
+  const int row = focusedNo();
+  EXPECT_NEAR(row - 1, bar.Top() * range, 2.0) << Describe(bar);
+  EXPECT_GT(row, kRows / 3);
+  EXPECT_LT(row, kRows * 2 / 3);
+  EXPECT_EQ(InfoPanelText(), std::to_string(row) + " de 153");
+  bool shown = false;
+  for (int i = 0; i < View()->DataController()->GetRowCount(); ++i) shown = shown || RowId(i) == FocusedId();
+  EXPECT_TRUE(shown);
 }
 
 // 1,000,000 rows: the first frame comes after a page or so is read, the
