@@ -664,10 +664,12 @@ void TcxGridTableController::InitScrollBarsParameters() {
   const int clientWidth = client.right - client.left;
   SetScrollBarInfo(TScrollBarKind::sbHorizontal, 0, dataWidth - 1, HorzScrollStep, clientWidth,
                    dataWidth > clientWidth ? FLeftPos : -1, true, CanHScrollBarHide());
-  // In grid mode the view holds only the dataset's window: the dataset's
-  // own count sets the range, as its record number sets the position.
+  // In grid mode the view holds only the dataset's window: once the window
+  // holds more rows than show, the dataset's own count sets the range, as
+  // its record number sets the position.
   int range = DataScrollSize();
-  if (grid::IcxGridDataController* grid = GridDataController()) {
+  grid::IcxGridDataController* grid = GridDataController();
+  if (grid && ViewData()->RecordCount() > VisibleDataScrollSize()) {
     const int count = grid->GetScrollBarRecordCount();
     if (count != -1) range = count;
   }

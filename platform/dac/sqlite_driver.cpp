@@ -213,6 +213,30 @@ void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_null(ctx);
     return;
   }
+  const unsigned char* text = sqlite3_value_text(argv[0]);
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  if (!text) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  // ASCII folds byte by byte, as the program folds it (a filter calls this
+  // once a row): no trip through UTF-16.
+  bool ascii = true;
+  for (int i = 0; i < bytes && ascii; ++i) ascii = text[i] < 0x80;
+  if (ascii) {
+    char* out = static_cast<char*>(sqlite3_malloc(bytes + 1));
+    if (!out) {
+      sqlite3_result_error_nomem(ctx);
+      return;
+    }
+    for (int i = 0; i < bytes; ++i) {
+      const unsigned char c = text[i];
+      out[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+    out[bytes] = 0;
+    sqlite3_result_text(ctx, out, bytes, sqlite3_free);
+    return;
+  }
   const std::string folded = ToUtf8(rtl::AnsiUpperCase(rtl::Utf8ToString(argText(argv[0]))));
   sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }

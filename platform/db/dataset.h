@@ -26,6 +26,10 @@
 //     ChangedRecords() (store order, deleted records included), writes each,
 //     and calls CommitUpdate(id) for each one written (or CommitUpdates()
 //     for all); CancelUpdates() / RevertRecord() restore the originals.
+//   * A descendant that reads its rows as they are needed loads the first
+//     ones in OpenData and overrides StoreFetch / StoreComplete /
+//     StoreUnreadCount: moves, windows, searches, Last and Append read on;
+//     RecordCount adds the unread count (a filter or an order reads all).
 //   * Records live in memory from Open to Close (Close drops them); bookmarks
 //     and TMemRecord::Id are the same stable id. Refresh() calls
 //     InternalRefresh(), which a descendant may override to read again
