@@ -890,10 +890,10 @@ class BareDriver {
     return first;
   }
 
-  // The rows ASql lists (bound as firstPage binds it), by count(*).
-  long long count(const std::string& ASql, const std::vector<std::string>& AText, const std::string& AFrom,
+  // The count ACountSql answers, bound as firstPage binds.
+  long long count(const std::string& ACountSql, const std::vector<std::string>& AText, const std::string& AFrom,
                   const std::string& ATo) {
-    const std::string sql = "select count(*) from (" + ASql + "\n)";
+    const std::string& sql = ACountSql;
     sqlite3_stmt* st = nullptr;
     check(db_, sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), "prepare count");
     sqlite3_bind_text(st, 1, AFrom.c_str(), -1, SQLITE_TRANSIENT);
@@ -976,15 +976,19 @@ void SourceFloor(benchmark::State& state, bool ABig, bool AFilter) {
   auto* query = static_cast<dac::TQuery*>(w.dataSet());
   // The text the query runs with that order or filter (its values bound).
   std::vector<std::string> values;
-  String sql;
+  String sql, count;
+  // The plain way counts the rows unsorted.
   if (AFilter) {
     values.push_back("QWE4R56");
     sql = u"select * from (" + query->DriverSQL() +
           u"\n) src where (vorna_upper(\"placa\") = vorna_upper(?4)) order by 1 desc";
+    count = u"select count(*) from (" + query->DriverSQL() + u"\n) src where (vorna_upper(\"placa\") = vorna_upper(?4))";
   } else {
     sql = u"select * from (" + query->DriverSQL() + u"\n) src order by \"km\" ASC NULLS FIRST, 1 DESC";
+    count = u"select count(*) from (" + query->DriverSQL() + u"\n)";
   }
   const std::string text = rtl::StringToUtf8(sql);
+  const std::string countText = rtl::StringToUtf8(count);
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
   const std::vector<int> columns = resultColumns(w, floor);
@@ -993,7 +997,7 @@ void SourceFloor(benchmark::State& state, bool ABig, bool AFilter) {
   for (auto _ : state)
     timer([&] {
       bare().firstPage(text, values, floor.rowCount(), columns, floor.mutableTexts(), from, to);
-      counted = bare().count(text, values, from, to);
+      counted = bare().count(countText, values, from, to);
       floor.frame();
     });
   state.counters["rows"] = static_cast<double>(counted);
@@ -1082,6 +1086,7 @@ void BM_LocalizarFloor(benchmark::State& state) {
   Floor floor(w);
   floor.readOnce(1);
   const std::string sql = rtl::StringToUtf8(static_cast<dac::TQuery*>(w.dataSet())->DriverSQL());
+  const std::string countText = "select count(*) from (" + sql + "\n)";
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
   const std::vector<int> columns = resultColumns(w, floor);
@@ -1090,7 +1095,7 @@ void BM_LocalizarFloor(benchmark::State& state) {
   for (auto _ : state)
     timer([&] {
       bare().firstPage(sql, {}, floor.rowCount(), columns, floor.mutableTexts(), from, to);
-      counted = bare().count(sql, {}, from, to);
+      counted = bare().count(countText, {}, from, to);
       floor.frame();
     });
   state.counters["rows"] = static_cast<double>(counted);

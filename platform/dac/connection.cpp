@@ -223,12 +223,13 @@ ResultSet TConnection::Execute(std::string_view driverSqlUtf8, const std::vector
 }
 
 std::unique_ptr<DriverCursor> TConnection::OpenCursor(std::string_view driverSqlUtf8,
-                                                      const std::vector<BindValue>& params) {
+                                                      const std::vector<BindValue>& params,
+                                                      std::string_view countSqlUtf8) {
   UseScope use(use_, this);
   checkConnected();
   sendDeferredBegin();
   try {
-    return driver_->OpenCursor(driverSqlUtf8, params);
+    return driver_->OpenCursor(driverSqlUtf8, params, countSqlUtf8);
   } catch (...) {
     rethrow(std::current_exception());
   }

@@ -193,9 +193,12 @@ class DriverConnection {
   // Whether the engine still answers (PostgreSQL: the socket is alive).
   virtual bool Alive() = 0;
   // Opens `sql` for reading page by page. Statements run on the connection
-  // meanwhile see the database as they would without it. This one runs the
+  // meanwhile see the database as they would without it. `countSql`, when
+  // given, counts the same rows with the same parameters (without an order
+  // that does not change the count), for TotalRows. This one runs the
   // statement whole and hands its rows out.
-  virtual std::unique_ptr<DriverCursor> OpenCursor(std::string_view sql, const std::vector<BindValue>& params);
+  virtual std::unique_ptr<DriverCursor> OpenCursor(std::string_view sql, const std::vector<BindValue>& params,
+                                                   std::string_view countSql = {});
 };
 
 // UTF-8 of a text; the same bytes as rtl::StringToUtf8, quicker for ASCII.

@@ -98,7 +98,7 @@ class WholeResultCursor final : public DriverCursor {
 }  // namespace
 
 std::unique_ptr<DriverCursor> DriverConnection::OpenCursor(std::string_view sql,
-                                                           const std::vector<BindValue>& params) {
+                                                           const std::vector<BindValue>& params, std::string_view) {
   return std::make_unique<WholeResultCursor>(Run(sql, params));
 }
 

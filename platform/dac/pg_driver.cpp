@@ -346,7 +346,9 @@ class PgConnection final : public DriverConnection {
     return pipelined(&lead, statements);
   }
   bool Alive() override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
-  std::unique_ptr<DriverCursor> OpenCursor(std::string_view sql, const std::vector<BindValue>& params) override;
+  // The held rows are counted where they are (countSql is not needed).
+  std::unique_ptr<DriverCursor> OpenCursor(std::string_view sql, const std::vector<BindValue>& params,
+                                           std::string_view countSql = {}) override;
   void Forget(PgCursor* cursor) { std::erase(cursors_, cursor); }
 
  private:
@@ -669,7 +671,8 @@ PgConnection::~PgConnection() {
   if (conn_) PQfinish(conn_);
 }
 
-std::unique_ptr<DriverCursor> PgConnection::OpenCursor(std::string_view sql, const std::vector<BindValue>& params) {
+std::unique_ptr<DriverCursor> PgConnection::OpenCursor(std::string_view sql, const std::vector<BindValue>& params,
+                                                       std::string_view) {
   std::string name = "vorna_rows_" + std::to_string(++nextCursor_);
   std::string declare = "DECLARE " + name + " SCROLL CURSOR WITH HOLD FOR ";
   declare += sql;

@@ -465,9 +465,17 @@ TQuery::OpenedRows TQuery::openRows() {
   if (!connection_->Connected()) connection_->Open();
   const PlaceholderStyle style = connection_->Placeholders();
   opened.Binds = bindParams();
-  opened.Sql = hasSourceView() ? sourceSql(style, opened.Binds)
-                               : ToUtf8(RewriteSqlParams(sql_->Text(), parsed_, style));
-  opened.Cursor = connection_->OpenCursor(opened.Sql, opened.Binds);
+  // The count leaves the source order out: it counts the same rows unsorted.
+  std::string count;
+  if (hasSourceView()) {
+    opened.Sql = sourceSql(style, opened.Binds);
+    std::vector<BindValue> countBinds(parsed_.Names.size());
+    count = sourceSql(style, countBinds, true);
+  } else {
+    opened.Sql = ToUtf8(RewriteSqlParams(sql_->Text(), parsed_, style));
+    count = "select count(*) from (" + opened.Sql + "\n)";
+  }
+  opened.Cursor = connection_->OpenCursor(opened.Sql, opened.Binds, count);
   connection_->Fetch(*opened.Cursor, static_cast<std::size_t>(std::max(rowsetSize_, 1)), opened.Rows);
   opened.Columns = opened.Cursor->Columns();
   if (opened.Cursor->Ended()) opened.Cursor.reset();

@@ -122,7 +122,8 @@ class TQuery : public db::TCustomMemDataSet {
   bool hasSourceView() const { return !sourceOrder_.empty() || !sourceFilter_.empty(); }
   // The statement wrapped for the source order and filter, its values
   // appended to `binds` (which holds the statement's own).
-  std::string sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds) const;
+  // With `count`, the statement counting those rows (no order).
+  std::string sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count = false) const;
   // The statement's own ORDER BY as terms of the wrapping statement; false
   // when a term is not a result column.
   bool ownOrderTerms(std::vector<String>& terms) const;

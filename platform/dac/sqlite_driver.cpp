@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -554,7 +555,16 @@ void bindStatement(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BindValue>
   }
 }
 
-class SQLiteCursor;
+// A reader connection and the session state its functions read; kept by the
+// connection for the next cursor once a cursor is done with it (opening and
+// attaching the files again costs more than a page of rows).
+struct Reader {
+  DbHandle db;
+  Session session;
+};
+struct ReaderPool {
+  std::unique_ptr<Reader> idle;
+};
 
 // --- the connection -----------------------------------------------------------
 class SQLiteConnection final : public DriverConnection {
@@ -582,7 +592,8 @@ class SQLiteConnection final : public DriverConnection {
   // here would see the database as it was when the cursor began, and a write
   // would fail on that stale snapshot. Inside a transaction (whose changes
   // only this connection sees) the rows are read whole.
-  std::unique_ptr<DriverCursor> OpenCursor(std::string_view sql, const std::vector<BindValue>& params) override;
+  std::unique_ptr<DriverCursor> OpenCursor(std::string_view sql, const std::vector<BindValue>& params,
+                                           std::string_view countSql = {}) override;
 
  private:
   struct Cached {
@@ -612,6 +623,7 @@ class SQLiteConnection final : public DriverConnection {
   std::list<Cached> cache_;  // most recently used first; all reset
   std::list<Cached> inUse_;
   fs::path dir_;
+  std::shared_ptr<ReaderPool> readers_ = std::make_shared<ReaderPool>();
 };
 
 // Opens erp.db of `dir` with the other files attached, for reading.
@@ -635,10 +647,10 @@ DbHandle openReader(const fs::path& dir) {
 // whatever is written meanwhile.
 class SQLiteCursor final : public DriverCursor {
  public:
-  SQLiteCursor(DbHandle reader, const Session& session, std::string_view sql, const std::vector<BindValue>& params)
-      : reader_(std::move(reader)), session_(session), sql_(sql), params_(params) {
-    db_ = reader_.get();
-    registerFunctions(db_, &session_);
+  SQLiteCursor(std::unique_ptr<Reader> reader, std::weak_ptr<ReaderPool> pool, std::string_view sql,
+               const std::vector<BindValue>& params, std::string_view countSql)
+      : reader_(std::move(reader)), pool_(std::move(pool)), sql_(sql), countSql_(countSql), params_(params) {
+    db_ = reader_->db.get();
     int rc = sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK || !stmt_) {
       sqlite3_finalize(stmt_);
@@ -653,23 +665,28 @@ class SQLiteCursor final : public DriverCursor {
       throw;
     }
   }
-  ~SQLiteCursor() override { sqlite3_finalize(stmt_); }
+  ~SQLiteCursor() override { finish(); }
 
   bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override;
   Int64 TotalRows() override;
 
  private:
+  // The statement goes and the reader, with no statement open on it, goes
+  // back to the connection for the next cursor.
   void finish() {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
     ended_ = true;
+    if (!reader_) return;
+    if (std::shared_ptr<ReaderPool> pool = pool_.lock(); pool && !pool->idle) pool->idle = std::move(reader_);
     reader_.reset();
   }
 
-  DbHandle reader_;
-  Session session_;  // the session's state as the cursor was opened
+  std::unique_ptr<Reader> reader_;
+  std::weak_ptr<ReaderPool> pool_;
   sqlite3* db_ = nullptr;
   std::string sql_;
+  std::string countSql_;
   std::vector<BindValue> params_;  // the bound texts point into them
   sqlite3_stmt* stmt_ = nullptr;
   bool stepping_ = false;  // a step is pending: rc_ tells its outcome
@@ -744,7 +761,7 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
 Int64 SQLiteCursor::TotalRows() {
   if (ended_) return delivered_;
   // Run beside the open statement, it counts the rows of the same snapshot.
-  const std::string sql = "select count(*) from (" + sql_ + "\n)";
+  const std::string sql = countSql_.empty() ? "select count(*) from (" + sql_ + "\n)" : countSql_;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
@@ -1052,11 +1069,20 @@ bool endsTransaction(std::string_view sql) {
 }
 
 std::unique_ptr<DriverCursor> SQLiteConnection::OpenCursor(std::string_view sql,
-                                                           const std::vector<BindValue>& params) {
+                                                           const std::vector<BindValue>& params,
+                                                           std::string_view countSql) {
   if (beginPending_ || !sqlite3_get_autocommit(db_.get())) return DriverConnection::OpenCursor(sql, params);
   std::unique_ptr<SQLiteCursor> cursor;
   try {
-    cursor = std::make_unique<SQLiteCursor>(openReader(dir_), session_, sql, params);
+    std::unique_ptr<Reader> reader = std::move(readers_->idle);
+    if (!reader) {
+      reader = std::make_unique<Reader>();
+      reader->db = openReader(dir_);
+      registerFunctions(reader->db.get(), &reader->session);
+    }
+    // The session's state as the cursor opens (the functions read it).
+    reader->session = session_;
+    cursor = std::make_unique<SQLiteCursor>(std::move(reader), readers_, sql, params, countSql);
   } catch (const db::EDatabaseError&) {
     // What only this connection holds (a temporary table): read here, whole.
     // A statement the engine refuses is refused again with its own message.
