@@ -520,6 +520,8 @@ void TDataSet::fetchTo(Int64 count) const {
     const Int64 missing = count - static_cast<Int64>(view_.size());
     const bool more = self->StoreFetch(static_cast<int>(std::min<Int64>(missing, 1 << 20)));
     const int after = StoreCount();
+    // Many rows at once: the positions are worked out again when asked for.
+    if (after - before > 4096) positionsValid_ = false;
     for (int i = before; i < after; ++i) {
       const TRowId id = StoreRowId(i);
       if (!self->rowAccepted(id)) continue;
