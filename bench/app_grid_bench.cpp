@@ -26,9 +26,11 @@
 // At the query's source: a click on the KM header to the first sorted frame
 // and a plate filter to its first frame, at 1,000 and 1,000,000 rows, and
 // "Localizar" over 1,000,000 rows (with the process's peak memory), each
-// against the bare driver running the same statement text and drawing its
-// first page as the floor draws one.
+// against the bare driver running the same statement text, counting its rows
+// with a plain count(*) of that text (the frame's navigator and scroll bar
+// tell the count), and drawing its first page as the floor draws one.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <time.h>
@@ -827,6 +829,8 @@ void Keys(benchmark::State& state, bool ABig, bool AEnd) {
     return;
   }
   state.counters["rows"] = rows;
+  // Ctrl+End reads every row the query had left unread.
+  state.counters["rows_read"] = static_cast<double>(static_cast<dac::TQuery*>(w.dataSet())->RowsRead());
 }
 BENCHMARK_CAPTURE(Keys, PageDown_1000, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(Keys, CtrlEnd_1000, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -884,6 +888,22 @@ class BareDriver {
     }
     sqlite3_finalize(st);
     return first;
+  }
+
+  // The count ACountSql answers, bound as firstPage binds.
+  long long count(const std::string& ACountSql, const std::vector<std::string>& AText, const std::string& AFrom,
+                  const std::string& ATo) {
+    const std::string& sql = ACountSql;
+    sqlite3_stmt* st = nullptr;
+    check(db_, sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), "prepare count");
+    sqlite3_bind_text(st, 1, AFrom.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, ATo.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 3, 0);
+    for (size_t i = 0; i < AText.size(); ++i)
+      sqlite3_bind_text(st, static_cast<int>(i + 4), AText[i].c_str(), -1, SQLITE_TRANSIENT);
+    const long long rows = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    return rows;
   }
 
  private:
@@ -956,24 +976,31 @@ void SourceFloor(benchmark::State& state, bool ABig, bool AFilter) {
   auto* query = static_cast<dac::TQuery*>(w.dataSet());
   // The text the query runs with that order or filter (its values bound).
   std::vector<std::string> values;
-  String sql;
+  String sql, count;
+  // The plain way counts the rows unsorted.
   if (AFilter) {
     values.push_back("QWE4R56");
     sql = u"select * from (" + query->DriverSQL() +
           u"\n) src where (vorna_upper(\"placa\") = vorna_upper(?4)) order by 1 desc";
+    count = u"select count(*) from (" + query->DriverSQL() + u"\n) src where (vorna_upper(\"placa\") = vorna_upper(?4))";
   } else {
     sql = u"select * from (" + query->DriverSQL() + u"\n) src order by \"km\" ASC NULLS FIRST, 1 DESC";
+    count = u"select count(*) from (" + query->DriverSQL() + u"\n)";
   }
   const std::string text = rtl::StringToUtf8(sql);
+  const std::string countText = rtl::StringToUtf8(count);
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
   const std::vector<int> columns = resultColumns(w, floor);
+  long long counted = 0;
   Timer timer(state);
   for (auto _ : state)
     timer([&] {
       bare().firstPage(text, values, floor.rowCount(), columns, floor.mutableTexts(), from, to);
+      counted = bare().count(countText, values, from, to);
       floor.frame();
     });
+  state.counters["rows"] = static_cast<double>(counted);
   floorSeconds[caseName(AFilter ? "filter" : "sort", ABig)] = timer.perIteration();
 }
 
@@ -1044,6 +1071,13 @@ double peakMegabytes() {
   return 0;
 }
 
+// Starts the peak over from what the process holds now (the rows an earlier
+// case read handed back first).
+void resetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // "Localizar" over the 1,000,000 rows to its first frame, against the bare
 // driver's first page of the plain statement.
 void BM_LocalizarFloor(benchmark::State& state) {
@@ -1052,15 +1086,19 @@ void BM_LocalizarFloor(benchmark::State& state) {
   Floor floor(w);
   floor.readOnce(1);
   const std::string sql = rtl::StringToUtf8(static_cast<dac::TQuery*>(w.dataSet())->DriverSQL());
+  const std::string countText = "select count(*) from (" + sql + "\n)";
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
   const std::vector<int> columns = resultColumns(w, floor);
+  long long counted = 0;
   Timer timer(state);
   for (auto _ : state)
     timer([&] {
       bare().firstPage(sql, {}, floor.rowCount(), columns, floor.mutableTexts(), from, to);
+      counted = bare().count(countText, {}, from, to);
       floor.frame();
     });
+  state.counters["rows"] = static_cast<double>(counted);
   floorSeconds["localizar"] = timer.perIteration();
 }
 BENCHMARK(BM_LocalizarFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -1068,6 +1106,10 @@ BENCHMARK(BM_LocalizarFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 void BM_Localizar(benchmark::State& state) {
   World& w = world();
   if (!listsWeek(w, true, state)) return;
+  // The peak counts what "Localizar" holds, not the rows Ctrl+End read.
+  w.dataSet()->Close();
+  resetPeak();
+  const double before = peakMegabytes();
   Timer timer(state);
   for (auto _ : state)
     timer([&] {
@@ -1080,6 +1122,8 @@ void BM_Localizar(benchmark::State& state) {
     return;
   }
   state.counters["peak_MB"] = peakMegabytes();
+  state.counters["held_before_MB"] = before;
+  state.counters["rows_read"] = static_cast<double>(static_cast<dac::TQuery*>(w.dataSet())->RowsRead());
   setBare(state, "localizar", timer);
 }
 BENCHMARK(BM_Localizar)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -157,6 +157,9 @@ TfrmPrincipal::TfrmPrincipal(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
     // convention, as every window shows them (the query's own default is the
     // ERP's pt-BR; its parameters are bound typed).
     dtmPrincipal->qryQuelora->SetFormatSettings(rtl::FormatSettings());
+    // The grid shows a window of rows: the query reads its rows a page at a
+    // time as the grid reaches them, not the whole period at once.
+    dtmPrincipal->qryQuelora->SetFetchOnDemand(true);
   }
   dtsQueloraPendentes = make<db::TDataSource>(this, nullptr, u"dtsQueloraPendentes");
   createControls();

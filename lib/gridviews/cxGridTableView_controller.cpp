@@ -665,8 +665,17 @@ void TcxGridTableController::InitScrollBarsParameters() {
   const int clientWidth = client.right - client.left;
   SetScrollBarInfo(TScrollBarKind::sbHorizontal, 0, dataWidth - 1, HorzScrollStep, clientWidth,
                    dataWidth > clientWidth ? FLeftPos : -1, true, CanHScrollBarHide());
-  SetScrollBarInfo(TScrollBarKind::sbVertical, 0, DataScrollSize() - 1, 1, VisibleDataScrollSize(), GetScrollBarPos(),
-                   true, true);
+  // In grid mode the view holds only the dataset's window: once the window
+  // holds more rows than show, the dataset's own count sets the range, as
+  // its record number sets the position.
+  int range = DataScrollSize();
+  grid::IcxGridDataController* grid = GridDataController();
+  if (grid && ViewData()->RecordCount() > VisibleDataScrollSize()) {
+    const int count = grid->GetScrollBarRecordCount();
+    if (count != -1) range = count;
+  }
+  SetScrollBarInfo(TScrollBarKind::sbVertical, 0, range - 1, 1, VisibleDataScrollSize(), GetScrollBarPos(), true,
+                   true);
 }
 
 void TcxGridTableController::MakeItemVisible(grid::TcxCustomGridTableItem* AItem) {

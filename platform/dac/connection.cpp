@@ -222,6 +222,40 @@ ResultSet TConnection::Execute(std::string_view driverSqlUtf8, const std::vector
   }
 }
 
+std::unique_ptr<DriverCursor> TConnection::OpenCursor(std::string_view driverSqlUtf8,
+                                                      const std::vector<BindValue>& params,
+                                                      std::string_view countSqlUtf8) {
+  UseScope use(use_, this);
+  checkConnected();
+  sendDeferredBegin();
+  try {
+    return driver_->OpenCursor(driverSqlUtf8, params, countSqlUtf8);
+  } catch (...) {
+    rethrow(std::current_exception());
+  }
+}
+
+bool TConnection::Fetch(DriverCursor& cursor, std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) {
+  UseScope use(use_, this);
+  if (cursor.Ended()) return false;
+  checkConnected();
+  try {
+    return cursor.Fetch(count, rows);
+  } catch (...) {
+    rethrow(std::current_exception());
+  }
+}
+
+Int64 TConnection::TotalRows(DriverCursor& cursor) {
+  UseScope use(use_, this);
+  if (!cursor.Ended()) checkConnected();
+  try {
+    return cursor.TotalRows();
+  } catch (...) {
+    rethrow(std::current_exception());
+  }
+}
+
 BatchOutcome TConnection::ExecuteIsolated(const std::vector<BatchStatement>& batch,
                                           std::string_view savepoint) {
   UseScope use(use_, this);

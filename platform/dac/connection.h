@@ -82,6 +82,13 @@ class TConnection : public rtl::TComponent {
   // The same with the statement's text already in UTF-8 (statements run
   // many times keep it so).
   ResultSet Execute(std::string_view driverSqlUtf8, const std::vector<BindValue>& params);
+  // Opens a statement (driver form, UTF-8) for reading page by page; its
+  // pages and count are read through the connection too, so that its errors
+  // are reported as a statement's.
+  std::unique_ptr<DriverCursor> OpenCursor(std::string_view driverSqlUtf8, const std::vector<BindValue>& params,
+                                           std::string_view countSqlUtf8 = {});
+  bool Fetch(DriverCursor& cursor, std::size_t count, std::vector<std::vector<rtl::Variant>>& rows);
+  Int64 TotalRows(DriverCursor& cursor);
   // Writes statements each in a savepoint of its own, stopping at the first
   // refused one, as DriverConnection::ExecuteIsolated. Needs a transaction.
   BatchOutcome ExecuteIsolated(const std::vector<BatchStatement>& batch, std::string_view savepoint);

@@ -117,6 +117,30 @@ struct PipelinedResult {
   std::exception_ptr Error;
 };
 
+// The rows of one statement read a page at a time while the statement stays
+// open at the engine. Made by DriverConnection::OpenCursor; it must go
+// before its connection does, or be detached by it.
+class DriverCursor {
+ public:
+  virtual ~DriverCursor() = default;
+  // The result's columns; known from the first Fetch on.
+  const std::vector<ColumnDesc>& Columns() const { return columns_; }
+  // Appends up to `count` rows to `rows`; false once the result has none
+  // left (the engine's cursor is then released).
+  virtual bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) = 0;
+  // Rows of the whole result, those read included, as the cursor sees them.
+  virtual Int64 TotalRows() = 0;
+  bool Ended() const { return ended_; }
+  // Its connection went (closed or lost): it can read no more.
+  bool Detached() const { return detached_; }
+  void Detach() { detached_ = true; }
+
+ protected:
+  std::vector<ColumnDesc> columns_;
+  bool ended_ = false;
+  bool detached_ = false;
+};
+
 class DriverConnection {
  public:
   virtual ~DriverConnection() = default;
@@ -168,6 +192,13 @@ class DriverConnection {
                                                     std::exception_ptr& commitError);
   // Whether the engine still answers (PostgreSQL: the socket is alive).
   virtual bool Alive() = 0;
+  // Opens `sql` for reading page by page. Statements run on the connection
+  // meanwhile see the database as they would without it. `countSql`, when
+  // given, counts the same rows with the same parameters (without an order
+  // that does not change the count), for TotalRows. This one runs the
+  // statement whole and hands its rows out.
+  virtual std::unique_ptr<DriverCursor> OpenCursor(std::string_view sql, const std::vector<BindValue>& params,
+                                                   std::string_view countSql = {});
 };
 
 // UTF-8 of a text; the same bytes as rtl::StringToUtf8, quicker for ASCII.

@@ -1,4 +1,5 @@
 // Value forms shared by both drivers.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -66,6 +67,39 @@ std::vector<PipelinedResult> DriverConnection::RunPipelined(
     }
   }
   return results;
+}
+
+namespace {
+
+// The rows of a statement run whole, handed out a page at a time.
+class WholeResultCursor final : public DriverCursor {
+ public:
+  explicit WholeResultCursor(ResultSet result) : rows_(std::move(result.Rows)) {
+    columns_ = std::move(result.Columns);
+  }
+  bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override {
+    const std::size_t n = std::min(count, rows_.size() - next_);
+    for (std::size_t i = 0; i < n; ++i) rows.push_back(std::move(rows_[next_ + i]));
+    next_ += n;
+    if (next_ == rows_.size()) {
+      ended_ = true;
+      rows_.clear();
+      rows_.shrink_to_fit();
+    }
+    return !ended_;
+  }
+  Int64 TotalRows() override { return static_cast<Int64>(ended_ ? next_ : rows_.size()); }
+
+ private:
+  std::vector<std::vector<rtl::Variant>> rows_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<DriverCursor> DriverConnection::OpenCursor(std::string_view sql,
+                                                           const std::vector<BindValue>& params, std::string_view) {
+  return std::make_unique<WholeResultCursor>(Run(sql, params));
 }
 
 BatchOutcome DriverConnection::ExecuteIsolatedInTransaction(

@@ -312,7 +312,8 @@ bool keepsPlans(std::string_view word) {
   return preparable(word) || word == "BEGIN" || word == "START" || word == "COMMIT" ||
          word == "END" || word == "ROLLBACK" || word == "ABORT" || word == "SAVEPOINT" ||
          word == "RELEASE" || word == "SET" || word == "RESET" || word == "SHOW" ||
-         word == "LOCK" || word == "PREPARE" || word == "EXECUTE";
+         word == "LOCK" || word == "PREPARE" || word == "EXECUTE" || word == "DECLARE" ||
+         word == "FETCH" || word == "MOVE" || word == "CLOSE";
 }
 
 struct TextHash {
@@ -320,12 +321,12 @@ struct TextHash {
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+class PgCursor;
+
 class PgConnection final : public DriverConnection {
  public:
   explicit PgConnection(const ConnectSettings& settings);
-  ~PgConnection() override {
-    if (conn_) PQfinish(conn_);
-  }
+  ~PgConnection() override;
 
   DriverKind Kind() const override { return DriverKind::PostgreSQL; }
   void ExecScript(const String& sql) override;
@@ -345,6 +346,10 @@ class PgConnection final : public DriverConnection {
     return pipelined(&lead, statements);
   }
   bool Alive() override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+  // The held rows are counted where they are (countSql is not needed).
+  std::unique_ptr<DriverCursor> OpenCursor(std::string_view sql, const std::vector<BindValue>& params,
+                                           std::string_view countSql = {}) override;
+  void Forget(PgCursor* cursor) { std::erase(cursors_, cursor); }
 
  private:
   [[noreturn]] void failResult(const PGresult* r);
@@ -397,6 +402,8 @@ class PgConnection final : public DriverConnection {
   Result execute(std::string_view sql, const std::string* name);
 
   PGconn* conn_ = nullptr;
+  std::vector<PgCursor*> cursors_;  // open, not owned
+  unsigned long nextCursor_ = 0;
   String password_;
   using PreparedMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
   PreparedMap prepared_;
@@ -600,6 +607,79 @@ Result PgConnection::execute(std::string_view sql, const std::string* name) {
   sqlText_.assign(sql);
   return Result(PQexecParams(conn_, sqlText_.c_str(), wire.count(), nullptr, wire.values(),
                              wire.lengths(), wire.formats(), 0));
+}
+
+// A cursor held past its transaction: the server keeps its rows, so the
+// connection stays free for other statements and transactions while the rows
+// are read a page at a time.
+class PgCursor final : public DriverCursor {
+ public:
+  PgCursor(PgConnection* owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+  ~PgCursor() override {
+    if (!owner_) return;
+    if (!ended_) {
+      try {
+        owner_->Run("CLOSE " + name_, {});
+      } catch (...) {
+        // A failed transaction or a lost link: the server drops it with the session.
+      }
+    }
+    owner_->Forget(this);
+  }
+
+  bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override {
+    if (ended_) return false;
+    if (!owner_) RaiseDatabaseError(u"The connection was closed while a query read its rows");
+    ResultSet r = owner_->Run("FETCH FORWARD " + std::to_string(count) + " FROM " + name_, {});
+    if (columns_.empty()) columns_ = std::move(r.Columns);
+    delivered_ += static_cast<Int64>(r.Rows.size());
+    const bool more = r.Rows.size() >= count;
+    for (auto& row : r.Rows) rows.push_back(std::move(row));
+    if (!more) {
+      ended_ = true;
+      try {
+        owner_->Run("CLOSE " + name_, {});
+      } catch (...) {
+        // Read whole: what the server still holds goes with the session.
+      }
+    }
+    return more;
+  }
+
+  Int64 TotalRows() override {
+    if (ended_) return delivered_;
+    if (!owner_) RaiseDatabaseError(u"The connection was closed while a query read its rows");
+    // The held rows are counted where they are, and the cursor put back.
+    const Int64 rest = owner_->Run("MOVE FORWARD ALL IN " + name_, {}).RowsAffected;
+    owner_->Run("MOVE ABSOLUTE " + std::to_string(delivered_) + " IN " + name_, {});
+    return delivered_ + rest;
+  }
+
+  void DetachFromOwner() {
+    owner_ = nullptr;
+    Detach();
+  }
+
+ private:
+  PgConnection* owner_;
+  std::string name_;
+  Int64 delivered_ = 0;
+};
+
+PgConnection::~PgConnection() {
+  for (PgCursor* c : std::vector<PgCursor*>(cursors_)) c->DetachFromOwner();
+  if (conn_) PQfinish(conn_);
+}
+
+std::unique_ptr<DriverCursor> PgConnection::OpenCursor(std::string_view sql, const std::vector<BindValue>& params,
+                                                       std::string_view) {
+  std::string name = "vorna_rows_" + std::to_string(++nextCursor_);
+  std::string declare = "DECLARE " + name + " SCROLL CURSOR WITH HOLD FOR ";
+  declare += sql;
+  Run(declare, params);
+  auto cursor = std::make_unique<PgCursor>(this, std::move(name));
+  cursors_.push_back(cursor.get());
+  return cursor;
 }
 
 ResultSet PgConnection::Run(std::string_view sql, const std::vector<BindValue>& params) {

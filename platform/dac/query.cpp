@@ -1,6 +1,7 @@
 #include "platform/dac/query.h"
 #include "platform/dac/sql_params.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -368,7 +369,11 @@ void TQuery::SetConnection(TConnection* value) {
 
 void TQuery::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   db::TCustomMemDataSet::Notification(component, operation);
-  if (operation == rtl::TOperation::opRemove && component == connection_) connection_ = nullptr;
+  if (operation == rtl::TOperation::opRemove && component == connection_) {
+    // The rows read stay; there is nothing left to read the others from.
+    cursor_.reset();
+    connection_ = nullptr;
+  }
 }
 
 void TQuery::sqlChanged(rtl::TObject*) {
@@ -448,8 +453,85 @@ void TQuery::ExecSQL() {
   rowsAffected_ = run().RowsAffected;
 }
 
+TQuery::OpenedRows TQuery::openRows() {
+  OpenedRows opened;
+  if (!fetchOnDemand_) {
+    ResultSet result = run(true);
+    opened.Columns = std::move(result.Columns);
+    opened.Rows = std::move(result.Rows);
+    return opened;
+  }
+  checkConnection();
+  if (!connection_->Connected()) connection_->Open();
+  const PlaceholderStyle style = connection_->Placeholders();
+  opened.Binds = bindParams();
+  // The count leaves the source order out: it counts the same rows unsorted.
+  std::string count;
+  if (hasSourceView()) {
+    opened.Sql = sourceSql(style, opened.Binds);
+    std::vector<BindValue> countBinds(parsed_.Names.size());
+    count = sourceSql(style, countBinds, true);
+  } else {
+    opened.Sql = ToUtf8(RewriteSqlParams(sql_->Text(), parsed_, style));
+    count = "select count(*) from (" + opened.Sql + "\n)";
+  }
+  opened.Cursor = connection_->OpenCursor(opened.Sql, opened.Binds, count);
+  connection_->Fetch(*opened.Cursor, static_cast<std::size_t>(std::max(rowsetSize_, 1)), opened.Rows);
+  opened.Columns = opened.Cursor->Columns();
+  if (opened.Cursor->Ended()) opened.Cursor.reset();
+  return opened;
+}
+
+void TQuery::takeRows(OpenedRows& opened) {
+  ReserveRecords(opened.Rows.size());
+  for (auto& row : opened.Rows) AppendLoadedRecord(std::move(row));
+  sourceRead_ = static_cast<Int64>(opened.Rows.size());
+  sourceTotal_ = -1;
+  opened.Rows.clear();
+  cursor_ = std::move(opened.Cursor);
+  cursorSql_ = std::move(opened.Sql);
+  cursorBinds_ = std::move(opened.Binds);
+}
+
+bool TQuery::StoreFetch(int count) {
+  if (cursor_ && cursor_->Detached()) resumeCursor();
+  if (!cursor_) return false;
+  // Whole pages: the next few moves find their rows read.
+  const std::size_t page = static_cast<std::size_t>(std::max(rowsetSize_, 1));
+  const std::size_t want = (static_cast<std::size_t>(std::max(count, 1)) + page - 1) / page * page;
+  std::vector<std::vector<rtl::Variant>> rows;
+  const bool more = connection_->Fetch(*cursor_, want, rows);
+  ReserveRecords(rows.size());
+  for (auto& row : rows) AppendLoadedRecord(std::move(row));
+  sourceRead_ += static_cast<Int64>(rows.size());
+  if (!more) cursor_.reset();
+  return more;
+}
+
+Int64 TQuery::StoreUnreadCount() const {
+  if (cursor_ && cursor_->Detached()) const_cast<TQuery*>(this)->resumeCursor();
+  if (!cursor_) return 0;
+  if (sourceTotal_ < 0) sourceTotal_ = connection_->TotalRows(*cursor_);
+  return std::max<Int64>(sourceTotal_ - sourceRead_, 0);
+}
+
+void TQuery::resumeCursor() {
+  cursor_.reset();
+  if (connection_ == nullptr || !connection_->Connected()) return;
+  std::unique_ptr<DriverCursor> fresh = connection_->OpenCursor(cursorSql_, cursorBinds_);
+  std::vector<std::vector<rtl::Variant>> skipped;
+  for (Int64 left = sourceRead_; left > 0;) {
+    skipped.clear();
+    const bool more = connection_->Fetch(*fresh, static_cast<std::size_t>(std::min<Int64>(left, 4096)), skipped);
+    left -= static_cast<Int64>(skipped.size());
+    if (!more) break;
+  }
+  sourceTotal_ = -1;
+  if (!fresh->Ended()) cursor_ = std::move(fresh);
+}
+
 void TQuery::OpenData() {
-  ResultSet result = run(true);
+  OpenedRows result = openRows();
   if (result.Columns.empty()) db::DatabaseError(u"The statement returns no rows", this);
   db::TFieldDefs* defs = FieldDefs();
   defs->Clear();
@@ -469,11 +551,13 @@ void TQuery::OpenData() {
     def->SetSize(type == db::ftWideString ? col.Size : 0);
     def->SetRequired(col.Required);
   }
-  ReserveRecords(result.Rows.size());
-  for (auto& row : result.Rows) AppendLoadedRecord(std::move(row));
+  takeRows(result);
 }
 
 void TQuery::CloseData() {
+  cursor_.reset();
+  sourceRead_ = 0;
+  sourceTotal_ = -1;
   writer_.reset();
   ++layoutGeneration_;
 }

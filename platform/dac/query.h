@@ -1,7 +1,8 @@
 #pragma once
 // TQuery: a statement with `:name` parameters on a TConnection. Open fetches
 // every row into memory and finishes the statement at once, so no cursor
-// stays open on the connection. With CachedUpdates, appended, edited and
+// stays open on the connection; with FetchOnDemand it reads the first page
+// only and the rest as the dataset moves to them. With CachedUpdates, appended, edited and
 // deleted rows wait in the cache until ApplyUpdates writes them to
 // UpdateTableName with generated INSERT, UPDATE and DELETE statements.
 #include <memory>
@@ -52,10 +53,21 @@ class TQuery : public db::TCustomMemDataSet {
   // Rows changed by the last ExecSQL.
   Int64 RowsAffected() const { return rowsAffected_; }
 
-  // Rows fetched per round trip in the original driver. Every row is
-  // fetched at Open here, so this is only a hint kept for callers.
+  // Rows read per page with FetchOnDemand (at least one).
   int RowsetSize() const { return rowsetSize_; }
   void SetRowsetSize(int value) { rowsetSize_ = value; }
+
+  // Reads rows as they are needed instead of all at Open: the statement
+  // stays open at the engine (a held cursor on PostgreSQL; on SQLite a
+  // statement set aside whenever another runs on the connection and stepped
+  // on from where it was), pages of RowsetSize rows are read as the cursor,
+  // a window of records, a search or Last reaches them, and RecordCount
+  // counts at the source (once per open) while rows remain unread. Takes
+  // effect at the next Open. Rows read stay in memory until Close.
+  bool FetchOnDemand() const { return fetchOnDemand_; }
+  void SetFetchOnDemand(bool value) { fetchOnDemand_ = value; }
+  // Rows read from the source since Open (tests and tools).
+  Int64 RowsRead() const { return sourceRead_; }
 
   // --- writing rows
   // The table written by posts and applied updates ("schema.table").
@@ -102,12 +114,16 @@ class TQuery : public db::TCustomMemDataSet {
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
   // Loads the rows a source order or filter read (ReadAgainFromFirst).
   void InternalRefresh() override;
+  bool StoreFetch(int count) override;
+  bool StoreComplete() const override { return cursor_ == nullptr; }
+  Int64 StoreUnreadCount() const override;
 
  private:
   bool hasSourceView() const { return !sourceOrder_.empty() || !sourceFilter_.empty(); }
   // The statement wrapped for the source order and filter, its values
   // appended to `binds` (which holds the statement's own).
-  std::string sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds) const;
+  // With `count`, the statement counting those rows (no order).
+  std::string sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count = false) const;
   // The statement's own ORDER BY as terms of the wrapping statement; false
   // when a term is not a result column.
   bool ownOrderTerms(std::vector<String>& terms) const;
@@ -118,6 +134,21 @@ class TQuery : public db::TCustomMemDataSet {
   std::vector<BindValue> bindParams() const;
   // With `sourceView`, the statement wrapped for the source order and filter.
   ResultSet run(bool sourceView = false);
+  // The statement with its source order and filter: its first page and a
+  // cursor over the rest with FetchOnDemand, every row otherwise.
+  struct OpenedRows {
+    std::vector<ColumnDesc> Columns;
+    std::vector<std::vector<rtl::Variant>> Rows;
+    std::unique_ptr<DriverCursor> Cursor;  // null once every row is in Rows
+    std::string Sql;
+    std::vector<BindValue> Binds;
+  };
+  OpenedRows openRows();
+  // Loads what openRows read into the records.
+  void takeRows(OpenedRows& opened);
+  // The cursor again after its connection went and came back, past the
+  // rows read; none when the connection is not there.
+  void resumeCursor();
   // The writer for the current field definitions and target, kept while the
   // query stays open so that its statement texts are built once.
   RowWriter& writer();
@@ -145,7 +176,13 @@ class TQuery : public db::TCustomMemDataSet {
   std::vector<TSourceOrderField> sourceOrder_;
   String sourceFilter_;
   db::TFilterOptions sourceFilterOptions_;
-  ResultSet* rereadRows_ = nullptr;  // set while readAgain loads them
+  OpenedRows* rereadRows_ = nullptr;  // set while readAgain loads them
+  bool fetchOnDemand_ = false;
+  std::unique_ptr<DriverCursor> cursor_;  // the rows not read yet
+  std::string cursorSql_;
+  std::vector<BindValue> cursorBinds_;
+  Int64 sourceRead_ = 0;
+  mutable Int64 sourceTotal_ = -1;  // counted at the source; -1 not yet
 };
 
 // Maps a result column to the field type the dataset makes for it.

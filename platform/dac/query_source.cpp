@@ -275,15 +275,15 @@ String TQuery::SourceSQL(std::vector<BindValue>* extraBinds) const {
   return rtl::Utf8ToString(sql);
 }
 
-std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds) const {
-  String sql = u"select * from (" + sourceTrimmed(RewriteSqlParams(sql_->Text(), parsed_, style)) + u"\n) src";
+std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count) const {
+  String sql = String(count ? u"select count(*)" : u"select *") + u" from (" + sourceTrimmed(RewriteSqlParams(sql_->Text(), parsed_, style)) + u"\n) src";
   if (!sourceFilter_.empty()) {
     const std::unique_ptr<db::TFilterExpression> filter = db::TFilterExpression::Parse(sourceFilter_, sourceFilterOptions_);
     SourceFilterTarget target(FieldDefs(), connection_->Driver(), style, binds);
     const String where = filter->WriteSql(target, FormatSettings());
     if (!where.empty()) sql += u" where " + where;
   }
-  if (!sourceOrder_.empty()) {
+  if (!sourceOrder_.empty() && !count) {
     String order;
     for (const TSourceOrderField& f : sourceOrder_) {
       db::TFieldDef* def = FieldDefs()->FindDef(f.FieldName);
@@ -303,7 +303,7 @@ std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& bi
 void TQuery::readAgain() {
   CheckBrowseMode();
   if (UpdatesPending()) db::DatabaseError(u"The query has changes not yet applied", this);
-  ResultSet rows = run(true);
+  OpenedRows rows = openRows();
   if (static_cast<int>(rows.Columns.size()) != FieldDefs()->Count())
     db::DatabaseError(u"The statement's columns changed", this);
   rereadRows_ = &rows;
@@ -314,9 +314,7 @@ void TQuery::readAgain() {
 void TQuery::InternalRefresh() {
   if (rereadRows_ == nullptr) return;
   ClearRecords();
-  ReserveRecords(rereadRows_->Rows.size());
-  for (auto& row : rereadRows_->Rows) AppendLoadedRecord(std::move(row));
-  rereadRows_->Rows.clear();
+  takeRows(*rereadRows_);
 }
 
 void TQuery::SetSourceOrder(const std::vector<TSourceOrderField>& fields) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -211,6 +212,30 @@ void fnToDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
     sqlite3_result_null(ctx);
+    return;
+  }
+  const unsigned char* text = sqlite3_value_text(argv[0]);
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  if (!text) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  // ASCII folds byte by byte, as the program folds it (a filter calls this
+  // once a row): no trip through UTF-16.
+  bool ascii = true;
+  for (int i = 0; i < bytes && ascii; ++i) ascii = text[i] < 0x80;
+  if (ascii) {
+    char* out = static_cast<char*>(sqlite3_malloc(bytes + 1));
+    if (!out) {
+      sqlite3_result_error_nomem(ctx);
+      return;
+    }
+    for (int i = 0; i < bytes; ++i) {
+      const unsigned char c = text[i];
+      out[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+    out[bytes] = 0;
+    sqlite3_result_text(ctx, out, bytes, sqlite3_free);
     return;
   }
   const std::string folded = ToUtf8(rtl::AnsiUpperCase(rtl::Utf8ToString(argText(argv[0]))));
@@ -480,6 +505,67 @@ rtl::Variant convert(const RawValue& raw, const ColumnDesc& col) {
   return rtl::Null();
 }
 
+void readRaw(sqlite3_stmt* stmt, int c, RawValue& v) {
+  v.kind = sqlite3_column_type(stmt, c);
+  if (v.kind == SQLITE_INTEGER) v.i = sqlite3_column_int64(stmt, c);
+  else if (v.kind == SQLITE_FLOAT) v.f = sqlite3_column_double(stmt, c);
+  else if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
+    const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
+                                          : sqlite3_column_blob(stmt, c);
+    int n = sqlite3_column_bytes(stmt, c);
+    if (p) v.bytes.assign(static_cast<const char*>(p), static_cast<std::size_t>(n));
+    else v.bytes.clear();
+  }
+}
+
+// Binds `params` by the statement's own parameter numbers (?NNN, else the
+// position). Text and blobs are bound in place: they must outlive the run.
+void bindStatement(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BindValue>& params) {
+  const int count = sqlite3_bind_parameter_count(stmt);
+  for (int i = 1; i <= count; ++i) {
+    const char* name = sqlite3_bind_parameter_name(stmt, i);
+    int index = i;
+    if (name && name[0] == '?') std::from_chars(name + 1, name + std::strlen(name), index);
+    if (index < 1 || static_cast<std::size_t>(index) > params.size())
+      RaiseDatabaseError(u"missing value for parameter " + rtl::IntToStr(index));
+    const BindValue& v = params[static_cast<std::size_t>(index - 1)];
+    int rc = SQLITE_OK;
+    switch (v.Type) {
+      case BindValue::Kind::Null: rc = sqlite3_bind_null(stmt, i); break;
+      case BindValue::Kind::Integer:
+      case BindValue::Kind::Boolean: rc = sqlite3_bind_int64(stmt, i, v.Int); break;
+      case BindValue::Kind::Float: rc = sqlite3_bind_double(stmt, i, v.Float); break;
+      case BindValue::Kind::Text:
+        rc = sqlite3_bind_text(stmt, i, v.Bytes.data(), static_cast<int>(v.Bytes.size()), SQLITE_STATIC);
+        break;
+      case BindValue::Kind::Date:
+      case BindValue::Kind::Time:
+      case BindValue::Kind::DateTime: {
+        std::string t = v.Type == BindValue::Kind::Date   ? FormatIsoDate(v.Stamp)
+                        : v.Type == BindValue::Kind::Time ? FormatIsoTime(v.Stamp)
+                                                          : FormatIsoDateTime(v.Stamp);
+        rc = sqlite3_bind_text(stmt, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case BindValue::Kind::Blob:
+        rc = sqlite3_bind_blob(stmt, i, v.Bytes.data(), static_cast<int>(v.Bytes.size()), SQLITE_STATIC);
+        break;
+    }
+    check(db, rc);
+  }
+}
+
+// A reader connection and the session state its functions read; kept by the
+// connection for the next cursor once a cursor is done with it (opening and
+// attaching the files again costs more than a page of rows).
+struct Reader {
+  DbHandle db;
+  Session session;
+};
+struct ReaderPool {
+  std::unique_ptr<Reader> idle;
+};
+
 // --- the connection -----------------------------------------------------------
 class SQLiteConnection final : public DriverConnection {
  public:
@@ -501,6 +587,13 @@ class SQLiteConnection final : public DriverConnection {
   void Begin() override;
   ResultSet Run(std::string_view sql, const std::vector<BindValue>& params) override;
   bool Alive() override { return db_ != nullptr; }
+  // The cursor reads on a connection of its own: a statement left open on
+  // this one would hold its read snapshot, so that every other statement
+  // here would see the database as it was when the cursor began, and a write
+  // would fail on that stale snapshot. Inside a transaction (whose changes
+  // only this connection sees) the rows are read whole.
+  std::unique_ptr<DriverCursor> OpenCursor(std::string_view sql, const std::vector<BindValue>& params,
+                                           std::string_view countSql = {}) override;
 
  private:
   struct Cached {
@@ -529,7 +622,157 @@ class SQLiteConnection final : public DriverConnection {
   bool beginPending_ = false;
   std::list<Cached> cache_;  // most recently used first; all reset
   std::list<Cached> inUse_;
+  fs::path dir_;
+  std::shared_ptr<ReaderPool> readers_ = std::make_shared<ReaderPool>();
 };
+
+// Opens erp.db of `dir` with the other files attached, for reading.
+DbHandle openReader(const fs::path& dir) {
+  DbHandle db = openFile(dir / "erp.db");
+  for (const char* schema : kAttached) {
+    sqlite3_stmt* st = nullptr;
+    std::string sql = std::string("ATTACH ?1 AS ") + schema;
+    check(db.get(), sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &st, nullptr));
+    std::string file = (dir / (std::string(schema) + ".db")).string();
+    sqlite3_bind_text(st, 1, file.c_str(), static_cast<int>(file.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    check(db.get(), rc);
+  }
+  return db;
+}
+
+// A statement stepped a page at a time on a connection of its own, which
+// keeps the snapshot the statement began in: its rows and its count agree
+// whatever is written meanwhile.
+class SQLiteCursor final : public DriverCursor {
+ public:
+  SQLiteCursor(std::unique_ptr<Reader> reader, std::weak_ptr<ReaderPool> pool, std::string_view sql,
+               const std::vector<BindValue>& params, std::string_view countSql)
+      : reader_(std::move(reader)), pool_(std::move(pool)), sql_(sql), countSql_(countSql), params_(params) {
+    db_ = reader_->db.get();
+    int rc = sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK || !stmt_) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+      if (rc != SQLITE_OK) fail(db_);
+      RaiseDatabaseError(u"The statement returns no rows");
+    }
+    try {
+      bindStatement(db_, stmt_, params_);
+    } catch (...) {
+      sqlite3_finalize(stmt_);
+      throw;
+    }
+  }
+  ~SQLiteCursor() override { finish(); }
+
+  bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override;
+  Int64 TotalRows() override;
+
+ private:
+  // The statement goes and the reader, with no statement open on it, goes
+  // back to the connection for the next cursor.
+  void finish() {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    ended_ = true;
+    if (!reader_) return;
+    if (std::shared_ptr<ReaderPool> pool = pool_.lock(); pool && !pool->idle) pool->idle = std::move(reader_);
+    reader_.reset();
+  }
+
+  std::unique_ptr<Reader> reader_;
+  std::weak_ptr<ReaderPool> pool_;
+  sqlite3* db_ = nullptr;
+  std::string sql_;
+  std::string countSql_;
+  std::vector<BindValue> params_;  // the bound texts point into them
+  sqlite3_stmt* stmt_ = nullptr;
+  bool stepping_ = false;  // a step is pending: rc_ tells its outcome
+  int rc_ = SQLITE_DONE;
+  Int64 delivered_ = 0;
+};
+
+bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) {
+  if (ended_) return false;
+  if (!stepping_) {
+    rc_ = sqlite3_step(stmt_);
+    stepping_ = true;
+  }
+  const int columns = sqlite3_column_count(stmt_);
+  std::vector<RawValue> cell(static_cast<std::size_t>(columns));
+  if (columns_.empty() && columns > 0) {
+    // The first page tells the types the declarations leave open.
+    std::vector<ColumnDesc> cols(static_cast<std::size_t>(columns));
+    std::vector<int> open;
+    for (int c = 0; c < columns; ++c) {
+      cols[static_cast<std::size_t>(c)].Name = utf8(sqlite3_column_name(stmt_, c));
+      if (!typeFromDecl(sqlite3_column_decltype(stmt_, c), cols[static_cast<std::size_t>(c)])) open.push_back(c);
+    }
+    std::vector<std::vector<RawValue>> raw;
+    while (raw.size() < count && rc_ == SQLITE_ROW) {
+      std::vector<RawValue>& row = raw.emplace_back(static_cast<std::size_t>(columns));
+      for (int c = 0; c < columns; ++c) readRaw(stmt_, c, row[static_cast<std::size_t>(c)]);
+      ++delivered_;
+      rc_ = sqlite3_step(stmt_);
+    }
+    for (int c : open) {
+      std::vector<int> kinds;
+      std::vector<std::string> samples;
+      for (auto& row : raw) {
+        kinds.push_back(row[static_cast<std::size_t>(c)].kind);
+        samples.push_back(row[static_cast<std::size_t>(c)].bytes);
+      }
+      cols[static_cast<std::size_t>(c)].Type = inferType(kinds, samples);
+    }
+    columns_ = std::move(cols);
+    for (auto& row : raw) {
+      std::vector<rtl::Variant> values;
+      values.reserve(row.size());
+      for (std::size_t c = 0; c < row.size(); ++c) values.push_back(convert(row[c], columns_[c]));
+      rows.push_back(std::move(values));
+    }
+  } else {
+    for (std::size_t n = 0; n < count && rc_ == SQLITE_ROW; ++n) {
+      std::vector<rtl::Variant> values;
+      values.reserve(static_cast<std::size_t>(columns));
+      for (int c = 0; c < columns; ++c) {
+        RawValue& v = cell[static_cast<std::size_t>(c)];
+        readRaw(stmt_, c, v);
+        values.push_back(convert(v, columns_[static_cast<std::size_t>(c)]));
+      }
+      rows.push_back(std::move(values));
+      ++delivered_;
+      rc_ = sqlite3_step(stmt_);
+    }
+  }
+  if (rc_ == SQLITE_ROW) return true;
+  if (rc_ != SQLITE_DONE) {
+    // The engine's message, then the cursor is done.
+    String message = utf8(sqlite3_errmsg(db_));
+    finish();
+    RaiseDatabaseError(message);
+  }
+  finish();
+  return false;
+}
+
+Int64 SQLiteCursor::TotalRows() {
+  if (ended_) return delivered_;
+  // Run beside the open statement, it counts the rows of the same snapshot.
+  const std::string sql = countSql_.empty() ? "select count(*) from (" + sql_ + "\n)" : countSql_;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    fail(db_);
+  }
+  rtl::ScopeExit done([st] { sqlite3_finalize(st); });
+  bindStatement(db_, st, params_);
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW) fail(db_);
+  return sqlite3_column_int64(st, 0);
+}
 
 // A database is made only in a folder that holds none of its files: one
 // file lost beside the others would otherwise come back empty, and the
@@ -557,6 +800,7 @@ SQLiteConnection::SQLiteConnection(const ConnectSettings& settings) {
     RaiseDatabaseError(u"cannot create the database folder " +
                        rtl::Utf8ToString(dir.string()) + u": " + rtl::Utf8ToString(ec.message()));
   checkWholeSet(dir);
+  dir_ = dir;
   db_ = openFile(dir / "erp.db");
   for (const char* schema : kAttached) {
     sqlite3_stmt* st = nullptr;
@@ -822,6 +1066,29 @@ bool endsTransaction(std::string_view sql) {
     if (words == end || words == std::string(end) + " TRANSACTION") return true;
   }
   return false;
+}
+
+std::unique_ptr<DriverCursor> SQLiteConnection::OpenCursor(std::string_view sql,
+                                                           const std::vector<BindValue>& params,
+                                                           std::string_view countSql) {
+  if (beginPending_ || !sqlite3_get_autocommit(db_.get())) return DriverConnection::OpenCursor(sql, params);
+  std::unique_ptr<SQLiteCursor> cursor;
+  try {
+    std::unique_ptr<Reader> reader = std::move(readers_->idle);
+    if (!reader) {
+      reader = std::make_unique<Reader>();
+      reader->db = openReader(dir_);
+      registerFunctions(reader->db.get(), &reader->session);
+    }
+    // The session's state as the cursor opens (the functions read it).
+    reader->session = session_;
+    cursor = std::make_unique<SQLiteCursor>(std::move(reader), readers_, sql, params, countSql);
+  } catch (const db::EDatabaseError&) {
+    // What only this connection holds (a temporary table): read here, whole.
+    // A statement the engine refuses is refused again with its own message.
+    return DriverConnection::OpenCursor(sql, params);
+  }
+  return cursor;
 }
 
 ResultSet SQLiteConnection::Run(std::string_view text, const std::vector<BindValue>& params) {

@@ -131,7 +131,7 @@ void TDataSet::openCursor() {
   cur_ = 0;
   firstRecord_ = 0;
   bof_ = true;
-  eof_ = view_.empty();
+  eof_ = viewEmpty();
 }
 
 void TDataSet::closeCursor() {
@@ -481,6 +481,10 @@ bool TDataSet::rowAccepted(TRowId row) {
 }
 
 void TDataSet::RebuildView() {
+  // An order or a range needs every record.
+  if (!StoreComplete() && RowsOrdered())
+    while (StoreFetch(1 << 20)) {
+    }
   std::vector<TRowId> rows;
   int n = StoreCount();
   rows.reserve(static_cast<size_t>(n));
@@ -508,6 +512,26 @@ int TDataSet::positionOf(TRowId row) const {
 
 void TDataSet::viewChanged() { positionsValid_ = false; }
 
+void TDataSet::fetchTo(Int64 count) const {
+  if (static_cast<Int64>(view_.size()) >= count || StoreComplete()) return;
+  auto* self = const_cast<TDataSet*>(this);
+  while (static_cast<Int64>(view_.size()) < count && !StoreComplete()) {
+    const int before = StoreCount();
+    const Int64 missing = count - static_cast<Int64>(view_.size());
+    const bool more = self->StoreFetch(static_cast<int>(std::min<Int64>(missing, 1 << 20)));
+    const int after = StoreCount();
+    // Many rows at once: the positions are worked out again when asked for.
+    if (after - before > 4096) positionsValid_ = false;
+    for (int i = before; i < after; ++i) {
+      const TRowId id = StoreRowId(i);
+      if (!self->rowAccepted(id)) continue;
+      if (positionsValid_) positions_[id] = static_cast<int>(view_.size());
+      self->view_.push_back(id);
+    }
+    if (!more || after == before) break;
+  }
+}
+
 void TDataSet::clampCursor() {
   int n = static_cast<int>(view_.size());
   if (cur_ >= n) cur_ = n - 1;
@@ -515,6 +539,7 @@ void TDataSet::clampCursor() {
 }
 
 int TDataSet::windowShift(int& first, int count) const {
+  fetchTo(static_cast<Int64>(std::max(cur_, first)) + count + 1);
   int n = static_cast<int>(view_.size());
   int old = first;
   if (centerPending_) first = cur_ - (count - 1) / 2;
@@ -545,6 +570,7 @@ int TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(int value) {
   CheckBrowseMode();
+  fetchTo(value);
   int n = static_cast<int>(view_.size());
   if (n == 0) return;
   value = std::clamp(value, 1, n);
@@ -561,19 +587,22 @@ void TDataSet::SetRecNo(int value) {
 
 int TDataSet::RecordCount() const {
   if (!Active()) return 0;
-  int n = static_cast<int>(view_.size());
+  // Records the filter would reject are only known once read.
+  if (filtered_) fetchAll();
+  Int64 n = static_cast<Int64>(view_.size());
+  if (!StoreComplete()) n += StoreUnreadCount();
   if (state_ == dsInsert && n > 0) --n;  // the new record's place is not a record yet
-  return n;
+  return static_cast<int>(std::min<Int64>(n, INT32_MAX));
 }
 
-bool TDataSet::IsEmpty() const { return !Active() || (RecordCount() == 0 && state_ != dsInsert); }
+bool TDataSet::IsEmpty() const { return !Active() || (state_ != dsInsert && viewEmpty()); }
 
 void TDataSet::First() {
   CheckBrowseMode();
   DoBeforeScroll();
   cur_ = 0;
   bof_ = true;
-  eof_ = view_.empty();
+  eof_ = viewEmpty();
   windowShift(firstRecord_, bufferCount_);
   calcCache_.clear();
   DataEvent(deDataSetChange, 0);
@@ -583,6 +612,7 @@ void TDataSet::First() {
 void TDataSet::Last() {
   CheckBrowseMode();
   DoBeforeScroll();
+  fetchAll();
   int n = static_cast<int>(view_.size());
   cur_ = n > 0 ? n - 1 : 0;
   eof_ = true;
@@ -599,6 +629,7 @@ int TDataSet::MoveBy(int distance) {
   DoBeforeScroll();
   if ((distance > 0 && !eof_) || (distance < 0 && !bof_)) {
     bof_ = eof_ = false;
+    if (distance > 0) fetchTo(static_cast<Int64>(cur_) + distance + 1);
     int n = static_cast<int>(view_.size());
     if (n == 0) {
       bof_ = eof_ = true;
@@ -646,7 +677,7 @@ void TDataSet::Resync() {
   int pos = positionOf(keep);
   if (pos >= 0) cur_ = pos;
   clampCursor();
-  if (view_.empty()) bof_ = eof_ = true;
+  if (viewEmpty()) bof_ = eof_ = true;
   calcCache_.clear();
   windowShift(firstRecord_, bufferCount_);
   DataEvent(deDataSetChange, 0);
@@ -662,7 +693,7 @@ void TDataSet::Refresh() {
   int pos = positionOf(keep);
   if (pos >= 0) cur_ = pos;
   clampCursor();
-  bof_ = eof_ = view_.empty();
+  bof_ = eof_ = viewEmpty();
   windowShift(firstRecord_, bufferCount_);
   DataEvent(deDataSetChange, 0);
   if (evAfterRefresh_) evAfterRefresh_(this);
@@ -707,7 +738,7 @@ void TDataSet::MasterChanged() {
 void TDataSet::Edit() {
   if (IsEditState(state_)) return;
   CheckActive();
-  if (RecordCount() == 0) {
+  if (viewEmpty()) {
     Append();
     return;
   }
@@ -731,6 +762,8 @@ void TDataSet::doInsert(bool append) {
   CheckCanModify();
   DoBeforeInsert();
   DoBeforeScroll();
+  // A record appended goes after every one the source holds.
+  if (append || viewEmpty()) fetchAll();
   int n = static_cast<int>(view_.size());
   int pos = append || n == 0 ? n : cur_;
   view_.insert(view_.begin() + pos, 0);
@@ -825,7 +858,7 @@ void TDataSet::clearEditBuffer() {
 // brought up to date.
 void TDataSet::backToBrowse() {
   SetState(dsBrowse);
-  bof_ = eof_ = view_.empty();
+  bof_ = eof_ = viewEmpty();
   windowShift(firstRecord_, bufferCount_);
   DataEvent(deDataSetChange, 0);
 }
@@ -871,7 +904,7 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (RecordCount() == 0) DatabaseError(u"Cannot perform this operation on an empty dataset", this);
+  if (viewEmpty()) DatabaseError(u"Cannot perform this operation on an empty dataset", this);
   DataEvent(deCheckBrowseMode, 0);
   DoBeforeDelete();
   DoBeforeScroll();
@@ -1038,11 +1071,16 @@ TDataSet::TRowId TDataSet::findRow(StringView keyFields, const Variant& keyValue
     for (size_t i = 0; i < fields.size(); ++i)
       values.push_back(rtl::VarArrayGet(keyValues, lo + static_cast<int>(i)));
   }
-  for (TRowId row : view_) {
+  // Records not read yet are read as the search reaches them.
+  for (std::size_t i = 0;; ++i) {
+    if (i == view_.size()) {
+      fetchTo(static_cast<Int64>(view_.size()) + 1);
+      if (i == view_.size()) return 0;
+    }
+    const TRowId row = view_[i];
     if (row == 0) continue;
     if (matchRow(row, fields, values, options)) return row;
   }
-  return 0;
 }
 
 bool TDataSet::Locate(StringView keyFields, const Variant& keyValues, TLocateOptions options) {

@@ -26,6 +26,10 @@
 //     ChangedRecords() (store order, deleted records included), writes each,
 //     and calls CommitUpdate(id) for each one written (or CommitUpdates()
 //     for all); CancelUpdates() / RevertRecord() restore the originals.
+//   * A descendant that reads its rows as they are needed loads the first
+//     ones in OpenData and overrides StoreFetch / StoreComplete /
+//     StoreUnreadCount: moves, windows, searches, Last and Append read on;
+//     RecordCount adds the unread count (a filter or an order reads all).
 //   * Records live in memory from Open to Close (Close drops them); bookmarks
 //     and TMemRecord::Id are the same stable id. Refresh() calls
 //     InternalRefresh(), which a descendant may override to read again
@@ -37,6 +41,7 @@
 //
 // Bookmarks hold a record's stable id, so they stay valid while other records
 // come and go, and compare by the records' current order.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -275,6 +280,14 @@ class TDataSet : public rtl::TComponent {
   virtual void OrderRows(std::vector<TRowId>& rows) const {}
   // Reads the records again (Refresh); the base does nothing.
   virtual void InternalRefresh() {}
+  // A store that reads its records from the source as they are needed:
+  // StoreFetch reads at least `count` more (fewer only at the source's end)
+  // and appends them in store order, answering false once none remain;
+  // StoreComplete tells whether every record has been read; StoreUnreadCount
+  // how many the source holds beyond those read (it may ask the source).
+  virtual bool StoreFetch(int count) { return false; }
+  virtual bool StoreComplete() const { return true; }
+  virtual Int64 StoreUnreadCount() const { return 0; }
   // Whether the shown records depend on their values beyond the filter (an
   // order or a range): a posted record is then put in its place again.
   virtual bool RowsOrdered() const { return false; }
@@ -344,6 +357,17 @@ class TDataSet : public rtl::TComponent {
   void fieldListChanged();
   void addField(TField* field);
   void removeField(TField* field);
+
+  // Reads records from a store that reads on demand until the view holds
+  // `count` of them (or the store is complete); every record with `all`.
+  void fetchTo(Int64 count) const;
+  void fetchAll() const { fetchTo(INT64_MAX); }
+  // The view without an unread record left to show: false while the store
+  // still has records to read.
+  bool viewEmpty() const {
+    fetchTo(1);
+    return view_.empty();
+  }
 
   // Cursor
   // The record being edited, as fields read it.

@@ -117,8 +117,14 @@ void TCustomMemDataSet::dropRecord(TRowId id) {
 }
 
 void TCustomMemDataSet::ReserveRecords(std::size_t count) {
-  slots_.reserve(slots_.size() + count);
-  order_.reserve(order_.size() + count);
+  // Pages read one after another grow the store by doubling, not by a page
+  // at a time (which would move every record read so far at each page).
+  auto grow = [count](auto& v) {
+    const std::size_t want = v.size() + count;
+    if (want > v.capacity()) v.reserve(std::max(want, v.capacity() * 2));
+  };
+  grow(slots_);
+  grow(order_);
 }
 
 TDataSet::TRowId TCustomMemDataSet::AppendLoadedRecord(std::vector<Variant> values) {

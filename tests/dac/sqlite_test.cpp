@@ -15,7 +15,7 @@ namespace {
 
 using rtl::String;
 
-std::string utf8(const String& s) { return rtl::StringToUtf8(s); }
+std::string sqliteUtf8(const String& s) { return rtl::StringToUtf8(s); }
 
 class SQLiteEngine : public testing::Test {
  protected:
@@ -73,7 +73,7 @@ TEST_F(SQLiteEngine, ToDateIsStrict) {
   EXPECT_TRUE(rtl::VarIsNull(Value(*conn, u"select to_date(null, " + fmt + u")")));
   for (const char16_t* bad : {u"31/02/2025 10:00:00", u"1/6/2025 10:00:00", u"27/06/2025",
                               u"27/06/2025 14:05:09x", u"abc"}) {
-    SCOPED_TRACE(utf8(bad));
+    SCOPED_TRACE(sqliteUtf8(bad));
     EXPECT_THROW(Value(*conn, u"select to_date('" + String(bad) + u"', " + fmt + u")"),
                  db::EDatabaseError);
   }
@@ -122,7 +122,7 @@ TEST_F(SQLiteEngine, SessionFunctionsRecordTheSetUp) {
     conn->ExecSQL(u"select vorna_set_empresa(:empresa)", {rtl::Variant(String(u"ABC"))});
     ADD_FAILURE() << "ABC accepted";
   } catch (const db::EDatabaseError& e) {
-    EXPECT_NE(utf8(e.Message()).find("invalid input syntax for type numeric"), std::string::npos);
+    EXPECT_NE(sqliteUtf8(e.Message()).find("invalid input syntax for type numeric"), std::string::npos);
   }
   EXPECT_EQ(VarToStr(Value(*conn, u"select vorna_session_log()")),
             u"set_role(VORNA_USER)\nset_nls_parameters()\nset_empresa(17)\nset_empresa(18)");
@@ -173,7 +173,7 @@ TEST_F(SQLiteEngine, RealsBeyondTheIntegerRangeInIntegerColumnsAreRefusedByName)
                      {u"9223372036854775808.0", "in column a", u"a"},
                      {u"1e308 * 10", "in column b", u"b"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(utf8(c.stored));
+    SCOPED_TRACE(sqliteUtf8(c.stored));
     conn->ExecSQL(u"delete from n");
     conn->ExecSQL(String(u"insert into n (k, a, b) values (3, ") + c.stored + u", " + c.stored + u")");
     dac::TQuery q(nullptr);
@@ -183,8 +183,8 @@ TEST_F(SQLiteEngine, RealsBeyondTheIntegerRangeInIntegerColumnsAreRefusedByName)
       q.Open();
       ADD_FAILURE() << "read";
     } catch (const db::EDatabaseError& e) {
-      EXPECT_NE(utf8(e.Message()).find(c.shown), std::string::npos) << utf8(e.Message());
-      EXPECT_NE(utf8(e.Message()).find("64-bit integer range"), std::string::npos) << utf8(e.Message());
+      EXPECT_NE(sqliteUtf8(e.Message()).find(c.shown), std::string::npos) << sqliteUtf8(e.Message());
+      EXPECT_NE(sqliteUtf8(e.Message()).find("64-bit integer range"), std::string::npos) << sqliteUtf8(e.Message());
     }
   }
 }
