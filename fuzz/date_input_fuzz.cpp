@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string_view>
 
 #include "lib/core/cxClasses.h"
@@ -80,6 +81,27 @@ void checkRoundTrip(TcxDateEditProperties* AProperties, TDateTime ADate) {
   dateFuzzRequire(again == text);
 }
 
+// The editor's settings, made once per locale and choice of settings: making
+// them compiles the input mask, most of an input's time. The conversions
+// read the settings and change none of them, so an input meets the same
+// settings as in a fresh process.
+TcxDateEditProperties* dateFuzzProperties(std::uint8_t ASettings) {
+  const int inputKind = (ASettings >> 1) % 3, dateOnError = (ASettings >> 3) % 3;
+  const int key = (ASettings & 1) | inputKind << 1 | dateOnError << 3 | (ASettings & 0x60);
+  // Kept to the end of the run, as the units they stand on.
+  static auto* made = new std::map<int, TcxDateEditProperties*>;
+  TcxDateEditProperties*& properties = (*made)[key];
+  if (!properties) {
+    properties = rtl::Create<TcxDateEditProperties>(nullptr);
+    properties->SetInputKind(static_cast<TcxInputKind>(inputKind));
+    properties->SetDateOnError(static_cast<editors_ext::TDateOnError>(dateOnError));
+    properties->SetKind((ASettings & 0x20) ? editors_ext::TcxCalendarKind::ckDateTime
+                                           : editors_ext::TcxCalendarKind::ckDate);
+    properties->SetShowTime((ASettings & 0x40) != 0);
+  }
+  return properties;
+}
+
 }  // namespace
 
 FUZZ_PREFER_PLAIN_SCHEDULE
@@ -109,13 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   String text = rtl::Utf8ToString(std::string_view(reinterpret_cast<const char*>(data), size));
   if (text.size() > kMaxTextChars) text.resize(kMaxTextChars);
 
-  TcxDateEditProperties* properties = rtl::Create<TcxDateEditProperties>(nullptr);
-  properties->SetInputKind(static_cast<TcxInputKind>((settings >> 1) % 3));
-  properties->SetDateOnError(static_cast<editors_ext::TDateOnError>((settings >> 3) % 3));
-  properties->SetKind((settings & 0x20) ? editors_ext::TcxCalendarKind::ckDateTime
-                                        : editors_ext::TcxCalendarKind::ckDate);
-  properties->SetShowTime((settings & 0x40) != 0);
-
+  TcxDateEditProperties* properties = dateFuzzProperties(settings);
   // Typed or pasted text to a date: never an exception.
   const rtl::Variant value = properties->InternalPrepareEditValue(text);
   rtl::Variant editValue(text);
@@ -140,6 +156,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                           static_cast<std::uint32_t>(maxDay - minDay + 1));
   const TDateTime time = (second % 86400) / 86400.0;
   checkRoundTrip(properties, whole < 0 ? whole - time : whole + time);
-  properties->Free();
   return 0;
 }

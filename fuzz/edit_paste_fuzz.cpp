@@ -5,12 +5,15 @@
 // opened and stepped through by F4 and Down). The rest is a list of
 // actions, each an action byte and, for texts, a length byte and UTF-8 bytes
 // (NUL, CR LF, lone surrogates and long texts come through as they are).
-// No user action grows the text past the maximum length, the caret stays
-// within the text, and no exception escapes.
+// No user action grows the text past the maximum length, undo brings back
+// only a text the editor held, the caret stays within the text, and no
+// exception escapes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "lib/core/cxClasses.h"
 #include "lib/core/cxFormats.h"
@@ -71,63 +74,113 @@ rtl::String pasteFuzzText(pastefuzz::Reader& r) {
   return n == 255 ? pastefuzz::Repeated(s, 200) : s;
 }
 
+// The two editors, made once for the run: making and placing an editor took
+// most of an input's time. Each input sets every setting it chooses and
+// empties the editor, its undo and the clipboard, and ends with the focus
+// back where it was, so it meets the editor as a fresh process would.
+struct PasteFuzzHost {
+  ui::TForm* form = nullptr;
+  PasteFuzzEdit* plain = nullptr;
+  editors::TcxComboBox* combo = nullptr;
+  win::HWND focus = nullptr;  // where the focus is before an editor takes it
+};
+
+PasteFuzzHost& pasteFuzzHost() {
+  static PasteFuzzHost* host = [] {
+    static win::headless::HeadlessScope screen;
+    pastefuzz::StartEditorUnits();
+    auto* h = new PasteFuzzHost;
+    h->form = pastefuzz::ShownForm(300, 100);
+    h->plain = rtl::Create<PasteFuzzEdit>(h->form);
+    h->combo = rtl::Create<editors::TcxComboBox>(h->form);
+    h->plain->SetParent(h->form);
+    h->plain->SetBounds(10, 10, 200, 21);
+    h->combo->SetParent(h->form);
+    h->combo->SetBounds(10, 40, 200, 21);
+    win::headless::ProcessMessages();
+    h->focus = win::GetFocus();
+    return h;
+  }();
+  return *host;
+}
+
+// The editors go before the library's own objects at the end of the run, as
+// a program's forms do: left alive, they would hear from objects already gone.
+void pasteFuzzFreeHost() {
+  PasteFuzzHost& host = pasteFuzzHost();
+  host.plain->Free();
+  host.combo->Free();
+  host.form->Free();
+  win::headless::ProcessMessages();
+}
+
+void pasteFuzzLookupItems(rtl::TStrings* AItems, bool AWith) {
+  AItems->BeginUpdate();
+  AItems->Clear();
+  if (AWith) {
+    AItems->Add(u"Apple");
+    AItems->Add(u"apricot");
+    AItems->Add(u"Banana");
+    AItems->Add(u"\U0001F600 sorriso");
+  }
+  AItems->EndUpdate();
+}
+
 }  // namespace
 
 FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static win::headless::HeadlessScope screen;
-  static bool started = [] {
-    pastefuzz::StartEditorUnits();
-    return true;
-  }();
-  (void)started;
+  PasteFuzzHost& host = pasteFuzzHost();
   if (size < 2) return 0;
-  static ui::TForm* form = pastefuzz::ShownForm(300, 100);
   const std::uint8_t settings = data[0], more = data[1];
   const int maxLength = settings & 15;
   const bool isCombo = (more & 4) != 0;
+  if (win::OpenClipboard(nullptr)) {
+    win::EmptyClipboard();
+    win::CloseClipboard();
+  }
   editors::TcxCustomTextEdit* edit = nullptr;
   if (isCombo) {
-    auto* combo = rtl::Create<editors::TcxComboBox>(form);
+    editors::TcxComboBox* combo = host.combo;
+    combo->SetDroppedDown(false);
     editors::TcxComboBoxProperties* p = combo->Properties();
+    // One change for all the settings: the editor lays itself out once.
+    p->BeginUpdate();
+    p->SetMaxLength(0);
     p->SetDropDownListStyle(static_cast<editors::TcxEditDropDownListStyle>(((more >> 3) & 3) % 3));
     p->SetDropDownRows(1 + ((more >> 5) & 3));
     p->SetImmediateDropDownWhenKeyPressed((more & 0x80) != 0);
     p->SetCharCase(static_cast<editors::TEditCharCase>(((settings >> 4) & 3) % 3));
-    if (more & 1) {
-      p->Items()->Add(u"Apple");
-      p->Items()->Add(u"apricot");
-      p->Items()->Add(u"Banana");
-      p->Items()->Add(u"\U0001F600 sorriso");
-    }
+    pasteFuzzLookupItems(p->Items(), more & 1);
+    p->EndUpdate();
+    combo->SetText(String());
     p->SetMaxLength(maxLength);
     edit = combo;
   } else {
-    PasteFuzzEdit* plain = rtl::Create<PasteFuzzEdit>(form);
+    PasteFuzzEdit* plain = host.plain;
     PasteFuzzProperties* p = plain->Fuzz();
+    p->BeginUpdate();
+    p->SetMaxLength(0);
     p->SetCharCase(static_cast<editors::TEditCharCase>(((settings >> 4) & 3) % 3));
     p->style = static_cast<editors::TcxEditEditingStyle>((settings >> 6) & 3);
-    if (more & 1) {
-      p->LookupItems()->Add(u"Apple");
-      p->LookupItems()->Add(u"apricot");
-      p->LookupItems()->Add(u"Banana");
-      p->LookupItems()->Add(u"\U0001F600 sorriso");
-    }
+    pasteFuzzLookupItems(p->LookupItems(), more & 1);
     p->grouping = (more & 2) != 0;
+    p->Changed();  // the style and grouping are the harness's own fields
+    p->EndUpdate();
+    plain->SetText(String());
     p->SetMaxLength(maxLength);
-    p->Changed();
     edit = plain;
   }
-  edit->SetParent(form);
-  edit->SetBounds(10, 10, 200, 21);
+  win::SendMessageW(edit->InnerEdit()->Handle(), win::EM_EMPTYUNDOBUFFER, 0, 0);
   edit->SetFocus();
   win::headless::ProcessMessages();
   win::HWND inner = edit->InnerEdit()->Handle();
   pastefuzz::Reader r{data + 2, data + size};
+  std::vector<String> held{edit->Text()};
   for (int step = 0; r.more() && step < 64; ++step) {
     const String before = edit->Text();
-    bool userAction = true;
+    bool userAction = true, undo = false;
     try {
       switch (r.byte() % 8) {
         case 0: {
@@ -144,7 +197,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           edit->SetSelection(a % (int(before.size()) + 2), b % (int(before.size()) + 2));
           break;
         }
-        case 3: win::SendMessageW(inner, win::WM_CHAR, 26, 0); break;  // Ctrl+Z
+        case 3: {
+          // Undo brings back a text the editor held, longer than the
+          // maximum too when the program had set it so.
+          userAction = false;
+          undo = true;
+          win::SendMessageW(inner, win::WM_CHAR, 26, 0);  // Ctrl+Z
+          break;
+        }
         case 4: win::SendMessageW(inner, win::WM_CHAR, 8, 0); break;  // Backspace
         case 5: {
           const std::uint8_t k = r.byte();
@@ -175,11 +235,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const String after = edit->Text();
     if (userAction && maxLength > 0 && int(after.size()) > maxLength)
       pastefuzz::Require(after.size() <= before.size());
+    if (undo) pastefuzz::Require(std::find(held.begin(), held.end(), after) != held.end());
+    held.push_back(after);
     const int caret = edit->CursorPos();
     pastefuzz::Require(caret >= 0 && caret <= int(after.size()));
     pastefuzz::Require(edit->SelStart() + edit->SelLength() <= int(after.size()));
   }
-  edit->Free();
-  win::headless::ProcessMessages();
+  // The editor gives up the focus and its list within the input that used
+  // them, so what leaving does is this input's own.
+  try {
+    if (isCombo) host.combo->SetDroppedDown(false);
+    win::SetFocus(host.focus);
+    win::headless::ProcessMessages();
+  } catch (...) {
+    std::abort();
+  }
+  // Registered after the first input, so that it runs before the library's
+  // objects that input brought into being are gone.
+  static const bool freedAtExit = std::atexit(pasteFuzzFreeHost) == 0;
+  (void)freedAtExit;
   return 0;
 }

@@ -41,28 +41,61 @@ bool maskFuzzAcceptedPrefix(editors::TcxRegExpr& AExpr, const String& AText) {
   return true;
 }
 
+// The editor, made once for the run: making and placing it took most of an
+// input's time. Each input empties it and sets every setting and its mask,
+// empties the clipboard and undo, and ends with the focus back where it was,
+// so it meets the editor as a fresh process would.
+struct MaskFuzzHost {
+  ui::TForm* form = nullptr;
+  editors::TcxMaskEdit* edit = nullptr;
+  win::HWND focus = nullptr;  // where the focus is before the editor takes it
+};
+
+MaskFuzzHost& maskFuzzHost() {
+  static MaskFuzzHost* host = [] {
+    static win::headless::HeadlessScope screen;
+    pastefuzz::StartEditorUnits();
+    auto* h = new MaskFuzzHost;
+    h->form = pastefuzz::ShownForm(300, 100);
+    h->edit = rtl::Create<editors::TcxMaskEdit>(h->form);
+    h->edit->SetParent(h->form);
+    h->edit->SetBounds(10, 10, 200, 21);
+    win::headless::ProcessMessages();
+    h->focus = win::GetFocus();
+    return h;
+  }();
+  return *host;
+}
+
+// The editor goes before the library's own objects at the end of the run, as
+// a program's forms do: left alive, it would hear from objects already gone.
+void maskFuzzFreeHost() {
+  MaskFuzzHost& host = maskFuzzHost();
+  host.edit->Free();
+  host.form->Free();
+  win::headless::ProcessMessages();
+}
+
 }  // namespace
 
 FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static win::headless::HeadlessScope screen;
-  static bool started = [] {
-    pastefuzz::StartEditorUnits();
-    return true;
-  }();
-  (void)started;
+  MaskFuzzHost& host = maskFuzzHost();
   if (size < 2) return 0;
-  static ui::TForm* form = pastefuzz::ShownForm(300, 100);
   pastefuzz::Reader r{data, data + size};
   const std::uint8_t settings = r.byte();
   const String mask = r.utf8(r.byte());
   const auto kind = static_cast<editors::TcxEditMaskKind>((settings & 3) % 3);
+  if (win::OpenClipboard(nullptr)) {
+    win::EmptyClipboard();
+    win::CloseClipboard();
+  }
 
-  editors::TcxMaskEdit* edit = rtl::Create<editors::TcxMaskEdit>(form);
-  edit->SetParent(form);
-  edit->SetBounds(10, 10, 200, 21);
+  editors::TcxMaskEdit* edit = host.edit;
   editors::TcxMaskEditProperties* p = edit->ActiveProperties();
+  p->SetEditMask(String());
+  edit->SetText(String());
   p->SetMaskKind(kind);
   p->SetCaseInsensitive((settings & 4) != 0);
   p->SetIgnoreMaskBlank((settings & 8) != 0);
@@ -86,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const editors::EcxRegExprError&) {
     }
   }
+  win::SendMessageW(edit->InnerEdit()->Handle(), win::EM_EMPTYUNDOBUFFER, 0, 0);
   edit->SetFocus();
   win::headless::ProcessMessages();
   win::HWND inner = edit->InnerEdit()->Handle();
@@ -143,7 +177,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int caret = edit->CursorPos();
     pastefuzz::Require(caret >= 0 && caret <= int(text.size()));
   }
-  edit->Free();
-  win::headless::ProcessMessages();
+  // The editor gives up the focus within the input that gave it, so what
+  // leaving does is this input's own.
+  try {
+    win::SetFocus(host.focus);
+    win::headless::ProcessMessages();
+  } catch (...) {
+    std::abort();
+  }
+  // Registered after the first input, so that it runs before the library's
+  // objects that input brought into being are gone.
+  static const bool freedAtExit = std::atexit(maskFuzzFreeHost) == 0;
+  (void)freedAtExit;
   return 0;
 }

@@ -66,28 +66,62 @@ rtl::String memoFuzzText(pastefuzz::Reader& r) {
 
 bool memoFuzzHigh(rtl::Char c) { return c >= 0xD800 && c <= 0xDBFF; }
 
+// The memo, made once for the run: making and placing it took most of an
+// input's time. Each input empties it, its undo and the clipboard, sets its
+// maximum length, and ends with the focus back where it was, so it meets
+// the memo as a fresh process would.
+struct MemoFuzzHost {
+  ui::TForm* form = nullptr;
+  editors_ext::TcxMemo* memo = nullptr;
+  win::HWND focus = nullptr;  // where the focus is before the memo takes it
+};
+
+MemoFuzzHost& memoFuzzHost() {
+  static MemoFuzzHost* host = [] {
+    static win::headless::HeadlessScope screen;
+    pastefuzz::StartEditorUnits();
+    for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
+      if (unit.Start) unit.Start();
+    auto* h = new MemoFuzzHost;
+    h->form = pastefuzz::ShownForm(300, 200);
+    h->memo = rtl::Create<editors_ext::TcxMemo>(h->form);
+    h->memo->SetParent(h->form);
+    h->memo->SetBounds(10, 10, 250, 150);
+    win::headless::ProcessMessages();
+    h->focus = win::GetFocus();
+    return h;
+  }();
+  return *host;
+}
+
+// The memo goes before the library's own objects at the end of the run, as
+// a program's forms do: left alive, it would hear from objects already gone.
+void memoFuzzFreeHost() {
+  MemoFuzzHost& host = memoFuzzHost();
+  host.memo->Free();
+  host.form->Free();
+  win::headless::ProcessMessages();
+}
+
 }  // namespace
 
 FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static win::headless::HeadlessScope screen;
-  static bool started = [] {
-    pastefuzz::StartEditorUnits();
-    for (const core::TdxLibraryUnit& unit : editors_ext::cxEditorsExtLibraryUnits())
-      if (unit.Start) unit.Start();
-    return true;
-  }();
-  (void)started;
+  MemoFuzzHost& host = memoFuzzHost();
   if (size < 1) return 0;
   memoFuzzCheckCorrection(rtl::Utf8ToString(std::string_view(reinterpret_cast<const char*>(data), size)));
-  static ui::TForm* form = pastefuzz::ShownForm(300, 200);
-  auto* memo = rtl::Create<editors_ext::TcxMemo>(form);
-  memo->SetParent(form);
-  memo->SetBounds(10, 10, 250, 150);
+  if (win::OpenClipboard(nullptr)) {
+    win::EmptyClipboard();
+    win::CloseClipboard();
+  }
+  editors_ext::TcxMemo* memo = host.memo;
   const std::uint8_t settings = data[0];
   const int maxLength = settings & 31;
+  memo->Properties()->SetMaxLength(0);
+  memo->SetText(String());
   memo->Properties()->SetMaxLength(maxLength);
+  win::SendMessageW(memo->InnerEdit()->Handle(), win::EM_EMPTYUNDOBUFFER, 0, 0);
   if (settings & 0x80) memo->InnerEdit()->SetFocus();
   win::headless::ProcessMessages();
   win::HWND inner = memo->InnerEdit()->Handle();
@@ -138,7 +172,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const String after = rtl::VarToStr(edit->GetEditValue());
     pastefuzz::Require(edit->GetSelStart() + edit->GetSelLength() <= int(after.size()));
   }
-  memo->Free();
-  win::headless::ProcessMessages();
+  // The memo gives up the focus within the input that gave it, so what
+  // leaving does is this input's own.
+  try {
+    win::SetFocus(host.focus);
+    win::headless::ProcessMessages();
+  } catch (...) {
+    std::abort();
+  }
+  // Registered after the first input, so that it runs before the library's
+  // objects that input brought into being are gone.
+  static const bool freedAtExit = std::atexit(memoFuzzFreeHost) == 0;
+  (void)freedAtExit;
   return 0;
 }

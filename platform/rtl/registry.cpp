@@ -328,6 +328,9 @@ class Parser {
         if (raw[i] == u'%') {
           Char c;
           if (!readHex4(raw, i + 1, c)) fail(lineNo, u"bad escape in a key name");
+          // A backslash parts key names: one inside a name could not be
+          // written back as the same key.
+          if (c == u'\\') fail(lineNo, u"a backslash inside a key name");
           name.push_back(c);
           i += 4;
         } else {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
@@ -1302,6 +1304,20 @@ BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
 HANDLE GetPropW(HWND hwnd, LPCWSTR name) {
   Window* w = find(hwnd);
   if (!w || !name) return nullptr;
+  // Every message asks for the window's control by name: a short name is
+  // upper-cased on the stack and found without making a string.
+  if (!IS_INTRESOURCE(name)) {
+    char16_t buffer[64];
+    std::size_t n = 0;
+    for (; name[n] && n < std::size(buffer); ++n) {
+      const char16_t c = name[n];
+      buffer[n] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    }
+    if (!name[n]) {  // the whole name fitted
+      auto it = w->props.find(std::u16string_view(buffer, n));
+      return it == w->props.end() ? nullptr : it->second;
+    }
+  }
   const String key = propKey(name);
   auto it = w->props.find(key);
   return it == w->props.end() ? nullptr : it->second;

@@ -209,6 +209,7 @@ TEST_F(Registry, ADamagedFileRaisesAndIsNeverEmptied) {
       {"count mismatch", "INTEGRADOR-REGISTRY 1 X\n[K]\nEND 5\n", "does not match"},
       {"bad dword", "INTEGRADOR-REGISTRY 1 X\n[K]\n\"a\"=dword:99999999999\nEND 2\n", "dword"},
       {"not UTF-8", "INTEGRADOR-REGISTRY 1 X\n[K\xFF]\nEND 1\n", "UTF-8"},
+      {"escaped backslash in a key name", "INTEGRADOR-REGISTRY 1 X\n[A%005CB]\nEND 1\n", "backslash inside"},
   };
   for (const Case& c : cases) {
     testing_support::WriteFile(rootFile(), c.text);

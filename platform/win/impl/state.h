@@ -50,7 +50,7 @@ struct Window {
   LONG_PTR userData = 0;
   HINSTANCE instance = nullptr;
   std::vector<std::uint8_t> extra;
-  std::map<String, HANDLE> props;
+  std::map<String, HANDLE, std::less<>> props;  // looked up by a view too: no copy per message
   HRGN windowRgn = nullptr;  // window coordinates, owned
 
   // The standard scroll bars' state ([SB_HORZ], [SB_VERT]); see scrollinfo.cpp.
