@@ -252,9 +252,13 @@ BENCHMARK(BM_SetSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 constexpr int kChainDepth = 100000;
 double gChainFloor = 0;
 
+// The plainest tree: each node owned by its parent through the child links
+// (no list of children to grow), its text moved in.
 struct PlainTreeNode {
   PlainTreeNode* parent = nullptr;
-  std::vector<std::unique_ptr<PlainTreeNode>> children;
+  PlainTreeNode* first = nullptr;  // owned, with their next siblings
+  PlainTreeNode* last = nullptr;
+  PlainTreeNode* next = nullptr;
   rtl::String text;
   void* data = nullptr;
 };
@@ -267,23 +271,25 @@ void BM_FloorChainInsert(benchmark::State& state) {
     PlainTreeNode root;
     PlainTreeNode* node = &root;
     for (int i = 0; i < kChainDepth; ++i) {
-      auto child = std::make_unique<PlainTreeNode>();
+      auto* child = new PlainTreeNode;
       child->parent = node;
       child->text = u"Node " + rtl::IntToStr(i);
-      node->children.push_back(std::move(child));
-      node = node->children.back().get();
+      if (node->last) node->last->next = child; else node->first = child;
+      node->last = child;
+      node = child;
     }
     benchmark::DoNotOptimize(node);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     total += seconds;
     // Freed from the top without recursion, untimed.
-    std::vector<std::unique_ptr<PlainTreeNode>> pending;
-    for (auto& c : root.children) pending.push_back(std::move(c));
+    std::vector<PlainTreeNode*> pending;
+    for (PlainTreeNode* c = root.first; c; c = c->next) pending.push_back(c);
     while (!pending.empty()) {
-      std::unique_ptr<PlainTreeNode> n = std::move(pending.back());
+      PlainTreeNode* n = pending.back();
       pending.pop_back();
-      for (auto& c : n->children) pending.push_back(std::move(c));
+      for (PlainTreeNode* c = n->first; c; c = c->next) pending.push_back(c);
+      delete n;
     }
   }
   gChainFloor = total / double(state.iterations());

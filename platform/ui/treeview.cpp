@@ -4,6 +4,8 @@
 #include "platform/ui/treeview.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <mutex>
 #include <utility>
 
 #include "platform/rtl/except.h"
@@ -16,7 +18,47 @@ using namespace win;
 
 namespace {
 constexpr UINT_PTR kTreeViewChangeTimer = 0x7E02;
+
+// The node store: blocks never freed (reachable to the end), slots handed
+// out from the thread's free list, then from the thread's current block.
+struct TreeNodeSlot {
+  TreeNodeSlot* next;
+};
+constexpr size_t kTreeNodeAlign = alignof(std::max_align_t);
+constexpr size_t kTreeNodeSlot = (sizeof(TTreeNode) + kTreeNodeAlign - 1) / kTreeNodeAlign * kTreeNodeAlign;
+constexpr size_t kTreeNodeBlockSlots = 1024;
+std::mutex gTreeNodeBlocksLock;
+std::vector<void*>* gTreeNodeBlocks = new std::vector<void*>;
+thread_local TreeNodeSlot* gTreeNodeFree = nullptr;
+thread_local std::byte* gTreeNodeBlock = nullptr;
+thread_local size_t gTreeNodeBlockUsed = kTreeNodeBlockSlots;
 }  // namespace
+
+void* TTreeNode::operator new(size_t size) {
+  if (size != sizeof(TTreeNode)) return ::operator new(size);
+  if (TreeNodeSlot* slot = gTreeNodeFree) {
+    gTreeNodeFree = slot->next;
+    return slot;
+  }
+  if (gTreeNodeBlockUsed == kTreeNodeBlockSlots) {
+    gTreeNodeBlock = static_cast<std::byte*>(::operator new(kTreeNodeSlot * kTreeNodeBlockSlots));
+    gTreeNodeBlockUsed = 0;
+    std::lock_guard<std::mutex> lock(gTreeNodeBlocksLock);
+    gTreeNodeBlocks->push_back(gTreeNodeBlock);
+  }
+  return gTreeNodeBlock + kTreeNodeSlot * gTreeNodeBlockUsed++;
+}
+
+void TTreeNode::operator delete(void* p, size_t size) noexcept {
+  if (!p) return;
+  if (size != sizeof(TTreeNode)) {
+    ::operator delete(p);
+    return;
+  }
+  auto* slot = static_cast<TreeNodeSlot*>(p);
+  slot->next = gTreeNodeFree;
+  gTreeNodeFree = slot;
+}
 
 // ===========================================================================
 // Nodes

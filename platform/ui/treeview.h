@@ -37,6 +37,10 @@ class TTreeNode : public rtl::TPersistent {
   TTreeNode() : TTreeNode(nullptr) {}
   explicit TTreeNode(TTreeNodes* owner);
   ~TTreeNode() override;
+  // Nodes of this size come from blocks kept for reuse, as trees are
+  // filled and cleared thousands of nodes at a time.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
 
   TTreeNodes* Owner() const { return owner_; }
   TCustomTreeView* TreeView() const;
