@@ -337,9 +337,14 @@ BENCHMARK(BM_ChainBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 // depth-first list of data through an open-addressed set and touches only
 // the matching and the formerly selected nodes.
 //
-// The chain (same machine, loaded): about 0.47 s against a 0.10 s floor,
-// 4.6x (it took 30 s: each added node walked up the whole chain to learn
-// whether it was last in depth-first order, and clearing it recursed once
-// per level). Above the aim: each node is kept twice, by the collection and
-// by the tree window (its items, as the native control keeps its own), and
-// the two allocations with their text copies are most of the time left.
+// The chain (same machine, heavily loaded, medians of several runs): about
+// 0.12 to 0.2 s against a 0.03 to 0.06 s floor, 3.3x to 4.5x (it took 30 s:
+// each added node walked up the whole chain to learn whether it was last in
+// depth-first order, and clearing it recursed once per level). The floor is
+// a linked tree of nodes each made with new, its text moved in: about 1.7x
+// faster than the same tree keeping a vector of owned children. The text a
+// caller hands over is moved into the node and the window reads it there;
+// nodes and window items come from reused blocks. Above the aim: each node
+// still keeps its children in a vector in both the collection and the
+// window (two small allocations per parent), and each insertion passes
+// through the control's message handling so descendants see it.
