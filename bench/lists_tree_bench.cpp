@@ -252,9 +252,13 @@ BENCHMARK(BM_SetSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 constexpr int kChainDepth = 100000;
 double gChainFloor = 0;
 
+// The plainest tree: each node owned by its parent through the child links
+// (no list of children to grow), its text moved in.
 struct PlainTreeNode {
   PlainTreeNode* parent = nullptr;
-  std::vector<std::unique_ptr<PlainTreeNode>> children;
+  PlainTreeNode* first = nullptr;  // owned, with their next siblings
+  PlainTreeNode* last = nullptr;
+  PlainTreeNode* next = nullptr;
   rtl::String text;
   void* data = nullptr;
 };
@@ -267,23 +271,25 @@ void BM_FloorChainInsert(benchmark::State& state) {
     PlainTreeNode root;
     PlainTreeNode* node = &root;
     for (int i = 0; i < kChainDepth; ++i) {
-      auto child = std::make_unique<PlainTreeNode>();
+      auto* child = new PlainTreeNode;
       child->parent = node;
       child->text = u"Node " + rtl::IntToStr(i);
-      node->children.push_back(std::move(child));
-      node = node->children.back().get();
+      if (node->last) node->last->next = child; else node->first = child;
+      node->last = child;
+      node = child;
     }
     benchmark::DoNotOptimize(node);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     total += seconds;
     // Freed from the top without recursion, untimed.
-    std::vector<std::unique_ptr<PlainTreeNode>> pending;
-    for (auto& c : root.children) pending.push_back(std::move(c));
+    std::vector<PlainTreeNode*> pending;
+    for (PlainTreeNode* c = root.first; c; c = c->next) pending.push_back(c);
     while (!pending.empty()) {
-      std::unique_ptr<PlainTreeNode> n = std::move(pending.back());
+      PlainTreeNode* n = pending.back();
       pending.pop_back();
-      for (auto& c : n->children) pending.push_back(std::move(c));
+      for (PlainTreeNode* c = n->first; c; c = c->next) pending.push_back(c);
+      delete n;
     }
   }
   gChainFloor = total / double(state.iterations());
@@ -331,9 +337,14 @@ BENCHMARK(BM_ChainBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 // depth-first list of data through an open-addressed set and touches only
 // the matching and the formerly selected nodes.
 //
-// The chain (same machine, loaded): about 0.47 s against a 0.10 s floor,
-// 4.6x (it took 30 s: each added node walked up the whole chain to learn
-// whether it was last in depth-first order, and clearing it recursed once
-// per level). Above the aim: each node is kept twice, by the collection and
-// by the tree window (its items, as the native control keeps its own), and
-// the two allocations with their text copies are most of the time left.
+// The chain (same machine, heavily loaded, medians of several runs): about
+// 0.12 to 0.2 s against a 0.03 to 0.06 s floor, 3.3x to 4.5x (it took 30 s:
+// each added node walked up the whole chain to learn whether it was last in
+// depth-first order, and clearing it recursed once per level). The floor is
+// a linked tree of nodes each made with new, its text moved in: about 1.7x
+// faster than the same tree keeping a vector of owned children. The text a
+// caller hands over is moved into the node and the window reads it there;
+// nodes and window items come from reused blocks. Above the aim: each node
+// still keeps its children in a vector in both the collection and the
+// window (two small allocations per parent), and each insertion passes
+// through the control's message handling so descendants see it.

@@ -4,6 +4,8 @@
 #include "platform/ui/treeview.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <mutex>
 #include <utility>
 
 #include "platform/rtl/except.h"
@@ -16,7 +18,47 @@ using namespace win;
 
 namespace {
 constexpr UINT_PTR kTreeViewChangeTimer = 0x7E02;
+
+// The node store: blocks never freed (reachable to the end), slots handed
+// out from the thread's free list, then from the thread's current block.
+struct TreeNodeSlot {
+  TreeNodeSlot* next;
+};
+constexpr size_t kTreeNodeAlign = alignof(std::max_align_t);
+constexpr size_t kTreeNodeSlot = (sizeof(TTreeNode) + kTreeNodeAlign - 1) / kTreeNodeAlign * kTreeNodeAlign;
+constexpr size_t kTreeNodeBlockSlots = 1024;
+std::mutex gTreeNodeBlocksLock;
+std::vector<void*>* gTreeNodeBlocks = new std::vector<void*>;
+thread_local TreeNodeSlot* gTreeNodeFree = nullptr;
+thread_local std::byte* gTreeNodeBlock = nullptr;
+thread_local size_t gTreeNodeBlockUsed = kTreeNodeBlockSlots;
 }  // namespace
+
+void* TTreeNode::operator new(size_t size) {
+  if (size != sizeof(TTreeNode)) return ::operator new(size);
+  if (TreeNodeSlot* slot = gTreeNodeFree) {
+    gTreeNodeFree = slot->next;
+    return slot;
+  }
+  if (gTreeNodeBlockUsed == kTreeNodeBlockSlots) {
+    gTreeNodeBlock = static_cast<std::byte*>(::operator new(kTreeNodeSlot * kTreeNodeBlockSlots));
+    gTreeNodeBlockUsed = 0;
+    std::lock_guard<std::mutex> lock(gTreeNodeBlocksLock);
+    gTreeNodeBlocks->push_back(gTreeNodeBlock);
+  }
+  return gTreeNodeBlock + kTreeNodeSlot * gTreeNodeBlockUsed++;
+}
+
+void TTreeNode::operator delete(void* p, size_t size) noexcept {
+  if (!p) return;
+  if (size != sizeof(TTreeNode)) {
+    ::operator delete(p);
+    return;
+  }
+  auto* slot = static_cast<TreeNodeSlot*>(p);
+  slot->next = gTreeNodeFree;
+  gTreeNodeFree = slot;
+}
 
 // ===========================================================================
 // Nodes
@@ -84,7 +126,7 @@ void TTreeNode::SetText(const String& value) {
   text_ = value;
   if (!item_) return;
   TVITEMW it;
-  it.mask = TVIF_TEXT;
+  it.mask = TVIF_TEXT | TVIF_TEXTREF;
   it.hItem = item_;
   it.pszText = text_.data();
   TreeView()->SendItem(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
@@ -239,7 +281,7 @@ TTreeNode* TTreeNodes::GetNodeFromHandle(HTREEITEM item) const {
   return reinterpret_cast<TTreeNode*>(it.lParam);
 }
 
-TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, const String& text, void* data) {
+TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, String text, void* data) {
   auto& list = ListOf(parent);
   if (owner_->sortType_ == TSortType::stText || owner_->sortType_ == TSortType::stBoth) {
     position = 0;
@@ -260,7 +302,7 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, const String
   else
     node = new TTreeNode(this);
   node->parent_ = parent;
-  node->text_ = text;
+  node->text_ = std::move(text);
   node->data_ = data;
   const bool parentWas = parent && parent->HasChildren();
   list.insert(list.begin() + position, node);
@@ -339,37 +381,43 @@ const std::vector<TTreeNodes::TNodeData>& TTreeNodes::DataOrder() {
   return dataOrder_;
 }
 
-TTreeNode* TTreeNodes::Add(TTreeNode* sibling, const String& text) { return AddObject(sibling, text, nullptr); }
+TTreeNode* TTreeNodes::Add(TTreeNode* sibling, String text) {
+  return AddObject(sibling, std::move(text), nullptr);
+}
 
-TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, const String& text, void* data) {
+TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, String text, void* data) {
   TTreeNode* parent = sibling ? sibling->parent_ : nullptr;
-  return InternalAdd(parent, int(ListOf(parent).size()), text, data);
+  return InternalAdd(parent, int(ListOf(parent).size()), std::move(text), data);
 }
 
-TTreeNode* TTreeNodes::AddFirst(TTreeNode* sibling, const String& text) {
-  return InternalAdd(sibling ? sibling->parent_ : nullptr, 0, text, nullptr);
+TTreeNode* TTreeNodes::AddFirst(TTreeNode* sibling, String text) {
+  return InternalAdd(sibling ? sibling->parent_ : nullptr, 0, std::move(text), nullptr);
 }
 
-TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const String& text) { return AddChildObject(parent, text, nullptr); }
-
-TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const String& text, void* data) {
-  return InternalAdd(parent, int(ListOf(parent).size()), text, data);
+TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, String text) {
+  return AddChildObject(parent, std::move(text), nullptr);
 }
 
-TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* parent, const String& text) {
-  return InternalAdd(parent, 0, text, nullptr);
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, String text, void* data) {
+  return InternalAdd(parent, int(ListOf(parent).size()), std::move(text), data);
 }
 
-TTreeNode* TTreeNodes::Insert(TTreeNode* sibling, const String& text) {
-  if (!sibling) return Add(nullptr, text);
-  return InternalAdd(sibling->parent_, sibling->Index(), text, nullptr);
+TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* parent, String text) {
+  return InternalAdd(parent, 0, std::move(text), nullptr);
+}
+
+TTreeNode* TTreeNodes::Insert(TTreeNode* sibling, String text) {
+  if (!sibling) return Add(nullptr, std::move(text));
+  return InternalAdd(sibling->parent_, sibling->Index(), std::move(text), nullptr);
 }
 
 void TTreeNodes::Realize(TTreeNode* node, HTREEITEM after) {
   TVINSERTSTRUCTW ins;
   ins.hParent = node->parent_ ? node->parent_->item_ : TVI_ROOT;
   ins.hInsertAfter = after ? after : TVI_LAST;
-  ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_CHILDREN;
+  // The window reads the node's text in place (set again with it).
+  ins.item.mask =
+      TVIF_TEXT | TVIF_TEXTREF | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_CHILDREN;
   ins.item.pszText = node->text_.data();
   ins.item.lParam = reinterpret_cast<LPARAM>(node);
   ins.item.iImage = node->imageIndex_;
@@ -386,6 +434,7 @@ void TTreeNodes::Realize(TTreeNode* node, HTREEITEM after) {
 // branch may be deeper than the stack).
 void TTreeNodes::RealizeBranch(TTreeNode* node, HTREEITEM after) {
   Realize(node, after);
+  if (node->children_.empty()) return;
   std::vector<std::pair<TTreeNode*, size_t>> stack{{node, 0}};
   while (!stack.empty()) {
     auto& [parent, index] = stack.back();
@@ -488,6 +537,11 @@ TCustomTreeView::TCustomTreeView(rtl::TComponent* owner)
 }
 
 TCustomTreeView::~TCustomTreeView() {
+  // The window reads the nodes' texts in place: it goes before them.
+  if (HandleAllocated()) {
+    if (Parent()) RemoveFocus(true);
+    DestroyHandle();
+  }
   // Nodes go without the events of a living control.
   selections_.clear();
   selectedNode_ = nullptr;

@@ -37,6 +37,10 @@ class TTreeNode : public rtl::TPersistent {
   TTreeNode() : TTreeNode(nullptr) {}
   explicit TTreeNode(TTreeNodes* owner);
   ~TTreeNode() override;
+  // Nodes of this size come from blocks kept for reuse, as trees are
+  // filled and cleared thousands of nodes at a time.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
 
   TTreeNodes* Owner() const { return owner_; }
   TCustomTreeView* TreeView() const;
@@ -127,15 +131,17 @@ class TTreeNodes : public rtl::TPersistent {
   TTreeNode* Item(int index) const;
   TTreeNode* GetFirstNode() const { return roots_.empty() ? nullptr : roots_.front(); }
   TTreeNode* GetNodeFromHandle(win::HTREEITEM item) const;
-  // Adds after the last sibling of `sibling` (a root when null).
-  TTreeNode* Add(TTreeNode* sibling, const String& text);
-  TTreeNode* AddObject(TTreeNode* sibling, const String& text, void* data);
-  TTreeNode* AddFirst(TTreeNode* sibling, const String& text);
-  TTreeNode* AddChild(TTreeNode* parent, const String& text);
-  TTreeNode* AddChildObject(TTreeNode* parent, const String& text, void* data);
-  TTreeNode* AddChildFirst(TTreeNode* parent, const String& text);
+  // Adds after the last sibling of `sibling` (a root when null). A text
+  // given as a temporary is moved into the node, which the window then
+  // reads in place.
+  TTreeNode* Add(TTreeNode* sibling, String text);
+  TTreeNode* AddObject(TTreeNode* sibling, String text, void* data);
+  TTreeNode* AddFirst(TTreeNode* sibling, String text);
+  TTreeNode* AddChild(TTreeNode* parent, String text);
+  TTreeNode* AddChildObject(TTreeNode* parent, String text, void* data);
+  TTreeNode* AddChildFirst(TTreeNode* parent, String text);
   // Before `sibling` (last root when null).
-  TTreeNode* Insert(TTreeNode* sibling, const String& text);
+  TTreeNode* Insert(TTreeNode* sibling, String text);
   void Delete(TTreeNode* node);
   void Clear();
   void BeginUpdate();
@@ -145,7 +151,7 @@ class TTreeNodes : public rtl::TPersistent {
  private:
   friend class TTreeNode;
   friend class TCustomTreeView;
-  TTreeNode* InternalAdd(TTreeNode* parent, int position, const String& text, void* data);
+  TTreeNode* InternalAdd(TTreeNode* parent, int position, String text, void* data);
   std::vector<TTreeNode*>& ListOf(TTreeNode* parent) { return parent ? parent->children_ : roots_; }
   // Mirrors a node (and its children) into the window.
   void Realize(TTreeNode* node, win::HTREEITEM after);

@@ -31,7 +31,10 @@ struct TREEITEM {
   TREEITEM* last = nullptr;
   TREEITEM* next = nullptr;
   TREEITEM* prev = nullptr;
-  rtl::String text;
+  rtl::String text;  // owned, unless `textRef` is set
+  // Borrowed text (TVIF_TEXTREF): the caller's characters, read in place.
+  const WCHAR* textRef = nullptr;
+  size_t textRefLength = 0;
   int image = 0;
   int selectedImage = 0;
   UINT state = 0;
@@ -54,6 +57,26 @@ struct TREEITEM {
 
 namespace {
 
+rtl::StringView treeText(const TREEITEM* item) {
+  return item->textRef ? rtl::StringView(item->textRef, item->textRefLength) : rtl::StringView(item->text);
+}
+
+// NUL-terminated, as both kinds of text are.
+const WCHAR* treeTextPtr(const TREEITEM* item) { return item->textRef ? item->textRef : item->text.c_str(); }
+
+void treeSetText(TREEITEM* item, const TVITEMW& it) {
+  if (it.mask & TVIF_TEXTREF) {
+    item->text.clear();
+    item->text.shrink_to_fit();
+    item->textRef = it.pszText;
+    item->textRefLength = std::char_traits<WCHAR>::length(it.pszText);
+  } else {
+    item->textRef = nullptr;
+    item->textRefLength = 0;
+    item->text = rtl::String(it.pszText);
+  }
+}
+
 constexpr const WCHAR* kTreeStateProp = u"integrador.treeview";
 constexpr UINT_PTR kTreeEditTimer = 0x7E01;
 constexpr LRESULT kTreeDlgcWantArrows = 0x0001;
@@ -63,6 +86,12 @@ constexpr UINT kTreeTypeAheadMs = 1000;
 struct TreeState {
   TREEITEM root;  // its children are the roots
   int count = 0;
+  // Items come from blocks the window keeps and go back to a free list: a
+  // tree is filled and cleared thousands of items at a time.
+  std::vector<std::unique_ptr<TREEITEM[]>> itemBlocks;
+  size_t blockUsed = 0;  // of the last block
+  size_t blockSize = 0;
+  std::vector<TREEITEM*> freeItems;
   TREEITEM* caret = nullptr;
   TREEITEM* dropHilite = nullptr;
   TREEITEM* hot = nullptr;  // under the pointer, with TVS_TRACKSELECT
@@ -105,6 +134,26 @@ struct TreeState {
 // The last window asked for, kept: a tree is sent runs of messages.
 thread_local HWND gTreeLastWindow = nullptr;
 thread_local TreeState* gTreeLastState = nullptr;
+
+TREEITEM* treeNewItem(TreeState& s) {
+  if (!s.freeItems.empty()) {
+    TREEITEM* item = s.freeItems.back();
+    s.freeItems.pop_back();
+    return item;
+  }
+  if (s.itemBlocks.empty() || s.blockUsed == s.blockSize) {
+    s.blockSize = s.itemBlocks.empty() ? 16 : std::min<size_t>(s.blockSize * 2, 4096);
+    s.itemBlocks.push_back(std::make_unique<TREEITEM[]>(s.blockSize));
+    s.blockUsed = 0;
+  }
+  return &s.itemBlocks.back()[s.blockUsed++];
+}
+
+// Cleared for its next use; its memory stays with the window.
+void treeFreeItem(TreeState& s, TREEITEM* item) {
+  *item = TREEITEM{};
+  s.freeItems.push_back(item);
+}
 
 TreeState* treeState(HWND hwnd) {
   if (hwnd && hwnd == gTreeLastWindow) return gTreeLastState;
@@ -234,11 +283,11 @@ struct TreeLayout {
   int labelRight = 0;
 };
 
-int treeTextWidth(HWND hwnd, TreeState& s, const rtl::String& text) {
+int treeTextWidth(HWND hwnd, TreeState& s, rtl::StringView text) {
   HDC dc = GetDC(hwnd);
   gdi::HGDIOBJ old = gdi::SelectObject(dc, s.font ? s.font : gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
   gdi::SIZE size{};
-  gdi::GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+  gdi::GetTextExtentPoint32W(dc, text.data(), int(text.size()), &size);
   gdi::SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   return int(size.cx);
@@ -250,10 +299,10 @@ int treeItemTextWidth(HWND hwnd, TreeState& s, TREEITEM* item, HDC dc = nullptr)
   if (item->fontGeneration == s.fontGeneration) return item->textWidth;
   if (dc) {
     gdi::SIZE size{};
-    gdi::GetTextExtentPoint32W(dc, item->text.c_str(), int(item->text.size()), &size);
+    gdi::GetTextExtentPoint32W(dc, treeTextPtr(item), int(treeText(item).size()), &size);
     item->textWidth = int(size.cx);
   } else {
-    item->textWidth = treeTextWidth(hwnd, s, item->text);
+    item->textWidth = treeTextWidth(hwnd, s, treeText(item));
   }
   item->fontGeneration = s.fontGeneration;
   return item->textWidth;
@@ -344,7 +393,7 @@ int treeContentWidth(HWND hwnd, TreeState& s) {
         old = gdi::SelectObject(dc, s.font ? s.font : gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
       }
       gdi::SIZE size{};
-      gdi::GetTextExtentPoint32W(dc, item->text.c_str(), int(item->text.size()), &size);
+      gdi::GetTextExtentPoint32W(dc, treeTextPtr(item), int(treeText(item).size()), &size);
       item->textWidth = int(size.cx);
       item->fontGeneration = s.fontGeneration;
     }
@@ -493,7 +542,7 @@ void treeDeleteOne(HWND hwnd, TreeState& s, TREEITEM* item) {
   if (s.downItem == item) s.downItem = nullptr;
   if (s.hot == item) s.hot = nullptr;
   --s.count;
-  delete item;
+  treeFreeItem(s, item);
   s.rowsDirty = true;
   s.contentWidth = -1;
   s.contentCore = -1;
@@ -563,15 +612,17 @@ void treeRelinkChildren(TREEITEM* parent, const std::vector<TREEITEM*>& children
 }
 
 bool treeTextLess(const TREEITEM* a, const TREEITEM* b) {
-  return rtl::CompareText(a->text, b->text) < 0;
+  return rtl::CompareText(treeText(a), treeText(b)) < 0;
 }
 
 LRESULT treeInsert(HWND hwnd, TreeState& s, const TVINSERTSTRUCTW* ins) {
   if (!ins) return 0;
   TREEITEM* parent = (!ins->hParent || ins->hParent == TVI_ROOT) ? &s.root : ins->hParent;
-  auto item = std::make_unique<TREEITEM>();
+  // Made in a local first: a refused insertion leaves the store as it was.
+  TREEITEM made;
+  TREEITEM* item = &made;
   const TVITEMW& it = ins->item;
-  if ((it.mask & TVIF_TEXT) && it.pszText) item->text = rtl::String(it.pszText);
+  if ((it.mask & TVIF_TEXT) && it.pszText) treeSetText(item, it);
   if (it.mask & TVIF_IMAGE) item->image = it.iImage;
   if (it.mask & TVIF_SELECTEDIMAGE) item->selectedImage = it.iSelectedImage;
   if (it.mask & TVIF_PARAM) item->data = it.lParam;
@@ -584,14 +635,15 @@ LRESULT treeInsert(HWND hwnd, TreeState& s, const TVINSERTSTRUCTW* ins) {
     after = nullptr;
   } else if (where == TVI_SORT) {
     after = nullptr;
-    for (TREEITEM* c = parent->first; c && !treeTextLess(item.get(), c); c = c->next) after = c;
+    for (TREEITEM* c = parent->first; c && !treeTextLess(item, c); c = c->next) after = c;
   } else if (!where || where == TVI_LAST || where == TVI_ROOT) {
     after = parent->last;
   } else {
     if (where->parent != parent) return 0;
     after = where;
   }
-  TREEITEM* raw = item.release();
+  TREEITEM* raw = treeNewItem(s);
+  *raw = std::move(made);
   treeLink(parent, after, raw);
   ++s.count;
   // A row appears when its parent shows its children.
@@ -711,8 +763,8 @@ HWND treeBeginEdit(HWND hwnd, TreeState& s, TREEITEM* item) {
   treeNotifyHeader(hwnd, info.hdr, TVN_BEGINLABELEDITW);
   treeFillItem(info.item, item);
   info.item.mask |= TVIF_TEXT;
-  info.item.pszText = item->text.data();
-  info.item.cchTextMax = int(item->text.size());
+  info.item.pszText = const_cast<WCHAR*>(treeTextPtr(item));
+  info.item.cchTextMax = int(treeText(item).size());
   if (treeSendNotify(hwnd, info.hdr) != 0) return nullptr;
   treeEnsureVisible(hwnd, s, item);
   const int row = treeRowOf(s, item);
@@ -722,7 +774,7 @@ HWND treeBeginEdit(HWND hwnd, TreeState& s, TREEITEM* item) {
   const int width = std::max(40, std::min(int(rc.right) - l.label, l.labelRight - l.label + 16));
   EnsureEditClass();
   s.editItem = item;
-  s.edit = CreateWindowExW(0, u"EDIT", item->text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+  s.edit = CreateWindowExW(0, u"EDIT", treeTextPtr(item), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
                            l.label - 1, (row - s.top) * h, width, h, hwnd, nullptr, nullptr, nullptr);
   if (!s.edit) {
     s.editItem = nullptr;
@@ -757,6 +809,8 @@ void treeEndEdit(HWND hwnd, TreeState& s, bool cancel) {
   // The parent accepts the new text by answering non-zero.
   if (item && treeSendNotify(hwnd, info.hdr) != 0 && !cancel) {
     item->text = text;
+    item->textRef = nullptr;
+    item->textRefLength = 0;
     item->fontGeneration = -1;
     item->parent->kidsWidthGeneration = -1;
     s.contentWidth = -1;
@@ -836,8 +890,8 @@ void treeTypeAhead(HWND hwnd, TreeState& s, WCHAR ch) {
   const int from = s.typed.size() == 1 ? start + 1 : std::max(start, 0);
   for (int k = 0; k < n; ++k) {
     TREEITEM* item = s.rows[size_t((from + k) % n)];
-    if (item->text.size() >= s.typed.size() &&
-        rtl::CompareText(item->text.substr(0, s.typed.size()), s.typed) == 0) {
+    const rtl::StringView text = treeText(item);
+    if (text.size() >= s.typed.size() && rtl::CompareText(text.substr(0, s.typed.size()), s.typed) == 0) {
       treeSelect(hwnd, s, item, TVC_BYKEYBOARD);
       return;
     }
@@ -946,7 +1000,7 @@ void treePaint(HWND hwnd, TreeState& s, HDC dc) {
     gdi::SetTextColor(dc, textColor);
     RECT text = label;
     text.left += 2;
-    gdi::DrawTextW(dc, item->text.c_str(), int(item->text.size()), &text,
+    gdi::DrawTextW(dc, treeTextPtr(item), int(treeText(item).size()), &text,
                    gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
     if (item == s.caret && s.focused) gdi::DrawFocusRect(dc, &label);
   }
@@ -962,7 +1016,7 @@ LRESULT treeSetItem(HWND hwnd, TreeState& s, const TVITEMW* it) {
   if (!it || !treeValid(s, it->hItem)) return FALSE;
   TREEITEM* item = it->hItem;
   if ((it->mask & TVIF_TEXT) && it->pszText) {
-    item->text = rtl::String(it->pszText);
+    treeSetText(item, *it);
     item->fontGeneration = -1;
     item->parent->kidsWidthGeneration = -1;
     s.contentWidth = -1;
@@ -999,8 +1053,9 @@ LRESULT treeGetItem(TreeState& s, TVITEMW* it) {
   if (!it || !treeValid(s, it->hItem)) return FALSE;
   TREEITEM* item = it->hItem;
   if ((it->mask & TVIF_TEXT) && it->pszText && it->cchTextMax > 0) {
-    const size_t n = std::min(item->text.size(), size_t(it->cchTextMax - 1));
-    std::copy_n(item->text.c_str(), n, it->pszText);
+    const rtl::StringView text = treeText(item);
+    const size_t n = std::min(text.size(), size_t(it->cchTextMax - 1));
+    std::copy_n(text.data(), n, it->pszText);
     it->pszText[n] = 0;
   }
   if (it->mask & TVIF_IMAGE) it->iImage = item->image;
@@ -1212,15 +1267,8 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       std::unique_ptr<TreeState> owned(s);
       RemovePropW(hwnd, kTreeStateProp);
       treeForget(hwnd);
-      // Items go without notifications: the parent may be gone.
-      std::vector<TREEITEM*> stack;
-      for (TREEITEM* c = s->root.first; c; c = c->next) stack.push_back(c);
-      while (!stack.empty()) {
-        TREEITEM* item = stack.back();
-        stack.pop_back();
-        for (TREEITEM* c = item->first; c; c = c->next) stack.push_back(c);
-        delete item;
-      }
+      // Items go with their blocks, without notifications: the parent may
+      // be gone.
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     case WM_CREATE:

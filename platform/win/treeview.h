@@ -85,6 +85,11 @@ constexpr UINT TVIF_STATE = 0x0008;
 constexpr UINT TVIF_HANDLE = 0x0010;
 constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
 constexpr UINT TVIF_CHILDREN = 0x0040;
+// Our own, with TVIF_TEXT on insert or set: the item reads pszText (ended
+// by a NUL) in place instead of copying it. The caller keeps those
+// characters alive and unchanged until it sets the item's text again or
+// the item is deleted; a label edited in the window becomes the item's own.
+constexpr UINT TVIF_TEXTREF = 0x8000;
 constexpr UINT TVIS_FOCUSED = 0x0001;
 constexpr UINT TVIS_SELECTED = 0x0002;
 constexpr UINT TVIS_CUT = 0x0004;

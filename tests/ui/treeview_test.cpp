@@ -459,3 +459,50 @@ TEST_F(TreeViewTest, FocusedCountFollowsTheMarks) {
     EXPECT_EQ(f.tree->FocusedCount(), marked()) << name;
   }
 }
+
+namespace {
+std::u16string TreeWindowText(TTreeView* tree, TTreeNode* node) {
+  win::WCHAR buffer[256] = {};
+  win::TVITEMW it;
+  it.mask = win::TVIF_TEXT;
+  it.hItem = node->ItemId();
+  it.pszText = buffer;
+  it.cchTextMax = 256;
+  if (!tree->Perform(win::TVM_GETITEMW, 0, reinterpret_cast<win::LPARAM>(&it))) return u"<none>";
+  return buffer;
+}
+}  // namespace
+
+// The window reads each node's text in place: it must follow every change of
+// the text, short or long, a label edited by the user, and a new window.
+TEST_F(TreeViewTest, WindowTextFollowsTheNodeText) {
+  Fixture f;
+  TTreeNodes* n = f.tree->Items();
+  TTreeNode* made = n->AddChild(f.services, rtl::String(u"Lubricants for ") + u"heavy engines");
+  EXPECT_EQ(TreeWindowText(f.tree, made), u"Lubricants for heavy engines");
+  for (const char16_t* text : {u"Oil", u"A text long enough to live outside the string itself", u"", u"AdBlue"}) {
+    made->SetText(text);
+    EXPECT_EQ(TreeWindowText(f.tree, made), text);
+  }
+  // A label edited by the user.
+  f.tree->SetReadOnly(false);
+  f.services->Expand(false);
+  ASSERT_TRUE(made->EditText());
+  win::HWND edit = reinterpret_cast<win::HWND>(f.tree->Perform(win::TVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(edit, nullptr);
+  win::SetWindowTextW(edit, u"Arla 32, typed by the user");
+  made->EndEdit(false);
+  EXPECT_EQ(made->Text(), u"Arla 32, typed by the user");
+  EXPECT_EQ(TreeWindowText(f.tree, made), u"Arla 32, typed by the user");
+  made->SetText(u"AdBlue");
+  EXPECT_EQ(TreeWindowText(f.tree, made), u"AdBlue");
+  // A new window reads the texts the nodes kept.
+  f.tree->RecreateWnd();
+  f.tree->HandleNeeded();
+  EXPECT_EQ(TreeWindowText(f.tree, made), u"AdBlue");
+  EXPECT_EQ(TreeWindowText(f.tree, f.s10), u"S10");
+  // Freed while its window lives: the window goes first, painting nothing
+  // from freed nodes.
+  f.tree->Free();
+  win::headless::ProcessMessages();
+}
