@@ -94,7 +94,10 @@ lookandfeel::TcxPopupWindowViewInfoClass TcxPopupEditPopupWindow::GetViewInfoCla
 
 // ---- the control ----------------------------------------------------------------------------------
 
-TcxCustomPopupEdit::~TcxCustomPopupEdit() = default;
+TcxCustomPopupEdit::~TcxCustomPopupEdit() {
+  // Deleted directly while open: the control must not go with the popup.
+  if (FPopupControlSaved) RestorePopupControlData();
+}
 
 void TcxCustomPopupEdit::BeforeDestruction() {
   // The control goes back to its own parent before the popup goes.

@@ -559,7 +559,13 @@ void TcxCustomInnerTextEdit::WndProc(ui::TMessage& Message) {
 
 // ---- the text editor: set-up and value flow -------------------------------------------------------
 
-TcxCustomTextEdit::~TcxCustomTextEdit() = default;
+TcxCustomTextEdit::~TcxCustomTextEdit() {
+  // An editor deleted directly skips BeforeDestruction; it must still stop
+  // hearing regional changes, or the next one calls into freed memory.
+  if (FRegisteredAsFormatListener && core::cxFormatControllerAssigned())
+    core::cxFormatController()->RemoveListener(this);
+  FRegisteredAsFormatListener = false;
+}
 
 void TcxCustomTextEdit::BeforeDestruction() {
   FText = InnerTextControl() && InnerTextControl()->HandleAllocated() ? InnerTextControl()->Text() : FText;

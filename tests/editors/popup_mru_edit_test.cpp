@@ -241,3 +241,25 @@ TEST_F(PopupEditTest, ATypedLetterOpensThePopupAndGoesToItsControl) {
 }
 
 }  // namespace
+
+// A popup edit deleted directly while its popup shows gives the control
+// back to its form instead of freeing it with the popup.
+TEST_F(PopupEditTest, AnEditDeletedDirectlyWhileOpenGivesItsControlBack) {
+  auto* panel = Place<ui::TPanel>(300, 200, 180, 120);
+  panel->SetVisible(false);
+  auto* edit = Place<TcxPopupEdit>(20, 20, 150, 21);
+  edit->Properties()->SetPopupControl(panel);
+  Focus(edit);
+  Key(win::VK_F4);
+  ASSERT_TRUE(edit->DroppedDown());
+  ASSERT_EQ(panel->Parent(), edit->PopupWindow());
+  delete edit;
+  Process();
+  bool onForm = false;
+  for (int i = 0; i < form()->ControlCount(); ++i) onForm = onForm || form()->Controls(i) == panel;
+  ASSERT_TRUE(onForm) << "the control is back on its form";
+  EXPECT_FALSE(panel->Visible());
+  panel->SetVisible(true);
+  Process();
+  EXPECT_TRUE(panel->HandleAllocated());
+}

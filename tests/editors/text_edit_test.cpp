@@ -4,6 +4,10 @@
 // digit regrouping while a number is typed.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "lib/core/cxCanvasText.h"
@@ -13,6 +17,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/edit.h"
+#include "platform/win/message_loop.h"
 #include "tests/editors/edit_control_support.h"
 #include "tests/editors/inplace_host.h"
 #include "tests/editors/x11/editors_form.h"
@@ -692,4 +697,49 @@ TEST_F(TextEditTest, EnterPressesTheDefaultButtonAndGoesNoFurther) {
   EXPECT_EQ(edit->Text(), u"abc");
   Key(win::VK_RIGHT);
   EXPECT_EQ(after, std::vector<int>{win::VK_RIGHT}) << "a key the native edit took without a change goes on";
+}
+
+// ---- an editor deleted directly while the regional settings change ---------------------------------
+
+namespace {
+
+// Keeps its storage after delete and clears it, so that anything still
+// calling into a freed editor fails at once instead of by chance.
+class TextEditClearedOnDelete : public TcxTextEdit {
+  RTL_CLASS(TextEditClearedOnDelete, TcxTextEdit)
+
+ public:
+  using TcxTextEdit::TcxTextEdit;
+  static void* operator new(std::size_t size) {
+    if (size > sizeof(storage)) throw std::bad_alloc();
+    return storage;
+  }
+  static void operator delete(void* p, std::size_t size) { std::memset(p, 0, size); }
+
+ private:
+  alignas(std::max_align_t) static inline unsigned char storage[1 << 16];
+};
+
+}  // namespace
+
+TEST_F(TextEditTest, AnEditorDeletedDirectlyHearsNoLaterRegionalChange) {
+  // A controller whose window is on this test's screen, gone at the end.
+  struct FreshController {
+    FreshController() { core::cxFormatsUnitStop(); }
+    ~FreshController() { core::cxFormatsUnitStop(); }
+  } fresh;
+  // The live settings show that the change is told to those still there.
+  Owned<TcxTextEditProperties> live(rtl::Create<TcxTextEditProperties>(nullptr));
+  int told = 0;
+  live->OnPropertiesChanged = rtl::TNotifyEvent::fromClosure(this, [&told](rtl::TObject*) { ++told; });
+  // An owner holding the editor in a smart pointer deletes it without Free.
+  std::unique_ptr<TcxTextEdit> edit(rtl::Create<TextEditClearedOnDelete>(nullptr));
+  edit->SetEditValue(Variant(u"x"));
+  edit.reset();
+  static const char16_t kIntl[] = u"intl";
+  win::SendMessageW(win::HWND_BROADCAST, win::WM_SETTINGCHANGE, 0, reinterpret_cast<win::LPARAM>(kIntl));
+  win::SendMessageW(win::HWND_BROADCAST, win::WM_TIMECHANGE, 0, 0);
+  Process();
+  EXPECT_EQ(told, 1) << "the regional change reached the settings still alive";
+  live->OnPropertiesChanged = {};
 }
