@@ -17,13 +17,13 @@ namespace {
 
 using rtl::String;
 
-std::string U8(const String& s) { return rtl::StringToUtf8(s); }
+std::string WorkerValuesU8(const String& s) { return rtl::StringToUtf8(s); }
 String U16(const std::string& s) { return rtl::Utf8ToString(s); }
 
 std::unique_ptr<json::TJSONValue> Parse(const std::string& text) {
   String message;
   auto value = json::TJSONValue::ParseJSONValue(text, message);
-  EXPECT_TRUE(value) << text << ": " << U8(message);
+  EXPECT_TRUE(value) << text << ": " << WorkerValuesU8(message);
   return value;
 }
 
@@ -68,9 +68,9 @@ TEST(OrderId, ANumberHasOneFormAndOtherIdsAreTheElementsError) {
     auto element = Parse("{\"id\":" + c.id + "}");
     std::string got;
     try {
-      got = U8(integrador::OrderIdOf(AsObject(element)));
+      got = WorkerValuesU8(integrador::OrderIdOf(AsObject(element)));
     } catch (const integrador::EElementError& e) {
-      got = "!" + U8(e.Message());
+      got = "!" + WorkerValuesU8(e.Message());
     }
     EXPECT_EQ(got.rfind(c.result, 0), 0u) << c.id << " -> " << got;
     if (c.result[0] != '!') { EXPECT_EQ(got, c.result) << c.id; }
@@ -113,9 +113,9 @@ TEST(SupplyElement, AVolumeThatIsNoPositiveNumberIsTheElementsError) {
         c.volume + "}");
     std::string got;
     try {
-      got = U8(integrador::ReadSupplyElement(AsObject(element)).Quantidade);
+      got = WorkerValuesU8(integrador::ReadSupplyElement(AsObject(element)).Quantidade);
     } catch (const integrador::EElementError& e) {
-      got = "!" + U8(e.Message());
+      got = "!" + WorkerValuesU8(e.Message());
     }
     EXPECT_EQ(got, c.result) << c.volume;
   }
@@ -144,12 +144,12 @@ TEST(SupplyElement, WrongTypesAndOverLongPlatesAreTheElementsErrorNamingTheMembe
       integrador::ReadSupplyElement(AsObject(element));
       ADD_FAILURE() << c.rest;
     } catch (const integrador::EElementError& e) {
-      EXPECT_EQ(U8(e.Message()), c.error) << c.rest;
+      EXPECT_EQ(WorkerValuesU8(e.Message()), c.error) << c.rest;
     }
   }
   // Twenty characters once the blanks are gone is within the limit.
   auto fits = Parse(base + R"("veiculo":{"placa":"ABCDEFGHIJ KLMNOPQRST"},"combustivel":null})");
-  EXPECT_EQ(U8(integrador::ReadSupplyElement(AsObject(fits)).Placa), "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(WorkerValuesU8(integrador::ReadSupplyElement(AsObject(fits)).Placa), "ABCDEFGHIJKLMNOPQRST");
 }
 
 // Every line is one line, without the secret in any form, and of bounded
@@ -174,7 +174,7 @@ TEST(LogLine, ScrubsTheSecretInEveryFormAndKeepsOneShortLine) {
       {"no secret here", "no secret here"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(U8(integrador::LogLineText(U16(c.message), U16(secret))), c.line) << c.message;
+    EXPECT_EQ(WorkerValuesU8(integrador::LogLineText(U16(c.message), U16(secret))), c.line) << c.message;
 
   const String longLine = integrador::LogLineText(u"Processando orderId: " + String(1 << 20, u'7'), u"");
   EXPECT_EQ(longLine.size(), integrador::kMaxLogLineLength + 1);
@@ -185,7 +185,7 @@ TEST(LogLine, ScrubsTheSecretInEveryFormAndKeepsOneShortLine) {
   const String cut = integrador::CutValue(u"x" + pairs, 64);
   EXPECT_EQ(cut.size(), 64u);  // "x", 31 pairs, the ellipsis
   EXPECT_EQ(cut.substr(cut.size() - 2), String(u"\U0001F600").substr(1) + u"…");
-  EXPECT_EQ(U8(integrador::LogLineText(u"text", u"")), "text");
+  EXPECT_EQ(WorkerValuesU8(integrador::LogLineText(u"text", u"")), "text");
 }
 
 // A config.json that exists but cannot be read is not reported as missing.
@@ -197,7 +197,7 @@ TEST(ConfigFile, AnUnreadableFileIsNotReportedAsMissing) {
     integrador::ReadConfigFile(U16(path.string()));
     ADD_FAILURE() << "no error";
   } catch (const rtl::Exception& e) {
-    EXPECT_EQ(U8(e.Message()), "Arquivo de configuração ilegível: " + path.string() + ": não é um arquivo comum.");
+    EXPECT_EQ(WorkerValuesU8(e.Message()), "Arquivo de configuração ilegível: " + path.string() + ": não é um arquivo comum.");
   }
   std::filesystem::remove(path);
   testing_support::WriteFile(path, "{}");
@@ -207,8 +207,8 @@ TEST(ConfigFile, AnUnreadableFileIsNotReportedAsMissing) {
       integrador::ReadConfigFile(U16(path.string()));
       ADD_FAILURE() << "no error";
     } catch (const rtl::Exception& e) {
-      EXPECT_EQ(U8(e.Message()).rfind("Arquivo de configuração ilegível: " + path.string() + ": ", 0), 0u)
-          << U8(e.Message());
+      EXPECT_EQ(WorkerValuesU8(e.Message()).rfind("Arquivo de configuração ilegível: " + path.string() + ": ", 0), 0u)
+          << WorkerValuesU8(e.Message());
     }
   }
   ::chmod(path.c_str(), 0600);

@@ -11,7 +11,7 @@ namespace {
 
 // A handler object that logs its calls and can change the collection it is
 // called from.
-struct Listener {
+struct HandlersListener {
   std::string name;
   std::vector<std::string>* log = nullptr;
   TcxEventHandlerCollection* events = nullptr;
@@ -23,7 +23,7 @@ struct Listener {
     for (const auto& h : removeOnCall) events->Remove(h);
     for (const auto& h : addOnCall) events->Add(h);
   }
-  TcxEventHandler handler() { return TcxEventHandler::bind<&Listener::Handle>(this); }
+  TcxEventHandler handler() { return TcxEventHandler::bind<&HandlersListener::Handle>(this); }
 };
 
 class EventHandlers : public testing::Test {
@@ -44,7 +44,7 @@ class EventHandlers : public testing::Test {
   }
   TcxEventHandlerCollection events;
   std::vector<std::string> log;
-  Listener a, b, c, d;
+  HandlersListener a, b, c, d;
 };
 
 TEST_F(EventHandlers, AddsEachHandlerOnceAndCallsInOrder) {

@@ -136,10 +136,10 @@ TEST(FastList, CountAndCapacity) {
 
 // Records which objects are freed, in order.
 std::vector<int> gFreed;
-class Tracked : public rtl::TObject {
+class FastListTracked : public rtl::TObject {
  public:
-  explicit Tracked(int id) : id_(id) {}
-  ~Tracked() override { gFreed.push_back(id_); }
+  explicit FastListTracked(int id) : id_(id) {}
+  ~FastListTracked() override { gFreed.push_back(id_); }
 
  private:
   int id_;
@@ -149,15 +149,15 @@ class FastObjectList : public ::testing::Test {
  protected:
   void SetUp() override {
     gFreed.clear();
-    for (int i = 0; i < 5; ++i) objects[i] = new Tracked(i);
+    for (int i = 0; i < 5; ++i) objects[i] = new FastListTracked(i);
   }
-  Tracked* objects[5];
+  FastListTracked* objects[5];
 };
 
 TEST_F(FastObjectList, OwningListFreesWhatLeavesIt) {
   {
     TdxFastObjectList list(true);
-    for (Tracked* o : objects) list.Add(o);
+    for (FastListTracked* o : objects) list.Add(o);
     list.SetCount(2);
     EXPECT_EQ(gFreed, (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(list.Extract(objects[0]), objects[0]);  // never frees
@@ -174,14 +174,14 @@ TEST_F(FastObjectList, OwningListFreesWhatLeavesIt) {
 TEST_F(FastObjectList, ClearFreesFirstToLastAndNonOwningFreesNothing) {
   {
     TdxFastObjectList list(false);
-    for (Tracked* o : objects) list.Add(o);
+    for (FastListTracked* o : objects) list.Add(o);
     list.Delete(0);
     list.SetCount(1);
     list.Clear();
   }
   EXPECT_TRUE(gFreed.empty());
   TdxFastObjectList owner(true);
-  for (Tracked* o : objects) owner.Add(o);
+  for (FastListTracked* o : objects) owner.Add(o);
   owner.Add(nullptr);
   owner.Clear();
   EXPECT_EQ(gFreed, (std::vector<int>{0, 1, 2, 3, 4}));

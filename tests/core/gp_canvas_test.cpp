@@ -19,7 +19,7 @@ using namespace core;
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0x00FFFFFF;
+constexpr std::uint32_t kCanvasWhite = 0x00FFFFFF;
 
 using testing_support::DibDC;
 
@@ -51,7 +51,7 @@ TEST(GpCanvas, RectangleMovesRightAndBottomInByOneBeforeFillAndOutline) {
   const Probe probes[] = {
       {0, 0, 0xFF0000}, {9, 0, 0xFF0000}, {0, 9, 0xFF0000}, {9, 9, 0xFF0000},  // outline 0..9
       {1, 1, 0x0000FF}, {8, 8, 0x0000FF}, {5, 5, 0x0000FF},                    // fill inside
-      {10, 5, kWhite},  {5, 10, kWhite},  {10, 10, kWhite},                    // nothing beyond
+      {10, 5, kCanvasWhite},  {5, 10, kCanvasWhite},  {10, 10, kCanvasWhite},                    // nothing beyond
   };
   for (const Probe& p : probes) EXPECT_EQ(d.rgb(p.x, p.y), p.rgb) << p.x << "," << p.y;
 }
@@ -64,7 +64,7 @@ TEST(GpCanvas, NoneColoursTransparentFillsAndUndrawablePensDrawNothing) {
   canvas.FillRectangle(ui::Rect(0, 0, 8, 8), TdxAlphaColor(0x00FFFFFF));
   canvas.Line(0, 0, 7, 7, ui::TColor(0), 1, ui::TPenStyle::psClear);
   canvas.Line(0, 0, 7, 7, ui::TColor(0), 0);
-  for (int i = 0; i < 64; ++i) ASSERT_EQ(d.bits[i] & 0xFFFFFF, kWhite) << i;
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(d.bits[i] & 0xFFFFFF, kCanvasWhite) << i;
 
   struct Case {
     ui::TColor color;
@@ -212,7 +212,7 @@ TEST(GpCanvas, NestedPaintingOnTheSharedCanvasRestoresTheOuterDeviceAndBuffer) {
   EXPECT_EQ(canvas->SavedStateCount(), 0);
 
   EXPECT_EQ(outer.rgb(0, 0), 0x00FF00u);
-  EXPECT_EQ(outer.rgb(6, 6), kWhite);
+  EXPECT_EQ(outer.rgb(6, 6), kCanvasWhite);
   // The buffer went back onto the monochrome bitmap inside the rectangle only.
   EXPECT_EQ(gdi::GetPixel(monoDC, 3, 3), gdi::COLORREF(0xFFFFFF));
   EXPECT_EQ(gdi::GetPixel(monoDC, 0, 0), gdi::COLORREF(0));
@@ -242,7 +242,7 @@ TEST(GpCanvas, AntiAliasedShapes) {
   // What matters in the picture: solid fills inside, untouched outside,
   // the translucent round rectangle over white.
   EXPECT_EQ(d.rgb(24, 20), 0xFFC000u);  // ellipse fill (BGR colour 0x00C0FF)
-  EXPECT_EQ(d.rgb(0, 0), kWhite);
+  EXPECT_EQ(d.rgb(0, 0), kCanvasWhite);
   EXPECT_EQ(d.rgb(28, 52), 0xFF00FFu);
   EXPECT_NEAR(int((d.rgb(70, 20) >> 8) & 0xFF), 255, 1);
   EXPECT_NEAR(redOf(d.rgb(70, 20)), 127, 2);
@@ -256,14 +256,14 @@ TEST(GpCanvas, TextIsDrawnInsideItsRectangleAndMeasuredOutward) {
   font.SetSize(10);
   dxGPDrawText(&canvas, u"", ui::Rect(0, 0, 120, 40), &font, 0xFF000000);
   dxGPDrawText(&canvas, u"Kestrel", ui::Rect(10, 10, 10, 30), &font, 0xFF000000);  // empty rectangle
-  for (int i = 0; i < 120 * 40; ++i) ASSERT_EQ(d.bits[i] & 0xFFFFFF, kWhite);
+  for (int i = 0; i < 120 * 40; ++i) ASSERT_EQ(d.bits[i] & 0xFFFFFF, kCanvasWhite);
 
   dxGPDrawText(&canvas, u"Kestrel", ui::Rect(10, 10, 110, 30), &font, 0xFF000000, ui::taCenter,
                TcxVerticalAlignment::vaCenter);
   int inked = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 120; ++x)
-      if (d.rgb(x, y) != kWhite) {
+      if (d.rgb(x, y) != kCanvasWhite) {
         ++inked;
         EXPECT_TRUE(x >= 10 && x < 110 && y >= 10 && y < 30) << x << "," << y;
       }

@@ -19,9 +19,9 @@ namespace {
 using ui::TBitmap;
 using ui::TPixelFormat;
 
-constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFFF00u;
-constexpr std::uint32_t kMagenta = 0xFFFF00FFu, kWhite = 0xFFFFFFFFu;
-const std::uint32_t kTileColors[] = {kRed, kGreen, kBlue, kYellow};
+constexpr std::uint32_t kListRed = 0xFFFF0000u, kListGreen = 0xFF00FF00u, kListBlue = 0xFF0000FFu, kListYellow = 0xFFFFFF00u;
+constexpr std::uint32_t kListMagenta = 0xFFFF00FFu, kListWhite = 0xFFFFFFFFu;
+const std::uint32_t kTileColors[] = {kListRed, kListGreen, kListBlue, kListYellow};
 
 // A bitmap whose list-sized tiles are filled with the tile colours, row by row.
 std::unique_ptr<TBitmap> Strip(int width, int height, int tile = 16, bool alpha = false) {
@@ -85,7 +85,7 @@ TEST(ImageList, ATallGridIsReadBackFromThePlatformList) {
   list.Add(grid.get(), nullptr);
   EXPECT_EQ(list.Count(), 2);
   ASSERT_EQ(list.ImageInfo()->Count(), 2);
-  EXPECT_EQ(ItemCentre(list, 1), kGreen);
+  EXPECT_EQ(ItemCentre(list, 1), kListGreen);
 }
 
 TEST(ImageList, AddMaskedWithoutAColourIsAddWithoutAMask) {
@@ -97,8 +97,8 @@ TEST(ImageList, AddMaskedWithoutAColourIsAddWithoutAMask) {
   EXPECT_EQ(b.ImageInfo()->Items(1)->MaskColor(), ui::clNone);
 
   // A mask colour makes its pixels transparent and is kept with the item.
-  gdi::ImageBGRA img(16, 16, kBlue);
-  img.at(0, 15) = kMagenta;
+  gdi::ImageBGRA img(16, 16, kListBlue);
+  img.at(0, 15) = kListMagenta;
   TBitmap bmp;
   bmp.AssignImage(img, false);
   bmp.SetPixelFormat(TPixelFormat::pf24bit);
@@ -129,20 +129,20 @@ TEST(ImageList, InsertMoveReplaceAndDeleteKeepTheCollectionInStep) {
     EXPECT_EQ(images, items);
     return images;
   };
-  EXPECT_EQ(order(), (std::vector<std::uint32_t>{kRed, kRed, kGreen, kBlue, kYellow, kGreen}));
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{kListRed, kListRed, kListGreen, kListBlue, kListYellow, kListGreen}));
   list.Insert(7, strip.get(), nullptr);   // beyond the end: ignored
   list.Insert(-1, strip.get(), nullptr);
   EXPECT_EQ(list.Count(), 6);
   list.Move(0, 4);
-  EXPECT_EQ(order(), (std::vector<std::uint32_t>{kRed, kGreen, kBlue, kYellow, kRed, kGreen}));
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{kListRed, kListGreen, kListBlue, kListYellow, kListRed, kListGreen}));
   list.Move(5, 0);
-  EXPECT_EQ(order(), (std::vector<std::uint32_t>{kGreen, kRed, kGreen, kBlue, kYellow, kRed}));
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{kListGreen, kListRed, kListGreen, kListBlue, kListYellow, kListRed}));
   auto yellow = Strip(16, 16);
   yellow->Canvas();  // a single red tile
   list.Replace(3, yellow.get(), nullptr);
-  EXPECT_EQ(order(), (std::vector<std::uint32_t>{kGreen, kRed, kGreen, kRed, kYellow, kRed}));
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{kListGreen, kListRed, kListGreen, kListRed, kListYellow, kListRed}));
   list.Delete(1);
-  EXPECT_EQ(order(), (std::vector<std::uint32_t>{kGreen, kGreen, kRed, kYellow, kRed}));
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{kListGreen, kListGreen, kListRed, kListYellow, kListRed}));
   const int before = notified.count;
   list.BeginUpdate();
   list.Delete(0);
@@ -248,8 +248,8 @@ TEST(ImageListStream, ImagesMasksAndMaskColoursSurviveARoundTrip) {
   list.SetDesignInfo(0x00200010);
   auto strip = Strip(32, 16, 16, true);
   list.Add(strip.get(), nullptr);
-  gdi::ImageBGRA img(16, 16, kBlue);
-  img.at(3, 3) = kMagenta;
+  gdi::ImageBGRA img(16, 16, kListBlue);
+  img.at(3, 3) = kListMagenta;
   TBitmap keyed;
   keyed.AssignImage(img, false);
   keyed.SetPixelFormat(TPixelFormat::pf24bit);
@@ -281,7 +281,7 @@ TEST(ImageListStream, AStreamWithoutAVersionIsReadThroughThePlatformData) {
   ReadList(stream, &list);
   EXPECT_EQ(list.Count(), 3);
   ASSERT_EQ(list.ImageInfo()->Count(), 3);  // rebuilt from the platform list
-  EXPECT_EQ(ItemCentre(list, 2), kBlue);
+  EXPECT_EQ(ItemCentre(list, 2), kListBlue);
 }
 
 TEST(ImageListStream, BrokenPlatformDataIsRefused) {
@@ -311,7 +311,7 @@ TEST(ImageListStream, BrokenPlatformDataIsRefused) {
 std::unique_ptr<TBitmap> Glyph() {
   gdi::ImageBGRA img(16, 16, 0);
   for (int y = 2; y < 14; ++y)
-    for (int x = 2; x < 14; ++x) img.at(x, y) = kBlue;
+    for (int x = 2; x < 14; ++x) img.at(x, y) = kListBlue;
   for (int y = 6; y < 10; ++y)
     for (int x = 6; x < 10; ++x) img.at(x, y) = 0x80FF0000u;
   auto b = std::make_unique<TBitmap>();
@@ -324,19 +324,19 @@ TEST(ImageListDraw, ModesAndStretching) {
   auto glyph = Glyph();
   list.Add(glyph.get(), nullptr);
   TBitmap target;
-  target.AssignImage(gdi::ImageBGRA(120, 40, kWhite), false);
+  target.AssignImage(gdi::ImageBGRA(120, 40, kListWhite), false);
   list.Draw(target.Canvas(), TRect{0, 0, 16, 16}, 0);                         // exact size
   list.Draw(target.Canvas(), TRect{20, 0, 52, 32}, 0, false);                 // centred, not stretched
   list.Draw(target.Canvas(), TRect{56, 0, 88, 32}, 0, true);                  // stretched
   list.Draw(target.Canvas(), TRect{92, 0, 108, 16}, 0, true, false, false);   // disabled
   const gdi::ImageBGRA out = target.ToImage();
-  EXPECT_EQ(out.at(0, 0) | 0xFF000000u, kWhite);     // transparent corner
-  EXPECT_EQ(out.at(3, 3) | 0xFF000000u, kBlue);
+  EXPECT_EQ(out.at(0, 0) | 0xFF000000u, kListWhite);     // transparent corner
+  EXPECT_EQ(out.at(3, 3) | 0xFF000000u, kListBlue);
   EXPECT_EQ(out.at(7, 7) | 0xFF000000u, 0xFFFF7F7Fu | 0xFF000000u) << std::hex << out.at(7, 7);
-  EXPECT_EQ(out.at(20 + 8 + 3, 8 + 3) | 0xFF000000u, kBlue);  // centred: starts at (28, 8)
-  EXPECT_EQ(out.at(20 + 8 + 1, 8 + 1) | 0xFF000000u, kWhite);
-  EXPECT_EQ(out.at(56 + 5, 5) | 0xFF000000u, kBlue);          // stretched: doubled
-  EXPECT_EQ(out.at(56 + 3, 3) | 0xFF000000u, kWhite);
+  EXPECT_EQ(out.at(20 + 8 + 3, 8 + 3) | 0xFF000000u, kListBlue);  // centred: starts at (28, 8)
+  EXPECT_EQ(out.at(20 + 8 + 1, 8 + 1) | 0xFF000000u, kListWhite);
+  EXPECT_EQ(out.at(56 + 5, 5) | 0xFF000000u, kListBlue);          // stretched: doubled
+  EXPECT_EQ(out.at(56 + 3, 3) | 0xFF000000u, kListWhite);
   const std::uint32_t disabled = out.at(92 + 3, 3);
   EXPECT_EQ((disabled >> 16) & 0xFF, (disabled >> 8) & 0xFF);  // grey
   EXPECT_GOLDEN(out, "core", "image_list_draw");
@@ -347,8 +347,8 @@ TEST(ImageListDraw, ADrawIntoTheListSizeNeverStretches) {
   auto glyph = Glyph();
   list.Add(glyph.get(), nullptr);
   TBitmap a, b;
-  a.AssignImage(gdi::ImageBGRA(16, 16, kWhite), false);
-  b.AssignImage(gdi::ImageBGRA(16, 16, kWhite), false);
+  a.AssignImage(gdi::ImageBGRA(16, 16, kListWhite), false);
+  b.AssignImage(gdi::ImageBGRA(16, 16, kListWhite), false);
   list.Draw(a.Canvas(), TRect{0, 0, 16, 16}, 0, true, true);
   list.Draw(b.Canvas(), TRect{0, 0, 16, 16}, 0, false, false);
   EXPECT_EQ(a.ToImage(), b.ToImage());
@@ -363,7 +363,7 @@ TEST(ImageListDraw, TransformedImagesAreOpaqueOverTheBackground) {
   // The field around the square took the background colour, which is the
   // mask colour: it stays transparent; the square is opaque.
   EXPECT_EQ(dest.ImagePixels(0).at(0, 0) >> 24, 0u);
-  EXPECT_EQ(dest.ImagePixels(0).at(3, 3), kBlue);
+  EXPECT_EQ(dest.ImagePixels(0).at(3, 3), kListBlue);
   EXPECT_EQ(dest.ImageInfo()->Items(0)->MaskColor(), ui::clFuchsia);
   cxTransformImages(&source, ui::clWhite, false);  // in place, disabled
   EXPECT_EQ(source.Count(), 1);
@@ -371,7 +371,7 @@ TEST(ImageListDraw, TransformedImagesAreOpaqueOverTheBackground) {
   const std::uint32_t square = source.ImagePixels(0).at(3, 3);
   EXPECT_EQ(square >> 24, 255u);
   EXPECT_EQ((square >> 16) & 0xFF, square & 0xFF);  // grey over white
-  EXPECT_NE(square, kWhite);
+  EXPECT_NE(square, kListWhite);
 }
 
 // --- loading from bitmap resources -------------------------------------------
@@ -450,7 +450,7 @@ TEST(ImageListLoad, BitmapResourcesLoadAsStripsWithTheirMasks) {
     ASSERT_EQ(list.Count(), 1 + loaded);
     EXPECT_EQ(list.ImageInfo()->Count(), 1 + loaded);
     EXPECT_EQ(notified.count > 0, c.loaded);
-    EXPECT_EQ(CentreOf(list, 0), kRed);
+    EXPECT_EQ(CentreOf(list, 0), kListRed);
     for (int i = 0; i < loaded; ++i) {
       if (c.maskedPerImage[i] == 256) continue;  // all masked: no colour left to see
       EXPECT_EQ(CentreOf(list, 1 + i), kTileColors[i]) << "image " << i;

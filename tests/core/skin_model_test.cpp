@@ -24,22 +24,22 @@ class SkinModel : public ::testing::Test {
 };
 
 // Little-endian pieces of a skin stream.
-struct Bytes {
+struct SkinBytes {
   rtl::TMemoryStream s;
-  Bytes& i32(rtl::Integer v) {
+  SkinBytes& i32(rtl::Integer v) {
     dxSkinWriteInteger(&s, v);
     return *this;
   }
-  Bytes& u8(Byte v) {
+  SkinBytes& u8(Byte v) {
     dxSkinWriteByte(&s, v);
     return *this;
   }
-  Bytes& str(const char* v) {
+  SkinBytes& str(const char* v) {
     dxSkinWriteStringToStream(&s, rtl::Utf8ToString(v));
     return *this;
   }
-  Bytes& rect(int l, int t, int r, int b) { return i32(l).i32(t).i32(r).i32(b); }
-  Bytes& raw(std::initializer_list<Byte> v) {
+  SkinBytes& rect(int l, int t, int r, int b) { return i32(l).i32(t).i32(r).i32(b); }
+  SkinBytes& raw(std::initializer_list<Byte> v) {
     for (Byte b : v) u8(b);
     return *this;
   }
@@ -50,7 +50,7 @@ struct Bytes {
 };
 
 // The data of one skin image as a given version stores it.
-void imageData(Bytes& b, double version, int count, std::initializer_list<Byte> texture = {}) {
+void imageData(SkinBytes& b, double version, int count, std::initializer_list<Byte> texture = {}) {
   b.rect(1, 2, 3, 4).u8(1);
   if (version >= 1.1) b.i32(count);
   b.u8(0x07).u8(0x00);  // Normal, Hot, Pressed
@@ -59,7 +59,7 @@ void imageData(Bytes& b, double version, int count, std::initializer_list<Byte> 
   b.i32(static_cast<rtl::Integer>(texture.size())).raw(texture);
 }
 
-void bordersData(Bytes& b, double version) {
+void bordersData(SkinBytes& b, double version) {
   for (int i = 0; i < 4; ++i) {
     if (version < 1.09) b.str("TdxSkinBorder").str("Side");
     b.i32(0x100 + i).i32(i + 1);
@@ -80,7 +80,7 @@ TEST_F(SkinModel, ElementDataFollowTheVersionRules) {
       {1.1, 0, 6, 6, true},   {1.1, 0, 0, 0, true},   {1.1, 0, -3, -3, true},
   };
   for (const Case& c : cases) {
-    Bytes b;
+    SkinBytes b;
     b.i32(0x00ABCDEF).u8(200);
     if (c.version < 1.1) b.i32(c.oldCount);
     b.rect(5, 6, 7, 8);
@@ -123,7 +123,7 @@ TEST_F(SkinModel, ElementDataFollowTheVersionRules) {
 
 TEST_F(SkinModel, ImageBytesAreAWindowTheStreamLeavesBehind) {
   // Five bytes that are no image, then the next field.
-  Bytes b;
+  SkinBytes b;
   imageData(b, 1.1, 1, {0x89, 'P', 'N', 'G', 0});
   b.i32(0x5EED);
   TdxSkinImage image(nullptr);
@@ -157,7 +157,7 @@ TEST_F(SkinModel, ImageBytesAreAWindowTheStreamLeavesBehind) {
 
 TEST_F(SkinModel, DetailsBefore104CarryOnlyTheName) {
   for (double version : {1.03, 1.04}) {
-    Bytes b;
+    SkinBytes b;
     b.str("Office");
     if (version >= 1.04) {
       b.str("Office 2003").str("Classic");
@@ -230,7 +230,7 @@ TEST_F(SkinModel, GroupWrittenAndReadBackCompares) {
 }
 
 TEST_F(SkinModel, DamagedDataStopWithTheStreamError) {
-  auto element = [](Bytes& b, const std::function<void(Bytes&)>& tail) {
+  auto element = [](SkinBytes& b, const std::function<void(SkinBytes&)>& tail) {
     b.i32(0).u8(255).rect(0, 0, 0, 0);
     imageData(b, 1.1, 1);
     imageData(b, 1.1, 1);
@@ -240,20 +240,20 @@ TEST_F(SkinModel, DamagedDataStopWithTheStreamError) {
   };
   struct Case {
     const char* what;
-    std::function<void(Bytes&)> tail;
+    std::function<void(SkinBytes&)> tail;
     bool classError;
   };
   const Case cases[] = {
-      {"no property count", [](Bytes&) {}, false},
-      {"huge property count", [](Bytes& b) { b.i32(0x7FFFFFFF); }, false},
-      {"negative property count", [](Bytes& b) { b.i32(-1); }, false},
-      {"string past the end", [](Bytes& b) { b.i32(1).i32(1000).raw({'a'}); }, false},
-      {"unknown property class", [](Bytes& b) { b.i32(1).str("TNoSuchProperty").str("X").i32(0).i32(0); }, true},
-      {"registered class that is no property", [](Bytes& b) { b.i32(1).str("TdxSkinElement").str("X").i32(0).i32(0); }, true},
-      {"truncated value", [](Bytes& b) { b.i32(1).str("TdxSkinRectProperty").str("R").i32(1); }, false},
+      {"no property count", [](SkinBytes&) {}, false},
+      {"huge property count", [](SkinBytes& b) { b.i32(0x7FFFFFFF); }, false},
+      {"negative property count", [](SkinBytes& b) { b.i32(-1); }, false},
+      {"string past the end", [](SkinBytes& b) { b.i32(1).i32(1000).raw({'a'}); }, false},
+      {"unknown property class", [](SkinBytes& b) { b.i32(1).str("TNoSuchProperty").str("X").i32(0).i32(0); }, true},
+      {"registered class that is no property", [](SkinBytes& b) { b.i32(1).str("TdxSkinElement").str("X").i32(0).i32(0); }, true},
+      {"truncated value", [](SkinBytes& b) { b.i32(1).str("TdxSkinRectProperty").str("R").i32(1); }, false},
   };
   for (const Case& c : cases) {
-    Bytes b;
+    SkinBytes b;
     element(b, c.tail);
     TdxSkinElement target(nullptr, u"E");
     if (c.classError)
@@ -262,11 +262,11 @@ TEST_F(SkinModel, DamagedDataStopWithTheStreamError) {
       EXPECT_THROW(target.DataRead(b.rewind(), 1.1), rtl::EReadError) << c.what;
   }
   // Counts of elements and texture sizes beyond the data.
-  Bytes elements;
+  SkinBytes elements;
   elements.i32(1 << 30);
   TdxSkinControlGroup group(nullptr, u"G");
   EXPECT_THROW(group.DataRead(elements.rewind(), 1.1), rtl::EReadError);
-  Bytes image;
+  SkinBytes image;
   imageData(image, 1.1, 1);
   image.s.SetSize(image.s.Size() - 4);
   image.i32(1 << 30);
@@ -358,7 +358,7 @@ TEST_F(SkinModel, PropertyDescriptionsAndComparison) {
 
 TEST_F(SkinModel, OldBorderDataCarryNamesBeforeEachBorder) {
   for (double version : {1.08, 1.09}) {
-    Bytes b;
+    SkinBytes b;
     bordersData(b, version);
     TdxSkinBorders borders(nullptr, u"Borders");
     rtl::TMemoryStream* s = b.rewind();

@@ -16,9 +16,9 @@ using gdi_test::Canvas;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kTextWhite = RGB(255, 255, 255);
+constexpr COLORREF kTextBlack = RGB(0, 0, 0);
+constexpr COLORREF kTextRed = RGB(255, 0, 0);
 
 LOGFONTW Logfont(const char16_t* face, LONG height, LONG weight = FW_NORMAL) {
   LOGFONTW lf;
@@ -145,12 +145,12 @@ TEST(FontMapping, ItalicLeansWithOrWithoutAnItalicFace) {
     lf.lfItalic = c.italic;
     Font f(canvas.dc(), lf);
     TextOutW(canvas.dc(), 20, 10, u"l", 1);
-    const RECT ink = InkBox(canvas, kWhite);
+    const RECT ink = InkBox(canvas, kTextWhite);
     ASSERT_GT(ink.bottom - ink.top, 20);
     // The leftmost ink of a row, a few rows in from either end of the stem.
     auto leftOf = [&](int y) {
       for (int x = 0; x < canvas.width(); ++x)
-        if (canvas.Color(x, y) != kWhite) return x;
+        if (canvas.Color(x, y) != kTextWhite) return x;
       return -1;
     };
     const int lean = leftOf(ink.top + 3) - leftOf(ink.bottom - 4);
@@ -433,7 +433,7 @@ TEST(TextExtent, CoversWhatIsDrawn) {
       SetBkMode(c.dc(), TRANSPARENT);
       const SIZE sz = Extent(c.dc(), text);
       ASSERT_TRUE(TextOutW(c.dc(), 10, 5, text.data(), int(text.size())));
-      const RECT ink = InkBox(c, kWhite);
+      const RECT ink = InkBox(c, kTextWhite);
       const std::string what = Describe(k) + " " + std::string(text.begin(), text.end());
       EXPECT_LE(ink.right, 10 + sz.cx) << what << ": ink past the extent";
       // Glyphs are not crowded together either: the last one reaches the
@@ -493,8 +493,8 @@ TEST(TextOut, FontUnderlineIsAThinLineUnderTheBaseline) {
       ++rows;
       EXPECT_GT(y, 5 + tm.tmAscent - 1) << Describe(k);
       EXPECT_LT(y, 5 + tm.tmHeight) << Describe(k);
-      EXPECT_EQ(lined.Color(5, y), kBlack) << Describe(k);
-      EXPECT_EQ(lined.Color(5 + w - 1, y), kBlack) << Describe(k);
+      EXPECT_EQ(lined.Color(5, y), kTextBlack) << Describe(k);
+      EXPECT_EQ(lined.Color(5 + w - 1, y), kTextBlack) << Describe(k);
     }
     EXPECT_EQ(rows, 1) << Describe(k);
   }
@@ -517,7 +517,7 @@ TEST(TextOut, OpaqueBackgroundFillsTheCellAtTheAlignedPlace) {
     const std::u16string text = u"Aligned";
     const SIZE sz = Extent(c.dc(), text);
     SetBkMode(c.dc(), OPAQUE);
-    SetBkColor(c.dc(), kRed);
+    SetBkColor(c.dc(), kTextRed);
     SetTextAlign(c.dc(), k.align);
     ASSERT_TRUE(TextOutW(c.dc(), 100, 40, text.data(), int(text.size())));
     int left = 100, top = 40;
@@ -525,20 +525,20 @@ TEST(TextOut, OpaqueBackgroundFillsTheCellAtTheAlignedPlace) {
     if (k.dx == -1) left -= sz.cx / 2;
     if (k.dy == -2) top -= tm.tmHeight;
     if (k.dy == -3) top -= tm.tmAscent;
-    EXPECT_EQ(InkBox(c, kWhite), (RECT{left, top, left + sz.cx, top + tm.tmHeight})) << "align " << k.align;
+    EXPECT_EQ(InkBox(c, kTextWhite), (RECT{left, top, left + sz.cx, top + tm.tmHeight})) << "align " << k.align;
     // The cell is all background or text: red dominates.
-    EXPECT_GT(CountColor(c, kRed, RECT{left, top, left + sz.cx, top + tm.tmHeight}), sz.cx * tm.tmHeight / 2);
+    EXPECT_GT(CountColor(c, kTextRed, RECT{left, top, left + sz.cx, top + tm.tmHeight}), sz.cx * tm.tmHeight / 2);
   }
 }
 
 TEST(TextOut, TransparentModeLeavesTheBackgroundAndWritesAlphaZero) {
   Canvas c(120, 30);
-  c.Clear(kWhite, 0xFF);
+  c.Clear(kTextWhite, 0xFF);
   Font f(c.dc(), u"Tahoma", -11);
   SetBkMode(c.dc(), TRANSPARENT);
-  SetTextColor(c.dc(), kBlack);
+  SetTextColor(c.dc(), kTextBlack);
   ASSERT_TRUE(TextOutW(c.dc(), 5, 5, u"Ink", 3));
-  const RECT ink = InkBox(c, kWhite);
+  const RECT ink = InkBox(c, kTextWhite);
   ASSERT_FALSE(IsRectEmpty(&ink));
   const SIZE sz = Extent(c.dc(), u"Ink");
   EXPECT_GE(ink.left, 5);
@@ -550,9 +550,9 @@ TEST(TextOut, TransparentModeLeavesTheBackgroundAndWritesAlphaZero) {
   for (int y = 0; y < c.height(); ++y)
     for (int x = 0; x < c.width(); ++x) {
       const std::uint32_t p = c.Pixel(x, y);
-      if (c.Color(x, y) != kWhite) EXPECT_EQ(p >> 24, 0u);
+      if (c.Color(x, y) != kTextWhite) EXPECT_EQ(p >> 24, 0u);
       else EXPECT_EQ(p >> 24, 0xFFu);
-      dark += c.Color(x, y) == kBlack;
+      dark += c.Color(x, y) == kTextBlack;
     }
   EXPECT_GT(dark, 5);
 }
@@ -561,46 +561,46 @@ TEST(TextOut, ClippingByRegionAndByRectangle) {
   Canvas c(120, 30);
   Font f(c.dc(), u"Tahoma", -11);
   SetBkMode(c.dc(), OPAQUE);
-  SetBkColor(c.dc(), kRed);
+  SetBkColor(c.dc(), kTextRed);
   HRGN rgn = CreateRectRgn(10, 0, 30, 30);
   SelectClipRgn(c.dc(), rgn);
   DeleteObject(rgn);
   TextOutW(c.dc(), 0, 0, u"Clipped text", 12);
-  EXPECT_EQ(InkBox(c, kWhite), (RECT{10, 0, 30, 13}));
+  EXPECT_EQ(InkBox(c, kTextWhite), (RECT{10, 0, 30, 13}));
 
   Canvas d(120, 30);
   Font g(d.dc(), u"Tahoma", -11);
   SetBkMode(d.dc(), OPAQUE);
-  SetBkColor(d.dc(), kRed);
+  SetBkColor(d.dc(), kTextRed);
   const RECT clip{5, 2, 25, 8};
   ExtTextOutW(d.dc(), 0, 0, ETO_CLIPPED, &clip, u"Clipped text", 12, nullptr);
-  EXPECT_EQ(InkBox(d, kWhite), clip);
+  EXPECT_EQ(InkBox(d, kTextWhite), clip);
 
   Canvas e(120, 30);
   Font h(e.dc(), u"Tahoma", -11);
   SetBkMode(e.dc(), TRANSPARENT);
-  SetBkColor(e.dc(), kRed);
+  SetBkColor(e.dc(), kTextRed);
   const RECT opaque{50, 10, 90, 28};
   ExtTextOutW(e.dc(), 0, 0, ETO_OPAQUE, &opaque, u"x", 1, nullptr);
-  EXPECT_EQ(CountColor(e, kRed, opaque), 40 * 18);
+  EXPECT_EQ(CountColor(e, kTextRed, opaque), 40 * 18);
 }
 
 TEST(TextOut, LogicalOriginMovesTheText) {
   Canvas c(120, 40);
   Font f(c.dc(), u"Tahoma", -11);
   SetBkMode(c.dc(), OPAQUE);
-  SetBkColor(c.dc(), kRed);
+  SetBkColor(c.dc(), kTextRed);
   SetWindowOrgEx(c.dc(), -7, -9, nullptr);
   TextOutW(c.dc(), 3, 2, u"Origin", 6);
   const SIZE sz = Extent(c.dc(), u"Origin");
-  EXPECT_EQ(InkBox(c, kWhite), (RECT{10, 11, 10 + sz.cx, 11 + 13}));
+  EXPECT_EQ(InkBox(c, kTextWhite), (RECT{10, 11, 10 + sz.cx, 11 + 13}));
 }
 
 TEST(TextOut, UpdateCurrentPositionAndCharacterSpacing) {
   Canvas c(200, 30);
   Font f(c.dc(), u"Tahoma", -11);
   SetBkMode(c.dc(), OPAQUE);
-  SetBkColor(c.dc(), kRed);
+  SetBkColor(c.dc(), kTextRed);
   SetTextAlign(c.dc(), TA_UPDATECP);
   MoveToEx(c.dc(), 4, 3, nullptr);
   TextOutW(c.dc(), 100, 100, u"ab", 2);
@@ -612,7 +612,7 @@ TEST(TextOut, UpdateCurrentPositionAndCharacterSpacing) {
   ExtTextOutW(c.dc(), 0, 0, 0, nullptr, u"cde", 3, dx);
   GetCurrentPositionEx(c.dc(), &pos);
   EXPECT_EQ(pos, (POINT{4 + ab + 30, 3}));
-  EXPECT_EQ(InkBox(c, kWhite), (RECT{4, 3, 4 + ab + 30, 16}));
+  EXPECT_EQ(InkBox(c, kTextWhite), (RECT{4, 3, 4 + ab + 30, 16}));
 }
 
 TEST(TextOut, MonochromeTargetsGetBlackOrWhite) {
@@ -647,7 +647,7 @@ TEST(TextOut, RotatedByEscapementRunsUpwards) {
   Font f(c.dc(), lf);
   SetBkMode(c.dc(), TRANSPARENT);
   TextOutW(c.dc(), 30, 110, u"Upwards", 7);
-  const RECT ink = InkBox(c, kWhite);
+  const RECT ink = InkBox(c, kTextWhite);
   const int len = Extent(c.dc(), u"Upwards").cx;
   // Turned a quarter to the left: the line runs up from the reference
   // point and the cell lies to its right.
@@ -668,7 +668,7 @@ TEST(TextOut, NonAntialiasedQualityWritesOnlyFullPixels) {
   for (int y = 0; y < c.height(); ++y)
     for (int x = 0; x < c.width(); ++x) {
       const COLORREF col = c.Color(x, y);
-      EXPECT_TRUE(col == kWhite || col == kBlack) << x << "," << y;
+      EXPECT_TRUE(col == kTextWhite || col == kTextBlack) << x << "," << y;
     }
 }
 
@@ -677,7 +677,7 @@ class DrawTextTest : public ::testing::Test {
  protected:
   DrawTextTest() : canvas(240, 120), font(canvas.dc(), u"Tahoma", -11) {
     SetBkMode(canvas.dc(), OPAQUE);
-    SetBkColor(canvas.dc(), kRed);
+    SetBkColor(canvas.dc(), kTextRed);
     tm = Metrics(canvas.dc());
   }
   int Width(const std::u16string& s) { return Extent(canvas.dc(), s).cx; }
@@ -738,34 +738,34 @@ TEST_F(DrawTextTest, AlignmentPlacesTheRows) {
   };
   const Case cases[] = {{DT_LEFT, -1}, {DT_CENTER, 0}, {DT_RIGHT, 1}};
   for (const Case& k : cases) {
-    canvas.Clear(kWhite);
+    canvas.Clear(kTextWhite);
     const RECT r{20, 10, 220, 100};
     Draw(u"Place", r, k.format | DT_SINGLELINE);
     const int w = Width(u"Place");
     const int left = k.expectLeft < 0 ? 20 : k.expectLeft == 0 ? (20 + 220 - w) / 2 : 220 - w;
-    EXPECT_EQ(InkBox(canvas, kWhite), (RECT{left, 10, left + w, 23})) << k.format;
+    EXPECT_EQ(InkBox(canvas, kTextWhite), (RECT{left, 10, left + w, 23})) << k.format;
   }
   // Vertical centring and bottom for one line; the result is the offset
   // from the top to the bottom of the text.
-  canvas.Clear(kWhite);
+  canvas.Clear(kTextWhite);
   EXPECT_EQ(Draw(u"Mid", RECT{20, 10, 220, 100}, DT_SINGLELINE | DT_VCENTER), (10 + 100 - 13) / 2 + 13 - 10);
-  EXPECT_EQ(InkBox(canvas, kWhite).top, (10 + 100 - 13) / 2);
-  canvas.Clear(kWhite);
+  EXPECT_EQ(InkBox(canvas, kTextWhite).top, (10 + 100 - 13) / 2);
+  canvas.Clear(kTextWhite);
   EXPECT_EQ(Draw(u"Low", RECT{20, 10, 220, 100}, DT_SINGLELINE | DT_BOTTOM), 90);
-  EXPECT_EQ(InkBox(canvas, kWhite).bottom, 100);
+  EXPECT_EQ(InkBox(canvas, kTextWhite).bottom, 100);
   // Multi-line text ignores vertical centring.
-  canvas.Clear(kWhite);
+  canvas.Clear(kTextWhite);
   EXPECT_EQ(Draw(u"a\nb", RECT{20, 10, 220, 100}, DT_VCENTER), 26);
-  EXPECT_EQ(InkBox(canvas, kWhite).top, 10);
+  EXPECT_EQ(InkBox(canvas, kTextWhite).top, 10);
 }
 
 TEST_F(DrawTextTest, ClipsToTheRectangleUnlessNoClip) {
   const std::u16string s = u"Much too long for the box";
   Draw(s, RECT{10, 10, 40, 30}, DT_SINGLELINE);
-  EXPECT_EQ(InkBox(canvas, kWhite), (RECT{10, 10, 40, 23}));
-  canvas.Clear(kWhite);
+  EXPECT_EQ(InkBox(canvas, kTextWhite), (RECT{10, 10, 40, 23}));
+  canvas.Clear(kTextWhite);
   Draw(s, RECT{10, 10, 40, 30}, DT_SINGLELINE | DT_NOCLIP);
-  EXPECT_EQ(InkBox(canvas, kWhite), (RECT{10, 10, 10 + Width(s), 23}));
+  EXPECT_EQ(InkBox(canvas, kTextWhite), (RECT{10, 10, 10 + Width(s), 23}));
 }
 
 TEST_F(DrawTextTest, Ellipses) {
@@ -821,10 +821,10 @@ TEST_F(DrawTextTest, PrefixUnderlinesTheMarkedCharacter) {
   const int f = Width(u"F"), fi = Width(u"Fi");
   // The underline row lies below the baseline: across "i" only.
   const int row = 10 + tm.tmAscent + 1;
-  EXPECT_EQ(canvas.Color(10 + f, row), kBlack);
-  EXPECT_EQ(canvas.Color(10 + fi - 1, row), kBlack);
-  EXPECT_EQ(canvas.Color(10 + fi + 1, row), kWhite);
-  EXPECT_EQ(canvas.Color(10, row), kWhite);
+  EXPECT_EQ(canvas.Color(10 + f, row), kTextBlack);
+  EXPECT_EQ(canvas.Color(10 + fi - 1, row), kTextBlack);
+  EXPECT_EQ(canvas.Color(10 + fi + 1, row), kTextWhite);
+  EXPECT_EQ(canvas.Color(10, row), kTextWhite);
 
   // Hidden prefixes draw the same text without the line.
   Canvas hidden(240, 60), plain(240, 60);
@@ -839,9 +839,9 @@ TEST_F(DrawTextTest, PrefixUnderlinesTheMarkedCharacter) {
   EXPECT_EQ(hidden.Image(), plain.Image());
 
   // Prefix only: the line and nothing else.
-  canvas.Clear(kWhite);
+  canvas.Clear(kTextWhite);
   Draw(u"F&ile", RECT{10, 10, 200, 40}, DT_SINGLELINE | DT_PREFIXONLY);
-  const RECT ink = InkBox(canvas, kWhite);
+  const RECT ink = InkBox(canvas, kTextWhite);
   EXPECT_EQ(ink, (RECT{10 + f, row, 10 + fi, row + 1}));
 }
 
@@ -858,7 +858,7 @@ TEST(DrawTextPrefix, TheMarkIsOnePixelRowAsWideAsTheCharacter) {
     RECT r{10, 10, 190, 45};
     DrawTextW(c.dc(), u"&Login", -1, &r, DT_SINGLELINE | DT_PREFIXONLY);
     const int row = 10 + tm.tmAscent + 1;
-    EXPECT_EQ(InkBox(c, kWhite), (RECT{10, row, 10 + Extent(c.dc(), u"L").cx, row + 1})) << Describe(k);
+    EXPECT_EQ(InkBox(c, kTextWhite), (RECT{10, row, 10 + Extent(c.dc(), u"L").cx, row + 1})) << Describe(k);
   }
 }
 
@@ -868,7 +868,7 @@ TEST_F(DrawTextTest, TabsExpand) {
   // DT_TABSTOP: the second byte is the tab size in characters (so it
   // cannot be combined with the flags of that byte, DT_CALCRECT among them).
   Draw(u"a\tb", RECT{10, 20, 200, 40}, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4u << 8));
-  EXPECT_EQ(InkBox(canvas, kWhite), (RECT{10, 20, 10 + 4 * tm.tmAveCharWidth + b, 33}));
+  EXPECT_EQ(InkBox(canvas, kTextWhite), (RECT{10, 20, 10 + 4 * tm.tmAveCharWidth + b, 33}));
   // Without expansion a tab takes no room.
   EXPECT_EQ(Calc(u"a\tb", DT_SINGLELINE).right - 10, Width(u"ab"));
   DRAWTEXTPARAMS params;
@@ -882,12 +882,12 @@ TEST_F(DrawTextTest, TabsExpand) {
 }
 
 TEST_F(DrawTextTest, EditControlHidesAPartlyVisibleLastRow) {
-  canvas.Clear(kWhite);
+  canvas.Clear(kTextWhite);
   Draw(u"one\ntwo\nthree", RECT{10, 10, 200, 10 + 13 + 7}, 0);
-  EXPECT_EQ(InkBox(canvas, kWhite).bottom, 10 + 13 + 7);  // clipped second row
-  canvas.Clear(kWhite);
+  EXPECT_EQ(InkBox(canvas, kTextWhite).bottom, 10 + 13 + 7);  // clipped second row
+  canvas.Clear(kTextWhite);
   Draw(u"one\ntwo\nthree", RECT{10, 10, 200, 10 + 13 + 7}, DT_EDITCONTROL);
-  EXPECT_EQ(InkBox(canvas, kWhite).bottom, 10 + 13);
+  EXPECT_EQ(InkBox(canvas, kTextWhite).bottom, 10 + 13);
 }
 
 // ---- the text sample sheet ------------------------------------------------------------------------
@@ -919,7 +919,7 @@ TEST(TextGolden, SampleSheet) {
     TextOutW(dc, 130, y, u"Italic struck", 13);
     y += 18;
   }
-  SetTextColor(dc, kBlack);
+  SetTextColor(dc, kTextBlack);
   {
     Font f(dc, u"Tahoma", -11);
     SetBkMode(dc, OPAQUE);

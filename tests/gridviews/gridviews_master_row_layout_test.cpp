@@ -29,7 +29,7 @@ using gridviews::TcxGridMasterTableViewInfoCacheItem;
 using gridviews::TcxGridTableViewInfo;
 using ui::TRect;
 
-int rectHeight(const TRect& R) { return R.bottom - R.top; }
+int masterRowRectHeight(const TRect& R) { return R.bottom - R.top; }
 
 editors::TcxCustomEditProperties* textProperties(rtl::TPersistent* AOwner) {
   return rtl::Create<editors::TcxTextEditProperties>(AOwner);
@@ -104,7 +104,7 @@ TEST_F(MasterRowLayout, AnExpandedRowHoldsItsDetailBesideTheButtonColumnAndLoses
   const TRect collapsedButton = collapsed->ExpandButtonCellViewInfo()->Bounds;
   EXPECT_FALSE(collapsed->ExpandButtonCellViewInfo()->Borders().contains(core::bRight))
       << "a collapsed row's button cell adjoins the cells";
-  EXPECT_EQ(rectHeight(collapsedButton), collapsed->GetDataHeight());
+  EXPECT_EQ(masterRowRectHeight(collapsedButton), collapsed->GetDataHeight());
 
   expand(0);
   TcxGridMasterDataRowViewInfo* row = rowInfo(0);
@@ -121,7 +121,7 @@ TEST_F(MasterRowLayout, AnExpandedRowHoldsItsDetailBesideTheButtonColumnAndLoses
   const TRect button = row->ExpandButtonCellViewInfo()->Bounds;
   EXPECT_EQ(button.left, row->GetContentIndent());
   EXPECT_EQ(button.right - button.left, info()->LevelIndent());
-  EXPECT_EQ(rectHeight(button), row->GetDataHeight() + siteHeight);
+  EXPECT_EQ(masterRowRectHeight(button), row->GetDataHeight() + siteHeight);
   ASSERT_TRUE(row->ExpandButtonCellViewInfo()->Borders().contains(core::bRight));
   EXPECT_EQ(row->ExpandButtonCellViewInfo()->GetBorderBounds(core::bRight).top,
             row->Bounds.top + row->GetDataHeight() - info()->GridLineWidth());
@@ -132,7 +132,7 @@ TEST_F(MasterRowLayout, AnExpandedRowHoldsItsDetailBesideTheButtonColumnAndLoses
   // The site under the cells, the detail view's window in its client area.
   EXPECT_EQ(site->Bounds.left, button.right);
   EXPECT_EQ(site->Bounds.top, row->Bounds.top + row->GetDataHeight());
-  EXPECT_EQ(rectHeight(site->Bounds), siteHeight);
+  EXPECT_EQ(masterRowRectHeight(site->Bounds), siteHeight);
   EXPECT_EQ(row->DetailsAreaViewInfo()->Bounds, site->Bounds);
   EXPECT_EQ(site->ActiveGridView(), detail);
   EXPECT_EQ(detail->Site()->BoundsRect(), site->ClientBounds());
@@ -324,7 +324,7 @@ TEST_F(MasterRowLayout, LeftTabsCloseWithTheRowsGridLineWhenCellsHaveBottomLines
     EXPECT_EQ(tabs->GetBoundsRect().bottom, tabs->Bounds.bottom - (c.line ? 1 : 0));
     const TRect strip = tabs->GetBottomGridLineBounds();
     EXPECT_EQ(strip.bottom, tabs->Bounds.bottom);
-    EXPECT_EQ(rectHeight(strip), 1);
+    EXPECT_EQ(masterRowRectHeight(strip), 1);
   }
 }
 

@@ -19,9 +19,9 @@ namespace {
 using testing::ControlTest;
 
 // A control whose scroll-bar parameters a test sets.
-class BarsControl : public TcxControl {
+class ScrollingBarsControl : public TcxControl {
  public:
-  explicit BarsControl(rtl::TComponent* owner) : TcxControl(owner) {}
+  explicit ScrollingBarsControl(rtl::TComponent* owner) : TcxControl(owner) {}
 
   struct Params {
     int min = 0, max = 0, page = 0, pos = 0;
@@ -66,7 +66,7 @@ class BarsControl : public TcxControl {
 
 class ScrollBarsTest : public ControlTest {
  protected:
-  BarsControl* MakeBars(int width = 300, int height = 200) { return Place<BarsControl>(0, 0, width, height); }
+  ScrollingBarsControl* MakeBars(int width = 300, int height = 200) { return Place<ScrollingBarsControl>(0, 0, width, height); }
 };
 
 // ---- bar data ----------------------------------------------------------------------------------
@@ -89,7 +89,7 @@ class ScrollBarInfoTest : public ScrollBarsTest, public ::testing::WithParamInte
 
 TEST_P(ScrollBarInfoTest, DecidesVisibilityAndEnabling) {
   const InfoCase& c = GetParam();
-  BarsControl* control = MakeBars();
+  ScrollingBarsControl* control = MakeBars();
   control->SetScrollBars(c.style);
   control->SetScrollBarInfo(TScrollBarKind::sbHorizontal, 0, c.max, 1, c.page, 0, true, c.allowHide);
   const TcxScrollBarData* data = control->HScrollBar()->GetData();
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollBarInfoTest, ::testing::ValuesIn(kInfos),
 // ---- the visibility calculation --------------------------------------------------------------------
 
 TEST_F(ScrollBarsTest, UpdateShowsTheBarsTheDataDecidesAndPlacesThemBesideTheClient) {
-  BarsControl* control = MakeBars(300, 200);
+  ScrollingBarsControl* control = MakeBars(300, 200);
   control->h = {0, 0, 1, 0, true};  // the page covers the range: no bar
   control->v = {0, 999, 100, 0, true};
   control->UpdateScrollBars();
@@ -120,7 +120,7 @@ TEST_F(ScrollBarsTest, UpdateShowsTheBarsTheDataDecidesAndPlacesThemBesideTheCli
 // A descendant whose answers keep flipping with the bars' visibility would
 // keep the calculation going for ever; it stops after a few passes.
 TEST_F(ScrollBarsTest, OscillatingParametersEndTheVisibilityLoop) {
-  BarsControl* control = MakeBars();
+  ScrollingBarsControl* control = MakeBars();
   control->oscillations = 1000;
   control->passes = 0;
   control->RunUpdate();
@@ -143,7 +143,7 @@ class PixelCheckTest : public ScrollBarsTest, public ::testing::WithParamInterfa
 
 TEST_P(PixelCheckTest, HidesBothPixelBarsOnlyWhenBothWouldFit) {
   const PixelCase& c = GetParam();
-  BarsControl* control = MakeBars(510, 510);
+  ScrollingBarsControl* control = MakeBars(510, 510);
   control->pixelBars = true;
   control->h = {0, c.hRange - 1, 493, 0, true};
   control->v = {0, c.vRange - 1, 493, 0, true};
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PixelCheckTest, ::testing::ValuesIn(kPixels),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollBarsTest, LockedUpdatesRunOnceAtTheFinalUnlock) {
-  BarsControl* control = MakeBars();
+  ScrollingBarsControl* control = MakeBars();
   control->UnlockScrollBars();  // without a lock: nothing
   control->updates = 0;
   control->LockScrollBars();
@@ -170,9 +170,9 @@ TEST_F(ScrollBarsTest, LockedUpdatesRunOnceAtTheFinalUnlock) {
 
 // ---- painted bars ----------------------------------------------------------------------------------
 
-class PaintedBarsControl : public BarsControl {
+class PaintedBarsControl : public ScrollingBarsControl {
  public:
-  explicit PaintedBarsControl(rtl::TComponent* owner) : BarsControl(owner) {}
+  explicit PaintedBarsControl(rtl::TComponent* owner) : ScrollingBarsControl(owner) {}
   std::vector<TScrollCode> vCodes;
   void Scroll(TScrollBarKind kind, TScrollCode code, int& pos) override {
     if (kind == TScrollBarKind::sbVertical) {
@@ -204,7 +204,7 @@ TEST_F(ScrollBarsTest, PaintedBarTakesTheClickAndTheGripSwallowsOne) {
   EXPECT_EQ(control->vCodes, (std::vector<TScrollCode>{ui::scLineDown, ui::scEndScroll}));
   EXPECT_EQ(control->v.pos, 1);
 
-  BarsControl* other = Place<BarsControl>(310, 0, 50, 50);
+  ScrollingBarsControl* other = Place<ScrollingBarsControl>(310, 0, 50, 50);
   other->SetFocus();
   ASSERT_TRUE(other->Focused());
   control->vCodes.clear();
@@ -234,7 +234,7 @@ class GesturePanTest : public ScrollBarsTest, public ::testing::WithParamInterfa
 
 TEST_P(GesturePanTest, TurnsPixelsIntoBarUnits) {
   const PanCase& c = GetParam();
-  BarsControl* control = MakeBars(300, 200);
+  ScrollingBarsControl* control = MakeBars(300, 200);
   control->v = {0, 1999, c.page, 500, true};
   control->UpdateScrollBars();
   ASSERT_TRUE(control->VScrollBarVisible());
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GesturePanTest, ::testing::ValuesIn(kPans),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollBarsTest, HorizontalPanNeedsTheHorizontalBar) {
-  BarsControl* control = MakeBars();
+  ScrollingBarsControl* control = MakeBars();
   control->v = {0, 999, 100, 0, true};
   control->UpdateScrollBars();
   EXPECT_FALSE(control->AllowPan(TScrollBarKind::sbHorizontal));

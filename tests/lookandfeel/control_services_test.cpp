@@ -73,9 +73,9 @@ TEST_F(ControlServices, KeyNobodyHandledIsOfferedToTheApplicationWindow) {
 
 // ---- the spell checker's turn at the context menu -------------------------------------------------
 
-class RecordingMenu : public rtl::TComponent, public IcxPopupMenu {
+class ServicesRecordingMenu : public rtl::TComponent, public IcxPopupMenu {
  public:
-  explicit RecordingMenu(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+  explicit ServicesRecordingMenu(rtl::TComponent* owner) : rtl::TComponent(owner) {}
   bool IsShortCutKey(ui::TMessage&) override { return false; }
   void Popup(int, int) override { ++popups; }
   int popups = 0;
@@ -114,7 +114,7 @@ TEST_P(SpellCheckerPopup, IsOfferedTheRequestBeforeTheMenu) {
   if (c.registered) dxSetSpellCheckerPopupHook(&checker);
   rtl::ScopeExit unregister([] { dxSetSpellCheckerPopupHook(nullptr); });
   auto* control = Place<TcxControl>(10, 10, 200, 100);
-  testing::Owned<RecordingMenu> menu(rtl::Create<RecordingMenu>(nullptr));
+  testing::Owned<ServicesRecordingMenu> menu(rtl::Create<ServicesRecordingMenu>(nullptr));
   if (c.withMenu) control->SetPopupMenu(menu.get());
   const win::POINT p = ScreenPoint(control, 40, 30);
   const win::LRESULT result = win::SendMessageW(control->Handle(), win::WM_CONTEXTMENU,

@@ -17,11 +17,11 @@ using rtl::S;
 using rtl::String;
 using rtl::TRegistry;
 
-std::string u8(const String& s) { return rtl::StringToUtf8(s); }
+std::string registryU8(const String& s) { return rtl::StringToUtf8(s); }
 
-std::vector<std::string> lines(const rtl::TStrings& list) {
+std::vector<std::string> registryLines(const rtl::TStrings& list) {
   std::vector<std::string> out;
-  for (int i = 0; i < list.Count(); ++i) out.push_back(u8(list[i]));
+  for (int i = 0; i < list.Count(); ++i) out.push_back(registryU8(list[i]));
   return out;
 }
 
@@ -50,7 +50,7 @@ TEST_F(Registry, TypedValuesRoundTripThroughTheFile) {
   {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(S("Software\\Integrador\\Layout"), true));
-    EXPECT_EQ(u8(reg.CurrentPath()), "Software\\Integrador\\Layout");
+    EXPECT_EQ(registryU8(reg.CurrentPath()), "Software\\Integrador\\Layout");
     reg.WriteString(S("Name"), String(u"l\u00E1 \"q\"\n\\ \xD800 end"));
     reg.WriteExpandString(S("Path"), S("%HOME%\\x"));
     reg.WriteInteger(S("Count"), -5);
@@ -63,7 +63,7 @@ TEST_F(Registry, TypedValuesRoundTripThroughTheFile) {
   TRegistry reg(rtl::KEY_READ);
   ASSERT_TRUE(reg.OpenKey(S("\\SOFTWARE\\integrador\\LAYOUT"), false));
   EXPECT_EQ(reg.ReadString(S("name")), String(u"l\u00E1 \"q\"\n\\ \xD800 end"));
-  EXPECT_EQ(u8(reg.ReadString(S("PATH"))), "%HOME%\\x");
+  EXPECT_EQ(registryU8(reg.ReadString(S("PATH"))), "%HOME%\\x");
   EXPECT_EQ(reg.ReadInteger(S("count")), -5);
   EXPECT_TRUE(reg.ReadBool(S("flag")));
   EXPECT_EQ(reg.ReadFloat(S("ratio")), 0.1);
@@ -71,7 +71,7 @@ TEST_F(Registry, TypedValuesRoundTripThroughTheFile) {
   unsigned char back[8] = {};
   EXPECT_EQ(reg.ReadBinaryData(S("blob"), back, sizeof back), 4);
   EXPECT_EQ(std::memcmp(back, blob, 4), 0);
-  EXPECT_EQ(u8(reg.ReadString(S(""))), "default");
+  EXPECT_EQ(registryU8(reg.ReadString(S(""))), "default");
 
   struct TypeCase {
     const char* name;
@@ -88,7 +88,7 @@ TEST_F(Registry, TypedValuesRoundTripThroughTheFile) {
   }
   rtl::TStringList names;
   reg.GetValueNames(names);
-  EXPECT_EQ(lines(names), (std::vector<std::string>{"Name", "Path", "Count", "Flag", "Ratio",
+  EXPECT_EQ(registryLines(names), (std::vector<std::string>{"Name", "Path", "Count", "Flag", "Ratio",
                                                     "When", "Blob", ""}));
   // The file is text a person can read.
   std::string text = testing_support::ReadFile(rootFile());
@@ -115,7 +115,7 @@ TEST_F(Registry, ReadErrorsAndMissingValues) {
       {"missing bool", [&] { reg.ReadBool(S("None")); }, "Failed to get data for 'None'"},
   };
   for (const Case& c : cases) EXPECT_EQ(registryError(c.call), c.message) << c.what;
-  EXPECT_EQ(u8(reg.ReadString(S("None"))), "");
+  EXPECT_EQ(registryU8(reg.ReadString(S("None"))), "");
   EXPECT_EQ(reg.ReadBinaryData(S("None"), small, 2), 0);
   EXPECT_TRUE(reg.DeleteValue(S("TEXT")));
   EXPECT_FALSE(reg.ValueExists(S("Text")));
@@ -135,13 +135,13 @@ TEST_F(Registry, KeysAreCreatedListedAndDeletedRecursively) {
   EXPECT_TRUE(reg.HasSubKeys());
   rtl::TStringList keys;
   reg.GetKeyNames(keys);
-  EXPECT_EQ(lines(keys), (std::vector<std::string>{"A", "b"}));
+  EXPECT_EQ(registryLines(keys), (std::vector<std::string>{"A", "b"}));
   // Relative to the open key, and absolute from the root.
   EXPECT_TRUE(reg.KeyExists(S("B\\DEEP")));
   EXPECT_TRUE(reg.KeyExists(S("\\root\\a")));
   EXPECT_FALSE(reg.KeyExists(S("deep")));
   ASSERT_TRUE(reg.OpenKey(S("b"), false));
-  EXPECT_EQ(u8(reg.CurrentPath()), "Root\\b");
+  EXPECT_EQ(registryU8(reg.CurrentPath()), "Root\\b");
   reg.WriteInteger(S("v"), 1);
 
   EXPECT_TRUE(reg.DeleteKey(S("\\Root\\B")));
@@ -162,7 +162,7 @@ TEST_F(Registry, ReadOnlyAccessRefusesWritesAndLeavesTheFileAlone) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(S("Cfg")));
   EXPECT_EQ(reg.Access(), rtl::KEY_ALL_ACCESS);  // only the open key is read-only
-  EXPECT_EQ(u8(reg.ReadString(S("Mode"))), "fast");
+  EXPECT_EQ(registryU8(reg.ReadString(S("Mode"))), "fast");
   EXPECT_EQ(registryError([&] { reg.WriteString(S("Mode"), S("slow")); }),
             "Failed to set data for 'Mode'");
   EXPECT_FALSE(reg.DeleteValue(S("Mode")));
@@ -172,7 +172,7 @@ TEST_F(Registry, ReadOnlyAccessRefusesWritesAndLeavesTheFileAlone) {
 
   TRegistry writeOnly(rtl::KEY_WRITE);
   ASSERT_TRUE(writeOnly.OpenKey(S("\\Cfg"), false));
-  EXPECT_EQ(u8(writeOnly.ReadString(S("Mode"))), "");
+  EXPECT_EQ(registryU8(writeOnly.ReadString(S("Mode"))), "");
   EXPECT_FALSE(writeOnly.ValueExists(S("Mode")));
 }
 
@@ -236,15 +236,15 @@ TEST_F(Registry, IniViewOfAKey) {
   ini.WriteString(S("Grid"), S("Title"), S("Pedidos"));
   ini.WriteInteger(S("Grid"), S("Width"), 640);
   ini.WriteBool(S("Other"), S("On"), true);
-  EXPECT_EQ(u8(ini.ReadString(S("grid"), S("title"), S(""))), "Pedidos");
+  EXPECT_EQ(registryU8(ini.ReadString(S("grid"), S("title"), S(""))), "Pedidos");
   EXPECT_EQ(ini.ReadInteger(S("GRID"), S("width"), 0), 640);
-  EXPECT_EQ(u8(ini.ReadString(S("Grid"), S("Width"), S(""))), "640");
+  EXPECT_EQ(registryU8(ini.ReadString(S("Grid"), S("Width"), S(""))), "640");
   EXPECT_TRUE(ini.ReadBool(S("other"), S("on"), false));
   rtl::TStringList list;
   ini.ReadSections(list);
-  EXPECT_EQ(lines(list), (std::vector<std::string>{"Grid", "Other"}));
+  EXPECT_EQ(registryLines(list), (std::vector<std::string>{"Grid", "Other"}));
   ini.ReadSectionValues(S("Grid"), list);
-  EXPECT_EQ(lines(list), (std::vector<std::string>{"Title=Pedidos", "Width=640"}));
+  EXPECT_EQ(registryLines(list), (std::vector<std::string>{"Title=Pedidos", "Width=640"}));
   ini.EraseSection(S("grid"));
   EXPECT_FALSE(ini.SectionExists(S("Grid")));
   EXPECT_EQ(ini.ReadInteger(S("Grid"), S("Width"), -1), -1);

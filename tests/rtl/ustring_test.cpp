@@ -14,16 +14,16 @@ namespace rtl {
 namespace {
 
 // Sets the thread locale for one test.
-class ScopedThreadLocale {
+class UstringThreadLocale {
  public:
-  explicit ScopedThreadLocale(LCID lcid) : saved_(GetThreadLocale()) { SetThreadLocale(lcid); }
-  ~ScopedThreadLocale() { SetThreadLocale(saved_); }
+  explicit UstringThreadLocale(LCID lcid) : saved_(GetThreadLocale()) { SetThreadLocale(lcid); }
+  ~UstringThreadLocale() { SetThreadLocale(saved_); }
 
  private:
   LCID saved_;
 };
 
-int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+int ustringSign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
 // --- encodings ------------------------------------------------------------------
 
@@ -196,7 +196,7 @@ TEST(TrimAndCase, AsciiTextMapsAsTheFullMapping) {
   String upper = ascii, lower = ascii;
   for (Char& c : upper) c = static_cast<Char>(u_toupper(c));
   for (Char& c : lower) c = static_cast<Char>(u_tolower(c));
-  ScopedThreadLocale turkish(0x041F);
+  UstringThreadLocale turkish(0x041F);
   EXPECT_EQ(AnsiUpperCase(ascii), upper);
   EXPECT_EQ(AnsiLowerCase(ascii), lower);
   EXPECT_EQ(AnsiUpperCase(u"istanbul"), u"ISTANBUL");
@@ -276,8 +276,8 @@ TEST(Compare, OrdinalAndAsciiInsensitive) {
       {u"\u00e7", u"\u00c7", 1, 1},  // CompareText folds ASCII only
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(sign(CompareStr(c.a, c.b)), c.str) << StringToUtf8(c.a) << " " << StringToUtf8(c.b);
-    EXPECT_EQ(sign(CompareText(c.a, c.b)), c.text) << StringToUtf8(c.a) << " " << StringToUtf8(c.b);
+    EXPECT_EQ(ustringSign(CompareStr(c.a, c.b)), c.str) << StringToUtf8(c.a) << " " << StringToUtf8(c.b);
+    EXPECT_EQ(ustringSign(CompareText(c.a, c.b)), c.text) << StringToUtf8(c.a) << " " << StringToUtf8(c.b);
   }
   EXPECT_TRUE(SameText(u"Hello", u"hELLO"));
   EXPECT_FALSE(SameText(u"Hello", u"Hell"));
@@ -286,7 +286,7 @@ TEST(Compare, OrdinalAndAsciiInsensitive) {
 }
 
 TEST(Compare, LocaleCollation) {
-  ScopedThreadLocale scope(LOCALE_PT_BR);
+  UstringThreadLocale scope(LOCALE_PT_BR);
   struct Case {
     const char16_t *a, *b;
     int str, text;
@@ -307,7 +307,7 @@ TEST(Compare, LocaleCollation) {
 }
 
 TEST(Compare, CollationWorksOnManyThreads) {
-  ScopedThreadLocale scope(LOCALE_PT_BR);
+  UstringThreadLocale scope(LOCALE_PT_BR);
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {

@@ -13,9 +13,9 @@ namespace {
 
 using api_standin::Response;
 
-const char kIniciando[] = "Iniciando consulta à Brenvik...";
+const char kFaultsIniciando[] = "Iniciando consulta à Brenvik...";
 const char kDados[] = "Dados recebidos da API com sucesso.";
-const char kSucesso[] = "Thread executada com sucesso.";
+const char kFaultsSucesso[] = "Thread executada com sucesso.";
 
 // An element with every member given as raw JSON text.
 struct Members {
@@ -73,7 +73,7 @@ TEST_P(WorkerFaults, AMalformedElementIsThatElementsErrorAndTheRunGoesOn) {
       {with([](Members& m) { m.id = "\"\""; }), "", "Registro não inserido: 'id' vazio"},
   };
   std::vector<std::string> elements;
-  std::vector<std::string> lines = {kIniciando, kDados};
+  std::vector<std::string> lines = {kFaultsIniciando, kDados};
   for (const Case& c : cases) elements.push_back(c.element);
   elements.push_back(RawElement(Members{"900", "12.5", R"({"placa":"ABC 1D23"})", R"({"codigo":1})"}));
   lines.push_back("Processando " + std::to_string(elements.size()) + " registros...");
@@ -81,7 +81,7 @@ TEST_P(WorkerFaults, AMalformedElementIsThatElementsErrorAndTheRunGoesOn) {
     if (c.element[0] == '{') lines.push_back("Processando orderId: " + c.processing);
     lines.push_back(c.reason);
   }
-  lines.insert(lines.end(), {"Processando orderId: 900", "Registro * inserido com sucesso.", kSucesso});
+  lines.insert(lines.end(), {"Processando orderId: 900", "Registro * inserido com sucesso.", kFaultsSucesso});
   server_->Enqueue(Json(Body(elements)));
   RunWorker();
   ExpectLines(lines, log_.Texts());
@@ -97,8 +97,8 @@ TEST_P(WorkerFaults, ALoneSurrogateEscapeIsOneBadCharacterNotABadBody) {
   m.id = "\"A\\ud800\"";
   server_->Enqueue(Json(Body({RawElement(m)})));
   RunWorker();
-  ExpectLines({kIniciando, kDados, "Processando 1 registros...", "Processando orderId: A\xEF\xBF\xBD",
-               "Registro * inserido com sucesso.", kSucesso},
+  ExpectLines({kFaultsIniciando, kDados, "Processando 1 registros...", "Processando orderId: A\xEF\xBF\xBD",
+               "Registro * inserido com sucesso.", kFaultsSucesso},
               log_.Texts());
   EXPECT_EQ(Text(u"select order_id from vorna_mat.quelora"), "A\xEF\xBF\xBD");
 }
@@ -111,9 +111,9 @@ TEST_P(WorkerFaults, ANumericIdIsReadInOneForm) {
   c.id = "8.00021e5";
   server_->Enqueue(Json(Body({RawElement(a), RawElement(b), RawElement(c)})));
   RunWorker();
-  ExpectLines({kIniciando, kDados, "Processando 3 registros...", "Processando orderId: 800021",
+  ExpectLines({kFaultsIniciando, kDados, "Processando 3 registros...", "Processando orderId: 800021",
                "Registro * inserido com sucesso.", "Processando orderId: 800021", "Processando orderId: 800021",
-               kSucesso},
+               kFaultsSucesso},
               log_.Texts());
   EXPECT_EQ(Text(u"select order_id from vorna_mat.quelora"), "800021");
   EXPECT_EQ(Count(u"select count(*) from vorna_mat.requisicao"), 1);
@@ -125,7 +125,7 @@ TEST_P(WorkerFaults, AStatusOtherThan001IsLoggedAndFailsTheRun) {
   InsertPending(-950, "950", "ABC 1D23", u"50012");
   server_->Enqueue(Json("{\"status\":{\"codigo\":\"002\",\"mensagem\":\"Token expirado\"},\"abastecimentos\":[]}"));
   RunWorker();
-  ExpectLines({kIniciando, kDados, "Resposta da API com status 002: Token expirado"}, log_.Texts());
+  ExpectLines({kFaultsIniciando, kDados, "Resposta da API com status 002: Token expirado"}, log_.Texts());
   EXPECT_EQ(Text(u"select status_integracao from vorna_mat.quelora where id_quelora = -950"), "Pendente");
   EXPECT_EQ(Flag(), 0);
 }
@@ -165,7 +165,7 @@ TEST_P(WorkerFaults, EveryLineIsScrubbedOfTheTokenInEveryForm) {
   server_->Enqueue(Json("{}", 500, "bad " + token_));
   server_->Enqueue(Json(R"({"status":{"codigo":"tok\/en&y=1\q"}})"));
   RunWorker();
-  ExpectLines({kIniciando, "Erro na API (Tentativa 1): Código 500 - bad ***",
+  ExpectLines({kFaultsIniciando, "Erro na API (Tentativa 1): Código 500 - bad ***",
                "Erro na API (Tentativa 2): Código 500 - bad ***", kDados, "Resposta da API inválida: *"},
               log_.Texts());
   EXPECT_NE(log_.All().find("***"), log_.All().rfind("***")) << log_.All();
@@ -234,8 +234,8 @@ TEST_P(WorkerFaults, TwoRunsAtOnceMakeEachRequisitionOnce) {
             0);
   EXPECT_EQ(Count(u"select count(*) from vorna_mat.item_requisicao"), kRows);
   EXPECT_EQ(Count(u"select count(*) from vorna_mat.quelora where status_integracao = 'Finalizado'"), kRows);
-  EXPECT_EQ(log_.Texts().back(), kSucesso);
-  EXPECT_EQ(second.Texts().back(), kSucesso);
+  EXPECT_EQ(log_.Texts().back(), kFaultsSucesso);
+  EXPECT_EQ(second.Texts().back(), kFaultsSucesso);
 }
 
 // Runs that end without a good answer skip the requisition step: a pending
@@ -256,7 +256,7 @@ TEST_P(WorkerFaults, NoRequisitionStepAfterAnAnswerWithoutRecords) {
     server_->Enqueue(c.answer);
     log_.lines.Clear();
     RunWorker();
-    EXPECT_NE(log_.Texts().back(), kSucesso);
+    EXPECT_NE(log_.Texts().back(), kFaultsSucesso);
     EXPECT_EQ(Text(u"select status_integracao from vorna_mat.quelora where id_quelora = -970"), "Pendente");
     EXPECT_EQ(Count(u"select count(*) from vorna_mat.requisicao"), 0);
   }
@@ -280,8 +280,8 @@ TEST_P(WorkerFaults, ARefusedRequisitionHeaderKeepsTheRowPendingWithItsError) {
                          ", '2025-06-27 00:00:00', 'M', 17, 'arquivado')"));
   server_->Enqueue(Json(Body({})));
   RunWorker();
-  ExpectLines({kIniciando, kDados, "Processando 0 registros...", "Error de [qryInsertRequisicao]: *",
-               "Erro: Não foi possível inserir a requisição.", kSucesso},
+  ExpectLines({kFaultsIniciando, kDados, "Processando 0 registros...", "Error de [qryInsertRequisicao]: *",
+               "Erro: Não foi possível inserir a requisição.", kFaultsSucesso},
               log_.Texts());
   auto row = Select(u"select * from vorna_mat.quelora where id_quelora = -982");
   EXPECT_EQ(U8(row->FieldByName(u"status_integracao")->AsString()), "Pendente");
@@ -337,7 +337,7 @@ TEST_P(WorkerFaultsSQLite, ElementsRefusedByTheDatabaseFailTheRun) {
   RunWorker();
   Exec(u"drop trigger vorna_mat.disco_cheio");
   const std::vector<std::string> texts = log_.Texts();
-  ExpectLines({kIniciando, kDados, "Processando 2 registros...", "Processando orderId: 41",
+  ExpectLines({kFaultsIniciando, kDados, "Processando 2 registros...", "Processando orderId: 41",
                "Registro * não inserido: *database or disk is full*", "Processando orderId: 42",
                "Registro * não inserido: *database or disk is full*",
                "Erro: 2 registro(s) recusado(s) pelo banco de dados: *database or disk is full*"},
@@ -357,7 +357,7 @@ TEST_P(WorkerFaultsSQLite, AMultiLineDatabaseMessageIsOneLineAndFailsTheRun) {
   server_->Enqueue(Json(Body({})));
   RunWorker();
   Exec(u"drop trigger vorna_mat.recusa");
-  ExpectLines({kIniciando, kDados, "Processando 0 registros...",
+  ExpectLines({kFaultsIniciando, kDados, "Processando 0 registros...",
                "Erro: Não foi possível inserir a requisição. *linha 1 linha 2"},
               log_.Texts());
   EXPECT_EQ(Text(u"select status_integracao from vorna_mat.quelora where id_quelora = -960"), "Pendente");
@@ -380,7 +380,7 @@ TEST_P(WorkerFaultsSQLite, AnItemThatExistsAlreadyIsNotWrittenAgain) {
                          std::to_string(next) + ", 50012, 1, 3, 'LT')"));
   server_->Enqueue(Json(Body({})));
   RunWorker();
-  ExpectLines({kIniciando, kDados, "Processando 0 registros...", kSucesso}, log_.Texts());
+  ExpectLines({kFaultsIniciando, kDados, "Processando 0 registros...", kFaultsSucesso}, log_.Texts());
   auto row = Select(u"select * from vorna_mat.quelora where id_quelora = -990");
   EXPECT_EQ(U8(row->FieldByName(u"status_integracao")->AsString()), "Requisição");
   EXPECT_EQ(row->FieldByName(u"erro_integracao")->AsInteger(), 0);
@@ -414,7 +414,7 @@ TEST_P(WorkerFaultsPostgres, AConnectionLostWhileStagingIsOpenedAgainAndFailsThe
   };
   RunWorker();
   log_.lines.onLine = nullptr;
-  ExpectLines({kIniciando, kDados, "Processando 3 registros...", "Processando orderId: 51",
+  ExpectLines({kFaultsIniciando, kDados, "Processando 3 registros...", "Processando orderId: 51",
                "Registro * inserido com sucesso.", "Processando orderId: 52", "Registro * não inserido: *",
                "Processando orderId: 53", "Registro * inserido com sucesso.",
                "Erro: 1 registro(s) recusado(s) pelo banco de dados: *"},
@@ -426,7 +426,7 @@ TEST_P(WorkerFaultsPostgres, AConnectionLostWhileStagingIsOpenedAgainAndFailsThe
   SetResource(server_->BaseUrl(), token_, "20/06/2025 14:00:00", 1);
   server_->Enqueue(Json(body));
   RunWorker();
-  EXPECT_EQ(log_.Texts().back(), kSucesso);
+  EXPECT_EQ(log_.Texts().back(), kFaultsSucesso);
   EXPECT_EQ(Count(u"select count(*) from vorna_mat.quelora where status_integracao = 'Finalizado'"), 3);
 }
 INSTANTIATE_TEST_SUITE_P(Drivers, WorkerFaultsPostgres, testing::Values(dac::DriverKind::PostgreSQL),
