@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "app/forms/program.h"
 #include "app/forms/uPrincipal.h"
 #include "app/run/U_Global_Library.h"
@@ -83,7 +84,8 @@ using rtl::String;
 // The big week holds ids 1 .. kBigRows, the small one the next kSmallRows;
 // the query lists a week newest first, so record number n of the big week
 // is id kBigRows + 1 - n.
-constexpr int kBigRows = 1000000;
+// 20,000 in the short mode (bench/short_mode.h).
+const int kBigRows = bench::Sized(1000000, 20000);
 constexpr int kSmallRows = 1000;
 constexpr int kOrderBase = 7000000;  // order_id = kOrderBase + id
 // 2026-06-22 08:00:00 UTC: the start-up shows 2026-06-15 .. 2026-06-22.
@@ -1057,10 +1059,10 @@ BENCHMARK_CAPTURE(SourceFloor, sort_1000, false, false)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(SourceGrid, sort_1000, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(SourceFloor, filter_1000, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(SourceGrid, filter_1000, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(SourceFloor, sort_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK_CAPTURE(SourceGrid, sort_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK_CAPTURE(SourceFloor, filter_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK_CAPTURE(SourceGrid, filter_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(SourceFloor, sort_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
+BENCHMARK_CAPTURE(SourceGrid, sort_1000000, true, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
+BENCHMARK_CAPTURE(SourceFloor, filter_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
+BENCHMARK_CAPTURE(SourceGrid, filter_1000000, true, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 
 // The process's peak resident memory so far, in MB (VmHWM).
 double peakMegabytes() {
@@ -1101,7 +1103,7 @@ void BM_LocalizarFloor(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(counted);
   floorSeconds["localizar"] = timer.perIteration();
 }
-BENCHMARK(BM_LocalizarFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LocalizarFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 
 void BM_Localizar(benchmark::State& state) {
   World& w = world();
@@ -1126,7 +1128,7 @@ void BM_Localizar(benchmark::State& state) {
   state.counters["rows_read"] = static_cast<double>(static_cast<dac::TQuery*>(w.dataSet())->RowsRead());
   setBare(state, "localizar", timer);
 }
-BENCHMARK(BM_Localizar)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Localizar)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 
 // Everything the application owns, newest first, the library's units, then
 // the temporary folder.

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "app/run/config.h"
 #include "app/run/untThreadClass.h"
 #include "platform/dac/dac.h"
@@ -279,8 +280,8 @@ void Requisitions(benchmark::State& state, bool pg) {
 
 BENCHMARK_CAPTURE(Staging, sqlite, false)->Iterations(kElements)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK_CAPTURE(Staging, postgres, true)->Iterations(kElements)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK_CAPTURE(Requisitions, sqlite, false)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Requisitions, postgres, true)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Requisitions, sqlite, false)->Iterations(bench::Iterations(2))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Requisitions, postgres, true)->Iterations(bench::Iterations(2))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

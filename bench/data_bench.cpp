@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/ratio_report.h"
+#include "bench/short_mode.h"
 #include "lib/data/cxCustomData.h"
 #include "lib/data/cxDBData.h"
 #include "lib/data/cxDataFilter.h"
@@ -39,7 +40,8 @@ using data::TcxValueTypeClass;
 using rtl::String;
 using rtl::Variant;
 
-constexpr int kRecords = 1000000;
+// 100,000 in the short mode (bench/short_mode.h).
+const int kRecords = bench::Sized(1000000, 100000);
 
 struct Field {
   const char* name;
@@ -507,9 +509,9 @@ BENCHMARK(BM_ValueList_Load)->Unit(benchmark::kMillisecond);
 // Grid mode: 10,000 pages of 100 rows through a 1,000,000-row memory table
 // (the window's every value read once per page), beside a plain data link
 // with the same 100-row window moved and read straight from the dataset.
-constexpr int kGridRows = 1000000;
+const int kGridRows = bench::Sized(1000000, 100000);
 constexpr int kGridPage = 100;
-constexpr int kGridPages = 10000;
+const int kGridPages = bench::Sized(10000, 1000);
 
 struct GridBenchData {
   db::TCustomMemDataSet table{nullptr};

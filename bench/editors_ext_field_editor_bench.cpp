@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "lib/core/cxClasses.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
@@ -126,7 +127,7 @@ void BM_FieldEditorFloor(benchmark::State& state) {
   }
   gFieldEditorFloor = total / double(state.iterations());
 }
-BENCHMARK(BM_FieldEditorFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_FieldEditorFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 void BM_FieldEditorGetItemByField(benchmark::State& state) {
   FieldEditorBenchWorld& w = fieldEditorBenchWorld();
@@ -145,6 +146,6 @@ void BM_FieldEditorGetItemByField(benchmark::State& state) {
   const double seconds = total / double(state.iterations());
   if (gFieldEditorFloor > 0) state.counters["x_bare"] = seconds / gFieldEditorFloor;
 }
-BENCHMARK(BM_FieldEditorGetItemByField)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_FieldEditorGetItemByField)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 }  // namespace

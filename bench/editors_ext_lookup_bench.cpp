@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxClasses.h"
 #include "lib/core/cxGraphics.h"
@@ -184,7 +185,7 @@ void BM_KeystrokeFloorPrefixScan(benchmark::State& state) {
   }
   keystrokeFloorSeconds = total / double(state.iterations());
 }
-BENCHMARK(BM_KeystrokeFloorPrefixScan)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_KeystrokeFloorPrefixScan)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 void BM_KeystrokeInOpenList(benchmark::State& state) {
   LookupBenchWorld& w = world();
@@ -217,7 +218,7 @@ void BM_KeystrokeInOpenList(benchmark::State& state) {
     state.SkipWithError(("the typed letter left " + std::to_string(narrow) + " rows, text \"" + typed + "\"").c_str());
   if (keystrokeFloorSeconds > 0) state.counters["x_bare"] = total / double(state.iterations()) / keystrokeFloorSeconds;
 }
-BENCHMARK(BM_KeystrokeInOpenList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_KeystrokeInOpenList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 // ---- dropping the list down ----------------------------------------------------------------
 
@@ -245,7 +246,7 @@ void BM_DropDownFloorReadAll(benchmark::State& state) {
   w.list.First();
   dropDownFloorSeconds = total / double(state.iterations());
 }
-BENCHMARK(BM_DropDownFloorReadAll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DropDownFloorReadAll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 void BM_DropDownList(benchmark::State& state) {
   LookupBenchWorld& w = world();
@@ -269,7 +270,7 @@ void BM_DropDownList(benchmark::State& state) {
   if (!shown) state.SkipWithError("the list did not drop down with every record");
   if (dropDownFloorSeconds > 0) state.counters["x_bare"] = total / double(state.iterations()) / dropDownFloorSeconds;
 }
-BENCHMARK(BM_DropDownList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DropDownList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 // ---- display texts of grid cells in grid mode ----------------------------------------------
 
@@ -301,7 +302,7 @@ void BM_CellsFloorUnorderedMap(benchmark::State& state) {
   }
   cellsFloorSeconds = total / double(state.iterations());
 }
-BENCHMARK(BM_CellsFloorUnorderedMap)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_CellsFloorUnorderedMap)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
 void BM_CellsGridModeDisplayText(benchmark::State& state) {
   LookupBenchWorld& w = world();
@@ -326,6 +327,6 @@ void BM_CellsGridModeDisplayText(benchmark::State& state) {
   if (!right) state.SkipWithError("a cached text is not the record's");
   if (cellsFloorSeconds > 0) state.counters["x_bare"] = total / double(state.iterations()) / cellsFloorSeconds;
 }
-BENCHMARK(BM_CellsGridModeDisplayText)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_CellsGridModeDisplayText)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
 }  // namespace

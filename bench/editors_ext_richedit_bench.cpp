@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "lib/core/cxClasses.h"
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditUtils.h"
@@ -41,7 +42,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using rtl::String;
 
-constexpr int kRichBenchLines = 10000;
+// 2,000 in the short mode (bench/short_mode.h).
+const int kRichBenchLines = bench::Sized(10000, 2000);
 constexpr int kRichBenchWindow = 1000;
 
 String richBenchLine(int i) {
@@ -159,7 +161,7 @@ void BM_LogFloorVector(benchmark::State& state) {
   }
   gRichBenchFloorAppend = total / double(state.iterations());
 }
-BENCHMARK(BM_LogFloorVector)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_LogFloorVector)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(2));
 
 void BM_LogPaneAdd(benchmark::State& state) {
   RichBenchWorld& w = richBenchWorld();
@@ -187,7 +189,7 @@ void BM_LogPaneAdd(benchmark::State& state) {
   if (gRichBenchFloorAppend > 0) state.counters["x_bare"] = seconds / gRichBenchFloorAppend;
   if (first > 0) state.counters["x_first"] = last / first;
 }
-BENCHMARK(BM_LogPaneAdd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_LogPaneAdd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(2));
 
 void BM_LogFloorDequeAtCap(benchmark::State& state) {
   RichBenchWorld& w = richBenchWorld();
@@ -200,7 +202,7 @@ void BM_LogFloorDequeAtCap(benchmark::State& state) {
   }
   gRichBenchFloorCap = total / double(state.iterations());
 }
-BENCHMARK(BM_LogFloorDequeAtCap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_LogFloorDequeAtCap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(2));
 
 void BM_LogPaneAddAtCap(benchmark::State& state) {
   RichBenchWorld& w = richBenchWorld();
@@ -231,7 +233,7 @@ void BM_LogPaneAddAtCap(benchmark::State& state) {
   if (gRichBenchFloorCap > 0) state.counters["x_bare"] = seconds / gRichBenchFloorCap;
   if (first > 0) state.counters["x_first"] = last / first;
 }
-BENCHMARK(BM_LogPaneAddAtCap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_LogPaneAddAtCap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(2));
 
 }  // namespace
 

@@ -55,6 +55,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
@@ -86,7 +87,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRecords = 1000000;
+// 20,000 in the short mode (bench/short_mode.h).
+const int kRecords = bench::Sized(1000000, 20000);
 
 // One headless screen and one start of the units for every world.
 win::headless::HeadlessScope& benchScreen() {
@@ -163,7 +165,7 @@ void BM_BestFitFloorTextWidth(benchmark::State& state) {
   }
   floorSeconds = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BestFitFloorTextWidth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BestFitFloorTextWidth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 
 void BM_BestFitTextColumn(benchmark::State& state) {
   GridBenchWorld& w = world();
@@ -182,7 +184,7 @@ void BM_BestFitTextColumn(benchmark::State& state) {
   const double seconds = total / static_cast<double>(state.iterations());
   if (floorSeconds > 0) state.counters["x_bare"] = seconds / floorSeconds;
 }
-BENCHMARK(BM_BestFitTextColumn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BestFitTextColumn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 
 
 // ---- a screen of rows ----------------------------------------------------------------------------
@@ -257,7 +259,7 @@ RowBenchWorld& rowWorld(int ARecords) {
     static RowBenchWorld small(1000);
     return small;
   }
-  static RowBenchWorld large(1000000);
+  static RowBenchWorld large(bench::Sized(1000000, 20000));
   return large;
 }
 
@@ -460,8 +462,8 @@ void BM_RowsFullFrame(benchmark::State& state) {
   });
   reportRowCase(state, "full", seconds, w.cells());
 }
-BENCHMARK(BM_RowsFullFrameFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
-BENCHMARK(BM_RowsFullFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_RowsFullFrameFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(40));
+BENCHMARK(BM_RowsFullFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(40));
 
 // A frame with relayout (as after a resize); floor: values read and formatted each frame.
 void BM_RowsRelayoutFrameFloor(benchmark::State& state) {
@@ -483,8 +485,8 @@ void BM_RowsRelayoutFrame(benchmark::State& state) {
   });
   reportRowCase(state, "relayout", seconds, w.cells());
 }
-BENCHMARK(BM_RowsRelayoutFrameFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
-BENCHMARK(BM_RowsRelayoutFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_RowsRelayoutFrameFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(40));
+BENCHMARK(BM_RowsRelayoutFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(40));
 
 // One-page scroll: PgDn with the focus on the last visible row; floor: the
 // next page's values read, formatted, drawn.
@@ -510,8 +512,8 @@ void BM_RowsPageScroll(benchmark::State& state) {
   if (w.view->Controller()->FocusedRecordIndex() != w.view->Controller()->LastVisibleRecordIndex())
     state.SkipWithError("PgDn did not keep the focus on the last visible row");
 }
-BENCHMARK(BM_RowsPageScrollFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
-BENCHMARK(BM_RowsPageScroll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_RowsPageScrollFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(100));
+BENCHMARK(BM_RowsPageScroll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(100));
 
 // One-row scroll: Down at the bottom, copy-scroll plus one row; floor: the
 // same blit and one row.
@@ -540,8 +542,8 @@ void BM_RowsRowScroll(benchmark::State& state) {
   const double seconds = timeRowIterations(state, [&] { w.key(win::VK_DOWN); });
   reportRowCase(state, "row", seconds, kRowItems);
 }
-BENCHMARK(BM_RowsRowScrollFloor)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
-BENCHMARK(BM_RowsRowScroll)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_RowsRowScrollFloor)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(300));
+BENCHMARK(BM_RowsRowScroll)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(300));
 
 // Keys at 1,000 and at 1,000,000 records, per key, painted.
 std::map<std::string, double> rowKeySeconds;
@@ -573,9 +575,9 @@ void BM_RowsKeyPgDn(benchmark::State& state) {
 void BM_RowsKeyDown(benchmark::State& state) {
   rowKeyCase(state, "down", static_cast<int>(state.range(0)), [](RowBenchWorld& w) { w.key(win::VK_DOWN); });
 }
-BENCHMARK(BM_RowsKeyCtrlEndHome)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
-BENCHMARK(BM_RowsKeyPgDn)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
-BENCHMARK(BM_RowsKeyDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_RowsKeyCtrlEndHome)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(40));
+BENCHMARK(BM_RowsKeyPgDn)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(60));
+BENCHMARK(BM_RowsKeyDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(300));
 
 // ---- one more letter in the find panel ----------------------------------------------------------------
 // The find panel over a million records of ten text items, all searched,
@@ -613,7 +615,7 @@ struct FindWorkersScope {
 };
 
 RowBenchWorld& findWorld() {
-  static RowBenchWorld w(1000000, kFindItems, RowItemKinds::Text);
+  static RowBenchWorld w(bench::Sized(1000000, 20000), kFindItems, RowItemKinds::Text);
   static bool prepared = [&] {
     data::TcxCustomDataController* dc = w.view->DataController();
     dc->BeginUpdate();
@@ -725,11 +727,11 @@ void BM_FindPanelLetter(benchmark::State& state) {
   controller->ClearFindFilterText();
   controller->HideFindPanel();
 }
-BENCHMARK(BM_FindPanelLetterFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_FindPanelLetter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_FindPanelLetterFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
+BENCHMARK(BM_FindPanelLetter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 // ---- incremental search and range selection ------------------------------------------------------------
-constexpr int kSearchMatch = 999990;
+const int kSearchMatch = kRecords - 10;
 constexpr int kSearchItem = 2;  // a text column
 
 // The search world: the large row world with one text that starts with "Z".
@@ -802,8 +804,8 @@ void BM_IncSearch(benchmark::State& state) {
   if (searchFloorSeconds > 0) state.counters["x_bare"] = seconds / searchFloorSeconds;
   controller->CancelIncSearching();
 }
-BENCHMARK(BM_IncSearchFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_IncSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_IncSearchFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
+BENCHMARK(BM_IncSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 double rangeFloorSeconds = 0;
 
@@ -852,11 +854,13 @@ void BM_RangeSelectionShiftCtrlEnd(benchmark::State& state) {
   dc->ClearSelection();
   w.view->OptionsSelection()->SetMultiSelect(false);
 }
-BENCHMARK(BM_RangeSelectionFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_RangeSelectionShiftCtrlEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_RangeSelectionFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
+BENCHMARK(BM_RangeSelectionShiftCtrlEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 // ---- filter popups ---------------------------------------------------------------------------------------
-constexpr int kFilterDistinct = 100000;
+// Each text equally often: ten times, four in the short mode ("Fuel 004242"
+// among them).
+const int kFilterDistinct = bench::Sized(100000, 5000);
 
 struct FilterBenchWorld {
   FilterBenchWorld() : screen(benchScreen()) {
@@ -945,7 +949,7 @@ void BM_FilterPopupFloor(benchmark::State& state) {
     total += seconds;
     filterFloorTexts = std::move(texts);
   }
-  if (filterFloorTexts.size() != kFilterDistinct) state.SkipWithError("the floor did not find every distinct text");
+  if (filterFloorTexts.size() != static_cast<size_t>(kFilterDistinct)) state.SkipWithError("the floor did not find every distinct text");
   filterFloorSeconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
@@ -1186,14 +1190,14 @@ void BM_FilterMillionOpen(benchmark::State& state) {
   state.counters["scroll_worst_ms"] = scrollWorst * 1000;
   if (millionFloorSeconds > 0) state.counters["x_bare"] = seconds / millionFloorSeconds;
 }
-BENCHMARK(BM_FilterMillionFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_FilterMillionOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FilterMillionFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
+BENCHMARK(BM_FilterMillionOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 
-BENCHMARK(BM_FilterPopupFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_FilterPopupText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_FilterPopupDates)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_FilterApplyFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_FilterApplyValue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_FilterPopupFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
+BENCHMARK(BM_FilterPopupText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
+BENCHMARK(BM_FilterPopupDates)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
+BENCHMARK(BM_FilterApplyFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
+BENCHMARK(BM_FilterApplyValue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 // ---- clipboard copy --------------------------------------------------------------------------------------
 constexpr int kCopyItems = 10;
@@ -1300,9 +1304,9 @@ void BM_CopyRows(benchmark::State& state) {
   if (copyFloorSeconds[rows] > 0) state.counters["x_bare"] = seconds / copyFloorSeconds[rows];
   if (rows == 100000 && copySeconds[10000] > 0) state.counters["x_10000"] = seconds / copySeconds[10000];
 }
-BENCHMARK(BM_CopyRowsFloor)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_CopyRows)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_CopyRowsFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_CopyRows)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CopyRowsFloor)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
+BENCHMARK(BM_CopyRows)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
+BENCHMARK(BM_CopyRowsFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
+BENCHMARK(BM_CopyRows)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(5));
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "bench/ratio_report.h"
 #include "lib/core/cxStorage.h"
 #include "lib/grid/cxGrid.h"
@@ -176,8 +177,8 @@ void BM_RestoreBands(benchmark::State& state) {
 
 void bandArgs(benchmark::internal::Benchmark* b) {
   for (int shape : {0, 1, 2})
-    for (int count : {5000, 20000}) b->Args({count, shape});
-  b->ArgNames({"bands", "shape"})->Unit(benchmark::kMillisecond)->Iterations(3);
+    for (int count : {5000, 20000}) b->Args({bench::Sized(count, count / 10), shape});
+  b->ArgNames({"bands", "shape"})->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(3));
 }
 BENCHMARK(BM_ReadBandKeysFloor)->Apply(bandArgs);
 BENCHMARK(BM_RestoreBands)->Apply(bandArgs);

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "bench/ratio_report.h"
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/layout/dxLayoutContainer.h"
@@ -107,7 +108,7 @@ void BM_FloorPlainComponents(benchmark::State& state) {
   }
   gFloor[count] = total / double(state.iterations());
 }
-BENCHMARK(BM_FloorPlainComponents)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FloorPlainComponents)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
 std::map<int, double> gMeasured;
 
@@ -139,7 +140,7 @@ void BM_LayoutCreateAndFindItems(benchmark::State& state) {
   if (gFloor[count] > 0) state.counters["x_bare"] = perIteration / gFloor[count];
   if (count == 4000 && gMeasured[1000] > 0) state.counters["x_1000"] = perIteration / gMeasured[1000];
 }
-BENCHMARK(BM_LayoutCreateAndFindItems)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_LayoutCreateAndFindItems)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
 }  // namespace
 

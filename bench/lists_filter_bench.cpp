@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "lib/core/cxClasses.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/data/cxVariants.h"
@@ -177,7 +178,7 @@ void BM_FloorMeasureAndDraw(benchmark::State& state) {
   gdi::DeleteDC(dc);
   gLayoutFloor = total / double(state.iterations());
 }
-BENCHMARK(BM_FloorMeasureAndDraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FloorMeasureAndDraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
 void BM_ValueEditRelayout(benchmark::State& state) {
   FilterBenchWorld& w = world();
@@ -201,7 +202,7 @@ void BM_ValueEditRelayout(benchmark::State& state) {
   if (b->RowCount() != 1 + kGroups * (kPerGroup + 1)) state.SkipWithError("rows missing");
   if (gLayoutFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gLayoutFloor;
 }
-BENCHMARK(BM_ValueEditRelayout)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ValueEditRelayout)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
 // ---- a keystroke in an item menu of 5,000 captions
 
@@ -258,7 +259,7 @@ void BM_FloorPrefixLoopAndPage(benchmark::State& state) {
   gdi::DeleteDC(dc);
   gKeyFloor = total / double(state.iterations());
 }
-BENCHMARK(BM_FloorPrefixLoopAndPage)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_FloorPrefixLoopAndPage)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(200));
 
 void BM_ItemMenuKeystroke(benchmark::State& state) {
   MenuWorld& m = menuWorld();
@@ -287,6 +288,6 @@ void BM_ItemMenuKeystroke(benchmark::State& state) {
   menu->CloseUp(false);
   if (gKeyFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gKeyFloor;
 }
-BENCHMARK(BM_ItemMenuKeystroke)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_ItemMenuKeystroke)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(200));
 
 }  // namespace

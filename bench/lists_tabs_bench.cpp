@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "lib/core/cxClasses.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/lists/cxPC.h"
@@ -98,7 +99,7 @@ void BM_FloorTabRectangles(benchmark::State& state) {
   }
   gTabsLayoutFloor = total / double(state.iterations());
 }
-BENCHMARK(BM_FloorTabRectangles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FloorTabRectangles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
 void BM_CtrlTab(benchmark::State& state) {
   TabsBenchWorld& w = tabsWorld();
@@ -118,7 +119,7 @@ void BM_CtrlTab(benchmark::State& state) {
   if (w.tabs->TabIndex() != expected) state.SkipWithError("Ctrl+Tab did not reach the next tab");
   if (gTabsLayoutFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gTabsLayoutFloor;
 }
-BENCHMARK(BM_CtrlTab)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_CtrlTab)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(200));
 
 }  // namespace
 

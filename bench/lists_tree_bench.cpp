@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/short_mode.h"
 #include "lib/core/cxClasses.h"
 #include "lib/lists/cxTreeView.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
@@ -128,7 +129,7 @@ void BM_FloorExpandFlags(benchmark::State& state) {
   }
   gExpandFloor = total / double(state.iterations());
 }
-BENCHMARK(BM_FloorExpandFlags)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_FloorExpandFlags)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
 
 void BM_FullExpand(benchmark::State& state) {
   TreeBenchWorld& w = world();
@@ -144,7 +145,7 @@ void BM_FullExpand(benchmark::State& state) {
   if (w.tree->VScrollBar()->GetMax() != kBranches * (kLeaves + 1) - 1) state.SkipWithError("bar range wrong");
   if (gExpandFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gExpandFloor;
 }
-BENCHMARK(BM_FullExpand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_FullExpand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
 
 // ---- Page Down
 
@@ -177,7 +178,7 @@ void BM_FloorDrawRows(benchmark::State& state) {
   }
   gPageFloor = total / double(state.iterations());
 }
-BENCHMARK(BM_FloorDrawRows)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_FloorDrawRows)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(200));
 
 void BM_PageDownRepaint(benchmark::State& state) {
   TreeBenchWorld& w = world();
@@ -196,7 +197,7 @@ void BM_PageDownRepaint(benchmark::State& state) {
   }
   if (gPageFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gPageFloor;
 }
-BENCHMARK(BM_PageDownRepaint)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_PageDownRepaint)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(200));
 
 // ---- selection by data
 
@@ -225,7 +226,7 @@ void BM_FloorHashSetPass(benchmark::State& state) {
   }
   gSelectFloor = total / double(state.iterations());
 }
-BENCHMARK(BM_FloorHashSetPass)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_FloorHashSetPass)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
 
 void BM_SetSelection(benchmark::State& state) {
   TreeBenchWorld& w = world();
@@ -245,7 +246,7 @@ void BM_SetSelection(benchmark::State& state) {
   if (w.tree->SelectionCount() != kSelected) state.SkipWithError("selection count wrong");
   if (gSelectFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gSelectFloor;
 }
-BENCHMARK(BM_SetSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SetSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
 
 // ---- a chain 100,000 deep
 
@@ -294,7 +295,7 @@ void BM_FloorChainInsert(benchmark::State& state) {
   }
   gChainFloor = total / double(state.iterations());
 }
-BENCHMARK(BM_FloorChainInsert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FloorChainInsert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 
 // The same chain added to a tree view with a window, in one update; its
 // clearing is left out of the time but must not fail.
@@ -322,7 +323,7 @@ void BM_ChainBuild(benchmark::State& state) {
   tree->Free();
   if (gChainFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gChainFloor;
 }
-BENCHMARK(BM_ChainBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ChainBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 
 }  // namespace
 

@@ -3,9 +3,11 @@
 
     benchmark_once.py <program> [program arguments...]
 
-Each benchmark runs for a moment only (--benchmark_min_time; benchmarks with
-a fixed iteration count run those): the figures mean nothing, the point is
-that every benchmark still runs to its end. A benchmark that stops with
+Each benchmark runs for a moment only (--benchmark_min_time), and the
+program is told it runs in its short mode (INTEGRADOR_BENCH_SHORT=1,
+bench/short_mode.h: a fixed iteration count becomes one, a large input
+shrinks): the figures mean nothing, the point is that every benchmark still
+runs to its end. A benchmark that stops with
 SkipWithError leaves the program's exit status 0, so the JSON report is read:
 the entry fails when any benchmark reported an error, or when none ran.
 
@@ -54,8 +56,9 @@ def main(argv):
         print("benchmark_once: no PostgreSQL test server: the PostgreSQL benchmarks are left out")
         args = args + ["--benchmark_filter=-postgres"]
     try:
+        env = dict(os.environ, INTEGRADOR_BENCH_SHORT="1")
         status = subprocess.call([program, "--benchmark_min_time=" + MIN_TIME] + args +
-                                 ["--benchmark_out=" + report_path, "--benchmark_out_format=json"])
+                                 ["--benchmark_out=" + report_path, "--benchmark_out_format=json"], env=env)
         if status != 0:
             print("benchmark_once: %s exited with status %d" % (name, status), file=sys.stderr)
             return 1
