@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/core/cxClasses.h"
+#include "lib/core/cxStorage.h"
 #include "lib/layout/dxLayoutCommon.h"
 #include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/forward.h"
@@ -24,6 +25,7 @@ class TWinControl;
 }  // namespace ui
 namespace rtl {
 class TStream;
+class TCustomIniFile;
 }
 namespace core {
 class TdxSmartImage;
@@ -689,7 +691,9 @@ class TdxLayoutPadding : public TdxLayoutOffsets {
 
 // ---- items ---------------------------------------------------------------------------
 
-class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLookAndFeelUser {
+class TdxCustomLayoutItem : public core::TcxCustomComponent,
+                            public IdxLayoutLookAndFeelUser,
+                            public core::IcxStoredObject {
   RTL_CLASS(TdxCustomLayoutItem, core::TcxCustomComponent)
 
  public:
@@ -814,6 +818,28 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   void SetViewInfo(TdxCustomLayoutItemViewInfo* AValue) { FViewInfo = AValue; }
   bool HasValidViewInfo() const { return FViewInfo && FViewInfo->IsValid(); }
 
+  // ---- storing and restoring (dxLayoutStorage.cpp)
+  String GetObjectName() override { return GetStoredObjectName(); }
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  virtual String GetStoredObjectName() const { return Name(); }
+  virtual void GetStoredProperties(rtl::TStrings* AProperties);
+  virtual void GetStoredPropertyValue(const String& AName, rtl::Variant& AValue);
+  // A value outside its kind's range raises: the storage engine skips it.
+  virtual void SetStoredPropertyValue(const String& AName, const rtl::Variant& AValue);
+  virtual void BeforeRestoring();
+  virtual void AfterRestoring() {}
+  virtual void ApplyLoadedPosition();
+  void SetLoadedInfo(const String& AParentName, int AIndex);
+  const String& LoadedParentName() const { return FLoadedParentName; }
+  // The old INI layout: one section per item.
+  virtual void LoadFromIni(rtl::TCustomIniFile* AIniFile, const String& ASection, int AVersion);
+  virtual void SaveToIni(rtl::TCustomIniFile* AIniFile, const String& ASection);
+  void SetIsUserDefined(bool AValue) { FIsUserDefined = AValue; }
+  bool Superfluous() const { return FSuperfluous; }
+  void SetSuperfluous(bool AValue) { FSuperfluous = AValue; }
+
   // ---- copying and the pattern
   TdxCustomLayoutItem* PatternItem() const { return FPatternItem; }
   void SetPatternItem(TdxCustomLayoutItem* AValue) { FPatternItem = AValue; }
@@ -843,7 +869,8 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   virtual void ApplyCalculatedChanges() {}
   virtual void SetInitialSettings() {}
   virtual void LayoutLookAndFeelChanged() {}
-  virtual bool NeedDeleteAfterLoading() const { return FSuperfluous; }
+  // Superfluous, or absent from the store and free to go.
+  virtual bool NeedDeleteAfterLoading() const;
   virtual bool CanInit() const;
   virtual void DoInit() { SetInitialSettings(); }
   // The suffix of the class's default names ("" for a class without one).
@@ -891,6 +918,7 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   bool FEnabled = true;
   bool FIsDestroying = false;
   bool FIsUserDefined = true;
+  String FLoadedParentName;
   TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
   int FLoadedIndex = -2;
   std::unique_ptr<TdxLayoutOffsets> FOffsets;
@@ -1151,6 +1179,13 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void ApplyCalculatedChanges() override;
   void LayoutLookAndFeelChanged() override;
   virtual bool AllowShowChild(TdxCustomLayoutItem* AItem) const;
+  // Storing: the group keys follow the item keys (dxLayoutStorage.cpp).
+  void GetStoredProperties(rtl::TStrings* AProperties) override;
+  void GetStoredPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetStoredPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  void LoadFromIni(rtl::TCustomIniFile* AIniFile, const String& ASection, int AVersion) override;
+  void SaveToIni(rtl::TCustomIniFile* AIniFile, const String& ASection) override;
+  bool NeedDeleteAfterLoading() const override;
 
   // ---- events
   void SetOnCollapsing(const TdxLayoutGroupCollapsingEvent& AValue) { FOnCollapsing = AValue; }
@@ -1258,7 +1293,10 @@ class TdxLayoutImageOptions : public TPersistent {
   core::TcxFreeNotificator* FFreeNotificator = nullptr;  // owned
 };
 
-class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLookAndFeelUser {
+class TdxLayoutContainer : public core::TcxCustomComponent,
+                           public IdxLayoutLookAndFeelUser,
+                           public core::IcxStoredObject,
+                           public core::IcxStoredParent {
   RTL_CLASS(TdxLayoutContainer, core::TcxCustomComponent)
 
  public:
@@ -1404,8 +1442,44 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   // ---- restoring state and structure copy
   bool IsRestoring() const { return FIsRestoring; }
   void SetIsRestoring(bool AValue);
-  virtual void BeforeRestoring() {}
-  virtual void AfterRestoring() {}
+  virtual void BeforeRestoring();
+  virtual void AfterRestoring();
+
+  // ---- storing and restoring (dxLayoutStorage.cpp)
+  void StoreToIniFile(const String& AFileName, bool AReCreate = true, const String& ASaveName = String());
+  void StoreToRegistry(const String& AKeyName, bool AReCreate = true, const String& ASaveName = String());
+  void StoreToStream(rtl::TStream* AStream, const String& ASaveName = String());
+  void StoreTo(const String& AStorageName, rtl::TStream* AStream, const String& ASaveName, bool AReCreate,
+               core::TcxCustomWriterClass AWriterClass);
+  // All or nothing: a store the reader cannot parse, or one naming a class
+  // that is no layout item, raises before the layout is touched.
+  void RestoreFromIniFile(const String& AFileName, const String& ARestoreName = String());
+  void RestoreFromRegistry(const String& AKeyName, const String& ARestoreName = String());
+  void RestoreFromStream(rtl::TStream* AStream, const String& ARestoreName = String(),
+                         bool ADeleteUnloadedItems = true);
+  virtual void RestoreFrom(const String& AStorageName, rtl::TStream* AStream, core::TcxCustomReaderClass AReaderClass,
+                           const String& ARestoreName);
+  // The old INI layout; false when the file holds none.
+  virtual bool LoadPreviousVersions(rtl::TCustomIniFile* AIniFile);
+  // The root, then every absolute item (alignment constraints follow them
+  // once they exist).
+  void StoreChildren(const rtl::Method<void(TComponent*)>& AProc);
+  int StoredVersion() const { return FStoredVersion; }
+  const String& StoringName() const { return FStoringName; }
+  // Stored values the storage engine skipped as unusable in the last restore.
+  int SkippedStoredValueCount() const { return FSkippedStoredValueCount; }
+  virtual void GetItemStoredCustomProperties(TdxCustomLayoutItem*, rtl::TStrings*) {}
+  virtual void GetItemStoredCustomPropertyValue(TdxCustomLayoutItem*, const String&, rtl::Variant&) {}
+  virtual void SetItemStoredCustomPropertyValue(TdxCustomLayoutItem*, const String&, const rtl::Variant&) {}
+  // IcxStoredObject, IcxStoredParent
+  String GetObjectName() override;
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
+  void DeleteChild(const String&, TObject*) override {}
+  void GetChildren(rtl::TStringList* AChildren) override;
+  using core::TcxCustomComponent::GetChildren;
   TdxLayoutContainerAssignLayoutMode AssignLayoutMode() const { return FAssignLayoutMode; }
   TdxLayoutContainer* Pattern() const { return FPattern; }
   void CopyStructure(TdxLayoutContainer* AContainer);
@@ -1493,6 +1567,11 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   TdxLayoutItemEvent FOnItemChanged;
   bool FCalculationDireNeeded = false;
   bool FInitialized = false;
+  // Storing and restoring.
+  String FStoringName;
+  int FStoredVersion = 0;
+  bool FDeleteUnloadedItems = true;
+  int FSkippedStoredValueCount = 0;
 };
 
 // The item classes stored layouts recreate by name.
