@@ -8,6 +8,7 @@
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/layout/dxLayoutStrs.h"
+#include "lib/layout/dxLayoutUndo.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/image_list.h"
 #include "platform/win/paint.h"
@@ -138,6 +139,7 @@ TdxLayoutContainer::~TdxLayoutContainer() {
     if (FPattern) FPattern->RemoveFreeNotification(this);
     FPattern = nullptr;
     if (FMasterContainer && FMasterContainer->FFloatContainers) FMasterContainer->FFloatContainers->Extract(this);
+    destroyAlignmentConstraints();
     DestroyItems();
   }
   FImageOptions.reset();
@@ -792,14 +794,14 @@ void dxLayoutContainerUnitStart() {
   rtl::RegisterClasses({&TdxLayoutGroup::classInfo(), &TdxLayoutAutoCreatedGroup::classInfo(),
                         &TdxLayoutEmptySpaceItem::classInfo(), &TdxLayoutSeparatorItem::classInfo(),
                         &TdxLayoutSplitterItem::classInfo(), &TdxLayoutLabeledItem::classInfo(),
-                        &TdxLayoutImageItem::classInfo()});
+                        &TdxLayoutImageItem::classInfo(), &TdxLayoutAlignmentConstraint::classInfo()});
 }
 
 void dxLayoutContainerUnitStop() {
   rtl::UnRegisterClasses({&TdxLayoutGroup::classInfo(), &TdxLayoutAutoCreatedGroup::classInfo(),
                           &TdxLayoutEmptySpaceItem::classInfo(), &TdxLayoutSeparatorItem::classInfo(),
                           &TdxLayoutSplitterItem::classInfo(), &TdxLayoutLabeledItem::classInfo(),
-                          &TdxLayoutImageItem::classInfo()});
+                          &TdxLayoutImageItem::classInfo(), &TdxLayoutAlignmentConstraint::classInfo()});
 }
 
 }  // namespace layout

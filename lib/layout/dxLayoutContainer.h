@@ -297,6 +297,7 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
 
  private:
   friend class TdxLayoutContainerViewInfo;
+  friend class TdxLayoutAlignmentConstraint;
   void itemFreed(rtl::TComponent* Sender);
 
   int FOffsets[4] = {0, 0, 0, 0};
@@ -383,7 +384,8 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   virtual TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const;
   virtual TdxCustomLayoutLookAndFeel* GetItemLayoutLookAndFeel(const TdxCustomLayoutItemViewInfo* AViewInfo) const;
   virtual void PrepareData();
-  virtual bool AlignItemsByConstraint() { return false; }
+  // Lines up the items of every alignment constraint (dxLayoutUndo.cpp).
+  virtual bool AlignItemsByConstraint();
   virtual bool AutoAlignControls();
   virtual void CalculateItemsViewInfo();
   virtual void DoCalculateInternalTabOrders();
@@ -837,6 +839,10 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   virtual void LoadFromIni(rtl::TCustomIniFile* AIniFile, const String& ASection, int AVersion);
   virtual void SaveToIni(rtl::TCustomIniFile* AIniFile, const String& ASection);
   void SetIsUserDefined(bool AValue) { FIsUserDefined = AValue; }
+  // The constraint lining up one of this item's edges with other items'
+  // (dxLayoutUndo.cpp).
+  TdxLayoutAlignmentConstraint* AlignmentConstraint() const { return FAlignmentConstraint; }
+  void SetAlignmentConstraint(TdxLayoutAlignmentConstraint* AValue);
   bool Superfluous() const { return FSuperfluous; }
   void SetSuperfluous(bool AValue) { FSuperfluous = AValue; }
 
@@ -919,6 +925,7 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   bool FIsDestroying = false;
   bool FIsUserDefined = true;
   String FLoadedParentName;
+  TdxLayoutAlignmentConstraint* FAlignmentConstraint = nullptr;
   TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
   int FLoadedIndex = -2;
   std::unique_ptr<TdxLayoutOffsets> FOffsets;
@@ -1471,6 +1478,20 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   virtual void GetItemStoredCustomProperties(TdxCustomLayoutItem*, rtl::TStrings*) {}
   virtual void GetItemStoredCustomPropertyValue(TdxCustomLayoutItem*, const String&, rtl::Variant&) {}
   virtual void SetItemStoredCustomPropertyValue(TdxCustomLayoutItem*, const String&, const rtl::Variant&) {}
+  // ---- undo and alignment constraints (dxLayoutUndo.cpp)
+  TdxUndoRedoManager* UndoRedoManager();
+  // Stores the layout for undo unless loading, destroying or update-locked;
+  // true when it stored.
+  bool SaveToUndo();
+  // Takes back the snapshot of the last SaveToUndo, and only that one.
+  void CancelLastUndo();
+  int AlignmentConstraintCount() const { return static_cast<int>(FAlignmentConstraints.size()); }
+  TdxLayoutAlignmentConstraint* AlignmentConstraints(int AIndex) const {
+    return FAlignmentConstraints[static_cast<std::size_t>(AIndex)];
+  }
+  virtual TdxLayoutAlignmentConstraint* CreateAlignmentConstraint();
+  void AddAlignmentConstraint(TdxLayoutAlignmentConstraint* AConstraint);
+  void ExtractAlignmentConstraint(TdxLayoutAlignmentConstraint* AConstraint);
   // IcxStoredObject, IcxStoredParent
   String GetObjectName() override;
   bool GetProperties(rtl::TStrings* AProperties) override;
@@ -1572,6 +1593,11 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   int FStoredVersion = 0;
   bool FDeleteUnloadedItems = true;
   int FSkippedStoredValueCount = 0;
+  // Undo and constraints.
+  std::unique_ptr<TdxUndoRedoManager> FUndoRedoManager;
+  std::uint64_t FUndoToken = 0;
+  std::vector<TdxLayoutAlignmentConstraint*> FAlignmentConstraints;
+  void destroyAlignmentConstraints();
 };
 
 // The item classes stored layouts recreate by name.

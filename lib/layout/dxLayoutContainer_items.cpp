@@ -53,6 +53,7 @@ TdxCustomLayoutItem::~TdxCustomLayoutItem() {
     FLayoutLookAndFeel->RemoveUser(this);
     FLayoutLookAndFeel = nullptr;
   }
+  if (FAlignmentConstraint) SetAlignmentConstraint(nullptr);
   if (FParent) FParent->ExtractItem(this);
   if (FContainer) FContainer->RemoveItem(this);
   core::cxClearObjectLinks(this);

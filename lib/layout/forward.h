@@ -66,5 +66,7 @@ class TdxLayoutImageOptions;
 class TdxCustomLayoutItemViewInfo;
 class TdxLayoutContainerViewInfo;
 class TdxLayoutControlCustomCustomizeForm;
+class TdxUndoRedoManager;
+class TdxLayoutAlignmentConstraint;
 
 }  // namespace layout
