@@ -1186,6 +1186,9 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void ApplyCalculatedChanges() override;
   void LayoutLookAndFeelChanged() override;
   virtual bool AllowShowChild(TdxCustomLayoutItem* AItem) const;
+  // Wrapping the children into rows that fit the width (dxLayoutWrapping.cpp).
+  bool CanWrapItems() const;
+  bool IsWrapItemsAllowed() const override;
   // Storing: the group keys follow the item keys (dxLayoutStorage.cpp).
   void GetStoredProperties(rtl::TStrings* AProperties) override;
   void GetStoredPropertyValue(const String& AName, rtl::Variant& AValue) override;
@@ -1478,6 +1481,16 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   virtual void GetItemStoredCustomProperties(TdxCustomLayoutItem*, rtl::TStrings*) {}
   virtual void GetItemStoredCustomPropertyValue(TdxCustomLayoutItem*, const String&, rtl::Variant&) {}
   virtual void SetItemStoredCustomPropertyValue(TdxCustomLayoutItem*, const String&, const rtl::Variant&) {}
+  // ---- automatic wrapping (dxLayoutWrapping.cpp)
+  // Every wrapping group back to one column of its items, and then, once
+  // that is measured, into rows that fit.
+  void SqueezeWrappingGroups();
+  void PopulateWrappingGroups();
+  // Rows of AGroup's children no wider than AWidth; how much narrower the
+  // group became.
+  int SimpleWrap(TdxCustomLayoutGroup* AGroup, int AMaxColumnCount, int AWidth);
+  TdxLayoutAutoCreatedGroup* AddWrapLevel(TdxCustomLayoutGroup* AParent, bool AVertical);
+
   // ---- undo and alignment constraints (dxLayoutUndo.cpp)
   TdxUndoRedoManager* UndoRedoManager();
   // Stores the layout for undo unless loading, destroying or update-locked;

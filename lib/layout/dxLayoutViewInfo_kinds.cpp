@@ -594,10 +594,30 @@ void TdxLayoutContainerViewInfo::DoCalculateTabOrders() {
 void TdxLayoutContainerViewInfo::CalculateTabOrders() {}
 
 void TdxLayoutContainerViewInfo::DoCalculate() {
+  const bool wrap = FContainer->AllowWrapItems() && FContainer->Root();
+  // The tree changes shape here: the visible lists follow before the view
+  // infos are made anew.
+  auto restructured = [this] {
+    FContainer->Root()->BeforeCalculateViewInfo();
+    PrepareData();
+  };
+  auto alignPass = [this] {
+    const bool aligned = AlignItemsByConstraint();
+    const bool levelled = AutoAlignControls();
+    if (aligned || levelled || (FContainer->Root() && FContainer->Root()->IsWordWrapAllowed())) CalculateItemsViewInfo();
+  };
+  if (wrap) {
+    FContainer->SqueezeWrappingGroups();
+    restructured();
+  }
   CalculateItemsViewInfo();
-  const bool aligned = AlignItemsByConstraint();
-  const bool levelled = AutoAlignControls();
-  if (aligned || levelled || (FContainer->Root() && FContainer->Root()->IsWordWrapAllowed())) CalculateItemsViewInfo();
+  alignPass();
+  if (wrap) {
+    FContainer->PopulateWrappingGroups();
+    restructured();
+    CalculateItemsViewInfo();
+    alignPass();
+  }
   DoCalculateInternalTabOrders();
   CalculateTabOrders();
 }
