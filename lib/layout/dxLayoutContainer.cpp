@@ -8,6 +8,7 @@
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/layout/dxLayoutStrs.h"
+#include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/image_list.h"

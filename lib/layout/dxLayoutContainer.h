@@ -278,6 +278,7 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   void SetHasMouse(bool AValue);
   TRect GetInplaceRenameBounds() const;
   int TabOrder() const { return FTabOrder; }
+  void SetTabOrder(int AValue) { FTabOrder = AValue; }
 
  protected:
   virtual void DoCreateViewInfos();
@@ -846,6 +847,24 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   bool Superfluous() const { return FSuperfluous; }
   void SetSuperfluous(bool AValue) { FSuperfluous = AValue; }
 
+  // ---- focus, tab order and keys (dxLayoutFocus.cpp)
+  virtual bool CanFocus() const { return false; }
+  bool IsFocused() const;
+  // A group that can take the focus takes it; otherwise its visible
+  // children are tried in order.
+  virtual bool FocusFirst(bool ACheckTabStop);
+  // Only an actually visible item adds its windows.
+  void GetTabOrderList(std::vector<ui::TWinControl*>& AList);
+  virtual void DoGetTabOrderList(std::vector<ui::TWinControl*>&) {}
+  virtual bool ProcessDialogChar(rtl::Word AKey);
+  virtual bool ProcessDialogKey(rtl::Word, ui::TShiftState, TdxCustomLayoutItem*) { return false; }
+  virtual bool DoProcessAccel();
+  virtual bool CanProcessAccel() const { return false; }
+  virtual bool ProcessAccel() { return false; }
+  virtual void KeyDown(rtl::Word&, ui::TShiftState) {}
+  // The window an item hosts (control items), found from the focused window.
+  virtual ui::TWinControl* GetFocusWindow() const { return nullptr; }
+
   // ---- copying and the pattern
   TdxCustomLayoutItem* PatternItem() const { return FPatternItem; }
   void SetPatternItem(TdxCustomLayoutItem* AValue) { FPatternItem = AValue; }
@@ -1186,6 +1205,13 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void ApplyCalculatedChanges() override;
   void LayoutLookAndFeelChanged() override;
   virtual bool AllowShowChild(TdxCustomLayoutItem* AItem) const;
+  // Focus (dxLayoutFocus.cpp).
+  bool CanFocus() const override;
+  bool FocusFirst(bool ACheckTabStop) override;
+  void DoGetTabOrderList(std::vector<ui::TWinControl*>& AList) override;
+  bool ProcessDialogChar(rtl::Word AKey) override;
+  bool ProcessDialogKey(rtl::Word AKey, ui::TShiftState AShift, TdxCustomLayoutItem* AFocusedItem) override;
+  bool DoProcessAccel() override;
   // Wrapping the children into rows that fit the width (dxLayoutWrapping.cpp).
   bool CanWrapItems() const;
   bool IsWrapItemsAllowed() const override;
@@ -1481,6 +1507,19 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   virtual void GetItemStoredCustomProperties(TdxCustomLayoutItem*, rtl::TStrings*) {}
   virtual void GetItemStoredCustomPropertyValue(TdxCustomLayoutItem*, const String&, rtl::Variant&) {}
   virtual void SetItemStoredCustomPropertyValue(TdxCustomLayoutItem*, const String&, const rtl::Variant&) {}
+  // ---- focus and keys (dxLayoutFocus.cpp)
+  TdxLayoutContainerFocusController* FocusController();
+  void SetFocus(bool ABackward = false);
+  void KillFocus();
+  int GetMaxTabOrder() const;
+  TdxCustomLayoutItem* FindFocusedItem();
+  void GetTabOrderList(std::vector<ui::TWinControl*>& AList);
+  bool ProcessDialogChar(rtl::Word AKey);
+  bool ProcessDialogKey(rtl::Word AKey, ui::TShiftState AShift);
+  void KeyDown(rtl::Word& AKey, ui::TShiftState AShift);
+  bool IsChildKey(rtl::Word AKey, ui::TShiftState AShift) const;
+  virtual bool IsAutoControlTabOrders() const { return true; }
+
   // ---- automatic wrapping (dxLayoutWrapping.cpp)
   // Every wrapping group back to one column of its items, and then, once
   // that is measured, into rows that fit.
@@ -1610,6 +1649,7 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   std::unique_ptr<TdxUndoRedoManager> FUndoRedoManager;
   std::uint64_t FUndoToken = 0;
   std::vector<TdxLayoutAlignmentConstraint*> FAlignmentConstraints;
+  std::unique_ptr<TdxLayoutContainerFocusController> FFocusController;
   void destroyAlignmentConstraints();
 };
 

@@ -140,6 +140,13 @@ class TdxLayoutGroupViewInfoSpecific {
   virtual ~TdxLayoutGroupViewInfoSpecific() = default;
 
   virtual TRect ConvertCoords(const TRect& R) const { return R; }
+  // Focus and keys of the direction (a tabbed group's tab header takes the
+  // focus and switches tabs); a plain direction takes none.
+  virtual bool CanFocus() const { return false; }
+  // A group that can take the focus numbers itself first (dxLayoutFocus.cpp).
+  virtual void CalculateInternalTabOrders(int& AOrder);
+  virtual bool ProcessDialogChar(rtl::Word) { return false; }
+  virtual bool ProcessDialogKey(rtl::Word, ui::TShiftState, TdxCustomLayoutItem*) { return false; }
   virtual int GetItemAlignHorz(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
   virtual int GetItemAlignVert(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
   virtual int GetItemUsualWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;

@@ -609,6 +609,7 @@ TdxCustomLayoutItem* TdxLayoutGroupViewInfo::GetItemWithMouse(const TPoint& P) {
 }
 
 void TdxLayoutGroupViewInfo::CalculateInternalTabOrders(int& AOrder) {
+  if (FSpecific) FSpecific->CalculateInternalTabOrders(AOrder);
   for (auto& child : FItemViewInfos)
     if (child->GetActuallyVisible()) child->CalculateInternalTabOrders(AOrder);
 }

@@ -68,5 +68,6 @@ class TdxLayoutContainerViewInfo;
 class TdxLayoutControlCustomCustomizeForm;
 class TdxUndoRedoManager;
 class TdxLayoutAlignmentConstraint;
+class TdxLayoutContainerFocusController;
 
 }  // namespace layout
