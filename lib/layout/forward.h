@@ -66,5 +66,10 @@ class TdxLayoutImageOptions;
 class TdxCustomLayoutItemViewInfo;
 class TdxLayoutContainerViewInfo;
 class TdxLayoutControlCustomCustomizeForm;
+class TdxLayoutControlItem;
+class TdxLayoutItem;
+class TdxLayoutItemControlOptions;
+class TdxCustomLayoutControlAdapter;
+class TdxLayoutContainerPainter;
 
 }  // namespace layout
