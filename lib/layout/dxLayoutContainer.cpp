@@ -7,6 +7,8 @@
 #include "lib/core/cxImageList.h"
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxWinHelpers.h"
+#include "lib/layout/dxLayoutPainters.h"
+#include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/layout/dxLayoutStrs.h"
 #include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutUndo.h"
@@ -477,8 +479,17 @@ void TdxLayoutContainer::EndPlaceControls() {
   PlaceControls(nullptr);
 }
 
-void TdxLayoutContainer::PlaceControls(TdxCustomLayoutItemViewInfo*) {
-  if (IsPlaceControlsLocked()) FIsPlaceControlsNeeded = true;
+void TdxLayoutContainer::PlaceControls(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  if (IsPlaceControlsLocked()) {
+    FIsPlaceControlsNeeded = true;
+    return;
+  }
+  if (AViewInfo)
+    Painter()->PlaceControls(AViewInfo);
+  else if (ComponentState().contains(rtl::TComponentStateItem::csDesigning))
+    PostPlaceControls();
+  else if (FViewInfo && FViewInfo->ItemsViewInfo())
+    Painter()->PlaceControls(FViewInfo->ItemsViewInfo());
 }
 
 void TdxLayoutContainer::DoItemChanged(TdxCustomLayoutItem* AItem) {

@@ -1380,9 +1380,8 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
 
   // ---- class factories
   virtual TdxCustomLayoutItemClass GetDefaultGroupClass() const;
-  // The control item comes with the hosted controls; until then a container
-  // names its own default item class, and CreateItem without one raises.
-  virtual TdxCustomLayoutItemClass GetDefaultItemClass() const { return nullptr; }
+  // The item that hosts a control (TdxLayoutItem).
+  virtual TdxCustomLayoutItemClass GetDefaultItemClass() const;
   virtual TdxCustomLayoutItemClass GetDefaultRootGroupClass() const { return GetDefaultGroupClass(); }
   virtual std::unique_ptr<TdxLayoutContainerViewInfo> CreateViewInfo();
   void CreateHandlers();
@@ -1398,11 +1397,32 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   virtual bool IsContainerReady() const;
   virtual bool CanUpdate() const { return true; }
   void BeginPlaceControls() { ++FPlaceControlsLockCount; }
-  void CancelPlaceControls() { --FPlaceControlsLockCount; }
+  // Also drops a placement asked for meanwhile.
+  void CancelPlaceControls() {
+    if (--FPlaceControlsLockCount == 0) FIsPlaceControlsNeeded = false;
+  }
   void EndPlaceControls();
   bool IsPlaceControlsLocked() const { return FPlaceControlsLockCount > 0; }
-  // Placing the hosted controls comes with them; the request is kept.
+  // While the bracket is open only remembers the request; otherwise the
+  // painter moves the controls of AViewInfo, or of the root's view info.
   virtual void PlaceControls(TdxCustomLayoutItemViewInfo* AViewInfo);
+  // True while the layout itself moves controls, so that their window hooks
+  // do not take the move for one by the user or by code.
+  void BeginPlacingControls() { FIsPlacingControls = true; }
+  void EndPlacingControls() { FIsPlacingControls = false; }
+  bool IsPlacingControls() const { return FIsPlacingControls; }
+  void BeginProcessControls();
+  void EndProcessControls();
+  bool IsProcessingControls() const { return FProcessControlsCount > 0; }
+  // A hosted control moves into (and at design time out of) the items parent.
+  virtual void PrepareControl(TdxLayoutItem* AItem, ui::TControl* AControl);
+  virtual void UnprepareControl(ui::TControl* AControl);
+  virtual bool IsFocusControlOnItemCaptionClick() const { return true; }
+  // Scrolls a rectangle of the layout into view (a window that scrolls).
+  virtual void MakeVisible(const TRect&, bool) {}
+  // Made on first use.
+  TdxLayoutContainerPainter* Painter();
+  virtual std::unique_ptr<TdxLayoutContainerPainter> CreatePainter();
   bool IsPlaceControlsNeeded() const { return FIsPlaceControlsNeeded; }
   void SetCalculationDireNeeded(bool AValue) { FCalculationDireNeeded = AValue; }
   // One calculation of the whole layout (packing first when asked).
@@ -1614,6 +1634,9 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   std::unique_ptr<TdxLayoutContainerViewInfo> FViewInfo;
   int FPlaceControlsLockCount = 0;
   bool FIsPlaceControlsNeeded = false;
+  bool FIsPlacingControls = false;
+  int FProcessControlsCount = 0;
+  std::unique_ptr<TdxLayoutContainerPainter> FPainter;
   int FUpdateLockCount = 0;
   TdxLayoutContainerAssignLayoutMode FAssignLayoutMode = almNone;
   TdxLayoutContainer* FPattern = nullptr;

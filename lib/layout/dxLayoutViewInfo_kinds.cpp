@@ -5,6 +5,7 @@
 #include "lib/core/cxGraphics.h"
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxSmartImage.h"
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/streams.h"
 
@@ -32,6 +33,10 @@ std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateItemViewInfo(TdxLayou
     result = std::make_unique<TdxLayoutSeparatorItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
   else if (dynamic_cast<TdxLayoutImageItem*>(AItem))
     result = std::make_unique<TdxLayoutImageItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
+  else if (dynamic_cast<TdxLayoutItem*>(AItem))
+    result = std::make_unique<TdxLayoutItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
+  else if (dynamic_cast<TdxLayoutControlItem*>(AItem))
+    result = std::make_unique<TdxLayoutControlItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
   else if (dynamic_cast<TdxCustomLayoutLabeledItem*>(AItem))
     result = std::make_unique<TdxLayoutLabeledItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
   else

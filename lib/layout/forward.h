@@ -69,5 +69,10 @@ class TdxLayoutControlCustomCustomizeForm;
 class TdxUndoRedoManager;
 class TdxLayoutAlignmentConstraint;
 class TdxLayoutContainerFocusController;
+class TdxLayoutControlItem;
+class TdxLayoutItem;
+class TdxLayoutItemControlOptions;
+class TdxCustomLayoutControlAdapter;
+class TdxLayoutContainerPainter;
 
 }  // namespace layout
