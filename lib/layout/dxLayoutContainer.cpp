@@ -10,6 +10,7 @@
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/layout/dxLayoutStrs.h"
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "platform/rtl/ustring.h"
@@ -806,14 +807,16 @@ void dxLayoutContainerUnitStart() {
   rtl::RegisterClasses({&TdxLayoutGroup::classInfo(), &TdxLayoutAutoCreatedGroup::classInfo(),
                         &TdxLayoutEmptySpaceItem::classInfo(), &TdxLayoutSeparatorItem::classInfo(),
                         &TdxLayoutSplitterItem::classInfo(), &TdxLayoutLabeledItem::classInfo(),
-                        &TdxLayoutImageItem::classInfo(), &TdxLayoutAlignmentConstraint::classInfo()});
+                        &TdxLayoutImageItem::classInfo(), &TdxLayoutAlignmentConstraint::classInfo(),
+                        &TdxLayoutItem::classInfo()});
 }
 
 void dxLayoutContainerUnitStop() {
   rtl::UnRegisterClasses({&TdxLayoutGroup::classInfo(), &TdxLayoutAutoCreatedGroup::classInfo(),
                           &TdxLayoutEmptySpaceItem::classInfo(), &TdxLayoutSeparatorItem::classInfo(),
                           &TdxLayoutSplitterItem::classInfo(), &TdxLayoutLabeledItem::classInfo(),
-                          &TdxLayoutImageItem::classInfo(), &TdxLayoutAlignmentConstraint::classInfo()});
+                          &TdxLayoutImageItem::classInfo(), &TdxLayoutAlignmentConstraint::classInfo(),
+                          &TdxLayoutItem::classInfo()});
 }
 
 }  // namespace layout

@@ -129,10 +129,15 @@ class TdxLayoutItem : public TdxLayoutControlItem {
   bool CanFocusControl() const override { return CanFocusControl(true); }
   bool CanFocusControl(bool ACheckTabStop) const;
   void SetControlFocus();
-  bool FocusFirst(bool ACheckTabStop);
+  bool FocusFirst(bool ACheckTabStop) override;
   bool CanFocusControlOnCaptionClick() const;
   void DoCaptionClick() override;
-  void DoGetTabOrderList(std::vector<ui::TWinControl*>& AList);
+  void DoGetTabOrderList(std::vector<ui::TWinControl*>& AList) override;
+  // An accelerator focuses the control; the focused window leads to the
+  // item (dxLayoutFocus.cpp).
+  bool CanProcessAccel() const override { return CanFocusControl(false); }
+  bool ProcessAccel() override;
+  ui::TWinControl* GetFocusWindow() const override { return GetWinControl(); }
 
   void SaveOriginalControlSize();
   void SaveControlSizeBeforeDestruction();

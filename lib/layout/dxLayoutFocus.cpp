@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lib/core/dxCoreClasses.h"
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
@@ -196,6 +197,11 @@ void TdxCustomLayoutItem::GetTabOrderList(std::vector<ui::TWinControl*>& AList) 
 
 bool TdxCustomLayoutItem::ProcessDialogChar(rtl::Word AKey) {
   if (!HasCaption() || !CaptionOptions()->ShowAccelChar() || !ui::IsAccel(AKey, Caption())) return false;
+  // Inside a collapsed group the control is put away and cannot take the
+  // focus: the groups open first, as the user who pressed the key expects.
+  if (!CanProcessAccel())
+    for (TdxCustomLayoutGroup* group = Parent(); group; group = group->Parent())
+      if (!group->Expanded()) group->SetExpanded(true);
   return DoProcessAccel();
 }
 
@@ -271,6 +277,11 @@ bool TdxCustomLayoutGroup::DoProcessAccel() {
   for (int i = 0; i < VisibleCount(); ++i)
     if (VisibleItems(i)->DoProcessAccel()) return true;
   return Expanded();
+}
+
+bool TdxLayoutItem::ProcessAccel() {
+  SetControlFocus();
+  return true;
 }
 
 // ---- the container -------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/ui/stdctrls.h"
@@ -256,6 +257,37 @@ TEST_F(LayoutFocusTest, AGroupsAcceleratorOpensItAndFocusesItsFirstControl) {
   group->SetExpanded(false);
   EXPECT_FALSE(fc->ProcessDialogChar(u'd')) << "no accelerators where the caption shows none";
   EXPECT_FALSE(group->Expanded());
+}
+
+TEST_F(LayoutFocusTest, ControlItemsListTheirControlsAndAnAcceleratorInsideACollapsedGroupFocusesIt) {
+  auto* group = static_cast<TdxCustomLayoutGroup*>(fc->CreateItem(TdxLayoutGroup::classInfo(), fc->Root()));
+  group->SetCaption(u"&Address");
+  auto* street = static_cast<TdxLayoutItem*>(fc->CreateItem(TdxLayoutItem::classInfo(), group));
+  street->SetControl(makeEdit(window, u"Street"));
+  auto* city = static_cast<TdxLayoutItem*>(fc->CreateItem(TdxLayoutItem::classInfo(), fc->Root()));
+  city->SetCaption(u"&City");
+  city->SetControl(makeEdit(window, u"City"));
+  fc->LayoutChanged();
+  EXPECT_EQ(tabOrder(), std::vector<std::string>({"Street", "City"}));
+
+  group->SetExpanded(false);
+  fc->LayoutChanged();
+  form->SetActiveControl(before);
+  EXPECT_TRUE(fc->ProcessDialogChar(u'a'));
+  EXPECT_TRUE(group->Expanded());
+  EXPECT_EQ(focused(), "Street");
+  EXPECT_EQ(fc->FindFocusedItem(), street);
+  EXPECT_TRUE(fc->ProcessDialogChar(u'c'));
+  EXPECT_EQ(focused(), "City");
+  EXPECT_EQ(fc->FindFocusedItem(), city);
+
+  // The item's own accelerator inside the collapsed group.
+  street->SetCaption(u"&Street");
+  group->SetExpanded(false);
+  fc->LayoutChanged();
+  EXPECT_TRUE(fc->ProcessDialogChar(u's'));
+  EXPECT_TRUE(group->Expanded());
+  EXPECT_EQ(focused(), "Street");
 }
 
 }  // namespace
