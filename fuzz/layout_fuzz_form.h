@@ -2,7 +2,7 @@
 // The form the layout store targets restore into: about 30 items of every
 // kind, two tabbed groups, a group that may float, a wrapping row and an
 // available group, some from the form and some the user's. Each input gets a
-// fresh form, so a crash replays alone. Two alignment constraints tie
+// fresh form, so a crash replays alone. Two control items host edits. Two alignment constraints tie
 // items of different groups. After an input the checks below
 // must hold: no update lock, not restoring, a tree without cycles whose
 // children know their parent, the available list equal to the parentless
@@ -15,6 +15,7 @@
 
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/lists/cxPC.h"
@@ -102,6 +103,12 @@ struct Form {
     auto* tabs1 = group(root, u"Tabs1", ldTabbed);
     auto* page1 = group(tabs1, u"Page1", ldVertical);
     add(TdxLayoutLabeledItem::classInfo(), page1, u"Label5");
+    for (const char16_t* name : {u"Edit1", u"Edit2"}) {
+      auto* edit = rtl::Create<ui::TEdit>(form.get());
+      edit->SetName(name);
+      static_cast<TdxLayoutItem*>(add(TdxLayoutItem::classInfo(), page1, (String(name) + u"Item").c_str()))
+          ->SetControl(edit);
+    }
     add(TdxLayoutLabeledItem::classInfo(), page1, u"Label6", true);
     auto* page2 = group(tabs1, u"Page2", ldHorizontal, true);
     add(TdxLayoutLabeledItem::classInfo(), page2, u"Label7");

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutUndo.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/registry.h"
 #include "platform/rtl/streams.h"
@@ -221,6 +223,33 @@ TEST_F(LayoutStorageTest, ItemsTheStoreAndTheFormDoNotShareAreCreatedKeptOrDelet
   ASSERT_NE(container->FindItem(u"Late"), nullptr);
   EXPECT_EQ(container->FindItem(u"Late")->Parent(), nullptr) << "a form item new to the store is available";
   EXPECT_EQ(container->FindItem(u"Extra"), nullptr) << "a run-time item the store does not know is deleted";
+}
+
+TEST_F(LayoutStorageTest, AControlItemFoundInTheStoreKeepsItsControlAndAnUndoDoesNotLoseIt) {
+  buildForm(container);
+  auto* edit = rtl::Create<ui::TEdit>(form.get());
+  edit->SetName(u"PhoneEdit");
+  auto* item = static_cast<TdxLayoutItem*>(
+      container->CreateItem(TdxLayoutItem::classInfo(), static_cast<TdxCustomLayoutGroup*>(container->FindItem(u"Top"))));
+  item->SetName(u"PhoneItem");
+  item->SetIsUserDefined(false);
+  item->SetControl(edit);
+  const std::string before = describe(container);
+  const std::string bytes = storeStream();
+  item->SetParent(nullptr);
+  container->SaveToUndo();
+  item->SetParent(static_cast<TdxCustomLayoutGroup*>(container->FindItem(u"Mine")));
+  restoreStream(bytes);
+  EXPECT_EQ(describe(container), before);
+  EXPECT_EQ(container->FindItem(u"PhoneItem"), item);
+  EXPECT_EQ(item->Control(), edit);
+  EXPECT_EQ(edit->Parent(), panel) << "the control stays on the layout's window";
+  container->UndoRedoManager()->Undo();
+  EXPECT_EQ(item->Parent(), nullptr) << "the snapshot had it available";
+  EXPECT_EQ(item->Control(), edit);
+  container->UndoRedoManager()->Redo();
+  EXPECT_EQ(item->Parent()->Name(), u"Top");
+  EXPECT_EQ(item->Control(), edit);
 }
 
 // Stores a layout as INI text, edits it, and restores it.
