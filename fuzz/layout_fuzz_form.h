@@ -1,6 +1,6 @@
 #pragma once
 // The form the layout store targets restore into: about 30 items of every
-// kind, two tabbed groups, a group that may float, a wrapping row and an
+// kind, two tabbed groups, a group that may float, a row that wraps and an
 // available group, some from the form and some the user's. Each input gets a
 // fresh form, so a crash replays alone. Two control items host edits. Two alignment constraints tie
 // items of different groups. After an input the checks below
@@ -42,6 +42,9 @@ class FuzzLayoutContainer : public TdxLayoutContainer {
   rtl::TComponent* GetItemsParentComponent() const override { return itemsParent; }
   ui::TFont* GetDefaultFont() override { return &font; }
   TdxCustomLayoutItemClass GetDefaultItemClass() const override { return TdxLayoutLabeledItem::classInfo(); }
+  TRect GetClientBounds() const override { return TRect{0, 0, 400, 300}; }
+  // The row that may wrap does, so restored layouts are wrapped too.
+  bool AllowWrapItems() const override { return Root() && Root()->IsWrapItemsAllowed(); }
 };
 
 inline void startUnits() {

@@ -473,6 +473,21 @@ void TdxLayoutContainer::StoreToStream(rtl::TStream* AStream, const String& ASav
 void TdxLayoutContainer::StoreTo(const String& AStorageName, rtl::TStream* AStream, const String& ASaveName,
                                  bool AReCreate, core::TcxCustomWriterClass AWriterClass) {
   FStoringName = ASaveName;
+  // The rows of wrapping groups are made anew by every calculation: the
+  // store holds the items as the groups list them, and the rows come back
+  // by the calculation that ends the bracket.
+  const bool squeeze = AllowWrapItems() && FRoot;
+  if (squeeze) {
+    BeginUpdate();
+    SqueezeWrappingGroups();
+  }
+  struct Close {
+    TdxLayoutContainer* self;
+    bool squeezed;
+    ~Close() {
+      if (squeezed) self->EndUpdate(false);
+    }
+  } close{this, squeeze};
   TdxLayoutStorageEngine storage(AStorageName, AStream);
   if (ASaveName.empty() && GetItemsOwner()) storage.SetNamePrefix(GetItemsOwner()->Name());
   storage.SetReCreate(AReCreate);

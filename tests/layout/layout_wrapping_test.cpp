@@ -9,6 +9,8 @@
 
 #include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/streams.h"
 #include "tests/layout/layout_fixture.h"
 
 namespace layout_test {
@@ -152,6 +154,27 @@ TEST_F(LayoutWrappingTest, WhileCustomizingTheLastRowsStayAndTheFirstCalculation
   wc->SetCustomization(false);
   calculate();
   EXPECT_EQ(rows(wc->Root()), std::vector<std::string>({"iiii"}));
+}
+
+TEST_F(LayoutWrappingTest, AStoreHoldsTheItemsWithoutTheirRowsAndARestoreWrapsThemAgain) {
+  for (int i = 0; i < 5; ++i) box(100)->SetName(u"Box" + rtl::IntToStr(i));
+  calculate();
+  ASSERT_EQ(rows(wc->Root()), std::vector<std::string>({"ii", "ii", "i"}));
+  auto store = [&] {
+    rtl::TMemoryStream stream;
+    wc->StoreToStream(&stream);
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+  };
+  const std::string bytes = store();
+  EXPECT_EQ(bytes.find("TdxLayoutAutoCreatedGroup"), std::string::npos);
+  EXPECT_EQ(rows(wc->Root()), std::vector<std::string>({"ii", "ii", "i"})) << "wrapped again after storing";
+  wc->FindItem(u"Box0")->SetParent(nullptr);
+  rtl::TMemoryStream stream;
+  stream.Write(bytes.data(), static_cast<rtl::Int64>(bytes.size()));
+  stream.SetPosition(0);
+  wc->RestoreFromStream(&stream);
+  EXPECT_EQ(rows(wc->Root()), std::vector<std::string>({"ii", "ii", "i"}));
+  EXPECT_EQ(store(), bytes);
 }
 
 }  // namespace
