@@ -7,6 +7,7 @@
 #include "lib/core/cxImageDraw.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -335,8 +336,10 @@ bool TdxLayoutGroupPainter::CanDrawBorders() const { return GetGroupViewInfo()->
 void TdxLayoutGroupPainter::DrawBorders(core::TcxCanvas* ACanvas) {
   if (!CanDrawBorders()) return;
   PaintersSavedClip clip(ACanvas);
-  if (HasCaptionBackground() && GetGroupViewInfo()->HasCaption())
-    ACanvas->ExcludeClipRect(GetGroupViewInfo()->CaptionViewInfo()->BoundsRect());
+  if (HasCaptionBackground()) {
+    if (GetGroupViewInfo()->HasCaption()) ACanvas->ExcludeClipRect(GetGroupViewInfo()->CaptionViewInfo()->BoundsRect());
+    if (GetGroupViewInfo()->HasButtons()) ACanvas->ExcludeClipRect(GetGroupViewInfo()->ButtonsAreaBounds());
+  }
   DoDrawBorders(ACanvas);
 }
 
@@ -352,6 +355,7 @@ void TdxLayoutGroupPainter::DrawContent(core::TcxCanvas* ACanvas) {
   DrawBorders(ACanvas);
   DrawItemsArea(ACanvas);
   TdxCustomLayoutItemPainter::DrawContent(ACanvas);
+  dxLayoutDrawGroupButtons(GetGroupViewInfo(), ACanvas);
 }
 
 void TdxLayoutGroupPainter::DrawSpecificPart(core::TcxCanvas* ACanvas) {
