@@ -143,6 +143,16 @@ TdxLayoutContainer::~TdxLayoutContainer() {
     if (FPattern) FPattern->RemoveFreeNotification(this);
     FPattern = nullptr;
     if (FMasterContainer && FMasterContainer->FFloatContainers) FMasterContainer->FFloatContainers->Extract(this);
+    // Floating groups come home (available) and go with this layout; their
+    // windows' layouts no longer name it as their master.
+    while (FFloatContainers && FloatContainerCount() > 0) {
+      TdxLayoutContainer* floating = FloatContainers(0);
+      FFloatContainers->Extract(floating);
+      if (TdxLayoutGroup* dock = floating->Root())
+        for (int i = dock->Count() - 1; i >= 0; --i)
+          if (dock->Items(i)->IsFloat()) dock->Items(i)->StopFloat();
+      floating->FMasterContainer = nullptr;
+    }
     destroyAlignmentConstraints();
     DestroyItems();
   }

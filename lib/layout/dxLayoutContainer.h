@@ -911,6 +911,29 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   void SetOnCaptionClick(const rtl::TNotifyEvent& AValue) { FOnCaptionClick = AValue; }
   virtual void DoCaptionClick();
 
+  // ---- floating (groups: floating gives them a home button)
+  bool IsFloat() const { return FIsFloat; }
+  TdxLayoutCustomFloatForm* FloatForm() const { return FFloatForm; }
+  TPoint FloatPos() const { return FFloatPos; }
+  void SetFloatPos(const TPoint& AValue) { FFloatPos = AValue; }
+  TdxCustomLayoutGroup* TakeoffParent() const { return FTakeoffParent; }
+  int TakeoffIndex() const { return FTakeoffIndex; }
+  // Where the item returns to; the parent is followed until it is freed.
+  void SetTakeoff(TdxCustomLayoutGroup* AParent, int AIndex);
+  // Kept by drag-and-drop while the item is dragged without a parent.
+  void SetParentBeforeDrag(TdxCustomLayoutGroup* AParent, int AIndex);
+  bool LockEvents() const { return FLockEvents; }
+  void SetLockEvents(bool AValue) { FLockEvents = AValue; }
+  void MakeFloat(const TPoint& APos, bool AActivate);
+  void StopFloat();
+  void LandingFloat();
+  void MoveFloat(const TPoint& APos);
+  void ShowFloat(bool AActivate);
+  void HideFloat();
+  virtual bool IsDragged() const { return false; }
+  void SetOnStartFloat(const rtl::TNotifyEvent& AValue) { FOnStartFloat = AValue; }
+  void SetOnEndFloat(const rtl::TNotifyEvent& AValue) { FOnEndFloat = AValue; }
+
  protected:
   void Loaded() override;
   virtual std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions();
@@ -957,6 +980,20 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   TdxLayoutContainer* FDestroyingContainer = nullptr;
   TdxLayoutContainer* FManagedBy = nullptr;
   rtl::TNotifyEvent FOnCaptionClick;
+  // Floating state.
+  void takeoffFreed(rtl::TComponent* Sender);
+  bool FIsFloat = false;
+  bool FFloatMoving = false;
+  TdxLayoutCustomFloatForm* FFloatForm = nullptr;  // owned
+  TPoint FFloatPos{};
+  TdxCustomLayoutGroup* FTakeoffParent = nullptr;
+  int FTakeoffIndex = -1;
+  TdxCustomLayoutGroup* FParentBeforeDrag = nullptr;
+  int FIndexBeforeDrag = -1;
+  bool FLockEvents = false;
+  std::unique_ptr<core::TcxFreeNotificator> FTakeoffNotificator;
+  rtl::TNotifyEvent FOnStartFloat;
+  rtl::TNotifyEvent FOnEndFloat;
 };
 
 using TdxCustomLayoutItemClass = rtl::ClassRef<TdxCustomLayoutItem>;
@@ -1167,6 +1204,9 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void SetItemIndex(int AValue);
   TdxLayoutTabbedOptions* TabbedOptions() const { return FTabbedOptions.get(); }
   void SetTabbedOptions(TdxLayoutTabbedOptions* AValue);
+  // The caption's buttons; made on first use.
+  TdxLayoutGroupButtonOptions* ButtonOptions() const;
+  void SetButtonOptions(TdxLayoutGroupButtonOptions* AValue);
   bool AutoCreated() const { return FAutoCreated; }
   TdxLayoutGroupWrappingState WrappingState() const { return FWrappingState; }
   const TdxLayoutGroupHelper& GetHelper() const;
@@ -1269,6 +1309,7 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   bool FShowBorder = true;
   int FLockTabbedChangesCount = 0;
   std::unique_ptr<TdxLayoutTabbedOptions> FTabbedOptions;
+  mutable std::unique_ptr<TdxLayoutGroupButtonOptions> FButtonOptions;
   bool FUseIndent = true;
   TdxLayoutGroupWrappingState FWrappingState = wsNone;
   bool FTearingDown = false;
@@ -1491,6 +1532,15 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   virtual void CustomizationChanged() {}
 
   // ---- floating containers
+  // The float window of an item, the preparing of it and the group of the
+  // window's own container that receives the item; none here.
+  virtual bool IsFloatingSupported() const { return false; }
+  virtual bool AllowFloatingGroups() const { return false; }
+  virtual TdxLayoutCustomFloatForm* CreateFloatForm() { return nullptr; }
+  virtual void InitializeFloatForm(TdxCustomLayoutItem*) {}
+  virtual TdxCustomLayoutGroup* GetFloatDock(TdxCustomLayoutItem*) { return nullptr; }
+  void AddFloatContainer(TdxLayoutContainer* AContainer);
+  void RemoveFloatContainer(TdxLayoutContainer* AContainer);
   TdxLayoutContainer* MasterContainer() const { return FMasterContainer; }
   void SetMasterContainer(TdxLayoutContainer* AValue);
   TdxLayoutContainer* GetRealContainer() const { return FMasterContainer ? FMasterContainer : const_cast<TdxLayoutContainer*>(this); }

@@ -5,6 +5,7 @@
 #include "lib/core/cxGeometry.h"
 #include "lib/core/cxImageList.h"
 #include "lib/core/dxCore.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutContainer.h"
 #include "lib/layout/dxLayoutStrs.h"
 #include "lib/layout/dxLayoutTabbedOptions.h"
@@ -508,7 +509,11 @@ void TdxCustomLayoutGroup::Assign(TPersistent* ASource) {
 
 // ---- concrete groups -----------------------------------------------------------------------
 
-bool TdxLayoutGroup::CanFloat() { return AllowFloating() && !IsRoot(); }
+bool TdxLayoutGroup::CanFloat() {
+  TdxLayoutContainer* container = GetRealContainer();
+  return !IsRoot() && !Hidden() && !IsParentLocked() &&
+         (AllowFloating() || (container && container->AllowFloatingGroups()));
+}
 
 TdxLayoutAutoCreatedGroup::TdxLayoutAutoCreatedGroup(TComponent* AOwner) : TdxCustomLayoutGroup(AOwner) {
   setAutoCreated(true);

@@ -253,7 +253,13 @@ bool TdxCustomLayoutItemCaptionViewInfo::IsPointInHotTrackBounds(const TPoint& P
   auto inside = [&](const TRect& r) { return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom; };
   if (isImageVisible()) return inside(FImageAreaBounds);
   if (!isTextVisible()) return false;
-  core::TcxCanvas* canvas = core::cxScreenCanvas();
+  core::TcxScreenCanvas* canvas = core::cxScreenCanvas();
+  // The screen's device context is given back after each use: a kept one
+  // would outlive the screen it came from.
+  struct Dormant {
+    core::TcxScreenCanvas* canvas;
+    ~Dormant() { canvas->Dormant(); }
+  } dormant{canvas};
   PrepareCanvas(canvas);
   core::TRects lines;
   canvas->GetTextStringsBounds(GetVisibleText(), FTextAreaBounds, CalculateTextFlags(), GetEnabled(), lines);
@@ -299,7 +305,11 @@ void TdxCustomLayoutItemCaptionViewInfo::GetTextSize(core::TcxCanvas* ACanvas, c
 
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   if (!isTextVisible()) return TSize{0, 0};
-  core::TcxCanvas* canvas = core::cxScreenCanvas();
+  core::TcxScreenCanvas* canvas = core::cxScreenCanvas();
+  struct Dormant {
+    core::TcxScreenCanvas* canvas;
+    ~Dormant() { canvas->Dormant(); }
+  } dormant{canvas};
   PrepareCanvas(canvas);
   TSize size{};
   GetTextSize(canvas, GetVisibleText(), size);

@@ -74,5 +74,7 @@ class TdxLayoutItem;
 class TdxLayoutItemControlOptions;
 class TdxCustomLayoutControlAdapter;
 class TdxLayoutContainerPainter;
+class TdxLayoutGroupButtonOptions;
+class TdxLayoutCustomFloatForm;
 
 }  // namespace layout
