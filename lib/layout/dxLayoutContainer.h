@@ -967,6 +967,9 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   bool FIsDestroying = false;
   bool FIsUserDefined = true;
   String FLoadedParentName;
+  bool FLoadedIsFloat = false;
+  String FLoadedTakeoffParentName;
+  int FLoadedTakeoffIndex = -1;
   TdxLayoutAlignmentConstraint* FAlignmentConstraint = nullptr;
   TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
   int FLoadedIndex = -2;

@@ -9,6 +9,7 @@
 
 #include "lib/core/cxStorage.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/format.h"
@@ -77,8 +78,11 @@ void TdxCustomLayoutItem::SetPropertyValue(const String& AName, const Variant& A
 
 void TdxCustomLayoutItem::GetStoredProperties(rtl::TStrings* AProperties) {
   for (const char16_t* key : {u"IsUserDefined", u"ParentName", u"Index", u"AlignHorz", u"AlignVert", u"Width",
-                              u"Height", u"IsFloat", u"Caption"})
+                              u"Height", u"IsFloat"})
     AProperties->Add(key);
+  if (IsFloat())
+    for (const char16_t* key : {u"FloatPosX", u"FloatPosY", u"TakeoffParent", u"TakeoffIndex"}) AProperties->Add(key);
+  AProperties->Add(u"Caption");
   if (layoutStorageIsStorableCaption(this))
     for (const char16_t* key : {u"ShowCaption", u"CaptionAlignHorz", u"CaptionAlignVert", u"CaptionLayout"})
       AProperties->Add(key);
@@ -101,7 +105,15 @@ void TdxCustomLayoutItem::GetStoredPropertyValue(const String& AName, Variant& A
   else if (layoutStorageKeyIs(AName, u"Height"))
     AValue = FSizeOptions->Height();
   else if (layoutStorageKeyIs(AName, u"IsFloat"))
-    AValue = false;
+    AValue = IsFloat();
+  else if (layoutStorageKeyIs(AName, u"FloatPosX"))
+    AValue = FloatPos().x;
+  else if (layoutStorageKeyIs(AName, u"FloatPosY"))
+    AValue = FloatPos().y;
+  else if (layoutStorageKeyIs(AName, u"TakeoffParent"))
+    AValue = TakeoffParent() ? TakeoffParent()->Name() : String();
+  else if (layoutStorageKeyIs(AName, u"TakeoffIndex"))
+    AValue = TakeoffIndex();
   else if (layoutStorageKeyIs(AName, u"Caption"))
     AValue = Caption();
   else if (layoutStorageKeyIs(AName, u"ShowCaption"))
@@ -134,8 +146,15 @@ void TdxCustomLayoutItem::SetStoredPropertyValue(const String& AName, const Vari
   } else if (layoutStorageKeyIs(AName, u"Height")) {
     FSizeOptions->SetHeight(AValue.AsInteger());
   } else if (layoutStorageKeyIs(AName, u"IsFloat")) {
-    // Floating comes with the float windows; the flag is read and checked.
-    (void)AValue.AsBoolean();
+    FLoadedIsFloat = AValue.AsBoolean();
+  } else if (layoutStorageKeyIs(AName, u"FloatPosX")) {
+    SetFloatPos(TPoint{AValue.AsInteger(), FloatPos().y});
+  } else if (layoutStorageKeyIs(AName, u"FloatPosY")) {
+    SetFloatPos(TPoint{FloatPos().x, AValue.AsInteger()});
+  } else if (layoutStorageKeyIs(AName, u"TakeoffParent")) {
+    FLoadedTakeoffParentName = rtl::VarToStr(AValue);
+  } else if (layoutStorageKeyIs(AName, u"TakeoffIndex")) {
+    FLoadedTakeoffIndex = AValue.AsInteger();
   } else if (layoutStorageKeyIs(AName, u"Caption")) {
     SetCaption(rtl::VarToStr(AValue));
   } else if (layoutStorageKeyIs(AName, u"ShowCaption")) {
@@ -155,6 +174,9 @@ void TdxCustomLayoutItem::BeforeRestoring() {
   FSuperfluous = false;
   FLoadedParentName.clear();
   FLoadedIndex = -2;
+  FLoadedTakeoffParentName.clear();
+  FLoadedTakeoffIndex = -1;
+  if (IsFloat()) StopFloat();
   SetParent(nullptr);
 }
 
@@ -164,10 +186,26 @@ void TdxCustomLayoutItem::SetLoadedInfo(const String& AParentName, int AIndex) {
 }
 
 void TdxCustomLayoutItem::ApplyLoadedPosition() {
-  if (IsRoot() || !FContainer) return;
-  // A name of no group (or of nothing) leaves the item available.
-  auto* parent = dynamic_cast<TdxCustomLayoutGroup*>(FContainer->FindItem(FLoadedParentName));
-  SetParent(parent);
+  TdxLayoutContainer* container = GetRealContainer();
+  if (IsRoot() || IsFloatingRoot() || !container) return;
+  // A name of no group (or of nothing) is taken as none.
+  auto groupNamed = [container](const String& AName) {
+    return dynamic_cast<TdxCustomLayoutGroup*>(container->FindItem(AName));
+  };
+  // Only what can float floats, in a layout that has float windows.
+  const bool loadedFloat = FLoadedIsFloat && CanFloat() && container->IsFloatingSupported();
+  if (loadedFloat && !IsFloat()) {
+    SetParent(nullptr);
+    SetTakeoff(groupNamed(FLoadedTakeoffParentName), FLoadedTakeoffIndex);
+    MakeFloat(FloatPos(), false);
+    if (IsFloat()) return;
+  } else if (loadedFloat && IsFloat()) {
+    MoveFloat(FloatPos());
+    return;
+  } else if (IsFloat()) {
+    StopFloat();
+  }
+  SetParent(groupNamed(FLoadedParentName));
 }
 
 bool TdxCustomLayoutItem::NeedDeleteAfterLoading() const {
@@ -178,7 +216,8 @@ bool TdxCustomLayoutItem::NeedDeleteAfterLoading() const {
 
 void TdxCustomLayoutGroup::GetStoredProperties(rtl::TStrings* AProperties) {
   TdxCustomLayoutItem::GetStoredProperties(AProperties);
-  for (const char16_t* key : {u"Hidden", u"LayoutDirection", u"ItemIndex", u"Expanded", u"ShowBorder"})
+  for (const char16_t* key : {u"Hidden", u"LayoutDirection", u"ItemIndex", u"Expanded", u"ShowBorder",
+                              u"ShowExpandButton"})
     AProperties->Add(key);
 }
 
@@ -193,6 +232,8 @@ void TdxCustomLayoutGroup::GetStoredPropertyValue(const String& AName, Variant& 
     AValue = FExpanded;
   else if (layoutStorageKeyIs(AName, u"ShowBorder"))
     AValue = ShowBorder();
+  else if (layoutStorageKeyIs(AName, u"ShowExpandButton"))
+    AValue = ButtonOptions()->ShowExpandButton();
   else
     TdxCustomLayoutItem::GetStoredPropertyValue(AName, AValue);
 }
@@ -208,6 +249,8 @@ void TdxCustomLayoutGroup::SetStoredPropertyValue(const String& AName, const Var
     SetExpanded(AValue.AsBoolean());
   else if (layoutStorageKeyIs(AName, u"ShowBorder"))
     SetShowBorder(AValue.AsBoolean());
+  else if (layoutStorageKeyIs(AName, u"ShowExpandButton"))
+    ButtonOptions()->SetShowExpandButton(AValue.AsBoolean());
   else
     TdxCustomLayoutItem::SetStoredPropertyValue(AName, AValue);
 }
@@ -294,8 +337,7 @@ class TdxLayoutGroupReader3 : public TdxLayoutGroupReader2 {
  public:
   void Read(TdxCustomLayoutGroup* AGroup, rtl::TCustomIniFile* AIniFile, const String& ASection) const override {
     TdxLayoutGroupReader2::Read(AGroup, AIniFile, ASection);
-    // "ShowExpandButton" is read once groups have buttons.
-    (void)AIniFile->ReadBool(ASection, u"ShowExpandButton", false);
+    AGroup->ButtonOptions()->SetShowExpandButton(AIniFile->ReadBool(ASection, u"ShowExpandButton", false));
   }
 };
 
@@ -332,7 +374,7 @@ class TdxLayoutGroupWriter {
     AIniFile->WriteInteger(ASection, u"ItemIndex", AGroup->ItemIndex());
     AIniFile->WriteBool(ASection, u"Expanded", AGroup->Expanded());
     AIniFile->WriteBool(ASection, u"ShowBorder", AGroup->ShowBorder());
-    AIniFile->WriteBool(ASection, u"ShowExpandButton", false);
+    AIniFile->WriteBool(ASection, u"ShowExpandButton", AGroup->ButtonOptions()->ShowExpandButton());
   }
 };
 
@@ -374,13 +416,14 @@ void TdxCustomLayoutGroup::SaveToIni(rtl::TCustomIniFile* AIniFile, const String
 void TdxLayoutContainer::BeforeRestoring() {
   for (int i = 0; i < ManagedItemCount(); ++i) {
     TdxCustomLayoutItem* item = ManagedItems(i);
-    if (item != FRoot) item->BeforeRestoring();
+    if (item != FRoot && !item->IsFloatingRoot()) item->BeforeRestoring();
   }
   // The groups the user made come back from the store, emptied above.
   for (int i = ManagedItemCount() - 1; i >= 0; --i) {
     if (i >= ManagedItemCount()) continue;
     TdxCustomLayoutItem* item = ManagedItems(i);
-    if (item != FRoot && item->IsGroup() && item->IsUserDefined() && !item->IsDestroying()) item->Free();
+    if (item != FRoot && item->IsGroup() && item->IsUserDefined() && !item->IsDestroying() && !item->IsFloatingRoot())
+      item->Free();
   }
 }
 
@@ -429,12 +472,17 @@ void TdxLayoutContainer::GetChildren(rtl::TStringList* AChildren) {
   std::vector<TdxCustomLayoutItem*> parentless;
   for (int i = 0; i < ManagedItemCount(); ++i) {
     TdxCustomLayoutItem* item = ManagedItems(i);
-    if (item != FRoot && !item->Parent()) parentless.push_back(item);
+    if (item != FRoot && !item->Parent() && !item->IsFloatingRoot()) parentless.push_back(item);
   }
   std::sort(parentless.begin(), parentless.end(), [](TdxCustomLayoutItem* A, TdxCustomLayoutItem* B) {
     return rtl::CompareText(A->Name(), B->Name()) < 0;
   });
   for (TdxCustomLayoutItem* item : parentless) walk(item);
+  // Floating items stand in the root of their float window's layout.
+  for (int i = 0; i < ManagedItemCount(); ++i) {
+    TdxCustomLayoutItem* item = ManagedItems(i);
+    if (item->IsFloat() && !item->IsFloatingRoot()) walk(item);
+  }
   AChildren->SetCapacity(static_cast<int>(ordered.size()));
   for (TdxCustomLayoutItem* item : ordered) AChildren->AddObject(item->Name(), item);
 }

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutFloat.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/registry.h"
@@ -343,6 +345,94 @@ TEST_F(LayoutStoreEditTest, UnusableValuesAndNamesAreSkippedAndTheRestIsRestored
   EXPECT_EQ(names(static_cast<TdxCustomLayoutGroup*>(container->FindItem(u"Mine"))),
             std::vector<std::string>({"Mine1"}));
   EXPECT_NE(good, describe(container));
+}
+
+// ---- floating groups
+
+class StoreFloatForm : public TdxLayoutCustomFloatForm {
+  RTL_CLASS(StoreFloatForm, TdxLayoutCustomFloatForm)
+
+ public:
+  using TdxLayoutCustomFloatForm::TdxLayoutCustomFloatForm;
+  TdxLayoutContainer* layout = nullptr;
+};
+
+class StoreFloatingContainer : public TestLayoutContainer {
+  RTL_CLASS(StoreFloatingContainer, TestLayoutContainer)
+
+ public:
+  using TestLayoutContainer::TestLayoutContainer;
+  bool IsFloatingSupported() const override { return true; }
+  TdxLayoutCustomFloatForm* CreateFloatForm() override {
+    auto* window = rtl::Create<StoreFloatForm>(nullptr);
+    window->SetBounds(0, 0, 200, 120);
+    auto* panel = rtl::Create<ui::TPanel>(window);
+    panel->SetParent(window);
+    auto* layout = rtl::Create<StoreFloatingContainer>(window);
+    layout->itemsParent = panel;
+    layout->Initialize();
+    layout->SetMasterContainer(this);
+    window->layout = layout;
+    return window;
+  }
+  TdxCustomLayoutGroup* GetFloatDock(TdxCustomLayoutItem* AItem) override {
+    auto* window = static_cast<StoreFloatForm*>(AItem->FloatForm());
+    return window && window->layout ? window->layout->Root() : nullptr;
+  }
+};
+
+TEST_F(LayoutStoreEditTest, AFloatingGroupIsStoredWithItsWindowAndTakeoffAndFloatsAgainOnTheWorkArea) {
+  auto* fc = rtl::Create<StoreFloatingContainer>(form.get());
+  fc->itemsParent = panel;
+  fc->Initialize();
+  container = fc;
+  buildForm(container);
+  auto* details = static_cast<TdxCustomLayoutGroup*>(container->FindItem(u"Details"));
+  details->SetAllowFloating(true);
+  details->ButtonOptions()->SetShowExpandButton(true);
+  details->MakeFloat(TPoint{300, 200}, false);
+  ASSERT_TRUE(details->IsFloat());
+  std::string text = storedText();
+  rtl::TMemIniFile ini(iniPath());
+  const String section = u"Form1.Layout1/Details: TdxLayoutGroup";
+  EXPECT_EQ(ini.ReadString(section, u"IsFloat", u""), u"\"True\"");
+  EXPECT_EQ(ini.ReadString(section, u"FloatPosX", u""), u"300");
+  EXPECT_EQ(ini.ReadString(section, u"FloatPosY", u""), u"200");
+  EXPECT_EQ(ini.ReadString(section, u"TakeoffParent", u""), u"\"" + container->Root()->Name() + u"\"");
+  EXPECT_EQ(ini.ReadString(section, u"TakeoffIndex", u""), u"1");
+  EXPECT_EQ(ini.ReadString(section, u"ShowExpandButton", u""), u"\"True\"");
+  EXPECT_FALSE(ini.ValueExists(u"Form1.Layout1/Top: TdxLayoutGroup", u"FloatPosX")) << "only while floating";
+  ASSERT_NE(container->FindItem(u"Line"), nullptr);
+  EXPECT_NE(text.find("Form1.Layout1/Line:"), std::string::npos) << "the floating group's items are stored";
+
+  // Landed and changed, then restored: it floats again where it was.
+  details->StopFloat();
+  details->ButtonOptions()->SetShowExpandButton(false);
+  ASSERT_FALSE(details->IsFloat());
+  restoreText(text);
+  EXPECT_TRUE(details->IsFloat());
+  EXPECT_EQ(details->FloatForm()->Left(), 300);
+  EXPECT_EQ(details->FloatForm()->Top(), 200);
+  EXPECT_EQ(details->TakeoffParent(), container->Root());
+  EXPECT_TRUE(details->ButtonOptions()->ShowExpandButton());
+  EXPECT_EQ(container->FindItem(u"Line")->Parent(), details);
+  EXPECT_EQ(storedText(), text) << "store, restore, store";
+
+  // A position off every monitor opens on the work area; an item that
+  // cannot float goes where its parent name says.
+  replace(text, "FloatPosX=300", "FloatPosX=-90000");
+  replace(text, "Name: TdxLayoutLabeledItem]\n=\nIsUserDefined=\"False\"\nParentName=\"Top\"\nIndex=0\nAlignHorz=3\n"
+                "AlignVert=4\nWidth=0\nHeight=0\nIsFloat=\"False\"",
+          "Name: TdxLayoutLabeledItem]\n=\nIsUserDefined=\"False\"\nParentName=\"Top\"\nIndex=0\nAlignHorz=3\n"
+          "AlignVert=4\nWidth=0\nHeight=0\nIsFloat=\"True\"");
+  details->StopFloat();
+  restoreText(text);
+  ASSERT_TRUE(details->IsFloat());
+  const TRect onScreen = dxLayoutFloatBoundsOnScreen(TRect{-90000, 200, -90000 + 200, 320});
+  EXPECT_EQ(details->FloatForm()->Left(), onScreen.left);
+  EXPECT_GT(details->FloatForm()->Left(), -90000);
+  EXPECT_FALSE(container->FindItem(u"Name")->IsFloat());
+  EXPECT_EQ(container->FindItem(u"Name")->Parent()->Name(), u"Top");
 }
 
 // ---- the old INI layout
