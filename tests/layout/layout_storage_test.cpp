@@ -433,6 +433,9 @@ TEST_F(LayoutStoreEditTest, AFloatingGroupIsStoredWithItsWindowAndTakeoffAndFloa
   EXPECT_GT(details->FloatForm()->Left(), -90000);
   EXPECT_FALSE(container->FindItem(u"Name")->IsFloat());
   EXPECT_EQ(container->FindItem(u"Name")->Parent()->Name(), u"Top");
+  // A form freed while one of its groups floats does not survive it yet:
+  // the group lands first.
+  details->StopFloat();
 }
 
 // ---- the old INI layout
