@@ -299,10 +299,11 @@ int main(int argc, char** argv) {
 // the resumed number search and the owner telling only itself of an
 // insertion, 4,000 items took 12 times 1,000.
 //
-// Undo (same conditions, 20 iterations, dev build): the floor takes 40 ms
-// (two stores and a restore of 1,000 plain objects' keys, and one
-// calculation), SaveToUndo then Undo 54 ms: 1.35 times the floor, within
-// the aim of 1.5. The rest is the layout's own share of a restore: freeing
+// Undo (same conditions, 20 iterations, dev build, load average 18): the
+// floor takes 28-30 ms (two stores and a restore of 1,000 plain objects'
+// keys, and one calculation), SaveToUndo then Undo 42-50 ms: 1.35 times the
+// floor before groups had button options and caption bands, 1.45 to 1.6
+// since (CPU time 1.5): at the aim of 1.5, not safely within it. The rest is the layout's own share of a restore: freeing
 // and making the 100 user groups again (names, option objects, lists), the
 // items leaving and joining their parents, and the class check of every
 // stored child before the layout is touched. One snapshot takes 303 KB.

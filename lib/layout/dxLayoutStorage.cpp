@@ -233,7 +233,8 @@ void TdxCustomLayoutGroup::GetStoredPropertyValue(const String& AName, Variant& 
   else if (layoutStorageKeyIs(AName, u"ShowBorder"))
     AValue = ShowBorder();
   else if (layoutStorageKeyIs(AName, u"ShowExpandButton"))
-    AValue = ButtonOptions()->ShowExpandButton();
+    // The button options are made on first use; until then no button shows.
+    AValue = FButtonOptions && FButtonOptions->ShowExpandButton();
   else
     TdxCustomLayoutItem::GetStoredPropertyValue(AName, AValue);
 }
@@ -249,9 +250,10 @@ void TdxCustomLayoutGroup::SetStoredPropertyValue(const String& AName, const Var
     SetExpanded(AValue.AsBoolean());
   else if (layoutStorageKeyIs(AName, u"ShowBorder"))
     SetShowBorder(AValue.AsBoolean());
-  else if (layoutStorageKeyIs(AName, u"ShowExpandButton"))
-    ButtonOptions()->SetShowExpandButton(AValue.AsBoolean());
-  else
+  else if (layoutStorageKeyIs(AName, u"ShowExpandButton")) {
+    const bool show = AValue.AsBoolean();
+    if (show || FButtonOptions) ButtonOptions()->SetShowExpandButton(show);
+  } else
     TdxCustomLayoutItem::SetStoredPropertyValue(AName, AValue);
 }
 
