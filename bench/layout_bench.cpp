@@ -86,6 +86,7 @@ void BM_FloorPlainComponents(benchmark::State& state) {
   for (auto _ : state) {
     auto owner = std::make_unique<rtl::TComponent>(nullptr);
     std::unordered_map<rtl::String, rtl::TComponent*> byName;
+    byName.reserve(size_t(count));
     std::vector<rtl::String> names;
     names.reserve(size_t(count));
     const auto start = Clock::now();

@@ -6,6 +6,7 @@
 // come with their own modules; this one holds only the seams they fill.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lib/core/cxClasses.h"
@@ -511,7 +512,7 @@ class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
   void SetAlignHorz(ui::TAlignment AValue);
   TdxAlignmentVert AlignVert() const { return FAlignVert; }
   void SetAlignVert(TdxAlignmentVert AValue);
-  TdxCustomLayoutItemImageOptions* ImageOptions() const { return FImageOptions.get(); }
+  TdxCustomLayoutItemImageOptions* ImageOptions() const { return FImageOptions ? &*FImageOptions : nullptr; }
   void SetImageOptions(TdxCustomLayoutItemImageOptions* AValue) { FImageOptions->Assign(AValue); }
   ui::TBitmap* Glyph() { return FImageOptions->Glyph(); }
   void SetGlyph(ui::TBitmap* AValue) { FImageOptions->SetGlyph(AValue); }
@@ -540,7 +541,9 @@ class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
   bool FVisible = true;
 
  private:
-  std::unique_ptr<TdxCustomLayoutItemImageOptions> FImageOptions;
+  // Held in place, as the item's other option objects: an item is made
+  // often and each allocation counts.
+  mutable std::optional<TdxCustomLayoutItemImageOptions> FImageOptions;
   bool FShowAccelChar = true;
   String FText;
   TdxLayoutItemCaptionVisibleElements FVisibleElements{cveImage, cveText};
@@ -757,13 +760,13 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   virtual TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const;
   // The look-and-feel's item or group options.
   virtual TdxCustomLayoutLookAndFeelOptions* GetOptions() const = 0;
-  TdxLayoutOffsets* Offsets() const { return FOffsets.get(); }
+  TdxLayoutOffsets* Offsets() const { return FOffsets ? &*FOffsets : nullptr; }
   void SetOffsets(TdxLayoutOffsets* AValue) { FOffsets->Assign(AValue); }
-  TdxLayoutPadding* Padding() const { return FPadding.get(); }
+  TdxLayoutPadding* Padding() const { return FPadding ? &*FPadding : nullptr; }
   void SetPadding(TdxLayoutPadding* AValue) { FPadding->Assign(AValue); }
   TdxCustomLayoutItemCaptionOptions* CaptionOptions() const { return FCaptionOptions.get(); }
   void SetCaptionOptions(TdxCustomLayoutItemCaptionOptions* AValue) { FCaptionOptions->Assign(AValue); }
-  TdxLayoutSizeOptions* SizeOptions() const { return FSizeOptions.get(); }
+  TdxLayoutSizeOptions* SizeOptions() const { return FSizeOptions ? &*FSizeOptions : nullptr; }
   void SetSizeOptions(TdxLayoutSizeOptions* AValue) { FSizeOptions->Assign(AValue); }
   int Width() const { return FSizeOptions->Width(); }
   void SetWidth(int AValue) { FSizeOptions->SetWidth(AValue); }
@@ -893,15 +896,19 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   bool FIsUserDefined = true;
   TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
   int FLoadedIndex = -2;
-  std::unique_ptr<TdxLayoutOffsets> FOffsets;
-  std::unique_ptr<TdxLayoutPadding> FPadding;
+  // Option objects of fixed classes are held in place (no allocation each).
+  mutable std::optional<TdxLayoutOffsets> FOffsets;
+  mutable std::optional<TdxLayoutPadding> FPadding;
   TdxCustomLayoutGroup* FParent = nullptr;
   bool FVisible = true;
   std::unique_ptr<TdxCustomLayoutItemCaptionOptions> FCaptionOptions;
-  std::unique_ptr<TdxLayoutSizeOptions> FSizeOptions;
+  mutable std::optional<TdxLayoutSizeOptions> FSizeOptions;
   TdxCustomLayoutItemViewInfo* FViewInfo = nullptr;
   TdxLayoutContainer* FDestroyingContainer = nullptr;
   TdxLayoutContainer* FManagedBy = nullptr;
+  // Joined some container's managed list once (only such an item may be in
+  // one already).
+  bool FEverManaged = false;
   rtl::TNotifyEvent FOnCaptionClick;
 };
 

@@ -560,6 +560,12 @@ TdxLayoutTabbedOptions::~TdxLayoutTabbedOptions() = default;
 void TdxLayoutTabbedOptions::InsertTab(TdxCustomLayoutItem* AItem) {
   QuietUpdate quiet(*this);
   const int index = std::min(FGroup->IndexOf(AItem), Tabs()->Count());
+  // One report of the tab list for the caption and the object together.
+  Tabs()->BeginUpdate();
+  struct Close {
+    lists::TcxTabs* tabs;
+    ~Close() { tabs->EndUpdate(); }
+  } close{Tabs()};
   Tabs()->InsertObject(std::max(index, 0), GetItemCaption(AItem), AItem);
 }
 
