@@ -515,6 +515,7 @@ class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
   TdxCustomLayoutItemImageOptions* ImageOptions() const { return FImageOptions ? &*FImageOptions : nullptr; }
   void SetImageOptions(TdxCustomLayoutItemImageOptions* AValue) { FImageOptions->Assign(AValue); }
   ui::TBitmap* Glyph() { return FImageOptions->Glyph(); }
+  bool IsGlyphStored() const { return FImageOptions->IsGlyphAssigned(); }
   void SetGlyph(ui::TBitmap* AValue) { FImageOptions->SetGlyph(AValue); }
   int ImageIndex() const { return FImageOptions->ImageIndex(); }
   void SetImageIndex(int AValue) { FImageOptions->SetImageIndex(AValue); }
@@ -554,6 +555,7 @@ class TdxLayoutNonLabeledItemCaptionOptions : public TdxCustomLayoutItemCaptionO
 
  public:
   using TdxCustomLayoutItemCaptionOptions::TdxCustomLayoutItemCaptionOptions;
+  static void Published(rtl::PropTable<TdxLayoutNonLabeledItemCaptionOptions>& p);
 };
 
 class TdxCustomLayoutItemStorableCaptionOptions : public TdxCustomLayoutItemCaptionOptions {
@@ -588,6 +590,7 @@ class TdxLayoutLabeledItemCaptionOptions : public TdxLayoutLabeledItemCustomCapt
 
  public:
   using TdxLayoutLabeledItemCustomCaptionOptions::TdxLayoutLabeledItemCustomCaptionOptions;
+  static void Published(rtl::PropTable<TdxLayoutLabeledItemCaptionOptions>& p);
 };
 
 class TdxLayoutItemCaptionOptions : public TdxLayoutLabeledItemCaptionOptions {
@@ -595,6 +598,7 @@ class TdxLayoutItemCaptionOptions : public TdxLayoutLabeledItemCaptionOptions {
 
  public:
   using TdxLayoutLabeledItemCaptionOptions::TdxLayoutLabeledItemCaptionOptions;
+  static void Published(rtl::PropTable<TdxLayoutItemCaptionOptions>& p);
 };
 
 class TdxLayoutSeparatorItemCaptionOptions : public TdxLayoutLabeledItemCustomCaptionOptions {
@@ -602,6 +606,7 @@ class TdxLayoutSeparatorItemCaptionOptions : public TdxLayoutLabeledItemCustomCa
 
  public:
   explicit TdxLayoutSeparatorItemCaptionOptions(TdxCustomLayoutItem* AItem);
+  static void Published(rtl::PropTable<TdxLayoutSeparatorItemCaptionOptions>& p);
 };
 
 class TdxLayoutGroupCaptionOptions : public TdxCustomLayoutItemStorableCaptionOptions {
@@ -609,6 +614,7 @@ class TdxLayoutGroupCaptionOptions : public TdxCustomLayoutItemStorableCaptionOp
 
  public:
   explicit TdxLayoutGroupCaptionOptions(TdxCustomLayoutItem* AItem);
+  static void Published(rtl::PropTable<TdxLayoutGroupCaptionOptions>& p);
 };
 
 class TdxLayoutSizeOptions : public TdxCustomLayoutItemOptions {
@@ -616,6 +622,9 @@ class TdxLayoutSizeOptions : public TdxCustomLayoutItemOptions {
 
  public:
   using TdxCustomLayoutItemOptions::TdxCustomLayoutItemOptions;
+  static void Published(rtl::PropTable<TdxLayoutSizeOptions>& p);
+  bool IsSizableHorzStored() const { return FAssignedValues.contains(sovSizableHorz); }
+  bool IsSizableVertStored() const { return FAssignedValues.contains(sovSizableVert); }
   void Assign(TPersistent* ASource) override;
   // A complex change of the item.
   void Changed() override;
@@ -652,6 +661,7 @@ class TdxLayoutOffsets : public TdxCustomLayoutItemOptions {
 
  public:
   using TdxCustomLayoutItemOptions::TdxCustomLayoutItemOptions;
+  static void Published(rtl::PropTable<TdxLayoutOffsets>& p);
   void Assign(TPersistent* ASource) override;
 
   int Bottom() const { return GetValue(1); }
@@ -677,6 +687,12 @@ class TdxLayoutPadding : public TdxLayoutOffsets {
 
  public:
   using TdxLayoutOffsets::TdxLayoutOffsets;
+  // A side is written only while assigned.
+  static void Published(rtl::PropTable<TdxLayoutPadding>& p);
+  bool isBottomStored() const { return FAssignedValues.contains(lpavBottom); }
+  bool isLeftStored() const { return FAssignedValues.contains(lpavLeft); }
+  bool isRightStored() const { return FAssignedValues.contains(lpavRight); }
+  bool isTopStored() const { return FAssignedValues.contains(lpavTop); }
   void Assign(TPersistent* ASource) override;
 
   TdxLayoutPaddingAssignedValues AssignedValues() const { return FAssignedValues; }
@@ -702,6 +718,17 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   void AfterConstruction() override;
   void BeforeDestruction() override;
   void Assign(TPersistent* ASource) override;
+
+  // ---- form streams: the parent component is the parent group, else the
+  // container's items parent component; a group, or a host of a container,
+  // given as parent places the item.
+  static void Published(rtl::PropTable<TdxCustomLayoutItem>& p);
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* AValue) override;
+  bool IsAlignHorzStored() const;
+  bool IsAlignVertStored() const;
+  bool IsEnabledStored() const { return !FEnabled; }
 
   // ---- place in the tree
   TdxLayoutContainer* Container() const { return FContainer; }
@@ -919,6 +946,7 @@ class TdxLayoutBasicItem : public TdxCustomLayoutItem {
 
  public:
   using TdxCustomLayoutItem::TdxCustomLayoutItem;
+  static void Published(rtl::PropTable<TdxLayoutBasicItem>& p);
   TdxCustomLayoutLookAndFeelOptions* GetOptions() const override;
 };
 
@@ -927,6 +955,7 @@ class TdxLayoutNonLabeledItem : public TdxLayoutBasicItem {
 
  public:
   using TdxLayoutBasicItem::TdxLayoutBasicItem;
+  static void Published(rtl::PropTable<TdxLayoutNonLabeledItem>& p);
 
  protected:
   std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions() override;
@@ -969,6 +998,7 @@ class TdxCustomLayoutLabeledItem : public TdxLayoutBasicItem {
 
  public:
   using TdxLayoutBasicItem::TdxLayoutBasicItem;
+  static void Published(rtl::PropTable<TdxCustomLayoutLabeledItem>& p);
   TdxLayoutAlignVert GetParentManagedAlignVert() const override { return avTop; }
   TdxLayoutLabeledItemCustomCaptionOptions* LabeledCaptionOptions() const {
     return static_cast<TdxLayoutLabeledItemCustomCaptionOptions*>(CaptionOptions());
@@ -984,6 +1014,7 @@ class TdxLayoutLabeledItem : public TdxCustomLayoutLabeledItem {
 
  public:
   using TdxCustomLayoutLabeledItem::TdxCustomLayoutLabeledItem;
+  static void Published(rtl::PropTable<TdxLayoutLabeledItem>& p);
   int GetItemClassKind() const override { return 5; }
   String GetNameSuffix() const override { return u"LabeledItem"; }
 
@@ -996,6 +1027,7 @@ class TdxLayoutSeparatorItem : public TdxCustomLayoutLabeledItem {
 
  public:
   using TdxCustomLayoutLabeledItem::TdxCustomLayoutLabeledItem;
+  static void Published(rtl::PropTable<TdxLayoutSeparatorItem>& p);
   TdxLayoutAlignVert GetParentManagedAlignVert() const override;
   int GetItemClassKind() const override { return 3; }
   String GetNameSuffix() const override { return u"SeparatorItem"; }
@@ -1018,6 +1050,8 @@ class TdxLayoutImageItem : public TdxCustomLayoutLabeledItem {
  public:
   explicit TdxLayoutImageItem(TComponent* AOwner);
   ~TdxLayoutImageItem() override;
+  static void Published(rtl::PropTable<TdxLayoutImageItem>& p);
+  bool IsImageStored() const;
   void Assign(TPersistent* ASource) override;
   int GetItemClassKind() const override { return 6; }
   String GetNameSuffix() const override { return u"ImageItem"; }
@@ -1079,6 +1113,9 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   explicit TdxCustomLayoutGroup(TComponent* AOwner);
   ~TdxCustomLayoutGroup() override;
   void BeforeDestruction() override;
+  // Given a host of a container, the group becomes that container's root.
+  void SetParentComponent(TComponent* AValue) override;
+  bool IsItemIndexStored() const { return VisibleCount() > 0 && FItemIndex != 0; }
   void Assign(TPersistent* ASource) override;
 
   // ---- children
@@ -1178,12 +1215,15 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void CreateOptions() override;
   void DestroyOptions() override;
   void ContainerChanged() override;
+  // The children are all in: the item index read is checked against them.
+  void Loaded() override;
   void setAutoCreated(bool AValue) { FAutoCreated = AValue; }
   void setHiddenField(bool AValue) { FHidden = AValue; }
 
  private:
   friend class TdxLayoutTabbedOptions;
   friend class TdxLayoutContainer;
+  friend class TdxLayoutGroup;  // its published table reads the own fields
   bool isChildAlignSuperfluous(TdxCustomLayoutItem* AChild) const;
   bool isAlignPushedInside() const;
   void tabbedPropertiesChanged(TdxLayoutItemChangeType AType);
@@ -1221,6 +1261,7 @@ class TdxLayoutGroup : public TdxCustomLayoutGroup {
 
  public:
   using TdxCustomLayoutGroup::TdxCustomLayoutGroup;
+  static void Published(rtl::PropTable<TdxLayoutGroup>& p);
   int GetItemClassKind() const override { return 1; }
   bool CanFloat() override;
 };
@@ -1230,6 +1271,7 @@ class TdxLayoutAutoCreatedGroup : public TdxCustomLayoutGroup {
 
  public:
   explicit TdxLayoutAutoCreatedGroup(TComponent* AOwner);
+  static void Published(rtl::PropTable<TdxLayoutAutoCreatedGroup>& p);
   void AfterConstruction() override;
   int GetItemClassKind() const override { return 7; }
   // Stored only when it differs from the default caption.
@@ -1247,6 +1289,7 @@ class TdxLayoutImageOptions : public TPersistent {
   void Assign(TPersistent* ASource) override;
   TPersistent* GetOwner() const override;
 
+  static void Published(rtl::PropTable<TdxLayoutImageOptions>& p);
   TdxLayoutContainer* Container() const { return FContainer; }
   ui::TCustomImageList* DisabledImages() const { return FDisabledImages; }
   void SetDisabledImages(ui::TCustomImageList* AValue);
@@ -1267,6 +1310,7 @@ class TdxLayoutImageOptions : public TPersistent {
 
 class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLookAndFeelUser {
   RTL_CLASS(TdxLayoutContainer, core::TcxCustomComponent)
+  friend class TdxCustomLayoutGroup;  // a streamed group takes the root's place
 
  public:
   explicit TdxLayoutContainer(TComponent* AOwner);
@@ -1500,6 +1544,16 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   TdxLayoutItemEvent FOnItemChanged;
   bool FCalculationDireNeeded = false;
   bool FInitialized = false;
+};
+
+// Offered by a component that hosts a layout (the layout control): items
+// and groups streamed with it as their parent component join its container.
+class IdxLayoutContainerOwner {
+ public:
+  virtual TdxLayoutContainer* GetContainer() = 0;
+
+ protected:
+  ~IdxLayoutContainerOwner() = default;
 };
 
 // The item classes stored layouts recreate by name.

@@ -161,6 +161,9 @@ void TdxCustomLayoutGroup::BuildVisibleItemsList() {
   for (int i = 0; i < Count(); ++i)
     if (Items(i)->GetVisible()) FVisibleItems.push_back(Items(i));
   if (FTabbedOptions) FTabbedOptions->RefreshTabsVisible();
+  // A group being read gets its children after its item index: the index
+  // is kept until they are all in.
+  if (IsLoading()) return;
   if (FItemIndex == -2 && !FVisibleItems.empty()) {
     FItemIndex = IndexOf(FVisibleItems.front());
   } else if (FVisibleItems.empty()) {
