@@ -172,6 +172,7 @@ void TdxLayoutContainer::Loaded() {
 void TdxLayoutContainer::Notification(TComponent* AComponent, rtl::TOperation AOperation) {
   core::TcxCustomComponent::Notification(AComponent, AOperation);
   if (AOperation != rtl::TOperation::opRemove) return;
+  if (AComponent == FRenamingItem) CancelRename();
   if (AComponent == FRoot) {
     DestroyHandlers();
     FRoot = nullptr;

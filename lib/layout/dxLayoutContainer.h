@@ -227,7 +227,9 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual bool CanDrawBackground() const;
   virtual ui::TColor GetBackgroundColor() const { return GetColor(); }
   TRect GetBackgroundBounds() const { return IsDragImagePainting() ? GetSelectionBorderRect() : FBounds; }
-  bool GetCanPaint() const { return GetActuallyVisible(); }
+  // Visible; or, while a drag image is painted, dragged itself or with an
+  // ancestor whose image shows it.
+  bool GetCanPaint() const;
   virtual ui::TColor GetColor() const;
   virtual bool IsDefaultColor() const;
 
@@ -278,6 +280,17 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   TRect GetInplaceRenameBounds() const;
   int TabOrder() const { return FTabOrder; }
 
+  // ---- dragging and customization clicks (the item's answers)
+  bool IsAvailable() const;
+  bool IsDragged() const;
+  bool IsGrabbed() const;
+  bool GetSelected() const;
+  // Selects the item (a right click on a selected item keeps the
+  // selection); a left double click then starts renaming its caption.
+  virtual void CustomizationMouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y);
+  virtual bool CanInplaceRename() const;
+  void InplaceRename();
+
  protected:
   virtual void DoCreateViewInfos();
   virtual std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo();
@@ -287,6 +300,7 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual int DoCalculateHeight(bool AMin);
   virtual int CalculateOffset(TdxLayoutSide ASide) const;
   virtual int GetSelectionBoundsOffset() const;
+  virtual void DoInplaceRename();
   void AddElement(std::unique_ptr<TdxCustomLayoutItemElementViewInfo> AElement);
   int InternalCalculateSize(bool AHorz);
   bool IsMinMaxSizeCalculated() const;
@@ -824,6 +838,11 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   bool IsDesigning() const;
   bool IsLoading() const;
   bool IsDestroying() const { return FIsDestroying; }
+  // The container's selection and the layout's drag of an item.
+  bool IsSelected() const;
+  void SelectComponent(ui::TShiftState AShift = {});
+  bool IsGrabbed() const;
+  bool IsDragged() const;
 
   // ---- change requests
   void BeginUpdate();
@@ -1280,6 +1299,20 @@ class TdxLayoutAutoCreatedGroup : public TdxCustomLayoutGroup {
 
 // ---- the container ----------------------------------------------------------------------
 
+// The selection service a container forwards its selection to (the run-time
+// selection, or a design environment's).
+class IdxLayoutDesignerHelper {
+ public:
+  virtual bool IsComponentSelected(TComponent* AComponent) = 0;
+  // With Ctrl a selected component leaves the selection; without Shift or
+  // Ctrl the selection is cleared first.
+  virtual void SelectComponent(TComponent* AComponent, ui::TShiftState AShift) = 0;
+  virtual void ClearSelection() = 0;
+
+ protected:
+  ~IdxLayoutDesignerHelper() = default;
+};
+
 class TdxLayoutImageOptions : public TPersistent {
   RTL_CLASS(TdxLayoutImageOptions, TPersistent)
 
@@ -1412,6 +1445,21 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   bool IsCustomization() const;
   bool IsQuickCustomization() const;
   bool IsStandardCustomization() const;
+
+  // ---- selection, forwarded to the real container's helper (none: nothing
+  // is selected); the helper is not owned
+  IdxLayoutDesignerHelper* SelectionHelper() const { return FSelectionHelper; }
+  void SetSelectionHelper(IdxLayoutDesignerHelper* AValue) { FSelectionHelper = AValue; }
+  bool IsComponentSelected(TComponent* AComponent) const;
+  void SelectComponent(TComponent* AComponent, ui::TShiftState AShift = {});
+  void ClearSelection();
+
+  // ---- in-place caption editing: the item whose caption is being renamed
+  virtual void BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont);
+  virtual void EndRename(const String& AText);
+  virtual void CancelRename();
+  TdxCustomLayoutItem* RenamingItem() const { return FRenamingItem; }
+  TRect RenameBounds() const { return FRenameBounds; }
   bool HighlightRoot() const { return FHighlightRoot; }
   void SetHighlightRoot(bool AValue);
   bool ShowDesignSelectors() const { return FShowDesignSelectors; }
@@ -1540,6 +1588,9 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   bool FShowDesignSelectors = false;
   bool FShowQuickCustomizationToolbar = true;
   TdxLayoutContainer* FMasterContainer = nullptr;
+  IdxLayoutDesignerHelper* FSelectionHelper = nullptr;
+  TdxCustomLayoutItem* FRenamingItem = nullptr;
+  TRect FRenameBounds{};
   rtl::TNotifyEvent FOnChanged;
   TdxLayoutItemEvent FOnItemChanged;
   bool FCalculationDireNeeded = false;

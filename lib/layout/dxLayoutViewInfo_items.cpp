@@ -520,6 +520,8 @@ bool TdxCustomLayoutItemViewInfo::GetActuallyVisible() const {
 bool TdxCustomLayoutItemViewInfo::HasCaption() const { return FItem && FItem->HasCaption(); }
 
 bool TdxCustomLayoutItemViewInfo::CanDrawBackground() const {
+  // The grabbed item's drag image is painted on its own background.
+  if (IsDragImagePainting() && IsGrabbed()) return true;
   if (!FItem || IsTransparent()) return false;
   if (FItem->IsRoot()) return true;
   TdxCustomLayoutItem* parent = FItem->Parent();
