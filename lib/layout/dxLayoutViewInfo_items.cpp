@@ -299,10 +299,12 @@ void TdxCustomLayoutItemCaptionViewInfo::GetTextSize(core::TcxCanvas* ACanvas, c
 
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   if (!isTextVisible()) return TSize{0, 0};
-  core::TcxCanvas* canvas = core::cxScreenCanvas();
+  core::TcxScreenCanvas* canvas = core::cxScreenCanvas();
   PrepareCanvas(canvas);
   TSize size{};
   GetTextSize(canvas, GetVisibleText(), size);
+  // The shared screen canvas lets its font go, as every other user of it does.
+  canvas->Dormant();
   return TSize{dxLayoutAdd(size.cx, 1), dxLayoutAdd(size.cy, 1)};
 }
 

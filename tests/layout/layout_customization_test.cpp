@@ -62,6 +62,7 @@ class LayoutCustomizationTest : public LayoutTest {
   }
   void TearDown() override {
     drag.reset();
+    control->SetDragAndDropState(TcxDragAndDropState::ddsNone);
     container->SetSelectionHelper(nullptr);
     LayoutTest::TearDown();
   }
