@@ -3,11 +3,12 @@
 // tabbed, collapsed and empty groups. Promises: no crash; every group's
 // active tab afterwards names one of its visible children, or none for a
 // group without any; saving writes exactly the announced size; and the
-// clone, laid out again, keeps every rectangle well formed, every item
-// inside the tree it belongs to.
+// clone, laid out again, keeps every rectangle well formed and its loaded
+// state as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -28,8 +29,11 @@ namespace {
 
 using namespace layout;
 
-void require(bool AHolds) {
-  if (!AHolds) std::abort();
+// A broken promise names its line and aborts.
+void require(bool AHolds, int ALine = __builtin_LINE()) {
+  if (AHolds) return;
+  std::fprintf(stderr, "layout_clone_data: the promise at line %d is broken\n", ALine);
+  std::abort();
 }
 
 constexpr core::TdxLibraryUnit kCloneFuzzListsUnits[] = {
@@ -152,9 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   clone.SaveCloneData(&saved);
   require(saved.Size() == cloneSize);
 
-  // Laid out again with what was loaded: sound rectangles, and the loaded
-  // state read back unchanged.
-  clone.Calculate(false);
+  // Laid out again with what was loaded (a whole Calculate would start the
+  // record over from the template): sound rectangles, and the loaded state
+  // read back unchanged.
+  clone.DoCalculate();
   for (TdxCustomLayoutItem* item : t.items) {
     TdxCustomLayoutItemViewInfo* viewInfo = clone.GetItemViewInfo(item);
     if (!viewInfo) continue;

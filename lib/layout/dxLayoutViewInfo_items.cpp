@@ -648,6 +648,10 @@ void TdxCustomLayoutItemViewInfo::Calculate(const TRect& R) {
   FBounds.top = dxLayoutAdd(FBounds.top, GetOffset(sdTop));
   FBounds.right = dxLayoutAdd(FBounds.right, -GetOffset(sdRight));
   FBounds.bottom = dxLayoutAdd(FBounds.bottom, -GetOffset(sdBottom));
+  // Given less than its offsets (inside a collapsed group), the item is
+  // empty, never turned inside out.
+  if (FBounds.right < FBounds.left) FBounds.right = FBounds.left;
+  if (FBounds.bottom < FBounds.top) FBounds.bottom = FBounds.top;
 }
 
 void TdxCustomLayoutItemViewInfo::DoSetOffset(const TPoint& AOffset) {
