@@ -129,7 +129,14 @@ bool cloneFuzzWellFormed(const ui::TRect& R) { return R.right >= R.left && R.bot
 
 }  // namespace
 
-FUZZ_PREFER_PLAIN_SCHEDULE
+// The template, and one record of it laid out, before the first input: the
+// font configuration's own lasting allocations are not an input's.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzzschedule::PreferPlainSchedule(argc, argv);
+  CloneFuzzViewInfo warm(cloneFuzzTemplate().container);
+  warm.Calculate(true);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CloneFuzzTemplate& t = cloneFuzzTemplate();
