@@ -97,6 +97,7 @@ void BM_FloorPlainComponents(benchmark::State& state) {
   for (auto _ : state) {
     auto owner = std::make_unique<rtl::TComponent>(nullptr);
     std::unordered_map<rtl::String, rtl::TComponent*> byName;
+    byName.reserve(size_t(count));
     std::vector<rtl::String> names;
     names.reserve(size_t(count));
     const auto start = Clock::now();
@@ -289,15 +290,23 @@ int main(int argc, char** argv) {
                                 "BM_LayoutSaveToUndoThenUndo"}});
 }
 
-// Closing note (pinned to one core on a loaded 8-core machine, 3
-// repetitions): the floor takes 0.38 ms for 1,000 components and 2.0 ms for
-// 4,000 (5.3x: allocation and the name index's growth); the layout takes
-// 1.4 ms and 7.4 ms (5.4x), so naming and finding scale like the floor and
-// stay linear; an item costs about 3.6 floor components (aim 3): it makes
-// five option objects, joins three lists of its container and its parent's
-// list, and gets a tab in its parent's tab settings. Before the name index,
-// the resumed number search and the owner telling only itself of an
-// insertion, 4,000 items took 12 times 1,000.
+// Closing note (pinned to one core of an 8-core machine under a load of
+// 16, 7 to 9 interleaved repetitions per run, seven runs): an item costs
+// 2.8 to 3.7 floor components at 1,000 (median about 3.0) and 2.5 to 3.6 at
+// 4,000 (about 2.9); 4,000 items take 4.6 to 4.9 times 1,000, the floor
+// itself 4.6 to 6.8 times (allocation, the name index's growth and memory
+// handed back and faulted in again between iterations), so naming and
+// finding stay linear. The floor pre-sizes its map, as a plain program that
+// knows the count does. An item makes its caption options, holds its size
+// options, offsets, padding and image options in place, joins three lists
+// of its container and its parent's list, and gets a tab in its parent's
+// tab settings. Before: 4.0 to 4.2 floor components at 1,000 and 5.4 times
+// from 1,000 to 4,000, a new item being searched for in the managed list
+// (quadratic), named with a second look-up of a free number, and each tab
+// insertion looking for its host's state six times through the group's
+// whole class hierarchy. Destroying the form (outside the measured part)
+// stays quadratic in the platform: every owned component hears of every
+// removal.
 //
 // Undo (same conditions, 20 iterations, dev build, load average 18): the
 // floor takes 28-30 ms (two stores and a restore of 1,000 plain objects'

@@ -188,6 +188,7 @@ void TdxLayoutContainer::Loaded() {
 void TdxLayoutContainer::Notification(TComponent* AComponent, rtl::TOperation AOperation) {
   core::TcxCustomComponent::Notification(AComponent, AOperation);
   if (AOperation != rtl::TOperation::opRemove) return;
+  if (AComponent == FRenamingItem) CancelRename();
   if (AComponent == FRoot) {
     DestroyHandlers();
     FRoot = nullptr;
@@ -264,10 +265,12 @@ TdxCustomLayoutItem* TdxLayoutContainer::CloneItem(TdxCustomLayoutItem* ASource,
 void TdxLayoutContainer::InsertItem(TdxCustomLayoutItem* AItem) {
   TdxLayoutContainer* real = GetRealContainer();
   // The item remembers the last managed list it joined, so that filling a
-  // container stays linear; one coming back from elsewhere is looked up.
+  // container stays linear; a new item is in none, and only one coming back
+  // from elsewhere is looked up.
   if (real->FManagedItems && AItem->FManagedBy != real) {
-    if (real->FManagedItems->IndexOf(AItem) < 0) real->FManagedItems->Add(AItem);
+    if (!AItem->FEverManaged || real->FManagedItems->IndexOf(AItem) < 0) real->FManagedItems->Add(AItem);
     AItem->FManagedBy = real;
+    AItem->FEverManaged = true;
   }
   if (AItem->IsDestroying()) return;
   AddAbsoluteItem(AItem);
@@ -306,7 +309,12 @@ TdxCustomLayoutItem* TdxLayoutContainer::FindItem(const String& AName) const {
   if (FRoot && rtl::SameText(FRoot->Name(), AName)) return FRoot;
   const TdxLayoutContainer* real = GetRealContainer();
   if (TComponent* owner = GetItemsOwner()) {
-    auto* item = dynamic_cast<TdxCustomLayoutItem*>(owner->FindComponent(AName));
+    // The class registry answers the kind without a cast through the
+    // component's whole hierarchy.
+    TComponent* component = owner->FindComponent(AName);
+    auto* item = component && component->InheritsFrom(TdxCustomLayoutItem::classInfo())
+                     ? static_cast<TdxCustomLayoutItem*>(component)
+                     : nullptr;
     if (item && !item->IsDestroying() && item->GetRealContainer() == real) return item;
   }
   for (int i = 0; i < ManagedItemCount(); ++i) {

@@ -6,6 +6,7 @@
 // come with their own modules; this one holds only the seams they fill.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lib/core/cxClasses.h"
@@ -228,7 +229,9 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual bool CanDrawBackground() const;
   virtual ui::TColor GetBackgroundColor() const { return GetColor(); }
   TRect GetBackgroundBounds() const { return IsDragImagePainting() ? GetSelectionBorderRect() : FBounds; }
-  bool GetCanPaint() const { return GetActuallyVisible(); }
+  // Visible; or, while a drag image is painted, dragged itself or with an
+  // ancestor whose image shows it.
+  bool GetCanPaint() const;
   virtual ui::TColor GetColor() const;
   virtual bool IsDefaultColor() const;
 
@@ -280,6 +283,17 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int AValue) { FTabOrder = AValue; }
 
+  // ---- dragging and customization clicks (the item's answers)
+  bool IsAvailable() const;
+  bool IsDragged() const;
+  bool IsGrabbed() const;
+  bool GetSelected() const;
+  // Selects the item (a right click on a selected item keeps the
+  // selection); a left double click then starts renaming its caption.
+  virtual void CustomizationMouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y);
+  virtual bool CanInplaceRename() const;
+  void InplaceRename();
+
  protected:
   virtual void DoCreateViewInfos();
   virtual std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo();
@@ -289,6 +303,7 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual int DoCalculateHeight(bool AMin);
   virtual int CalculateOffset(TdxLayoutSide ASide) const;
   virtual int GetSelectionBoundsOffset() const;
+  virtual void DoInplaceRename();
   void AddElement(std::unique_ptr<TdxCustomLayoutItemElementViewInfo> AElement);
   int InternalCalculateSize(bool AHorz);
   bool IsMinMaxSizeCalculated() const;
@@ -516,9 +531,10 @@ class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
   void SetAlignHorz(ui::TAlignment AValue);
   TdxAlignmentVert AlignVert() const { return FAlignVert; }
   void SetAlignVert(TdxAlignmentVert AValue);
-  TdxCustomLayoutItemImageOptions* ImageOptions() const { return FImageOptions.get(); }
+  TdxCustomLayoutItemImageOptions* ImageOptions() const { return FImageOptions ? &*FImageOptions : nullptr; }
   void SetImageOptions(TdxCustomLayoutItemImageOptions* AValue) { FImageOptions->Assign(AValue); }
   ui::TBitmap* Glyph() { return FImageOptions->Glyph(); }
+  bool IsGlyphStored() const { return FImageOptions->IsGlyphAssigned(); }
   void SetGlyph(ui::TBitmap* AValue) { FImageOptions->SetGlyph(AValue); }
   int ImageIndex() const { return FImageOptions->ImageIndex(); }
   void SetImageIndex(int AValue) { FImageOptions->SetImageIndex(AValue); }
@@ -545,7 +561,9 @@ class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
   bool FVisible = true;
 
  private:
-  std::unique_ptr<TdxCustomLayoutItemImageOptions> FImageOptions;
+  // Held in place, as the item's other option objects: an item is made
+  // often and each allocation counts.
+  mutable std::optional<TdxCustomLayoutItemImageOptions> FImageOptions;
   bool FShowAccelChar = true;
   String FText;
   TdxLayoutItemCaptionVisibleElements FVisibleElements{cveImage, cveText};
@@ -556,6 +574,7 @@ class TdxLayoutNonLabeledItemCaptionOptions : public TdxCustomLayoutItemCaptionO
 
  public:
   using TdxCustomLayoutItemCaptionOptions::TdxCustomLayoutItemCaptionOptions;
+  static void Published(rtl::PropTable<TdxLayoutNonLabeledItemCaptionOptions>& p);
 };
 
 class TdxCustomLayoutItemStorableCaptionOptions : public TdxCustomLayoutItemCaptionOptions {
@@ -590,6 +609,7 @@ class TdxLayoutLabeledItemCaptionOptions : public TdxLayoutLabeledItemCustomCapt
 
  public:
   using TdxLayoutLabeledItemCustomCaptionOptions::TdxLayoutLabeledItemCustomCaptionOptions;
+  static void Published(rtl::PropTable<TdxLayoutLabeledItemCaptionOptions>& p);
 };
 
 class TdxLayoutItemCaptionOptions : public TdxLayoutLabeledItemCaptionOptions {
@@ -597,6 +617,7 @@ class TdxLayoutItemCaptionOptions : public TdxLayoutLabeledItemCaptionOptions {
 
  public:
   using TdxLayoutLabeledItemCaptionOptions::TdxLayoutLabeledItemCaptionOptions;
+  static void Published(rtl::PropTable<TdxLayoutItemCaptionOptions>& p);
 };
 
 class TdxLayoutSeparatorItemCaptionOptions : public TdxLayoutLabeledItemCustomCaptionOptions {
@@ -604,6 +625,7 @@ class TdxLayoutSeparatorItemCaptionOptions : public TdxLayoutLabeledItemCustomCa
 
  public:
   explicit TdxLayoutSeparatorItemCaptionOptions(TdxCustomLayoutItem* AItem);
+  static void Published(rtl::PropTable<TdxLayoutSeparatorItemCaptionOptions>& p);
 };
 
 class TdxLayoutGroupCaptionOptions : public TdxCustomLayoutItemStorableCaptionOptions {
@@ -611,6 +633,7 @@ class TdxLayoutGroupCaptionOptions : public TdxCustomLayoutItemStorableCaptionOp
 
  public:
   explicit TdxLayoutGroupCaptionOptions(TdxCustomLayoutItem* AItem);
+  static void Published(rtl::PropTable<TdxLayoutGroupCaptionOptions>& p);
 };
 
 class TdxLayoutSizeOptions : public TdxCustomLayoutItemOptions {
@@ -618,6 +641,9 @@ class TdxLayoutSizeOptions : public TdxCustomLayoutItemOptions {
 
  public:
   using TdxCustomLayoutItemOptions::TdxCustomLayoutItemOptions;
+  static void Published(rtl::PropTable<TdxLayoutSizeOptions>& p);
+  bool IsSizableHorzStored() const { return FAssignedValues.contains(sovSizableHorz); }
+  bool IsSizableVertStored() const { return FAssignedValues.contains(sovSizableVert); }
   void Assign(TPersistent* ASource) override;
   // A complex change of the item.
   void Changed() override;
@@ -654,6 +680,7 @@ class TdxLayoutOffsets : public TdxCustomLayoutItemOptions {
 
  public:
   using TdxCustomLayoutItemOptions::TdxCustomLayoutItemOptions;
+  static void Published(rtl::PropTable<TdxLayoutOffsets>& p);
   void Assign(TPersistent* ASource) override;
 
   int Bottom() const { return GetValue(1); }
@@ -679,6 +706,12 @@ class TdxLayoutPadding : public TdxLayoutOffsets {
 
  public:
   using TdxLayoutOffsets::TdxLayoutOffsets;
+  // A side is written only while assigned.
+  static void Published(rtl::PropTable<TdxLayoutPadding>& p);
+  bool isBottomStored() const { return FAssignedValues.contains(lpavBottom); }
+  bool isLeftStored() const { return FAssignedValues.contains(lpavLeft); }
+  bool isRightStored() const { return FAssignedValues.contains(lpavRight); }
+  bool isTopStored() const { return FAssignedValues.contains(lpavTop); }
   void Assign(TPersistent* ASource) override;
 
   TdxLayoutPaddingAssignedValues AssignedValues() const { return FAssignedValues; }
@@ -706,6 +739,17 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   void AfterConstruction() override;
   void BeforeDestruction() override;
   void Assign(TPersistent* ASource) override;
+
+  // ---- form streams: the parent component is the parent group, else the
+  // container's items parent component; a group, or a host of a container,
+  // given as parent places the item.
+  static void Published(rtl::PropTable<TdxCustomLayoutItem>& p);
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* AValue) override;
+  bool IsAlignHorzStored() const;
+  bool IsAlignVertStored() const;
+  bool IsEnabledStored() const { return !FEnabled; }
 
   // ---- place in the tree
   TdxLayoutContainer* Container() const { return FContainer; }
@@ -764,13 +808,13 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   virtual TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const;
   // The look-and-feel's item or group options.
   virtual TdxCustomLayoutLookAndFeelOptions* GetOptions() const = 0;
-  TdxLayoutOffsets* Offsets() const { return FOffsets.get(); }
+  TdxLayoutOffsets* Offsets() const { return FOffsets ? &*FOffsets : nullptr; }
   void SetOffsets(TdxLayoutOffsets* AValue) { FOffsets->Assign(AValue); }
-  TdxLayoutPadding* Padding() const { return FPadding.get(); }
+  TdxLayoutPadding* Padding() const { return FPadding ? &*FPadding : nullptr; }
   void SetPadding(TdxLayoutPadding* AValue) { FPadding->Assign(AValue); }
   TdxCustomLayoutItemCaptionOptions* CaptionOptions() const { return FCaptionOptions.get(); }
   void SetCaptionOptions(TdxCustomLayoutItemCaptionOptions* AValue) { FCaptionOptions->Assign(AValue); }
-  TdxLayoutSizeOptions* SizeOptions() const { return FSizeOptions.get(); }
+  TdxLayoutSizeOptions* SizeOptions() const { return FSizeOptions ? &*FSizeOptions : nullptr; }
   void SetSizeOptions(TdxLayoutSizeOptions* AValue) { FSizeOptions->Assign(AValue); }
   int Width() const { return FSizeOptions->Width(); }
   void SetWidth(int AValue) { FSizeOptions->SetWidth(AValue); }
@@ -801,6 +845,11 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   bool IsDesigning() const;
   bool IsLoading() const;
   bool IsDestroying() const { return FIsDestroying; }
+  // The container's selection and the layout's drag of an item.
+  bool IsSelected() const;
+  void SelectComponent(ui::TShiftState AShift = {});
+  bool IsGrabbed() const;
+  bool IsDragged() const;
 
   // ---- change requests
   void BeginUpdate();
@@ -930,7 +979,6 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   void MoveFloat(const TPoint& APos);
   void ShowFloat(bool AActivate);
   void HideFloat();
-  virtual bool IsDragged() const { return false; }
   void SetOnStartFloat(const rtl::TNotifyEvent& AValue) { FOnStartFloat = AValue; }
   void SetOnEndFloat(const rtl::TNotifyEvent& AValue) { FOnEndFloat = AValue; }
 
@@ -973,15 +1021,19 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   TdxLayoutAlignmentConstraint* FAlignmentConstraint = nullptr;
   TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
   int FLoadedIndex = -2;
-  std::unique_ptr<TdxLayoutOffsets> FOffsets;
-  std::unique_ptr<TdxLayoutPadding> FPadding;
+  // Option objects of fixed classes are held in place (no allocation each).
+  mutable std::optional<TdxLayoutOffsets> FOffsets;
+  mutable std::optional<TdxLayoutPadding> FPadding;
   TdxCustomLayoutGroup* FParent = nullptr;
   bool FVisible = true;
   std::unique_ptr<TdxCustomLayoutItemCaptionOptions> FCaptionOptions;
-  std::unique_ptr<TdxLayoutSizeOptions> FSizeOptions;
+  mutable std::optional<TdxLayoutSizeOptions> FSizeOptions;
   TdxCustomLayoutItemViewInfo* FViewInfo = nullptr;
   TdxLayoutContainer* FDestroyingContainer = nullptr;
   TdxLayoutContainer* FManagedBy = nullptr;
+  // Joined some container's managed list once (only such an item may be in
+  // one already).
+  bool FEverManaged = false;
   rtl::TNotifyEvent FOnCaptionClick;
   // Floating state.
   void takeoffFreed(rtl::TComponent* Sender);
@@ -1006,6 +1058,7 @@ class TdxLayoutBasicItem : public TdxCustomLayoutItem {
 
  public:
   using TdxCustomLayoutItem::TdxCustomLayoutItem;
+  static void Published(rtl::PropTable<TdxLayoutBasicItem>& p);
   TdxCustomLayoutLookAndFeelOptions* GetOptions() const override;
 };
 
@@ -1014,6 +1067,7 @@ class TdxLayoutNonLabeledItem : public TdxLayoutBasicItem {
 
  public:
   using TdxLayoutBasicItem::TdxLayoutBasicItem;
+  static void Published(rtl::PropTable<TdxLayoutNonLabeledItem>& p);
 
  protected:
   std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions() override;
@@ -1056,6 +1110,7 @@ class TdxCustomLayoutLabeledItem : public TdxLayoutBasicItem {
 
  public:
   using TdxLayoutBasicItem::TdxLayoutBasicItem;
+  static void Published(rtl::PropTable<TdxCustomLayoutLabeledItem>& p);
   TdxLayoutAlignVert GetParentManagedAlignVert() const override { return avTop; }
   TdxLayoutLabeledItemCustomCaptionOptions* LabeledCaptionOptions() const {
     return static_cast<TdxLayoutLabeledItemCustomCaptionOptions*>(CaptionOptions());
@@ -1071,6 +1126,7 @@ class TdxLayoutLabeledItem : public TdxCustomLayoutLabeledItem {
 
  public:
   using TdxCustomLayoutLabeledItem::TdxCustomLayoutLabeledItem;
+  static void Published(rtl::PropTable<TdxLayoutLabeledItem>& p);
   int GetItemClassKind() const override { return 5; }
   String GetNameSuffix() const override { return u"LabeledItem"; }
 
@@ -1083,6 +1139,7 @@ class TdxLayoutSeparatorItem : public TdxCustomLayoutLabeledItem {
 
  public:
   using TdxCustomLayoutLabeledItem::TdxCustomLayoutLabeledItem;
+  static void Published(rtl::PropTable<TdxLayoutSeparatorItem>& p);
   TdxLayoutAlignVert GetParentManagedAlignVert() const override;
   int GetItemClassKind() const override { return 3; }
   String GetNameSuffix() const override { return u"SeparatorItem"; }
@@ -1105,6 +1162,8 @@ class TdxLayoutImageItem : public TdxCustomLayoutLabeledItem {
  public:
   explicit TdxLayoutImageItem(TComponent* AOwner);
   ~TdxLayoutImageItem() override;
+  static void Published(rtl::PropTable<TdxLayoutImageItem>& p);
+  bool IsImageStored() const;
   void Assign(TPersistent* ASource) override;
   int GetItemClassKind() const override { return 6; }
   String GetNameSuffix() const override { return u"ImageItem"; }
@@ -1166,6 +1225,9 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   explicit TdxCustomLayoutGroup(TComponent* AOwner);
   ~TdxCustomLayoutGroup() override;
   void BeforeDestruction() override;
+  // Given a host of a container, the group becomes that container's root.
+  void SetParentComponent(TComponent* AValue) override;
+  bool IsItemIndexStored() const { return VisibleCount() > 0 && FItemIndex != 0; }
   void Assign(TPersistent* ASource) override;
 
   // ---- children
@@ -1285,12 +1347,15 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void CreateOptions() override;
   void DestroyOptions() override;
   void ContainerChanged() override;
+  // The children are all in: the item index read is checked against them.
+  void Loaded() override;
   void setAutoCreated(bool AValue) { FAutoCreated = AValue; }
   void setHiddenField(bool AValue) { FHidden = AValue; }
 
  private:
   friend class TdxLayoutTabbedOptions;
   friend class TdxLayoutContainer;
+  friend class TdxLayoutGroup;  // its published table reads the own fields
   bool isChildAlignSuperfluous(TdxCustomLayoutItem* AChild) const;
   bool isAlignPushedInside() const;
   void tabbedPropertiesChanged(TdxLayoutItemChangeType AType);
@@ -1329,6 +1394,7 @@ class TdxLayoutGroup : public TdxCustomLayoutGroup {
 
  public:
   using TdxCustomLayoutGroup::TdxCustomLayoutGroup;
+  static void Published(rtl::PropTable<TdxLayoutGroup>& p);
   int GetItemClassKind() const override { return 1; }
   bool CanFloat() override;
 };
@@ -1338,6 +1404,7 @@ class TdxLayoutAutoCreatedGroup : public TdxCustomLayoutGroup {
 
  public:
   explicit TdxLayoutAutoCreatedGroup(TComponent* AOwner);
+  static void Published(rtl::PropTable<TdxLayoutAutoCreatedGroup>& p);
   void AfterConstruction() override;
   int GetItemClassKind() const override { return 7; }
   // Stored only when it differs from the default caption.
@@ -1345,6 +1412,20 @@ class TdxLayoutAutoCreatedGroup : public TdxCustomLayoutGroup {
 };
 
 // ---- the container ----------------------------------------------------------------------
+
+// The selection service a container forwards its selection to (the run-time
+// selection, or a design environment's).
+class IdxLayoutDesignerHelper {
+ public:
+  virtual bool IsComponentSelected(TComponent* AComponent) = 0;
+  // With Ctrl a selected component leaves the selection; without Shift or
+  // Ctrl the selection is cleared first.
+  virtual void SelectComponent(TComponent* AComponent, ui::TShiftState AShift) = 0;
+  virtual void ClearSelection() = 0;
+
+ protected:
+  ~IdxLayoutDesignerHelper() = default;
+};
 
 class TdxLayoutImageOptions : public TPersistent {
   RTL_CLASS(TdxLayoutImageOptions, TPersistent)
@@ -1355,6 +1436,7 @@ class TdxLayoutImageOptions : public TPersistent {
   void Assign(TPersistent* ASource) override;
   TPersistent* GetOwner() const override;
 
+  static void Published(rtl::PropTable<TdxLayoutImageOptions>& p);
   TdxLayoutContainer* Container() const { return FContainer; }
   ui::TCustomImageList* DisabledImages() const { return FDisabledImages; }
   void SetDisabledImages(ui::TCustomImageList* AValue);
@@ -1378,6 +1460,7 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
                            public core::IcxStoredObject,
                            public core::IcxStoredParent {
   RTL_CLASS(TdxLayoutContainer, core::TcxCustomComponent)
+  friend class TdxCustomLayoutGroup;  // a streamed group takes the root's place
 
  public:
   explicit TdxLayoutContainer(TComponent* AOwner);
@@ -1499,6 +1582,21 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   bool IsCustomization() const;
   bool IsQuickCustomization() const;
   bool IsStandardCustomization() const;
+
+  // ---- selection, forwarded to the real container's helper (none: nothing
+  // is selected); the helper is not owned
+  IdxLayoutDesignerHelper* SelectionHelper() const { return FSelectionHelper; }
+  void SetSelectionHelper(IdxLayoutDesignerHelper* AValue) { FSelectionHelper = AValue; }
+  bool IsComponentSelected(TComponent* AComponent) const;
+  void SelectComponent(TComponent* AComponent, ui::TShiftState AShift = {});
+  void ClearSelection();
+
+  // ---- in-place caption editing: the item whose caption is being renamed
+  virtual void BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont);
+  virtual void EndRename(const String& AText);
+  virtual void CancelRename();
+  TdxCustomLayoutItem* RenamingItem() const { return FRenamingItem; }
+  TRect RenameBounds() const { return FRenameBounds; }
   bool HighlightRoot() const { return FHighlightRoot; }
   void SetHighlightRoot(bool AValue);
   bool ShowDesignSelectors() const { return FShowDesignSelectors; }
@@ -1712,6 +1810,9 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   bool FShowDesignSelectors = false;
   bool FShowQuickCustomizationToolbar = true;
   TdxLayoutContainer* FMasterContainer = nullptr;
+  IdxLayoutDesignerHelper* FSelectionHelper = nullptr;
+  TdxCustomLayoutItem* FRenamingItem = nullptr;
+  TRect FRenameBounds{};
   rtl::TNotifyEvent FOnChanged;
   TdxLayoutItemEvent FOnItemChanged;
   bool FCalculationDireNeeded = false;
@@ -1727,6 +1828,16 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   std::vector<TdxLayoutAlignmentConstraint*> FAlignmentConstraints;
   std::unique_ptr<TdxLayoutContainerFocusController> FFocusController;
   void destroyAlignmentConstraints();
+};
+
+// Offered by a component that hosts a layout (the layout control): items
+// and groups streamed with it as their parent component join its container.
+class IdxLayoutContainerOwner {
+ public:
+  virtual TdxLayoutContainer* GetContainer() = 0;
+
+ protected:
+  ~IdxLayoutContainerOwner() = default;
 };
 
 // The item classes stored layouts recreate by name.

@@ -19,9 +19,9 @@ void TdxCustomLayoutItem::AfterConstruction() {
 
 void TdxCustomLayoutItem::CreateOptions() {
   FCaptionOptions = CreateCaptionOptions();
-  FSizeOptions = std::make_unique<TdxLayoutSizeOptions>(this);
-  FOffsets = std::make_unique<TdxLayoutOffsets>(this);
-  FPadding = std::make_unique<TdxLayoutPadding>(this);
+  FSizeOptions.emplace(this);
+  FOffsets.emplace(this);
+  FPadding.emplace(this);
 }
 
 void TdxCustomLayoutItem::DestroyOptions() {

@@ -358,10 +358,15 @@ class TdxLayoutEmptySpaceItemViewInfo : public TdxLayoutBasicItemViewInfo {
 
  public:
   using TdxLayoutBasicItemViewInfo::TdxLayoutBasicItemViewInfo;
+  void Calculate(const TRect& R) override;
 
  protected:
+  // Dragged, it measures as its caption's text.
   int DoCalculateWidth(bool AMin) override;
   int DoCalculateHeight(bool AMin) override;
+
+ private:
+  int draggedCaptionSize(bool AHorz);
 };
 
 class TdxLayoutDirectionalItemViewInfo : public TdxLayoutBasicItemViewInfo {
@@ -372,10 +377,15 @@ class TdxLayoutDirectionalItemViewInfo : public TdxLayoutBasicItemViewInfo {
   virtual int GetItemMinHeight() const { return 0; }
   virtual int GetItemMinWidth() const { return 0; }
   bool IsVertical() const;
+  void Calculate(const TRect& R) override;
 
  protected:
+  // Dragged, it measures as its caption's text.
   int DoCalculateWidth(bool AMin) override;
   int DoCalculateHeight(bool AMin) override;
+
+ private:
+  int draggedCaptionSize(bool AHorz);
 };
 
 class TdxLayoutSplitterItemViewInfo : public TdxLayoutDirectionalItemViewInfo {

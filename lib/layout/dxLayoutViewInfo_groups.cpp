@@ -460,6 +460,10 @@ void TdxLayoutGroupViewInfo::Calculate(const TRect& R) {
   FItemsAreaBounds.top = dxLayoutAdd(FItemsAreaBounds.top, GetOffset(2), padding.top);
   FItemsAreaBounds.bottom = dxLayoutAdd(FItemsAreaBounds.bottom, -GetOffset(2), -padding.bottom);
   FSpecific->CalculateItemsAreaBounds(FItemsAreaBounds);
+  // A group smaller than its borders and insets (collapsed) has an empty
+  // items area, never one turned inside out.
+  if (FItemsAreaBounds.right < FItemsAreaBounds.left) FItemsAreaBounds.right = FItemsAreaBounds.left;
+  if (FItemsAreaBounds.bottom < FItemsAreaBounds.top) FItemsAreaBounds.bottom = FItemsAreaBounds.top;
   FSpecific->Calculate(FItemsAreaBounds);
 }
 

@@ -60,10 +60,12 @@ bool TdxLayoutBasicItemViewInfo::IsDefaultColor() const {
 }
 
 int TdxLayoutEmptySpaceItemViewInfo::DoCalculateWidth(bool AMin) {
+  if (IsDragged() && HasCaption()) return draggedCaptionSize(true);
   return dxLayoutAdd(TdxLayoutBasicItemViewInfo::DoCalculateWidth(AMin), 2);
 }
 
 int TdxLayoutEmptySpaceItemViewInfo::DoCalculateHeight(bool AMin) {
+  if (IsDragged() && HasCaption()) return draggedCaptionSize(false);
   return dxLayoutAdd(TdxLayoutBasicItemViewInfo::DoCalculateHeight(AMin), 2);
 }
 
@@ -73,10 +75,12 @@ bool TdxLayoutDirectionalItemViewInfo::IsVertical() const {
 }
 
 int TdxLayoutDirectionalItemViewInfo::DoCalculateWidth(bool AMin) {
+  if (IsDragged() && HasCaption()) return draggedCaptionSize(true);
   return dxLayoutAdd(TdxLayoutBasicItemViewInfo::DoCalculateWidth(AMin), GetItemMinWidth());
 }
 
 int TdxLayoutDirectionalItemViewInfo::DoCalculateHeight(bool AMin) {
+  if (IsDragged() && HasCaption()) return draggedCaptionSize(false);
   return dxLayoutAdd(TdxLayoutBasicItemViewInfo::DoCalculateHeight(AMin), GetItemMinHeight());
 }
 
