@@ -80,13 +80,6 @@ struct Form {
     build();
   }
 
-  // The hosted edits leave their items before the form frees them: a form
-  // freeing an edit its item still hooks trips the item's window hook.
-  ~Form() {
-    for (int i = 0; i < container->AbsoluteItemCount(); ++i)
-      if (auto* item = dynamic_cast<TdxLayoutItem*>(container->AbsoluteItems(i))) item->SetControl(nullptr);
-  }
-
   TdxCustomLayoutItem* add(TdxCustomLayoutItemClass AClass, TdxCustomLayoutGroup* AParent, const char16_t* AName,
                            bool AUserDefined = false) {
     TdxCustomLayoutItem* item = container->CreateItem(AClass, AParent);

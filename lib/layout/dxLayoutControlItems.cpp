@@ -290,7 +290,7 @@ void TdxLayoutItem::Notification(TComponent* AComponent, rtl::TOperation AOperat
   TdxLayoutControlItem::Notification(AComponent, AOperation);
   if (AOperation == rtl::TOperation::opRemove && AComponent == FControl && FControl) {
     // The control is being freed: forget it without touching it again.
-    if (FWindowProcObject) lookandfeel::cxWindowProcController()->Remove(FWindowProcObject);
+    if (FWindowProcObject) lookandfeel::cxWindowProcController()->RemoveOfFreedControl(FWindowProcObject);
     FControlAdapter.reset();
     FControl = nullptr;
     if (!IsDestroying()) Changed(ictHard);

@@ -130,7 +130,9 @@ void TdxCustomLayoutItem::StopFloat() {
   TdxLayoutContainer* real = GetRealContainer();
   TdxLayoutContainer* floatContainer = FContainer;
   if (real && floatContainer && floatContainer != real) real->RemoveFloatContainer(floatContainer);
-  if (!IsDestroying() && real) {
+  // Also on the way out: the float window's layout frees what its dock
+  // still holds, so an item freed while floating leaves it first.
+  if (real) {
     FFloatMoving = true;
     struct Close {
       bool& flag;

@@ -433,9 +433,48 @@ TEST_F(LayoutStoreEditTest, AFloatingGroupIsStoredWithItsWindowAndTakeoffAndFloa
   EXPECT_GT(details->FloatForm()->Left(), -90000);
   EXPECT_FALSE(container->FindItem(u"Name")->IsFloat());
   EXPECT_EQ(container->FindItem(u"Name")->Parent()->Name(), u"Top");
-  // A form freed while one of its groups floats does not survive it yet:
-  // the group lands first.
-  details->StopFloat();
+}
+
+// A person closes the form whatever floats: the form goes, with its float
+// windows, in any order of landing and freeing.
+TEST_F(LayoutStoreEditTest, AFormFreedWhileAGroupFloatsGoesWithItsFloatWindow) {
+  struct Case {
+    const char* what;
+    std::function<void(TdxLayoutContainer*, TdxCustomLayoutGroup*)> before;
+  };
+  const Case cases[] = {
+      {"still floating", [](TdxLayoutContainer*, TdxCustomLayoutGroup*) {}},
+      {"two groups floating",
+       [](TdxLayoutContainer* AContainer, TdxCustomLayoutGroup*) {
+         auto* top = static_cast<TdxCustomLayoutGroup*>(AContainer->FindItem(u"Top"));
+         top->SetAllowFloating(true);
+         top->MakeFloat(TPoint{40, 40}, true);
+         ASSERT_TRUE(top->IsFloat());
+       }},
+      {"landed first", [](TdxLayoutContainer*, TdxCustomLayoutGroup* AGroup) { AGroup->LandingFloat(); }},
+      {"container freed first", [](TdxLayoutContainer* AContainer, TdxCustomLayoutGroup*) { AContainer->Free(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int forms = ui::ScreenInstance()->FormCount();
+    auto* fc = rtl::Create<StoreFloatingContainer>(form.get());
+    fc->itemsParent = panel;
+    fc->Initialize();
+    container = fc;
+    buildForm(container);
+    auto* details = static_cast<TdxCustomLayoutGroup*>(container->FindItem(u"Details"));
+    details->SetAllowFloating(true);
+    details->ButtonOptions()->SetShowExpandButton(true);
+    details->MakeFloat(TPoint{300, 200}, false);
+    ASSERT_TRUE(details->IsFloat());
+    ASSERT_TRUE(details->FloatForm()->Visible());
+    c.before(container, details);
+    container = nullptr;
+    form.reset();
+    win::headless::ProcessMessages();
+    EXPECT_EQ(ui::ScreenInstance()->FormCount(), forms - 1) << "no float window outlives its form";
+    SetUp();
+  }
 }
 
 // ---- the old INI layout

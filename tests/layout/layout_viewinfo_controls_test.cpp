@@ -87,7 +87,7 @@ class LayoutControlItemsTest : public LayoutTest {
     host->Root()->SetAlignHorz(ahClient);
   }
   void TearDown() override {
-    host->Free();
+    if (host) host->Free();
     LayoutTest::TearDown();
   }
   template <class E = ui::TEdit>
@@ -360,6 +360,39 @@ TEST_F(LayoutControlItemsTest, AControlFreedByItsOwnerLeavesTheItemEmpty) {
   EXPECT_FALSE(it->HasControl());
   host->LayoutChanged(false);
   EXPECT_TRUE(it->HasValidViewInfo());
+}
+
+// Closing the form frees hosted edits and their items in the form's order:
+// an edit freed while its item still hooks it is let go without being
+// called into again.
+TEST_F(LayoutControlItemsTest, AFormFreesItsHostedEditsInAnyOrderAgainstTheirItems) {
+  struct Case {
+    const char* what;
+    bool editFirst;
+    bool hostFirst;
+  };
+  const Case cases[] = {
+      {"edit made after its item", false, false},
+      {"edit made before its item", true, false},
+      {"edit made after its item, layout freed first", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::TEdit* e = c.editFirst ? edit(u"Edit1") : nullptr;
+    TdxLayoutItem* it = item(u"Nome", e);
+    if (!e) {
+      e = edit(u"Edit1");
+      it->SetControl(e);
+    }
+    item(u"Other", edit(u"Edit2"));  // the controller keeps other chains while one goes
+    host->LayoutChanged(false);
+    ASSERT_EQ(e->Parent(), panel);
+    if (c.hostFirst) host->Free();
+    host = nullptr;
+    form.reset();
+    win::headless::ProcessMessages();
+    SetUp();
+  }
 }
 
 TEST_F(LayoutControlItemsTest, TheControlFollowsTheItemsEnabledStateAndTheOtherWayRound) {
