@@ -6,6 +6,13 @@
 // a multiple of its floor (counter x_bare; aim: within 3, since an item
 // also makes its option objects and joins the container's lists), and
 // naming must stay linear: 4,000 items at most 4.5 times 1,000.
+// Undo: SaveToUndo then Undo on a form of 1,000 items (100 groups the
+// user made, each holding 9 items of the form): two whole-layout stores, a
+// restore that frees, makes and names the 100 groups again, and one
+// calculation; against a floor that stores the same keys of 1,000 plain
+// stored objects twice and restores them once through the same storage
+// engine and stream format, plus one calculation of the same layout
+// (x_bare; aim: within 1.5).
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
@@ -18,11 +25,15 @@
 #include "bench/short_mode.h"
 #include "bench/ratio_report.h"
 #include "lib/core/dxLibraryUnits.h"
+#include "lib/core/cxStorage.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/lists/cxPC.h"
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/headless.h"
@@ -87,6 +98,7 @@ void BM_FloorPlainComponents(benchmark::State& state) {
   for (auto _ : state) {
     auto owner = std::make_unique<rtl::TComponent>(nullptr);
     std::unordered_map<rtl::String, rtl::TComponent*> byName;
+    byName.reserve(size_t(count));
     std::vector<rtl::String> names;
     names.reserve(size_t(count));
     const auto start = Clock::now();
@@ -142,6 +154,131 @@ void BM_LayoutCreateAndFindItems(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutCreateAndFindItems)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
+// ---- undo ------------------------------------------------------------------------------------
+
+// 100 user groups of 9 form items each, under the root.
+void layoutBenchFillUndoForm(layout::TdxLayoutContainer* AContainer) {
+  AContainer->BeginUpdate();
+  for (int g = 0; g < 100; ++g) {
+    auto* group = AContainer->CreateGroup(nullptr, AContainer->Root());
+    for (int i = 0; i < 9; ++i) {
+      layout::TdxCustomLayoutItem* item = AContainer->CreateItem(layout::TdxLayoutLabeledItem::classInfo(), group);
+      item->SetCaption(u"Field " + rtl::IntToStr(g * 9 + i));
+      item->SetIsUserDefined(false);
+    }
+  }
+  AContainer->EndUpdate();
+}
+
+// A stored object with the keys of a layout item, and no layout behind it.
+class BenchStoredObject : public rtl::TObject, public core::IcxStoredObject {
+ public:
+  BenchStoredObject(rtl::String AName, std::vector<std::pair<rtl::String, rtl::Variant>> AValues)
+      : name(std::move(AName)), values(std::move(AValues)) {}
+  rtl::String GetObjectName() override { return name; }
+  bool GetProperties(rtl::TStrings* AProperties) override {
+    for (const auto& value : values) AProperties->Add(value.first);
+    return true;
+  }
+  void GetPropertyValue(const rtl::String& AName, rtl::Variant& AValue) override {
+    for (const auto& value : values)
+      if (value.first == AName) AValue = value.second;
+  }
+  void SetPropertyValue(const rtl::String& AName, const rtl::Variant& AValue) override {
+    for (auto& value : values)
+      if (value.first == AName) value.second = AValue;
+  }
+  rtl::String name;
+  std::vector<std::pair<rtl::String, rtl::Variant>> values;
+};
+
+class BenchStoredTree : public BenchStoredObject, public core::IcxStoredParent {
+ public:
+  using BenchStoredObject::BenchStoredObject;
+  rtl::TObject* CreateChild(const rtl::String&, const rtl::String&) override { return nullptr; }
+  void DeleteChild(const rtl::String&, rtl::TObject*) override {}
+  void GetChildren(rtl::TStringList* AChildren) override {
+    for (auto& child : children) AChildren->AddObject(child->name, child.get());
+  }
+  std::vector<std::unique_ptr<BenchStoredObject>> children;
+};
+
+// The floor's tree: the same objects, names and keys as the layout's store.
+std::unique_ptr<BenchStoredTree> layoutBenchFloorTree(layout::TdxLayoutContainer* AContainer) {
+  auto tree = std::make_unique<BenchStoredTree>(AContainer->GetObjectName(),
+                                                std::vector<std::pair<rtl::String, rtl::Variant>>{{u"Version", 3}});
+  rtl::TStringList children;
+  AContainer->GetChildren(&children);
+  for (int i = 0; i < children.Count(); ++i) {
+    auto* item = static_cast<layout::TdxCustomLayoutItem*>(children.Objects(i));
+    rtl::TStringList keys;
+    item->GetProperties(&keys);
+    std::vector<std::pair<rtl::String, rtl::Variant>> values;
+    for (int k = 0; k < keys.Count(); ++k) {
+      rtl::Variant value;
+      item->GetPropertyValue(keys[k], value);
+      values.emplace_back(keys[k], value);
+    }
+    tree->children.push_back(std::make_unique<BenchStoredObject>(children[i], std::move(values)));
+  }
+  return tree;
+}
+
+double gUndoFloor = 0;
+
+void BM_FloorStoreRestorePlainObjects(benchmark::State& state) {
+  world();
+  LayoutBenchForm f;
+  layoutBenchFillUndoForm(f.container);
+  std::unique_ptr<BenchStoredTree> tree = layoutBenchFloorTree(f.container);
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    rtl::TMemoryStream first, second;
+    for (rtl::TMemoryStream* stream : {&first, &second}) {
+      core::TcxStorage storage(rtl::String(), stream);
+      storage.SetNamePrefix(u"Form1");
+      storage.SetUseInterfaceOnly(true);
+      storage.StoreTo(tree.get(), core::TcxStorageType::stStream);
+    }
+    first.SetPosition(0);
+    core::TcxStorage storage(rtl::String(), &first);
+    storage.SetNamePrefix(u"Form1");
+    storage.SetUseInterfaceOnly(true);
+    storage.RestoreFrom(tree.get(), core::TcxStorageType::stStream);
+    f.container->LayoutChanged(false);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gUndoFloor = total / double(state.iterations());
+}
+BENCHMARK(BM_FloorStoreRestorePlainObjects)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void BM_LayoutSaveToUndoThenUndo(benchmark::State& state) {
+  world();
+  LayoutBenchForm f;
+  layoutBenchFillUndoForm(f.container);
+  double total = 0;
+  std::int64_t snapshotBytes = 0;
+  for (auto _ : state) {
+    layout::TdxUndoRedoManager* undo = f.container->UndoRedoManager();
+    undo->Clear();
+    const auto start = Clock::now();
+    if (!f.container->SaveToUndo()) state.SkipWithError("nothing stored");
+    undo->Undo();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (f.container->Root()->Count() != 100 || undo->GetRedoCount() != 1) state.SkipWithError("undo lost the layout");
+    snapshotBytes = undo->RestorePointSize(0);
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double perIteration = total / double(state.iterations());
+  if (gUndoFloor > 0) state.counters["x_bare"] = perIteration / gUndoFloor;
+  state.counters["snapshot_bytes"] = double(snapshotBytes);
+}
+BENCHMARK(BM_LayoutSaveToUndoThenUndo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,15 +286,34 @@ int main(int argc, char** argv) {
                               {{"1,000 items vs bare (x_bare)", "BM_FloorPlainComponents/1000",
                                 "BM_LayoutCreateAndFindItems/1000"},
                                {"4,000 items vs bare (x_bare)", "BM_FloorPlainComponents/4000",
-                                "BM_LayoutCreateAndFindItems/4000"}});
+                                "BM_LayoutCreateAndFindItems/4000"},
+                               {"SaveToUndo + Undo, 1,000 items vs bare (x_bare)", "BM_FloorStoreRestorePlainObjects",
+                                "BM_LayoutSaveToUndoThenUndo"}});
 }
 
-// Closing note (pinned to one core on a loaded 8-core machine, 3
-// repetitions): the floor takes 0.38 ms for 1,000 components and 2.0 ms for
-// 4,000 (5.3x: allocation and the name index's growth); the layout takes
-// 1.4 ms and 7.4 ms (5.4x), so naming and finding scale like the floor and
-// stay linear; an item costs about 3.6 floor components (aim 3): it makes
-// five option objects, joins three lists of its container and its parent's
-// list, and gets a tab in its parent's tab settings. Before the name index,
-// the resumed number search and the owner telling only itself of an
-// insertion, 4,000 items took 12 times 1,000.
+// Closing note (pinned to one core of an 8-core machine under a load of
+// 16, 7 to 9 interleaved repetitions per run, seven runs): an item costs
+// 2.8 to 3.7 floor components at 1,000 (median about 3.0) and 2.5 to 3.6 at
+// 4,000 (about 2.9); 4,000 items take 4.6 to 4.9 times 1,000, the floor
+// itself 4.6 to 6.8 times (allocation, the name index's growth and memory
+// handed back and faulted in again between iterations), so naming and
+// finding stay linear. The floor pre-sizes its map, as a plain program that
+// knows the count does. An item makes its caption options, holds its size
+// options, offsets, padding and image options in place, joins three lists
+// of its container and its parent's list, and gets a tab in its parent's
+// tab settings. Before: 4.0 to 4.2 floor components at 1,000 and 5.4 times
+// from 1,000 to 4,000, a new item being searched for in the managed list
+// (quadratic), named with a second look-up of a free number, and each tab
+// insertion looking for its host's state six times through the group's
+// whole class hierarchy. Destroying the form (outside the measured part)
+// stays quadratic in the platform: every owned component hears of every
+// removal.
+//
+// Undo (same conditions, 20 iterations, dev build, load average 18): the
+// floor takes 28-30 ms (two stores and a restore of 1,000 plain objects'
+// keys, and one calculation), SaveToUndo then Undo 42-50 ms: 1.35 times the
+// floor before groups had button options and caption bands, 1.45 to 1.6
+// since (CPU time 1.5): at the aim of 1.5, not safely within it. The rest is the layout's own share of a restore: freeing
+// and making the 100 user groups again (names, option objects, lists), the
+// items leaving and joining their parents, and the class check of every
+// stored child before the layout is touched. One snapshot takes 303 KB.

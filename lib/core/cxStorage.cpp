@@ -289,6 +289,10 @@ std::unique_ptr<TcxStorage> TcxStorage::CreateChildStorage(const String& AParent
   child->OnGetComponentByName = OnGetComponentByName;
   child->FModes = FModes;
   child->FSaveComponentPropertiesByName = FSaveComponentPropertiesByName;
+  // Objects that answer through the interface alone keep doing so below the
+  // top: a published property of the same name must not take its key over.
+  child->FUseInterfaceOnly = FUseInterfaceOnly;
+  child->OnGetUseInterfaceOnly = OnGetUseInterfaceOnly;
   return child;
 }
 

@@ -626,6 +626,7 @@ bool TcxCustomEdit::IsRepositoryItemAcceptable(TcxEditRepositoryItem* AItem) {
 
 void TcxCustomEdit::Published(rtl::PropTable<TcxCustomEdit>& p) {
   p.Event("PropertiesEvents", &TcxCustomEdit::PropertiesEvents, &TcxCustomEdit::SetPropertiesEvents);
+  p.Bool("AutoSize", &TcxCustomEdit::AutoSize, &TcxCustomEdit::SetEditAutoSize).Default(true);
 }
 
 void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {

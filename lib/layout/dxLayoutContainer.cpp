@@ -7,7 +7,12 @@
 #include "lib/core/cxImageList.h"
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxWinHelpers.h"
+#include "lib/layout/dxLayoutPainters.h"
+#include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/layout/dxLayoutStrs.h"
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutFocus.h"
+#include "lib/layout/dxLayoutUndo.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/image_list.h"
 #include "platform/win/paint.h"
@@ -138,6 +143,17 @@ TdxLayoutContainer::~TdxLayoutContainer() {
     if (FPattern) FPattern->RemoveFreeNotification(this);
     FPattern = nullptr;
     if (FMasterContainer && FMasterContainer->FFloatContainers) FMasterContainer->FFloatContainers->Extract(this);
+    // Floating groups come home (available) and go with this layout; their
+    // windows' layouts no longer name it as their master.
+    while (FFloatContainers && FloatContainerCount() > 0) {
+      TdxLayoutContainer* floating = FloatContainers(0);
+      FFloatContainers->Extract(floating);
+      if (TdxLayoutGroup* dock = floating->Root())
+        for (int i = dock->Count() - 1; i >= 0; --i)
+          if (dock->Items(i)->IsFloat()) dock->Items(i)->StopFloat();
+      floating->FMasterContainer = nullptr;
+    }
+    destroyAlignmentConstraints();
     DestroyItems();
   }
   FImageOptions.reset();
@@ -172,6 +188,7 @@ void TdxLayoutContainer::Loaded() {
 void TdxLayoutContainer::Notification(TComponent* AComponent, rtl::TOperation AOperation) {
   core::TcxCustomComponent::Notification(AComponent, AOperation);
   if (AOperation != rtl::TOperation::opRemove) return;
+  if (AComponent == FRenamingItem) CancelRename();
   if (AComponent == FRoot) {
     DestroyHandlers();
     FRoot = nullptr;
@@ -248,10 +265,12 @@ TdxCustomLayoutItem* TdxLayoutContainer::CloneItem(TdxCustomLayoutItem* ASource,
 void TdxLayoutContainer::InsertItem(TdxCustomLayoutItem* AItem) {
   TdxLayoutContainer* real = GetRealContainer();
   // The item remembers the last managed list it joined, so that filling a
-  // container stays linear; one coming back from elsewhere is looked up.
+  // container stays linear; a new item is in none, and only one coming back
+  // from elsewhere is looked up.
   if (real->FManagedItems && AItem->FManagedBy != real) {
-    if (real->FManagedItems->IndexOf(AItem) < 0) real->FManagedItems->Add(AItem);
+    if (!AItem->FEverManaged || real->FManagedItems->IndexOf(AItem) < 0) real->FManagedItems->Add(AItem);
     AItem->FManagedBy = real;
+    AItem->FEverManaged = true;
   }
   if (AItem->IsDestroying()) return;
   AddAbsoluteItem(AItem);
@@ -290,7 +309,12 @@ TdxCustomLayoutItem* TdxLayoutContainer::FindItem(const String& AName) const {
   if (FRoot && rtl::SameText(FRoot->Name(), AName)) return FRoot;
   const TdxLayoutContainer* real = GetRealContainer();
   if (TComponent* owner = GetItemsOwner()) {
-    auto* item = dynamic_cast<TdxCustomLayoutItem*>(owner->FindComponent(AName));
+    // The class registry answers the kind without a cast through the
+    // component's whole hierarchy.
+    TComponent* component = owner->FindComponent(AName);
+    auto* item = component && component->InheritsFrom(TdxCustomLayoutItem::classInfo())
+                     ? static_cast<TdxCustomLayoutItem*>(component)
+                     : nullptr;
     if (item && !item->IsDestroying() && item->GetRealContainer() == real) return item;
   }
   for (int i = 0; i < ManagedItemCount(); ++i) {
@@ -474,8 +498,17 @@ void TdxLayoutContainer::EndPlaceControls() {
   PlaceControls(nullptr);
 }
 
-void TdxLayoutContainer::PlaceControls(TdxCustomLayoutItemViewInfo*) {
-  if (IsPlaceControlsLocked()) FIsPlaceControlsNeeded = true;
+void TdxLayoutContainer::PlaceControls(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  if (IsPlaceControlsLocked()) {
+    FIsPlaceControlsNeeded = true;
+    return;
+  }
+  if (AViewInfo)
+    Painter()->PlaceControls(AViewInfo);
+  else if (ComponentState().contains(rtl::TComponentStateItem::csDesigning))
+    PostPlaceControls();
+  else if (FViewInfo && FViewInfo->ItemsViewInfo())
+    Painter()->PlaceControls(FViewInfo->ItemsViewInfo());
 }
 
 void TdxLayoutContainer::DoItemChanged(TdxCustomLayoutItem* AItem) {
@@ -792,14 +825,16 @@ void dxLayoutContainerUnitStart() {
   rtl::RegisterClasses({&TdxLayoutGroup::classInfo(), &TdxLayoutAutoCreatedGroup::classInfo(),
                         &TdxLayoutEmptySpaceItem::classInfo(), &TdxLayoutSeparatorItem::classInfo(),
                         &TdxLayoutSplitterItem::classInfo(), &TdxLayoutLabeledItem::classInfo(),
-                        &TdxLayoutImageItem::classInfo()});
+                        &TdxLayoutImageItem::classInfo(), &TdxLayoutAlignmentConstraint::classInfo(),
+                        &TdxLayoutItem::classInfo()});
 }
 
 void dxLayoutContainerUnitStop() {
   rtl::UnRegisterClasses({&TdxLayoutGroup::classInfo(), &TdxLayoutAutoCreatedGroup::classInfo(),
                           &TdxLayoutEmptySpaceItem::classInfo(), &TdxLayoutSeparatorItem::classInfo(),
                           &TdxLayoutSplitterItem::classInfo(), &TdxLayoutLabeledItem::classInfo(),
-                          &TdxLayoutImageItem::classInfo()});
+                          &TdxLayoutImageItem::classInfo(), &TdxLayoutAlignmentConstraint::classInfo(),
+                          &TdxLayoutItem::classInfo()});
 }
 
 }  // namespace layout

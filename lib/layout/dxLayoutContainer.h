@@ -6,9 +6,11 @@
 // come with their own modules; this one holds only the seams they fill.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lib/core/cxClasses.h"
+#include "lib/core/cxStorage.h"
 #include "lib/layout/dxLayoutCommon.h"
 #include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/forward.h"
@@ -24,6 +26,7 @@ class TWinControl;
 }  // namespace ui
 namespace rtl {
 class TStream;
+class TCustomIniFile;
 }
 namespace core {
 class TdxSmartImage;
@@ -226,7 +229,9 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual bool CanDrawBackground() const;
   virtual ui::TColor GetBackgroundColor() const { return GetColor(); }
   TRect GetBackgroundBounds() const { return IsDragImagePainting() ? GetSelectionBorderRect() : FBounds; }
-  bool GetCanPaint() const { return GetActuallyVisible(); }
+  // Visible; or, while a drag image is painted, dragged itself or with an
+  // ancestor whose image shows it.
+  bool GetCanPaint() const;
   virtual ui::TColor GetColor() const;
   virtual bool IsDefaultColor() const;
 
@@ -276,6 +281,18 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   void SetHasMouse(bool AValue);
   TRect GetInplaceRenameBounds() const;
   int TabOrder() const { return FTabOrder; }
+  void SetTabOrder(int AValue) { FTabOrder = AValue; }
+
+  // ---- dragging and customization clicks (the item's answers)
+  bool IsAvailable() const;
+  bool IsDragged() const;
+  bool IsGrabbed() const;
+  bool GetSelected() const;
+  // Selects the item (a right click on a selected item keeps the
+  // selection); a left double click then starts renaming its caption.
+  virtual void CustomizationMouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y);
+  virtual bool CanInplaceRename() const;
+  void InplaceRename();
 
  protected:
   virtual void DoCreateViewInfos();
@@ -286,6 +303,7 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual int DoCalculateHeight(bool AMin);
   virtual int CalculateOffset(TdxLayoutSide ASide) const;
   virtual int GetSelectionBoundsOffset() const;
+  virtual void DoInplaceRename();
   void AddElement(std::unique_ptr<TdxCustomLayoutItemElementViewInfo> AElement);
   int InternalCalculateSize(bool AHorz);
   bool IsMinMaxSizeCalculated() const;
@@ -295,6 +313,7 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
 
  private:
   friend class TdxLayoutContainerViewInfo;
+  friend class TdxLayoutAlignmentConstraint;
   void itemFreed(rtl::TComponent* Sender);
 
   int FOffsets[4] = {0, 0, 0, 0};
@@ -381,7 +400,8 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   virtual TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const;
   virtual TdxCustomLayoutLookAndFeel* GetItemLayoutLookAndFeel(const TdxCustomLayoutItemViewInfo* AViewInfo) const;
   virtual void PrepareData();
-  virtual bool AlignItemsByConstraint() { return false; }
+  // Lines up the items of every alignment constraint (dxLayoutUndo.cpp).
+  virtual bool AlignItemsByConstraint();
   virtual bool AutoAlignControls();
   virtual void CalculateItemsViewInfo();
   virtual void DoCalculateInternalTabOrders();
@@ -511,9 +531,10 @@ class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
   void SetAlignHorz(ui::TAlignment AValue);
   TdxAlignmentVert AlignVert() const { return FAlignVert; }
   void SetAlignVert(TdxAlignmentVert AValue);
-  TdxCustomLayoutItemImageOptions* ImageOptions() const { return FImageOptions.get(); }
+  TdxCustomLayoutItemImageOptions* ImageOptions() const { return FImageOptions ? &*FImageOptions : nullptr; }
   void SetImageOptions(TdxCustomLayoutItemImageOptions* AValue) { FImageOptions->Assign(AValue); }
   ui::TBitmap* Glyph() { return FImageOptions->Glyph(); }
+  bool IsGlyphStored() const { return FImageOptions->IsGlyphAssigned(); }
   void SetGlyph(ui::TBitmap* AValue) { FImageOptions->SetGlyph(AValue); }
   int ImageIndex() const { return FImageOptions->ImageIndex(); }
   void SetImageIndex(int AValue) { FImageOptions->SetImageIndex(AValue); }
@@ -540,7 +561,9 @@ class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
   bool FVisible = true;
 
  private:
-  std::unique_ptr<TdxCustomLayoutItemImageOptions> FImageOptions;
+  // Held in place, as the item's other option objects: an item is made
+  // often and each allocation counts.
+  mutable std::optional<TdxCustomLayoutItemImageOptions> FImageOptions;
   bool FShowAccelChar = true;
   String FText;
   TdxLayoutItemCaptionVisibleElements FVisibleElements{cveImage, cveText};
@@ -551,6 +574,7 @@ class TdxLayoutNonLabeledItemCaptionOptions : public TdxCustomLayoutItemCaptionO
 
  public:
   using TdxCustomLayoutItemCaptionOptions::TdxCustomLayoutItemCaptionOptions;
+  static void Published(rtl::PropTable<TdxLayoutNonLabeledItemCaptionOptions>& p);
 };
 
 class TdxCustomLayoutItemStorableCaptionOptions : public TdxCustomLayoutItemCaptionOptions {
@@ -585,6 +609,7 @@ class TdxLayoutLabeledItemCaptionOptions : public TdxLayoutLabeledItemCustomCapt
 
  public:
   using TdxLayoutLabeledItemCustomCaptionOptions::TdxLayoutLabeledItemCustomCaptionOptions;
+  static void Published(rtl::PropTable<TdxLayoutLabeledItemCaptionOptions>& p);
 };
 
 class TdxLayoutItemCaptionOptions : public TdxLayoutLabeledItemCaptionOptions {
@@ -592,6 +617,7 @@ class TdxLayoutItemCaptionOptions : public TdxLayoutLabeledItemCaptionOptions {
 
  public:
   using TdxLayoutLabeledItemCaptionOptions::TdxLayoutLabeledItemCaptionOptions;
+  static void Published(rtl::PropTable<TdxLayoutItemCaptionOptions>& p);
 };
 
 class TdxLayoutSeparatorItemCaptionOptions : public TdxLayoutLabeledItemCustomCaptionOptions {
@@ -599,6 +625,7 @@ class TdxLayoutSeparatorItemCaptionOptions : public TdxLayoutLabeledItemCustomCa
 
  public:
   explicit TdxLayoutSeparatorItemCaptionOptions(TdxCustomLayoutItem* AItem);
+  static void Published(rtl::PropTable<TdxLayoutSeparatorItemCaptionOptions>& p);
 };
 
 class TdxLayoutGroupCaptionOptions : public TdxCustomLayoutItemStorableCaptionOptions {
@@ -606,6 +633,7 @@ class TdxLayoutGroupCaptionOptions : public TdxCustomLayoutItemStorableCaptionOp
 
  public:
   explicit TdxLayoutGroupCaptionOptions(TdxCustomLayoutItem* AItem);
+  static void Published(rtl::PropTable<TdxLayoutGroupCaptionOptions>& p);
 };
 
 class TdxLayoutSizeOptions : public TdxCustomLayoutItemOptions {
@@ -613,6 +641,9 @@ class TdxLayoutSizeOptions : public TdxCustomLayoutItemOptions {
 
  public:
   using TdxCustomLayoutItemOptions::TdxCustomLayoutItemOptions;
+  static void Published(rtl::PropTable<TdxLayoutSizeOptions>& p);
+  bool IsSizableHorzStored() const { return FAssignedValues.contains(sovSizableHorz); }
+  bool IsSizableVertStored() const { return FAssignedValues.contains(sovSizableVert); }
   void Assign(TPersistent* ASource) override;
   // A complex change of the item.
   void Changed() override;
@@ -649,6 +680,7 @@ class TdxLayoutOffsets : public TdxCustomLayoutItemOptions {
 
  public:
   using TdxCustomLayoutItemOptions::TdxCustomLayoutItemOptions;
+  static void Published(rtl::PropTable<TdxLayoutOffsets>& p);
   void Assign(TPersistent* ASource) override;
 
   int Bottom() const { return GetValue(1); }
@@ -674,6 +706,12 @@ class TdxLayoutPadding : public TdxLayoutOffsets {
 
  public:
   using TdxLayoutOffsets::TdxLayoutOffsets;
+  // A side is written only while assigned.
+  static void Published(rtl::PropTable<TdxLayoutPadding>& p);
+  bool isBottomStored() const { return FAssignedValues.contains(lpavBottom); }
+  bool isLeftStored() const { return FAssignedValues.contains(lpavLeft); }
+  bool isRightStored() const { return FAssignedValues.contains(lpavRight); }
+  bool isTopStored() const { return FAssignedValues.contains(lpavTop); }
   void Assign(TPersistent* ASource) override;
 
   TdxLayoutPaddingAssignedValues AssignedValues() const { return FAssignedValues; }
@@ -689,7 +727,9 @@ class TdxLayoutPadding : public TdxLayoutOffsets {
 
 // ---- items ---------------------------------------------------------------------------
 
-class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLookAndFeelUser {
+class TdxCustomLayoutItem : public core::TcxCustomComponent,
+                            public IdxLayoutLookAndFeelUser,
+                            public core::IcxStoredObject {
   RTL_CLASS(TdxCustomLayoutItem, core::TcxCustomComponent)
 
  public:
@@ -699,6 +739,17 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   void AfterConstruction() override;
   void BeforeDestruction() override;
   void Assign(TPersistent* ASource) override;
+
+  // ---- form streams: the parent component is the parent group, else the
+  // container's items parent component; a group, or a host of a container,
+  // given as parent places the item.
+  static void Published(rtl::PropTable<TdxCustomLayoutItem>& p);
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* AValue) override;
+  bool IsAlignHorzStored() const;
+  bool IsAlignVertStored() const;
+  bool IsEnabledStored() const { return !FEnabled; }
 
   // ---- place in the tree
   TdxLayoutContainer* Container() const { return FContainer; }
@@ -757,13 +808,13 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   virtual TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const;
   // The look-and-feel's item or group options.
   virtual TdxCustomLayoutLookAndFeelOptions* GetOptions() const = 0;
-  TdxLayoutOffsets* Offsets() const { return FOffsets.get(); }
+  TdxLayoutOffsets* Offsets() const { return FOffsets ? &*FOffsets : nullptr; }
   void SetOffsets(TdxLayoutOffsets* AValue) { FOffsets->Assign(AValue); }
-  TdxLayoutPadding* Padding() const { return FPadding.get(); }
+  TdxLayoutPadding* Padding() const { return FPadding ? &*FPadding : nullptr; }
   void SetPadding(TdxLayoutPadding* AValue) { FPadding->Assign(AValue); }
   TdxCustomLayoutItemCaptionOptions* CaptionOptions() const { return FCaptionOptions.get(); }
   void SetCaptionOptions(TdxCustomLayoutItemCaptionOptions* AValue) { FCaptionOptions->Assign(AValue); }
-  TdxLayoutSizeOptions* SizeOptions() const { return FSizeOptions.get(); }
+  TdxLayoutSizeOptions* SizeOptions() const { return FSizeOptions ? &*FSizeOptions : nullptr; }
   void SetSizeOptions(TdxLayoutSizeOptions* AValue) { FSizeOptions->Assign(AValue); }
   int Width() const { return FSizeOptions->Width(); }
   void SetWidth(int AValue) { FSizeOptions->SetWidth(AValue); }
@@ -794,6 +845,11 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   bool IsDesigning() const;
   bool IsLoading() const;
   bool IsDestroying() const { return FIsDestroying; }
+  // The container's selection and the layout's drag of an item.
+  bool IsSelected() const;
+  void SelectComponent(ui::TShiftState AShift = {});
+  bool IsGrabbed() const;
+  bool IsDragged() const;
 
   // ---- change requests
   void BeginUpdate();
@@ -813,6 +869,50 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   TdxCustomLayoutItemViewInfo* ViewInfo() const { return FViewInfo; }
   void SetViewInfo(TdxCustomLayoutItemViewInfo* AValue) { FViewInfo = AValue; }
   bool HasValidViewInfo() const { return FViewInfo && FViewInfo->IsValid(); }
+
+  // ---- storing and restoring (dxLayoutStorage.cpp)
+  String GetObjectName() override { return GetStoredObjectName(); }
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  virtual String GetStoredObjectName() const { return Name(); }
+  virtual void GetStoredProperties(rtl::TStrings* AProperties);
+  virtual void GetStoredPropertyValue(const String& AName, rtl::Variant& AValue);
+  // A value outside its kind's range raises: the storage engine skips it.
+  virtual void SetStoredPropertyValue(const String& AName, const rtl::Variant& AValue);
+  virtual void BeforeRestoring();
+  virtual void AfterRestoring() {}
+  virtual void ApplyLoadedPosition();
+  void SetLoadedInfo(const String& AParentName, int AIndex);
+  const String& LoadedParentName() const { return FLoadedParentName; }
+  // The old INI layout: one section per item.
+  virtual void LoadFromIni(rtl::TCustomIniFile* AIniFile, const String& ASection, int AVersion);
+  virtual void SaveToIni(rtl::TCustomIniFile* AIniFile, const String& ASection);
+  void SetIsUserDefined(bool AValue) { FIsUserDefined = AValue; }
+  // The constraint lining up one of this item's edges with other items'
+  // (dxLayoutUndo.cpp).
+  TdxLayoutAlignmentConstraint* AlignmentConstraint() const { return FAlignmentConstraint; }
+  void SetAlignmentConstraint(TdxLayoutAlignmentConstraint* AValue);
+  bool Superfluous() const { return FSuperfluous; }
+  void SetSuperfluous(bool AValue) { FSuperfluous = AValue; }
+
+  // ---- focus, tab order and keys (dxLayoutFocus.cpp)
+  virtual bool CanFocus() const { return false; }
+  bool IsFocused() const;
+  // A group that can take the focus takes it; otherwise its visible
+  // children are tried in order.
+  virtual bool FocusFirst(bool ACheckTabStop);
+  // Only an actually visible item adds its windows.
+  void GetTabOrderList(std::vector<ui::TWinControl*>& AList);
+  virtual void DoGetTabOrderList(std::vector<ui::TWinControl*>&) {}
+  virtual bool ProcessDialogChar(rtl::Word AKey);
+  virtual bool ProcessDialogKey(rtl::Word, ui::TShiftState, TdxCustomLayoutItem*) { return false; }
+  virtual bool DoProcessAccel();
+  virtual bool CanProcessAccel() const { return false; }
+  virtual bool ProcessAccel() { return false; }
+  virtual void KeyDown(rtl::Word&, ui::TShiftState) {}
+  // The window an item hosts (control items), found from the focused window.
+  virtual ui::TWinControl* GetFocusWindow() const { return nullptr; }
 
   // ---- copying and the pattern
   TdxCustomLayoutItem* PatternItem() const { return FPatternItem; }
@@ -843,7 +943,8 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   virtual void ApplyCalculatedChanges() {}
   virtual void SetInitialSettings() {}
   virtual void LayoutLookAndFeelChanged() {}
-  virtual bool NeedDeleteAfterLoading() const { return FSuperfluous; }
+  // Superfluous, or absent from the store and free to go.
+  virtual bool NeedDeleteAfterLoading() const;
   virtual bool CanInit() const;
   virtual void DoInit() { SetInitialSettings(); }
   // The suffix of the class's default names ("" for a class without one).
@@ -858,6 +959,28 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   const rtl::TNotifyEvent& OnCaptionClick() const { return FOnCaptionClick; }
   void SetOnCaptionClick(const rtl::TNotifyEvent& AValue) { FOnCaptionClick = AValue; }
   virtual void DoCaptionClick();
+
+  // ---- floating (groups: floating gives them a home button)
+  bool IsFloat() const { return FIsFloat; }
+  TdxLayoutCustomFloatForm* FloatForm() const { return FFloatForm; }
+  TPoint FloatPos() const { return FFloatPos; }
+  void SetFloatPos(const TPoint& AValue) { FFloatPos = AValue; }
+  TdxCustomLayoutGroup* TakeoffParent() const { return FTakeoffParent; }
+  int TakeoffIndex() const { return FTakeoffIndex; }
+  // Where the item returns to; the parent is followed until it is freed.
+  void SetTakeoff(TdxCustomLayoutGroup* AParent, int AIndex);
+  // Kept by drag-and-drop while the item is dragged without a parent.
+  void SetParentBeforeDrag(TdxCustomLayoutGroup* AParent, int AIndex);
+  bool LockEvents() const { return FLockEvents; }
+  void SetLockEvents(bool AValue) { FLockEvents = AValue; }
+  void MakeFloat(const TPoint& APos, bool AActivate);
+  void StopFloat();
+  void LandingFloat();
+  void MoveFloat(const TPoint& APos);
+  void ShowFloat(bool AActivate);
+  void HideFloat();
+  void SetOnStartFloat(const rtl::TNotifyEvent& AValue) { FOnStartFloat = AValue; }
+  void SetOnEndFloat(const rtl::TNotifyEvent& AValue) { FOnEndFloat = AValue; }
 
  protected:
   void Loaded() override;
@@ -891,18 +1014,41 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent, public IdxLayoutLoo
   bool FEnabled = true;
   bool FIsDestroying = false;
   bool FIsUserDefined = true;
+  String FLoadedParentName;
+  bool FLoadedIsFloat = false;
+  String FLoadedTakeoffParentName;
+  int FLoadedTakeoffIndex = -1;
+  TdxLayoutAlignmentConstraint* FAlignmentConstraint = nullptr;
   TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
   int FLoadedIndex = -2;
-  std::unique_ptr<TdxLayoutOffsets> FOffsets;
-  std::unique_ptr<TdxLayoutPadding> FPadding;
+  // Option objects of fixed classes are held in place (no allocation each).
+  mutable std::optional<TdxLayoutOffsets> FOffsets;
+  mutable std::optional<TdxLayoutPadding> FPadding;
   TdxCustomLayoutGroup* FParent = nullptr;
   bool FVisible = true;
   std::unique_ptr<TdxCustomLayoutItemCaptionOptions> FCaptionOptions;
-  std::unique_ptr<TdxLayoutSizeOptions> FSizeOptions;
+  mutable std::optional<TdxLayoutSizeOptions> FSizeOptions;
   TdxCustomLayoutItemViewInfo* FViewInfo = nullptr;
   TdxLayoutContainer* FDestroyingContainer = nullptr;
   TdxLayoutContainer* FManagedBy = nullptr;
+  // Joined some container's managed list once (only such an item may be in
+  // one already).
+  bool FEverManaged = false;
   rtl::TNotifyEvent FOnCaptionClick;
+  // Floating state.
+  void takeoffFreed(rtl::TComponent* Sender);
+  bool FIsFloat = false;
+  bool FFloatMoving = false;
+  TdxLayoutCustomFloatForm* FFloatForm = nullptr;  // owned
+  TPoint FFloatPos{};
+  TdxCustomLayoutGroup* FTakeoffParent = nullptr;
+  int FTakeoffIndex = -1;
+  TdxCustomLayoutGroup* FParentBeforeDrag = nullptr;
+  int FIndexBeforeDrag = -1;
+  bool FLockEvents = false;
+  std::unique_ptr<core::TcxFreeNotificator> FTakeoffNotificator;
+  rtl::TNotifyEvent FOnStartFloat;
+  rtl::TNotifyEvent FOnEndFloat;
 };
 
 using TdxCustomLayoutItemClass = rtl::ClassRef<TdxCustomLayoutItem>;
@@ -912,6 +1058,7 @@ class TdxLayoutBasicItem : public TdxCustomLayoutItem {
 
  public:
   using TdxCustomLayoutItem::TdxCustomLayoutItem;
+  static void Published(rtl::PropTable<TdxLayoutBasicItem>& p);
   TdxCustomLayoutLookAndFeelOptions* GetOptions() const override;
 };
 
@@ -920,6 +1067,7 @@ class TdxLayoutNonLabeledItem : public TdxLayoutBasicItem {
 
  public:
   using TdxLayoutBasicItem::TdxLayoutBasicItem;
+  static void Published(rtl::PropTable<TdxLayoutNonLabeledItem>& p);
 
  protected:
   std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions() override;
@@ -962,6 +1110,7 @@ class TdxCustomLayoutLabeledItem : public TdxLayoutBasicItem {
 
  public:
   using TdxLayoutBasicItem::TdxLayoutBasicItem;
+  static void Published(rtl::PropTable<TdxCustomLayoutLabeledItem>& p);
   TdxLayoutAlignVert GetParentManagedAlignVert() const override { return avTop; }
   TdxLayoutLabeledItemCustomCaptionOptions* LabeledCaptionOptions() const {
     return static_cast<TdxLayoutLabeledItemCustomCaptionOptions*>(CaptionOptions());
@@ -977,6 +1126,7 @@ class TdxLayoutLabeledItem : public TdxCustomLayoutLabeledItem {
 
  public:
   using TdxCustomLayoutLabeledItem::TdxCustomLayoutLabeledItem;
+  static void Published(rtl::PropTable<TdxLayoutLabeledItem>& p);
   int GetItemClassKind() const override { return 5; }
   String GetNameSuffix() const override { return u"LabeledItem"; }
 
@@ -989,6 +1139,7 @@ class TdxLayoutSeparatorItem : public TdxCustomLayoutLabeledItem {
 
  public:
   using TdxCustomLayoutLabeledItem::TdxCustomLayoutLabeledItem;
+  static void Published(rtl::PropTable<TdxLayoutSeparatorItem>& p);
   TdxLayoutAlignVert GetParentManagedAlignVert() const override;
   int GetItemClassKind() const override { return 3; }
   String GetNameSuffix() const override { return u"SeparatorItem"; }
@@ -1011,6 +1162,8 @@ class TdxLayoutImageItem : public TdxCustomLayoutLabeledItem {
  public:
   explicit TdxLayoutImageItem(TComponent* AOwner);
   ~TdxLayoutImageItem() override;
+  static void Published(rtl::PropTable<TdxLayoutImageItem>& p);
+  bool IsImageStored() const;
   void Assign(TPersistent* ASource) override;
   int GetItemClassKind() const override { return 6; }
   String GetNameSuffix() const override { return u"ImageItem"; }
@@ -1072,6 +1225,9 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   explicit TdxCustomLayoutGroup(TComponent* AOwner);
   ~TdxCustomLayoutGroup() override;
   void BeforeDestruction() override;
+  // Given a host of a container, the group becomes that container's root.
+  void SetParentComponent(TComponent* AValue) override;
+  bool IsItemIndexStored() const { return VisibleCount() > 0 && FItemIndex != 0; }
   void Assign(TPersistent* ASource) override;
 
   // ---- children
@@ -1113,6 +1269,9 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void SetItemIndex(int AValue);
   TdxLayoutTabbedOptions* TabbedOptions() const { return FTabbedOptions.get(); }
   void SetTabbedOptions(TdxLayoutTabbedOptions* AValue);
+  // The caption's buttons; made on first use.
+  TdxLayoutGroupButtonOptions* ButtonOptions() const;
+  void SetButtonOptions(TdxLayoutGroupButtonOptions* AValue);
   bool AutoCreated() const { return FAutoCreated; }
   TdxLayoutGroupWrappingState WrappingState() const { return FWrappingState; }
   const TdxLayoutGroupHelper& GetHelper() const;
@@ -1151,6 +1310,23 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void ApplyCalculatedChanges() override;
   void LayoutLookAndFeelChanged() override;
   virtual bool AllowShowChild(TdxCustomLayoutItem* AItem) const;
+  // Focus (dxLayoutFocus.cpp).
+  bool CanFocus() const override;
+  bool FocusFirst(bool ACheckTabStop) override;
+  void DoGetTabOrderList(std::vector<ui::TWinControl*>& AList) override;
+  bool ProcessDialogChar(rtl::Word AKey) override;
+  bool ProcessDialogKey(rtl::Word AKey, ui::TShiftState AShift, TdxCustomLayoutItem* AFocusedItem) override;
+  bool DoProcessAccel() override;
+  // Wrapping the children into rows that fit the width (dxLayoutWrapping.cpp).
+  bool CanWrapItems() const;
+  bool IsWrapItemsAllowed() const override;
+  // Storing: the group keys follow the item keys (dxLayoutStorage.cpp).
+  void GetStoredProperties(rtl::TStrings* AProperties) override;
+  void GetStoredPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetStoredPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  void LoadFromIni(rtl::TCustomIniFile* AIniFile, const String& ASection, int AVersion) override;
+  void SaveToIni(rtl::TCustomIniFile* AIniFile, const String& ASection) override;
+  bool NeedDeleteAfterLoading() const override;
 
   // ---- events
   void SetOnCollapsing(const TdxLayoutGroupCollapsingEvent& AValue) { FOnCollapsing = AValue; }
@@ -1171,12 +1347,15 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void CreateOptions() override;
   void DestroyOptions() override;
   void ContainerChanged() override;
+  // The children are all in: the item index read is checked against them.
+  void Loaded() override;
   void setAutoCreated(bool AValue) { FAutoCreated = AValue; }
   void setHiddenField(bool AValue) { FHidden = AValue; }
 
  private:
   friend class TdxLayoutTabbedOptions;
   friend class TdxLayoutContainer;
+  friend class TdxLayoutGroup;  // its published table reads the own fields
   bool isChildAlignSuperfluous(TdxCustomLayoutItem* AChild) const;
   bool isAlignPushedInside() const;
   void tabbedPropertiesChanged(TdxLayoutItemChangeType AType);
@@ -1198,6 +1377,7 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   bool FShowBorder = true;
   int FLockTabbedChangesCount = 0;
   std::unique_ptr<TdxLayoutTabbedOptions> FTabbedOptions;
+  mutable std::unique_ptr<TdxLayoutGroupButtonOptions> FButtonOptions;
   bool FUseIndent = true;
   TdxLayoutGroupWrappingState FWrappingState = wsNone;
   bool FTearingDown = false;
@@ -1214,6 +1394,7 @@ class TdxLayoutGroup : public TdxCustomLayoutGroup {
 
  public:
   using TdxCustomLayoutGroup::TdxCustomLayoutGroup;
+  static void Published(rtl::PropTable<TdxLayoutGroup>& p);
   int GetItemClassKind() const override { return 1; }
   bool CanFloat() override;
 };
@@ -1223,6 +1404,7 @@ class TdxLayoutAutoCreatedGroup : public TdxCustomLayoutGroup {
 
  public:
   explicit TdxLayoutAutoCreatedGroup(TComponent* AOwner);
+  static void Published(rtl::PropTable<TdxLayoutAutoCreatedGroup>& p);
   void AfterConstruction() override;
   int GetItemClassKind() const override { return 7; }
   // Stored only when it differs from the default caption.
@@ -1230,6 +1412,20 @@ class TdxLayoutAutoCreatedGroup : public TdxCustomLayoutGroup {
 };
 
 // ---- the container ----------------------------------------------------------------------
+
+// The selection service a container forwards its selection to (the run-time
+// selection, or a design environment's).
+class IdxLayoutDesignerHelper {
+ public:
+  virtual bool IsComponentSelected(TComponent* AComponent) = 0;
+  // With Ctrl a selected component leaves the selection; without Shift or
+  // Ctrl the selection is cleared first.
+  virtual void SelectComponent(TComponent* AComponent, ui::TShiftState AShift) = 0;
+  virtual void ClearSelection() = 0;
+
+ protected:
+  ~IdxLayoutDesignerHelper() = default;
+};
 
 class TdxLayoutImageOptions : public TPersistent {
   RTL_CLASS(TdxLayoutImageOptions, TPersistent)
@@ -1240,6 +1436,7 @@ class TdxLayoutImageOptions : public TPersistent {
   void Assign(TPersistent* ASource) override;
   TPersistent* GetOwner() const override;
 
+  static void Published(rtl::PropTable<TdxLayoutImageOptions>& p);
   TdxLayoutContainer* Container() const { return FContainer; }
   ui::TCustomImageList* DisabledImages() const { return FDisabledImages; }
   void SetDisabledImages(ui::TCustomImageList* AValue);
@@ -1258,8 +1455,12 @@ class TdxLayoutImageOptions : public TPersistent {
   core::TcxFreeNotificator* FFreeNotificator = nullptr;  // owned
 };
 
-class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLookAndFeelUser {
+class TdxLayoutContainer : public core::TcxCustomComponent,
+                           public IdxLayoutLookAndFeelUser,
+                           public core::IcxStoredObject,
+                           public core::IcxStoredParent {
   RTL_CLASS(TdxLayoutContainer, core::TcxCustomComponent)
+  friend class TdxCustomLayoutGroup;  // a streamed group takes the root's place
 
  public:
   explicit TdxLayoutContainer(TComponent* AOwner);
@@ -1306,9 +1507,8 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
 
   // ---- class factories
   virtual TdxCustomLayoutItemClass GetDefaultGroupClass() const;
-  // The control item comes with the hosted controls; until then a container
-  // names its own default item class, and CreateItem without one raises.
-  virtual TdxCustomLayoutItemClass GetDefaultItemClass() const { return nullptr; }
+  // The item that hosts a control (TdxLayoutItem).
+  virtual TdxCustomLayoutItemClass GetDefaultItemClass() const;
   virtual TdxCustomLayoutItemClass GetDefaultRootGroupClass() const { return GetDefaultGroupClass(); }
   virtual std::unique_ptr<TdxLayoutContainerViewInfo> CreateViewInfo();
   void CreateHandlers();
@@ -1324,11 +1524,32 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   virtual bool IsContainerReady() const;
   virtual bool CanUpdate() const { return true; }
   void BeginPlaceControls() { ++FPlaceControlsLockCount; }
-  void CancelPlaceControls() { --FPlaceControlsLockCount; }
+  // Also drops a placement asked for meanwhile.
+  void CancelPlaceControls() {
+    if (--FPlaceControlsLockCount == 0) FIsPlaceControlsNeeded = false;
+  }
   void EndPlaceControls();
   bool IsPlaceControlsLocked() const { return FPlaceControlsLockCount > 0; }
-  // Placing the hosted controls comes with them; the request is kept.
+  // While the bracket is open only remembers the request; otherwise the
+  // painter moves the controls of AViewInfo, or of the root's view info.
   virtual void PlaceControls(TdxCustomLayoutItemViewInfo* AViewInfo);
+  // True while the layout itself moves controls, so that their window hooks
+  // do not take the move for one by the user or by code.
+  void BeginPlacingControls() { FIsPlacingControls = true; }
+  void EndPlacingControls() { FIsPlacingControls = false; }
+  bool IsPlacingControls() const { return FIsPlacingControls; }
+  void BeginProcessControls();
+  void EndProcessControls();
+  bool IsProcessingControls() const { return FProcessControlsCount > 0; }
+  // A hosted control moves into (and at design time out of) the items parent.
+  virtual void PrepareControl(TdxLayoutItem* AItem, ui::TControl* AControl);
+  virtual void UnprepareControl(ui::TControl* AControl);
+  virtual bool IsFocusControlOnItemCaptionClick() const { return true; }
+  // Scrolls a rectangle of the layout into view (a window that scrolls).
+  virtual void MakeVisible(const TRect&, bool) {}
+  // Made on first use.
+  TdxLayoutContainerPainter* Painter();
+  virtual std::unique_ptr<TdxLayoutContainerPainter> CreatePainter();
   bool IsPlaceControlsNeeded() const { return FIsPlaceControlsNeeded; }
   void SetCalculationDireNeeded(bool AValue) { FCalculationDireNeeded = AValue; }
   // One calculation of the whole layout (packing first when asked).
@@ -1361,6 +1582,21 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   bool IsCustomization() const;
   bool IsQuickCustomization() const;
   bool IsStandardCustomization() const;
+
+  // ---- selection, forwarded to the real container's helper (none: nothing
+  // is selected); the helper is not owned
+  IdxLayoutDesignerHelper* SelectionHelper() const { return FSelectionHelper; }
+  void SetSelectionHelper(IdxLayoutDesignerHelper* AValue) { FSelectionHelper = AValue; }
+  bool IsComponentSelected(TComponent* AComponent) const;
+  void SelectComponent(TComponent* AComponent, ui::TShiftState AShift = {});
+  void ClearSelection();
+
+  // ---- in-place caption editing: the item whose caption is being renamed
+  virtual void BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont);
+  virtual void EndRename(const String& AText);
+  virtual void CancelRename();
+  TdxCustomLayoutItem* RenamingItem() const { return FRenamingItem; }
+  TRect RenameBounds() const { return FRenameBounds; }
   bool HighlightRoot() const { return FHighlightRoot; }
   void SetHighlightRoot(bool AValue);
   bool ShowDesignSelectors() const { return FShowDesignSelectors; }
@@ -1397,6 +1633,15 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   virtual void CustomizationChanged() {}
 
   // ---- floating containers
+  // The float window of an item, the preparing of it and the group of the
+  // window's own container that receives the item; none here.
+  virtual bool IsFloatingSupported() const { return false; }
+  virtual bool AllowFloatingGroups() const { return false; }
+  virtual TdxLayoutCustomFloatForm* CreateFloatForm() { return nullptr; }
+  virtual void InitializeFloatForm(TdxCustomLayoutItem*) {}
+  virtual TdxCustomLayoutGroup* GetFloatDock(TdxCustomLayoutItem*) { return nullptr; }
+  void AddFloatContainer(TdxLayoutContainer* AContainer);
+  void RemoveFloatContainer(TdxLayoutContainer* AContainer);
   TdxLayoutContainer* MasterContainer() const { return FMasterContainer; }
   void SetMasterContainer(TdxLayoutContainer* AValue);
   TdxLayoutContainer* GetRealContainer() const { return FMasterContainer ? FMasterContainer : const_cast<TdxLayoutContainer*>(this); }
@@ -1404,8 +1649,81 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   // ---- restoring state and structure copy
   bool IsRestoring() const { return FIsRestoring; }
   void SetIsRestoring(bool AValue);
-  virtual void BeforeRestoring() {}
-  virtual void AfterRestoring() {}
+  virtual void BeforeRestoring();
+  virtual void AfterRestoring();
+
+  // ---- storing and restoring (dxLayoutStorage.cpp)
+  void StoreToIniFile(const String& AFileName, bool AReCreate = true, const String& ASaveName = String());
+  void StoreToRegistry(const String& AKeyName, bool AReCreate = true, const String& ASaveName = String());
+  void StoreToStream(rtl::TStream* AStream, const String& ASaveName = String());
+  void StoreTo(const String& AStorageName, rtl::TStream* AStream, const String& ASaveName, bool AReCreate,
+               core::TcxCustomWriterClass AWriterClass);
+  // All or nothing: a store the reader cannot parse, or one naming a class
+  // that is no layout item, raises before the layout is touched.
+  void RestoreFromIniFile(const String& AFileName, const String& ARestoreName = String());
+  void RestoreFromRegistry(const String& AKeyName, const String& ARestoreName = String());
+  void RestoreFromStream(rtl::TStream* AStream, const String& ARestoreName = String(),
+                         bool ADeleteUnloadedItems = true);
+  virtual void RestoreFrom(const String& AStorageName, rtl::TStream* AStream, core::TcxCustomReaderClass AReaderClass,
+                           const String& ARestoreName);
+  // The old INI layout; false when the file holds none.
+  virtual bool LoadPreviousVersions(rtl::TCustomIniFile* AIniFile);
+  // The root, then every absolute item (alignment constraints follow them
+  // once they exist).
+  void StoreChildren(const rtl::Method<void(TComponent*)>& AProc);
+  int StoredVersion() const { return FStoredVersion; }
+  const String& StoringName() const { return FStoringName; }
+  // Stored values the storage engine skipped as unusable in the last restore.
+  int SkippedStoredValueCount() const { return FSkippedStoredValueCount; }
+  virtual void GetItemStoredCustomProperties(TdxCustomLayoutItem*, rtl::TStrings*) {}
+  virtual void GetItemStoredCustomPropertyValue(TdxCustomLayoutItem*, const String&, rtl::Variant&) {}
+  virtual void SetItemStoredCustomPropertyValue(TdxCustomLayoutItem*, const String&, const rtl::Variant&) {}
+  // ---- focus and keys (dxLayoutFocus.cpp)
+  TdxLayoutContainerFocusController* FocusController();
+  void SetFocus(bool ABackward = false);
+  void KillFocus();
+  int GetMaxTabOrder() const;
+  TdxCustomLayoutItem* FindFocusedItem();
+  void GetTabOrderList(std::vector<ui::TWinControl*>& AList);
+  bool ProcessDialogChar(rtl::Word AKey);
+  bool ProcessDialogKey(rtl::Word AKey, ui::TShiftState AShift);
+  void KeyDown(rtl::Word& AKey, ui::TShiftState AShift);
+  bool IsChildKey(rtl::Word AKey, ui::TShiftState AShift) const;
+  virtual bool IsAutoControlTabOrders() const { return true; }
+
+  // ---- automatic wrapping (dxLayoutWrapping.cpp)
+  // Every wrapping group back to one column of its items, and then, once
+  // that is measured, into rows that fit.
+  void SqueezeWrappingGroups();
+  void PopulateWrappingGroups();
+  // Rows of AGroup's children no wider than AWidth; how much narrower the
+  // group became.
+  int SimpleWrap(TdxCustomLayoutGroup* AGroup, int AMaxColumnCount, int AWidth);
+  TdxLayoutAutoCreatedGroup* AddWrapLevel(TdxCustomLayoutGroup* AParent, bool AVertical);
+
+  // ---- undo and alignment constraints (dxLayoutUndo.cpp)
+  TdxUndoRedoManager* UndoRedoManager();
+  // Stores the layout for undo unless loading, destroying or update-locked;
+  // true when it stored.
+  bool SaveToUndo();
+  // Takes back the snapshot of the last SaveToUndo, and only that one.
+  void CancelLastUndo();
+  int AlignmentConstraintCount() const { return static_cast<int>(FAlignmentConstraints.size()); }
+  TdxLayoutAlignmentConstraint* AlignmentConstraints(int AIndex) const {
+    return FAlignmentConstraints[static_cast<std::size_t>(AIndex)];
+  }
+  virtual TdxLayoutAlignmentConstraint* CreateAlignmentConstraint();
+  void AddAlignmentConstraint(TdxLayoutAlignmentConstraint* AConstraint);
+  void ExtractAlignmentConstraint(TdxLayoutAlignmentConstraint* AConstraint);
+  // IcxStoredObject, IcxStoredParent
+  String GetObjectName() override;
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
+  void DeleteChild(const String&, TObject*) override {}
+  void GetChildren(rtl::TStringList* AChildren) override;
+  using core::TcxCustomComponent::GetChildren;
   TdxLayoutContainerAssignLayoutMode AssignLayoutMode() const { return FAssignLayoutMode; }
   TdxLayoutContainer* Pattern() const { return FPattern; }
   void CopyStructure(TdxLayoutContainer* AContainer);
@@ -1467,6 +1785,9 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   std::unique_ptr<TdxLayoutContainerViewInfo> FViewInfo;
   int FPlaceControlsLockCount = 0;
   bool FIsPlaceControlsNeeded = false;
+  bool FIsPlacingControls = false;
+  int FProcessControlsCount = 0;
+  std::unique_ptr<TdxLayoutContainerPainter> FPainter;
   int FUpdateLockCount = 0;
   TdxLayoutContainerAssignLayoutMode FAssignLayoutMode = almNone;
   TdxLayoutContainer* FPattern = nullptr;
@@ -1489,10 +1810,34 @@ class TdxLayoutContainer : public core::TcxCustomComponent, public IdxLayoutLook
   bool FShowDesignSelectors = false;
   bool FShowQuickCustomizationToolbar = true;
   TdxLayoutContainer* FMasterContainer = nullptr;
+  IdxLayoutDesignerHelper* FSelectionHelper = nullptr;
+  TdxCustomLayoutItem* FRenamingItem = nullptr;
+  TRect FRenameBounds{};
   rtl::TNotifyEvent FOnChanged;
   TdxLayoutItemEvent FOnItemChanged;
   bool FCalculationDireNeeded = false;
   bool FInitialized = false;
+  // Storing and restoring.
+  String FStoringName;
+  int FStoredVersion = 0;
+  bool FDeleteUnloadedItems = true;
+  int FSkippedStoredValueCount = 0;
+  // Undo and constraints.
+  std::unique_ptr<TdxUndoRedoManager> FUndoRedoManager;
+  std::uint64_t FUndoToken = 0;
+  std::vector<TdxLayoutAlignmentConstraint*> FAlignmentConstraints;
+  std::unique_ptr<TdxLayoutContainerFocusController> FFocusController;
+  void destroyAlignmentConstraints();
+};
+
+// Offered by a component that hosts a layout (the layout control): items
+// and groups streamed with it as their parent component join its container.
+class IdxLayoutContainerOwner {
+ public:
+  virtual TdxLayoutContainer* GetContainer() = 0;
+
+ protected:
+  ~IdxLayoutContainerOwner() = default;
 };
 
 // The item classes stored layouts recreate by name.

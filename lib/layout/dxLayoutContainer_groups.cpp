@@ -5,6 +5,7 @@
 #include "lib/core/cxGeometry.h"
 #include "lib/core/cxImageList.h"
 #include "lib/core/dxCore.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutContainer.h"
 #include "lib/layout/dxLayoutStrs.h"
 #include "lib/layout/dxLayoutTabbedOptions.h"
@@ -161,6 +162,9 @@ void TdxCustomLayoutGroup::BuildVisibleItemsList() {
   for (int i = 0; i < Count(); ++i)
     if (Items(i)->GetVisible()) FVisibleItems.push_back(Items(i));
   if (FTabbedOptions) FTabbedOptions->RefreshTabsVisible();
+  // A group being read gets its children after its item index: the index
+  // is kept until they are all in.
+  if (IsLoading()) return;
   if (FItemIndex == -2 && !FVisibleItems.empty()) {
     FItemIndex = IndexOf(FVisibleItems.front());
   } else if (FVisibleItems.empty()) {
@@ -508,7 +512,11 @@ void TdxCustomLayoutGroup::Assign(TPersistent* ASource) {
 
 // ---- concrete groups -----------------------------------------------------------------------
 
-bool TdxLayoutGroup::CanFloat() { return AllowFloating() && !IsRoot(); }
+bool TdxLayoutGroup::CanFloat() {
+  TdxLayoutContainer* container = GetRealContainer();
+  return !IsRoot() && !Hidden() && !IsParentLocked() &&
+         (AllowFloating() || (container && container->AllowFloatingGroups()));
+}
 
 TdxLayoutAutoCreatedGroup::TdxLayoutAutoCreatedGroup(TComponent* AOwner) : TdxCustomLayoutGroup(AOwner) {
   setAutoCreated(true);
@@ -560,6 +568,12 @@ TdxLayoutTabbedOptions::~TdxLayoutTabbedOptions() = default;
 void TdxLayoutTabbedOptions::InsertTab(TdxCustomLayoutItem* AItem) {
   QuietUpdate quiet(*this);
   const int index = std::min(FGroup->IndexOf(AItem), Tabs()->Count());
+  // One report of the tab list for the caption and the object together.
+  Tabs()->BeginUpdate();
+  struct Close {
+    lists::TcxTabs* tabs;
+    ~Close() { tabs->EndUpdate(); }
+  } close{Tabs()};
   Tabs()->InsertObject(std::max(index, 0), GetItemCaption(AItem), AItem);
 }
 

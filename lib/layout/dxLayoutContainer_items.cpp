@@ -4,6 +4,7 @@
 
 #include "lib/core/dxSmartImage.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutFloat.h"
 
 namespace layout {
 
@@ -18,9 +19,9 @@ void TdxCustomLayoutItem::AfterConstruction() {
 
 void TdxCustomLayoutItem::CreateOptions() {
   FCaptionOptions = CreateCaptionOptions();
-  FSizeOptions = std::make_unique<TdxLayoutSizeOptions>(this);
-  FOffsets = std::make_unique<TdxLayoutOffsets>(this);
-  FPadding = std::make_unique<TdxLayoutPadding>(this);
+  FSizeOptions.emplace(this);
+  FOffsets.emplace(this);
+  FPadding.emplace(this);
 }
 
 void TdxCustomLayoutItem::DestroyOptions() {
@@ -36,6 +37,8 @@ std::unique_ptr<TdxCustomLayoutItemCaptionOptions> TdxCustomLayoutItem::CreateCa
 
 void TdxCustomLayoutItem::BeforeDestruction() {
   FIsDestroying = true;
+  if (FIsFloat) StopFloat();
+  if (TdxLayoutCustomFloatForm* form = std::exchange(FFloatForm, nullptr)) form->Free();
   FDestroyingContainer = GetRealContainer();
   if (FDestroyingContainer) FDestroyingContainer->BeginUpdate();
   FCustomization = false;
@@ -53,6 +56,7 @@ TdxCustomLayoutItem::~TdxCustomLayoutItem() {
     FLayoutLookAndFeel->RemoveUser(this);
     FLayoutLookAndFeel = nullptr;
   }
+  if (FAlignmentConstraint) SetAlignmentConstraint(nullptr);
   if (FParent) FParent->ExtractItem(this);
   if (FContainer) FContainer->RemoveItem(this);
   core::cxClearObjectLinks(this);
@@ -99,6 +103,9 @@ void TdxCustomLayoutItem::ContainerChanged() { Changed(ictHard); }
 
 void TdxCustomLayoutItem::SetParent(TdxCustomLayoutGroup* AValue) {
   if (AValue == FParent || !CanMoveTo(AValue)) return;
+  // A floating item given another parent stops floating first.
+  if (FIsFloat && !FFloatMoving) StopFloat();
+  if (AValue == FParent) return;
   if (!AValue) FInternalCanQuickCustomized = CanQuickCustomized();
   if (FParent) {
     if (FContainer) FContainer->AddAvailableItem(this);

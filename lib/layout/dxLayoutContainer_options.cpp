@@ -153,7 +153,9 @@ bool TdxCustomLayoutItemImageOptions::IsImageAssigned() {
 // ---- caption options --------------------------------------------------------------------
 
 TdxCustomLayoutItemCaptionOptions::TdxCustomLayoutItemCaptionOptions(TdxCustomLayoutItem* AItem)
-    : TdxCustomLayoutItemOptions(AItem), FImageOptions(std::make_unique<TdxCustomLayoutItemImageOptions>(AItem)) {}
+    : TdxCustomLayoutItemOptions(AItem) {
+  FImageOptions.emplace(AItem);
+}
 
 TdxCustomLayoutItemCaptionOptions::~TdxCustomLayoutItemCaptionOptions() = default;
 

@@ -109,13 +109,37 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
   TRect FImageAreaBounds{};
 };
 
+// A group's caption in its border band: one line, turned on the left
+// (reading upwards) and right (downwards) sides.
 class TdxLayoutGroupCaptionViewInfo : public TdxCustomLayoutItemCaptionViewInfo {
   RTL_CLASS(TdxLayoutGroupCaptionViewInfo, TdxCustomLayoutItemCaptionViewInfo)
 
  public:
   using TdxCustomLayoutItemCaptionViewInfo::TdxCustomLayoutItemCaptionViewInfo;
   int CalculateTextFlags() override;
+  TdxLayoutGroupViewInfo* GetGroupViewInfo() const;
+  TdxLayoutSide GetCaptionSide() const;
+  bool IsVerticalCaption() const;
+  // The text height and width of "Qq" + 1, across and along the band.
+  int GetAvailableHorzTextHeight();
+  int GetAvailableHorzTextWidth();
+  int GetAvailableTextHeight();
+  int GetAvailableTextWidth();
+  // The band keeps a text line's thickness when the caption is hidden.
+  int GetAvailableHeight();
+  int GetAvailableWidth();
+
+  TcxRotationAngle GetRotationAngle() const override;
+  int CalculateWidth() override;
+  int CalculateHeight() override;
+  int CalculateMinWidth() override { return CalculateWidth(); }
+  int CalculateMinHeight() override { return CalculateHeight(); }
+  TSize GetContentOffsetSize() override;
+  void CalculateImageTextAreaBounds() override;
 };
+
+class TdxLayoutGroupButtonsViewInfo;
+class TdxLayoutGroupButtonViewInfo;
 
 // ---- groups ----------------------------------------------------------------------------
 
@@ -140,6 +164,13 @@ class TdxLayoutGroupViewInfoSpecific {
   virtual ~TdxLayoutGroupViewInfoSpecific() = default;
 
   virtual TRect ConvertCoords(const TRect& R) const { return R; }
+  // Focus and keys of the direction (a tabbed group's tab header takes the
+  // focus and switches tabs); a plain direction takes none.
+  virtual bool CanFocus() const { return false; }
+  // A group that can take the focus numbers itself first (dxLayoutFocus.cpp).
+  virtual void CalculateInternalTabOrders(int& AOrder);
+  virtual bool ProcessDialogChar(rtl::Word) { return false; }
+  virtual bool ProcessDialogKey(rtl::Word, ui::TShiftState, TdxCustomLayoutItem*) { return false; }
   virtual int GetItemAlignHorz(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
   virtual int GetItemAlignVert(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
   virtual int GetItemUsualWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
@@ -242,6 +273,22 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   TRect ClientAreaBounds() const { return FClientAreaBounds; }
   TRect ItemsAreaBounds() const { return FItemsAreaBounds; }
 
+  // ---- caption and buttons in the border band
+  TdxLayoutGroupButtonsViewInfo* ButtonsViewInfo() const { return FButtonsViewInfo; }
+  TRect ButtonsAreaBounds() const { return FButtonsAreaBounds; }
+  bool HasButtons() const;
+  bool IsVerticalCaption() const { return GetCaptionSide() == sdLeft || GetCaptionSide() == sdRight; }
+  int GetSpaceBetweenButtons() const;
+  virtual int GetButtonsViewInfoOffset() const { return GetCaptionViewInfoOffset(); }
+  virtual int GetButtonsViewInfoSpace() const { return 2; }
+  virtual int GetCaptionViewInfoOffset() const { return GetBorderWidth(sdLeft); }
+  virtual void CalculateCaptionViewInfoBounds();
+  virtual void CalculateButtonsViewInfoBounds();
+  // Caption band, buttons band, then the rules that keep them apart.
+  void CalculateViewInfoBounds();
+  // The expand button of a record's layout toggles only that record's state.
+  virtual void DoButtonClick(TdxLayoutGroupButtonViewInfo* AButtonViewInfo);
+
   bool HasBorder() const override;
   bool HasCaption() const override;
   bool IsExpanded() const override;
@@ -290,6 +337,7 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   TRect FButtonsAreaBounds{};
   TRect FClientAreaBounds{};
   TRect FItemsAreaBounds{};
+  TdxLayoutGroupButtonsViewInfo* FButtonsViewInfo = nullptr;  // in the element list
 };
 
 // ---- item kinds ------------------------------------------------------------------------
@@ -310,10 +358,15 @@ class TdxLayoutEmptySpaceItemViewInfo : public TdxLayoutBasicItemViewInfo {
 
  public:
   using TdxLayoutBasicItemViewInfo::TdxLayoutBasicItemViewInfo;
+  void Calculate(const TRect& R) override;
 
  protected:
+  // Dragged, it measures as its caption's text.
   int DoCalculateWidth(bool AMin) override;
   int DoCalculateHeight(bool AMin) override;
+
+ private:
+  int draggedCaptionSize(bool AHorz);
 };
 
 class TdxLayoutDirectionalItemViewInfo : public TdxLayoutBasicItemViewInfo {
@@ -324,10 +377,15 @@ class TdxLayoutDirectionalItemViewInfo : public TdxLayoutBasicItemViewInfo {
   virtual int GetItemMinHeight() const { return 0; }
   virtual int GetItemMinWidth() const { return 0; }
   bool IsVertical() const;
+  void Calculate(const TRect& R) override;
 
  protected:
+  // Dragged, it measures as its caption's text.
   int DoCalculateWidth(bool AMin) override;
   int DoCalculateHeight(bool AMin) override;
+
+ private:
+  int draggedCaptionSize(bool AHorz);
 };
 
 class TdxLayoutSplitterItemViewInfo : public TdxLayoutDirectionalItemViewInfo {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/rtl/streams.h"
@@ -250,6 +251,12 @@ TdxCustomLayoutGroup* TdxLayoutGroupViewInfo::Group() const { return static_cast
 
 void TdxLayoutGroupViewInfo::DoCreateViewInfos() {
   TdxCustomLayoutItemViewInfo::DoCreateViewInfos();
+  {
+    // The buttons take the mouse after the caption.
+    auto buttons = std::make_unique<TdxLayoutGroupButtonsViewInfo>(this);
+    FButtonsViewInfo = buttons.get();
+    AddElement(std::move(buttons));
+  }
   TdxCustomLayoutGroup* group = Group();
   for (int i = 0; i < group->VisibleCount(); ++i)
     FItemViewInfos.push_back(dxLayoutCreateItemViewInfo(ContainerViewInfo(), group->VisibleItems(i), this));
@@ -443,10 +450,9 @@ int TdxLayoutGroupViewInfo::InternalCalculateHeight() {
 void TdxLayoutGroupViewInfo::Calculate(const TRect& R) {
   TdxCustomLayoutItemViewInfo::Calculate(R);
   FClientAreaBounds = GetClientAreaBounds(FBounds);
-  // The caption takes its border band; its own layout inside comes with the group captions.
-  FCaptionAreaBounds = HasCaption() ? GetBorderBounds(GetCaptionSide()) : TRect{};
-  FButtonsAreaBounds = TRect{};
-  if (CaptionViewInfo()) CaptionViewInfo()->Calculate(FCaptionAreaBounds);
+  CalculateViewInfoBounds();
+  if (CaptionViewInfo()) CaptionViewInfo()->Calculate(HasCaption() ? FCaptionAreaBounds : TRect{});
+  if (FButtonsViewInfo) FButtonsViewInfo->Calculate(HasButtons() ? FButtonsAreaBounds : TRect{});
   const TRect padding = GetPadding();
   FItemsAreaBounds = FClientAreaBounds;
   FItemsAreaBounds.left = dxLayoutAdd(FItemsAreaBounds.left, GetOffset(1), padding.left);
@@ -454,6 +460,10 @@ void TdxLayoutGroupViewInfo::Calculate(const TRect& R) {
   FItemsAreaBounds.top = dxLayoutAdd(FItemsAreaBounds.top, GetOffset(2), padding.top);
   FItemsAreaBounds.bottom = dxLayoutAdd(FItemsAreaBounds.bottom, -GetOffset(2), -padding.bottom);
   FSpecific->CalculateItemsAreaBounds(FItemsAreaBounds);
+  // A group smaller than its borders and insets (collapsed) has an empty
+  // items area, never one turned inside out.
+  if (FItemsAreaBounds.right < FItemsAreaBounds.left) FItemsAreaBounds.right = FItemsAreaBounds.left;
+  if (FItemsAreaBounds.bottom < FItemsAreaBounds.top) FItemsAreaBounds.bottom = FItemsAreaBounds.top;
   FSpecific->Calculate(FItemsAreaBounds);
 }
 
@@ -609,6 +619,7 @@ TdxCustomLayoutItem* TdxLayoutGroupViewInfo::GetItemWithMouse(const TPoint& P) {
 }
 
 void TdxLayoutGroupViewInfo::CalculateInternalTabOrders(int& AOrder) {
+  if (FSpecific) FSpecific->CalculateInternalTabOrders(AOrder);
   for (auto& child : FItemViewInfos)
     if (child->GetActuallyVisible()) child->CalculateInternalTabOrders(AOrder);
 }

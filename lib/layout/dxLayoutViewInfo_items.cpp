@@ -253,7 +253,13 @@ bool TdxCustomLayoutItemCaptionViewInfo::IsPointInHotTrackBounds(const TPoint& P
   auto inside = [&](const TRect& r) { return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom; };
   if (isImageVisible()) return inside(FImageAreaBounds);
   if (!isTextVisible()) return false;
-  core::TcxCanvas* canvas = core::cxScreenCanvas();
+  core::TcxScreenCanvas* canvas = core::cxScreenCanvas();
+  // The screen's device context is given back after each use: a kept one
+  // would outlive the screen it came from.
+  struct Dormant {
+    core::TcxScreenCanvas* canvas;
+    ~Dormant() { canvas->Dormant(); }
+  } dormant{canvas};
   PrepareCanvas(canvas);
   core::TRects lines;
   canvas->GetTextStringsBounds(GetVisibleText(), FTextAreaBounds, CalculateTextFlags(), GetEnabled(), lines);
@@ -299,7 +305,13 @@ void TdxCustomLayoutItemCaptionViewInfo::GetTextSize(core::TcxCanvas* ACanvas, c
 
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   if (!isTextVisible()) return TSize{0, 0};
-  core::TcxCanvas* canvas = core::cxScreenCanvas();
+  core::TcxScreenCanvas* canvas = core::cxScreenCanvas();
+  // The shared screen canvas lets its font go, as every other user of it
+  // does, also when measuring throws.
+  struct Dormant {
+    core::TcxScreenCanvas* canvas;
+    ~Dormant() { canvas->Dormant(); }
+  } dormant{canvas};
   PrepareCanvas(canvas);
   TSize size{};
   GetTextSize(canvas, GetVisibleText(), size);
@@ -520,6 +532,8 @@ bool TdxCustomLayoutItemViewInfo::GetActuallyVisible() const {
 bool TdxCustomLayoutItemViewInfo::HasCaption() const { return FItem && FItem->HasCaption(); }
 
 bool TdxCustomLayoutItemViewInfo::CanDrawBackground() const {
+  // The grabbed item's drag image is painted on its own background.
+  if (IsDragImagePainting() && IsGrabbed()) return true;
   if (!FItem || IsTransparent()) return false;
   if (FItem->IsRoot()) return true;
   TdxCustomLayoutItem* parent = FItem->Parent();
@@ -644,6 +658,10 @@ void TdxCustomLayoutItemViewInfo::Calculate(const TRect& R) {
   FBounds.top = dxLayoutAdd(FBounds.top, GetOffset(sdTop));
   FBounds.right = dxLayoutAdd(FBounds.right, -GetOffset(sdRight));
   FBounds.bottom = dxLayoutAdd(FBounds.bottom, -GetOffset(sdBottom));
+  // Given less than its offsets (inside a collapsed group), the item is
+  // empty, never turned inside out.
+  if (FBounds.right < FBounds.left) FBounds.right = FBounds.left;
+  if (FBounds.bottom < FBounds.top) FBounds.bottom = FBounds.top;
 }
 
 void TdxCustomLayoutItemViewInfo::DoSetOffset(const TPoint& AOffset) {

@@ -5,6 +5,7 @@
 #include "lib/core/cxGraphics.h"
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxSmartImage.h"
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/streams.h"
 
@@ -32,6 +33,10 @@ std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateItemViewInfo(TdxLayou
     result = std::make_unique<TdxLayoutSeparatorItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
   else if (dynamic_cast<TdxLayoutImageItem*>(AItem))
     result = std::make_unique<TdxLayoutImageItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
+  else if (dynamic_cast<TdxLayoutItem*>(AItem))
+    result = std::make_unique<TdxLayoutItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
+  else if (dynamic_cast<TdxLayoutControlItem*>(AItem))
+    result = std::make_unique<TdxLayoutControlItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
   else if (dynamic_cast<TdxCustomLayoutLabeledItem*>(AItem))
     result = std::make_unique<TdxLayoutLabeledItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
   else
@@ -55,10 +60,12 @@ bool TdxLayoutBasicItemViewInfo::IsDefaultColor() const {
 }
 
 int TdxLayoutEmptySpaceItemViewInfo::DoCalculateWidth(bool AMin) {
+  if (IsDragged() && HasCaption()) return draggedCaptionSize(true);
   return dxLayoutAdd(TdxLayoutBasicItemViewInfo::DoCalculateWidth(AMin), 2);
 }
 
 int TdxLayoutEmptySpaceItemViewInfo::DoCalculateHeight(bool AMin) {
+  if (IsDragged() && HasCaption()) return draggedCaptionSize(false);
   return dxLayoutAdd(TdxLayoutBasicItemViewInfo::DoCalculateHeight(AMin), 2);
 }
 
@@ -68,10 +75,12 @@ bool TdxLayoutDirectionalItemViewInfo::IsVertical() const {
 }
 
 int TdxLayoutDirectionalItemViewInfo::DoCalculateWidth(bool AMin) {
+  if (IsDragged() && HasCaption()) return draggedCaptionSize(true);
   return dxLayoutAdd(TdxLayoutBasicItemViewInfo::DoCalculateWidth(AMin), GetItemMinWidth());
 }
 
 int TdxLayoutDirectionalItemViewInfo::DoCalculateHeight(bool AMin) {
+  if (IsDragged() && HasCaption()) return draggedCaptionSize(false);
   return dxLayoutAdd(TdxLayoutBasicItemViewInfo::DoCalculateHeight(AMin), GetItemMinHeight());
 }
 
@@ -594,10 +603,30 @@ void TdxLayoutContainerViewInfo::DoCalculateTabOrders() {
 void TdxLayoutContainerViewInfo::CalculateTabOrders() {}
 
 void TdxLayoutContainerViewInfo::DoCalculate() {
+  const bool wrap = FContainer->AllowWrapItems() && FContainer->Root();
+  // The tree changes shape here: the visible lists follow before the view
+  // infos are made anew.
+  auto restructured = [this] {
+    FContainer->Root()->BeforeCalculateViewInfo();
+    PrepareData();
+  };
+  auto alignPass = [this] {
+    const bool aligned = AlignItemsByConstraint();
+    const bool levelled = AutoAlignControls();
+    if (aligned || levelled || (FContainer->Root() && FContainer->Root()->IsWordWrapAllowed())) CalculateItemsViewInfo();
+  };
+  if (wrap) {
+    FContainer->SqueezeWrappingGroups();
+    restructured();
+  }
   CalculateItemsViewInfo();
-  const bool aligned = AlignItemsByConstraint();
-  const bool levelled = AutoAlignControls();
-  if (aligned || levelled || (FContainer->Root() && FContainer->Root()->IsWordWrapAllowed())) CalculateItemsViewInfo();
+  alignPass();
+  if (wrap) {
+    FContainer->PopulateWrappingGroups();
+    restructured();
+    CalculateItemsViewInfo();
+    alignPass();
+  }
   DoCalculateInternalTabOrders();
   CalculateTabOrders();
 }

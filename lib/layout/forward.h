@@ -66,5 +66,15 @@ class TdxLayoutImageOptions;
 class TdxCustomLayoutItemViewInfo;
 class TdxLayoutContainerViewInfo;
 class TdxLayoutControlCustomCustomizeForm;
+class TdxUndoRedoManager;
+class TdxLayoutAlignmentConstraint;
+class TdxLayoutContainerFocusController;
+class TdxLayoutControlItem;
+class TdxLayoutItem;
+class TdxLayoutItemControlOptions;
+class TdxCustomLayoutControlAdapter;
+class TdxLayoutContainerPainter;
+class TdxLayoutGroupButtonOptions;
+class TdxLayoutCustomFloatForm;
 
 }  // namespace layout

@@ -213,7 +213,8 @@ void TcxTabs::Insert(int AIndex, const String& S) {
     FTabItems.insert(FTabItems.begin() + AIndex, tab);
     tab->FImageIndex = AIndex;
     tab->FCaption = S;
-    if (!FProperties->IsLoading() && FProperties->TabIndex() == -1 && GetCount() == 1) FProperties->StoreTabIndex(0);
+    // The host's state is asked last: finding it is the costly part.
+    if (GetCount() == 1 && FProperties->TabIndex() == -1 && !FProperties->IsLoading()) FProperties->StoreTabIndex(0);
   } catch (...) {
     EndUpdate();
     throw;
@@ -272,7 +273,9 @@ void TcxTabs::PutObject(int AIndex, TObject* AObject) { Tabs(AIndex)->SetObject(
 
 void TcxTabs::Changed(TcxTab* ATab, TcxPCTabPropertyChanged AProperty) {
   if (UpdateCount() > 0) return;
-  if (FProperties->IsLoading() || FProperties->IsDestroying()) return;
+  // One look for the host's state serves both questions.
+  const lookandfeel::IcxControlComponentState* state = FProperties->ComponentState();
+  if (state && (state->IsLoading() || state->IsDestroying())) return;
   TcxTabsChangedArgs args{ATab, AProperty};
   FChangedHandlers.CallEvents(this, &args);
 }

@@ -132,7 +132,9 @@ void TcxVCLSubclassingHelper::StoreAndReplaceDefaultProc(const ui::TWndMethod& A
   FControl->SetWindowProc(AWndProc);
 }
 
-void TcxVCLSubclassingHelper::RestoreDefaultProc() { FControl->SetWindowProc(FDefaultWindowProc); }
+void TcxVCLSubclassingHelper::RestoreDefaultProc() {
+  if (FControl) FControl->SetWindowProc(FDefaultWindowProc);
+}
 
 TcxWin32SubclassingHelper::~TcxWin32SubclassingHelper() { hookedWindows().erase(FHandle); }
 
@@ -250,6 +252,13 @@ void TcxWindowProcController::Remove(TcxWindowProcLinkedObject*& AWndProcObject)
     FWindowProcObjects.erase(std::find(FWindowProcObjects.begin(), FWindowProcObjects.end(), list));
     list->Free();
   }
+}
+
+void TcxWindowProcController::RemoveOfFreedControl(TcxWindowProcLinkedObject*& AWndProcObject) {
+  if (!AWndProcObject) return;
+  if (TcxWindowProcLinkedObjectList* list = Find(AWndProcObject->Control(), AWndProcObject->Handle()))
+    list->ForgetControl();
+  Remove(AWndProcObject);
 }
 
 // --- TdxMessagesController -------------------------------------------------------------------

@@ -86,6 +86,8 @@ class TcxSubclassingHelper : public rtl::TObject {
   virtual TcxWindowProcLinkedObject* CreateLinkedObject() = 0;
   virtual void RestoreDefaultProc() = 0;
   virtual void StoreAndReplaceDefaultProc(const ui::TWndMethod& AWndProc) = 0;
+  // The hooked control is being freed: nothing is put back into it.
+  virtual void ForgetControl() {}
   const ui::TWndMethod& DefaultWindowProc() const { return FDefaultWindowProc; }
 
  protected:
@@ -101,6 +103,7 @@ class TcxVCLSubclassingHelper : public TcxSubclassingHelper {
   TcxWindowProcLinkedObject* CreateLinkedObject() override;
   void RestoreDefaultProc() override;
   void StoreAndReplaceDefaultProc(const ui::TWndMethod& AWndProc) override;
+  void ForgetControl() override { FControl = nullptr; }
 
  private:
   ui::TControl* FControl;
@@ -139,6 +142,7 @@ class TcxWindowProcLinkedObjectList : public core::TcxDoublyLinkedObjectList {
   bool IsEmpty() const { return First() == Last(); }
   ui::TControl* Control() const { return FControl; }
   win::HWND Handle() const { return FHandle; }
+  void ForgetControl() { FHelper->ForgetControl(); }
 
  protected:
   core::TcxDoublyLinkedObject* CreateLinkedObject() override;
@@ -164,6 +168,9 @@ class TcxWindowProcController : public rtl::TObject {
   // Unhooks and frees the link and clears the variable; the last link of a
   // chain puts the window's own procedure back.
   void Remove(TcxWindowProcLinkedObject*& AWndProcObject);
+  // The same from the control's free notification, when only its component
+  // part is left: its chain no longer calls into it.
+  void RemoveOfFreedControl(TcxWindowProcLinkedObject*& AWndProcObject);
 
  private:
   TcxWindowProcLinkedObjectList* Find(ui::TControl* AControl, win::HWND AHandle) const;

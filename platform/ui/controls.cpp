@@ -1031,10 +1031,13 @@ void TWinControl::DestroyWindowHandle() {
 
 void TWinControl::RecreateWnd() {
   if (!handle_) return;
+  // A focused window made anew keeps the focus.
+  const bool wasFocused = Focused();
   controlState_ += TControlStateItem::csRecreating;
   DestroyHandle();
   controlState_ -= TControlStateItem::csRecreating;
   UpdateControlState();
+  if (wasFocused && handle_) win::SetFocus(handle_);
 }
 
 void TWinControl::SetParentWindow(HWND value) {
@@ -1471,10 +1474,17 @@ void TWinControl::Dispatch(void* message) {
       handle_ = nullptr;
       showing_ = false;
       return;
-    case WM_WINDOWPOSCHANGED:
-      if (!updatingBounds_) UpdateBounds();
+    case WM_WINDOWPOSCHANGED: {
+      // Inside SetBounds the fields are already set, unless the window was
+      // given another rectangle (a size refused while changing, or a move
+      // made by a handler of the move itself).
+      const auto* wp = reinterpret_cast<const WINDOWPOS*>(m.LParam);
+      if (!updatingBounds_ ||
+          (wp && (wp->x != left_ || wp->y != top_ || wp->cx != width_ || wp->cy != height_)))
+        UpdateBounds();
       DefaultHandler(&m);
       return;
+    }
     case WM_SIZE:
       DefaultHandler(&m);
       if (!updatingBounds_) {

@@ -740,7 +740,7 @@ LRESULT TCustomEdit::send(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void TCustomEdit::CreateParams(TCreateParams& p) {
   TWinControl::CreateParams(p);
-  p.ExStyle |= WS_EX_CLIENTEDGE;
+  if (borderStyle_ == TBorderStyle::bsSingle) p.ExStyle |= WS_EX_CLIENTEDGE;
   p.Style |= ES_AUTOHSCROLL;
   switch (alignment_) {
     case taRightJustify: p.Style |= ES_RIGHT; break;
@@ -1181,6 +1181,52 @@ bool TCustomMemo::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
 bool TCustomMemo::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
   if (!TCustomEdit::DoMouseWheelUp(shift, mousePos)) send(EM_LINESCROLL, 0, -3);
   return true;
+}
+
+
+// ---- published properties read by name
+
+namespace {
+const rtl::EnumInfo& stdCtrlBorderStyleNames() {
+  static const rtl::EnumInfo info{u"TBorderStyle", {u"bsNone", u"bsSingle"}};
+  return info;
+}
+template <class T>
+void stdCtrlPublishColor(rtl::PropTable<T>& p) {
+  p.Int("Color", &T::Color, &T::SetColor);
+  p.Bool("ParentColor", &T::ParentColor, &T::SetParentColor);
+}
+}  // namespace
+
+void TCustomEdit::SetBorderStyle(TBorderStyle value) {
+  if (borderStyle_ == value) return;
+  borderStyle_ = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomEdit::Published(rtl::PropTable<TCustomEdit>& p) {
+  p.Enum("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle, stdCtrlBorderStyleNames())
+      .Default(static_cast<int>(TBorderStyle::bsSingle));
+  stdCtrlPublishColor(p);
+}
+
+void TCustomPanel::Published(rtl::PropTable<TCustomPanel>& p) {
+  p.Str("Caption", &TCustomPanel::Caption, &TCustomPanel::SetCaption);
+  stdCtrlPublishColor(p);
+}
+
+void TLabel::Published(rtl::PropTable<TLabel>& p) {
+  p.Str("Caption", &TLabel::Caption, &TLabel::SetCaption);
+  stdCtrlPublishColor(p);
+}
+
+void TCustomButton::Published(rtl::PropTable<TCustomButton>& p) {
+  p.Str("Caption", &TCustomButton::Caption, &TCustomButton::SetCaption);
+}
+
+void TCheckBox::Published(rtl::PropTable<TCheckBox>& p) {
+  p.Str("Caption", &TCheckBox::Caption, &TCheckBox::SetCaption);
+  stdCtrlPublishColor(p);
 }
 
 }  // namespace ui

@@ -47,6 +47,8 @@ class TCustomPanel : public TCustomControl {
   void SetBorderWidth(int value);
 
   void Dispatch(void* message) override;
+  // Caption, Color and ParentColor, read by name (layout adapters, streaming).
+  static void Published(rtl::PropTable<TCustomPanel>& p);
 
  protected:
   void Paint() override;
@@ -120,6 +122,8 @@ class TLabel : public TCustomLabel {
 
  public:
   explicit TLabel(rtl::TComponent* owner) : TCustomLabel(owner) {}
+  // Caption, Color and ParentColor.
+  static void Published(rtl::PropTable<TLabel>& p);
 };
 
 // ---- push button ---------------------------------------------------------------------------
@@ -168,6 +172,8 @@ class TCustomButton : public TCustomControl {
 
   void Click() override;
   void Dispatch(void* message) override;
+  // Caption.
+  static void Published(rtl::PropTable<TCustomButton>& p);
 
  protected:
   friend class TButtonActionLink;
@@ -245,6 +251,8 @@ class TCheckBox : public TCustomControl {
   // Next state: unchecked, checked, then grayed when allowed.
   void Toggle();
   void Dispatch(void* message) override;
+  // Caption, Color and ParentColor.
+  static void Published(rtl::PropTable<TCheckBox>& p);
 
  protected:
   void Paint() override;
@@ -336,6 +344,9 @@ constexpr TEditCharCase ecNormal = TEditCharCase::ecNormal;
 constexpr TEditCharCase ecUpperCase = TEditCharCase::ecUpperCase;
 constexpr TEditCharCase ecLowerCase = TEditCharCase::ecLowerCase;
 
+// The border of an edit: none, or the sunken client edge.
+enum class TBorderStyle { bsNone, bsSingle };
+
 // The class library's edit over the native "EDIT" window, which keeps the
 // text, caret, selection, undo and scrolling; the settings live here too so
 // a window made again (a style change) gets them back. Every change of the
@@ -367,6 +378,10 @@ class TCustomEdit : public TWinControl {
   void SetTextHint(const String& value);
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment value);
+  // bsSingle (the default) draws the sunken client edge; a change makes the
+  // window anew, keeping text and settings.
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle value);
 
   int SelStart();
   void SetSelStart(int value);
@@ -389,6 +404,8 @@ class TCustomEdit : public TWinControl {
   const TNotifyEvent& OnChange() const { return onChange_; }
   void SetOnChange(const TNotifyEvent& v) { onChange_ = v; }
   void Dispatch(void* message) override;
+  // BorderStyle, Color and ParentColor.
+  static void Published(rtl::PropTable<TCustomEdit>& p);
 
  protected:
   void CreateParams(TCreateParams& params) override;
@@ -412,6 +429,7 @@ class TCustomEdit : public TWinControl {
  private:
   TEditCharCase charCase_ = ecNormal;
   TAlignment alignment_ = taLeftJustify;
+  TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
   rtl::Char passwordChar_ = 0;
   int maxLength_ = 0;
   bool readOnly_ = false;

@@ -322,5 +322,26 @@ TEST(LayoutNaming, NumbersFromOneAndTheBareNameWithoutOwner) {
   EXPECT_EQ(fourth->Name(), u"base1");
 }
 
+// The search goes on from where the last one stopped, yet never takes a
+// name that other hands gave meanwhile (in any letters), and a number freed
+// by a rename is found again.
+TEST(LayoutNaming, ResumedSearchStillAsksTheOwner) {
+  std::unique_ptr<rtl::TComponent> owner(rtl::Create<rtl::TComponent>(nullptr));
+  auto named = [&](const rtl::String& ABase) {
+    auto* component = rtl::Create<rtl::TComponent>(owner.get());
+    SetComponentName(component, ABase);
+    return component;
+  };
+  rtl::TComponent* first = named(u"item");
+  EXPECT_EQ(named(u"item")->Name(), u"item2");
+  rtl::Create<rtl::TComponent>(owner.get())->SetName(u"ITEM3");
+  EXPECT_EQ(named(u"item")->Name(), u"item4");
+  EXPECT_EQ(named(u"Item")->Name(), u"Item5");
+  EXPECT_EQ(named(u"item")->Name(), u"item6");
+  first->SetName(u"other");
+  EXPECT_EQ(named(u"item")->Name(), u"item1");
+  EXPECT_EQ(named(u"item")->Name(), u"item7");
+}
+
 }  // namespace
 }  // namespace layout_test

@@ -1,0 +1,217 @@
+#pragma once
+// The form the layout store targets restore into: about 30 items of every
+// kind, two tabbed groups, a group that may float, a row that wraps and an
+// available group, some from the form and some the user's. Each input gets a
+// fresh form, so a crash replays alone. Two control items host edits. Two alignment constraints tie
+// items of different groups. After an input the checks below
+// must hold: no update lock, not restoring, a tree without cycles whose
+// children know their parent, the available list equal to the parentless
+// items, every enumeration in range, and store, restore, store stable.
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lib/core/dxLibraryUnits.h"
+#include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutUndo.h"
+#include "lib/layout/dxLayoutUnits.h"
+#include "lib/lists/cxPC.h"
+#include "lib/lookandfeel/cxLookAndFeelUnits.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/win/headless.h"
+
+namespace layout_fuzz {
+
+using namespace layout;
+
+class FuzzLayoutContainer : public TdxLayoutContainer {
+  RTL_CLASS(FuzzLayoutContainer, TdxLayoutContainer)
+
+ public:
+  explicit FuzzLayoutContainer(rtl::TComponent* AOwner) : TdxLayoutContainer(AOwner) {}
+  ~FuzzLayoutContainer() override { UnregisterFonts(); }
+  ui::TWinControl* itemsParent = nullptr;
+  ui::TFont font;
+  rtl::TComponent* GetItemsOwner() const override { return itemsParent ? itemsParent->Owner() : nullptr; }
+  ui::TWinControl* GetItemsParent() const override { return itemsParent; }
+  rtl::TComponent* GetItemsParentComponent() const override { return itemsParent; }
+  ui::TFont* GetDefaultFont() override { return &font; }
+  TdxCustomLayoutItemClass GetDefaultItemClass() const override { return TdxLayoutLabeledItem::classInfo(); }
+  TRect GetClientBounds() const override { return TRect{0, 0, 400, 300}; }
+  // The row that may wrap does, so restored layouts are wrapped too.
+  bool AllowWrapItems() const override { return Root() && Root()->IsWrapItemsAllowed(); }
+};
+
+inline void startUnits() {
+  static const bool started = [] {
+    static win::headless::HeadlessScope screen;
+    static constexpr core::TdxLibraryUnit listsUnits[] = {
+        {"cxPC", &lists::cxPCUnitStart, &lists::cxPCUnitStop},
+    };
+    core::dxStartLibraryUnits({core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(), listsUnits,
+                               layout::dxLayoutLibraryUnits()});
+    ui::Application->Initialize();
+    return true;
+  }();
+  (void)started;
+}
+
+struct Form {
+  std::unique_ptr<ui::TForm> form;
+  FuzzLayoutContainer* container = nullptr;
+
+  Form() {
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetName(u"Form1");
+    auto* panel = rtl::Create<ui::TPanel>(form.get());
+    panel->SetName(u"Layout1");
+    panel->SetParent(form.get());
+    panel->SetBounds(0, 0, 400, 300);
+    auto* other = rtl::Create<ui::TPanel>(form.get());
+    other->SetName(u"Panel2");
+    container = rtl::Create<FuzzLayoutContainer>(form.get());
+    container->itemsParent = panel;
+    container->Initialize();
+    build();
+  }
+
+  TdxCustomLayoutItem* add(TdxCustomLayoutItemClass AClass, TdxCustomLayoutGroup* AParent, const char16_t* AName,
+                           bool AUserDefined = false) {
+    TdxCustomLayoutItem* item = container->CreateItem(AClass, AParent);
+    item->SetName(AName);
+    item->SetCaption(String(AName) + u" &text");
+    item->SetIsUserDefined(AUserDefined);
+    return item;
+  }
+  TdxCustomLayoutGroup* group(TdxCustomLayoutGroup* AParent, const char16_t* AName, TdxLayoutDirection ADirection,
+                              bool AUserDefined = false) {
+    auto* result = static_cast<TdxCustomLayoutGroup*>(add(TdxLayoutGroup::classInfo(), AParent, AName, AUserDefined));
+    result->SetLayoutDirection(ADirection);
+    return result;
+  }
+
+  void build() {
+    container->BeginUpdate();
+    TdxCustomLayoutGroup* root = container->Root();
+    auto* fields = group(root, u"Fields", ldVertical);
+    for (const char16_t* name : {u"Label1", u"Label2", u"Label3", u"Label4"})
+      add(TdxLayoutLabeledItem::classInfo(), fields, name);
+    add(TdxLayoutSeparatorItem::classInfo(), fields, u"Separator1");
+    add(TdxLayoutImageItem::classInfo(), fields, u"Image1");
+    auto* tabs1 = group(root, u"Tabs1", ldTabbed);
+    auto* page1 = group(tabs1, u"Page1", ldVertical);
+    add(TdxLayoutLabeledItem::classInfo(), page1, u"Label5");
+    for (const char16_t* name : {u"Edit1", u"Edit2"}) {
+      auto* edit = rtl::Create<ui::TEdit>(form.get());
+      edit->SetName(name);
+      static_cast<TdxLayoutItem*>(add(TdxLayoutItem::classInfo(), page1, (String(name) + u"Item").c_str()))
+          ->SetControl(edit);
+    }
+    add(TdxLayoutLabeledItem::classInfo(), page1, u"Label6", true);
+    auto* page2 = group(tabs1, u"Page2", ldHorizontal, true);
+    add(TdxLayoutLabeledItem::classInfo(), page2, u"Label7");
+    add(TdxLayoutEmptySpaceItem::classInfo(), page2, u"Space1");
+    auto* tabs2 = group(root, u"Tabs2", ldTabbed, true);
+    add(TdxLayoutLabeledItem::classInfo(), group(tabs2, u"Page3", ldVertical), u"Label8");
+    auto* page4 = group(tabs2, u"Page4", ldHorizontal);
+    add(TdxLayoutLabeledItem::classInfo(), page4, u"Label9");
+    add(TdxLayoutSplitterItem::classInfo(), page4, u"Splitter1");
+    add(TdxLayoutLabeledItem::classInfo(), page4, u"Label10");
+    group(tabs2, u"Page5", ldVertical, true);
+    tabs2->SetItemIndex(1);
+    auto* floating = group(root, u"Floating", ldVertical);
+    floating->SetAllowFloating(true);
+    add(TdxLayoutLabeledItem::classInfo(), floating, u"Label11");
+    add(TdxLayoutLabeledItem::classInfo(), floating, u"Label12");
+    floating->SetExpanded(false);
+    auto* row = group(root, u"Row", ldHorizontal);
+    row->SetAllowWrapItems(true);
+    for (const char16_t* name : {u"Label13", u"Label14", u"Label15"}) add(TdxLayoutLabeledItem::classInfo(), row, name);
+    add(TdxLayoutLabeledItem::classInfo(), nullptr, u"Label16");
+    auto* spare = group(nullptr, u"Spare", ldVertical, true);
+    add(TdxLayoutLabeledItem::classInfo(), spare, u"Label17", true);
+    TdxLayoutAlignmentConstraint* left = container->CreateAlignmentConstraint();
+    left->AddItem(container->FindItem(u"Label1"));
+    left->AddItem(container->FindItem(u"Label5"));
+    TdxLayoutAlignmentConstraint* top = container->CreateAlignmentConstraint();
+    top->SetKind(ackTop);
+    top->AddItem(container->FindItem(u"Label13"));
+    top->AddItem(container->FindItem(u"Label6"));
+    container->EndUpdate();
+  }
+};
+
+inline void check(bool ACondition) {
+  if (!ACondition) std::abort();
+}
+
+template <class E>
+bool inRange(E AValue, int AMax) {
+  return static_cast<int>(AValue) >= 0 && static_cast<int>(AValue) <= AMax;
+}
+
+inline std::string storeBytes(TdxLayoutContainer* AContainer) {
+  rtl::TMemoryStream stream;
+  AContainer->StoreToStream(&stream);
+  return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+}
+
+inline void restoreBytes(TdxLayoutContainer* AContainer, const std::string& ABytes) {
+  rtl::TMemoryStream stream;
+  stream.Write(ABytes.data(), static_cast<rtl::Int64>(ABytes.size()));
+  stream.SetPosition(0);
+  AContainer->RestoreFromStream(&stream);
+}
+
+inline void checkItem(TdxCustomLayoutItem* AItem) {
+  check(inRange(AItem->AlignHorz(), 4) && inRange(AItem->AlignVert(), 4));
+  TdxCustomLayoutItemCaptionOptions* caption = AItem->CaptionOptions();
+  check(inRange(caption->AlignHorz(), 2) && inRange(caption->AlignVert(), 2) && inRange(caption->Layout(), 3));
+  if (auto* group = dynamic_cast<TdxCustomLayoutGroup*>(AItem)) check(inRange(group->LayoutDirection(), 2));
+}
+
+inline void checkLayout(TdxLayoutContainer* AContainer) {
+  check(!AContainer->IsUpdateLocked() && !AContainer->IsRestoring());
+  TdxLayoutGroup* root = AContainer->Root();
+  check(root && !root->Parent());
+  // Every item reached once from the root or from an available item, each
+  // child listed by the parent it names.
+  std::set<TdxCustomLayoutItem*> seen;
+  std::vector<TdxCustomLayoutItem*> stack{root};
+  for (int i = 0; i < AContainer->AvailableItemCount(); ++i) {
+    TdxCustomLayoutItem* item = AContainer->AvailableItems(i);
+    check(!item->Parent() && item != root);
+    stack.push_back(item);
+  }
+  while (!stack.empty()) {
+    TdxCustomLayoutItem* item = stack.back();
+    stack.pop_back();
+    check(seen.insert(item).second);
+    checkItem(item);
+    if (auto* group = dynamic_cast<TdxCustomLayoutGroup*>(item))
+      for (int i = 0; i < group->Count(); ++i) {
+        check(group->Items(i)->Parent() == group);
+        stack.push_back(group->Items(i));
+      }
+  }
+  int parentless = 0;
+  for (int i = 0; i < AContainer->AbsoluteItemCount(); ++i) {
+    TdxCustomLayoutItem* item = AContainer->AbsoluteItems(i);
+    check(seen.count(item) == 1);
+    if (!item->Parent()) ++parentless;
+  }
+  check(parentless == AContainer->AvailableItemCount());
+  check(static_cast<int>(seen.size()) == AContainer->AbsoluteItemCount() + 1);
+  // Store, restore, store: the same bytes.
+  const std::string once = storeBytes(AContainer);
+  restoreBytes(AContainer, once);
+  check(storeBytes(AContainer) == once);
+  check(!AContainer->IsUpdateLocked() && !AContainer->IsRestoring());
+}
+
+}  // namespace layout_fuzz

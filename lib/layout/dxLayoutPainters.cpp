@@ -1,0 +1,400 @@
+// The painters of the layout items and the container's painter.
+#include "lib/layout/dxLayoutPainters.h"
+
+#include <vector>
+
+#include "lib/core/cxGraphics.h"
+#include "lib/core/cxImageDraw.h"
+#include "lib/core/dxSmartImage.h"
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/ui/controls.h"
+#include "platform/win/win.h"
+
+namespace layout {
+
+void TdxLayoutContainerPainter::PlaceControls(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  if (FPlaceControlsCounter >= 3 || !AViewInfo) return;
+  ++FPlaceControlsCounter;
+  struct Depth {
+    int& counter;
+    ~Depth() { --counter; }
+  } depth{FPlaceControlsCounter};
+
+  std::vector<TdxLayoutItemControlViewInfo*> graphic, windowed;
+  dxLayoutPopulateControlViewInfoList(AViewInfo, graphic, windowed);
+  auto itemOf = [](TdxLayoutItemControlViewInfo* V) { return static_cast<TdxLayoutItem*>(V->GetItem()); };
+  {
+    FContainer->BeginProcessControls();
+    struct Close {
+      TdxLayoutContainer* container;
+      ~Close() { container->EndProcessControls(); }
+    } close{FContainer};
+    for (TdxLayoutItemControlViewInfo* v : graphic) {
+      ui::TControl* control = v->GetControl();
+      v->SetPrevControlSize(TSize{control->Width(), control->Height()});
+      if (control->BoundsRect() == v->ControlBounds()) continue;
+      control->SetBoundsRect(v->ControlBounds());
+      itemOf(v)->SetControlSizeChanged(true);
+      ++FMovedControlCount;
+    }
+    std::vector<TdxLayoutItemControlViewInfo*> moving;
+    for (TdxLayoutItemControlViewInfo* v : windowed) {
+      ui::TControl* control = v->GetControl();
+      v->SetPrevControlSize(TSize{control->Width(), control->Height()});
+      if (control->BoundsRect() != v->ControlBounds()) moving.push_back(v);
+    }
+    if (!moving.empty()) {
+      win::HDWP batch = win::BeginDeferWindowPos(static_cast<int>(moving.size()));
+      for (TdxLayoutItemControlViewInfo* v : moving) {
+        auto* control = static_cast<ui::TWinControl*>(v->GetControl());
+        const TRect r = v->ControlBounds();
+        if (control->HandleAllocated() && batch)
+          batch = win::DeferWindowPos(batch, control->Handle(), nullptr, r.left, r.top, r.right - r.left,
+                                      r.bottom - r.top, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+        else
+          control->SetBoundsRect(r);
+        itemOf(v)->SetControlSizeChanged(true);
+        ++FMovedControlCount;
+      }
+      if (batch) win::EndDeferWindowPos(batch);
+    }
+  }
+  // A control that kept its previous size refused the calculated one and
+  // stays where it is; one at a third size is measured again.
+  auto check = [&](TdxLayoutItemControlViewInfo* V) {
+    ui::TControl* control = V->GetControl();
+    const TSize size{control->Width(), control->Height()};
+    const TRect r = V->ControlBounds();
+    if (size.cx == r.right - r.left && size.cy == r.bottom - r.top) return true;
+    if (size.cx == V->PrevControlSize().cx && size.cy == V->PrevControlSize().cy) {
+      V->SetControlBounds(control->BoundsRect());
+      return true;
+    }
+    itemOf(V)->SaveOriginalControlSize();
+    return false;
+  };
+  bool accepted = true;
+  for (TdxLayoutItemControlViewInfo* v : graphic) accepted = check(v) && accepted;
+  if (accepted)
+    for (TdxLayoutItemControlViewInfo* v : windowed) accepted = check(v) && accepted;
+  if (!accepted) FContainer->LayoutChanged(false);
+}
+
+
+namespace {
+
+// Canvas state, clip and window origin come back however a nested painter leaves.
+struct PaintersSavedState {
+  core::TcxCanvas* canvas;
+  explicit PaintersSavedState(core::TcxCanvas* C) : canvas(C) { canvas->SaveState(); }
+  ~PaintersSavedState() { canvas->RestoreState(); }
+};
+struct PaintersSavedClip {
+  core::TcxCanvas* canvas;
+  explicit PaintersSavedClip(core::TcxCanvas* C) : canvas(C) { canvas->SaveClipRegion(); }
+  ~PaintersSavedClip() { canvas->RestoreClipRegion(); }
+};
+struct PaintersSavedOrigin {
+  core::TcxCanvas* canvas;
+  TPoint origin;
+  explicit PaintersSavedOrigin(core::TcxCanvas* C) : canvas(C), origin(C->WindowOrg()) {}
+  ~PaintersSavedOrigin() { canvas->SetWindowOrg(origin); }
+};
+
+// A library look-and-feel set up like the layout's, for one drawing call.
+struct PaintersSubLookAndFeel {
+  std::unique_ptr<lookandfeel::TcxLookAndFeel> lookAndFeel;
+  explicit PaintersSubLookAndFeel(TdxCustomLayoutLookAndFeel* ALayoutLookAndFeel)
+      : lookAndFeel(rtl::Create<lookandfeel::TcxLookAndFeel>(nullptr)) {
+    if (ALayoutLookAndFeel) ALayoutLookAndFeel->InitializeSubControlCxLookAndFeel(lookAndFeel.get());
+  }
+  lookandfeel::TcxCustomLookAndFeelPainter* painter() const { return lookAndFeel->Painter(); }
+};
+
+bool paintersIsEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+
+}  // namespace
+
+void TdxLayoutContainerPainter::Paint(core::TcxCanvas* ACanvas) {
+  dxLayoutPaintContainer(FContainer, ACanvas);
+}
+
+// ---- captions -----------------------------------------------------------------------------
+
+TdxCustomLayoutItemCaptionPainter::TdxCustomLayoutItemCaptionPainter(TdxCustomLayoutItemCaptionViewInfo* AViewInfo)
+    : TdxCustomLayoutElementPainter(AViewInfo) {}
+
+TdxCustomLayoutItemCaptionViewInfo* TdxCustomLayoutItemCaptionPainter::GetViewInfo() const {
+  return static_cast<TdxCustomLayoutItemCaptionViewInfo*>(FViewInfo);
+}
+
+void TdxCustomLayoutItemCaptionPainter::Paint(core::TcxCanvas* ACanvas) {
+  if (!ACanvas->RectVisible(GetViewInfo()->BoundsRect())) return;
+  DoPaint(ACanvas);
+}
+
+void TdxCustomLayoutItemCaptionPainter::DoPaint(core::TcxCanvas* ACanvas) {
+  DrawBackground(ACanvas);
+  DrawText(ACanvas);
+  DrawGlyph(ACanvas);
+}
+
+bool TdxCustomLayoutItemCaptionPainter::DrawEnabled() const {
+  TdxCustomLayoutItemCaptionViewInfo* viewInfo = GetViewInfo();
+  if (viewInfo->GetEnabled()) return true;
+  TdxLayoutLookAndFeelCaptionOptions* options = viewInfo->GetOptions();
+  return options && options->TextColor() != ui::clDefault;
+}
+
+void TdxCustomLayoutItemCaptionPainter::DrawText(core::TcxCanvas* ACanvas) {
+  TdxCustomLayoutItemViewInfo* item = GetViewInfo()->ItemViewInfo();
+  if (!item->Item() || !item->Item()->IsTextVisible()) return;
+  PaintersSavedState state(ACanvas);
+  ACanvas->Brush()->SetStyle(ui::bsClear);
+  GetViewInfo()->PrepareCanvas(ACanvas);
+  if (TdxLayoutLookAndFeelCaptionOptions* options = GetViewInfo()->GetOptions())
+    ACanvas->Font()->SetColor(options->GetTextColor());
+  DoDrawText(ACanvas);
+}
+
+void TdxCustomLayoutItemCaptionPainter::DoDrawText(core::TcxCanvas* ACanvas) {
+  TdxCustomLayoutItemCaptionViewInfo* viewInfo = GetViewInfo();
+  TRect r = viewInfo->TextAreaBounds();
+  if (DrawEnabled()) viewInfo->AdjustTextAreaBounds(r);
+  ACanvas->DrawText(viewInfo->GetText(), r, viewInfo->CalculateTextFlags(), DrawEnabled(),
+                    static_cast<core::TcxRotationAngle>(viewInfo->GetRotationAngle()));
+}
+
+void TdxCustomLayoutItemCaptionPainter::DrawGlyph(core::TcxCanvas* ACanvas) {
+  TdxCustomLayoutItemViewInfo* item = GetViewInfo()->ItemViewInfo();
+  if (!item->Item() || !item->Item()->IsImageVisible()) return;
+  DoDrawGlyph(ACanvas);
+}
+
+void TdxCustomLayoutItemCaptionPainter::DoDrawGlyph(core::TcxCanvas* ACanvas) {
+  dxDrawItemGlyph(ACanvas, GetViewInfo()->GetItem(), GetViewInfo()->ImageAreaBounds(),
+                  static_cast<int>(GetViewInfo()->GetRotationAngle()));
+}
+
+// ---- control border -------------------------------------------------------------------------
+
+void TdxLayoutControlItemControlPainter::Paint(core::TcxCanvas* ACanvas) {
+  auto* viewInfo = static_cast<TdxLayoutControlItemControlViewInfo*>(FViewInfo);
+  if (!viewInfo->HasBorder() || !ACanvas->RectVisible(viewInfo->BoundsRect())) return;
+  DrawBorders(ACanvas);
+}
+
+void TdxLayoutControlItemControlPainter::DrawBorders(core::TcxCanvas* ACanvas) {
+  auto* viewInfo = static_cast<TdxLayoutControlItemControlViewInfo*>(FViewInfo);
+  TdxCustomLayoutLookAndFeel* lookAndFeel = viewInfo->GetLayoutLookAndFeel();
+  if (!lookAndFeel) return;
+  auto* options = dynamic_cast<TdxLayoutLookAndFeelItemOptions*>(viewInfo->GetItem()->GetOptions());
+  if (options) lookAndFeel->DrawItemControlBorder(ACanvas, options, viewInfo->BoundsRect());
+}
+
+// ---- items ----------------------------------------------------------------------------------
+
+bool TdxCustomLayoutItemPainter::CanPaint() const { return GetViewInfo()->GetCanPaint(); }
+bool TdxCustomLayoutItemPainter::CanDrawBackground() const { return GetViewInfo()->CanDrawBackground(); }
+bool TdxCustomLayoutItemPainter::CanDrawCaption() const { return GetViewInfo()->HasCaption(); }
+bool TdxCustomLayoutItemPainter::CanDrawSpecificPart() const {
+  return CanPaint() && GetViewInfo()->IsDragImagePainting();
+}
+
+void TdxCustomLayoutItemPainter::Paint(core::TcxCanvas* ACanvas) {
+  if (!CanPaint() || !ACanvas->RectVisible(GetViewInfo()->Bounds())) return;
+  DrawBackground(ACanvas);
+  DrawContent(ACanvas);
+}
+
+void TdxCustomLayoutItemPainter::DrawBackground(core::TcxCanvas* ACanvas) {
+  if (CanDrawBackground()) DoDrawBackground(ACanvas);
+}
+
+void TdxCustomLayoutItemPainter::DoDrawBackground(core::TcxCanvas* ACanvas) {
+  ACanvas->FillRect(GetViewInfo()->GetBackgroundBounds(), GetViewInfo()->GetBackgroundColor());
+}
+
+void TdxCustomLayoutItemPainter::DrawContent(core::TcxCanvas* ACanvas) { DrawCaption(ACanvas); }
+
+void TdxCustomLayoutItemPainter::DrawCaption(core::TcxCanvas* ACanvas) {
+  if (CanDrawCaption()) DoDrawCaption(ACanvas);
+}
+
+void TdxCustomLayoutItemPainter::DoDrawCaption(core::TcxCanvas* ACanvas) {
+  if (TdxCustomLayoutItemCaptionViewInfo* caption = GetViewInfo()->CaptionViewInfo())
+    TdxCustomLayoutItemCaptionPainter(caption).Paint(ACanvas);
+}
+
+void TdxCustomLayoutItemPainter::DrawSpecificPart(core::TcxCanvas* ACanvas) {
+  if (CanDrawSpecificPart()) DoDrawSpecificPart(ACanvas);
+}
+
+// Dragged items come with drag-and-drop; in the layout these show nothing.
+void TdxLayoutEmptySpaceItemPainter::DrawContent(core::TcxCanvas*) {}
+
+void TdxLayoutDirectionalItemPainter::DrawContent(core::TcxCanvas* ACanvas) { DoDrawContent(ACanvas); }
+
+void TdxLayoutSplitterItemPainter::DoDrawContent(core::TcxCanvas* ACanvas) {
+  auto* viewInfo = static_cast<TdxLayoutSplitterItemViewInfo*>(GetViewInfo());
+  PaintersSubLookAndFeel sub(viewInfo->GetLayoutLookAndFeel());
+  if (!sub.painter()) return;
+  const TdxLayoutElementViewInfoStates state = viewInfo->State();
+  sub.painter()->DrawSplitter(ACanvas, viewInfo->Bounds(), state.contains(levsHot), state.contains(levsPressed),
+                              !viewInfo->IsVertical());
+}
+
+bool TdxLayoutLabeledItemPainter::CanDrawCaption() const {
+  return TdxLayoutBasicItemPainter::CanDrawCaption() ||
+         (GetViewInfo()->IsDragImagePainting() && !GetViewInfo()->GetActuallyVisible());
+}
+
+void TdxLayoutSeparatorItemPainter::DoDrawContent(core::TcxCanvas* ACanvas) {
+  auto* viewInfo = static_cast<TdxLayoutSeparatorItemViewInfo*>(GetViewInfo());
+  PaintersSubLookAndFeel sub(viewInfo->GetLayoutLookAndFeel());
+  if (sub.painter()) sub.painter()->DrawSeparator(ACanvas, viewInfo->SeparatorBounds(), viewInfo->IsVertical());
+}
+
+void TdxLayoutSeparatorItemPainter::DrawContent(core::TcxCanvas* ACanvas) {
+  if (CanDrawCaption()) {
+    // The line never runs under the caption.
+    PaintersSavedClip clip(ACanvas);
+    TRect r = GetViewInfo()->CaptionViewInfo()->BoundsRect();
+    r = TRect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
+    ACanvas->ExcludeClipRect(r);
+    DoDrawContent(ACanvas);
+  } else {
+    DoDrawContent(ACanvas);
+  }
+  DrawCaption(ACanvas);
+}
+
+void TdxLayoutImageItemPainter::DrawContent(core::TcxCanvas* ACanvas) {
+  auto* viewInfo = static_cast<TdxLayoutImageItemViewInfo*>(GetViewInfo());
+  auto* item = static_cast<TdxLayoutImageItem*>(viewInfo->Item());
+  core::TdxSmartImage* image = item->Image();
+  if (image && !image->Empty() && !paintersIsEmpty(viewInfo->ImageAreaBounds()))
+    core::cxDrawImage(ACanvas, viewInfo->ImageAreaBounds(), image, core::ifmProportionalStretch);
+  TdxLayoutLabeledItemPainter::DrawContent(ACanvas);
+}
+
+bool TdxLayoutControlItemPainter::CanDrawSpecificPart() const {
+  return CanPaint() && GetViewInfo()->GetActuallyVisible() &&
+         static_cast<TdxLayoutControlItemViewInfo*>(GetViewInfo())->HasControl();
+}
+
+std::unique_ptr<TdxLayoutControlItemControlPainter> TdxLayoutControlItemPainter::CreateControlPainter(
+    TdxLayoutControlItemControlViewInfo* AViewInfo) {
+  return std::make_unique<TdxLayoutControlItemControlPainter>(AViewInfo);
+}
+
+void TdxLayoutControlItemPainter::DrawControlBorder(core::TcxCanvas* ACanvas) {
+  auto* viewInfo = static_cast<TdxLayoutControlItemViewInfo*>(GetViewInfo());
+  if (viewInfo->HasControl()) CreateControlPainter(viewInfo->ControlViewInfo())->Paint(ACanvas);
+}
+
+void TdxLayoutControlItemPainter::DrawContent(core::TcxCanvas* ACanvas) {
+  DrawControlBorder(ACanvas);
+  TdxLayoutLabeledItemPainter::DrawContent(ACanvas);
+}
+
+std::unique_ptr<TdxLayoutControlItemControlPainter> TdxLayoutItemPainter::CreateControlPainter(
+    TdxLayoutControlItemControlViewInfo* AViewInfo) {
+  return std::make_unique<TdxLayoutItemControlPainter>(AViewInfo);
+}
+
+void TdxLayoutItemPainter::DoDrawSpecificPart(core::TcxCanvas* ACanvas) {
+  auto* item = dynamic_cast<TdxLayoutItem*>(GetViewInfo()->Item());
+  ui::TControl* control = item ? item->Control() : nullptr;
+  if (!control) return;
+  PaintersSavedState state(ACanvas);
+  if (ui::TWinControl* w = item->GetWinControl()) {
+    w->PaintTo(ACanvas->Handle(), control->Left(), control->Top());
+    return;
+  }
+  PaintersSavedOrigin origin(ACanvas);
+  const TPoint org = ACanvas->WindowOrg();
+  ACanvas->SetWindowOrg(TPoint{org.x - control->Left(), org.y - control->Top()});
+  ACanvas->IntersectClipRect(TRect{0, 0, control->Width(), control->Height()});
+  const auto dc = reinterpret_cast<win::WPARAM>(ACanvas->Handle());
+  control->Perform(win::WM_ERASEBKGND, dc, static_cast<win::LPARAM>(dc));
+  control->Perform(win::WM_PAINT, dc, 0);
+}
+
+// ---- groups ---------------------------------------------------------------------------------
+
+TdxLayoutGroupViewInfo* TdxLayoutGroupPainter::GetGroupViewInfo() const {
+  return static_cast<TdxLayoutGroupViewInfo*>(FViewInfo);
+}
+
+bool TdxLayoutGroupPainter::CanDrawBorders() const { return GetGroupViewInfo()->HasBorder(); }
+
+void TdxLayoutGroupPainter::DrawBorders(core::TcxCanvas* ACanvas) {
+  if (!CanDrawBorders()) return;
+  PaintersSavedClip clip(ACanvas);
+  if (HasCaptionBackground()) {
+    if (GetGroupViewInfo()->HasCaption()) ACanvas->ExcludeClipRect(GetGroupViewInfo()->CaptionViewInfo()->BoundsRect());
+    if (GetGroupViewInfo()->HasButtons()) ACanvas->ExcludeClipRect(GetGroupViewInfo()->ButtonsAreaBounds());
+  }
+  DoDrawBorders(ACanvas);
+}
+
+void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {
+  TdxLayoutGroupViewInfo* group = GetGroupViewInfo();
+  for (int i = 0; i < group->GetItemViewInfoCount(); ++i) {
+    TdxCustomLayoutItemViewInfo* child = group->GetItemViewInfo(i);
+    if (child->GetCanPaint() && group->AllowDrawChild(child)) dxLayoutCreateItemPainter(child)->Paint(ACanvas);
+  }
+}
+
+void TdxLayoutGroupPainter::DrawContent(core::TcxCanvas* ACanvas) {
+  DrawBorders(ACanvas);
+  DrawItemsArea(ACanvas);
+  TdxCustomLayoutItemPainter::DrawContent(ACanvas);
+  dxLayoutDrawGroupButtons(GetGroupViewInfo(), ACanvas);
+}
+
+void TdxLayoutGroupPainter::DrawSpecificPart(core::TcxCanvas* ACanvas) {
+  TdxCustomLayoutItemPainter::DrawSpecificPart(ACanvas);
+  TdxLayoutGroupViewInfo* group = GetGroupViewInfo();
+  for (int i = 0; i < group->GetItemViewInfoCount(); ++i)
+    dxLayoutCreateItemPainter(group->GetItemViewInfo(i))->DrawSpecificPart(ACanvas);
+}
+
+void TdxLayoutGroupPainter::DrawDesignFeatures(core::TcxCanvas* ACanvas) {
+  TdxLayoutGroupViewInfo* group = GetGroupViewInfo();
+  for (int i = 0; i < group->GetItemViewInfoCount(); ++i)
+    dxLayoutCreateItemPainter(group->GetItemViewInfo(i))->DrawDesignFeatures(ACanvas);
+}
+
+std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  if (dynamic_cast<TdxLayoutGroupViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutGroupPainter>(AViewInfo);
+  if (dynamic_cast<TdxLayoutItemViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutItemPainter>(AViewInfo);
+  if (dynamic_cast<TdxLayoutControlItemViewInfo*>(AViewInfo))
+    return std::make_unique<TdxLayoutControlItemPainter>(AViewInfo);
+  if (dynamic_cast<TdxLayoutImageItemViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutImageItemPainter>(AViewInfo);
+  if (dynamic_cast<TdxLayoutSeparatorItemViewInfo*>(AViewInfo))
+    return std::make_unique<TdxLayoutSeparatorItemPainter>(AViewInfo);
+  if (dynamic_cast<TdxLayoutLabeledItemViewInfo*>(AViewInfo))
+    return std::make_unique<TdxLayoutLabeledItemPainter>(AViewInfo);
+  if (dynamic_cast<TdxLayoutSplitterItemViewInfo*>(AViewInfo))
+    return std::make_unique<TdxLayoutSplitterItemPainter>(AViewInfo);
+  if (dynamic_cast<TdxLayoutDirectionalItemViewInfo*>(AViewInfo))
+    return std::make_unique<TdxLayoutDirectionalItemPainter>(AViewInfo);
+  if (dynamic_cast<TdxLayoutEmptySpaceItemViewInfo*>(AViewInfo))
+    return std::make_unique<TdxLayoutEmptySpaceItemPainter>(AViewInfo);
+  return std::make_unique<TdxLayoutBasicItemPainter>(AViewInfo);
+}
+
+void dxLayoutPaintContainer(TdxLayoutContainer* AContainer, core::TcxCanvas* ACanvas) {
+  TdxLayoutContainerViewInfo* viewInfo = AContainer ? AContainer->ViewInfo() : nullptr;
+  if (!viewInfo || !viewInfo->IsValid() || !viewInfo->ItemsViewInfo()) return;
+  PaintersSavedState state(ACanvas);
+  dxLayoutCreateItemPainter(viewInfo->ItemsViewInfo())->Paint(ACanvas);
+}
+
+}  // namespace layout

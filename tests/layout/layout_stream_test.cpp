@@ -1,0 +1,274 @@
+// Layout items, groups and their option objects through the component
+// stream: what is written (only what differs from the defaults, never the
+// names kept for older forms), and that a layout read back is the layout
+// that was written, down to each option.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lib/layout/dxLayoutTabbedOptions.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
+#include "tests/layout/layout_fixture.h"
+
+namespace layout_test {
+namespace {
+
+// A host of a layout as the layout control is one: it hands its container
+// to the items streamed with it and lists them as its children.
+class StreamLayoutHost;
+
+class StreamLayoutContainer : public TdxLayoutContainer {
+  RTL_CLASS(StreamLayoutContainer, TdxLayoutContainer)
+
+ public:
+  explicit StreamLayoutContainer(rtl::TComponent* AHost) : TdxLayoutContainer(AHost), host(AHost) {}
+  ~StreamLayoutContainer() override { UnregisterFonts(); }
+  rtl::TComponent* host;
+  ui::TFont font;
+  TComponent* GetItemsOwner() const override { return host->Owner(); }
+  ui::TWinControl* GetItemsParent() const override { return nullptr; }
+  TComponent* GetItemsParentComponent() const override { return host; }
+  ui::TFont* GetDefaultFont() override { return &font; }
+};
+
+class StreamLayoutHost : public rtl::TComponent, public IdxLayoutContainerOwner {
+  RTL_CLASS(StreamLayoutHost, rtl::TComponent)
+
+ public:
+  explicit StreamLayoutHost(rtl::TComponent* AOwner) : rtl::TComponent(AOwner) {}
+
+  TdxLayoutContainer* GetContainer() override {
+    if (!FContainer) {
+      FContainer = rtl::Create<StreamLayoutContainer>(this);
+      FContainer->Initialize();
+    }
+    return FContainer;
+  }
+  StreamLayoutContainer* container() { return static_cast<StreamLayoutContainer*>(GetContainer()); }
+
+  void GetChildren(rtl::TGetChildProc AProc, rtl::TComponent* ARoot) override {
+    if (ARoot != Owner() || !FContainer) return;
+    AProc(FContainer->Root());
+    for (int i = 0; i < FContainer->AbsoluteItemCount(); ++i) AProc(FContainer->AbsoluteItems(i));
+  }
+
+ private:
+  StreamLayoutContainer* FContainer = nullptr;
+};
+
+std::string layoutStreamBytes(rtl::TComponent* ARoot) {
+  rtl::TMemoryStream stream;
+  {
+    rtl::TWriter writer(&stream);
+    writer.WriteRootComponent(ARoot);
+  }
+  return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+void layoutStreamRead(const std::string& ABytes, rtl::TComponent* ARoot) {
+  rtl::TMemoryStream stream;
+  stream.Write(ABytes.data(), static_cast<rtl::Int64>(ABytes.size()));
+  stream.SetPosition(0);
+  rtl::TReader reader(&stream);
+  reader.ReadRootComponent(ARoot);
+}
+
+class LayoutStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::Application->Initialize();
+    rtl::RegisterClasses({&StreamLayoutHost::classInfo()});
+  }
+  void TearDown() override {
+    written.reset();
+    read.reset();
+    rtl::UnRegisterClasses({&StreamLayoutHost::classInfo()});
+    win::headless::ProcessMessages();
+  }
+  // A module with a host named Layout1.
+  std::unique_ptr<rtl::TDataModule> makeModule(StreamLayoutHost*& AHost) {
+    std::unique_ptr<rtl::TDataModule> module(rtl::Create<rtl::TDataModule>(nullptr));
+    module->SetName(u"Module1");
+    AHost = rtl::Create<StreamLayoutHost>(module.get());
+    AHost->SetName(u"Layout1");
+    return module;
+  }
+  static std::vector<std::string> childNames(TdxCustomLayoutGroup* AGroup) {
+    std::vector<std::string> result;
+    for (int i = 0; i < AGroup->Count(); ++i) result.push_back(rtl::StringToUtf8(AGroup->Items(i)->Name()));
+    return result;
+  }
+  template <class T>
+  static T* item(TdxLayoutContainer* AContainer, const String& AName) {
+    return dynamic_cast<T*>(AContainer->FindItem(AName));
+  }
+
+  win::headless::HeadlessScope screen;
+  std::unique_ptr<rtl::TDataModule> written;
+  std::unique_ptr<rtl::TDataModule> read;
+};
+
+// A layout of every kind, each with settings away from its defaults, comes
+// back whole, and writing what was read gives the same bytes.
+TEST_F(LayoutStreamTest, ALayoutReadBackIsTheLayoutWritten) {
+  StreamLayoutHost* host = nullptr;
+  written = makeModule(host);
+  StreamLayoutContainer* container = host->container();
+  container->BeginUpdate();
+  container->Root()->SetLayoutDirection(ldHorizontal);
+  auto* details = static_cast<TdxLayoutGroup*>(container->CreateItem(TdxLayoutGroup::classInfo(), container->Root()));
+  details->SetCaption(u"Details");
+  details->SetLayoutDirection(ldTabbed);
+  details->SetShowBorder(false);
+  details->SetUseIndent(false);
+  details->SetAlignHorz(ahClient);
+  details->Padding()->SetLeft(7);
+  details->CaptionOptions()->SetAlignHorz(ui::TAlignment::taCenter);
+  auto* name = static_cast<TdxLayoutLabeledItem*>(container->CreateItem(TdxLayoutLabeledItem::classInfo(), details));
+  name->SetCaption(u"&Name:");
+  name->LabeledCaptionOptions()->SetWidth(80);
+  name->LabeledCaptionOptions()->SetWordWrap(true);
+  name->LabeledCaptionOptions()->SetAlignVert(tavTop);
+  name->LabeledCaptionOptions()->SetVisibleElements({cveText});
+  name->SizeOptions()->SetMaxWidth(200);
+  name->SizeOptions()->SetWidth(120);
+  name->SizeOptions()->SetSizableHorz(true);
+  name->Offsets()->SetLeft(3);
+  name->Offsets()->SetBottom(2);
+  name->SetEnabled(false);
+  name->SetAllowRemove(false);
+  auto* second = static_cast<TdxLayoutLabeledItem*>(container->CreateItem(TdxLayoutLabeledItem::classInfo(), details));
+  second->SetCaption(u"Second page");
+  second->Padding()->SetTop(0);
+  details->SetItemIndex(1);
+  auto* separator =
+      static_cast<TdxLayoutSeparatorItem*>(container->CreateItem(TdxLayoutSeparatorItem::classInfo(), container->Root()));
+  separator->SetCaption(u"Totals");
+  separator->CaptionOptions()->SetVisible(true);
+  auto* space =
+      static_cast<TdxLayoutEmptySpaceItem*>(container->CreateItem(TdxLayoutEmptySpaceItem::classInfo(), container->Root()));
+  space->SetAlignVert(avBottom);
+  space->SetVisible(false);
+  auto* image = static_cast<TdxLayoutImageItem*>(container->CreateItem(TdxLayoutImageItem::classInfo(), container->Root()));
+  image->CaptionOptions()->SetImageIndex(3);
+  image->CaptionOptions()->SetLayout(clTop);
+  auto* loose = static_cast<TdxLayoutLabeledItem*>(container->CreateItem(TdxLayoutLabeledItem::classInfo(), nullptr));
+  loose->SetCaption(u"Not placed");
+  container->EndUpdate();
+
+  const std::string bytes = layoutStreamBytes(written.get());
+  // Names kept only for reading older forms are never written, nor is a
+  // setting at its default.
+  for (const char* absent : {"AutoAligns", "LookAndFeelException", "ShowCaption", "ShowAccelChar", "WordWrap\x08"})
+    EXPECT_EQ(bytes.find(absent), std::string::npos) << absent;
+  for (const char* present : {"Layout1_Root", "Layout1Group1", "Parent", "CaptionOptions.Width", "Padding.Left"})
+    EXPECT_NE(bytes.find(present), std::string::npos) << present;
+
+  StreamLayoutHost* readHost = nullptr;
+  written.reset();
+  read.reset(rtl::Create<rtl::TDataModule>(nullptr));
+  layoutStreamRead(bytes, read.get());
+  ASSERT_EQ(read->ComponentCount(), 9);  // the host, the root and seven items
+  readHost = dynamic_cast<StreamLayoutHost*>(read->FindComponent(u"Layout1"));
+  ASSERT_NE(readHost, nullptr);
+  StreamLayoutContainer* c = readHost->container();
+  ASSERT_EQ(c->Root()->Name(), u"Layout1_Root");
+  EXPECT_EQ(c->Root()->LayoutDirection(), ldHorizontal);
+  EXPECT_EQ(childNames(c->Root()), (std::vector<std::string>{"Layout1Group1", "Layout1SeparatorItem1",
+                                                        "Layout1SpaceItem1", "Layout1ImageItem1"}));
+  auto* g = item<TdxLayoutGroup>(c, u"Layout1Group1");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(childNames(g), (std::vector<std::string>{"Layout1LabeledItem1", "Layout1LabeledItem2"}));
+  EXPECT_EQ(g->Caption(), u"Details");
+  EXPECT_EQ(g->LayoutDirection(), ldTabbed);
+  EXPECT_FALSE(g->ShowBorder());
+  EXPECT_FALSE(g->UseIndent());
+  EXPECT_EQ(g->AlignHorz(), ahClient);
+  EXPECT_EQ(g->AlignVert(), avParentManaged);
+  EXPECT_EQ(g->ItemIndex(), 1);
+  EXPECT_EQ(g->Padding()->AssignedValues(), TdxLayoutPaddingAssignedValues{lpavLeft});
+  EXPECT_EQ(g->Padding()->Left(), 7);
+  EXPECT_EQ(g->CaptionOptions()->AlignHorz(), ui::TAlignment::taCenter);
+  EXPECT_EQ(g->TabbedOptions()->Tabs()->Count(), 2);
+
+  auto* n = item<TdxLayoutLabeledItem>(c, u"Layout1LabeledItem1");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->Caption(), u"&Name:");
+  EXPECT_EQ(n->LabeledCaptionOptions()->Width(), 80);
+  EXPECT_TRUE(n->LabeledCaptionOptions()->WordWrap());
+  EXPECT_EQ(n->LabeledCaptionOptions()->AlignVert(), tavTop);
+  EXPECT_EQ(n->CaptionOptions()->VisibleElements(), TdxLayoutItemCaptionVisibleElements{cveText});
+  EXPECT_EQ(n->SizeOptions()->Width(), 120);
+  EXPECT_EQ(n->SizeOptions()->MaxWidth(), 200);
+  EXPECT_TRUE(n->SizeOptions()->SizableHorz());
+  EXPECT_EQ(n->SizeOptions()->AssignedValues(), TdxLayoutSizeOptionsValues{sovSizableHorz});
+  EXPECT_EQ(n->Offsets()->Left(), 3);
+  EXPECT_EQ(n->Offsets()->Bottom(), 2);
+  EXPECT_FALSE(n->Enabled());
+  EXPECT_FALSE(n->AllowRemove());
+  // A side assigned to 0 stays assigned, no longer following the look-and-feel.
+  auto* s2 = item<TdxLayoutLabeledItem>(c, u"Layout1LabeledItem2");
+  ASSERT_NE(s2, nullptr);
+  EXPECT_EQ(s2->Padding()->AssignedValues(), TdxLayoutPaddingAssignedValues{lpavTop});
+  EXPECT_TRUE(s2->Enabled());
+
+  auto* sep = item<TdxLayoutSeparatorItem>(c, u"Layout1SeparatorItem1");
+  ASSERT_NE(sep, nullptr);
+  EXPECT_EQ(sep->Caption(), u"Totals");
+  EXPECT_TRUE(sep->CaptionOptions()->Visible());
+  EXPECT_EQ(sep->CaptionOptions()->AlignVert(), tavBottom);
+  auto* sp = item<TdxLayoutEmptySpaceItem>(c, u"Layout1SpaceItem1");
+  ASSERT_NE(sp, nullptr);
+  EXPECT_FALSE(sp->Visible());
+  EXPECT_EQ(sp->AlignVert(), avBottom);
+  auto* img = item<TdxLayoutImageItem>(c, u"Layout1ImageItem1");
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->CaptionOptions()->ImageIndex(), 3);
+  EXPECT_EQ(img->CaptionOptions()->Layout(), clTop);
+  auto* l = item<TdxLayoutLabeledItem>(c, u"Layout1LabeledItem3");
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->Parent(), nullptr);
+  EXPECT_EQ(l->Container(), c);
+  EXPECT_EQ(c->AvailableItemCount(), 1);
+  // Read items are the form's, not the user's.
+  EXPECT_FALSE(n->IsUserDefined());
+
+  EXPECT_EQ(layoutStreamBytes(read.get()), bytes);
+
+  // Every cut of the stream is refused or read, and what it made goes with
+  // its module.
+  for (size_t cut = 0; cut < bytes.size(); cut += 5) {
+    std::unique_ptr<rtl::TDataModule> part(rtl::Create<rtl::TDataModule>(nullptr));
+    try {
+      layoutStreamRead(bytes.substr(0, cut), part.get());
+    } catch (const rtl::Exception&) {
+    }
+  }
+}
+
+// The names older forms wrote are still read; writing never repeats them.
+TEST_F(LayoutStreamTest, OlderNamesAreReadNeverWritten) {
+  StreamLayoutHost* host = nullptr;
+  written = makeModule(host);
+  StreamLayoutContainer* container = host->container();
+  auto* label = static_cast<TdxLayoutLabeledItem*>(container->CreateItem(TdxLayoutLabeledItem::classInfo(), container->Root()));
+  auto* group = static_cast<TdxLayoutGroup*>(container->CreateItem(TdxLayoutGroup::classInfo(), container->Root()));
+  rtl::SetStrProp(label, u"Caption", u"Old caption");
+  rtl::SetSetProp(label, u"AutoAligns", u"aaVertical");
+  rtl::SetOrdProp(label, u"ShowCaption", 0);
+  rtl::SetOrdProp(group, u"LookAndFeelException", 1);
+  EXPECT_EQ(label->Caption(), u"Old caption");
+  EXPECT_EQ(label->AlignVert(), avParentManaged);
+  EXPECT_NE(label->AlignHorz(), ahParentManaged);
+  EXPECT_FALSE(label->CaptionOptions()->Visible());
+  EXPECT_TRUE(group->LayoutLookAndFeelException());
+  for (const char* old : {"Caption", "AutoAligns", "ShowCaption", "LookAndFeel"})
+    EXPECT_FALSE(rtl::IsStoredProp(label, rtl::Utf8ToString(old))) << old;
+  EXPECT_FALSE(rtl::IsStoredProp(group, u"LookAndFeelException"));
+  EXPECT_TRUE(rtl::IsStoredProp(group, u"LayoutLookAndFeelException"));
+}
+
+}  // namespace
+}  // namespace layout_test

@@ -1,0 +1,177 @@
+// The layout painters on a headless form: a panel that paints its layout
+// (captions, control borders, separator, splitter) under real hosted edits,
+// nothing drawn outside the clip, and the canvas left as it was.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "lib/core/cxGraphics.h"
+#include "lib/core/cxGraphicsBitmaps.h"
+#include "platform/gdi/surface.h"
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutPainters.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/win/headless.h"
+#include "tests/layout/layout_fixture.h"
+#include "tests/support/golden.h"
+
+namespace layout_test {
+namespace {
+
+// The window that hosts a layout paints it under its controls.
+class LayoutPanel : public ui::TPanel {
+  RTL_CLASS(LayoutPanel, ui::TPanel)
+
+ public:
+  using ui::TPanel::TPanel;
+  TdxLayoutContainer* layout = nullptr;
+
+ protected:
+  void Paint() override {
+    core::TcxCanvas canvas(Canvas());
+    canvas.FillRect(ClientRect(), ui::clBtnFace);
+    dxLayoutPaintContainer(layout, &canvas);
+  }
+};
+
+class PaintedContainer : public TestLayoutContainer {
+  RTL_CLASS(PaintedContainer, TestLayoutContainer)
+
+ public:
+  using TestLayoutContainer::TestLayoutContainer;
+  std::unique_ptr<TdxLayoutContainerViewInfo> CreateViewInfo() override {
+    return std::make_unique<TdxLayoutContainerViewInfo>(this);
+  }
+  TdxCustomLayoutItemClass GetDefaultItemClass() const override { return TdxLayoutItem::classInfo(); }
+  TRect GetClientBounds() const override { return itemsParent ? itemsParent->ClientRect() : TRect{}; }
+  TRect GetClientRect() const override { return GetClientBounds(); }
+  void InvalidateRect(const TRect& R, bool) override {
+    if (itemsParent) itemsParent->Invalidate();
+  }
+};
+
+class LayoutPaintersTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    host = rtl::Create<LayoutPanel>(form.get());
+    host->SetName(u"Host");
+    host->SetParent(form.get());
+    host->SetBevelOuter(ui::bvNone);
+    host->SetBounds(0, 0, 320, 150);
+    font.SetName(u"Tahoma");
+    font.SetHeight(-11);
+    painted = rtl::Create<PaintedContainer>(form.get());
+    painted->itemsParent = host;
+    painted->font.Assign(&font);
+    painted->Initialize();
+    painted->Root()->SetAlignHorz(ahClient);
+    painted->Root()->SetAlignVert(avClient);
+    host->layout = painted;
+  }
+  void TearDown() override {
+    host->layout = nullptr;
+    painted->Free();
+    LayoutTest::TearDown();
+  }
+  template <class T>
+  T* make(TdxCustomLayoutGroup* AParent = nullptr) {
+    return static_cast<T*>(painted->CreateItem(T::classInfo(), AParent ? AParent : painted->Root()));
+  }
+  TdxLayoutItem* editItem(const String& ACaption, const String& AText) {
+    auto* e = rtl::Create<ui::TEdit>(form.get());
+    e->SetParent(form.get());
+    e->SetBounds(0, 0, 100, 21);
+    e->SetText(AText);
+    auto* it = make<TdxLayoutItem>();
+    it->SetCaption(ACaption);
+    it->SetControl(e);
+    return it;
+  }
+
+  ui::TFont font;
+  LayoutPanel* host = nullptr;
+  PaintedContainer* painted = nullptr;
+};
+
+// Pixels darker than a channel sum (text below 200, grey lines below 450)
+// inside a rectangle of a screenshot.
+int darkPixels(const gdi::ImageBGRA& AImage, const TRect& R, int ABelow = 200) {
+  int count = 0;
+  for (int y = std::max(0, int(R.top)); y < std::min(int(R.bottom), AImage.height); ++y)
+    for (int x = std::max(0, int(R.left)); x < std::min(int(R.right), AImage.width); ++x) {
+      const std::uint32_t p = AImage.pixels[std::size_t(y) * AImage.width + x];
+      const int b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
+      if (r + g + b < ABelow) ++count;
+    }
+  return count;
+}
+
+TEST_F(LayoutPaintersTest, AFormShowsCaptionsBesideWorkingEditsWithASeparatorAndASplitter) {
+  TdxLayoutItem* name = editItem(u"Nome", u"Posto Central");
+  TdxLayoutItem* city = editItem(u"Cidade", u"Curitiba");
+  auto* separator = make<TdxLayoutSeparatorItem>();
+  separator->SetCaption(u"Entrega");
+  separator->CaptionOptions()->SetVisible(true);
+  auto* row = static_cast<TdxLayoutGroup*>(painted->CreateGroup(nullptr, painted->Root()));
+  row->SetLayoutDirection(ldHorizontal);
+  row->SetShowBorder(false);
+  TdxLayoutItem* left = editItem(u"UF", u"PR");
+  left->SetParent(row);
+  make<TdxLayoutSplitterItem>(row);
+  TdxLayoutItem* right = editItem(u"CEP", u"80000-000");
+  right->SetParent(row);
+  form->SetBounds(0, 0, 340, 190);
+  win::headless::ProcessMessages();
+
+  const gdi::ImageBGRA shot = win::headless::Screenshot(host->Handle());
+  EXPECT_GOLDEN(shot, "layout", "paint_controls");
+  // What the picture shows is true of the layout: each caption drawn in its
+  // own rectangle left of its edit, the separator caption cut out of the line.
+  for (TdxLayoutItem* it : {name, city, left, right}) {
+    const TRect caption = it->ViewInfo()->CaptionViewInfo()->BoundsRect();
+    EXPECT_GT(darkPixels(shot, caption), 10) << rtl::StringToUtf8(it->Caption());
+    EXPECT_LT(caption.right, it->Control()->Left());
+    EXPECT_TRUE(it->Control()->Visible());
+  }
+  EXPECT_EQ(name->Control()->Left(), city->Control()->Left()) << "levelled captions";
+  auto* sepInfo = static_cast<TdxLayoutSeparatorItemViewInfo*>(separator->ViewInfo());
+  const TRect sepCaption = sepInfo->CaptionViewInfo()->BoundsRect();
+  EXPECT_GT(darkPixels(shot, sepCaption), 10);
+  const TRect line = sepInfo->SeparatorBounds();
+  EXPECT_GT(darkPixels(shot, TRect{sepCaption.right + 3, line.top, line.right, line.bottom}, 450), 10) << "the line";
+  EXPECT_EQ(darkPixels(shot, TRect{sepCaption.left, line.top, sepCaption.right, line.bottom}, 450) ,
+            darkPixels(shot, TRect{sepCaption.left, line.top, sepCaption.right, line.bottom}, 200))
+      << "no line under the caption, only its text";
+
+  // The edits work: a click and typing change the value a person sees.
+  auto* edit = static_cast<ui::TEdit*>(city->Control());
+  const TPoint p = edit->ClientToScreen(TPoint{4, 4});
+  win::headless::Click(p.x, p.y);
+  win::headless::PressKey(win::VK_END);
+  win::headless::TypeText(u" - PR");
+  win::headless::ProcessMessages();
+  EXPECT_EQ(edit->Text(), u"Curitiba - PR");
+}
+
+TEST_F(LayoutPaintersTest, NothingIsDrawnOutsideTheClipAndTheCanvasComesBackAsItWas) {
+  editItem(u"Nome", u"x");
+  painted->LayoutChanged(false);
+  core::TcxBitmap32 bitmap(320, 150, false);
+  core::TcxCanvas* canvas = bitmap.cxCanvas();
+  canvas->FillRect(TRect{0, 0, 320, 150}, ui::clWhite);
+  const TPoint origin = canvas->WindowOrg();
+  canvas->SaveClipRegion();
+  canvas->IntersectClipRect(TRect{300, 140, 320, 150});
+  dxLayoutPaintContainer(painted, canvas);
+  canvas->RestoreClipRegion();
+  EXPECT_EQ(canvas->WindowOrg(), origin);
+  EXPECT_EQ(darkPixels(gdi::CaptureDC(canvas->Handle(), TRect{0, 0, 320, 150}), TRect{0, 0, 320, 150}), 0) << "all outside the clip";
+
+  dxLayoutPaintContainer(painted, canvas);
+  EXPECT_GT(darkPixels(gdi::CaptureDC(canvas->Handle(), TRect{0, 0, 320, 150}), TRect{0, 0, 320, 150}), 10);
+}
+
+}  // namespace
+}  // namespace layout_test
