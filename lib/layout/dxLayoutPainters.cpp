@@ -207,6 +207,8 @@ bool TdxCustomLayoutItemPainter::CanDrawSpecificPart() const {
 
 void TdxCustomLayoutItemPainter::Paint(core::TcxCanvas* ACanvas) {
   if (!CanPaint() || !ACanvas->RectVisible(GetViewInfo()->Bounds())) return;
+  // A nested painter that fails leaves the window origin as it found it.
+  PaintersSavedOrigin origin(ACanvas);
   DrawBackground(ACanvas);
   DrawContent(ACanvas);
 }

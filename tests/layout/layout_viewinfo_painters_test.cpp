@@ -204,5 +204,36 @@ TEST_F(LayoutPaintersTest, GroupCaptionsOnFourSidesWithTheirButtonsBesideThem) {
   }
 }
 
+// A frame painter that fails half way.
+class FailingGroupPainter : public TdxLayoutGroupPainter {
+  RTL_CLASS(FailingGroupPainter, TdxLayoutGroupPainter)
+
+ public:
+  using TdxLayoutGroupPainter::TdxLayoutGroupPainter;
+
+ protected:
+  void DoDrawBorders(core::TcxCanvas* ACanvas) override {
+    ACanvas->SetWindowOrg(TPoint{7, 7});
+    throw rtl::Exception(u"frame failed");
+  }
+};
+
+TEST_F(LayoutPaintersTest, AFailingPainterLeavesTheCanvasClipAsItWas) {
+  auto* g = static_cast<TdxLayoutGroup*>(painted->CreateGroup(nullptr, painted->Root()));
+  g->SetCaption(u"Pedido");
+  make<TdxLayoutLabeledItem>(g)->SetCaption(u"Conteúdo");
+  painted->LayoutChanged(false);
+  auto* v = static_cast<TdxLayoutGroupViewInfo*>(g->ViewInfo());
+  ASSERT_TRUE(v->HasCaption());
+  core::TcxBitmap32 bitmap(320, 150, false);
+  core::TcxCanvas* canvas = bitmap.cxCanvas();
+  const TRect caption = v->CaptionViewInfo()->BoundsRect();
+  ASSERT_TRUE(canvas->RectVisible(caption));
+  FailingGroupPainter painter(v);
+  EXPECT_THROW(painter.Paint(canvas), rtl::Exception);
+  EXPECT_TRUE(canvas->RectVisible(caption)) << "the caption cut out of the clip is given back";
+  EXPECT_EQ(canvas->WindowOrg(), (TPoint{0, 0})) << "the state saved around the frame is restored";
+}
+
 }  // namespace
 }  // namespace layout_test
