@@ -1,5 +1,6 @@
 // The painters of the layout items and the container's painter.
 #include "lib/layout/dxLayoutPainters.h"
+#include "lib/layout/dxLayoutTabbed.h"
 
 #include <vector>
 
@@ -356,6 +357,9 @@ void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {
 void TdxLayoutGroupPainter::DrawContent(core::TcxCanvas* ACanvas) {
   DrawBorders(ACanvas);
   DrawItemsArea(ACanvas);
+  // The tab strip and its page under the active child.
+  if (auto* tabbed = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(GetGroupViewInfo()->Specific()))
+    tabbed->DrawSpecificControls(ACanvas);
   TdxCustomLayoutItemPainter::DrawContent(ACanvas);
   dxLayoutDrawGroupButtons(GetGroupViewInfo(), ACanvas);
 }
