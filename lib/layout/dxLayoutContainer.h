@@ -1268,6 +1268,9 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   int ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int AValue);
   TdxLayoutTabbedOptions* TabbedOptions() const { return FTabbedOptions.get(); }
+  // The tab settings' owner: a tab-control host that forwards to the tab
+  // strip now laid out for this group (none while the group has no tabs).
+  TdxLayoutTabControlHost* TabControlHost() const { return FTabControlHost.get(); }
   void SetTabbedOptions(TdxLayoutTabbedOptions* AValue);
   // The caption's buttons; made on first use.
   TdxLayoutGroupButtonOptions* ButtonOptions() const;
@@ -1376,6 +1379,7 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   bool FLayoutLookAndFeelException = false;
   bool FShowBorder = true;
   int FLockTabbedChangesCount = 0;
+  std::unique_ptr<TdxLayoutTabControlHost> FTabControlHost;  // outlives the tab settings
   std::unique_ptr<TdxLayoutTabbedOptions> FTabbedOptions;
   mutable std::unique_ptr<TdxLayoutGroupButtonOptions> FButtonOptions;
   bool FUseIndent = true;

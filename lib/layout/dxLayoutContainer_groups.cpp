@@ -54,6 +54,7 @@ void TdxCustomLayoutGroup::BeforeDestruction() { TdxCustomLayoutItem::BeforeDest
 
 void TdxCustomLayoutGroup::CreateOptions() {
   TdxCustomLayoutItem::CreateOptions();
+  if (!FTabControlHost) FTabControlHost = std::make_unique<TdxLayoutTabControlHost>(this);
   FTabbedOptions.reset(rtl::Create<TdxLayoutTabbedOptions>(this));
 }
 
@@ -535,7 +536,7 @@ bool TdxLayoutAutoCreatedGroup::IsCaptionStored() const {
 // ---- tabbed options -----------------------------------------------------------------------
 
 TdxLayoutTabbedOptions::TdxLayoutTabbedOptions(TdxCustomLayoutGroup* AGroup)
-    : lists::TcxCustomTabControlProperties(AGroup), FGroup(AGroup) {
+    : lists::TcxCustomTabControlProperties(AGroup->TabControlHost()), FGroup(AGroup) {
   OnChanged = lists::TcxTabChangedEvent::bind<&TdxLayoutTabbedOptions::PropertiesChanged>(this);
   OnChange = rtl::TNotifyEvent::bind<&TdxLayoutTabbedOptions::SelectedTabChanged>(this);
   OnCanClose = lists::TcxPCCanCloseEventEx::bind<&TdxLayoutTabbedOptions::CanCloseTab>(this);

@@ -1,5 +1,6 @@
 // The painters of the layout items and the container's painter.
 #include "lib/layout/dxLayoutPainters.h"
+#include "lib/layout/dxLayoutTabbed.h"
 
 #include <vector>
 
@@ -207,6 +208,8 @@ bool TdxCustomLayoutItemPainter::CanDrawSpecificPart() const {
 
 void TdxCustomLayoutItemPainter::Paint(core::TcxCanvas* ACanvas) {
   if (!CanPaint() || !ACanvas->RectVisible(GetViewInfo()->Bounds())) return;
+  // A nested painter that fails leaves the window origin as it found it.
+  PaintersSavedOrigin origin(ACanvas);
   DrawBackground(ACanvas);
   DrawContent(ACanvas);
 }
@@ -354,6 +357,9 @@ void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {
 void TdxLayoutGroupPainter::DrawContent(core::TcxCanvas* ACanvas) {
   DrawBorders(ACanvas);
   DrawItemsArea(ACanvas);
+  // The tab strip and its page under the active child.
+  if (auto* tabbed = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(GetGroupViewInfo()->Specific()))
+    tabbed->DrawSpecificControls(ACanvas);
   TdxCustomLayoutItemPainter::DrawContent(ACanvas);
   dxLayoutDrawGroupButtons(GetGroupViewInfo(), ACanvas);
 }

@@ -187,18 +187,20 @@ class TdxLayoutGroupViewInfoSpecific {
   virtual bool AllowChildHasBorder() const { return true; }
   virtual TdxLayoutItemControlAreaAlignment GetDefaultItemControlAreaAlignment() const;
 
-  void CalculateItemsAreaBounds(TRect& R) const;
+  virtual void CalculateItemsAreaBounds(TRect& R);
   void Calculate(const TRect& R) { CalculateItemsBounds(R); }
   int GetCustomWidth(bool AMin) const;
   int GetCustomHeight(bool AMin) const;
   TPoint Offset() const { return FOffset; }
-  void SetOffset(const TPoint& P) { FOffset = P; }
+  virtual void SetOffset(const TPoint& P) { FOffset = P; }
+  // A clone's specific takes the template's placement.
+  virtual void AssignBounds(const TdxLayoutGroupViewInfoSpecific* ASource) { FOffset = ASource->FOffset; }
   const std::vector<TItemInfo>& ItemInfos() const { return FItemInfos; }
 
  protected:
   int GetItemOffset() const;
   void CalculateItemsBounds(const TRect& A);
-  void CalculateItemsHorizontalBounds(const TRect& A);
+  virtual void CalculateItemsHorizontalBounds(const TRect& A);
   void CalculateItemsVerticalBounds(const TRect& A);
 
   TdxLayoutGroupViewInfo* FGroupViewInfo;
@@ -286,6 +288,8 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   virtual void CalculateButtonsViewInfoBounds();
   // Caption band, buttons band, then the rules that keep them apart.
   void CalculateViewInfoBounds();
+  // The tab strip's elements, owned here with the other elements.
+  void AddTabbedElement(std::unique_ptr<TdxCustomLayoutItemElementViewInfo> AElement) { AddElement(std::move(AElement)); }
   // The expand button of a record's layout toggles only that record's state.
   virtual void DoButtonClick(TdxLayoutGroupButtonViewInfo* AButtonViewInfo);
 

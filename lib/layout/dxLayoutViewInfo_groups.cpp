@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lib/layout/dxLayoutGroupButtons.h"
+#include "lib/layout/dxLayoutTabbed.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/rtl/streams.h"
@@ -29,7 +30,7 @@ bool TdxLayoutGroupViewInfoSpecific::IsViewInfoFixedWidth(TdxCustomLayoutItemVie
 
 int TdxLayoutGroupViewInfoSpecific::GetItemOffset() const { return FGroupViewInfo->GetOffset(0); }
 
-void TdxLayoutGroupViewInfoSpecific::CalculateItemsAreaBounds(TRect& R) const {
+void TdxLayoutGroupViewInfoSpecific::CalculateItemsAreaBounds(TRect& R) {
   R.left = dxLayoutAdd(R.left, GetItemsAreaOffset(sdLeft));
   R.right = dxLayoutAdd(R.right, -GetItemsAreaOffset(sdRight));
   R.top = dxLayoutAdd(R.top, GetItemsAreaOffset(sdTop));
@@ -260,8 +261,9 @@ void TdxLayoutGroupViewInfo::DoCreateViewInfos() {
   TdxCustomLayoutGroup* group = Group();
   for (int i = 0; i < group->VisibleCount(); ++i)
     FItemViewInfos.push_back(dxLayoutCreateItemViewInfo(ContainerViewInfo(), group->VisibleItems(i), this));
-  // A tabbed group is laid out as a row until its tabs come.
-  if (group->LayoutDirection() == ldVertical)
+  if (group->LayoutDirection() == ldTabbed)
+    FSpecific = std::make_unique<TdxLayoutGroupViewInfoTabbedSpecific>(this);
+  else if (group->LayoutDirection() == ldVertical)
     FSpecific = std::make_unique<TdxLayoutGroupViewInfoVerticalSpecific>(this);
   else
     FSpecific = std::make_unique<TdxLayoutGroupViewInfoHorizontalSpecific>(this);
@@ -493,7 +495,7 @@ void TdxLayoutGroupViewInfo::DoAssignBounds(const TdxCustomLayoutElementViewInfo
   FItemsAreaBounds = source->FItemsAreaBounds;
   for (int i = 0; i < std::min(GetItemViewInfoCount(), source->GetItemViewInfoCount()); ++i)
     GetItemViewInfo(i)->AssignBounds(source->GetItemViewInfo(i));
-  FSpecific->SetOffset(source->FSpecific->Offset());
+  FSpecific->AssignBounds(source->FSpecific.get());
 }
 
 bool TdxLayoutGroupViewInfo::AllowDrawChild(TdxCustomLayoutItemViewInfo* AChild) const {

@@ -59,6 +59,11 @@ class TdxLayoutGroup;
 class TdxLayoutAutoCreatedGroup;
 class TdxLayoutGroupHelper;
 class TdxLayoutTabbedOptions;
+class TdxLayoutTabControlHost;
+class TdxLayoutGroupViewInfoTabbedSpecific;
+class TdxLayoutTabbedViewInfo;
+class TdxLayoutTabbedController;
+class TdxTabControlElementViewInfo;
 
 // the container and the seams later parts fill
 class TdxLayoutContainer;

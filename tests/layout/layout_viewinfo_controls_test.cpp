@@ -406,5 +406,26 @@ TEST_F(LayoutControlItemsTest, TheControlFollowsTheItemsEnabledStateAndTheOtherW
   EXPECT_FALSE(it->Enabled());
 }
 
+TEST_F(LayoutControlItemsTest, ARelayoutMovesOnlyTheControlsWhoseRectanglesChanged) {
+  ui::TEdit* first = edit(u"E1");
+  ui::TEdit* second = edit(u"E2");
+  TdxLayoutItem* a = item(u"Nome", first);
+  TdxLayoutItem* b = item(u"Cidade", second);
+  b->ControlOptions()->SetAlignHorz(ahLeft);
+  const int moved = host->Painter()->MovedControlCount();
+  host->LayoutChanged(false);
+  EXPECT_EQ(host->Painter()->MovedControlCount(), moved) << "nothing changed, nothing moved";
+  // A wider caption of the second item moves both edits (levelled captions).
+  b->SetCaption(u"Cidade de entrega");
+  EXPECT_EQ(host->Painter()->MovedControlCount(), moved + 2);
+  EXPECT_EQ(first->BoundsRect(), calculated(a));
+  EXPECT_EQ(second->BoundsRect(), calculated(b));
+  // Without levelling only the second moves.
+  a->ControlOptions()->SetAutoControlAreaAlignment(false);
+  const int before = host->Painter()->MovedControlCount();
+  b->SetCaption(u"Cidade de entrega ampliada");
+  EXPECT_EQ(host->Painter()->MovedControlCount(), before + 1);
+}
+
 }  // namespace
 }  // namespace layout_test

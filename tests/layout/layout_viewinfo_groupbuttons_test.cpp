@@ -274,6 +274,29 @@ TEST_F(LayoutGroupButtonsTest, HiddenAndLockedGroupsCannotFloatAndALostTakeoffPa
   EXPECT_TRUE(inner->IsFloat()) << "nowhere to land";
 }
 
+// A record's layout of the same groups.
+class ButtonsCloneViewInfo : public TdxLayoutContainerViewInfo {
+ public:
+  using TdxLayoutContainerViewInfo::TdxLayoutContainerViewInfo;
+  bool IsClone() const override { return true; }
+};
+
+TEST_F(LayoutGroupButtonsTest, TheExpandButtonOfARecordsLayoutChangesOnlyThatRecord) {
+  TdxLayoutGroup* g = captioned(u"Pedido");
+  g->ButtonOptions()->SetShowExpandButton(true);
+  bc->LayoutChanged(false);
+  ButtonsCloneViewInfo record(bc);
+  record.Calculate(true);
+  auto* v = static_cast<TdxLayoutGroupViewInfo*>(record.GetItemViewInfo(g));
+  ASSERT_NE(v, nullptr);
+  auto* data = dynamic_cast<TdxLayoutGroupViewInfoCloneData*>(v->CloneData());
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->IsExpanded());
+  v->DoButtonClick(v->ButtonsViewInfo()->GetButtonViewInfos(0));
+  EXPECT_FALSE(data->IsExpanded()) << "the record's state";
+  EXPECT_TRUE(g->Expanded()) << "the template group stays expanded";
+}
+
 TEST(LayoutFloatBounds, AWindowOffEveryMonitorIsMovedOntoTheNearestAndAPartlyVisibleOneStays) {
   win::headless::HeadlessScope screen;
   win::MONITORINFO info;

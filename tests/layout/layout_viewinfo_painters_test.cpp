@@ -9,6 +9,7 @@
 #include "lib/core/cxGraphicsBitmaps.h"
 #include "platform/gdi/surface.h"
 #include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutPainters.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/stdctrls.h"
@@ -171,6 +172,67 @@ TEST_F(LayoutPaintersTest, NothingIsDrawnOutsideTheClipAndTheCanvasComesBackAsIt
 
   dxLayoutPaintContainer(painted, canvas);
   EXPECT_GT(darkPixels(gdi::CaptureDC(canvas->Handle(), TRect{0, 0, 320, 150}), TRect{0, 0, 320, 150}), 10);
+}
+
+TEST_F(LayoutPaintersTest, GroupCaptionsOnFourSidesWithTheirButtonsBesideThem) {
+  painted->Root()->SetLayoutDirection(ldHorizontal);
+  struct Side {
+    const char16_t* caption;
+    TdxCaptionLayout layout;
+  };
+  const Side sides[] = {{u"Topo", clTop}, {u"Esquerda", clLeft}, {u"Direita", clRight}, {u"Base", clBottom}};
+  std::vector<TdxLayoutGroup*> groups;
+  for (const Side& side : sides) {
+    auto* g = static_cast<TdxLayoutGroup*>(painted->CreateGroup(nullptr, painted->Root()));
+    g->SetCaption(side.caption);
+    g->CaptionOptions()->SetLayout(side.layout);
+    g->ButtonOptions()->SetShowExpandButton(true);
+    g->ButtonOptions()->Buttons()->Add();
+    auto* inside = make<TdxLayoutLabeledItem>(g);
+    // Wide enough content: the band does not widen a group by itself.
+    inside->SetCaption(side.layout == clTop || side.layout == clBottom ? u"Conteúdo" : u"x");
+    groups.push_back(g);
+  }
+  win::headless::ProcessMessages();
+  const gdi::ImageBGRA shot = win::headless::Screenshot(host->Handle());
+  EXPECT_GOLDEN(shot, "layout", "paint_group_captions");
+  for (TdxLayoutGroup* g : groups) {
+    auto* v = static_cast<TdxLayoutGroupViewInfo*>(g->ViewInfo());
+    SCOPED_TRACE(rtl::StringToUtf8(g->Caption()));
+    EXPECT_GT(darkPixels(shot, v->CaptionViewInfo()->BoundsRect()), 10) << "the caption text";
+    EXPECT_GT(darkPixels(shot, v->ButtonsAreaBounds(), 600), 10) << "the buttons";
+  }
+}
+
+// A frame painter that fails half way.
+class FailingGroupPainter : public TdxLayoutGroupPainter {
+  RTL_CLASS(FailingGroupPainter, TdxLayoutGroupPainter)
+
+ public:
+  using TdxLayoutGroupPainter::TdxLayoutGroupPainter;
+
+ protected:
+  void DoDrawBorders(core::TcxCanvas* ACanvas) override {
+    ACanvas->SetWindowOrg(TPoint{7, 7});
+    throw rtl::Exception(u"frame failed");
+  }
+};
+
+TEST_F(LayoutPaintersTest, AFailingPainterLeavesTheCanvasClipAsItWas) {
+  auto* g = static_cast<TdxLayoutGroup*>(painted->CreateGroup(nullptr, painted->Root()));
+  g->SetCaption(u"Pedido");
+  make<TdxLayoutLabeledItem>(g)->SetCaption(u"Conteúdo");
+  painted->LayoutChanged(false);
+  auto* v = static_cast<TdxLayoutGroupViewInfo*>(g->ViewInfo());
+  ASSERT_TRUE(v->HasCaption());
+  core::TcxBitmap32 bitmap(320, 150, false);
+  core::TcxCanvas* canvas = bitmap.cxCanvas();
+  const TRect caption = v->CaptionViewInfo()->BoundsRect();
+  ASSERT_TRUE(canvas->RectVisible(caption));
+  FailingGroupPainter painter(v);
+  EXPECT_THROW(painter.Paint(canvas), rtl::Exception);
+  EXPECT_TRUE(canvas->RectVisible(caption)) << "the caption cut out of the clip is given back";
+  EXPECT_EQ(canvas->WindowOrg(), (TPoint{0, 0})) << "the state saved around the frame is restored";
 }
 
 }  // namespace

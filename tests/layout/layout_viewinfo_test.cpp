@@ -321,15 +321,16 @@ TEST_F(LayoutViewInfoTest, CollapsedGroupsShrinkAlongTheirParentsDirection) {
     auto* v = gvi(g);
     const int bordersWidth = std::max(5, v->GetBorderWidth(sdLeft) + v->GetBorderWidth(sdRight));
     const int bordersHeight = std::max(5, v->GetBorderWidth(sdTop) + v->GetBorderWidth(sdBottom));
-    // Along the other axis it keeps its content (its borders may change with the state).
+    // Along the other axis it keeps its content (its borders may change with
+    // the state; a tabbed group's pages have none, their tab shows the caption).
     if (c.collapsesWidth)
       EXPECT_EQ(v->GetUsualWidth(), bordersWidth);
     else
-      EXPECT_GT(v->GetUsualWidth(), 100);
+      EXPECT_GE(v->GetUsualWidth(), 100);
     if (c.collapsesHeight)
       EXPECT_EQ(v->GetUsualHeight(), bordersHeight);
     else
-      EXPECT_GT(v->GetUsualHeight(), 60);
+      EXPECT_GE(v->GetUsualHeight(), 60);
     EXPECT_LT(bordersHeight, expandedHeight);
     EXPECT_LT(bordersWidth, expandedWidth);
     // A collapsed group draws none of its children.

@@ -6,6 +6,7 @@
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCPainters.h"
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 #include "tests/support/library_units_env.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr core::TdxLibraryUnit kLayoutTestListsUnits[] = {
     {"cxPC", &lists::cxPCUnitStart, &lists::cxPCUnitStop},
+    {"cxPCPainters", &lists::cxPCPaintersUnitStart, &lists::cxPCPaintersUnitStop},
 };
 
 }  // namespace
