@@ -507,12 +507,18 @@ void TdxCustomLayoutItem::DoChanged(TdxLayoutItemChangeType AChangeType) {
         } close{container};
         container->DoCalculateRoot(false);
       }
+      // The calculation may have freed groups of the old chain (a wrapping
+      // group's rows are made anew), so only groups still above the item are
+      // looked at; the old list is read for their bounds, never followed.
       TdxCustomLayoutGroup* stable = nullptr;
-      for (auto& [group, bounds] : ancestors) {
-        const TRect now = group->ViewInfo() ? group->ViewInfo()->Bounds() : TRect{};
-        if (group->ViewInfo() && now.left == bounds.left && now.top == bounds.top && now.right == bounds.right &&
-            now.bottom == bounds.bottom) {
-          stable = group;
+      for (TdxCustomLayoutGroup* group = FParent; group && !stable; group = group->Parent()) {
+        if (!group->ViewInfo()) continue;
+        for (const auto& [old, bounds] : ancestors) {
+          if (old != group) continue;
+          const TRect now = group->ViewInfo()->Bounds();
+          if (now.left == bounds.left && now.top == bounds.top && now.right == bounds.right &&
+              now.bottom == bounds.bottom)
+            stable = group;
           break;
         }
       }

@@ -111,6 +111,9 @@ int TdxLayoutTabbedViewInfo::DoGetTabIndex() const { return GetGroupViewInfo()->
 
 void TdxLayoutTabbedViewInfo::DoSetTabIndex(int AValue) {
   TdxLayoutGroupViewInfo* group = GetGroupViewInfo();
+  // A group being read keeps the tab it was stored with until its children
+  // are in: a strip measured meanwhile sees too few tabs to judge it.
+  if (group->Group()->IsLoading()) return;
   group->Group()->LockTabbedChanges();
   struct Unlock {
     TdxCustomLayoutGroup* group;

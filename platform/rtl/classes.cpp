@@ -608,7 +608,19 @@ void TCollection::SetItem(int index, TCollectionItem* value) { Items(index)->Ass
 
 TCollectionItem* TCollection::Add() {
   if (!itemClass_) throw EInvalidOperation(u"Collection has no item class");
-  return itemClass_.CreateItem(this);
+  // The item joins the collection from its base constructor, before it is
+  // the class it is made as: the change is told once it is complete, so an
+  // Update that reads the items never meets a half-made one.
+  BeginUpdate();
+  TCollectionItem* item = nullptr;
+  try {
+    item = itemClass_.CreateItem(this);
+  } catch (...) {
+    if (updateCount_ > 0) --updateCount_;
+    throw;
+  }
+  EndUpdate();
+  return item;
 }
 
 TCollectionItem* TCollection::Insert(int index) {

@@ -816,4 +816,29 @@ TEST(Collection, ItemsMoveBetweenCollectionsOfTheirClass) {
   EXPECT_EQ(b.Columns()->Count(), 0);
 }
 
+// An Update that reads its items as their own class meets every item whole:
+// an added item is told once it is complete, not from its base constructor.
+class TCheckingCollection : public TCollection {
+ public:
+  TCheckingCollection() : TCollection(TValueItem::classInfo()) {}
+  int updates = 0;
+  int halfMade = 0;
+
+ protected:
+  void Update(TCollectionItem*) override {
+    ++updates;
+    for (int i = 0; i < Count(); ++i)
+      if (!dynamic_cast<TValueItem*>(Items(i))) ++halfMade;
+  }
+};
+
+TEST(Collection, UpdateNeverMeetsAHalfMadeItem) {
+  TCheckingCollection c;
+  for (int i = 0; i < 3; ++i) c.Add();
+  c.Insert(1);
+  EXPECT_EQ(c.Count(), 4);
+  EXPECT_EQ(c.halfMade, 0);
+  EXPECT_GE(c.updates, 4);
+}
+
 }  // namespace
