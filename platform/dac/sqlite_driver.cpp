@@ -518,6 +518,30 @@ void readRaw(sqlite3_stmt* stmt, int c, RawValue& v) {
   }
 }
 
+// Binds one value at parameter number `i`. Text and blobs are bound in
+// place: they must outlive the run.
+int bindValue(sqlite3_stmt* stmt, int i, const BindValue& v) {
+  switch (v.Type) {
+    case BindValue::Kind::Null: return sqlite3_bind_null(stmt, i);
+    case BindValue::Kind::Integer:
+    case BindValue::Kind::Boolean: return sqlite3_bind_int64(stmt, i, v.Int);
+    case BindValue::Kind::Float: return sqlite3_bind_double(stmt, i, v.Float);
+    case BindValue::Kind::Text:
+      return sqlite3_bind_text(stmt, i, v.Bytes.data(), static_cast<int>(v.Bytes.size()), SQLITE_STATIC);
+    case BindValue::Kind::Date:
+    case BindValue::Kind::Time:
+    case BindValue::Kind::DateTime: {
+      const std::string t = v.Type == BindValue::Kind::Date   ? FormatIsoDate(v.Stamp)
+                            : v.Type == BindValue::Kind::Time ? FormatIsoTime(v.Stamp)
+                                                              : FormatIsoDateTime(v.Stamp);
+      return sqlite3_bind_text(stmt, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    case BindValue::Kind::Blob:
+      return sqlite3_bind_blob(stmt, i, v.Bytes.data(), static_cast<int>(v.Bytes.size()), SQLITE_STATIC);
+  }
+  return SQLITE_OK;
+}
+
 // Binds `params` by the statement's own parameter numbers (?NNN, else the
 // position). Text and blobs are bound in place: they must outlive the run.
 void bindStatement(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BindValue>& params) {
@@ -529,28 +553,7 @@ void bindStatement(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BindValue>
     if (index < 1 || static_cast<std::size_t>(index) > params.size())
       RaiseDatabaseError(u"missing value for parameter " + rtl::IntToStr(index));
     const BindValue& v = params[static_cast<std::size_t>(index - 1)];
-    int rc = SQLITE_OK;
-    switch (v.Type) {
-      case BindValue::Kind::Null: rc = sqlite3_bind_null(stmt, i); break;
-      case BindValue::Kind::Integer:
-      case BindValue::Kind::Boolean: rc = sqlite3_bind_int64(stmt, i, v.Int); break;
-      case BindValue::Kind::Float: rc = sqlite3_bind_double(stmt, i, v.Float); break;
-      case BindValue::Kind::Text:
-        rc = sqlite3_bind_text(stmt, i, v.Bytes.data(), static_cast<int>(v.Bytes.size()), SQLITE_STATIC);
-        break;
-      case BindValue::Kind::Date:
-      case BindValue::Kind::Time:
-      case BindValue::Kind::DateTime: {
-        std::string t = v.Type == BindValue::Kind::Date   ? FormatIsoDate(v.Stamp)
-                        : v.Type == BindValue::Kind::Time ? FormatIsoTime(v.Stamp)
-                                                          : FormatIsoDateTime(v.Stamp);
-        rc = sqlite3_bind_text(stmt, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-        break;
-      }
-      case BindValue::Kind::Blob:
-        rc = sqlite3_bind_blob(stmt, i, v.Bytes.data(), static_cast<int>(v.Bytes.size()), SQLITE_STATIC);
-        break;
-    }
+    const int rc = bindValue(stmt, i, v);
     check(db, rc);
   }
 }
@@ -904,32 +907,9 @@ void SQLiteConnection::bind(const Cached& entry, const std::vector<BindValue>& p
     if (index < 1 || static_cast<std::size_t>(index) > params.size())
       RaiseDatabaseError(u"missing value for parameter " + rtl::IntToStr(index));
     const BindValue& v = params[static_cast<std::size_t>(index - 1)];
-    int rc = SQLITE_OK;
-    switch (v.Type) {
-      case BindValue::Kind::Null: rc = sqlite3_bind_null(stmt, i); break;
-      case BindValue::Kind::Integer:
-      case BindValue::Kind::Boolean: rc = sqlite3_bind_int64(stmt, i, v.Int); break;
-      case BindValue::Kind::Float: rc = sqlite3_bind_double(stmt, i, v.Float); break;
-      case BindValue::Kind::Text:
-        // The values outlive the statement's run; the next run binds anew
-        // before it steps.
-        rc = sqlite3_bind_text(stmt, i, v.Bytes.data(), static_cast<int>(v.Bytes.size()),
-                               SQLITE_STATIC);
-        break;
-      case BindValue::Kind::Date:
-      case BindValue::Kind::Time:
-      case BindValue::Kind::DateTime: {
-        std::string t = v.Type == BindValue::Kind::Date   ? FormatIsoDate(v.Stamp)
-                        : v.Type == BindValue::Kind::Time ? FormatIsoTime(v.Stamp)
-                                                          : FormatIsoDateTime(v.Stamp);
-        rc = sqlite3_bind_text(stmt, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-        break;
-      }
-      case BindValue::Kind::Blob:
-        rc = sqlite3_bind_blob(stmt, i, v.Bytes.data(), static_cast<int>(v.Bytes.size()),
-                               SQLITE_STATIC);
-        break;
-    }
+    // The values outlive the statement's run; the next run binds anew
+    // before it steps.
+    const int rc = bindValue(stmt, i, v);
     check(db_.get(), rc);
   }
 }
