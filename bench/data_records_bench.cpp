@@ -119,9 +119,14 @@ struct Records {
   data::TcxCustomDataField* field(Item item) { return controller.GetItemField(item); }
 };
 
-Records& records(int n) {
+// The records made so far; freed by main while the library still runs.
+std::map<int, std::unique_ptr<Records>>& recordsMade() {
   static std::map<int, std::unique_ptr<Records>> made;
-  std::unique_ptr<Records>& slot = made[n];
+  return made;
+}
+
+Records& records(int n) {
+  std::unique_ptr<Records>& slot = recordsMade()[n];
   if (!slot) slot = std::make_unique<Records>(n);
   return *slot;
 }
@@ -1125,5 +1130,7 @@ int main(int argc, char** argv) {
       pairs.push_back({std::string(c.name) + arg, std::string("BM_") + c.name + "_Bare" + arg,
                        std::string("BM_") + c.name + "_Controller" + arg});
     }
-  return bench::RunWithRatios(argc, argv, pairs);
+  const int status = bench::RunWithRatios(argc, argv, pairs);
+  recordsMade().clear();
+  return status;
 }

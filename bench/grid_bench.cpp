@@ -127,6 +127,10 @@ struct GridBenchWorld {
     data->EndUpdate();
     screen.ProcessMessages();
   }
+  ~GridBenchWorld() {
+    form->Free();
+    screen.ProcessMessages();
+  }
   win::headless::HeadlessScope& screen;
   ui::TForm* form = nullptr;
   grid::TcxGrid* g = nullptr;

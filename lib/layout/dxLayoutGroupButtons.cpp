@@ -144,7 +144,7 @@ TdxLayoutGroupButtonOptions::TdxLayoutGroupButtonOptions(TdxCustomLayoutGroup* A
   FExpandButton->SetOnClick(rtl::TNotifyEvent::bind<&TdxLayoutGroupButtonOptions::expandButtonClick>(this));
   FExpandButton->SetOnGetHint(
       TdxLayoutGroupButtonGetHintEvent::bind<&TdxLayoutGroupButtonOptions::expandButtonGetHint>(this));
-  // Quietly: the options are being made, nobody listens yet.
+  // Quietly: the options are being made and have no listeners.
   FInternalButtons->SetPropName(u"InternalButtons");
   FInternalButtons->EndUpdate();
 }

@@ -182,7 +182,7 @@ class TQuery : public db::TCustomMemDataSet {
   std::string cursorSql_;
   std::vector<BindValue> cursorBinds_;
   Int64 sourceRead_ = 0;
-  mutable Int64 sourceTotal_ = -1;  // counted at the source; -1 not yet
+  mutable Int64 sourceTotal_ = -1;  // counted at the source; -1 until counted
 };
 
 // Maps a result column to the field type the dataset makes for it.

@@ -116,7 +116,7 @@ TEST_F(LayoutCustomizationTest, DraggedItemsMeasureAsTheirCaption) {
   };
   const Case cases[] = {
       {"space at rest", false, u"Space", TcxDragAndDropState::ddsNone, false},
-      {"space grabbed, not yet moving", false, u"Space", TcxDragAndDropState::ddsStarting, false},
+      {"space grabbed, still at rest", false, u"Space", TcxDragAndDropState::ddsStarting, false},
       {"space dragged", false, u"Space", TcxDragAndDropState::ddsInProcess, true},
       {"space dragged, longer caption", false, u"Empty space item", TcxDragAndDropState::ddsInProcess, true},
       {"space dragged without caption", false, u"", TcxDragAndDropState::ddsInProcess, false},

@@ -1,6 +1,6 @@
 // Storing and restoring a layout: round trips through the INI file, the
 // registry and a stream; items of the form, items the user made and items
-// the store no longer or not yet knows; stores refused whole and values
+// missing from the store or new to it; stores refused whole and values
 // skipped; and the old INI layout of versions 1 and 2.
 #include <gtest/gtest.h>
 

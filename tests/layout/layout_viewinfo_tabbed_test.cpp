@@ -105,7 +105,7 @@ class LayoutTabbedTest : public LayoutTest {
   static TdxLayoutGroupViewInfo* gvi(TdxCustomLayoutItem* AItem) {
     return static_cast<TdxLayoutGroupViewInfo*>(AItem->ViewInfo());
   }
-  static TdxLayoutGroupViewInfoTabbedSpecific* spec(TdxLayoutGroupViewInfo* AViewInfo) {
+  static TdxLayoutGroupViewInfoTabbedSpecific* tabbedPart(TdxLayoutGroupViewInfo* AViewInfo) {
     return dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(AViewInfo->Specific());
   }
   // The centre of a tab in container coordinates.
@@ -136,7 +136,7 @@ TEST_F(LayoutTabbedTest, OnePageIsShownUnderItsTabAndTheOtherPagesControlsArePar
   TdxLayoutGroup* g = tabbed({u"Cliente", u"Pedido", u"Entrega"}, lists::TcxTabPosition::tpTop, &edits);
   tc->LayoutChanged(false);
   win::headless::ProcessMessages();
-  auto* s = spec(gvi(g));
+  auto* s = tabbedPart(gvi(g));
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(s->HasTabControl());
   ASSERT_EQ(s->TabViewInfo()->TabsViewInfoCount(), 3);
@@ -204,7 +204,7 @@ TEST_F(LayoutTabbedTest, TheStripShowsItsFirstTabWholePlusFourPixelsAlongItsSide
     const Case& c = cases[i];
     TdxLayoutGroup* g = groups[i];
     SCOPED_TRACE(c.what);
-    auto* s = spec(gvi(g));
+    auto* s = tabbedPart(gvi(g));
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->HasTabControl());
     // Its own length, without the widening of the active tab.
@@ -230,7 +230,7 @@ TEST_F(LayoutTabbedTest, ARecordsTabClickChangesOnlyItsCloneData) {
   ASSERT_NE(v, nullptr);
   auto* data = dynamic_cast<TdxLayoutGroupViewInfoCloneData*>(v->CloneData());
   ASSERT_NE(data, nullptr);
-  auto* s = spec(v);
+  auto* s = tabbedPart(v);
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(s->HasTabControl());
   const TPoint p = tabCentre(s, 1);
@@ -254,7 +254,7 @@ TEST_F(LayoutTabbedTest, TabsAtTheTopAndAtTheLeftArePaintedWithTheirCaptions) {
   const gdi::ImageBGRA shot = win::headless::Screenshot(host->Handle());
   EXPECT_GOLDEN(shot, "layout", "paint_tabs");
   for (TdxLayoutGroup* g : {top, left}) {
-    auto* s = spec(gvi(g));
+    auto* s = tabbedPart(gvi(g));
     ASSERT_NE(s, nullptr);
     const TRect b = s->TabControlBounds();
     for (int i = 0; i < 2; ++i) {
