@@ -189,7 +189,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         }
         case 1: {
-          for (rtl::Char c : pasteFuzzText(r)) win::SendMessageW(inner, win::WM_CHAR, c, 0);
+          // Each key is an edit of its own: undo may go back to the text
+          // between two of them.
+          for (rtl::Char c : pasteFuzzText(r)) {
+            win::SendMessageW(inner, win::WM_CHAR, c, 0);
+            held.push_back(edit->Text());
+          }
           break;
         }
         case 2: {

@@ -57,9 +57,10 @@ class TMouseTrackingTimer : public core::TcxTimer {
   void TimerHandler(rtl::TObject*);
 };
 
+// Never destroyed: controls freed by exit handlers still end their tracking here.
 std::vector<TMouseTrackingTimer*>& trackingTimers() {
-  static std::vector<TMouseTrackingTimer*> timers;
-  return timers;
+  static auto* timers = new std::vector<TMouseTrackingTimer*>;
+  return *timers;
 }
 
 TMouseTrackingTimer* findTimer(IcxMouseTrackingCaller* ACaller) {
