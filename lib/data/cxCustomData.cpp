@@ -637,6 +637,11 @@ int TcxCustomDataController::GetNewItemRecordIndex() {
 
 TcxDataController::TcxDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) { ActiveChanged(true); }
 
+TcxDataController::TcxDataController(TComponent* AOwner, const TcxDataControllerParts& AParts)
+    : TcxCustomDataController(AOwner, AParts) {
+  ActiveChanged(true);
+}
+
 // --- companions ---------------------------------------------------------------------------------
 void TcxDataControllerNotifier::Notification(TComponent* AComponent, rtl::TOperation Operation) {
   TComponent::Notification(AComponent, Operation);

@@ -1677,6 +1677,10 @@ class TcxDataController : public TcxCustomDataController {
 
  public:
   explicit TcxDataController(TComponent* AOwner);
+
+ protected:
+  // A descendant with a provider or record list of its own.
+  TcxDataController(TComponent* AOwner, const TcxDataControllerParts& AParts);
 };
 
 // --- incremental search ---------------------------------------------------------------------------

@@ -259,6 +259,9 @@ data::TcxFilterCriteriaItem* TcxCustomGridTableViewData::AddItemToFilter(
 
 TcxGridDataController::TcxGridDataController(rtl::TComponent* AOwner) : data::TcxDataController(AOwner) {}
 
+TcxGridDataController::TcxGridDataController(rtl::TComponent* AOwner, const data::TcxDataControllerParts& AParts)
+    : data::TcxDataController(AOwner, AParts) {}
+
 TcxGridDataController::~TcxGridDataController() = default;
 
 TcxCustomGridTableView* TcxGridDataController::GridView() const {

@@ -749,6 +749,7 @@ class TcxGridDataController : public data::TcxDataController,
 
  public:
   explicit TcxGridDataController(rtl::TComponent* AOwner);
+  TcxGridDataController(rtl::TComponent* AOwner, const data::TcxDataControllerParts& AParts);
   ~TcxGridDataController() override;
   TcxCustomGridTableView* GridView() const;
   rtl::TObject* GetItem(int Index) const override;

@@ -430,5 +430,103 @@ TEST_F(TableOffset, CanOffsetAPlainViewButNotAMasterOrFixedGroupsView) {
   EXPECT_TRUE(view->CanOffset(1, 0)) << "its only child level hidden";
 }
 
+// Grid mode: the view holds a buffer of the dataset and the dataset's
+// current record is the focused one. Opening a master's details moves the
+// dataset there (when the program lets it), so the record may become the
+// focused one while its row expands.
+class MasterRowsGridModeProvider : public data::TcxCustomDataProvider {
+ public:
+  using data::TcxCustomDataProvider::TcxCustomDataProvider;
+  bool IsGridMode() const override { return gridMode; }
+  bool gridMode = false;
+};
+
+class MasterRowsGridModeController : public grid::TcxGridDataController {
+ public:
+  explicit MasterRowsGridModeController(rtl::TComponent* AOwner) : grid::TcxGridDataController(AOwner, parts()) {}
+  MasterRowsGridModeProvider* Mode() const { return static_cast<MasterRowsGridModeProvider*>(Provider()); }
+  bool moveToExpanded = false;
+
+ protected:
+  bool DoChangeDetailExpanding(data::TcxDetailObject* ADetailObject, int ARecordIndex, bool AExpanded) override {
+    // The dataset goes to the master record before its details are read.
+    if (AExpanded && moveToExpanded) ChangeFocusedRecordIndex(ARecordIndex);
+    return grid::TcxGridDataController::DoChangeDetailExpanding(ADetailObject, ARecordIndex, AExpanded);
+  }
+
+ private:
+  static data::TcxDataControllerParts parts() {
+    data::TcxDataControllerParts p = data::TcxDataControllerParts::Default();
+    p.DataProvider = [](data::TcxCustomDataController* c) { return std::make_unique<MasterRowsGridModeProvider>(c); };
+    return p;
+  }
+};
+
+class MasterRowsGridModeView : public DetailShowingView {
+  RTL_CLASS(MasterRowsGridModeView, DetailShowingView)
+
+ public:
+  using DetailShowingView::DetailShowingView;
+  MasterRowsGridModeController* Data() const {
+    return static_cast<MasterRowsGridModeController*>(grid::TcxCustomGridView::DataController());
+  }
+
+ protected:
+  grid::TcxGridDataControllerClass GetDataControllerClass() override {
+    return [](grid::TcxCustomGridView* AView) -> data::TcxCustomDataController* {
+      return rtl::Create<MasterRowsGridModeController>(AView);
+    };
+  }
+};
+
+// Toggling a collapsed master row that is not focused: in grid mode, when
+// the record has become the focused one, it is selected too, so a
+// multi-selecting view never shows a focused row left out of its selection.
+struct MasterRowsGridModeCase {
+  const char* name;
+  bool gridMode, moveToExpanded, startFocused;
+  bool focused, selected;
+};
+
+class MasterRowsGridMode : public GridViewsTest, public ::testing::WithParamInterface<MasterRowsGridModeCase> {};
+
+TEST_P(MasterRowsGridMode, ToggleSelectsTheRecordThatBecameFocused) {
+  const MasterRowsGridModeCase& c = GetParam();
+  auto* master = grid->CreateView<MasterRowsGridModeView>();
+  level->SetGridView(master);
+  master->OptionsSelection()->SetMultiSelect(true);
+  master->CreateColumn()->SetCaption(rtl::S("name"));
+  auto* detail = grid->CreateView<TcxGridTableView>();
+  detail->CreateColumn()->SetCaption(rtl::S("item"));
+  level->Add()->SetGridView(detail);
+  data::TcxCustomDataController* dc = master->DataController();
+  dc->SetRecordCount(3);
+  for (int r = 0; r < 3; ++r) dc->SetValue(r, 0, rtl::Variant(rtl::S(std::string(1, char('a' + r)))));
+  Process();
+  dc->ChangeFocusedRecordIndex(c.startFocused ? 2 : 0);
+  master->Controller()->SelectFocusedRecord();
+  master->Data()->Mode()->gridMode = c.gridMode;
+  master->Data()->moveToExpanded = c.moveToExpanded;
+  auto* row = dynamic_cast<TcxGridMasterDataRow*>(master->ViewData()->Rows(2));
+  ASSERT_NE(row, nullptr);
+  ASSERT_FALSE(row->GetExpanded());
+  row->ToggleExpanded();
+  Process();
+  // A grid-mode buffer is read again after the change (this one holds no
+  // dataset to keep the expansion); the in-memory controller keeps it.
+  if (!c.gridMode) EXPECT_TRUE(dc->GetDetailExpanding(2));
+  EXPECT_EQ(dc->GetFocusedRecordIndex() == 2, c.focused);
+  EXPECT_EQ(dc->IsRowSelected(2), c.selected) << "rows are the records here";
+}
+
+const MasterRowsGridModeCase kMasterRowsGridModeCases[] = {
+    {"GridModeDatasetMovedThere", true, true, false, true, true},
+    {"GridModeDatasetStayed", true, false, false, false, false},
+    {"NotGridModePlainToggle", false, true, false, true, false},
+    {"GridModeAlreadyFocusedPlainToggle", true, true, true, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MasterRowsGridMode, ::testing::ValuesIn(kMasterRowsGridModeCases),
+                         [](const auto& AInfo) { return std::string(AInfo.param.name); });
+
 }  // namespace
 }  // namespace gridviews_test
