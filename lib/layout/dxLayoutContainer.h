@@ -979,6 +979,8 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   void MoveFloat(const TPoint& APos);
   void ShowFloat(bool AActivate);
   void HideFloat();
+  const rtl::TNotifyEvent& OnStartFloat() const { return FOnStartFloat; }
+  const rtl::TNotifyEvent& OnEndFloat() const { return FOnEndFloat; }
   void SetOnStartFloat(const rtl::TNotifyEvent& AValue) { FOnStartFloat = AValue; }
   void SetOnEndFloat(const rtl::TNotifyEvent& AValue) { FOnEndFloat = AValue; }
 

@@ -3,7 +3,10 @@
 // streamed item lands (its parent component).
 #include "lib/core/dxSmartImage.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutTabbedOptions.h"
+#include "lib/layout/dxLayoutUndo.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/image_list.h"
 
@@ -52,6 +55,14 @@ const rtl::EnumInfo& publishedPaddingValueNames() {
 }
 const rtl::EnumInfo& publishedDirectionNames() {
   static const rtl::EnumInfo info{u"TdxLayoutDirection", {u"ldHorizontal", u"ldVertical", u"ldTabbed"}};
+  return info;
+}
+const rtl::EnumInfo& publishedButtonsAlignmentNames() {
+  static const rtl::EnumInfo info{u"TdxLayoutGroupButtonsAlignment", {u"gbaLeft", u"gbaRight"}};
+  return info;
+}
+const rtl::EnumInfo& publishedConstraintKindNames() {
+  static const rtl::EnumInfo info{u"TdxLayoutAlignmentConstraintKind", {u"ackLeft", u"ackTop", u"ackRight", u"ackBottom"}};
   return info;
 }
 const rtl::EnumInfo& publishedControlAreaAlignmentNames() {
@@ -200,6 +211,7 @@ void TdxLayoutBasicItem::Published(rtl::PropTable<TdxLayoutBasicItem>& p) {
   p.Enum("AlignVert", &C::AlignVert, &C::SetAlignVert, publishedAlignVertNames())
       .NoDefault()
       .Stored(&C::IsAlignVertStored);
+  p.Object("AlignmentConstraint", &C::AlignmentConstraint, &C::SetAlignmentConstraint);
   p.Object("CaptionOptions", &C::CaptionOptions, &C::SetCaptionOptions);
   p.Object("LayoutLookAndFeel", &C::LayoutLookAndFeel, &C::SetLayoutLookAndFeel);
   p.Object("Offsets", &C::Offsets, &C::SetOffsets);
@@ -263,6 +275,7 @@ void TdxLayoutGroup::Published(rtl::PropTable<TdxLayoutGroup>& p) {
   p.Enum("AlignVert", &C::AlignVert, &C::SetAlignVert, publishedAlignVertNames())
       .NoDefault()
       .Stored(&C::IsAlignVertStored);
+  p.Object("AlignmentConstraint", &C::AlignmentConstraint, &C::SetAlignmentConstraint);
   p.Object("CaptionOptions", &C::CaptionOptions, &C::SetCaptionOptions);
   p.Object("LayoutLookAndFeel", &C::LayoutLookAndFeel, &C::SetLayoutLookAndFeel);
   p.Object("Offsets", &C::Offsets, &C::SetOffsets);
@@ -272,6 +285,7 @@ void TdxLayoutGroup::Published(rtl::PropTable<TdxLayoutGroup>& p) {
   p.Bool("AllowQuickCustomize", &C::AllowQuickCustomize, &C::SetAllowQuickCustomize).Default(false);
   p.Bool("AllowRemove", &C::AllowRemove, &C::SetAllowRemove).Default(true);
   p.Bool("AllowWrapItems", &C::AllowWrapItems, &C::SetAllowWrapItems).Default(false);
+  p.Object("ButtonOptions", &C::ButtonOptions, &C::SetButtonOptions);
   p.Bool("Enabled", &C::Enabled, &C::SetEnabled).NoDefault().Stored(&C::IsEnabledStored);
   p.Bool("Expanded", &C::Expanded, &C::SetExpanded).Default(true);
   p.Bool("Hidden", &C::Hidden, &C::SetHidden).Default(false);
@@ -298,6 +312,47 @@ void TdxLayoutGroup::Published(rtl::PropTable<TdxLayoutGroup>& p) {
   p.Event("OnExpanding", &C::FOnExpanding, &C::SetOnExpanding);
   p.Event("OnTabChanged", &C::FOnTabChanged, &C::SetOnTabChanged);
   p.Event("OnTabChanging", &C::FOnTabChanging, &C::SetOnTabChanging);
+  p.Event("OnStartFloat", &C::OnStartFloat, &C::SetOnStartFloat);
+  p.Event("OnEndFloat", &C::OnEndFloat, &C::SetOnEndFloat);
+}
+
+// ---- control items and group buttons -----------------------------------------------------
+
+void TdxLayoutItem::Published(rtl::PropTable<TdxLayoutItem>& p) {
+  using C = TdxLayoutItem;
+  p.Bool("AllowRemove", &C::AllowRemove, &C::SetAllowRemove).Default(true);
+  p.Object("Control", &C::Control, &C::SetControl);
+  p.Object("ControlOptions", &C::ControlOptions, &C::SetControlOptions);
+  p.Bool("Enabled", &C::Enabled, &C::SetEnabled).NoDefault().Stored(&C::IsEnabledStored);
+  p.Event("OnCaptionClick", &C::OnCaptionClick, &C::SetOnCaptionClick);
+}
+
+void TdxLayoutGroupButton::Published(rtl::PropTable<TdxLayoutGroupButton>& p) {
+  using C = TdxLayoutGroupButton;
+  p.Bool("Enabled", &C::Enabled, &C::SetEnabled).Default(true);
+  p.Object("Glyph", &C::Glyph, &C::SetGlyph).Stored(&C::IsGlyphAssigned);
+  p.Int("Height", &C::Height, &C::SetHeight).Default(0);
+  p.Str("Hint", &C::Hint, &C::SetHint);
+  p.Int("Tag", &C::Tag, &C::SetTag).Default(0);
+  p.Bool("Visible", &C::Visible, &C::SetVisible).Default(true);
+  p.Int("Width", &C::Width, &C::SetWidth).Default(0);
+  p.Event("OnClick", &C::FOnClick, &C::SetOnClick);
+  p.Event("OnGetHint", &C::FOnGetHint, &C::SetOnGetHint);
+}
+
+void TdxLayoutAlignmentConstraint::Published(rtl::PropTable<TdxLayoutAlignmentConstraint>& p) {
+  using C = TdxLayoutAlignmentConstraint;
+  p.Enum("Kind", &C::Kind, &C::SetKind, publishedConstraintKindNames()).Default(ackLeft);
+}
+
+void TdxLayoutGroupButtonOptions::Published(rtl::PropTable<TdxLayoutGroupButtonOptions>& p) {
+  using C = TdxLayoutGroupButtonOptions;
+  p.Enum("Alignment", &C::Alignment, &C::SetAlignment, publishedButtonsAlignmentNames()).Default(gbaRight);
+  p.Object("Buttons", &C::Buttons, &C::SetButtons);
+  p.Int("DefaultHeight", &C::DefaultHeight, &C::SetDefaultHeight).Default(16);
+  p.Int("DefaultWidth", &C::DefaultWidth, &C::SetDefaultWidth).Default(16);
+  p.Bool("ShowExpandButton", &C::ShowExpandButton, &C::SetShowExpandButton).Default(false);
+  p.Bool("Visible", &C::Visible, &C::SetVisible).Default(true);
 }
 
 void TdxLayoutAutoCreatedGroup::Published(rtl::PropTable<TdxLayoutAutoCreatedGroup>& p) {

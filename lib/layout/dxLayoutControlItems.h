@@ -108,6 +108,7 @@ class TdxLayoutItem : public TdxLayoutControlItem {
  public:
   explicit TdxLayoutItem(TComponent* AOwner) : TdxLayoutControlItem(AOwner) {}
   ~TdxLayoutItem() override;
+  static void Published(rtl::PropTable<TdxLayoutItem>& p);
   void BeforeDestruction() override;
   int GetItemClassKind() const override { return 0; }
   String GetNameSuffix() const override { return u"Item"; }

@@ -30,6 +30,7 @@ class TdxLayoutGroupButton : public rtl::TCollectionItem {
   // Made inside its collection's update bracket: visible, enabled, no glyph.
   explicit TdxLayoutGroupButton(rtl::TCollection* ACollection);
   ~TdxLayoutGroupButton() override;
+  static void Published(rtl::PropTable<TdxLayoutGroupButton>& p);
   void Assign(TPersistent* ASource) override;
   String GetNamePath() const override;
 
@@ -99,6 +100,7 @@ class TdxLayoutGroupButtonOptions : public TPersistent {
  public:
   explicit TdxLayoutGroupButtonOptions(TdxCustomLayoutGroup* AGroup);
   ~TdxLayoutGroupButtonOptions() override;
+  static void Published(rtl::PropTable<TdxLayoutGroupButtonOptions>& p);
   void Assign(TPersistent* ASource) override;
   TPersistent* GetOwner() const override;
 

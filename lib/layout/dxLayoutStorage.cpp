@@ -506,6 +506,7 @@ TObject* TdxLayoutContainer::CreateChild(const String& AObjectName, const String
 void TdxLayoutContainer::StoreChildren(const rtl::TGetChildProc& AProc) {
   if (FRoot) AProc(FRoot);
   for (int i = 0; i < AbsoluteItemCount(); ++i) AProc(AbsoluteItems(i));
+  for (int i = 0; i < AlignmentConstraintCount(); ++i) AProc(AlignmentConstraints(i));
 }
 
 void TdxLayoutContainer::StoreToIniFile(const String& AFileName, bool AReCreate, const String& ASaveName) {

@@ -233,8 +233,11 @@ TComponent* TdxLayoutAlignmentConstraint::GetParentComponent() const {
 
 bool TdxLayoutAlignmentConstraint::HasParent() const { return FContainer && FContainer->GetItemsParent(); }
 
+// A constraint read from a form joins the layout it was streamed with.
 void TdxLayoutAlignmentConstraint::SetParentComponent(TComponent* AValue) {
-  if (auto* container = dynamic_cast<TdxLayoutContainer*>(AValue)) container->AddAlignmentConstraint(this);
+  if (auto* owner = dynamic_cast<IdxLayoutContainerOwner*>(AValue)) {
+    if (TdxLayoutContainer* container = owner->GetContainer()) container->AddAlignmentConstraint(this);
+  }
 }
 
 void TdxCustomLayoutItem::SetAlignmentConstraint(TdxLayoutAlignmentConstraint* AValue) {

@@ -60,6 +60,7 @@ class TdxLayoutAlignmentConstraint : public TComponent {
  public:
   explicit TdxLayoutAlignmentConstraint(TComponent* AOwner);
   ~TdxLayoutAlignmentConstraint() override;
+  static void Published(rtl::PropTable<TdxLayoutAlignmentConstraint>& p);
   void BeforeDestruction() override;
 
   void AddItem(TdxCustomLayoutItem* AItem);

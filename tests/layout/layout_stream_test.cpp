@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutTabbedOptions.h"
+#include "lib/layout/dxLayoutUndo.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 #include "tests/layout/layout_fixture.h"
@@ -28,7 +31,10 @@ class StreamLayoutContainer : public TdxLayoutContainer {
   rtl::TComponent* host;
   ui::TFont font;
   TComponent* GetItemsOwner() const override { return host->Owner(); }
-  ui::TWinControl* GetItemsParent() const override { return nullptr; }
+  // The window the layout's controls sit on, as a layout control is one;
+  // none unless a test gives it.
+  ui::TWinControl* GetItemsParent() const override { return streamItemsParent; }
+  static inline ui::TWinControl* streamItemsParent = nullptr;
   TComponent* GetItemsParentComponent() const override { return host; }
   ui::TFont* GetDefaultFont() override { return &font; }
 };
@@ -50,8 +56,7 @@ class StreamLayoutHost : public rtl::TComponent, public IdxLayoutContainerOwner 
 
   void GetChildren(rtl::TGetChildProc AProc, rtl::TComponent* ARoot) override {
     if (ARoot != Owner() || !FContainer) return;
-    AProc(FContainer->Root());
-    for (int i = 0; i < FContainer->AbsoluteItemCount(); ++i) AProc(FContainer->AbsoluteItems(i));
+    FContainer->StoreChildren(AProc);
   }
 
  private:
@@ -246,6 +251,114 @@ TEST_F(LayoutStreamTest, ALayoutReadBackIsTheLayoutWritten) {
     } catch (const rtl::Exception&) {
     }
   }
+}
+
+// A group's buttons, the alignment constraints that tie items together and
+// a hosted control with its options come back from the stream, and writing
+// what was read gives the same bytes. Events are published (handlers are
+// connected in code, so the stream holds none).
+TEST_F(LayoutStreamTest, ButtonsConstraintsAndControlsComeBack) {
+  // The layout has a window, so its constraints are written as its own
+  // children, with the items.
+  std::unique_ptr<ui::TForm> window(rtl::Create<ui::TForm>(nullptr));
+  StreamLayoutContainer::streamItemsParent = window.get();
+  struct NoWindow {
+    ~NoWindow() { StreamLayoutContainer::streamItemsParent = nullptr; }
+  } noWindow;
+  StreamLayoutHost* host = nullptr;
+  written = makeModule(host);
+  StreamLayoutContainer* container = host->container();
+  container->BeginUpdate();
+  auto* group = static_cast<TdxLayoutGroup*>(container->CreateItem(TdxLayoutGroup::classInfo(), container->Root()));
+  group->SetCaption(u"Totals");
+  TdxLayoutGroupButtonOptions* buttons = group->ButtonOptions();
+  buttons->SetAlignment(gbaLeft);
+  buttons->SetDefaultHeight(20);
+  buttons->SetShowExpandButton(true);
+  TdxLayoutGroupButton* refresh = buttons->Buttons()->Add();
+  refresh->SetHint(u"Refresh");
+  refresh->SetTag(7);
+  refresh->SetWidth(24);
+  refresh->SetVisible(false);
+  buttons->Buttons()->Add()->SetEnabled(false);
+  for (const char16_t* event : {u"OnStartFloat", u"OnEndFloat", u"OnTabChanged"})
+    EXPECT_TRUE(rtl::IsPublishedProp(group, event)) << rtl::StringToUtf8(event);
+  EXPECT_TRUE(rtl::IsPublishedProp(buttons->Buttons()->Add(), u"OnClick"));
+  buttons->Buttons()->Delete(2);
+  auto* first = static_cast<TdxLayoutLabeledItem*>(container->CreateItem(TdxLayoutLabeledItem::classInfo(), group));
+  first->SetCaption(u"First");
+  // The hosted control is the module's; the item names it.
+  auto* edit = rtl::Create<ui::TEdit>(written.get());
+  edit->SetName(u"Edit1");
+  auto* hosted = static_cast<TdxLayoutItem*>(container->CreateItem(TdxLayoutItem::classInfo(), container->Root()));
+  hosted->SetCaption(u"Amount");
+  hosted->SetControl(edit);
+  hosted->ControlOptions()->SetAlignHorz(ahLeft);
+  hosted->ControlOptions()->SetMinHeight(30);
+  hosted->ControlOptions()->SetShowBorder(false);
+  TdxLayoutAlignmentConstraint* constraint = container->CreateAlignmentConstraint();
+  constraint->SetKind(ackTop);
+  constraint->AddItem(first);
+  constraint->AddItem(hosted);
+  container->EndUpdate();
+  const String constraintName = constraint->Name();
+
+  const std::string bytes = layoutStreamBytes(written.get());
+  for (const char* present : {"ButtonOptions.Alignment", "ButtonOptions.Buttons", "AlignmentConstraint", "Control",
+                              "ControlOptions.MinHeight", "Kind"})
+    EXPECT_NE(bytes.find(present), std::string::npos) << present;
+  // Defaults stay out: the second button is at every default but one.
+  for (const char* absent : {"DefaultWidth", "ButtonOptions.Visible", "ControlOptions.MinWidth"})
+    EXPECT_EQ(bytes.find(absent), std::string::npos) << absent;
+
+  written.reset();
+  // Controls are written by the windows they sit on, not by a module: the
+  // module read back has its own Edit1, which the item finds by name.
+  std::unique_ptr<rtl::TDataModule> readForm(rtl::Create<rtl::TDataModule>(nullptr));
+  rtl::Create<ui::TEdit>(readForm.get())->SetName(u"Edit1");
+  layoutStreamRead(bytes, readForm.get());
+  auto* readHost = dynamic_cast<StreamLayoutHost*>(readForm->FindComponent(u"Layout1"));
+  ASSERT_NE(readHost, nullptr);
+  StreamLayoutContainer* c = readHost->container();
+  auto* g = item<TdxLayoutGroup>(c, u"Layout1Group1");
+  ASSERT_NE(g, nullptr);
+  TdxLayoutGroupButtonOptions* b = g->ButtonOptions();
+  EXPECT_EQ(b->Alignment(), gbaLeft);
+  EXPECT_EQ(b->DefaultHeight(), 20u);
+  EXPECT_EQ(b->DefaultWidth(), 16u);
+  EXPECT_TRUE(b->ShowExpandButton());
+  ASSERT_EQ(b->Buttons()->Count(), 2);
+  EXPECT_EQ(b->Buttons()->Items(0)->Hint(), u"Refresh");
+  EXPECT_EQ(b->Buttons()->Items(0)->Tag(), 7);
+  EXPECT_EQ(b->Buttons()->Items(0)->Width(), 24u);
+  EXPECT_FALSE(b->Buttons()->Items(0)->Visible());
+  EXPECT_FALSE(b->Buttons()->Items(1)->Enabled());
+  EXPECT_TRUE(b->Buttons()->Items(1)->Visible());
+  b->RefreshVisibleButtons();
+  EXPECT_EQ(b->VisibleButtonCount(), 2) << "the expand button and the visible, disabled second button";
+
+  auto* h = item<TdxLayoutItem>(c, u"Layout1Item1");
+  ASSERT_NE(h, nullptr);
+  auto* readEdit = dynamic_cast<ui::TEdit*>(readForm->FindComponent(u"Edit1"));
+  ASSERT_NE(readEdit, nullptr);
+  EXPECT_EQ(h->Control(), readEdit);
+  EXPECT_EQ(h->ControlOptions()->AlignHorz(), ahLeft);
+  EXPECT_EQ(h->ControlOptions()->MinHeight(), 30);
+  EXPECT_EQ(h->ControlOptions()->MinWidth(), 20);
+  EXPECT_FALSE(h->ControlOptions()->ShowBorder());
+
+  auto* k = dynamic_cast<TdxLayoutAlignmentConstraint*>(readForm->FindComponent(constraintName));
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->Kind(), ackTop);
+  ASSERT_EQ(c->AlignmentConstraintCount(), 1);
+  EXPECT_EQ(c->AlignmentConstraints(0), k);
+  ASSERT_EQ(k->Count(), 2);
+  auto* f = item<TdxLayoutLabeledItem>(c, u"Layout1LabeledItem1");
+  EXPECT_EQ(f->AlignmentConstraint(), k);
+  EXPECT_EQ(h->AlignmentConstraint(), k);
+
+  EXPECT_EQ(layoutStreamBytes(readForm.get()), bytes);
+  readForm.reset();
 }
 
 // The names older forms wrote are still read; writing never repeats them.
