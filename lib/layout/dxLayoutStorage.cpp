@@ -10,6 +10,7 @@
 #include "lib/core/cxStorage.h"
 #include "lib/layout/dxLayoutContainer.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
+#include "lib/layout/dxLayoutUndo.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/format.h"
