@@ -9,6 +9,7 @@
 #include "lib/core/dxSmartImage.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
+#include "lib/layout/dxLayoutGroupPainters.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -356,10 +357,10 @@ void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {
 
 void TdxLayoutGroupPainter::DrawContent(core::TcxCanvas* ACanvas) {
   DrawBorders(ACanvas);
-  DrawItemsArea(ACanvas);
-  // The tab strip and its page under the active child.
+  // The tab strip and its page first: the active child is drawn on the page.
   if (auto* tabbed = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(GetGroupViewInfo()->Specific()))
     tabbed->DrawSpecificControls(ACanvas);
+  DrawItemsArea(ACanvas);
   TdxCustomLayoutItemPainter::DrawContent(ACanvas);
   dxLayoutDrawGroupButtons(GetGroupViewInfo(), ACanvas);
 }
@@ -378,7 +379,7 @@ void TdxLayoutGroupPainter::DrawDesignFeatures(core::TcxCanvas* ACanvas) {
 }
 
 std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomLayoutItemViewInfo* AViewInfo) {
-  if (dynamic_cast<TdxLayoutGroupViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutGroupPainter>(AViewInfo);
+  if (auto* group = dynamic_cast<TdxLayoutGroupViewInfo*>(AViewInfo)) return dxLayoutCreateGroupPainterOfKind(group);
   if (dynamic_cast<TdxLayoutItemViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutItemPainter>(AViewInfo);
   if (dynamic_cast<TdxLayoutControlItemViewInfo*>(AViewInfo))
     return std::make_unique<TdxLayoutControlItemPainter>(AViewInfo);
