@@ -395,5 +395,227 @@ TEST_P(LayoutLookAndFeelPaintersTest, EachKindDrawsItsGroupsFramesAndCaptions) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LayoutLookAndFeelPaintersTest, testing::ValuesIn(kLnfCases), lnfCaseName);
 
+// The kinds' numbers on one captioned group of a plain layout.
+class LayoutGroupKindsTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    core::dxCoreInitialization();
+    themesBefore = theme::ThemesEnabled();
+    providerBefore = core::dxVisualStylesProvider();
+    lookandfeel::cxLookAndFeelPaintersManager()->Register(std::make_unique<LnfGroupSkinPainter>());
+    host = rtl::Create<LnfPanel>(form.get());
+    host->SetParent(form.get());
+    host->SetBevelOuter(ui::bvNone);
+    host->SetBounds(0, 0, 300, 200);
+    kinds = rtl::Create<LnfContainer>(form.get());
+    kinds->itemsParent = host;
+    kinds->font.SetName(u"Tahoma");
+    kinds->font.SetHeight(-11);
+    kinds->Initialize();
+    host->layout = kinds;
+  }
+  void TearDown() override {
+    host->layout = nullptr;
+    kinds->Free();
+    LayoutTest::TearDown();
+    theme::SetThemesEnabled(themesBefore);
+    core::dxSetVisualStylesProvider(nullptr);
+    core::dxSetVisualStylesProvider(providerBefore);
+  }
+  void useThemes(bool AOn) {
+    theme::SetThemesEnabled(AOn);
+    core::dxSetVisualStylesProvider(nullptr);
+    core::dxSetVisualStylesProvider(&core::dxThemeEngineProvider());
+  }
+  TdxLayoutGroup* captioned(const char16_t* ACaption) {
+    auto* g = static_cast<TdxLayoutGroup*>(kinds->CreateGroup(nullptr, kinds->Root()));
+    g->SetCaption(ACaption);
+    auto* label = static_cast<TdxLayoutLabeledItem*>(kinds->CreateItem(TdxLayoutLabeledItem::classInfo(), g));
+    label->SetCaption(u"Conteúdo");
+    return g;
+  }
+  void calculate() {
+    kinds->LayoutChanged(false);
+    host->Invalidate();
+    win::headless::ProcessMessages();
+  }
+  static TdxLayoutGroupViewInfo* info(TdxCustomLayoutItem* AGroup) {
+    return static_cast<TdxLayoutGroupViewInfo*>(AGroup->ViewInfo());
+  }
+
+  bool themesBefore = false;
+  core::IdxVisualStylesProvider* providerBefore = nullptr;
+  LnfPanel* host = nullptr;
+  LnfContainer* kinds = nullptr;
+};
+
+TEST_F(LayoutGroupKindsTest, TheStandardFrameLineRunsThroughTheCaptionsMiddle) {
+  auto* look = rtl::Create<TdxLayoutStandardLookAndFeel>(form.get());
+  kinds->SetLayoutLookAndFeel(look);
+  kinds->font.SetHeight(-13);
+  TdxLayoutGroup* g = captioned(u"Tanques");
+  calculate();
+  auto* v = static_cast<TdxLayoutGroupStandardViewInfo*>(info(g));
+  auto* caption = static_cast<TdxLayoutGroupCaptionViewInfo*>(v->CaptionViewInfo());
+  ui::TFont* font = caption->GetFont();
+  const int expected = look->VDLUToPixels(font, 4) - look->GetFrameWidth(sdTop, sdTop) / 2 +
+                       (caption->GetAvailableHeight() - caption->GetAvailableTextHeight()) / 2;
+  EXPECT_EQ(v->GetFrameBounds().top - v->CaptionAreaBounds().top, expected);
+  EXPECT_EQ(v->GetCaptionViewInfoOffset(), look->HDLUToPixels(font, 7) - 2);
+  EXPECT_EQ(v->CaptionAreaBounds().left - v->Bounds().left, v->GetCaptionViewInfoOffset());
+  EXPECT_EQ(caption->GetContentOffsets(), (TRect{2, 0, 2, 0}));
+  // Minimum width: the common one and the caption's offset.
+  EXPECT_EQ(v->GetMinVisibleWidth(), v->TdxLayoutGroupViewInfo::GetMinVisibleWidth() + v->GetCaptionViewInfoOffset());
+  g->CaptionOptions()->SetLayout(clLeft);
+  calculate();
+  v = static_cast<TdxLayoutGroupStandardViewInfo*>(info(g));
+  EXPECT_EQ(v->CaptionViewInfo()->GetContentOffsets(), (TRect{0, 2, 0, 2}));
+  EXPECT_EQ(v->GetMinVisibleHeight(), v->TdxLayoutGroupViewInfo::GetMinVisibleHeight() + v->GetCaptionViewInfoOffset());
+  EXPECT_GT(v->GetFrameBounds().left, v->Bounds().left);
+}
+
+TEST_F(LayoutGroupKindsTest, AnOfficeGroupHasOneLineAndTwentyPixelsMoreAlongItsCaption) {
+  auto* look = rtl::Create<TdxLayoutOfficeLookAndFeel>(form.get());
+  kinds->SetLayoutLookAndFeel(look);
+  TdxLayoutGroup* g = captioned(u"Bombas");
+  g->SetAlignHorz(ahLeft);
+  calculate();
+  auto* v = static_cast<TdxLayoutGroupOfficeViewInfo*>(info(g));
+  EXPECT_EQ(v->GetMinVisibleWidth(), v->TdxLayoutGroupStandardViewInfo::GetMinVisibleWidth() + 20);
+  EXPECT_EQ(v->GetMinVisibleHeight(), v->TdxLayoutGroupStandardViewInfo::GetMinVisibleHeight());
+  const TRect frame = v->GetFrameBounds();
+  EXPECT_EQ(frame.bottom - frame.top, 2);
+  EXPECT_EQ(frame.left, v->Bounds().left);
+  // Left-aligned: no offset before the text, HDLU(5) after it.
+  const int d = look->HDLUToPixels(v->CaptionViewInfo()->GetFont(), 5);
+  EXPECT_EQ(v->CaptionViewInfo()->GetContentOffsets(), (TRect{0, 0, d, 0}));
+  g->CaptionOptions()->SetAlignHorz(ui::taRightJustify);
+  calculate();
+  EXPECT_EQ(info(g)->CaptionViewInfo()->GetContentOffsets(), (TRect{d, 0, 0, 0}));
+
+  g->CaptionOptions()->SetLayout(clLeft);
+  calculate();
+  v = static_cast<TdxLayoutGroupOfficeViewInfo*>(info(g));
+  EXPECT_EQ(v->GetMinVisibleHeight(), v->TdxLayoutGroupStandardViewInfo::GetMinVisibleHeight() + 20);
+  EXPECT_EQ(v->GetFrameBounds().right - v->GetFrameBounds().left, 2);
+  const gdi::ImageBGRA shot = win::headless::Screenshot(host->Handle());
+  const TRect b = v->Bounds();
+  const TRect frame2 = v->GetFrameBounds();
+  const int y = v->CaptionViewInfo()->BoundsRect().bottom + 3;
+  ASSERT_LT(y, b.bottom);
+
+  EXPECT_EQ(lnfPixel(shot, frame2.left, y), lnfRgb(ui::clBtnShadow)) << "the line on the caption side";
+  EXPECT_EQ(lnfPixel(shot, frame2.left + 1, y), lnfRgb(ui::clBtnHighlight));
+  EXPECT_EQ(lnfPixel(shot, b.right - 1, (b.top + b.bottom) / 2), lnfPixel(shot, b.right - 4, (b.top + b.bottom) / 2))
+      << "nothing on the other sides";
+}
+
+TEST_F(LayoutGroupKindsTest, WebFramesInsetTheCaptionButtonsAndItemsAndTheSeparatorStaysWithoutACaption) {
+  auto* look = rtl::Create<TdxLayoutWebLookAndFeel>(form.get());
+  look->WebGroupOptions()->SetFrameWidth(3);
+  look->WebGroupOptions()->SetFrameColor(kLnfWebFrame);
+  look->WebGroupOptions()->WebCaptionOptions()->SetSeparatorWidth(2);
+  kinds->SetLayoutLookAndFeel(look);
+  TdxLayoutGroup* g = captioned(u"Bicos");
+  g->ButtonOptions()->SetShowExpandButton(true);
+  calculate();
+  auto* v = static_cast<TdxLayoutGroupWebViewInfo*>(info(g));
+  const TRect b = v->Bounds();
+  const gdi::ImageBGRA shot = win::headless::Screenshot(host->Handle());
+  const int midY = (b.top + b.bottom) / 2;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lnfPixel(shot, b.left + i, midY), lnfRgb(kLnfWebFrame)) << i;
+  EXPECT_NE(lnfPixel(shot, b.left + 3, midY), lnfRgb(kLnfWebFrame));
+  EXPECT_EQ(v->CaptionAreaBounds().top, b.top + 3);
+  EXPECT_GE(v->CaptionAreaBounds().left, b.left + 3 + v->GetCaptionViewInfoOffset());
+  EXPECT_EQ(v->ButtonsAreaBounds().right, b.right - 3 - v->GetButtonsViewInfoOffset());
+  EXPECT_GE(v->ItemsAreaBounds().left, b.left + 3);
+  const TRect separator = v->GetCaptionSeparatorBounds();
+  EXPECT_EQ(separator.bottom - separator.top, 2);
+  EXPECT_EQ(separator.top, b.top + 3 + v->CaptionBandSize());
+  EXPECT_LE(separator.bottom, v->ItemsAreaBounds().top);
+  EXPECT_EQ(lnfPixel(shot, (separator.left + separator.right) / 2, separator.top + 1), lnfRgb(kLnfWebFrame));
+  // Height: the common one and the separator; width: the caption offset
+  // and the frames at both ends.
+  EXPECT_EQ(v->GetMinVisibleHeight(), v->TdxLayoutGroupViewInfo::GetMinVisibleHeight() + 2);
+  EXPECT_EQ(v->GetMinVisibleWidth(),
+            v->TdxLayoutGroupViewInfo::GetMinVisibleWidth() + 2 * v->GetCaptionViewInfoOffset() + 6);
+
+  // No frames and no caption: still a separator while expanded, none collapsed.
+  look->WebGroupOptions()->SetFrameWidth(0);
+  g->CaptionOptions()->SetVisible(false);
+  g->ButtonOptions()->SetShowExpandButton(false);
+  calculate();
+  v = static_cast<TdxLayoutGroupWebViewInfo*>(info(g));
+  EXPECT_FALSE(v->HasCaption());
+  EXPECT_TRUE(v->HasCaptionSeparator());
+  g->SetExpanded(false);
+  calculate();
+  EXPECT_FALSE(static_cast<TdxLayoutGroupWebViewInfo*>(info(g))->HasCaptionSeparator());
+}
+
+// The darkest channel sum inside a rectangle.
+int lnfDarkest(const gdi::ImageBGRA& AImage, const TRect& R) {
+  int result = 3 * 255;
+  for (int y = R.top; y < R.bottom; ++y)
+    for (int x = R.left; x < R.right; ++x) {
+      const std::uint32_t p = lnfPixel(AImage, x, y);
+      result = std::min(result, int(p & 0xFF) + int((p >> 8) & 0xFF) + int((p >> 16) & 0xFF));
+    }
+  return result;
+}
+
+TEST_F(LayoutGroupKindsTest, UnderThemesAnEnabledCaptionIsTheNormalGroupBoxTextAndADisabledOneTheDisabledText) {
+  useThemes(true);
+  ASSERT_TRUE(dxLayoutIsThemedGroupBox());
+  kinds->SetLayoutLookAndFeel(rtl::Create<TdxLayoutStandardLookAndFeel>(form.get()));
+  TdxLayoutGroup* on = captioned(u"Ligado");
+  TdxLayoutGroup* off = captioned(u"Desligado");
+  off->SetEnabled(false);
+  calculate();
+  const gdi::ImageBGRA shot = win::headless::Screenshot(host->Handle());
+  gdi::COLORREF normal = 0, disabled = 0;
+  core::HTHEME theme = core::OpenTheme(core::TdxThemedObjectType::totButton);
+  ASSERT_NE(theme, nullptr);
+  ASSERT_EQ(core::GetThemeColor(theme, 4, 1, theme::TMT_TEXTCOLOR, normal), core::dxS_OK);
+  ASSERT_EQ(core::GetThemeColor(theme, 4, 2, theme::TMT_TEXTCOLOR, disabled), core::dxS_OK);
+  auto sum = [](gdi::COLORREF C) { return int(C & 0xFF) + int((C >> 8) & 0xFF) + int((C >> 16) & 0xFF); };
+  ASSERT_NE(sum(normal), sum(disabled));
+  EXPECT_EQ(lnfDarkest(shot, info(on)->CaptionViewInfo()->TextAreaBounds()), sum(normal));
+  EXPECT_EQ(lnfDarkest(shot, info(off)->CaptionViewInfo()->TextAreaBounds()), sum(disabled));
+}
+
+TEST_F(LayoutGroupKindsTest, ASkinBesideItsBorderPutsTheCaptionAtTheCornerAndACollapsedGroupKeepsItsBand) {
+  auto* look = rtl::Create<TdxLayoutSkinLookAndFeel>(form.get());
+  look->LookAndFeel()->SetNativeStyle(false);
+  look->LookAndFeel()->SetSkinName(u"LayoutGroupSkin");
+  kinds->SetLayoutLookAndFeel(look);
+  TdxLayoutGroup* g = captioned(u"Frentista");
+  g->SetAlignVert(avTop);
+  calculate();
+  auto* v = static_cast<TdxLayoutGroupSkinLookAndFeelViewInfo*>(info(g));
+  ASSERT_TRUE(v->IsSkinPainterUsed());
+  EXPECT_EQ(v->CaptionPosition(), TcxGroupBoxCaptionPosition::cxgpTop);
+  EXPECT_EQ(v->GetCaptionViewInfoOffset(), 0);
+  // The skin's border sizes, along the text not replaced by 2 (beside the border).
+  EXPECT_EQ(v->CaptionViewInfo()->GetContentOffsets(), (TRect{3, 3, 3, 3}));
+  auto* caption = static_cast<TdxLayoutGroupCaptionViewInfo*>(v->CaptionViewInfo());
+  EXPECT_EQ(v->GetFrameBounds().top, v->Bounds().top + caption->GetAvailableHeight());
+  g->SetExpanded(false);
+  calculate();
+  v = static_cast<TdxLayoutGroupSkinLookAndFeelViewInfo*>(info(g));
+  caption = static_cast<TdxLayoutGroupCaptionViewInfo*>(v->CaptionViewInfo());
+  EXPECT_EQ(v->GetBorderWidth(sdTop), caption->GetAvailableHeight());
+  EXPECT_EQ(v->GetBorderWidth(sdLeft), v->TdxLayoutGroupCxLookAndFeelViewInfo::GetBorderWidth(sdLeft));
+}
+
+TEST(LayoutGroupKindsMap, TheCaptionPositionFollowsTheSideOnlyWithACaptionOrButtons) {
+  for (int side = 0; side < 4; ++side) EXPECT_EQ(dxCaptionPositionMap[0][side], TcxGroupBoxCaptionPosition::cxgpCenter);
+  EXPECT_EQ(dxCaptionPositionMap[1][int(sdLeft)], TcxGroupBoxCaptionPosition::cxgpLeft);
+  EXPECT_EQ(dxCaptionPositionMap[1][int(sdRight)], TcxGroupBoxCaptionPosition::cxgpRight);
+  EXPECT_EQ(dxCaptionPositionMap[1][int(sdTop)], TcxGroupBoxCaptionPosition::cxgpTop);
+  EXPECT_EQ(dxCaptionPositionMap[1][int(sdBottom)], TcxGroupBoxCaptionPosition::cxgpBottom);
+}
+
 }  // namespace
 }  // namespace layout_test
