@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/core/cxGraphics.h"
+#include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/core/cxImageDraw.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/layout/dxLayoutControlItems.h"
@@ -395,6 +396,44 @@ std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomL
   if (dynamic_cast<TdxLayoutEmptySpaceItemViewInfo*>(AViewInfo))
     return std::make_unique<TdxLayoutEmptySpaceItemPainter>(AViewInfo);
   return std::make_unique<TdxLayoutBasicItemPainter>(AViewInfo);
+}
+
+// ---- an item alone: drag images and floating items ---------------------------------------
+
+namespace {
+// The drag image's frame is the selection border's colour.
+constexpr ui::TColor kPaintersDragImageFrameColor = ui::TColor(0x00BD8753);
+}  // namespace
+
+void TdxCustomLayoutItemPainter::DrawDragImageFrame(core::TcxCanvas* ACanvas) {
+  ACanvas->FrameRect(GetViewInfo()->GetSelectionBorderRect(), kPaintersDragImageFrameColor);
+}
+
+void TdxCustomLayoutItemPainter::PaintDragImage(core::TcxCanvas* ACanvas) {
+  Paint(ACanvas);
+  DrawDragImageFrame(ACanvas);
+  DrawSpecificPart(ACanvas);
+}
+
+void TdxCustomLayoutItemViewInfo::PaintContent(core::TcxAlphaBitmap* ABitmap, bool ASelectionOffset,
+                                               bool AExtractLayer) {
+  core::TcxCanvas* canvas = ABitmap->cxCanvas();
+  {
+    struct Origin {
+      core::TcxCanvas* canvas;
+      ~Origin() { canvas->SetWindowOrg(TPoint{0, 0}); }
+    } origin{canvas};
+    const TRect r = ASelectionOffset ? GetSelectionBorderRect() : FBounds;
+    canvas->SetWindowOrg(TPoint{r.left, r.top});
+    std::unique_ptr<TdxCustomLayoutItemPainter> painter = dxLayoutCreateItemPainter(this);
+    painter->Paint(canvas);
+    if (ASelectionOffset) painter->DrawDragImageFrame(canvas);
+    painter->DrawSpecificPart(canvas);
+  }
+  if (AExtractLayer) {
+    ABitmap->MakeOpaque();
+    ABitmap->ExtractLayer(GetBackgroundColor());
+  }
 }
 
 void dxLayoutPaintContainer(TdxLayoutContainer* AContainer, core::TcxCanvas* ACanvas) {
