@@ -317,3 +317,13 @@ int main(int argc, char** argv) {
 // and making the 100 user groups again (names, option objects, lists), the
 // items leaving and joining their parents, and the class check of every
 // stored child before the layout is touched. One snapshot takes 303 KB.
+// Since: a stored key is told from the 17 names by its length before its
+// letters are compared (every key of every item was compared
+// case-insensitively with up to 17 names, in two stores and a restore), and
+// an owner's removal broadcast walks the free-notification lists only of
+// components linked with the one that goes (each of the form's 1,100
+// components walked two lists for each of the 100 freed groups). Quiet
+// machine (load under 2 on the other cores): 1.40 to 1.53, CPU time alike;
+// under a load of 14 to 17 the ratio swings from 1.25 to 1.7 between runs
+// (the measured side allocates and frees far more), so the aim of 1.5 is met
+// only on a quiet machine, not safely.

@@ -62,7 +62,12 @@ inline void startUnits() {
 }
 
 struct Form {
-  std::unique_ptr<ui::TForm> form;
+  // Freed as a program frees a form: its components learn first that it
+  // goes, so a hosted control leaving does not lay the layout out again.
+  struct FreeForm {
+    void operator()(ui::TForm* AForm) const { AForm->Free(); }
+  };
+  std::unique_ptr<ui::TForm, FreeForm> form;
   FuzzLayoutContainer* container = nullptr;
 
   Form() {

@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int mode = data[0] % 3;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   layout_fuzz::Form f;
-  const std::string before = describe(f.container);
+  // Every fresh form stores the same bytes: taken once.
+  static const std::string before = describe(f.container);
   bool refused = false;
   try {
     switch (mode) {

@@ -32,6 +32,7 @@ namespace core {
 class TdxSmartImage;
 class TcxFreeNotificator;
 class TcxCanvas;
+class TcxAlphaBitmap;
 }  // namespace core
 
 namespace layout {
@@ -275,6 +276,11 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   bool IsParentLocked() const;
   TRect GetSelectionBorderRect() const;
   TRect GetSelectionArea() const;
+  // The item alone into a bitmap (drag images, floating items): placed at
+  // the bitmap's corner from its selection border (framed) or its bounds,
+  // then its specific part; with AExtractLayer the background colour
+  // becomes transparent. Defined with the painters.
+  void PaintContent(core::TcxAlphaBitmap* ABitmap, bool ASelectionOffset, bool AExtractLayer);
   // Selectable markers (empty where fixed) and the fixed ones.
   void GetSelectionMarkers(std::vector<TRect>& ASelectable, std::vector<TRect>& AFixed) const;
   static int GetMarkerIndex(const std::vector<TRect>& AMarkers, const TPoint& P);

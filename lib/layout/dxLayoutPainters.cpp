@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "lib/core/cxGraphics.h"
+#include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/core/cxImageDraw.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
+#include "lib/layout/dxLayoutGroupPainters.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -356,10 +358,10 @@ void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {
 
 void TdxLayoutGroupPainter::DrawContent(core::TcxCanvas* ACanvas) {
   DrawBorders(ACanvas);
-  DrawItemsArea(ACanvas);
-  // The tab strip and its page under the active child.
+  // The tab strip and its page first: the active child is drawn on the page.
   if (auto* tabbed = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(GetGroupViewInfo()->Specific()))
     tabbed->DrawSpecificControls(ACanvas);
+  DrawItemsArea(ACanvas);
   TdxCustomLayoutItemPainter::DrawContent(ACanvas);
   dxLayoutDrawGroupButtons(GetGroupViewInfo(), ACanvas);
 }
@@ -378,7 +380,7 @@ void TdxLayoutGroupPainter::DrawDesignFeatures(core::TcxCanvas* ACanvas) {
 }
 
 std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomLayoutItemViewInfo* AViewInfo) {
-  if (dynamic_cast<TdxLayoutGroupViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutGroupPainter>(AViewInfo);
+  if (auto* group = dynamic_cast<TdxLayoutGroupViewInfo*>(AViewInfo)) return dxLayoutCreateGroupPainterOfKind(group);
   if (dynamic_cast<TdxLayoutItemViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutItemPainter>(AViewInfo);
   if (dynamic_cast<TdxLayoutControlItemViewInfo*>(AViewInfo))
     return std::make_unique<TdxLayoutControlItemPainter>(AViewInfo);
@@ -394,6 +396,44 @@ std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomL
   if (dynamic_cast<TdxLayoutEmptySpaceItemViewInfo*>(AViewInfo))
     return std::make_unique<TdxLayoutEmptySpaceItemPainter>(AViewInfo);
   return std::make_unique<TdxLayoutBasicItemPainter>(AViewInfo);
+}
+
+// ---- an item alone: drag images and floating items ---------------------------------------
+
+namespace {
+// The drag image's frame is the selection border's colour.
+constexpr ui::TColor kPaintersDragImageFrameColor = ui::TColor(0x00BD8753);
+}  // namespace
+
+void TdxCustomLayoutItemPainter::DrawDragImageFrame(core::TcxCanvas* ACanvas) {
+  ACanvas->FrameRect(GetViewInfo()->GetSelectionBorderRect(), kPaintersDragImageFrameColor);
+}
+
+void TdxCustomLayoutItemPainter::PaintDragImage(core::TcxCanvas* ACanvas) {
+  Paint(ACanvas);
+  DrawDragImageFrame(ACanvas);
+  DrawSpecificPart(ACanvas);
+}
+
+void TdxCustomLayoutItemViewInfo::PaintContent(core::TcxAlphaBitmap* ABitmap, bool ASelectionOffset,
+                                               bool AExtractLayer) {
+  core::TcxCanvas* canvas = ABitmap->cxCanvas();
+  {
+    struct Origin {
+      core::TcxCanvas* canvas;
+      ~Origin() { canvas->SetWindowOrg(TPoint{0, 0}); }
+    } origin{canvas};
+    const TRect r = ASelectionOffset ? GetSelectionBorderRect() : FBounds;
+    canvas->SetWindowOrg(TPoint{r.left, r.top});
+    std::unique_ptr<TdxCustomLayoutItemPainter> painter = dxLayoutCreateItemPainter(this);
+    painter->Paint(canvas);
+    if (ASelectionOffset) painter->DrawDragImageFrame(canvas);
+    painter->DrawSpecificPart(canvas);
+  }
+  if (AExtractLayer) {
+    ABitmap->MakeOpaque();
+    ABitmap->ExtractLayer(GetBackgroundColor());
+  }
 }
 
 void dxLayoutPaintContainer(TdxLayoutContainer* AContainer, core::TcxCanvas* ACanvas) {

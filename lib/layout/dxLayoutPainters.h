@@ -111,6 +111,9 @@ class TdxCustomLayoutItemPainter : public TdxCustomLayoutElementPainter {
   void Paint(core::TcxCanvas* ACanvas) override;
   virtual void DrawSpecificPart(core::TcxCanvas* ACanvas);
   virtual void DrawDesignFeatures(core::TcxCanvas*) {}
+  // A one-pixel frame around the selection border, in the drag image's frame colour.
+  virtual void DrawDragImageFrame(core::TcxCanvas* ACanvas);
+  void PaintDragImage(core::TcxCanvas* ACanvas);
 
  protected:
   virtual bool CanPaint() const;

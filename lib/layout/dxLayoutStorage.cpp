@@ -58,7 +58,12 @@ bool layoutStorageIsItemClass(const String& AClassName) {
   return cls && cls->InheritsFrom(TdxCustomLayoutItem::classInfo());
 }
 
-bool layoutStorageKeyIs(const String& AName, const char16_t* AKey) { return rtl::SameText(AName, AKey); }
+// Keys are asked for one by one, each against the whole list: the length
+// rules most of them out before the letters are compared.
+template <std::size_t N>
+bool layoutStorageKeyIs(const String& AName, const char16_t (&AKey)[N]) {
+  return AName.size() == N - 1 && rtl::SameText(AName, AKey);
+}
 
 }  // namespace
 

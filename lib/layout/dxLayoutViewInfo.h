@@ -252,14 +252,14 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   // 0 the gap between children, 1 and 2 the items area's horizontal and vertical inset; -1 otherwise.
   int GetOffset(int AKind);
   using TdxCustomLayoutItemViewInfo::GetOffset;
-  int GetBorderWidth(TdxLayoutSide ASide) const;
+  virtual int GetBorderWidth(TdxLayoutSide ASide) const;
   TRect GetBorderBounds(TdxLayoutSide ASide) const;
   TRect GetClientAreaBounds(const TRect& R) const;
   TRect GetItemAreaBounds(const TRect& R) const;
   int GetWidth(int AContentWidth);
   int GetHeight(int AContentHeight);
-  int GetMinVisibleWidth() const;
-  int GetMinVisibleHeight() const;
+  virtual int GetMinVisibleWidth() const;
+  virtual int GetMinVisibleHeight() const;
   bool AllowCollapsedWidth() const;
   bool AllowCollapsedHeight() const;
   bool AllowDrawChild(TdxCustomLayoutItemViewInfo* AChild) const;
@@ -320,6 +320,9 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) override;
 
  protected:
+  // A kind's band rules move the caption and the buttons after the common ones.
+  void SetCaptionAreaBounds(const TRect& R) { FCaptionAreaBounds = R; }
+  void SetButtonsAreaBounds(const TRect& R) { FButtonsAreaBounds = R; }
   void DoCreateViewInfos() override;
   std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo() override;
   int InternalCalculateWidth() override;

@@ -376,15 +376,24 @@ TRect TdxLayoutGroupViewInfo::CalculatePadding() {
   return UseItemsAreaOffsets() ? Group()->Padding()->GetValues() : TRect{};
 }
 
+// The caption and the buttons side by side along the band, the larger across it.
 int TdxLayoutGroupViewInfo::GetMinVisibleWidth() const {
   auto* caption = CaptionViewInfo();
-  const int p = HasCaption() && caption ? caption->CalculateMinWidth() : 0;
+  int p = HasCaption() && caption ? caption->CalculateMinWidth() : 0;
+  if (HasButtons() && FButtonsViewInfo) {
+    const int buttons = FButtonsViewInfo->CalculateMinWidth();
+    p = IsVerticalCaption() ? std::max(p, buttons) : dxLayoutAdd(p, buttons);
+  }
   return std::max(p, 5);
 }
 
 int TdxLayoutGroupViewInfo::GetMinVisibleHeight() const {
   auto* caption = CaptionViewInfo();
-  const int p = caption ? caption->CalculateMinHeight() : 0;
+  int p = caption ? caption->CalculateMinHeight() : 0;
+  if (HasButtons() && FButtonsViewInfo) {
+    const int buttons = FButtonsViewInfo->CalculateMinHeight();
+    p = IsVerticalCaption() ? dxLayoutAdd(p, buttons) : std::max(p, buttons);
+  }
   return std::max(p, 5);
 }
 

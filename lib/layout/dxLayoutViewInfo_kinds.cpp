@@ -6,6 +6,7 @@
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutGroupPainters.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/streams.h"
 
@@ -21,6 +22,16 @@ std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateItemViewInfo(TdxLayou
                                                                         TdxCustomLayoutItem* AItem,
                                                                         TdxLayoutGroupViewInfo* AParentViewInfo) {
   std::unique_ptr<TdxCustomLayoutItemViewInfo> result;
+  // Groups, and items with a control, take the view info of their look-and-feel's kind.
+  TdxCustomLayoutLookAndFeel* lookAndFeel = AItem ? AItem->GetLayoutLookAndFeel() : nullptr;
+  if (dynamic_cast<TdxCustomLayoutGroup*>(AItem))
+    result = dxLayoutCreateGroupViewInfoOfKind(lookAndFeel, AContainerViewInfo, AItem, AParentViewInfo);
+  else if (dynamic_cast<TdxLayoutItem*>(AItem))
+    result = dxLayoutCreateItemViewInfoOfKind(lookAndFeel, AContainerViewInfo, AItem, AParentViewInfo);
+  if (result) {
+    result->CreateViewInfos();
+    return result;
+  }
   if (dynamic_cast<TdxCustomLayoutGroup*>(AItem))
     result = std::make_unique<TdxLayoutGroupViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
   else if (dynamic_cast<TdxLayoutSplitterItem*>(AItem))

@@ -345,7 +345,16 @@ void TComponent::unlinkFreeNotification(TComponent* other) {
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
-  if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
+  // Links are made and undone on both sides at once: a component watching
+  // nothing is in nobody's list, so a removal broadcast to a large owner
+  // costs it no list walks.
+  if (operation == TOperation::opRemove && component && !freeNotifies_.empty()) {
+    // The shorter list tells whether the two are linked at all.
+    const bool linked = freeNotifies_.size() <= component->freeNotifies_.size()
+                            ? containsValue(freeNotifies_, component)
+                            : containsValue(component->freeNotifies_, static_cast<const TComponent*>(this));
+    if (linked) RemoveFreeNotification(component);
+  }
   // An insertion is the owner's news only: passing it to every owned
   // component would make filling an owner quadratic, and no component
   // listens for its siblings' arrival. A removal reaches them all, so none

@@ -11,6 +11,7 @@
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutPainters.h"
+#include "lib/layout/dxLayoutLookAndFeels.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/headless.h"
@@ -233,6 +234,55 @@ TEST_F(LayoutPaintersTest, AFailingPainterLeavesTheCanvasClipAsItWas) {
   EXPECT_THROW(painter.Paint(canvas), rtl::Exception);
   EXPECT_TRUE(canvas->RectVisible(caption)) << "the caption cut out of the clip is given back";
   EXPECT_EQ(canvas->WindowOrg(), (TPoint{0, 0})) << "the state saved around the frame is restored";
+}
+
+// An item alone in a bitmap, as drag images and floating items take it.
+TEST_F(LayoutPaintersTest, AnItemPaintsItselfAloneIntoABitmapAtItsCorner) {
+  painted->SetLayoutLookAndFeel(rtl::Create<TdxLayoutOfficeLookAndFeel>(form.get()));
+  make<TdxLayoutLabeledItem>()->SetCaption(u"Acima");
+  auto* g = static_cast<TdxLayoutGroup*>(painted->CreateGroup(nullptr, painted->Root()));
+  g->SetCaption(u"Tanque");
+  auto* label = make<TdxLayoutLabeledItem>(g);
+  label->SetCaption(u"Diesel S10");
+  painted->LayoutChanged(false);
+  TdxCustomLayoutItemViewInfo* v = g->ViewInfo();
+  const TRect b = v->Bounds();
+  ASSERT_GT(b.top, 10) << "the group is not at the layout's corner";
+  auto shift = [](const TRect& R, const TRect& AOrigin) {
+    return TRect{R.left - AOrigin.left, R.top - AOrigin.top, R.right - AOrigin.left, R.bottom - AOrigin.top};
+  };
+  const int w = b.right - b.left, h = b.bottom - b.top;
+  struct Case {
+    bool selectionOffset;
+    bool extractLayer;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(testing::Message() << c.selectionOffset << c.extractLayer);
+    const TRect origin = c.selectionOffset ? v->GetSelectionBorderRect() : b;
+    const int bw = origin.right - origin.left, bh = origin.bottom - origin.top;
+    core::TcxAlphaBitmap bitmap(bw, bh);
+    bitmap.cxCanvas()->FillRect(TRect{0, 0, bw, bh}, v->GetBackgroundColor());
+    v->PaintContent(&bitmap, c.selectionOffset, c.extractLayer);
+    EXPECT_EQ(bitmap.cxCanvas()->WindowOrg(), (TPoint{0, 0}));
+    const gdi::ImageBGRA image = gdi::CaptureDC(bitmap.cxCanvas()->Handle(), TRect{0, 0, bw, bh});
+    // The captions where the layout shows them, moved to the bitmap's corner.
+    const TRect groupCaption = shift(v->CaptionViewInfo()->TextAreaBounds(), origin);
+    const TRect labelCaption = shift(label->ViewInfo()->CaptionViewInfo()->TextAreaBounds(), origin);
+    EXPECT_GT(darkPixels(image, groupCaption), 10);
+    EXPECT_GT(darkPixels(image, labelCaption), 10);
+    EXPECT_EQ(darkPixels(image, TRect{0, 0, bw, groupCaption.top}), 0) << "nothing of the item above";
+    if (c.selectionOffset) {
+      EXPECT_EQ(image.pixels[std::size_t(bh / 2) * image.width] & 0xFFFFFF, 0x5387BDu) << "the drag image's frame";
+    }
+    if (c.extractLayer) {
+      EXPECT_EQ(image.pixels[std::size_t(h - 2) * image.width + w - 2] >> 24, 0u) << "background transparent";
+      int opaqueText = 0;
+      for (int y = labelCaption.top; y < labelCaption.bottom; ++y)
+        for (int x = labelCaption.left; x < labelCaption.right; ++x)
+          if ((image.pixels[std::size_t(y) * image.width + x] >> 24) == 255) ++opaqueText;
+      EXPECT_GT(opaqueText, 10);
+    }
+  }
 }
 
 }  // namespace
