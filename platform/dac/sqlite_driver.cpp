@@ -682,7 +682,8 @@ class SQLiteCursor final : public DriverCursor {
 
   // Ends the read transaction the half-read statement holds.
   void Park() {
-    if (ended_ || parked_ || !stepping_) return;
+    // Not from inside its own step (a function the statement calls).
+    if (ended_ || parked_ || !stepping_ || reading_) return;
     sqlite3_reset(stmt_);
     stepping_ = false;
     parked_ = true;
@@ -751,6 +752,7 @@ class SQLiteCursor final : public DriverCursor {
   sqlite3_stmt* stmt_ = nullptr;
   bool stepping_ = false;  // a step is pending: rc_ tells its outcome
   bool parked_ = false;
+  bool reading_ = false;  // inside Fetch or FetchAt
   Int64 runVersion_ = -1;  // dataVersion() as the present run began
   int rc_ = SQLITE_DONE;
   Int64 delivered_ = 0;  // the next row of the present run
@@ -813,6 +815,7 @@ void SQLiteCursor::resume(Int64 target) {
 
 bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) {
   if (ended_) return false;
+  rtl::ScopedValue<bool> reading(reading_, true);
   if (parked_) resume();
   if (!stepping_) stepTo(delivered_);
   const int columns = sqlite3_column_count(stmt_);
@@ -879,6 +882,7 @@ bool SQLiteCursor::FetchAt(Int64 position, std::size_t count,
                            std::vector<std::vector<rtl::Variant>>& rows) {
   if (ended_) return false;
   if (!parked_ && position + shift_ < delivered_) Park();
+  rtl::ScopedValue<bool> reading(reading_, true);
   if (parked_)
     resume(position);
   else
