@@ -831,7 +831,7 @@ void Keys(benchmark::State& state, bool ABig, bool AEnd) {
     return;
   }
   state.counters["rows"] = rows;
-  // Ctrl+End reads every row the query had left unread.
+  // Ctrl+End reads the last page, not the rows between.
   state.counters["rows_read"] = static_cast<double>(static_cast<dac::TQuery*>(w.dataSet())->RowsRead());
 }
 BENCHMARK_CAPTURE(Keys, PageDown_1000, false, false)->Unit(benchmark::kMillisecond)->UseManualTime();

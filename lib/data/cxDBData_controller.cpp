@@ -758,13 +758,23 @@ void TcxDBDataFilterCriteria::Update() {
     }
   }
   if (FOnBeforeChange && !c->IsLoading()) FOnBeforeChange(this, c->DataSet(), GetFilterText());
-  if (IsAutoDataSetFilter())
-    applyToDataSet();
-  else if (!FOnBeforeChange && c->IsSourceSorting())
-    applyToSource();
-  else if (FSourceFilterSet && !Destroying())
-    applyToSource(true);
-  TcxDataFilterCriteria::Update();
+  {
+    // Rows read again at the source and the filter's own change reach the
+    // view as one change: its layout is worked out once, not twice.
+    const bool atSource = !IsAutoDataSetFilter() && !Destroying() &&
+                          ((!FOnBeforeChange && c->IsSourceSorting()) || FSourceFilterSet);
+    if (atSource) c->BeginFullUpdate();
+    rtl::ScopeExit end([c, atSource] {
+      if (atSource) c->EndFullUpdate();
+    });
+    if (IsAutoDataSetFilter())
+      applyToDataSet();
+    else if (!FOnBeforeChange && c->IsSourceSorting())
+      applyToSource();
+    else if (FSourceFilterSet && !Destroying())
+      applyToSource(true);
+    TcxDataFilterCriteria::Update();
+  }
   if (!Destroying() && c->Provider()->IsSyncMode() && !c->IsDestroying()) c->CheckFocusedRow();
 }
 

@@ -764,6 +764,23 @@ void TcxLockedStatePaintHelper::EndLockedPaint() {
   }
 }
 
+namespace {
+// The control's pixels as its window shows them once its pending paints are
+// done (children included): the same picture a paint into the bitmap would
+// make, copied instead of drawn again. False when it shows none.
+bool lockedStateCopyShown(TcxControl* AControl, core::TcxBitmap32* ABitmap, const TRect& AClient) {
+  const win::HWND wnd = AControl->Handle();
+  if (!win::IsWindowVisible(wnd)) return false;
+  win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
+  win::HDC dc = win::GetDC(wnd);
+  if (!dc) return false;
+  const bool copied = gdi::BitBlt(ABitmap->Canvas()->Handle(), 0, 0, AClient.right, AClient.bottom, dc, 0, 0,
+                                  gdi::SRCCOPY) != 0;
+  win::ReleaseDC(wnd, dc);
+  return copied;
+}
+}  // namespace
+
 void TcxLockedStatePaintHelper::CreateImage() {
   TcxControl* control = GetControl();
   const TRect client = control->ClientRect();
@@ -772,7 +789,7 @@ void TcxLockedStatePaintHelper::CreateImage() {
   {
     FCreatingImage = true;
     rtl::ScopeExit done([this] { FCreatingImage = false; });
-    core::cxPaintToBitmap(control, FBitmap.get());
+    if (!lockedStateCopyShown(control, FBitmap.get(), client)) core::cxPaintToBitmap(control, FBitmap.get());
   }
   control->Update();
 }

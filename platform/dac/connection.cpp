@@ -246,6 +246,18 @@ bool TConnection::Fetch(DriverCursor& cursor, std::size_t count, std::vector<std
   }
 }
 
+bool TConnection::FetchAt(DriverCursor& cursor, Int64 position, std::size_t count,
+                          std::vector<std::vector<rtl::Variant>>& rows) {
+  UseScope use(use_, this);
+  if (cursor.Ended()) return false;
+  checkConnected();
+  try {
+    return cursor.FetchAt(position, count, rows);
+  } catch (...) {
+    rethrow(std::current_exception());
+  }
+}
+
 Int64 TConnection::TotalRows(DriverCursor& cursor) {
   UseScope use(use_, this);
   if (!cursor.Ended()) checkConnected();

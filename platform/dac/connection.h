@@ -89,6 +89,8 @@ class TConnection : public rtl::TComponent {
                                            std::string_view countSqlUtf8 = {});
   bool Fetch(DriverCursor& cursor, std::size_t count, std::vector<std::vector<rtl::Variant>>& rows);
   Int64 TotalRows(DriverCursor& cursor);
+  bool FetchAt(DriverCursor& cursor, Int64 position, std::size_t count,
+               std::vector<std::vector<rtl::Variant>>& rows);
   // Writes statements each in a savepoint of its own, stopping at the first
   // refused one, as DriverConnection::ExecuteIsolated. Needs a transaction.
   BatchOutcome ExecuteIsolated(const std::vector<BatchStatement>& batch, std::string_view savepoint);

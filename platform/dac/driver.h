@@ -130,6 +130,14 @@ class DriverCursor {
   virtual bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) = 0;
   // Rows of the whole result, those read included, as the cursor sees them.
   virtual Int64 TotalRows() = 0;
+  // Whether FetchAt can go back to rows read before.
+  virtual bool CanSeek() const { return false; }
+  // Fetch from row `position` (0-based) of the result on; the next Fetch
+  // goes on after the rows it read.
+  virtual bool FetchAt(Int64 position, std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) {
+    (void)position;
+    return Fetch(count, rows);
+  }
   bool Ended() const { return ended_; }
   // Its connection went (closed or lost): it can read no more.
   bool Detached() const { return detached_; }

@@ -350,6 +350,7 @@ class PgConnection final : public DriverConnection {
   std::unique_ptr<DriverCursor> OpenCursor(std::string_view sql, const std::vector<BindValue>& params,
                                            std::string_view countSql = {}) override;
   void Forget(PgCursor* cursor) { std::erase(cursors_, cursor); }
+  bool InTransaction() const { return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
 
  private:
   [[noreturn]] void failResult(const PGresult* r);
@@ -612,9 +613,15 @@ Result PgConnection::execute(std::string_view sql, const std::string* name) {
 // A cursor held past its transaction: the server keeps its rows, so the
 // connection stays free for other statements and transactions while the rows
 // are read a page at a time.
+// One declared inside a transaction lives only as long as that transaction
+// unless it commits: until then each read first makes sure it is still there,
+// and declares it again at its position when a rollback took it.
 class PgCursor final : public DriverCursor {
  public:
-  PgCursor(PgConnection* owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+  PgCursor(PgConnection* owner, std::string name, std::string_view sql, const std::vector<BindValue>& params)
+      : owner_(owner), name_(std::move(name)), sql_(sql), params_(params) {
+    declare();
+  }
   ~PgCursor() override {
     if (!owner_) return;
     if (!ended_) {
@@ -630,6 +637,7 @@ class PgCursor final : public DriverCursor {
   bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override {
     if (ended_) return false;
     if (!owner_) RaiseDatabaseError(u"The connection was closed while a query read its rows");
+    ensureDeclared();
     ResultSet r = owner_->Run("FETCH FORWARD " + std::to_string(count) + " FROM " + name_, {});
     if (columns_.empty()) columns_ = std::move(r.Columns);
     delivered_ += static_cast<Int64>(r.Rows.size());
@@ -649,10 +657,31 @@ class PgCursor final : public DriverCursor {
   Int64 TotalRows() override {
     if (ended_) return delivered_;
     if (!owner_) RaiseDatabaseError(u"The connection was closed while a query read its rows");
+    ensureDeclared();
     // The held rows are counted where they are, and the cursor put back.
     const Int64 rest = owner_->Run("MOVE FORWARD ALL IN " + name_, {}).RowsAffected;
     owner_->Run("MOVE ABSOLUTE " + std::to_string(delivered_) + " IN " + name_, {});
     return delivered_ + rest;
+  }
+
+  bool CanSeek() const override { return true; }
+  bool FetchAt(Int64 position, std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override {
+    if (ended_) return false;
+    if (!owner_) RaiseDatabaseError(u"The connection was closed while a query read its rows");
+    ensureDeclared();
+    if (position != delivered_) {
+      // The cursor is declared SCROLL: it stands on row `position` (1-based),
+      // so that the next row fetched is row `position` counted from 0.
+      owner_->Run("MOVE ABSOLUTE " + std::to_string(position) + " IN " + name_, {});
+      delivered_ = position;
+    }
+    // Unlike Fetch, the end leaves it open: rows before it may be asked for.
+    ResultSet r = owner_->Run("FETCH FORWARD " + std::to_string(count) + " FROM " + name_, {});
+    if (columns_.empty()) columns_ = std::move(r.Columns);
+    delivered_ += static_cast<Int64>(r.Rows.size());
+    const bool more = r.Rows.size() >= count;
+    for (auto& row : r.Rows) rows.push_back(std::move(row));
+    return more;
   }
 
   void DetachFromOwner() {
@@ -661,8 +690,32 @@ class PgCursor final : public DriverCursor {
   }
 
  private:
+  void declare() {
+    std::string declare = "DECLARE " + name_ + " SCROLL CURSOR WITH HOLD FOR ";
+    declare += sql_;
+    owner_->Run(declare, params_);
+    inTransaction_ = owner_->InTransaction();
+  }
+  void ensureDeclared() {
+    if (!inTransaction_) return;
+    BindValue name;
+    name.Type = BindValue::Kind::Text;
+    name.Bytes = name_;
+    const bool open = !owner_->Run("SELECT 1 FROM pg_cursors WHERE name = $1", {name}).Rows.empty();
+    if (open) {
+      // Out of the transaction and still there: it was committed, and holds.
+      if (!owner_->InTransaction()) inTransaction_ = false;
+      return;
+    }
+    declare();
+    if (delivered_ > 0) owner_->Run("MOVE ABSOLUTE " + std::to_string(delivered_) + " IN " + name_, {});
+  }
+
   PgConnection* owner_;
   std::string name_;
+  std::string sql_;
+  std::vector<BindValue> params_;
+  bool inTransaction_ = false;  // declared inside a transaction not yet ended
   Int64 delivered_ = 0;
 };
 
@@ -674,10 +727,7 @@ PgConnection::~PgConnection() {
 std::unique_ptr<DriverCursor> PgConnection::OpenCursor(std::string_view sql, const std::vector<BindValue>& params,
                                                        std::string_view) {
   std::string name = "vorna_rows_" + std::to_string(++nextCursor_);
-  std::string declare = "DECLARE " + name + " SCROLL CURSOR WITH HOLD FOR ";
-  declare += sql;
-  Run(declare, params);
-  auto cursor = std::make_unique<PgCursor>(this, std::move(name));
+  auto cursor = std::make_unique<PgCursor>(this, std::move(name), sql, params);
   cursors_.push_back(cursor.get());
   return cursor;
 }

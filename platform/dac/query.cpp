@@ -486,6 +486,9 @@ void TQuery::takeRows(OpenedRows& opened) {
   ReserveRecords(opened.Rows.size());
   for (auto& row : opened.Rows) AppendLoadedRecord(std::move(row));
   sourceRead_ = static_cast<Int64>(opened.Rows.size());
+  cursorAt_ = sourceRead_;
+  gapFirstId_ = 0;
+  gapSource_ = gapCount_ = 0;
   sourceTotal_ = -1;
   opened.Rows.clear();
   cursor_ = std::move(opened.Cursor);
@@ -494,6 +497,7 @@ void TQuery::takeRows(OpenedRows& opened) {
 }
 
 bool TQuery::StoreFetch(int count) {
+  if (gapFirstId_ != 0) return false;  // every row has its record
   if (cursor_ && cursor_->Detached()) resumeCursor();
   if (!cursor_) return false;
   // Whole pages: the next few moves find their rows read.
@@ -504,8 +508,77 @@ bool TQuery::StoreFetch(int count) {
   ReserveRecords(rows.size());
   for (auto& row : rows) AppendLoadedRecord(std::move(row));
   sourceRead_ += static_cast<Int64>(rows.size());
+  cursorAt_ += static_cast<Int64>(rows.size());
   if (!more) cursor_.reset();
   return more;
+}
+
+bool TQuery::StoreReserveRest() {
+  if (gapFirstId_ != 0) return false;
+  if (cursor_ && cursor_->Detached()) resumeCursor();
+  if (!cursor_ || !cursor_->CanSeek()) return false;
+  const Int64 unread = StoreUnreadCount();
+  if (unread <= 0 || unread > INT32_MAX) return false;
+  gapSource_ = sourceRead_;
+  gapCount_ = unread;
+  gapFirstId_ = AppendUnreadRecords(unread);
+  return true;
+}
+
+void TQuery::ReadUnreadRecord(TRowId id) {
+  const Int64 at = id - gapFirstId_;
+  if (gapFirstId_ == 0 || at < 0 || at >= gapCount_) {
+    db::TCustomMemDataSet::ReadUnreadRecord(id);
+    return;
+  }
+  const Int64 page = std::max(rowsetSize_, 1);
+  // The unread rows around it, at most a page each way.
+  Int64 lo = at, hi = at;
+  while (lo > 0 && at - lo < page - 1 && RecordUnread(gapFirstId_ + lo - 1)) --lo;
+  while (hi + 1 < gapCount_ && hi - at < page - 1 && RecordUnread(gapFirstId_ + hi + 1)) ++hi;
+  // Coming up from below (the row after it read, or the last row), the page
+  // ends at it; otherwise it begins there.
+  Int64 first = at;
+  if (hi - lo + 1 <= page)
+    first = lo;
+  else if (hi == at)
+    first = std::max(lo, at - page + 1);
+  const Int64 count = std::min(page, hi - first + 1);
+  const Int64 position = gapSource_ + first;
+  checkConnection();
+  if (cursor_ && cursor_->Detached()) cursor_.reset();
+  auto reopen = [&] {
+    // The source's own cursor was read to its end or went with its
+    // connection: one more, read from the row wanted.
+    if (!connection_->Connected()) connection_->Open();
+    cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_);
+    cursorAt_ = 0;
+  };
+  if (!cursor_ || cursor_->Ended() || (!cursor_->CanSeek() && position < cursorAt_)) reopen();
+  std::vector<std::vector<rtl::Variant>> rows;
+  if (!cursor_->CanSeek()) {
+    // One that only reads on (rows read whole inside a transaction) goes
+    // past the rows before.
+    for (bool more = true; more && cursorAt_ < position;) {
+      rows.clear();
+      more = connection_->Fetch(*cursor_, static_cast<std::size_t>(std::min<Int64>(position - cursorAt_, 4096)), rows);
+      cursorAt_ += static_cast<Int64>(rows.size());
+    }
+    rows.clear();
+  }
+  if (position == cursorAt_)
+    connection_->Fetch(*cursor_, static_cast<std::size_t>(count), rows);
+  else
+    connection_->FetchAt(*cursor_, position, static_cast<std::size_t>(count), rows);
+  cursorAt_ = position + static_cast<Int64>(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TRowId row = gapFirstId_ + first + static_cast<Int64>(i);
+    if (!RecordUnread(row)) continue;
+    LoadUnreadRecord(row, std::move(rows[i]));
+    ++sourceRead_;
+  }
+  // Rows gone from the source since it was counted read as empty records.
+  if (RecordUnread(id)) db::TCustomMemDataSet::ReadUnreadRecord(id);
 }
 
 Int64 TQuery::StoreUnreadCount() const {
@@ -527,6 +600,7 @@ void TQuery::resumeCursor() {
     if (!more) break;
   }
   sourceTotal_ = -1;
+  cursorAt_ = sourceRead_;
   if (!fresh->Ended()) cursor_ = std::move(fresh);
 }
 
@@ -556,6 +630,8 @@ void TQuery::OpenData() {
 
 void TQuery::CloseData() {
   cursor_.reset();
+  gapFirstId_ = 0;
+  gapSource_ = gapCount_ = cursorAt_ = 0;
   sourceRead_ = 0;
   sourceTotal_ = -1;
   writer_.reset();

@@ -2,7 +2,8 @@
 // TQuery: a statement with `:name` parameters on a TConnection. Open fetches
 // every row into memory and finishes the statement at once, so no cursor
 // stays open on the connection; with FetchOnDemand it reads the first page
-// only and the rest as the dataset moves to them. With CachedUpdates, appended, edited and
+// only and the rest as the dataset moves to them (a jump to the end reads
+// the last page only, the rows between when they are looked at). With CachedUpdates, appended, edited and
 // deleted rows wait in the cache until ApplyUpdates writes them to
 // UpdateTableName with generated INSERT, UPDATE and DELETE statements.
 #include <memory>
@@ -115,8 +116,10 @@ class TQuery : public db::TCustomMemDataSet {
   // Loads the rows a source order or filter read (ReadAgainFromFirst).
   void InternalRefresh() override;
   bool StoreFetch(int count) override;
-  bool StoreComplete() const override { return cursor_ == nullptr; }
+  bool StoreComplete() const override { return cursor_ == nullptr || gapFirstId_ != 0; }
   Int64 StoreUnreadCount() const override;
+  bool StoreReserveRest() override;
+  void ReadUnreadRecord(TRowId id) override;
 
  private:
   bool hasSourceView() const { return !sourceOrder_.empty() || !sourceFilter_.empty(); }
@@ -182,6 +185,12 @@ class TQuery : public db::TCustomMemDataSet {
   std::string cursorSql_;
   std::vector<BindValue> cursorBinds_;
   Int64 sourceRead_ = 0;
+  // After StoreReserveRest: the records from gapFirstId_ on stand for the
+  // source's rows from gapSource_ on, read as they are looked at.
+  TRowId gapFirstId_ = 0;
+  Int64 gapSource_ = 0;
+  Int64 gapCount_ = 0;
+  Int64 cursorAt_ = 0;  // the source row the cursor reads next
   mutable Int64 sourceTotal_ = -1;  // counted at the source; -1 until counted
 };
 

@@ -565,8 +565,10 @@ struct Reader {
   DbHandle db;
   Session session;
 };
+class SQLiteCursor;
 struct ReaderPool {
   std::unique_ptr<Reader> idle;
+  std::vector<SQLiteCursor*> open;  // cursors reading, not owned
 };
 
 // --- the connection -----------------------------------------------------------
@@ -585,6 +587,7 @@ class SQLiteConnection final : public DriverConnection {
       return;
     }
     if (beginPending_) beginWith({});
+    parkCursors();
     execScript(db_.get(), text);
   }
   void Begin() override;
@@ -619,6 +622,10 @@ class SQLiteConnection final : public DriverConnection {
   void beginWith(std::string_view first);
   bool firstStatementWrites(std::string_view sql);
 
+  // The half-read cursors let go of their snapshots: what this connection
+  // writes next can then be checkpointed out of the log.
+  void parkCursors();
+
   Session session_;
   DbHandle db_;
   // A transaction was asked for and no statement has run in it yet.
@@ -645,9 +652,11 @@ DbHandle openReader(const fs::path& dir) {
   return db;
 }
 
-// A statement stepped a page at a time on a connection of its own, which
-// keeps the snapshot the statement began in: its rows and its count agree
-// whatever is written meanwhile.
+// A statement stepped a page at a time on a connection of its own. Between
+// two reads it may let go of its snapshot (Park), so that the log does not
+// grow while a query stays open; it then runs again and goes on after the
+// last row it gave, found again among the rows near where it was, so that
+// rows written before it meanwhile neither repeat nor skip rows.
 class SQLiteCursor final : public DriverCursor {
  public:
   SQLiteCursor(std::unique_ptr<Reader> reader, std::weak_ptr<ReaderPool> pool, std::string_view sql,
@@ -667,11 +676,25 @@ class SQLiteCursor final : public DriverCursor {
       sqlite3_finalize(stmt_);
       throw;
     }
+    if (std::shared_ptr<ReaderPool> pool = pool_.lock()) pool->open.push_back(this);
   }
   ~SQLiteCursor() override { finish(); }
 
+  // Ends the read transaction the half-read statement holds.
+  void Park() {
+    // Not from inside its own step (a function the statement calls).
+    if (ended_ || parked_ || !stepping_ || reading_) return;
+    sqlite3_reset(stmt_);
+    stepping_ = false;
+    parked_ = true;
+  }
+
   bool Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override;
   Int64 TotalRows() override;
+  bool CanSeek() const override { return true; }
+  // The statement steps forward only: an earlier row is reached by running
+  // it again and stepping past the rows before it (no values read).
+  bool FetchAt(Int64 position, std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) override;
 
  private:
   // The statement goes and the reader, with no statement open on it, goes
@@ -681,8 +704,43 @@ class SQLiteCursor final : public DriverCursor {
     stmt_ = nullptr;
     ended_ = true;
     if (!reader_) return;
-    if (std::shared_ptr<ReaderPool> pool = pool_.lock(); pool && !pool->idle) pool->idle = std::move(reader_);
+    if (std::shared_ptr<ReaderPool> pool = pool_.lock()) {
+      std::erase(pool->open, this);
+      if (!pool->idle) pool->idle = std::move(reader_);
+    }
     reader_.reset();
+  }
+  // After Park: runs the statement again up to row `target` of the rows as
+  // first read (-1: where it stood).
+  void resume(Int64 target = -1);
+  // The count of changes committed that this connection has seen.
+  Int64 dataVersion() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      fail(db_);
+    }
+    Int64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    return v;
+  }
+  // Steps on to row `index` of the statement's present run.
+  void stepTo(Int64 index) {
+    if (!stepping_) {
+      // Taken before the run's snapshot: a change it may have missed still
+      // counts as one.
+      runVersion_ = dataVersion();
+      rc_ = sqlite3_step(stmt_);
+      stepping_ = true;
+    }
+    while (delivered_ < index && rc_ == SQLITE_ROW) {
+      ++delivered_;
+      rc_ = sqlite3_step(stmt_);
+    }
+  }
+  void keepAnchor(const std::vector<RawValue>& row) {
+    anchor_ = row;
+    anchorAt_ = delivered_ - 1;
   }
 
   std::unique_ptr<Reader> reader_;
@@ -693,16 +751,73 @@ class SQLiteCursor final : public DriverCursor {
   std::vector<BindValue> params_;  // the bound texts point into them
   sqlite3_stmt* stmt_ = nullptr;
   bool stepping_ = false;  // a step is pending: rc_ tells its outcome
+  bool parked_ = false;
+  bool reading_ = false;  // inside Fetch or FetchAt
+  Int64 runVersion_ = -1;  // dataVersion() as the present run began
   int rc_ = SQLITE_DONE;
-  Int64 delivered_ = 0;
+  Int64 delivered_ = 0;  // the next row of the present run
+  // The present run's rows lie this many places after those of the run the
+  // first rows came from (rows written before them since).
+  Int64 shift_ = 0;
+  std::vector<RawValue> anchor_;  // the last row given, at anchorAt_
+  Int64 anchorAt_ = -1;
 };
+
+bool sameRaw(const std::vector<RawValue>& a, sqlite3_stmt* stmt) {
+  RawValue v;
+  for (std::size_t c = 0; c < a.size(); ++c) {
+    readRaw(stmt, static_cast<int>(c), v);
+    if (v.kind != a[c].kind) return false;
+    if (v.kind == SQLITE_INTEGER ? v.i != a[c].i
+        : v.kind == SQLITE_FLOAT ? !(v.f == a[c].f)
+        : v.kind != SQLITE_NULL && v.bytes != a[c].bytes)
+      return false;
+  }
+  return true;
+}
+
+void SQLiteConnection::parkCursors() {
+  for (SQLiteCursor* cursor : readers_->open) cursor->Park();
+}
+
+void SQLiteCursor::resume(Int64 target) {
+  parked_ = false;
+  const Int64 was = delivered_;
+  const Int64 version = runVersion_;
+  delivered_ = 0;
+  stepTo(0);
+  bool found = false;
+  if (anchorAt_ >= 0 && runVersion_ != version) {
+    // Changes came in: the last row given is looked for a little before and
+    // after its place.
+    constexpr Int64 kNear = 512;
+    stepTo(std::max<Int64>(anchorAt_ - kNear, 0));
+    while (rc_ == SQLITE_ROW && delivered_ <= anchorAt_ + kNear) {
+      if (sameRaw(anchor_, stmt_)) {
+        shift_ += delivered_ - anchorAt_;
+        anchorAt_ = delivered_;
+        found = true;
+        break;
+      }
+      ++delivered_;
+      rc_ = sqlite3_step(stmt_);
+    }
+  }
+  // Gone (changed or deleted): on from the place it had.
+  const Int64 want = target >= 0 ? target + shift_ : found ? anchorAt_ + 1 : was;
+  if (want < delivered_) {
+    sqlite3_reset(stmt_);
+    stepping_ = false;
+    delivered_ = 0;
+  }
+  stepTo(want);
+}
 
 bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant>>& rows) {
   if (ended_) return false;
-  if (!stepping_) {
-    rc_ = sqlite3_step(stmt_);
-    stepping_ = true;
-  }
+  rtl::ScopedValue<bool> reading(reading_, true);
+  if (parked_) resume();
+  if (!stepping_) stepTo(delivered_);
   const int columns = sqlite3_column_count(stmt_);
   std::vector<RawValue> cell(static_cast<std::size_t>(columns));
   if (columns_.empty() && columns > 0) {
@@ -730,6 +845,7 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
       cols[static_cast<std::size_t>(c)].Type = inferType(kinds, samples);
     }
     columns_ = std::move(cols);
+    if (!raw.empty()) keepAnchor(raw.back());
     for (auto& row : raw) {
       std::vector<rtl::Variant> values;
       values.reserve(row.size());
@@ -747,6 +863,7 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
       }
       rows.push_back(std::move(values));
       ++delivered_;
+      if (n + 1 == count) keepAnchor(cell);
       rc_ = sqlite3_step(stmt_);
     }
   }
@@ -761,9 +878,24 @@ bool SQLiteCursor::Fetch(std::size_t count, std::vector<std::vector<rtl::Variant
   return false;
 }
 
+bool SQLiteCursor::FetchAt(Int64 position, std::size_t count,
+                           std::vector<std::vector<rtl::Variant>>& rows) {
+  if (ended_) return false;
+  if (!parked_ && position + shift_ < delivered_) Park();
+  rtl::ScopedValue<bool> reading(reading_, true);
+  if (parked_)
+    resume(position);
+  else
+    stepTo(position + shift_);
+  return Fetch(count, rows);
+}
+
 Int64 SQLiteCursor::TotalRows() {
-  if (ended_) return delivered_;
-  // Run beside the open statement, it counts the rows of the same snapshot.
+  if (ended_) return delivered_ - shift_;
+  // Run beside the open statement, it counts the rows of the same snapshot;
+  // those come before the rows first read by shift_ places.
+  if (parked_) resume();
+  if (!stepping_) stepTo(delivered_);
   const std::string sql = countSql_.empty() ? "select count(*) from (" + sql_ + "\n)" : countSql_;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
@@ -774,7 +906,7 @@ Int64 SQLiteCursor::TotalRows() {
   bindStatement(db_, st, params_);
   const int rc = sqlite3_step(st);
   if (rc != SQLITE_ROW) fail(db_);
-  return sqlite3_column_int64(st, 0);
+  return sqlite3_column_int64(st, 0) - shift_;
 }
 
 // A database is made only in a folder that holds none of its files: one
@@ -1072,6 +1204,7 @@ std::unique_ptr<DriverCursor> SQLiteConnection::OpenCursor(std::string_view sql,
 }
 
 ResultSet SQLiteConnection::Run(std::string_view text, const std::vector<BindValue>& params) {
+  if (!readers_->open.empty()) parkCursors();
   if (beginPending_) {
     // Nothing ran in the transaction: there is nothing to end.
     if (endsTransaction(text)) {

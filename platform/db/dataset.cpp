@@ -500,6 +500,13 @@ void TDataSet::RebuildView() {
 int TDataSet::positionOf(TRowId row) const {
   if (row == 0) return -1;
   if (!positionsValid_) {
+    // Mostly a record of the window on screen: found there, the positions
+    // of a long view are not worked out at all.
+    const int n = static_cast<int>(view_.size());
+    const int from = std::max(0, std::min(cur_, firstRecord_) - 1);
+    const int to = std::min(n, std::max(cur_, firstRecord_ + bufferCount_) + 2);
+    for (int i = from; i < to; ++i)
+      if (view_[static_cast<size_t>(i)] == row) return i;
     positions_.clear();
     positions_.reserve(view_.size());
     for (size_t i = 0; i < view_.size(); ++i)
@@ -518,7 +525,14 @@ void TDataSet::fetchTo(Int64 count) const {
   while (static_cast<Int64>(view_.size()) < count && !StoreComplete()) {
     const int before = StoreCount();
     const Int64 missing = count - static_cast<Int64>(view_.size());
-    const bool more = self->StoreFetch(static_cast<int>(std::min<Int64>(missing, 1 << 20)));
+    // A far jump (Last, a record number far ahead, an append) with every
+    // record shown as the store holds it: the records between are not read
+    // until they are looked at.
+    bool more;
+    if (missing > kReadAheadLimit && !filtered_ && !RowsOrdered() && self->StoreReserveRest())
+      more = false;
+    else
+      more = self->StoreFetch(static_cast<int>(std::min<Int64>(missing, 1 << 20)));
     const int after = StoreCount();
     // Many rows at once: the positions are worked out again when asked for.
     if (after - before > 4096) positionsValid_ = false;

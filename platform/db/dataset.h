@@ -288,6 +288,11 @@ class TDataSet : public rtl::TComponent {
   virtual bool StoreFetch(int count) { return false; }
   virtual bool StoreComplete() const { return true; }
   virtual Int64 StoreUnreadCount() const { return 0; }
+  // Puts every record not read yet in the store as a record whose values
+  // are read when they are first looked at (so that the last ones are
+  // reached without reading those between); false when the store cannot.
+  // Only asked while nothing filters or orders the records.
+  virtual bool StoreReserveRest() { return false; }
   // Whether the shown records depend on their values beyond the filter (an
   // order or a range): a posted record is then put in its place again.
   virtual bool RowsOrdered() const { return false; }
@@ -361,6 +366,8 @@ class TDataSet : public rtl::TComponent {
   // Reads records from a store that reads on demand until the view holds
   // `count` of them (or the store is complete); every record with `all`.
   void fetchTo(Int64 count) const;
+  // Records beyond which a jump no longer reads those it passes.
+  static constexpr Int64 kReadAheadLimit = 4096;
   void fetchAll() const { fetchTo(INT64_MAX); }
   // The view without an unread record left to show: false while the store
   // still has records to read.
@@ -492,6 +499,9 @@ struct TMemRecord {
   std::vector<Variant> Values;          // current values, FieldDefs order
   std::vector<Variant> OriginalValues;  // before the first cached change (usModified, usDeleted)
   TUpdateStatus Status = usUnmodified;
+  // A record whose place is known and whose values are not read yet; they
+  // are read (Values filled) the first time they are looked at.
+  bool Unread = false;
   Int64 ChangeOrder = 0;  // when the record was first changed (cached updates)
 };
 
@@ -548,6 +558,15 @@ class TCustomMemDataSet : public TDataSet {
   void ReserveRecords(std::size_t count);
   // Removes every record.
   void ClearRecords();
+  // Adds `count` records whose values are read later, through
+  // ReadUnreadRecord; their ids follow each other from the one answered.
+  TRowId AppendUnreadRecords(Int64 count);
+  bool RecordUnread(TRowId id) const;
+  // Gives an unread record its values; a record read already is left alone.
+  void LoadUnreadRecord(TRowId id, std::vector<Variant> values);
+  // Reads the values of unread record `id` (and of others near it, as the
+  // descendant chooses) with LoadUnreadRecord. The base gives it nulls.
+  virtual void ReadUnreadRecord(TRowId id);
 
   // TDataSet's record store.
   void InternalOpen() override;
@@ -565,6 +584,8 @@ class TCustomMemDataSet : public TDataSet {
 
  private:
   TMemRecord* record(TRowId id);
+  // The record in its slot, read or not.
+  const TMemRecord* slot(TRowId id) const;
   int indexOf(TRowId id) const;
   void masterChange(rtl::TObject* sender);
   std::vector<int> defIndexes(StringView fieldNames) const;

@@ -81,7 +81,7 @@ void TCustomMemDataSet::InternalOpen() {
   if (FieldDefs()->Count() == 0) DatabaseError(u"Missing data provider or data packet", this);
   size_t n = static_cast<size_t>(FieldDefs()->Count());
   for (TMemRecord& rec : slots_)
-    if (rec.Id != 0) rec.Values.resize(n, Null());
+    if (rec.Id != 0 && !rec.Unread) rec.Values.resize(n, Null());
 }
 
 void TCustomMemDataSet::InternalClose() {
@@ -107,7 +107,7 @@ TMemRecord& TCustomMemDataSet::addRecord() {
 }
 
 void TCustomMemDataSet::dropRecord(TRowId id) {
-  TMemRecord* rec = record(id);
+  TMemRecord* rec = const_cast<TMemRecord*>(slot(id));
   if (!rec) return;
   *rec = TMemRecord();
   if (--live_ == 0) {
@@ -165,10 +165,51 @@ TMemRecord* TCustomMemDataSet::record(TRowId id) {
   return const_cast<TMemRecord*>(FindRecord(id));
 }
 
-const TMemRecord* TCustomMemDataSet::FindRecord(TRowId id) const {
+const TMemRecord* TCustomMemDataSet::slot(TRowId id) const {
   if (id < firstId_ || static_cast<std::size_t>(id - firstId_) >= slots_.size()) return nullptr;
   const TMemRecord& rec = slots_[static_cast<std::size_t>(id - firstId_)];
   return rec.Id != 0 ? &rec : nullptr;
+}
+
+const TMemRecord* TCustomMemDataSet::FindRecord(TRowId id) const {
+  const TMemRecord* rec = slot(id);
+  if (rec && rec->Unread) {
+    const_cast<TCustomMemDataSet*>(this)->ReadUnreadRecord(id);
+    rec = slot(id);  // the read may have moved the slots
+    if (rec && rec->Unread) DatabaseError(u"Record not found", this);
+  }
+  return rec;
+}
+
+TDataSet::TRowId TCustomMemDataSet::AppendUnreadRecords(Int64 count) {
+  const TRowId first = nextId_;
+  if (count <= 0) return first;
+  ReserveRecords(static_cast<std::size_t>(count));
+  for (Int64 i = 0; i < count; ++i) {
+    TMemRecord& rec = addRecord();
+    rec.Unread = true;
+    if (indexValid_) index_[rec.Id] = static_cast<int>(order_.size());
+    order_.push_back(rec.Id);
+  }
+  return first;
+}
+
+bool TCustomMemDataSet::RecordUnread(TRowId id) const {
+  const TMemRecord* rec = slot(id);
+  return rec && rec->Unread;
+}
+
+void TCustomMemDataSet::LoadUnreadRecord(TRowId id, std::vector<Variant> values) {
+  if (id < firstId_ || static_cast<std::size_t>(id - firstId_) >= slots_.size()) return;
+  TMemRecord& rec = slots_[static_cast<std::size_t>(id - firstId_)];
+  if (rec.Id == 0 || !rec.Unread) return;
+  rec.Values = std::move(values);
+  rec.Values.resize(static_cast<std::size_t>(FieldDefs()->Count()), Null());
+  rec.Unread = false;
+}
+
+void TCustomMemDataSet::ReadUnreadRecord(TRowId id) {
+  LoadUnreadRecord(id, {});
 }
 
 int TCustomMemDataSet::indexOf(TRowId id) const {
@@ -404,9 +445,12 @@ void TCustomMemDataSet::resolveIndexes() const {
 }
 
 bool TCustomMemDataSet::RowInRange(TRowId row) const {
-  const TMemRecord* rec = FindRecord(row);
+  // An unread record is not read only to be shown (it is unmodified).
+  const TMemRecord* rec = slot(row);
   if (!rec || rec->Status == usDeleted) return false;
   if (!masterLink_->DataSource() || MasterFields().empty()) return true;
+  rec = FindRecord(row);
+  if (!rec) return false;
   const std::vector<TField*>& master = masterLink_->Fields();
   if (!masterLink_->Active() || master.empty()) return false;
   resolveIndexes();

@@ -72,7 +72,8 @@ TEST_P(QueryPagesTest, OpensOnOnePageCountsTheWholeResultAndReadsOnAsItMoves) {
   EXPECT_TRUE(q->Eof());
   EXPECT_EQ(q->RecNo(), kPagedRows);
   EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kPagedRows);
-  EXPECT_EQ(q->RowsRead(), kPagedRows);
+  // The rows up to 1300 and the last page only.
+  EXPECT_EQ(q->RowsRead(), 1300 + kPage);
   EXPECT_EQ(q->RecordCount(), kPagedRows);
   // Every row once, in the statement's order.
   q->First();
@@ -204,7 +205,8 @@ TEST_P(QueryPagesTest, EditsAndAppendsKeepEveryRowRead) {
   q->FieldByName(u"id")->SetAsInteger(kPagedRows + 1);
   q->FieldByName(u"nome")->SetAsString(u"novo");
   q->Post();
-  EXPECT_EQ(q->RowsRead(), kPagedRows);
+  // The append reads none of the rows it goes past.
+  EXPECT_EQ(q->RowsRead(), kPage);
   EXPECT_EQ(q->RecNo(), kPagedRows + 1);
   EXPECT_EQ(q->RecordCount(), kPagedRows + 1);
   q->First();
@@ -248,6 +250,135 @@ TEST_P(QueryPagesTest, AQueryThatOutlivesItsConnectionKeepsTheRowsRead) {
   EXPECT_EQ(q->RecordCount(), kPage);
   q->Last();
   EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kPage);
+}
+
+// Last and far jumps read the pages they land on, not the rows between:
+// record numbers stay true, and the rows between come in order as the cursor
+// walks back up to them or on down from the top.
+TEST_P(QueryPagesTest, LastReadsOnlyTheLastPageAndTheRowsBetweenWhenReached) {
+  conn_->ExecSQL(u"insert into paged (id, nome, grupo) with recursive n(i) as "
+                 u"(select 2501 union all select i + 1 from n where i < 40000) "
+                 u"select i, 'row ' || i, i % 10 from n");
+  constexpr int kRows = 40000;
+  auto q = Paged(u"select id, nome from paged order by id desc");
+  q->Open();
+  q->Last();
+  EXPECT_TRUE(q->Eof());
+  EXPECT_EQ(q->RecNo(), kRows);
+  EXPECT_EQ(q->RecordCount(), kRows);
+  EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 1);
+  EXPECT_EQ(q->RowsRead(), 2 * kPage);
+  // Up by Prior: every row once, in order, a page read at a time.
+  std::vector<int> up;
+  for (int i = 0; i < 3 * kPage; ++i, q->Prior()) {
+    ASSERT_EQ(q->RecNo(), kRows - i);
+    up.push_back(q->FieldByName(u"id")->AsInteger());
+  }
+  EXPECT_EQ(up, Range(1, 3 * kPage));
+  EXPECT_EQ(q->RowsRead(), 4 * kPage);
+  // A jump into the middle, then on down across the page it lands on.
+  q->SetRecNo(20000);
+  EXPECT_EQ(q->RecNo(), 20000);
+  EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), kRows - 19999);
+  std::vector<int> down;
+  for (int i = 0; i < 2 * kPage + 5; ++i, q->Next()) down.push_back(q->FieldByName(u"id")->AsInteger());
+  EXPECT_EQ(down, Range(kRows - 19999, kRows - 19999 - 2 * kPage - 4, -1));
+  EXPECT_LT(q->RowsRead(), 8 * kPage);
+  // Searches and a whole walk read what is left and agree with the source.
+  EXPECT_TRUE(q->Locate(u"id", rtl::Variant(12345), {}));
+  EXPECT_EQ(q->RecNo(), kRows - 12345 + 1);
+  q->First();
+  EXPECT_EQ(IdsToEnd(*q), Range(kRows, 1, -1));
+  EXPECT_EQ(q->RowsRead(), kRows);
+  EXPECT_EQ(q->RecordCount(), kRows);
+}
+
+// The end reached first, then edits and a filter work on the rows as read.
+TEST_P(QueryPagesTest, RowsNotYetReadAreReadBeforeTheyAreEditedFilteredOrOrdered) {
+  auto q = Paged();
+  q->SetUpdateTableName(u"paged");
+  q->SetKeyFields(u"id");
+  q->Open();
+  q->Last();
+  q->SetRecNo(1500);
+  q->Edit();
+  q->FieldByName(u"nome")->SetAsString(u"meio");
+  q->Post();
+  auto check = Query(*conn_, u"select nome from paged where id = 1500");
+  check->Open();
+  EXPECT_EQ(check->FieldByName(u"nome")->AsString(), u"meio");
+  q->SetIndexFieldNames(u"nome");  // an order in memory reads every row
+  q->First();
+  EXPECT_EQ(q->FieldByName(u"nome")->AsString(), u"meio");
+  q->SetIndexFieldNames(u"");
+  q->SetFilter(u"grupo = 5");
+  q->SetFiltered(true);
+  EXPECT_EQ(q->RecordCount(), kPagedRows / 10);
+  q->First();
+  EXPECT_EQ(IdsToEnd(*q), Range(5, kPagedRows, 10));
+}
+
+// A transaction rolled back, with the query opened inside it or reading
+// inside it, leaves the query reading on: every row once.
+TEST_P(QueryPagesTest, ReadsOnAfterARollback) {
+  struct Case {
+    const char* name;
+    bool openInside;
+    bool failInside;  // a refused statement aborts the transaction first
+  };
+  const Case cases[] = {
+      {"opened inside", true, false},
+      {"read inside", false, false},
+      {"read inside, then a refused statement", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto q = Paged();
+    if (!c.openInside) q->Open();
+    conn_->StartTransaction();
+    if (c.openInside) q->Open();
+    conn_->ExecSQL(u"update paged set nome = 'dentro' where id = 2000");
+    EXPECT_EQ(q->MoveBy(150), 150);
+    if (c.failInside) {
+      EXPECT_THROW(conn_->ExecSQL(u"insert into paged (id) values (1)"), db::EDatabaseError);
+    }
+    conn_->Rollback();
+    std::vector<int> ids = {q->FieldByName(u"id")->AsInteger()};
+    q->Next();
+    std::vector<int> rest = IdsToEnd(*q);
+    ids.insert(ids.end(), rest.begin(), rest.end());
+    EXPECT_EQ(ids, Range(151, kPagedRows));
+    EXPECT_EQ(q->RecordCount(), kPagedRows);
+    q->Last();
+    EXPECT_EQ(q->RecNo(), kPagedRows);
+    q->Close();
+  }
+}
+
+// The embedded engine's log shrinks while a paged query stays open, and the
+// query reads on from the row it stood on, whatever was written meanwhile.
+TEST_P(QueryPagesTest, AnOpenQueryLetsTheLogShrinkAndReadsOnWithoutLosingARow) {
+  if (driver() != dac::DriverKind::SQLite) GTEST_SKIP() << "the log is the embedded engine's";
+  auto q = Paged();
+  q->Open();
+  q->MoveBy(kPage - 1);  // the first page read, the cursor open after it
+  dac::TConnection& other = Connect();
+  // Rows before the position go and come: a reading that counted rows
+  // would skip or repeat some.
+  other.ExecSQL(u"delete from paged where id <= 10");
+  other.ExecSQL(u"insert into paged (id, nome, grupo) values (0, 'row 0', 0)");
+  CreateTable(*conn_, u"volume", u"id integer primary key, texto varchar(200)");
+  conn_->ExecSQL(u"insert into volume with recursive n(i) as (select 1 union all select i + 1 "
+                 u"from n where i < 20000) select i, printf('%0200d', i) from n");
+  auto checkpoint = Query(*conn_, u"pragma wal_checkpoint(truncate)");
+  checkpoint->Open();
+  EXPECT_EQ(checkpoint->Fields()->Fields(0)->AsInteger(), 0) << "the checkpoint was blocked";
+  EXPECT_EQ(checkpoint->Fields()->Fields(1)->AsInteger(), 0) << "the log was not emptied";
+  std::vector<int> ids = {q->FieldByName(u"id")->AsInteger()};
+  q->Next();
+  std::vector<int> rest = IdsToEnd(*q);
+  ids.insert(ids.end(), rest.begin(), rest.end());
+  EXPECT_EQ(ids, Range(kPage, kPagedRows));
 }
 
 INSTANTIATE_FOR_DRIVERS(QueryPagesTest);

@@ -740,6 +740,32 @@ TEST_F(BaseControlTest, DarkEffectDimsTheCapturedPicture) {
   helper.EndLockedPaint();
 }
 
+// The locked picture is what the control shows once its pending paints are
+// done: a change not painted yet and a child control are in it, also when
+// the window shows nothing (its form hidden) and the picture is painted.
+TEST_F(BaseControlTest, LockedPictureHoldsPendingChangesAndChildren) {
+  ProbeControl* c = MakeProbe();
+  ProbeControl* child = rtl::Create<ProbeControl>(form());
+  child->SetParent(c);
+  child->SetBounds(10, 10, 30, 20);
+  child->fill = ui::clBlue;
+  Process();
+  testing::Owned<LockedOptions> options(rtl::Create<LockedOptions>(c, c->Font()));
+  LockedHelper helper(c, options.get());
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "form hidden");
+    if (!shown) form()->Hide();
+    c->fill = shown ? ui::clLime : ui::clYellow;
+    c->Invalidate();  // not painted yet
+    helper.BeginLockedPaint(TcxLockedStateImageShowingMode::lsimPending);
+    core::TcxBitmap* image = helper.GetImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Canvas()->Pixels(100, 50), c->fill);
+    EXPECT_EQ(image->Canvas()->Pixels(15, 15), ui::clBlue);
+    helper.EndLockedPaint();
+  }
+}
+
 TEST_F(BaseControlTest, LockedOptionsFontFollowsTheControlUntilAssigned) {
   ProbeControl* c = MakeProbe();
   testing::Owned<LockedOptions> options(rtl::Create<LockedOptions>(c, c->Font()));

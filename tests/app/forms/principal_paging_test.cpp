@@ -179,8 +179,9 @@ TEST_P(PrincipalPaging, TheScrollThumbShowsThePageAndItsPlaceAmongAllRows) {
 }
 
 // 1,000,000 rows: the first frame comes after a page or so is read, the
-// navigator counts them all, Ctrl+End reaches the last one and Ctrl+Home the
-// first again.
+// navigator counts them all, Ctrl+End reaches the last one reading its page
+// only, the keys walk back up through the rows between, and Ctrl+Home
+// reaches the first again.
 TEST_P(PrincipalPaging, AMillionRowsOpenOnTheirFirstPageAndCtrlEndReachesTheLast) {
   constexpr int kRows = 1000000;
   StageRows(kRows);
@@ -204,11 +205,33 @@ TEST_P(PrincipalPaging, AMillionRowsOpenOnTheirFirstPageAndCtrlEndReachesTheLast
   EXPECT_EQ(RowId(View()->DataController()->GetRowCount() - 1), kPagingFirstId + 1);
   bar = VBar();
   EXPECT_NEAR(bar.Bottom(), 1.0, 0.01) << Describe(bar);
+  // The last page is read, not the rows between.
+  EXPECT_LE(Query()->RowsRead(), 6 * Query()->RowsetSize());
+
+  // Back up by a row and by pages: the rows above the last, in order, and
+  // the navigator tells where.
+  Keys(win::VK_UP);
+  EXPECT_EQ(FocusedId(), kPagingFirstId + 2);
+  EXPECT_EQ(InfoPanelText(), "999999 de 1000000");
+  for (int i = 0; i < 3; ++i) Keys(win::VK_PRIOR);
+  const int focused = FocusedId();
+  EXPECT_GT(focused, kPagingFirstId + 2 * VisibleRows());
+  EXPECT_EQ(InfoPanelText(), std::to_string(kPagingFirstId + kRows + 1 - focused) + " de 1000000");
+  const int shownRows = View()->DataController()->GetRowCount();
+  ASSERT_GT(shownRows, 1);
+  bool focusedShown = false;
+  for (int i = 0; i < shownRows; ++i) {
+    EXPECT_EQ(RowId(i), RowId(0) - i) << "row " << i;
+    focusedShown = focusedShown || RowId(i) == focused;
+  }
+  EXPECT_TRUE(focusedShown);
+  EXPECT_LE(Query()->RowsRead(), 8 * Query()->RowsetSize());
 
   Keys(win::VK_HOME, true);
   EXPECT_EQ(FocusedId(), kPagingFirstId + kRows);
   EXPECT_EQ(InfoPanelText(), "1 de 1000000");
-  EXPECT_EQ(Query()->RowsRead(), kRows);
+  EXPECT_EQ(RowId(1), kPagingFirstId + kRows - 1);
+  EXPECT_LE(Query()->RowsRead(), 8 * Query()->RowsetSize());
 }
 
 INSTANTIATE_FOR_DRIVERS(PrincipalPaging);
