@@ -295,6 +295,9 @@ void TdxCustomLayoutControl::AfterConstruction() {
   FContainer = container.release();
   FContainer->SetControl(this);
   FContainer->Initialize();
+  FSelectionHelper = std::make_unique<TdxLayoutRunTimeSelectionHelper>(FContainer);
+  FSelectionHelper->AddSelectionChangedListener(this);
+  FContainer->SetSelectionHelper(FSelectionHelper.get());
   FContainer->SetOnChanged(rtl::TNotifyEvent::bind<&TdxCustomLayoutControl::ContainerChangedHandler>(this));
   FPainter = std::make_unique<TdxLayoutControlPainter>(this);
   FViewInfo = std::make_unique<TdxLayoutControlViewInfo>(this);
@@ -320,11 +323,21 @@ TdxCustomLayoutControl::~TdxCustomLayoutControl() {
   FPainter.reset();
   if (FContainer) {
     FContainer->SetOnChanged({});
+    FContainer->SetSelectionHelper(nullptr);
+    FSelectionHelper->RemoveSelectionChangedListener(this);
     FContainer->UnregisterFonts();
     TdxLayoutControlContainer* container = FContainer;
     FContainer = nullptr;
     container->Free();
   }
+  FSelectionHelper.reset();
+}
+
+void TdxCustomLayoutControl::SelectionChanged(const std::vector<TComponent*>&, TdxSelectionAction) {
+  if (FDestroyingLayout || !FContainer) return;
+  if (HandleAllocated()) Invalidate();
+  PostBuildSelectionLayer();
+  FContainer->CustomizeFormPostUpdate({cfutSelection});
 }
 
 void TdxCustomLayoutControl::RefreshBoldFont() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutSelection.h"
 #include "lib/lookandfeel/cxControls.h"
 
 namespace rtl {
@@ -167,7 +168,9 @@ class TdxStoringOptions : public TPersistent {
   bool FStoreToRegistry = false;
 };
 
-class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl, public IdxLayoutContainerOwner {
+class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
+                               public IdxLayoutContainerOwner,
+                               public IdxSelectionChanged {
   RTL_CLASS(TdxCustomLayoutControl, lookandfeel::TcxScrollingControl)
 
  public:
@@ -209,6 +212,10 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl, public I
   void SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValue) { FContainer->SetLayoutLookAndFeel(AValue); }
   void SetAutoSize(bool Value) override;
   void SetOnCustomization(const rtl::TNotifyEvent& AValue) { FOnCustomization = AValue; }
+  // The selection while customizing at run time.
+  TdxLayoutRunTimeSelectionHelper* SelectionHelper() const { return FSelectionHelper.get(); }
+  // IdxSelectionChanged: the frames and the customize form follow.
+  void SelectionChanged(const std::vector<TComponent*>& ASelection, TdxSelectionAction AAction) override;
 
   // ---- storing
   void Store();
@@ -293,6 +300,7 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl, public I
   std::unique_ptr<TdxLayoutControlViewInfo> FViewInfo;
   TdxLayoutControlContainer* FContainer = nullptr;  // owned (freed in the destructor)
   std::unique_ptr<rtl::TMemoryStream> FStoredStream;
+  std::unique_ptr<TdxLayoutRunTimeSelectionHelper> FSelectionHelper;
   bool FRedrawOnResize = true;
   bool FDestroyingLayout = false;
   bool FAdjustingSize = false;

@@ -468,3 +468,88 @@ TEST_F(LayoutControlStoreTest, ACurrentStoreWhoseCaptionLooksLikeAnOldLayoutIsRe
 
 }  // namespace
 }  // namespace layout_test
+
+// ---- run-time selection ---------------------------------------------------------------------------
+
+namespace layout_test {
+namespace {
+
+class LayoutControlSelectionTest : public LayoutControlTest {
+ protected:
+  void SetUp() override {
+    LayoutControlTest::SetUp();
+    for (const char16_t* caption : {u"Um", u"Dois", u"Tres"}) {
+      auto* item = control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+      item->SetCaption(caption);
+      labels.push_back(item);
+    }
+    win::headless::ProcessMessages();
+    control->SetCustomization(true);
+    win::headless::ProcessMessages();
+  }
+  void TearDown() override {
+    control->SetCustomization(false);
+    LayoutControlTest::TearDown();
+  }
+  // A click in the middle of the item, as a person makes it, with modifier keys held.
+  void click(TdxCustomLayoutItem* AItem, std::initializer_list<win::UINT> AKeys = {}) {
+    const TRect r = itemBounds(AItem);
+    const TPoint screen = control->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    for (win::UINT key : AKeys) win::headless::KeyDown(key);
+    win::headless::Click(screen.x, screen.y);
+    for (win::UINT key : AKeys) win::headless::KeyUp(key);
+    win::headless::ProcessMessages();
+  }
+  std::vector<TComponent*> selection() const {
+    std::vector<TComponent*> result;
+    control->SelectionHelper()->GetSelection(result);
+    return result;
+  }
+  std::vector<TdxCustomLayoutItem*> labels;
+};
+
+TEST_F(LayoutControlSelectionTest, ShiftAddsCtrlTogglesAPlainClickSelectsOne) {
+  click(labels[0]);
+  EXPECT_EQ(selection(), (std::vector<TComponent*>{labels[0]}));
+  EXPECT_TRUE(labels[0]->IsSelected());
+  click(labels[2], {win::VK_SHIFT});
+  EXPECT_EQ(selection(), (std::vector<TComponent*>{labels[0], labels[2]}));
+  click(labels[0], {win::VK_CONTROL});
+  EXPECT_EQ(selection(), (std::vector<TComponent*>{labels[2]}));
+  click(labels[1]);
+  EXPECT_EQ(selection(), (std::vector<TComponent*>{labels[1]}));
+  // A selected item freed by code leaves the selection.
+  labels[1]->Free();
+  EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(LayoutControlSelectionTest, DeleteSelectionFreesWhatMayGoAndKeepsTheRoot) {
+  click(labels[0]);
+  click(labels[2], {win::VK_SHIFT});
+  control->SelectionHelper()->SelectComponent(control->Items(), {ui::TShiftStateItem::ssShift});
+  ASSERT_EQ(selection().size(), 3u);
+  control->SelectionHelper()->DeleteSelection();
+  win::headless::ProcessMessages();
+  ASSERT_EQ(control->Items()->Count(), 1);
+  EXPECT_EQ(control->Items()->Items(0), labels[1]);
+  EXPECT_NE(control->Items(), nullptr);
+  EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(LayoutControlSelectionTest, AnItemFreedWhileDraggedLeavesTheDragHarmless) {
+  const TRect r = itemBounds(labels[0]);
+  const TPoint start = control->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  win::headless::MouseDown(win::MouseButton::Left, start.x, start.y);
+  for (int step = 1; step <= 4; ++step) win::headless::MouseMove(start.x + 5 * step, start.y + 3 * step);
+  win::headless::ProcessMessages();
+  ASSERT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsInProcess);
+  labels[0]->Free();
+  win::headless::MouseMove(start.x + 40, start.y + 30);
+  win::headless::MouseUp(win::MouseButton::Left, start.x + 40, start.y + 30);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone);
+  EXPECT_EQ(control->Items()->Count(), 2);
+}
+
+}  // namespace
+}  // namespace layout_test
