@@ -19,6 +19,7 @@ namespace layout {
 
 class TdxCustomLayoutControl;
 class TdxCustomLayoutHitTest;
+class TdxSelectionLayerInplaceEdit;
 
 using lookandfeel::TdxChangeType;
 
@@ -63,6 +64,7 @@ class TdxLayoutControlContainer : public TdxLayoutContainer {
   void InvalidateRect(const TRect& R, bool AEraseBackground) override;
   void MakeVisible(const TRect& R, bool AFully) override;
   void CustomizationChanged() override;
+  void BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont) override;
 
  private:
   TdxCustomLayoutControl* FControl = nullptr;
@@ -214,6 +216,12 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   void SetOnCustomization(const rtl::TNotifyEvent& AValue) { FOnCustomization = AValue; }
   // The selection while customizing at run time.
   TdxLayoutRunTimeSelectionHelper* SelectionHelper() const { return FSelectionHelper.get(); }
+  // The caption editor over the item being renamed: Tab, Enter, F2 or the
+  // focus leaving accept the text, Esc refuses it.
+  void BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont);
+  void EndRename(bool AAccept);
+  bool IsRenaming() const { return FRenaming; }
+  TdxSelectionLayerInplaceEdit* InplaceEdit() const { return FInplaceEdit; }
   // IdxSelectionChanged: the frames and the customize form follow.
   void SelectionChanged(const std::vector<TComponent*>& ASelection, TdxSelectionAction AAction) override;
 
@@ -270,6 +278,7 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   lookandfeel::TcxDragAndDropObjectClass GetDragAndDropObjectClass() override;
   bool AllowDragAndDropWithoutFocus() override;
   void AlignControls(ui::TControl*, TRect&) override {}
+  bool IsInternalControl(ui::TControl* AControl) override;
   virtual void DoCustomization();
   virtual std::unique_ptr<TdxLayoutControlContainer> CreateContainer();
 
@@ -308,6 +317,12 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   TPoint FLayoutScroll{};
   lookandfeel::TcxDragAndDropObjectClass FDragDropObjectClass = nullptr;
   rtl::TNotifyEvent FOnCustomization;
+  // The rename editor: made on first use, then only hidden, never freed
+  // inside one of its own handlers.
+  TdxSelectionLayerInplaceEdit* FInplaceEdit = nullptr;
+  bool FRenaming = false;
+  TRect FInplaceEditBounds{};
+  TPoint FRenameStartOffset{};
 };
 
 class TdxLayoutControl : public TdxCustomLayoutControl {

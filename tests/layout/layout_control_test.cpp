@@ -553,3 +553,88 @@ TEST_F(LayoutControlSelectionTest, AnItemFreedWhileDraggedLeavesTheDragHarmless)
 
 }  // namespace
 }  // namespace layout_test
+
+// ---- renaming a caption in place ----------------------------------------------------------------
+
+namespace layout_test {
+namespace {
+
+class LayoutControlRenameTest : public LayoutControlTest {
+ protected:
+  void SetUp() override {
+    LayoutControlTest::SetUp();
+    for (int i = 0; i < 25; ++i) {
+      auto* item = control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+      item->SetCaption(u"Campo " + rtl::IntToStr(i));
+      labels.push_back(item);
+    }
+    win::headless::ProcessMessages();
+    control->SetCustomization(true);
+    win::headless::ProcessMessages();
+  }
+  void TearDown() override {
+    control->SetCustomization(false);
+    LayoutControlTest::TearDown();
+  }
+  // Selects the item by a click, then F2 on the layout.
+  void startRename(TdxCustomLayoutItem* AItem) {
+    const TRect r = itemBounds(AItem);
+    const TPoint screen = control->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win::headless::Click(screen.x, screen.y);
+    win::headless::ProcessMessages();
+    control->SetFocus();
+    win::headless::PressKey(win::VK_F2);
+    win::headless::ProcessMessages();
+  }
+  ui::TEdit* editor() const { return reinterpret_cast<ui::TEdit*>(control->InplaceEdit()); }
+  std::vector<TdxCustomLayoutItem*> labels;
+};
+
+TEST_F(LayoutControlRenameTest, TypedTextIsKeptByTabEnterAndFocusLossAndDroppedByEsc) {
+  struct Case {
+    const char* what;
+    std::function<void()> finish;
+    const char* caption;
+  } cases[] = {
+      {"Tab", [] { win::headless::PressKey(win::VK_TAB, u"\t"); }, "Novo"},
+      {"Enter", [] { win::headless::PressKey(win::VK_RETURN, u"\r"); }, "Novo"},
+      {"Esc", [] { win::headless::PressKey(win::VK_ESCAPE, u"\x1b"); }, "Campo 3"},
+      {"focus elsewhere", [this] { control->SetFocus(); }, "Novo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    labels[3]->SetCaption(u"Campo 3");
+    startRename(labels[3]);
+    ASSERT_TRUE(control->IsRenaming());
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(editor()->Visible());
+    EXPECT_EQ(controlU8(editor()->Text()), "Campo 3");
+    win::headless::TypeText(u"Novo");
+    win::headless::ProcessMessages();
+    c.finish();
+    win::headless::ProcessMessages();
+    EXPECT_FALSE(control->IsRenaming());
+    EXPECT_FALSE(editor()->Visible());
+    EXPECT_EQ(controlU8(labels[3]->Caption()), c.caption);
+  }
+}
+
+TEST_F(LayoutControlRenameTest, TheEditorFollowsAScrollAndSurvivesItsItem) {
+  ASSERT_GT(control->ContentSize().cy, control->ClientSize().cy);
+  startRename(labels[4]);
+  ASSERT_TRUE(control->IsRenaming());
+  const int top = editor()->Top();
+  control->SetTopPos(30);
+  EXPECT_EQ(editor()->Top(), top - control->TopPos());
+  // The item goes while its caption is edited: the editor closes quietly.
+  labels[4]->Free();
+  win::headless::PressKey(win::VK_RETURN, u"\r");
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(control->IsRenaming());
+  EXPECT_EQ(control->Items()->Count(), 24);
+  // The editor is no item of the layout.
+  EXPECT_EQ(control->FindItem(editor()), nullptr);
+}
+
+}  // namespace
+}  // namespace layout_test
