@@ -13,6 +13,12 @@
 // stored objects twice and restores them once through the same storage
 // engine and stream format, plus one calculation of the same layout
 // (x_bare; aim: within 1.5).
+// The layout control: one page scrolled on a window of 1,000 labelled
+// items in 100 groups (the calculated layout moved by SetOffset, hosted
+// controls placed, the window repainted) against ScrollWindow plus the
+// painting of the uncovered band; and Tab pressed across 300 edits hosted
+// by a layout control against the same 300 edits straight on a form,
+// ordered by the form's own FindNextControl (x_bare; aim: within 1.5).
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
@@ -486,3 +492,13 @@ int main(int argc, char** argv) {
 // and making the 100 user groups again (names, option objects, lists), the
 // items leaving and joining their parents, and the class check of every
 // stored child before the layout is touched. One snapshot takes 303 KB.
+//
+// Layout control (one core, load average about 20, three repetitions):
+// a page scrolled takes 0.25-0.27 ms against a floor of 0.15 ms, 1.7 to 1.8
+// times: above the aim of 1.5. Both repaint the whole client; the rest is
+// the layout's own: every item view info and its elements moved by the
+// offset, the placing pass over the tree, and the scroll bars set to the
+// new position. Tab across 300 hosted edits: 0.97 to 1.2 times the form's
+// own (the layout answers the form's tab list from its items, in layout
+// order); with a layout taller than its window every Tab also scrolls the
+// focused edit into view, and that run is a scroll per key, not a Tab.
