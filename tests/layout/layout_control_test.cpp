@@ -726,3 +726,46 @@ TEST_F(LayoutControlPictureTest, TheRenameEditorLiesOverTheCaption) {
 
 }  // namespace
 }  // namespace layout_test
+
+// ---- the reference picture of the X11 test ----------------------------------------------------------
+
+#include "tests/layout/layout_x11_form.h"
+
+namespace layout_test {
+namespace {
+
+using LayoutX11FormTest = LayoutTest;
+
+// The same form on the headless screen: the first edit clicked, Tab pressed,
+// the second tab clicked, the mouse left in the corner.
+TEST_F(LayoutX11FormTest, TabThroughEditsAndATabClicked) {
+  std::unique_ptr<ui::TForm> x11Form(rtl::Create<ui::TForm>(nullptr));
+  x11Form->SetBorderStyle(ui::bsNone);
+  x11Form->SetBounds(100, 100, layout_x11::kLayoutX11FormWidth, layout_x11::kLayoutX11FormHeight);
+  layout_x11::LayoutX11Form f = layout_x11::BuildLayoutX11Form(x11Form.get());
+  x11Form->Show();
+  win::headless::ProcessMessages();
+  const TPoint nome = f.edits[0]->ClientToScreen(TPoint{5, 5});
+  win::headless::Click(nome.x, nome.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(x11Form->ActiveControl(), f.edits[0]);
+  win::headless::PressKey(win::VK_TAB);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(x11Form->ActiveControl(), f.edits[1]);
+  const TPoint tab = f.control->ClientToScreen(layout_x11::LayoutX11TabCentre(f, 1));
+  win::headless::Click(tab.x, tab.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(f.tabs->ItemIndex(), 1);
+  EXPECT_TRUE(f.edits[3]->Visible() && f.edits[3]->Left() < 10000);
+  EXPECT_EQ(controlU8(f.edits[3]->Text()), "Contribuinte");
+  const TPoint corner = x11Form->ClientToScreen(
+      TPoint{layout_x11::kLayoutX11FormWidth - 1, layout_x11::kLayoutX11FormHeight - 1});
+  win::headless::MouseMove(corner.x, corner.y);
+  win::headless::ProcessMessages();
+  EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "layout", "x11_form");
+  x11Form.reset();
+  win::headless::ProcessMessages();
+}
+
+}  // namespace
+}  // namespace layout_test
