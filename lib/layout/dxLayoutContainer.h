@@ -56,6 +56,32 @@ using TdxLayoutAutoAligns = rtl::Set<TdxLayoutAutoAlign, 2>;
 
 enum class TdxLayoutDirection { ldHorizontal, ldVertical, ldTabbed };
 using enum TdxLayoutDirection;
+// Where, relative to an item, a dragged item would land, and what the drop does.
+enum class TdxLayoutDropAreaPart {
+  apNone, apLeft, apTop, apRight, apBottom, apBefore, apAfter, apBetween, apNewLayout, apLastChild
+};
+using enum TdxLayoutDropAreaPart;
+enum class TdxLayoutActionType { atNone, atInsert, atCreateGroup, atContentInsert };
+using enum TdxLayoutActionType;
+class TdxCustomLayoutHitTest;
+
+// The picture of a drag the drop areas answer from; points in container
+// client coordinates unless named screen.
+struct TdxLayoutDragDropInfo {
+  TdxCustomLayoutItem* SourceItem = nullptr;
+  TPoint DragScreenPoint{};
+  TdxLayoutContainer* HitContainer = nullptr;
+  TdxCustomLayoutHitTest* HitTest = nullptr;
+  TdxCustomLayoutItem* HitItem = nullptr;
+  TdxLayoutContainer* DestinationContainer = nullptr;
+  TdxCustomLayoutGroup* DestinationGroup = nullptr;
+  TdxCustomLayoutItem* DestinationItem = nullptr;
+  TPoint DropClientPoint{};
+  TdxLayoutDropAreaPart DropAreaPart = apNone;
+  int DropPartSize = 2;
+  std::uint16_t ExpectedAlign = 0;  // a TdxLayoutAlign
+  TSize SourceItemSize{};
+};
 enum class TdxLayoutItemChangeType { ictHard, ictMedium, ictLight, ictComplex };
 using enum TdxLayoutItemChangeType;
 enum class TdxLayoutItemControlAreaAlignment { catDefault, catNone, catAuto, catOwn };
@@ -216,6 +242,8 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual bool HasBorder() const { return false; }
   virtual bool IsExpanded() const;
   virtual TdxCustomLayoutItem* GetItemWithMouse(const TPoint& P);
+  // The triangle of the bounds nearest to P, corrected by the drag and the parent group.
+  virtual TdxLayoutDropAreaPart GetDropAreaPart(const TPoint& P);
   virtual void CalculateInternalTabOrders(int&) {}
   virtual void CalculateTabOrders(int&) {}
   virtual int GetMaxTabOrder() const { return FTabOrder; }
