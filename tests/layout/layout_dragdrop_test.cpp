@@ -37,7 +37,7 @@ class DragDropContainer : public TestLayoutContainer {
     return itemsParent ? TRect{0, 0, itemsParent->ClientWidth(), itemsParent->ClientHeight()} : TRect{0, 0, 400, 300};
   }
   void LayoutChanged(bool APack = true) override {
-    ++layoutChanges;
+    if (!IsUpdateLocked()) ++layoutChanges;  // the outermost bracket's calculation
     TestLayoutContainer::LayoutChanged(APack);
   }
 };
