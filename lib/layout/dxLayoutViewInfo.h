@@ -341,6 +341,9 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   TdxLayoutAlign GetDropExpectedAlign(const TdxLayoutDragDropInfo& AInfo) const;
   void CorrectDropAreaPart(const TPoint& P, TdxLayoutDropAreaPart& APart) const;
   TdxCustomLayoutItem* GetItemWithMouse(const TPoint& P) override;
+  // The children first, in their order, then the group itself.
+  TdxCustomLayoutHitTest* GetHitTest(const TPoint& P) override;
+  const rtl::ClassInfo& GetHitTestClass() const override;
   void CalculateInternalTabOrders(int& AOrder) override;
   void CalculateTabOrders(int& AOrder) override;
   int GetMaxTabOrder() const override;
@@ -389,7 +392,6 @@ class TdxLayoutBasicItemViewInfo : public TdxCustomLayoutItemViewInfo {
   ui::TColor GetColor() const override;
   bool IsDefaultColor() const override;
   bool IsTransparent() const override { return true; }
-  virtual TRect GetHitTestBounds() const { return FBounds; }
 };
 
 class TdxLayoutEmptySpaceItemViewInfo : public TdxLayoutBasicItemViewInfo {
