@@ -56,11 +56,7 @@ using TdxLayoutAutoAligns = rtl::Set<TdxLayoutAutoAlign, 2>;
 
 enum class TdxLayoutDirection { ldHorizontal, ldVertical, ldTabbed };
 using enum TdxLayoutDirection;
-// Where, relative to an item, a dragged item would land, and what the drop does.
-enum class TdxLayoutDropAreaPart {
-  apNone, apLeft, apTop, apRight, apBottom, apBefore, apAfter, apBetween, apNewLayout, apLastChild
-};
-using enum TdxLayoutDropAreaPart;
+// What a drop does (where it lands: TdxLayoutDropAreaPart in forward.h).
 enum class TdxLayoutActionType { atNone, atInsert, atCreateGroup, atContentInsert };
 using enum TdxLayoutActionType;
 class TdxCustomLayoutHitTest;

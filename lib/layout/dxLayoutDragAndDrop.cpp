@@ -38,6 +38,11 @@ void dragDropLogOnce(const char* AWhat) {
   std::fprintf(stderr, "layout drag: %s; read as no destination\n", AWhat);
 }
 
+// The customize form's nodes decide drops themselves.
+bool dragDropIsCustomizeFormHit(TdxCustomLayoutHitTest* AHitTest) {
+  return dynamic_cast<TdxLayoutCustomizeFormHitTest*>(AHitTest) != nullptr;
+}
+
 }  // namespace
 
 void dxLayoutCorrectDropAreaPartForDrag(TdxCustomLayoutItem* AItem, TdxLayoutDropAreaPart& APart) {
@@ -192,7 +197,7 @@ void TdxLayoutCustomDragAndDropController::UpdateStatesAt(const TPoint& AScreenP
   TdxLayoutAlign align = FDragDropInfo.ExpectedAlign;
   if (FDragDropInfo.DestinationGroup && FDragDropInfo.DestinationItem) {
     auto* groupViewInfo = dynamic_cast<TdxLayoutGroupViewInfo*>(FDragDropInfo.DestinationGroup->ViewInfo());
-    if (!groupViewInfo || !groupViewInfo->IsValid())
+    if (!groupViewInfo || !groupViewInfo->IsValid() || dragDropIsCustomizeFormHit(FDragDropInfo.HitTest))
       align = dxLayoutAlign(ahParentManaged, avParentManaged);
     else
       align = groupViewInfo->GetDropExpectedAlign(FDragDropInfo);
@@ -247,7 +252,18 @@ TdxCustomLayoutItem* TdxLayoutCustomDragAndDropController::FindItemAt(TdxLayoutC
 
 void TdxLayoutCustomDragAndDropController::DetermineHitItem() {
   TdxLayoutContainer* hit = FDragDropInfo.HitContainer;
-  TdxCustomLayoutItem* item = hit ? FindItemAt(hit, hit->ScreenToClient(FDragDropInfo.DragScreenPoint)) : nullptr;
+  TdxCustomLayoutHitTest* hitTest = nullptr;
+  if (hit) {
+    const TPoint client = hit->ScreenToClient(FDragDropInfo.DragScreenPoint);
+    // Off the window the layout offers nothing (a customize form answers for itself).
+    if (cxRectPtIn(hit->GetClientBounds(), client) || dxLayoutCustomizeFormHitTest) hitTest = hit->GetHitTest(client);
+  }
+  if (!hitTest) {
+    hitTest = TdxCustomLayoutHitTest::Instance<TdxLayoutNoneHitTest>();
+    hitTest->Fill(nullptr, nullptr, FDragDropInfo.DragScreenPoint);
+  }
+  FDragDropInfo.HitTest = hitTest;
+  TdxCustomLayoutItem* item = hitTest->GetDestinationItem();
   if (item != FDragDropInfo.HitItem) {
     if (FDragDropInfo.HitItem) FNotificator->RemoveSender(FDragDropInfo.HitItem);
     FDragDropInfo.HitItem = item;
@@ -261,7 +277,9 @@ void TdxLayoutCustomDragAndDropController::DetermineDropPosition() {
   const TPoint client = destination ? destination->ScreenToClient(FDragDropInfo.DragScreenPoint) : TPoint{};
   FDragDropInfo.DropClientPoint = client;
   TdxLayoutDropAreaPart part = apNone;
-  if (TdxCustomLayoutItem* hit = FDragDropInfo.HitItem)
+  if (FDragDropInfo.HitTest && FDragDropInfo.HitTest->IsDropAreaPartDetermined())
+    part = FDragDropInfo.HitTest->GetDropAreaPart();
+  else if (TdxCustomLayoutItem* hit = FDragDropInfo.HitItem)
     if (TdxCustomLayoutItemViewInfo* viewInfo = hit->ViewInfo()) part = viewInfo->GetDropAreaPart(client);
   if (part != FDragDropInfo.DropAreaPart) {
     FDragDropInfo.DropAreaPart = part;
@@ -339,11 +357,8 @@ bool TdxLayoutCustomDragAndDropController::CanDrop() const {
 bool TdxLayoutCustomDragAndDropController::CanRemove() const {
   TdxCustomLayoutItem* source = FOwner->SourceItem();
   TdxLayoutContainer* container = FOwner->Container();
-  // Outside every layout the hit test is the none kind.
-  return !FDragDropInfo.HitItem && source && source->CanRemove() && container &&
-         !container->IsQuickCustomization() && FDragDropInfo.HitContainer != nullptr &&
-         !cxRectPtIn(FDragDropInfo.HitContainer->GetClientBounds(),
-                     FDragDropInfo.HitContainer->ScreenToClient(FDragDropInfo.DragScreenPoint));
+  const int code = FDragDropInfo.HitTest ? FDragDropInfo.HitTest->HitTestCode() : 0;
+  return (code == 0 || code == 40) && source && source->CanRemove() && container && !container->IsQuickCustomization();
 }
 
 bool TdxLayoutCustomDragAndDropController::CanFloat() const {
@@ -513,7 +528,7 @@ TRect TdxLayoutCustomDragAndDropController::GetDestinationBounds() {
 }
 
 void TdxLayoutCustomDragAndDropController::PaintDestinationArea(core::TcxCanvas* ACanvas) {
-  if (!CanDrop()) return;
+  if (!CanDrop() || dragDropIsCustomizeFormHit(FDragDropInfo.HitTest)) return;
   const TRect r = GetDestinationBounds();
   if (cxRectIsEmpty(r)) return;
   const TRect clip = GetDestinationImageBounds();
@@ -654,6 +669,21 @@ void TdxLayoutDragAndDropHelper::BeginDragAndDrop() {
 
 lookandfeel::TcxDragAndDropObject* dxLayoutCreateDragAndDropObject(lookandfeel::TcxControl* AControl) {
   return rtl::Create<TdxLayoutDragAndDropObject>(AControl);
+}
+
+void dxLayoutDragAndDropUnitStart() {
+  dxLayoutDragAndDropObjectClass = &dxLayoutCreateDragAndDropObject;
+  dxLayoutSizingDragAndDropObjectClass = &dxLayoutCreateSizingDragAndDropObject;
+  dxLayoutHSplitterDragAndDropObjectClass = &dxLayoutCreateHSplitterDragAndDropObject;
+  dxLayoutVSplitterDragAndDropObjectClass = &dxLayoutCreateVSplitterDragAndDropObject;
+}
+
+void dxLayoutDragAndDropUnitStop() {
+  CloseQuickCustomizationToolbar();
+  dxLayoutDragAndDropObjectClass = nullptr;
+  dxLayoutSizingDragAndDropObjectClass = nullptr;
+  dxLayoutHSplitterDragAndDropObjectClass = nullptr;
+  dxLayoutVSplitterDragAndDropObjectClass = nullptr;
 }
 
 }  // namespace layout

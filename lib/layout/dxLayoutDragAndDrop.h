@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutHitTests.h"
 #include "lib/core/cxGeometry.h"
 #include "lib/lookandfeel/cxDragImages.h"
 #include "platform/rtl/except.h"
@@ -57,9 +58,6 @@ inline bool layoutContainerDesigning(const TdxLayoutContainer* AContainer) {
 // The layout's drag cursors.
 constexpr ui::TCursor crdxLayoutControlNoDrop = 2119;
 constexpr ui::TCursor crdxLayoutControlRemove = 2120;
-constexpr ui::TCursor crdxLayoutControlDropAfter = 2121;
-constexpr ui::TCursor crdxLayoutControlDropBefore = 2122;
-constexpr ui::TCursor crdxLayoutControlDropInside = 2123;
 
 // A layout window that lets a drag of its items begin from outside (the
 // framework's begin is the control's own).
@@ -313,6 +311,10 @@ class TdxLayoutDragAndDropHelper {
 
 extern TdxLayoutCustomSizingDragAndDropObject* dxLayoutSizingDragAndDropObject;
 extern TdxLayoutCustomDragAndDropController* dxLayoutDragAndDropController;
+
+// Sets the hit tests' drag-object makers to these; the stop clears them.
+void dxLayoutDragAndDropUnitStart();
+void dxLayoutDragAndDropUnitStop();
 
 // Drag-object makers for a control's DragAndDropObjectClass.
 lookandfeel::TcxDragAndDropObject* dxLayoutCreateDragAndDropObject(lookandfeel::TcxControl* AControl);

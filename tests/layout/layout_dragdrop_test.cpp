@@ -55,10 +55,13 @@ class DragDropHost : public lookandfeel::TcxControl,
   void BeginLayoutDragAndDrop() override { BeginDragAndDrop(); }
 
  protected:
+  // As the layout window does: the hit test names the item and the drag object.
   bool StartDragAndDrop(const TPoint& P) override {
-    TdxCustomLayoutItem* item = TdxLayoutCustomDragAndDropController::FindItemAt(container, P);
-    if (!item || item->IsRoot()) return false;
-    SetDragAndDropObjectClass(&dxLayoutCreateDragAndDropObject);
+    TdxCustomLayoutHitTest* hitTest = container->GetHitTest(P);
+    TdxCustomLayoutItem* item = hitTest->GetSourceItem();
+    if (!item || item->IsRoot() || !hitTest->CanDragAndDrop(item, P) || !hitTest->GetDragAndDropObjectClass())
+      return false;
+    SetDragAndDropObjectClass(hitTest->GetDragAndDropObjectClass());
     static_cast<TdxLayoutCustomDragAndDropObject*>(DragAndDropObject())->Init(item, P);
     return true;
   }
