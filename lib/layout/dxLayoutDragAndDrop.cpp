@@ -13,6 +13,7 @@
 #include "lib/core/dxWinHelpers.h"
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutQuickCustomization.h"
+#include "lib/layout/dxLayoutTabbed.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/ui/controls.h"
@@ -47,6 +48,20 @@ bool dragDropIsCustomizeFormHit(TdxCustomLayoutHitTest* AHitTest) {
 
 void dxLayoutCorrectDropAreaPartForDrag(TdxCustomLayoutItem* AItem, TdxLayoutDropAreaPart& APart) {
   if (dxLayoutDragAndDropController) dxLayoutDragAndDropController->CorrectDropAreaPart(AItem, APart);
+}
+
+bool dxLayoutOpenTabUnderDrag(TdxLayoutGroupViewInfo* AGroup, const TPoint& P) {
+  auto* drag = dynamic_cast<TdxLayoutDragAndDropObject*>(dxLayoutDragAndDropObject);
+  if (!drag || !drag->CanDrop() || !AGroup) return false;
+  auto* specific = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(AGroup->Specific());
+  TdxCustomLayoutGroup* group = AGroup->Group();
+  if (!specific || !group) return false;
+  const int tab = specific->GetHitTabIndex(P);
+  if (tab < 0 || tab >= group->VisibleCount()) return false;
+  const int index = group->VisibleItems(tab)->Index();
+  if (group->ItemIndex() == index) return false;
+  group->SetItemIndex(index);
+  return true;
 }
 
 int dxLayoutGetDropIndex(TdxCustomLayoutGroup* AGroup, const TdxLayoutDragDropInfo& AInfo) {
@@ -210,6 +225,16 @@ void TdxLayoutCustomDragAndDropController::UpdateStatesAt(const TPoint& AScreenP
     FIsDropParamsChanged = false;
     DoDropParamsChanged();
   }
+  openHoveredTab();
+}
+
+// Over a tab of a tabbed group the hit item is the tab's page.
+void TdxLayoutCustomDragAndDropController::openHoveredTab() {
+  TdxCustomLayoutItem* hit = FDragDropInfo.HitItem;
+  TdxCustomLayoutGroup* parent = hit ? hit->Parent() : nullptr;
+  if (!parent || parent->LayoutDirection() != ldTabbed || parent->Container() != FDragDropInfo.DestinationContainer)
+    return;
+  dxLayoutOpenTabUnderDrag(dynamic_cast<TdxLayoutGroupViewInfo*>(parent->ViewInfo()), FDragDropInfo.DropClientPoint);
 }
 
 TdxLayoutContainer* TdxLayoutCustomDragAndDropController::FindDestinationContainer(const TPoint& AScreenPoint,
@@ -390,6 +415,7 @@ void TdxLayoutCustomDragAndDropController::ClearDragDropInfo() {
 
 void TdxLayoutCustomDragAndDropController::EndDragAndDrop(bool Accepted) {
   FDragImage.reset();
+  FOwner->SetDropping();
   TdxLayoutContainer* container = Container();
   TdxCustomLayoutItem* source = SourceItem();
   UpdateStatesAt(FDragDropInfo.DragScreenPoint);

@@ -10,6 +10,7 @@
 
 #include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutQuickCustomization.h"
+#include "lib/layout/dxLayoutTabbed.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
@@ -328,6 +329,57 @@ TEST_F(LayoutDragDropTest, DropIndexByPart) {
     info.ExpectedAlign = c.align;
     EXPECT_EQ(dxLayoutGetDropIndex(row, info), c.index) << c.what;
   }
+}
+
+TEST_F(LayoutDragDropTest, HoveringATabOpensItAndDropsGoBeforeOrAfterIt) {
+  TdxLayoutGroup* column = plainGroup(dc->Root(), ldVertical);
+  column->SetAlignHorz(ahClient);
+  auto* tabs = static_cast<TdxLayoutGroup*>(dc->CreateItem(TdxLayoutGroup::classInfo(), column));
+  tabs->SetName(u"Tabs");
+  tabs->SetLayoutDirection(ldTabbed);
+  TdxLayoutGroup* first = plainGroup(tabs, ldVertical);
+  first->SetName(u"First");
+  first->SetCaption(u"First");
+  box(first, 100, 40);
+  TdxLayoutGroup* second = plainGroup(tabs, ldVertical);
+  second->SetName(u"Second");
+  second->SetCaption(u"Second");
+  box(second, 100, 40);
+  // A labelled item can be a page of its own (an empty space cannot).
+  auto* a = static_cast<TdxLayoutLabeledItem*>(dc->CreateItem(TdxLayoutLabeledItem::classInfo(), column));
+  a->SetName(u"A");
+  a->SetCaption(u"Label A");
+  dc->SetCustomization(true);
+  calculate();
+  ASSERT_EQ(tabs->ItemIndex(), 0);
+  auto tabRect = [&](TdxCustomLayoutItem* APage) {
+    auto* specific = static_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(gvi(tabs)->Specific());
+    return specific->GetChildInplaceRenameBounds(APage->ViewInfo());
+  };
+  ASSERT_FALSE(core::cxRectIsEmpty(tabRect(second)));
+
+  // Over the second tab's right half: it opens, and the drop lands after it.
+  dragOnto(center(bounds(a)), [&] {
+    const TRect t = tabRect(second);
+    return TPoint{t.right - 3, center(t).y};
+  }, false);
+  EXPECT_EQ(tabs->ItemIndex(), second->Index()) << "the hovered tab opened";
+  ASSERT_NE(dxLayoutDragAndDropController, nullptr);
+  EXPECT_EQ(dxLayoutDragAndDropController->DragDropInfo().DropAreaPart, apAfter);
+  const TRect marker = dxLayoutDragAndDropController->GetDestinationBounds();
+  EXPECT_EQ(marker.right - marker.left, 2) << "a strip along the tab's far edge";
+  EXPECT_EQ(marker.right, tabRect(second).right);
+  const TRect t = tabRect(second);
+  release(TPoint{t.right - 3, center(t).y});
+  ASSERT_EQ(order(tabs), (std::vector<std::string>{"First", "Second", "A"}));
+  ASSERT_NE(a->ViewInfo(), nullptr);
+
+  // Back over the first tab's left half: before it.
+  dragOnto(center(tabRect(a)), [&] {
+    const TRect f = tabRect(first);
+    return TPoint{f.left + 3, center(f).y};
+  });
+  EXPECT_EQ(order(tabs), (std::vector<std::string>{"A", "First", "Second"}));
 }
 
 // ---- drags by the mouse ---------------------------------------------------------------------
