@@ -14,6 +14,7 @@
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutQuickCustomization.h"
 #include "lib/layout/dxLayoutTabbed.h"
+#include "lib/layout/dxLayoutTabbedOptions.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/ui/controls.h"
@@ -58,10 +59,12 @@ bool dxLayoutOpenTabUnderDrag(TdxLayoutGroupViewInfo* AGroup, const TPoint& P) {
   if (!specific || !group) return false;
   const int tab = specific->GetHitTabIndex(P);
   if (tab < 0 || tab >= group->VisibleCount()) return false;
-  const int index = group->VisibleItems(tab)->Index();
-  if (group->ItemIndex() == index) return false;
-  group->SetItemIndex(index);
-  return true;
+  TdxCustomLayoutItem* page = group->VisibleItems(tab);
+  if (group->ItemIndex() == page->Index()) return false;
+  // Through the tab settings, as a click on the tab does, so the strip follows.
+  TdxLayoutTabbedOptions* options = specific->GetTabbedOptions();
+  options->SetTabIndex(options->Tabs()->IndexOfObject(page));
+  return group->ItemIndex() == page->Index();
 }
 
 int dxLayoutGetDropIndex(TdxCustomLayoutGroup* AGroup, const TdxLayoutDragDropInfo& AInfo) {
@@ -144,6 +147,8 @@ void TdxLayoutCustomDragAndDropController::BeginDragAndDrop() {
   if (start == core::cxInvalidPoint || !sourceViewInfo) FDragImageOffset = TPoint{0, 0};
   else
     FDragImageOffset = TPoint{sourceViewInfo->Bounds().left - start.x, sourceViewInfo->Bounds().top - start.y};
+  // The image is taken while the item still shows where it was.
+  PrepareDragImage();
   TdxLayoutContainer* real = source->GetRealContainer();
   real->BeginUpdate();
   setParentBeforeDrag(source->Parent());
@@ -151,7 +156,6 @@ void TdxLayoutCustomDragAndDropController::BeginDragAndDrop() {
   source->SetParentBeforeDrag(FParentBeforeDrag, FIndexBeforeDrag);
   source->SetParent(nullptr);
   real->EndUpdate(true);
-  PrepareDragImage();
   const int w = FDragImage->Width(), h = FDragImage->Height();
   FDragImageOffset.x = std::min(0, FDragImageOffset.x);
   FDragImageOffset.y = std::min(0, FDragImageOffset.y);
@@ -159,26 +163,40 @@ void TdxLayoutCustomDragAndDropController::BeginDragAndDrop() {
   if (-FDragImageOffset.y > h) FDragImageOffset.y = 5 - h;
 }
 
-// The item's look, as it was laid out before the drag, on the frame colours.
+// The item's look as it is laid out before the drag: its own painter draws it
+// inside the selection border, on the drag colours, framed.
 void TdxLayoutCustomDragAndDropController::PrepareDragImage() {
   TdxCustomLayoutItem* source = SourceItem();
-  const TRect before = source && source->ViewInfo() ? source->ViewInfo()->Bounds() : TRect{};
-  int w = before.right - before.left, h = before.bottom - before.top;
+  TdxCustomLayoutItemViewInfo* viewInfo = source ? source->ViewInfo() : nullptr;
+  const TRect border = viewInfo ? viewInfo->GetSelectionBorderRect() : TRect{};
+  int w = border.right - border.left, h = border.bottom - border.top;
   if (w <= 0 || h <= 0) {
     w = 80;
     h = 20;
   }
-  FDragDropInfo.SourceItemSize = TSize{w, h};
+  const TRect bounds = viewInfo ? viewInfo->Bounds() : TRect{};
+  FDragDropInfo.SourceItemSize =
+      viewInfo ? TSize{bounds.right - bounds.left, bounds.bottom - bounds.top} : TSize{w, h};
   FDragImage->SetBounds(0, 0, w, h);
   core::TcxCanvas* canvas = FDragImage->ImageCanvas();
   canvas->FillRect(TRect{0, 0, w, h}, GetDragImageBackgroundColor());
-  canvas->FrameRect(TRect{0, 0, w, h}, GetDragImageFrameColor());
-  if (source) {
-    canvas->Font()->Assign(Container()->GetDefaultFont());
-    canvas->Brush()->SetStyle(ui::bsClear);
-    const String text = source->Caption();
-    canvas->TextOut(4, std::max(0, (h - canvas->TextHeight(text)) / 2), text);
+  if (viewInfo && viewInfo->ContainerViewInfo()) {
+    TdxLayoutContainerViewInfo* containerViewInfo = viewInfo->ContainerViewInfo();
+    const TPoint origin = canvas->WindowOrg();
+    canvas->SetWindowOrg(TPoint{origin.x + border.left, origin.y + border.top});
+    containerViewInfo->StartDragImagePainting();
+    try {
+      if (std::unique_ptr<TdxCustomLayoutItemPainter> painter = dxLayoutCreateItemPainter(viewInfo))
+        painter->Paint(canvas);
+    } catch (...) {
+      containerViewInfo->FinishDragImagePainting();
+      canvas->SetWindowOrg(origin);
+      throw;
+    }
+    containerViewInfo->FinishDragImagePainting();
+    canvas->SetWindowOrg(origin);
   }
+  canvas->FrameRect(TRect{0, 0, w, h}, GetDragImageFrameColor());
 }
 
 void TdxLayoutCustomDragAndDropController::DragAndDrop(const TPoint& AScreenPoint, bool& Accepted) {

@@ -8,16 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "lib/core/cxGraphics.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
+#include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutQuickCustomization.h"
 #include "lib/layout/dxLayoutTabbed.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
+#include "platform/gdi/blit.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/layout/layout_fixture.h"
+#include "tests/support/golden.h"
 
 namespace layout_test {
 namespace {
@@ -37,6 +41,7 @@ class DragDropContainer : public TestLayoutContainer {
   TRect GetClientBounds() const override {
     return itemsParent ? TRect{0, 0, itemsParent->ClientWidth(), itemsParent->ClientHeight()} : TRect{0, 0, 400, 300};
   }
+  TRect GetClientRect() const override { return GetClientBounds(); }
   void LayoutChanged(bool APack = true) override {
     if (!IsUpdateLocked()) ++layoutChanges;  // the outermost bracket's calculation
     TestLayoutContainer::LayoutChanged(APack);
@@ -78,6 +83,8 @@ class LayoutDragDropTest : public LayoutTest {
     host->HandleNeeded();
     dc = rtl::Create<DragDropContainer>(form.get());
     dc->itemsParent = host;
+    dc->font.SetName(u"Tahoma");
+    dc->font.SetHeight(-11);
     dc->Initialize();
     host->container = dc;
     win::headless::ProcessMessages();
@@ -380,6 +387,81 @@ TEST_F(LayoutDragDropTest, HoveringATabOpensItAndDropsGoBeforeOrAfterIt) {
     return TPoint{f.left + 3, center(f).y};
   });
   EXPECT_EQ(order(tabs), (std::vector<std::string>{"A", "First", "Second"}));
+}
+
+// What the person sees: the layout, the destination marker and the
+// translucent image under the cursor, composed as the screen would.
+TEST_F(LayoutDragDropTest, GoldenPicturesOfADragOverTabsTheDropAndTheToolbar) {
+  TdxLayoutGroup* column = plainGroup(dc->Root(), ldVertical);
+  column->SetAlignHorz(ahClient);
+  auto* tabs = static_cast<TdxLayoutGroup*>(dc->CreateItem(TdxLayoutGroup::classInfo(), column));
+  tabs->SetLayoutDirection(ldTabbed);
+  tabs->SetAlignHorz(ahClient);
+  dc->Root()->SetAlignHorz(ahClient);
+  dc->Root()->SetAlignVert(avClient);
+  const char16_t* pages[] = {u"Cliente", u"Entrega"};
+  std::vector<TdxCustomLayoutItem*> pageItems;
+  for (const char16_t* caption : pages) {
+    TdxLayoutGroup* page = plainGroup(tabs, ldVertical);
+    page->SetCaption(caption);
+    auto* label = static_cast<TdxLayoutLabeledItem*>(dc->CreateItem(TdxLayoutLabeledItem::classInfo(), page));
+    label->SetCaption(String(u"Página ") + caption);
+    pageItems.push_back(page);
+  }
+  auto* moved = static_cast<TdxLayoutLabeledItem*>(dc->CreateItem(TdxLayoutLabeledItem::classInfo(), column));
+  moved->SetName(u"Moved");
+  moved->SetCaption(u"Posto de abastecimento");
+  dc->SetCustomization(true);
+  calculate();
+  auto tabRect = [&](TdxCustomLayoutItem* APage) {
+    auto* specific = static_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(gvi(tabs)->Specific());
+    return specific->GetChildInplaceRenameBounds(APage->ViewInfo());
+  };
+  TPoint at;
+  dragOnto(center(bounds(moved)), [&] {
+    const TRect t = tabRect(pageItems[1]);
+    return at = TPoint{t.right - 4, center(t).y};
+  }, false);
+  ASSERT_NE(dxLayoutDragAndDropController, nullptr);
+  TdxLayoutCustomDragAndDropController* controller = dxLayoutDragAndDropController;
+  ASSERT_EQ(controller->DragDropInfo().DropAreaPart, apAfter);
+  ASSERT_NE(controller->DragImage(), nullptr);
+  EXPECT_EQ(controller->DragImage()->AlphaBlendValue(), 60);
+
+  const int w = host->ClientWidth(), h = 110;
+  core::TcxBitmap32 picture(w, h, false);
+  core::TcxCanvas* canvas = picture.cxCanvas();
+  canvas->FillRect(TRect{0, 0, w, h}, ui::clWhite);
+  dxLayoutPaintContainer(dc, canvas);
+  controller->PaintDestinationArea(canvas);
+  lookandfeel::TcxDragImage* image = controller->DragImage();
+  const TPoint offset = controller->DragImageOffset();
+  gdi::BLENDFUNCTION blend;
+  blend.SourceConstantAlpha = image->AlphaBlendValue();
+  gdi::AlphaBlend(canvas->Handle(), at.x + offset.x, at.y + offset.y, image->Width(), image->Height(),
+                  image->ImageCanvas()->Handle(), 0, 0, image->Width(), image->Height(), blend);
+  const testing_support::GoldenOptions antiAliased{24, 40, false};
+  EXPECT_GOLDEN(gdi::CaptureDC(canvas->Handle(), TRect{0, 0, w, h}), "layout", "drag_over_tabs", antiAliased);
+  // The marker is the strip at the far edge of the hovered tab, the image shows the item's caption.
+  const TRect marker = controller->GetDestinationBounds();
+  EXPECT_EQ(marker.right, tabRect(pageItems[1]).right);
+  EXPECT_EQ(tabs->ItemIndex(), pageItems[1]->Index());
+  EXPECT_EQ(static_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(gvi(tabs)->Specific())->TabViewInfo()->GetTabIndex(), 1)
+      << "the strip shows the opened tab";
+
+  release(at);
+  ASSERT_EQ(moved->Parent(), tabs);
+  EXPECT_EQ(moved->Index(), 2);
+  canvas->FillRect(TRect{0, 0, w, h}, ui::clWhite);
+  dxLayoutPaintContainer(dc, canvas);
+  EXPECT_GOLDEN(gdi::CaptureDC(canvas->Handle(), TRect{0, 0, w, h}), "layout", "drag_after_drop", antiAliased);
+  EXPECT_EQ(tabs->VisibleCount(), 3) << "three tabs: Cliente, Entrega, Posto de abastecimento";
+
+  ShowQuickCustomizationToolbarAt(moved, TPoint{100, 200});
+  core::TcxBitmap32 toolbar(TdxLayoutQuickCustomizationToolbar::Width, TdxLayoutQuickCustomizationToolbar::Height,
+                            false);
+  dxLayoutQuickCustomizationToolbar()->Paint(toolbar.cxCanvas());
+  EXPECT_GOLDEN(gdi::CaptureDC(toolbar.cxCanvas()->Handle(), TRect{0, 0, 130, 80}), "layout", "drag_toolbar");
 }
 
 // ---- drags by the mouse ---------------------------------------------------------------------
