@@ -527,9 +527,9 @@ int main(int argc, char** argv) {
 // 121 points of the form, two runs): a move takes 39-40 ms against a floor
 // of 37-38 ms, 1.04 to 1.09 times the floor (aim: within 2), 2.4 to 2.5
 // frames of 16 ms. Nearly all of both is blending the 1,920 x 1,080 layer
-// onto the window and drawing the anti-aliased marker; the drag's own
-// decisions (hit test of 1,111 view infos, part, destination, alignment)
-// are about 2 ms of it. The floor draws the very markers the drag showed
+// onto the window and drawing the anti-aliased marker; the 2 to 3 ms more
+// than the floor are the drag's own decisions (hit test of 1,111 view
+// infos, part, destination, alignment) beyond the floor's plain scan. The floor draws the very markers the drag showed
 // (their rectangles and arrows, recorded by the measured run, which
 // therefore runs first): a floor drawing four arrows where the drag shows
 // one or two was slower than the drag.
