@@ -17,9 +17,12 @@
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/gdi/blit.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "platform/win/input.h"
+#include "platform/win/window.h"
 #include "tests/layout/layout_fixture.h"
 #include "tests/support/golden.h"
 
@@ -658,12 +661,62 @@ TEST_F(LayoutDragDropTest, TheToolbarFadesClosesAndSetsAlignmentsWithinOneGroup)
   EXPECT_EQ(checked(1), 0) << "the vertical group keeps its button";
   EXPECT_EQ(item->AlignVert(), avTop);
 
+  // A press on it keeps it; one outside asks it to close.
+  bar->MouseButtonPressed(TPoint{210, 220});
+  EXPECT_FALSE(bar->ClosePending());
+  bar->MouseButtonPressed(TPoint{10, 10});
+  EXPECT_TRUE(bar->ClosePending());
+  EXPECT_TRUE(ProcessQuickCustomizationToolbarClose());
+  ShowQuickCustomizationToolbarAt(item, TPoint{200, 300});
+  bar = dxLayoutQuickCustomizationToolbar();
+  ASSERT_NE(bar, nullptr);
+
   // Past 176 px it asks to close, and goes only when its callback is over.
   bar->TrackMouse(TPoint{330 + 177, 250});
   EXPECT_TRUE(bar->ClosePending());
   EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), bar);
   EXPECT_TRUE(ProcessQuickCustomizationToolbarClose());
   EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), nullptr);
+}
+
+TEST_F(LayoutDragDropTest, TheToolbarWindowTakesClicksWithoutActivationAndGoesWhenTheMouseGoesFar) {
+  rtl::TestClockScope clock;
+  // The toolbar follows the mouse by its 10 ms timer.
+  auto tick = [&] {
+    clock.Advance(20);
+    win::headless::ProcessMessages();
+    win::headless::ProcessMessages();
+  };
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+  auto* item = box(row, 50, 50, ahLeft, avTop);
+  calculate();
+  form->SetFocus();
+  win::headless::ProcessMessages();
+  const win::HWND active = win::GetActiveWindow();
+  ShowQuickCustomizationToolbarAt(item, TPoint{200, 300});
+  win::headless::ProcessMessages();
+  TdxLayoutQuickCustomizationToolbar* bar = dxLayoutQuickCustomizationToolbar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->Window(), nullptr);
+  EXPECT_TRUE(win::IsWindowVisible(bar->WindowHandle()));
+  EXPECT_EQ(win::GetActiveWindow(), active) << "shown without taking the activation";
+
+  // A person's click on the wide horizontal button.
+  const TRect b = bar->ScreenBounds();
+  win::headless::MouseMove(b.left + 40, b.top + 50);
+  tick();
+  EXPECT_EQ(bar->Alpha(), 255) << "the mouse is over it";
+  win::headless::Click(b.left + 40, b.top + 50);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(item->AlignHorz(), ahClient);
+  EXPECT_EQ(win::GetActiveWindow(), active);
+  ASSERT_EQ(dxLayoutQuickCustomizationToolbar(), bar);
+
+  // Far away: it closes once the message that saw it is over.
+  win::headless::MouseMove(b.right + 300, b.bottom + 10);
+  tick();
+  EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), nullptr);
+
 }
 
 TEST_F(LayoutMouseDragTest, TheToolbarFollowsOnlyAQuickCustomizationDrop) {
