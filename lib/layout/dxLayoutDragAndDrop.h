@@ -219,6 +219,7 @@ class TdxLayoutSizingDragAndDropObject : public TdxLayoutCustomSizingDragAndDrop
  private:
   TRect FOriginalBounds{};
   TSize FOriginalSize{};
+  TSize FStartSize{};
   int FMarkerIndex = -1;
   bool FUndoStored = false;
 };

@@ -36,6 +36,10 @@ void TdxLayoutSizingDragAndDropObject::Init(TdxCustomLayoutItem* AItem, const TP
   FOriginalSize = TSize{AItem->Width(), AItem->Height()};
   TdxCustomLayoutItemViewInfo* viewInfo = AItem->ViewInfo();
   FOriginalBounds = viewInfo ? viewInfo->Bounds() : TRect{};
+  // An item sized by its content (0) starts from the size it shows, not from nothing.
+  FStartSize = FOriginalSize;
+  if (FStartSize.cx <= 0) FStartSize.cx = FOriginalBounds.right - FOriginalBounds.left;
+  if (FStartSize.cy <= 0) FStartSize.cy = FOriginalBounds.bottom - FOriginalBounds.top;
   if (viewInfo) {
     std::vector<TRect> selectable, fixed;
     viewInfo->GetSelectionMarkers(selectable, fixed);
@@ -59,20 +63,20 @@ void TdxLayoutSizingDragAndDropObject::DragAndDrop(const TPoint& P, bool& Accept
     if (real) real->BeginUpdate();
     switch (FMarkerIndex) {
       case 0: case 6: case 7:
-        item->SetWidth(std::max(1, FOriginalSize.cx + factorX * (start.x - P.x)));
+        item->SetWidth(std::max(1, FStartSize.cx + factorX * (start.x - P.x)));
         break;
       case 2: case 3: case 4:
-        item->SetWidth(std::max(1, FOriginalSize.cx + factorX * (P.x - start.x)));
+        item->SetWidth(std::max(1, FStartSize.cx + factorX * (P.x - start.x)));
         break;
       default:
         break;
     }
     switch (FMarkerIndex) {
       case 0: case 1: case 2:
-        item->SetHeight(std::max(1, FOriginalSize.cy + factorY * (start.y - P.y)));
+        item->SetHeight(std::max(1, FStartSize.cy + factorY * (start.y - P.y)));
         break;
       case 4: case 5: case 6:
-        item->SetHeight(std::max(1, FOriginalSize.cy + factorY * (P.y - start.y)));
+        item->SetHeight(std::max(1, FStartSize.cy + factorY * (P.y - start.y)));
         break;
       default:
         break;

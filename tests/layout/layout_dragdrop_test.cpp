@@ -515,6 +515,49 @@ TEST_F(LayoutDragDropTest, OnTheLayoutControlWindowAnItemIsDraggedBelowAnother) 
   win::headless::ProcessMessages();
 }
 
+// A person selects a label of the layout control and drags its right marker
+// 10 px: the label, sized by its text until then, widens from what it showed
+// (twice the move were it centred).
+TEST_F(LayoutDragDropTest, OnTheLayoutControlWindowAMarkerSizesTheSelectedItem) {
+  auto* control = rtl::Create<TdxLayoutControl>(form.get());
+  control->SetParent(form.get());
+  control->SetBounds(20, 20, 300, 200);
+  win::headless::ProcessMessages();
+  auto* label = static_cast<TdxLayoutLabeledItem*>(
+      control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items()));
+  label->SetCaption(u"Bomba 3");
+  label->SizeOptions()->SetSizableHorz(true);
+  label->SizeOptions()->SetSizableVert(true);
+  win::headless::ProcessMessages();
+  control->SetCustomization(true);
+  win::headless::ProcessMessages();
+  const TRect before = label->ViewInfo()->Bounds();
+  ASSERT_EQ(label->Width(), 0) << "sized by its text";
+  const int grow = label->GetRealAlignHorz() == ahCenter ? 20 : 10;
+  const TPoint c = control->ClientToScreen(center(before));
+  win::headless::Click(c.x, c.y);
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(label->IsSelected());
+  std::vector<TRect> markers, fixed;
+  label->ViewInfo()->GetSelectionMarkers(markers, fixed);
+  ASSERT_FALSE(core::cxRectIsEmpty(markers[3]));
+  const TPoint from = control->ClientToScreen(center(markers[3]));
+  win::headless::MouseMove(from.x, from.y);
+  win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+  win::headless::ProcessMessages();
+  for (int step = 1; step <= 5; ++step) {
+    win::headless::MouseMove(from.x + 2 * step, from.y);
+    win::headless::ProcessMessages();
+  }
+  win::headless::MouseUp(win::MouseButton::Left, from.x + 10, from.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(label->Width(), before.right - before.left + grow);
+  const TRect after = label->ViewInfo()->Bounds();
+  EXPECT_EQ(after.right - after.left, before.right - before.left + grow) << "what the window shows";
+  control->SetCustomization(false);
+  win::headless::ProcessMessages();
+}
+
 // ---- drags by the mouse ---------------------------------------------------------------------
 
 class LayoutMouseDragTest : public LayoutDragDropTest {
