@@ -182,6 +182,11 @@ void TdxLayoutControlPainter::DrawBackground(core::TcxCanvas* ACanvas) {
 
 void TdxLayoutControlPainter::DrawContent(core::TcxCanvas* ACanvas) {
   dxLayoutPaintContainer(FControl->Container(), ACanvas);
+  // While customizing, the selection and the locked groups lie over the layout.
+  TdxLayoutControlContainer* container = FControl->Container();
+  if (container->IsCustomization() && FControl->ViewInfo()->IsValid() && FControl->Items() &&
+      FControl->Items()->ViewInfo())
+    FControl->Items()->ViewInfo()->PaintSelectionLayer(ACanvas);
 }
 
 // ---- options ------------------------------------------------------------------------------------

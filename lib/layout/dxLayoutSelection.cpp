@@ -4,6 +4,11 @@
 #include <algorithm>
 
 #include "lib/core/cxClasses.h"
+#include "lib/core/cxGraphics.h"
+#include "lib/core/cxGraphicsBitmaps.h"
+#include "lib/core/cxGraphicsColors.h"
+#include "lib/core/cxImageDraw.h"
+#include "lib/layout/dxLayoutViewInfo.h"
 
 namespace layout {
 
@@ -112,6 +117,63 @@ void TdxLayoutRunTimeSelectionHelper::SelectionListChangedHandler(TObject*, TCom
   for (IdxSelectionChanged* listener : listeners)
     if (std::find(FListeners.begin(), FListeners.end(), listener) != FListeners.end())
       listener->SelectionChanged(selection, action);
+}
+
+// ---- the selection over the layout -------------------------------------------------------------
+
+void TdxCustomLayoutItemViewInfo::PaintSelection(core::TcxCanvas* ACanvas) {
+  const TRect border = GetSelectionBorderRect();
+  const int width = border.right - border.left, height = border.bottom - border.top;
+  if (width <= 0 || height <= 0) return;
+  // The fill, translucent: premultiplied, as the blend expects.
+  core::TcxAlphaBitmap fill(width, height);
+  const auto scale = [](std::uint32_t AChannel) {
+    return static_cast<std::uint8_t>(AChannel * dxLayoutSelectionAlphaChannel / 255);
+  };
+  const std::uint32_t color = static_cast<std::uint32_t>(dxLayoutSelectionBackgroundColor);
+  core::TRGBColors pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (auto& pixel : pixels) {
+    pixel.rgbRed = scale(color & 0xFF);
+    pixel.rgbGreen = scale((color >> 8) & 0xFF);
+    pixel.rgbBlue = scale((color >> 16) & 0xFF);
+    pixel.rgbReserved = static_cast<std::uint8_t>(dxLayoutSelectionAlphaChannel);
+  }
+  fill.SetBitmapColors(pixels);
+  core::cxAlphaBlend(ACanvas->Handle(), &fill, border, TRect{0, 0, width, height});
+  ACanvas->SaveClipRegion();
+  std::vector<TRect> selectable, fixed;
+  GetSelectionMarkers(selectable, fixed);
+  auto drawMarker = [ACanvas](const TRect& R, ui::TColor ABrush) {
+    if (R == TRect{}) return;
+    ACanvas->Pen()->SetColor(dxLayoutSelectionBorderColor);
+    ACanvas->Brush()->SetColor(ABrush);
+    ACanvas->Rectangle(R);
+    ACanvas->ExcludeClipRect(R);
+  };
+  for (const TRect& r : selectable) drawMarker(r, dxLayoutSelectionBorderColor);
+  for (const TRect& r : fixed) drawMarker(r, dxLayoutSelectionBorderMarkerBackgroundColor);
+  ACanvas->FrameRect(border, dxLayoutSelectionBorderColor, 1, core::cxBordersAll, true);
+  ACanvas->RestoreClipRegion();
+}
+
+void TdxCustomLayoutItemViewInfo::PaintLockedState(core::TcxCanvas* ACanvas) {
+  core::cxDrawHatch(ACanvas->Handle(), GetSelectionBorderRect(), ui::clBlack, ui::clBtnFace, 2, 20, 170);
+}
+
+bool TdxCustomLayoutItemViewInfo::PaintSelectionLayer(core::TcxCanvas* ACanvas) {
+  if (!FItem) return false;
+  // Only the outermost locked item is hatched.
+  if (FItem->IsLocked() && GetActuallyVisible() && (!FItem->Parent() || !FItem->Parent()->IsLocked()))
+    PaintLockedState(ACanvas);
+  if (!GetSelected() || !GetActuallyVisible() || IsDragged()) return false;
+  PaintSelection(ACanvas);
+  return true;
+}
+
+bool TdxLayoutGroupViewInfo::PaintSelectionLayer(core::TcxCanvas* ACanvas) {
+  bool result = TdxCustomLayoutItemViewInfo::PaintSelectionLayer(ACanvas);
+  for (auto& child : FItemViewInfos) result = child->PaintSelectionLayer(ACanvas) || result;
+  return result;
 }
 
 }  // namespace layout

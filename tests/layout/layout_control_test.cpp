@@ -23,6 +23,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/message_loop.h"
 #include "tests/layout/layout_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
 namespace layout_test {
@@ -634,6 +635,136 @@ TEST_F(LayoutControlRenameTest, TheEditorFollowsAScrollAndSurvivesItsItem) {
   EXPECT_EQ(control->Items()->Count(), 24);
   // The editor is no item of the layout.
   EXPECT_EQ(control->FindItem(editor()), nullptr);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+// ---- what the window shows ----------------------------------------------------------------------
+
+namespace layout_test {
+namespace {
+
+class LayoutControlPictureTest : public LayoutControlTest {
+ protected:
+  gdi::ImageBGRA shot() {
+    win::headless::ProcessMessages();
+    control->Repaint();
+    win::headless::ProcessMessages();
+    return win::headless::Screenshot(control->Handle());
+  }
+};
+
+TEST_F(LayoutControlPictureTest, TheWindowScrolledShowsTheItemsAtTheirNewPlaces) {
+  std::vector<ui::TEdit*> edits;
+  for (int i = 0; i < 12; ++i) edits.push_back(addEdit(control, u"Campo " + rtl::IntToStr(i)));
+  win::headless::ProcessMessages();
+  control->SetTopPos(60);
+  win::headless::ProcessMessages();
+  // The first edit whose top shows: its caption is its item's, at the same height.
+  ui::TEdit* first = nullptr;
+  for (ui::TEdit* edit : edits)
+    if (edit->Top() >= 0) {
+      first = edit;
+      break;
+    }
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(controlU8(first->Text()), controlU8(control->FindItem(first)->Caption()));
+  EXPECT_EQ(controlU8(first->Text()), "Campo 2");
+  EXPECT_EQ(control->GetHitTest(first->Left() + 2, first->Top() + 2)->Item(), control->FindItem(first));
+  EXPECT_GOLDEN(shot(), "layout", "window_scrolled");
+}
+
+TEST_F(LayoutControlPictureTest, CustomizingShowsTheSelectedItemsMarkersAndTheLockedGroupHatched) {
+  auto* label = control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+  label->SetCaption(u"Selecionado");
+  label->SizeOptions()->SetSizableHorz(true);
+  label->SizeOptions()->SetSizableVert(true);
+  label->SetAlignHorz(ahLeft);
+  auto* locked = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  locked->SetCaption(u"Trancado");
+  locked->SetLocked(true);
+  addEdit(control, u"Dentro", locked);
+  win::headless::ProcessMessages();
+  control->SetCustomization(true);
+  control->SelectionHelper()->SelectComponent(label, {});
+  gdi::ImageBGRA image = shot();
+  EXPECT_TRUE(label->IsSelected());
+  // A marker of the selected item is where the sizing hit test finds it.
+  std::vector<TRect> selectable, fixed;
+  label->ViewInfo()->GetSelectionMarkers(selectable, fixed);
+  ASSERT_NE(selectable[4], TRect{});
+  EXPECT_EQ(control->GetHitTest(selectable[4].left + 1, selectable[4].top + 1)->HitTestCode(), 70);
+  // The marker is drawn in the selection colour (BGR in the picture).
+  const std::uint32_t pixel =
+      image.pixels[std::size_t(selectable[4].top + 2) * image.width + std::size_t(selectable[4].left + 2)];
+  EXPECT_EQ(pixel & 0xFFFFFF, 0x5387BDu);
+  EXPECT_GOLDEN(image, "layout", "window_customizing");
+  control->SetCustomization(false);
+}
+
+TEST_F(LayoutControlPictureTest, TheRenameEditorLiesOverTheCaption) {
+  auto* label = control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+  label->SetCaption(u"Antigo nome");
+  addEdit(control, u"Outro");
+  win::headless::ProcessMessages();
+  control->SetCustomization(true);
+  control->SelectionHelper()->SelectComponent(label, {});
+  control->SetFocus();
+  win::headless::PressKey(win::VK_F2);
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(control->IsRenaming());
+  win::headless::TypeText(u"Novo nome");
+  win::headless::ProcessMessages();
+  auto* editor = reinterpret_cast<ui::TEdit*>(control->InplaceEdit());
+  EXPECT_EQ(controlU8(editor->Text()), "Novo nome");
+  EXPECT_EQ(controlU8(label->Caption()), "Antigo nome");
+  EXPECT_GOLDEN(shot(), "layout", "window_rename");
+  win::headless::PressKey(win::VK_ESCAPE, u"\x1b");
+  control->SetCustomization(false);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+// ---- the reference picture of the X11 test ----------------------------------------------------------
+
+#include "tests/layout/layout_x11_form.h"
+
+namespace layout_test {
+namespace {
+
+using LayoutX11FormTest = LayoutTest;
+
+// The same form on the headless screen: the first edit clicked, Tab pressed,
+// the second tab clicked, the mouse left in the corner.
+TEST_F(LayoutX11FormTest, TabThroughEditsAndATabClicked) {
+  std::unique_ptr<ui::TForm> x11Form(rtl::Create<ui::TForm>(nullptr));
+  x11Form->SetBorderStyle(ui::bsNone);
+  x11Form->SetBounds(100, 100, layout_x11::kLayoutX11FormWidth, layout_x11::kLayoutX11FormHeight);
+  layout_x11::LayoutX11Form f = layout_x11::BuildLayoutX11Form(x11Form.get());
+  x11Form->Show();
+  win::headless::ProcessMessages();
+  const TPoint nome = f.edits[0]->ClientToScreen(TPoint{5, 5});
+  win::headless::Click(nome.x, nome.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(x11Form->ActiveControl(), f.edits[0]);
+  win::headless::PressKey(win::VK_TAB);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(x11Form->ActiveControl(), f.edits[1]);
+  const TPoint tab = f.control->ClientToScreen(layout_x11::LayoutX11TabCentre(f, 1));
+  win::headless::Click(tab.x, tab.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(f.tabs->ItemIndex(), 1);
+  EXPECT_TRUE(f.edits[3]->Visible() && f.edits[3]->Left() < 10000);
+  EXPECT_EQ(controlU8(f.edits[3]->Text()), "Contribuinte");
+  const TPoint corner = x11Form->ClientToScreen(
+      TPoint{layout_x11::kLayoutX11FormWidth - 1, layout_x11::kLayoutX11FormHeight - 1});
+  win::headless::MouseMove(corner.x, corner.y);
+  win::headless::ProcessMessages();
+  EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "layout", "x11_form");
+  x11Form.reset();
+  win::headless::ProcessMessages();
 }
 
 }  // namespace
