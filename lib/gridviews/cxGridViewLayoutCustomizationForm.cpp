@@ -104,9 +104,8 @@ void TcxGridViewLayoutCustomizationForm::InitializeGridViewLayout() {
     layout::TdxLayoutControlContainer* container = FLayoutControl->Container();
     container->SetMenuItems(edited->DoGetCustomizationMenuItems());
     container->SetCustomizeFormTabbedView(true);
-    if (layout::TdxCustomLayoutLookAndFeel* lookAndFeel = GetGridViewLayoutLookAndFeel())
-      FLayoutControl->SetLayoutLookAndFeel(lookAndFeel);
   }
+  RefreshLayoutLookAndFeel();
   Load();
   FLayoutControl->Container()->UndoRedoManager()->Clear();
   EditedContainer()->SetModified(false);
@@ -166,6 +165,19 @@ void TcxGridViewLayoutCustomizationForm::ApplyChanges() {
   edited->UndoRedoManager()->Clear();
   edited->SetModified(false);
   RepaintGridView();
+}
+
+void TcxGridViewLayoutCustomizationForm::RefreshLayoutLookAndFeel() {
+  grid::TcxCustomGridView* view = GridView();
+  if (!view || !FLayoutControl) return;
+  if (!FLayoutLookAndFeel) FLayoutLookAndFeel.reset(rtl::Create<TcxGridCustomLayoutLookAndFeel>(view));
+  if (layout::TdxCustomLayoutLookAndFeel* source = GetGridViewLayoutLookAndFeel()) FLayoutLookAndFeel->Assign(source);
+  if (lookandfeel::TcxLookAndFeel* viewLookAndFeel = view->LookAndFeel()) {
+    FLayoutLookAndFeel->LookAndFeel()->SetMasterLookAndFeel(viewLookAndFeel);
+    FOkButton->LookAndFeel()->SetMasterLookAndFeel(viewLookAndFeel);
+    FCancelButton->LookAndFeel()->SetMasterLookAndFeel(viewLookAndFeel);
+  }
+  FLayoutControl->SetLayoutLookAndFeel(FLayoutLookAndFeel.get());
 }
 
 void TcxGridViewLayoutCustomizationForm::RepaintGridView() {

@@ -68,6 +68,9 @@ class TcxGridViewLayoutCustomizationForm : public ui::TForm {
   editors::TcxButton* OkButton() const { return FOkButton; }
   editors::TcxButton* CancelButton() const { return FCancelButton; }
   ui::TCheckBox* SaveLayoutCheckBox() const { return FSaveLayout; }
+  // The look-and-feel of the edited layout: the view's layout look-and-feel
+  // copied, over the view's library look-and-feel.
+  TcxGridCustomLayoutLookAndFeel* LayoutLookAndFeel() const { return FLayoutLookAndFeel.get(); }
   ui::TCustomButton* DefaultButton() const;
 
   // The view's answer and, while it is designed, the "Save layout" box.
@@ -91,6 +94,8 @@ class TcxGridViewLayoutCustomizationForm : public ui::TForm {
   virtual TcxGridCustomLayoutContainer* GetGridViewContainerInstance() = 0;
   virtual layout::TdxCustomLayoutLookAndFeel* GetGridViewLayoutLookAndFeel() { return nullptr; }
   virtual void RepaintGridView();
+  // The edited layout and the dialog's buttons take the view's look.
+  virtual void RefreshLayoutLookAndFeel();
   void FormCloseQuery(rtl::TObject* Sender, bool& CanClose);
   void Resize() override;
 
@@ -102,6 +107,7 @@ class TcxGridViewLayoutCustomizationForm : public ui::TForm {
   editors::TcxButton* FOkButton = nullptr;
   editors::TcxButton* FCancelButton = nullptr;
   ui::TCheckBox* FSaveLayout = nullptr;
+  std::unique_ptr<TcxGridCustomLayoutLookAndFeel> FLayoutLookAndFeel;
   int FInfoData = 0;
 };
 

@@ -215,6 +215,37 @@ TEST_F(GridLayoutDialogTest, FirstOpeningIsCentredAtTheDefaultSizeAndOffersOkAnd
   EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
 }
 
+TEST_F(GridLayoutDialogTest, DialogTakesTheGridsLookAndFeel) {
+  struct Case {
+    lookandfeel::TcxLookAndFeelKind kind;
+    const char* golden;
+  };
+  for (const Case& c : {Case{lookandfeel::TcxLookAndFeelKind::lfUltraFlat, "layout_dialog_ultraflat"},
+                        Case{lookandfeel::TcxLookAndFeelKind::lfOffice11, "layout_dialog_office11"}}) {
+    SCOPED_TRACE(c.golden);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(c.kind);
+    seen.clear();
+    steps = {[&](TestLayoutDialog* d) {
+      seen.push_back(d->OkButton()->LookAndFeel()->Kind() == c.kind ? "buttons follow" : "buttons differ");
+      seen.push_back(d->LayoutLookAndFeel()->LookAndFeel()->Kind() == c.kind ? "layout follows" : "layout differs");
+      seen.push_back(rtl::StringToUtf8(d->Caption()));
+      seen.push_back(rtl::StringToUtf8(d->LayoutControl()->Items()->Caption()));
+      seen.push_back(rtl::StringToUtf8(d->OkButton()->Caption()) + "/" + rtl::StringToUtf8(d->CancelButton()->Caption()));
+      // The captions the picture shows, top to bottom.
+      for (int i = 0; i < d->LayoutControl()->Items()->Count(); ++i)
+        seen.push_back(rtl::StringToUtf8(d->LayoutControl()->Items()->Items(i)->Caption()));
+      d->Invalidate();
+      win::headless::ProcessMessages();
+      EXPECT_GOLDEN(win::headless::Screenshot(d->Handle()), "gridviews", c.golden, textOptions(200));
+      clickOn(d->CancelButton());
+    }};
+    run();
+    EXPECT_EQ(seen, (std::vector<std::string>{"buttons follow", "layout follows", "Customization", "Template Card",
+                                              "OK/Cancel", "Customer", "colCity", "colAmount"}));
+  }
+}
+
 TEST_F(GridLayoutDialogTest, ViewWhoseLayoutIsNotChangeableGetsOnlyADefaultClose) {
   edited->changeable = false;
   steps = {[&](TestLayoutDialog* d) {
