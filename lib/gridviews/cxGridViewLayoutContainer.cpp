@@ -58,15 +58,23 @@ void TcxGridCustomLayoutContainer::UnregisterFonts() {
   UnregisterSiteFont();
 }
 
+bool TcxGridCustomLayoutContainer::isGridViewAlive() const {
+  // Freed with its view, the container must not ask the view (already
+  // partly destroyed) for its grid or site; their fonts leave the cache
+  // with them.
+  rtl::TComponent* owner = Owner();
+  return FGridView && owner && !owner->ComponentState().contains(rtl::TComponentStateItem::csDestroying);
+}
+
 void TcxGridCustomLayoutContainer::UnregisterControlFont() {
   layout::TdxLayoutTextMetrics* metrics = layout::dxLayoutTextMetrics();
-  grid::TcxCustomGrid* control = FGridView ? FGridView->Control() : nullptr;
+  grid::TcxCustomGrid* control = isGridViewAlive() ? FGridView->Control() : nullptr;
   if (metrics && control) metrics->Unregister(control->Font());
 }
 
 void TcxGridCustomLayoutContainer::UnregisterSiteFont() {
   layout::TdxLayoutTextMetrics* metrics = layout::dxLayoutTextMetrics();
-  grid::TcxGridSite* site = FGridView ? FGridView->Site() : nullptr;
+  grid::TcxGridSite* site = isGridViewAlive() ? FGridView->Site() : nullptr;
   if (metrics && site) metrics->Unregister(site->Font());
 }
 
@@ -262,11 +270,6 @@ ui::TColor TcxGridCustomLayoutItemCaptionViewInfo::GetTextColor() const {
   if (TcxGridViewLayoutItemDataCellViewInfo* cell = itemViewInfo->GridItemViewInfo())
     return cell->CaptionParams().TextColor;
   return layout::TdxLayoutControlItemCaptionViewInfo::GetTextColor();
-}
-
-void TcxGridCustomLayoutItemEditViewInfo::CalculateTabOrder(int&) {
-  // The grid's data cells take the focus; the item's own order stands.
-  ItemViewInfo()->SetTabOrder(ItemViewInfo()->TabOrder());
 }
 
 int TcxGridCustomLayoutItemEditViewInfo::GetValueHeight() const {

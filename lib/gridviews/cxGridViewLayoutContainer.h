@@ -16,6 +16,11 @@
 
 namespace gridviews {
 
+using rtl::String;
+using ui::TPoint;
+using ui::TRect;
+using ui::TSize;
+
 class TcxGridCustomLayoutItem;
 class TcxGridViewLayoutItemDataCellViewInfo;
 
@@ -49,6 +54,7 @@ class TcxGridCustomLayoutContainer : public layout::TdxLayoutContainer {
   void DoInitialize() override;
 
  private:
+  bool isGridViewAlive() const;
   grid::TcxCustomGridView* FGridView;
 };
 
@@ -206,7 +212,6 @@ class TcxGridCustomLayoutItemEditViewInfo : public layout::TdxLayoutControlItemC
  public:
   using layout::TdxLayoutControlItemControlViewInfo::TdxLayoutControlItemControlViewInfo;
   bool HasBorder() const override { return false; }
-  void CalculateTabOrder(int&) override;
   int CalculateMinHeight() override;
   int CalculateMinWidth() override;
   TSize GetOriginalControlSize() const override;

@@ -274,6 +274,7 @@ void TcxGridLayoutCustomizationFormHelper::CustomizationChanged() {
   else
     form->CancelChanges();
   FLastBounds = form->BoundsRect();
+  FController->SetCustomizationFormBounds(FLastBounds);
 }
 
 }  // namespace gridviews

@@ -78,10 +78,6 @@ class TcxGridViewLayoutCustomizationForm : public ui::TForm {
   // OK copies a modified layout back into the view.
   virtual void ApplyChanges();
   virtual void CancelChanges() {}
-  // The split kept between openings (4 bytes).
-  int GetInfoData() const { return FInfoData; }
-  int GetInfoDataSize() const { return 4; }
-  void SetInfoData(int AValue) { FInfoData = AValue; }
 
  protected:
   virtual void Load() {}
@@ -108,7 +104,6 @@ class TcxGridViewLayoutCustomizationForm : public ui::TForm {
   editors::TcxButton* FCancelButton = nullptr;
   ui::TCheckBox* FSaveLayout = nullptr;
   std::unique_ptr<TcxGridCustomLayoutLookAndFeel> FLayoutLookAndFeel;
-  int FInfoData = 0;
 };
 
 // Shows a layout controller's dialog modally and applies or drops its work.

@@ -200,9 +200,17 @@ TEST_F(GridLayoutDialogTest, FirstOpeningIsCentredAtTheDefaultSizeAndOffersOkAnd
     seen.push_back(rtl::StringToUtf8(d->LayoutControl()->Items()->Caption()));
     seen.push_back(std::to_string(d->LayoutControl()->Items()->Count()));
     seen.push_back(d->LayoutControl()->Customization() ? "customizing" : "not customizing");
+    // Moved by the person, the dialog opens there the next time.
+    d->SetBounds(bounds.left + 10, bounds.top + 20, 800, 500);
     clickOn(d->CancelButton());
   }};
-  run();
+  // Opened as the view's layout editor opens it.
+  win::headless::TakeShownMessageBoxes();
+  guardHit = false;
+  edited->RunLayoutCustomizationForm();
+  Process();
+  dialog = nullptr;
+  EXPECT_FALSE(guardHit);
   const TRect area = core::GetMonitorWorkArea(nullptr);
   EXPECT_EQ(bounds.right - bounds.left, 800);
   EXPECT_EQ(bounds.bottom - bounds.top, 500);
@@ -213,6 +221,14 @@ TEST_F(GridLayoutDialogTest, FirstOpeningIsCentredAtTheDefaultSizeAndOffersOkAnd
   EXPECT_FALSE(controller()->Customization());
   EXPECT_EQ(edited->customizationEvents, 2);
   EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+
+  TRect second{};
+  steps = {[&](TestLayoutDialog* d) {
+    second = d->BoundsRect();
+    clickOn(d->CancelButton());
+  }};
+  run();
+  EXPECT_EQ(second, (TRect{bounds.left + 10, bounds.top + 20, bounds.left + 810, bounds.top + 520}));
 }
 
 TEST_F(GridLayoutDialogTest, DialogTakesTheGridsLookAndFeel) {
