@@ -153,6 +153,7 @@ using enum TdxLayoutElementViewInfoState;
 using TdxLayoutElementViewInfoStates = rtl::Set<TdxLayoutElementViewInfoState, 2>;
 
 class TdxLayoutGroupViewInfo;
+class TdxCustomLayoutItemPainter;
 class TdxCustomLayoutItemElementViewInfo;
 class TdxCustomLayoutItemCaptionViewInfo;
 class TdxCustomLayoutItemViewInfoCloneData;
@@ -323,6 +324,8 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual void CustomizationMouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y);
   virtual bool CanInplaceRename() const;
   void InplaceRename();
+  // A painter of its own (owned by the caller); none takes the kind's.
+  virtual TdxCustomLayoutItemPainter* NewPainter() { return nullptr; }
 
   // ---- the selection drawn over the layout while customizing
   // (dxLayoutSelection.cpp): the selected item's fill, markers and frame;
@@ -998,6 +1001,11 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   virtual void DoInit() { SetInitialSettings(); }
   // The suffix of the class's default names ("" for a class without one).
   virtual String GetNameSuffix() const { return String(); }
+  // A kind of its own may make its view info (owned by the caller); none
+  // takes the view info of the item's kind.
+  virtual TdxCustomLayoutItemViewInfo* NewViewInfo(TdxLayoutContainerViewInfo*, TdxLayoutGroupViewInfo*) {
+    return nullptr;
+  }
 
   // IdxLayoutLookAndFeelUser
   void BeginLayoutLookAndFeelUserDestroying() override;
@@ -1618,7 +1626,7 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   virtual ui::TFont* GetBoldFont() { return GetDefaultFont(); }
   // Drops both fonts from the text-metrics cache. The fonts are the
   // descendant's, so it calls this before it frees them.
-  void UnregisterFonts();
+  virtual void UnregisterFonts();
   void BeginLayoutLookAndFeelUserDestroying() override { BeginUpdate(); }
   void EndLayoutLookAndFeelUserDestroying() override { EndUpdate(true); }
   void LayoutLookAndFeelUserChanged() override;
@@ -1626,7 +1634,7 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
 
   // ---- images
   TdxLayoutImageOptions* ImageOptions() const { return FImageOptions.get(); }
-  ui::TCustomImageList* GetImages() const;
+  virtual ui::TCustomImageList* GetImages() const;
   ui::TCustomImageList* GetDisabledImages() const;
 
   // ---- customization

@@ -21,10 +21,14 @@ TRect viewInfoKindsMove(const TRect& R, int DX, int DY) {
 std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateItemViewInfo(TdxLayoutContainerViewInfo* AContainerViewInfo,
                                                                         TdxCustomLayoutItem* AItem,
                                                                         TdxLayoutGroupViewInfo* AParentViewInfo) {
-  std::unique_ptr<TdxCustomLayoutItemViewInfo> result;
-  // Groups, and items with a control, take the view info of their look-and-feel's kind.
+  // An item may make a view info of its own; otherwise groups, and items
+  // with a control, take the view info of their look-and-feel's kind.
+  std::unique_ptr<TdxCustomLayoutItemViewInfo> result(AItem ? AItem->NewViewInfo(AContainerViewInfo, AParentViewInfo)
+                                                             : nullptr);
   TdxCustomLayoutLookAndFeel* lookAndFeel = AItem ? AItem->GetLayoutLookAndFeel() : nullptr;
-  if (dynamic_cast<TdxCustomLayoutGroup*>(AItem))
+  if (result)
+    ;
+  else if (dynamic_cast<TdxCustomLayoutGroup*>(AItem))
     result = dxLayoutCreateGroupViewInfoOfKind(lookAndFeel, AContainerViewInfo, AItem, AParentViewInfo);
   else if (dynamic_cast<TdxLayoutItem*>(AItem))
     result = dxLayoutCreateItemViewInfoOfKind(lookAndFeel, AContainerViewInfo, AItem, AParentViewInfo);
