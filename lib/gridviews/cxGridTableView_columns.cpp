@@ -516,6 +516,12 @@ void TcxCustomGridColumn::SetEditValue(const rtl::Variant& AValue) {
     if (!editing || !editing->ApplyingImmediateFiltering()) view->Filtering()->AddFilterToMRUItems();
     return;
   }
+  // A record being edited takes the value as an edit: it is then known to be
+  // modified (the save question, the edit form's Update button).
+  if (DataController() && DataController()->IsEditing()) {
+    grid::TcxCustomGridTableItem::SetEditValue(AValue);
+    return;
+  }
   if (grid::TcxCustomGridRecord* record = view ? view->Controller()->FocusedRecord() : nullptr)
     record->SetValue(Index(), AValue);
 }

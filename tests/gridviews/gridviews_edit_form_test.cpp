@@ -327,6 +327,36 @@ TEST_F(EditForm, KeysWalkTheFormAndItsButtons) {
   EXPECT_EQ(value(2, 0), u"Etanol");
 }
 
+TEST_F(EditForm, TypedValueStoredByUpdate) {
+  openOn(1);
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_EQ(focus(), "Produto");
+  EXPECT_FALSE(button(1, 1)->IsEnabled()) << "nothing to update yet";
+  // The field's editor takes the typing; the Update button comes alive.
+  press(win::VK_DOWN);
+  ASSERT_EQ(focus(), "Qtd");
+  win::headless::TypeText(u"42");
+  Process();
+  ASSERT_TRUE(controller()->IsEditing());
+  EXPECT_TRUE(form()->IsUpdateButtonEnabled());
+  press(win::VK_DOWN);
+  press(win::VK_DOWN);
+  EXPECT_EQ(focus(), "Update");
+  // The picture: the row shows the typed 42; under it the separator, the
+  // focused "Update" and "Cancel" at the right.
+  EXPECT_EQ(button(1, 0)->Text(), u"Cancel");
+  EXPECT_EQ(button(1, 1)->Text(), u"Update");
+  EXPECT_TRUE(button(1, 1)->IsFocused());
+  EXPECT_EQ(view->ViewData()->GetRecordByRecordIndex(1)->GetDisplayText(1), u"42");
+  EXPECT_GOLDEN(shot(), "gridviews", "edit_form_update_focused", textOptions(80));
+  press(win::VK_RETURN);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(1, 1), u"42");
+  EXPECT_EQ(value(1, 0), u"Gasolina");
+  EXPECT_EQ(value(0, 1), u"10");
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
 TEST_F(EditForm, ButtonsClickedWithTheMouse) {
   openOn(0);
   editValue(0, 0, "Biodiesel");
