@@ -130,6 +130,7 @@ using enum TdxLayoutElementViewInfoState;
 using TdxLayoutElementViewInfoStates = rtl::Set<TdxLayoutElementViewInfoState, 2>;
 
 class TdxLayoutGroupViewInfo;
+class TdxCustomLayoutItemPainter;
 class TdxCustomLayoutItemElementViewInfo;
 class TdxCustomLayoutItemCaptionViewInfo;
 class TdxCustomLayoutItemViewInfoCloneData;
@@ -293,6 +294,14 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual void CustomizationMouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y);
   virtual bool CanInplaceRename() const;
   void InplaceRename();
+  // A painter of its own (owned by the caller); none takes the kind's.
+  virtual TdxCustomLayoutItemPainter* NewPainter() { return nullptr; }
+
+  // ---- hit tests (dxLayoutHitTests.cpp)
+  virtual TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
+  virtual const rtl::ClassInfo& GetHitTestClass() const;
+  // The bounds, or the selection area while an item is being dragged.
+  virtual TRect GetHitTestBounds() const;
 
  protected:
   virtual void DoCreateViewInfos();
@@ -418,9 +427,15 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   virtual void MouseLeave();
   virtual void MouseMove(int X, int Y);
   virtual void MouseUp(int X, int Y);
+  virtual void ResetItemUnderMouse(TdxCustomLayoutItem* AItem);
+  // The root's answer inside its bounds, else the client area; none when
+  // the container allows no hit test at P.
+  TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
+  // The customization selection layer (the window's container fills them).
   virtual void BuildSelectionLayer() {}
   virtual void InvalidateSelectionLayer(const TRect&) {}
-  virtual void ResetItemUnderMouse(TdxCustomLayoutItem* AItem);
+  // Moves the calculated layout by a scroll of its window, without measuring again.
+  void ScrollBy(int ADeltaX, int ADeltaY);
 
   TdxLayoutGroupViewInfo* ItemsViewInfo() const { return FItemsViewInfo.get(); }
   bool FindItemViewInfo(TdxCustomLayoutItem* AItem, TdxCustomLayoutItemViewInfo*& AViewInfo);
@@ -949,6 +964,11 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   virtual void DoInit() { SetInitialSettings(); }
   // The suffix of the class's default names ("" for a class without one).
   virtual String GetNameSuffix() const { return String(); }
+  // A kind of its own may make its view info (owned by the caller); none
+  // takes the view info of the item's kind.
+  virtual TdxCustomLayoutItemViewInfo* NewViewInfo(TdxLayoutContainerViewInfo*, TdxLayoutGroupViewInfo*) {
+    return nullptr;
+  }
 
   // IdxLayoutLookAndFeelUser
   void BeginLayoutLookAndFeelUserDestroying() override;
@@ -1567,7 +1587,7 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   virtual ui::TFont* GetBoldFont() { return GetDefaultFont(); }
   // Drops both fonts from the text-metrics cache. The fonts are the
   // descendant's, so it calls this before it frees them.
-  void UnregisterFonts();
+  virtual void UnregisterFonts();
   void BeginLayoutLookAndFeelUserDestroying() override { BeginUpdate(); }
   void EndLayoutLookAndFeelUserDestroying() override { EndUpdate(true); }
   void LayoutLookAndFeelUserChanged() override;
@@ -1575,7 +1595,7 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
 
   // ---- images
   TdxLayoutImageOptions* ImageOptions() const { return FImageOptions.get(); }
-  ui::TCustomImageList* GetImages() const;
+  virtual ui::TCustomImageList* GetImages() const;
   ui::TCustomImageList* GetDisabledImages() const;
 
   // ---- customization
@@ -1756,6 +1776,14 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   TPoint ClientToScreen(const TPoint& P) const;
   TPoint ScreenToClient(const TPoint& P) const;
   void BuildSelectionLayer();
+  // That part of the selection layer painted again (dxLayoutControl.cpp).
+  void InvalidateSelectionLayer(const TRect& R);
+
+  // ---- hit tests (dxLayoutHitTests.cpp); P in the items parent's client
+  // coordinates, the mouse position without one
+  TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
+  TdxCustomLayoutHitTest* GetHitTest();
+  virtual bool CanGetHitTest(const TPoint& P) const;
 
   // ---- events
   void SetOnChanged(const rtl::TNotifyEvent& AValue) { FOnChanged = AValue; }
