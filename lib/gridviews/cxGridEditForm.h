@@ -9,6 +9,11 @@
 #include "lib/gridviews/forward.h"
 #include "platform/rtl/object.h"
 
+namespace grid {
+class TcxCustomGridTableView;
+class TcxCustomGridRecord;
+}  // namespace grid
+
 namespace gridviews {
 
 // The edit form's record index when it edits none.

@@ -437,6 +437,15 @@ TcxGridFilterRow* columnsSelectedFilterRow(TcxGridTableView* AView) {
 
 bool TcxCustomGridColumn::CanEdit() {
   if (TcxGridFilterRow* row = columnsSelectedFilterRow(GridView())) return CanFocus(row);
+  // In the edit-form modes a data record is edited in its open form (the
+  // new-item row in place): while the form is closed the row's cells only
+  // lead to it.
+  TcxGridTableView* view = GridView();
+  if (view && view->IsInplaceEditFormMode()) {
+    auto* row = dynamic_cast<TcxCustomGridRow*>(view->Controller()->FocusedRecord());
+    TcxGridTableViewInplaceEditForm* form = view->InplaceEditForm();
+    if (row && !row->IsSpecial() && !(form && form->Visible())) return false;
+  }
   return grid::TcxCustomGridTableItem::CanEdit() && !CanCellMerging();
 }
 

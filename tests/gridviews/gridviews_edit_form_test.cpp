@@ -158,6 +158,19 @@ TEST_F(EditForm, OpensOnlyInTheEditFormModes) {
   EXPECT_FALSE(form()->Visible());
 }
 
+TEST_F(EditForm, ClickedCellLeadsToTheFormNotToAnEditor) {
+  focusSite();
+  const ui::TRect cell = rowInfo(1)->CellViewInfos(1)->Bounds;
+  click(screen(cell));
+  click(screen(cell));
+  EXPECT_EQ(controller()->FocusedRecordIndex(), 1);
+  EXPECT_FALSE(controller()->IsEditing()) << "a closed form's row is not edited in place";
+  press(win::VK_RETURN);
+  ASSERT_TRUE(form()->Visible());
+  EXPECT_EQ(form()->EditingRecordIndex(), 1);
+  EXPECT_TRUE(controller()->IsEditing()) << "the open form edits its field";
+}
+
 TEST_F(EditForm, ClosingAsksAboutModifiedRecords) {
   struct Case {
     const char* name;
