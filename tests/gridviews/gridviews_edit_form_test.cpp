@@ -219,6 +219,42 @@ TEST_F(EditForm, ClosingAsksAboutModifiedRecords) {
   }
 }
 
+TEST_F(EditForm, RecordToFocusIsFoundAgainAfterTheClose) {
+  struct Case {
+    const char* name;
+    int answer;  // 0: unmodified, no question
+    bool closed;
+  };
+  for (const Case& c : {Case{"unmodified", 0, true}, Case{"posted", ui::mrYes, true}, Case{"kept", ui::mrCancel, false}}) {
+    SCOPED_TRACE(c.name);
+    form()->SetEditingRecordIndex(0);
+    if (c.answer) {
+      editValue(0, 1, "11");
+      win::headless::QueueMessageBoxAnswer(c.answer);
+    }
+    grid::TcxCustomGridRecord* target = view->ViewData()->GetRecordByRecordIndex(2);
+    bool closed = false;
+    bool aborted = false;
+    try {
+      closed = form()->CloseOnFocusedRecordChanging(target);
+    } catch (const rtl::EAbort&) {
+      aborted = true;
+    }
+    EXPECT_EQ(aborted, !c.closed);
+    EXPECT_EQ(closed, c.closed);
+    // The record handed back is the live one of that record index.
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target, view->ViewData()->GetRecordByRecordIndex(2));
+    EXPECT_EQ(target->RecordIndex(), 2);
+    if (!c.closed) {
+      dc()->Cancel();
+      form()->Close(true);
+    }
+    win::headless::TakeShownMessageBoxes();
+  }
+  EXPECT_EQ(value(0, 1), u"11");
+}
+
 TEST_F(EditForm, ChangingTheEditModeClosesTheForm) {
   form()->SetEditingRecordIndex(2);
   editValue(2, 0, "Querosene");
