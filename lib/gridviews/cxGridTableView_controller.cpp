@@ -256,6 +256,12 @@ bool TcxGridTableController::IsInplaceEditFormVisible() const {
   return form && form->Visible();
 }
 
+int TcxGridTableController::GetDlgCode() {
+  int code = grid::TcxCustomGridTableController::GetDlgCode();
+  if (IsInplaceEditFormVisible()) code |= static_cast<int>(ui::DLGC_WANTALLKEYS | ui::DLGC_WANTTAB);
+  return code;
+}
+
 bool TcxGridTableController::CanDataPost() {
   if (!grid::TcxCustomGridTableController::CanDataPost()) return false;
   if (!IsInplaceEditFormVisible()) return true;

@@ -80,6 +80,8 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   bool CanInsert(bool ACheckOptions) override;
   bool CanUseAutoHeightEditing() override { return !IsSpecialRowFocused(); }
   bool WantSpecialKey(rtl::Word AKey) override;
+  // Every key, Tab too, while the edit form is open: it walks the form.
+  int GetDlgCode() override;
   // While the edit form is open: a post needs its save question answered
   // Yes, a record change needs the form closed, a new record its close.
   bool CanDataPost() override;

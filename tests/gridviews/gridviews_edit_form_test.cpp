@@ -348,6 +348,14 @@ TEST_F(EditForm, KeysWalkTheFormAndItsButtons) {
   EXPECT_EQ(focus(), "Cancel");
   press(win::VK_UP);
   EXPECT_EQ(focus(), "Status");
+  // Tab walks the same way, Shift+Tab back.
+  press(win::VK_TAB);
+  EXPECT_EQ(focus(), "Cancel");
+  win::headless::KeyDown(win::VK_SHIFT);
+  press(win::VK_TAB);
+  win::headless::KeyUp(win::VK_SHIFT);
+  Process();
+  EXPECT_EQ(focus(), "Status");
   // Modified: the walk passes Update, and Up from Cancel reaches it.
   editValue(1, 1, "50");
   ASSERT_TRUE(form()->IsUpdateButtonEnabled());
