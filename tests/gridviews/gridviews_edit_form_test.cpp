@@ -202,11 +202,15 @@ TEST_F(EditForm, ClosingAsksAboutModifiedRecords) {
       aborted = true;
     }
     EXPECT_EQ(aborted, c.aborted);
-    if (!aborted) EXPECT_EQ(closed, c.closed);
+    if (!aborted) {
+      EXPECT_EQ(closed, c.closed);
+    }
     EXPECT_EQ(form()->Visible(), !c.closed);
     const auto boxes = win::headless::TakeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u);
-    if (c.answer) EXPECT_EQ(boxes[0].text, u"Your data is modified. Do you want to save the changes?");
+    if (c.answer) {
+      EXPECT_EQ(boxes[0].text, u"Your data is modified. Do you want to save the changes?");
+    }
     if (!c.closed) {
       // Still editing the changed record: the caller's Cancel loses nothing typed.
       EXPECT_TRUE(dc()->IsEditing());
@@ -297,7 +301,9 @@ TEST_F(EditForm, ButtonsPanelSizesAndTexts) {
       const ui::TRect r = b->Bounds;
       EXPECT_GE(r.right - r.left, 76);
       EXPECT_GE(r.bottom - r.top, 23);
-      if (width >= 0) EXPECT_EQ(r.right - r.left, width) << "equally wide";
+      if (width >= 0) {
+        EXPECT_EQ(r.right - r.left, width) << "equally wide";
+      }
       width = r.right - r.left;
       // Cancel 17 px in from the right, the next 15 px left of it.
       EXPECT_EQ(right - r.right, i == 0 ? 17 : 15);
