@@ -79,12 +79,24 @@ bool TcxGridDataRow::GetEditFormVisible() {
 }
 
 void TcxGridDataRow::SetEditFormVisible(bool AValue) {
-  TcxGridTableViewInplaceEditForm* form = GridView()->InplaceEditForm();
-  // The form cannot open in this view: showing it leaves it closed.
-  if (!AValue && form) form->Close(true);
+  TcxGridTableView* view = GridView();
+  TcxGridTableViewInplaceEditForm* form = view->InplaceEditForm();
+  if (!form) return;
+  if (AValue && view->IsInplaceEditFormMode()) {
+    // Opening recalculates the view: the row is found again by its record.
+    const int recordIndex = RecordIndex();
+    form->SetEditingRecordIndex(recordIndex);
+    if (grid::TcxCustomGridRecord* row = view->ViewData()->GetRecordByRecordIndex(recordIndex))
+      view->Controller()->MakeRecordVisible(row);
+  } else {
+    form->Close(true);
+  }
 }
 
-ui::TRect TcxGridDataRow::GetInplaceEditFormClientBounds() { return ui::TRect{}; }
+ui::TRect TcxGridDataRow::GetInplaceEditFormClientBounds() {
+  auto* info = dynamic_cast<TcxGridDataRowViewInfo*>(ViewInfo());
+  return info ? info->GetInplaceEditFormClientBounds() : ui::TRect{};
+}
 
 void TcxGridDataRow::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   TcxGridTableView* view = GridView();
@@ -100,6 +112,23 @@ void TcxGridDataRow::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
     return;
   }
   TcxCustomGridRow::KeyDown(Key, Shift);
+  // Enter or Space on the form's focused button presses it.
+  if ((Key == win::VK_RETURN || Key == win::VK_SPACE) && view->IsInplaceEditFormMode() && GetEditFormVisible()) {
+    auto* controller = dynamic_cast<TcxGridTableController*>(Controller());
+    TcxGridTableViewInplaceEditForm* form = view->InplaceEditForm();
+    if (!controller) return;
+    if (controller->FocusedItemKind() == TcxGridFocusedItemKind::fikUpdateButton) {
+      Key = 0;
+      form->UpdateExecute();
+    } else if (controller->FocusedItemKind() == TcxGridFocusedItemKind::fikCancelButton) {
+      Key = 0;
+      form->CancelExecute();
+    }
+  }
+}
+
+void TcxGridNewItemRow::SetEditFormVisible(bool) {
+  if (TcxGridTableViewInplaceEditForm* form = GridView()->InplaceEditForm()) form->ResetEditingRecordIndex();
 }
 
 // ---- the filter row ---------------------------------------------------------------------------------------

@@ -62,7 +62,8 @@ class TcxGridNewItemRow : public TcxGridDataRow {
   using TcxGridDataRow::TcxGridDataRow;
   bool IsSpecial() override { return true; }
   bool SupportsCellMultiSelect() override { return false; }
-  void SetEditFormVisible(bool AValue) override {}
+  // The new-item row never shows the form.
+  void SetEditFormVisible(bool AValue) override;
 };
 
 // Edits the data controller's filter, one condition per column: equality,

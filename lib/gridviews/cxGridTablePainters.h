@@ -236,6 +236,7 @@ class TcxGridDataRowPainter : public TcxCustomGridRowPainter {
   TcxGridDataRowViewInfo* DataRowViewInfo() const { return static_cast<TcxGridDataRowViewInfo*>(ViewInfo()); }
   void Paint() override;
   virtual void DrawCells();
+  virtual void DrawInplaceEditFormArea();
   virtual bool GetShowCells() { return true; }
 };
 

@@ -230,12 +230,48 @@ void TcxGridTableView::DetailDataChanged(grid::TcxCustomGridView* ADetail) {
 
 bool TcxGridTableView::GetCellMultiSelect() const { return OptionsSelection()->CellMultiSelect(); }
 
-// The edit form mode takes effect only where the form can be made (it is
-// laid out by the layout control); until then the view edits in place, and
-// Enter and F2 open the cell's editor.
-bool TcxGridTableView::IsInplaceEditFormMode() {
+bool TcxGridTableView::IsInplaceEditFormMode() { return OptionsBehavior()->IsInplaceEditFormMode(); }
+
+void TcxGridTableView::UpdateControl(data::TcxUpdateControlInfo* AInfo) {
+  const bool focusChange = dynamic_cast<data::TcxFocusedRecordChangedInfo*>(AInfo) != nullptr;
+  if (focusChange && IsInplaceEditFormMode()) UpdateInplaceEditForm(AInfo);
+  grid::TcxCustomGridTableView::UpdateControl(AInfo);
+  if (!focusChange && IsInplaceEditFormMode() && !IsDestroyingView()) UpdateInplaceEditForm(AInfo);
+}
+
+void TcxGridTableView::UpdateInplaceEditForm(data::TcxUpdateControlInfo* AInfo) {
   TcxGridTableViewInplaceEditForm* form = InplaceEditForm();
-  return OptionsBehavior()->IsInplaceEditFormMode() && form && form->CanCreateLayoutItem();
+  if (!form || !Controller()) return;
+  data::TcxCustomDataController* dc = DataController();
+  const data::TcxDataControllerEditState state = dc->GetEditState();
+  if (dynamic_cast<data::TcxFocusedRecordChangedInfo*>(AInfo)) {
+    if (state.contains(data::dceInsert)) {
+      if (auto* row = dynamic_cast<TcxGridDataRow*>(ViewData()->EditingRecord())) row->SetEditFormVisible(true);
+    } else if (form->Visible()) {
+      form->Close(true);
+    }
+    return;
+  }
+  auto* changed = dynamic_cast<data::TcxDataChangedInfo*>(AInfo);
+  if (changed && (changed->Kind == data::dcRecord || changed->Kind == data::dcTotal) && state.empty() &&
+      form->Visible()) {
+    form->Close(true);
+    return;
+  }
+  // A record that went into editing shows its form.
+  if ((!AInfo || changed || dynamic_cast<data::TcxUpdateRecordInfo*>(AInfo)) && state.contains(data::dceEdit) &&
+      !form->Visible())
+    if (auto* row = dynamic_cast<TcxGridDataRow*>(Controller()->FocusedRecord())) row->SetEditFormVisible(true);
+}
+
+void TcxGridTableView::BeforeRestoring() {
+  if (InplaceEditForm()) InplaceEditForm()->BeforeRestoring();
+  grid::TcxCustomGridTableView::BeforeRestoring();
+}
+
+void TcxGridTableView::AfterRestoring() {
+  if (InplaceEditForm()) InplaceEditForm()->AfterRestoring();
+  grid::TcxCustomGridTableView::AfterRestoring();
 }
 
 TcxGridMasterRowDblClickAction TcxGridTableView::MasterRowDblClickAction() {

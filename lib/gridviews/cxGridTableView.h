@@ -10,6 +10,7 @@
 #include "lib/data/cxDataSummary.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/gridviews/cxGridEditForm.h"
 #include "lib/gridviews/forward.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/stdctrls.h"
@@ -55,9 +56,6 @@ constexpr int cxGridCustomRowSeparatorMinWidth = 2;
 constexpr int cxGridPreviewDefaultLeftIndent = 20;
 constexpr int cxGridPreviewDefaultMaxLineCount = 3;
 constexpr int cxGridPreviewDefaultRightIndent = 5;
-// The edit form's record index when it edits none.
-constexpr int cxGridEditFormNoRecordIndex = static_cast<int>(0x80000001u);
-
 enum class TcxGridEditMode { emInplace, emInplaceEditForm, emInplaceEditFormHideCurrentRow };
 enum class TcxGridLines { glBoth, glNone, glVertical, glHorizontal };
 enum class TcxGridGroupByHeaderLayout { ghlVerticallyShifted, ghlHorizontal };
@@ -66,39 +64,12 @@ enum class TcxGridGroupRowStyle { grsStandard, grsOffice11 };
 enum class TcxGridGroupSummaryLayout { gslStandard, gslAlignWithColumns, gslAlignWithColumnsAndDistribute };
 enum class TcxGridFilterRowApplyChangesMode { fracOnCellExit, fracImmediately, fracDelayed };
 enum class TcxGridPreviewPlace { ppBottom, ppTop };
-enum class TcxGridMasterRowDblClickAction { dcaSwitchExpandedState, dcaShowEditForm };
-enum class TcxGridInplaceEditFormStretch { fsNone, fsHorizontal, fsVertical, fsClient };
 
 #define CX_GRIDVIEWS_OPTION(Type, Name) \
   Type Name() const { return F##Name; } \
   void Set##Name(Type AValue);
 
-// ---- the in-place edit form ---------------------------------------------------------------------------
-// Keeps the form's settings. The form itself is laid out by the layout
-// control, which this view does not have yet: it never opens, makes no
-// layout items and has no tab order, so every rule that asks for it
-// answers as for a hidden form.
-class TcxGridTableViewInplaceEditForm : public rtl::TObject {
-  RTL_CLASS(TcxGridTableViewInplaceEditForm, rtl::TObject)
-
- public:
-  explicit TcxGridTableViewInplaceEditForm(TcxGridTableView* AGridView) : FGridView(AGridView) {}
-  TcxGridTableView* GridView() const { return FGridView; }
-  bool Visible() const { return false; }
-  int EditingRecordIndex() const { return cxGridEditFormNoRecordIndex; }
-  bool CanCreateLayoutItem() const { return false; }
-  // A closed form closes.
-  bool Close(bool AAcceptChanges) { return true; }
-  int DefaultColumnCount = 2;
-  bool ItemHotTrack = false;
-  TcxGridMasterRowDblClickAction MasterRowDblClickAction = TcxGridMasterRowDblClickAction::dcaSwitchExpandedState;
-  TcxGridInplaceEditFormStretch DefaultStretch = TcxGridInplaceEditFormStretch::fsNone;
-  bool UseDefaultLayout = true;
-
- private:
-  TcxGridTableView* FGridView;
-};
-
+// ---- the in-place edit form (cxGridEditForm.h) ---------------------------------------------------------
 // The view's EditForm: reads and writes the form's settings.
 class TcxGridEditFormOptions : public grid::TcxCustomGridOptions {
   RTL_CLASS(TcxGridEditFormOptions, grid::TcxCustomGridOptions)
@@ -117,10 +88,13 @@ class TcxGridEditFormOptions : public grid::TcxCustomGridOptions {
   TcxGridInplaceEditFormStretch DefaultStretch() const;
   void SetDefaultStretch(TcxGridInplaceEditFormStretch AValue);
   bool UseDefaultLayout() const;
+  // Turning it on at design time asks first; No keeps it off.
   void SetUseDefaultLayout(bool AValue);
+  bool IsAssigning() const { return FAssigning; }
 
  private:
   TcxGridTableViewInplaceEditForm* Form() const;
+  bool FAssigning = false;
 };
 
 // ---- options ----------------------------------------------------------------------------------------------
@@ -1033,6 +1007,11 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   void BeforeEditLayout(grid::TcxCustomGridView* ALayoutView) override;
 
   void RemoveItem(grid::TcxCustomGridTableItem* AItem) override;
+  // The data controller's news also open and close the edit form.
+  void UpdateControl(data::TcxUpdateControlInfo* AInfo) override;
+  virtual void UpdateInplaceEditForm(data::TcxUpdateControlInfo* AInfo);
+  void BeforeRestoring() override;
+  void AfterRestoring() override;
   // The object a press on a movable column's header drags: the controller's.
   virtual lookandfeel::TcxDragAndDropObjectClass GetColumnHeaderDragAndDropObjectClass();
 

@@ -968,6 +968,21 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   }
   bool HasPreview() const { return FPreviewViewInfo != nullptr; }
   TcxGridPreviewCellViewInfo* PreviewViewInfo() const { return FPreviewViewInfo.get(); }
+  // The open edit form's area, under the cells or in their place.
+  bool HasInplaceEditFormArea() const { return FInplaceEditFormAreaViewInfo != nullptr; }
+  TcxGridInplaceEditFormAreaViewInfo* InplaceEditFormAreaViewInfo() const { return FInplaceEditFormAreaViewInfo.get(); }
+  virtual bool GetShowInplaceEditFormContainer();
+  virtual bool IsNeedHideTableRowCells();
+  virtual int GetInplaceEditFormLeftPosition();
+  virtual int GetInplaceEditFormTopPosition();
+  virtual void CalculateInplaceEditForm();
+  TRect GetInplaceEditFormClientBounds();
+  void CancelInplaceEditFormEditing();
+  void UpdateInplaceEditFormEditing();
+  bool HasFocusRect() override;
+  // With the form open the row reaches the view's right edge; its cells keep the rows' width.
+  int GetWidth() override;
+  int GetDataWidth() override;
 
   virtual void CalculateCellViewInfo(int AIndex);
   virtual bool CanDelayedDrawDataCellBorders() { return true; }
@@ -1015,6 +1030,7 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCellViewInfos;
   std::unique_ptr<TcxGridPreviewCellViewInfo> FPreviewViewInfo;
+  std::unique_ptr<TcxGridInplaceEditFormAreaViewInfo> FInplaceEditFormAreaViewInfo;
 };
 
 // The new-item row: its info text while not focused, centred over the

@@ -437,6 +437,15 @@ TcxGridFilterRow* columnsSelectedFilterRow(TcxGridTableView* AView) {
 
 bool TcxCustomGridColumn::CanEdit() {
   if (TcxGridFilterRow* row = columnsSelectedFilterRow(GridView())) return CanFocus(row);
+  // In the edit-form modes a data record is edited in its open form (the
+  // new-item row in place): while the form is closed the row's cells only
+  // lead to it.
+  TcxGridTableView* view = GridView();
+  if (view && view->IsInplaceEditFormMode()) {
+    auto* row = dynamic_cast<TcxCustomGridRow*>(view->Controller()->FocusedRecord());
+    TcxGridTableViewInplaceEditForm* form = view->InplaceEditForm();
+    if (row && !row->IsSpecial() && !(form && form->Visible())) return false;
+  }
   return grid::TcxCustomGridTableItem::CanEdit() && !CanCellMerging();
 }
 
@@ -514,6 +523,12 @@ void TcxCustomGridColumn::SetEditValue(const rtl::Variant& AValue) {
     auto* controller = dynamic_cast<TcxGridTableController*>(view->Controller());
     TcxGridTableEditingController* editing = controller ? controller->EditingController() : nullptr;
     if (!editing || !editing->ApplyingImmediateFiltering()) view->Filtering()->AddFilterToMRUItems();
+    return;
+  }
+  // A record being edited takes the value as an edit: it is then known to be
+  // modified (the save question, the edit form's Update button).
+  if (DataController() && DataController()->IsEditing()) {
+    grid::TcxCustomGridTableItem::SetEditValue(AValue);
     return;
   }
   if (grid::TcxCustomGridRecord* record = view ? view->Controller()->FocusedRecord() : nullptr)

@@ -13,6 +13,7 @@
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/ui/forms.h"
 #include "platform/win/constants.h"
 
 namespace gridviews {
@@ -248,10 +249,134 @@ bool TcxGridTableController::WantSpecialKey(rtl::Word AKey) {
          (AKey == win::VK_RETURN && (IsFilterRowFocused() || GridView()->IsInplaceEditFormMode()));
 }
 
+// ---- the edit form -----------------------------------------------------------------------------------------
+
+bool TcxGridTableController::IsInplaceEditFormVisible() const {
+  TcxGridTableViewInplaceEditForm* form = GridView()->InplaceEditForm();
+  return form && form->Visible();
+}
+
+int TcxGridTableController::GetDlgCode() {
+  int code = grid::TcxCustomGridTableController::GetDlgCode();
+  if (IsInplaceEditFormVisible()) code |= static_cast<int>(ui::DLGC_WANTALLKEYS | ui::DLGC_WANTTAB);
+  return code;
+}
+
+bool TcxGridTableController::CanDataPost() {
+  if (!grid::TcxCustomGridTableController::CanDataPost()) return false;
+  if (!IsInplaceEditFormVisible()) return true;
+  return GridView()->InplaceEditForm()->CloseQuery(true) == ui::mrYes;
+}
+
+bool TcxGridTableController::CanChangeFocusedRecordIndex(int APrevFocusedRecordIndex, int AFocusedRecordIndex) {
+  if (!grid::TcxCustomGridTableController::CanChangeFocusedRecordIndex(APrevFocusedRecordIndex, AFocusedRecordIndex))
+    return false;
+  if (!IsInplaceEditFormVisible()) return true;
+  TcxGridViewData* viewData = ViewData();
+  if (!viewData->IsIndexValid(AFocusedRecordIndex)) return false;
+  TcxGridTableViewInplaceEditForm* form = GridView()->InplaceEditForm();
+  grid::TcxCustomGridRecord* record = viewData->GetRecord(AFocusedRecordIndex);
+  if (record->GetIsData() && record->RecordIndex() == form->EditingRecordIndex()) return false;
+  if (GridView()->OptionsBehavior()->AlwaysShowEditor() && EditingController()->GetIsEditing())
+    EditingController()->UpdateValue();
+  return form->Close(false);
+}
+
+void TcxGridTableController::CreateNewRecord(bool AtEnd) {
+  if (IsInplaceEditFormVisible()) {
+    TcxGridTableViewInplaceEditForm* form = GridView()->InplaceEditForm();
+    if (!form->CloseOnRecordInserting()) return;
+  }
+  grid::TcxCustomGridTableController::CreateNewRecord(AtEnd);
+}
+
+int TcxGridTableController::GetNextInplaceEditFormItemIndex(int AIndex, bool AGoForward) {
+  TcxGridTableView* view = GridView();
+  TcxGridTableViewInplaceEditForm* form = view->InplaceEditForm();
+  std::vector<TcxGridColumn*> order;
+  if (form && !view->IsDestroyingView()) form->PopulateTabOrderList(order);
+  grid::TcxCustomGridRecord* record = FocusedRecord();
+  std::erase_if(order, [&](TcxGridColumn* AColumn) { return !record || !AColumn->CanFocus(record); });
+  const int count = static_cast<int>(order.size());
+  int at = -1;
+  if (AIndex >= 0 && AIndex < view->ItemCount())
+    for (int i = 0; i < count; ++i)
+      if (order[static_cast<size_t>(i)] == view->Items(AIndex)) at = i;
+  const bool updateEnabled = form && form->IsUpdateButtonVisible() && form->IsUpdateButtonEnabled();
+  const auto buttonAfterFields = updateEnabled ? TcxGridFocusedItemKind::fikUpdateButton
+                                               : TcxGridFocusedItemKind::fikCancelButton;
+  auto first = [&] { return count > 0 ? order.front()->Index() : -1; };
+  auto last = [&] { return count > 0 ? order.back()->Index() : -1; };
+  if (at < 0) {
+    const TcxGridFocusedItemKind kind = FFocusedItemKind;
+    if (AGoForward) {
+      if (kind == TcxGridFocusedItemKind::fikGridItem) {
+        SetFocusedItemKind(buttonAfterFields);
+        return -1;
+      }
+      if (kind == TcxGridFocusedItemKind::fikUpdateButton) {
+        SetFocusedItemKind(TcxGridFocusedItemKind::fikCancelButton);
+        return -1;
+      }
+      if (count == 0) return -1;
+      SetFocusedItemKind(TcxGridFocusedItemKind::fikGridItem);
+      return first();
+    }
+    if (kind == TcxGridFocusedItemKind::fikUpdateButton || (kind == TcxGridFocusedItemKind::fikCancelButton && !updateEnabled)) {
+      if (count == 0) return -1;
+      SetFocusedItemKind(TcxGridFocusedItemKind::fikGridItem);
+      return last();
+    }
+    if (kind == TcxGridFocusedItemKind::fikCancelButton) {
+      SetFocusedItemKind(TcxGridFocusedItemKind::fikUpdateButton);
+      return -1;
+    }
+    SetFocusedItemKind(TcxGridFocusedItemKind::fikCancelButton);
+    return -1;
+  }
+  const int next = at + (AGoForward ? 1 : -1);
+  if (next >= count) {
+    SetFocusedItemKind(buttonAfterFields);
+    return -1;
+  }
+  if (next < 0) {
+    SetFocusedItemKind(TcxGridFocusedItemKind::fikCancelButton);
+    return -1;
+  }
+  SetFocusedItemKind(TcxGridFocusedItemKind::fikGridItem);
+  return order[static_cast<size_t>(next)]->Index();
+}
+
+bool TcxGridTableController::FocusNextInplaceEditFormItem(bool AGoForward) {
+  // On a button no column is focused: the walk starts from the button.
+  const int current = FFocusedItemKind == TcxGridFocusedItemKind::fikGridItem && FocusedItem()
+                          ? FocusedItem()->Index()
+                          : -1;
+  const int next = GetNextInplaceEditFormItemIndex(current, AGoForward);
+  if (next < 0) {
+    const TcxGridFocusedItemKind kind = FFocusedItemKind;
+    SetFocusedItem(nullptr);
+    // Unfocusing the column must not take the button's focus with it.
+    SetFocusedItemKind(kind);
+  } else {
+    SetFocusedItem(GridView()->Items(next));
+  }
+  if (auto* row = dynamic_cast<TcxGridDataRow*>(FocusedRecord())) row->Invalidate();
+  return next >= 0 || FFocusedItemKind != TcxGridFocusedItemKind::fikNone;
+}
+
 // ---- keys ------------------------------------------------------------------------------------------------
 
 void TcxGridTableController::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   ViewLink link(GridView());
+  // With the edit form open, Up, Down and Tab walk its fields and buttons.
+  if (IsInplaceEditFormVisible() && (Key == win::VK_UP || Key == win::VK_DOWN || Key == win::VK_TAB)) {
+    const bool forward = Key == win::VK_DOWN || (Key == win::VK_TAB && !hasShift(Shift));
+    if (EditingController()->GetIsEditing()) EditingController()->HideEdit(true);
+    if (link.Alive()) FocusNextInplaceEditFormItem(forward);
+    Key = 0;
+    return;
+  }
   // Before the base: the special rows take PageUp and PageDown, and Left
   // and Right move between cells.
   switch (Key) {
@@ -914,9 +1039,22 @@ void TcxGridTableEditingController::InitEdit() {
       [&] { lookup->EndUpdate(); });
 }
 
+void TcxGridTableEditingController::CheckInvalidateUpdateButton() {
+  TcxGridTableView* view = Controller()->GridView();
+  TcxGridTableViewInplaceEditForm* form = view->InplaceEditForm();
+  if (!form || !form->Visible()) return;
+  const bool modified = IsRecordModified();
+  if (modified == FUpdateButtonEnabled) return;
+  FUpdateButtonEnabled = modified;
+  if (!view->DataController()->GetEditState().contains(data::dceModified)) form->InvalidateUpdateButton();
+}
+
 void TcxGridTableEditingController::DoEditChanged() {
   grid::TcxGridEditingController::DoEditChanged();
-  if (!IsFilterRowEditing()) return;
+  if (!IsFilterRowEditing()) {
+    CheckInvalidateUpdateButton();
+    return;
+  }
   switch (Controller()->GridView()->FilterRow()->ApplyChanges()) {
     case TcxGridFilterRowApplyChangesMode::fracImmediately: ApplyFilterRowFiltering(); break;
     case TcxGridFilterRowApplyChangesMode::fracDelayed: StartDelayingFiltering(); break;
@@ -969,7 +1107,9 @@ void TcxGridTableEditingController::DoEditKeyDown(rtl::Word& Key, ui::TShiftStat
       CancelDelayingFiltering();
     }
   }
+  const bool escape = Key == win::VK_ESCAPE;
   grid::TcxGridEditingController::DoEditKeyDown(Key, Shift);
+  if (escape && !IsFilterRowEditing()) CheckInvalidateUpdateButton();
 }
 
 void TcxGridTableEditingController::HideEdit(bool Accept) {

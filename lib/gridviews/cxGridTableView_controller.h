@@ -80,6 +80,21 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   bool CanInsert(bool ACheckOptions) override;
   bool CanUseAutoHeightEditing() override { return !IsSpecialRowFocused(); }
   bool WantSpecialKey(rtl::Word AKey) override;
+  // Every key, Tab too, while the edit form is open: it walks the form.
+  int GetDlgCode() override;
+  // While the edit form is open: a post needs its save question answered
+  // Yes, a record change needs the form closed, a new record its close.
+  bool CanDataPost() override;
+  bool CanChangeFocusedRecordIndex(int APrevFocusedRecordIndex, int AFocusedRecordIndex) override;
+  void CreateNewRecord(bool AtEnd) override;
+
+  // ---- the edit form's focus: its fields, then Update (when enabled) and Cancel
+  bool IsInplaceEditFormVisible() const;
+  // The view index of the column the focus goes to from AIndex, or -1 for a
+  // button (FocusedItemKind tells which).
+  int GetNextInplaceEditFormItemIndex(int AIndex, bool AGoForward);
+  // Moves the focus one field or button on; false when nothing has it.
+  bool FocusNextInplaceEditFormItem(bool AGoForward);
 
   // ---- keys
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
@@ -197,6 +212,10 @@ class TcxGridTableEditingController : public grid::TcxGridEditingController {
   void DoEditChanged() override;
   void DoEditKeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
   void HideEdit(bool Accept) override;
+  // The edit form's Update button repaints when the record's modified state changes.
+  void CheckInvalidateUpdateButton();
+  using grid::TcxGridEditingController::ValidateEditVisibility;
+  void ResetUpdateButtonEnabled() { FUpdateButtonEnabled = false; }
   void PostEditingData() override;
   bool IsNeedInvokeEditChangedEventsBeforePost() override;
   bool GetHideEditOnFocusedRecordChange() override;
@@ -206,6 +225,7 @@ class TcxGridTableEditingController : public grid::TcxGridEditingController {
 
   std::unique_ptr<core::TcxTimer> FDelayedFilteringTimer;
   bool FApplyingImmediateFiltering = false;
+  bool FUpdateButtonEnabled = false;
   rtl::Variant FFilterValueBeforeEditing;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/forms.h"
 
 namespace gridviews {
 
@@ -38,58 +39,73 @@ TcxGridTableViewInplaceEditForm* TcxGridEditFormOptions::Form() const {
 }
 
 // Before the view made its form the settings read as the form's defaults.
-int TcxGridEditFormOptions::DefaultColumnCount() const { return Form() ? Form()->DefaultColumnCount : 2; }
-bool TcxGridEditFormOptions::ItemHotTrack() const { return Form() && Form()->ItemHotTrack; }
+int TcxGridEditFormOptions::DefaultColumnCount() const { return Form() ? Form()->DefaultColumnCount() : 2; }
+bool TcxGridEditFormOptions::ItemHotTrack() const { return Form() && Form()->ItemHotTrack(); }
 TcxGridMasterRowDblClickAction TcxGridEditFormOptions::MasterRowDblClickAction() const {
-  return Form() ? Form()->MasterRowDblClickAction : TcxGridMasterRowDblClickAction::dcaSwitchExpandedState;
+  return Form() ? Form()->MasterRowDblClickAction() : TcxGridMasterRowDblClickAction::dcaSwitchExpandedState;
 }
 TcxGridInplaceEditFormStretch TcxGridEditFormOptions::DefaultStretch() const {
-  return Form() ? Form()->DefaultStretch : TcxGridInplaceEditFormStretch::fsNone;
+  return Form() ? Form()->DefaultStretch() : TcxGridInplaceEditFormStretch::fsNone;
 }
-bool TcxGridEditFormOptions::UseDefaultLayout() const { return !Form() || Form()->UseDefaultLayout; }
+bool TcxGridEditFormOptions::UseDefaultLayout() const { return !Form() || Form()->UseDefaultLayout(); }
 
 void TcxGridEditFormOptions::SetDefaultColumnCount(int AValue) {
   TcxGridTableViewInplaceEditForm* form = Form();
   AValue = std::max(AValue, 1);
-  if (!form || form->DefaultColumnCount == AValue || !form->Close(true)) return;
-  form->DefaultColumnCount = AValue;
-  Changed(Kind::vcProperty);
+  if (!form || form->DefaultColumnCount() == AValue) return;
+  if (form->Visible() && !form->Close(true)) return;
+  form->SetDefaultColumnCountValue(AValue);
+  form->Changed(false);
 }
 
 void TcxGridEditFormOptions::SetItemHotTrack(bool AValue) {
   TcxGridTableViewInplaceEditForm* form = Form();
-  if (!form || form->ItemHotTrack == AValue) return;
-  form->ItemHotTrack = AValue;
-  Changed(Kind::vcProperty);
+  if (!form || form->ItemHotTrack() == AValue) return;
+  form->SetItemHotTrackValue(AValue);
+  form->Changed(false);
 }
 
 void TcxGridEditFormOptions::SetMasterRowDblClickAction(TcxGridMasterRowDblClickAction AValue) {
   TcxGridTableViewInplaceEditForm* form = Form();
-  if (!form || form->MasterRowDblClickAction == AValue) return;
-  form->MasterRowDblClickAction = AValue;
-  Changed(Kind::vcProperty);
+  if (!form || form->MasterRowDblClickAction() == AValue) return;
+  form->SetMasterRowDblClickActionValue(AValue);
+  form->Changed(false);
 }
 
 void TcxGridEditFormOptions::SetDefaultStretch(TcxGridInplaceEditFormStretch AValue) {
   TcxGridTableViewInplaceEditForm* form = Form();
-  if (!form || form->DefaultStretch == AValue || !form->Close(true)) return;
-  form->DefaultStretch = AValue;
-  Changed(Kind::vcProperty);
+  if (!form || form->DefaultStretch() == AValue) return;
+  if (form->Visible() && !form->Close(true)) return;
+  form->SetDefaultStretchValue(AValue);
+  form->Changed(false);
 }
 
 void TcxGridEditFormOptions::SetUseDefaultLayout(bool AValue) {
   TcxGridTableViewInplaceEditForm* form = Form();
-  if (!form || form->UseDefaultLayout == AValue) return;
-  form->UseDefaultLayout = AValue;
-  Changed(Kind::vcProperty);
+  if (!form || form->UseDefaultLayout() == AValue) return;
+  TcxGridTableView* view = TableView();
+  if (AValue && view->ComponentState().contains(rtl::TComponentStateItem::csDesigning) && !view->IsLoading() && !FAssigning &&
+      ui::MessageDlg(core::cxGetResourceString(&scxGridInplaceEditFormRevertLayoutQuery), ui::TMsgDlgType::mtWarning,
+                     ui::mbYesNo) != ui::mrYes)
+    return;
+  form->SetUseDefaultLayoutValue(AValue);
+  form->Changed(false);
 }
 
 void TcxGridEditFormOptions::Assign(rtl::TPersistent* Source) {
   if (auto* s = dynamic_cast<TcxGridEditFormOptions*>(Source)) {
-    SetDefaultColumnCount(s->DefaultColumnCount());
-    SetMasterRowDblClickAction(s->MasterRowDblClickAction());
-    SetDefaultStretch(s->DefaultStretch());
-    SetUseDefaultLayout(s->UseDefaultLayout());
+    // ItemHotTrack stays the target's own.
+    FAssigning = true;
+    try {
+      SetDefaultColumnCount(s->DefaultColumnCount());
+      SetMasterRowDblClickAction(s->MasterRowDblClickAction());
+      SetDefaultStretch(s->DefaultStretch());
+      SetUseDefaultLayout(s->UseDefaultLayout());
+    } catch (...) {
+      FAssigning = false;
+      throw;
+    }
+    FAssigning = false;
   }
   grid::TcxCustomGridOptions::Assign(Source);
 }

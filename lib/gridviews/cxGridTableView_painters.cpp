@@ -4,6 +4,7 @@
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/grid/cxGrid.h"
+#include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableIndicator.h"
 #include "lib/gridviews/cxGridTablePainters.h"
@@ -311,13 +312,25 @@ void TcxGridDataRowPainter::Paint() {
   if (GetShowCells()) {
     core::TcxCanvas* canvas = Canvas();
     canvas->SaveClipRegion();
-    grid::TryFinally([this] { DrawCells(); }, [canvas] { canvas->RestoreClipRegion(); });
+    grid::TryFinally(
+        [this] {
+          DrawInplaceEditFormArea();
+          DrawCells();
+        },
+        [canvas] { canvas->RestoreClipRegion(); });
   }
   TcxCustomGridRowPainter::Paint();
 }
 
+void TcxGridDataRowPainter::DrawInplaceEditFormArea() {
+  TcxGridDataRowViewInfo* row = DataRowViewInfo();
+  if (row->HasInplaceEditFormArea() && row->InplaceEditFormAreaViewInfo()->GetHeight() != 0)
+    row->InplaceEditFormAreaViewInfo()->Paint(Canvas());
+}
+
 void TcxGridDataRowPainter::DrawCells() {
   TcxGridDataRowViewInfo* row = DataRowViewInfo();
+  if (row->IsNeedHideTableRowCells()) return;
   TcxGridRowsPainter::DrawDataRowCells(Canvas(), row);
   if (row->HasPreview() && row->PreviewViewInfo()->GetHeight() != 0) row->PreviewViewInfo()->Paint(Canvas());
 }

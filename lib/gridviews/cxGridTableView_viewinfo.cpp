@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lib/core/cxClasses.h"
+#include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableIndicator.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
@@ -531,6 +532,7 @@ TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(grid::TcxCustomGridRecordsViewInf
 }
 
 TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() {
+  FInplaceEditFormAreaViewInfo.reset();
   FPreviewViewInfo.reset();
   FCellsAreaViewInfo.reset();
   FCellViewInfos.clear();
@@ -540,6 +542,64 @@ void TcxGridDataRowViewInfo::AfterConstruction() {
   TcxCustomGridRowViewInfo::AfterConstruction();
   if (GetShowPreview())
     FPreviewViewInfo = std::make_unique<TcxGridPreviewCellViewInfo>(this, GridView()->Preview()->Column());
+  if (GetShowInplaceEditFormContainer()) {
+    FInplaceEditFormAreaViewInfo = std::make_unique<TcxGridInplaceEditFormAreaViewInfo>(GridViewInfo(), this);
+    // The row's remembered height is that of a row without the form.
+    if (grid::TcxCustomGridTableViewInfoCacheItem* cache = CacheItem()) cache->UnassignValues(true);
+  }
+}
+
+bool TcxGridDataRowViewInfo::GetShowInplaceEditFormContainer() {
+  auto* row = dynamic_cast<TcxGridDataRow*>(GridRecord());
+  return row && !row->IsSpecial() && row->GetEditFormVisible();
+}
+
+bool TcxGridDataRowViewInfo::IsNeedHideTableRowCells() {
+  return FInplaceEditFormAreaViewInfo && GridView()->OptionsBehavior()->NeedHideCurrentRow();
+}
+
+int TcxGridDataRowViewInfo::GetInplaceEditFormLeftPosition() {
+  TcxGridTableView* view = GridView();
+  const int indicator = view->OptionsView()->Indicator() ? view->OptionsView()->IndicatorWidth() : 0;
+  return std::max(GetDataIndent(), GridViewInfo()->ClientBounds().left + indicator);
+}
+
+int TcxGridDataRowViewInfo::GetInplaceEditFormTopPosition() {
+  if (IsNeedHideTableRowCells()) return Bounds.top;
+  if (!FPreviewViewInfo || GridView()->Preview()->Place() == TcxGridPreviewPlace::ppTop)
+    return FCellsAreaBounds.bottom;
+  return FPreviewViewInfo->Bounds.bottom;
+}
+
+void TcxGridDataRowViewInfo::CalculateInplaceEditForm() {
+  FInplaceEditFormAreaViewInfo->Calculate(GetInplaceEditFormLeftPosition(), GetInplaceEditFormTopPosition());
+}
+
+TRect TcxGridDataRowViewInfo::GetInplaceEditFormClientBounds() {
+  return FInplaceEditFormAreaViewInfo ? FInplaceEditFormAreaViewInfo->GetInplaceEditFormClientBounds() : TRect{};
+}
+
+void TcxGridDataRowViewInfo::CancelInplaceEditFormEditing() {
+  if (TcxGridTableViewInplaceEditForm* form = GridView()->InplaceEditForm()) form->CancelExecute();
+}
+
+void TcxGridDataRowViewInfo::UpdateInplaceEditFormEditing() {
+  if (TcxGridTableViewInplaceEditForm* form = GridView()->InplaceEditForm()) form->UpdateExecute();
+}
+
+int TcxGridDataRowViewInfo::GetWidth() {
+  const int rowWidth = TcxCustomGridRowViewInfo::GetWidth();
+  if (!FInplaceEditFormAreaViewInfo) return rowWidth;
+  return std::max(GridViewInfo()->ClientBounds().right - Bounds.left, rowWidth);
+}
+
+int TcxGridDataRowViewInfo::GetDataWidth() {
+  if (!FInplaceEditFormAreaViewInfo) return TcxCustomGridRowViewInfo::GetDataWidth();
+  return RowsViewInfo()->GetRowWidth() - LevelIndent();
+}
+
+bool TcxGridDataRowViewInfo::HasFocusRect() {
+  return !FInplaceEditFormAreaViewInfo && TcxCustomGridRowViewInfo::HasFocusRect();
 }
 
 bool TcxGridDataRowViewInfo::GetShowPreview() { return GridView()->Preview()->Active(); }
@@ -591,7 +651,8 @@ TcxBorders TcxGridDataRowViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom)
 
 int TcxGridDataRowViewInfo::GetCellHeightValue() {
   if (!GetAutoHeight()) return RowsViewInfo()->RowHeight();
-  return GetDataHeight() - (FPreviewViewInfo ? FPreviewViewInfo->GetHeight() : 0);
+  return GetDataHeight() - (FPreviewViewInfo ? FPreviewViewInfo->GetHeight() : 0) -
+         (FInplaceEditFormAreaViewInfo ? FInplaceEditFormAreaViewInfo->GetHeight() : 0);
 }
 
 TRect TcxGridDataRowViewInfo::GetCellsAreaBounds() {
@@ -606,6 +667,7 @@ TRect TcxGridDataRowViewInfo::GetCellsAreaBounds() {
     else
       r.bottom -= FPreviewViewInfo->GetHeight();
   }
+  if (FInplaceEditFormAreaViewInfo) r.bottom -= FInplaceEditFormAreaViewInfo->GetHeight();
   return r;
 }
 
@@ -622,8 +684,12 @@ int TcxGridDataRowViewInfo::CalculateDataAutoHeight(bool ACheckEditingCell) {
 }
 
 int TcxGridDataRowViewInfo::CalculateHeight() {
-  int height = GetAutoHeight() ? CalculateDataAutoHeight(true) : RowsViewInfo()->DataRowHeight();
-  if (FPreviewViewInfo) height += FPreviewViewInfo->GetHeight();
+  int height = 0;
+  if (!IsNeedHideTableRowCells()) {
+    height = GetAutoHeight() ? CalculateDataAutoHeight(true) : RowsViewInfo()->DataRowHeight();
+    if (FPreviewViewInfo) height += FPreviewViewInfo->GetHeight();
+  }
+  if (FInplaceEditFormAreaViewInfo) height += FInplaceEditFormAreaViewInfo->GetHeight();
   return height + GetBottomPartHeight();
 }
 
@@ -634,7 +700,10 @@ int TcxGridDataRowViewInfo::CalculateMultilineEditMinHeight() {
 }
 
 int TcxGridDataRowViewInfo::GetBaseHeight() {
-  return TcxCustomGridRowViewInfo::GetBaseHeight() - (FPreviewViewInfo ? FPreviewViewInfo->GetHeight() : 0);
+  int height = TcxCustomGridRowViewInfo::GetBaseHeight();
+  if (FPreviewViewInfo && !IsNeedHideTableRowCells()) height -= FPreviewViewInfo->GetHeight();
+  if (FInplaceEditFormAreaViewInfo) height -= FInplaceEditFormAreaViewInfo->GetHeight();
+  return height;
 }
 
 void TcxGridDataRowViewInfo::CheckRowHeight(int& AValue) {
@@ -650,7 +719,9 @@ void TcxGridDataRowViewInfo::SetRowHeight(int AValue) {
 
 bool TcxGridDataRowViewInfo::CanSize() { return RowsViewInfo()->CanDataRowSize(); }
 
-bool TcxGridDataRowViewInfo::GetAutoHeight() { return RowsViewInfo()->GetAutoDataRecordHeight(); }
+bool TcxGridDataRowViewInfo::GetAutoHeight() {
+  return RowsViewInfo()->GetAutoDataRecordHeight() && !GetShowInplaceEditFormContainer();
+}
 
 void TcxGridDataRowViewInfo::CalculateCellViewInfo(int AIndex) {
   CellViewInfos(AIndex)->Calculate(GetCellLeftBound(AIndex), GetCellTopBound(AIndex), -1, GetCellHeight(AIndex));
@@ -667,10 +738,18 @@ void TcxGridDataRowViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHei
       FPreviewViewInfo->Calculate(FCellsAreaBounds.left, FCellsAreaBounds.bottom, -1, height);
   }
   FCellHeight = GetCellHeightValue();
-  for (int i = 0; i < CellViewInfoCount(); ++i)
-    if (IsCellVisible(i)) CalculateCellViewInfo(i);
-  FCellsAreaViewInfo->SetVisible(FCellsAreaViewInfo->CalculateVisible());
-  if (FCellsAreaViewInfo->Visible()) FCellsAreaViewInfo->grid::TcxCustomGridCellViewInfo::Calculate(FCellsAreaBounds);
+  if (!IsNeedHideTableRowCells()) {
+    for (int i = 0; i < CellViewInfoCount(); ++i)
+      if (IsCellVisible(i)) CalculateCellViewInfo(i);
+    FCellsAreaViewInfo->SetVisible(FCellsAreaViewInfo->CalculateVisible());
+    if (FCellsAreaViewInfo->Visible())
+      FCellsAreaViewInfo->grid::TcxCustomGridCellViewInfo::Calculate(FCellsAreaBounds);
+  } else {
+    // The form takes the row's place: its cells neither show nor answer.
+    FCellsAreaBounds = TRect{FCellsAreaBounds.left, Bounds.top, FCellsAreaBounds.right, Bounds.top};
+    FCellsAreaViewInfo->SetVisible(false);
+  }
+  if (FInplaceEditFormAreaViewInfo) CalculateInplaceEditForm();
 }
 
 void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
@@ -689,6 +768,8 @@ void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
   }
   FCellsAreaViewInfo->DoOffset(DX, DY);
   if (FPreviewViewInfo) FPreviewViewInfo->DoOffset(DX, DY);
+  // The form does not scroll sideways with the cells.
+  if (FInplaceEditFormAreaViewInfo) CalculateInplaceEditForm();
 }
 
 void TcxGridDataRowViewInfo::AfterRowsViewInfoCalculate() {
@@ -716,6 +797,8 @@ grid::TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(const TPoint& P) 
       if (grid::TcxCustomGridHitTest* cellHit = cell->GetHitTest(P)) return cellHit;
   if (FPreviewViewInfo && FPreviewViewInfo->Calculated())
     if (grid::TcxCustomGridHitTest* previewHit = FPreviewViewInfo->GetHitTest(P)) return previewHit;
+  if (FInplaceEditFormAreaViewInfo && FInplaceEditFormAreaViewInfo->Calculated())
+    if (grid::TcxCustomGridHitTest* areaHit = FInplaceEditFormAreaViewInfo->GetHitTest(P)) return areaHit;
   return hit;
 }
 

@@ -110,23 +110,25 @@ TEST_F(TableColumns, SizingCapabilitiesAndBestFitGridLines) {
 TEST_F(TableColumns, LeavingTheEditFormModesResetsTheDoubleClickAction) {
   view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplaceEditForm);
   EXPECT_TRUE(view->OptionsBehavior()->IsInplaceEditFormMode());
-  EXPECT_FALSE(view->IsInplaceEditFormMode()) << "no form can be made: the view edits in place";
+  EXPECT_TRUE(view->IsInplaceEditFormMode());
   view->EditForm()->SetMasterRowDblClickAction(TcxGridMasterRowDblClickAction::dcaShowEditForm);
   view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplaceEditFormHideCurrentRow);
   EXPECT_EQ(view->EditForm()->MasterRowDblClickAction(), TcxGridMasterRowDblClickAction::dcaShowEditForm);
   EXPECT_TRUE(view->OptionsBehavior()->NeedHideCurrentRow());
-  // Any edit in progress is cancelled by a mode change.
+  // Any edit in progress is cancelled by a mode change; the record edited
+  // in the form asks first, and No drops the change.
   view->Controller()->SetFocusedRecordIndex(0);
   view->DataController()->Edit();
   view->DataController()->SetEditValue(a->Index(), rtl::Variant(u"Alterado"), data::TcxDataEditValueSource::evsValue);
+  win::headless::QueueMessageBoxAnswer(ui::mrNo);
   view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplace);
   EXPECT_FALSE(view->DataController()->IsEditing());
   EXPECT_EQ(rtl::VarToStr(view->DataController()->GetValue(0, a->Index())), u"Pendente");
   EXPECT_EQ(view->EditForm()->MasterRowDblClickAction(), TcxGridMasterRowDblClickAction::dcaSwitchExpandedState);
-  // With no form to be made, a data row does not offer to show one.
+  // In an edit-form mode a data row offers its form; in place it does not.
   view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplaceEditForm);
-  EXPECT_FALSE(view->CanShowInplaceEditForm());
-  EXPECT_FALSE(view->ViewData()->Rows(0)->GetExpandable());
+  EXPECT_TRUE(view->CanShowInplaceEditForm());
+  EXPECT_TRUE(view->ViewData()->Rows(0)->GetExpandable());
   view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplace);
   EXPECT_FALSE(view->ViewData()->Rows(0)->GetExpandable());
 }

@@ -1,0 +1,218 @@
+// The in-place edit form's life cycle: opening on a record, closing with
+// the save question, the Update and Cancel actions.
+#include "lib/gridviews/cxGridEditForm.h"
+
+#include "lib/core/dxCore.h"
+#include "lib/data/cxCustomData.h"
+#include "lib/grid/cxGridCustomTableView.h"
+#include "lib/grid/cxGridStrs.h"
+#include "lib/gridviews/cxGridEditFormViewInfo.h"
+#include "lib/gridviews/cxGridRows.h"
+#include "lib/gridviews/cxGridTableView.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
+#include "platform/rtl/except.h"
+#include "platform/ui/forms.h"
+
+namespace gridviews {
+
+// ---- the form of a record view ---------------------------------------------------------------------------
+
+TcxGridInplaceEditForm::TcxGridInplaceEditForm(grid::TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
+
+TcxGridInplaceEditForm::~TcxGridInplaceEditForm() = default;
+
+bool TcxGridInplaceEditForm::GetVisible() { return FEditingRecordIndex != cxGridEditFormNoRecordIndex; }
+
+bool TcxGridInplaceEditForm::CanCreateLayoutItem() { return !FUseDefaultLayout || FDefaultLayoutCreated; }
+
+void TcxGridInplaceEditForm::SetUseDefaultLayoutValue(bool AValue) {
+  if (FUseDefaultLayout == AValue) return;
+  if (AValue) {
+    DestroyDefaultLayout();
+    FUseDefaultLayout = true;
+    if (Visible()) CreateDefaultLayout();
+  } else {
+    // The default layout becomes the start of the customized one.
+    if (!FDefaultLayoutCreated) CreateDefaultLayout();
+    FUseDefaultLayout = false;
+  }
+}
+
+void TcxGridInplaceEditForm::SetEditingRecordIndex(int AValue) {
+  if (FEditingRecordIndex == AValue) return;
+  if ((FGridView && FGridView->ComponentState().contains(rtl::TComponentStateItem::csDesigning)) || !IsInplaceEditFormMode()) AValue = cxGridEditFormNoRecordIndex;
+  if (FEditingRecordIndex == AValue) return;
+  if (FUseDefaultLayout) {
+    if (AValue == cxGridEditFormNoRecordIndex)
+      DestroyDefaultLayout();
+    else if (!FDefaultLayoutCreated)
+      CreateDefaultLayout();
+  }
+  FEditingRecordIndex = AValue;
+  Changed(true);
+  ValidateFocusedItem();
+  AdjustEditingItemOnVisibilityChange();
+}
+
+void TcxGridInplaceEditForm::ResetEditingRecordIndex() { SetEditingRecordIndex(cxGridEditFormNoRecordIndex); }
+
+void TcxGridInplaceEditForm::ValidateFocusedItem() {
+  if (FGridView) FGridView->Controller()->FocusFirstAvailableItem();
+}
+
+void TcxGridInplaceEditForm::AdjustEditingItemOnVisibilityChange() {
+  if (!FGridView) return;
+  grid::TcxCustomGridTableController* controller = FGridView->Controller();
+  if (Visible())
+    controller->EditingController()->SetEditingItem(controller->FocusedItem());
+  else if (!FGridView->DataController()->IsImmediatePost())
+    controller->EditingController()->SetEditingItem(nullptr);
+}
+
+bool TcxGridInplaceEditForm::CloseOnRecordInserting() { return Close(true); }
+
+bool TcxGridInplaceEditForm::CloseOnFocusedRecordChanging(grid::TcxCustomGridRecord*& ARecord) {
+  // The close may post or cancel, which rebuilds the records: the one given
+  // is found again by its index and never read once the close has run.
+  const int recordIndex = ARecord ? ARecord->RecordIndex() : -1;
+  const bool closed = Close(true);
+  if (closed && recordIndex >= 0 && FGridView)
+    ARecord = FGridView->ViewData()->GetRecordByRecordIndex(recordIndex);
+  return closed;
+}
+
+int TcxGridInplaceEditForm::CloseQuery(bool AAbortOnCancel) {
+  const int answer =
+      ui::MessageDlg(core::cxGetResourceString(&grid::scxGridInplaceEditFormSaveChangesQuery),
+                     ui::TMsgDlgType::mtWarning, ui::mbYesNoCancel);
+  if (answer == ui::mrCancel && AAbortOnCancel) rtl::Abort();
+  return answer;
+}
+
+bool TcxGridInplaceEditForm::Close(bool AAbortOnCancel) {
+  data::TcxCustomDataController* dc = FGridView ? FGridView->DataController() : nullptr;
+  if (dc && dc->IsEditing() && dc->GetEditState().contains(data::dceModified)) {
+    switch (CloseQuery(AAbortOnCancel)) {
+      case ui::mrYes:
+        dc->Post();
+        // Posting ends the record's editing; the view closes the form then.
+        if (!dc->IsEditing()) ResetEditingRecordIndex();
+        break;
+      case ui::mrNo:
+        dc->Cancel();
+        ResetEditingRecordIndex();
+        break;
+      default:
+        break;
+    }
+  } else {
+    ResetEditingRecordIndex();
+    if (dc && dc->IsEditing()) dc->Cancel();
+  }
+  return FEditingRecordIndex == cxGridEditFormNoRecordIndex;
+}
+
+bool TcxGridInplaceEditForm::IsUpdateButtonVisible() {
+  return FGridView && FGridView->OptionsData()->Editing();
+}
+
+bool TcxGridInplaceEditForm::IsUpdateButtonEnabled() {
+  return FGridView && FGridView->Controller()->EditingController()->IsRecordModified();
+}
+
+void TcxGridInplaceEditForm::UpdateExecute() {
+  data::TcxCustomDataController* dc = FGridView->DataController();
+  if (dc->IsEditing()) {
+    dc->Post();
+    if (!dc->IsEditing()) ResetEditingRecordIndex();
+  } else {
+    Close(true);
+  }
+}
+
+void TcxGridInplaceEditForm::CancelExecute() {
+  data::TcxCustomDataController* dc = FGridView->DataController();
+  if (dc->IsEditing()) {
+    dc->Cancel();
+    ResetEditingRecordIndex();
+  } else {
+    Close(true);
+  }
+}
+
+// ---- the table view's form ------------------------------------------------------------------------------
+
+TcxGridTableViewInplaceEditForm::TcxGridTableViewInplaceEditForm(TcxGridTableView* AGridView)
+    : TcxGridInplaceEditForm(AGridView) {}
+
+TcxGridTableView* TcxGridTableViewInplaceEditForm::TableView() const {
+  return static_cast<TcxGridTableView*>(GridView());
+}
+
+bool TcxGridTableViewInplaceEditForm::CanShowCustomizationForm() { return IsInplaceEditFormMode(); }
+
+void TcxGridTableViewInplaceEditForm::Changed(bool AForced) {
+  TcxGridTableView* view = TableView();
+  if (!view || !view->EditForm()) return;
+  view->EditForm()->Changed(AForced || Visible() ? grid::TcxGridViewChangeKind::vcSize
+                                                 : grid::TcxGridViewChangeKind::vcProperty);
+}
+
+bool TcxGridTableViewInplaceEditForm::IsAssigningOptions() {
+  TcxGridTableView* view = TableView();
+  return view && view->EditForm() && view->EditForm()->IsAssigning();
+}
+
+bool TcxGridTableViewInplaceEditForm::GetVisible() {
+  return TcxGridInplaceEditForm::GetVisible() && IsInplaceEditFormMode();
+}
+
+bool TcxGridTableViewInplaceEditForm::IsInplaceEditFormMode() {
+  TcxGridTableView* view = TableView();
+  return view && view->IsInplaceEditFormMode();
+}
+
+void TcxGridTableViewInplaceEditForm::ResetEditingRecordIndex() {
+  TcxGridInplaceEditForm::ResetEditingRecordIndex();
+  if (Visible()) return;
+  if (auto* controller = dynamic_cast<TcxGridTableController*>(TableView()->Controller()))
+    if (TcxGridTableEditingController* editing = controller->EditingController()) editing->ResetUpdateButtonEnabled();
+}
+
+void TcxGridTableViewInplaceEditForm::ValidateFocusedItem() {
+  TcxGridTableView* view = TableView();
+  auto* controller = dynamic_cast<TcxGridTableController*>(view->Controller());
+  if (!controller) return;
+  if (Visible()) controller->SetFocusedItemKind(TcxGridFocusedItemKind::fikGridItem);
+  controller->FocusFirstAvailableItem();
+}
+
+void TcxGridTableViewInplaceEditForm::PopulateTabOrderList(std::vector<TcxGridColumn*>& AList) {
+  AList.clear();
+  TcxGridTableView* view = TableView();
+  if (!view || view->IsDestroyingView()) return;
+  // The fields in the order the form shows them: the columns shown in it,
+  // in their order in the view.
+  for (int i = 0; i < view->ColumnCount(); ++i) {
+    TcxGridColumn* column = view->Columns(i);
+    if (column->IsVisibleForEditForm() && !column->IsPreview()) AList.push_back(column);
+  }
+}
+
+void TcxGridTableViewInplaceEditForm::InvalidateUpdateButton() {
+  TcxGridTableView* view = TableView();
+  if (!Visible() || view->IsUpdateLocked()) return;
+  auto* row = dynamic_cast<TcxGridDataRow*>(view->Controller()->FocusedRecord());
+  if (!row) return;
+  if (auto* info = dynamic_cast<TcxGridDataRowViewInfo*>(row->ViewInfo()))
+    if (TcxGridInplaceEditFormAreaViewInfo* area = info->InplaceEditFormAreaViewInfo())
+      area->InvalidateUpdateButtonInfo();
+}
+
+void TcxGridTableViewInplaceEditForm::ValidateEditVisibility() {
+  if (auto* controller = dynamic_cast<TcxGridTableController*>(TableView()->Controller()))
+    controller->EditingController()->ValidateEditVisibility();
+}
+
+}  // namespace gridviews

@@ -1,0 +1,262 @@
+#pragma once
+// The edit form's area inside the row of the record it edits: its heights,
+// the buttons panel with its separator and the Cancel and Update buttons,
+// hit tests and painting.
+#include <memory>
+#include <vector>
+
+#include "lib/gridviews/cxGridTableViewInfo.h"
+
+namespace gridviews {
+
+constexpr int htInplaceEditFormAreaScrollBar = 232;
+constexpr int htInplaceEditFormButton = 233;
+constexpr int htInplaceEditFormCancelButton = 234;
+constexpr int htInplaceEditFormUpdateButton = 235;
+constexpr int htInplaceEditFormButtonsPanel = 236;
+constexpr int htInplaceEditFormArea = 237;
+
+// The buttons' least size, the gaps of the panel around them.
+constexpr int cxGridInplaceEditFormButtonMinWidth = 76;
+constexpr int cxGridInplaceEditFormButtonMinHeight = 23;
+constexpr int cxGridInplaceEditFormButtonsInterval = 15;
+constexpr int cxGridInplaceEditFormButtonsTopOffset = 7;
+constexpr int cxGridInplaceEditFormButtonsPanelExtraHeight = 18;
+// The layout's separator height and the right indent of the panel (the
+// root items' horizontal offset plus the item offset of the form's layout).
+constexpr int cxGridInplaceEditFormSeparatorHeight = 6;
+constexpr int cxGridInplaceEditFormRootItemsAreaOffsetHorz = 13;
+constexpr int cxGridInplaceEditFormRootItemsAreaOffsetVert = 10;
+constexpr int cxGridInplaceEditFormItemOffset = 4;
+
+class TcxGridInplaceEditFormAreaHitTest : public grid::TcxGridRecordHitTest {
+  RTL_CLASS(TcxGridInplaceEditFormAreaHitTest, grid::TcxGridRecordHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htInplaceEditFormArea; }
+};
+
+class TcxGridInplaceEditFormButtonsPanelHitTest : public grid::TcxGridRecordHitTest {
+  RTL_CLASS(TcxGridInplaceEditFormButtonsPanelHitTest, grid::TcxGridRecordHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htInplaceEditFormButtonsPanel; }
+};
+
+class TcxGridInplaceEditFormButtonHitTest : public grid::TcxGridRecordHitTest {
+  RTL_CLASS(TcxGridInplaceEditFormButtonHitTest, grid::TcxGridRecordHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htInplaceEditFormButton; }
+};
+
+class TcxGridInplaceEditFormCancelButtonHitTest : public TcxGridInplaceEditFormButtonHitTest {
+  RTL_CLASS(TcxGridInplaceEditFormCancelButtonHitTest, TcxGridInplaceEditFormButtonHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htInplaceEditFormCancelButton; }
+};
+
+class TcxGridInplaceEditFormUpdateButtonHitTest : public TcxGridInplaceEditFormButtonHitTest {
+  RTL_CLASS(TcxGridInplaceEditFormUpdateButtonHitTest, TcxGridInplaceEditFormButtonHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htInplaceEditFormUpdateButton; }
+};
+
+class TcxGridInplaceEditFormAreaScrollBarHitTest : public grid::TcxGridRecordHitTest {
+  RTL_CLASS(TcxGridInplaceEditFormAreaScrollBarHitTest, grid::TcxGridRecordHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htInplaceEditFormAreaScrollBar; }
+};
+
+// A push button of the panel.
+class TcxGridInplaceEditFormButtonViewInfo : public grid::TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridInplaceEditFormButtonViewInfo, grid::TcxCustomGridViewCellViewInfo)
+
+ public:
+  explicit TcxGridInplaceEditFormButtonViewInfo(TcxGridInplaceEditFormButtonsPanelViewInfo* APanel);
+  TcxGridInplaceEditFormButtonsPanelViewInfo* Panel() const { return FPanel; }
+  TcxGridDataRowViewInfo* RowViewInfo() const;
+  TcxGridTableViewInplaceEditForm* Form() const;
+  virtual bool IsEnabled() { return true; }
+  virtual bool IsVisible() { return true; }
+  virtual bool IsFocused() { return false; }
+  // The size its text needs, at least 76 x 23.
+  int CalculateButtonWidth();
+  int CalculateButtonHeight();
+  bool GetHotTrack() override { return IsEnabled(); }
+  lookandfeel::TcxButtonState GetButtonState() override;
+  bool HasPoint(const TPoint& P) override { return IsVisible() && grid::TcxCustomGridViewCellViewInfo::HasPoint(P); }
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  String GetText() override { return FText; }
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  bool CaptureMouseOnPress() override { return true; }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+  void SetButtonText(const String& AText) { FText = AText; }
+
+ private:
+  TcxGridInplaceEditFormButtonsPanelViewInfo* FPanel;
+  String FText;
+};
+
+class TcxGridInplaceEditFormCancelButtonViewInfo : public TcxGridInplaceEditFormButtonViewInfo {
+  RTL_CLASS(TcxGridInplaceEditFormCancelButtonViewInfo, TcxGridInplaceEditFormButtonViewInfo)
+
+ public:
+  explicit TcxGridInplaceEditFormCancelButtonViewInfo(TcxGridInplaceEditFormButtonsPanelViewInfo* APanel);
+  bool IsFocused() override;
+
+ protected:
+  void Click() override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridInplaceEditFormCancelButtonHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridInplaceEditFormCancelButtonHitTest>();
+  }
+};
+
+class TcxGridInplaceEditFormUpdateButtonViewInfo : public TcxGridInplaceEditFormButtonViewInfo {
+  RTL_CLASS(TcxGridInplaceEditFormUpdateButtonViewInfo, TcxGridInplaceEditFormButtonViewInfo)
+
+ public:
+  explicit TcxGridInplaceEditFormUpdateButtonViewInfo(TcxGridInplaceEditFormButtonsPanelViewInfo* APanel);
+  bool IsEnabled() override;
+  bool IsVisible() override;
+  bool IsFocused() override;
+
+ protected:
+  // A failing post lets the mouse go before the error goes on.
+  void Click() override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridInplaceEditFormUpdateButtonHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridInplaceEditFormUpdateButtonHitTest>();
+  }
+};
+
+// The strip at the area's bottom: a separator, then the buttons from the right.
+class TcxGridInplaceEditFormButtonsPanelViewInfo : public grid::TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridInplaceEditFormButtonsPanelViewInfo, grid::TcxCustomGridViewCellViewInfo)
+
+ public:
+  explicit TcxGridInplaceEditFormButtonsPanelViewInfo(TcxGridInplaceEditFormAreaViewInfo* AArea);
+  ~TcxGridInplaceEditFormButtonsPanelViewInfo() override;
+  TcxGridInplaceEditFormAreaViewInfo* Area() const { return FArea; }
+  int ButtonCount() const { return static_cast<int>(FButtons.size()); }
+  // Cancel first, then Update.
+  TcxGridInplaceEditFormButtonViewInfo* Buttons(int AIndex) const { return FButtons.at(static_cast<size_t>(AIndex)).get(); }
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using grid::TcxCustomGridViewCellViewInfo::Calculate;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void Offset(int DX, int DY) override;
+  virtual TRect GetSeparatorBound();
+  int GetRightIndent() const;
+  int CalculateHeight() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  virtual void CreateButtons();
+  virtual void CalculateButtons();
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridInplaceEditFormButtonsPanelHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridInplaceEditFormButtonsPanelHitTest>();
+  }
+  bool HasBackground() override { return false; }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+
+ private:
+  TcxGridInplaceEditFormAreaViewInfo* FArea;
+  std::vector<std::unique_ptr<TcxGridInplaceEditFormButtonViewInfo>> FButtons;
+};
+
+// The form's rectangle in the row: the fields' data area on top, the
+// buttons panel below it.
+class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridInplaceEditFormAreaViewInfo, grid::TcxCustomGridViewCellViewInfo)
+
+ public:
+  TcxGridInplaceEditFormAreaViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridDataRowViewInfo* ARowViewInfo);
+  ~TcxGridInplaceEditFormAreaViewInfo() override;
+  TcxGridDataRowViewInfo* RecordViewInfo() const { return FRecordViewInfo; }
+  TcxGridTableViewInplaceEditForm* InplaceEditForm() const;
+  TcxGridInplaceEditFormButtonsPanelViewInfo* ButtonsPanelViewInfo() const { return FButtonsPanel.get(); }
+
+  // The room the rows leave it (kept for the area's life).
+  virtual int GetAvailableHeight();
+  // The size of the laid-out fields; nothing is laid out in it yet.
+  virtual int GetContentHeight() { return 0; }
+  virtual int GetContentWidth() { return 0; }
+  virtual int GetDataHeight();
+  virtual int GetDataWidth();
+  TRect GetInplaceEditFormClientBounds();
+  // An editor's bounds clipped to the data rectangle.
+  TRect GetBoundsForEdit(const TRect& ABounds);
+  void InvalidateUpdateButtonInfo();
+
+  int GetHeight() override;
+  int GetWidth() override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using grid::TcxCustomGridViewCellViewInfo::Calculate;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void Offset(int DX, int DY) override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  virtual int CalculateAvailableHeight();
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridInplaceEditFormAreaHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridInplaceEditFormAreaHitTest>();
+  }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+
+ private:
+  TcxGridDataRowViewInfo* FRecordViewInfo;
+  std::unique_ptr<TcxGridInplaceEditFormButtonsPanelViewInfo> FButtonsPanel;
+  int FAvailableHeight = 0;
+  bool FAvailableHeightAssigned = false;
+  int FHeight = 0;
+  bool FHeightAssigned = false;
+};
+
+class TcxGridInplaceEditFormAreaPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridInplaceEditFormAreaPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  TcxGridInplaceEditFormAreaViewInfo* AreaViewInfo() const {
+    return static_cast<TcxGridInplaceEditFormAreaViewInfo*>(ViewInfo());
+  }
+  void DrawBackground() override;
+  void DrawContent() override;
+};
+
+class TcxGridInplaceEditFormButtonsPanelPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridInplaceEditFormButtonsPanelPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  void DrawContent() override;
+};
+
+class TcxGridInplaceEditFormButtonPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridInplaceEditFormButtonPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  void DrawBackground() override {}
+  void DrawContent() override;
+};
+
+}  // namespace gridviews

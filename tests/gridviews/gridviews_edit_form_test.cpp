@@ -1,0 +1,488 @@
+// The table view's in-place edit form: its settings, when it opens and
+// closes, the save question, the Update and Cancel buttons in the row
+// (their sizes, texts, hit tests and clicks), and the keys that walk the
+// form, driven by injected keys and mouse on a headless grid.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/editors/cxTextEdit.h"
+#include "lib/gridviews/cxGridEditForm.h"
+#include "lib/gridviews/cxGridEditFormViewInfo.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/rtl/except.h"
+#include "platform/ui/forms.h"
+#include "platform/win/constants.h"
+#include "platform/win/headless.h"
+#include "tests/gridviews/gridviews_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+using gridviews::TcxGridEditMode;
+using gridviews::TcxGridFocusedItemKind;
+using gridviews::TcxGridTableController;
+using gridviews::cxGridEditFormNoRecordIndex;
+
+class EditForm : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    editors::cxTextEditUnitStart();
+    columns = {addColumn("Produto"), addColumn("Qtd"), addColumn("Status")};
+    fill({{"Diesel", "10", "Pendente"}, {"Gasolina", "5", "Pendente"}, {"Etanol", "7", "Integrado"}});
+    view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplaceEditForm);
+    win::headless::TakeShownMessageBoxes();
+    Process();
+  }
+  void TearDown() override {
+    win::headless::MouseUp(win::MouseButton::Left, 0, 0);
+    GridViewsTest::TearDown();
+  }
+  gridviews::TcxGridTableViewInplaceEditForm* form() { return view->InplaceEditForm(); }
+  TcxGridTableController* controller() { return static_cast<TcxGridTableController*>(view->Controller()); }
+  data::TcxCustomDataController* dc() { return view->DataController(); }
+  String value(int ARecord, int AColumn) { return rtl::VarToStr(dc()->GetValue(ARecord, AColumn)); }
+  void focusSite() {
+    view->Site()->SetFocus();
+    Process();
+  }
+  void press(rtl::Word AKey) {
+    win::headless::PressKey(AKey);
+    Process();
+  }
+  // Opens the form on a record the way Enter does.
+  void openOn(int ARecord) {
+    focusSite();
+    controller()->SetFocusedRecordIndex(ARecord);
+    press(win::VK_RETURN);
+  }
+  // The record row's view info, its area and buttons (null while closed).
+  gridviews::TcxGridDataRowViewInfo* rowInfo(int ARecord) {
+    auto* row = view->ViewData()->GetRecordByRecordIndex(ARecord);
+    return row ? dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(row->ViewInfo()) : nullptr;
+  }
+  gridviews::TcxGridInplaceEditFormAreaViewInfo* area(int ARecord) {
+    gridviews::TcxGridDataRowViewInfo* info = rowInfo(ARecord);
+    return info ? info->InplaceEditFormAreaViewInfo() : nullptr;
+  }
+  gridviews::TcxGridInplaceEditFormButtonViewInfo* button(int ARecord, int AIndex) {
+    return area(ARecord)->ButtonsPanelViewInfo()->Buttons(AIndex);
+  }
+  ui::TPoint screen(const ui::TRect& R) {
+    return view->Site()->ClientToScreen(ui::TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  }
+  void click(const ui::TPoint& P) {
+    Advance(1000);
+    win::headless::MouseMove(P.x, P.y);
+    win::headless::MouseDown(win::MouseButton::Left, P.x, P.y);
+    win::headless::MouseUp(win::MouseButton::Left, P.x, P.y);
+    Process();
+  }
+  // Escape out of the field's editor, then out of the form.
+  void closeByEscape() {
+    if (controller()->IsEditing()) press(win::VK_ESCAPE);
+    press(win::VK_ESCAPE);
+  }
+  // What has the focus in the open form: a column's name, "Update" or "Cancel".
+  std::string focus() {
+    switch (controller()->FocusedItemKind()) {
+      case TcxGridFocusedItemKind::fikUpdateButton: return "Update";
+      case TcxGridFocusedItemKind::fikCancelButton: return "Cancel";
+      default: break;
+    }
+    return controller()->FocusedItem() ? rtl::StringToUtf8(controller()->FocusedItem()->Name()) : "none";
+  }
+  // Starts editing the record with a new value as the editor would.
+  void editValue(int ARecord, int AColumn, const char* AValue) {
+    dc()->SetFocusedRecordIndex(ARecord);
+    dc()->Edit();
+    dc()->SetEditValue(AColumn, rtl::Variant(rtl::S(AValue)), data::evsValue);
+  }
+  std::vector<TcxGridColumn*> columns;
+};
+
+TEST_F(EditForm, SettingsKeepTheirRules) {
+  struct Case {
+    int set;
+    int stored;
+  };
+  for (const Case& c : {Case{0, 1}, Case{-3, 1}, Case{1, 1}, Case{4, 4}, Case{2, 2}}) {
+    view->EditForm()->SetDefaultColumnCount(c.set);
+    EXPECT_EQ(view->EditForm()->DefaultColumnCount(), c.stored) << c.set;
+  }
+  // Assigning from another view copies four settings but not the hot-tracking.
+  auto* other = grid->CreateView<LoggedTableView>();
+  other->EditForm()->SetDefaultColumnCount(3);
+  other->EditForm()->SetItemHotTrack(true);
+  other->EditForm()->SetDefaultStretch(gridviews::TcxGridInplaceEditFormStretch::fsClient);
+  other->EditForm()->SetMasterRowDblClickAction(gridviews::TcxGridMasterRowDblClickAction::dcaShowEditForm);
+  other->EditForm()->SetUseDefaultLayout(false);
+  view->EditForm()->Assign(other->EditForm());
+  EXPECT_EQ(view->EditForm()->DefaultColumnCount(), 3);
+  EXPECT_EQ(view->EditForm()->DefaultStretch(), gridviews::TcxGridInplaceEditFormStretch::fsClient);
+  EXPECT_EQ(view->EditForm()->MasterRowDblClickAction(),
+            gridviews::TcxGridMasterRowDblClickAction::dcaShowEditForm);
+  EXPECT_FALSE(view->EditForm()->UseDefaultLayout());
+  EXPECT_FALSE(view->EditForm()->ItemHotTrack());
+  EXPECT_FALSE(view->EditForm()->IsAssigning());
+  // Outside the designer turning the default layout back on asks nothing.
+  view->EditForm()->SetUseDefaultLayout(true);
+  EXPECT_TRUE(view->EditForm()->UseDefaultLayout());
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+TEST_F(EditForm, OpensOnlyInTheEditFormModes) {
+  struct Case {
+    TcxGridEditMode mode;
+    bool opens;
+  };
+  for (const Case& c : {Case{TcxGridEditMode::emInplace, false}, Case{TcxGridEditMode::emInplaceEditForm, true},
+                        Case{TcxGridEditMode::emInplaceEditFormHideCurrentRow, true}}) {
+    view->OptionsBehavior()->SetEditMode(c.mode);
+    form()->SetEditingRecordIndex(1);
+    EXPECT_EQ(form()->Visible(), c.opens) << static_cast<int>(c.mode);
+    EXPECT_EQ(form()->EditingRecordIndex(), c.opens ? 1 : cxGridEditFormNoRecordIndex);
+    EXPECT_EQ(form()->CanCreateLayoutItem(), c.opens);
+    form()->Close(true);
+    EXPECT_FALSE(form()->Visible());
+  }
+  // The new-item row never shows it.
+  view->NewItemRow()->SetVisible(true);
+  Process();
+  focusSite();
+  controller()->SetFocusedRecord(view->ViewData()->NewItemRecord());
+  press(win::VK_RETURN);
+  EXPECT_FALSE(form()->Visible());
+}
+
+TEST_F(EditForm, ClickedCellLeadsToTheFormNotToAnEditor) {
+  focusSite();
+  const ui::TRect cell = rowInfo(1)->CellViewInfos(1)->Bounds;
+  click(screen(cell));
+  click(screen(cell));
+  EXPECT_EQ(controller()->FocusedRecordIndex(), 1);
+  EXPECT_FALSE(controller()->IsEditing()) << "a closed form's row is not edited in place";
+  press(win::VK_RETURN);
+  ASSERT_TRUE(form()->Visible());
+  EXPECT_EQ(form()->EditingRecordIndex(), 1);
+  EXPECT_TRUE(controller()->IsEditing()) << "the open form edits its field";
+}
+
+TEST_F(EditForm, ClosingAsksAboutModifiedRecords) {
+  struct Case {
+    const char* name;
+    bool modify;
+    int answer;  // 0: no question expected
+    bool abortOnCancel;
+    bool closed;
+    const char* stored;
+    bool aborted;
+  };
+  const Case cases[] = {
+      {"unmodified closes silently", false, 0, true, true, "10", false},
+      {"No cancels", true, ui::mrNo, true, true, "10", false},
+      {"Yes posts", true, ui::mrYes, true, true, "99", false},
+      {"Cancel without abort stays", true, ui::mrCancel, false, false, "10", false},
+      {"Cancel with abort ends the caller", true, ui::mrCancel, true, false, "10", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form()->SetEditingRecordIndex(0);
+    ASSERT_TRUE(form()->Visible());
+    if (c.modify) editValue(0, 1, "99");
+    if (c.answer) win::headless::QueueMessageBoxAnswer(c.answer);
+    bool aborted = false;
+    bool closed = false;
+    try {
+      closed = form()->Close(c.abortOnCancel);
+    } catch (const rtl::EAbort&) {
+      aborted = true;
+    }
+    EXPECT_EQ(aborted, c.aborted);
+    if (!aborted) {
+      EXPECT_EQ(closed, c.closed);
+    }
+    EXPECT_EQ(form()->Visible(), !c.closed);
+    const auto boxes = win::headless::TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      EXPECT_EQ(boxes[0].text, u"Your data is modified. Do you want to save the changes?");
+    }
+    if (!c.closed) {
+      // Still editing the changed record: the caller's Cancel loses nothing typed.
+      EXPECT_TRUE(dc()->IsEditing());
+      dc()->Cancel();
+      form()->Close(true);
+    }
+    EXPECT_EQ(value(0, 1), rtl::S(c.stored));
+    EXPECT_EQ(value(1, 1), u"5") << "other records untouched";
+    dc()->SetValue(0, 1, rtl::Variant(rtl::S("10")));
+  }
+}
+
+TEST_F(EditForm, RecordToFocusIsFoundAgainAfterTheClose) {
+  struct Case {
+    const char* name;
+    int answer;  // 0: unmodified, no question
+    bool closed;
+  };
+  for (const Case& c : {Case{"unmodified", 0, true}, Case{"posted", ui::mrYes, true}, Case{"kept", ui::mrCancel, false}}) {
+    SCOPED_TRACE(c.name);
+    form()->SetEditingRecordIndex(0);
+    if (c.answer) {
+      editValue(0, 1, "11");
+      win::headless::QueueMessageBoxAnswer(c.answer);
+    }
+    grid::TcxCustomGridRecord* target = view->ViewData()->GetRecordByRecordIndex(2);
+    bool closed = false;
+    bool aborted = false;
+    try {
+      closed = form()->CloseOnFocusedRecordChanging(target);
+    } catch (const rtl::EAbort&) {
+      aborted = true;
+    }
+    EXPECT_EQ(aborted, !c.closed);
+    EXPECT_EQ(closed, c.closed);
+    // The record handed back is the live one of that record index.
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target, view->ViewData()->GetRecordByRecordIndex(2));
+    EXPECT_EQ(target->RecordIndex(), 2);
+    if (!c.closed) {
+      dc()->Cancel();
+      form()->Close(true);
+    }
+    win::headless::TakeShownMessageBoxes();
+  }
+  EXPECT_EQ(value(0, 1), u"11");
+}
+
+TEST_F(EditForm, ChangingTheEditModeClosesTheForm) {
+  form()->SetEditingRecordIndex(2);
+  editValue(2, 0, "Querosene");
+  // The form cannot close (Cancel answered): the mode stays.
+  win::headless::QueueMessageBoxAnswer(ui::mrCancel);
+  try {
+    view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplace);
+  } catch (const rtl::EAbort&) {
+  }
+  EXPECT_EQ(view->OptionsBehavior()->EditMode(), TcxGridEditMode::emInplaceEditForm);
+  EXPECT_TRUE(form()->Visible());
+  win::headless::QueueMessageBoxAnswer(ui::mrYes);
+  view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplace);
+  EXPECT_EQ(view->OptionsBehavior()->EditMode(), TcxGridEditMode::emInplace);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(2, 0), u"Querosene");
+}
+
+TEST_F(EditForm, ButtonsPanelSizesAndTexts) {
+  struct Case {
+    bool editing;
+    std::vector<std::u16string> texts;  // the visible buttons, right to left
+  };
+  for (const Case& c : {Case{true, {u"Cancel", u"Update"}}, Case{false, {u"Close"}}}) {
+    SCOPED_TRACE(c.editing);
+    view->OptionsData()->SetEditing(c.editing);
+    openOn(0);
+    ASSERT_TRUE(form()->Visible());
+    gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(0);
+    ASSERT_NE(a, nullptr);
+    gridviews::TcxGridInplaceEditFormButtonsPanelViewInfo* panel = a->ButtonsPanelViewInfo();
+    std::vector<std::u16string> texts;
+    int buttonHeight = 0;
+    int width = -1;
+    int right = panel->Bounds.right;
+    for (int i = 0; i < panel->ButtonCount(); ++i) {
+      gridviews::TcxGridInplaceEditFormButtonViewInfo* b = panel->Buttons(i);
+      if (!b->IsVisible()) continue;
+      texts.push_back(b->Text());
+      const ui::TRect r = b->Bounds;
+      EXPECT_GE(r.right - r.left, 76);
+      EXPECT_GE(r.bottom - r.top, 23);
+      if (width >= 0) {
+        EXPECT_EQ(r.right - r.left, width) << "equally wide";
+      }
+      width = r.right - r.left;
+      // Cancel 17 px in from the right, the next 15 px left of it.
+      EXPECT_EQ(right - r.right, i == 0 ? 17 : 15);
+      right = r.left;
+      EXPECT_EQ(r.top, panel->Bounds.top + 6 + 7);
+      buttonHeight = std::max(buttonHeight, static_cast<int>(r.bottom - r.top));
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(panel->Bounds.bottom - panel->Bounds.top, buttonHeight + 6 + 18);
+    // Nothing laid out above the panel yet: the area is the panel, under the row's cells.
+    EXPECT_EQ(a->Bounds.bottom, panel->Bounds.bottom);
+    EXPECT_EQ(a->Bounds.top, rowInfo(0)->CellsAreaBounds().bottom);
+    const ui::TRect sep = panel->GetSeparatorBound();
+    EXPECT_EQ(sep.left, panel->Bounds.left + 17);
+    EXPECT_EQ(sep.right, panel->Bounds.right - 17);
+    // Hit tests: each button, then the panel, then the area.
+    const ui::TRect cancel = panel->Buttons(0)->Bounds;
+    EXPECT_EQ(view->ViewInfo()->GetHitTest(ui::TPoint{cancel.left + 3, cancel.top + 3})->HitTestCode(),
+              gridviews::htInplaceEditFormCancelButton);
+    if (c.editing) {
+      const ui::TRect update = panel->Buttons(1)->Bounds;
+      EXPECT_EQ(view->ViewInfo()->GetHitTest(ui::TPoint{update.left + 3, update.top + 3})->HitTestCode(),
+                gridviews::htInplaceEditFormUpdateButton);
+    }
+    EXPECT_EQ(view->ViewInfo()->GetHitTest(ui::TPoint{panel->Bounds.left + 3, panel->Bounds.top + 3})->HitTestCode(),
+              gridviews::htInplaceEditFormButtonsPanel);
+    closeByEscape();
+    EXPECT_FALSE(form()->Visible());
+    EXPECT_EQ(area(0), nullptr);
+  }
+}
+
+TEST_F(EditForm, KeysWalkTheFormAndItsButtons) {
+  openOn(1);
+  ASSERT_TRUE(form()->Visible());
+  EXPECT_EQ(form()->EditingRecordIndex(), 1);
+  EXPECT_EQ(focus(), "Produto");
+  // Nothing modified: Down skips the disabled Update button.
+  std::vector<std::string> walk;
+  for (int i = 0; i < 5; ++i) {
+    press(win::VK_DOWN);
+    walk.push_back(focus());
+  }
+  EXPECT_EQ(walk, (std::vector<std::string>{"Qtd", "Status", "Cancel", "Produto", "Qtd"}));
+  EXPECT_EQ(controller()->FocusedRecordIndex(), 1) << "Down stays in the record";
+  press(win::VK_UP);
+  press(win::VK_UP);
+  EXPECT_EQ(focus(), "Cancel");
+  press(win::VK_UP);
+  EXPECT_EQ(focus(), "Status");
+  // Tab walks the same way, Shift+Tab back.
+  press(win::VK_TAB);
+  EXPECT_EQ(focus(), "Cancel");
+  win::headless::KeyDown(win::VK_SHIFT);
+  press(win::VK_TAB);
+  win::headless::KeyUp(win::VK_SHIFT);
+  Process();
+  EXPECT_EQ(focus(), "Status");
+  // Modified: the walk passes Update, and Up from Cancel reaches it.
+  editValue(1, 1, "50");
+  ASSERT_TRUE(form()->IsUpdateButtonEnabled());
+  press(win::VK_DOWN);
+  EXPECT_EQ(focus(), "Update");
+  press(win::VK_DOWN);
+  EXPECT_EQ(focus(), "Cancel");
+  press(win::VK_UP);
+  EXPECT_EQ(focus(), "Update");
+  // Enter on Update posts the record and closes the form.
+  press(win::VK_RETURN);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_FALSE(dc()->IsEditing());
+  EXPECT_EQ(value(1, 1), u"50");
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+  // The form opens with the first field's editor; Escape leaves the editor,
+  // a second one closes the form that edits nothing.
+  openOn(2);
+  ASSERT_TRUE(form()->Visible());
+  EXPECT_TRUE(controller()->IsEditing());
+  press(win::VK_ESCAPE);
+  EXPECT_FALSE(controller()->IsEditing());
+  EXPECT_TRUE(form()->Visible());
+  press(win::VK_ESCAPE);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(2, 0), u"Etanol");
+}
+
+TEST_F(EditForm, TypedValueStoredByUpdate) {
+  openOn(1);
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_EQ(focus(), "Produto");
+  EXPECT_FALSE(button(1, 1)->IsEnabled()) << "nothing to update yet";
+  // The field's editor takes the typing; the Update button comes alive.
+  press(win::VK_DOWN);
+  ASSERT_EQ(focus(), "Qtd");
+  win::headless::TypeText(u"42");
+  Process();
+  ASSERT_TRUE(controller()->IsEditing());
+  EXPECT_TRUE(form()->IsUpdateButtonEnabled());
+  press(win::VK_DOWN);
+  press(win::VK_DOWN);
+  EXPECT_EQ(focus(), "Update");
+  // The picture: the row shows the typed 42; under it the separator, the
+  // focused "Update" and "Cancel" at the right.
+  EXPECT_EQ(button(1, 0)->Text(), u"Cancel");
+  EXPECT_EQ(button(1, 1)->Text(), u"Update");
+  EXPECT_TRUE(button(1, 1)->IsFocused());
+  EXPECT_EQ(view->ViewData()->GetRecordByRecordIndex(1)->GetDisplayText(1), u"42");
+  EXPECT_GOLDEN(shot(), "gridviews", "edit_form_update_focused", textOptions(80));
+  press(win::VK_RETURN);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(1, 1), u"42");
+  EXPECT_EQ(value(1, 0), u"Gasolina");
+  EXPECT_EQ(value(0, 1), u"10");
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+TEST_F(EditForm, ButtonsClickedWithTheMouse) {
+  openOn(0);
+  editValue(0, 0, "Biodiesel");
+  Process();
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_NE(area(0), nullptr);
+  // Cancel drops the change and closes.
+  click(screen(button(0, 0)->Bounds));
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(0, 0), u"Diesel");
+  // Update stores what was typed.
+  openOn(0);
+  editValue(0, 0, "Biodiesel");
+  Process();
+  ASSERT_TRUE(button(0, 1)->IsEnabled());
+  click(screen(button(0, 1)->Bounds));
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(0, 0), u"Biodiesel");
+  EXPECT_EQ(value(1, 0), u"Gasolina");
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+TEST_F(EditForm, MovingToAnotherRecordClosesOrKeepsTheForm) {
+  openOn(0);
+  editValue(0, 2, "Integrado");
+  // Moving away asks; No drops the change and moves.
+  win::headless::QueueMessageBoxAnswer(ui::mrNo);
+  controller()->SetFocusedRecordIndex(2);
+  Process();
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(value(0, 2), u"Pendente");
+  // Cancel keeps the form, the record and its change.
+  openOn(0);
+  editValue(0, 2, "Integrado");
+  win::headless::QueueMessageBoxAnswer(ui::mrCancel);
+  controller()->SetFocusedRecordIndex(1);
+  Process();
+  EXPECT_TRUE(form()->Visible());
+  EXPECT_EQ(controller()->FocusedRecordIndex(), 0);
+  EXPECT_TRUE(dc()->IsEditing());
+  win::headless::QueueMessageBoxAnswer(ui::mrYes);
+  controller()->SetFocusedRecordIndex(1);
+  Process();
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(0, 2), u"Integrado");
+  EXPECT_EQ(win::headless::TakeShownMessageBoxes().size(), 3u);
+}
+
+TEST_F(EditForm, HiddenCurrentRowGivesItsPlaceToTheForm) {
+  view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplaceEditFormHideCurrentRow);
+  const int rowTop = rowInfo(1)->Bounds.top;
+  openOn(1);
+  ASSERT_TRUE(form()->Visible());
+  gridviews::TcxGridDataRowViewInfo* info = rowInfo(1);
+  ASSERT_TRUE(info->IsNeedHideTableRowCells());
+  EXPECT_EQ(area(1)->Bounds.top, rowTop);
+  // No cell of the row answers; the next row starts under the form.
+  EXPECT_EQ(info->FindCellViewInfo(columns[0]) == nullptr || !info->FindCellViewInfo(columns[0])->Calculated(), true);
+  EXPECT_EQ(rowInfo(2)->Bounds.top, info->Bounds.bottom);
+  closeByEscape();
+  EXPECT_FALSE(form()->Visible());
+}
+
+}  // namespace
+}  // namespace gridviews_test
