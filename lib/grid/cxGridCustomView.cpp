@@ -942,6 +942,19 @@ void TcxCustomGridView::DoCustomization() {
   if (FOnCustomization) FOnCustomization(this);
 }
 
+void TcxCustomGridView::DoAssignLayout(TcxCustomGridView* ALayoutView) {
+  BeginUpdate();
+  struct Close {
+    TcxCustomGridView* self;
+    ~Close() { self->EndUpdate(); }
+  } close{this};
+  AssignLayout(ALayoutView);
+}
+
+void TcxCustomGridView::RunLayoutCustomizationForm() {
+  if (TcxCustomGridController* controller = Controller()) controller->SetCustomization(true);
+}
+
 namespace {
 // A stored layout read to its end before anything of it is applied: the
 // properties and children of every object the restore can reach, by full

@@ -790,10 +790,23 @@ using TcxGridViewStylesClass = TcxCustomGridViewStyles* (*)(TcxCustomGridView*);
 enum class TcxGridStorageOption { gsoUseFilter, gsoUseSummary };
 using TcxGridStorageOptions = rtl::Set<TcxGridStorageOption, 2>;
 
+// What the layout editor of a view asks of it: whether the layout may
+// change, a copy prepared before it is edited, and the edited copy taken
+// back.
+class IcxGridViewLayoutEditorSupport {
+ public:
+  virtual ~IcxGridViewLayoutEditorSupport() = default;
+  virtual void AssignLayout(TcxCustomGridView* ALayoutView) = 0;
+  virtual void BeforeEditLayout(TcxCustomGridView* ALayoutView) = 0;
+  virtual bool IsLayoutChangeable() = 0;
+  virtual void DoAssignLayout(TcxCustomGridView* ALayoutView) = 0;
+};
+
 // ---- the view -------------------------------------------------------------------------------
 class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
                           public core::IcxStoredObject,
-                          public core::IcxStoredParent {
+                          public core::IcxStoredParent,
+                          public IcxGridViewLayoutEditorSupport {
   RTL_CLASS(TcxCustomGridView, lookandfeel::TcxControlChildComponent)
 
  public:
@@ -983,6 +996,17 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   const rtl::TNotifyEvent& OnCustomization() const { return FOnCustomization; }
   void SetOnCustomization(const rtl::TNotifyEvent& A) { FOnCustomization = A; }
   virtual void DoCustomization();
+
+  // ---- the layout editor
+  void AssignLayout(TcxCustomGridView*) override {}
+  void BeforeEditLayout(TcxCustomGridView*) override {}
+  bool IsLayoutChangeable() override { return true; }
+  // AssignLayout inside the view's update bracket.
+  void DoAssignLayout(TcxCustomGridView* ALayoutView) override;
+  virtual bool HasLayoutCustomizationForm() { return false; }
+  virtual bool ShowGridViewEditor() { return false; }
+  // Opens the controller's customization.
+  virtual void RunLayoutCustomizationForm();
 
   // ---- what the grid, levels and sites call
   virtual bool CanBeUsedAsDetail() { return true; }

@@ -1029,8 +1029,8 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   void GetItemsListForClipboard(std::vector<grid::TcxCustomGridTableItem*>& AList, bool ACopyAll);
   String GetLayoutCustomizationFormButtonCaption() { return u"Columns customization"; }
   // The layout editor takes back an edited copy.
-  virtual void AssignLayout(grid::TcxCustomGridView* ALayoutView);
-  virtual void BeforeEditLayout(grid::TcxCustomGridView* ALayoutView);
+  void AssignLayout(grid::TcxCustomGridView* ALayoutView) override;
+  void BeforeEditLayout(grid::TcxCustomGridView* ALayoutView) override;
 
   void RemoveItem(grid::TcxCustomGridTableItem* AItem) override;
   // The object a press on a movable column's header drags: the controller's.

@@ -130,6 +130,7 @@ using enum TdxLayoutElementViewInfoState;
 using TdxLayoutElementViewInfoStates = rtl::Set<TdxLayoutElementViewInfoState, 2>;
 
 class TdxLayoutGroupViewInfo;
+class TdxCustomLayoutItemPainter;
 class TdxCustomLayoutItemElementViewInfo;
 class TdxCustomLayoutItemCaptionViewInfo;
 class TdxCustomLayoutItemViewInfoCloneData;
@@ -293,6 +294,8 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual void CustomizationMouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y);
   virtual bool CanInplaceRename() const;
   void InplaceRename();
+  // A painter of its own (owned by the caller); none takes the kind's.
+  virtual TdxCustomLayoutItemPainter* NewPainter() { return nullptr; }
 
  protected:
   virtual void DoCreateViewInfos();
@@ -949,6 +952,11 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   virtual void DoInit() { SetInitialSettings(); }
   // The suffix of the class's default names ("" for a class without one).
   virtual String GetNameSuffix() const { return String(); }
+  // A kind of its own may make its view info (owned by the caller); none
+  // takes the view info of the item's kind.
+  virtual TdxCustomLayoutItemViewInfo* NewViewInfo(TdxLayoutContainerViewInfo*, TdxLayoutGroupViewInfo*) {
+    return nullptr;
+  }
 
   // IdxLayoutLookAndFeelUser
   void BeginLayoutLookAndFeelUserDestroying() override;
@@ -1567,7 +1575,7 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   virtual ui::TFont* GetBoldFont() { return GetDefaultFont(); }
   // Drops both fonts from the text-metrics cache. The fonts are the
   // descendant's, so it calls this before it frees them.
-  void UnregisterFonts();
+  virtual void UnregisterFonts();
   void BeginLayoutLookAndFeelUserDestroying() override { BeginUpdate(); }
   void EndLayoutLookAndFeelUserDestroying() override { EndUpdate(true); }
   void LayoutLookAndFeelUserChanged() override;
@@ -1575,7 +1583,7 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
 
   // ---- images
   TdxLayoutImageOptions* ImageOptions() const { return FImageOptions.get(); }
-  ui::TCustomImageList* GetImages() const;
+  virtual ui::TCustomImageList* GetImages() const;
   ui::TCustomImageList* GetDisabledImages() const;
 
   // ---- customization

@@ -157,8 +157,8 @@ void TdxCustomLayoutItemCaptionPainter::DrawText(core::TcxCanvas* ACanvas) {
   PaintersSavedState state(ACanvas);
   ACanvas->Brush()->SetStyle(ui::bsClear);
   GetViewInfo()->PrepareCanvas(ACanvas);
-  if (TdxLayoutLookAndFeelCaptionOptions* options = GetViewInfo()->GetOptions())
-    ACanvas->Font()->SetColor(options->GetTextColor());
+  const ui::TColor color = GetViewInfo()->GetTextColor();
+  if (color != ui::clDefault) ACanvas->Font()->SetColor(color);
   DoDrawText(ACanvas);
 }
 
@@ -378,6 +378,8 @@ void TdxLayoutGroupPainter::DrawDesignFeatures(core::TcxCanvas* ACanvas) {
 }
 
 std::unique_ptr<TdxCustomLayoutItemPainter> dxLayoutCreateItemPainter(TdxCustomLayoutItemViewInfo* AViewInfo) {
+  if (TdxCustomLayoutItemPainter* own = AViewInfo ? AViewInfo->NewPainter() : nullptr)
+    return std::unique_ptr<TdxCustomLayoutItemPainter>(own);
   if (dynamic_cast<TdxLayoutGroupViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutGroupPainter>(AViewInfo);
   if (dynamic_cast<TdxLayoutItemViewInfo*>(AViewInfo)) return std::make_unique<TdxLayoutItemPainter>(AViewInfo);
   if (dynamic_cast<TdxLayoutControlItemViewInfo*>(AViewInfo))

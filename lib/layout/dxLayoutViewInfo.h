@@ -73,6 +73,8 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
   virtual TRect GetContentOffsets() { return GetPadding(); }
   virtual bool IsFixedWidth() const { return false; }
   virtual bool IsMultiLine() const { return false; }
+  // The look-and-feel's caption colour; clDefault leaves the canvas's.
+  virtual ui::TColor GetTextColor() const;
 
   bool GetVisible() const override;
   int CalculateWidth() override;

@@ -227,6 +227,11 @@ int TdxLayoutGroupCaptionViewInfo::CalculateTextFlags() {
   return TdxCustomLayoutItemCaptionViewInfo::CalculateTextFlags() | core::cxSingleLine;
 }
 
+ui::TColor TdxCustomLayoutItemCaptionViewInfo::GetTextColor() const {
+  TdxLayoutLookAndFeelCaptionOptions* options = GetOptions();
+  return options ? options->GetTextColor() : ui::clDefault;
+}
+
 void TdxCustomLayoutItemCaptionViewInfo::PrepareCanvas(core::TcxCanvas* ACanvas) {
   if (ui::TFont* font = GetFont()) ACanvas->SetFont(font);
   if (IsTextUnderlined()) {

@@ -20,8 +20,11 @@ TRect viewInfoKindsMove(const TRect& R, int DX, int DY) {
 std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateItemViewInfo(TdxLayoutContainerViewInfo* AContainerViewInfo,
                                                                         TdxCustomLayoutItem* AItem,
                                                                         TdxLayoutGroupViewInfo* AParentViewInfo) {
-  std::unique_ptr<TdxCustomLayoutItemViewInfo> result;
-  if (dynamic_cast<TdxCustomLayoutGroup*>(AItem))
+  std::unique_ptr<TdxCustomLayoutItemViewInfo> result(AItem ? AItem->NewViewInfo(AContainerViewInfo, AParentViewInfo)
+                                                             : nullptr);
+  if (result)
+    ;
+  else if (dynamic_cast<TdxCustomLayoutGroup*>(AItem))
     result = std::make_unique<TdxLayoutGroupViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
   else if (dynamic_cast<TdxLayoutSplitterItem*>(AItem))
     result = std::make_unique<TdxLayoutSplitterItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);

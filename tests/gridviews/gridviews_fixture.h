@@ -99,8 +99,11 @@ class GridViewsTest : public ::testing::Test {
   void TearDown() override {
     Process();
     form_.reset();
+    beforeUnitsStop();
     units_.reset();
   }
+  // Units a fixture started over the view's own stop here, once the form is gone.
+  virtual void beforeUnitsStop() {}
   int Process() { return win::headless::ProcessMessages(); }
   // The grid the fixture stands on; a fixture may make one of its own class.
   virtual grid::TcxGrid* createGrid(ui::TForm* AForm) { return rtl::Create<grid::TcxGrid>(AForm); }
