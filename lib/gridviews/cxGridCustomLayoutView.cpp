@@ -518,7 +518,7 @@ bool TcxGridCustomLayoutViewControllerHelper::IsDataScrollBar(core::TScrollBarKi
 }
 
 TcxGridCustomLayoutViewController::TcxGridCustomLayoutViewController(grid::TcxCustomGridView* AGridView)
-    : grid::TcxCustomGridTableController(AGridView) {}
+    : TcxGridCustomLayoutController(AGridView) {}
 
 TcxGridCustomLayoutViewController::~TcxGridCustomLayoutViewController() = default;
 

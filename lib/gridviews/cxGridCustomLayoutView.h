@@ -10,6 +10,7 @@
 #include "lib/grid/cxGridCustomTableOptions.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
+#include "lib/gridviews/cxGridViewLayoutContainer.h"
 
 namespace gridviews {
 
@@ -367,8 +368,8 @@ class TcxGridCustomLayoutViewControllerHelper : public TObject {
 using TcxGridCustomLayoutViewControllerHelperClass =
     TcxGridCustomLayoutViewControllerHelper* (*)(TcxGridCustomLayoutViewController*);
 
-class TcxGridCustomLayoutViewController : public grid::TcxCustomGridTableController {
-  RTL_CLASS(TcxGridCustomLayoutViewController, grid::TcxCustomGridTableController)
+class TcxGridCustomLayoutViewController : public TcxGridCustomLayoutController {
+  RTL_CLASS(TcxGridCustomLayoutViewController, TcxGridCustomLayoutController)
 
  public:
   explicit TcxGridCustomLayoutViewController(grid::TcxCustomGridView* AGridView);
