@@ -211,6 +211,42 @@ TEST_F(LayoutViewTest, CollapsedCardShowsOnlyItsCaption) {
   EXPECT_EQ(cards->GetRecordCaptionHeight(), 0);
 }
 
+TEST_F(LayoutViewTest, MillionRecordsLayOutOnlyWhatShows) {
+  cards->DataController()->SetRecordCount(1000000);
+  relayout();
+  EXPECT_EQ(card(0)->CaptionText(), u"1 of 1000000");
+  // Only the cards on screen are made.
+  EXPECT_LT(records()->Count(), 40);
+  EXPECT_LT(cards->ViewData()->MadeRecordCount(), 100);
+  // End goes to the last card, which then shows.
+  cards->Site()->SetFocus();
+  Process();
+  win::headless::PressKey(win::VK_END);
+  Process();
+  EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 999999);
+  relayout();
+  TcxGridLayoutViewRecordViewInfo* last =
+      static_cast<TcxGridLayoutViewRecordViewInfo*>(records()->GetRealItem(cards->ViewData()->GetRecord(999999)));
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->Calculated());
+  EXPECT_EQ(last->CaptionText(), u"1000000 of 1000000");
+  EXPECT_LT(cards->ViewData()->MadeRecordCount(), 200);
+}
+
+TEST_F(LayoutViewTest, ClickOnACardFocusesItsRecord) {
+  relayout();
+  TcxGridLayoutViewRecordViewInfo* target = card(4);
+  ASSERT_TRUE(target->Calculated());
+  const ui::TPoint p = cards->Site()->ClientToScreen(
+      ui::TPoint{(target->Bounds.left + target->Bounds.right) / 2, target->Bounds.bottom - 4});
+  Advance(1000);
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 4);
+}
+
 TEST_F(LayoutViewTest, CardsAsTheScreenShowsThem) {
   relayout();
   // What the picture shows: three cards down each column, in record order,
