@@ -348,7 +348,15 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
       canvas->Font()->Assign(view->GetDefaultFont());
       canvas->Font()->SetColor(painter->DefaultHeaderTextColor());
       canvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
-      const TRect text{caption.left + 4, caption.top, caption.right - 4, caption.bottom};
+      TRect text{caption.left + 4, caption.top, caption.right - 4, caption.bottom};
+      // The caption's text keeps clear of the expand button.
+      const TRect button = card->ExpandButtonBounds();
+      if (card->GridRecord()->GetExpandable() && button.right > button.left) {
+        if (button.left - caption.left < caption.right - button.right)
+          text.left = button.right + 4;
+        else
+          text.right = button.left - 4;
+      }
       canvas->DrawText(card->CaptionText(), text, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
     }
     // The template's places, moved from where the template was laid out to this card.
@@ -381,6 +389,36 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
 };
 
 }  // namespace
+
+bool TcxGridLayoutViewRecord::GetExpandable() {
+  return TcxGridCustomLayoutRecord::GetExpandable() &&
+         static_cast<TcxGridLayoutView*>(GridView())->GetRecordCaptionHeight() > 0;
+}
+
+namespace {
+grid::TcxCustomGridRecord* layoutViewMakeRecord(grid::TcxCustomGridTableViewData* AViewData, int AIndex,
+                                                const data::TcxRowInfo& AInfo) {
+  return rtl::Create<TcxGridLayoutViewRecord>(AViewData, AIndex, AInfo);
+}
+}  // namespace
+
+grid::TcxGridRecordClass TcxGridLayoutViewViewData::GetRecordClass(const data::TcxRowInfo&) {
+  return &layoutViewMakeRecord;
+}
+
+void TcxGridLayoutViewRecordViewInfo::CalculateExpandButtonBounds(TRect& ABounds) {
+  const TRect caption = CaptionBounds();
+  const int size = GetExpandButtonSize();
+  if (caption.bottom - caption.top <= 0 || size <= 0) {
+    ABounds = TRect{};
+    return;
+  }
+  const int top = caption.top + (caption.bottom - caption.top - size) / 2;
+  const bool left = GridLayoutView()->OptionsView()->RecordCaption()->ExpandButtonAlignment() ==
+                    TcxGridLayoutViewRecordExpandButtonAlignment::rebaLeft;
+  const int x = left ? caption.left + 4 : caption.right - 4 - size;
+  ABounds = TRect{x, top, x + size, top + size};
+}
 
 TcxGridLayoutView* TcxGridLayoutViewRecordViewInfo::GridLayoutView() const {
   return static_cast<TcxGridLayoutView*>(TableView());
@@ -498,6 +536,10 @@ grid::TcxGridControllerClass TcxGridLayoutView::GetControllerClass() {
 
 grid::TcxGridViewInfoClass TcxGridLayoutView::GetViewInfoClass() {
   return &grid::MakeGridViewInfo<TcxGridLayoutViewViewInfo>;
+}
+
+grid::TcxGridViewDataClass TcxGridLayoutView::GetViewDataClass() {
+  return &grid::MakeGridViewData<TcxGridLayoutViewViewData>;
 }
 
 grid::TcxGridTableItemClass TcxGridLayoutView::GetItemClass() {

@@ -208,6 +208,25 @@ class TcxGridLayoutViewItem : public grid::TcxCustomGridTableItem {
 };
 
 // ---- cards -------------------------------------------------------------------------------------------
+// A card folds to its caption bar only when it has one.
+class TcxGridLayoutViewRecord : public TcxGridCustomLayoutRecord {
+  RTL_CLASS(TcxGridLayoutViewRecord, TcxGridCustomLayoutRecord)
+
+ public:
+  using TcxGridCustomLayoutRecord::TcxGridCustomLayoutRecord;
+  bool GetExpandable() override;
+};
+
+class TcxGridLayoutViewViewData : public TcxGridCustomLayoutViewViewData {
+  RTL_CLASS(TcxGridLayoutViewViewData, TcxGridCustomLayoutViewViewData)
+
+ public:
+  using TcxGridCustomLayoutViewViewData::TcxGridCustomLayoutViewViewData;
+
+ protected:
+  grid::TcxGridRecordClass GetRecordClass(const data::TcxRowInfo& ARecordInfo) override;
+};
+
 class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo {
   RTL_CLASS(TcxGridLayoutViewRecordViewInfo, TcxGridCustomLayoutRecordViewInfo)
 
@@ -217,8 +236,11 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   TRect CaptionBounds();
   String CaptionText();
   grid::TcxGridCellPainterClass GetPainterClass() override;
+  // The expand button sits on the caption bar, at the side the caption options name.
+  TRect GetExpandButtonAreaBounds() override { return ExpandButtonBounds(); }
 
  protected:
+  void CalculateExpandButtonBounds(TRect& ABounds) override;
   int CalculateWidth() override;
   int CalculateHeight() override;
 };
@@ -290,6 +312,7 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   void AddItem(grid::TcxCustomGridTableItem* AItem) override;
   grid::TcxGridControllerClass GetControllerClass() override;
   grid::TcxGridViewInfoClass GetViewInfoClass() override;
+  grid::TcxGridViewDataClass GetViewDataClass() override;
   grid::TcxGridTableItemClass GetItemClass() override;
   grid::TcxGridOptionsViewClass GetOptionsViewClass() override;
   grid::TcxGridOptionsFactory<grid::TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass() override;

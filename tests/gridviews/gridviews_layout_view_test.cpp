@@ -247,6 +247,42 @@ TEST_F(LayoutViewTest, ClickOnACardFocusesItsRecord) {
   EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 4);
 }
 
+TEST_F(LayoutViewTest, ExpandButtonOnTheCaptionFoldsAndUnfoldsTheCard) {
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  relayout();
+  auto clickButton = [&](int ACard) {
+    TcxGridLayoutViewRecordViewInfo* target = card(ACard);
+    const ui::TRect b = target->ExpandButtonBounds();
+    EXPECT_GT(b.right, b.left);
+    // On the caption bar, at its right.
+    EXPECT_GE(b.top, target->CaptionBounds().top);
+    EXPECT_LE(b.bottom, target->CaptionBounds().bottom);
+    EXPECT_GT(b.left, (target->Bounds.left + target->Bounds.right) / 2);
+    const ui::TPoint p = cards->Site()->ClientToScreen(ui::TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    Advance(1000);
+    win::headless::MouseMove(p.x, p.y);
+    win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+    win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+    Process();
+  };
+  const int full = card(1)->GetHeight();
+  clickButton(1);
+  EXPECT_FALSE(cards->ViewData()->GetRecord(1)->GetExpanded());
+  EXPECT_EQ(card(1)->GetHeight(), cards->GetRecordCaptionHeight());
+  // The card below moved up; the card beside did not change.
+  EXPECT_EQ(card(2)->Bounds.top, card(1)->Bounds.bottom + records()->RecordSpaceVert());
+  EXPECT_EQ(card(0)->GetHeight(), full);
+  clickButton(1);
+  EXPECT_TRUE(cards->ViewData()->GetRecord(1)->GetExpanded());
+  EXPECT_EQ(card(1)->GetHeight(), full);
+  // Without a caption bar a card has no button and shows whole.
+  cards->ViewData()->GetRecord(1)->SetExpanded(false);
+  cards->OptionsView()->RecordCaption()->SetVisible(false);
+  relayout();
+  EXPECT_TRUE(cards->ViewData()->GetRecord(1)->GetExpanded());
+  EXPECT_EQ(card(1)->ExpandButtonBounds().right - card(1)->ExpandButtonBounds().left, 0);
+}
+
 TEST_F(LayoutViewTest, CardsAsTheScreenShowsThem) {
   relayout();
   // What the picture shows: three cards down each column, in record order,
@@ -262,6 +298,22 @@ TEST_F(LayoutViewTest, CardsAsTheScreenShowsThem) {
   EXPECT_EQ(card(11)->GridRecord()->GetDisplayText(litres->Index()), u"1200");
   EXPECT_EQ(product->LayoutItem()->CaptionOptions()->GetText(), u"Produto:");
   EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_cards_ultraflat", textOptions(200)));
+}
+
+TEST_F(LayoutViewTest, CollapsedCardAsTheScreenShowsIt) {
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  cards->OptionsView()->RecordCaption()->SetDisplayMask(u"Bomba [RecordIndex]");
+  cards->ViewData()->GetRecord(1)->SetExpanded(false);
+  relayout();
+  // The picture: card 2 folded to its caption, card 3 right under it, buttons on every caption.
+  EXPECT_EQ(card(1)->CaptionText(), u"Bomba 2");
+  EXPECT_EQ(card(1)->GetHeight(), cards->GetRecordCaptionHeight());
+  EXPECT_EQ(card(2)->Bounds.top, card(1)->Bounds.bottom + records()->RecordSpaceVert());
+  // The room it left takes a fourth card into the first column.
+  EXPECT_EQ(card(3)->Col(), 0);
+  EXPECT_EQ(card(4)->Col(), 1);
+  EXPECT_EQ(card(4)->CaptionText(), u"Bomba 5");
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_cards_collapsed", textOptions(200)));
 }
 
 }  // namespace
