@@ -2,6 +2,7 @@
 
 #include "lib/layout/dxLayoutCommon.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutHitTests.h"
 #include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/dxLayoutStrs.h"
 
@@ -15,6 +16,7 @@ constexpr core::TdxLibraryUnit kLayoutUnits[] = {
     // The default look-and-feel and the metrics cache, before any container.
     {"dxLayoutLookAndFeels", &dxLayoutLookAndFeelsUnitStart, &dxLayoutLookAndFeelsUnitStop},
     {"dxLayoutContainer", &dxLayoutContainerUnitStart, &dxLayoutContainerUnitStop},
+    {"dxLayoutHitTests", &dxLayoutHitTestsUnitStart, &dxLayoutHitTestsUnitStop},
 };
 
 }  // namespace

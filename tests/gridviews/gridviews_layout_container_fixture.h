@@ -103,6 +103,7 @@ class GridLayoutContainerTest : public GridViewsTest {
  protected:
   void SetUp() override {
     GridViewsTest::SetUp();
+    replaceView();
     for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
     gridviews::cxGridViewLayoutContainerUnitStart();
     view->SetName(u"tvOrders");
@@ -119,6 +120,8 @@ class GridLayoutContainerTest : public GridViewsTest {
     const core::TdxLibraryUnitList units = layout::dxLayoutLibraryUnits();
     for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
   }
+  // A fixture whose view is of another class makes it here.
+  virtual void replaceView() {}
   // Every column in the root, in column order.
   std::vector<TcxGridCustomLayoutItem*> addAll() {
     container->BeginUpdate();

@@ -1,0 +1,138 @@
+#pragma once
+// The modal dialog in which a grid view's layout container is customized:
+// an embedded layout control edits a copy of the view's layout; OK copies
+// the edited layout back, Cancel throws it away after asking when something
+// changed. The helper carries out a layout controller's customization
+// through it.
+#include <memory>
+
+#include "lib/gridviews/cxGridViewLayoutContainer.h"
+#include "lib/editors/cxButtons.h"
+#include "lib/layout/dxLayoutControl.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+
+
+namespace gridviews {
+
+class TcxGridViewLayoutCustomizationForm;
+
+// The container the dialog edits: it remembers whether anything changed and
+// copies grid layout items as grid layout items.
+class TcxGridViewLayoutCustomizationFormContainer : public layout::TdxLayoutControlContainer {
+  RTL_CLASS(TcxGridViewLayoutCustomizationFormContainer, layout::TdxLayoutControlContainer)
+
+ public:
+  using layout::TdxLayoutControlContainer::TdxLayoutControlContainer;
+  bool IsModified() const { return FModified; }
+  void SetModified(bool AValue) { FModified = AValue; }
+  void Modified() override;
+  void CalculateCustomizeFormBounds(const TRect& AFormBounds, TRect& ABounds) override { ABounds = AFormBounds; }
+  layout::TdxCustomLayoutItem* CloneItem(layout::TdxCustomLayoutItem* ASource,
+                                         layout::TdxCustomLayoutGroup* AParent = nullptr) override;
+  virtual layout::TdxCustomLayoutItemClass GetCloneItemClass() const { return TcxGridCustomLayoutItem::classInfo(); }
+
+ private:
+  bool FModified = false;
+};
+
+class TcxGridViewLayoutCustomizationFormLayoutControl : public layout::TdxLayoutControl {
+  RTL_CLASS(TcxGridViewLayoutCustomizationFormLayoutControl, layout::TdxLayoutControl)
+
+ public:
+  explicit TcxGridViewLayoutCustomizationFormLayoutControl(rtl::TComponent* AOwner);
+  TcxGridViewLayoutCustomizationFormContainer* FormContainer() const {
+    return static_cast<TcxGridViewLayoutCustomizationFormContainer*>(Container());
+  }
+
+ protected:
+  std::unique_ptr<layout::TdxLayoutControlContainer> CreateContainer() override;
+};
+
+class TcxGridViewLayoutCustomizationForm : public ui::TForm {
+  RTL_CLASS(TcxGridViewLayoutCustomizationForm, ui::TForm)
+
+ public:
+  explicit TcxGridViewLayoutCustomizationForm(rtl::TComponent* AOwner);
+  ~TcxGridViewLayoutCustomizationForm() override;
+
+  // Remembers the controller, takes the caption, bounds and font of a
+  // customization form, makes the embedded layout and loads the view's.
+  void Initialize(grid::TcxCustomGridController* AController);
+  grid::TcxCustomGridController* Controller() const { return FController; }
+  grid::TcxCustomGridView* GridView() const { return FController ? FController->GridView() : nullptr; }
+  TcxGridViewLayoutCustomizationFormLayoutControl* LayoutControl() const { return FLayoutControl; }
+  TcxGridViewLayoutCustomizationFormContainer* EditedContainer() const {
+    return FLayoutControl ? FLayoutControl->FormContainer() : nullptr;
+  }
+  editors::TcxButton* OkButton() const { return FOkButton; }
+  editors::TcxButton* CancelButton() const { return FCancelButton; }
+  ui::TCheckBox* SaveLayoutCheckBox() const { return FSaveLayout; }
+  // The look-and-feel of the edited layout: the view's layout look-and-feel
+  // copied, over the view's library look-and-feel.
+  TcxGridCustomLayoutLookAndFeel* LayoutLookAndFeel() const { return FLayoutLookAndFeel.get(); }
+  ui::TCustomButton* DefaultButton() const;
+
+  // The view's answer and, while it is designed, the "Save layout" box.
+  bool IsLayoutChangeable();
+  // OK copies a modified layout back into the view.
+  virtual void ApplyChanges();
+  virtual void CancelChanges() {}
+  // The split kept between openings (4 bytes).
+  int GetInfoData() const { return FInfoData; }
+  int GetInfoDataSize() const { return 4; }
+  void SetInfoData(int AValue) { FInfoData = AValue; }
+
+ protected:
+  virtual void Load() {}
+  virtual void Save() {}
+  virtual bool CheckControlOKVisible();
+  virtual void CheckControlVisible();
+  virtual void CreateControls();
+  virtual void InitializeGridViewLayout();
+  virtual void DoInitializeControl();
+  virtual TcxGridCustomLayoutContainer* GetGridViewContainerInstance() = 0;
+  virtual layout::TdxCustomLayoutLookAndFeel* GetGridViewLayoutLookAndFeel() { return nullptr; }
+  virtual void RepaintGridView();
+  // The edited layout and the dialog's buttons take the view's look.
+  virtual void RefreshLayoutLookAndFeel();
+  void FormCloseQuery(rtl::TObject* Sender, bool& CanClose);
+  void Resize() override;
+
+ private:
+  void placeControls();
+
+  grid::TcxCustomGridController* FController = nullptr;
+  TcxGridViewLayoutCustomizationFormLayoutControl* FLayoutControl = nullptr;
+  editors::TcxButton* FOkButton = nullptr;
+  editors::TcxButton* FCancelButton = nullptr;
+  ui::TCheckBox* FSaveLayout = nullptr;
+  std::unique_ptr<TcxGridCustomLayoutLookAndFeel> FLayoutLookAndFeel;
+  int FInfoData = 0;
+};
+
+// Shows a layout controller's dialog modally and applies or drops its work.
+class TcxGridLayoutCustomizationFormHelper {
+ public:
+  using TDialogFactory = rtl::Method<TcxGridViewLayoutCustomizationForm*()>;
+  TcxGridLayoutCustomizationFormHelper(grid::TcxCustomGridController* AController, TDialogFactory AFactory);
+  ~TcxGridLayoutCustomizationFormHelper();
+  grid::TcxCustomGridController* Controller() const { return FController; }
+  // While customization is on: makes the dialog, tells the view, shows it
+  // modally, applies on OK, then turns customization off again.
+  void CustomizationChanged();
+  // The controller's stored bounds, else its default size centred.
+  TRect GetCustomizationFormBounds();
+  // Centred on the work area; never left of it or above it, so that a
+  // dialog larger than the work area keeps its caption on screen.
+  void CheckCustomizationFormBounds(TRect& ABounds);
+  TcxGridViewLayoutCustomizationForm* Form() const { return FForm; }
+
+ private:
+  grid::TcxCustomGridController* FController;
+  TDialogFactory FFactory;
+  TcxGridViewLayoutCustomizationForm* FForm = nullptr;
+  TRect FLastBounds{};
+};
+
+}  // namespace gridviews

@@ -1,0 +1,403 @@
+// The layout customization dialog of a grid view, a real modal window on
+// the headless screen: where it opens, what it offers, how OK, Cancel and
+// the question after a change treat the view's layout, and random edits
+// that never give a grid item two layout items.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lib/core/dxWinHelpers.h"
+#include "lib/editors/cxButtons.h"
+#include "lib/gridviews/cxGridTableView_controller.h"
+#include "lib/gridviews/cxGridViewLayoutCustomizationForm.h"
+#include "lib/layout/dxLayoutUndo.h"
+#include "platform/rtl/streams.h"
+#include "platform/win/input.h"
+#include "platform/win/message_loop.h"
+#include "platform/win/system.h"
+#include "tests/gridviews/gridviews_layout_container_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+using gridviews::TcxGridLayoutCustomizationFormHelper;
+using gridviews::TcxGridViewLayoutCustomizationForm;
+
+constexpr win::UINT kLayoutDialogStep = win::WM_APP + 41;
+
+// The dialog over the fixture's container; each posted step runs inside its
+// modal loop, as the person at the screen would act.
+class TestLayoutDialog : public TcxGridViewLayoutCustomizationForm {
+  RTL_CLASS(TestLayoutDialog, TcxGridViewLayoutCustomizationForm)
+
+ public:
+  explicit TestLayoutDialog(rtl::TComponent* AOwner) : TcxGridViewLayoutCustomizationForm(AOwner) {
+    SetOnCloseQuery(ui::TCloseQueryEvent::bind<&TestLayoutDialog::closeQuery>(this));
+  }
+  gridviews::TcxGridCustomLayoutContainer* edited = nullptr;
+  std::vector<std::function<void(TestLayoutDialog*)>> steps;
+  std::size_t nextStep = 0;
+
+  // Where a step that should have closed the dialog did not, the guard
+  // after the last step closes it and says so.
+  bool* guardHit = nullptr;
+  // One step at a time: what a step queued (clicks, keys) comes first.
+  void postSteps() { win::PostMessageW(Handle(), kLayoutDialogStep, 0, 0); }
+  void CancelChanges() override { ++cancels; }
+  void closeQuery(rtl::TObject* Sender, bool& CanClose) {
+    FormCloseQuery(Sender, CanClose);
+    if (!CanClose) postSteps();
+  }
+  int cancels = 0;
+
+ protected:
+  gridviews::TcxGridCustomLayoutContainer* GetGridViewContainerInstance() override { return edited; }
+  void Load() override {
+    EditedContainer()->CopyStructure(edited);
+  }
+  void Save() override { edited->CopyStructure(EditedContainer()); }
+  void WndProc(ui::TMessage& Message) override {
+    if (Message.Msg == kLayoutDialogStep) {
+      if (nextStep < steps.size()) {
+        steps[nextStep++](this);
+        // A closing dialog takes no further step unless it stays open.
+        if (ModalResult() == ui::mrNone) postSteps();
+      } else if (guardHit) {
+        *guardHit = true;
+        SetModalResult(ui::mrAbort);
+      }
+      return;
+    }
+    TcxGridViewLayoutCustomizationForm::WndProc(Message);
+  }
+};
+
+class TestLayoutDialogController : public gridviews::TcxGridTableController {
+  RTL_CLASS(TestLayoutDialogController, gridviews::TcxGridTableController)
+
+ public:
+  explicit TestLayoutDialogController(grid::TcxCustomGridView* AView)
+      : gridviews::TcxGridTableController(AView),
+        helper(this, TcxGridLayoutCustomizationFormHelper::TDialogFactory::bind<
+                         &TestLayoutDialogController::createDialog>(this)) {}
+  int GetCustomizationFormDefaultWidth() override { return 800; }
+  int GetCustomizationFormDefaultHeight() override { return 500; }
+  TcxGridViewLayoutCustomizationForm* createDialog() { return makeDialog ? makeDialog() : nullptr; }
+
+  TcxGridLayoutCustomizationFormHelper helper;
+  std::function<TcxGridViewLayoutCustomizationForm*()> makeDialog;
+
+ protected:
+  void CustomizationChanged() override { helper.CustomizationChanged(); }
+};
+
+class LayoutEditedTableView : public LoggedTableView {
+  RTL_CLASS(LayoutEditedTableView, LoggedTableView)
+
+ public:
+  using LoggedTableView::LoggedTableView;
+  bool changeable = true;
+  int customizationEvents = 0;
+  bool IsLayoutChangeable() override { return changeable; }
+  void DoCustomization() override {
+    ++customizationEvents;
+    LoggedTableView::DoCustomization();
+  }
+
+ protected:
+  grid::TcxGridControllerClass GetControllerClass() override {
+    return &grid::MakeGridController<TestLayoutDialogController>;
+  }
+};
+
+class GridLayoutDialogTest : public GridLayoutContainerTest {
+ protected:
+  void replaceView() override {
+    edited = grid->CreateView<LayoutEditedTableView>();
+    level->SetGridView(edited);
+    view = edited;
+    Process();
+  }
+  void SetUp() override {
+    GridLayoutContainerTest::SetUp();
+    items = addAll();
+    calculate();
+    controller()->makeDialog = [this]() -> TcxGridViewLayoutCustomizationForm* {
+      dialog = rtl::Create<TestLayoutDialog>(nullptr);
+      dialog->edited = container;
+      dialog->steps = steps;
+      dialog->guardHit = &guardHit;
+      return dialog;
+    };
+    edited->SetOnCustomization(rtl::TNotifyEvent::fromClosure(this, [this](rtl::TObject*) {
+      if (dialog && controller()->Customization() && dialog->nextStep == 0) dialog->postSteps();
+    }));
+  }
+  TestLayoutDialogController* controller() { return static_cast<TestLayoutDialogController*>(edited->Controller()); }
+
+  // Opens the dialog and runs the steps inside it; what it answers.
+  void run() {
+    win::headless::TakeShownMessageBoxes();
+    guardHit = false;
+    controller()->SetCustomization(true);
+    Process();
+    dialog = nullptr;
+    EXPECT_FALSE(guardHit) << "a step meant to close the dialog did not";
+  }
+  std::string storedLayout() {
+    rtl::TMemoryStream stream;
+    container->StoreToStream(&stream);
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+  }
+  // A person's click on a control of the dialog.
+  static void clickOn(ui::TControl* AControl) {
+    const TPoint p = AControl->ClientToScreen(TPoint{AControl->Width() / 2, AControl->Height() / 2});
+    win::headless::Click(p.x, p.y);
+    // Input waits behind posted messages: let the click land now.
+    win::headless::ProcessMessages();
+  }
+  // One change as the layout's customization makes it: an undo point, then
+  // the move.
+  static void moveFirstToEnd(TestLayoutDialog* ADialog) {
+    auto* container = ADialog->EditedContainer();
+    container->SaveToUndo();
+    layout::TdxLayoutGroup* root = container->Root();
+    root->Items(0)->Move(root, root->Count() - 1);
+    container->Modified();
+  }
+  std::vector<std::string> rootOrder() {
+    std::vector<std::string> result;
+    for (int i = 0; i < container->Root()->Count(); ++i) {
+      auto* item = dynamic_cast<TcxGridCustomLayoutItem*>(container->Root()->Items(i));
+      result.push_back(item && item->GridViewItem() ? rtl::StringToUtf8(item->GridViewItem()->Name()) : "?");
+    }
+    return result;
+  }
+
+  LayoutEditedTableView* edited = nullptr;
+  std::vector<TcxGridCustomLayoutItem*> items;
+  std::vector<std::function<void(TestLayoutDialog*)>> steps;
+  TestLayoutDialog* dialog = nullptr;
+  bool guardHit = false;
+  // What a step saw, checked after the dialog is gone.
+  std::vector<std::string> seen;
+};
+
+TEST_F(GridLayoutDialogTest, FirstOpeningIsCentredAtTheDefaultSizeAndOffersOkAndCancel) {
+  TRect bounds{};
+  steps = {[&](TestLayoutDialog* d) {
+    bounds = d->BoundsRect();
+    seen.push_back(rtl::StringToUtf8(d->Caption()));
+    seen.push_back(rtl::StringToUtf8(d->OkButton()->Caption()));
+    seen.push_back(rtl::StringToUtf8(d->CancelButton()->Caption()));
+    seen.push_back(d->OkButton()->Visible() ? "ok shown" : "ok hidden");
+    seen.push_back(d->SaveLayoutCheckBox()->Visible() ? "save shown" : "save hidden");
+    seen.push_back(d->DefaultButton() == static_cast<ui::TCustomButton*>(d->OkButton()) ? "ok default" : "other default");
+    seen.push_back(rtl::StringToUtf8(d->LayoutControl()->Items()->Caption()));
+    seen.push_back(std::to_string(d->LayoutControl()->Items()->Count()));
+    seen.push_back(d->LayoutControl()->Customization() ? "customizing" : "not customizing");
+    clickOn(d->CancelButton());
+  }};
+  run();
+  const TRect area = core::GetMonitorWorkArea(nullptr);
+  EXPECT_EQ(bounds.right - bounds.left, 800);
+  EXPECT_EQ(bounds.bottom - bounds.top, 500);
+  EXPECT_EQ(bounds.left, area.left + (area.right - area.left - 800) / 2);
+  EXPECT_EQ(bounds.top, area.top + (area.bottom - area.top - 500) / 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Customization", "OK", "Cancel", "ok shown", "save hidden", "ok default",
+                                            "Template Card", "3", "customizing"}));
+  EXPECT_FALSE(controller()->Customization());
+  EXPECT_EQ(edited->customizationEvents, 2);
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+TEST_F(GridLayoutDialogTest, DialogTakesTheGridsLookAndFeel) {
+  struct Case {
+    lookandfeel::TcxLookAndFeelKind kind;
+    const char* golden;
+  };
+  for (const Case& c : {Case{lookandfeel::TcxLookAndFeelKind::lfUltraFlat, "layout_dialog_ultraflat"},
+                        Case{lookandfeel::TcxLookAndFeelKind::lfOffice11, "layout_dialog_office11"}}) {
+    SCOPED_TRACE(c.golden);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(c.kind);
+    seen.clear();
+    steps = {[&](TestLayoutDialog* d) {
+      seen.push_back(d->OkButton()->LookAndFeel()->Kind() == c.kind ? "buttons follow" : "buttons differ");
+      seen.push_back(d->LayoutLookAndFeel()->LookAndFeel()->Kind() == c.kind ? "layout follows" : "layout differs");
+      seen.push_back(rtl::StringToUtf8(d->Caption()));
+      seen.push_back(rtl::StringToUtf8(d->LayoutControl()->Items()->Caption()));
+      seen.push_back(rtl::StringToUtf8(d->OkButton()->Caption()) + "/" + rtl::StringToUtf8(d->CancelButton()->Caption()));
+      // The captions the picture shows, top to bottom.
+      for (int i = 0; i < d->LayoutControl()->Items()->Count(); ++i)
+        seen.push_back(rtl::StringToUtf8(d->LayoutControl()->Items()->Items(i)->Caption()));
+      d->Invalidate();
+      win::headless::ProcessMessages();
+      EXPECT_GOLDEN(win::headless::Screenshot(d->Handle()), "gridviews", c.golden, textOptions(200));
+      clickOn(d->CancelButton());
+    }};
+    run();
+    EXPECT_EQ(seen, (std::vector<std::string>{"buttons follow", "layout follows", "Customization", "Template Card",
+                                              "OK/Cancel", "Customer", "colCity", "colAmount"}));
+  }
+}
+
+TEST_F(GridLayoutDialogTest, ViewWhoseLayoutIsNotChangeableGetsOnlyADefaultClose) {
+  edited->changeable = false;
+  steps = {[&](TestLayoutDialog* d) {
+    seen.push_back(d->OkButton()->Visible() ? "ok shown" : "ok hidden");
+    seen.push_back(rtl::StringToUtf8(d->CancelButton()->Caption()));
+    seen.push_back(d->DefaultButton() == static_cast<ui::TCustomButton*>(d->CancelButton()) ? "close default" : "other default");
+    seen.push_back(d->IsLayoutChangeable() ? "changeable" : "fixed");
+    win::headless::KeyDown(win::VK_RETURN);
+    win::headless::ProcessMessages();
+  }};
+  run();
+  EXPECT_EQ(seen, (std::vector<std::string>{"ok hidden", "Close", "close default", "fixed"}));
+  EXPECT_FALSE(controller()->Customization());
+}
+
+TEST_F(GridLayoutDialogTest, CancelAfterAChangeAsksAndFollowsTheAnswer) {
+  struct Case {
+    int answer;
+    bool applied;
+    int questions;
+  };
+  for (const Case& c : {Case{win::IDYES, true, 1}, Case{win::IDNO, false, 1}, Case{win::IDCANCEL, false, 2}}) {
+    SCOPED_TRACE(c.answer);
+    const std::string before = storedLayout();
+    const std::vector<std::string> order = rootOrder();
+    win::headless::TakeShownMessageBoxes();
+    win::headless::QueueMessageBoxAnswer(c.answer);
+    // After Cancel in the question the dialog stays: the second try says No.
+    if (c.answer == win::IDCANCEL) win::headless::QueueMessageBoxAnswer(win::IDNO);
+    steps = {&GridLayoutDialogTest::moveFirstToEnd, [](TestLayoutDialog* d) { clickOn(d->CancelButton()); }};
+    if (c.answer == win::IDCANCEL)
+      steps.push_back([](TestLayoutDialog* d) { clickOn(d->CancelButton()); });
+    guardHit = false;
+    controller()->SetCustomization(true);
+    Process();
+    dialog = nullptr;
+    EXPECT_FALSE(guardHit);
+    const auto boxes = win::headless::TakeShownMessageBoxes();
+    ASSERT_EQ(static_cast<int>(boxes.size()), c.questions);
+    EXPECT_EQ(rtl::StringToUtf8(boxes[0].caption), "Warning");
+    EXPECT_EQ(rtl::StringToUtf8(boxes[0].text), "The layout has been changed. Do you want to save changes?");
+    EXPECT_EQ(boxes[0].type, win::MB_YESNOCANCEL | win::MB_ICONWARNING);
+    if (c.applied) {
+      std::vector<std::string> expected(order.begin() + 1, order.end());
+      expected.push_back(order.front());
+      EXPECT_EQ(rootOrder(), expected);
+    } else {
+      EXPECT_EQ(storedLayout(), before);
+      EXPECT_EQ(rootOrder(), order);
+    }
+    EXPECT_FALSE(controller()->Customization());
+  }
+}
+
+TEST_F(GridLayoutDialogTest, OkAppliesOnlyAModifiedCopyWithTheViewsOwnItems) {
+  // Unchanged: OK leaves the view alone.
+  edited->changeKinds.clear();
+  const std::string before = storedLayout();
+  steps = {[](TestLayoutDialog* d) { clickOn(d->OkButton()); }};
+  run();
+  EXPECT_EQ(storedLayout(), before);
+  EXPECT_TRUE(edited->changeKinds.empty());
+
+  // Moved, undone, redone, then OK: the view's container holds that order
+  // with the very items it had, and the dialog's history is gone.
+  bool undoClearedAfterApply = false;
+  steps = {&GridLayoutDialogTest::moveFirstToEnd, &GridLayoutDialogTest::moveFirstToEnd,
+           [](TestLayoutDialog* d) { d->EditedContainer()->UndoRedoManager()->Undo(); },
+           [](TestLayoutDialog* d) { d->EditedContainer()->UndoRedoManager()->Redo(); },
+           [](TestLayoutDialog* d) { d->EditedContainer()->UndoRedoManager()->Undo(); },
+           [&](TestLayoutDialog* d) {
+             d->ApplyChanges();
+             undoClearedAfterApply = !d->EditedContainer()->UndoRedoManager()->CanUndo() &&
+                                     !d->EditedContainer()->UndoRedoManager()->CanRedo();
+             moveFirstToEnd(d);
+             clickOn(d->OkButton());
+           }};
+  run();
+  EXPECT_TRUE(undoClearedAfterApply);
+  EXPECT_EQ(rootOrder(), (std::vector<std::string>{"colAmount", "colCustomer", "colCity"}));
+  EXPECT_EQ(container->AbsoluteItemCount(), 3);
+  for (TcxGridCustomLayoutItem* item : items) EXPECT_EQ(item->Container(), container);
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+TEST_F(GridLayoutDialogTest, DialogLargerThanTheWorkAreaKeepsItsCaptionOnScreen) {
+  const TRect area = core::GetMonitorWorkArea(nullptr);
+  struct Case {
+    int width, height;
+  };
+  for (const Case& c : {Case{300, 200}, Case{area.right - area.left + 400, 200},
+                        Case{300, area.bottom - area.top + 300}}) {
+    TRect r{0, 0, c.width, c.height};
+    controller()->helper.CheckCustomizationFormBounds(r);
+    EXPECT_EQ(r.right - r.left, c.width);
+    EXPECT_EQ(r.bottom - r.top, c.height);
+    EXPECT_GE(r.left, area.left);
+    EXPECT_GE(r.top, area.top);
+    if (c.width <= area.right - area.left) EXPECT_EQ(r.left, area.left + (area.right - area.left - c.width) / 2);
+  }
+}
+
+TEST_F(GridLayoutDialogTest, RandomEditsKeepEveryGridItemInOneLayoutItemAndCancelKeepsTheStoredLayout) {
+  std::mt19937 random(84);
+  auto edit = [&random](TestLayoutDialog* d) {
+    auto* c = d->EditedContainer();
+    layout::TdxLayoutGroup* root = c->Root();
+    switch (random() % 4) {
+      case 0:
+        if (root->Count() > 1) {
+          c->SaveToUndo();
+          root->Items(static_cast<int>(random() % root->Count()))->Move(root, static_cast<int>(random() % root->Count()));
+          c->Modified();
+        }
+        break;
+      case 1:
+        if (c->UndoRedoManager()->CanUndo()) c->UndoRedoManager()->Undo();
+        break;
+      case 2:
+        if (c->UndoRedoManager()->CanRedo()) c->UndoRedoManager()->Redo();
+        break;
+      default: {
+        c->SaveToUndo();
+        auto* group = c->CreateGroup(nullptr, root);
+        if (root->Count() > 1) root->Items(0)->Move(group, 0);
+        c->Modified();
+      }
+    }
+  };
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const bool ok = random() % 2 == 0;
+    const std::string before = storedLayout();
+    win::headless::QueueMessageBoxAnswer(win::IDNO);
+    steps.clear();
+    for (int i = 0; i < 6; ++i) steps.push_back(edit);
+    steps.push_back([ok](TestLayoutDialog* d) { clickOn(ok ? d->OkButton() : d->CancelButton()); });
+    run();
+    ASSERT_FALSE(controller()->Customization());
+    std::vector<grid::TcxCustomGridTableItem*> linked;
+    for (int i = 0; i < container->AbsoluteItemCount(); ++i)
+      if (auto* item = dynamic_cast<TcxGridCustomLayoutItem*>(container->AbsoluteItems(i)))
+        if (item->GridViewItem()) linked.push_back(item->GridViewItem());
+    for (grid::TcxCustomGridTableItem* column : {static_cast<grid::TcxCustomGridTableItem*>(customer),
+                                                 static_cast<grid::TcxCustomGridTableItem*>(city),
+                                                 static_cast<grid::TcxCustomGridTableItem*>(amount)})
+      EXPECT_LE(std::count(linked.begin(), linked.end(), column), 1);
+    if (!ok) EXPECT_EQ(storedLayout(), before);
+    // The question, when asked, was answered No.
+    win::headless::TakeShownMessageBoxes();
+  }
+}
+
+}  // namespace
+}  // namespace gridviews_test
