@@ -316,5 +316,16 @@ TEST_F(LayoutViewTest, CollapsedCardAsTheScreenShowsIt) {
   EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_cards_collapsed", textOptions(200)));
 }
 
+TEST_F(LayoutViewTest, CardsInOffice11AsTheScreenShowsThem) {
+  grid->LookAndFeel()->SetNativeStyle(false);
+  grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfOffice11);
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  relayout();
+  EXPECT_EQ(card(0)->CaptionText(), u"1 of 20");
+  EXPECT_EQ(card(2)->CaptionText(), u"3 of 20");
+  EXPECT_EQ(card(2)->GridRecord()->GetDisplayText(product->Index()), u"Etanol");
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_cards_office11", textOptions(200)));
+}
+
 }  // namespace
 }  // namespace gridviews_test
