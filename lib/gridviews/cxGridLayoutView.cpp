@@ -254,6 +254,11 @@ ui::TSize TcxGridLayoutContainer::TemplateSize() {
   return FTemplateSize;
 }
 
+TcxGridLayoutItem::~TcxGridLayoutItem() {
+  if (auto* item = dynamic_cast<TcxGridLayoutViewItem*>(GridViewItem()))
+    if (item->LayoutItem() == this) item->LayoutItemDestroyed();
+}
+
 layout::TdxCustomLayoutItemViewInfo* TcxGridLayoutItem::NewViewInfo(layout::TdxLayoutContainerViewInfo* AContainerViewInfo,
                                                                    layout::TdxLayoutGroupViewInfo* AParentViewInfo) {
   return new TcxGridLayoutViewItemViewInfo(AContainerViewInfo, this, AParentViewInfo);
@@ -279,12 +284,8 @@ int TcxGridLayoutViewItemEditViewInfo::GetMinValueWidth() const {
 // ---- items -------------------------------------------------------------------------------------------
 
 TcxGridLayoutViewItem::~TcxGridLayoutViewItem() {
-  // Destructors do not throw: the layout item is let go of, not refused.
-  if (FLayoutItem) {
-    TcxGridLayoutItem* item = FLayoutItem;
-    FLayoutItem = nullptr;
-    item->SetGridViewItem(nullptr);
-  }
+  // The template keeps no place for an item that is gone.
+  SetLayoutItem(nullptr);
 }
 
 TcxGridLayoutView* TcxGridLayoutViewItem::LayoutView() const { return dynamic_cast<TcxGridLayoutView*>(GridView()); }

@@ -127,6 +127,8 @@ class TcxGridLayoutItem : public TcxGridBaseLayoutItem {
 
  public:
   using TcxGridBaseLayoutItem::TcxGridBaseLayoutItem;
+  // The view's item it shows forgets it.
+  ~TcxGridLayoutItem() override;
   layout::TdxCustomLayoutItemViewInfo* NewViewInfo(layout::TdxLayoutContainerViewInfo* AContainerViewInfo,
                                                    layout::TdxLayoutGroupViewInfo* AParentViewInfo) override;
 };

@@ -169,12 +169,20 @@ TEST_F(LayoutViewTest, ItemsHaveLayoutItemsThatFollowTheirVisibility) {
   EXPECT_TRUE(pump->LayoutItem()->IsAvailable());
   pump->SetVisible(true);
   EXPECT_EQ(pump->LayoutItem()->Parent(), cards->Container()->Root());
-  // An item freed takes nothing else with it; its layout item lets go of it.
-  gridviews::TcxGridLayoutItem* layoutItem = litres->LayoutItem();
+  // A layout item freed leaves its view item without one, and the cards without it.
+  pump->LayoutItem()->Free();
+  EXPECT_EQ(pump->LayoutItem(), nullptr);
+  relayout();
+  shot();
+  EXPECT_EQ(cards->ItemCount(), 3);
+  // An item freed takes its layout item out of the template.
+  const int before = cards->Container()->Root()->Count();
   litres->Free();
   litres = nullptr;
   EXPECT_EQ(cards->ItemCount(), 2);
-  (void)layoutItem;
+  EXPECT_EQ(cards->Container()->Root()->Count(), before - 1);
+  relayout();
+  shot();
 }
 
 TEST_F(LayoutViewTest, CardsShareOneTemplateLayout) {
