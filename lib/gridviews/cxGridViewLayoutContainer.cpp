@@ -140,7 +140,10 @@ void TcxGridCustomLayoutItem::Notification(rtl::TComponent* AComponent, rtl::TOp
 }
 
 String TcxGridCustomLayoutItem::GridItemVisibleCaption() const {
-  return FGridViewItem ? core::RemoveAccelChars(FGridViewItem->Caption(), false) : String();
+  // The view may add its caption separator.
+  return FGridViewItem ? const_cast<TcxGridCustomLayoutItem*>(this)->CaptionToDisplayCaption(
+                             core::RemoveAccelChars(FGridViewItem->Caption(), false))
+                       : String();
 }
 
 void TcxGridCustomLayoutItem::Assign(rtl::TPersistent* ASource) {

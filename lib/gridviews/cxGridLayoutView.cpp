@@ -1,0 +1,584 @@
+#include "lib/gridviews/cxGridLayoutView.h"
+
+#include <algorithm>
+
+#include "lib/core/cxCanvasText.h"
+#include "lib/data/cxNavigator.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridCommon.h"
+#include "lib/grid/cxGridStrs.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/rtl/format.h"
+
+namespace gridviews {
+
+using grid::TcxGridViewChangeKind;
+
+// ---- record caption -----------------------------------------------------------------------------------
+
+TcxGridLayoutViewRecordCaption::TcxGridLayoutViewRecordCaption(grid::TcxCustomGridView* AGridView)
+    : grid::TcxCustomGridOptions(AGridView),
+      FDisplayMask(core::cxGetResourceString(&grid::scxGridLayoutViewRecordCaptionDefaultMask)) {
+  BuildFormatString();
+}
+
+void TcxGridLayoutViewRecordCaption::Assign(rtl::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TcxGridLayoutViewRecordCaption*>(Source)) {
+    FDisplayMask = source->FDisplayMask;
+    BuildFormatString();
+    FExpandButtonAlignment = source->FExpandButtonAlignment;
+    FHeight = source->FHeight;
+    FTextAlignmentHorz = source->FTextAlignmentHorz;
+    FTextAlignmentVert = source->FTextAlignmentVert;
+    FVisible = source->FVisible;
+    Changed(TcxGridViewChangeKind::vcSize);
+  }
+  grid::TcxCustomGridOptions::Assign(Source);
+}
+
+void TcxGridLayoutViewRecordCaption::BuildFormatString() {
+  FFormatString = data::cxGetNavigatorFormatString(FDisplayMask, FIsNeedRecordIndex, FIsNeedRecordCount);
+}
+
+void TcxGridLayoutViewRecordCaption::SetDisplayMask(const String& AValue) {
+  if (FDisplayMask == AValue) return;
+  FDisplayMask = AValue;
+  BuildFormatString();
+  Changed(TcxGridViewChangeKind::vcLayout);
+}
+
+bool TcxGridLayoutViewRecordCaption::IsDisplayMaskStored() const {
+  return FDisplayMask != core::cxGetResourceString(&grid::scxGridLayoutViewRecordCaptionDefaultMask);
+}
+
+void TcxGridLayoutViewRecordCaption::SetExpandButtonAlignment(TcxGridLayoutViewRecordExpandButtonAlignment AValue) {
+  if (FExpandButtonAlignment == AValue) return;
+  FExpandButtonAlignment = AValue;
+  Changed(TcxGridViewChangeKind::vcLayout);
+}
+
+void TcxGridLayoutViewRecordCaption::SetHeight(int AValue) {
+  AValue = std::max(AValue, 0);
+  if (FHeight == AValue) return;
+  FHeight = AValue;
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxGridLayoutViewRecordCaption::SetTextAlignmentHorz(ui::TAlignment AValue) {
+  if (FTextAlignmentHorz == AValue) return;
+  FTextAlignmentHorz = AValue;
+  Changed(TcxGridViewChangeKind::vcLayout);
+}
+
+void TcxGridLayoutViewRecordCaption::SetTextAlignmentVert(core::TcxAlignmentVert AValue) {
+  if (FTextAlignmentVert == AValue) return;
+  FTextAlignmentVert = AValue;
+  Changed(TcxGridViewChangeKind::vcLayout);
+}
+
+void TcxGridLayoutViewRecordCaption::SetVisible(bool AValue) {
+  if (FVisible == AValue) return;
+  FVisible = AValue;
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+String TcxGridLayoutViewRecordCaption::GetFormattedText(grid::TcxCustomGridRecord* ARecord) {
+  if (!ARecord) return String();
+  // Only what the mask names is asked for: the row count can be dear.
+  const String index = FIsNeedRecordIndex ? rtl::IntToStr(ARecord->Index() + 1) : String();
+  const String count = FIsNeedRecordCount ? rtl::IntToStr(ARecord->DataController()->GetRowCount()) : String();
+  return rtl::Format(FFormatString, {index, count});
+}
+
+// ---- options ------------------------------------------------------------------------------------------
+
+TcxGridLayoutViewOptionsView::TcxGridLayoutViewOptionsView(grid::TcxCustomGridView* AGridView)
+    : TcxGridCustomLayoutViewOptionsView(AGridView),
+      FRecordCaption(rtl::Create<TcxGridLayoutViewRecordCaption>(AGridView)) {}
+
+TcxGridLayoutViewOptionsView::~TcxGridLayoutViewOptionsView() = default;
+
+void TcxGridLayoutViewOptionsView::Assign(rtl::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TcxGridLayoutViewOptionsView*>(Source)) {
+    FCenterRecords = source->FCenterRecords;
+    FMaxColumnCount = source->FMaxColumnCount;
+    FMaxRowCount = source->FMaxRowCount;
+    FMinValueWidth = source->FMinValueWidth;
+    FRecordBorderWidth = source->FRecordBorderWidth;
+    FRecordCaption->Assign(source->FRecordCaption.get());
+    FShowOnlyEntireRecords = source->FShowOnlyEntireRecords;
+    FSingleRecordStretch = source->FSingleRecordStretch;
+    FViewMode = source->FViewMode;
+  }
+  TcxGridCustomLayoutViewOptionsView::Assign(Source);
+}
+
+void TcxGridLayoutViewOptionsView::SetCenterRecords(bool AValue) {
+  if (FCenterRecords == AValue) return;
+  FCenterRecords = AValue;
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxGridLayoutViewOptionsView::SetMaxColumnCount(int AValue) {
+  AValue = std::max(AValue, 0);
+  if (FMaxColumnCount == AValue) return;
+  FMaxColumnCount = AValue;
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxGridLayoutViewOptionsView::SetMaxRowCount(int AValue) {
+  AValue = std::max(AValue, 0);
+  if (FMaxRowCount == AValue) return;
+  FMaxRowCount = AValue;
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxGridLayoutViewOptionsView::SetMinValueWidth(int AValue) {
+  AValue = std::max(AValue, 8);
+  if (FMinValueWidth == AValue) return;
+  FMinValueWidth = AValue;
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxGridLayoutViewOptionsView::SetRecordBorderWidth(int AValue) {
+  AValue = std::max(AValue, 0);
+  if (FRecordBorderWidth == AValue) return;
+  FRecordBorderWidth = AValue;
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxGridLayoutViewOptionsView::SetShowOnlyEntireRecords(bool AValue) {
+  if (FShowOnlyEntireRecords == AValue) return;
+  FShowOnlyEntireRecords = AValue;
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxGridLayoutViewOptionsView::SetSingleRecordStretch(TcxGridLayoutViewSingleRecordStretch AValue) {
+  if (FSingleRecordStretch == AValue) return;
+  FSingleRecordStretch = AValue;
+  if (auto* view = dynamic_cast<TcxGridLayoutView*>(GridView()))
+    if (view->Container()) view->Container()->CalculateRootAlignment();
+}
+
+void TcxGridLayoutViewOptionsView::SetViewMode(TcxGridLayoutViewViewMode AValue) {
+  if (FViewMode == AValue) return;
+  FViewMode = AValue;
+  if (auto* view = dynamic_cast<TcxGridLayoutView*>(GridView())) {
+    view->Controller()->LayoutDirectionChanged();
+    if (view->Container()) view->Container()->CalculateRootAlignment();
+    view->DataChanged();
+  }
+}
+
+bool TcxGridLayoutViewOptionsView::NeedStretchRecordHeight() const {
+  return FViewMode == TcxGridLayoutViewViewMode::lvvmSingleRecord &&
+         (FSingleRecordStretch == TcxGridLayoutViewSingleRecordStretch::srsVertical ||
+          FSingleRecordStretch == TcxGridLayoutViewSingleRecordStretch::srsClient);
+}
+
+bool TcxGridLayoutViewOptionsView::NeedStretchRecordWidth() const {
+  return FViewMode == TcxGridLayoutViewViewMode::lvvmSingleRecord &&
+         (FSingleRecordStretch == TcxGridLayoutViewSingleRecordStretch::srsHorizontal ||
+          FSingleRecordStretch == TcxGridLayoutViewSingleRecordStretch::srsClient);
+}
+
+// ---- the template ------------------------------------------------------------------------------------
+
+TcxGridLayoutViewItem* TcxGridBaseLayoutItem::LayoutViewItem() const {
+  return dynamic_cast<TcxGridLayoutViewItem*>(GridViewItem());
+}
+
+String TcxGridBaseLayoutItem::CaptionToDisplayCaption(const String& AText) {
+  TcxGridLayoutViewItem* item = LayoutViewItem();
+  return item ? item->CaptionToDisplayCaption(AText) : AText;
+}
+
+String TcxGridBaseLayoutItem::DisplayCaptionToCaption(const String& AText) {
+  TcxGridLayoutViewItem* item = LayoutViewItem();
+  return item ? item->DisplayCaptionToCaption(AText) : AText;
+}
+
+TcxGridLayoutContainer::TcxGridLayoutContainer(TcxGridLayoutView* AGridView) : TcxGridCustomLayoutContainer(AGridView) {}
+
+TcxGridLayoutContainer::~TcxGridLayoutContainer() { UnregisterFonts(); }
+
+TcxGridLayoutView* TcxGridLayoutContainer::LayoutView() const { return static_cast<TcxGridLayoutView*>(GridView()); }
+
+ui::TFont* TcxGridLayoutContainer::GetDefaultFont() { return LayoutView()->GetDefaultFont(); }
+
+TRect TcxGridLayoutContainer::GetClientBounds() const {
+  // Room for one card: the view's records area, less the card border and caption.
+  TcxGridLayoutView* view = LayoutView();
+  TcxGridCustomLayoutViewViewInfo* info = view->LayoutViewInfo();
+  TRect r = info && info->LayoutRecordsViewInfo() ? info->LayoutRecordsViewInfo()->ContentBounds() : TRect{0, 0, 0, 0};
+  const int border = view->OptionsView()->RecordBorderWidth();
+  r = TRect{r.left + border, r.top + border, r.right - border, r.bottom - border};
+  r.top += view->GetRecordCaptionHeight();
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+TRect TcxGridLayoutContainer::GetClientRect() const {
+  const TRect r = GetClientBounds();
+  return TRect{0, 0, r.right - r.left, r.bottom - r.top};
+}
+
+bool TcxGridLayoutContainer::NeedStretchRecordHeight() const {
+  return LayoutView()->OptionsView()->NeedStretchRecordHeight();
+}
+
+bool TcxGridLayoutContainer::NeedStretchRecordWidth() const {
+  return LayoutView()->OptionsView()->NeedStretchRecordWidth();
+}
+
+ui::TSize TcxGridLayoutContainer::TemplateSize() {
+  if (!FTemplateCalculated) {
+    // Laid out once for every card that shares it.
+    FTemplateCalculated = true;
+    ++FTemplateCalculationCount;
+    FCalculatingTemplate = true;
+    struct Done {
+      bool& Flag;
+      ~Done() { Flag = false; }
+    } done{FCalculatingTemplate};
+    LayoutChanged();
+    FTemplateSize = ui::TSize{0, 0};
+    if (ViewInfo() && ViewInfo()->ItemsViewInfo()) {
+      const TRect r = ViewInfo()->ItemsViewInfo()->Bounds();
+      FTemplateBounds = r;
+      FTemplateSize = ui::TSize{std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0)};
+    }
+  }
+  return FTemplateSize;
+}
+
+TcxGridLayoutItem::~TcxGridLayoutItem() {
+  if (auto* item = dynamic_cast<TcxGridLayoutViewItem*>(GridViewItem()))
+    if (item->LayoutItem() == this) item->LayoutItemDestroyed();
+}
+
+layout::TdxCustomLayoutItemViewInfo* TcxGridLayoutItem::NewViewInfo(layout::TdxLayoutContainerViewInfo* AContainerViewInfo,
+                                                                   layout::TdxLayoutGroupViewInfo* AParentViewInfo) {
+  return new TcxGridLayoutViewItemViewInfo(AContainerViewInfo, this, AParentViewInfo);
+}
+
+namespace {
+TcxGridLayoutView* layoutViewOfEditViewInfo(const TcxGridCustomLayoutItemEditViewInfo* AViewInfo) {
+  auto* container = dynamic_cast<TcxGridLayoutContainer*>(AViewInfo->ItemViewInfo()->Item()->Container());
+  return container ? container->LayoutView() : nullptr;
+}
+}  // namespace
+
+int TcxGridLayoutViewItemEditViewInfo::GetDefaultValueHeight() const {
+  TcxGridLayoutView* view = layoutViewOfEditViewInfo(this);
+  return view ? std::abs(view->GetDefaultFont()->Height()) + 6 : 0;
+}
+
+int TcxGridLayoutViewItemEditViewInfo::GetMinValueWidth() const {
+  TcxGridLayoutView* view = layoutViewOfEditViewInfo(this);
+  return view ? view->OptionsView()->MinValueWidth() : 0;
+}
+
+// ---- items -------------------------------------------------------------------------------------------
+
+TcxGridLayoutViewItem::~TcxGridLayoutViewItem() {
+  // The template keeps no place for an item that is gone.
+  SetLayoutItem(nullptr);
+}
+
+TcxGridLayoutView* TcxGridLayoutViewItem::LayoutView() const { return dynamic_cast<TcxGridLayoutView*>(GridView()); }
+
+void TcxGridLayoutViewItem::SetLayoutItem(TcxGridLayoutItem* AValue) {
+  if (FLayoutItem == AValue) return;
+  if (FLayoutItem) {
+    TcxGridLayoutItem* old = FLayoutItem;
+    FLayoutItem = nullptr;
+    old->SetGridViewItem(nullptr);
+    old->Free();
+  }
+  FLayoutItem = AValue;
+  if (FLayoutItem) FLayoutItem->SetGridViewItem(this);
+}
+
+String TcxGridLayoutViewItem::CaptionToDisplayCaption(const String& AText) {
+  TcxGridLayoutView* view = LayoutView();
+  const rtl::Char separator = view ? view->OptionsView()->CaptionSeparator() : rtl::Char(0);
+  return separator == 0 ? AText : AText + String(1, separator);
+}
+
+String TcxGridLayoutViewItem::DisplayCaptionToCaption(const String& AText) {
+  TcxGridLayoutView* view = LayoutView();
+  const rtl::Char separator = view ? view->OptionsView()->CaptionSeparator() : rtl::Char(0);
+  if (separator == 0 || AText.empty()) return AText;
+  return AText.substr(0, AText.size() - 1);
+}
+
+void TcxGridLayoutViewItem::VisibleChanged() {
+  TcxGridLayoutView* view = LayoutView();
+  if (!FLayoutItem || !view || view->IsLoading()) return;
+  // A shown item stands in the template's root; a hidden one among the available items.
+  FLayoutItem->SetParent(Visible() ? static_cast<layout::TdxCustomLayoutGroup*>(view->Container()->Root()) : nullptr);
+}
+
+// ---- cards -------------------------------------------------------------------------------------------
+
+namespace {
+
+// The card: its border, the caption bar with its text, then each item's
+// caption and value at the template's place for it.
+class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
+  RTL_CLASS(LayoutViewCardPainter, grid::TcxCustomGridRecordPainter)
+
+ public:
+  using grid::TcxCustomGridRecordPainter::TcxCustomGridRecordPainter;
+
+ protected:
+  void Paint() override {
+    auto* card = static_cast<TcxGridLayoutViewRecordViewInfo*>(RecordViewInfo());
+    TcxGridLayoutView* view = card->GridLayoutView();
+    lookandfeel::TcxCustomLookAndFeelPainter* painter = view->LookAndFeelPainter();
+    core::TcxCanvas* canvas = Canvas();
+    const TRect bounds = card->Bounds;
+    canvas->FillRect(bounds, painter->DefaultLayoutViewContentColor());
+    canvas->FrameRect(bounds, painter->DefaultSeparatorColor());
+    const TRect caption = card->CaptionBounds();
+    if (caption.bottom > caption.top) {
+      canvas->FillRect(caption, painter->DefaultHeaderColor());
+      canvas->Font()->Assign(view->GetDefaultFont());
+      canvas->Font()->SetColor(painter->DefaultHeaderTextColor());
+      canvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+      TRect text{caption.left + 4, caption.top, caption.right - 4, caption.bottom};
+      // The caption's text keeps clear of the expand button.
+      const TRect button = card->ExpandButtonBounds();
+      if (card->GridRecord()->GetExpandable() && button.right > button.left) {
+        if (button.left - caption.left < caption.right - button.right)
+          text.left = button.right + 4;
+        else
+          text.right = button.left - 4;
+      }
+      canvas->DrawText(card->CaptionText(), text, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    }
+    // The template's places, moved from where the template was laid out to this card.
+    const TRect root = view->Container()->TemplateBounds();
+    const int border = view->OptionsView()->RecordBorderWidth();
+    const int dx = bounds.left + border - root.left;
+    const int dy = bounds.top + border + view->GetRecordCaptionHeight() - root.top;
+    if (!card->GridRecord()->GetExpanded()) return;
+    canvas->Font()->Assign(view->GetDefaultFont());
+    canvas->Font()->SetColor(painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal));
+    canvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+    for (int i = 0; i < view->ItemCount(); ++i) {
+      TcxGridLayoutViewItem* item = view->LayoutItems(i);
+      TcxGridLayoutItem* layoutItem = item->LayoutItem();
+      if (!item->Visible() || !layoutItem || !layoutItem->ViewInfo()) continue;
+      TRect r = layoutItem->ViewInfo()->Bounds();
+      r = TRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+      TRect captionRect = r;
+      if (auto* captionInfo = layoutItem->ViewInfo()->CaptionViewInfo()) {
+        const TRect c = captionInfo->BoundsRect();
+        captionRect = TRect{c.left + dx, c.top + dy, c.right + dx, c.bottom + dy};
+      }
+      canvas->DrawText(item->CaptionToDisplayCaption(item->Caption()), captionRect,
+                       core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+      const TRect value{captionRect.right + 2, r.top, r.right, r.bottom};
+      canvas->DrawText(card->GridRecord()->GetDisplayText(item->Index()), value,
+                       core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    }
+  }
+};
+
+}  // namespace
+
+bool TcxGridLayoutViewRecord::GetExpandable() {
+  return TcxGridCustomLayoutRecord::GetExpandable() &&
+         static_cast<TcxGridLayoutView*>(GridView())->GetRecordCaptionHeight() > 0;
+}
+
+namespace {
+grid::TcxCustomGridRecord* layoutViewMakeRecord(grid::TcxCustomGridTableViewData* AViewData, int AIndex,
+                                                const data::TcxRowInfo& AInfo) {
+  return rtl::Create<TcxGridLayoutViewRecord>(AViewData, AIndex, AInfo);
+}
+}  // namespace
+
+grid::TcxGridRecordClass TcxGridLayoutViewViewData::GetRecordClass(const data::TcxRowInfo&) {
+  return &layoutViewMakeRecord;
+}
+
+void TcxGridLayoutViewRecordViewInfo::CalculateExpandButtonBounds(TRect& ABounds) {
+  const TRect caption = CaptionBounds();
+  const int size = GetExpandButtonSize();
+  if (caption.bottom - caption.top <= 0 || size <= 0) {
+    ABounds = TRect{};
+    return;
+  }
+  const int top = caption.top + (caption.bottom - caption.top - size) / 2;
+  const bool left = GridLayoutView()->OptionsView()->RecordCaption()->ExpandButtonAlignment() ==
+                    TcxGridLayoutViewRecordExpandButtonAlignment::rebaLeft;
+  const int x = left ? caption.left + 4 : caption.right - 4 - size;
+  ABounds = TRect{x, top, x + size, top + size};
+}
+
+TcxGridLayoutView* TcxGridLayoutViewRecordViewInfo::GridLayoutView() const {
+  return static_cast<TcxGridLayoutView*>(TableView());
+}
+
+TRect TcxGridLayoutViewRecordViewInfo::CaptionBounds() {
+  const int height = GridLayoutView()->GetRecordCaptionHeight();
+  const int border = GridLayoutView()->OptionsView()->RecordBorderWidth();
+  return TRect{Bounds.left + border, Bounds.top + border, Bounds.right - border, Bounds.top + border + height};
+}
+
+String TcxGridLayoutViewRecordViewInfo::CaptionText() {
+  return GridLayoutView()->OptionsView()->RecordCaption()->GetFormattedText(GridRecord());
+}
+
+grid::TcxGridCellPainterClass TcxGridLayoutViewRecordViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<LayoutViewCardPainter>;
+}
+
+int TcxGridLayoutViewRecordViewInfo::CalculateWidth() {
+  TcxGridLayoutView* view = GridLayoutView();
+  return view->Container()->TemplateSize().cx + 2 * view->OptionsView()->RecordBorderWidth();
+}
+
+int TcxGridLayoutViewRecordViewInfo::CalculateHeight() {
+  TcxGridLayoutView* view = GridLayoutView();
+  const int chrome = 2 * view->OptionsView()->RecordBorderWidth() + view->GetRecordCaptionHeight();
+  // A collapsed card shows only its caption.
+  if (GridRecord() && !GridRecord()->GetExpanded()) return chrome;
+  return view->Container()->TemplateSize().cy + chrome;
+}
+
+namespace {
+TcxGridCustomLayoutRecordsViewInfoBasedCalculator* layoutViewMakeCalculator(TcxGridCustomLayoutRecordsViewInfo* A) {
+  return rtl::Create<TcxGridCustomLayoutViewInfoHorizontalCalculator>(A);
+}
+}  // namespace
+
+TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass TcxGridLayoutViewRecordsViewInfo::GetCalculatorClass() {
+  return &layoutViewMakeCalculator;
+}
+
+grid::TcxGridRecordViewInfoClass TcxGridLayoutViewRecordsViewInfo::GetItemViewInfoClass() {
+  return [](grid::TcxCustomGridRecordsViewInfo* A, grid::TcxCustomGridRecord* R) -> grid::TcxCustomGridRecordViewInfo* {
+    return rtl::Create<TcxGridLayoutViewRecordViewInfo>(A, R);
+  };
+}
+
+grid::TcxGridRecordsViewInfoClass TcxGridLayoutViewViewInfo::GetRecordsViewInfoClass() {
+  return [](grid::TcxCustomGridTableViewInfo* A) -> grid::TcxCustomGridRecordsViewInfo* {
+    return rtl::Create<TcxGridLayoutViewRecordsViewInfo>(A);
+  };
+}
+
+TcxGridCustomLayoutViewControllerHelperClass TcxGridLayoutViewController::GetHelperClass() {
+  return [](TcxGridCustomLayoutViewController* C) -> TcxGridCustomLayoutViewControllerHelper* {
+    return rtl::Create<TcxGridLayoutViewControllerHelper>(C);
+  };
+}
+
+// ---- the view ----------------------------------------------------------------------------------------
+
+TcxGridLayoutView::TcxGridLayoutView(rtl::TComponent* AOwner) : TcxGridCustomLayoutView(AOwner) {
+  FContainer = rtl::Create<TcxGridLayoutContainer>(this);
+  FContainer->Initialize();
+  FContainer->SetOnChanged(rtl::TNotifyEvent::bind<&TcxGridLayoutView::LayoutChangedHandler>(this));
+}
+
+TcxGridLayoutView::~TcxGridLayoutView() {
+  // The items let go of their layout items before the container goes.
+  for (int i = 0; i < ItemCount(); ++i)
+    if (auto* item = dynamic_cast<TcxGridLayoutViewItem*>(Items(i))) item->SetLayoutItem(nullptr);
+  if (FContainer) {
+    FContainer->SetOnChanged(rtl::TNotifyEvent());
+    TcxGridLayoutContainer* container = FContainer;
+    FContainer = nullptr;
+    container->Free();
+  }
+}
+
+void TcxGridLayoutView::LayoutChangedHandler(TObject*) {
+  if (!FContainer || FContainer->IsCalculatingTemplate()) return;
+  FContainer->TemplateChanged();
+  Changed(TcxGridViewChangeKind::vcSize);
+}
+
+ui::TFont* TcxGridLayoutView::GetDefaultFont() {
+  if (grid::TcxCustomGrid* grid = Control()) return grid->Font();
+  if (grid::TcxGridSite* site = Site()) return site->Font();
+  static ui::TFont fallback;
+  return &fallback;
+}
+
+int TcxGridLayoutView::GetRecordCaptionHeight() {
+  TcxGridLayoutViewRecordCaption* caption = OptionsView()->RecordCaption();
+  if (!caption->Visible()) return 0;
+  if (caption->Height() > 0) return caption->Height();
+  // The font's line and a little air.
+  return std::abs(GetDefaultFont()->Height()) + 8;
+}
+
+void TcxGridLayoutView::AddItem(grid::TcxCustomGridTableItem* AItem) {
+  TcxGridCustomLayoutView::AddItem(AItem);
+  auto* item = dynamic_cast<TcxGridLayoutViewItem*>(AItem);
+  if (!item || item->LayoutItem() || IsLoading() || !FContainer) return;
+  auto* layoutItem = static_cast<TcxGridLayoutItem*>(FContainer->CreateItem(
+      TcxGridLayoutItem::classInfo(), item->Visible() ? FContainer->Root() : nullptr));
+  layoutItem->SetIsUserDefined(false);
+  item->SetLayoutItem(layoutItem);
+}
+
+grid::TcxGridControllerClass TcxGridLayoutView::GetControllerClass() {
+  return &grid::MakeGridController<TcxGridLayoutViewController>;
+}
+
+grid::TcxGridViewInfoClass TcxGridLayoutView::GetViewInfoClass() {
+  return &grid::MakeGridViewInfo<TcxGridLayoutViewViewInfo>;
+}
+
+grid::TcxGridViewDataClass TcxGridLayoutView::GetViewDataClass() {
+  return &grid::MakeGridViewData<TcxGridLayoutViewViewData>;
+}
+
+grid::TcxGridTableItemClass TcxGridLayoutView::GetItemClass() {
+  return [](rtl::TComponent* AOwner) -> grid::TcxCustomGridTableItem* {
+    return rtl::Create<TcxGridLayoutViewItem>(AOwner);
+  };
+}
+
+grid::TcxGridOptionsViewClass TcxGridLayoutView::GetOptionsViewClass() {
+  return &grid::MakeGridOptions<TcxGridLayoutViewOptionsView, grid::TcxCustomGridOptionsView>;
+}
+
+grid::TcxGridOptionsFactory<grid::TcxCustomGridTableOptionsCustomize> TcxGridLayoutView::GetOptionsCustomizeClass() {
+  return &grid::MakeGridOptions<TcxGridLayoutViewOptionsCustomize, grid::TcxCustomGridTableOptionsCustomize>;
+}
+
+// ---- the module ----------------------------------------------------------------------------------------
+
+namespace {
+int gGridLayoutViewStarts = 0;
+}  // namespace
+
+void cxGridLayoutViewUnitStart() {
+  if (gGridLayoutViewStarts++ != 0) return;
+  cxGridViewLayoutContainerUnitStart();
+  rtl::RegisterClass(TcxGridLayoutViewItem::classInfo());
+  rtl::RegisterClass(TcxGridBaseLayoutItem::classInfo());
+  rtl::RegisterClass(TcxGridLayoutItem::classInfo());
+  rtl::RegisterClass(TcxGridLayoutView::classInfo());
+  if (grid::TcxGridRegisteredViews* views = grid::cxGridRegisteredViews())
+    views->Register(&TcxGridLayoutView::classInfo(), u"Layout");
+}
+
+void cxGridLayoutViewUnitStop() {
+  if (gGridLayoutViewStarts == 0 || --gGridLayoutViewStarts != 0) return;
+  if (grid::TcxGridRegisteredViews* views = grid::cxGridRegisteredViews())
+    views->Unregister(&TcxGridLayoutView::classInfo());
+  cxGridViewLayoutContainerUnitStop();
+}
+
+}  // namespace gridviews

@@ -1,0 +1,331 @@
+#pragma once
+// The layout view: every record shown as a card laid out by one template, a
+// layout container whose items show the view's items. Cards carry a caption
+// ("3 of 20" by default) and are arranged by the card view base.
+#include <memory>
+
+#include "lib/gridviews/cxGridCustomLayoutView.h"
+#include "lib/gridviews/cxGridViewLayoutContainer.h"
+
+namespace gridviews {
+
+class TcxGridLayoutView;
+class TcxGridLayoutViewItem;
+
+enum class TcxGridLayoutViewViewMode {
+  lvvmSingleRecord, lvvmSingleRow, lvvmMultiRow, lvvmSingleColumn, lvvmMultiColumn, lvvmCarousel
+};
+enum class TcxGridLayoutViewSingleRecordStretch { srsNone, srsHorizontal, srsVertical, srsClient };
+enum class TcxGridLayoutViewRecordExpandButtonAlignment { rebaLeft, rebaRight };
+
+// The caption bar of each card; its text comes from DisplayMask.
+class TcxGridLayoutViewRecordCaption : public grid::TcxCustomGridOptions {
+  RTL_CLASS(TcxGridLayoutViewRecordCaption, grid::TcxCustomGridOptions)
+
+ public:
+  explicit TcxGridLayoutViewRecordCaption(grid::TcxCustomGridView* AGridView);
+  void Assign(rtl::TPersistent* Source) override;
+  const String& DisplayMask() const { return FDisplayMask; }
+  void SetDisplayMask(const String& AValue);
+  bool IsDisplayMaskStored() const;
+  TcxGridLayoutViewRecordExpandButtonAlignment ExpandButtonAlignment() const { return FExpandButtonAlignment; }
+  void SetExpandButtonAlignment(TcxGridLayoutViewRecordExpandButtonAlignment AValue);
+  int Height() const { return FHeight; }
+  void SetHeight(int AValue);
+  ui::TAlignment TextAlignmentHorz() const { return FTextAlignmentHorz; }
+  void SetTextAlignmentHorz(ui::TAlignment AValue);
+  core::TcxAlignmentVert TextAlignmentVert() const { return FTextAlignmentVert; }
+  void SetTextAlignmentVert(core::TcxAlignmentVert AValue);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool AValue);
+  // The record's number (from 1) and the row count, each only when the mask
+  // names it; no record gives an empty text.
+  String GetFormattedText(grid::TcxCustomGridRecord* ARecord);
+
+ private:
+  void BuildFormatString();
+  String FDisplayMask;
+  String FFormatString;
+  bool FIsNeedRecordIndex = false;
+  bool FIsNeedRecordCount = false;
+  TcxGridLayoutViewRecordExpandButtonAlignment FExpandButtonAlignment =
+      TcxGridLayoutViewRecordExpandButtonAlignment::rebaRight;
+  int FHeight = 0;
+  ui::TAlignment FTextAlignmentHorz = ui::TAlignment::taLeftJustify;
+  core::TcxAlignmentVert FTextAlignmentVert = core::TcxAlignmentVert::vaCenter;
+  bool FVisible = true;
+};
+
+class TcxGridLayoutViewOptionsView : public TcxGridCustomLayoutViewOptionsView {
+  RTL_CLASS(TcxGridLayoutViewOptionsView, TcxGridCustomLayoutViewOptionsView)
+
+ public:
+  explicit TcxGridLayoutViewOptionsView(grid::TcxCustomGridView* AGridView);
+  ~TcxGridLayoutViewOptionsView() override;
+  void Assign(rtl::TPersistent* Source) override;
+  bool CenterRecords() const { return FCenterRecords; }
+  void SetCenterRecords(bool AValue);
+  int MaxColumnCount() const { return FMaxColumnCount; }
+  void SetMaxColumnCount(int AValue);
+  int MaxRowCount() const { return FMaxRowCount; }
+  void SetMaxRowCount(int AValue);
+  int MinValueWidth() const { return FMinValueWidth; }
+  void SetMinValueWidth(int AValue);
+  int RecordBorderWidth() const { return FRecordBorderWidth; }
+  void SetRecordBorderWidth(int AValue);
+  TcxGridLayoutViewRecordCaption* RecordCaption() const { return FRecordCaption.get(); }
+  void SetRecordCaption(TcxGridLayoutViewRecordCaption* AValue) { FRecordCaption->Assign(AValue); }
+  int RecordIndent() const { return Indent(); }
+  void SetRecordIndent(int AValue) { SetIndent(AValue); }
+  bool ShowOnlyEntireRecords() const { return FShowOnlyEntireRecords; }
+  void SetShowOnlyEntireRecords(bool AValue);
+  TcxGridLayoutViewSingleRecordStretch SingleRecordStretch() const { return FSingleRecordStretch; }
+  void SetSingleRecordStretch(TcxGridLayoutViewSingleRecordStretch AValue);
+  TcxGridLayoutViewViewMode ViewMode() const { return FViewMode; }
+  void SetViewMode(TcxGridLayoutViewViewMode AValue);
+  bool NeedStretchRecordHeight() const;
+  bool NeedStretchRecordWidth() const;
+
+ private:
+  bool FCenterRecords = true;
+  int FMaxColumnCount = 0;
+  int FMaxRowCount = 0;
+  int FMinValueWidth = 80;
+  int FRecordBorderWidth = 0;
+  std::unique_ptr<TcxGridLayoutViewRecordCaption> FRecordCaption;
+  bool FShowOnlyEntireRecords = true;
+  TcxGridLayoutViewSingleRecordStretch FSingleRecordStretch = TcxGridLayoutViewSingleRecordStretch::srsNone;
+  TcxGridLayoutViewViewMode FViewMode = TcxGridLayoutViewViewMode::lvvmSingleRecord;
+};
+
+class TcxGridLayoutViewOptionsCustomize : public TcxGridCustomLayoutViewOptionsCustomize {
+  RTL_CLASS(TcxGridLayoutViewOptionsCustomize, TcxGridCustomLayoutViewOptionsCustomize)
+
+ public:
+  using TcxGridCustomLayoutViewOptionsCustomize::TcxGridCustomLayoutViewOptionsCustomize;
+  bool RecordExpanding() const { return Expandable(); }
+  void SetRecordExpanding(bool AValue) { SetExpandable(AValue); }
+};
+
+// ---- the template ------------------------------------------------------------------------------------
+// A layout item bound to one of the view's items; its caption shows the
+// view's caption separator.
+class TcxGridBaseLayoutItem : public TcxGridCustomLayoutItem {
+  RTL_CLASS(TcxGridBaseLayoutItem, TcxGridCustomLayoutItem)
+
+ public:
+  using TcxGridCustomLayoutItem::TcxGridCustomLayoutItem;
+  String CaptionToDisplayCaption(const String& AText) override;
+  String DisplayCaptionToCaption(const String& AText) override;
+
+ private:
+  TcxGridLayoutViewItem* LayoutViewItem() const;
+};
+
+class TcxGridLayoutItem : public TcxGridBaseLayoutItem {
+  RTL_CLASS(TcxGridLayoutItem, TcxGridBaseLayoutItem)
+
+ public:
+  using TcxGridBaseLayoutItem::TcxGridBaseLayoutItem;
+  // The view's item it shows forgets it.
+  ~TcxGridLayoutItem() override;
+  layout::TdxCustomLayoutItemViewInfo* NewViewInfo(layout::TdxLayoutContainerViewInfo* AContainerViewInfo,
+                                                   layout::TdxLayoutGroupViewInfo* AParentViewInfo) override;
+};
+
+// A value is as wide as the view's MinValueWidth and one line of the view's font high.
+class TcxGridLayoutViewItemEditViewInfo : public TcxGridCustomLayoutItemEditViewInfo {
+  RTL_CLASS(TcxGridLayoutViewItemEditViewInfo, TcxGridCustomLayoutItemEditViewInfo)
+
+ public:
+  using TcxGridCustomLayoutItemEditViewInfo::TcxGridCustomLayoutItemEditViewInfo;
+  int GetDefaultValueHeight() const override;
+  int GetMinValueWidth() const override;
+};
+
+class TcxGridLayoutViewItemViewInfo : public TcxGridCustomLayoutItemViewInfo {
+  RTL_CLASS(TcxGridLayoutViewItemViewInfo, TcxGridCustomLayoutItemViewInfo)
+
+ public:
+  using TcxGridCustomLayoutItemViewInfo::TcxGridCustomLayoutItemViewInfo;
+
+ protected:
+  std::unique_ptr<layout::TdxLayoutControlItemControlViewInfo> CreateControlViewInfo() override {
+    return std::make_unique<TcxGridLayoutViewItemEditViewInfo>(this);
+  }
+};
+
+class TcxGridLayoutContainer : public TcxGridCustomLayoutContainer {
+  RTL_CLASS(TcxGridLayoutContainer, TcxGridCustomLayoutContainer)
+
+ public:
+  explicit TcxGridLayoutContainer(TcxGridLayoutView* AGridView);
+  ~TcxGridLayoutContainer() override;
+  TcxGridLayoutView* LayoutView() const;
+  ui::TFont* GetDefaultFont() override;
+  layout::TdxCustomLayoutItemClass GetDefaultItemClass() const override { return TcxGridLayoutItem::classInfo(); }
+  TRect GetClientBounds() const override;
+  TRect GetClientRect() const override;
+  bool NeedStretchRecordHeight() const override;
+  bool NeedStretchRecordWidth() const override;
+  // The template's laid-out size; laid out on first need.
+  ui::TSize TemplateSize();
+  // Where the template's root was laid out.
+  TRect TemplateBounds() { TemplateSize(); return FTemplateBounds; }
+  void TemplateChanged() { FTemplateCalculated = false; }
+  // While the template is laid out for the cards, its own change notices are not news.
+  bool IsCalculatingTemplate() const { return FCalculatingTemplate; }
+  // How often the template was laid out.
+  int TemplateCalculationCount() const { return FTemplateCalculationCount; }
+
+ private:
+  bool FTemplateCalculated = false;
+  bool FCalculatingTemplate = false;
+  ui::TSize FTemplateSize{};
+  TRect FTemplateBounds{};
+  int FTemplateCalculationCount = 0;
+};
+
+// ---- items -------------------------------------------------------------------------------------------
+class TcxGridLayoutViewItem : public grid::TcxCustomGridTableItem {
+  RTL_CLASS(TcxGridLayoutViewItem, grid::TcxCustomGridTableItem)
+
+ public:
+  explicit TcxGridLayoutViewItem(rtl::TComponent* AOwner) : grid::TcxCustomGridTableItem(AOwner) {}
+  ~TcxGridLayoutViewItem() override;
+  TcxGridLayoutView* LayoutView() const;
+  TcxGridLayoutItem* LayoutItem() const { return FLayoutItem; }
+  // The old layout item goes; the new one learns its grid item.
+  void SetLayoutItem(TcxGridLayoutItem* AValue);
+  // The caption followed by the view's caption separator, when it has one.
+  String CaptionToDisplayCaption(const String& AText);
+  String DisplayCaptionToCaption(const String& AText);
+  bool CanAutoHeight() { return false; }
+  void VisibleChanged() override;
+  // Told by the layout item as it goes.
+  void LayoutItemDestroyed() { FLayoutItem = nullptr; }
+
+ private:
+  TcxGridLayoutItem* FLayoutItem = nullptr;
+};
+
+// ---- cards -------------------------------------------------------------------------------------------
+// A card folds to its caption bar only when it has one.
+class TcxGridLayoutViewRecord : public TcxGridCustomLayoutRecord {
+  RTL_CLASS(TcxGridLayoutViewRecord, TcxGridCustomLayoutRecord)
+
+ public:
+  using TcxGridCustomLayoutRecord::TcxGridCustomLayoutRecord;
+  bool GetExpandable() override;
+};
+
+class TcxGridLayoutViewViewData : public TcxGridCustomLayoutViewViewData {
+  RTL_CLASS(TcxGridLayoutViewViewData, TcxGridCustomLayoutViewViewData)
+
+ public:
+  using TcxGridCustomLayoutViewViewData::TcxGridCustomLayoutViewViewData;
+
+ protected:
+  grid::TcxGridRecordClass GetRecordClass(const data::TcxRowInfo& ARecordInfo) override;
+};
+
+class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo {
+  RTL_CLASS(TcxGridLayoutViewRecordViewInfo, TcxGridCustomLayoutRecordViewInfo)
+
+ public:
+  using TcxGridCustomLayoutRecordViewInfo::TcxGridCustomLayoutRecordViewInfo;
+  TcxGridLayoutView* GridLayoutView() const;
+  TRect CaptionBounds();
+  String CaptionText();
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+  // The expand button sits on the caption bar, at the side the caption options name.
+  TRect GetExpandButtonAreaBounds() override { return ExpandButtonBounds(); }
+
+ protected:
+  void CalculateExpandButtonBounds(TRect& ABounds) override;
+  int CalculateWidth() override;
+  int CalculateHeight() override;
+};
+
+class TcxGridLayoutViewRecordsViewInfo : public TcxGridCustomLayoutRecordsViewInfo {
+  RTL_CLASS(TcxGridLayoutViewRecordsViewInfo, TcxGridCustomLayoutRecordsViewInfo)
+
+ public:
+  using TcxGridCustomLayoutRecordsViewInfo::TcxGridCustomLayoutRecordsViewInfo;
+
+ protected:
+  TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass GetCalculatorClass() override;
+  grid::TcxGridRecordViewInfoClass GetItemViewInfoClass() override;
+};
+
+class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {
+  RTL_CLASS(TcxGridLayoutViewViewInfo, TcxGridCustomLayoutViewViewInfo)
+
+ public:
+  using TcxGridCustomLayoutViewViewInfo::TcxGridCustomLayoutViewViewInfo;
+
+ protected:
+  grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
+};
+
+// Cards scroll sideways by one card.
+class TcxGridLayoutViewControllerHelper : public TcxGridCustomLayoutViewControllerHelper {
+  RTL_CLASS(TcxGridLayoutViewControllerHelper, TcxGridCustomLayoutViewControllerHelper)
+
+ public:
+  using TcxGridCustomLayoutViewControllerHelper::TcxGridCustomLayoutViewControllerHelper;
+  lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override {
+    return lookandfeel::TcxMouseWheelScrollingKind::mwskHorizontal;
+  }
+  int GetScrollDelta() override { return 1; }
+};
+
+class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
+  RTL_CLASS(TcxGridLayoutViewController, TcxGridCustomLayoutViewController)
+
+ public:
+  using TcxGridCustomLayoutViewController::TcxGridCustomLayoutViewController;
+
+ protected:
+  TcxGridCustomLayoutViewControllerHelperClass GetHelperClass() override;
+};
+
+// ---- the view ----------------------------------------------------------------------------------------
+class TcxGridLayoutView : public TcxGridCustomLayoutView {
+  RTL_CLASS(TcxGridLayoutView, TcxGridCustomLayoutView)
+
+ public:
+  explicit TcxGridLayoutView(rtl::TComponent* AOwner);
+  ~TcxGridLayoutView() override;
+  TcxGridLayoutContainer* Container() const { return FContainer; }
+  TcxGridLayoutViewOptionsView* OptionsView() const {
+    return static_cast<TcxGridLayoutViewOptionsView*>(TcxGridCustomLayoutView::OptionsView());
+  }
+  TcxGridLayoutViewOptionsCustomize* OptionsCustomize() const {
+    return static_cast<TcxGridLayoutViewOptionsCustomize*>(TcxGridCustomLayoutView::OptionsCustomize());
+  }
+  TcxGridLayoutViewItem* CreateItem() { return static_cast<TcxGridLayoutViewItem*>(grid::CreateViewItem(this)); }
+  TcxGridLayoutViewItem* LayoutItems(int AIndex) const { return static_cast<TcxGridLayoutViewItem*>(Items(AIndex)); }
+  // The caption bar's height: 0 when hidden, else the option's or the font's.
+  int GetRecordCaptionHeight();
+  ui::TFont* GetDefaultFont();
+
+ protected:
+  void AddItem(grid::TcxCustomGridTableItem* AItem) override;
+  grid::TcxGridControllerClass GetControllerClass() override;
+  grid::TcxGridViewInfoClass GetViewInfoClass() override;
+  grid::TcxGridViewDataClass GetViewDataClass() override;
+  grid::TcxGridTableItemClass GetItemClass() override;
+  grid::TcxGridOptionsViewClass GetOptionsViewClass() override;
+  grid::TcxGridOptionsFactory<grid::TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass() override;
+
+ private:
+  void LayoutChangedHandler(TObject* Sender);
+  // A component of the view, freed first by the view.
+  TcxGridLayoutContainer* FContainer = nullptr;
+};
+
+void cxGridLayoutViewUnitStart();
+void cxGridLayoutViewUnitStop();
+
+}  // namespace gridviews

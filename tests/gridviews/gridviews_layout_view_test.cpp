@@ -1,0 +1,339 @@
+// The layout view: its registration, the card captions, the options, the
+// template's items following the view's items, and cards as the screen
+// shows them.
+#include "lib/grid/cxGridCommon.h"
+#include "lib/gridviews/cxGridLayoutView.h"
+#include "lib/layout/dxLayoutUnits.h"
+#include "platform/rtl/format.h"
+#include "tests/gridviews/gridviews_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+using gridviews::TcxGridLayoutView;
+using gridviews::TcxGridLayoutViewItem;
+using gridviews::TcxGridLayoutViewRecordViewInfo;
+
+class LayoutViewTest : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
+    gridviews::cxGridLayoutViewUnitStart();
+    cards = grid->CreateView<TcxGridLayoutView>();
+    cards->SetName(u"lvPumps");
+    product = addItem("Produto");
+    pump = addItem("Bomba");
+    litres = addItem("Litros");
+    const char* products[] = {"Diesel", "Gasolina", "Etanol"};
+    cards->DataController()->SetRecordCount(20);
+    for (int r = 0; r < 20; ++r) {
+      cards->DataController()->SetValue(r, 0, rtl::Variant(rtl::S(products[r % 3])));
+      cards->DataController()->SetValue(r, 1, rtl::Variant(rtl::IntToStr(r + 1)));
+      cards->DataController()->SetValue(r, 2, rtl::Variant(rtl::IntToStr(100 * (r + 1))));
+    }
+    level->SetGridView(cards);
+    grid->SetBounds(0, 0, 600, 420);
+    Process();
+  }
+  void beforeUnitsStop() override {
+    gridviews::cxGridLayoutViewUnitStop();
+    const core::TdxLibraryUnitList units = layout::dxLayoutLibraryUnits();
+    for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
+  }
+  grid::TcxCustomGridView* shownView() override { return cards; }
+  TcxGridLayoutViewItem* addItem(const char* ACaption) {
+    TcxGridLayoutViewItem* item = cards->CreateItem();
+    item->SetCaption(rtl::S(ACaption));
+    item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+    });
+    return item;
+  }
+  gridviews::TcxGridCustomLayoutRecordsViewInfo* records() { return cards->LayoutViewInfo()->LayoutRecordsViewInfo(); }
+  TcxGridLayoutViewRecordViewInfo* card(int AIndex) {
+    return static_cast<TcxGridLayoutViewRecordViewInfo*>(records()->LayoutItems(AIndex));
+  }
+  void relayout() {
+    cards->LayoutViewInfo()->Recalculate();
+    Process();
+  }
+
+  TcxGridLayoutView* cards = nullptr;
+  TcxGridLayoutViewItem* product = nullptr;
+  TcxGridLayoutViewItem* pump = nullptr;
+  TcxGridLayoutViewItem* litres = nullptr;
+};
+
+TEST_F(LayoutViewTest, IsRegisteredOnceAsLayoutAndRemovedAtStop) {
+  grid::TcxGridRegisteredViews* views = grid::cxGridRegisteredViews();
+  auto countLayout = [&] {
+    int n = 0;
+    for (int i = 0; i < views->Count(); ++i)
+      if (views->Descriptions(i) == u"Layout") {
+        ++n;
+        EXPECT_EQ(views->Items(i), &TcxGridLayoutView::classInfo());
+      }
+    return n;
+  };
+  EXPECT_EQ(countLayout(), 1);
+  gridviews::cxGridLayoutViewUnitStart();  // a second start registers nothing more
+  EXPECT_EQ(countLayout(), 1);
+  gridviews::cxGridLayoutViewUnitStop();
+  EXPECT_EQ(countLayout(), 1);
+}
+
+TEST_F(LayoutViewTest, RecordCaptionFollowsItsMask) {
+  gridviews::TcxGridLayoutViewRecordCaption* caption = cards->OptionsView()->RecordCaption();
+  struct Case {
+    const char16_t* mask;
+    int record;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {u"[RecordIndex] of [RecordCount]", 0, u"1 of 20"},
+      {u"[RecordIndex] of [RecordCount]", 19, u"20 of 20"},
+      {u"Card [RecordIndex]", 2, u"Card 3"},           // no count asked for
+      {u"[RecordCount] cards", 4, u"20 cards"},
+      {u"100% of [RecordIndex]", 0, u"100% of 1"},      // a literal percent stays
+      {u"no placeholders", 7, u"no placeholders"},
+      {u"", 7, u""},
+  };
+  EXPECT_FALSE(caption->IsDisplayMaskStored());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    caption->SetDisplayMask(c.mask);
+    EXPECT_EQ(caption->GetFormattedText(cards->ViewData()->GetRecord(c.record)), String(c.expected));
+  }
+  EXPECT_TRUE(caption->IsDisplayMaskStored());
+  EXPECT_EQ(caption->GetFormattedText(nullptr), String());
+}
+
+TEST_F(LayoutViewTest, OptionsClampAndStretchFlags) {
+  auto* options = cards->OptionsView();
+  EXPECT_EQ(options->MinValueWidth(), 80);
+  options->SetMinValueWidth(3);
+  EXPECT_EQ(options->MinValueWidth(), 8);
+  options->SetMaxColumnCount(-1);
+  EXPECT_EQ(options->MaxColumnCount(), 0);
+  options->SetMaxRowCount(-4);
+  EXPECT_EQ(options->MaxRowCount(), 0);
+  options->SetRecordIndent(-5);
+  EXPECT_EQ(options->Indent(), 0);
+  using Mode = gridviews::TcxGridLayoutViewViewMode;
+  using Stretch = gridviews::TcxGridLayoutViewSingleRecordStretch;
+  struct Case {
+    Mode mode;
+    Stretch stretch;
+    bool width, height;
+  };
+  const Case cases[] = {
+      {Mode::lvvmSingleRecord, Stretch::srsNone, false, false},
+      {Mode::lvvmSingleRecord, Stretch::srsHorizontal, true, false},
+      {Mode::lvvmSingleRecord, Stretch::srsVertical, false, true},
+      {Mode::lvvmSingleRecord, Stretch::srsClient, true, true},
+      {Mode::lvvmMultiColumn, Stretch::srsClient, false, false},
+  };
+  for (const Case& c : cases) {
+    options->SetViewMode(c.mode);
+    options->SetSingleRecordStretch(c.stretch);
+    EXPECT_EQ(options->NeedStretchRecordWidth(), c.width);
+    EXPECT_EQ(options->NeedStretchRecordHeight(), c.height);
+  }
+  // A copy takes the caption too.
+  options->RecordCaption()->SetDisplayMask(u"[RecordIndex]");
+  auto* other = grid->CreateView<TcxGridLayoutView>();
+  other->OptionsView()->Assign(options);
+  EXPECT_EQ(other->OptionsView()->RecordCaption()->DisplayMask(), u"[RecordIndex]");
+  EXPECT_EQ(other->OptionsView()->MinValueWidth(), 8);
+}
+
+TEST_F(LayoutViewTest, ItemCaptionsShowTheSeparator) {
+  EXPECT_EQ(product->CaptionToDisplayCaption(product->Caption()), u"Produto:");
+  EXPECT_EQ(product->DisplayCaptionToCaption(u"Produto:"), u"Produto");
+  EXPECT_EQ(product->LayoutItem()->CaptionToDisplayCaption(u"Produto"), u"Produto:");
+  cards->OptionsView()->SetCaptionSeparator(0);
+  EXPECT_EQ(product->CaptionToDisplayCaption(u"Produto"), u"Produto");
+  EXPECT_EQ(product->DisplayCaptionToCaption(u"Produto"), u"Produto");
+  EXPECT_EQ(product->DisplayCaptionToCaption(u""), u"");
+}
+
+TEST_F(LayoutViewTest, ItemsHaveLayoutItemsThatFollowTheirVisibility) {
+  for (TcxGridLayoutViewItem* item : {product, pump, litres}) {
+    ASSERT_NE(item->LayoutItem(), nullptr);
+    EXPECT_EQ(item->LayoutItem()->GridViewItem(), item);
+    EXPECT_EQ(item->LayoutItem()->Parent(), cards->Container()->Root());
+  }
+  pump->SetVisible(false);
+  EXPECT_EQ(pump->LayoutItem()->Parent(), nullptr);
+  EXPECT_TRUE(pump->LayoutItem()->IsAvailable());
+  pump->SetVisible(true);
+  EXPECT_EQ(pump->LayoutItem()->Parent(), cards->Container()->Root());
+  // A layout item freed leaves its view item without one, and the cards without it.
+  pump->LayoutItem()->Free();
+  EXPECT_EQ(pump->LayoutItem(), nullptr);
+  relayout();
+  shot();
+  EXPECT_EQ(cards->ItemCount(), 3);
+  // An item freed takes its layout item out of the template.
+  const int before = cards->Container()->Root()->Count();
+  litres->Free();
+  litres = nullptr;
+  EXPECT_EQ(cards->ItemCount(), 2);
+  EXPECT_EQ(cards->Container()->Root()->Count(), before - 1);
+  relayout();
+  shot();
+}
+
+TEST_F(LayoutViewTest, CardsShareOneTemplateLayout) {
+  relayout();
+  ASSERT_GT(records()->PartVisibleCount(), 1);
+  const int calculations = cards->Container()->TemplateCalculationCount();
+  EXPECT_GE(calculations, 1);
+  TcxGridLayoutViewRecordViewInfo* first = card(0);
+  const ui::TSize size = cards->Container()->TemplateSize();
+  EXPECT_GT(size.cx, 0);
+  EXPECT_GT(size.cy, 0);
+  EXPECT_EQ(first->Bounds.right - first->Bounds.left, size.cx);
+  EXPECT_EQ(first->Bounds.bottom - first->Bounds.top, size.cy + cards->GetRecordCaptionHeight());
+  // Laying out and painting every card again does not lay out the template again.
+  relayout();
+  shot();
+  EXPECT_EQ(cards->Container()->TemplateCalculationCount(), calculations);
+  first = card(0);
+  EXPECT_EQ(first->CaptionText(), u"1 of 20");
+  EXPECT_EQ(card(1)->CaptionText(), u"2 of 20");
+}
+
+TEST_F(LayoutViewTest, CollapsedCardShowsOnlyItsCaption) {
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  relayout();
+  const int full = card(1)->GetHeight();
+  cards->ViewData()->GetRecord(1)->SetExpanded(false);
+  Process();
+  relayout();
+  EXPECT_EQ(card(1)->GetHeight(), cards->GetRecordCaptionHeight());
+  EXPECT_LT(card(1)->GetHeight(), full);
+  // Without a caption bar there is nothing to collapse to: cards show whole.
+  cards->OptionsView()->RecordCaption()->SetVisible(false);
+  EXPECT_EQ(cards->GetRecordCaptionHeight(), 0);
+}
+
+TEST_F(LayoutViewTest, MillionRecordsLayOutOnlyWhatShows) {
+  cards->DataController()->SetRecordCount(1000000);
+  relayout();
+  EXPECT_EQ(card(0)->CaptionText(), u"1 of 1000000");
+  // Only the cards on screen are made.
+  EXPECT_LT(records()->Count(), 40);
+  EXPECT_LT(cards->ViewData()->MadeRecordCount(), 100);
+  // End goes to the last card, which then shows.
+  cards->Site()->SetFocus();
+  Process();
+  win::headless::PressKey(win::VK_END);
+  Process();
+  EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 999999);
+  relayout();
+  TcxGridLayoutViewRecordViewInfo* last =
+      static_cast<TcxGridLayoutViewRecordViewInfo*>(records()->GetRealItem(cards->ViewData()->GetRecord(999999)));
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->Calculated());
+  EXPECT_EQ(last->CaptionText(), u"1000000 of 1000000");
+  EXPECT_LT(cards->ViewData()->MadeRecordCount(), 200);
+}
+
+TEST_F(LayoutViewTest, ClickOnACardFocusesItsRecord) {
+  relayout();
+  TcxGridLayoutViewRecordViewInfo* target = card(4);
+  ASSERT_TRUE(target->Calculated());
+  const ui::TPoint p = cards->Site()->ClientToScreen(
+      ui::TPoint{(target->Bounds.left + target->Bounds.right) / 2, target->Bounds.bottom - 4});
+  Advance(1000);
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 4);
+}
+
+TEST_F(LayoutViewTest, ExpandButtonOnTheCaptionFoldsAndUnfoldsTheCard) {
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  relayout();
+  auto clickButton = [&](int ACard) {
+    TcxGridLayoutViewRecordViewInfo* target = card(ACard);
+    const ui::TRect b = target->ExpandButtonBounds();
+    EXPECT_GT(b.right, b.left);
+    // On the caption bar, at its right.
+    EXPECT_GE(b.top, target->CaptionBounds().top);
+    EXPECT_LE(b.bottom, target->CaptionBounds().bottom);
+    EXPECT_GT(b.left, (target->Bounds.left + target->Bounds.right) / 2);
+    const ui::TPoint p = cards->Site()->ClientToScreen(ui::TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    Advance(1000);
+    win::headless::MouseMove(p.x, p.y);
+    win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+    win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+    Process();
+  };
+  const int full = card(1)->GetHeight();
+  clickButton(1);
+  EXPECT_FALSE(cards->ViewData()->GetRecord(1)->GetExpanded());
+  EXPECT_EQ(card(1)->GetHeight(), cards->GetRecordCaptionHeight());
+  // The card below moved up; the card beside did not change.
+  EXPECT_EQ(card(2)->Bounds.top, card(1)->Bounds.bottom + records()->RecordSpaceVert());
+  EXPECT_EQ(card(0)->GetHeight(), full);
+  clickButton(1);
+  EXPECT_TRUE(cards->ViewData()->GetRecord(1)->GetExpanded());
+  EXPECT_EQ(card(1)->GetHeight(), full);
+  // Without a caption bar a card has no button and shows whole.
+  cards->ViewData()->GetRecord(1)->SetExpanded(false);
+  cards->OptionsView()->RecordCaption()->SetVisible(false);
+  relayout();
+  EXPECT_TRUE(cards->ViewData()->GetRecord(1)->GetExpanded());
+  EXPECT_EQ(card(1)->ExpandButtonBounds().right - card(1)->ExpandButtonBounds().left, 0);
+}
+
+TEST_F(LayoutViewTest, CardsAsTheScreenShowsThem) {
+  relayout();
+  // What the picture shows: three cards down each column, in record order,
+  // each with its caption and its record's values.
+  EXPECT_EQ(card(0)->CaptionText(), u"1 of 20");
+  EXPECT_EQ(card(3)->CaptionText(), u"4 of 20");
+  EXPECT_EQ(card(1)->Bounds.left, card(0)->Bounds.left);
+  EXPECT_GT(card(1)->Bounds.top, card(0)->Bounds.bottom);
+  EXPECT_GT(card(3)->Bounds.left, card(0)->Bounds.right);
+  EXPECT_EQ(card(3)->Bounds.top, card(0)->Bounds.top);
+  EXPECT_EQ(card(0)->GridRecord()->GetDisplayText(product->Index()), u"Diesel");
+  EXPECT_EQ(card(1)->GridRecord()->GetDisplayText(product->Index()), u"Gasolina");
+  EXPECT_EQ(card(11)->GridRecord()->GetDisplayText(litres->Index()), u"1200");
+  EXPECT_EQ(product->LayoutItem()->CaptionOptions()->GetText(), u"Produto:");
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_cards_ultraflat", textOptions(200)));
+}
+
+TEST_F(LayoutViewTest, CollapsedCardAsTheScreenShowsIt) {
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  cards->OptionsView()->RecordCaption()->SetDisplayMask(u"Bomba [RecordIndex]");
+  cards->ViewData()->GetRecord(1)->SetExpanded(false);
+  relayout();
+  // The picture: card 2 folded to its caption, card 3 right under it, buttons on every caption.
+  EXPECT_EQ(card(1)->CaptionText(), u"Bomba 2");
+  EXPECT_EQ(card(1)->GetHeight(), cards->GetRecordCaptionHeight());
+  EXPECT_EQ(card(2)->Bounds.top, card(1)->Bounds.bottom + records()->RecordSpaceVert());
+  // The room it left takes a fourth card into the first column.
+  EXPECT_EQ(card(3)->Col(), 0);
+  EXPECT_EQ(card(4)->Col(), 1);
+  EXPECT_EQ(card(4)->CaptionText(), u"Bomba 5");
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_cards_collapsed", textOptions(200)));
+}
+
+TEST_F(LayoutViewTest, CardsInOffice11AsTheScreenShowsThem) {
+  grid->LookAndFeel()->SetNativeStyle(false);
+  grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfOffice11);
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  relayout();
+  EXPECT_EQ(card(0)->CaptionText(), u"1 of 20");
+  EXPECT_EQ(card(2)->CaptionText(), u"3 of 20");
+  EXPECT_EQ(card(2)->GridRecord()->GetDisplayText(product->Index()), u"Etanol");
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_cards_office11", textOptions(200)));
+}
+
+}  // namespace
+}  // namespace gridviews_test
