@@ -1,5 +1,6 @@
 #include "lib/layout/dxLayoutUnits.h"
 
+#include "lib/layout/dxLayoutAdapters.h"
 #include "lib/layout/dxLayoutCommon.h"
 #include "lib/layout/dxLayoutContainer.h"
 #include "lib/layout/dxLayoutLookAndFeels.h"
@@ -15,6 +16,8 @@ constexpr core::TdxLibraryUnit kLayoutUnits[] = {
     // The default look-and-feel and the metrics cache, before any container.
     {"dxLayoutLookAndFeels", &dxLayoutLookAndFeelsUnitStart, &dxLayoutLookAndFeelsUnitStop},
     {"dxLayoutContainer", &dxLayoutContainerUnitStart, &dxLayoutContainerUnitStop},
+    {"dxLayoutAdapters", &dxLayoutAdaptersUnitStart, &dxLayoutAdaptersUnitStop},
+    {"dxLayoutcxEditAdapters", &dxLayoutcxEditAdaptersUnitStart, &dxLayoutcxEditAdaptersUnitStop},
 };
 
 }  // namespace
