@@ -61,24 +61,10 @@ inline void startUnits() {
   (void)started;
 }
 
-struct Form {
-  std::unique_ptr<ui::TForm> form;
-  FuzzLayoutContainer* container = nullptr;
-
-  Form() {
-    form.reset(rtl::Create<ui::TForm>(nullptr));
-    form->SetName(u"Form1");
-    auto* panel = rtl::Create<ui::TPanel>(form.get());
-    panel->SetName(u"Layout1");
-    panel->SetParent(form.get());
-    panel->SetBounds(0, 0, 400, 300);
-    auto* other = rtl::Create<ui::TPanel>(form.get());
-    other->SetName(u"Panel2");
-    container = rtl::Create<FuzzLayoutContainer>(form.get());
-    container->itemsParent = panel;
-    container->Initialize();
-    build();
-  }
+// Builds the form's layout into AContainer; items and edits are AForm's.
+struct FormBuilder {
+  ui::TForm* form;
+  TdxLayoutContainer* container;
 
   TdxCustomLayoutItem* add(TdxCustomLayoutItemClass AClass, TdxCustomLayoutGroup* AParent, const char16_t* AName,
                            bool AUserDefined = false) {
@@ -107,7 +93,7 @@ struct Form {
     auto* page1 = group(tabs1, u"Page1", ldVertical);
     add(TdxLayoutLabeledItem::classInfo(), page1, u"Label5");
     for (const char16_t* name : {u"Edit1", u"Edit2"}) {
-      auto* edit = rtl::Create<ui::TEdit>(form.get());
+      auto* edit = rtl::Create<ui::TEdit>(form);
       edit->SetName(name);
       static_cast<TdxLayoutItem*>(add(TdxLayoutItem::classInfo(), page1, (String(name) + u"Item").c_str()))
           ->SetControl(edit);
@@ -143,6 +129,26 @@ struct Form {
     top->AddItem(container->FindItem(u"Label13"));
     top->AddItem(container->FindItem(u"Label6"));
     container->EndUpdate();
+  }
+};
+
+struct Form {
+  std::unique_ptr<ui::TForm> form;
+  FuzzLayoutContainer* container = nullptr;
+
+  Form() {
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetName(u"Form1");
+    auto* panel = rtl::Create<ui::TPanel>(form.get());
+    panel->SetName(u"Layout1");
+    panel->SetParent(form.get());
+    panel->SetBounds(0, 0, 400, 300);
+    auto* other = rtl::Create<ui::TPanel>(form.get());
+    other->SetName(u"Panel2");
+    container = rtl::Create<FuzzLayoutContainer>(form.get());
+    container->itemsParent = panel;
+    container->Initialize();
+    FormBuilder{form.get(), container}.build();
   }
 };
 

@@ -294,6 +294,12 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual bool CanInplaceRename() const;
   void InplaceRename();
 
+  // ---- hit tests (dxLayoutHitTests.cpp)
+  virtual TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
+  virtual const rtl::ClassInfo& GetHitTestClass() const;
+  // The bounds, or the selection area while an item is being dragged.
+  virtual TRect GetHitTestBounds() const;
+
  protected:
   virtual void DoCreateViewInfos();
   virtual std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo();
@@ -418,9 +424,15 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   virtual void MouseLeave();
   virtual void MouseMove(int X, int Y);
   virtual void MouseUp(int X, int Y);
+  virtual void ResetItemUnderMouse(TdxCustomLayoutItem* AItem);
+  // The root's answer inside its bounds, else the client area; none when
+  // the container allows no hit test at P.
+  TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
+  // The customization selection layer (the window's container fills them).
   virtual void BuildSelectionLayer() {}
   virtual void InvalidateSelectionLayer(const TRect&) {}
-  virtual void ResetItemUnderMouse(TdxCustomLayoutItem* AItem);
+  // Moves the calculated layout by a scroll of its window, without measuring again.
+  void ScrollBy(int ADeltaX, int ADeltaY);
 
   TdxLayoutGroupViewInfo* ItemsViewInfo() const { return FItemsViewInfo.get(); }
   bool FindItemViewInfo(TdxCustomLayoutItem* AItem, TdxCustomLayoutItemViewInfo*& AViewInfo);
@@ -1756,6 +1768,14 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   TPoint ClientToScreen(const TPoint& P) const;
   TPoint ScreenToClient(const TPoint& P) const;
   void BuildSelectionLayer();
+  // That part of the selection layer painted again (dxLayoutControl.cpp).
+  void InvalidateSelectionLayer(const TRect& R);
+
+  // ---- hit tests (dxLayoutHitTests.cpp); P in the items parent's client
+  // coordinates, the mouse position without one
+  TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
+  TdxCustomLayoutHitTest* GetHitTest();
+  virtual bool CanGetHitTest(const TPoint& P) const;
 
   // ---- events
   void SetOnChanged(const rtl::TNotifyEvent& AValue) { FOnChanged = AValue; }

@@ -3,6 +3,7 @@
 #include "lib/layout/dxLayoutAdapters.h"
 #include "lib/layout/dxLayoutCommon.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutHitTests.h"
 #include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/dxLayoutStrs.h"
 
@@ -16,6 +17,7 @@ constexpr core::TdxLibraryUnit kLayoutUnits[] = {
     // The default look-and-feel and the metrics cache, before any container.
     {"dxLayoutLookAndFeels", &dxLayoutLookAndFeelsUnitStart, &dxLayoutLookAndFeelsUnitStop},
     {"dxLayoutContainer", &dxLayoutContainerUnitStart, &dxLayoutContainerUnitStop},
+    {"dxLayoutHitTests", &dxLayoutHitTestsUnitStart, &dxLayoutHitTestsUnitStop},
     {"dxLayoutAdapters", &dxLayoutAdaptersUnitStart, &dxLayoutAdaptersUnitStop},
     {"dxLayoutcxEditAdapters", &dxLayoutcxEditAdaptersUnitStart, &dxLayoutcxEditAdaptersUnitStop},
 };

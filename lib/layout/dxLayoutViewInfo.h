@@ -306,6 +306,9 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   void PopulateAutoAlignControlList(std::vector<TdxCustomLayoutItemViewInfo*>& AList) override;
   void Reset() override;
   TdxCustomLayoutItem* GetItemWithMouse(const TPoint& P) override;
+  // The children first, in their order, then the group itself.
+  TdxCustomLayoutHitTest* GetHitTest(const TPoint& P) override;
+  const rtl::ClassInfo& GetHitTestClass() const override;
   void CalculateInternalTabOrders(int& AOrder) override;
   void CalculateTabOrders(int& AOrder) override;
   int GetMaxTabOrder() const override;
@@ -354,7 +357,6 @@ class TdxLayoutBasicItemViewInfo : public TdxCustomLayoutItemViewInfo {
   ui::TColor GetColor() const override;
   bool IsDefaultColor() const override;
   bool IsTransparent() const override { return true; }
-  virtual TRect GetHitTestBounds() const { return FBounds; }
 };
 
 class TdxLayoutEmptySpaceItemViewInfo : public TdxLayoutBasicItemViewInfo {

@@ -78,6 +78,9 @@ class TdxLayoutControlItem;
 class TdxLayoutItem;
 class TdxLayoutItemControlOptions;
 class TdxCustomLayoutControlAdapter;
+
+// hit tests
+class TdxCustomLayoutHitTest;
 class TdxLayoutContainerPainter;
 class TdxLayoutGroupButtonOptions;
 class TdxLayoutCustomFloatForm;

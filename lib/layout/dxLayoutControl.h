@@ -1,0 +1,312 @@
+#pragma once
+// The layout control: the window that shows a layout. It owns one layout
+// container, hosts the controls its items place as child windows, scrolls
+// the layout, sizes itself to it on request, turns the container's posted
+// work into private window messages and keeps the layout in the registry,
+// an INI file or a stream.
+#include <memory>
+
+#include "lib/layout/dxLayoutContainer.h"
+#include "lib/lookandfeel/cxControls.h"
+
+namespace rtl {
+class TMemoryStream;
+class TCustomIniFile;
+}  // namespace rtl
+
+namespace layout {
+
+class TdxCustomLayoutControl;
+class TdxCustomLayoutHitTest;
+
+using lookandfeel::TdxChangeType;
+
+// Private messages the control posts to itself.
+constexpr win::UINT DXM_LAYOUT_PLACECONTROLS = 0x80FB;
+constexpr win::UINT DXM_LAYOUT_BUILDSELECTIONLAYER = 0x80FC;
+constexpr win::UINT DXM_LAYOUT_INVALIDATESELECTIONLAYER = 0x80FD;
+constexpr win::UINT DXM_LAYOUT_LAYOUTCHANGED = 0x80FE;
+constexpr win::UINT DXM_LAYOUT_CUSTOMIZEFORMUPDATE = 0x8068;
+
+// The signature of the old stream header: "XDCL".
+constexpr std::uint32_t dxLayoutSignature = 0x4C434458;
+
+class TdxLayoutControlContainer : public TdxLayoutContainer {
+  RTL_CLASS(TdxLayoutControlContainer, TdxLayoutContainer)
+
+ public:
+  explicit TdxLayoutControlContainer(TComponent* AOwner);
+  TdxCustomLayoutControl* Control() const { return FControl; }
+  void SetControl(TdxCustomLayoutControl* AValue) { FControl = AValue; }
+
+  TComponent* GetItemsOwner() const override;
+  ui::TWinControl* GetItemsParent() const override;
+  TComponent* GetItemsParentComponent() const override;
+  TRect GetClientBounds() const override;
+  TRect GetClientRect() const override;
+  TPoint GetScrollOffset() const override;
+  ui::TFont* GetDefaultFont() override;
+  ui::TFont* GetBoldFont() override;
+  bool CanUpdate() const override;
+  bool CanGetHitTest(const TPoint& P) const override;
+  bool AllowWrapItems() const override;
+  bool IsShowLockedGroupChildren() const override;
+  bool IsAutoControlTabOrders() const override;
+  bool IsFocusControlOnItemCaptionClick() const override;
+  bool IsSizableHorz() const override;
+  bool IsSizableVert() const override;
+  void CustomizeFormPostUpdate(TdxLayoutCustomizeFormUpdateTypes ATypes) override;
+  void PostLayoutChanged() override;
+  void PostPlaceControls() override;
+  void PostBuildSelectionLayer() override;
+  void InvalidateRect(const TRect& R, bool AEraseBackground) override;
+  void MakeVisible(const TRect& R, bool AFully) override;
+  void CustomizationChanged() override;
+
+ private:
+  TdxCustomLayoutControl* FControl = nullptr;
+};
+
+// What the control's painter and view info share: the control.
+class TdxCustomLayoutControlHandler {
+ public:
+  explicit TdxCustomLayoutControlHandler(TdxCustomLayoutControl* AControl) : FControl(AControl) {}
+  virtual ~TdxCustomLayoutControlHandler() = default;
+  TdxCustomLayoutControl* Control() const { return FControl; }
+
+ protected:
+  TdxCustomLayoutControl* FControl;
+};
+
+class TdxLayoutControlViewInfo : public TdxCustomLayoutControlHandler {
+ public:
+  using TdxCustomLayoutControlHandler::TdxCustomLayoutControlHandler;
+  TdxLayoutContainerViewInfo* ContainerViewInfo() const;
+  bool IsValid() const;
+  TRect ContentBounds() const;
+  virtual bool GetIsTransparent() const;
+  virtual core::TcxCanvas* GetCanvas() const;
+};
+
+class TdxLayoutControlPainter : public TdxCustomLayoutControlHandler {
+ public:
+  using TdxCustomLayoutControlHandler::TdxCustomLayoutControlHandler;
+  void Paint();
+  virtual core::TcxCanvas* GetInternalCanvas() const;
+  virtual void DrawBackground(core::TcxCanvas* ACanvas);
+  virtual void DrawContent(core::TcxCanvas* ACanvas);
+};
+
+class TdxLayoutItemOptions : public TPersistent {
+  RTL_CLASS(TdxLayoutItemOptions, TPersistent)
+
+ public:
+  explicit TdxLayoutItemOptions(TdxCustomLayoutControl* AControl) : FControl(AControl) {}
+  void Assign(TPersistent* ASource) override;
+  TPersistent* GetOwner() const override;
+
+  bool AllowFloatingGroups() const { return FAllowFloatingGroups; }
+  void SetAllowFloatingGroups(bool AValue) { FAllowFloatingGroups = AValue; }
+  bool AllowQuickCustomize() const;
+  void SetAllowQuickCustomize(bool AValue);
+  bool AllowGroupWrapItems() const;
+  void SetAllowGroupWrapItems(bool AValue);
+  bool AutoControlAreaAlignment() const { return FAutoControlAreaAlignment; }
+  void SetAutoControlAreaAlignment(bool AValue);
+  bool AutoControlTabOrders() const { return FAutoControlTabOrders; }
+  void SetAutoControlTabOrders(bool AValue);
+  bool FocusControlOnItemCaptionClick() const { return FFocusControlOnItemCaptionClick; }
+  void SetFocusControlOnItemCaptionClick(bool AValue) { FFocusControlOnItemCaptionClick = AValue; }
+  bool ShowLockedGroupChildren() const { return FShowLockedGroupChildren; }
+  void SetShowLockedGroupChildren(bool AValue);
+  bool ShowQuickCustomizationToolbar() const;
+  void SetShowQuickCustomizationToolbar(bool AValue);
+  bool SizableHorz() const { return FSizableHorz; }
+  void SetSizableHorz(bool AValue) { FSizableHorz = AValue; }
+  bool SizableVert() const { return FSizableVert; }
+  void SetSizableVert(bool AValue) { FSizableVert = AValue; }
+
+ protected:
+  // The whole layout again.
+  virtual void Changed();
+
+ private:
+  TdxCustomLayoutControl* FControl;
+  bool FAllowFloatingGroups = false;
+  bool FAutoControlAreaAlignment = true;
+  bool FAutoControlTabOrders = true;
+  bool FFocusControlOnItemCaptionClick = false;
+  bool FShowLockedGroupChildren = true;
+  bool FSizableHorz = false;
+  bool FSizableVert = false;
+};
+
+class TdxStoringOptions : public TPersistent {
+  RTL_CLASS(TdxStoringOptions, TPersistent)
+
+ public:
+  void Assign(TPersistent* ASource) override;
+  const String& IniFileName() const { return FIniFileName; }
+  void SetIniFileName(const String& AValue) { FIniFileName = AValue; }
+  const String& RegistryPath() const { return FRegistryPath; }
+  void SetRegistryPath(const String& AValue) { FRegistryPath = AValue; }
+  bool StoreToIniFile() const { return FStoreToIniFile; }
+  void SetStoreToIniFile(bool AValue) { FStoreToIniFile = AValue; }
+  bool StoreToRegistry() const { return FStoreToRegistry; }
+  void SetStoreToRegistry(bool AValue) { FStoreToRegistry = AValue; }
+
+  bool CanStoreToIniFile() const { return FStoreToIniFile && !FIniFileName.empty(); }
+  bool CanStoreToRegistry() const { return FStoreToRegistry && !FRegistryPath.empty(); }
+  bool CanRestoreFromIniFile() const;
+  bool CanRestoreFromRegistry() const;
+
+ private:
+  String FIniFileName;
+  String FRegistryPath;
+  bool FStoreToIniFile = false;
+  bool FStoreToRegistry = false;
+};
+
+class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl, public IdxLayoutContainerOwner {
+  RTL_CLASS(TdxCustomLayoutControl, lookandfeel::TcxScrollingControl)
+
+ public:
+  explicit TdxCustomLayoutControl(TComponent* AOwner);
+  ~TdxCustomLayoutControl() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  // ---- layout access
+  TdxLayoutContainer* GetContainer() override { return FContainer; }
+  TdxLayoutControlContainer* Container() const { return FContainer; }
+  TdxLayoutGroup* Items() const { return FContainer ? FContainer->Root() : nullptr; }
+  TdxLayoutItem* FindItem(ui::TControl* AControl) const;
+  TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
+  TdxCustomLayoutHitTest* GetHitTest(int X, int Y) { return GetHitTest(TPoint{X, Y}); }
+  void BeginUpdate();
+  void CancelUpdate();
+  void EndUpdate(bool APack = true);
+  bool IsUpdateLocked() const;
+  // Opens the tabs and collapsed groups on its way and scrolls it into view.
+  void MakeItemVisible(TdxCustomLayoutItem* AItem);
+  int GetAlignmentConstraintCount() const { return FContainer->AlignmentConstraintCount(); }
+  TdxLayoutAlignmentConstraint* GetAlignmentConstraint(int AIndex) const {
+    return FContainer->AlignmentConstraints(AIndex);
+  }
+  bool Customization() const { return FContainer->Customization(); }
+  void SetCustomization(bool AValue) { FContainer->SetCustomization(AValue); }
+  ui::TFont* BoldFont() const { return FBoldFont.get(); }
+  TdxLayoutControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  TdxLayoutControlPainter* Painter() const { return FPainter.get(); }
+  bool IsLayoutLoading() const { return FJustLoaded; }
+  TdxLayoutItemOptions* OptionsItem() const { return FOptionsItem.get(); }
+  void SetOptionsItem(TdxLayoutItemOptions* AValue) { FOptionsItem->Assign(AValue); }
+  TdxStoringOptions* OptionsStoring() const { return FOptionsStoring.get(); }
+  void SetOptionsStoring(TdxStoringOptions* AValue) { FOptionsStoring->Assign(AValue); }
+  bool RedrawOnResize() const { return FRedrawOnResize; }
+  void SetRedrawOnResize(bool AValue) { FRedrawOnResize = AValue; }
+  TdxCustomLayoutLookAndFeel* LayoutLookAndFeel() const { return FContainer->LayoutLookAndFeel(); }
+  void SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValue) { FContainer->SetLayoutLookAndFeel(AValue); }
+  void SetAutoSize(bool Value) override;
+  void SetOnCustomization(const rtl::TNotifyEvent& AValue) { FOnCustomization = AValue; }
+
+  // ---- storing
+  void Store();
+  bool CanRestore() const;
+  void Restore();
+  void LoadFromIniFile(const String& AFileName);
+  void LoadFromRegistry(const String& ARegistryPath);
+  // The current format, or the old INI text with or without its "XDCL" header.
+  void LoadFromStream(rtl::TStream* AStream);
+  void SaveToIniFile(const String& AFileName, bool ARecreate = true);
+  void SaveToRegistry(const String& ARegistryPath, bool ARecreate = true);
+  void SaveToStream(rtl::TStream* AStream);
+  rtl::TMemoryStream* StoredStream() const { return FStoredStream.get(); }
+
+  // ---- changes and sizes
+  // The container again, packing on a hard change; then scroll bars,
+  // positions and a repaint.
+  void LayoutChanged(TdxChangeType AType = TdxChangeType::ctHard);
+  // The size the window should take to show its content whole; false while
+  // it should keep its own.
+  virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
+  void AdjustSize() override;
+  virtual void PostBuildSelectionLayer();
+  virtual void PostInvalidateSelectionLayer(const TRect& R);
+  bool CanGetHitTest(const TPoint& P);
+  bool HasBackgroundValue() { return HasBackground(); }
+  // Hosted controls and the window's own windows.
+  void GetTabOrderList(std::vector<ui::TWinControl*>& AList) override;
+
+ protected:
+  void Loaded() override;
+  void Paint() override;
+  void WndProc(ui::TMessage& Message) override;
+  void ScrollPosChanged() override;
+  void Calculate(TdxChangeType AType) override;
+  bool IsScrollDataValid() override;
+  TSize GetContentSize() override;
+  void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
+  void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+  void MouseLeave(ui::TControl* AControl) override;
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void FontChanged() override;
+  ui::TCursor GetCurrentCursor(int X, int Y) override;
+  bool CanFocusOnClick(int X, int Y) override;
+  bool NeedRedrawOnResize() override;
+  bool StartDragAndDrop(const TPoint& P) override;
+  void EndDragAndDrop(bool Accepted) override;
+  void BeginDragAndDrop() override;
+  lookandfeel::TcxDragAndDropObjectClass GetDragAndDropObjectClass() override;
+  bool AllowDragAndDropWithoutFocus() override;
+  void AlignControls(ui::TControl*, TRect&) override {}
+  virtual void DoCustomization();
+  virtual std::unique_ptr<TdxLayoutControlContainer> CreateContainer();
+
+ private:
+  friend class TdxLayoutControlContainer;
+  void RefreshBoldFont();
+  void ContainerChangedHandler(rtl::TObject* Sender);
+  bool OldLoadFromIniFile(const String& AFileName);
+  bool OldLoadFromRegistry(const String& ARegistryPath);
+  bool OldLoadFromStream(rtl::TStream* AStream);
+  void DXMCustomizeFormUpdate(ui::TMessage& Message);
+  void controlInserted(ui::TControl* AControl);
+  void controlRemoved(ui::TControl* AControl);
+  void dragItemFreed(rtl::TComponent* AComponent);
+  bool canDragAndDrop() const;
+
+  std::unique_ptr<ui::TFont> FBoldFont;
+  // The item a drag started on; its hit test is asked again from the item,
+  // never kept across messages.
+  TdxCustomLayoutItem* FDragDropItem = nullptr;
+  std::unique_ptr<core::TcxFreeNotificator> FDragDropNotificator;
+  bool FJustLoaded = false;
+  bool FIsSizeSetted = false;
+  std::unique_ptr<TdxLayoutItemOptions> FOptionsItem;
+  std::unique_ptr<TdxStoringOptions> FOptionsStoring;
+  bool FIsPopupShown = false;
+  std::unique_ptr<TdxLayoutControlPainter> FPainter;
+  std::unique_ptr<TdxLayoutControlViewInfo> FViewInfo;
+  TdxLayoutControlContainer* FContainer = nullptr;  // owned (freed in the destructor)
+  std::unique_ptr<rtl::TMemoryStream> FStoredStream;
+  bool FRedrawOnResize = true;
+  bool FDestroyingLayout = false;
+  bool FAdjustingSize = false;
+  // The scroll the calculated layout is placed for.
+  TPoint FLayoutScroll{};
+  lookandfeel::TcxDragAndDropObjectClass FDragDropObjectClass = nullptr;
+  rtl::TNotifyEvent FOnCustomization;
+};
+
+class TdxLayoutControl : public TdxCustomLayoutControl {
+  RTL_CLASS(TdxLayoutControl, TdxCustomLayoutControl)
+
+ public:
+  using TdxCustomLayoutControl::TdxCustomLayoutControl;
+};
+
+}  // namespace layout

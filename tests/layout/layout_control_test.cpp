@@ -1,0 +1,470 @@
+// The layout control as a window on a headless form: hosting edits,
+// scrolling by the wheel and by code, auto size by alignment, the private
+// messages (merged customize-form updates, a whole rectangle in the
+// invalidation), a control dropped onto the window, Tab through the
+// layout's order, the first calculation after loading, and storing and
+// loading in every format with the old stream header read safely.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lib/layout/dxLayoutControl.h"
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutHitTests.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/inifiles.h"
+#include "platform/rtl/registry.h"
+#include "platform/rtl/streams.h"
+#include "platform/win/headless.h"
+#include "platform/win/message_loop.h"
+#include "tests/layout/layout_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace layout_test {
+namespace {
+
+using testing_support::TempDir;
+
+std::string controlU8(const String& S) { return rtl::StringToUtf8(S); }
+
+// Records what reaches the container through the window's messages.
+class ControlTestViewInfo : public TdxLayoutContainerViewInfo {
+ public:
+  using TdxLayoutContainerViewInfo::TdxLayoutContainerViewInfo;
+  std::vector<TRect> invalidated;
+  int calculations = 0;
+  void InvalidateSelectionLayer(const TRect& R) override { invalidated.push_back(R); }
+  void Calculate(bool ARecreate) override {
+    ++calculations;
+    TdxLayoutContainerViewInfo::Calculate(ARecreate);
+  }
+};
+
+class ControlTestContainer : public TdxLayoutControlContainer {
+  RTL_CLASS(ControlTestContainer, TdxLayoutControlContainer)
+
+ public:
+  using TdxLayoutControlContainer::TdxLayoutControlContainer;
+  std::vector<TdxLayoutCustomizeFormUpdateTypes> updates;
+  std::vector<bool> packs;
+  std::unique_ptr<TdxLayoutContainerViewInfo> CreateViewInfo() override {
+    return std::make_unique<ControlTestViewInfo>(this);
+  }
+  ControlTestViewInfo* testViewInfo() const { return static_cast<ControlTestViewInfo*>(ViewInfo()); }
+  void LayoutChanged(bool APack) override {
+    packs.push_back(APack);
+    TdxLayoutControlContainer::LayoutChanged(APack);
+  }
+
+ protected:
+  void DoCustomizeFormUpdate(TdxLayoutCustomizeFormUpdateTypes ATypes) override { updates.push_back(ATypes); }
+};
+
+class TestLayoutControl : public TdxLayoutControl {
+  RTL_CLASS(TestLayoutControl, TdxLayoutControl)
+
+ public:
+  using TdxLayoutControl::TdxLayoutControl;
+  ControlTestContainer* testContainer() const { return static_cast<ControlTestContainer*>(Container()); }
+  void loaded() { Loaded(); }
+
+ protected:
+  std::unique_ptr<TdxLayoutControlContainer> CreateContainer() override {
+    return std::unique_ptr<TdxLayoutControlContainer>(rtl::Create<ControlTestContainer>(nullptr));
+  }
+};
+
+class LayoutControlTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    rtl::SetRegistryFolder(dir.path());
+    control = makeControl(u"Layout2");
+  }
+  void TearDown() override {
+    LayoutTest::TearDown();
+    rtl::SetRegistryFolder({});
+  }
+  TestLayoutControl* makeControl(const char16_t* AName) {
+    auto* result = rtl::Create<TestLayoutControl>(form.get());
+    result->SetName(AName);
+    result->SetParent(form.get());
+    result->SetBounds(20, 20, 300, 200);
+    result->Font()->SetName(u"Tahoma");
+    result->Font()->SetHeight(-11);
+    win::headless::ProcessMessages();
+    return result;
+  }
+  // An edit in an item of AGroup (the root when none) captioned ACaption.
+  ui::TEdit* addEdit(TdxCustomLayoutControl* AControl, const String& ACaption,
+                     TdxCustomLayoutGroup* AGroup = nullptr) {
+    auto* edit = rtl::Create<ui::TEdit>(form.get());
+    auto* item = static_cast<TdxLayoutItem*>(
+        AControl->Container()->CreateItem(TdxLayoutItem::classInfo(), AGroup ? AGroup : AControl->Items()));
+    item->SetCaption(ACaption);
+    item->SetControl(edit);
+    edit->SetText(ACaption);
+    return edit;
+  }
+  static TRect itemBounds(TdxCustomLayoutItem* AItem) { return AItem->ViewInfo()->Bounds(); }
+
+  TempDir dir;
+  TestLayoutControl* control = nullptr;
+};
+
+TEST_F(LayoutControlTest, HostsTheItemsControlsAsChildWindowsInLayoutOrder) {
+  ui::TEdit* first = addEdit(control, u"Nome");
+  ui::TEdit* second = addEdit(control, u"Morada");
+  win::headless::ProcessMessages();
+  EXPECT_EQ(first->Parent(), control);
+  EXPECT_EQ(second->Parent(), control);
+  EXPECT_TRUE(control->Container()->ViewInfo()->IsValid());
+  EXPECT_LT(first->Top() + first->Height(), second->Top() + 1);
+  EXPECT_EQ(control->FindItem(second), control->Items()->Items(1));
+  // The hit test at an edit's place names its item.
+  TdxCustomLayoutHitTest* hit = control->GetHitTest(first->Left() + 2, first->Top() + 2);
+  EXPECT_EQ(hit->HitTestCode(), 10);
+  EXPECT_EQ(hit->Item(), control->FindItem(first));
+  // Outside the client area nothing is hit.
+  EXPECT_EQ(control->GetHitTest(-5, 10)->HitTestCode(), 0);
+}
+
+TEST_F(LayoutControlTest, ScrollsByTheWheelAndByCodeMovingTheLayoutAndItsControls) {
+  std::vector<ui::TEdit*> edits;
+  for (int i = 0; i < 30; ++i) edits.push_back(addEdit(control, u"Campo " + rtl::IntToStr(i)));
+  win::headless::ProcessMessages();
+  ASSERT_GT(control->ContentSize().cy, control->ClientSize().cy);
+  TdxCustomLayoutItem* item = control->FindItem(edits[10]);
+  const TRect before = itemBounds(item);
+  const int editTop = edits[10]->Top();
+
+  control->SetTopPos(75);
+  EXPECT_EQ(control->TopPos(), 75);
+  EXPECT_EQ(itemBounds(item).top, before.top - 75);
+  EXPECT_EQ(edits[10]->Top(), editTop - 75);
+  // A whole calculation afterwards places everything where the scroll put it.
+  const TRect scrolled = itemBounds(item);
+  control->LayoutChanged();
+  EXPECT_EQ(itemBounds(item), scrolled);
+  EXPECT_EQ(edits[10]->Top(), editTop - 75);
+
+  // The wheel over the window scrolls further down; the end is the content's end.
+  const TPoint screen = control->ClientToScreen(TPoint{150, 100});
+  win::headless::Wheel(-120, screen.x, screen.y);
+  win::headless::ProcessMessages();
+  EXPECT_GT(control->TopPos(), 75);
+  control->SetTopPos(1000000);
+  EXPECT_EQ(control->TopPos(), control->ContentSize().cy - control->ClientSize().cy);
+  // What the screen shows is what the hit test says: the edit under a point is the item there.
+  const TPoint at{edits[29]->Left() + 3, edits[29]->Top() + 3};
+  EXPECT_EQ(control->GetHitTest(at)->Item(), control->FindItem(edits[29]));
+}
+
+TEST_F(LayoutControlTest, MakeItemVisibleOpensItsTabAndScrollsToIt) {
+  auto* tabs = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  tabs->SetLayoutDirection(ldTabbed);
+  std::vector<ui::TEdit*> edits;
+  for (int page = 0; page < 2; ++page) {
+    auto* group = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, tabs));
+    group->SetCaption(page ? u"Fiscal" : u"Geral");
+    for (int i = 0; i < 12; ++i) edits.push_back(addEdit(control, u"Campo " + rtl::IntToStr(page * 100 + i), group));
+  }
+  win::headless::ProcessMessages();
+  TdxCustomLayoutItem* last = control->FindItem(edits.back());
+  EXPECT_FALSE(last->ActuallyVisible());
+  control->MakeItemVisible(last);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(tabs->ItemIndex(), 1);
+  ASSERT_TRUE(last->ActuallyVisible());
+  const TRect r = itemBounds(last);
+  const TRect client = control->ClientBounds();
+  EXPECT_GE(r.top, client.top);
+  EXPECT_LE(r.bottom, client.bottom);
+}
+
+TEST_F(LayoutControlTest, AutoSizeFollowsTheContentOnTheSidesItsAlignmentLeaves) {
+  addEdit(control, u"Nome");
+  addEdit(control, u"Morada");
+  control->Items()->SetAlignHorz(ahLeft);
+  control->Items()->SetAlignVert(avTop);
+  win::headless::ProcessMessages();
+  const TSize content = control->ContentSize();
+  struct Case {
+    ui::TAlign align;
+    bool width, height;
+  } cases[] = {
+      {ui::TAlign::alNone, true, true},
+      {ui::TAlign::alTop, false, true},
+      {ui::TAlign::alLeft, true, false},
+      {ui::TAlign::alClient, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.align));
+    control->SetAutoSize(false);
+    control->SetAlign(ui::TAlign::alNone);
+    control->SetBounds(20, 20, 333, 222);
+    control->SetAlign(c.align);
+    const int width = control->Width(), height = control->Height();
+    int newWidth = width, newHeight = height;
+    ASSERT_TRUE(control->CanAutoSize(newWidth, newHeight));
+    EXPECT_EQ(newWidth == width, !c.width || content.cx == control->ClientSize().cx);
+    if (c.width) EXPECT_EQ(newWidth, content.cx + width - control->ClientSize().cx);
+    if (c.height) EXPECT_EQ(newHeight, content.cy + height - control->ClientSize().cy);
+    if (!c.height) EXPECT_EQ(newHeight, height);
+    control->SetAutoSize(true);
+    win::headless::ProcessMessages();
+    if (c.width) EXPECT_EQ(control->ClientSize().cx, content.cx);
+    if (c.height) EXPECT_EQ(control->ClientSize().cy, content.cy);
+  }
+  control->SetAutoSize(false);
+  control->SetAlign(ui::TAlign::alNone);
+}
+
+TEST_F(LayoutControlTest, QueuedCustomizeFormUpdatesArriveAsOneUnion) {
+  ControlTestContainer* container = control->testContainer();
+  control->SetCustomization(true);
+  win::headless::ProcessMessages();
+  container->updates.clear();
+  container->CustomizeFormPostUpdate({cfutCaption});
+  container->CustomizeFormPostUpdate({cfutSelection});
+  container->CustomizeFormPostUpdate({cfutCaption, cfutView});
+  win::headless::ProcessMessages();
+  ASSERT_EQ(container->updates.size(), 1u);
+  EXPECT_EQ(container->updates[0], (TdxLayoutCustomizeFormUpdateTypes{cfutCaption, cfutSelection, cfutView}));
+  control->SetCustomization(false);
+}
+
+TEST_F(LayoutControlTest, TheSelectionLayerInvalidationCarriesTheWholeRectangle) {
+  addEdit(control, u"Nome");
+  win::headless::ProcessMessages();
+  ControlTestViewInfo* viewInfo = control->testContainer()->testViewInfo();
+  viewInfo->invalidated.clear();
+  const TRect far{-70000, 65537, 1 << 20, 2000000000};
+  control->PostInvalidateSelectionLayer(far);
+  win::headless::ProcessMessages();
+  ASSERT_EQ(viewInfo->invalidated.size(), 1u);
+  EXPECT_EQ(viewInfo->invalidated[0], far);
+}
+
+TEST_F(LayoutControlTest, AControlPutOnTheWindowGetsAnItemAtItsPoint) {
+  ui::TEdit* top = addEdit(control, u"Nome");
+  ui::TEdit* bottom = addEdit(control, u"Morada");
+  win::headless::ProcessMessages();
+  auto* dropped = rtl::Create<ui::TEdit>(form.get());
+  // Its top-left corner lies in the upper half of the second edit's item.
+  const TRect second = itemBounds(control->FindItem(bottom));
+  dropped->SetBounds(second.left + 5, second.top + 1, 80, 21);
+  dropped->SetParent(control);
+  win::headless::ProcessMessages();
+  TdxLayoutItem* item = control->FindItem(dropped);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Parent(), control->Items());
+  EXPECT_EQ(item->VisibleIndex(), 1);
+  EXPECT_EQ(control->FindItem(top)->VisibleIndex(), 0);
+  EXPECT_EQ(control->FindItem(bottom)->VisibleIndex(), 2);
+  // Freed, the control takes its item with it.
+  dropped->Free();
+  EXPECT_EQ(control->Items()->Count(), 2);
+}
+
+TEST_F(LayoutControlTest, TabAndShiftTabFollowTheLayoutNotTheCreationOrder) {
+  auto* row = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  row->SetLayoutDirection(ldHorizontal);
+  ui::TEdit* right = addEdit(control, u"Direita", row);
+  ui::TEdit* left = addEdit(control, u"Esquerda", row);
+  row->ChangeItemIndex(control->FindItem(left), 0);
+  ui::TEdit* below = addEdit(control, u"Baixo");
+  auto* after = rtl::Create<ui::TEdit>(form.get());
+  after->SetParent(form.get());
+  after->SetBounds(400, 20, 80, 21);
+  win::headless::ProcessMessages();
+  form->SetActiveControl(left);
+  win::headless::ProcessMessages();
+  std::vector<ui::TWinControl*> seen{form->ActiveControl()};
+  for (int i = 0; i < 4; ++i) {
+    win::headless::PressKey(win::VK_TAB);
+    win::headless::ProcessMessages();
+    seen.push_back(form->ActiveControl());
+  }
+  const std::vector<ui::TWinControl*> forward{left, right, below, after, left};
+  EXPECT_EQ(seen, forward);
+  win::headless::KeyDown(win::VK_SHIFT);
+  win::headless::PressKey(win::VK_TAB);
+  win::headless::KeyUp(win::VK_SHIFT);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(form->ActiveControl(), after);
+}
+
+TEST_F(LayoutControlTest, ALoadedFormCalculatesOnlyAfterItsFirstSizing) {
+  addEdit(control, u"Nome");
+  win::headless::ProcessMessages();
+  ControlTestViewInfo* viewInfo = control->testContainer()->testViewInfo();
+  control->loaded();
+  const int before = viewInfo->calculations;
+  addEdit(control, u"Morada");
+  control->Items()->SetCaption(u"Raiz");
+  win::headless::ProcessMessages();
+  EXPECT_EQ(viewInfo->calculations, before);
+  EXPECT_TRUE(control->IsLayoutLoading());
+  control->SetBounds(20, 20, 320, 210);
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(control->IsLayoutLoading());
+  EXPECT_GT(viewInfo->calculations, before);
+  EXPECT_FALSE(control->IsUpdateLocked());
+}
+
+// ---- storing and loading ------------------------------------------------------------------------
+
+class LayoutControlStoreTest : public LayoutControlTest {
+ protected:
+  // Two edits and a group of the user; ACaption names the group.
+  void build(TdxCustomLayoutControl* AControl, const String& ACaption) {
+    addEdit(AControl, u"Nome");
+    addEdit(AControl, u"Morada");
+    auto* group = AControl->Container()->CreateGroup(nullptr, AControl->Items());
+    group->SetName(u"UserGroup");
+    group->SetCaption(ACaption);
+    win::headless::ProcessMessages();
+  }
+  static String userCaption(TdxCustomLayoutControl* AControl) {
+    TdxCustomLayoutItem* item = AControl->Container()->FindItem(u"UserGroup");
+    return item ? item->Caption() : String(u"<none>");
+  }
+  String iniName() const { return rtl::Utf8ToString((dir / "layout.ini").string()); }
+  static constexpr const char16_t* kRegistryPath = u"Software\\Integrador\\Layout";
+};
+
+TEST_F(LayoutControlStoreTest, WithoutStoringOptionsOnlyTheInternalStreamIsWritten) {
+  build(control, u"Grupo");
+  control->Store();
+  EXPECT_GT(control->StoredStream()->Size(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_TRUE(control->CanRestore());
+  control->Container()->FindItem(u"UserGroup")->SetCaption(u"Mudado");
+  control->Restore();
+  EXPECT_EQ(controlU8(userCaption(control)), "Grupo");
+}
+
+TEST_F(LayoutControlStoreTest, WithBothOptionsItStoresToBothAndRestoresFromTheRegistry) {
+  build(control, u"Antes");
+  control->OptionsStoring()->SetIniFileName(iniName());
+  control->OptionsStoring()->SetRegistryPath(kRegistryPath);
+  control->OptionsStoring()->SetStoreToIniFile(true);
+  control->OptionsStoring()->SetStoreToRegistry(true);
+  EXPECT_FALSE(control->OptionsStoring()->CanRestoreFromIniFile());
+  EXPECT_FALSE(control->OptionsStoring()->CanRestoreFromRegistry());
+  control->Store();
+  EXPECT_TRUE(std::filesystem::exists(dir / "layout.ini"));
+  EXPECT_TRUE(control->OptionsStoring()->CanRestoreFromRegistry());
+  // The INI file now holds another caption: the registry wins.
+  control->Container()->FindItem(u"UserGroup")->SetCaption(u"Ini");
+  control->SaveToIniFile(iniName());
+  control->Container()->FindItem(u"UserGroup")->SetCaption(u"Agora");
+  control->Restore();
+  EXPECT_EQ(controlU8(userCaption(control)), "Antes");
+  // Destroyed at run time, it stores once more.
+  control->Container()->FindItem(u"UserGroup")->SetCaption(u"Ultimo");
+  control->Free();
+  control = makeControl(u"Layout2");
+  build(control, u"Novo");
+  control->LoadFromRegistry(kRegistryPath);
+  EXPECT_EQ(controlU8(userCaption(control)), "Ultimo");
+}
+
+TEST_F(LayoutControlStoreTest, IniLoadsDoNotPackRegistryAndStreamLoadsDo) {
+  build(control, u"Grupo");
+  control->SaveToIniFile(iniName());
+  control->SaveToRegistry(kRegistryPath);
+  rtl::TMemoryStream stream;
+  control->SaveToStream(&stream);
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    bool pack;
+  } cases[] = {
+      {"ini", [&] { control->LoadFromIniFile(iniName()); }, false},
+      {"registry", [&] { control->LoadFromRegistry(kRegistryPath); }, true},
+      {"stream",
+       [&] {
+         stream.SetPosition(0);
+         control->LoadFromStream(&stream);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    control->testContainer()->packs.clear();
+    c.load();
+    ASSERT_FALSE(control->testContainer()->packs.empty());
+    EXPECT_EQ(control->testContainer()->packs.back(), c.pack);
+    EXPECT_EQ(controlU8(userCaption(control)), "Grupo");
+  }
+}
+
+// The old layout's INI text with or without the stream header that
+// introduces it; a header is believed only where its length fits.
+std::string oldIni(const std::string& ACaption) {
+  return "[Layout2]\r\nVersion=2\r\nItemCount=2\r\n[Layout2\\Item0]\r\nName=Layout2Group1\r\nParentName=\r\n"
+         "[Layout2\\Item1]\r\nName=UserGroup\r\nParentName=Layout2Group1\r\nIndex=0\r\nCaption=" +
+         ACaption + "\r\nItemClassKind=1\r\n";
+}
+
+std::string withHeader(const std::string& AText, std::int32_t ALength) {
+  std::string out(10, '\0');
+  const std::uint32_t length = static_cast<std::uint32_t>(ALength), signature = dxLayoutSignature;
+  std::memcpy(out.data(), &length, 4);
+  std::memcpy(out.data() + 4, &signature, 4);
+  return out + AText;
+}
+
+TEST_F(LayoutControlStoreTest, AStreamIsReadInItsFormatAndItsHeaderNeverTrustedBeyondItsBytes) {
+  build(control, u"Grupo");
+  const std::string text = oldIni("Velho");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string caption;
+  } cases[] = {
+      {"raw old INI", text, "Velho"},
+      {"old INI under its header", withHeader(text, std::int32_t(text.size())), "Velho"},
+      // A header whose length is negative or runs one past the end is no header.
+      {"negative length", withHeader(text, -1), "<none>"},
+      {"one past the end", withHeader(text, std::int32_t(text.size()) + 1), "<none>"},
+      {"short stream", std::string("XDCL\x01", 5), "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    control->Container()->FindItem(u"UserGroup")->SetCaption(u"Grupo");
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(c.bytes.data(), rtl::Int64(c.bytes.size()));
+    stream.SetPosition(0);
+    try {
+      control->LoadFromStream(&stream);
+    } catch (const rtl::Exception&) {
+    }
+    EXPECT_FALSE(control->IsUpdateLocked());
+    if (c.caption == "<none>")
+      EXPECT_EQ(controlU8(userCaption(control)), "Grupo");
+    else
+      EXPECT_EQ(controlU8(userCaption(control)), c.caption);
+  }
+}
+
+TEST_F(LayoutControlStoreTest, ACurrentStoreWhoseCaptionLooksLikeAnOldLayoutIsReadAsCurrent) {
+  build(control, u"x\r\n[Layout2]\r\nVersion=2\r\nItemCount=1\r\n[Layout2\\Item0]\r\nName=UserGroup\r\nCaption=Fake\r\n");
+  const String stored = userCaption(control);
+  rtl::TMemoryStream stream;
+  control->SaveToStream(&stream);
+  control->Container()->FindItem(u"UserGroup")->SetCaption(u"Mudado");
+  stream.SetPosition(0);
+  control->LoadFromStream(&stream);
+  EXPECT_EQ(userCaption(control), stored);
+}
+
+}  // namespace
+}  // namespace layout_test
