@@ -56,6 +56,28 @@ using TdxLayoutAutoAligns = rtl::Set<TdxLayoutAutoAlign, 2>;
 
 enum class TdxLayoutDirection { ldHorizontal, ldVertical, ldTabbed };
 using enum TdxLayoutDirection;
+// What a drop does (where it lands: TdxLayoutDropAreaPart in forward.h).
+enum class TdxLayoutActionType { atNone, atInsert, atCreateGroup, atContentInsert };
+using enum TdxLayoutActionType;
+class TdxCustomLayoutHitTest;
+
+// The picture of a drag the drop areas answer from; points in container
+// client coordinates unless named screen.
+struct TdxLayoutDragDropInfo {
+  TdxCustomLayoutItem* SourceItem = nullptr;
+  TPoint DragScreenPoint{};
+  TdxLayoutContainer* HitContainer = nullptr;
+  TdxCustomLayoutHitTest* HitTest = nullptr;
+  TdxCustomLayoutItem* HitItem = nullptr;
+  TdxLayoutContainer* DestinationContainer = nullptr;
+  TdxCustomLayoutGroup* DestinationGroup = nullptr;
+  TdxCustomLayoutItem* DestinationItem = nullptr;
+  TPoint DropClientPoint{};
+  TdxLayoutDropAreaPart DropAreaPart = apNone;
+  int DropPartSize = 2;
+  std::uint16_t ExpectedAlign = 0;  // a TdxLayoutAlign
+  TSize SourceItemSize{};
+};
 enum class TdxLayoutItemChangeType { ictHard, ictMedium, ictLight, ictComplex };
 using enum TdxLayoutItemChangeType;
 enum class TdxLayoutItemControlAreaAlignment { catDefault, catNone, catAuto, catOwn };
@@ -216,6 +238,8 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual bool HasBorder() const { return false; }
   virtual bool IsExpanded() const;
   virtual TdxCustomLayoutItem* GetItemWithMouse(const TPoint& P);
+  // The triangle of the bounds nearest to P, corrected by the drag and the parent group.
+  virtual TdxLayoutDropAreaPart GetDropAreaPart(const TPoint& P);
   virtual void CalculateInternalTabOrders(int&) {}
   virtual void CalculateTabOrders(int&) {}
   virtual int GetMaxTabOrder() const { return FTabOrder; }

@@ -19,11 +19,6 @@ class TdxLayoutContainer;
 using ui::TPoint;
 using ui::TRect;
 
-// Where, relative to a destination item, a dropped item lands.
-enum class TdxLayoutDropAreaPart {
-  apNone, apLeft, apTop, apRight, apBottom, apBefore, apAfter, apBetween, apNewLayout, apLastChild
-};
-using enum TdxLayoutDropAreaPart;
 
 // Screen cursors of the layout control.
 constexpr ui::TCursor crdxLayoutControlDropAfter = 2121;

@@ -105,6 +105,13 @@ class TdxLayoutGroupViewInfoTabbedSpecific : public TdxLayoutGroupViewInfoHorizo
   TdxLayoutItemControlAreaAlignment GetDefaultItemControlAreaAlignment() const override { return catNone; }
   void SetOffset(const TPoint& P) override;
   void AssignBounds(const TdxLayoutGroupViewInfoSpecific* ASource) override;
+  void CorrectDropAreaPart(const TPoint& P, TdxLayoutDropAreaPart& APart) override;
+  TdxLayoutActionType GetDropActionType(TdxLayoutDropAreaPart) const override { return atInsert; }
+  TdxLayoutDropAreaPart GetDropAreaPart(const TPoint& P) const override;
+  TRect GetDropExpectedBounds(const TdxLayoutDragDropInfo& AInfo) const override;
+  TdxLayoutAlign GetDropExpectedAlign(const TdxLayoutDragDropInfo&) const override {
+    return dxLayoutAlign(ahClient, avClient);
+  }
 
  protected:
   void CalculateItemsHorizontalBounds(const TRect& A) override;

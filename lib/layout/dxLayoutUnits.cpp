@@ -3,6 +3,7 @@
 #include "lib/layout/dxLayoutAdapters.h"
 #include "lib/layout/dxLayoutCommon.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutHitTests.h"
 #include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/dxLayoutStrs.h"
@@ -18,6 +19,7 @@ constexpr core::TdxLibraryUnit kLayoutUnits[] = {
     {"dxLayoutLookAndFeels", &dxLayoutLookAndFeelsUnitStart, &dxLayoutLookAndFeelsUnitStop},
     {"dxLayoutContainer", &dxLayoutContainerUnitStart, &dxLayoutContainerUnitStop},
     {"dxLayoutHitTests", &dxLayoutHitTestsUnitStart, &dxLayoutHitTestsUnitStop},
+    {"dxLayoutDragAndDrop", &dxLayoutDragAndDropUnitStart, &dxLayoutDragAndDropUnitStop},
     {"dxLayoutAdapters", &dxLayoutAdaptersUnitStart, &dxLayoutAdaptersUnitStop},
     {"dxLayoutcxEditAdapters", &dxLayoutcxEditAdaptersUnitStart, &dxLayoutcxEditAdaptersUnitStop},
 };

@@ -197,6 +197,32 @@ class TdxLayoutGroupViewInfoSpecific {
   virtual void AssignBounds(const TdxLayoutGroupViewInfoSpecific* ASource) { FOffset = ASource->FOffset; }
   const std::vector<TItemInfo>& ItemInfos() const { return FItemInfos; }
 
+  // ---- drop areas (dxLayoutDropAreas.cpp); main is along the direction, cross across it
+  virtual bool IsHorizontalDirection() const { return true; }
+  virtual void CorrectDropAreaPart(const TPoint&, TdxLayoutDropAreaPart&) {}
+  virtual TRect CutItemRect(TdxCustomLayoutItemViewInfo* AItem, const TRect& R) const;
+  virtual TdxLayoutActionType GetDropActionType(TdxLayoutDropAreaPart APart) const;
+  virtual TdxLayoutDropAreaPart GetDropAreaPart(const TPoint& P) const;
+  virtual TRect GetDropExpectedBounds(const TdxLayoutDragDropInfo& AInfo) const;
+  virtual TdxLayoutAlign GetDropExpectedAlign(const TdxLayoutDragDropInfo& AInfo) const;
+  virtual TRect GetDropRectOutsideItem(const TdxLayoutDragDropInfo& AInfo) const;
+  virtual TRect GetBetweenItemsDropArea(const TPoint& P) const;
+  virtual TRect GetLastChildDropArea() const;
+  TdxCustomLayoutItemViewInfo* GetDropExactItem(const TPoint& P) const;
+  TdxCustomLayoutItemViewInfo* GetDropNearestItem(const TPoint& P) const;
+  TdxCustomLayoutItemViewInfo* GetDropExactItemInRow(const TPoint& P) const;
+  TdxLayoutAlign GetDropAlignOutsideArea(const TdxLayoutDragDropInfo& AInfo, TdxLayoutAlign AAlign, const TRect& R) const;
+  TdxLayoutAlign GetDropAlignOutsideItem(const TdxLayoutDragDropInfo& AInfo) const;
+  TdxLayoutAlign GetDropAlignInsideArea(const TdxLayoutDragDropInfo& AInfo, TdxLayoutAlign AAlign, const TRect& R) const;
+  TRect GetDropRectInsideRect(const TRect& R, const TdxLayoutDragDropInfo& AInfo) const;
+  TPoint GetDropNearestPoint(const TPoint& P) const;
+  TRect GetNewLayoutDropArea(TdxCustomLayoutItemViewInfo* AItem) const;
+  TRect GetNewLayoutExtendedDropArea(TdxCustomLayoutItemViewInfo* AItem) const;
+  TRect GetItemEnlargedBounds(TdxCustomLayoutItemViewInfo* AItem) const;
+  TRect GetItemExtendedBounds(TdxCustomLayoutItemViewInfo* AItem) const;
+  bool IsMainAxisPart(TdxLayoutDropAreaPart APart) const;
+  bool IsCrossAxisPart(TdxLayoutDropAreaPart APart) const;
+
  protected:
   int GetItemOffset() const;
   void CalculateItemsBounds(const TRect& A);
@@ -235,6 +261,7 @@ class TdxLayoutGroupViewInfoVerticalSpecific : public TdxLayoutGroupViewInfoSpec
   int GetItemMaxHeight(TdxCustomLayoutItemViewInfo* AViewInfo) const override;
   int GetItemsAreaWidth(bool AMin) const override { return GetCustomHeight(AMin); }
   int GetItemsAreaHeight(bool AMin) const override { return GetCustomWidth(AMin); }
+  bool IsHorizontalDirection() const override { return false; }
 };
 
 class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
@@ -305,6 +332,14 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   bool AutoAlignControls() override;
   void PopulateAutoAlignControlList(std::vector<TdxCustomLayoutItemViewInfo*>& AList) override;
   void Reset() override;
+  // Drops onto the group (dxLayoutDropAreas.cpp); answers of the direction's specific.
+  TdxLayoutDropAreaPart GetDropAreaPart(const TPoint& P) override;
+  TdxCustomLayoutItem* GetDestinationItem(const TdxLayoutDragDropInfo& AInfo) const;
+  TdxLayoutActionType GetDropActionType(TdxLayoutDropAreaPart APart) const;
+  // Throws "GetDropExpectedBounds fails" for a side part whose item is the destination group itself.
+  TRect GetDropExpectedBounds(const TdxLayoutDragDropInfo& AInfo) const;
+  TdxLayoutAlign GetDropExpectedAlign(const TdxLayoutDragDropInfo& AInfo) const;
+  void CorrectDropAreaPart(const TPoint& P, TdxLayoutDropAreaPart& APart) const;
   TdxCustomLayoutItem* GetItemWithMouse(const TPoint& P) override;
   // The children first, in their order, then the group itself.
   TdxCustomLayoutHitTest* GetHitTest(const TPoint& P) override;

@@ -4,6 +4,13 @@
 
 namespace layout {
 
+// Where, relative to a destination item, a dropped item lands (the drop
+// areas and the hit tests both answer it).
+enum class TdxLayoutDropAreaPart {
+  apNone, apLeft, apTop, apRight, apBottom, apBefore, apAfter, apBetween, apNewLayout, apLastChild
+};
+using enum TdxLayoutDropAreaPart;
+
 // common and texts
 class IdxLayoutComponent;
 class IdxLayoutDesignTimeHelper;

@@ -1,0 +1,554 @@
+// Rearranging a layout by the mouse: the drop areas items and groups answer,
+// drags of items through real mouse messages on a headless window (the tree
+// and its undo after each drop), sizing by markers and splitters, and the
+// quick customization toolbar.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/layout/dxLayoutDragAndDrop.h"
+#include "lib/layout/dxLayoutQuickCustomization.h"
+#include "lib/layout/dxLayoutUndo.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "lib/lookandfeel/cxControls.h"
+#include "platform/rtl/mathutil.h"
+#include "platform/ui/forms.h"
+#include "platform/win/headless.h"
+#include "tests/layout/layout_fixture.h"
+
+namespace layout_test {
+namespace {
+
+class DragDropHost;
+
+// A container laid out by the real view infos in its host window's client area.
+class DragDropContainer : public TestLayoutContainer {
+  RTL_CLASS(DragDropContainer, TestLayoutContainer)
+
+ public:
+  using TestLayoutContainer::TestLayoutContainer;
+  int layoutChanges = 0;
+  std::unique_ptr<TdxLayoutContainerViewInfo> CreateViewInfo() override {
+    return std::make_unique<TdxLayoutContainerViewInfo>(this);
+  }
+  TRect GetClientBounds() const override {
+    return itemsParent ? TRect{0, 0, itemsParent->ClientWidth(), itemsParent->ClientHeight()} : TRect{0, 0, 400, 300};
+  }
+  void LayoutChanged(bool APack = true) override {
+    if (!IsUpdateLocked()) ++layoutChanges;  // the outermost bracket's calculation
+    TestLayoutContainer::LayoutChanged(APack);
+  }
+};
+
+// A window hosting the layout: a press on an item starts the layout's drag.
+class DragDropHost : public lookandfeel::TcxControl,
+                     public IdxLayoutContainerOwner,
+                     public IdxLayoutDragAndDropControl {
+  RTL_CLASS(DragDropHost, lookandfeel::TcxControl)
+
+ public:
+  explicit DragDropHost(rtl::TComponent* AOwner) : lookandfeel::TcxControl(AOwner) {}
+  DragDropContainer* container = nullptr;
+  TdxLayoutContainer* GetContainer() override { return container; }
+  void BeginLayoutDragAndDrop() override { BeginDragAndDrop(); }
+
+ protected:
+  // As the layout window does: the hit test names the item and the drag object.
+  bool StartDragAndDrop(const TPoint& P) override {
+    TdxCustomLayoutHitTest* hitTest = container->GetHitTest(P);
+    TdxCustomLayoutItem* item = hitTest->GetSourceItem();
+    if (!item || item->IsRoot() || !hitTest->CanDragAndDrop(item, P) || !hitTest->GetDragAndDropObjectClass())
+      return false;
+    SetDragAndDropObjectClass(hitTest->GetDragAndDropObjectClass());
+    static_cast<TdxLayoutCustomDragAndDropObject*>(DragAndDropObject())->Init(item, P);
+    return true;
+  }
+};
+
+class LayoutDragDropTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    host = rtl::Create<DragDropHost>(form.get());
+    host->SetParent(form.get());
+    host->SetBounds(100, 50, 400, 300);
+    host->HandleNeeded();
+    dc = rtl::Create<DragDropContainer>(form.get());
+    dc->itemsParent = host;
+    dc->Initialize();
+    host->container = dc;
+    win::headless::ProcessMessages();
+  }
+  void TearDown() override {
+    CloseQuickCustomizationToolbar();
+    LayoutTest::TearDown();
+  }
+
+  TdxLayoutGroup* plainGroup(TdxCustomLayoutGroup* AParent, TdxLayoutDirection ADirection) {
+    auto* g = static_cast<TdxLayoutGroup*>(dc->CreateItem(TdxLayoutGroup::classInfo(), AParent));
+    g->SetLayoutDirection(ADirection);
+    g->SetShowBorder(false);
+    g->SetUseIndent(false);
+    return g;
+  }
+  TdxLayoutEmptySpaceItem* box(TdxCustomLayoutGroup* AParent, int AWidth, int AHeight,
+                               TdxLayoutAlignHorz AHorz = ahLeft, TdxLayoutAlignVert AVert = avTop,
+                               const char16_t* AName = nullptr) {
+    auto* item = static_cast<TdxLayoutEmptySpaceItem*>(dc->CreateItem(TdxLayoutEmptySpaceItem::classInfo(), AParent));
+    item->SizeOptions()->SetWidth(AWidth);
+    item->SizeOptions()->SetHeight(AHeight);
+    item->SetAlignHorz(AHorz);
+    item->SetAlignVert(AVert);
+    if (AName) item->SetName(AName);
+    return item;
+  }
+  void calculate() { dc->LayoutChanged(false); }
+  TRect bounds(TdxCustomLayoutItem* AItem) { return AItem->ViewInfo()->Bounds(); }
+  TdxLayoutGroupViewInfo* gvi(TdxCustomLayoutItem* AItem) {
+    return static_cast<TdxLayoutGroupViewInfo*>(AItem->ViewInfo());
+  }
+  static TPoint center(const TRect& r) { return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  static std::vector<std::string> order(TdxCustomLayoutGroup* AGroup) {
+    std::vector<std::string> result;
+    for (int i = 0; i < AGroup->Count(); ++i) result.push_back(rtl::StringToUtf8(AGroup->Items(i)->Name()));
+    return result;
+  }
+
+  // A person's drag: press, moves past the threshold, release, in host client points.
+  void drag(const TPoint& AFrom, const TPoint& ATo, bool ARelease = true) {
+    const TPoint a = host->ClientToScreen(AFrom), b = host->ClientToScreen(ATo);
+    win::headless::MouseMove(a.x, a.y);
+    win::headless::MouseDown(win::MouseButton::Left, a.x, a.y);
+    win::headless::ProcessMessages();
+    for (int step = 1; step <= 4; ++step) {
+      win::headless::MouseMove(a.x + (b.x - a.x) * step / 4, a.y + (b.y - a.y) * step / 4);
+      win::headless::ProcessMessages();
+    }
+    if (ARelease) release(ATo);
+  }
+  // Lifts the item at AFrom, then drops it where ATarget says once the layout closed the gap.
+  template <class Target>
+  void dragOnto(const TPoint& AFrom, Target ATarget, bool ARelease = true) {
+    drag(AFrom, TPoint{AFrom.x + 8, AFrom.y + 8}, false);
+    const TPoint to = ATarget();
+    const TPoint b = host->ClientToScreen(to);
+    win::headless::MouseMove(b.x, b.y);
+    win::headless::ProcessMessages();
+    if (ARelease) release(to);
+  }
+  void release(const TPoint& AAt) {
+    const TPoint b = host->ClientToScreen(AAt);
+    win::headless::MouseUp(win::MouseButton::Left, b.x, b.y);
+    win::headless::ProcessMessages();
+  }
+
+  DragDropHost* host = nullptr;
+  DragDropContainer* dc = nullptr;
+};
+
+// ---- drop areas ---------------------------------------------------------------------------
+
+TEST_F(LayoutDragDropTest, AnItemAnswersByTheTriangleNearestToThePoint) {
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+  auto* item = box(row, 100, 60);
+  calculate();
+  const TRect r = bounds(item);
+  ASSERT_EQ(r.right - r.left, 100);
+  struct Case {
+    const char* what;
+    TPoint p;
+    TdxLayoutDropAreaPart part;
+  };
+  const Case cases[] = {
+      {"the centre lies on both diagonals", center(r), apTop},
+      {"near the left edge", {r.left + 3, center(r).y}, apLeft},
+      {"near the right edge", {r.right - 3, center(r).y}, apRight},
+      {"near the top edge", {center(r).x, r.top + 2}, apTop},
+      {"near the bottom edge", {center(r).x, r.bottom - 2}, apBottom},
+      {"the top-left corner is on a diagonal", {r.left, r.top}, apTop},
+  };
+  for (const Case& c : cases) EXPECT_EQ(item->ViewInfo()->GetDropAreaPart(c.p), c.part) << c.what;
+}
+
+TEST_F(LayoutDragDropTest, EmptyAndLockedGroupsAnswerTheirOwnParts) {
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+  TdxLayoutGroup* empty = plainGroup(row, ldVertical);
+  empty->SizeOptions()->SetWidth(200);
+  empty->SizeOptions()->SetHeight(100);
+  TdxLayoutGroup* locked = plainGroup(row, ldVertical);
+  box(locked, 80, 30);
+  box(locked, 80, 30);
+  calculate();
+  const TRect e = bounds(empty);
+  ASSERT_EQ(e.right - e.left, 200);
+  EXPECT_EQ(gvi(empty)->GetDropAreaPart(center(e)), apLastChild) << "centre quarter of an empty group";
+  EXPECT_EQ(gvi(empty)->GetDropAreaPart(TPoint{e.left + 5, center(e).y}), apLeft) << "near its edge: a triangle";
+
+  const TRect l = bounds(locked);
+  const TPoint inside{l.left + 40, l.top + 45};
+  const TdxLayoutDropAreaPart unlocked = gvi(locked)->GetDropAreaPart(inside);
+  EXPECT_TRUE(unlocked == apNewLayout || unlocked == apBetween || unlocked == apLastChild);
+  locked->SetLocked(true);
+  calculate();
+  for (int y = l.top + 1; y < l.bottom; y += 7) {
+    const TdxLayoutDropAreaPart part = gvi(locked)->GetDropAreaPart(TPoint{l.left + 40, y});
+    EXPECT_TRUE(part >= apLeft && part <= apBottom) << "a locked group offers only its triangles, y " << y;
+  }
+
+  // A root without children takes the item anywhere.
+  auto* other = rtl::Create<DragDropContainer>(form.get());
+  other->itemsParent = host;
+  other->Initialize();
+  other->LayoutChanged(false);
+  auto* rootInfo = static_cast<TdxLayoutGroupViewInfo*>(other->Root()->ViewInfo());
+  ASSERT_NE(rootInfo, nullptr);
+  EXPECT_EQ(rootInfo->GetDropAreaPart(TPoint{1, 1}), apLastChild);
+  EXPECT_EQ(rootInfo->GetDropAreaPart(TPoint{399, 299}), apLastChild);
+}
+
+TEST_F(LayoutDragDropTest, ExpectedAlignmentNeedsMoreThanTwentyPixels) {
+  // A client item across the top side: 21 px or more can take the centre, 20 px only its start.
+  for (const int width : {20, 21}) {
+    TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+    row->SizeOptions()->SetWidth(width);
+    row->SetAlignHorz(ahLeft);
+    auto* x = box(row, 0, 30, ahClient, avTop);
+    calculate();
+    ASSERT_EQ(bounds(x).right - bounds(x).left, width);
+    TdxLayoutDragDropInfo info;
+    info.DestinationGroup = row;
+    info.DestinationItem = x;
+    info.DropAreaPart = apTop;
+    info.DropClientPoint = center(bounds(x));
+    info.SourceItemSize = TSize{10, 10};
+    const TdxLayoutAlign align = gvi(row)->GetDropExpectedAlign(info);
+    EXPECT_EQ(dxLayoutAlignHorz(align), width == 21 ? ahClient : ahLeft) << width;
+    delete row;
+  }
+}
+
+TEST_F(LayoutDragDropTest, PreviewsFollowTheDraggedSizeButNeverBelowFourPixels) {
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+  box(row, 50, 50);
+  calculate();
+  const TRect area{10, 10, 110, 60};
+  struct Case {
+    const char* what;
+    TSize source;
+    TdxLayoutAlign align;
+    TRect expected;
+  };
+  const Case cases[] = {
+      {"a tiny item at the top-left", {1, 1}, dxLayoutAlign(ahLeft, avTop), {10, 10, 14, 14}},
+      {"as big as the item at the bottom-right", {30, 20}, dxLayoutAlign(ahRight, avBottom), {80, 40, 110, 60}},
+      {"client keeps the area", {30, 20}, dxLayoutAlign(ahClient, avClient), area},
+      {"centred keeps the area", {30, 20}, dxLayoutAlign(ahCenter, avCenter), area},
+      {"taller than the area takes the area's height", {30, 500}, dxLayoutAlign(ahLeft, avTop), {10, 10, 40, 60}},
+  };
+  for (const Case& c : cases) {
+    TdxLayoutDragDropInfo info;
+    info.SourceItemSize = c.source;
+    info.ExpectedAlign = c.align;
+    EXPECT_EQ(gvi(row)->Specific()->GetDropRectInsideRect(area, info), c.expected) << c.what;
+  }
+}
+
+TEST_F(LayoutDragDropTest, NewLayoutAreaIsTheSpaceBelowATopAlignedItem) {
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+  row->SizeOptions()->SetHeight(200);
+  auto* a = box(row, 60, 40, ahLeft, avTop);
+  auto* b = box(row, 60, 40, ahLeft, avTop);
+  calculate();
+  TdxLayoutGroupViewInfoSpecific* s = gvi(row)->Specific();
+  const TRect items = gvi(row)->ItemsAreaBounds();
+  const TRect ra = bounds(a);
+  EXPECT_EQ(s->GetNewLayoutDropArea(a->ViewInfo()), (TRect{ra.left, ra.bottom, ra.right, items.bottom}));
+  // Wider than the column: from neighbour to neighbour (here the row's start to b).
+  EXPECT_EQ(s->GetNewLayoutExtendedDropArea(a->ViewInfo()), (TRect{items.left, ra.bottom, bounds(b).left, items.bottom}));
+  const TPoint below{center(ra).x, ra.bottom + 20};
+  EXPECT_EQ(gvi(row)->GetDropAreaPart(below), apNewLayout);
+  TdxLayoutDragDropInfo info;
+  info.DropClientPoint = below;
+  info.DropAreaPart = apNewLayout;
+  EXPECT_EQ(gvi(row)->GetDestinationItem(info), a);
+  EXPECT_EQ(gvi(row)->GetDropActionType(apNewLayout), atCreateGroup);
+  EXPECT_EQ(gvi(row)->GetDropActionType(apLeft), atInsert);
+  EXPECT_EQ(gvi(row)->GetDropActionType(apTop), atCreateGroup);
+}
+
+TEST_F(LayoutDragDropTest, FailingAnswersAreErrorsTheDragReadsAsNoDestination) {
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+  box(row, 50, 50);
+  calculate();
+  TdxLayoutDragDropInfo info;
+  info.DestinationGroup = row;
+  info.DestinationItem = row;
+  info.DropAreaPart = apLeft;
+  EXPECT_THROW(gvi(row)->GetDropExpectedBounds(info), rtl::Exception);
+  info.DestinationItem = row->Items(0);
+  info.DropAreaPart = apBefore;
+  EXPECT_THROW(gvi(row)->GetDropExpectedBounds(info), rtl::Exception) << "no tabs, no before";
+  info.DropAreaPart = apNone;
+  EXPECT_THROW(dxLayoutGetDropIndex(row, info), EdxTestException);
+}
+
+TEST_F(LayoutDragDropTest, DropIndexByPart) {
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+  box(row, 50, 50, ahLeft, avTop, u"A");
+  auto* b = box(row, 50, 50, ahLeft, avTop, u"B");
+  box(row, 50, 50, ahLeft, avTop, u"C");
+  calculate();
+  const TRect rb = bounds(b);
+  struct Case {
+    const char* what;
+    TdxLayoutDropAreaPart part;
+    TdxCustomLayoutItem* destination;
+    TPoint p;
+    TdxLayoutAlign align;
+    int index;
+  };
+  const Case cases[] = {
+      {"before B", apLeft, b, {}, 0, 1},
+      {"after B", apRight, b, {}, 0, 2},
+      {"before the root", apBefore, dc->Root(), {}, 0, 0},
+      {"after the root", apBottom, dc->Root(), {}, 0, 3},
+      {"between, right of B", apBetween, b, {rb.right + 1, rb.top}, 0, 2},
+      {"between, over B", apBetween, b, {rb.left, rb.top}, 0, 1},
+      {"new layout beside a left item", apNewLayout, b, {}, 0, 1},
+      {"last child, right aligned, goes first", apLastChild, row, {}, dxLayoutAlign(ahRight, avTop), 0},
+      {"last child otherwise appends", apLastChild, row, {}, dxLayoutAlign(ahLeft, avTop), 3},
+  };
+  for (const Case& c : cases) {
+    TdxLayoutDragDropInfo info;
+    info.DropAreaPart = c.part;
+    info.DestinationItem = c.destination;
+    info.DropClientPoint = c.p;
+    info.ExpectedAlign = c.align;
+    EXPECT_EQ(dxLayoutGetDropIndex(row, info), c.index) << c.what;
+  }
+}
+
+// ---- drags by the mouse ---------------------------------------------------------------------
+
+class LayoutMouseDragTest : public LayoutDragDropTest {
+ protected:
+  void SetUp() override {
+    LayoutDragDropTest::SetUp();
+    column = plainGroup(dc->Root(), ldVertical);
+    column->SetName(u"Column");
+    column->SetAlignHorz(ahClient);
+    column->SetAlignVert(avClient);
+    a = box(column, 120, 40, ahLeft, avTop, u"A");
+    b = box(column, 120, 40, ahLeft, avTop, u"B");
+    c = box(column, 120, 40, ahLeft, avTop, u"C");
+    dc->SetCustomization(true);
+    calculate();
+  }
+  TdxLayoutGroup* column = nullptr;
+  TdxLayoutEmptySpaceItem *a = nullptr, *b = nullptr, *c = nullptr;
+};
+
+TEST_F(LayoutMouseDragTest, ItemsMoveWhereTheyAreDroppedAndUndoTakesEachDropBack) {
+  const std::vector<std::string> before = order(column);
+  ASSERT_EQ(before, (std::vector<std::string>{"A", "B", "C"}));
+  // A onto the bottom edge of C: after C.
+  dragOnto(center(bounds(a)), [&] { return TPoint{bounds(c).left + 60, bounds(c).bottom - 2}; });
+  EXPECT_EQ(order(column), (std::vector<std::string>{"B", "C", "A"}));
+  EXPECT_EQ(dxLayoutDragAndDropObject, nullptr);
+  EXPECT_EQ(host->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone);
+  // The tree shows where the item went: A now lies below C.
+  EXPECT_GE(bounds(a).top, bounds(c).bottom);
+
+  // C onto the top edge of B: before B.
+  dragOnto(center(bounds(c)), [&] { return TPoint{bounds(b).left + 60, bounds(b).top + 2}; });
+  EXPECT_EQ(order(column), (std::vector<std::string>{"C", "B", "A"}));
+
+  TdxUndoRedoManager* undo = dc->UndoRedoManager();
+  undo->Undo();
+  auto* restored = static_cast<TdxCustomLayoutGroup*>(dc->FindItem(u"Column"));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(order(restored), (std::vector<std::string>{"B", "C", "A"}));
+  undo->Undo();
+  restored = static_cast<TdxCustomLayoutGroup*>(dc->FindItem(u"Column"));
+  EXPECT_EQ(order(restored), before);
+  undo->Redo();
+  restored = static_cast<TdxCustomLayoutGroup*>(dc->FindItem(u"Column"));
+  EXPECT_EQ(order(restored), (std::vector<std::string>{"B", "C", "A"}));
+}
+
+TEST_F(LayoutMouseDragTest, ADropBesideAnItemMakesAGroupAcrossTheColumn) {
+  // A onto B's right edge: A and B share a new row inside the column.
+  dragOnto(center(bounds(a)), [&] { return TPoint{bounds(b).right - 3, center(bounds(b)).y}; });
+  ASSERT_EQ(column->Count(), 2);
+  auto* made = dynamic_cast<TdxLayoutAutoCreatedGroup*>(column->Items(0));
+  ASSERT_NE(made, nullptr) << "a row made for the two";
+  EXPECT_EQ(made->LayoutDirection(), ldHorizontal);
+  EXPECT_EQ(order(made), (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(bounds(a).top, bounds(b).top);
+  EXPECT_GE(bounds(a).left, bounds(b).right);
+
+  // Dragging A back under C leaves B alone in the row, which is packed away.
+  dragOnto(center(bounds(a)), [&] { return TPoint{bounds(c).left + 60, bounds(c).bottom - 2}; });
+  EXPECT_EQ(order(column), (std::vector<std::string>{"B", "C", "A"}));
+}
+
+TEST_F(LayoutMouseDragTest, OneLayoutChangePerDrop) {
+  win::headless::ProcessMessages();
+  TPoint to;
+  dragOnto(center(bounds(a)), [&] { return to = TPoint{bounds(c).left + 60, bounds(c).bottom - 2}; }, false);
+  const int duringDrag = dc->layoutChanges;
+  release(to);
+  EXPECT_EQ(dc->layoutChanges - duringDrag, 1);
+}
+
+TEST_F(LayoutMouseDragTest, ADropOnNothingShowsNoDropAndRestoresTheLayout) {
+  const std::vector<std::string> before = order(column);
+  const int undoSteps = dc->UndoRedoManager()->GetUndoCount();
+  a->SetAllowRemove(false);
+  // Out of the layout window onto the bare form.
+  drag(center(bounds(a)), TPoint{-60, -30}, false);
+  ASSERT_NE(dxLayoutDragAndDropObject, nullptr);
+  EXPECT_EQ(ui::Screen->Cursor(), crdxLayoutControlNoDrop);
+  EXPECT_EQ(a->Parent(), nullptr) << "carried while dragged";
+  release(TPoint{-60, -30});
+  auto* restored = static_cast<TdxCustomLayoutGroup*>(dc->FindItem(u"Column"));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(order(restored), before);
+  EXPECT_EQ(dc->UndoRedoManager()->GetUndoCount(), undoSteps) << "the drag's snapshot is taken back";
+}
+
+TEST_F(LayoutMouseDragTest, ARefusedDragWithoutItsOwnSnapshotPutsTheItemBackAndKeepsOlderOnes) {
+  dc->SaveToUndo();
+  const int undoSteps = dc->UndoRedoManager()->GetUndoCount();
+  auto* object = static_cast<TdxLayoutDragAndDropObject*>(dxLayoutCreateDragAndDropObject(host));
+  object->Init(b, center(bounds(b)));
+  dc->BeginUpdate();  // no snapshot can be taken now
+  object->DoBeginDragAndDrop();
+  dc->EndUpdate();
+  EXPECT_EQ(b->Parent(), nullptr);
+  object->DoEndDragAndDrop(false);
+  object->Free();
+  EXPECT_EQ(order(column), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(dc->UndoRedoManager()->GetUndoCount(), undoSteps) << "an older snapshot is neither used nor lost";
+}
+
+// ---- sizing -----------------------------------------------------------------------------------
+
+TEST_F(LayoutDragDropTest, ACentredItemsRightMarkerWidensItTwiceTheMove) {
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldVertical);
+  row->SetAlignHorz(ahClient);
+  auto* item = box(row, 100, 40, ahCenter, avTop);
+  dc->SetCustomization(true);
+  calculate();
+  auto* object = static_cast<TdxLayoutSizingDragAndDropObject*>(dxLayoutCreateSizingDragAndDropObject(host));
+  std::vector<TRect> markers, fixed;
+  item->ViewInfo()->GetSelectionMarkers(markers, fixed);
+  const TPoint start = center(markers[3]);
+  object->Init(item, start);
+  ASSERT_EQ(object->MarkerIndex(), 3);
+  object->Begin();
+  object->Move(TPoint{start.x + 10, start.y});
+  EXPECT_EQ(item->Width(), 120);
+  EXPECT_EQ(bounds(item).right - bounds(item).left, 120);
+  object->End(false);
+  EXPECT_EQ(static_cast<TdxLayoutEmptySpaceItem*>(dc->FindItem(item->Name()))->Width(), 100) << "refused: back";
+  object->Free();
+}
+
+TEST_F(LayoutDragDropTest, ASplitterBetweenTwoClientItemsStopsAtTheirLimits) {
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+  row->SetAlignHorz(ahClient);
+  row->SizeOptions()->SetWidth(300);
+  auto* left = box(row, 100, 40, ahClient, avTop, u"L");
+  auto* splitter = static_cast<TdxLayoutSplitterItem*>(dc->CreateItem(TdxLayoutSplitterItem::classInfo(), row));
+  auto* right = box(row, 100, 40, ahClient, avTop, u"R");
+  left->SizeOptions()->SetMaxWidth(180);
+  right->SizeOptions()->SetMaxWidth(250);
+  calculate();
+  const int leftBefore = bounds(left).right - bounds(left).left;
+  const int rightBefore = bounds(right).right - bounds(right).left;
+  auto* object = static_cast<TdxLayoutSplitterDragAndDropObject*>(dxLayoutCreateHSplitterDragAndDropObject(host));
+  const TPoint start = center(bounds(splitter));
+  object->Init(splitter, start);
+  ASSERT_EQ(object->SizingStrategy(), lssClient);
+  object->Begin();
+  object->Move(TPoint{start.x + 20, start.y});
+  EXPECT_EQ(left->Width(), leftBefore + 20);
+  EXPECT_EQ(right->Width(), rightBefore - 20);
+  object->Move(TPoint{start.x + 500, start.y});
+  EXPECT_EQ(left->Width(), 180) << "held at its maximum";
+  EXPECT_EQ(left->Width() + right->Width(), leftBefore + rightBefore);
+  object->End(true);
+  object->Free();
+}
+
+// ---- the quick customization toolbar --------------------------------------------------------------
+
+TEST_F(LayoutDragDropTest, TheToolbarFadesClosesAndSetsAlignmentsWithinOneGroup) {
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+  auto* item = box(row, 50, 50, ahLeft, avTop);
+  calculate();
+  ShowQuickCustomizationToolbarAt(item, TPoint{200, 300});
+  TdxLayoutQuickCustomizationToolbar* bar = dxLayoutQuickCustomizationToolbar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->ScreenBounds(), (TRect{200, 209, 330, 289}));
+  EXPECT_EQ(bar->Alpha(), 153);
+  ShowQuickCustomizationToolbarAt(row, TPoint{10, 300});
+  EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), bar) << "one at a time";
+
+  // Never entered: fully transparent 13 px away; 6 px away half way.
+  bar->TrackMouse(TPoint{330 + 13 + 1, 250});
+  EXPECT_EQ(bar->Alpha(), 0);
+  bar->TrackMouse(TPoint{330 + 6, 250});
+  EXPECT_EQ(bar->Alpha(), rtl::MulDiv(255, 7, 13));
+  bar->TrackMouse(TPoint{250, 250});
+  EXPECT_EQ(bar->Alpha(), 255);
+  bar->TrackMouse(TPoint{330 + 42, 250});
+  EXPECT_EQ(bar->Alpha(), rtl::MulDiv(255, 84 - 42, 84)) << "after being entered it fades over 84 px";
+
+  // The wide horizontal button: client, unchecking only the horizontal one.
+  auto checked = [&](int AGroup) {
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+      if (bar->Buttons(i)->GroupIndex() == AGroup && bar->Buttons(i)->Checked()) return bar->Buttons(i)->Tag();
+    return -1;
+  };
+  EXPECT_EQ(checked(0), 0);
+  EXPECT_EQ(checked(1), 0);
+  bar->MouseDown(TPoint{40, 50});
+  EXPECT_EQ(bar->ButtonAt(TPoint{40, 50})->State(), 2);
+  bar->MouseUp(TPoint{40, 50});
+  EXPECT_EQ(item->AlignHorz(), ahClient);
+  EXPECT_EQ(checked(0), 3);
+  EXPECT_EQ(checked(1), 0) << "the vertical group keeps its button";
+  EXPECT_EQ(item->AlignVert(), avTop);
+
+  // Past 176 px it asks to close, and goes only when its callback is over.
+  bar->TrackMouse(TPoint{330 + 177, 250});
+  EXPECT_TRUE(bar->ClosePending());
+  EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), bar);
+  EXPECT_TRUE(ProcessQuickCustomizationToolbarClose());
+  EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), nullptr);
+}
+
+TEST_F(LayoutMouseDragTest, TheToolbarFollowsOnlyAQuickCustomizationDrop) {
+  dc->SetCustomization(false);
+  dc->Root()->SetAllowQuickCustomize(true);
+  for (const bool show : {false, true}) {
+    dc->SetShowQuickCustomizationToolbar(show);
+    dragOnto(center(bounds(a)), [&] { return TPoint{bounds(c).left + 60, bounds(c).bottom - 2}; });
+    EXPECT_EQ(a->Parent(), column) << show;
+    EXPECT_EQ(dxLayoutQuickCustomizationToolbar() != nullptr, show);
+    CloseQuickCustomizationToolbar();
+  }
+  EXPECT_FALSE(dc->IsQuickCustomization()) << "quick customization ends with the drag";
+  // A drop in standard customization shows none.
+  dc->SetCustomization(true);
+  dragOnto(center(bounds(b)), [&] { return TPoint{bounds(a).left + 60, bounds(a).bottom - 2}; });
+  EXPECT_EQ(b->Parent(), column);
+  EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), nullptr);
+}
+
+}  // namespace
+}  // namespace layout_test
