@@ -62,6 +62,13 @@ class TdxLayoutControlContainer : public TdxLayoutContainer {
   void InvalidateRect(const TRect& R, bool AEraseBackground) override;
   void MakeVisible(const TRect& R, bool AFully) override;
   void CustomizationChanged() override;
+  // Floating groups live in float forms with a layout control of their own
+  // (dxLayoutFloatForm.cpp).
+  bool IsFloatingSupported() const override { return true; }
+  bool AllowFloatingGroups() const override;
+  TdxLayoutCustomFloatForm* CreateFloatForm() override;
+  void InitializeFloatForm(TdxCustomLayoutItem* AItem) override;
+  TdxCustomLayoutGroup* GetFloatDock(TdxCustomLayoutItem* AItem) override;
 
  private:
   TdxCustomLayoutControl* FControl = nullptr;
