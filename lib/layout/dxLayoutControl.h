@@ -69,9 +69,18 @@ class TdxLayoutControlContainer : public TdxLayoutContainer {
   TdxLayoutCustomFloatForm* CreateFloatForm() override;
   void InitializeFloatForm(TdxCustomLayoutItem* AItem) override;
   TdxCustomLayoutGroup* GetFloatDock(TdxCustomLayoutItem* AItem) override;
+  // The customize form of standard customization (dxLayoutCustomizeForm.cpp).
+  TdxLayoutControlCustomCustomizeForm* GetCustomizeForm() const override { return FCustomizeForm; }
+  void CreateCustomizeForm() override;
+  void DestroyCustomizeForm() override;
+  void ShowCustomizeForm() override;
+
+ protected:
+  void DoCustomizeFormUpdate(TdxLayoutCustomizeFormUpdateTypes ATypes) override;
 
  private:
   TdxCustomLayoutControl* FControl = nullptr;
+  TdxLayoutControlCustomCustomizeForm* FCustomizeForm = nullptr;
 };
 
 // What the control's painter and view info share: the control.
