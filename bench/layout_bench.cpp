@@ -13,6 +13,10 @@
 // stored objects twice and restores them once through the same storage
 // engine and stream format, plus one calculation of the same layout
 // (x_bare; aim: within 1.5).
+// Customize form: RefreshItemsTreeView of the layout tree of the same
+// 1,000-item form after one change (a caption), against filling the same
+// kind of tree (a TcxTreeView on a form) with as many nodes of the same
+// texts and nesting directly, the texts ready (x_bare; aim: within 1.5).
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
@@ -26,7 +30,11 @@
 #include "bench/ratio_report.h"
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/core/cxStorage.h"
+#include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutCustomizeForm.h"
+#include "lib/lists/cxTreeView.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/lists/cxPC.h"
@@ -36,6 +44,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui/treeview.h"
 #include "platform/win/headless.h"
 
 namespace {
@@ -63,6 +72,7 @@ class BenchLayoutContainer : public layout::TdxLayoutContainer {
 struct LayoutBenchWorld {
   LayoutBenchWorld() {
     core::dxStartLibraryUnits({core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(),
+                               editors::cxEditorsLibraryUnits(), editors_ext::cxEditorsExtLibraryUnits(),
                                kLayoutBenchListsUnits, layout::dxLayoutLibraryUnits()});
     ui::Application->Initialize();
   }
@@ -279,6 +289,71 @@ void BM_LayoutSaveToUndoThenUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutSaveToUndoThenUndo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
+// ---- customize form ------------------------------------------------------------------------------
+
+double gTreeFloor = 0;
+
+// The same texts and nesting as the customize form's layout tree of the
+// undo form: "Root", then 100 groups ("<empty>") of 9 fields each.
+void BM_FloorFillTreeView(benchmark::State& state) {
+  world();
+  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
+  auto* tree = rtl::Create<lists::TcxTreeView>(form.get());
+  tree->SetParent(form.get());
+  tree->SetBounds(0, 0, 200, 400);
+  form->Show();
+  std::vector<rtl::String> texts;
+  for (int i = 0; i < 900; ++i) texts.push_back(u"Field " + rtl::IntToStr(i));
+  const rtl::String empty = u"<empty>";
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    ui::TTreeNodes* nodes = tree->Items();
+    nodes->BeginUpdate();
+    nodes->Clear();
+    ui::TTreeNode* root = nodes->AddChildObject(nullptr, u"Root", nullptr);
+    for (int g = 0; g < 100; ++g) {
+      ui::TTreeNode* group = nodes->AddChildObject(root, empty, nullptr);
+      for (int i = 0; i < 9; ++i) nodes->AddChildObject(group, texts[size_t(g * 9 + i)], nullptr);
+    }
+    tree->InnerTreeView()->FullExpand();
+    nodes->EndUpdate();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (nodes->Count() != 1001) state.SkipWithError("nodes lost");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gTreeFloor = total / double(state.iterations());
+}
+BENCHMARK(BM_FloorFillTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+
+void BM_LayoutRefreshItemsTreeView(benchmark::State& state) {
+  world();
+  LayoutBenchForm f;
+  layoutBenchFillUndoForm(f.container);
+  auto* customize = rtl::Create<layout::TdxLayoutControlCustomizeForm>(f.form.get());
+  customize->SetContainer(f.container);
+  customize->Show();
+  layout::TdxCustomLayoutItem* changed = f.container->Root()->Items(50)->Parent();
+  auto* field = static_cast<layout::TdxCustomLayoutGroup*>(f.container->Root()->Items(50))->Items(4);
+  (void)changed;
+  double total = 0;
+  int round = 0;
+  for (auto _ : state) {
+    field->SetCaption(u"Campo " + rtl::IntToStr(++round));
+    const auto start = Clock::now();
+    customize->UpdateVisibleItems();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (customize->tvVisibleItems()->Items()->Count() != 1001) state.SkipWithError("nodes lost");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double perIteration = total / double(state.iterations());
+  if (gTreeFloor > 0) state.counters["x_bare"] = perIteration / gTreeFloor;
+  customize->SetContainer(nullptr);
+}
+BENCHMARK(BM_LayoutRefreshItemsTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,7 +363,9 @@ int main(int argc, char** argv) {
                                {"4,000 items vs bare (x_bare)", "BM_FloorPlainComponents/4000",
                                 "BM_LayoutCreateAndFindItems/4000"},
                                {"SaveToUndo + Undo, 1,000 items vs bare (x_bare)", "BM_FloorStoreRestorePlainObjects",
-                                "BM_LayoutSaveToUndoThenUndo"}});
+                                "BM_LayoutSaveToUndoThenUndo"},
+                               {"customize form tree of 1,000 items vs a direct fill (x_bare)", "BM_FloorFillTreeView",
+                                "BM_LayoutRefreshItemsTreeView"}});
 }
 
 // Closing note (pinned to one core of an 8-core machine under a load of
@@ -317,3 +394,11 @@ int main(int argc, char** argv) {
 // and making the 100 user groups again (names, option objects, lists), the
 // items leaving and joining their parents, and the class check of every
 // stored child before the layout is touched. One snapshot takes 303 KB.
+//
+// Customize form (pinned to one core under a load of 12, seven repetitions
+// of 20 iterations): refreshing the layout tree of 1,000 items takes about
+// 1.1 times the direct fill of the same 1,001 nodes (0.86 ms against
+// 0.79 ms); the refresh also notes the collapsed nodes and the top node
+// before clearing and puts them back after, and sorts nothing (the layout
+// tree keeps the layout's order). The first single run, cold, can show the
+// floor slower; repetitions settle it.

@@ -121,7 +121,11 @@ void TdxLayoutControlCustomCustomizeForm::DoClose(ui::TCloseAction& AAction) {
 // ---- the standard form ------------------------------------------------------------------------
 
 TdxLayoutControlCustomizeForm::TdxLayoutControlCustomizeForm(rtl::TComponent* AOwner)
-    : TdxLayoutControlCustomCustomizeForm(AOwner) {
+    : TdxLayoutControlCustomCustomizeForm(AOwner) {}
+
+void TdxLayoutControlCustomizeForm::AfterConstruction() {
+  // Built once the form is made whole, as its form resource would be read.
+  TdxLayoutControlCustomCustomizeForm::AfterConstruction();
   buildInCode();
 }
 
@@ -193,6 +197,9 @@ void TdxLayoutControlCustomizeForm::Initialize() {
     rtl::ScopeExit done([this] { FlcMain->EndUpdate(); });
     Localize();
   }
+  // The form's own layout, now that it has a window to lay out in.
+  FlcMain->HandleNeeded();
+  FlcMain->Container()->LayoutChanged();
   TdxLayoutControlCustomCustomizeForm::Initialize();
 }
 
@@ -349,7 +356,7 @@ void TdxLayoutControlCustomizeForm::Notification(rtl::TComponent* AComponent, rt
 
 void TdxLayoutControlContainer::CreateCustomizeForm() {
   if (FCustomizeForm) return;
-  auto* form = new TdxLayoutControlCustomizeForm(this);
+  auto* form = rtl::Create<TdxLayoutControlCustomizeForm>(this);
   FCustomizeForm = form;
   TRect bounds = form->BoundsRect();
   if (CustomizeFormBounds() == TRect{})

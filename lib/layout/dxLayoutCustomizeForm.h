@@ -72,6 +72,7 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
  public:
   explicit TdxLayoutControlCustomizeForm(rtl::TComponent* AOwner);
   ~TdxLayoutControlCustomizeForm() override;
+  void AfterConstruction() override;
 
   TdxLayoutControl* lcMain() const { return FlcMain; }
   lists::TcxTreeView* tvVisibleItems() const { return FtvVisibleItems; }

@@ -16,6 +16,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 #include "tests/layout/layout_fixture.h"
+#include "tests/support/golden.h"
 
 namespace layout_test {
 namespace {
@@ -77,6 +78,10 @@ TEST_F(LayoutCustomizeFormTest, TheFormShowsItsTextsAndTheLayoutTreeNestedAsTheL
             (std::vector<std::string>{"Root", "  Veiculo", "    Placa", "    Frota", "  Posto"}))
       << "accelerator marks are not shown";
   EXPECT_TRUE(customizeNodes(f->tvAvailableItems()).empty());
+  // What a person sees: both groups with their trees (texts checked above).
+  f->SetBounds(20, 20, 480, 300);
+  win::headless::ProcessMessages();
+  EXPECT_GOLDEN(win::headless::Screenshot(f->Handle()), "layout", "customize_tree_view");
 
   // Changes by code reach the trees through the posted update.
   group->SetCaption(u"Veiculo da frota");
