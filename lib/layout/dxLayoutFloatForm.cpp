@@ -274,6 +274,8 @@ TdxLayoutFloatForm::TdxLayoutFloatForm(rtl::TComponent* AOwner) : TdxLayoutCusto
   FLayoutControl->SetName(u"FloatingLayout");
   FLayoutControl->SetParent(this);
   FLayoutControl->SetAutoSize(true);
+  // A click into the group keeps the owner form active (see CreateParams).
+  FLayoutControl->SetFocusOnClick(false);
   FLayoutControl->Container()->SetMasterContainer(FMasterContainer);
   FLayoutControl->OptionsItem()->SetAllowFloatingGroups(FMasterContainer->AllowFloatingGroups());
   if (ui::TWinControl* itemsParent = FMasterContainer->GetItemsParent())

@@ -227,8 +227,8 @@ void TCustomCombo::SetDroppedDown(bool value) {
 }
 
 void TCustomCombo::pick(int index) {
-  SetDroppedDown(false);
   if (edit_ && list_ && GetFocus() == list_) win::SetFocus(edit_);
+  SetDroppedDown(false);
   if (index < 0 || index >= items_->Count()) return;
   const bool changed = index != itemIndex_;
   SetItemIndex(index);
@@ -258,6 +258,12 @@ void TCustomCombo::Change() {
 }
 
 void TCustomCombo::WndProc(TMessage& m) {
+  if (m.Msg == WM_SETFOCUS && edit_) {
+    // The text takes the keys: the focus given to the combo box goes on to it.
+    TCustomControl::WndProc(m);
+    if (edit_ && GetFocus() == Handle()) win::SetFocus(edit_);
+    return;
+  }
   if (m.Msg == WM_COMMAND && edit_ && reinterpret_cast<HWND>(m.LParam) == edit_) {
     if (HIWORD(m.WParam) == EN_CHANGE && !settingText_) {
       // Typed text: the control's text follows the edit, the item goes.

@@ -1017,11 +1017,7 @@ HWND SetFocus(HWND hwnd) {
   }
   auto hold = keep(w);
   Window* top = topLevelOf(w);
-  // A window that never activates (WS_EX_NOACTIVATE) takes the focus while
-  // another of ours stays active, as a drop-down list or a floating tool
-  // window does.
-  const bool keepActive = (top->exStyle & WS_EX_NOACTIVATE) && st.appActive && find(st.active);
-  if ((st.active != top->handle || !st.appActive) && !keepActive) {
+  if (st.active != top->handle || !st.appActive) {
     activate(top, WA_ACTIVE, false);
     if (w->dead) return old;
     if (st.focus == hwnd) return old;  // the activation set it already

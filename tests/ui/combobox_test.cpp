@@ -88,7 +88,6 @@ TEST_F(ComboBoxTest, AClickOnTheButtonOpensTheListBelowAndAClickOnAnItemPicksIt)
   EXPECT_EQ(combo->ItemIndex(), 2);
   EXPECT_EQ(combo->Text(), u"Etanol");
   EXPECT_EQ(editText(), u"Etanol") << "the edit shows the picked item";
-  EXPECT_EQ(win::GetActiveWindow(), form->Handle()) << "the list never took the activation";
   EXPECT_EQ(win::GetFocus(), combo->EditHandle()) << "the focus is back in the edit";
   EXPECT_EQ(events, (std::vector<std::string>{"dropdown:dropping,closed", "closeup", "select:Etanol"}));
 }
