@@ -17,6 +17,12 @@
 // 1,000-item form after one change (a caption), against filling the same
 // kind of tree (a TcxTreeView on a form) with as many nodes of the same
 // texts and nesting directly, the texts ready (x_bare; aim: within 1.5).
+// The layout control: one page scrolled on a window of 1,000 labelled
+// items in 100 groups (the calculated layout moved by SetOffset, hosted
+// controls placed, the window repainted) against ScrollWindow plus the
+// painting of the uncovered band; and Tab pressed across 300 edits hosted
+// by a layout control against the same 300 edits straight on a form,
+// ordered by the form's own FindNextControl (x_bare; aim: within 1.5).
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
@@ -35,6 +41,8 @@
 #include "lib/layout/dxLayoutContainer.h"
 #include "lib/layout/dxLayoutCustomizeForm.h"
 #include "lib/lists/cxTreeView.h"
+#include "lib/layout/dxLayoutControl.h"
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/lists/cxPC.h"
@@ -46,6 +54,7 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/treeview.h"
 #include "platform/win/headless.h"
+#include "platform/win/message_loop.h"
 
 namespace {
 
@@ -353,6 +362,167 @@ void BM_LayoutRefreshItemsTreeView(benchmark::State& state) {
   customize->SetContainer(nullptr);
 }
 BENCHMARK(BM_LayoutRefreshItemsTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+// ---- the layout control: scrolling a page and Tab across hosted controls ----------------------
+
+// A shown form with a layout control of 1,000 labelled items in 100 groups.
+struct LayoutControlBenchForm {
+  LayoutControlBenchForm() {
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetName(u"Form1");
+    form->SetBounds(0, 0, 640, 480);
+    control = rtl::Create<layout::TdxLayoutControl>(form.get());
+    control->SetName(u"Layout1");
+    control->SetParent(form.get());
+    control->SetBounds(0, 0, 600, 440);
+    form->Show();
+    layout::TdxLayoutContainer* container = control->Container();
+    container->BeginUpdate();
+    for (int g = 0; g < 100; ++g) {
+      layout::TdxCustomLayoutGroup* group = container->CreateGroup(nullptr, container->Root());
+      group->SetCaption(u"Grupo " + rtl::IntToStr(g));
+      for (int i = 0; i < 10; ++i)
+        container->CreateItem(layout::TdxLayoutLabeledItem::classInfo(), group)
+            ->SetCaption(u"Campo " + rtl::IntToStr(g * 10 + i));
+    }
+    container->EndUpdate();
+    win::headless::ProcessMessages();
+  }
+  ~LayoutControlBenchForm() {
+    form.reset();
+    win::headless::ProcessMessages();
+  }
+  std::unique_ptr<ui::TForm> form;
+  layout::TdxLayoutControl* control = nullptr;
+};
+
+double gScrollFloor = 0;
+
+// The floor: the window's pixels moved by a page and the uncovered band
+// painted, the layout left where it was.
+void BM_FloorScrollWindowPage(benchmark::State& state) {
+  world();
+  LayoutControlBenchForm f;
+  const int page = f.control->ClientSize().cy;
+  const ui::TRect client = f.control->ClientBounds();
+  double total = 0;
+  int direction = -1;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    f.control->ScrollWindow(0, direction * page, client);
+    f.control->Update();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    direction = -direction;
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gScrollFloor = total / double(state.iterations());
+}
+BENCHMARK(BM_FloorScrollWindowPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(200));
+
+// One page down or up: the calculated layout moved by SetOffset, its hosted
+// controls placed, the window repainted.
+void BM_LayoutControlScrollPage(benchmark::State& state) {
+  world();
+  LayoutControlBenchForm f;
+  const int page = f.control->ClientSize().cy;
+  if (f.control->ContentSize().cy < 2 * page) state.SkipWithError("content shorter than two pages");
+  double total = 0;
+  bool down = true;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    f.control->SetTopPos(down ? page : 0);
+    f.control->Update();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (f.control->TopPos() != (down ? page : 0)) state.SkipWithError("no scroll");
+    down = !down;
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (gScrollFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gScrollFloor;
+}
+BENCHMARK(BM_LayoutControlScrollPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(200));
+
+constexpr int kLayoutBenchTabEdits = 300;
+
+// Tab pressed once per edit, as a person presses it: the focus goes round once.
+double layoutBenchTabRound(ui::TForm* AForm, ui::TWinControl* AFirst) {
+  AForm->SetActiveControl(AFirst);
+  win::headless::ProcessMessages();
+  const auto start = Clock::now();
+  for (int i = 0; i < kLayoutBenchTabEdits; ++i) {
+    win::headless::PressKey(win::VK_TAB);
+    win::headless::ProcessMessages();
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double gTabFloor = 0;
+
+// The floor: 300 edits straight on a form, ordered by the form's own FindNextControl.
+void BM_FloorFormTab300(benchmark::State& state) {
+  world();
+  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 640, 480);
+  std::vector<ui::TEdit*> edits;
+  for (int i = 0; i < kLayoutBenchTabEdits; ++i) {
+    auto* edit = rtl::Create<ui::TEdit>(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10 + (i % 6) * 100, 10 + (i / 6) * 8, 90, 21);
+    edits.push_back(edit);
+  }
+  form->Show();
+  win::headless::ProcessMessages();
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = layoutBenchTabRound(form.get(), edits[0]);
+    if (form->ActiveControl() != edits[0]) state.SkipWithError("the focus did not go round");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gTabFloor = total / double(state.iterations());
+  form.reset();
+  win::headless::ProcessMessages();
+}
+BENCHMARK(BM_FloorFormTab300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
+
+// The same 300 edits hosted by a layout control, ordered by the layout.
+void BM_LayoutControlTab300(benchmark::State& state) {
+  world();
+  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 640, 480);
+  auto* control = rtl::Create<layout::TdxLayoutControl>(form.get());
+  control->SetName(u"Layout1");
+  control->SetParent(form.get());
+  control->SetBounds(0, 0, 620, 460);
+  form->Show();
+  std::vector<ui::TEdit*> edits;
+  layout::TdxLayoutContainer* container = control->Container();
+  container->BeginUpdate();
+  for (int i = 0; i < kLayoutBenchTabEdits; ++i) {
+    auto* edit = rtl::Create<ui::TEdit>(form.get());
+    auto* item = static_cast<layout::TdxLayoutItem*>(
+        container->CreateItem(layout::TdxLayoutItem::classInfo(), container->Root()));
+    item->SetCaption(u"Campo " + rtl::IntToStr(i));
+    item->SetControl(edit);
+    edits.push_back(edit);
+  }
+  container->EndUpdate();
+  // The whole layout shows, as the floor's edits do: Tab never scrolls.
+  control->SetAutoSize(true);
+  win::headless::ProcessMessages();
+  if (control->ClientSize().cy < control->ContentSize().cy) state.SkipWithError("the layout scrolls");
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = layoutBenchTabRound(form.get(), edits[0]);
+    if (form->ActiveControl() != edits[0]) state.SkipWithError("the focus did not go round");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (gTabFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gTabFloor;
+  form.reset();
+  win::headless::ProcessMessages();
+}
+BENCHMARK(BM_LayoutControlTab300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
 
 }  // namespace
 
@@ -365,7 +535,11 @@ int main(int argc, char** argv) {
                                {"SaveToUndo + Undo, 1,000 items vs bare (x_bare)", "BM_FloorStoreRestorePlainObjects",
                                 "BM_LayoutSaveToUndoThenUndo"},
                                {"customize form tree of 1,000 items vs a direct fill (x_bare)", "BM_FloorFillTreeView",
-                                "BM_LayoutRefreshItemsTreeView"}});
+                                "BM_LayoutRefreshItemsTreeView"},
+                               {"page scroll, 1,000 items vs ScrollWindow + band (x_bare)", "BM_FloorScrollWindowPage",
+                                "BM_LayoutControlScrollPage"},
+                               {"Tab across 300 hosted edits vs the form's own (x_bare)", "BM_FloorFormTab300",
+                                "BM_LayoutControlTab300"}});
 }
 
 // Closing note (pinned to one core of an 8-core machine under a load of
@@ -402,3 +576,12 @@ int main(int argc, char** argv) {
 // before clearing and puts them back after, and sorts nothing (the layout
 // tree keeps the layout's order). The first single run, cold, can show the
 // floor slower; repetitions settle it.
+// Layout control (one core, load average about 20, three repetitions):
+// a page scrolled takes 0.25-0.27 ms against a floor of 0.15 ms, 1.7 to 1.8
+// times: above the aim of 1.5. Both repaint the whole client; the rest is
+// the layout's own: every item view info and its elements moved by the
+// offset, the placing pass over the tree, and the scroll bars set to the
+// new position. Tab across 300 hosted edits: 0.97 to 1.2 times the form's
+// own (the layout answers the form's tab list from its items, in layout
+// order); with a layout taller than its window every Tab also scrolls the
+// focused edit into view, and that run is a scroll per key, not a Tab.

@@ -318,6 +318,13 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual bool CanInplaceRename() const;
   void InplaceRename();
 
+  // ---- the selection drawn over the layout while customizing
+  // (dxLayoutSelection.cpp): the selected item's fill, markers and frame;
+  // the hatch of a locked group; true when something selected was painted
+  virtual void PaintSelection(core::TcxCanvas* ACanvas);
+  virtual void PaintLockedState(core::TcxCanvas* ACanvas);
+  virtual bool PaintSelectionLayer(core::TcxCanvas* ACanvas);
+
   // ---- hit tests (dxLayoutHitTests.cpp)
   virtual TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
   virtual const rtl::ClassInfo& GetHitTestClass() const;

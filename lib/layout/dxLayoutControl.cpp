@@ -23,6 +23,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/rtl/scoped.h"
 #include "platform/win/input.h"
 #include "platform/win/message_loop.h"
@@ -181,6 +182,11 @@ void TdxLayoutControlPainter::DrawBackground(core::TcxCanvas* ACanvas) {
 
 void TdxLayoutControlPainter::DrawContent(core::TcxCanvas* ACanvas) {
   dxLayoutPaintContainer(FControl->Container(), ACanvas);
+  // While customizing, the selection and the locked groups lie over the layout.
+  TdxLayoutControlContainer* container = FControl->Container();
+  if (container->IsCustomization() && FControl->ViewInfo()->IsValid() && FControl->Items() &&
+      FControl->Items()->ViewInfo())
+    FControl->Items()->ViewInfo()->PaintSelectionLayer(ACanvas);
 }
 
 // ---- options ------------------------------------------------------------------------------------
@@ -266,6 +272,100 @@ bool TdxStoringOptions::CanRestoreFromRegistry() const {
   return opened;
 }
 
+// ---- the rename editor --------------------------------------------------------------------------
+
+class TdxSelectionLayerInplaceEdit : public ui::TEdit {
+  RTL_CLASS(TdxSelectionLayerInplaceEdit, ui::TEdit)
+
+ public:
+  TdxSelectionLayerInplaceEdit(TComponent* AOwner, TdxCustomLayoutControl* AControl)
+      : ui::TEdit(AOwner), FControl(AControl) {
+    SetTabStop(false);
+  }
+  // Hidden without a word to the control: the rename is over already.
+  void HideEditor() {
+    FHiding = true;
+    rtl::ScopeExit done([this] { FHiding = false; });
+    const bool hadFocus = Focused();
+    SetVisible(false);
+    if (hadFocus && FControl->CanFocus()) FControl->SetFocus();
+  }
+
+ protected:
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override {
+    if (Key == win::VK_F2) {
+      Key = 0;
+      FControl->EndRename(true);
+      return;
+    }
+    ui::TEdit::KeyDown(Key, Shift);
+  }
+  void KeyPress(rtl::Char& Key) override {
+    if (Key == u'\t' || Key == u'\r' || Key == 27) {
+      const bool accept = Key != 27;
+      Key = 0;
+      FControl->EndRename(accept);
+      return;
+    }
+    ui::TEdit::KeyPress(Key);
+  }
+  void WndProc(ui::TMessage& Message) override {
+    if (Message.Msg == win::WM_KILLFOCUS && !FHiding && FControl->IsRenaming()) {
+      ui::TEdit::WndProc(Message);
+      FControl->EndRename(true);
+      return;
+    }
+    ui::TEdit::WndProc(Message);
+    if (Message.Msg == win::WM_GETDLGCODE) Message.Result |= ui::DLGC_WANTTAB | ui::DLGC_WANTALLKEYS;
+  }
+
+ private:
+  TdxCustomLayoutControl* FControl;
+  bool FHiding = false;
+};
+
+void TdxLayoutControlContainer::BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont) {
+  TdxLayoutContainer::BeginRename(AItem, ABounds, AFont);
+  if (FControl && AItem) FControl->BeginRename(AItem, ABounds, AFont);
+}
+
+void TdxCustomLayoutControl::BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont) {
+  if (!AItem || !HandleAllocated()) return;
+  if (FRenaming) EndRename(true);
+  if (!FInplaceEdit) {
+    FInplaceEdit = rtl::Create<TdxSelectionLayerInplaceEdit>(this, this);
+    FInplaceEdit->SetVisible(false);
+    FInplaceEdit->SetParent(this);
+  }
+  if (AFont) FInplaceEdit->Font()->Assign(AFont);
+  FRenaming = true;
+  FInplaceEditBounds = ABounds;
+  FRenameStartOffset = TPoint{LeftPos(), TopPos()};
+  FInplaceEdit->SetBoundsRect(ABounds);
+  FInplaceEdit->SetText(AItem->GetInplaceRenameCaption());
+  FInplaceEdit->SetVisible(true);
+  FInplaceEdit->BringToFront();
+  if (FInplaceEdit->CanFocus()) FInplaceEdit->SetFocus();
+  FInplaceEdit->SelectAll();
+}
+
+void TdxCustomLayoutControl::EndRename(bool AAccept) {
+  if (!FRenaming) return;
+  FRenaming = false;
+  const String text = FInplaceEdit ? FInplaceEdit->Text() : String();
+  if (FInplaceEdit) FInplaceEdit->HideEditor();
+  // The item may have gone meanwhile: the container forgets it then.
+  if (FContainer && FContainer->RenamingItem()) {
+    if (AAccept) FContainer->EndRename(text);
+    else FContainer->CancelRename();
+  }
+  if (HandleAllocated()) Invalidate();
+}
+
+bool TdxCustomLayoutControl::IsInternalControl(ui::TControl* AControl) {
+  return (AControl && AControl == FInplaceEdit) || lookandfeel::TcxScrollingControl::IsInternalControl(AControl);
+}
+
 // ---- the window ---------------------------------------------------------------------------------
 
 TdxCustomLayoutControl::TdxCustomLayoutControl(TComponent* AOwner)
@@ -295,6 +395,9 @@ void TdxCustomLayoutControl::AfterConstruction() {
   FContainer = container.release();
   FContainer->SetControl(this);
   FContainer->Initialize();
+  FSelectionHelper = std::make_unique<TdxLayoutRunTimeSelectionHelper>(FContainer);
+  FSelectionHelper->AddSelectionChangedListener(this);
+  FContainer->SetSelectionHelper(FSelectionHelper.get());
   FContainer->SetOnChanged(rtl::TNotifyEvent::bind<&TdxCustomLayoutControl::ContainerChangedHandler>(this));
   FPainter = std::make_unique<TdxLayoutControlPainter>(this);
   FViewInfo = std::make_unique<TdxLayoutControlViewInfo>(this);
@@ -314,17 +417,29 @@ void TdxCustomLayoutControl::BeforeDestruction() {
 }
 
 TdxCustomLayoutControl::~TdxCustomLayoutControl() {
+  FRenaming = false;
+  FInplaceEdit = nullptr;
   FDragDropItem = nullptr;
   FDestroyingLayout = true;
   FViewInfo.reset();
   FPainter.reset();
   if (FContainer) {
     FContainer->SetOnChanged({});
+    FContainer->SetSelectionHelper(nullptr);
+    FSelectionHelper->RemoveSelectionChangedListener(this);
     FContainer->UnregisterFonts();
     TdxLayoutControlContainer* container = FContainer;
     FContainer = nullptr;
     container->Free();
   }
+  FSelectionHelper.reset();
+}
+
+void TdxCustomLayoutControl::SelectionChanged(const std::vector<TComponent*>&, TdxSelectionAction) {
+  if (FDestroyingLayout || !FContainer) return;
+  if (HandleAllocated()) Invalidate();
+  PostBuildSelectionLayer();
+  FContainer->CustomizeFormPostUpdate({cfutSelection});
 }
 
 void TdxCustomLayoutControl::RefreshBoldFont() {
@@ -411,6 +526,10 @@ void TdxCustomLayoutControl::ScrollPosChanged() {
   viewInfo->ScrollBy(FLayoutScroll.x - scroll.x, FLayoutScroll.y - scroll.y);
   FLayoutScroll = scroll;
   FContainer->PlaceControls(nullptr);
+  // The rename editor stays over its item.
+  if (FRenaming && FInplaceEdit)
+    FInplaceEdit->SetBoundsRect(layoutControlMove(FInplaceEditBounds, FRenameStartOffset.x - scroll.x,
+                                                  FRenameStartOffset.y - scroll.y));
   UpdateScrollBars();
   Invalidate();
   Update();
@@ -654,6 +773,17 @@ void TdxCustomLayoutControl::MouseLeave(ui::TControl* AControl) {
 
 void TdxCustomLayoutControl::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   lookandfeel::TcxScrollingControl::KeyDown(Key, Shift);
+  // F2 renames the first selected item while customizing.
+  if (Key == win::VK_F2 && Customization() && FSelectionHelper) {
+    std::vector<TComponent*> selection;
+    FSelectionHelper->GetSelection(selection);
+    for (TComponent* component : selection)
+      if (auto* item = dynamic_cast<TdxCustomLayoutItem*>(component); item && item->HasValidViewInfo()) {
+        item->ViewInfo()->InplaceRename();
+        Key = 0;
+        return;
+      }
+  }
   if (Key != 0 && FContainer) FContainer->KeyDown(Key, Shift);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutSelection.h"
 #include "lib/lookandfeel/cxControls.h"
 
 namespace rtl {
@@ -18,6 +19,7 @@ namespace layout {
 
 class TdxCustomLayoutControl;
 class TdxCustomLayoutHitTest;
+class TdxSelectionLayerInplaceEdit;
 
 using lookandfeel::TdxChangeType;
 
@@ -62,6 +64,7 @@ class TdxLayoutControlContainer : public TdxLayoutContainer {
   void InvalidateRect(const TRect& R, bool AEraseBackground) override;
   void MakeVisible(const TRect& R, bool AFully) override;
   void CustomizationChanged() override;
+  void BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont) override;
   // Floating groups live in float forms with a layout control of their own
   // (dxLayoutFloatForm.cpp).
   bool IsFloatingSupported() const override { return true; }
@@ -183,7 +186,9 @@ class TdxStoringOptions : public TPersistent {
   bool FStoreToRegistry = false;
 };
 
-class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl, public IdxLayoutContainerOwner {
+class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
+                               public IdxLayoutContainerOwner,
+                               public IdxSelectionChanged {
   RTL_CLASS(TdxCustomLayoutControl, lookandfeel::TcxScrollingControl)
 
  public:
@@ -225,6 +230,16 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl, public I
   void SetLayoutLookAndFeel(TdxCustomLayoutLookAndFeel* AValue) { FContainer->SetLayoutLookAndFeel(AValue); }
   void SetAutoSize(bool Value) override;
   void SetOnCustomization(const rtl::TNotifyEvent& AValue) { FOnCustomization = AValue; }
+  // The selection while customizing at run time.
+  TdxLayoutRunTimeSelectionHelper* SelectionHelper() const { return FSelectionHelper.get(); }
+  // The caption editor over the item being renamed: Tab, Enter, F2 or the
+  // focus leaving accept the text, Esc refuses it.
+  void BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont);
+  void EndRename(bool AAccept);
+  bool IsRenaming() const { return FRenaming; }
+  TdxSelectionLayerInplaceEdit* InplaceEdit() const { return FInplaceEdit; }
+  // IdxSelectionChanged: the frames and the customize form follow.
+  void SelectionChanged(const std::vector<TComponent*>& ASelection, TdxSelectionAction AAction) override;
 
   // ---- storing
   void Store();
@@ -279,6 +294,7 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl, public I
   lookandfeel::TcxDragAndDropObjectClass GetDragAndDropObjectClass() override;
   bool AllowDragAndDropWithoutFocus() override;
   void AlignControls(ui::TControl*, TRect&) override {}
+  bool IsInternalControl(ui::TControl* AControl) override;
   virtual void DoCustomization();
   virtual std::unique_ptr<TdxLayoutControlContainer> CreateContainer();
 
@@ -309,6 +325,7 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl, public I
   std::unique_ptr<TdxLayoutControlViewInfo> FViewInfo;
   TdxLayoutControlContainer* FContainer = nullptr;  // owned (freed in the destructor)
   std::unique_ptr<rtl::TMemoryStream> FStoredStream;
+  std::unique_ptr<TdxLayoutRunTimeSelectionHelper> FSelectionHelper;
   bool FRedrawOnResize = true;
   bool FDestroyingLayout = false;
   bool FAdjustingSize = false;
@@ -316,6 +333,12 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl, public I
   TPoint FLayoutScroll{};
   lookandfeel::TcxDragAndDropObjectClass FDragDropObjectClass = nullptr;
   rtl::TNotifyEvent FOnCustomization;
+  // The rename editor: made on first use, then only hidden, never freed
+  // inside one of its own handlers.
+  TdxSelectionLayerInplaceEdit* FInplaceEdit = nullptr;
+  bool FRenaming = false;
+  TRect FInplaceEditBounds{};
+  TPoint FRenameStartOffset{};
 };
 
 class TdxLayoutControl : public TdxCustomLayoutControl {

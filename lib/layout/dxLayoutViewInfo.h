@@ -343,6 +343,8 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   TdxCustomLayoutItem* GetItemWithMouse(const TPoint& P) override;
   // The children first, in their order, then the group itself.
   TdxCustomLayoutHitTest* GetHitTest(const TPoint& P) override;
+  // The group's own, then each child's over it.
+  bool PaintSelectionLayer(core::TcxCanvas* ACanvas) override;
   const rtl::ClassInfo& GetHitTestClass() const override;
   void CalculateInternalTabOrders(int& AOrder) override;
   void CalculateTabOrders(int& AOrder) override;

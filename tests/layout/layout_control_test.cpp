@@ -23,6 +23,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/message_loop.h"
 #include "tests/layout/layout_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_support.h"
 
 namespace layout_test {
@@ -464,6 +465,306 @@ TEST_F(LayoutControlStoreTest, ACurrentStoreWhoseCaptionLooksLikeAnOldLayoutIsRe
   stream.SetPosition(0);
   control->LoadFromStream(&stream);
   EXPECT_EQ(userCaption(control), stored);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+// ---- run-time selection ---------------------------------------------------------------------------
+
+namespace layout_test {
+namespace {
+
+class LayoutControlSelectionTest : public LayoutControlTest {
+ protected:
+  void SetUp() override {
+    LayoutControlTest::SetUp();
+    for (const char16_t* caption : {u"Um", u"Dois", u"Tres"}) {
+      auto* item = control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+      item->SetCaption(caption);
+      labels.push_back(item);
+    }
+    win::headless::ProcessMessages();
+    control->SetCustomization(true);
+    win::headless::ProcessMessages();
+  }
+  void TearDown() override {
+    control->SetCustomization(false);
+    LayoutControlTest::TearDown();
+  }
+  // A click in the middle of the item, as a person makes it, with modifier keys held.
+  void click(TdxCustomLayoutItem* AItem, std::initializer_list<win::UINT> AKeys = {}) {
+    const TRect r = itemBounds(AItem);
+    const TPoint screen = control->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    for (win::UINT key : AKeys) win::headless::KeyDown(key);
+    win::headless::Click(screen.x, screen.y);
+    for (win::UINT key : AKeys) win::headless::KeyUp(key);
+    win::headless::ProcessMessages();
+  }
+  std::vector<TComponent*> selection() const {
+    std::vector<TComponent*> result;
+    control->SelectionHelper()->GetSelection(result);
+    return result;
+  }
+  std::vector<TdxCustomLayoutItem*> labels;
+};
+
+TEST_F(LayoutControlSelectionTest, ShiftAddsCtrlTogglesAPlainClickSelectsOne) {
+  click(labels[0]);
+  EXPECT_EQ(selection(), (std::vector<TComponent*>{labels[0]}));
+  EXPECT_TRUE(labels[0]->IsSelected());
+  click(labels[2], {win::VK_SHIFT});
+  EXPECT_EQ(selection(), (std::vector<TComponent*>{labels[0], labels[2]}));
+  click(labels[0], {win::VK_CONTROL});
+  EXPECT_EQ(selection(), (std::vector<TComponent*>{labels[2]}));
+  click(labels[1]);
+  EXPECT_EQ(selection(), (std::vector<TComponent*>{labels[1]}));
+  // A selected item freed by code leaves the selection.
+  labels[1]->Free();
+  EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(LayoutControlSelectionTest, DeleteSelectionFreesWhatMayGoAndKeepsTheRoot) {
+  click(labels[0]);
+  click(labels[2], {win::VK_SHIFT});
+  control->SelectionHelper()->SelectComponent(control->Items(), {ui::TShiftStateItem::ssShift});
+  ASSERT_EQ(selection().size(), 3u);
+  control->SelectionHelper()->DeleteSelection();
+  win::headless::ProcessMessages();
+  ASSERT_EQ(control->Items()->Count(), 1);
+  EXPECT_EQ(control->Items()->Items(0), labels[1]);
+  EXPECT_NE(control->Items(), nullptr);
+  EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(LayoutControlSelectionTest, AnItemFreedWhileDraggedLeavesTheDragHarmless) {
+  const TRect r = itemBounds(labels[0]);
+  const TPoint start = control->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  win::headless::MouseDown(win::MouseButton::Left, start.x, start.y);
+  for (int step = 1; step <= 4; ++step) win::headless::MouseMove(start.x + 5 * step, start.y + 3 * step);
+  win::headless::ProcessMessages();
+  ASSERT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsInProcess);
+  labels[0]->Free();
+  win::headless::MouseMove(start.x + 40, start.y + 30);
+  win::headless::MouseUp(win::MouseButton::Left, start.x + 40, start.y + 30);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone);
+  EXPECT_EQ(control->Items()->Count(), 2);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+// ---- renaming a caption in place ----------------------------------------------------------------
+
+namespace layout_test {
+namespace {
+
+class LayoutControlRenameTest : public LayoutControlTest {
+ protected:
+  void SetUp() override {
+    LayoutControlTest::SetUp();
+    for (int i = 0; i < 25; ++i) {
+      auto* item = control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+      item->SetCaption(u"Campo " + rtl::IntToStr(i));
+      labels.push_back(item);
+    }
+    win::headless::ProcessMessages();
+    control->SetCustomization(true);
+    win::headless::ProcessMessages();
+  }
+  void TearDown() override {
+    control->SetCustomization(false);
+    LayoutControlTest::TearDown();
+  }
+  // Selects the item by a click, then F2 on the layout.
+  void startRename(TdxCustomLayoutItem* AItem) {
+    const TRect r = itemBounds(AItem);
+    const TPoint screen = control->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win::headless::Click(screen.x, screen.y);
+    win::headless::ProcessMessages();
+    control->SetFocus();
+    win::headless::PressKey(win::VK_F2);
+    win::headless::ProcessMessages();
+  }
+  ui::TEdit* editor() const { return reinterpret_cast<ui::TEdit*>(control->InplaceEdit()); }
+  std::vector<TdxCustomLayoutItem*> labels;
+};
+
+TEST_F(LayoutControlRenameTest, TypedTextIsKeptByTabEnterAndFocusLossAndDroppedByEsc) {
+  struct Case {
+    const char* what;
+    std::function<void()> finish;
+    const char* caption;
+  } cases[] = {
+      {"Tab", [] { win::headless::PressKey(win::VK_TAB, u"\t"); }, "Novo"},
+      {"Enter", [] { win::headless::PressKey(win::VK_RETURN, u"\r"); }, "Novo"},
+      {"Esc", [] { win::headless::PressKey(win::VK_ESCAPE, u"\x1b"); }, "Campo 3"},
+      {"focus elsewhere", [this] { control->SetFocus(); }, "Novo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    labels[3]->SetCaption(u"Campo 3");
+    startRename(labels[3]);
+    ASSERT_TRUE(control->IsRenaming());
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(editor()->Visible());
+    EXPECT_EQ(controlU8(editor()->Text()), "Campo 3");
+    win::headless::TypeText(u"Novo");
+    win::headless::ProcessMessages();
+    c.finish();
+    win::headless::ProcessMessages();
+    EXPECT_FALSE(control->IsRenaming());
+    EXPECT_FALSE(editor()->Visible());
+    EXPECT_EQ(controlU8(labels[3]->Caption()), c.caption);
+  }
+}
+
+TEST_F(LayoutControlRenameTest, TheEditorFollowsAScrollAndSurvivesItsItem) {
+  ASSERT_GT(control->ContentSize().cy, control->ClientSize().cy);
+  startRename(labels[4]);
+  ASSERT_TRUE(control->IsRenaming());
+  const int top = editor()->Top();
+  control->SetTopPos(30);
+  EXPECT_EQ(editor()->Top(), top - control->TopPos());
+  // The item goes while its caption is edited: the editor closes quietly.
+  labels[4]->Free();
+  win::headless::PressKey(win::VK_RETURN, u"\r");
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(control->IsRenaming());
+  EXPECT_EQ(control->Items()->Count(), 24);
+  // The editor is no item of the layout.
+  EXPECT_EQ(control->FindItem(editor()), nullptr);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+// ---- what the window shows ----------------------------------------------------------------------
+
+namespace layout_test {
+namespace {
+
+class LayoutControlPictureTest : public LayoutControlTest {
+ protected:
+  gdi::ImageBGRA shot() {
+    win::headless::ProcessMessages();
+    control->Repaint();
+    win::headless::ProcessMessages();
+    return win::headless::Screenshot(control->Handle());
+  }
+};
+
+TEST_F(LayoutControlPictureTest, TheWindowScrolledShowsTheItemsAtTheirNewPlaces) {
+  std::vector<ui::TEdit*> edits;
+  for (int i = 0; i < 12; ++i) edits.push_back(addEdit(control, u"Campo " + rtl::IntToStr(i)));
+  win::headless::ProcessMessages();
+  control->SetTopPos(60);
+  win::headless::ProcessMessages();
+  // The first edit whose top shows: its caption is its item's, at the same height.
+  ui::TEdit* first = nullptr;
+  for (ui::TEdit* edit : edits)
+    if (edit->Top() >= 0) {
+      first = edit;
+      break;
+    }
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(controlU8(first->Text()), controlU8(control->FindItem(first)->Caption()));
+  EXPECT_EQ(controlU8(first->Text()), "Campo 2");
+  EXPECT_EQ(control->GetHitTest(first->Left() + 2, first->Top() + 2)->Item(), control->FindItem(first));
+  EXPECT_GOLDEN(shot(), "layout", "window_scrolled");
+}
+
+TEST_F(LayoutControlPictureTest, CustomizingShowsTheSelectedItemsMarkersAndTheLockedGroupHatched) {
+  auto* label = control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+  label->SetCaption(u"Selecionado");
+  label->SizeOptions()->SetSizableHorz(true);
+  label->SizeOptions()->SetSizableVert(true);
+  label->SetAlignHorz(ahLeft);
+  auto* locked = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  locked->SetCaption(u"Trancado");
+  locked->SetLocked(true);
+  addEdit(control, u"Dentro", locked);
+  win::headless::ProcessMessages();
+  control->SetCustomization(true);
+  control->SelectionHelper()->SelectComponent(label, {});
+  gdi::ImageBGRA image = shot();
+  EXPECT_TRUE(label->IsSelected());
+  // A marker of the selected item is where the sizing hit test finds it.
+  std::vector<TRect> selectable, fixed;
+  label->ViewInfo()->GetSelectionMarkers(selectable, fixed);
+  ASSERT_NE(selectable[4], TRect{});
+  EXPECT_EQ(control->GetHitTest(selectable[4].left + 1, selectable[4].top + 1)->HitTestCode(), 70);
+  // The marker is drawn in the selection colour (BGR in the picture).
+  const std::uint32_t pixel =
+      image.pixels[std::size_t(selectable[4].top + 2) * image.width + std::size_t(selectable[4].left + 2)];
+  EXPECT_EQ(pixel & 0xFFFFFF, 0x5387BDu);
+  EXPECT_GOLDEN(image, "layout", "window_customizing");
+  control->SetCustomization(false);
+}
+
+TEST_F(LayoutControlPictureTest, TheRenameEditorLiesOverTheCaption) {
+  auto* label = control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+  label->SetCaption(u"Antigo nome");
+  addEdit(control, u"Outro");
+  win::headless::ProcessMessages();
+  control->SetCustomization(true);
+  control->SelectionHelper()->SelectComponent(label, {});
+  control->SetFocus();
+  win::headless::PressKey(win::VK_F2);
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(control->IsRenaming());
+  win::headless::TypeText(u"Novo nome");
+  win::headless::ProcessMessages();
+  auto* editor = reinterpret_cast<ui::TEdit*>(control->InplaceEdit());
+  EXPECT_EQ(controlU8(editor->Text()), "Novo nome");
+  EXPECT_EQ(controlU8(label->Caption()), "Antigo nome");
+  EXPECT_GOLDEN(shot(), "layout", "window_rename");
+  win::headless::PressKey(win::VK_ESCAPE, u"\x1b");
+  control->SetCustomization(false);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+// ---- the reference picture of the X11 test ----------------------------------------------------------
+
+#include "tests/layout/layout_x11_form.h"
+
+namespace layout_test {
+namespace {
+
+using LayoutX11FormTest = LayoutTest;
+
+// The same form on the headless screen: the first edit clicked, Tab pressed,
+// the second tab clicked, the mouse left in the corner.
+TEST_F(LayoutX11FormTest, TabThroughEditsAndATabClicked) {
+  std::unique_ptr<ui::TForm> x11Form(rtl::Create<ui::TForm>(nullptr));
+  x11Form->SetBorderStyle(ui::bsNone);
+  x11Form->SetBounds(100, 100, layout_x11::kLayoutX11FormWidth, layout_x11::kLayoutX11FormHeight);
+  layout_x11::LayoutX11Form f = layout_x11::BuildLayoutX11Form(x11Form.get());
+  x11Form->Show();
+  win::headless::ProcessMessages();
+  const TPoint nome = f.edits[0]->ClientToScreen(TPoint{5, 5});
+  win::headless::Click(nome.x, nome.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(x11Form->ActiveControl(), f.edits[0]);
+  win::headless::PressKey(win::VK_TAB);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(x11Form->ActiveControl(), f.edits[1]);
+  const TPoint tab = f.control->ClientToScreen(layout_x11::LayoutX11TabCentre(f, 1));
+  win::headless::Click(tab.x, tab.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(f.tabs->ItemIndex(), 1);
+  EXPECT_TRUE(f.edits[3]->Visible() && f.edits[3]->Left() < 10000);
+  EXPECT_EQ(controlU8(f.edits[3]->Text()), "Contribuinte");
+  const TPoint corner = x11Form->ClientToScreen(
+      TPoint{layout_x11::kLayoutX11FormWidth - 1, layout_x11::kLayoutX11FormHeight - 1});
+  win::headless::MouseMove(corner.x, corner.y);
+  win::headless::ProcessMessages();
+  EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "layout", "x11_form");
+  x11Form.reset();
+  win::headless::ProcessMessages();
 }
 
 }  // namespace

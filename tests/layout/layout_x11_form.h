@@ -1,0 +1,68 @@
+#pragma once
+// The form the layout's X11 test shows, built the same way on the headless
+// screen for its reference picture: a layout control with two edits and a
+// tabbed group of two pages, an edit on each, on a borderless form.
+#include <vector>
+
+#include "lib/layout/dxLayoutControl.h"
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutTabbed.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+
+namespace layout_x11 {
+
+using namespace layout;
+
+struct LayoutX11Form {
+  TdxLayoutControl* control = nullptr;
+  std::vector<ui::TEdit*> edits;  // Nome, Morada, then one per page
+  TdxLayoutGroup* tabs = nullptr;
+};
+
+inline constexpr int kLayoutX11FormWidth = 360;
+inline constexpr int kLayoutX11FormHeight = 220;
+
+inline LayoutX11Form BuildLayoutX11Form(ui::TForm* AForm) {
+  LayoutX11Form result;
+  AForm->SetColor(ui::clBtnFace);
+  result.control = rtl::Create<TdxLayoutControl>(AForm);
+  result.control->SetName(u"Layout1");
+  result.control->SetParent(AForm);
+  result.control->SetBounds(0, 0, kLayoutX11FormWidth, kLayoutX11FormHeight);
+  result.control->Font()->SetName(u"Tahoma");
+  result.control->Font()->SetHeight(-11);
+  TdxLayoutContainer* container = result.control->Container();
+  container->BeginUpdate();
+  auto addEdit = [&](const char16_t* ACaption, TdxCustomLayoutGroup* AGroup) {
+    auto* edit = rtl::Create<ui::TEdit>(AForm);
+    edit->SetText(ACaption);
+    auto* item = static_cast<TdxLayoutItem*>(container->CreateItem(TdxLayoutItem::classInfo(), AGroup));
+    item->SetCaption(ACaption);
+    item->SetControl(edit);
+    result.edits.push_back(edit);
+  };
+  addEdit(u"Nome", container->Root());
+  addEdit(u"Morada", container->Root());
+  result.tabs = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+  result.tabs->SetLayoutDirection(ldTabbed);
+  for (const char16_t* page : {u"Geral", u"Fiscal"}) {
+    auto* group = container->CreateGroup(nullptr, result.tabs);
+    group->SetCaption(page);
+    addEdit(page == std::u16string_view(u"Geral") ? u"Telefone" : u"Contribuinte", group);
+  }
+  container->EndUpdate();
+  return result;
+}
+
+// The centre of a tab, in the layout control's client coordinates.
+inline ui::TPoint LayoutX11TabCentre(const LayoutX11Form& AForm, int AVisibleIndex) {
+  auto* viewInfo = static_cast<TdxLayoutGroupViewInfo*>(AForm.tabs->ViewInfo());
+  auto* specific = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(viewInfo->Specific());
+  const ui::TRect r = specific->TabViewInfo()->TabViewInfo(AVisibleIndex)->VisibleRect();
+  const ui::TRect b = specific->TabControlBounds();
+  return ui::TPoint{b.left + (r.left + r.right) / 2, b.top + (r.top + r.bottom) / 2};
+}
+
+}  // namespace layout_x11
