@@ -23,11 +23,20 @@
 // painting of the uncovered band; and Tab pressed across 300 edits hosted
 // by a layout control against the same 300 edits straight on a form,
 // ordered by the form's own FindNextControl (x_bare; aim: within 1.5).
+// Dragging: one mouse move of an item dragged over a 1,920 x 1,080 form of
+// 1,000 labels (10 groups of 10 groups of 10): the drag's UpdateStates (hit
+// test, drop part, destination, alignment), the destination marker painted
+// into a selection layer of the client size and the layer blended onto the
+// window; against a floor that finds the item under the point by scanning
+// the same rectangles and blends the same marker, drawn into a bitmap of the
+// client size, onto the window (x_bare; aim: within 2; the time per move is
+// reported against a 16 ms frame as x_frame).
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +44,7 @@
 #include "bench/short_mode.h"
 #include "bench/ratio_report.h"
 #include "lib/core/dxLibraryUnits.h"
+#include "lib/core/cxGraphics.h"
 #include "lib/core/cxStorage.h"
 #include "lib/editors/cxEditorsUnits.h"
 #include "lib/editors_ext/cxEditorsExtUnits.h"
@@ -43,6 +53,9 @@
 #include "lib/lists/cxTreeView.h"
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
+#include "lib/core/dxGDIPlusClasses.h"
+#include "lib/layout/dxLayoutDragAndDrop.h"
+#include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/lists/cxPC.h"
@@ -55,6 +68,8 @@
 #include "platform/ui/treeview.h"
 #include "platform/win/headless.h"
 #include "platform/win/message_loop.h"
+#include "platform/gdi/blit.h"
+#include "platform/win/paint.h"
 
 namespace {
 
@@ -523,6 +538,193 @@ void BM_LayoutControlTab300(benchmark::State& state) {
   win::headless::ProcessMessages();
 }
 BENCHMARK(BM_LayoutControlTab300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
+// ---- dragging -----------------------------------------------------------------------------------
+
+// The layout's window: it owns the drag, as the layout control does.
+class LayoutBenchDragHost : public lookandfeel::TcxControl, public layout::IdxLayoutContainerOwner {
+  RTL_CLASS(LayoutBenchDragHost, lookandfeel::TcxControl)
+
+ public:
+  explicit LayoutBenchDragHost(rtl::TComponent* AOwner) : lookandfeel::TcxControl(AOwner) {}
+  layout::TdxLayoutContainer* container = nullptr;
+  layout::TdxLayoutContainer* GetContainer() override { return container; }
+};
+
+class LayoutBenchDragContainer : public BenchLayoutContainer {
+  RTL_CLASS(LayoutBenchDragContainer, BenchLayoutContainer)
+
+ public:
+  using BenchLayoutContainer::BenchLayoutContainer;
+  std::unique_ptr<layout::TdxLayoutContainerViewInfo> CreateViewInfo() override {
+    return std::make_unique<layout::TdxLayoutContainerViewInfo>(this);
+  }
+  ui::TRect GetClientBounds() const override { return ui::TRect{0, 0, 1920, 1080}; }
+  ui::TRect GetClientRect() const override { return GetClientBounds(); }
+};
+
+struct LayoutBenchDragForm {
+  LayoutBenchDragForm() {
+    world();
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetBounds(0, 0, 1940, 1100);
+    host = rtl::Create<LayoutBenchDragHost>(form.get());
+    host->SetName(u"Layout1");
+    host->SetParent(form.get());
+    host->SetBounds(0, 0, 1920, 1080);
+    form->Show();
+    container = rtl::Create<LayoutBenchDragContainer>(form.get());
+    container->itemsParent = host;
+    container->font.SetName(u"Tahoma");
+    container->font.SetHeight(-11);
+    container->Initialize();
+    host->container = container;
+    container->BeginUpdate();
+    container->Root()->SetLayoutDirection(layout::ldHorizontal);
+    container->Root()->SetAlignHorz(layout::ahClient);
+    container->Root()->SetAlignVert(layout::avClient);
+    for (int i = 0; i < 10; ++i) {
+      auto* outer = static_cast<layout::TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+      outer->SetAlignHorz(layout::ahClient);
+      for (int j = 0; j < 10; ++j) {
+        auto* inner = static_cast<layout::TdxLayoutGroup*>(container->CreateGroup(nullptr, outer));
+        inner->SetLayoutDirection(j % 2 ? layout::ldHorizontal : layout::ldVertical);
+        for (int k = 0; k < 10; ++k)
+          container->CreateItem(layout::TdxLayoutLabeledItem::classInfo(), inner)
+              ->SetCaption(u"Campo " + rtl::IntToStr(i * 100 + j * 10 + k));
+      }
+    }
+    container->SetCustomization(true);
+    container->EndUpdate(false);
+    win::headless::ProcessMessages();
+    // Points spread over the form, the mouse's path.
+    for (int y = 40; y < 1060; y += 97)
+      for (int x = 30; x < 1900; x += 173) points.push_back(ui::TPoint{x, y});
+  }
+  ~LayoutBenchDragForm() { container = nullptr; }
+  std::unique_ptr<ui::TForm> form;
+  LayoutBenchDragHost* host = nullptr;
+  LayoutBenchDragContainer* container = nullptr;
+  std::vector<ui::TPoint> points;
+};
+
+// The layer a move shows: cleared, marked, blended onto the window.
+void layoutBenchShowLayer(core::TcxBitmap32& ALayer, gdi::HDC AWindowDC) {
+  gdi::BLENDFUNCTION blend;
+  blend.AlphaFormat = gdi::AC_SRC_ALPHA;
+  gdi::AlphaBlend(AWindowDC, 0, 0, 1920, 1080, ALayer.cxCanvas()->Handle(), 0, 0, 1920, 1080, blend);
+}
+
+// The markers the drag showed, by point: the floor draws the same ones.
+struct LayoutBenchMarker {
+  ui::TRect bounds;
+  layout::TdxLayoutAlign align;
+};
+std::vector<LayoutBenchMarker> gDragMarkers;
+double gDragMeasured = 0;
+
+void BM_LayoutDragMouseMove(benchmark::State& state) {
+  LayoutBenchDragForm f;
+  // A label of the last group is carried, as a person picks one up.
+  layout::TdxCustomLayoutItem* source = f.container->AbsoluteItems(f.container->AbsoluteItemCount() - 1);
+  auto* object = static_cast<layout::TdxLayoutDragAndDropObject*>(layout::dxLayoutCreateDragAndDropObject(f.host));
+  object->Init(source, source->ViewInfo() ? ui::TPoint{source->ViewInfo()->Bounds().left + 2, source->ViewInfo()->Bounds().top + 2} : ui::TPoint{});
+  object->DoBeginDragAndDrop();
+  layout::TdxLayoutCustomDragAndDropController* controller = object->Controller();
+  core::TcxBitmap32 layer(1920, 1080, false);
+  gdi::HDC dc = win::GetDC(f.host->Handle());
+  size_t next = 0;
+  double total = 0;
+  int moves = 0, marked = 0;
+  for (auto _ : state) {
+    const ui::TPoint p = f.host->ClientToScreen(f.points[next++ % f.points.size()]);
+    const auto start = Clock::now();
+    controller->UpdateStatesAt(p);
+    layer.cxCanvas()->FillRect(ui::TRect{0, 0, 1920, 1080}, ui::clBlack);
+    controller->PaintDestinationArea(layer.cxCanvas());
+    layoutBenchShowLayer(layer, dc);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    marked += controller->CanDrop() && !core::cxRectIsEmpty(controller->GetDestinationBounds());
+    if (gDragMarkers.size() < f.points.size())
+      gDragMarkers.push_back({controller->GetDestinationBounds(), controller->DragDropInfo().ExpectedAlign});
+    state.SetIterationTime(seconds);
+    total += seconds;
+    ++moves;
+  }
+  win::ReleaseDC(f.host->Handle(), dc);
+  object->DoEndDragAndDrop(false);
+  object->Free();
+  if (marked == 0) state.SkipWithError("no move found a destination");
+  const double perMove = total / double(moves);
+  gDragMeasured = perMove;
+  state.counters["x_frame"] = perMove / 0.016;
+  state.counters["marked"] = double(marked) / double(moves);
+}
+BENCHMARK(BM_LayoutDragMouseMove)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(400));
+
+void BM_FloorScanAndBlendMarker(benchmark::State& state) {
+  LayoutBenchDragForm f;
+  // The same rectangles the layout's view infos hold, in tree order.
+  std::vector<ui::TRect> rects;
+  for (int i = 0; i < f.container->AbsoluteItemCount(); ++i)
+    if (layout::TdxCustomLayoutItemViewInfo* v = f.container->AbsoluteItems(i)->ViewInfo()) rects.push_back(v->Bounds());
+  core::TcxBitmap32 layer(1920, 1080, false);
+  gdi::HDC dc = win::GetDC(f.host->Handle());
+  size_t next = 0;
+  double total = 0;
+  int moves = 0;
+  if (gDragMarkers.empty()) state.SkipWithError("the drag's markers are needed first");
+  for (auto _ : state) {
+    if (gDragMarkers.empty()) break;
+    const ui::TPoint p = f.points[next++ % f.points.size()];
+    const auto start = Clock::now();
+    // The item under the point: the smallest rectangle holding it.
+    const ui::TRect* found = nullptr;
+    long long foundArea = 0;
+    for (const ui::TRect& r : rects)
+      if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+        const long long area = static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+        if (!found || area < foundArea) {
+          found = &r;
+          foundArea = area;
+        }
+      }
+    layer.cxCanvas()->FillRect(ui::TRect{0, 0, 1920, 1080}, ui::clBlack);
+    const LayoutBenchMarker& marker = gDragMarkers[(next - 1) % gDragMarkers.size()];
+    if (found && !core::cxRectIsEmpty(marker.bounds)) {
+      const ui::TRect& r = marker.bounds;
+      core::TdxGPPaintCanvas* gp = core::dxGPPaintCanvas();
+      gp->BeginPaint(layer.cxCanvas()->Handle(), ui::TRect{r.left - 8, r.top - 8, r.right + 8, r.bottom + 8});
+      gp->SetSmoothingMode(core::TdxGPSmoothingMode::smAntiAlias);
+      gp->RoundRect(r, 0x59, ui::clNone, 5, 5, 1, 255, 0);
+      static constexpr ui::TPoint arrow[] = {{0, 0}, {0, 6}, {1, 6}, {2, 5}, {3, 5}, {5, 7},
+                                             {7, 5}, {5, 3}, {5, 2}, {6, 1}, {6, 0}};
+      const auto horz = layout::dxLayoutAlignHorz(marker.align);
+      const auto vert = layout::dxLayoutAlignVert(marker.align);
+      for (const auto& [corner, sx, sy] : {std::tuple{ui::TPoint{r.left, r.top}, -1, -1},
+                                           std::tuple{ui::TPoint{r.right, r.top}, 1, -1},
+                                           std::tuple{ui::TPoint{r.left, r.bottom}, -1, 1},
+                                           std::tuple{ui::TPoint{r.right, r.bottom}, 1, 1}}) {
+        if ((horz == layout::ahLeft && sx > 0) || (horz == layout::ahRight && sx < 0)) continue;
+        if ((vert == layout::avTop && sy > 0) || (vert == layout::avBottom && sy < 0)) continue;
+        std::vector<ui::TPoint> points;
+        for (const ui::TPoint& a : arrow) points.push_back(ui::TPoint{corner.x + a.x * sx, corner.y + a.y * sy});
+        gp->Polygon(points, 0x000000, 0x00FF00);
+      }
+      gp->EndPaint();
+    }
+    layoutBenchShowLayer(layer, dc);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(found);
+    state.SetIterationTime(seconds);
+    total += seconds;
+    ++moves;
+  }
+  win::ReleaseDC(f.host->Handle(), dc);
+  const double perMove = total / double(moves);
+  if (perMove > 0) state.counters["x_bare"] = gDragMeasured / perMove;
+}
+BENCHMARK(BM_FloorScanAndBlendMarker)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(400));
+
 
 }  // namespace
 
@@ -539,7 +741,9 @@ int main(int argc, char** argv) {
                                {"page scroll, 1,000 items vs ScrollWindow + band (x_bare)", "BM_FloorScrollWindowPage",
                                 "BM_LayoutControlScrollPage"},
                                {"Tab across 300 hosted edits vs the form's own (x_bare)", "BM_FloorFormTab300",
-                                "BM_LayoutControlTab300"}});
+                                "BM_LayoutControlTab300"},
+                               {"drag mouse move, 1,000 items vs bare (x_bare)", "BM_FloorScanAndBlendMarker",
+                                "BM_LayoutDragMouseMove"}});
 }
 
 // Closing note (pinned to one core of an 8-core machine under a load of
@@ -585,3 +789,13 @@ int main(int argc, char** argv) {
 // own (the layout answers the form's tab list from its items, in layout
 // order); with a layout taller than its window every Tab also scrolls the
 // focused edit into view, and that run is a scroll per key, not a Tab.
+// Dragging (pinned to one core, load average 17, dev build, 400 moves over
+// 121 points of the form, two runs): a move takes 39-40 ms against a floor
+// of 37-38 ms, 1.04 to 1.09 times the floor (aim: within 2), 2.4 to 2.5
+// frames of 16 ms. Nearly all of both is blending the 1,920 x 1,080 layer
+// onto the window and drawing the anti-aliased marker; the 2 to 3 ms more
+// than the floor are the drag's own decisions (hit test of 1,111 view
+// infos, part, destination, alignment) beyond the floor's plain scan. The floor draws the very markers the drag showed
+// (their rectangles and arrows, recorded by the measured run, which
+// therefore runs first): a floor drawing four arrows where the drag shows
+// one or two was slower than the drag.

@@ -88,7 +88,7 @@ void TdxLayoutCustomDragAndDropObject::Modified() {
 }
 
 bool TdxLayoutCustomDragAndDropObject::IsDragging() const {
-  return Control() && Control()->DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsInProcess;
+  return !FDropping && Control() && Control()->DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsInProcess;
 }
 
 // An item freed during its drag is no longer carried.

@@ -13,6 +13,8 @@
 #include "lib/core/dxWinHelpers.h"
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutQuickCustomization.h"
+#include "lib/layout/dxLayoutTabbed.h"
+#include "lib/layout/dxLayoutTabbedOptions.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/ui/controls.h"
@@ -47,6 +49,22 @@ bool dragDropIsCustomizeFormHit(TdxCustomLayoutHitTest* AHitTest) {
 
 void dxLayoutCorrectDropAreaPartForDrag(TdxCustomLayoutItem* AItem, TdxLayoutDropAreaPart& APart) {
   if (dxLayoutDragAndDropController) dxLayoutDragAndDropController->CorrectDropAreaPart(AItem, APart);
+}
+
+bool dxLayoutOpenTabUnderDrag(TdxLayoutGroupViewInfo* AGroup, const TPoint& P) {
+  auto* drag = dynamic_cast<TdxLayoutDragAndDropObject*>(dxLayoutDragAndDropObject);
+  if (!drag || !drag->CanDrop() || !AGroup) return false;
+  auto* specific = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(AGroup->Specific());
+  TdxCustomLayoutGroup* group = AGroup->Group();
+  if (!specific || !group) return false;
+  const int tab = specific->GetHitTabIndex(P);
+  if (tab < 0 || tab >= group->VisibleCount()) return false;
+  TdxCustomLayoutItem* page = group->VisibleItems(tab);
+  if (group->ItemIndex() == page->Index()) return false;
+  // Through the tab settings, as a click on the tab does, so the strip follows.
+  TdxLayoutTabbedOptions* options = specific->GetTabbedOptions();
+  options->SetTabIndex(options->Tabs()->IndexOfObject(page));
+  return group->ItemIndex() == page->Index();
 }
 
 int dxLayoutGetDropIndex(TdxCustomLayoutGroup* AGroup, const TdxLayoutDragDropInfo& AInfo) {
@@ -129,6 +147,8 @@ void TdxLayoutCustomDragAndDropController::BeginDragAndDrop() {
   if (start == core::cxInvalidPoint || !sourceViewInfo) FDragImageOffset = TPoint{0, 0};
   else
     FDragImageOffset = TPoint{sourceViewInfo->Bounds().left - start.x, sourceViewInfo->Bounds().top - start.y};
+  // The image is taken while the item still shows where it was.
+  PrepareDragImage();
   TdxLayoutContainer* real = source->GetRealContainer();
   real->BeginUpdate();
   setParentBeforeDrag(source->Parent());
@@ -136,7 +156,6 @@ void TdxLayoutCustomDragAndDropController::BeginDragAndDrop() {
   source->SetParentBeforeDrag(FParentBeforeDrag, FIndexBeforeDrag);
   source->SetParent(nullptr);
   real->EndUpdate(true);
-  PrepareDragImage();
   const int w = FDragImage->Width(), h = FDragImage->Height();
   FDragImageOffset.x = std::min(0, FDragImageOffset.x);
   FDragImageOffset.y = std::min(0, FDragImageOffset.y);
@@ -144,26 +163,40 @@ void TdxLayoutCustomDragAndDropController::BeginDragAndDrop() {
   if (-FDragImageOffset.y > h) FDragImageOffset.y = 5 - h;
 }
 
-// The item's look, as it was laid out before the drag, on the frame colours.
+// The item's look as it is laid out before the drag: its own painter draws it
+// inside the selection border, on the drag colours, framed.
 void TdxLayoutCustomDragAndDropController::PrepareDragImage() {
   TdxCustomLayoutItem* source = SourceItem();
-  const TRect before = source && source->ViewInfo() ? source->ViewInfo()->Bounds() : TRect{};
-  int w = before.right - before.left, h = before.bottom - before.top;
+  TdxCustomLayoutItemViewInfo* viewInfo = source ? source->ViewInfo() : nullptr;
+  const TRect border = viewInfo ? viewInfo->GetSelectionBorderRect() : TRect{};
+  int w = border.right - border.left, h = border.bottom - border.top;
   if (w <= 0 || h <= 0) {
     w = 80;
     h = 20;
   }
-  FDragDropInfo.SourceItemSize = TSize{w, h};
+  const TRect bounds = viewInfo ? viewInfo->Bounds() : TRect{};
+  FDragDropInfo.SourceItemSize =
+      viewInfo ? TSize{bounds.right - bounds.left, bounds.bottom - bounds.top} : TSize{w, h};
   FDragImage->SetBounds(0, 0, w, h);
   core::TcxCanvas* canvas = FDragImage->ImageCanvas();
   canvas->FillRect(TRect{0, 0, w, h}, GetDragImageBackgroundColor());
-  canvas->FrameRect(TRect{0, 0, w, h}, GetDragImageFrameColor());
-  if (source) {
-    canvas->Font()->Assign(Container()->GetDefaultFont());
-    canvas->Brush()->SetStyle(ui::bsClear);
-    const String text = source->Caption();
-    canvas->TextOut(4, std::max(0, (h - canvas->TextHeight(text)) / 2), text);
+  if (viewInfo && viewInfo->ContainerViewInfo()) {
+    TdxLayoutContainerViewInfo* containerViewInfo = viewInfo->ContainerViewInfo();
+    const TPoint origin = canvas->WindowOrg();
+    canvas->SetWindowOrg(TPoint{origin.x + border.left, origin.y + border.top});
+    containerViewInfo->StartDragImagePainting();
+    try {
+      if (std::unique_ptr<TdxCustomLayoutItemPainter> painter = dxLayoutCreateItemPainter(viewInfo))
+        painter->Paint(canvas);
+    } catch (...) {
+      containerViewInfo->FinishDragImagePainting();
+      canvas->SetWindowOrg(origin);
+      throw;
+    }
+    containerViewInfo->FinishDragImagePainting();
+    canvas->SetWindowOrg(origin);
   }
+  canvas->FrameRect(TRect{0, 0, w, h}, GetDragImageFrameColor());
 }
 
 void TdxLayoutCustomDragAndDropController::DragAndDrop(const TPoint& AScreenPoint, bool& Accepted) {
@@ -210,6 +243,16 @@ void TdxLayoutCustomDragAndDropController::UpdateStatesAt(const TPoint& AScreenP
     FIsDropParamsChanged = false;
     DoDropParamsChanged();
   }
+  openHoveredTab();
+}
+
+// Over a tab of a tabbed group the hit item is the tab's page.
+void TdxLayoutCustomDragAndDropController::openHoveredTab() {
+  TdxCustomLayoutItem* hit = FDragDropInfo.HitItem;
+  TdxCustomLayoutGroup* parent = hit ? hit->Parent() : nullptr;
+  if (!parent || parent->LayoutDirection() != ldTabbed || parent->Container() != FDragDropInfo.DestinationContainer)
+    return;
+  dxLayoutOpenTabUnderDrag(dynamic_cast<TdxLayoutGroupViewInfo*>(parent->ViewInfo()), FDragDropInfo.DropClientPoint);
 }
 
 TdxLayoutContainer* TdxLayoutCustomDragAndDropController::FindDestinationContainer(const TPoint& AScreenPoint,
@@ -390,6 +433,7 @@ void TdxLayoutCustomDragAndDropController::ClearDragDropInfo() {
 
 void TdxLayoutCustomDragAndDropController::EndDragAndDrop(bool Accepted) {
   FDragImage.reset();
+  FOwner->SetDropping();
   TdxLayoutContainer* container = Container();
   TdxCustomLayoutItem* source = SourceItem();
   UpdateStatesAt(FDragDropInfo.DragScreenPoint);

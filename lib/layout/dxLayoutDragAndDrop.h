@@ -29,8 +29,10 @@ class TdxLayoutCustomDragAndDropObject : public lookandfeel::TcxDragAndDropObjec
   TdxLayoutContainer* Container() const { return FContainer; }
   TdxCustomLayoutItem* SourceItem() const { return FSourceItem; }
   TPoint StartDragPoint() const { return FStartDragPoint; }
-  // The control's drag is under way (past its start).
+  // The control's drag is under way (past its start) and its drop not begun.
   bool IsDragging() const;
+  // The drop begins: the carried item is laid out as a placed one again.
+  void SetDropping() { FDropping = true; }
 
  private:
   void itemFreed(rtl::TComponent* Sender);
@@ -38,6 +40,7 @@ class TdxLayoutCustomDragAndDropObject : public lookandfeel::TcxDragAndDropObjec
   TdxLayoutContainer* FContainer = nullptr;
   TdxCustomLayoutItem* FSourceItem = nullptr;
   TPoint FStartDragPoint{};
+  bool FDropping = false;
   std::unique_ptr<core::TcxFreeNotificator> FNotificator;
 };
 
@@ -72,6 +75,9 @@ class IdxLayoutDragAndDropControl {
 // While quick customizing, a part of an item whose group may not be
 // customized so is none. Called by the item view infos.
 void dxLayoutCorrectDropAreaPartForDrag(TdxCustomLayoutItem* AItem, TdxLayoutDropAreaPart& APart);
+// While an item is dragged and may drop, the tab of AGroup under P (container
+// client coordinates) becomes the open one; true when one was opened.
+bool dxLayoutOpenTabUnderDrag(TdxLayoutGroupViewInfo* AGroup, const TPoint& P);
 // The index in AGroup a drop of the given part lands at; EdxTestException
 // "GetDropIndex fails" for a part that has none.
 int dxLayoutGetDropIndex(TdxCustomLayoutGroup* AGroup, const TdxLayoutDragDropInfo& AInfo);
@@ -134,6 +140,7 @@ class TdxLayoutCustomDragAndDropController {
   void itemFreed(rtl::TComponent* Sender);
   void insertInto(TdxCustomLayoutGroup* AGroup);
   void restoreRefused();
+  void openHoveredTab();
 
   bool FIsDropParamsChanged = false;
   int FLockCount = 0;

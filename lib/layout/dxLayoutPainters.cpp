@@ -356,10 +356,10 @@ void TdxLayoutGroupPainter::DrawItems(core::TcxCanvas* ACanvas) {
 
 void TdxLayoutGroupPainter::DrawContent(core::TcxCanvas* ACanvas) {
   DrawBorders(ACanvas);
-  DrawItemsArea(ACanvas);
-  // The tab strip and its page under the active child.
+  // The tab strip and its page first: the active child is drawn on the page.
   if (auto* tabbed = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(GetGroupViewInfo()->Specific()))
     tabbed->DrawSpecificControls(ACanvas);
+  DrawItemsArea(ACanvas);
   TdxCustomLayoutItemPainter::DrawContent(ACanvas);
   dxLayoutDrawGroupButtons(GetGroupViewInfo(), ACanvas);
 }

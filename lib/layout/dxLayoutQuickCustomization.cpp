@@ -7,7 +7,14 @@
 #include "lib/core/cxGraphics.h"
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxWinHelpers.h"
+#include "lib/core/dxHooks.h"
+#include "lib/lookandfeel/cxPopupWindow.h"
+#include "platform/gdi/region.h"
 #include "platform/rtl/mathutil.h"
+#include "platform/win/constants.h"
+#include "platform/win/message_loop.h"
+#include "platform/win/paint.h"
+#include "platform/win/window.h"
 
 namespace layout {
 
@@ -18,6 +25,8 @@ using core::cxRectPtIn;
 namespace {
 
 std::unique_ptr<TdxLayoutQuickCustomizationToolbar> quickToolbarInstance;
+void quickToolbarMouseHook(int code, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT&);
+void quickToolbarWndProcHook(int code, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT&);
 
 struct QuickToolbarButtonDef {
   int group, tag;
@@ -27,6 +36,131 @@ constexpr QuickToolbarButtonDef quickToolbarButtons[] = {
     {0, 0, {10, 20, 30, 40}},  {0, 1, {30, 20, 50, 40}},  {0, 2, {50, 20, 70, 40}},  {0, 3, {10, 40, 70, 60}},
     {1, 0, {80, 10, 100, 30}}, {1, 1, {80, 30, 100, 50}}, {1, 2, {80, 50, 100, 70}}, {1, 3, {100, 10, 120, 70}},
 };
+
+}  // namespace
+
+// ---- the window ------------------------------------------------------------------------------------
+
+// Asks the module to free the toolbar once the message that asked is over.
+constexpr win::UINT kQuickToolbarCloseMessage = win::WM_APP + 0x3B1;
+
+class TdxLayoutQuickCustomizationToolbarWindow : public lookandfeel::TcxPopupWindow {
+  RTL_CLASS(TdxLayoutQuickCustomizationToolbarWindow, lookandfeel::TcxPopupWindow)
+
+ public:
+  explicit TdxLayoutQuickCustomizationToolbarWindow(TdxLayoutQuickCustomizationToolbar* AToolbar)
+      : FToolbar(AToolbar), FTimer(std::make_unique<core::TcxTimer>(nullptr)) {
+    FTimer->SetInterval(10);
+    FTimer->SetOnTimer(rtl::TNotifyEvent::bind<&TdxLayoutQuickCustomizationToolbarWindow::timerTick>(this));
+  }
+  ~TdxLayoutQuickCustomizationToolbarWindow() override { FTimer.reset(); }
+  // The toolbar is gone: hide, stop, and go once this message is over.
+  void Detach() {
+    FToolbar = nullptr;
+    FTimer->SetEnabled(false);
+    if (HandleAllocated()) {
+      win::ShowWindow(Handle(), win::SW_HIDE);
+      Release();
+    } else {
+      Free();
+    }
+  }
+  void AskClose() {
+    if (HandleAllocated()) win::PostMessageW(Handle(), kQuickToolbarCloseMessage, 0, 0);
+  }
+  void StartTracking() { FTimer->SetEnabled(true); }
+
+ protected:
+  void CreateParams(ui::TCreateParams& params) override {
+    lookandfeel::TcxPopupWindow::CreateParams(params);
+    params.ExStyle |= win::WS_EX_LAYERED | win::WS_EX_TOPMOST | win::WS_EX_NOACTIVATE;
+  }
+  void CreateWnd() override {
+    lookandfeel::TcxPopupWindow::CreateWnd();
+    win::SetLayeredWindowAttributes(Handle(), 0, TdxLayoutQuickCustomizationToolbar::InitialAlpha, win::LWA_ALPHA);
+    win::SetWindowRgn(Handle(), gdi::CreateRoundRectRgn(0, 0, Width() + 1, Height() + 1, 3, 3), true);
+  }
+  void PaintWindow(win::HDC) override {
+    if (FToolbar && Canvas()) FToolbar->Paint(Canvas());
+  }
+  void WndProc(ui::TMessage& message) override {
+    switch (message.Msg) {
+      case win::WM_MOUSEACTIVATE:
+        message.Result = win::MA_NOACTIVATE;
+        return;
+      case kQuickToolbarCloseMessage:
+        ProcessQuickCustomizationToolbarClose();  // may release this window: touch nothing after
+        return;
+      case ui::CM_MOUSELEAVE:
+        if (FToolbar) FToolbar->MouseLeave();
+        break;
+      default:
+        break;
+    }
+    lookandfeel::TcxPopupWindow::WndProc(message);
+  }
+  void MouseDown(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y) override {
+    lookandfeel::TcxPopupWindow::MouseDown(AButton, AShift, X, Y);
+    if (FToolbar && AButton == ui::mbLeft) FToolbar->MouseDown(TPoint{X, Y});
+  }
+  void MouseMove(ui::TShiftState AShift, int X, int Y) override {
+    lookandfeel::TcxPopupWindow::MouseMove(AShift, X, Y);
+    if (FToolbar) FToolbar->MouseMove(TPoint{X, Y}, AShift.contains(ui::ssLeft));
+  }
+  void MouseUp(ui::TMouseButton AButton, ui::TShiftState AShift, int X, int Y) override {
+    lookandfeel::TcxPopupWindow::MouseUp(AButton, AShift, X, Y);
+    if (FToolbar && AButton == ui::mbLeft) FToolbar->MouseUp(TPoint{X, Y});
+  }
+
+ private:
+  void timerTick(rtl::TObject*) {
+    if (!FToolbar) return;
+    FToolbar->TrackMouse(core::GetMouseCursorPos());
+    FToolbar->ApplyAlpha();
+    if (FToolbar->ClosePending()) AskClose();
+  }
+
+  TdxLayoutQuickCustomizationToolbar* FToolbar;
+  std::unique_ptr<core::TcxTimer> FTimer;
+};
+
+namespace {
+
+// The hooks see the whole thread's mouse and window messages.
+void quickToolbarMouseHook(int code, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT&) {
+  TdxLayoutQuickCustomizationToolbar* bar = quickToolbarInstance.get();
+  if (!bar || code < 0 || !lParam) return;
+  const auto* info = reinterpret_cast<const win::MOUSEHOOKSTRUCT*>(lParam);
+  const TPoint p{info->pt.x, info->pt.y};
+  switch (static_cast<win::UINT>(wParam)) {
+    case win::WM_MOUSEMOVE:
+    case win::WM_NCMOUSEMOVE:
+      bar->TrackMouse(p);
+      bar->ApplyAlpha();
+      break;
+    case win::WM_LBUTTONDOWN:
+    case win::WM_RBUTTONDOWN:
+    case win::WM_MBUTTONDOWN:
+    case win::WM_NCLBUTTONDOWN:
+    case win::WM_NCRBUTTONDOWN:
+    case win::WM_NCMBUTTONDOWN:
+      bar->MouseButtonPressed(p);
+      break;
+    default:
+      break;
+  }
+  if (bar->ClosePending() && bar->Window()) bar->Window()->AskClose();
+}
+
+void quickToolbarWndProcHook(int code, win::WPARAM, win::LPARAM lParam, win::LRESULT&) {
+  TdxLayoutQuickCustomizationToolbar* bar = quickToolbarInstance.get();
+  if (!bar || code < 0 || !lParam) return;
+  const auto* info = reinterpret_cast<const win::CWPSTRUCT*>(lParam);
+  if (info->message != win::WM_ACTIVATE && info->message != win::WM_ACTIVATEAPP) return;
+  if (bar->Window() && info->hwnd == bar->Window()->Handle()) return;
+  bar->Activated();
+  if (bar->Window()) bar->Window()->AskClose();
+}
 
 }  // namespace
 
@@ -71,6 +205,12 @@ TdxLayoutQuickCustomizationToolbar::TdxLayoutQuickCustomizationToolbar(TdxCustom
 
 TdxLayoutQuickCustomizationToolbar::~TdxLayoutQuickCustomizationToolbar() {
   if (FDestinationItem) FNotificator->RemoveSender(FDestinationItem);
+  if (FWindow) {
+    core::dxReleaseHook(&quickToolbarMouseHook);
+    core::dxReleaseHook(&quickToolbarWndProcHook);
+    FWindow->Detach();
+    FWindow = nullptr;
+  }
 }
 
 // The item going takes the toolbar with it, once the notice is over.
@@ -78,6 +218,7 @@ void TdxLayoutQuickCustomizationToolbar::itemFreed(rtl::TComponent* Sender) {
   if (Sender != FDestinationItem) return;
   FDestinationItem = nullptr;
   FClosePending = true;
+  if (FWindow) FWindow->AskClose();
 }
 
 void TdxLayoutQuickCustomizationToolbar::initButtons() {
@@ -186,6 +327,31 @@ void TdxLayoutQuickCustomizationToolbar::Paint(core::TcxCanvas* ACanvas) {
   }
 }
 
+void TdxLayoutQuickCustomizationToolbar::Invalidate(const TRect& R) {
+  ++FInvalidations;
+  if (FWindow && FWindow->HandleAllocated()) win::InvalidateRect(FWindow->Handle(), &R, false);
+}
+
+void TdxLayoutQuickCustomizationToolbar::ShowWindow() {
+  if (FWindow) return;
+  FWindow = rtl::Create<TdxLayoutQuickCustomizationToolbarWindow>(this);
+  FWindow->SetBounds(FScreenBounds.left, FScreenBounds.top, Width, Height);
+  FWindow->HandleNeeded();
+  win::ShowWindow(FWindow->Handle(), win::SW_SHOWNOACTIVATE);
+  FWindow->StartTracking();
+  core::dxSetHook(core::TdxHookType::htMouse, &quickToolbarMouseHook);
+  core::dxSetHook(core::TdxHookType::htWndProc, &quickToolbarWndProcHook);
+}
+
+win::HWND TdxLayoutQuickCustomizationToolbar::WindowHandle() const {
+  return FWindow && FWindow->HandleAllocated() ? FWindow->Handle() : nullptr;
+}
+
+void TdxLayoutQuickCustomizationToolbar::ApplyAlpha() {
+  if (FWindow && FWindow->HandleAllocated())
+    win::SetLayeredWindowAttributes(FWindow->Handle(), 0, static_cast<win::BYTE>(FAlpha), win::LWA_ALPHA);
+}
+
 // ---- the module's one toolbar ------------------------------------------------------------------------
 
 TdxLayoutQuickCustomizationToolbar* dxLayoutQuickCustomizationToolbar() { return quickToolbarInstance.get(); }
@@ -197,6 +363,7 @@ void ShowQuickCustomizationToolbarAt(TdxCustomLayoutItem* AItem, const TPoint& M
   TRect r{M.x, top, M.x + TdxLayoutQuickCustomizationToolbar::Width, top + TdxLayoutQuickCustomizationToolbar::Height};
   core::MakeVisibleOnDesktop(r, M);
   quickToolbarInstance->SetScreenBounds(r);
+  quickToolbarInstance->ShowWindow();
 }
 
 void ShowQuickCustomizationToolbar(TdxCustomLayoutItem* AItem) {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
+#include "platform/win/types.h"
 
 namespace layout {
 
 class TdxLayoutQuickCustomizationToolbar;
+class TdxLayoutQuickCustomizationToolbarWindow;
 
 class TdxLayoutQuickCustomizeButton {
  public:
@@ -75,8 +77,16 @@ class TdxLayoutQuickCustomizationToolbar {
   void Activated() { FClosePending = true; }
   // Paints the toolbar on a canvas of its client size.
   void Paint(core::TcxCanvas* ACanvas);
-  void Invalidate(const TRect&) { ++FInvalidations; }
+  void Invalidate(const TRect& R);
   int Invalidations() const { return FInvalidations; }
+  // The window showing the toolbar; none until ShowWindow.
+  TdxLayoutQuickCustomizationToolbarWindow* Window() const { return FWindow; }
+  // Its window's handle; none without a window.
+  win::HWND WindowHandle() const;
+  // Makes the window at the screen bounds and shows it without activating it.
+  void ShowWindow();
+  // The alpha onto the window.
+  void ApplyAlpha();
 
  private:
   void itemFreed(rtl::TComponent* Sender);
@@ -90,11 +100,15 @@ class TdxLayoutQuickCustomizationToolbar {
   bool FClosePending = false;
   int FInvalidations = 0;
   std::unique_ptr<core::TcxFreeNotificator> FNotificator;
+  TdxLayoutQuickCustomizationToolbarWindow* FWindow = nullptr;  // frees itself once released
 };
 
 // The toolbar while one exists.
 TdxLayoutQuickCustomizationToolbar* dxLayoutQuickCustomizationToolbar();
-// Shows the toolbar for AItem above the mouse (nothing while one exists).
+// Shows the toolbar for AItem above the mouse (nothing while one exists);
+// its window takes no activation, fades by the mouse's distance (a 10 ms
+// timer and a mouse hook), and goes on a press outside it or when another
+// window is activated.
 void ShowQuickCustomizationToolbar(TdxCustomLayoutItem* AItem);
 // Shows it with its corner at a given screen point of the mouse.
 void ShowQuickCustomizationToolbarAt(TdxCustomLayoutItem* AItem, const TPoint& AMouse);

@@ -1,5 +1,7 @@
 #include "lib/layout/dxLayoutTabbed.h"
 
+#include "lib/layout/dxLayoutDragAndDrop.h"
+
 #include <algorithm>
 
 #include "lib/core/cxGraphics.h"
@@ -171,6 +173,9 @@ void TdxTabControlElementViewInfo::MouseMove(int X, int Y) {
   if (!FTabController) return;
   const TPoint p = ToTabControl(X, Y);
   FTabController->MouseMove(ui::TShiftState{}, p.x, p.y);
+  // Hovering over a tab while dragging an item opens it.
+  auto* group = static_cast<TdxLayoutGroupViewInfo*>(ItemViewInfo());
+  dxLayoutOpenTabUnderDrag(group, TPoint{X, Y});
 }
 
 void TdxTabControlElementViewInfo::MouseUp(int X, int Y) {

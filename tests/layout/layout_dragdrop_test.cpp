@@ -8,15 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "lib/core/cxGraphics.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
+#include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutQuickCustomization.h"
+#include "lib/layout/dxLayoutTabbed.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
+#include "platform/gdi/blit.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "platform/win/input.h"
+#include "platform/win/window.h"
 #include "tests/layout/layout_fixture.h"
+#include "tests/support/golden.h"
 
 namespace layout_test {
 namespace {
@@ -36,6 +44,7 @@ class DragDropContainer : public TestLayoutContainer {
   TRect GetClientBounds() const override {
     return itemsParent ? TRect{0, 0, itemsParent->ClientWidth(), itemsParent->ClientHeight()} : TRect{0, 0, 400, 300};
   }
+  TRect GetClientRect() const override { return GetClientBounds(); }
   void LayoutChanged(bool APack = true) override {
     if (!IsUpdateLocked()) ++layoutChanges;  // the outermost bracket's calculation
     TestLayoutContainer::LayoutChanged(APack);
@@ -77,6 +86,8 @@ class LayoutDragDropTest : public LayoutTest {
     host->HandleNeeded();
     dc = rtl::Create<DragDropContainer>(form.get());
     dc->itemsParent = host;
+    dc->font.SetName(u"Tahoma");
+    dc->font.SetHeight(-11);
     dc->Initialize();
     host->container = dc;
     win::headless::ProcessMessages();
@@ -330,6 +341,132 @@ TEST_F(LayoutDragDropTest, DropIndexByPart) {
   }
 }
 
+TEST_F(LayoutDragDropTest, HoveringATabOpensItAndDropsGoBeforeOrAfterIt) {
+  TdxLayoutGroup* column = plainGroup(dc->Root(), ldVertical);
+  column->SetAlignHorz(ahClient);
+  auto* tabs = static_cast<TdxLayoutGroup*>(dc->CreateItem(TdxLayoutGroup::classInfo(), column));
+  tabs->SetName(u"Tabs");
+  tabs->SetLayoutDirection(ldTabbed);
+  TdxLayoutGroup* first = plainGroup(tabs, ldVertical);
+  first->SetName(u"First");
+  first->SetCaption(u"First");
+  box(first, 100, 40);
+  TdxLayoutGroup* second = plainGroup(tabs, ldVertical);
+  second->SetName(u"Second");
+  second->SetCaption(u"Second");
+  box(second, 100, 40);
+  // A labelled item can be a page of its own (an empty space cannot).
+  auto* a = static_cast<TdxLayoutLabeledItem*>(dc->CreateItem(TdxLayoutLabeledItem::classInfo(), column));
+  a->SetName(u"A");
+  a->SetCaption(u"Label A");
+  dc->SetCustomization(true);
+  calculate();
+  ASSERT_EQ(tabs->ItemIndex(), 0);
+  auto tabRect = [&](TdxCustomLayoutItem* APage) {
+    auto* specific = static_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(gvi(tabs)->Specific());
+    return specific->GetChildInplaceRenameBounds(APage->ViewInfo());
+  };
+  ASSERT_FALSE(core::cxRectIsEmpty(tabRect(second)));
+
+  // Over the second tab's right half: it opens, and the drop lands after it.
+  dragOnto(center(bounds(a)), [&] {
+    const TRect t = tabRect(second);
+    return TPoint{t.right - 3, center(t).y};
+  }, false);
+  EXPECT_EQ(tabs->ItemIndex(), second->Index()) << "the hovered tab opened";
+  ASSERT_NE(dxLayoutDragAndDropController, nullptr);
+  EXPECT_EQ(dxLayoutDragAndDropController->DragDropInfo().DropAreaPart, apAfter);
+  const TRect marker = dxLayoutDragAndDropController->GetDestinationBounds();
+  EXPECT_EQ(marker.right - marker.left, 2) << "a strip along the tab's far edge";
+  EXPECT_EQ(marker.right, tabRect(second).right);
+  const TRect t = tabRect(second);
+  release(TPoint{t.right - 3, center(t).y});
+  ASSERT_EQ(order(tabs), (std::vector<std::string>{"First", "Second", "A"}));
+  ASSERT_NE(a->ViewInfo(), nullptr);
+
+  // Back over the first tab's left half: before it.
+  dragOnto(center(tabRect(a)), [&] {
+    const TRect f = tabRect(first);
+    return TPoint{f.left + 3, center(f).y};
+  });
+  EXPECT_EQ(order(tabs), (std::vector<std::string>{"A", "First", "Second"}));
+}
+
+// What the person sees: the layout, the destination marker and the
+// translucent image under the cursor, composed as the screen would.
+TEST_F(LayoutDragDropTest, GoldenPicturesOfADragOverTabsTheDropAndTheToolbar) {
+  TdxLayoutGroup* column = plainGroup(dc->Root(), ldVertical);
+  column->SetAlignHorz(ahClient);
+  auto* tabs = static_cast<TdxLayoutGroup*>(dc->CreateItem(TdxLayoutGroup::classInfo(), column));
+  tabs->SetLayoutDirection(ldTabbed);
+  tabs->SetAlignHorz(ahClient);
+  dc->Root()->SetAlignHorz(ahClient);
+  dc->Root()->SetAlignVert(avClient);
+  const char16_t* pages[] = {u"Cliente", u"Entrega"};
+  std::vector<TdxCustomLayoutItem*> pageItems;
+  for (const char16_t* caption : pages) {
+    TdxLayoutGroup* page = plainGroup(tabs, ldVertical);
+    page->SetCaption(caption);
+    auto* label = static_cast<TdxLayoutLabeledItem*>(dc->CreateItem(TdxLayoutLabeledItem::classInfo(), page));
+    label->SetCaption(String(u"Página ") + caption);
+    pageItems.push_back(page);
+  }
+  auto* moved = static_cast<TdxLayoutLabeledItem*>(dc->CreateItem(TdxLayoutLabeledItem::classInfo(), column));
+  moved->SetName(u"Moved");
+  moved->SetCaption(u"Posto de abastecimento");
+  dc->SetCustomization(true);
+  calculate();
+  auto tabRect = [&](TdxCustomLayoutItem* APage) {
+    auto* specific = static_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(gvi(tabs)->Specific());
+    return specific->GetChildInplaceRenameBounds(APage->ViewInfo());
+  };
+  TPoint at;
+  dragOnto(center(bounds(moved)), [&] {
+    const TRect t = tabRect(pageItems[1]);
+    return at = TPoint{t.right - 4, center(t).y};
+  }, false);
+  ASSERT_NE(dxLayoutDragAndDropController, nullptr);
+  TdxLayoutCustomDragAndDropController* controller = dxLayoutDragAndDropController;
+  ASSERT_EQ(controller->DragDropInfo().DropAreaPart, apAfter);
+  ASSERT_NE(controller->DragImage(), nullptr);
+  EXPECT_EQ(controller->DragImage()->AlphaBlendValue(), 60);
+
+  const int w = host->ClientWidth(), h = 110;
+  core::TcxBitmap32 picture(w, h, false);
+  core::TcxCanvas* canvas = picture.cxCanvas();
+  canvas->FillRect(TRect{0, 0, w, h}, ui::clWhite);
+  dxLayoutPaintContainer(dc, canvas);
+  controller->PaintDestinationArea(canvas);
+  lookandfeel::TcxDragImage* image = controller->DragImage();
+  const TPoint offset = controller->DragImageOffset();
+  gdi::BLENDFUNCTION blend;
+  blend.SourceConstantAlpha = image->AlphaBlendValue();
+  gdi::AlphaBlend(canvas->Handle(), at.x + offset.x, at.y + offset.y, image->Width(), image->Height(),
+                  image->ImageCanvas()->Handle(), 0, 0, image->Width(), image->Height(), blend);
+  const testing_support::GoldenOptions antiAliased{24, 40, false};
+  EXPECT_GOLDEN(gdi::CaptureDC(canvas->Handle(), TRect{0, 0, w, h}), "layout", "drag_over_tabs", antiAliased);
+  // The marker is the strip at the far edge of the hovered tab, the image shows the item's caption.
+  const TRect marker = controller->GetDestinationBounds();
+  EXPECT_EQ(marker.right, tabRect(pageItems[1]).right);
+  EXPECT_EQ(tabs->ItemIndex(), pageItems[1]->Index());
+  EXPECT_EQ(static_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(gvi(tabs)->Specific())->TabViewInfo()->GetTabIndex(), 1)
+      << "the strip shows the opened tab";
+
+  release(at);
+  ASSERT_EQ(moved->Parent(), tabs);
+  EXPECT_EQ(moved->Index(), 2);
+  canvas->FillRect(TRect{0, 0, w, h}, ui::clWhite);
+  dxLayoutPaintContainer(dc, canvas);
+  EXPECT_GOLDEN(gdi::CaptureDC(canvas->Handle(), TRect{0, 0, w, h}), "layout", "drag_after_drop", antiAliased);
+  EXPECT_EQ(tabs->VisibleCount(), 3) << "three tabs: Cliente, Entrega, Posto de abastecimento";
+
+  ShowQuickCustomizationToolbarAt(moved, TPoint{100, 200});
+  core::TcxBitmap32 toolbar(TdxLayoutQuickCustomizationToolbar::Width, TdxLayoutQuickCustomizationToolbar::Height,
+                            false);
+  dxLayoutQuickCustomizationToolbar()->Paint(toolbar.cxCanvas());
+  EXPECT_GOLDEN(gdi::CaptureDC(toolbar.cxCanvas()->Handle(), TRect{0, 0, 130, 80}), "layout", "drag_toolbar");
+}
+
 // ---- drags by the mouse ---------------------------------------------------------------------
 
 class LayoutMouseDragTest : public LayoutDragDropTest {
@@ -524,12 +661,62 @@ TEST_F(LayoutDragDropTest, TheToolbarFadesClosesAndSetsAlignmentsWithinOneGroup)
   EXPECT_EQ(checked(1), 0) << "the vertical group keeps its button";
   EXPECT_EQ(item->AlignVert(), avTop);
 
+  // A press on it keeps it; one outside asks it to close.
+  bar->MouseButtonPressed(TPoint{210, 220});
+  EXPECT_FALSE(bar->ClosePending());
+  bar->MouseButtonPressed(TPoint{10, 10});
+  EXPECT_TRUE(bar->ClosePending());
+  EXPECT_TRUE(ProcessQuickCustomizationToolbarClose());
+  ShowQuickCustomizationToolbarAt(item, TPoint{200, 300});
+  bar = dxLayoutQuickCustomizationToolbar();
+  ASSERT_NE(bar, nullptr);
+
   // Past 176 px it asks to close, and goes only when its callback is over.
   bar->TrackMouse(TPoint{330 + 177, 250});
   EXPECT_TRUE(bar->ClosePending());
   EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), bar);
   EXPECT_TRUE(ProcessQuickCustomizationToolbarClose());
   EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), nullptr);
+}
+
+TEST_F(LayoutDragDropTest, TheToolbarWindowTakesClicksWithoutActivationAndGoesWhenTheMouseGoesFar) {
+  rtl::TestClockScope clock;
+  // The toolbar follows the mouse by its 10 ms timer.
+  auto tick = [&] {
+    clock.Advance(20);
+    win::headless::ProcessMessages();
+    win::headless::ProcessMessages();
+  };
+  TdxLayoutGroup* row = plainGroup(dc->Root(), ldHorizontal);
+  auto* item = box(row, 50, 50, ahLeft, avTop);
+  calculate();
+  form->SetFocus();
+  win::headless::ProcessMessages();
+  const win::HWND active = win::GetActiveWindow();
+  ShowQuickCustomizationToolbarAt(item, TPoint{200, 300});
+  win::headless::ProcessMessages();
+  TdxLayoutQuickCustomizationToolbar* bar = dxLayoutQuickCustomizationToolbar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->Window(), nullptr);
+  EXPECT_TRUE(win::IsWindowVisible(bar->WindowHandle()));
+  EXPECT_EQ(win::GetActiveWindow(), active) << "shown without taking the activation";
+
+  // A person's click on the wide horizontal button.
+  const TRect b = bar->ScreenBounds();
+  win::headless::MouseMove(b.left + 40, b.top + 50);
+  tick();
+  EXPECT_EQ(bar->Alpha(), 255) << "the mouse is over it";
+  win::headless::Click(b.left + 40, b.top + 50);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(item->AlignHorz(), ahClient);
+  EXPECT_EQ(win::GetActiveWindow(), active);
+  ASSERT_EQ(dxLayoutQuickCustomizationToolbar(), bar);
+
+  // Far away: it closes once the message that saw it is over.
+  win::headless::MouseMove(b.right + 300, b.bottom + 10);
+  tick();
+  EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), nullptr);
+
 }
 
 TEST_F(LayoutMouseDragTest, TheToolbarFollowsOnlyAQuickCustomizationDrop) {
