@@ -13,16 +13,6 @@
 // stored objects twice and restores them once through the same storage
 // engine and stream format, plus one calculation of the same layout
 // (x_bare; aim: within 1.5).
-// Customize form: RefreshItemsTreeView of the layout tree of the same
-// 1,000-item form after one change (a caption), against filling the same
-// kind of tree (a TcxTreeView on a form) with as many nodes of the same
-// texts and nesting directly, the texts ready (x_bare; aim: within 1.5).
-// The layout control: one page scrolled on a window of 1,000 labelled
-// items in 100 groups (the calculated layout moved by SetOffset, hosted
-// controls placed, the window repainted) against ScrollWindow plus the
-// painting of the uncovered band; and Tab pressed across 300 edits hosted
-// by a layout control against the same 300 edits straight on a form,
-// ordered by the form's own FindNextControl (x_bare; aim: within 1.5).
 // Dragging: one mouse move of an item dragged over a 1,920 x 1,080 form of
 // 1,000 labels (10 groups of 10 groups of 10): the drag's UpdateStates (hit
 // test, drop part, destination, alignment), the destination marker painted
@@ -31,6 +21,16 @@
 // the same rectangles and blends the same marker, drawn into a bitmap of the
 // client size, onto the window (x_bare; aim: within 2; the time per move is
 // reported against a 16 ms frame as x_frame).
+// The layout control: one page scrolled on a window of 1,000 labelled
+// items in 100 groups (the calculated layout moved by SetOffset, hosted
+// controls placed, the window repainted) against ScrollWindow plus the
+// painting of the uncovered band; and Tab pressed across 300 edits hosted
+// by a layout control against the same 300 edits straight on a form,
+// ordered by the form's own FindNextControl (x_bare; aim: within 1.5).
+// Customize form: RefreshItemsTreeView of the layout tree of the same
+// 1,000-item form after one change (a caption), against filling the same
+// kind of tree (a TcxTreeView on a form) with as many nodes of the same
+// texts and nesting directly, the texts ready (x_bare; aim: within 1.5).
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
@@ -46,16 +46,17 @@
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/core/cxStorage.h"
-#include "lib/editors/cxEditorsUnits.h"
-#include "lib/editors_ext/cxEditorsExtUnits.h"
-#include "lib/layout/dxLayoutContainer.h"
-#include "lib/layout/dxLayoutCustomizeForm.h"
-#include "lib/lists/cxTreeView.h"
-#include "lib/layout/dxLayoutControl.h"
-#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/core/dxGDIPlusClasses.h"
+#include "lib/layout/dxLayoutContainer.h"
+#include "platform/ui/treeview.h"
+#include "lib/lists/cxTreeView.h"
+#include "lib/layout/dxLayoutCustomizeForm.h"
+#include "lib/editors_ext/cxEditorsExtUnits.h"
+#include "lib/editors/cxEditorsUnits.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutViewInfo.h"
+#include "lib/layout/dxLayoutControl.h"
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/lists/cxPC.h"
@@ -65,11 +66,10 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
-#include "platform/ui/treeview.h"
-#include "platform/win/headless.h"
-#include "platform/win/message_loop.h"
 #include "platform/gdi/blit.h"
+#include "platform/win/headless.h"
 #include "platform/win/paint.h"
+#include "platform/win/message_loop.h"
 
 namespace {
 
@@ -313,231 +313,6 @@ void BM_LayoutSaveToUndoThenUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutSaveToUndoThenUndo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-// ---- customize form ------------------------------------------------------------------------------
-
-double gTreeFloor = 0;
-
-// The same texts and nesting as the customize form's layout tree of the
-// undo form: "Root", then 100 groups ("<empty>") of 9 fields each.
-void BM_FloorFillTreeView(benchmark::State& state) {
-  world();
-  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
-  auto* tree = rtl::Create<lists::TcxTreeView>(form.get());
-  tree->SetParent(form.get());
-  tree->SetBounds(0, 0, 200, 400);
-  form->Show();
-  std::vector<rtl::String> texts;
-  for (int i = 0; i < 900; ++i) texts.push_back(u"Field " + rtl::IntToStr(i));
-  const rtl::String empty = u"<empty>";
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    ui::TTreeNodes* nodes = tree->Items();
-    nodes->BeginUpdate();
-    nodes->Clear();
-    ui::TTreeNode* root = nodes->AddChildObject(nullptr, u"Root", nullptr);
-    for (int g = 0; g < 100; ++g) {
-      ui::TTreeNode* group = nodes->AddChildObject(root, empty, nullptr);
-      for (int i = 0; i < 9; ++i) nodes->AddChildObject(group, texts[size_t(g * 9 + i)], nullptr);
-    }
-    tree->InnerTreeView()->FullExpand();
-    nodes->EndUpdate();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (nodes->Count() != 1001) state.SkipWithError("nodes lost");
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  gTreeFloor = total / double(state.iterations());
-}
-BENCHMARK(BM_FloorFillTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
-
-void BM_LayoutRefreshItemsTreeView(benchmark::State& state) {
-  world();
-  LayoutBenchForm f;
-  layoutBenchFillUndoForm(f.container);
-  auto* customize = rtl::Create<layout::TdxLayoutControlCustomizeForm>(f.form.get());
-  customize->SetContainer(f.container);
-  customize->Show();
-  layout::TdxCustomLayoutItem* changed = f.container->Root()->Items(50)->Parent();
-  auto* field = static_cast<layout::TdxCustomLayoutGroup*>(f.container->Root()->Items(50))->Items(4);
-  (void)changed;
-  double total = 0;
-  int round = 0;
-  for (auto _ : state) {
-    field->SetCaption(u"Campo " + rtl::IntToStr(++round));
-    const auto start = Clock::now();
-    customize->UpdateVisibleItems();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (customize->tvVisibleItems()->Items()->Count() != 1001) state.SkipWithError("nodes lost");
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  const double perIteration = total / double(state.iterations());
-  if (gTreeFloor > 0) state.counters["x_bare"] = perIteration / gTreeFloor;
-  customize->SetContainer(nullptr);
-}
-BENCHMARK(BM_LayoutRefreshItemsTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
-// ---- the layout control: scrolling a page and Tab across hosted controls ----------------------
-
-// A shown form with a layout control of 1,000 labelled items in 100 groups.
-struct LayoutControlBenchForm {
-  LayoutControlBenchForm() {
-    form.reset(rtl::Create<ui::TForm>(nullptr));
-    form->SetName(u"Form1");
-    form->SetBounds(0, 0, 640, 480);
-    control = rtl::Create<layout::TdxLayoutControl>(form.get());
-    control->SetName(u"Layout1");
-    control->SetParent(form.get());
-    control->SetBounds(0, 0, 600, 440);
-    form->Show();
-    layout::TdxLayoutContainer* container = control->Container();
-    container->BeginUpdate();
-    for (int g = 0; g < 100; ++g) {
-      layout::TdxCustomLayoutGroup* group = container->CreateGroup(nullptr, container->Root());
-      group->SetCaption(u"Grupo " + rtl::IntToStr(g));
-      for (int i = 0; i < 10; ++i)
-        container->CreateItem(layout::TdxLayoutLabeledItem::classInfo(), group)
-            ->SetCaption(u"Campo " + rtl::IntToStr(g * 10 + i));
-    }
-    container->EndUpdate();
-    win::headless::ProcessMessages();
-  }
-  ~LayoutControlBenchForm() {
-    form.reset();
-    win::headless::ProcessMessages();
-  }
-  std::unique_ptr<ui::TForm> form;
-  layout::TdxLayoutControl* control = nullptr;
-};
-
-double gScrollFloor = 0;
-
-// The floor: the window's pixels moved by a page and the uncovered band
-// painted, the layout left where it was.
-void BM_FloorScrollWindowPage(benchmark::State& state) {
-  world();
-  LayoutControlBenchForm f;
-  const int page = f.control->ClientSize().cy;
-  const ui::TRect client = f.control->ClientBounds();
-  double total = 0;
-  int direction = -1;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    f.control->ScrollWindow(0, direction * page, client);
-    f.control->Update();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    direction = -direction;
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  gScrollFloor = total / double(state.iterations());
-}
-BENCHMARK(BM_FloorScrollWindowPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(200));
-
-// One page down or up: the calculated layout moved by SetOffset, its hosted
-// controls placed, the window repainted.
-void BM_LayoutControlScrollPage(benchmark::State& state) {
-  world();
-  LayoutControlBenchForm f;
-  const int page = f.control->ClientSize().cy;
-  if (f.control->ContentSize().cy < 2 * page) state.SkipWithError("content shorter than two pages");
-  double total = 0;
-  bool down = true;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    f.control->SetTopPos(down ? page : 0);
-    f.control->Update();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (f.control->TopPos() != (down ? page : 0)) state.SkipWithError("no scroll");
-    down = !down;
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  if (gScrollFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gScrollFloor;
-}
-BENCHMARK(BM_LayoutControlScrollPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(200));
-
-constexpr int kLayoutBenchTabEdits = 300;
-
-// Tab pressed once per edit, as a person presses it: the focus goes round once.
-double layoutBenchTabRound(ui::TForm* AForm, ui::TWinControl* AFirst) {
-  AForm->SetActiveControl(AFirst);
-  win::headless::ProcessMessages();
-  const auto start = Clock::now();
-  for (int i = 0; i < kLayoutBenchTabEdits; ++i) {
-    win::headless::PressKey(win::VK_TAB);
-    win::headless::ProcessMessages();
-  }
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double gTabFloor = 0;
-
-// The floor: 300 edits straight on a form, ordered by the form's own FindNextControl.
-void BM_FloorFormTab300(benchmark::State& state) {
-  world();
-  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
-  form->SetBounds(0, 0, 640, 480);
-  std::vector<ui::TEdit*> edits;
-  for (int i = 0; i < kLayoutBenchTabEdits; ++i) {
-    auto* edit = rtl::Create<ui::TEdit>(form.get());
-    edit->SetParent(form.get());
-    edit->SetBounds(10 + (i % 6) * 100, 10 + (i / 6) * 8, 90, 21);
-    edits.push_back(edit);
-  }
-  form->Show();
-  win::headless::ProcessMessages();
-  double total = 0;
-  for (auto _ : state) {
-    const double seconds = layoutBenchTabRound(form.get(), edits[0]);
-    if (form->ActiveControl() != edits[0]) state.SkipWithError("the focus did not go round");
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  gTabFloor = total / double(state.iterations());
-  form.reset();
-  win::headless::ProcessMessages();
-}
-BENCHMARK(BM_FloorFormTab300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
-
-// The same 300 edits hosted by a layout control, ordered by the layout.
-void BM_LayoutControlTab300(benchmark::State& state) {
-  world();
-  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
-  form->SetBounds(0, 0, 640, 480);
-  auto* control = rtl::Create<layout::TdxLayoutControl>(form.get());
-  control->SetName(u"Layout1");
-  control->SetParent(form.get());
-  control->SetBounds(0, 0, 620, 460);
-  form->Show();
-  std::vector<ui::TEdit*> edits;
-  layout::TdxLayoutContainer* container = control->Container();
-  container->BeginUpdate();
-  for (int i = 0; i < kLayoutBenchTabEdits; ++i) {
-    auto* edit = rtl::Create<ui::TEdit>(form.get());
-    auto* item = static_cast<layout::TdxLayoutItem*>(
-        container->CreateItem(layout::TdxLayoutItem::classInfo(), container->Root()));
-    item->SetCaption(u"Campo " + rtl::IntToStr(i));
-    item->SetControl(edit);
-    edits.push_back(edit);
-  }
-  container->EndUpdate();
-  // The whole layout shows, as the floor's edits do: Tab never scrolls.
-  control->SetAutoSize(true);
-  win::headless::ProcessMessages();
-  if (control->ClientSize().cy < control->ContentSize().cy) state.SkipWithError("the layout scrolls");
-  double total = 0;
-  for (auto _ : state) {
-    const double seconds = layoutBenchTabRound(form.get(), edits[0]);
-    if (form->ActiveControl() != edits[0]) state.SkipWithError("the focus did not go round");
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  if (gTabFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gTabFloor;
-  form.reset();
-  win::headless::ProcessMessages();
-}
-BENCHMARK(BM_LayoutControlTab300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
 // ---- dragging -----------------------------------------------------------------------------------
 
 // The layout's window: it owns the drag, as the layout control does.
@@ -725,6 +500,232 @@ void BM_FloorScanAndBlendMarker(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorScanAndBlendMarker)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(bench::Iterations(400));
 
+// ---- the layout control: scrolling a page and Tab across hosted controls ----------------------
+
+// A shown form with a layout control of 1,000 labelled items in 100 groups.
+struct LayoutControlBenchForm {
+  LayoutControlBenchForm() {
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetName(u"Form1");
+    form->SetBounds(0, 0, 640, 480);
+    control = rtl::Create<layout::TdxLayoutControl>(form.get());
+    control->SetName(u"Layout1");
+    control->SetParent(form.get());
+    control->SetBounds(0, 0, 600, 440);
+    form->Show();
+    layout::TdxLayoutContainer* container = control->Container();
+    container->BeginUpdate();
+    for (int g = 0; g < 100; ++g) {
+      layout::TdxCustomLayoutGroup* group = container->CreateGroup(nullptr, container->Root());
+      group->SetCaption(u"Grupo " + rtl::IntToStr(g));
+      for (int i = 0; i < 10; ++i)
+        container->CreateItem(layout::TdxLayoutLabeledItem::classInfo(), group)
+            ->SetCaption(u"Campo " + rtl::IntToStr(g * 10 + i));
+    }
+    container->EndUpdate();
+    win::headless::ProcessMessages();
+  }
+  ~LayoutControlBenchForm() {
+    form.reset();
+    win::headless::ProcessMessages();
+  }
+  std::unique_ptr<ui::TForm> form;
+  layout::TdxLayoutControl* control = nullptr;
+};
+
+double gScrollFloor = 0;
+
+// The floor: the window's pixels moved by a page and the uncovered band
+// painted, the layout left where it was.
+void BM_FloorScrollWindowPage(benchmark::State& state) {
+  world();
+  LayoutControlBenchForm f;
+  const int page = f.control->ClientSize().cy;
+  const ui::TRect client = f.control->ClientBounds();
+  double total = 0;
+  int direction = -1;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    f.control->ScrollWindow(0, direction * page, client);
+    f.control->Update();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    direction = -direction;
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gScrollFloor = total / double(state.iterations());
+}
+BENCHMARK(BM_FloorScrollWindowPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(200));
+
+// One page down or up: the calculated layout moved by SetOffset, its hosted
+// controls placed, the window repainted.
+void BM_LayoutControlScrollPage(benchmark::State& state) {
+  world();
+  LayoutControlBenchForm f;
+  const int page = f.control->ClientSize().cy;
+  if (f.control->ContentSize().cy < 2 * page) state.SkipWithError("content shorter than two pages");
+  double total = 0;
+  bool down = true;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    f.control->SetTopPos(down ? page : 0);
+    f.control->Update();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (f.control->TopPos() != (down ? page : 0)) state.SkipWithError("no scroll");
+    down = !down;
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (gScrollFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gScrollFloor;
+}
+BENCHMARK(BM_LayoutControlScrollPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(200));
+
+constexpr int kLayoutBenchTabEdits = 300;
+
+// Tab pressed once per edit, as a person presses it: the focus goes round once.
+double layoutBenchTabRound(ui::TForm* AForm, ui::TWinControl* AFirst) {
+  AForm->SetActiveControl(AFirst);
+  win::headless::ProcessMessages();
+  const auto start = Clock::now();
+  for (int i = 0; i < kLayoutBenchTabEdits; ++i) {
+    win::headless::PressKey(win::VK_TAB);
+    win::headless::ProcessMessages();
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double gTabFloor = 0;
+
+// The floor: 300 edits straight on a form, ordered by the form's own FindNextControl.
+void BM_FloorFormTab300(benchmark::State& state) {
+  world();
+  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 640, 480);
+  std::vector<ui::TEdit*> edits;
+  for (int i = 0; i < kLayoutBenchTabEdits; ++i) {
+    auto* edit = rtl::Create<ui::TEdit>(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10 + (i % 6) * 100, 10 + (i / 6) * 8, 90, 21);
+    edits.push_back(edit);
+  }
+  form->Show();
+  win::headless::ProcessMessages();
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = layoutBenchTabRound(form.get(), edits[0]);
+    if (form->ActiveControl() != edits[0]) state.SkipWithError("the focus did not go round");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gTabFloor = total / double(state.iterations());
+  form.reset();
+  win::headless::ProcessMessages();
+}
+BENCHMARK(BM_FloorFormTab300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
+
+// The same 300 edits hosted by a layout control, ordered by the layout.
+void BM_LayoutControlTab300(benchmark::State& state) {
+  world();
+  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 640, 480);
+  auto* control = rtl::Create<layout::TdxLayoutControl>(form.get());
+  control->SetName(u"Layout1");
+  control->SetParent(form.get());
+  control->SetBounds(0, 0, 620, 460);
+  form->Show();
+  std::vector<ui::TEdit*> edits;
+  layout::TdxLayoutContainer* container = control->Container();
+  container->BeginUpdate();
+  for (int i = 0; i < kLayoutBenchTabEdits; ++i) {
+    auto* edit = rtl::Create<ui::TEdit>(form.get());
+    auto* item = static_cast<layout::TdxLayoutItem*>(
+        container->CreateItem(layout::TdxLayoutItem::classInfo(), container->Root()));
+    item->SetCaption(u"Campo " + rtl::IntToStr(i));
+    item->SetControl(edit);
+    edits.push_back(edit);
+  }
+  container->EndUpdate();
+  // The whole layout shows, as the floor's edits do: Tab never scrolls.
+  control->SetAutoSize(true);
+  win::headless::ProcessMessages();
+  if (control->ClientSize().cy < control->ContentSize().cy) state.SkipWithError("the layout scrolls");
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = layoutBenchTabRound(form.get(), edits[0]);
+    if (form->ActiveControl() != edits[0]) state.SkipWithError("the focus did not go round");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (gTabFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gTabFloor;
+  form.reset();
+  win::headless::ProcessMessages();
+}
+BENCHMARK(BM_LayoutControlTab300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
+
+// ---- customize form ------------------------------------------------------------------------------
+
+double gTreeFloor = 0;
+
+// The same texts and nesting as the customize form's layout tree of the
+// undo form: "Root", then 100 groups ("<empty>") of 9 fields each.
+void BM_FloorFillTreeView(benchmark::State& state) {
+  world();
+  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
+  auto* tree = rtl::Create<lists::TcxTreeView>(form.get());
+  tree->SetParent(form.get());
+  tree->SetBounds(0, 0, 200, 400);
+  form->Show();
+  std::vector<rtl::String> texts;
+  for (int i = 0; i < 900; ++i) texts.push_back(u"Field " + rtl::IntToStr(i));
+  const rtl::String empty = u"<empty>";
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    ui::TTreeNodes* nodes = tree->Items();
+    nodes->BeginUpdate();
+    nodes->Clear();
+    ui::TTreeNode* root = nodes->AddChildObject(nullptr, u"Root", nullptr);
+    for (int g = 0; g < 100; ++g) {
+      ui::TTreeNode* group = nodes->AddChildObject(root, empty, nullptr);
+      for (int i = 0; i < 9; ++i) nodes->AddChildObject(group, texts[size_t(g * 9 + i)], nullptr);
+    }
+    tree->InnerTreeView()->FullExpand();
+    nodes->EndUpdate();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (nodes->Count() != 1001) state.SkipWithError("nodes lost");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gTreeFloor = total / double(state.iterations());
+}
+BENCHMARK(BM_FloorFillTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+
+void BM_LayoutRefreshItemsTreeView(benchmark::State& state) {
+  world();
+  LayoutBenchForm f;
+  layoutBenchFillUndoForm(f.container);
+  auto* customize = rtl::Create<layout::TdxLayoutControlCustomizeForm>(f.form.get());
+  customize->SetContainer(f.container);
+  customize->Show();
+  layout::TdxCustomLayoutItem* changed = f.container->Root()->Items(50)->Parent();
+  auto* field = static_cast<layout::TdxCustomLayoutGroup*>(f.container->Root()->Items(50))->Items(4);
+  (void)changed;
+  double total = 0;
+  int round = 0;
+  for (auto _ : state) {
+    field->SetCaption(u"Campo " + rtl::IntToStr(++round));
+    const auto start = Clock::now();
+    customize->UpdateVisibleItems();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (customize->tvVisibleItems()->Items()->Count() != 1001) state.SkipWithError("nodes lost");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double perIteration = total / double(state.iterations());
+  if (gTreeFloor > 0) state.counters["x_bare"] = perIteration / gTreeFloor;
+  customize->SetContainer(nullptr);
+}
+BENCHMARK(BM_LayoutRefreshItemsTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
 }  // namespace
 
@@ -738,12 +739,12 @@ int main(int argc, char** argv) {
                                 "BM_LayoutSaveToUndoThenUndo"},
                                {"customize form tree of 1,000 items vs a direct fill (x_bare)", "BM_FloorFillTreeView",
                                 "BM_LayoutRefreshItemsTreeView"},
+                               {"drag mouse move, 1,000 items vs bare (x_bare)", "BM_FloorScanAndBlendMarker",
+                                "BM_LayoutDragMouseMove"},
                                {"page scroll, 1,000 items vs ScrollWindow + band (x_bare)", "BM_FloorScrollWindowPage",
                                 "BM_LayoutControlScrollPage"},
                                {"Tab across 300 hosted edits vs the form's own (x_bare)", "BM_FloorFormTab300",
-                                "BM_LayoutControlTab300"},
-                               {"drag mouse move, 1,000 items vs bare (x_bare)", "BM_FloorScanAndBlendMarker",
-                                "BM_LayoutDragMouseMove"}});
+                                "BM_LayoutControlTab300"}});
 }
 
 // Closing note (pinned to one core of an 8-core machine under a load of
@@ -772,6 +773,26 @@ int main(int argc, char** argv) {
 // and making the 100 user groups again (names, option objects, lists), the
 // items leaving and joining their parents, and the class check of every
 // stored child before the layout is touched. One snapshot takes 303 KB.
+//
+// Dragging (pinned to one core, load average 17, dev build, 400 moves over
+// 121 points of the form, two runs): a move takes 39-40 ms against a floor
+// of 37-38 ms, 1.04 to 1.09 times the floor (aim: within 2), 2.4 to 2.5
+// frames of 16 ms. Nearly all of both is blending the 1,920 x 1,080 layer
+// onto the window and drawing the anti-aliased marker; the 2 to 3 ms more
+// than the floor are the drag's own decisions (hit test of 1,111 view
+// infos, part, destination, alignment) beyond the floor's plain scan. The floor draws the very markers the drag showed
+// (their rectangles and arrows, recorded by the measured run, which
+// therefore runs first): a floor drawing four arrows where the drag shows
+// one or two was slower than the drag.
+// Layout control (one core, load average about 20, three repetitions):
+// a page scrolled takes 0.25-0.27 ms against a floor of 0.15 ms, 1.7 to 1.8
+// times: above the aim of 1.5. Both repaint the whole client; the rest is
+// the layout's own: every item view info and its elements moved by the
+// offset, the placing pass over the tree, and the scroll bars set to the
+// new position. Tab across 300 hosted edits: 0.97 to 1.2 times the form's
+// own (the layout answers the form's tab list from its items, in layout
+// order); with a layout taller than its window every Tab also scrolls the
+// focused edit into view, and that run is a scroll per key, not a Tab.
 //
 // Customize form (pinned to one core under a load of 12, seven repetitions
 // of 20 iterations): refreshing the layout tree of 1,000 items takes about

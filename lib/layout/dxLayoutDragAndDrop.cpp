@@ -480,6 +480,13 @@ void TdxLayoutCustomDragAndDropController::EndDragAndDrop(bool Accepted) {
     return;
   }
   ClearDragDropInfo();
+  if (!source) {
+    // The item was freed by code while carried: taking the snapshot back would
+    // bring it back, so the layout stays as the code left it.
+    FUndoStored = false;
+    setParentBeforeDrag(nullptr);
+    return;
+  }
   restoreRefused();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/core/cxGraphics.h"
+#include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutQuickCustomization.h"
@@ -465,6 +466,53 @@ TEST_F(LayoutDragDropTest, GoldenPicturesOfADragOverTabsTheDropAndTheToolbar) {
                             false);
   dxLayoutQuickCustomizationToolbar()->Paint(toolbar.cxCanvas());
   EXPECT_GOLDEN(gdi::CaptureDC(toolbar.cxCanvas()->Handle(), TRect{0, 0, 130, 80}), "layout", "drag_toolbar");
+}
+
+// The layout control window itself: a person drags a label below another.
+TEST_F(LayoutDragDropTest, OnTheLayoutControlWindowAnItemIsDraggedBelowAnother) {
+  auto* control = rtl::Create<TdxLayoutControl>(form.get());
+  control->SetParent(form.get());
+  control->SetBounds(20, 20, 300, 200);
+  control->Font()->SetName(u"Tahoma");
+  control->Font()->SetHeight(-11);
+  win::headless::ProcessMessages();
+  std::vector<TdxCustomLayoutItem*> labels;
+  for (const char16_t* caption : {u"Um", u"Dois", u"Tres"}) {
+    auto* item = control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), control->Items());
+    item->SetCaption(caption);
+    labels.push_back(item);
+  }
+  win::headless::ProcessMessages();
+  control->SetCustomization(true);
+  win::headless::ProcessMessages();
+  auto screenCentre = [&](TdxCustomLayoutItem* AItem) {
+    return control->ClientToScreen(center(AItem->ViewInfo()->Bounds()));
+  };
+  const TPoint from = screenCentre(labels[0]);
+  win::headless::MouseMove(from.x, from.y);
+  win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+  win::headless::ProcessMessages();
+  for (int step = 1; step <= 3; ++step) {
+    win::headless::MouseMove(from.x + 3 * step, from.y + 3 * step);
+    win::headless::ProcessMessages();
+  }
+  ASSERT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsInProcess);
+  ASSERT_NE(dynamic_cast<TdxLayoutDragAndDropObject*>(dxLayoutDragAndDropObject), nullptr);
+  // Onto the bottom edge of "Tres", once the layout closed the gap.
+  const TRect tres = labels[2]->ViewInfo()->Bounds();
+  const TPoint to = control->ClientToScreen(TPoint{center(tres).x, tres.bottom - 1});
+  win::headless::MouseMove(to.x, to.y);
+  win::headless::ProcessMessages();
+  win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone);
+  ASSERT_EQ(control->Items()->Count(), 3);
+  std::vector<String> captions;
+  for (int i = 0; i < control->Items()->Count(); ++i) captions.push_back(control->Items()->Items(i)->Caption());
+  EXPECT_EQ(captions, (std::vector<String>{u"Dois", u"Tres", u"Um"}));
+  EXPECT_GE(labels[0]->ViewInfo()->Bounds().top, labels[2]->ViewInfo()->Bounds().bottom) << "shown below Tres";
+  control->SetCustomization(false);
+  win::headless::ProcessMessages();
 }
 
 // ---- drags by the mouse ---------------------------------------------------------------------
