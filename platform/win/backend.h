@@ -162,6 +162,9 @@ class Backend {
     (void)minTrack;
     (void)maxTrack;
   }
+  // Whether the display shows top-level windows with per-pixel alpha (a
+  // compositing display); drop shadows are on by default where it does.
+  virtual bool ShowsPerPixelAlpha() { return false; }
   // Constant opacity of a layered window (255: opaque).
   virtual void SetNativeOpacity(HWND hwnd, BYTE alpha) { (void)hwnd; (void)alpha; }
   // The rest of a layered window's transparency: Present's surface then

@@ -56,6 +56,8 @@ class HeadlessBackend final : public Backend {
     }
   }
   std::string Name() const override { return "headless"; }
+  // The headless screen composes every layered window with its alpha.
+  bool ShowsPerPixelAlpha() override { return true; }
   void Start(NativeEventSink* sink) override { sink_ = sink; }
   void Stop() override { sink_ = nullptr; }
 

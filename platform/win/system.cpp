@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/rtl/clock.h"
 #include "platform/win/backend.h"
@@ -12,6 +13,11 @@ namespace win {
 using namespace impl;
 
 namespace {
+
+// The drop-shadow setting once set (SPI_SETDROPSHADOW) or first read; the
+// remote-session answer.
+std::optional<bool> systemDropShadow;
+bool systemRemoteSession = false;
 
 std::vector<MonitorDesc> monitors() {
   auto list = backend().Monitors();
@@ -104,6 +110,8 @@ MessageBoxProvider& provider() {
 
 }  // namespace
 
+void SetRemoteSession(bool remote) { systemRemoteSession = remote; }
+
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: { auto m = monitors()[0].monitor; return m.right - m.left; }
@@ -164,7 +172,7 @@ int GetSystemMetrics(int index) {
     case SM_SAMEDISPLAYFORMAT: return 1;
     case SM_CXFOCUSBORDER:
     case SM_CYFOCUSBORDER: return 1;
-    case SM_REMOTESESSION: return 0;
+    case SM_REMOTESESSION: return systemRemoteSession ? 1 : 0;
     default: return 0;
   }
 }
@@ -215,7 +223,8 @@ void BroadcastLocaleChange() {
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID pv, UINT winIni) {
   const BOOL ok = parameterInfo(action, uiParam, pv);
   // Only a parameter that was set is announced.
-  if (ok && action == SPI_SETDOUBLECLICKTIME && (winIni & SPIF_SENDCHANGE)) broadcastSettingChange(action);
+  if (ok && (action == SPI_SETDOUBLECLICKTIME || action == SPI_SETDROPSHADOW) && (winIni & SPIF_SENDCHANGE))
+    broadcastSettingChange(action);
   return ok;
 }
 
@@ -281,7 +290,6 @@ BOOL parameterInfo(UINT action, UINT uiParam, LPVOID pv) {
     case SPI_GETSELECTIONFADE:
     case SPI_GETCLIENTAREAANIMATION:
     case SPI_GETCURSORSHADOW:
-    case SPI_GETDROPSHADOW:
     case SPI_GETGRADIENTCAPTIONS:
     case SPI_GETKEYBOARDCUES:
     case SPI_GETSCREENREADER:
@@ -309,6 +317,12 @@ BOOL parameterInfo(UINT action, UINT uiParam, LPVOID pv) {
     case SPI_GETSCREENSAVETIMEOUT: return setUint(0);
     case SPI_ICONHORIZONTALSPACING: return setUint(75);
     case SPI_SETDOUBLECLICKTIME: return SetDoubleClickTime(uiParam);
+    case SPI_GETDROPSHADOW:
+      if (!systemDropShadow) systemDropShadow = backend().ShowsPerPixelAlpha();
+      return setBool(*systemDropShadow ? TRUE : FALSE);
+    case SPI_SETDROPSHADOW:
+      systemDropShadow = pv != nullptr;
+      return TRUE;
     case SPI_GETHIGHCONTRAST:
       if (!pv) return FALSE;
       // cbSize, then dwFlags: no high contrast.

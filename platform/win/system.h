@@ -43,6 +43,12 @@ struct ANIMATIONINFO {
 // A parameter set with SPIF_SENDCHANGE in `winIni` is announced to every
 // top-level window by WM_SETTINGCHANGE (wParam: the action, lParam: 0).
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
+// SPI_SETDROPSHADOW takes the new value as pvParam (non-null: on); until it
+// is set, SPI_GETDROPSHADOW answers whether the display shows per-pixel
+// alpha. SetRemoteSession sets what GetSystemMetrics(SM_REMOTESESSION)
+// answers (0 unless set), so that a program's remote-session branches can
+// be driven.
+void SetRemoteSession(bool remote);
 // Announces a change of the regional settings (after rtl::SetUserDefaultLCID
 // or rtl::SetLocaleUserOverride) as the system does: WM_SETTINGCHANGE with
 // wParam 0 and lParam the text "intl" to every top-level window.

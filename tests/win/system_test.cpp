@@ -80,6 +80,25 @@ TEST_F(System, ParametersMonitorsAndWorkArea) {
   EXPECT_EQ(GetTickCount() - t0, 1234u);
 }
 
+TEST_F(System, DropShadowsFollowTheDisplayUntilSetAndRemoteSessionsCanBeSet) {
+  BOOL on = FALSE;
+  // The headless screen composes per-pixel alpha: shadows are on.
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &on, 0));
+  EXPECT_TRUE(on);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETDROPSHADOW, 0, nullptr, 0));
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &on, 0));
+  EXPECT_FALSE(on);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETDROPSHADOW, 0, reinterpret_cast<LPVOID>(1), 0));
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &on, 0));
+  EXPECT_TRUE(on);
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETDROPSHADOW, 0, nullptr, 0));
+  EXPECT_EQ(GetSystemMetrics(SM_REMOTESESSION), 0);
+  SetRemoteSession(true);
+  EXPECT_EQ(GetSystemMetrics(SM_REMOTESESSION), 1);
+  SetRemoteSession(false);
+  EXPECT_EQ(GetSystemMetrics(SM_REMOTESESSION), 0);
+}
+
 TEST_F(System, ClipboardTextBothWaysAndRegisteredFormats) {
   HWND top = Top("top", 0, 0, 100, 100);
   auto putText = [](const std::u16string& s) {

@@ -137,6 +137,11 @@ class X11Backend final : public Backend, public rtl::MainLoopSource {
 
   // Backend
   std::string Name() const override { return "x11"; }
+  // A compositing manager owns the screen's _NET_WM_CM_S<n> selection.
+  bool ShowsPerPixelAlpha() override {
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d_));
+    return XGetSelectionOwner(d_, atom(name.c_str())) != None;
+  }
   void Start(NativeEventSink* sink) override;
   void Stop() override;
   void CreateNativeWindow(const NativeWindowParams& params) override;
