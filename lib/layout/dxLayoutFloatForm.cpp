@@ -19,7 +19,17 @@ namespace {
 // The shadow's alpha at the form's edge; it fades to nothing 5 pixels out.
 constexpr int kFloatFormShadowAlpha = 72;
 
+// The system's drop shadows are on and the session is not a remote one.
+bool floatFormCanUseShadows() {
+  win::BOOL on = win::FALSE;
+  win::SystemParametersInfoW(win::SPI_GETDROPSHADOW, 0, &on, 0);
+  return on && win::GetSystemMetrics(win::SM_REMOTESESSION) == 0;
+}
+
+// Layered (per-pixel alpha) where shadows are used and the screen has more
+// than 8 bits; else the ring is painted in the dark-shadow colour.
 bool floatFormCanUseTransparentShadows() {
+  if (!floatFormCanUseShadows()) return false;
   const win::HDC dc = win::GetDC(nullptr);
   const int bits = gdi::GetDeviceCaps(dc, gdi::BITSPIXEL);
   win::ReleaseDC(nullptr, dc);
