@@ -795,9 +795,9 @@ int main(int argc, char** argv) {
 // focused edit into view, and that run is a scroll per key, not a Tab.
 //
 // Customize form (pinned to one core under a load of 12, seven repetitions
-// of 20 iterations): refreshing the layout tree of 1,000 items takes about
-// 1.1 times the direct fill of the same 1,001 nodes (0.86 ms against
-// 0.79 ms); the refresh also notes the collapsed nodes and the top node
+// of 20 iterations, two runs): refreshing the layout tree of 1,000 items
+// takes 1.1 to 1.4 times the direct fill of the same 1,001 nodes (0.86 ms
+// against 0.79 ms, 0.67 ms against 0.49 ms); the refresh also notes the collapsed nodes and the top node
 // before clearing and puts them back after, and sorts nothing (the layout
 // tree keeps the layout's order). The first single run, cold, can show the
 // floor slower; repetitions settle it.
