@@ -27,6 +27,10 @@
 // painting of the uncovered band; and Tab pressed across 300 edits hosted
 // by a layout control against the same 300 edits straight on a form,
 // ordered by the form's own FindNextControl (x_bare; aim: within 1.5).
+// Customize form: RefreshItemsTreeView of the layout tree of the same
+// 1,000-item form after one change (a caption), against filling the same
+// kind of tree (a TcxTreeView on a form) with as many nodes of the same
+// texts and nesting directly, the texts ready (x_bare; aim: within 1.5).
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
@@ -44,6 +48,11 @@
 #include "lib/core/cxStorage.h"
 #include "lib/core/dxGDIPlusClasses.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "platform/ui/treeview.h"
+#include "lib/lists/cxTreeView.h"
+#include "lib/layout/dxLayoutCustomizeForm.h"
+#include "lib/editors_ext/cxEditorsExtUnits.h"
+#include "lib/editors/cxEditorsUnits.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/layout/dxLayoutControl.h"
@@ -87,6 +96,7 @@ class BenchLayoutContainer : public layout::TdxLayoutContainer {
 struct LayoutBenchWorld {
   LayoutBenchWorld() {
     core::dxStartLibraryUnits({core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(),
+                               editors::cxEditorsLibraryUnits(), editors_ext::cxEditorsExtLibraryUnits(),
                                kLayoutBenchListsUnits, layout::dxLayoutLibraryUnits()});
     ui::Application->Initialize();
   }
@@ -652,6 +662,71 @@ void BM_LayoutControlTab300(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutControlTab300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
 
+// ---- customize form ------------------------------------------------------------------------------
+
+double gTreeFloor = 0;
+
+// The same texts and nesting as the customize form's layout tree of the
+// undo form: "Root", then 100 groups ("<empty>") of 9 fields each.
+void BM_FloorFillTreeView(benchmark::State& state) {
+  world();
+  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
+  auto* tree = rtl::Create<lists::TcxTreeView>(form.get());
+  tree->SetParent(form.get());
+  tree->SetBounds(0, 0, 200, 400);
+  form->Show();
+  std::vector<rtl::String> texts;
+  for (int i = 0; i < 900; ++i) texts.push_back(u"Field " + rtl::IntToStr(i));
+  const rtl::String empty = u"<empty>";
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    ui::TTreeNodes* nodes = tree->Items();
+    nodes->BeginUpdate();
+    nodes->Clear();
+    ui::TTreeNode* root = nodes->AddChildObject(nullptr, u"Root", nullptr);
+    for (int g = 0; g < 100; ++g) {
+      ui::TTreeNode* group = nodes->AddChildObject(root, empty, nullptr);
+      for (int i = 0; i < 9; ++i) nodes->AddChildObject(group, texts[size_t(g * 9 + i)], nullptr);
+    }
+    tree->InnerTreeView()->FullExpand();
+    nodes->EndUpdate();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (nodes->Count() != 1001) state.SkipWithError("nodes lost");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gTreeFloor = total / double(state.iterations());
+}
+BENCHMARK(BM_FloorFillTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+
+void BM_LayoutRefreshItemsTreeView(benchmark::State& state) {
+  world();
+  LayoutBenchForm f;
+  layoutBenchFillUndoForm(f.container);
+  auto* customize = rtl::Create<layout::TdxLayoutControlCustomizeForm>(f.form.get());
+  customize->SetContainer(f.container);
+  customize->Show();
+  layout::TdxCustomLayoutItem* changed = f.container->Root()->Items(50)->Parent();
+  auto* field = static_cast<layout::TdxCustomLayoutGroup*>(f.container->Root()->Items(50))->Items(4);
+  (void)changed;
+  double total = 0;
+  int round = 0;
+  for (auto _ : state) {
+    field->SetCaption(u"Campo " + rtl::IntToStr(++round));
+    const auto start = Clock::now();
+    customize->UpdateVisibleItems();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (customize->tvVisibleItems()->Items()->Count() != 1001) state.SkipWithError("nodes lost");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double perIteration = total / double(state.iterations());
+  if (gTreeFloor > 0) state.counters["x_bare"] = perIteration / gTreeFloor;
+  customize->SetContainer(nullptr);
+}
+BENCHMARK(BM_LayoutRefreshItemsTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -662,6 +737,8 @@ int main(int argc, char** argv) {
                                 "BM_LayoutCreateAndFindItems/4000"},
                                {"SaveToUndo + Undo, 1,000 items vs bare (x_bare)", "BM_FloorStoreRestorePlainObjects",
                                 "BM_LayoutSaveToUndoThenUndo"},
+                               {"customize form tree of 1,000 items vs a direct fill (x_bare)", "BM_FloorFillTreeView",
+                                "BM_LayoutRefreshItemsTreeView"},
                                {"drag mouse move, 1,000 items vs bare (x_bare)", "BM_FloorScanAndBlendMarker",
                                 "BM_LayoutDragMouseMove"},
                                {"page scroll, 1,000 items vs ScrollWindow + band (x_bare)", "BM_FloorScrollWindowPage",
@@ -726,3 +803,30 @@ int main(int argc, char** argv) {
 // own (the layout answers the form's tab list from its items, in layout
 // order); with a layout taller than its window every Tab also scrolls the
 // focused edit into view, and that run is a scroll per key, not a Tab.
+//
+// Customize form (pinned to one core under a load of 12, seven repetitions
+// of 20 iterations, two runs): refreshing the layout tree of 1,000 items
+// takes 1.1 to 1.4 times the direct fill of the same 1,001 nodes (0.86 ms
+// against 0.79 ms, 0.67 ms against 0.49 ms); the refresh also notes the collapsed nodes and the top node
+// before clearing and puts them back after, and sorts nothing (the layout
+// tree keeps the layout's order). The first single run, cold, can show the
+// floor slower; repetitions settle it.
+// Layout control (one core, load average about 20, three repetitions):
+// a page scrolled takes 0.25-0.27 ms against a floor of 0.15 ms, 1.7 to 1.8
+// times: above the aim of 1.5. Both repaint the whole client; the rest is
+// the layout's own: every item view info and its elements moved by the
+// offset, the placing pass over the tree, and the scroll bars set to the
+// new position. Tab across 300 hosted edits: 0.97 to 1.2 times the form's
+// own (the layout answers the form's tab list from its items, in layout
+// order); with a layout taller than its window every Tab also scrolls the
+// focused edit into view, and that run is a scroll per key, not a Tab.
+// Dragging (pinned to one core, load average 17, dev build, 400 moves over
+// 121 points of the form, two runs): a move takes 39-40 ms against a floor
+// of 37-38 ms, 1.04 to 1.09 times the floor (aim: within 2), 2.4 to 2.5
+// frames of 16 ms. Nearly all of both is blending the 1,920 x 1,080 layer
+// onto the window and drawing the anti-aliased marker; the 2 to 3 ms more
+// than the floor are the drag's own decisions (hit test of 1,111 view
+// infos, part, destination, alignment) beyond the floor's plain scan. The floor draws the very markers the drag showed
+// (their rectangles and arrows, recorded by the measured run, which
+// therefore runs first): a floor drawing four arrows where the drag shows
+// one or two was slower than the drag.

@@ -391,6 +391,8 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual bool CanAutoWidth();
   bool IsAutoHeight();
   bool IsAutoWidth();
+  // The size nearest to the one given that the editor accepts.
+  void CanResizeTo(int& AWidth, int& AHeight) { InternalCanResize(AWidth, AHeight); }
   int AnchorX() const { return FAnchorX; }
   int AnchorY() const { return FAnchorY; }
   virtual bool UseAnchorX() { return false; }

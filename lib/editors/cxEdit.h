@@ -350,6 +350,9 @@ class TcxCustomEditStyle : public lookandfeel::TcxContainerStyle {
   TcxCustomEditStyle* BaseStyle() { return static_cast<TcxCustomEditStyle*>(GetBaseStyle()); }
   // The editor values this style assigns itself (bits 10 to 15).
   unsigned EditAssignedValues() const { return FEditAssignedValues; }
+  // Drops the editor values of `AValues` (bits 10 to 15) from those this
+  // style assigns itself, so they fall back to their defaults.
+  void RemoveEditAssignedValues(unsigned AValues);
   // Sets the style's colour, font and text colour in one change.
   void Init(const core::TcxViewParams& AParams);
 

@@ -242,6 +242,12 @@ bool TcxCustomEditStyle::GetStyleValueName(lookandfeel::TcxContainerStyleValue A
   return true;
 }
 
+void TcxCustomEditStyle::RemoveEditAssignedValues(unsigned AValues) {
+  if ((FEditAssignedValues & AValues) == 0) return;
+  FEditAssignedValues &= ~AValues;
+  Changed();
+}
+
 void TcxCustomEditStyle::RestoreDefaults() {
   BeginUpdate();
   rtl::ScopeExit done([&] { EndUpdate(); });

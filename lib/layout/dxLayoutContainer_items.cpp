@@ -38,7 +38,16 @@ std::unique_ptr<TdxCustomLayoutItemCaptionOptions> TdxCustomLayoutItem::CreateCa
 void TdxCustomLayoutItem::BeforeDestruction() {
   FIsDestroying = true;
   if (FIsFloat) StopFloat();
-  if (TdxLayoutCustomFloatForm* form = std::exchange(FFloatForm, nullptr)) form->Free();
+  if (TdxLayoutCustomFloatForm* form = std::exchange(FFloatForm, nullptr)) {
+    // Freed from inside the float window's own handler (a hosted button's
+    // click): the window goes once that handler has returned.
+    if (form->HandlingMessage() && form->HandleAllocated()) {
+      form->SetVisible(false);
+      form->Release();
+    } else {
+      form->Free();
+    }
+  }
   FDestroyingContainer = GetRealContainer();
   if (FDestroyingContainer) FDestroyingContainer->BeginUpdate();
   FCustomization = false;

@@ -65,9 +65,25 @@ class TdxLayoutControlContainer : public TdxLayoutContainer {
   void MakeVisible(const TRect& R, bool AFully) override;
   void CustomizationChanged() override;
   void BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont) override;
+  // Floating groups live in float forms with a layout control of their own
+  // (dxLayoutFloatForm.cpp).
+  bool IsFloatingSupported() const override { return true; }
+  bool AllowFloatingGroups() const override;
+  TdxLayoutCustomFloatForm* CreateFloatForm() override;
+  void InitializeFloatForm(TdxCustomLayoutItem* AItem) override;
+  TdxCustomLayoutGroup* GetFloatDock(TdxCustomLayoutItem* AItem) override;
+  // The customize form of standard customization (dxLayoutCustomizeForm.cpp).
+  TdxLayoutControlCustomCustomizeForm* GetCustomizeForm() const override { return FCustomizeForm; }
+  void CreateCustomizeForm() override;
+  void DestroyCustomizeForm() override;
+  void ShowCustomizeForm() override;
+
+ protected:
+  void DoCustomizeFormUpdate(TdxLayoutCustomizeFormUpdateTypes ATypes) override;
 
  private:
   TdxCustomLayoutControl* FControl = nullptr;
+  TdxLayoutControlCustomCustomizeForm* FCustomizeForm = nullptr;
 };
 
 // What the control's painter and view info share: the control.

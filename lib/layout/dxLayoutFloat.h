@@ -13,6 +13,9 @@ class TdxLayoutCustomFloatForm : public ui::TCustomForm {
   explicit TdxLayoutCustomFloatForm(rtl::TComponent* AOwner) : ui::TCustomForm(AOwner) {}
   bool Shown() const { return FShown; }
   void SetShown(bool AValue) { FShown = AValue; }
+  // Inside one of its own window messages: freeing it then waits until the
+  // message is done.
+  virtual bool HandlingMessage() const { return false; }
 
  private:
   bool FShown = false;

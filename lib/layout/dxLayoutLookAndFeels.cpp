@@ -11,6 +11,7 @@
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "lib/layout/dxLayoutContainer.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/rtl/ustring.h"
 

@@ -1,5 +1,6 @@
 #include "lib/layout/dxLayoutUnits.h"
 
+#include "lib/layout/dxLayoutAdapters.h"
 #include "lib/layout/dxLayoutCommon.h"
 #include "lib/layout/dxLayoutContainer.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
@@ -19,6 +20,8 @@ constexpr core::TdxLibraryUnit kLayoutUnits[] = {
     {"dxLayoutContainer", &dxLayoutContainerUnitStart, &dxLayoutContainerUnitStop},
     {"dxLayoutHitTests", &dxLayoutHitTestsUnitStart, &dxLayoutHitTestsUnitStop},
     {"dxLayoutDragAndDrop", &dxLayoutDragAndDropUnitStart, &dxLayoutDragAndDropUnitStop},
+    {"dxLayoutAdapters", &dxLayoutAdaptersUnitStart, &dxLayoutAdaptersUnitStop},
+    {"dxLayoutcxEditAdapters", &dxLayoutcxEditAdaptersUnitStart, &dxLayoutcxEditAdaptersUnitStop},
 };
 
 }  // namespace

@@ -113,6 +113,8 @@ class TcxContainerStyle : public core::TcxInterfacedPersistent {
   ui::TFont* GetVisibleFont();
 
   TcxContainerStyleValues AssignedValues() const;
+  // The border style the style has when none is assigned anywhere.
+  TcxContainerBorderStyle GetDefaultBorderStyle() { return DefaultBorderStyle(); }
   void SetAssignedValues(TcxContainerStyleValues Value);
   virtual bool IsValueAssigned(TcxContainerStyleValue AValue);
   virtual void RestoreDefaults();

@@ -264,15 +264,29 @@ void TCustomButton::SetWordWrap(bool value) {
   Invalidate();
 }
 
-void TCustomButton::SetButtonStyle(bool) { Invalidate(); }
+void TCustomButton::SetButtonStyle(bool isDefault) {
+  // The window's kind carries the default frame, as the system button's does.
+  if (HandleAllocated() && !IsOwnerDrawn()) Perform(BM_SETSTYLE, windowKind(isDefault), 1);
+  Invalidate();
+}
+
+win::WPARAM TCustomButton::windowKind(bool isDefault) const {
+  switch (style_) {
+    case TButtonStyle::bsCommandLink: return isDefault ? BS_DEFCOMMANDLINK : BS_COMMANDLINK;
+    case TButtonStyle::bsSplitButton: return isDefault ? BS_DEFSPLITBUTTON : BS_SPLITBUTTON;
+    default: return isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  }
+}
+
+bool TCustomButton::ShowsDefaultFrame() {
+  if (!HandleAllocated()) return active_;
+  const DWORD kind = DWORD(GetWindowLongW(Handle(), GWL_STYLE)) & BS_TYPEMASK;
+  return kind == BS_DEFPUSHBUTTON || kind == BS_DEFSPLITBUTTON || kind == BS_DEFCOMMANDLINK;
+}
 
 void TCustomButton::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
-  switch (style_) {
-    case TButtonStyle::bsPushButton: params.Style |= default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON; break;
-    case TButtonStyle::bsCommandLink: params.Style |= default_ ? BS_DEFCOMMANDLINK : BS_COMMANDLINK; break;
-    case TButtonStyle::bsSplitButton: params.Style |= default_ ? BS_DEFSPLITBUTTON : BS_SPLITBUTTON; break;
-  }
+  params.Style |= DWORD(windowKind(default_));
   if (wordWrap_) params.Style |= BS_MULTILINE;
 }
 
@@ -304,6 +318,14 @@ void TCustomButton::setPressed(bool value) {
 void TCustomButton::WndProc(TMessage& m) {
   // The system button's own part, before the control sees the message.
   switch (m.Msg) {
+    case BM_SETSTYLE:
+      if (HandleAllocated()) {
+        const DWORD style = DWORD(GetWindowLongW(Handle(), GWL_STYLE));
+        SetWindowLongW(Handle(), GWL_STYLE, LONG((style & ~BS_TYPEMASK) | (DWORD(m.WParam) & BS_TYPEMASK)));
+        if (m.LParam) Invalidate();
+      }
+      m.Result = 0;
+      return;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (Enabled()) {
@@ -421,7 +443,7 @@ void TCustomButton::Paint() {
     Perform(CN_DRAWITEM, 0, LPARAM(&item));
     return;
   }
-  if (active_) {
+  if (ShowsDefaultFrame()) {
     // The default button: one black line around.
     Frame3D(c, r, clWindowFrame, clWindowFrame, 1);
   }

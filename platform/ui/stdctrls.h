@@ -169,6 +169,9 @@ class TCustomButton : public TCustomControl {
   void SetWordWrap(bool value);
   // The button answers Enter now (it is the default button, or it has the focus).
   bool Active() const { return active_; }
+  // The window's kind is a default one (BM_SETSTYLE sets it), so the button
+  // draws the default frame; before the window exists, Active.
+  bool ShowsDefaultFrame();
 
   void Click() override;
   void Dispatch(void* message) override;
@@ -196,6 +199,8 @@ class TCustomButton : public TCustomControl {
 
  private:
   void setPressed(bool value);
+  // The window kind of the button's style, default or not.
+  win::WPARAM windowKind(bool isDefault) const;
 
   bool default_ = false;
   bool cancel_ = false;

@@ -199,10 +199,21 @@ constexpr DWORD BS_MULTILINE = 0x00002000;
 // The notification a push button sends when it is clicked (high word of
 // WM_COMMAND); a command link's description text.
 constexpr WORD BN_CLICKED = 0;
+// Sets the kind bits of a button's style (WParam); LParam non-zero repaints.
+constexpr UINT BM_SETSTYLE = 0x00F4;
 constexpr UINT BCM_SETNOTE = 0x1609;
 // Owner drawing of a button: the control type and the "default" item state.
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODS_DEFAULT = 0x0020;
+
+// ---- combo boxes ------------------------------------------------------------------
+// Notifications a combo box sends (high word of WM_COMMAND) and its messages.
+constexpr WORD CBN_SELCHANGE = 1;
+constexpr WORD CBN_EDITCHANGE = 5;
+constexpr WORD CBN_DROPDOWN = 7;
+constexpr WORD CBN_CLOSEUP = 8;
+constexpr UINT CB_SHOWDROPDOWN = 0x014F;
+constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
 
 // ---- class styles -----------------------------------------------------------------
 constexpr UINT CS_VREDRAW = 0x0001;

@@ -1,9 +1,11 @@
 // The units the layout library's tests take as running: the core's, the
-// look-and-feel library's, the tab strip's and the layout control's own
+// look-and-feel library's, the editors' (hosted editors), the tab strip's and the layout control's own
 // (see library_units_env.h).
 #include <gtest/gtest.h>
 
 #include "lib/core/dxLibraryUnits.h"
+#include "lib/editors/cxEditorsUnits.h"
+#include "lib/editors_ext/cxEditorsExtUnits.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/lists/cxPC.h"
 #include "lib/lists/cxPCPainters.h"
@@ -23,6 +25,7 @@ constexpr core::TdxLibraryUnit kLayoutTestListsUnits[] = {
 
 void StartTestProgramUnits() {
   core::dxStartLibraryUnits({core::dxCoreLibraryUnits(), lookandfeel::cxLookAndFeelLibraryUnits(),
+                             editors::cxEditorsLibraryUnits(), editors_ext::cxEditorsExtLibraryUnits(),
                              kLayoutTestListsUnits, layout::dxLayoutLibraryUnits()});
 }
 

@@ -1,0 +1,120 @@
+#pragma once
+// The customize form: a tool window listing the layout tree (every visible
+// item, nested as in the layout, and the floating groups) and the available
+// items (items of the container without a group), built in code on a layout
+// control of its own.
+#include <memory>
+#include <unordered_set>
+
+#include "lib/layout/dxLayoutContainer.h"
+#include "platform/ui/forms.h"
+
+namespace lists {
+class TcxTreeView;
+}
+namespace ui {
+class TTreeNode;
+}
+
+namespace layout {
+
+class TdxLayoutControl;
+
+// Natural order of item texts: a trailing number compares as a number, the
+// rest case-insensitively ("Item2" before "Item10").
+int dxLayoutCompareCustomizeTexts(const String& A, const String& B);
+
+enum class TdxLayoutItemsTreeKind { ltkList, ltkTree };
+
+// What the container talks to while its layout is customized.
+class TdxLayoutControlCustomCustomizeForm : public ui::TForm {
+  RTL_CLASS(TdxLayoutControlCustomCustomizeForm, ui::TForm)
+
+ public:
+  explicit TdxLayoutControlCustomCustomizeForm(rtl::TComponent* AOwner);
+  ~TdxLayoutControlCustomCustomizeForm() override;
+
+  TdxLayoutContainer* Container() const { return FContainer; }
+  void SetContainer(TdxLayoutContainer* AValue);
+  bool IsLocked() const;
+  void BeginUpdate() { ++FLockCount; }
+  void CancelUpdate() { --FLockCount; }
+
+  virtual bool CanShowItem(TdxCustomLayoutItem* AItem) const;
+  virtual String GetCustomizationCaption(TdxCustomLayoutItem* AItem) const;
+  virtual void Initialize();
+  virtual void UpdateCaption() {}
+  virtual void UpdateContent() {}
+  virtual void UpdateAvailableItems() {}
+  virtual void UpdateVisibleItems() {}
+  virtual void UpdateSelection() {}
+  virtual void UpdateView() {}
+  virtual void UpdateDragAndDropState() {}
+  virtual void ItemChanged(TdxCustomLayoutItem*) {}
+  virtual void Changed() {}
+
+ protected:
+  void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
+  // Closed by its user: the container's customization ends, and the
+  // container lets the form go once this message is done.
+  void DoClose(ui::TCloseAction& AAction) override;
+
+ private:
+  void containerItemChanged(TObject* Sender, TdxCustomLayoutItem* AItem);
+
+  TdxLayoutContainer* FContainer = nullptr;
+  int FLockCount = 0;
+};
+
+class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm {
+  RTL_CLASS(TdxLayoutControlCustomizeForm, TdxLayoutControlCustomCustomizeForm)
+
+ public:
+  explicit TdxLayoutControlCustomizeForm(rtl::TComponent* AOwner);
+  ~TdxLayoutControlCustomizeForm() override;
+  void AfterConstruction() override;
+
+  TdxLayoutControl* lcMain() const { return FlcMain; }
+  lists::TcxTreeView* tvVisibleItems() const { return FtvVisibleItems; }
+  lists::TcxTreeView* tvAvailableItems() const { return FtvAvailableItems; }
+  // Item names instead of captions.
+  bool ShowItemNames() const { return FShowItemNames; }
+  void SetShowItemNames(bool AValue);
+
+  String GetCustomizationCaption(TdxCustomLayoutItem* AItem) const override;
+  void Initialize() override;
+  void UpdateCaption() override;
+  void UpdateContent() override;
+  void UpdateAvailableItems() override;
+  void UpdateVisibleItems() override;
+  void Changed() override { UpdateContent(); }
+  void ItemChanged(TdxCustomLayoutItem* AItem) override;
+  void Localize();
+
+  // Fills ATree with AList (and, as a tree, the children of its groups),
+  // keeping the collapsed nodes and the top node of what it showed before.
+  void RefreshItemsTreeView(lists::TcxTreeView* ATree, std::vector<TdxCustomLayoutItem*> AList, bool AShowRoot,
+                            bool ASort, TdxLayoutItemsTreeKind AKind);
+  // The node's text of an item.
+  String NodeText(TdxCustomLayoutItem* AItem) const;
+  ui::TTreeNode* FindNode(lists::TcxTreeView* ATree, TdxCustomLayoutItem* AItem) const;
+
+ protected:
+  void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
+
+ private:
+  void buildInCode();
+  void addNodes(lists::TcxTreeView* ATree, ui::TTreeNode* AParent, TdxCustomLayoutItem* AItem,
+                TdxLayoutItemsTreeKind AKind, bool ASort);
+
+  TdxLayoutControl* FlcMain = nullptr;
+  lists::TcxTreeView* FtvVisibleItems = nullptr;
+  lists::TcxTreeView* FtvAvailableItems = nullptr;
+  TdxLayoutGroup* FlcgTreeView = nullptr;
+  TdxLayoutGroup* FlcgAvailableItems = nullptr;
+  bool FShowItemNames = false;
+  // Items whose nodes were made: told when they go.
+  std::unordered_set<TdxCustomLayoutItem*> FWatched;
+};
+
+}  // namespace layout
