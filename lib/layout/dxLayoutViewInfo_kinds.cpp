@@ -2,6 +2,7 @@
 // image) and the container's view info with its passes and clone data.
 #include <algorithm>
 
+#include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxSmartImage.h"

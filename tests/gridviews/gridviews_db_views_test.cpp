@@ -9,6 +9,7 @@
 
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCommon.h"
+#include "lib/grid/cxGridFilterValues.h"
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridDBBandedTableView.h"
 #include "lib/gridviews/cxGridDBTableView.h"

@@ -11,6 +11,7 @@
 namespace gridviews_test {
 
 using gridviews::TcxGridCustomLayoutContainer;
+using ui::TRect;
 using gridviews::TcxGridCustomLayoutItem;
 
 class TestGridLayoutContainerViewInfo : public gridviews::TcxGridLayoutContainerViewInfo {
