@@ -11,6 +11,7 @@
 namespace gridviews_test {
 
 using gridviews::TcxGridCustomLayoutContainer;
+using ui::TPoint;
 using ui::TRect;
 using gridviews::TcxGridCustomLayoutItem;
 
