@@ -549,5 +549,51 @@ TEST_F(LayoutViewTest, StoredLayoutThatCannotBeReadChangesNothing) {
   EXPECT_EQ(product->LayoutItem()->Parent(), cards->Container()->Root());
 }
 
+// The place of a designed item of a detail pattern cannot be deleted on its
+// own; the item, the view, or a view that is not designed takes it freely.
+TEST_F(LayoutViewTest, InternalLayoutItemOfADesignedPatternIsNotDeleted) {
+  struct Design : rtl::TComponent {
+    static void Set(rtl::TComponent* AComponent, bool AValue) {
+      void (rtl::TComponent::*set)(bool, bool) = &Design::SetDesigning;
+      (AComponent->*set)(AValue, true);
+    }
+  };
+  grid::TcxGridLevel* detailLevel = level->Add();
+  auto* detail = grid->CreateView<TcxGridLayoutView>();
+  detail->SetName(u"lvDetail");
+  detailLevel->SetGridView(detail);
+  ASSERT_TRUE(detail->IsPattern());
+  TcxGridLayoutViewItem* a = detail->CreateItem();
+  TcxGridLayoutViewItem* b = detail->CreateItem();
+  Design::Set(a, true);
+  gridviews::TcxGridLayoutItem* place = a->LayoutItem();
+  ASSERT_NE(place, nullptr);
+  try {
+    place->Free();
+    ADD_FAILURE() << "deleted";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), u"Can't delete internal component");
+  }
+  // Nothing of it was torn down.
+  EXPECT_EQ(a->LayoutItem(), place);
+  EXPECT_EQ(place->GridViewItem(), a);
+  EXPECT_EQ(place->Parent(), detail->Container()->Root());
+  EXPECT_FALSE(place->ComponentState().contains(rtl::TComponentStateItem::csDestroying));
+  // Outside design, and in a view that is no pattern, it goes.
+  b->LayoutItem()->Free();
+  EXPECT_EQ(b->LayoutItem(), nullptr);
+  Design::Set(pump, true);
+  pump->LayoutItem()->Free();
+  EXPECT_EQ(pump->LayoutItem(), nullptr);
+  // The designed item itself, and then the whole view, take their places along.
+  const int before = layoutViewLayoutItemCount(detail);
+  a->Free();
+  EXPECT_EQ(layoutViewLayoutItemCount(detail), before - 1);
+  TcxGridLayoutViewItem* c = detail->CreateItem();
+  Design::Set(c, true);
+  detailLevel->SetGridView(nullptr);
+  EXPECT_NO_THROW(detail->Free());
+}
+
 }  // namespace
 }  // namespace gridviews_test
