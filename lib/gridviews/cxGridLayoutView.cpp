@@ -272,6 +272,11 @@ TObject* TcxGridLayoutContainer::CreateChild(const String& AObjectName, const St
   return TcxGridCustomLayoutContainer::CreateChild(AObjectName, AClassName);
 }
 
+void TcxGridLayoutContainer::GetChildren(rtl::TStringList* AChildren) {
+  if (LayoutView()->IsRestoring() && !IsRestoring()) SetIsRestoring(true);
+  TcxGridCustomLayoutContainer::GetChildren(AChildren);
+}
+
 void TcxGridLayoutContainer::AfterRestoring() {
   BeginUpdate();
   struct Close {
@@ -605,11 +610,12 @@ void TcxGridLayoutView::DeleteChild(const String& AObjectName, TObject* AObject)
 }
 
 void TcxGridLayoutView::BeforeRestoring() {
-  FContainer->SetIsRestoring(true);
+  // The template's own restore starts when the store reaches it.
   TcxGridCustomLayoutView::BeforeRestoring();
 }
 
 void TcxGridLayoutView::AfterRestoring() {
+  const bool templateRestored = FContainer->IsRestoring();
   struct Close {
     TcxGridLayoutView* self;
     ~Close() { self->FContainer->SetIsRestoring(false); }
@@ -618,6 +624,7 @@ void TcxGridLayoutView::AfterRestoring() {
     Close close{this};
     TcxGridCustomLayoutView::AfterRestoring();
   }
+  if (!templateRestored) return;
   // An item shows when the restored template holds its place.
   for (int i = 0; i < ItemCount(); ++i) {
     auto* item = dynamic_cast<TcxGridLayoutViewItem*>(Items(i));

@@ -186,6 +186,10 @@ class TcxGridLayoutContainer : public TcxGridCustomLayoutContainer {
   // Binds the restored layout items to the view's items by their stored
   // names; one naming no item, or an item already bound, goes after the walk.
   void AfterRestoring() override;
+  // Listed by a restore that reached the stored template: only then is the
+  // template restored, so a store without one leaves it as it is.
+  void GetChildren(rtl::TStringList* AChildren) override;
+  using TcxGridCustomLayoutContainer::GetChildren;
 
  private:
   bool FTemplateCalculated = false;

@@ -549,6 +549,27 @@ TEST_F(LayoutViewTest, StoredLayoutThatCannotBeReadChangesNothing) {
   EXPECT_EQ(product->LayoutItem()->Parent(), cards->Container()->Root());
 }
 
+// A store without the template, restored with unstored children deleted,
+// leaves the view its template and every item its place.
+TEST_F(LayoutViewTest, StoreWithoutTheTemplateKeepsIt) {
+  const std::string path = layoutViewIniPath();
+  cards->StoreTo(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, {}, u"", u"");
+  std::string text = layoutViewReadFile(path);
+  const size_t at = text.find("[lvPumps/Layout");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at);
+  layoutViewWriteFile(path, text);
+  gridviews::TcxGridLayoutContainer* container = cards->Container();
+  cards->RestoreFrom(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, true, true, {}, u"", u"");
+  std::remove(path.c_str());
+  EXPECT_EQ(cards->Container(), container);
+  EXPECT_EQ(cards->ItemCount(), 3);
+  EXPECT_EQ(container->Root()->Count(), 3);
+  layoutViewExpectBound(cards);
+  relayout();
+  shot();
+}
+
 // The place of a designed item of a detail pattern cannot be deleted on its
 // own; the item, the view, or a view that is not designed takes it freely.
 TEST_F(LayoutViewTest, InternalLayoutItemOfADesignedPatternIsNotDeleted) {
