@@ -189,6 +189,18 @@ TcxGridLayoutViewItem* TcxGridBaseLayoutItem::LayoutViewItem() const {
   return dynamic_cast<TcxGridLayoutViewItem*>(GridViewItem());
 }
 
+void TcxGridBaseLayoutItem::BeforeDestruction() {
+  grid::TcxCustomGridTableItem* item = GridViewItem();
+  grid::TcxCustomGridTableView* view = item ? item->GridView() : nullptr;
+  layout::TdxLayoutContainer* container = Container();
+  if (view && view->IsPattern() && container &&
+      !container->ComponentState().contains(rtl::TComponentStateItem::csDestroying) && !view->IsAssigningItems() &&
+      item->ComponentState().contains(rtl::TComponentStateItem::csDesigning) &&
+      !item->ComponentState().contains(rtl::TComponentStateItem::csDestroying))
+    throw rtl::Exception(u"Can't delete internal component");
+  TcxGridCustomLayoutItem::BeforeDestruction();
+}
+
 String TcxGridBaseLayoutItem::CaptionToDisplayCaption(const String& AText) {
   TcxGridLayoutViewItem* item = LayoutViewItem();
   return item ? item->CaptionToDisplayCaption(AText) : AText;
@@ -254,6 +266,57 @@ ui::TSize TcxGridLayoutContainer::TemplateSize() {
   return FTemplateSize;
 }
 
+TObject* TcxGridLayoutContainer::CreateChild(const String& AObjectName, const String& AClassName) {
+  const rtl::ClassInfo* cls = rtl::GetClass(AClassName);
+  if (!cls || !cls->InheritsFrom(layout::TdxCustomLayoutItem::classInfo())) return nullptr;
+  return TcxGridCustomLayoutContainer::CreateChild(AObjectName, AClassName);
+}
+
+void TcxGridLayoutContainer::GetChildren(rtl::TStringList* AChildren) {
+  if (LayoutView()->IsRestoring() && !IsRestoring()) SetIsRestoring(true);
+  TcxGridCustomLayoutContainer::GetChildren(AChildren);
+}
+
+void TcxGridLayoutContainer::AfterRestoring() {
+  BeginUpdate();
+  struct Close {
+    TcxGridLayoutContainer* self;
+    ~Close() { self->EndUpdate(true); }
+  } close{this};
+  TcxGridLayoutView* view = LayoutView();
+  // Freeing a layout item changes the managed list: the walk only binds,
+  // and what is left over goes once it is done.
+  std::vector<TcxGridLayoutItem*> restored;
+  for (int i = ManagedItemCount() - 1; i >= 0; --i)
+    if (auto* item = dynamic_cast<TcxGridLayoutItem*>(ManagedItems(i))) restored.push_back(item);
+  for (TcxGridLayoutItem* layoutItem : restored) {
+    const String name = layoutItem->GridViewItemName();
+    if (name.empty()) continue;
+    layoutItem->SetGridViewItemName(String());
+    auto* item = dynamic_cast<TcxGridLayoutViewItem*>(view->FindItemByObjectName(name));
+    // The item it showed before lets go of it when it now shows another, or none.
+    auto* previous = dynamic_cast<TcxGridLayoutViewItem*>(layoutItem->GridViewItem());
+    if (previous && previous != item && previous->LayoutItem() == layoutItem) previous->ExchangeLayoutItem(nullptr);
+    if (!item) {
+      layoutItem->SetGridViewItem(nullptr);
+      continue;
+    }
+    item->ExchangeLayoutItem(layoutItem);
+  }
+  // A layout item is kept only while the item it shows names it back.
+  std::vector<TcxGridLayoutItem*> extra;
+  for (TcxGridLayoutItem* layoutItem : restored) {
+    auto* item = dynamic_cast<TcxGridLayoutViewItem*>(layoutItem->GridViewItem());
+    if (!item || item->LayoutItem() != layoutItem) extra.push_back(layoutItem);
+  }
+  for (TcxGridLayoutItem* layoutItem : extra) {
+    // Its item names another: the link goes first, so nothing holds the freed one.
+    layoutItem->SetGridViewItem(nullptr);
+    layoutItem->Free();
+  }
+  TcxGridCustomLayoutContainer::AfterRestoring();
+}
+
 TcxGridLayoutItem::~TcxGridLayoutItem() {
   if (auto* item = dynamic_cast<TcxGridLayoutViewItem*>(GridViewItem()))
     if (item->LayoutItem() == this) item->LayoutItemDestroyed();
@@ -302,6 +365,34 @@ void TcxGridLayoutViewItem::SetLayoutItem(TcxGridLayoutItem* AValue) {
   if (FLayoutItem) FLayoutItem->SetGridViewItem(this);
 }
 
+TcxGridLayoutItem* TcxGridLayoutViewItem::ExchangeLayoutItem(TcxGridLayoutItem* AValue) {
+  if (FLayoutItem == AValue) return nullptr;
+  TcxGridLayoutItem* old = FLayoutItem;
+  FLayoutItem = AValue;
+  if (FLayoutItem) FLayoutItem->SetGridViewItem(this);
+  return old;
+}
+
+bool TcxGridLayoutViewItem::GetProperties(rtl::TStrings* AProperties) {
+  grid::TcxCustomGridTableItem::GetProperties(AProperties);
+  AProperties->Add(u"Caption");
+  return true;
+}
+
+void TcxGridLayoutViewItem::GetPropertyValue(const String& AName, rtl::Variant& AValue) {
+  if (AName == u"Caption")
+    AValue = rtl::Variant(Caption());
+  else
+    grid::TcxCustomGridTableItem::GetPropertyValue(AName, AValue);
+}
+
+void TcxGridLayoutViewItem::SetPropertyValue(const String& AName, const rtl::Variant& AValue) {
+  if (AName == u"Caption")
+    SetCaption(rtl::VarToStr(AValue));
+  else
+    grid::TcxCustomGridTableItem::SetPropertyValue(AName, AValue);
+}
+
 String TcxGridLayoutViewItem::CaptionToDisplayCaption(const String& AText) {
   TcxGridLayoutView* view = LayoutView();
   const rtl::Char separator = view ? view->OptionsView()->CaptionSeparator() : rtl::Char(0);
@@ -317,7 +408,8 @@ String TcxGridLayoutViewItem::DisplayCaptionToCaption(const String& AText) {
 
 void TcxGridLayoutViewItem::VisibleChanged() {
   TcxGridLayoutView* view = LayoutView();
-  if (!FLayoutItem || !view || view->IsLoading()) return;
+  // While a layout is restored the template says where the item stands.
+  if (!FLayoutItem || !view || view->IsLoading() || view->Container()->IsRestoring()) return;
   // A shown item stands in the template's root; a hidden one among the available items.
   FLayoutItem->SetParent(Visible() ? static_cast<layout::TdxCustomLayoutGroup*>(view->Container()->Root()) : nullptr);
 }
@@ -504,6 +596,59 @@ void TcxGridLayoutView::LayoutChangedHandler(TObject*) {
   if (!FContainer || FContainer->IsCalculatingTemplate()) return;
   FContainer->TemplateChanged();
   Changed(TcxGridViewChangeKind::vcSize);
+}
+
+void TcxGridLayoutView::GetChildren(rtl::TStringList* AChildren) {
+  TcxGridCustomLayoutView::GetChildren(AChildren);
+  if (FContainer) AChildren->AddObject(u"Layout", FContainer);
+}
+
+void TcxGridLayoutView::DeleteChild(const String& AObjectName, TObject* AObject) {
+  // The template is the view's own, whatever a store lacks.
+  if (AObject && AObject == FContainer) return;
+  TcxGridCustomLayoutView::DeleteChild(AObjectName, AObject);
+}
+
+void TcxGridLayoutView::BeforeRestoring() {
+  // The template's own restore starts when the store reaches it.
+  TcxGridCustomLayoutView::BeforeRestoring();
+}
+
+void TcxGridLayoutView::AfterRestoring() {
+  const bool templateRestored = FContainer->IsRestoring();
+  struct Close {
+    TcxGridLayoutView* self;
+    ~Close() { self->FContainer->SetIsRestoring(false); }
+  };
+  {
+    Close close{this};
+    TcxGridCustomLayoutView::AfterRestoring();
+  }
+  if (!templateRestored) return;
+  // An item shows when the restored template holds its place.
+  for (int i = 0; i < ItemCount(); ++i) {
+    auto* item = dynamic_cast<TcxGridLayoutViewItem*>(Items(i));
+    if (!item || !item->LayoutItem()) continue;
+    const bool placed = item->LayoutItem()->Parent() != nullptr;
+    if (item->Visible() != placed) item->SetVisible(placed);
+  }
+}
+
+bool TcxGridLayoutView::HandleSetStoredPropertyValueError(core::TcxStorage* AStorage, const String& AName,
+                                                          const rtl::Variant& AValue) {
+  if (AName != u"SortOrder")
+    return TcxGridCustomLayoutView::HandleSetStoredPropertyValueError(AStorage, AName, AValue);
+  // An older store may hold the order as a bare number; any other value changes nothing.
+  auto* item = AStorage ? dynamic_cast<grid::TcxCustomGridTableItem*>(AStorage->StoredObject()) : nullptr;
+  int order = -1;
+  try {
+    order = AValue.AsInteger();
+  } catch (const rtl::Exception&) {
+    order = -1;
+  }
+  if (item && order >= data::soNone && order <= data::soDescending)
+    item->SetSortOrder(static_cast<data::TdxSortOrder>(order));
+  return true;
 }
 
 ui::TFont* TcxGridLayoutView::GetDefaultFont() {

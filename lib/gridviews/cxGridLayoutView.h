@@ -115,6 +115,9 @@ class TcxGridBaseLayoutItem : public TcxGridCustomLayoutItem {
 
  public:
   using TcxGridCustomLayoutItem::TcxGridCustomLayoutItem;
+  // The place of a designed item of a pattern view cannot be deleted on its
+  // own: refused before anything of it is torn down.
+  void BeforeDestruction() override;
   String CaptionToDisplayCaption(const String& AText) override;
   String DisplayCaptionToCaption(const String& AText) override;
 
@@ -177,6 +180,16 @@ class TcxGridLayoutContainer : public TcxGridCustomLayoutContainer {
   bool IsCalculatingTemplate() const { return FCalculatingTemplate; }
   // How often the template was laid out.
   int TemplateCalculationCount() const { return FTemplateCalculationCount; }
+  // A stored child of a class that is no layout item is skipped, not raised
+  // half-way through a restore.
+  TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
+  // Binds the restored layout items to the view's items by their stored
+  // names; one naming no item, or an item already bound, goes after the walk.
+  void AfterRestoring() override;
+  // Listed by a restore that reached the stored template: only then is the
+  // template restored, so a store without one leaves it as it is.
+  void GetChildren(rtl::TStringList* AChildren) override;
+  using TcxGridCustomLayoutContainer::GetChildren;
 
  private:
   bool FTemplateCalculated = false;
@@ -202,6 +215,12 @@ class TcxGridLayoutViewItem : public grid::TcxCustomGridTableItem {
   String DisplayCaptionToCaption(const String& AText);
   bool CanAutoHeight() { return false; }
   void VisibleChanged() override;
+  // Stored layouts add the caption.
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  // Binds a restored layout item, leaving the one it replaces to the caller.
+  TcxGridLayoutItem* ExchangeLayoutItem(TcxGridLayoutItem* AValue);
   // Told by the layout item as it goes.
   void LayoutItemDestroyed() { FLayoutItem = nullptr; }
 
@@ -309,8 +328,16 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // The caption bar's height: 0 when hidden, else the option's or the font's.
   int GetRecordCaptionHeight();
   ui::TFont* GetDefaultFont();
+  // Stored layouts hold the template as the child "Layout".
+  void GetChildren(rtl::TStringList* AChildren) override;
+  void DeleteChild(const String& AObjectName, TObject* AObject) override;
+  using TcxGridCustomLayoutView::GetChildren;
 
  protected:
+  void BeforeRestoring() override;
+  void AfterRestoring() override;
+  bool HandleSetStoredPropertyValueError(core::TcxStorage* AStorage, const String& AName,
+                                         const rtl::Variant& AValue) override;
   void AddItem(grid::TcxCustomGridTableItem* AItem) override;
   grid::TcxGridControllerClass GetControllerClass() override;
   grid::TcxGridViewInfoClass GetViewInfoClass() override;

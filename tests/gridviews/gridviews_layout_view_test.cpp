@@ -1,6 +1,15 @@
 // The layout view: its registration, the card captions, the options, the
 // template's items following the view's items, and cards as the screen
 // shows them.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "lib/grid/cxGridCommon.h"
 #include "lib/gridviews/cxGridLayoutView.h"
 #include "lib/layout/dxLayoutUnits.h"
@@ -333,6 +342,278 @@ TEST_F(LayoutViewTest, CardsInOffice11AsTheScreenShowsThem) {
   EXPECT_EQ(card(2)->CaptionText(), u"3 of 20");
   EXPECT_EQ(card(2)->GridRecord()->GetDisplayText(product->Index()), u"Etanol");
   EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_cards_office11", textOptions(200)));
+}
+
+
+// ---- stored layouts -----------------------------------------------------------------------------------
+
+namespace {
+std::string layoutViewIniPath() { return "/tmp/gridviews_layout_view_" + std::to_string(getpid()) + ".ini"; }
+
+std::string layoutViewReadFile(const std::string& APath) {
+  std::ifstream in(APath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void layoutViewWriteFile(const std::string& APath, const std::string& AText) {
+  std::ofstream out(APath, std::ios::binary | std::ios::trunc);
+  out << AText;
+}
+}  // namespace
+
+// Every layout item shows one item that names it back, and every item has at most one.
+void layoutViewExpectBound(TcxGridLayoutView* AView) {
+  gridviews::TcxGridLayoutContainer* container = AView->Container();
+  std::set<grid::TcxCustomGridTableItem*> shown;
+  for (int i = 0; i < container->ManagedItemCount(); ++i) {
+    auto* layoutItem = dynamic_cast<gridviews::TcxGridLayoutItem*>(container->ManagedItems(i));
+    if (!layoutItem) continue;
+    auto* item = dynamic_cast<TcxGridLayoutViewItem*>(layoutItem->GridViewItem());
+    ASSERT_NE(item, nullptr) << rtl::StringToUtf8(layoutItem->Name());
+    EXPECT_EQ(item->LayoutItem(), layoutItem) << rtl::StringToUtf8(layoutItem->Name());
+    EXPECT_TRUE(shown.insert(item).second) << rtl::StringToUtf8(layoutItem->Name());
+  }
+  for (int i = 0; i < AView->ItemCount(); ++i)
+    if (gridviews::TcxGridLayoutItem* layoutItem = AView->LayoutItems(i)->LayoutItem())
+      EXPECT_EQ(layoutItem->GridViewItem(), AView->LayoutItems(i));
+}
+
+int layoutViewLayoutItemCount(TcxGridLayoutView* AView) {
+  int count = 0;
+  for (int i = 0; i < AView->Container()->ManagedItemCount(); ++i)
+    if (dynamic_cast<gridviews::TcxGridLayoutItem*>(AView->Container()->ManagedItems(i))) ++count;
+  return count;
+}
+
+// Replaces the first AWhat after AAfter; the case fails when either is missing.
+bool layoutViewReplace(std::string& AText, const std::string& AAfter, const std::string& AWhat,
+                       const std::string& AWith) {
+  const size_t from = AText.find(AAfter);
+  if (from == std::string::npos) return false;
+  const size_t at = AText.find(AWhat, from);
+  if (at == std::string::npos) return false;
+  AText.replace(at, AWhat.size(), AWith);
+  return true;
+}
+
+// The template, the items' captions and which items show come back from an
+// INI file and from a stream alike.
+TEST_F(LayoutViewTest, StoredLayoutBringsBackTemplateCaptionsAndVisibility) {
+  for (const core::TcxStorageType type : {core::TcxStorageType::stIniFile, core::TcxStorageType::stStream}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    pump->SetVisible(false);
+    product->SetCaption(u"Combustível");
+    litres->LayoutItem()->SetIndex(0);
+    const std::string path = layoutViewIniPath();
+    rtl::TMemoryStream stream;
+    const bool ini = type == core::TcxStorageType::stIniFile;
+    cards->StoreTo(ini ? rtl::S(path) : String(), ini ? nullptr : &stream, type, {}, u"", u"");
+    if (ini) EXPECT_NE(layoutViewReadFile(path).find("[lvPumps/Layout/_Root: TdxLayoutGroup]"), std::string::npos);
+
+    pump->SetVisible(true);
+    product->SetCaption(u"Produto");
+    product->LayoutItem()->SetIndex(0);
+    ASSERT_EQ(cards->Container()->Root()->Count(), 3);
+    stream.SetPosition(0);
+    cards->RestoreFrom(ini ? rtl::S(path) : String(), ini ? nullptr : &stream, type, false, false, {}, u"", u"");
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(pump->Visible());
+    ASSERT_NE(pump->LayoutItem(), nullptr);
+    EXPECT_EQ(pump->LayoutItem()->Parent(), nullptr);
+    EXPECT_EQ(product->Caption(), u"Combustível");
+    ASSERT_EQ(cards->Container()->Root()->Count(), 2);
+    EXPECT_EQ(cards->Container()->Root()->Items(0), litres->LayoutItem());
+    EXPECT_EQ(cards->Container()->Root()->Items(1), product->LayoutItem());
+    layoutViewExpectBound(cards);
+    // The cards show what was restored.
+    relayout();
+    EXPECT_EQ(product->LayoutItem()->Caption(), u"Combustível:");
+    shot();
+    pump->SetVisible(true);
+  }
+}
+
+// A stored sort order is taken only as 0, 1 or 2; anything else changes nothing.
+TEST_F(LayoutViewTest, StoredSortOrderOutsideItsRangeChangesNothing) {
+  struct Case {
+    const char* stored;
+    data::TdxSortOrder before;
+    data::TdxSortOrder after;
+  };
+  const Case cases[] = {
+      {"0", data::soAscending, data::soNone},       {"1", data::soNone, data::soAscending},
+      {"2", data::soNone, data::soDescending},      {"7", data::soAscending, data::soAscending},
+      {"-1", data::soDescending, data::soDescending}, {"\"soAscending\"", data::soNone, data::soNone},
+      {"\"\"", data::soDescending, data::soDescending},
+  };
+  const std::string path = layoutViewIniPath();
+  product->SetSortOrder(data::soNone);
+  cards->StoreTo(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, {}, u"", u"");
+  const std::string stored = layoutViewReadFile(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::string text = stored;
+    ASSERT_TRUE(layoutViewReplace(text, "[lvPumps/lvPumpsItem1:", "SortOrder=0", std::string("SortOrder=") + c.stored));
+    layoutViewWriteFile(path, text);
+    product->SetSortOrder(c.before);
+    cards->RestoreFrom(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, false, false, {}, u"", u"");
+    EXPECT_EQ(product->SortOrder(), c.after);
+    layoutViewExpectBound(cards);
+  }
+  std::remove(path.c_str());
+}
+
+// A stored layout item naming an item that is gone is freed; one naming an
+// item that another layout item already shows is freed once all are bound.
+TEST_F(LayoutViewTest, StoredLayoutItemsNamingNoItemOrOneTwiceAreFreed) {
+  struct Case {
+    const char* name;
+    std::string from, to;
+    bool productShown, pumpShown, litresShown;
+  };
+  const Case cases[] = {
+      {"missing item", "GridViewItem=\"lvPumpsItem2\"", "GridViewItem=\"lvGone\"", true, false, true},
+      {"item twice", "GridViewItem=\"lvPumpsItem3\"", "GridViewItem=\"lvPumpsItem2\"", true, true, false},
+      {"empty name", "GridViewItem=\"lvPumpsItem1\"", "GridViewItem=\"\"", true, true, true},
+  };
+  const std::string path = layoutViewIniPath();
+  cards->StoreTo(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, {}, u"", u"");
+  const std::string stored = layoutViewReadFile(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = stored;
+    ASSERT_TRUE(layoutViewReplace(text, "[lvPumps/Layout/", c.from, c.to));
+    layoutViewWriteFile(path, text);
+    cards->RestoreFrom(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, false, false, {}, u"", u"");
+    layoutViewExpectBound(cards);
+    EXPECT_EQ(product->LayoutItem() != nullptr, c.productShown);
+    EXPECT_EQ(pump->LayoutItem() != nullptr, c.pumpShown);
+    EXPECT_EQ(litres->LayoutItem() != nullptr, c.litresShown);
+    EXPECT_EQ(layoutViewLayoutItemCount(cards), int(c.productShown) + int(c.pumpShown) + int(c.litresShown));
+    relayout();
+    shot();
+    // Back to one layout item per item for the next case.
+    for (TcxGridLayoutViewItem* item : {product, pump, litres}) {
+      if (item->LayoutItem()) continue;
+      auto* layoutItem = static_cast<gridviews::TcxGridLayoutItem*>(
+          cards->Container()->CreateItem(gridviews::TcxGridLayoutItem::classInfo(), cards->Container()->Root()));
+      layoutItem->SetIsUserDefined(false);
+      item->SetLayoutItem(layoutItem);
+    }
+    cards->StoreTo(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, {}, u"", u"");
+    text = layoutViewReadFile(path);
+    for (const char* name : {"lvPumpsItem1", "lvPumpsItem2", "lvPumpsItem3"})
+      EXPECT_NE(text.find(std::string("GridViewItem=\"") + name + "\""), std::string::npos) << name;
+  }
+  std::remove(path.c_str());
+}
+
+// A stream cut anywhere, or naming a class that is no layout item, leaves
+// the template, the items and their captions as they were.
+TEST_F(LayoutViewTest, StoredLayoutThatCannotBeReadChangesNothing) {
+  pump->SetVisible(false);
+  product->SetCaption(u"Combustível");
+  rtl::TMemoryStream stream;
+  cards->StoreTo(String(), &stream, core::TcxStorageType::stStream, {}, u"", u"");
+  const std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+  ASSERT_GT(bytes.size(), 64u);
+  pump->SetVisible(true);
+  product->SetCaption(u"Produto");
+  litres->LayoutItem()->SetIndex(0);
+  for (const size_t cut : {size_t(1), size_t(8), bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
+    SCOPED_TRACE(cut);
+    rtl::TBytesStream in(rtl::TBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+    try {
+      cards->RestoreFrom(String(), &in, core::TcxStorageType::stStream, false, false, {}, u"", u"");
+    } catch (const rtl::Exception&) {
+      // The storage's own report of the damage.
+    }
+    EXPECT_TRUE(pump->Visible());
+    EXPECT_EQ(product->Caption(), u"Produto");
+    ASSERT_EQ(cards->Container()->Root()->Count(), 3);
+    EXPECT_EQ(cards->Container()->Root()->Items(0), litres->LayoutItem());
+    EXPECT_EQ(pump->LayoutItem()->Parent(), cards->Container()->Root());
+    layoutViewExpectBound(cards);
+  }
+  // A stored child of a class that is no layout item is skipped.
+  const std::string path = layoutViewIniPath();
+  cards->StoreTo(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, {}, u"", u"");
+  std::string text = layoutViewReadFile(path);
+  ASSERT_TRUE(layoutViewReplace(text, "[lvPumps/Layout/lvPumpsLayoutItem3", ": TcxGridLayoutItem]", ": TcxGridLayoutView]"));
+  layoutViewWriteFile(path, text);
+  EXPECT_NO_THROW(
+      cards->RestoreFrom(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, true, false, {}, u"", u""));
+  std::remove(path.c_str());
+  layoutViewExpectBound(cards);
+  EXPECT_EQ(product->LayoutItem()->Parent(), cards->Container()->Root());
+}
+
+// A store without the template, restored with unstored children deleted,
+// leaves the view its template and every item its place.
+TEST_F(LayoutViewTest, StoreWithoutTheTemplateKeepsIt) {
+  const std::string path = layoutViewIniPath();
+  cards->StoreTo(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, {}, u"", u"");
+  std::string text = layoutViewReadFile(path);
+  const size_t at = text.find("[lvPumps/Layout");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at);
+  layoutViewWriteFile(path, text);
+  gridviews::TcxGridLayoutContainer* container = cards->Container();
+  cards->RestoreFrom(rtl::S(path), nullptr, core::TcxStorageType::stIniFile, true, true, {}, u"", u"");
+  std::remove(path.c_str());
+  EXPECT_EQ(cards->Container(), container);
+  EXPECT_EQ(cards->ItemCount(), 3);
+  EXPECT_EQ(container->Root()->Count(), 3);
+  layoutViewExpectBound(cards);
+  relayout();
+  shot();
+}
+
+// The place of a designed item of a detail pattern cannot be deleted on its
+// own; the item, the view, or a view that is not designed takes it freely.
+TEST_F(LayoutViewTest, InternalLayoutItemOfADesignedPatternIsNotDeleted) {
+  struct Design : rtl::TComponent {
+    static void Set(rtl::TComponent* AComponent, bool AValue) {
+      void (rtl::TComponent::*set)(bool, bool) = &Design::SetDesigning;
+      (AComponent->*set)(AValue, true);
+    }
+  };
+  grid::TcxGridLevel* detailLevel = level->Add();
+  auto* detail = grid->CreateView<TcxGridLayoutView>();
+  detail->SetName(u"lvDetail");
+  detailLevel->SetGridView(detail);
+  ASSERT_TRUE(detail->IsPattern());
+  TcxGridLayoutViewItem* a = detail->CreateItem();
+  TcxGridLayoutViewItem* b = detail->CreateItem();
+  Design::Set(a, true);
+  gridviews::TcxGridLayoutItem* place = a->LayoutItem();
+  ASSERT_NE(place, nullptr);
+  try {
+    place->Free();
+    ADD_FAILURE() << "deleted";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), u"Can't delete internal component");
+  }
+  // Nothing of it was torn down.
+  EXPECT_EQ(a->LayoutItem(), place);
+  EXPECT_EQ(place->GridViewItem(), a);
+  EXPECT_EQ(place->Parent(), detail->Container()->Root());
+  EXPECT_FALSE(place->ComponentState().contains(rtl::TComponentStateItem::csDestroying));
+  // Outside design, and in a view that is no pattern, it goes.
+  b->LayoutItem()->Free();
+  EXPECT_EQ(b->LayoutItem(), nullptr);
+  Design::Set(pump, true);
+  pump->LayoutItem()->Free();
+  EXPECT_EQ(pump->LayoutItem(), nullptr);
+  // The designed item itself, and then the whole view, take their places along.
+  const int before = layoutViewLayoutItemCount(detail);
+  a->Free();
+  EXPECT_EQ(layoutViewLayoutItemCount(detail), before - 1);
+  TcxGridLayoutViewItem* c = detail->CreateItem();
+  Design::Set(c, true);
+  detailLevel->SetGridView(nullptr);
+  EXPECT_NO_THROW(detail->Free());
 }
 
 }  // namespace
