@@ -41,6 +41,18 @@ TdxLayoutGroupCaptionViewInfo* groupPaintersCaption(const TdxLayoutGroupViewInfo
   return static_cast<TdxLayoutGroupCaptionViewInfo*>(AGroup->CaptionViewInfo());
 }
 
+// The band the caption and the buttons take across the caption side.
+int groupPaintersCaptionBandSize(const TdxLayoutGroupViewInfo* AGroup) {
+  TdxLayoutGroupCaptionViewInfo* caption = groupPaintersCaption(AGroup);
+  const bool vertical = AGroup->IsVerticalCaption();
+  int result = 0;
+  if (AGroup->HasCaption() && caption)
+    result = vertical ? caption->GetAvailableWidth() : caption->GetAvailableHeight();
+  if (TdxLayoutGroupButtonsViewInfo* buttons = AGroup->HasButtons() ? AGroup->ButtonsViewInfo() : nullptr)
+    result = std::max(result, vertical ? buttons->CalculateWidth() : buttons->CalculateHeight());
+  return result;
+}
+
 }  // namespace
 
 bool dxLayoutIsThemedGroupBox() { return core::AreVisualStylesAvailable(core::TdxThemedObjectType::totButton); }
@@ -133,13 +145,7 @@ ui::TFont* TdxLayoutGroupStandardViewInfo::captionFont() const {
 }
 
 int TdxLayoutGroupStandardViewInfo::captionBandSize() const {
-  TdxLayoutGroupCaptionViewInfo* caption = groupPaintersCaption(this);
-  const bool vertical = IsVerticalCaption();
-  int result = 0;
-  if (HasCaption() && caption) result = vertical ? caption->GetAvailableWidth() : caption->GetAvailableHeight();
-  if (HasButtons() && ButtonsViewInfo())
-    result = std::max(result, vertical ? ButtonsViewInfo()->CalculateWidth() : ButtonsViewInfo()->CalculateHeight());
-  return result;
+  return groupPaintersCaptionBandSize(this);
 }
 
 int TdxLayoutGroupStandardViewInfo::GetCaptionViewInfoOffset() const {
@@ -246,13 +252,7 @@ int TdxLayoutGroupWebViewInfo::SeparatorWidth() const {
 }
 
 int TdxLayoutGroupWebViewInfo::CaptionBandSize() const {
-  TdxLayoutGroupCaptionViewInfo* caption = groupPaintersCaption(this);
-  const bool vertical = IsVerticalCaption();
-  int result = 0;
-  if (HasCaption() && caption) result = vertical ? caption->GetAvailableWidth() : caption->GetAvailableHeight();
-  if (HasButtons() && ButtonsViewInfo())
-    result = std::max(result, vertical ? ButtonsViewInfo()->CalculateWidth() : ButtonsViewInfo()->CalculateHeight());
-  return result;
+  return groupPaintersCaptionBandSize(this);
 }
 
 int TdxLayoutGroupWebViewInfo::GetCaptionViewInfoOffset() const {
