@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "lib/core/cxClasses.h"
 #include "lib/core/dxCore.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
@@ -468,7 +469,15 @@ void TdxLayoutItem::ContainerChanged() {
 
 void TdxLayoutItem::ControlWndProc(ui::TMessage& Message) {
   lookandfeel::TcxWindowProcLinkedObject* link = FWindowProcObject;
-  if (link) link->DefaultProc(Message);
+  if (link) {
+    // The control's own handling may free this item (a hosted button whose
+    // click frees its group): nothing of the item is read after that.
+    core::TcxObjectLink* self = core::cxAddObjectLink(this);
+    link->DefaultProc(Message);
+    const bool alive = self->Ref != nullptr;
+    core::cxRemoveObjectLink(self);
+    if (!alive) return;
+  }
   if (FControlLocked || !FControl) return;
   TdxLayoutContainer* container = Container();
   switch (Message.Msg) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/core/cxClasses.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/lookandfeel/cxControlsSystem.h"
@@ -300,11 +301,15 @@ TdxLayoutFloatForm::TdxLayoutFloatForm(rtl::TComponent* AOwner) : TdxLayoutCusto
   fitLayoutControl();
 }
 
-TdxLayoutFloatForm::~TdxLayoutFloatForm() { releaseParts(); }
+TdxLayoutFloatForm::~TdxLayoutFloatForm() {
+  core::cxClearObjectLinks(this);
+  releaseParts();
+}
 
 void TdxLayoutFloatForm::BeforeDestruction() {
   // Before the window frees its children: the inner control first leaves
   // its own window procedure as it was.
+  core::cxClearObjectLinks(this);
   releaseParts();
   TdxLayoutCustomFloatForm::BeforeDestruction();
 }
@@ -368,8 +373,14 @@ void TdxLayoutFloatForm::layoutControlWndProc(ui::TMessage& AMessage) {
 }
 
 void TdxLayoutFloatForm::WndProc(ui::TMessage& AMessage) {
+  // A message may end in freeing the form (a hosted button's click that
+  // frees its group): the count is only given back by a form that lives.
+  core::TcxObjectLink* self = core::cxAddObjectLink(this);
   ++FMessageDepth;
-  rtl::ScopeExit done([this] { --FMessageDepth; });
+  rtl::ScopeExit done([this, self] {
+    if (self->Ref) --FMessageDepth;
+    core::cxRemoveObjectLink(self);
+  });
   switch (AMessage.Msg) {
     case win::WM_SHOWWINDOW:
       TdxLayoutCustomFloatForm::WndProc(AMessage);

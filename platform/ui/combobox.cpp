@@ -33,6 +33,7 @@ TCustomCombo::TCustomCombo(rtl::TComponent* owner)
 
 TCustomCombo::~TCustomCombo() {
   items_->SetOnChange({});
+  releaseEdit();
   if (list_) {
     DestroyWindow(list_);
     list_ = nullptr;
@@ -83,6 +84,18 @@ void TCustomCombo::CreateWnd() {
   placeEdit();
 }
 
+// The edit child goes with the combo box's window: it gets its own window
+// procedure back first, so its last messages (which free its state) reach
+// it whenever the window goes.
+void TCustomCombo::releaseEdit() {
+  if (edit_ && editDefProc_ && IsWindow(edit_)) {
+    SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editDefProc_));
+    SetWindowLongPtrW(edit_, GWLP_USERDATA, 0);
+  }
+  edit_ = nullptr;
+  editDefProc_ = nullptr;
+}
+
 void TCustomCombo::DestroyWnd() {
   SetDroppedDown(false);
   if (list_) {
@@ -90,8 +103,7 @@ void TCustomCombo::DestroyWnd() {
     list_ = nullptr;
     listDefProc_ = nullptr;
   }
-  edit_ = nullptr;  // a child: goes with the combo box's window
-  editDefProc_ = nullptr;
+  releaseEdit();
   TCustomControl::DestroyWnd();
 }
 

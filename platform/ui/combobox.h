@@ -73,6 +73,7 @@ class TCustomCombo : public TCustomControl {
   // Keys the edit hands over: F4, Alt+Down/Up, Up/Down, Enter and Escape.
   bool editKey(win::WPARAM key, bool alt);
   void placeEdit();
+  void releaseEdit();
   void fillList();
   void pick(int index);
   void itemsChanged(rtl::TObject* sender);

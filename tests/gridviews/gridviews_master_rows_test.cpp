@@ -449,9 +449,11 @@ class MasterRowsGridModeController : public grid::TcxGridDataController {
 
  protected:
   bool DoChangeDetailExpanding(data::TcxDetailObject* ADetailObject, int ARecordIndex, bool AExpanded) override {
-    // The dataset goes to the master record before its details are read.
-    if (AExpanded && moveToExpanded) ChangeFocusedRecordIndex(ARecordIndex);
-    return grid::TcxGridDataController::DoChangeDetailExpanding(ADetailObject, ARecordIndex, AExpanded);
+    // The dataset goes to the master record as its details are read (moving
+    // it reads the buffer again, so the detail object is not used after).
+    const bool done = grid::TcxGridDataController::DoChangeDetailExpanding(ADetailObject, ARecordIndex, AExpanded);
+    if (done && AExpanded && moveToExpanded) ChangeFocusedRecordIndex(ARecordIndex);
+    return done;
   }
 
  private:
