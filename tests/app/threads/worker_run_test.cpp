@@ -2,6 +2,11 @@
 // in-process API stand-in.
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "tests/app/threads/worker_fixture.h"
 
 namespace worker_test {
@@ -139,9 +144,28 @@ TEST_P(WorkerRun, ApiScenarios) {
        0, 0},
   };
 
-  api_standin::Server closed;
-  const std::string closedUrl = closed.BaseUrl();
-  closed.Stop();
+  // A port held bound but never listening: connections to it are refused
+  // for the whole test (a port merely freed could be taken by another
+  // program's server meanwhile).
+  struct RefusingPort {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ~RefusingPort() {
+      if (fd >= 0) ::close(fd);
+    }
+    int Bind() {
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t n = sizeof a;
+      if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+          ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+        return 0;
+      return ntohs(a.sin_port);
+    }
+  } refusing;
+  const int refusedPort = refusing.Bind();
+  ASSERT_NE(refusedPort, 0);
+  const std::string closedUrl = "http://127.0.0.1:" + std::to_string(refusedPort) + "/";
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
     Archive();
