@@ -186,7 +186,8 @@ class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellVie
 
   // The room the rows leave it (kept for the area's life).
   virtual int GetAvailableHeight();
-  // The size of the laid-out fields; nothing is laid out in it yet.
+  // The size of the form's own laid-out fields. The form has no layout of
+  // its own (its fields are edited in the row's cells), so it has none.
   virtual int GetContentHeight() { return 0; }
   virtual int GetContentWidth() { return 0; }
   virtual int GetDataHeight();
