@@ -214,6 +214,7 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
     button(row, u"acRedo", 64);
     button(row, u"acStore", 96);
     button(row, u"acRestore", 104);
+    button(row, u"acTabbedView", 88);
     TdxCustomLayoutGroup* treeBar = toolbar(u"lcgTreeViewToolbar");
     button(treeBar, u"acTreeViewItemsDelete", 56);
     button(treeBar, u"acGroup", 56);

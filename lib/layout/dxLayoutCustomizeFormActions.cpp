@@ -614,6 +614,19 @@ void TdxLayoutControlCustomizeForm::UpdateDragAndDropState() {
   if (!FDragHelper) FDragHelper = std::make_unique<TdxLayoutDragAndDropHelper>(Container(), control);
   if (FDragHelper->DragItem() && control->DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsNone)
     FDragHelper->Reset();
+  // A drop has ended: both lists show where its item went.
+  if (control->DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsNone && !IsLocked()) {
+    UpdateContent();
+    UpdateSelection();
+  }
+}
+
+// ---- a drag begun in a tree -----------------------------------------------------------------------
+
+void TdxCustomLayoutControl::BeginLayoutDragAndDrop() {
+  // The window takes the mouse from the tree and carries the item from here.
+  if (!DragAndDropObject()) return;
+  BeginDragAndDrop();
 }
 
 // ---- hit test ----------------------------------------------------------------------------------------

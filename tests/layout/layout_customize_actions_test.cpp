@@ -22,6 +22,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 #include "tests/layout/layout_fixture.h"
+#include "tests/support/golden.h"
 
 namespace layout_test {
 namespace {
@@ -288,6 +289,57 @@ TEST_F(LayoutCustomizeActionsTest, HoveringACollapsedGroupNodeWhileDraggingOpens
   veiculo->SetExpanded(false);
   f->ToggleHotTrackState(group);
   EXPECT_TRUE(veiculo->Expanded());
+}
+
+TEST_F(LayoutCustomizeActionsTest, AnAvailableItemDraggedFromItsTreeLandsWhereItIsDropped) {
+  TdxLayoutItem* bico = item(u"Bico", nullptr);
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(bico->IsAvailable());
+  ASSERT_NE(node(f->tvAvailableItems(), "Bico"), nullptr);
+  // Selected beforehand (a click right before the press would make a double click).
+  f->tvAvailableItems()->Select(node(f->tvAvailableItems(), "Bico"));
+  win::headless::ProcessMessages();
+  // Pressed on the selected node, carried over the layout past the drag
+  // threshold, and let go on the lower half of Posto.
+  const TPoint from = nodePoint(f->tvAvailableItems(), "Bico");
+  TdxCustomLayoutItemViewInfo* postoInfo = posto->ViewInfo();
+  ASSERT_NE(postoInfo, nullptr);
+  const TRect r = postoInfo->Bounds();
+  const TPoint to = control->ClientToScreen(TPoint{(r.left + r.right) / 2, r.bottom - 2});
+  win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+  win::headless::ProcessMessages();
+  for (int i = 1; i <= 8; ++i) {
+    win::headless::MouseMove(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
+    win::headless::ProcessMessages();
+  }
+  win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(bico->IsAvailable());
+  EXPECT_EQ(layout(), (std::vector<std::string>{"Root [v]", "  Veiculo [h]", "    Marca", "    Placa", "    Frota",
+                                                "  Posto", "  Bico"}));
+  EXPECT_TRUE(customizeActionsNodes(f->tvAvailableItems()).empty());
+  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems()).back(), "  Bico");
+  // The control it hosts shows under Posto's.
+  EXPECT_GT(bico->Control()->Top(), posto->Control()->Top());
+}
+
+TEST_F(LayoutCustomizeActionsTest, TheTabbedViewPutsTheTwoTreesOnTabs) {
+  ui::TAction* tabbed = f->FindAction(u"acTabbedView");
+  ASSERT_TRUE(tabbed->Enabled());
+  clickButton(u"btnTabbedView");
+  EXPECT_TRUE(c->CustomizeFormTabbedView());
+  auto* trees = static_cast<TdxCustomLayoutGroup*>(f->lcMain()->Container()->FindItem(u"lcMainGroup1"));
+  ASSERT_NE(trees, nullptr);
+  EXPECT_EQ(trees->LayoutDirection(), ldTabbed);
+  win::headless::ProcessMessages();
+  EXPECT_TRUE(win::IsWindowVisible(f->tvVisibleItems()->Handle()));
+  EXPECT_FALSE(win::IsWindowVisible(f->tvAvailableItems()->Handle())) << "the second tab is behind";
+  f->SetBounds(20, 20, 480, 300);
+  win::headless::ProcessMessages();
+  EXPECT_GOLDEN(win::headless::Screenshot(f->Handle()), "layout", "customize_tabbed_view");
+  clickButton(u"btnTabbedView");
+  EXPECT_FALSE(c->CustomizeFormTabbedView());
+  EXPECT_EQ(trees->LayoutDirection(), ldHorizontal);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ TEST_F(LayoutCustomizeFormTest, TheFormShowsItsTextsAndTheLayoutTreeNestedAsTheL
                  {u"btnRedo", u"Redo", false},
                  {u"btnStore", u"Store Layout", true},
                  {u"btnRestore", u"Restore Layout", false},
+                 {u"btnTabbedView", u"&Tabbed View", true},
                  {u"btnTreeViewItemsDelete", u"Delete", false},
                  {u"btnGroup", u"Group", false},
                  {u"btnUngroup", u"Ungroup", false},
