@@ -433,7 +433,8 @@ void TdxLayoutControlContainer::ShowCustomizeForm() {
 }
 
 void TdxLayoutControlContainer::DoCustomizeFormUpdate(TdxLayoutCustomizeFormUpdateTypes ATypes) {
-  TdxLayoutControlCustomCustomizeForm* form = FCustomizeForm;
+  // The form of this container, or the dialog that hosts its window.
+  TdxLayoutControlCustomCustomizeForm* form = GetCustomizeForm();
   if (!form) return;
   if (ATypes.contains(cfutCaption)) form->UpdateCaption();
   if (ATypes.contains(cfutAvailableItems)) form->UpdateAvailableItems();
