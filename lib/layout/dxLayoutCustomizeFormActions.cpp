@@ -14,6 +14,7 @@
 #include "lib/layout/dxLayoutStrs.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/lists/cxTreeView.h"
+#include "platform/rtl/except.h"
 #include "platform/rtl/scoped.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/treeview.h"
@@ -328,15 +329,20 @@ void TdxLayoutControlCustomizeForm::treeEditing(rtl::TObject*, ui::TTreeNode* AN
 void TdxLayoutControlCustomizeForm::treeEdited(rtl::TObject*, ui::TTreeNode* ANode, String& AText) {
   TdxCustomLayoutItem* item = customizeFormNodeItem(ANode);
   if (!item || item->IsRoot() || !Container()) return;
-  Container()->SaveToUndo();
+  const bool saved = Container()->SaveToUndo();
   {
     BeginUpdate();
     rtl::ScopeExit unlock([this] { CancelUpdate(); });
-    if (ShowItemNames())
-      item->SetName(AText);
-    else
-      item->SetCaption(AText);
-    Container()->Modified();
+    try {
+      if (ShowItemNames())
+        item->SetName(AText);
+      else
+        item->SetCaption(AText);
+      Container()->Modified();
+    } catch (const rtl::Exception&) {
+      // A name that is no identifier, or taken: the item keeps its own.
+      if (saved) Container()->CancelLastUndo();
+    }
   }
   AText = GetCustomizationCaption(item);
   RefreshEnableds();

@@ -249,6 +249,26 @@ TEST_F(LayoutCustomizeActionsTest, F2RenamesTheNodeAndItsItem) {
   EXPECT_EQ(posto->Caption(), u"Bomba");
   EXPECT_NE(node(f->tvVisibleItems(), "Bomba"), nullptr);
   EXPECT_TRUE(enabled(u"acUndo"));
+
+  // Showing names, a text that is no identifier leaves the item its name.
+  const String name = posto->Name();
+  const int undoSteps = c->UndoRedoManager()->GetUndoCount();
+  f->SetShowItemNames(true);
+  win::headless::ProcessMessages();
+  clickNode(f->tvVisibleItems(), rtl::StringToUtf8(name).c_str());
+  win::headless::PressKey(win::VK_F2);
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(f->tvVisibleItems()->IsEditing());
+  win::headless::KeyDown(win::VK_CONTROL);
+  win::headless::PressKey(u'A');
+  win::headless::KeyUp(win::VK_CONTROL);
+  win::headless::TypeText(u"9 bad name");
+  win::headless::PressKey(win::VK_RETURN);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(posto->Name(), name);
+  EXPECT_EQ(posto->Caption(), u"Bomba");
+  EXPECT_NE(node(f->tvVisibleItems(), rtl::StringToUtf8(name).c_str()), nullptr) << "the node shows the name it kept";
+  EXPECT_EQ(c->UndoRedoManager()->GetUndoCount(), undoSteps) << "no undo step for a refused name";
 }
 
 TEST_F(LayoutCustomizeActionsTest, TheFormsHitTestSplitsGroupNodesInThirdsAndOthersInHalves) {
