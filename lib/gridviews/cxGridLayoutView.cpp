@@ -544,16 +544,6 @@ int TcxGridLayoutViewRecordViewInfo::CalculateHeight() {
   return view->Container()->TemplateSize().cy + chrome;
 }
 
-namespace {
-TcxGridCustomLayoutRecordsViewInfoBasedCalculator* layoutViewMakeCalculator(TcxGridCustomLayoutRecordsViewInfo* A) {
-  return rtl::Create<TcxGridCustomLayoutViewInfoHorizontalCalculator>(A);
-}
-}  // namespace
-
-TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass TcxGridLayoutViewRecordsViewInfo::GetCalculatorClass() {
-  return &layoutViewMakeCalculator;
-}
-
 grid::TcxGridRecordViewInfoClass TcxGridLayoutViewRecordsViewInfo::GetItemViewInfoClass() {
   return [](grid::TcxCustomGridRecordsViewInfo* A, grid::TcxCustomGridRecord* R) -> grid::TcxCustomGridRecordViewInfo* {
     return rtl::Create<TcxGridLayoutViewRecordViewInfo>(A, R);
@@ -563,12 +553,6 @@ grid::TcxGridRecordViewInfoClass TcxGridLayoutViewRecordsViewInfo::GetItemViewIn
 grid::TcxGridRecordsViewInfoClass TcxGridLayoutViewViewInfo::GetRecordsViewInfoClass() {
   return [](grid::TcxCustomGridTableViewInfo* A) -> grid::TcxCustomGridRecordsViewInfo* {
     return rtl::Create<TcxGridLayoutViewRecordsViewInfo>(A);
-  };
-}
-
-TcxGridCustomLayoutViewControllerHelperClass TcxGridLayoutViewController::GetHelperClass() {
-  return [](TcxGridCustomLayoutViewController* C) -> TcxGridCustomLayoutViewControllerHelper* {
-    return rtl::Create<TcxGridLayoutViewControllerHelper>(C);
   };
 }
 
@@ -596,6 +580,9 @@ void TcxGridLayoutView::LayoutChangedHandler(TObject*) {
   if (!FContainer || FContainer->IsCalculatingTemplate()) return;
   FContainer->TemplateChanged();
   Changed(TcxGridViewChangeKind::vcSize);
+  // View modes: a folded group or a hidden place hands the focus on.
+  if (auto* controller = dynamic_cast<TcxGridLayoutViewController*>(Controller()))
+    controller->CheckFocusItem(controller->FocusedItem());
 }
 
 void TcxGridLayoutView::GetChildren(rtl::TStringList* AChildren) {

@@ -271,6 +271,8 @@ class TcxGridLayoutViewRecordsViewInfo : public TcxGridCustomLayoutRecordsViewIn
 
  public:
   using TcxGridCustomLayoutRecordsViewInfo::TcxGridCustomLayoutRecordsViewInfo;
+  // View modes: spare room is shared out only while laying out downwards.
+  bool CanCenterRecords();
 
  protected:
   TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass GetCalculatorClass() override;
@@ -282,21 +284,32 @@ class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {
 
  public:
   using TcxGridCustomLayoutViewViewInfo::TcxGridCustomLayoutViewViewInfo;
+  // View modes: true while the view's height is being found.
+  bool IsHeightCalculating() const { return FIsHeightCalculating; }
+  int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) override;
 
  protected:
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
+  TcxGridCustomLayoutViewSeparatorsViewInfo* CreateSeparatorsViewInfo() override;
+
+ private:
+  bool FIsHeightCalculating = false;
 };
 
-// Cards scroll sideways by one card.
+// ---- view modes: helpers and controller (cxGridLayoutViewModes.cpp) ----
+// The mode's data scroll bar moves the records; the arrows move between them.
 class TcxGridLayoutViewControllerHelper : public TcxGridCustomLayoutViewControllerHelper {
   RTL_CLASS(TcxGridLayoutViewControllerHelper, TcxGridCustomLayoutViewControllerHelper)
 
  public:
   using TcxGridCustomLayoutViewControllerHelper::TcxGridCustomLayoutViewControllerHelper;
-  lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override {
-    return lookandfeel::TcxMouseWheelScrollingKind::mwskHorizontal;
-  }
-  int GetScrollDelta() override { return 1; }
+  TcxGridLayoutView* GridLayoutView() const;
+  bool IsDataScrollBar(core::TScrollBarKind AKind) override { return AKind == core::TScrollBarKind::sbHorizontal; }
+  bool GetIsRecordsScrollHorizontal() override { return IsDataScrollBar(core::TScrollBarKind::sbHorizontal); }
+  lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override;
+  // Records per step: the mode's, 0 without a visible band.
+  int GetScrollDelta() override;
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
 };
 
 class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
@@ -304,10 +317,23 @@ class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
 
  public:
   using TcxGridCustomLayoutViewController::TcxGridCustomLayoutViewController;
+  TcxGridLayoutView* GridLayoutView() const;
+  bool IsDataFullyVisible(bool AIsCallFromMaster = false) override;
+  int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool AFollowVisualOrder,
+                   bool& ACycleChanged) override;
+  bool FocusNextItemVertically(bool AGoForward, bool AGoOnCycle) override;
+  // The focused card's items in tab order (the template's without a focused card).
+  void PopulateTabOrderList(std::vector<grid::TcxCustomGridTableItem*>& AList);
+  // The visible index of the item after (or before) the one of visible index
+  // AItemVisibleIndex in tab order, -1 when there is none.
+  int GetNextIndex(int AItemVisibleIndex, bool AGoForward, bool& ACycleChanged, bool AGoOnCycle);
+  // A focused item that can no longer be focused hands the focus on.
+  void CheckFocusItem(grid::TcxCustomGridTableItem* AItem);
 
  protected:
   TcxGridCustomLayoutViewControllerHelperClass GetHelperClass() override;
 };
+// ---- end of view modes ----
 
 // ---- the view ----------------------------------------------------------------------------------------
 class TcxGridLayoutView : public TcxGridCustomLayoutView {
@@ -345,6 +371,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   grid::TcxGridTableItemClass GetItemClass() override;
   grid::TcxGridOptionsViewClass GetOptionsViewClass() override;
   grid::TcxGridOptionsFactory<grid::TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass() override;
+  // View modes: by pixels only where the mode allows it.
+  bool IsRecordPixelScrolling() override;
 
  private:
   void LayoutChangedHandler(TObject* Sender);
