@@ -1,5 +1,7 @@
 #include "lib/gridviews/cxGridLayoutView.h"
 
+#include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
+
 #include <algorithm>
 
 #include "lib/core/cxCanvasText.h"
@@ -95,12 +97,14 @@ String TcxGridLayoutViewRecordCaption::GetFormattedText(grid::TcxCustomGridRecor
 
 TcxGridLayoutViewOptionsView::TcxGridLayoutViewOptionsView(grid::TcxCustomGridView* AGridView)
     : TcxGridCustomLayoutViewOptionsView(AGridView),
+      FCarouselMode(rtl::Create<TcxGridLayoutViewCarouselMode>(AGridView)),
       FRecordCaption(rtl::Create<TcxGridLayoutViewRecordCaption>(AGridView)) {}
 
 TcxGridLayoutViewOptionsView::~TcxGridLayoutViewOptionsView() = default;
 
 void TcxGridLayoutViewOptionsView::Assign(rtl::TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxGridLayoutViewOptionsView*>(Source)) {
+    FCarouselMode->Assign(source->FCarouselMode.get());
     FCenterRecords = source->FCenterRecords;
     FMaxColumnCount = source->FMaxColumnCount;
     FMaxRowCount = source->FMaxRowCount;

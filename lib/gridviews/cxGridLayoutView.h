@@ -11,6 +11,7 @@ namespace gridviews {
 
 class TcxGridLayoutView;
 class TcxGridLayoutViewItem;
+class TcxGridLayoutViewCarouselMode;
 
 enum class TcxGridLayoutViewViewMode {
   lvvmSingleRecord, lvvmSingleRow, lvvmMultiRow, lvvmSingleColumn, lvvmMultiColumn, lvvmCarousel
@@ -85,8 +86,11 @@ class TcxGridLayoutViewOptionsView : public TcxGridCustomLayoutViewOptionsView {
   void SetViewMode(TcxGridLayoutViewViewMode AValue);
   bool NeedStretchRecordHeight() const;
   bool NeedStretchRecordWidth() const;
+  // The carousel's settings (cxGridLayoutViewCarouselMode.h).
+  TcxGridLayoutViewCarouselMode* CarouselMode() const { return FCarouselMode.get(); }
 
  private:
+  std::unique_ptr<TcxGridLayoutViewCarouselMode> FCarouselMode;
   bool FCenterRecords = true;
   int FMaxColumnCount = 0;
   int FMaxRowCount = 0;
@@ -373,6 +377,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   grid::TcxGridOptionsFactory<grid::TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass() override;
   // View modes: by pixels only where the mode allows it.
   bool IsRecordPixelScrolling() override;
+  // The carousel turns to a new top record.
+  void DoTopRecordIndexChanged() override;
 
  private:
   void LayoutChangedHandler(TObject* Sender);

@@ -1,5 +1,7 @@
 #include "lib/gridviews/cxGridLayoutViewModes.h"
 
+#include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -82,6 +84,12 @@ TcxGridCustomLayoutViewSeparatorsViewInfo* TcxGridLayoutViewViewInfo::CreateSepa
 bool TcxGridLayoutView::IsRecordPixelScrolling() {
   return TcxGridCustomLayoutView::IsRecordPixelScrolling() &&
          cxGridLayoutViewModeAllowsPixelScrolling(OptionsView()->ViewMode());
+}
+
+void TcxGridLayoutView::DoTopRecordIndexChanged() {
+  TcxGridCustomLayoutView::DoTopRecordIndexChanged();
+  if (auto* carousel = dynamic_cast<TcxGridLayoutViewControllerCarouselHelper*>(Controller()->Helper()))
+    carousel->TopRecordIndexChanged();
 }
 
 bool cxGridLayoutViewModeAllowsPixelScrolling(TcxGridLayoutViewViewMode AMode) {
@@ -426,6 +434,7 @@ TcxGridCustomLayoutViewControllerHelperClass cxGridLayoutViewHelperClass(TcxGrid
   switch (AMode) {
     case Mode::lvvmSingleColumn:
     case Mode::lvvmMultiColumn: return &modesMakeHelper<TcxGridLayoutViewControllerVerticalHelper>;
+    case Mode::lvvmCarousel: return &modesMakeHelper<TcxGridLayoutViewControllerCarouselHelper>;
     default: return &modesMakeHelper<TcxGridLayoutViewControllerHorizontalHelper>;
   }
 }
