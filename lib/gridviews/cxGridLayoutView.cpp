@@ -555,6 +555,10 @@ grid::TcxGridRecordViewInfoClass TcxGridLayoutViewRecordsViewInfo::GetItemViewIn
 }
 
 grid::TcxGridRecordsViewInfoClass TcxGridLayoutViewViewInfo::GetRecordsViewInfoClass() {
+  // View modes: the carousel has records of its own.
+  if (static_cast<TcxGridLayoutView*>(LayoutView())->OptionsView()->ViewMode() ==
+      TcxGridLayoutViewViewMode::lvvmCarousel)
+    return cxGridLayoutViewCarouselRecordsViewInfoClass();
   return [](grid::TcxCustomGridTableViewInfo* A) -> grid::TcxCustomGridRecordsViewInfo* {
     return rtl::Create<TcxGridLayoutViewRecordsViewInfo>(A);
   };

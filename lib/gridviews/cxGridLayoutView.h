@@ -291,6 +291,8 @@ class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {
   // View modes: true while the view's height is being found.
   bool IsHeightCalculating() const { return FIsHeightCalculating; }
   int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) override;
+  // In the carousel the ring's first record.
+  int GetFirstRecordIndex() override;
 
  protected:
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
@@ -379,6 +381,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   bool IsRecordPixelScrolling() override;
   // The carousel turns to a new top record.
   void DoTopRecordIndexChanged() override;
+  // The carousel draws its ring.
+  grid::TcxGridPainterClass GetPainterClass() override;
 
  private:
   void LayoutChangedHandler(TObject* Sender);

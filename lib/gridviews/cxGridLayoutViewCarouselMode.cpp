@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/grid/cxGrid.h"
 #include "platform/win/constants.h"
 #include "platform/win/system.h"
@@ -266,6 +267,154 @@ void cxGridCarouselSimulateKinetic(double AVelocity, double AStartAngle, double&
     if (std::abs(AVelocity) <= 1e-4) break;
     AEndAngle += step;
   }
+}
+
+// ---- the cards on the ring ------------------------------------------------------------------------------
+
+namespace {
+
+TcxGridLayoutViewControllerCarouselHelper* carouselHelperOf(grid::TcxCustomGridTableView* AView) {
+  auto* view = static_cast<TcxGridCustomLayoutView*>(AView);
+  return dynamic_cast<TcxGridLayoutViewControllerCarouselHelper*>(view->Controller()->Helper());
+}
+
+// Draws a card into a picture of its own size and that picture, scaled and
+// faded, into the card's place on the ring.
+class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(CarouselCardPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  void Paint() override {
+    auto* card = static_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(ViewInfo());
+    const TRect bounds = card->Bounds;
+    const TRect target = card->CalculatedBounds();
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top || target.right <= target.left ||
+        target.bottom <= target.top)
+      return;
+    core::TcxBitmap32 picture(bounds.right - bounds.left, bounds.bottom - bounds.top, true);
+    core::TcxCanvas* canvas = picture.cxCanvas();
+    const TPoint origin = canvas->WindowOrg();
+    canvas->SetWindowOrg(TPoint{bounds.left, bounds.top});
+    card->SetIsInternalPainting(true);
+    struct Reset {
+      TcxGridLayoutViewCarouselModeRecordViewInfo* Card;
+      core::TcxCanvas* Canvas;
+      TPoint Origin;
+      ~Reset() {
+        Card->SetIsInternalPainting(false);
+        Canvas->SetWindowOrg(Origin);
+      }
+    } reset{card, canvas, origin};
+    card->Paint(canvas);
+    core::TdxGPCanvas gp(Canvas()->Handle());
+    gp.SetInterpolationMode(carouselHelperOf(card->TableView())->Options()->InterpolationMode());
+    gp.SetSmoothingMode(core::TdxGPSmoothingMode::smAntiAlias);
+    gp.DrawBitmap(&picture, target, static_cast<std::uint8_t>(card->Alpha()));
+  }
+};
+
+}  // namespace
+
+bool TcxGridLayoutViewCarouselModeRecordViewInfo::IsFrontAtRest() {
+  TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(TableView());
+  return helper && helper->OffsetAngle() == 0 && GridRecord() &&
+         GridRecord()->Index() == helper->Controller()->TopRecordIndex();
+}
+
+grid::TcxGridCellPainterClass TcxGridLayoutViewCarouselModeRecordViewInfo::GetPainterClass() {
+  if (FIsInternalPainting || IsFrontAtRest()) return TcxGridLayoutViewRecordViewInfo::GetPainterClass();
+  return &grid::MakeGridCellPainter<CarouselCardPainter>;
+}
+
+grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordViewInfo::GetHitTest(const TPoint& P) {
+  const TRect& r = FCalculatedBounds;
+  if (P.x < r.left || P.x >= r.right || P.y < r.top || P.y >= r.bottom) return nullptr;
+  if (IsFrontAtRest()) return TcxGridLayoutViewRecordViewInfo::GetHitTest(P);
+  // A card behind reacts only as a whole record.
+  return grid::TcxCustomGridViewCellViewInfo::GetHitTest(P);
+}
+
+std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> TcxGridLayoutViewCarouselModeRecordsViewInfo::SortedCards() {
+  std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> result;
+  for (int i = 0; i < PartVisibleCount() && i < Count(); ++i)
+    if (auto* card = dynamic_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(LayoutItems(i)))
+      if (card->Calculated()) result.push_back(card);
+  auto distance = [](TcxGridLayoutViewCarouselModeRecordViewInfo* A) {
+    return static_cast<int>(std::trunc(std::abs(A->Angle() - kCarouselPi / 2) * 180 / kCarouselPi));
+  };
+  std::stable_sort(result.begin(), result.end(),
+                   [&](auto* A, auto* B) { return distance(A) > distance(B); });
+  return result;
+}
+
+void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* ACanvas) {
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : SortedCards()) card->Paint(ACanvas);
+}
+
+grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordsViewInfo::GetHitTest(const TPoint& P) {
+  std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> cards = SortedCards();
+  for (auto it = cards.rbegin(); it != cards.rend(); ++it)
+    if (grid::TcxCustomGridHitTest* hit = (*it)->GetHitTest(P)) return hit;
+  return nullptr;
+}
+
+namespace {
+TcxGridCustomLayoutRecordsViewInfoBasedCalculator* carouselMakeCalculator(TcxGridCustomLayoutRecordsViewInfo* A) {
+  return rtl::Create<TcxGridLayoutViewInfoCarouselModeCalculator>(A);
+}
+}  // namespace
+
+TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass TcxGridLayoutViewCarouselModeRecordsViewInfo::GetCalculatorClass() {
+  return &carouselMakeCalculator;
+}
+
+grid::TcxGridRecordViewInfoClass TcxGridLayoutViewCarouselModeRecordsViewInfo::GetItemViewInfoClass() {
+  return [](grid::TcxCustomGridRecordsViewInfo* A, grid::TcxCustomGridRecord* R) -> grid::TcxCustomGridRecordViewInfo* {
+    return rtl::Create<TcxGridLayoutViewCarouselModeRecordViewInfo>(A, R);
+  };
+}
+
+grid::TcxGridRecordsViewInfoClass cxGridLayoutViewCarouselRecordsViewInfoClass() {
+  return [](grid::TcxCustomGridTableViewInfo* A) -> grid::TcxCustomGridRecordsViewInfo* {
+    return rtl::Create<TcxGridLayoutViewCarouselModeRecordsViewInfo>(A);
+  };
+}
+
+int cxGridLayoutViewCarouselFirstRecordIndex(TcxGridLayoutView* AView) {
+  TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(AView);
+  if (!helper || AView->ViewData()->RecordCount() == 0) return -1;
+  TcxGridLayoutViewCarouselMode* options = helper->Options();
+  const int t = helper->Controller()->TopRecordIndex() -
+                static_cast<int>(std::trunc(helper->OffsetAngle() / options->GetDeltaAngle()));
+  return std::clamp(t - (options->RecordCount() - 1) / 2, 0, AView->ViewData()->RecordCount() - 1);
+}
+
+void TcxGridLayoutViewInfoCarouselModeCalculator::DoCalculate(const TRect&) {
+  TcxGridCustomLayoutRecordsViewInfo* records = RecordsViewInfo();
+  auto* view = static_cast<TcxGridLayoutView*>(records->LayoutView());
+  TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(view);
+  if (!helper || !records->GridViewInfo()->CalculateDown() || records->MaxCount() == 0) return;
+  const TcxGridLayoutViewCarouselGeometry ring = helper->Geometry();
+  int first = 0, last = -1;
+  ring.CalculateVisibleRecordsBound(first, last);
+  const int firstIndex = records->GridViewInfo()->GetFirstRecordIndex();
+  int placed = 0;
+  for (int record = std::max(first, firstIndex); record <= last; ++record) {
+    const int index = record - firstIndex;
+    if (index >= records->MaxCount()) break;
+    const double angle = ring.CalculateAngle(record);
+    const bool foreground = helper->IsForegroundRecord(record);
+    const double scale = ring.Scale(angle, foreground);
+    const TRect bounds = ring.CalculateBounds(angle, scale);
+    TcxGridCustomLayoutRecordViewInfo* item = PlaceRecord(index, 0, index, bounds.left, bounds.top);
+    if (auto* card = dynamic_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(item))
+      card->SetCarouselPlace(angle, ring.Alpha(angle, foreground), bounds);
+    placed = index + 1;
+  }
+  SetVisibleCounts(placed > 0 ? 1 : 0, placed);
 }
 
 // ---- the helper -----------------------------------------------------------------------------------------

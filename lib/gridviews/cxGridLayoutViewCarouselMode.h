@@ -129,6 +129,67 @@ double cxGridCarouselSpeed(const std::vector<TcxGridCarouselKineticDataPoint>& A
 // Where a release at speed AVelocity from AStartAngle comes to rest, and after how long.
 void cxGridCarouselSimulateKinetic(double AVelocity, double AStartAngle, double& AEndAngle, int& ATime);
 
+// ---- the cards on the ring ------------------------------------------------------------------------------
+// A card placed at full size where its scaled picture starts, drawn scaled
+// and faded unless it is the front card at rest.
+class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewRecordViewInfo {
+  RTL_CLASS(TcxGridLayoutViewCarouselModeRecordViewInfo, TcxGridLayoutViewRecordViewInfo)
+
+ public:
+  using TcxGridLayoutViewRecordViewInfo::TcxGridLayoutViewRecordViewInfo;
+  int Alpha() const { return FAlpha; }
+  double Angle() const { return FAngle; }
+  const TRect& CalculatedBounds() const { return FCalculatedBounds; }
+  void SetCarouselPlace(double AAngle, int AAlpha, const TRect& ABounds) {
+    FAngle = AAngle;
+    FAlpha = AAlpha;
+    FCalculatedBounds = ABounds;
+  }
+  bool IsInternalPainting() const { return FIsInternalPainting; }
+  void SetIsInternalPainting(bool AValue) { FIsInternalPainting = AValue; }
+  // The top record with the ring at rest: shown and hit live, with its parts.
+  bool IsFrontAtRest();
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+
+ private:
+  int FAlpha = 255;
+  double FAngle = 0;
+  TRect FCalculatedBounds{};
+  bool FIsInternalPainting = false;
+};
+
+class TcxGridLayoutViewCarouselModeRecordsViewInfo : public TcxGridLayoutViewRecordsViewInfo {
+  RTL_CLASS(TcxGridLayoutViewCarouselModeRecordsViewInfo, TcxGridLayoutViewRecordsViewInfo)
+
+ public:
+  using TcxGridLayoutViewRecordsViewInfo::TcxGridLayoutViewRecordsViewInfo;
+  // The cards shown, farthest from the front first.
+  std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> SortedCards();
+  void PaintRing(core::TcxCanvas* ACanvas);
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+
+ protected:
+  TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass GetCalculatorClass() override;
+  grid::TcxGridRecordViewInfoClass GetItemViewInfoClass() override;
+};
+
+class TcxGridLayoutViewInfoCarouselModeCalculator : public TcxGridLayoutViewInfoHorizontalCalculator {
+  RTL_CLASS(TcxGridLayoutViewInfoCarouselModeCalculator, TcxGridLayoutViewInfoHorizontalCalculator)
+
+ public:
+  using TcxGridLayoutViewInfoHorizontalCalculator::TcxGridLayoutViewInfoHorizontalCalculator;
+  bool CanCenterHorizontally() override { return false; }
+  bool CanCenterVertically() override { return false; }
+
+ protected:
+  void DoCalculate(const TRect& ABounds) override;
+};
+
+grid::TcxGridRecordsViewInfoClass cxGridLayoutViewCarouselRecordsViewInfoClass();
+// The first record on the ring of a view in carousel mode, -1 in the other modes.
+int cxGridLayoutViewCarouselFirstRecordIndex(TcxGridLayoutView* AView);
+
 // ---- the helper ----------------------------------------------------------------------------------------
 class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewControllerHorizontalHelper {
   RTL_CLASS(TcxGridLayoutViewControllerCarouselHelper, TcxGridLayoutViewControllerHorizontalHelper)

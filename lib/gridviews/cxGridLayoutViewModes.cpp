@@ -86,6 +86,34 @@ bool TcxGridLayoutView::IsRecordPixelScrolling() {
          cxGridLayoutViewModeAllowsPixelScrolling(OptionsView()->ViewMode());
 }
 
+namespace {
+// The carousel's ring is drawn back to front; the other modes draw as the base does.
+class ModesLayoutViewPainter : public TcxGridCustomLayoutViewPainter {
+  RTL_CLASS(ModesLayoutViewPainter, TcxGridCustomLayoutViewPainter)
+
+ public:
+  using TcxGridCustomLayoutViewPainter::TcxGridCustomLayoutViewPainter;
+
+ protected:
+  void DrawRecords() override {
+    if (auto* ring = dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(LayoutViewInfo()->RecordsViewInfo()))
+      ring->PaintRing(Canvas());
+    else
+      TcxGridCustomLayoutViewPainter::DrawRecords();
+  }
+};
+}  // namespace
+
+grid::TcxGridPainterClass TcxGridLayoutView::GetPainterClass() { return &grid::MakeGridPainter<ModesLayoutViewPainter>; }
+
+int TcxGridLayoutViewViewInfo::GetFirstRecordIndex() {
+  if (!IsFirstRecordIndexAssigned())
+    if (const int first = cxGridLayoutViewCarouselFirstRecordIndex(static_cast<TcxGridLayoutView*>(LayoutView()));
+        first != -1)
+      return first;
+  return TcxGridCustomLayoutViewViewInfo::GetFirstRecordIndex();
+}
+
 void TcxGridLayoutView::DoTopRecordIndexChanged() {
   TcxGridCustomLayoutView::DoTopRecordIndexChanged();
   if (auto* carousel = dynamic_cast<TcxGridLayoutViewControllerCarouselHelper*>(Controller()->Helper()))

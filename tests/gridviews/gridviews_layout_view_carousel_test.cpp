@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "lib/grid/cxGridCommon.h"
 #include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
@@ -287,6 +288,57 @@ TEST_F(LayoutViewCarouselTest, TouchAndSpeedSurviveDegenerateInput) {
   EXPECT_GT(end, 0.3 * 0.99);  // 30 ms steps decaying by 0.8 approach 1.5 x 0.01 x 30 / ...
   EXPECT_LT(end, 1.5);
   EXPECT_GT(time, 0);
+}
+
+TEST_F(LayoutViewCarouselTest, TheRingAsTheScreenShowsItAtRestAndMidTurn) {
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  cards->Controller()->SetTopRecordIndex(6);
+  runToRest();
+  cards->LayoutViewInfo()->Recalculate();
+  Process();
+  auto* ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+      cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+  ASSERT_NE(ring, nullptr);
+  std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> shown = ring->SortedCards();
+  ASSERT_EQ(shown.size(), 14u);  // records 0 .. 13, the ring one short before the first record
+  gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* front = shown.back();
+  EXPECT_EQ(front->GridRecord()->Index(), 6);
+  EXPECT_EQ(front->CaptionText(), u"7 of 20");
+  EXPECT_TRUE(front->IsFrontAtRest());
+  EXPECT_EQ(front->Alpha(), 255);
+  EXPECT_EQ(front->CalculatedBounds().right - front->CalculatedBounds().left, front->Bounds.right - front->Bounds.left);
+  // Back to front: every card drawn before is no nearer the front.
+  for (size_t i = 1; i < shown.size(); ++i)
+    EXPECT_GE(std::abs(shown[i - 1]->Angle() - kCarouselTestPi / 2) + 0.02,
+              std::abs(shown[i]->Angle() - kCarouselTestPi / 2));
+  // A card behind is hit only as a record; the front card shows its expand button.
+  gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* behind = shown[shown.size() - 2];
+  const ui::TRect b = behind->CalculatedBounds();
+  const ui::TRect fb = front->CalculatedBounds();
+  ui::TPoint inBehind{b.left + 2, (b.top + b.bottom) / 2};
+  if (inBehind.x >= fb.left && inBehind.x < fb.right) inBehind.x = b.right - 3;
+  grid::TcxCustomGridHitTest* hit = cards->ViewInfo()->GetHitTest(inBehind);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->GetHitTestCode(), grid::htRecord);
+  const ui::TRect button = front->ExpandButtonBounds();
+  hit = cards->ViewInfo()->GetHitTest(ui::TPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->GetHitTestCode(), grid::htExpandButton);
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_mode_carousel", textOptions(300)));
+  // Half a turn on: no card is live, the front one drawn scaled like the rest.
+  cards->Controller()->SetTopRecordIndex(7);
+  Advance(250);
+  ASSERT_TRUE(helper()->IsAnimating());
+  cards->LayoutViewInfo()->Recalculate();
+  Process();
+  ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+      cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+  ASSERT_NE(ring, nullptr);
+  shown = ring->SortedCards();
+  ASSERT_FALSE(shown.empty());
+  for (auto* card : shown) EXPECT_FALSE(card->IsFrontAtRest()) << card->GridRecord()->Index();
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_mode_carousel_turning", textOptions(300)));
+  runToRest();
 }
 
 TEST_F(LayoutViewCarouselTest, RandomUseLeavesTheRingOnACardAtRest) {
