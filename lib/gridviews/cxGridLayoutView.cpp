@@ -6,6 +6,7 @@
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/data/cxNavigator.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridStrs.h"
@@ -456,32 +457,8 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
       }
       canvas->DrawText(card->CaptionText(), text, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
     }
-    // The template's places, moved from where the template was laid out to this card.
-    const TRect root = view->Container()->TemplateBounds();
-    const int border = view->OptionsView()->RecordBorderWidth();
-    const int dx = bounds.left + border - root.left;
-    const int dy = bounds.top + border + view->GetRecordCaptionHeight() - root.top;
-    if (!card->GridRecord()->GetExpanded()) return;
-    canvas->Font()->Assign(view->GetDefaultFont());
-    canvas->Font()->SetColor(painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal));
-    canvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
-    for (int i = 0; i < view->ItemCount(); ++i) {
-      TcxGridLayoutViewItem* item = view->LayoutItems(i);
-      TcxGridLayoutItem* layoutItem = item->LayoutItem();
-      if (!item->Visible() || !layoutItem || !layoutItem->ViewInfo()) continue;
-      TRect r = layoutItem->ViewInfo()->Bounds();
-      r = TRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-      TRect captionRect = r;
-      if (auto* captionInfo = layoutItem->ViewInfo()->CaptionViewInfo()) {
-        const TRect c = captionInfo->BoundsRect();
-        captionRect = TRect{c.left + dx, c.top + dy, c.right + dx, c.bottom + dy};
-      }
-      canvas->DrawText(item->CaptionToDisplayCaption(item->Caption()), captionRect,
-                       core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
-      const TRect value{captionRect.right + 2, r.top, r.right, r.bottom};
-      canvas->DrawText(card->GridRecord()->GetDisplayText(item->Index()), value,
-                       core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
-    }
+    // The card's own layout: its groups, item captions and values.
+    card->DrawLayout(canvas);
   }
 };
 
@@ -535,19 +512,6 @@ grid::TcxGridCellPainterClass TcxGridLayoutViewRecordViewInfo::GetPainterClass()
   return &grid::MakeGridCellPainter<LayoutViewCardPainter>;
 }
 
-int TcxGridLayoutViewRecordViewInfo::CalculateWidth() {
-  TcxGridLayoutView* view = GridLayoutView();
-  return view->Container()->TemplateSize().cx + 2 * view->OptionsView()->RecordBorderWidth();
-}
-
-int TcxGridLayoutViewRecordViewInfo::CalculateHeight() {
-  TcxGridLayoutView* view = GridLayoutView();
-  const int chrome = 2 * view->OptionsView()->RecordBorderWidth() + view->GetRecordCaptionHeight();
-  // A collapsed card shows only its caption.
-  if (GridRecord() && !GridRecord()->GetExpanded()) return chrome;
-  return view->Container()->TemplateSize().cy + chrome;
-}
-
 grid::TcxGridRecordViewInfoClass TcxGridLayoutViewRecordsViewInfo::GetItemViewInfoClass() {
   return [](grid::TcxCustomGridRecordsViewInfo* A, grid::TcxCustomGridRecord* R) -> grid::TcxCustomGridRecordViewInfo* {
     return rtl::Create<TcxGridLayoutViewRecordViewInfo>(A, R);
@@ -577,6 +541,7 @@ TcxGridLayoutView::~TcxGridLayoutView() {
   for (int i = 0; i < ItemCount(); ++i)
     if (auto* item = dynamic_cast<TcxGridLayoutViewItem*>(Items(i))) item->SetLayoutItem(nullptr);
   if (FContainer) {
+    DestroyCardLayouts();
     FContainer->SetOnChanged(rtl::TNotifyEvent());
     TcxGridLayoutContainer* container = FContainer;
     FContainer = nullptr;
@@ -587,6 +552,10 @@ TcxGridLayoutView::~TcxGridLayoutView() {
 void TcxGridLayoutView::LayoutChangedHandler(TObject*) {
   if (!FContainer || FContainer->IsCalculatingTemplate()) return;
   FContainer->TemplateChanged();
+  // The cards' clone data are taken anew once the template is laid out.
+  if (FDefaultCloneData) FDefaultCloneData->Clear();
+  FDefaultCloneData.reset();
+  SetIsDefaultViewInfoCalculated(false);
   Changed(TcxGridViewChangeKind::vcSize);
   // View modes: a folded group or a hidden place hands the focus on.
   if (auto* controller = dynamic_cast<TcxGridLayoutViewController*>(Controller()))

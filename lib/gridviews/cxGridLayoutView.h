@@ -3,6 +3,7 @@
 // layout container whose items show the view's items. Cards carry a caption
 // ("3 of 20" by default) and are arranged by the card view base.
 #include <memory>
+#include <vector>
 
 #include "lib/gridviews/cxGridCustomLayoutView.h"
 #include "lib/gridviews/cxGridViewLayoutContainer.h"
@@ -12,6 +13,12 @@ namespace gridviews {
 class TcxGridLayoutView;
 class TcxGridLayoutViewItem;
 class TcxGridLayoutViewCarouselMode;
+class TcxGridLayoutContainerCloneViewInfo;
+}  // namespace gridviews
+namespace rtl {
+class TMemoryStream;
+}  // namespace rtl
+namespace gridviews {
 
 enum class TcxGridLayoutViewViewMode {
   lvvmSingleRecord, lvvmSingleRow, lvvmMultiRow, lvvmSingleColumn, lvvmMultiColumn, lvvmCarousel
@@ -109,6 +116,24 @@ class TcxGridLayoutViewOptionsCustomize : public TcxGridCustomLayoutViewOptionsC
   using TcxGridCustomLayoutViewOptionsCustomize::TcxGridCustomLayoutViewOptionsCustomize;
   bool RecordExpanding() const { return Expandable(); }
   void SetRecordExpanding(bool AValue) { SetExpandable(AValue); }
+};
+
+// ---- behaviour ----
+class TcxGridLayoutViewOptionsBehavior : public grid::TcxCustomGridTableOptionsBehavior {
+  RTL_CLASS(TcxGridLayoutViewOptionsBehavior, grid::TcxCustomGridTableOptionsBehavior)
+
+ public:
+  using grid::TcxCustomGridTableOptionsBehavior::TcxCustomGridTableOptionsBehavior;
+  void Assign(rtl::TPersistent* Source) override;
+  // A double click on a card's caption folds or unfolds it.
+  bool ExpandRecordOnDblClick() const { return FExpandRecordOnDblClick; }
+  void SetExpandRecordOnDblClick(bool AValue);
+  bool ItemHotTrack() const { return FItemHotTrack; }
+  void SetItemHotTrack(bool AValue);
+
+ private:
+  bool FExpandRecordOnDblClick = true;
+  bool FItemHotTrack = true;
 };
 
 // ---- the template ------------------------------------------------------------------------------------
@@ -239,7 +264,16 @@ class TcxGridLayoutViewRecord : public TcxGridCustomLayoutRecord {
 
  public:
   using TcxGridCustomLayoutRecord::TcxGridCustomLayoutRecord;
+  ~TcxGridLayoutViewRecord() override;
   bool GetExpandable() override;
+
+  // ---- the card's own layout state (expanded groups and the like), kept
+  // as the template's clone data; empty while the card is as the template.
+  rtl::TMemoryStream* CloneDataStream();
+  bool HasCloneData() const;
+
+ private:
+  std::unique_ptr<rtl::TMemoryStream> FCloneDataStream;
 };
 
 class TcxGridLayoutViewViewData : public TcxGridCustomLayoutViewViewData {
@@ -250,6 +284,15 @@ class TcxGridLayoutViewViewData : public TcxGridCustomLayoutViewViewData {
 
  protected:
   grid::TcxGridRecordClass GetRecordClass(const data::TcxRowInfo& ARecordInfo) override;
+};
+
+// What a card shows of one item: its caption and its record's value, where drawn.
+struct TcxGridLayoutViewCardText {
+  TcxGridLayoutViewItem* Item = nullptr;
+  String Caption;
+  TRect CaptionBounds{};
+  String Value;
+  TRect ValueBounds{};
 };
 
 class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo {
@@ -264,10 +307,41 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   // The expand button sits on the caption bar, at the side the caption options name.
   TRect GetExpandButtonAreaBounds() override { return ExpandButtonBounds(); }
 
+  // ---- the card's layout (cxGridLayoutViewCards.cpp) ----
+  ~TcxGridLayoutViewRecordViewInfo() override;
+  // The template laid out for this card: copied from the template while the
+  // card's clone data are the template's, else calculated from its own.
+  TcxGridLayoutContainerCloneViewInfo* LayoutViewInfo();
+  void CalculateLayout();
+  bool IsDefaultCloneData();
+  bool LayoutCalculated() const { return FLayoutCalculated; }
+  void ResetCalculated() { FLayoutCalculated = false; }
+  void ResetCloneData();
+  // Before the template goes.
+  void DestroyLayout();
+  // The room under the caption bar where the template shows.
+  TRect GetLayoutAreaBounds();
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  bool Click(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  // Group frames, then each item's caption and its record's value.
+  void DrawLayout(core::TcxCanvas* ACanvas);
+  // The captions and values the card draws, in the view's item order.
+  std::vector<TcxGridLayoutViewCardText> CardTexts();
+
  protected:
   void CalculateExpandButtonBounds(TRect& ABounds) override;
   int CalculateWidth() override;
   int CalculateHeight() override;
+
+ private:
+  void SaveCloneData();
+  void CalculateLayoutViewInfo();
+  void CloneDataChangedHandler(TObject* Sender);
+  std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> FLayoutViewInfo;
+  bool FLayoutCalculated = false;
+  bool FCloneDataChangedByMouse = false;
 };
 
 class TcxGridLayoutViewRecordsViewInfo : public TcxGridCustomLayoutRecordsViewInfo {
@@ -355,6 +429,9 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   TcxGridLayoutViewOptionsCustomize* OptionsCustomize() const {
     return static_cast<TcxGridLayoutViewOptionsCustomize*>(TcxGridCustomLayoutView::OptionsCustomize());
   }
+  TcxGridLayoutViewOptionsBehavior* OptionsBehavior() const {
+    return static_cast<TcxGridLayoutViewOptionsBehavior*>(TcxGridCustomLayoutView::OptionsBehavior());
+  }
   TcxGridLayoutViewItem* CreateItem() { return static_cast<TcxGridLayoutViewItem*>(grid::CreateViewItem(this)); }
   TcxGridLayoutViewItem* LayoutItems(int AIndex) const { return static_cast<TcxGridLayoutViewItem*>(Items(AIndex)); }
   // The caption bar's height: 0 when hidden, else the option's or the font's.
@@ -364,6 +441,21 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   void GetChildren(rtl::TStringList* AChildren) override;
   void DeleteChild(const String& AObjectName, TObject* AObject) override;
   using TcxGridCustomLayoutView::GetChildren;
+
+  // ---- cards' layouts (cxGridLayoutViewCards.cpp) ----
+  // The template laid out for a card holding no state of its own, and its clone data.
+  TcxGridLayoutContainerCloneViewInfo* DefaultLayoutViewInfo();
+  rtl::TMemoryStream* DefaultCloneData();
+  // Copies the template's calculated layout into a card's, calculating it once when needed.
+  void AssignDefaultBounds(TcxGridLayoutContainerCloneViewInfo* AViewInfo);
+  // The template changed: its clone data are taken anew and every card's own state goes.
+  void RecalculateCloneData();
+  bool IsDefaultViewInfoCalculated() const { return FIsDefaultViewInfoCalculated; }
+  void SetIsDefaultViewInfoCalculated(bool AValue);
+  // How often the template was calculated for cards (benches and tests).
+  int DefaultLayoutCalculationCount() const { return FDefaultLayoutCalculationCount; }
+  // Before the template goes, the layouts laid out from it go.
+  void DestroyCardLayouts();
 
  protected:
   void BeforeRestoring() override;
@@ -376,6 +468,7 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   grid::TcxGridViewDataClass GetViewDataClass() override;
   grid::TcxGridTableItemClass GetItemClass() override;
   grid::TcxGridOptionsViewClass GetOptionsViewClass() override;
+  grid::TcxGridOptionsBehaviorClass GetOptionsBehaviorClass() override;
   grid::TcxGridOptionsFactory<grid::TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass() override;
   // View modes: by pixels only where the mode allows it.
   bool IsRecordPixelScrolling() override;
@@ -388,6 +481,11 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   void LayoutChangedHandler(TObject* Sender);
   // A component of the view, freed first by the view.
   TcxGridLayoutContainer* FContainer = nullptr;
+  // ---- cards' layouts ----
+  std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> FDefaultLayoutViewInfo;
+  std::unique_ptr<rtl::TMemoryStream> FDefaultCloneData;
+  bool FIsDefaultViewInfoCalculated = false;
+  int FDefaultLayoutCalculationCount = 0;
 };
 
 void cxGridLayoutViewUnitStart();

@@ -437,9 +437,16 @@ TcxGridLayoutViewCarouselGeometry TcxGridLayoutViewControllerCarouselHelper::Geo
   const int recordCount = view->ViewData()->RecordCount();
   ui::TSize size{};
   if (recordCount > 0) {
-    const int border = view->OptionsView()->RecordBorderWidth();
-    const ui::TSize templateSize = view->Container()->TemplateSize();
-    size = ui::TSize{templateSize.cx + 2 * border, templateSize.cy + 2 * border + view->GetRecordCaptionHeight()};
+    // The card of the first record on the ring gives the size.
+    TcxGridCustomLayoutRecordsViewInfo* records = info ? info->LayoutRecordsViewInfo() : nullptr;
+    TcxGridCustomLayoutRecordViewInfo* first = records && records->MaxCount() > 0 ? records->LayoutItems(0) : nullptr;
+    if (first) {
+      size = ui::TSize{first->RecordWidth(), first->RecordHeight()};
+    } else {
+      const int border = view->OptionsView()->RecordBorderWidth();
+      const ui::TSize templateSize = view->Container()->TemplateSize();
+      size = ui::TSize{templateSize.cx + 2 * border, templateSize.cy + 2 * border + view->GetRecordCaptionHeight()};
+    }
   }
   return TcxGridLayoutViewCarouselGeometry(Options(), content, size, Controller()->TopRecordIndex(), recordCount,
                                            FOffsetAngle);
