@@ -341,6 +341,26 @@ TEST_F(LayoutViewCarouselTest, TheRingAsTheScreenShowsItAtRestAndMidTurn) {
   runToRest();
 }
 
+TEST_F(LayoutViewCarouselTest, AMillionRecordsTurnOnlyTheCardsOnTheRing) {
+  cards->DataController()->SetRecordCount(1000000);
+  Process();
+  // To the far end in one turn: no longer than twice the interval, and only the ring's cards made.
+  Advance(1);
+  cards->Controller()->SetTopRecordIndex(999999);
+  EXPECT_EQ(top(), 999999);
+  EXPECT_LE(runToRest(10), 1010);
+  cards->LayoutViewInfo()->Recalculate();
+  Process();
+  auto* ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+      cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+  ASSERT_NE(ring, nullptr);
+  const std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> shown = ring->SortedCards();
+  ASSERT_EQ(shown.size(), 8u);  // the last record and the seven before it
+  EXPECT_EQ(shown.back()->CaptionText(), u"1000000 of 1000000");
+  EXPECT_LT(cards->ViewData()->MadeRecordCount(), 100);
+  shot();
+}
+
 TEST_F(LayoutViewCarouselTest, RandomUseLeavesTheRingOnACardAtRest) {
   std::mt19937 rng(87);
   const ui::TRect content = cards->LayoutViewInfo()->LayoutRecordsViewInfo()->ContentBounds();
