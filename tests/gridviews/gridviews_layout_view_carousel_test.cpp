@@ -2,6 +2,7 @@
 // formulas, the turn animated on the test clock, the ring turned by a mouse
 // drag and settling on a card, and random use that never leaves the ring
 // off a card or turning.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -337,6 +338,13 @@ TEST_F(LayoutViewCarouselTest, TheRingAsTheScreenShowsItAtRestAndMidTurn) {
   shown = ring->SortedCards();
   ASSERT_FALSE(shown.empty());
   for (auto* card : shown) EXPECT_FALSE(card->IsFrontAtRest()) << card->GridRecord()->Index();
+  // The two nearest the front are the card leaving and the card coming, both large.
+  ASSERT_GE(shown.size(), 2u);
+  std::vector<String> nearest{shown[shown.size() - 1]->CaptionText(), shown[shown.size() - 2]->CaptionText()};
+  std::sort(nearest.begin(), nearest.end());
+  EXPECT_EQ(nearest, (std::vector<String>{u"7 of 20", u"8 of 20"}));
+  for (size_t i = shown.size() - 2; i < shown.size(); ++i)
+    EXPECT_GT(shown[i]->CalculatedBounds().right - shown[i]->CalculatedBounds().left, 100);
   EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_mode_carousel_turning", textOptions(300)));
   runToRest();
 }
