@@ -7,6 +7,7 @@
 #include "lib/core/cxCanvasText.h"
 #include "lib/data/cxNavigator.h"
 #include "lib/gridviews/cxGridLayoutViewCards.h"
+#include "lib/gridviews/cxGridLayoutViewStyles.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridStrs.h"
@@ -227,6 +228,8 @@ ui::TFont* TcxGridLayoutContainer::GetDefaultFont() { return LayoutView()->GetDe
 TRect TcxGridLayoutContainer::GetClientBounds() const {
   // Room for one card: the view's records area, less the card border and caption.
   TcxGridLayoutView* view = LayoutView();
+  // While the view is being made it has no options yet.
+  if (!view->OptionsView()) return TRect{0, 0, 0, 0};
   TcxGridCustomLayoutViewViewInfo* info = view->LayoutViewInfo();
   TRect r = info && info->LayoutRecordsViewInfo() ? info->LayoutRecordsViewInfo()->ContentBounds() : TRect{0, 0, 0, 0};
   const int border = view->OptionsView()->RecordBorderWidth();
@@ -438,13 +441,22 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
     lookandfeel::TcxCustomLookAndFeelPainter* painter = view->LookAndFeelPainter();
     core::TcxCanvas* canvas = Canvas();
     const TRect bounds = card->Bounds;
-    canvas->FillRect(bounds, painter->DefaultLayoutViewContentColor());
+    // The card's look comes from the view's styles.
+    core::TcxViewParams border;
+    view->Styles()->GetRecordBorderVisualParams(card->GridRecord(), border);
+    canvas->FillRect(bounds, border.Color != ui::clDefault ? border.Color : painter->DefaultLayoutViewContentColor());
     canvas->FrameRect(bounds, painter->DefaultSeparatorColor());
     const TRect caption = card->CaptionBounds();
     if (caption.bottom > caption.top) {
-      canvas->FillRect(caption, painter->DefaultHeaderColor());
-      canvas->Font()->Assign(view->GetDefaultFont());
-      canvas->Font()->SetColor(painter->DefaultHeaderTextColor());
+      core::TcxViewParams captionParams;
+      view->StylesAdapter()->GetRecordCaptionParams(card->GridRecord(), captionParams);
+      // A selected card's caption shows the selection; the others the bar's own colour.
+      const bool selected = view->DrawRecordBorderSelected(card->GridRecord());
+      canvas->FillRect(caption, selected && captionParams.Color != ui::clDefault ? captionParams.Color
+                                                                                : painter->DefaultHeaderColor());
+      canvas->Font()->Assign(captionParams.Font ? captionParams.Font : view->GetDefaultFont());
+      canvas->Font()->SetColor(captionParams.TextColor != ui::clDefault ? captionParams.TextColor
+                                                                        : painter->DefaultHeaderTextColor());
       canvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
       TRect text{caption.left + 4, caption.top, caption.right - 4, caption.bottom};
       // The caption's text keeps clear of the expand button.
@@ -531,8 +543,11 @@ grid::TcxGridRecordsViewInfoClass TcxGridLayoutViewViewInfo::GetRecordsViewInfoC
 // ---- the view ----------------------------------------------------------------------------------------
 
 TcxGridLayoutView::TcxGridLayoutView(rtl::TComponent* AOwner) : TcxGridCustomLayoutView(AOwner) {
+  FStylesAdapter = std::make_unique<TcxGridLayoutViewStylesAdapter>(this);
+  FLayoutLookAndFeel = CreateLayoutLookAndFeel();
   FContainer = rtl::Create<TcxGridLayoutContainer>(this);
   FContainer->Initialize();
+  FContainer->SetLayoutLookAndFeel(FLayoutLookAndFeel.get());
   FContainer->SetOnChanged(rtl::TNotifyEvent::bind<&TcxGridLayoutView::LayoutChangedHandler>(this));
 }
 

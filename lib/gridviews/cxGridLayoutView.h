@@ -14,6 +14,9 @@ class TcxGridLayoutView;
 class TcxGridLayoutViewItem;
 class TcxGridLayoutViewCarouselMode;
 class TcxGridLayoutContainerCloneViewInfo;
+class TcxGridLayoutViewStyles;
+class TcxGridLayoutViewStylesAdapter;
+class TcxGridLayoutLookAndFeel;
 }  // namespace gridviews
 namespace rtl {
 class TMemoryStream;
@@ -185,6 +188,8 @@ class TcxGridLayoutViewItemViewInfo : public TcxGridCustomLayoutItemViewInfo {
   std::unique_ptr<layout::TdxLayoutControlItemControlViewInfo> CreateControlViewInfo() override {
     return std::make_unique<TcxGridLayoutViewItemEditViewInfo>(this);
   }
+  // A card's captions keep their whole text clear of the value (cxGridLayoutViewCards.cpp).
+  std::unique_ptr<layout::TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo() override;
 };
 
 class TcxGridLayoutContainer : public TcxGridCustomLayoutContainer {
@@ -457,6 +462,19 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // Before the template goes, the layouts laid out from it go.
   void DestroyCardLayouts();
 
+  // ---- styles and the template's look (cxGridLayoutViewStyles.cpp) ----
+  TcxGridLayoutViewStyles* Styles() const;
+  TcxGridLayoutViewStylesAdapter* StylesAdapter() const { return FStylesAdapter.get(); }
+  TcxGridLayoutLookAndFeel* LayoutLookAndFeel() const { return FLayoutLookAndFeel.get(); }
+  // A look-and-feel following the view's, with the item and group looks of the styles.
+  std::unique_ptr<TcxGridLayoutLookAndFeel> CreateLayoutLookAndFeel();
+  // Item caption colour and font, group caption colour, font and colour of
+  // a record (none: the view's own) into a layout look-and-feel.
+  void UpdateContainerStyles(grid::TcxCustomGridRecord* ARecord, TcxGridLayoutLookAndFeel* ALookAndFeel);
+  bool DrawRecordBorderSelected(grid::TcxCustomGridRecord* ARecord);
+  // The template's look follows the look-and-feel of the grid the view joins.
+  void SetControl(rtl::TComponent* Value) override;
+
  protected:
   void BeforeRestoring() override;
   void AfterRestoring() override;
@@ -469,6 +487,9 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   grid::TcxGridTableItemClass GetItemClass() override;
   grid::TcxGridOptionsViewClass GetOptionsViewClass() override;
   grid::TcxGridOptionsBehaviorClass GetOptionsBehaviorClass() override;
+  grid::TcxGridViewStylesClass GetStylesClass() override;
+  void LookAndFeelChanged() override;
+  void DoStylesChanged() override;
   grid::TcxGridOptionsFactory<grid::TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass() override;
   // View modes: by pixels only where the mode allows it.
   bool IsRecordPixelScrolling() override;
@@ -481,6 +502,9 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   void LayoutChangedHandler(TObject* Sender);
   // A component of the view, freed first by the view.
   TcxGridLayoutContainer* FContainer = nullptr;
+  // ---- styles and the template's look ----
+  std::unique_ptr<TcxGridLayoutViewStylesAdapter> FStylesAdapter;
+  std::unique_ptr<TcxGridLayoutLookAndFeel> FLayoutLookAndFeel;
   // ---- cards' layouts ----
   std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> FDefaultLayoutViewInfo;
   std::unique_ptr<rtl::TMemoryStream> FDefaultCloneData;

@@ -1,5 +1,7 @@
 #include "lib/gridviews/cxGridLayoutViewCards.h"
 
+#include "lib/gridviews/cxGridLayoutViewStyles.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -53,6 +55,17 @@ TcxGridCustomLayoutItemViewInfo* TcxGridLayoutContainerCloneViewInfo::ItemViewIn
   layout::TdxCustomLayoutItemViewInfo* viewInfo = nullptr;
   if (!AItem || !AItem->LayoutItem() || !FindItemViewInfo(AItem->LayoutItem(), viewInfo)) return nullptr;
   return dynamic_cast<TcxGridCustomLayoutItemViewInfo*>(viewInfo);
+}
+
+// ---- item captions ---------------------------------------------------------------------------------
+
+TRect TcxGridLayoutItemCaptionViewInfo::CalculatePadding() {
+  // The label's own padding, none taken off: the text never runs into the value.
+  return layout::TdxLayoutControlItemCaptionViewInfo::CalculatePadding();
+}
+
+std::unique_ptr<layout::TdxCustomLayoutItemCaptionViewInfo> TcxGridLayoutViewItemViewInfo::CreateCaptionViewInfo() {
+  return std::make_unique<TcxGridLayoutItemCaptionViewInfo>(this);
 }
 
 // ---- record ------------------------------------------------------------------------------------------
@@ -283,10 +296,15 @@ void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
     ACanvas->RestoreState();
   }
   lookandfeel::TcxCustomLookAndFeelPainter* painter = view->LookAndFeelPainter();
-  ACanvas->Font()->Assign(view->GetDefaultFont());
-  ACanvas->Font()->SetColor(painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal));
   ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
   for (const TcxGridLayoutViewCardText& text : CardTexts()) {
+    // Each item's caption and value in the item's style for this record.
+    core::TcxViewParams params;
+    view->StylesAdapter()->GetItemParams(GridRecord(), text.Item, params);
+    ACanvas->Font()->Assign(params.Font ? params.Font : view->GetDefaultFont());
+    ACanvas->Font()->SetColor(params.TextColor != ui::clDefault
+                                  ? params.TextColor
+                                  : painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal));
     ACanvas->DrawText(text.Caption, text.CaptionBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
     ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
   }

@@ -36,6 +36,16 @@ class TcxGridLayoutViewRecordCaptionHitTest : public grid::TcxGridRecordHitTest 
   int GetHitTestCode() const override { return htLayoutViewRecordCaption; }
 };
 
+// The caption of an item in a card: as wide as its text, so that the
+// layout's offset stands between the text and the value.
+class TcxGridLayoutItemCaptionViewInfo : public TcxGridCustomLayoutItemCaptionViewInfo {
+  RTL_CLASS(TcxGridLayoutItemCaptionViewInfo, TcxGridCustomLayoutItemCaptionViewInfo)
+
+ public:
+  using TcxGridCustomLayoutItemCaptionViewInfo::TcxGridCustomLayoutItemCaptionViewInfo;
+  TRect CalculatePadding() override;
+};
+
 // The template as laid out for one card (or, without a card, for every card
 // holding the template's own state).
 class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerViewInfo {

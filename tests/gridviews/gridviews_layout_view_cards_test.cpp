@@ -6,6 +6,8 @@
 
 #include "lib/grid/cxGridCommon.h"
 #include "lib/gridviews/cxGridLayoutViewCards.h"
+#include "lib/gridviews/cxGridLayoutViewStyles.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/layout/dxLayoutViewInfo.h"
@@ -150,6 +152,8 @@ TEST_F(LayoutCardsTest, CardsHoldingTheTemplatesStateShareOneCalculation) {
 
 TEST_F(LayoutCardsTest, FoldingAGroupInOneCardChangesOnlyThatCard) {
   // Two cards down each column: card 1 under card 0, card 2 beside them.
+  cards->OptionsView()->SetMaxRowCount(2);
+  relayout();
   ASSERT_EQ(card(1)->Col(), 0);
   ASSERT_EQ(card(2)->Col(), 1);
   const int full = height(0);
@@ -297,6 +301,97 @@ TEST_F(LayoutCardsTest, CaptionDoubleClickFoldsTheCardOnlyWhenAllowed) {
   clickAt(ui::TPoint{card(2)->CaptionBounds().left + 10, card(2)->CaptionBounds().top + 4});
   EXPECT_TRUE(record(2)->GetExpanded());
   EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 2);
+}
+
+TEST_F(LayoutCardsTest, StylesGiveDefaultsEventsAndHelperLooks) {
+  using gridviews::TcxGridLayoutViewStyles;
+  TcxGridLayoutViewStyles* styles = cards->Styles();
+  lookandfeel::TcxCustomLookAndFeelPainter* p = cards->LookAndFeelPainter();
+  using lookandfeel::TcxButtonState;
+  struct Case {
+    int index;
+    ui::TColor color;
+    ui::TColor textColor;
+  };
+  const Case cases[] = {
+      {TcxGridLayoutViewStyles::vsGroup, ui::clDefault, ui::clDefault},
+      {TcxGridLayoutViewStyles::vsItem, ui::clDefault, p->DefaultLayoutViewContentTextColor(TcxButtonState::cxbsNormal)},
+      {TcxGridLayoutViewStyles::vsRecordBorder, p->DefaultLayoutViewContentColor(),
+       p->DefaultLayoutViewContentTextColor(TcxButtonState::cxbsNormal)},
+      {TcxGridLayoutViewStyles::vsRecordCaption, p->DefaultLayoutViewContentColor(),
+       p->DefaultLayoutViewContentTextColor(TcxButtonState::cxbsNormal)},
+      {TcxGridLayoutViewStyles::vsItemHottrack, ui::clDefault, p->DefaultLayoutViewContentTextColor(TcxButtonState::cxbsHot)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    core::TcxViewParams params;
+    styles->GetDefaultViewParams(c.index, nullptr, params);
+    if (c.color != ui::clDefault || c.index == TcxGridLayoutViewStyles::vsGroup) EXPECT_EQ(params.Color, c.color);
+    EXPECT_EQ(params.TextColor, c.textColor);
+  }
+  // A style, then the event for one record over it.
+  rtl::TComponent owner(nullptr);
+  auto* red = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  red->SetTextColor(ui::clRed);
+  auto* blue = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  blue->SetTextColor(ui::clBlue);
+  styles->SetItem(red);
+  core::TcxViewParams params;
+  styles->GetItemParams(record(3), litres, params);
+  EXPECT_EQ(params.TextColor, ui::clRed);
+  styles->SetOnGetItemStyle(grid::TcxGridGetCellStyleEvent::fromClosure(this,
+      [&](grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem*,
+          lookandfeel::TcxStyle*& AStyle) {
+        if (ARecord == record(3)) AStyle = blue;
+      }));
+  styles->GetItemParams(record(3), litres, params);
+  EXPECT_EQ(params.TextColor, ui::clBlue);
+  styles->GetItemParams(record(4), litres, params);
+  EXPECT_EQ(params.TextColor, ui::clRed);
+  // An attached helper answers instead of the styles.
+  struct Helper : gridviews::IcxGridLayoutViewStylesHelper {
+    void GetContentParams(grid::TcxCustomGridRecord*, grid::TcxCustomGridTableItem*, core::TcxViewParams& A) override {
+      A.TextColor = ui::clGreen;
+    }
+    void GetGroupParams(grid::TcxCustomGridRecord*, grid::TcxCustomGridTableItem*, core::TcxViewParams& A) override {
+      A.TextColor = ui::clGreen;
+    }
+    void GetItemParams(grid::TcxCustomGridRecord*, grid::TcxCustomGridTableItem*, core::TcxViewParams& A) override {
+      A.TextColor = ui::clGreen;
+    }
+    void GetRecordCaptionParams(grid::TcxCustomGridRecord*, core::TcxViewParams& A) override {
+      A.TextColor = ui::clGreen;
+    }
+  } helper;
+  cards->StylesAdapter()->SetHelper(&helper);
+  core::TcxViewParams viaAdapter;
+  cards->StylesAdapter()->GetItemParams(record(3), litres, viaAdapter);
+  EXPECT_EQ(viaAdapter.TextColor, ui::clGreen);
+  cards->StylesAdapter()->SetHelper(nullptr);
+  cards->StylesAdapter()->GetItemParams(record(3), litres, viaAdapter);
+  EXPECT_EQ(viaAdapter.TextColor, ui::clBlue);
+  styles->SetOnGetItemStyle(grid::TcxGridGetCellStyleEvent());
+  styles->SetItem(nullptr);
+}
+
+TEST_F(LayoutCardsTest, TemplateLookFollowsTheViewAndItsStyles) {
+  gridviews::TcxGridLayoutLookAndFeel* look = cards->LayoutLookAndFeel();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(cards->Container()->GetLayoutLookAndFeel(), look);
+  EXPECT_EQ(look->Offsets()->ControlOffsetHorz(), 2);
+  EXPECT_EQ(look->Offsets()->ItemOffset(), 0);
+  EXPECT_EQ(look->Offsets()->RootItemsAreaOffsetHorz(), 4);
+  EXPECT_EQ(look->LookAndFeel()->MasterLookAndFeel(), cards->LookAndFeel());
+  // The group style's colours reach the template's groups.
+  rtl::TComponent owner(nullptr);
+  auto* group = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  group->SetColor(ui::clYellow);
+  group->SetTextColor(ui::clNavy);
+  cards->Styles()->SetGroup(group);
+  EXPECT_EQ(look->GroupOptions()->Color(), ui::clYellow);
+  EXPECT_EQ(look->GroupOptions()->CaptionOptions()->TextColor(), ui::clNavy);
+  cards->Styles()->SetGroup(nullptr);
+  EXPECT_EQ(look->GroupOptions()->Color(), ui::clDefault);
 }
 
 }  // namespace
