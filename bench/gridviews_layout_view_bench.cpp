@@ -105,6 +105,9 @@ struct LayoutViewWorld {
     grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
     grid->HandleNeeded();
     view = grid->CreateView<TcxGridLayoutView>();
+    // Columns of cards from the top left, as written for.
+    view->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmMultiColumn);
+    view->OptionsView()->SetCenterRecords(false);
     const char* names[kItems] = {"Produto", "Bomba", "Bico", "Litros", "Preco", "Total"};
     for (int i = 0; i < kItems; ++i) {
       gridviews::TcxGridLayoutViewItem* item = view->CreateItem();

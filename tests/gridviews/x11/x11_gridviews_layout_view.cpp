@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
     grid->SetBounds(0, 0, 660, 440);
     auto* view = grid->CreateView<TcxGridLayoutView>();
     view->SetName(u"lvPumps");
+    // Columns of cards from the top left, as written for.
+    view->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmMultiColumn);
+    view->OptionsView()->SetCenterRecords(false);
     for (const char* caption : {"Produto", "Bomba", "Litros"}) {
       gridviews::TcxGridLayoutViewItem* item = view->CreateItem();
       item->SetCaption(rtl::S(caption));
