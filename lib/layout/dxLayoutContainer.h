@@ -176,6 +176,7 @@ class TdxCustomLayoutElementViewInfo : public rtl::TObject {
   virtual void MouseDown(int X, int Y);
   virtual void MouseMove(int, int) {}
   virtual void MouseUp(int X, int Y);
+  virtual void KeyDown(rtl::Word&, ui::TShiftState) {}
   virtual bool CanAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) const;
   virtual void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource);
   virtual void DoSetOffset(const TPoint& AOffset);
@@ -962,7 +963,8 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   virtual bool DoProcessAccel();
   virtual bool CanProcessAccel() const { return false; }
   virtual bool ProcessAccel() { return false; }
-  virtual void KeyDown(rtl::Word&, ui::TShiftState) {}
+  // The focused element's keys go to its view info (a tab header turns pages).
+  virtual void KeyDown(rtl::Word& AKey, ui::TShiftState AShift);
   // The window an item hosts (control items), found from the focused window.
   virtual ui::TWinControl* GetFocusWindow() const { return nullptr; }
 

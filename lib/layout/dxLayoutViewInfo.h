@@ -173,6 +173,7 @@ class TdxLayoutGroupViewInfoSpecific {
   virtual void CalculateInternalTabOrders(int& AOrder);
   virtual bool ProcessDialogChar(rtl::Word) { return false; }
   virtual bool ProcessDialogKey(rtl::Word, ui::TShiftState, TdxCustomLayoutItem*) { return false; }
+  virtual bool KeyDown(rtl::Word&, ui::TShiftState) { return false; }
   virtual int GetItemAlignHorz(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
   virtual int GetItemAlignVert(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
   virtual int GetItemUsualWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
@@ -350,6 +351,7 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   const rtl::ClassInfo& GetHitTestClass() const override;
   void CalculateInternalTabOrders(int& AOrder) override;
   void CalculateTabOrders(int& AOrder) override;
+  void KeyDown(rtl::Word& AKey, ui::TShiftState AShift) override;
   int GetMaxTabOrder() const override;
   int GetCloneDataSize() const override;
   void LoadCloneData(rtl::TStream* AStream) override;
