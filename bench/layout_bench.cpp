@@ -67,6 +67,9 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/gdi/blit.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/text.h"
+#include "platform/win/window.h"
 #include "platform/win/headless.h"
 #include "platform/win/paint.h"
 #include "platform/win/message_loop.h"
@@ -662,6 +665,303 @@ void BM_LayoutControlTab300(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutControlTab300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
 
+// ---- the 1,000-item form: layout, resize, a caption, paint ------------------------------------
+
+// Counts the whole-layout calculations and LayoutChanged calls of a case.
+class LayoutFormBenchViewInfo : public layout::TdxLayoutContainerViewInfo {
+ public:
+  using layout::TdxLayoutContainerViewInfo::TdxLayoutContainerViewInfo;
+  static inline int passes = 0;
+  void Calculate(bool ARecreate) override {
+    ++passes;
+    layout::TdxLayoutContainerViewInfo::Calculate(ARecreate);
+  }
+};
+
+class LayoutFormBenchContainer : public layout::TdxLayoutControlContainer {
+  RTL_CLASS(LayoutFormBenchContainer, layout::TdxLayoutControlContainer)
+
+ public:
+  using layout::TdxLayoutControlContainer::TdxLayoutControlContainer;
+  static inline int layoutChanges = 0;
+  std::unique_ptr<layout::TdxLayoutContainerViewInfo> CreateViewInfo() override {
+    return std::make_unique<LayoutFormBenchViewInfo>(this);
+  }
+  void LayoutChanged(bool APack) override {
+    ++layoutChanges;
+    layout::TdxLayoutControlContainer::LayoutChanged(APack);
+  }
+};
+
+class LayoutFormBenchControl : public layout::TdxLayoutControl {
+  RTL_CLASS(LayoutFormBenchControl, layout::TdxLayoutControl)
+
+ public:
+  using layout::TdxLayoutControl::TdxLayoutControl;
+
+ protected:
+  std::unique_ptr<layout::TdxLayoutControlContainer> CreateContainer() override {
+    return std::unique_ptr<layout::TdxLayoutControlContainer>(rtl::Create<LayoutFormBenchContainer>(nullptr));
+  }
+};
+
+constexpr int kLayoutFormBenchWidth = 1920, kLayoutFormBenchHeight = 1080;
+
+rtl::String layoutFormBenchCaption(int AIndex) { return u"Campo " + rtl::IntToStr(AIndex); }
+
+// 10 columns of 10 groups of 10 items, labels and captioned edits by turns,
+// every third group tabbed, on a 1,920 x 1,080 form.
+struct LayoutFormBench {
+  LayoutFormBench() {
+    world();
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetName(u"Form1");
+    form->SetBounds(0, 0, kLayoutFormBenchWidth + 20, kLayoutFormBenchHeight + 40);
+    control = rtl::Create<LayoutFormBenchControl>(form.get());
+    control->SetName(u"Layout1");
+    control->SetParent(form.get());
+    control->SetBounds(0, 0, kLayoutFormBenchWidth, kLayoutFormBenchHeight);
+    control->Font()->SetName(u"Tahoma");
+    control->Font()->SetHeight(-11);
+    form->Show();
+    layout::TdxLayoutContainer* container = control->Container();
+    container->BeginUpdate();
+    container->Root()->SetLayoutDirection(layout::ldHorizontal);
+    for (int i = 0; i < 10; ++i) {
+      auto* column = static_cast<layout::TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+      column->SetAlignHorz(layout::ahClient);
+      for (int j = 0; j < 10; ++j) {
+        auto* group = static_cast<layout::TdxLayoutGroup*>(container->CreateGroup(nullptr, column));
+        group->SetCaption(u"Grupo " + rtl::IntToStr(i * 10 + j));
+        if (j % 3 == 0) group->SetLayoutDirection(layout::ldTabbed);
+        for (int k = 0; k < 10; ++k) {
+          const int n = i * 100 + j * 10 + k;
+          if (k % 2 == 0) {
+            container->CreateItem(layout::TdxLayoutLabeledItem::classInfo(), group)->SetCaption(layoutFormBenchCaption(n));
+          } else {
+            auto* edit = rtl::Create<ui::TEdit>(form.get());
+            auto* item = static_cast<layout::TdxLayoutItem*>(container->CreateItem(layout::TdxLayoutItem::classInfo(), group));
+            item->SetCaption(layoutFormBenchCaption(n));
+            item->SetControl(edit);
+            edits.push_back(edit);
+          }
+        }
+      }
+    }
+    container->EndUpdate();
+    win::headless::ProcessMessages();
+  }
+  ~LayoutFormBench() {
+    form.reset();
+    win::headless::ProcessMessages();
+  }
+  std::unique_ptr<ui::TForm> form;
+  LayoutFormBenchControl* control = nullptr;
+  std::vector<ui::TEdit*> edits;
+};
+
+// The floor's window: captions drawn by DrawTextW at rectangles it stacked.
+class LayoutFormFloorWindow : public ui::TCustomControl {
+ public:
+  using ui::TCustomControl::TCustomControl;
+  struct Caption {
+    rtl::String text;
+    ui::TRect bounds;
+  };
+  std::vector<Caption> captions;
+
+ protected:
+  void Paint() override {
+    ui::TCanvas* canvas = Canvas();
+    canvas->Brush()->SetColor(ui::clBtnFace);
+    canvas->FillRect(ClientRect());
+    canvas->Font()->Assign(Font());
+    gdi::SetBkMode(canvas->Handle(), gdi::TRANSPARENT);
+    const ui::TRect clip = canvas->ClipRect();
+    for (Caption& c : captions) {
+      if (c.bounds.top >= clip.bottom || c.bounds.bottom <= clip.top || c.bounds.left >= clip.right ||
+          c.bounds.right <= clip.left)
+        continue;
+      gdi::RECT r{c.bounds.left, c.bounds.top, c.bounds.right, c.bounds.bottom};
+      gdi::DrawTextW(canvas->Handle(), reinterpret_cast<const gdi::WCHAR*>(c.text.c_str()), int(c.text.size()), &r,
+                     gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
+    }
+  }
+};
+
+// The same items without a layout: each caption and edit measured once,
+// their rectangles stacked by sums, the edits moved in one deferred batch,
+// the captions drawn by DrawTextW.
+struct LayoutFormFloor {
+  LayoutFormFloor() {
+    world();
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetBounds(0, 0, kLayoutFormBenchWidth + 20, kLayoutFormBenchHeight + 40);
+    window = rtl::Create<LayoutFormFloorWindow>(form.get());
+    window->SetParent(form.get());
+    window->SetBounds(0, 0, kLayoutFormBenchWidth, kLayoutFormBenchHeight);
+    window->Font()->SetName(u"Tahoma");
+    window->Font()->SetHeight(-11);
+    form->Show();
+    for (int n = 0; n < 1000; ++n) {
+      texts.push_back(layoutFormBenchCaption(n));
+      if (n % 2) {
+        auto* edit = rtl::Create<ui::TEdit>(form.get());
+        edit->SetParent(window);
+        // The edits of tabbed groups are on pages that do not show.
+        if ((n / 10) % 10 % 3 == 0) edit->SetVisible(false);
+        edits.push_back(edit);
+      }
+    }
+    for (int j = 0; j < 100; ++j) texts.push_back(u"Grupo " + rtl::IntToStr(j));
+    win::headless::ProcessMessages();
+  }
+  ~LayoutFormFloor() {
+    form.reset();
+    win::headless::ProcessMessages();
+  }
+  // Measures, stacks, moves, draws: one relayout of the whole form.
+  void layOut(int AWidth) {
+    gdi::HDC dc = win::GetDC(window->Handle());
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, window->Font()->Handle());
+    std::vector<int> widths(texts.size());
+    int textHeight = 0;
+    for (size_t t = 0; t < texts.size(); ++t) {
+      gdi::SIZE size{};
+      gdi::GetTextExtentPoint32W(dc, reinterpret_cast<const gdi::WCHAR*>(texts[t].c_str()), int(texts[t].size()), &size);
+      widths[t] = size.cx;
+      textHeight = std::max(textHeight, int(size.cy));
+    }
+    gdi::SelectObject(dc, old);
+    win::ReleaseDC(window->Handle(), dc);
+    const int editHeight = edits.front()->Height();
+    const int row = std::max(textHeight, editHeight) + 4;
+    const int columnWidth = AWidth / 10;
+    window->captions.clear();
+    win::HDWP batch = win::BeginDeferWindowPos(int(edits.size()));
+    size_t edit = 0;
+    for (int i = 0; i < 10; ++i) {
+      const int x = i * columnWidth;
+      int y = 0;
+      for (int j = 0; j < 10; ++j) {
+        const int group = 1000 + i * 10 + j;
+        window->captions.push_back({texts[size_t(group)], ui::TRect{x + 4, y, x + 4 + widths[size_t(group)], y + textHeight}});
+        y += textHeight + 4;
+        // A caption column as wide as the group's widest caption.
+        int captionWidth = 0;
+        for (int k = 0; k < 10; ++k) captionWidth = std::max(captionWidth, widths[size_t(i * 100 + j * 10 + k)]);
+        const bool tabbed = j % 3 == 0;
+        if (tabbed) {
+          // The tab captions in a row; the first page shows.
+          int tabLeft = x + 8;
+          for (int k = 0; k < 10; ++k) {
+            const int n = i * 100 + j * 10 + k;
+            window->captions.push_back({texts[size_t(n)], ui::TRect{tabLeft, y, tabLeft + widths[size_t(n)], y + row}});
+            tabLeft += widths[size_t(n)] + 12;
+          }
+          y += row;
+        }
+        for (int k = 0; k < 10; ++k) {
+          const int n = i * 100 + j * 10 + k;
+          const bool shown = !tabbed || k == 0;
+          if (n % 2) {
+            ui::TEdit* e = edits[edit++];
+            if (!shown) continue;  // hidden once, never moved
+            const int left = x + 8 + captionWidth + 4;
+            batch = win::DeferWindowPos(batch, e->Handle(), nullptr, left, y, e->Width(), editHeight,
+                                        win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+          }
+          if (!shown) continue;
+          window->captions.push_back({texts[size_t(n)], ui::TRect{x + 8, y, x + 8 + widths[size_t(n)], y + row}});
+          y += row;
+        }
+        y += 6;
+      }
+    }
+    win::EndDeferWindowPos(batch);
+    window->Invalidate();
+    window->Update();
+  }
+  void paint() {
+    window->Invalidate();
+    window->Update();
+  }
+  std::unique_ptr<ui::TForm> form;
+  LayoutFormFloorWindow* window = nullptr;
+  std::vector<rtl::String> texts;
+  std::vector<ui::TEdit*> edits;
+};
+
+enum class LayoutFormCase { full, resize, caption, paint };
+
+std::map<LayoutFormCase, double> gLayoutFormFloor;
+
+void BM_FloorLayoutForm(benchmark::State& state) {
+  const auto kind = static_cast<LayoutFormCase>(state.range(0));
+  LayoutFormFloor f;
+  f.layOut(kLayoutFormBenchWidth);
+  double total = 0;
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    if (kind == LayoutFormCase::caption) f.texts[501] = layoutFormBenchCaption(501) + rtl::IntToStr(round % 7);
+    const auto start = Clock::now();
+    if (kind == LayoutFormCase::paint)
+      f.paint();
+    else
+      f.layOut(kind == LayoutFormCase::resize ? kLayoutFormBenchWidth - (round % 2) * 10 : kLayoutFormBenchWidth);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gLayoutFormFloor[kind] = total / double(state.iterations());
+}
+
+void BM_LayoutForm(benchmark::State& state) {
+  const auto kind = static_cast<LayoutFormCase>(state.range(0));
+  LayoutFormBench f;
+  layout::TdxLayoutContainer* container = f.control->Container();
+  // The edit item that shows caption 501.
+  layout::TdxCustomLayoutItem* changed = nullptr;
+  for (int i = 0; i < container->AbsoluteItemCount() && !changed; ++i)
+    if (container->AbsoluteItems(i)->Caption() == layoutFormBenchCaption(501)) changed = container->AbsoluteItems(i);
+  double total = 0;
+  int round = 0;
+  LayoutFormBenchViewInfo::passes = 0;
+  LayoutFormBenchContainer::layoutChanges = 0;
+  for (auto _ : state) {
+    ++round;
+    const auto start = Clock::now();
+    switch (kind) {
+      case LayoutFormCase::full:
+        container->LayoutChanged(false);
+        f.control->Invalidate();
+        break;
+      case LayoutFormCase::resize:
+        f.control->SetBounds(0, 0, kLayoutFormBenchWidth - (round % 2) * 10, kLayoutFormBenchHeight);
+        break;
+      case LayoutFormCase::caption:
+        changed->SetCaption(layoutFormBenchCaption(501) + rtl::IntToStr(round % 7));
+        break;
+      case LayoutFormCase::paint:
+        f.control->Invalidate();
+        break;
+    }
+    f.control->Update();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double perIteration = total / double(state.iterations());
+  if (gLayoutFormFloor[kind] > 0) state.counters["x_bare"] = perIteration / gLayoutFormFloor[kind];
+  state.counters["passes"] = double(LayoutFormBenchViewInfo::passes) / double(state.iterations());
+  state.counters["LayoutChanged"] = double(LayoutFormBenchContainer::layoutChanges) / double(state.iterations());
+  if (!changed || f.edits[5]->Left() >= 10000) state.SkipWithError("an edit of the second group is not placed");
+}
+
+BENCHMARK(BM_FloorLayoutForm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+BENCHMARK(BM_LayoutForm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+
 // ---- customize form ------------------------------------------------------------------------------
 
 double gTreeFloor = 0;
@@ -744,7 +1044,13 @@ int main(int argc, char** argv) {
                                {"page scroll, 1,000 items vs ScrollWindow + band (x_bare)", "BM_FloorScrollWindowPage",
                                 "BM_LayoutControlScrollPage"},
                                {"Tab across 300 hosted edits vs the form's own (x_bare)", "BM_FloorFormTab300",
-                                "BM_LayoutControlTab300"}});
+                                "BM_LayoutControlTab300"},
+                               {"1,000-item form: full layout and paint (x_bare)", "BM_FloorLayoutForm/0",
+                                "BM_LayoutForm/0"},
+                               {"1,000-item form: 10-px resize (x_bare)", "BM_FloorLayoutForm/1", "BM_LayoutForm/1"},
+                               {"1,000-item form: one caption changed (x_bare)", "BM_FloorLayoutForm/2",
+                                "BM_LayoutForm/2"},
+                               {"1,000-item form: paint alone (x_bare)", "BM_FloorLayoutForm/3", "BM_LayoutForm/3"}});
 }
 
 // Closing note (pinned to one core of an 8-core machine under a load of

@@ -105,10 +105,22 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
  protected:
   bool isTextVisible() const;
   bool isImageVisible() const;
+  TSize measureTextSize(const String& AText);
   void setHotTracked(bool AValue) { FHotTracked = AValue; }
   bool FHotTracked = false;
   TRect FTextAreaBounds{};
   TRect FImageAreaBounds{};
+
+ private:
+  // The last single-line measurement, kept while its text and font stay the
+  // same: a calculation asks for the size many times.
+  struct TextSizeMemo {
+    String text;
+    gdi::LOGFONTW font;
+    TSize size{};
+    bool valid = false;
+  };
+  TextSizeMemo FTextSizeMemo;
 };
 
 // A group's caption in its border band: one line, turned on the left

@@ -1,6 +1,7 @@
 // The element, caption and item view info bases: size rules with their
 // caches, offsets, visibility, mouse routing, selection frame and markers.
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <cstdint>
 #include <typeinfo>
@@ -308,8 +309,35 @@ void TdxCustomLayoutItemCaptionViewInfo::GetTextSize(core::TcxCanvas* ACanvas, c
   ASize = TSize{r.right - r.left, r.bottom - r.top};
 }
 
+namespace {
+bool viewInfoItemsSameFont(const gdi::LOGFONTW& A, const gdi::LOGFONTW& B) {
+  return A.lfHeight == B.lfHeight && A.lfWidth == B.lfWidth && A.lfEscapement == B.lfEscapement &&
+         A.lfOrientation == B.lfOrientation && A.lfWeight == B.lfWeight && A.lfItalic == B.lfItalic &&
+         A.lfUnderline == B.lfUnderline && A.lfStrikeOut == B.lfStrikeOut && A.lfCharSet == B.lfCharSet &&
+         A.lfQuality == B.lfQuality && A.lfPitchAndFamily == B.lfPitchAndFamily &&
+         std::equal(std::begin(A.lfFaceName), std::end(A.lfFaceName), std::begin(B.lfFaceName));
+}
+}  // namespace
+
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   if (!isTextVisible()) return TSize{0, 0};
+  const String text = GetVisibleText();
+  ui::TFont* font = GetFont();
+  // One line in a known font measures the same until text or font change.
+  const bool memo = font && !IsMultiLine() && text.find(u'\r') == String::npos;
+  gdi::LOGFONTW description;
+  if (memo) {
+    description = font->LogFont();
+    if (IsTextUnderlined()) description.lfUnderline = 1;
+    if (FTextSizeMemo.valid && FTextSizeMemo.text == text && viewInfoItemsSameFont(FTextSizeMemo.font, description))
+      return FTextSizeMemo.size;
+  }
+  const TSize result = measureTextSize(text);
+  if (memo) FTextSizeMemo = TextSizeMemo{text, description, result, true};
+  return result;
+}
+
+TSize TdxCustomLayoutItemCaptionViewInfo::measureTextSize(const String& AText) {
   core::TcxScreenCanvas* canvas = core::cxScreenCanvas();
   // The shared screen canvas lets its font go, as every other user of it
   // does, also when measuring throws.
@@ -319,7 +347,7 @@ TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   } dormant{canvas};
   PrepareCanvas(canvas);
   TSize size{};
-  GetTextSize(canvas, GetVisibleText(), size);
+  GetTextSize(canvas, AText, size);
   return TSize{dxLayoutAdd(size.cx, 1), dxLayoutAdd(size.cy, 1)};
 }
 
