@@ -207,6 +207,8 @@ class TdxCustomLayoutElementViewInfo : public rtl::TObject {
 // answers visibility and mouse questions. Made through
 // dxLayoutCreateItemViewInfo, which creates the elements once the object
 // is whole.
+class TdxLayoutItemControlViewInfo;
+
 class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   RTL_CLASS(TdxCustomLayoutItemViewInfo, TdxCustomLayoutElementViewInfo)
 
@@ -227,6 +229,10 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual TRect PreviousBounds() const { return FPreviousBounds; }
   virtual bool ActuallyVisible() const { return GetActuallyVisible(); }
   virtual TdxLayoutItemControlAreaAlignment GetItemControlAreaAlignment() const { return catDefault; }
+  // The control areas under this view info, for placing their controls:
+  // windowed controls in the second list, the others in the first.
+  virtual void PopulateControlViewInfoList(std::vector<TdxLayoutItemControlViewInfo*>&,
+                                           std::vector<TdxLayoutItemControlViewInfo*>&) {}
   virtual ui::TCursor GetCursor(int X, int Y);
   virtual void ItemChanged(TdxLayoutItemChangeType AType);
   void Calculate(const TRect& R) override;

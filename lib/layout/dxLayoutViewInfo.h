@@ -364,6 +364,8 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   void CalculateInternalTabOrders(int& AOrder) override;
   void CalculateTabOrders(int& AOrder) override;
   void KeyDown(rtl::Word& AKey, ui::TShiftState AShift) override;
+  void PopulateControlViewInfoList(std::vector<TdxLayoutItemControlViewInfo*>& AGraphic,
+                                   std::vector<TdxLayoutItemControlViewInfo*>& AWindowed) override;
   int GetMaxTabOrder() const override;
   int GetCloneDataSize() const override;
   void LoadCloneData(rtl::TStream* AStream) override;
