@@ -27,6 +27,15 @@
 // painting of the uncovered band; and Tab pressed across 300 edits hosted
 // by a layout control against the same 300 edits straight on a form,
 // ordered by the form's own FindNextControl (x_bare; aim: within 1.5).
+// The 1,000-item form: 10 columns of 10 groups of 10 items on a 1,920 x
+// 1,080 layout control, labels and captioned edits by turns, every third
+// group tabbed; full layout and paint, a 10-px resize, one caption changed,
+// and paint alone, against a floor on a plain window with the same edits
+// and texts that measures each text once, stacks the rectangles by sums,
+// moves the shown edits in one deferred batch and draws the captions (and
+// the tabbed groups' tab captions) by DrawTextW (x_bare; aims: paint alone
+// within 1.5, the three within 2; passes and LayoutChanged calls per
+// iteration are reported).
 // Customize form: RefreshItemsTreeView of the layout tree of the same
 // 1,000-item form after one change (a caption), against filling the same
 // kind of tree (a TcxTreeView on a form) with as many nodes of the same
@@ -1136,3 +1145,36 @@ int main(int argc, char** argv) {
 // (their rectangles and arrows, recorded by the measured run, which
 // therefore runs first): a floor drawing four arrows where the drag shows
 // one or two was slower than the drag.
+//
+// Later runs (dev build, pinned to core 7, load average 17 to 23: wall
+// times 1.3 to 3 times the CPU times, so every ratio swings between runs;
+// 5 interleaved repetitions a run, three runs, measured over floor):
+// - Naming: 1,000 items 1.5, 2.0, 2.0 (a fourth run of 3 repetitions: 3.7);
+//   4,000 items 1.8, 2.4, 2.2 (3.4): within 3 in all but the noisiest.
+//   4,000 against 1,000: 6.1, 6.5, 4.5 (4.2), the floor's own 5.0, 5.5, 4.2
+//   (4.5): naming grows as the plain components do, above 4.5 only in the
+//   runs where the floor is also far above 4.
+// - SaveToUndo + Undo: 1.88, 2.12, 1.73 (1.01): not within 1.5 under this
+//   load; the storage engine, which the floor shares, is most of both sides
+//   (the stream's growth, strings and allocation); the calculation both
+//   make is cheaper now that captions keep their measurements.
+// - Page scroll: 0.54, 1.55, 1.47 (2.2); before, 1.7 to 1.8. Placing the
+//   hosted controls no longer casts each of the 1,111 view infos twice to
+//   find the control areas (half the placing time). Left over: the view
+//   infos moved by the offset and the scroll bar repainted, which the floor
+//   does not do. A page scroll uncovers the whole client, so moving the
+//   pixels that stay would save nothing here.
+// - The 1,000-item form (passes 1 and LayoutChanged 1 for each change,
+//   none for paint alone): full layout and paint 7.2, 7.4, 5.4; one caption
+//   changed 4.5, 10.6, 7.0; paint alone 3.7, 3.1, 2.1; 10-px resize 0.96,
+//   0.58, 0.56 (both sides are mostly the window layer moving ~330 edits).
+//   Not within the aims. A caption measured its text through the shared
+//   screen canvas (a device context taken and given back) every time the
+//   calculation asked, several times per item: it now keeps its last
+//   one-line measurement with the text and font it was made for (full
+//   layout and paint went from 36 to 18 ms on a quiet core). What remains:
+//   every calculation makes the whole view-info tree again and measures
+//   each caption once, the painter makes a painter object per item and
+//   saves and restores the canvas per caption, the library's DrawText
+//   measures the text again to place it, and the window paints through a
+//   buffer the floor does not use.
