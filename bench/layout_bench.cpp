@@ -1153,7 +1153,9 @@ int main(int argc, char** argv) {
 //   4,000 items 1.8, 2.4, 2.2 (3.4): within 3 in all but the noisiest.
 //   4,000 against 1,000: 6.1, 6.5, 4.5 (4.2), the floor's own 5.0, 5.5, 4.2
 //   (4.5): naming grows as the plain components do, above 4.5 only in the
-//   runs where the floor is also far above 4.
+//   runs where the floor is also far above 4. A naming-only run of 9
+//   repetitions: 1,000 items 3.2 (the floor's 1,000 unusually quick),
+//   4,000 items 2.2, 4,000 against 1,000 3.7 (floor 5.4).
 // - SaveToUndo + Undo: 1.88, 2.12, 1.73 (1.01): not within 1.5 under this
 //   load; the storage engine, which the floor shares, is most of both sides
 //   (the stream's growth, strings and allocation); the calculation both
