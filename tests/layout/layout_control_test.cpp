@@ -380,6 +380,37 @@ TEST_F(LayoutControlTest, TabStopsOnTabHeadersBetweenTheControlsAndArrowsTurnThe
   }
 }
 
+// An edit that takes Tab itself, as a code editor does.
+class ControlTestTabEdit : public ui::TEdit {
+ public:
+  using ui::TEdit::TEdit;
+
+ protected:
+  void WndProc(ui::TMessage& m) override {
+    ui::TEdit::WndProc(m);
+    if (m.Msg == win::WM_GETDLGCODE) m.Result |= ui::DLGC_WANTTAB;
+  }
+};
+
+// A hosted control that wants Tab keeps it: the layout moves nothing.
+TEST_F(LayoutControlTest, AHostedControlThatTakesTabKeepsIt) {
+  auto* taker = rtl::Create<ControlTestTabEdit>(form.get());
+  auto* item = static_cast<TdxLayoutItem*>(control->Container()->CreateItem(TdxLayoutItem::classInfo(), control->Items()));
+  item->SetCaption(u"Codigo");
+  item->SetControl(taker);
+  auto* tabs = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  tabs->SetLayoutDirection(ldTabbed);
+  addEdit(control, u"B", tabs);
+  win::headless::ProcessMessages();
+  form->SetActiveControl(taker);
+  win::headless::ProcessMessages();
+  win::headless::PressKey(win::VK_TAB, u"\t");
+  win::headless::ProcessMessages();
+  EXPECT_EQ(form->ActiveControl(), taker);
+  EXPECT_TRUE(taker->Focused());
+  EXPECT_EQ(control->Container()->FocusController()->GetCurrentTabOrder(), -1);
+}
+
 TEST_F(LayoutControlTest, ALoadedFormCalculatesOnlyAfterItsFirstSizing) {
   addEdit(control, u"Nome");
   win::headless::ProcessMessages();
