@@ -1174,9 +1174,12 @@ int main(int argc, char** argv) {
 //   screen canvas (a device context taken and given back) every time the
 //   calculation asked, several times per item: it now keeps its last
 //   one-line measurement with the text and font it was made for (full
-//   layout and paint went from 36 to 18 ms on a quiet core). What remains:
-//   every calculation makes the whole view-info tree again and measures
-//   each caption once, the painter makes a painter object per item and
+//   layout and paint went from 36 to 18 ms on a quiet core), and the
+//   container view info keeps the sizes by text and font from one
+//   calculation to the next (a first run under a load of 23, three
+//   repetitions: full layout and paint 4.9, one caption changed 5.7, not
+//   yet confirmed by more runs). What remains: every calculation makes the
+//   whole view-info tree again, the painter makes a painter object per item and
 //   saves and restores the canvas per caption, the library's DrawText
 //   measures the text again to place it, and the window paints through a
 //   buffer the floor does not use.

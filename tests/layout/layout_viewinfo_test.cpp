@@ -486,6 +486,17 @@ TEST_F(LayoutViewInfoTest, ACaptionsSizeFollowsItsFontAndText) {
     EXPECT_NE(now, last);
     last = now;
   }
+  // The layout keeps sizes across calculations by text and font: the same
+  // text in another font is measured for that font.
+  auto* other = static_cast<TdxLayoutLabeledItem*>(vc->CreateItem(TdxLayoutLabeledItem::classInfo(), vc->Root()));
+  other->SetCaption(label->Caption());
+  calculate();
+  ASSERT_EQ(vi(label)->CaptionViewInfo()->GetTextSize(), vi(other)->CaptionViewInfo()->GetTextSize());
+  font->SetHeight(font->Height() / 2);
+  calculate();
+  caption = vi(label)->CaptionViewInfo();
+  EXPECT_EQ(caption->GetTextSize(), measured());
+  EXPECT_NE(caption->GetTextSize(), last);
 }
 
 TEST_F(LayoutViewInfoTest, KindsMeasureTheirContent) {
