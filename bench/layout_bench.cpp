@@ -1176,9 +1176,10 @@ int main(int argc, char** argv) {
 //   one-line measurement with the text and font it was made for (full
 //   layout and paint went from 36 to 18 ms on a quiet core), and the
 //   container view info keeps the sizes by text and font from one
-//   calculation to the next (a first run under a load of 23, three
-//   repetitions: full layout and paint 4.9, one caption changed 5.7, not
-//   yet confirmed by more runs). What remains: every calculation makes the
+//   calculation to the next (two runs under a load of 20 to 23: full
+//   layout and paint 4.9, 5.4; one caption changed 5.7, 5.8; paint alone
+//   4.4, 2.7; resize 0.61, 0.67; in the second run also SaveToUndo + Undo
+//   1.45 and the page scroll 1.64). What remains: every calculation makes the
 //   whole view-info tree again, the painter makes a painter object per item and
 //   saves and restores the canvas per caption, the library's DrawText
 //   measures the text again to place it, and the window paints through a
