@@ -27,6 +27,15 @@
 // painting of the uncovered band; and Tab pressed across 300 edits hosted
 // by a layout control against the same 300 edits straight on a form,
 // ordered by the form's own FindNextControl (x_bare; aim: within 1.5).
+// The 1,000-item form: 10 columns of 10 groups of 10 items on a 1,920 x
+// 1,080 layout control, labels and captioned edits by turns, every third
+// group tabbed; full layout and paint, a 10-px resize, one caption changed,
+// and paint alone, against a floor on a plain window with the same edits
+// and texts that measures each text once, stacks the rectangles by sums,
+// moves the shown edits in one deferred batch and draws the captions (and
+// the tabbed groups' tab captions) by DrawTextW (x_bare; aims: paint alone
+// within 1.5, the three within 2; passes and LayoutChanged calls per
+// iteration are reported).
 // Customize form: RefreshItemsTreeView of the layout tree of the same
 // 1,000-item form after one change (a caption), against filling the same
 // kind of tree (a TcxTreeView on a form) with as many nodes of the same
@@ -67,6 +76,9 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/gdi/blit.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/text.h"
+#include "platform/win/window.h"
 #include "platform/win/headless.h"
 #include "platform/win/paint.h"
 #include "platform/win/message_loop.h"
@@ -662,6 +674,303 @@ void BM_LayoutControlTab300(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutControlTab300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(10));
 
+// ---- the 1,000-item form: layout, resize, a caption, paint ------------------------------------
+
+// Counts the whole-layout calculations and LayoutChanged calls of a case.
+class LayoutFormBenchViewInfo : public layout::TdxLayoutContainerViewInfo {
+ public:
+  using layout::TdxLayoutContainerViewInfo::TdxLayoutContainerViewInfo;
+  static inline int passes = 0;
+  void Calculate(bool ARecreate) override {
+    ++passes;
+    layout::TdxLayoutContainerViewInfo::Calculate(ARecreate);
+  }
+};
+
+class LayoutFormBenchContainer : public layout::TdxLayoutControlContainer {
+  RTL_CLASS(LayoutFormBenchContainer, layout::TdxLayoutControlContainer)
+
+ public:
+  using layout::TdxLayoutControlContainer::TdxLayoutControlContainer;
+  static inline int layoutChanges = 0;
+  std::unique_ptr<layout::TdxLayoutContainerViewInfo> CreateViewInfo() override {
+    return std::make_unique<LayoutFormBenchViewInfo>(this);
+  }
+  void LayoutChanged(bool APack) override {
+    ++layoutChanges;
+    layout::TdxLayoutControlContainer::LayoutChanged(APack);
+  }
+};
+
+class LayoutFormBenchControl : public layout::TdxLayoutControl {
+  RTL_CLASS(LayoutFormBenchControl, layout::TdxLayoutControl)
+
+ public:
+  using layout::TdxLayoutControl::TdxLayoutControl;
+
+ protected:
+  std::unique_ptr<layout::TdxLayoutControlContainer> CreateContainer() override {
+    return std::unique_ptr<layout::TdxLayoutControlContainer>(rtl::Create<LayoutFormBenchContainer>(nullptr));
+  }
+};
+
+constexpr int kLayoutFormBenchWidth = 1920, kLayoutFormBenchHeight = 1080;
+
+rtl::String layoutFormBenchCaption(int AIndex) { return u"Campo " + rtl::IntToStr(AIndex); }
+
+// 10 columns of 10 groups of 10 items, labels and captioned edits by turns,
+// every third group tabbed, on a 1,920 x 1,080 form.
+struct LayoutFormBench {
+  LayoutFormBench() {
+    world();
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetName(u"Form1");
+    form->SetBounds(0, 0, kLayoutFormBenchWidth + 20, kLayoutFormBenchHeight + 40);
+    control = rtl::Create<LayoutFormBenchControl>(form.get());
+    control->SetName(u"Layout1");
+    control->SetParent(form.get());
+    control->SetBounds(0, 0, kLayoutFormBenchWidth, kLayoutFormBenchHeight);
+    control->Font()->SetName(u"Tahoma");
+    control->Font()->SetHeight(-11);
+    form->Show();
+    layout::TdxLayoutContainer* container = control->Container();
+    container->BeginUpdate();
+    container->Root()->SetLayoutDirection(layout::ldHorizontal);
+    for (int i = 0; i < 10; ++i) {
+      auto* column = static_cast<layout::TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+      column->SetAlignHorz(layout::ahClient);
+      for (int j = 0; j < 10; ++j) {
+        auto* group = static_cast<layout::TdxLayoutGroup*>(container->CreateGroup(nullptr, column));
+        group->SetCaption(u"Grupo " + rtl::IntToStr(i * 10 + j));
+        if (j % 3 == 0) group->SetLayoutDirection(layout::ldTabbed);
+        for (int k = 0; k < 10; ++k) {
+          const int n = i * 100 + j * 10 + k;
+          if (k % 2 == 0) {
+            container->CreateItem(layout::TdxLayoutLabeledItem::classInfo(), group)->SetCaption(layoutFormBenchCaption(n));
+          } else {
+            auto* edit = rtl::Create<ui::TEdit>(form.get());
+            auto* item = static_cast<layout::TdxLayoutItem*>(container->CreateItem(layout::TdxLayoutItem::classInfo(), group));
+            item->SetCaption(layoutFormBenchCaption(n));
+            item->SetControl(edit);
+            edits.push_back(edit);
+          }
+        }
+      }
+    }
+    container->EndUpdate();
+    win::headless::ProcessMessages();
+  }
+  ~LayoutFormBench() {
+    form.reset();
+    win::headless::ProcessMessages();
+  }
+  std::unique_ptr<ui::TForm> form;
+  LayoutFormBenchControl* control = nullptr;
+  std::vector<ui::TEdit*> edits;
+};
+
+// The floor's window: captions drawn by DrawTextW at rectangles it stacked.
+class LayoutFormFloorWindow : public ui::TCustomControl {
+ public:
+  using ui::TCustomControl::TCustomControl;
+  struct Caption {
+    rtl::String text;
+    ui::TRect bounds;
+  };
+  std::vector<Caption> captions;
+
+ protected:
+  void Paint() override {
+    ui::TCanvas* canvas = Canvas();
+    canvas->Brush()->SetColor(ui::clBtnFace);
+    canvas->FillRect(ClientRect());
+    canvas->Font()->Assign(Font());
+    gdi::SetBkMode(canvas->Handle(), gdi::TRANSPARENT);
+    const ui::TRect clip = canvas->ClipRect();
+    for (Caption& c : captions) {
+      if (c.bounds.top >= clip.bottom || c.bounds.bottom <= clip.top || c.bounds.left >= clip.right ||
+          c.bounds.right <= clip.left)
+        continue;
+      gdi::RECT r{c.bounds.left, c.bounds.top, c.bounds.right, c.bounds.bottom};
+      gdi::DrawTextW(canvas->Handle(), reinterpret_cast<const gdi::WCHAR*>(c.text.c_str()), int(c.text.size()), &r,
+                     gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
+    }
+  }
+};
+
+// The same items without a layout: each caption and edit measured once,
+// their rectangles stacked by sums, the edits moved in one deferred batch,
+// the captions drawn by DrawTextW.
+struct LayoutFormFloor {
+  LayoutFormFloor() {
+    world();
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetBounds(0, 0, kLayoutFormBenchWidth + 20, kLayoutFormBenchHeight + 40);
+    window = rtl::Create<LayoutFormFloorWindow>(form.get());
+    window->SetParent(form.get());
+    window->SetBounds(0, 0, kLayoutFormBenchWidth, kLayoutFormBenchHeight);
+    window->Font()->SetName(u"Tahoma");
+    window->Font()->SetHeight(-11);
+    form->Show();
+    for (int n = 0; n < 1000; ++n) {
+      texts.push_back(layoutFormBenchCaption(n));
+      if (n % 2) {
+        auto* edit = rtl::Create<ui::TEdit>(form.get());
+        edit->SetParent(window);
+        // The edits of tabbed groups are on pages that do not show.
+        if ((n / 10) % 10 % 3 == 0) edit->SetVisible(false);
+        edits.push_back(edit);
+      }
+    }
+    for (int j = 0; j < 100; ++j) texts.push_back(u"Grupo " + rtl::IntToStr(j));
+    win::headless::ProcessMessages();
+  }
+  ~LayoutFormFloor() {
+    form.reset();
+    win::headless::ProcessMessages();
+  }
+  // Measures, stacks, moves, draws: one relayout of the whole form.
+  void layOut(int AWidth) {
+    gdi::HDC dc = win::GetDC(window->Handle());
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, window->Font()->Handle());
+    std::vector<int> widths(texts.size());
+    int textHeight = 0;
+    for (size_t t = 0; t < texts.size(); ++t) {
+      gdi::SIZE size{};
+      gdi::GetTextExtentPoint32W(dc, reinterpret_cast<const gdi::WCHAR*>(texts[t].c_str()), int(texts[t].size()), &size);
+      widths[t] = size.cx;
+      textHeight = std::max(textHeight, int(size.cy));
+    }
+    gdi::SelectObject(dc, old);
+    win::ReleaseDC(window->Handle(), dc);
+    const int editHeight = edits.front()->Height();
+    const int row = std::max(textHeight, editHeight) + 4;
+    const int columnWidth = AWidth / 10;
+    window->captions.clear();
+    win::HDWP batch = win::BeginDeferWindowPos(int(edits.size()));
+    size_t edit = 0;
+    for (int i = 0; i < 10; ++i) {
+      const int x = i * columnWidth;
+      int y = 0;
+      for (int j = 0; j < 10; ++j) {
+        const int group = 1000 + i * 10 + j;
+        window->captions.push_back({texts[size_t(group)], ui::TRect{x + 4, y, x + 4 + widths[size_t(group)], y + textHeight}});
+        y += textHeight + 4;
+        // A caption column as wide as the group's widest caption.
+        int captionWidth = 0;
+        for (int k = 0; k < 10; ++k) captionWidth = std::max(captionWidth, widths[size_t(i * 100 + j * 10 + k)]);
+        const bool tabbed = j % 3 == 0;
+        if (tabbed) {
+          // The tab captions in a row; the first page shows.
+          int tabLeft = x + 8;
+          for (int k = 0; k < 10; ++k) {
+            const int n = i * 100 + j * 10 + k;
+            window->captions.push_back({texts[size_t(n)], ui::TRect{tabLeft, y, tabLeft + widths[size_t(n)], y + row}});
+            tabLeft += widths[size_t(n)] + 12;
+          }
+          y += row;
+        }
+        for (int k = 0; k < 10; ++k) {
+          const int n = i * 100 + j * 10 + k;
+          const bool shown = !tabbed || k == 0;
+          if (n % 2) {
+            ui::TEdit* e = edits[edit++];
+            if (!shown) continue;  // hidden once, never moved
+            const int left = x + 8 + captionWidth + 4;
+            batch = win::DeferWindowPos(batch, e->Handle(), nullptr, left, y, e->Width(), editHeight,
+                                        win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+          }
+          if (!shown) continue;
+          window->captions.push_back({texts[size_t(n)], ui::TRect{x + 8, y, x + 8 + widths[size_t(n)], y + row}});
+          y += row;
+        }
+        y += 6;
+      }
+    }
+    win::EndDeferWindowPos(batch);
+    window->Invalidate();
+    window->Update();
+  }
+  void paint() {
+    window->Invalidate();
+    window->Update();
+  }
+  std::unique_ptr<ui::TForm> form;
+  LayoutFormFloorWindow* window = nullptr;
+  std::vector<rtl::String> texts;
+  std::vector<ui::TEdit*> edits;
+};
+
+enum class LayoutFormCase { full, resize, caption, paint };
+
+std::map<LayoutFormCase, double> gLayoutFormFloor;
+
+void BM_FloorLayoutForm(benchmark::State& state) {
+  const auto kind = static_cast<LayoutFormCase>(state.range(0));
+  LayoutFormFloor f;
+  f.layOut(kLayoutFormBenchWidth);
+  double total = 0;
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    if (kind == LayoutFormCase::caption) f.texts[501] = layoutFormBenchCaption(501) + rtl::IntToStr(round % 7);
+    const auto start = Clock::now();
+    if (kind == LayoutFormCase::paint)
+      f.paint();
+    else
+      f.layOut(kind == LayoutFormCase::resize ? kLayoutFormBenchWidth - (round % 2) * 10 : kLayoutFormBenchWidth);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  gLayoutFormFloor[kind] = total / double(state.iterations());
+}
+
+void BM_LayoutForm(benchmark::State& state) {
+  const auto kind = static_cast<LayoutFormCase>(state.range(0));
+  LayoutFormBench f;
+  layout::TdxLayoutContainer* container = f.control->Container();
+  // The edit item that shows caption 501.
+  layout::TdxCustomLayoutItem* changed = nullptr;
+  for (int i = 0; i < container->AbsoluteItemCount() && !changed; ++i)
+    if (container->AbsoluteItems(i)->Caption() == layoutFormBenchCaption(501)) changed = container->AbsoluteItems(i);
+  double total = 0;
+  int round = 0;
+  LayoutFormBenchViewInfo::passes = 0;
+  LayoutFormBenchContainer::layoutChanges = 0;
+  for (auto _ : state) {
+    ++round;
+    const auto start = Clock::now();
+    switch (kind) {
+      case LayoutFormCase::full:
+        container->LayoutChanged(false);
+        f.control->Invalidate();
+        break;
+      case LayoutFormCase::resize:
+        f.control->SetBounds(0, 0, kLayoutFormBenchWidth - (round % 2) * 10, kLayoutFormBenchHeight);
+        break;
+      case LayoutFormCase::caption:
+        changed->SetCaption(layoutFormBenchCaption(501) + rtl::IntToStr(round % 7));
+        break;
+      case LayoutFormCase::paint:
+        f.control->Invalidate();
+        break;
+    }
+    f.control->Update();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double perIteration = total / double(state.iterations());
+  if (gLayoutFormFloor[kind] > 0) state.counters["x_bare"] = perIteration / gLayoutFormFloor[kind];
+  state.counters["passes"] = double(LayoutFormBenchViewInfo::passes) / double(state.iterations());
+  state.counters["LayoutChanged"] = double(LayoutFormBenchContainer::layoutChanges) / double(state.iterations());
+  if (!changed || f.edits[5]->Left() >= 10000) state.SkipWithError("an edit of the second group is not placed");
+}
+
+BENCHMARK(BM_FloorLayoutForm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+BENCHMARK(BM_LayoutForm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+
 // ---- customize form ------------------------------------------------------------------------------
 
 double gTreeFloor = 0;
@@ -744,7 +1053,13 @@ int main(int argc, char** argv) {
                                {"page scroll, 1,000 items vs ScrollWindow + band (x_bare)", "BM_FloorScrollWindowPage",
                                 "BM_LayoutControlScrollPage"},
                                {"Tab across 300 hosted edits vs the form's own (x_bare)", "BM_FloorFormTab300",
-                                "BM_LayoutControlTab300"}});
+                                "BM_LayoutControlTab300"},
+                               {"1,000-item form: full layout and paint (x_bare)", "BM_FloorLayoutForm/0",
+                                "BM_LayoutForm/0"},
+                               {"1,000-item form: 10-px resize (x_bare)", "BM_FloorLayoutForm/1", "BM_LayoutForm/1"},
+                               {"1,000-item form: one caption changed (x_bare)", "BM_FloorLayoutForm/2",
+                                "BM_LayoutForm/2"},
+                               {"1,000-item form: paint alone (x_bare)", "BM_FloorLayoutForm/3", "BM_LayoutForm/3"}});
 }
 
 // Closing note (pinned to one core of an 8-core machine under a load of
@@ -830,3 +1145,42 @@ int main(int argc, char** argv) {
 // (their rectangles and arrows, recorded by the measured run, which
 // therefore runs first): a floor drawing four arrows where the drag shows
 // one or two was slower than the drag.
+//
+// Later runs (dev build, pinned to core 7, load average 17 to 23: wall
+// times 1.3 to 3 times the CPU times, so every ratio swings between runs;
+// 5 interleaved repetitions a run, three runs, measured over floor):
+// - Naming: 1,000 items 1.5, 2.0, 2.0 (a fourth run of 3 repetitions: 3.7);
+//   4,000 items 1.8, 2.4, 2.2 (3.4): within 3 in all but the noisiest.
+//   4,000 against 1,000: 6.1, 6.5, 4.5 (4.2), the floor's own 5.0, 5.5, 4.2
+//   (4.5): naming grows as the plain components do, above 4.5 only in the
+//   runs where the floor is also far above 4. A naming-only run of 9
+//   repetitions: 1,000 items 3.2 (the floor's 1,000 unusually quick),
+//   4,000 items 2.2, 4,000 against 1,000 3.7 (floor 5.4).
+// - SaveToUndo + Undo: 1.88, 2.12, 1.73 (1.01): not within 1.5 under this
+//   load; the storage engine, which the floor shares, is most of both sides
+//   (the stream's growth, strings and allocation); the calculation both
+//   make is cheaper now that captions keep their measurements.
+// - Page scroll: 0.54, 1.55, 1.47 (2.2); before, 1.7 to 1.8. Placing the
+//   hosted controls no longer casts each of the 1,111 view infos twice to
+//   find the control areas (half the placing time). Left over: the view
+//   infos moved by the offset and the scroll bar repainted, which the floor
+//   does not do. A page scroll uncovers the whole client, so moving the
+//   pixels that stay would save nothing here.
+// - The 1,000-item form (passes 1 and LayoutChanged 1 for each change,
+//   none for paint alone): full layout and paint 7.2, 7.4, 5.4; one caption
+//   changed 4.5, 10.6, 7.0; paint alone 3.7, 3.1, 2.1; 10-px resize 0.96,
+//   0.58, 0.56 (both sides are mostly the window layer moving ~330 edits).
+//   Not within the aims. A caption measured its text through the shared
+//   screen canvas (a device context taken and given back) every time the
+//   calculation asked, several times per item: it now keeps its last
+//   one-line measurement with the text and font it was made for (full
+//   layout and paint went from 36 to 18 ms on a quiet core), and the
+//   container view info keeps the sizes by text and font from one
+//   calculation to the next (two runs under a load of 20 to 23: full
+//   layout and paint 4.9, 5.4; one caption changed 5.7, 5.8; paint alone
+//   4.4, 2.7; resize 0.61, 0.67; in the second run also SaveToUndo + Undo
+//   1.45 and the page scroll 1.64). What remains: every calculation makes the
+//   whole view-info tree again, the painter makes a painter object per item and
+//   saves and restores the canvas per caption, the library's DrawText
+//   measures the text again to place it, and the window paints through a
+//   buffer the floor does not use.

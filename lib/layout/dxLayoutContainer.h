@@ -176,6 +176,7 @@ class TdxCustomLayoutElementViewInfo : public rtl::TObject {
   virtual void MouseDown(int X, int Y);
   virtual void MouseMove(int, int) {}
   virtual void MouseUp(int X, int Y);
+  virtual void KeyDown(rtl::Word&, ui::TShiftState) {}
   virtual bool CanAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) const;
   virtual void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource);
   virtual void DoSetOffset(const TPoint& AOffset);
@@ -206,6 +207,8 @@ class TdxCustomLayoutElementViewInfo : public rtl::TObject {
 // answers visibility and mouse questions. Made through
 // dxLayoutCreateItemViewInfo, which creates the elements once the object
 // is whole.
+class TdxLayoutItemControlViewInfo;
+
 class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   RTL_CLASS(TdxCustomLayoutItemViewInfo, TdxCustomLayoutElementViewInfo)
 
@@ -226,6 +229,10 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual TRect PreviousBounds() const { return FPreviousBounds; }
   virtual bool ActuallyVisible() const { return GetActuallyVisible(); }
   virtual TdxLayoutItemControlAreaAlignment GetItemControlAreaAlignment() const { return catDefault; }
+  // The control areas under this view info, for placing their controls:
+  // windowed controls in the second list, the others in the first.
+  virtual void PopulateControlViewInfoList(std::vector<TdxLayoutItemControlViewInfo*>&,
+                                           std::vector<TdxLayoutItemControlViewInfo*>&) {}
   virtual ui::TCursor GetCursor(int X, int Y);
   virtual void ItemChanged(TdxLayoutItemChangeType AType);
   void Calculate(const TRect& R) override;
@@ -505,6 +512,10 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   void RecreateViewInfos();
   void DoCalculate();
   void SetOnCloneDataChanged(const rtl::TNotifyEvent& AValue) { FOnCloneDataChanged = AValue; }
+  // Caption sizes by text and font description, kept from one calculation
+  // to the next (what a calculation does not ask for goes with the next).
+  struct TextSizeCache;
+  TextSizeCache* TextSizes();
 
  private:
   friend class TdxCustomLayoutItemViewInfoCloneData;
@@ -521,6 +532,7 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   TPoint FOffset{};
   rtl::TNotifyEvent FOnCloneDataChanged;
   bool FIsValid = false;
+  std::unique_ptr<TextSizeCache> FTextSizes;
 };
 
 // ---- option objects ------------------------------------------------------------------
@@ -962,7 +974,8 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   virtual bool DoProcessAccel();
   virtual bool CanProcessAccel() const { return false; }
   virtual bool ProcessAccel() { return false; }
-  virtual void KeyDown(rtl::Word&, ui::TShiftState) {}
+  // The focused element's keys go to its view info (a tab header turns pages).
+  virtual void KeyDown(rtl::Word& AKey, ui::TShiftState AShift);
   // The window an item hosts (control items), found from the focused window.
   virtual ui::TWinControl* GetFocusWindow() const { return nullptr; }
 

@@ -624,6 +624,21 @@ void TdxCustomLayoutControl::WndProc(ui::TMessage& Message) {
         return;
       }
       break;
+    case ui::CM_CHILDKEY:
+      // Tab walks the layout's own elements (tab headers) between its hosted
+      // controls; a control that takes Tab itself keeps it.
+      if (FContainer && !Customization()) {
+        auto* sender = reinterpret_cast<ui::TWinControl*>(Message.LParam);
+        const auto key = static_cast<rtl::Word>(Message.WParam);
+        const ui::TShiftState shift = ui::KeyboardStateToShiftState();
+        if (sender && FContainer->IsChildKey(key, shift) &&
+            (sender->Perform(win::WM_GETDLGCODE, 0, 0) & ui::DLGC_WANTTAB) == 0 &&
+            FContainer->FocusController()->SelectNext(sender, !shift.contains(ui::TShiftStateItem::ssShift))) {
+          Message.Result = 1;
+          return;
+        }
+      }
+      break;
     case ui::CM_DIALOGKEY:
       if (FContainer && !Customization() &&
           FContainer->ProcessDialogKey(static_cast<rtl::Word>(Message.WParam), ui::KeyDataToShiftState(Message.LParam))) {

@@ -11,6 +11,7 @@
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutStrs.h"
+#include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/ui/controls.h"
@@ -924,12 +925,15 @@ void TdxLayoutItemViewInfo::PopulateControlViewInfoList(std::vector<TdxLayoutIte
 void dxLayoutPopulateControlViewInfoList(TdxCustomLayoutItemViewInfo* AViewInfo,
                                          std::vector<TdxLayoutItemControlViewInfo*>& AGraphic,
                                          std::vector<TdxLayoutItemControlViewInfo*>& AWindowed) {
-  if (auto* group = dynamic_cast<TdxLayoutGroupViewInfo*>(AViewInfo)) {
-    for (int i = 0; i < group->GetItemViewInfoCount(); ++i)
-      dxLayoutPopulateControlViewInfoList(group->GetItemViewInfo(i), AGraphic, AWindowed);
-  } else if (auto* item = dynamic_cast<TdxLayoutItemViewInfo*>(AViewInfo)) {
-    item->PopulateControlViewInfoList(AGraphic, AWindowed);
-  }
+  // By the view infos' own kinds: a cast per view info cost more than the
+  // placing itself on a scroll.
+  if (AViewInfo) AViewInfo->PopulateControlViewInfoList(AGraphic, AWindowed);
+}
+
+void TdxLayoutGroupViewInfo::PopulateControlViewInfoList(std::vector<TdxLayoutItemControlViewInfo*>& AGraphic,
+                                                         std::vector<TdxLayoutItemControlViewInfo*>& AWindowed) {
+  for (int i = 0; i < GetItemViewInfoCount(); ++i)
+    if (TdxCustomLayoutItemViewInfo* child = GetItemViewInfo(i)) child->PopulateControlViewInfoList(AGraphic, AWindowed);
 }
 
 // ---- the container's side ----------------------------------------------------------------

@@ -357,7 +357,7 @@ class TdxLayoutItemViewInfo : public TdxLayoutControlItemViewInfo {
   // The control area of a visible item with a control: windowed controls in
   // the second list, the others in the first.
   void PopulateControlViewInfoList(std::vector<TdxLayoutItemControlViewInfo*>& AGraphic,
-                                   std::vector<TdxLayoutItemControlViewInfo*>& AWindowed);
+                                   std::vector<TdxLayoutItemControlViewInfo*>& AWindowed) override;
 
  protected:
   std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo() override;

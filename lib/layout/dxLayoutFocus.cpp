@@ -111,7 +111,7 @@ bool TdxLayoutContainerFocusController::SelectNext(ui::TWinControl* AControl, bo
   if (!window) return false;
   if (AControl != window) {
     ui::TCustomForm* form = ui::GetParentForm(window);
-    if (!form || form->FindNextControl(AControl, AGoForward, false, true) != window) return false;
+    if (!form || form->FindNextControl(AControl, AGoForward, false, false) != window) return false;
     const std::vector<ui::TWinControl*> list = formTabOrderList();
     const auto first = std::find(list.begin(), list.end(), window);
     const int i1 = int(first - list.begin());
@@ -277,6 +277,14 @@ bool TdxCustomLayoutGroup::DoProcessAccel() {
   for (int i = 0; i < VisibleCount(); ++i)
     if (VisibleItems(i)->DoProcessAccel()) return true;
   return Expanded();
+}
+
+void TdxCustomLayoutItem::KeyDown(rtl::Word& AKey, ui::TShiftState AShift) {
+  if (HasValidViewInfo()) ViewInfo()->KeyDown(AKey, AShift);
+}
+
+void TdxLayoutGroupViewInfo::KeyDown(rtl::Word& AKey, ui::TShiftState AShift) {
+  if (Specific()) Specific()->KeyDown(AKey, AShift);
 }
 
 bool TdxLayoutItem::ProcessAccel() {

@@ -91,7 +91,7 @@ class TdxLayoutGroupViewInfoTabbedSpecific : public TdxLayoutGroupViewInfoHorizo
   void DrawTabControl(core::TcxCanvas* ACanvas);
   bool CanFocus() const;
   bool CanFocusOnClick(int X, int Y) const;
-  bool KeyDown(rtl::Word& AKey, ui::TShiftState AShift);
+  bool KeyDown(rtl::Word& AKey, ui::TShiftState AShift) override;
   bool ProcessDialogChar(int AChar);
   TRect GetChildInplaceRenameBounds(TdxCustomLayoutItemViewInfo* AChild) const;
   virtual void CalculateTabControl();

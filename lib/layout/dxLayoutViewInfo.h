@@ -3,6 +3,7 @@
 // (caption), groups with their direction helpers, and the item kinds. The
 // item base and the container's view info are in dxLayoutContainer.h.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
@@ -48,6 +49,21 @@ class TdxCustomLayoutItemElementViewInfo : public TdxCustomLayoutElementViewInfo
   TdxCustomLayoutItemViewInfo* FItemViewInfo;
   int FHeight = 0;
   int FWidth = 0;
+};
+
+struct TdxLayoutContainerViewInfo::TextSizeCache {
+  std::unordered_map<String, TSize> current, previous;
+  void NewGeneration() {
+    previous = std::move(current);
+    current.clear();
+  }
+  const TSize* Find(const String& AKey) {
+    if (auto it = current.find(AKey); it != current.end()) return &it->second;
+    auto it = previous.find(AKey);
+    if (it == previous.end()) return nullptr;
+    return &current.emplace(AKey, it->second).first->second;
+  }
+  void Add(const String& AKey, const TSize& ASize) { current[AKey] = ASize; }
 };
 
 class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementViewInfo {
@@ -105,10 +121,22 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
  protected:
   bool isTextVisible() const;
   bool isImageVisible() const;
+  TSize measureTextSize(const String& AText);
   void setHotTracked(bool AValue) { FHotTracked = AValue; }
   bool FHotTracked = false;
   TRect FTextAreaBounds{};
   TRect FImageAreaBounds{};
+
+ private:
+  // The last single-line measurement, kept while its text and font stay the
+  // same: a calculation asks for the size many times.
+  struct TextSizeMemo {
+    String text;
+    gdi::LOGFONTW font;
+    TSize size{};
+    bool valid = false;
+  };
+  TextSizeMemo FTextSizeMemo;
 };
 
 // A group's caption in its border band: one line, turned on the left
@@ -173,6 +201,7 @@ class TdxLayoutGroupViewInfoSpecific {
   virtual void CalculateInternalTabOrders(int& AOrder);
   virtual bool ProcessDialogChar(rtl::Word) { return false; }
   virtual bool ProcessDialogKey(rtl::Word, ui::TShiftState, TdxCustomLayoutItem*) { return false; }
+  virtual bool KeyDown(rtl::Word&, ui::TShiftState) { return false; }
   virtual int GetItemAlignHorz(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
   virtual int GetItemAlignVert(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
   virtual int GetItemUsualWidth(TdxCustomLayoutItemViewInfo* AViewInfo) const = 0;
@@ -350,6 +379,9 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   const rtl::ClassInfo& GetHitTestClass() const override;
   void CalculateInternalTabOrders(int& AOrder) override;
   void CalculateTabOrders(int& AOrder) override;
+  void KeyDown(rtl::Word& AKey, ui::TShiftState AShift) override;
+  void PopulateControlViewInfoList(std::vector<TdxLayoutItemControlViewInfo*>& AGraphic,
+                                   std::vector<TdxLayoutItemControlViewInfo*>& AWindowed) override;
   int GetMaxTabOrder() const override;
   int GetCloneDataSize() const override;
   void LoadCloneData(rtl::TStream* AStream) override;

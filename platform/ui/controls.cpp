@@ -1598,6 +1598,10 @@ void TWinControl::Dispatch(void* message) {
       return;
     case CM_DIALOGKEY: CMDialogKey(m); return;
     case CM_DIALOGCHAR: Broadcast(m); return;
+    case CM_CHILDKEY:
+      // Up the parent chain until one takes it; the focused control is in LParam.
+      if (TWinControl* parent = Parent()) m.Result = parent->Perform(CM_CHILDKEY, m.WParam, m.LParam);
+      return;
     case WM_MOUSEWHEEL:
       // The class library's controls pass the wheel up among themselves; a
       // top control nobody answered leaves it to the window system (which
@@ -1914,6 +1918,12 @@ bool TWinControl::DoKeyDown(TMessage& m) {
     // default and cancel buttons.
     const auto key = rtl::Word(m.WParam);
     const HWND window = handle_;  // the default button's click may free this control
+    // The parents see the key before the form's dialog keys: a container
+    // that walks its own parts with Tab takes it here.
+    if (m.Msg == WM_KEYDOWN && Perform(CM_CHILDKEY, key, reinterpret_cast<LPARAM>(this)) != 0) {
+      if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) takeKeyChar(window, m.LParam);
+      return true;
+    }
     if (form && form != this && !WantsKey(key) &&
         form->Perform(CM_DIALOGKEY, key, m.LParam) != 0) {
       if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) takeKeyChar(window, m.LParam);

@@ -14,6 +14,7 @@
 
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutHitTests.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/format.h"
@@ -299,6 +300,115 @@ TEST_F(LayoutControlTest, TabAndShiftTabFollowTheLayoutNotTheCreationOrder) {
   win::headless::KeyUp(win::VK_SHIFT);
   win::headless::ProcessMessages();
   EXPECT_EQ(form->ActiveControl(), after);
+}
+
+// Two tabbed groups between hosted edits: Tab and Shift+Tab stop on each
+// tab header in layout order, Left and Right on a focused header turn its
+// pages, and a Tab from the header goes into the page that shows.
+TEST_F(LayoutControlTest, TabStopsOnTabHeadersBetweenTheControlsAndArrowsTurnThePages) {
+  control->SetBounds(20, 20, 300, 330);
+  auto* before = rtl::Create<ui::TEdit>(form.get());
+  before->SetName(u"Antes");
+  before->SetParent(form.get());
+  before->SetBounds(400, 20, 80, 21);
+  before->SetTabOrder(0);
+  ui::TEdit* a = addEdit(control, u"A");
+  auto* tabs1 = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  tabs1->SetLayoutDirection(ldTabbed);
+  ui::TEdit* b = addEdit(control, u"B", tabs1);
+  ui::TEdit* c = addEdit(control, u"C", tabs1);
+  ui::TEdit* d = addEdit(control, u"D");
+  auto* tabs2 = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  tabs2->SetLayoutDirection(ldTabbed);
+  ui::TEdit* e = addEdit(control, u"E", tabs2);
+  addEdit(control, u"F", tabs2);
+  auto* after = rtl::Create<ui::TEdit>(form.get());
+  after->SetName(u"Depois");
+  after->SetParent(form.get());
+  after->SetBounds(400, 60, 80, 21);
+  win::headless::ProcessMessages();
+  const std::vector<std::pair<ui::TWinControl*, const char*>> names{
+      {before, "Antes"}, {a, "A"}, {b, "B"}, {c, "C"}, {d, "D"}, {e, "E"}, {after, "Depois"}};
+  // Where the focus is, as the person sees it: a control, or a tab header.
+  auto focused = [&]() -> std::string {
+    ui::TWinControl* active = form->ActiveControl();
+    if (active == control) {
+      TdxCustomLayoutItem* item = control->Container()->FocusController()->FocusedItem();
+      if (item == tabs1 && tabs1->IsFocused()) return "tabs1";
+      if (item == tabs2 && tabs2->IsFocused()) return "tabs2";
+      return "layout?";
+    }
+    for (const auto& [window, name] : names)
+      if (window == active && window->Focused()) return name;
+    return "?";
+  };
+  // The edit of a page shows inside the window; the other page's does not.
+  auto shows = [&](ui::TEdit* AEdit) {
+    const TRect client = control->ClientRect();
+    return AEdit->Showing() && AEdit->Left() >= client.left && AEdit->Top() >= client.top &&
+           AEdit->Left() + AEdit->Width() <= client.right && AEdit->Top() + AEdit->Height() <= client.bottom;
+  };
+  form->SetActiveControl(before);
+  win::headless::ProcessMessages();
+  struct Step {
+    win::UINT key;
+    bool shift;
+    const char* focus;
+    int page;  // of the first tabbed group
+  };
+  const Step steps[] = {
+      {win::VK_TAB, false, "A", 0},       {win::VK_TAB, false, "tabs1", 0},  {win::VK_RIGHT, false, "tabs1", 1},
+      {win::VK_TAB, false, "C", 1},       {win::VK_TAB, false, "D", 1},      {win::VK_TAB, false, "tabs2", 1},
+      {win::VK_TAB, false, "E", 1},       {win::VK_TAB, false, "Depois", 1}, {win::VK_TAB, true, "E", 1},
+      {win::VK_TAB, true, "tabs2", 1},    {win::VK_TAB, true, "D", 1},       {win::VK_TAB, true, "C", 1},
+      {win::VK_TAB, true, "tabs1", 1},    {win::VK_LEFT, false, "tabs1", 0}, {win::VK_TAB, false, "B", 0},
+      {win::VK_TAB, true, "tabs1", 0},    {win::VK_TAB, true, "A", 0},       {win::VK_TAB, true, "Antes", 0},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    if (step.shift) win::headless::KeyDown(win::VK_SHIFT);
+    win::headless::PressKey(step.key, step.key == win::VK_TAB ? u"\t" : u"");
+    if (step.shift) win::headless::KeyUp(win::VK_SHIFT);
+    win::headless::ProcessMessages();
+    EXPECT_EQ(focused(), step.focus) << "step " << n;
+    EXPECT_EQ(tabs1->ItemIndex(), step.page) << "step " << n;
+    EXPECT_EQ(shows(b), step.page == 0) << "step " << n;
+    EXPECT_EQ(shows(c), step.page == 1) << "step " << n;
+    // The Tab never reaches an edit as a typed character.
+    for (ui::TEdit* edit : {a, b, c, d, e}) EXPECT_EQ(rtl::Pos(u"\t", edit->Text()), 0) << "step " << n;
+    ++n;
+  }
+}
+
+// An edit that takes Tab itself, as a code editor does.
+class ControlTestTabEdit : public ui::TEdit {
+ public:
+  using ui::TEdit::TEdit;
+
+ protected:
+  void WndProc(ui::TMessage& m) override {
+    ui::TEdit::WndProc(m);
+    if (m.Msg == win::WM_GETDLGCODE) m.Result |= ui::DLGC_WANTTAB;
+  }
+};
+
+// A hosted control that wants Tab keeps it: the layout moves nothing.
+TEST_F(LayoutControlTest, AHostedControlThatTakesTabKeepsIt) {
+  auto* taker = rtl::Create<ControlTestTabEdit>(form.get());
+  auto* item = static_cast<TdxLayoutItem*>(control->Container()->CreateItem(TdxLayoutItem::classInfo(), control->Items()));
+  item->SetCaption(u"Codigo");
+  item->SetControl(taker);
+  auto* tabs = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  tabs->SetLayoutDirection(ldTabbed);
+  addEdit(control, u"B", tabs);
+  win::headless::ProcessMessages();
+  form->SetActiveControl(taker);
+  win::headless::ProcessMessages();
+  win::headless::PressKey(win::VK_TAB, u"\t");
+  win::headless::ProcessMessages();
+  EXPECT_EQ(form->ActiveControl(), taker);
+  EXPECT_TRUE(taker->Focused());
+  EXPECT_EQ(control->Container()->FocusController()->GetCurrentTabOrder(), -1);
 }
 
 TEST_F(LayoutControlTest, ALoadedFormCalculatesOnlyAfterItsFirstSizing) {

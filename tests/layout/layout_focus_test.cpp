@@ -178,13 +178,20 @@ TEST_F(LayoutTabTest, TabbingIntoTheLayoutFocusesTheFirstOrLastElementAndBetween
   };
   const Case cases[] = {
       {before, true, 0},   // Tab from the control before the layout
-      {after, false, 1},   // Shift+Tab from the one after it
       {a->edit, true, 1},  // Tab from the last control before the second header
       {b->edit, false, 1},
+      // Shift+Tab from the one after it: B comes first, the form moves there.
+      {after, false, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(rtl::StringToUtf8(c.from->Name()) + (c.forward ? " tab" : " shift+tab"));
     fc->KillFocus();
+    if (c.tabOrder == -1) {
+      EXPECT_FALSE(fc->FocusController()->SelectNext(c.from, c.forward));
+      EXPECT_EQ(current(), -1);
+      EXPECT_EQ(form->FindNextControl(c.from, c.forward, true, false), b->edit);
+      continue;
+    }
     EXPECT_TRUE(fc->FocusController()->SelectNext(c.from, c.forward));
     EXPECT_EQ(current(), c.tabOrder);
     EXPECT_EQ(focused(), "Window");

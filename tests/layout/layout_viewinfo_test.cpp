@@ -3,6 +3,8 @@
 // container's passes, offset and clone data, as tables of rectangles.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <climits>
 #include <memory>
 #include <vector>
@@ -443,6 +445,58 @@ TEST_F(LayoutViewInfoTest, CaptionSizesAreTheTextExtentPlusOneAndACarriageReturn
   calculate();
   EXPECT_EQ(vi(label)->CaptionViewInfo()->CalculateWidth(), 0);
   EXPECT_EQ(vi(label)->GetUsualHeight(), 0);
+}
+
+// A caption asked for its size again after its font or text changed
+// measures anew, never answering the size it had before.
+TEST_F(LayoutViewInfoTest, ACaptionsSizeFollowsItsFontAndText) {
+  auto* label = static_cast<TdxLayoutLabeledItem*>(vc->CreateItem(TdxLayoutLabeledItem::classInfo(), vc->Root()));
+  label->SetCaption(u"Customer");
+  calculate();
+  auto* caption = vi(label)->CaptionViewInfo();
+  const TSize before = caption->GetTextSize();
+  ASSERT_EQ(caption->GetTextSize(), before);
+  auto measured = [&] {
+    core::TcxCanvas* canvas = core::cxScreenCanvas();
+    caption->PrepareCanvas(canvas);
+    const TSize extent = canvas->TextExtent(caption->GetVisibleText());
+    core::cxScreenCanvas()->Dormant();
+    return TSize{extent.cx + 1, extent.cy + 1};
+  };
+  ui::TFont* font = caption->GetFont();
+  ASSERT_NE(font, nullptr);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"taller font", [&] { font->SetHeight(font->Height() * 2); }},
+      {"bold", [&] { font->SetStyle(font->Style() + ui::fsBold); }},
+      {"other face", [&] { font->SetName(font->Name() == u"Tahoma" ? u"DejaVu Serif" : u"Tahoma"); }},
+      {"longer text", [&] { label->SetCaption(u"Customer and supplier"); }},
+  };
+  TSize last = before;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    // Changes here wait for the next calculation: the same caption answers.
+    ASSERT_EQ(vi(label)->CaptionViewInfo(), caption);
+    const TSize now = caption->GetTextSize();
+    EXPECT_EQ(now, measured());
+    EXPECT_NE(now, last);
+    last = now;
+  }
+  // The layout keeps sizes across calculations by text and font: the same
+  // text in another font is measured for that font.
+  auto* other = static_cast<TdxLayoutLabeledItem*>(vc->CreateItem(TdxLayoutLabeledItem::classInfo(), vc->Root()));
+  other->SetCaption(label->Caption());
+  calculate();
+  ASSERT_EQ(vi(label)->CaptionViewInfo()->GetTextSize(), vi(other)->CaptionViewInfo()->GetTextSize());
+  font->SetHeight(font->Height() / 2);
+  calculate();
+  caption = vi(label)->CaptionViewInfo();
+  EXPECT_EQ(caption->GetTextSize(), measured());
+  EXPECT_NE(caption->GetTextSize(), last);
 }
 
 TEST_F(LayoutViewInfoTest, KindsMeasureTheirContent) {

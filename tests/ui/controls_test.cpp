@@ -515,6 +515,70 @@ TEST_F(Focus, TabFollowsTabOrderSkipsWhatCannotFocusAndWraps) {
   EXPECT_EQ(b->typed, u"ok");
 }
 
+// A container that takes the keys of its children it is told of.
+class TKeyTakingBox : public TBox {
+ public:
+  using TBox::TBox;
+  rtl::Word takes = 0;
+  std::vector<std::pair<rtl::Word, TWinControl*>> told;
+
+ protected:
+  void WndProc(TMessage& m) override {
+    if (m.Msg == CM_CHILDKEY) {
+      told.emplace_back(rtl::Word(m.WParam), reinterpret_cast<TWinControl*>(m.LParam));
+      if (m.WParam == takes) {
+        m.Result = 1;
+        return;
+      }
+    }
+    TBox::WndProc(m);
+  }
+};
+
+// A key pressed in a control goes up to its parents before the form's
+// dialog keys; a parent that takes it keeps Tab from moving the focus and
+// from being typed, one that leaves it changes nothing.
+TEST_F(Focus, ParentsSeeAChildsKeyFirstAndMayTakeIt) {
+  auto form = Make<TForm>(nullptr);
+  auto* outer = rtl::Create<TKeyTakingBox>(form.get());
+  auto* inner = rtl::Create<TKeyTakingBox>(form.get());
+  outer->SetParent(form.get());
+  outer->SetBounds(0, 0, 200, 100);
+  inner->SetParent(outer);
+  inner->SetBounds(10, 10, 100, 50);
+  TBox* child = rtl::Create<TBox>(form.get());
+  child->SetParent(inner);
+  TBox* next = rtl::Create<TBox>(form.get());
+  next->SetParent(form.get());
+  next->SetBounds(0, 120, 60, 24);
+  form->Show();
+  Process();
+  child->SetFocus();
+  Process();
+  struct Case {
+    rtl::Word innerTakes, outerTakes;
+    bool moves;           // the focus goes on to the next control
+    size_t outerTold;     // how many keys reached the outer box
+  };
+  const Case cases[] = {{0, 0, true, 1}, {win::VK_TAB, 0, false, 0}, {0, win::VK_TAB, false, 1}};
+  for (const Case& c : cases) {
+    inner->takes = c.innerTakes;
+    outer->takes = c.outerTakes;
+    inner->told.clear();
+    outer->told.clear();
+    child->SetFocus();
+    Process();
+    win::headless::PressKey(win::VK_TAB, u"\t");
+    Process();
+    EXPECT_EQ(next->Focused(), c.moves);
+    EXPECT_EQ(child->Focused(), !c.moves);
+    ASSERT_EQ(inner->told.size(), 1u);
+    EXPECT_EQ(inner->told[0], (std::pair<rtl::Word, TWinControl*>{win::VK_TAB, child}));
+    EXPECT_EQ(outer->told.size(), c.outerTold);
+    EXPECT_EQ(child->typed, u"") << "the Tab is never typed";
+  }
+}
+
 // SelectFirst focuses the first control inside a container that stops on
 // Tab, or the first that can take the focus when none does.
 TEST_F(Focus, SelectFirstTakesTheFirstTabStopInside) {
