@@ -300,10 +300,17 @@ unsigned DrawTextFlagsTocxTextOutFlags(unsigned AFlags) {
 // ---- an editor's background ------------------------------------------------------------------
 
 void DrawCustomEditBackground(core::TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool ACanDrawBackground) {
-  ACanvas->SaveClipRegion();
-  rtl::ScopeExit restore([&] { ACanvas->RestoreClipRegion(); });
   const bool buttonsPartiallyTransparent =
       AViewInfo->ButtonCount() > 0 && AViewInfo->Buttons(0)->Data.BackgroundPartiallyTransparent;
+  // Only the buttons' exclusion and a user's handler change the clip: a grid
+  // paints hundreds of plain cells a frame, and saving a region for each of
+  // them costs as much as filling it.
+  const bool clips = (AViewInfo->ButtonCount() > 0 && !buttonsPartiallyTransparent) ||
+                     AViewInfo->IsCustomBackground();
+  if (clips) ACanvas->SaveClipRegion();
+  rtl::ScopeExit restore([&] {
+    if (clips) ACanvas->RestoreClipRegion();
+  });
   if (!buttonsPartiallyTransparent)
     for (int i = 0; i < AViewInfo->ButtonCount(); ++i) ACanvas->ExcludeClipRect(AViewInfo->Buttons(i)->Bounds);
   if (AViewInfo->DrawBackground(ACanvas)) return;

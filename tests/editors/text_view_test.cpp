@@ -329,3 +329,32 @@ TEST_F(TextEditView, GoldenTextCells) {
   }
   EXPECT_GOLDEN(page.Bitmap()->ToImage(), "editors", "text_cells");
 }
+
+// Painting a cell leaves the canvas clip as the host set it: a grid paints
+// every cell of a frame on one canvas, so a clip left narrowed by one cell
+// (its buttons cut out, a handler's own clip) would cut the next ones.
+TEST_F(TextEditView, PaintingLeavesTheHostsClip) {
+  enum Extra { kPlain, kButton, kHandlerClips };
+  const struct {
+    const char* what;
+    Extra extra;
+  } cases[] = {{"plain text", kPlain}, {"with a button", kButton}, {"a handler narrowing the clip", kHandlerClips}};
+  for (const auto& c : cases) {
+    TextCell cell;
+    if (c.extra == kButton) cell.properties->Buttons()->Add();
+    cell.Make(true);
+    cell.Calculate(Variant(u"Placa"), ui::TRect{10, 10, 200, 40});
+    if (c.extra == kHandlerClips)
+      cell.viewInfo->OnDrawBackground = TcxEditDrawBackgroundEvent::fromClosure(
+          this, [](TcxCustomEditViewInfo*, core::TcxCanvas* ACanvas, bool& AHandled) {
+            ACanvas->IntersectClipRect(ui::TRect{20, 20, 30, 30});
+            AHandled = true;
+          });
+    const ui::TRect hostClip{5, 5, 220, 60};
+    cell.paper.c()->IntersectClipRect(hostClip);
+    cell.viewInfo->Paint(cell.paper.c());
+    // What the host paints next reaches its whole clip, and no further.
+    cell.paper.c()->FillRect(ui::TRect{0, 0, 240, 80}, ui::TColor(0x0000FF));
+    EXPECT_EQ(cell.paper.Box(0xFF0000), hostClip) << c.what;
+  }
+}
