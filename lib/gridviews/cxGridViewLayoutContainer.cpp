@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/core/cxGraphics.h"
 #include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/core/cxGraphicsColors.h"
 #include "lib/core/dxWinHelpers.h"
@@ -273,6 +274,15 @@ ui::TColor TcxGridCustomLayoutItemCaptionViewInfo::GetTextColor() const {
   if (TcxGridViewLayoutItemDataCellViewInfo* cell = itemViewInfo->GridItemViewInfo())
     return cell->CaptionParams().TextColor;
   return layout::TdxLayoutControlItemCaptionViewInfo::GetTextColor();
+}
+
+int TcxGridCustomLayoutItemEditViewInfo::GetDefaultValueHeight() const {
+  auto* item = dynamic_cast<TcxGridCustomLayoutItem*>(GetItem());
+  grid::TcxCustomGridTableItem* gridItem = item ? item->GridViewItem() : nullptr;
+  if (!gridItem) return 0;
+  core::TcxViewParams params;
+  gridItem->Styles()->GetContentParams(nullptr, params);
+  return gridItem->CalculateDefaultCellHeight(core::cxScreenCanvas(), params.Font);
 }
 
 int TcxGridCustomLayoutItemEditViewInfo::GetValueHeight() const {

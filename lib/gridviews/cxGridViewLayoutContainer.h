@@ -206,6 +206,8 @@ class TcxGridCustomLayoutItemCaptionViewInfo : public layout::TdxLayoutControlIt
   ui::TColor GetTextColor() const override;
 };
 
+inline constexpr int cxGridLayoutItemMinValueWidth = 80;
+
 class TcxGridCustomLayoutItemEditViewInfo : public layout::TdxLayoutControlItemControlViewInfo {
   RTL_CLASS(TcxGridCustomLayoutItemEditViewInfo, layout::TdxLayoutControlItemControlViewInfo)
 
@@ -215,8 +217,10 @@ class TcxGridCustomLayoutItemEditViewInfo : public layout::TdxLayoutControlItemC
   int CalculateMinHeight() override;
   int CalculateMinWidth() override;
   TSize GetOriginalControlSize() const override;
-  virtual int GetDefaultValueHeight() const { return 0; }
-  virtual int GetMinValueWidth() const { return 0; }
+  // A place without a grid cell (the customization copy) still shows a value
+  // box: one line of the grid item's content font, at least 80 pixels wide.
+  virtual int GetDefaultValueHeight() const;
+  virtual int GetMinValueWidth() const { return cxGridLayoutItemMinValueWidth; }
   // Asked once: the grid cell's height, else the default.
   int GetValueHeight() const;
 

@@ -57,6 +57,65 @@ std::unique_ptr<layout::TdxLayoutControlContainer> TcxGridViewLayoutCustomizatio
   return std::make_unique<TcxGridViewLayoutCustomizationFormContainer>(this);
 }
 
+// ---- the edited layout's look: its root as a captioned frame -------------------------------------
+
+bool TcxGridViewLayoutCustomizationFormGroupViewInfo::IsRootGroup() const { return Item() && Item()->IsRoot(); }
+
+bool TcxGridViewLayoutCustomizationFormGroupViewInfo::HasCaption() const {
+  return layout::TdxLayoutGroupCxLookAndFeelViewInfo::HasCaption() || IsRootGroup();
+}
+
+int TcxGridViewLayoutCustomizationFormGroupViewInfo::CalculateOffset(layout::TdxLayoutSide ASide) const {
+  int result = layout::TdxLayoutGroupCxLookAndFeelViewInfo::CalculateOffset(ASide);
+  layout::TdxCustomLayoutLookAndFeel* lookAndFeel = GetLayoutLookAndFeel();
+  if (IsRootGroup() && lookAndFeel)
+    result += lookAndFeel->DLUToPixels(lookAndFeel->GetGroupCaptionFont(Item()->Container()), 7);
+  return result;
+}
+
+TRect TcxGridViewLayoutCustomizationFormGroupViewInfo::CalculatePadding() {
+  TRect result = layout::TdxLayoutGroupCxLookAndFeelViewInfo::CalculatePadding();
+  if (IsRootGroup() && CaptionViewInfo()) result.top += CaptionViewInfo()->CalculateHeight();
+  return result;
+}
+
+void TcxGridViewLayoutCustomizationFormGroupViewInfo::Calculate(const TRect& R) {
+  layout::TdxLayoutGroupCxLookAndFeelViewInfo::Calculate(R);
+  // The root has no border of its own, so its caption band is placed here:
+  // on its caption side, as a bordered group's would be.
+  if (!IsRootGroup() || HasBorder() || !CaptionViewInfo()) return;
+  CalculateCaptionViewInfoBounds();
+  CaptionViewInfo()->Calculate(CaptionAreaBounds());
+}
+
+int TcxGridViewLayoutCustomizationFormGroupViewInfo::GetSelectionBoundsOffset() const {
+  const int result = layout::TdxLayoutGroupCxLookAndFeelViewInfo::GetSelectionBoundsOffset();
+  return IsRootGroup() ? -result : result;
+}
+
+layout::TdxCustomLayoutItemPainter* TcxGridViewLayoutCustomizationFormGroupViewInfo::NewPainter() {
+  return new TcxGridViewLayoutCustomizationFormGroupPainter(this);
+}
+
+bool TcxGridViewLayoutCustomizationFormGroupPainter::isRoot() const {
+  layout::TdxCustomLayoutItem* item = GetViewInfo()->Item();
+  return item && item->IsRoot();
+}
+
+bool TcxGridViewLayoutCustomizationFormGroupPainter::CanDrawBorders() const {
+  return layout::TdxLayoutGroupCxLookAndFeelPainter::CanDrawBorders() || isRoot();
+}
+
+bool TcxGridViewLayoutCustomizationFormGroupPainter::CanDrawCaption() const {
+  return layout::TdxLayoutGroupCxLookAndFeelPainter::CanDrawCaption() || isRoot();
+}
+
+layout::TdxCustomLayoutItemViewInfo* TcxGridViewLayoutCustomizationFormLayoutLookAndFeel::NewGroupViewInfo(
+    layout::TdxLayoutContainerViewInfo* AContainerViewInfo, layout::TdxCustomLayoutItem* AItem,
+    layout::TdxLayoutGroupViewInfo* AParentViewInfo) {
+  return new TcxGridViewLayoutCustomizationFormGroupViewInfo(AContainerViewInfo, AItem, AParentViewInfo);
+}
+
 // ---- the dialog ----------------------------------------------------------------------------------
 
 TcxGridViewLayoutCustomizationForm::TcxGridViewLayoutCustomizationForm(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
@@ -177,7 +236,7 @@ void TcxGridViewLayoutCustomizationForm::ApplyChanges() {
 void TcxGridViewLayoutCustomizationForm::RefreshLayoutLookAndFeel() {
   grid::TcxCustomGridView* view = GridView();
   if (!view || !FLayoutControl) return;
-  if (!FLayoutLookAndFeel) FLayoutLookAndFeel.reset(rtl::Create<TcxGridCustomLayoutLookAndFeel>(view));
+  if (!FLayoutLookAndFeel) FLayoutLookAndFeel.reset(rtl::Create<TcxGridViewLayoutCustomizationFormLayoutLookAndFeel>(view));
   if (layout::TdxCustomLayoutLookAndFeel* source = GetGridViewLayoutLookAndFeel()) FLayoutLookAndFeel->Assign(source);
   if (lookandfeel::TcxLookAndFeel* viewLookAndFeel = view->LookAndFeel()) {
     FLayoutLookAndFeel->LookAndFeel()->SetMasterLookAndFeel(viewLookAndFeel);

@@ -9,6 +9,7 @@
 #include "lib/gridviews/cxGridViewLayoutContainer.h"
 #include "lib/editors/cxButtons.h"
 #include "lib/layout/dxLayoutControl.h"
+#include "lib/layout/dxLayoutGroupPainters.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 
@@ -53,6 +54,49 @@ class TcxGridViewLayoutCustomizationFormLayoutControl : public layout::TdxLayout
 
  protected:
   std::unique_ptr<layout::TdxLayoutControlContainer> CreateContainer() override;
+};
+
+// The edited layout's root is shown as a captioned frame ("Template Card"),
+// set in from the control's edges, its items below the caption; its
+// selection frame lies inside it.
+class TcxGridViewLayoutCustomizationFormGroupViewInfo : public layout::TdxLayoutGroupCxLookAndFeelViewInfo {
+  RTL_CLASS(TcxGridViewLayoutCustomizationFormGroupViewInfo, layout::TdxLayoutGroupCxLookAndFeelViewInfo)
+
+ public:
+  using layout::TdxLayoutGroupCxLookAndFeelViewInfo::TdxLayoutGroupCxLookAndFeelViewInfo;
+  bool HasCaption() const override;
+  TRect CalculatePadding() override;
+  void Calculate(const TRect& R) override;
+  layout::TdxCustomLayoutItemPainter* NewPainter() override;
+  bool IsRootGroup() const;
+
+ protected:
+  int CalculateOffset(layout::TdxLayoutSide ASide) const override;
+  int GetSelectionBoundsOffset() const override;
+};
+
+class TcxGridViewLayoutCustomizationFormGroupPainter : public layout::TdxLayoutGroupCxLookAndFeelPainter {
+  RTL_CLASS(TcxGridViewLayoutCustomizationFormGroupPainter, layout::TdxLayoutGroupCxLookAndFeelPainter)
+
+ public:
+  using layout::TdxLayoutGroupCxLookAndFeelPainter::TdxLayoutGroupCxLookAndFeelPainter;
+
+ protected:
+  bool CanDrawBorders() const override;
+  bool CanDrawCaption() const override;
+
+ private:
+  bool isRoot() const;
+};
+
+class TcxGridViewLayoutCustomizationFormLayoutLookAndFeel : public TcxGridCustomLayoutLookAndFeel {
+  RTL_CLASS(TcxGridViewLayoutCustomizationFormLayoutLookAndFeel, TcxGridCustomLayoutLookAndFeel)
+
+ public:
+  using TcxGridCustomLayoutLookAndFeel::TcxGridCustomLayoutLookAndFeel;
+  layout::TdxCustomLayoutItemViewInfo* NewGroupViewInfo(layout::TdxLayoutContainerViewInfo* AContainerViewInfo,
+                                                        layout::TdxCustomLayoutItem* AItem,
+                                                        layout::TdxLayoutGroupViewInfo* AParentViewInfo) override;
 };
 
 class TcxGridViewLayoutCustomizationForm : public ui::TForm {

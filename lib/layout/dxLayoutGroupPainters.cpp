@@ -426,6 +426,9 @@ std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> TdxLayoutItemCxLookAndFeelVi
 std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateGroupViewInfoOfKind(
     TdxCustomLayoutLookAndFeel* ALookAndFeel, TdxLayoutContainerViewInfo* AContainerViewInfo,
     TdxCustomLayoutItem* AItem, TdxLayoutGroupViewInfo* AParentViewInfo) {
+  if (TdxCustomLayoutItemViewInfo* own =
+          ALookAndFeel ? ALookAndFeel->NewGroupViewInfo(AContainerViewInfo, AItem, AParentViewInfo) : nullptr)
+    return std::unique_ptr<TdxCustomLayoutItemViewInfo>(own);
   // Most derived kinds first.
   if (dynamic_cast<TdxLayoutSkinLookAndFeel*>(ALookAndFeel))
     return std::make_unique<TdxLayoutGroupSkinLookAndFeelViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);

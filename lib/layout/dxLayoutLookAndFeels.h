@@ -318,6 +318,12 @@ class TdxCustomLayoutLookAndFeel : public rtl::TComponent {
   virtual void DrawItemControlBorder(core::TcxCanvas* ACanvas, TdxLayoutLookAndFeelItemOptions* AItemOptions,
                                      const ui::TRect& R);
   virtual TColor GetEmptyAreaColor();
+  // A look-and-feel that shows its groups its own way makes their view info
+  // here (owned by the caller); null takes the one of its kind.
+  virtual TdxCustomLayoutItemViewInfo* NewGroupViewInfo(TdxLayoutContainerViewInfo*, TdxCustomLayoutItem*,
+                                                        TdxLayoutGroupViewInfo*) {
+    return nullptr;
+  }
 
   // The opposite of a side.
   static TdxLayoutSide OppositeSide(TdxLayoutSide ASide);

@@ -77,6 +77,7 @@ class TdxLayoutContainer;
 class TdxLayoutImageOptions;
 class TdxCustomLayoutItemViewInfo;
 class TdxLayoutContainerViewInfo;
+class TdxLayoutGroupViewInfo;
 class TdxLayoutControlCustomCustomizeForm;
 class TdxUndoRedoManager;
 class TdxLayoutAlignmentConstraint;

@@ -4,6 +4,7 @@
 // that never give a grid item two layout items.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -180,6 +181,55 @@ class GridLayoutDialogTest : public GridLayoutContainerTest {
     return result;
   }
 
+  // The root of the edited layout is a frame captioned "Template Card"
+  // around the items, and each item shows its caption and, right of it, a
+  // value box painted as its editor (white under the tint); told in `seen`.
+  void checkFramedRootAndValueBoxes(TestLayoutDialog* ADialog) {
+    layout::TdxLayoutControlContainer* copy = ADialog->EditedContainer();
+    const gdi::ImageBGRA img = win::headless::Screenshot(ADialog->LayoutControl()->Handle());
+    auto* root = dynamic_cast<gridviews::TcxGridViewLayoutCustomizationFormGroupViewInfo*>(
+        copy->ViewInfo()->ItemsViewInfo());
+    ASSERT_NE(root, nullptr);
+    layout::TdxCustomLayoutItemCaptionViewInfo* caption = root->CaptionViewInfo();
+    const TRect band = caption->BoundsRect();
+    const TRect frame = root->GetFrameBounds();
+    if (root->HasCaption() && band.right > band.left && band.bottom > band.top && band.top < frame.top + 8)
+      seen.push_back("frame captioned " + rtl::StringToUtf8(caption->GetText()));
+    // The frame's left line against the room just inside it, row by row
+    // below the caption (the background may run as a vertical gradient).
+    int framed = 0, rows = 0;
+    for (int y = band.bottom + 2; y < frame.bottom - 4; y += 7, ++rows) {
+      const std::uint32_t inside = img.at(frame.left + 4, y) & 0xFFFFFF;
+      if ((img.at(frame.left, y) & 0xFFFFFF) != inside || (img.at(frame.left + 1, y) & 0xFFFFFF) != inside) ++framed;
+    }
+    if (rows > 10 && framed == rows) seen.push_back("frame drawn");
+    // The editor's white under the tint 0x00100005 at alpha 32.
+    auto tinted = [](int AChannel, int ATint) { return (AChannel * (255 - 32) + ATint * 32) / 255; };
+    const std::uint32_t white = rgbOf(ui::clWindow);
+    const int expected[3] = {tinted(static_cast<int>(white >> 16) & 0xFF, 0x05),
+                             tinted(static_cast<int>(white >> 8) & 0xFF, 0x00),
+                             tinted(static_cast<int>(white) & 0xFF, 0x10)};
+    for (int i = 0; i < copy->Root()->Count(); ++i) {
+      auto* item = dynamic_cast<layout::TdxLayoutControlItemViewInfo*>(
+          copy->ViewInfo()->ItemsViewInfo()->FindItemViewInfo(copy->Root()->Items(i)));
+      ASSERT_NE(item, nullptr);
+      const TRect box = item->ControlViewInfo()->ControlBounds();
+      const TRect text = item->CaptionViewInfo()->BoundsRect();
+      const std::uint32_t centre = img.at((box.left + box.right) / 2, (box.top + box.bottom) / 2) & 0xFFFFFF;
+      const int got[3] = {static_cast<int>(centre >> 16) & 0xFF, static_cast<int>(centre >> 8) & 0xFF,
+                          static_cast<int>(centre) & 0xFF};
+      bool painted = true;
+      for (int k = 0; k < 3; ++k) painted = painted && std::abs(got[k] - expected[k]) <= 3;
+      SCOPED_TRACE(rtl::StringToUtf8(copy->Root()->Items(i)->Caption()));
+      EXPECT_GE(box.right - box.left, 80);
+      EXPECT_GT(box.bottom - box.top, 12);
+      EXPECT_TRUE(painted) << std::hex << centre;
+      if (box.right - box.left >= 80 && box.bottom - box.top > 12 && painted && text.right <= box.left &&
+          box.left > frame.left && box.right < frame.right && box.top > band.bottom)
+        seen.push_back(rtl::StringToUtf8(copy->Root()->Items(i)->Caption()) + " boxed");
+    }
+  }
+
   LayoutEditedTableView* edited = nullptr;
   std::vector<TcxGridCustomLayoutItem*> items;
   std::vector<std::function<void(TestLayoutDialog*)>> steps;
@@ -264,11 +314,14 @@ TEST_F(GridLayoutDialogTest, DialogTakesTheGridsLookAndFeel) {
       d->Invalidate();
       win::headless::ProcessMessages();
       EXPECT_GOLDEN(win::headless::Screenshot(d->Handle()), "gridviews", c.golden, textOptions(200));
+      checkFramedRootAndValueBoxes(d);
       clickOn(d->CancelButton());
     }};
     run();
     EXPECT_EQ(seen, (std::vector<std::string>{"buttons follow", "layout follows", "Customization", "Template Card",
-                                              "OK/Cancel", "Customer", "colCity", "colAmount"}));
+                                              "OK/Cancel", "Customer", "colCity", "colAmount",
+                                              "frame captioned Template Card", "frame drawn", "Customer boxed",
+                                              "colCity boxed", "colAmount boxed"}));
   }
 }
 
