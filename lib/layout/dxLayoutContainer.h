@@ -468,9 +468,11 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   // The root's answer inside its bounds, else the client area; none when
   // the container allows no hit test at P.
   TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
-  // The customization selection layer (the window's container fills them).
-  virtual void BuildSelectionLayer() {}
-  virtual void InvalidateSelectionLayer(const TRect&) {}
+  // The customization selection layer: a child window of the items' parent
+  // while customizing, hidden otherwise (dxLayoutSelectionLayer.cpp).
+  virtual void BuildSelectionLayer();
+  virtual void InvalidateSelectionLayer(const TRect& R);
+  TdxSelectionLayer* SelectionLayer() const { return FSelectionLayer; }
   // Moves the calculated layout by a scroll of its window, without measuring again.
   void ScrollBy(int ADeltaX, int ADeltaY);
 
@@ -511,6 +513,7 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   friend class TdxCustomLayoutItemViewInfo;
   void cloneDataChanged();
   void removeCloneData(TdxCustomLayoutItemViewInfoCloneData* AData, TdxCustomLayoutItem* AItem);
+  void DestroySelectionLayer();
 
   TdxLayoutContainer* FContainer;
   TRect FContentBounds{};
@@ -521,6 +524,7 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   TPoint FOffset{};
   rtl::TNotifyEvent FOnCloneDataChanged;
   bool FIsValid = false;
+  TdxSelectionLayer* FSelectionLayer = nullptr;  // owned
 };
 
 // ---- option objects ------------------------------------------------------------------

@@ -310,6 +310,7 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   void controlRemoved(ui::TControl* AControl);
   void dragItemFreed(rtl::TComponent* AComponent);
   bool canDragAndDrop() const;
+  TRect inplaceEditBounds(const TRect& AClientBounds) const;
 
   std::unique_ptr<ui::TFont> FBoldFont;
   // The item a drag started on; its hit test is asked again from the item,
