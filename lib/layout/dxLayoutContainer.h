@@ -1047,6 +1047,8 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
 
  protected:
   void Loaded() override;
+  // The form stream's extra "Index" (dxLayoutStreamExtras.cpp).
+  void DefineProperties(rtl::TFiler* Filer) override;
   virtual std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions();
   virtual void CreateOptions();
   virtual void DestroyOptions();
@@ -1415,6 +1417,10 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void ContainerChanged() override;
   // The children are all in: the item index read is checked against them.
   void Loaded() override;
+  // The form stream's extras "Special", "AutoCreated", "AutoCreatedForWrap".
+  void DefineProperties(rtl::TFiler* Filer) override;
+  // After a form stream: the children in the places their "Index" gave.
+  void SortLoadedChildren();
   void setAutoCreated(bool AValue) { FAutoCreated = AValue; }
   void setHiddenField(bool AValue) { FHidden = AValue; }
 
