@@ -637,6 +637,14 @@ void TdxCustomLayoutControl::WndProc(ui::TMessage& Message) {
     case ui::CM_TABSTOPCHANGED:
       SetTabStop(true);
       return;
+    case ui::CM_HINTSHOW:
+      // Outside customization a group button under the pointer shows its own hint.
+      if (Message.LParam && FContainer && !Customization() &&
+          ShowLayoutHint(*reinterpret_cast<ui::THintInfo*>(Message.LParam))) {
+        Message.Result = 0;
+        return;
+      }
+      break;
     case ui::CM_DIALOGCHAR:
       if (FContainer && !Customization() && FContainer->ProcessDialogChar(static_cast<rtl::Word>(Message.WParam))) {
         Message.Result = 1;

@@ -10,6 +10,10 @@
 #include "lib/layout/dxLayoutSelection.h"
 #include "lib/lookandfeel/cxControls.h"
 
+namespace ui {
+struct THintInfo;
+}  // namespace ui
+
 namespace rtl {
 class TMemoryStream;
 class TCustomIniFile;
@@ -357,6 +361,8 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   void controlRemoved(ui::TControl* AControl);
   void dragItemFreed(rtl::TComponent* AComponent);
   bool canDragAndDrop() const;
+  // The hint of the group button under the pointer (dxLayoutControlHints.cpp).
+  bool ShowLayoutHint(ui::THintInfo& AInfo);
   TRect inplaceEditBounds(const TRect& AClientBounds) const;
 
   std::unique_ptr<ui::TFont> FBoldFont;
