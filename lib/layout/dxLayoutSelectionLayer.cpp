@@ -21,6 +21,18 @@ namespace {
 
 constexpr win::UINT kSelectionLayerLastMouseMessage = 0x020E;
 
+TRect selectionLayerUnion(const TRect& A, const TRect& B) {
+  if (A.right <= A.left || A.bottom <= A.top) return B;
+  if (B.right <= B.left || B.bottom <= B.top) return A;
+  return TRect{std::min(A.left, B.left), std::min(A.top, B.top), std::max(A.right, B.right),
+               std::max(A.bottom, B.bottom)};
+}
+
+TRect selectionLayerIntersect(const TRect& A, const TRect& B) {
+  return TRect{std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
+               std::min(A.bottom, B.bottom)};
+}
+
 bool selectionLayerClientCoordinates(win::UINT AMsg) {
   // The wheels carry screen coordinates.
   return AMsg != win::WM_MOUSEWHEEL && AMsg != 0x020E;
@@ -61,8 +73,11 @@ void TdxSelectionLayer::SetParentControl(ui::TWinControl* AValue) {
 
 void TdxSelectionLayer::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   ui::TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (FSelectionImage && (FSelectionImage->Width() != Width() || FSelectionImage->Height() != Height()))
+  if (FSelectionImage && (FSelectionImage->Width() != Width() || FSelectionImage->Height() != Height())) {
     FSelectionImage->SetSize(std::max(0, Width()), std::max(0, Height()));
+    FSelectionImage->Clear();
+    FPaintedArea = TRect{};
+  }
 }
 
 void TdxSelectionLayer::CreateParams(ui::TCreateParams& Params) {
@@ -73,17 +88,28 @@ void TdxSelectionLayer::CreateParams(ui::TCreateParams& Params) {
   if (FParentControl && FParentControl->HandleAllocated()) Params.WndParent = FParentControl->Handle();
 }
 
-bool TdxSelectionLayer::PaintSelectionImage(const std::function<bool(core::TcxCanvas*)>& APaint) {
+bool TdxSelectionLayer::PaintSelectionImage(const std::function<bool(core::TcxCanvas*)>& APaint,
+                                            const TRect& AArea) {
   const int w = FSelectionImage->Width(), h = FSelectionImage->Height();
   if (w <= 0 || h <= 0) return false;
-  const TRect all{0, 0, w, h};
-  FSelectionImage->cxCanvas()->FillRect(all, ui::clBlack);
-  const bool painted = APaint(FSelectionImage->cxCanvas());
-  core::TcxBitmap32 onWhite(w, h, false);
-  onWhite.cxCanvas()->FillRect(all, ui::clWhite);
-  APaint(onWhite.cxCanvas());
+  const TRect area = selectionLayerIntersect(selectionLayerUnion(AArea, FPaintedArea), TRect{0, 0, w, h});
+  FPaintedArea = selectionLayerIntersect(AArea, TRect{0, 0, w, h});
+  if (area.right <= area.left || area.bottom <= area.top) return false;
+  const int aw = area.right - area.left, ah = area.bottom - area.top;
+  // The area drawn over black and over white, in layer coordinates.
+  core::TcxBitmap32 onBlack(aw, ah, false), onWhite(aw, ah, false);
+  bool painted = false;
+  for (core::TcxBitmap32* pass : {&onBlack, &onWhite}) {
+    core::TcxCanvas* canvas = pass->cxCanvas();
+    canvas->FillRect(TRect{0, 0, aw, ah}, pass == &onBlack ? ui::clBlack : ui::clWhite);
+    win::POINT old{};
+    gdi::SetWindowOrgEx(canvas->Handle(), area.left, area.top, &old);
+    const bool result = APaint(canvas);
+    gdi::SetWindowOrgEx(canvas->Handle(), old.x, old.y, nullptr);
+    if (pass == &onBlack) painted = result;
+  }
   core::TRGBColors black, white;
-  FSelectionImage->GetBitmapColors(black);
+  onBlack.GetBitmapColors(black);
   onWhite.GetBitmapColors(white);
   const std::size_t count = std::min(black.size(), white.size());
   for (std::size_t i = 0; i < count; ++i) {
@@ -98,7 +124,9 @@ bool TdxSelectionLayer::PaintSelectionImage(const std::function<bool(core::TcxCa
     b.rgbBlue = std::min(b.rgbBlue, alpha);
     b.rgbReserved = alpha;
   }
-  FSelectionImage->SetBitmapColors(black);
+  onBlack.SetBitmapColors(black);
+  gdi::BitBlt(FSelectionImage->cxCanvas()->Handle(), area.left, area.top, aw, ah, onBlack.cxCanvas()->Handle(), 0, 0,
+              gdi::SRCCOPY);
   return painted;
 }
 
@@ -124,7 +152,10 @@ void TdxSelectionLayer::InvalidateLayerRect(const TRect& R) {
 }
 
 void TdxSelectionLayer::UpdateContent(bool AClearImage) {
-  if (AClearImage) FSelectionImage->Clear();
+  if (AClearImage) {
+    FSelectionImage->Clear();
+    FPaintedArea = TRect{};
+  }
   ShowLayer();
   if (FOnUpdate) FOnUpdate();
   if (HandleAllocated()) Invalidate();
@@ -219,15 +250,29 @@ void TdxLayoutContainerViewInfo::BuildSelectionLayer() {
   }
   FSelectionLayer->SetParentControl(parent);
   FSelectionLayer->SetBoundsRect(FContainer->GetClientBounds());
-  FSelectionLayer->PaintSelectionImage([this](core::TcxCanvas* ACanvas) {
-    const bool painted = FItemsViewInfo && FItemsViewInfo->PaintSelectionLayer(ACanvas);
-    // The destination of a drag over this layout.
-    TdxLayoutCustomDragAndDropController* controller = dxLayoutDragAndDropController;
-    if (controller && controller->Owner() && controller->Owner()->IsDragging() &&
-        controller->DragDropInfo().DestinationContainer == FContainer)
-      controller->PaintDestinationArea(ACanvas);
-    return painted;
-  });
+  // Where anything may be drawn: around selected and locked items, and the destination of a drag.
+  TdxLayoutCustomDragAndDropController* controller = dxLayoutDragAndDropController;
+  const bool dragOver = controller && controller->Owner() && controller->Owner()->IsDragging() &&
+                        controller->DragDropInfo().DestinationContainer == FContainer;
+  constexpr int kMarkerReach = 10;  // markers and corner arrows lie this far outside
+  auto inflated = [](const TRect& R) {
+    return TRect{R.left - kMarkerReach, R.top - kMarkerReach, R.right + kMarkerReach, R.bottom + kMarkerReach};
+  };
+  TRect area{};
+  auto addItem = [&](TdxCustomLayoutItem* AItem) {
+    if (AItem && AItem->HasValidViewInfo() && (AItem->IsSelected() || AItem->IsLocked()))
+      area = selectionLayerUnion(area, inflated(AItem->ViewInfo()->GetSelectionBorderRect()));
+  };
+  addItem(FContainer->Root());
+  for (int i = 0; i < FContainer->AbsoluteItemCount(); ++i) addItem(FContainer->AbsoluteItems(i));
+  if (dragOver) area = selectionLayerUnion(area, inflated(controller->GetDestinationBounds()));
+  FSelectionLayer->PaintSelectionImage(
+      [&](core::TcxCanvas* ACanvas) {
+        const bool painted = FItemsViewInfo && FItemsViewInfo->PaintSelectionLayer(ACanvas);
+        if (dragOver) controller->PaintDestinationArea(ACanvas);
+        return painted;
+      },
+      area);
   FSelectionLayer->UpdateContent(false);
 }
 

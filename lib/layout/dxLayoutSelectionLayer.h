@@ -34,7 +34,9 @@ class TdxSelectionLayer : public ui::TCustomControl {
   // coverage: APaint draws twice, over black and over white, and the
   // difference gives each pixel's alpha, so lines and fills drawn without
   // alpha count as opaque and blends keep their own. Answers APaint's answer.
-  bool PaintSelectionImage(const std::function<bool(core::TcxCanvas*)>& APaint);
+  // Only AArea (layer coordinates) and the area the last call painted are
+  // drawn anew: the rest of the image stays transparent.
+  bool PaintSelectionImage(const std::function<bool(core::TcxCanvas*)>& APaint, const TRect& AArea);
 
   // Shown without taking the activation or the focus.
   void ShowLayer();
@@ -65,6 +67,7 @@ class TdxSelectionLayer : public ui::TCustomControl {
  private:
   ui::TWinControl* FParentControl = nullptr;
   std::unique_ptr<core::TcxBitmap32> FSelectionImage;
+  TRect FPaintedArea{};
   ui::TWinControl* FInplaceEdit = nullptr;
   std::function<void(bool&)> FOnHitTest;
   std::function<void()> FOnUpdate;
