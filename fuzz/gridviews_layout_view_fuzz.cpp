@@ -193,5 +193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   view->RestoreFrom(u"", &again, core::TcxStorageType::stStream, false, false, {}, u"", u"");
   layoutViewFuzzCheck(view);
   if (layoutViewFuzzStore(view) != first) std::abort();
+
+  // The restored view laid out and painted in every arrangement, the carousel too.
+  for (int mode = 0; mode < 6; ++mode) {
+    view->OptionsView()->SetViewMode(static_cast<gridviews::TcxGridLayoutViewViewMode>(mode));
+    win::headless::ProcessMessages();
+    host->InvalidateWithChildren();
+    (void)win::headless::Screenshot(host->Handle());
+    layoutViewFuzzCheck(view);
+  }
   return 0;
 }

@@ -1,9 +1,13 @@
 #include "lib/gridviews/cxGridLayoutView.h"
 
+#include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
+
 #include <algorithm>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/data/cxNavigator.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
+#include "lib/gridviews/cxGridLayoutViewStyles.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridStrs.h"
@@ -95,12 +99,14 @@ String TcxGridLayoutViewRecordCaption::GetFormattedText(grid::TcxCustomGridRecor
 
 TcxGridLayoutViewOptionsView::TcxGridLayoutViewOptionsView(grid::TcxCustomGridView* AGridView)
     : TcxGridCustomLayoutViewOptionsView(AGridView),
+      FCarouselMode(rtl::Create<TcxGridLayoutViewCarouselMode>(AGridView)),
       FRecordCaption(rtl::Create<TcxGridLayoutViewRecordCaption>(AGridView)) {}
 
 TcxGridLayoutViewOptionsView::~TcxGridLayoutViewOptionsView() = default;
 
 void TcxGridLayoutViewOptionsView::Assign(rtl::TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxGridLayoutViewOptionsView*>(Source)) {
+    FCarouselMode->Assign(source->FCarouselMode.get());
     FCenterRecords = source->FCenterRecords;
     FMaxColumnCount = source->FMaxColumnCount;
     FMaxRowCount = source->FMaxRowCount;
@@ -222,6 +228,8 @@ ui::TFont* TcxGridLayoutContainer::GetDefaultFont() { return LayoutView()->GetDe
 TRect TcxGridLayoutContainer::GetClientBounds() const {
   // Room for one card: the view's records area, less the card border and caption.
   TcxGridLayoutView* view = LayoutView();
+  // While the view is being made it has no options yet.
+  if (!view->OptionsView()) return TRect{0, 0, 0, 0};
   TcxGridCustomLayoutViewViewInfo* info = view->LayoutViewInfo();
   TRect r = info && info->LayoutRecordsViewInfo() ? info->LayoutRecordsViewInfo()->ContentBounds() : TRect{0, 0, 0, 0};
   const int border = view->OptionsView()->RecordBorderWidth();
@@ -433,13 +441,22 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
     lookandfeel::TcxCustomLookAndFeelPainter* painter = view->LookAndFeelPainter();
     core::TcxCanvas* canvas = Canvas();
     const TRect bounds = card->Bounds;
-    canvas->FillRect(bounds, painter->DefaultLayoutViewContentColor());
+    // The card's look comes from the view's styles.
+    core::TcxViewParams border;
+    view->Styles()->GetRecordBorderVisualParams(card->GridRecord(), border);
+    canvas->FillRect(bounds, border.Color != ui::clDefault ? border.Color : painter->DefaultLayoutViewContentColor());
     canvas->FrameRect(bounds, painter->DefaultSeparatorColor());
     const TRect caption = card->CaptionBounds();
     if (caption.bottom > caption.top) {
-      canvas->FillRect(caption, painter->DefaultHeaderColor());
-      canvas->Font()->Assign(view->GetDefaultFont());
-      canvas->Font()->SetColor(painter->DefaultHeaderTextColor());
+      core::TcxViewParams captionParams;
+      view->StylesAdapter()->GetRecordCaptionParams(card->GridRecord(), captionParams);
+      // A selected card's caption shows the selection; the others the bar's own colour.
+      const bool selected = view->DrawRecordBorderSelected(card->GridRecord());
+      canvas->FillRect(caption, selected && captionParams.Color != ui::clDefault ? captionParams.Color
+                                                                                : painter->DefaultHeaderColor());
+      canvas->Font()->Assign(captionParams.Font ? captionParams.Font : view->GetDefaultFont());
+      canvas->Font()->SetColor(captionParams.TextColor != ui::clDefault ? captionParams.TextColor
+                                                                        : painter->DefaultHeaderTextColor());
       canvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
       TRect text{caption.left + 4, caption.top, caption.right - 4, caption.bottom};
       // The caption's text keeps clear of the expand button.
@@ -452,32 +469,8 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
       }
       canvas->DrawText(card->CaptionText(), text, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
     }
-    // The template's places, moved from where the template was laid out to this card.
-    const TRect root = view->Container()->TemplateBounds();
-    const int border = view->OptionsView()->RecordBorderWidth();
-    const int dx = bounds.left + border - root.left;
-    const int dy = bounds.top + border + view->GetRecordCaptionHeight() - root.top;
-    if (!card->GridRecord()->GetExpanded()) return;
-    canvas->Font()->Assign(view->GetDefaultFont());
-    canvas->Font()->SetColor(painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal));
-    canvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
-    for (int i = 0; i < view->ItemCount(); ++i) {
-      TcxGridLayoutViewItem* item = view->LayoutItems(i);
-      TcxGridLayoutItem* layoutItem = item->LayoutItem();
-      if (!item->Visible() || !layoutItem || !layoutItem->ViewInfo()) continue;
-      TRect r = layoutItem->ViewInfo()->Bounds();
-      r = TRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-      TRect captionRect = r;
-      if (auto* captionInfo = layoutItem->ViewInfo()->CaptionViewInfo()) {
-        const TRect c = captionInfo->BoundsRect();
-        captionRect = TRect{c.left + dx, c.top + dy, c.right + dx, c.bottom + dy};
-      }
-      canvas->DrawText(item->CaptionToDisplayCaption(item->Caption()), captionRect,
-                       core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
-      const TRect value{captionRect.right + 2, r.top, r.right, r.bottom};
-      canvas->DrawText(card->GridRecord()->GetDisplayText(item->Index()), value,
-                       core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
-    }
+    // The card's own layout: its groups, item captions and values.
+    card->DrawLayout(canvas);
   }
 };
 
@@ -531,29 +524,6 @@ grid::TcxGridCellPainterClass TcxGridLayoutViewRecordViewInfo::GetPainterClass()
   return &grid::MakeGridCellPainter<LayoutViewCardPainter>;
 }
 
-int TcxGridLayoutViewRecordViewInfo::CalculateWidth() {
-  TcxGridLayoutView* view = GridLayoutView();
-  return view->Container()->TemplateSize().cx + 2 * view->OptionsView()->RecordBorderWidth();
-}
-
-int TcxGridLayoutViewRecordViewInfo::CalculateHeight() {
-  TcxGridLayoutView* view = GridLayoutView();
-  const int chrome = 2 * view->OptionsView()->RecordBorderWidth() + view->GetRecordCaptionHeight();
-  // A collapsed card shows only its caption.
-  if (GridRecord() && !GridRecord()->GetExpanded()) return chrome;
-  return view->Container()->TemplateSize().cy + chrome;
-}
-
-namespace {
-TcxGridCustomLayoutRecordsViewInfoBasedCalculator* layoutViewMakeCalculator(TcxGridCustomLayoutRecordsViewInfo* A) {
-  return rtl::Create<TcxGridCustomLayoutViewInfoHorizontalCalculator>(A);
-}
-}  // namespace
-
-TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass TcxGridLayoutViewRecordsViewInfo::GetCalculatorClass() {
-  return &layoutViewMakeCalculator;
-}
-
 grid::TcxGridRecordViewInfoClass TcxGridLayoutViewRecordsViewInfo::GetItemViewInfoClass() {
   return [](grid::TcxCustomGridRecordsViewInfo* A, grid::TcxCustomGridRecord* R) -> grid::TcxCustomGridRecordViewInfo* {
     return rtl::Create<TcxGridLayoutViewRecordViewInfo>(A, R);
@@ -561,22 +531,23 @@ grid::TcxGridRecordViewInfoClass TcxGridLayoutViewRecordsViewInfo::GetItemViewIn
 }
 
 grid::TcxGridRecordsViewInfoClass TcxGridLayoutViewViewInfo::GetRecordsViewInfoClass() {
+  // View modes: the carousel has records of its own.
+  if (static_cast<TcxGridLayoutView*>(LayoutView())->OptionsView()->ViewMode() ==
+      TcxGridLayoutViewViewMode::lvvmCarousel)
+    return cxGridLayoutViewCarouselRecordsViewInfoClass();
   return [](grid::TcxCustomGridTableViewInfo* A) -> grid::TcxCustomGridRecordsViewInfo* {
     return rtl::Create<TcxGridLayoutViewRecordsViewInfo>(A);
-  };
-}
-
-TcxGridCustomLayoutViewControllerHelperClass TcxGridLayoutViewController::GetHelperClass() {
-  return [](TcxGridCustomLayoutViewController* C) -> TcxGridCustomLayoutViewControllerHelper* {
-    return rtl::Create<TcxGridLayoutViewControllerHelper>(C);
   };
 }
 
 // ---- the view ----------------------------------------------------------------------------------------
 
 TcxGridLayoutView::TcxGridLayoutView(rtl::TComponent* AOwner) : TcxGridCustomLayoutView(AOwner) {
+  FStylesAdapter = std::make_unique<TcxGridLayoutViewStylesAdapter>(this);
+  FLayoutLookAndFeel = CreateLayoutLookAndFeel();
   FContainer = rtl::Create<TcxGridLayoutContainer>(this);
   FContainer->Initialize();
+  FContainer->SetLayoutLookAndFeel(FLayoutLookAndFeel.get());
   FContainer->SetOnChanged(rtl::TNotifyEvent::bind<&TcxGridLayoutView::LayoutChangedHandler>(this));
 }
 
@@ -585,6 +556,7 @@ TcxGridLayoutView::~TcxGridLayoutView() {
   for (int i = 0; i < ItemCount(); ++i)
     if (auto* item = dynamic_cast<TcxGridLayoutViewItem*>(Items(i))) item->SetLayoutItem(nullptr);
   if (FContainer) {
+    DestroyCardLayouts();
     FContainer->SetOnChanged(rtl::TNotifyEvent());
     TcxGridLayoutContainer* container = FContainer;
     FContainer = nullptr;
@@ -595,7 +567,14 @@ TcxGridLayoutView::~TcxGridLayoutView() {
 void TcxGridLayoutView::LayoutChangedHandler(TObject*) {
   if (!FContainer || FContainer->IsCalculatingTemplate()) return;
   FContainer->TemplateChanged();
+  // The cards' clone data are taken anew once the template is laid out.
+  if (FDefaultCloneData) FDefaultCloneData->Clear();
+  FDefaultCloneData.reset();
+  SetIsDefaultViewInfoCalculated(false);
   Changed(TcxGridViewChangeKind::vcSize);
+  // View modes: a folded group or a hidden place hands the focus on.
+  if (auto* controller = dynamic_cast<TcxGridLayoutViewController*>(Controller()))
+    controller->CheckFocusItem(controller->FocusedItem());
 }
 
 void TcxGridLayoutView::GetChildren(rtl::TStringList* AChildren) {

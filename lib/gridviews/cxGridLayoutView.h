@@ -3,6 +3,7 @@
 // layout container whose items show the view's items. Cards carry a caption
 // ("3 of 20" by default) and are arranged by the card view base.
 #include <memory>
+#include <vector>
 
 #include "lib/gridviews/cxGridCustomLayoutView.h"
 #include "lib/gridviews/cxGridViewLayoutContainer.h"
@@ -11,6 +12,16 @@ namespace gridviews {
 
 class TcxGridLayoutView;
 class TcxGridLayoutViewItem;
+class TcxGridLayoutViewCarouselMode;
+class TcxGridLayoutContainerCloneViewInfo;
+class TcxGridLayoutViewStyles;
+class TcxGridLayoutViewStylesAdapter;
+class TcxGridLayoutLookAndFeel;
+}  // namespace gridviews
+namespace rtl {
+class TMemoryStream;
+}  // namespace rtl
+namespace gridviews {
 
 enum class TcxGridLayoutViewViewMode {
   lvvmSingleRecord, lvvmSingleRow, lvvmMultiRow, lvvmSingleColumn, lvvmMultiColumn, lvvmCarousel
@@ -85,8 +96,11 @@ class TcxGridLayoutViewOptionsView : public TcxGridCustomLayoutViewOptionsView {
   void SetViewMode(TcxGridLayoutViewViewMode AValue);
   bool NeedStretchRecordHeight() const;
   bool NeedStretchRecordWidth() const;
+  // The carousel's settings (cxGridLayoutViewCarouselMode.h).
+  TcxGridLayoutViewCarouselMode* CarouselMode() const { return FCarouselMode.get(); }
 
  private:
+  std::unique_ptr<TcxGridLayoutViewCarouselMode> FCarouselMode;
   bool FCenterRecords = true;
   int FMaxColumnCount = 0;
   int FMaxRowCount = 0;
@@ -105,6 +119,24 @@ class TcxGridLayoutViewOptionsCustomize : public TcxGridCustomLayoutViewOptionsC
   using TcxGridCustomLayoutViewOptionsCustomize::TcxGridCustomLayoutViewOptionsCustomize;
   bool RecordExpanding() const { return Expandable(); }
   void SetRecordExpanding(bool AValue) { SetExpandable(AValue); }
+};
+
+// ---- behaviour ----
+class TcxGridLayoutViewOptionsBehavior : public grid::TcxCustomGridTableOptionsBehavior {
+  RTL_CLASS(TcxGridLayoutViewOptionsBehavior, grid::TcxCustomGridTableOptionsBehavior)
+
+ public:
+  using grid::TcxCustomGridTableOptionsBehavior::TcxCustomGridTableOptionsBehavior;
+  void Assign(rtl::TPersistent* Source) override;
+  // A double click on a card's caption folds or unfolds it.
+  bool ExpandRecordOnDblClick() const { return FExpandRecordOnDblClick; }
+  void SetExpandRecordOnDblClick(bool AValue);
+  bool ItemHotTrack() const { return FItemHotTrack; }
+  void SetItemHotTrack(bool AValue);
+
+ private:
+  bool FExpandRecordOnDblClick = true;
+  bool FItemHotTrack = true;
 };
 
 // ---- the template ------------------------------------------------------------------------------------
@@ -156,6 +188,8 @@ class TcxGridLayoutViewItemViewInfo : public TcxGridCustomLayoutItemViewInfo {
   std::unique_ptr<layout::TdxLayoutControlItemControlViewInfo> CreateControlViewInfo() override {
     return std::make_unique<TcxGridLayoutViewItemEditViewInfo>(this);
   }
+  // A card's captions keep their whole text clear of the value (cxGridLayoutViewCards.cpp).
+  std::unique_ptr<layout::TdxCustomLayoutItemCaptionViewInfo> CreateCaptionViewInfo() override;
 };
 
 class TcxGridLayoutContainer : public TcxGridCustomLayoutContainer {
@@ -235,7 +269,16 @@ class TcxGridLayoutViewRecord : public TcxGridCustomLayoutRecord {
 
  public:
   using TcxGridCustomLayoutRecord::TcxGridCustomLayoutRecord;
+  ~TcxGridLayoutViewRecord() override;
   bool GetExpandable() override;
+
+  // ---- the card's own layout state (expanded groups and the like), kept
+  // as the template's clone data; empty while the card is as the template.
+  rtl::TMemoryStream* CloneDataStream();
+  bool HasCloneData() const;
+
+ private:
+  std::unique_ptr<rtl::TMemoryStream> FCloneDataStream;
 };
 
 class TcxGridLayoutViewViewData : public TcxGridCustomLayoutViewViewData {
@@ -246,6 +289,15 @@ class TcxGridLayoutViewViewData : public TcxGridCustomLayoutViewViewData {
 
  protected:
   grid::TcxGridRecordClass GetRecordClass(const data::TcxRowInfo& ARecordInfo) override;
+};
+
+// What a card shows of one item: its caption and its record's value, where drawn.
+struct TcxGridLayoutViewCardText {
+  TcxGridLayoutViewItem* Item = nullptr;
+  String Caption;
+  TRect CaptionBounds{};
+  String Value;
+  TRect ValueBounds{};
 };
 
 class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo {
@@ -260,10 +312,41 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   // The expand button sits on the caption bar, at the side the caption options name.
   TRect GetExpandButtonAreaBounds() override { return ExpandButtonBounds(); }
 
+  // ---- the card's layout (cxGridLayoutViewCards.cpp) ----
+  ~TcxGridLayoutViewRecordViewInfo() override;
+  // The template laid out for this card: copied from the template while the
+  // card's clone data are the template's, else calculated from its own.
+  TcxGridLayoutContainerCloneViewInfo* LayoutViewInfo();
+  void CalculateLayout();
+  bool IsDefaultCloneData();
+  bool LayoutCalculated() const { return FLayoutCalculated; }
+  void ResetCalculated() { FLayoutCalculated = false; }
+  void ResetCloneData();
+  // Before the template goes.
+  void DestroyLayout();
+  // The room under the caption bar where the template shows.
+  TRect GetLayoutAreaBounds();
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  bool Click(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  // Group frames, then each item's caption and its record's value.
+  void DrawLayout(core::TcxCanvas* ACanvas);
+  // The captions and values the card draws, in the view's item order.
+  std::vector<TcxGridLayoutViewCardText> CardTexts();
+
  protected:
   void CalculateExpandButtonBounds(TRect& ABounds) override;
   int CalculateWidth() override;
   int CalculateHeight() override;
+
+ private:
+  void SaveCloneData();
+  void CalculateLayoutViewInfo();
+  void CloneDataChangedHandler(TObject* Sender);
+  std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> FLayoutViewInfo;
+  bool FLayoutCalculated = false;
+  bool FCloneDataChangedByMouse = false;
 };
 
 class TcxGridLayoutViewRecordsViewInfo : public TcxGridCustomLayoutRecordsViewInfo {
@@ -271,6 +354,8 @@ class TcxGridLayoutViewRecordsViewInfo : public TcxGridCustomLayoutRecordsViewIn
 
  public:
   using TcxGridCustomLayoutRecordsViewInfo::TcxGridCustomLayoutRecordsViewInfo;
+  // View modes: spare room is shared out only while laying out downwards.
+  bool CanCenterRecords();
 
  protected:
   TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass GetCalculatorClass() override;
@@ -282,21 +367,34 @@ class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {
 
  public:
   using TcxGridCustomLayoutViewViewInfo::TcxGridCustomLayoutViewViewInfo;
+  // View modes: true while the view's height is being found.
+  bool IsHeightCalculating() const { return FIsHeightCalculating; }
+  int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) override;
+  // In the carousel the ring's first record.
+  int GetFirstRecordIndex() override;
 
  protected:
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
+  TcxGridCustomLayoutViewSeparatorsViewInfo* CreateSeparatorsViewInfo() override;
+
+ private:
+  bool FIsHeightCalculating = false;
 };
 
-// Cards scroll sideways by one card.
+// ---- view modes: helpers and controller (cxGridLayoutViewModes.cpp) ----
+// The mode's data scroll bar moves the records; the arrows move between them.
 class TcxGridLayoutViewControllerHelper : public TcxGridCustomLayoutViewControllerHelper {
   RTL_CLASS(TcxGridLayoutViewControllerHelper, TcxGridCustomLayoutViewControllerHelper)
 
  public:
   using TcxGridCustomLayoutViewControllerHelper::TcxGridCustomLayoutViewControllerHelper;
-  lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override {
-    return lookandfeel::TcxMouseWheelScrollingKind::mwskHorizontal;
-  }
-  int GetScrollDelta() override { return 1; }
+  TcxGridLayoutView* GridLayoutView() const;
+  bool IsDataScrollBar(core::TScrollBarKind AKind) override { return AKind == core::TScrollBarKind::sbHorizontal; }
+  bool GetIsRecordsScrollHorizontal() override { return IsDataScrollBar(core::TScrollBarKind::sbHorizontal); }
+  lookandfeel::TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override;
+  // Records per step: the mode's, 0 without a visible band.
+  int GetScrollDelta() override;
+  void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;
 };
 
 class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
@@ -304,10 +402,23 @@ class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
 
  public:
   using TcxGridCustomLayoutViewController::TcxGridCustomLayoutViewController;
+  TcxGridLayoutView* GridLayoutView() const;
+  bool IsDataFullyVisible(bool AIsCallFromMaster = false) override;
+  int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool AFollowVisualOrder,
+                   bool& ACycleChanged) override;
+  bool FocusNextItemVertically(bool AGoForward, bool AGoOnCycle) override;
+  // The focused card's items in tab order (the template's without a focused card).
+  void PopulateTabOrderList(std::vector<grid::TcxCustomGridTableItem*>& AList);
+  // The visible index of the item after (or before) the one of visible index
+  // AItemVisibleIndex in tab order, -1 when there is none.
+  int GetNextIndex(int AItemVisibleIndex, bool AGoForward, bool& ACycleChanged, bool AGoOnCycle);
+  // A focused item that can no longer be focused hands the focus on.
+  void CheckFocusItem(grid::TcxCustomGridTableItem* AItem);
 
  protected:
   TcxGridCustomLayoutViewControllerHelperClass GetHelperClass() override;
 };
+// ---- end of view modes ----
 
 // ---- the view ----------------------------------------------------------------------------------------
 class TcxGridLayoutView : public TcxGridCustomLayoutView {
@@ -323,6 +434,9 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   TcxGridLayoutViewOptionsCustomize* OptionsCustomize() const {
     return static_cast<TcxGridLayoutViewOptionsCustomize*>(TcxGridCustomLayoutView::OptionsCustomize());
   }
+  TcxGridLayoutViewOptionsBehavior* OptionsBehavior() const {
+    return static_cast<TcxGridLayoutViewOptionsBehavior*>(TcxGridCustomLayoutView::OptionsBehavior());
+  }
   TcxGridLayoutViewItem* CreateItem() { return static_cast<TcxGridLayoutViewItem*>(grid::CreateViewItem(this)); }
   TcxGridLayoutViewItem* LayoutItems(int AIndex) const { return static_cast<TcxGridLayoutViewItem*>(Items(AIndex)); }
   // The caption bar's height: 0 when hidden, else the option's or the font's.
@@ -332,6 +446,34 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   void GetChildren(rtl::TStringList* AChildren) override;
   void DeleteChild(const String& AObjectName, TObject* AObject) override;
   using TcxGridCustomLayoutView::GetChildren;
+
+  // ---- cards' layouts (cxGridLayoutViewCards.cpp) ----
+  // The template laid out for a card holding no state of its own, and its clone data.
+  TcxGridLayoutContainerCloneViewInfo* DefaultLayoutViewInfo();
+  rtl::TMemoryStream* DefaultCloneData();
+  // Copies the template's calculated layout into a card's, calculating it once when needed.
+  void AssignDefaultBounds(TcxGridLayoutContainerCloneViewInfo* AViewInfo);
+  // The template changed: its clone data are taken anew and every card's own state goes.
+  void RecalculateCloneData();
+  bool IsDefaultViewInfoCalculated() const { return FIsDefaultViewInfoCalculated; }
+  void SetIsDefaultViewInfoCalculated(bool AValue);
+  // How often the template was calculated for cards (benches and tests).
+  int DefaultLayoutCalculationCount() const { return FDefaultLayoutCalculationCount; }
+  // Before the template goes, the layouts laid out from it go.
+  void DestroyCardLayouts();
+
+  // ---- styles and the template's look (cxGridLayoutViewStyles.cpp) ----
+  TcxGridLayoutViewStyles* Styles() const;
+  TcxGridLayoutViewStylesAdapter* StylesAdapter() const { return FStylesAdapter.get(); }
+  TcxGridLayoutLookAndFeel* LayoutLookAndFeel() const { return FLayoutLookAndFeel.get(); }
+  // A look-and-feel following the view's, with the item and group looks of the styles.
+  std::unique_ptr<TcxGridLayoutLookAndFeel> CreateLayoutLookAndFeel();
+  // Item caption colour and font, group caption colour, font and colour of
+  // a record (none: the view's own) into a layout look-and-feel.
+  void UpdateContainerStyles(grid::TcxCustomGridRecord* ARecord, TcxGridLayoutLookAndFeel* ALookAndFeel);
+  bool DrawRecordBorderSelected(grid::TcxCustomGridRecord* ARecord);
+  // The template's look follows the look-and-feel of the grid the view joins.
+  void SetControl(rtl::TComponent* Value) override;
 
  protected:
   void BeforeRestoring() override;
@@ -344,12 +486,30 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   grid::TcxGridViewDataClass GetViewDataClass() override;
   grid::TcxGridTableItemClass GetItemClass() override;
   grid::TcxGridOptionsViewClass GetOptionsViewClass() override;
+  grid::TcxGridOptionsBehaviorClass GetOptionsBehaviorClass() override;
+  grid::TcxGridViewStylesClass GetStylesClass() override;
+  void LookAndFeelChanged() override;
+  void DoStylesChanged() override;
   grid::TcxGridOptionsFactory<grid::TcxCustomGridTableOptionsCustomize> GetOptionsCustomizeClass() override;
+  // View modes: by pixels only where the mode allows it.
+  bool IsRecordPixelScrolling() override;
+  // The carousel turns to a new top record.
+  void DoTopRecordIndexChanged() override;
+  // The carousel draws its ring.
+  grid::TcxGridPainterClass GetPainterClass() override;
 
  private:
   void LayoutChangedHandler(TObject* Sender);
   // A component of the view, freed first by the view.
   TcxGridLayoutContainer* FContainer = nullptr;
+  // ---- styles and the template's look ----
+  std::unique_ptr<TcxGridLayoutViewStylesAdapter> FStylesAdapter;
+  std::unique_ptr<TcxGridLayoutLookAndFeel> FLayoutLookAndFeel;
+  // ---- cards' layouts ----
+  std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> FDefaultLayoutViewInfo;
+  std::unique_ptr<rtl::TMemoryStream> FDefaultCloneData;
+  bool FIsDefaultViewInfoCalculated = false;
+  int FDefaultLayoutCalculationCount = 0;
 };
 
 void cxGridLayoutViewUnitStart();

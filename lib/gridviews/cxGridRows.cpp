@@ -6,6 +6,7 @@
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridFilterValues.h"
 #include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "platform/rtl/variant.h"
 #include "platform/win/constants.h"

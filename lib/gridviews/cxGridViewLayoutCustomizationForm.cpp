@@ -7,6 +7,7 @@
 #include "lib/editors/cxButtons.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridStrs.h"
+#include "lib/layout/dxLayoutCustomizeForm.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "platform/win/system.h"
 
@@ -40,6 +41,12 @@ layout::TdxCustomLayoutItem* TcxGridViewLayoutCustomizationFormContainer::CloneI
   layout::TdxCustomLayoutItem* item = CreateItem(GetCloneItemClass(), AParent);
   item->Assign(ASource);
   return item;
+}
+
+layout::TdxLayoutControlCustomCustomizeForm* TcxGridViewLayoutCustomizationFormContainer::GetCustomizeForm() const {
+  for (ui::TWinControl* parent = GetItemsParent(); parent; parent = parent->Parent())
+    if (auto* form = dynamic_cast<layout::TdxLayoutControlCustomCustomizeForm*>(parent)) return form;
+  return nullptr;
 }
 
 TcxGridViewLayoutCustomizationFormLayoutControl::TcxGridViewLayoutCustomizationFormLayoutControl(

@@ -28,6 +28,12 @@ class TcxGridViewLayoutCustomizationFormContainer : public layout::TdxLayoutCont
   void SetModified(bool AValue) { FModified = AValue; }
   void Modified() override;
   void CalculateCustomizeFormBounds(const TRect& AFormBounds, TRect& ABounds) override { ABounds = AFormBounds; }
+  // No customize form of its own (one would open beside the modal dialog,
+  // disabled by it): a customize form hosting its window answers.
+  layout::TdxLayoutControlCustomCustomizeForm* GetCustomizeForm() const override;
+  void CreateCustomizeForm() override {}
+  void DestroyCustomizeForm() override {}
+  void ShowCustomizeForm() override {}
   layout::TdxCustomLayoutItem* CloneItem(layout::TdxCustomLayoutItem* ASource,
                                          layout::TdxCustomLayoutGroup* AParent = nullptr) override;
   virtual layout::TdxCustomLayoutItemClass GetCloneItemClass() const { return TcxGridCustomLayoutItem::classInfo(); }

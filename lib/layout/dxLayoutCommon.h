@@ -46,4 +46,14 @@ void SetComponentName(rtl::TComponent* AComponent, const String& ABaseName);
 void dxLayoutCommonUnitStart();
 void dxLayoutCommonUnitStop();
 
+// A layout window that lets a drag of its items begin from outside (the
+// framework's begin is the control's own).
+class IdxLayoutDragAndDropControl {
+ public:
+  virtual void BeginLayoutDragAndDrop() = 0;
+
+ protected:
+  ~IdxLayoutDragAndDropControl() = default;
+};
+
 }  // namespace layout

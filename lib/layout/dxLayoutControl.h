@@ -214,10 +214,13 @@ class TdxStoringOptions : public TPersistent {
 
 class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
                                public IdxLayoutContainerOwner,
-                               public IdxSelectionChanged {
+                               public IdxSelectionChanged,
+                               public IdxLayoutDragAndDropControl {
   RTL_CLASS(TdxCustomLayoutControl, lookandfeel::TcxScrollingControl)
 
  public:
+  // A drag of an item begun outside the window (the customize form's trees).
+  void BeginLayoutDragAndDrop() override;
   explicit TdxCustomLayoutControl(TComponent* AOwner);
   ~TdxCustomLayoutControl() override;
   void AfterConstruction() override;

@@ -7,6 +7,8 @@
 #include <cwctype>
 
 #include "lib/core/dxCore.h"
+#include "lib/editors/cxButtons.h"
+#include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutStrs.h"
@@ -151,7 +153,14 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
     root->SetShowBorder(false);
     root->SetAlignHorz(ahClient);
     root->SetAlignVert(avClient);
+    // The toolbar row over the trees.
+    auto* group2 = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), root));
+    group2->SetName(u"lcMainGroup2");
+    group2->SetLayoutDirection(ldHorizontal);
+    group2->SetShowBorder(false);
+    group2->SetAlignHorz(ahClient);
     auto* group1 = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), root));
+    FlcMainGroup1 = group1;
     group1->SetName(u"lcMainGroup1");
     group1->SetLayoutDirection(ldHorizontal);
     group1->SetAlignHorz(ahClient);
@@ -162,6 +171,11 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
       g->SetName(AName);
       g->SetAlignHorz(ahClient);
       g->SetAlignVert(avClient);
+      // The tree's toolbar row over it.
+      auto* bar = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), g));
+      bar->SetName(String(AName) + u"Toolbar");
+      bar->SetLayoutDirection(ldHorizontal);
+      bar->SetShowBorder(false);
       ATree = rtl::Create<lists::TcxTreeView>(this);
       ATree->SetName(ATreeName);
       ATree->SetReadOnly(true);
@@ -177,6 +191,37 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
     auto* splitter = c->CreateItem(TdxLayoutSplitterItem::classInfo(), group1);
     splitter->SetName(u"siMainSplitter");
     FlcgAvailableItems = treeGroup(u"lcgAvailableItems", FtvAvailableItems, u"tvAvailableItems");
+  }
+  buildActions();
+  // Toolbar buttons, each standing for its action: undo, redo, store and
+  // restore over the trees, the trees' own actions over each tree.
+  c->BeginUpdate();
+  {
+    rtl::ScopeExit done([c] { c->EndUpdate(); });
+    const auto toolbar = [&](const char16_t* AName) { return static_cast<TdxCustomLayoutGroup*>(c->FindItem(AName)); };
+    const auto button = [&](TdxCustomLayoutGroup* ARow, const char16_t* AAction, int AWidth) {
+      auto* result = rtl::Create<editors::TcxButton>(this);
+      result->SetName(String(u"btn") + (AAction + 2));
+      result->SetAction(FindAction(AAction));
+      result->SetWidth(AWidth);
+      auto* item = static_cast<TdxLayoutItem*>(c->CreateItem(TdxLayoutItem::classInfo(), ARow));
+      item->SetName(String(u"lci") + (AAction + 2));
+      item->CaptionOptions()->SetVisible(false);
+      item->SetControl(result);
+    };
+    auto* row = static_cast<TdxCustomLayoutGroup*>(c->FindItem(u"lcMainGroup2"));
+    button(row, u"acUndo", 64);
+    button(row, u"acRedo", 64);
+    button(row, u"acStore", 96);
+    button(row, u"acRestore", 104);
+    button(row, u"acTabbedView", 88);
+    TdxCustomLayoutGroup* treeBar = toolbar(u"lcgTreeViewToolbar");
+    button(treeBar, u"acTreeViewItemsDelete", 56);
+    button(treeBar, u"acGroup", 56);
+    button(treeBar, u"acUngroup", 60);
+    TdxCustomLayoutGroup* availableBar = toolbar(u"lcgAvailableItemsToolbar");
+    button(availableBar, u"acAddGroup", 72);
+    button(availableBar, u"acAvailableItemsDelete", 56);
   }
   Localize();
   UpdateCaption();
@@ -388,7 +433,8 @@ void TdxLayoutControlContainer::ShowCustomizeForm() {
 }
 
 void TdxLayoutControlContainer::DoCustomizeFormUpdate(TdxLayoutCustomizeFormUpdateTypes ATypes) {
-  TdxLayoutControlCustomCustomizeForm* form = FCustomizeForm;
+  // The form of this container, or the dialog that hosts its window.
+  TdxLayoutControlCustomCustomizeForm* form = GetCustomizeForm();
   if (!form) return;
   if (ATypes.contains(cfutCaption)) form->UpdateCaption();
   if (ATypes.contains(cfutAvailableItems)) form->UpdateAvailableItems();

@@ -14,11 +14,14 @@ class TcxTreeView;
 }
 namespace ui {
 class TTreeNode;
+class TAction;
+class TActionList;
 }
 
 namespace layout {
 
 class TdxLayoutControl;
+class TdxLayoutDragAndDropHelper;
 
 // Natural order of item texts: a trailing number compares as a number, the
 // rest case-insensitively ("Item2" before "Item10").
@@ -52,6 +55,12 @@ class TdxLayoutControlCustomCustomizeForm : public ui::TForm {
   virtual void UpdateDragAndDropState() {}
   virtual void ItemChanged(TdxCustomLayoutItem*) {}
   virtual void Changed() {}
+  // What lies under AP (form coordinates) for a drag over the form.
+  virtual TdxCustomLayoutHitTest* GetHitTest(const TPoint& AP);
+  // A drag hovering AItem's node: a collapsed node opens.
+  virtual void ToggleHotTrackState(TdxCustomLayoutItem*) {}
+  virtual bool CanAddItem() const;
+  virtual bool CanModify() const;
 
  protected:
   void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
@@ -87,9 +96,34 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   void UpdateContent() override;
   void UpdateAvailableItems() override;
   void UpdateVisibleItems() override;
-  void Changed() override { UpdateContent(); }
+  void Changed() override {
+    UpdateContent();
+    UpdateSelection();
+  }
   void ItemChanged(TdxCustomLayoutItem* AItem) override;
+  void UpdateSelection() override;
+  void UpdateView() override;
+  void UpdateDragAndDropState() override;
+  TdxCustomLayoutHitTest* GetHitTest(const TPoint& AP) override;
+  void ToggleHotTrackState(TdxCustomLayoutItem* AItem) override;
+  bool CanModify() const override;
   void Localize();
+
+  // ---- actions (dxLayoutCustomizeFormActions.cpp)
+  ui::TActionList* alMain() const { return FalMain; }
+  // The action of that name ("acUndo"), or none.
+  ui::TAction* FindAction(const String& AName) const;
+  // The items of a tree's selected nodes, in selection order.
+  std::vector<TdxCustomLayoutItem*> SelectedItems(lists::TcxTreeView* ATree) const;
+  // A new available item of AClass captioned ACaption, selected alone.
+  TdxCustomLayoutItem* CreateItem(TdxCustomLayoutItemClass AClass, const String& ACaption);
+  void DeleteItems(std::vector<TdxCustomLayoutItem*> AList, lists::TcxTreeView* ATree);
+  // The layout tree's selection into a new group across its parent's direction.
+  void GroupSelection();
+  void UngroupSelection();
+  void MakeBreakFloat(lists::TcxTreeView* ATree);
+  void RefreshEnableds();
+  void RefreshButtonStates();
 
   // Fills ATree with AList (and, as a tree, the children of its groups),
   // keeping the collapsed nodes and the top node of what it showed before.
@@ -104,6 +138,18 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
 
  private:
   void buildInCode();
+  void buildActions();
+  void actionExecute(rtl::TObject* Sender);
+  void treeChange(rtl::TObject* Sender, ui::TTreeNode* ANode);
+  void treeEditing(rtl::TObject* Sender, ui::TTreeNode* ANode, bool& AAllowEdit);
+  void treeEdited(rtl::TObject* Sender, ui::TTreeNode* ANode, String& AText);
+  bool treeWndProc(lists::TcxTreeView* ATree, ui::TMessage& AMessage);
+  bool visibleTreeWndProc(ui::TMessage& AMessage) { return treeWndProc(FtvVisibleItems, AMessage); }
+  bool availableTreeWndProc(ui::TMessage& AMessage) { return treeWndProc(FtvAvailableItems, AMessage); }
+  void formKeyDown(rtl::TObject* Sender, rtl::Word& AKey, ui::TShiftState AShift);
+  void setLayoutSelection(lists::TcxTreeView* ATree);
+  bool canDeleteSelection(lists::TcxTreeView* ATree) const;
+  bool inLockedGroup(TdxCustomLayoutItem* AItem) const;
   void addNodes(lists::TcxTreeView* ATree, ui::TTreeNode* AParent, TdxCustomLayoutItem* AItem,
                 TdxLayoutItemsTreeKind AKind, bool ASort);
 
@@ -112,6 +158,9 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   lists::TcxTreeView* FtvAvailableItems = nullptr;
   TdxLayoutGroup* FlcgTreeView = nullptr;
   TdxLayoutGroup* FlcgAvailableItems = nullptr;
+  TdxLayoutGroup* FlcMainGroup1 = nullptr;
+  ui::TActionList* FalMain = nullptr;
+  std::unique_ptr<TdxLayoutDragAndDropHelper> FDragHelper;
   bool FShowItemNames = false;
   // Items whose nodes were made: told when they go.
   std::unordered_set<TdxCustomLayoutItem*> FWatched;

@@ -299,7 +299,10 @@ void TdxLayoutCustomDragAndDropController::DetermineHitItem() {
   if (hit) {
     const TPoint client = hit->ScreenToClient(FDragDropInfo.DragScreenPoint);
     // Off the window the layout offers nothing (a customize form answers for itself).
-    if (cxRectPtIn(hit->GetClientBounds(), client) || dxLayoutCustomizeFormHitTest) hitTest = hit->GetHitTest(client);
+    if (cxRectPtIn(hit->GetClientBounds(), client))
+      hitTest = hit->GetHitTest(client);
+    else if (dxLayoutCustomizeFormHitTest)
+      hitTest = dxLayoutCustomizeFormHitTest(hit, FDragDropInfo.DragScreenPoint);
   }
   if (!hitTest) {
     hitTest = TdxCustomLayoutHitTest::Instance<TdxLayoutNoneHitTest>();

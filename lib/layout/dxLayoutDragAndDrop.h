@@ -62,15 +62,6 @@ inline bool layoutContainerDesigning(const TdxLayoutContainer* AContainer) {
 constexpr ui::TCursor crdxLayoutControlNoDrop = 2119;
 constexpr ui::TCursor crdxLayoutControlRemove = 2120;
 
-// A layout window that lets a drag of its items begin from outside (the
-// framework's begin is the control's own).
-class IdxLayoutDragAndDropControl {
- public:
-  virtual void BeginLayoutDragAndDrop() = 0;
-
- protected:
-  ~IdxLayoutDragAndDropControl() = default;
-};
 
 // While quick customizing, a part of an item whose group may not be
 // customized so is none. Called by the item view infos.

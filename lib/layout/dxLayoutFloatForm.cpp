@@ -15,211 +15,13 @@
 
 namespace layout {
 
-namespace {
-
-// The shadow's alpha at the form's edge; it fades to nothing 5 pixels out.
-constexpr int kFloatFormShadowAlpha = 72;
-
-// The system's drop shadows are on and the session is not a remote one.
-bool floatFormCanUseShadows() {
-  win::BOOL on = win::FALSE;
-  win::SystemParametersInfoW(win::SPI_GETDROPSHADOW, 0, &on, 0);
-  return on && win::GetSystemMetrics(win::SM_REMOTESESSION) == 0;
-}
-
-// Layered (per-pixel alpha) where shadows are used and the screen has more
-// than 8 bits; else the ring is painted in the dark-shadow colour.
-bool floatFormCanUseTransparentShadows() {
-  if (!floatFormCanUseShadows()) return false;
-  const win::HDC dc = win::GetDC(nullptr);
-  const int bits = gdi::GetDeviceCaps(dc, gdi::BITSPIXEL);
-  win::ReleaseDC(nullptr, dc);
-  return bits > 8;
-}
-
-gdi::ImageBGRA floatFormPremultiplied(const gdi::ImageBGRA& AImage) {
-  gdi::ImageBGRA result = AImage;
-  for (std::uint32_t& p : result.pixels) {
-    const std::uint32_t a = p >> 24;
-    const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-    p = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
-  }
-  return result;
-}
-
-}  // namespace
-
-// ---- shadow window ----------------------------------------------------------------------------
-
-TdxLayoutFloatShadowWindow::TdxLayoutFloatShadowWindow(ui::TWinControl* AOwner) : ui::TCustomControl(nullptr), FOwner(AOwner) {
-  SetTransparent(true);
-  SetEnabled(false);
-}
-
-TdxLayoutFloatShadowWindow::~TdxLayoutFloatShadowWindow() = default;
-
-const gdi::ImageBGRA& TdxLayoutFloatShadowWindow::ShadowMask() {
-  static const gdi::ImageBGRA mask = [] {
-    constexpr int m = dxLayoutShadowSize;
-    gdi::ImageBGRA image(2 * m + 1, 2 * m + 1);
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) {
-        const int dx = x < m ? m - x : x > m ? x - m : 0;
-        const int dy = y < m ? m - y : y > m ? y - m : 0;
-        const double d = std::sqrt(double(dx * dx + dy * dy));
-        const double k = std::max(0.0, 1.0 - d / (m + 0.5));
-        const auto alpha = std::uint32_t(std::lround(kFloatFormShadowAlpha * k * k));
-        image.at(x, y) = alpha << 24;  // black
-      }
-    return image;
-  }();
-  return mask;
-}
-
-void TdxLayoutFloatShadowWindow::SetTransparent(bool AValue) {
-  AValue = AValue && floatFormCanUseTransparentShadows();
-  if (FTransparent == AValue) return;
-  FTransparent = AValue;
-  if (HandleAllocated()) RecreateWnd();
-}
-
-void TdxLayoutFloatShadowWindow::CreateParams(ui::TCreateParams& AParams) {
-  ui::TCustomControl::CreateParams(AParams);
-  AParams.Style = win::WS_POPUP;
-  if (!Enabled()) AParams.Style |= win::WS_DISABLED;
-  AParams.ExStyle = FTransparent ? win::WS_EX_LAYERED : 0;
-  if (FOwner && FOwner->HandleAllocated() &&
-      (win::DWORD(win::GetWindowLongW(FOwner->Handle(), win::GWL_EXSTYLE)) & win::WS_EX_TOPMOST))
-    AParams.ExStyle |= win::WS_EX_TOPMOST;
-  AParams.WndParent = FOwner && FOwner->HandleAllocated() ? FOwner->Handle() : nullptr;
-  AParams.WindowClassStyle = 0;
-}
-
-bool TdxLayoutFloatShadowWindow::IsShown() { return HandleAllocated() && win::IsWindowVisible(Handle()); }
-
-void TdxLayoutFloatShadowWindow::Show() {
-  HandleNeeded();
-  const win::HWND after = FOwner && FOwner->HandleAllocated() ? FOwner->Handle() : nullptr;
-  win::SetWindowPos(Handle(), after, 0, 0, 0, 0,
-                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
-  Refresh();
-}
-
-void TdxLayoutFloatShadowWindow::Hide() {
-  if (!HandleAllocated()) return;
-  win::ShowWindow(Handle(), win::SW_HIDE);
-  DestroyHandle();
-}
-
-void TdxLayoutFloatShadowWindow::SetVisible(bool AValue) {
-  if (AValue == IsShown()) return;
-  if (AValue)
-    Show();
-  else
-    Hide();
-}
-
-void TdxLayoutFloatShadowWindow::Resize() {
-  ui::TCustomControl::Resize();
-  Refresh();
-}
-
-void TdxLayoutFloatShadowWindow::Refresh() {
-  if (FTransparent)
-    UpdateLayer();
-  else if (HandleAllocated())
-    Invalidate();
-}
-
-void TdxLayoutFloatShadowWindow::UpdateLayer() {
-  if (!IsShown()) return;
-  const TRect client = ClientRect();
-  const int w = client.right - client.left, h = client.bottom - client.top;
-  if (w <= 0 || h <= 0) return;
-  gdi::BITMAPINFO info{};
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  const gdi::HBITMAP bitmap = gdi::CreateDIBSection(nullptr, &info, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap) return;
-  const gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
-  const gdi::HGDIOBJ old = gdi::SelectObject(dc, bitmap);
-  rtl::ScopeExit release([&] {
-    gdi::SelectObject(dc, old);
-    gdi::DeleteObject(bitmap);
-    gdi::DeleteDC(dc);
-  });
-  {
-    ui::TCanvas canvas;
-    canvas.SetHandle(dc);
-    DrawShadowImage(&canvas);
-    canvas.SetHandle(nullptr);
-  }
-  const win::SIZE size{w, h};
-  const win::POINT source{0, 0};
-  const gdi::BLENDFUNCTION blend{gdi::AC_SRC_OVER, 0, 255, gdi::AC_SRC_ALPHA};
-  win::UpdateLayeredWindow(Handle(), nullptr, nullptr, &size, dc, &source, 0, &blend, win::ULW_ALPHA);
-}
-
-void TdxLayoutFloatShadowWindow::DrawShadowImage(ui::TCanvas* ACanvas) {
-  static const gdi::ImageBGRA premultiplied = floatFormPremultiplied(ShadowMask());
-  const TRect r = ClientRect();
-  const int m = dxLayoutShadowSize;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  const gdi::HBITMAP mask = gdi::CreateBitmapFromImage(premultiplied);
-  const gdi::HDC src = gdi::CreateCompatibleDC(nullptr);
-  const gdi::HGDIOBJ old = gdi::SelectObject(src, mask);
-  rtl::ScopeExit release([&] {
-    gdi::SelectObject(src, old);
-    gdi::DeleteObject(mask);
-    gdi::DeleteDC(src);
-  });
-  const gdi::BLENDFUNCTION blend{gdi::AC_SRC_OVER, 0, 255, gdi::AC_SRC_ALPHA};
-  // Nine parts: corners as they are, edges and centre stretched.
-  const int mw = premultiplied.width;
-  const int xs[3] = {0, m, mw - m}, sws[3] = {m, mw - 2 * m, m};
-  const int ys[3] = {0, m, mw - m};
-  const int xd[3] = {r.left, r.left + m, r.right - m}, dws[3] = {m, std::max(0, w - 2 * m), m};
-  const int yd[3] = {r.top, r.top + m, r.bottom - m}, dhs[3] = {m, std::max(0, h - 2 * m), m};
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col) {
-      if (dws[col] <= 0 || dhs[row] <= 0) continue;
-      gdi::AlphaBlend(ACanvas->Handle(), xd[col], yd[row], dws[col], dhs[row], src, xs[col], ys[row], sws[col],
-                      sws[row], blend);
-    }
-}
-
-void TdxLayoutFloatShadowWindow::Paint() {
-  if (FTransparent) return;
-  Canvas()->Brush()->SetColor(ui::cl3DDkShadow);
-  Canvas()->FillRect(ClientRect());
-}
-
-void TdxLayoutFloatShadowWindow::WndProc(ui::TMessage& AMessage) {
-  switch (AMessage.Msg) {
-    case win::WM_NCHITTEST: AMessage.Result = win::HTTRANSPARENT; return;
-    case win::WM_ERASEBKGND: AMessage.Result = 0; return;
-    case win::WM_PAINT:
-      if (FTransparent) {
-        win::ValidateRect(Handle(), nullptr);
-        AMessage.Result = 0;
-        return;
-      }
-      break;
-    default: break;
-  }
-  ui::TCustomControl::WndProc(AMessage);
-}
-
 // ---- the float form's shadow --------------------------------------------------------------------
 
-TdxLayoutShadowPart::TdxLayoutShadowPart(TdxLayoutFloatForm* AForm) : TdxLayoutFloatShadowWindow(AForm), FForm(AForm) {}
+TdxLayoutShadowPart::TdxLayoutShadowPart(TdxLayoutFloatForm* AForm) : TdxCustomShadowWindow(AForm), FForm(AForm) {}
 
 void TdxLayoutShadowPart::CreateParams(ui::TCreateParams& AParams) {
-  TdxLayoutFloatShadowWindow::CreateParams(AParams);
+  TdxCustomShadowWindow::CreateParams(AParams);
+  // Not owned by the form: an owned window would always lie above it.
   AParams.WndParent = ui::Application->Handle();
 }
 
@@ -238,29 +40,30 @@ void TdxLayoutShadowPart::UpdatePosition() {
     gdi::DeleteObject(inner);
     win::SetWindowRgn(Handle(), ring, win::FALSE);
   }
-  SetVisible(visible);
+  SetShadowVisible(visible);
   if (visible) {
     core::dxSetZOrder(Handle(), FForm->Handle());
-    Refresh();
+    RefreshShadow();
   }
 }
 
-void TdxLayoutShadowPart::DrawShadowImage(ui::TCanvas* ACanvas) {
-  TdxLayoutFloatShadowWindow::DrawShadowImage(ACanvas);
+gdi::ImageBGRA TdxLayoutShadowPart::MakeLayerImage(int AWidth, int AHeight) const {
+  gdi::ImageBGRA image = DrawShadowImage(AWidth, AHeight);
   // A 1-pixel outline of $BEBEBE at alpha 60 one pixel outside the form,
-  // laid over the shadow (source over, premultiplied as the layer wants it).
-  const gdi::Surface surface = gdi::GetDCSurface(ACanvas->Handle());
-  if (surface.empty()) return;
+  // laid over the shadow (source over; the picture keeps straight alpha).
   const TRect frame{FOwnerRect.left - 1, FOwnerRect.top - 1, FOwnerRect.right + 1, FOwnerRect.bottom + 1};
-  constexpr std::uint32_t alpha = 60, grey = 0xBE * alpha / 255;
+  constexpr std::uint32_t alpha = 60, grey = 0xBE;
   const auto blend = [&](int x, int y) {
-    if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) return;
-    std::uint32_t* p = surface.row(y) + x;
-    const std::uint32_t d = *p;
-    const auto over = [&](std::uint32_t src, int shift) {
-      return std::min<std::uint32_t>(255, src + ((d >> shift) & 0xFF) * (255 - alpha) / 255) << shift;
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
+    std::uint32_t& p = image.at(x, y);
+    const std::uint32_t da = p >> 24;
+    const std::uint32_t outA = alpha + da * (255 - alpha) / 255;
+    if (outA == 0) return;
+    const auto over = [&](int shift) {
+      const std::uint32_t premul = grey * alpha + ((p >> shift) & 0xFF) * da * (255 - alpha) / 255;
+      return std::min<std::uint32_t>(255, premul / outA) << shift;
     };
-    *p = over(alpha, 24) | over(grey, 16) | over(grey, 8) | over(grey, 0);
+    p = (outA << 24) | over(16) | over(8) | over(0);
   };
   for (int x = frame.left; x < frame.right; ++x) {
     blend(x, frame.top);
@@ -270,6 +73,7 @@ void TdxLayoutShadowPart::DrawShadowImage(ui::TCanvas* ACanvas) {
     blend(frame.left, y);
     blend(frame.right - 1, y);
   }
+  return image;
 }
 
 // ---- float form ---------------------------------------------------------------------------------
@@ -326,7 +130,10 @@ void TdxLayoutFloatForm::releaseParts() {
     control->SetWindowProc(FLayoutControlWndProc);
     control->Free();
   }
-  delete std::exchange(FShadow, nullptr);
+  if (TdxLayoutShadowPart* shadow = std::exchange(FShadow, nullptr)) {
+    shadow->HideShadow();
+    delete shadow;
+  }
 }
 
 ui::TCustomForm* TdxLayoutFloatForm::GetParentForm() const {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "lib/layout/dxLayoutFloat.h"
+#include "lib/layout/dxLayoutShadow.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/controls.h"
 
@@ -25,52 +26,12 @@ constexpr int dxLayoutShadowSize = 5;
 // no shadow.
 constexpr int dxLayoutFloatParkedLeft = 10000;
 
-// The float form's shadow window (the layout control's own shadow window,
-// dxLayoutShadow.h, is a popup over any window): drawn around the form from
-// a nine-part shadow picture (margins 5). Layered (per-pixel alpha) where the screen allows it, else
-// painted in the dark-shadow colour. It never takes the mouse.
-class TdxLayoutFloatShadowWindow : public ui::TCustomControl {
-  RTL_CLASS(TdxLayoutFloatShadowWindow, ui::TCustomControl)
-
- public:
-  // AOwner casts the shadow; the window is its owned popup.
-  explicit TdxLayoutFloatShadowWindow(ui::TWinControl* AOwner);
-  ~TdxLayoutFloatShadowWindow() override;
-
-  ui::TWinControl* OwnerWindow() const { return FOwner; }
-  bool Transparent() const { return FTransparent; }
-  void SetTransparent(bool AValue);
-  // Shown directly behind the owner window; hidden, the window is destroyed.
-  void Show();
-  void Hide();
-  bool IsShown();
-  void SetVisible(bool AValue);
-  void Refresh();
-
-  // The shadow picture (straight alpha): the ring's alpha falls from the
-  // inner edge outwards.
-  static const gdi::ImageBGRA& ShadowMask();
-
- protected:
-  void CreateParams(ui::TCreateParams& AParams) override;
-  void WndProc(ui::TMessage& AMessage) override;
-  void Paint() override;
-  void Resize() override;
-  void UpdateLayer();
-  // The mask stretched over the client rectangle by its nine parts.
-  virtual void DrawShadowImage(ui::TCanvas* ACanvas);
-
- private:
-  ui::TWinControl* FOwner;
-  bool FTransparent = false;
-};
-
 class TdxLayoutFloatForm;
 
 // The float form's shadow: a ring 5 pixels wide round the form (its region
 // leaves the form out) with a faint frame one pixel outside the form's edge.
-class TdxLayoutShadowPart : public TdxLayoutFloatShadowWindow {
-  RTL_CLASS(TdxLayoutShadowPart, TdxLayoutFloatShadowWindow)
+class TdxLayoutShadowPart : public TdxCustomShadowWindow {
+  RTL_CLASS(TdxLayoutShadowPart, TdxCustomShadowWindow)
 
  public:
   explicit TdxLayoutShadowPart(TdxLayoutFloatForm* AForm);
@@ -80,7 +41,7 @@ class TdxLayoutShadowPart : public TdxLayoutFloatShadowWindow {
 
  protected:
   void CreateParams(ui::TCreateParams& AParams) override;
-  void DrawShadowImage(ui::TCanvas* ACanvas) override;
+  gdi::ImageBGRA MakeLayerImage(int AWidth, int AHeight) const override;
 
  private:
   TdxLayoutFloatForm* FForm;

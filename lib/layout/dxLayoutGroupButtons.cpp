@@ -739,6 +739,15 @@ void TdxLayoutGroupButtonsViewInfo::DoSetOffset(const TPoint& AOffset) {
   for (auto& button : FButtonViewInfos) button->SetOffset(TPoint{button->Offset().x + dx, button->Offset().y + dy});
 }
 
+void TdxLayoutGroupButtonsViewInfo::DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) {
+  TdxCustomLayoutItemElementViewInfo::DoAssignBounds(ASource);
+  // The buttons are made by a calculation, which the copy stands in for.
+  auto* source = static_cast<const TdxLayoutGroupButtonsViewInfo*>(ASource);
+  RecreateButtonViewInfos();
+  const size_t count = std::min(FButtonViewInfos.size(), source->FButtonViewInfos.size());
+  for (size_t i = 0; i < count; ++i) FButtonViewInfos[i]->AssignBounds(source->FButtonViewInfos[i].get());
+}
+
 // ---- painter ---------------------------------------------------------------------------
 
 namespace {

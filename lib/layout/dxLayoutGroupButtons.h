@@ -203,6 +203,8 @@ class TdxLayoutGroupButtonsViewInfo : public TdxCustomLayoutItemElementViewInfo 
   int CalculateMinHeight() override { return CalculateHeight(); }
   void Calculate(const TRect& R) override;
   void DoSetOffset(const TPoint& AOffset) override;
+  // A clone copying a calculated layout gets that layout's buttons too.
+  void DoAssignBounds(const TdxCustomLayoutElementViewInfo* ASource) override;
   // The mouse goes on to the button under it.
   void MouseLeave() override;
   void MouseMove(int X, int Y) override;

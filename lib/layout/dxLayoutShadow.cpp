@@ -142,7 +142,7 @@ void TdxCustomShadowWindow::UpdateLayer() {
   const ui::TRect client = ClientRect();
   const int width = client.right - client.left, height = client.bottom - client.top;
   if (width <= 0 || height <= 0) return;
-  gdi::ImageBGRA image = DrawShadowImage(width, height);
+  gdi::ImageBGRA image = MakeLayerImage(width, height);
   // The layer takes premultiplied colours.
   for (std::uint32_t& p : image.pixels) {
     const std::uint32_t a = p >> 24;

@@ -36,6 +36,9 @@ class TdxCustomShadowWindow : public lookandfeel::TcxPopupWindow {
   gdi::ImageBGRA DrawShadowImage(int AWidth, int AHeight) const;
 
  protected:
+  // The picture the layer shows (straight alpha): the stretched mask; a
+  // descendant may draw over it.
+  virtual gdi::ImageBGRA MakeLayerImage(int AWidth, int AHeight) const { return DrawShadowImage(AWidth, AHeight); }
   void CreateParams(ui::TCreateParams& Params) override;
   void CreateWnd() override;
   void WndProc(ui::TMessage& Message) override;

@@ -14,11 +14,13 @@
 #include "lib/editors/cxButtons.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridViewLayoutCustomizationForm.h"
+#include "lib/layout/dxLayoutCustomizeForm.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "platform/rtl/streams.h"
 #include "platform/win/input.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/system.h"
+#include "platform/win/win.h"
 #include "tests/gridviews/gridviews_layout_container_fixture.h"
 
 namespace gridviews_test {
@@ -200,6 +202,14 @@ TEST_F(GridLayoutDialogTest, FirstOpeningIsCentredAtTheDefaultSizeAndOffersOkAnd
     seen.push_back(rtl::StringToUtf8(d->LayoutControl()->Items()->Caption()));
     seen.push_back(std::to_string(d->LayoutControl()->Items()->Count()));
     seen.push_back(d->LayoutControl()->Customization() ? "customizing" : "not customizing");
+    // The dialog is the only window the customization opens: no customize
+    // form of the copy's own beside it (the modal loop would disable it).
+    int customizeForms = 0;
+    for (int i = 0; i < ui::Screen->FormCount(); ++i)
+      if (auto* other = dynamic_cast<layout::TdxLayoutControlCustomCustomizeForm*>(ui::Screen->Forms(i));
+          other && other->HandleAllocated() && win::IsWindowVisible(other->Handle()))
+        ++customizeForms;
+    seen.push_back(std::to_string(customizeForms) + " customize forms");
     // Moved by the person, the dialog opens there the next time.
     d->SetBounds(bounds.left + 10, bounds.top + 20, 800, 500);
     clickOn(d->CancelButton());
@@ -217,7 +227,7 @@ TEST_F(GridLayoutDialogTest, FirstOpeningIsCentredAtTheDefaultSizeAndOffersOkAnd
   EXPECT_EQ(bounds.left, area.left + (area.right - area.left - 800) / 2);
   EXPECT_EQ(bounds.top, area.top + (area.bottom - area.top - 500) / 2);
   EXPECT_EQ(seen, (std::vector<std::string>{"Customization", "OK", "Cancel", "ok shown", "save hidden", "ok default",
-                                            "Template Card", "3", "customizing"}));
+                                            "Template Card", "3", "customizing", "0 customize forms"}));
   EXPECT_FALSE(controller()->Customization());
   EXPECT_EQ(edited->customizationEvents, 2);
   EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());

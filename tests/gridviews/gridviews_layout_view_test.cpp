@@ -31,6 +31,9 @@ class LayoutViewTest : public GridViewsTest {
     gridviews::cxGridLayoutViewUnitStart();
     cards = grid->CreateView<TcxGridLayoutView>();
     cards->SetName(u"lvPumps");
+    // Columns of cards from the top left, as these cases were written for.
+    cards->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmMultiColumn);
+    cards->OptionsView()->SetCenterRecords(false);
     product = addItem("Produto");
     pump = addItem("Bomba");
     litres = addItem("Litros");

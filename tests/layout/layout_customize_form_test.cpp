@@ -78,6 +78,27 @@ TEST_F(LayoutCustomizeFormTest, TheFormShowsItsTextsAndTheLayoutTreeNestedAsTheL
             (std::vector<std::string>{"Root", "  Veiculo", "    Placa", "    Frota", "  Posto"}))
       << "accelerator marks are not shown";
   EXPECT_TRUE(customizeNodes(f->tvAvailableItems()).empty());
+  // The toolbar buttons: their texts, and which of them may act now.
+  const struct {
+    const char16_t* button;
+    const char16_t* text;
+    bool enabled;
+  } buttons[] = {{u"btnUndo", u"Undo", false},
+                 {u"btnRedo", u"Redo", false},
+                 {u"btnStore", u"Store Layout", true},
+                 {u"btnRestore", u"Restore Layout", false},
+                 {u"btnTabbedView", u"&Tabbed View", true},
+                 {u"btnTreeViewItemsDelete", u"Delete", false},
+                 {u"btnGroup", u"Group", false},
+                 {u"btnUngroup", u"Ungroup", false},
+                 {u"btnAddGroup", u"Add Group", true},
+                 {u"btnAvailableItemsDelete", u"Delete", false}};
+  for (const auto& b : buttons) {
+    auto* button = dynamic_cast<ui::TControl*>(f->FindComponent(b.button));
+    ASSERT_NE(button, nullptr) << customizeU8(b.button);
+    EXPECT_EQ(button->Caption(), b.text);
+    EXPECT_EQ(button->Enabled(), b.enabled) << customizeU8(b.button);
+  }
   // What a person sees: both groups with their trees (texts checked above).
   f->SetBounds(20, 20, 480, 300);
   win::headless::ProcessMessages();

@@ -3,8 +3,11 @@
 // of edits and a tabbed group: the first edit clicked, Tab pressed, the
 // second tab clicked, all with injected X events (XTest), and the form's
 // image on the screen compared with the headless reference picture; then,
-// customizing, the first item dragged below the second by the mouse, and the
-// form compared with its headless picture again.
+// image on the screen compared with the headless reference picture; then,
+// customizing, an available item dragged from the customize form's tree onto
+// the layout, and the form's Undo button clicked; then the first item
+// dragged below the second by the mouse, and the form compared with its
+// headless picture again.
 //   x11_layout <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <cstdio>
@@ -13,7 +16,10 @@
 #include <X11/keysym.h>
 
 #include "lib/core/dxLibraryUnits.h"
+#include "lib/layout/dxLayoutCustomizeForm.h"
 #include "lib/layout/dxLayoutUnits.h"
+#include "lib/lists/cxTreeView.h"
+#include "platform/ui/treeview.h"
 #include "lib/lists/cxPC.h"
 #include "lib/lists/cxPCPainters.h"
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
@@ -72,6 +78,60 @@ int main(int argc, char** argv) {
     win::GetWindowRect(form->Handle(), &wr);
     x11.CheckIsHeadlessPicture(x11.Grab(wr), LAYOUT_X11_GOLDEN, shot);
 
+    // Customizing: an available item picked in the customize form's tree,
+    // dragged onto the lower half of "Nome" and let go lands right after it;
+    // the form's Undo button takes it back.
+    layout::TdxLayoutContainer* container = f.control->Container();
+    auto* bicoEdit = rtl::Create<ui::TEdit>(form);
+    auto* bico = static_cast<layout::TdxLayoutItem*>(
+        container->CreateItem(layout::TdxLayoutItem::classInfo(), nullptr));
+    bico->SetCaption(u"Bico");
+    bico->SetControl(bicoEdit);
+    container->SetCustomization(true);
+    auto* customize = dynamic_cast<layout::TdxLayoutControlCustomizeForm*>(container->GetCustomizeForm());
+    x11.Check(customize != nullptr, "customizing shows the customize form");
+    if (customize) {
+      x11.Check(x11.LoopUntil([&] { return customize->HandleAllocated() && win::IsWindowVisible(customize->Handle()); }),
+                "the customize form is on the screen");
+      x11.Settle(1500);
+      ui::TTreeNode* node = nullptr;
+      for (ui::TTreeNode* n = customize->tvAvailableItems()->Items()->GetFirstNode(); n; n = n->GetNext())
+        if (n->Data() == bico) node = n;
+      x11.Check(node != nullptr, "the available item is listed");
+      if (node) {
+        ui::TTreeView* tree = customize->tvAvailableItems()->InnerTreeView();
+        const ui::TRect nr = node->DisplayRect(true);
+        const ui::TPoint from = tree->ClientToScreen(ui::TPoint{(nr.left + nr.right) / 2, (nr.top + nr.bottom) / 2});
+        x11.Click(from.x, from.y);
+        x11.Check(x11.LoopUntil([&] { return node->Selected(); }), "the node, clicked, is selected");
+        x11.Settle(800);  // past the double-click time
+        const ui::TRect nome = f.edits[0]->BoundsRect();
+        const ui::TPoint to =
+            f.control->ClientToScreen(ui::TPoint{(nome.left + nome.right) / 2, nome.bottom - 2});
+        x11.MoveTo(from.x, from.y);
+        x11.ButtonState(1, true);
+        for (int i = 1; i <= 10; ++i) {
+          x11.MoveTo(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
+          x11.Settle(60);
+        }
+        x11.ButtonState(1, false);
+        x11.Check(x11.LoopUntil([&] { return bico->Parent() == container->Root(); }),
+                  "the dragged item lands in the layout");
+        x11.Check(bico->Parent() == container->Root() && bico->Index() == 1, "right after \"Nome\"");
+        x11.Settle(500);
+        x11.Check(bicoEdit->Top() > f.edits[0]->Top() && bicoEdit->Top() < f.edits[1]->Top(),
+                  "its edit shows between Nome's and Morada's");
+        auto* undo = dynamic_cast<ui::TControl*>(customize->FindComponent(u"btnUndo"));
+        x11.Check(undo && undo->Enabled(), "the drop can be undone");
+        if (undo) {
+          const ui::TPoint u = undo->ClientToScreen(ui::TPoint{undo->Width() / 2, undo->Height() / 2});
+          x11.Click(u.x, u.y);
+          x11.Check(x11.LoopUntil([&] { return bico->IsAvailable(); }), "Undo, clicked, makes it available again");
+        }
+      }
+      container->SetCustomization(false);
+      x11.Settle(300);
+    }
     // The second stage: customizing, "Nome" dragged by the mouse below "Morada".
     f.control->SetCustomization(true);
     x11.Settle(1000);

@@ -1,0 +1,421 @@
+// The layout view's cards over 1,000,000 unbound records from a fixed seed:
+// a template of six items in two groups, UltraFlat, Verdana 11 px, the grid
+// at 1920 x 1080 on the headless screen.
+//
+// Three cases, each after its own floor in the same run: a full frame of
+// cards (the site invalidated and painted); a page of cards from random
+// tops (the top placed, the cards laid out and painted); a frame in which
+// one card in ten holds its own layout (its second group folded), laid out
+// and painted. A floor draws the same card rectangles, caption bars, group
+// frames, captions and values with plain canvas calls on the grid's window:
+// the item and group rectangles of the template computed once and moved to
+// each card's origin, the texts of a fixed frame read once, those of a
+// random page read from the data controller in the timed part. A case fails
+// when the view painted other records or fewer cards than its floor.
+//
+// Counters: cards per frame, microseconds per card, template calculations a
+// frame, and the measured side as a multiple of its floor (x_bare). The
+// report ends with floor/measured of the medians.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench/ratio_report.h"
+#include "bench/short_mode.h"
+#include "lib/core/cxGraphics.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/win/paint.h"
+#include "lib/core/cxCanvasText.h"
+#include "lib/editors/cxTextEdit.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
+#include "lib/layout/dxLayoutUnits.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/forms.h"
+#include "platform/win/headless.h"
+
+namespace {
+
+using gridviews::TcxGridLayoutView;
+using gridviews::TcxGridLayoutViewRecordViewInfo;
+using rtl::String;
+using ui::TRect;
+
+// The short mode keeps the paths with fewer records.
+const int kRecords = bench::ShortMode() ? 20000 : 1000000;
+constexpr int kItems = 6;
+
+win::headless::HeadlessScope& layoutViewBenchScreen() {
+  static win::headless::HeadlessScope screen;
+  static bool started = [] {
+    lookandfeel::cxLookAndFeelPaintersUnitStart();
+    lookandfeel::cxLookAndFeelsUnitStart();
+    grid::cxGridUnitsStart();
+    for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
+    gridviews::cxGridLayoutViewUnitStart();
+    ui::Application->Initialize();
+    return true;
+  }();
+  (void)started;
+  return screen;
+}
+
+TRect layoutViewBenchMove(const TRect& R, int DX, int DY) {
+  return TRect{R.left + DX, R.top + DY, R.right + DX, R.bottom + DY};
+}
+
+// What a card shows, relative to its origin, as the floor draws it.
+struct FloorCard {
+  int record = -1;
+  TRect bounds{};
+  TRect caption{};
+  String captionText;
+  std::vector<TRect> groups;
+  std::vector<TRect> itemCaptions;
+  std::vector<TRect> values;
+  std::vector<String> captions;
+  std::vector<String> texts;
+};
+
+struct LayoutViewWorld {
+  LayoutViewWorld() {
+    layoutViewBenchScreen();
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetBounds(0, 0, 1920, 1080);
+    form->Show();
+    grid = rtl::Create<grid::TcxGrid>(form.get());
+    grid->SetParent(form.get());
+    grid->SetBounds(0, 0, 1920, 1080);
+    grid->Font()->SetName(u"Verdana");
+    grid->Font()->SetHeight(-11);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+    grid->HandleNeeded();
+    view = grid->CreateView<TcxGridLayoutView>();
+    // Columns of cards from the top left, as written for.
+    view->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmMultiColumn);
+    view->OptionsView()->SetCenterRecords(false);
+    const char* names[kItems] = {"Produto", "Bomba", "Bico", "Litros", "Preco", "Total"};
+    for (int i = 0; i < kItems; ++i) {
+      gridviews::TcxGridLayoutViewItem* item = view->CreateItem();
+      item->SetCaption(rtl::S(names[i]));
+      item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+      });
+    }
+    // Two groups of three items.
+    layout::TdxLayoutContainer* container = view->Container();
+    for (int g = 0; g < 2; ++g) {
+      auto* group = static_cast<layout::TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+      group->SetCaption(g == 0 ? u"Abastecimento" : u"Valores");
+      groups.push_back(group);
+      for (int i = 0; i < 3; ++i) view->LayoutItems(g * 3 + i)->LayoutItem()->SetParent(group);
+    }
+    std::mt19937 random(20261213);
+    const char* products[] = {"Diesel S10", "Gasolina", "Etanol", "Diesel S500"};
+    data::TcxCustomDataController* dc = view->DataController();
+    // One change for the whole fill.
+    dc->BeginUpdate();
+    dc->SetRecordCount(kRecords);
+    for (int r = 0; r < kRecords; ++r) {
+      const unsigned v = random();
+      dc->SetValue(r, 0, rtl::Variant(rtl::S(products[v % 4])));
+      dc->SetValue(r, 1, rtl::Variant(rtl::IntToStr(1 + static_cast<int>(v % 12))));
+      dc->SetValue(r, 2, rtl::Variant(rtl::IntToStr(1 + static_cast<int>((v >> 4) % 4))));
+      dc->SetValue(r, 3, rtl::Variant(rtl::IntToStr(static_cast<int>((v >> 8) % 500))));
+      dc->SetValue(r, 4, rtl::Variant(rtl::IntToStr(5 + static_cast<int>((v >> 16) % 3))));
+      dc->SetValue(r, 5, rtl::Variant(rtl::IntToStr(static_cast<int>((v >> 8) % 500) * 6)));
+    }
+    dc->EndUpdate();
+    grid->Levels()->Add()->SetGridView(view);
+    win::headless::ProcessMessages();
+    relayout();
+  }
+  void relayout() {
+    view->LayoutViewInfo()->Recalculate();
+    win::headless::ProcessMessages();
+  }
+  win::HWND site() const { return view->Site()->Handle(); }
+  void repaint() {
+    view->Site()->Invalidate();
+    win::UpdateWindow(site());
+  }
+  gridviews::TcxGridCustomLayoutRecordsViewInfo* records() const {
+    return view->LayoutViewInfo()->LayoutRecordsViewInfo();
+  }
+  int cardCount() const { return records()->PartVisibleCount(); }
+  TcxGridLayoutViewRecordViewInfo* card(int AIndex) const {
+    return static_cast<TcxGridLayoutViewRecordViewInfo*>(records()->LayoutItems(AIndex));
+  }
+  // The cards as the view laid them out, with their texts.
+  std::vector<FloorCard> readCards() const {
+    std::vector<FloorCard> result;
+    for (int i = 0; i < cardCount(); ++i) {
+      TcxGridLayoutViewRecordViewInfo* c = card(i);
+      FloorCard f;
+      f.record = c->GridRecord()->Index();
+      f.bounds = c->Bounds;
+      f.caption = c->CaptionBounds();
+      f.captionText = c->CaptionText();
+      for (layout::TdxLayoutGroup* group : groups) {
+        layout::TdxCustomLayoutItemViewInfo* g = nullptr;
+        if (c->LayoutViewInfo()->FindItemViewInfo(group, g)) f.groups.push_back(g->Bounds());
+      }
+      for (const gridviews::TcxGridLayoutViewCardText& t : c->CardTexts()) {
+        f.itemCaptions.push_back(t.CaptionBounds);
+        f.values.push_back(t.ValueBounds);
+        f.captions.push_back(t.Caption);
+        f.texts.push_back(t.Value);
+      }
+      result.push_back(std::move(f));
+    }
+    return result;
+  }
+
+  std::unique_ptr<ui::TForm> form;
+  grid::TcxGrid* grid = nullptr;
+  TcxGridLayoutView* view = nullptr;
+  std::vector<layout::TdxLayoutGroup*> groups;
+};
+
+LayoutViewWorld& layoutViewWorld() {
+  static LayoutViewWorld world;
+  return world;
+}
+
+// The floor's drawing: backgrounds, frames, caption bars and texts with the
+// canvas's own calls, on the grid's window as its paint is.
+class LayoutViewFloor {
+ public:
+  explicit LayoutViewFloor(LayoutViewWorld& AWorld) : FWorld(AWorld) {
+    lookandfeel::TcxCustomLookAndFeelPainter* p = AWorld.view->LookAndFeelPainter();
+    FContent = p->DefaultLayoutViewContentColor();
+    FLine = p->DefaultSeparatorColor();
+    FHeader = p->DefaultHeaderColor();
+    FBackground = p->DefaultContentColor();
+    FFont.Assign(AWorld.grid->Font());
+  }
+  void draw(const std::vector<FloorCard>& ACards) {
+    const win::HWND site = FWorld.site();
+    gdi::HDC dc = win::GetDC(site);
+    FCanvas.SetHandle(dc);
+    core::TcxCanvas* canvas = &FCxCanvas;
+    const TRect client = FWorld.view->Site()->ClientRect();
+    canvas->FillRect(client, FBackground);
+    canvas->Font()->Assign(&FFont);
+    for (const FloorCard& c : ACards) {
+      canvas->FillRect(c.bounds, FContent);
+      canvas->FrameRect(c.bounds, FLine);
+      canvas->FillRect(c.caption, FHeader);
+      canvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+      canvas->DrawText(c.captionText, TRect{c.caption.left + 4, c.caption.top, c.caption.right - 4, c.caption.bottom},
+                       core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+      for (const TRect& g : c.groups) canvas->FrameRect(g, FLine);
+      for (size_t i = 0; i < c.texts.size(); ++i) {
+        canvas->DrawText(c.captions[i], c.itemCaptions[i], core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+        canvas->DrawText(c.texts[i], c.values[i], core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+      }
+    }
+    FCanvas.SetHandle(nullptr);
+    win::ReleaseDC(site, dc);
+  }
+
+ private:
+  LayoutViewWorld& FWorld;
+  ui::TCanvas FCanvas;
+  core::TcxCanvas FCxCanvas{&FCanvas};
+  ui::TFont FFont;
+  ui::TColor FContent, FLine, FHeader, FBackground;
+};
+
+double gFloorFrameSeconds = 0;
+double gFloorPageSeconds = 0;
+double gFloorPrivateSeconds = 0;
+
+void layoutViewReport(benchmark::State& state, int ACards, int ACalculations) {
+  state.counters["cards"] = ACards;
+  state.counters["us_per_card"] =
+      benchmark::Counter(static_cast<double>(ACards) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
+  state.counters["template_calcs_per_frame"] =
+      state.iterations() ? static_cast<double>(ACalculations) / static_cast<double>(state.iterations()) : 0;
+}
+
+// ---- a full frame ----
+
+void BM_FloorFrame(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  world.view->Controller()->SetTopRecordIndex(0);
+  world.relayout();
+  const std::vector<FloorCard> cards = world.readCards();
+  LayoutViewFloor floor(world);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) floor.draw(cards);
+  gFloorFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["cards"] = static_cast<double>(cards.size());
+}
+BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CardsFrame(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  world.view->Controller()->SetTopRecordIndex(0);
+  world.relayout();
+  const int expected = static_cast<int>(world.readCards().size());
+  const int calculations = world.view->DefaultLayoutCalculationCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) world.repaint();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  if (world.cardCount() < expected || world.card(0)->GridRecord()->Index() != 0) {
+    state.SkipWithError("the view painted other records or fewer cards than its floor");
+    return;
+  }
+  layoutViewReport(state, world.cardCount(), world.view->DefaultLayoutCalculationCount() - calculations);
+  if (gFloorFrameSeconds > 0) state.counters["x_bare"] = seconds / gFloorFrameSeconds;
+}
+BENCHMARK(BM_CardsFrame)->Unit(benchmark::kMillisecond);
+
+// ---- a page from random tops ----
+
+void BM_FloorPage(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  world.view->Controller()->SetTopRecordIndex(0);
+  world.relayout();
+  // Slots and the template's places read once; each page's texts read in the timed part.
+  std::vector<FloorCard> cards = world.readCards();
+  data::TcxCustomDataController* dc = world.view->DataController();
+  LayoutViewFloor floor(world);
+  std::mt19937 random(7);
+  const int page = static_cast<int>(cards.size());
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int top = static_cast<int>(random() % static_cast<unsigned>(kRecords - page));
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < page; ++i) {
+      FloorCard& c = cards[static_cast<size_t>(i)];
+      c.record = top + i;
+      c.captionText = rtl::Format(u"%s of %s", {rtl::IntToStr(top + i + 1), rtl::IntToStr(kRecords)});
+      for (int k = 0; k < static_cast<int>(c.texts.size()); ++k)
+        c.texts[static_cast<size_t>(k)] = dc->GetDisplayText(top + i, k);
+    }
+    floor.draw(cards);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  gFloorPageSeconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["cards"] = page;
+}
+BENCHMARK(BM_FloorPage)->Unit(benchmark::kMillisecond);
+
+void BM_CardsPage(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  std::mt19937 random(7);
+  world.view->Controller()->SetTopRecordIndex(0);
+  world.relayout();
+  const int page = world.cardCount();
+  const int calculations = world.view->DefaultLayoutCalculationCount();
+  double total = 0;
+  int lastTop = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lastTop = static_cast<int>(random() % static_cast<unsigned>(kRecords - page));
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    world.view->Controller()->SetTopRecordIndex(lastTop);
+    world.view->LayoutViewInfo()->Recalculate();
+    world.repaint();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (world.cardCount() < page || world.card(0)->GridRecord()->Index() != lastTop) {
+    state.SkipWithError("the view painted other records or fewer cards than its floor");
+    return;
+  }
+  const double seconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  layoutViewReport(state, world.cardCount(), world.view->DefaultLayoutCalculationCount() - calculations);
+  if (gFloorPageSeconds > 0) state.counters["x_bare"] = seconds / gFloorPageSeconds;
+}
+BENCHMARK(BM_CardsPage)->Unit(benchmark::kMillisecond);
+
+// ---- one card in ten with its own layout ----
+
+// Folds the second group in every tenth record's clone data.
+void layoutViewFoldEveryTenth(LayoutViewWorld& AWorld, int AFirst, int ACount) {
+  rtl::TMemoryStream* defaults = AWorld.view->DefaultCloneData();
+  for (int r = AFirst; r < AFirst + ACount; ++r) {
+    if (r % 10 != 0) continue;
+    auto* record = static_cast<gridviews::TcxGridLayoutViewRecord*>(AWorld.view->ViewData()->GetRecord(r));
+    rtl::TMemoryStream* stream = record->CloneDataStream();
+    stream->Clear();
+    stream->SetSize(defaults->Size());
+    std::memcpy(stream->Memory(), defaults->Memory(), static_cast<size_t>(defaults->Size()));
+    // Root, first group, second group: 5 bytes each, the expanded flag first.
+    if (defaults->Size() >= 15) static_cast<unsigned char*>(stream->Memory())[10] = 0;
+  }
+}
+
+void BM_FloorPrivateFrame(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  world.view->Controller()->SetTopRecordIndex(0);
+  world.relayout();
+  layoutViewFoldEveryTenth(world, 0, 200);
+  world.relayout();
+  const std::vector<FloorCard> cards = world.readCards();
+  LayoutViewFloor floor(world);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) floor.draw(cards);
+  gFloorPrivateSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["cards"] = static_cast<double>(cards.size());
+}
+BENCHMARK(BM_FloorPrivateFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CardsPrivateFrame(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  world.view->Controller()->SetTopRecordIndex(0);
+  layoutViewFoldEveryTenth(world, 0, 200);
+  world.relayout();
+  const std::vector<FloorCard> expected = world.readCards();
+  const int calculations = world.view->DefaultLayoutCalculationCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    world.view->LayoutViewInfo()->Recalculate();
+    world.repaint();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const std::vector<FloorCard> painted = world.readCards();
+  bool same = painted.size() >= expected.size();
+  for (size_t i = 0; same && i < expected.size(); ++i)
+    same = painted[i].record == expected[i].record && painted[i].bounds == expected[i].bounds;
+  if (!same) {
+    state.SkipWithError("the view painted other records or fewer cards than its floor");
+    return;
+  }
+  layoutViewReport(state, world.cardCount(), world.view->DefaultLayoutCalculationCount() - calculations);
+  if (gFloorPrivateSeconds > 0) state.counters["x_bare"] = seconds / gFloorPrivateSeconds;
+}
+BENCHMARK(BM_CardsPrivateFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(argc, argv,
+                              {{"full frame of cards", "BM_FloorFrame", "BM_CardsFrame"},
+                               {"page of cards from random tops", "BM_FloorPage", "BM_CardsPage"},
+                               {"frame with one card in ten private", "BM_FloorPrivateFrame", "BM_CardsPrivateFrame"}});
+}

@@ -1,0 +1,402 @@
+#include "lib/gridviews/cxGridLayoutViewCards.h"
+
+#include "lib/gridviews/cxGridLayoutViewStyles.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lib/core/cxCanvasText.h"
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutPainters.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/rtl/streams.h"
+
+namespace gridviews {
+
+// ---- behaviour -----------------------------------------------------------------------------------------
+
+void TcxGridLayoutViewOptionsBehavior::Assign(rtl::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TcxGridLayoutViewOptionsBehavior*>(Source)) {
+    FExpandRecordOnDblClick = source->FExpandRecordOnDblClick;
+    FItemHotTrack = source->FItemHotTrack;
+  }
+  grid::TcxCustomGridTableOptionsBehavior::Assign(Source);
+}
+
+void TcxGridLayoutViewOptionsBehavior::SetExpandRecordOnDblClick(bool AValue) {
+  if (FExpandRecordOnDblClick == AValue) return;
+  FExpandRecordOnDblClick = AValue;
+  Changed(grid::TcxGridViewChangeKind::vcProperty);
+}
+
+void TcxGridLayoutViewOptionsBehavior::SetItemHotTrack(bool AValue) {
+  if (FItemHotTrack == AValue) return;
+  FItemHotTrack = AValue;
+  Changed(grid::TcxGridViewChangeKind::vcLayout);
+}
+
+grid::TcxGridOptionsBehaviorClass TcxGridLayoutView::GetOptionsBehaviorClass() {
+  return &grid::MakeGridOptions<TcxGridLayoutViewOptionsBehavior, grid::TcxCustomGridOptionsBehavior>;
+}
+
+// ---- clone view info ---------------------------------------------------------------------------------
+
+TcxGridLayoutContainerCloneViewInfo::TcxGridLayoutContainerCloneViewInfo(TcxGridLayoutContainer* AContainer,
+                                                                         TcxGridLayoutViewRecordViewInfo* ACard)
+    : TcxGridRecordLayoutContainerViewInfo(AContainer, ACard), FCard(ACard) {}
+
+TcxGridLayoutContainerCloneViewInfo::~TcxGridLayoutContainerCloneViewInfo() {
+  // Its tree may raise the change notice while it goes: nobody listens any more.
+  SetOnCloneDataChanged(rtl::TNotifyEvent());
+}
+
+TcxGridCustomLayoutItemViewInfo* TcxGridLayoutContainerCloneViewInfo::ItemViewInfoOf(TcxGridLayoutViewItem* AItem) {
+  layout::TdxCustomLayoutItemViewInfo* viewInfo = nullptr;
+  if (!AItem || !AItem->LayoutItem() || !FindItemViewInfo(AItem->LayoutItem(), viewInfo)) return nullptr;
+  return dynamic_cast<TcxGridCustomLayoutItemViewInfo*>(viewInfo);
+}
+
+// ---- item captions ---------------------------------------------------------------------------------
+
+TRect TcxGridLayoutItemCaptionViewInfo::CalculatePadding() {
+  // The label's own padding, none taken off: the text never runs into the value.
+  return layout::TdxLayoutControlItemCaptionViewInfo::CalculatePadding();
+}
+
+std::unique_ptr<layout::TdxCustomLayoutItemCaptionViewInfo> TcxGridLayoutViewItemViewInfo::CreateCaptionViewInfo() {
+  return std::make_unique<TcxGridLayoutItemCaptionViewInfo>(this);
+}
+
+// ---- record ------------------------------------------------------------------------------------------
+
+TcxGridLayoutViewRecord::~TcxGridLayoutViewRecord() = default;
+
+rtl::TMemoryStream* TcxGridLayoutViewRecord::CloneDataStream() {
+  if (!FCloneDataStream) FCloneDataStream = std::make_unique<rtl::TMemoryStream>();
+  return FCloneDataStream.get();
+}
+
+bool TcxGridLayoutViewRecord::HasCloneData() const { return FCloneDataStream && FCloneDataStream->Size() > 0; }
+
+// ---- card layout ---------------------------------------------------------------------------------------
+
+namespace {
+TcxGridLayoutViewRecord* layoutCardsRecord(TcxGridLayoutViewRecordViewInfo* ACard) {
+  return dynamic_cast<TcxGridLayoutViewRecord*>(ACard->GridRecord());
+}
+
+bool layoutCardsSameBytes(rtl::TMemoryStream* A, rtl::TMemoryStream* B) {
+  const rtl::Int64 size = A->Size();
+  if (size != B->Size()) return false;
+  return size == 0 || std::memcmp(A->Memory(), B->Memory(), static_cast<size_t>(size)) == 0;
+}
+}  // namespace
+
+TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() = default;
+
+void TcxGridLayoutViewRecordViewInfo::DestroyLayout() {
+  FLayoutViewInfo.reset();
+  FLayoutCalculated = false;
+}
+
+TcxGridLayoutContainerCloneViewInfo* TcxGridLayoutViewRecordViewInfo::LayoutViewInfo() {
+  if (!FLayoutViewInfo) {
+    FLayoutViewInfo = std::make_unique<TcxGridLayoutContainerCloneViewInfo>(GridLayoutView()->Container(), this);
+    FLayoutViewInfo->SetOnCloneDataChanged(
+        rtl::TNotifyEvent::bind<&TcxGridLayoutViewRecordViewInfo::CloneDataChangedHandler>(this));
+  }
+  return FLayoutViewInfo.get();
+}
+
+bool TcxGridLayoutViewRecordViewInfo::IsDefaultCloneData() {
+  TcxGridLayoutViewRecord* record = layoutCardsRecord(this);
+  if (!record || !record->HasCloneData()) return true;
+  return layoutCardsSameBytes(record->CloneDataStream(), GridLayoutView()->DefaultCloneData());
+}
+
+void TcxGridLayoutViewRecordViewInfo::SaveCloneData() {
+  TcxGridLayoutViewRecord* record = layoutCardsRecord(this);
+  if (!record) return;
+  rtl::TMemoryStream* stream = record->CloneDataStream();
+  stream->Clear();
+  stream->SetSize(LayoutViewInfo()->GetCloneDataSize());
+  stream->SetPosition(0);
+  LayoutViewInfo()->SaveCloneData(stream);
+}
+
+void TcxGridLayoutViewRecordViewInfo::ResetCloneData() {
+  if (TcxGridLayoutViewRecord* record = layoutCardsRecord(this)) record->CloneDataStream()->Clear();
+}
+
+void TcxGridLayoutViewRecordViewInfo::CalculateLayoutViewInfo() {
+  TcxGridLayoutView* view = GridLayoutView();
+  TcxGridLayoutContainerCloneViewInfo* layout = LayoutViewInfo();
+  TcxGridLayoutViewRecord* record = layoutCardsRecord(this);
+  // State saved for another shape of the template means nothing now.
+  if (record && record->HasCloneData() && record->CloneDataStream()->Size() != view->DefaultCloneData()->Size())
+    record->CloneDataStream()->Clear();
+  if (IsDefaultCloneData()) {
+    const TPoint offset = layout->Offset();
+    view->AssignDefaultBounds(layout);
+    layout->SetOffset(offset);
+  } else {
+    rtl::TMemoryStream* stream = record->CloneDataStream();
+    stream->SetPosition(0);
+    layout->LoadCloneData(stream);
+  }
+  layout->SetIsValid(true);
+}
+
+void TcxGridLayoutViewRecordViewInfo::CalculateLayout() {
+  if (FLayoutCalculated) return;
+  TcxGridLayoutView* view = GridLayoutView();
+  view->Container()->TemplateSize();
+  // The default clone data follow the template as it is now.
+  view->DefaultCloneData();
+  LayoutViewInfo()->PrepareData();
+  CalculateLayoutViewInfo();
+  FLayoutCalculated = true;
+}
+
+void TcxGridLayoutViewRecordViewInfo::CloneDataChangedHandler(TObject*) {
+  FCloneDataChangedByMouse = true;
+  // Something in this card changed state (a group folded): the record keeps it.
+  SaveCloneData();
+  const TRect before = LayoutViewInfo()->GetContentBounds();
+  const TPoint offset = LayoutViewInfo()->Offset();
+  CalculateLayoutViewInfo();
+  LayoutViewInfo()->SetOffset(offset);
+  const TRect after = LayoutViewInfo()->GetContentBounds();
+  if (after.right - after.left != before.right - before.left || after.bottom - after.top != before.bottom - before.top)
+    GridLayoutView()->Changed(grid::TcxGridViewChangeKind::vcSize);
+  else
+    Invalidate();
+}
+
+TRect TcxGridLayoutViewRecordViewInfo::GetLayoutAreaBounds() {
+  const int border = GridLayoutView()->OptionsView()->RecordBorderWidth();
+  return TRect{Bounds.left + border, Bounds.top + border + GridLayoutView()->GetRecordCaptionHeight(),
+               Bounds.right - border, Bounds.bottom - border};
+}
+
+void TcxGridLayoutViewRecordViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  CalculateLayout();
+  TcxGridCustomLayoutRecordViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  const TRect area = GetLayoutAreaBounds();
+  LayoutViewInfo()->SetOffset(TPoint{area.left, area.top});
+}
+
+int TcxGridLayoutViewRecordViewInfo::CalculateWidth() {
+  TcxGridLayoutView* view = GridLayoutView();
+  CalculateLayout();
+  const int width = LayoutViewInfo()->GetContentWidth() + 2 * view->OptionsView()->RecordBorderWidth();
+  return std::max(width, view->OptionsView()->MinValueWidth());
+}
+
+int TcxGridLayoutViewRecordViewInfo::CalculateHeight() {
+  TcxGridLayoutView* view = GridLayoutView();
+  const int chrome = 2 * view->OptionsView()->RecordBorderWidth() + view->GetRecordCaptionHeight();
+  // A collapsed card shows only its caption.
+  if (GridRecord() && !GridRecord()->GetExpanded()) return chrome;
+  CalculateLayout();
+  return LayoutViewInfo()->GetContentHeight() + chrome;
+}
+
+// ---- hit tests and mouse -------------------------------------------------------------------------------
+
+grid::TcxCustomGridHitTest* TcxGridLayoutViewRecordViewInfo::GetHitTest(const TPoint& P) {
+  grid::TcxCustomGridHitTest* inherited = TcxGridCustomLayoutRecordViewInfo::GetHitTest(P);
+  if (!inherited || inherited->HitTestCode() == grid::htExpandButton) return inherited;
+  grid::TcxCustomGridRecord* record = GridRecord();
+  auto inside = [&P](const TRect& R) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; };
+  if (record && record->GetExpandable() && inside(CaptionBounds())) {
+    auto* hit = grid::GridHitTests()->GetInstance<TcxGridLayoutViewRecordCaptionHitTest>();
+    hit->Pos = P;
+    InitHitTest(hit);
+    return hit;
+  }
+  if (record && record->GetExpanded() && FLayoutViewInfo && inside(GetLayoutAreaBounds())) {
+    TcxGridLayoutView* view = GridLayoutView();
+    for (int i = 0; i < view->ItemCount(); ++i) {
+      TcxGridLayoutViewItem* item = view->LayoutItems(i);
+      TcxGridCustomLayoutItemViewInfo* itemViewInfo = FLayoutViewInfo->ItemViewInfoOf(item);
+      if (!itemViewInfo || !itemViewInfo->ActuallyVisible() || !inside(itemViewInfo->Bounds())) continue;
+      auto* hit = grid::GridHitTests()->GetInstance<TcxGridLayoutViewItemHitTest>();
+      hit->Pos = P;
+      InitHitTest(hit);
+      hit->Item = item;
+      return hit;
+    }
+  }
+  return inherited;
+}
+
+bool TcxGridLayoutViewRecordViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                                ui::TShiftState AShift) {
+  // A press on a group's button or tab inside the card acts on this card's
+  // own layout (its clone data), not on the template.
+  if (AButton == ui::TMouseButton::mbLeft && !AShift.contains(ui::ssDouble) && FLayoutViewInfo &&
+      AHitTest->HitTestCode() != grid::htExpandButton && AHitTest->HitTestCode() != htLayoutViewRecordCaption &&
+      GridRecord() && GridRecord()->GetExpanded()) {
+    const TPoint p = AHitTest->Pos;
+    const TRect area = GetLayoutAreaBounds();
+    if (p.x >= area.left && p.x < area.right && p.y >= area.top && p.y < area.bottom) {
+      // A change of this card's state lays the view out anew, which frees
+      // this card: held back until nothing here is touched any more.
+      TcxGridLayoutView* view = GridLayoutView();
+      FCloneDataChangedByMouse = false;
+      view->BeginUpdate();
+      bool changed = false;
+      try {
+        // The layout learns what is under the mouse from its moves.
+        FLayoutViewInfo->MouseMove(p.x, p.y);
+        FLayoutViewInfo->MouseDown(p.x, p.y);
+        FLayoutViewInfo->MouseUp(p.x, p.y);
+        changed = FCloneDataChangedByMouse;
+      } catch (...) {
+        view->EndUpdate();
+        throw;
+      }
+      if (changed) {
+        view->EndUpdate();
+        return true;
+      }
+      view->EndUpdate();
+    }
+  }
+  return TcxGridCustomLayoutRecordViewInfo::MouseDown(AHitTest, AButton, AShift);
+}
+
+bool TcxGridLayoutViewRecordViewInfo::Click(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                            ui::TShiftState AShift) {
+  if (AButton == ui::TMouseButton::mbLeft && AShift.contains(ui::ssDouble) &&
+      AHitTest->HitTestCode() == htLayoutViewRecordCaption &&
+      GridLayoutView()->OptionsBehavior()->ExpandRecordOnDblClick() && GridRecord()) {
+    GridRecord()->SetExpanded(!GridRecord()->GetExpanded());
+    return true;
+  }
+  return TcxGridCustomLayoutRecordViewInfo::Click(AHitTest, AButton, AShift);
+}
+
+// ---- painting ------------------------------------------------------------------------------------------
+
+void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
+  TcxGridLayoutView* view = GridLayoutView();
+  TcxGridLayoutContainerCloneViewInfo* layout = FLayoutViewInfo.get();
+  if (!layout || !layout->ItemsViewInfo() || !GridRecord() || !GridRecord()->GetExpanded()) return;
+  // Group frames, captions and buttons of this card's own layout; the root
+  // is the card's content, already painted in the card's colour.
+  layout::TdxLayoutGroupViewInfo* root = layout->ItemsViewInfo();
+  for (int i = 0; i < root->GetItemViewInfoCount(); ++i) {
+    layout::TdxCustomLayoutItemViewInfo* child = root->GetItemViewInfo(i);
+    if (!root->AllowDrawChild(child)) continue;
+    ACanvas->SaveState();
+    layout::dxLayoutCreateItemPainter(child)->Paint(ACanvas);
+    ACanvas->RestoreState();
+  }
+  lookandfeel::TcxCustomLookAndFeelPainter* painter = view->LookAndFeelPainter();
+  ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  for (const TcxGridLayoutViewCardText& text : CardTexts()) {
+    // Each item's caption and value in the item's style for this record.
+    core::TcxViewParams params;
+    view->StylesAdapter()->GetItemParams(GridRecord(), text.Item, params);
+    ACanvas->Font()->Assign(params.Font ? params.Font : view->GetDefaultFont());
+    ACanvas->Font()->SetColor(params.TextColor != ui::clDefault
+                                  ? params.TextColor
+                                  : painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal));
+    ACanvas->DrawText(text.Caption, text.CaptionBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+  }
+}
+
+std::vector<TcxGridLayoutViewCardText> TcxGridLayoutViewRecordViewInfo::CardTexts() {
+  std::vector<TcxGridLayoutViewCardText> result;
+  TcxGridLayoutView* view = GridLayoutView();
+  TcxGridLayoutContainerCloneViewInfo* layout = FLayoutViewInfo.get();
+  if (!layout || !GridRecord() || !GridRecord()->GetExpanded()) return result;
+  for (int i = 0; i < view->ItemCount(); ++i) {
+    TcxGridLayoutViewItem* item = view->LayoutItems(i);
+    TcxGridCustomLayoutItemViewInfo* itemViewInfo = layout->ItemViewInfoOf(item);
+    // An item in a group folded in this card shows nothing here.
+    if (!itemViewInfo || !itemViewInfo->ActuallyVisible()) continue;
+    TcxGridLayoutViewCardText text;
+    text.Item = item;
+    text.ValueBounds = itemViewInfo->Bounds();
+    if (layout::TdxCustomLayoutItemCaptionViewInfo* caption = itemViewInfo->CaptionViewInfo()) {
+      text.Caption = item->CaptionToDisplayCaption(item->Caption());
+      text.CaptionBounds = caption->BoundsRect();
+    }
+    // The value stands where the layout placed the item's control.
+    if (layout::TdxLayoutControlItemControlViewInfo* control = itemViewInfo->ControlViewInfo())
+      text.ValueBounds = control->ControlBounds();
+    text.Value = GridRecord()->GetDisplayText(item->Index());
+    result.push_back(std::move(text));
+  }
+  return result;
+}
+
+// ---- the view's default layout ---------------------------------------------------------------------------
+
+TcxGridLayoutContainerCloneViewInfo* TcxGridLayoutView::DefaultLayoutViewInfo() {
+  if (!FDefaultLayoutViewInfo && FContainer)
+    FDefaultLayoutViewInfo = std::make_unique<TcxGridLayoutContainerCloneViewInfo>(FContainer, nullptr);
+  return FDefaultLayoutViewInfo.get();
+}
+
+rtl::TMemoryStream* TcxGridLayoutView::DefaultCloneData() {
+  if (!FDefaultCloneData) {
+    FDefaultCloneData = std::make_unique<rtl::TMemoryStream>();
+    RecalculateCloneData();
+  }
+  return FDefaultCloneData.get();
+}
+
+void TcxGridLayoutView::SetIsDefaultViewInfoCalculated(bool AValue) {
+  FIsDefaultViewInfoCalculated = AValue;
+  if (FDefaultLayoutViewInfo) FDefaultLayoutViewInfo->SetIsValid(AValue);
+}
+
+void TcxGridLayoutView::AssignDefaultBounds(TcxGridLayoutContainerCloneViewInfo* AViewInfo) {
+  TcxGridLayoutContainerCloneViewInfo* defaultViewInfo = DefaultLayoutViewInfo();
+  if (!defaultViewInfo) return;
+  if (!FIsDefaultViewInfoCalculated) {
+    defaultViewInfo->Calculate(false);
+    ++FDefaultLayoutCalculationCount;
+    SetIsDefaultViewInfoCalculated(true);
+  }
+  AViewInfo->AssignBounds(defaultViewInfo);
+}
+
+void TcxGridLayoutView::RecalculateCloneData() {
+  TcxGridLayoutContainerCloneViewInfo* defaultViewInfo = DefaultLayoutViewInfo();
+  if (!defaultViewInfo) return;
+  if (!FDefaultCloneData) FDefaultCloneData = std::make_unique<rtl::TMemoryStream>();
+  defaultViewInfo->Calculate(false);
+  ++FDefaultLayoutCalculationCount;
+  SetIsDefaultViewInfoCalculated(true);
+  FDefaultCloneData->Clear();
+  FDefaultCloneData->SetSize(defaultViewInfo->GetCloneDataSize());
+  FDefaultCloneData->SetPosition(0);
+  defaultViewInfo->SaveCloneData(FDefaultCloneData.get());
+  // What a card kept was kept for the template as it was.
+  for (int i = 0; i < ViewData()->RecordCount(); ++i)
+    if (auto* record = dynamic_cast<TcxGridLayoutViewRecord*>(ViewData()->InternalRecord(i)))
+      if (record->HasCloneData()) record->CloneDataStream()->Clear();
+  if (TcxGridCustomLayoutViewViewInfo* info = LayoutViewInfo())
+    if (TcxGridCustomLayoutRecordsViewInfo* records = info->LayoutRecordsViewInfo())
+      for (int i = 0; i < records->Count(); ++i)
+        if (auto* card = dynamic_cast<TcxGridLayoutViewRecordViewInfo*>(records->LayoutItems(i)))
+          card->ResetCalculated();
+}
+
+void TcxGridLayoutView::DestroyCardLayouts() {
+  if (TcxGridCustomLayoutViewViewInfo* info = LayoutViewInfo())
+    if (TcxGridCustomLayoutRecordsViewInfo* records = info->LayoutRecordsViewInfo())
+      for (int i = 0; i < records->Count(); ++i)
+        if (auto* card = dynamic_cast<TcxGridLayoutViewRecordViewInfo*>(records->LayoutItems(i)))
+          card->DestroyLayout();
+  FDefaultLayoutViewInfo.reset();
+}
+
+}  // namespace gridviews

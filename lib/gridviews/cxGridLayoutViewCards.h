@@ -1,0 +1,69 @@
+#pragma once
+// The layout view's cards: the template laid out per card as a clone whose
+// per-record state (expanded groups) is the record's clone data, and the hit
+// tests of a card's items and caption.
+#include "lib/gridviews/cxGridLayoutView.h"
+
+namespace gridviews {
+
+inline constexpr int htLayoutViewItem = 173;
+inline constexpr int htLayoutViewItemFilterButton = 174;
+inline constexpr int htLayoutViewRecordCaption = 175;
+
+// An item's caption or value inside a card.
+class TcxGridLayoutViewItemHitTest : public grid::TcxGridRecordCellHitTest {
+  RTL_CLASS(TcxGridLayoutViewItemHitTest, grid::TcxGridRecordCellHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htLayoutViewItem; }
+};
+
+// The filter button beside an item's caption: it drops the filter popup on
+// press and is no click on the card.
+class TcxGridLayoutViewItemFilterButtonHitTest : public TcxGridLayoutViewItemHitTest {
+  RTL_CLASS(TcxGridLayoutViewItemFilterButtonHitTest, TcxGridLayoutViewItemHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htLayoutViewItemFilterButton; }
+  bool CanClick() override { return false; }
+};
+
+// The caption bar of a card that can fold.
+class TcxGridLayoutViewRecordCaptionHitTest : public grid::TcxGridRecordHitTest {
+  RTL_CLASS(TcxGridLayoutViewRecordCaptionHitTest, grid::TcxGridRecordHitTest)
+
+ public:
+  int GetHitTestCode() const override { return htLayoutViewRecordCaption; }
+};
+
+// The caption of an item in a card: as wide as its text, so that the
+// layout's offset stands between the text and the value.
+class TcxGridLayoutItemCaptionViewInfo : public TcxGridCustomLayoutItemCaptionViewInfo {
+  RTL_CLASS(TcxGridLayoutItemCaptionViewInfo, TcxGridCustomLayoutItemCaptionViewInfo)
+
+ public:
+  using TcxGridCustomLayoutItemCaptionViewInfo::TcxGridCustomLayoutItemCaptionViewInfo;
+  TRect CalculatePadding() override;
+};
+
+// The template as laid out for one card (or, without a card, for every card
+// holding the template's own state).
+class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerViewInfo {
+  RTL_CLASS(TcxGridLayoutContainerCloneViewInfo, TcxGridRecordLayoutContainerViewInfo)
+
+ public:
+  TcxGridLayoutContainerCloneViewInfo(TcxGridLayoutContainer* AContainer, TcxGridLayoutViewRecordViewInfo* ACard);
+  ~TcxGridLayoutContainerCloneViewInfo() override;
+  TcxGridLayoutViewRecordViewInfo* Card() const { return FCard; }
+  // Cards draw their values themselves: no grid cell stands behind an item.
+  TcxGridViewLayoutItemDataCellViewInfo* FindGridItemViewInfo(TcxGridCustomLayoutItemViewInfo*) override {
+    return nullptr;
+  }
+  // The laid-out place of a view item in this card, or none.
+  TcxGridCustomLayoutItemViewInfo* ItemViewInfoOf(TcxGridLayoutViewItem* AItem);
+
+ private:
+  TcxGridLayoutViewRecordViewInfo* FCard;
+};
+
+}  // namespace gridviews

@@ -1,0 +1,693 @@
+#include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "lib/core/cxGraphicsBitmaps.h"
+#include "lib/grid/cxGrid.h"
+#include "platform/win/constants.h"
+#include "platform/win/system.h"
+
+namespace gridviews {
+
+namespace {
+constexpr double kCarouselPi = std::numbers::pi;
+
+int carouselSign(double AValue) { return AValue > 0 ? 1 : (AValue < 0 ? -1 : 0); }
+double carouselRadians(double ADegrees) { return ADegrees * kCarouselPi / 180; }
+}  // namespace
+
+// ---- options --------------------------------------------------------------------------------------------
+
+void TcxGridLayoutViewCarouselMode::Assign(rtl::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TcxGridLayoutViewCarouselMode*>(Source)) {
+    FAnimationInterval = source->FAnimationInterval;
+    FAutoPitchAngle = source->FAutoPitchAngle;
+    FBackgroundRecordAlphaLevel = source->FBackgroundRecordAlphaLevel;
+    FBackgroundRecordEndScale = source->FBackgroundRecordEndScale;
+    FBackgroundRecordStartScale = source->FBackgroundRecordStartScale;
+    FInterpolationMode = source->FInterpolationMode;
+    FPitchAngle = source->FPitchAngle;
+    FRadius = source->FRadius;
+    FRecordCount = source->FRecordCount;
+    FRollAngle = source->FRollAngle;
+    LayoutChanged();
+  }
+  grid::TcxCustomGridOptions::Assign(Source);
+}
+
+void TcxGridLayoutViewCarouselMode::SetAutoPitchAngle(bool AValue) {
+  if (FAutoPitchAngle == AValue) return;
+  FAutoPitchAngle = AValue;
+  LayoutChanged();
+}
+
+void TcxGridLayoutViewCarouselMode::SetBackgroundRecordAlphaLevel(int AValue) {
+  if (FBackgroundRecordAlphaLevel == AValue) return;
+  FBackgroundRecordAlphaLevel = AValue;
+  LayoutChanged();
+}
+
+void TcxGridLayoutViewCarouselMode::SetBackgroundRecordEndScale(unsigned AValue) {
+  if (AValue > 100 || FBackgroundRecordEndScale == AValue) return;
+  FBackgroundRecordEndScale = AValue;
+  LayoutChanged();
+}
+
+void TcxGridLayoutViewCarouselMode::SetBackgroundRecordStartScale(unsigned AValue) {
+  if (AValue > 100 || FBackgroundRecordStartScale == AValue) return;
+  FBackgroundRecordStartScale = AValue;
+  LayoutChanged();
+}
+
+void TcxGridLayoutViewCarouselMode::SetInterpolationMode(core::TdxGPInterpolationMode AValue) {
+  if (FInterpolationMode == AValue) return;
+  FInterpolationMode = AValue;
+  LayoutChanged();
+}
+
+void TcxGridLayoutViewCarouselMode::SetPitchAngle(double AValue) {
+  // A value that is no number is no angle.
+  if (!std::isfinite(AValue)) return;
+  AValue = std::clamp(AValue, 0.0, 180.0);
+  if (FPitchAngle == AValue) return;
+  FPitchAngle = AValue;
+  LayoutChanged();
+}
+
+void TcxGridLayoutViewCarouselMode::SetRadius(unsigned AValue) {
+  if (FRadius == AValue) return;
+  FRadius = AValue;
+  LayoutChanged();
+}
+
+void TcxGridLayoutViewCarouselMode::SetRecordCount(int AValue) {
+  if (AValue <= 0 || FRecordCount == AValue) return;
+  FRecordCount = AValue;
+  LayoutChanged();
+}
+
+void TcxGridLayoutViewCarouselMode::SetRollAngle(double AValue) {
+  if (!std::isfinite(AValue)) return;
+  AValue = std::clamp(AValue, 0.0, 360.0);
+  if (FRollAngle == AValue) return;
+  FRollAngle = AValue;
+  LayoutChanged();
+}
+
+double TcxGridLayoutViewCarouselMode::GetDeltaAngle() const { return 2 * kCarouselPi / FRecordCount; }
+
+// ---- geometry -------------------------------------------------------------------------------------------
+
+TcxGridLayoutViewCarouselGeometry::TcxGridLayoutViewCarouselGeometry(const TcxGridLayoutViewCarouselMode* AOptions,
+                                                                     const TRect& AContentBounds,
+                                                                     ui::TSize ARecordSize, int ATopRecordIndex,
+                                                                     int ARecordCount, double AOffsetAngle)
+    : FOptions(AOptions),
+      FContentBounds(AContentBounds),
+      FRecordSize(ARecordSize),
+      FTopRecordIndex(ATopRecordIndex),
+      FRecordCount(ARecordCount),
+      FOffsetAngle(AOffsetAngle),
+      FDelta(AOptions->GetDeltaAngle()) {
+  FPitch = CalculatePitchAngle();
+  FRadius = CalculateRadius();
+}
+
+double TcxGridLayoutViewCarouselGeometry::RollAngle() const { return carouselRadians(FOptions->RollAngle()); }
+
+ui::TSize TcxGridLayoutViewCarouselGeometry::AdjustedContentSize() const {
+  const double end = FOptions->BackgroundRecordEndScale() / 100.0;
+  const int w = FContentBounds.right - FContentBounds.left;
+  const int h = FContentBounds.bottom - FContentBounds.top;
+  return ui::TSize{static_cast<int>(std::trunc(w - FRecordSize.cx - end * FRecordSize.cx)),
+                   static_cast<int>(std::trunc(h - FRecordSize.cy - end * FRecordSize.cy))};
+}
+
+ui::TSize TcxGridLayoutViewCarouselGeometry::RotatedContentSize() const {
+  const ui::TSize adjusted = AdjustedContentSize();
+  double d = RollAngle();
+  if (d > kCarouselPi) d -= kCarouselPi;
+  if (d > kCarouselPi / 2) d = kCarouselPi - d;
+  return ui::TSize{static_cast<int>(std::trunc(std::cos(d) * adjusted.cx + std::sin(d) * adjusted.cy)),
+                   static_cast<int>(std::trunc(std::cos(d) * adjusted.cy - std::sin(d) * adjusted.cx))};
+}
+
+double TcxGridLayoutViewCarouselGeometry::CalculatePitchAngle() const {
+  if (!FOptions->AutoPitchAngle()) return carouselRadians(FOptions->PitchAngle());
+  ui::TSize size = RotatedContentSize();
+  if (FOptions->Radius() > 0) {
+    const int diameter = static_cast<int>(std::min<unsigned>(2 * FOptions->Radius(), 0x7FFFFFFF));
+    size.cx = std::min(diameter, size.cx);
+    size.cy = std::min(diameter, size.cy);
+  }
+  double p = size.cy == 0 ? kCarouselPi / 2 : std::atan(static_cast<double>(size.cx) / size.cy);
+  if (FOptions->PitchAngle() > 90) p = kCarouselPi - p;
+  return p;
+}
+
+double TcxGridLayoutViewCarouselGeometry::CalculateRadius() const {
+  if (FRecordCount <= 0) return 0;
+  if (FOptions->Radius() > 0) return FOptions->Radius();
+  const ui::TSize adjusted = AdjustedContentSize();
+  const double a = adjusted.cx / 2.0, b = adjusted.cy / 2.0;
+  const double r = RollAngle();
+  double result;
+  if (std::sin(r) == 0)
+    result = a;
+  else if (std::cos(r) == 0)
+    result = b;
+  else
+    result = std::min(std::abs(a / std::cos(r)), std::abs(b / std::sin(r)));
+  if (std::cos(FPitch) != 0) result = std::min(result, std::abs(std::min(a, b) / std::cos(FPitch)));
+  // A card larger than the room leaves no ring to turn.
+  return std::max(result, 0.0);
+}
+
+TPoint TcxGridLayoutViewCarouselGeometry::ContentCenter() const {
+  const int h = FContentBounds.bottom - FContentBounds.top;
+  return TPoint{(FContentBounds.left + FContentBounds.right) / 2,
+                (FContentBounds.top + FContentBounds.bottom) / 2 + std::max(0, FRecordSize.cy - h) / 2};
+}
+
+double TcxGridLayoutViewCarouselGeometry::CalculateAngle(int ARecordIndex) const {
+  return (ARecordIndex - FTopRecordIndex) * FDelta + kCarouselPi / 2 + FOffsetAngle;
+}
+
+void TcxGridLayoutViewCarouselGeometry::CalculateVisibleRecordsBound(int& AFirst, int& ALast) const {
+  const int n = FOptions->RecordCount();
+  const int t = FTopRecordIndex - static_cast<int>(std::trunc(FOffsetAngle / FDelta));
+  const int k = (n - 1) / 2;
+  AFirst = std::max(0, t - k);
+  ALast = std::min(FRecordCount - 1, n + t - 1 - k);
+}
+
+double TcxGridLayoutViewCarouselGeometry::GetInternalInterpolatedValue(double AAngle, bool AUseScale, double AFront,
+                                                                      double ABack) const {
+  const double fs = AUseScale ? FOptions->BackgroundRecordStartScale() / 100.0 : 1;
+  const double bs = AUseScale ? FOptions->BackgroundRecordEndScale() / 100.0 : 1;
+  if (AAngle >= 3 * kCarouselPi / 2 || AAngle <= -kCarouselPi / 2) return bs * ABack;
+  if (std::abs(AAngle - kCarouselPi / 2) < FDelta)
+    AAngle = AAngle < kCarouselPi / 2 ? kCarouselPi / 2 - FDelta : kCarouselPi / 2 + FDelta;
+  const double t = std::abs(AAngle - kCarouselPi / 2) / kCarouselPi;
+  const double factor = AUseScale ? t : std::pow(t, 0.25);
+  return fs * AFront + factor * (bs * ABack - fs * AFront);
+}
+
+double TcxGridLayoutViewCarouselGeometry::GetInterpolatedValue(double AAngle, bool AUseScale, double AFrontValue,
+                                                               double ABackValue, bool AForeground) const {
+  const double d = kCarouselPi / 2 - std::abs(AAngle - kCarouselPi / 2);
+  if (AForeground && std::abs(d - kCarouselPi / 2) < FDelta) {
+    const float u = static_cast<float>(
+        GetInternalInterpolatedValue(kCarouselPi / 2 - FDelta, AUseScale, AFrontValue, ABackValue));
+    return u + static_cast<float>(d - (kCarouselPi / 2 - FDelta)) * (static_cast<float>(AFrontValue) - u) /
+                   static_cast<float>(FDelta);
+  }
+  return GetInternalInterpolatedValue(d, AUseScale, AFrontValue, ABackValue);
+}
+
+double TcxGridLayoutViewCarouselGeometry::Scale(double AAngle, bool AForeground) const {
+  return GetInterpolatedValue(AAngle, true, 1, 1, AForeground);
+}
+
+int TcxGridLayoutViewCarouselGeometry::Alpha(double AAngle, bool AForeground) const {
+  const double value = GetInterpolatedValue(AAngle, false, 255, FOptions->BackgroundRecordAlphaLevel(), AForeground);
+  return std::clamp(static_cast<int>(std::trunc(value)), 0, 255);
+}
+
+TRect TcxGridLayoutViewCarouselGeometry::CalculateBounds(double AAngle, double AScale) const {
+  const double p = FPitch, r = RollAngle();
+  const int l = static_cast<int>(std::trunc(std::cos(AAngle) * FRadius + 0.5));
+  const int t = -static_cast<int>(std::trunc(std::sin(AAngle) * FRadius * std::cos(p) + 0.5));
+  const int width = static_cast<int>(std::trunc(FRecordSize.cx * AScale + 0.5));
+  const int height = static_cast<int>(std::trunc(FRecordSize.cy * AScale + 0.5));
+  const TPoint c = ContentCenter();
+  int left = static_cast<int>(std::trunc(c.x + l * std::cos(r) - t * std::sin(r)));
+  int top = static_cast<int>(std::trunc(c.y + l * std::sin(r) + t * std::cos(r)));
+  left -= static_cast<int>(std::trunc(width / 2.0 + 0.5));
+  top -= static_cast<int>(std::trunc(height / 2.0 + 0.5));
+  return TRect{left, top, left + width, top + height};
+}
+
+// ---- dragging and the kinetic run -----------------------------------------------------------------------
+
+double cxGridCarouselTouchScrollingAngle(const TcxGridLayoutViewCarouselTouchPointData& A,
+                                         const TcxGridLayoutViewCarouselTouchPointData& B, double APitchAngle) {
+  const double la = std::sqrt(A.X * A.X + A.Y * A.Y + A.Z * A.Z);
+  const double lb = std::sqrt(B.X * B.X + B.Y * B.Y + B.Z * B.Z);
+  // A point at the ring's centre has no direction to turn from.
+  if (!(la > 0) || !(lb > 0) || !std::isfinite(la) || !std::isfinite(lb)) return 0;
+  const double c = std::clamp((A.X * B.X + A.Y * B.Y + A.Z * B.Z) / (la * lb), -1.0, 1.0);
+  if (c == 1) return 0;
+  const int direction = std::abs(std::cos(APitchAngle)) < 1e-7 ? carouselSign(B.X - A.X)
+                                                                : carouselSign(A.X * B.Y - A.Y * B.X);
+  return std::acos(c) * direction;
+}
+
+double cxGridCarouselSpeed(const std::vector<TcxGridCarouselKineticDataPoint>& APoints) {
+  if (APoints.size() < 2) return 0;
+  double s = 0;
+  for (size_t i = 1; i < APoints.size(); ++i)
+    s = s * 0.5 + APoints[i].Angle / static_cast<double>(APoints[i].Tick - APoints[i - 1].Tick + 1);
+  const double result = s / static_cast<double>(APoints.size()) *
+                        static_cast<double>(lookandfeel::dxTimeToTickCount(1)) / 1000.0;
+  // A speed that is no number would never decay below the end of the run.
+  return std::isfinite(result) ? result : 0;
+}
+
+void cxGridCarouselSimulateKinetic(double AVelocity, double AStartAngle, double& AEndAngle, int& ATime) {
+  AEndAngle = AStartAngle;
+  ATime = 0;
+  if (!std::isfinite(AVelocity) || AVelocity == 0) return;
+  for (;;) {
+    ATime += 30;
+    const double step = AVelocity * 30;
+    AVelocity *= 0.8;
+    if (std::abs(AVelocity) <= 1e-4) break;
+    AEndAngle += step;
+  }
+}
+
+// ---- the cards on the ring ------------------------------------------------------------------------------
+
+namespace {
+
+TcxGridLayoutViewControllerCarouselHelper* carouselHelperOf(grid::TcxCustomGridTableView* AView) {
+  auto* view = static_cast<TcxGridCustomLayoutView*>(AView);
+  return dynamic_cast<TcxGridLayoutViewControllerCarouselHelper*>(view->Controller()->Helper());
+}
+
+// Draws a card into a picture of its own size and that picture, scaled and
+// faded, into the card's place on the ring.
+class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(CarouselCardPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  void Paint() override {
+    auto* card = static_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(ViewInfo());
+    const TRect bounds = card->Bounds;
+    const TRect target = card->CalculatedBounds();
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top || target.right <= target.left ||
+        target.bottom <= target.top)
+      return;
+    core::TcxBitmap32 picture(bounds.right - bounds.left, bounds.bottom - bounds.top, true);
+    core::TcxCanvas* canvas = picture.cxCanvas();
+    const TPoint origin = canvas->WindowOrg();
+    canvas->SetWindowOrg(TPoint{bounds.left, bounds.top});
+    card->SetIsInternalPainting(true);
+    struct Reset {
+      TcxGridLayoutViewCarouselModeRecordViewInfo* Card;
+      core::TcxCanvas* Canvas;
+      TPoint Origin;
+      ~Reset() {
+        Card->SetIsInternalPainting(false);
+        Canvas->SetWindowOrg(Origin);
+      }
+    } reset{card, canvas, origin};
+    card->Paint(canvas);
+    core::TdxGPCanvas gp(Canvas()->Handle());
+    gp.SetInterpolationMode(carouselHelperOf(card->TableView())->Options()->InterpolationMode());
+    gp.SetSmoothingMode(core::TdxGPSmoothingMode::smAntiAlias);
+    gp.DrawBitmap(&picture, target, static_cast<std::uint8_t>(card->Alpha()));
+  }
+};
+
+}  // namespace
+
+bool TcxGridLayoutViewCarouselModeRecordViewInfo::IsFrontAtRest() {
+  TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(TableView());
+  return helper && helper->OffsetAngle() == 0 && GridRecord() &&
+         GridRecord()->Index() == helper->Controller()->TopRecordIndex();
+}
+
+grid::TcxGridCellPainterClass TcxGridLayoutViewCarouselModeRecordViewInfo::GetPainterClass() {
+  if (FIsInternalPainting || IsFrontAtRest()) return TcxGridLayoutViewRecordViewInfo::GetPainterClass();
+  return &grid::MakeGridCellPainter<CarouselCardPainter>;
+}
+
+grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordViewInfo::GetHitTest(const TPoint& P) {
+  const TRect& r = FCalculatedBounds;
+  if (P.x < r.left || P.x >= r.right || P.y < r.top || P.y >= r.bottom) return nullptr;
+  if (IsFrontAtRest()) return TcxGridLayoutViewRecordViewInfo::GetHitTest(P);
+  // A card behind reacts only as a whole record.
+  return grid::TcxCustomGridViewCellViewInfo::GetHitTest(P);
+}
+
+std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> TcxGridLayoutViewCarouselModeRecordsViewInfo::SortedCards() {
+  std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> result;
+  for (int i = 0; i < PartVisibleCount() && i < Count(); ++i)
+    if (auto* card = dynamic_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(LayoutItems(i)))
+      if (card->Calculated()) result.push_back(card);
+  auto distance = [](TcxGridLayoutViewCarouselModeRecordViewInfo* A) {
+    return static_cast<int>(std::trunc(std::abs(A->Angle() - kCarouselPi / 2) * 180 / kCarouselPi));
+  };
+  std::stable_sort(result.begin(), result.end(),
+                   [&](auto* A, auto* B) { return distance(A) > distance(B); });
+  return result;
+}
+
+void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* ACanvas) {
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : SortedCards()) card->Paint(ACanvas);
+}
+
+grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordsViewInfo::GetHitTest(const TPoint& P) {
+  std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> cards = SortedCards();
+  for (auto it = cards.rbegin(); it != cards.rend(); ++it)
+    if (grid::TcxCustomGridHitTest* hit = (*it)->GetHitTest(P)) return hit;
+  return nullptr;
+}
+
+namespace {
+TcxGridCustomLayoutRecordsViewInfoBasedCalculator* carouselMakeCalculator(TcxGridCustomLayoutRecordsViewInfo* A) {
+  return rtl::Create<TcxGridLayoutViewInfoCarouselModeCalculator>(A);
+}
+}  // namespace
+
+TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass TcxGridLayoutViewCarouselModeRecordsViewInfo::GetCalculatorClass() {
+  return &carouselMakeCalculator;
+}
+
+grid::TcxGridRecordViewInfoClass TcxGridLayoutViewCarouselModeRecordsViewInfo::GetItemViewInfoClass() {
+  return [](grid::TcxCustomGridRecordsViewInfo* A, grid::TcxCustomGridRecord* R) -> grid::TcxCustomGridRecordViewInfo* {
+    return rtl::Create<TcxGridLayoutViewCarouselModeRecordViewInfo>(A, R);
+  };
+}
+
+grid::TcxGridRecordsViewInfoClass cxGridLayoutViewCarouselRecordsViewInfoClass() {
+  return [](grid::TcxCustomGridTableViewInfo* A) -> grid::TcxCustomGridRecordsViewInfo* {
+    return rtl::Create<TcxGridLayoutViewCarouselModeRecordsViewInfo>(A);
+  };
+}
+
+int cxGridLayoutViewCarouselFirstRecordIndex(TcxGridLayoutView* AView) {
+  TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(AView);
+  if (!helper || AView->ViewData()->RecordCount() == 0) return -1;
+  TcxGridLayoutViewCarouselMode* options = helper->Options();
+  const int t = helper->Controller()->TopRecordIndex() -
+                static_cast<int>(std::trunc(helper->OffsetAngle() / options->GetDeltaAngle()));
+  return std::clamp(t - (options->RecordCount() - 1) / 2, 0, AView->ViewData()->RecordCount() - 1);
+}
+
+void TcxGridLayoutViewInfoCarouselModeCalculator::DoCalculate(const TRect&) {
+  TcxGridCustomLayoutRecordsViewInfo* records = RecordsViewInfo();
+  auto* view = static_cast<TcxGridLayoutView*>(records->LayoutView());
+  TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(view);
+  if (!helper || !records->GridViewInfo()->CalculateDown() || records->MaxCount() == 0) return;
+  const TcxGridLayoutViewCarouselGeometry ring = helper->Geometry();
+  int first = 0, last = -1;
+  ring.CalculateVisibleRecordsBound(first, last);
+  const int firstIndex = records->GridViewInfo()->GetFirstRecordIndex();
+  int placed = 0;
+  for (int record = std::max(first, firstIndex); record <= last; ++record) {
+    const int index = record - firstIndex;
+    if (index >= records->MaxCount()) break;
+    const double angle = ring.CalculateAngle(record);
+    const bool foreground = helper->IsForegroundRecord(record);
+    const double scale = ring.Scale(angle, foreground);
+    const TRect bounds = ring.CalculateBounds(angle, scale);
+    TcxGridCustomLayoutRecordViewInfo* item = PlaceRecord(index, 0, index, bounds.left, bounds.top);
+    if (auto* card = dynamic_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(item))
+      card->SetCarouselPlace(angle, ring.Alpha(angle, foreground), bounds);
+    placed = index + 1;
+  }
+  SetVisibleCounts(placed > 0 ? 1 : 0, placed);
+}
+
+// ---- the helper -----------------------------------------------------------------------------------------
+
+TcxGridLayoutViewControllerCarouselHelper::~TcxGridLayoutViewControllerCarouselHelper() { StopAnimation(); }
+
+TcxGridLayoutViewCarouselMode* TcxGridLayoutViewControllerCarouselHelper::Options() const {
+  return GridLayoutView()->OptionsView()->CarouselMode();
+}
+
+int TcxGridLayoutViewControllerCarouselHelper::GetPageRecordCount(int) {
+  return static_cast<int>(std::trunc(Options()->RecordCount() / 2.0 + 0.5));
+}
+
+TcxGridLayoutViewCarouselGeometry TcxGridLayoutViewControllerCarouselHelper::Geometry() {
+  TcxGridLayoutView* view = GridLayoutView();
+  TcxGridCustomLayoutViewViewInfo* info = view->LayoutViewInfo();
+  const TRect content = info && info->LayoutRecordsViewInfo() ? info->LayoutRecordsViewInfo()->ContentBounds()
+                                                              : TRect{};
+  const int recordCount = view->ViewData()->RecordCount();
+  ui::TSize size{};
+  if (recordCount > 0) {
+    // The card of the first record on the ring gives the size.
+    TcxGridCustomLayoutRecordsViewInfo* records = info ? info->LayoutRecordsViewInfo() : nullptr;
+    TcxGridCustomLayoutRecordViewInfo* first = records && records->MaxCount() > 0 ? records->LayoutItems(0) : nullptr;
+    if (first) {
+      size = ui::TSize{first->RecordWidth(), first->RecordHeight()};
+    } else {
+      const int border = view->OptionsView()->RecordBorderWidth();
+      const ui::TSize templateSize = view->Container()->TemplateSize();
+      size = ui::TSize{templateSize.cx + 2 * border, templateSize.cy + 2 * border + view->GetRecordCaptionHeight()};
+    }
+  }
+  return TcxGridLayoutViewCarouselGeometry(Options(), content, size, Controller()->TopRecordIndex(), recordCount,
+                                           FOffsetAngle);
+}
+
+int TcxGridLayoutViewControllerCarouselHelper::CalculateAnimationInterval(double AAngle) {
+  const double delta = Options()->GetDeltaAngle();
+  const double interval = Options()->AnimationInterval();
+  const double a = std::abs(AAngle);
+  if (!std::isfinite(a)) return static_cast<int>(2 * interval);
+  double result = interval;  // one step exactly
+  if (a < delta)
+    result = std::trunc(a * interval / delta);
+  else if (a > delta)
+    result = interval + std::trunc((a / delta - 1) * interval / 4);
+  return static_cast<int>(std::min(2 * interval, result));
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::OffsetRecords(int ADelta) {
+  if (ADelta == 0 || FOwnTopRecordIndexChange) return;
+  const int top = Controller()->TopRecordIndex();
+  ADelta = std::clamp(ADelta, top - Controller()->ViewData()->RecordCount(), top);
+  StartCarouselAnimation(ADelta);
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::TopRecordIndexChanged() {
+  const int top = Controller()->TopRecordIndex();
+  const int delta = top - FLastTopRecordIndex;
+  FLastTopRecordIndex = top;
+  OffsetRecords(delta);
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::StartCarouselAnimation(int ADelta) {
+  const double angle = Options()->GetDeltaAngle() * ADelta + FOffsetAngle;
+  const int interval = CalculateAnimationInterval(angle);
+  FOffsetAngle = angle;
+  if (!IsAnimating()) FPrevStartRecordIndex = Controller()->TopRecordIndex() - ADelta;
+  StartAnimation(lookandfeel::ateTanh, interval, -angle);
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::StopAnimation() {
+  if (!FAnimationTransition) return;
+  TcxGridCarouselModeAnimationTransition* transition = FAnimationTransition;
+  transition->Stop();
+  FAnimationTransition = nullptr;
+  transition->Free();
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::StartAnimation(lookandfeel::TdxAnimationTransitionEffect AEffect,
+                                                               int ATime, double AAngle) {
+  StopAnimation();
+  FAnimationTransition = rtl::Create<TcxGridCarouselModeAnimationTransition>(this, ATime, AEffect, AAngle);
+  FAnimationTransition->Resume();
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::SetTopRecordIndex(int AValue) {
+  struct Own {
+    bool& Ref;
+    ~Own() { Ref = false; }
+  } own{FOwnTopRecordIndexChange};
+  FOwnTopRecordIndexChange = true;
+  Controller()->SetTopRecordIndex(AValue);
+  FLastTopRecordIndex = Controller()->TopRecordIndex();
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::SetOffsetAngle(double AValue) {
+  if (AValue == FOffsetAngle || !std::isfinite(AValue)) return;
+  const double delta = Options()->GetDeltaAngle();
+  int n = static_cast<int>(std::trunc(AValue / delta));
+  if (!IsAnimating() && std::abs(AValue - n * delta) > delta / 2) n += carouselSign(AValue);
+  const int top = Controller()->TopRecordIndex();
+  // The ring does not turn past the first or the last record.
+  if (top - n < 0 || top - n >= Controller()->ViewData()->RecordCount()) return;
+  FOffsetAngle = AValue;
+  if (!IsAnimating() && n != 0) {
+    FOffsetAngle = AValue - n * delta;
+    SetTopRecordIndex(top - n);
+  }
+  if (!IsAnimating()) UpdatePrevStartRecordIndex();
+  Refresh();
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::Refresh() {
+  TcxGridLayoutView* view = GridLayoutView();
+  view->ViewChanged();
+  if (grid::TcxGridSite* site = view->Site()) site->Update();
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::UpdatePrevStartRecordIndex() {
+  const int top = Controller()->TopRecordIndex();
+  FPrevStartRecordIndex = FOffsetAngle == 0 ? top : top - carouselSign(FOffsetAngle);
+}
+
+bool TcxGridLayoutViewControllerCarouselHelper::IsForegroundRecord(int ARecordIndex) const {
+  return ARecordIndex == Controller()->TopRecordIndex() || ARecordIndex == FPrevStartRecordIndex;
+}
+
+TcxGridLayoutViewCarouselTouchPointData TcxGridLayoutViewControllerCarouselHelper::PointToTouchPointData(
+    const TPoint& APoint, int ASign) {
+  const TcxGridLayoutViewCarouselGeometry geometry = Geometry();
+  const TPoint c = geometry.ContentCenter();
+  const double r = geometry.RollAngle(), p = geometry.PitchAngle(), radius = geometry.Radius();
+  const double vx = APoint.x - c.x, vy = APoint.y - c.y;
+  const double x = std::cos(r) * vx + std::sin(r) * vy;
+  const double y = std::cos(r) * vy - std::sin(r) * vx;
+  double z = std::abs(x) > radius ? 0 : std::sqrt(radius * radius - x * x);
+  if (z != 0) {
+    if (ASign == 0 || radius / 5 > radius - std::abs(x)) {
+      // Which half of the ring was taken: a card near the front says the front.
+      bool frontHit = false;
+      int first = 0, last = -1;
+      geometry.CalculateVisibleRecordsBound(first, last);
+      const int dragX = win::GetSystemMetrics(win::SM_CXDRAG);
+      double nearest = 1e300;
+      for (int i = first; i <= last; ++i) {
+        const double angle = geometry.CalculateAngle(i);
+        TRect b = geometry.CalculateBounds(angle, geometry.Scale(angle, IsForegroundRecord(i)));
+        b = TRect{b.left - dragX, b.top - dragX, b.right + dragX, b.bottom + dragX};
+        if (APoint.x < b.left || APoint.x >= b.right || APoint.y < b.top || APoint.y >= b.bottom) continue;
+        const double distance = std::abs(angle - kCarouselPi / 2);
+        if (distance < nearest) {
+          nearest = distance;
+          frontHit = std::abs(i - Controller()->TopRecordIndex()) <= Options()->RecordCount() / 4;
+        }
+      }
+      if ((std::cos(p) <= 0) == ((frontHit && std::cos(p) < 0) || (!frontHit && y > 0))) z = -z;
+    } else {
+      z *= ASign;
+    }
+  }
+  TcxGridLayoutViewCarouselTouchPointData result;
+  result.X = x;
+  result.Y = std::cos(p) * y + std::sin(p) * z;
+  result.Z = -std::sin(p) * y + std::cos(p) * z;
+  result.SignZ = carouselSign(z);
+  return result;
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::AddKineticDataPoint(double AAngle) {
+  if (FKineticDataPoints.size() >= 10) FKineticDataPoints.erase(FKineticDataPoints.begin());
+  FKineticDataPoints.push_back(TcxGridCarouselKineticDataPoint{AAngle, static_cast<rtl::Int64>(win::GetTickCount())});
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::StartKinematicAnimation() {
+  const double v = cxGridCarouselSpeed(FKineticDataPoints);
+  if (v == 0) return;
+  double angle = 0;
+  int time = 0;
+  cxGridCarouselSimulateKinetic(v, FOffsetAngle, angle, time);
+  const double delta = Options()->GetDeltaAngle();
+  const int top = Controller()->TopRecordIndex();
+  const int count = Controller()->ViewData()->RecordCount();
+  const double turns = std::clamp(std::trunc(angle / delta + 0.5), -1e9, 1e9);
+  const int n = std::clamp(static_cast<int>(turns), -top, std::max(0, count - 1 - top));
+  const double g = -n * delta - FOffsetAngle;
+  if (std::abs(g) >= delta)
+    time = std::max(0, time - 30);
+  else
+    time = CalculateAnimationInterval(g);
+  FPrevStartRecordIndex = top;
+  SetTopRecordIndex(top + n);
+  FOffsetAngle = -g;
+  StartAnimation(lookandfeel::ateAccelerateDecelerate, time, g);
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::EndDrag() {
+  FDragging = false;
+  FTouchPoint = cxInvalidTouchPointData;
+  FKineticDataPoints.clear();
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::MouseDown(grid::TcxCustomGridHitTest* AHitTest,
+                                                          ui::TMouseButton AButton, ui::TShiftState AShift) {
+  TcxGridLayoutViewControllerHorizontalHelper::MouseDown(AHitTest, AButton, AShift);
+  grid::TcxGridSite* site = GridLayoutView()->Site();
+  if (!AHitTest || !site || AButton != ui::mbLeft || !FKineticDataPoints.empty()) return;
+  FDragging = true;
+  FTouchPoint = PointToTouchPointData(AHitTest->Pos, 0);
+  AddKineticDataPoint(0);
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::MouseMove(grid::TcxCustomGridHitTest* AHitTest,
+                                                          ui::TShiftState AShift) {
+  TcxGridLayoutViewControllerHorizontalHelper::MouseMove(AHitTest, AShift);
+  if (!FDragging || !AShift.contains(ui::ssLeft)) {
+    if (FDragging) EndDrag();
+    return;
+  }
+  if (!AHitTest) return;
+  const TcxGridLayoutViewCarouselTouchPointData point = PointToTouchPointData(AHitTest->Pos, FTouchPoint.SignZ);
+  if (point == FTouchPoint) return;
+  const double a = cxGridCarouselTouchScrollingAngle(FTouchPoint, point, Geometry().PitchAngle());
+  if (a == 0) return;
+  AddKineticDataPoint(a);
+  StopAnimation();
+  SetOffsetAngle(FOffsetAngle - a);
+  FTouchPoint = point;
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::MouseUp(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
+                                                        ui::TShiftState AShift) {
+  TcxGridLayoutViewControllerHorizontalHelper::MouseUp(AHitTest, AButton, AShift);
+  if (!FDragging) return;
+  if (FKineticDataPoints.size() > 1) StartKinematicAnimation();
+  EndDrag();
+}
+
+// ---- the transition -------------------------------------------------------------------------------------
+
+TcxGridCarouselModeAnimationTransition::TcxGridCarouselModeAnimationTransition(
+    TcxGridLayoutViewControllerCarouselHelper* AHelper, int ATime, lookandfeel::TdxAnimationTransitionEffect AEffect,
+    double AAngle)
+    : lookandfeel::TdxAnimationTransition(ATime, AEffect, 1000, lookandfeel::atmIn),
+      FControllerHelper(AHelper),
+      FAngle(AAngle),
+      FStartAngle(AHelper->OffsetAngle()) {
+  // A turn of more than the whole ring runs its middle at the speed of one.
+  FIsLimited = std::abs(AAngle) > 2 * kCarouselPi;
+  FScale = (FIsLimited ? carouselSign(AAngle) * 2 * kCarouselPi : AAngle) / 1000;
+}
+
+TcxGridCarouselModeAnimationTransition::~TcxGridCarouselModeAnimationTransition() {
+  TcxGridLayoutViewControllerCarouselHelper* helper = FControllerHelper;
+  if (!helper || helper->FAnimationTransition != this) return;
+  helper->FAnimationTransition = nullptr;
+  if (FIsStop) return;
+  // Run to its end: the ring comes to rest.
+  helper->UpdatePrevStartRecordIndex();
+  helper->SetOffsetAngle(0);
+  helper->FOffsetAngle = 0;
+}
+
+double TcxGridCarouselModeAnimationTransition::AngleAt(int APosition) const {
+  if (FIsLimited && APosition > 500) return FStartAngle + FAngle - FScale * (1000 - APosition);
+  return FStartAngle + APosition * FScale;
+}
+
+void TcxGridCarouselModeAnimationTransition::DoAnimate() {
+  lookandfeel::TdxAnimationTransition::DoAnimate();
+  if (FIsStop || FControllerHelper->FAnimationTransition != this) return;
+  FControllerHelper->SetOffsetAngle(AngleAt(Position()));
+}
+
+}  // namespace gridviews

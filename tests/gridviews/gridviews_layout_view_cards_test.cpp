@@ -1,0 +1,398 @@
+// Cards of the layout view with a template of two groups: each card's own
+// layout state (a group folded in one card only), what each card draws, the
+// hit tests of a card's parts and the caption's double click, by mouse.
+#include <string>
+#include <vector>
+
+#include "lib/grid/cxGridCommon.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
+#include "lib/gridviews/cxGridLayoutViewStyles.h"
+#include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
+#include "lib/layout/dxLayoutUnits.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/streams.h"
+#include "tests/gridviews/gridviews_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+using gridviews::TcxGridLayoutView;
+using gridviews::TcxGridLayoutViewItem;
+using gridviews::TcxGridLayoutViewRecord;
+using gridviews::TcxGridLayoutViewRecordViewInfo;
+
+class LayoutCardsTest : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
+    gridviews::cxGridLayoutViewUnitStart();
+    cards = grid->CreateView<TcxGridLayoutView>();
+    cards->SetName(u"lvFuel");
+    // Columns of cards from the top left, as these cases were written for.
+    cards->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmMultiColumn);
+    cards->OptionsView()->SetCenterRecords(false);
+    product = addItem("Produto");
+    pump = addItem("Bomba");
+    litres = addItem("Litros");
+    price = addItem("Preco");
+    // The template: the product alone, then a group "Abastecimento" with pump
+    // and litres that can fold, then the price.
+    layout::TdxLayoutContainer* container = cards->Container();
+    supply = static_cast<layout::TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+    supply->SetCaption(u"Abastecimento");
+    supply->ButtonOptions()->SetShowExpandButton(true);
+    supply->SetIndex(1);
+    pump->LayoutItem()->SetParent(supply);
+    litres->LayoutItem()->SetParent(supply);
+    const char* products[] = {"Diesel", "Gasolina", "Etanol"};
+    cards->DataController()->SetRecordCount(20);
+    for (int r = 0; r < 20; ++r) {
+      cards->DataController()->SetValue(r, 0, rtl::Variant(rtl::S(products[r % 3])));
+      cards->DataController()->SetValue(r, 1, rtl::Variant(rtl::IntToStr(r + 1)));
+      cards->DataController()->SetValue(r, 2, rtl::Variant(rtl::IntToStr(100 * (r + 1))));
+      cards->DataController()->SetValue(r, 3, rtl::Variant(rtl::IntToStr(5 + r % 4)));
+    }
+    level->SetGridView(cards);
+    grid->SetBounds(0, 0, 620, 440);
+    Process();
+    relayout();
+  }
+  void beforeUnitsStop() override {
+    gridviews::cxGridLayoutViewUnitStop();
+    const core::TdxLibraryUnitList units = layout::dxLayoutLibraryUnits();
+    for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
+  }
+  grid::TcxCustomGridView* shownView() override { return cards; }
+  TcxGridLayoutViewItem* addItem(const char* ACaption) {
+    TcxGridLayoutViewItem* item = cards->CreateItem();
+    item->SetCaption(rtl::S(ACaption));
+    item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+    });
+    return item;
+  }
+  gridviews::TcxGridCustomLayoutRecordsViewInfo* records() { return cards->LayoutViewInfo()->LayoutRecordsViewInfo(); }
+  TcxGridLayoutViewRecordViewInfo* card(int AIndex) {
+    return static_cast<TcxGridLayoutViewRecordViewInfo*>(records()->LayoutItems(AIndex));
+  }
+  TcxGridLayoutViewRecord* record(int AIndex) {
+    return static_cast<TcxGridLayoutViewRecord*>(cards->ViewData()->GetRecord(AIndex));
+  }
+  void relayout() {
+    cards->LayoutViewInfo()->Recalculate();
+    Process();
+  }
+  // The group's view info in a card's own layout.
+  layout::TdxLayoutGroupViewInfo* supplyIn(int ACard) {
+    layout::TdxCustomLayoutItemViewInfo* viewInfo = nullptr;
+    if (!card(ACard)->LayoutViewInfo()->FindItemViewInfo(supply, viewInfo)) return nullptr;
+    return dynamic_cast<layout::TdxLayoutGroupViewInfo*>(viewInfo);
+  }
+  ui::TRect supplyButtonIn(int ACard) {
+    layout::TdxLayoutGroupViewInfo* group = supplyIn(ACard);
+    if (!group || !group->ButtonsViewInfo()) return ui::TRect{};
+    for (int i = 0; i < group->ButtonsViewInfo()->GetButtonViewInfoCount(); ++i) {
+      layout::TdxLayoutGroupButtonViewInfo* button = group->ButtonsViewInfo()->GetButtonViewInfos(i);
+      if (button->IsExpandButton()) return button->BoundsRect();
+    }
+    return ui::TRect{};
+  }
+  void clickAt(const ui::TPoint& AClientPoint) {
+    const ui::TPoint p = cards->Site()->ClientToScreen(AClientPoint);
+    // Apart enough from the last click not to make a double click.
+    Advance(1000);
+    win::headless::MouseMove(p.x, p.y);
+    win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+    win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+    Process();
+  }
+  void doubleClickAt(const ui::TPoint& AClientPoint) {
+    const ui::TPoint p = cards->Site()->ClientToScreen(AClientPoint);
+    Advance(1000);
+    win::headless::MouseMove(p.x, p.y);
+    for (int i = 0; i < 2; ++i) {
+      win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+      win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+    }
+    Process();
+  }
+  static ui::TPoint centre(const ui::TRect& R) { return ui::TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  int height(int ACard) { return card(ACard)->Bounds.bottom - card(ACard)->Bounds.top; }
+
+  TcxGridLayoutView* cards = nullptr;
+  TcxGridLayoutViewItem* product = nullptr;
+  TcxGridLayoutViewItem* pump = nullptr;
+  TcxGridLayoutViewItem* litres = nullptr;
+  TcxGridLayoutViewItem* price = nullptr;
+  layout::TdxLayoutGroup* supply = nullptr;
+};
+
+TEST_F(LayoutCardsTest, CardsHoldingTheTemplatesStateShareOneCalculation) {
+  ASSERT_GE(records()->PartVisibleCount(), 4);
+  const int calculations = cards->DefaultLayoutCalculationCount();
+  EXPECT_GE(calculations, 1);
+  // Every card is laid out as the template and stores nothing of its own.
+  for (int i = 0; i < records()->PartVisibleCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(card(i)->IsDefaultCloneData());
+    EXPECT_FALSE(record(i)->HasCloneData());
+    EXPECT_EQ(height(i), height(0));
+    ASSERT_NE(supplyIn(i), nullptr);
+    EXPECT_TRUE(supplyIn(i)->IsExpanded());
+  }
+  // Two groups with clone data (the root and "Abastecimento"): 5 bytes each.
+  EXPECT_EQ(cards->DefaultCloneData()->Size(), 10);
+  relayout();
+  shot();
+  EXPECT_EQ(cards->DefaultLayoutCalculationCount(), calculations);
+}
+
+TEST_F(LayoutCardsTest, FoldingAGroupInOneCardChangesOnlyThatCard) {
+  // Two cards down each column: card 1 under card 0, card 2 beside them.
+  cards->OptionsView()->SetMaxRowCount(2);
+  relayout();
+  ASSERT_EQ(card(1)->Col(), 0);
+  ASSERT_EQ(card(2)->Col(), 1);
+  const int full = height(0);
+  const int besideTop = card(2)->Bounds.top;
+  const int belowTop = card(1)->Bounds.top;
+  const ui::TRect button = supplyButtonIn(0);
+  ASSERT_GT(button.right, button.left);
+  clickAt(centre(button));
+  // The record keeps its state; the template and the other cards do not change.
+  EXPECT_TRUE(record(0)->HasCloneData());
+  EXPECT_FALSE(record(1)->HasCloneData());
+  EXPECT_FALSE(record(2)->HasCloneData());
+  EXPECT_TRUE(supply->Expanded());
+  ASSERT_NE(supplyIn(0), nullptr);
+  EXPECT_FALSE(supplyIn(0)->IsExpanded());
+  EXPECT_TRUE(supplyIn(1)->IsExpanded());
+  EXPECT_FALSE(card(0)->IsDefaultCloneData());
+  EXPECT_TRUE(card(1)->IsDefaultCloneData());
+  // The card got shorter and the view was laid out anew: the card below moved up.
+  EXPECT_LT(height(0), full);
+  EXPECT_EQ(height(1), full);
+  EXPECT_EQ(card(1)->Bounds.top, card(0)->Bounds.bottom + records()->RecordSpaceVert());
+  EXPECT_LT(card(1)->Bounds.top, belowTop);
+  EXPECT_EQ(card(2)->Bounds.top, besideTop);
+  // Cards made anew (another layout of the view) still show the record's state.
+  relayout();
+  EXPECT_FALSE(supplyIn(0)->IsExpanded());
+  EXPECT_LT(height(0), full);
+  // The record keeps it while its card is scrolled away and back.
+  cards->Controller()->SetTopRecordIndex(4);
+  relayout();
+  cards->Controller()->SetTopRecordIndex(0);
+  relayout();
+  EXPECT_FALSE(supplyIn(0)->IsExpanded());
+  // Unfolding it by mouse again gives the template's layout back.
+  clickAt(centre(supplyButtonIn(0)));
+  EXPECT_TRUE(supplyIn(0)->IsExpanded());
+  EXPECT_TRUE(card(0)->IsDefaultCloneData());
+  EXPECT_EQ(height(0), full);
+}
+
+TEST_F(LayoutCardsTest, ACardsStateGoesWhenTheTemplateChanges) {
+  clickAt(centre(supplyButtonIn(2)));
+  ASSERT_TRUE(record(2)->HasCloneData());
+  // A new item in the template changes the shape of the clone data.
+  litres->SetVisible(false);
+  relayout();
+  EXPECT_FALSE(record(2)->HasCloneData());
+  EXPECT_TRUE(supplyIn(2)->IsExpanded());
+  EXPECT_EQ(height(2), height(0));
+}
+
+TEST_F(LayoutCardsTest, EachCardDrawsItsOwnRecordsValues) {
+  clickAt(centre(supplyButtonIn(1)));
+  // What the picture shows: folded card 2 shows product and price but no pump.
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_cards_private_group", textOptions(200)));
+  struct Case {
+    int card;
+    std::vector<std::u16string> texts;
+  };
+  const Case cases[] = {
+      {0, {u"Produto:", u"Diesel", u"Bomba:", u"1", u"Litros:", u"100", u"Preco:", u"5"}},
+      {1, {u"Produto:", u"Gasolina", u"Preco:", u"6"}},
+      {2, {u"Produto:", u"Etanol", u"Bomba:", u"3", u"Litros:", u"300", u"Preco:", u"7"}},
+      {4, {u"Produto:", u"Gasolina", u"Bomba:", u"5", u"Litros:", u"500", u"Preco:", u"5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    std::vector<std::u16string> texts;
+    for (const auto& text : card(c.card)->CardTexts()) {
+      texts.push_back(text.Caption);
+      texts.push_back(text.Value);
+      // Drawn inside the card, the value right of its caption with room between.
+      EXPECT_GE(text.CaptionBounds.left, card(c.card)->Bounds.left);
+      EXPECT_LE(text.ValueBounds.right, card(c.card)->Bounds.right);
+      EXPECT_GE(text.ValueBounds.left, text.CaptionBounds.right + 2);
+    }
+    EXPECT_EQ(texts, c.texts);
+  }
+  EXPECT_EQ(card(3)->CaptionText(), u"4 of 20");
+}
+
+TEST_F(LayoutCardsTest, HitTestsOfACardsParts) {
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  relayout();
+  TcxGridLayoutViewRecordViewInfo* target = card(4);
+  const ui::TRect caption = target->CaptionBounds();
+  gridviews::TcxGridCustomLayoutItemViewInfo* litresPlace = target->LayoutViewInfo()->ItemViewInfoOf(litres);
+  ASSERT_NE(litresPlace, nullptr);
+  struct Case {
+    const char* where;
+    ui::TPoint p;
+    int code;
+    TcxGridLayoutViewItem* item;
+  };
+  const Case cases[] = {
+      {"caption bar", ui::TPoint{caption.left + 3, (caption.top + caption.bottom) / 2}, gridviews::htLayoutViewRecordCaption,
+       nullptr},
+      {"expand button", centre(target->ExpandButtonBounds()), grid::htExpandButton, nullptr},
+      {"item litres", centre(litresPlace->Bounds()), gridviews::htLayoutViewItem, litres},
+      {"card's bottom edge", ui::TPoint{target->Bounds.left + 1, target->Bounds.bottom - 1}, grid::htRecord, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    grid::TcxCustomGridHitTest* hit = cards->LayoutViewInfo()->GetHitTest(c.p);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->HitTestCode(), c.code);
+    if (auto* recordHit = dynamic_cast<grid::TcxGridRecordHitTest*>(hit)) {
+      EXPECT_EQ(recordHit->GridRecord(), target->GridRecord());
+    }
+    if (c.item) EXPECT_EQ(static_cast<grid::TcxGridRecordCellHitTest*>(hit)->Item, c.item);
+  }
+  // Without folding there is no caption hit test: the bar is the record's.
+  cards->OptionsCustomize()->SetRecordExpanding(false);
+  relayout();
+  EXPECT_EQ(cards->LayoutViewInfo()->GetHitTest(ui::TPoint{caption.left + 3, caption.top + 3})->HitTestCode(),
+            grid::htRecord);
+}
+
+TEST_F(LayoutCardsTest, CaptionDoubleClickFoldsTheCardOnlyWhenAllowed) {
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  relayout();
+  cards->Site()->SetFocus();
+  Process();
+  struct Case {
+    bool allowed;
+    bool expandedAfter;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(c.allowed);
+    record(1)->SetExpanded(true);
+    cards->OptionsBehavior()->SetExpandRecordOnDblClick(c.allowed);
+    relayout();
+    const ui::TRect caption = card(1)->CaptionBounds();
+    doubleClickAt(ui::TPoint{caption.left + 10, (caption.top + caption.bottom) / 2});
+    EXPECT_EQ(record(1)->GetExpanded(), c.expandedAfter);
+    EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 1);
+    relayout();
+    if (!c.expandedAfter) EXPECT_EQ(height(1), cards->GetRecordCaptionHeight());
+  }
+  // A single click on the caption only focuses.
+  record(1)->SetExpanded(true);
+  cards->OptionsBehavior()->SetExpandRecordOnDblClick(true);
+  relayout();
+  clickAt(ui::TPoint{card(2)->CaptionBounds().left + 10, card(2)->CaptionBounds().top + 4});
+  EXPECT_TRUE(record(2)->GetExpanded());
+  EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 2);
+}
+
+TEST_F(LayoutCardsTest, StylesGiveDefaultsEventsAndHelperLooks) {
+  using gridviews::TcxGridLayoutViewStyles;
+  TcxGridLayoutViewStyles* styles = cards->Styles();
+  lookandfeel::TcxCustomLookAndFeelPainter* p = cards->LookAndFeelPainter();
+  using lookandfeel::TcxButtonState;
+  struct Case {
+    int index;
+    ui::TColor color;
+    ui::TColor textColor;
+  };
+  const Case cases[] = {
+      {TcxGridLayoutViewStyles::vsGroup, ui::clDefault, ui::clDefault},
+      {TcxGridLayoutViewStyles::vsItem, ui::clDefault, p->DefaultLayoutViewContentTextColor(TcxButtonState::cxbsNormal)},
+      {TcxGridLayoutViewStyles::vsRecordBorder, p->DefaultLayoutViewContentColor(),
+       p->DefaultLayoutViewContentTextColor(TcxButtonState::cxbsNormal)},
+      {TcxGridLayoutViewStyles::vsRecordCaption, p->DefaultLayoutViewContentColor(),
+       p->DefaultLayoutViewContentTextColor(TcxButtonState::cxbsNormal)},
+      {TcxGridLayoutViewStyles::vsItemHottrack, ui::clDefault, p->DefaultLayoutViewContentTextColor(TcxButtonState::cxbsHot)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    core::TcxViewParams params;
+    styles->GetDefaultViewParams(c.index, nullptr, params);
+    if (c.color != ui::clDefault || c.index == TcxGridLayoutViewStyles::vsGroup) EXPECT_EQ(params.Color, c.color);
+    EXPECT_EQ(params.TextColor, c.textColor);
+  }
+  // A style, then the event for one record over it.
+  rtl::TComponent owner(nullptr);
+  auto* red = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  red->SetTextColor(ui::clRed);
+  auto* blue = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  blue->SetTextColor(ui::clBlue);
+  styles->SetItem(red);
+  core::TcxViewParams params;
+  styles->GetItemParams(record(3), litres, params);
+  EXPECT_EQ(params.TextColor, ui::clRed);
+  styles->SetOnGetItemStyle(grid::TcxGridGetCellStyleEvent::fromClosure(this,
+      [&](grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem*,
+          lookandfeel::TcxStyle*& AStyle) {
+        if (ARecord == record(3)) AStyle = blue;
+      }));
+  styles->GetItemParams(record(3), litres, params);
+  EXPECT_EQ(params.TextColor, ui::clBlue);
+  styles->GetItemParams(record(4), litres, params);
+  EXPECT_EQ(params.TextColor, ui::clRed);
+  // An attached helper answers instead of the styles.
+  struct Helper : gridviews::IcxGridLayoutViewStylesHelper {
+    void GetContentParams(grid::TcxCustomGridRecord*, grid::TcxCustomGridTableItem*, core::TcxViewParams& A) override {
+      A.TextColor = ui::clGreen;
+    }
+    void GetGroupParams(grid::TcxCustomGridRecord*, grid::TcxCustomGridTableItem*, core::TcxViewParams& A) override {
+      A.TextColor = ui::clGreen;
+    }
+    void GetItemParams(grid::TcxCustomGridRecord*, grid::TcxCustomGridTableItem*, core::TcxViewParams& A) override {
+      A.TextColor = ui::clGreen;
+    }
+    void GetRecordCaptionParams(grid::TcxCustomGridRecord*, core::TcxViewParams& A) override {
+      A.TextColor = ui::clGreen;
+    }
+  } helper;
+  cards->StylesAdapter()->SetHelper(&helper);
+  core::TcxViewParams viaAdapter;
+  cards->StylesAdapter()->GetItemParams(record(3), litres, viaAdapter);
+  EXPECT_EQ(viaAdapter.TextColor, ui::clGreen);
+  cards->StylesAdapter()->SetHelper(nullptr);
+  cards->StylesAdapter()->GetItemParams(record(3), litres, viaAdapter);
+  EXPECT_EQ(viaAdapter.TextColor, ui::clBlue);
+  styles->SetOnGetItemStyle(grid::TcxGridGetCellStyleEvent());
+  styles->SetItem(nullptr);
+}
+
+TEST_F(LayoutCardsTest, TemplateLookFollowsTheViewAndItsStyles) {
+  gridviews::TcxGridLayoutLookAndFeel* look = cards->LayoutLookAndFeel();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(cards->Container()->GetLayoutLookAndFeel(), look);
+  EXPECT_EQ(look->Offsets()->ControlOffsetHorz(), 2);
+  EXPECT_EQ(look->Offsets()->ItemOffset(), 0);
+  EXPECT_EQ(look->Offsets()->RootItemsAreaOffsetHorz(), 4);
+  EXPECT_EQ(look->LookAndFeel()->MasterLookAndFeel(), cards->LookAndFeel());
+  // The group style's colours reach the template's groups.
+  rtl::TComponent owner(nullptr);
+  auto* group = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  group->SetColor(ui::clYellow);
+  group->SetTextColor(ui::clNavy);
+  cards->Styles()->SetGroup(group);
+  EXPECT_EQ(look->GroupOptions()->Color(), ui::clYellow);
+  EXPECT_EQ(look->GroupOptions()->CaptionOptions()->TextColor(), ui::clNavy);
+  cards->Styles()->SetGroup(nullptr);
+  EXPECT_EQ(look->GroupOptions()->Color(), ui::clDefault);
+}
+
+}  // namespace
+}  // namespace gridviews_test

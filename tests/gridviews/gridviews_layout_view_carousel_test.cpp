@@ -1,0 +1,411 @@
+// The layout view's carousel: its options, the ring's geometry against its
+// formulas, the turn animated on the test clock, the ring turned by a mouse
+// drag and settling on a card, and random use that never leaves the ring
+// off a card or turning.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "lib/grid/cxGridCommon.h"
+#include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
+#include "lib/layout/dxLayoutUnits.h"
+#include "platform/rtl/format.h"
+#include "tests/gridviews/gridviews_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+using gridviews::TcxGridLayoutView;
+using gridviews::TcxGridLayoutViewCarouselGeometry;
+using gridviews::TcxGridLayoutViewCarouselMode;
+using gridviews::TcxGridLayoutViewControllerCarouselHelper;
+constexpr double kCarouselTestPi = std::numbers::pi;
+
+class LayoutViewCarouselTest : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
+    gridviews::cxGridLayoutViewUnitStart();
+    cards = grid->CreateView<TcxGridLayoutView>();
+    for (const char* caption : {"Produto", "Bomba"}) {
+      gridviews::TcxGridLayoutViewItem* item = cards->CreateItem();
+      item->SetCaption(rtl::S(caption));
+      item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+      });
+    }
+    setRecords(20);
+    level->SetGridView(cards);
+    grid->SetBounds(0, 0, 600, 440);
+    cards->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmCarousel);
+    Process();
+  }
+  void beforeUnitsStop() override {
+    gridviews::cxGridLayoutViewUnitStop();
+    const core::TdxLibraryUnitList units = layout::dxLayoutLibraryUnits();
+    for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
+  }
+  grid::TcxCustomGridView* shownView() override { return cards; }
+  void setRecords(int ACount) {
+    cards->DataController()->SetRecordCount(ACount);
+    for (int r = 0; r < ACount; ++r) {
+      cards->DataController()->SetValue(r, 0, rtl::Variant(u"Diesel"));
+      cards->DataController()->SetValue(r, 1, rtl::Variant(rtl::IntToStr(r + 1)));
+    }
+  }
+  TcxGridLayoutViewCarouselMode* options() { return cards->OptionsView()->CarouselMode(); }
+  TcxGridLayoutViewControllerCarouselHelper* helper() {
+    return dynamic_cast<TcxGridLayoutViewControllerCarouselHelper*>(cards->Controller()->Helper());
+  }
+  int top() { return cards->Controller()->TopRecordIndex(); }
+  // Runs the clock until the ring rests; the milliseconds it took.
+  int runToRest(int AStep = 5, int ALimit = 5000) {
+    int elapsed = 0;
+    while (helper()->IsAnimating() && elapsed < ALimit) {
+      Advance(AStep);
+      elapsed += AStep;
+    }
+    return elapsed;
+  }
+  void drag(int AFromX, int AToX, int Y, int ASteps) {
+    const ui::TPoint from = cards->Site()->ClientToScreen(ui::TPoint{AFromX, Y});
+    const ui::TPoint to = cards->Site()->ClientToScreen(ui::TPoint{AToX, Y});
+    win::headless::MouseMove(from.x, from.y);
+    win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+    Advance(10);
+    for (int i = 1; i <= ASteps; ++i) {
+      win::headless::MouseMove(from.x + (to.x - from.x) * i / ASteps, from.y);
+      Advance(10);
+    }
+    win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+    Process();
+  }
+
+  TcxGridLayoutView* cards = nullptr;
+};
+
+TEST_F(LayoutViewCarouselTest, OptionsKeepTheirRangesAndCopyWhole) {
+  TcxGridLayoutViewCarouselMode* o = options();
+  EXPECT_EQ(o->AnimationInterval(), 500u);
+  EXPECT_EQ(o->BackgroundRecordStartScale(), 60u);
+  EXPECT_EQ(o->BackgroundRecordEndScale(), 20u);
+  EXPECT_EQ(o->RecordCount(), 15);
+  EXPECT_EQ(o->PitchAngle(), 90);
+  EXPECT_EQ(o->RollAngle(), 180);
+  EXPECT_FALSE(o->IsPitchAngleStored());
+  EXPECT_FALSE(o->IsRollAngleStored());
+  struct Case {
+    void (*set)(TcxGridLayoutViewCarouselMode*);
+    double (*get)(TcxGridLayoutViewCarouselMode*);
+    double expected;
+  };
+  const Case cases[] = {
+      {[](TcxGridLayoutViewCarouselMode* m) { m->SetRecordCount(0); },
+       [](TcxGridLayoutViewCarouselMode* m) { return double(m->RecordCount()); }, 15},
+      {[](TcxGridLayoutViewCarouselMode* m) { m->SetRecordCount(-3); },
+       [](TcxGridLayoutViewCarouselMode* m) { return double(m->RecordCount()); }, 15},
+      {[](TcxGridLayoutViewCarouselMode* m) { m->SetPitchAngle(200); },
+       [](TcxGridLayoutViewCarouselMode* m) { return m->PitchAngle(); }, 180},
+      {[](TcxGridLayoutViewCarouselMode* m) { m->SetPitchAngle(-5); },
+       [](TcxGridLayoutViewCarouselMode* m) { return m->PitchAngle(); }, 0},
+      {[](TcxGridLayoutViewCarouselMode* m) { m->SetPitchAngle(NAN); },
+       [](TcxGridLayoutViewCarouselMode* m) { return m->PitchAngle(); }, 0},
+      {[](TcxGridLayoutViewCarouselMode* m) { m->SetRollAngle(-10); },
+       [](TcxGridLayoutViewCarouselMode* m) { return m->RollAngle(); }, 0},
+      {[](TcxGridLayoutViewCarouselMode* m) { m->SetRollAngle(400); },
+       [](TcxGridLayoutViewCarouselMode* m) { return m->RollAngle(); }, 360},
+      {[](TcxGridLayoutViewCarouselMode* m) { m->SetBackgroundRecordEndScale(150); },
+       [](TcxGridLayoutViewCarouselMode* m) { return double(m->BackgroundRecordEndScale()); }, 20},
+      {[](TcxGridLayoutViewCarouselMode* m) { m->SetBackgroundRecordStartScale(101); },
+       [](TcxGridLayoutViewCarouselMode* m) { return double(m->BackgroundRecordStartScale()); }, 60},
+      {[](TcxGridLayoutViewCarouselMode* m) { m->SetBackgroundRecordStartScale(100); },
+       [](TcxGridLayoutViewCarouselMode* m) { return double(m->BackgroundRecordStartScale()); }, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases));
+    c.set(o);
+    EXPECT_EQ(c.get(o), c.expected);
+  }
+  EXPECT_TRUE(o->IsPitchAngleStored());
+  EXPECT_TRUE(o->IsRollAngleStored());
+  o->SetRecordCount(9);
+  o->SetAnimationInterval(300);
+  o->SetRadius(120);
+  o->SetAutoPitchAngle(true);
+  o->SetBackgroundRecordAlphaLevel(40);
+  o->SetInterpolationMode(core::TdxGPInterpolationMode::imBicubic);
+  auto* other = grid->CreateView<TcxGridLayoutView>();
+  other->OptionsView()->Assign(cards->OptionsView());
+  TcxGridLayoutViewCarouselMode* copy = other->OptionsView()->CarouselMode();
+  EXPECT_EQ(copy->RecordCount(), 9);
+  EXPECT_EQ(copy->AnimationInterval(), 300u);
+  EXPECT_EQ(copy->Radius(), 120u);
+  EXPECT_TRUE(copy->AutoPitchAngle());
+  EXPECT_EQ(copy->BackgroundRecordAlphaLevel(), 40);
+  EXPECT_EQ(copy->BackgroundRecordStartScale(), 100u);
+  EXPECT_EQ(copy->PitchAngle(), 0);
+  EXPECT_EQ(copy->RollAngle(), 360);
+  EXPECT_EQ(copy->InterpolationMode(), core::TdxGPInterpolationMode::imBicubic);
+  EXPECT_DOUBLE_EQ(copy->GetDeltaAngle(), 2 * kCarouselTestPi / 9);
+}
+
+TEST_F(LayoutViewCarouselTest, DefaultRingLiesOnOneLineWithTheFrontCardCentredAtFullSize) {
+  const ui::TRect content{0, 0, 600, 400};
+  const ui::TSize card{150, 100};
+  TcxGridLayoutViewCarouselGeometry ring(options(), content, card, 5, 20, 0);
+  const double delta = ring.DeltaAngle();
+  // (600 - 150 - 30) / 2 across; the pitch leaves it whole.
+  EXPECT_DOUBLE_EQ(ring.Radius(), 210);
+  const ui::TPoint centre = ring.ContentCenter();
+  EXPECT_EQ(centre.x, 300);
+  EXPECT_EQ(centre.y, 200);
+  int first = -1, last = -1;
+  ring.CalculateVisibleRecordsBound(first, last);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 12);
+  for (int i = first; i <= last; ++i) {
+    SCOPED_TRACE(i);
+    const double angle = ring.CalculateAngle(i);
+    const bool front = i == 5;
+    const double scale = ring.Scale(angle, front);
+    const ui::TRect r = ring.CalculateBounds(angle, scale);
+    // On the line through the centre (the roll's sine is not quite 0, and
+    // truncation may take a pixel off, the halving another).
+    EXPECT_LE(std::abs((r.top + r.bottom) / 2 - centre.y), 2);
+    // Against the curve: straight for scale, fourth root for alpha.
+    const double d = kCarouselTestPi / 2 - std::abs(angle - kCarouselTestPi / 2);
+    double a = d;
+    if (a >= 3 * kCarouselTestPi / 2 || a <= -kCarouselTestPi / 2) {
+      EXPECT_NEAR(scale, 0.2, 1e-9);
+      continue;
+    }
+    if (std::abs(a - kCarouselTestPi / 2) < delta)
+      a = a < kCarouselTestPi / 2 ? kCarouselTestPi / 2 - delta : kCarouselTestPi / 2 + delta;
+    const double t = std::abs(a - kCarouselTestPi / 2) / kCarouselTestPi;
+    if (front) {
+      EXPECT_NEAR(scale, 1, 1e-6);
+      EXPECT_EQ(ring.Alpha(angle, true), 255);
+      EXPECT_EQ(r, (ui::TRect{225, 150, 375, 250}));
+    } else {
+      EXPECT_NEAR(scale, 0.6 + t * (0.2 - 0.6), 1e-9);
+      EXPECT_EQ(ring.Alpha(angle, false), static_cast<int>(std::trunc(255 + std::pow(t, 0.25) * (0 - 255))));
+    }
+  }
+  // The next record stands to the right of the front, the previous to the left, both smaller.
+  const ui::TRect next = ring.CalculateBounds(ring.CalculateAngle(6), ring.Scale(ring.CalculateAngle(6), false));
+  const ui::TRect prev = ring.CalculateBounds(ring.CalculateAngle(4), ring.Scale(ring.CalculateAngle(4), false));
+  EXPECT_GT(next.left, 300);
+  EXPECT_LT(prev.right, 300);
+  EXPECT_LT(next.right - next.left, 150);
+  // Visible ranges.
+  struct Range {
+    int top, count;
+    double offsetSteps;
+    int first, last;
+  };
+  const Range ranges[] = {{10, 20, 0, 3, 17}, {0, 20, 0, 0, 7}, {2, 5, 0, 0, 4}, {10, 20, 1.5, 2, 16}};
+  for (const Range& g : ranges) {
+    TcxGridLayoutViewCarouselGeometry other(options(), content, card, g.top, g.count, g.offsetSteps * delta);
+    other.CalculateVisibleRecordsBound(first, last);
+    EXPECT_EQ(first, g.first) << g.top;
+    EXPECT_EQ(last, g.last) << g.top;
+  }
+}
+
+TEST_F(LayoutViewCarouselTest, TurnsTakeTheirIntervalOnTheClock) {
+  ASSERT_NE(helper(), nullptr);
+  const double delta = options()->GetDeltaAngle();
+  struct Case {
+    double steps;
+    int expected;
+  };
+  const Case intervals[] = {{0.5, 250}, {1, 500}, {4, 875}, {5, 1000}, {8, 1000}, {-3, 750}, {1e308, 1000}};
+  for (const Case& c : intervals)
+    EXPECT_EQ(helper()->CalculateAnimationInterval(c.steps * delta), c.expected) << c.steps;
+  // Scrolled by 1, 4, 5 and 8 records, the ring comes to rest after the interval.
+  int expectedTop = 0;
+  for (const Case& c : {Case{1, 500}, Case{4, 875}, Case{5, 1000}, Case{8, 1000}}) {
+    SCOPED_TRACE(c.steps);
+    expectedTop += static_cast<int>(c.steps);
+    Advance(1);
+    cards->Controller()->SetTopRecordIndex(expectedTop);
+    ASSERT_TRUE(helper()->IsAnimating());
+    EXPECT_NEAR(helper()->OffsetAngle(), c.steps * delta, 1e-9);  // the cards have not moved yet
+    const int elapsed = runToRest(5);
+    EXPECT_GE(elapsed, c.expected);
+    EXPECT_LE(elapsed, c.expected + 5);
+    EXPECT_EQ(helper()->OffsetAngle(), 0);
+    EXPECT_EQ(top(), expectedTop);
+  }
+}
+
+TEST_F(LayoutViewCarouselTest, DraggingTurnsTheRingAndSettlesOnACard) {
+  Process();
+  ASSERT_NE(helper(), nullptr);
+  const double delta = options()->GetDeltaAngle();
+  const ui::TRect content = cards->LayoutViewInfo()->LayoutRecordsViewInfo()->ContentBounds();
+  const int cx = (content.left + content.right) / 2, cy = (content.top + content.bottom) / 2;
+  // Before the first record the ring stops turning.
+  drag(cx, cx + 200, cy, 10);
+  EXPECT_EQ(top(), 0);
+  EXPECT_LE(helper()->OffsetAngle(), delta / 2 + 1e-9);
+  runToRest();
+  EXPECT_EQ(helper()->OffsetAngle(), 0);
+  EXPECT_EQ(top(), 0);
+  // Dragged left, later records come to the front; released, it runs on and rests on a card.
+  drag(cx, cx - 150, cy, 6);
+  EXPECT_GE(top(), 1);
+  runToRest();
+  EXPECT_FALSE(helper()->IsAnimating());
+  EXPECT_EQ(helper()->OffsetAngle(), 0);
+  EXPECT_GE(top(), 1);
+  EXPECT_LT(top(), 20);
+  EXPECT_TRUE(helper()->KineticDataPoints().empty());
+}
+
+TEST_F(LayoutViewCarouselTest, TouchAndSpeedSurviveDegenerateInput) {
+  using gridviews::TcxGridLayoutViewCarouselTouchPointData;
+  const TcxGridLayoutViewCarouselTouchPointData zero{0, 0, 0, 0};
+  const TcxGridLayoutViewCarouselTouchPointData a{10, 0, 5, 1};
+  const TcxGridLayoutViewCarouselTouchPointData almost{10, 0, 5.0000000000000001, 1};
+  EXPECT_EQ(gridviews::cxGridCarouselTouchScrollingAngle(zero, a, kCarouselTestPi / 2), 0);
+  EXPECT_EQ(gridviews::cxGridCarouselTouchScrollingAngle(a, almost, kCarouselTestPi / 2), 0);
+  const double turn = gridviews::cxGridCarouselTouchScrollingAngle(
+      TcxGridLayoutViewCarouselTouchPointData{0, 0, 1, 1}, TcxGridLayoutViewCarouselTouchPointData{1, 0, 0, 1},
+      kCarouselTestPi / 2);
+  EXPECT_NEAR(turn, kCarouselTestPi / 2, 1e-12);
+  EXPECT_EQ(gridviews::cxGridCarouselSpeed({{0, 0}}), 0);
+  EXPECT_EQ(gridviews::cxGridCarouselSpeed({{0, 0}, {NAN, 5}}), 0);
+  EXPECT_EQ(gridviews::cxGridCarouselSpeed({{0, 0}, {INFINITY, 5}}), 0);
+  EXPECT_NEAR(gridviews::cxGridCarouselSpeed({{0, 0}, {0.3, 9}}), 0.3 / 10 / 2, 1e-12);
+  double end = 0;
+  int time = 0;
+  gridviews::cxGridCarouselSimulateKinetic(NAN, 0.1, end, time);
+  EXPECT_EQ(end, 0.1);
+  gridviews::cxGridCarouselSimulateKinetic(0.01, 0, end, time);
+  EXPECT_GT(end, 0.3 * 0.99);  // 30 ms steps decaying by 0.8 approach 1.5 x 0.01 x 30 / ...
+  EXPECT_LT(end, 1.5);
+  EXPECT_GT(time, 0);
+}
+
+TEST_F(LayoutViewCarouselTest, TheRingAsTheScreenShowsItAtRestAndMidTurn) {
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  cards->Controller()->SetTopRecordIndex(6);
+  runToRest();
+  cards->LayoutViewInfo()->Recalculate();
+  Process();
+  auto* ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+      cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+  ASSERT_NE(ring, nullptr);
+  std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> shown = ring->SortedCards();
+  ASSERT_EQ(shown.size(), 14u);  // records 0 .. 13, the ring one short before the first record
+  gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* front = shown.back();
+  EXPECT_EQ(front->GridRecord()->Index(), 6);
+  EXPECT_EQ(front->CaptionText(), u"7 of 20");
+  EXPECT_TRUE(front->IsFrontAtRest());
+  EXPECT_EQ(front->Alpha(), 255);
+  EXPECT_EQ(front->CalculatedBounds().right - front->CalculatedBounds().left, front->Bounds.right - front->Bounds.left);
+  // Back to front: every card drawn before is no nearer the front.
+  for (size_t i = 1; i < shown.size(); ++i)
+    EXPECT_GE(std::abs(shown[i - 1]->Angle() - kCarouselTestPi / 2) + 0.02,
+              std::abs(shown[i]->Angle() - kCarouselTestPi / 2));
+  // A card behind is hit only as a record; the front card shows its expand button.
+  gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* behind = shown[shown.size() - 2];
+  const ui::TRect b = behind->CalculatedBounds();
+  const ui::TRect fb = front->CalculatedBounds();
+  ui::TPoint inBehind{b.left + 2, (b.top + b.bottom) / 2};
+  if (inBehind.x >= fb.left && inBehind.x < fb.right) inBehind.x = b.right - 3;
+  grid::TcxCustomGridHitTest* hit = cards->ViewInfo()->GetHitTest(inBehind);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->GetHitTestCode(), grid::htRecord);
+  const ui::TRect button = front->ExpandButtonBounds();
+  hit = cards->ViewInfo()->GetHitTest(ui::TPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->GetHitTestCode(), grid::htExpandButton);
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_mode_carousel", textOptions(300)));
+  // Half a turn on: no card is live, the front one drawn scaled like the rest.
+  cards->Controller()->SetTopRecordIndex(7);
+  Advance(250);
+  ASSERT_TRUE(helper()->IsAnimating());
+  cards->LayoutViewInfo()->Recalculate();
+  Process();
+  ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+      cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+  ASSERT_NE(ring, nullptr);
+  shown = ring->SortedCards();
+  ASSERT_FALSE(shown.empty());
+  for (auto* card : shown) EXPECT_FALSE(card->IsFrontAtRest()) << card->GridRecord()->Index();
+  // The two nearest the front are the card leaving and the card coming, both large.
+  ASSERT_GE(shown.size(), 2u);
+  std::vector<String> nearest{shown[shown.size() - 1]->CaptionText(), shown[shown.size() - 2]->CaptionText()};
+  std::sort(nearest.begin(), nearest.end());
+  EXPECT_EQ(nearest, (std::vector<String>{u"7 of 20", u"8 of 20"}));
+  for (size_t i = shown.size() - 2; i < shown.size(); ++i)
+    EXPECT_GT(shown[i]->CalculatedBounds().right - shown[i]->CalculatedBounds().left, 100);
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_mode_carousel_turning", textOptions(300)));
+  runToRest();
+}
+
+TEST_F(LayoutViewCarouselTest, AMillionRecordsTurnOnlyTheCardsOnTheRing) {
+  cards->DataController()->SetRecordCount(1000000);
+  Process();
+  // To the far end in one turn: no longer than twice the interval, and only the ring's cards made.
+  Advance(1);
+  cards->Controller()->SetTopRecordIndex(999999);
+  EXPECT_EQ(top(), 999999);
+  EXPECT_LE(runToRest(10), 1010);
+  cards->LayoutViewInfo()->Recalculate();
+  Process();
+  auto* ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+      cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+  ASSERT_NE(ring, nullptr);
+  const std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> shown = ring->SortedCards();
+  ASSERT_EQ(shown.size(), 8u);  // the last record and the seven before it
+  EXPECT_EQ(shown.back()->CaptionText(), u"1000000 of 1000000");
+  EXPECT_LT(cards->ViewData()->MadeRecordCount(), 100);
+  shot();
+}
+
+TEST_F(LayoutViewCarouselTest, RandomUseLeavesTheRingOnACardAtRest) {
+  std::mt19937 rng(87);
+  const ui::TRect content = cards->LayoutViewInfo()->LayoutRecordsViewInfo()->ContentBounds();
+  const int cx = (content.left + content.right) / 2, cy = (content.top + content.bottom) / 2;
+  cards->Site()->SetFocus();
+  Process();
+  for (int step = 0; step < 60; ++step) {
+    SCOPED_TRACE(step);
+    switch (rng() % 6) {
+      case 0: drag(cx, cx + static_cast<int>(rng() % 400) - 200, cy, 1 + static_cast<int>(rng() % 6)); break;
+      case 1: cards->Controller()->SetTopRecordIndex(static_cast<int>(rng() % 25) - 2); break;
+      case 2: win::headless::PressKey(rng() % 2 ? win::VK_RIGHT : win::VK_LEFT); break;
+      case 3: {
+        int pos = 0;
+        cards->Controller()->Scroll(core::TScrollBarKind::sbHorizontal,
+                                    rng() % 2 ? ui::TScrollCode::scLineDown : ui::TScrollCode::scPageUp, pos);
+        break;
+      }
+      case 4:
+        cards->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmSingleRow);
+        Process();
+        cards->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmCarousel);
+        break;
+      default: Advance(static_cast<int>(rng() % 300)); break;
+    }
+    Process();
+    ASSERT_NE(helper(), nullptr);
+    EXPECT_GE(top(), 0);
+    EXPECT_LT(top(), 20);
+    EXPECT_TRUE(std::isfinite(helper()->OffsetAngle()));
+  }
+  runToRest(10, 10000);
+  EXPECT_FALSE(helper()->IsAnimating());
+  EXPECT_EQ(helper()->OffsetAngle(), 0);
+  EXPECT_GE(top(), 0);
+  EXPECT_LT(top(), 20);
+}
+
+}  // namespace
+}  // namespace gridviews_test

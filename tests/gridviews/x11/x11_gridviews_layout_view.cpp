@@ -1,0 +1,170 @@
+// The layout view's cards on a real (virtual) X display: scripts/x11-smoke
+// runs it on an Xvfb display of its own. With injected X events (XTest) a
+// card's expand button folds it, a group's button inside another card folds
+// only that card's group, and a double click on a caption folds that card.
+//   x11_gridviews_layout_view <screenshot.png>
+// Exit status 0 when every check passed; each failure is printed.
+#include <cstdio>
+#include <string>
+
+#include "lib/core/cxClasses.h"
+#include "lib/core/dxSmartImage.h"
+#include "lib/editors/cxTextEdit.h"
+#include "lib/grid/cxGrid.h"
+#include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
+#include "lib/layout/dxLayoutUnits.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "lib/lists/cxPC.h"
+#include "lib/lists/cxPCPainters.h"
+#include "lib/lookandfeel/cxControlsSystem.h"
+#include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/ustring.h"
+#include "platform/ui/forms.h"
+#include "platform/win/message_loop.h"
+#include "platform/win/win.h"
+#include "platform/win/x11/x11_backend.h"
+#include "tests/support/x11_session.h"
+
+namespace {
+
+using gridviews::TcxGridLayoutView;
+using gridviews::TcxGridLayoutViewRecordViewInfo;
+
+TcxGridLayoutViewRecordViewInfo* x11LayoutCard(TcxGridLayoutView* AView, int AIndex) {
+  return static_cast<TcxGridLayoutViewRecordViewInfo*>(
+      AView->LayoutViewInfo()->LayoutRecordsViewInfo()->LayoutItems(AIndex));
+}
+
+ui::TPoint x11LayoutCentre(const ui::TRect& R) { return ui::TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+
+ui::TRect x11LayoutGroupButton(TcxGridLayoutViewRecordViewInfo* ACard, layout::TdxLayoutGroup* AGroup) {
+  layout::TdxCustomLayoutItemViewInfo* viewInfo = nullptr;
+  if (!ACard->LayoutViewInfo()->FindItemViewInfo(AGroup, viewInfo)) return ui::TRect{};
+  auto* group = dynamic_cast<layout::TdxLayoutGroupViewInfo*>(viewInfo);
+  if (!group || !group->ButtonsViewInfo()) return ui::TRect{};
+  for (int i = 0; i < group->ButtonsViewInfo()->GetButtonViewInfoCount(); ++i)
+    if (group->ButtonsViewInfo()->GetButtonViewInfos(i)->IsExpandButton())
+      return group->ButtonsViewInfo()->GetButtonViewInfos(i)->BoundsRect();
+  return ui::TRect{};
+}
+
+bool x11LayoutGroupExpanded(TcxGridLayoutViewRecordViewInfo* ACard, layout::TdxLayoutGroup* AGroup) {
+  layout::TdxCustomLayoutItemViewInfo* viewInfo = nullptr;
+  if (!ACard->LayoutViewInfo()->FindItemViewInfo(AGroup, viewInfo)) return false;
+  auto* group = dynamic_cast<layout::TdxLayoutGroupViewInfo*>(viewInfo);
+  return group && group->IsExpanded();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  testsupport::X11Session x11;
+  if (!x11.Display()) {
+    std::printf("FAILED: no X display\n");
+    return 1;
+  }
+  win::SetBackend(win::CreateX11Backend());
+  x11.Check(win::CurrentBackend() && win::CurrentBackend()->Name() == "x11", "the window system runs on the X11 backend");
+  core::cxClassesUnitStart();
+  core::dxGDIPlusClassesUnitStart();
+  lookandfeel::cxControlsSystemUnitStart();
+  lookandfeel::cxLookAndFeelPaintersUnitStart();
+  lookandfeel::cxLookAndFeelsUnitStart();
+  lookandfeel::cxRegisterControlCursors();
+  lists::cxPCUnitStart();
+  lists::cxPCPaintersUnitStart();
+  grid::cxGridUnitsStart();
+  for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
+  gridviews::cxGridLayoutViewUnitStart();
+  ui::Application->Initialize();
+  {
+    ui::TForm* form = rtl::Create<ui::TForm>(nullptr);
+    form->SetCaption(u"Integrador layout view smoke");
+    form->SetBounds(40, 40, 680, 480);
+    auto* grid = rtl::Create<grid::TcxGrid>(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 660, 440);
+    auto* view = grid->CreateView<TcxGridLayoutView>();
+    view->SetName(u"lvPumps");
+    // Columns of cards from the top left, as written for.
+    view->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmMultiColumn);
+    view->OptionsView()->SetCenterRecords(false);
+    for (const char* caption : {"Produto", "Bomba", "Litros"}) {
+      gridviews::TcxGridLayoutViewItem* item = view->CreateItem();
+      item->SetCaption(rtl::S(caption));
+      item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+        return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+      });
+    }
+    layout::TdxLayoutContainer* container = view->Container();
+    auto* supply = static_cast<layout::TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+    supply->SetCaption(u"Abastecimento");
+    supply->ButtonOptions()->SetShowExpandButton(true);
+    view->LayoutItems(1)->LayoutItem()->SetParent(supply);
+    view->LayoutItems(2)->LayoutItem()->SetParent(supply);
+    view->OptionsCustomize()->SetRecordExpanding(true);
+    const char* products[] = {"Diesel", "Gasolina", "Etanol"};
+    view->DataController()->SetRecordCount(12);
+    for (int r = 0; r < 12; ++r) {
+      view->DataController()->SetValue(r, 0, rtl::Variant(rtl::S(products[r % 3])));
+      view->DataController()->SetValue(r, 1, rtl::Variant(rtl::IntToStr(r + 1)));
+      view->DataController()->SetValue(r, 2, rtl::Variant(rtl::IntToStr(100 * (r + 1))));
+    }
+    grid->Levels()->Add()->SetGridView(view);
+    form->Show();
+    x11.Settle(2000);
+    view->LayoutViewInfo()->Recalculate();
+    x11.Settle(300);
+
+    auto screenPoint = [&](const ui::TPoint& P) { return view->Site()->ClientToScreen(P); };
+    // The expand button on card 2's caption folds it.
+    TcxGridLayoutViewRecordViewInfo* second = x11LayoutCard(view, 1);
+    const int full = second->GetHeight();
+    ui::TPoint p = screenPoint(x11LayoutCentre(second->ExpandButtonBounds()));
+    x11.Click(p.x, p.y);
+    x11.Settle(500);
+    x11.Check(!view->ViewData()->GetRecord(1)->GetExpanded(), "the caption's expand button folded card 2");
+    x11.Check(x11LayoutCard(view, 1)->GetHeight() < full, "card 2 shows only its caption");
+
+    // The group's button inside card 3 folds that card's group only.
+    TcxGridLayoutViewRecordViewInfo* third = x11LayoutCard(view, 2);
+    const ui::TRect button = x11LayoutGroupButton(third, supply);
+    x11.Check(button.right > button.left, "card 3 shows its group's expand button");
+    p = screenPoint(x11LayoutCentre(button));
+    x11.Settle(600);
+    x11.Click(p.x, p.y);
+    x11.Settle(500);
+    auto* record3 = static_cast<gridviews::TcxGridLayoutViewRecord*>(view->ViewData()->GetRecord(2));
+    x11.Check(!x11LayoutGroupExpanded(x11LayoutCard(view, 2), supply), "card 3's group folded");
+    x11.Check(record3->HasCloneData(), "card 3's record keeps its folded group");
+    x11.Check(x11LayoutGroupExpanded(x11LayoutCard(view, 0), supply) && supply->Expanded(),
+              "the other cards and the template keep the group open");
+
+    // A double click on card 1's caption folds it.
+    x11.Settle(600);
+    const ui::TRect caption = x11LayoutCard(view, 0)->CaptionBounds();
+    p = screenPoint(ui::TPoint{caption.left + 12, (caption.top + caption.bottom) / 2});
+    x11.Click(p.x, p.y);
+    x11.Click(p.x, p.y);
+    x11.Settle(500);
+    x11.Check(!view->ViewData()->GetRecord(0)->GetExpanded(), "a double click on card 1's caption folded it");
+    x11.Check(x11LayoutCard(view, 0)->CaptionText() == u"1 of 12", "card 1's caption reads \"1 of 12\"");
+    form->Free();
+  }
+  gridviews::cxGridLayoutViewUnitStop();
+  const core::TdxLibraryUnitList units = layout::dxLayoutLibraryUnits();
+  for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
+  grid::cxGridUnitsStop();
+  lists::cxPCPaintersUnitStop();
+  lists::cxPCUnitStop();
+  lookandfeel::cxLookAndFeelsUnitStop();
+  lookandfeel::cxLookAndFeelPaintersUnitStop();
+  win::SetBackend(nullptr);
+  return x11.Failures() == 0 ? 0 : 1;
+}
