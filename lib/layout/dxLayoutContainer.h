@@ -475,9 +475,11 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   // The root's answer inside its bounds, else the client area; none when
   // the container allows no hit test at P.
   TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
-  // The customization selection layer (the window's container fills them).
-  virtual void BuildSelectionLayer() {}
-  virtual void InvalidateSelectionLayer(const TRect&) {}
+  // The customization selection layer: a child window of the items' parent
+  // while customizing, hidden otherwise (dxLayoutSelectionLayer.cpp).
+  virtual void BuildSelectionLayer();
+  virtual void InvalidateSelectionLayer(const TRect& R);
+  TdxSelectionLayer* SelectionLayer() const { return FSelectionLayer; }
   // Moves the calculated layout by a scroll of its window, without measuring again.
   void ScrollBy(int ADeltaX, int ADeltaY);
 
@@ -522,6 +524,7 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   friend class TdxCustomLayoutItemViewInfo;
   void cloneDataChanged();
   void removeCloneData(TdxCustomLayoutItemViewInfoCloneData* AData, TdxCustomLayoutItem* AItem);
+  void DestroySelectionLayer();
 
   TdxLayoutContainer* FContainer;
   TRect FContentBounds{};
@@ -533,6 +536,7 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   rtl::TNotifyEvent FOnCloneDataChanged;
   bool FIsValid = false;
   std::unique_ptr<TextSizeCache> FTextSizes;
+  TdxSelectionLayer* FSelectionLayer = nullptr;  // owned
 };
 
 // ---- option objects ------------------------------------------------------------------
@@ -1056,6 +1060,8 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
 
  protected:
   void Loaded() override;
+  // The form stream's extra "Index" (dxLayoutStreamExtras.cpp).
+  void DefineProperties(rtl::TFiler* Filer) override;
   virtual std::unique_ptr<TdxCustomLayoutItemCaptionOptions> CreateCaptionOptions();
   virtual void CreateOptions();
   virtual void DestroyOptions();
@@ -1424,6 +1430,10 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   void ContainerChanged() override;
   // The children are all in: the item index read is checked against them.
   void Loaded() override;
+  // The form stream's extras "Special", "AutoCreated", "AutoCreatedForWrap".
+  void DefineProperties(rtl::TFiler* Filer) override;
+  // After a form stream: the children in the places their "Index" gave.
+  void SortLoadedChildren();
   void setAutoCreated(bool AValue) { FAutoCreated = AValue; }
   void setHiddenField(bool AValue) { FHidden = AValue; }
 

@@ -264,6 +264,7 @@ void TdxCustomLayoutGroup::SetParentComponent(TComponent* AValue) {
 
 void TdxCustomLayoutGroup::Loaded() {
   TdxCustomLayoutItem::Loaded();
+  SortLoadedChildren();
   if (FItems) BuildVisibleItemsList();
 }
 

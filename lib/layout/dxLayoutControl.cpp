@@ -17,7 +17,9 @@
 #include "lib/layout/dxLayoutHitTests.h"
 #include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/dxLayoutPainters.h"
+#include "lib/layout/dxLayoutSelectionLayer.h"
 #include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/gdi/dc.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/registry.h"
 #include "platform/rtl/streams.h"
@@ -181,12 +183,8 @@ void TdxLayoutControlPainter::DrawBackground(core::TcxCanvas* ACanvas) {
 }
 
 void TdxLayoutControlPainter::DrawContent(core::TcxCanvas* ACanvas) {
+  // The selection and the locked groups lie over the layout in the selection layer.
   dxLayoutPaintContainer(FControl->Container(), ACanvas);
-  // While customizing, the selection and the locked groups lie over the layout.
-  TdxLayoutControlContainer* container = FControl->Container();
-  if (container->IsCustomization() && FControl->ViewInfo()->IsValid() && FControl->Items() &&
-      FControl->Items()->ViewInfo())
-    FControl->Items()->ViewInfo()->PaintSelectionLayer(ACanvas);
 }
 
 // ---- options ------------------------------------------------------------------------------------
@@ -332,16 +330,25 @@ void TdxLayoutControlContainer::BeginRename(TdxCustomLayoutItem* AItem, const TR
 void TdxCustomLayoutControl::BeginRename(TdxCustomLayoutItem* AItem, const TRect& ABounds, ui::TFont* AFont) {
   if (!AItem || !HandleAllocated()) return;
   if (FRenaming) EndRename(true);
+  // The editor lies on the selection layer, made now if the posted build is still to come.
+  FContainer->BuildSelectionLayer();
+  TdxSelectionLayer* layer = FContainer->ViewInfo() ? FContainer->ViewInfo()->SelectionLayer() : nullptr;
   if (!FInplaceEdit) {
     FInplaceEdit = rtl::Create<TdxSelectionLayerInplaceEdit>(this, this);
     FInplaceEdit->SetVisible(false);
+  }
+  if (layer) {
+    layer->SetInplaceEdit(FInplaceEdit);
+    // Hiding the layer ends the rename, refused.
+    layer->SetOnHide([this] { EndRename(false); });
+  } else {
     FInplaceEdit->SetParent(this);
   }
   if (AFont) FInplaceEdit->Font()->Assign(AFont);
   FRenaming = true;
   FInplaceEditBounds = ABounds;
   FRenameStartOffset = TPoint{LeftPos(), TopPos()};
-  FInplaceEdit->SetBoundsRect(ABounds);
+  FInplaceEdit->SetBoundsRect(inplaceEditBounds(ABounds));
   FInplaceEdit->SetText(AItem->GetInplaceRenameCaption());
   FInplaceEdit->SetVisible(true);
   FInplaceEdit->BringToFront();
@@ -354,6 +361,8 @@ void TdxCustomLayoutControl::EndRename(bool AAccept) {
   FRenaming = false;
   const String text = FInplaceEdit ? FInplaceEdit->Text() : String();
   if (FInplaceEdit) FInplaceEdit->HideEditor();
+  // Customization ended under the editor (its layer hides): the text is refused.
+  if (FContainer && !FContainer->IsCustomization()) AAccept = false;
   // The item may have gone meanwhile: the container forgets it then.
   if (FContainer && FContainer->RenamingItem()) {
     if (AAccept) FContainer->EndRename(text);
@@ -363,7 +372,15 @@ void TdxCustomLayoutControl::EndRename(bool AAccept) {
 }
 
 bool TdxCustomLayoutControl::IsInternalControl(ui::TControl* AControl) {
-  return (AControl && AControl == FInplaceEdit) || lookandfeel::TcxScrollingControl::IsInternalControl(AControl);
+  return (AControl && (AControl == FInplaceEdit || dynamic_cast<TdxSelectionLayer*>(AControl))) ||
+         lookandfeel::TcxScrollingControl::IsInternalControl(AControl);
+}
+
+TRect TdxCustomLayoutControl::inplaceEditBounds(const TRect& AClientBounds) const {
+  // Client coordinates of the window, made the coordinates of the editor's parent.
+  const ui::TWinControl* parent = FInplaceEdit ? FInplaceEdit->Parent() : nullptr;
+  if (!parent || parent == this) return AClientBounds;
+  return layoutControlMove(AClientBounds, -parent->Left(), -parent->Top());
 }
 
 // ---- the window ---------------------------------------------------------------------------------
@@ -528,9 +545,11 @@ void TdxCustomLayoutControl::ScrollPosChanged() {
   FContainer->PlaceControls(nullptr);
   // The rename editor stays over its item.
   if (FRenaming && FInplaceEdit)
-    FInplaceEdit->SetBoundsRect(layoutControlMove(FInplaceEditBounds, FRenameStartOffset.x - scroll.x,
-                                                  FRenameStartOffset.y - scroll.y));
+    FInplaceEdit->SetBoundsRect(inplaceEditBounds(layoutControlMove(FInplaceEditBounds, FRenameStartOffset.x - scroll.x,
+                                                                    FRenameStartOffset.y - scroll.y)));
   UpdateScrollBars();
+  // The selection moved with the items.
+  if (FContainer->IsCustomization()) FContainer->BuildSelectionLayer();
   Invalidate();
   Update();
 }
@@ -618,6 +637,14 @@ void TdxCustomLayoutControl::WndProc(ui::TMessage& Message) {
     case ui::CM_TABSTOPCHANGED:
       SetTabStop(true);
       return;
+    case ui::CM_HINTSHOW:
+      // Outside customization a group button under the pointer shows its own hint.
+      if (Message.LParam && FContainer && !Customization() &&
+          ShowLayoutHint(*reinterpret_cast<ui::THintInfo*>(Message.LParam))) {
+        Message.Result = 0;
+        return;
+      }
+      break;
     case ui::CM_DIALOGCHAR:
       if (FContainer && !Customization() && FContainer->ProcessDialogChar(static_cast<rtl::Word>(Message.WParam))) {
         Message.Result = 1;
@@ -740,6 +767,16 @@ void TdxCustomLayoutControl::Paint() {
   if (!FContainer || FContainer->IsUpdateLocked() || IsLoading()) return;
   lookandfeel::TcxScrollingControl::Paint();
   FPainter->Paint();
+  // The selection layer shows a copy of what was just painted: it follows,
+  // unless this paint is that copy being made.
+  if (!ControlState().contains(ui::TControlStateItem::csPaintCopy) && FContainer->ViewInfo() &&
+      FContainer->ViewInfo()->SelectionLayer()) {
+    win::RECT clip{};
+    gdi::GetClipBox(Canvas()->Handle(), &clip);
+    TdxSelectionLayer* layer = FContainer->ViewInfo()->SelectionLayer();
+    FContainer->ViewInfo()->InvalidateSelectionLayer(
+        TRect{clip.left - layer->Left(), clip.top - layer->Top(), clip.right - layer->Left(), clip.bottom - layer->Top()});
+  }
 }
 
 bool TdxCustomLayoutControl::NeedRedrawOnResize() {

@@ -10,6 +10,10 @@
 #include "lib/layout/dxLayoutSelection.h"
 #include "lib/lookandfeel/cxControls.h"
 
+namespace ui {
+struct THintInfo;
+}  // namespace ui
+
 namespace rtl {
 class TMemoryStream;
 class TCustomIniFile;
@@ -29,6 +33,18 @@ constexpr win::UINT DXM_LAYOUT_BUILDSELECTIONLAYER = 0x80FC;
 constexpr win::UINT DXM_LAYOUT_INVALIDATESELECTIONLAYER = 0x80FD;
 constexpr win::UINT DXM_LAYOUT_LAYOUTCHANGED = 0x80FE;
 constexpr win::UINT DXM_LAYOUT_CUSTOMIZEFORMUPDATE = 0x8068;
+
+// What a program adds to the stored layout: its own values beside the
+// window's and each item's.
+using TdxLayoutGetStoredPropertiesEvent = rtl::Method<void(rtl::TObject*, rtl::TStrings*)>;
+using TdxLayoutGetStoredPropertyValueEvent = rtl::Method<void(rtl::TObject*, const String&, rtl::Variant&)>;
+using TdxLayoutSetStoredPropertyValueEvent = rtl::Method<void(rtl::TObject*, const String&, const rtl::Variant&)>;
+using TdxLayoutGetItemStoredPropertiesEvent =
+    rtl::Method<void(rtl::TObject*, TdxCustomLayoutItem*, rtl::TStrings*)>;
+using TdxLayoutGetItemStoredPropertyValueEvent =
+    rtl::Method<void(rtl::TObject*, TdxCustomLayoutItem*, const String&, rtl::Variant&)>;
+using TdxLayoutSetItemStoredPropertyValueEvent =
+    rtl::Method<void(rtl::TObject*, TdxCustomLayoutItem*, const String&, const rtl::Variant&)>;
 
 // The signature of the old stream header: "XDCL".
 constexpr std::uint32_t dxLayoutSignature = 0x4C434458;
@@ -77,6 +93,16 @@ class TdxLayoutControlContainer : public TdxLayoutContainer {
   void CreateCustomizeForm() override;
   void DestroyCustomizeForm() override;
   void ShowCustomizeForm() override;
+  // The stored layout: the base values, then the window's events
+  // (dxLayoutControlStoredProperties.cpp).
+  bool GetProperties(rtl::TStrings* AProperties) override;
+  void GetPropertyValue(const String& AName, rtl::Variant& AValue) override;
+  void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
+  void GetItemStoredCustomProperties(TdxCustomLayoutItem* AItem, rtl::TStrings* AProperties) override;
+  void GetItemStoredCustomPropertyValue(TdxCustomLayoutItem* AItem, const String& AName,
+                                        rtl::Variant& AValue) override;
+  void SetItemStoredCustomPropertyValue(TdxCustomLayoutItem* AItem, const String& AName,
+                                        const rtl::Variant& AValue) override;
 
  protected:
   void DoCustomizeFormUpdate(TdxLayoutCustomizeFormUpdateTypes ATypes) override;
@@ -257,6 +283,31 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   void SaveToStream(rtl::TStream* AStream);
   rtl::TMemoryStream* StoredStream() const { return FStoredStream.get(); }
 
+  // ---- the program's own stored values
+  void SetOnGetStoredProperties(const TdxLayoutGetStoredPropertiesEvent& AValue) { FOnGetStoredProperties = AValue; }
+  void SetOnGetStoredPropertyValue(const TdxLayoutGetStoredPropertyValueEvent& AValue) {
+    FOnGetStoredPropertyValue = AValue;
+  }
+  void SetOnSetStoredPropertyValue(const TdxLayoutSetStoredPropertyValueEvent& AValue) {
+    FOnSetStoredPropertyValue = AValue;
+  }
+  void SetOnGetItemStoredProperties(const TdxLayoutGetItemStoredPropertiesEvent& AValue) {
+    FOnGetItemStoredProperties = AValue;
+  }
+  void SetOnGetItemStoredPropertyValue(const TdxLayoutGetItemStoredPropertyValueEvent& AValue) {
+    FOnGetItemStoredPropertyValue = AValue;
+  }
+  void SetOnSetItemStoredPropertyValue(const TdxLayoutSetItemStoredPropertyValueEvent& AValue) {
+    FOnSetItemStoredPropertyValue = AValue;
+  }
+  virtual void DoGetStoredProperties(rtl::TStrings* AProperties);
+  virtual void DoGetStoredPropertyValue(const String& AName, rtl::Variant& AValue);
+  virtual void DoSetStoredPropertyValue(const String& AName, const rtl::Variant& AValue);
+  virtual void DoGetItemStoredProperties(TdxCustomLayoutItem* AItem, rtl::TStrings* AProperties);
+  virtual void DoGetItemStoredPropertyValue(TdxCustomLayoutItem* AItem, const String& AName, rtl::Variant& AValue);
+  virtual void DoSetItemStoredPropertyValue(TdxCustomLayoutItem* AItem, const String& AName,
+                                            const rtl::Variant& AValue);
+
   // ---- changes and sizes
   // The container again, packing on a hard change; then scroll bars,
   // positions and a repaint.
@@ -313,6 +364,9 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   void controlRemoved(ui::TControl* AControl);
   void dragItemFreed(rtl::TComponent* AComponent);
   bool canDragAndDrop() const;
+  // The hint of the group button under the pointer (dxLayoutControlHints.cpp).
+  bool ShowLayoutHint(ui::THintInfo& AInfo);
+  TRect inplaceEditBounds(const TRect& AClientBounds) const;
 
   std::unique_ptr<ui::TFont> FBoldFont;
   // The item a drag started on; its hit test is asked again from the item,
@@ -336,6 +390,12 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   TPoint FLayoutScroll{};
   lookandfeel::TcxDragAndDropObjectClass FDragDropObjectClass = nullptr;
   rtl::TNotifyEvent FOnCustomization;
+  TdxLayoutGetStoredPropertiesEvent FOnGetStoredProperties;
+  TdxLayoutGetStoredPropertyValueEvent FOnGetStoredPropertyValue;
+  TdxLayoutSetStoredPropertyValueEvent FOnSetStoredPropertyValue;
+  TdxLayoutGetItemStoredPropertiesEvent FOnGetItemStoredProperties;
+  TdxLayoutGetItemStoredPropertyValueEvent FOnGetItemStoredPropertyValue;
+  TdxLayoutSetItemStoredPropertyValueEvent FOnSetItemStoredPropertyValue;
   // The rename editor: made on first use, then only hidden, never freed
   // inside one of its own handlers.
   TdxSelectionLayerInplaceEdit* FInplaceEdit = nullptr;

@@ -540,6 +540,7 @@ TdxLayoutContainerViewInfo::TdxLayoutContainerViewInfo(TdxLayoutContainer* ACont
 
 TdxLayoutContainerViewInfo::~TdxLayoutContainerViewInfo() {
   FItemWithMouse = nullptr;
+  DestroySelectionLayer();
   DestroyViewInfos();
   FItemCloneDataList.clear();
 }

@@ -11,6 +11,9 @@ enum class TdxLayoutDropAreaPart {
 };
 using enum TdxLayoutDropAreaPart;
 
+// the selection layer of customization
+class TdxSelectionLayer;
+
 // common and texts
 class IdxLayoutComponent;
 class IdxLayoutDesignTimeHelper;

@@ -873,6 +873,29 @@ TEST_F(LayoutX11FormTest, TabThroughEditsAndATabClicked) {
   win::headless::MouseMove(corner.x, corner.y);
   win::headless::ProcessMessages();
   EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "layout", "x11_form");
+  // The second stage: customizing, "Nome" dragged below "Morada".
+  f.control->SetCustomization(true);
+  win::headless::ProcessMessages();
+  const TPoint from = layout_x11::LayoutX11DragStart(f);
+  win::headless::MouseMove(from.x, from.y);
+  win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+  win::headless::ProcessMessages();
+  for (int step = 1; step <= 3; ++step) {
+    win::headless::MouseMove(from.x + 3 * step, from.y + 3 * step);
+    win::headless::ProcessMessages();
+  }
+  const TPoint to = layout_x11::LayoutX11DropPoint(f);
+  win::headless::MouseMove(to.x, to.y);
+  win::headless::ProcessMessages();
+  win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+  win::headless::ProcessMessages();
+  f.control->SetCustomization(false);
+  win::headless::MouseMove(corner.x, corner.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(f.control->Items()->Items(0), f.control->FindItem(f.edits[1]));
+  EXPECT_EQ(f.control->Items()->Items(1), f.control->FindItem(f.edits[0]));
+  EXPECT_GT(f.edits[0]->Top(), f.edits[1]->Top()) << "Nome shows below Morada";
+  EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "layout", "x11_form_dragged");
   x11Form.reset();
   win::headless::ProcessMessages();
 }

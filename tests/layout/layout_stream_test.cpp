@@ -383,5 +383,56 @@ TEST_F(LayoutStreamTest, OlderNamesAreReadNeverWritten) {
   EXPECT_TRUE(rtl::IsStoredProp(group, u"LayoutLookAndFeelException"));
 }
 
+// Items listed in the stream in the order they were made come back in the
+// places they had in their groups; a group the layout made for itself stays
+// one; only groups thrown away write "Special".
+TEST_F(LayoutStreamTest, ChildrenComeBackInTheirPlacesAndMadeGroupsStayMade) {
+  StreamLayoutHost* host = nullptr;
+  written = makeModule(host);
+  StreamLayoutContainer* container = host->container();
+  container->BeginUpdate();
+  auto make = [&](const char16_t* AName, TdxCustomLayoutGroup* AParent, int AIndex = -1) {
+    auto* item = container->CreateItem(TdxLayoutLabeledItem::classInfo(), AParent);
+    item->SetName(AName);
+    if (AIndex >= 0) item->SetIndex(AIndex);
+    return item;
+  };
+  auto* group = static_cast<TdxLayoutGroup*>(container->CreateItem(TdxLayoutGroup::classInfo(), container->Root()));
+  group->SetName(u"Pump");
+  make(u"Third", group);
+  make(u"First", group, 0);
+  make(u"Second", group, 1);
+  make(u"Last", container->Root());
+  make(u"Top", container->Root(), 0);
+  TdxLayoutAutoCreatedGroup* made = container->GetAutoCreatedGroup();
+  made->SetName(u"Made");
+  made->SetParent(container->Root());
+  container->FindItem(u"Last")->Move(made, 0);
+  container->EndUpdate(false);
+  ASSERT_EQ(childNames(group), (std::vector<std::string>{"First", "Second", "Third"}));
+  ASSERT_TRUE(made->AutoCreated());
+  const std::vector<std::string> rootOrder = childNames(container->Root());
+  ASSERT_EQ(rootOrder.front(), "Top");
+
+  const std::string bytes = layoutStreamBytes(written.get());
+  EXPECT_NE(bytes.find("AutoCreated"), std::string::npos);
+  EXPECT_EQ(bytes.find("Special"), std::string::npos) << "only groups thrown away write it";
+  written.reset();
+  read.reset(rtl::Create<rtl::TDataModule>(nullptr));
+  layoutStreamRead(bytes, read.get());
+  auto* readHost = dynamic_cast<StreamLayoutHost*>(read->FindComponent(u"Layout1"));
+  ASSERT_NE(readHost, nullptr);
+  StreamLayoutContainer* c = readHost->container();
+  EXPECT_EQ(childNames(c->Root()), rootOrder);
+  auto* readGroup = item<TdxCustomLayoutGroup>(c, u"Pump");
+  ASSERT_NE(readGroup, nullptr);
+  EXPECT_EQ(childNames(readGroup), (std::vector<std::string>{"First", "Second", "Third"}));
+  auto* readMade = item<TdxCustomLayoutGroup>(c, u"Made");
+  ASSERT_NE(readMade, nullptr);
+  EXPECT_TRUE(readMade->AutoCreated());
+  EXPECT_EQ(childNames(readMade), (std::vector<std::string>{"Last"}));
+  EXPECT_EQ(layoutStreamBytes(read.get()), bytes) << "written again, the same bytes";
+}
+
 }  // namespace
 }  // namespace layout_test

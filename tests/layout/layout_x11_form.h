@@ -65,4 +65,18 @@ inline ui::TPoint LayoutX11TabCentre(const LayoutX11Form& AForm, int AVisibleInd
   return ui::TPoint{b.left + (r.left + r.right) / 2, b.top + (r.top + r.bottom) / 2};
 }
 
+// The drag of the second stage, in screen points: it starts in the middle
+// of the first item ("Nome") and, once the layout has closed the gap the
+// carried item left, ends just above the lower edge of the second
+// ("Morada"), where a drop puts it after that item.
+inline ui::TPoint LayoutX11DragStart(const LayoutX11Form& AForm) {
+  const ui::TRect a = AForm.control->FindItem(AForm.edits[0])->ViewInfo()->Bounds();
+  return AForm.control->ClientToScreen(ui::TPoint{(a.left + a.right) / 2, (a.top + a.bottom) / 2});
+}
+
+inline ui::TPoint LayoutX11DropPoint(const LayoutX11Form& AForm) {
+  const ui::TRect b = AForm.control->FindItem(AForm.edits[1])->ViewInfo()->Bounds();
+  return AForm.control->ClientToScreen(ui::TPoint{(b.left + b.right) / 2, b.bottom - 2});
+}
+
 }  // namespace layout_x11

@@ -3,8 +3,11 @@
 // of edits and a tabbed group: the first edit clicked, Tab pressed, the
 // second tab clicked, all with injected X events (XTest), and the form's
 // image on the screen compared with the headless reference picture; then,
+// image on the screen compared with the headless reference picture; then,
 // customizing, an available item dragged from the customize form's tree onto
-// the layout, and the form's Undo button clicked.
+// the layout, and the form's Undo button clicked; then the first item
+// dragged below the second by the mouse, and the form compared with its
+// headless picture again.
 //   x11_layout <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <cstdio>
@@ -129,6 +132,34 @@ int main(int argc, char** argv) {
       container->SetCustomization(false);
       x11.Settle(300);
     }
+    // The second stage: customizing, "Nome" dragged by the mouse below "Morada".
+    f.control->SetCustomization(true);
+    x11.Settle(1000);
+    const ui::TPoint from = layout_x11::LayoutX11DragStart(f);
+    x11.MoveTo(from.x, from.y);
+    x11.Settle(100);
+    x11.ButtonState(1, true);
+    x11.Settle(100);
+    for (int step = 1; step <= 3; ++step) {
+      x11.MoveTo(from.x + 3 * step, from.y + 3 * step);
+      x11.Settle(100);
+    }
+    x11.Check(f.control->DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsInProcess,
+              "pressed and moved past the threshold, the item is being dragged");
+    const ui::TPoint to = layout_x11::LayoutX11DropPoint(f);
+    x11.MoveTo(to.x, to.y);
+    x11.Settle(200);
+    x11.ButtonState(1, false);
+    x11.Check(x11.LoopUntil([&] { return f.control->Items()->Items(1) == f.control->FindItem(f.edits[0]); }),
+              "the dragged item is dropped after the one it was dragged onto");
+    x11.Check(f.control->Items()->Items(0) == f.control->FindItem(f.edits[1]), "the other item is first");
+    f.control->SetCustomization(false);
+    x11.MoveTo(corner.x, corner.y);
+    x11.Settle(3000);
+    x11.Check(f.edits[0]->Top() > f.edits[1]->Top(), "the dragged item's edit shows below the other");
+    win::GetWindowRect(form->Handle(), &wr);
+    const std::string draggedShot = shot.size() > 4 ? shot.substr(0, shot.size() - 4) + "-dragged.png" : shot + "-dragged";
+    x11.CheckIsHeadlessPicture(x11.Grab(wr), LAYOUT_X11_DRAGGED_GOLDEN, draggedShot);
     form->Free();
   }
   core::dxStopLibraryUnits();

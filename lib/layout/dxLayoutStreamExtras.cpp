@@ -1,0 +1,63 @@
+// What items write into a form stream besides their published settings:
+// where they stand among their parent's children, and what kind of group
+// the layout made for itself.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutTabbedOptions.h"
+#include "platform/rtl/filer.h"
+
+namespace layout {
+
+void TdxCustomLayoutItem::DefineProperties(rtl::TFiler* Filer) {
+  core::TcxCustomComponent::DefineProperties(Filer);
+  // The container's loading puts each group's children in this order.
+  Filer->DefineProperty(
+      u"Index", [this](rtl::TReader* R) { FLoadedIndex = static_cast<int>(R->ReadInteger()); },
+      [this](rtl::TWriter* W) { W->WriteInteger(rtl::Integer(FParent ? Index() : -1)); }, true);
+}
+
+void TdxCustomLayoutGroup::DefineProperties(rtl::TFiler* Filer) {
+  TdxCustomLayoutItem::DefineProperties(Filer);
+  // A group of an inherited form that the layout has thrown away.
+  TdxLayoutContainer* container = Container();
+  const bool special = container && container->IsInGarbage(this);
+  Filer->DefineProperty(
+      u"Special",
+      [this](rtl::TReader* R) {
+        if (R->ReadBoolean() && Container()) Container()->DisposeGroup(this);
+      },
+      [](rtl::TWriter* W) { W->WriteBoolean(true); }, special);
+  Filer->DefineProperty(
+      u"AutoCreated", [this](rtl::TReader* R) { FAutoCreated = R->ReadBoolean(); },
+      [this](rtl::TWriter* W) { W->WriteBoolean(FAutoCreated); }, FAutoCreated);
+  Filer->DefineProperty(
+      u"AutoCreatedForWrap", [this](rtl::TReader* R) { FAutoCreatedForWrap = R->ReadBoolean(); },
+      [this](rtl::TWriter* W) { W->WriteBoolean(FAutoCreatedForWrap); }, FAutoCreatedForWrap);
+}
+
+void TdxCustomLayoutGroup::SortLoadedChildren() {
+  if (!FItems) return;
+  std::vector<std::pair<TdxCustomLayoutItem*, int>> order;
+  bool loaded = false;
+  for (int i = 0; i < Count(); ++i) {
+    order.emplace_back(Items(i), i);
+    loaded = loaded || Items(i)->LoadedIndex() >= 0;
+  }
+  if (!loaded) return;
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    if (a.first->LoadedIndex() != b.first->LoadedIndex()) return a.first->LoadedIndex() < b.first->LoadedIndex();
+    return a.second < b.second;
+  });
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+    const int current = IndexOf(order[static_cast<size_t>(i)].first);
+    if (current != i) FItems->Move(current, i);
+  }
+  // The places are taken: a later restore reads its own.
+  for (int i = 0; i < Count(); ++i) Items(i)->SetLoadedIndex(-2);
+  if (FTabbedOptions) FTabbedOptions->CheckTabs();
+}
+
+}  // namespace layout
