@@ -177,6 +177,12 @@ TEST_F(LayoutCardsTest, FoldingAGroupInOneCardChangesOnlyThatCard) {
   relayout();
   EXPECT_FALSE(supplyIn(0)->IsExpanded());
   EXPECT_LT(height(0), full);
+  // And when the grid is resized, which lays the view out anew.
+  grid->SetBounds(0, 0, 600, 430);
+  Process();
+  relayout();
+  EXPECT_FALSE(supplyIn(0)->IsExpanded());
+  EXPECT_TRUE(record(0)->HasCloneData());
   // The record keeps it while its card is scrolled away and back.
   cards->Controller()->SetTopRecordIndex(4);
   relayout();
