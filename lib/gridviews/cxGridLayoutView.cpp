@@ -355,6 +355,8 @@ int TcxGridLayoutViewItemEditViewInfo::GetMinValueWidth() const {
 // ---- items -------------------------------------------------------------------------------------------
 
 TcxGridLayoutViewItem::~TcxGridLayoutViewItem() {
+  // A filter popup open for the item closes.
+  if (TcxGridLayoutView* view = LayoutView()) view->FilterButtonOwner()->ItemRemoved(this);
   // The template keeps no place for an item that is gone.
   SetLayoutItem(nullptr);
 }
@@ -443,7 +445,7 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
     const TRect bounds = card->Bounds;
     // The card's look comes from the view's styles.
     core::TcxViewParams border;
-    view->Styles()->GetRecordBorderVisualParams(card->GridRecord(), border);
+    view->Styles()->GetRecordBorderParams(card->GridRecord(), border);
     canvas->FillRect(bounds, border.Color != ui::clDefault ? border.Color : painter->DefaultLayoutViewContentColor());
     canvas->FrameRect(bounds, painter->DefaultSeparatorColor());
     const TRect caption = card->CaptionBounds();
@@ -555,6 +557,10 @@ TcxGridLayoutView::~TcxGridLayoutView() {
   // The items let go of their layout items before the container goes.
   for (int i = 0; i < ItemCount(); ++i)
     if (auto* item = dynamic_cast<TcxGridLayoutViewItem*>(Items(i))) item->SetLayoutItem(nullptr);
+  // An open filter popup forgets its opener before the opener goes.
+  if (FFilterButtonOwner && Controller()->HasFilterPopup() &&
+      Controller()->FilterPopup()->Owner() == FFilterButtonOwner.get())
+    Controller()->FilterPopup()->SetOwner(nullptr);
   if (FContainer) {
     DestroyCardLayouts();
     FContainer->SetOnChanged(rtl::TNotifyEvent());

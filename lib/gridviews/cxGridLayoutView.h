@@ -17,6 +17,7 @@ class TcxGridLayoutContainerCloneViewInfo;
 class TcxGridLayoutViewStyles;
 class TcxGridLayoutViewStylesAdapter;
 class TcxGridLayoutLookAndFeel;
+class TcxGridLayoutViewItemFilterButtonOwner;
 }  // namespace gridviews
 namespace rtl {
 class TMemoryStream;
@@ -334,6 +335,9 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   void DrawLayout(core::TcxCanvas* ACanvas);
   // The captions and values the card draws, in the view's item order.
   std::vector<TcxGridLayoutViewCardText> CardTexts();
+  // The filter button beside an item's caption: shown on the focused card
+  // for items that can be filtered, and for the item whose filter is open.
+  TRect FilterButtonBounds(TcxGridLayoutViewItem* AItem);
 
  protected:
   void CalculateExpandButtonBounds(TRect& ABounds) override;
@@ -472,6 +476,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // a record (none: the view's own) into a layout look-and-feel.
   void UpdateContainerStyles(grid::TcxCustomGridRecord* ARecord, TcxGridLayoutLookAndFeel* ALookAndFeel);
   bool DrawRecordBorderSelected(grid::TcxCustomGridRecord* ARecord);
+  // Opens the view's filter popup for an item from a card's filter button.
+  TcxGridLayoutViewItemFilterButtonOwner* FilterButtonOwner();
   // The template's look follows the look-and-feel of the grid the view joins.
   void SetControl(rtl::TComponent* Value) override;
 
@@ -505,6 +511,7 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // ---- styles and the template's look ----
   std::unique_ptr<TcxGridLayoutViewStylesAdapter> FStylesAdapter;
   std::unique_ptr<TcxGridLayoutLookAndFeel> FLayoutLookAndFeel;
+  std::unique_ptr<TcxGridLayoutViewItemFilterButtonOwner> FFilterButtonOwner;
   // ---- cards' layouts ----
   std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> FDefaultLayoutViewInfo;
   std::unique_ptr<rtl::TMemoryStream> FDefaultCloneData;

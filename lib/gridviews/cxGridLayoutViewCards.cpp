@@ -57,6 +57,55 @@ TcxGridCustomLayoutItemViewInfo* TcxGridLayoutContainerCloneViewInfo::ItemViewIn
   return dynamic_cast<TcxGridCustomLayoutItemViewInfo*>(viewInfo);
 }
 
+// ---- filter button -----------------------------------------------------------------------------------
+
+void TcxGridLayoutViewItemFilterButtonOwner::Open(TcxGridLayoutViewItem* AItem, const TRect& ABounds) {
+  FItem = AItem;
+  FBounds = ABounds;
+  grid::TcxGridFilterPopup* popup = FView->Controller()->FilterPopup();
+  popup->SetOwner(this);
+  popup->Popup();
+}
+
+void TcxGridLayoutViewItemFilterButtonOwner::PopupClosed() {
+  FItem = nullptr;
+  FView->LayoutChanged();
+}
+
+void TcxGridLayoutViewItemFilterButtonOwner::ItemRemoved(grid::TcxCustomGridTableItem* AItem) {
+  if (AItem != FItem) return;
+  grid::TcxCustomGridTableController* controller = FView->Controller();
+  if (controller->HasFilterPopup() && controller->FilterPopup()->Owner() == this) controller->FilterPopup()->CloseUp();
+  FItem = nullptr;
+}
+
+TcxGridLayoutViewItemFilterButtonOwner* TcxGridLayoutView::FilterButtonOwner() {
+  if (!FFilterButtonOwner) FFilterButtonOwner = std::make_unique<TcxGridLayoutViewItemFilterButtonOwner>(this);
+  return FFilterButtonOwner.get();
+}
+
+TRect TcxGridLayoutViewRecordViewInfo::FilterButtonBounds(TcxGridLayoutViewItem* AItem) {
+  TcxGridLayoutView* view = GridLayoutView();
+  TcxGridLayoutContainerCloneViewInfo* layout = FLayoutViewInfo.get();
+  if (!layout || !AItem || !GridRecord() || !GridRecord()->GetExpanded()) return TRect{};
+  if (!view->OptionsCustomize()->ItemFiltering() || !AItem->CanFilter(true)) return TRect{};
+  const bool open = view->FilterButtonOwner()->Item() == AItem && view->Controller()->HasFilterPopup() &&
+                    view->Controller()->FilterPopup()->IsVisible();
+  if (!open && view->Controller()->FocusedRecord() != GridRecord()) return TRect{};
+  TcxGridCustomLayoutItemViewInfo* itemViewInfo = layout->ItemViewInfoOf(AItem);
+  if (!itemViewInfo || !itemViewInfo->ActuallyVisible() || !itemViewInfo->CaptionViewInfo()) return TRect{};
+  const TRect caption = itemViewInfo->CaptionViewInfo()->BoundsRect();
+  const ui::TSize size = view->LookAndFeelPainter()->FilterDropDownButtonSize();
+  // At the item's right end, level with its caption: over the caption's end
+  // it would hide the caption's text while the button shows.
+  const TRect item = itemViewInfo->Bounds();
+  const int left = std::max(caption.left, item.right - size.cx - 1);
+  // The painter gives the width; the button is as tall as the caption allows.
+  const int height = size.cy > 0 ? std::min(size.cy, caption.bottom - caption.top - 1) : caption.bottom - caption.top - 1;
+  const int top = caption.top + 1 + std::max(0, (caption.bottom - caption.top - 1 - height) / 2);
+  return TRect{left, top, left + size.cx, top + std::max(height, 0)};
+}
+
 // ---- item captions ---------------------------------------------------------------------------------
 
 TRect TcxGridLayoutItemCaptionViewInfo::CalculatePadding() {
@@ -221,7 +270,15 @@ grid::TcxCustomGridHitTest* TcxGridLayoutViewRecordViewInfo::GetHitTest(const TP
     for (int i = 0; i < view->ItemCount(); ++i) {
       TcxGridLayoutViewItem* item = view->LayoutItems(i);
       TcxGridCustomLayoutItemViewInfo* itemViewInfo = FLayoutViewInfo->ItemViewInfoOf(item);
-      if (!itemViewInfo || !itemViewInfo->ActuallyVisible() || !inside(itemViewInfo->Bounds())) continue;
+      if (!itemViewInfo || !itemViewInfo->ActuallyVisible()) continue;
+      if (inside(FilterButtonBounds(item))) {
+        auto* hit = grid::GridHitTests()->GetInstance<TcxGridLayoutViewItemFilterButtonHitTest>();
+        hit->Pos = P;
+        InitHitTest(hit);
+        hit->Item = item;
+        return hit;
+      }
+      if (!inside(itemViewInfo->Bounds())) continue;
       auto* hit = grid::GridHitTests()->GetInstance<TcxGridLayoutViewItemHitTest>();
       hit->Pos = P;
       InitHitTest(hit);
@@ -234,6 +291,25 @@ grid::TcxCustomGridHitTest* TcxGridLayoutViewRecordViewInfo::GetHitTest(const TP
 
 bool TcxGridLayoutViewRecordViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton,
                                                 ui::TShiftState AShift) {
+  // The filter button drops the item's filter popup, or closes it when it is open.
+  if (AButton == ui::TMouseButton::mbLeft && !AShift.contains(ui::ssDouble) &&
+      AHitTest->HitTestCode() == htLayoutViewItemFilterButton) {
+    auto* item = dynamic_cast<TcxGridLayoutViewItem*>(static_cast<grid::TcxGridRecordCellHitTest*>(AHitTest)->Item);
+    TcxGridLayoutView* view = GridLayoutView();
+    grid::TcxCustomGridTableController* controller = view->Controller();
+    if (controller->HasFilterPopup() && controller->FilterPopup()->IsVisible() &&
+        controller->FilterPopup()->Owner() == view->FilterButtonOwner() && view->FilterButtonOwner()->Item() == item) {
+      controller->FilterPopup()->CloseUp();
+      return true;
+    }
+    if (item) {
+      // Under the item's caption and value.
+      TRect bounds = FilterButtonBounds(item);
+      if (TcxGridCustomLayoutItemViewInfo* itemViewInfo = LayoutViewInfo()->ItemViewInfoOf(item)) bounds = itemViewInfo->Bounds();
+      view->FilterButtonOwner()->Open(item, bounds);
+    }
+    return true;
+  }
   // A press on a group's button or tab inside the card acts on this card's
   // own layout (its clone data), not on the template.
   if (AButton == ui::TMouseButton::mbLeft && !AShift.contains(ui::ssDouble) && FLayoutViewInfo &&
@@ -305,8 +381,13 @@ void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
     ACanvas->Font()->SetColor(params.TextColor != ui::clDefault
                                   ? params.TextColor
                                   : painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal));
+    // Texts over what is already drawn, whatever the last call left in the brush.
+    ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
     ACanvas->DrawText(text.Caption, text.CaptionBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
     ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    const TRect button = FilterButtonBounds(text.Item);
+    if (button.right > button.left)
+      painter->DrawFilterDropDownButton(ACanvas, button, lookandfeel::TcxButtonState::cxbsNormal, text.Item->DataBinding()->Filtered());
   }
 }
 

@@ -2,6 +2,8 @@
 // The layout view's cards: the template laid out per card as a clone whose
 // per-record state (expanded groups) is the record's clone data, and the hit
 // tests of a card's items and caption.
+#include "lib/grid/cxGridFilterPopup.h"
+#include "lib/grid/cxGridPopup.h"
 #include "lib/gridviews/cxGridLayoutView.h"
 
 namespace gridviews {
@@ -34,6 +36,28 @@ class TcxGridLayoutViewRecordCaptionHitTest : public grid::TcxGridRecordHitTest 
 
  public:
   int GetHitTestCode() const override { return htLayoutViewRecordCaption; }
+};
+
+// What the view's filter popup opens from when an item's filter button in a
+// card is pressed: the view's own, so that cards made anew while the popup
+// shows leave it a valid owner.
+class TcxGridLayoutViewItemFilterButtonOwner : public grid::IcxCustomGridPopupOwner,
+                                              public grid::IcxGridFilterPopupOwner {
+ public:
+  explicit TcxGridLayoutViewItemFilterButtonOwner(TcxGridLayoutView* AView) : FView(AView) {}
+  void Open(TcxGridLayoutViewItem* AItem, const TRect& ABounds);
+  bool ClosePopupWhenNilOwner() override { return false; }
+  void GetOwnerBounds(TRect& R) override { R = FBounds; }
+  void PopupClosed() override;
+  grid::TcxCustomGridTableItem* GetItem() override { return FItem; }
+  TcxGridLayoutViewItem* Item() const { return FItem; }
+  // The item goes: an open popup forgets it.
+  void ItemRemoved(grid::TcxCustomGridTableItem* AItem);
+
+ private:
+  TcxGridLayoutView* FView;
+  TcxGridLayoutViewItem* FItem = nullptr;
+  TRect FBounds{};
 };
 
 // The caption of an item in a card: as wide as its text, so that the

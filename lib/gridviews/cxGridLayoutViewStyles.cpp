@@ -72,13 +72,7 @@ void TcxGridLayoutViewStyles::GetItemParams(grid::TcxCustomGridRecord* ARecord, 
                                             core::TcxViewParams& AParams) {
   lookandfeel::TcxStyle* style = nullptr;
   if (ARecord && FOnGetItemStyle) FOnGetItemStyle(TableView(), ARecord, AItem, style);
-  TcxGridLayoutView* view = LayoutView();
-  // A focused item of the focused card shows as selected while hot tracking.
-  if (view && view->OptionsBehavior()->ItemHotTrack() && ARecord && AItem && view->DrawRecordFocused(ARecord) &&
-      AItem->Focused()) {
-    GetSelectionParams(ARecord, AItem, AParams);
-    return;
-  }
+  // Cards draw no item highlight, so the item keeps its own look when focused.
   grid::TcxGridCellPos pos{ARecord, AItem};
   GetViewParams(vsItem, &pos, AParams, style);
 }

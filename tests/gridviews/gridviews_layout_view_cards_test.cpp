@@ -182,6 +182,12 @@ TEST_F(LayoutCardsTest, FoldingAGroupInOneCardChangesOnlyThatCard) {
   relayout();
   EXPECT_FALSE(supplyIn(0)->IsExpanded());
   EXPECT_LT(height(0), full);
+  // And when the grid is resized, which lays the view out anew.
+  grid->SetBounds(0, 0, 600, 430);
+  Process();
+  relayout();
+  EXPECT_FALSE(supplyIn(0)->IsExpanded());
+  EXPECT_TRUE(record(0)->HasCloneData());
   // The record keeps it while its card is scrolled away and back.
   cards->Controller()->SetTopRecordIndex(4);
   relayout();
@@ -301,6 +307,57 @@ TEST_F(LayoutCardsTest, CaptionDoubleClickFoldsTheCardOnlyWhenAllowed) {
   clickAt(ui::TPoint{card(2)->CaptionBounds().left + 10, card(2)->CaptionBounds().top + 4});
   EXPECT_TRUE(record(2)->GetExpanded());
   EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 2);
+}
+
+TEST_F(LayoutCardsTest, FilterButtonOfAnItemFiltersTheCards) {
+  // Only the focused card shows filter buttons.
+  cards->Site()->SetFocus();
+  clickAt(ui::TPoint{card(1)->Bounds.left + 3, card(1)->Bounds.bottom - 3});
+  ASSERT_EQ(cards->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(card(0)->FilterButtonBounds(product).right - card(0)->FilterButtonBounds(product).left, 0);
+  const ui::TRect button = card(1)->FilterButtonBounds(product);
+  ASSERT_GT(button.right, button.left);
+  grid::TcxCustomGridHitTest* hit = cards->LayoutViewInfo()->GetHitTest(centre(button));
+  EXPECT_EQ(hit->HitTestCode(), gridviews::htLayoutViewItemFilterButton);
+  // Every item of the focused card has one, at its right end.
+  for (TcxGridLayoutViewItem* item : {product, pump, litres, price}) {
+    const ui::TRect b = card(1)->FilterButtonBounds(item);
+    EXPECT_GT(b.right, b.left);
+    EXPECT_GT(b.bottom, b.top);
+    EXPECT_LE(b.right, card(1)->Bounds.right);
+  }
+  // A press drops the product's values down.
+  clickAt(centre(button));
+  grid::TcxGridFilterPopup* popup = cards->Controller()->FilterPopup();
+  ASSERT_TRUE(popup->IsVisible());
+  EXPECT_EQ(popup->Item(), product);
+  const int index = popup->ListBox()->Items()->IndexOf(u"Etanol");
+  ASSERT_GE(index, 0);
+  const ui::TRect row = popup->ListBox()->InnerListBox()->ItemRect(index);
+  const ui::TPoint p =
+      popup->ListBox()->InnerListBox()->ClientToScreen(ui::TPoint{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+  win::headless::MouseMove(p.x, p.y);
+  win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+  win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+  Process();
+  if (popup->IsVisible() && popup->Button() && popup->Button()->Visible()) {
+    const ui::TPoint b = popup->Button()->ClientToScreen(ui::TPoint{popup->Button()->Width() / 2, popup->Button()->Height() / 2});
+    win::headless::Click(b.x, b.y);
+    Process();
+  }
+  relayout();
+  // The rows that stay: records 3, 6, 9, ... 18 (every third from the third), in order.
+  EXPECT_TRUE(product->DataBinding()->Filtered());
+  ASSERT_EQ(cards->DataController()->GetRowCount(), 6);
+  for (int i = 0; i < records()->PartVisibleCount(); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<std::u16string> texts;
+    for (const auto& text : card(i)->CardTexts()) texts.push_back(text.Value);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], u"Etanol");
+    EXPECT_EQ(texts[1], rtl::IntToStr(3 * (i + 1)));
+    EXPECT_EQ(card(i)->CaptionText(), rtl::Format(u"%s of 6", {rtl::IntToStr(i + 1)}));
+  }
 }
 
 TEST_F(LayoutCardsTest, StylesGiveDefaultsEventsAndHelperLooks) {
