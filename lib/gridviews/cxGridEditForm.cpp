@@ -6,12 +6,14 @@
 #include "lib/data/cxCustomData.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/grid/cxGridStrs.h"
+#include "lib/gridviews/cxGridEditFormContainer.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/ui/forms.h"
 
 namespace gridviews {
@@ -20,7 +22,62 @@ namespace gridviews {
 
 TcxGridInplaceEditForm::TcxGridInplaceEditForm(grid::TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
 
-TcxGridInplaceEditForm::~TcxGridInplaceEditForm() = default;
+TcxGridInplaceEditForm::~TcxGridInplaceEditForm() {
+  // The container goes before the look-and-feel it uses.
+  if (FContainer) {
+    TcxGridInplaceEditFormContainer* container = FContainer;
+    FContainer = nullptr;
+    container->SetOnChanged(rtl::TNotifyEvent());
+    container->Free();
+  }
+  FLayoutLookAndFeel.reset();
+}
+
+TcxGridInplaceEditFormContainer* TcxGridInplaceEditForm::NeedContainer() {
+  if (FContainer) return FContainer;
+  FLayoutLookAndFeel.reset(rtl::Create<TcxGridInplaceEditFormLayoutLookAndFeel>(FGridView));
+  FContainer = NewContainer();
+  FContainer->Initialize();
+  FContainer->SetLayoutLookAndFeel(FLayoutLookAndFeel.get());
+  FContainer->SetOnChanged(rtl::TNotifyEvent::bind<&TcxGridInplaceEditForm::ContainerChanged>(this));
+  return FContainer;
+}
+
+void TcxGridInplaceEditForm::ContainerChanged(rtl::TObject*) { Changed(false); }
+
+void TcxGridInplaceEditForm::CreateDefaultLayout() {
+  FDefaultLayoutCreated = true;
+  NeedContainer()->CreateDefaultLayout();
+}
+
+void TcxGridInplaceEditForm::DestroyDefaultLayout() {
+  FDefaultLayoutCreated = false;
+  if (FContainer) FContainer->DestroyDefaultLayout();
+}
+
+int TcxGridInplaceEditForm::MinHeight() {
+  layout::TdxLayoutContainerViewInfo* viewInfo = FContainer ? FContainer->ViewInfo() : nullptr;
+  return viewInfo && viewInfo->ItemsViewInfo() ? viewInfo->ItemsViewInfo()->GetMinHeight() : 0;
+}
+
+void TcxGridInplaceEditForm::AfterRestoring() {
+  FRestoring = false;
+  if (FContainer && FContainer->IsRestoring()) FContainer->SetIsRestoring(false);
+}
+
+void TcxGridInplaceEditForm::StoreChildren(rtl::TStringList* AChildren) {
+  const bool restoring = FGridView && FGridView->IsRestoring();
+  if (!FUseDefaultLayout || restoring) AChildren->AddObject(u"Layout", NeedContainer());
+}
+
+void TcxGridInplaceEditForm::Init() {
+  if (!FUseDefaultLayout) NeedContainer()->Init();
+}
+
+void TcxGridInplaceEditForm::CopyCustomizationSetting(TcxGridInplaceEditFormContainer* AContainer) {
+  SetUseDefaultLayoutValue(false);
+  if (AContainer) NeedContainer()->CopyCustomizationSettings(AContainer);
+}
 
 bool TcxGridInplaceEditForm::GetVisible() { return FEditingRecordIndex != cxGridEditFormNoRecordIndex; }
 
@@ -49,6 +106,7 @@ void TcxGridInplaceEditForm::SetEditingRecordIndex(int AValue) {
     else if (!FDefaultLayoutCreated)
       CreateDefaultLayout();
   }
+  if (AValue != cxGridEditFormNoRecordIndex) NeedContainer();
   FEditingRecordIndex = AValue;
   Changed(true);
   ValidateFocusedItem();
@@ -145,6 +203,14 @@ void TcxGridInplaceEditForm::CancelExecute() {
 
 TcxGridTableViewInplaceEditForm::TcxGridTableViewInplaceEditForm(TcxGridTableView* AGridView)
     : TcxGridInplaceEditForm(AGridView) {}
+
+TcxGridInplaceEditFormContainer* TcxGridTableViewInplaceEditForm::NewContainer() {
+  return rtl::Create<TcxGridTableViewInplaceEditFormContainer>(this);
+}
+
+TcxGridTableViewInplaceEditFormContainer* TcxGridTableViewInplaceEditForm::TableContainer() const {
+  return static_cast<TcxGridTableViewInplaceEditFormContainer*>(Container());
+}
 
 TcxGridTableView* TcxGridTableViewInplaceEditForm::TableView() const {
   return static_cast<TcxGridTableView*>(GridView());

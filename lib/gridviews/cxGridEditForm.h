@@ -2,6 +2,7 @@
 // The table view's in-place edit form: the record it edits, when it opens
 // and closes, how closing posts or cancels the record, and its Update and
 // Cancel actions.
+#include <memory>
 #include <vector>
 
 #include "lib/core/dxCore.h"
@@ -22,6 +23,10 @@ constexpr int cxGridEditFormNoRecordIndex = static_cast<int>(0x80000001u);
 // Asked before a customized layout of the form goes back to the default one.
 inline constexpr core::TcxResourceString scxGridInplaceEditFormRevertLayoutQuery{
     u"This operation will revert the Edit Form layout settings to the default settings. Do you wish to continue?"};
+
+class TcxGridInplaceEditFormContainer;
+class TcxGridInplaceEditFormLayoutLookAndFeel;
+class TcxGridTableViewInplaceEditFormContainer;
 
 enum class TcxGridMasterRowDblClickAction { dcaSwitchExpandedState, dcaShowEditForm };
 enum class TcxGridInplaceEditFormStretch { fsNone, fsHorizontal, fsVertical, fsClient };
@@ -54,10 +59,25 @@ class TcxGridInplaceEditForm : public rtl::TObject {
   void SetUseDefaultLayoutValue(bool AValue);
   // Whether the default layout has been made for the open form.
   bool IsDefaultLayoutCreated() const { return FDefaultLayoutCreated; }
+  // The layout of the fields (owned), made when first needed: none until then.
+  TcxGridInplaceEditFormContainer* Container() const { return FContainer; }
+  TcxGridInplaceEditFormContainer* NeedContainer();
+  TcxGridInplaceEditFormLayoutLookAndFeel* LayoutLookAndFeel() const { return FLayoutLookAndFeel.get(); }
+  // The least height of the layout's root.
+  int MinHeight();
+  // A kept layout gets items for columns that have none.
+  void Init();
+  // Takes the edited layout: the default one is no longer used.
+  void CopyCustomizationSetting(TcxGridInplaceEditFormContainer* AContainer);
 
   virtual void AdjustEditingItemOnVisibilityChange();
-  virtual void AfterRestoring() { FRestoring = false; }
+  // The container's restore runs from the moment the store reaches it to
+  // the view's end of restoring.
+  virtual void AfterRestoring();
   virtual void BeforeRestoring() { FRestoring = true; }
+  // The kept layout (not the default one) is the stored child "Layout"; a
+  // restore always offers it, so a store that holds one is read.
+  void StoreChildren(rtl::TStringList* AChildren);
   bool IsRestoring() const { return FRestoring; }
   virtual bool CanCreateLayoutItem();
   virtual bool CanShowCustomizationForm() { return true; }
@@ -84,11 +104,17 @@ class TcxGridInplaceEditForm : public rtl::TObject {
   void CancelExecute();
 
  protected:
-  virtual void CreateDefaultLayout() { FDefaultLayoutCreated = true; }
-  virtual void DestroyDefaultLayout() { FDefaultLayoutCreated = false; }
+  virtual void CreateDefaultLayout();
+  virtual void DestroyDefaultLayout();
+  // The descendant's container class; it is initialised, given the layout
+  // look-and-feel and its changes are reported as the form's.
+  virtual TcxGridInplaceEditFormContainer* NewContainer() = 0;
+  void ContainerChanged(rtl::TObject* Sender);
 
  private:
   grid::TcxCustomGridTableView* FGridView;
+  TcxGridInplaceEditFormContainer* FContainer = nullptr;
+  std::unique_ptr<TcxGridInplaceEditFormLayoutLookAndFeel> FLayoutLookAndFeel;
   int FEditingRecordIndex = cxGridEditFormNoRecordIndex;
   int FDefaultColumnCount = 2;
   TcxGridMasterRowDblClickAction FMasterRowDblClickAction = TcxGridMasterRowDblClickAction::dcaSwitchExpandedState;
@@ -106,6 +132,12 @@ class TcxGridTableViewInplaceEditForm : public TcxGridInplaceEditForm {
  public:
   explicit TcxGridTableViewInplaceEditForm(TcxGridTableView* AGridView);
   TcxGridTableView* TableView() const;
+  TcxGridTableViewInplaceEditFormContainer* TableContainer() const;
+
+ protected:
+  TcxGridInplaceEditFormContainer* NewContainer() override;
+
+ public:
 
   bool CanShowCustomizationForm() override;
   void Changed(bool AForced) override;

@@ -9,6 +9,9 @@
 
 namespace gridviews {
 
+class TcxGridInplaceEditFormDataCellViewInfo;
+class TcxGridInplaceEditFormContainerViewInfo;
+
 constexpr int htInplaceEditFormAreaScrollBar = 232;
 constexpr int htInplaceEditFormButton = 233;
 constexpr int htInplaceEditFormCancelButton = 234;
@@ -186,10 +189,23 @@ class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellVie
 
   // The room the rows leave it (kept for the area's life).
   virtual int GetAvailableHeight();
-  // The size of the form's own laid-out fields. The form has no layout of
-  // its own (its fields are edited in the row's cells), so it has none.
-  virtual int GetContentHeight() { return 0; }
-  virtual int GetContentWidth() { return 0; }
+  // The size of the form's laid-out fields.
+  virtual int GetContentHeight();
+  virtual int GetContentWidth();
+  // The form's layout, laid out for this area.
+  TcxGridInplaceEditFormContainerViewInfo* ContainerViewInfo() const;
+  // The data cells, one per placed layout item, in the container's order.
+  int CellCount() const { return static_cast<int>(FCells.size()); }
+  TcxGridInplaceEditFormDataCellViewInfo* Cells(int AIndex) const { return FCells.at(static_cast<size_t>(AIndex)).get(); }
+  TcxGridInplaceEditFormDataCellViewInfo* FindCellViewInfo(grid::TcxCustomGridTableItem* AItem) const;
+  TRect GetBoundsForGridItem(grid::TcxCustomGridTableItem* AItem);
+  // From the area's top-left corner to the end of the data rectangle or
+  // of the laid-out content, whichever comes first.
+  TRect GetLayoutContainerBounds();
+  // The rectangle the layout is laid out in, fixed before each layout pass
+  // (the pass itself must not ask for the content it is measuring).
+  TRect LayoutClientBounds() const { return FLayoutClientBounds; }
+  void BeforeRecalculation() override;
   virtual int GetDataHeight();
   virtual int GetDataWidth();
   TRect GetInplaceEditFormClientBounds();
@@ -207,6 +223,8 @@ class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellVie
 
  protected:
   virtual int CalculateAvailableHeight();
+  virtual void CalculateLayoutContainerViewInfo();
+  virtual grid::TcxCustomGridHitTest* GetGridItemHitTest(const TPoint& P);
   int CalculateHeight() override;
   int CalculateWidth() override;
   void GetViewParams(core::TcxViewParams& AParams) override;
@@ -218,7 +236,11 @@ class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellVie
 
  private:
   TcxGridDataRowViewInfo* FRecordViewInfo;
+  std::vector<std::unique_ptr<TcxGridInplaceEditFormDataCellViewInfo>> FCells;
   std::unique_ptr<TcxGridInplaceEditFormButtonsPanelViewInfo> FButtonsPanel;
+  // Where the layout is placed: the area's corner less the scroll positions.
+  TPoint FContainerOffset{};
+  TRect FLayoutClientBounds{};
   int FAvailableHeight = 0;
   bool FAvailableHeightAssigned = false;
   int FHeight = 0;

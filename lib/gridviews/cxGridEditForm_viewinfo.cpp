@@ -6,6 +6,7 @@
 #include "lib/core/dxCore.h"
 #include "lib/grid/cxGridStrs.h"
 #include "lib/gridviews/cxGridEditForm.h"
+#include "lib/gridviews/cxGridEditFormContainer.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView.h"
@@ -203,10 +204,96 @@ void TcxGridInplaceEditFormButtonsPanelViewInfo::Offset(int DX, int DY) {
 TcxGridInplaceEditFormAreaViewInfo::TcxGridInplaceEditFormAreaViewInfo(TcxGridTableViewInfo* AGridViewInfo,
                                                                        TcxGridDataRowViewInfo* ARowViewInfo)
     : grid::TcxCustomGridViewCellViewInfo(AGridViewInfo), FRecordViewInfo(ARowViewInfo) {
+  // A cell for every placed column item, then the layout measured with them.
+  if (TcxGridTableViewInplaceEditForm* form = InplaceEditForm())
+    if (TcxGridInplaceEditFormContainer* container = form->Container())
+      for (int i = 0; i < container->AbsoluteItemCount(); ++i) {
+        auto* item = dynamic_cast<TcxGridInplaceEditFormLayoutItem*>(container->AbsoluteItems(i));
+        if (!item || !item->Parent() || !item->GridViewItem()) continue;
+        FCells.push_back(std::make_unique<TcxGridTableViewInplaceEditFormDataCellViewInfo>(
+            ARowViewInfo, item->GridViewItem(), this));
+      }
+  CalculateLayoutContainerViewInfo();
   FButtonsPanel = std::make_unique<TcxGridInplaceEditFormButtonsPanelViewInfo>(this);
 }
 
-TcxGridInplaceEditFormAreaViewInfo::~TcxGridInplaceEditFormAreaViewInfo() { FButtonsPanel.reset(); }
+TcxGridInplaceEditFormAreaViewInfo::~TcxGridInplaceEditFormAreaViewInfo() {
+  // The layout's item view infos know this area's cells: they go first.
+  if (TcxGridInplaceEditFormContainerViewInfo* containerViewInfo = ContainerViewInfo())
+    if (containerViewInfo->Area() == this) {
+      containerViewInfo->SetArea(nullptr);
+      containerViewInfo->DestroyViewInfos();
+      containerViewInfo->SetIsValid(false);
+    }
+  FButtonsPanel.reset();
+  FCells.clear();
+}
+
+TcxGridInplaceEditFormContainerViewInfo* TcxGridInplaceEditFormAreaViewInfo::ContainerViewInfo() const {
+  TcxGridTableViewInplaceEditForm* form = InplaceEditForm();
+  return form && form->Container() ? form->Container()->FormViewInfo() : nullptr;
+}
+
+void TcxGridInplaceEditFormAreaViewInfo::CalculateLayoutContainerViewInfo() {
+  TcxGridTableViewInplaceEditForm* form = InplaceEditForm();
+  TcxGridInplaceEditFormContainer* container = form ? form->Container() : nullptr;
+  TcxGridInplaceEditFormContainerViewInfo* containerViewInfo = ContainerViewInfo();
+  if (!containerViewInfo || !container->Root()) return;
+  FLayoutClientBounds = Calculated() ? GetInplaceEditFormClientBounds() : TRect{};
+  containerViewInfo->SetArea(this);
+  containerViewInfo->SetOffset(FContainerOffset);
+  container->DoCalculateRoot(false);
+}
+
+int TcxGridInplaceEditFormAreaViewInfo::GetContentHeight() {
+  TcxGridInplaceEditFormContainerViewInfo* containerViewInfo = ContainerViewInfo();
+  return containerViewInfo && containerViewInfo->Area() == this && containerViewInfo->ItemsViewInfo()
+             ? std::max(containerViewInfo->GetContentHeight(), 0)
+             : 0;
+}
+
+int TcxGridInplaceEditFormAreaViewInfo::GetContentWidth() {
+  TcxGridInplaceEditFormContainerViewInfo* containerViewInfo = ContainerViewInfo();
+  return containerViewInfo && containerViewInfo->Area() == this && containerViewInfo->ItemsViewInfo()
+             ? std::max(containerViewInfo->GetContentWidth(), 0)
+             : 0;
+}
+
+TcxGridInplaceEditFormDataCellViewInfo* TcxGridInplaceEditFormAreaViewInfo::FindCellViewInfo(
+    grid::TcxCustomGridTableItem* AItem) const {
+  for (const auto& cell : FCells)
+    if (cell->Item() == AItem) return cell.get();
+  return nullptr;
+}
+
+TRect TcxGridInplaceEditFormAreaViewInfo::GetBoundsForGridItem(grid::TcxCustomGridTableItem* AItem) {
+  TcxGridInplaceEditFormDataCellViewInfo* cell = FindCellViewInfo(AItem);
+  return cell ? cell->ContentBounds() : TRect{};
+}
+
+TRect TcxGridInplaceEditFormAreaViewInfo::GetLayoutContainerBounds() {
+  TRect r{Bounds.left, Bounds.top, Bounds.left + GetDataWidth(), Bounds.top + GetDataHeight()};
+  if (TcxGridInplaceEditFormContainerViewInfo* containerViewInfo = ContainerViewInfo()) {
+    const TRect content = containerViewInfo->GetContentBounds();
+    r.right = std::min(r.right, content.right);
+    r.bottom = std::min(r.bottom, content.bottom);
+  }
+  return r;
+}
+
+void TcxGridInplaceEditFormAreaViewInfo::BeforeRecalculation() {
+  grid::TcxCustomGridViewCellViewInfo::BeforeRecalculation();
+  for (auto& cell : FCells) cell->BeforeRecalculation();
+}
+
+grid::TcxCustomGridHitTest* TcxGridInplaceEditFormAreaViewInfo::GetGridItemHitTest(const TPoint& P) {
+  for (auto& cell : FCells) {
+    TcxGridCustomLayoutItemViewInfo* itemViewInfo = cell->GetLayoutItemViewInfoInstance();
+    if (!itemViewInfo || !itemViewInfo->ActuallyVisible() || !cell->Calculated()) continue;
+    if (grid::TcxCustomGridHitTest* hit = cell->GetHitTest(P)) return hit;
+  }
+  return nullptr;
+}
 
 TcxGridTableViewInplaceEditForm* TcxGridInplaceEditFormAreaViewInfo::InplaceEditForm() const {
   return FRecordViewInfo->GridView()->InplaceEditForm();
@@ -268,12 +355,12 @@ int TcxGridInplaceEditFormAreaViewInfo::CalculateWidth() {
 int TcxGridInplaceEditFormAreaViewInfo::GetWidth() { return CalculateWidth(); }
 
 int TcxGridInplaceEditFormAreaViewInfo::GetDataHeight() {
-  const int panel = FButtonsPanel->CalculateHeight();
-  const int needed = GetContentHeight() + panel;
+  const int panel = FButtonsPanel ? FButtonsPanel->CalculateHeight() : 0;
   TcxGridTableViewInplaceEditForm* form = InplaceEditForm();
   const bool stretched = form && (form->DefaultStretch() == TcxGridInplaceEditFormStretch::fsVertical ||
                                   form->DefaultStretch() == TcxGridInplaceEditFormStretch::fsClient);
-  int height = GetContentHeight();
+  const int needed = (stretched ? 0 : GetContentHeight()) + panel;
+  int height = stretched ? 0 : GetContentHeight();
   if (stretched || GetAvailableHeight() < needed) height = GetAvailableHeight() - panel;
   return std::max(height, 0);
 }
@@ -297,17 +384,24 @@ void TcxGridInplaceEditFormAreaViewInfo::Calculate(int ALeft, int ATop, int AWid
   grid::TcxCustomGridViewCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   const int panel = FButtonsPanel->CalculateHeight();
   FButtonsPanel->Calculate(Bounds.left, Bounds.bottom - panel, Bounds.right - Bounds.left, panel);
+  FContainerOffset = TPoint{Bounds.left, Bounds.top};
+  CalculateLayoutContainerViewInfo();
 }
 
 void TcxGridInplaceEditFormAreaViewInfo::Offset(int DX, int DY) {
   grid::TcxCustomGridViewCellViewInfo::Offset(DX, DY);
   FButtonsPanel->Offset(DX, DY);
+  FContainerOffset = TPoint{FContainerOffset.x + DX, FContainerOffset.y + DY};
+  CalculateLayoutContainerViewInfo();
 }
 
 grid::TcxCustomGridHitTest* TcxGridInplaceEditFormAreaViewInfo::GetHitTest(const TPoint& P) {
   grid::TcxCustomGridHitTest* hit = grid::TcxCustomGridViewCellViewInfo::GetHitTest(P);
   if (!hit || hit->HitTestCode() != htInplaceEditFormArea) return hit;
   if (grid::TcxCustomGridHitTest* panelHit = FButtonsPanel->GetHitTest(P)) return panelHit;
+  const TRect layoutBounds = GetLayoutContainerBounds();
+  if (P.x >= layoutBounds.left && P.x < layoutBounds.right && P.y >= layoutBounds.top && P.y < layoutBounds.bottom)
+    if (grid::TcxCustomGridHitTest* cellHit = GetGridItemHitTest(P)) return cellHit;
   return hit;
 }
 
@@ -347,7 +441,25 @@ void TcxGridInplaceEditFormAreaPainter::DrawBackground() {
 
 void TcxGridInplaceEditFormAreaPainter::DrawContent() {
   grid::TcxCustomGridCellPainter::DrawContent();
-  AreaViewInfo()->ButtonsPanelViewInfo()->Paint(Canvas());
+  TcxGridInplaceEditFormAreaViewInfo* area = AreaViewInfo();
+  core::TcxCanvas* canvas = Canvas();
+  // The layout inside the area, off the buttons panel and the top line.
+  canvas->SaveClipRegion();
+  grid::TryFinally(
+      [&] {
+        TRect r = area->Bounds;
+        r.top += 1;
+        canvas->IntersectClipRect(r);
+        canvas->ExcludeClipRect(area->ButtonsPanelViewInfo()->Bounds);
+        if (TcxGridInplaceEditFormContainerViewInfo* containerViewInfo = area->ContainerViewInfo())
+          if (containerViewInfo->Area() == area) containerViewInfo->Paint(canvas);
+        for (int i = 0; i < area->CellCount(); ++i) {
+          TcxGridInplaceEditFormDataCellViewInfo* cell = area->Cells(i);
+          if (cell->Calculated() && cell->Visible()) cell->Paint(canvas);
+        }
+      },
+      [canvas] { canvas->RestoreClipRegion(); });
+  area->ButtonsPanelViewInfo()->Paint(canvas);
 }
 
 void TcxGridInplaceEditFormButtonsPanelPainter::DrawContent() {

@@ -6,6 +6,7 @@
 
 #include "lib/grid/cxGridCommon.h"
 #include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridEditFormContainer.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
@@ -272,6 +273,17 @@ void TcxGridTableView::BeforeRestoring() {
 void TcxGridTableView::AfterRestoring() {
   if (InplaceEditForm()) InplaceEditForm()->AfterRestoring();
   grid::TcxCustomGridTableView::AfterRestoring();
+}
+
+void TcxGridTableView::GetChildren(rtl::TStringList* AChildren) {
+  grid::TcxCustomGridTableView::GetChildren(AChildren);
+  if (FInplaceEditForm) FInplaceEditForm->StoreChildren(AChildren);
+}
+
+void TcxGridTableView::DeleteChild(const String& AObjectName, rtl::TObject* AObject) {
+  // The form's layout is the view's own, whatever a store lacks.
+  if (FInplaceEditForm && AObject && AObject == static_cast<rtl::TObject*>(FInplaceEditForm->Container())) return;
+  grid::TcxCustomGridTableView::DeleteChild(AObjectName, AObject);
 }
 
 TcxGridMasterRowDblClickAction TcxGridTableView::MasterRowDblClickAction() {
@@ -585,12 +597,14 @@ void cxGridTableViewUnitStart() {
     views->Register(&TcxGridTableView::classInfo(), u"Table");
   rtl::RegisterClass(TcxGridColumn::classInfo());
   rtl::RegisterClass(TcxGridTableViewStyleSheet::classInfo());
+  cxGridEditFormContainerUnitStart();
 }
 
 void cxGridTableViewUnitStop() {
   if (gGridTableViewStarts == 0 || --gGridTableViewStarts != 0) return;
   if (grid::TcxGridRegisteredViews* views = grid::cxGridRegisteredViews())
     views->Unregister(&TcxGridTableView::classInfo());
+  cxGridEditFormContainerUnitStop();
 }
 
 }  // namespace gridviews

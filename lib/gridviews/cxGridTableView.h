@@ -1012,6 +1012,10 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   virtual void UpdateInplaceEditForm(data::TcxUpdateControlInfo* AInfo);
   void BeforeRestoring() override;
   void AfterRestoring() override;
+  // Stored layouts add the edit form's kept layout as the child "Layout".
+  void GetChildren(rtl::TStringList* AChildren) override;
+  using grid::TcxCustomGridTableView::GetChildren;
+  void DeleteChild(const String& AObjectName, rtl::TObject* AObject) override;
   // The object a press on a movable column's header drags: the controller's.
   virtual lookandfeel::TcxDragAndDropObjectClass GetColumnHeaderDragAndDropObjectClass();
 

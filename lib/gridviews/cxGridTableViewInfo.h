@@ -907,8 +907,13 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   bool GetFocused() override;
   TColor GetBorderColor(TcxBorder ASide) override;
   grid::TcxGridCellPainterClass GetPainterClass() override;
+  // Under an open edit form the record is edited there: its row shows no
+  // selection (an inverted selection shows it whole).
+  bool CanDrawSelected() override;
 
  protected:
+  bool GetAlwaysSelected() override;
+  void GetViewParams(core::TcxViewParams& AParams) override;
   int CalculateWidth() override;
   bool CalculateSelected() override;
   TcxBorders GetBorders() override;

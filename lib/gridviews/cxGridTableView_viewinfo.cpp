@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lib/core/cxClasses.h"
+#include "lib/gridviews/cxGridEditFormContainer.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableIndicator.h"
@@ -333,6 +334,24 @@ TcxGridDataRowViewInfo* TcxGridDataCellViewInfo::RowViewInfo() const {
 
 TcxGridColumn* TcxGridDataCellViewInfo::Column() const { return static_cast<TcxGridColumn*>(Item()); }
 
+bool TcxGridDataCellViewInfo::CanDrawSelected() {
+  if (RowViewInfo()->HasInplaceEditFormArea() && !TableView()->OptionsSelection()->InvertSelect()) return false;
+  return grid::TcxGridTableDataCellViewInfo::CanDrawSelected();
+}
+
+bool TcxGridDataCellViewInfo::GetAlwaysSelected() {
+  if (RowViewInfo()->HasInplaceEditFormArea() && TableView()->OptionsSelection()->InvertSelect()) return true;
+  return grid::TcxGridTableDataCellViewInfo::GetAlwaysSelected();
+}
+
+void TcxGridDataCellViewInfo::GetViewParams(core::TcxViewParams& AParams) {
+  grid::TcxCustomGridTableViewStyles* styles = TableView()->Styles();
+  if (GetAlwaysSelected())
+    styles->GetSelectionParams(GridRecord(), Item(), AParams);
+  else
+    styles->GetDataCellParams(GridRecord(), Item(), AParams, !CanDrawSelected());
+}
+
 TcxGridTableViewInfo* TcxGridDataCellViewInfo::TableGridViewInfo() const { return RowViewInfo()->GridViewInfo(); }
 
 bool TcxGridDataCellViewInfo::CanBeMergingCell() { return !RecordViewInfo()->Expanded(); }
@@ -423,6 +442,7 @@ bool TcxGridDataCellViewInfo::MouseMove(grid::TcxCustomGridHitTest* AHitTest, ui
 }
 
 bool TcxGridDataCellViewInfo::CalculateSelected() {
+  if (RowViewInfo()->HasInplaceEditFormArea()) return GetAlwaysSelected();
   bool result = grid::TcxGridTableDataCellViewInfo::CalculateSelected();
   if (!FIsMerging) return result;
   TcxGridTableView* view = RowViewInfo()->GridView();
@@ -620,6 +640,9 @@ TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::FindCellViewInfo(grid::TcxCusto
 grid::TcxGridTableDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(
     grid::TcxCustomGridTableItem* AItem) {
   if (FPreviewViewInfo && AItem == FPreviewViewInfo->Item()) return FPreviewViewInfo.get();
+  // With the form open the record's values are edited in the form's cells.
+  if (FInplaceEditFormAreaViewInfo)
+    if (grid::TcxGridTableDataCellViewInfo* cell = FInplaceEditFormAreaViewInfo->FindCellViewInfo(AItem)) return cell;
   return FindCellViewInfo(AItem);
 }
 
@@ -803,6 +826,8 @@ grid::TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(const TPoint& P) 
 }
 
 TRect TcxGridDataRowViewInfo::GetBoundsForItem(grid::TcxCustomGridTableItem* AItem) {
+  if (FInplaceEditFormAreaViewInfo && FInplaceEditFormAreaViewInfo->FindCellViewInfo(AItem))
+    return FInplaceEditFormAreaViewInfo->GetBoundsForGridItem(AItem);
   if (TcxGridDataCellViewInfo* cell = FindCellViewInfo(AItem)) return cell->Bounds;
   return TcxCustomGridRowViewInfo::GetBoundsForItem(AItem);
 }

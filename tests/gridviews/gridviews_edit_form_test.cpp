@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "lib/core/cxStorage.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/gridviews/cxGridEditForm.h"
+#include "lib/gridviews/cxGridEditFormContainer.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "lib/layout/dxLayoutUnits.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/streams.h"
 #include "platform/ui/forms.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
@@ -31,6 +35,7 @@ class EditForm : public GridViewsTest {
   void SetUp() override {
     GridViewsTest::SetUp();
     editors::cxTextEditUnitStart();
+    for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
     columns = {addColumn("Produto"), addColumn("Qtd"), addColumn("Status")};
     fill({{"Diesel", "10", "Pendente"}, {"Gasolina", "5", "Pendente"}, {"Etanol", "7", "Integrado"}});
     view->OptionsBehavior()->SetEditMode(TcxGridEditMode::emInplaceEditForm);
@@ -40,6 +45,10 @@ class EditForm : public GridViewsTest {
   void TearDown() override {
     win::headless::MouseUp(win::MouseButton::Left, 0, 0);
     GridViewsTest::TearDown();
+  }
+  void beforeUnitsStop() override {
+    const core::TdxLibraryUnitList units = layout::dxLayoutLibraryUnits();
+    for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
   }
   gridviews::TcxGridTableViewInplaceEditForm* form() { return view->InplaceEditForm(); }
   TcxGridTableController* controller() { return static_cast<TcxGridTableController*>(view->Controller()); }
@@ -405,12 +414,19 @@ TEST_F(EditForm, TypedValueStoredByUpdate) {
   press(win::VK_DOWN);
   press(win::VK_DOWN);
   EXPECT_EQ(focus(), "Update");
-  // The picture: the row shows the typed 42; under it the separator, the
-  // focused "Update" and "Cancel" at the right.
+  // The picture: the row shows the typed 42; under it the form's fields in
+  // two columns ("Produto" and "Status" left, "Qtd" right, each caption
+  // before its value), the separator, the focused "Update" and "Cancel".
   EXPECT_EQ(button(1, 0)->Text(), u"Cancel");
   EXPECT_EQ(button(1, 1)->Text(), u"Update");
   EXPECT_TRUE(button(1, 1)->IsFocused());
   EXPECT_EQ(view->ViewData()->GetRecordByRecordIndex(1)->GetDisplayText(1), u"42");
+  const std::vector<std::u16string> shown{u"Gasolina", u"42", u"Pendente"};
+  for (size_t i = 0; i < columns.size(); ++i) {
+    EXPECT_EQ(area(1)->FindCellViewInfo(columns[i])->Text(), shown[i]);
+    EXPECT_EQ(area(1)->FindCellViewInfo(columns[i])->GetLayoutItemViewInfoInstance()->Item()->Caption(),
+              columns[i]->Name());
+  }
   EXPECT_GOLDEN(shot(), "gridviews", "edit_form_update_focused", textOptions(80));
   press(win::VK_RETURN);
   EXPECT_FALSE(form()->Visible());
@@ -482,6 +498,242 @@ TEST_F(EditForm, HiddenCurrentRowGivesItsPlaceToTheForm) {
   EXPECT_EQ(rowInfo(2)->Bounds.top, info->Bounds.bottom);
   closeByEscape();
   EXPECT_FALSE(form()->Visible());
+}
+
+// ---- the form's layout -----------------------------------------------------------------------------------
+
+// The column groups of the default layout and how many fields each holds.
+std::vector<int> editFormGroupSizes(layout::TdxLayoutGroup* ARoot) {
+  std::vector<int> sizes;
+  for (int i = 0; i < ARoot->Count(); ++i)
+    if (auto* group = dynamic_cast<layout::TdxCustomLayoutGroup*>(ARoot->Items(i))) sizes.push_back(group->Count());
+  return sizes;
+}
+
+TEST_F(EditForm, DefaultLayoutSpreadsTheColumnsOverItsGroups) {
+  for (const char* name : {"Placa", "Motorista", "Litros", "Bomba"}) columns.push_back(addColumn(name));
+  // One column: its lone group is packed away, the fields stand in the root.
+  struct Case {
+    int count;
+    layout::TdxLayoutDirection direction;
+    std::vector<int> sizes;
+    int rootCount;
+  };
+  for (const Case& c : {Case{1, layout::TdxLayoutDirection::ldVertical, {}, 7},
+                        Case{2, layout::TdxLayoutDirection::ldHorizontal, {4, 3}, 2},
+                        Case{3, layout::TdxLayoutDirection::ldHorizontal, {3, 2, 2}, 3},
+                        Case{-3, layout::TdxLayoutDirection::ldVertical, {}, 7}}) {
+    SCOPED_TRACE(c.count);
+    view->EditForm()->SetDefaultColumnCount(c.count);
+    openOn(0);
+    ASSERT_TRUE(form()->Visible());
+    gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+    ASSERT_NE(container, nullptr);
+    EXPECT_TRUE(container->IsDefaultLayoutCreated());
+    EXPECT_EQ(container->Root()->LayoutDirection(), c.direction);
+    EXPECT_EQ(editFormGroupSizes(container->Root()), c.sizes);
+    EXPECT_EQ(container->Root()->Count(), c.rootCount);
+    // Round the groups from the left: the fourth column goes to the group
+    // after the third's.
+    auto* fourth = container->FindLayoutItem(columns[3]);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->Parent(), c.sizes.empty() ? container->Root()
+                                                : container->Root()->Items(3 % static_cast<int>(c.sizes.size())));
+    closeByEscape();
+    ASSERT_FALSE(form()->Visible());
+    // Closed, the default layout is gone with its items.
+    EXPECT_FALSE(container->IsDefaultLayoutCreated());
+    EXPECT_EQ(container->AbsoluteItemCount(), 0);
+  }
+  // A column hidden for the form keeps an item, left among the available
+  // ones; the preview column gets none.
+  columns[4]->SetVisibleForEditForm(core::TdxDefaultBoolean::bFalse);
+  view->Preview()->SetColumn(columns[5]);
+  openOn(0);
+  gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+  ASSERT_NE(container->FindLayoutItem(columns[4]), nullptr);
+  EXPECT_EQ(container->FindLayoutItem(columns[4])->Parent(), nullptr);
+  EXPECT_EQ(area(0)->FindCellViewInfo(columns[4]), nullptr);
+  EXPECT_EQ(container->FindLayoutItem(columns[5]), nullptr);
+  EXPECT_EQ(area(0)->CellCount(), 5);
+}
+
+TEST_F(EditForm, FormShowsEveryFieldWithItsCaptionAndValue) {
+  openOn(1);
+  gridviews::TcxGridInplaceEditFormAreaViewInfo* formArea = area(1);
+  ASSERT_NE(formArea, nullptr);
+  ASSERT_EQ(formArea->CellCount(), 3);
+  const std::vector<std::string> values{"Gasolina", "5", "Pendente"};
+  const ui::TRect data = formArea->GetInplaceEditFormClientBounds();
+  for (size_t i = 0; i < columns.size(); ++i) {
+    SCOPED_TRACE(i);
+    gridviews::TcxGridInplaceEditFormDataCellViewInfo* cell = formArea->FindCellViewInfo(columns[i]);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(rtl::StringToUtf8(cell->Text()), values[i]);
+    gridviews::TcxGridCustomLayoutItemViewInfo* item = cell->GetLayoutItemViewInfoInstance();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(rtl::StringToUtf8(item->Item()->Caption()), rtl::StringToUtf8(columns[i]->Name()));
+    // The caption left of the value, both inside the form's data rectangle.
+    const ui::TRect caption = item->CaptionViewInfo()->BoundsRect();
+    const ui::TRect value = item->ControlViewInfo()->BoundsRect();
+    EXPECT_LT(caption.right, value.left);
+    EXPECT_GE(caption.left, data.left);
+    EXPECT_LE(value.right, data.right);
+    EXPECT_GE(caption.top, data.top);
+    EXPECT_LE(value.bottom, data.bottom);
+    EXPECT_GE(value.bottom - value.top, view->ViewInfo() ? 17 : 0) << "as high as an editor";
+  }
+  // Two columns side by side, the third under the first.
+  const ui::TRect first = formArea->GetBoundsForGridItem(columns[0]);
+  const ui::TRect second = formArea->GetBoundsForGridItem(columns[1]);
+  const ui::TRect third = formArea->GetBoundsForGridItem(columns[2]);
+  EXPECT_EQ(first.top, second.top);
+  EXPECT_LT(first.right, second.left);
+  EXPECT_EQ(first.left, third.left);
+  EXPECT_GT(third.top, first.bottom);
+  // The area is as high as the laid-out fields and the buttons panel, and
+  // stays so however often the view is laid out again.
+  const int content = formArea->GetContentHeight();
+  EXPECT_GT(content, third.bottom - first.top);
+  EXPECT_GT(formArea->GetContentWidth(), second.right - first.left);
+  const int height = formArea->Bounds.bottom - formArea->Bounds.top;
+  EXPECT_EQ(height, content + formArea->ButtonsPanelViewInfo()->CalculateHeight());
+  for (int i = 0; i < 3; ++i) {
+    view->LayoutChanged();
+    Process();
+  }
+  ASSERT_NE(area(1), nullptr);
+  EXPECT_EQ(area(1)->Bounds.bottom - area(1)->Bounds.top, height);
+  EXPECT_EQ(area(1)->GetBoundsForGridItem(columns[2]).bottom - area(1)->GetBoundsForGridItem(columns[2]).top,
+            third.bottom - third.top);
+}
+
+TEST_F(EditForm, TypingGoesIntoTheFormsFieldAndOnlyUpdateKeepsIt) {
+  struct Case {
+    bool update;
+    const char* stored;
+  };
+  for (const Case& c : {Case{false, "5"}, Case{true, "42"}}) {
+    SCOPED_TRACE(c.update);
+    openOn(1);
+    ASSERT_TRUE(form()->Visible());
+    // A click on the field focuses it: its editor lies over the form's field.
+    const ui::TRect field = area(1)->GetBoundsForGridItem(columns[1]);
+    click(screen(field));
+    ASSERT_EQ(focus(), "Qtd");
+    ASSERT_TRUE(controller()->IsEditing());
+    ui::TControl* edit = controller()->EditingController()->Edit();
+    ASSERT_NE(edit, nullptr);
+    const ui::TRect editBounds = edit->BoundsRect();
+    EXPECT_GE(editBounds.left, field.left);
+    EXPECT_LE(editBounds.right, field.right);
+    EXPECT_GE(editBounds.top, field.top);
+    EXPECT_LE(editBounds.bottom, field.bottom);
+    win::headless::PressKey(win::VK_END);
+    win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(u"42");
+    Process();
+    EXPECT_TRUE(form()->IsUpdateButtonEnabled());
+    click(screen(button(1, c.update ? 1 : 0)->Bounds));
+    EXPECT_FALSE(form()->Visible());
+    EXPECT_EQ(rtl::StringToUtf8(value(1, 1)), c.stored);
+    EXPECT_EQ(value(1, 0), u"Gasolina");
+    EXPECT_EQ(value(0, 1), u"10");
+  }
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+TEST_F(EditForm, RowUnderTheFormShowsItsSelectionOnlyWhenInverted) {
+  // The record is edited in the form: without inverted selection its row
+  // shows none, not even the focused field's cell; with it the whole row
+  // shows selected, the focused field's cell too.
+  struct Case {
+    bool invert;
+    bool selected;
+  };
+  for (const Case& c : {Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(c.invert);
+    view->OptionsSelection()->SetInvertSelect(c.invert);
+    openOn(1);
+    ASSERT_TRUE(form()->Visible());
+    ASSERT_EQ(focus(), "Produto");
+    core::TcxViewParams selection;
+    view->Styles()->GetSelectionParams(view->ViewData()->GetRecordByRecordIndex(1), columns[0], selection);
+    for (TcxGridColumn* column : columns) {
+      SCOPED_TRACE(rtl::StringToUtf8(column->Name()));
+      gridviews::TcxGridDataCellViewInfo* cell = rowInfo(1)->FindCellViewInfo(column);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->Selected(), c.selected);
+      EXPECT_EQ(cell->Params.Color == selection.Color, c.selected);
+    }
+    // The other rows keep the rules of a row without a form.
+    EXPECT_FALSE(rowInfo(0)->FindCellViewInfo(columns[0])->Selected());
+    closeByEscape();
+    ASSERT_FALSE(form()->Visible());
+    // Closed, the focused row is selected again the usual way.
+    EXPECT_EQ(rowInfo(1)->FindCellViewInfo(columns[1])->Selected(), c.invert);
+  }
+}
+
+// The view's stored layout as bytes, and read back.
+std::string editFormStore(gridviews::TcxGridTableView* AView) {
+  rtl::TMemoryStream stored;
+  core::TcxStorage(u"", &stored).StoreTo(AView, core::TcxStorageType::stStream);
+  return std::string(static_cast<const char*>(stored.Memory()), static_cast<size_t>(stored.Size()));
+}
+
+void editFormRestore(gridviews::TcxGridTableView* AView, const std::string& ABytes) {
+  rtl::TBytesStream in(rtl::TBytes(ABytes.begin(), ABytes.end()));
+  AView->RestoreFrom(u"", &in, core::TcxStorageType::stStream, true, false, {}, u"", u"");
+}
+
+bool editFormHolds(const std::string& ABytes, const std::u16string& AText) {
+  const std::string wide(reinterpret_cast<const char*>(AText.data()), AText.size() * 2);
+  return ABytes.find(rtl::StringToUtf8(AText)) != std::string::npos || ABytes.find(wide) != std::string::npos;
+}
+
+TEST_F(EditForm, KeptLayoutIsStoredAndRestoredWithTheView) {
+  view->SetName(u"tvAbastecimentos");
+  for (const char* name : {"Placa", "Litros"}) columns.push_back(addColumn(name));
+  // The default layout leaves nothing to store.
+  EXPECT_FALSE(editFormHolds(editFormStore(view), u"tvAbastecimentosLayoutItem1"));
+  view->EditForm()->SetUseDefaultLayout(false);
+  gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+  ASSERT_NE(container, nullptr);
+  ASSERT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{3, 2}));
+  // The user's arrangement: "Status" moved under "Qtd".
+  auto* right = static_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(1));
+  container->FindLayoutItem(columns[2])->Move(right, 1);
+  ASSERT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{2, 3}));
+  const std::string stored = editFormStore(view);
+  EXPECT_TRUE(editFormHolds(stored, u"Layout"));
+  EXPECT_TRUE(editFormHolds(stored, u"tvAbastecimentosLayoutItem3"));
+  // Moved back by hand, the restore brings the stored arrangement again;
+  // every column keeps one item naming it.
+  container->FindLayoutItem(columns[2])->Move(static_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(0)), 1);
+  ASSERT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{3, 2}));
+  editFormRestore(view, stored);
+  EXPECT_FALSE(view->EditForm()->UseDefaultLayout());
+  EXPECT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{2, 3}));
+  for (TcxGridColumn* column : columns) {
+    int naming = 0;
+    for (int i = 0; i < container->AbsoluteItemCount(); ++i)
+      if (auto* item = dynamic_cast<gridviews::TcxGridCustomLayoutItem*>(container->AbsoluteItems(i)))
+        naming += item->GridViewItem() == column;
+    EXPECT_EQ(naming, 1) << rtl::StringToUtf8(column->Name());
+  }
+  EXPECT_EQ(editFormStore(view), stored);
+  // The form opens on the kept layout: "Status" right of "Produto", under "Qtd".
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  const ui::TRect produto = area(0)->GetBoundsForGridItem(columns[0]);
+  const ui::TRect status = area(0)->GetBoundsForGridItem(columns[2]);
+  EXPECT_GT(status.left, produto.right);
+  EXPECT_GT(status.top, produto.top);
+  closeByEscape();
+  // Back to the default layout, nothing of the kept one is stored.
+  view->EditForm()->SetUseDefaultLayout(true);
+  EXPECT_FALSE(editFormHolds(editFormStore(view), u"tvAbastecimentosLayoutItem1"));
 }
 
 }  // namespace

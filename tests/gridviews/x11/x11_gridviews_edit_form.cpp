@@ -1,8 +1,9 @@
 // The table view's in-place edit form on a real (virtual) X display:
 // scripts/x11-smoke runs it on an Xvfb display of its own. With injected X
 // events (XTest) a row is clicked, Enter opens its form, Down moves to the
-// second field, "42" is typed and the form's Update button is clicked; the
-// record then holds the typed value and the form is closed.
+// second field, "42" is typed (into the editor over the form's own field)
+// and the form's Update button is clicked; the record then holds the typed
+// value and the form is closed.
 //   x11_gridviews_edit_form <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <cstdio>
@@ -124,6 +125,14 @@ int main(int argc, char** argv) {
                        ->InplaceEditFormAreaViewInfo();
       x11.Check(area != nullptr, "the row shows the form's area");
       if (area) {
+        const ui::TRect field = area->GetBoundsForGridItem(view->Columns(1));
+        x11.Check(field.right > field.left && field.top >= area->Bounds.top && field.bottom <= area->Bounds.bottom,
+                  "the form lays out a field for the second column");
+        ui::TControl* edit = controller->EditingController()->Edit();
+        const ui::TRect r = edit ? edit->BoundsRect() : ui::TRect{};
+        x11.Check(edit && r.left >= field.left && r.right <= field.right && r.top >= field.top &&
+                      r.bottom <= field.bottom,
+                  "the typing goes into the editor over the form's field");
         gridviews::TcxGridInplaceEditFormButtonViewInfo* update = area->ButtonsPanelViewInfo()->Buttons(1);
         x11.Check(update->Text() == u"Update", "the second button reads \"Update\"");
         win::RECT wr;
