@@ -50,7 +50,9 @@ void TdxSystemHook::Uninstall() {
 }
 
 void TdxSystemHook::Add(TdxHookProc proc) {
-  if (FHooks.empty()) Install();
+  // Routines left from before a fresh window system keep their places but
+  // lost the system hook with it: the next one to come installs it again.
+  if (FHooks.empty() || !win::IsHookInstalled(FHandle)) Install();
   FHooks.push_back(std::make_shared<Entry>(Entry{proc}));
 }
 

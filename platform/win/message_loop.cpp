@@ -647,6 +647,12 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
   return FALSE;
 }
 
+BOOL IsHookInstalled(HHOOK hook) {
+  if (!hook) return FALSE;
+  const auto& hooks = state().hooks;
+  return std::any_of(hooks.begin(), hooks.end(), [&](const auto& h) { return h->handle == hook && !h->removed; });
+}
+
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   State& st = state();
   auto it = std::find_if(st.hooks.begin(), st.hooks.end(), [&](auto& h) { return h->handle == hook; });

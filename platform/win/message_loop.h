@@ -78,6 +78,9 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+// Whether the hook is still in the chain: a fresh window system (a test's
+// new screen) removes every hook without telling who installed it.
+BOOL IsHookInstalled(HHOOK hook);
 
 // ---- exceptions from window procedures -------------------------------------------------
 // An exception escaping a window procedure, timer callback or hook is caught

@@ -3,6 +3,7 @@
 // that add or release hooks while the routines run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -266,6 +267,44 @@ TEST_F(SharedHooks, ARoutineAddedDuringAWalkRunsFromTheNextMessageOn) {
   // The new routine joined after the first walk had started.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "A") + 1,
             std::count(calls.begin(), calls.end(), "add"));
+}
+
+// A routine still registered when the screen is made anew (a popup or a
+// toolbar a test left showing) must not stop the next screen's routines of
+// its kind from being called: the fresh window system has no hooks at all.
+TEST(SharedHooksAcrossScreens, ARoutineLeftFromAnEarlierScreenDoesNotSilenceTheNextOnes) {
+  calls.clear();
+  const auto clickOn = [](const char16_t* cls) {
+    WNDCLASSEXW wc;
+    wc.lpfnWndProc = &PlainProc;
+    wc.lpszClassName = cls;
+    RegisterClassExW(&wc);
+    HWND w = CreateWindowExW(0, cls, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+    SetFocus(w);
+    headless::ProcessMessages();
+    headless::Click(200, 200);
+    headless::ProcessMessages();
+  };
+  {
+    headless::HeadlessScope first;
+    dxSetHook(TdxHookType::htMouse, &RoutineA);  // left behind on purpose
+    clickOn(u"HookFirst");
+  }
+  EXPECT_GT(std::count(calls.begin(), calls.end(), "A"), 0);
+  calls.clear();
+  {
+    headless::HeadlessScope second;
+    dxSetHook(TdxHookType::htMouse, &RoutineB);
+    EXPECT_TRUE(IsHookInstalled(dxHookController()->SystemHook(TdxHookType::htMouse)->Handle()));
+    clickOn(u"HookSecond");
+    // Both hear the click (its moves, press and release) from the new hook.
+    EXPECT_GT(std::count(calls.begin(), calls.end(), "B"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "B"), std::count(calls.begin(), calls.end(), "A"));
+    dxReleaseHook(&RoutineB);
+    dxReleaseHook(&RoutineA);
+    EXPECT_EQ(dxHookController()->SystemHook(TdxHookType::htMouse)->Count(), 0);
+  }
 }
 
 }  // namespace
