@@ -6,6 +6,7 @@
 
 #include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/grid/cxGrid.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
 #include "platform/win/constants.h"
 #include "platform/win/system.h"
 

@@ -13,6 +13,7 @@
 #include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutSelectionLayer.h"
 #include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/headless.h"
