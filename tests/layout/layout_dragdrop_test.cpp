@@ -808,6 +808,20 @@ TEST_F(LayoutDragDropTest, TheToolbarWindowTakesClicksWithoutActivationAndGoesWh
   tick();
   EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), nullptr);
 
+  // Shown again, a press on the form outside it (seen only by its mouse hook,
+  // not its window, and with no timer tick) closes it; a press on it does not.
+  ShowQuickCustomizationToolbarAt(item, TPoint{200, 300});
+  win::headless::ProcessMessages();
+  bar = dxLayoutQuickCustomizationToolbar();
+  ASSERT_NE(bar, nullptr);
+  const TRect again = bar->ScreenBounds();
+  win::headless::Click(again.left + 40, again.top + 50);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), bar);
+  const TRect f = form->BoundsRect();
+  win::headless::Click(f.left + 20, f.top + 40);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(dxLayoutQuickCustomizationToolbar(), nullptr);
 }
 
 TEST_F(LayoutMouseDragTest, TheToolbarFollowsOnlyAQuickCustomizationDrop) {
