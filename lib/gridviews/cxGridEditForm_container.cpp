@@ -365,6 +365,15 @@ rtl::TObject* TcxGridInplaceEditFormContainer::CreateChild(const String& AObject
   return TcxGridCustomLayoutContainer::CreateChild(AObjectName, AClassName);
 }
 
+void TcxGridInplaceEditFormContainer::BeforeRestoring() {
+  // The groups stay, emptied and unplaced: those the store names are matched
+  // by name and placed again, the others are deleted once it has been read.
+  for (int i = 0; i < ManagedItemCount(); ++i) {
+    layout::TdxCustomLayoutItem* item = ManagedItems(i);
+    if (item != Root() && !item->IsFloatingRoot()) item->BeforeRestoring();
+  }
+}
+
 void TcxGridInplaceEditFormContainer::AfterRestoring() {
   {
     EditFormContainerUpdate update(this);

@@ -736,5 +736,52 @@ TEST_F(EditForm, KeptLayoutIsStoredAndRestoredWithTheView) {
   EXPECT_FALSE(editFormHolds(editFormStore(view), u"tvAbastecimentosLayoutItem1"));
 }
 
+// A kept layout on a grid, the form never opened, opened and closed, or still
+// open: what is stored is restored to the same bytes and arrangement, and
+// a cut-off store is refused without touching the form's arrangement.
+TEST_F(EditForm, KeptLayoutStoresTheSameAfterARestore) {
+  view->SetName(u"tvAbastecimentos");
+  for (const char* name : {"Placa", "Litros"}) columns.push_back(addColumn(name));
+  view->EditForm()->SetUseDefaultLayout(false);
+  gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+  ASSERT_NE(container, nullptr);
+  auto* right = static_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(1));
+  container->FindLayoutItem(columns[0])->Move(right, 0);
+  const std::vector<int> arranged = editFormGroupSizes(container->Root());
+  ASSERT_EQ(arranged, (std::vector<int>{2, 3}));
+  struct Case {
+    const char* name;
+    bool open;
+    bool leftOpen;
+  };
+  for (const Case& c : {Case{"never opened", false, false}, Case{"closed again", true, false},
+                        Case{"still open", true, true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.open) openOn(1);
+    ASSERT_EQ(form()->Visible(), c.open);
+    if (c.open && !c.leftOpen) closeByEscape();
+    ASSERT_EQ(form()->Visible(), c.leftOpen);
+    const std::string first = editFormStore(view);
+    for (int round = 0; round < 2; ++round) {
+      rtl::TBytesStream in(rtl::TBytes(first.begin(), first.end()));
+      view->RestoreFrom(u"", &in, core::TcxStorageType::stStream, false, false, {}, u"", u"");
+      Process();
+      EXPECT_EQ(editFormStore(view), first) << "round " << round;
+      EXPECT_EQ(editFormGroupSizes(container->Root()), arranged);
+    }
+    // Cut off anywhere inside, the store is refused and changes nothing.
+    for (size_t cut : {first.size() - 1, first.size() / 2, size_t{9}}) {
+      rtl::TBytesStream in(rtl::TBytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(cut)));
+      EXPECT_THROW(view->RestoreFrom(u"", &in, core::TcxStorageType::stStream, false, false, {}, u"", u""),
+                   rtl::Exception)
+          << "cut at " << cut;
+      Process();
+      EXPECT_EQ(editFormStore(view), first) << "cut at " << cut;
+      EXPECT_EQ(editFormGroupSizes(container->Root()), arranged);
+    }
+    if (form()->Visible()) closeByEscape();
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test
