@@ -783,5 +783,38 @@ TEST_F(EditForm, KeptLayoutStoresTheSameAfterARestore) {
   }
 }
 
+// A store that names for one item the column another item, which the
+// store leaves out, still holds: the column keeps one item, the stored one.
+TEST_F(EditForm, RestoredItemTakesItsColumnFromAnUnnamedOne) {
+  view->SetName(u"tv");
+  view->EditForm()->SetUseDefaultLayout(false);
+  gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+  ASSERT_NE(container, nullptr);
+  std::string stored = editFormStore(view);
+  auto swap = [&stored](const std::string& AFrom, const std::string& ATo) {
+    const size_t at = stored.find(AFrom);
+    ASSERT_NE(at, std::string::npos);
+    stored.replace(at, AFrom.size(), ATo);
+  };
+  const std::string key("\x0cGridViewItem\x02\x09\x06", 16);
+  // The item of "Status" is stored under a name no item has; the item of
+  // "Produto" is stored naming "Status".
+  swap("tvLayoutItem3", "tvLayoutItemX");
+  swap(key + "\x07Produto", key + "\x06Status");
+  rtl::TBytesStream in(rtl::TBytes(stored.begin(), stored.end()));
+  view->RestoreFrom(u"", &in, core::TcxStorageType::stStream, false, false, {}, u"", u"");
+  int naming = 0;
+  for (int i = 0; i < container->AbsoluteItemCount(); ++i)
+    if (auto* item = dynamic_cast<gridviews::TcxGridInplaceEditFormLayoutItem*>(container->AbsoluteItems(i))) {
+      EXPECT_NE(item->GridViewItem(), nullptr) << rtl::StringToUtf8(item->Name());
+      naming += item->GridViewItem() == columns[2];
+    }
+  EXPECT_EQ(naming, 1);
+  EXPECT_EQ(container->FindLayoutItem(columns[2])->Name(), u"tvLayoutItem1");
+  openOn(0);
+  EXPECT_TRUE(form()->Visible());
+  closeByEscape();
+}
+
 }  // namespace
 }  // namespace gridviews_test
