@@ -9,6 +9,11 @@
 // second store and restore gives the same bytes. A stream that cannot be
 // read to its end changes nothing of the view. The banded view stands on
 // a grid in a form, so the restored bands are laid out and painted.
+// Another bit puts a plain table view on a grid in the edit-form mode with
+// a kept form layout (a column moved to the other group) and opens the form
+// before the restore: afterwards each column has at most one item naming
+// it, no item is left without its column, the form opens and paints, and
+// its layout too stores, restores and stores the same bytes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,14 +23,18 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lib/core/cxStorage.h"
 #include "lib/data/cxDataSummary.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridLevel.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridEditForm.h"
+#include "lib/gridviews/cxGridEditFormContainer.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
+#include "lib/layout/dxLayoutContainer.h"
 #include "lib/lists/cxPC.h"
 #include "lib/lists/cxPCPainters.h"
 #include "lib/lookandfeel/cxControls.h"
@@ -157,6 +166,23 @@ bool streamReadable(const std::uint8_t* ABytes, std::size_t ASize) {
   }
 }
 
+// The kept form layout: every item names a column of the view, no column
+// is named twice.
+void checkEditForm(gridviews::TcxGridTableView* AView) {
+  gridviews::TcxGridTableViewInplaceEditForm* form = AView->InplaceEditForm();
+  gridviews::TcxGridInplaceEditFormContainer* container = form ? form->Container() : nullptr;
+  if (!container) return;
+  std::vector<int> naming(static_cast<std::size_t>(AView->ColumnCount()), 0);
+  for (int i = 0; i < container->AbsoluteItemCount(); ++i) {
+    auto* item = dynamic_cast<gridviews::TcxGridInplaceEditFormLayoutItem*>(container->AbsoluteItems(i));
+    if (!item) continue;
+    auto* column = dynamic_cast<gridviews::TcxGridColumn*>(item->GridViewItem());
+    if (!column || column->GridView() != AView || column->Index() < 0 || column->Index() >= AView->ColumnCount())
+      std::abort();
+    if (++naming[static_cast<std::size_t>(column->Index())] > 1) std::abort();
+  }
+}
+
 std::string storeToBytes(gridviews::TcxGridTableView* AView) {
   rtl::TMemoryStream stored;
   core::TcxStorage(u"", &stored).StoreTo(AView, core::TcxStorageType::stStream);
@@ -177,12 +203,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool deleting = (mode & 8) != 0;
 
   const bool bandedView = (mode & 16) != 0;
+  const bool editForm = !bandedView && (mode & 32) != 0;
 
   rtl::TComponent owner(nullptr);
   std::unique_ptr<ui::TForm> form;
   grid::TcxGrid* host = nullptr;
   gridviews::TcxGridTableView* view = nullptr;
-  if (bandedView) {
+  if (bandedView || editForm) {
     form.reset(rtl::Create<ui::TForm>(nullptr));
     form->SetBounds(0, 0, 640, 480);
     form->Show();
@@ -190,12 +217,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     host->SetParent(form.get());
     host->SetBounds(0, 0, 600, 300);
     host->HandleNeeded();
+  }
+  if (bandedView) {
     auto* banded = host->CreateView<gridviews::TcxGridBandedTableView>();
     gridviews::TcxGridBand* fuel = banded->Bands()->Add();
     gridviews::TcxGridBand* litres = banded->Bands()->Add();
     litres->Position()->SetBandIndex(fuel->Index());
     banded->Bands()->Add()->SetFixedKind(gridviews::TcxGridBandFixedKind::fkLeft);
     view = banded;
+  } else if (editForm) {
+    view = host->CreateView<gridviews::TcxGridTableView>();
   } else {
     view = rtl::Create<gridviews::TcxGridTableView>(&owner);
   }
@@ -208,6 +239,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   view->DataController()->SetRecordCount(3);
   view->DataController()->Summary()->FooterSummaryItems()->Add(view->Columns(1), data::spFooter, data::skSum);
+  if (editForm) {
+    // The user's arrangement, kept: "Price" moved under "Quantity".
+    view->OptionsBehavior()->SetEditMode(gridviews::TcxGridEditMode::emInplaceEditForm);
+    view->EditForm()->SetUseDefaultLayout(false);
+    gridviews::TcxGridInplaceEditFormContainer* container = view->InplaceEditForm()->Container();
+    if (container && container->Root()->Count() > 1)
+      if (auto* right = dynamic_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(1)))
+        if (gridviews::TcxGridInplaceEditFormLayoutItem* price = container->FindLayoutItem(view->Columns(2)))
+          price->Move(right, 0);
+    host->Levels()->Add()->SetGridView(view);
+    win::headless::ProcessMessages();
+    view->InplaceEditForm()->SetEditingRecordIndex(0);
+    win::headless::ProcessMessages();
+  }
 
   const rtl::String storingName = storingNames ? rtl::String(u"View") : rtl::String();
   const bool unreadable = !asIni && !streamReadable(bytes + 1, size - 1);
@@ -238,7 +283,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   checkSettings(view);
   checkBands(view);
-  if (host) {
+  checkEditForm(view);
+  if (editForm) {
+    // The restored form opens on a record and paints.
+    view->InplaceEditForm()->SetEditingRecordIndex(gridviews::cxGridEditFormNoRecordIndex);
+    win::headless::ProcessMessages();
+    view->InplaceEditForm()->SetEditingRecordIndex(1);
+    win::headless::ProcessMessages();
+    host->InvalidateWithChildren();
+    (void)win::headless::Screenshot(host->Handle());
+    checkEditForm(view);
+  } else if (host) {
     // The restored bands on a grid: laid out and painted, scrolled sideways.
     host->Levels()->Add()->SetGridView(view);
     win::headless::ProcessMessages();
@@ -258,6 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   view->RestoreFrom(u"", &again, core::TcxStorageType::stStream, false, false, {}, storingName, u"");
   checkSettings(view);
   checkBands(view);
+  checkEditForm(view);
   view->SetStoringName(storingName);
   if (storeToBytes(view) != first) std::abort();
   return 0;

@@ -230,6 +230,9 @@ class TcxGridInplaceEditFormContainer : public TcxGridCustomLayoutContainer {
   ui::TFont* GetDefaultFont() override;
   bool NeedStretchRecordHeight() const override;
   bool NeedStretchRecordWidth() const override;
+  // Empties the groups without freeing them: a view restored without
+  // making children could not bring them back.
+  void BeforeRestoring() override;
   // Binds the restored items to the columns they name; with the default
   // layout in use the restored arrangement is replaced.
   void AfterRestoring() override;

@@ -365,6 +365,15 @@ rtl::TObject* TcxGridInplaceEditFormContainer::CreateChild(const String& AObject
   return TcxGridCustomLayoutContainer::CreateChild(AObjectName, AClassName);
 }
 
+void TcxGridInplaceEditFormContainer::BeforeRestoring() {
+  // The groups stay, emptied and unplaced: those the store names are matched
+  // by name and placed again, the others are deleted once it has been read.
+  for (int i = 0; i < ManagedItemCount(); ++i) {
+    layout::TdxCustomLayoutItem* item = ManagedItems(i);
+    if (item != Root() && !item->IsFloatingRoot()) item->BeforeRestoring();
+  }
+}
+
 void TcxGridInplaceEditFormContainer::AfterRestoring() {
   {
     EditFormContainerUpdate update(this);
@@ -375,6 +384,7 @@ void TcxGridInplaceEditFormContainer::AfterRestoring() {
       if (auto* item = dynamic_cast<TcxGridInplaceEditFormLayoutItem*>(AbsoluteItems(i))) items.push_back(item);
     std::vector<TcxGridInplaceEditFormLayoutItem*> orphans;
     std::vector<grid::TcxCustomGridTableItem*> bound;
+    std::vector<TcxGridInplaceEditFormLayoutItem*> named;
     for (TcxGridInplaceEditFormLayoutItem* item : items) {
       const String name = item->GridViewItemName();
       item->SetGridViewItemName(String());
@@ -384,11 +394,24 @@ void TcxGridInplaceEditFormContainer::AfterRestoring() {
       if (gridItem) {
         item->SetGridViewItem(gridItem);
         bound.push_back(gridItem);
+        named.push_back(item);
         if (const std::optional<String>& caption = item->GridCaptionOptions()->GridItemCaption())
           gridItem->SetCaption(*caption);
       } else if (!name.empty() || !item->GridViewItem()) {
         orphans.push_back(item);
       }
+    }
+    // An item the store did not name keeps its column only while no named
+    // item took it: a column has one item.
+    for (TcxGridInplaceEditFormLayoutItem* item : items) {
+      if (std::find(named.begin(), named.end(), item) != named.end() ||
+          std::find(orphans.begin(), orphans.end(), item) != orphans.end())
+        continue;
+      grid::TcxCustomGridTableItem* gridItem = item->GridViewItem();
+      if (std::find(bound.begin(), bound.end(), gridItem) != bound.end())
+        orphans.push_back(item);
+      else
+        bound.push_back(gridItem);
     }
     for (TcxGridInplaceEditFormLayoutItem* item : orphans) item->Free();
     TcxGridCustomLayoutContainer::AfterRestoring();

@@ -1,4 +1,5 @@
 #include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
 
 #include <algorithm>
 #include <cmath>

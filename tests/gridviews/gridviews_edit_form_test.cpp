@@ -736,5 +736,85 @@ TEST_F(EditForm, KeptLayoutIsStoredAndRestoredWithTheView) {
   EXPECT_FALSE(editFormHolds(editFormStore(view), u"tvAbastecimentosLayoutItem1"));
 }
 
+// A kept layout on a grid, the form never opened, opened and closed, or still
+// open: what is stored is restored to the same bytes and arrangement, and
+// a cut-off store is refused without touching the form's arrangement.
+TEST_F(EditForm, KeptLayoutStoresTheSameAfterARestore) {
+  view->SetName(u"tvAbastecimentos");
+  for (const char* name : {"Placa", "Litros"}) columns.push_back(addColumn(name));
+  view->EditForm()->SetUseDefaultLayout(false);
+  gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+  ASSERT_NE(container, nullptr);
+  auto* right = static_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(1));
+  container->FindLayoutItem(columns[0])->Move(right, 0);
+  const std::vector<int> arranged = editFormGroupSizes(container->Root());
+  ASSERT_EQ(arranged, (std::vector<int>{2, 3}));
+  struct Case {
+    const char* name;
+    bool open;
+    bool leftOpen;
+  };
+  for (const Case& c : {Case{"never opened", false, false}, Case{"closed again", true, false},
+                        Case{"still open", true, true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.open) openOn(1);
+    ASSERT_EQ(form()->Visible(), c.open);
+    if (c.open && !c.leftOpen) closeByEscape();
+    ASSERT_EQ(form()->Visible(), c.leftOpen);
+    const std::string first = editFormStore(view);
+    for (int round = 0; round < 2; ++round) {
+      rtl::TBytesStream in(rtl::TBytes(first.begin(), first.end()));
+      view->RestoreFrom(u"", &in, core::TcxStorageType::stStream, false, false, {}, u"", u"");
+      Process();
+      EXPECT_EQ(editFormStore(view), first) << "round " << round;
+      EXPECT_EQ(editFormGroupSizes(container->Root()), arranged);
+    }
+    // Cut off anywhere inside, the store is refused and changes nothing.
+    for (size_t cut : {first.size() - 1, first.size() / 2, size_t{9}}) {
+      rtl::TBytesStream in(rtl::TBytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(cut)));
+      EXPECT_THROW(view->RestoreFrom(u"", &in, core::TcxStorageType::stStream, false, false, {}, u"", u""),
+                   rtl::Exception)
+          << "cut at " << cut;
+      Process();
+      EXPECT_EQ(editFormStore(view), first) << "cut at " << cut;
+      EXPECT_EQ(editFormGroupSizes(container->Root()), arranged);
+    }
+    if (form()->Visible()) closeByEscape();
+  }
+}
+
+// A store that names for one item the column another item, which the
+// store leaves out, still holds: the column keeps one item, the stored one.
+TEST_F(EditForm, RestoredItemTakesItsColumnFromAnUnnamedOne) {
+  view->SetName(u"tv");
+  view->EditForm()->SetUseDefaultLayout(false);
+  gridviews::TcxGridInplaceEditFormContainer* container = form()->Container();
+  ASSERT_NE(container, nullptr);
+  std::string stored = editFormStore(view);
+  auto swap = [&stored](const std::string& AFrom, const std::string& ATo) {
+    const size_t at = stored.find(AFrom);
+    ASSERT_NE(at, std::string::npos);
+    stored.replace(at, AFrom.size(), ATo);
+  };
+  const std::string key("\x0cGridViewItem\x02\x09\x06", 16);
+  // The item of "Status" is stored under a name no item has; the item of
+  // "Produto" is stored naming "Status".
+  swap("tvLayoutItem3", "tvLayoutItemX");
+  swap(key + "\x07Produto", key + "\x06Status");
+  rtl::TBytesStream in(rtl::TBytes(stored.begin(), stored.end()));
+  view->RestoreFrom(u"", &in, core::TcxStorageType::stStream, false, false, {}, u"", u"");
+  int naming = 0;
+  for (int i = 0; i < container->AbsoluteItemCount(); ++i)
+    if (auto* item = dynamic_cast<gridviews::TcxGridInplaceEditFormLayoutItem*>(container->AbsoluteItems(i))) {
+      EXPECT_NE(item->GridViewItem(), nullptr) << rtl::StringToUtf8(item->Name());
+      naming += item->GridViewItem() == columns[2];
+    }
+  EXPECT_EQ(naming, 1);
+  EXPECT_EQ(container->FindLayoutItem(columns[2])->Name(), u"tvLayoutItem1");
+  openOn(0);
+  EXPECT_TRUE(form()->Visible());
+  closeByEscape();
+}
+
 }  // namespace
 }  // namespace gridviews_test
