@@ -1,12 +1,8 @@
 // What items write into a form stream besides their published settings:
 // where they stand among their parent's children, and what kind of group
 // the layout made for itself.
-#include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
-#include "lib/layout/dxLayoutTabbedOptions.h"
 #include "platform/rtl/filer.h"
 
 namespace layout {
@@ -40,24 +36,12 @@ void TdxCustomLayoutGroup::DefineProperties(rtl::TFiler* Filer) {
 
 void TdxCustomLayoutGroup::SortLoadedChildren() {
   if (!FItems) return;
-  std::vector<std::pair<TdxCustomLayoutItem*, int>> order;
   bool loaded = false;
-  for (int i = 0; i < Count(); ++i) {
-    order.emplace_back(Items(i), i);
-    loaded = loaded || Items(i)->LoadedIndex() >= 0;
-  }
+  for (int i = 0; i < Count() && !loaded; ++i) loaded = Items(i)->LoadedIndex() >= 0;
   if (!loaded) return;
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-    if (a.first->LoadedIndex() != b.first->LoadedIndex()) return a.first->LoadedIndex() < b.first->LoadedIndex();
-    return a.second < b.second;
-  });
-  for (int i = 0; i < static_cast<int>(order.size()); ++i) {
-    const int current = IndexOf(order[static_cast<size_t>(i)].first);
-    if (current != i) FItems->Move(current, i);
-  }
+  CheckIndex();
   // The places are taken: a later restore reads its own.
   for (int i = 0; i < Count(); ++i) Items(i)->SetLoadedIndex(-2);
-  if (FTabbedOptions) FTabbedOptions->CheckTabs();
 }
 
 }  // namespace layout
