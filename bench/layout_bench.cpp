@@ -1172,14 +1172,14 @@ int main(int argc, char** argv) {
 //   0.58, 0.56 (both sides are mostly the window layer moving ~330 edits).
 //   Not within the aims. A caption measured its text through the shared
 //   screen canvas (a device context taken and given back) every time the
-//   calculation asked, several times per item: it now keeps its last
-//   one-line measurement with the text and font it was made for (full
-//   layout and paint went from 36 to 18 ms on a quiet core), and the
-//   container view info keeps the sizes by text and font from one
-//   calculation to the next (two runs under a load of 20 to 23: full
-//   layout and paint 4.9, 5.4; one caption changed 5.7, 5.8; paint alone
-//   4.4, 2.7; resize 0.61, 0.67; in the second run also SaveToUndo + Undo
-//   1.45 and the page scroll 1.64). What remains: every calculation makes the
+//   calculation asked, several times per item. Keeping its last one-line
+//   measurement with the text and font it was made for took full layout
+//   and paint from 36 to 18 ms on a quiet core (runs under a load of 20 to
+//   23: full layout and paint 4.9, 5.4; one caption changed 5.7, 5.8; paint
+//   alone 4.4, 2.7), but it was taken out again: the grid's edit form lost
+//   its offsets when captions did not measure (the shared screen canvas
+//   was left otherwise), so the figures above hold. What remains: every
+//   calculation makes the
 //   whole view-info tree again, the painter makes a painter object per item and
 //   saves and restores the canvas per caption, the library's DrawText
 //   measures the text again to place it, and the window paints through a
