@@ -479,15 +479,15 @@ TEST_F(LayoutViewInfoTest, ACaptionsSizeFollowsItsFontAndText) {
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
     change.apply();
-    // Changes here wait for the next calculation: the same caption answers.
-    ASSERT_EQ(vi(label)->CaptionViewInfo(), caption);
+    // A change may make the view infos anew: ask the caption shown now.
+    caption = vi(label)->CaptionViewInfo();
     const TSize now = caption->GetTextSize();
     EXPECT_EQ(now, measured());
     EXPECT_NE(now, last);
     last = now;
   }
-  // The layout keeps sizes across calculations by text and font: the same
-  // text in another font is measured for that font.
+  // Across calculations the same text in another font is measured for
+  // that font.
   auto* other = static_cast<TdxLayoutLabeledItem*>(vc->CreateItem(TdxLayoutLabeledItem::classInfo(), vc->Root()));
   other->SetCaption(label->Caption());
   calculate();
