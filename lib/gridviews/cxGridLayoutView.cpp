@@ -228,7 +228,7 @@ ui::TFont* TcxGridLayoutContainer::GetDefaultFont() { return LayoutView()->GetDe
 TRect TcxGridLayoutContainer::GetClientBounds() const {
   // Room for one card: the view's records area, less the card border and caption.
   TcxGridLayoutView* view = LayoutView();
-  // While the view is being made it has no options yet.
+  // A view still under construction has no options object: nothing to measure.
   if (!view->OptionsView()) return TRect{0, 0, 0, 0};
   TcxGridCustomLayoutViewViewInfo* info = view->LayoutViewInfo();
   TRect r = info && info->LayoutRecordsViewInfo() ? info->LayoutRecordsViewInfo()->ContentBounds() : TRect{0, 0, 0, 0};

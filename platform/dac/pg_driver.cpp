@@ -715,7 +715,7 @@ class PgCursor final : public DriverCursor {
   std::string name_;
   std::string sql_;
   std::vector<BindValue> params_;
-  bool inTransaction_ = false;  // declared inside a transaction not yet ended
+  bool inTransaction_ = false;  // declared inside a transaction that is still open
   Int64 delivered_ = 0;
 };
 
