@@ -30,6 +30,10 @@
 
 extern char** environ;
 
+#ifdef INTEGRADOR_E2E_PROCESS
+#include "tests/e2e/integrador_exe.h"
+#endif
+
 namespace e2e {
 
 inline std::string U8(const rtl::String& s) { return rtl::StringToUtf8(s); }
@@ -137,14 +141,14 @@ struct Process {
   std::string Output() const { return testing_support::ReadFile(out); }
 };
 
-#ifdef INTEGRADOR_EXE
+#ifdef INTEGRADOR_E2E_PROCESS
 // Starts the integrador program with `args`; its id joins `started`, so
 // that the test's end reaps it.
 inline Process StartIntegrador(std::vector<std::string> args, std::filesystem::path out,
                                std::vector<pid_t>& started) {
   Process p;
   p.out = std::move(out);
-  args.insert(args.begin(), INTEGRADOR_EXE);
+  args.insert(args.begin(), IntegradorExe());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -152,7 +156,7 @@ inline Process StartIntegrador(std::vector<std::string> args, std::filesystem::p
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  EXPECT_EQ(posix_spawn(&p.pid, INTEGRADOR_EXE, &actions, nullptr, argv.data(), environ), 0);
+  EXPECT_EQ(posix_spawn(&p.pid, IntegradorExe(), &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   started.push_back(p.pid);
   return p;
@@ -220,7 +224,7 @@ inline api_standin::Responder SlowDemo(int records, const std::string& day, std:
   };
 }
 
-#ifdef INTEGRADOR_EXE
+#ifdef INTEGRADOR_E2E_PROCESS
 // A test of the integrador program as a process, on the embedded demo
 // database or the suite's server: the operator's home, the database pointed
 // at the stand-in, and every started process reaped at the end.

@@ -5,8 +5,8 @@
 if(TARGET lib_gridviews AND TARGET integrador_test_x11)
   add_executable(grid_x11 "${CMAKE_CURRENT_LIST_DIR}/x11/grid_x11.cpp")
   target_include_directories(grid_x11 PRIVATE "${PROJECT_SOURCE_DIR}")
-  target_compile_definitions(grid_x11 PRIVATE GRID_X11_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden"
-                                            GRIDVIEWS_X11_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/../gridviews/golden")
+  target_compile_definitions(grid_x11 PRIVATE GRID_X11_GOLDEN_DIR="tests/grid/golden"
+                                            GRIDVIEWS_X11_GOLDEN_DIR="tests/gridviews/golden")
   target_link_libraries(grid_x11 PRIVATE lib_gridviews integrador_test_x11)
   # A million records filled and scrolled: more than the usual 90 s in a
   # sanitizer build on a busy machine.

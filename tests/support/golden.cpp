@@ -5,10 +5,7 @@
 #include <sstream>
 
 #include "platform/gdi/png.h"
-
-#ifndef INTEGRADOR_SOURCE_DIR
-#define INTEGRADOR_SOURCE_DIR "."
-#endif
+#include "tests/support/source_root.h"
 
 namespace testing_support {
 
@@ -29,15 +26,7 @@ gdi::ImageBGRA prepared(const gdi::ImageBGRA& img, bool keepAlpha) {
 }  // namespace
 
 std::string GoldenFolder(const std::string& area) {
-  const char* env = std::getenv("INTEGRADOR_SOURCE_DIR");
-  const std::filesystem::path root = env && *env ? env : INTEGRADOR_SOURCE_DIR;
-  return (root / "tests" / area / "golden").string();
-}
-
-std::string SourceFile(const std::string& relative) {
-  const char* env = std::getenv("INTEGRADOR_SOURCE_DIR");
-  const std::filesystem::path root = env && *env ? env : INTEGRADOR_SOURCE_DIR;
-  return (root / relative).string();
+  return (std::filesystem::path(SourceRoot()) / "tests" / area / "golden").string();
 }
 
 ::testing::AssertionResult MatchesGolden(const gdi::ImageBGRA& actualIn, const std::string& area,

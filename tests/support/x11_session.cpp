@@ -7,6 +7,7 @@
 #include "platform/gdi/png.h"
 #include "platform/rtl/mainloop.h"
 #include "platform/win/win.h"
+#include "tests/support/source_root.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -154,7 +155,7 @@ void X11Session::CheckIsHeadlessPicture(const gdi::ImageBGRA& AScreen, const std
                                         const std::string& AShot) {
   gdi::WritePngFile(AScreen, AShot);
   std::printf("screenshot: %s\n", AShot.c_str());
-  const long differing = DifferingPixels(gdi::ReadPngFile(AGolden), AScreen, 8);
+  const long differing = DifferingPixels(gdi::ReadPngFile(testing_support::SourceFile(AGolden)), AScreen, 8);
   Check(differing >= 0, "the form on the screen has the size of the headless picture");
   std::printf("pixels differing from the headless picture: %ld\n", differing < 0 ? 0 : differing);
   Check(differing == 0, "the form on the screen is the headless picture");

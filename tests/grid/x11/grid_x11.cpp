@@ -33,6 +33,7 @@
 #include "platform/gdi/png.h"
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
+#include "tests/support/source_root.h"
 #include "tests/support/x11_session.h"
 #include "lib/lists/cxPCPainters.h"
 #include "tests/grid/support/grid_filter_button.h"
@@ -49,7 +50,7 @@ namespace {
 // Within the goldens' tolerance: 48 per channel, 60 pixels beyond it.
 bool likeGolden(const gdi::ImageBGRA& actual, const std::string& name, const std::string& shot,
                 const char* ADir = GRID_X11_GOLDEN_DIR) {
-  const std::string path = std::string(ADir) + "/" + name + ".png";
+  const std::string path = testing_support::SourceFile(std::string(ADir) + "/" + name + ".png");
   gdi::ImageBGRA golden;
   try {
     golden = gdi::ReadPngFile(path);

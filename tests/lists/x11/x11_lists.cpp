@@ -19,6 +19,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
 #include "platform/win/x11/x11_backend.h"
+#include "tests/support/source_root.h"
 #include "tests/support/x11_session.h"
 #include "tests/lists/lists_form.h"
 
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     win::RECT wr;
     win::GetWindowRect(form->Handle(), &wr);
     const gdi::ImageBGRA screen = x11.Grab(wr);
-    const gdi::ImageBGRA golden = gdi::ReadPngFile(LISTS_X11_GOLDEN);
+    const gdi::ImageBGRA golden = gdi::ReadPngFile(testing_support::SourceFile(LISTS_X11_GOLDEN));
     bool sameSize = golden.width == screen.width && golden.height == screen.height;
     long differing = 0;
     if (sameSize)

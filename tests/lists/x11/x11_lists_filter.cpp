@@ -17,6 +17,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/win.h"
 #include "platform/win/x11/x11_backend.h"
+#include "tests/support/source_root.h"
 #include "tests/support/x11_session.h"
 #include "tests/lists/filter_control_form.h"
 
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     win::RECT wr;
     win::GetWindowRect(form->Handle(), &wr);
     const gdi::ImageBGRA screen = x11.Grab(wr);
-    const gdi::ImageBGRA golden = gdi::ReadPngFile(LISTS_FILTER_X11_GOLDEN);
+    const gdi::ImageBGRA golden = gdi::ReadPngFile(testing_support::SourceFile(LISTS_FILTER_X11_GOLDEN));
     const bool sameSize = golden.width == screen.width && golden.height == screen.height;
     long differing = 0;
     if (sameSize)
