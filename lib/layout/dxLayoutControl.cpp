@@ -162,6 +162,39 @@ TRect TdxLayoutControlViewInfo::ContentBounds() const {
   return root ? root->Bounds() : TRect{};
 }
 
+void TdxLayoutControlViewInfo::CreateViewInfos() {
+  if (TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo()) viewInfo->CreateViewInfos();
+}
+
+void TdxLayoutControlViewInfo::DestroyViewInfos() {
+  if (TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo()) viewInfo->DestroyViewInfos();
+}
+
+bool TdxLayoutControlViewInfo::AlignItems() {
+  TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo();
+  const int count = FControl->GetAlignmentConstraintCount();
+  if (!viewInfo || !viewInfo->IsValid() || count == 0) return false;
+  for (int i = 0; i < count; ++i) viewInfo->AlignConstraint(FControl->GetAlignmentConstraint(i));
+  return true;
+}
+
+bool TdxLayoutControlViewInfo::AutoAlignControls() {
+  TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo();
+  return viewInfo && viewInfo->AutoAlignControls();
+}
+
+void TdxLayoutControlViewInfo::CalculateItemsViewInfo() {
+  if (TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo()) viewInfo->CalculateItemsViewInfo();
+}
+
+void TdxLayoutControlViewInfo::PrepareData() {
+  if (TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo()) viewInfo->PrepareData();
+}
+
+void TdxLayoutControlViewInfo::Calculate(bool ARecreateViewData) {
+  if (TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo()) viewInfo->Calculate(ARecreateViewData);
+}
+
 bool TdxLayoutControlViewInfo::GetIsTransparent() const { return !FControl->HasBackgroundValue(); }
 
 core::TcxCanvas* TdxLayoutControlViewInfo::GetCanvas() const { return FControl->ActiveCanvas(); }

@@ -16,6 +16,7 @@
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutHitTests.h"
+#include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/inifiles.h"
@@ -239,6 +240,84 @@ TEST_F(LayoutControlTest, QueuedCustomizeFormUpdatesArriveAsOneUnion) {
   ASSERT_EQ(container->updates.size(), 1u);
   EXPECT_EQ(container->updates[0], (TdxLayoutCustomizeFormUpdateTypes{cfutCaption, cfutSelection, cfutView}));
   control->SetCustomization(false);
+}
+
+// Two rows of fixed boxes; the window's own constraint pass lines up the
+// items it is given, gives up on one that its neighbour's move would push
+// away, and agrees with what the calculation itself gives.
+TEST_F(LayoutControlTest, TheWindowsAlignItemsLinesUpEachConstraintLikeTheCalculation) {
+  TdxLayoutContainer* container = control->Container();
+  auto row = [&] {
+    auto* g = static_cast<TdxLayoutGroup*>(container->CreateItem(TdxLayoutGroup::classInfo(), control->Items()));
+    g->SetLayoutDirection(ldHorizontal);
+    g->SetShowBorder(false);
+    g->SetUseIndent(false);
+    return g;
+  };
+  auto box = [&](TdxCustomLayoutGroup* AParent, int AWidth, int AHeight = 20) {
+    auto* item = static_cast<TdxLayoutEmptySpaceItem*>(container->CreateItem(TdxLayoutEmptySpaceItem::classInfo(), AParent));
+    item->SizeOptions()->SetWidth(AWidth);
+    item->SizeOptions()->SetHeight(AHeight);
+    item->SetAlignHorz(ahLeft);
+    item->SetAlignVert(avTop);
+    return item;
+  };
+  auto* first = row();
+  box(first, 10);
+  auto* a = box(first, 50);
+  auto* c = box(first, 50);
+  auto* second = row();
+  box(second, 40);
+  auto* b = box(second, 50);
+  auto* d = box(second, 30, 8);
+  auto* e = box(second, 30, 30);
+  win::headless::ProcessMessages();
+  auto bounds = [](TdxCustomLayoutItem* AItem) { return AItem->ViewInfo()->Bounds(); };
+  ASSERT_EQ(bounds(b).left - bounds(a).left, 30);
+  ASSERT_TRUE(control->ViewInfo()->IsValid());
+  EXPECT_FALSE(control->ViewInfo()->AlignItems()) << "no constraint: nothing to line up";
+
+  struct Case {
+    const char* what;
+    TdxLayoutAlignmentConstraintKind kind;
+    std::vector<TdxCustomLayoutItem*> items;
+    std::function<void()> check;
+  } cases[] = {
+      {"left edges: a moves right to b", ackLeft, {a, b},
+       [&] {
+         EXPECT_EQ(bounds(a).left, bounds(b).left);
+         EXPECT_EQ(a->ViewInfo()->GetOffset(sdLeft), 30);
+       }},
+      {"c would be pushed by a: a and b line up, c follows a", ackLeft, {a, b, c},
+       [&] {
+         EXPECT_EQ(bounds(a).left, bounds(b).left);
+         EXPECT_EQ(bounds(c).left, bounds(a).right) << "c takes no offset of the try that failed";
+         EXPECT_EQ(c->ViewInfo()->GetOffset(sdLeft), 0);
+       }},
+      {"bottom edges: the shorter box moves down", ackBottom, {d, e},
+       [&] {
+         EXPECT_EQ(bounds(d).bottom, bounds(e).bottom);
+         EXPECT_EQ(bounds(d).bottom - bounds(d).top, 8);
+       }},
+  };
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TdxLayoutAlignmentConstraint* constraint = container->CreateAlignmentConstraint();
+    constraint->SetKind(k.kind);
+    for (TdxCustomLayoutItem* item : k.items) constraint->AddItem(item);
+    win::headless::ProcessMessages();
+    std::vector<TRect> calculated;
+    for (TdxCustomLayoutItem* item : k.items) calculated.push_back(bounds(item));
+    // Undone by hand, then done again by the window's own pass.
+    constraint->ResetOffsets();
+    control->ViewInfo()->CalculateItemsViewInfo();
+    ASSERT_NE(bounds(k.items[0]), calculated[0]) << "the offsets were undone";
+    EXPECT_TRUE(control->ViewInfo()->AlignItems());
+    k.check();
+    for (std::size_t i = 0; i < k.items.size(); ++i) EXPECT_EQ(bounds(k.items[i]), calculated[i]) << i;
+    constraint->Free();
+    win::headless::ProcessMessages();
+  }
 }
 
 TEST_F(LayoutControlTest, TheSelectionLayerInvalidationCarriesTheWholeRectangle) {
