@@ -975,6 +975,46 @@ TEST_F(LayoutX11FormTest, TabThroughEditsAndATabClicked) {
   EXPECT_EQ(f.control->Items()->Items(1), f.control->FindItem(f.edits[0]));
   EXPECT_GT(f.edits[0]->Top(), f.edits[1]->Top()) << "Nome shows below Morada";
   EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "layout", "x11_form_dragged");
+  // The third stage: customizing, "Morada" selected by a click and its lower
+  // edge pulled down by its marker; the items below move down as much.
+  TdxCustomLayoutItem* sized = layout_x11::LayoutX11SizedItem(f);
+  sized->SizeOptions()->SetSizableVert(true);
+  f.control->SetCustomization(true);
+  win::headless::ProcessMessages();
+  const TRect before = sized->ViewInfo()->Bounds();
+  const int nomeTop = f.edits[0]->Top();
+  const int moradaHeight = f.edits[1]->Height();
+  const int tabsTop = f.tabs->ViewInfo()->Bounds().top;
+  const TPoint centre = layout_x11::LayoutX11SizedItemCentre(f);
+  win::headless::Click(centre.x, centre.y);
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(sized->IsSelected());
+  const TPoint marker = layout_x11::LayoutX11BottomMarker(f);
+  ASSERT_NE(marker.x, -1) << "the bottom marker sizes";
+  EXPECT_EQ(f.control->GetHitTest(f.control->ScreenToClient(marker))->HitTestCode(), 70);
+  win::headless::MouseMove(marker.x, marker.y);
+  win::headless::MouseDown(win::MouseButton::Left, marker.x, marker.y);
+  win::headless::ProcessMessages();
+  for (int step = 1; step <= 4; ++step) {
+    win::headless::MouseMove(marker.x, marker.y + layout_x11::kLayoutX11SizeBy * step / 4);
+    win::headless::ProcessMessages();
+  }
+  win::headless::MouseUp(win::MouseButton::Left, marker.x, marker.y + layout_x11::kLayoutX11SizeBy);
+  win::headless::ProcessMessages();
+  f.control->SetCustomization(false);
+  win::headless::MouseMove(corner.x, corner.y);
+  win::headless::ProcessMessages();
+  const TRect after = sized->ViewInfo()->Bounds();
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + layout_x11::kLayoutX11SizeBy);
+  EXPECT_EQ(sized->Height(), before.bottom - before.top + layout_x11::kLayoutX11SizeBy) << "the size is kept";
+  EXPECT_EQ(f.edits[0]->Top(), nomeTop + layout_x11::kLayoutX11SizeBy) << "Nome's edit moves down as much";
+  EXPECT_EQ(f.tabs->ViewInfo()->Bounds().top, tabsTop + layout_x11::kLayoutX11SizeBy) << "and so do the tabs";
+  EXPECT_GE(f.edits[1]->Top(), after.top);
+  EXPECT_LE(f.edits[1]->Top() + f.edits[1]->Height(), after.bottom) << "Morada's edit stays in its item";
+  EXPECT_EQ(f.edits[1]->Height(), moradaHeight + layout_x11::kLayoutX11SizeBy) << "and fills it as before";
+  EXPECT_EQ(controlU8(f.edits[1]->Text()), "Morada");
+  EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "layout", "x11_form_sized");
   x11Form.reset();
   win::headless::ProcessMessages();
 }
