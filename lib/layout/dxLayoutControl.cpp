@@ -12,6 +12,7 @@
 #include "lib/core/cxStorage.h"
 #include "lib/core/dxCoreClasses.h"
 #include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutCustomizeForm.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutHitTests.h"
@@ -25,6 +26,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/rtl/scoped.h"
 #include "platform/win/input.h"
@@ -724,6 +726,16 @@ void TdxCustomLayoutControl::WndProc(ui::TMessage& Message) {
     case win::WM_CONTEXTMENU: {
       FIsPopupShown = true;
       rtl::ScopeExit shown([this] { FIsPopupShown = false; });
+      // Customized, the window offers the customize form's menu.
+      if (FContainer && FContainer->IsStandardCustomization())
+        if (TdxLayoutControlCustomCustomizeForm* form = FContainer->GetCustomizeForm())
+          if (ui::TPopupMenu* menu = form->GetLayoutPopupMenu()) {
+            TPoint p{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
+            if (p.x == -1 && p.y == -1) p = ClientToScreen(TPoint{0, 0});
+            lookandfeel::ShowPopupMenu(this, menu, p);
+            Message.Result = 1;
+            return;
+          }
       lookandfeel::TcxScrollingControl::WndProc(Message);
       return;
     }
