@@ -1776,6 +1776,9 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   void KeyDown(rtl::Word& AKey, ui::TShiftState AShift);
   bool IsChildKey(rtl::Word AKey, ui::TShiftState AShift) const;
   virtual bool IsAutoControlTabOrders() const { return true; }
+  // Whether keys may act on the layout now (a window says no during its
+  // drags and while its context menu shows).
+  virtual bool CanProcessKeyboard() const { return false; }
   // ---- hints (dxLayoutControlHints.cpp)
   bool ShowHint(ui::THintInfo& AInfo, int X, int Y);
   String GetStatusHint(const TPoint& P, const String& ADefault);

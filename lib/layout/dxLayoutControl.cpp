@@ -146,6 +146,11 @@ void TdxLayoutControlContainer::MakeVisible(const TRect& R, bool AFully) {
   if (FControl) FControl->MakeVisible(R, AFully);
 }
 
+bool TdxLayoutControlContainer::CanProcessKeyboard() const {
+  return FControl && !FControl->FIsPopupShown && !dxLayoutDragAndDropObject &&
+         FControl->DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsNone;
+}
+
 void TdxLayoutControlContainer::CustomizationChanged() {
   TdxLayoutContainer::CustomizationChanged();
   if (FControl) FControl->DoCustomization();
@@ -726,9 +731,10 @@ void TdxCustomLayoutControl::WndProc(ui::TMessage& Message) {
     case win::WM_CONTEXTMENU: {
       FIsPopupShown = true;
       rtl::ScopeExit shown([this] { FIsPopupShown = false; });
-      // Customized, the window offers the customize form's menu.
+      // Customized, the window offers the customize form's menu; a floating
+      // group's window offers the one of the layout it came from.
       if (FContainer && FContainer->IsStandardCustomization())
-        if (TdxLayoutControlCustomCustomizeForm* form = FContainer->GetCustomizeForm())
+        if (TdxLayoutControlCustomCustomizeForm* form = FContainer->GetRealContainer()->GetCustomizeForm())
           if (ui::TPopupMenu* menu = form->GetLayoutPopupMenu()) {
             TPoint p{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
             if (p.x == -1 && p.y == -1) p = ClientToScreen(TPoint{0, 0});

@@ -84,6 +84,8 @@ class TdxLayoutControlContainer : public TdxLayoutContainer {
   // Floating groups live in float forms with a layout control of their own
   // (dxLayoutFloatForm.cpp).
   bool IsFloatingSupported() const override { return true; }
+  // No drag or sizing runs and no context menu shows.
+  bool CanProcessKeyboard() const override;
   bool AllowFloatingGroups() const override;
   TdxLayoutCustomFloatForm* CreateFloatForm() override;
   void InitializeFloatForm(TdxCustomLayoutItem* AItem) override;

@@ -13,6 +13,7 @@
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutCustomizeForm.h"
+#include "lib/layout/dxLayoutFloatForm.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutSelection.h"
 #include "lib/layout/dxLayoutUndo.h"
@@ -389,6 +390,44 @@ TEST_F(LayoutCustomizeMenusTest, ARightClickOnTheLayoutOffersTheMenuForTheItemUn
   EXPECT_EQ(marca->AlignHorz(), ahParentManaged) << "only the item under the click";
   ASSERT_NE(f->tvVisibleItems()->Selected(), nullptr);
   EXPECT_EQ(f->tvVisibleItems()->Selected()->Text(), u"Placa") << "the tree follows the layout's selection";
+}
+
+// A floating group's own window offers the layout's menu too while the
+// layout is customized, acting on the item clicked there; picked by the
+// keys and by the mouse. While the menu shows, no keys act on the layouts.
+TEST_F(LayoutCustomizeMenusTest, ARightClickInAFloatingGroupsWindowOffersTheLayoutsMenu) {
+  control->OptionsItem()->SetAllowFloatingGroups(true);
+  veiculo->SetAllowFloating(true);
+  veiculo->MakeFloat(TPoint{40, 560}, false);
+  win::headless::ProcessMessages();
+  auto* floatForm = dynamic_cast<TdxLayoutFloatForm*>(veiculo->FloatForm());
+  ASSERT_NE(floatForm, nullptr);
+  TdxLayoutControl* inner = floatForm->LayoutControl();
+  ASSERT_TRUE(inner->Container()->IsStandardCustomization()) << "customized with the layout it came from";
+  auto centreOf = [&](TdxCustomLayoutItem* AItem) {
+    const TRect r = AItem->ViewInfo()->Bounds();
+    return inner->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  EXPECT_TRUE(inner->Container()->CanProcessKeyboard());
+  bool shown = false, innerKeys = true, outerKeys = true;
+  rightClick(centreOf(placa), [&] {
+    shown = f->pmTreeViewActions()->WindowHandle() != nullptr;
+    innerKeys = inner->Container()->CanProcessKeyboard();
+    outerKeys = c->CanProcessKeyboard();
+    pickByKeys(u"AlignHorz", "Client");
+  });
+  win::headless::ProcessMessages();
+  EXPECT_TRUE(shown) << "the customize form's menu, from the floating window";
+  EXPECT_FALSE(innerKeys) << "the window showing the menu takes no keys";
+  EXPECT_TRUE(outerKeys) << "the main window shows no menu";
+  EXPECT_TRUE(inner->Container()->CanProcessKeyboard()) << "once it closed";
+  EXPECT_EQ(placa->AlignHorz(), ahClient);
+  EXPECT_EQ(marca->AlignHorz(), ahParentManaged) << "only the item under the click";
+  rightClick(centreOf(marca), [&] { pickByMouse(f->pmTreeViewActions(), u"Caption"); });
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(marca->CaptionOptions()->Visible()) << "the caption was switched off by the mouse";
+  EXPECT_TRUE(placa->CaptionOptions()->Visible());
+  EXPECT_TRUE(veiculo->IsFloat()) << "the group still floats";
 }
 
 // At run time nothing inside a locked group may change: its menu's
