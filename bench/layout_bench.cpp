@@ -1182,7 +1182,8 @@ int main(int argc, char** argv) {
 //   cut by the scheduler weighed in the means. The floor's step now runs on
 //   the same window just before each measured one, and x_bare is the ratio
 //   of the medians: 1.30, 1.33, 1.32, 1.34, 1.36, 1.28 in six runs under a
-//   load of 19 to 23 (aim 1.5: met in each).
+//   load of 19 to 23, and 1.31, 1.28, 1.22, 1.26, 1.22 in five more under
+//   23 (aim 1.5: met in each).
 // - The 1,000-item form (passes 1 and LayoutChanged 1 for each change,
 //   none for paint alone): full layout and paint 7.2, 7.4, 5.4; one caption
 //   changed 4.5, 10.6, 7.0; paint alone 3.7, 3.1, 2.1; 10-px resize 0.96,
