@@ -545,8 +545,6 @@ struct LayoutControlBenchForm {
   layout::TdxLayoutControl* control = nullptr;
 };
 
-double gScrollFloor = 0;
-
 // The floor: the window's pixels moved by a page and the uncovered band
 // painted, the layout left where it was.
 void BM_FloorScrollWindowPage(benchmark::State& state) {
@@ -554,7 +552,6 @@ void BM_FloorScrollWindowPage(benchmark::State& state) {
   LayoutControlBenchForm f;
   const int page = f.control->ClientSize().cy;
   const ui::TRect client = f.control->ClientBounds();
-  double total = 0;
   int direction = -1;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -563,22 +560,31 @@ void BM_FloorScrollWindowPage(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     direction = -direction;
     state.SetIterationTime(seconds);
-    total += seconds;
   }
-  gScrollFloor = total / double(state.iterations());
 }
 BENCHMARK(BM_FloorScrollWindowPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(200));
 
 // One page down or up: the calculated layout moved by SetOffset, its hosted
-// controls placed, the window repainted.
+// controls placed, the scroll bar set, the window repainted. Each
+// iteration also runs the floor's step on the same window just before
+// (timed apart, not counted in this run's time), and x_bare is the median
+// of these steps against the median of the floor's: both see the same
+// load, and a step that the scheduler cut in two weighs no more than any
+// other (on a busy machine the floor's own run swings by 2 to 3 times from
+// one run to the next, and single steps by far more).
 void BM_LayoutControlScrollPage(benchmark::State& state) {
   world();
   LayoutControlBenchForm f;
   const int page = f.control->ClientSize().cy;
+  const ui::TRect client = f.control->ClientBounds();
   if (f.control->ContentSize().cy < 2 * page) state.SkipWithError("content shorter than two pages");
-  double total = 0;
+  std::vector<double> steps, floorSteps;
   bool down = true;
   for (auto _ : state) {
+    const auto floorStart = Clock::now();
+    f.control->ScrollWindow(0, down ? -page : page, client);
+    f.control->Update();
+    floorSteps.push_back(std::chrono::duration<double>(Clock::now() - floorStart).count());
     const auto start = Clock::now();
     f.control->SetTopPos(down ? page : 0);
     f.control->Update();
@@ -586,9 +592,10 @@ void BM_LayoutControlScrollPage(benchmark::State& state) {
     if (f.control->TopPos() != (down ? page : 0)) state.SkipWithError("no scroll");
     down = !down;
     state.SetIterationTime(seconds);
-    total += seconds;
+    steps.push_back(seconds);
   }
-  if (gScrollFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gScrollFloor;
+  const double floorMedian = floorSteps.empty() ? 0 : bench::RatioReporter::median(floorSteps);
+  if (floorMedian > 0) state.counters["x_bare"] = bench::RatioReporter::median(steps) / floorMedian;
 }
 BENCHMARK(BM_LayoutControlScrollPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(200));
 
@@ -1166,6 +1173,17 @@ int main(int argc, char** argv) {
 //   infos moved by the offset and the scroll bar repainted, which the floor
 //   does not do. A page scroll uncovers the whole client, so moving the
 //   pixels that stay would save nothing here.
+// - Page scroll, later: a profile (perf, pinned to core 7, 3,000 steps of
+//   each side) gives the same paint on both sides (469 against 471
+//   samples) and, on the layout's side only, 168 more: the scroll bar set
+//   and repainted (97) and the view infos moved by the offset (about 55);
+//   about 1.2 times the floor in CPU. The runs' spread (0.54 to 1.64) was
+//   the load: the floor ran apart from the measured side, and single steps
+//   cut by the scheduler weighed in the means. The floor's step now runs on
+//   the same window just before each measured one, and x_bare is the ratio
+//   of the medians: 1.30, 1.33, 1.32, 1.34, 1.36, 1.28 in six runs under a
+//   load of 19 to 23, and 1.31, 1.28, 1.22, 1.26, 1.22 in five more under
+//   23 (aim 1.5: met in each).
 // - The 1,000-item form (passes 1 and LayoutChanged 1 for each change,
 //   none for paint alone): full layout and paint 7.2, 7.4, 5.4; one caption
 //   changed 4.5, 10.6, 7.0; paint alone 3.7, 3.1, 2.1; 10-px resize 0.96,

@@ -23,6 +23,7 @@ class TBitmap;
 class TCustomImageList;
 class TChangeLink;
 class TWinControl;
+struct THintInfo;
 }  // namespace ui
 namespace rtl {
 class TStream;
@@ -455,6 +456,8 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   virtual void PrepareData();
   // Lines up the items of every alignment constraint (dxLayoutUndo.cpp).
   virtual bool AlignItemsByConstraint();
+  // One constraint: all its items, then one fewer, until they line up.
+  void AlignConstraint(TdxLayoutAlignmentConstraint* AConstraint);
   virtual bool AutoAlignControls();
   virtual void CalculateItemsViewInfo();
   virtual void DoCalculateInternalTabOrders();
@@ -472,6 +475,8 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   virtual void MouseMove(int X, int Y);
   virtual void MouseUp(int X, int Y);
   virtual void ResetItemUnderMouse(TdxCustomLayoutItem* AItem);
+  // The hint of the item's element under (X, Y) (dxLayoutControlHints.cpp).
+  bool ShowHint(ui::THintInfo& AInfo, int X, int Y);
   // The root's answer inside its bounds, else the client area; none when
   // the container allows no hit test at P.
   TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
@@ -1771,6 +1776,12 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   void KeyDown(rtl::Word& AKey, ui::TShiftState AShift);
   bool IsChildKey(rtl::Word AKey, ui::TShiftState AShift) const;
   virtual bool IsAutoControlTabOrders() const { return true; }
+  // Whether keys may act on the layout now (a window says no during its
+  // drags and while its context menu shows).
+  virtual bool CanProcessKeyboard() const { return false; }
+  // ---- hints (dxLayoutControlHints.cpp)
+  bool ShowHint(ui::THintInfo& AInfo, int X, int Y);
+  String GetStatusHint(const TPoint& P, const String& ADefault);
 
   // ---- automatic wrapping (dxLayoutWrapping.cpp)
   // Every wrapping group back to one column of its items, and then, once

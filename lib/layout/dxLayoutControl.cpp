@@ -12,6 +12,7 @@
 #include "lib/core/cxStorage.h"
 #include "lib/core/dxCoreClasses.h"
 #include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutCustomizeForm.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutHitTests.h"
@@ -25,6 +26,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/rtl/scoped.h"
 #include "platform/win/input.h"
@@ -144,6 +146,11 @@ void TdxLayoutControlContainer::MakeVisible(const TRect& R, bool AFully) {
   if (FControl) FControl->MakeVisible(R, AFully);
 }
 
+bool TdxLayoutControlContainer::CanProcessKeyboard() const {
+  return FControl && !FControl->FIsPopupShown && !dxLayoutDragAndDropObject &&
+         FControl->DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsNone;
+}
+
 void TdxLayoutControlContainer::CustomizationChanged() {
   TdxLayoutContainer::CustomizationChanged();
   if (FControl) FControl->DoCustomization();
@@ -160,6 +167,39 @@ bool TdxLayoutControlViewInfo::IsValid() const { return ContainerViewInfo() && C
 TRect TdxLayoutControlViewInfo::ContentBounds() const {
   auto* root = IsValid() && FControl->Items() ? FControl->Items()->ViewInfo() : nullptr;
   return root ? root->Bounds() : TRect{};
+}
+
+void TdxLayoutControlViewInfo::CreateViewInfos() {
+  if (TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo()) viewInfo->CreateViewInfos();
+}
+
+void TdxLayoutControlViewInfo::DestroyViewInfos() {
+  if (TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo()) viewInfo->DestroyViewInfos();
+}
+
+bool TdxLayoutControlViewInfo::AlignItems() {
+  TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo();
+  const int count = FControl->GetAlignmentConstraintCount();
+  if (!viewInfo || !viewInfo->IsValid() || count == 0) return false;
+  for (int i = 0; i < count; ++i) viewInfo->AlignConstraint(FControl->GetAlignmentConstraint(i));
+  return true;
+}
+
+bool TdxLayoutControlViewInfo::AutoAlignControls() {
+  TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo();
+  return viewInfo && viewInfo->AutoAlignControls();
+}
+
+void TdxLayoutControlViewInfo::CalculateItemsViewInfo() {
+  if (TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo()) viewInfo->CalculateItemsViewInfo();
+}
+
+void TdxLayoutControlViewInfo::PrepareData() {
+  if (TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo()) viewInfo->PrepareData();
+}
+
+void TdxLayoutControlViewInfo::Calculate(bool ARecreateViewData) {
+  if (TdxLayoutContainerViewInfo* viewInfo = ContainerViewInfo()) viewInfo->Calculate(ARecreateViewData);
 }
 
 bool TdxLayoutControlViewInfo::GetIsTransparent() const { return !FControl->HasBackgroundValue(); }
@@ -691,6 +731,17 @@ void TdxCustomLayoutControl::WndProc(ui::TMessage& Message) {
     case win::WM_CONTEXTMENU: {
       FIsPopupShown = true;
       rtl::ScopeExit shown([this] { FIsPopupShown = false; });
+      // Customized, the window offers the customize form's menu; a floating
+      // group's window offers the one of the layout it came from.
+      if (FContainer && FContainer->IsStandardCustomization())
+        if (TdxLayoutControlCustomCustomizeForm* form = FContainer->GetRealContainer()->GetCustomizeForm())
+          if (ui::TPopupMenu* menu = form->GetLayoutPopupMenu()) {
+            TPoint p{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
+            if (p.x == -1 && p.y == -1) p = ClientToScreen(TPoint{0, 0});
+            lookandfeel::ShowPopupMenu(this, menu, p);
+            Message.Result = 1;
+            return;
+          }
       lookandfeel::TcxScrollingControl::WndProc(Message);
       return;
     }

@@ -84,6 +84,8 @@ class TdxLayoutControlContainer : public TdxLayoutContainer {
   // Floating groups live in float forms with a layout control of their own
   // (dxLayoutFloatForm.cpp).
   bool IsFloatingSupported() const override { return true; }
+  // No drag or sizing runs and no context menu shows.
+  bool CanProcessKeyboard() const override;
   bool AllowFloatingGroups() const override;
   TdxLayoutCustomFloatForm* CreateFloatForm() override;
   void InitializeFloatForm(TdxCustomLayoutItem* AItem) override;
@@ -129,8 +131,17 @@ class TdxLayoutControlViewInfo : public TdxCustomLayoutControlHandler {
   TdxLayoutContainerViewInfo* ContainerViewInfo() const;
   bool IsValid() const;
   TRect ContentBounds() const;
+  virtual void CreateViewInfos();
+  virtual void DestroyViewInfos();
+  // Lines up the items of each of the control's alignment constraints, in
+  // the control's order; true when there is any.
+  virtual bool AlignItems();
+  virtual bool AutoAlignControls();
+  virtual void CalculateItemsViewInfo();
   virtual bool GetIsTransparent() const;
+  virtual void PrepareData();
   virtual core::TcxCanvas* GetCanvas() const;
+  void Calculate(bool ARecreateViewData);
 };
 
 class TdxLayoutControlPainter : public TdxCustomLayoutControlHandler {
@@ -233,6 +244,8 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   TdxLayoutItem* FindItem(ui::TControl* AControl) const;
   TdxCustomLayoutHitTest* GetHitTest(const TPoint& P);
   TdxCustomLayoutHitTest* GetHitTest(int X, int Y) { return GetHitTest(TPoint{X, Y}); }
+  // The layout's hint at the point (a group button's), else the window's own.
+  String GetStatusHint(const TPoint& APoint) override;
   void BeginUpdate();
   void CancelUpdate();
   void EndUpdate(bool APack = true);

@@ -193,6 +193,7 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
     FlcgAvailableItems = treeGroup(u"lcgAvailableItems", FtvAvailableItems, u"tvAvailableItems");
   }
   buildActions();
+  buildMenus();
   // Toolbar buttons, each standing for its action: undo, redo, store and
   // restore over the trees, the trees' own actions over each tree.
   c->BeginUpdate();
@@ -305,6 +306,8 @@ void TdxLayoutControlCustomizeForm::UpdateAvailableItems() {
 void TdxLayoutControlCustomizeForm::addNodes(lists::TcxTreeView* ATree, ui::TTreeNode* AParent,
                                              TdxCustomLayoutItem* AItem, TdxLayoutItemsTreeKind AKind, bool ASort) {
   ui::TTreeNode* node = ATree->Items()->AddChildObject(AParent, NodeText(AItem), AItem);
+  node->SetImageIndex(GetItemImageIndex(AItem));
+  node->SetSelectedIndex(node->ImageIndex());
   if (FWatched.insert(AItem).second) AItem->FreeNotification(this);
   if (AKind != TdxLayoutItemsTreeKind::ltkTree) return;
   auto* group = dynamic_cast<TdxCustomLayoutGroup*>(AItem);
@@ -383,8 +386,13 @@ void TdxLayoutControlCustomizeForm::ItemChanged(TdxCustomLayoutItem* AItem) {
   }
   if (IsLocked()) return;
   for (lists::TcxTreeView* tree : {FtvVisibleItems, FtvAvailableItems})
-    if (ui::TTreeNode* node = FindNode(tree, AItem); node && node->Text() != NodeText(AItem))
-      node->SetText(NodeText(AItem));
+    if (ui::TTreeNode* node = FindNode(tree, AItem)) {
+      if (node->Text() != NodeText(AItem)) node->SetText(NodeText(AItem));
+      if (node->ImageIndex() != GetItemImageIndex(AItem)) {
+        node->SetImageIndex(GetItemImageIndex(AItem));
+        node->SetSelectedIndex(node->ImageIndex());
+      }
+    }
 }
 
 void TdxLayoutControlCustomizeForm::Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) {

@@ -16,6 +16,9 @@ namespace ui {
 class TTreeNode;
 class TAction;
 class TActionList;
+class TCustomImageList;
+class TMenuItem;
+class TPopupMenu;
 }
 
 namespace layout {
@@ -61,6 +64,8 @@ class TdxLayoutControlCustomCustomizeForm : public ui::TForm {
   virtual void ToggleHotTrackState(TdxCustomLayoutItem*) {}
   virtual bool CanAddItem() const;
   virtual bool CanModify() const;
+  // What the layout window shows as its context menu while customized.
+  virtual ui::TPopupMenu* GetLayoutPopupMenu() { return nullptr; }
 
  protected:
   void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
@@ -133,6 +138,29 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   String NodeText(TdxCustomLayoutItem* AItem) const;
   ui::TTreeNode* FindNode(lists::TcxTreeView* ATree, TdxCustomLayoutItem* AItem) const;
 
+  // ---- popup menus and pictures (dxLayoutCustomizeFormMenus.cpp)
+  ui::TPopupMenu* pmTreeViewActions() const { return FpmTreeViewActions; }
+  ui::TPopupMenu* pmAvailableItemsActions() const { return FpmAvailableItemsActions; }
+  ui::TPopupMenu* pmAlign() const { return FpmAlign; }
+  ui::TPopupMenu* pmAddCustomItem() const { return FpmAddCustomItem; }
+  ui::TPopupMenu* GetLayoutPopupMenu() override { return FpmTreeViewActions; }
+  // The actions' pictures, and the items' (then their greyed copies, for
+  // hidden groups).
+  ui::TCustomImageList* ilActions() const { return FilActions; }
+  ui::TCustomImageList* ilItems() const { return FilItems; }
+  int HiddenGroupImageOffset() const { return FHiddenGroupImageOffset; }
+  // The picture of an item's node.
+  int GetItemImageIndex(TdxCustomLayoutItem* AItem) const;
+  // A sub-menu of the layout tree's menu by name ("AlignHorz", "AlignVert",
+  // "Direction", "TextPosition", "CaptionAlignHorz", "CaptionAlignVert",
+  // "AlignBy"), or none.
+  ui::TMenuItem* FindMenuItem(const String& AName) const;
+  // The layout tree's menu made ready for the selection: which entries
+  // show, which may be used, which are checked.
+  virtual void CalculateTreeViewPopupActionVisibilities();
+  void CalculateTreeViewPopupActionEnables();
+  void SynchronizeTreeViewPopupActionStates();
+
  protected:
   void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
 
@@ -150,6 +178,11 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   void setLayoutSelection(lists::TcxTreeView* ATree);
   bool canDeleteSelection(lists::TcxTreeView* ATree) const;
   bool inLockedGroup(TdxCustomLayoutItem* AItem) const;
+  void buildMenus();
+  void buildImages();
+  void treeViewActionsPopup(rtl::TObject* Sender);
+  void availableItemsActionsPopup(rtl::TObject* Sender);
+  void menuActionExecute(rtl::TObject* Sender);
   void addNodes(lists::TcxTreeView* ATree, ui::TTreeNode* AParent, TdxCustomLayoutItem* AItem,
                 TdxLayoutItemsTreeKind AKind, bool ASort);
 
@@ -162,6 +195,13 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   ui::TActionList* FalMain = nullptr;
   std::unique_ptr<TdxLayoutDragAndDropHelper> FDragHelper;
   bool FShowItemNames = false;
+  ui::TPopupMenu* FpmTreeViewActions = nullptr;
+  ui::TPopupMenu* FpmAvailableItemsActions = nullptr;
+  ui::TPopupMenu* FpmAlign = nullptr;
+  ui::TPopupMenu* FpmAddCustomItem = nullptr;
+  ui::TCustomImageList* FilActions = nullptr;
+  ui::TCustomImageList* FilItems = nullptr;
+  int FHiddenGroupImageOffset = 0;
   // Items whose nodes were made: told when they go.
   std::unordered_set<TdxCustomLayoutItem*> FWatched;
 };

@@ -232,6 +232,10 @@ void TdxLayoutControlCustomizeForm::RefreshEnableds() {
                                u"acAddEmptySpaceItem"})
     set(name, m && a);
   set(u"acAddItem", c && customizeFormDesigning(c) && m && a);
+  if (FindAction(u"acAddImage")) {
+    set(u"acAddImage", m && a);
+    set(u"acAddCustomItem", m && a);
+  }
   set(u"acAlignBy", visible.size() > 1 && m && a);
   for (const char16_t* name : {u"acAlignLeftSide", u"acAlignRightSide", u"acAlignTopSide", u"acAlignBottomSide",
                                u"acAlignNone"})
@@ -259,8 +263,8 @@ void TdxLayoutControlCustomizeForm::UpdateView() {
   if (!FlcMainGroup1 || !Container()) return;
   FlcMainGroup1->SetLayoutDirection(Container()->CustomizeFormTabbedView() ? ldTabbed : ldHorizontal);
   const bool designing = customizeFormDesigning(Container());
-  for (const char16_t* name : {u"acAddItem", u"acAlignBy", u"acShowItemNames"})
-    FindAction(name)->SetVisible(designing);
+  for (const char16_t* name : {u"acAddItem", u"acAlignBy", u"acShowItemNames", u"acAddImage"})
+    if (ui::TAction* action = FindAction(name)) action->SetVisible(designing);
   for (const char16_t* name : {u"acUndo", u"acRedo", u"acStore", u"acRestore"}) FindAction(name)->SetVisible(!designing);
   bool canFloat = Container()->AllowFloatingGroups();
   FindAction(u"acVisibleItemsMakeFloat")->SetVisible(!designing && canFloat);
@@ -607,6 +611,30 @@ bool TdxLayoutControlCustomizeForm::treeWndProc(lists::TcxTreeView* ATree, ui::T
     case win::WM_LBUTTONUP:
       if (FDragHelper) FDragHelper->Reset();
       return false;
+    case win::WM_RBUTTONDOWN: {
+      // The menu acts on the node under the mouse: it becomes the
+      // selection unless it is part of it already.
+      for (lists::TcxTreeView* tree : {FtvVisibleItems, FtvAvailableItems})
+        if (tree->IsEditing() && tree->Selected()) tree->Selected()->EndEdit(false);
+      if (ui::TTreeNode* node = inner->GetNodeAt(p.x, p.y)) {
+        if (inner->CanFocus()) inner->SetFocus();
+        if (!node->Selected()) {
+          {
+            BeginUpdate();
+            rtl::ScopeExit unlock([this] { CancelUpdate(); });
+            ATree->Select(std::vector<ui::TTreeNode*>{node});
+          }
+          setLayoutSelection(ATree);
+        }
+        RefreshEnableds();
+      }
+      return true;
+    }
+    case win::WM_RBUTTONUP: {
+      TPoint screen = inner->ClientToScreen(p);
+      inner->Perform(win::WM_CONTEXTMENU, win::WPARAM(inner->Handle()), win::MAKELPARAM(screen.x, screen.y));
+      return true;
+    }
     default: return false;
   }
 }

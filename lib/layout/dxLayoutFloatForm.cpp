@@ -84,7 +84,7 @@ TdxLayoutFloatForm::TdxLayoutFloatForm(rtl::TComponent* AOwner) : TdxLayoutCusto
   SetPosition(ui::poDesigned);
   SetBorderStyle(ui::bsNone);
   SetFormStyle(ui::fsStayOnTop);
-  FShadow = new TdxLayoutShadowPart(this);
+  FShadow = rtl::Create<TdxLayoutShadowPart>(this);
   FLayoutControl = rtl::Create<TdxLayoutControl>(this);
   FLayoutControl->SetName(u"FloatingLayout");
   FLayoutControl->SetParent(this);
@@ -238,7 +238,11 @@ bool TdxLayoutControlContainer::AllowFloatingGroups() const {
 }
 
 TdxLayoutCustomFloatForm* TdxLayoutControlContainer::CreateFloatForm() {
-  return new TdxLayoutFloatForm(this);
+  // Made as every form is, so that its construction ends: a form left
+  // half-made kept its loading bracket open, and every component made
+  // after it on the thread counted as loading (the float form's own layout
+  // answered no hit test).
+  return rtl::Create<TdxLayoutFloatForm>(this);
 }
 
 void TdxLayoutControlContainer::InitializeFloatForm(TdxCustomLayoutItem* AItem) {

@@ -292,7 +292,7 @@ void TdxLayoutContainer::destroyAlignmentConstraints() {
 }
 
 // Each constraint in the order of its most border value (equal values in
-// creation order) tries all its items, then one fewer, until they line up.
+// creation order) is lined up.
 bool TdxLayoutContainerViewInfo::AlignItemsByConstraint() {
   const int count = FContainer->AlignmentConstraintCount();
   if (count == 0) return false;
@@ -302,22 +302,25 @@ bool TdxLayoutContainerViewInfo::AlignItemsByConstraint() {
     order.emplace_back(constraint->GetMostBorderValue(0), constraint);
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-  for (const auto& entry : order) {
-    TdxLayoutAlignmentConstraint* constraint = entry.second;
-    int n = constraint->Count();
-    bool aligned = false;
-    do {
-      constraint->AlignItemViewInfos(n);
-      CalculateItemsViewInfo();
-      aligned = constraint->AreItemViewInfosAligned(n);
-      --n;
-      if (!aligned) {
-        constraint->ResetOffsets();
-        CalculateItemsViewInfo();
-      }
-    } while (!aligned && n > 1);
-  }
+  for (const auto& entry : order) AlignConstraint(entry.second);
   return true;
+}
+
+// All the items, then one fewer, until they line up; the last try that
+// fails is taken back, so items that cannot line up stay where they were.
+void TdxLayoutContainerViewInfo::AlignConstraint(TdxLayoutAlignmentConstraint* AConstraint) {
+  int n = AConstraint->Count();
+  bool aligned = false;
+  do {
+    AConstraint->AlignItemViewInfos(n);
+    CalculateItemsViewInfo();
+    aligned = AConstraint->AreItemViewInfosAligned(n);
+    --n;
+    if (!aligned) {
+      AConstraint->ResetOffsets();
+      CalculateItemsViewInfo();
+    }
+  } while (!aligned && n > 1);
 }
 
 }  // namespace layout

@@ -67,5 +67,46 @@ TEST_F(LayoutTest, AGroupButtonUnderThePointerGivesItsHint) {
   control->SetCustomization(false);
 }
 
+// The status hint follows the real pointer: the button's hint over the
+// button, the window's own hint anywhere else (and back again).
+TEST_F(LayoutTest, TheStatusHintFollowsThePointerOverTheGroupButtons) {
+  auto* control = rtl::Create<TdxLayoutControl>(form.get());
+  control->SetParent(form.get());
+  control->SetBounds(20, 20, 300, 200);
+  control->SetHintText(u"Painel|O painel da bomba");
+  auto* group = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  group->SetCaption(u"Totais");
+  group->ButtonOptions()->Buttons()->Add()->SetHint(u"Atualizar|Atualiza os totais");
+  TdxLayoutGroupButton* locked = group->ButtonOptions()->Buttons()->Add();
+  locked->SetHint(u"Trancar");
+  locked->SetEnabled(false);
+  auto* label = control->Container()->CreateItem(TdxLayoutLabeledItem::classInfo(), group);
+  label->SetCaption(u"Litros");
+  win::headless::ProcessMessages();
+  auto* buttons = static_cast<TdxLayoutGroupViewInfo*>(group->ViewInfo())->ButtonsViewInfo();
+  ASSERT_EQ(buttons->GetButtonViewInfoCount(), 2);
+  auto centre = [](const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; };
+  struct Case {
+    const char* what;
+    TPoint at;
+    String status;
+  } cases[] = {
+      {"over the button", centre(buttons->GetButtonViewInfos(0)->BoundsRect()), u"Atualizar"},
+      {"over the caption", centre(label->ViewInfo()->Bounds()), u"Painel|O painel da bomba"},
+      {"back over the button", centre(buttons->GetButtonViewInfos(0)->BoundsRect()), u"Atualizar"},
+      {"over a disabled button", centre(buttons->GetButtonViewInfos(1)->BoundsRect()), u"Painel|O painel da bomba"},
+      {"over the free area", TPoint{290, 190}, u"Painel|O painel da bomba"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(control->GetStatusHint(c.at), c.status);
+    const TPoint screen = control->ClientToScreen(c.at);
+    win::headless::MouseMove(screen.x, screen.y);
+    win::headless::ProcessMessages();
+    EXPECT_EQ(control->Hint(), c.status) << "what a status bar reading the window's hint shows";
+    EXPECT_EQ(control->GetHint(), u"Painel|O painel da bomba") << "the user's hint is kept";
+  }
+}
+
 }  // namespace
 }  // namespace layout_test

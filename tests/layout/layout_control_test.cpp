@@ -16,6 +16,7 @@
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutHitTests.h"
+#include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/inifiles.h"
@@ -239,6 +240,84 @@ TEST_F(LayoutControlTest, QueuedCustomizeFormUpdatesArriveAsOneUnion) {
   ASSERT_EQ(container->updates.size(), 1u);
   EXPECT_EQ(container->updates[0], (TdxLayoutCustomizeFormUpdateTypes{cfutCaption, cfutSelection, cfutView}));
   control->SetCustomization(false);
+}
+
+// Two rows of fixed boxes; the window's own constraint pass lines up the
+// items it is given, gives up on one that its neighbour's move would push
+// away, and agrees with what the calculation itself gives.
+TEST_F(LayoutControlTest, TheWindowsAlignItemsLinesUpEachConstraintLikeTheCalculation) {
+  TdxLayoutContainer* container = control->Container();
+  auto row = [&] {
+    auto* g = static_cast<TdxLayoutGroup*>(container->CreateItem(TdxLayoutGroup::classInfo(), control->Items()));
+    g->SetLayoutDirection(ldHorizontal);
+    g->SetShowBorder(false);
+    g->SetUseIndent(false);
+    return g;
+  };
+  auto box = [&](TdxCustomLayoutGroup* AParent, int AWidth, int AHeight = 20) {
+    auto* item = static_cast<TdxLayoutEmptySpaceItem*>(container->CreateItem(TdxLayoutEmptySpaceItem::classInfo(), AParent));
+    item->SizeOptions()->SetWidth(AWidth);
+    item->SizeOptions()->SetHeight(AHeight);
+    item->SetAlignHorz(ahLeft);
+    item->SetAlignVert(avTop);
+    return item;
+  };
+  auto* first = row();
+  box(first, 10);
+  auto* a = box(first, 50);
+  auto* c = box(first, 50);
+  auto* second = row();
+  box(second, 40);
+  auto* b = box(second, 50);
+  auto* d = box(second, 30, 8);
+  auto* e = box(second, 30, 30);
+  win::headless::ProcessMessages();
+  auto bounds = [](TdxCustomLayoutItem* AItem) { return AItem->ViewInfo()->Bounds(); };
+  ASSERT_EQ(bounds(b).left - bounds(a).left, 30);
+  ASSERT_TRUE(control->ViewInfo()->IsValid());
+  EXPECT_FALSE(control->ViewInfo()->AlignItems()) << "no constraint: nothing to line up";
+
+  struct Case {
+    const char* what;
+    TdxLayoutAlignmentConstraintKind kind;
+    std::vector<TdxCustomLayoutItem*> items;
+    std::function<void()> check;
+  } cases[] = {
+      {"left edges: a moves right to b", ackLeft, {a, b},
+       [&] {
+         EXPECT_EQ(bounds(a).left, bounds(b).left);
+         EXPECT_EQ(a->ViewInfo()->GetOffset(sdLeft), 30);
+       }},
+      {"c would be pushed by a: a and b line up, c follows a", ackLeft, {a, b, c},
+       [&] {
+         EXPECT_EQ(bounds(a).left, bounds(b).left);
+         EXPECT_EQ(bounds(c).left, bounds(a).right) << "c takes no offset of the try that failed";
+         EXPECT_EQ(c->ViewInfo()->GetOffset(sdLeft), 0);
+       }},
+      {"bottom edges: the shorter box moves down", ackBottom, {d, e},
+       [&] {
+         EXPECT_EQ(bounds(d).bottom, bounds(e).bottom);
+         EXPECT_EQ(bounds(d).bottom - bounds(d).top, 8);
+       }},
+  };
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TdxLayoutAlignmentConstraint* constraint = container->CreateAlignmentConstraint();
+    constraint->SetKind(k.kind);
+    for (TdxCustomLayoutItem* item : k.items) constraint->AddItem(item);
+    win::headless::ProcessMessages();
+    std::vector<TRect> calculated;
+    for (TdxCustomLayoutItem* item : k.items) calculated.push_back(bounds(item));
+    // Undone by hand, then done again by the window's own pass.
+    constraint->ResetOffsets();
+    control->ViewInfo()->CalculateItemsViewInfo();
+    ASSERT_NE(bounds(k.items[0]), calculated[0]) << "the offsets were undone";
+    EXPECT_TRUE(control->ViewInfo()->AlignItems());
+    k.check();
+    for (std::size_t i = 0; i < k.items.size(); ++i) EXPECT_EQ(bounds(k.items[i]), calculated[i]) << i;
+    constraint->Free();
+    win::headless::ProcessMessages();
+  }
 }
 
 TEST_F(LayoutControlTest, TheSelectionLayerInvalidationCarriesTheWholeRectangle) {
@@ -896,6 +975,46 @@ TEST_F(LayoutX11FormTest, TabThroughEditsAndATabClicked) {
   EXPECT_EQ(f.control->Items()->Items(1), f.control->FindItem(f.edits[0]));
   EXPECT_GT(f.edits[0]->Top(), f.edits[1]->Top()) << "Nome shows below Morada";
   EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "layout", "x11_form_dragged");
+  // The third stage: customizing, "Morada" selected by a click and its lower
+  // edge pulled down by its marker; the items below move down as much.
+  TdxCustomLayoutItem* sized = layout_x11::LayoutX11SizedItem(f);
+  sized->SizeOptions()->SetSizableVert(true);
+  f.control->SetCustomization(true);
+  win::headless::ProcessMessages();
+  const TRect before = sized->ViewInfo()->Bounds();
+  const int nomeTop = f.edits[0]->Top();
+  const int moradaHeight = f.edits[1]->Height();
+  const int tabsTop = f.tabs->ViewInfo()->Bounds().top;
+  const TPoint centre = layout_x11::LayoutX11SizedItemCentre(f);
+  win::headless::Click(centre.x, centre.y);
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(sized->IsSelected());
+  const TPoint marker = layout_x11::LayoutX11BottomMarker(f);
+  ASSERT_NE(marker.x, -1) << "the bottom marker sizes";
+  EXPECT_EQ(f.control->GetHitTest(f.control->ScreenToClient(marker))->HitTestCode(), 70);
+  win::headless::MouseMove(marker.x, marker.y);
+  win::headless::MouseDown(win::MouseButton::Left, marker.x, marker.y);
+  win::headless::ProcessMessages();
+  for (int step = 1; step <= 4; ++step) {
+    win::headless::MouseMove(marker.x, marker.y + layout_x11::kLayoutX11SizeBy * step / 4);
+    win::headless::ProcessMessages();
+  }
+  win::headless::MouseUp(win::MouseButton::Left, marker.x, marker.y + layout_x11::kLayoutX11SizeBy);
+  win::headless::ProcessMessages();
+  f.control->SetCustomization(false);
+  win::headless::MouseMove(corner.x, corner.y);
+  win::headless::ProcessMessages();
+  const TRect after = sized->ViewInfo()->Bounds();
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + layout_x11::kLayoutX11SizeBy);
+  EXPECT_EQ(sized->Height(), before.bottom - before.top + layout_x11::kLayoutX11SizeBy) << "the size is kept";
+  EXPECT_EQ(f.edits[0]->Top(), nomeTop + layout_x11::kLayoutX11SizeBy) << "Nome's edit moves down as much";
+  EXPECT_EQ(f.tabs->ViewInfo()->Bounds().top, tabsTop + layout_x11::kLayoutX11SizeBy) << "and so do the tabs";
+  EXPECT_GE(f.edits[1]->Top(), after.top);
+  EXPECT_LE(f.edits[1]->Top() + f.edits[1]->Height(), after.bottom) << "Morada's edit stays in its item";
+  EXPECT_EQ(f.edits[1]->Height(), moradaHeight + layout_x11::kLayoutX11SizeBy) << "and fills it as before";
+  EXPECT_EQ(controlU8(f.edits[1]->Text()), "Morada");
+  EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "layout", "x11_form_sized");
   x11Form.reset();
   win::headless::ProcessMessages();
 }

@@ -549,8 +549,10 @@ TEST_F(LayoutDragDropTest, OnTheLayoutControlWindowAMarkerSizesTheSelectedItem) 
     win::headless::MouseMove(from.x + 2 * step, from.y);
     win::headless::ProcessMessages();
   }
+  EXPECT_FALSE(control->Container()->CanProcessKeyboard()) << "no keys act on the layout while it is sized";
   win::headless::MouseUp(win::MouseButton::Left, from.x + 10, from.y);
   win::headless::ProcessMessages();
+  EXPECT_TRUE(control->Container()->CanProcessKeyboard());
   EXPECT_EQ(label->Width(), before.right - before.left + grow);
   const TRect after = label->ViewInfo()->Bounds();
   EXPECT_EQ(after.right - after.left, before.right - before.left + grow) << "what the window shows";

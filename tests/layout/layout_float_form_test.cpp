@@ -10,6 +10,9 @@
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutFloatForm.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
+#include "lib/layout/dxLayoutHitTests.h"
+#include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/gdi/region.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/headless.h"
@@ -101,6 +104,32 @@ TEST_F(LayoutFloatFormTest, AFloatingGroupLivesInABorderlessTopmostFormWithItsOw
   EXPECT_EQ(group->Parent(), control->Items());
   EXPECT_EQ(plate->Parent(), control);
   EXPECT_FALSE(shows(f));
+}
+
+// The float form and its shadow are made whole: nothing made after them
+// counts as still loading, and the float form's own layout answers hit
+// tests (a half-made form kept every later component "loading").
+TEST_F(LayoutFloatFormTest, AFloatFormIsMadeWholeAndItsLayoutAnswersHitTests) {
+  TdxLayoutFloatForm* f = floatAt(120, 100);
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(rtl::IsLoading()) << "no loading bracket left open";
+  TdxLayoutControl* inner = f->LayoutControl();
+  EXPECT_FALSE(inner->Container()->ComponentState().contains(rtl::TComponentStateItem::csLoading));
+  EXPECT_FALSE(f->Shadow()->ComponentState().contains(rtl::TComponentStateItem::csLoading));
+  std::unique_ptr<rtl::TComponent> later(rtl::Create<rtl::TComponent>(nullptr));
+  EXPECT_FALSE(later->ComponentState().contains(rtl::TComponentStateItem::csLoading));
+  TdxCustomLayoutItem* item = inner->FindItem(plate);
+  ASSERT_NE(item, nullptr);
+  const TRect r = item->ViewInfo()->Bounds();
+  TdxCustomLayoutHitTest* hit = inner->GetHitTest((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_EQ(hit->HitTestCode(), 10);
+  EXPECT_EQ(hit->Item(), item);
+  // The floating group shows its home button, which puts it back.
+  auto* buttons = static_cast<TdxLayoutGroupViewInfo*>(group->ViewInfo())->ButtonsViewInfo();
+  ASSERT_NE(buttons, nullptr);
+  ASSERT_EQ(buttons->GetButtonViewInfoCount(), 1);
+  EXPECT_TRUE(buttons->GetButtonViewInfos(0)->IsHomeButton());
+  EXPECT_EQ(buttons->GetButtonViewInfos(0)->GetHintText(), u"Stop Float");
 }
 
 TEST_F(LayoutFloatFormTest, TheShadowIsAFivePixelRingWithAFaintFrameAndNoneWhenParked) {

@@ -79,4 +79,28 @@ inline ui::TPoint LayoutX11DropPoint(const LayoutX11Form& AForm) {
   return AForm.control->ClientToScreen(ui::TPoint{(b.left + b.right) / 2, b.bottom - 2});
 }
 
+// The sizing of the third stage: the lower edge of the first item (after
+// the second stage, "Morada") pulled down by kLayoutX11SizeBy pixels by its
+// bottom marker, shown while the item is selected in customization.
+inline constexpr int kLayoutX11SizeBy = 16;
+
+inline TdxCustomLayoutItem* LayoutX11SizedItem(const LayoutX11Form& AForm) {
+  return AForm.control->FindItem(AForm.edits[1]);
+}
+
+inline ui::TPoint LayoutX11SizedItemCentre(const LayoutX11Form& AForm) {
+  const ui::TRect r = LayoutX11SizedItem(AForm)->ViewInfo()->Bounds();
+  return AForm.control->ClientToScreen(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// The centre of the selected item's bottom marker, in screen points; (-1, -1)
+// when the marker does not size.
+inline ui::TPoint LayoutX11BottomMarker(const LayoutX11Form& AForm) {
+  std::vector<ui::TRect> markers, fixed;
+  LayoutX11SizedItem(AForm)->ViewInfo()->GetSelectionMarkers(markers, fixed);
+  const ui::TRect m = markers.size() > 5 ? markers[5] : ui::TRect{};
+  if (m.right <= m.left) return ui::TPoint{-1, -1};
+  return AForm.control->ClientToScreen(ui::TPoint{(m.left + m.right) / 2, (m.top + m.bottom) / 2});
+}
+
 }  // namespace layout_x11

@@ -7,7 +7,8 @@
 // customizing, an available item dragged from the customize form's tree onto
 // the layout, and the form's Undo button clicked; then the first item
 // dragged below the second by the mouse, and the form compared with its
-// headless picture again.
+// headless picture again; then the first item's lower edge pulled down by
+// its sizing marker, and the form compared once more.
 //   x11_layout <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <cstdio>
@@ -160,6 +161,47 @@ int main(int argc, char** argv) {
     win::GetWindowRect(form->Handle(), &wr);
     const std::string draggedShot = shot.size() > 4 ? shot.substr(0, shot.size() - 4) + "-dragged.png" : shot + "-dragged";
     x11.CheckIsHeadlessPicture(x11.Grab(wr), LAYOUT_X11_DRAGGED_GOLDEN, draggedShot);
+
+    // The third stage: customizing, "Morada" selected by a click and its
+    // lower edge pulled down by its bottom marker; the items below follow.
+    layout::TdxCustomLayoutItem* sized = layout_x11::LayoutX11SizedItem(f);
+    sized->SizeOptions()->SetSizableVert(true);
+    f.control->SetCustomization(true);
+    x11.Settle(1000);
+    const ui::TRect before = sized->ViewInfo()->Bounds();
+    const int nomeTop = f.edits[0]->Top();
+    const int tabsTop = f.tabs->ViewInfo()->Bounds().top;
+    const ui::TPoint centre = layout_x11::LayoutX11SizedItemCentre(f);
+    x11.Click(centre.x, centre.y);
+    x11.Check(x11.LoopUntil([&] { return sized->IsSelected(); }), "the item, clicked while customizing, is selected");
+    x11.Settle(800);  // past the double-click time: the next press is no rename
+    const ui::TPoint marker = layout_x11::LayoutX11BottomMarker(f);
+    x11.Check(marker.x != -1, "its bottom marker sizes");
+    if (marker.x != -1) {
+      x11.MoveTo(marker.x, marker.y);
+      x11.Settle(100);
+      x11.ButtonState(1, true);
+      x11.Settle(100);
+      for (int step = 1; step <= 4; ++step) {
+        x11.MoveTo(marker.x, marker.y + layout_x11::kLayoutX11SizeBy * step / 4);
+        x11.Settle(100);
+      }
+      x11.ButtonState(1, false);
+      const int grown = before.bottom - before.top + layout_x11::kLayoutX11SizeBy;
+      x11.Check(x11.LoopUntil([&] { return sized->Height() == grown; }), "the item keeps the size it was pulled to");
+    }
+    f.control->SetCustomization(false);
+    x11.MoveTo(corner.x, corner.y);
+    x11.Settle(3000);
+    const ui::TRect after = sized->ViewInfo()->Bounds();
+    x11.Check(after.top == before.top &&
+                  after.bottom - after.top == before.bottom - before.top + layout_x11::kLayoutX11SizeBy,
+              "the item shows taller by the pull, its top in place");
+    x11.Check(f.edits[0]->Top() == nomeTop + layout_x11::kLayoutX11SizeBy, "Nome's edit moves down as much");
+    x11.Check(f.tabs->ViewInfo()->Bounds().top == tabsTop + layout_x11::kLayoutX11SizeBy, "and so do the tabs");
+    win::GetWindowRect(form->Handle(), &wr);
+    const std::string sizedShot = shot.size() > 4 ? shot.substr(0, shot.size() - 4) + "-sized.png" : shot + "-sized";
+    x11.CheckIsHeadlessPicture(x11.Grab(wr), LAYOUT_X11_SIZED_GOLDEN, sizedShot);
     form->Free();
   }
   core::dxStopLibraryUnits();
