@@ -3,6 +3,7 @@
 // (caption), groups with their direction helpers, and the item kinds. The
 // item base and the container's view info are in dxLayoutContainer.h.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
@@ -48,6 +49,21 @@ class TdxCustomLayoutItemElementViewInfo : public TdxCustomLayoutElementViewInfo
   TdxCustomLayoutItemViewInfo* FItemViewInfo;
   int FHeight = 0;
   int FWidth = 0;
+};
+
+struct TdxLayoutContainerViewInfo::TextSizeCache {
+  std::unordered_map<String, TSize> current, previous;
+  void NewGeneration() {
+    previous = std::move(current);
+    current.clear();
+  }
+  const TSize* Find(const String& AKey) {
+    if (auto it = current.find(AKey); it != current.end()) return &it->second;
+    auto it = previous.find(AKey);
+    if (it == previous.end()) return nullptr;
+    return &current.emplace(AKey, it->second).first->second;
+  }
+  void Add(const String& AKey, const TSize& ASize) { current[AKey] = ASize; }
 };
 
 class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementViewInfo {
@@ -110,6 +126,17 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
   bool FHotTracked = false;
   TRect FTextAreaBounds{};
   TRect FImageAreaBounds{};
+
+ private:
+  // The last single-line measurement, kept while its text and font stay the
+  // same: a calculation asks for the size many times.
+  struct TextSizeMemo {
+    String text;
+    gdi::LOGFONTW font;
+    TSize size{};
+    bool valid = false;
+  };
+  TextSizeMemo FTextSizeMemo;
 };
 
 // A group's caption in its border band: one line, turned on the left

@@ -309,11 +309,59 @@ void TdxCustomLayoutItemCaptionViewInfo::GetTextSize(core::TcxCanvas* ACanvas, c
   ASize = TSize{r.right - r.left, r.bottom - r.top};
 }
 
+namespace {
+bool viewInfoItemsSameFont(const gdi::LOGFONTW& A, const gdi::LOGFONTW& B) {
+  return A.lfHeight == B.lfHeight && A.lfWidth == B.lfWidth && A.lfEscapement == B.lfEscapement &&
+         A.lfOrientation == B.lfOrientation && A.lfWeight == B.lfWeight && A.lfItalic == B.lfItalic &&
+         A.lfUnderline == B.lfUnderline && A.lfStrikeOut == B.lfStrikeOut && A.lfCharSet == B.lfCharSet &&
+         A.lfQuality == B.lfQuality && A.lfPitchAndFamily == B.lfPitchAndFamily &&
+         std::equal(std::begin(A.lfFaceName), std::end(A.lfFaceName), std::begin(B.lfFaceName));
+}
+// The font description (face, a NUL, then its fixed-size fields) and the text.
+String viewInfoItemsTextSizeKey(const String& AText, const gdi::LOGFONTW& F) {
+  String key(F.lfFaceName, std::char_traits<char16_t>::length(F.lfFaceName));
+  key.push_back(u'\0');
+  for (long v : {long(F.lfHeight), long(F.lfWidth), long(F.lfEscapement), long(F.lfOrientation), long(F.lfWeight)}) {
+    key.push_back(char16_t(v & 0xFFFF));
+    key.push_back(char16_t((v >> 16) & 0xFFFF));
+  }
+  for (int b : {int(F.lfItalic), int(F.lfUnderline), int(F.lfStrikeOut), int(F.lfCharSet), int(F.lfQuality),
+                int(F.lfPitchAndFamily)})
+    key.push_back(char16_t(b));
+  key += AText;
+  return key;
+}
+}  // namespace
+
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   if (!isTextVisible()) return TSize{0, 0};
-  // Measured each time: the layout's passes and other users of the shared
-  // screen canvas count on a caption's measuring setting its font there.
-  return measureTextSize(GetVisibleText());
+  const String text = GetVisibleText();
+  ui::TFont* font = GetFont();
+  // One line in a known font measures the same until text or font change.
+  const bool memo = font && !IsMultiLine() && text.find(u'\r') == String::npos;
+  gdi::LOGFONTW description;
+  // The layout's captions share their measurements across calculations.
+  TdxLayoutContainerViewInfo* layout = ItemViewInfo() ? ItemViewInfo()->ContainerViewInfo() : nullptr;
+  String key;
+  if (memo) {
+    description = font->LogFont();
+    if (IsTextUnderlined()) description.lfUnderline = 1;
+    if (FTextSizeMemo.valid && FTextSizeMemo.text == text && viewInfoItemsSameFont(FTextSizeMemo.font, description))
+      return FTextSizeMemo.size;
+    if (layout) {
+      key = viewInfoItemsTextSizeKey(text, description);
+      if (const TSize* known = layout->TextSizes()->Find(key)) {
+        FTextSizeMemo = TextSizeMemo{text, description, *known, true};
+        return *known;
+      }
+    }
+  }
+  const TSize result = measureTextSize(text);
+  if (memo) {
+    FTextSizeMemo = TextSizeMemo{text, description, result, true};
+    if (layout) layout->TextSizes()->Add(key, result);
+  }
+  return result;
 }
 
 TSize TdxCustomLayoutItemCaptionViewInfo::measureTextSize(const String& AText) {

@@ -10,6 +10,7 @@
 
 #include "lib/core/cxGeometry.h"
 #include "lib/layout/dxLayoutControl.h"
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutSelectionLayer.h"
 #include "lib/layout/dxLayoutViewInfo.h"
