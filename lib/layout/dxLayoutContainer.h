@@ -514,10 +514,6 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   void RecreateViewInfos();
   void DoCalculate();
   void SetOnCloneDataChanged(const rtl::TNotifyEvent& AValue) { FOnCloneDataChanged = AValue; }
-  // Caption sizes by text and font description, kept from one calculation
-  // to the next (what a calculation does not ask for goes with the next).
-  struct TextSizeCache;
-  TextSizeCache* TextSizes();
 
  private:
   friend class TdxCustomLayoutItemViewInfoCloneData;
@@ -535,7 +531,6 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   TPoint FOffset{};
   rtl::TNotifyEvent FOnCloneDataChanged;
   bool FIsValid = false;
-  std::unique_ptr<TextSizeCache> FTextSizes;
   TdxSelectionLayer* FSelectionLayer = nullptr;  // owned
 };
 

@@ -3,7 +3,6 @@
 // (caption), groups with their direction helpers, and the item kinds. The
 // item base and the container's view info are in dxLayoutContainer.h.
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
@@ -51,20 +50,6 @@ class TdxCustomLayoutItemElementViewInfo : public TdxCustomLayoutElementViewInfo
   int FWidth = 0;
 };
 
-struct TdxLayoutContainerViewInfo::TextSizeCache {
-  std::unordered_map<String, TSize> current, previous;
-  void NewGeneration() {
-    previous = std::move(current);
-    current.clear();
-  }
-  const TSize* Find(const String& AKey) {
-    if (auto it = current.find(AKey); it != current.end()) return &it->second;
-    auto it = previous.find(AKey);
-    if (it == previous.end()) return nullptr;
-    return &current.emplace(AKey, it->second).first->second;
-  }
-  void Add(const String& AKey, const TSize& ASize) { current[AKey] = ASize; }
-};
 
 class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementViewInfo {
   RTL_CLASS(TdxCustomLayoutItemCaptionViewInfo, TdxCustomLayoutItemElementViewInfo)

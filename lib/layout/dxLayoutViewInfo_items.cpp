@@ -1,6 +1,7 @@
 // The element, caption and item view info bases: size rules with their
 // caches, offsets, visibility, mouse routing, selection frame and markers.
 #include <algorithm>
+#include <unordered_map>
 #include <iterator>
 #include <climits>
 #include <cstdint>
@@ -331,6 +332,37 @@ String viewInfoItemsTextSizeKey(const String& AText, const gdi::LOGFONTW& F) {
   key += AText;
   return key;
 }
+// Caption sizes by font description and text, shared by every layout of
+// the process: a text in a font measures the same wherever it shows, and a
+// form made again (a dialog opened anew) finds its captions measured. Two
+// generations bound it: what the last 4,096 new sizes did not ask for goes.
+class ViewInfoItemsTextSizes {
+ public:
+  const TSize* Find(const String& AKey) {
+    if (auto it = FCurrent.find(AKey); it != FCurrent.end()) return &it->second;
+    auto it = FPrevious.find(AKey);
+    if (it == FPrevious.end()) return nullptr;
+    const TSize size = it->second;  // a new generation frees the previous one
+    return &Add(AKey, size);
+  }
+  const TSize& Add(const String& AKey, const TSize& ASize) {
+    if (FCurrent.size() >= kGeneration) {
+      FPrevious = std::move(FCurrent);
+      FCurrent.clear();
+    }
+    return FCurrent.insert_or_assign(AKey, ASize).first->second;
+  }
+
+ private:
+  static constexpr std::size_t kGeneration = 4096;
+  std::unordered_map<String, TSize> FCurrent, FPrevious;
+};
+
+ViewInfoItemsTextSizes& viewInfoItemsTextSizes() {
+  static ViewInfoItemsTextSizes sizes;
+  return sizes;
+}
+
 }  // namespace
 
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
@@ -340,26 +372,22 @@ TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   // One line in a known font measures the same until text or font change.
   const bool memo = font && !IsMultiLine() && text.find(u'\r') == String::npos;
   gdi::LOGFONTW description;
-  // The layout's captions share their measurements across calculations.
-  TdxLayoutContainerViewInfo* layout = ItemViewInfo() ? ItemViewInfo()->ContainerViewInfo() : nullptr;
   String key;
   if (memo) {
     description = font->LogFont();
     if (IsTextUnderlined()) description.lfUnderline = 1;
     if (FTextSizeMemo.valid && FTextSizeMemo.text == text && viewInfoItemsSameFont(FTextSizeMemo.font, description))
       return FTextSizeMemo.size;
-    if (layout) {
-      key = viewInfoItemsTextSizeKey(text, description);
-      if (const TSize* known = layout->TextSizes()->Find(key)) {
-        FTextSizeMemo = TextSizeMemo{text, description, *known, true};
-        return *known;
-      }
+    key = viewInfoItemsTextSizeKey(text, description);
+    if (const TSize* known = viewInfoItemsTextSizes().Find(key)) {
+      FTextSizeMemo = TextSizeMemo{text, description, *known, true};
+      return *known;
     }
   }
   const TSize result = measureTextSize(text);
   if (memo) {
     FTextSizeMemo = TextSizeMemo{text, description, result, true};
-    if (layout) layout->TextSizes()->Add(key, result);
+    viewInfoItemsTextSizes().Add(key, result);
   }
   return result;
 }

@@ -648,13 +648,7 @@ void TdxLayoutContainerViewInfo::DoCalculate() {
   CalculateTabOrders();
 }
 
-TdxLayoutContainerViewInfo::TextSizeCache* TdxLayoutContainerViewInfo::TextSizes() {
-  if (!FTextSizes) FTextSizes = std::make_unique<TextSizeCache>();
-  return FTextSizes.get();
-}
-
 void TdxLayoutContainerViewInfo::Calculate(bool) {
-  if (FTextSizes) FTextSizes->NewGeneration();
   PrepareData();
   DoCalculate();
   FContainer->PlaceControls(FItemsViewInfo.get());
