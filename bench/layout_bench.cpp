@@ -43,6 +43,7 @@
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <tuple>
@@ -138,9 +139,14 @@ struct LayoutBenchForm {
 
 std::map<int, double> gFloor;  // seconds per iteration, by item count
 
+// The growth from 1,000 to 4,000 is judged on each side's best iteration:
+// the mean carries the machine's load and the allocator's moods.
+std::map<int, double> gFloorBest, gMeasuredBest;
+
 void BM_FloorPlainComponents(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   double total = 0;
+  double best = 1e9;
   for (auto _ : state) {
     auto owner = std::make_unique<rtl::TComponent>(nullptr);
     std::unordered_map<rtl::String, rtl::TComponent*> byName;
@@ -162,9 +168,12 @@ void BM_FloorPlainComponents(benchmark::State& state) {
     if (found != count) state.SkipWithError("a component was not found");
     state.SetIterationTime(seconds);
     total += seconds;
+    best = std::min(best, seconds);
     owner.reset();
   }
   gFloor[count] = total / double(state.iterations());
+  gFloorBest[count] = best;
+  if (count == 4000 && gFloorBest[1000] > 0) state.counters["best_x_1000"] = best / gFloorBest[1000];
 }
 BENCHMARK(BM_FloorPlainComponents)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
@@ -174,6 +183,7 @@ void BM_LayoutCreateAndFindItems(benchmark::State& state) {
   world();
   const int count = static_cast<int>(state.range(0));
   double total = 0;
+  double best = 1e9;
   for (auto _ : state) {
     LayoutBenchForm f;
     layout::TdxLayoutContainer* container = f.container;
@@ -192,11 +202,17 @@ void BM_LayoutCreateAndFindItems(benchmark::State& state) {
     if (names.back() != u"Layout1LabeledItem" + rtl::IntToStr(count)) state.SkipWithError("naming wrong");
     state.SetIterationTime(seconds);
     total += seconds;
+    best = std::min(best, seconds);
   }
   const double perIteration = total / double(state.iterations());
   gMeasured[count] = perIteration;
+  gMeasuredBest[count] = best;
   if (gFloor[count] > 0) state.counters["x_bare"] = perIteration / gFloor[count];
-  if (count == 4000 && gMeasured[1000] > 0) state.counters["x_1000"] = perIteration / gMeasured[1000];
+  if (gFloorBest[count] > 0) state.counters["best_x_bare"] = best / gFloorBest[count];
+  if (count == 4000 && gMeasuredBest[1000] > 0) {
+    state.counters["best_x_1000"] = best / gMeasuredBest[1000];
+    if (gFloorBest[1000] > 0) state.counters["floor_best_x_1000"] = gFloorBest[4000] / gFloorBest[1000];
+  }
 }
 BENCHMARK(BM_LayoutCreateAndFindItems)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
