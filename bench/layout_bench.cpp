@@ -1193,8 +1193,19 @@ int main(int argc, char** argv) {
 //   and paint from 36 to 18 ms on a quiet core (runs under a load of 20 to
 //   23: full layout and paint 4.9, 5.4; one caption changed 5.7, 5.8; paint
 //   alone 4.4, 2.7), but it was taken out again: the grid's edit form lost
-//   its offsets when captions did not measure (the shared screen canvas
-//   was left otherwise), so the figures above hold. What remains: every
+//   its offsets when captions did not measure. The cause: a measurer that
+//   kept the screen canvas's context (a cell's height) left it past the
+//   headless screen it came from, and the next screen's text metrics read
+//   as zero; the screen's context now stays valid until given back, and
+//   captions keep their measurements again, shared by every layout of the
+//   process. Four runs after that (load 23 to 24, wall times 2 to 4 times
+//   the CPU times): full layout and paint 10.9, 6.0, 3.9, 2.2; one caption
+//   changed 8.8, 3.3, 13.3, 32.0; paint alone 2.9, 8.8, 3.9, 4.9; resize
+//   0.48, 0.64, 1.81, 0.69; SaveToUndo + Undo 0.97, 0.70, 0.91, 1.30;
+//   naming, each side's best iteration, 4,000 against 1,000: 6.0, 4.5,
+//   6.0, 2.9 (the floor's 4.5, 5.6, 2.7, 4.8). The swings are the load's,
+//   not the code's: CPU time per full layout and paint is 17 to 38 ms
+//   against the floor's 4.3. What remains: every
 //   calculation makes the
 //   whole view-info tree again, the painter makes a painter object per item and
 //   saves and restores the canvas per caption, the library's DrawText
