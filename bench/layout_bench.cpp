@@ -43,6 +43,7 @@
 // Run pinned to one core: taskset -c N build/dev/bench/layout_bench.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <tuple>
@@ -138,9 +139,14 @@ struct LayoutBenchForm {
 
 std::map<int, double> gFloor;  // seconds per iteration, by item count
 
+// The growth from 1,000 to 4,000 is judged on each side's best iteration:
+// the mean carries the machine's load and the allocator's moods.
+std::map<int, double> gFloorBest, gMeasuredBest;
+
 void BM_FloorPlainComponents(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   double total = 0;
+  double best = 1e9;
   for (auto _ : state) {
     auto owner = std::make_unique<rtl::TComponent>(nullptr);
     std::unordered_map<rtl::String, rtl::TComponent*> byName;
@@ -162,9 +168,12 @@ void BM_FloorPlainComponents(benchmark::State& state) {
     if (found != count) state.SkipWithError("a component was not found");
     state.SetIterationTime(seconds);
     total += seconds;
+    best = std::min(best, seconds);
     owner.reset();
   }
   gFloor[count] = total / double(state.iterations());
+  gFloorBest[count] = best;
+  if (count == 4000 && gFloorBest[1000] > 0) state.counters["best_x_1000"] = best / gFloorBest[1000];
 }
 BENCHMARK(BM_FloorPlainComponents)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
@@ -174,6 +183,7 @@ void BM_LayoutCreateAndFindItems(benchmark::State& state) {
   world();
   const int count = static_cast<int>(state.range(0));
   double total = 0;
+  double best = 1e9;
   for (auto _ : state) {
     LayoutBenchForm f;
     layout::TdxLayoutContainer* container = f.container;
@@ -192,11 +202,17 @@ void BM_LayoutCreateAndFindItems(benchmark::State& state) {
     if (names.back() != u"Layout1LabeledItem" + rtl::IntToStr(count)) state.SkipWithError("naming wrong");
     state.SetIterationTime(seconds);
     total += seconds;
+    best = std::min(best, seconds);
   }
   const double perIteration = total / double(state.iterations());
   gMeasured[count] = perIteration;
+  gMeasuredBest[count] = best;
   if (gFloor[count] > 0) state.counters["x_bare"] = perIteration / gFloor[count];
-  if (count == 4000 && gMeasured[1000] > 0) state.counters["x_1000"] = perIteration / gMeasured[1000];
+  if (gFloorBest[count] > 0) state.counters["best_x_bare"] = best / gFloorBest[count];
+  if (count == 4000 && gMeasuredBest[1000] > 0) {
+    state.counters["best_x_1000"] = best / gMeasuredBest[1000];
+    if (gFloorBest[1000] > 0) state.counters["floor_best_x_1000"] = gFloorBest[4000] / gFloorBest[1000];
+  }
 }
 BENCHMARK(BM_LayoutCreateAndFindItems)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
@@ -1195,8 +1211,19 @@ int main(int argc, char** argv) {
 //   and paint from 36 to 18 ms on a quiet core (runs under a load of 20 to
 //   23: full layout and paint 4.9, 5.4; one caption changed 5.7, 5.8; paint
 //   alone 4.4, 2.7), but it was taken out again: the grid's edit form lost
-//   its offsets when captions did not measure (the shared screen canvas
-//   was left otherwise), so the figures above hold. What remains: every
+//   its offsets when captions did not measure. The cause: a measurer that
+//   kept the screen canvas's context (a cell's height) left it past the
+//   headless screen it came from, and the next screen's text metrics read
+//   as zero; the screen's context now stays valid until given back, and
+//   captions keep their measurements again, shared by every layout of the
+//   process. Four runs after that (load 23 to 24, wall times 2 to 4 times
+//   the CPU times): full layout and paint 10.9, 6.0, 3.9, 2.2; one caption
+//   changed 8.8, 3.3, 13.3, 32.0; paint alone 2.9, 8.8, 3.9, 4.9; resize
+//   0.48, 0.64, 1.81, 0.69; SaveToUndo + Undo 0.97, 0.70, 0.91, 1.30;
+//   naming, each side's best iteration, 4,000 against 1,000: 6.0, 4.5,
+//   6.0, 2.9 (the floor's 4.5, 5.6, 2.7, 4.8). The swings are the load's,
+//   not the code's: CPU time per full layout and paint is 17 to 38 ms
+//   against the floor's 4.3. What remains: every
 //   calculation makes the
 //   whole view-info tree again, the painter makes a painter object per item and
 //   saves and restores the canvas per caption, the library's DrawText

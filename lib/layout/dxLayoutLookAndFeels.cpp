@@ -921,10 +921,9 @@ bool layoutSameFontDescription(const gdi::LOGFONTW& a, const gdi::LOGFONTW& b) {
   return rtl::SameText(nameA, nameB);
 }
 
-gdi::TEXTMETRICW layoutReadMetrics(ui::TFont* AFont) {
-  gdi::TEXTMETRICW metrics;
-  core::cxGetTextMetrics(AFont, metrics);
-  return metrics;
+bool layoutReadMetrics(ui::TFont* AFont, gdi::TEXTMETRICW& AMetrics) {
+  AMetrics = gdi::TEXTMETRICW{};
+  return core::cxGetTextMetrics(AFont, AMetrics);
 }
 
 }  // namespace
@@ -940,7 +939,24 @@ const gdi::TEXTMETRICW& TdxLayoutTextMetrics::Get(ui::TFont* AFont) {
   const gdi::LOGFONTW description = AFont->LogFont();
   for (auto& record : FRecords)
     if (layoutSameFontDescription(record->description, description)) return record->metrics;
-  auto record = std::make_unique<Record>(Record{AFont, description, layoutReadMetrics(AFont)});
+  // A font heard of before whose change was not told (a change while its
+  // notices were held) keeps its one record, brought up to date: a second
+  // record would be left behind when the font goes.
+  for (auto& record : FRecords) {
+    if (record->font != AFont) continue;
+    record->description = description;
+    if (!layoutReadMetrics(AFont, record->metrics)) {
+      static const gdi::TEXTMETRICW unread{};
+      return unread;
+    }
+    return record->metrics;
+  }
+  auto record = std::make_unique<Record>(Record{AFont, description, {}});
+  // A read that failed is not kept: every offset would stay zero.
+  if (!layoutReadMetrics(AFont, record->metrics)) {
+    static const gdi::TEXTMETRICW unread{};
+    return unread;
+  }
   AFont->AddChangeListener(rtl::TNotifyEvent::bind<&TdxLayoutTextMetrics::FontChanged>(this));
   FRecords.push_back(std::move(record));
   return FRecords.back()->metrics;
@@ -950,7 +966,10 @@ void TdxLayoutTextMetrics::FontChanged(TObject* Sender) {
   for (auto& record : FRecords) {
     if (record->font != Sender) continue;
     record->description = record->font->LogFont();
-    record->metrics = layoutReadMetrics(record->font);
+    if (!layoutReadMetrics(record->font, record->metrics)) {
+      record->font->RemoveChangeListener(rtl::TNotifyEvent::bind<&TdxLayoutTextMetrics::FontChanged>(this));
+      FRecords.erase(FRecords.begin() + (&record - FRecords.data()));
+    }
     return;
   }
 }

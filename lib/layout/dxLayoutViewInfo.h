@@ -50,6 +50,7 @@ class TdxCustomLayoutItemElementViewInfo : public TdxCustomLayoutElementViewInfo
   int FWidth = 0;
 };
 
+
 class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementViewInfo {
   RTL_CLASS(TdxCustomLayoutItemCaptionViewInfo, TdxCustomLayoutItemElementViewInfo)
 
@@ -110,6 +111,17 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
   bool FHotTracked = false;
   TRect FTextAreaBounds{};
   TRect FImageAreaBounds{};
+
+ private:
+  // The last single-line measurement, kept while its text and font stay the
+  // same: a calculation asks for the size many times.
+  struct TextSizeMemo {
+    String text;
+    gdi::LOGFONTW font;
+    TSize size{};
+    bool valid = false;
+  };
+  TextSizeMemo FTextSizeMemo;
 };
 
 // A group's caption in its border band: one line, turned on the left

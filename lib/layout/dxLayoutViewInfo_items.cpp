@@ -1,6 +1,7 @@
 // The element, caption and item view info bases: size rules with their
 // caches, offsets, visibility, mouse routing, selection frame and markers.
 #include <algorithm>
+#include <unordered_map>
 #include <iterator>
 #include <climits>
 #include <cstdint>
@@ -309,11 +310,86 @@ void TdxCustomLayoutItemCaptionViewInfo::GetTextSize(core::TcxCanvas* ACanvas, c
   ASize = TSize{r.right - r.left, r.bottom - r.top};
 }
 
+namespace {
+bool viewInfoItemsSameFont(const gdi::LOGFONTW& A, const gdi::LOGFONTW& B) {
+  return A.lfHeight == B.lfHeight && A.lfWidth == B.lfWidth && A.lfEscapement == B.lfEscapement &&
+         A.lfOrientation == B.lfOrientation && A.lfWeight == B.lfWeight && A.lfItalic == B.lfItalic &&
+         A.lfUnderline == B.lfUnderline && A.lfStrikeOut == B.lfStrikeOut && A.lfCharSet == B.lfCharSet &&
+         A.lfQuality == B.lfQuality && A.lfPitchAndFamily == B.lfPitchAndFamily &&
+         std::equal(std::begin(A.lfFaceName), std::end(A.lfFaceName), std::begin(B.lfFaceName));
+}
+// The font description (face, a NUL, then its fixed-size fields) and the text.
+String viewInfoItemsTextSizeKey(const String& AText, const gdi::LOGFONTW& F) {
+  String key(F.lfFaceName, std::char_traits<char16_t>::length(F.lfFaceName));
+  key.push_back(u'\0');
+  for (long v : {long(F.lfHeight), long(F.lfWidth), long(F.lfEscapement), long(F.lfOrientation), long(F.lfWeight)}) {
+    key.push_back(char16_t(v & 0xFFFF));
+    key.push_back(char16_t((v >> 16) & 0xFFFF));
+  }
+  for (int b : {int(F.lfItalic), int(F.lfUnderline), int(F.lfStrikeOut), int(F.lfCharSet), int(F.lfQuality),
+                int(F.lfPitchAndFamily)})
+    key.push_back(char16_t(b));
+  key += AText;
+  return key;
+}
+// Caption sizes by font description and text, shared by every layout of
+// the process: a text in a font measures the same wherever it shows, and a
+// form made again (a dialog opened anew) finds its captions measured. Two
+// generations bound it: what the last 4,096 new sizes did not ask for goes.
+class ViewInfoItemsTextSizes {
+ public:
+  const TSize* Find(const String& AKey) {
+    if (auto it = FCurrent.find(AKey); it != FCurrent.end()) return &it->second;
+    auto it = FPrevious.find(AKey);
+    if (it == FPrevious.end()) return nullptr;
+    const TSize size = it->second;  // a new generation frees the previous one
+    return &Add(AKey, size);
+  }
+  const TSize& Add(const String& AKey, const TSize& ASize) {
+    if (FCurrent.size() >= kGeneration) {
+      FPrevious = std::move(FCurrent);
+      FCurrent.clear();
+    }
+    return FCurrent.insert_or_assign(AKey, ASize).first->second;
+  }
+
+ private:
+  static constexpr std::size_t kGeneration = 4096;
+  std::unordered_map<String, TSize> FCurrent, FPrevious;
+};
+
+ViewInfoItemsTextSizes& viewInfoItemsTextSizes() {
+  static ViewInfoItemsTextSizes sizes;
+  return sizes;
+}
+
+}  // namespace
+
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   if (!isTextVisible()) return TSize{0, 0};
-  // Measured each time: the layout's passes and other users of the shared
-  // screen canvas count on a caption's measuring setting its font there.
-  return measureTextSize(GetVisibleText());
+  const String text = GetVisibleText();
+  ui::TFont* font = GetFont();
+  // One line in a known font measures the same until text or font change.
+  const bool memo = font && !IsMultiLine() && text.find(u'\r') == String::npos;
+  gdi::LOGFONTW description;
+  String key;
+  if (memo) {
+    description = font->LogFont();
+    if (IsTextUnderlined()) description.lfUnderline = 1;
+    if (FTextSizeMemo.valid && FTextSizeMemo.text == text && viewInfoItemsSameFont(FTextSizeMemo.font, description))
+      return FTextSizeMemo.size;
+    key = viewInfoItemsTextSizeKey(text, description);
+    if (const TSize* known = viewInfoItemsTextSizes().Find(key)) {
+      FTextSizeMemo = TextSizeMemo{text, description, *known, true};
+      return *known;
+    }
+  }
+  const TSize result = measureTextSize(text);
+  if (memo) {
+    FTextSizeMemo = TextSizeMemo{text, description, result, true};
+    viewInfoItemsTextSizes().Add(key, result);
+  }
+  return result;
 }
 
 TSize TdxCustomLayoutItemCaptionViewInfo::measureTextSize(const String& AText) {

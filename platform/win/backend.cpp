@@ -117,8 +117,16 @@ void resetAll() {
   }
   rtl::ClearQuit();
   st.lastMsg = MSG{};
-  for (auto& [dc, rec] : st.dcs) gdi::DeleteDC(dc);
-  st.dcs.clear();
+  // A screen context not yet given back stays valid, as the screen's own
+  // contexts do until released: shared measuring canvases may hold one.
+  for (auto it = st.dcs.begin(); it != st.dcs.end();) {
+    if (!it->second.hwnd) {
+      ++it;
+      continue;
+    }
+    gdi::DeleteDC(it->first);
+    it = st.dcs.erase(it);
+  }
   st.capture = st.focus = st.active = nullptr;
   st.appActive = false;
   std::memset(st.keyState, 0, sizeof st.keyState);
