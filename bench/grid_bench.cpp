@@ -1076,9 +1076,12 @@ void BM_FilterApplyValue(benchmark::State& state) {
 // the entries take the prepared forms already made, and texts sharing a
 // start are sorted by what follows it: 5.1 to 5.7 s, 3.6x to 5.7x the floor
 // (0.9 to 1.6 s) over three runs; a Page Down or End 0.15 to 0.3 ms (worst
-// 4.4 ms). Above the aim: each entry still holds its value, its text and
-// their prepared forms (five allocations against the floor's one), and the
-// list box takes each of the million texts by a message of its own.
+// 4.4 ms). Then each entry held its value, its text and their prepared
+// forms (five allocations against the floor's one); under a case-sensitive
+// filter the prepared forms are now the value and text themselves (three):
+// 2.7x to 3.1x in CPU time over three runs (wall 1.2x to 3.2x, the machine
+// loaded), against 4.4x before in the same
+// session. The list box still takes each text by a message of its own.
 struct MillionFilterWorld {
   MillionFilterWorld() : screen(benchScreen()) {
     form = rtl::Create<ui::TForm>(nullptr);

@@ -52,6 +52,14 @@ TcxFilterValueItem::TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValu
       FOwner(AOwner),
       FValue(std::move(AValue)) {}
 
+TcxFilterValueItem::TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValueItemKind AKind, Variant AValue,
+                                       String ADisplayText, TPreparedAsGiven)
+    : FDisplayText(std::move(ADisplayText)),
+      FKind(AKind),
+      FPreparedAsGiven(true),
+      FOwner(AOwner),
+      FValue(std::move(AValue)) {}
+
 // --- value lists --------------------------------------------------------------------------------
 
 TcxFilterValueList::TcxFilterValueList(TcxFilterCriteria* ACriteria) : FCriteria(ACriteria) {}
@@ -118,22 +126,28 @@ void TcxFilterValueList::Add(TcxFilterValueItemKind AKind, const Variant& AValue
 }
 
 TcxFilterValueList::TPreparedValue TcxFilterValueList::prepareOffered(const TcxFilterValueEntry& AEntry) const {
-  Variant value = FCriteria->PrepareValue(AEntry.Value);
-  const rtl::TVarType type = rtl::VarType(value);
-  const bool isStr = type == rtl::varUString || type == rtl::varOleStr;
-  return {std::move(value), FCriteria->PrepareDisplayText(AEntry.DisplayText), isStr};
+  TPreparedValue result;
+  if (FCriteria->PreparesStringsAsGiven() && rtl::VarIsStr(AEntry.Value) && !rtl::VarIsArray(AEntry.Value)) {
+    result.Entry = &AEntry;
+  } else {
+    result.OwnValue = FCriteria->PrepareValue(AEntry.Value);
+    result.OwnText = FCriteria->PrepareDisplayText(AEntry.DisplayText);
+  }
+  const rtl::TVarType type = rtl::VarType(result.Value());
+  result.IsStr = type == rtl::varUString || type == rtl::varOleStr;
+  return result;
 }
 
 int TcxFilterValueList::compareOffered(const TPreparedValue& A, const TPreparedValue& B) const {
   if (FSortByDisplayText) {
-    const int result = rtl::AnsiCompareStr(A.Text, B.Text);
+    const int result = rtl::AnsiCompareStr(A.Text(), B.Text());
     if (result != 0) return result;
   }
   if (A.IsStr && B.IsStr) {
-    const int result = rtl::CompareStr(*A.Value.StringPtr(), *B.Value.StringPtr());
+    const int result = rtl::CompareStr(*A.Value().StringPtr(), *B.Value().StringPtr());
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
   }
-  return VarCompare(A.Value, B.Value);
+  return VarCompare(A.Value(), B.Value());
 }
 
 void TcxFilterValueList::AddValues(std::vector<TcxFilterValueEntry> AValues) {
@@ -173,7 +187,7 @@ void TcxFilterValueList::addDistinct(std::vector<TcxFilterValueEntry>& AValues,
   for (const size_t i : ADistinct) {
     const TPreparedValue& p = APrepared[i];
     int index = 0;
-    if (FindValueIndex(p.Value, p.Text, index) || findMRU(p.Value, p.Text)) continue;
+    if (FindValueIndex(p.Value(), p.Text(), index) || findMRU(p.Value(), p.Text())) continue;
     distinct.push_back(i);
   }
   // A full list keeps the values that came first.
@@ -201,11 +215,16 @@ void TcxFilterValueList::addDistinct(std::vector<TcxFilterValueEntry>& AValues,
   auto old = FItems.begin() + start;
   for (const size_t i : distinct) {
     TPreparedValue& p = APrepared[i];
-    while (old != FItems.end() && comparePrepared(**old, p.Value, p.Text) < 0) values.push_back(std::move(*old++));
+    while (old != FItems.end() && comparePrepared(**old, p.Value(), p.Text()) < 0) values.push_back(std::move(*old++));
     TcxFilterValueEntry& entry = AValues[i];
-    values.push_back(std::make_unique<TcxFilterValueItem>(this, Kind::fviValue, std::move(entry.Value),
-                                                          std::move(entry.DisplayText), std::move(p.Value),
-                                                          std::move(p.Text)));
+    if (p.Entry)
+      values.push_back(std::make_unique<TcxFilterValueItem>(this, Kind::fviValue, std::move(entry.Value),
+                                                            std::move(entry.DisplayText),
+                                                            TcxFilterValueItem::TPreparedAsGiven{}));
+    else
+      values.push_back(std::make_unique<TcxFilterValueItem>(this, Kind::fviValue, std::move(entry.Value),
+                                                            std::move(entry.DisplayText), std::move(p.OwnValue),
+                                                            std::move(p.OwnText)));
   }
   while (old != FItems.end()) values.push_back(std::move(*old++));
   FItems.resize(static_cast<size_t>(start));

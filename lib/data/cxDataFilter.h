@@ -41,11 +41,16 @@ class TcxFilterValueItem : public rtl::TObject {
   // With the value and text already prepared by the owner's criteria.
   TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValueItemKind AKind, Variant AValue, String ADisplayText,
                      Variant APreparedValue, String APreparedDisplayText);
+  // With a criteria that prepares values and texts as they are given: the
+  // prepared forms are the value and the text themselves.
+  struct TPreparedAsGiven {};
+  TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValueItemKind AKind, Variant AValue, String ADisplayText,
+                     TPreparedAsGiven);
   const String& DisplayText() const { return FDisplayText; }
   TcxFilterValueItemKind Kind() const { return FKind; }
   const Variant& Value() const { return FValue; }
-  const String& PreparedDisplayText() const { return FPreparedDisplayText; }
-  const Variant& PreparedValue() const { return FPreparedValue; }
+  const String& PreparedDisplayText() const { return FPreparedAsGiven ? FDisplayText : FPreparedDisplayText; }
+  const Variant& PreparedValue() const { return FPreparedAsGiven ? FValue : FPreparedValue; }
   TcxFilterValueList* Owner() const { return FOwner; }
 
  private:
@@ -53,6 +58,7 @@ class TcxFilterValueItem : public rtl::TObject {
   Variant FPreparedValue;
   String FDisplayText;
   TcxFilterValueItemKind FKind;
+  bool FPreparedAsGiven = false;
   TcxFilterValueList* FOwner;
   Variant FValue;
 };
@@ -109,12 +115,17 @@ class TcxFilterValueList : public rtl::TObject {
   bool findMRU(const Variant& APreparedValue, const String& APreparedText);
   // --- adding many values
   // An offered value in the forms entries compare in.
+  // Where the criteria prepares as given, the forms are read from the
+  // offered entry (no copies); otherwise they are held here.
   struct TPreparedValue {
-    Variant Value;
-    String Text;
+    Variant OwnValue;
+    String OwnText;
+    const TcxFilterValueEntry* Entry = nullptr;
     // A Unicode string value: two of them compare as the variants would
     // (ordinal), read in place.
-    bool IsStr;
+    bool IsStr = false;
+    const Variant& Value() const { return Entry ? Entry->Value : OwnValue; }
+    const String& Text() const { return Entry ? Entry->DisplayText : OwnText; }
   };
   TPreparedValue prepareOffered(const TcxFilterValueEntry& AEntry) const;
   int compareOffered(const TPreparedValue& A, const TPreparedValue& B) const;

@@ -528,6 +528,10 @@ class TcxFilterCriteria : public rtl::TPersistent {
   virtual void Prepare();
   virtual String PrepareDisplayText(const String& AText);
   virtual Variant PrepareValue(const Variant& AValue);
+  // Whether the two above give a string value and a text back unchanged,
+  // so that lists of many values need not copy them. A criteria that
+  // prepares otherwise answers false here too.
+  virtual bool PreparesStringsAsGiven() { return !FOptions.contains(TcxFilterCriteriaOption::fcoCaseInsensitive); }
   virtual void SetFilterText(const String& AValue) {}
   virtual void Update();
   void Assign(rtl::TPersistent* ASource) override;

@@ -192,6 +192,47 @@ const BulkCase kBulk[] = {
 INSTANTIATE_TEST_SUITE_P(Lists, ValueListBulk, testing::ValuesIn(kBulk),
                          [](const testing::TestParamInfo<BulkCase>& i) { return std::string(i.param.name); });
 
+// Texts added at once keep the same entries and the same prepared forms as
+// one Add each, whether the criteria prepares them as given or upper-cased.
+TEST(ValueListBulkTexts, SameEntriesAndPreparedFormsAsOneAddEach) {
+  const std::vector<std::u16string> texts = {u"b", u"A", u"a", u"B", u"\u00e7\u00e3o", u"a", u"\u00c7\u00c3O", u"c"};
+  for (const bool caseInsensitive : {false, true}) {
+    SCOPED_TRACE(caseInsensitive ? "case-insensitive" : "case-sensitive");
+    FilterColumn column(text());
+    if (caseInsensitive) column.filter()->SetOptions({data::TcxFilterCriteriaOption::fcoCaseInsensitive});
+    data::TcxDataFilterValueList single(column.filter()), bulk(column.filter());
+    for (auto* list : {&single, &bulk}) {
+      list->Add(Kind::fviAll, rtl::Null(), u"(All)");
+      list->Add(Kind::fviValue, Variant(u"C"), u"C");
+    }
+    std::vector<data::TcxFilterValueEntry> entriesToAdd;
+    for (const std::u16string& t : texts) {
+      single.Add(Kind::fviValue, Variant(t), t);
+      entriesToAdd.push_back({Variant(t), t});
+    }
+    bulk.AddValues(entriesToAdd);
+    ASSERT_EQ(bulk.Count(), single.Count());
+    for (int i = 0; i < single.Count(); ++i) {
+      const data::TcxFilterValueItem* a = single.Items(i);
+      const data::TcxFilterValueItem* b = bulk.Items(i);
+      EXPECT_EQ(b->DisplayText(), a->DisplayText()) << i;
+      EXPECT_EQ(rtl::VarToStr(b->Value()), rtl::VarToStr(a->Value())) << i;
+      EXPECT_EQ(rtl::VarToStr(b->PreparedValue()), rtl::VarToStr(a->PreparedValue())) << i;
+      EXPECT_EQ(b->PreparedDisplayText(), a->PreparedDisplayText()) << i;
+    }
+    // The prepared forms are what the criteria makes of each entry.
+    for (int i = bulk.StartValueIndex(); i < bulk.Count(); ++i) {
+      const data::TcxFilterValueItem* b = bulk.Items(i);
+      EXPECT_EQ(b->PreparedDisplayText(), column.filter()->PrepareDisplayText(b->DisplayText())) << i;
+      EXPECT_EQ(rtl::VarToStr(b->PreparedValue()), rtl::VarToStr(column.filter()->PrepareValue(b->Value()))) << i;
+    }
+    // Found by value as a single Add finds it.
+    int index = -1;
+    EXPECT_TRUE(bulk.Find(Variant(u"a"), u"a", index));
+    EXPECT_EQ(bulk.Items(index)->DisplayText(), caseInsensitive ? u"A" : u"a");
+  }
+}
+
 TEST(DataFilterCriteria, FiltersOnlyWhenActiveAndNotEmpty) {
   FilterColumn column(integer(), {Variant(1), Variant(5), rtl::Null()});
   data::TcxDataFilterCriteria* filter = column.filter();
