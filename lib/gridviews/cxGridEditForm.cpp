@@ -9,6 +9,7 @@
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/grid/cxGridStrs.h"
 #include "lib/gridviews/cxGridEditFormContainer.h"
+#include "lib/gridviews/cxGridEditFormCustomizationForm.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView.h"
@@ -25,6 +26,7 @@ namespace gridviews {
 TcxGridInplaceEditForm::TcxGridInplaceEditForm(grid::TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
 
 TcxGridInplaceEditForm::~TcxGridInplaceEditForm() {
+  FController.reset();
   // The container goes before the look-and-feel it uses.
   if (FContainer) {
     TcxGridInplaceEditFormContainer* container = FContainer;
@@ -76,9 +78,20 @@ void TcxGridInplaceEditForm::Init() {
   if (!FUseDefaultLayout) NeedContainer()->Init();
 }
 
-void TcxGridInplaceEditForm::CopyCustomizationSetting(TcxGridInplaceEditFormContainer* AContainer) {
+void TcxGridInplaceEditForm::CopyCustomizationSetting(layout::TdxLayoutContainer* AContainer) {
   SetUseDefaultLayoutValue(false);
   if (AContainer) NeedContainer()->CopyCustomizationSettings(AContainer);
+}
+
+TcxGridInplaceEditFormController* TcxGridInplaceEditForm::Controller() {
+  if (!FController && FGridView)
+    FController.reset(rtl::Create<TcxGridInplaceEditFormController>(static_cast<grid::TcxCustomGridView*>(FGridView)));
+  return FController.get();
+}
+
+void TcxGridInplaceEditForm::ShowCustomizationForm() {
+  if (!CanShowCustomizationForm()) return;
+  if (TcxGridInplaceEditFormController* controller = Controller()) controller->SetCustomization(true);
 }
 
 bool TcxGridInplaceEditForm::GetVisible() { return FEditingRecordIndex != cxGridEditFormNoRecordIndex; }

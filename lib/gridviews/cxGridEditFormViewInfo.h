@@ -369,6 +369,8 @@ class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellVie
   // rounded positions would not give that place back, so it is kept (from
   // the area's corner) while the bars stay where that left them.
   TPoint ScrollPositions() const;
+  // A field to bring into view once the area is placed (compared, never read).
+  grid::TcxCustomGridTableItem* FPendingVisibleItem = nullptr;
   TPoint FKeptContainerShift{};
   TPoint FKeptScrollPositions{};
   bool FHasKeptContainerShift = false;

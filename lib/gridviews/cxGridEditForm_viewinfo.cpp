@@ -2,6 +2,7 @@
 // and its buttons, hit tests and painting.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "lib/core/dxCore.h"
 #include "lib/grid/cxGridStrs.h"
@@ -672,6 +673,7 @@ void TcxGridInplaceEditFormAreaViewInfo::Calculate(int ALeft, int ATop, int AWid
     FContainerOffset = offset;
     CalculateLayoutContainerViewInfo();
   }
+  if (grid::TcxCustomGridTableItem* pending = std::exchange(FPendingVisibleItem, nullptr)) MakeItemVisible(pending);
 }
 
 TPoint TcxGridInplaceEditFormAreaViewInfo::ScrollPositions() const {
@@ -733,6 +735,12 @@ void TcxGridInplaceEditFormAreaViewInfo::MakeDataCellVisible(TcxGridInplaceEditF
 }
 
 void TcxGridInplaceEditFormAreaViewInfo::MakeItemVisible(grid::TcxCustomGridTableItem* AItem) {
+  // An area made anew for the focus change is placed later: the field is
+  // brought into view then.
+  if (!Calculated()) {
+    FPendingVisibleItem = AItem;
+    return;
+  }
   if (TcxGridInplaceEditFormDataCellViewInfo* cell = FindCellViewInfo(AItem)) MakeDataCellVisible(cell);
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "lib/editors/cxTextEdit.h"
 #include "lib/gridviews/cxGridEditForm.h"
 #include "lib/gridviews/cxGridEditFormContainer.h"
+#include "lib/gridviews/cxGridEditFormCustomizationForm.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/mouse.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
+#include "platform/win/message_loop.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
 namespace gridviews_test {
@@ -1058,5 +1062,218 @@ TEST_F(EditFormScrolling, TabBringsTheFieldIntoViewAndTypingLandsInItsColumn) {
   EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
 }
 
+
+// Hostile sizes and changes made by code while the form is open: no
+// crash, and what was typed in another record is not lost.
+TEST_F(EditFormScrolling, TwoHundredFieldsAndChangesByCodeWhileOpen) {
+  addFields(197);
+  ASSERT_EQ(columns.size(), 200u);
+  view->EditForm()->SetDefaultColumnCount(4);
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_TRUE(area(0)->NeedVerticalScrollBar());
+  // Shift+Tab from the first field: Cancel, then (nothing to update) the
+  // last field of the layout.
+  win::headless::KeyDown(win::VK_SHIFT);
+  press(win::VK_TAB);
+  EXPECT_EQ(focus(), "Cancel");
+  press(win::VK_TAB);
+  win::headless::KeyUp(win::VK_SHIFT);
+  Process();
+  ASSERT_NE(controller()->FocusedItem(), nullptr);
+  EXPECT_NE(focus(), "Produto");
+  shot();
+  // A column freed by code: the form goes on without its field.
+  TcxGridColumn* gone = columns[5];
+  columns.erase(columns.begin() + 5);
+  gone->Free();
+  Process();
+  shot();
+  if (form()->Visible() && area(0)) EXPECT_EQ(area(0)->FindCellViewInfo(gone), nullptr);
+  // A value typed into record 1, then record 0 deleted by code while the
+  // form is open on it: the form lets it go, record 1 keeps its value.
+  closeByEscape();
+  openOn(1);
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_EQ(focus(), "Produto");
+  win::headless::TypeText(u"Arla");
+  Process();
+  win::headless::KeyDown(win::VK_SHIFT);
+  press(win::VK_TAB);
+  press(win::VK_TAB);
+  win::headless::KeyUp(win::VK_SHIFT);
+  Process();
+  ASSERT_EQ(focus(), "Update");
+  press(win::VK_RETURN);
+  EXPECT_EQ(value(1, 0), u"Arla");
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  dc()->DeleteRecord(0);
+  Process();
+  shot();
+  EXPECT_EQ(dc()->GetRecordCount(), 2);
+  EXPECT_EQ(value(0, 0), u"Arla");
+  EXPECT_NE(form()->EditingRecordIndex(), 5) << "never a record that is not there";
+  if (form()->Visible()) closeByEscape();
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().size() <= 1u);
+}
+
+// ---- the form's layout editor
+
+constexpr win::UINT kEditFormEditorStep = win::WM_APP + 43;
+
+// A window of the test's own: a step posted to it runs inside the editor's
+// modal loop, once the editor shows, as the person at the screen acts.
+class EditFormStepWindow : public ui::TForm {
+  RTL_CLASS(EditFormStepWindow, ui::TForm)
+
+ public:
+  using ui::TForm::TForm;
+  std::function<void()> step;
+  void post() { win::PostMessageW(Handle(), kEditFormEditorStep, 0, 0); }
+
+ protected:
+  void WndProc(ui::TMessage& Message) override {
+    if (Message.Msg == kEditFormEditorStep) {
+      std::function<void()> run = std::move(step);
+      step = nullptr;
+      if (run) run();
+      return;
+    }
+    ui::TForm::WndProc(Message);
+  }
+};
+
+class EditFormEditor : public EditForm {
+ protected:
+  void SetUp() override {
+    EditForm::SetUp();
+    view->SetName(u"tvAbastecimentos");
+    for (const char* name : {"Placa", "Litros"}) columns.push_back(addColumn(name));
+    steps.reset(rtl::Create<EditFormStepWindow>(nullptr));
+    view->SetOnCustomization(rtl::TNotifyEvent::fromClosure(this, [this](rtl::TObject*) {
+      if (form()->Controller()->Customization()) steps->post();
+    }));
+  }
+  void TearDown() override {
+    steps.reset();
+    EditForm::TearDown();
+  }
+  gridviews::TcxGridViewLayoutCustomizationForm* editor() { return form()->Controller()->Editor(); }
+  // Opens the editor; AStep runs in it and must close it.
+  void runEditor(std::function<void(gridviews::TcxGridViewLayoutCustomizationForm*)> AStep) {
+    bool ran = false;
+    steps->step = [this, AStep, &ran] {
+      ran = true;
+      gridviews::TcxGridViewLayoutCustomizationForm* shown = editor();
+      ASSERT_NE(shown, nullptr);
+      AStep(shown);
+      // A step that left the editor open: closed here, and said so.
+      if (editor() && editor()->ModalResult() == ui::mrNone) {
+        ADD_FAILURE() << "the step did not close the editor";
+        editor()->SetModalResult(ui::mrAbort);
+      }
+    };
+    form()->ShowCustomizationForm();
+    Process();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_FALSE(form()->Controller()->Customization());
+  }
+  static void clickOn(ui::TControl* AControl) {
+    const ui::TPoint p = AControl->ClientToScreen(ui::TPoint{AControl->Width() / 2, AControl->Height() / 2});
+    win::headless::Click(p.x, p.y);
+    win::headless::ProcessMessages();
+  }
+  // The user's change in the editor: the first field of the left group
+  // dragged to the top of the right one.
+  static void moveFirstField(gridviews::TcxGridViewLayoutCustomizationForm* AEditor) {
+    gridviews::TcxGridViewLayoutCustomizationFormContainer* copy = AEditor->EditedContainer();
+    copy->SaveToUndo();
+    auto* left = static_cast<layout::TdxCustomLayoutGroup*>(copy->Root()->Items(0));
+    auto* right = static_cast<layout::TdxCustomLayoutGroup*>(copy->Root()->Items(1));
+    left->Items(0)->Move(right, 0);
+    copy->Modified();
+  }
+  std::unique_ptr<EditFormStepWindow> steps;
+};
+
+TEST_F(EditFormEditor, EditsACopyThatOnlyOkKeeps) {
+  gridviews::TcxGridInplaceEditFormContainer* container = form()->NeedContainer();
+  const std::string nothingKept = editFormStore(view);
+  // A closed form on the default layout: the editor gets that layout to
+  // edit ("Template Card" around it), Cancel drops it again.
+  ASSERT_FALSE(form()->IsDefaultLayoutCreated());
+  std::vector<int> shown;
+  runEditor([&](gridviews::TcxGridViewLayoutCustomizationForm* AEditor) {
+    shown = editFormGroupSizes(AEditor->EditedContainer()->Root());
+    EXPECT_EQ(AEditor->LayoutControl()->Items()->Caption(), u"Template Card");
+    EXPECT_TRUE(form()->IsDefaultLayoutCreated());
+    clickOn(AEditor->CancelButton());
+  });
+  EXPECT_EQ(shown, (std::vector<int>{3, 2}));
+  EXPECT_FALSE(form()->IsDefaultLayoutCreated());
+  EXPECT_TRUE(view->EditForm()->UseDefaultLayout());
+  EXPECT_EQ(editFormStore(view), nothingKept);
+
+  // A kept layout: a change made in the editor and cancelled (No to "save
+  // the changes?") leaves the form's layout and its stored bytes as they were.
+  view->EditForm()->SetUseDefaultLayout(false);
+  const std::string kept = editFormStore(view);
+  ASSERT_TRUE(editFormHolds(kept, u"tvAbastecimentosLayoutItem1"));
+  runEditor([&](gridviews::TcxGridViewLayoutCustomizationForm* AEditor) {
+    moveFirstField(AEditor);
+    EXPECT_EQ(editFormGroupSizes(AEditor->EditedContainer()->Root()), (std::vector<int>{2, 3}));
+    EXPECT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{3, 2})) << "the form's own is untouched";
+    win::headless::QueueMessageBoxAnswer(win::IDNO);
+    clickOn(AEditor->CancelButton());
+  });
+  EXPECT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{3, 2}));
+  EXPECT_EQ(editFormStore(view), kept);
+  EXPECT_FALSE(win::headless::TakeShownMessageBoxes().empty()) << "Cancel asked first";
+
+  // The same change with OK: the form keeps it, every column keeps one item
+  // naming it, and the form opens on it ("Produto" heads the right group).
+  runEditor([&](gridviews::TcxGridViewLayoutCustomizationForm* AEditor) {
+    moveFirstField(AEditor);
+    clickOn(AEditor->OkButton());
+  });
+  EXPECT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{2, 3}));
+  EXPECT_FALSE(view->EditForm()->UseDefaultLayout());
+  EXPECT_NE(editFormStore(view), kept);
+  for (TcxGridColumn* column : columns) {
+    int naming = 0;
+    for (int i = 0; i < container->AbsoluteItemCount(); ++i)
+      if (auto* item = dynamic_cast<gridviews::TcxGridCustomLayoutItem*>(container->AbsoluteItems(i)))
+        naming += item->GridViewItem() == column;
+    EXPECT_EQ(naming, 1) << rtl::StringToUtf8(column->Name());
+  }
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  const ui::TRect produto = area(0)->GetBoundsForGridItem(columns[0]);
+  const ui::TRect qtd = area(0)->GetBoundsForGridItem(columns[1]);
+  EXPECT_GT(produto.left, area(0)->GetBoundsForGridItem(columns[2]).right) << "Produto moved right";
+  EXPECT_LT(produto.top, qtd.top) << "above Qtd";
+  // The walk follows the edited layout: the left group, then the right one.
+  for (int i = 0; i < 10 && focus() != "Cancel"; ++i) press(win::VK_TAB);
+  ASSERT_EQ(focus(), "Cancel");
+  std::vector<std::string> walk;
+  for (int i = 0; i < 5; ++i) {
+    press(win::VK_TAB);
+    walk.push_back(focus());
+  }
+  EXPECT_EQ(walk, (std::vector<std::string>{"Status", "Litros", "Produto", "Qtd", "Placa"}));
+  closeByEscape();
+}
+
+TEST_F(EditFormEditor, OkFromTheDefaultLayoutKeepsIt) {
+  runEditor([&](gridviews::TcxGridViewLayoutCustomizationForm* AEditor) {
+    moveFirstField(AEditor);
+    clickOn(AEditor->OkButton());
+  });
+  EXPECT_FALSE(view->EditForm()->UseDefaultLayout());
+  EXPECT_EQ(editFormGroupSizes(form()->Container()->Root()), (std::vector<int>{2, 3}));
+  EXPECT_TRUE(editFormHolds(editFormStore(view), u"tvAbastecimentosLayoutItem1"));
+}
 }  // namespace
 }  // namespace gridviews_test
