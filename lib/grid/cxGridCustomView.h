@@ -395,6 +395,9 @@ class TcxCustomGridController : public TcxGridViewHandler {
   }
   // Touch panning: the base lets the site pan both ways.
   virtual bool AllowPan(TScrollBarKind AScrollKind) { return true; }
+  // A wheel turn over a part that scrolls itself (AMousePos in the site's
+  // client coordinates); True when that part took it.
+  virtual bool MouseWheelOverPart(ui::TShiftState AShift, int AWheelDelta, const TPoint& AMousePos) { return false; }
   virtual void BeginGestureScroll(const TPoint& APos) {}
   virtual void EndGestureScroll() {}
   virtual void ScrollContentByGesture(TScrollBarKind AScrollKind, int ADelta) {}
@@ -1194,6 +1197,7 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void MouseLeave(ui::TControl* AControl) override;
   ui::TCursor GetCurrentCursor(int X, int Y) override;
+  bool InternalMouseWheel(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos) override;
   void DoEnter() override;
   void DoExit() override;
   void DoCancelMode() override;

@@ -296,6 +296,13 @@ bool TcxGridSite::IsPixelScrollBar(TScrollBarKind AKind) {
   return controller && controller->IsPixelScrollBar(AKind);
 }
 
+bool TcxGridSite::InternalMouseWheel(ui::TShiftState Shift, int WheelDelta, const TPoint& MousePos) {
+  TcxCustomGridController* controller = GridView()->Controller();
+  if (controller && !GetLocked() && controller->MouseWheelOverPart(Shift, WheelDelta, ScreenToClient(MousePos)))
+    return true;
+  return TcxControl::InternalMouseWheel(Shift, WheelDelta, MousePos);
+}
+
 lookandfeel::TcxMouseWheelScrollingKind TcxGridSite::GetMouseWheelScrollingKind() {
   TcxCustomGridController* controller = GridView()->Controller();
   return controller ? controller->GetMouseWheelScrollingKind() : lookandfeel::TcxMouseWheelScrollingKind::mwskNone;

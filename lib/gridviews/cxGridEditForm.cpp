@@ -2,11 +2,14 @@
 // the save question, the Update and Cancel actions.
 #include "lib/gridviews/cxGridEditForm.h"
 
+#include <algorithm>
+
 #include "lib/core/dxCore.h"
 #include "lib/data/cxCustomData.h"
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/grid/cxGridStrs.h"
 #include "lib/gridviews/cxGridEditFormContainer.h"
+#include "lib/gridviews/cxGridEditFormCustomizationForm.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableView.h"
@@ -23,6 +26,7 @@ namespace gridviews {
 TcxGridInplaceEditForm::TcxGridInplaceEditForm(grid::TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
 
 TcxGridInplaceEditForm::~TcxGridInplaceEditForm() {
+  FController.reset();
   // The container goes before the look-and-feel it uses.
   if (FContainer) {
     TcxGridInplaceEditFormContainer* container = FContainer;
@@ -74,9 +78,20 @@ void TcxGridInplaceEditForm::Init() {
   if (!FUseDefaultLayout) NeedContainer()->Init();
 }
 
-void TcxGridInplaceEditForm::CopyCustomizationSetting(TcxGridInplaceEditFormContainer* AContainer) {
+void TcxGridInplaceEditForm::CopyCustomizationSetting(layout::TdxLayoutContainer* AContainer) {
   SetUseDefaultLayoutValue(false);
   if (AContainer) NeedContainer()->CopyCustomizationSettings(AContainer);
+}
+
+TcxGridInplaceEditFormController* TcxGridInplaceEditForm::Controller() {
+  if (!FController && FGridView)
+    FController.reset(rtl::Create<TcxGridInplaceEditFormController>(static_cast<grid::TcxCustomGridView*>(FGridView)));
+  return FController.get();
+}
+
+void TcxGridInplaceEditForm::ShowCustomizationForm() {
+  if (!CanShowCustomizationForm()) return;
+  if (TcxGridInplaceEditFormController* controller = Controller()) controller->SetCustomization(true);
 }
 
 bool TcxGridInplaceEditForm::GetVisible() { return FEditingRecordIndex != cxGridEditFormNoRecordIndex; }
@@ -254,16 +269,42 @@ void TcxGridTableViewInplaceEditForm::ValidateFocusedItem() {
   controller->FocusFirstAvailableItem();
 }
 
+namespace {
+// The column items of a group and its groups, depth first, in their places.
+void editFormCollectTabOrder(layout::TdxCustomLayoutGroup* AGroup, std::vector<TcxGridColumn*>& AList) {
+  for (int i = 0; i < AGroup->Count(); ++i) {
+    layout::TdxCustomLayoutItem* item = AGroup->Items(i);
+    if (!item->Visible()) continue;
+    if (auto* group = dynamic_cast<layout::TdxCustomLayoutGroup*>(item)) {
+      editFormCollectTabOrder(group, AList);
+    } else if (auto* layoutItem = dynamic_cast<TcxGridCustomLayoutItem*>(item)) {
+      auto* column = dynamic_cast<TcxGridColumn*>(layoutItem->GridViewItem());
+      if (column && item->Enabled() && std::find(AList.begin(), AList.end(), column) == AList.end())
+        AList.push_back(column);
+    }
+  }
+}
+}  // namespace
+
 void TcxGridTableViewInplaceEditForm::PopulateTabOrderList(std::vector<TcxGridColumn*>& AList) {
   AList.clear();
   TcxGridTableView* view = TableView();
   if (!view || view->IsDestroyingView()) return;
-  // The fields in the order the form shows them: the columns shown in it,
-  // in their order in the view.
-  for (int i = 0; i < view->ColumnCount(); ++i) {
-    TcxGridColumn* column = view->Columns(i);
-    if (column->IsVisibleForEditForm() && !column->IsPreview()) AList.push_back(column);
+  // The fields in the layout's order: group by group, each group's items
+  // in their places, as the form shows them.
+  TcxGridInplaceEditFormContainer* container = Container();
+  TcxGridInplaceEditFormContainerViewInfo* viewInfo = container ? container->FormViewInfo() : nullptr;
+  if (viewInfo && viewInfo->ItemsViewInfo()) {
+    std::vector<grid::TcxCustomGridTableItem*> items;
+    viewInfo->PopulateTabOrderList(items);
+    for (grid::TcxCustomGridTableItem* item : items)
+      if (auto* column = dynamic_cast<TcxGridColumn*>(item))
+        if (std::find(AList.begin(), AList.end(), column) == AList.end()) AList.push_back(column);
+    return;
   }
+  // Between layouts (a change waits for the next one): the same order read
+  // from the layout's groups.
+  if (container && container->Root()) editFormCollectTabOrder(container->Root(), AList);
 }
 
 void TcxGridTableViewInplaceEditForm::InvalidateUpdateButton() {

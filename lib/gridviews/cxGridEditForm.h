@@ -8,6 +8,7 @@
 #include "lib/core/dxCore.h"
 #include "lib/grid/forward.h"
 #include "lib/gridviews/forward.h"
+#include "lib/layout/forward.h"
 #include "platform/rtl/object.h"
 
 namespace grid {
@@ -25,6 +26,7 @@ inline constexpr core::TcxResourceString scxGridInplaceEditFormRevertLayoutQuery
     u"This operation will revert the Edit Form layout settings to the default settings. Do you wish to continue?"};
 
 class TcxGridInplaceEditFormContainer;
+class TcxGridInplaceEditFormController;
 class TcxGridInplaceEditFormLayoutLookAndFeel;
 class TcxGridTableViewInplaceEditFormContainer;
 
@@ -68,7 +70,15 @@ class TcxGridInplaceEditForm : public rtl::TObject {
   // A kept layout gets items for columns that have none.
   void Init();
   // Takes the edited layout: the default one is no longer used.
-  void CopyCustomizationSetting(TcxGridInplaceEditFormContainer* AContainer);
+  void CopyCustomizationSetting(layout::TdxLayoutContainer* AContainer);
+  // The layout editor: the controller it runs through (made when first
+  // asked), and showing it modally when the form allows it.
+  TcxGridInplaceEditFormController* Controller();
+  void ShowCustomizationForm();
+  // The editor's default layout, made while the form is closed and dropped
+  // again when the editor is cancelled.
+  void CreateDefaultLayoutForEditor() { CreateDefaultLayout(); }
+  void DestroyDefaultLayoutOfEditor() { DestroyDefaultLayout(); }
 
   virtual void AdjustEditingItemOnVisibilityChange();
   // The container's restore runs from the moment the store reaches it to
@@ -123,6 +133,7 @@ class TcxGridInplaceEditForm : public rtl::TObject {
   bool FUseDefaultLayout = true;
   bool FDefaultLayoutCreated = false;
   bool FRestoring = false;
+  std::unique_ptr<TcxGridInplaceEditFormController> FController;
 };
 
 // The table view's form.

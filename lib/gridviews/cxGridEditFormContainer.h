@@ -245,7 +245,7 @@ class TcxGridInplaceEditFormContainer : public TcxGridCustomLayoutContainer {
   virtual bool CanCreateLayoutItemForGridItem(grid::TcxCustomGridTableItem*) { return false; }
   // Takes the structure of another container (the customization copy, or
   // the form of a view assigned from).
-  virtual void CopyCustomizationSettings(TcxGridInplaceEditFormContainer* ASource);
+  virtual void CopyCustomizationSettings(layout::TdxLayoutContainer* ASource);
   // A kept (not default) layout gets items for columns that have none.
   virtual void Init();
   virtual bool IsItemVisibleForEditForm(TcxGridInplaceEditFormLayoutItem* AItem);

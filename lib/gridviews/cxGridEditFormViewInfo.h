@@ -1,7 +1,7 @@
 #pragma once
 // The edit form's area inside the row of the record it edits: its heights,
-// the buttons panel with its separator and the Cancel and Update buttons,
-// hit tests and painting.
+// the scroll bars of a layout that does not fit, the buttons panel with its
+// separator and the Cancel and Update buttons, hit tests and painting.
 #include <memory>
 #include <vector>
 
@@ -11,6 +11,8 @@ namespace gridviews {
 
 class TcxGridInplaceEditFormDataCellViewInfo;
 class TcxGridInplaceEditFormContainerViewInfo;
+class TcxGridInplaceEditFormAreaScrollBars;
+class TcxGridInplaceEditFormAreaScrollBarViewInfo;
 
 constexpr int htInplaceEditFormAreaScrollBar = 232;
 constexpr int htInplaceEditFormButton = 233;
@@ -72,6 +74,110 @@ class TcxGridInplaceEditFormAreaScrollBarHitTest : public grid::TcxGridRecordHit
 
  public:
   int GetHitTestCode() const override { return htInplaceEditFormAreaScrollBar; }
+};
+
+// The helper behind one bar of the area: its scrolling moves the form's
+// layout, never past the last page.
+class TcxGridInplaceEditFormAreaScrollBar : public lookandfeel::TcxControlScrollBarHelper {
+  RTL_CLASS(TcxGridInplaceEditFormAreaScrollBar, lookandfeel::TcxControlScrollBarHelper)
+
+ public:
+  TcxGridInplaceEditFormAreaScrollBar(lookandfeel::IcxScrollBarOwner* AOwner, TcxGridInplaceEditFormAreaViewInfo* AArea);
+  void Scroll(ui::TScrollCode AScrollCode, int& AScrollPos) override;
+
+ private:
+  TcxGridInplaceEditFormAreaViewInfo* FArea;
+};
+
+// One bar of the area as a cell of the grid: it takes the mouse on press,
+// hot-tracks and hands the mouse to its helper's controller.
+class TcxGridInplaceEditFormAreaScrollBarViewInfo : public grid::TcxCustomGridViewCellViewInfo {
+  RTL_CLASS(TcxGridInplaceEditFormAreaScrollBarViewInfo, grid::TcxCustomGridViewCellViewInfo)
+
+ public:
+  TcxGridInplaceEditFormAreaScrollBarViewInfo(TcxGridInplaceEditFormAreaScrollBars* AScrollBars,
+                                              core::TScrollBarKind AKind);
+  ~TcxGridInplaceEditFormAreaScrollBarViewInfo() override;
+  TcxGridInplaceEditFormAreaScrollBar* ScrollBar() const { return FScrollBar.get(); }
+  lookandfeel::TcxScrollBarController* ScrollBarController() const { return FScrollBar->Controller(); }
+  core::TScrollBarKind Kind() const { return FScrollBar->Kind(); }
+  TcxGridInplaceEditFormAreaScrollBars* ScrollBars() const { return FScrollBars; }
+  // The helper's thickness.
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  void SetWidth(int W) override;
+  void SetHeight(int H) override;
+  void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+  using grid::TcxCustomGridViewCellViewInfo::Calculate;
+  void Offset(int DX, int DY) override;
+  bool GetHotTrack() override { return true; }
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  bool MouseMove(grid::TcxCustomGridHitTest* AHitTest, ui::TShiftState AShift) override;
+  bool MouseUp(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  void MouseLeave() override;
+  void DoCancelMode() override;
+  grid::TcxGridCellPainterClass GetPainterClass() override;
+
+ protected:
+  bool CaptureMouseOnPress() override { return true; }
+  bool HasBackground() override { return false; }
+  void InitHitTest(grid::TcxCustomGridHitTest* AHitTest) override;
+  const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridInplaceEditFormAreaScrollBarHitTest::classInfo(); }
+  grid::TcxCustomGridHitTest* GetHitTestInstance() override {
+    return grid::GridHitTests()->GetInstance<TcxGridInplaceEditFormAreaScrollBarHitTest>();
+  }
+
+ private:
+  class Owner;
+  // Where the mouse is, in the site's client coordinates.
+  TPoint MousePoint(grid::TcxCustomGridHitTest* AHitTest);
+  TcxGridInplaceEditFormAreaScrollBars* FScrollBars;
+  std::unique_ptr<Owner> FOwner;
+  std::unique_ptr<TcxGridInplaceEditFormAreaScrollBar> FScrollBar;
+};
+
+class TcxGridInplaceEditFormAreaScrollBarPainter : public grid::TcxCustomGridCellPainter {
+  RTL_CLASS(TcxGridInplaceEditFormAreaScrollBarPainter, grid::TcxCustomGridCellPainter)
+
+ public:
+  using grid::TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+ protected:
+  void DrawBackground() override {}
+  void DrawContent() override;
+};
+
+// The area's bars (each only when needed) and the layout's place they give.
+class TcxGridInplaceEditFormAreaScrollBars : public rtl::TObject {
+  RTL_CLASS(TcxGridInplaceEditFormAreaScrollBars, rtl::TObject)
+
+ public:
+  explicit TcxGridInplaceEditFormAreaScrollBars(TcxGridInplaceEditFormAreaViewInfo* AArea);
+  ~TcxGridInplaceEditFormAreaScrollBars() override;
+  TcxGridInplaceEditFormAreaViewInfo* Area() const { return FArea; }
+  TcxGridInplaceEditFormAreaScrollBarViewInfo* HorizontalScrollBar() const { return FHorizontal.get(); }
+  TcxGridInplaceEditFormAreaScrollBarViewInfo* VerticalScrollBar() const { return FVertical.get(); }
+  virtual int GetHorizontalScrollBarHeight();
+  virtual int GetVerticalScrollBarWidth();
+  void Calculate();
+  // The layout's top-left corner for the bars' positions.
+  TPoint GetContainerOffset();
+  // The bars' positions for the layout's top-left corner.
+  virtual void CheckPosition();
+  grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+  void Offset(int DX, int DY);
+  void Paint(core::TcxCanvas* ACanvas);
+
+ protected:
+  virtual void CalculateHorizontalScrollBar();
+  virtual void CalculateVerticalScrollBar();
+  virtual void CheckHorizontalScrollPosition();
+  virtual void CheckVerticalScrollPosition();
+
+ private:
+  TcxGridInplaceEditFormAreaViewInfo* FArea;
+  std::unique_ptr<TcxGridInplaceEditFormAreaScrollBarViewInfo> FHorizontal;
+  std::unique_ptr<TcxGridInplaceEditFormAreaScrollBarViewInfo> FVertical;
 };
 
 // A push button of the panel.
@@ -186,6 +292,20 @@ class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellVie
   TcxGridDataRowViewInfo* RecordViewInfo() const { return FRecordViewInfo; }
   TcxGridTableViewInplaceEditForm* InplaceEditForm() const;
   TcxGridInplaceEditFormButtonsPanelViewInfo* ButtonsPanelViewInfo() const { return FButtonsPanel.get(); }
+  TcxGridInplaceEditFormAreaScrollBars* ScrollBars() const { return FScrollBars.get(); }
+  // Decided once, as the area is made.
+  bool NeedHorizontalScrollBar() const { return FNeedHorizontalScrollBar; }
+  bool NeedVerticalScrollBar() const { return FNeedVerticalScrollBar; }
+  // Where the layout's top-left corner is: the area's corner less the scrolling.
+  TPoint ContainerOffset() const { return FContainerOffset; }
+  // Scrolls the layout so that the field's cell shows whole (or its
+  // top-left part when it is larger than the data rectangle).
+  void MakeDataCellVisible(TcxGridInplaceEditFormDataCellViewInfo* ACell);
+  void MakeItemVisible(grid::TcxCustomGridTableItem* AItem);
+  // Moves the layout by (DX, DY) within the area, which stays in place.
+  void OffsetContainer(int DX, int DY);
+  // A bar moved: the layout follows, the editor is checked, the area repaints.
+  void ScrollBarPositionChanged();
 
   // The room the rows leave it (kept for the area's life).
   virtual int GetAvailableHeight();
@@ -208,6 +328,10 @@ class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellVie
   void BeforeRecalculation() override;
   virtual int GetDataHeight();
   virtual int GetDataWidth();
+  // The bars' thickness as the data rectangle counts it (the system's
+  // before the bars exist).
+  int GetHorizontalScrollBarHeight();
+  int GetVerticalScrollBarWidth();
   TRect GetInplaceEditFormClientBounds();
   // An editor's bounds clipped to the data rectangle.
   TRect GetBoundsForEdit(const TRect& ABounds);
@@ -238,6 +362,18 @@ class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellVie
   TcxGridDataRowViewInfo* FRecordViewInfo;
   std::vector<std::unique_ptr<TcxGridInplaceEditFormDataCellViewInfo>> FCells;
   std::unique_ptr<TcxGridInplaceEditFormButtonsPanelViewInfo> FButtonsPanel;
+  std::unique_ptr<TcxGridInplaceEditFormAreaScrollBars> FScrollBars;
+  bool FNeedHorizontalScrollBar = false;
+  bool FNeedVerticalScrollBar = false;
+  // A field brought into view places the layout to the pixel; the bars'
+  // rounded positions would not give that place back, so it is kept (from
+  // the area's corner) while the bars stay where that left them.
+  TPoint ScrollPositions() const;
+  // A field to bring into view once the area is placed (compared, never read).
+  grid::TcxCustomGridTableItem* FPendingVisibleItem = nullptr;
+  TPoint FKeptContainerShift{};
+  TPoint FKeptScrollPositions{};
+  bool FHasKeptContainerShift = false;
   // Where the layout is placed: the area's corner less the scroll positions.
   TPoint FContainerOffset{};
   TRect FLayoutClientBounds{};

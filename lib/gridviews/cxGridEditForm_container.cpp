@@ -341,7 +341,7 @@ void TcxGridInplaceEditFormContainer::DestroyDefaultLayout() {
   FDefaultLayoutCreated = false;
 }
 
-void TcxGridInplaceEditFormContainer::CopyCustomizationSettings(TcxGridInplaceEditFormContainer* ASource) {
+void TcxGridInplaceEditFormContainer::CopyCustomizationSettings(layout::TdxLayoutContainer* ASource) {
   grid::TcxCustomGridView* view = GridView();
   if (view) view->BeginUpdate();
   struct Close {

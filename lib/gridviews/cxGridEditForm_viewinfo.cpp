@@ -1,7 +1,8 @@
-// The edit form's area in its row: heights, the buttons panel and its
-// buttons, hit tests and painting.
+// The edit form's area in its row: heights, scroll bars, the buttons panel
+// and its buttons, hit tests and painting.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "lib/core/dxCore.h"
 #include "lib/grid/cxGridStrs.h"
@@ -20,7 +21,262 @@ namespace {
 void editFormSetHitRecord(grid::TcxCustomGridHitTest* AHitTest, TcxGridDataRowViewInfo* ARow) {
   if (auto* hit = dynamic_cast<grid::TcxGridRecordHitTest*>(AHitTest)) hit->SetGridRecord(ARow->GridRecord());
 }
+
+// To the nearest integer, a half to the even neighbour.
+int editFormRound(double AValue) { return static_cast<int>(std::nearbyint(AValue)); }
+
+bool editFormStretchedVertically(TcxGridTableViewInplaceEditForm* AForm) {
+  return AForm && (AForm->DefaultStretch() == TcxGridInplaceEditFormStretch::fsVertical ||
+                   AForm->DefaultStretch() == TcxGridInplaceEditFormStretch::fsClient);
+}
 }  // namespace
+
+// ---- scroll bars -----------------------------------------------------------------------------------------
+
+// What the helper asks of its host: the grid's site and the view's look.
+class TcxGridInplaceEditFormAreaScrollBarViewInfo::Owner : public lookandfeel::IcxScrollBarOwner {
+ public:
+  explicit Owner(TcxGridInplaceEditFormAreaScrollBarViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  ui::TWinControl* GetControl() override { return FViewInfo->GridViewInfo()->GetSite(); }
+  lookandfeel::TcxLookAndFeel* GetLookAndFeel() override { return FViewInfo->GridView()->LookAndFeel(); }
+
+ private:
+  TcxGridInplaceEditFormAreaScrollBarViewInfo* FViewInfo;
+};
+
+TcxGridInplaceEditFormAreaScrollBar::TcxGridInplaceEditFormAreaScrollBar(lookandfeel::IcxScrollBarOwner* AOwner,
+                                                                         TcxGridInplaceEditFormAreaViewInfo* AArea)
+    : lookandfeel::TcxControlScrollBarHelper(AOwner), FArea(AArea) {
+  CreateParts();
+  SetUnlimitedTracking(true);
+}
+
+void TcxGridInplaceEditFormAreaScrollBar::Scroll(ui::TScrollCode AScrollCode, int& AScrollPos) {
+  lookandfeel::TcxControlScrollBarHelper::Scroll(AScrollCode, AScrollPos);
+  AScrollPos = std::max(Min(), std::min(AScrollPos, Max() - PageSize()));
+  // The layout follows the new position at once, before the controller
+  // stores it (a dragged thumb has stored it already).
+  SetPositionDirect(AScrollPos);
+  FArea->ScrollBarPositionChanged();
+}
+
+TcxGridInplaceEditFormAreaScrollBarViewInfo::TcxGridInplaceEditFormAreaScrollBarViewInfo(
+    TcxGridInplaceEditFormAreaScrollBars* AScrollBars, core::TScrollBarKind AKind)
+    : grid::TcxCustomGridViewCellViewInfo(AScrollBars->Area()->GridViewInfo()),
+      FScrollBars(AScrollBars),
+      FOwner(std::make_unique<Owner>(this)) {
+  FScrollBar = std::make_unique<TcxGridInplaceEditFormAreaScrollBar>(FOwner.get(), AScrollBars->Area());
+  FScrollBar->SetKind(AKind);
+  FScrollBar->SetVisible(true);
+}
+
+TcxGridInplaceEditFormAreaScrollBarViewInfo::~TcxGridInplaceEditFormAreaScrollBarViewInfo() {
+  // A drag in progress ends with the bar: its timer must not fire later.
+  if (FScrollBar && FScrollBar->Controller() && FScrollBar->Controller()->Timer())
+    FScrollBar->Controller()->Timer()->SetEnabled(false);
+  FScrollBar.reset();
+}
+
+int TcxGridInplaceEditFormAreaScrollBarViewInfo::CalculateHeight() {
+  return Kind() == core::TScrollBarKind::sbHorizontal ? lookandfeel::GetScrollBarSize().cy
+                                                     : FScrollBar->GetHeight();
+}
+
+int TcxGridInplaceEditFormAreaScrollBarViewInfo::CalculateWidth() {
+  return Kind() == core::TScrollBarKind::sbVertical ? lookandfeel::GetScrollBarSize().cx : FScrollBar->GetWidth();
+}
+
+void TcxGridInplaceEditFormAreaScrollBarViewInfo::SetWidth(int W) {
+  grid::TcxCustomGridViewCellViewInfo::SetWidth(W);
+  FScrollBar->SetWidth(W);
+}
+
+void TcxGridInplaceEditFormAreaScrollBarViewInfo::SetHeight(int H) {
+  grid::TcxCustomGridViewCellViewInfo::SetHeight(H);
+  FScrollBar->SetHeight(H);
+}
+
+void TcxGridInplaceEditFormAreaScrollBarViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight) {
+  grid::TcxCustomGridViewCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+  FScrollBar->SetBoundsRect(Bounds);
+  FScrollBar->SetLargeChange(50);
+  FScrollBar->SetSmallChange(4);
+  FScrollBar->Calculate();
+}
+
+void TcxGridInplaceEditFormAreaScrollBarViewInfo::Offset(int DX, int DY) {
+  grid::TcxCustomGridViewCellViewInfo::Offset(DX, DY);
+  FScrollBar->SetBoundsRect(Bounds);
+  FScrollBar->Calculate();
+}
+
+void TcxGridInplaceEditFormAreaScrollBarViewInfo::InitHitTest(grid::TcxCustomGridHitTest* AHitTest) {
+  grid::TcxCustomGridViewCellViewInfo::InitHitTest(AHitTest);
+  editFormSetHitRecord(AHitTest, FScrollBars->Area()->RecordViewInfo());
+}
+
+TPoint TcxGridInplaceEditFormAreaScrollBarViewInfo::MousePoint(grid::TcxCustomGridHitTest* AHitTest) {
+  if (AHitTest) return AHitTest->Pos;
+  grid::TcxGridSite* site = GridViewInfo()->GetSite();
+  return site ? site->ScreenToClient(core::GetMouseCursorPos()) : TPoint{};
+}
+
+bool TcxGridInplaceEditFormAreaScrollBarViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHitTest,
+                                                            ui::TMouseButton AButton, ui::TShiftState AShift) {
+  const bool result = grid::TcxCustomGridViewCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+  const TPoint p = MousePoint(AHitTest);
+  // The scrolling may make the area anew: nothing of this bar is used after it.
+  FScrollBar->MouseDown(AButton, AShift, p.x, p.y);
+  return result;
+}
+
+bool TcxGridInplaceEditFormAreaScrollBarViewInfo::MouseMove(grid::TcxCustomGridHitTest* AHitTest,
+                                                            ui::TShiftState AShift) {
+  const bool result = grid::TcxCustomGridViewCellViewInfo::MouseMove(AHitTest, AShift);
+  const TPoint p = MousePoint(AHitTest);
+  FScrollBar->MouseMove(AShift, p.x, p.y);
+  return result;
+}
+
+bool TcxGridInplaceEditFormAreaScrollBarViewInfo::MouseUp(grid::TcxCustomGridHitTest* AHitTest,
+                                                          ui::TMouseButton AButton, ui::TShiftState AShift) {
+  const bool result = grid::TcxCustomGridViewCellViewInfo::MouseUp(AHitTest, AButton, AShift);
+  const TPoint p = MousePoint(AHitTest);
+  SetMouseCapture(false);
+  FScrollBar->MouseUp(AButton, AShift, p.x, p.y);
+  return result;
+}
+
+void TcxGridInplaceEditFormAreaScrollBarViewInfo::MouseLeave() {
+  grid::TcxCustomGridViewCellViewInfo::MouseLeave();
+  if (State() == grid::TcxGridCellState::gcsNone) FScrollBar->MouseLeave(nullptr);
+}
+
+void TcxGridInplaceEditFormAreaScrollBarViewInfo::DoCancelMode() {
+  grid::TcxCustomGridViewCellViewInfo::DoCancelMode();
+  FScrollBar->CancelMode();
+}
+
+grid::TcxGridCellPainterClass TcxGridInplaceEditFormAreaScrollBarViewInfo::GetPainterClass() {
+  return &grid::MakeGridCellPainter<TcxGridInplaceEditFormAreaScrollBarPainter>;
+}
+
+void TcxGridInplaceEditFormAreaScrollBarPainter::DrawContent() {
+  grid::TcxCustomGridCellPainter::DrawContent();
+  static_cast<TcxGridInplaceEditFormAreaScrollBarViewInfo*>(ViewInfo())->ScrollBar()->DoPaint(Canvas());
+}
+
+TcxGridInplaceEditFormAreaScrollBars::TcxGridInplaceEditFormAreaScrollBars(TcxGridInplaceEditFormAreaViewInfo* AArea)
+    : FArea(AArea) {
+  if (AArea->NeedHorizontalScrollBar())
+    FHorizontal = std::make_unique<TcxGridInplaceEditFormAreaScrollBarViewInfo>(this, core::TScrollBarKind::sbHorizontal);
+  if (AArea->NeedVerticalScrollBar())
+    FVertical = std::make_unique<TcxGridInplaceEditFormAreaScrollBarViewInfo>(this, core::TScrollBarKind::sbVertical);
+}
+
+TcxGridInplaceEditFormAreaScrollBars::~TcxGridInplaceEditFormAreaScrollBars() {
+  FVertical.reset();
+  FHorizontal.reset();
+}
+
+int TcxGridInplaceEditFormAreaScrollBars::GetHorizontalScrollBarHeight() {
+  return FHorizontal ? lookandfeel::GetScrollBarSize().cy : 0;
+}
+
+int TcxGridInplaceEditFormAreaScrollBars::GetVerticalScrollBarWidth() {
+  return FVertical ? lookandfeel::GetScrollBarSize().cx : 0;
+}
+
+namespace {
+// A bar's range is its length, its page the part of it the data shows; a
+// content that no longer exceeds the data leaves nothing to scroll.
+void editFormSetBarParams(lookandfeel::TcxScrollBarHelper* ABar, int ALength, int AData, int AContent) {
+  const int length = std::max(ALength, 0);
+  int page = AContent > 0 ? editFormRound(static_cast<double>(length) * AData / AContent) : length;
+  page = std::clamp(page, 0, length);
+  ABar->SetScrollParams(0, length, std::clamp(ABar->Position(), 0, length - page), page, false);
+}
+
+// The layout's edge for a bar's position, and back.
+int editFormOffsetFromPosition(lookandfeel::TcxScrollBarHelper* ABar, int AEdge, int AContent, int AData) {
+  if (!ABar) return AEdge;
+  const int range = ABar->Max() - ABar->Min() - ABar->PageSize();
+  if (range <= 0 || AContent <= AData) return AEdge;
+  return AEdge - editFormRound(static_cast<double>(AContent - AData) * ABar->Position() / range);
+}
+
+int editFormPositionFromOffset(lookandfeel::TcxScrollBarHelper* ABar, int AEdge, int AOffset, int AContent, int AData) {
+  const int range = ABar->Max() - ABar->Min() - ABar->PageSize();
+  if (range <= 0 || AContent <= AData) return 0;
+  return std::clamp(editFormRound(static_cast<double>(AEdge - AOffset) * range / (AContent - AData)), 0, range);
+}
+}  // namespace
+
+void TcxGridInplaceEditFormAreaScrollBars::CalculateHorizontalScrollBar() {
+  const TRect& area = FArea->Bounds;
+  const int length = area.right - area.left;
+  editFormSetBarParams(FHorizontal->ScrollBar(), length, FArea->GetDataWidth(), FArea->GetContentWidth());
+  FHorizontal->Calculate(area.left, area.top + FArea->GetDataHeight(), length, GetHorizontalScrollBarHeight());
+}
+
+void TcxGridInplaceEditFormAreaScrollBars::CalculateVerticalScrollBar() {
+  const TRect& area = FArea->Bounds;
+  const int length = FArea->GetDataHeight();
+  const int width = GetVerticalScrollBarWidth();
+  editFormSetBarParams(FVertical->ScrollBar(), length, length, FArea->GetContentHeight());
+  FVertical->Calculate(area.right - width, area.top, width, length);
+}
+
+void TcxGridInplaceEditFormAreaScrollBars::Calculate() {
+  if (FHorizontal) CalculateHorizontalScrollBar();
+  if (FVertical) CalculateVerticalScrollBar();
+}
+
+TPoint TcxGridInplaceEditFormAreaScrollBars::GetContainerOffset() {
+  const TRect& area = FArea->Bounds;
+  return TPoint{editFormOffsetFromPosition(FHorizontal ? FHorizontal->ScrollBar() : nullptr, area.left,
+                                           FArea->GetContentWidth(), FArea->GetDataWidth()),
+                editFormOffsetFromPosition(FVertical ? FVertical->ScrollBar() : nullptr, area.top,
+                                           FArea->GetContentHeight(), FArea->GetDataHeight())};
+}
+
+void TcxGridInplaceEditFormAreaScrollBars::CheckHorizontalScrollPosition() {
+  lookandfeel::TcxScrollBarHelper* bar = FHorizontal->ScrollBar();
+  const int position = editFormPositionFromOffset(bar, FArea->Bounds.left, FArea->ContainerOffset().x,
+                                                  FArea->GetContentWidth(), FArea->GetDataWidth());
+  bar->SetScrollParams(bar->Min(), bar->Max(), position, bar->PageSize(), false);
+  bar->Calculate();
+}
+
+void TcxGridInplaceEditFormAreaScrollBars::CheckVerticalScrollPosition() {
+  lookandfeel::TcxScrollBarHelper* bar = FVertical->ScrollBar();
+  const int position = editFormPositionFromOffset(bar, FArea->Bounds.top, FArea->ContainerOffset().y,
+                                                  FArea->GetContentHeight(), FArea->GetDataHeight());
+  bar->SetScrollParams(bar->Min(), bar->Max(), position, bar->PageSize(), false);
+  bar->Calculate();
+}
+
+void TcxGridInplaceEditFormAreaScrollBars::CheckPosition() {
+  if (FHorizontal) CheckHorizontalScrollPosition();
+  if (FVertical) CheckVerticalScrollPosition();
+}
+
+grid::TcxCustomGridHitTest* TcxGridInplaceEditFormAreaScrollBars::GetHitTest(const TPoint& P) {
+  for (TcxGridInplaceEditFormAreaScrollBarViewInfo* bar : {FHorizontal.get(), FVertical.get()})
+    if (bar && bar->Calculated())
+      if (grid::TcxCustomGridHitTest* hit = bar->GetHitTest(P)) return hit;
+  return nullptr;
+}
+
+void TcxGridInplaceEditFormAreaScrollBars::Offset(int DX, int DY) {
+  if (FHorizontal) FHorizontal->DoOffset(DX, DY);
+  if (FVertical) FVertical->DoOffset(DX, DY);
+}
+
+void TcxGridInplaceEditFormAreaScrollBars::Paint(core::TcxCanvas* ACanvas) {
+  if (FHorizontal && FHorizontal->Calculated()) FHorizontal->Paint(ACanvas);
+  if (FVertical && FVertical->Calculated()) FVertical->Paint(ACanvas);
+}
 
 // ---- buttons ---------------------------------------------------------------------------------------------
 
@@ -215,6 +471,13 @@ TcxGridInplaceEditFormAreaViewInfo::TcxGridInplaceEditFormAreaViewInfo(TcxGridTa
       }
   CalculateLayoutContainerViewInfo();
   FButtonsPanel = std::make_unique<TcxGridInplaceEditFormButtonsPanelViewInfo>(this);
+  // Whether the bars are needed: first across without the vertical bar,
+  // then down (the data height counts the horizontal bar), then across
+  // again once the vertical bar takes its width.
+  FNeedHorizontalScrollBar = GetDataWidth() < GetContentWidth();
+  FNeedVerticalScrollBar = GetDataHeight() < GetContentHeight();
+  if (FNeedVerticalScrollBar && !FNeedHorizontalScrollBar) FNeedHorizontalScrollBar = GetDataWidth() < GetContentWidth();
+  FScrollBars = std::make_unique<TcxGridInplaceEditFormAreaScrollBars>(this);
 }
 
 TcxGridInplaceEditFormAreaViewInfo::~TcxGridInplaceEditFormAreaViewInfo() {
@@ -225,6 +488,7 @@ TcxGridInplaceEditFormAreaViewInfo::~TcxGridInplaceEditFormAreaViewInfo() {
       containerViewInfo->DestroyViewInfos();
       containerViewInfo->SetIsValid(false);
     }
+  FScrollBars.reset();
   FButtonsPanel.reset();
   FCells.clear();
 }
@@ -328,10 +592,8 @@ int TcxGridInplaceEditFormAreaViewInfo::GetAvailableHeight() {
 
 int TcxGridInplaceEditFormAreaViewInfo::CalculateHeight() {
   int height = GetAvailableHeight();
-  TcxGridTableViewInplaceEditForm* form = InplaceEditForm();
-  const bool client = form && (form->DefaultStretch() == TcxGridInplaceEditFormStretch::fsVertical ||
-                               form->DefaultStretch() == TcxGridInplaceEditFormStretch::fsClient);
-  if (!client) height = std::min(height, GetContentHeight() + FButtonsPanel->CalculateHeight());
+  if (!editFormStretchedVertically(InplaceEditForm()))
+    height = std::min(height, GetContentHeight() + GetHorizontalScrollBarHeight() + FButtonsPanel->CalculateHeight());
   return std::max(height, 0);
 }
 
@@ -345,7 +607,10 @@ int TcxGridInplaceEditFormAreaViewInfo::GetHeight() {
 
 int TcxGridInplaceEditFormAreaViewInfo::CalculateWidth() {
   TcxGridTableViewInfo* info = FRecordViewInfo->GridViewInfo();
-  const TRect client = info->ClientBounds();
+  TRect client = info->ClientBounds();
+  // A scroll bar of the grid shown since the view was laid out lies over
+  // the client's edge: the form's own bar stays left of it.
+  if (grid::TcxGridSite* site = info->GetSite()) client.right = std::min(client.right, site->ClientBounds().right);
   TcxGridTableView* view = FRecordViewInfo->GridView();
   const int indicator = view->OptionsView()->Indicator() ? view->OptionsView()->IndicatorWidth() : 0;
   const int shift = std::max(0, FRecordViewInfo->GetDataIndent() - (client.left + indicator));
@@ -354,18 +619,28 @@ int TcxGridInplaceEditFormAreaViewInfo::CalculateWidth() {
 
 int TcxGridInplaceEditFormAreaViewInfo::GetWidth() { return CalculateWidth(); }
 
+int TcxGridInplaceEditFormAreaViewInfo::GetHorizontalScrollBarHeight() {
+  if (!FNeedHorizontalScrollBar) return 0;
+  return FScrollBars ? FScrollBars->GetHorizontalScrollBarHeight() : lookandfeel::GetScrollBarSize().cy;
+}
+
+int TcxGridInplaceEditFormAreaViewInfo::GetVerticalScrollBarWidth() {
+  if (!FNeedVerticalScrollBar) return 0;
+  return FScrollBars ? FScrollBars->GetVerticalScrollBarWidth() : lookandfeel::GetScrollBarSize().cx;
+}
+
 int TcxGridInplaceEditFormAreaViewInfo::GetDataHeight() {
   const int panel = FButtonsPanel ? FButtonsPanel->CalculateHeight() : 0;
   TcxGridTableViewInplaceEditForm* form = InplaceEditForm();
-  const bool stretched = form && (form->DefaultStretch() == TcxGridInplaceEditFormStretch::fsVertical ||
-                                  form->DefaultStretch() == TcxGridInplaceEditFormStretch::fsClient);
-  const int needed = (stretched ? 0 : GetContentHeight()) + panel;
-  int height = stretched ? 0 : GetContentHeight();
-  if (stretched || GetAvailableHeight() < needed) height = GetAvailableHeight() - panel;
+  const bool stretched = editFormStretchedVertically(form);
+  int height = form && form->DefaultStretch() != TcxGridInplaceEditFormStretch::fsNone ? form->MinHeight()
+                                                                                       : GetContentHeight();
+  const int needed = height + panel + GetHorizontalScrollBarHeight();
+  if (stretched || GetAvailableHeight() < needed) height = GetAvailableHeight() - panel - GetHorizontalScrollBarHeight();
   return std::max(height, 0);
 }
 
-int TcxGridInplaceEditFormAreaViewInfo::GetDataWidth() { return std::max(GetWidth(), 0); }
+int TcxGridInplaceEditFormAreaViewInfo::GetDataWidth() { return std::max(GetWidth() - GetVerticalScrollBarWidth(), 0); }
 
 TRect TcxGridInplaceEditFormAreaViewInfo::GetInplaceEditFormClientBounds() {
   return TRect{Bounds.left, Bounds.top, Bounds.left + GetDataWidth(), Bounds.top + GetDataHeight()};
@@ -384,20 +659,95 @@ void TcxGridInplaceEditFormAreaViewInfo::Calculate(int ALeft, int ATop, int AWid
   grid::TcxCustomGridViewCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
   const int panel = FButtonsPanel->CalculateHeight();
   FButtonsPanel->Calculate(Bounds.left, Bounds.bottom - panel, Bounds.right - Bounds.left, panel);
-  FContainerOffset = TPoint{Bounds.left, Bounds.top};
+  // The layout is bound to this area and measured first: the bars' pages
+  // and the offset follow from its size.
   CalculateLayoutContainerViewInfo();
+  FScrollBars->Calculate();
+  TPoint offset = FScrollBars->GetContainerOffset();
+  // A kept place holds only within the scrolling range.
+  if (FHasKeptContainerShift && ScrollPositions() == FKeptScrollPositions &&
+      FKeptContainerShift.x <= 0 && FKeptContainerShift.x >= std::min(0, GetDataWidth() - GetContentWidth()) &&
+      FKeptContainerShift.y <= 0 && FKeptContainerShift.y >= std::min(0, GetDataHeight() - GetContentHeight()))
+    offset = TPoint{Bounds.left + FKeptContainerShift.x, Bounds.top + FKeptContainerShift.y};
+  if (offset != FContainerOffset) {
+    FContainerOffset = offset;
+    CalculateLayoutContainerViewInfo();
+  }
+  if (grid::TcxCustomGridTableItem* pending = std::exchange(FPendingVisibleItem, nullptr)) MakeItemVisible(pending);
+}
+
+TPoint TcxGridInplaceEditFormAreaViewInfo::ScrollPositions() const {
+  TcxGridInplaceEditFormAreaScrollBarViewInfo* h = FScrollBars ? FScrollBars->HorizontalScrollBar() : nullptr;
+  TcxGridInplaceEditFormAreaScrollBarViewInfo* v = FScrollBars ? FScrollBars->VerticalScrollBar() : nullptr;
+  return TPoint{h ? h->ScrollBar()->Position() : -1, v ? v->ScrollBar()->Position() : -1};
 }
 
 void TcxGridInplaceEditFormAreaViewInfo::Offset(int DX, int DY) {
   grid::TcxCustomGridViewCellViewInfo::Offset(DX, DY);
   FButtonsPanel->Offset(DX, DY);
+  FScrollBars->Offset(DX, DY);
   FContainerOffset = TPoint{FContainerOffset.x + DX, FContainerOffset.y + DY};
   CalculateLayoutContainerViewInfo();
+}
+
+void TcxGridInplaceEditFormAreaViewInfo::OffsetContainer(int DX, int DY) {
+  FContainerOffset = TPoint{FContainerOffset.x + DX, FContainerOffset.y + DY};
+  CalculateLayoutContainerViewInfo();
+  FScrollBars->CheckPosition();
+  FKeptContainerShift = TPoint{FContainerOffset.x - Bounds.left, FContainerOffset.y - Bounds.top};
+  FKeptScrollPositions = ScrollPositions();
+  FHasKeptContainerShift = true;
+  Invalidate();
+}
+
+void TcxGridInplaceEditFormAreaViewInfo::ScrollBarPositionChanged() {
+  FHasKeptContainerShift = false;
+  FContainerOffset = FScrollBars->GetContainerOffset();
+  CalculateLayoutContainerViewInfo();
+  if (TcxGridTableViewInplaceEditForm* form = InplaceEditForm()) form->ValidateEditVisibility();
+  Invalidate();
+}
+
+namespace {
+// How far a span must move to show within [AStart, AStart + ASize): none
+// when it shows, else its far edge meets the far end, or its near edge the
+// near end when it starts before or does not fit.
+int editFormVisibleShift(int ASpanStart, int ASpanEnd, int AStart, int ASize) {
+  if (ASpanStart < AStart) return AStart - ASpanStart;
+  if (ASpanEnd <= AStart + ASize) return 0;
+  if (ASpanEnd - ASpanStart >= ASize) return AStart - ASpanStart;
+  return AStart + ASize - ASpanEnd;
+}
+}  // namespace
+
+void TcxGridInplaceEditFormAreaViewInfo::MakeDataCellVisible(TcxGridInplaceEditFormDataCellViewInfo* ACell) {
+  // Only a placed area can be scrolled, and only along a bar.
+  if (!ACell || !Calculated() || !FScrollBars) return;
+  // The layout's places are this area's (another area of the record may
+  // have laid it out since).
+  if (TcxGridInplaceEditFormContainerViewInfo* containerViewInfo = ContainerViewInfo())
+    if (containerViewInfo->Area() != this) CalculateLayoutContainerViewInfo();
+  TcxGridCustomLayoutItemViewInfo* itemViewInfo = ACell->GetLayoutItemViewInfoInstance();
+  const TRect r = itemViewInfo ? itemViewInfo->Bounds() : TRect{};
+  const int dx = FScrollBars->HorizontalScrollBar() ? editFormVisibleShift(r.left, r.right, Bounds.left, GetDataWidth()) : 0;
+  const int dy = FScrollBars->VerticalScrollBar() ? editFormVisibleShift(r.top, r.bottom, Bounds.top, GetDataHeight()) : 0;
+  if (dx != 0 || dy != 0) OffsetContainer(dx, dy);
+}
+
+void TcxGridInplaceEditFormAreaViewInfo::MakeItemVisible(grid::TcxCustomGridTableItem* AItem) {
+  // An area made anew for the focus change is placed later: the field is
+  // brought into view then.
+  if (!Calculated()) {
+    FPendingVisibleItem = AItem;
+    return;
+  }
+  if (TcxGridInplaceEditFormDataCellViewInfo* cell = FindCellViewInfo(AItem)) MakeDataCellVisible(cell);
 }
 
 grid::TcxCustomGridHitTest* TcxGridInplaceEditFormAreaViewInfo::GetHitTest(const TPoint& P) {
   grid::TcxCustomGridHitTest* hit = grid::TcxCustomGridViewCellViewInfo::GetHitTest(P);
   if (!hit || hit->HitTestCode() != htInplaceEditFormArea) return hit;
+  if (grid::TcxCustomGridHitTest* barHit = FScrollBars->GetHitTest(P)) return barHit;
   if (grid::TcxCustomGridHitTest* panelHit = FButtonsPanel->GetHitTest(P)) return panelHit;
   const TRect layoutBounds = GetLayoutContainerBounds();
   if (P.x >= layoutBounds.left && P.x < layoutBounds.right && P.y >= layoutBounds.top && P.y < layoutBounds.bottom)
@@ -460,6 +810,7 @@ void TcxGridInplaceEditFormAreaPainter::DrawContent() {
       },
       [canvas] { canvas->RestoreClipRegion(); });
   area->ButtonsPanelViewInfo()->Paint(canvas);
+  area->ScrollBars()->Paint(canvas);
 }
 
 void TcxGridInplaceEditFormButtonsPanelPainter::DrawContent() {

@@ -11,9 +11,11 @@
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGridLevel.h"
+#include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridRows.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/mouse.h"
 #include "platform/win/constants.h"
 
 namespace gridviews {
@@ -363,6 +365,25 @@ bool TcxGridTableController::FocusNextInplaceEditFormItem(bool AGoForward) {
   }
   if (auto* row = dynamic_cast<TcxGridDataRow*>(FocusedRecord())) row->Invalidate();
   return next >= 0 || FFocusedItemKind != TcxGridFocusedItemKind::fikNone;
+}
+
+TcxGridInplaceEditFormAreaViewInfo* TcxGridTableController::FocusedInplaceEditFormArea() const {
+  if (!IsInplaceEditFormVisible()) return nullptr;
+  auto* row = dynamic_cast<TcxGridDataRow*>(const_cast<TcxGridTableController*>(this)->FocusedRecord());
+  auto* info = row ? dynamic_cast<TcxGridDataRowViewInfo*>(row->ViewInfo()) : nullptr;
+  return info ? info->InplaceEditFormAreaViewInfo() : nullptr;
+}
+
+bool TcxGridTableController::MouseWheelOverPart(ui::TShiftState, int AWheelDelta, const TPoint& AMousePos) {
+  TcxGridInplaceEditFormAreaViewInfo* area = FocusedInplaceEditFormArea();
+  if (!area || !area->Calculated() || !area->HasPoint(AMousePos)) return false;
+  TcxGridInplaceEditFormAreaScrollBarViewInfo* bar = area->ScrollBars()->VerticalScrollBar();
+  if (!bar) bar = area->ScrollBars()->HorizontalScrollBar();
+  if (!bar) return true;  // a form that fits: the rows under it stay put
+  const int lines = std::max(ui::Mouse()->WheelScrollLines(), 1);
+  for (int i = 0; i < lines && area == FocusedInplaceEditFormArea(); ++i)
+    bar->ScrollBarController()->InternalScroll(AWheelDelta > 0 ? ui::scLineUp : ui::scLineDown);
+  return true;
 }
 
 // ---- keys ------------------------------------------------------------------------------------------------
@@ -804,6 +825,13 @@ void TcxGridTableController::InitScrollBarsParameters() {
 }
 
 void TcxGridTableController::MakeItemVisible(grid::TcxCustomGridTableItem* AItem) {
+  // In the open form the form's own bars bring the field into view.
+  if (TcxGridInplaceEditFormAreaViewInfo* area = FocusedInplaceEditFormArea())
+    if (area->FindCellViewInfo(AItem)) {
+      MakeFocusedRecordVisible();
+      if (TcxGridInplaceEditFormAreaViewInfo* shown = FocusedInplaceEditFormArea()) shown->MakeItemVisible(AItem);
+      return;
+    }
   auto* column = dynamic_cast<TcxGridColumn*>(AItem);
   if (!column || column->VisibleIndex() < 0) return;
   MakeFocusedRecordVisible();

@@ -95,6 +95,10 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   int GetNextInplaceEditFormItemIndex(int AIndex, bool AGoForward);
   // Moves the focus one field or button on; false when nothing has it.
   bool FocusNextInplaceEditFormItem(bool AGoForward);
+  // The focused row's edit form area (null while the form is closed).
+  TcxGridInplaceEditFormAreaViewInfo* FocusedInplaceEditFormArea() const;
+  // The wheel over the open form scrolls the form's fields, not the rows.
+  bool MouseWheelOverPart(ui::TShiftState AShift, int AWheelDelta, const TPoint& AMousePos) override;
 
   // ---- keys
   void KeyDown(rtl::Word& Key, ui::TShiftState Shift) override;

@@ -4,6 +4,10 @@
 // form, driven by injected keys and mouse on a headless grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "lib/editors/cxTextEdit.h"
 #include "lib/gridviews/cxGridEditForm.h"
 #include "lib/gridviews/cxGridEditFormContainer.h"
+#include "lib/gridviews/cxGridEditFormCustomizationForm.h"
 #include "lib/gridviews/cxGridEditFormViewInfo.h"
 #include "lib/gridviews/cxGridTableView_controller.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
@@ -18,8 +23,10 @@
 #include "platform/rtl/except.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/mouse.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
+#include "platform/win/message_loop.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
 namespace gridviews_test {
@@ -356,13 +363,15 @@ TEST_F(EditForm, KeysWalkTheFormAndItsButtons) {
     press(win::VK_DOWN);
     walk.push_back(focus());
   }
-  EXPECT_EQ(walk, (std::vector<std::string>{"Qtd", "Status", "Cancel", "Produto", "Qtd"}));
+  // The layout's order: the left group ("Produto" over "Status"), then the
+  // right one ("Qtd").
+  EXPECT_EQ(walk, (std::vector<std::string>{"Status", "Qtd", "Cancel", "Produto", "Status"}));
   EXPECT_EQ(controller()->FocusedRecordIndex(), 1) << "Down stays in the record";
   press(win::VK_UP);
   press(win::VK_UP);
   EXPECT_EQ(focus(), "Cancel");
   press(win::VK_UP);
-  EXPECT_EQ(focus(), "Status");
+  EXPECT_EQ(focus(), "Qtd");
   // Tab walks the same way, Shift+Tab back.
   press(win::VK_TAB);
   EXPECT_EQ(focus(), "Cancel");
@@ -370,7 +379,7 @@ TEST_F(EditForm, KeysWalkTheFormAndItsButtons) {
   press(win::VK_TAB);
   win::headless::KeyUp(win::VK_SHIFT);
   Process();
-  EXPECT_EQ(focus(), "Status");
+  EXPECT_EQ(focus(), "Qtd");
   // Modified: the walk passes Update, and Up from Cancel reaches it.
   editValue(1, 1, "50");
   ASSERT_TRUE(form()->IsUpdateButtonEnabled());
@@ -405,13 +414,14 @@ TEST_F(EditForm, TypedValueStoredByUpdate) {
   ASSERT_EQ(focus(), "Produto");
   EXPECT_FALSE(button(1, 1)->IsEnabled()) << "nothing to update yet";
   // The field's editor takes the typing; the Update button comes alive.
+  // "Qtd" heads the right group, the last in the layout's order.
+  press(win::VK_DOWN);
   press(win::VK_DOWN);
   ASSERT_EQ(focus(), "Qtd");
   win::headless::TypeText(u"42");
   Process();
   ASSERT_TRUE(controller()->IsEditing());
   EXPECT_TRUE(form()->IsUpdateButtonEnabled());
-  press(win::VK_DOWN);
   press(win::VK_DOWN);
   EXPECT_EQ(focus(), "Update");
   // The picture: the row shows the typed 42; under it the form's fields in
@@ -816,5 +826,454 @@ TEST_F(EditForm, RestoredItemTakesItsColumnFromAnUnnamedOne) {
   closeByEscape();
 }
 
+
+// ---- a form that does not fit: its scroll bars, the wheel, and the focused
+// field brought into view
+
+namespace {
+int editFormNearest(double AValue) { return static_cast<int>(std::nearbyint(AValue)); }
+}  // namespace
+
+class EditFormScrolling : public EditForm {
+ protected:
+  // More fields, each with its own value in record 0.
+  void addFields(int ACount) {
+    // The row's cells fit across: the grid itself scrolls only down.
+    view->OptionsView()->SetColumnAutoWidth(true);
+    for (int i = 0; i < ACount; ++i) {
+      const std::string name = "Campo" + std::to_string(i + 1);
+      columns.push_back(addColumn(name.c_str()));
+      dc()->SetValue(0, static_cast<int>(columns.size()) - 1, rtl::Variant(rtl::S(("v" + std::to_string(i + 1)).c_str())));
+    }
+  }
+  lookandfeel::TcxScrollBarHelper* vbar(int ARecord) {
+    if (!area(ARecord)) return nullptr;
+    gridviews::TcxGridInplaceEditFormAreaScrollBarViewInfo* bar = area(ARecord)->ScrollBars()->VerticalScrollBar();
+    return bar ? bar->ScrollBar() : nullptr;
+  }
+  lookandfeel::TcxScrollBarHelper* hbar(int ARecord) {
+    if (!area(ARecord)) return nullptr;
+    gridviews::TcxGridInplaceEditFormAreaScrollBarViewInfo* bar = area(ARecord)->ScrollBars()->HorizontalScrollBar();
+    return bar ? bar->ScrollBar() : nullptr;
+  }
+  ui::TRect part(lookandfeel::TcxScrollBarHelper* ABar, lookandfeel::TcxScrollBarPart APart) {
+    return ABar->ViewInfo()->PartBounds(APart);
+  }
+  // The layout's top for a position of the vertical bar.
+  int layoutTopFor(int ARecord, int APosition) {
+    gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(ARecord);
+    lookandfeel::TcxScrollBarHelper* bar = vbar(ARecord);
+    const int range = bar->Max() - bar->Min() - bar->PageSize();
+    return a->Bounds.top -
+           editFormNearest(static_cast<double>(a->GetContentHeight() - a->GetDataHeight()) * APosition / range);
+  }
+  // The field's layout item as placed now.
+  ui::TRect itemBounds(int ARecord, TcxGridColumn* AColumn) {
+    return area(ARecord)->FindCellViewInfo(AColumn)->GetLayoutItemViewInfoInstance()->Bounds();
+  }
+  void drag(const ui::TPoint& AFrom, const ui::TPoint& ATo) {
+    Advance(1000);
+    win::headless::MouseMove(AFrom.x, AFrom.y);
+    win::headless::MouseDown(win::MouseButton::Left, AFrom.x, AFrom.y);
+    Process();
+    for (int step = 1; step <= 4; ++step) {
+      win::headless::MouseMove(AFrom.x + (ATo.x - AFrom.x) * step / 4, AFrom.y + (ATo.y - AFrom.y) * step / 4);
+      Process();
+    }
+    win::headless::MouseUp(win::MouseButton::Left, ATo.x, ATo.y);
+    Process();
+  }
+};
+
+TEST_F(EditFormScrolling, TallFormScrollsByItsBarAndTheWheel) {
+  addFields(14);
+  view->EditForm()->SetDefaultColumnCount(1);
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(0);
+  ASSERT_NE(a, nullptr);
+  // Seventeen fields under each other do not fit: only the vertical bar.
+  ASSERT_TRUE(a->NeedVerticalScrollBar());
+  EXPECT_FALSE(a->NeedHorizontalScrollBar());
+  EXPECT_EQ(hbar(0), nullptr);
+  lookandfeel::TcxScrollBarHelper* bar = vbar(0);
+  ASSERT_NE(bar, nullptr);
+  const int panel = a->ButtonsPanelViewInfo()->CalculateHeight();
+  const int thickness = lookandfeel::GetScrollBarSize().cx;
+  EXPECT_EQ(a->Bounds.bottom - a->Bounds.top, a->GetAvailableHeight()) << "the area takes all the room";
+  EXPECT_EQ(a->GetDataHeight(), a->GetAvailableHeight() - panel);
+  EXPECT_EQ(a->GetDataWidth(), a->Bounds.right - a->Bounds.left - thickness);
+  const ui::TRect barBounds = area(0)->ScrollBars()->VerticalScrollBar()->Bounds;
+  EXPECT_EQ(barBounds, (ui::TRect{a->Bounds.right - thickness, a->Bounds.top, a->Bounds.right,
+                                  a->Bounds.top + a->GetDataHeight()}));
+  const int length = a->GetDataHeight();
+  EXPECT_EQ(bar->Min(), 0);
+  EXPECT_EQ(bar->Max(), length);
+  EXPECT_EQ(bar->PageSize(), editFormNearest(static_cast<double>(length) * length / a->GetContentHeight()));
+  EXPECT_EQ(bar->Position(), 0);
+  EXPECT_EQ(bar->SmallChange(), 4);
+  EXPECT_EQ(bar->LargeChange(), 50);
+  EXPECT_EQ(view->ViewInfo()->GetHitTest(ui::TPoint{barBounds.left + 3, barBounds.top + 30})->HitTestCode(),
+            gridviews::htInplaceEditFormAreaScrollBar);
+
+  // The down arrow: one small step, the fields move up by its share.
+  const ui::TRect first = itemBounds(0, columns[0]);
+  click(screen(part(bar, lookandfeel::TcxScrollBarPart::sbpLineDown)));
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_NE(area(0), nullptr);
+  bar = vbar(0);
+  EXPECT_EQ(bar->Position(), 4);
+  EXPECT_EQ(area(0)->ContainerOffset().y, layoutTopFor(0, 4));
+  EXPECT_EQ(itemBounds(0, columns[0]).top, first.top - (area(0)->Bounds.top - layoutTopFor(0, 4)));
+  EXPECT_TRUE(form()->Visible()) << "scrolling leaves the form open";
+  EXPECT_EQ(controller()->FocusedRecordIndex(), 0);
+
+  // The thumb dragged far past the bar's end stops at max - page, with the
+  // last field's bottom inside the data rectangle.
+  const ui::TRect thumb = part(bar, lookandfeel::TcxScrollBarPart::sbpThumbnail);
+  const ui::TPoint from = screen(thumb);
+  drag(from, ui::TPoint{from.x, from.y + 600});
+  bar = vbar(0);
+  EXPECT_EQ(bar->Position(), bar->Max() - bar->PageSize());
+  EXPECT_EQ(area(0)->ContainerOffset().y, area(0)->Bounds.top - (area(0)->GetContentHeight() - area(0)->GetDataHeight()));
+  const ui::TRect last = itemBounds(0, columns.back());
+  EXPECT_LE(last.bottom, area(0)->Bounds.top + area(0)->GetDataHeight());
+  EXPECT_GT(last.top, area(0)->Bounds.top);
+  // What is painted: the last field's value shows where its cell is, the
+  // thumb sits at the bar's bottom and differs from the track above it.
+  EXPECT_EQ(area(0)->FindCellViewInfo(columns.back())->Text(), u"v14");
+  const ui::TRect thumbNow = part(bar, lookandfeel::TcxScrollBarPart::sbpThumbnail);
+  const ui::TRect track = part(bar, lookandfeel::TcxScrollBarPart::sbpPageUp);
+  ASSERT_GT(track.bottom - track.top, 4);
+  EXPECT_NE(sitePixel((thumbNow.left + thumbNow.right) / 2, (thumbNow.top + thumbNow.bottom) / 2),
+            sitePixel((track.left + track.right) / 2, (track.top + track.bottom) / 2));
+  EXPECT_NE(sitePixel((track.left + track.right) / 2, (track.top + track.bottom) / 2),
+            sitePixel(area(0)->Bounds.left + 2, area(0)->Bounds.top + area(0)->GetDataHeight() / 2))
+      << "the bar's track is drawn over the form";
+
+  // The wheel over the form scrolls its fields back up, the rows stay.
+  const int top = controller()->TopRecordIndex();
+  const int before = bar->Position();
+  const ui::TPoint over = screen(ui::TRect{area(0)->Bounds.left, area(0)->Bounds.top, area(0)->Bounds.left + 100,
+                                           area(0)->Bounds.top + area(0)->GetDataHeight()});
+  win::headless::Wheel(120, over.x, over.y);
+  Process();
+  bar = vbar(0);
+  const int lines = std::max(ui::Mouse()->WheelScrollLines(), 1);
+  EXPECT_EQ(bar->Position(), before - 4 * lines);
+  EXPECT_EQ(area(0)->ContainerOffset().y, layoutTopFor(0, bar->Position()));
+  EXPECT_EQ(controller()->TopRecordIndex(), top);
+  for (int i = 0; i < 40; ++i) win::headless::Wheel(120, over.x, over.y);
+  Process();
+  EXPECT_EQ(vbar(0)->Position(), 0);
+  EXPECT_EQ(area(0)->ContainerOffset().y, area(0)->Bounds.top);
+  // Nothing typed, nothing lost: the record is as it was.
+  closeByEscape();
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(0, 0), u"Diesel");
+  EXPECT_EQ(value(0, 16), u"v14");
+}
+
+TEST_F(EditFormScrolling, WideFormScrollsSideways) {
+  addFields(14);
+  view->EditForm()->SetDefaultColumnCount(8);
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a->NeedHorizontalScrollBar());
+  lookandfeel::TcxScrollBarHelper* bar = hbar(0);
+  ASSERT_NE(bar, nullptr);
+  const int thickness = lookandfeel::GetScrollBarSize().cy;
+  // The bar runs under the data rectangle across the whole area.
+  const ui::TRect barBounds = a->ScrollBars()->HorizontalScrollBar()->Bounds;
+  EXPECT_EQ(barBounds.top, a->Bounds.top + a->GetDataHeight());
+  EXPECT_EQ(barBounds.bottom - barBounds.top, thickness);
+  EXPECT_EQ(barBounds.left, a->Bounds.left);
+  EXPECT_EQ(barBounds.right, a->Bounds.right);
+  EXPECT_EQ(a->ButtonsPanelViewInfo()->Bounds.top, barBounds.bottom) << "the panel below the bar";
+  EXPECT_EQ(bar->Max(), a->Bounds.right - a->Bounds.left);
+  EXPECT_EQ(bar->PageSize(),
+            editFormNearest(static_cast<double>(bar->Max()) * a->GetDataWidth() / a->GetContentWidth()));
+  // The vertical bar only when the fields are also taller than what is left.
+  EXPECT_EQ(a->NeedVerticalScrollBar(), a->GetDataHeight() < a->GetContentHeight());
+  // The right arrow moves the fields left.
+  const ui::TRect first = itemBounds(0, columns[0]);
+  click(screen(part(bar, lookandfeel::TcxScrollBarPart::sbpLineDown)));
+  bar = hbar(0);
+  EXPECT_EQ(bar->Position(), 4);
+  EXPECT_LT(itemBounds(0, columns[0]).left, first.left);
+  EXPECT_EQ(area(0)->ContainerOffset().x - area(0)->Bounds.left, itemBounds(0, columns[0]).left - first.left);
+  // A page click past the thumb, then Home-like drag back: never below 0.
+  const ui::TRect thumb = part(bar, lookandfeel::TcxScrollBarPart::sbpThumbnail);
+  drag(screen(thumb), ui::TPoint{screen(thumb).x - 900, screen(thumb).y});
+  EXPECT_EQ(hbar(0)->Position(), 0);
+  EXPECT_EQ(area(0)->ContainerOffset().x, area(0)->Bounds.left);
+  EXPECT_EQ(itemBounds(0, columns[0]), first);
+}
+
+// Tab walks the fields in the layout's order and brings each into view; the
+// value typed lands in the column of the field that had the editor.
+TEST_F(EditFormScrolling, TabBringsTheFieldIntoViewAndTypingLandsInItsColumn) {
+  addFields(14);
+  view->EditForm()->SetDefaultColumnCount(1);
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_EQ(focus(), "Produto");
+  const int dataTop = area(0)->Bounds.top;
+  const int dataBottom = dataTop + area(0)->GetDataHeight();
+  for (size_t i = 1; i < columns.size(); ++i) {
+    press(win::VK_TAB);
+    ASSERT_EQ(focus(), rtl::StringToUtf8(columns[i]->Name()));
+    const ui::TRect r = itemBounds(0, columns[i]);
+      EXPECT_GE(r.top, dataTop) << i;
+    EXPECT_LE(r.bottom, dataBottom) << i;
+  }
+  // The last field: its bottom meets the data rectangle's bottom.
+  EXPECT_EQ(itemBounds(0, columns.back()).bottom, dataBottom);
+  EXPECT_GT(vbar(0)->Position(), 0);
+  win::headless::TypeText(u"Bomba 9");
+  Process();
+  ASSERT_TRUE(controller()->IsEditing());
+  EXPECT_EQ(controller()->FocusedItem(), columns.back());
+  // Tab on: Update (now enabled), Cancel, then round to the first field,
+  // whose top meets the data rectangle's top again.
+  press(win::VK_TAB);
+  EXPECT_EQ(focus(), "Update");
+  press(win::VK_TAB);
+  EXPECT_EQ(focus(), "Cancel");
+  press(win::VK_TAB);
+  EXPECT_EQ(focus(), "Produto");
+  EXPECT_GE(itemBounds(0, columns[0]).top, dataTop);
+  EXPECT_EQ(vbar(0)->Position(), 0);
+  // Shift+Tab twice: Cancel, Update; Enter posts into the right column.
+  win::headless::KeyDown(win::VK_SHIFT);
+  press(win::VK_TAB);
+  press(win::VK_TAB);
+  win::headless::KeyUp(win::VK_SHIFT);
+  Process();
+  EXPECT_EQ(focus(), "Update");
+  press(win::VK_RETURN);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(0, 16), u"Bomba 9");
+  EXPECT_EQ(value(0, 15), u"v13");
+  EXPECT_EQ(value(0, 0), u"Diesel");
+  EXPECT_EQ(value(1, 16), u"");
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+
+// Hostile sizes and changes made by code while the form is open: no
+// crash, and what was typed in another record is not lost.
+TEST_F(EditFormScrolling, TwoHundredFieldsAndChangesByCodeWhileOpen) {
+  addFields(197);
+  ASSERT_EQ(columns.size(), 200u);
+  view->EditForm()->SetDefaultColumnCount(4);
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_TRUE(area(0)->NeedVerticalScrollBar());
+  // Shift+Tab from the first field: Cancel, then (nothing to update) the
+  // last field of the layout.
+  win::headless::KeyDown(win::VK_SHIFT);
+  press(win::VK_TAB);
+  EXPECT_EQ(focus(), "Cancel");
+  press(win::VK_TAB);
+  win::headless::KeyUp(win::VK_SHIFT);
+  Process();
+  ASSERT_NE(controller()->FocusedItem(), nullptr);
+  EXPECT_NE(focus(), "Produto");
+  shot();
+  // A column freed by code: the form goes on without its field.
+  TcxGridColumn* gone = columns[5];
+  columns.erase(columns.begin() + 5);
+  gone->Free();
+  Process();
+  shot();
+  if (form()->Visible() && area(0)) EXPECT_EQ(area(0)->FindCellViewInfo(gone), nullptr);
+  // A value typed into record 1, then record 0 deleted by code while the
+  // form is open on it: the form lets it go, record 1 keeps its value.
+  closeByEscape();
+  openOn(1);
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_EQ(focus(), "Produto");
+  win::headless::TypeText(u"Arla");
+  Process();
+  win::headless::KeyDown(win::VK_SHIFT);
+  press(win::VK_TAB);
+  press(win::VK_TAB);
+  win::headless::KeyUp(win::VK_SHIFT);
+  Process();
+  ASSERT_EQ(focus(), "Update");
+  press(win::VK_RETURN);
+  EXPECT_EQ(value(1, 0), u"Arla");
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  dc()->DeleteRecord(0);
+  Process();
+  shot();
+  EXPECT_EQ(dc()->GetRecordCount(), 2);
+  EXPECT_EQ(value(0, 0), u"Arla");
+  EXPECT_NE(form()->EditingRecordIndex(), 5) << "never a record that is not there";
+  if (form()->Visible()) closeByEscape();
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().size() <= 1u);
+}
+
+// ---- the form's layout editor
+
+constexpr win::UINT kEditFormEditorStep = win::WM_APP + 43;
+
+// A window of the test's own: a step posted to it runs inside the editor's
+// modal loop, once the editor shows, as the person at the screen acts.
+class EditFormStepWindow : public ui::TForm {
+  RTL_CLASS(EditFormStepWindow, ui::TForm)
+
+ public:
+  using ui::TForm::TForm;
+  std::function<void()> step;
+  void post() { win::PostMessageW(Handle(), kEditFormEditorStep, 0, 0); }
+
+ protected:
+  void WndProc(ui::TMessage& Message) override {
+    if (Message.Msg == kEditFormEditorStep) {
+      std::function<void()> run = std::move(step);
+      step = nullptr;
+      if (run) run();
+      return;
+    }
+    ui::TForm::WndProc(Message);
+  }
+};
+
+class EditFormEditor : public EditForm {
+ protected:
+  void SetUp() override {
+    EditForm::SetUp();
+    view->SetName(u"tvAbastecimentos");
+    for (const char* name : {"Placa", "Litros"}) columns.push_back(addColumn(name));
+    steps.reset(rtl::Create<EditFormStepWindow>(nullptr));
+    view->SetOnCustomization(rtl::TNotifyEvent::fromClosure(this, [this](rtl::TObject*) {
+      if (form()->Controller()->Customization()) steps->post();
+    }));
+  }
+  void TearDown() override {
+    steps.reset();
+    EditForm::TearDown();
+  }
+  gridviews::TcxGridViewLayoutCustomizationForm* editor() { return form()->Controller()->Editor(); }
+  // Opens the editor; AStep runs in it and must close it.
+  void runEditor(std::function<void(gridviews::TcxGridViewLayoutCustomizationForm*)> AStep) {
+    bool ran = false;
+    steps->step = [this, AStep, &ran] {
+      ran = true;
+      gridviews::TcxGridViewLayoutCustomizationForm* shown = editor();
+      ASSERT_NE(shown, nullptr);
+      AStep(shown);
+      // A step that left the editor open: closed here, and said so.
+      if (editor() && editor()->ModalResult() == ui::mrNone) {
+        ADD_FAILURE() << "the step did not close the editor";
+        editor()->SetModalResult(ui::mrAbort);
+      }
+    };
+    form()->ShowCustomizationForm();
+    Process();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_FALSE(form()->Controller()->Customization());
+  }
+  static void clickOn(ui::TControl* AControl) {
+    const ui::TPoint p = AControl->ClientToScreen(ui::TPoint{AControl->Width() / 2, AControl->Height() / 2});
+    win::headless::Click(p.x, p.y);
+    win::headless::ProcessMessages();
+  }
+  // The user's change in the editor: the first field of the left group
+  // dragged to the top of the right one.
+  static void moveFirstField(gridviews::TcxGridViewLayoutCustomizationForm* AEditor) {
+    gridviews::TcxGridViewLayoutCustomizationFormContainer* copy = AEditor->EditedContainer();
+    copy->SaveToUndo();
+    auto* left = static_cast<layout::TdxCustomLayoutGroup*>(copy->Root()->Items(0));
+    auto* right = static_cast<layout::TdxCustomLayoutGroup*>(copy->Root()->Items(1));
+    left->Items(0)->Move(right, 0);
+    copy->Modified();
+  }
+  std::unique_ptr<EditFormStepWindow> steps;
+};
+
+TEST_F(EditFormEditor, EditsACopyThatOnlyOkKeeps) {
+  gridviews::TcxGridInplaceEditFormContainer* container = form()->NeedContainer();
+  const std::string nothingKept = editFormStore(view);
+  // A closed form on the default layout: the editor gets that layout to
+  // edit ("Template Card" around it), Cancel drops it again.
+  ASSERT_FALSE(form()->IsDefaultLayoutCreated());
+  std::vector<int> shown;
+  runEditor([&](gridviews::TcxGridViewLayoutCustomizationForm* AEditor) {
+    shown = editFormGroupSizes(AEditor->EditedContainer()->Root());
+    EXPECT_EQ(AEditor->LayoutControl()->Items()->Caption(), u"Template Card");
+    EXPECT_TRUE(form()->IsDefaultLayoutCreated());
+    clickOn(AEditor->CancelButton());
+  });
+  EXPECT_EQ(shown, (std::vector<int>{3, 2}));
+  EXPECT_FALSE(form()->IsDefaultLayoutCreated());
+  EXPECT_TRUE(view->EditForm()->UseDefaultLayout());
+  EXPECT_EQ(editFormStore(view), nothingKept);
+
+  // A kept layout: a change made in the editor and cancelled (No to "save
+  // the changes?") leaves the form's layout and its stored bytes as they were.
+  view->EditForm()->SetUseDefaultLayout(false);
+  const std::string kept = editFormStore(view);
+  ASSERT_TRUE(editFormHolds(kept, u"tvAbastecimentosLayoutItem1"));
+  runEditor([&](gridviews::TcxGridViewLayoutCustomizationForm* AEditor) {
+    moveFirstField(AEditor);
+    EXPECT_EQ(editFormGroupSizes(AEditor->EditedContainer()->Root()), (std::vector<int>{2, 3}));
+    EXPECT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{3, 2})) << "the form's own is untouched";
+    win::headless::QueueMessageBoxAnswer(win::IDNO);
+    clickOn(AEditor->CancelButton());
+  });
+  EXPECT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{3, 2}));
+  EXPECT_EQ(editFormStore(view), kept);
+  EXPECT_FALSE(win::headless::TakeShownMessageBoxes().empty()) << "Cancel asked first";
+
+  // The same change with OK: the form keeps it, every column keeps one item
+  // naming it, and the form opens on it ("Produto" heads the right group).
+  runEditor([&](gridviews::TcxGridViewLayoutCustomizationForm* AEditor) {
+    moveFirstField(AEditor);
+    clickOn(AEditor->OkButton());
+  });
+  EXPECT_EQ(editFormGroupSizes(container->Root()), (std::vector<int>{2, 3}));
+  EXPECT_FALSE(view->EditForm()->UseDefaultLayout());
+  EXPECT_NE(editFormStore(view), kept);
+  for (TcxGridColumn* column : columns) {
+    int naming = 0;
+    for (int i = 0; i < container->AbsoluteItemCount(); ++i)
+      if (auto* item = dynamic_cast<gridviews::TcxGridCustomLayoutItem*>(container->AbsoluteItems(i)))
+        naming += item->GridViewItem() == column;
+    EXPECT_EQ(naming, 1) << rtl::StringToUtf8(column->Name());
+  }
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  const ui::TRect produto = area(0)->GetBoundsForGridItem(columns[0]);
+  const ui::TRect qtd = area(0)->GetBoundsForGridItem(columns[1]);
+  EXPECT_GT(produto.left, area(0)->GetBoundsForGridItem(columns[2]).right) << "Produto moved right";
+  EXPECT_LT(produto.top, qtd.top) << "above Qtd";
+  // The walk follows the edited layout: the left group, then the right one.
+  for (int i = 0; i < 10 && focus() != "Cancel"; ++i) press(win::VK_TAB);
+  ASSERT_EQ(focus(), "Cancel");
+  std::vector<std::string> walk;
+  for (int i = 0; i < 5; ++i) {
+    press(win::VK_TAB);
+    walk.push_back(focus());
+  }
+  EXPECT_EQ(walk, (std::vector<std::string>{"Status", "Litros", "Produto", "Qtd", "Placa"}));
+  closeByEscape();
+}
+
+TEST_F(EditFormEditor, OkFromTheDefaultLayoutKeepsIt) {
+  runEditor([&](gridviews::TcxGridViewLayoutCustomizationForm* AEditor) {
+    moveFirstField(AEditor);
+    clickOn(AEditor->OkButton());
+  });
+  EXPECT_FALSE(view->EditForm()->UseDefaultLayout());
+  EXPECT_EQ(editFormGroupSizes(form()->Container()->Root()), (std::vector<int>{2, 3}));
+  EXPECT_TRUE(editFormHolds(editFormStore(view), u"tvAbastecimentosLayoutItem1"));
+}
 }  // namespace
 }  // namespace gridviews_test

@@ -113,8 +113,12 @@ int main(int argc, char** argv) {
       gridviews::TcxGridTableViewInplaceEditForm* editForm = view->InplaceEditForm();
       x11.Check(x11.LoopUntil([&] { return editForm->Visible() && editForm->EditingRecordIndex() == 1; }),
                 "Enter opens the edit form on the row");
+      // The layout's order: "Status" under "Produto" in the left group, then
+      // "Qtd" heading the right one.
       editFormKey(x11, XK_Down);
-      x11.Check(controller->FocusedItem() == view->Columns(1), "Down moves to the second field");
+      x11.Check(controller->FocusedItem() == view->Columns(2), "Down moves to the field below");
+      editFormKey(x11, XK_Down);
+      x11.Check(controller->FocusedItem() == view->Columns(1), "Down again moves to the right group's field");
       editFormKey(x11, XK_4);
       editFormKey(x11, XK_2);
       x11.Check(editForm->IsUpdateButtonEnabled(), "typing enables the Update button");
