@@ -64,6 +64,10 @@ class TdxLayoutControlCustomCustomizeForm : public ui::TForm {
   virtual void ToggleHotTrackState(TdxCustomLayoutItem*) {}
   virtual bool CanAddItem() const;
   virtual bool CanModify() const;
+  // The bounds of the last opening (the metrics store's, else the
+  // container's), kept whole on the work area.
+  void RestoreMetrics();
+  void KeepOnScreen();
   // What the layout window shows as its context menu while customized.
   virtual ui::TPopupMenu* GetLayoutPopupMenu() { return nullptr; }
 
