@@ -167,6 +167,9 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
 
  protected:
   void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
+  // Delete in a tree that is not editing deletes its selected items.
+  void formKeyDown(rtl::TObject* Sender, rtl::Word& AKey, ui::TShiftState AShift);
+  TdxLayoutGroup* lcMainGroup1() const { return FlcMainGroup1; }
 
  private:
   void buildInCode();
@@ -178,7 +181,6 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   bool treeWndProc(lists::TcxTreeView* ATree, ui::TMessage& AMessage);
   bool visibleTreeWndProc(ui::TMessage& AMessage) { return treeWndProc(FtvVisibleItems, AMessage); }
   bool availableTreeWndProc(ui::TMessage& AMessage) { return treeWndProc(FtvAvailableItems, AMessage); }
-  void formKeyDown(rtl::TObject* Sender, rtl::Word& AKey, ui::TShiftState AShift);
   void setLayoutSelection(lists::TcxTreeView* ATree);
   bool canDeleteSelection(lists::TcxTreeView* ATree) const;
   bool inLockedGroup(TdxCustomLayoutItem* AItem) const;

@@ -257,7 +257,7 @@ TEST_F(GridLayoutDialogTest, FirstOpeningIsCentredAtTheDefaultSizeAndOffersOkAnd
     int customizeForms = 0;
     for (int i = 0; i < ui::Screen->FormCount(); ++i)
       if (auto* other = dynamic_cast<layout::TdxLayoutControlCustomCustomizeForm*>(ui::Screen->Forms(i));
-          other && other->HandleAllocated() && win::IsWindowVisible(other->Handle()))
+          other && other != d && other->HandleAllocated() && win::IsWindowVisible(other->Handle()))
         ++customizeForms;
     seen.push_back(std::to_string(customizeForms) + " customize forms");
     // Moved by the person, the dialog opens there the next time.
