@@ -268,6 +268,13 @@ void TcxGridViewLayoutCustomizationForm::DoInitializeControl() {
   if (tvVisibleItems()->InnerTreeView()->CanFocus()) SetActiveControl(tvVisibleItems()->InnerTreeView());
 }
 
+void TcxGridViewLayoutCustomizationForm::DoClose(ui::TCloseAction& AAction) {
+  // Where the person left the dialog and its trees, for the next opening
+  // (kept while the form is whole: the store knows it by its class).
+  if (core::TcxDialogsMetricsStore* store = core::cxDialogsMetricsStore()) store->StoreMetrics(this);
+  layout::TdxLayoutControlCustomizeForm::DoClose(AAction);
+}
+
 void TcxGridViewLayoutCustomizationForm::UpdateCaption() {
   SetCaption(layoutFormText(grid::scxGridCustomizationFormCaption));
 }
@@ -298,10 +305,9 @@ void TcxGridViewLayoutCustomizationForm::CalculateTreeViewPopupActionVisibilitie
 }
 
 const void* TcxGridViewLayoutCustomizationForm::GetInfoData() {
-  layout::TdxLayoutGroup* group1 = lcMainGroup1();
-  FInfoData = group1->Width();
-  if (group1->ViewInfo() && group1->ViewInfo()->IsValid())
-    FInfoData = group1->ViewInfo()->Bounds().right - group1->ViewInfo()->Bounds().left;
+  // The width the pages were given (a splitter drag gives it too); their
+  // drawn width may differ by their frame and would drift at each opening.
+  FInfoData = lcMainGroup1()->Width();
   return &FInfoData;
 }
 
@@ -314,6 +320,7 @@ void TcxGridViewLayoutCustomizationForm::SetInfoData(const void* AData) {
   const int most = std::max(kLayoutFormMinTreesWidth, ClientWidth() - kLayoutFormMinLayoutWidth);
   FInfoData = std::clamp<std::int32_t>(value, kLayoutFormMinTreesWidth, most);
   lcMainGroup1()->SetWidth(FInfoData);
+  if (lcMain()->HandleAllocated()) lcMain()->Container()->LayoutChanged();
 }
 
 void TcxGridViewLayoutCustomizationForm::dialogKeyDown(rtl::TObject* Sender, rtl::Word& AKey, ui::TShiftState AShift) {

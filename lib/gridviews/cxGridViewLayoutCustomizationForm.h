@@ -163,6 +163,7 @@ class TcxGridViewLayoutCustomizationForm : public layout::TdxLayoutControlCustom
   // The edited layout and the dialog's buttons take the view's look.
   virtual void RefreshLayoutLookAndFeel();
   void FormCloseQuery(rtl::TObject* Sender, bool& CanClose);
+  void DoClose(ui::TCloseAction& AAction) override;
 
  private:
   void buildDialog();
