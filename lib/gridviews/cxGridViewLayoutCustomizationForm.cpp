@@ -1,6 +1,7 @@
 #include "lib/gridviews/cxGridViewLayoutCustomizationForm.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lib/core/cxClasses.h"
 #include "lib/core/dxWinHelpers.h"
@@ -8,7 +9,13 @@
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridStrs.h"
 #include "lib/layout/dxLayoutCustomizeForm.h"
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutHitTests.h"
 #include "lib/layout/dxLayoutUndo.h"
+#include "lib/lists/cxTreeView.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/menus.h"
+#include "platform/win/input.h"
 #include "platform/win/system.h"
 
 namespace gridviews {
@@ -18,10 +25,13 @@ namespace {
 // The dialog's own measures (the layout control fills the rest).
 constexpr int kLayoutFormClientWidth = 747;
 constexpr int kLayoutFormClientHeight = 524;
-constexpr int kLayoutFormMargin = 8;
 constexpr int kLayoutFormButtonWidth = 75;
 constexpr int kLayoutFormButtonHeight = 25;
 constexpr int kLayoutFormSaveLayoutWidth = 121;
+// The trees' pages beside the edited layout, and the least of each.
+constexpr int kLayoutFormTreesWidth = 250;
+constexpr int kLayoutFormMinTreesWidth = 120;
+constexpr int kLayoutFormMinLayoutWidth = 160;
 
 String layoutFormText(const core::TcxResourceString& AString) { return core::cxGetResourceString(&AString); }
 
@@ -118,22 +128,106 @@ layout::TdxCustomLayoutItemViewInfo* TcxGridViewLayoutCustomizationFormLayoutLoo
 
 // ---- the dialog ----------------------------------------------------------------------------------
 
-TcxGridViewLayoutCustomizationForm::TcxGridViewLayoutCustomizationForm(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
-  SetClientWidth(kLayoutFormClientWidth);
-  SetClientHeight(kLayoutFormClientHeight);
-  SetKeyPreview(true);
+TcxGridViewLayoutCustomizationForm::TcxGridViewLayoutCustomizationForm(rtl::TComponent* AOwner)
+    : layout::TdxLayoutControlCustomizeForm(AOwner) {
   SetOnCloseQuery(ui::TCloseQueryEvent::bind<&TcxGridViewLayoutCustomizationForm::FormCloseQuery>(this));
-  // The smallest width keeps half of the designed one.
-  Constraints()->SetMinWidth(Width() / 2);
 }
 
 TcxGridViewLayoutCustomizationForm::~TcxGridViewLayoutCustomizationForm() {
-  // The embedded layout goes before the form's other parts.
+  // The trees let the edited layout go before it goes itself.
+  SetContainer(nullptr);
   if (FLayoutControl) {
     TcxGridViewLayoutCustomizationFormLayoutControl* control = FLayoutControl;
     FLayoutControl = nullptr;
+    if (FliGridViewContainer) FliGridViewContainer->SetControl(nullptr);
     control->Free();
   }
+}
+
+void TcxGridViewLayoutCustomizationForm::AfterConstruction() {
+  layout::TdxLayoutControlCustomizeForm::AfterConstruction();
+  buildDialog();
+}
+
+void TcxGridViewLayoutCustomizationForm::buildDialog() {
+  SetClientWidth(kLayoutFormClientWidth);
+  SetClientHeight(kLayoutFormClientHeight);
+  // The smallest width keeps half of the designed one.
+  Constraints()->SetMinWidth(0);
+  Constraints()->SetMinHeight(Height() / 2);
+  Constraints()->SetMinWidth(Width() / 2);
+  SetOnKeyDown(ui::TKeyEvent::bind<&TcxGridViewLayoutCustomizationForm::dialogKeyDown>(this));
+  // The customize form closes by OK or Cancel here.
+  FindAction(u"acClose")->SetShortCut(ui::scNone);
+
+  layout::TdxLayoutContainer* c = lcMain()->Container();
+  c->BeginUpdate();
+  struct End {
+    layout::TdxLayoutContainer* c;
+    ~End() { c->EndUpdate(); }
+  } end{c};
+  layout::TdxLayoutGroup* root = lcMain()->Items();
+  layout::TdxLayoutGroup* group1 = lcMainGroup1();
+  // The edited layout, the splitter and the trees' pages side by side.
+  auto* group5 = static_cast<layout::TdxLayoutGroup*>(c->CreateItem(layout::TdxLayoutGroup::classInfo(), root));
+  group5->SetName(u"lcMainGroup5");
+  group5->SetLayoutDirection(layout::ldHorizontal);
+  group5->SetAlignHorz(layout::ahClient);
+  group5->SetAlignVert(layout::avClient);
+  group5->SetShowBorder(false);
+  group5->MoveTo(root, group1->Index());
+  FliGridViewContainer = static_cast<layout::TdxLayoutItem*>(c->CreateItem(layout::TdxLayoutItem::classInfo(), group5));
+  FliGridViewContainer->SetName(u"liGridViewContainer");
+  FliGridViewContainer->CaptionOptions()->SetVisible(false);
+  FliGridViewContainer->SetAlignHorz(layout::ahClient);
+  FliGridViewContainer->SetAlignVert(layout::avClient);
+  FliGridViewContainer->ControlOptions()->SetShowBorder(false);
+  if (layout::TdxCustomLayoutItem* splitter = c->FindItem(u"siMainSplitter")) {
+    splitter->MoveTo(group5, group5->Count());
+    splitter->SetAlignVert(layout::avClient);
+  }
+  group1->MoveTo(group5, group5->Count());
+  group1->SetAlignHorz(layout::ahLeft);
+  group1->SetWidth(kLayoutFormTreesWidth);
+
+  // "Save layout" on the left, OK and Cancel on the right.
+  auto* group3 = static_cast<layout::TdxLayoutGroup*>(c->CreateItem(layout::TdxLayoutGroup::classInfo(), root));
+  group3->SetName(u"lcMainGroup3");
+  group3->SetLayoutDirection(layout::ldHorizontal);
+  group3->SetAlignHorz(layout::ahClient);
+  group3->SetShowBorder(false);
+  FSaveLayout = rtl::Create<ui::TCheckBox>(this);
+  FSaveLayout->SetName(u"cbSaveLayout");
+  FSaveLayout->SetCaption(u"Save layout");
+  FSaveLayout->SetChecked(true);
+  FSaveLayout->SetWidth(kLayoutFormSaveLayoutWidth);
+  auto* saveItem = static_cast<layout::TdxLayoutItem*>(c->CreateItem(layout::TdxLayoutItem::classInfo(), group3));
+  saveItem->SetName(u"liSaveLayout");
+  saveItem->CaptionOptions()->SetVisible(false);
+  saveItem->SetAlignVert(layout::avCenter);
+  saveItem->SetControl(FSaveLayout);
+  auto* group4 = static_cast<layout::TdxLayoutGroup*>(c->CreateItem(layout::TdxLayoutGroup::classInfo(), group3));
+  group4->SetName(u"lcMainGroup4");
+  group4->SetLayoutDirection(layout::ldHorizontal);
+  group4->SetAlignHorz(layout::ahRight);
+  group4->SetShowBorder(false);
+  group4->SetHidden(true);
+  const auto button = [&](const char16_t* AName, const char16_t* AItemName, const core::TcxResourceString& ACaption) {
+    auto* result = rtl::Create<editors::TcxButton>(this);
+    result->SetName(AName);
+    result->SetCaption(layoutFormText(ACaption));
+    result->SetBounds(0, 0, kLayoutFormButtonWidth, kLayoutFormButtonHeight);
+    auto* item = static_cast<layout::TdxLayoutItem*>(c->CreateItem(layout::TdxLayoutItem::classInfo(), group4));
+    item->SetName(AItemName);
+    item->CaptionOptions()->SetVisible(false);
+    item->SetControl(result);
+    return result;
+  };
+  FOkButton = button(u"btnOk", u"liOk", grid::scxGridLayoutViewCustomizeFormOk);
+  FOkButton->SetModalResult(ui::mrOk);
+  FCancelButton = button(u"btnCancel", u"liCancel", grid::scxGridLayoutViewCustomizeFormCancel);
+  FCancelButton->SetModalResult(ui::mrCancel);
+  FCancelButton->SetCancel(true);
 }
 
 void TcxGridViewLayoutCustomizationForm::Initialize(grid::TcxCustomGridController* AController) {
@@ -144,37 +238,23 @@ void TcxGridViewLayoutCustomizationForm::Initialize(grid::TcxCustomGridControlle
   DoInitializeControl();
 }
 
-void TcxGridViewLayoutCustomizationForm::CreateControls() {
-  FOkButton = rtl::Create<editors::TcxButton>(this);
-  FOkButton->SetParent(this);
-  FOkButton->SetCaption(layoutFormText(grid::scxGridLayoutViewCustomizeFormOk));
-  FOkButton->SetModalResult(ui::mrOk);
-  FCancelButton = rtl::Create<editors::TcxButton>(this);
-  FCancelButton->SetParent(this);
-  FCancelButton->SetCaption(layoutFormText(grid::scxGridLayoutViewCustomizeFormCancel));
-  FCancelButton->SetModalResult(ui::mrCancel);
-  FCancelButton->SetCancel(true);
-  FSaveLayout = rtl::Create<ui::TCheckBox>(this);
-  FSaveLayout->SetParent(this);
-  FSaveLayout->SetCaption(u"Save layout");
-  FSaveLayout->SetChecked(true);
-  InitializeGridViewLayout();
-  placeControls();
-}
+void TcxGridViewLayoutCustomizationForm::CreateControls() { InitializeGridViewLayout(); }
 
 void TcxGridViewLayoutCustomizationForm::InitializeGridViewLayout() {
   FLayoutControl = rtl::Create<TcxGridViewLayoutCustomizationFormLayoutControl>(this);
   FLayoutControl->SetName(u"LayoutControl");
-  FLayoutControl->SetParent(this);
   if (TcxGridCustomLayoutContainer* edited = GetGridViewContainerInstance()) {
     layout::TdxLayoutControlContainer* container = FLayoutControl->Container();
     container->SetMenuItems(edited->DoGetCustomizationMenuItems());
     container->SetCustomizeFormTabbedView(true);
   }
+  FliGridViewContainer->SetControl(FLayoutControl);
   RefreshLayoutLookAndFeel();
   Load();
   FLayoutControl->Container()->UndoRedoManager()->Clear();
   EditedContainer()->SetModified(false);
+  // The trees list the edited layout, which is customized from now on.
+  SetContainer(FLayoutControl->Container());
   FLayoutControl->SetCustomization(true);
 }
 
@@ -182,6 +262,78 @@ void TcxGridViewLayoutCustomizationForm::DoInitializeControl() {
   CheckControlVisible();
   if (layout::TdxLayoutGroup* root = FLayoutControl ? FLayoutControl->Items() : nullptr)
     root->SetCaption(layoutFormText(grid::scxGridLayoutViewCustomizeFormTemplateCard));
+  UpdateContent();
+  UpdateView();
+  // The person starts in the layout tree; Enter there is the default button's.
+  if (tvVisibleItems()->InnerTreeView()->CanFocus()) SetActiveControl(tvVisibleItems()->InnerTreeView());
+}
+
+void TcxGridViewLayoutCustomizationForm::DoClose(ui::TCloseAction& AAction) {
+  // Where the person left the dialog and its trees, for the next opening
+  // (kept while the form is whole: the store knows it by its class).
+  if (core::TcxDialogsMetricsStore* store = core::cxDialogsMetricsStore()) store->StoreMetrics(this);
+  layout::TdxLayoutControlCustomizeForm::DoClose(AAction);
+}
+
+void TcxGridViewLayoutCustomizationForm::UpdateCaption() {
+  SetCaption(layoutFormText(grid::scxGridCustomizationFormCaption));
+}
+
+layout::TdxCustomLayoutHitTest* TcxGridViewLayoutCustomizationForm::GetHitTest(const TPoint& AP) {
+  if (FLayoutControl && FLayoutControl->HandleAllocated()) {
+    const TPoint p = FLayoutControl->ScreenToClient(ClientToScreen(AP));
+    if (p.x >= 0 && p.y >= 0 && p.x < FLayoutControl->Width() && p.y < FLayoutControl->Height()) return nullptr;
+  }
+  return layout::TdxLayoutControlCustomizeForm::GetHitTest(AP);
+}
+
+void TcxGridViewLayoutCustomizationForm::UpdateView() {
+  layout::TdxLayoutControlCustomizeForm::UpdateView();
+  // The layout goes back to the view by OK, not to a store of its own.
+  for (const char16_t* name : {u"acStore", u"acRestore", u"acAddSplitter"})
+    if (ui::TAction* action = FindAction(name)) action->SetVisible(false);
+  for (const char16_t* name : {u"lciStore", u"lciRestore"})
+    if (layout::TdxCustomLayoutItem* item = lcMain()->Container()->FindItem(name)) item->SetVisible(false);
+}
+
+void TcxGridViewLayoutCustomizationForm::CalculateTreeViewPopupActionVisibilities() {
+  layout::TdxLayoutControlCustomizeForm::CalculateTreeViewPopupActionVisibilities();
+  bool root = false;
+  for (layout::TdxCustomLayoutItem* item : SelectedItems(tvVisibleItems())) root = root || item->IsRoot();
+  for (const char16_t* name : {u"AlignHorz", u"AlignVert"})
+    if (ui::TMenuItem* entry = FindMenuItem(name)) entry->SetVisible(entry->Visible() && !root);
+}
+
+const void* TcxGridViewLayoutCustomizationForm::GetInfoData() {
+  // The width the pages were given (a splitter drag gives it too); their
+  // drawn width may differ by their frame and would drift at each opening.
+  FInfoData = lcMainGroup1()->Width();
+  return &FInfoData;
+}
+
+void TcxGridViewLayoutCustomizationForm::SetInfoData(const void* AData) {
+  if (!AData) return;
+  std::int32_t value = 0;
+  std::memcpy(&value, AData, sizeof(value));
+  // Kept bytes may say anything: the pages stay usable and leave the edited
+  // layout room.
+  const int most = std::max(kLayoutFormMinTreesWidth, ClientWidth() - kLayoutFormMinLayoutWidth);
+  FInfoData = std::clamp<std::int32_t>(value, kLayoutFormMinTreesWidth, most);
+  lcMainGroup1()->SetWidth(FInfoData);
+  if (lcMain()->HandleAllocated()) lcMain()->Container()->LayoutChanged();
+}
+
+void TcxGridViewLayoutCustomizationForm::dialogKeyDown(rtl::TObject* Sender, rtl::Word& AKey, ui::TShiftState AShift) {
+  formKeyDown(Sender, AKey, AShift);
+  if (AKey != win::VK_DELETE) return;
+  // Delete in the edited layout deletes its selected items as the tree does.
+  if (tvVisibleItems()->IsEditing() || tvAvailableItems()->IsEditing()) return;
+  if (!FLayoutControl || !FLayoutControl->Focused()) return;
+  RefreshEnableds();
+  if (ui::TAction* action = FindAction(u"acTreeViewItemsDelete"); action && action->Enabled()) {
+    action->Execute();
+    AKey = 0;
+  }
 }
 
 bool TcxGridViewLayoutCustomizationForm::CheckControlOKVisible() {
@@ -194,6 +346,9 @@ void TcxGridViewLayoutCustomizationForm::CheckControlVisible() {
   FOkButton->SetVisible(okVisible);
   grid::TcxCustomGridView* view = GridView();
   FSaveLayout->SetVisible(view && view->ComponentState().contains(rtl::TComponentStateItem::csDesigning) && okVisible);
+  if (layout::TdxCustomLayoutItem* item = lcMain()->Container()->FindItem(u"liOk")) item->SetVisible(okVisible);
+  if (layout::TdxCustomLayoutItem* item = lcMain()->Container()->FindItem(u"liSaveLayout"))
+    item->SetVisible(FSaveLayout->Visible());
   if (okVisible) {
     FOkButton->SetDefault(true);
     FCancelButton->SetDefault(false);
@@ -268,25 +423,6 @@ void TcxGridViewLayoutCustomizationForm::FormCloseQuery(rtl::TObject*, bool& Can
       SetModalResult(ui::mrNone);
       break;
   }
-}
-
-void TcxGridViewLayoutCustomizationForm::Resize() {
-  ui::TForm::Resize();
-  placeControls();
-}
-
-void TcxGridViewLayoutCustomizationForm::placeControls() {
-  if (!FOkButton || !FCancelButton || !FSaveLayout) return;
-  const TRect client = ClientRect();
-  const int buttonsTop = client.bottom - kLayoutFormMargin - kLayoutFormButtonHeight;
-  FCancelButton->SetBounds(client.right - kLayoutFormMargin - kLayoutFormButtonWidth, buttonsTop,
-                           kLayoutFormButtonWidth, kLayoutFormButtonHeight);
-  FOkButton->SetBounds(client.right - 2 * (kLayoutFormMargin + kLayoutFormButtonWidth), buttonsTop,
-                       kLayoutFormButtonWidth, kLayoutFormButtonHeight);
-  FSaveLayout->SetBounds(kLayoutFormMargin, buttonsTop + 2, kLayoutFormSaveLayoutWidth, 21);
-  if (FLayoutControl)
-    FLayoutControl->SetBounds(kLayoutFormMargin, kLayoutFormMargin, client.right - 2 * kLayoutFormMargin,
-                              std::max(0, buttonsTop - 2 * kLayoutFormMargin));
 }
 
 // ---- helper --------------------------------------------------------------------------------------

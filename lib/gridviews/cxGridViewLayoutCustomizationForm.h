@@ -4,11 +4,14 @@
 // the edited layout back, Cancel throws it away after asking when something
 // changed. The helper carries out a layout controller's customization
 // through it.
+#include <cstdint>
 #include <memory>
 
 #include "lib/gridviews/cxGridViewLayoutContainer.h"
 #include "lib/editors/cxButtons.h"
+#include "lib/core/cxClasses.h"
 #include "lib/layout/dxLayoutControl.h"
+#include "lib/layout/dxLayoutCustomizeForm.h"
 #include "lib/layout/dxLayoutGroupPainters.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
@@ -99,16 +102,21 @@ class TcxGridViewLayoutCustomizationFormLayoutLookAndFeel : public TcxGridCustom
                                                         layout::TdxLayoutGroupViewInfo* AParentViewInfo) override;
 };
 
-class TcxGridViewLayoutCustomizationForm : public ui::TForm {
-  RTL_CLASS(TcxGridViewLayoutCustomizationForm, ui::TForm)
+// The layout customize form with the edited layout beside its trees, OK,
+// Cancel and "Save layout" below.
+class TcxGridViewLayoutCustomizationForm : public layout::TdxLayoutControlCustomizeForm,
+                                           public core::IcxDialogMetricsInfoData {
+  RTL_CLASS(TcxGridViewLayoutCustomizationForm, layout::TdxLayoutControlCustomizeForm)
 
  public:
   explicit TcxGridViewLayoutCustomizationForm(rtl::TComponent* AOwner);
   ~TcxGridViewLayoutCustomizationForm() override;
+  void AfterConstruction() override;
 
   // Remembers the controller, takes the caption, bounds and font of a
   // customization form, makes the embedded layout and loads the view's.
   void Initialize(grid::TcxCustomGridController* AController);
+  using layout::TdxLayoutControlCustomizeForm::Initialize;
   grid::TcxCustomGridController* Controller() const { return FController; }
   grid::TcxCustomGridView* GridView() const { return FController ? FController->GridView() : nullptr; }
   TcxGridViewLayoutCustomizationFormLayoutControl* LayoutControl() const { return FLayoutControl; }
@@ -122,12 +130,24 @@ class TcxGridViewLayoutCustomizationForm : public ui::TForm {
   // copied, over the view's library look-and-feel.
   TcxGridCustomLayoutLookAndFeel* LayoutLookAndFeel() const { return FLayoutLookAndFeel.get(); }
   ui::TCustomButton* DefaultButton() const;
-
   // The view's answer and, while it is designed, the "Save layout" box.
   bool IsLayoutChangeable();
   // OK copies a modified layout back into the view.
   virtual void ApplyChanges();
   virtual void CancelChanges() {}
+
+  // Nothing of the customize form's own under the edited layout.
+  layout::TdxCustomLayoutHitTest* GetHitTest(const TPoint& AP) override;
+  void UpdateView() override;
+  void UpdateCaption() override;
+  // The alignments are not the root's to change.
+  void CalculateTreeViewPopupActionVisibilities() override;
+
+  // Kept between openings by the dialog metrics: the width of the trees'
+  // pages beside the edited layout.
+  const void* GetInfoData() override;
+  int GetInfoDataSize() override { return sizeof(FInfoData); }
+  void SetInfoData(const void* AData) override;
 
  protected:
   virtual void Load() {}
@@ -143,17 +163,20 @@ class TcxGridViewLayoutCustomizationForm : public ui::TForm {
   // The edited layout and the dialog's buttons take the view's look.
   virtual void RefreshLayoutLookAndFeel();
   void FormCloseQuery(rtl::TObject* Sender, bool& CanClose);
-  void Resize() override;
+  void DoClose(ui::TCloseAction& AAction) override;
 
  private:
-  void placeControls();
+  void buildDialog();
+  void dialogKeyDown(rtl::TObject* Sender, rtl::Word& AKey, ui::TShiftState AShift);
 
   grid::TcxCustomGridController* FController = nullptr;
   TcxGridViewLayoutCustomizationFormLayoutControl* FLayoutControl = nullptr;
+  layout::TdxLayoutItem* FliGridViewContainer = nullptr;
   editors::TcxButton* FOkButton = nullptr;
   editors::TcxButton* FCancelButton = nullptr;
   ui::TCheckBox* FSaveLayout = nullptr;
   std::unique_ptr<TcxGridCustomLayoutLookAndFeel> FLayoutLookAndFeel;
+  std::int32_t FInfoData = 0;
 };
 
 // Shows a layout controller's dialog modally and applies or drops its work.

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "lib/core/cxClasses.h"
 #include "lib/core/dxCore.h"
+#include "lib/core/dxWinHelpers.h"
 #include "lib/editors/cxButtons.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutControl.h"
@@ -73,14 +75,46 @@ void TdxLayoutControlCustomCustomizeForm::SetContainer(TdxLayoutContainer* AValu
   if (FContainer) {
     FContainer->SetOnItemChanged({});
     FContainer->RemoveFreeNotification(this);
+    // Where the person left the form, for its next opening.
+    if (core::TcxDialogsMetricsStore* store = core::cxDialogsMetricsStore()) store->StoreMetrics(this);
   }
   FContainer = AValue;
   if (FContainer) {
     FContainer->FreeNotification(this);
+    RestoreMetrics();
     FContainer->SetOnItemChanged(
         TdxLayoutItemEvent::bind<&TdxLayoutControlCustomCustomizeForm::containerItemChanged>(this));
     Initialize();
   }
+}
+
+void TdxLayoutControlCustomCustomizeForm::RestoreMetrics() {
+  TRect bounds = BoundsRect();
+  if (FContainer->CustomizeFormBounds() == TRect{})
+    FContainer->CalculateCustomizeFormBounds(BoundsRect(), bounds);
+  else
+    bounds = FContainer->CustomizeFormBounds();
+  SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+  // The last opening's place and size, and the form's own data, come back.
+  if (core::TcxDialogsMetricsStore* store = core::cxDialogsMetricsStore()) store->InitDialog(this);
+  SetPosition(ui::poDesigned);
+  KeepOnScreen();
+}
+
+void TdxLayoutControlCustomCustomizeForm::KeepOnScreen() {
+  // Stored bounds may be anything (a screen that has gone, a size beyond
+  // it, a negative one): the form stays whole on the work area, no smaller
+  // than its minimum.
+  if (WindowState() == ui::TWindowState::wsMaximized) return;
+  const TRect work = core::GetDesktopWorkArea(TPoint{Left() + Width() / 2, Top() + Height() / 2});
+  const int workWidth = std::max(work.right - work.left, 1), workHeight = std::max(work.bottom - work.top, 1);
+  const int minWidth = std::min(std::max(Constraints()->MinWidth(), 120), workWidth);
+  const int minHeight = std::min(std::max(Constraints()->MinHeight(), 80), workHeight);
+  const int width = std::clamp(Width(), minWidth, workWidth);
+  const int height = std::clamp(Height(), minHeight, workHeight);
+  const int left = std::clamp(Left(), work.left, work.right - width);
+  const int top = std::clamp(Top(), work.top, work.bottom - height);
+  if (left != Left() || top != Top() || width != Width() || height != Height()) SetBounds(left, top, width, height);
 }
 
 void TdxLayoutControlCustomCustomizeForm::containerItemChanged(TObject*, TdxCustomLayoutItem* AItem) {
@@ -141,6 +175,9 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
   SetShowHint(true);
   SetClientWidth(461);
   SetClientHeight(463);
+  // Never narrower than made, nor lower than half of it.
+  Constraints()->SetMinHeight(Height() / 2);
+  Constraints()->SetMinWidth(Width());
   FlcMain = rtl::Create<TdxLayoutControl>(this);
   FlcMain->SetName(u"lcMain");
   FlcMain->SetParent(this);
@@ -411,13 +448,6 @@ void TdxLayoutControlContainer::CreateCustomizeForm() {
   if (FCustomizeForm) return;
   auto* form = rtl::Create<TdxLayoutControlCustomizeForm>(this);
   FCustomizeForm = form;
-  TRect bounds = form->BoundsRect();
-  if (CustomizeFormBounds() == TRect{})
-    CalculateCustomizeFormBounds(form->BoundsRect(), bounds);
-  else
-    bounds = CustomizeFormBounds();
-  form->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
-  form->SetPosition(ui::poDesigned);
   form->SetContainer(this);
 }
 

@@ -64,6 +64,10 @@ class TdxLayoutControlCustomCustomizeForm : public ui::TForm {
   virtual void ToggleHotTrackState(TdxCustomLayoutItem*) {}
   virtual bool CanAddItem() const;
   virtual bool CanModify() const;
+  // The bounds of the last opening (the metrics store's, else the
+  // container's), kept whole on the work area.
+  void RestoreMetrics();
+  void KeepOnScreen();
   // What the layout window shows as its context menu while customized.
   virtual ui::TPopupMenu* GetLayoutPopupMenu() { return nullptr; }
 
@@ -163,6 +167,9 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
 
  protected:
   void Notification(rtl::TComponent* AComponent, rtl::TOperation AOperation) override;
+  // Delete in a tree that is not editing deletes its selected items.
+  void formKeyDown(rtl::TObject* Sender, rtl::Word& AKey, ui::TShiftState AShift);
+  TdxLayoutGroup* lcMainGroup1() const { return FlcMainGroup1; }
 
  private:
   void buildInCode();
@@ -174,7 +181,6 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   bool treeWndProc(lists::TcxTreeView* ATree, ui::TMessage& AMessage);
   bool visibleTreeWndProc(ui::TMessage& AMessage) { return treeWndProc(FtvVisibleItems, AMessage); }
   bool availableTreeWndProc(ui::TMessage& AMessage) { return treeWndProc(FtvAvailableItems, AMessage); }
-  void formKeyDown(rtl::TObject* Sender, rtl::Word& AKey, ui::TShiftState AShift);
   void setLayoutSelection(lists::TcxTreeView* ATree);
   bool canDeleteSelection(lists::TcxTreeView* ATree) const;
   bool inLockedGroup(TdxCustomLayoutItem* AItem) const;

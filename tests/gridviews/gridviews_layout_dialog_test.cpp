@@ -17,6 +17,9 @@
 #include "lib/gridviews/cxGridViewLayoutCustomizationForm.h"
 #include "lib/layout/dxLayoutCustomizeForm.h"
 #include "lib/layout/dxLayoutUndo.h"
+#include "lib/lists/cxTreeView.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/treeview.h"
 #include "platform/rtl/streams.h"
 #include "platform/win/input.h"
 #include "platform/win/message_loop.h"
@@ -257,7 +260,7 @@ TEST_F(GridLayoutDialogTest, FirstOpeningIsCentredAtTheDefaultSizeAndOffersOkAnd
     int customizeForms = 0;
     for (int i = 0; i < ui::Screen->FormCount(); ++i)
       if (auto* other = dynamic_cast<layout::TdxLayoutControlCustomCustomizeForm*>(ui::Screen->Forms(i));
-          other && other->HandleAllocated() && win::IsWindowVisible(other->Handle()))
+          other && other != d && other->HandleAllocated() && win::IsWindowVisible(other->Handle()))
         ++customizeForms;
     seen.push_back(std::to_string(customizeForms) + " customize forms");
     // Moved by the person, the dialog opens there the next time.
@@ -292,6 +295,12 @@ TEST_F(GridLayoutDialogTest, FirstOpeningIsCentredAtTheDefaultSizeAndOffersOkAnd
 }
 
 TEST_F(GridLayoutDialogTest, DialogTakesTheGridsLookAndFeel) {
+  // The first picture is of a first opening: what earlier tests left in the
+  // dialog metrics is made a plain form's, which no dialog matches.
+  if (core::TcxDialogsMetricsStore* store = core::cxDialogsMetricsStore()) {
+    std::unique_ptr<ui::TForm> plain(rtl::Create<ui::TForm>(nullptr));
+    for (int i = 0; i < store->Count(); ++i) store->Metrics(i)->Store(plain.get());
+  }
   struct Case {
     lookandfeel::TcxLookAndFeelKind kind;
     const char* golden;
@@ -475,6 +484,186 @@ TEST_F(GridLayoutDialogTest, RandomEditsKeepEveryGridItemInOneLayoutItemAndCance
     if (!ok) EXPECT_EQ(storedLayout(), before);
     // The question, when asked, was answered No.
     win::headless::TakeShownMessageBoxes();
+  }
+}
+
+// ---- the dialog as a customize form: trees, menus, drags, kept widths --------------------------
+
+std::vector<std::string> layoutDialogNodes(lists::TcxTreeView* ATree) {
+  std::vector<std::string> lines;
+  for (ui::TTreeNode* n = ATree->Items()->GetFirstNode(); n; n = n->GetNext())
+    lines.push_back(std::string(2 * std::size_t(n->Level()), ' ') + rtl::StringToUtf8(n->Text()));
+  return lines;
+}
+
+TPoint layoutDialogNodePoint(lists::TcxTreeView* ATree, const char* AText) {
+  for (ui::TTreeNode* n = ATree->Items()->GetFirstNode(); n; n = n->GetNext())
+    if (rtl::StringToUtf8(n->Text()) == AText) {
+      const TRect r = n->DisplayRect(true);
+      return ATree->InnerTreeView()->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+  ADD_FAILURE() << "no node " << AText;
+  return {};
+}
+
+// A right click at P; AWhileShown runs as AMenu pops up (after the form
+// made it ready), and queues the keys that pick from it.
+void layoutDialogRightClick(ui::TPopupMenu* AMenu, const TPoint& P, std::function<void()> AWhileShown) {
+  const rtl::TNotifyEvent saved = AMenu->OnPopup();
+  bool ran = false;
+  AMenu->SetOnPopup(rtl::TNotifyEvent::fromClosure(AMenu, [&, saved](rtl::TObject* Sender) {
+    if (saved) saved(Sender);
+    if (!ran) {
+      ran = true;
+      AWhileShown();
+    }
+  }));
+  win::headless::Click(P.x, P.y, win::MouseButton::Right);
+  win::headless::ProcessMessages();
+  AMenu->SetOnPopup(saved);
+  EXPECT_TRUE(ran) << "the menu popped up";
+}
+
+// The screen centre of a layout item of the dialog's edited copy.
+TPoint layoutDialogItemPoint(TestLayoutDialog* ADialog, int AIndex, int AYOffset = 0) {
+  layout::TdxCustomLayoutItem* item = ADialog->EditedContainer()->Root()->Items(AIndex);
+  const TRect r = item->ViewInfo()->Bounds();
+  return ADialog->LayoutControl()->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + AYOffset});
+}
+
+TEST_F(GridLayoutDialogTest, TheTreesListTheCopyAndTheirMenuAlignsAnItemButNeverTheRoot) {
+  steps = {[&](TestLayoutDialog* d) {
+             const std::vector<std::string> nodes = layoutDialogNodes(d->tvVisibleItems());
+             seen.insert(seen.end(), nodes.begin(), nodes.end());
+             // The root's menu has no alignments; Escape closes it.
+             layoutDialogRightClick(d->pmTreeViewActions(), layoutDialogNodePoint(d->tvVisibleItems(), "Root"), [&] {
+               seen.push_back(d->FindMenuItem(u"AlignHorz")->Visible() || d->FindMenuItem(u"AlignVert")->Visible()
+                                  ? "root aligns"
+                                  : "root keeps its alignment");
+               win::headless::PressKey(win::VK_ESCAPE);
+             });
+           },
+           [&](TestLayoutDialog* d) {
+             // colCity's menu: Horizontal Alignment, Right, by the keys.
+             layoutDialogRightClick(d->pmTreeViewActions(), layoutDialogNodePoint(d->tvVisibleItems(), "colCity"), [&] {
+               ui::TMenuItem* sub = d->FindMenuItem(u"AlignHorz");
+               seen.push_back(sub->Visible() && sub->Enabled() ? "item aligns" : "item cannot align");
+               int downs = 0;
+               ui::TMenuItem* parent = sub->Parent();
+               for (int i = 0; i < parent->Count(); ++i) {
+                 ui::TMenuItem* e = parent->Items(i);
+                 if (e->IsLine() || !e->Visible() || !e->Enabled()) continue;
+                 ++downs;
+                 if (e == sub) break;
+               }
+               for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
+               win::headless::PressKey(win::VK_RIGHT);
+               win::headless::PressKey(win::VK_DOWN);  // Left, then Center
+               win::headless::PressKey(win::VK_DOWN);  // Right
+               win::headless::PressKey(win::VK_RETURN);
+             });
+             seen.push_back(d->EditedContainer()->Root()->Items(1)->AlignHorz() == layout::ahRight ? "copy right"
+                                                                                                    : "copy unchanged");
+             seen.push_back(items[1]->AlignHorz() == layout::ahRight ? "view changed early" : "view unchanged");
+             clickOn(d->OkButton());
+           }};
+  run();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Root", "  Customer", "  colCity", "  colAmount", "root keeps its alignment",
+                                            "item aligns", "copy right", "view unchanged"}));
+  EXPECT_EQ(container->Root()->Items(1), items[1]) << "the view keeps its own items";
+  EXPECT_EQ(items[1]->AlignHorz(), layout::ahRight) << "OK applied the menu's change";
+}
+
+// A person drags colAmount above Customer in the edited layout with the
+// mouse; the trees follow; Cancel and No leave the view's stored layout as
+// it was, byte for byte; the same drag and OK apply it.
+TEST_F(GridLayoutDialogTest, AMouseDragInTheCopyIsAppliedByOkAndLeftByCancel) {
+  const std::string before = storedLayout();
+  const auto dragLastToTop = [&](TestLayoutDialog* d) {
+    const TPoint from = layoutDialogItemPoint(d, 2);
+    const TRect first = d->EditedContainer()->Root()->Items(0)->ViewInfo()->Bounds();
+    const TPoint to = d->LayoutControl()->ClientToScreen(TPoint{(first.left + first.right) / 2, first.top + 2});
+    win::headless::MouseMove(from.x, from.y);
+    win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+    win::headless::ProcessMessages();
+    for (int step = 1; step <= 6; ++step) {
+      win::headless::MouseMove(from.x + (to.x - from.x) * step / 6, from.y + (to.y - from.y) * step / 6);
+      win::headless::ProcessMessages();
+    }
+    win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+    win::headless::ProcessMessages();
+    std::string order;
+    for (int i = 0; i < d->EditedContainer()->Root()->Count(); ++i)
+      order += rtl::StringToUtf8(d->EditedContainer()->Root()->Items(i)->Caption()) + " ";
+    seen.push_back(order);
+    const std::vector<std::string> nodes = layoutDialogNodes(d->tvVisibleItems());
+    seen.push_back(nodes.size() > 1 ? nodes[1] : "");
+  };
+  steps = {dragLastToTop, [](TestLayoutDialog* d) {
+             win::headless::QueueMessageBoxAnswer(win::IDNO);
+             clickOn(d->CancelButton());
+           }};
+  run();
+  EXPECT_EQ(seen, (std::vector<std::string>{"colAmount Customer colCity ", "  colAmount"}));
+  EXPECT_EQ(win::headless::TakeShownMessageBoxes().size(), 1u) << "the question was asked";
+  EXPECT_EQ(storedLayout(), before) << "Cancel keeps the view's layout byte for byte";
+
+  seen.clear();
+  steps = {dragLastToTop, [](TestLayoutDialog* d) { clickOn(d->OkButton()); }};
+  run();
+  EXPECT_EQ(rootOrder(), (std::vector<std::string>{"colAmount", "colCustomer", "colCity"}));
+  EXPECT_NE(storedLayout(), before);
+}
+
+// Delete over the copy, in the tree or in the edited layout: a grid item is
+// never deleted (its column would lose its place in the view's layout).
+TEST_F(GridLayoutDialogTest, DeleteNeverTakesAGridItemAway) {
+  steps = {[&](TestLayoutDialog* d) {
+    const TPoint city = layoutDialogNodePoint(d->tvVisibleItems(), "colCity");
+    win::headless::Click(city.x, city.y);
+    win::headless::ProcessMessages();
+    seen.push_back(d->FindAction(u"acTreeViewItemsDelete")->Enabled() ? "delete offered" : "delete off");
+    win::headless::PressKey(win::VK_DELETE);
+    win::headless::ProcessMessages();
+    const TPoint inLayout = layoutDialogItemPoint(d, 0);
+    win::headless::Click(inLayout.x, inLayout.y);
+    win::headless::PressKey(win::VK_DELETE);
+    win::headless::ProcessMessages();
+    seen.push_back(std::to_string(d->EditedContainer()->Root()->Count()) + " items");
+    seen.push_back(d->EditedContainer()->UndoRedoManager()->CanUndo() ? "undo step" : "no undo step");
+    clickOn(d->CancelButton());
+  }};
+  run();
+  EXPECT_EQ(seen, (std::vector<std::string>{"delete off", "3 items", "no undo step"}));
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty()) << "nothing changed, nothing asked";
+}
+
+// The trees' width beside the layout is kept between openings; kept bytes
+// that say a width the dialog cannot have give a usable one.
+TEST_F(GridLayoutDialogTest, TheTreesWidthIsKeptAndAnUnusableOneIsMadeUsable) {
+  struct Case {
+    std::int32_t kept;
+    int least, most;
+  };
+  for (const Case& c : {Case{300, 300, 300}, Case{-40, 100, 300}, Case{1000000, 200, 747}}) {
+    SCOPED_TRACE(c.kept);
+    steps = {[&](TestLayoutDialog* d) {
+      d->SetInfoData(&c.kept);
+      win::headless::ProcessMessages();
+      clickOn(d->CancelButton());
+    }};
+    run();
+    int width = 0;
+    steps = {[&](TestLayoutDialog* d) {
+      width = *static_cast<const std::int32_t*>(d->GetInfoData());
+      seen.push_back(d->LayoutControl()->Width() > 100 ? "layout usable" : "layout squeezed");
+      clickOn(d->CancelButton());
+    }};
+    seen.clear();
+    run();
+    EXPECT_GE(width, c.least);
+    EXPECT_LE(width, c.most);
+    EXPECT_EQ(seen, std::vector<std::string>{"layout usable"});
   }
 }
 

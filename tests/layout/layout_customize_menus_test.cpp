@@ -36,7 +36,14 @@ std::string customizeMenusU8(const String& S) { return rtl::StringToUtf8(S); }
 // What runs once the menu is up (from inside its loop, by a timer).
 std::function<void()> gCustomizeMenusOnShow;
 
+// The menus the callbacks wait for.
+std::vector<ui::TPopupMenu*> gCustomizeMenusWatched;
+
 void customizeMenusTimer(win::HWND, win::UINT, win::UINT_PTR AId, win::DWORD) {
+  // Due before a menu came up: it waits on.
+  bool open = gCustomizeMenusWatched.empty();
+  for (ui::TPopupMenu* menu : gCustomizeMenusWatched) open = open || menu->WindowHandle();
+  if (!open) return;
   win::KillTimer(nullptr, AId);
   std::function<void()> run = std::move(gCustomizeMenusOnShow);
   gCustomizeMenusOnShow = nullptr;
@@ -45,7 +52,6 @@ void customizeMenusTimer(win::HWND, win::UINT, win::UINT_PTR AId, win::DWORD) {
 
 // A menu still up long after its picks failed is closed, so that a failing
 // test fails instead of waiting for input that never comes.
-std::vector<ui::TPopupMenu*> gCustomizeMenusWatched;
 
 void customizeMenusWatchdog(win::HWND, win::UINT, win::UINT_PTR AId, win::DWORD) {
   bool open = false;

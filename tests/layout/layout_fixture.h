@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/core/cxClasses.h"
 #include "lib/layout/dxLayoutContainer.h"
 #include "lib/layout/dxLayoutLookAndFeels.h"
 #include "platform/rtl/ustring.h"
@@ -106,6 +107,7 @@ class LayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::Application->Initialize();
+    forgetDialogMetrics();
     form.reset(rtl::Create<ui::TForm>(nullptr));
     form->SetName(u"Form1");
     form->SetBounds(0, 0, 640, 480);
@@ -119,6 +121,15 @@ class LayoutTest : public ::testing::Test {
   void TearDown() override {
     form.reset();
     win::headless::ProcessMessages();
+  }
+
+  // Each test's dialogs open as the first time: the kept metrics are made
+  // those of a plain form, which no dialog matches.
+  static void forgetDialogMetrics() {
+    core::TcxDialogsMetricsStore* store = core::cxDialogsMetricsStore();
+    if (!store || store->Count() == 0) return;
+    std::unique_ptr<ui::TForm> plain(rtl::Create<ui::TForm>(nullptr));
+    for (int i = 0; i < store->Count(); ++i) store->Metrics(i)->Store(plain.get());
   }
 
   TestLayoutContainer* makeContainer(ui::TWinControl* AParent = nullptr) {
