@@ -219,16 +219,19 @@ void TcxGridLayoutView::UpdateContainerStyles(grid::TcxCustomGridRecord* ARecord
 }
 
 void TcxGridLayoutView::LookAndFeelChanged() {
+  CardPicturesChanged();
   TcxGridCustomLayoutView::LookAndFeelChanged();
   UpdateContainerStyles(nullptr, FLayoutLookAndFeel.get());
 }
 
 void TcxGridLayoutView::DoStylesChanged() {
+  CardPicturesChanged();
   TcxGridCustomLayoutView::DoStylesChanged();
   UpdateContainerStyles(nullptr, FLayoutLookAndFeel.get());
 }
 
 void TcxGridLayoutView::SetControl(rtl::TComponent* Value) {
+  CardPicturesChanged();
   TcxGridCustomLayoutView::SetControl(Value);
   UpdateContainerStyles(nullptr, FLayoutLookAndFeel.get());
 }
