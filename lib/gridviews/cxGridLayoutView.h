@@ -358,6 +358,9 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> FLayoutViewInfo;
   std::unique_ptr<TcxGridLayoutLookAndFeel> FLayoutLookAndFeel;
   bool FLayoutCalculated = false;
+  // The mouse reached the card's layout: its tree may hold hot or pressed states.
+  bool FLayoutTouched = false;
+  bool FHoldsDefaultState = false;
   bool FCloneDataChangedByMouse = false;
 };
 
@@ -509,6 +512,13 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // Any change of the view makes the kept pictures old.
   int CardPictureGeneration() const { return FCardPictureGeneration; }
   void CardPicturesChanged() { ++FCardPictureGeneration; }
+  // ---- cards' layouts kept for reuse (cxGridLayoutViewCards.cpp) ----
+  // A card made anew takes a layout whose tree is made for the template as
+  // it is, instead of making one; a card that goes gives back its layout
+  // while it holds the template's own state.
+  std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TakeCardLayout();
+  void GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout);
+  int TemplateGeneration() const { return FTemplateGeneration; }
 
  protected:
   void BeforeRestoring() override;
@@ -554,6 +564,9 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // ---- kept card pictures ----
   std::unique_ptr<TcxGridLayoutViewCardPictures> FCardPictures;
   int FCardPictureGeneration = 0;
+  // ---- cards' layouts kept for reuse ----
+  std::vector<std::unique_ptr<TcxGridLayoutContainerCloneViewInfo>> FSpareCardLayouts;
+  int FTemplateGeneration = 0;
 };
 
 void cxGridLayoutViewUnitStart();

@@ -149,16 +149,51 @@ bool layoutCardsSameBytes(rtl::TMemoryStream* A, rtl::TMemoryStream* B) {
 }
 }  // namespace
 
-TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() = default;
+TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() {
+  // A layout holding the template's state serves the next card made; one
+  // holding the record's own state, or touched by the mouse, goes.
+  // Its record may be gone already: what the card last laid out tells.
+  if (FLayoutViewInfo && FLayoutCalculated && !FLayoutTouched && FHoldsDefaultState)
+    GridLayoutView()->GiveBackCardLayout(std::move(FLayoutViewInfo));
+}
 
 void TcxGridLayoutViewRecordViewInfo::DestroyLayout() {
   FLayoutViewInfo.reset();
   FLayoutCalculated = false;
 }
 
+void TcxGridLayoutContainerCloneViewInfo::SetCard(TcxGridLayoutViewRecordViewInfo* ACard) {
+  FCard = ACard;
+  SetRecordViewInfoInstance(ACard);
+}
+
+std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TcxGridLayoutView::TakeCardLayout() {
+  while (!FSpareCardLayouts.empty()) {
+    std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> layout = std::move(FSpareCardLayouts.back());
+    FSpareCardLayouts.pop_back();
+    if (layout->PreparedGeneration() == FTemplateGeneration) return layout;
+  }
+  return nullptr;
+}
+
+void TcxGridLayoutView::GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout) {
+  // As many as a screen of cards may need; the template's change empties the store.
+  constexpr size_t kSpareCardLayouts = 512;
+  if (!FContainer || !ALayout || ALayout->PreparedGeneration() != FTemplateGeneration ||
+      FSpareCardLayouts.size() >= kSpareCardLayouts)
+    return;
+  ALayout->SetOnCloneDataChanged(rtl::TNotifyEvent());
+  ALayout->SetCard(nullptr);
+  FSpareCardLayouts.push_back(std::move(ALayout));
+}
+
 TcxGridLayoutContainerCloneViewInfo* TcxGridLayoutViewRecordViewInfo::LayoutViewInfo() {
   if (!FLayoutViewInfo) {
-    FLayoutViewInfo = std::make_unique<TcxGridLayoutContainerCloneViewInfo>(GridLayoutView()->Container(), this);
+    FLayoutViewInfo = GridLayoutView()->TakeCardLayout();
+    if (FLayoutViewInfo)
+      FLayoutViewInfo->SetCard(this);
+    else
+      FLayoutViewInfo = std::make_unique<TcxGridLayoutContainerCloneViewInfo>(GridLayoutView()->Container(), this);
     FLayoutViewInfo->SetOnCloneDataChanged(
         rtl::TNotifyEvent::bind<&TcxGridLayoutViewRecordViewInfo::CloneDataChangedHandler>(this));
   }
@@ -192,7 +227,8 @@ void TcxGridLayoutViewRecordViewInfo::CalculateLayoutViewInfo() {
   // State saved for another shape of the template means nothing now.
   if (record && record->HasCloneData() && record->CloneDataStream()->Size() != view->DefaultCloneData()->Size())
     record->CloneDataStream()->Clear();
-  if (IsDefaultCloneData()) {
+  FHoldsDefaultState = IsDefaultCloneData();
+  if (FHoldsDefaultState) {
     const TPoint offset = layout->Offset();
     view->AssignDefaultBounds(layout);
     layout->SetOffset(offset);
@@ -218,7 +254,12 @@ void TcxGridLayoutViewRecordViewInfo::CalculateLayout() {
   } else {
     FLayoutLookAndFeel.reset();
   }
-  LayoutViewInfo()->PrepareData();
+  // A tree made for the template as it is (a layout kept from another card) is used as it stands.
+  TcxGridLayoutContainerCloneViewInfo* layout = LayoutViewInfo();
+  if (layout->PreparedGeneration() != view->TemplateGeneration()) {
+    layout->PrepareData();
+    layout->SetPreparedGeneration(view->TemplateGeneration());
+  }
   CalculateLayoutViewInfo();
   FLayoutCalculated = true;
 }
@@ -337,6 +378,7 @@ bool TcxGridLayoutViewRecordViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHit
       // this card: held back until nothing here is touched any more.
       TcxGridLayoutView* view = GridLayoutView();
       FCloneDataChangedByMouse = false;
+      FLayoutTouched = true;
       view->BeginUpdate();
       bool changed = false;
       try {
@@ -508,6 +550,8 @@ void TcxGridLayoutView::RecalculateCloneData() {
   if (!defaultViewInfo) return;
   if (!FDefaultCloneData) FDefaultCloneData = std::make_unique<rtl::TMemoryStream>();
   CardPicturesChanged();
+  ++FTemplateGeneration;
+  FSpareCardLayouts.clear();
   defaultViewInfo->Calculate(false);
   ++FDefaultLayoutCalculationCount;
   SetIsDefaultViewInfoCalculated(true);
@@ -532,6 +576,8 @@ void TcxGridLayoutView::DestroyCardLayouts() {
       for (int i = 0; i < records->Count(); ++i)
         if (auto* card = dynamic_cast<TcxGridLayoutViewRecordViewInfo*>(records->LayoutItems(i)))
           card->DestroyLayout();
+  FSpareCardLayouts.clear();
+  ++FTemplateGeneration;
   FDefaultLayoutViewInfo.reset();
 }
 

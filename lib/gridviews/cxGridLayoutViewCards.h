@@ -89,6 +89,11 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
   TcxGridLayoutContainerCloneViewInfo(TcxGridLayoutContainer* AContainer, TcxGridLayoutViewRecordViewInfo* ACard);
   ~TcxGridLayoutContainerCloneViewInfo() override;
   TcxGridLayoutViewRecordViewInfo* Card() const { return FCard; }
+  // Kept for another card once its own card goes (the view's spare layouts).
+  void SetCard(TcxGridLayoutViewRecordViewInfo* ACard);
+  // The template's generation its tree of view infos was made for.
+  int PreparedGeneration() const { return FPreparedGeneration; }
+  void SetPreparedGeneration(int AValue) { FPreparedGeneration = AValue; }
   // Cards draw their values themselves: no grid cell stands behind an item.
   TcxGridViewLayoutItemDataCellViewInfo* FindGridItemViewInfo(TcxGridCustomLayoutItemViewInfo*) override {
     return nullptr;
@@ -101,6 +106,7 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
 
  private:
   TcxGridLayoutViewRecordViewInfo* FCard;
+  int FPreparedGeneration = -1;
 };
 
 // The pictures of the cards on view. A card is painted once into its picture

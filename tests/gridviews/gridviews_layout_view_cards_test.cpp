@@ -411,6 +411,34 @@ TEST_F(LayoutCardsTest, KeptCardPicturesNeverShowAnOldCard) {
   cards->Styles()->SetItem(nullptr);
 }
 
+// Cards made anew take layouts kept from cards that went: a folded group
+// shows only in its own record's card, however the layouts were passed on.
+TEST_F(LayoutCardsTest, LayoutsPassedToNewCardsShowOnlyTheirRecordsState) {
+  cards->DataController()->SetRecordCount(200);
+  relayout();
+  clickAt(centre(supplyButtonIn(2)));
+  ASSERT_TRUE(record(2)->HasCloneData());
+  const int calculations = cards->DefaultLayoutCalculationCount();
+  for (int top : {5, 0, 60, 3, 0, 120, 1, 0}) {
+    SCOPED_TRACE(top);
+    cards->Controller()->SetTopRecordIndex(top);
+    relayout();
+    for (int i = 0; i < records()->Count(); ++i) {
+      const int index = card(i)->GridRecord()->Index();
+      ASSERT_NE(supplyIn(i), nullptr);
+      EXPECT_EQ(supplyIn(i)->IsExpanded(), index != 2) << index;
+      EXPECT_EQ(card(i)->IsDefaultCloneData(), index != 2) << index;
+    }
+  }
+  // The template itself was not laid out again for any of those cards.
+  EXPECT_EQ(cards->DefaultLayoutCalculationCount(), calculations);
+  // A template change reaches cards whose layouts were kept.
+  litres->SetVisible(false);
+  relayout();
+  for (int i = 0; i < records()->Count(); ++i)
+    for (const gridviews::TcxGridLayoutViewCardText& t : card(i)->CardTexts()) EXPECT_NE(t.Item, litres);
+}
+
 // Scrolling through many records keeps pictures only of the cards on view.
 TEST_F(LayoutCardsTest, KeptCardPicturesAreOnlyThoseOnView) {
   cards->DataController()->SetRecordCount(2000);
