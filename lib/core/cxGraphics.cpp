@@ -173,10 +173,7 @@ void TcxCanvas::IntersectClipRect(const TRect& r) {
 bool TcxCanvas::RectVisible(const TRect& r) { return gdi::RectVisible(Handle(), &r) != 0; }
 
 void TcxCanvas::SetBrushColor(TColor value) {
-  // The brush itself skips an unchanged colour, and makes a cleared brush
-  // solid again: a fill in the colour last used after a text drawn over
-  // what was there must still paint.
-  Brush()->SetColor(value);
+  if (Brush()->Color() != value) Brush()->SetColor(value);
 }
 
 void TcxCanvas::SaveDC() {

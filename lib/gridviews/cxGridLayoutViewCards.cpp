@@ -435,6 +435,9 @@ void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
   // Group frames, captions and buttons of this card's own layout; the root
   // is the card's content, already painted in the card's colour.
   layout::TdxLayoutGroupViewInfo* root = layout->ItemsViewInfo();
+  // The caption's text left the brush cleared; a frame in the colour the
+  // caption was filled with (a selected card's) would otherwise draw nothing.
+  ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
   // A group colour given (for this record, or for all) is the ground of the card's layout.
   if (!root->IsDefaultColor()) ACanvas->FillRect(root->Bounds(), root->GetColor());
   for (int i = 0; i < root->GetItemViewInfoCount(); ++i) {
