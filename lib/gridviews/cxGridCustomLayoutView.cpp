@@ -487,6 +487,8 @@ void TcxGridCustomLayoutViewPainter::DrawSeparators() {
   if (!separators) return;
   core::TcxCanvas* canvas = Canvas();
   const ui::TColor color = separators->GetColor();
+  // Solid whatever a text left: a fill in the brush's last colour keeps a cleared brush.
+  canvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
   for (int i = 0; i < separators->Count(); ++i) {
     canvas->FillRect(separators->Items(i), color);
     // The background painted next leaves the separators alone.

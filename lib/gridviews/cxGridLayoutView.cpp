@@ -439,15 +439,38 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
  protected:
   void Paint() override {
     auto* card = static_cast<TcxGridLayoutViewRecordViewInfo*>(RecordViewInfo());
+    if (!card->GridLayoutView()->CardPictures()->Draw(card, Canvas(), &PaintCard)) PaintCard(card, Canvas());
+  }
+
+ public:
+  static void PaintCard(TcxGridLayoutViewRecordViewInfo* card, core::TcxCanvas* canvas) {
     TcxGridLayoutView* view = card->GridLayoutView();
     lookandfeel::TcxCustomLookAndFeelPainter* painter = view->LookAndFeelPainter();
-    core::TcxCanvas* canvas = Canvas();
     const TRect bounds = card->Bounds;
+    // The painter's frame is cut out of the clip: the next card gets it back.
+    canvas->SaveClipRegion();
+    struct RestoreClip {
+      core::TcxCanvas* canvas;
+      ~RestoreClip() { canvas->RestoreClipRegion(); }
+    } restoreClip{canvas};
     // The card's look comes from the view's styles.
     core::TcxViewParams border;
     view->Styles()->GetRecordBorderParams(card->GridRecord(), border);
     canvas->FillRect(bounds, border.Color != ui::clDefault ? border.Color : painter->DefaultLayoutViewContentColor());
-    canvas->FrameRect(bounds, painter->DefaultSeparatorColor());
+    // A record border as wide as the option, in the border's colour (the selection's on a selected card).
+    const int borderWidth = view->OptionsView()->RecordBorderWidth();
+    if (borderWidth > 0) {
+      core::TcxViewParams visual;
+      view->Styles()->GetRecordBorderVisualParams(card->GridRecord(), visual);
+      if (visual.Color != ui::clDefault) canvas->FrameRect(bounds, visual.Color, borderWidth);
+    }
+    // The outline shows the card's state: the selection's colour in a focused
+    // grid, the inactive one without focus.
+    const lookandfeel::TcxButtonState state = card->RecordState();
+    if (state == lookandfeel::TcxButtonState::cxbsNormal)
+      canvas->FrameRect(bounds, painter->DefaultSeparatorColor());
+    else
+      painter->LayoutViewDrawRecordBorder(canvas, bounds, state, core::cxBordersAll);
     const TRect caption = card->CaptionBounds();
     if (caption.bottom > caption.top) {
       core::TcxViewParams captionParams;

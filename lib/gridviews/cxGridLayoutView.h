@@ -18,6 +18,7 @@ class TcxGridLayoutViewStyles;
 class TcxGridLayoutViewStylesAdapter;
 class TcxGridLayoutLookAndFeel;
 class TcxGridLayoutViewItemFilterButtonOwner;
+class TcxGridLayoutViewCardPictures;
 }  // namespace gridviews
 namespace rtl {
 class TMemoryStream;
@@ -338,6 +339,12 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   // The filter button beside an item's caption: shown on the focused card
   // for items that can be filtered, and for the item whose filter is open.
   TRect FilterButtonBounds(TcxGridLayoutViewItem* AItem);
+  // ---- the card's look and highlight (cxGridLayoutViewCards.cpp) ----
+  // What the card's groups are drawn with: a look-and-feel of its own while
+  // the styles answer per record, else the view's.
+  TcxGridLayoutLookAndFeel* CardLayoutLookAndFeel() const;
+  // Normal; hot when selected in a focused grid; disabled when selected without focus.
+  lookandfeel::TcxButtonState RecordState();
 
  protected:
   void CalculateExpandButtonBounds(TRect& ABounds) override;
@@ -349,7 +356,11 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   void CalculateLayoutViewInfo();
   void CloneDataChangedHandler(TObject* Sender);
   std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> FLayoutViewInfo;
+  std::unique_ptr<TcxGridLayoutLookAndFeel> FLayoutLookAndFeel;
   bool FLayoutCalculated = false;
+  // The mouse reached the card's layout: its tree may hold hot or pressed states.
+  bool FLayoutTouched = false;
+  bool FHoldsDefaultState = false;
   bool FCloneDataChangedByMouse = false;
 };
 
@@ -418,6 +429,9 @@ class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
   int GetNextIndex(int AItemVisibleIndex, bool AGoForward, bool& ACycleChanged, bool AGoOnCycle);
   // A focused item that can no longer be focused hands the focus on.
   void CheckFocusItem(grid::TcxCustomGridTableItem* AItem);
+  // The item under the mouse in a card is the view's hot item (cxGridLayoutViewCards.cpp).
+  void MouseMove(ui::TShiftState Shift, int X, int Y) override;
+  void MouseLeave() override;
 
  protected:
   TcxGridCustomLayoutViewControllerHelperClass GetHelperClass() override;
@@ -481,6 +495,31 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // The template's look follows the look-and-feel of the grid the view joins.
   void SetControl(rtl::TComponent* Value) override;
 
+  // ---- item highlight (cxGridLayoutViewCards.cpp) ----
+  // Styles answered per record (events or a helper): each card then has a look-and-feel of its own.
+  bool HasRecordStyles() const;
+  // The item under the mouse and its record; the cards showing the old and new one repaint.
+  void SetHotItem(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem);
+  bool IsHotItem(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem) const;
+  // The focused item of the focused record, drawn selected.
+  bool IsItemCellSelected(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem);
+  void InvalidateCardOf(int ARecordIndex);
+
+  // ---- kept card pictures (cxGridLayoutViewCards.cpp) ----
+  // Each shown card painted once into a picture and drawn from it until
+  // what it shows changes; only the cards on view are kept.
+  TcxGridLayoutViewCardPictures* CardPictures();
+  // Any change of the view makes the kept pictures old.
+  int CardPictureGeneration() const { return FCardPictureGeneration; }
+  void CardPicturesChanged() { ++FCardPictureGeneration; }
+  // ---- cards' layouts kept for reuse (cxGridLayoutViewCards.cpp) ----
+  // A card made anew takes a layout whose tree is made for the template as
+  // it is, instead of making one; a card that goes gives back its layout
+  // while it holds the template's own state.
+  std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TakeCardLayout();
+  void GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout);
+  int TemplateGeneration() const { return FTemplateGeneration; }
+
  protected:
   void BeforeRestoring() override;
   void AfterRestoring() override;
@@ -503,6 +542,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   void DoTopRecordIndexChanged() override;
   // The carousel draws its ring.
   grid::TcxGridPainterClass GetPainterClass() override;
+  // Kept card pictures are made anew after any change.
+  void DoChanged(grid::TcxGridViewChangeKind AChangeKind) override;
 
  private:
   void LayoutChangedHandler(TObject* Sender);
@@ -517,6 +558,15 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   std::unique_ptr<rtl::TMemoryStream> FDefaultCloneData;
   bool FIsDefaultViewInfoCalculated = false;
   int FDefaultLayoutCalculationCount = 0;
+  // ---- item highlight: the item is only compared, never used ----
+  int FHotRecordIndex = -1;
+  const void* FHotItem = nullptr;
+  // ---- kept card pictures ----
+  std::unique_ptr<TcxGridLayoutViewCardPictures> FCardPictures;
+  int FCardPictureGeneration = 0;
+  // ---- cards' layouts kept for reuse ----
+  std::vector<std::unique_ptr<TcxGridLayoutContainerCloneViewInfo>> FSpareCardLayouts;
+  int FTemplateGeneration = 0;
 };
 
 void cxGridLayoutViewUnitStart();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lib/core/cxCanvasText.h"
+#include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutViewInfo.h"
@@ -49,6 +50,12 @@ TcxGridLayoutContainerCloneViewInfo::TcxGridLayoutContainerCloneViewInfo(TcxGrid
 TcxGridLayoutContainerCloneViewInfo::~TcxGridLayoutContainerCloneViewInfo() {
   // Its tree may raise the change notice while it goes: nobody listens any more.
   SetOnCloneDataChanged(rtl::TNotifyEvent());
+}
+
+layout::TdxCustomLayoutLookAndFeel* TcxGridLayoutContainerCloneViewInfo::GetItemLayoutLookAndFeel(
+    const layout::TdxCustomLayoutItemViewInfo* AViewInfo) const {
+  if (FCard) return FCard->CardLayoutLookAndFeel();
+  return TcxGridRecordLayoutContainerViewInfo::GetItemLayoutLookAndFeel(AViewInfo);
 }
 
 TcxGridCustomLayoutItemViewInfo* TcxGridLayoutContainerCloneViewInfo::ItemViewInfoOf(TcxGridLayoutViewItem* AItem) {
@@ -142,16 +149,51 @@ bool layoutCardsSameBytes(rtl::TMemoryStream* A, rtl::TMemoryStream* B) {
 }
 }  // namespace
 
-TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() = default;
+TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() {
+  // A layout holding the template's state serves the next card made; one
+  // holding the record's own state, or touched by the mouse, goes.
+  // Its record may be gone already: what the card last laid out tells.
+  if (FLayoutViewInfo && FLayoutCalculated && !FLayoutTouched && FHoldsDefaultState)
+    GridLayoutView()->GiveBackCardLayout(std::move(FLayoutViewInfo));
+}
 
 void TcxGridLayoutViewRecordViewInfo::DestroyLayout() {
   FLayoutViewInfo.reset();
   FLayoutCalculated = false;
 }
 
+void TcxGridLayoutContainerCloneViewInfo::SetCard(TcxGridLayoutViewRecordViewInfo* ACard) {
+  FCard = ACard;
+  SetRecordViewInfoInstance(ACard);
+}
+
+std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TcxGridLayoutView::TakeCardLayout() {
+  while (!FSpareCardLayouts.empty()) {
+    std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> layout = std::move(FSpareCardLayouts.back());
+    FSpareCardLayouts.pop_back();
+    if (layout->PreparedGeneration() == FTemplateGeneration) return layout;
+  }
+  return nullptr;
+}
+
+void TcxGridLayoutView::GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout) {
+  // As many as a screen of cards may need; the template's change empties the store.
+  constexpr size_t kSpareCardLayouts = 512;
+  if (!FContainer || !ALayout || ALayout->PreparedGeneration() != FTemplateGeneration ||
+      FSpareCardLayouts.size() >= kSpareCardLayouts)
+    return;
+  ALayout->SetOnCloneDataChanged(rtl::TNotifyEvent());
+  ALayout->SetCard(nullptr);
+  FSpareCardLayouts.push_back(std::move(ALayout));
+}
+
 TcxGridLayoutContainerCloneViewInfo* TcxGridLayoutViewRecordViewInfo::LayoutViewInfo() {
   if (!FLayoutViewInfo) {
-    FLayoutViewInfo = std::make_unique<TcxGridLayoutContainerCloneViewInfo>(GridLayoutView()->Container(), this);
+    FLayoutViewInfo = GridLayoutView()->TakeCardLayout();
+    if (FLayoutViewInfo)
+      FLayoutViewInfo->SetCard(this);
+    else
+      FLayoutViewInfo = std::make_unique<TcxGridLayoutContainerCloneViewInfo>(GridLayoutView()->Container(), this);
     FLayoutViewInfo->SetOnCloneDataChanged(
         rtl::TNotifyEvent::bind<&TcxGridLayoutViewRecordViewInfo::CloneDataChangedHandler>(this));
   }
@@ -185,7 +227,8 @@ void TcxGridLayoutViewRecordViewInfo::CalculateLayoutViewInfo() {
   // State saved for another shape of the template means nothing now.
   if (record && record->HasCloneData() && record->CloneDataStream()->Size() != view->DefaultCloneData()->Size())
     record->CloneDataStream()->Clear();
-  if (IsDefaultCloneData()) {
+  FHoldsDefaultState = IsDefaultCloneData();
+  if (FHoldsDefaultState) {
     const TPoint offset = layout->Offset();
     view->AssignDefaultBounds(layout);
     layout->SetOffset(offset);
@@ -203,7 +246,20 @@ void TcxGridLayoutViewRecordViewInfo::CalculateLayout() {
   view->Container()->TemplateSize();
   // The default clone data follow the template as it is now.
   view->DefaultCloneData();
-  LayoutViewInfo()->PrepareData();
+  // Styles answered per record give the card a look of its own; otherwise
+  // every card looks as the template, and none pays for a look-and-feel.
+  if (view->HasRecordStyles()) {
+    if (!FLayoutLookAndFeel) FLayoutLookAndFeel = view->CreateLayoutLookAndFeel();
+    view->UpdateContainerStyles(GridRecord(), FLayoutLookAndFeel.get());
+  } else {
+    FLayoutLookAndFeel.reset();
+  }
+  // A tree made for the template as it is (a layout kept from another card) is used as it stands.
+  TcxGridLayoutContainerCloneViewInfo* layout = LayoutViewInfo();
+  if (layout->PreparedGeneration() != view->TemplateGeneration()) {
+    layout->PrepareData();
+    layout->SetPreparedGeneration(view->TemplateGeneration());
+  }
   CalculateLayoutViewInfo();
   FLayoutCalculated = true;
 }
@@ -322,6 +378,7 @@ bool TcxGridLayoutViewRecordViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHit
       // this card: held back until nothing here is touched any more.
       TcxGridLayoutView* view = GridLayoutView();
       FCloneDataChangedByMouse = false;
+      FLayoutTouched = true;
       view->BeginUpdate();
       bool changed = false;
       try {
@@ -340,6 +397,20 @@ bool TcxGridLayoutViewRecordViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHit
       }
       view->EndUpdate();
     }
+  }
+  // A press on an item focuses the record, then the item. Focusing the
+  // record may make the cards anew: only the view is used afterwards.
+  if (AButton == ui::TMouseButton::mbLeft && AHitTest->HitTestCode() == htLayoutViewItem) {
+    TcxGridLayoutView* view = GridLayoutView();
+    auto* item = static_cast<grid::TcxGridRecordCellHitTest*>(AHitTest)->Item;
+    const int recordIndex = GridRecord() ? GridRecord()->Index() : -1;
+    const bool result = TcxGridCustomLayoutRecordViewInfo::MouseDown(AHitTest, AButton, AShift);
+    grid::TcxCustomGridTableController* controller = view->Controller();
+    grid::TcxCustomGridRecord* focused = controller->FocusedRecord();
+    if (item && focused && focused->Index() == recordIndex && view->OptionsSelection()->CellSelect() &&
+        item->CanFocus(focused))
+      controller->SetFocusedItem(item);
+    return result;
   }
   return TcxGridCustomLayoutRecordViewInfo::MouseDown(AHitTest, AButton, AShift);
 }
@@ -364,6 +435,11 @@ void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
   // Group frames, captions and buttons of this card's own layout; the root
   // is the card's content, already painted in the card's colour.
   layout::TdxLayoutGroupViewInfo* root = layout->ItemsViewInfo();
+  // The caption's text left the brush cleared; a frame in the colour the
+  // caption was filled with (a selected card's) would otherwise draw nothing.
+  ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
+  // A group colour given (for this record, or for all) is the ground of the card's layout.
+  if (!root->IsDefaultColor()) ACanvas->FillRect(root->Bounds(), root->GetColor());
   for (int i = 0; i < root->GetItemViewInfoCount(); ++i) {
     layout::TdxCustomLayoutItemViewInfo* child = root->GetItemViewInfo(i);
     if (!root->AllowDrawChild(child)) continue;
@@ -372,19 +448,42 @@ void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
     ACanvas->RestoreState();
   }
   lookandfeel::TcxCustomLookAndFeelPainter* painter = view->LookAndFeelPainter();
+  const TColor normalText = painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal);
+  auto useParams = [&](const core::TcxViewParams& AParams, const TRect& ABounds) {
+    if (AParams.Color != ui::clDefault && ABounds.right > ABounds.left) ACanvas->FillRect(ABounds, AParams.Color);
+    ACanvas->Font()->Assign(AParams.Font ? AParams.Font : view->GetDefaultFont());
+    ACanvas->Font()->SetColor(AParams.TextColor != ui::clDefault ? AParams.TextColor : normalText);
+    // Texts over what is already drawn, whatever the last call left in the brush.
+    ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  };
   ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  const bool hotTrack = view->OptionsBehavior()->ItemHotTrack() && !view->ComponentState().contains(rtl::TComponentStateItem::csDesigning);
   for (const TcxGridLayoutViewCardText& text : CardTexts()) {
     // Each item's caption and value in the item's style for this record.
     core::TcxViewParams params;
     view->StylesAdapter()->GetItemParams(GridRecord(), text.Item, params);
-    ACanvas->Font()->Assign(params.Font ? params.Font : view->GetDefaultFont());
-    ACanvas->Font()->SetColor(params.TextColor != ui::clDefault
-                                  ? params.TextColor
-                                  : painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal));
-    // Texts over what is already drawn, whatever the last call left in the brush.
-    ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+    // The item under the mouse shows its caption in the hot item's style.
+    if (hotTrack && view->IsHotItem(GridRecord(), text.Item)) {
+      core::TcxViewParams hot;
+      view->Styles()->GetItemHottrackParams(GridRecord(), text.Item, hot);
+      if (!hot.Font) hot.Font = params.Font;
+      useParams(hot, text.CaptionBounds);
+    } else {
+      useParams(params, TRect{});
+    }
     ACanvas->DrawText(text.Caption, text.CaptionBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
-    ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    // The focused item of the focused card: its value selected, in a focus rectangle.
+    if (view->IsItemCellSelected(GridRecord(), text.Item)) {
+      core::TcxViewParams selection;
+      view->Styles()->GetSelectionParams(GridRecord(), text.Item, selection);
+      if (!selection.Font) selection.Font = params.Font;
+      useParams(selection, text.ValueBounds);
+      ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+      ACanvas->DrawFocusRect(text.ValueBounds);
+    } else {
+      useParams(params, TRect{});
+      ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    }
     const TRect button = FilterButtonBounds(text.Item);
     if (button.right > button.left)
       painter->DrawFilterDropDownButton(ACanvas, button, lookandfeel::TcxButtonState::cxbsNormal, text.Item->DataBinding()->Filtered());
@@ -453,6 +552,9 @@ void TcxGridLayoutView::RecalculateCloneData() {
   TcxGridLayoutContainerCloneViewInfo* defaultViewInfo = DefaultLayoutViewInfo();
   if (!defaultViewInfo) return;
   if (!FDefaultCloneData) FDefaultCloneData = std::make_unique<rtl::TMemoryStream>();
+  CardPicturesChanged();
+  ++FTemplateGeneration;
+  FSpareCardLayouts.clear();
   defaultViewInfo->Calculate(false);
   ++FDefaultLayoutCalculationCount;
   SetIsDefaultViewInfoCalculated(true);
@@ -477,7 +579,182 @@ void TcxGridLayoutView::DestroyCardLayouts() {
       for (int i = 0; i < records->Count(); ++i)
         if (auto* card = dynamic_cast<TcxGridLayoutViewRecordViewInfo*>(records->LayoutItems(i)))
           card->DestroyLayout();
+  FSpareCardLayouts.clear();
+  ++FTemplateGeneration;
   FDefaultLayoutViewInfo.reset();
+}
+
+// ---- the card's look and highlight ----------------------------------------------------------------------
+
+TcxGridLayoutLookAndFeel* TcxGridLayoutViewRecordViewInfo::CardLayoutLookAndFeel() const {
+  return FLayoutLookAndFeel ? FLayoutLookAndFeel.get() : GridLayoutView()->LayoutLookAndFeel();
+}
+
+lookandfeel::TcxButtonState TcxGridLayoutViewRecordViewInfo::RecordState() {
+  TcxGridLayoutView* view = GridLayoutView();
+  if (!GridRecord() || !view->DrawRecordBorderSelected(GridRecord())) return lookandfeel::TcxButtonState::cxbsNormal;
+  return view->IsControlFocused() ? lookandfeel::TcxButtonState::cxbsHot : lookandfeel::TcxButtonState::cxbsDisabled;
+}
+
+bool TcxGridLayoutView::HasRecordStyles() const {
+  return Styles() && (Styles()->OnGetGroupStyle() || Styles()->OnGetItemStyle() ||
+                      (FStylesAdapter && FStylesAdapter->Helper()));
+}
+
+bool TcxGridLayoutView::IsHotItem(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem) const {
+  return ARecord && AItem && FHotItem == AItem && FHotRecordIndex == ARecord->Index();
+}
+
+bool TcxGridLayoutView::IsItemCellSelected(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem) {
+  return AItem && DrawRecordFocused(ARecord) && Controller()->FocusedItem() == AItem &&
+         OptionsSelection()->CellSelect();
+}
+
+void TcxGridLayoutView::InvalidateCardOf(int ARecordIndex) {
+  if (ARecordIndex < 0) return;
+  if (TcxGridCustomLayoutViewViewInfo* info = LayoutViewInfo())
+    if (TcxGridCustomLayoutRecordsViewInfo* records = info->LayoutRecordsViewInfo())
+      for (int i = 0; i < records->Count(); ++i)
+        if (grid::TcxCustomGridRecordViewInfo* card = records->LayoutItems(i))
+          if (card->GridRecord() && card->GridRecord()->Index() == ARecordIndex) card->Invalidate();
+}
+
+void TcxGridLayoutView::SetHotItem(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem) {
+  const int recordIndex = ARecord && AItem ? ARecord->Index() : -1;
+  const void* item = recordIndex >= 0 ? AItem : nullptr;
+  if (recordIndex == FHotRecordIndex && item == FHotItem) return;
+  const int before = FHotRecordIndex;
+  FHotRecordIndex = recordIndex;
+  FHotItem = item;
+  if (!OptionsBehavior()->ItemHotTrack()) return;
+  InvalidateCardOf(before);
+  if (recordIndex != before) InvalidateCardOf(recordIndex);
+}
+
+void TcxGridLayoutViewController::MouseMove(ui::TShiftState Shift, int X, int Y) {
+  TcxGridCustomLayoutViewController::MouseMove(Shift, X, Y);
+  TcxGridLayoutView* view = GridLayoutView();
+  grid::TcxCustomGridHitTest* hit = view->GetHitTest(X, Y);
+  if (hit && (hit->HitTestCode() == htLayoutViewItem || hit->HitTestCode() == htLayoutViewItemFilterButton)) {
+    auto* cell = static_cast<grid::TcxGridRecordCellHitTest*>(hit);
+    view->SetHotItem(cell->GridRecord(), cell->Item);
+  } else {
+    view->SetHotItem(nullptr, nullptr);
+  }
+}
+
+void TcxGridLayoutViewController::MouseLeave() {
+  TcxGridCustomLayoutViewController::MouseLeave();
+  GridLayoutView()->SetHotItem(nullptr, nullptr);
+}
+
+// ---- kept card pictures --------------------------------------------------------------------------------
+
+TcxGridLayoutViewCardPictures* TcxGridLayoutView::CardPictures() {
+  if (!FCardPictures) FCardPictures = std::make_unique<TcxGridLayoutViewCardPictures>(this);
+  return FCardPictures.get();
+}
+
+void TcxGridLayoutView::DoChanged(grid::TcxGridViewChangeKind AChangeKind) {
+  CardPicturesChanged();
+  TcxGridCustomLayoutView::DoChanged(AChangeKind);
+}
+
+TcxGridLayoutViewCardPictures::~TcxGridLayoutViewCardPictures() = default;
+
+bool TcxGridLayoutViewCardPictures::CanKeep(TcxGridLayoutViewRecordViewInfo* ACard) {
+  // Styles answered per record may answer otherwise at any paint; a
+  // designer's selection marks are not kept either.
+  if (!ACard->GridRecord() || FView->HasRecordStyles()) return false;
+  if (FView->ComponentState().contains(rtl::TComponentStateItem::csDesigning)) return false;
+  const TRect b = ACard->Bounds;
+  return b.right > b.left && b.bottom > b.top;
+}
+
+TcxGridLayoutViewCardPictures::Key TcxGridLayoutViewCardPictures::KeyOf(TcxGridLayoutViewRecordViewInfo* ACard) {
+  Key key;
+  grid::TcxCustomGridRecord* record = ACard->GridRecord();
+  grid::TcxCustomGridTableController* controller = FView->Controller();
+  key.Generation = FView->CardPictureGeneration();
+  key.Width = ACard->Bounds.right - ACard->Bounds.left;
+  key.Height = ACard->Bounds.bottom - ACard->Bounds.top;
+  key.State = static_cast<int>(ACard->RecordState());
+  key.Expanded = record->GetExpanded();
+  key.FocusedRecord = controller->FocusedRecord() == record;
+  key.ControlFocused = FView->IsControlFocused();
+  for (int i = 0; i < FView->ItemCount(); ++i)
+    if (FView->IsHotItem(record, FView->Items(i))) key.HotItem = FView->Items(i);
+  if (key.FocusedRecord) key.FocusedItem = controller->FocusedItem();
+  if (controller->HasFilterPopup() && controller->FilterPopup()->IsVisible())
+    key.FilterOpen = FView->FilterButtonOwner()->Item();
+  key.Caption = ACard->CaptionText();
+  key.Texts.reserve(static_cast<size_t>(FView->ItemCount()));
+  key.Filtered.reserve(static_cast<size_t>(FView->ItemCount()));
+  for (int i = 0; i < FView->ItemCount(); ++i) {
+    key.Texts.push_back(record->GetDisplayText(i));
+    key.Filtered.push_back(FView->Items(i)->DataBinding()->Filtered());
+  }
+  if (auto* layoutRecord = dynamic_cast<TcxGridLayoutViewRecord*>(record); layoutRecord && layoutRecord->HasCloneData()) {
+    rtl::TMemoryStream* stream = layoutRecord->CloneDataStream();
+    const auto* bytes = static_cast<const std::uint8_t*>(stream->Memory());
+    key.CloneData.assign(bytes, bytes + stream->Size());
+  }
+  return key;
+}
+
+void TcxGridLayoutViewCardPictures::DropOffView() {
+  TcxGridCustomLayoutViewViewInfo* info = FView->LayoutViewInfo();
+  TcxGridCustomLayoutRecordsViewInfo* records = info ? info->LayoutRecordsViewInfo() : nullptr;
+  std::vector<int> shown;
+  if (records)
+    for (int i = 0; i < records->Count(); ++i)
+      if (grid::TcxCustomGridRecordViewInfo* card = records->LayoutItems(i))
+        if (card->GridRecord()) shown.push_back(card->GridRecord()->Index());
+  for (auto it = FPictures.begin(); it != FPictures.end();)
+    if (std::find(shown.begin(), shown.end(), it->first) == shown.end())
+      it = FPictures.erase(it);
+    else
+      ++it;
+}
+
+bool TcxGridLayoutViewCardPictures::Draw(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas,
+                                         TPaintCard APaint) {
+  if (!CanKeep(ACard)) return false;
+  const int index = ACard->GridRecord()->Index();
+  Key key = KeyOf(ACard);
+  auto found = FPictures.find(index);
+  if (found == FPictures.end()) {
+    DropOffView();
+    found = FPictures.emplace(index, Picture{}).first;
+  }
+  Picture& picture = found->second;
+  if (!(picture.Shows == key)) {
+    // Shown for the first time, or changed: painted straight onto the view.
+    // A picture pays only for a card that is painted again as it was
+    // (a page scrolled past once costs no more than before).
+    picture.Shows = std::move(key);
+    picture.Valid = false;
+    return false;
+  }
+  const TRect b = ACard->Bounds;
+  const int width = b.right - b.left;
+  const int height = b.bottom - b.top;
+  if (!picture.Valid) {
+    if (!picture.Bitmap || picture.Bitmap->Width() != width || picture.Bitmap->Height() != height) {
+      // 32 bits a pixel: the picture is drawn without converting its rows.
+      picture.Bitmap = std::make_unique<core::TcxBitmap>(width, height, ui::pf32bit);
+    }
+    core::TcxCanvas* canvas = picture.Bitmap->cxCanvas();
+    // The card paints at its place on the view: the picture's origin is the card's corner.
+    const TPoint origin = canvas->WindowOrg();
+    canvas->SetWindowOrg(TPoint{b.left, b.top});
+    APaint(ACard, canvas);
+    canvas->SetWindowOrg(origin);
+    picture.Valid = true;
+    ++FPaintCount;
+  }
+  ACanvas->Draw(b.left, b.top, picture.Bitmap.get());
+  return true;
 }
 
 }  // namespace gridviews

@@ -6,6 +6,16 @@
 #include "lib/grid/cxGridPopup.h"
 #include "lib/gridviews/cxGridLayoutView.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace core {
+class TcxBitmap;
+class TcxCanvas;
+}  // namespace core
+
 namespace gridviews {
 
 inline constexpr int htLayoutViewItem = 173;
@@ -79,15 +89,76 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
   TcxGridLayoutContainerCloneViewInfo(TcxGridLayoutContainer* AContainer, TcxGridLayoutViewRecordViewInfo* ACard);
   ~TcxGridLayoutContainerCloneViewInfo() override;
   TcxGridLayoutViewRecordViewInfo* Card() const { return FCard; }
+  // Kept for another card once its own card goes (the view's spare layouts).
+  void SetCard(TcxGridLayoutViewRecordViewInfo* ACard);
+  // The template's generation its tree of view infos was made for.
+  int PreparedGeneration() const { return FPreparedGeneration; }
+  void SetPreparedGeneration(int AValue) { FPreparedGeneration = AValue; }
   // Cards draw their values themselves: no grid cell stands behind an item.
   TcxGridViewLayoutItemDataCellViewInfo* FindGridItemViewInfo(TcxGridCustomLayoutItemViewInfo*) override {
     return nullptr;
   }
   // The laid-out place of a view item in this card, or none.
   TcxGridCustomLayoutItemViewInfo* ItemViewInfoOf(TcxGridLayoutViewItem* AItem);
+  // A card's groups take the card's look-and-feel.
+  layout::TdxCustomLayoutLookAndFeel* GetItemLayoutLookAndFeel(
+      const layout::TdxCustomLayoutItemViewInfo* AViewInfo) const override;
 
  private:
   TcxGridLayoutViewRecordViewInfo* FCard;
+  int FPreparedGeneration = -1;
+};
+
+// The pictures of the cards on view. A card is painted once into its picture
+// and drawn from it while everything it shows stays as it was: its size, its
+// record's caption and values, its own layout state, its selection, focus,
+// hot and focused item and filter state, and the view (any change of the
+// view, its styles or look makes every picture old). Pictures of records no
+// longer on view are let go.
+class TcxGridLayoutViewCardPictures {
+ public:
+  explicit TcxGridLayoutViewCardPictures(TcxGridLayoutView* AView) : FView(AView) {}
+  ~TcxGridLayoutViewCardPictures();
+  using TPaintCard = void (*)(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas);
+  // Draws the card from its picture, painting the picture first when it is
+  // missing or old; false when the card is not kept (then it paints itself).
+  bool Draw(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas, TPaintCard APaint);
+  // Records whose pictures are held, and how many pictures were painted (tests and benches).
+  int Count() const { return static_cast<int>(FPictures.size()); }
+  int PaintCount() const { return FPaintCount; }
+  void Clear() { FPictures.clear(); }
+
+ private:
+  struct Key {
+    int Generation = -1;
+    int Width = 0;
+    int Height = 0;
+    int State = 0;
+    bool Expanded = false;
+    bool FocusedRecord = false;
+    bool ControlFocused = false;
+    const void* HotItem = nullptr;
+    const void* FocusedItem = nullptr;
+    const void* FilterOpen = nullptr;
+    std::vector<bool> Filtered;
+    String Caption;
+    std::vector<String> Texts;
+    std::vector<std::uint8_t> CloneData;
+    bool operator==(const Key&) const = default;
+  };
+  struct Picture {
+    Key Shows;
+    std::unique_ptr<core::TcxBitmap> Bitmap;
+    // The bitmap holds what Shows says.
+    bool Valid = false;
+  };
+  bool CanKeep(TcxGridLayoutViewRecordViewInfo* ACard);
+  Key KeyOf(TcxGridLayoutViewRecordViewInfo* ACard);
+  // Records off view lose their pictures.
+  void DropOffView();
+  TcxGridLayoutView* FView;
+  std::map<int, Picture> FPictures;
+  int FPaintCount = 0;
 };
 
 }  // namespace gridviews

@@ -1,6 +1,7 @@
 #include "lib/gridviews/cxGridLayoutViewStyles.h"
 
 #include "lib/gridviews/cxGridLayoutView.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
 #include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 
@@ -219,16 +220,27 @@ void TcxGridLayoutView::UpdateContainerStyles(grid::TcxCustomGridRecord* ARecord
 }
 
 void TcxGridLayoutView::LookAndFeelChanged() {
+  CardPicturesChanged();
+  // The look may make other kinds of group view infos: kept trees are old.
+  ++FTemplateGeneration;
+  FSpareCardLayouts.clear();
   TcxGridCustomLayoutView::LookAndFeelChanged();
   UpdateContainerStyles(nullptr, FLayoutLookAndFeel.get());
 }
 
 void TcxGridLayoutView::DoStylesChanged() {
+  CardPicturesChanged();
+  // The look may make other kinds of group view infos: kept trees are old.
+  ++FTemplateGeneration;
+  FSpareCardLayouts.clear();
   TcxGridCustomLayoutView::DoStylesChanged();
   UpdateContainerStyles(nullptr, FLayoutLookAndFeel.get());
 }
 
 void TcxGridLayoutView::SetControl(rtl::TComponent* Value) {
+  CardPicturesChanged();
+  ++FTemplateGeneration;
+  FSpareCardLayouts.clear();
   TcxGridCustomLayoutView::SetControl(Value);
   UpdateContainerStyles(nullptr, FLayoutLookAndFeel.get());
 }

@@ -355,6 +355,8 @@ class TcxGridRecordLayoutContainerViewInfo : public TcxGridLayoutContainerViewIn
   layout::TdxCustomLayoutLookAndFeel* GetItemLayoutLookAndFeel(
       const layout::TdxCustomLayoutItemViewInfo* AViewInfo) const override;
   grid::TcxCustomGridRecordViewInfo* GetRecordViewInfoInstance() const { return FRecordViewInfo; }
+  // A layout kept for reuse moves from one record's view info to another's.
+  void SetRecordViewInfoInstance(grid::TcxCustomGridRecordViewInfo* AValue) { FRecordViewInfo = AValue; }
   TcxGridViewLayoutItemDataCellViewInfo* GetGridItemViewInfo(TcxGridCustomLayoutItemViewInfo* AViewInfo) override;
   virtual TcxGridViewLayoutItemDataCellViewInfo* FindGridItemViewInfo(TcxGridCustomLayoutItemViewInfo* AViewInfo) = 0;
   TcxGridCustomLayoutItem* GetLayoutItem(grid::TcxCustomGridTableItem* AGridItem) const;

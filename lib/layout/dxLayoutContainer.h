@@ -270,6 +270,9 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual bool IsDefaultColor() const;
 
   TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const override;
+  // The item's options in this view info's look-and-feel, which a container
+  // view info may give each of its copies of the layout.
+  TdxCustomLayoutLookAndFeelOptions* GetItemOptions() const;
   bool GetEnabled() const override;
   bool GetIsCustomization() const override;
   void MouseLeave() override;

@@ -88,7 +88,7 @@ TdxAlignmentVert TdxLayoutGroupCaptionWebViewInfo::GetAlignVert() const {
 namespace {
 TdxLayoutWebLookAndFeelGroupCaptionOptions* groupPaintersWebCaptionOptions(const TdxCustomLayoutItemViewInfo* AItem) {
   auto* options =
-      dynamic_cast<TdxLayoutWebLookAndFeelGroupOptions*>(AItem->Item() ? AItem->Item()->GetOptions() : nullptr);
+      dynamic_cast<TdxLayoutWebLookAndFeelGroupOptions*>(AItem->GetItemOptions());
   return options ? options->WebCaptionOptions() : nullptr;
 }
 }  // namespace
@@ -234,7 +234,7 @@ std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> TdxLayoutGroupWebViewInfo::C
 }
 
 TdxLayoutWebLookAndFeelGroupOptions* TdxLayoutGroupWebViewInfo::WebOptions() const {
-  return dynamic_cast<TdxLayoutWebLookAndFeelGroupOptions*>(Item() ? Item()->GetOptions() : nullptr);
+  return dynamic_cast<TdxLayoutWebLookAndFeelGroupOptions*>(GetItemOptions());
 }
 
 TdxLayoutGroupCaptionWebViewInfo* TdxLayoutGroupWebViewInfo::WebCaption() const {

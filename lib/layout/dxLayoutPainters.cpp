@@ -195,7 +195,7 @@ void TdxLayoutControlItemControlPainter::DrawBorders(core::TcxCanvas* ACanvas) {
   auto* viewInfo = static_cast<TdxLayoutControlItemControlViewInfo*>(FViewInfo);
   TdxCustomLayoutLookAndFeel* lookAndFeel = viewInfo->GetLayoutLookAndFeel();
   if (!lookAndFeel) return;
-  auto* options = dynamic_cast<TdxLayoutLookAndFeelItemOptions*>(viewInfo->GetItem()->GetOptions());
+  auto* options = dynamic_cast<TdxLayoutLookAndFeelItemOptions*>(viewInfo->ItemViewInfo()->GetItemOptions());
   if (options) lookAndFeel->DrawItemControlBorder(ACanvas, options, viewInfo->BoundsRect());
 }
 

@@ -517,12 +517,12 @@ bool TdxLayoutGroupViewInfo::IsChildActuallyVisible(TdxCustomLayoutItemViewInfo*
 }
 
 ui::TColor TdxLayoutGroupViewInfo::GetColor() const {
-  auto* options = dynamic_cast<TdxLayoutLookAndFeelGroupOptions*>(Item() ? Item()->GetOptions() : nullptr);
+  auto* options = dynamic_cast<TdxLayoutLookAndFeelGroupOptions*>(GetItemOptions());
   return options ? options->GetColor() : ui::clDefault;
 }
 
 bool TdxLayoutGroupViewInfo::IsDefaultColor() const {
-  auto* options = dynamic_cast<TdxLayoutLookAndFeelGroupOptions*>(Item() ? Item()->GetOptions() : nullptr);
+  auto* options = dynamic_cast<TdxLayoutLookAndFeelGroupOptions*>(GetItemOptions());
   return !options || options->Color() == ui::clDefault;
 }
 

@@ -151,7 +151,7 @@ ui::TAlignment TdxCustomLayoutItemCaptionViewInfo::GetAlignHorz() const { return
 TdxAlignmentVert TdxCustomLayoutItemCaptionViewInfo::GetAlignVert() const { return GetRealAlignVert(); }
 
 TdxLayoutLookAndFeelCaptionOptions* TdxCustomLayoutItemCaptionViewInfo::GetOptions() const {
-  auto* options = GetItem() ? GetItem()->GetOptions() : nullptr;
+  auto* options = ItemViewInfo() ? ItemViewInfo()->GetItemOptions() : nullptr;
   return options ? options->CaptionOptions() : nullptr;
 }
 
@@ -578,6 +578,14 @@ TdxCustomLayoutItemElementViewInfo* TdxCustomLayoutItemViewInfo::GetElement(int 
 TdxCustomLayoutLookAndFeel* TdxCustomLayoutItemViewInfo::GetLayoutLookAndFeel() const {
   if (FContainerViewInfo) return FContainerViewInfo->GetItemLayoutLookAndFeel(this);
   return FItem ? FItem->GetLayoutLookAndFeel() : nullptr;
+}
+
+TdxCustomLayoutLookAndFeelOptions* TdxCustomLayoutItemViewInfo::GetItemOptions() const {
+  if (!FItem) return nullptr;
+  TdxCustomLayoutLookAndFeel* own = GetLayoutLookAndFeel();
+  if (!own || own == FItem->GetLayoutLookAndFeel()) return FItem->GetOptions();
+  if (dynamic_cast<const TdxCustomLayoutGroup*>(FItem)) return own->GroupOptions();
+  return own->ItemOptions();
 }
 
 bool TdxCustomLayoutItemViewInfo::GetEnabled() const { return FItem && FItem->Enabled(); }

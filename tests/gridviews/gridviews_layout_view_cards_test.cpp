@@ -1,6 +1,7 @@
 // Cards of the layout view with a template of two groups: each card's own
 // layout state (a group folded in one card only), what each card draws, the
 // hit tests of a card's parts and the caption's double click, by mouse.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,257 @@ TEST_F(LayoutCardsTest, FoldingAGroupInOneCardChangesOnlyThatCard) {
   EXPECT_TRUE(supplyIn(0)->IsExpanded());
   EXPECT_TRUE(card(0)->IsDefaultCloneData());
   EXPECT_EQ(height(0), full);
+}
+
+// Pixels of one colour within a rectangle of one picture of the site.
+int layoutCardsCount(const gdi::ImageBGRA& AImage, const ui::TRect& R, std::uint32_t ARgb) {
+  int n = 0;
+  for (int y = std::max(0, R.top); y < std::min(R.bottom, AImage.height); ++y)
+    for (int x = std::max(0, R.left); x < std::min(R.right, AImage.width); ++x)
+      if ((AImage.at(x, y) & 0xFFFFFF) == ARgb) ++n;
+  return n;
+}
+
+TEST_F(LayoutCardsTest, FocusedCardFocusedItemAndHotItemShowByMouse) {
+  cards->OptionsSelection()->SetCellSelect(true);
+  lookandfeel::TcxCustomLookAndFeelPainter* p = cards->LookAndFeelPainter();
+  const std::uint32_t selection = rgbOf(p->DefaultSelectionColor());
+  const std::uint32_t separator = rgbOf(p->DefaultSeparatorColor());
+  ASSERT_NE(selection, separator);
+  auto site = [&] {
+    cards->Site()->Invalidate();
+    Process();
+    return win::headless::Screenshot(cards->Site()->Handle());
+  };
+  auto textOf = [&](int ACard, TcxGridLayoutViewItem* AItem) {
+    for (const gridviews::TcxGridLayoutViewCardText& t : card(ACard)->CardTexts())
+      if (t.Item == AItem) return t;
+    ADD_FAILURE() << "no text of the item";
+    return gridviews::TcxGridLayoutViewCardText{};
+  };
+  auto outline = [&](const gdi::ImageBGRA& AImage, int ACard) {
+    const ui::TRect b = card(ACard)->Bounds;
+    return AImage.at(b.left, (b.top + b.bottom) / 2) & 0xFFFFFF;
+  };
+  // Before any click no card is selected: every outline is the separator's.
+  gdi::ImageBGRA shot0 = site();
+  EXPECT_EQ(outline(shot0, 0), separator);
+  EXPECT_EQ(outline(shot0, 1), separator);
+
+  // A click on card 1's litres value focuses the grid, the card and the item.
+  const ui::TRect value = textOf(1, litres).ValueBounds;
+  clickAt(ui::TPoint{value.right - 4, (value.top + value.bottom) / 2});
+  ASSERT_TRUE(cards->IsControlFocused());
+  EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(cards->Controller()->FocusedItem(), litres);
+  EXPECT_EQ(card(1)->RecordState(), lookandfeel::TcxButtonState::cxbsHot);
+  EXPECT_EQ(card(0)->RecordState(), lookandfeel::TcxButtonState::cxbsNormal);
+  gdi::ImageBGRA shot1 = site();
+  EXPECT_EQ(outline(shot1, 1), selection);
+  EXPECT_EQ(outline(shot1, 0), separator);
+  // The focused card's group frame is drawn as every other card's: the
+  // selected caption's fill left the brush in the frame's colour.
+  const std::uint32_t frame = rgbOf(ui::clHighlight);
+  const ui::TRect group1 = supplyIn(1)->Bounds();
+  EXPECT_EQ(shot1.at(group1.left, group1.bottom - 1) & 0xFFFFFF, frame);
+  EXPECT_EQ(shot1.at(group1.right - 1, group1.bottom - 1) & 0xFFFFFF, frame);
+  EXPECT_EQ(layoutCardsCount(shot1, supplyIn(0)->Bounds(), frame), layoutCardsCount(shot1, group1, frame) -
+                                                                      layoutCardsCount(shot1, value, frame));
+  // Only the focused item's value is drawn selected, and only in the focused card.
+  const int area = (value.right - value.left) * (value.bottom - value.top);
+  EXPECT_GT(layoutCardsCount(shot1, value, selection), area / 2);
+  EXPECT_EQ(layoutCardsCount(shot1, textOf(1, pump).ValueBounds, selection), 0);
+  EXPECT_EQ(layoutCardsCount(shot1, textOf(0, litres).ValueBounds, selection), 0);
+  // The key moves the focused item: Up goes to the pump, whose value is now selected.
+  win::headless::PressKey(win::VK_UP);
+  Process();
+  EXPECT_EQ(cards->Controller()->FocusedItem(), pump);
+  gdi::ImageBGRA shot2 = site();
+  EXPECT_EQ(layoutCardsCount(shot2, textOf(1, litres).ValueBounds, selection), 0);
+  EXPECT_GT(layoutCardsCount(shot2, textOf(1, pump).ValueBounds, selection), 0);
+
+  // The item under the mouse shows its caption in the hot item's style.
+  rtl::TComponent owner(nullptr);
+  auto* hot = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  hot->SetColor(ui::clYellow);
+  cards->Styles()->SetItemHottrack(hot);
+  relayout();
+  const std::uint32_t yellow = rgbOf(ui::clYellow);
+  const ui::TRect caption = textOf(2, product).CaptionBounds;
+  ASSERT_GT(caption.right, caption.left);
+  const ui::TPoint over = cards->Site()->ClientToScreen(centre(textOf(2, product).ValueBounds));
+  win::headless::MouseMove(over.x, over.y);
+  Process();
+  gdi::ImageBGRA shot3 = site();
+  EXPECT_GT(layoutCardsCount(shot3, caption, yellow), 0);
+  EXPECT_EQ(layoutCardsCount(shot3, textOf(2, pump).CaptionBounds, yellow), 0);
+  EXPECT_EQ(layoutCardsCount(shot3, textOf(0, product).CaptionBounds, yellow), 0);
+  // The picture: card 2 of 20 framed in the selection's colour, its pump value
+  // selected, card 3's "Produto:" on yellow.
+  EXPECT_EQ(card(1)->CaptionText(), u"2 of 20");
+  EXPECT_EQ(textOf(1, pump).Value, u"2");
+  EXPECT_EQ(textOf(2, product).Caption, u"Produto:");
+  EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", "layout_view_cards_focused_hot", textOptions(200)));
+  // Off the items (the background below the cards) nothing is hot.
+  const ui::TPoint away = cards->Site()->ClientToScreen(ui::TPoint{5, cards->Site()->ClientHeight() - 5});
+  win::headless::MouseMove(away.x, away.y);
+  Process();
+  EXPECT_EQ(layoutCardsCount(site(), caption, yellow), 0);
+  // Without hot tracking the style is not used.
+  cards->OptionsBehavior()->SetItemHotTrack(false);
+  relayout();
+  win::headless::MouseMove(over.x, over.y);
+  Process();
+  EXPECT_EQ(layoutCardsCount(site(), caption, yellow), 0);
+  cards->Styles()->SetItemHottrack(nullptr);
+}
+
+TEST_F(LayoutCardsTest, GroupStylesPerRecordGiveEachCardItsOwnLook) {
+  rtl::TComponent owner(nullptr);
+  auto* aqua = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  aqua->SetColor(ui::clAqua);
+  aqua->SetTextColor(ui::clRed);
+  cards->Styles()->SetOnGetGroupStyle(grid::TcxGridGetCellStyleEvent::fromClosure(this,
+      [&](grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem*,
+          lookandfeel::TcxStyle*& AStyle) {
+        if (ARecord == record(2)) AStyle = aqua;
+      }));
+  relayout();
+  ASSERT_TRUE(cards->HasRecordStyles());
+  // Card 2 has its own look-and-feel with the record's group colours; the others share the view's.
+  EXPECT_NE(card(2)->CardLayoutLookAndFeel(), cards->LayoutLookAndFeel());
+  EXPECT_EQ(card(2)->CardLayoutLookAndFeel()->GroupOptions()->Color(), ui::clAqua);
+  EXPECT_EQ(card(2)->CardLayoutLookAndFeel()->GroupOptions()->CaptionOptions()->TextColor(), ui::clRed);
+  EXPECT_NE(card(1)->CardLayoutLookAndFeel()->GroupOptions()->Color(), ui::clAqua);
+  EXPECT_EQ(cards->LayoutLookAndFeel()->GroupOptions()->Color(), ui::clDefault);
+  // And the screen shows it: card 2's group is aqua with a red caption, card 1's is neither.
+  cards->Site()->Invalidate();
+  Process();
+  const gdi::ImageBGRA shot = win::headless::Screenshot(cards->Site()->Handle());
+  ASSERT_NE(supplyIn(2), nullptr);
+  EXPECT_GT(layoutCardsCount(shot, supplyIn(2)->Bounds(), rgbOf(ui::clAqua)), 100);
+  EXPECT_GT(layoutCardsCount(shot, supplyIn(2)->Bounds(), rgbOf(ui::clRed)), 0);
+  EXPECT_EQ(layoutCardsCount(shot, supplyIn(1)->Bounds(), rgbOf(ui::clAqua)), 0);
+  EXPECT_EQ(layoutCardsCount(shot, supplyIn(1)->Bounds(), rgbOf(ui::clRed)), 0);
+  // Without the event every card shares the view's look again.
+  cards->Styles()->SetOnGetGroupStyle(grid::TcxGridGetCellStyleEvent());
+  relayout();
+  EXPECT_FALSE(cards->HasRecordStyles());
+  EXPECT_EQ(card(2)->CardLayoutLookAndFeel(), cards->LayoutLookAndFeel());
+}
+
+// Cards are drawn from pictures kept between paints: after each kind of
+// change the screen is what a card painted afresh shows, never the old one.
+TEST_F(LayoutCardsTest, KeptCardPicturesNeverShowAnOldCard) {
+  auto kept = [&] {
+    cards->Site()->Invalidate();
+    Process();
+    return win::headless::Screenshot(cards->Site()->Handle());
+  };
+  auto fresh = [&] {
+    cards->CardPictures()->Clear();
+    return kept();
+  };
+  auto differing = [](const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
+    if (A.width != B.width || A.height != B.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i < A.pixels.size(); ++i) n += (A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF);
+    return n;
+  };
+  gridviews::TcxGridLayoutViewCardPictures* pictures = cards->CardPictures();
+  // A card is painted straight onto the view the first time, into its
+  // picture the second; from then on it is drawn from the picture.
+  pictures->Clear();
+  const int before = pictures->PaintCount();
+  kept();
+  EXPECT_EQ(pictures->PaintCount(), before);
+  kept();
+  const int painted = pictures->PaintCount();
+  ASSERT_GT(painted, before);
+  const gdi::ImageBGRA first = kept();
+  EXPECT_EQ(pictures->PaintCount(), painted);
+  EXPECT_EQ(differing(first, fresh()), 0);
+  EXPECT_LE(pictures->Count(), records()->Count());
+
+  rtl::TComponent owner(nullptr);
+  auto* red = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  red->SetTextColor(ui::clRed);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a record's value", [&] { cards->DataController()->SetValue(1, 1, rtl::Variant(u"98765")); }},
+      {"a group folded in one card", [&] { clickAt(centre(supplyButtonIn(2))); }},
+      {"the template", [&] { litres->SetVisible(false); }},
+      {"an item's style", [&] { cards->Styles()->SetItem(red); }},
+      {"the cards' size", [&] { cards->OptionsView()->SetMinValueWidth(220); }},
+      {"the look-and-feel", [&] { grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfOffice11); }},
+      {"the focused card", [&] { clickAt(centre(card(3)->CaptionBounds())); }},
+      {"the record count", [&] { cards->DataController()->SetRecordCount(21); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kept();
+    const gdi::ImageBGRA before = kept();
+    c.change();
+    Process();
+    const gdi::ImageBGRA after = kept();
+    EXPECT_GT(differing(before, after), 0);
+    EXPECT_EQ(differing(after, fresh()), 0);
+    EXPECT_LE(pictures->Count(), records()->Count());
+  }
+  // What the screen claims is the data: the changed value and the new count show.
+  bool valueShown = false;
+  for (int i = 0; i < records()->Count(); ++i) {
+    EXPECT_EQ(card(i)->CaptionText(), rtl::IntToStr(card(i)->GridRecord()->Index() + 1) + u" of 21");
+    if (card(i)->GridRecord()->Index() == 1)
+      for (const gridviews::TcxGridLayoutViewCardText& t : card(i)->CardTexts()) valueShown |= t.Value == u"98765";
+  }
+  EXPECT_TRUE(valueShown);
+  cards->Styles()->SetItem(nullptr);
+}
+
+// Cards made anew take layouts kept from cards that went: a folded group
+// shows only in its own record's card, however the layouts were passed on.
+TEST_F(LayoutCardsTest, LayoutsPassedToNewCardsShowOnlyTheirRecordsState) {
+  cards->DataController()->SetRecordCount(200);
+  relayout();
+  clickAt(centre(supplyButtonIn(2)));
+  ASSERT_TRUE(record(2)->HasCloneData());
+  const int calculations = cards->DefaultLayoutCalculationCount();
+  for (int top : {5, 0, 60, 3, 0, 120, 1, 0}) {
+    SCOPED_TRACE(top);
+    cards->Controller()->SetTopRecordIndex(top);
+    relayout();
+    for (int i = 0; i < records()->Count(); ++i) {
+      const int index = card(i)->GridRecord()->Index();
+      ASSERT_NE(supplyIn(i), nullptr);
+      EXPECT_EQ(supplyIn(i)->IsExpanded(), index != 2) << index;
+      EXPECT_EQ(card(i)->IsDefaultCloneData(), index != 2) << index;
+    }
+  }
+  // The template itself was not laid out again for any of those cards.
+  EXPECT_EQ(cards->DefaultLayoutCalculationCount(), calculations);
+  // A template change reaches cards whose layouts were kept.
+  litres->SetVisible(false);
+  relayout();
+  for (int i = 0; i < records()->Count(); ++i)
+    for (const gridviews::TcxGridLayoutViewCardText& t : card(i)->CardTexts()) EXPECT_NE(t.Item, litres);
+}
+
+// Scrolling through many records keeps pictures only of the cards on view.
+TEST_F(LayoutCardsTest, KeptCardPicturesAreOnlyThoseOnView) {
+  cards->DataController()->SetRecordCount(2000);
+  relayout();
+  for (int top = 0; top < 2000; top += 37) {
+    cards->Controller()->SetTopRecordIndex(top);
+    relayout();
+    cards->Site()->Invalidate();
+    Process();
+    ASSERT_LE(cards->CardPictures()->Count(), records()->Count());
+  }
+  EXPECT_GT(cards->CardPictures()->Count(), 0);
 }
 
 TEST_F(LayoutCardsTest, ACardsStateGoesWhenTheTemplateChanges) {
