@@ -86,9 +86,12 @@ for n in "${targets[@]}"; do
   corp=$(grep -o 'corp: [0-9]*' <<<"$last" | grep -o '[0-9]*')
   rc=$(cat "$out/$n/rc" 2>/dev/null || echo '?')
   cpuRate=$(awk -v r="${runs:-0}" '{ t = $1 + $2; if (t > 0) printf "%d", r / t; else print "?" }' "$out/$n/cpu" 2>/dev/null)
-  crashes=$(ls "$out/$n/artifacts" 2>/dev/null | wc -l)
+  # An input slower than 10 s is kept too, but is no failure.
+  crashes=$(ls "$out/$n/artifacts" 2>/dev/null | grep -vc '^slow-unit-')
+  slowest=$(grep -o 'stat::slowest_unit_time_sec: *[0-9]*' "$log" | grep -o '[0-9]*$')
   if [ "$rc" = 0 ] && [ "$crashes" = 0 ]; then
     result=clean
+    [ "${slowest:-0}" -ge 10 ] && result="clean (slowest input ${slowest} s)"
   else
     result="exit $rc, $crashes artifact(s): $(grep -m1 -oE 'ERROR: [A-Za-z]+: [a-z-]+|deadly signal|timeout|out-of-memory' "$log")"
   fi
