@@ -11,6 +11,7 @@
 #include "platform/rtl/except.h"
 #include "platform/rtl/streams.h"
 #include "tests/data/data_controller_support.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 std::string save(data::TcxCustomDataController& c) {
@@ -37,6 +38,8 @@ void setUp(data_test::TestController& c) {
   c.SetValue(r, 1, rtl::Variant(1));
 }
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rtl::TComponent owner(nullptr);

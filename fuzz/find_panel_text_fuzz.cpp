@@ -9,6 +9,7 @@
 #include "lib/data/cxDataFilter.h"
 #include "lib/data/cxDataStorage.h"
 #include "tests/data/data_controller_support.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 void checkConditions(const data::TcxDataFindFilterCriteriaConditions& c) {
@@ -22,6 +23,8 @@ void checkConditions(const data::TcxDataFindFilterCriteriaConditions& c) {
     if (counts[static_cast<int>(op)] != c.Counter(op)) std::abort();
 }
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rtl::String text;

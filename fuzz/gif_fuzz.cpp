@@ -1,6 +1,7 @@
 // Fuzzes the reader of GIF files: frames, extensions, composition.
 // Any input must either decode or throw GpException; a smaller pixel limit
-// than the default keeps each run's memory modest.
+// than the default keeps each run's memory and time modest (a header that
+// claims 2048 x 2048 pixels fills them all).
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gdiplus::codecs::DecodeOptions options;
-  options.maxPixels = 4u * 1024 * 1024;
+  options.maxPixels = 1u << 18;
   try {
     const gdiplus::codecs::DecodedImage image = gdiplus::codecs::decodeGif({data, size}, options);
     volatile std::uint32_t sink = 0;

@@ -18,6 +18,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/grid/support/grid_table_view.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ size_t countBreaks(const rtl::String& AText) {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   prepare();

@@ -25,6 +25,7 @@
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
 #include "tests/grid/support/grid_table_view.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ void use(grid_test::StreamedTableView* AView) {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   prepare();

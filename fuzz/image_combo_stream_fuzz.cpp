@@ -27,6 +27,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/image_list.h"
 #include "platform/win/headless.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ void paintItems(TcxImageComboBoxProperties* p) {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   start();

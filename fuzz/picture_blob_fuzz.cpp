@@ -13,6 +13,7 @@
 #include "lib/editors_ext/cxImage.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/graphic.h"
+#include "fuzz/plain_schedule.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ bool pictureBlobReady() {
 }
 
 }  // namespace
+
+FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || !pictureBlobReady()) return 0;
