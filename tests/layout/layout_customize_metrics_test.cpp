@@ -10,6 +10,7 @@
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutCustomizeForm.h"
+#include "lib/lists/cxTreeView.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/headless.h"
 #include "tests/layout/layout_fixture.h"
