@@ -18,6 +18,9 @@ class TcxGridLayoutViewStyles;
 class TcxGridLayoutViewStylesAdapter;
 class TcxGridLayoutLookAndFeel;
 class TcxGridLayoutViewItemFilterButtonOwner;
+class TcxGridLayoutCustomizationFormHelper;
+class TcxGridViewLayoutCustomizationForm;
+class TcxGridLayoutViewCustomizationForm;
 }  // namespace gridviews
 namespace rtl {
 class TMemoryStream;
@@ -419,8 +422,25 @@ class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
   // A focused item that can no longer be focused hands the focus on.
   void CheckFocusItem(grid::TcxCustomGridTableItem* AItem);
 
+  // ---- the layout editor (cxGridLayoutViewCustomizationForm.cpp) ----
+  ~TcxGridLayoutViewController() override;
+  int GetCustomizationFormDefaultWidth() override { return 800; }
+  int GetCustomizationFormDefaultHeight() override { return 600; }
+  TRect GetCustomizationFormBounds() override;
+  void CheckCustomizationFormBounds(TRect& R) override;
+  // Shows the layout editor modally while customization is on.
+  TcxGridLayoutCustomizationFormHelper* CustomizationFormHelper();
+  // The layout editor while it is open.
+  TcxGridLayoutViewCustomizationForm* LayoutCustomizationForm() const;
+
  protected:
   TcxGridCustomLayoutViewControllerHelperClass GetHelperClass() override;
+  void CustomizationChanged() override;
+
+ private:
+  TcxGridViewLayoutCustomizationForm* CreateLayoutCustomizationForm();
+  // Owned; made on first need.
+  TcxGridLayoutCustomizationFormHelper* FCustomizationFormHelper = nullptr;
 };
 // ---- end of view modes ----
 
@@ -481,6 +501,17 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // The template's look follows the look-and-feel of the grid the view joins.
   void SetControl(rtl::TComponent* Value) override;
 
+  // ---- assigning and the layout editor (cxGridLayoutViewCustomizationForm.cpp) ----
+  // Takes an edited copy's template back.
+  void AssignLayout(grid::TcxCustomGridView* ALayoutView) override;
+  // The template copied from another container, each layout item bound to
+  // this view's item of the same id, and the items shown as placed.
+  void CopyLayoutStructure(layout::TdxLayoutContainer* AContainer);
+  bool IsCopyingLayout() const { return FCopyingLayout > 0; }
+  bool HasLayoutCustomizationForm() override { return true; }
+  bool ShowGridViewEditor() override;
+  String GetLayoutCustomizationFormButtonCaption();
+
  protected:
   void BeforeRestoring() override;
   void AfterRestoring() override;
@@ -503,6 +534,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   void DoTopRecordIndexChanged() override;
   // The carousel draws its ring.
   grid::TcxGridPainterClass GetPainterClass() override;
+  // ---- assigning ----
+  void DoAssign(grid::TcxCustomGridView* ASource) override;
 
  private:
   void LayoutChangedHandler(TObject* Sender);
@@ -517,6 +550,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   std::unique_ptr<rtl::TMemoryStream> FDefaultCloneData;
   bool FIsDefaultViewInfoCalculated = false;
   int FDefaultLayoutCalculationCount = 0;
+  // ---- assigning ----
+  int FCopyingLayout = 0;
 };
 
 void cxGridLayoutViewUnitStart();

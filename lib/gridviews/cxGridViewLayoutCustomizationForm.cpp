@@ -163,7 +163,7 @@ void TcxGridViewLayoutCustomizationForm::CreateControls() {
 }
 
 void TcxGridViewLayoutCustomizationForm::InitializeGridViewLayout() {
-  FLayoutControl = rtl::Create<TcxGridViewLayoutCustomizationFormLayoutControl>(this);
+  FLayoutControl = CreateGridViewLayoutControl();
   FLayoutControl->SetName(u"LayoutControl");
   FLayoutControl->SetParent(this);
   if (TcxGridCustomLayoutContainer* edited = GetGridViewContainerInstance()) {
@@ -172,6 +172,7 @@ void TcxGridViewLayoutCustomizationForm::InitializeGridViewLayout() {
     container->SetCustomizeFormTabbedView(true);
   }
   RefreshLayoutLookAndFeel();
+  CreatePreviewView();
   Load();
   FLayoutControl->Container()->UndoRedoManager()->Clear();
   EditedContainer()->SetModified(false);
@@ -236,7 +237,7 @@ void TcxGridViewLayoutCustomizationForm::ApplyChanges() {
 void TcxGridViewLayoutCustomizationForm::RefreshLayoutLookAndFeel() {
   grid::TcxCustomGridView* view = GridView();
   if (!view || !FLayoutControl) return;
-  if (!FLayoutLookAndFeel) FLayoutLookAndFeel.reset(rtl::Create<TcxGridViewLayoutCustomizationFormLayoutLookAndFeel>(view));
+  if (!FLayoutLookAndFeel) FLayoutLookAndFeel.reset(CreateLayoutLookAndFeel());
   if (layout::TdxCustomLayoutLookAndFeel* source = GetGridViewLayoutLookAndFeel()) FLayoutLookAndFeel->Assign(source);
   if (lookandfeel::TcxLookAndFeel* viewLookAndFeel = view->LookAndFeel()) {
     FLayoutLookAndFeel->LookAndFeel()->SetMasterLookAndFeel(viewLookAndFeel);
@@ -284,9 +285,21 @@ void TcxGridViewLayoutCustomizationForm::placeControls() {
   FOkButton->SetBounds(client.right - 2 * (kLayoutFormMargin + kLayoutFormButtonWidth), buttonsTop,
                        kLayoutFormButtonWidth, kLayoutFormButtonHeight);
   FSaveLayout->SetBounds(kLayoutFormMargin, buttonsTop + 2, kLayoutFormSaveLayoutWidth, 21);
+  PlaceLayoutArea(TRect{kLayoutFormMargin, kLayoutFormMargin, client.right - kLayoutFormMargin,
+                        kLayoutFormMargin + std::max(0, buttonsTop - 2 * kLayoutFormMargin)});
+}
+
+void TcxGridViewLayoutCustomizationForm::PlaceLayoutArea(const TRect& ABounds) {
   if (FLayoutControl)
-    FLayoutControl->SetBounds(kLayoutFormMargin, kLayoutFormMargin, client.right - 2 * kLayoutFormMargin,
-                              std::max(0, buttonsTop - 2 * kLayoutFormMargin));
+    FLayoutControl->SetBounds(ABounds.left, ABounds.top, ABounds.right - ABounds.left, ABounds.bottom - ABounds.top);
+}
+
+TcxGridViewLayoutCustomizationFormLayoutControl* TcxGridViewLayoutCustomizationForm::CreateGridViewLayoutControl() {
+  return rtl::Create<TcxGridViewLayoutCustomizationFormLayoutControl>(this);
+}
+
+TcxGridCustomLayoutLookAndFeel* TcxGridViewLayoutCustomizationForm::CreateLayoutLookAndFeel() {
+  return rtl::Create<TcxGridViewLayoutCustomizationFormLayoutLookAndFeel>(GridView());
 }
 
 // ---- helper --------------------------------------------------------------------------------------
@@ -295,7 +308,15 @@ TcxGridLayoutCustomizationFormHelper::TcxGridLayoutCustomizationFormHelper(grid:
                                                                            TDialogFactory AFactory)
     : FController(AController), FFactory(AFactory) {}
 
-TcxGridLayoutCustomizationFormHelper::~TcxGridLayoutCustomizationFormHelper() = default;
+TcxGridLayoutCustomizationFormHelper::~TcxGridLayoutCustomizationFormHelper() {
+  *FAlive = false;
+  // The controller goes with its view while the dialog is shown: the dialog
+  // closes without applying anything.
+  if (FForm) {
+    FForm->ControllerDestroying();
+    FForm->SetModalResult(ui::mrCancel);
+  }
+}
 
 void TcxGridLayoutCustomizationFormHelper::CheckCustomizationFormBounds(TRect& ABounds) {
   const TRect area = core::GetMonitorWorkArea(nullptr);
@@ -324,18 +345,23 @@ void TcxGridLayoutCustomizationFormHelper::CustomizationChanged() {
     return;
   }
   FForm = form.get();
+  const std::shared_ptr<bool> alive = FAlive;
   struct Close {
     TcxGridLayoutCustomizationFormHelper* self;
+    const std::shared_ptr<bool>& alive;
     ~Close() {
+      if (!*alive) return;
       self->FForm = nullptr;
       self->FController->SetCustomization(false);
     }
-  } close{this};
+  } close{this, alive};
   form->Initialize(FController);
   const TRect bounds = GetCustomizationFormBounds();
   form->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
   FController->GridView()->DoCustomization();
-  if (form->ShowModal() == ui::mrOk)
+  const auto result = form->ShowModal();
+  if (!*alive) return;
+  if (result == ui::mrOk)
     form->ApplyChanges();
   else
     form->CancelChanges();

@@ -111,6 +111,8 @@ class TcxGridViewLayoutCustomizationForm : public ui::TForm {
   void Initialize(grid::TcxCustomGridController* AController);
   grid::TcxCustomGridController* Controller() const { return FController; }
   grid::TcxCustomGridView* GridView() const { return FController ? FController->GridView() : nullptr; }
+  // The controller goes while the dialog is open: it asks it nothing more.
+  virtual void ControllerDestroying() { FController = nullptr; }
   TcxGridViewLayoutCustomizationFormLayoutControl* LayoutControl() const { return FLayoutControl; }
   TcxGridViewLayoutCustomizationFormContainer* EditedContainer() const {
     return FLayoutControl ? FLayoutControl->FormContainer() : nullptr;
@@ -137,6 +139,12 @@ class TcxGridViewLayoutCustomizationForm : public ui::TForm {
   virtual void CreateControls();
   virtual void InitializeGridViewLayout();
   virtual void DoInitializeControl();
+  // A descendant's embedded layout control, look-and-feel and preview.
+  virtual TcxGridViewLayoutCustomizationFormLayoutControl* CreateGridViewLayoutControl();
+  virtual TcxGridCustomLayoutLookAndFeel* CreateLayoutLookAndFeel();
+  virtual void CreatePreviewView() {}
+  // Where the embedded layout goes when the form is laid out.
+  virtual void PlaceLayoutArea(const TRect& ABounds);
   virtual TcxGridCustomLayoutContainer* GetGridViewContainerInstance() = 0;
   virtual layout::TdxCustomLayoutLookAndFeel* GetGridViewLayoutLookAndFeel() { return nullptr; }
   virtual void RepaintGridView();
@@ -178,6 +186,9 @@ class TcxGridLayoutCustomizationFormHelper {
   TDialogFactory FFactory;
   TcxGridViewLayoutCustomizationForm* FForm = nullptr;
   TRect FLastBounds{};
+  // False once the helper is gone: a modal dialog returning then touches
+  // nothing of the controller.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace gridviews
