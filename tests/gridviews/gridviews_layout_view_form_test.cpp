@@ -387,6 +387,57 @@ TEST_F(LayoutViewFormTest, TheEditorAsTheScreenShowsIt) {
                                             "View Layout", "Produto: Gasolina", "Tanque: T2", "Litros: 2000"}));
 }
 
+// Puts a component and the components it owns into design state.
+struct LayoutViewFormDesignState : rtl::TComponent {
+  static void Set(rtl::TComponent* AComponent, bool AValue) {
+    void (rtl::TComponent::*set)(bool, bool) = &LayoutViewFormDesignState::SetDesigning;
+    (AComponent->*set)(AValue, true);
+  }
+};
+
+// While the view is designed the form edits data too: "Save data" and
+// "Save layout" show, and each decides on OK whether the preview's data and
+// the edited template reach the view. A person unticks them with the mouse.
+TEST_F(LayoutViewFormTest, WhileDesignedSaveDataAndSaveLayoutDecideWhatOkTakesBack) {
+  LayoutViewFormDesignState::Set(cards, true);
+  struct Case {
+    bool saveData, saveLayout;
+    const char* litros;  // the first record's value afterwards
+    std::vector<std::string> captions;
+  };
+  const Case cases[] = {{true, true, "777", {"Tanque: T1", "Litros: 777", "Produto: Diesel"}},
+                        {false, true, "1000", {"Tanque: T1", "Litros: 1000", "Produto: Diesel"}},
+                        {true, false, "777", {"Produto: Diesel", "Tanque: T1", "Litros: 777"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.saveData) + std::to_string(c.saveLayout));
+    setRecords(12);
+    seen.clear();
+    run({[&] {
+           seen.push_back(rtl::StringToUtf8(form()->Caption()));
+           seen.push_back(form()->SaveDataCheckBox()->Visible() ? "Save data shown" : "Save data hidden");
+           seen.push_back(form()->SaveLayoutCheckBox()->Visible() ? "Save layout shown" : "Save layout hidden");
+           seen.push_back(form()->PreviewView()->OptionsData()->Editing() ? "preview edits" : "preview read-only");
+           // The preview holds a copy of its own to edit.
+           form()->PreviewView()->DataController()->SetValue(0, 2, rtl::Variant(u"777"));
+           if (rtl::VarToStr(cards->DataController()->GetValue(0, 2)) == u"1000") seen.push_back("view's data apart");
+           if (!c.saveData) clickOn(form()->SaveDataCheckBox());
+           if (!c.saveLayout) clickOn(form()->SaveLayoutCheckBox());
+           dragProdutoBelowLitros(form());
+         },
+         [&] { clickOn(form()->OkButton()); }});
+    EXPECT_EQ(seen, (std::vector<std::string>{"Layout and Data Editor - lvTanks", "Save data shown",
+                                              "Save layout shown", "preview edits", "view's data apart"}));
+    EXPECT_EQ(rtl::VarToStr(cards->DataController()->GetValue(0, 2)), rtl::S(c.litros));
+    EXPECT_EQ(cardCaptions(cards), c.captions);
+    // Back to the template as loaded for the next case.
+    if (c.saveLayout) {
+      layout::TdxLayoutGroup* root = cards->Container()->Root();
+      cards->LayoutItems(0)->LayoutItem()->Move(root, 0);
+      cards->LayoutItems(1)->LayoutItem()->Move(root, 1);
+    }
+  }
+}
+
 // ---- under strain ----
 
 TEST_F(LayoutViewFormTest, AViewWithoutItemsOpensPreviewsAndClosesWithOk) {
