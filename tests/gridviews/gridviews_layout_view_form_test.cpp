@@ -334,6 +334,44 @@ TEST_F(LayoutViewFormTest, ADraggedItemShowsInThePreviewAndReachesTheViewOnlyOnO
   }
 }
 
+// A place taken out of the template (as the trees' Delete does) hides its
+// item in the preview and, after OK, in the view; put back, it shows again.
+TEST_F(LayoutViewFormTest, AnItemTakenOutOfTheTemplateIsHiddenInThePreviewAndThenInTheView) {
+  TcxGridLayoutViewItem* tanque = cards->LayoutItems(1);
+  const std::vector<std::string> without = {"Produto: Diesel", "Litros: 1000"};
+  struct Case {
+    bool takeOut;
+    std::vector<std::string> captions;
+    bool visible;
+  };
+  const Case cases[] = {{true, without, false}, {false, kLayoutViewFormLoaded, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.takeOut ? "taken out" : "put back");
+    seen.clear();
+    run({[&] {
+           layout::TdxLayoutControlContainer* copy = form()->EditedContainer();
+           layout::TdxCustomLayoutItem* place = placeIn(form(), u"Tanque");
+           ASSERT_NE(place, nullptr);
+           copy->SaveToUndo();
+           place->SetParent(c.takeOut ? nullptr : static_cast<layout::TdxCustomLayoutGroup*>(copy->Root()));
+           if (!c.takeOut) place->SetIndex(1);
+           copy->Modified();
+           clickTab(form(), 1);
+         },
+         [&] {
+           if (cardCaptions(form()->PreviewView()) == c.captions) seen.push_back("preview follows");
+           const bool previewVisible = form()->PreviewView()->LayoutItems(1)->Visible();
+           seen.push_back(previewVisible == c.visible ? "preview item as placed" : "preview item otherwise");
+           clickOn(form()->OkButton());
+         }});
+    EXPECT_EQ(seen, (std::vector<std::string>{"preview follows", "preview item as placed"}));
+    EXPECT_EQ(cardCaptions(cards), c.captions);
+    EXPECT_EQ(tanque->Visible(), c.visible);
+    ASSERT_NE(tanque->LayoutItem(), nullptr);
+    EXPECT_EQ(tanque->LayoutItem()->Parent() != nullptr, c.visible);
+  }
+}
+
 TEST_F(LayoutViewFormTest, TheViewLayoutTabWithoutChangesKeepsThePreviewAsLoaded) {
   run({[&] {
     TcxGridLayoutView* preview = form()->PreviewView();
