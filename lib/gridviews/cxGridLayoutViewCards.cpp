@@ -448,7 +448,7 @@ void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
     ACanvas->RestoreState();
   }
   lookandfeel::TcxCustomLookAndFeelPainter* painter = view->LookAndFeelPainter();
-  const TColor normalText = painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal);
+  const ui::TColor normalText = painter->DefaultLayoutViewContentTextColor(lookandfeel::TcxButtonState::cxbsNormal);
   auto useParams = [&](const core::TcxViewParams& AParams, const TRect& ABounds) {
     if (AParams.Color != ui::clDefault && ABounds.right > ABounds.left) ACanvas->FillRect(ABounds, AParams.Color);
     ACanvas->Font()->Assign(AParams.Font ? AParams.Font : view->GetDefaultFont());
