@@ -359,8 +359,7 @@ void TcxGridLayoutViewCustomizationForm::CheckControlVisible() {
   TcxGridViewLayoutCustomizationForm::CheckControlVisible();
   if (!cbSaveData) return;
   cbSaveData->SetVisible(IsDataChangeable());
-  if (layout::TdxCustomLayoutItem* item =
-          MainLayout()->Container()->FindItem(u"liSaveData"))
+  if (layout::TdxCustomLayoutItem* item = MainLayout()->Container()->FindItem(u"liSaveData"))
     item->SetVisible(cbSaveData->Visible());
 }
 
