@@ -419,7 +419,7 @@ String TcxGridLayoutViewItem::DisplayCaptionToCaption(const String& AText) {
 void TcxGridLayoutViewItem::VisibleChanged() {
   TcxGridLayoutView* view = LayoutView();
   // While a layout is restored the template says where the item stands.
-  if (!FLayoutItem || !view || view->IsLoading() || view->Container()->IsRestoring()) return;
+  if (!FLayoutItem || !view || view->IsLoading() || view->Container()->IsRestoring() || view->IsCopyingLayout()) return;
   // A shown item stands in the template's root; a hidden one among the available items.
   FLayoutItem->SetParent(Visible() ? static_cast<layout::TdxCustomLayoutGroup*>(view->Container()->Root()) : nullptr);
 }

@@ -19,6 +19,9 @@ class TcxGridLayoutViewStylesAdapter;
 class TcxGridLayoutLookAndFeel;
 class TcxGridLayoutViewItemFilterButtonOwner;
 class TcxGridLayoutViewCardPictures;
+class TcxGridLayoutCustomizationFormHelper;
+class TcxGridViewLayoutCustomizationForm;
+class TcxGridLayoutViewCustomizationForm;
 }  // namespace gridviews
 namespace rtl {
 class TMemoryStream;
@@ -433,8 +436,25 @@ class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void MouseLeave() override;
 
+  // ---- the layout editor (cxGridLayoutViewCustomizationForm.cpp) ----
+  ~TcxGridLayoutViewController() override;
+  int GetCustomizationFormDefaultWidth() override { return 800; }
+  int GetCustomizationFormDefaultHeight() override { return 600; }
+  TRect GetCustomizationFormBounds() override;
+  void CheckCustomizationFormBounds(TRect& R) override;
+  // Shows the layout editor modally while customization is on.
+  TcxGridLayoutCustomizationFormHelper* CustomizationFormHelper();
+  // The layout editor while it is open.
+  TcxGridLayoutViewCustomizationForm* LayoutCustomizationForm() const;
+
  protected:
   TcxGridCustomLayoutViewControllerHelperClass GetHelperClass() override;
+  void CustomizationChanged() override;
+
+ private:
+  TcxGridViewLayoutCustomizationForm* CreateLayoutCustomizationForm();
+  // Owned; made on first need.
+  TcxGridLayoutCustomizationFormHelper* FCustomizationFormHelper = nullptr;
 };
 // ---- end of view modes ----
 
@@ -520,6 +540,17 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   void GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout);
   int TemplateGeneration() const { return FTemplateGeneration; }
 
+  // ---- assigning and the layout editor (cxGridLayoutViewCustomizationForm.cpp) ----
+  // Takes an edited copy's template back.
+  void AssignLayout(grid::TcxCustomGridView* ALayoutView) override;
+  // The template copied from another container, each layout item bound to
+  // this view's item of the same id, and the items shown as placed.
+  void CopyLayoutStructure(layout::TdxLayoutContainer* AContainer);
+  bool IsCopyingLayout() const { return FCopyingLayout > 0; }
+  bool HasLayoutCustomizationForm() override { return true; }
+  bool ShowGridViewEditor() override;
+  String GetLayoutCustomizationFormButtonCaption();
+
  protected:
   void BeforeRestoring() override;
   void AfterRestoring() override;
@@ -544,6 +575,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   grid::TcxGridPainterClass GetPainterClass() override;
   // Kept card pictures are made anew after any change.
   void DoChanged(grid::TcxGridViewChangeKind AChangeKind) override;
+  // ---- assigning ----
+  void DoAssign(grid::TcxCustomGridView* ASource) override;
 
  private:
   void LayoutChangedHandler(TObject* Sender);
@@ -567,6 +600,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // ---- cards' layouts kept for reuse ----
   std::vector<std::unique_ptr<TcxGridLayoutContainerCloneViewInfo>> FSpareCardLayouts;
   int FTemplateGeneration = 0;
+  // ---- assigning ----
+  int FCopyingLayout = 0;
 };
 
 void cxGridLayoutViewUnitStart();

@@ -241,15 +241,16 @@ void TcxGridViewLayoutCustomizationForm::Initialize(grid::TcxCustomGridControlle
 void TcxGridViewLayoutCustomizationForm::CreateControls() { InitializeGridViewLayout(); }
 
 void TcxGridViewLayoutCustomizationForm::InitializeGridViewLayout() {
-  FLayoutControl = rtl::Create<TcxGridViewLayoutCustomizationFormLayoutControl>(this);
+  FLayoutControl = CreateGridViewLayoutControl();
   FLayoutControl->SetName(u"LayoutControl");
   if (TcxGridCustomLayoutContainer* edited = GetGridViewContainerInstance()) {
     layout::TdxLayoutControlContainer* container = FLayoutControl->Container();
     container->SetMenuItems(edited->DoGetCustomizationMenuItems());
     container->SetCustomizeFormTabbedView(true);
   }
-  FliGridViewContainer->SetControl(FLayoutControl);
+  PlaceLayoutArea();
   RefreshLayoutLookAndFeel();
+  CreatePreviewView();
   Load();
   FLayoutControl->Container()->UndoRedoManager()->Clear();
   EditedContainer()->SetModified(false);
@@ -391,7 +392,7 @@ void TcxGridViewLayoutCustomizationForm::ApplyChanges() {
 void TcxGridViewLayoutCustomizationForm::RefreshLayoutLookAndFeel() {
   grid::TcxCustomGridView* view = GridView();
   if (!view || !FLayoutControl) return;
-  if (!FLayoutLookAndFeel) FLayoutLookAndFeel.reset(rtl::Create<TcxGridViewLayoutCustomizationFormLayoutLookAndFeel>(view));
+  if (!FLayoutLookAndFeel) FLayoutLookAndFeel.reset(CreateLayoutLookAndFeel());
   if (layout::TdxCustomLayoutLookAndFeel* source = GetGridViewLayoutLookAndFeel()) FLayoutLookAndFeel->Assign(source);
   if (lookandfeel::TcxLookAndFeel* viewLookAndFeel = view->LookAndFeel()) {
     FLayoutLookAndFeel->LookAndFeel()->SetMasterLookAndFeel(viewLookAndFeel);
@@ -425,13 +426,31 @@ void TcxGridViewLayoutCustomizationForm::FormCloseQuery(rtl::TObject*, bool& Can
   }
 }
 
+void TcxGridViewLayoutCustomizationForm::PlaceLayoutArea() { FliGridViewContainer->SetControl(FLayoutControl); }
+
+TcxGridViewLayoutCustomizationFormLayoutControl* TcxGridViewLayoutCustomizationForm::CreateGridViewLayoutControl() {
+  return rtl::Create<TcxGridViewLayoutCustomizationFormLayoutControl>(this);
+}
+
+TcxGridCustomLayoutLookAndFeel* TcxGridViewLayoutCustomizationForm::CreateLayoutLookAndFeel() {
+  return rtl::Create<TcxGridViewLayoutCustomizationFormLayoutLookAndFeel>(GridView());
+}
+
 // ---- helper --------------------------------------------------------------------------------------
 
 TcxGridLayoutCustomizationFormHelper::TcxGridLayoutCustomizationFormHelper(grid::TcxCustomGridController* AController,
                                                                            TDialogFactory AFactory)
     : FController(AController), FFactory(AFactory) {}
 
-TcxGridLayoutCustomizationFormHelper::~TcxGridLayoutCustomizationFormHelper() = default;
+TcxGridLayoutCustomizationFormHelper::~TcxGridLayoutCustomizationFormHelper() {
+  *FAlive = false;
+  // The controller goes with its view while the dialog is shown: the dialog
+  // closes without applying anything.
+  if (FForm) {
+    FForm->ControllerDestroying();
+    FForm->SetModalResult(ui::mrCancel);
+  }
+}
 
 void TcxGridLayoutCustomizationFormHelper::CheckCustomizationFormBounds(TRect& ABounds) {
   const TRect area = core::GetMonitorWorkArea(nullptr);
@@ -460,18 +479,23 @@ void TcxGridLayoutCustomizationFormHelper::CustomizationChanged() {
     return;
   }
   FForm = form.get();
+  const std::shared_ptr<bool> alive = FAlive;
   struct Close {
     TcxGridLayoutCustomizationFormHelper* self;
+    const std::shared_ptr<bool>& alive;
     ~Close() {
+      if (!*alive) return;
       self->FForm = nullptr;
       self->FController->SetCustomization(false);
     }
-  } close{this};
+  } close{this, alive};
   form->Initialize(FController);
   const TRect bounds = GetCustomizationFormBounds();
   form->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
   FController->GridView()->DoCustomization();
-  if (form->ShowModal() == ui::mrOk)
+  const auto result = form->ShowModal();
+  if (!*alive) return;
+  if (result == ui::mrOk)
     form->ApplyChanges();
   else
     form->CancelChanges();

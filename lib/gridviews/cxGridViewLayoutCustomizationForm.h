@@ -119,6 +119,8 @@ class TcxGridViewLayoutCustomizationForm : public layout::TdxLayoutControlCustom
   using layout::TdxLayoutControlCustomizeForm::Initialize;
   grid::TcxCustomGridController* Controller() const { return FController; }
   grid::TcxCustomGridView* GridView() const { return FController ? FController->GridView() : nullptr; }
+  // The controller goes while the dialog is open: it asks it nothing more.
+  virtual void ControllerDestroying() { FController = nullptr; }
   TcxGridViewLayoutCustomizationFormLayoutControl* LayoutControl() const { return FLayoutControl; }
   TcxGridViewLayoutCustomizationFormContainer* EditedContainer() const {
     return FLayoutControl ? FLayoutControl->FormContainer() : nullptr;
@@ -157,6 +159,14 @@ class TcxGridViewLayoutCustomizationForm : public layout::TdxLayoutControlCustom
   virtual void CreateControls();
   virtual void InitializeGridViewLayout();
   virtual void DoInitializeControl();
+  // A descendant's embedded layout control, look-and-feel and preview.
+  virtual TcxGridViewLayoutCustomizationFormLayoutControl* CreateGridViewLayoutControl();
+  virtual TcxGridCustomLayoutLookAndFeel* CreateLayoutLookAndFeel();
+  virtual void CreatePreviewView() {}
+  // Puts the embedded layout (or a descendant's area holding it) into the
+  // form's own layout, beside the trees.
+  virtual void PlaceLayoutArea();
+  layout::TdxLayoutItem* GridViewContainerItem() const { return FliGridViewContainer; }
   virtual TcxGridCustomLayoutContainer* GetGridViewContainerInstance() = 0;
   virtual layout::TdxCustomLayoutLookAndFeel* GetGridViewLayoutLookAndFeel() { return nullptr; }
   virtual void RepaintGridView();
@@ -201,6 +211,9 @@ class TcxGridLayoutCustomizationFormHelper {
   TDialogFactory FFactory;
   TcxGridViewLayoutCustomizationForm* FForm = nullptr;
   TRect FLastBounds{};
+  // False once the helper is gone: a modal dialog returning then touches
+  // nothing of the controller.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace gridviews
