@@ -168,6 +168,12 @@ void TdxLayoutControlCustomizeForm::AfterConstruction() {
 TdxLayoutControlCustomizeForm::~TdxLayoutControlCustomizeForm() {
   for (TdxCustomLayoutItem* item : FWatched) item->RemoveFreeNotification(this);
   FWatched.clear();
+  // Trees still here outlive this part of the form (the base destroys its
+  // components), and destroying their windows still sends them messages:
+  // those must not reach this form's handlers any more. A tree already
+  // gone (its parent freed it) has left the form's components.
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* tree = dynamic_cast<lists::TcxTreeView*>(Components(i))) tree->SetOnInnerTreeViewWndProcHandler({});
 }
 
 void TdxLayoutControlCustomizeForm::buildInCode() {

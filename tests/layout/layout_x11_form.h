@@ -88,6 +88,12 @@ inline TdxCustomLayoutItem* LayoutX11SizedItem(const LayoutX11Form& AForm) {
   return AForm.control->FindItem(AForm.edits[1]);
 }
 
+// The tabbed group as it is now: an undo restores the layout and makes its
+// unnamed groups anew, so the one made with the form may be gone.
+inline TdxCustomLayoutGroup* LayoutX11Tabs(const LayoutX11Form& AForm) {
+  return AForm.control->FindItem(AForm.edits[3])->Parent()->Parent();
+}
+
 inline ui::TPoint LayoutX11SizedItemCentre(const LayoutX11Form& AForm) {
   const ui::TRect r = LayoutX11SizedItem(AForm)->ViewInfo()->Bounds();
   return AForm.control->ClientToScreen(ui::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});

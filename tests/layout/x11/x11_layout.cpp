@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     x11.Settle(1000);
     const ui::TRect before = sized->ViewInfo()->Bounds();
     const int nomeTop = f.edits[0]->Top();
-    const int tabsTop = f.tabs->ViewInfo()->Bounds().top;
+    const int tabsTop = layout_x11::LayoutX11Tabs(f)->ViewInfo()->Bounds().top;
     const ui::TPoint centre = layout_x11::LayoutX11SizedItemCentre(f);
     x11.Click(centre.x, centre.y);
     x11.Check(x11.LoopUntil([&] { return sized->IsSelected(); }), "the item, clicked while customizing, is selected");
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
                   after.bottom - after.top == before.bottom - before.top + layout_x11::kLayoutX11SizeBy,
               "the item shows taller by the pull, its top in place");
     x11.Check(f.edits[0]->Top() == nomeTop + layout_x11::kLayoutX11SizeBy, "Nome's edit moves down as much");
-    x11.Check(f.tabs->ViewInfo()->Bounds().top == tabsTop + layout_x11::kLayoutX11SizeBy, "and so do the tabs");
+    x11.Check(layout_x11::LayoutX11Tabs(f)->ViewInfo()->Bounds().top == tabsTop + layout_x11::kLayoutX11SizeBy, "and so do the tabs");
     win::GetWindowRect(form->Handle(), &wr);
     const std::string sizedShot = shot.size() > 4 ? shot.substr(0, shot.size() - 4) + "-sized.png" : shot + "-sized";
     x11.CheckIsHeadlessPicture(x11.Grab(wr), LAYOUT_X11_SIZED_GOLDEN, sizedShot);
