@@ -117,8 +117,9 @@ void resetAll() {
   }
   rtl::ClearQuit();
   st.lastMsg = MSG{};
-  // A screen context not yet given back stays valid, as the screen's own
-  // contexts do until released: shared measuring canvases may hold one.
+  // Window contexts go with their windows; screen contexts (no window) are
+  // kept across a reset, as they are valid until released: the shared
+  // measuring canvases hold one for the whole process.
   for (auto it = st.dcs.begin(); it != st.dcs.end();) {
     if (!it->second.hwnd) {
       ++it;
