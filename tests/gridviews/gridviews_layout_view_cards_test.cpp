@@ -14,7 +14,7 @@
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
-#include "tests/gridviews/gridviews_fixture.h"
+#include "tests/gridviews/gridviews_layout_view_fixture.h"
 
 namespace gridviews_test {
 namespace {
@@ -24,13 +24,10 @@ using gridviews::TcxGridLayoutViewItem;
 using gridviews::TcxGridLayoutViewRecord;
 using gridviews::TcxGridLayoutViewRecordViewInfo;
 
-class LayoutCardsTest : public GridViewsTest {
+class LayoutCardsTest : public LayoutViewFixture {
  protected:
   void SetUp() override {
-    GridViewsTest::SetUp();
-    for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
-    gridviews::cxGridLayoutViewUnitStart();
-    cards = grid->CreateView<TcxGridLayoutView>();
+    LayoutViewFixture::SetUp();
     cards->SetName(u"lvFuel");
     // Columns of cards from the top left, as these cases were written for.
     cards->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmMultiColumn);
@@ -60,24 +57,6 @@ class LayoutCardsTest : public GridViewsTest {
     grid->SetBounds(0, 0, 620, 440);
     Process();
     relayout();
-  }
-  void beforeUnitsStop() override {
-    gridviews::cxGridLayoutViewUnitStop();
-    const core::TdxLibraryUnitList units = layout::dxLayoutLibraryUnits();
-    for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
-  }
-  grid::TcxCustomGridView* shownView() override { return cards; }
-  TcxGridLayoutViewItem* addItem(const char* ACaption) {
-    TcxGridLayoutViewItem* item = cards->CreateItem();
-    item->SetCaption(rtl::S(ACaption));
-    item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
-      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
-    });
-    return item;
-  }
-  gridviews::TcxGridCustomLayoutRecordsViewInfo* records() { return cards->LayoutViewInfo()->LayoutRecordsViewInfo(); }
-  TcxGridLayoutViewRecordViewInfo* card(int AIndex) {
-    return static_cast<TcxGridLayoutViewRecordViewInfo*>(records()->LayoutItems(AIndex));
   }
   TcxGridLayoutViewRecord* record(int AIndex) {
     return static_cast<TcxGridLayoutViewRecord*>(cards->ViewData()->GetRecord(AIndex));
@@ -123,7 +102,6 @@ class LayoutCardsTest : public GridViewsTest {
   static ui::TPoint centre(const ui::TRect& R) { return ui::TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   int height(int ACard) { return card(ACard)->Bounds.bottom - card(ACard)->Bounds.top; }
 
-  TcxGridLayoutView* cards = nullptr;
   TcxGridLayoutViewItem* product = nullptr;
   TcxGridLayoutViewItem* pump = nullptr;
   TcxGridLayoutViewItem* litres = nullptr;

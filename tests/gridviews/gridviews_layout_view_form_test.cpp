@@ -26,7 +26,7 @@
 #include "platform/win/input.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/system.h"
-#include "tests/gridviews/gridviews_fixture.h"
+#include "tests/gridviews/gridviews_layout_view_fixture.h"
 
 namespace gridviews_test {
 namespace {
@@ -68,13 +68,10 @@ class LayoutViewFormStepper : public ui::TForm {
   }
 };
 
-class LayoutViewFormTest : public GridViewsTest {
+class LayoutViewFormTest : public LayoutViewFixture {
  protected:
   void SetUp() override {
-    GridViewsTest::SetUp();
-    for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
-    gridviews::cxGridLayoutViewUnitStart();
-    cards = grid->CreateView<TcxGridLayoutView>();
+    LayoutViewFixture::SetUp();
     cards->SetName(u"lvTanks");
     addItem("Produto");
     addItem("Tanque");
@@ -101,12 +98,6 @@ class LayoutViewFormTest : public GridViewsTest {
     delete stepper;
     GridViewsTest::TearDown();
   }
-  void beforeUnitsStop() override {
-    gridviews::cxGridLayoutViewUnitStop();
-    const core::TdxLibraryUnitList units = layout::dxLayoutLibraryUnits();
-    for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
-  }
-  grid::TcxCustomGridView* shownView() override { return cards; }
   TcxGridLayoutViewItem* addItem(const char* ACaption) {
     TcxGridLayoutViewItem* item = cards->CreateItem();
     item->SetName(u"lvTanks" + rtl::S(ACaption));
@@ -230,7 +221,6 @@ class LayoutViewFormTest : public GridViewsTest {
     return result;
   }
 
-  TcxGridLayoutView* cards = nullptr;
   LayoutViewFormStepper* stepper = nullptr;
   std::vector<std::string> seen;
 };

@@ -9,7 +9,7 @@
 #include "lib/gridviews/cxGridLayoutViewModes.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "platform/rtl/format.h"
-#include "tests/gridviews/gridviews_fixture.h"
+#include "tests/gridviews/gridviews_layout_view_fixture.h"
 
 namespace gridviews_test {
 namespace {
@@ -23,13 +23,10 @@ bool layoutModesIntersect(const ui::TRect& A, const ui::TRect& B) {
   return A.left < B.right && B.left < A.right && A.top < B.bottom && B.top < A.bottom;
 }
 
-class LayoutViewModesTest : public GridViewsTest {
+class LayoutViewModesTest : public LayoutViewFixture {
  protected:
   void SetUp() override {
-    GridViewsTest::SetUp();
-    for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
-    gridviews::cxGridLayoutViewUnitStart();
-    cards = grid->CreateView<TcxGridLayoutView>();
+    LayoutViewFixture::SetUp();
     cards->SetName(u"lvTanks");
     product = addItem("Produto");
     tank = addItem("Tanque");
@@ -39,20 +36,6 @@ class LayoutViewModesTest : public GridViewsTest {
     grid->SetBounds(0, 0, 600, 420);
     Process();
   }
-  void beforeUnitsStop() override {
-    gridviews::cxGridLayoutViewUnitStop();
-    const core::TdxLibraryUnitList units = layout::dxLayoutLibraryUnits();
-    for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
-  }
-  grid::TcxCustomGridView* shownView() override { return cards; }
-  TcxGridLayoutViewItem* addItem(const char* ACaption) {
-    TcxGridLayoutViewItem* item = cards->CreateItem();
-    item->SetCaption(rtl::S(ACaption));
-    item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
-      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
-    });
-    return item;
-  }
   void setRecords(int ACount) {
     const char* products[] = {"Diesel", "Gasolina", "Etanol"};
     cards->DataController()->SetRecordCount(ACount);
@@ -61,10 +44,6 @@ class LayoutViewModesTest : public GridViewsTest {
       cards->DataController()->SetValue(r, 1, rtl::Variant(u"T" + rtl::IntToStr(r + 1)));
       cards->DataController()->SetValue(r, 2, rtl::Variant(rtl::IntToStr(1000 * (r + 1))));
     }
-  }
-  gridviews::TcxGridCustomLayoutRecordsViewInfo* records() { return cards->LayoutViewInfo()->LayoutRecordsViewInfo(); }
-  TcxGridLayoutViewRecordViewInfo* card(int AIndex) {
-    return static_cast<TcxGridLayoutViewRecordViewInfo*>(records()->LayoutItems(AIndex));
   }
   gridviews::TcxGridCustomLayoutViewSeparatorsViewInfo* separators() {
     return cards->LayoutViewInfo()->SeparatorsViewInfo();
@@ -91,7 +70,6 @@ class LayoutViewModesTest : public GridViewsTest {
     Process();
   }
 
-  TcxGridLayoutView* cards = nullptr;
   TcxGridLayoutViewItem* product = nullptr;
   TcxGridLayoutViewItem* tank = nullptr;
   TcxGridLayoutViewItem* litres = nullptr;

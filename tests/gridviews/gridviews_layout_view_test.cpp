@@ -14,7 +14,7 @@
 #include "lib/gridviews/cxGridLayoutView.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "platform/rtl/format.h"
-#include "tests/gridviews/gridviews_fixture.h"
+#include "tests/gridviews/gridviews_layout_view_fixture.h"
 
 namespace gridviews_test {
 namespace {
@@ -23,13 +23,10 @@ using gridviews::TcxGridLayoutView;
 using gridviews::TcxGridLayoutViewItem;
 using gridviews::TcxGridLayoutViewRecordViewInfo;
 
-class LayoutViewTest : public GridViewsTest {
+class LayoutViewTest : public LayoutViewFixture {
  protected:
   void SetUp() override {
-    GridViewsTest::SetUp();
-    for (const core::TdxLibraryUnit& unit : layout::dxLayoutLibraryUnits()) unit.Start();
-    gridviews::cxGridLayoutViewUnitStart();
-    cards = grid->CreateView<TcxGridLayoutView>();
+    LayoutViewFixture::SetUp();
     cards->SetName(u"lvPumps");
     // Columns of cards from the top left, as these cases were written for.
     cards->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmMultiColumn);
@@ -48,30 +45,11 @@ class LayoutViewTest : public GridViewsTest {
     grid->SetBounds(0, 0, 600, 420);
     Process();
   }
-  void beforeUnitsStop() override {
-    gridviews::cxGridLayoutViewUnitStop();
-    const core::TdxLibraryUnitList units = layout::dxLayoutLibraryUnits();
-    for (auto it = units.rbegin(); it != units.rend(); ++it) it->Stop();
-  }
-  grid::TcxCustomGridView* shownView() override { return cards; }
-  TcxGridLayoutViewItem* addItem(const char* ACaption) {
-    TcxGridLayoutViewItem* item = cards->CreateItem();
-    item->SetCaption(rtl::S(ACaption));
-    item->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
-      return rtl::Create<editors::TcxTextEditProperties>(AOwner);
-    });
-    return item;
-  }
-  gridviews::TcxGridCustomLayoutRecordsViewInfo* records() { return cards->LayoutViewInfo()->LayoutRecordsViewInfo(); }
-  TcxGridLayoutViewRecordViewInfo* card(int AIndex) {
-    return static_cast<TcxGridLayoutViewRecordViewInfo*>(records()->LayoutItems(AIndex));
-  }
   void relayout() {
     cards->LayoutViewInfo()->Recalculate();
     Process();
   }
 
-  TcxGridLayoutView* cards = nullptr;
   TcxGridLayoutViewItem* product = nullptr;
   TcxGridLayoutViewItem* pump = nullptr;
   TcxGridLayoutViewItem* litres = nullptr;
