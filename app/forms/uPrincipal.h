@@ -30,6 +30,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/timer.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 class TcxStyleRepository;
@@ -161,7 +162,7 @@ class TfrmPrincipal : public ui::TForm, public IMainWindow {
   // Ends a worker still running, serving its hand-overs meanwhile.
   void stopWorkers();
 
-  std::unique_ptr<TLogPaneLines> logLines_;
+  rtl::OwnedPtr<TLogPaneLines> logLines_;
   bool shown_ = false;
   bool tickErrorShowing_ = false;
   bool closed_ = false;

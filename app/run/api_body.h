@@ -8,6 +8,7 @@
 #include "platform/json/json.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/owned.h"
 
 namespace integrador {
 
@@ -26,7 +27,7 @@ struct TApiBody {
   String Message;
   String Codigo;
   String Mensagem;  // "status"."mensagem", when the status is not "001"
-  std::unique_ptr<json::TJSONValue> Root;
+  rtl::OwnedPtr<json::TJSONValue> Root;
   json::TJSONArray* Abastecimentos = nullptr;  // into Root
 };
 

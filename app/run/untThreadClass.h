@@ -16,6 +16,7 @@
 #include "platform/net/httpclient.h"
 #include "platform/rtl/threads.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/owned.h"
 
 namespace json {
 class TJSONObject;
@@ -155,10 +156,10 @@ class TThreadXML : public rtl::TThread {
   const std::string& driverText(const char16_t* statement);
   std::unordered_map<const char16_t*, std::string> driverTexts_;
 
-  std::unique_ptr<TThreadParams> FParams;
+  rtl::OwnedPtr<TThreadParams> FParams;
   TWeakHandle<ILogLines> logTarget_;  // where Log's lines go, while it exists
-  std::unique_ptr<TdtmThread> FDtm;
-  std::unique_ptr<net::THTTPClient> FHTTPClient;
+  rtl::OwnedPtr<TdtmThread> FDtm;
+  rtl::OwnedPtr<net::THTTPClient> FHTTPClient;
   // One grid refresh pending at most; shared with the queued hand-over,
   // which may run after this object has gone.
   std::shared_ptr<std::atomic<bool>> refreshPending_;

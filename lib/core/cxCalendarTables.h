@@ -12,6 +12,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/locale.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 
@@ -181,7 +182,7 @@ class TcxCustomCalendarTable : public rtl::TObject {
   int MonthNumberByRunTimeNames(rtl::StringView text) const;
 
  private:
-  std::unique_ptr<TcxEras> FEras;
+  rtl::OwnedPtr<TcxEras> FEras;
 };
 
 using TcxCalendarTableClass = TcxCustomCalendarTable* (*)();
@@ -223,7 +224,7 @@ class TcxGregorianCalendarTable : public TcxCustomCalendarTable {
   TDateTime ToDateTime(const TcxDateTime& date) const override;
 
  private:
-  std::unique_ptr<TcxEra> FDefaultEra;
+  rtl::OwnedPtr<TcxEra> FDefaultEra;
 };
 
 #define CX_GREGORIAN_VARIANT(Name, Id, FirstWeekDay)                             \
@@ -315,7 +316,7 @@ class TcxLunarCalendarTable : public TcxCustomCalendarTable {
                     TcxFirstWeekOfYear firstWeekOfYear) const override;
 
  private:
-  std::unique_ptr<TcxEra> FDefaultEra;
+  rtl::OwnedPtr<TcxEra> FDefaultEra;
 };
 
 // The arithmetic Hijri calendar: 30-year cycles of 10631 days.

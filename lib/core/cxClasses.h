@@ -17,6 +17,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/gdi/types.h"
 #include "platform/win/types.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 struct TMessage;
@@ -726,7 +727,7 @@ class TcxDialogsMetricsStore : public TObject {
 
  private:
   ui::TPosition FDefaultPosition;
-  std::unique_ptr<TcxObjectList> FMetrics;
+  rtl::OwnedPtr<TcxObjectList> FMetrics;
 };
 
 // The one store, made on first use (nil after the unit stop).

@@ -14,6 +14,7 @@
 #include "lib/core/forward.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 
@@ -204,9 +205,9 @@ class TcxFormatController : public TcxMessageWindow, public IdxLocalizerListener
   String FStandardDateEditMask;
   String FStandardDateTimeEditMask;
   bool FUseCorvexDateTimeFormats = false;
-  std::unique_ptr<TcxDateTimeFormatInfo> FDateFormatInfo;
-  std::unique_ptr<TcxDateTimeFormatInfo> FDateTimeFormatInfo;
-  std::unique_ptr<TcxDateTimeFormatInfo> FTimeFormatInfo;
+  rtl::OwnedPtr<TcxDateTimeFormatInfo> FDateFormatInfo;
+  rtl::OwnedPtr<TcxDateTimeFormatInfo> FDateTimeFormatInfo;
+  rtl::OwnedPtr<TcxDateTimeFormatInfo> FTimeFormatInfo;
   mutable rtl::TFormatSettings localeSettings_;
   int twoDigitYearMax_ = 0;  // 0: the run-time window stays
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 
@@ -232,9 +233,9 @@ class TcxCanvas : public rtl::TObject {
     int SavedDC;
   };
   struct TcxCanvasState {
-    std::unique_ptr<ui::TFont> Font;
-    std::unique_ptr<ui::TBrush> Brush;
-    std::unique_ptr<ui::TPen> Pen;
+    rtl::OwnedPtr<ui::TFont> Font;
+    rtl::OwnedPtr<ui::TBrush> Brush;
+    rtl::OwnedPtr<ui::TPen> Pen;
   };
   std::vector<TcxDCState> FSavedDCs;
   std::vector<TcxRegion*> FSavedRegions;
@@ -283,7 +284,7 @@ class TcxScreenCanvas : public TcxCanvas {
   void Dormant();
 
  private:
-  std::unique_ptr<TScreenCanvas> FScreenCanvas;
+  rtl::OwnedPtr<TScreenCanvas> FScreenCanvas;
 };
 
 // Drawing with a TcxCanvas on device contexts handed in, nested.
@@ -301,7 +302,7 @@ class TcxPaintCanvas : public TcxCanvas {
     ui::TCanvas* PrevCanvas = nullptr;
     int SaveDC = 0;
     gdi::HDC DC = nullptr;
-    std::unique_ptr<ui::TCanvas> Canvas;
+    rtl::OwnedPtr<ui::TCanvas> Canvas;
   };
   void SetCapacity(int value);
   int FCounter = 0;

@@ -12,6 +12,7 @@
 #include "lib/core/dxDIBHelpers.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/bitmap.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 
@@ -57,7 +58,7 @@ class TcxBitmap : public ui::TBitmap {
 
  private:
   bool FCompressData = false;
-  std::unique_ptr<TcxCanvas> FcxCanvas;
+  rtl::OwnedPtr<TcxCanvas> FcxCanvas;
   int FLockCount = 0;
   bool FModified = false;
 };

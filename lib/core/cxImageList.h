@@ -15,6 +15,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/image_list.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 class TCanvas;
@@ -55,10 +56,10 @@ class TcxImageInfo : public rtl::TPersistent {
   TcxBitmap* InternalMask() const { return FInternalMask.get(); }
 
  private:
-  std::unique_ptr<TcxBitmap> FImage;
-  std::unique_ptr<TcxBitmap> FMask;
+  rtl::OwnedPtr<TcxBitmap> FImage;
+  rtl::OwnedPtr<TcxBitmap> FMask;
   ui::TColor FMaskColor = ui::clNone;
-  std::unique_ptr<TcxBitmap> FInternalMask;
+  rtl::OwnedPtr<TcxBitmap> FInternalMask;
 };
 
 class TcxImageInfoItem : public rtl::TCollectionItem {
@@ -84,7 +85,7 @@ class TcxImageInfoItem : public rtl::TCollectionItem {
   static void Published(rtl::PropTable<TcxImageInfoItem>& p);
 
  private:
-  std::unique_ptr<TcxImageInfo> FImageInfo;
+  rtl::OwnedPtr<TcxImageInfo> FImageInfo;
 };
 
 class TcxImageInfoCollection : public rtl::TCollection {
@@ -175,7 +176,7 @@ class TcxImageList : public ui::TDragImageList {
 
   bool FAlphaBlending = false;
   int FFormatVersion = 0;
-  std::unique_ptr<TcxImageInfoCollection> FImageInfo;
+  rtl::OwnedPtr<TcxImageInfoCollection> FImageInfo;
   int FLockCount = 0;
   bool FSynchronization = false;
 };

@@ -15,6 +15,7 @@
 #include "platform/rtl/set.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/owned.h"
 
 namespace rtl {
 class TStream;
@@ -269,7 +270,7 @@ class TcxRegistryReader : public TcxCustomReader {
                     rtl::TStrings* AChildrenNames, rtl::TStrings* AChildrenClassNames) override;
 
  private:
-  std::unique_ptr<rtl::TRegistry> FRegistry;
+  rtl::OwnedPtr<rtl::TRegistry> FRegistry;
   String FRootPath;
 };
 
@@ -292,7 +293,7 @@ class TcxRegistryWriter : public TcxCustomWriter {
  private:
   void CheckRootKey();
 
-  std::unique_ptr<rtl::TRegistry> FRegistry;
+  rtl::OwnedPtr<rtl::TRegistry> FRegistry;
   String FRootPath;
   bool FRootKeyCreated = false;
   bool FRootKeyOpened = false;
@@ -327,7 +328,7 @@ class TcxIniFileReader : public TcxCustomReader {
   void LoadSection(const String& ASection);
   const String& SectionOf(const String& AObjectName, const String& AClassName);
 
-  std::unique_ptr<rtl::TMemIniFile> FIniFile;
+  rtl::OwnedPtr<rtl::TMemIniFile> FIniFile;
   bool FIndexed = false;
   std::vector<String> FPathList;  // upper-cased, with the trailing "/"
   std::vector<String> FObjectNameList;
@@ -361,7 +362,7 @@ class TcxIniFileWriter : public TcxCustomWriter {
  private:
   const String& SectionOf(const String& AObjectName, const String& AClassName);
 
-  std::unique_ptr<rtl::TMemIniFile> FIniFile;
+  rtl::OwnedPtr<rtl::TMemIniFile> FIniFile;
   // The section name of the last object: its properties come one by one.
   String FLastObjectName, FLastClassName, FLastSection;
 };
@@ -449,7 +450,7 @@ class TcxStreamReader : public TcxCustomReader {
   TcxStreamObjectData* FCurrentObject = nullptr;
   String FCurrentObjectFullName;
   bool FHasCurrentObject = false;
-  std::unique_ptr<TcxStreamObjectData> FRootObject;
+  rtl::OwnedPtr<TcxStreamObjectData> FRootObject;
 };
 
 class TcxStreamWriter : public TcxCustomWriter {
@@ -469,7 +470,7 @@ class TcxStreamWriter : public TcxCustomWriter {
 
  private:
   TcxStreamObjectData* FCurrentObject = nullptr;
-  std::unique_ptr<TcxStreamObjectData> FRootObject;
+  rtl::OwnedPtr<TcxStreamObjectData> FRootObject;
 };
 
 }  // namespace core

@@ -14,6 +14,7 @@
 #include "platform/rtl/set.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/graphics.h"
+#include "platform/rtl/owned.h"
 
 namespace gdiplus {
 class GpBitmap;
@@ -211,7 +212,7 @@ class TdxSkinPersistent : public TdxSkinCustomObject {
   TdxSkinChanges FChanges;
   bool FModified = false;
   int FUpdateCount = 0;
-  std::unique_ptr<TdxSkinProperties> FProperties;
+  rtl::OwnedPtr<TdxSkinProperties> FProperties;
 };
 
 // --- typed properties -------------------------------------------------------------------
@@ -396,7 +397,7 @@ class TdxSkinBorders : public TdxSkinProperty {
 
  private:
   void BorderChanged(rtl::TObject* ASender, TdxSkinChanges AChanges) { Changed(AChanges); }
-  std::unique_ptr<TdxSkinBorder> FBorders[4];
+  rtl::OwnedPtr<TdxSkinBorder> FBorders[4];
 };
 
 class TdxSkinAlternateImageAttributes : public TdxSkinProperty {
@@ -428,8 +429,8 @@ class TdxSkinAlternateImageAttributes : public TdxSkinProperty {
  private:
   void PartChanged(rtl::TObject* ASender, TdxSkinChanges AChanges) { Changed(AChanges); }
   rtl::Byte FAlpha = 255;
-  std::unique_ptr<TdxSkinBorders> FBorders;
-  std::unique_ptr<TdxSkinBorders> FBordersInner;
+  rtl::OwnedPtr<TdxSkinBorders> FBorders;
+  rtl::OwnedPtr<TdxSkinBorders> FBordersInner;
   ui::TRect FContentOffsets{};
   TdxSkinGradientMode FGradient = TdxSkinGradientMode::gmHorizontal;
   rtl::Cardinal FGradientBeginColor = kSkinClNone;
@@ -514,7 +515,7 @@ class TdxSkinImage : public rtl::TPersistent {
   String FSourceName;
   TdxSkinElementStates FStates{TdxSkinElementState::esNormal};
   TdxSkinStretchMode FStretch = TdxSkinStretchMode::smStretch;
-  std::unique_ptr<TdxSmartImage> FTexture;
+  rtl::OwnedPtr<TdxSmartImage> FTexture;
 
   void CheckInfo();
   void InitializeInfo();
@@ -594,18 +595,18 @@ class TdxSkinElement : public TdxSkinPersistent {
 
   rtl::Byte FAlpha = 255;
   bool FAlternateImageSetDirty = true;
-  std::unique_ptr<TdxSkinBorders> FBorders;
+  rtl::OwnedPtr<TdxSkinBorders> FBorders;
   rtl::Cardinal FColor = kSkinClDefault;
   ui::TRect FContentOffset{};
-  std::unique_ptr<TdxSkinImage> FGlyph;
-  std::unique_ptr<TdxSkinImage> FImage;
+  rtl::OwnedPtr<TdxSkinImage> FGlyph;
+  rtl::OwnedPtr<TdxSkinImage> FImage;
   int FMinWidth = 0;
   int FMinHeight = 0;
   rtl::Cardinal FTextColor = kSkinClDefault;
   int FOldImageCount = 0;
   std::array<TdxSkinAlternateImageAttributes*, 11> FAlternateImageSet{};
   int FAlternateImageSetIndex = -1;
-  std::unique_ptr<TdxSkinElementCache> FCache;
+  rtl::OwnedPtr<TdxSkinElementCache> FCache;
 };
 
 // One drawing of an element kept for repeated output at the same size:
@@ -628,7 +629,7 @@ class TdxSkinElementCache : public rtl::TObject {
  private:
   void Build(TdxSkinElement* AElement, const ui::TRect& R);
   std::unique_ptr<gdiplus::GpBitmap, GpBitmapDeleter> FCache;
-  std::unique_ptr<TcxBitmap32> FCacheOpaque;
+  rtl::OwnedPtr<TcxBitmap32> FCacheOpaque;
   TdxSkinElement* FElement = nullptr;
   int FImageIndex = 0;
   TdxSkinImageSet FImageSet = TdxSkinImageSet::imsDefault;
@@ -680,7 +681,7 @@ class TdxSkinControlGroup : public TdxSkinPersistent {
   TdxSkinElement* AddElement(const String& AName) { return FElements->Add(AName); }
 
  private:
-  std::unique_ptr<TdxSkinElements> FElements;
+  rtl::OwnedPtr<TdxSkinElements> FElements;
 };
 
 // Name, display name, group name, notes and two icons of a skin.
@@ -716,7 +717,7 @@ class TdxSkinDetails : public rtl::TPersistent {
   void DoIconsChanged(rtl::TObject* ASender) { Changed(); }
   String FDisplayName;
   String FGroupName;
-  std::unique_ptr<TdxSmartImage> FIcons[2];
+  rtl::OwnedPtr<TdxSmartImage> FIcons[2];
   String FName;
   String FNotes;
   int FUpdateCount = 0;

@@ -12,6 +12,7 @@
 #include "lib/core/dxGDIPlusClasses.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/graphic.h"
+#include "platform/rtl/owned.h"
 
 namespace gdiplus {
 class GpImage;
@@ -52,7 +53,7 @@ class TdxGPImageData : public rtl::TObject {
   ui::TTransparentMode FTransparentMode = ui::tmAuto;
   std::vector<std::uint32_t> FBits;
   gdi::SIZE FBitsBounds{};
-  std::unique_ptr<std::vector<std::uint8_t>> FData;
+  rtl::OwnedPtr<std::vector<std::uint8_t>> FData;
   gdi::SIZE FNewSize{};
 };
 
@@ -187,12 +188,12 @@ class TdxGPImage : public ui::TGraphic {
   bool readProperty(gdiplus::PROPID AId, std::vector<std::uint8_t>& AValue);
 
   int FActiveFrame = 0;
-  std::unique_ptr<TdxGPImageCustomAnimationController> FAnimationController;
+  rtl::OwnedPtr<TdxGPImageCustomAnimationController> FAnimationController;
   int FAnimationFrameDelay = 0;
   TdxDefaultBoolean FAnimationLoop = TdxDefaultBoolean::bTrue;
   int FAnimationLoopIndex = 0;
   gdiplus::GUID FDimensionID{};
-  std::unique_ptr<TdxGPImageData> FImageData;
+  rtl::OwnedPtr<TdxGPImageData> FImageData;
   TdxImageDataFormat FImageDataFormat = TdxImageDataFormat::dxImageUnknown;
   bool FIsAlphaUsed = false;
   bool FIsAlphaUsedAssigned = false;
@@ -255,7 +256,7 @@ class TdxImageAnimationController : public TdxGPImageCustomAnimationController {
   TcxTimer* Timer() const { return FTimer.get(); }
 
  private:
-  std::unique_ptr<TcxTimer> FTimer;
+  rtl::OwnedPtr<TcxTimer> FTimer;
 };
 
 // The clipboard format of an image data format (0 = none), as registered.

@@ -23,6 +23,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/set.h"
+#include "platform/rtl/owned.h"
 
 namespace data {
 
@@ -697,7 +698,7 @@ class TcxCustomDataControllerInfo {
   TcxDataFocusingInfo FFocusingInfo;
   TcxDataFocusingInfo FPrevFocusingInfo;
   std::unique_ptr<TcxDataSelection> createSelection();
-  std::unique_ptr<TcxDataSelection> FSelection = createSelection();
+  rtl::OwnedPtr<TcxDataSelection> FSelection = createSelection();
 
   // --- focus and expansion kept across rebuilds ---
   struct TSavedGroup {
@@ -747,7 +748,7 @@ class TcxCustomDataControllerInfo {
   // The sort hands its key columns (indexed by position before the sort) and
   // its permutation to the grouping pass right after it, so that group
   // boundaries are found without reading the storage a second time.
-  std::unique_ptr<SortKeys> FGroupingKeys;
+  rtl::OwnedPtr<SortKeys> FGroupingKeys;
   std::vector<int> FGroupingKeyOrder;  // list position -> key column index
   // The sort started from every record in storage order: the sorted list
   // itself maps positions to key column indexes (FGroupingKeyOrder is left
@@ -760,7 +761,7 @@ class TcxCustomDataControllerInfo {
   // storage; a column is never changed, only replaced, so it holds while
   // that column lives (see the .cpp).
   struct RealKeyCache;
-  std::unique_ptr<RealKeyCache> FRealKeyCache;
+  rtl::OwnedPtr<RealKeyCache> FRealKeyCache;
 };
 
 // --- the engine that orders groups by their summaries -----------------------------------------
@@ -1299,9 +1300,9 @@ class TcxCustomDataController : public TPersistent {
   class TCriteriaSeam;
   class TFindCriteriaSeam;
   void connectFilterSeams();
-  std::unique_ptr<TcxRecordListFilter> FCriteriaSeam;
-  std::unique_ptr<TcxRecordListFilter> FFindCriteriaSeam;
-  std::unique_ptr<TcxDataControllerSearch> FSearch;
+  rtl::OwnedPtr<TcxRecordListFilter> FCriteriaSeam;
+  rtl::OwnedPtr<TcxRecordListFilter> FFindCriteriaSeam;
+  rtl::OwnedPtr<TcxDataControllerSearch> FSearch;
   TcxCustomDataField* FIncrementalSearchField = nullptr;
   bool FIncrementalSearching = false;
   rtl::String FIncrementalSearchText;
@@ -1340,11 +1341,11 @@ class TcxCustomDataController : public TPersistent {
   int FDataChangedLockCount = 0;
   TcxDataControllerChanges FChanges;
   std::vector<TNotifyEventItem> FDataChangedListeners;
-  std::unique_ptr<TcxCustomDataControllerInfo> FDataControllerInfo;
-  std::unique_ptr<TcxDataStorage> FDataStorage;
+  rtl::OwnedPtr<TcxCustomDataControllerInfo> FDataControllerInfo;
+  rtl::OwnedPtr<TcxDataStorage> FDataStorage;
   bool FDestroying = false;
   bool FGroupingChangedFlag = false;
-  std::unique_ptr<TcxCustomDataFieldList> FFields;
+  rtl::OwnedPtr<TcxCustomDataFieldList> FFields;
   bool FFilterChangedFlag = false;
   bool FFocusedSelected = true;
   bool FInCancel = false;
@@ -1370,7 +1371,7 @@ class TcxCustomDataController : public TPersistent {
   TcxDataControllerOptions FOptions = cxDataControllerDefaultOptions;
   TComponent* FOwner;
   TcxDataSelectionChangedInfo FPrevSelectionChangedInfo, FSelectionChangedInfo;
-  std::unique_ptr<TcxCustomDataProvider> FProvider;
+  rtl::OwnedPtr<TcxCustomDataProvider> FProvider;
   TcxDataControllerParts FParts;
   TcxCustomDataField* FRecordHandlesField = nullptr;
   int FSavedInternalRecordIndex = 0;
@@ -1469,7 +1470,7 @@ class TcxCustomDataController : public TPersistent {
   virtual bool IsMultiThreadedSummary();
 
  private:
-  std::unique_ptr<TcxDataControllerMultiThreadedOptions> FMultiThreadedOptions;
+  rtl::OwnedPtr<TcxDataControllerMultiThreadedOptions> FMultiThreadedOptions;
 
   // --- editing, deleting, navigation, the bookmark, selection and saved keys ---
   // (bodies in cxCustomData_edit.cpp; the selection object in cxDataSelection.cpp)
@@ -1550,7 +1551,7 @@ class TcxCustomDataController : public TPersistent {
 
  private:
   void moveFocusTo(int ARowIndex);
-  std::unique_ptr<TcxSaveObject> FSaveObject;
+  rtl::OwnedPtr<TcxSaveObject> FSaveObject;
 
   // --- master-detail: relations, detail objects, pattern and clone details ---
   // (bodies in cxDataRelations.cpp)
@@ -1784,7 +1785,7 @@ class TcxCustomDataSource : public TObject {
  private:
   TcxCustomDataProvider* FCurrentProvider = nullptr;
   TcxCustomDataProvider* FDefaultProvider = nullptr;
-  std::unique_ptr<std::vector<TcxCustomDataProvider*>> FProviders;
+  rtl::OwnedPtr<std::vector<TcxCustomDataProvider*>> FProviders;
 };
 
 // The controller's record source and the owner of its edit state.

@@ -13,6 +13,7 @@
 #include "lib/data/cxDataSummary.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dbtypes.h"
+#include "platform/rtl/owned.h"
 
 namespace data {
 
@@ -451,7 +452,7 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void deleteByKey(const std::vector<int>& AList, bool ASmart);
 
   std::vector<db::TField*> FAssignedFields;
-  std::unique_ptr<TcxDBDataLink> FDataLink;
+  rtl::OwnedPtr<TcxDBDataLink> FDataLink;
   bool FInCanInitEditing = false;
   bool FInSetDataSource = false;
   bool FIncrementalSearching = false;
@@ -836,7 +837,7 @@ class TcxDBDataController : public TcxCustomDataController {
   rtl::String FDetailKeyFieldNames;
   bool FInCheckCurrentQuery = false;
   bool FInResetDataSetCurrent = false;
-  std::unique_ptr<std::vector<db::TField*>> FMasterDetailKeyFields;
+  rtl::OwnedPtr<std::vector<db::TField*>> FMasterDetailKeyFields;
   rtl::Variant FMasterDetailKeyValues = rtl::Unassigned();
   rtl::String FMasterKeyFieldNames;
   bool FUpdateDataSetPos = false;
@@ -854,7 +855,7 @@ class TcxDBDataController : public TcxCustomDataController {
   void syncFocusWithDataSet();
 
   db::TBookmark FBookmark;
-  std::unique_ptr<TcxDBDataModeController> FDataModeController;
+  rtl::OwnedPtr<TcxDBDataModeController> FDataModeController;
   bool FFocusingRecord = false;
   int FFocusingRecordIndex = -1;
   bool FInCheckBrowseMode = false;

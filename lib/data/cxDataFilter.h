@@ -11,6 +11,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/owned.h"
 
 namespace rtl {
 class TFiler;
@@ -342,7 +343,7 @@ class TcxFindFilterCriteria : public rtl::TObject {
   virtual std::unique_ptr<TcxDataFilterCriteria> CreateFilter() = 0;
   virtual void SetFilterProperty() {}
 
-  std::unique_ptr<TcxDataFilterCriteria> FFilter;
+  rtl::OwnedPtr<TcxDataFilterCriteria> FFilter;
   TcxCustomDataController* FOwner;
 };
 
@@ -392,7 +393,7 @@ class TcxDataFindFilterCriteria : public TcxFindFilterCriteria {
   virtual void RefreshConditions();
   virtual void Update();
 
-  std::unique_ptr<TcxDataFindFilterCriteriaConditions> FConditions;
+  rtl::OwnedPtr<TcxDataFindFilterCriteriaConditions> FConditions;
   std::vector<TcxCustomDataField*> FItems;
   String FText;
   String FLowerText;

@@ -17,6 +17,7 @@
 
 #include "lib/data/cxVariants.h"
 #include "platform/rtl/object.h"
+#include "platform/rtl/owned.h"
 
 namespace data {
 
@@ -124,7 +125,7 @@ class TcxDetailKeyInfo : public TcxKeyInfo {
   TcxDetailKeyInfo();
   ~TcxDetailKeyInfo() override;
   int ActiveRelationIndex = 0;
-  std::unique_ptr<TcxSaveObject> SaveObject;
+  rtl::OwnedPtr<TcxSaveObject> SaveObject;
 };
 
 // Key infos of one controller, ordered by key after Save.
@@ -202,8 +203,8 @@ class TcxSaveObject : public rtl::TObject {
   TcxSelectedKeys* SelectedKeys() const { return FSelectedKeys.get(); }
 
  private:
-  std::unique_ptr<TcxDetailKeys> FDetailKeys;
-  std::unique_ptr<TcxSelectedKeys> FSelectedKeys;
+  rtl::OwnedPtr<TcxDetailKeys> FDetailKeys;
+  rtl::OwnedPtr<TcxSelectedKeys> FSelectedKeys;
 };
 
 }  // namespace data

@@ -22,6 +22,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/sortkey.h"
+#include "platform/rtl/owned.h"
 
 namespace data {
 
@@ -699,12 +700,12 @@ class TcxDataStorage : public rtl::TObject {
   TcxRecordBlockPool FBlockPool;
   bool FDestroying = false;
   std::vector<Buffer> FInternalRecordBuffers;
-  std::unique_ptr<TcxInternalValueDefs> FInternalValueDefs;
+  rtl::OwnedPtr<TcxInternalValueDefs> FInternalValueDefs;
   bool FStoredValuesOnly = false;
   std::vector<Buffer> FRecordBuffers;
   rtl::Integer FRecordIDCounter = 1;
   bool FUseRecordID = false;
-  std::unique_ptr<TcxValueDefs> FValueDefs;
+  rtl::OwnedPtr<TcxValueDefs> FValueDefs;
   std::vector<TcxValueDef*> FValueDefsList;  // the streaming order
   bool FStreaming = false;
   std::uint64_t FGeneration = 0;

@@ -15,6 +15,7 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/set.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/owned.h"
 
 namespace data {
 
@@ -285,8 +286,8 @@ class TcxDataSummaryGroup : public rtl::TCollectionItem {
   TcxDataGroupSummaryItems* SummaryItems() const { return FSummaryItems.get(); }
 
  private:
-  std::unique_ptr<TcxDataSummaryGroupItemLinks> FItemLinks;
-  std::unique_ptr<TcxDataGroupSummaryItems> FSummaryItems;
+  rtl::OwnedPtr<TcxDataSummaryGroupItemLinks> FItemLinks;
+  rtl::OwnedPtr<TcxDataGroupSummaryItems> FSummaryItems;
 };
 
 class TcxDataSummaryGroups : public rtl::TCollection {
@@ -422,9 +423,9 @@ class TcxDataSummary : public TcxDataControllerPersistent {
   const DirectColumn* directColumn(TcxValueDef* AValueDef) const;
 
   bool FDestroying = false;
-  std::unique_ptr<TcxDataGroupSummaryItems> FDefaultGroupSummaryItems;
-  std::unique_ptr<TcxDataFooterSummaryItems> FFooterSummaryItems;
-  std::unique_ptr<TcxDataSummaryGroups> FSummaryGroups;
+  rtl::OwnedPtr<TcxDataGroupSummaryItems> FDefaultGroupSummaryItems;
+  rtl::OwnedPtr<TcxDataFooterSummaryItems> FFooterSummaryItems;
+  rtl::OwnedPtr<TcxDataSummaryGroups> FSummaryGroups;
   TcxDataSummaryValues FFooterSummaryValues;
   std::vector<TcxDataSummaryValues> FGroupSummaryValues;  // by data group index
   bool FInAfterSummary = false;

@@ -20,6 +20,7 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/set.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/owned.h"
 
 namespace rtl {
 class TStream;
@@ -474,11 +475,11 @@ class TcxFilterCriteriaItem : public TcxCustomFilterCriteriaItem {
   // the value is Null), as TestInPlace gives it.
   bool TestTextInPlace(const rtl::StringView* AText) const;
   void MakeInPlaceTest();
-  std::unique_ptr<TcxFilterInPlaceTest> FInPlaceTest;
+  rtl::OwnedPtr<TcxFilterInPlaceTest> FInPlaceTest;
 
   String FDisplayValue;
   rtl::TObject* FItemLink;
-  std::unique_ptr<TcxFilterOperator> FOperator;
+  rtl::OwnedPtr<TcxFilterOperator> FOperator;
   TcxFilterOperatorKind FOperatorKind;
   Variant FPreparedValue;
   Variant FValue;
@@ -638,7 +639,7 @@ class TcxFilterCriteria : public rtl::TPersistent {
   TcxFilterCriteriaOptions FOptions;
   char16_t FPercentWildcard = u'%';
   bool FCompareByDisplayValues = false;
-  std::unique_ptr<TcxFilterCriteriaItemList> FRoot;
+  rtl::OwnedPtr<TcxFilterCriteriaItemList> FRoot;
   bool FSupportedLike = true;
   bool FTranslateBetween = false;
   bool FTranslateLike = false;
@@ -663,7 +664,7 @@ class TcxFilterCriteria : public rtl::TPersistent {
   // While a component form loads, the tree a binary read replaces is held
   // here, to be put back if the load fails.
   bool FHoldReplacedTree = false;
-  std::unique_ptr<TcxFilterCriteriaItemList> FReplacedTree;
+  rtl::OwnedPtr<TcxFilterCriteriaItemList> FReplacedTree;
 };
 
 // The component the criteria travel in for their component form: one

@@ -27,6 +27,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/image_list.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxCanvas;
@@ -242,7 +243,7 @@ class TcxNavigatorCustomButton : public rtl::TCollectionItem {
   void SetVisible(bool AValue) { FButton->SetVisible(AValue); }
 
  private:
-  std::unique_ptr<TcxNavigatorButton> FButton;
+  rtl::OwnedPtr<TcxNavigatorButton> FButton;
 };
 
 class TcxNavigatorCustomButtons : public rtl::TOwnedCollection {
@@ -310,11 +311,11 @@ class TcxCustomNavigatorButtons : public TcxNavigatorChildComponent {
   std::vector<TcxNavigatorButton*> FButtons;
   std::array<std::unique_ptr<TcxNavigatorButton>, NavigatorButtonCount> FStandardButtons;
   ui::TCustomImageList* FImages = nullptr;
-  std::unique_ptr<ui::TChangeLink> FImageChangeLink;
+  rtl::OwnedPtr<ui::TChangeLink> FImageChangeLink;
   // Hears the user list go; the set itself is no component.
-  std::unique_ptr<core::TcxFreeNotificator> FImagesNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FImagesNotificator;
   bool FConfirmDelete = true;
-  std::unique_ptr<TcxNavigatorCustomButtons> FCustomButtons;
+  rtl::OwnedPtr<TcxNavigatorCustomButtons> FCustomButtons;
   TcxNavigatorButtonClickEvent FOnButtonClick;
 
  private:
@@ -569,16 +570,16 @@ class TcxNavigatorViewInfo : public rtl::TObject {
   void InvalidateRect(const TRect& R);
 
   core::TcxTimer* FButtonPressTimer = nullptr;  // owned through FTimerOwner
-  std::unique_ptr<rtl::TComponent> FTimerOwner;
+  rtl::OwnedPtr<rtl::TComponent> FTimerOwner;
   std::vector<std::unique_ptr<TcxNavigatorButtonViewInfo>> FButtons;
   int FButtonsWidth = 0;
   int FButtonsHeight = 0;
-  std::unique_ptr<core::TcxCanvas> FCanvas;
+  rtl::OwnedPtr<core::TcxCanvas> FCanvas;
   TcxNavigatorButton* FFocusedButton = nullptr;
-  std::unique_ptr<TcxNavigatorHintHelper> FHintHelper;
+  rtl::OwnedPtr<TcxNavigatorHintHelper> FHintHelper;
   TcxNavigatorButtonViewInfo* FHotTrackButtonViewInfo = nullptr;
   bool FInfoPanelPressed = false;
-  std::unique_ptr<TcxCustomNavigatorInfoPanelViewInfo> FInfoPanelViewInfo;
+  rtl::OwnedPtr<TcxCustomNavigatorInfoPanelViewInfo> FInfoPanelViewInfo;
   bool FIsDirty = true;
   bool FIsInplace;
   bool FIsSelected = false;

@@ -23,6 +23,7 @@
 #include "platform/ui/image_list.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace editors {
 
@@ -247,9 +248,9 @@ class TcxButtonGlyph : public TcxButtonCustomPersistent {
   void bitmapChanged(rtl::TObject* Sender);
   void ImageListChange(rtl::TObject* Sender);
 
-  std::unique_ptr<ui::TBitmap> FGlyph;
+  rtl::OwnedPtr<ui::TBitmap> FGlyph;
   TcxGlyphList* FGlyphList = nullptr;
-  std::unique_ptr<ui::TChangeLink> FImageChangeLink;
+  rtl::OwnedPtr<ui::TChangeLink> FImageChangeLink;
   int FImageIndex = -1;
   ui::TCustomImageList* FImages = nullptr;
   std::array<int, 4> FIndexs{-1, -1, -1, -1};
@@ -446,8 +447,8 @@ class TcxButtonViewInfo : public TcxButtonCustomPersistent {
   TcxButtonPainter* Painter() const { return FPainter.get(); }
 
   TColor FColor = ui::clDefault;
-  std::unique_ptr<ui::TFont> FDescriptionFont;
-  std::unique_ptr<ui::TFont> FFont;
+  rtl::OwnedPtr<ui::TFont> FDescriptionFont;
+  rtl::OwnedPtr<ui::TFont> FFont;
   ui::TButtonLayout FLayout = ui::blGlyphLeft;
   TRect FBounds{}, FButtonRect{}, FCaptionRect{}, FDescriptionRect{}, FDropDownArrowRect{}, FDropDownButtonRect{};
   TPoint FGlyphPos{};
@@ -463,7 +464,7 @@ class TcxButtonViewInfo : public TcxButtonCustomPersistent {
   virtual void InitializeFont();
 
  private:
-  std::unique_ptr<TcxButtonPainter> FPainter;
+  rtl::OwnedPtr<TcxButtonPainter> FPainter;
 };
 
 // --- the button ---------------------------------------------------------------------------------
@@ -651,26 +652,26 @@ class TcxCustomButton : public ui::TCustomButton,
   void WMCaptureChanged(ui::TMessage& m);
   void changeFreeNotification(rtl::TComponent* AOld, rtl::TComponent* ANew);
 
-  std::unique_ptr<TcxButtonViewInfo> FViewInfo;
-  std::unique_ptr<TcxButtonColors> FColors;
-  std::unique_ptr<ui::TControlCanvas> FControlCanvas;
-  std::unique_ptr<core::TcxCanvas> FCanvas;
+  rtl::OwnedPtr<TcxButtonViewInfo> FViewInfo;
+  rtl::OwnedPtr<TcxButtonColors> FColors;
+  rtl::OwnedPtr<ui::TControlCanvas> FControlCanvas;
+  rtl::OwnedPtr<core::TcxCanvas> FCanvas;
   String FDescription;
   rtl::TComponent* FDropDownMenu = nullptr;
-  std::unique_ptr<TcxButtonGlyph> FGlyph;
+  rtl::OwnedPtr<TcxButtonGlyph> FGlyph;
   TcxButtonInternalStates FInternalState;
   bool FIsDropDownMenuClosing = false;
   bool FIsDefaultStyle = false;
   bool FIsPaintDefault = false;
   bool FIsPaintPressed = false;
   TcxButtonKind FKind = TcxButtonKind::cxbkStandard;
-  std::unique_ptr<lookandfeel::TcxLookAndFeel> FLookAndFeel;
-  std::unique_ptr<TcxButtonImageOptions> FOptionsImage;
+  rtl::OwnedPtr<lookandfeel::TcxLookAndFeel> FLookAndFeel;
+  rtl::OwnedPtr<TcxButtonImageOptions> FOptionsImage;
   TcxButtonPaintStyle FPaintStyle = TcxButtonPaintStyle::bpsDefault;
   ui::TPopupAlignment FPopupAlignment = ui::paLeft;
   rtl::TComponent* FPopupMenu = nullptr;
   bool FShowFocusRect = true;
-  std::unique_ptr<TcxSpeedButtonOptions> FSpeedButtonOptions;
+  rtl::OwnedPtr<TcxSpeedButtonOptions> FSpeedButtonOptions;
   bool FUseSystemPaint = false;
 };
 

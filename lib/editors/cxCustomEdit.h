@@ -16,6 +16,7 @@
 #include "lib/lookandfeel/dxFading.h"
 #include "platform/rtl/except.h"
 #include "platform/ui/forms.h"
+#include "platform/rtl/owned.h"
 
 namespace editors {
 
@@ -103,7 +104,7 @@ class TcxEditRepositoryItem : public rtl::TComponent {
 
  private:
   std::vector<IcxEditRepositoryItemListener*> FListenerList;
-  std::unique_ptr<TcxCustomEditProperties> FProperties;
+  rtl::OwnedPtr<TcxCustomEditProperties> FProperties;
   TcxEditRepository* FRepository = nullptr;
   rtl::TNotifyEvent FPropertiesEvents;
 };
@@ -184,7 +185,7 @@ class TcxCustomEditData : public rtl::TObject {
   void FreeNotification(rtl::TComponent* Sender);
   bool FCleared = true;
   TcxCustomEdit* FEdit;
-  std::unique_ptr<core::TcxFreeNotificator> FFreeNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FFreeNotificator;
 };
 using TcxCustomEditDataClass = TcxCustomEditData* (*)(TcxCustomEdit* AEdit);
 
@@ -585,7 +586,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   TcxInplaceEditParams FInplaceParams;
   // activation, keys, focus
   int FCaptureButtonVisibleIndex = -1;
-  std::unique_ptr<core::TcxTimer> FDblClickTimer;
+  rtl::OwnedPtr<core::TcxTimer> FDblClickTimer;
   TcxCustomEditData* FEditData = nullptr;
   bool FFocusState = false;
   bool FIsKeyPressHandled = false;
@@ -599,7 +600,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   int FContainerRefreshLockCount = 0;
   bool FIsBarControl = false;
   // value
-  std::unique_ptr<TcxEditChangeEventsCatcher> FChangeEventsCatcher;
+  rtl::OwnedPtr<TcxEditChangeEventsCatcher> FChangeEventsCatcher;
   int FClickLockCount = 0;
   bool FEditModeSetting = false;
   bool FIsPosting = false;
@@ -617,9 +618,9 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   Variant FPrevEditValue;
   bool FPrevValidationError = false;
   int FEditValueChangingLockCount = 0;
-  std::unique_ptr<TcxEditDataBinding> FDataBinding;
+  rtl::OwnedPtr<TcxEditDataBinding> FDataBinding;
   Variant FEditValue = rtl::Null();
-  std::unique_ptr<TcxCustomEditProperties> FProperties;
+  rtl::OwnedPtr<TcxCustomEditProperties> FProperties;
 };
 
 // The editor control class of a properties object: its type and how to make one.

@@ -11,6 +11,7 @@
 #include "lib/editors/cxMaskEdit.h"
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 class TcxSizeFrame;
@@ -199,7 +200,7 @@ class TcxCustomEditPopupWindow : public lookandfeel::TcxCustomPopupWindow {
   // Live resizing is not offered: the popup resizes through its size frame.
   const bool FShowContentWhileResize = false;
   bool FSizeable = false;
-  std::unique_ptr<lookandfeel::TcxSizeFrame> FSizeFrame;
+  rtl::OwnedPtr<lookandfeel::TcxSizeFrame> FSizeFrame;
   bool FSysPanelStyle = false;
   TPoint FCapturePoint{};
   bool FSizingCapture = false;
@@ -485,7 +486,7 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   TcxEditCloseUpReason FCloseUpReason = TcxEditCloseUpReason::crUnknown;
   bool FIsActivatingByMouse = false;
   bool FIsHotAndPopup = false;
-  std::unique_ptr<TcxEditPopupControlLookAndFeel> FPopupControlsLookAndFeel;
+  rtl::OwnedPtr<TcxEditPopupControlLookAndFeel> FPopupControlsLookAndFeel;
   bool FPopupInitialized = false;
   bool FPopupMouseMoveLocked = false;
   bool FPopupSizeChanged = false;

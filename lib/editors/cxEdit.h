@@ -24,6 +24,7 @@
 #include "platform/ui/image_list.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace editors {
 
@@ -221,7 +222,7 @@ class TcxEditDataBinding : public rtl::TPersistent {
 
  private:
   IcxEditDataBindingClient* FEdit;
-  std::unique_ptr<TcxCustomEditDefaultValuesProvider> FIDefaultValuesProvider;
+  rtl::OwnedPtr<TcxCustomEditDefaultValuesProvider> FIDefaultValuesProvider;
 };
 
 // The list controls' binding to a data component.
@@ -522,12 +523,12 @@ class TcxCustomEditButton : public rtl::TCollectionItem {
   void GlyphChanged(rtl::TObject*) { Changed(false); }
   class TcxCustomEditButtons* Buttons() const;
 
-  std::unique_ptr<TcxEditButtonActionLink> FActionLink;
+  rtl::OwnedPtr<TcxEditButtonActionLink> FActionLink;
   String FCaption;
   TAlignment FContentAlignment = TAlignment::taCenter;
   bool FDefault = false;
   bool FEnabled = true;
-  std::unique_ptr<ui::TBitmap> FGlyph;
+  rtl::OwnedPtr<ui::TBitmap> FGlyph;
   String FHint;
   int FImageIndex = -1;
   TcxEditButtonKind FKind = TcxEditButtonKind::bkDown;
@@ -577,7 +578,7 @@ class TcxCustomEditButtons : public rtl::TCollection {
   virtual void DoFreeNotification(rtl::TComponent* AComponent);
 
  private:
-  std::unique_ptr<core::TcxFreeNotificator> FFreeNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FFreeNotificator;
   rtl::TPersistent* FOwner;
   rtl::TNotifyEvent FOnChange;
 };
@@ -610,7 +611,7 @@ class TcxEditValidateInfo : public rtl::TObject {
   void Assign(TcxEditValidateInfo* Source);
 
  private:
-  std::unique_ptr<core::TdxSmartImage> FErrorIcon;
+  rtl::OwnedPtr<core::TdxSmartImage> FErrorIcon;
   String FErrorText;
   TcxEditErrorType FErrorType = TcxEditErrorType::eetNone;
 };
@@ -808,16 +809,16 @@ class TcxCustomEditProperties : public core::TcxInterfacedPersistent {
 
   bool FAutoSelect = true;
   bool FBeepOnError = false;
-  std::unique_ptr<TcxCustomEditButtons> FButtons;
+  rtl::OwnedPtr<TcxCustomEditButtons> FButtons;
   TcxEditButtonsViewStyle FButtonsViewStyle = TcxEditButtonsViewStyle::bvsNormal;
   bool FChangedOccurred = false;
   ui::TShortCut FClearKey = 0;
   ui::TShortCut FClickKey = cxEditDefaultClickKey;
-  std::unique_ptr<core::TcxFreeNotificator> FFreeNotificator;
-  std::unique_ptr<ui::TChangeLink> FImageChangeLink;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FFreeNotificator;
+  rtl::OwnedPtr<ui::TChangeLink> FImageChangeLink;
   ui::TCustomImageList* FImages = nullptr;
   bool FImmediatePost = false;
-  std::unique_ptr<TcxEditAlignment> FInnerAlignment;
+  rtl::OwnedPtr<TcxEditAlignment> FInnerAlignment;
   int FIsChangingCount = 0;
   double FMaxValue = 0;
   double FMinValue = 0;
@@ -826,13 +827,13 @@ class TcxCustomEditProperties : public core::TcxInterfacedPersistent {
   int FUpdateCount = 0;
   bool FUseLeftAlignmentOnEditing = true;
   bool FUseMouseWheel = true;
-  std::unique_ptr<core::TdxSmartImage> FErrorIcon;
+  rtl::OwnedPtr<core::TdxSmartImage> FErrorIcon;
   bool FValidateOnEnter = false;
   TLeftRight FValidationErrorIconAlignment = TLeftRight::taLeftJustify;
   TcxEditValidationOptions FValidationOptions{TcxEditValidationOption::evoRaiseException};
   TcxEditValidationOptions FInternalValidationOptions;
-  std::unique_ptr<TcxEditAlignment> FAlignment;
-  std::unique_ptr<TcxCustomEditPropertiesValues> FAssignedValues;
+  rtl::OwnedPtr<TcxEditAlignment> FAlignment;
+  rtl::OwnedPtr<TcxCustomEditPropertiesValues> FAssignedValues;
   bool FChangedLocked = false;
   IcxEditDefaultValuesProvider* FIDefaultValuesProvider = nullptr;
 };

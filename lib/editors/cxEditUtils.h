@@ -13,6 +13,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image_list.h"
+#include "platform/rtl/owned.h"
 
 namespace editors {
 
@@ -109,7 +110,7 @@ class TcxSolidBrushCache : public rtl::TObject {
   std::vector<gdi::HBRUSH> FBrushes;
   std::vector<int> FCounts;
   int FMaxDepth;
-  std::unique_ptr<lookandfeel::TcxSystemPaletteChangedNotifier> FListener;
+  rtl::OwnedPtr<lookandfeel::TcxSystemPaletteChangedNotifier> FListener;
 };
 
 // A cached brush of the colour; the caller never deletes it.

@@ -9,6 +9,7 @@
 #include "lib/editors/cxEditUtils.h"
 #include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/dxFading.h"
+#include "platform/rtl/owned.h"
 
 namespace editors {
 
@@ -128,7 +129,7 @@ class TcxEditButtonViewInfo : public rtl::TPersistent {
   bool Stretchable = true;
   TRect VisibleBounds{};
   int Width = 0;
-  std::unique_ptr<TcxEditButtonFadingHelper> FadingHelper;
+  rtl::OwnedPtr<TcxEditButtonFadingHelper> FadingHelper;
 };
 
 using TcxEditDrawBackgroundEvent =
@@ -308,7 +309,7 @@ class TcxCustomEditViewInfo : public lookandfeel::TcxContainerViewInfo {
   TcxEditViewInfoStates FState;
   TRect FErrorBounds{};
   TRect FEditorBounds{};
-  mutable std::unique_ptr<TcxEditValidateInfo> FErrorData;
+  mutable rtl::OwnedPtr<TcxEditValidateInfo> FErrorData;
   bool FNeedShowErrorIcon = false;
 };
 

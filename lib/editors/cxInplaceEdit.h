@@ -9,6 +9,7 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/editors/cxCustomEdit.h"
+#include "platform/rtl/owned.h"
 
 namespace data {
 class TcxCustomDataController;
@@ -156,8 +157,8 @@ class TcxCustomEditingController : public rtl::TObject {
   void DoInitEdit();
   void EditShowingTimerHandler(rtl::TObject* Sender);
 
-  std::unique_ptr<TcxInplaceEditList> FEditList;
-  std::unique_ptr<core::TcxTimer> FEditShowingTimer;
+  rtl::OwnedPtr<TcxInplaceEditList> FEditList;
+  rtl::OwnedPtr<core::TcxTimer> FEditShowingTimer;
   bool FEditUpdateNeeded = false;
   bool FInitiatingEditing = false;
   rtl::TNotifyEvent FPrevEditOnChange;

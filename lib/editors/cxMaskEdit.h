@@ -10,6 +10,7 @@
 #include "lib/editors/cxRegExpr.h"
 #include "lib/editors/cxStandardMask.h"
 #include "lib/editors/cxTextEdit.h"
+#include "platform/rtl/owned.h"
 
 namespace editors {
 
@@ -209,7 +210,7 @@ class TcxMaskEditRegExprMode : public TcxMaskEditCustomMode {
   virtual bool FeedsForcedCharacters() const { return false; }
 
   TcxRegExpr FRegExpr;
-  std::unique_ptr<TcxRegExpr> FCheckExpr;
+  rtl::OwnedPtr<TcxRegExpr> FCheckExpr;
   String FHead;
   String FTail;
   String FSelect;
@@ -329,7 +330,7 @@ class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
   bool FIgnoreMaskBlank = false;
   TcxEditMaskKind FMaskKind = TcxEditMaskKind::emkStandard;
   bool FMaxLengthSetting = false;
-  std::unique_ptr<TcxMaskEditCustomMode> FTempMode;
+  rtl::OwnedPtr<TcxMaskEditCustomMode> FTempMode;
 };
 
 class TcxMaskEditProperties : public TcxCustomMaskEditProperties {
@@ -414,7 +415,7 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
   String InnerText();
   bool IsMaskedNow() { return ActiveProperties()->IsMasked(); }
 
-  std::unique_ptr<TcxMaskEditCustomMode> FMode;
+  rtl::OwnedPtr<TcxMaskEditCustomMode> FMode;
   bool FMyMessage = false;
   bool FShiftOn = false;
   bool FInternalTextSelection = false;

@@ -18,6 +18,7 @@
 #include "lib/editors/cxEditConsts.h"
 #include "lib/editors/cxEditError.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/owned.h"
 
 namespace rtl {
 class TStream;
@@ -234,7 +235,7 @@ class TcxRegExprStates {
   TcxRegExprState* FInline[InlineCount] = {};
   std::vector<TcxRegExprState*> FHeap;  // all members once there are more than InlineCount
   int FCount = 0;
-  std::unique_ptr<std::unordered_set<const TcxRegExprState*>> FIndex;
+  rtl::OwnedPtr<std::unordered_set<const TcxRegExprState*>> FIndex;
 };
 
 // The walk through pass-through states remembers the block states it has
@@ -291,7 +292,7 @@ class TcxRegExprSimpleState : public TcxRegExprState {
   TcxRegExprItem* Value() const { return FValue.get(); }
 
  private:
-  std::unique_ptr<TcxRegExprItem> FValue;
+  rtl::OwnedPtr<TcxRegExprItem> FValue;
   bool FIsFinal = false;
 };
 
@@ -382,7 +383,7 @@ class TcxRegExprParserItem {
   virtual std::int64_t LinkCount() const = 0;
 
  protected:
-  std::unique_ptr<TcxRegExprQuantifier> FQuantifier;
+  rtl::OwnedPtr<TcxRegExprQuantifier> FQuantifier;
   int FDepth = 1;
 };
 
@@ -400,7 +401,7 @@ class TcxRegExprParserSimpleItem : public TcxRegExprParserItem {
   TcxRegExprSimpleState* State() const { return FState.get(); }
 
  private:
-  std::unique_ptr<TcxRegExprSimpleState> FState;
+  rtl::OwnedPtr<TcxRegExprSimpleState> FState;
 };
 
 class TcxRegExprParserBlockItem : public TcxRegExprParserItem {
@@ -421,9 +422,9 @@ class TcxRegExprParserBlockItem : public TcxRegExprParserItem {
   TcxRegExprParserAlts& Alts() const { return *FAlts; }
 
  private:
-  std::unique_ptr<TcxRegExprParserAlts> FAlts;
-  std::unique_ptr<TcxRegExprBlockState> FStartState;
-  std::unique_ptr<TcxRegExprBlockState> FFinishState;
+  rtl::OwnedPtr<TcxRegExprParserAlts> FAlts;
+  rtl::OwnedPtr<TcxRegExprBlockState> FStartState;
+  rtl::OwnedPtr<TcxRegExprBlockState> FFinishState;
 };
 
 class TcxRegExprParserAlt {
@@ -525,8 +526,8 @@ class TcxRegExprAutomat {
   void StartNumbering();
 
   TcxRegExpr* FOwner;
-  std::unique_ptr<TcxRegExprParserAlts> FExpr;
-  std::unique_ptr<TcxRegExprSimpleState> FStartState;
+  rtl::OwnedPtr<TcxRegExprParserAlts> FExpr;
+  rtl::OwnedPtr<TcxRegExprSimpleState> FStartState;
   std::deque<NumberedSet> FSets;
   std::map<std::vector<TcxRegExprState*>, int> FSetNumbers;
   int FCurrent = 0;
@@ -536,7 +537,7 @@ class TcxRegExprAutomat {
   Char FStepTimeSeparator = 0;
   // Reused by every walked step.
   TcxRegExprStates FNextStates;
-  std::unique_ptr<TcxRegExprWalk> FWalk;
+  rtl::OwnedPtr<TcxRegExprWalk> FWalk;
 };
 
 // --- errors ----------------------------------------------------------------------------------
@@ -658,14 +659,14 @@ class TcxRegExpr {
   void TooComplex(unsigned ALine, unsigned AChar);
   std::unique_ptr<TcxRegExprItem> TestOf(const TcxLexem& ALexem) const;
 
-  std::unique_ptr<rtl::TStringStream> FStream;
+  rtl::OwnedPtr<rtl::TStringStream> FStream;
   String FText;
   TcxRegExprErrors FErrors;
   TcxLexems FLexems;
   std::vector<TcxRegExprParserBlockItem*> FBlocks;
   // Groups a counted quantifier replaced, kept as written for back-references.
   std::vector<std::unique_ptr<TcxRegExprParserItem>> FReplacedBlocks;
-  std::unique_ptr<TcxRegExprAutomat> FAutomat;
+  rtl::OwnedPtr<TcxRegExprAutomat> FAutomat;
   size_t FIndex = 0;
   int FLexemIndex = 0;
   unsigned FLine = 1;

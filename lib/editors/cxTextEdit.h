@@ -15,6 +15,7 @@
 #include "lib/lookandfeel/cxInnerListBox.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace editors {
 
@@ -244,7 +245,7 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public core:
   String FImeName;
   bool FImmediateUpdateText = false;
   bool FIncrementalSearch = true;
-  std::unique_ptr<rtl::TStringList> FLookupItems;
+  rtl::OwnedPtr<rtl::TStringList> FLookupItems;
   int FMaxLength = 0;
   bool FMRUMode = false;
   String FNullstring;
@@ -813,7 +814,7 @@ class TcxCustomInnerTextEdit : public ui::TCustomEdit, public lookandfeel::IcxCo
 
   TAlignment FAlignment = TAlignment::taLeftJustify;
   TcxEditEchoMode FEchoMode = TcxEditEchoMode::eemNormal;
-  std::unique_ptr<TcxCustomInnerTextEditHelper> FHelper;
+  rtl::OwnedPtr<TcxCustomInnerTextEditHelper> FHelper;
   int FImeCharCount = 0;
   rtl::Char FImeLastChar = 0;
   bool FInternalUpdating = false;
@@ -998,7 +999,7 @@ class TcxCustomTextEdit : public TcxCustomEdit, public core::IcxFormatController
   String FText;
   bool FInnerEditPositionAdjusting = false;
   bool FIsPopupWindowJustClosed = false;
-  std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
+  rtl::OwnedPtr<TcxCustomTextEditLookupData> FLookupData;
   bool FLookupDataTextChangedLocked = false;
   bool FIsChangeBySpellChecker = false;
 

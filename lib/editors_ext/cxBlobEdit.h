@@ -8,6 +8,7 @@
 #include "lib/editors_ext/cxMemo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxImageList;
@@ -346,11 +347,11 @@ class TcxCustomBlobEdit : public editors::TcxCustomPopupEdit {
   void PopupImageDialogShowing(bool AShown);
   friend class TcxPopupImage;
 
-  std::unique_ptr<editors::TcxCustomEdit> FStorage;
+  rtl::OwnedPtr<editors::TcxCustomEdit> FStorage;
   // Parented to the popup window only while it is open, so the window never
   // frees them.
-  std::unique_ptr<editors::TcxButton> FButtonOK;
-  std::unique_ptr<editors::TcxButton> FButtonCancel;
+  rtl::OwnedPtr<editors::TcxButton> FButtonOK;
+  rtl::OwnedPtr<editors::TcxButton> FButtonCancel;
   int FButtonWidth = 0;
   int FButtonHeight = 0;
   ui::TModalResult FModalResult = ui::mrNone;

@@ -20,6 +20,7 @@
 #include "lib/lookandfeel/dxFading.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/treeview.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -169,7 +170,7 @@ class TcxCalendarElementViewInfo {
   ui::TSize FSize{};
   TcxCalendarElementState FState = TcxCalendarElementState::cesNormal;
   std::vector<TcxCalendarElementViewInfo*> FVisibleElements;
-  std::unique_ptr<TcxCalendarElementFadingHelper> FFadingHelper;
+  rtl::OwnedPtr<TcxCalendarElementFadingHelper> FFadingHelper;
 };
 
 // Hit-test bits.
@@ -264,8 +265,8 @@ class TcxCalendarDateHeaderViewInfo : public TcxCalendarElementViewInfo {
   bool IsYear() const { return FIsYear; }
 
  protected:
-  std::unique_ptr<TcxCalendarArrowViewInfo> FLeftArrow, FRightArrow;
-  std::unique_ptr<TcxCalendarDateHeaderCellViewInfo> FTextCell;
+  rtl::OwnedPtr<TcxCalendarArrowViewInfo> FLeftArrow, FRightArrow;
+  rtl::OwnedPtr<TcxCalendarDateHeaderCellViewInfo> FTextCell;
   bool FIsYear;
 };
 using TcxCalendarMonthDateHeaderViewInfo = TcxCalendarDateHeaderViewInfo;
@@ -282,7 +283,7 @@ class TcxCalendarClassicDateHeadersViewInfo : public TcxCalendarElementViewInfo 
   TcxCalendarDateHeaderViewInfo* YearHeader() const { return FYearHeader.get(); }
 
  protected:
-  std::unique_ptr<TcxCalendarDateHeaderViewInfo> FMonthHeader, FYearHeader;
+  rtl::OwnedPtr<TcxCalendarDateHeaderViewInfo> FMonthHeader, FYearHeader;
 };
 
 class TcxCalendarDateTableViewInfo;
@@ -437,8 +438,8 @@ class TcxCalendarDateViewInfo : public TcxCalendarElementViewInfo {
   TcxCalendarMonthTableViewInfo* MonthTable() const { return FMonthTableViewInfo.get(); }
 
  protected:
-  std::unique_ptr<TcxCalendarElementViewInfo> FHeadersViewInfo;
-  std::unique_ptr<TcxCalendarMonthTableViewInfo> FMonthTableViewInfo;
+  rtl::OwnedPtr<TcxCalendarElementViewInfo> FHeadersViewInfo;
+  rtl::OwnedPtr<TcxCalendarMonthTableViewInfo> FMonthTableViewInfo;
   int FSideWidth = 0;
 };
 
@@ -579,9 +580,9 @@ class TcxCalendarTimeViewInfo : public TcxCalendarElementViewInfo {
   virtual TcxCalendarClockViewInfo* CreateClockInfo();
   // The classic margin: half the band left around the buttons.
   int Margin();
-  std::unique_ptr<TcxCalendarClockViewInfo> FClockInfo;
+  rtl::OwnedPtr<TcxCalendarClockViewInfo> FClockInfo;
   int FHeight = 0;
-  std::unique_ptr<TcxCalendarTimeEditViewInfo> FTimeEditInfo;
+  rtl::OwnedPtr<TcxCalendarTimeEditViewInfo> FTimeEditInfo;
 };
 
 class TcxCalendarModernTimeViewInfo : public TcxCalendarTimeViewInfo {
@@ -656,10 +657,10 @@ class TcxCalendarViewInfo : public TcxCalendarElementViewInfo {
   int SpaceWidth() const { return FSpaceWidth; }
 
  protected:
-  std::unique_ptr<TcxCalendarButtonsViewInfo> FButtonsViewInfo;
-  std::unique_ptr<TcxCalendarHeaderViewInfo> FHeaderViewInfo;
-  std::unique_ptr<TcxCalendarDateViewInfo> FDateViewInfo;
-  std::unique_ptr<TcxCalendarTimeViewInfo> FTimeViewInfo;
+  rtl::OwnedPtr<TcxCalendarButtonsViewInfo> FButtonsViewInfo;
+  rtl::OwnedPtr<TcxCalendarHeaderViewInfo> FHeaderViewInfo;
+  rtl::OwnedPtr<TcxCalendarDateViewInfo> FDateViewInfo;
+  rtl::OwnedPtr<TcxCalendarTimeViewInfo> FTimeViewInfo;
   int FColWidth = 0, FRowHeight = 0, FButtonsHeight = 0, FButtonsOffset = 0, FButtonsRegionHeight = 0,
       FHeaderHeight = 0, FSpaceWidth = 0;
 };
@@ -772,7 +773,7 @@ class TcxCalendarModernDateHeadersViewInfo : public TcxCalendarElementViewInfo {
   TcxCalendarDateHeaderViewInfo* MonthHeader() const { return FMonthHeader.get(); }
 
  private:
-  std::unique_ptr<TcxCalendarDateHeaderViewInfo> FMonthHeader;
+  rtl::OwnedPtr<TcxCalendarDateHeaderViewInfo> FMonthHeader;
 };
 
 // One picture of an animation: alpha, scale and offset moving linearly
@@ -860,8 +861,8 @@ class TcxCalendarModernDateViewInfo : public TcxCalendarDateViewInfo {
   void RunLevelAnimation();
   void AddHeaderImages();
   TRect ToView(const TRect& R) const;
-  std::unique_ptr<TcxCalendarModernDateViewAnimationController> FAnimationController;
-  std::unique_ptr<ui::TBitmap> FStartImage, FEndImage;
+  rtl::OwnedPtr<TcxCalendarModernDateViewAnimationController> FAnimationController;
+  rtl::OwnedPtr<ui::TBitmap> FStartImage, FEndImage;
   TRect FPrevSelectCellBounds{}, FNexSelectCellBounds{};
   TcxDirection FDirection = TcxDirection::dirLeft;
   ui::TSize FMaxTableSize{};
@@ -1010,7 +1011,7 @@ class TcxCalendarController {
 
  protected:
   void DoScrollArrow(rtl::TObject* Sender);
-  std::unique_ptr<TcxCalendarHitTest> FHitTest;
+  rtl::OwnedPtr<TcxCalendarHitTest> FHitTest;
   TcxCalendarElementViewInfo* FHotElement = nullptr;
   TcxCustomCalendar* FCalendar;
   TcxCalendarElementViewInfo* FPressedElement = nullptr;
@@ -1216,13 +1217,13 @@ class TcxCustomCalendar : public lookandfeel::TcxControl {
   void RecreateView();
   void DestroyView();
 
-  std::unique_ptr<TcxCalendarController> FController;
+  rtl::OwnedPtr<TcxCalendarController> FController;
   bool FIsViewInfoDirty = true;
   bool FIsSizeCalculated = false;
   int FLockCount = 0;
-  std::unique_ptr<TcxCalendarPainter> FPainter;
+  rtl::OwnedPtr<TcxCalendarPainter> FPainter;
   TcxCalendarView FRealView = TcxCalendarView::cavModern;
-  std::unique_ptr<TcxCalendarViewInfo> FViewInfo;
+  rtl::OwnedPtr<TcxCalendarViewInfo> FViewInfo;
   int FViewRecreateCount = 0;
 
   bool FAnimation = true;

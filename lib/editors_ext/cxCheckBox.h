@@ -20,6 +20,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/bitmap.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -227,7 +228,7 @@ class TcxCustomCheckBoxProperties : public editors::TcxCustomEditProperties {
   std::array<String, 3> FDisplayCheckState;
   std::array<bool, 3> FIsDisplayCheckStateAssigned{};
   bool FFullFocusRect = false;
-  std::unique_ptr<ui::TBitmap> FGlyph;
+  rtl::OwnedPtr<ui::TBitmap> FGlyph;
   int FGlyphCount = 6;
   bool FIsCaptionAssigned = false;
   bool FMultiLine = false;
@@ -314,7 +315,7 @@ class TcxCustomCheckBoxViewInfo : public editors::TcxCustomTextEditViewInfo {
   void InternalPaint(core::TcxCanvas* ACanvas) override;
 
  private:
-  std::unique_ptr<TcxCheckBoxFadingHelper> FFadingHelper;
+  rtl::OwnedPtr<TcxCheckBoxFadingHelper> FFadingHelper;
 };
 
 class TcxCustomCheckBoxViewData : public editors::TcxCustomEditViewData {

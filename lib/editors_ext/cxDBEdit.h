@@ -9,6 +9,7 @@
 #include "lib/editors/cxEdit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -55,7 +56,7 @@ class TcxCustomDBEditDefaultValuesProvider : public editors::TcxCustomEditDefaul
 
   db::TDataSource* FDataSource = nullptr;
   db::TField* FField = nullptr;
-  std::unique_ptr<core::TcxFreeNotificator> FFreeNotifier;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FFreeNotifier;
 };
 
 }  // namespace editors_ext

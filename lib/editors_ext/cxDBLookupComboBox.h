@@ -10,6 +10,7 @@
 #include "lib/editors/cxFilterControlUtils.h"
 #include "lib/editors_ext/cxLookupDBGrid.h"
 #include "lib/editors_ext/cxLookupEdit.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxFreeNotificator;
@@ -103,15 +104,15 @@ class TcxCustomDBLookupEditProperties : public TcxCustomLookupEditProperties {
   // Raises when the list source leads back to the edited field's dataset.
   void CheckCircularLinks(db::TDataSource* ASource);
   bool FGridMode = false;
-  std::unique_ptr<data::TcxLookupList> FLookupList;
+  rtl::OwnedPtr<data::TcxLookupList> FLookupList;
 
  private:
   bool FCaseSensitiveSearch = false;
   int FLockGridModeCount = 0;
   db::TField* FLookupField = nullptr;  // not owned
-  std::unique_ptr<db::TDataSource> FCachedLookupSource;
+  rtl::OwnedPtr<db::TDataSource> FCachedLookupSource;
   db::TDataSource* FLookupSource = nullptr;
-  std::unique_ptr<core::TcxFreeNotificator> FLookupSourceFreeNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FLookupSourceFreeNotificator;
   bool FSyncLookup = false;
   bool FInCheckLookup = false;
 };
@@ -175,7 +176,7 @@ class TcxLookupComboBoxProperties : public TcxCustomDBLookupEditProperties {
   void ListOptionsChanged(rtl::TObject* Sender) { Changed(); }
 
  private:
-  std::unique_ptr<TcxCustomLookupDBGrid> FGrid;
+  rtl::OwnedPtr<TcxCustomLookupDBGrid> FGrid;
 };
 
 // Keys are the list's key values; the grid follows the current key by

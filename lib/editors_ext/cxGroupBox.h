@@ -6,6 +6,7 @@
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -222,8 +223,8 @@ class TcxCustomGroupBox : public editors::TcxCustomEdit {
   TcxCaptionAlignment FAlignment = TcxCaptionAlignment::alTopLeft;
   bool FIsAccelCharHandling = false;
   bool FRedrawOnResize = true;
-  std::unique_ptr<TcxPanelStyle> FPanelStyle;
-  std::unique_ptr<ui::TFont> FCaptionFont;
+  rtl::OwnedPtr<TcxPanelStyle> FPanelStyle;
+  rtl::OwnedPtr<ui::TFont> FCaptionFont;
 };
 
 }  // namespace editors_ext

@@ -54,6 +54,7 @@ void cxImageUnitStop();
 #include "lib/core/dxCore.h"
 #include "lib/editors_ext/dxZoomTrackBar.h"
 #include "platform/ui/menus.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 class TOpenDialog;
@@ -241,10 +242,10 @@ class TcxCustomImageProperties : public editors::TcxCustomEditProperties {
   TcxImageFitMode FFitMode = ifmFit;
   ui::TGraphicClass FGraphicClass;
   TcxImageTransparency FGraphicTransparency = TcxImageTransparency::gtDefault;
-  std::unique_ptr<TcxPopupMenuLayout> FPopupMenuLayout;
+  rtl::OwnedPtr<TcxPopupMenuLayout> FPopupMenuLayout;
   bool FShowFocusRect = true;
   bool FPictureNeedsUpdate = false;
-  std::unique_ptr<TdxCustomZoomTrackBarProperties> FZoomTrackBarProperties;
+  rtl::OwnedPtr<TdxCustomZoomTrackBarProperties> FZoomTrackBarProperties;
 };
 
 class TcxImageProperties : public TcxCustomImageProperties {
@@ -281,13 +282,13 @@ class TcxImageViewInfo : public editors::TcxCustomEditViewInfo {
   int ZoomPercent = 100;
   bool Scalable = false;
   bool ShowZoomTrackBar = false;
-  std::unique_ptr<TdxCustomZoomTrackBarViewInfo> ZoomTrackBarViewInfo;
+  rtl::OwnedPtr<TdxCustomZoomTrackBarViewInfo> ZoomTrackBarViewInfo;
 
  protected:
   void InternalPaint(core::TcxCanvas* ACanvas) override;
 
  private:
-  std::unique_ptr<ui::TPicture> FOwnPicture;
+  rtl::OwnedPtr<ui::TPicture> FOwnPicture;
 };
 
 class TcxImageViewData : public editors::TcxCustomEditViewData {
@@ -441,10 +442,10 @@ class TcxCustomImage : public editors::TcxCustomEdit,
   // Runs a file dialog with the dialog-shown flag set.
   bool ExecuteDialog(ui::TOpenDialog& ADialog);
 
-  std::unique_ptr<ui::TPicture> FPicture;
-  std::unique_ptr<TcxImageZoomingOptions> FZoomingOptions;
-  std::unique_ptr<TcxImageAnimationOptions> FAnimationOptions;
-  std::unique_ptr<TdxZoomTrackBarController> FZoomTrackBarController;
+  rtl::OwnedPtr<ui::TPicture> FPicture;
+  rtl::OwnedPtr<TcxImageZoomingOptions> FZoomingOptions;
+  rtl::OwnedPtr<TcxImageAnimationOptions> FAnimationOptions;
+  rtl::OwnedPtr<TdxZoomTrackBarController> FZoomTrackBarController;
   ui::TPopupMenu* FPopupMenu = nullptr;
   TPoint FLastPopupPoint{};
   TPoint FDragPoint{-1000000, -1000000};

@@ -7,6 +7,7 @@
 #include "lib/editors/cxDropDownEdit.h"
 #include "lib/editors/cxEditRepositoryItems.h"
 #include "lib/editors/cxFilterControlUtils.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 class TCustomImageList;
@@ -148,11 +149,11 @@ class TcxCustomImageComboBoxProperties : public editors::TcxCustomComboBoxProper
   void setList(ui::TCustomImageList* Value, ui::TCustomImageList*& AField, ui::TChangeLink* ALink);
 
   bool FDestroying = false;
-  std::unique_ptr<TcxImageComboBoxItems> FItems;
+  rtl::OwnedPtr<TcxImageComboBoxItems> FItems;
   ui::TCustomImageList* FImages = nullptr;       // not owned
   ui::TCustomImageList* FLargeImages = nullptr;  // not owned
-  std::unique_ptr<ui::TChangeLink> FImagesLink;
-  std::unique_ptr<ui::TChangeLink> FLargeImagesLink;
+  rtl::OwnedPtr<ui::TChangeLink> FImagesLink;
+  rtl::OwnedPtr<ui::TChangeLink> FLargeImagesLink;
   TcxImageAlign FImageAlign = TcxImageAlign::iaLeft;
   bool FShowDescriptions = true;
   bool FMultiLineText = false;

@@ -12,6 +12,7 @@
 #include "lib/editors/cxTextEdit.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 class TBitmap;
@@ -151,10 +152,10 @@ class TcxCustomLabelProperties : public editors::TcxCustomEditProperties {
  private:
   int FAngle = 0;
   rtl::Word FDepth = 0;
-  std::unique_ptr<ui::TBitmap> FGlyph;
+  rtl::OwnedPtr<ui::TBitmap> FGlyph;
   TcxLabelEffect FLabelEffect = TcxLabelEffect::cxleNormal;
   TcxLabelStyle FLabelStyle = TcxLabelStyle::cxlsNormal;
-  std::unique_ptr<TcxLabelLineOptions> FLineOptions;
+  rtl::OwnedPtr<TcxLabelLineOptions> FLineOptions;
   TcxLabelOrientation FOrientation = TcxLabelOrientation::cxoRightBottom;
   int FPenWidth = 1;
   TColor FShadowedColor = ui::clGrayText;
@@ -252,7 +253,7 @@ class TcxCustomLabelViewInfo : public editors::TcxCustomTextEditViewInfo {
   String LayerText(int ARealAngle) const;
   unsigned LayerFlags() const;
 
-  std::unique_ptr<core::TcxBitmap> FDrawBitmap;
+  rtl::OwnedPtr<core::TcxBitmap> FDrawBitmap;
   int FCacheDrawCount = 0;
 };
 

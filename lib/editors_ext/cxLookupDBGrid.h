@@ -6,6 +6,7 @@
 
 #include "lib/data/cxDBData.h"
 #include "lib/editors_ext/cxLookupGrid.h"
+#include "platform/rtl/owned.h"
 
 namespace db {
 class TDataSource;
@@ -47,7 +48,7 @@ class TcxLookupDBGridColumn : public TcxLookupGridColumn {
 
  private:
   String FPendingFieldName;  // named before the controller knew the column
-  std::unique_ptr<editors::TcxEditRepositoryItem> FDefaultItem;
+  rtl::OwnedPtr<editors::TcxEditRepositoryItem> FDefaultItem;
 };
 
 class TcxLookupDBGridColumns : public TcxLookupGridColumns {

@@ -10,6 +10,7 @@
 #include "lib/data/cxCustomData.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/lookandfeel/cxControls.h"
+#include "platform/rtl/owned.h"
 
 namespace editors {
 class TcxCustomEditProperties;
@@ -97,9 +98,9 @@ class TcxLookupGridColumn : public rtl::TCollectionItem {
   void RepositoryItemFreed(rtl::TComponent* Sender);
 
   editors::TcxEditRepositoryItem* FRepositoryItem = nullptr;  // not owned; forgotten when freed
-  std::unique_ptr<core::TcxFreeNotificator> FRepositoryItemNotificator;
-  std::unique_ptr<editors::TcxEditRepositoryItem> FInternalItem;
-  std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FRepositoryItemNotificator;
+  rtl::OwnedPtr<editors::TcxEditRepositoryItem> FInternalItem;
+  rtl::OwnedPtr<editors::TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
 };
 
 // A column's defaults: whether a display format is defined is the grid's
@@ -363,11 +364,11 @@ class TcxCustomLookupGrid : public lookandfeel::TcxControl {
   void drawHeader(core::TcxCanvas* ACanvas, int AIndex);
   void drawRow(core::TcxCanvas* ACanvas, const TcxLookupGridRowViewInfo& ARow);
 
-  std::unique_ptr<TcxLookupGridColumns> FColumns;
-  std::unique_ptr<TcxLookupGridOptions> FOptions;
-  std::unique_ptr<data::TcxCustomDataController> FDataController;
-  std::unique_ptr<editors::TcxCustomEditStyle> FEditStyle;
-  std::unique_ptr<ui::TTimer> FScrollTimer;
+  rtl::OwnedPtr<TcxLookupGridColumns> FColumns;
+  rtl::OwnedPtr<TcxLookupGridOptions> FOptions;
+  rtl::OwnedPtr<data::TcxCustomDataController> FDataController;
+  rtl::OwnedPtr<editors::TcxCustomEditStyle> FEditStyle;
+  rtl::OwnedPtr<ui::TTimer> FScrollTimer;
   TcxLookupGridViewInfo FViewInfo;
   int FLockCount = 0;
   bool FChanged = false;

@@ -8,6 +8,7 @@
 #include "lib/editors/cxInplaceEdit.h"
 #include "lib/editors/cxTextEdit.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -245,7 +246,7 @@ class TcxCustomInnerMemo : public editors::TcxCustomInnerTextEdit {
 
  private:
   friend class TcxInnerMemoLines;
-  std::unique_ptr<TcxInnerMemoLines> FLines;
+  rtl::OwnedPtr<TcxInnerMemoLines> FLines;
   ui::TScrollStyle FScrollBars = ui::ssNone;
   bool FWantReturns = true;
   bool FWantTabs = false;

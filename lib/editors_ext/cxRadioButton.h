@@ -10,6 +10,7 @@
 #include "lib/lookandfeel/dxFading.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -106,14 +107,14 @@ class TcxRadioButton : public ui::TRadioButton {
   // PopupMenu; true when it was shown.
   bool showContextMenu(ui::TMessage& Message);
   void SetState(TcxRadioButtonState AValue);
-  std::unique_ptr<lookandfeel::TcxLookAndFeel> FLookAndFeel;
+  rtl::OwnedPtr<lookandfeel::TcxLookAndFeel> FLookAndFeel;
   int FGroupIndex = 0;
   rtl::TComponent* FPopupMenu = nullptr;
   bool FShowEndEllipsis = false;
   bool FTransparent = false;
   bool FParentBackground = true;
   TcxRadioButtonState FState = TcxRadioButtonState::rbsNormal;
-  std::unique_ptr<TcxRadioButtonFadingHelper> FFadingHelper;
+  rtl::OwnedPtr<TcxRadioButtonFadingHelper> FFadingHelper;
 };
 
 }  // namespace editors_ext

@@ -10,6 +10,7 @@
 #include "lib/editors/cxFilterControlUtils.h"
 #include "lib/editors_ext/cxGroupBox.h"
 #include "lib/editors_ext/cxRadioButton.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -143,7 +144,7 @@ class TcxCustomButtonGroupProperties : public TcxCustomGroupBoxProperties {
 
  private:
   int FColumns = 1;
-  std::unique_ptr<TcxButtonGroupItems> FItems;
+  rtl::OwnedPtr<TcxButtonGroupItems> FItems;
   bool FShowEndEllipsis = false;
   bool FWordWrap = false;
 };

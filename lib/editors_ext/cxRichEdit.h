@@ -13,6 +13,7 @@
 #include "platform/rtl/set.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/menus.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -294,10 +295,10 @@ class TcxRichInnerEdit : public ui::TRichEdit, public lookandfeel::IcxContainerI
   void URLNotification(const richedit::ENLINK& ALink);
   String TextRange(const richedit::CHARRANGE& ARange);
 
-  std::unique_ptr<TcxRichInnerEditHelper> FHelper;
-  std::unique_ptr<TcxRichEditStrings> FRichLines;
+  rtl::OwnedPtr<TcxRichInnerEditHelper> FHelper;
+  rtl::OwnedPtr<TcxRichEditStrings> FRichLines;
   // Created with the window object, freed after the window is gone.
-  std::unique_ptr<TcxRichEditOleCallback> FRichEditOleCallback;
+  rtl::OwnedPtr<TcxRichEditOleCallback> FRichEditOleCallback;
   bool FAdvancedTypography = true;
   bool FAllowObjects = false;
   bool FAutoURLDetect = false;
@@ -608,9 +609,9 @@ class TcxCustomRichEdit : public TcxCustomMemo {
   void DoOnURLMove(const String& AURLText);
   bool FIsNullEditValue = true;
   bool FPropertiesChange = false;
-  std::unique_ptr<TcxParaAttributes2> FParagraph2;
-  std::unique_ptr<TcxTextAttributes2> FDefAttributes2;
-  std::unique_ptr<TcxTextAttributes2> FSelAttributes2;
+  rtl::OwnedPtr<TcxParaAttributes2> FParagraph2;
+  rtl::OwnedPtr<TcxTextAttributes2> FDefAttributes2;
+  rtl::OwnedPtr<TcxTextAttributes2> FSelAttributes2;
   ui::TPopupMenu* FEditPopupMenu = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "lib/editors/cxFilterControlUtils.h"
 #include "lib/editors_ext/cxFlagEditPropertiesValues.h"
 #include "lib/editors/cxMaskEdit.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxTimer;
@@ -168,7 +169,7 @@ class TcxCustomSpinEditProperties : public editors::TcxCustomMaskEditProperties 
   TcxSpinEditValueType DefaultValueType();
   bool ZeroIncrementStored(bool ALarge, rtl::TFiler* Filer);
 
-  std::unique_ptr<TcxSpinEditButtons> FSpinButtons;
+  rtl::OwnedPtr<TcxSpinEditButtons> FSpinButtons;
   bool FCanEdit = true;
   bool FCircular = false;
   bool FExceptionOnInvalidInput = false;
@@ -369,7 +370,7 @@ class TcxCustomSpinEdit : public editors::TcxCustomMaskEdit {
   bool FIsCustomTextAction = false;
   bool FPressRefresh = false;
   TcxSpinEditPressedState FPressedState = TcxSpinEditPressedState::epsNone;
-  std::unique_ptr<core::TcxTimer> FTimer;
+  rtl::OwnedPtr<core::TcxTimer> FTimer;
 };
 
 class TcxSpinEdit : public TcxCustomSpinEdit {

@@ -17,6 +17,7 @@
 #include "lib/lookandfeel/dxFading.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -421,9 +422,9 @@ class TcxCustomTrackBarViewInfo : public editors::TcxCustomEditViewInfo {
   friend class TcxTrackBarCustomButtonFadingHelper;
 
  private:
-  std::unique_ptr<TcxCustomTrackBarFadingHelper> FThumbFadingHelper;
-  std::unique_ptr<TcxCustomTrackBarFadingHelper> FLeftButtonFadingHelper;
-  std::unique_ptr<TcxCustomTrackBarFadingHelper> FRightButtonFadingHelper;
+  rtl::OwnedPtr<TcxCustomTrackBarFadingHelper> FThumbFadingHelper;
+  rtl::OwnedPtr<TcxCustomTrackBarFadingHelper> FLeftButtonFadingHelper;
+  rtl::OwnedPtr<TcxCustomTrackBarFadingHelper> FRightButtonFadingHelper;
   lookandfeel::TcxButtonState FThumbState = lookandfeel::TcxButtonState::cxbsNormal;
   int FLeftState = cxTrackBarButtonNormal;
   int FRightState = cxTrackBarButtonNormal;
@@ -495,7 +496,7 @@ class TcxTrackBarController : public rtl::TObject {
   int FStartSelectionPosition = 0;
   bool FIsMouseDownOnLeftButton = false;
   bool FIsMouseDownOnRightButton = false;
-  std::unique_ptr<core::TcxTimer> FTimer;
+  rtl::OwnedPtr<core::TcxTimer> FTimer;
 };
 
 class TcxCustomTrackBar;
@@ -524,7 +525,7 @@ class TcxTrackBarPositionHintHelper : public lookandfeel::TcxControlHintHelper {
  private:
   void HidingTimerHandler(rtl::TObject* Sender);
   TcxCustomTrackBar* FOwner;
-  std::unique_ptr<core::TcxTimer> FHidingTimer;
+  rtl::OwnedPtr<core::TcxTimer> FHidingTimer;
 };
 
 class TcxCustomTrackBar : public editors::TcxCustomEdit, public IcxTrackBar {
@@ -588,8 +589,8 @@ class TcxCustomTrackBar : public editors::TcxCustomEdit, public IcxTrackBar {
   // Refreshes when the mouse states or a change button's state changed.
   void refreshIfStatesChanged(const TcxTrackBarMouseStates& AStates, int ALeft, int ARight);
 
-  std::unique_ptr<TcxTrackBarController> FController;
-  std::unique_ptr<TcxTrackBarPositionHintHelper> FPositionHintHelper;
+  rtl::OwnedPtr<TcxTrackBarController> FController;
+  rtl::OwnedPtr<TcxTrackBarPositionHintHelper> FPositionHintHelper;
   TPoint FMouseDownPos{};
 };
 

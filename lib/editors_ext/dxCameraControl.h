@@ -14,6 +14,7 @@
 #include "lib/core/dxCore.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/camera/capture.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 class TPopupMenu;
@@ -82,7 +83,7 @@ class TdxCameraManager : public rtl::TObject {
   std::vector<camera::TCaptureDeviceInfo> FDevices;
   std::vector<TdxCamera*> FCameraList;
   std::vector<TdxCustomCameraControl*> FRequestList;
-  std::unique_ptr<core::TcxTimer> FRequestTimer;
+  rtl::OwnedPtr<core::TcxTimer> FRequestTimer;
 };
 
 // Created on first use; freed by the unit stop.
@@ -138,13 +139,13 @@ class TdxCamera : public core::TcxCustomComponent {
   void SetConnected(bool AValue);
   bool RunGraph();
 
-  std::unique_ptr<camera::TCaptureDevice> FDevice;
+  rtl::OwnedPtr<camera::TCaptureDevice> FDevice;
   int FDeviceIndex = -1;
   String FDeviceName;
   String FDevicePath;
-  std::unique_ptr<TdxCameraEventWindow> FEventWindow;
-  std::unique_ptr<core::TcxBitmap32> FPreviewBitmap;
-  std::unique_ptr<core::TcxTimer> FTimer;
+  rtl::OwnedPtr<TdxCameraEventWindow> FEventWindow;
+  rtl::OwnedPtr<core::TcxBitmap32> FPreviewBitmap;
+  rtl::OwnedPtr<core::TcxTimer> FTimer;
   std::vector<TdxCustomCameraControl*> FListeners;
   bool FInitialized = false;
   bool FRecording = false;
@@ -209,7 +210,7 @@ class TdxCustomCameraControl : public lookandfeel::TcxControl {
   int FDeviceIndex = 0;
   core::TcxImageFitMode FFitMode = core::ifmProportionalStretch;
   TdxCamera* FCamera = nullptr;
-  std::unique_ptr<core::TcxBitmap32> FCapturedBitmap;
+  rtl::OwnedPtr<core::TcxBitmap32> FCapturedBitmap;
   bool FPaused = false;
   TdxCameraControlState FState = TdxCameraControlState::ccsInactive;
   ui::TPopupMenu* FDeviceMenu = nullptr;  // owned as a component of the control

@@ -5,6 +5,7 @@
 #include "lib/core/cxCalendarTables.h"
 #include "lib/core/cxFormats.h"
 #include "lib/editors_ext/dxNumericWheelPicker.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -111,7 +112,7 @@ class TdxDateTimeWheelPickerViewInfo : public TdxCustomNumericWheelPickerViewInf
   core::TcxDateTime MinDate{};
   core::TcxDateTime MaxDate{};
   bool Use24HourFormat = true;
-  std::unique_ptr<ui::TFont> LowerFont = std::make_unique<ui::TFont>();
+  rtl::OwnedPtr<ui::TFont> LowerFont = std::make_unique<ui::TFont>();
 };
 
 class TdxDateTimeWheelPickerViewData : public TdxCustomNumericWheelPickerViewData {

@@ -9,6 +9,7 @@
 #include "lib/core/dxCoreClasses.h"
 #include "platform/rtl/classes.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TdxSmartGlyph;
@@ -120,7 +121,7 @@ class TdxCustomGalleryItem : public core::TcxComponentCollectionItem, public Idx
   String FCaption;
   String FDescription;
   bool FEnabled = true;
-  std::unique_ptr<core::TdxSmartGlyph> FGlyph;
+  rtl::OwnedPtr<core::TdxSmartGlyph> FGlyph;
   String FHint;
   int FImageIndex = -1;
 };
@@ -239,8 +240,8 @@ class TdxCustomGalleryGroup : public core::TcxComponentCollectionItem, public Id
  private:
   void ItemsChanged(rtl::TObject* Sender, core::TcxComponentCollectionItem* AItem,
                     core::TcxComponentCollectionNotification AAction);
-  std::unique_ptr<TdxCustomGalleryGroupHeader> FHeader;
-  std::unique_ptr<TdxCustomGalleryItems> FItems;
+  rtl::OwnedPtr<TdxCustomGalleryGroupHeader> FHeader;
+  rtl::OwnedPtr<TdxCustomGalleryItems> FItems;
   bool FVisible = true;
 };
 

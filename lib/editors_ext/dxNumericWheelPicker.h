@@ -3,6 +3,7 @@
 // typed digits jump straight to a number.
 #include "lib/core/dxCore.h"
 #include "lib/editors_ext/dxWheelPicker.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -94,7 +95,7 @@ class TdxCustomNumericWheelPickerViewInfo : public TdxCustomWheelPickerViewInfo 
   int MaxValue = 10;
   int FontSize = 8;
   bool IsSmallItemSize = false;
-  std::unique_ptr<ui::TFont> ItemFont = std::make_unique<ui::TFont>();
+  rtl::OwnedPtr<ui::TFont> ItemFont = std::make_unique<ui::TFont>();
 };
 
 class TdxCustomNumericWheelPickerViewData : public TdxCustomWheelPickerViewData {

@@ -12,6 +12,7 @@
 #include "lib/editors/cxCustomEdit.h"
 #include "lib/editors/cxEdit.h"
 #include "lib/editors/cxEditViewInfo.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -102,7 +103,7 @@ class TdxSparklineCategories : public rtl::TPersistent {
  private:
   void Changed();
   TdxSparklineProperties* FProperties;
-  std::unique_ptr<TdxSparklineItemDataBinding> FDataBinding;
+  rtl::OwnedPtr<TdxSparklineItemDataBinding> FDataBinding;
   TdxSparklineMinMaxRangeType FMinMaxRangeType = TdxSparklineMinMaxRangeType::mmrtAuto;
   double FMinValue = 0;
   double FMaxValue = 0;
@@ -149,7 +150,7 @@ class TdxSparklineSeries : public rtl::TCollectionItem {
 
  private:
   void SetItemColor(TColor& AField, TColor AValue);
-  std::unique_ptr<TdxSparklineItemDataBinding> FDataBinding;
+  rtl::OwnedPtr<TdxSparklineItemDataBinding> FDataBinding;
   TdxSparklineSeriesType FSeriesType = TdxSparklineSeriesType::stLine;
   bool FVisible = true;
   TColor FColor = ui::clDefault;
@@ -258,10 +259,10 @@ class TdxSparklineProperties : public editors::TcxCustomEditProperties {
   bool FAntialiasing = true;
   bool FDestroying = false;
   std::vector<TdxSparklineItemDataBinding*> FDataBindings;
-  std::unique_ptr<TdxSparklineDataController> FDataController;
-  std::unique_ptr<TdxSparklineCategories> FCategories;
-  std::unique_ptr<TdxSparklineSeriesCollection> FSeries;
-  std::unique_ptr<core::TcxMargin> FPadding;
+  rtl::OwnedPtr<TdxSparklineDataController> FDataController;
+  rtl::OwnedPtr<TdxSparklineCategories> FCategories;
+  rtl::OwnedPtr<TdxSparklineSeriesCollection> FSeries;
+  rtl::OwnedPtr<core::TcxMargin> FPadding;
 };
 
 // ---- view --------------------------------------------------------------------------------

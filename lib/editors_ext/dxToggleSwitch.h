@@ -8,6 +8,7 @@
 
 #include "lib/core/forward.h"
 #include "lib/editors_ext/cxCheckBox.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -57,8 +58,8 @@ class TdxToggleSwitchStateIndicator : public rtl::TPersistent {
   TdxToggleSwitchStateIndicatorPosition FPosition = TdxToggleSwitchStateIndicatorPosition::sipOutside;
   String FOffText;
   String FOnText;
-  std::unique_ptr<core::TdxSmartGlyph> FOffGlyph;
-  std::unique_ptr<core::TdxSmartGlyph> FOnGlyph;
+  rtl::OwnedPtr<core::TdxSmartGlyph> FOffGlyph;
+  rtl::OwnedPtr<core::TdxSmartGlyph> FOnGlyph;
 };
 
 class TdxCustomToggleSwitchProperties : public TcxCustomCheckBoxProperties {
@@ -89,7 +90,7 @@ class TdxCustomToggleSwitchProperties : public TcxCustomCheckBoxProperties {
   void stateIndicatorChanged(rtl::TObject*) { Changed(); }
 
   bool FSmoothToggle = true;
-  std::unique_ptr<TdxToggleSwitchStateIndicator> FStateText;
+  rtl::OwnedPtr<TdxToggleSwitchStateIndicator> FStateText;
 };
 
 class TdxToggleSwitchProperties : public TdxCustomToggleSwitchProperties {
@@ -149,8 +150,8 @@ class TdxCustomToggleSwitchViewInfo : public TcxCustomCheckBoxViewInfo {
   TRect ThumbBounds{};
   bool ThumbPressed = false;
   TRect ToggleSwitchBounds{};
-  std::unique_ptr<ui::TFont> ActiveStateTextFont;
-  std::unique_ptr<ui::TFont> NormalStateTextFont;
+  rtl::OwnedPtr<ui::TFont> ActiveStateTextFont;
+  rtl::OwnedPtr<ui::TFont> NormalStateTextFont;
   core::TdxSmartGlyph* OffGlyph = nullptr;
   String OffText;
   TRect OffIndicatorRect{};
@@ -249,7 +250,7 @@ class TdxCustomToggleSwitch : public TcxCustomCheckBox {
 
   int FPrevMousePos = 0;
   bool FThumbDragged = false;
-  std::unique_ptr<core::TcxTimer> FTimer;
+  rtl::OwnedPtr<core::TcxTimer> FTimer;
   // Decided while laying out after a release; done once the refresh is
   // over.
   bool FToggleOnRelease = false;

@@ -12,6 +12,7 @@
 #include "lib/lookandfeel/dxAnimation.h"
 #include "lib/lookandfeel/dxFading.h"
 #include "platform/ui/bitmap.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -93,7 +94,7 @@ class TdxCustomWheelPickerItemViewInfo {
  private:
   // The item is composed off-screen over what lies under it, then copied
   // out: its content never reaches past its bounds.
-  std::unique_ptr<ui::TBitmap> FBitmap;
+  rtl::OwnedPtr<ui::TBitmap> FBitmap;
 };
 
 // The 150 ms slide of a wheel into place.
@@ -187,8 +188,8 @@ class TdxCustomWheelPickerWheelViewInfo {
   virtual void InitializeItem(TdxCustomWheelPickerItemViewInfo* AItem, int AIndex) { AItem->Index = AIndex; }
   void AddItem(int AIndex, const TRect& ABounds);
   TdxCustomWheelPickerViewInfo* FOwner;
-  std::unique_ptr<TdxCustomWheelPickerWheelViewInfoAnimationHelper> FAnimationHelper;
-  std::unique_ptr<TdxWheelPickerWheelFadingHelper> FFadingHelper;
+  rtl::OwnedPtr<TdxCustomWheelPickerWheelViewInfoAnimationHelper> FAnimationHelper;
+  rtl::OwnedPtr<TdxWheelPickerWheelFadingHelper> FFadingHelper;
 };
 
 class TdxCustomWheelPickerViewInfo : public editors::TcxCustomEditViewInfo {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lib/editors_ext/cxTrackBar.h"
+#include "platform/rtl/owned.h"
 
 namespace editors_ext {
 
@@ -63,8 +64,8 @@ class TdxCustomZoomTrackBarProperties : public TcxCustomTrackBarProperties {
   editors::TcxCustomEditViewData* NewViewData(editors::TcxCustomEditStyle* AStyle, bool AIsInplace) override;
 
  private:
-  std::unique_ptr<TdxZoomTrackBarRangeOptions> FFirstRange;
-  std::unique_ptr<TdxZoomTrackBarRangeOptions> FSecondRange;
+  rtl::OwnedPtr<TdxZoomTrackBarRangeOptions> FFirstRange;
+  rtl::OwnedPtr<TdxZoomTrackBarRangeOptions> FSecondRange;
 };
 
 class TdxCustomZoomTrackBarViewInfo : public TcxCustomTrackBarViewInfo {

@@ -13,6 +13,7 @@
 #include "lib/grid/forward.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/ui/image_list.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 
@@ -108,10 +109,10 @@ class TcxGridController : public TcxCustomGridHandler {
  private:
   void DragOpenTimerHandler(TObject* Sender);
 
-  std::unique_ptr<TcxCustomGridDesignController> FDesignController;
-  std::unique_ptr<TcxCustomGridDragOpenInfo> FDragOpenInfo;
+  rtl::OwnedPtr<TcxCustomGridDesignController> FDesignController;
+  rtl::OwnedPtr<TcxCustomGridDragOpenInfo> FDragOpenInfo;
   // One timer, switched off and on; its interval is read again after a stop.
-  std::unique_ptr<core::TcxTimer> FDragOpenTimer;
+  rtl::OwnedPtr<core::TcxTimer> FDragOpenTimer;
   bool FDragOpenIntervalNeeded = true;
 };
 
@@ -172,7 +173,7 @@ class TcxGridViewInfo : public TcxCustomGridHandler {
   virtual void Calculate();
 
  private:
-  std::unique_ptr<TcxGridTopDetailsSiteViewInfo> FDetailsSiteViewInfo;
+  rtl::OwnedPtr<TcxGridTopDetailsSiteViewInfo> FDetailsSiteViewInfo;
   bool FIsCalculating = false;
 };
 
@@ -373,24 +374,24 @@ class TcxCustomGrid : public TcxControl,
 
   TcxGridLevel* FActiveLevel = nullptr;
   std::vector<std::unique_ptr<TcxCustomGridChange>> FChanges;
-  std::unique_ptr<TcxGridController> FController;
-  std::unique_ptr<data::TcxNavigatorControlNotifier> FNavigatorNotifier;
+  rtl::OwnedPtr<TcxGridController> FController;
+  rtl::OwnedPtr<data::TcxNavigatorControlNotifier> FNavigatorNotifier;
   bool FDragOpening = true;
   int FDragOpeningWaitTime = 800;
   ui::TCustomImageList* FImages = nullptr;
-  std::unique_ptr<ui::TChangeLink> FImagesChangeLink;
-  std::unique_ptr<TcxGridLevelTabs> FLevelTabs;
+  rtl::OwnedPtr<ui::TChangeLink> FImagesChangeLink;
+  rtl::OwnedPtr<TcxGridLevelTabs> FLevelTabs;
   TcxCustomGridView* FFocusedView = nullptr;
   bool FLastFocused = false;
   TcxGridLevel* FLevels = nullptr;  // owned (freed in the destructor)
-  std::unique_ptr<TcxGridLockedStateImageOptions> FLockedStateImageOptions;
-  std::unique_ptr<TcxGridLockedStatePaintHelper> FLockedStatePaintHelper;
+  rtl::OwnedPtr<TcxGridLockedStateImageOptions> FLockedStateImageOptions;
+  rtl::OwnedPtr<TcxGridLockedStatePaintHelper> FLockedStatePaintHelper;
   std::vector<TcxCustomGridNotification*> FNotifications;
-  std::unique_ptr<TcxGridPainter> FPainter;
+  rtl::OwnedPtr<TcxGridPainter> FPainter;
   bool FTabStop = true;
   int FProcessingDepth = 0;
   int FUpdateLockCount = 0;
-  std::unique_ptr<TcxGridViewInfo> FViewInfo;
+  rtl::OwnedPtr<TcxGridViewInfo> FViewInfo;
   std::vector<TcxCustomGridView*> FViews;
   bool FDestroying = false;
   TcxGridFocusedViewChangedEvent FOnFocusedViewChanged;

@@ -4,6 +4,7 @@
 #include "lib/grid/cxGridCustomView.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/owned.h"
 
 namespace data {
 class TcxFilterCriteria;
@@ -408,8 +409,8 @@ class TcxCustomGridTableFiltering : public TcxCustomGridOptions {
   int FItemMRUItemsListCount = 5;
   bool FMRUItemsList = true;
   int FMRUItemsListCount = 10;
-  std::unique_ptr<TcxGridItemFilterPopupOptions> FItemPopup;
-  std::unique_ptr<TcxGridFilterMRUItems> FMRUItems;
+  rtl::OwnedPtr<TcxGridItemFilterPopupOptions> FItemPopup;
+  rtl::OwnedPtr<TcxGridFilterMRUItems> FMRUItems;
   bool FSynchronizeWithControlDialog = false;
 };
 
@@ -466,7 +467,7 @@ class TcxGridFindPanelOptions : public TcxCustomGridOptions {
   bool FShowCloseButton = true;
   bool FShowFindButton = true;
   bool FUseDelayedFind = true;
-  std::unique_ptr<rtl::TStringList> FMRUItems;
+  rtl::OwnedPtr<rtl::TStringList> FMRUItems;
 };
 
 #undef CX_GRID_OPTION

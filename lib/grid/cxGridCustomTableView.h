@@ -18,6 +18,7 @@
 #include "lib/grid/cxGridCustomView.h"
 #include "lib/lists/cxFilterControl.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 
@@ -251,8 +252,8 @@ class TcxGridItemDataBinding : public rtl::TPersistent {
  private:
   TcxCustomGridTableItem* FItem;
   rtl::TObject* FData = nullptr;
-  std::unique_ptr<editors::TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
-  std::unique_ptr<TcxGridFilterMRUValueItems> FFilterMRUValueItems;
+  rtl::OwnedPtr<editors::TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
+  rtl::OwnedPtr<TcxGridFilterMRUValueItems> FFilterMRUValueItems;
 };
 
 // ---- items --------------------------------------------------------------------------------------------
@@ -553,9 +554,9 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
                                   int AFirst, int ALast);
 
   TcxCustomGridTableView* FGridView = nullptr;
-  std::unique_ptr<TcxGridItemDataBinding> FDataBinding;
-  std::unique_ptr<TcxCustomGridTableItemOptions> FOptions;
-  std::unique_ptr<TcxCustomGridTableItemStyles> FStyles;
+  rtl::OwnedPtr<TcxGridItemDataBinding> FDataBinding;
+  rtl::OwnedPtr<TcxCustomGridTableItemOptions> FOptions;
+  rtl::OwnedPtr<TcxCustomGridTableItemStyles> FStyles;
   TcxGridDateTimeGrouping FDateTimeGrouping = TcxGridDateTimeGrouping::dtgDefault;
   int FID = -1;
   int FIndex = -1;
@@ -576,11 +577,11 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   bool FSavedVisible = false;
   bool FIgnoreLoadingStatus = false;
   bool FWasVisibleBeforeGrouping = false;
-  std::unique_ptr<editors::TcxCustomEditProperties> FProperties;
+  rtl::OwnedPtr<editors::TcxCustomEditProperties> FProperties;
   TcxEditPropertiesFactory FPropertiesClass = nullptr;
   rtl::TComponent* FRepositoryItem = nullptr;
   rtl::TComponent* FLastUsedDefaultRepositoryItem = nullptr;
-  std::unique_ptr<editors::TcxCustomEditProperties> FPropertiesPrivateCopy;
+  rtl::OwnedPtr<editors::TcxCustomEditProperties> FPropertiesPrivateCopy;
   editors::TcxCustomEditProperties* FPropertiesValue = nullptr;
   TGetDataTextEvent FOnGetDataText;
   TGetDisplayTextEvent FOnGetDisplayText;
@@ -591,13 +592,13 @@ class TcxCustomGridTableItem : public core::TcxComponent, public core::IcxStored
   TValidateDrawValueEvent FOnValidateDrawValue;
   TGetPropertiesEvent FOnGetPropertiesForEdit;
   editors::TcxCustomEditStyle* CellStyle();
-  std::unique_ptr<editors::TcxCustomEditViewData> FEditViewData;
-  std::unique_ptr<editors::TcxCustomEditStyle> FCellStyle;
+  rtl::OwnedPtr<editors::TcxCustomEditViewData> FEditViewData;
+  rtl::OwnedPtr<editors::TcxCustomEditStyle> FCellStyle;
   int FCellStyleUseCount = 0;
   editors::TcxCustomEditData* FEditData = nullptr;  // owned
   editors::TcxCustomEditProperties* FEditDataProperties = nullptr;
-  std::unique_ptr<TcxGridFilteringDateRanges> FFilteringDateRanges;
-  std::unique_ptr<TcxGridGroupingDateRanges> FGroupingDateRanges;
+  rtl::OwnedPtr<TcxGridFilteringDateRanges> FFilteringDateRanges;
+  rtl::OwnedPtr<TcxGridGroupingDateRanges> FGroupingDateRanges;
 };
 
 // ---- records ---------------------------------------------------------------------------------------------
@@ -737,7 +738,7 @@ class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   std::vector<TcxCustomGridRecord*> FRecords;
   // The slots that hold a record, in the order they were made.
   std::vector<int> FMade;
-  std::unique_ptr<TcxCustomGridRecord> FNewItemRecord;
+  rtl::OwnedPtr<TcxCustomGridRecord> FNewItemRecord;
   TcxCustomGridRecord* FEditingRecord = nullptr;
 };
 
@@ -830,7 +831,7 @@ class TcxGridDataController : public data::TcxDataController,
 
  private:
   friend class TcxCustomGridTableView;
-  std::unique_ptr<rtl::TMemoryStream> FLoadedData;
+  rtl::OwnedPtr<rtl::TMemoryStream> FLoadedData;
   // The owning view, found once: display texts ask for it per record. The
   // view lets go of it when it is destroyed.
   mutable TcxCustomGridTableView* FGridView = nullptr;
@@ -949,12 +950,12 @@ class TcxGridFindPanel {
   bool IsItemHidden(TcxFindPanelFocusedItem AItem);
 
   TcxCustomGridTableController* FController;
-  std::unique_ptr<core::TcxTimer> FDelayedFilteringTimer;
+  rtl::OwnedPtr<core::TcxTimer> FDelayedFilteringTimer;
   TcxGridFindPanelMRUEdit* FEdit = nullptr;
   // A box hidden from inside its own key event, freed at the next show or with the panel.
   TcxGridFindPanelMRUEdit* FReleasedEdit = nullptr;
   TcxFindPanelFocusedItem FFocusedItem = TcxFindPanelFocusedItem::fpfiNone;
-  std::unique_ptr<core::TcxFreeNotificator> FFreeNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FFreeNotificator;
   int FIsEditUpdatingCount = 0;
   int FLockChangedCount = 0;
   bool FVisible = false;
@@ -1307,7 +1308,7 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   void SavePullFocusingPos();
 
   TcxGridEditingController* FEditingController = nullptr;  // owned
-  std::unique_ptr<TcxGridFindPanel> FFindPanel;
+  rtl::OwnedPtr<TcxGridFindPanel> FFindPanel;
   bool FAllowCheckEdit = true;
   bool FBlockRecordKeyboardHandling = false;
   bool FCheckEditNeeded = false;
@@ -1322,11 +1323,11 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   int FPullFocusingOriginRecordIndex = -1;
   rtl::Variant FPullFocusingRecordId;
   lookandfeel::TcxDirection FPullFocusingScrollingDirection = lookandfeel::TcxDirection::dirNone;
-  std::unique_ptr<core::TcxTimer> FPullFocusingScrollingTimer;
+  rtl::OwnedPtr<core::TcxTimer> FPullFocusingScrollingTimer;
   lookandfeel::TcxDirection FScrollDirection = lookandfeel::TcxDirection::dirNone;
-  std::unique_ptr<core::TcxTimer> FScrollTimer;
+  rtl::OwnedPtr<core::TcxTimer> FScrollTimer;
   lookandfeel::TcxDirection FDragScrollDirection = lookandfeel::TcxDirection::dirNone;
-  std::unique_ptr<core::TcxTimer> FDragScrollTimer;
+  rtl::OwnedPtr<core::TcxTimer> FDragScrollTimer;
   TcxCustomGridRecord* FDragHighlightedRecord = nullptr;
   String FDragDropText;
   TcxCustomGridTableItem* FMovingItem = nullptr;
@@ -1341,7 +1342,7 @@ class TcxCustomGridTableController : public TcxCustomGridController {
   bool FFocusOnRecordFocusing = true;
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   bool FGridModeBufferCountUpdateNeeded = false;
-  std::unique_ptr<core::TcxTimer> FGridModeBufferCountUpdateTimer;
+  rtl::OwnedPtr<core::TcxTimer> FGridModeBufferCountUpdateTimer;
   mutable int FInternalTopRecordIndex = 0;
   bool FIsReadyForImmediateEditing = false;
   int FPixelScrollRecordOffset = 0;
@@ -1862,13 +1863,13 @@ class TcxCustomGridTableView : public TcxCustomGridView,
   void ApplyPendingPositions();
   void OnDataControllerUpdate(data::TcxUpdateControlInfo* AInfo);
 
-  std::unique_ptr<TcxCustomGridTableDateTimeHandling> FDateTimeHandling;
-  std::unique_ptr<TcxGridFilterBox> FFilterBox;
-  std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
-  std::unique_ptr<TcxGridFindPanelOptions> FFindPanel;
-  std::unique_ptr<TcxGridViewNavigator> FNavigator;
+  rtl::OwnedPtr<TcxCustomGridTableDateTimeHandling> FDateTimeHandling;
+  rtl::OwnedPtr<TcxGridFilterBox> FFilterBox;
+  rtl::OwnedPtr<TcxCustomGridTableFiltering> FFiltering;
+  rtl::OwnedPtr<TcxGridFindPanelOptions> FFindPanel;
+  rtl::OwnedPtr<TcxGridViewNavigator> FNavigator;
   rtl::TNotifyEvent FOnTopRecordIndexChanged;
-  std::unique_ptr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
+  rtl::OwnedPtr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
   std::vector<TcxCustomGridTableItem*> FItems;
   std::vector<TcxCustomGridTableItem*> FVisibleItems;
   std::vector<TcxCustomGridTableItem*> FFilterableItems;

@@ -10,6 +10,7 @@
 #include "lib/data/cxNavigator.h"
 #include "lib/editors/cxEditViewInfo.h"
 #include "lib/grid/cxGridCustomTableView.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 
@@ -258,7 +259,7 @@ class TcxGridPartContainerViewInfo : public TcxCustomGridPartViewInfo {
   ui::TBitmap* GetBackgroundBitmap() override;
 
  private:
-  std::unique_ptr<TcxGridPartContainerButtonsViewInfo> FButtonsViewInfo;
+  rtl::OwnedPtr<TcxGridPartContainerButtonsViewInfo> FButtonsViewInfo;
 };
 
 // An item inside a container part; left-aligned unless it says otherwise.
@@ -579,7 +580,7 @@ class TcxGridFilterDropDownButtonViewInfo : public TcxGridPartCloseButtonViewInf
   }
 
  private:
-  std::unique_ptr<TcxGridFilterDropDownPopupOwner> FPopupOwner;
+  rtl::OwnedPtr<TcxGridFilterDropDownPopupOwner> FPopupOwner;
 };
 
 class TcxGridFilterCustomizeButtonViewInfo : public TcxGridPartButtonViewInfo {
@@ -694,7 +695,7 @@ class TcxNavigatorSiteViewInfo : public TcxCustomGridViewCellViewInfo {
  private:
   int FCalculatedHeight = 0;
   int FMeasureCount = 0;
-  std::unique_ptr<TcxGridCustomTableNavigatorViewInfo> FNavigatorViewInfo;
+  rtl::OwnedPtr<TcxGridCustomTableNavigatorViewInfo> FNavigatorViewInfo;
 };
 
 // The painted navigator is clipped out of the rest of the view's painting.
@@ -929,12 +930,12 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
     ui::TFont* Font = nullptr;
   };
   TcxSavedEditLook FSavedEditLook;
-  std::unique_ptr<ui::TFont> FCustomDrawFont;
+  rtl::OwnedPtr<ui::TFont> FCustomDrawFont;
   // The edit view data of one calculation: the item's shared one or a copy.
   editors::TcxCustomEditViewData* AcquireEditViewData(bool& AIsLocalCopy);
   void ReleaseEditViewData(editors::TcxCustomEditViewData* AViewData, bool AIsLocalCopy);
 
-  std::unique_ptr<editors::TcxCustomEditViewInfo> FEditViewInfo;
+  rtl::OwnedPtr<editors::TcxCustomEditViewInfo> FEditViewInfo;
   TcxCustomGridTableItem* FItem;
   editors::TcxCustomEditProperties* FProperties;
   editors::TcxCustomEditStyle* FStyle;
@@ -1185,13 +1186,13 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
  private:
   bool FCalculateDown = true;
   int FFirstRecordIndex = -1;
-  std::unique_ptr<TcxNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
+  rtl::OwnedPtr<TcxNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
   std::vector<TcxCustomGridPartViewInfo*> FParts;
   int FPixelScrollRecordOffset = INT_MAX;
-  std::unique_ptr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
+  rtl::OwnedPtr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
   // Last, so that they leave the part list while it still exists.
-  std::unique_ptr<TcxGridFilterViewInfo> FFilterViewInfo;
-  std::unique_ptr<TcxGridFindPanelViewInfo> FFindPanelViewInfo;
+  rtl::OwnedPtr<TcxGridFilterViewInfo> FFilterViewInfo;
+  rtl::OwnedPtr<TcxGridFindPanelViewInfo> FFindPanelViewInfo;
 };
 
 // Paints the navigator, the records, the background and the no-data text;
@@ -1281,8 +1282,8 @@ class TcxGridViewNavigator : public TcxCustomGridOptions, public data::IcxNaviga
   data::IcxNavigatorRecordPosition* GetIRecordPosition();
   data::IcxNavigator* GetNavigatorIntf();
 
-  std::unique_ptr<TcxGridViewNavigatorButtons> FButtons;
-  std::unique_ptr<TcxGridViewNavigatorInfoPanel> FInfoPanel;
+  rtl::OwnedPtr<TcxGridViewNavigatorButtons> FButtons;
+  rtl::OwnedPtr<TcxGridViewNavigatorInfoPanel> FInfoPanel;
   bool FVisible = false;
 };
 

@@ -21,6 +21,7 @@
 #include "lib/lookandfeel/cxStyles.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 
@@ -471,8 +472,8 @@ class TcxCustomGridController : public TcxGridViewHandler {
   virtual void AfterScrolling();
 
  private:
-  std::unique_ptr<TcxGridHintHelper> FHintHelper;
-  std::unique_ptr<TcxCustomGridDesignController> FDesignController;
+  rtl::OwnedPtr<TcxGridHintHelper> FHintHelper;
+  rtl::OwnedPtr<TcxCustomGridDesignController> FDesignController;
   bool FCustomization = false;
   TRect FCustomizationFormBounds{};
   TcxCustomGridCustomizationForm* FCustomizationForm = nullptr;
@@ -514,8 +515,8 @@ class TcxCustomGridPainter : public TcxGridViewHandler {
  private:
   core::TcxCanvas* FCanvas = nullptr;
   TcxCustomGridViewInfo* FViewInfo = nullptr;
-  std::unique_ptr<core::TcxRegion> FBackgroundRegion;
-  std::unique_ptr<core::TcxRegion> FBeforePaintClipRegion;
+  rtl::OwnedPtr<core::TcxRegion> FBackgroundRegion;
+  rtl::OwnedPtr<core::TcxRegion> FBeforePaintClipRegion;
 };
 
 class TcxCustomGridViewData : public TcxGridViewHandler {
@@ -583,7 +584,7 @@ class TcxGridSortingBySummaryEngine : public data::TcxSortingBySummaryEngine {
   int DeepestLevel() const;
 
   std::vector<TcxSortingBySummaryInfo> FInfos;
-  std::unique_ptr<TcxDataGroupNode> FRootNode;
+  rtl::OwnedPtr<TcxDataGroupNode> FRootNode;
 };
 
 // The handler factories a view kind chooses.
@@ -696,7 +697,7 @@ class TcxCustomGridOptionsBehavior : public TcxCustomGridOptions {
   bool FPostponedSynchronization = true;
   bool FShowHourglassCursor = true;
   bool FSuppressHintOnMouseDown = true;
-  std::unique_ptr<TcxCustomGridShowLockedStateImageOptions> FShowLockedStateImageOptions;
+  rtl::OwnedPtr<TcxCustomGridShowLockedStateImageOptions> FShowLockedStateImageOptions;
 };
 
 // The view's scroll bars live on its site.
@@ -1096,7 +1097,7 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   bool FAssigningPattern = false;
   bool FAssigningSettings = false;
   ui::TCustomImageList* FImages = nullptr;
-  std::unique_ptr<ui::TChangeLink> FImageChangeLink;
+  rtl::OwnedPtr<ui::TChangeLink> FImageChangeLink;
   std::vector<TcxCustomGridView*> FClones;
   bool FIsChangeNotificationForControllerNeeded = false;
   bool FIsRestoring = false;
@@ -1105,12 +1106,12 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   TcxGridViewNotificationList FNotifications;
   bool FNotificationsAlive = false;
   std::vector<TcxCustomGridOptions*> FOptionsList;
-  std::unique_ptr<TcxCustomGridBackgroundBitmaps> FBackgroundBitmaps;
-  std::unique_ptr<TcxCustomGridOptionsBehavior> FOptionsBehavior;
-  std::unique_ptr<TcxCustomGridOptionsData> FOptionsData;
-  std::unique_ptr<TcxCustomGridOptionsSelection> FOptionsSelection;
-  std::unique_ptr<TcxCustomGridOptionsView> FOptionsView;
-  std::unique_ptr<TcxCustomGridViewStyles> FStyles;
+  rtl::OwnedPtr<TcxCustomGridBackgroundBitmaps> FBackgroundBitmaps;
+  rtl::OwnedPtr<TcxCustomGridOptionsBehavior> FOptionsBehavior;
+  rtl::OwnedPtr<TcxCustomGridOptionsData> FOptionsData;
+  rtl::OwnedPtr<TcxCustomGridOptionsSelection> FOptionsSelection;
+  rtl::OwnedPtr<TcxCustomGridOptionsView> FOptionsView;
+  rtl::OwnedPtr<TcxCustomGridViewStyles> FStyles;
   TcxCustomGridView* FPatternGridView = nullptr;
   TcxCustomGrid* FStorageControl = nullptr;
   TcxGridStorageOptions FStorageOptions;
@@ -1122,12 +1123,12 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   bool FTransient = false;
   bool FInDestructor = false;
   int FLockCount = 0;
-  std::unique_ptr<TcxCustomGridViewData> FViewData;
-  std::unique_ptr<TcxCustomGridViewInfo> FViewInfo;
-  std::unique_ptr<TcxCustomGridViewInfoCache> FViewInfoCache;
-  std::unique_ptr<TcxCustomGridController> FController;
-  std::unique_ptr<data::TcxCustomDataController> FDataController;
-  std::unique_ptr<TcxCustomGridPainter> FPainter;
+  rtl::OwnedPtr<TcxCustomGridViewData> FViewData;
+  rtl::OwnedPtr<TcxCustomGridViewInfo> FViewInfo;
+  rtl::OwnedPtr<TcxCustomGridViewInfoCache> FViewInfoCache;
+  rtl::OwnedPtr<TcxCustomGridController> FController;
+  rtl::OwnedPtr<data::TcxCustomDataController> FDataController;
+  rtl::OwnedPtr<TcxCustomGridPainter> FPainter;
   TStoredPropertiesEvent FOnGetStoredProperties;
   TStoredPropertyValueEvent FOnGetStoredPropertyValue;
   TSetStoredPropertyValueEvent FOnSetStoredPropertyValue;
@@ -1255,7 +1256,7 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void ResetRegion();
 
   TcxCustomGridViewInfo* FViewInfo;
-  std::unique_ptr<core::TcxTimer> FBoundsChangedTimer;
+  rtl::OwnedPtr<core::TcxTimer> FBoundsChangedTimer;
   bool FIgnoreUpdateLock = false;
   bool FIsWindowRegionAssigned = false;
   int FLeftOnMouseDown = 0, FTopOnMouseDown = 0;
@@ -1331,8 +1332,8 @@ class TcxCustomGridViewInfo : public TcxGridViewHandler {
   virtual void VisibilityChanged(bool AVisible);
 
  private:
-  std::unique_ptr<TcxGridSite> FSite;
-  std::unique_ptr<TcxGridDesignSelectorViewInfo> FDesignSelectorViewInfo;
+  rtl::OwnedPtr<TcxGridSite> FSite;
+  rtl::OwnedPtr<TcxGridDesignSelectorViewInfo> FDesignSelectorViewInfo;
   TRect FClientBounds{};
   bool FClientBoundsAssigned = false;
   bool FAllowCheckCoordinates = true;
@@ -1646,7 +1647,7 @@ class TcxGridDesignSelectorViewInfo : public TcxCustomGridViewCellViewInfo {
   }
 
  private:
-  std::unique_ptr<core::TcxRegion> FRegion;
+  rtl::OwnedPtr<core::TcxRegion> FRegion;
 };
 
 // Paints one cell for one paint: content (unless the user's drawing takes

@@ -10,6 +10,7 @@
 #include "lib/lists/cxListBox.h"
 #include "lib/lists/cxPC.h"
 #include "platform/ui/forms.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 
@@ -67,7 +68,7 @@ class TcxCustomGridCustomizationForm : public ui::TForm, public IcxGridCustomiza
   void HookTimerHandler(TObject* Sender);
 
   TcxCustomGridController* FController;
-  std::unique_ptr<core::TcxTimer> FHookTimer;
+  rtl::OwnedPtr<core::TcxTimer> FHookTimer;
   int FContentOffset = 0;
   lists::TcxPageControl* FPageControl = nullptr;  // a child component of the form
   bool FInHookTimerEvent = false;

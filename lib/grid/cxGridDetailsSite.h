@@ -7,6 +7,7 @@
 #include "lib/grid/cxGridCustomView.h"
 #include "lib/grid/forward.h"
 #include "lib/lists/cxPC.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 
@@ -46,8 +47,8 @@ class TcxGridLevelTabs : public rtl::TPersistent {
   ui::TAlignment FCaptionAlignment = ui::TAlignment::taCenter;
   int FImageBorder = 0;
   ui::TCustomImageList* FImages = nullptr;
-  std::unique_ptr<core::TcxFreeNotificator> FImagesNotificator;
-  std::unique_ptr<lists::TcxTabSlants> FSlants;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FImagesNotificator;
+  rtl::OwnedPtr<lists::TcxTabSlants> FSlants;
   int FStyle = 0;
 };
 
@@ -162,7 +163,7 @@ class TcxCustomGridDetailsSiteViewInfo : public core::TcxComponent {
   bool FActiveGridViewFetched = false;
   bool FFullyVisible = true;
   int FNormalHeight = 0;
-  std::unique_ptr<TcxCustomGridDetailsSiteTabsViewInfo> FTabsViewInfo;
+  rtl::OwnedPtr<TcxCustomGridDetailsSiteTabsViewInfo> FTabsViewInfo;
   bool FTabsCreated = false;
 };
 
@@ -215,7 +216,7 @@ class TcxGridLevelTabsProperties : public lists::TcxCustomTabControlProperties {
   TcxCustomGridDetailsSiteTabsViewInfo* FTabsViewInfo;
   bool FFocusActiveViewOnChange = false;
   bool FUnderlineHotKeys = false;
-  std::unique_ptr<core::TcxFreeNotificator> FFreeNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FFreeNotificator;
 };
 
 class TcxGridLevelTabsController : public lists::TcxCustomTabControlController {
@@ -319,11 +320,11 @@ class TcxCustomGridDetailsSiteTabsViewInfo : public TcxCustomGridCellViewInfo {
   TPoint ToTabs(const TPoint& P) const { return TPoint{P.x - Bounds.left, P.y - Bounds.top}; }
 
   TcxCustomGridDetailsSiteViewInfo* FSiteViewInfo;
-  std::unique_ptr<Host> FHost;
-  std::unique_ptr<TcxGridLevelTabsProperties> FTabsProperties;
-  std::unique_ptr<TcxGridLevelTabsController> FTabsController;
-  std::unique_ptr<TcxGridLevelTabsViewInfo> FTabsViewInfo;
-  std::unique_ptr<lists::TcxPCCustomPainter> FTabsPainter;
+  rtl::OwnedPtr<Host> FHost;
+  rtl::OwnedPtr<TcxGridLevelTabsProperties> FTabsProperties;
+  rtl::OwnedPtr<TcxGridLevelTabsController> FTabsController;
+  rtl::OwnedPtr<TcxGridLevelTabsViewInfo> FTabsViewInfo;
+  rtl::OwnedPtr<lists::TcxPCCustomPainter> FTabsPainter;
   bool FNeedActiveLevelChanged = false;
   bool FSynchronizing = false;
 };

@@ -10,6 +10,7 @@
 
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/lookandfeel/cxDragImages.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 
@@ -91,7 +92,7 @@ class TcxCustomGridMovingObject : public TcxCustomGridDragAndDropObject {
 
  private:
   std::array<std::unique_ptr<lookandfeel::TcxDragAndDropArrow>, 2> FArrows;
-  std::unique_ptr<lookandfeel::TcxDragImage> FDragImage;
+  rtl::OwnedPtr<lookandfeel::TcxDragImage> FDragImage;
   TObject* FSourceItem = nullptr;
 };
 

@@ -7,6 +7,7 @@
 
 #include "lib/grid/cxGridFilterValues.h"
 #include "lib/grid/cxGridPopup.h"
+#include "platform/rtl/owned.h"
 
 namespace editors {
 class TcxButton;
@@ -90,8 +91,8 @@ class TcxGridFilterPopup : public TcxCustomGridPopup {
   bool FFilterChangedByCheck = false;
   TcxCustomGridTableItem* FItem = nullptr;
   TcxGridFilterPopupListBox* FListBox = nullptr;  // a child control, freed with the popup
-  std::unique_ptr<rtl::TStringList> FListBoxItems;
-  std::unique_ptr<TcxGridFilterValueList> FValueList;
+  rtl::OwnedPtr<rtl::TStringList> FListBoxItems;
+  rtl::OwnedPtr<TcxGridFilterValueList> FValueList;
 };
 
 // The view's recent whole filters, offered by the filter bar.

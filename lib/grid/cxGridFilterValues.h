@@ -9,6 +9,7 @@
 #include "lib/core/cxClasses.h"
 #include "lib/data/cxDataFilter.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 
@@ -86,7 +87,7 @@ class TcxGridFilterMRUItem : public core::TcxMRUItem {
   bool FilterEquals(data::TcxFilterCriteria* AFilter);
 
  private:
-  std::unique_ptr<data::TcxDataFilterCriteria> FFilter;
+  rtl::OwnedPtr<data::TcxDataFilterCriteria> FFilter;
 };
 
 // The view's recent whole filters; the visible ones leave out the filter

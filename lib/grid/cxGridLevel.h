@@ -9,6 +9,7 @@
 #include "lib/data/cxDataRelations.h"
 #include "lib/grid/forward.h"
 #include "lib/lookandfeel/cxStyles.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 
@@ -171,9 +172,9 @@ class TcxGridLevel : public core::TcxComponent {
   int FImageIndex = -1;
   std::vector<TcxGridLevel*> FItems;
   int FMaxDetailHeight = 0;
-  std::unique_ptr<TcxGridLevelOptions> FOptions;
+  rtl::OwnedPtr<TcxGridLevelOptions> FOptions;
   TcxGridLevel* FParent = nullptr;
-  std::unique_ptr<TcxGridLevelStyles> FStyles;
+  rtl::OwnedPtr<TcxGridLevelStyles> FStyles;
   bool FVisible = true;
   std::vector<TcxGridLevel*> FVisibleItems;
   TcxGridLevelGetGridViewEvent FOnGetGridView;

@@ -14,6 +14,7 @@
 #include "lib/lists/cxListBox.h"
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "lib/lookandfeel/cxDragImages.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 
@@ -206,8 +207,8 @@ class TcxCustomGridCustomizationPopup : public TcxCustomGridPopup {
   lists::TcxCheckListBox* FCheckListBox = nullptr;  // owned by the popup, freed with it
   int FDragItemIndex = -1;
   int FScrollDirection = 0;
-  std::unique_ptr<core::TcxTimer> FScrollTimer;
-  std::unique_ptr<lookandfeel::TcxDragAndDropArrow> FArrows[2];
+  rtl::OwnedPtr<core::TcxTimer> FScrollTimer;
+  rtl::OwnedPtr<lookandfeel::TcxDragAndDropArrow> FArrows[2];
   TPoint FLastDragPos{};
   TPoint FPressPos{-1, -1};  // the last left press on the list, inner list coordinates
 };

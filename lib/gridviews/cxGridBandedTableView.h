@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/gridviews/cxGridTableView.h"
+#include "platform/rtl/owned.h"
 
 namespace gridviews {
 
@@ -354,12 +355,12 @@ class TcxGridBand : public core::TcxInterfacedCollectionItem, public core::IcxSt
   bool FIgnoreLoadingStatus = false;
   bool FIsDestroying = false;
   int FLoadedIndex = -1;
-  std::unique_ptr<TcxGridBandOptions> FOptions;
+  rtl::OwnedPtr<TcxGridBandOptions> FOptions;
   TcxGridBand* FParentBand = nullptr;
-  std::unique_ptr<TcxGridBandPosition> FPosition;
-  std::unique_ptr<TcxGridBandRows> FRows;
+  rtl::OwnedPtr<TcxGridBandPosition> FPosition;
+  rtl::OwnedPtr<TcxGridBandRows> FRows;
   bool FSavedVisible = false;
-  std::unique_ptr<TcxGridBandStyles> FStyles;
+  rtl::OwnedPtr<TcxGridBandStyles> FStyles;
   int FTag = 0;
   bool FVisible = true;
   std::vector<TcxGridBand*> FVisibleChildBands;
@@ -606,7 +607,7 @@ class TcxGridBandedColumn : public TcxGridColumn {
   TcxGridTableItemStylesClass GetStylesClass() override;
 
  private:
-  std::unique_ptr<TcxGridBandedColumnPosition> FPosition;
+  rtl::OwnedPtr<TcxGridBandedColumnPosition> FPosition;
 };
 
 // ---- the view's settings --------------------------------------------------------------------------------------
@@ -811,7 +812,7 @@ class TcxGridBandedTableView : public TcxGridTableView {
   template <class E>
   void SetBandEvent(E& AField, const E& AValue);
 
-  std::unique_ptr<TcxGridBands> FBands;
+  rtl::OwnedPtr<TcxGridBands> FBands;
   bool FIsAssigningBands = false;
   bool FRestoring = false;
   TcxGridBand* FForcingWidthBand = nullptr;

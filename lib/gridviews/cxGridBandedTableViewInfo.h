@@ -13,6 +13,7 @@
 #include "lib/gridviews/cxGridTableIndicator.h"
 #include "lib/gridviews/cxGridTablePainters.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/rtl/owned.h"
 
 namespace gridviews {
 
@@ -351,9 +352,9 @@ class TcxGridBandViewInfo : public grid::TcxCustomGridCellViewInfo {
   std::vector<TcxGridColumnHeaderViewInfo*> FColumnViewInfos;
   TRect FExcludeBounds{};
   TRect FHeaderBounds{};
-  std::unique_ptr<TcxGridBandHeaderViewInfo> FHeaderViewInfo;
+  rtl::OwnedPtr<TcxGridBandHeaderViewInfo> FHeaderViewInfo;
   int FIndex;
-  std::unique_ptr<TcxGridBandRowsViewInfo> FRowsViewInfo;
+  rtl::OwnedPtr<TcxGridBandRowsViewInfo> FRowsViewInfo;
   int FWidth = -1;
 };
 
@@ -462,7 +463,7 @@ class TcxGridBandedHeaderViewInfo : public TcxGridHeaderViewInfo {
   int CalculateWidth() override;
 
  private:
-  std::unique_ptr<TcxGridBandsViewInfo> FBandsViewInfo;
+  rtl::OwnedPtr<TcxGridBandsViewInfo> FBandsViewInfo;
 };
 
 // ---- footer ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "lib/grid/cxGridCustomTableView.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridViewLayoutContainer.h"
+#include "platform/rtl/owned.h"
 
 namespace gridviews {
 
@@ -262,7 +263,7 @@ class TcxGridCustomLayoutRecordsViewInfo : public grid::TcxCustomGridRecordsView
  private:
   friend class TcxGridCustomLayoutRecordsViewInfoBasedCalculator;
   friend class TcxGridCustomLayoutRecord;
-  std::unique_ptr<TcxGridCustomLayoutViewBands> FBands;
+  rtl::OwnedPtr<TcxGridCustomLayoutViewBands> FBands;
   TcxGridCustomLayoutRecordsViewInfoBasedCalculator* FCalculator = nullptr;
   int FMaxRecordHeight = 0;
   int FRecordHeight = -1;
@@ -322,7 +323,7 @@ class TcxGridCustomLayoutViewViewInfo : public grid::TcxCustomGridTableViewInfo 
   }
 
  private:
-  std::unique_ptr<TcxGridCustomLayoutViewSeparatorsViewInfo> FSeparatorsViewInfo;
+  rtl::OwnedPtr<TcxGridCustomLayoutViewSeparatorsViewInfo> FSeparatorsViewInfo;
   int FPrevRecordHeight = -1;
 };
 
@@ -409,7 +410,7 @@ class TcxGridCustomLayoutViewController : public TcxGridCustomLayoutController {
   virtual bool ProcessFocusedItemKeys(rtl::Word& Key, ui::TShiftState Shift, bool ARecordChanged);
 
  private:
-  std::unique_ptr<TcxGridCustomLayoutViewControllerHelper> FHelper;
+  rtl::OwnedPtr<TcxGridCustomLayoutViewControllerHelper> FHelper;
 };
 
 // ---- options ------------------------------------------------------------------------------------------

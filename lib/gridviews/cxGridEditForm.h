@@ -10,6 +10,7 @@
 #include "lib/gridviews/forward.h"
 #include "lib/layout/forward.h"
 #include "platform/rtl/object.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 class TcxCustomGridTableView;
@@ -124,7 +125,7 @@ class TcxGridInplaceEditForm : public rtl::TObject {
  private:
   grid::TcxCustomGridTableView* FGridView;
   TcxGridInplaceEditFormContainer* FContainer = nullptr;
-  std::unique_ptr<TcxGridInplaceEditFormLayoutLookAndFeel> FLayoutLookAndFeel;
+  rtl::OwnedPtr<TcxGridInplaceEditFormLayoutLookAndFeel> FLayoutLookAndFeel;
   int FEditingRecordIndex = cxGridEditFormNoRecordIndex;
   int FDefaultColumnCount = 2;
   TcxGridMasterRowDblClickAction FMasterRowDblClickAction = TcxGridMasterRowDblClickAction::dcaSwitchExpandedState;
@@ -133,7 +134,7 @@ class TcxGridInplaceEditForm : public rtl::TObject {
   bool FUseDefaultLayout = true;
   bool FDefaultLayoutCreated = false;
   bool FRestoring = false;
-  std::unique_ptr<TcxGridInplaceEditFormController> FController;
+  rtl::OwnedPtr<TcxGridInplaceEditFormController> FController;
 };
 
 // The table view's form.

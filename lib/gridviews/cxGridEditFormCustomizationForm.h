@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "lib/gridviews/cxGridViewLayoutCustomizationForm.h"
+#include "platform/rtl/owned.h"
 
 namespace gridviews {
 
@@ -51,7 +52,7 @@ class TcxGridInplaceEditFormController : public TcxGridCustomLayoutController {
 
  private:
   TcxGridViewLayoutCustomizationForm* CreateEditor();
-  std::unique_ptr<TcxGridLayoutCustomizationFormHelper> FHelper;
+  rtl::OwnedPtr<TcxGridLayoutCustomizationFormHelper> FHelper;
 };
 
 }  // namespace gridviews

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/rtl/owned.h"
 
 namespace gridviews {
 
@@ -132,8 +133,8 @@ class TcxGridInplaceEditFormAreaScrollBarViewInfo : public grid::TcxCustomGridVi
   // Where the mouse is, in the site's client coordinates.
   TPoint MousePoint(grid::TcxCustomGridHitTest* AHitTest);
   TcxGridInplaceEditFormAreaScrollBars* FScrollBars;
-  std::unique_ptr<Owner> FOwner;
-  std::unique_ptr<TcxGridInplaceEditFormAreaScrollBar> FScrollBar;
+  rtl::OwnedPtr<Owner> FOwner;
+  rtl::OwnedPtr<TcxGridInplaceEditFormAreaScrollBar> FScrollBar;
 };
 
 class TcxGridInplaceEditFormAreaScrollBarPainter : public grid::TcxCustomGridCellPainter {
@@ -176,8 +177,8 @@ class TcxGridInplaceEditFormAreaScrollBars : public rtl::TObject {
 
  private:
   TcxGridInplaceEditFormAreaViewInfo* FArea;
-  std::unique_ptr<TcxGridInplaceEditFormAreaScrollBarViewInfo> FHorizontal;
-  std::unique_ptr<TcxGridInplaceEditFormAreaScrollBarViewInfo> FVertical;
+  rtl::OwnedPtr<TcxGridInplaceEditFormAreaScrollBarViewInfo> FHorizontal;
+  rtl::OwnedPtr<TcxGridInplaceEditFormAreaScrollBarViewInfo> FVertical;
 };
 
 // A push button of the panel.
@@ -361,8 +362,8 @@ class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellVie
  private:
   TcxGridDataRowViewInfo* FRecordViewInfo;
   std::vector<std::unique_ptr<TcxGridInplaceEditFormDataCellViewInfo>> FCells;
-  std::unique_ptr<TcxGridInplaceEditFormButtonsPanelViewInfo> FButtonsPanel;
-  std::unique_ptr<TcxGridInplaceEditFormAreaScrollBars> FScrollBars;
+  rtl::OwnedPtr<TcxGridInplaceEditFormButtonsPanelViewInfo> FButtonsPanel;
+  rtl::OwnedPtr<TcxGridInplaceEditFormAreaScrollBars> FScrollBars;
   bool FNeedHorizontalScrollBar = false;
   bool FNeedVerticalScrollBar = false;
   // A field brought into view places the layout to the pixel; the bars'

@@ -7,6 +7,7 @@
 
 #include "lib/gridviews/cxGridCustomLayoutView.h"
 #include "lib/gridviews/cxGridViewLayoutContainer.h"
+#include "platform/rtl/owned.h"
 
 namespace gridviews {
 
@@ -105,13 +106,13 @@ class TcxGridLayoutViewOptionsView : public TcxGridCustomLayoutViewOptionsView {
   TcxGridLayoutViewCarouselMode* CarouselMode() const { return FCarouselMode.get(); }
 
  private:
-  std::unique_ptr<TcxGridLayoutViewCarouselMode> FCarouselMode;
+  rtl::OwnedPtr<TcxGridLayoutViewCarouselMode> FCarouselMode;
   bool FCenterRecords = true;
   int FMaxColumnCount = 0;
   int FMaxRowCount = 0;
   int FMinValueWidth = 80;
   int FRecordBorderWidth = 0;
-  std::unique_ptr<TcxGridLayoutViewRecordCaption> FRecordCaption;
+  rtl::OwnedPtr<TcxGridLayoutViewRecordCaption> FRecordCaption;
   bool FShowOnlyEntireRecords = true;
   TcxGridLayoutViewSingleRecordStretch FSingleRecordStretch = TcxGridLayoutViewSingleRecordStretch::srsNone;
   TcxGridLayoutViewViewMode FViewMode = TcxGridLayoutViewViewMode::lvvmSingleRecord;
@@ -283,7 +284,7 @@ class TcxGridLayoutViewRecord : public TcxGridCustomLayoutRecord {
   bool HasCloneData() const;
 
  private:
-  std::unique_ptr<rtl::TMemoryStream> FCloneDataStream;
+  rtl::OwnedPtr<rtl::TMemoryStream> FCloneDataStream;
 };
 
 class TcxGridLayoutViewViewData : public TcxGridCustomLayoutViewViewData {
@@ -358,8 +359,8 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   void SaveCloneData();
   void CalculateLayoutViewInfo();
   void CloneDataChangedHandler(TObject* Sender);
-  std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> FLayoutViewInfo;
-  std::unique_ptr<TcxGridLayoutLookAndFeel> FLayoutLookAndFeel;
+  rtl::OwnedPtr<TcxGridLayoutContainerCloneViewInfo> FLayoutViewInfo;
+  rtl::OwnedPtr<TcxGridLayoutLookAndFeel> FLayoutLookAndFeel;
   bool FLayoutCalculated = false;
   // The mouse reached the card's layout: its tree may hold hot or pressed states.
   bool FLayoutTouched = false;
@@ -583,19 +584,19 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // A component of the view, freed first by the view.
   TcxGridLayoutContainer* FContainer = nullptr;
   // ---- styles and the template's look ----
-  std::unique_ptr<TcxGridLayoutViewStylesAdapter> FStylesAdapter;
-  std::unique_ptr<TcxGridLayoutLookAndFeel> FLayoutLookAndFeel;
-  std::unique_ptr<TcxGridLayoutViewItemFilterButtonOwner> FFilterButtonOwner;
+  rtl::OwnedPtr<TcxGridLayoutViewStylesAdapter> FStylesAdapter;
+  rtl::OwnedPtr<TcxGridLayoutLookAndFeel> FLayoutLookAndFeel;
+  rtl::OwnedPtr<TcxGridLayoutViewItemFilterButtonOwner> FFilterButtonOwner;
   // ---- cards' layouts ----
-  std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> FDefaultLayoutViewInfo;
-  std::unique_ptr<rtl::TMemoryStream> FDefaultCloneData;
+  rtl::OwnedPtr<TcxGridLayoutContainerCloneViewInfo> FDefaultLayoutViewInfo;
+  rtl::OwnedPtr<rtl::TMemoryStream> FDefaultCloneData;
   bool FIsDefaultViewInfoCalculated = false;
   int FDefaultLayoutCalculationCount = 0;
   // ---- item highlight: the item is only compared, never used ----
   int FHotRecordIndex = -1;
   const void* FHotItem = nullptr;
   // ---- kept card pictures ----
-  std::unique_ptr<TcxGridLayoutViewCardPictures> FCardPictures;
+  rtl::OwnedPtr<TcxGridLayoutViewCardPictures> FCardPictures;
   int FCardPictureGeneration = 0;
   // ---- cards' layouts kept for reuse ----
   std::vector<std::unique_ptr<TcxGridLayoutContainerCloneViewInfo>> FSpareCardLayouts;

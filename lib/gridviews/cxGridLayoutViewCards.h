@@ -5,6 +5,7 @@
 #include "lib/grid/cxGridFilterPopup.h"
 #include "lib/grid/cxGridPopup.h"
 #include "lib/gridviews/cxGridLayoutView.h"
+#include "platform/rtl/owned.h"
 
 #include <cstdint>
 #include <map>
@@ -148,7 +149,7 @@ class TcxGridLayoutViewCardPictures {
   };
   struct Picture {
     Key Shows;
-    std::unique_ptr<core::TcxBitmap> Bitmap;
+    rtl::OwnedPtr<core::TcxBitmap> Bitmap;
     // The bitmap holds what Shows says.
     bool Valid = false;
   };

@@ -9,6 +9,7 @@
 
 #include "lib/data/cxCustomData.h"
 #include "lib/gridviews/cxGridViewLayoutCustomizationForm.h"
+#include "platform/rtl/owned.h"
 
 namespace grid {
 class TcxGrid;
@@ -112,7 +113,7 @@ class TcxGridLayoutViewCustomizationForm : public TcxGridViewLayoutCustomization
   grid::TcxGrid* gMain = nullptr;
   TcxGridLayoutView* FPreviewView = nullptr;
   ui::TCheckBox* cbSaveData = nullptr;
-  std::unique_ptr<TcxGridLayoutViewPreviewDataSource> FPreviewSource;
+  rtl::OwnedPtr<TcxGridLayoutViewPreviewDataSource> FPreviewSource;
 };
 
 }  // namespace gridviews

@@ -6,6 +6,7 @@
 
 #include "lib/data/cxFilter.h"
 #include "lib/gridviews/cxGridTableView.h"
+#include "platform/rtl/owned.h"
 
 namespace gridviews {
 
@@ -211,7 +212,7 @@ class TcxGridViewData : public grid::TcxCustomGridTableViewData {
   virtual grid::TcxGridRecordClass GetFilterRowClass();
 
  private:
-  std::unique_ptr<TcxGridFilterRow> FFilterRow;
+  rtl::OwnedPtr<TcxGridFilterRow> FFilterRow;
 };
 
 }  // namespace gridviews

@@ -9,6 +9,7 @@
 
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridTableViewInfo.h"
+#include "platform/rtl/owned.h"
 
 namespace gridviews {
 
@@ -382,7 +383,7 @@ class TcxGridTablePainter : public grid::TcxCustomGridTablePainter {
   void Offset(int DX, int DY) override;
 
  private:
-  std::unique_ptr<std::vector<TRect>> FGridLines;
+  rtl::OwnedPtr<std::vector<TRect>> FGridLines;
   int FLastGridLineCount = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "lib/gridviews/forward.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace gridviews {
 
@@ -869,8 +870,8 @@ class TcxCustomGridColumn : public grid::TcxCustomGridTableItem {
   void HeaderGlyphChanged(rtl::TObject* Sender);
   bool IsEditFormVisible() const;
   ui::TAlignment DefaultAlignment() const;
-  std::unique_ptr<TcxGridColumnSummary> FSummary;
-  std::unique_ptr<ui::TBitmap> FHeaderGlyph;
+  rtl::OwnedPtr<TcxGridColumnSummary> FSummary;
+  rtl::OwnedPtr<ui::TBitmap> FHeaderGlyph;
   ui::TAlignment FFooterAlignmentHorz = ui::TAlignment::taLeftJustify;
   ui::TAlignment FGroupSummaryAlignment = ui::TAlignment::taLeftJustify;
   ui::TAlignment FHeaderGlyphAlignmentHorz = ui::TAlignment::taLeftJustify;
@@ -1109,11 +1110,11 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
 
   bool FAllowCellMerging = true;
   grid::TcxCustomGridTableItem* FForcingWidthItem = nullptr;
-  std::unique_ptr<TcxGridEditFormOptions> FEditForm;
-  std::unique_ptr<TcxGridFilterRowOptions> FFilterRow;
-  std::unique_ptr<TcxGridTableViewInplaceEditForm> FInplaceEditForm;
-  std::unique_ptr<TcxGridNewItemRowOptions> FNewItemRow;
-  std::unique_ptr<TcxGridPreview> FPreview;
+  rtl::OwnedPtr<TcxGridEditFormOptions> FEditForm;
+  rtl::OwnedPtr<TcxGridFilterRowOptions> FFilterRow;
+  rtl::OwnedPtr<TcxGridTableViewInplaceEditForm> FInplaceEditForm;
+  rtl::OwnedPtr<TcxGridNewItemRowOptions> FNewItemRow;
+  rtl::OwnedPtr<TcxGridPreview> FPreview;
   std::vector<TcxGridColumn*> FSelectedColumns;
   TcxGridColumn* FCellSelectionAnchor = nullptr;
   TcxGridColumnEvent FOnColumnHeaderClick;

@@ -11,6 +11,7 @@
 #include "lib/grid/cxGridDetailsSite.h"
 #include "lib/grid/cxGridFilterPopup.h"
 #include "lib/gridviews/cxGridTableView.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxAutoWidthItem;
@@ -123,7 +124,7 @@ class TcxGridMasterTableViewInfoCacheItem : public TcxGridTableViewInfoCacheItem
   int FDetailsSiteHeight = 0;
   int FDetailsSiteNormalHeight = 0;
   int FDetailsSiteWidth = 0;
-  std::unique_ptr<grid::TcxCustomGridDetailsSiteViewInfoCachedInfo> FDetailsSiteCachedInfo;
+  rtl::OwnedPtr<grid::TcxCustomGridDetailsSiteViewInfoCachedInfo> FDetailsSiteCachedInfo;
   int FRefusedDetailsSiteCachedInfoCount = 0;
   bool FUnassigningValues = false;
 };
@@ -252,7 +253,7 @@ class TcxGridHeaderViewInfo : public TcxGridColumnContainerViewInfo {
   }
 
  private:
-  std::unique_ptr<TcxGridHeaderViewInfoSpecific> FSpecific;
+  rtl::OwnedPtr<TcxGridHeaderViewInfoSpecific> FSpecific;
 };
 
 class TcxGridColumnHeaderAreaViewInfo : public grid::TcxCustomGridViewCellViewInfo {
@@ -845,7 +846,7 @@ class TcxCustomGridRowViewInfo : public grid::TcxCustomGridRecordViewInfo {
 
  private:
   void RecreateFooters();
-  std::unique_ptr<TcxGridRowFootersViewInfo> FFootersViewInfo;
+  rtl::OwnedPtr<TcxGridRowFootersViewInfo> FFootersViewInfo;
   TcxGridIndicatorRowItemViewInfo* FIndicatorItem = nullptr;
   bool FIsFixedOnTop = false;
 };
@@ -1032,10 +1033,10 @@ class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
  private:
   int FCellHeight = 0;
   TRect FCellsAreaBounds{};
-  std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
+  rtl::OwnedPtr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCellViewInfos;
-  std::unique_ptr<TcxGridPreviewCellViewInfo> FPreviewViewInfo;
-  std::unique_ptr<TcxGridInplaceEditFormAreaViewInfo> FInplaceEditFormAreaViewInfo;
+  rtl::OwnedPtr<TcxGridPreviewCellViewInfo> FPreviewViewInfo;
+  rtl::OwnedPtr<TcxGridInplaceEditFormAreaViewInfo> FInplaceEditFormAreaViewInfo;
 };
 
 // The new-item row: its info text while not focused, centred over the
@@ -1267,9 +1268,9 @@ class TcxGridMasterDataRowViewInfo : public TcxGridDataRowViewInfo {
  private:
   bool NeedCalculateDetail();
   void CalculateDetail(int ATop);
-  std::unique_ptr<TcxGridDetailsAreaViewInfo> FDetailsAreaViewInfo;
-  std::unique_ptr<TcxGridDetailsSiteViewInfo> FDetailsSiteViewInfo;
-  std::unique_ptr<TcxGridExpandButtonCellViewInfo> FExpandButtonCellViewInfo;
+  rtl::OwnedPtr<TcxGridDetailsAreaViewInfo> FDetailsAreaViewInfo;
+  rtl::OwnedPtr<TcxGridDetailsSiteViewInfo> FDetailsSiteViewInfo;
+  rtl::OwnedPtr<TcxGridExpandButtonCellViewInfo> FExpandButtonCellViewInfo;
   int FRestHeight = 0;
   bool FDetailCalculated = false;
 };
@@ -1374,7 +1375,7 @@ class TcxGridGroupSummaryCellViewInfo : public grid::TcxCustomGridViewCellViewIn
  private:
   bool FIsLast = false;
   TcxGridGroupRowViewInfo* FRowViewInfo;
-  std::unique_ptr<TcxGridGroupRowSpacerViewInfo> FSeparatorViewInfo;
+  rtl::OwnedPtr<TcxGridGroupRowSpacerViewInfo> FSeparatorViewInfo;
   data::TcxDataSummaryItem* FSummaryItem;
   int FTextWidth = -1;
   rtl::Variant FValue;
@@ -1453,12 +1454,12 @@ class TcxGridGroupRowViewInfo : public TcxCustomGridRowViewInfo {
 
  private:
   int FBottomBorderLeftPosition = kNoBottomBorderLeft;
-  std::unique_ptr<TcxGridGroupCellViewInfo> FCellViewInfo;
-  std::unique_ptr<TcxGridGroupRowSpacerViewInfo> FSummaryBeginningSpacerViewInfo;
+  rtl::OwnedPtr<TcxGridGroupCellViewInfo> FCellViewInfo;
+  rtl::OwnedPtr<TcxGridGroupRowSpacerViewInfo> FSummaryBeginningSpacerViewInfo;
   std::vector<TcxGridGroupSummaryCellViewInfo*> FSummaryCellsWithoutColumns;
   std::vector<std::unique_ptr<TcxGridGroupSummaryCellViewInfo>> FSummaryCellViewInfos;
   std::vector<TcxGridGroupSummaryCellViewInfo*> FAllSummaryCells;
-  std::unique_ptr<TcxGridGroupRowSpacerViewInfo> FSummaryEndingSpacerViewInfo;
+  rtl::OwnedPtr<TcxGridGroupRowSpacerViewInfo> FSummaryEndingSpacerViewInfo;
 };
 
 // ---- the rows -----------------------------------------------------------------------------------
@@ -1551,10 +1552,10 @@ class TcxGridRowsViewInfo : public grid::TcxCustomGridRecordsViewInfo {
   int RowHeightOf(int ARowIndex);
   int FCommonPreviewHeight = 0;
   int FDataRowHeight = 0;
-  std::unique_ptr<TcxGridDataRowViewInfo> FFilterRowViewInfo;
+  rtl::OwnedPtr<TcxGridDataRowViewInfo> FFilterRowViewInfo;
   int FGroupRowHeight = 0;
   bool FIsFirstRowFullyVisible = true;
-  std::unique_ptr<TcxGridDataRowViewInfo> FNewItemRowViewInfo;
+  rtl::OwnedPtr<TcxGridDataRowViewInfo> FNewItemRowViewInfo;
   int FRestHeight = 0;
   int FRowHeight = 0;
   bool FSpecialRowsCreated = false;
@@ -1660,11 +1661,11 @@ class TcxGridTableViewInfo : public grid::TcxCustomGridTableViewInfo {
   int FDataWidth = 0;
   int FExpandButtonIndent = 0;
   // Also listed with the parts.
-  std::unique_ptr<TcxGridGroupByBoxViewInfo> FGroupByBoxViewInfo;
-  std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
-  std::unique_ptr<TcxGridFooterViewInfo> FFooterViewInfo;
+  rtl::OwnedPtr<TcxGridGroupByBoxViewInfo> FGroupByBoxViewInfo;
+  rtl::OwnedPtr<TcxGridHeaderViewInfo> FHeaderViewInfo;
+  rtl::OwnedPtr<TcxGridFooterViewInfo> FFooterViewInfo;
   // Made before the rows and freed after them: each row's cell is listed in it.
-  std::unique_ptr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
+  rtl::OwnedPtr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
   int FLevelIndent = 0;
   int FPrevDataRowHeight = 0;
 };

@@ -10,6 +10,7 @@
 #include "lib/grid/cxGridDragAndDrop.h"
 #include "lib/grid/cxGridPopup.h"
 #include "lib/gridviews/cxGridTableView.h"
+#include "platform/rtl/owned.h"
 
 namespace gridviews {
 
@@ -227,7 +228,7 @@ class TcxGridTableEditingController : public grid::TcxGridEditingController {
  private:
   void DelayedFilteringTimerHandler(rtl::TObject* Sender);
 
-  std::unique_ptr<core::TcxTimer> FDelayedFilteringTimer;
+  rtl::OwnedPtr<core::TcxTimer> FDelayedFilteringTimer;
   bool FApplyingImmediateFiltering = false;
   bool FUpdateButtonEnabled = false;
   rtl::Variant FFilterValueBeforeEditing;

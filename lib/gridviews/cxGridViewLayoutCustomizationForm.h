@@ -15,6 +15,7 @@
 #include "lib/layout/dxLayoutGroupPainters.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 
 namespace gridviews {
@@ -185,7 +186,7 @@ class TcxGridViewLayoutCustomizationForm : public layout::TdxLayoutControlCustom
   editors::TcxButton* FOkButton = nullptr;
   editors::TcxButton* FCancelButton = nullptr;
   ui::TCheckBox* FSaveLayout = nullptr;
-  std::unique_ptr<TcxGridCustomLayoutLookAndFeel> FLayoutLookAndFeel;
+  rtl::OwnedPtr<TcxGridCustomLayoutLookAndFeel> FLayoutLookAndFeel;
   std::int32_t FInfoData = 0;
 };
 

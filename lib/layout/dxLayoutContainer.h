@@ -17,6 +17,7 @@
 #include "platform/rtl/set.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 class TBitmap;
@@ -384,7 +385,7 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   // The item whose view info pointer names this object (kept after a hard
   // change clears FItem, so that the pointer is taken back on destruction).
   TdxCustomLayoutItem* FBoundItem;
-  std::unique_ptr<core::TcxFreeNotificator> FNotifyComponent;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FNotifyComponent;
   // Size caches with a computed flag each, so a genuine 0 is kept.
   int FWidth = 0, FHeight = 0, FMinWidth = 0, FMinHeight = 0;
   bool FWidthCalculated = false, FHeightCalculated = false, FMinWidthCalculated = false,
@@ -416,7 +417,7 @@ class TdxCustomLayoutItemViewInfoCloneData : public rtl::TObject {
   void itemFreed(rtl::TComponent* Sender);
   TdxLayoutContainerViewInfo* FOwner;
   TdxCustomLayoutItem* FItem;
-  std::unique_ptr<core::TcxFreeNotificator> FNotifyComponent;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FNotifyComponent;
 };
 
 class TdxLayoutGroupViewInfoCloneData : public TdxCustomLayoutItemViewInfoCloneData {
@@ -534,7 +535,7 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   TRect FContentBounds{};
   bool FIsDragImagePainting = false;
   std::vector<std::unique_ptr<TdxCustomLayoutItemViewInfoCloneData>> FItemCloneDataList;
-  std::unique_ptr<TdxLayoutGroupViewInfo> FItemsViewInfo;
+  rtl::OwnedPtr<TdxLayoutGroupViewInfo> FItemsViewInfo;
   TdxCustomLayoutItem* FItemWithMouse = nullptr;
   TPoint FOffset{};
   rtl::TNotifyEvent FOnCloneDataChanged;
@@ -586,7 +587,7 @@ class TdxCustomLayoutItemImageOptions : public TdxCustomLayoutItemOptions {
  private:
   void GlyphChanged(TObject* Sender);
 
-  std::unique_ptr<ui::TBitmap> FGlyph;
+  rtl::OwnedPtr<ui::TBitmap> FGlyph;
   int FImageIndex = -1;
 };
 
@@ -1107,7 +1108,7 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   mutable std::optional<TdxLayoutPadding> FPadding;
   TdxCustomLayoutGroup* FParent = nullptr;
   bool FVisible = true;
-  std::unique_ptr<TdxCustomLayoutItemCaptionOptions> FCaptionOptions;
+  rtl::OwnedPtr<TdxCustomLayoutItemCaptionOptions> FCaptionOptions;
   mutable std::optional<TdxLayoutSizeOptions> FSizeOptions;
   TdxCustomLayoutItemViewInfo* FViewInfo = nullptr;
   TdxLayoutContainer* FDestroyingContainer = nullptr;
@@ -1127,7 +1128,7 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   TdxCustomLayoutGroup* FParentBeforeDrag = nullptr;
   int FIndexBeforeDrag = -1;
   bool FLockEvents = false;
-  std::unique_ptr<core::TcxFreeNotificator> FTakeoffNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FTakeoffNotificator;
   rtl::TNotifyEvent FOnStartFloat;
   rtl::TNotifyEvent FOnEndFloat;
 };
@@ -1258,7 +1259,7 @@ class TdxLayoutImageItem : public TdxCustomLayoutLabeledItem {
 
  private:
   void ImageChanged(TObject* Sender);
-  std::unique_ptr<core::TdxSmartImage> FImage;
+  rtl::OwnedPtr<core::TdxSmartImage> FImage;
 };
 
 // ---- groups --------------------------------------------------------------------------
@@ -1455,7 +1456,7 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   bool FAllowWrapItems = false;
   bool FAutoCreated = false;
   bool FAutoCreatedForWrap = false;
-  std::unique_ptr<core::TcxComponentList> FItems;  // owns the children
+  rtl::OwnedPtr<core::TcxComponentList> FItems;  // owns the children
   int FItemIndex = -2;
   std::vector<TdxCustomLayoutItem*> FVisibleItems;
   TdxLayoutDirection FLayoutDirection = ldVertical;
@@ -1464,9 +1465,9 @@ class TdxCustomLayoutGroup : public TdxCustomLayoutItem {
   bool FLayoutLookAndFeelException = false;
   bool FShowBorder = true;
   int FLockTabbedChangesCount = 0;
-  std::unique_ptr<TdxLayoutTabControlHost> FTabControlHost;  // outlives the tab settings
-  std::unique_ptr<TdxLayoutTabbedOptions> FTabbedOptions;
-  mutable std::unique_ptr<TdxLayoutGroupButtonOptions> FButtonOptions;
+  rtl::OwnedPtr<TdxLayoutTabControlHost> FTabControlHost;  // outlives the tab settings
+  rtl::OwnedPtr<TdxLayoutTabbedOptions> FTabbedOptions;
+  mutable rtl::OwnedPtr<TdxLayoutGroupButtonOptions> FButtonOptions;
   bool FUseIndent = true;
   TdxLayoutGroupWrappingState FWrappingState = wsNone;
   bool FTearingDown = false;
@@ -1539,8 +1540,8 @@ class TdxLayoutImageOptions : public TPersistent {
   TdxLayoutContainer* FContainer;
   ui::TCustomImageList* FDisabledImages = nullptr;
   ui::TCustomImageList* FImages = nullptr;
-  std::unique_ptr<ui::TChangeLink> FDisabledImagesChangeLink;
-  std::unique_ptr<ui::TChangeLink> FImagesChangeLink;
+  rtl::OwnedPtr<ui::TChangeLink> FDisabledImagesChangeLink;
+  rtl::OwnedPtr<ui::TChangeLink> FImagesChangeLink;
   core::TcxFreeNotificator* FFreeNotificator = nullptr;  // owned
 };
 
@@ -1880,26 +1881,26 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   void forEachCalculatedItem(void (TdxCustomLayoutItem::*AHook)());
   String rootBaseName() const;
 
-  std::unique_ptr<TdxLayoutImageOptions> FImageOptions;
+  rtl::OwnedPtr<TdxLayoutImageOptions> FImageOptions;
   TdxLayoutDragDropMode FDragDropMode = ddmDefault;
   TdxCustomLayoutLookAndFeel* FLayoutLookAndFeel = nullptr;
   TdxCustomLayoutLookAndFeel* FRegisteredLookAndFeel = nullptr;
   TdxLayoutCustomizeFormMenuItems FMenuItems;
-  std::unique_ptr<TdxLayoutContainerViewInfo> FViewInfo;
+  rtl::OwnedPtr<TdxLayoutContainerViewInfo> FViewInfo;
   int FPlaceControlsLockCount = 0;
   bool FIsPlaceControlsNeeded = false;
   bool FIsPlacingControls = false;
   int FProcessControlsCount = 0;
-  std::unique_ptr<TdxLayoutContainerPainter> FPainter;
+  rtl::OwnedPtr<TdxLayoutContainerPainter> FPainter;
   int FUpdateLockCount = 0;
   TdxLayoutContainerAssignLayoutMode FAssignLayoutMode = almNone;
   TdxLayoutContainer* FPattern = nullptr;
-  std::unique_ptr<core::TcxComponentList> FAbsoluteItems;
-  std::unique_ptr<core::TcxComponentList> FAvailableItems;
-  std::unique_ptr<core::TcxComponentList> FFloatContainers;
-  std::unique_ptr<core::TcxComponentList> FManagedItems;
+  rtl::OwnedPtr<core::TcxComponentList> FAbsoluteItems;
+  rtl::OwnedPtr<core::TcxComponentList> FAvailableItems;
+  rtl::OwnedPtr<core::TcxComponentList> FFloatContainers;
+  rtl::OwnedPtr<core::TcxComponentList> FManagedItems;
   TdxLayoutGroup* FRoot = nullptr;
-  std::unique_ptr<core::TcxComponentList> FGarbageCollector;
+  rtl::OwnedPtr<core::TcxComponentList> FGarbageCollector;
   bool FIsRestoring = false;
   bool FCustomization = false;
   TdxLayoutAvailableItemsViewKind FCustomizeAvailableItemsViewKind = aivkList;
@@ -1926,10 +1927,10 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   bool FDeleteUnloadedItems = true;
   int FSkippedStoredValueCount = 0;
   // Undo and constraints.
-  std::unique_ptr<TdxUndoRedoManager> FUndoRedoManager;
+  rtl::OwnedPtr<TdxUndoRedoManager> FUndoRedoManager;
   std::uint64_t FUndoToken = 0;
   std::vector<TdxLayoutAlignmentConstraint*> FAlignmentConstraints;
-  std::unique_ptr<TdxLayoutContainerFocusController> FFocusController;
+  rtl::OwnedPtr<TdxLayoutContainerFocusController> FFocusController;
   void destroyAlignmentConstraints();
 };
 

@@ -9,6 +9,7 @@
 #include "lib/layout/dxLayoutContainer.h"
 #include "lib/layout/dxLayoutSelection.h"
 #include "lib/lookandfeel/cxControls.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 struct THintInfo;
@@ -381,21 +382,21 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   bool ShowLayoutHint(ui::THintInfo& AInfo);
   TRect inplaceEditBounds(const TRect& AClientBounds) const;
 
-  std::unique_ptr<ui::TFont> FBoldFont;
+  rtl::OwnedPtr<ui::TFont> FBoldFont;
   // The item a drag started on; its hit test is asked again from the item,
   // never kept across messages.
   TdxCustomLayoutItem* FDragDropItem = nullptr;
-  std::unique_ptr<core::TcxFreeNotificator> FDragDropNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FDragDropNotificator;
   bool FJustLoaded = false;
   bool FIsSizeSetted = false;
-  std::unique_ptr<TdxLayoutItemOptions> FOptionsItem;
-  std::unique_ptr<TdxStoringOptions> FOptionsStoring;
+  rtl::OwnedPtr<TdxLayoutItemOptions> FOptionsItem;
+  rtl::OwnedPtr<TdxStoringOptions> FOptionsStoring;
   bool FIsPopupShown = false;
-  std::unique_ptr<TdxLayoutControlPainter> FPainter;
-  std::unique_ptr<TdxLayoutControlViewInfo> FViewInfo;
+  rtl::OwnedPtr<TdxLayoutControlPainter> FPainter;
+  rtl::OwnedPtr<TdxLayoutControlViewInfo> FViewInfo;
   TdxLayoutControlContainer* FContainer = nullptr;  // owned (freed in the destructor)
-  std::unique_ptr<rtl::TMemoryStream> FStoredStream;
-  std::unique_ptr<TdxLayoutRunTimeSelectionHelper> FSelectionHelper;
+  rtl::OwnedPtr<rtl::TMemoryStream> FStoredStream;
+  rtl::OwnedPtr<TdxLayoutRunTimeSelectionHelper> FSelectionHelper;
   bool FRedrawOnResize = true;
   bool FDestroyingLayout = false;
   bool FAdjustingSize = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 class TcxWindowProcLinkedObject;
@@ -99,7 +100,7 @@ class TdxLayoutControlItem : public TdxCustomLayoutLabeledItem {
   TSize FOriginalControlSize{};
 
  private:
-  std::unique_ptr<TdxLayoutItemControlOptions> FControlOptions;
+  rtl::OwnedPtr<TdxLayoutItemControlOptions> FControlOptions;
 };
 
 class TdxLayoutItem : public TdxLayoutControlItem {
@@ -169,7 +170,7 @@ class TdxLayoutItem : public TdxLayoutControlItem {
 
   ui::TControl* FControl = nullptr;
   bool FControlLocked = false;
-  std::unique_ptr<TdxCustomLayoutControlAdapter> FControlAdapter;
+  rtl::OwnedPtr<TdxCustomLayoutControlAdapter> FControlAdapter;
   TSize FControlSizeBeforeDestruction{};
   bool FIsInternalHandleCreating = false;
   bool FIsNewControlSizeAssigned = false;

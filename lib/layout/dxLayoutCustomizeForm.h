@@ -8,6 +8,7 @@
 
 #include "lib/layout/dxLayoutContainer.h"
 #include "platform/ui/forms.h"
+#include "platform/rtl/owned.h"
 
 namespace lists {
 class TcxTreeView;
@@ -199,7 +200,7 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   TdxLayoutGroup* FlcgAvailableItems = nullptr;
   TdxLayoutGroup* FlcMainGroup1 = nullptr;
   ui::TActionList* FalMain = nullptr;
-  std::unique_ptr<TdxLayoutDragAndDropHelper> FDragHelper;
+  rtl::OwnedPtr<TdxLayoutDragAndDropHelper> FDragHelper;
   bool FShowItemNames = false;
   ui::TPopupMenu* FpmTreeViewActions = nullptr;
   ui::TPopupMenu* FpmAvailableItemsActions = nullptr;

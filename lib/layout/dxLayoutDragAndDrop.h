@@ -13,6 +13,7 @@
 #include "lib/core/cxGeometry.h"
 #include "lib/lookandfeel/cxDragImages.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/owned.h"
 
 namespace layout {
 
@@ -41,7 +42,7 @@ class TdxLayoutCustomDragAndDropObject : public lookandfeel::TcxDragAndDropObjec
   TdxCustomLayoutItem* FSourceItem = nullptr;
   TPoint FStartDragPoint{};
   bool FDropping = false;
-  std::unique_ptr<core::TcxFreeNotificator> FNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FNotificator;
 };
 
 // The object moving items, while one exists; cleared when it goes.
@@ -137,12 +138,12 @@ class TdxLayoutCustomDragAndDropController {
   int FLockCount = 0;
   bool FUndoStored = false;
   TdxLayoutDragDropInfo FDragDropInfo{};
-  std::unique_ptr<lookandfeel::TcxDragImage> FDragImage;
+  rtl::OwnedPtr<lookandfeel::TcxDragImage> FDragImage;
   TPoint FDragImageOffset{};
   TdxLayoutDragAndDropObject* FOwner;
   TdxCustomLayoutGroup* FParentBeforeDrag = nullptr;
   int FIndexBeforeDrag = -1;
-  std::unique_ptr<core::TcxFreeNotificator> FNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FNotificator;
 };
 
 class TdxLayoutSingleDragAndDropController : public TdxLayoutCustomDragAndDropController {
@@ -169,7 +170,7 @@ class TdxLayoutDragAndDropObject : public TdxLayoutCustomDragAndDropObject {
   void EndDragAndDrop(bool Accepted) override;
 
  private:
-  std::unique_ptr<TdxLayoutCustomDragAndDropController> FController;
+  rtl::OwnedPtr<TdxLayoutCustomDragAndDropController> FController;
 };
 
 // Sizing: accepted marks the layout modified, refused restores the sizes.
@@ -305,7 +306,7 @@ class TdxLayoutDragAndDropHelper {
   lookandfeel::TcxControl* FControl;
   TdxCustomLayoutItem* FDragItem = nullptr;
   TPoint FMouseDownPos = core::cxInvalidPoint;
-  std::unique_ptr<core::TcxFreeNotificator> FNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FNotificator;
 };
 
 extern TdxLayoutCustomSizingDragAndDropObject* dxLayoutSizingDragAndDropObject;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxFreeNotificator;
@@ -50,7 +51,7 @@ class TdxLayoutContainerFocusController : public TPersistent {
 
   TdxLayoutContainer* FContainer;
   TdxCustomLayoutItem* FFocusedItem = nullptr;
-  std::unique_ptr<core::TcxFreeNotificator> FNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FNotificator;
 };
 
 }  // namespace layout

@@ -8,6 +8,7 @@
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 class TBitmap;
@@ -67,7 +68,7 @@ class TdxLayoutGroupButton : public rtl::TCollectionItem {
   void changed() { Changed(false); }
 
   bool FEnabled = true;
-  std::unique_ptr<ui::TBitmap> FGlyph;
+  rtl::OwnedPtr<ui::TBitmap> FGlyph;
   unsigned FHeight = 0;
   String FHint;
   int FTag = 0;
@@ -140,8 +141,8 @@ class TdxLayoutGroupButtonOptions : public TPersistent {
 
   TdxCustomLayoutGroup* FGroup;
   TdxLayoutGroupButtonsAlignment FAlignment = gbaRight;
-  std::unique_ptr<TdxLayoutGroupButtons> FButtons;
-  std::unique_ptr<TdxLayoutGroupButtons> FInternalButtons;
+  rtl::OwnedPtr<TdxLayoutGroupButtons> FButtons;
+  rtl::OwnedPtr<TdxLayoutGroupButtons> FInternalButtons;
   unsigned FDefaultHeight = 16;
   unsigned FDefaultWidth = 16;
   bool FVisible = true;

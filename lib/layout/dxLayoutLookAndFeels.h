@@ -13,6 +13,7 @@
 #include "platform/gdi/text.h"
 #include "platform/rtl/set.h"
 #include "platform/ui/graphics.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxCanvas;
@@ -107,7 +108,7 @@ class TdxLayoutLookAndFeelCaptionOptions : public rtl::TPersistent {
   void FontChanged(TObject* Sender);
 
   TdxCustomLayoutLookAndFeelOptions* FOptions;
-  std::unique_ptr<ui::TFont> FFont;
+  rtl::OwnedPtr<ui::TFont> FFont;
   bool FHotTrack = false;
   TdxLayoutHotTrackStyles FHotTrackStyles{htsHandPoint, htsUnderlineHot};
   TColor FTextColor = ui::clDefault;
@@ -165,8 +166,8 @@ class TdxCustomLayoutLookAndFeelOptions : public TdxCustomLayoutLookAndFeelPart 
   virtual std::unique_ptr<TdxLayoutLookAndFeelPadding> CreatePadding();
 
  private:
-  std::unique_ptr<TdxLayoutLookAndFeelCaptionOptions> FCaptionOptions;
-  std::unique_ptr<TdxLayoutLookAndFeelPadding> FPadding;
+  rtl::OwnedPtr<TdxLayoutLookAndFeelCaptionOptions> FCaptionOptions;
+  rtl::OwnedPtr<TdxLayoutLookAndFeelPadding> FPadding;
 };
 
 class TdxLayoutLookAndFeelGroupOptions : public TdxCustomLayoutLookAndFeelOptions {
@@ -337,9 +338,9 @@ class TdxCustomLayoutLookAndFeel : public rtl::TComponent {
  private:
   void notifyDestruction();
 
-  std::unique_ptr<TdxLayoutLookAndFeelGroupOptions> FGroupOptions;
-  std::unique_ptr<TdxLayoutLookAndFeelItemOptions> FItemOptions;
-  std::unique_ptr<TdxLayoutLookAndFeelOffsets> FOffsets;
+  rtl::OwnedPtr<TdxLayoutLookAndFeelGroupOptions> FGroupOptions;
+  rtl::OwnedPtr<TdxLayoutLookAndFeelItemOptions> FItemOptions;
+  rtl::OwnedPtr<TdxLayoutLookAndFeelOffsets> FOffsets;
   lookandfeel::TcxLookAndFeel* FLookAndFeel = nullptr;  // owned
   std::vector<IdxLayoutLookAndFeelUser*> FUsers;
   // Walks of the users in progress, so that a user leaving during a walk is
@@ -438,7 +439,7 @@ class TdxLayoutCxLookAndFeel : public TdxLayoutStandardLookAndFeel {
  private:
   // Hears the library look-and-feel's changes.
   struct ChangeRelay;
-  std::unique_ptr<ChangeRelay> FChangeRelay;
+  rtl::OwnedPtr<ChangeRelay> FChangeRelay;
 
  public:
   ~TdxLayoutCxLookAndFeel() override;
@@ -619,7 +620,7 @@ class TdxLayoutLookAndFeelList : public core::TcxCustomComponent {
   void GetChildren(rtl::TGetChildProc AProc, rtl::TComponent* ARoot) override;
 
  private:
-  std::unique_ptr<core::TcxComponentList> FItems;  // owns its entries
+  rtl::OwnedPtr<core::TcxComponentList> FItems;  // owns its entries
   bool FDestroying = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "lib/layout/dxLayoutContainer.h"
 #include "platform/win/types.h"
+#include "platform/rtl/owned.h"
 
 namespace layout {
 
@@ -99,7 +100,7 @@ class TdxLayoutQuickCustomizationToolbar {
   bool FWasMouseOver = false;
   bool FClosePending = false;
   int FInvalidations = 0;
-  std::unique_ptr<core::TcxFreeNotificator> FNotificator;
+  rtl::OwnedPtr<core::TcxFreeNotificator> FNotificator;
   TdxLayoutQuickCustomizationToolbarWindow* FWindow = nullptr;  // frees itself once released
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxComponentList;
@@ -66,7 +67,7 @@ class TdxLayoutRunTimeSelectionHelper : public TPersistent, public IdxLayoutDesi
 
   TdxLayoutContainer* FOwner;
   std::vector<IdxSelectionChanged*> FListeners;
-  std::unique_ptr<core::TcxComponentList> FSelectionList;
+  rtl::OwnedPtr<core::TcxComponentList> FSelectionList;
 };
 
 }  // namespace layout

@@ -10,6 +10,7 @@
 
 #include "lib/core/forward.h"
 #include "platform/ui/controls.h"
+#include "platform/rtl/owned.h"
 
 namespace layout {
 
@@ -66,7 +67,7 @@ class TdxSelectionLayer : public ui::TCustomControl {
 
  private:
   ui::TWinControl* FParentControl = nullptr;
-  std::unique_ptr<core::TcxBitmap32> FSelectionImage;
+  rtl::OwnedPtr<core::TcxBitmap32> FSelectionImage;
   TRect FPaintedArea{};
   ui::TWinControl* FInplaceEdit = nullptr;
   std::function<void(bool&)> FOnHitTest;

@@ -7,6 +7,7 @@
 
 #include "lib/layout/dxLayoutTabbedOptions.h"
 #include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/rtl/owned.h"
 
 namespace layout {
 
@@ -125,14 +126,14 @@ class TdxLayoutGroupViewInfoTabbedSpecific : public TdxLayoutGroupViewInfoHorizo
   TRect GetTabsRect(bool AOpposite) const;
   bool IsHorizontalTabs() const;
 
-  std::unique_ptr<Host> FHost;
+  rtl::OwnedPtr<Host> FHost;
   TdxLayoutTabControlHost* FGroupHost = nullptr;  // cleared if the group goes first
   TRect FTabControlBounds{};
   TdxTabControlElementViewInfo* FTabControlElementViewInfo = nullptr;          // in the group's element list
   TdxTabControlElementViewInfo* FTabControlElementViewInfoOpposite = nullptr;  // in the group's element list
-  std::unique_ptr<TdxLayoutTabbedController> FTabController;
-  std::unique_ptr<TdxLayoutTabbedViewInfo> FTabViewInfo;
-  std::unique_ptr<lists::TcxPCCustomPainter> FTabPainter;
+  rtl::OwnedPtr<TdxLayoutTabbedController> FTabController;
+  rtl::OwnedPtr<TdxLayoutTabbedViewInfo> FTabViewInfo;
+  rtl::OwnedPtr<lists::TcxPCCustomPainter> FTabPainter;
   bool FTabViewInfoCalculated = false;
   int FMinContentSize = 0;
 };

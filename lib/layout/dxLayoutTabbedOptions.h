@@ -6,6 +6,7 @@
 
 #include "lib/layout/forward.h"
 #include "lib/lists/cxPC.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxImageList;
@@ -110,7 +111,7 @@ class TdxLayoutTabbedOptions : public lists::TcxCustomTabControlProperties {
   };
 
   TdxCustomLayoutGroup* FGroup;
-  std::unique_ptr<core::TcxImageList> FInternalImages;
+  rtl::OwnedPtr<core::TcxImageList> FInternalImages;
 };
 
 }  // namespace layout

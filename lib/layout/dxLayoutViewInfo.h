@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/layout/dxLayoutContainer.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxCanvas;
@@ -398,7 +399,7 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   int FItemsAreaOffsetHorz = 0;
   int FItemsAreaOffsetVert = 0;
   std::vector<std::unique_ptr<TdxCustomLayoutItemViewInfo>> FItemViewInfos;
-  std::unique_ptr<TdxLayoutGroupViewInfoSpecific> FSpecific;
+  rtl::OwnedPtr<TdxLayoutGroupViewInfoSpecific> FSpecific;
   TRect FCaptionAreaBounds{};
   TRect FButtonsAreaBounds{};
   TRect FClientAreaBounds{};

@@ -17,6 +17,7 @@
 #include "lib/lookandfeel/cxInnerListBox.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/listbox.h"
+#include "platform/rtl/owned.h"
 
 namespace lists {
 
@@ -189,8 +190,8 @@ class TcxCustomInnerCheckListBox : public lookandfeel::TcxCustomInnerListBox {
 
   bool FAllowGrayed = false;
   bool FAllowDblClickToggle = true;
-  std::unique_ptr<TcxCheckListBoxItems> FCheckItems;
-  std::unique_ptr<ui::TBitmap> FGlyph;
+  rtl::OwnedPtr<TcxCheckListBoxItems> FCheckItems;
+  rtl::OwnedPtr<ui::TBitmap> FGlyph;
   int FGlyphCount = 6;
   int FHotCheckIndex = -1;
   int FPressedCheckIndex = -1;
@@ -331,14 +332,14 @@ class TcxCustomCheckListBox : public editors::TcxCustomEditContainer {
   void ImageListChange(rtl::TObject* Sender);
 
   TcxCustomInnerCheckListBox* FInnerCheckListBox = nullptr;  // a child, freed with the children
-  std::unique_ptr<editors::TcxDataBinding> FDataBinding;
+  rtl::OwnedPtr<editors::TcxDataBinding> FDataBinding;
   rtl::Variant FEditValue;
   TcxCheckStatesValueFormat FEditValueFormat = TcxCheckStatesValueFormat::cvfInteger;
   bool FIsModified = false;
   editors::TcxEditBorderStyle FCheckBorderStyle = editors::TcxEditBorderStyle::ebs3D;
   bool FNativeCheck = false;
   ui::TCustomImageList* FImages = nullptr;
-  std::unique_ptr<ui::TChangeLink> FImagesChangeLink;
+  rtl::OwnedPtr<ui::TChangeLink> FImagesChangeLink;
   TcxCheckListBoxImageLayout FImageLayout = TcxCheckListBoxImageLayout::ilBeforeChecks;
   bool FIntegralHeight = false;
   bool FIsExitProcessing = false;

@@ -23,6 +23,7 @@
 #include "lib/lists/dxCustomListBox.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "platform/rtl/ustring.h"
+#include "platform/rtl/owned.h"
 
 namespace editors {
 class TcxInplaceEditList;
@@ -222,7 +223,7 @@ class TcxValueInfo : public rtl::TObject {
   void SetValueViewInfo(std::unique_ptr<editors::TcxCustomEditViewInfo> AValue);
 
  private:
-  std::unique_ptr<editors::TcxCustomEditViewInfo> FValueViewInfo;
+  rtl::OwnedPtr<editors::TcxCustomEditViewInfo> FValueViewInfo;
 };
 
 class TcxValuesViewInfo : public rtl::TObject {
@@ -297,10 +298,10 @@ class TcxConditionViewInfo : public TcxCustomRowViewInfo {
   String FOperatorText;
   ui::TRect FOperatorRect{};
   editors::TcxCustomFilterEditHelperClass FEditorHelper = nullptr;
-  std::unique_ptr<editors::TcxCustomEditProperties> FEditorProperties;
+  rtl::OwnedPtr<editors::TcxCustomEditProperties> FEditorProperties;
   data::TcxValueTypeClass FValueType = nullptr;
   TcxFilterControlOperators FSupportedOperators;
-  std::unique_ptr<TcxValuesViewInfo> FValues;
+  rtl::OwnedPtr<TcxValuesViewInfo> FValues;
   editors::TcxCustomEditData* FValueEditorData = nullptr;  // owned
 };
 
@@ -484,16 +485,16 @@ class TcxCustomFilterControl : public lookandfeel::TcxControl,
   void CheckFocusedValueIndex();
   void MakeFocusedPartVisible();
 
-  std::unique_ptr<TcxFilterControlCriteria> FCriteria;
-  std::unique_ptr<TcxGroupViewInfo> FRoot;
+  rtl::OwnedPtr<TcxFilterControlCriteria> FCriteria;
+  rtl::OwnedPtr<TcxGroupViewInfo> FRoot;
   std::vector<TcxCustomRowViewInfo*> FRows;
-  std::unique_ptr<TcxFilterControlViewInfo> FViewInfo;
+  rtl::OwnedPtr<TcxFilterControlViewInfo> FViewInfo;
   TcxFilterControlDropDownMenu* FDropDownMenu = nullptr;  // owned as a component
-  std::unique_ptr<editors::TcxInplaceEditList> FInplaceEditors;
-  std::unique_ptr<editors::TcxCustomEditProperties> FTextEditProperties;
+  rtl::OwnedPtr<editors::TcxInplaceEditList> FInplaceEditors;
+  rtl::OwnedPtr<editors::TcxCustomEditProperties> FTextEditProperties;
   editors::TcxCustomEdit* FValueEditor = nullptr;
-  std::unique_ptr<editors::TcxEditStyle> FValueEditorStyle;
-  std::unique_ptr<ui::TFont> FFonts[4];
+  rtl::OwnedPtr<editors::TcxEditStyle> FValueEditorStyle;
+  rtl::OwnedPtr<ui::TFont> FFonts[4];
   TcxFilterControlFonts FAssignedFonts;
   bool FIsFontsChangedLocked = false;
   int FLeftOffset = 0;
@@ -590,9 +591,9 @@ class TcxFilterControlViewInfo : public rtl::TObject {
  private:
   void CheckBitmap();
   TcxCustomFilterControl* FControl;
-  std::unique_ptr<core::TcxBitmap> FBitmap;
+  rtl::OwnedPtr<core::TcxBitmap> FBitmap;
   core::TcxCanvas* FBitmapCanvas = nullptr;
-  std::unique_ptr<TcxFilterControlPainter> FPainter;
+  rtl::OwnedPtr<TcxFilterControlPainter> FPainter;
   bool FEnabled = false;
   int FRowHeight = 0;
   int FMinValueWidth = 0;

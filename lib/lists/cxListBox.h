@@ -10,6 +10,7 @@
 #include "lib/editors/cxEdit.h"
 #include "lib/lookandfeel/cxInnerListBox.h"
 #include "platform/ui/listbox.h"
+#include "platform/rtl/owned.h"
 
 namespace lists {
 
@@ -141,7 +142,7 @@ class TcxListBox : public editors::TcxCustomEditContainer {
   void DoMeasureItem(ui::TWinControl* AControl, int AIndex, int& Height);
 
   TcxInnerListBox* FInnerListBox = nullptr;  // a child, freed first
-  std::unique_ptr<editors::TcxDataBinding> FDataBinding;
+  rtl::OwnedPtr<editors::TcxDataBinding> FDataBinding;
   bool FIntegralHeight = false;
   bool FIsExitProcessing = false;
   TcxListBoxDrawItemEvent FOnDrawItem;

@@ -22,6 +22,7 @@
 #include "platform/ui/dragdrop.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace lists {
 
@@ -244,8 +245,8 @@ class TcxPCImageList : public TObject {
   TcxCustomTabControlProperties* FProperties;
   ui::TCustomImageList* FBaseImages = nullptr;
   ui::TCustomImageList* FBaseHotImages = nullptr;
-  std::unique_ptr<ui::TChangeLink> FBaseImageChangeLink;
-  std::unique_ptr<ui::TChangeLink> FBaseHotImageChangeLink;
+  rtl::OwnedPtr<ui::TChangeLink> FBaseImageChangeLink;
+  rtl::OwnedPtr<ui::TChangeLink> FBaseHotImageChangeLink;
   rtl::TComponent* FFreeNotificator = nullptr;  // owned (a component, freed the platform's way)
   TcxRotationAngle FImageRotationAngle = TcxRotationAngle::ra0;
   rtl::TNotifyEvent FOnChange;
@@ -335,9 +336,9 @@ class TcxPCCustomButtons : public core::TcxOwnedPersistent {
 
  private:
   TcxCustomTabControlProperties* FProperties;
-  std::unique_ptr<TcxPCButtons> FButtons;
-  std::unique_ptr<TcxPCImageList> FHeaderImages;
-  std::unique_ptr<TcxPCImageList> FTabImages;
+  rtl::OwnedPtr<TcxPCButtons> FButtons;
+  rtl::OwnedPtr<TcxPCImageList> FHeaderImages;
+  rtl::OwnedPtr<TcxPCImageList> FTabImages;
   TcxPCButtonMode FMode = TcxPCButtonMode::cbmNone;
 };
 
@@ -727,12 +728,12 @@ class TcxCustomTabControlProperties : public core::TcxOwnedPersistent {
   bool FAllowTabDragDrop = false;
   TcxPCButtonMode FCloseButtonMode = TcxPCButtonMode::cbmNone;
   bool FCloseTabWithMiddleClick = false;
-  std::unique_ptr<TcxPCCustomButtons> FCustomButtons;
-  std::unique_ptr<ui::TBitmap> FDragImage;
+  rtl::OwnedPtr<TcxPCCustomButtons> FCustomButtons;
+  rtl::OwnedPtr<ui::TBitmap> FDragImage;
   bool FHideTabs = false;
   bool FHotTrack = false;
   int FImageBorder = 0;
-  std::unique_ptr<TcxPCImageList> FImages;
+  rtl::OwnedPtr<TcxPCImageList> FImages;
   bool FIsTabsContainer = false;
   bool FMultiLine = false;
   bool FMultiSelect = false;
@@ -751,9 +752,9 @@ class TcxCustomTabControlProperties : public core::TcxOwnedPersistent {
   int FTabHeight = 0;
   int FTabIndex = -1;
   TcxTabPosition FTabPosition = TcxTabPosition::tpTop;
-  std::unique_ptr<TcxTabs> FTabs;
+  rtl::OwnedPtr<TcxTabs> FTabs;
   bool FTabsScroll = true;
-  std::unique_ptr<TcxTabSlants> FTabSlants;
+  rtl::OwnedPtr<TcxTabSlants> FTabSlants;
   int FTabWidth = 0;
   int FUpdateLockCount = 0;
   int FChangingEventLockCount = 0;
@@ -1045,7 +1046,7 @@ class TcxTabViewInfo : public TcxPCCustomElementViewInfo {
 
   TcxTab* FTab;
   TcxTabsViewInfo* FTabsViewInfo;
-  std::unique_ptr<TcxPCButtonViewInfos> FButtonInfos;
+  rtl::OwnedPtr<TcxPCButtonViewInfos> FButtonInfos;
   TPoint FNormalPosition{};
   int FNormalWidth = 0;
   int FRow = 0;
@@ -1392,12 +1393,12 @@ class TcxCustomTabControlController : public TObject {
 
   rtl::TPersistent* FOwner;
   IcxTabControl* FIControl;
-  std::unique_ptr<TcxCustomTabControlHitTest> FHitTest;
-  std::unique_ptr<TcxCustomTabControlHintHelper> FHintHelper;
+  rtl::OwnedPtr<TcxCustomTabControlHitTest> FHitTest;
+  rtl::OwnedPtr<TcxCustomTabControlHintHelper> FHintHelper;
   TcxPCCustomElementViewInfo* FHintObject = nullptr;
-  std::unique_ptr<core::TcxTimer> FTimer;
+  rtl::OwnedPtr<core::TcxTimer> FTimer;
   // Made on the first showing; freed with the controller.
-  std::unique_ptr<TcxPCCustomGoDialog> FGoDialog;
+  rtl::OwnedPtr<TcxPCCustomGoDialog> FGoDialog;
   int FMouseDownTabVisibleIndex = -1;
   bool FIsGoDialogShowing = false;
   bool FGoDialogJustClosed = false;
@@ -1612,7 +1613,7 @@ class TcxCustomTabControlViewInfo : public TObject {
 
   rtl::TPersistent* FOwner;
   IcxTabControl* FIControl;
-  std::unique_ptr<TcxTabsViewInfo> FTabsViewInfo;
+  rtl::OwnedPtr<TcxTabsViewInfo> FTabsViewInfo;
   TcxPCTabsPosition FTabsPosition;
   int FRowCount = 0;
   int FRowHeight = 0;
@@ -1836,10 +1837,10 @@ class TcxCustomTabControl : public lookandfeel::TcxControl,
   TRect CalculatedClientRect();
   TRect GetControlBoundsForTracking();
 
-  std::unique_ptr<TcxCustomTabControlProperties> FProperties;
-  std::unique_ptr<TcxCustomTabControlController> FController;
-  std::unique_ptr<TcxCustomTabControlViewInfo> FViewInfo;
-  std::unique_ptr<TcxPCCustomPainter> FPainter;
+  rtl::OwnedPtr<TcxCustomTabControlProperties> FProperties;
+  rtl::OwnedPtr<TcxCustomTabControlController> FController;
+  rtl::OwnedPtr<TcxCustomTabControlViewInfo> FViewInfo;
+  rtl::OwnedPtr<TcxPCCustomPainter> FPainter;
   bool FFocusable = true;
   int FChangeEventLockCount = 0;
   int FClientRect[4] = {0, 0, 0, 0};

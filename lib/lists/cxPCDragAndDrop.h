@@ -6,6 +6,7 @@
 
 #include "lib/lists/cxPC.h"
 #include "lib/lookandfeel/cxDragImages.h"
+#include "platform/rtl/owned.h"
 
 namespace lists {
 
@@ -56,11 +57,11 @@ class TcxTabControlDragAndDropObject : public lookandfeel::TcxDragAndDropObject 
   int FTabVisibleIndex = -1;
   int FHitTabVisibleIndex = -1;
   int FDestinationTabVisibleIndex = -1;
-  std::unique_ptr<lookandfeel::TcxDragImage> FDragImage;
+  rtl::OwnedPtr<lookandfeel::TcxDragImage> FDragImage;
   TPoint FDragPointOffset{};
-  std::unique_ptr<lookandfeel::TcxDragAndDropArrow> FDestinationArrowFirst;
-  std::unique_ptr<lookandfeel::TcxDragAndDropArrow> FDestinationArrowSecond;
-  std::unique_ptr<core::TcxTimer> FScrollingTimer;
+  rtl::OwnedPtr<lookandfeel::TcxDragAndDropArrow> FDestinationArrowFirst;
+  rtl::OwnedPtr<lookandfeel::TcxDragAndDropArrow> FDestinationArrowSecond;
+  rtl::OwnedPtr<core::TcxTimer> FScrollingTimer;
   int FScrollingDirection = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/core/dxOffice11.h"
 #include "lib/lists/cxPC.h"
+#include "platform/rtl/owned.h"
 
 namespace lists {
 
@@ -124,7 +125,7 @@ class TcxPCStandardPainter : public TcxPCCustomPainter {
   TRect FButtonsRect{};
 
  private:
-  std::unique_ptr<core::TcxBitmap32> FTabBitmap;
+  rtl::OwnedPtr<core::TcxBitmap32> FTabBitmap;
 };
 
 class TcxPCTabsPainter : public TcxPCStandardPainter {
@@ -200,7 +201,7 @@ class TcxPCTabsPainter : public TcxPCStandardPainter {
 
  private:
   // The themed item of a tab, kept between tabs like the tab bitmap.
-  std::unique_ptr<core::TcxBitmap32> FItemBitmap;
+  rtl::OwnedPtr<core::TcxBitmap32> FItemBitmap;
 };
 
 class TcxPCFlatPainter : public TcxPCTabsPainter {

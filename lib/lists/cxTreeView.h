@@ -11,6 +11,7 @@
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/lists.h"
 #include "platform/ui/treeview.h"
+#include "platform/rtl/owned.h"
 
 namespace lists {
 
@@ -37,7 +38,7 @@ class TcxBaseInnerTreeView : public ui::TTreeView, public lookandfeel::IcxContai
   TcxTreeViewContainer* FContainer = nullptr;
 
  private:
-  std::unique_ptr<core::TcxCanvas> FCanvas;
+  rtl::OwnedPtr<core::TcxCanvas> FCanvas;
 };
 
 class TcxCustomInnerTreeView : public TcxBaseInnerTreeView {
@@ -78,7 +79,7 @@ class TcxCustomInnerTreeView : public TcxBaseInnerTreeView {
   void updateScrollBars();
   static bool updatesScrollBarsAfter(win::UINT AMsg, win::WPARAM AWParam);
   int FItemHeight = -1;
-  std::unique_ptr<lookandfeel::TcxLookAndFeel> FLookAndFeel;
+  rtl::OwnedPtr<lookandfeel::TcxLookAndFeel> FLookAndFeel;
   bool FIsRedrawLocked = false;
 };
 

@@ -12,6 +12,7 @@
 #include "lib/lookandfeel/cxCustomPopupWindow.h"
 #include "lib/lookandfeel/cxHint.h"
 #include "platform/ui/image_list.h"
+#include "platform/rtl/owned.h"
 
 namespace lists {
 
@@ -232,18 +233,18 @@ class TdxCustomListBox : public lookandfeel::TcxControl, public lookandfeel::Icx
   void ImagesChanged(rtl::TObject* Sender);
   bool IsLocked() const { return !FItems || FItems->LockCount() > 0; }
 
-  std::unique_ptr<TdxCustomListBoxItems> FItems;
+  rtl::OwnedPtr<TdxCustomListBoxItems> FItems;
   int FItemIndex = 0;
   int FTopIndex = 0;
   int FHotIndex = 0;
   int FItemHeight = 16;
   ui::TCustomImageList* FImages = nullptr;
-  std::unique_ptr<ui::TChangeLink> FChangeLink;
+  rtl::OwnedPtr<ui::TChangeLink> FChangeLink;
   bool FIncrementalSearch = true;
   bool FLoopedNavigation = false;
   String FSearchText;
   rtl::Cardinal FStartIncrementalSearch = 0;
-  std::unique_ptr<TdxCustomListBoxHintHelper> FHintHelper;
+  rtl::OwnedPtr<TdxCustomListBoxHintHelper> FHintHelper;
   // The bold text height of the rows, measured once per font.
   String FTextHeightFont;
   int FTextHeight = 0;

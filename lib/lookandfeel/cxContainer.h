@@ -15,6 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/win/scrollinfo.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
@@ -184,7 +185,7 @@ class TcxContainerStyle : public core::TcxInterfacedPersistent {
   bool FDirectAccessMode;
   int FFontAssignedValueLockCount = 0;
   bool FIsDestroying = false;
-  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  rtl::OwnedPtr<TcxLookAndFeel> FLookAndFeel;
   bool FModified = false;
   TcxContainerStyle* FParentStyle = nullptr;
   TcxContainerStateItem FState;
@@ -192,8 +193,8 @@ class TcxContainerStyle : public core::TcxInterfacedPersistent {
   TColor FTextColor = ui::clDefault;
   TColor FColor = ui::clDefault;
   int FUpdateCount = 0;
-  std::unique_ptr<ui::TFont> FOwnFont;
-  std::unique_ptr<ui::TFont> FVisibleFont;
+  rtl::OwnedPtr<ui::TFont> FOwnFont;
+  rtl::OwnedPtr<ui::TFont> FVisibleFont;
   TcxContainerStyleChangedEvent FOnChanged;
   TcxContainerStyleValues FAssignedValues;
   TcxStyleController* FStyleController = nullptr;
@@ -223,7 +224,7 @@ class TcxContainerStyles {
   void SetOnChanged(const TcxContainerStyleChangedEvent& AEvent);
 
  private:
-  std::unique_ptr<TcxContainerStyle> FStyles[4];
+  rtl::OwnedPtr<TcxContainerStyle> FStyles[4];
 };
 
 // Owns four styles and lends their values to every container style linked
@@ -272,7 +273,7 @@ class TcxStyleController : public core::TcxScalableComponent {
   bool FIsDestruction = false;
   std::vector<TcxContainerStyle*> FListeners;
   rtl::TNotifyEvent FOnStyleChanged;
-  std::unique_ptr<TcxContainerStyles> FStyles;
+  rtl::OwnedPtr<TcxContainerStyles> FStyles;
 };
 
 // ---- the container control --------------------------------------------------------------------
@@ -613,9 +614,9 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller {
   bool FInternalSetting = false;
   bool FIsCreating = true;
   bool FIsDestroyingContainer = false;
-  std::unique_ptr<TcxContainerStyles> FStyles;
-  std::unique_ptr<TcxContainerViewInfo> FViewInfo;
-  std::unique_ptr<ui::TFont> FVisibleFont;
+  rtl::OwnedPtr<TcxContainerStyles> FStyles;
+  rtl::OwnedPtr<TcxContainerViewInfo> FViewInfo;
+  rtl::OwnedPtr<ui::TFont> FVisibleFont;
 };
 
 // An inner control hands its input to its container through these before

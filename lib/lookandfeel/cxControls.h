@@ -23,6 +23,7 @@
 #include "platform/ui/dragdrop.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/mouse.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
@@ -300,7 +301,7 @@ class TcxLockedStateImageOptions : public rtl::TPersistent {
   TcxLockedStateImageEffect FEffect = TcxLockedStateImageEffect::lsieNone;
   String FText;
   TColor FColor = ui::clNone;
-  std::unique_ptr<ui::TFont> FFont;
+  rtl::OwnedPtr<ui::TFont> FFont;
   bool FFollowing = false;
 };
 
@@ -334,7 +335,7 @@ class TcxLockedStatePaintHelper : public rtl::TObject {
   core::TcxBitmap32* Bitmap() const { return FBitmap.get(); }
 
  private:
-  std::unique_ptr<core::TcxBitmap32> FBitmap;
+  rtl::OwnedPtr<core::TcxBitmap32> FBitmap;
   int FCount = 0;
   bool FCreatingImage = false;
   bool FIsImageReady = false;
@@ -421,7 +422,7 @@ class TcxControlScrollBar : public TcxScrollBar, public IcxControlScrollBar {
 
  private:
   void FocusParent();
-  std::unique_ptr<TcxScrollBarData> FData;
+  rtl::OwnedPtr<TcxScrollBarData> FData;
 };
 
 // The painted bar: drawn by the owner on its own canvas.
@@ -456,7 +457,7 @@ class TcxControlScrollBarHelper : public TcxScrollBarHelper, public IcxControlSc
   void Repaint() override;
 
  private:
-  std::unique_ptr<TcxScrollBarData> FData;
+  rtl::OwnedPtr<TcxScrollBarData> FData;
 };
 
 // The windowed corner square.
@@ -475,7 +476,7 @@ class TcxSizeGrip : public ui::TCustomControl {
 
  private:
   void LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) { Invalidate(); }
-  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  rtl::OwnedPtr<TcxLookAndFeel> FLookAndFeel;
 };
 
 // The painted corner square.
@@ -606,7 +607,7 @@ class TcxControlScrollBarsManager : public core::TcxIUnknownObject,
   void SetIsCapture(bool AValue);
   void CheckCaptureTimerHandler(rtl::TObject* Sender);
 
-  std::unique_ptr<core::TcxTimer> FCheckCaptureTimer;
+  rtl::OwnedPtr<core::TcxTimer> FCheckCaptureTimer;
   bool FIsCapture = false;
   TcxControlScrollBarHelper* FHotScrollBar = nullptr;
   TcxControl* FOwner;
@@ -957,11 +958,11 @@ class TcxControl : public ui::TCustomControl,
   void CheckPixelScrollBars();
   void AfterProcessing(ui::TMessage& Message, win::UINT AMsg);
 
-  std::unique_ptr<core::TcxCanvas> FActiveCanvas;
+  rtl::OwnedPtr<core::TcxCanvas> FActiveCanvas;
   TcxControlBorderStyle FBorderStyle = TcxControlBorderStyle::cxcbsNone;
-  std::unique_ptr<core::TcxControlCanvas> FCanvas;
+  rtl::OwnedPtr<core::TcxControlCanvas> FCanvas;
   bool FCreatingWindow = false;
-  std::unique_ptr<TcxDragAndDropObject> FDragAndDropObject;
+  rtl::OwnedPtr<TcxDragAndDropObject> FDragAndDropObject;
   TcxDragAndDropObjectClass FDragAndDropObjectClass = nullptr;
   ui::TCursor FDragAndDropPrevCursor = ui::crDefault;
   TcxDragAndDropState FDragAndDropState = TcxDragAndDropState::ddsNone;
@@ -970,10 +971,10 @@ class TcxControl : public ui::TCustomControl,
   bool FFinishingDragAndDrop = false;
   bool FFocusOnClick = true;
   std::vector<IcxFontListener*> FFontListenerList;
-  std::unique_ptr<core::TdxGestureHelper> FGestureHelper;
+  rtl::OwnedPtr<core::TdxGestureHelper> FGestureHelper;
   bool FInitialHScrollBarVisible = false, FInitialVScrollBarVisible = false, FIsInitialScrollBarsParams = false;
   TcxKeys FKeys;
-  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  rtl::OwnedPtr<TcxLookAndFeel> FLookAndFeel;
   bool FMouseButtonPressed = false;
   // A weak link: a cell freed while it holds the capture (a drop that
   // rebuilds the cells) must not leave the control pointing at it.
@@ -983,10 +984,10 @@ class TcxControl : public ui::TCustomControl,
   bool FMouseRightButtonReleased = false;
   int FMouseWheelAccumulator = 0;
   rtl::TComponent* FPopupMenu = nullptr;
-  std::unique_ptr<TcxControlCustomScrollBars> FMainScrollBars;
+  rtl::OwnedPtr<TcxControlCustomScrollBars> FMainScrollBars;
   String FOriginalHint;
   TScrollStyle FScrollBars = TScrollStyle::ssBoth;
-  std::unique_ptr<TcxControlScrollBarsManager> FScrollBarsManager;
+  rtl::OwnedPtr<TcxControlScrollBarsManager> FScrollBarsManager;
   int FScrollBarsLockCount = 0;
   bool FScrollBarsUpdateNeeded = false, FUpdatingScrollBars = false, FIsScrollingContent = false;
   int FLastScrollBarsPasses = 0;
@@ -994,7 +995,7 @@ class TcxControl : public ui::TCustomControl,
   TRect FBounds{};
   bool FInDestructor = false;
   // ---- drag images of a platform drag
-  std::unique_ptr<TcxDragImageList> FDragImages;
+  rtl::OwnedPtr<TcxDragImageList> FDragImages;
 };
 
 // The drag object of a platform drag started by a TcxControl: shows the

@@ -11,6 +11,7 @@
 #include "lib/lookandfeel/cxPopupWindow.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
@@ -172,8 +173,8 @@ class TcxCustomPopupWindow : public TcxPopupWindow, public IdxPopupControl {
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   bool FShowWithoutActivation = false;
   bool FTerminateOnDestroy = false;
-  std::unique_ptr<TcxContainerStyle> FStyle;
-  std::unique_ptr<TcxContainerViewInfo> FViewInfo;
+  rtl::OwnedPtr<TcxContainerStyle> FStyle;
+  rtl::OwnedPtr<TcxContainerViewInfo> FViewInfo;
   // Set while the popup is being shown and focused: only then may the window
   // be shown or activated.
   bool FPopping = false;

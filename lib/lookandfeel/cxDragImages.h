@@ -18,6 +18,7 @@
 #include "lib/lookandfeel/cxPopupWindow.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/shortcuts.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
@@ -156,7 +157,7 @@ class TcxDragImage : public TcxCustomDragImage {
   void PaintWindow(win::HDC dc) override;
 
  private:
-  std::unique_ptr<core::TcxAlphaBitmap> FImage;
+  rtl::OwnedPtr<core::TcxAlphaBitmap> FImage;
 };
 
 // A hatched frame ring, FrameWidth wide, that shows where something will be
@@ -183,8 +184,8 @@ class TcxSizeFrame : public TcxCustomDragImage {
 
   bool FFillSelection = false;
   int FFrameWidth = 0;
-  std::unique_ptr<core::TcxRegion> FRegion;
-  std::unique_ptr<ui::TBitmap> FPattern;
+  rtl::OwnedPtr<core::TcxRegion> FRegion;
+  rtl::OwnedPtr<ui::TBitmap> FPattern;
 };
 
 // A lime insertion arrow with a black outline beside an insertion line. With

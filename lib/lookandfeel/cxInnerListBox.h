@@ -10,6 +10,7 @@
 #include "lib/lookandfeel/cxScrollBar.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/mouse.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
@@ -85,10 +86,10 @@ class TcxCustomInnerListBox : public ui::TCustomListBox {
   ui::TColor FPrevBrushColor = ui::clNone;
   ui::TColor FPrevFontColor = ui::clNone;
   std::int64_t FPrevKeyPressTime = 0;
-  std::unique_ptr<core::TcxCanvas> FcxCanvas;
+  rtl::OwnedPtr<core::TcxCanvas> FcxCanvas;
   TcxScrollBar* FHScrollBar = nullptr;
   TcxScrollBar* FVScrollBar = nullptr;
-  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  rtl::OwnedPtr<TcxLookAndFeel> FLookAndFeel;
   bool FScrollBarsCalculating = false;
   int FScrollBarsLockCount = 0;
   TcxContainer* FContainer = nullptr;

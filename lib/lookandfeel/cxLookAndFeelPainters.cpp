@@ -51,7 +51,7 @@ TcxCustomLookAndFeelPainter::TcxCustomLookAndFeelPainter() = default;
 TcxCustomLookAndFeelPainter::~TcxCustomLookAndFeelPainter() = default;
 
 // --- images -------------------------------------------------------------------------------------
-TdxSmartImage* TcxCustomLookAndFeelPainter::LoadedImage(std::unique_ptr<TdxSmartImage>& AImage,
+TdxSmartImage* TcxCustomLookAndFeelPainter::LoadedImage(rtl::OwnedPtr<TdxSmartImage>& AImage,
                                                         const char16_t* AName) {
   if (!AImage) {
     AImage.reset(rtl::Create<TdxSmartImage>());

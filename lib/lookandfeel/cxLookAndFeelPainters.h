@@ -18,6 +18,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TdxSkinDetails;
@@ -927,16 +928,16 @@ class TcxCustomLookAndFeelPainter : public rtl::TPersistent {
   virtual TColor RichEditRulerTextColor();
 
  private:
-  core::TdxSmartImage* LoadedImage(std::unique_ptr<core::TdxSmartImage>& AImage, const char16_t* AName);
+  core::TdxSmartImage* LoadedImage(rtl::OwnedPtr<core::TdxSmartImage>& AImage, const char16_t* AName);
 
-  std::unique_ptr<core::TdxSmartImage> FBackButton;
-  std::unique_ptr<core::TdxSmartImage> FFixedGroupIndicator;
-  std::unique_ptr<core::TdxSmartImage> FClockFace;
-  std::unique_ptr<core::TdxSmartImage> FClockGlass;
-  std::unique_ptr<core::TdxSmartImage> FMapPushpin;
-  std::unique_ptr<core::TdxSmartImage> FNavigationBarCustomizationButton;
-  std::unique_ptr<core::TdxSmartImage> FRatingControlIndicator;
-  std::unique_ptr<core::TdxSkinDetails> FLookAndFeelPainterDetailsCache;
+  rtl::OwnedPtr<core::TdxSmartImage> FBackButton;
+  rtl::OwnedPtr<core::TdxSmartImage> FFixedGroupIndicator;
+  rtl::OwnedPtr<core::TdxSmartImage> FClockFace;
+  rtl::OwnedPtr<core::TdxSmartImage> FClockGlass;
+  rtl::OwnedPtr<core::TdxSmartImage> FMapPushpin;
+  rtl::OwnedPtr<core::TdxSmartImage> FNavigationBarCustomizationButton;
+  rtl::OwnedPtr<core::TdxSmartImage> FRatingControlIndicator;
+  rtl::OwnedPtr<core::TdxSkinDetails> FLookAndFeelPainterDetailsCache;
 };
 
 }  // namespace lookandfeel

@@ -13,6 +13,7 @@
 #include "platform/rtl/object.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/image_list.h"
+#include "platform/rtl/owned.h"
 
 namespace core {
 class TcxObjectList;
@@ -69,7 +70,7 @@ class TcxLookAndFeelPaintersManager : public rtl::TObject {
 
  private:
   std::vector<IcxLookAndFeelPainterListener*> FListeners;
-  std::unique_ptr<core::TcxObjectList> FPainters;
+  rtl::OwnedPtr<core::TcxObjectList> FPainters;
 };
 
 // The one registry; null before the painter module starts and after it stops.
@@ -153,8 +154,8 @@ class TcxRadioButtonImageList : public rtl::TObject {
   std::array<TColor, 7> PrepareColorMap(TcxLookAndFeelKind AKind, TcxButtonState AState, bool AChecked,
                                         bool AFocused, bool AIsDesigning) const;
 
-  std::unique_ptr<ui::TBitmap> FButtonMask;
-  std::unique_ptr<ui::TCustomImageList> FList;
+  rtl::OwnedPtr<ui::TBitmap> FButtonMask;
+  rtl::OwnedPtr<ui::TCustomImageList> FList;
   TRect FRadioButtonCheckRect{};
   std::vector<std::vector<int>> FRadioButtonPattern;
   TRect FRadioButtonRect{};

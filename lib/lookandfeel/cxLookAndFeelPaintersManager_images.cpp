@@ -326,7 +326,7 @@ void TcxRadioButtonImageList::Draw(core::TcxCanvas* ACanvas, int X, int Y, TColo
 }
 
 TcxRadioButtonImageList* PrepareRadioButtonImageList() {
-  std::unique_ptr<TcxRadioButtonImageList>& list = paintersModule().radioButtonImageList;
+  rtl::OwnedPtr<TcxRadioButtonImageList>& list = paintersModule().radioButtonImageList;
   if (!list) {
     list = std::make_unique<TcxRadioButtonImageList>();
     list->Prepare();

@@ -10,6 +10,7 @@
 #include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/core/dxThemeManager.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters_classic.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
@@ -258,8 +259,8 @@ class TcxWinXPLookAndFeelPainter : public TcxStandardLookAndFeelPainter {
                      TColor ABkColor, bool AShowPrefix);
 
  private:
-  std::unique_ptr<core::TcxBitmap32> FZoomInButtonGlyph;
-  std::unique_ptr<core::TcxBitmap32> FZoomOutButtonGlyph;
+  rtl::OwnedPtr<core::TcxBitmap32> FZoomInButtonGlyph;
+  rtl::OwnedPtr<core::TcxBitmap32> FZoomOutButtonGlyph;
 };
 
 }  // namespace lookandfeel

@@ -14,6 +14,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/set.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
@@ -229,7 +230,7 @@ class TcxLookAndFeel : public core::TcxInterfacedPersistent,
   void moveToMaster(TcxLookAndFeel* AMaster);
 
   TcxLookAndFeelValues FAssignedValues;
-  std::unique_ptr<core::TcxObjectList> FChangeListenerList;
+  rtl::OwnedPtr<core::TcxObjectList> FChangeListenerList;
   TcxLookAndFeelData FCurrentState;
   TcxLookAndFeelData FData;
   bool FIsDestruction = false;
@@ -238,7 +239,7 @@ class TcxLookAndFeel : public core::TcxInterfacedPersistent,
   TcxCustomLookAndFeelPainter* FPainter = nullptr;
   TcxCustomLookAndFeelPainter* FSkinPainter = nullptr;
   TcxLookAndFeelData FPrevState;
-  std::unique_ptr<TcxSystemPaletteChangedNotifier> FSystemPaletteChangedNotifier;
+  rtl::OwnedPtr<TcxSystemPaletteChangedNotifier> FSystemPaletteChangedNotifier;
   TcxLookAndFeelChangedEvent FOnChanged;
   rtl::TNotifyEvent FOnMasterBeginChange;
   rtl::TNotifyEvent FOnMasterEndChange;

@@ -11,6 +11,7 @@
 #include "lib/core/cxGraphics.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "platform/ui/forms.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
@@ -94,8 +95,8 @@ class TcxPopupWindow : public ui::TForm {
   TcxPopupAlignVert FAlignVert = TcxPopupAlignVert::pavBottom;
   int FBorderSpace = 0;
   TcxPopupBorderStyle FBorderStyle = TcxPopupBorderStyle::pbsNone;
-  std::unique_ptr<ui::TCanvas> FFormCanvas;
-  std::unique_ptr<core::TcxCanvas> FCanvas;
+  rtl::OwnedPtr<ui::TCanvas> FFormCanvas;
+  rtl::OwnedPtr<core::TcxCanvas> FCanvas;
   TcxPopupDirection FDirection = TcxPopupDirection::pdVertical;
   ui::TColor FFrameColor = ui::clWindowText;
   core::TRect FOwnerBounds{};

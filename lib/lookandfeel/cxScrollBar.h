@@ -17,6 +17,7 @@
 #include "lib/lookandfeel/dxFading.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/mouse.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
@@ -90,7 +91,7 @@ class TcxScrollBarPartViewInfo : public rtl::TObject {
  private:
   TcxScrollBarViewInfo* FOwner;
   TRect FBounds{};
-  std::unique_ptr<TcxScrollBarPartFadingHelper> FFadingHelper;
+  rtl::OwnedPtr<TcxScrollBarPartFadingHelper> FFadingHelper;
   TcxScrollBarPart FPart;
 };
 
@@ -173,7 +174,7 @@ class TcxScrollBarController : public rtl::TObject {
   int FSavePosition = 0;
   TPoint FSaveThumbnailPos{};
   TcxScrollBarHelper* FScrollBar;
-  std::unique_ptr<core::TcxTimer> FTimer;
+  rtl::OwnedPtr<core::TcxTimer> FTimer;
 };
 
 class TcxScrollBarPainter : public rtl::TObject {
@@ -286,7 +287,7 @@ class TcxScrollBarHelper : public core::TcxIUnknownObject {
 
  private:
   TRect FBoundsRect;
-  std::unique_ptr<TcxScrollBarController> FController;
+  rtl::OwnedPtr<TcxScrollBarController> FController;
   bool FEnabled = true;
   bool FIsNonClient = false;
   TScrollBarKind FKind = TScrollBarKind::sbHorizontal;
@@ -295,11 +296,11 @@ class TcxScrollBarHelper : public core::TcxIUnknownObject {
   int FMin = 0;
   IcxScrollBarOwner* FOwner;
   int FPageSize = 0;
-  std::unique_ptr<TcxScrollBarPainter> FPainter;
+  rtl::OwnedPtr<TcxScrollBarPainter> FPainter;
   int FPosition = 0;
   int FSmallChange = 1;
   bool FUnlimitedTracking = false;
-  std::unique_ptr<TcxScrollBarViewInfo> FViewInfo;
+  rtl::OwnedPtr<TcxScrollBarViewInfo> FViewInfo;
   rtl::TNotifyEvent FOnChange;
   TScrollEvent FOnScroll;
   bool FVisible = false;
@@ -382,8 +383,8 @@ class TcxScrollBar : public ui::TCustomControl, public IcxScrollBarOwner {
   void DoScrollEvent(rtl::TObject* Sender, TScrollCode AScrollCode, int& AScrollPos);
   void ThemeChanged();
 
-  std::unique_ptr<TcxScrollBarHelper> FHelper;
-  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  rtl::OwnedPtr<TcxScrollBarHelper> FHelper;
+  rtl::OwnedPtr<TcxLookAndFeel> FLookAndFeel;
   bool FRealCtl3D = true;
   rtl::TNotifyEvent FOnChange;
   TScrollEvent FOnScroll;

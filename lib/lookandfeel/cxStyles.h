@@ -15,6 +15,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/graphics.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
@@ -123,9 +124,9 @@ class TcxStyle : public TcxCustomStyle {
   void setColorValue(TColor& field, TColor value, TcxStyleValue flag);
 
   TcxStyleValues FAssignedValues;
-  std::unique_ptr<ui::TBitmap> FBitmap;
+  rtl::OwnedPtr<ui::TBitmap> FBitmap;
   TColor FColor = ui::clDefault;
-  std::unique_ptr<ui::TFont> FFont;
+  rtl::OwnedPtr<ui::TFont> FFont;
   TColor FTextColor = ui::clDefault;
   // Held while one operation changes several values, so listeners hear it once.
   int FLockCount = 0;
@@ -265,7 +266,7 @@ class TcxCustomStyleSheet : public core::TcxComponent {
 
   bool FBuiltIn = false;
   rtl::String FCaption;
-  std::unique_ptr<TcxCustomStyles> FStyles;
+  rtl::OwnedPtr<TcxCustomStyles> FStyles;
   std::vector<TcxCustomStyles*> FStylesList;
   TcxStyleRepository* FStyleRepository = nullptr;
   bool FDetached = false;

@@ -6,15 +6,16 @@
 
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/rtl/owned.h"
 
 namespace lookandfeel {
 
 struct PaintersModule {
-  std::unique_ptr<TcxLookAndFeelPaintersManager> manager;
-  std::unique_ptr<TcxSystemPaletteChangedNotifier> paletteNotifier;
-  std::unique_ptr<ui::TCustomImageList> indicatorImages;
+  rtl::OwnedPtr<TcxLookAndFeelPaintersManager> manager;
+  rtl::OwnedPtr<TcxSystemPaletteChangedNotifier> paletteNotifier;
+  rtl::OwnedPtr<ui::TCustomImageList> indicatorImages;
   std::array<std::unique_ptr<ui::TBitmap>, 2> scrollBitmaps;
-  std::unique_ptr<TcxRadioButtonImageList> radioButtonImageList;
+  rtl::OwnedPtr<TcxRadioButtonImageList> radioButtonImageList;
 };
 
 PaintersModule& paintersModule();

@@ -15,6 +15,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/owned.h"
 
 namespace dac {
 
@@ -115,9 +116,9 @@ class TConnection : public rtl::TComponent {
   // Ends the state a COMMIT sent with a batch left.
   void settleEarlyCommit();
 
-  std::unique_ptr<rtl::TStringList> params_;
+  rtl::OwnedPtr<rtl::TStringList> params_;
   String driverName_;
-  std::unique_ptr<DriverConnection> driver_;
+  rtl::OwnedPtr<DriverConnection> driver_;
   int transactionLevel_ = 0;
   // Sends a BEGIN StartTransactionWithNextBatch left for later.
   void sendDeferredBegin();

@@ -11,6 +11,7 @@
 #include "platform/dac/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/params.h"
+#include "platform/rtl/owned.h"
 
 namespace dac {
 
@@ -142,7 +143,7 @@ class TQuery : public db::TCustomMemDataSet {
   struct OpenedRows {
     std::vector<ColumnDesc> Columns;
     std::vector<std::vector<rtl::Variant>> Rows;
-    std::unique_ptr<DriverCursor> Cursor;  // null once every row is in Rows
+    rtl::OwnedPtr<DriverCursor> Cursor;  // null once every row is in Rows
     std::string Sql;
     std::vector<BindValue> Binds;
   };
@@ -160,15 +161,15 @@ class TQuery : public db::TCustomMemDataSet {
                 const std::vector<rtl::Variant>& original, const std::vector<rtl::Variant>& values);
 
   TConnection* connection_ = nullptr;
-  std::unique_ptr<rtl::TStringList> sql_;
-  std::unique_ptr<db::TParams> params_;
+  rtl::OwnedPtr<rtl::TStringList> sql_;
+  rtl::OwnedPtr<db::TParams> params_;
   ParsedSql parsed_;
   // The text the driver runs, in UTF-8, made once per text and placeholder
   // form.
   std::string driverSql_;
   PlaceholderStyle driverSqlStyle_ = PlaceholderStyle::QuestionNumber;
   bool driverSqlValid_ = false;
-  std::unique_ptr<RowWriter> writer_;
+  rtl::OwnedPtr<RowWriter> writer_;
   std::vector<BindValue> rowBinds_;  // reused by writeRow
   unsigned layoutGeneration_ = 0;  // counts opens and closes
   Int64 rowsAffected_ = 0;
@@ -181,7 +182,7 @@ class TQuery : public db::TCustomMemDataSet {
   db::TFilterOptions sourceFilterOptions_;
   OpenedRows* rereadRows_ = nullptr;  // set while readAgain loads them
   bool fetchOnDemand_ = false;
-  std::unique_ptr<DriverCursor> cursor_;  // the rows not read yet
+  rtl::OwnedPtr<DriverCursor> cursor_;  // the rows not read yet
   std::string cursorSql_;
   std::vector<BindValue> cursorBinds_;
   Int64 sourceRead_ = 0;

@@ -52,6 +52,7 @@
 #include "platform/db/field.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/owned.h"
 
 namespace rtl {
 class TStrings;
@@ -433,9 +434,9 @@ class TDataSet : public rtl::TComponent {
   void freeKeptFields();
 
   TDataSetState state_ = dsInactive;
-  std::unique_ptr<TFieldDefs> fieldDefs_;
-  std::unique_ptr<TFields> fields_;
-  std::unique_ptr<TFields> aggFields_;
+  rtl::OwnedPtr<TFieldDefs> fieldDefs_;
+  rtl::OwnedPtr<TFields> fields_;
+  rtl::OwnedPtr<TFields> aggFields_;
   std::vector<KeptField> keptFields_;
   bool defaultFields_ = false;
   bool readOnly_ = false;
@@ -470,7 +471,7 @@ class TDataSet : public rtl::TComponent {
   String filterText_;
   bool filtered_ = false;
   TFilterOptions filterOptions_;
-  std::unique_ptr<TFilterExpression> filterExpr_;
+  rtl::OwnedPtr<TFilterExpression> filterExpr_;
   std::vector<TField*> filterFields_;
   TFilterRecordEvent onFilterRecord_;
 
@@ -615,7 +616,7 @@ class TCustomMemDataSet : public TDataSet {
   mutable bool idxValid_ = false;
   bool cachedUpdates_ = false;
   String indexFieldNames_;
-  std::unique_ptr<TMasterDataLink> masterLink_;
+  rtl::OwnedPtr<TMasterDataLink> masterLink_;
 };
 
 }  // namespace db

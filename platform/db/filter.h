@@ -30,6 +30,7 @@
 
 #include "platform/db/dbtypes.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/owned.h"
 
 namespace db {
 
@@ -83,7 +84,7 @@ class TFilterExpression {
   TFilterExpression() = default;
   std::vector<String> fieldNames_;
   TFilterOptions options_;
-  std::unique_ptr<Node> root_;
+  rtl::OwnedPtr<Node> root_;
   friend class FilterParser;
 };
 

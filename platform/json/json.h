@@ -14,6 +14,7 @@
 
 #include "platform/rtl/except.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/owned.h"
 
 namespace json {
 
@@ -181,8 +182,8 @@ class TJSONPair {
   void SetJsonValue(std::unique_ptr<TJSONValue> value);
 
  private:
-  std::unique_ptr<TJSONString> name_;
-  std::unique_ptr<TJSONValue> value_;
+  rtl::OwnedPtr<TJSONString> name_;
+  rtl::OwnedPtr<TJSONValue> value_;
 };
 
 class TJSONObject : public TJSONValue {

@@ -17,6 +17,7 @@
 
 #include "platform/rtl/except.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/owned.h"
 
 namespace net {
 
@@ -89,7 +90,7 @@ class THTTPResponseReader {
   std::size_t cap_;
   std::size_t headerBytes_ = 0;
   THTTPResponse response_;
-  std::unique_ptr<BodyDecoder> decoder_;
+  rtl::OwnedPtr<BodyDecoder> decoder_;
   bool decoderReady_ = false;
   std::string error_;
 };
@@ -156,7 +157,7 @@ class THTTPClient {
   std::atomic<bool> aborted_{false};
   std::function<bool()> abortCheck_;
   struct Handles;
-  std::unique_ptr<Handles> handles_;
+  rtl::OwnedPtr<Handles> handles_;
 };
 
 }  // namespace net

@@ -10,6 +10,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -157,7 +158,7 @@ class TCustomRichEdit : public TWinControl {
   win::LRESULT send(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
   void applyWindowSettings();
 
-  std::unique_ptr<TRichEditStrings> lines_;
+  rtl::OwnedPtr<TRichEditStrings> lines_;
   win::WNDPROC richProc_ = nullptr;
   String richClass_;
   std::vector<rtl::Byte> saved_;  // the document while the window is gone (RTF)

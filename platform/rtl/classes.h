@@ -8,6 +8,7 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/set.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/owned.h"
 
 namespace rtl {
 
@@ -171,7 +172,7 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> components_;     // owned
   std::vector<TComponent*> freeNotifies_;   // partners, not owned
   // The owned components by upper-cased name; made on the first lookup.
-  mutable std::unique_ptr<NameIndex> nameIndex_;
+  mutable rtl::OwnedPtr<NameIndex> nameIndex_;
   std::uint64_t nameGeneration_;
   String name_;
   NativeInt tag_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/lists.h"
+#include "platform/rtl/owned.h"
 
 namespace rtl {
 
@@ -34,7 +35,7 @@ class TComponentList : public TObjectList {
   class Nexus;
   void componentFreed(TComponent* component);
 
-  std::unique_ptr<Nexus> nexus_;
+  rtl::OwnedPtr<Nexus> nexus_;
 };
 
 }  // namespace rtl

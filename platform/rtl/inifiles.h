@@ -11,6 +11,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/owned.h"
 
 namespace rtl {
 
@@ -174,7 +175,7 @@ class TIniFile : public TCustomIniFile {
   void refresh();
   void flush();
 
-  std::unique_ptr<TMemIniFile> memory_;
+  rtl::OwnedPtr<TMemIniFile> memory_;
   Stamp stamp_;
 };
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/rtl/types.h"
+#include "platform/rtl/owned.h"
 
 namespace rtl {
 
@@ -192,7 +193,7 @@ class TEvent {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  rtl::OwnedPtr<State> state_;
 };
 
 // A manual-reset event, initially not set.

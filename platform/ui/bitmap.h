@@ -6,6 +6,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -149,7 +150,7 @@ class TBitmap : public TGraphic {
   TAlphaFormat alphaFormat_ = afIgnored;
   TColor transparentColor_ = clDefault;
   TTransparentMode transparentMode_ = tmAuto;
-  std::unique_ptr<TBitmapCanvas> canvas_;
+  rtl::OwnedPtr<TBitmapCanvas> canvas_;
 };
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/rop.h"
 #include "platform/ui/graphics.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -158,9 +159,9 @@ class TCanvas : public rtl::TPersistent {
 
   gdi::HDC handle_ = nullptr;
   TCanvasState state_;
-  std::unique_ptr<TFont> font_;
-  std::unique_ptr<TPen> pen_;
-  std::unique_ptr<TBrush> brush_;
+  rtl::OwnedPtr<TFont> font_;
+  rtl::OwnedPtr<TPen> pen_;
+  rtl::OwnedPtr<TBrush> brush_;
   TCopyMode copyMode_ = cmSrcCopy;
   int textFlags_ = 0;
   TNotifyEvent onChange_;

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -78,7 +79,7 @@ class TCustomCombo : public TCustomControl {
   void pick(int index);
   void itemsChanged(rtl::TObject* sender);
 
-  std::unique_ptr<rtl::TStringList> items_;
+  rtl::OwnedPtr<rtl::TStringList> items_;
   int itemIndex_ = -1;
   int dropDownCount_ = 8;
   bool droppedDown_ = false;

@@ -19,6 +19,7 @@
 #include "platform/ui/shortcuts.h"
 #include "platform/win/constants.h"
 #include "platform/win/types.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -635,8 +636,8 @@ class TControl : public rtl::TComponent {
   bool anchorMove_ = false;
   bool visible_ = true;
   bool enabled_ = true;
-  std::unique_ptr<TFont> font_;
-  std::unique_ptr<TSizeConstraints> constraints_;
+  rtl::OwnedPtr<TFont> font_;
+  rtl::OwnedPtr<TSizeConstraints> constraints_;
   bool parentFont_ = true;
   TColor color_ = clWindow;
   bool parentColor_ = true;
@@ -656,7 +657,7 @@ class TControl : public rtl::TComponent {
   TMouseWheelEvent onMouseWheel_;
   TMouseWheelUpDownEvent onMouseWheelDown_, onMouseWheelUp_;
   int wheelAccumulator_ = 0;  // delta of a notch not yet complete (fine-grained wheels)
-  std::unique_ptr<TControlActionLink> actionLink_;
+  rtl::OwnedPtr<TControlActionLink> actionLink_;
   TStartDragEvent onStartDrag_;
   TEndDragEvent onEndDrag_;
   TDragOverEvent onDragOver_;
@@ -936,7 +937,7 @@ class TWinControl : public TControl {
   win::WNDPROC defWndProc_ = nullptr;
   std::vector<TControl*> controls_;     // not owned here: freed when this goes
   std::vector<TWinControl*> tabList_;   // window children in tab order
-  std::unique_ptr<TBrush> brush_;
+  rtl::OwnedPtr<TBrush> brush_;
   int alignLevel_ = 0;
   bool showing_ = false;
   bool tabStop_ = false;
@@ -969,7 +970,7 @@ class TGraphicControl : public TControl {
   virtual void Paint() {}
 
  private:
-  std::unique_ptr<TControlCanvas> canvas_;
+  rtl::OwnedPtr<TControlCanvas> canvas_;
 };
 
 // A window control that paints itself on its canvas.
@@ -986,7 +987,7 @@ class TCustomControl : public TWinControl {
   void PaintWindow(win::HDC dc) override;
 
  private:
-  std::unique_ptr<TControlCanvas> canvas_;
+  rtl::OwnedPtr<TControlCanvas> canvas_;
 };
 
 // The form a control sits on (its top parent when that is a form), or null.

@@ -19,6 +19,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image_list.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -115,7 +116,7 @@ class TDragDockObject : public TBaseDragControlObject {
   TAlign dropAlign_ = alNone;
   TControl* dropOnControl_ = nullptr;
   TWinControl* dockSite_ = nullptr;
-  std::unique_ptr<TDragImageWindow> frame_;
+  rtl::OwnedPtr<TDragImageWindow> frame_;
   TRect frameRect_{};
 };
 

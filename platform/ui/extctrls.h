@@ -8,6 +8,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -42,7 +43,7 @@ class TImage : public TGraphicControl {
  private:
   void pictureChanged(rtl::TObject* sender);
 
-  std::unique_ptr<TPicture> picture_;
+  rtl::OwnedPtr<TPicture> picture_;
   bool stretch_ = false;
   bool proportional_ = false;
   bool center_ = false;
@@ -79,8 +80,8 @@ class TShape : public TGraphicControl {
   void styleChanged(rtl::TObject* sender);
 
   TShapeType shape_ = stRectangle;
-  std::unique_ptr<TPen> pen_;
-  std::unique_ptr<TBrush> brush_;
+  rtl::OwnedPtr<TPen> pen_;
+  rtl::OwnedPtr<TBrush> brush_;
 };
 
 // ---- speed button ----------------------------------------------------------------------------
@@ -126,7 +127,7 @@ class TSpeedButton : public TGraphicControl {
   void updateExclusive();
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
 
-  std::unique_ptr<TBitmap> glyph_;
+  rtl::OwnedPtr<TBitmap> glyph_;
   bool flat_ = false;
   int groupIndex_ = 0;
   bool down_ = false;

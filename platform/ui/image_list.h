@@ -17,6 +17,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/win/constants.h"
 #include "platform/win/types.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -267,7 +268,7 @@ class TDragImageList : public TCustomImageList {
   int dragIndex_ = 0;
   TPoint dragHotspot_{};
   TCursor dragCursor_ = crDrag;
-  std::unique_ptr<TDragImageWindow> window_;
+  rtl::OwnedPtr<TDragImageWindow> window_;
   win::HWND lockWindow_ = nullptr;  // null: the screen
   bool locked_ = false;
   bool hidden_ = false;

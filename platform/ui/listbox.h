@@ -9,6 +9,7 @@
 
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -147,8 +148,8 @@ class TCustomListBox : public TWinControl {
     win::LPARAM data = 0;
   };
   std::vector<SavedItem> saved_;
-  std::unique_ptr<TListBoxStrings> items_;
-  std::unique_ptr<TControlCanvas> canvas_;
+  rtl::OwnedPtr<TListBoxStrings> items_;
+  rtl::OwnedPtr<TControlCanvas> canvas_;
   TListBoxStyle style_ = TListBoxStyle::lbStandard;
   bool multiSelect_ = false;
   bool extendedSelect_ = true;

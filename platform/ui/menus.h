@@ -13,6 +13,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/shortcuts.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -102,7 +103,7 @@ class TMenuItem : public rtl::TComponent {
   bool checked_ = false;
   bool visible_ = true;
   int imageIndex_ = -1;
-  std::unique_ptr<TBitmap> bitmap_;
+  rtl::OwnedPtr<TBitmap> bitmap_;
   bool default_ = false;
   TMenuBreak break_ = TMenuBreak::mbNone;
   TNotifyEvent onClick_;

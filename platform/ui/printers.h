@@ -7,6 +7,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/rtl/classes.h"
 #include "platform/ui/canvas.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -67,7 +68,7 @@ class TPrinter : public rtl::TObject {
   int pageNumber_ = 0;
   gdi::ImageBGRA page_;
   gdi::HDC dc_ = nullptr;
-  std::unique_ptr<TCanvas> canvas_;
+  rtl::OwnedPtr<TCanvas> canvas_;
   void* pdf_ = nullptr;  // the cairo PDF surface
 };
 

@@ -9,6 +9,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/win/listbox.h"
 #include "platform/win/edit.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -530,7 +531,7 @@ class TCustomMemo : public TCustomEdit {
   friend class TMemoStrings;
   String content() { return GetText(); }
 
-  std::unique_ptr<TMemoStrings> lines_;
+  rtl::OwnedPtr<TMemoStrings> lines_;
   TScrollStyle scrollBars_ = ssNone;
   bool wordWrap_ = true;
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/image_list.h"
 #include "platform/win/treeview.h"
+#include "platform/rtl/owned.h"
 
 namespace ui {
 
@@ -335,8 +336,8 @@ class TCustomTreeView : public TWinControl {
     TCustomImageList* images = nullptr;
   };
 
-  std::unique_ptr<TTreeNodes> items_;
-  std::unique_ptr<TControlCanvas> canvas_;
+  rtl::OwnedPtr<TTreeNodes> items_;
+  rtl::OwnedPtr<TControlCanvas> canvas_;
   std::vector<TTreeNode*> selections_;
   TTreeNode* selectedNode_ = nullptr;
   TTreeNode* editingNode_ = nullptr;

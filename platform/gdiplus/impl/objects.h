@@ -10,6 +10,7 @@
 #include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/codecs/codecs.h"
 #include "platform/gdiplus/types.h"
+#include "platform/rtl/owned.h"
 
 namespace gdiplus {
 
@@ -54,7 +55,7 @@ void cairoSetSource(cairo_t* cr, ARGB color);
 class GpPen {
  public:
   ARGB color = 0xFF000000;
-  std::unique_ptr<GpBrush> brush;  // when set, used instead of the colour
+  rtl::OwnedPtr<GpBrush> brush;  // when set, used instead of the colour
   REAL width = 1;
   DashStyle dashStyle = DashStyleSolid;
   std::vector<REAL> dashes;  // custom, in pen widths

@@ -21,6 +21,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
+#include "platform/rtl/owned.h"
 
 namespace win::impl {
 
@@ -84,7 +85,7 @@ struct Window {
   bool maximized = false;
 
   // Top-level windows: the composed surface and what of it is not yet shown.
-  std::unique_ptr<gdi::ImageBGRA> surface;
+  rtl::OwnedPtr<gdi::ImageBGRA> surface;
   RECT dirty{};
   bool hasNative = false;
   BYTE alpha = 255;
@@ -146,7 +147,7 @@ struct CaretState {
 
 struct CursorRec {
   UINT systemId = 0;
-  std::unique_ptr<gdi::ImageBGRA> image;
+  rtl::OwnedPtr<gdi::ImageBGRA> image;
   POINT hotspot{};
   bool icon = false;
   bool shared = false;
@@ -230,7 +231,7 @@ struct State {
   bool altUsed = false;  // another key went down while Alt was held
 
   // Backend.
-  std::unique_ptr<Backend> backend;
+  rtl::OwnedPtr<Backend> backend;
   bool backendStarted = false;
 
   // Sending.
