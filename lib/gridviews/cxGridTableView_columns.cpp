@@ -581,13 +581,23 @@ void TcxCustomGridColumn::ForceWidth(int AValue) {
   TcxGridTableView* view = GridView();
   const bool autoWidth = view && view->OptionsView()->ColumnAutoWidth();
   if (autoWidth) AssignColumnWidths();
-  if (view) view->SetForcingWidthItem(this);
-  grid::TryFinally([&] { SetWidth(AValue); },
-                   [&] {
-                     if (view) view->SetForcingWidthItem(nullptr);
-                   });
-  if (autoWidth) AssignColumnWidths();
-  Changed(Change::ticSize);
+  // Without auto width nothing reads the layout between the new width and
+  // the closing change: one bracket lays the view out once, not twice.
+  const bool bracket = view && !autoWidth;
+  if (bracket) view->BeginUpdate();
+  grid::TryFinally(
+      [&] {
+        if (view) view->SetForcingWidthItem(this);
+        grid::TryFinally([&] { SetWidth(AValue); },
+                         [&] {
+                           if (view) view->SetForcingWidthItem(nullptr);
+                         });
+        if (autoWidth) AssignColumnWidths();
+        Changed(Change::ticSize);
+      },
+      [&] {
+        if (bracket) view->EndUpdate();
+      });
 }
 
 void TcxCustomGridColumn::AssignColumnWidths() {

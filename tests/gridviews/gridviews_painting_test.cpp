@@ -4,6 +4,7 @@
 // previews and merged cells; the indicator's cells and kinds; and scrolling
 // by moving pixels, which repaints only the strip that came in.
 #include <algorithm>
+#include <string>
 
 #include "lib/gridviews/cxGridTableIndicator.h"
 #include "lib/gridviews/cxGridTablePainters.h"
@@ -432,6 +433,52 @@ TEST_F(TablePainting, CellBordersAreCollectedAndDrawnOnceInTheGridLineColour) {
     const bool vertical = c.lines == gridviews::TcxGridLines::glBoth || c.lines == gridviews::TcxGridLines::glVertical;
     EXPECT_EQ(bottomLine == 0xFF0000, horizontal) << static_cast<int>(c.lines);
     EXPECT_EQ(rightLine == 0xFF0000, vertical) << static_cast<int>(c.lines);
+  }
+}
+
+// A column's width forced (as a header drag does) lays the view out once,
+// not once for the width and again for the closing change, and every row's
+// cells and the painted grid line follow the new width at once; with auto
+// width the widths are still shared out before and after.
+TEST_F(TablePainting, AForcedColumnWidthIsLaidOutOnceAndShownAtOnce) {
+  grid->SetBounds(0, 0, 400, 200);
+  addColumn("a")->SetWidth(80);
+  TcxGridColumn* b = addColumn("b");
+  b->SetWidth(80);
+  addColumn("c")->SetWidth(80);
+  fill({{"1", "x", "p"}, {"2", "y", "q"}, {"3", "z", "r"}});
+  view->OptionsView()->SetGridLineColor(ui::TColor(0x0000FF));  // red
+  view->OptionsView()->SetGridLines(gridviews::TcxGridLines::glBoth);
+  int layouts = 0;
+  grid->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::fromClosure(
+      this, [&](grid::TcxCustomGrid*, grid::TcxCustomGridView*) { ++layouts; }));
+  struct Case {
+    bool autoWidth;
+    int width;
+    int layouts;  // -1: not counted
+  };
+  const Case cases[] = {{false, 130, 1}, {false, 50, 1}, {false, 50, 1}, {true, 130, -1}, {true, 90, -1}};
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.width) + (c.autoWidth ? " auto" : "");
+    view->OptionsView()->SetColumnAutoWidth(c.autoWidth);
+    layout();
+    layouts = 0;
+    b->ForceWidth(c.width);
+    if (c.layouts >= 0) EXPECT_EQ(layouts, c.layouts) << name;
+    gridviews::TcxGridColumnHeaderViewInfo* header = info()->HeaderViewInfo()->Items(b->VisibleIndex());
+    if (!c.autoWidth) EXPECT_EQ(header->GetWidth(), c.width) << name;
+    ASSERT_EQ(rows()->Count(), 3) << name;
+    for (int r = 0; r < rows()->Count(); ++r) {
+      auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows()->Items(r));
+      ASSERT_NE(row, nullptr) << name;
+      const TRect cell = row->CellViewInfos(1)->Bounds;
+      EXPECT_EQ(cell.left, header->DataOffset()) << name << " row " << r;
+      EXPECT_EQ(cell.right - cell.left, header->RealWidth()) << name << " row " << r;
+      EXPECT_EQ(row->CellViewInfos(2)->Bounds.left, cell.right) << name << " row " << r;
+    }
+    const TRect first = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows()->Items(0))->CellViewInfos(1)->Bounds;
+    EXPECT_EQ(sitePixel(first.right - 1, first.top + 3), 0xFF0000u) << name;
+    EXPECT_NE(sitePixel(first.right - 3, first.top + 3), 0xFF0000u) << name;
   }
 }
 
