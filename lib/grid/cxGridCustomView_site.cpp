@@ -257,7 +257,10 @@ TRect TcxGridSite::GetHScrollBarBounds() {
 }
 
 bool TcxGridSite::IsDoubleBufferedNeeded() {
-  return FViewInfo->IsDoubleBufferedNeeded() || TcxControl::IsDoubleBufferedNeeded();
+  // A window paints into its top-level window's surface, which reaches the
+  // screen only once the queue is idle: that surface is the back buffer
+  // already, and a second one would copy the whole site every frame.
+  return FViewInfo->IsDoubleBufferedNeeded() || DoubleBuffered();
 }
 
 bool TcxGridSite::CanUpdateScrollBars() {
@@ -364,6 +367,9 @@ bool TcxGridSite::IsPanArea(const TPoint& APoint) {
 }
 
 void TcxGridSite::DoPaint() {
+  // Painted straight into the window: the ground first, as into a buffer,
+  // so that nothing of the last frame shows where the view draws nothing.
+  if (!IsDoubleBufferedNeeded()) EraseBackground(cxCanvas(), ClientRect());
   if (IsParked() || GetLocked() || FViewInfo->IsCalculating()) return;
   TcxControl::DoPaint();
   GridView()->Painter()->Paint();

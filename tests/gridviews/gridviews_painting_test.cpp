@@ -5,6 +5,7 @@
 // by moving pixels, which repaints only the strip that came in.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "lib/gridviews/cxGridTableIndicator.h"
 #include "lib/gridviews/cxGridTablePainters.h"
@@ -479,6 +480,42 @@ TEST_F(TablePainting, AForcedColumnWidthIsLaidOutOnceAndShownAtOnce) {
     const TRect first = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows()->Items(0))->CellViewInfos(1)->Bounds;
     EXPECT_EQ(sitePixel(first.right - 1, first.top + 3), 0xFF0000u) << name;
     EXPECT_NE(sitePixel(first.right - 3, first.top + 3), 0xFF0000u) << name;
+  }
+}
+
+// The site draws its cells straight into its window (whose top-level
+// surface is the back buffer already): no second buffer copied whole each
+// frame. A mark left on the window where the view draws no cell is gone
+// after the next paint, as a buffered ground would have it.
+TEST_F(TablePainting, TheSiteDrawsStraightIntoItsWindowOverAFreshGround) {
+  grid->SetBounds(0, 0, 300, 200);
+  addColumn("a")->SetWidth(100);
+  fill({{"1"}, {"2"}});
+  std::vector<win::HWND> windows;
+  view->SetOnCustomDrawCell(grid::TcxCustomGridTableView::TCustomDrawCellEvent::fromClosure(
+      this, [&](grid::TcxCustomGridTableView*, core::TcxCanvas* ACanvas, grid::TcxGridTableDataCellViewInfo*, bool&) {
+        windows.push_back(win::WindowFromDC(ACanvas->Handle()));
+      }));
+  layout();
+  const win::HWND site = view->Site()->Handle();
+  const TRect last = rows()->Items(1)->Bounds;
+  struct Case {
+    const char* name;
+    int x, y;
+  };
+  const Case cases[] = {{"right of the cells", 250, last.top + 3}, {"below the rows", 50, last.bottom + 20}};
+  for (const Case& c : cases) {
+    const std::uint32_t ground = sitePixel(c.x, c.y);
+    gdi::HDC dc = win::GetDC(site);
+    const gdi::RECT mark{c.x - 2, c.y - 2, c.x + 3, c.y + 3};
+    gdi::HBRUSH red = gdi::CreateSolidBrush(0x0000FF);
+    gdi::FillRect(dc, &mark, red);
+    gdi::DeleteObject(red);
+    win::ReleaseDC(site, dc);
+    windows.clear();
+    EXPECT_EQ(sitePixel(c.x, c.y), ground) << c.name;
+    ASSERT_FALSE(windows.empty()) << c.name;
+    for (win::HWND w : windows) EXPECT_EQ(w, site) << c.name;
   }
 }
 
