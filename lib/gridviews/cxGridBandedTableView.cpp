@@ -411,13 +411,24 @@ void TcxGridBandedColumn::ForceWidth(int AValue) {
   TcxGridBandedTableView* view = GridView();
   const bool autoWidth = view && view->OptionsView()->ColumnAutoWidth();
   if (autoWidth) AssignColumnWidths();
-  if (view) view->SetForcingWidthItem(this);
-  grid::TryFinally([&] { SetWidth(AValue); },
-                   [&] {
-                     if (view) view->SetForcingWidthItem(nullptr);
-                   });
-  if (autoWidth) AssignColumnWidths();
-  Changed(grid::TcxGridTableItemChange::ticSize);
+  // Without auto width and in bands of no set width, no layout reads the
+  // forced column: one bracket lays the view out once, not twice.
+  TcxGridBand* band = Position()->Band();
+  const bool bracket = view && !autoWidth && band && band->Width() == 0 && !band->ParentBandWithAssignedWidth();
+  if (bracket) view->BeginUpdate();
+  grid::TryFinally(
+      [&] {
+        if (view) view->SetForcingWidthItem(this);
+        grid::TryFinally([&] { SetWidth(AValue); },
+                         [&] {
+                           if (view) view->SetForcingWidthItem(nullptr);
+                         });
+        if (autoWidth) AssignColumnWidths();
+        Changed(grid::TcxGridTableItemChange::ticSize);
+      },
+      [&] {
+        if (bracket) view->EndUpdate();
+      });
 }
 
 bool TcxGridBandedColumn::GetFixed() { return TcxGridColumn::GetFixed(); }

@@ -304,6 +304,45 @@ TEST_F(BandedLayout, AForceSizedColumnAndThoseLeftOfItKeepTheirWidths) {
   }
 }
 
+// Without auto width, in bands of no set width, a forced column width (a
+// header drag) lays the view out once, not once for the width and again for
+// the closing change; the other columns keep theirs and every row's cells
+// follow the headers at once.
+TEST_F(BandedLayout, AForcedColumnInBandsOfNoSetWidthIsLaidOutOnce) {
+  struct Case {
+    int forced;
+    int width;
+  };
+  const Case cases[] = {{0, 140}, {1, 40}, {2, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forced);
+    freshView();
+    grid->SetBounds(0, 0, 800, 300);
+    TcxGridBand* first = addBand("first");
+    std::vector<TcxGridBandedColumn*> columns;
+    for (const char* name : {"a", "b"}) columns.push_back(addColumn(name, first, 100));
+    columns.push_back(addColumn("c", addBand("second"), 100));
+    fillBanded({{"1", "x", "p"}, {"2", "y", "q"}});
+    layout();
+    int layouts = 0;
+    grid->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::fromClosure(
+        this, [&](grid::TcxCustomGrid*, grid::TcxCustomGridView*) { ++layouts; }));
+    columns[static_cast<size_t>(c.forced)]->ForceWidth(c.width);
+    grid->SetOnLayoutChanged({});
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(banded->ForcingWidthItem(), nullptr);
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const int expected = static_cast<int>(i) == c.forced ? c.width : 100;
+      EXPECT_EQ(header(columns[i])->RealWidth(), expected) << "column " << i;
+      for (int r = 0; r < 2; ++r) {
+        const TRect cell = cellOf(r, columns[i]);
+        EXPECT_EQ(cell.left, header(columns[i])->DataOffset()) << "column " << i << " row " << r;
+        EXPECT_EQ(rectWidth(cell), expected) << "column " << i << " row " << r;
+      }
+    }
+  }
+}
+
 // A force-sized band keeps its width and so do its siblings left of it, unless
 // it is the last sibling; the widths the forcing gave stay through later
 // layouts, as the siblings under a parent of assigned width take them.
