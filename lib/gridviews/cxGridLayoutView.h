@@ -2,6 +2,7 @@
 // The layout view: every record shown as a card laid out by one template, a
 // layout container whose items show the view's items. Cards carry a caption
 // ("3 of 20" by default) and are arranged by the card view base.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -540,6 +541,16 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TakeCardLayout();
   void GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout);
   int TemplateGeneration() const { return FTemplateGeneration; }
+  // Layouts calculated from a state of a card's own (a group folded) are
+  // kept too, and taken by a card holding the same state while neither the
+  // template nor anything else of the view changed since.
+  std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TakeStateCardLayout(const void* AData, size_t ASize);
+  void GiveBackStateCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout);
+  // What a layout calculated from a card's own state stays valid for.
+  std::int64_t CardLayoutEpoch() const {
+    return (static_cast<std::int64_t>(FTemplateGeneration) << 32) ^ static_cast<std::uint32_t>(FCardPictureGeneration);
+  }
+  int StateCardLayoutCount() const { return static_cast<int>(FStateCardLayouts.size()); }
 
   // ---- assigning and the layout editor (cxGridLayoutViewCustomizationForm.cpp) ----
   // Takes an edited copy's template back.
@@ -600,6 +611,7 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   int FCardPictureGeneration = 0;
   // ---- cards' layouts kept for reuse ----
   std::vector<std::unique_ptr<TcxGridLayoutContainerCloneViewInfo>> FSpareCardLayouts;
+  std::vector<std::unique_ptr<TcxGridLayoutContainerCloneViewInfo>> FStateCardLayouts;
   int FTemplateGeneration = 0;
   // ---- assigning ----
   int FCopyingLayout = 0;

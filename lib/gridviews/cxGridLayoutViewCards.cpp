@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphicsBitmaps.h"
@@ -150,11 +151,26 @@ bool layoutCardsSameBytes(rtl::TMemoryStream* A, rtl::TMemoryStream* B) {
 }  // namespace
 
 TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() {
-  // A layout holding the template's state serves the next card made; one
-  // holding the record's own state, or touched by the mouse, goes.
+  // A layout holding the template's state serves the next card made, one
+  // holding a state of the record's own the next card holding that state;
+  // one touched by the mouse, or drawn in a look of the record's own, goes.
   // Its record may be gone already: what the card last laid out tells.
-  if (FLayoutViewInfo && FLayoutCalculated && !FLayoutTouched && FHoldsDefaultState)
+  if (!FLayoutViewInfo || !FLayoutCalculated || FLayoutTouched) return;
+  if (FHoldsDefaultState)
     GridLayoutView()->GiveBackCardLayout(std::move(FLayoutViewInfo));
+  else if (!FLayoutLookAndFeel)
+    GridLayoutView()->GiveBackStateCardLayout(std::move(FLayoutViewInfo));
+}
+
+bool TcxGridLayoutContainerCloneViewInfo::HoldsState(const void* AData, size_t ASize, std::int64_t AEpoch) const {
+  return FHeldEpoch == AEpoch && FHeldState.size() == ASize && ASize > 0 &&
+         std::memcmp(FHeldState.data(), AData, ASize) == 0;
+}
+
+void TcxGridLayoutContainerCloneViewInfo::SetHeldState(const void* AData, size_t ASize, std::int64_t AEpoch) {
+  const auto* bytes = static_cast<const std::uint8_t*>(AData);
+  FHeldState.assign(bytes, bytes + ASize);
+  FHeldEpoch = AEpoch;
 }
 
 void TcxGridLayoutViewRecordViewInfo::DestroyLayout() {
@@ -176,6 +192,32 @@ std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TcxGridLayoutView::TakeCard
   return nullptr;
 }
 
+std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TcxGridLayoutView::TakeStateCardLayout(const void* AData,
+                                                                                           size_t ASize) {
+  const std::int64_t epoch = CardLayoutEpoch();
+  // Old ones are of no use to anybody: they go on the way.
+  std::erase_if(FStateCardLayouts, [&](const std::unique_ptr<TcxGridLayoutContainerCloneViewInfo>& ALayout) {
+    return ALayout->PreparedGeneration() != FTemplateGeneration;
+  });
+  for (auto it = FStateCardLayouts.rbegin(); it != FStateCardLayouts.rend(); ++it)
+    if ((*it)->HoldsState(AData, ASize, epoch)) {
+      std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> layout = std::move(*it);
+      FStateCardLayouts.erase(std::next(it).base());
+      return layout;
+    }
+  return nullptr;
+}
+
+void TcxGridLayoutView::GiveBackStateCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout) {
+  // As many as a screen of cards may need.
+  constexpr size_t kStateCardLayouts = 256;
+  if (!FContainer || !ALayout || ALayout->PreparedGeneration() != FTemplateGeneration || HasRecordStyles()) return;
+  if (FStateCardLayouts.size() >= kStateCardLayouts) FStateCardLayouts.erase(FStateCardLayouts.begin());
+  ALayout->SetOnCloneDataChanged(rtl::TNotifyEvent());
+  ALayout->SetCard(nullptr);
+  FStateCardLayouts.push_back(std::move(ALayout));
+}
+
 void TcxGridLayoutView::GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout) {
   // As many as a screen of cards may need; the template's change empties the store.
   constexpr size_t kSpareCardLayouts = 512;
@@ -189,7 +231,14 @@ void TcxGridLayoutView::GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContaine
 
 TcxGridLayoutContainerCloneViewInfo* TcxGridLayoutViewRecordViewInfo::LayoutViewInfo() {
   if (!FLayoutViewInfo) {
-    FLayoutViewInfo = GridLayoutView()->TakeCardLayout();
+    // A layout kept from a card holding the same state of its own, else one
+    // kept from any card (its tree is what counts), else a new one.
+    TcxGridLayoutViewRecord* record = layoutCardsRecord(this);
+    if (record && record->HasCloneData() && !GridLayoutView()->HasRecordStyles()) {
+      rtl::TMemoryStream* stream = record->CloneDataStream();
+      FLayoutViewInfo = GridLayoutView()->TakeStateCardLayout(stream->Memory(), static_cast<size_t>(stream->Size()));
+    }
+    if (!FLayoutViewInfo) FLayoutViewInfo = GridLayoutView()->TakeCardLayout();
     if (FLayoutViewInfo)
       FLayoutViewInfo->SetCard(this);
     else
@@ -229,13 +278,25 @@ void TcxGridLayoutViewRecordViewInfo::CalculateLayoutViewInfo() {
     record->CloneDataStream()->Clear();
   FHoldsDefaultState = IsDefaultCloneData();
   if (FHoldsDefaultState) {
+    layout->ClearHeldState();
     const TPoint offset = layout->Offset();
     view->AssignDefaultBounds(layout);
     layout->SetOffset(offset);
   } else {
     rtl::TMemoryStream* stream = record->CloneDataStream();
-    stream->SetPosition(0);
-    layout->LoadCloneData(stream);
+    const size_t size = static_cast<size_t>(stream->Size());
+    // A layout already calculated from this very state, with nothing of the
+    // view changed since, stands as it is; a look of the card's own may
+    // differ from the one it was calculated in.
+    const std::int64_t epoch = view->CardLayoutEpoch();
+    if (FLayoutLookAndFeel || FLayoutTouched || !layout->HoldsState(stream->Memory(), size, epoch)) {
+      stream->SetPosition(0);
+      layout->LoadCloneData(stream);
+      if (FLayoutLookAndFeel)
+        layout->ClearHeldState();
+      else
+        layout->SetHeldState(stream->Memory(), size, epoch);
+    }
   }
   layout->SetIsValid(true);
 }
@@ -555,6 +616,7 @@ void TcxGridLayoutView::RecalculateCloneData() {
   CardPicturesChanged();
   ++FTemplateGeneration;
   FSpareCardLayouts.clear();
+  FStateCardLayouts.clear();
   defaultViewInfo->Calculate(false);
   ++FDefaultLayoutCalculationCount;
   SetIsDefaultViewInfoCalculated(true);
@@ -580,6 +642,7 @@ void TcxGridLayoutView::DestroyCardLayouts() {
         if (auto* card = dynamic_cast<TcxGridLayoutViewRecordViewInfo*>(records->LayoutItems(i)))
           card->DestroyLayout();
   FSpareCardLayouts.clear();
+  FStateCardLayouts.clear();
   ++FTemplateGeneration;
   FDefaultLayoutViewInfo.reset();
 }

@@ -95,6 +95,11 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
   // The template's generation its tree of view infos was made for.
   int PreparedGeneration() const { return FPreparedGeneration; }
   void SetPreparedGeneration(int AValue) { FPreparedGeneration = AValue; }
+  // The card state (clone data) this layout was last calculated from, and the
+  // view's state then; none while it holds the template's own state.
+  bool HoldsState(const void* AData, size_t ASize, std::int64_t AEpoch) const;
+  void SetHeldState(const void* AData, size_t ASize, std::int64_t AEpoch);
+  void ClearHeldState() { FHeldState.clear(); FHeldEpoch = -1; }
   // Cards draw their values themselves: no grid cell stands behind an item.
   TcxGridViewLayoutItemDataCellViewInfo* FindGridItemViewInfo(TcxGridCustomLayoutItemViewInfo*) override {
     return nullptr;
@@ -108,6 +113,8 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
  private:
   TcxGridLayoutViewRecordViewInfo* FCard;
   int FPreparedGeneration = -1;
+  std::vector<std::uint8_t> FHeldState;
+  std::int64_t FHeldEpoch = -1;
 };
 
 // The pictures of the cards on view. A card is painted once into its picture
