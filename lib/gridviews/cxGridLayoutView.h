@@ -338,7 +338,10 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   bool Click(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   // Group frames, then each item's caption and its record's value.
-  void DrawLayout(core::TcxCanvas* ACanvas);
+  // AChrome: the groups, item captions and filter buttons; ATexts: the values.
+  void DrawLayout(core::TcxCanvas* ACanvas, bool AChrome = true, bool ATexts = true);
+  // The card lays the template out as the template is, no state of its own.
+  bool HoldsDefaultState() const { return FLayoutCalculated && FHoldsDefaultState; }
   // The captions and values the card draws, in the view's item order.
   std::vector<TcxGridLayoutViewCardText> CardTexts();
   // The filter button beside an item's caption: shown on the focused card
@@ -420,6 +423,18 @@ class TcxGridLayoutViewControllerHelper : public TcxGridCustomLayoutViewControll
 class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
   RTL_CLASS(TcxGridLayoutViewController, TcxGridCustomLayoutViewController)
 
+  struct MaxTopRecordIndex {
+    bool Valid = false;
+    int Value = 0;
+    int RecordCount = 0;
+    TRect Bounds{};
+    std::int64_t Epoch = -1;
+    std::vector<std::uint8_t> LastPageStates;
+  };
+  MaxTopRecordIndex FMaxTopRecordIndex;
+  // The expanded flags and clone data of the records from AFirst on.
+  std::vector<std::uint8_t> RecordStatesFrom(int AFirst);
+
  public:
   using TcxGridCustomLayoutViewController::TcxGridCustomLayoutViewController;
   TcxGridLayoutView* GridLayoutView() const;
@@ -437,6 +452,10 @@ class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
   // The item under the mouse in a card is the view's hot item (cxGridLayoutViewCards.cpp).
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void MouseLeave() override;
+  // The last top record that still fills the view, laid out from the last
+  // record once and kept while the view, its size, the record count and the
+  // states of the records on that last page stay as they were.
+  int GetMaxTopRecordIndexValue() override;
 
   // ---- the layout editor (cxGridLayoutViewCustomizationForm.cpp) ----
   ~TcxGridLayoutViewController() override;
@@ -523,6 +542,7 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // The item under the mouse and its record; the cards showing the old and new one repaint.
   void SetHotItem(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem);
   bool IsHotItem(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem) const;
+  int HotRecordIndex() const { return FHotRecordIndex; }
   // The focused item of the focused record, drawn selected.
   bool IsItemCellSelected(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem);
   void InvalidateCardOf(int ARecordIndex);

@@ -489,7 +489,7 @@ bool TcxGridLayoutViewRecordViewInfo::Click(grid::TcxCustomGridHitTest* AHitTest
 
 // ---- painting ------------------------------------------------------------------------------------------
 
-void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
+void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas, bool AChrome, bool ATexts) {
   TcxGridLayoutView* view = GridLayoutView();
   TcxGridLayoutContainerCloneViewInfo* layout = FLayoutViewInfo.get();
   if (!layout || !layout->ItemsViewInfo() || !GridRecord() || !GridRecord()->GetExpanded()) return;
@@ -500,8 +500,8 @@ void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
   // caption was filled with (a selected card's) would otherwise draw nothing.
   ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
   // A group colour given (for this record, or for all) is the ground of the card's layout.
-  if (!root->IsDefaultColor()) ACanvas->FillRect(root->Bounds(), root->GetColor());
-  for (int i = 0; i < root->GetItemViewInfoCount(); ++i) {
+  if (AChrome && !root->IsDefaultColor()) ACanvas->FillRect(root->Bounds(), root->GetColor());
+  for (int i = 0; AChrome && i < root->GetItemViewInfoCount(); ++i) {
     layout::TdxCustomLayoutItemViewInfo* child = root->GetItemViewInfo(i);
     if (!root->AllowDrawChild(child)) continue;
     ACanvas->SaveState();
@@ -523,29 +523,33 @@ void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
     // Each item's caption and value in the item's style for this record.
     core::TcxViewParams params;
     view->StylesAdapter()->GetItemParams(GridRecord(), text.Item, params);
-    // The item under the mouse shows its caption in the hot item's style.
-    if (hotTrack && view->IsHotItem(GridRecord(), text.Item)) {
-      core::TcxViewParams hot;
-      view->Styles()->GetItemHottrackParams(GridRecord(), text.Item, hot);
-      if (!hot.Font) hot.Font = params.Font;
-      useParams(hot, text.CaptionBounds);
-    } else {
-      useParams(params, TRect{});
+    if (AChrome) {
+      // The item under the mouse shows its caption in the hot item's style.
+      if (hotTrack && view->IsHotItem(GridRecord(), text.Item)) {
+        core::TcxViewParams hot;
+        view->Styles()->GetItemHottrackParams(GridRecord(), text.Item, hot);
+        if (!hot.Font) hot.Font = params.Font;
+        useParams(hot, text.CaptionBounds);
+      } else {
+        useParams(params, TRect{});
+      }
+      ACanvas->DrawText(text.Caption, text.CaptionBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
     }
-    ACanvas->DrawText(text.Caption, text.CaptionBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
-    // The focused item of the focused card: its value selected, in a focus rectangle.
-    if (view->IsItemCellSelected(GridRecord(), text.Item)) {
-      core::TcxViewParams selection;
-      view->Styles()->GetSelectionParams(GridRecord(), text.Item, selection);
-      if (!selection.Font) selection.Font = params.Font;
-      useParams(selection, text.ValueBounds);
-      ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
-      ACanvas->DrawFocusRect(text.ValueBounds);
-    } else {
-      useParams(params, TRect{});
-      ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    if (ATexts) {
+      // The focused item of the focused card: its value selected, in a focus rectangle.
+      if (view->IsItemCellSelected(GridRecord(), text.Item)) {
+        core::TcxViewParams selection;
+        view->Styles()->GetSelectionParams(GridRecord(), text.Item, selection);
+        if (!selection.Font) selection.Font = params.Font;
+        useParams(selection, text.ValueBounds);
+        ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+        ACanvas->DrawFocusRect(text.ValueBounds);
+      } else {
+        useParams(params, TRect{});
+        ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+      }
     }
-    const TRect button = FilterButtonBounds(text.Item);
+    const TRect button = AChrome ? FilterButtonBounds(text.Item) : TRect{};
     if (button.right > button.left)
       painter->DrawFilterDropDownButton(ACanvas, button, lookandfeel::TcxButtonState::cxbsNormal, text.Item->DataBinding()->Filtered());
   }
@@ -706,6 +710,52 @@ void TcxGridLayoutViewController::MouseMove(ui::TShiftState Shift, int X, int Y)
   }
 }
 
+std::vector<std::uint8_t> TcxGridLayoutViewController::RecordStatesFrom(int AFirst) {
+  std::vector<std::uint8_t> result;
+  grid::TcxCustomGridTableViewData* data = ViewData();
+  for (int i = std::max(AFirst, 0); i < data->RecordCount(); ++i) {
+    grid::TcxCustomGridRecord* record = data->GetRecord(i);
+    result.push_back(record && record->GetExpanded() ? 1 : 0);
+    auto* layoutRecord = dynamic_cast<TcxGridLayoutViewRecord*>(record);
+    if (!layoutRecord || !layoutRecord->HasCloneData()) {
+      result.push_back(0);
+      continue;
+    }
+    rtl::TMemoryStream* stream = layoutRecord->CloneDataStream();
+    const auto* bytes = static_cast<const std::uint8_t*>(stream->Memory());
+    // The length first: states of other lengths never run together.
+    const auto size = static_cast<std::uint32_t>(stream->Size());
+    for (int k = 0; k < 4; ++k) result.push_back(static_cast<std::uint8_t>(size >> (8 * k)));
+    result.insert(result.end(), bytes, bytes + size);
+  }
+  return result;
+}
+
+int TcxGridLayoutViewController::GetMaxTopRecordIndexValue() {
+  TcxGridCustomLayoutViewViewInfo* info = LayoutViewInfo();
+  const int count = ViewData()->RecordCount();
+  if (!info || count == 0 || DataController()->IsGridMode())
+    return TcxGridCustomLayoutViewController::GetMaxTopRecordIndexValue();
+  // What laying the last page out depends on: the view and its size, the
+  // record count, and the sizes of the cards on that page (and of the one
+  // before it, which did not fit).
+  const TRect bounds = info->GetSite()->BoundsRect();
+  const std::int64_t epoch = GridLayoutView()->CardLayoutEpoch();
+  MaxTopRecordIndex& kept = FMaxTopRecordIndex;
+  if (kept.Valid && kept.RecordCount == count && kept.Bounds == bounds && kept.Epoch == epoch &&
+      kept.LastPageStates == RecordStatesFrom(kept.Value - 1))
+    return kept.Value;
+  kept.Valid = false;
+  const int value = TcxGridCustomLayoutViewController::GetMaxTopRecordIndexValue();
+  kept.Value = value;
+  kept.RecordCount = count;
+  kept.Bounds = bounds;
+  kept.Epoch = epoch;
+  kept.LastPageStates = RecordStatesFrom(value - 1);
+  kept.Valid = true;
+  return value;
+}
+
 void TcxGridLayoutViewController::MouseLeave() {
   TcxGridCustomLayoutViewController::MouseLeave();
   GridLayoutView()->SetHotItem(nullptr, nullptr);
@@ -817,6 +867,77 @@ bool TcxGridLayoutViewCardPictures::Draw(TcxGridLayoutViewRecordViewInfo* ACard,
     ++FPaintCount;
   }
   ACanvas->Draw(b.left, b.top, picture.Bitmap.get());
+  return true;
+}
+
+// ---- the picture cards showing only their texts share ------------------------------------------------
+
+bool TcxGridLayoutViewCardPictures::CanShareBlank(TcxGridLayoutViewRecordViewInfo* ACard) {
+  if (!CanKeep(ACard) || !ACard->HoldsDefaultState()) return false;
+  grid::TcxCustomGridRecord* record = ACard->GridRecord();
+  grid::TcxCustomGridTableController* controller = FView->Controller();
+  // Selection, focus, the hot item and filter buttons are the card's own.
+  if (ACard->RecordState() != lookandfeel::TcxButtonState::cxbsNormal || FView->DrawRecordBorderSelected(record))
+    return false;
+  if (controller->FocusedRecord() == record || FView->DrawRecordFocused(record)) return false;
+  if (FView->HotRecordIndex() == record->Index()) return false;
+  if (controller->HasFilterPopup() && controller->FilterPopup()->IsVisible()) return false;
+  return true;
+}
+
+TcxGridLayoutViewCardPictures::BlankKey TcxGridLayoutViewCardPictures::BlankKeyOf(
+    TcxGridLayoutViewRecordViewInfo* ACard) {
+  BlankKey key;
+  grid::TcxCustomGridRecord* record = ACard->GridRecord();
+  key.Epoch = FView->CardLayoutEpoch();
+  key.Generation = FView->CardPictureGeneration();
+  key.Width = ACard->Bounds.right - ACard->Bounds.left;
+  key.Height = ACard->Bounds.bottom - ACard->Bounds.top;
+  key.Expanded = record->GetExpanded();
+  // The styles may still answer per record through their record events.
+  core::TcxViewParams border;
+  FView->Styles()->GetRecordBorderParams(record, border);
+  key.Border = static_cast<int>(border.Color);
+  core::TcxViewParams visual;
+  FView->Styles()->GetRecordBorderVisualParams(record, visual);
+  key.Visual = static_cast<int>(visual.Color);
+  if (key.Expanded) {
+    key.CaptionFonts.reserve(static_cast<size_t>(FView->ItemCount()));
+    key.CaptionColors.reserve(static_cast<size_t>(FView->ItemCount()));
+    for (int i = 0; i < FView->ItemCount(); ++i) {
+      core::TcxViewParams params;
+      FView->StylesAdapter()->GetItemParams(record, FView->Items(i), params);
+      key.CaptionFonts.push_back(params.Font);
+      key.CaptionColors.push_back(static_cast<int>(params.TextColor));
+    }
+  }
+  return key;
+}
+
+bool TcxGridLayoutViewCardPictures::DrawFromBlank(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas,
+                                                  TPaintCardParts APaint) {
+  if (!CanShareBlank(ACard)) return false;
+  BlankKey key = BlankKeyOf(ACard);
+  auto found = std::find_if(FBlanks.begin(), FBlanks.end(), [&](const Blank& ABlank) { return ABlank.Shows == key; });
+  const TRect b = ACard->Bounds;
+  if (found == FBlanks.end()) {
+    // A few sizes and looks at a time: cards folded or not, and one more.
+    constexpr size_t kBlanks = 4;
+    if (FBlanks.size() >= kBlanks) FBlanks.erase(FBlanks.begin());
+    Blank blank;
+    blank.Shows = std::move(key);
+    blank.Bitmap = std::make_unique<core::TcxBitmap>(b.right - b.left, b.bottom - b.top, ui::pf32bit);
+    core::TcxCanvas* canvas = blank.Bitmap->cxCanvas();
+    const TPoint origin = canvas->WindowOrg();
+    canvas->SetWindowOrg(TPoint{b.left, b.top});
+    APaint(ACard, canvas, true, false);
+    canvas->SetWindowOrg(origin);
+    ++FBlankPaintCount;
+    FBlanks.push_back(std::move(blank));
+    found = std::prev(FBlanks.end());
+  }
+  ACanvas->Draw(b.left, b.top, found->Bitmap.get());
+  APaint(ACard, ACanvas, false, true);
   return true;
 }
 

@@ -134,7 +134,21 @@ class TcxGridLayoutViewCardPictures {
   // Records whose pictures are held, and how many pictures were painted (tests and benches).
   int Count() const { return static_cast<int>(FPictures.size()); }
   int PaintCount() const { return FPaintCount; }
-  void Clear() { FPictures.clear(); }
+  void Clear() {
+    FPictures.clear();
+    FBlanks.clear();
+  }
+  // A card showing nothing of its own but its caption's text and its values
+  // (not selected, focused or hot, no filter button, the template's own
+  // state, the look every card has) is drawn from a picture of everything
+  // else that all such cards of its size share, its texts drawn on top;
+  // false when the card shows more (then it paints itself).
+  using TPaintCardParts = void (*)(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas, bool AChrome,
+                                   bool ATexts);
+  bool DrawFromBlank(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas, TPaintCardParts APaint);
+  // Shared pictures held, and how many were painted (tests and benches).
+  int BlankCount() const { return static_cast<int>(FBlanks.size()); }
+  int BlankPaintCount() const { return FBlankPaintCount; }
 
  private:
   struct Key {
@@ -160,6 +174,28 @@ class TcxGridLayoutViewCardPictures {
     // The bitmap holds what Shows says.
     bool Valid = false;
   };
+  // What a shared picture shows: the card's size and fold, the view as it
+  // was, and the looks its chrome and item captions were drawn in.
+  struct BlankKey {
+    std::int64_t Epoch = -1;
+    int Generation = -1;
+    int Width = 0;
+    int Height = 0;
+    bool Expanded = false;
+    int Border = 0;
+    int Visual = 0;
+    std::vector<const void*> CaptionFonts;
+    std::vector<int> CaptionColors;
+    bool operator==(const BlankKey&) const = default;
+  };
+  struct Blank {
+    BlankKey Shows;
+    rtl::OwnedPtr<core::TcxBitmap> Bitmap;
+  };
+  bool CanShareBlank(TcxGridLayoutViewRecordViewInfo* ACard);
+  BlankKey BlankKeyOf(TcxGridLayoutViewRecordViewInfo* ACard);
+  std::vector<Blank> FBlanks;
+  int FBlankPaintCount = 0;
   bool CanKeep(TcxGridLayoutViewRecordViewInfo* ACard);
   Key KeyOf(TcxGridLayoutViewRecordViewInfo* ACard);
   // Records off view lose their pictures.
