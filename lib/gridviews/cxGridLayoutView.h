@@ -512,6 +512,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   rtl::TMemoryStream* DefaultCloneData();
   // Copies the template's calculated layout into a card's, calculating it once when needed.
   void AssignDefaultBounds(TcxGridLayoutContainerCloneViewInfo* AViewInfo);
+  // The template's calculation a card's layout copies now (calculating it when needed).
+  std::int64_t DefaultBoundsEpoch();
   // The template changed: its clone data are taken anew and every card's own state goes.
   void RecalculateCloneData();
   bool IsDefaultViewInfoCalculated() const { return FIsDefaultViewInfoCalculated; }

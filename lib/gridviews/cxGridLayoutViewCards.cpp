@@ -279,10 +279,17 @@ void TcxGridLayoutViewRecordViewInfo::CalculateLayoutViewInfo() {
   FHoldsDefaultState = IsDefaultCloneData();
   if (FHoldsDefaultState) {
     layout->ClearHeldState();
-    const TPoint offset = layout->Offset();
-    view->AssignDefaultBounds(layout);
-    layout->SetOffset(offset);
+    // A layout kept from a card holding the template's state holds its
+    // places already, unless the template was calculated again since.
+    const std::int64_t defaults = view->DefaultBoundsEpoch();
+    if (FLayoutTouched || layout->DefaultBoundsEpoch() != defaults) {
+      const TPoint offset = layout->Offset();
+      view->AssignDefaultBounds(layout);
+      layout->SetOffset(offset);
+      layout->SetDefaultBoundsEpoch(FLayoutTouched ? -1 : defaults);
+    }
   } else {
+    layout->SetDefaultBoundsEpoch(-1);
     rtl::TMemoryStream* stream = record->CloneDataStream();
     const size_t size = static_cast<size_t>(stream->Size());
     // A layout already calculated from this very state, with nothing of the
@@ -611,6 +618,17 @@ void TcxGridLayoutView::AssignDefaultBounds(TcxGridLayoutContainerCloneViewInfo*
     SetIsDefaultViewInfoCalculated(true);
   }
   AViewInfo->AssignBounds(defaultViewInfo);
+}
+
+std::int64_t TcxGridLayoutView::DefaultBoundsEpoch() {
+  if (!DefaultLayoutViewInfo()) return -1;
+  if (!FIsDefaultViewInfoCalculated) {
+    FDefaultLayoutViewInfo->Calculate(false);
+    ++FDefaultLayoutCalculationCount;
+    SetIsDefaultViewInfoCalculated(true);
+  }
+  return (static_cast<std::int64_t>(FTemplateGeneration) << 32) ^
+         static_cast<std::uint32_t>(FDefaultLayoutCalculationCount);
 }
 
 void TcxGridLayoutView::RecalculateCloneData() {

@@ -100,6 +100,9 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
   bool HoldsState(const void* AData, size_t ASize, std::int64_t AEpoch) const;
   void SetHeldState(const void* AData, size_t ASize, std::int64_t AEpoch);
   void ClearHeldState() { FHeldState.clear(); FHeldEpoch = -1; }
+  // The template's calculation whose places this layout holds, -1 for none.
+  std::int64_t DefaultBoundsEpoch() const { return FDefaultBoundsEpoch; }
+  void SetDefaultBoundsEpoch(std::int64_t AValue) { FDefaultBoundsEpoch = AValue; }
   // Cards draw their values themselves: no grid cell stands behind an item.
   TcxGridViewLayoutItemDataCellViewInfo* FindGridItemViewInfo(TcxGridCustomLayoutItemViewInfo*) override {
     return nullptr;
@@ -115,6 +118,7 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
   int FPreparedGeneration = -1;
   std::vector<std::uint8_t> FHeldState;
   std::int64_t FHeldEpoch = -1;
+  std::int64_t FDefaultBoundsEpoch = -1;
 };
 
 // The pictures of the cards on view. A card is painted once into its picture

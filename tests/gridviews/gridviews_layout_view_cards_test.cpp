@@ -11,6 +11,7 @@
 #include "lib/gridviews/cxGridLayoutViewCards.h"
 #include "lib/gridviews/cxGridLayoutViewStyles.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/layout/dxLayoutViewInfo.h"
@@ -382,6 +383,22 @@ TEST_F(LayoutCardsTest, KeptCardPicturesNeverShowAnOldCard) {
     EXPECT_GT(differing(before, after), 0);
     EXPECT_EQ(differing(after, fresh()), 0);
     EXPECT_LE(pictures->Count(), records()->Count());
+    // Cards holding the template's state, whatever layout they took, show
+    // the template's places as it is calculated now.
+    gridviews::TcxGridLayoutContainerCloneViewInfo* defaults = cards->DefaultLayoutViewInfo();
+    ASSERT_NE(defaults, nullptr);
+    for (int i = 0; i < records()->Count(); ++i) {
+      if (!card(i)->IsDefaultCloneData() || !card(i)->GridRecord()->GetExpanded()) continue;
+      gridviews::TcxGridLayoutContainerCloneViewInfo* own = card(i)->LayoutViewInfo();
+      const int dx = own->Offset().x - defaults->Offset().x;
+      const int dy = own->Offset().y - defaults->Offset().y;
+      for (const gridviews::TcxGridLayoutViewCardText& t : card(i)->CardTexts()) {
+        gridviews::TcxGridCustomLayoutItemViewInfo* place = defaults->ItemViewInfoOf(t.Item);
+        ASSERT_NE(place, nullptr);
+        const ui::TRect b = place->ControlViewInfo() ? place->ControlViewInfo()->ControlBounds() : place->Bounds();
+        EXPECT_EQ(t.ValueBounds, (ui::TRect{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy})) << i;
+      }
+    }
   }
   // What the screen claims is the data: the changed value and the new count show.
   bool valueShown = false;
