@@ -841,8 +841,9 @@ void TcxGridLayoutViewCardPictures::DropOffView() {
     for (int i = 0; i < records->Count(); ++i)
       if (grid::TcxCustomGridRecordViewInfo* card = records->LayoutItems(i))
         if (card->GridRecord()) shown.push_back(card->GridRecord()->Index());
+  std::sort(shown.begin(), shown.end());
   for (auto it = FPictures.begin(); it != FPictures.end();)
-    if (std::find(shown.begin(), shown.end(), it->first) == shown.end())
+    if (!std::binary_search(shown.begin(), shown.end(), it->first))
       it = FPictures.erase(it);
     else
       ++it;
@@ -855,7 +856,11 @@ bool TcxGridLayoutViewCardPictures::Draw(TcxGridLayoutViewRecordViewInfo* ACard,
   Key key = KeyOf(ACard);
   auto found = FPictures.find(index);
   if (found == FPictures.end()) {
-    DropOffView();
+    // Records gone from view lose their pictures before the pictures would
+    // outnumber the cards on view (once a scroll, not once a card).
+    TcxGridCustomLayoutViewViewInfo* info = FView->LayoutViewInfo();
+    TcxGridCustomLayoutRecordsViewInfo* records = info ? info->LayoutRecordsViewInfo() : nullptr;
+    if (!records || FPictures.size() >= static_cast<size_t>(records->Count())) DropOffView();
     found = FPictures.emplace(index, Picture{}).first;
   }
   Picture& picture = found->second;

@@ -126,7 +126,7 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
 // record's caption and values, its own layout state, its selection, focus,
 // hot and focused item and filter state, and the view (any change of the
 // view, its styles or look makes every picture old). Pictures of records no
-// longer on view are let go.
+// longer on view are let go before there are more pictures than cards on view.
 class TcxGridLayoutViewCardPictures {
  public:
   explicit TcxGridLayoutViewCardPictures(TcxGridLayoutView* AView) : FView(AView) {}
