@@ -451,6 +451,13 @@ void TcxGridCustomLayoutViewViewInfo::BeforeCalculating() {
 void TcxGridCustomLayoutViewViewInfo::AfterCalculating() {
   if (GetVisible() && LayoutRecordsViewInfo() && LayoutRecordsViewInfo()->RecordHeight() != FPrevRecordHeight)
     TableController()->PostGridModeBufferCountUpdate();
+  const bool previous = FCheckingLaidOutCards;
+  FCheckingLaidOutCards = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{FCheckingLaidOutCards, previous};
   grid::TcxCustomGridTableViewInfo::AfterCalculating();
 }
 
@@ -584,6 +591,20 @@ int TcxGridCustomLayoutViewController::GetScrollDelta() {
 int TcxGridCustomLayoutViewController::GetPageRecordCount() {
   if (!FHelper) CreateHelper();
   return FHelper->GetPageRecordCount(grid::TcxCustomGridTableController::GetPageRecordCount());
+}
+
+void TcxGridCustomLayoutViewController::CheckTopRecordIndexAndOffset(int& AIndex, int& AOffset) {
+  // The cards of the view info just laid out from this top, downwards and
+  // without a pixel offset, are what a layout made to count them would show:
+  // while records follow beyond them the top stays where it is.
+  TcxGridCustomLayoutViewViewInfo* info = LayoutViewInfo();
+  const int recordCount = ViewData()->RecordCount();
+  if (info && info->IsCheckingLaidOutCards() && !DataController()->IsGridMode() && AIndex >= 0 &&
+      AIndex < recordCount && AIndex == InternalTopRecordIndex() && PixelScrollRecordOffset() == 0 &&
+      info->CalculateDown() && !info->IsFirstRecordIndexAssigned() && info->LayoutRecordsViewInfo() &&
+      recordCount - AIndex > info->VisibleRecordCount())
+    return;
+  grid::TcxCustomGridTableController::CheckTopRecordIndexAndOffset(AIndex, AOffset);
 }
 
 bool TcxGridCustomLayoutViewController::IsDataFullyVisible(bool AIsCallFromMaster) {

@@ -311,6 +311,9 @@ class TcxGridCustomLayoutViewViewInfo : public grid::TcxCustomGridTableViewInfo 
   TcxGridCustomLayoutViewSeparatorsViewInfo* SeparatorsViewInfo() const { return FSeparatorsViewInfo.get(); }
   int CalculateWidth(const TPoint& AMaxSize) override;
   int CalculateHeight(const TPoint& AMaxSize, bool& AFullyVisible) override;
+  // True while the check that ends this layout runs: the cards just laid
+  // out from the top record stand as they were calculated.
+  bool IsCheckingLaidOutCards() const { return FCheckingLaidOutCards; }
 
  protected:
   void CreateViewInfos() override;
@@ -325,6 +328,7 @@ class TcxGridCustomLayoutViewViewInfo : public grid::TcxCustomGridTableViewInfo 
  private:
   rtl::OwnedPtr<TcxGridCustomLayoutViewSeparatorsViewInfo> FSeparatorsViewInfo;
   int FPrevRecordHeight = -1;
+  bool FCheckingLaidOutCards = false;
 };
 
 class TcxGridCustomLayoutViewPainter : public grid::TcxCustomGridTablePainter {
@@ -395,6 +399,9 @@ class TcxGridCustomLayoutViewController : public TcxGridCustomLayoutController {
   void ScrollData(lookandfeel::TcxDirection ADirection) override;
   bool CanHScrollBarHide() override { return grid::TcxCustomGridTableController::CanHScrollBarHide(); }
   void MakeItemVisible(grid::TcxCustomGridTableItem* AItem) override { MakeFocusedRecordVisible(); }
+  // At the end of a layout the cards just laid out tell whether the top
+  // record stays; no second layout is made to count them.
+  void CheckTopRecordIndexAndOffset(int& AIndex, int& AOffset) override;
 
   virtual bool FocusNextItemHorizontally(bool AGoForward, bool AGoOnCycle) { return false; }
   virtual bool FocusNextItemVertically(bool AGoForward, bool AGoOnCycle) { return false; }

@@ -444,6 +444,15 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
 
  public:
   static void PaintCard(TcxGridLayoutViewRecordViewInfo* card, core::TcxCanvas* canvas) {
+    // A card showing nothing of its own but its texts is drawn from the
+    // picture such cards share, its texts on top.
+    if (!card->GridLayoutView()->CardPictures()->DrawFromBlank(card, canvas, &PaintCardParts))
+      PaintCardParts(card, canvas, true, true);
+  }
+  // AChrome: the card, its caption bar, groups and item captions; ATexts:
+  // the caption's text and the values.
+  static void PaintCardParts(TcxGridLayoutViewRecordViewInfo* card, core::TcxCanvas* canvas, bool AChrome,
+                             bool ATexts) {
     TcxGridLayoutView* view = card->GridLayoutView();
     lookandfeel::TcxCustomLookAndFeelPainter* painter = view->LookAndFeelPainter();
     const TRect bounds = card->Bounds;
@@ -454,31 +463,37 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
       ~RestoreClip() { canvas->RestoreClipRegion(); }
     } restoreClip{canvas};
     // The card's look comes from the view's styles.
-    core::TcxViewParams border;
-    view->Styles()->GetRecordBorderParams(card->GridRecord(), border);
-    canvas->FillRect(bounds, border.Color != ui::clDefault ? border.Color : painter->DefaultLayoutViewContentColor());
-    // A record border as wide as the option, in the border's colour (the selection's on a selected card).
-    const int borderWidth = view->OptionsView()->RecordBorderWidth();
-    if (borderWidth > 0) {
-      core::TcxViewParams visual;
-      view->Styles()->GetRecordBorderVisualParams(card->GridRecord(), visual);
-      if (visual.Color != ui::clDefault) canvas->FrameRect(bounds, visual.Color, borderWidth);
+    if (AChrome) {
+      core::TcxViewParams border;
+      view->Styles()->GetRecordBorderParams(card->GridRecord(), border);
+      canvas->FillRect(bounds, border.Color != ui::clDefault ? border.Color : painter->DefaultLayoutViewContentColor());
+      // A record border as wide as the option, in the border's colour (the selection's on a selected card).
+      const int borderWidth = view->OptionsView()->RecordBorderWidth();
+      if (borderWidth > 0) {
+        core::TcxViewParams visual;
+        view->Styles()->GetRecordBorderVisualParams(card->GridRecord(), visual);
+        if (visual.Color != ui::clDefault) canvas->FrameRect(bounds, visual.Color, borderWidth);
+      }
+      // The outline shows the card's state: the selection's colour in a focused
+      // grid, the inactive one without focus.
+      const lookandfeel::TcxButtonState state = card->RecordState();
+      if (state == lookandfeel::TcxButtonState::cxbsNormal)
+        canvas->FrameRect(bounds, painter->DefaultSeparatorColor());
+      else
+        painter->LayoutViewDrawRecordBorder(canvas, bounds, state, core::cxBordersAll);
     }
-    // The outline shows the card's state: the selection's colour in a focused
-    // grid, the inactive one without focus.
-    const lookandfeel::TcxButtonState state = card->RecordState();
-    if (state == lookandfeel::TcxButtonState::cxbsNormal)
-      canvas->FrameRect(bounds, painter->DefaultSeparatorColor());
-    else
-      painter->LayoutViewDrawRecordBorder(canvas, bounds, state, core::cxBordersAll);
     const TRect caption = card->CaptionBounds();
-    if (caption.bottom > caption.top) {
+    if (caption.bottom > caption.top && AChrome) {
       core::TcxViewParams captionParams;
       view->StylesAdapter()->GetRecordCaptionParams(card->GridRecord(), captionParams);
       // A selected card's caption shows the selection; the others the bar's own colour.
       const bool selected = view->DrawRecordBorderSelected(card->GridRecord());
       canvas->FillRect(caption, selected && captionParams.Color != ui::clDefault ? captionParams.Color
                                                                                 : painter->DefaultHeaderColor());
+    }
+    if (caption.bottom > caption.top && ATexts) {
+      core::TcxViewParams captionParams;
+      view->StylesAdapter()->GetRecordCaptionParams(card->GridRecord(), captionParams);
       canvas->Font()->Assign(captionParams.Font ? captionParams.Font : view->GetDefaultFont());
       canvas->Font()->SetColor(captionParams.TextColor != ui::clDefault ? captionParams.TextColor
                                                                         : painter->DefaultHeaderTextColor());
@@ -495,7 +510,7 @@ class LayoutViewCardPainter : public grid::TcxCustomGridRecordPainter {
       canvas->DrawText(card->CaptionText(), text, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
     }
     // The card's own layout: its groups, item captions and values.
-    card->DrawLayout(canvas);
+    card->DrawLayout(canvas, AChrome, ATexts);
   }
 };
 

@@ -2,6 +2,7 @@
 // The layout view: every record shown as a card laid out by one template, a
 // layout container whose items show the view's items. Cards carry a caption
 // ("3 of 20" by default) and are arranged by the card view base.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -337,7 +338,10 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   bool Click(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   // Group frames, then each item's caption and its record's value.
-  void DrawLayout(core::TcxCanvas* ACanvas);
+  // AChrome: the groups, item captions and filter buttons; ATexts: the values.
+  void DrawLayout(core::TcxCanvas* ACanvas, bool AChrome = true, bool ATexts = true);
+  // The card lays the template out as the template is, no state of its own.
+  bool HoldsDefaultState() const { return FLayoutCalculated && FHoldsDefaultState; }
   // The captions and values the card draws, in the view's item order.
   std::vector<TcxGridLayoutViewCardText> CardTexts();
   // The filter button beside an item's caption: shown on the focused card
@@ -419,6 +423,18 @@ class TcxGridLayoutViewControllerHelper : public TcxGridCustomLayoutViewControll
 class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
   RTL_CLASS(TcxGridLayoutViewController, TcxGridCustomLayoutViewController)
 
+  struct MaxTopRecordIndex {
+    bool Valid = false;
+    int Value = 0;
+    int RecordCount = 0;
+    TRect Bounds{};
+    std::int64_t Epoch = -1;
+    std::vector<std::uint8_t> LastPageStates;
+  };
+  MaxTopRecordIndex FMaxTopRecordIndex;
+  // The expanded flags and clone data of the records from AFirst on.
+  std::vector<std::uint8_t> RecordStatesFrom(int AFirst);
+
  public:
   using TcxGridCustomLayoutViewController::TcxGridCustomLayoutViewController;
   TcxGridLayoutView* GridLayoutView() const;
@@ -436,6 +452,10 @@ class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
   // The item under the mouse in a card is the view's hot item (cxGridLayoutViewCards.cpp).
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void MouseLeave() override;
+  // The last top record that still fills the view, laid out from the last
+  // record once and kept while the view, its size, the record count and the
+  // states of the records on that last page stay as they were.
+  int GetMaxTopRecordIndexValue() override;
 
   // ---- the layout editor (cxGridLayoutViewCustomizationForm.cpp) ----
   ~TcxGridLayoutViewController() override;
@@ -492,6 +512,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   rtl::TMemoryStream* DefaultCloneData();
   // Copies the template's calculated layout into a card's, calculating it once when needed.
   void AssignDefaultBounds(TcxGridLayoutContainerCloneViewInfo* AViewInfo);
+  // The template's calculation a card's layout copies now (calculating it when needed).
+  std::int64_t DefaultBoundsEpoch();
   // The template changed: its clone data are taken anew and every card's own state goes.
   void RecalculateCloneData();
   bool IsDefaultViewInfoCalculated() const { return FIsDefaultViewInfoCalculated; }
@@ -522,6 +544,7 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // The item under the mouse and its record; the cards showing the old and new one repaint.
   void SetHotItem(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem);
   bool IsHotItem(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem) const;
+  int HotRecordIndex() const { return FHotRecordIndex; }
   // The focused item of the focused record, drawn selected.
   bool IsItemCellSelected(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem);
   void InvalidateCardOf(int ARecordIndex);
@@ -540,6 +563,16 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TakeCardLayout();
   void GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout);
   int TemplateGeneration() const { return FTemplateGeneration; }
+  // Layouts calculated from a state of a card's own (a group folded) are
+  // kept too, and taken by a card holding the same state while neither the
+  // template nor anything else of the view changed since.
+  std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TakeStateCardLayout(const void* AData, size_t ASize);
+  void GiveBackStateCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout);
+  // What a layout calculated from a card's own state stays valid for.
+  std::int64_t CardLayoutEpoch() const {
+    return (static_cast<std::int64_t>(FTemplateGeneration) << 32) ^ static_cast<std::uint32_t>(FCardPictureGeneration);
+  }
+  int StateCardLayoutCount() const { return static_cast<int>(FStateCardLayouts.size()); }
 
   // ---- assigning and the layout editor (cxGridLayoutViewCustomizationForm.cpp) ----
   // Takes an edited copy's template back.
@@ -600,6 +633,7 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   int FCardPictureGeneration = 0;
   // ---- cards' layouts kept for reuse ----
   std::vector<std::unique_ptr<TcxGridLayoutContainerCloneViewInfo>> FSpareCardLayouts;
+  std::vector<std::unique_ptr<TcxGridLayoutContainerCloneViewInfo>> FStateCardLayouts;
   int FTemplateGeneration = 0;
   // ---- assigning ----
   int FCopyingLayout = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphicsBitmaps.h"
@@ -150,11 +151,26 @@ bool layoutCardsSameBytes(rtl::TMemoryStream* A, rtl::TMemoryStream* B) {
 }  // namespace
 
 TcxGridLayoutViewRecordViewInfo::~TcxGridLayoutViewRecordViewInfo() {
-  // A layout holding the template's state serves the next card made; one
-  // holding the record's own state, or touched by the mouse, goes.
+  // A layout holding the template's state serves the next card made, one
+  // holding a state of the record's own the next card holding that state;
+  // one touched by the mouse, or drawn in a look of the record's own, goes.
   // Its record may be gone already: what the card last laid out tells.
-  if (FLayoutViewInfo && FLayoutCalculated && !FLayoutTouched && FHoldsDefaultState)
+  if (!FLayoutViewInfo || !FLayoutCalculated || FLayoutTouched) return;
+  if (FHoldsDefaultState)
     GridLayoutView()->GiveBackCardLayout(std::move(FLayoutViewInfo));
+  else if (!FLayoutLookAndFeel)
+    GridLayoutView()->GiveBackStateCardLayout(std::move(FLayoutViewInfo));
+}
+
+bool TcxGridLayoutContainerCloneViewInfo::HoldsState(const void* AData, size_t ASize, std::int64_t AEpoch) const {
+  return FHeldEpoch == AEpoch && FHeldState.size() == ASize && ASize > 0 &&
+         std::memcmp(FHeldState.data(), AData, ASize) == 0;
+}
+
+void TcxGridLayoutContainerCloneViewInfo::SetHeldState(const void* AData, size_t ASize, std::int64_t AEpoch) {
+  const auto* bytes = static_cast<const std::uint8_t*>(AData);
+  FHeldState.assign(bytes, bytes + ASize);
+  FHeldEpoch = AEpoch;
 }
 
 void TcxGridLayoutViewRecordViewInfo::DestroyLayout() {
@@ -176,6 +192,32 @@ std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TcxGridLayoutView::TakeCard
   return nullptr;
 }
 
+std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> TcxGridLayoutView::TakeStateCardLayout(const void* AData,
+                                                                                           size_t ASize) {
+  const std::int64_t epoch = CardLayoutEpoch();
+  // Old ones are of no use to anybody: they go on the way.
+  std::erase_if(FStateCardLayouts, [&](const std::unique_ptr<TcxGridLayoutContainerCloneViewInfo>& ALayout) {
+    return ALayout->PreparedGeneration() != FTemplateGeneration;
+  });
+  for (auto it = FStateCardLayouts.rbegin(); it != FStateCardLayouts.rend(); ++it)
+    if ((*it)->HoldsState(AData, ASize, epoch)) {
+      std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> layout = std::move(*it);
+      FStateCardLayouts.erase(std::next(it).base());
+      return layout;
+    }
+  return nullptr;
+}
+
+void TcxGridLayoutView::GiveBackStateCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout) {
+  // As many as a screen of cards may need.
+  constexpr size_t kStateCardLayouts = 256;
+  if (!FContainer || !ALayout || ALayout->PreparedGeneration() != FTemplateGeneration || HasRecordStyles()) return;
+  if (FStateCardLayouts.size() >= kStateCardLayouts) FStateCardLayouts.erase(FStateCardLayouts.begin());
+  ALayout->SetOnCloneDataChanged(rtl::TNotifyEvent());
+  ALayout->SetCard(nullptr);
+  FStateCardLayouts.push_back(std::move(ALayout));
+}
+
 void TcxGridLayoutView::GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContainerCloneViewInfo> ALayout) {
   // As many as a screen of cards may need; the template's change empties the store.
   constexpr size_t kSpareCardLayouts = 512;
@@ -189,7 +231,14 @@ void TcxGridLayoutView::GiveBackCardLayout(std::unique_ptr<TcxGridLayoutContaine
 
 TcxGridLayoutContainerCloneViewInfo* TcxGridLayoutViewRecordViewInfo::LayoutViewInfo() {
   if (!FLayoutViewInfo) {
-    FLayoutViewInfo = GridLayoutView()->TakeCardLayout();
+    // A layout kept from a card holding the same state of its own, else one
+    // kept from any card (its tree is what counts), else a new one.
+    TcxGridLayoutViewRecord* record = layoutCardsRecord(this);
+    if (record && record->HasCloneData() && !GridLayoutView()->HasRecordStyles()) {
+      rtl::TMemoryStream* stream = record->CloneDataStream();
+      FLayoutViewInfo = GridLayoutView()->TakeStateCardLayout(stream->Memory(), static_cast<size_t>(stream->Size()));
+    }
+    if (!FLayoutViewInfo) FLayoutViewInfo = GridLayoutView()->TakeCardLayout();
     if (FLayoutViewInfo)
       FLayoutViewInfo->SetCard(this);
     else
@@ -229,13 +278,32 @@ void TcxGridLayoutViewRecordViewInfo::CalculateLayoutViewInfo() {
     record->CloneDataStream()->Clear();
   FHoldsDefaultState = IsDefaultCloneData();
   if (FHoldsDefaultState) {
-    const TPoint offset = layout->Offset();
-    view->AssignDefaultBounds(layout);
-    layout->SetOffset(offset);
+    layout->ClearHeldState();
+    // A layout kept from a card holding the template's state holds its
+    // places already, unless the template was calculated again since.
+    const std::int64_t defaults = view->DefaultBoundsEpoch();
+    if (FLayoutTouched || layout->DefaultBoundsEpoch() != defaults) {
+      const TPoint offset = layout->Offset();
+      view->AssignDefaultBounds(layout);
+      layout->SetOffset(offset);
+      layout->SetDefaultBoundsEpoch(FLayoutTouched ? -1 : defaults);
+    }
   } else {
+    layout->SetDefaultBoundsEpoch(-1);
     rtl::TMemoryStream* stream = record->CloneDataStream();
-    stream->SetPosition(0);
-    layout->LoadCloneData(stream);
+    const size_t size = static_cast<size_t>(stream->Size());
+    // A layout already calculated from this very state, with nothing of the
+    // view changed since, stands as it is; a look of the card's own may
+    // differ from the one it was calculated in.
+    const std::int64_t epoch = view->CardLayoutEpoch();
+    if (FLayoutLookAndFeel || FLayoutTouched || !layout->HoldsState(stream->Memory(), size, epoch)) {
+      stream->SetPosition(0);
+      layout->LoadCloneData(stream);
+      if (FLayoutLookAndFeel)
+        layout->ClearHeldState();
+      else
+        layout->SetHeldState(stream->Memory(), size, epoch);
+    }
   }
   layout->SetIsValid(true);
 }
@@ -428,7 +496,7 @@ bool TcxGridLayoutViewRecordViewInfo::Click(grid::TcxCustomGridHitTest* AHitTest
 
 // ---- painting ------------------------------------------------------------------------------------------
 
-void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
+void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas, bool AChrome, bool ATexts) {
   TcxGridLayoutView* view = GridLayoutView();
   TcxGridLayoutContainerCloneViewInfo* layout = FLayoutViewInfo.get();
   if (!layout || !layout->ItemsViewInfo() || !GridRecord() || !GridRecord()->GetExpanded()) return;
@@ -439,8 +507,8 @@ void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
   // caption was filled with (a selected card's) would otherwise draw nothing.
   ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsSolid);
   // A group colour given (for this record, or for all) is the ground of the card's layout.
-  if (!root->IsDefaultColor()) ACanvas->FillRect(root->Bounds(), root->GetColor());
-  for (int i = 0; i < root->GetItemViewInfoCount(); ++i) {
+  if (AChrome && !root->IsDefaultColor()) ACanvas->FillRect(root->Bounds(), root->GetColor());
+  for (int i = 0; AChrome && i < root->GetItemViewInfoCount(); ++i) {
     layout::TdxCustomLayoutItemViewInfo* child = root->GetItemViewInfo(i);
     if (!root->AllowDrawChild(child)) continue;
     ACanvas->SaveState();
@@ -462,29 +530,33 @@ void TcxGridLayoutViewRecordViewInfo::DrawLayout(core::TcxCanvas* ACanvas) {
     // Each item's caption and value in the item's style for this record.
     core::TcxViewParams params;
     view->StylesAdapter()->GetItemParams(GridRecord(), text.Item, params);
-    // The item under the mouse shows its caption in the hot item's style.
-    if (hotTrack && view->IsHotItem(GridRecord(), text.Item)) {
-      core::TcxViewParams hot;
-      view->Styles()->GetItemHottrackParams(GridRecord(), text.Item, hot);
-      if (!hot.Font) hot.Font = params.Font;
-      useParams(hot, text.CaptionBounds);
-    } else {
-      useParams(params, TRect{});
+    if (AChrome) {
+      // The item under the mouse shows its caption in the hot item's style.
+      if (hotTrack && view->IsHotItem(GridRecord(), text.Item)) {
+        core::TcxViewParams hot;
+        view->Styles()->GetItemHottrackParams(GridRecord(), text.Item, hot);
+        if (!hot.Font) hot.Font = params.Font;
+        useParams(hot, text.CaptionBounds);
+      } else {
+        useParams(params, TRect{});
+      }
+      ACanvas->DrawText(text.Caption, text.CaptionBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
     }
-    ACanvas->DrawText(text.Caption, text.CaptionBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
-    // The focused item of the focused card: its value selected, in a focus rectangle.
-    if (view->IsItemCellSelected(GridRecord(), text.Item)) {
-      core::TcxViewParams selection;
-      view->Styles()->GetSelectionParams(GridRecord(), text.Item, selection);
-      if (!selection.Font) selection.Font = params.Font;
-      useParams(selection, text.ValueBounds);
-      ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
-      ACanvas->DrawFocusRect(text.ValueBounds);
-    } else {
-      useParams(params, TRect{});
-      ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    if (ATexts) {
+      // The focused item of the focused card: its value selected, in a focus rectangle.
+      if (view->IsItemCellSelected(GridRecord(), text.Item)) {
+        core::TcxViewParams selection;
+        view->Styles()->GetSelectionParams(GridRecord(), text.Item, selection);
+        if (!selection.Font) selection.Font = params.Font;
+        useParams(selection, text.ValueBounds);
+        ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+        ACanvas->DrawFocusRect(text.ValueBounds);
+      } else {
+        useParams(params, TRect{});
+        ACanvas->DrawText(text.Value, text.ValueBounds, core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+      }
     }
-    const TRect button = FilterButtonBounds(text.Item);
+    const TRect button = AChrome ? FilterButtonBounds(text.Item) : TRect{};
     if (button.right > button.left)
       painter->DrawFilterDropDownButton(ACanvas, button, lookandfeel::TcxButtonState::cxbsNormal, text.Item->DataBinding()->Filtered());
   }
@@ -548,6 +620,17 @@ void TcxGridLayoutView::AssignDefaultBounds(TcxGridLayoutContainerCloneViewInfo*
   AViewInfo->AssignBounds(defaultViewInfo);
 }
 
+std::int64_t TcxGridLayoutView::DefaultBoundsEpoch() {
+  if (!DefaultLayoutViewInfo()) return -1;
+  if (!FIsDefaultViewInfoCalculated) {
+    FDefaultLayoutViewInfo->Calculate(false);
+    ++FDefaultLayoutCalculationCount;
+    SetIsDefaultViewInfoCalculated(true);
+  }
+  return (static_cast<std::int64_t>(FTemplateGeneration) << 32) ^
+         static_cast<std::uint32_t>(FDefaultLayoutCalculationCount);
+}
+
 void TcxGridLayoutView::RecalculateCloneData() {
   TcxGridLayoutContainerCloneViewInfo* defaultViewInfo = DefaultLayoutViewInfo();
   if (!defaultViewInfo) return;
@@ -555,6 +638,7 @@ void TcxGridLayoutView::RecalculateCloneData() {
   CardPicturesChanged();
   ++FTemplateGeneration;
   FSpareCardLayouts.clear();
+  FStateCardLayouts.clear();
   defaultViewInfo->Calculate(false);
   ++FDefaultLayoutCalculationCount;
   SetIsDefaultViewInfoCalculated(true);
@@ -580,6 +664,7 @@ void TcxGridLayoutView::DestroyCardLayouts() {
         if (auto* card = dynamic_cast<TcxGridLayoutViewRecordViewInfo*>(records->LayoutItems(i)))
           card->DestroyLayout();
   FSpareCardLayouts.clear();
+  FStateCardLayouts.clear();
   ++FTemplateGeneration;
   FDefaultLayoutViewInfo.reset();
 }
@@ -641,6 +726,52 @@ void TcxGridLayoutViewController::MouseMove(ui::TShiftState Shift, int X, int Y)
   } else {
     view->SetHotItem(nullptr, nullptr);
   }
+}
+
+std::vector<std::uint8_t> TcxGridLayoutViewController::RecordStatesFrom(int AFirst) {
+  std::vector<std::uint8_t> result;
+  grid::TcxCustomGridTableViewData* data = ViewData();
+  for (int i = std::max(AFirst, 0); i < data->RecordCount(); ++i) {
+    grid::TcxCustomGridRecord* record = data->GetRecord(i);
+    result.push_back(record && record->GetExpanded() ? 1 : 0);
+    auto* layoutRecord = dynamic_cast<TcxGridLayoutViewRecord*>(record);
+    if (!layoutRecord || !layoutRecord->HasCloneData()) {
+      result.push_back(0);
+      continue;
+    }
+    rtl::TMemoryStream* stream = layoutRecord->CloneDataStream();
+    const auto* bytes = static_cast<const std::uint8_t*>(stream->Memory());
+    // The length first: states of other lengths never run together.
+    const auto size = static_cast<std::uint32_t>(stream->Size());
+    for (int k = 0; k < 4; ++k) result.push_back(static_cast<std::uint8_t>(size >> (8 * k)));
+    result.insert(result.end(), bytes, bytes + size);
+  }
+  return result;
+}
+
+int TcxGridLayoutViewController::GetMaxTopRecordIndexValue() {
+  TcxGridCustomLayoutViewViewInfo* info = LayoutViewInfo();
+  const int count = ViewData()->RecordCount();
+  if (!info || count == 0 || DataController()->IsGridMode())
+    return TcxGridCustomLayoutViewController::GetMaxTopRecordIndexValue();
+  // What laying the last page out depends on: the view and its size, the
+  // record count, and the sizes of the cards on that page (and of the one
+  // before it, which did not fit).
+  const TRect bounds = info->GetSite()->BoundsRect();
+  const std::int64_t epoch = GridLayoutView()->CardLayoutEpoch();
+  MaxTopRecordIndex& kept = FMaxTopRecordIndex;
+  if (kept.Valid && kept.RecordCount == count && kept.Bounds == bounds && kept.Epoch == epoch &&
+      kept.LastPageStates == RecordStatesFrom(kept.Value - 1))
+    return kept.Value;
+  kept.Valid = false;
+  const int value = TcxGridCustomLayoutViewController::GetMaxTopRecordIndexValue();
+  kept.Value = value;
+  kept.RecordCount = count;
+  kept.Bounds = bounds;
+  kept.Epoch = epoch;
+  kept.LastPageStates = RecordStatesFrom(value - 1);
+  kept.Valid = true;
+  return value;
 }
 
 void TcxGridLayoutViewController::MouseLeave() {
@@ -710,8 +841,9 @@ void TcxGridLayoutViewCardPictures::DropOffView() {
     for (int i = 0; i < records->Count(); ++i)
       if (grid::TcxCustomGridRecordViewInfo* card = records->LayoutItems(i))
         if (card->GridRecord()) shown.push_back(card->GridRecord()->Index());
+  std::sort(shown.begin(), shown.end());
   for (auto it = FPictures.begin(); it != FPictures.end();)
-    if (std::find(shown.begin(), shown.end(), it->first) == shown.end())
+    if (!std::binary_search(shown.begin(), shown.end(), it->first))
       it = FPictures.erase(it);
     else
       ++it;
@@ -724,7 +856,11 @@ bool TcxGridLayoutViewCardPictures::Draw(TcxGridLayoutViewRecordViewInfo* ACard,
   Key key = KeyOf(ACard);
   auto found = FPictures.find(index);
   if (found == FPictures.end()) {
-    DropOffView();
+    // Records gone from view lose their pictures before the pictures would
+    // outnumber the cards on view (once a scroll, not once a card).
+    TcxGridCustomLayoutViewViewInfo* info = FView->LayoutViewInfo();
+    TcxGridCustomLayoutRecordsViewInfo* records = info ? info->LayoutRecordsViewInfo() : nullptr;
+    if (!records || FPictures.size() >= static_cast<size_t>(records->Count())) DropOffView();
     found = FPictures.emplace(index, Picture{}).first;
   }
   Picture& picture = found->second;
@@ -754,6 +890,77 @@ bool TcxGridLayoutViewCardPictures::Draw(TcxGridLayoutViewRecordViewInfo* ACard,
     ++FPaintCount;
   }
   ACanvas->Draw(b.left, b.top, picture.Bitmap.get());
+  return true;
+}
+
+// ---- the picture cards showing only their texts share ------------------------------------------------
+
+bool TcxGridLayoutViewCardPictures::CanShareBlank(TcxGridLayoutViewRecordViewInfo* ACard) {
+  if (!CanKeep(ACard) || !ACard->HoldsDefaultState()) return false;
+  grid::TcxCustomGridRecord* record = ACard->GridRecord();
+  grid::TcxCustomGridTableController* controller = FView->Controller();
+  // Selection, focus, the hot item and filter buttons are the card's own.
+  if (ACard->RecordState() != lookandfeel::TcxButtonState::cxbsNormal || FView->DrawRecordBorderSelected(record))
+    return false;
+  if (controller->FocusedRecord() == record || FView->DrawRecordFocused(record)) return false;
+  if (FView->HotRecordIndex() == record->Index()) return false;
+  if (controller->HasFilterPopup() && controller->FilterPopup()->IsVisible()) return false;
+  return true;
+}
+
+TcxGridLayoutViewCardPictures::BlankKey TcxGridLayoutViewCardPictures::BlankKeyOf(
+    TcxGridLayoutViewRecordViewInfo* ACard) {
+  BlankKey key;
+  grid::TcxCustomGridRecord* record = ACard->GridRecord();
+  key.Epoch = FView->CardLayoutEpoch();
+  key.Generation = FView->CardPictureGeneration();
+  key.Width = ACard->Bounds.right - ACard->Bounds.left;
+  key.Height = ACard->Bounds.bottom - ACard->Bounds.top;
+  key.Expanded = record->GetExpanded();
+  // The styles may still answer per record through their record events.
+  core::TcxViewParams border;
+  FView->Styles()->GetRecordBorderParams(record, border);
+  key.Border = static_cast<int>(border.Color);
+  core::TcxViewParams visual;
+  FView->Styles()->GetRecordBorderVisualParams(record, visual);
+  key.Visual = static_cast<int>(visual.Color);
+  if (key.Expanded) {
+    key.CaptionFonts.reserve(static_cast<size_t>(FView->ItemCount()));
+    key.CaptionColors.reserve(static_cast<size_t>(FView->ItemCount()));
+    for (int i = 0; i < FView->ItemCount(); ++i) {
+      core::TcxViewParams params;
+      FView->StylesAdapter()->GetItemParams(record, FView->Items(i), params);
+      key.CaptionFonts.push_back(params.Font);
+      key.CaptionColors.push_back(static_cast<int>(params.TextColor));
+    }
+  }
+  return key;
+}
+
+bool TcxGridLayoutViewCardPictures::DrawFromBlank(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas,
+                                                  TPaintCardParts APaint) {
+  if (!CanShareBlank(ACard)) return false;
+  BlankKey key = BlankKeyOf(ACard);
+  auto found = std::find_if(FBlanks.begin(), FBlanks.end(), [&](const Blank& ABlank) { return ABlank.Shows == key; });
+  const TRect b = ACard->Bounds;
+  if (found == FBlanks.end()) {
+    // A few sizes and looks at a time: cards folded or not, and one more.
+    constexpr size_t kBlanks = 4;
+    if (FBlanks.size() >= kBlanks) FBlanks.erase(FBlanks.begin());
+    Blank blank;
+    blank.Shows = std::move(key);
+    blank.Bitmap = std::make_unique<core::TcxBitmap>(b.right - b.left, b.bottom - b.top, ui::pf32bit);
+    core::TcxCanvas* canvas = blank.Bitmap->cxCanvas();
+    const TPoint origin = canvas->WindowOrg();
+    canvas->SetWindowOrg(TPoint{b.left, b.top});
+    APaint(ACard, canvas, true, false);
+    canvas->SetWindowOrg(origin);
+    ++FBlankPaintCount;
+    FBlanks.push_back(std::move(blank));
+    found = std::prev(FBlanks.end());
+  }
+  ACanvas->Draw(b.left, b.top, found->Bitmap.get());
+  APaint(ACard, ACanvas, false, true);
   return true;
 }
 

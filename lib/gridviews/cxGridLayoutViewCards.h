@@ -95,6 +95,14 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
   // The template's generation its tree of view infos was made for.
   int PreparedGeneration() const { return FPreparedGeneration; }
   void SetPreparedGeneration(int AValue) { FPreparedGeneration = AValue; }
+  // The card state (clone data) this layout was last calculated from, and the
+  // view's state then; none while it holds the template's own state.
+  bool HoldsState(const void* AData, size_t ASize, std::int64_t AEpoch) const;
+  void SetHeldState(const void* AData, size_t ASize, std::int64_t AEpoch);
+  void ClearHeldState() { FHeldState.clear(); FHeldEpoch = -1; }
+  // The template's calculation whose places this layout holds, -1 for none.
+  std::int64_t DefaultBoundsEpoch() const { return FDefaultBoundsEpoch; }
+  void SetDefaultBoundsEpoch(std::int64_t AValue) { FDefaultBoundsEpoch = AValue; }
   // Cards draw their values themselves: no grid cell stands behind an item.
   TcxGridViewLayoutItemDataCellViewInfo* FindGridItemViewInfo(TcxGridCustomLayoutItemViewInfo*) override {
     return nullptr;
@@ -108,6 +116,9 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
  private:
   TcxGridLayoutViewRecordViewInfo* FCard;
   int FPreparedGeneration = -1;
+  std::vector<std::uint8_t> FHeldState;
+  std::int64_t FHeldEpoch = -1;
+  std::int64_t FDefaultBoundsEpoch = -1;
 };
 
 // The pictures of the cards on view. A card is painted once into its picture
@@ -115,7 +126,7 @@ class TcxGridLayoutContainerCloneViewInfo : public TcxGridRecordLayoutContainerV
 // record's caption and values, its own layout state, its selection, focus,
 // hot and focused item and filter state, and the view (any change of the
 // view, its styles or look makes every picture old). Pictures of records no
-// longer on view are let go.
+// longer on view are let go before there are more pictures than cards on view.
 class TcxGridLayoutViewCardPictures {
  public:
   explicit TcxGridLayoutViewCardPictures(TcxGridLayoutView* AView) : FView(AView) {}
@@ -127,7 +138,21 @@ class TcxGridLayoutViewCardPictures {
   // Records whose pictures are held, and how many pictures were painted (tests and benches).
   int Count() const { return static_cast<int>(FPictures.size()); }
   int PaintCount() const { return FPaintCount; }
-  void Clear() { FPictures.clear(); }
+  void Clear() {
+    FPictures.clear();
+    FBlanks.clear();
+  }
+  // A card showing nothing of its own but its caption's text and its values
+  // (not selected, focused or hot, no filter button, the template's own
+  // state, the look every card has) is drawn from a picture of everything
+  // else that all such cards of its size share, its texts drawn on top;
+  // false when the card shows more (then it paints itself).
+  using TPaintCardParts = void (*)(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas, bool AChrome,
+                                   bool ATexts);
+  bool DrawFromBlank(TcxGridLayoutViewRecordViewInfo* ACard, core::TcxCanvas* ACanvas, TPaintCardParts APaint);
+  // Shared pictures held, and how many were painted (tests and benches).
+  int BlankCount() const { return static_cast<int>(FBlanks.size()); }
+  int BlankPaintCount() const { return FBlankPaintCount; }
 
  private:
   struct Key {
@@ -153,6 +178,28 @@ class TcxGridLayoutViewCardPictures {
     // The bitmap holds what Shows says.
     bool Valid = false;
   };
+  // What a shared picture shows: the card's size and fold, the view as it
+  // was, and the looks its chrome and item captions were drawn in.
+  struct BlankKey {
+    std::int64_t Epoch = -1;
+    int Generation = -1;
+    int Width = 0;
+    int Height = 0;
+    bool Expanded = false;
+    int Border = 0;
+    int Visual = 0;
+    std::vector<const void*> CaptionFonts;
+    std::vector<int> CaptionColors;
+    bool operator==(const BlankKey&) const = default;
+  };
+  struct Blank {
+    BlankKey Shows;
+    rtl::OwnedPtr<core::TcxBitmap> Bitmap;
+  };
+  bool CanShareBlank(TcxGridLayoutViewRecordViewInfo* ACard);
+  BlankKey BlankKeyOf(TcxGridLayoutViewRecordViewInfo* ACard);
+  std::vector<Blank> FBlanks;
+  int FBlankPaintCount = 0;
   bool CanKeep(TcxGridLayoutViewRecordViewInfo* ACard);
   Key KeyOf(TcxGridLayoutViewRecordViewInfo* ACard);
   // Records off view lose their pictures.

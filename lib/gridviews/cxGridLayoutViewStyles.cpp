@@ -224,6 +224,7 @@ void TcxGridLayoutView::LookAndFeelChanged() {
   // The look may make other kinds of group view infos: kept trees are old.
   ++FTemplateGeneration;
   FSpareCardLayouts.clear();
+  FStateCardLayouts.clear();
   TcxGridCustomLayoutView::LookAndFeelChanged();
   UpdateContainerStyles(nullptr, FLayoutLookAndFeel.get());
 }
@@ -233,6 +234,7 @@ void TcxGridLayoutView::DoStylesChanged() {
   // The look may make other kinds of group view infos: kept trees are old.
   ++FTemplateGeneration;
   FSpareCardLayouts.clear();
+  FStateCardLayouts.clear();
   TcxGridCustomLayoutView::DoStylesChanged();
   UpdateContainerStyles(nullptr, FLayoutLookAndFeel.get());
 }
@@ -241,6 +243,7 @@ void TcxGridLayoutView::SetControl(rtl::TComponent* Value) {
   CardPicturesChanged();
   ++FTemplateGeneration;
   FSpareCardLayouts.clear();
+  FStateCardLayouts.clear();
   TcxGridCustomLayoutView::SetControl(Value);
   UpdateContainerStyles(nullptr, FLayoutLookAndFeel.get());
 }

@@ -1,6 +1,8 @@
 // Cards of the layout view with a template of two groups: each card's own
 // layout state (a group folded in one card only), what each card draws, the
 // hit tests of a card's parts and the caption's double click, by mouse.
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "lib/gridviews/cxGridLayoutViewCards.h"
 #include "lib/gridviews/cxGridLayoutViewStyles.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
+#include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/layout/dxLayoutViewInfo.h"
@@ -349,6 +352,8 @@ TEST_F(LayoutCardsTest, KeptCardPicturesNeverShowAnOldCard) {
   EXPECT_EQ(pictures->PaintCount(), painted);
   EXPECT_EQ(differing(first, fresh()), 0);
   EXPECT_LE(pictures->Count(), records()->Count());
+  // Cards showing only their texts shared one picture of the rest.
+  EXPECT_GT(pictures->BlankCount(), 0);
 
   rtl::TComponent owner(nullptr);
   auto* red = rtl::Create<lookandfeel::TcxStyle>(&owner);
@@ -360,6 +365,7 @@ TEST_F(LayoutCardsTest, KeptCardPicturesNeverShowAnOldCard) {
   const Case cases[] = {
       {"a record's value", [&] { cards->DataController()->SetValue(1, 1, rtl::Variant(u"98765")); }},
       {"a group folded in one card", [&] { clickAt(centre(supplyButtonIn(2))); }},
+      {"a card's own folded group expanded", [&] { clickAt(centre(supplyButtonIn(2))); }},
       {"the template", [&] { litres->SetVisible(false); }},
       {"an item's style", [&] { cards->Styles()->SetItem(red); }},
       {"the cards' size", [&] { cards->OptionsView()->SetMinValueWidth(220); }},
@@ -377,6 +383,22 @@ TEST_F(LayoutCardsTest, KeptCardPicturesNeverShowAnOldCard) {
     EXPECT_GT(differing(before, after), 0);
     EXPECT_EQ(differing(after, fresh()), 0);
     EXPECT_LE(pictures->Count(), records()->Count());
+    // Cards holding the template's state, whatever layout they took, show
+    // the template's places as it is calculated now.
+    gridviews::TcxGridLayoutContainerCloneViewInfo* defaults = cards->DefaultLayoutViewInfo();
+    ASSERT_NE(defaults, nullptr);
+    for (int i = 0; i < records()->Count(); ++i) {
+      if (!card(i)->IsDefaultCloneData() || !card(i)->GridRecord()->GetExpanded()) continue;
+      gridviews::TcxGridLayoutContainerCloneViewInfo* own = card(i)->LayoutViewInfo();
+      const int dx = own->Offset().x - defaults->Offset().x;
+      const int dy = own->Offset().y - defaults->Offset().y;
+      for (const gridviews::TcxGridLayoutViewCardText& t : card(i)->CardTexts()) {
+        gridviews::TcxGridCustomLayoutItemViewInfo* place = defaults->ItemViewInfoOf(t.Item);
+        ASSERT_NE(place, nullptr);
+        const ui::TRect b = place->ControlViewInfo() ? place->ControlViewInfo()->ControlBounds() : place->Bounds();
+        EXPECT_EQ(t.ValueBounds, (ui::TRect{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy})) << i;
+      }
+    }
   }
   // What the screen claims is the data: the changed value and the new count show.
   bool valueShown = false;
@@ -415,6 +437,222 @@ TEST_F(LayoutCardsTest, LayoutsPassedToNewCardsShowOnlyTheirRecordsState) {
   relayout();
   for (int i = 0; i < records()->Count(); ++i)
     for (const gridviews::TcxGridLayoutViewCardText& t : card(i)->CardTexts()) EXPECT_NE(t.Item, litres);
+}
+
+// Cards whose record holds a state of its own take layouts kept from cards
+// holding the same state: each card still shows its own record's state,
+// also after one of those records changes its state back.
+TEST_F(LayoutCardsTest, LayoutsKeptForACardsOwnStateShowOnlyThatState) {
+  cards->DataController()->SetRecordCount(200);
+  relayout();
+  clickAt(centre(supplyButtonIn(2)));
+  clickAt(centre(supplyButtonIn(4)));
+  ASSERT_TRUE(record(2)->HasCloneData());
+  ASSERT_TRUE(record(4)->HasCloneData());
+  auto check = [&](const std::vector<int>& AFolded) {
+    for (int top : {0, 90, 1, 0, 150, 2}) {
+      SCOPED_TRACE(top);
+      cards->Controller()->SetTopRecordIndex(top);
+      relayout();
+      // Laid out twice from the same top: the second time from kept layouts.
+      relayout();
+      for (int i = 0; i < records()->Count(); ++i) {
+        const int index = card(i)->GridRecord()->Index();
+        const bool folded = std::find(AFolded.begin(), AFolded.end(), index) != AFolded.end();
+        ASSERT_NE(supplyIn(i), nullptr);
+        EXPECT_EQ(supplyIn(i)->IsExpanded(), !folded) << index;
+        EXPECT_EQ(card(i)->IsDefaultCloneData(), !folded) << index;
+        // The folded group's items show no value in that card.
+        bool pumpShown = false;
+        for (const gridviews::TcxGridLayoutViewCardText& t : card(i)->CardTexts()) pumpShown |= t.Item == pump;
+        EXPECT_EQ(pumpShown, !folded) << index;
+      }
+    }
+  };
+  check({2, 4});
+  EXPECT_GT(cards->StateCardLayoutCount(), 0);
+  // Record 4 shows its group again: a kept layout of the folded state is not for it.
+  cards->Controller()->SetTopRecordIndex(0);
+  relayout();
+  clickAt(centre(supplyButtonIn(4)));
+  check({2});
+  // The cards' size follows a change of the view in a card holding its own state.
+  cards->Controller()->SetTopRecordIndex(0);
+  relayout();
+  ASSERT_EQ(card(2)->GridRecord()->Index(), 2);
+  ASSERT_FALSE(supplyIn(2)->IsExpanded());
+  const int before = height(2);
+  cards->OptionsView()->SetRecordBorderWidth(cards->OptionsView()->RecordBorderWidth() + 3);
+  relayout();
+  EXPECT_EQ(height(2), before + 6);
+  EXPECT_FALSE(supplyIn(2)->IsExpanded());
+}
+
+// The check that ends a layout takes the count of the cards just laid out
+// instead of laying them out again to count them: in each arrangement that
+// count is the one a layout made to count them gives, and the top record
+// ends where that one would put it.
+TEST_F(LayoutCardsTest, TheEndOfALayoutCountsTheCardsJustLaidOut) {
+  using Mode = gridviews::TcxGridLayoutViewViewMode;
+  struct Case {
+    const char* name;
+    Mode mode;
+    int records;
+    int top;
+  };
+  const Case cases[] = {
+      {"columns, far from the end", Mode::lvvmMultiColumn, 200, 5},
+      {"columns, near the end", Mode::lvvmMultiColumn, 200, 198},
+      {"rows, far from the end", Mode::lvvmMultiRow, 200, 7},
+      {"rows, near the end", Mode::lvvmMultiRow, 200, 199},
+      {"one row", Mode::lvvmSingleRow, 200, 40},
+      {"one column", Mode::lvvmSingleColumn, 200, 40},
+      {"one card", Mode::lvvmSingleRecord, 200, 10},
+      {"fewer records than fit", Mode::lvvmMultiColumn, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cards->OptionsView()->SetViewMode(c.mode);
+    cards->DataController()->SetRecordCount(c.records);
+    cards->Controller()->SetTopRecordIndex(0);
+    relayout();
+    // Record 2 holds a state of its own (its group folded): its card is smaller.
+    rtl::TMemoryStream* defaults = cards->DefaultCloneData();
+    rtl::TMemoryStream* stream = record(2)->CloneDataStream();
+    stream->Clear();
+    stream->SetSize(defaults->Size());
+    std::memcpy(stream->Memory(), defaults->Memory(), static_cast<size_t>(defaults->Size()));
+    // The root's five bytes, then the group's, its expanded flag first.
+    ASSERT_EQ(defaults->Size(), 10);
+    static_cast<unsigned char*>(stream->Memory())[5] = 0;
+    cards->Controller()->SetTopRecordIndex(c.top);
+    relayout();
+    const int top = cards->Controller()->InternalTopRecordIndex();
+    const int measures = cards->Controller()->VisibleRecordCountMeasureCount();
+    relayout();
+    // A layout from an unchanged top keeps it, counting nothing again while records follow the cards.
+    EXPECT_EQ(cards->Controller()->InternalTopRecordIndex(), top);
+    const int shown = cards->LayoutViewInfo()->VisibleRecordCount();
+    if (c.records - top > shown) EXPECT_EQ(cards->Controller()->VisibleRecordCountMeasureCount(), measures);
+    EXPECT_EQ(cards->Controller()->GetVisibleRecordCount(top, true), shown);
+    // And the top is where the measuring check puts it.
+    EXPECT_EQ(cards->Controller()->CheckTopRecordIndex(top), top);
+  }
+}
+
+// The last top record that fills the view is laid out once and kept: after
+// each change it is the one laying the last page out again gives.
+TEST_F(LayoutCardsTest, TheKeptLastTopRecordFollowsEachChange) {
+  cards->DataController()->SetRecordCount(200);
+  relayout();
+  grid::TcxCustomGridTableController* controller = cards->Controller();
+  auto measured = [&] { return controller->grid::TcxCustomGridTableController::GetMaxTopRecordIndexValue(); };
+  auto foldByCode = [&](int AFirst, int ALast) {
+    rtl::TMemoryStream* defaults = cards->DefaultCloneData();
+    for (int r = AFirst; r <= ALast && r < cards->ViewData()->RecordCount(); ++r) {
+      rtl::TMemoryStream* stream = record(r)->CloneDataStream();
+      stream->Clear();
+      stream->SetSize(defaults->Size());
+      std::memcpy(stream->Memory(), defaults->Memory(), static_cast<size_t>(defaults->Size()));
+      static_cast<unsigned char*>(stream->Memory())[5] = 0;
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"the last cards' groups folded by code", [&] { foldByCode(180, 199); }},
+      {"the last card collapsed", [&] { record(199)->SetExpanded(false); }},
+      {"the record count", [&] { cards->DataController()->SetRecordCount(150); }},
+      {"the view's size", [&] { grid->SetBounds(0, 0, 900, 300); }},
+      {"the record border", [&] { cards->OptionsView()->SetRecordBorderWidth(4); }},
+      {"one row", [&] { cards->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmSingleRow); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Process();
+    relayout();
+    const int last = cards->ViewData()->RecordCount() - 1;
+    controller->SetTopRecordIndex(last);
+    relayout();
+    const int kept = controller->GetMaxTopRecordIndexValue();
+    EXPECT_EQ(kept, measured());
+    EXPECT_EQ(controller->InternalTopRecordIndex(), std::max(kept, 0));
+    // Asked again with nothing changed, nothing is laid out to answer.
+    const int measures = controller->VisibleRecordCountMeasureCount();
+    EXPECT_EQ(controller->GetMaxTopRecordIndexValue(), kept);
+    EXPECT_EQ(controller->VisibleRecordCountMeasureCount(), measures);
+    // The last record is on view.
+    const int shown = records()->PartVisibleCount();
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(card(shown - 1)->GridRecord()->Index(), last);
+  }
+}
+
+// A card showing only its texts is drawn from the picture such cards share
+// and its texts: the screen is the one every card painted alone gives.
+TEST_F(LayoutCardsTest, CardsSharingAPictureLookAsPaintedAlone) {
+  rtl::TComponent owner(nullptr);
+  auto* bold = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  bold->SetTextColor(ui::clNavy);
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"UltraFlat", [&] { grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat); }},
+      {"Office11", [&] { grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfOffice11); }},
+      {"an item style", [&] { cards->Styles()->SetItem(bold); }},
+      {"a wide record border", [&] { cards->OptionsView()->SetRecordBorderWidth(3); }},
+  };
+  grid->LookAndFeel()->SetNativeStyle(false);
+  // The focused card, a card holding its own state and a hot item paint themselves.
+  clickAt(centre(supplyButtonIn(2)));
+  clickAt(centre(card(1)->CaptionBounds()));
+  auto screen = [&] {
+    cards->Site()->Invalidate();
+    Process();
+    return win::headless::Screenshot(cards->Site()->Handle());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    relayout();
+    gridviews::TcxGridLayoutViewCardPictures* pictures = cards->CardPictures();
+    pictures->Clear();
+    const int blanks = pictures->BlankPaintCount();
+    const gdi::ImageBGRA shared = screen();
+    // Many cards, a picture for each size: folded or not.
+    ASSERT_GE(records()->Count(), 6);
+    EXPECT_GE(pictures->BlankPaintCount() - blanks, 1);
+    EXPECT_LE(pictures->BlankPaintCount() - blanks, 2);
+    // Styles answering per record (here: nothing) make every card paint itself.
+    cards->Styles()->SetOnGetItemStyle(grid::TcxGridGetCellStyleEvent::fromClosure(
+        this, [](grid::TcxCustomGridTableView*, grid::TcxCustomGridRecord*, grid::TcxCustomGridTableItem*,
+                 lookandfeel::TcxStyle*&) {}));
+    relayout();
+    const int before = pictures->BlankPaintCount();
+    const gdi::ImageBGRA alone = screen();
+    EXPECT_EQ(pictures->BlankPaintCount(), before);
+    cards->Styles()->SetOnGetItemStyle(grid::TcxGridGetCellStyleEvent());
+    relayout();
+    ASSERT_EQ(shared.width, alone.width);
+    ASSERT_EQ(shared.height, alone.height);
+    int differing = 0;
+    for (size_t i = 0; i < shared.pixels.size(); ++i) differing += (shared.pixels[i] & 0xFFFFFF) != (alone.pixels[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
+    // What the cards claim is their records' data.
+    for (int i = 0; i < records()->Count(); ++i) {
+      const int index = card(i)->GridRecord()->Index();
+      EXPECT_EQ(card(i)->CaptionText(), rtl::IntToStr(index + 1) + u" of 20");
+      for (const gridviews::TcxGridLayoutViewCardText& t : card(i)->CardTexts())
+        if (t.Item == pump) EXPECT_EQ(t.Value, rtl::IntToStr(index + 1));
+    }
+  }
+  cards->Styles()->SetItem(nullptr);
 }
 
 // Scrolling through many records keeps pictures only of the cards on view.
