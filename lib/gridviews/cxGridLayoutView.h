@@ -381,6 +381,18 @@ class TcxGridLayoutViewRecordsViewInfo : public TcxGridCustomLayoutRecordsViewIn
   grid::TcxGridRecordViewInfoClass GetItemViewInfoClass() override;
 };
 
+// The layout view's window: a change of its size also reaches the template
+// laid out for the cards.
+class TcxGridLayoutViewSite : public grid::TcxGridSite {
+  RTL_CLASS(TcxGridLayoutViewSite, grid::TcxGridSite)
+
+ public:
+  using grid::TcxGridSite::TcxGridSite;
+
+ protected:
+  void UpdateSize() override;
+};
+
 class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {
   RTL_CLASS(TcxGridLayoutViewViewInfo, TcxGridCustomLayoutViewViewInfo)
 
@@ -395,6 +407,7 @@ class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {
  protected:
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
   TcxGridCustomLayoutViewSeparatorsViewInfo* CreateSeparatorsViewInfo() override;
+  grid::TcxGridSiteClass GetSiteClass() override;
 
  private:
   bool FIsHeightCalculating = false;
@@ -496,6 +509,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   void RecalculateCloneData();
   bool IsDefaultViewInfoCalculated() const { return FIsDefaultViewInfoCalculated; }
   void SetIsDefaultViewInfoCalculated(bool AValue);
+  // The site's size changed: a template stretched to the card is laid out anew.
+  void UpdateSizeDefaultViewInfo();
   // How often the template was calculated for cards (benches and tests).
   int DefaultLayoutCalculationCount() const { return FDefaultLayoutCalculationCount; }
   // Before the template goes, the layouts laid out from it go.
