@@ -254,6 +254,9 @@ class TcxGridLayoutViewItem : public grid::TcxCustomGridTableItem {
   String CaptionToDisplayCaption(const String& AText);
   String DisplayCaptionToCaption(const String& AText);
   bool CanAutoHeight() { return false; }
+  // Only where the focused card shows a cell of the item: an editor with no
+  // place would take the keys unseen.
+  bool CanEdit() override;
   void VisibleChanged() override;
   // Stored layouts add the caption.
   bool GetProperties(rtl::TStrings* AProperties) override;
@@ -408,6 +411,8 @@ class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
   TcxGridCustomLayoutViewSeparatorsViewInfo* CreateSeparatorsViewInfo() override;
   grid::TcxGridSiteClass GetSiteClass() override;
+  // In the carousel the front card at rest, else nothing.
+  TRect GetScrollableAreaBoundsForEdit() override;
 
  private:
   bool FIsHeightCalculating = false;

@@ -339,6 +339,70 @@ grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordViewInfo::GetHitT
   return grid::TcxCustomGridViewCellViewInfo::GetHitTest(P);
 }
 
+// ---- the front card's cells and its editor ----
+
+TcxGridLayoutViewCarouselModeDataCellViewInfo::TcxGridLayoutViewCarouselModeDataCellViewInfo(
+    TcxGridLayoutViewCarouselModeRecordViewInfo* ACard, grid::TcxCustomGridTableItem* AItem)
+    : grid::TcxGridTableDataCellViewInfo(ACard, AItem), FCard(ACard) {}
+
+TRect TcxGridLayoutViewCarouselModeDataCellViewInfo::GetEditViewDataBounds() {
+  return FCard->IsFrontAtRest() ? Bounds : TRect{};
+}
+
+TcxGridLayoutViewCarouselModeRecordViewInfo::~TcxGridLayoutViewCarouselModeRecordViewInfo() = default;
+
+grid::TcxGridTableDataCellViewInfo* TcxGridLayoutViewCarouselModeRecordViewInfo::GetCellViewInfoByItem(
+    grid::TcxCustomGridTableItem* AItem) {
+  if (!AItem || !Calculated() || !IsFrontAtRest()) return nullptr;
+  for (const TcxGridLayoutViewCardText& text : CardTexts()) {
+    if (text.Item != AItem) continue;
+    const TRect& r = text.ValueBounds;
+    if (r.right <= r.left || r.bottom <= r.top) return nullptr;
+    TcxGridLayoutViewCarouselModeDataCellViewInfo* cell = nullptr;
+    for (const auto& kept : FCells)
+      if (kept->Item() == AItem) cell = kept.get();
+    if (!cell) {
+      FCells.emplace_back(rtl::Create<TcxGridLayoutViewCarouselModeDataCellViewInfo>(this, AItem));
+      cell = FCells.back().get();
+    }
+    const TRect& b = cell->Bounds;
+    if (b.left != r.left || b.top != r.top || b.right != r.right || b.bottom != r.bottom)
+      cell->Calculate(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return cell;
+  }
+  return nullptr;
+}
+
+bool TcxGridLayoutViewCarouselModeRecordViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHitTest,
+                                                            ui::TMouseButton AButton, ui::TShiftState AShift) {
+  // The press may lay the view out anew and free this card: what the editor
+  // needs is taken first.
+  grid::TcxCustomGridTableItem* item = nullptr;
+  grid::TcxCustomGridTableController* controller = TableView()->Controller();
+  if (AButton == ui::TMouseButton::mbLeft && !AShift.contains(ui::ssDouble) && AHitTest &&
+      AHitTest->HitTestCode() == htLayoutViewItem && IsFrontAtRest() && GridRecord() && GridRecord()->Focused()) {
+    item = static_cast<grid::TcxGridRecordCellHitTest*>(AHitTest)->Item;
+    if (item && controller->FocusedItem() != item) item = nullptr;
+  }
+  const TPoint pos = AHitTest ? AHitTest->Pos : TPoint{};
+  const bool result = TcxGridLayoutViewRecordViewInfo::MouseDown(AHitTest, AButton, AShift);
+  if (item && controller->FocusedItem() == item && !controller->IsEditing())
+    controller->EditingController()->ShowEdit(item, AShift, pos.x, pos.y);
+  return result;
+}
+
+TRect TcxGridLayoutViewViewInfo::GetScrollableAreaBoundsForEdit() {
+  auto* ring = dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(LayoutRecordsViewInfo());
+  if (!ring) return TcxGridCustomLayoutViewViewInfo::GetScrollableAreaBoundsForEdit();
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : ring->SortedCards())
+    if (card->IsFrontAtRest()) return card->Bounds;
+  return TRect{};
+}
+
+bool TcxGridLayoutViewItem::CanEdit() {
+  return grid::TcxCustomGridTableItem::CanEdit() && FocusedCellViewInfo() != nullptr;
+}
+
 std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> TcxGridLayoutViewCarouselModeRecordsViewInfo::SortedCards() {
   std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> result;
   for (int i = 0; i < PartVisibleCount() && i < Count(); ++i)
@@ -482,6 +546,7 @@ void TcxGridLayoutViewControllerCarouselHelper::TopRecordIndexChanged() {
 }
 
 void TcxGridLayoutViewControllerCarouselHelper::StartCarouselAnimation(int ADelta) {
+  HideEditor();
   const double angle = Options()->GetDeltaAngle() * ADelta + FOffsetAngle;
   const int interval = CalculateAnimationInterval(angle);
   FOffsetAngle = angle;
@@ -522,6 +587,7 @@ void TcxGridLayoutViewControllerCarouselHelper::SetOffsetAngle(double AValue) {
   const int top = Controller()->TopRecordIndex();
   // The ring does not turn past the first or the last record.
   if (top - n < 0 || top - n >= Controller()->ViewData()->RecordCount()) return;
+  if (AValue != 0) HideEditor();
   FOffsetAngle = AValue;
   if (!IsAnimating() && n != 0) {
     FOffsetAngle = AValue - n * delta;
@@ -529,6 +595,11 @@ void TcxGridLayoutViewControllerCarouselHelper::SetOffsetAngle(double AValue) {
   }
   if (!IsAnimating()) UpdatePrevStartRecordIndex();
   Refresh();
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::HideEditor() {
+  grid::TcxGridEditingController* editing = Controller()->EditingController();
+  if (editing && editing->GetIsEditing()) editing->HideEdit(true);
 }
 
 void TcxGridLayoutViewControllerCarouselHelper::Refresh() {

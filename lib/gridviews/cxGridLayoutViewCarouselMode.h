@@ -130,6 +130,22 @@ double cxGridCarouselSpeed(const std::vector<TcxGridCarouselKineticDataPoint>& A
 void cxGridCarouselSimulateKinetic(double AVelocity, double AStartAngle, double& AEndAngle, int& ATime);
 
 // ---- the cards on the ring ------------------------------------------------------------------------------
+class TcxGridLayoutViewCarouselModeRecordViewInfo;
+
+// An item's value on the front card, where the in-place editor stands; no
+// place for it while the ring turns.
+class TcxGridLayoutViewCarouselModeDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
+  RTL_CLASS(TcxGridLayoutViewCarouselModeDataCellViewInfo, grid::TcxGridTableDataCellViewInfo)
+
+ public:
+  TcxGridLayoutViewCarouselModeDataCellViewInfo(TcxGridLayoutViewCarouselModeRecordViewInfo* ACard,
+                                                grid::TcxCustomGridTableItem* AItem);
+  TRect GetEditViewDataBounds() override;
+
+ private:
+  TcxGridLayoutViewCarouselModeRecordViewInfo* FCard;
+};
+
 // A card placed at full size where its scaled picture starts, drawn scaled
 // and faded unless it is the front card at rest.
 class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewRecordViewInfo {
@@ -151,8 +167,14 @@ class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewReco
   bool IsFrontAtRest();
   grid::TcxGridCellPainterClass GetPainterClass() override;
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  // The item's value as a cell, on the front card at rest only.
+  grid::TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(grid::TcxCustomGridTableItem* AItem) override;
+  // A press on the focused item of the front card opens its editor.
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  ~TcxGridLayoutViewCarouselModeRecordViewInfo() override;
 
  private:
+  std::vector<rtl::OwnedPtr<TcxGridLayoutViewCarouselModeDataCellViewInfo>> FCells;
   int FAlpha = 255;
   double FAngle = 0;
   TRect FCalculatedBounds{};
@@ -234,6 +256,8 @@ class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewContro
  private:
   friend class TcxGridCarouselModeAnimationTransition;
   void SetTopRecordIndex(int AValue);
+  // The ring starts to turn: the editor on the front card closes, keeping its value.
+  void HideEditor();
   void EndDrag();
   void Refresh();
   TcxGridCarouselModeAnimationTransition* FAnimationTransition = nullptr;

@@ -84,6 +84,24 @@ class LayoutViewCarouselTest : public GridViewsTest {
     Process();
   }
 
+  void clickAt(const ui::TPoint& AClientPoint) {
+    const ui::TPoint p = cards->Site()->ClientToScreen(AClientPoint);
+    // Apart enough from the last click not to make a double click.
+    Advance(1000);
+    win::headless::MouseMove(p.x, p.y);
+    win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+    win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+    Process();
+  }
+  std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> ringCards() {
+    cards->LayoutViewInfo()->Recalculate();
+    Process();
+    auto* ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+        cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+    return ring ? ring->SortedCards() : std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*>{};
+  }
+  String value(int ARecord, int AItem) { return cards->DataController()->GetDisplayText(ARecord, AItem); }
+
   TcxGridLayoutView* cards = nullptr;
 };
 
@@ -405,6 +423,88 @@ TEST_F(LayoutViewCarouselTest, RandomUseLeavesTheRingOnACardAtRest) {
   EXPECT_EQ(helper()->OffsetAngle(), 0);
   EXPECT_GE(top(), 0);
   EXPECT_LT(top(), 20);
+}
+
+// The in-place editor stands only on the front card at rest: a card behind
+// is clicked only as a record, a turn leaves no editor, and at rest the
+// front card's focused item takes the editor and the typed value.
+TEST_F(LayoutViewCarouselTest, TheEditorStandsOnlyOnTheFrontCardAtRest) {
+  constexpr int kPump = 1;
+  grid::TcxCustomGridTableController* controller = cards->Controller();
+  grid::TcxGridEditingController* editing = controller->EditingController();
+  controller->SetTopRecordIndex(6);
+  runToRest();
+  std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> shown = ringCards();
+  ASSERT_GE(shown.size(), 3u);
+  gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* front = shown.back();
+  ASSERT_EQ(front->GridRecord()->Index(), 6);
+  // A card behind, at a point the front card does not cover: its record is
+  // focused, nothing of its parts reacts and no editor opens.
+  gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* behind = shown[shown.size() - 2];
+  const int behindRecord = behind->GridRecord()->Index();
+  const ui::TRect b = behind->CalculatedBounds();
+  const ui::TRect fb = front->CalculatedBounds();
+  ui::TPoint inBehind{b.left + 3, (b.top + b.bottom) / 2};
+  if (inBehind.x >= fb.left && inBehind.x < fb.right) inBehind.x = b.right - 4;
+  ASSERT_FALSE(inBehind.x >= fb.left && inBehind.x < fb.right);
+  clickAt(inBehind);
+  EXPECT_EQ(controller->FocusedRecordIndex(), behindRecord);
+  EXPECT_FALSE(controller->IsEditing());
+  // Typed while the ring turns (or with the focused card not in front): no editor, no value.
+  const String before = value(behindRecord, kPump);
+  win::headless::TypeText(u"q");
+  Process();
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_EQ(value(behindRecord, kPump), before);
+  // At rest with the focused record in front, a press on the item focuses it,
+  // then typing opens the editor over the item's value on the front card.
+  controller->SetTopRecordIndex(behindRecord);
+  runToRest();
+  shown = ringCards();
+  front = shown.back();
+  ASSERT_EQ(front->GridRecord()->Index(), behindRecord);
+  ASSERT_TRUE(front->IsFrontAtRest());
+  ui::TRect valueBounds{};
+  for (const gridviews::TcxGridLayoutViewCardText& text : front->CardTexts())
+    if (text.Item == cards->LayoutItems(kPump)) valueBounds = text.ValueBounds;
+  ASSERT_GT(valueBounds.right, valueBounds.left);
+  const ui::TPoint inValue{(valueBounds.left + valueBounds.right) / 2, (valueBounds.top + valueBounds.bottom) / 2};
+  clickAt(inValue);
+  EXPECT_EQ(controller->FocusedItem(), cards->LayoutItems(kPump));
+  EXPECT_FALSE(controller->IsEditing());
+  win::headless::TypeText(u"B9");
+  Process();
+  ASSERT_TRUE(controller->IsEditing());
+  ASSERT_NE(editing->Edit(), nullptr);
+  const ui::TRect edit = editing->Edit()->BoundsRect();
+  EXPECT_TRUE(editing->Edit()->Visible());
+  EXPECT_GE(edit.left, valueBounds.left - 1);
+  EXPECT_LE(edit.right, valueBounds.right + 1);
+  EXPECT_GE(edit.top, valueBounds.top - 1);
+  EXPECT_LE(edit.bottom, valueBounds.bottom + 1);
+  win::headless::PressKey(win::VK_RETURN);
+  Process();
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_EQ(value(behindRecord, kPump), u"B9");
+  // A press on the focused item opens the editor; a turn closes it and keeps what was typed.
+  clickAt(inValue);
+  ASSERT_TRUE(controller->IsEditing());
+  win::headless::TypeText(u"77");
+  Process();
+  controller->SetTopRecordIndex(behindRecord + 1);
+  EXPECT_TRUE(helper()->IsAnimating());
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_EQ(value(behindRecord, kPump), u"77");
+  win::headless::TypeText(u"x");
+  Process();
+  EXPECT_FALSE(controller->IsEditing());
+  runToRest();
+  // In front now is a record the focus did not follow: still no editor.
+  win::headless::TypeText(u"x");
+  Process();
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_EQ(value(behindRecord, kPump), u"77");
+  EXPECT_EQ(value(behindRecord + 1, kPump), rtl::IntToStr(behindRecord + 2));
 }
 
 }  // namespace
