@@ -373,6 +373,10 @@ grid::TcxGridTableDataCellViewInfo* TcxGridLayoutViewCarouselModeRecordViewInfo:
   return nullptr;
 }
 
+bool TcxGridLayoutViewCarouselModeRecordViewInfo::HasFocusRect() {
+  return IsFrontAtRest() && TcxGridLayoutViewRecordViewInfo::HasFocusRect();
+}
+
 bool TcxGridLayoutViewCarouselModeRecordViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHitTest,
                                                             ui::TMouseButton AButton, ui::TShiftState AShift) {
   // The press may lay the view out anew and free this card: what the editor

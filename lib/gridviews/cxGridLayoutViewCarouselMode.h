@@ -169,6 +169,9 @@ class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewReco
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   // The item's value as a cell, on the front card at rest only.
   grid::TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(grid::TcxCustomGridTableItem* AItem) override;
+  // The focused record's dotted frame is drawn on the view, not in a card's
+  // picture: only the front card at rest has one where it stands.
+  bool HasFocusRect() override;
   // A press on the focused item of the front card opens its editor.
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   ~TcxGridLayoutViewCarouselModeRecordViewInfo() override;

@@ -4,6 +4,7 @@
 // off a card or turning.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "lib/layout/dxLayoutUnits.h"
 #include "platform/rtl/format.h"
 #include "tests/gridviews/gridviews_fixture.h"
+#include "tests/gridviews/gridviews_x11_carousel.h"
 
 namespace gridviews_test {
 namespace {
@@ -505,6 +507,73 @@ TEST_F(LayoutViewCarouselTest, TheEditorStandsOnlyOnTheFrontCardAtRest) {
   EXPECT_FALSE(controller->IsEditing());
   EXPECT_EQ(value(behindRecord, kPump), u"77");
   EXPECT_EQ(value(behindRecord + 1, kPump), rtl::IntToStr(behindRecord + 2));
+}
+
+// The X11 test's carousel on the headless screen, turned the same way: a
+// drag to the left brings later records to the front; with the first record
+// back in front and focused, two clicks on the scroll bar's right arrow turn
+// the ring to the third record. The picture is the X11 test's reference.
+TEST_F(LayoutViewCarouselTest, TheX11RingTurnedByDragAndScrollBar) {
+  using namespace gridviews_x11;
+  std::unique_ptr<ui::TForm> x11Form(rtl::Create<ui::TForm>(nullptr));
+  x11Form->SetBounds(100, 100, kCarouselX11FormWidth, kCarouselX11FormHeight);
+  const CarouselX11Form f = BuildCarouselX11Form(x11Form.get());
+  x11Form->Show();
+  Process();
+  TcxGridLayoutViewControllerCarouselHelper* ring = CarouselX11Helper(f.view);
+  ASSERT_NE(ring, nullptr);
+  auto rest = [&] {
+    for (int i = 0; i < 1000 && ring->IsAnimating(); ++i) Advance(10);
+    Process();
+  };
+  EXPECT_EQ(CarouselX11FrontCaption(f.view), u"1 of 20");
+  // The drag, as the X11 test moves the pointer.
+  const ui::TPoint c = f.view->Site()->ClientToScreen(CarouselX11Centre(f.view));
+  win::headless::MouseMove(c.x, c.y);
+  win::headless::MouseDown(win::MouseButton::Left, c.x, c.y);
+  for (int i = 1; i <= kCarouselX11DragSteps; ++i) {
+    Advance(30);
+    win::headless::MouseMove(c.x - kCarouselX11DragDistance * i / kCarouselX11DragSteps, c.y);
+    Process();
+  }
+  win::headless::MouseUp(win::MouseButton::Left, c.x - kCarouselX11DragDistance, c.y);
+  Process();
+  rest();
+  const int dragged = f.view->Controller()->TopRecordIndex();
+  EXPECT_GE(dragged, 1);
+  EXPECT_EQ(ring->OffsetAngle(), 0);
+  EXPECT_EQ(CarouselX11FrontCaption(f.view), rtl::IntToStr(dragged + 1) + u" of 20");
+  // The first record back in front, then the scroll bar's arrow twice.
+  f.view->Controller()->SetFocusedRecordIndex(0);
+  f.view->Controller()->SetTopRecordIndex(0);
+  rest();
+  f.view->Site()->UpdateScrollBars();
+  Process();
+  const ui::TPoint arrow = CarouselX11RightArrow(f.view);
+  ASSERT_GE(arrow.x, 0);
+  for (int i = 0; i < 2; ++i) {
+    Advance(700);
+    win::headless::MouseMove(arrow.x, arrow.y);
+    win::headless::MouseDown(win::MouseButton::Left, arrow.x, arrow.y);
+    win::headless::MouseUp(win::MouseButton::Left, arrow.x, arrow.y);
+    Process();
+  }
+  rest();
+  EXPECT_EQ(f.view->Controller()->TopRecordIndex(), 2);
+  EXPECT_EQ(f.view->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(CarouselX11FrontCaption(f.view), u"3 of 20");
+  // The focused record is behind: its dotted frame would lie where no card is drawn.
+  auto* x11Ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+      f.view->LayoutViewInfo()->LayoutRecordsViewInfo());
+  ASSERT_NE(x11Ring, nullptr);
+  for (gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* card : x11Ring->SortedCards())
+    EXPECT_EQ(card->HasFocusRect(), card->IsFrontAtRest())
+        << card->GridRecord()->Index();
+  const ui::TPoint corner = x11Form->ClientToScreen(ui::TPoint{2, 2});
+  win::headless::MouseMove(corner.x, corner.y);
+  Advance(700);
+  Process();
+  EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "gridviews", "x11_layout_view_carousel");
 }
 
 }  // namespace
