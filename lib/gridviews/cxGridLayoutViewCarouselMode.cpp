@@ -2,12 +2,16 @@
 #include "lib/gridviews/cxGridLayoutViewCards.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "lib/core/cxGraphicsBitmaps.h"
+#include "lib/core/dxSmartImage.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/gridviews/cxGridLayoutViewCards.h"
+#include "platform/gdi/surface.h"
 #include "platform/win/constants.h"
 #include "platform/win/system.h"
 
@@ -296,7 +300,15 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
     if (bounds.right <= bounds.left || bounds.bottom <= bounds.top || target.right <= target.left ||
         target.bottom <= target.top)
       return;
-    core::TcxBitmap32 picture(bounds.right - bounds.left, bounds.bottom - bounds.top, true);
+    TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(card->TableView());
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    TcxGridLayoutViewCarouselCardImage& kept = helper->CardImage(card->GridRecord()->Index());
+    // The card's picture is kept between frames: no allocation per card and frame.
+    if (!kept.Picture || kept.Picture->Width() != width || kept.Picture->Height() != height)
+      kept.Picture.reset(rtl::Create<core::TcxBitmap32>(width, height, true));
+    else
+      kept.Picture->Clear();
+    core::TcxBitmap32& picture = *kept.Picture;
     core::TcxCanvas* canvas = picture.cxCanvas();
     const TPoint origin = canvas->WindowOrg();
     canvas->SetWindowOrg(TPoint{bounds.left, bounds.top});
@@ -311,10 +323,24 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
       }
     } reset{card, canvas, origin};
     card->Paint(canvas);
+    // The image scaled onto the view is made again only when the card's pixels changed.
+    const gdi::Surface pixels = gdi::GetDCSurface(canvas->Handle());
+    bool same = !pixels.empty() && kept.Image && kept.Shown.size() == static_cast<size_t>(width) * height;
+    if (!pixels.empty()) {
+      if (kept.Shown.size() != static_cast<size_t>(width) * height) kept.Shown.assign(static_cast<size_t>(width) * height, 0);
+      for (int y = 0; y < height && y < pixels.height; ++y) {
+        std::uint32_t* shown = kept.Shown.data() + static_cast<size_t>(y) * width;
+        const size_t bytes = static_cast<size_t>(std::min(width, pixels.width)) * sizeof(std::uint32_t);
+        if (same && std::memcmp(shown, pixels.row(y), bytes) == 0) continue;
+        same = false;
+        std::memcpy(shown, pixels.row(y), bytes);
+      }
+    }
+    if (!same) kept.Image.reset(core::TdxGPImage::CreateFromBitmap(&picture));
     core::TdxGPCanvas gp(Canvas()->Handle());
-    gp.SetInterpolationMode(carouselHelperOf(card->TableView())->Options()->InterpolationMode());
+    gp.SetInterpolationMode(helper->Options()->InterpolationMode());
     gp.SetSmoothingMode(core::TdxGPSmoothingMode::smAntiAlias);
-    gp.DrawBitmap(&picture, target, static_cast<std::uint8_t>(card->Alpha()));
+    gp.Draw(kept.Image.get(), target, static_cast<std::uint8_t>(card->Alpha()));
   }
 };
 
@@ -421,7 +447,17 @@ std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> TcxGridLayoutViewCarou
 }
 
 void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* ACanvas) {
-  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : SortedCards()) card->Paint(ACanvas);
+  const std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> cards = SortedCards();
+  if (TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(LayoutView())) {
+    int first = INT_MAX, last = -1;
+    for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards)
+      if (card->GridRecord()) {
+        first = std::min(first, card->GridRecord()->Index());
+        last = std::max(last, card->GridRecord()->Index());
+      }
+    helper->KeepCardImages(first, last);
+  }
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards) card->Paint(ACanvas);
 }
 
 grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordsViewInfo::GetHitTest(const TPoint& P) {
@@ -599,6 +635,18 @@ void TcxGridLayoutViewControllerCarouselHelper::SetOffsetAngle(double AValue) {
   }
   if (!IsAnimating()) UpdatePrevStartRecordIndex();
   Refresh();
+}
+
+TcxGridLayoutViewCarouselCardImage::TcxGridLayoutViewCarouselCardImage() = default;
+TcxGridLayoutViewCarouselCardImage::TcxGridLayoutViewCarouselCardImage(TcxGridLayoutViewCarouselCardImage&&) noexcept =
+    default;
+TcxGridLayoutViewCarouselCardImage& TcxGridLayoutViewCarouselCardImage::operator=(
+    TcxGridLayoutViewCarouselCardImage&&) noexcept = default;
+TcxGridLayoutViewCarouselCardImage::~TcxGridLayoutViewCarouselCardImage() = default;
+
+void TcxGridLayoutViewControllerCarouselHelper::KeepCardImages(int AFirst, int ALast) {
+  for (auto it = FCardImages.begin(); it != FCardImages.end();)
+    it = it->first < AFirst || it->first > ALast ? FCardImages.erase(it) : std::next(it);
 }
 
 void TcxGridLayoutViewControllerCarouselHelper::HideEditor() {

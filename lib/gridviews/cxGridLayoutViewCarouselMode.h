@@ -4,6 +4,8 @@
 // centre, each card's angle, place, scale and alpha, the records in view),
 // and the controller helper that turns the ring: animated when scrolled,
 // directly while dragged, and running on after a drag to settle on a card.
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "lib/core/dxGDIPlusClasses.h"
@@ -216,6 +218,18 @@ grid::TcxGridRecordsViewInfoClass cxGridLayoutViewCarouselRecordsViewInfoClass()
 int cxGridLayoutViewCarouselFirstRecordIndex(TcxGridLayoutView* AView);
 
 // ---- the helper ----------------------------------------------------------------------------------------
+// A card on the ring as last drawn scaled: its picture, the pixels the image
+// was made from, and that image, made again only when the pixels differ.
+struct TcxGridLayoutViewCarouselCardImage {
+  TcxGridLayoutViewCarouselCardImage();
+  TcxGridLayoutViewCarouselCardImage(TcxGridLayoutViewCarouselCardImage&&) noexcept;
+  TcxGridLayoutViewCarouselCardImage& operator=(TcxGridLayoutViewCarouselCardImage&&) noexcept;
+  ~TcxGridLayoutViewCarouselCardImage();
+  rtl::OwnedPtr<core::TcxBitmap32> Picture;
+  std::vector<std::uint32_t> Shown;
+  rtl::OwnedPtr<core::TdxGPImage> Image;
+};
+
 class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewControllerHorizontalHelper {
   RTL_CLASS(TcxGridLayoutViewControllerCarouselHelper, TcxGridLayoutViewControllerHorizontalHelper)
 
@@ -244,6 +258,11 @@ class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewContro
   void UpdatePrevStartRecordIndex();
   // A card is in the foreground while it is the top one or the ring turns away from it.
   bool IsForegroundRecord(int ARecordIndex) const;
+  // The scaled drawing's image of a record's card, kept while the record is on the ring.
+  TcxGridLayoutViewCarouselCardImage& CardImage(int ARecordIndex) { return FCardImages[ARecordIndex]; }
+  // Drops the images of records outside AFirst..ALast.
+  void KeepCardImages(int AFirst, int ALast);
+  int CardImageCount() const { return static_cast<int>(FCardImages.size()); }
   // The ring as it stands now.
   TcxGridLayoutViewCarouselGeometry Geometry();
 
@@ -271,6 +290,7 @@ class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewContro
   bool FDragging = false;
   TcxGridLayoutViewCarouselTouchPointData FTouchPoint = cxInvalidTouchPointData;
   std::vector<TcxGridCarouselKineticDataPoint> FKineticDataPoints;
+  std::map<int, TcxGridLayoutViewCarouselCardImage> FCardImages;
 };
 
 // One turn of the ring: from the offset at its start, by FAngle, over its time.
