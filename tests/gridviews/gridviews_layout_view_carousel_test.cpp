@@ -509,6 +509,42 @@ TEST_F(LayoutViewCarouselTest, TheEditorStandsOnlyOnTheFrontCardAtRest) {
   EXPECT_EQ(value(behindRecord + 1, kPump), rtl::IntToStr(behindRecord + 2));
 }
 
+// The cards behind are drawn from images kept between frames: a changed
+// value still shows at once, and only the ring's records keep images.
+TEST_F(LayoutViewCarouselTest, CardsBehindShowNewValuesAndKeepImagesOnlyOnTheRing) {
+  cards->Controller()->SetTopRecordIndex(6);
+  runToRest();
+  std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> shown = ringCards();
+  ASSERT_GE(shown.size(), 3u);
+  gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* behind = shown[shown.size() - 2];
+  const int record = behind->GridRecord()->Index();
+  const ui::TRect target = behind->CalculatedBounds();
+  // Painted twice: the second frame comes from the kept images.
+  shot();
+  const gdi::ImageBGRA before = shot();
+  EXPECT_GE(helper()->CardImageCount(), 1);
+  EXPECT_LE(helper()->CardImageCount(), static_cast<int>(shown.size()));
+  cards->DataController()->SetValue(record, 1, rtl::Variant(u"8888888888"));
+  const gdi::ImageBGRA after = shot();
+  const ui::TPoint site = cards->Site()->ClientToScreen(ui::TPoint{0, 0});
+  const ui::TPoint gridOrigin = grid->ClientToScreen(ui::TPoint{0, 0});
+  int differing = 0;
+  for (int y = target.top; y < target.bottom; ++y)
+    for (int x = target.left; x < target.right; ++x) {
+      const int gx = x + site.x - gridOrigin.x, gy = y + site.y - gridOrigin.y;
+      if (gx >= 0 && gy >= 0 && gx < after.width && gy < after.height && before.at(gx, gy) != after.at(gx, gy))
+        ++differing;
+    }
+  EXPECT_GT(differing, 0) << "the card behind still shows its old value";
+  // Turned through the records: images of records off the ring go.
+  for (int t = 8; t < 20; t += 3) {
+    cards->Controller()->SetTopRecordIndex(t);
+    runToRest();
+    shot();
+    EXPECT_LE(helper()->CardImageCount(), options()->RecordCount()) << t;
+  }
+}
+
 // The X11 test's carousel on the headless screen, turned the same way: a
 // drag to the left brings later records to the front; with the first record
 // back in front and focused, two clicks on the scroll bar's right arrow turn
