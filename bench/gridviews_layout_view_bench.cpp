@@ -21,7 +21,8 @@
 // to front; the first frame after the grid is resized against 15 cards
 // painted into pictures with plain calls and drawn. Reported besides:
 // milliseconds a frame against the 16.7 ms of 60 frames a second, and the
-// card pictures held after turning through 10,000 records.
+// card pictures and the ring's scaled images held after turning through
+// 10,000 records.
 //
 // Counters: cards per frame, microseconds per card, template calculations a
 // frame, and the measured side as a multiple of its floor (x_bare). The
@@ -701,22 +702,26 @@ void BM_CarouselPicturesAfterTurning(benchmark::State& state) {
   LayoutViewWorld& world = layoutViewWorld();
   CarouselScope ring(world);
   const int through = bench::Sized(10000, 700);
-  int held = 0, most = 0;
+  int held = 0, most = 0, images = 0, mostImages = 0;
   for (auto _ : state) {
     for (int turned = 0; turned < through; turned += 7) {
       world.view->Controller()->SetTopRecordIndex(CarouselScope::kTop + turned + 7);
       ring.frame(250);
       ring.frame(1000);
       most = std::max(most, world.view->CardPictures()->Count());
+      mostImages = std::max(mostImages, ring.helper()->CardImageCount());
     }
     held = world.view->CardPictures()->Count();
+    images = ring.helper()->CardImageCount();
     world.view->Controller()->SetTopRecordIndex(CarouselScope::kTop);
     ring.settle();
   }
   state.counters["records_turned"] = through;
   state.counters["pictures_held"] = held;
   state.counters["pictures_most"] = most;
-  if (most > 2 * 15) state.SkipWithError("pictures are kept for records off the ring");
+  state.counters["ring_images_held"] = images;
+  state.counters["ring_images_most"] = mostImages;
+  if (most > 2 * 15 || mostImages > 2 * 15) state.SkipWithError("pictures are kept for records off the ring");
 }
 BENCHMARK(BM_CarouselPicturesAfterTurning)->Unit(benchmark::kMillisecond)->Iterations(1);
 
