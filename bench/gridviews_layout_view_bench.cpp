@@ -13,6 +13,17 @@
 // random page read from the data controller in the timed part. A case fails
 // when the view painted other records or fewer cards than its floor.
 //
+// The carousel, on the same records and cards (15 on the ring), each case
+// after its floor: frames while the ring turns by one record (the turn's
+// animation stepped by the test clock, 17 ms a frame, the cards behind
+// drawn from their kept pictures) against 15 pre-rendered card pictures
+// drawn scaled and faded through the GDI+ canvas into the same places, back
+// to front; the first frame after the grid is resized against 15 cards
+// painted into pictures with plain calls and drawn. Reported besides:
+// milliseconds a frame against the 16.7 ms of 60 frames a second, and the
+// card pictures and the ring's scaled images held after turning through
+// 10,000 records.
+//
 // Counters: cards per frame, microseconds per card, template calculations a
 // frame, and the measured side as a multiple of its floor (x_bare). The
 // report ends with floor/measured of the medians.
@@ -21,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -35,12 +47,16 @@
 #include "lib/editors/cxTextEdit.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridLevel.h"
+#include "lib/core/cxGraphicsBitmaps.h"
+#include "lib/core/dxSmartImage.h"
 #include "lib/gridviews/cxGridLayoutViewCards.h"
+#include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/canvas.h"
@@ -411,11 +427,311 @@ void BM_CardsPrivateFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CardsPrivateFrame)->Unit(benchmark::kMillisecond);
 
+// ---- the carousel ----
+
+constexpr int kCarouselFrameMs = 17;
+constexpr double kCarouselFrameBudgetMs = 1000.0 / 60;
+
+// The shared world turned into a carousel for one case, on the test clock,
+// and back into columns afterwards.
+class CarouselScope {
+ public:
+  explicit CarouselScope(LayoutViewWorld& AWorld) : FWorld(AWorld) {
+    FWorld.view->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmCarousel);
+    FWorld.view->Controller()->SetTopRecordIndex(kTop);
+    settle();
+  }
+  ~CarouselScope() {
+    settle();
+    FWorld.view->OptionsView()->SetViewMode(gridviews::TcxGridLayoutViewViewMode::lvvmMultiColumn);
+    FWorld.view->Controller()->SetTopRecordIndex(0);
+    FWorld.relayout();
+  }
+  gridviews::TcxGridLayoutViewControllerCarouselHelper* helper() const {
+    return dynamic_cast<gridviews::TcxGridLayoutViewControllerCarouselHelper*>(FWorld.view->Controller()->Helper());
+  }
+  gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo* ring() const {
+    return dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(FWorld.records());
+  }
+  // One frame: the clock moves on and the animation's timer paints the ring.
+  void frame(int AMs = kCarouselFrameMs) {
+    FClock.Advance(AMs);
+    win::headless::ProcessMessages();
+  }
+  void settle() {
+    for (int i = 0; i < 1000 && helper() && helper()->IsAnimating(); ++i) frame(50);
+    FWorld.relayout();
+  }
+  // A turn by one record, back and forth about the starting record.
+  void startTurn() {
+    const int top = FWorld.view->Controller()->TopRecordIndex();
+    FWorld.view->Controller()->SetTopRecordIndex(top == kTop ? kTop + 1 : kTop);
+  }
+  // One frame of an endless run of one-record turns.
+  void turnFrame() {
+    if (!helper()->IsAnimating()) startTurn();
+    frame();
+  }
+  static constexpr int kTop = 500;
+
+ private:
+  rtl::TestClockScope FClock;
+  LayoutViewWorld& FWorld;
+};
+
+// What a frame of the ring draws: each card's record, picture place and alpha, back to front.
+struct CarouselShot {
+  int record;
+  TRect target;
+  int alpha;
+};
+
+std::vector<CarouselShot> carouselShots(CarouselScope& ARing) {
+  std::vector<CarouselShot> result;
+  for (gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* c : ARing.ring()->SortedCards())
+    result.push_back(CarouselShot{c->GridRecord()->Index(), c->CalculatedBounds(), c->IsFrontAtRest() ? 255 : c->Alpha()});
+  return result;
+}
+
+// The frames of one turn as the view drew them.
+std::vector<std::vector<CarouselShot>> carouselTurnShots(CarouselScope& ARing) {
+  std::vector<std::vector<CarouselShot>> frames;
+  ARing.startTurn();
+  for (int i = 0; i < 200 && ARing.helper()->IsAnimating(); ++i) {
+    ARing.frame();
+    frames.push_back(carouselShots(ARing));
+  }
+  return frames;
+}
+
+// A card painted by the view itself at full size into a picture of its own.
+std::unique_ptr<core::TcxBitmap32> carouselCardPicture(gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* ACard) {
+  const TRect b = ACard->Bounds;
+  auto picture = std::make_unique<core::TcxBitmap32>(b.right - b.left, b.bottom - b.top, true);
+  core::TcxCanvas* canvas = picture->cxCanvas();
+  canvas->SetWindowOrg(ui::TPoint{b.left, b.top});
+  ACard->SetIsInternalPainting(true);
+  ACard->Paint(canvas);
+  ACard->SetIsInternalPainting(false);
+  canvas->SetWindowOrg(ui::TPoint{0, 0});
+  return picture;
+}
+
+// Pre-rendered pictures of every record the turn shows, made before the clock runs.
+std::map<int, std::unique_ptr<core::TdxGPImage>> carouselPictures(CarouselScope& ARing) {
+  std::map<int, std::unique_ptr<core::TdxGPImage>> result;
+  for (gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* c : ARing.ring()->SortedCards()) {
+    std::unique_ptr<core::TcxBitmap32> picture = carouselCardPicture(c);
+    result[c->GridRecord()->Index()].reset(core::TdxGPImage::CreateFromBitmap(picture.get()));
+  }
+  return result;
+}
+
+// The floor's frame: the view's background, then each picture scaled and faded into its place.
+void carouselFloorFrame(LayoutViewWorld& AWorld, const std::vector<CarouselShot>& AShots,
+                        std::map<int, std::unique_ptr<core::TdxGPImage>>& APictures, ui::TColor ABackground) {
+  const win::HWND site = AWorld.site();
+  gdi::HDC dc = win::GetDC(site);
+  {
+    ui::TCanvas canvas;
+    canvas.SetHandle(dc);
+    core::TcxCanvas cx(&canvas);
+    cx.FillRect(AWorld.view->Site()->ClientRect(), ABackground);
+    core::TdxGPCanvas gp(dc);
+    gp.SetInterpolationMode(core::TdxGPInterpolationMode::imDefault);
+    gp.SetSmoothingMode(core::TdxGPSmoothingMode::smAntiAlias);
+    for (const CarouselShot& shot : AShots) {
+      auto it = APictures.find(shot.record);
+      if (it != APictures.end() && it->second) gp.Draw(it->second.get(), shot.target, static_cast<std::uint8_t>(shot.alpha));
+    }
+    canvas.SetHandle(nullptr);
+  }
+  win::ReleaseDC(site, dc);
+}
+
+double gFloorCarouselTurnSeconds = 0;
+double gFloorCarouselResizeSeconds = 0;
+
+void carouselReport(benchmark::State& state, double ASeconds, int ACards) {
+  state.counters["cards"] = ACards;
+  state.counters["ms_per_frame"] = ASeconds * 1000;
+  state.counters["of_16_7ms"] = ASeconds * 1000 / kCarouselFrameBudgetMs;
+}
+
+void BM_FloorCarouselTurn(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  CarouselScope ring(world);
+  // Pictures of the ring at rest and of the record the turn brings in.
+  std::map<int, std::unique_ptr<core::TdxGPImage>> pictures = carouselPictures(ring);
+  const std::vector<std::vector<CarouselShot>> frames = carouselTurnShots(ring);
+  ring.settle();
+  for (auto& [record, picture] : carouselPictures(ring)) pictures[record] = std::move(picture);
+  if (frames.empty()) {
+    state.SkipWithError("the ring did not turn");
+    return;
+  }
+  const ui::TColor background = world.view->LayoutViewInfo()->GetBackgroundColor();
+  size_t i = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) carouselFloorFrame(world, frames[i++ % frames.size()], pictures, background);
+  gFloorCarouselTurnSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                              static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  carouselReport(state, gFloorCarouselTurnSeconds, static_cast<int>(frames.front().size()));
+  state.counters["frames_a_turn"] = static_cast<double>(frames.size());
+}
+BENCHMARK(BM_FloorCarouselTurn)->Unit(benchmark::kMillisecond);
+
+void BM_CarouselTurn(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  CarouselScope ring(world);
+  // One turn beforehand: the cards behind have their pictures.
+  carouselTurnShots(ring);
+  ring.settle();
+  int cards = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) ring.turnFrame();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  cards = static_cast<int>(carouselShots(ring).size());
+  const int top = world.view->Controller()->TopRecordIndex();
+  if (cards < 15 || (top != CarouselScope::kTop && top != CarouselScope::kTop + 1)) {
+    state.SkipWithError("the ring showed other records or fewer cards than its floor");
+    return;
+  }
+  carouselReport(state, seconds, cards);
+  state.counters["pictures_held"] = world.view->CardPictures()->Count();
+  if (gFloorCarouselTurnSeconds > 0) state.counters["x_bare"] = seconds / gFloorCarouselTurnSeconds;
+}
+BENCHMARK(BM_CarouselTurn)->Unit(benchmark::kMillisecond);
+
+// ---- the first carousel frame after a resize ----
+
+constexpr int kCarouselWidths[2] = {1920, 1600};
+
+// The floor's card: background, frame, caption bar and texts with plain calls.
+void carouselFloorPaintCard(core::TcxCanvas* ACanvas, const FloorCard& ACard, ui::TFont* AFont, ui::TColor AContent,
+                            ui::TColor ALine, ui::TColor AHeader) {
+  const TRect b = layoutViewBenchMove(ACard.bounds, -ACard.bounds.left, -ACard.bounds.top);
+  const int dx = -ACard.bounds.left, dy = -ACard.bounds.top;
+  ACanvas->Font()->Assign(AFont);
+  ACanvas->FillRect(b, AContent);
+  ACanvas->FrameRect(b, ALine);
+  const TRect caption = layoutViewBenchMove(ACard.caption, dx, dy);
+  ACanvas->FillRect(caption, AHeader);
+  ACanvas->Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  ACanvas->DrawText(ACard.captionText, TRect{caption.left + 4, caption.top, caption.right - 4, caption.bottom},
+                    core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+  for (size_t i = 0; i < ACard.texts.size(); ++i) {
+    ACanvas->DrawText(ACard.captions[i], layoutViewBenchMove(ACard.itemCaptions[i], dx, dy),
+                      core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+    ACanvas->DrawText(ACard.texts[i], layoutViewBenchMove(ACard.values[i], dx, dy),
+                      core::cxAlignLeft | core::cxAlignVCenter | core::cxSingleLine);
+  }
+}
+
+void BM_FloorCarouselResize(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  CarouselScope ring(world);
+  // Each width's cards and places, read once.
+  std::vector<FloorCard> cards[2];
+  std::vector<CarouselShot> shots[2];
+  for (int w = 0; w < 2; ++w) {
+    world.grid->SetBounds(0, 0, kCarouselWidths[w], 1080);
+    win::headless::ProcessMessages();
+    world.relayout();
+    cards[w] = world.readCards();
+    shots[w] = carouselShots(ring);
+  }
+  world.grid->SetBounds(0, 0, 1920, 1080);
+  win::headless::ProcessMessages();
+  world.relayout();
+  lookandfeel::TcxCustomLookAndFeelPainter* p = world.view->LookAndFeelPainter();
+  const ui::TColor content = p->DefaultLayoutViewContentColor(), line = p->DefaultSeparatorColor(),
+                   header = p->DefaultHeaderColor();
+  const ui::TColor background = world.view->LayoutViewInfo()->GetBackgroundColor();
+  int n = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const int w = n++ % 2;
+    // The cards in the order the frame draws them, each painted into its own picture.
+    std::map<int, std::unique_ptr<core::TdxGPImage>> pictures;
+    std::vector<std::unique_ptr<core::TcxBitmap32>> bitmaps;
+    for (const FloorCard& c : cards[w]) {
+      auto bitmap = std::make_unique<core::TcxBitmap32>(c.bounds.right - c.bounds.left, c.bounds.bottom - c.bounds.top, true);
+      carouselFloorPaintCard(bitmap->cxCanvas(), c, world.grid->Font(), content, line, header);
+      pictures[c.record].reset(core::TdxGPImage::CreateFromBitmap(bitmap.get()));
+    }
+    carouselFloorFrame(world, shots[w], pictures, background);
+  }
+  gFloorCarouselResizeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  carouselReport(state, gFloorCarouselResizeSeconds, static_cast<int>(cards[0].size()));
+}
+BENCHMARK(BM_FloorCarouselResize)->Unit(benchmark::kMillisecond);
+
+void BM_CarouselResize(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  CarouselScope ring(world);
+  int n = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    world.grid->SetBounds(0, 0, kCarouselWidths[n++ % 2], 1080);
+    win::headless::ProcessMessages();
+    world.repaint();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const int cards = static_cast<int>(carouselShots(ring).size());
+  world.grid->SetBounds(0, 0, 1920, 1080);
+  win::headless::ProcessMessages();
+  world.relayout();
+  if (cards < 15) {
+    state.SkipWithError("the ring showed fewer cards than its floor");
+    return;
+  }
+  carouselReport(state, seconds, cards);
+  if (gFloorCarouselResizeSeconds > 0) state.counters["x_bare"] = seconds / gFloorCarouselResizeSeconds;
+}
+BENCHMARK(BM_CarouselResize)->Unit(benchmark::kMillisecond);
+
+// ---- pictures held after a long turn ----
+
+// Through 10,000 records, seven at a time, each turn seen mid-way and at
+// rest: the pictures kept stay those of the ring's cards.
+void BM_CarouselPicturesAfterTurning(benchmark::State& state) {
+  LayoutViewWorld& world = layoutViewWorld();
+  CarouselScope ring(world);
+  const int through = bench::Sized(10000, 700);
+  int held = 0, most = 0, images = 0, mostImages = 0;
+  for (auto _ : state) {
+    for (int turned = 0; turned < through; turned += 7) {
+      world.view->Controller()->SetTopRecordIndex(CarouselScope::kTop + turned + 7);
+      ring.frame(250);
+      ring.frame(1000);
+      most = std::max(most, world.view->CardPictures()->Count());
+      mostImages = std::max(mostImages, ring.helper()->CardImageCount());
+    }
+    held = world.view->CardPictures()->Count();
+    images = ring.helper()->CardImageCount();
+    world.view->Controller()->SetTopRecordIndex(CarouselScope::kTop);
+    ring.settle();
+  }
+  state.counters["records_turned"] = through;
+  state.counters["pictures_held"] = held;
+  state.counters["pictures_most"] = most;
+  state.counters["ring_images_held"] = images;
+  state.counters["ring_images_most"] = mostImages;
+  if (most > 2 * 15 || mostImages > 2 * 15) state.SkipWithError("pictures are kept for records off the ring");
+}
+BENCHMARK(BM_CarouselPicturesAfterTurning)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench::RunWithRatios(argc, argv,
                               {{"full frame of cards", "BM_FloorFrame", "BM_CardsFrame"},
                                {"page of cards from random tops", "BM_FloorPage", "BM_CardsPage"},
-                               {"frame with one card in ten private", "BM_FloorPrivateFrame", "BM_CardsPrivateFrame"}});
+                               {"frame with one card in ten private", "BM_FloorPrivateFrame", "BM_CardsPrivateFrame"},
+                               {"carousel frame while turning", "BM_FloorCarouselTurn", "BM_CarouselTurn"},
+                               {"carousel frame after a resize", "BM_FloorCarouselResize", "BM_CarouselResize"}});
 }

@@ -1246,9 +1246,10 @@ class TcxGridSite : public TcxControl, public lookandfeel::IcxLockedStatePaint {
   void Resize() override;
   bool UpdateMousePositionIfControlMoved() override { return false; }
   void DestroyWindowHandle() override;
+  // Each size change of the window; a view's own site may take it further.
+  virtual void UpdateSize();
 
  private:
-  void UpdateSize();
   void PostBoundsChanged();
   void CancelPostBoundsChanged();
   void BoundsChangedTimerHandler(TObject* Sender);

@@ -255,6 +255,9 @@ class TcxGridLayoutViewItem : public grid::TcxCustomGridTableItem {
   String CaptionToDisplayCaption(const String& AText);
   String DisplayCaptionToCaption(const String& AText);
   bool CanAutoHeight() { return false; }
+  // Only where the focused card shows a cell of the item: an editor with no
+  // place would take the keys unseen.
+  bool CanEdit() override;
   void VisibleChanged() override;
   // Stored layouts add the caption.
   bool GetProperties(rtl::TStrings* AProperties) override;
@@ -385,6 +388,18 @@ class TcxGridLayoutViewRecordsViewInfo : public TcxGridCustomLayoutRecordsViewIn
   grid::TcxGridRecordViewInfoClass GetItemViewInfoClass() override;
 };
 
+// The layout view's window: a change of its size also reaches the template
+// laid out for the cards.
+class TcxGridLayoutViewSite : public grid::TcxGridSite {
+  RTL_CLASS(TcxGridLayoutViewSite, grid::TcxGridSite)
+
+ public:
+  using grid::TcxGridSite::TcxGridSite;
+
+ protected:
+  void UpdateSize() override;
+};
+
 class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {
   RTL_CLASS(TcxGridLayoutViewViewInfo, TcxGridCustomLayoutViewViewInfo)
 
@@ -399,6 +414,9 @@ class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {
  protected:
   grid::TcxGridRecordsViewInfoClass GetRecordsViewInfoClass() override;
   TcxGridCustomLayoutViewSeparatorsViewInfo* CreateSeparatorsViewInfo() override;
+  grid::TcxGridSiteClass GetSiteClass() override;
+  // In the carousel the front card at rest, else nothing.
+  TRect GetScrollableAreaBoundsForEdit() override;
 
  private:
   bool FIsHeightCalculating = false;
@@ -518,6 +536,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   void RecalculateCloneData();
   bool IsDefaultViewInfoCalculated() const { return FIsDefaultViewInfoCalculated; }
   void SetIsDefaultViewInfoCalculated(bool AValue);
+  // The site's size changed: a template stretched to the card is laid out anew.
+  void UpdateSizeDefaultViewInfo();
   // How often the template was calculated for cards (benches and tests).
   int DefaultLayoutCalculationCount() const { return FDefaultLayoutCalculationCount; }
   // Before the template goes, the layouts laid out from it go.

@@ -2,12 +2,16 @@
 #include "lib/gridviews/cxGridLayoutViewCards.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "lib/core/cxGraphicsBitmaps.h"
+#include "lib/core/dxSmartImage.h"
 #include "lib/grid/cxGrid.h"
 #include "lib/gridviews/cxGridLayoutViewCards.h"
+#include "platform/gdi/surface.h"
 #include "platform/win/constants.h"
 #include "platform/win/system.h"
 
@@ -296,7 +300,15 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
     if (bounds.right <= bounds.left || bounds.bottom <= bounds.top || target.right <= target.left ||
         target.bottom <= target.top)
       return;
-    core::TcxBitmap32 picture(bounds.right - bounds.left, bounds.bottom - bounds.top, true);
+    TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(card->TableView());
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    TcxGridLayoutViewCarouselCardImage& kept = helper->CardImage(card->GridRecord()->Index());
+    // The card's picture is kept between frames: no allocation per card and frame.
+    if (!kept.Picture || kept.Picture->Width() != width || kept.Picture->Height() != height)
+      kept.Picture.reset(rtl::Create<core::TcxBitmap32>(width, height, true));
+    else
+      kept.Picture->Clear();
+    core::TcxBitmap32& picture = *kept.Picture;
     core::TcxCanvas* canvas = picture.cxCanvas();
     const TPoint origin = canvas->WindowOrg();
     canvas->SetWindowOrg(TPoint{bounds.left, bounds.top});
@@ -311,10 +323,24 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
       }
     } reset{card, canvas, origin};
     card->Paint(canvas);
+    // The image scaled onto the view is made again only when the card's pixels changed.
+    const gdi::Surface pixels = gdi::GetDCSurface(canvas->Handle());
+    bool same = !pixels.empty() && kept.Image && kept.Shown.size() == static_cast<size_t>(width) * height;
+    if (!pixels.empty()) {
+      if (kept.Shown.size() != static_cast<size_t>(width) * height) kept.Shown.assign(static_cast<size_t>(width) * height, 0);
+      for (int y = 0; y < height && y < pixels.height; ++y) {
+        std::uint32_t* shown = kept.Shown.data() + static_cast<size_t>(y) * width;
+        const size_t bytes = static_cast<size_t>(std::min(width, pixels.width)) * sizeof(std::uint32_t);
+        if (same && std::memcmp(shown, pixels.row(y), bytes) == 0) continue;
+        same = false;
+        std::memcpy(shown, pixels.row(y), bytes);
+      }
+    }
+    if (!same) kept.Image.reset(core::TdxGPImage::CreateFromBitmap(&picture));
     core::TdxGPCanvas gp(Canvas()->Handle());
-    gp.SetInterpolationMode(carouselHelperOf(card->TableView())->Options()->InterpolationMode());
+    gp.SetInterpolationMode(helper->Options()->InterpolationMode());
     gp.SetSmoothingMode(core::TdxGPSmoothingMode::smAntiAlias);
-    gp.DrawBitmap(&picture, target, static_cast<std::uint8_t>(card->Alpha()));
+    gp.Draw(kept.Image.get(), target, static_cast<std::uint8_t>(card->Alpha()));
   }
 };
 
@@ -339,6 +365,74 @@ grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordViewInfo::GetHitT
   return grid::TcxCustomGridViewCellViewInfo::GetHitTest(P);
 }
 
+// ---- the front card's cells and its editor ----
+
+TcxGridLayoutViewCarouselModeDataCellViewInfo::TcxGridLayoutViewCarouselModeDataCellViewInfo(
+    TcxGridLayoutViewCarouselModeRecordViewInfo* ACard, grid::TcxCustomGridTableItem* AItem)
+    : grid::TcxGridTableDataCellViewInfo(ACard, AItem), FCard(ACard) {}
+
+TRect TcxGridLayoutViewCarouselModeDataCellViewInfo::GetEditViewDataBounds() {
+  return FCard->IsFrontAtRest() ? Bounds : TRect{};
+}
+
+TcxGridLayoutViewCarouselModeRecordViewInfo::~TcxGridLayoutViewCarouselModeRecordViewInfo() = default;
+
+grid::TcxGridTableDataCellViewInfo* TcxGridLayoutViewCarouselModeRecordViewInfo::GetCellViewInfoByItem(
+    grid::TcxCustomGridTableItem* AItem) {
+  if (!AItem || !Calculated() || !IsFrontAtRest()) return nullptr;
+  for (const TcxGridLayoutViewCardText& text : CardTexts()) {
+    if (text.Item != AItem) continue;
+    const TRect& r = text.ValueBounds;
+    if (r.right <= r.left || r.bottom <= r.top) return nullptr;
+    TcxGridLayoutViewCarouselModeDataCellViewInfo* cell = nullptr;
+    for (const auto& kept : FCells)
+      if (kept->Item() == AItem) cell = kept.get();
+    if (!cell) {
+      FCells.emplace_back(rtl::Create<TcxGridLayoutViewCarouselModeDataCellViewInfo>(this, AItem));
+      cell = FCells.back().get();
+    }
+    const TRect& b = cell->Bounds;
+    if (b.left != r.left || b.top != r.top || b.right != r.right || b.bottom != r.bottom)
+      cell->Calculate(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return cell;
+  }
+  return nullptr;
+}
+
+bool TcxGridLayoutViewCarouselModeRecordViewInfo::HasFocusRect() {
+  return IsFrontAtRest() && TcxGridLayoutViewRecordViewInfo::HasFocusRect();
+}
+
+bool TcxGridLayoutViewCarouselModeRecordViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHitTest,
+                                                            ui::TMouseButton AButton, ui::TShiftState AShift) {
+  // The press may lay the view out anew and free this card: what the editor
+  // needs is taken first.
+  grid::TcxCustomGridTableItem* item = nullptr;
+  grid::TcxCustomGridTableController* controller = TableView()->Controller();
+  if (AButton == ui::TMouseButton::mbLeft && !AShift.contains(ui::ssDouble) && AHitTest &&
+      AHitTest->HitTestCode() == htLayoutViewItem && IsFrontAtRest() && GridRecord() && GridRecord()->Focused()) {
+    item = static_cast<grid::TcxGridRecordCellHitTest*>(AHitTest)->Item;
+    if (item && controller->FocusedItem() != item) item = nullptr;
+  }
+  const TPoint pos = AHitTest ? AHitTest->Pos : TPoint{};
+  const bool result = TcxGridLayoutViewRecordViewInfo::MouseDown(AHitTest, AButton, AShift);
+  if (item && controller->FocusedItem() == item && !controller->IsEditing())
+    controller->EditingController()->ShowEdit(item, AShift, pos.x, pos.y);
+  return result;
+}
+
+TRect TcxGridLayoutViewViewInfo::GetScrollableAreaBoundsForEdit() {
+  auto* ring = dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(LayoutRecordsViewInfo());
+  if (!ring) return TcxGridCustomLayoutViewViewInfo::GetScrollableAreaBoundsForEdit();
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : ring->SortedCards())
+    if (card->IsFrontAtRest()) return card->Bounds;
+  return TRect{};
+}
+
+bool TcxGridLayoutViewItem::CanEdit() {
+  return grid::TcxCustomGridTableItem::CanEdit() && FocusedCellViewInfo() != nullptr;
+}
+
 std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> TcxGridLayoutViewCarouselModeRecordsViewInfo::SortedCards() {
   std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> result;
   for (int i = 0; i < PartVisibleCount() && i < Count(); ++i)
@@ -353,7 +447,17 @@ std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> TcxGridLayoutViewCarou
 }
 
 void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* ACanvas) {
-  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : SortedCards()) card->Paint(ACanvas);
+  const std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> cards = SortedCards();
+  if (TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(LayoutView())) {
+    int first = INT_MAX, last = -1;
+    for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards)
+      if (card->GridRecord()) {
+        first = std::min(first, card->GridRecord()->Index());
+        last = std::max(last, card->GridRecord()->Index());
+      }
+    helper->KeepCardImages(first, last);
+  }
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards) card->Paint(ACanvas);
 }
 
 grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordsViewInfo::GetHitTest(const TPoint& P) {
@@ -482,6 +586,7 @@ void TcxGridLayoutViewControllerCarouselHelper::TopRecordIndexChanged() {
 }
 
 void TcxGridLayoutViewControllerCarouselHelper::StartCarouselAnimation(int ADelta) {
+  HideEditor();
   const double angle = Options()->GetDeltaAngle() * ADelta + FOffsetAngle;
   const int interval = CalculateAnimationInterval(angle);
   FOffsetAngle = angle;
@@ -522,6 +627,7 @@ void TcxGridLayoutViewControllerCarouselHelper::SetOffsetAngle(double AValue) {
   const int top = Controller()->TopRecordIndex();
   // The ring does not turn past the first or the last record.
   if (top - n < 0 || top - n >= Controller()->ViewData()->RecordCount()) return;
+  if (AValue != 0) HideEditor();
   FOffsetAngle = AValue;
   if (!IsAnimating() && n != 0) {
     FOffsetAngle = AValue - n * delta;
@@ -529,6 +635,23 @@ void TcxGridLayoutViewControllerCarouselHelper::SetOffsetAngle(double AValue) {
   }
   if (!IsAnimating()) UpdatePrevStartRecordIndex();
   Refresh();
+}
+
+TcxGridLayoutViewCarouselCardImage::TcxGridLayoutViewCarouselCardImage() = default;
+TcxGridLayoutViewCarouselCardImage::TcxGridLayoutViewCarouselCardImage(TcxGridLayoutViewCarouselCardImage&&) noexcept =
+    default;
+TcxGridLayoutViewCarouselCardImage& TcxGridLayoutViewCarouselCardImage::operator=(
+    TcxGridLayoutViewCarouselCardImage&&) noexcept = default;
+TcxGridLayoutViewCarouselCardImage::~TcxGridLayoutViewCarouselCardImage() = default;
+
+void TcxGridLayoutViewControllerCarouselHelper::KeepCardImages(int AFirst, int ALast) {
+  for (auto it = FCardImages.begin(); it != FCardImages.end();)
+    it = it->first < AFirst || it->first > ALast ? FCardImages.erase(it) : std::next(it);
+}
+
+void TcxGridLayoutViewControllerCarouselHelper::HideEditor() {
+  grid::TcxGridEditingController* editing = Controller()->EditingController();
+  if (editing && editing->GetIsEditing()) editing->HideEdit(true);
 }
 
 void TcxGridLayoutViewControllerCarouselHelper::Refresh() {

@@ -4,6 +4,8 @@
 // centre, each card's angle, place, scale and alpha, the records in view),
 // and the controller helper that turns the ring: animated when scrolled,
 // directly while dragged, and running on after a drag to settle on a card.
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "lib/core/dxGDIPlusClasses.h"
@@ -130,6 +132,22 @@ double cxGridCarouselSpeed(const std::vector<TcxGridCarouselKineticDataPoint>& A
 void cxGridCarouselSimulateKinetic(double AVelocity, double AStartAngle, double& AEndAngle, int& ATime);
 
 // ---- the cards on the ring ------------------------------------------------------------------------------
+class TcxGridLayoutViewCarouselModeRecordViewInfo;
+
+// An item's value on the front card, where the in-place editor stands; no
+// place for it while the ring turns.
+class TcxGridLayoutViewCarouselModeDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
+  RTL_CLASS(TcxGridLayoutViewCarouselModeDataCellViewInfo, grid::TcxGridTableDataCellViewInfo)
+
+ public:
+  TcxGridLayoutViewCarouselModeDataCellViewInfo(TcxGridLayoutViewCarouselModeRecordViewInfo* ACard,
+                                                grid::TcxCustomGridTableItem* AItem);
+  TRect GetEditViewDataBounds() override;
+
+ private:
+  TcxGridLayoutViewCarouselModeRecordViewInfo* FCard;
+};
+
 // A card placed at full size where its scaled picture starts, drawn scaled
 // and faded unless it is the front card at rest.
 class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewRecordViewInfo {
@@ -151,8 +169,17 @@ class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewReco
   bool IsFrontAtRest();
   grid::TcxGridCellPainterClass GetPainterClass() override;
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  // The item's value as a cell, on the front card at rest only.
+  grid::TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(grid::TcxCustomGridTableItem* AItem) override;
+  // The focused record's dotted frame is drawn on the view, not in a card's
+  // picture: only the front card at rest has one where it stands.
+  bool HasFocusRect() override;
+  // A press on the focused item of the front card opens its editor.
+  bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
+  ~TcxGridLayoutViewCarouselModeRecordViewInfo() override;
 
  private:
+  std::vector<rtl::OwnedPtr<TcxGridLayoutViewCarouselModeDataCellViewInfo>> FCells;
   int FAlpha = 255;
   double FAngle = 0;
   TRect FCalculatedBounds{};
@@ -191,6 +218,18 @@ grid::TcxGridRecordsViewInfoClass cxGridLayoutViewCarouselRecordsViewInfoClass()
 int cxGridLayoutViewCarouselFirstRecordIndex(TcxGridLayoutView* AView);
 
 // ---- the helper ----------------------------------------------------------------------------------------
+// A card on the ring as last drawn scaled: its picture, the pixels the image
+// was made from, and that image, made again only when the pixels differ.
+struct TcxGridLayoutViewCarouselCardImage {
+  TcxGridLayoutViewCarouselCardImage();
+  TcxGridLayoutViewCarouselCardImage(TcxGridLayoutViewCarouselCardImage&&) noexcept;
+  TcxGridLayoutViewCarouselCardImage& operator=(TcxGridLayoutViewCarouselCardImage&&) noexcept;
+  ~TcxGridLayoutViewCarouselCardImage();
+  rtl::OwnedPtr<core::TcxBitmap32> Picture;
+  std::vector<std::uint32_t> Shown;
+  rtl::OwnedPtr<core::TdxGPImage> Image;
+};
+
 class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewControllerHorizontalHelper {
   RTL_CLASS(TcxGridLayoutViewControllerCarouselHelper, TcxGridLayoutViewControllerHorizontalHelper)
 
@@ -219,6 +258,11 @@ class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewContro
   void UpdatePrevStartRecordIndex();
   // A card is in the foreground while it is the top one or the ring turns away from it.
   bool IsForegroundRecord(int ARecordIndex) const;
+  // The scaled drawing's image of a record's card, kept while the record is on the ring.
+  TcxGridLayoutViewCarouselCardImage& CardImage(int ARecordIndex) { return FCardImages[ARecordIndex]; }
+  // Drops the images of records outside AFirst..ALast.
+  void KeepCardImages(int AFirst, int ALast);
+  int CardImageCount() const { return static_cast<int>(FCardImages.size()); }
   // The ring as it stands now.
   TcxGridLayoutViewCarouselGeometry Geometry();
 
@@ -234,6 +278,8 @@ class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewContro
  private:
   friend class TcxGridCarouselModeAnimationTransition;
   void SetTopRecordIndex(int AValue);
+  // The ring starts to turn: the editor on the front card closes, keeping its value.
+  void HideEditor();
   void EndDrag();
   void Refresh();
   TcxGridCarouselModeAnimationTransition* FAnimationTransition = nullptr;
@@ -244,6 +290,7 @@ class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewContro
   bool FDragging = false;
   TcxGridLayoutViewCarouselTouchPointData FTouchPoint = cxInvalidTouchPointData;
   std::vector<TcxGridCarouselKineticDataPoint> FKineticDataPoints;
+  std::map<int, TcxGridLayoutViewCarouselCardImage> FCardImages;
 };
 
 // One turn of the ring: from the offset at its start, by FAngle, over its time.

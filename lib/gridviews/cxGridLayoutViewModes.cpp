@@ -76,6 +76,26 @@ int TcxGridLayoutViewViewInfo::CalculateHeight(const TPoint& AMaxSize, bool& AFu
   return TcxGridCustomLayoutViewViewInfo::CalculateHeight(AMaxSize, AFullyVisible);
 }
 
+grid::TcxGridSiteClass TcxGridLayoutViewViewInfo::GetSiteClass() {
+  return [](grid::TcxCustomGridViewInfo* AViewInfo) -> grid::TcxGridSite* {
+    return rtl::Create<TcxGridLayoutViewSite>(AViewInfo);
+  };
+}
+
+void TcxGridLayoutViewSite::UpdateSize() {
+  grid::TcxGridSite::UpdateSize();
+  auto* view = dynamic_cast<TcxGridLayoutView*>(GridView());
+  if (view && !view->IsDestroying()) view->UpdateSizeDefaultViewInfo();
+}
+
+// A template that stretches to the card was laid out for the old size; one
+// that keeps its own size is still right.
+void TcxGridLayoutView::UpdateSizeDefaultViewInfo() {
+  if (!IsDefaultViewInfoCalculated()) return;
+  if (OptionsView()->NeedStretchRecordHeight() || OptionsView()->NeedStretchRecordWidth())
+    SetIsDefaultViewInfoCalculated(false);
+}
+
 TcxGridCustomLayoutViewSeparatorsViewInfo* TcxGridLayoutViewViewInfo::CreateSeparatorsViewInfo() {
   return cxGridLayoutViewCreateSeparators(static_cast<TcxGridLayoutView*>(LayoutView())->OptionsView()->ViewMode(),
                                           this);

@@ -26,17 +26,19 @@ void GpGraphics::bind(std::uint8_t* data, int width, int height, int stride, boo
 }
 
 void GpGraphics::beginOp(const DeviceBox& box) {
+  // The box holds every pixel the operation can change.
+  opBox = box.clippedTo(surfaceWidth, surfaceHeight);
   if (shadowOf) {
     // Bring the target's pixels into the shadow: as they are for a DC,
-    // premultiplied for a straight-alpha bitmap.
-    for (int y = 0; y < shadow.height; ++y)
-      for (int x = 0; x < shadow.width; ++x)
+    // premultiplied for a straight-alpha bitmap. Only the box's: a whole
+    // window's copy in and out for each small drawing costs more than it draws.
+    for (int y = opBox.y0; y < opBox.y1; ++y)
+      for (int x = opBox.x0; x < opBox.x1; ++x)
         shadow.row(y)[x] = dcTarget ? shadowOf->row(y)[x] : shadowOf->getPremultiplied(x, y);
     cairo_surface_mark_dirty(surface);
   }
   if (dcTarget) {
-    // Remember the box so that alpha bytes can follow the GDI rule after.
-    opBox = box.clippedTo(surfaceWidth, surfaceHeight);
+    // The box's alpha bytes follow the GDI rule after.
     saved.clear();
     for (int y = opBox.y0; y < opBox.y1; ++y)
       for (int x = opBox.x0; x < opBox.x1; ++x) saved.push_back(pixelRow(y)[x]);
@@ -56,8 +58,8 @@ void GpGraphics::endOp() {
     cairo_surface_mark_dirty(surface);
   }
   if (shadowOf)
-    for (int y = 0; y < shadow.height; ++y)
-      for (int x = 0; x < shadow.width; ++x) {
+    for (int y = opBox.y0; y < opBox.y1; ++y)
+      for (int x = opBox.x0; x < opBox.x1; ++x) {
         if (dcTarget) shadowOf->row(y)[x] = shadow.row(y)[x];
         else shadowOf->setArgb(x, y, codecs::unpremultiply(shadow.row(y)[x]));
       }

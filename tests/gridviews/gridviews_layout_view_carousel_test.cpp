@@ -4,6 +4,7 @@
 // off a card or turning.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "lib/layout/dxLayoutUnits.h"
 #include "platform/rtl/format.h"
 #include "tests/gridviews/gridviews_fixture.h"
+#include "tests/gridviews/gridviews_x11_carousel.h"
 
 namespace gridviews_test {
 namespace {
@@ -83,6 +85,24 @@ class LayoutViewCarouselTest : public GridViewsTest {
     win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
     Process();
   }
+
+  void clickAt(const ui::TPoint& AClientPoint) {
+    const ui::TPoint p = cards->Site()->ClientToScreen(AClientPoint);
+    // Apart enough from the last click not to make a double click.
+    Advance(1000);
+    win::headless::MouseMove(p.x, p.y);
+    win::headless::MouseDown(win::MouseButton::Left, p.x, p.y);
+    win::headless::MouseUp(win::MouseButton::Left, p.x, p.y);
+    Process();
+  }
+  std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> ringCards() {
+    cards->LayoutViewInfo()->Recalculate();
+    Process();
+    auto* ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+        cards->LayoutViewInfo()->LayoutRecordsViewInfo());
+    return ring ? ring->SortedCards() : std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*>{};
+  }
+  String value(int ARecord, int AItem) { return cards->DataController()->GetDisplayText(ARecord, AItem); }
 
   TcxGridLayoutView* cards = nullptr;
 };
@@ -405,6 +425,191 @@ TEST_F(LayoutViewCarouselTest, RandomUseLeavesTheRingOnACardAtRest) {
   EXPECT_EQ(helper()->OffsetAngle(), 0);
   EXPECT_GE(top(), 0);
   EXPECT_LT(top(), 20);
+}
+
+// The in-place editor stands only on the front card at rest: a card behind
+// is clicked only as a record, a turn leaves no editor, and at rest the
+// front card's focused item takes the editor and the typed value.
+TEST_F(LayoutViewCarouselTest, TheEditorStandsOnlyOnTheFrontCardAtRest) {
+  constexpr int kPump = 1;
+  grid::TcxCustomGridTableController* controller = cards->Controller();
+  grid::TcxGridEditingController* editing = controller->EditingController();
+  controller->SetTopRecordIndex(6);
+  runToRest();
+  std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> shown = ringCards();
+  ASSERT_GE(shown.size(), 3u);
+  gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* front = shown.back();
+  ASSERT_EQ(front->GridRecord()->Index(), 6);
+  // A card behind, at a point the front card does not cover: its record is
+  // focused, nothing of its parts reacts and no editor opens.
+  gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* behind = shown[shown.size() - 2];
+  const int behindRecord = behind->GridRecord()->Index();
+  const ui::TRect b = behind->CalculatedBounds();
+  const ui::TRect fb = front->CalculatedBounds();
+  ui::TPoint inBehind{b.left + 3, (b.top + b.bottom) / 2};
+  if (inBehind.x >= fb.left && inBehind.x < fb.right) inBehind.x = b.right - 4;
+  ASSERT_FALSE(inBehind.x >= fb.left && inBehind.x < fb.right);
+  clickAt(inBehind);
+  EXPECT_EQ(controller->FocusedRecordIndex(), behindRecord);
+  EXPECT_FALSE(controller->IsEditing());
+  // Typed while the ring turns (or with the focused card not in front): no editor, no value.
+  const String before = value(behindRecord, kPump);
+  win::headless::TypeText(u"q");
+  Process();
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_EQ(value(behindRecord, kPump), before);
+  // At rest with the focused record in front, a press on the item focuses it,
+  // then typing opens the editor over the item's value on the front card.
+  controller->SetTopRecordIndex(behindRecord);
+  runToRest();
+  shown = ringCards();
+  front = shown.back();
+  ASSERT_EQ(front->GridRecord()->Index(), behindRecord);
+  ASSERT_TRUE(front->IsFrontAtRest());
+  ui::TRect valueBounds{};
+  for (const gridviews::TcxGridLayoutViewCardText& text : front->CardTexts())
+    if (text.Item == cards->LayoutItems(kPump)) valueBounds = text.ValueBounds;
+  ASSERT_GT(valueBounds.right, valueBounds.left);
+  const ui::TPoint inValue{(valueBounds.left + valueBounds.right) / 2, (valueBounds.top + valueBounds.bottom) / 2};
+  clickAt(inValue);
+  EXPECT_EQ(controller->FocusedItem(), cards->LayoutItems(kPump));
+  EXPECT_FALSE(controller->IsEditing());
+  win::headless::TypeText(u"B9");
+  Process();
+  ASSERT_TRUE(controller->IsEditing());
+  ASSERT_NE(editing->Edit(), nullptr);
+  const ui::TRect edit = editing->Edit()->BoundsRect();
+  EXPECT_TRUE(editing->Edit()->Visible());
+  EXPECT_GE(edit.left, valueBounds.left - 1);
+  EXPECT_LE(edit.right, valueBounds.right + 1);
+  EXPECT_GE(edit.top, valueBounds.top - 1);
+  EXPECT_LE(edit.bottom, valueBounds.bottom + 1);
+  win::headless::PressKey(win::VK_RETURN);
+  Process();
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_EQ(value(behindRecord, kPump), u"B9");
+  // A press on the focused item opens the editor; a turn closes it and keeps what was typed.
+  clickAt(inValue);
+  ASSERT_TRUE(controller->IsEditing());
+  win::headless::TypeText(u"77");
+  Process();
+  controller->SetTopRecordIndex(behindRecord + 1);
+  EXPECT_TRUE(helper()->IsAnimating());
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_EQ(value(behindRecord, kPump), u"77");
+  win::headless::TypeText(u"x");
+  Process();
+  EXPECT_FALSE(controller->IsEditing());
+  runToRest();
+  // In front now is a record the focus did not follow: still no editor.
+  win::headless::TypeText(u"x");
+  Process();
+  EXPECT_FALSE(controller->IsEditing());
+  EXPECT_EQ(value(behindRecord, kPump), u"77");
+  EXPECT_EQ(value(behindRecord + 1, kPump), rtl::IntToStr(behindRecord + 2));
+}
+
+// The cards behind are drawn from images kept between frames: a changed
+// value still shows at once, and only the ring's records keep images.
+TEST_F(LayoutViewCarouselTest, CardsBehindShowNewValuesAndKeepImagesOnlyOnTheRing) {
+  cards->Controller()->SetTopRecordIndex(6);
+  runToRest();
+  std::vector<gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo*> shown = ringCards();
+  ASSERT_GE(shown.size(), 3u);
+  gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* behind = shown[shown.size() - 2];
+  const int record = behind->GridRecord()->Index();
+  const ui::TRect target = behind->CalculatedBounds();
+  // Painted twice: the second frame comes from the kept images.
+  shot();
+  const gdi::ImageBGRA before = shot();
+  EXPECT_GE(helper()->CardImageCount(), 1);
+  EXPECT_LE(helper()->CardImageCount(), static_cast<int>(shown.size()));
+  cards->DataController()->SetValue(record, 1, rtl::Variant(u"8888888888"));
+  const gdi::ImageBGRA after = shot();
+  const ui::TPoint site = cards->Site()->ClientToScreen(ui::TPoint{0, 0});
+  const ui::TPoint gridOrigin = grid->ClientToScreen(ui::TPoint{0, 0});
+  int differing = 0;
+  for (int y = target.top; y < target.bottom; ++y)
+    for (int x = target.left; x < target.right; ++x) {
+      const int gx = x + site.x - gridOrigin.x, gy = y + site.y - gridOrigin.y;
+      if (gx >= 0 && gy >= 0 && gx < after.width && gy < after.height && before.at(gx, gy) != after.at(gx, gy))
+        ++differing;
+    }
+  EXPECT_GT(differing, 0) << "the card behind still shows its old value";
+  // Turned through the records: images of records off the ring go.
+  for (int t = 8; t < 20; t += 3) {
+    cards->Controller()->SetTopRecordIndex(t);
+    runToRest();
+    shot();
+    EXPECT_LE(helper()->CardImageCount(), options()->RecordCount()) << t;
+  }
+}
+
+// The X11 test's carousel on the headless screen, turned the same way: a
+// drag to the left brings later records to the front; with the first record
+// back in front and focused, two clicks on the scroll bar's right arrow turn
+// the ring to the third record. The picture is the X11 test's reference.
+TEST_F(LayoutViewCarouselTest, TheX11RingTurnedByDragAndScrollBar) {
+  using namespace gridviews_x11;
+  std::unique_ptr<ui::TForm> x11Form(rtl::Create<ui::TForm>(nullptr));
+  x11Form->SetBounds(100, 100, kCarouselX11FormWidth, kCarouselX11FormHeight);
+  const CarouselX11Form f = BuildCarouselX11Form(x11Form.get());
+  x11Form->Show();
+  Process();
+  TcxGridLayoutViewControllerCarouselHelper* ring = CarouselX11Helper(f.view);
+  ASSERT_NE(ring, nullptr);
+  auto rest = [&] {
+    for (int i = 0; i < 1000 && ring->IsAnimating(); ++i) Advance(10);
+    Process();
+  };
+  EXPECT_EQ(CarouselX11FrontCaption(f.view), u"1 of 20");
+  // The drag, as the X11 test moves the pointer.
+  const ui::TPoint c = f.view->Site()->ClientToScreen(CarouselX11Centre(f.view));
+  win::headless::MouseMove(c.x, c.y);
+  win::headless::MouseDown(win::MouseButton::Left, c.x, c.y);
+  for (int i = 1; i <= kCarouselX11DragSteps; ++i) {
+    Advance(30);
+    win::headless::MouseMove(c.x - kCarouselX11DragDistance * i / kCarouselX11DragSteps, c.y);
+    Process();
+  }
+  win::headless::MouseUp(win::MouseButton::Left, c.x - kCarouselX11DragDistance, c.y);
+  Process();
+  rest();
+  const int dragged = f.view->Controller()->TopRecordIndex();
+  EXPECT_GE(dragged, 1);
+  EXPECT_EQ(ring->OffsetAngle(), 0);
+  EXPECT_EQ(CarouselX11FrontCaption(f.view), rtl::IntToStr(dragged + 1) + u" of 20");
+  // The first record back in front, then the scroll bar's arrow twice.
+  f.view->Controller()->SetFocusedRecordIndex(0);
+  f.view->Controller()->SetTopRecordIndex(0);
+  rest();
+  f.view->Site()->UpdateScrollBars();
+  Process();
+  const ui::TPoint arrow = CarouselX11RightArrow(f.view);
+  ASSERT_GE(arrow.x, 0);
+  for (int i = 0; i < 2; ++i) {
+    Advance(700);
+    win::headless::MouseMove(arrow.x, arrow.y);
+    win::headless::MouseDown(win::MouseButton::Left, arrow.x, arrow.y);
+    win::headless::MouseUp(win::MouseButton::Left, arrow.x, arrow.y);
+    Process();
+  }
+  rest();
+  EXPECT_EQ(f.view->Controller()->TopRecordIndex(), 2);
+  EXPECT_EQ(f.view->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(CarouselX11FrontCaption(f.view), u"3 of 20");
+  // The focused record is behind: its dotted frame would lie where no card is drawn.
+  auto* x11Ring = dynamic_cast<gridviews::TcxGridLayoutViewCarouselModeRecordsViewInfo*>(
+      f.view->LayoutViewInfo()->LayoutRecordsViewInfo());
+  ASSERT_NE(x11Ring, nullptr);
+  for (gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* card : x11Ring->SortedCards())
+    EXPECT_EQ(card->HasFocusRect(), card->IsFrontAtRest())
+        << card->GridRecord()->Index();
+  const ui::TPoint corner = x11Form->ClientToScreen(ui::TPoint{2, 2});
+  win::headless::MouseMove(corner.x, corner.y);
+  Advance(700);
+  Process();
+  EXPECT_GOLDEN(win::headless::Screenshot(x11Form->Handle()), "gridviews", "x11_layout_view_carousel");
 }
 
 }  // namespace

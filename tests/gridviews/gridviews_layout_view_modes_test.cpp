@@ -367,6 +367,53 @@ TEST_F(LayoutViewModesTest, FocusLeavesAFoldedGroupForTheFirstItemAroundIt) {
   EXPECT_EQ(controller()->FocusedItem(), nullptr);
 }
 
+// A single card stretched to the view follows the window's size: its items are
+// laid out again for the new size, while a card of its own size keeps the
+// template's layout and costs no new calculation.
+TEST_F(LayoutViewModesTest, ASiteResizeLaysAStretchedTemplateOutAgain) {
+  using Stretch = gridviews::TcxGridLayoutViewSingleRecordStretch;
+  ASSERT_NE(dynamic_cast<gridviews::TcxGridLayoutViewSite*>(cards->Site()), nullptr);
+  struct Case {
+    Stretch stretch;
+    bool wider, taller;
+  };
+  const Case cases[] = {
+      {Stretch::srsNone, false, false},
+      {Stretch::srsHorizontal, true, false},
+      {Stretch::srsVertical, false, true},
+      {Stretch::srsClient, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.stretch));
+    grid->SetBounds(0, 0, 600, 420);
+    Process();
+    cards->OptionsView()->SetSingleRecordStretch(c.stretch);
+    setMode(Mode::lvvmSingleRecord);
+    const ui::TRect before = card(0)->Bounds;
+    const auto valueBefore = card(0)->CardTexts();
+    ASSERT_EQ(valueBefore.size(), 3u);
+    const int calculations = cards->DefaultLayoutCalculationCount();
+    // The window grows as a person would size its form: no call on the view.
+    grid->SetBounds(0, 0, 800, 560);
+    Process();
+    const ui::TRect after = card(0)->Bounds;
+    const auto valueAfter = card(0)->CardTexts();
+    ASSERT_EQ(valueAfter.size(), 3u);
+    EXPECT_EQ(after.right - after.left > before.right - before.left, c.wider);
+    EXPECT_EQ(after.bottom - after.top > before.bottom - before.top, c.taller);
+    // The values stretch with the card's layout, up to its border.
+    const int grownBy = (after.right - after.left) - (before.right - before.left);
+    for (size_t i = 0; i < valueAfter.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ((valueAfter[i].ValueBounds.right - after.left) - (valueBefore[i].ValueBounds.right - before.left),
+                grownBy);
+    }
+    if (!c.wider && !c.taller) EXPECT_EQ(cards->DefaultLayoutCalculationCount(), calculations);
+    else EXPECT_GT(cards->DefaultLayoutCalculationCount(), calculations);
+    EXPECT_TRUE(cards->IsDefaultViewInfoCalculated());
+  }
+}
+
 TEST_F(LayoutViewModesTest, EachModeAsTheScreenShowsIt) {
   cards->OptionsCustomize()->SetRecordExpanding(true);
   struct Case {

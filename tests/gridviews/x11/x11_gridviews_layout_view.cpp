@@ -2,6 +2,9 @@
 // runs it on an Xvfb display of its own. With injected X events (XTest) a
 // card's expand button folds it, a group's button inside another card folds
 // only that card's group, and a double click on a caption folds that card.
+// Then the carousel: a drag to the left turns later records to the front,
+// two clicks on the scroll bar's right arrow turn the ring to the third
+// record, and the form on the screen is the headless picture.
 //   x11_gridviews_layout_view <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <cstdio>
@@ -27,6 +30,7 @@
 #include "platform/win/message_loop.h"
 #include "platform/win/win.h"
 #include "platform/win/x11/x11_backend.h"
+#include "tests/gridviews/gridviews_x11_carousel.h"
 #include "tests/support/x11_session.h"
 
 namespace {
@@ -62,8 +66,7 @@ bool x11LayoutGroupExpanded(TcxGridLayoutViewRecordViewInfo* ACard, layout::TdxL
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
+  const std::string shot = argc > 1 ? argv[1] : "x11-gridviews-layout-view.png";
   testsupport::X11Session x11;
   if (!x11.Display()) {
     std::printf("FAILED: no X display\n");
@@ -155,6 +158,62 @@ int main(int argc, char** argv) {
     x11.Settle(500);
     x11.Check(!view->ViewData()->GetRecord(0)->GetExpanded(), "a double click on card 1's caption folded it");
     x11.Check(x11LayoutCard(view, 0)->CaptionText() == u"1 of 12", "card 1's caption reads \"1 of 12\"");
+    form->Free();
+  }
+  {
+    // The carousel, as the headless reference turns it.
+    using namespace gridviews_x11;
+    ui::TForm* form = rtl::Create<ui::TForm>(nullptr);
+    form->SetCaption(u"Integrador carousel smoke");
+    form->SetBounds(100, 100, kCarouselX11FormWidth, kCarouselX11FormHeight);
+    const CarouselX11Form f = BuildCarouselX11Form(form);
+    form->Show();
+    x11.Settle(2000);
+    gridviews::TcxGridLayoutViewControllerCarouselHelper* ring = CarouselX11Helper(f.view);
+    x11.Check(ring != nullptr, "the view runs the carousel");
+    auto rest = [&] { return x11.LoopUntil([&] { return !ring->IsAnimating(); }, 5000); };
+    x11.Check(CarouselX11FrontCaption(f.view) == u"1 of 20", "the first record stands in front");
+    const ui::TPoint c = f.view->Site()->ClientToScreen(CarouselX11Centre(f.view));
+    x11.MoveTo(c.x, c.y);
+    x11.Settle(100);
+    x11.ButtonState(1, true);
+    for (int i = 1; i <= kCarouselX11DragSteps; ++i) {
+      x11.Settle(30);
+      x11.MoveTo(c.x - kCarouselX11DragDistance * i / kCarouselX11DragSteps, c.y);
+    }
+    x11.Settle(30);
+    x11.ButtonState(1, false);
+    x11.Settle(100);
+    x11.Check(rest(), "the dragged ring comes to rest");
+    const int dragged = f.view->Controller()->TopRecordIndex();
+    x11.Check(dragged >= 1, "the drag to the left brought a later record to the front");
+    x11.Check(ring->OffsetAngle() == 0, "the ring rests on a card");
+    x11.Check(CarouselX11FrontCaption(f.view) == rtl::IntToStr(dragged + 1) + u" of 20",
+              "the front card is the record the ring rests on");
+    std::printf("record in front after the drag: %d\n", dragged + 1);
+
+    f.view->Controller()->SetFocusedRecordIndex(0);
+    f.view->Controller()->SetTopRecordIndex(0);
+    rest();
+    f.view->Site()->UpdateScrollBars();
+    x11.Settle(300);
+    const ui::TPoint arrow = CarouselX11RightArrow(f.view);
+    x11.Check(arrow.x >= 0, "the ring has its scroll bar");
+    for (int i = 0; i < 2; ++i) {
+      x11.Settle(700);
+      x11.Click(arrow.x, arrow.y);
+    }
+    x11.Settle(100);
+    x11.Check(rest(), "the ring turned by the scroll bar comes to rest");
+    x11.Check(f.view->Controller()->TopRecordIndex() == 2, "two clicks on the right arrow turn the ring two records");
+    x11.Check(CarouselX11FrontCaption(f.view) == u"3 of 20", "the front card reads \"3 of 20\"");
+    const ui::TPoint corner = form->ClientToScreen(ui::TPoint{2, 2});
+    x11.MoveTo(corner.x, corner.y);
+    x11.Settle(1500);
+    win::RECT wr;
+    win::GetWindowRect(form->Handle(), &wr);
+    const std::string ringShot = shot.size() > 4 ? shot.substr(0, shot.size() - 4) + "-carousel.png" : shot + "-carousel";
+    x11.CheckIsHeadlessPicture(x11.Grab(wr), "tests/gridviews/golden/x11_layout_view_carousel.png", ringShot);
     form->Free();
   }
   gridviews::cxGridLayoutViewUnitStop();
