@@ -252,6 +252,10 @@ BENCHMARK(BM_SetSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 constexpr int kChainDepth = 100000;
 double gChainFloor = 0;
+// The first build of a process meets fresh memory on both sides (each page
+// touched for the first time), a refill finds it kept: reported apart too.
+double gChainFloorFirst = 0;
+double gChainFloorRefill = 0;
 
 // The plainest tree: each node owned by its parent through the child links
 // (no list of children to grow), its text moved in.
@@ -283,6 +287,7 @@ void BM_FloorChainInsert(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     total += seconds;
+    if (gChainFloorFirst == 0) gChainFloorFirst = seconds; else gChainFloorRefill += seconds;
     // Freed from the top without recursion, untimed.
     std::vector<PlainTreeNode*> pending;
     for (PlainTreeNode* c = root.first; c; c = c->next) pending.push_back(c);
@@ -294,6 +299,7 @@ void BM_FloorChainInsert(benchmark::State& state) {
     }
   }
   gChainFloor = total / double(state.iterations());
+  if (state.iterations() > 1) gChainFloorRefill /= double(state.iterations() - 1);
 }
 BENCHMARK(BM_FloorChainInsert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 
@@ -305,7 +311,7 @@ void BM_ChainBuild(benchmark::State& state) {
   tree->SetParent(w.form);
   tree->SetBounds(0, 0, 400, 600);
   tree->HandleNeeded();
-  double total = 0;
+  double total = 0, first = 0, refill = 0;
   for (auto _ : state) {
     ui::TTreeNodes* items = tree->Items();
     const auto start = Clock::now();
@@ -317,11 +323,15 @@ void BM_ChainBuild(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     total += seconds;
+    if (first == 0) first = seconds; else refill += seconds;
     if (items->Count() != kChainDepth || node->Level() != kChainDepth - 1) state.SkipWithError("chain wrong");
     items->Clear();
   }
   tree->Free();
   if (gChainFloor > 0) state.counters["x_bare"] = total / double(state.iterations()) / gChainFloor;
+  if (gChainFloorFirst > 0) state.counters["x_bare_first"] = first / gChainFloorFirst;
+  if (gChainFloorRefill > 0 && state.iterations() > 1)
+    state.counters["x_bare_refill"] = refill / double(state.iterations() - 1) / gChainFloorRefill;
 }
 BENCHMARK(BM_ChainBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(3));
 

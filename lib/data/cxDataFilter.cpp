@@ -3,6 +3,7 @@
 #include "lib/data/cxDataFilter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -36,29 +37,36 @@ void TcxDataFilterDeleter::operator()(TcxDataFilterList* AObject) const { delete
 
 TcxFilterValueItem::TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValueItemKind AKind,
                                        const Variant& AValue, const String& ADisplayText)
-    : FPreparedDisplayText(AOwner->Criteria()->PrepareDisplayText(ADisplayText)),
-      FPreparedValue(AOwner->Criteria()->PrepareValue(AValue)),
+    : FPrepared(new TPreparedForms{AOwner->Criteria()->PrepareValue(AValue),
+                                   AOwner->Criteria()->PrepareDisplayText(ADisplayText)}),
       FDisplayText(ADisplayText),
       FKind(AKind),
       FOwner(AOwner),
-      FValue(AValue) {}
+      FValue(AValue) {
+  shareDisplayText();
+}
 
 TcxFilterValueItem::TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValueItemKind AKind, Variant AValue,
                                        String ADisplayText, Variant APreparedValue, String APreparedDisplayText)
-    : FPreparedDisplayText(std::move(APreparedDisplayText)),
-      FPreparedValue(std::move(APreparedValue)),
+    : FPrepared(new TPreparedForms{std::move(APreparedValue), std::move(APreparedDisplayText)}),
       FDisplayText(std::move(ADisplayText)),
       FKind(AKind),
       FOwner(AOwner),
-      FValue(std::move(AValue)) {}
+      FValue(std::move(AValue)) {
+  shareDisplayText();
+}
 
 TcxFilterValueItem::TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValueItemKind AKind, Variant AValue,
                                        String ADisplayText, TPreparedAsGiven)
-    : FDisplayText(std::move(ADisplayText)),
-      FKind(AKind),
-      FPreparedAsGiven(true),
-      FOwner(AOwner),
-      FValue(std::move(AValue)) {}
+    : FDisplayText(std::move(ADisplayText)), FKind(AKind), FOwner(AOwner), FValue(std::move(AValue)) {
+  shareDisplayText();
+}
+
+void TcxFilterValueItem::shareDisplayText() {
+  if (rtl::VarType(FValue) != rtl::varUString || FDisplayText != *FValue.StringPtr()) return;
+  FTextIsValue = true;
+  String().swap(FDisplayText);
+}
 
 // --- value lists --------------------------------------------------------------------------------
 
@@ -125,13 +133,18 @@ void TcxFilterValueList::Add(TcxFilterValueItemKind AKind, const Variant& AValue
   }
 }
 
-TcxFilterValueList::TPreparedValue TcxFilterValueList::prepareOffered(const TcxFilterValueEntry& AEntry) const {
+TcxFilterValueList::TPreparedValue TcxFilterValueList::prepareOffered(const TcxFilterValueEntry& AEntry,
+                                                                      std::vector<TcxFilterValueEntry>& AOwn) const {
   TPreparedValue result;
   if (FCriteria->PreparesStringsAsGiven() && rtl::VarIsStr(AEntry.Value) && !rtl::VarIsArray(AEntry.Value)) {
-    result.Entry = &AEntry;
+    result.ValuePtr = &AEntry.Value;
+    result.TextPtr = &AEntry.DisplayText;
   } else {
-    result.OwnValue = FCriteria->PrepareValue(AEntry.Value);
-    result.OwnText = FCriteria->PrepareDisplayText(AEntry.DisplayText);
+    assert(AOwn.size() < AOwn.capacity());
+    result.Own = &AOwn.emplace_back(
+        TcxFilterValueEntry{FCriteria->PrepareValue(AEntry.Value), FCriteria->PrepareDisplayText(AEntry.DisplayText)});
+    result.ValuePtr = &result.Own->Value;
+    result.TextPtr = &result.Own->DisplayText;
   }
   const rtl::TVarType type = rtl::VarType(result.Value());
   result.IsStr = type == rtl::varUString || type == rtl::varOleStr;
@@ -151,9 +164,11 @@ int TcxFilterValueList::compareOffered(const TPreparedValue& A, const TPreparedV
 }
 
 void TcxFilterValueList::AddValues(std::vector<TcxFilterValueEntry> AValues) {
+  std::vector<TcxFilterValueEntry> own;
+  own.reserve(AValues.size());  // untouched where no forms are made
   std::vector<TPreparedValue> prepared;
   prepared.reserve(AValues.size());
-  for (const TcxFilterValueEntry& entry : AValues) prepared.push_back(prepareOffered(entry));
+  for (const TcxFilterValueEntry& entry : AValues) prepared.push_back(prepareOffered(entry, own));
   // Positions are sorted, not the entries, so that the sort moves no texts.
   // Equal values keep input order, so the first of each run is the one a
   // series of single Adds would have kept.
@@ -171,9 +186,11 @@ void TcxFilterValueList::AddValues(std::vector<TcxFilterValueEntry> AValues) {
 
 void TcxFilterValueList::AddSortedDistinctValues(std::vector<TcxFilterValueEntry> AValues,
                                                  const std::vector<size_t>& AOfferedAt) {
+  std::vector<TcxFilterValueEntry> own;
+  own.reserve(AValues.size());  // untouched where no forms are made
   std::vector<TPreparedValue> prepared;
   prepared.reserve(AValues.size());
-  for (const TcxFilterValueEntry& entry : AValues) prepared.push_back(prepareOffered(entry));
+  for (const TcxFilterValueEntry& entry : AValues) prepared.push_back(prepareOffered(entry, own));
   std::vector<size_t> all(AValues.size());
   for (size_t i = 0; i < all.size(); ++i) all[i] = i;
   addDistinct(AValues, prepared, std::move(all), AOfferedAt);
@@ -217,14 +234,14 @@ void TcxFilterValueList::addDistinct(std::vector<TcxFilterValueEntry>& AValues,
     TPreparedValue& p = APrepared[i];
     while (old != FItems.end() && comparePrepared(**old, p.Value(), p.Text()) < 0) values.push_back(std::move(*old++));
     TcxFilterValueEntry& entry = AValues[i];
-    if (p.Entry)
+    if (!p.Own)
       values.push_back(std::make_unique<TcxFilterValueItem>(this, Kind::fviValue, std::move(entry.Value),
                                                             std::move(entry.DisplayText),
                                                             TcxFilterValueItem::TPreparedAsGiven{}));
     else
       values.push_back(std::make_unique<TcxFilterValueItem>(this, Kind::fviValue, std::move(entry.Value),
-                                                            std::move(entry.DisplayText), std::move(p.OwnValue),
-                                                            std::move(p.OwnText)));
+                                                            std::move(entry.DisplayText), std::move(p.Own->Value),
+                                                            std::move(p.Own->DisplayText)));
   }
   while (old != FItems.end()) values.push_back(std::move(*old++));
   FItems.resize(static_cast<size_t>(start));

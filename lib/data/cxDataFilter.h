@@ -47,19 +47,26 @@ class TcxFilterValueItem : public rtl::TObject {
   struct TPreparedAsGiven {};
   TcxFilterValueItem(TcxFilterValueList* AOwner, TcxFilterValueItemKind AKind, Variant AValue, String ADisplayText,
                      TPreparedAsGiven);
-  const String& DisplayText() const { return FDisplayText; }
+  const String& DisplayText() const { return FTextIsValue ? *FValue.StringPtr() : FDisplayText; }
   TcxFilterValueItemKind Kind() const { return FKind; }
   const Variant& Value() const { return FValue; }
-  const String& PreparedDisplayText() const { return FPreparedAsGiven ? FDisplayText : FPreparedDisplayText; }
-  const Variant& PreparedValue() const { return FPreparedAsGiven ? FValue : FPreparedValue; }
+  const String& PreparedDisplayText() const { return FPrepared ? FPrepared->DisplayText : DisplayText(); }
+  const Variant& PreparedValue() const { return FPrepared ? FPrepared->Value : FValue; }
   TcxFilterValueList* Owner() const { return FOwner; }
 
  private:
-  String FPreparedDisplayText;
-  Variant FPreparedValue;
-  String FDisplayText;
+  // A drop-down holds a million of these: the forms the criteria made are
+  // held apart, only where they are not the value and text as given, and a
+  // display text that is the value's own text is not held twice.
+  struct TPreparedForms {
+    Variant Value;
+    String DisplayText;
+  };
+  void shareDisplayText();
+  rtl::OwnedPtr<TPreparedForms> FPrepared;
+  String FDisplayText;  // empty where FTextIsValue
   TcxFilterValueItemKind FKind;
-  bool FPreparedAsGiven = false;
+  bool FTextIsValue = false;
   TcxFilterValueList* FOwner;
   Variant FValue;
 };
@@ -115,26 +122,29 @@ class TcxFilterValueList : public rtl::TObject {
   // Whether an MRU entry equals the prepared value and text.
   bool findMRU(const Variant& APreparedValue, const String& APreparedText);
   // --- adding many values
-  // An offered value in the forms entries compare in.
-  // Where the criteria prepares as given, the forms are read from the
-  // offered entry (no copies); otherwise they are held here.
+  // An offered value in the forms entries compare in, read where they lie:
+  // the offered entry's own (a criteria that prepares as given) or the
+  // forms made for it in a list of own forms. A million of these are made
+  // for a drop-down, so they hold no forms themselves.
   struct TPreparedValue {
-    Variant OwnValue;
-    String OwnText;
-    const TcxFilterValueEntry* Entry = nullptr;
+    const Variant* ValuePtr = nullptr;
+    const String* TextPtr = nullptr;
+    TcxFilterValueEntry* Own = nullptr;  // the forms made for it, if any
     // A Unicode string value: two of them compare as the variants would
     // (ordinal), read in place.
     bool IsStr = false;
-    const Variant& Value() const { return Entry ? Entry->Value : OwnValue; }
-    const String& Text() const { return Entry ? Entry->DisplayText : OwnText; }
+    const Variant& Value() const { return *ValuePtr; }
+    const String& Text() const { return *TextPtr; }
   };
-  TPreparedValue prepareOffered(const TcxFilterValueEntry& AEntry) const;
+  // AOwn holds the forms made; it must have room for every offered entry,
+  // so that the forms already made stay where they are.
+  TPreparedValue prepareOffered(const TcxFilterValueEntry& AEntry, std::vector<TcxFilterValueEntry>& AOwn) const;
   int compareOffered(const TPreparedValue& A, const TPreparedValue& B) const;
   // Adds AValues[i] for each i of ADistinct (in value order, none equal to
   // another) that the list does not hold yet; ARank[i] orders them as
   // offered, for the limit.
-  // The entries added take their values and prepared forms from AValues
-  // and APrepared.
+  // The entries added take their values from AValues and their prepared
+  // forms from the own forms APrepared leads to.
   void addDistinct(std::vector<TcxFilterValueEntry>& AValues, std::vector<TPreparedValue>& APrepared,
                    std::vector<size_t> ADistinct, const std::vector<size_t>& ARank);
 

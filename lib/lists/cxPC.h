@@ -123,6 +123,10 @@ struct TcxPCFontMetricsKey {
   int Orientation = 0;
   int Quality = 0;
   static TcxPCFontMetricsKey Of(ui::TFont* AFont);
+  // Whether the font is the one of the key, read in place (each tab of a
+  // layout asks: a key made to compare would copy the font's name).
+  bool Matches(ui::TFont* AFont) const;
+  static bool SameMetrics(ui::TFont* A, ui::TFont* B);
   bool operator==(const TcxPCFontMetricsKey&) const = default;
 };
 

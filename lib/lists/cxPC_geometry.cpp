@@ -460,11 +460,10 @@ void TcxTabViewInfo::CalculateImageAndTextRects(const TRect& R, int ATextWidth) 
 }
 
 int TcxTabViewInfo::CaptionWidth(TcxCanvas* ACanvas, bool AWithoutAccelChars) {
-  TcxPCFontMetricsKey font = TcxPCFontMetricsKey::Of(ACanvas->Font());
   CaptionWidths& kept = FCaptionWidths;
-  if (kept.Caption != GetCaption() || !(kept.Font == font)) {
+  if (kept.Caption != GetCaption() || !kept.Font.Matches(ACanvas->Font())) {
     kept.Caption = GetCaption();
-    kept.Font = std::move(font);
+    kept.Font = TcxPCFontMetricsKey::Of(ACanvas->Font());
     kept.Width = kept.PlainWidth = -1;
   }
   int& width = AWithoutAccelChars ? kept.PlainWidth : kept.Width;

@@ -202,6 +202,19 @@ TcxPCFontMetricsKey TcxPCFontMetricsKey::Of(ui::TFont* AFont) {
                              static_cast<int>(AFont->Quality())};
 }
 
+bool TcxPCFontMetricsKey::Matches(ui::TFont* AFont) const {
+  return Height == AFont->Height() && Style == AFont->Style().Bits() &&
+         Charset == static_cast<int>(AFont->Charset()) && Pitch == static_cast<int>(AFont->Pitch()) &&
+         Orientation == AFont->Orientation() && Quality == static_cast<int>(AFont->Quality()) &&
+         Name == AFont->Name();
+}
+
+bool TcxPCFontMetricsKey::SameMetrics(ui::TFont* A, ui::TFont* B) {
+  return A->Height() == B->Height() && A->Style().Bits() == B->Style().Bits() && A->Charset() == B->Charset() &&
+         A->Pitch() == B->Pitch() && A->Orientation() == B->Orientation() && A->Quality() == B->Quality() &&
+         A->Name() == B->Name();
+}
+
 void TcxCustomTabControlViewInfo::PrepareTabCanvasFont(TcxTabViewInfo* ATab, TcxCanvas* ACanvas) {
   ACanvas->Canvas()->Lock();
   // Assigning even an equal font drops the canvas's font handle, and every
@@ -211,7 +224,7 @@ void TcxCustomTabControlViewInfo::PrepareTabCanvasFont(TcxTabViewInfo* ATab, Tcx
   ui::TFont* canvasFont = ACanvas->Font();
   if (font->Orientation() != 0 || canvasFont->Orientation() != 0 ||
       font->PixelsPerInch() != canvasFont->PixelsPerInch() ||
-      !(TcxPCFontMetricsKey::Of(font) == TcxPCFontMetricsKey::Of(canvasFont)))
+      !TcxPCFontMetricsKey::SameMetrics(font, canvasFont))
     ACanvas->SetFont(font);
   ACanvas->Font()->SetColor(GetPainter()->GetTextColor(ATab->GetVisibleIndex()));
   ACanvas->Canvas()->Unlock();
@@ -220,10 +233,9 @@ void TcxCustomTabControlViewInfo::PrepareTabCanvasFont(TcxTabViewInfo* ATab, Tcx
 }
 
 int TcxCustomTabControlViewInfo::CaptionHeight(TcxCanvas* ACanvas) {
-  TcxPCFontMetricsKey key = TcxPCFontMetricsKey::Of(ACanvas->Font());
-  if (FCaptionHeight < 0 || !(key == FCaptionHeightFont)) {
+  if (FCaptionHeight < 0 || !FCaptionHeightFont.Matches(ACanvas->Font())) {
     FCaptionHeight = ACanvas->TextHeight(u"Zg");
-    FCaptionHeightFont = std::move(key);
+    FCaptionHeightFont = TcxPCFontMetricsKey::Of(ACanvas->Font());
   }
   return FCaptionHeight;
 }

@@ -182,36 +182,89 @@ void TTreeNode::SetExpanded(bool value) {
     Collapse(false);
 }
 
+namespace {
+// An update of the collection for the life of the scope, ended also when a
+// handler raises.
+class TTreeUpdateScope {
+ public:
+  explicit TTreeUpdateScope(TTreeNodes* nodes) : nodes_(nodes) { nodes_->BeginUpdate(); }
+  ~TTreeUpdateScope() { nodes_->EndUpdate(); }
+  TTreeUpdateScope(const TTreeUpdateScope&) = delete;
+  TTreeUpdateScope& operator=(const TTreeUpdateScope&) = delete;
+
+ private:
+  TTreeNodes* nodes_;
+};
+}  // namespace
+
+// A whole branch is walked with a stack of its own, as it may be deeper
+// than the call stack; each node opens before its children (read by index,
+// so children an expanding handler adds are met too).
 void TTreeNode::Expand(bool recurse) {
   if (!recurse && (expanded_ || !HasChildren())) return;
   TCustomTreeView* tree = TreeView();
-  if (!expanded_ && HasChildren() && tree->CanExpand(this)) {
-    expanded_ = true;
-    if (item_) tree->Send(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item_));
-    tree->Expand(this);
+  auto expandOne = [tree](TTreeNode* node) {
+    if (!node->expanded_ && node->HasChildren() && tree->CanExpand(node)) {
+      node->expanded_ = true;
+      if (node->item_) tree->Send(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node->item_));
+      tree->Expand(node);
+    }
+  };
+  if (!recurse) {
+    expandOne(this);
+    return;
   }
-  if (recurse)
-    for (TTreeNode* child : children_) child->Expand(true);
+  // The window's rows and bars follow once, at the end.
+  TTreeUpdateScope update(owner_);
+  expandOne(this);
+  std::vector<std::pair<TTreeNode*, size_t>> pending{{this, 0}};
+  while (!pending.empty()) {
+    auto [node, index] = pending.back();
+    if (index >= node->children_.size()) {
+      pending.pop_back();
+      continue;
+    }
+    ++pending.back().second;
+    TTreeNode* child = node->children_[index];
+    expandOne(child);
+    pending.emplace_back(child, 0);
+  }
 }
 
+// Children close before their parent, walked as Expand walks them.
 void TTreeNode::Collapse(bool recurse) {
   if (!recurse && !expanded_) return;
   TCustomTreeView* tree = TreeView();
-  if (recurse)
-    for (TTreeNode* child : children_) child->Collapse(true);
-  if (expanded_ && tree->CanCollapse(this)) {
-    expanded_ = false;
-    if (item_) tree->Send(TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(item_));
+  auto collapseOne = [tree](TTreeNode* node) {
+    if (!node->expanded_ || !tree->CanCollapse(node)) return;
+    node->expanded_ = false;
+    if (node->item_) tree->Send(TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(node->item_));
     // The caret inside the branch moved to it.
     TTreeNode* caret = tree->selectedNode_;
-    if (caret && caret->HasAsParent(this)) {
-      tree->selectedNode_ = this;
+    if (caret && caret->HasAsParent(node)) {
+      tree->selectedNode_ = node;
       if (!tree->multiSelect_) {
         tree->SetNodeSelected(caret, false);
-        tree->SetNodeSelected(this, true);
+        tree->SetNodeSelected(node, true);
       }
     }
-    tree->Collapse(this);
+    tree->Collapse(node);
+  };
+  if (!recurse) {
+    collapseOne(this);
+    return;
+  }
+  TTreeUpdateScope update(owner_);
+  std::vector<std::pair<TTreeNode*, size_t>> pending{{this, 0}};
+  while (!pending.empty()) {
+    auto [node, index] = pending.back();
+    if (index < node->children_.size()) {
+      ++pending.back().second;
+      pending.emplace_back(node->children_[index], 0);
+      continue;
+    }
+    pending.pop_back();
+    collapseOne(node);
   }
 }
 

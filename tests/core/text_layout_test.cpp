@@ -170,6 +170,64 @@ TEST(TextLayout, ALineWithoutSpacesBreaksRowByRowMeasuringOnlyItsRows) {
   EXPECT_LT(counter.units, 40LL * shown) << "measured " << counter.units << " units for " << shown << " shown";
 }
 
+
+// Hostile lines and widths: every row moves on by at least one character,
+// never ends inside a surrogate pair, and the rows follow one another
+// through the text (line ends aside) without losing a character.
+TEST(TextLayout, HostileLinesAndWidthsStillBreakIntoWholeRows) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    int width;
+  };
+  auto repeat = [](const std::u16string& unit, size_t length) {
+    std::u16string s;
+    while (s.size() < length) s += unit;
+    return s;
+  };
+  const std::vector<Case> cases = {
+      {"one pixel, letters", repeat(u"abc", 3000), 1},
+      {"one pixel, pairs only", repeat(u"\U0001F600", 3000), 1},
+      {"zero width", repeat(u"abc", 3000), 0},
+      {"pairs only", repeat(u"\U0001F600\U0001F680", 20000), 120},
+      {"combining marks", repeat(u"e\u0301\u0302", 20000), 90},
+      {"carriage returns only", repeat(u"abcdefghij\r", 20000), 40},
+      {"tabs and no spaces", repeat(u"ab\tcd\t", 20000), 60},
+      {"lone halves", repeat(u"a\xD800" u"b\xDC00", 20000), 50},
+      {"wide space run", u"x" + std::u16string(50000, u' ') + u"y", 70},
+  };
+  TextCanvas canvas(400, 300);
+  const TcxTextParams params = cxCalcTextParams(canvas.dc(), kWrap | CXTO_CHARBREAK | CXTO_EDITCONTROL);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxTextRows rows;
+    int count = 0;
+    cxMakeTextRows(canvas.dc(), c.text.data(), int(c.text.size()),
+                   TRect{0, 0, c.width, 40 * params.FullRowHeight}, params, rows, count);
+    ASSERT_GT(count, 0);
+    ASSERT_LE(count, 41);
+    const char16_t* at = c.text.data();
+    const char16_t* end = c.text.data() + c.text.size();
+    for (int i = 0; i < count; ++i) {
+      const TcxTextRow& row = cxGetTextRow(rows, i);
+      // Between rows only line ends and the spaces a break swallowed.
+      while (at < row.Text && (*at == u'\r' || *at == u'\n' || *at == u' ')) ++at;
+      ASSERT_EQ(row.Text, at) << "row " << i << " starts elsewhere";
+      ASSERT_LE(row.Text + row.TextLength, end) << "row " << i;
+      if (row.TextLength > 0) {
+        const char16_t last = row.Text[row.TextLength - 1];
+        const bool endsInHighHalf = last >= 0xD800 && last <= 0xDBFF;
+        const bool pairFollows = row.Text + row.TextLength < end && row.Text[row.TextLength] >= 0xDC00 &&
+                                 row.Text[row.TextLength] <= 0xDFFF;
+        EXPECT_FALSE(endsInHighHalf && pairFollows) << "row " << i << " splits a pair";
+      } else {
+        // Only a row between two line ends may be empty.
+        EXPECT_TRUE(at < end && (*at == u'\r' || *at == u'\n')) << "row " << i << " is empty mid-line";
+      }
+      at = row.Text + row.TextLength;
+    }
+  }
+}
 TEST(TextLayout, FarEastSystemLocaleBreaksLongWordsBetweenCharacters) {
   TextCanvas canvas;
   const std::u16string text = u"mmmm";

@@ -2,6 +2,7 @@
 // drop-down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +231,56 @@ TEST(ValueListBulkTexts, SameEntriesAndPreparedFormsAsOneAddEach) {
     int index = -1;
     EXPECT_TRUE(bulk.Find(Variant(u"a"), u"a", index));
     EXPECT_EQ(bulk.Items(index)->DisplayText(), caseInsensitive ? u"A" : u"a");
+  }
+}
+
+// An entry whose display text is its value's own text holds it once; each
+// entry still answers its own text and forms, however it was made, also
+// after the value the entry was made from has changed.
+TEST(ValueListEntryTexts, EachEntryAnswersItsOwnTextAndForms) {
+  struct Case {
+    const char* name;
+    Variant value;
+    std::u16string text;
+  };
+  const std::vector<Case> cases = {
+      {"text is the value", Variant(u"Diesel"), u"Diesel"},
+      {"text differs in case", Variant(u"diesel"), u"Diesel"},
+      {"text formatted", Variant(u"D"), u"Diesel (D)"},
+      {"empty text", Variant(u"x"), u""},
+      {"empty value and text", Variant(u""), u""},
+      {"number shown as its digits", Variant(5), u"5"},
+      {"number with a caption", Variant(5), u"five"},
+      {"null", rtl::Null(), u"(Blanks)"},
+  };
+  for (const bool caseInsensitive : {false, true}) {
+    FilterColumn column(text());
+    if (caseInsensitive) column.filter()->SetOptions({data::TcxFilterCriteriaOption::fcoCaseInsensitive});
+    data::TcxDataFilterValueList byAdd(column.filter()), byBulk(column.filter());
+    std::vector<data::TcxFilterValueEntry> bulk;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (caseInsensitive ? ", case-insensitive" : ""));
+      Variant value = c.value;
+      std::u16string text = c.text;
+      data::TcxFilterValueItem item(&byAdd, Kind::fviValue, value, text);
+      bulk.push_back({value, text});
+      value = Variant(u"changed");
+      text = u"changed";
+      EXPECT_EQ(utf8(item.DisplayText()), utf8(c.text));
+      EXPECT_EQ(show(item.Value()), show(c.value));
+      EXPECT_EQ(utf8(item.PreparedDisplayText()), utf8(column.filter()->PrepareDisplayText(c.text)));
+      EXPECT_EQ(show(item.PreparedValue()), show(column.filter()->PrepareValue(c.value)));
+    }
+    byBulk.AddValues(bulk);
+    for (int i = 0; i < byBulk.Count(); ++i) {
+      const data::TcxFilterValueItem* item = byBulk.Items(i);
+      const auto it = std::find_if(cases.begin(), cases.end(), [&](const Case& c) {
+        return c.text == item->DisplayText() && show(c.value) == show(item->Value());
+      });
+      ASSERT_NE(it, cases.end()) << utf8(item->DisplayText());
+      EXPECT_EQ(utf8(item->PreparedDisplayText()), utf8(column.filter()->PrepareDisplayText(it->text))) << it->name;
+      EXPECT_EQ(show(item->PreparedValue()), show(column.filter()->PrepareValue(it->value))) << it->name;
+    }
   }
 }
 

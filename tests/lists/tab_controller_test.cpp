@@ -314,6 +314,17 @@ TEST_F(ControllerTest, ChangingTheTabsByCodeWhileAHintShowsForgetsTheHintedTab) 
       {"delete another", [](LoggingTabControl* c) { c->Tabs()->Delete(0); }},
       {"add", [](LoggingTabControl* c) { c->Tabs()->Add(u"Tab more"); }},
       {"rename", [](LoggingTabControl* c) { c->Tabs()->SetStrings(1, u"Renamed"); }},
+      {"move the tab first", [](LoggingTabControl* c) { c->Tabs()->Move(1, 0); }},
+      {"insert before it", [](LoggingTabControl* c) { c->Tabs()->Insert(0, u"Tab first"); }},
+      {"hide the tab", [](LoggingTabControl* c) { c->Tabs()->Tabs(1)->SetVisible(false); }},
+      {"disable the tab", [](LoggingTabControl* c) { c->Tabs()->Tabs(1)->SetEnabled(false); }},
+      {"clear inside an update", [](LoggingTabControl* c) {
+         c->Tabs()->BeginUpdate();
+         c->Tabs()->Clear();
+         c->Tabs()->Add(u"Tab again");
+         c->Tabs()->EndUpdate();
+       }},
+      {"hints turned off", [](LoggingTabControl* c) { c->Properties()->SetShowTabHints(false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

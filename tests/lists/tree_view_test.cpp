@@ -109,6 +109,52 @@ TEST_F(TreeViewTest, AChainAHundredThousandDeepIsBuiltShownClearedAndFreed) {
   Process();
 }
 
+// A whole branch expanded and collapsed at once, as deep as such a chain:
+// every node follows, and the branch opens each node before its children
+// and closes them before it, as one node at a time would.
+TEST_F(TreeViewTest, AChainAHundredThousandDeepExpandsAndCollapsesAsOneBranch) {
+  constexpr int kDepth = 100000;
+  ScrollableTreeView* tree = MakeTree(10, 10, 200, 150);
+  ui::TTreeNodes* items = tree->Items();
+  items->BeginUpdate();
+  ui::TTreeNode* last = nullptr;
+  for (int i = 0; i < kDepth; ++i) last = items->AddChild(last, u"Node " + rtl::IntToStr(i));
+  items->EndUpdate();
+  Process();
+  ui::TTreeNode* root = items->GetFirstNode();
+  root->Expand(true);
+  Process();
+  EXPECT_TRUE(last->Parent()->Expanded());
+  EXPECT_TRUE(last->IsVisible());
+  int expanded = 0;
+  for (ui::TTreeNode* n = root; n; n = n->GetNext()) expanded += n->Expanded() ? 1 : 0;
+  EXPECT_EQ(expanded, kDepth - 1);  // the last has no children
+  root->Collapse(true);
+  Process();
+  expanded = 0;
+  for (ui::TTreeNode* n = root; n; n = n->GetNext()) expanded += n->Expanded() ? 1 : 0;
+  EXPECT_EQ(expanded, 0);
+  EXPECT_FALSE(last->IsVisible());
+
+  // The order on a small branch: each node opened before its children,
+  // closed after them.
+  items->Clear();
+  ui::TTreeNode* a = items->Add(nullptr, u"a");
+  ui::TTreeNode* b = items->AddChild(a, u"b");
+  items->AddChild(b, u"c");
+  items->AddChild(a, u"d");
+  ui::TTreeNode* d = a->GetLastChild();
+  items->AddChild(d, u"e");
+  std::vector<std::string> seen;
+  tree->SetOnExpanded(ui::TTVExpandedEvent::fromClosure(
+      tree, [&](rtl::TObject*, ui::TTreeNode* n) { seen.push_back("+" + rtl::StringToUtf8(n->Text())); }));
+  tree->SetOnCollapsed(ui::TTVExpandedEvent::fromClosure(
+      tree, [&](rtl::TObject*, ui::TTreeNode* n) { seen.push_back("-" + rtl::StringToUtf8(n->Text())); }));
+  a->Expand(true);
+  a->Collapse(true);
+  EXPECT_EQ(seen, (std::vector<std::string>{"+a", "+b", "+d", "-b", "-d", "-a"}));
+}
+
 TEST_F(TreeViewTest, AKeyboardExpandUpdatesTheLibraryBar) {
   ScrollableTreeView* tree = MakeTree(10, 10, 150, 120);
   ui::TTreeNode* branch = Fill(tree, 30);
