@@ -569,5 +569,29 @@ TEST_F(LayoutCustomizeActionsTest, TheDragsDestinationNodeIsHighlightedInTheTree
   EXPECT_TRUE(marked().empty());
 }
 
+// Escape while a node is renamed cancels the renaming and nothing else:
+// the form (whose close key it is) stays open, the item keeps its caption.
+TEST_F(LayoutCustomizeActionsTest, EscapeCancelsARenamingAndLeavesTheFormOpen) {
+  win::headless::FocusIn(f->Handle());
+  clickNode(f->tvVisibleItems(), "Posto");
+  win::headless::PressKey(win::VK_F2);
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(f->tvVisibleItems()->IsEditing());
+  win::headless::TypeText(u"Bomba");
+  win::headless::PressKey(win::VK_ESCAPE);
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(f->tvVisibleItems()->IsEditing());
+  EXPECT_EQ(c->GetCustomizeForm(), f);
+  EXPECT_TRUE(f->Visible()) << "Escape ended the renaming only";
+  EXPECT_TRUE(c->IsCustomization());
+  EXPECT_EQ(posto->Caption(), u"Posto");
+  EXPECT_NE(node(f->tvVisibleItems(), "Posto"), nullptr);
+  EXPECT_FALSE(enabled(u"acUndo")) << "no undo step";
+  // Not renaming, Escape closes the form.
+  win::headless::PressKey(win::VK_ESCAPE);
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(c->IsCustomization());
+}
+
 }  // namespace
 }  // namespace layout_test
