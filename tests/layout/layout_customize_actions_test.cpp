@@ -498,8 +498,6 @@ TEST_F(LayoutCustomizeActionsTest, HiddenGroupsReadInItalics) {
   item(u"Placa2", shown);
   c->EndUpdate();
   win::headless::ProcessMessages();
-  f->UpdateContent();
-  win::headless::ProcessMessages();
   ui::TTreeView* inner = f->tvVisibleItems()->InnerTreeView();
   const std::uint32_t window = customizeActionsRgb(ui::ColorToRGB(ui::clWindow));
   // The pixels of a node's text that are not the window's colour.
@@ -591,6 +589,27 @@ TEST_F(LayoutCustomizeActionsTest, EscapeCancelsARenamingAndLeavesTheFormOpen) {
   win::headless::PressKey(win::VK_ESCAPE);
   win::headless::ProcessMessages();
   EXPECT_FALSE(c->IsCustomization());
+}
+
+// Items placed or taken away by code inside an update bracket show where
+// they went in both trees once the bracket ends.
+TEST_F(LayoutCustomizeActionsTest, ChangesMadeByCodeInsideAnUpdateShowInTheTrees) {
+  c->BeginUpdate();
+  auto* tanks = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), c->Root()));
+  tanks->SetCaption(u"Tanques");
+  item(u"Tanque 1", tanks);
+  item(u"Tanque 2", tanks);
+  c->EndUpdate();
+  win::headless::ProcessMessages();
+  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems()),
+            (std::vector<std::string>{"Root", "  Veiculo", "    Marca", "    Placa", "    Frota", "  Posto", "  Tanques",
+                                      "    Tanque 1", "    Tanque 2"}));
+  c->BeginUpdate();
+  posto->SetParent(nullptr);
+  c->EndUpdate();
+  win::headless::ProcessMessages();
+  EXPECT_EQ(node(f->tvVisibleItems(), "Posto"), nullptr);
+  EXPECT_EQ(customizeActionsNodes(f->tvAvailableItems()), std::vector<std::string>{"Posto"});
 }
 
 }  // namespace
