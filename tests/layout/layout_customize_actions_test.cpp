@@ -13,6 +13,7 @@
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutCustomizeForm.h"
+#include "lib/layout/dxLayoutFloatForm.h"
 #include "lib/layout/dxLayoutHitTests.h"
 #include "lib/layout/dxLayoutSelection.h"
 #include "lib/layout/dxLayoutUndo.h"
@@ -610,6 +611,32 @@ TEST_F(LayoutCustomizeActionsTest, ChangesMadeByCodeInsideAnUpdateShowInTheTrees
   win::headless::ProcessMessages();
   EXPECT_EQ(node(f->tvVisibleItems(), "Posto"), nullptr);
   EXPECT_EQ(customizeActionsNodes(f->tvAvailableItems()), std::vector<std::string>{"Posto"});
+}
+
+// Where groups may float, the layout tree's float button shows and floats
+// the picked group into its own window; clicked again it docks it where it
+// stood.
+TEST_F(LayoutCustomizeActionsTest, TheFloatButtonFloatsAndDocksThePickedGroup) {
+  auto* button = dynamic_cast<ui::TControl*>(f->FindComponent(u"btnVisibleItemsMakeFloat"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->Visible()) << "floating not allowed";
+  control->OptionsItem()->SetAllowFloatingGroups(true);
+  group->SetAllowFloating(true);
+  f->UpdateView();
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(button->Visible());
+  const std::vector<std::string> before = layout();
+  clickNode(f->tvVisibleItems(), "Veiculo");
+  ASSERT_TRUE(button->Enabled());
+  clickButton(u"btnVisibleItemsMakeFloat");
+  EXPECT_TRUE(group->IsFloat());
+  EXPECT_NE(group->FloatForm(), nullptr);
+  EXPECT_EQ(layout(), (std::vector<std::string>{"Root [v]", "  Posto"}));
+  EXPECT_TRUE(f->FindAction(u"acVisibleItemsMakeFloat")->Checked());
+  clickNode(f->tvVisibleItems(), "Veiculo");
+  clickButton(u"btnVisibleItemsMakeFloat");
+  EXPECT_FALSE(group->IsFloat());
+  EXPECT_EQ(layout(), before);
 }
 
 }  // namespace
