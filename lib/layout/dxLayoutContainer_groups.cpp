@@ -99,6 +99,9 @@ void TdxCustomLayoutGroup::AddItem(TdxCustomLayoutItem* AItem) {
   AItem->setParentField(this);
   AItem->Init();
   if (FTabbedOptions) FTabbedOptions->InsertTab(AItem);
+  // The customize form lists the new child: a child added inside an update
+  // bracket tells nothing else.
+  if (Container() && Container()->Customization()) Container()->CustomizeFormUpdateList(AItem);
 }
 
 void TdxCustomLayoutGroup::ExtractItem(TdxCustomLayoutItem* AItem) {
@@ -109,6 +112,8 @@ void TdxCustomLayoutGroup::ExtractItem(TdxCustomLayoutItem* AItem) {
     if (it != FVisibleItems.end()) FVisibleItems.erase(it);
   }
   AItem->setParentField(nullptr);
+  if (!FTearingDown && Container() && Container()->Customization())
+    Container()->GetRealContainer()->CustomizeFormPostUpdate({cfutVisibleItems, cfutAvailableItems});
 }
 
 // An index past the last child means the last place: the child moves to

@@ -569,7 +569,18 @@ void TdxCustomLayoutControl::ContainerChangedHandler(rtl::TObject*) {
   // The layout was just laid out at the present scroll.
   FLayoutScroll = TPoint{LeftPos(), TopPos()};
   if (AutoSize()) AdjustSize();
+  const TRect laidOutIn = ClientBounds();
   UpdateScrollBars();
+  // A scroll bar this layout showed or hid changed the room it was laid out
+  // in (a bar shown while the window was small and gone once it grew left
+  // the whole layout a bar's width short): once more in the room it has
+  // now, once only, so bars that would come and go cannot loop.
+  if (ClientBounds() != laidOutIn && !FRelayingOutForScrollBars && FContainer) {
+    FRelayingOutForScrollBars = true;
+    rtl::ScopeExit done([this] { FRelayingOutForScrollBars = false; });
+    FContainer->LayoutChanged(false);
+    return;
+  }
   CheckPositions();
   Invalidate();
   PostBuildSelectionLayer();

@@ -402,6 +402,8 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
   bool FAdjustingSize = false;
   // The scroll the calculated layout is placed for.
   TPoint FLayoutScroll{};
+  // Laying out once more because a scroll bar came or went.
+  bool FRelayingOutForScrollBars = false;
   lookandfeel::TcxDragAndDropObjectClass FDragDropObjectClass = nullptr;
   rtl::TNotifyEvent FOnCustomization;
   TdxLayoutGetStoredPropertiesEvent FOnGetStoredProperties;

@@ -238,20 +238,43 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
   buildActions();
   buildMenus();
   // Toolbar buttons, each standing for its action: undo, redo, store and
-  // restore over the trees, the trees' own actions over each tree.
+  // restore over the trees with their texts; the trees' own rows in
+  // pictures, their texts as hints.
   c->BeginUpdate();
   {
     rtl::ScopeExit done([c] { c->EndUpdate(); });
     const auto toolbar = [&](const char16_t* AName) { return static_cast<TdxCustomLayoutGroup*>(c->FindItem(AName)); };
+    const auto place = [&](TdxCustomLayoutGroup* ARow, ui::TControl* AControl, const String& AName) {
+      auto* item = static_cast<TdxLayoutItem*>(c->CreateItem(TdxLayoutItem::classInfo(), ARow));
+      item->SetName(u"lci" + AName);
+      item->CaptionOptions()->SetVisible(false);
+      item->SetControl(AControl);
+    };
     const auto button = [&](TdxCustomLayoutGroup* ARow, const char16_t* AAction, int AWidth) {
       auto* result = rtl::Create<editors::TcxButton>(this);
       result->SetName(String(u"btn") + (AAction + 2));
       result->SetAction(FindAction(AAction));
       result->SetWidth(AWidth);
-      auto* item = static_cast<TdxLayoutItem*>(c->CreateItem(TdxLayoutItem::classInfo(), ARow));
-      item->SetName(String(u"lci") + (AAction + 2));
-      item->CaptionOptions()->SetVisible(false);
-      item->SetControl(result);
+      place(ARow, result, AAction + 2);
+    };
+    // A picture button; with a menu, the whole button drops it down.
+    const auto pictureButton = [&](TdxCustomLayoutGroup* ARow, const char16_t* AAction,
+                                   ui::TPopupMenu* ADropDown = nullptr) {
+      auto* result = rtl::Create<editors::TcxButton>(this);
+      result->SetName(String(u"btn") + (AAction + 2));
+      result->OptionsImage()->SetImages(FilActions);
+      result->SetPaintStyle(editors::TcxButtonPaintStyle::bpsGlyph);
+      result->SetAction(FindAction(AAction));
+      if (ADropDown) {
+        result->SetKind(editors::TcxButtonKind::cxbkDropDown);
+        result->SetDropDownMenu(ADropDown);
+      }
+      result->SetBounds(0, 0, ADropDown ? 32 : 22, 22);
+      place(ARow, result, AAction + 2);
+    };
+    const auto line = [&](TdxCustomLayoutGroup* ARow, const char16_t* AName) {
+      auto* separator = static_cast<TdxLayoutSeparatorItem*>(c->CreateItem(TdxLayoutSeparatorItem::classInfo(), ARow));
+      separator->SetName(AName);
     };
     auto* row = static_cast<TdxCustomLayoutGroup*>(c->FindItem(u"lcMainGroup2"));
     button(row, u"acUndo", 64);
@@ -260,12 +283,26 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
     button(row, u"acRestore", 104);
     button(row, u"acTabbedView", 88);
     TdxCustomLayoutGroup* treeBar = toolbar(u"lcgTreeViewToolbar");
-    button(treeBar, u"acTreeViewItemsDelete", 56);
-    button(treeBar, u"acGroup", 56);
-    button(treeBar, u"acUngroup", 60);
+    pictureButton(treeBar, u"acTreeViewExpandAll");
+    pictureButton(treeBar, u"acTreeViewCollapseAll");
+    line(treeBar, u"lsTreeViewSeparator1");
+    pictureButton(treeBar, u"acTreeViewItemsDelete");
+    pictureButton(treeBar, u"acGroup");
+    pictureButton(treeBar, u"acUngroup");
+    line(treeBar, u"lsAlignBy");
+    pictureButton(treeBar, u"acAlignBy", FpmAlign);
+    pictureButton(treeBar, u"acVisibleItemsMakeFloat");
     TdxCustomLayoutGroup* availableBar = toolbar(u"lcgAvailableItemsToolbar");
-    button(availableBar, u"acAddGroup", 72);
-    button(availableBar, u"acAvailableItemsDelete", 56);
+    pictureButton(availableBar, u"acAvailableItemsExpandAll");
+    pictureButton(availableBar, u"acAvailableItemsCollapseAll");
+    line(availableBar, u"lsAvailableItemsSeparator1");
+    pictureButton(availableBar, u"acAddGroup");
+    pictureButton(availableBar, u"acAddItem");
+    pictureButton(availableBar, u"acAddCustomItem", FpmAddCustomItem);
+    pictureButton(availableBar, u"acAvailableItemsDelete");
+    line(availableBar, u"lsAvailableItemsSeparator2");
+    pictureButton(availableBar, u"acAvailableItemsViewAsList");
+    pictureButton(availableBar, u"acAvailableItemsMakeFloat");
   }
   Localize();
   UpdateCaption();

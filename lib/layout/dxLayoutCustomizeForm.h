@@ -15,6 +15,7 @@ class TcxTreeView;
 }
 namespace ui {
 class TTreeNode;
+class TCustomTreeView;
 class TAction;
 class TActionList;
 class TCustomImageList;
@@ -118,6 +119,8 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   void ToggleHotTrackState(TdxCustomLayoutItem* AItem) override;
   bool CanModify() const override;
   void Localize();
+  // The item a drag over the trees would land at, or none.
+  TdxCustomLayoutItem* DragDestinationItem() const;
 
   // ---- actions (dxLayoutCustomizeFormActions.cpp)
   ui::TActionList* alMain() const { return FalMain; }
@@ -180,6 +183,8 @@ class TdxLayoutControlCustomizeForm : public TdxLayoutControlCustomCustomizeForm
   void treeEditing(rtl::TObject* Sender, ui::TTreeNode* ANode, bool& AAllowEdit);
   void treeEdited(rtl::TObject* Sender, ui::TTreeNode* ANode, String& AText);
   bool treeWndProc(lists::TcxTreeView* ATree, ui::TMessage& AMessage);
+  // Hidden groups in italics; the drag's destination in the highlight.
+  void treeCustomDrawItem(ui::TCustomTreeView* ATree, ui::TTreeNode* ANode);
   bool visibleTreeWndProc(ui::TMessage& AMessage) { return treeWndProc(FtvVisibleItems, AMessage); }
   bool availableTreeWndProc(ui::TMessage& AMessage) { return treeWndProc(FtvAvailableItems, AMessage); }
   void setLayoutSelection(lists::TcxTreeView* ATree);

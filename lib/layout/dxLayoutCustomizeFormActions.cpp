@@ -154,6 +154,11 @@ void TdxLayoutControlCustomizeForm::buildActions() {
     tree->SetOnEditing(ui::TTVEditingEvent::bind<&TdxLayoutControlCustomizeForm::treeEditing>(this));
     tree->SetOnEdited(ui::TTVEditedEvent::bind<&TdxLayoutControlCustomizeForm::treeEdited>(this));
   }
+  for (lists::TcxTreeView* tree : {FtvVisibleItems, FtvAvailableItems})
+    tree->SetOnCustomDrawItem(ui::TTVCustomDrawItemEvent::fromClosure(
+        this, [this](ui::TCustomTreeView* ATree, ui::TTreeNode* ANode, ui::TCustomDrawState, bool&) {
+          treeCustomDrawItem(ATree, ANode);
+        }));
   FtvVisibleItems->SetOnInnerTreeViewWndProcHandler(
       lists::TcxInnerTreeViewWndProcHandler::bind<&TdxLayoutControlCustomizeForm::visibleTreeWndProc>(this));
   FtvAvailableItems->SetOnInnerTreeViewWndProcHandler(
@@ -269,6 +274,17 @@ void TdxLayoutControlCustomizeForm::UpdateView() {
   bool canFloat = Container()->AllowFloatingGroups();
   FindAction(u"acVisibleItemsMakeFloat")->SetVisible(!designing && canFloat);
   FindAction(u"acAvailableItemsMakeFloat")->SetVisible(!designing && canFloat);
+  // A toolbar button's place in its row goes and comes with its action.
+  TdxLayoutContainer* own = FlcMain->Container();
+  own->BeginUpdate();
+  {
+    rtl::ScopeExit done([own] { own->EndUpdate(); });
+    for (int i = 0; i < own->AbsoluteItemCount(); ++i)
+      if (auto* item = dynamic_cast<TdxLayoutItem*>(own->AbsoluteItems(i)))
+        if (auto* button = dynamic_cast<editors::TcxButton*>(item->Control()))
+          if (auto* action = dynamic_cast<ui::TAction*>(button->Action())) item->SetVisible(action->Visible());
+    if (TdxCustomLayoutItem* line = own->FindItem(u"lsAlignBy")) line->SetVisible(FindAction(u"acAlignBy")->Visible());
+  }
   RefreshButtonStates();
 }
 
@@ -508,9 +524,20 @@ void TdxLayoutControlCustomizeForm::actionExecute(rtl::TObject* Sender) {
   } else if (is(u"acAvailableItemsDelete")) {
     if (canDeleteSelection(FtvAvailableItems)) DeleteItems(SelectedItems(FtvAvailableItems), FtvAvailableItems);
   } else if (is(u"acTreeViewExpandAll")) {
+    if (FtvVisibleItems->IsEditing()) FtvVisibleItems->Selected()->EndEdit(true);
     FtvVisibleItems->InnerTreeView()->FullExpand();
   } else if (is(u"acTreeViewCollapseAll")) {
     FtvVisibleItems->InnerTreeView()->FullCollapse();
+    // Only the node left selected stays so, in the tree and in the layout.
+    if (ui::TTreeNode* node = FtvVisibleItems->Selected()) {
+      {
+        BeginUpdate();
+        rtl::ScopeExit unlock([this] { CancelUpdate(); });
+        FtvVisibleItems->Select(std::vector<ui::TTreeNode*>{node});
+      }
+      setLayoutSelection(FtvVisibleItems);
+    }
+    RefreshEnableds();
   } else if (is(u"acAvailableItemsExpandAll")) {
     FtvAvailableItems->InnerTreeView()->FullExpand();
   } else if (is(u"acAvailableItemsCollapseAll")) {
@@ -703,6 +730,28 @@ TdxCustomLayoutHitTest* TdxLayoutControlCustomizeForm::GetHitTest(const TPoint& 
       if (hit->Item() == group && group->Parent() && group->Parent()->LayoutDirection() == ldTabbed)
         group->Parent()->SetItemIndex(group->Index());
   return TdxLayoutControlCustomCustomizeForm::GetHitTest(AP);
+}
+
+TdxCustomLayoutItem* TdxLayoutControlCustomizeForm::DragDestinationItem() const {
+  TdxLayoutControl* control = customizeFormControlOf(Container());
+  if (!control || control->DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsNone) return nullptr;
+  auto* drag = dynamic_cast<TdxLayoutDragAndDropObject*>(control->DragAndDropObject());
+  if (!drag || !drag->Controller()) return nullptr;
+  // Only a drag over the form marks its trees.
+  if (!dynamic_cast<TdxLayoutCustomizeFormHitTest*>(drag->Controller()->DragDropInfo().HitTest)) return nullptr;
+  return drag->GetDestinationItem();
+}
+
+void TdxLayoutControlCustomizeForm::treeCustomDrawItem(ui::TCustomTreeView* ATree, ui::TTreeNode* ANode) {
+  TdxCustomLayoutItem* item = customizeFormNodeItem(ANode);
+  if (!item) return;
+  ui::TCanvas* canvas = ATree->Canvas();
+  auto* group = dynamic_cast<TdxCustomLayoutGroup*>(item);
+  if (group && group->Hidden() && !group->IsRoot()) canvas->Font()->SetStyle(canvas->Font()->Style() + ui::fsItalic);
+  if (item == DragDestinationItem()) {
+    canvas->Font()->SetColor(ui::clHighlightText);
+    canvas->Brush()->SetColor(ui::clHighlight);
+  }
 }
 
 void TdxLayoutControlCustomizeForm::ToggleHotTrackState(TdxCustomLayoutItem* AItem) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lib/core/dxCore.h"
+#include "lib/editors/cxButtons.h"
 #include "lib/layout/dxLayoutActionMenu.h"
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
@@ -356,13 +357,8 @@ void TdxLayoutControlCustomizeForm::menuActionExecute(rtl::TObject* Sender) {
   }
   if (name == u"acAddCustomItem") {
     // Its button drops the auxiliary items' menu down under itself.
-    auto* control = dynamic_cast<ui::TControl*>(action->ActionComponent());
-    TPoint p{};
-    if (control && control->Parent())
-      p = control->ClientToScreen(TPoint{0, control->Height()});
-    else
-      win::GetCursorPos(&p);
-    FpmAddCustomItem->Popup(p.x, p.y);
+    auto* button = dynamic_cast<editors::TcxButton*>(FindComponent(u"btnAddCustomItem"));
+    if (button && button->Visible() && button->Enabled()) button->Click();
     return;
   }
   // The rest change the layout tree's selected items.

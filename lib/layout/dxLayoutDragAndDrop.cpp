@@ -11,6 +11,8 @@
 #include "lib/core/dxCoreClasses.h"
 #include "lib/core/dxGDIPlusClasses.h"
 #include "lib/core/dxWinHelpers.h"
+#include "lib/layout/dxLayoutCustomizeForm.h"
+#include "lib/layout/dxLayoutHitTests.h"
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutQuickCustomization.h"
 #include "lib/layout/dxLayoutTabbed.h"
@@ -363,11 +365,25 @@ void TdxLayoutCustomDragAndDropController::DetermineDestinationItems() {
     Changed();
   }
   if (item != FDragDropInfo.DestinationItem) {
-    if (FDragDropInfo.DestinationItem) FNotificator->RemoveSender(FDragDropInfo.DestinationItem);
+    TdxCustomLayoutItem* previous = FDragDropInfo.DestinationItem;
+    if (previous) FNotificator->RemoveSender(previous);
     FDragDropInfo.DestinationItem = item;
     if (item) FNotificator->AddSender(item);
     Changed();
+    hotTrackInForm(previous, item);
   }
+}
+
+void TdxLayoutCustomDragAndDropController::hotTrackInForm(TdxCustomLayoutItem* APrevious,
+                                                          TdxCustomLayoutItem* AItem) {
+  const bool overForm = dynamic_cast<TdxLayoutCustomizeFormHitTest*>(FDragDropInfo.HitTest) != nullptr;
+  TdxLayoutContainer* hit = FDragDropInfo.HitContainer ? FDragDropInfo.HitContainer->GetRealContainer() : nullptr;
+  if (TdxLayoutControlCustomCustomizeForm* form = hit ? hit->GetCustomizeForm() : nullptr) {
+    // The node left was marked only while the drag was over the form.
+    if (APrevious && FDestinationInForm) form->ToggleHotTrackState(APrevious);
+    if (AItem && overForm) form->ToggleHotTrackState(AItem);
+  }
+  FDestinationInForm = overForm && AItem;
 }
 
 void TdxLayoutCustomDragAndDropController::CorrectDropAreaPart(TdxCustomLayoutItem* AItem,

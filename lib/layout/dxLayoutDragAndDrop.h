@@ -133,6 +133,9 @@ class TdxLayoutCustomDragAndDropController {
   void insertInto(TdxCustomLayoutGroup* AGroup);
   void restoreRefused();
   void openHoveredTab();
+  // A customize form shows the destination in its trees: the node left
+  // and the node reached are told.
+  void hotTrackInForm(TdxCustomLayoutItem* APrevious, TdxCustomLayoutItem* AItem);
 
   bool FIsDropParamsChanged = false;
   int FLockCount = 0;
@@ -144,6 +147,7 @@ class TdxLayoutCustomDragAndDropController {
   TdxCustomLayoutGroup* FParentBeforeDrag = nullptr;
   int FIndexBeforeDrag = -1;
   rtl::OwnedPtr<core::TcxFreeNotificator> FNotificator;
+  bool FDestinationInForm = false;
 };
 
 class TdxLayoutSingleDragAndDropController : public TdxLayoutCustomDragAndDropController {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/rtl/except.h"
+#include "platform/gdi/dc.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/message_loop.h"
 
@@ -1219,8 +1220,14 @@ void TCustomTreeView::CNNotify(TMessage& m) {
           onAdvancedCustomDrawItem_(this, node, state, TCustomDrawStage::cdPrePaint, paintImages, defaultDraw);
         cd->clrText = ColorToRGB(canvas_->Font()->Color());
         cd->clrTextBk = ColorToRGB(canvas_->Brush()->Color());
+        // A handler that gave the item a font of its own (italic, bold)
+        // has the control draw its text in it.
+        TFont* own = canvas_->Font();
+        const bool newFont = own->Style() != Font()->Style() || own->Name() != Font()->Name() ||
+                             own->Height() != Font()->Height();
         canvas_->SetHandle(nullptr);
-        m.Result = defaultDraw ? CDRF_DODEFAULT : CDRF_SKIPDEFAULT;
+        if (newFont && defaultDraw) gdi::SelectObject(cd->nmcd.hdc, own->Handle());
+        m.Result = defaultDraw ? (newFont ? CDRF_NEWFONT : CDRF_DODEFAULT) : CDRF_SKIPDEFAULT;
       }
       return;
     }

@@ -918,7 +918,12 @@ void treePaint(HWND hwnd, TreeState& s, HDC dc) {
   const COLORREF window = gdi::GetSysColor(enabled ? gdi::COLOR_WINDOW : gdi::COLOR_BTNFACE);
   HBRUSH back = gdi::CreateSolidBrush(window);
   gdi::FillRect(dc, &client, back);
-  gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, s.font ? s.font : gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
+  gdi::HGDIOBJ treeFont = s.font ? s.font : gdi::GetStockObject(gdi::DEFAULT_GUI_FONT);
+  gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, treeFont);
+  // An item's own font (CDRF_NEWFONT) is the one its parent selected; the
+  // tree's comes back before the next item is asked for, since the parent
+  // may free that font then.
+  bool itemFont = false;
   const COLORREF oldText = gdi::GetTextColor(dc);
   const COLORREF oldBk = gdi::GetBkColor(dc);
   gdi::SetBkMode(dc, gdi::TRANSPARENT);
@@ -935,6 +940,10 @@ void treePaint(HWND hwnd, TreeState& s, HDC dc) {
   const int rows = int(s.rows.size());
   for (int row = s.top; row < rows && (row - s.top) * h < client.bottom; ++row) {
     TREEITEM* item = s.rows[size_t(row)];
+    if (itemFont) {
+      gdi::SelectObject(dc, treeFont);
+      itemFont = false;
+    }
     const int y = (row - s.top) * h;
     const int mid = y + h / 2;
     const TreeLayout l = treeLayout(hwnd, s, item, treeItemTextWidth(hwnd, s, item, dc));
@@ -956,7 +965,9 @@ void treePaint(HWND hwnd, TreeState& s, HDC dc) {
       cd.clrText = textColor;
       cd.clrTextBk = textBack;
       cd.iLevel = item->level;
-      if (treeSendNotify(hwnd, cd.nmcd.hdr) & CDRF_SKIPDEFAULT) continue;
+      const LRESULT itemResult = treeSendNotify(hwnd, cd.nmcd.hdr);
+      itemFont = (itemResult & CDRF_NEWFONT) != 0;
+      if (itemResult & CDRF_SKIPDEFAULT) continue;
       textColor = cd.clrText;
       textBack = cd.clrTextBk;
     }

@@ -667,5 +667,98 @@ TEST_F(GridLayoutDialogTest, TheTreesWidthIsKeptAndAnUnusableOneIsMadeUsable) {
   }
 }
 
+// Renaming a node in place inside the modal dialog, as in the issue's
+// table of keys: Enter ends the editing and keeps the typed caption (the
+// dialog stays open, OK is not pressed), Escape cancels it (the dialog
+// stays open, Cancel is not pressed), Delete edits the text and never
+// deletes the item.
+TEST_F(GridLayoutDialogTest, EnterEndsANodesRenamingAndEscapeCancelsIt) {
+  struct Case {
+    const char* name;
+    std::vector<unsigned> keys;
+    const char* node;
+    bool renamed;
+  };
+  const Case cases[] = {
+      {"EnterKeepsTheText", {win::VK_RETURN}, "Cidade", true},
+      {"EscapeCancels", {win::VK_ESCAPE}, "colCity", false},
+      {"DeleteEditsTheText", {win::VK_HOME, win::VK_DELETE, win::VK_RETURN}, "idade", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    seen.clear();
+    steps = {[&](TestLayoutDialog* d) {
+               const TPoint city = layoutDialogNodePoint(d->tvVisibleItems(), "colCity");
+               win::headless::Click(city.x, city.y);
+               win::headless::ProcessMessages();
+               win::headless::PressKey(win::VK_F2);
+               win::headless::ProcessMessages();
+               seen.push_back(d->tvVisibleItems()->IsEditing() ? "editing" : "not editing");
+               win::headless::TypeText(u"Cidade");
+               for (unsigned key : k.keys) win::headless::PressKey(key);
+               win::headless::ProcessMessages();
+             },
+             [&](TestLayoutDialog* d) {
+               seen.push_back(d->ModalResult() == ui::mrNone && d->Visible() ? "open" : "closed");
+               seen.push_back(d->tvVisibleItems()->IsEditing() ? "still editing" : "edited");
+               const std::vector<std::string> nodes = layoutDialogNodes(d->tvVisibleItems());
+               seen.push_back(nodes.size() > 2 ? nodes[2] : "");
+               seen.push_back(std::to_string(d->EditedContainer()->Root()->Count()) + " items");
+               seen.push_back(d->EditedContainer()->UndoRedoManager()->CanUndo() ? "undo step" : "no undo step");
+               win::headless::QueueMessageBoxAnswer(win::IDNO);
+               clickOn(d->CancelButton());
+             }};
+    run();
+    EXPECT_EQ(seen, (std::vector<std::string>{"editing", "open", "edited", std::string("  ") + k.node, "3 items",
+                                              k.renamed ? "undo step" : "no undo step"}));
+    EXPECT_EQ(win::headless::TakeShownMessageBoxes().size(), k.renamed ? 1u : 0u);
+  }
+}
+
+// Each opening lays the dialog out alike: the trees as wide as before, the
+// edited layout beside them as wide as before, and the whole layout as wide
+// as the window (a scroll bar shown while the window was still small left
+// the first opening's layout a bar's width short of the right edge).
+TEST_F(GridLayoutDialogTest, EveryOpeningLaysTheDialogOutAlike) {
+  struct Opening {
+    int layoutTree, availableItems, kept, editedLayout, laidOut, window;
+  };
+  std::vector<Opening> openings;
+  const auto measure = [&](TestLayoutDialog* d) {
+    Opening o{};
+    o.kept = *static_cast<const std::int32_t*>(d->GetInfoData());
+    for (lists::TcxTreeView* tree : {d->tvVisibleItems(), d->tvAvailableItems()}) {
+      // The page behind its tab is brought forward to be measured.
+      if (!win::IsWindowVisible(tree->InnerTreeView()->Handle())) {
+        layout::TdxCustomLayoutGroup* page = d->lcMain()->FindItem(tree)->Parent();
+        page->Parent()->SetItemIndex(page->Index());
+        win::headless::ProcessMessages();
+      }
+      (tree == d->tvVisibleItems() ? o.layoutTree : o.availableItems) = tree->InnerTreeView()->ClientWidth();
+    }
+    o.editedLayout = d->LayoutControl()->Width();
+    const TRect root = d->lcMain()->Container()->Root()->ViewInfo()->Bounds();
+    o.laidOut = root.right - root.left;
+    o.window = d->lcMain()->ClientWidth();
+    openings.push_back(o);
+    clickOn(d->CancelButton());
+  };
+  for (int i = 0; i < 3; ++i) {
+    steps = {measure};
+    run();
+  }
+  ASSERT_EQ(openings.size(), 3u);
+  for (std::size_t i = 0; i < openings.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Opening& o = openings[i];
+    EXPECT_EQ(o.laidOut, o.window) << "laid out across the whole window";
+    EXPECT_EQ(o.layoutTree, openings[0].layoutTree);
+    EXPECT_EQ(o.availableItems, openings[0].availableItems);
+    EXPECT_EQ(o.kept, openings[0].kept);
+    EXPECT_EQ(o.editedLayout, openings[0].editedLayout);
+    EXPECT_GT(o.layoutTree, 100);
+  }
+}
+
 }  // namespace
 }  // namespace gridviews_test

@@ -5,6 +5,7 @@
 // hit test (a group node's thirds, another node's halves, their cursors).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,14 @@
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutCustomizeForm.h"
+#include "lib/layout/dxLayoutFloatForm.h"
 #include "lib/layout/dxLayoutHitTests.h"
 #include "lib/layout/dxLayoutSelection.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/lists/cxTreeView.h"
 #include "platform/ui/actions.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/treeview.h"
 #include "platform/win/headless.h"
@@ -35,6 +39,44 @@ std::vector<std::string> customizeActionsNodes(lists::TcxTreeView* ATree) {
   for (ui::TTreeNode* n = ATree->Items()->GetFirstNode(); n; n = n->GetNext())
     lines.push_back(std::string(2 * size_t(n->Level()), ' ') + customizeActionsU8(n->Text()));
   return lines;
+}
+
+// The nodes a person sees (not folded away), indented by depth.
+std::vector<std::string> customizeActionsShownNodes(lists::TcxTreeView* ATree) {
+  std::vector<std::string> lines;
+  for (ui::TTreeNode* n = ATree->Items()->GetFirstNode(); n; n = n->GetNext())
+    if (n->IsVisible()) lines.push_back(std::string(2 * size_t(n->Level()), ' ') + customizeActionsU8(n->Text()));
+  return lines;
+}
+
+std::uint32_t customizeActionsRgb(ui::TColor AColor) {
+  return ((AColor & 0xFF) << 16) | (AColor & 0xFF00) | ((AColor >> 16) & 0xFF);
+}
+
+// Whether the picture AIndex of AImages shows, pixel for pixel, somewhere on
+// the button's window.
+bool customizeActionsPictureShown(ui::TWinControl* AButton, ui::TCustomImageList* AImages, int AIndex) {
+  ui::TBitmap picture;
+  picture.SetSize(16, 16);
+  picture.Canvas()->Brush()->SetColor(ui::clFuchsia);
+  picture.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  AImages->Draw(picture.Canvas(), 0, 0, AIndex);
+  const gdi::ImageBGRA shot = win::headless::Screenshot(AButton->Handle());
+  int drawn = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) drawn += picture.Canvas()->Pixels(x, y) != ui::clFuchsia;
+  if (drawn < 8) return false;
+  for (int dy = 0; dy + 16 <= shot.height; ++dy)
+    for (int dx = 0; dx + 16 <= shot.width; ++dx) {
+      bool same = true;
+      for (int y = 0; y < 16 && same; ++y)
+        for (int x = 0; x < 16 && same; ++x) {
+          const ui::TColor c = picture.Canvas()->Pixels(x, y);
+          same = c == ui::clFuchsia || (shot.at(dx + x, dy + y) & 0xFFFFFF) == customizeActionsRgb(c);
+        }
+      if (same) return true;
+    }
+  return false;
 }
 
 // The layout as "caption" lines indented by depth (groups named by direction).
@@ -360,6 +402,241 @@ TEST_F(LayoutCustomizeActionsTest, TheTabbedViewPutsTheTwoTreesOnTabs) {
   clickButton(u"btnTabbedView");
   EXPECT_FALSE(c->CustomizeFormTabbedView());
   EXPECT_EQ(trees->LayoutDirection(), ldHorizontal);
+}
+
+// The trees' toolbars are rows of pictures: each button shows its action's
+// picture (the text is its hint) and is on exactly while its action is.
+// Clicked in turn, they fold and unfold each tree and show the available
+// items as a plain list and back as a tree.
+TEST_F(LayoutCustomizeActionsTest, TheTreesPictureButtonsFoldUnfoldAndListTheItems) {
+  auto* spare = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), nullptr));
+  spare->SetCaption(u"Reserva");
+  item(u"Bomba", spare);
+  item(u"Bico", spare);
+  win::headless::ProcessMessages();
+  for (const char16_t* name :
+       {u"btnTreeViewExpandAll", u"btnTreeViewCollapseAll", u"btnTreeViewItemsDelete", u"btnGroup", u"btnUngroup",
+        u"btnAvailableItemsExpandAll", u"btnAvailableItemsCollapseAll", u"btnAddGroup", u"btnAddCustomItem",
+        u"btnAvailableItemsDelete", u"btnAvailableItemsViewAsList"}) {
+    SCOPED_TRACE(customizeActionsU8(name));
+    auto* button = dynamic_cast<editors::TcxButton*>(f->FindComponent(name));
+    ASSERT_NE(button, nullptr);
+    auto* action = dynamic_cast<ui::TAction*>(button->Action());
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(button->Visible());
+    EXPECT_EQ(button->Enabled(), action->Enabled());
+    EXPECT_EQ(customizeActionsU8(button->Hint()), customizeActionsU8(action->Hint()));
+    EXPECT_GE(action->ImageIndex(), 0);
+    if (button->Enabled())
+      EXPECT_TRUE(customizeActionsPictureShown(button, f->ilActions(), action->ImageIndex()))
+          << "the action's picture on the button";
+  }
+  // Hidden at run time with their actions, and their places with them.
+  for (const char16_t* name : {u"btnAlignBy", u"btnAddItem"}) {
+    SCOPED_TRACE(customizeActionsU8(name));
+    auto* button = dynamic_cast<ui::TControl*>(f->FindComponent(name));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->Visible());
+    EXPECT_FALSE(f->lcMain()->Container()->FindItem(String(u"lci") + (name + 3))->Visible());
+  }
+
+  struct Step {
+    const char16_t* button;
+    std::vector<std::string> layoutTree, availableItems;
+    bool availableFolds;
+  };
+  const std::vector<std::string> layoutTree{"Root", "  Veiculo", "    Marca", "    Placa", "    Frota", "  Posto"};
+  const std::vector<std::string> availableTree{"Reserva", "  Bomba", "  Bico"};
+  const Step steps[] = {
+      {u"btnTreeViewCollapseAll", {"Root"}, availableTree, true},
+      {u"btnAvailableItemsCollapseAll", {"Root"}, {"Reserva"}, true},
+      {u"btnTreeViewExpandAll", layoutTree, {"Reserva"}, true},
+      {u"btnAvailableItemsExpandAll", layoutTree, availableTree, true},
+      // A plain list: the group's items beside it, in natural order by kind.
+      {u"btnAvailableItemsViewAsList", layoutTree, {"Reserva", "Bico", "Bomba"}, false},
+      {u"btnAvailableItemsViewAsList", layoutTree, availableTree, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(customizeActionsU8(step.button));
+    clickButton(step.button);
+    EXPECT_EQ(customizeActionsShownNodes(f->tvVisibleItems()), step.layoutTree);
+    EXPECT_EQ(customizeActionsShownNodes(f->tvAvailableItems()), step.availableItems);
+    EXPECT_EQ(c->CustomizeAvailableItemsViewKind() == aivkTree, step.availableFolds);
+    EXPECT_EQ(f->FindComponent(u"btnAvailableItemsCollapseAll") &&
+                  static_cast<ui::TControl*>(f->FindComponent(u"btnAvailableItemsCollapseAll"))->Enabled(),
+              step.availableFolds)
+        << "a plain list has nothing to fold";
+  }
+}
+
+// Collapsing the layout tree leaves one node selected, in the tree and in
+// the layout alike.
+TEST_F(LayoutCustomizeActionsTest, CollapsingTheLayoutTreeKeepsOnlyTheFocusedNodeSelected) {
+  clickNode(f->tvVisibleItems(), "Posto");
+  clickNode(f->tvVisibleItems(), "Veiculo", true);
+  ASSERT_EQ(layoutSelection(), (std::vector<std::string>{"Posto", "Veiculo"}));
+  clickButton(u"btnTreeViewCollapseAll");
+  EXPECT_EQ(f->tvVisibleItems()->SelectionCount(), 1);
+  ui::TTreeNode* selected = f->tvVisibleItems()->Selected();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(layoutSelection(),
+            (std::vector<std::string>{customizeActionsU8(static_cast<TdxCustomLayoutItem*>(selected->Data())->Caption())}));
+}
+
+// A hidden group's node reads in italics: its text is drawn differently
+// from a shown group's of the same caption, until it is shown.
+TEST_F(LayoutCustomizeActionsTest, HiddenGroupsReadInItalics) {
+  c->BeginUpdate();
+  auto* hidden = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), c->Root()));
+  hidden->SetCaption(u"Grupo");
+  hidden->SetHidden(true);
+  // Two items each: a hidden group of one would be packed away.
+  item(u"Tanque", hidden);
+  item(u"Bico", hidden);
+  auto* shown = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), c->Root()));
+  shown->SetCaption(u"Grupo");
+  item(u"Bomba", shown);
+  item(u"Placa2", shown);
+  c->EndUpdate();
+  win::headless::ProcessMessages();
+  ui::TTreeView* inner = f->tvVisibleItems()->InnerTreeView();
+  const std::uint32_t window = customizeActionsRgb(ui::ColorToRGB(ui::clWindow));
+  // The pixels of a node's text that are not the window's colour.
+  const auto ink = [&](TdxCustomLayoutItem* AItem) {
+    ui::TTreeNode* n = f->FindNode(f->tvVisibleItems(), AItem);
+    EXPECT_NE(n, nullptr);
+    std::vector<bool> result;
+    if (!n) return result;
+    const TRect r = n->DisplayRect(true);
+    const gdi::ImageBGRA shot = win::headless::Screenshot(inner->Handle());
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.left + 40 && x < shot.width; ++x) result.push_back((shot.at(x, y) & 0xFFFFFF) != window);
+    return result;
+  };
+  const std::vector<bool> italic = ink(hidden), upright = ink(shown);
+  ASSERT_FALSE(upright.empty());
+  ASSERT_FALSE(italic.empty());
+  EXPECT_GT(std::count(upright.begin(), upright.end(), true), 20) << "the caption is drawn";
+  EXPECT_NE(italic, upright) << "the hidden group's caption leans";
+  hidden->SetHidden(false);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(ink(hidden), upright) << "shown, it reads as any other group";
+}
+
+// While an item is dragged over the layout tree, the node it would land at
+// is drawn in the highlight colours, and only that node; over the layout
+// window no node is marked.
+TEST_F(LayoutCustomizeActionsTest, TheDragsDestinationNodeIsHighlightedInTheTree) {
+  TdxLayoutItem* bico = item(u"Bico", nullptr);
+  win::headless::ProcessMessages();
+  f->tvAvailableItems()->Select(node(f->tvAvailableItems(), "Bico"));
+  win::headless::ProcessMessages();
+  ui::TTreeView* inner = f->tvVisibleItems()->InnerTreeView();
+  const std::uint32_t highlight = customizeActionsRgb(ui::ColorToRGB(ui::clHighlight));
+  // Which nodes of the layout tree show the highlight behind their text.
+  const auto marked = [&] {
+    const gdi::ImageBGRA shot = win::headless::Screenshot(inner->Handle());
+    std::vector<std::string> result;
+    for (ui::TTreeNode* n = f->tvVisibleItems()->Items()->GetFirstNode(); n; n = n->GetNext()) {
+      const TRect r = n->DisplayRect(true);
+      if ((shot.at(r.left + 1, r.top + 1) & 0xFFFFFF) == highlight) result.push_back(customizeActionsU8(n->Text()));
+    }
+    return result;
+  };
+  TPoint at = nodePoint(f->tvAvailableItems(), "Bico");
+  const auto moveTo = [&](const TPoint& ATo) {
+    for (int i = 1; i <= 6; ++i) {
+      win::headless::MouseMove(at.x + (ATo.x - at.x) * i / 6, at.y + (ATo.y - at.y) * i / 6);
+      win::headless::ProcessMessages();
+    }
+    at = ATo;
+  };
+  win::headless::MouseDown(win::MouseButton::Left, at.x, at.y);
+  win::headless::ProcessMessages();
+  EXPECT_TRUE(marked().empty());
+  moveTo(nodePoint(f->tvVisibleItems(), "Placa"));
+  EXPECT_EQ(f->DragDestinationItem(), placa);
+  EXPECT_EQ(marked(), std::vector<std::string>{"Placa"});
+  moveTo(nodePoint(f->tvVisibleItems(), "Posto"));
+  EXPECT_EQ(marked(), std::vector<std::string>{"Posto"}) << "the node left is drawn as before";
+  const TRect r = posto->ViewInfo()->Bounds();
+  moveTo(control->ClientToScreen(TPoint{(r.left + r.right) / 2, r.bottom - 2}));
+  EXPECT_TRUE(marked().empty()) << "over the layout window";
+  win::headless::MouseUp(win::MouseButton::Left, at.x, at.y);
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(bico->IsAvailable());
+  EXPECT_TRUE(marked().empty());
+}
+
+// Escape while a node is renamed cancels the renaming and nothing else:
+// the form (whose close key it is) stays open, the item keeps its caption.
+TEST_F(LayoutCustomizeActionsTest, EscapeCancelsARenamingAndLeavesTheFormOpen) {
+  win::headless::FocusIn(f->Handle());
+  clickNode(f->tvVisibleItems(), "Posto");
+  win::headless::PressKey(win::VK_F2);
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(f->tvVisibleItems()->IsEditing());
+  win::headless::TypeText(u"Bomba");
+  win::headless::PressKey(win::VK_ESCAPE);
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(f->tvVisibleItems()->IsEditing());
+  EXPECT_EQ(c->GetCustomizeForm(), f);
+  EXPECT_TRUE(f->Visible()) << "Escape ended the renaming only";
+  EXPECT_TRUE(c->IsCustomization());
+  EXPECT_EQ(posto->Caption(), u"Posto");
+  EXPECT_NE(node(f->tvVisibleItems(), "Posto"), nullptr);
+  EXPECT_FALSE(enabled(u"acUndo")) << "no undo step";
+  // Not renaming, Escape closes the form.
+  win::headless::PressKey(win::VK_ESCAPE);
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(c->IsCustomization());
+}
+
+// Items placed or taken away by code inside an update bracket show where
+// they went in both trees once the bracket ends.
+TEST_F(LayoutCustomizeActionsTest, ChangesMadeByCodeInsideAnUpdateShowInTheTrees) {
+  c->BeginUpdate();
+  auto* tanks = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), c->Root()));
+  tanks->SetCaption(u"Tanques");
+  item(u"Tanque 1", tanks);
+  item(u"Tanque 2", tanks);
+  c->EndUpdate();
+  win::headless::ProcessMessages();
+  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems()),
+            (std::vector<std::string>{"Root", "  Veiculo", "    Marca", "    Placa", "    Frota", "  Posto", "  Tanques",
+                                      "    Tanque 1", "    Tanque 2"}));
+  c->BeginUpdate();
+  posto->SetParent(nullptr);
+  c->EndUpdate();
+  win::headless::ProcessMessages();
+  EXPECT_EQ(node(f->tvVisibleItems(), "Posto"), nullptr);
+  EXPECT_EQ(customizeActionsNodes(f->tvAvailableItems()), std::vector<std::string>{"Posto"});
+}
+
+// Where groups may float, the layout tree's float button shows and floats
+// the picked group into its own window; clicked again it docks it where it
+// stood.
+TEST_F(LayoutCustomizeActionsTest, TheFloatButtonFloatsAndDocksThePickedGroup) {
+  auto* button = dynamic_cast<ui::TControl*>(f->FindComponent(u"btnVisibleItemsMakeFloat"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->Visible()) << "floating not allowed";
+  control->OptionsItem()->SetAllowFloatingGroups(true);
+  group->SetAllowFloating(true);
+  f->UpdateView();
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(button->Visible());
+  const std::vector<std::string> before = layout();
+  clickNode(f->tvVisibleItems(), "Veiculo");
+  ASSERT_TRUE(button->Enabled());
+  clickButton(u"btnVisibleItemsMakeFloat");
+  EXPECT_TRUE(group->IsFloat());
+  EXPECT_NE(group->FloatForm(), nullptr);
+  EXPECT_EQ(layout(), (std::vector<std::string>{"Root [v]", "  Posto"}));
+  EXPECT_TRUE(f->FindAction(u"acVisibleItemsMakeFloat")->Checked());
+  clickNode(f->tvVisibleItems(), "Veiculo");
+  clickButton(u"btnVisibleItemsMakeFloat");
+  EXPECT_FALSE(group->IsFloat());
+  EXPECT_EQ(layout(), before);
 }
 
 }  // namespace

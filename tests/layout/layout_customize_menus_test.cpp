@@ -106,6 +106,14 @@ ui::TMenuItem* customizeMenusByCaption(ui::TMenuItem* AParent, const char* ACapt
   return nullptr;
 }
 
+// A layout designed as in a form designer (the component's own switch).
+struct CustomizeMenusDesigner : rtl::TComponent {
+  static void Design(rtl::TComponent* AComponent) {
+    void (rtl::TComponent::*setDesigning)(bool, bool) = &CustomizeMenusDesigner::SetDesigning;
+    (AComponent->*setDesigning)(true, false);
+  }
+};
+
 // The item captioned ACaption anywhere in the container (none when gone).
 TdxCustomLayoutItem* customizeMenusFindItem(TdxLayoutContainer* AContainer, const char16_t* ACaption) {
   for (int i = 0; i < AContainer->AbsoluteItemCount(); ++i)
@@ -543,6 +551,71 @@ TEST_F(LayoutCustomizeMenusTest, NodesShowTheirItemsPicturesAndHiddenGroupsTheGr
   EXPECT_GT(greyPixels, 40);
   EXPECT_EQ(f->FindAction(u"acUndo")->ImageIndex(), 11);
   EXPECT_EQ(f->pmTreeViewActions()->Images(), f->ilActions());
+}
+
+// The auxiliary-item and align-by buttons drop their menus down under
+// themselves, left edges in line; an entry picked by the mouse adds the
+// item or aligns the layout tree's picks (align by is offered only while
+// the layout is designed).
+TEST_F(LayoutCustomizeMenusTest, TheDropDownButtonsOpenTheirMenusUnderThemselves) {
+  struct Case {
+    const char* name;
+    bool designing;
+    const char16_t* button;
+    ui::TPopupMenu* (TdxLayoutControlCustomizeForm::*menu)() const;
+    const char16_t* entry;
+    std::function<bool()> done;
+  };
+  const Case cases[] = {
+      {"AddsALabel", false, u"btnAddCustomItem", &TdxLayoutControlCustomizeForm::pmAddCustomItem,
+       u"acAddLabeledItem",
+       [this] {
+         return c->AvailableItemCount() == 1 && dynamic_cast<TdxLayoutLabeledItem*>(c->AvailableItems(0)) &&
+                node(f->tvAvailableItems(), "Label") != nullptr;
+       }},
+      {"AlignsTwoPicksByTheirLeftSides", true, u"btnAlignBy", &TdxLayoutControlCustomizeForm::pmAlign,
+       u"acAlignLeftSide",
+       [this] {
+         if (c->AlignmentConstraintCount() != 1) return false;
+         TdxLayoutAlignmentConstraint* constraint = c->AlignmentConstraints(0);
+         return constraint->Kind() == ackLeft && constraint->Count() == 2 && marca->AlignmentConstraint() == constraint &&
+                posto->AlignmentConstraint() == constraint;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (k.designing) {
+      CustomizeMenusDesigner::Design(c);
+      f->UpdateView();
+      win::headless::ProcessMessages();
+      // Two picks in the layout tree, the second with Ctrl.
+      for (const char* text : {"Marca", "Posto"}) {
+        const TPoint p = nodePoint(f->tvVisibleItems(), text);
+        if (std::string(text) == "Posto") win::headless::KeyDown(win::VK_CONTROL);
+        win::headless::Click(p.x, p.y);
+        if (std::string(text) == "Posto") win::headless::KeyUp(win::VK_CONTROL);
+        win::headless::ProcessMessages();
+      }
+    }
+    auto* button = dynamic_cast<ui::TControl*>(f->FindComponent(k.button));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->Visible());
+    ASSERT_TRUE(button->Enabled());
+    ui::TPopupMenu* menu = (f->*k.menu)();
+    const TPoint under = button->ClientToScreen(TPoint{0, button->Height()});
+    TRect shown{};
+    customizeMenusWhenShown([&] {
+      shown = menu->LastBounds();
+      pickByMouse(menu, k.entry);
+    });
+    const TPoint p = button->ClientToScreen(TPoint{button->Width() / 2, button->Height() / 2});
+    win::headless::Click(p.x, p.y);
+    win::headless::ProcessMessages();
+    win::headless::ProcessMessages();
+    EXPECT_EQ(menu->WindowHandle(), nullptr) << "the menu closed";
+    EXPECT_EQ((TPoint{shown.left, shown.top}), under) << "dropped down under the button";
+    EXPECT_TRUE(k.done());
+  }
 }
 
 }  // namespace

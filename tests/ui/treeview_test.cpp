@@ -3,6 +3,7 @@
 // hit tests and label editing.
 #include "platform/ui/treeview.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -293,6 +294,37 @@ TEST_F(TreeViewTest, CustomDrawItemColoursTheLabel) {
   const auto shot = win::headless::Screenshot(f.tree->Handle());
   const std::uint32_t c = shot.at(r.right - 2, r.top + 1);  // BGRA: 0x00RRGGBB
   EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u);
+}
+
+// A font the handler gives one item (bold here) draws that item's text,
+// and the items after it are drawn in the tree's own font again.
+TEST_F(TreeViewTest, CustomDrawItemDrawsTheLabelInTheFontItWasGiven) {
+  Fixture f;
+  TTreeNode* first = f.tree->Items()->Add(nullptr, u"Tanque");
+  TTreeNode* bold = f.tree->Items()->Add(nullptr, u"Tanque");
+  TTreeNode* last = f.tree->Items()->Add(nullptr, u"Tanque");
+  f.tree->SetOnCustomDrawItem(TTVCustomDrawItemEvent::fromClosure(
+      f.tree, [&](TCustomTreeView* sender, TTreeNode* node, TCustomDrawState, bool&) {
+        if (node == bold) sender->Canvas()->Font()->SetStyle(sender->Canvas()->Font()->Style() + fsBold);
+      }));
+  f.tree->Invalidate();
+  win::headless::ProcessMessages();
+  const auto shot = win::headless::Screenshot(f.tree->Handle());
+  const std::uint32_t back = shot.at(f.tree->ClientWidth() - 2, f.tree->ClientHeight() - 2) & 0xFFFFFF;
+  // The pixels of a node's text row that differ from the window's colour.
+  const auto ink = [&](TTreeNode* ANode) {
+    const TRect r = ANode->DisplayRect(true);
+    std::vector<bool> result;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.left + 60; ++x) result.push_back((shot.at(x, y) & 0xFFFFFF) != back);
+    return result;
+  };
+  const std::vector<bool> plain = ink(first);
+  EXPECT_GT(std::count(plain.begin(), plain.end(), true), 20);
+  const std::vector<bool> heavy = ink(bold);
+  EXPECT_NE(heavy, plain) << "the bold item";
+  EXPECT_GT(std::count(heavy.begin(), heavy.end(), true), std::count(plain.begin(), plain.end(), true));
+  EXPECT_EQ(ink(last), plain) << "the tree's own font after it";
 }
 
 }  // namespace
