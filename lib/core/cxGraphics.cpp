@@ -173,7 +173,7 @@ void TcxCanvas::IntersectClipRect(const TRect& r) {
 bool TcxCanvas::RectVisible(const TRect& r) { return gdi::RectVisible(Handle(), &r) != 0; }
 
 void TcxCanvas::SetBrushColor(TColor value) {
-  if (Brush()->Color() != value) Brush()->SetColor(value);
+  Brush()->SetColor(value);
 }
 
 void TcxCanvas::SaveDC() {

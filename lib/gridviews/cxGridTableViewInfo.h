@@ -294,6 +294,8 @@ class TcxGridColumnHeaderHorzSizingEdgeViewInfo : public TcxGridColumnHeaderArea
   bool OccupiesSpace() override { return false; }
   bool ResidesInContent() override { return false; }
   bool HasAreaAlignmentVert() override { return false; }
+  // A zone for the mouse only: painting it would cover the header's edge.
+  bool GetIsVisibleForPainting() override { return false; }
   TSize GetSize() override;
   // Straddles the header's right border.
   void Calculate(const TRect& ABounds, TRect& ATextAreaBounds) override;

@@ -213,6 +213,24 @@ TEST(Canvas, FillColoursAndSentinels) {
   EXPECT_EQ(p.At(7, 16), kBlue);
 }
 
+// A text drawn over a clear brush leaves it clear; a fill or frame in the
+// colour the brush already had must still paint.
+TEST(Canvas, AColourUnchangedSinceATextStillFills) {
+  Paper p(20, 20);
+  p.c().FillRect(TRect{0, 0, 4, 4}, ui::clBlue);
+  p.c().Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  p.c().FillRect(TRect{5, 0, 10, 5}, ui::clBlue);
+  EXPECT_EQ(p.Count(TRect{5, 0, 10, 5}, kBlue), 25);
+  p.c().Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  p.c().FrameRect(TRect{0, 10, 6, 16}, ui::clBlue);
+  EXPECT_EQ(p.At(0, 12), kBlue);
+  EXPECT_EQ(p.At(5, 15), kBlue);
+  EXPECT_EQ(p.At(2, 12), kWhite);
+  p.c().Brush()->SetStyle(ui::TBrushStyle::bsClear);
+  p.c().SetBrushColor(ui::clBlue);
+  EXPECT_EQ(p.c().Brush()->Style(), ui::TBrushStyle::bsSolid);
+}
+
 TEST(Canvas, FrameStripsClampToTheRectangle) {
   struct Case {
     int lineWidth;
