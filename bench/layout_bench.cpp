@@ -216,6 +216,69 @@ void BM_LayoutCreateAndFindItems(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutCreateAndFindItems)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
+// The growth from 1,000 to 4,000 items on both sides in one run: each
+// round makes and finds 1,000 and 4,000 plain components and 1,000 and
+// 4,000 layout items, in turns, so that all four see the same load; each
+// is judged by its best round. Counters: layout_4000_x_1000 (aim: at most
+// 4.5) and floor_4000_x_1000 beside it.
+double layoutBenchNameFloor(int ACount) {
+  auto owner = std::make_unique<rtl::TComponent>(nullptr);
+  std::unordered_map<rtl::String, rtl::TComponent*> byName;
+  byName.reserve(size_t(ACount));
+  std::vector<rtl::String> names;
+  names.reserve(size_t(ACount));
+  const auto start = Clock::now();
+  for (int i = 1; i <= ACount; ++i) {
+    auto* component = rtl::Create<rtl::TComponent>(owner.get());
+    rtl::String name = u"Layout1Item" + rtl::IntToStr(i);
+    component->SetName(name);
+    byName.emplace(name, component);
+    names.push_back(std::move(name));
+  }
+  int found = 0;
+  for (const rtl::String& name : names) found += byName.find(name) != byName.end();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  benchmark::DoNotOptimize(found);
+  return found == ACount ? seconds : -1;
+}
+
+double layoutBenchNameItems(int ACount) {
+  LayoutBenchForm f;
+  layout::TdxLayoutContainer* container = f.container;
+  std::vector<rtl::String> names;
+  names.reserve(size_t(ACount));
+  const auto start = Clock::now();
+  container->BeginUpdate();
+  for (int i = 0; i < ACount; ++i)
+    names.push_back(container->CreateItem(layout::TdxLayoutLabeledItem::classInfo(), container->Root())->Name());
+  container->CancelUpdate();
+  int found = 0;
+  for (const rtl::String& name : names) found += container->FindItem(name) != nullptr;
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return found == ACount ? seconds : -1;
+}
+
+void BM_LayoutNamingGrowth(benchmark::State& state) {
+  world();
+  double best[4] = {1e9, 1e9, 1e9, 1e9};  // floor 1,000, floor 4,000, layout 1,000, layout 4,000
+  for (auto _ : state) {
+    double total = 0;
+    const double times[4] = {layoutBenchNameFloor(1000), layoutBenchNameFloor(4000), layoutBenchNameItems(1000),
+                             layoutBenchNameItems(4000)};
+    for (int k = 0; k < 4; ++k) {
+      if (times[k] < 0) state.SkipWithError("a name was not found");
+      best[k] = std::min(best[k], times[k]);
+      total += times[k];
+    }
+    state.SetIterationTime(total);
+  }
+  state.counters["floor_4000_x_1000"] = best[1] / best[0];
+  state.counters["layout_4000_x_1000"] = best[3] / best[2];
+  state.counters["best_x_bare_1000"] = best[2] / best[0];
+  state.counters["best_x_bare_4000"] = best[3] / best[1];
+}
+BENCHMARK(BM_LayoutNamingGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(25));
+
 // ---- undo ------------------------------------------------------------------------------------
 
 // 100 user groups of 9 form items each, under the root.
