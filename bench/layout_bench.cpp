@@ -5,10 +5,12 @@
 // counter and finds each in an std::unordered_map. Each run is reported as
 // a multiple of its floor (counter x_bare; aim: within 3, since an item
 // also makes its option objects and joins the container's lists), and
-// naming must stay linear: 4,000 items at most 4.5 times 1,000.
+// naming must stay linear: 4,000 items at most 4.5 times 1,000
+// (BM_LayoutNamingGrowth measures both sizes of both sides in turns in one
+// run and judges each by its best round).
 // Undo: SaveToUndo then Undo on a form of 1,000 items (100 groups the
 // user made, each holding 9 items of the form): two whole-layout stores, a
-// restore that frees, makes and names the 100 groups again, and one
+// restore into the same 100 groups and the form's items, and one
 // calculation; against a floor that stores the same keys of 1,000 plain
 // stored objects twice and restores them once through the same storage
 // engine and stream format, plus one calculation of the same layout
@@ -215,6 +217,69 @@ void BM_LayoutCreateAndFindItems(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LayoutCreateAndFindItems)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+
+// The growth from 1,000 to 4,000 items on both sides in one run: each
+// round makes and finds 1,000 and 4,000 plain components and 1,000 and
+// 4,000 layout items, in turns, so that all four see the same load; each
+// is judged by its best round. Counters: layout_4000_x_1000 (aim: at most
+// 4.5) and floor_4000_x_1000 beside it.
+double layoutBenchNameFloor(int ACount) {
+  auto owner = std::make_unique<rtl::TComponent>(nullptr);
+  std::unordered_map<rtl::String, rtl::TComponent*> byName;
+  byName.reserve(size_t(ACount));
+  std::vector<rtl::String> names;
+  names.reserve(size_t(ACount));
+  const auto start = Clock::now();
+  for (int i = 1; i <= ACount; ++i) {
+    auto* component = rtl::Create<rtl::TComponent>(owner.get());
+    rtl::String name = u"Layout1Item" + rtl::IntToStr(i);
+    component->SetName(name);
+    byName.emplace(name, component);
+    names.push_back(std::move(name));
+  }
+  int found = 0;
+  for (const rtl::String& name : names) found += byName.find(name) != byName.end();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  benchmark::DoNotOptimize(found);
+  return found == ACount ? seconds : -1;
+}
+
+double layoutBenchNameItems(int ACount) {
+  LayoutBenchForm f;
+  layout::TdxLayoutContainer* container = f.container;
+  std::vector<rtl::String> names;
+  names.reserve(size_t(ACount));
+  const auto start = Clock::now();
+  container->BeginUpdate();
+  for (int i = 0; i < ACount; ++i)
+    names.push_back(container->CreateItem(layout::TdxLayoutLabeledItem::classInfo(), container->Root())->Name());
+  container->CancelUpdate();
+  int found = 0;
+  for (const rtl::String& name : names) found += container->FindItem(name) != nullptr;
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return found == ACount ? seconds : -1;
+}
+
+void BM_LayoutNamingGrowth(benchmark::State& state) {
+  world();
+  double best[4] = {1e9, 1e9, 1e9, 1e9};  // floor 1,000, floor 4,000, layout 1,000, layout 4,000
+  for (auto _ : state) {
+    double total = 0;
+    const double times[4] = {layoutBenchNameFloor(1000), layoutBenchNameFloor(4000), layoutBenchNameItems(1000),
+                             layoutBenchNameItems(4000)};
+    for (int k = 0; k < 4; ++k) {
+      if (times[k] < 0) state.SkipWithError("a name was not found");
+      best[k] = std::min(best[k], times[k]);
+      total += times[k];
+    }
+    state.SetIterationTime(total);
+  }
+  state.counters["floor_4000_x_1000"] = best[1] / best[0];
+  state.counters["layout_4000_x_1000"] = best[3] / best[2];
+  state.counters["best_x_bare_1000"] = best[2] / best[0];
+  state.counters["best_x_bare_4000"] = best[3] / best[1];
+}
+BENCHMARK(BM_LayoutNamingGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(25));
 
 // ---- undo ------------------------------------------------------------------------------------
 
@@ -1229,3 +1294,36 @@ int main(int argc, char** argv) {
 //   saves and restores the canvas per caption, the library's DrawText
 //   measures the text again to place it, and the window paints through a
 //   buffer the floor does not use.
+//
+// Later still (dev build, pinned to core 7, load average 29 to 31; three
+// runs of 3 interleaved repetitions; measured over floor, wall then CPU):
+// - The 1,000-item form: full layout and paint 3.9, 3.9, 4.9 (CPU 4.3, 4.2,
+//   4.3; 17.6, 11.2, 12.7 ms against the floor's 4.1, 2.7, 3.0); one caption
+//   changed 7.7, 5.6, 5.3 (CPU 7.7, 5.3, 5.2); paint alone 2.8, 3.8, 3.1
+//   (CPU 3.2, 3.2, 3.2); 10-px resize 0.29, 0.45, 0.44. Still above the aims
+//   (2 and 1.5). Before in CPU: 28 to 38 ms a full layout and paint against
+//   4.4. What went: caption levelling calculated every levelling group again
+//   in turn (each column, then the root, then the whole tree once more:
+//   about four passes over every item); now the tree levels first and is
+//   calculated once more (two passes). A caption asked for its size ten and
+//   more times per pass, each time copying its text and building its font's
+//   description to check a kept size; within a pass it answers the size it
+//   took. Levelling compared every pair of items by walking up the tree for
+//   their stability; it takes each item's edges and stability once. What is
+//   left (profile of a full layout and paint): about 55 % the calculation
+//   (its two passes over sizes and bounds, and the view-info tree made and
+//   freed each time: about 12 %), about 40 % painting (per caption a saved
+//   and restored canvas and a DrawText that measures the text again to place
+//   it: 14 %; the buffer filled and blitted to the window, which the floor
+//   does not do). A caption change costs what a full layout and paint does:
+//   it is one whole-layout change.
+// - SaveToUndo + Undo: 1.02, 1.37, 0.99 (CPU 1.0, 1.37, 1.21): within 1.5.
+//   The restore now puts the 100 groups back into their objects.
+// - Naming, BM_LayoutNamingGrowth (both sides, both sizes in turns, best of
+//   25 rounds each): 4,000 against 1,000 items 4.6, 4.7, 4.2, 4.5, 4.4, 4.4,
+//   4.8, 4.7 (one round of 7.0 while the machine was busiest) against the
+//   floor's 4.2, 4.0, 3.9, 4.0, 3.8, 3.7, 3.9, 4.2 in the same runs: the
+//   items grow 1.05 to 1.2 times as fast as plain components. A profile of
+//   4,000 items shows no search growing with the count: allocation and the
+//   page faults of a growing heap. Each item costs 1.8 to 2.1 plain
+//   components at 1,000 and 2.0 to 2.4 at 4,000 (aim 3: met).

@@ -72,6 +72,7 @@ class TcxGridCustomLayoutItemCaptionOptions : public layout::TdxLayoutLabeledIte
 
   bool IsTextStored() const override { return false; }
   String GetText() const override;
+  bool HasText() const override { return !GetText().empty(); }
   void SetText(const String& AValue) override;
 
   // The caption the grid item takes when the layout is applied; unset until

@@ -624,6 +624,9 @@ class TdxCustomLayoutItemCaptionOptions : public TdxCustomLayoutItemOptions {
   virtual bool IsTextStored() const { return !FText.empty(); }
   virtual String GetText() const { return FText; }
   virtual void SetText(const String& AValue);
+  // Whether GetText is not empty, without copying it: a kind that answers
+  // GetText otherwise answers this the same way.
+  virtual bool HasText() const { return !FText.empty(); }
 
  protected:
   // Set by constructors of the kinds, before anyone listens.

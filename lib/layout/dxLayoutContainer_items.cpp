@@ -333,7 +333,7 @@ bool TdxCustomLayoutItem::GetShowCaption() const { return FCaptionOptions->Visib
 bool TdxCustomLayoutItem::HasCaption() const { return GetShowCaption() && (IsTextVisible() || IsImageVisible()); }
 
 bool TdxCustomLayoutItem::IsTextVisible() const {
-  return FCaptionOptions->VisibleElements().contains(cveText) && !Caption().empty();
+  return FCaptionOptions->VisibleElements().contains(cveText) && FCaptionOptions->HasText();
 }
 
 bool TdxCustomLayoutItem::IsImageVisible() const {

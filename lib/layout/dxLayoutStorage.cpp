@@ -5,6 +5,7 @@
 // the live layout is touched, and values that cannot be used are skipped.
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/core/cxStorage.h"
@@ -421,16 +422,32 @@ void TdxCustomLayoutGroup::SaveToIni(rtl::TCustomIniFile* AIniFile, const String
 
 // ---- the container -------------------------------------------------------------------------------
 
+namespace {
+// The children of the store being read, by folded name, with their class
+// names: set while a store is read, so that the groups it names keep their
+// objects.
+thread_local const std::unordered_map<String, String>* layoutStorageStoredClasses = nullptr;
+}  // namespace
+
 void TdxLayoutContainer::BeforeRestoring() {
   for (int i = 0; i < ManagedItemCount(); ++i) {
     TdxCustomLayoutItem* item = ManagedItems(i);
     if (item != FRoot && !item->IsFloatingRoot()) item->BeforeRestoring();
   }
-  // The groups the user made come back from the store, emptied above.
+  // The groups the user made come back from the store, emptied above. One
+  // the store names with its own class is restored into, so that a
+  // program's pointer to it stays good; the others are freed (and made anew
+  // when the store names them with another class).
+  auto kept = [](TdxCustomLayoutItem* AItem) {
+    if (!layoutStorageStoredClasses) return false;
+    auto it = layoutStorageStoredClasses->find(rtl::AnsiUpperCase(AItem->Name()));
+    return it != layoutStorageStoredClasses->end() && it->second == AItem->ClassName();
+  };
   for (int i = ManagedItemCount() - 1; i >= 0; --i) {
     if (i >= ManagedItemCount()) continue;
     TdxCustomLayoutItem* item = ManagedItems(i);
-    if (item != FRoot && item->IsGroup() && item->IsUserDefined() && !item->IsDestroying() && !item->IsFloatingRoot())
+    if (item != FRoot && item->IsGroup() && item->IsUserDefined() && !item->IsDestroying() && !item->IsFloatingRoot() &&
+        !kept(item))
       item->Free();
   }
 }
@@ -617,6 +634,14 @@ void TdxLayoutContainer::RestoreFrom(const String& AStorageName, rtl::TStream* A
       self->EndUpdate(true);
     }
   } close{this};
+  std::unordered_map<String, String> storedClasses;
+  storedClasses.reserve(static_cast<std::size_t>(childNames.Count()));
+  for (int i = 0; i < std::min(childNames.Count(), childClasses.Count()); ++i)
+    storedClasses.emplace(rtl::AnsiUpperCase(childNames[i]), childClasses[i]);
+  struct StoredClasses {
+    explicit StoredClasses(const std::unordered_map<String, String>* AClasses) { layoutStorageStoredClasses = AClasses; }
+    ~StoredClasses() { layoutStorageStoredClasses = nullptr; }
+  } known{&storedClasses};
   SetIsRestoring(true);
   storage.RestoreWithOpenReader(this, reader.get());
 }

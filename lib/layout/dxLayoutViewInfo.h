@@ -97,6 +97,16 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
 
   // Measured in the caption's font, +1 each way; (0, 0) without visible text.
   TSize GetTextSize();
+  // A calculation is one measuring pass: while it runs, no caption's text,
+  // font or hot state changes, so a one-line caption is measured (or found
+  // measured) once in it and not checked again. Passes nest.
+  class MeasuringPass {
+   public:
+    MeasuringPass();
+    ~MeasuringPass();
+    MeasuringPass(const MeasuringPass&) = delete;
+    MeasuringPass& operator=(const MeasuringPass&) = delete;
+  };
   TSize GetImageSize() const;
   ui::TAlignment GetRealAlignHorz() const;
   TdxAlignmentVert GetRealAlignVert() const;
@@ -121,6 +131,8 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
     gdi::LOGFONTW font;
     TSize size{};
     bool valid = false;
+    // The measuring pass it was taken in, 0 outside one.
+    unsigned pass = 0;
   };
   TextSizeMemo FTextSizeMemo;
 };
@@ -347,6 +359,11 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
     return GetRealItemControlAreaAlignment();
   }
   bool AutoAlignControls() override;
+  // The levelling of AutoAlignControls over the whole subtree without the
+  // groups calculating themselves again: for a caller that calculates the
+  // whole tree anew when this answers true. A group's levelling reads only
+  // items outside its levelling descendants, so the result is the same.
+  bool LevelControlAreas();
   void PopulateAutoAlignControlList(std::vector<TdxCustomLayoutItemViewInfo*>& AList) override;
   void Reset() override;
   // Drops onto the group (dxLayoutDropAreas.cpp); answers of the direction's specific.
@@ -393,6 +410,7 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
  private:
   void calculateOffsets();
   void alignControls(std::vector<TdxCustomLayoutItemViewInfo*>& AList);
+  bool levelOwnControlAreas();
 
   bool FOffsetsCalculated = false;
   int FItemOffset = 0;

@@ -585,41 +585,81 @@ void TdxLayoutGroupViewInfo::alignControls(std::vector<TdxCustomLayoutItemViewIn
 bool TdxLayoutGroupViewInfo::AutoAlignControls() {
   bool result = false;
   for (auto& child : FItemViewInfos) result = child->AutoAlignControls() || result;
-  if (GetRealItemControlAreaAlignment() != catOwn) return result;
-  std::vector<TdxCustomLayoutItemViewInfo*> list;
-  PopulateAutoAlignControlList(list);
-  if (list.empty()) return result;
-  auto layoutOf = [](TdxCustomLayoutItemViewInfo* V) { return V->Item()->CaptionOptions()->Layout(); };
-  auto compare = [&](TdxCustomLayoutItemViewInfo* A, TdxCustomLayoutItemViewInfo* B) {
-    if (A == B) return 0;
-    const TdxCaptionLayout layout = layoutOf(A);
-    const TRect a = A->Bounds();
-    const TRect b = B->Bounds();
-    if ((layout == clLeft || layout == clRight) && A->Item()->IsHorzPositionStable() &&
-        B->Item()->IsHorzPositionStable())
-      return layout == clLeft ? a.left - b.left : a.right - b.right;
-    if ((layout == clTop || layout == clBottom) && A->Item()->IsVertPositionStable() &&
-        B->Item()->IsVertPositionStable())
-      return layout == clTop ? a.top - b.top : a.bottom - b.bottom;
-    return -1;
-  };
-  while (!list.empty()) {
-    result = true;
-    const TdxCaptionLayout layout = layoutOf(list.front());
-    std::vector<TdxCustomLayoutItemViewInfo*> sameLayout, rest;
-    for (auto* v : list) (layoutOf(v) == layout ? sameLayout : rest).push_back(v);
-    list = std::move(rest);
-    while (!sameLayout.empty()) {
-      TdxCustomLayoutItemViewInfo* e = sameLayout.front();
-      std::vector<TdxCustomLayoutItemViewInfo*> equal, others;
-      for (auto* v : sameLayout) (compare(v, e) == 0 ? equal : others).push_back(v);
-      sameLayout = std::move(others);
-      alignControls(equal);
-    }
-  }
+  if (!levelOwnControlAreas()) return result;
   const TRect bounds = OriginalBounds();
   Reset();
   Calculate(bounds);
+  return true;
+}
+
+bool TdxLayoutGroupViewInfo::LevelControlAreas() {
+  bool result = false;
+  for (auto& child : FItemViewInfos) {
+    if (auto* group = dynamic_cast<TdxLayoutGroupViewInfo*>(child.get()))
+      result = group->LevelControlAreas() || result;
+    else
+      result = child->AutoAlignControls() || result;
+  }
+  return levelOwnControlAreas() || result;
+}
+
+bool TdxLayoutGroupViewInfo::levelOwnControlAreas() {
+  if (GetRealItemControlAreaAlignment() != catOwn) return false;
+  std::vector<TdxCustomLayoutItemViewInfo*> list;
+  PopulateAutoAlignControlList(list);
+  if (list.empty()) return false;
+  bool result = false;
+  // Each item's layout, edges and stability once: comparing pairs asks for
+  // them again and again, and stability walks up the tree.
+  struct Entry {
+    TdxCustomLayoutItemViewInfo* viewInfo;
+    TdxCaptionLayout layout;
+    TRect bounds;
+    bool horzStable, vertStable;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(list.size());
+  for (auto* v : list) {
+    const TdxCaptionLayout layout = v->Item()->CaptionOptions()->Layout();
+    const bool horz = layout == clLeft || layout == clRight;
+    entries.push_back(Entry{v, layout, v->Bounds(), horz && v->Item()->IsHorzPositionStable(),
+                            !horz && v->Item()->IsVertPositionStable()});
+  }
+  // Equal when the same edge of both lies at the same place (both stable
+  // along the caption's side); an item is always equal to itself.
+  auto equal = [](const Entry& A, const Entry& B) {
+    if (A.viewInfo == B.viewInfo) return true;
+    switch (A.layout) {
+      case clLeft:
+        return A.horzStable && B.horzStable && A.bounds.left == B.bounds.left;
+      case clRight:
+        return A.horzStable && B.horzStable && A.bounds.right == B.bounds.right;
+      case clTop:
+        return A.vertStable && B.vertStable && A.bounds.top == B.bounds.top;
+      default:
+        return A.vertStable && B.vertStable && A.bounds.bottom == B.bounds.bottom;
+    }
+  };
+  while (!entries.empty()) {
+    result = true;
+    const TdxCaptionLayout layout = entries.front().layout;
+    std::vector<Entry> sameLayout, rest;
+    for (const Entry& e : entries) (e.layout == layout ? sameLayout : rest).push_back(e);
+    entries = std::move(rest);
+    while (!sameLayout.empty()) {
+      const Entry first = sameLayout.front();
+      std::vector<TdxCustomLayoutItemViewInfo*> same;
+      std::vector<Entry> others;
+      for (const Entry& e : sameLayout) {
+        if (equal(e, first))
+          same.push_back(e.viewInfo);
+        else
+          others.push_back(e);
+      }
+      sameLayout = std::move(others);
+      alignControls(same);
+    }
+  }
   return result;
 }
 

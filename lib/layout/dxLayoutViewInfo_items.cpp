@@ -365,7 +365,28 @@ ViewInfoItemsTextSizes& viewInfoItemsTextSizes() {
 
 }  // namespace
 
+namespace {
+// The current measuring pass (0: none) and the last one given out; every
+// start and end of a pass gives a new number, so a size taken in one pass
+// never serves another or the time between.
+thread_local unsigned viewInfoItemsPass = 0;
+thread_local unsigned viewInfoItemsLastPass = 0;
+thread_local int viewInfoItemsPassDepth = 0;
+}  // namespace
+
+TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::MeasuringPass() {
+  ++viewInfoItemsPassDepth;
+  viewInfoItemsPass = ++viewInfoItemsLastPass;
+}
+
+TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::~MeasuringPass() {
+  // A pass that ends inside another leaves a new number to the outer one.
+  viewInfoItemsPass = --viewInfoItemsPassDepth > 0 ? ++viewInfoItemsLastPass : 0;
+}
+
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
+  if (viewInfoItemsPass != 0 && FTextSizeMemo.valid && FTextSizeMemo.pass == viewInfoItemsPass)
+    return FTextSizeMemo.size;
   if (!isTextVisible()) return TSize{0, 0};
   const String text = GetVisibleText();
   ui::TFont* font = GetFont();
@@ -376,17 +397,19 @@ TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   if (memo) {
     description = font->LogFont();
     if (IsTextUnderlined()) description.lfUnderline = 1;
-    if (FTextSizeMemo.valid && FTextSizeMemo.text == text && viewInfoItemsSameFont(FTextSizeMemo.font, description))
+    if (FTextSizeMemo.valid && FTextSizeMemo.text == text && viewInfoItemsSameFont(FTextSizeMemo.font, description)) {
+      FTextSizeMemo.pass = viewInfoItemsPass;
       return FTextSizeMemo.size;
+    }
     key = viewInfoItemsTextSizeKey(text, description);
     if (const TSize* known = viewInfoItemsTextSizes().Find(key)) {
-      FTextSizeMemo = TextSizeMemo{text, description, *known, true};
+      FTextSizeMemo = TextSizeMemo{text, description, *known, true, viewInfoItemsPass};
       return *known;
     }
   }
   const TSize result = measureTextSize(text);
   if (memo) {
-    FTextSizeMemo = TextSizeMemo{text, description, result, true};
+    FTextSizeMemo = TextSizeMemo{text, description, result, true, viewInfoItemsPass};
     viewInfoItemsTextSizes().Add(key, result);
   }
   return result;

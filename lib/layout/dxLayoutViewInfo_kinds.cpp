@@ -574,7 +574,9 @@ void TdxLayoutContainerViewInfo::PrepareData() {
   CreateViewInfos();
 }
 
-bool TdxLayoutContainerViewInfo::AutoAlignControls() { return FItemsViewInfo && FItemsViewInfo->AutoAlignControls(); }
+// The calculation that asks calculates the whole tree again when this
+// answers true, so the levelling groups do not calculate themselves first.
+bool TdxLayoutContainerViewInfo::AutoAlignControls() { return FItemsViewInfo && FItemsViewInfo->LevelControlAreas(); }
 
 void TdxLayoutContainerViewInfo::ResetContentBounds() {
   FContentBounds = TRect{};
@@ -650,7 +652,10 @@ void TdxLayoutContainerViewInfo::DoCalculate() {
 
 void TdxLayoutContainerViewInfo::Calculate(bool) {
   PrepareData();
-  DoCalculate();
+  {
+    TdxCustomLayoutItemCaptionViewInfo::MeasuringPass pass;
+    DoCalculate();
+  }
   FContainer->PlaceControls(FItemsViewInfo.get());
 }
 

@@ -1,10 +1,14 @@
 // Measuring on the shared screen canvas: what one measurer leaves there (its
 // font, its context held past the screen it came from) never changes what the
 // next one measures; a layout control keeps its captions' sizes and shows the
-// new size when the caption's text, font, look-and-feel or scale change.
+// new size when the caption's text, font, look-and-feel or scale change; a
+// calculation levels captions across nested groups as when each levelling
+// group calculated itself again.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -14,6 +18,7 @@
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/headless.h"
@@ -170,6 +175,121 @@ TEST_F(LayoutMeasuringControl, KeptCaptionSizesFollowTextFontLookAndFeelAndScale
     }
   }
   core::cxScreenCanvas()->Dormant();
+}
+
+// Between calculations nothing is taken on trust: a caption changed while
+// the layout is locked (no calculation yet) answers its new size at once,
+// also right after a calculation measured it, and a pass that ends inside
+// another leaves the outer one nothing stale.
+TEST_F(LayoutMeasuringControl, ACaptionChangedWithoutACalculationAnswersItsNewSize) {
+  ASSERT_EQ(caption(0)->GetTextSize(), measured(0));
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"longer text", [&] { items[0]->SetCaption(u"Nome e apelido do cliente"); }},
+      {"bold font", [&] { control->Font()->SetStyle(control->Font()->Style() + ui::fsBold); }},
+      {"larger font", [&] { control->Font()->SetHeight(-20); }},
+      {"text hidden", [&] { items[0]->CaptionOptions()->SetVisibleElements({cveImage}); }},
+      {"text shown again", [&] { items[0]->CaptionOptions()->SetVisibleElements({cveText}); }},
+      {"shorter text", [&] { items[0]->SetCaption(u"N"); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const TSize was = caption(0)->GetTextSize();
+    control->BeginUpdate();
+    change.apply();
+    const TSize now = caption(0)->GetTextSize();
+    if (items[0]->IsTextVisible())
+      EXPECT_EQ(now, measured(0));
+    else
+      EXPECT_EQ(now, TSize{});
+    EXPECT_NE(now, was);
+    control->EndUpdate();
+    win::headless::ProcessMessages();
+    EXPECT_EQ(caption(0)->GetTextSize(), now) << "the calculation measures the same";
+  }
+  {
+    TdxCustomLayoutItemCaptionViewInfo::MeasuringPass outer;
+    const TSize inOuter = caption(1)->GetTextSize();
+    { TdxCustomLayoutItemCaptionViewInfo::MeasuringPass inner; }
+    items[1]->SetCaption(u"Morada completa de entrega");
+    EXPECT_NE(caption(1)->GetTextSize(), inOuter) << "a size of before the inner pass served after it";
+  }
+  control->BeginUpdate();
+  items[1]->SetCaption(u"M");
+  EXPECT_EQ(caption(1)->GetTextSize(), measured(1));
+  control->EndUpdate();
+  core::cxScreenCanvas()->Dormant();
+}
+
+// Columns of groups whose captions level at different depths (the root
+// across the first column's groups, the second column across its own, each
+// group of the third on its own, a tabbed group that levels nothing): one calculation places every item, caption and control where the
+// levelling groups calculating themselves again, one after another, put
+// them.
+TEST_F(LayoutMeasuringControl, LevellingNestedGroupsPlacesEveryItemAsGroupByGroup) {
+  TdxLayoutContainer* container = control->Container();
+  control->SetBounds(0, 0, 900, 500);
+  container->BeginUpdate();
+  container->Root()->SetLayoutDirection(ldHorizontal);
+  const char16_t* texts[] = {u"N", u"Morada", u"Codigo postal", u"Pais de residencia fiscal", u"Tel"};
+  int n = 0;
+  TdxLayoutGroup* first = nullptr;
+  for (int c = 0; c < 3; ++c) {
+    auto* column = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+    column->SetAlignHorz(ahClient);
+    // The second column levels its own items; the third has its groups level theirs.
+    if (c == 1) column->SetItemControlAreaAlignment(catOwn);
+    for (int g = 0; g < 3; ++g) {
+      auto* group = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, column));
+      group->SetCaption(u"Grupo " + rtl::IntToStr(c * 3 + g));
+      if (!first) first = group;
+      if (c == 2) group->SetItemControlAreaAlignment(catOwn);
+      if (c == 1 && g == 1) group->SetLayoutDirection(ldTabbed);
+      if (c == 2 && g == 2) group->SetLayoutDirection(ldHorizontal);
+      for (int k = 0; k < 3; ++k, ++n) {
+        auto* item = static_cast<TdxLayoutItem*>(container->CreateItem(TdxLayoutItem::classInfo(), group));
+        item->SetCaption(texts[n % 5]);
+        if (n % 4 == 1) item->CaptionOptions()->SetLayout(clTop);
+        auto* edit = rtl::Create<ui::TEdit>(form.get());
+        item->SetControl(edit);
+      }
+    }
+  }
+  container->EndUpdate();
+  win::headless::ProcessMessages();
+  // Bounds of every item, its caption and its control area.
+  auto snapshot = [&] {
+    std::vector<TRect> result;
+    for (int i = 0; i < container->AbsoluteItemCount(); ++i) {
+      TdxCustomLayoutItemViewInfo* v = container->AbsoluteItems(i)->ViewInfo();
+      if (!v) continue;
+      result.push_back(v->Bounds());
+      if (v->CaptionViewInfo()) result.push_back(v->CaptionViewInfo()->BoundsRect());
+      if (auto* item = dynamic_cast<TdxLayoutItemViewInfo*>(v); item && item->ControlViewInfo())
+        result.push_back(item->ControlViewInfo()->BoundsRect());
+    }
+    return result;
+  };
+  const std::vector<TRect> calculated = snapshot();
+  ASSERT_GT(calculated.size(), 60u);
+  // The same view infos made anew, then levelled group by group, each
+  // levelling group calculating itself, then the whole tree once more.
+  TdxLayoutContainerViewInfo* viewInfo = container->ViewInfo();
+  viewInfo->PrepareData();
+  viewInfo->CalculateItemsViewInfo();
+  ASSERT_TRUE(viewInfo->ItemsViewInfo()->AutoAlignControls());
+  viewInfo->CalculateItemsViewInfo();
+  const std::vector<TRect> reference = snapshot();
+  ASSERT_EQ(reference.size(), calculated.size());
+  for (size_t i = 0; i < reference.size(); ++i) EXPECT_EQ(calculated[i], reference[i]) << "rectangle " << i;
+  // The levelling shows: two left captions of one group end together.
+  EXPECT_EQ(first->Items(0)->ViewInfo()->CaptionViewInfo()->BoundsRect().right,
+            first->Items(2)->ViewInfo()->CaptionViewInfo()->BoundsRect().right);
+  EXPECT_NE(first->Items(0)->ViewInfo()->CaptionViewInfo()->GetTextSize().cx,
+            first->Items(2)->ViewInfo()->CaptionViewInfo()->GetTextSize().cx);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Undo and redo of a layout through snapshots (counts, what each step
-// brings back, a cancelled snapshot, the identity of re-created groups),
+// brings back, a cancelled snapshot, the user's groups kept or made anew),
 // and alignment constraints (membership, freeing, lining up edges in the
 // calculation).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lib/core/dxCoreClasses.h"
 #include "lib/layout/dxLayoutUndo.h"
@@ -97,23 +98,49 @@ TEST_F(LayoutUndoTest, CancelLastUndoTakesBackOnlyTheSnapshotThatSaveToUndoStore
   EXPECT_EQ(counts(), std::make_pair(1, 1));
 }
 
-TEST_F(LayoutUndoTest, UndoMakesTheUsersGroupsAnewUnderTheirNames) {
+// The user's groups the snapshot names come back in the same objects (a
+// program's pointer to one stays good and shows the restored settings); a
+// group made after the snapshot goes; one freed after it is made anew under
+// its name.
+TEST_F(LayoutUndoTest, UndoRestoresTheUsersGroupsIntoTheirObjectsAndMakesOnlyTheMissingAnew) {
   auto* group = make<TdxLayoutGroup>(root());
   group->SetName(u"UserGroup");
+  group->SetCaption(u"Dados");
   auto* label = make<TdxLayoutLabeledItem>(group);
   label->SetIsUserDefined(false);
-  bool freed = false;
+  auto* freedLater = make<TdxLayoutGroup>(root());
+  freedLater->SetName(u"FreedLater");
+  std::vector<std::string> freed;
   core::TcxFreeNotificator watcher(nullptr);
-  watcher.SetOnFreeNotification(
-      core::TcxFreeNotificationEvent::fromClosure(&freed, [&](rtl::TComponent*) { freed = true; }));
+  watcher.SetOnFreeNotification(core::TcxFreeNotificationEvent::fromClosure(
+      &freed, [&](rtl::TComponent* AComponent) { freed.push_back(rtl::StringToUtf8(AComponent->Name())); }));
   watcher.AddSender(group);
   ASSERT_TRUE(container->SaveToUndo());
   label->SetCaption(u"changed");
+  group->SetCaption(u"Outros");
+  group->SetLayoutDirection(ldHorizontal);
+  auto* madeLater = make<TdxLayoutGroup>(root());
+  madeLater->SetName(u"MadeLater");
+  watcher.AddSender(madeLater);
+  freedLater->Free();
   undo()->Undo();
-  EXPECT_TRUE(freed) << "a weak link sees the old group go";
-  auto* again = dynamic_cast<TdxLayoutGroup*>(container->FindItem(u"UserGroup"));
+  EXPECT_EQ(freed, std::vector<std::string>{"MadeLater"}) << "only the group the snapshot does not name goes";
+  EXPECT_EQ(container->FindItem(u"UserGroup"), group);
+  EXPECT_EQ(group->Caption(), u"Dados");
+  EXPECT_EQ(group->LayoutDirection(), ldVertical);
+  EXPECT_EQ(label->Parent(), group) << "the form's item goes back into the same group";
+  EXPECT_EQ(group->Parent(), root());
+  EXPECT_EQ(container->FindItem(u"MadeLater"), nullptr);
+  auto* again = dynamic_cast<TdxLayoutGroup*>(container->FindItem(u"FreedLater"));
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(label->Parent(), again) << "the form's item keeps its identity and goes into the new group";
+  EXPECT_EQ(again->Parent(), root());
+  EXPECT_EQ(captions(), "Dados;;");
+  // Redo brings the later layout back into the same group too.
+  undo()->Redo();
+  EXPECT_EQ(container->FindItem(u"UserGroup"), group);
+  EXPECT_EQ(group->Caption(), u"Outros");
+  EXPECT_EQ(group->LayoutDirection(), ldHorizontal);
+  EXPECT_EQ(label->Caption(), u"changed");
 }
 
 // ---- alignment constraints
