@@ -1275,5 +1275,218 @@ TEST_F(EditFormEditor, OkFromTheDefaultLayoutKeepsIt) {
   EXPECT_EQ(editFormGroupSizes(form()->Container()->Root()), (std::vector<int>{2, 3}));
   EXPECT_TRUE(editFormHolds(editFormStore(view), u"tvAbastecimentosLayoutItem1"));
 }
+
+// ---- the form follows the view's columns while it is open
+
+class EditFormFollowsColumns : public EditForm {
+ protected:
+  gdi::ImageBGRA siteShot() {
+    view->Site()->Invalidate();
+    Process();
+    return win::headless::Screenshot(view->Site()->Handle());
+  }
+  // Pixel columns of R holding dark (text) pixels: how wide the ink runs.
+  static int inkWidth(const gdi::ImageBGRA& AImage, const ui::TRect& R) {
+    int first = -1, last = -1;
+    for (int x = std::max(R.left, 0); x < std::min<int>(R.right, AImage.width); ++x)
+      for (int y = std::max(R.top, 0); y < std::min<int>(R.bottom, AImage.height); ++y) {
+        const std::uint32_t p = AImage.at(x, y);
+        const int luma = (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+        if (luma < 110) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    return first < 0 ? 0 : last - first + 1;
+  }
+  // What the open form on ARecord shows: each field's caption, in the
+  // layout's tab order, after checking every field is laid out: its
+  // caption left of its value, both inside the data rectangle, no two
+  // fields overlapping, its value the record's, its caption drawn.
+  std::vector<std::string> shownFields(int ARecord) {
+    std::vector<std::string> shown;
+    gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(ARecord);
+    if (!form()->Visible() || !a) {
+      ADD_FAILURE() << "the form is closed";
+      return shown;
+    }
+    const ui::TRect data = a->GetInplaceEditFormClientBounds();
+    const gdi::ImageBGRA image = siteShot();
+    std::vector<TcxGridColumn*> order;
+    form()->PopulateTabOrderList(order);
+    std::vector<ui::TRect> placed;
+    for (TcxGridColumn* column : order) {
+      const std::string name = rtl::StringToUtf8(column->Caption());
+      SCOPED_TRACE(name);
+      gridviews::TcxGridInplaceEditFormDataCellViewInfo* cell = a->FindCellViewInfo(column);
+      if (!cell) {
+        ADD_FAILURE() << "a field in the tab order has no cell";
+        continue;
+      }
+      gridviews::TcxGridCustomLayoutItemViewInfo* item = cell->GetLayoutItemViewInfoInstance();
+      if (!item) {
+        ADD_FAILURE() << "a field without layout information";
+        continue;
+      }
+      EXPECT_EQ(rtl::StringToUtf8(item->Item()->Caption()), name);
+      EXPECT_EQ(cell->Text(), rtl::VarToStr(dc()->GetValue(ARecord, column->Index())));
+      const ui::TRect caption = item->CaptionViewInfo()->BoundsRect();
+      const ui::TRect value = item->ControlViewInfo()->BoundsRect();
+      EXPECT_LT(caption.right, value.left);
+      EXPECT_GT(caption.right - caption.left, 0);
+      EXPECT_GE(caption.left, data.left);
+      EXPECT_LE(value.right, data.right);
+      EXPECT_GE(caption.top, data.top);
+      EXPECT_LE(value.bottom, data.bottom);
+      const ui::TRect whole = item->Bounds();
+      for (const ui::TRect& other : placed)
+        EXPECT_TRUE(whole.right <= other.left || other.right <= whole.left || whole.bottom <= other.top ||
+                    other.bottom <= whole.top)
+            << "fields overlap";
+      placed.push_back(whole);
+      EXPECT_GT(inkWidth(image, caption), 0) << "the caption is drawn";
+      shown.push_back(name);
+    }
+    EXPECT_EQ(a->CellCount(), static_cast<int>(order.size())) << "a cell for each field, no more";
+    return shown;
+  }
+  ui::TRect captionBounds(int ARecord, TcxGridColumn* AColumn) {
+    return area(ARecord)->FindCellViewInfo(AColumn)->GetLayoutItemViewInfoInstance()->CaptionViewInfo()->BoundsRect();
+  }
+};
+
+TEST_F(EditFormFollowsColumns, CaptionChangedWhileOpenShowsAtOnce) {
+  struct Case {
+    const char* name;
+    bool keptLayout;
+  };
+  for (const Case& c : {Case{"default layout", false}, Case{"kept layout", true}}) {
+    SCOPED_TRACE(c.name);
+    view->EditForm()->SetUseDefaultLayout(!c.keptLayout);
+    columns[1]->SetCaption(u"Qtd");
+    openOn(1);
+    ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd"}));
+    const int before = inkWidth(siteShot(), captionBounds(1, columns[1]));
+    ASSERT_GT(before, 0);
+    // Renamed by code while the form shows: at once, no other layout pass.
+    columns[1]->SetCaption(u"Quantidade em litros");
+    EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Quantidade em litros"}));
+    EXPECT_GT(inkWidth(siteShot(), captionBounds(1, columns[1])), 3 * before) << "the longer caption is drawn";
+    // And it stays so through later layout passes and typing.
+    focusSite();
+    Process();
+    EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Quantidade em litros"}));
+    closeByEscape();
+    EXPECT_FALSE(form()->Visible());
+  }
+}
+
+// Columns added, freed, hidden and shown again while the form is open on a
+// record being edited: the fields follow at once, each laid out, and what
+// was typed is posted by Update. (An unmodified form closes on the data
+// controller's total change an added column makes: nothing is lost.)
+TEST_F(EditFormFollowsColumns, ColumnsAddedRemovedOrHiddenWhileOpen) {
+  struct Case {
+    const char* name;
+    bool keptLayout;
+  };
+  for (const Case& c : {Case{"default layout", false}, Case{"kept layout", true}}) {
+    SCOPED_TRACE(c.name);
+    view->EditForm()->SetUseDefaultLayout(!c.keptLayout);
+    openOn(1);
+    ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd"}));
+    ASSERT_EQ(focus(), "Produto");
+    win::headless::TypeText(u"Arla 32");
+    Process();
+    ASSERT_TRUE(dc()->IsEditing());
+    // Added: with the default layout it is placed as the form would open
+    // now; a kept layout offers it as an available item, not shown.
+    TcxGridColumn* added = addColumn("Placa");
+    Process();
+    ASSERT_TRUE(form()->Visible()) << "the record being edited keeps its form";
+    if (c.keptLayout) {
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd"}));
+      ASSERT_NE(form()->Container()->FindLayoutItem(added), nullptr);
+      EXPECT_EQ(form()->Container()->FindLayoutItem(added)->Parent(), nullptr);
+    } else {
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd", "Placa"}));
+    }
+    // Hidden for the form, then shown again.
+    columns[2]->SetVisibleForEditForm(core::TdxDefaultBoolean::bFalse);
+    Process();
+    if (c.keptLayout)
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Qtd"}));
+    else
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Placa", "Qtd"}));
+    columns[2]->SetVisibleForEditForm(core::TdxDefaultBoolean::bDefault);
+    Process();
+    if (c.keptLayout)
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Qtd"})) << "offered, not placed";
+    else
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd", "Placa"}));
+    // Hidden in the grid: gone from the form as well.
+    columns[1]->SetVisible(false);
+    Process();
+    if (c.keptLayout)
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto"}));
+    else
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Placa", "Status"}));
+    columns[1]->SetVisible(true);
+    Process();
+    // Freed by code.
+    added->Free();
+    Process();
+    ASSERT_TRUE(form()->Visible());
+    if (c.keptLayout)
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto"}));
+    else
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd"}));
+    for (int i = 0; i < form()->Container()->AbsoluteItemCount(); ++i)
+      if (auto* item = dynamic_cast<gridviews::TcxGridCustomLayoutItem*>(form()->Container()->AbsoluteItems(i)))
+        EXPECT_NE(item->GridViewItem(), nullptr) << "no item of a freed column is left";
+    // What was typed is still there: Update posts it.
+    EXPECT_TRUE(dc()->IsEditing());
+    form()->UpdateExecute();
+    Process();
+    EXPECT_FALSE(form()->Visible());
+    EXPECT_EQ(value(1, 0), u"Arla 32");
+    EXPECT_EQ(value(1, 1), u"5");
+    dc()->SetValue(1, 0, rtl::Variant(rtl::S("Gasolina")));
+    view->EditForm()->SetUseDefaultLayout(true);
+  }
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+// A field renamed is stored with its caption: a restore gives the column
+// that caption back, and the open form shows it at once.
+TEST_F(EditFormFollowsColumns, RenamedFieldKeepsItsCaptionAcrossStoreAndRestore) {
+  view->SetName(u"tvAbastecimentos");
+  view->EditForm()->SetUseDefaultLayout(false);
+  openOn(1);
+  ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd"}));
+  columns[1]->SetCaption(u"Litros");
+  ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Litros"}));
+  const std::string stored = editFormStore(view);
+  EXPECT_TRUE(editFormHolds(stored, u"Litros"));
+  struct Case {
+    const char* name;
+    bool open;
+  };
+  for (const Case& c : {Case{"form open", true}, Case{"form closed", false}}) {
+    SCOPED_TRACE(c.name);
+    if (!c.open && form()->Visible()) closeByEscape();
+    columns[1]->SetCaption(u"Quantidade");
+    if (c.open) ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Quantidade"}));
+    editFormRestore(view, stored);
+    Process();
+    EXPECT_EQ(columns[1]->Caption(), u"Litros");
+    if (!c.open) openOn(1);
+    EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Litros"}));
+    EXPECT_EQ(editFormStore(view), stored);
+  }
+  closeByEscape();
+}
+
 }  // namespace
 }  // namespace gridviews_test
