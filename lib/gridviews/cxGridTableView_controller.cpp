@@ -362,6 +362,10 @@ bool TcxGridTableController::FocusNextInplaceEditFormItem(bool AGoForward) {
     SetFocusedItemKind(kind);
   } else {
     SetFocusedItem(GridView()->Items(next));
+    // Coming from a button, the layout the focus change sets off can undo
+    // the field's first bringing into view: once the focus has settled it
+    // is brought into the view of the area the form shows in now.
+    if (FocusedItem()) MakeItemVisible(FocusedItem());
   }
   if (auto* row = dynamic_cast<TcxGridDataRow*>(FocusedRecord())) row->Invalidate();
   return next >= 0 || FFocusedItemKind != TcxGridFocusedItemKind::fikNone;

@@ -1118,6 +1118,61 @@ TEST_F(EditFormScrolling, TwoHundredFieldsAndChangesByCodeWhileOpen) {
   EXPECT_TRUE(win::headless::TakeShownMessageBoxes().size() <= 1u);
 }
 
+// Tab and Shift+Tab walk every one of 200 fields in the layout's order, and
+// each field the focus reaches shows whole inside the form's data area.
+TEST_F(EditFormScrolling, TabOrderOverTwoHundredFieldsKeepsTheFocusedFieldInView) {
+  addFields(197);
+  view->EditForm()->SetDefaultColumnCount(4);
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_TRUE(area(0)->NeedVerticalScrollBar());
+  std::vector<TcxGridColumn*> order;
+  form()->PopulateTabOrderList(order);
+  ASSERT_EQ(order.size(), 200u);
+  auto checkInView = [&](TcxGridColumn* AColumn) {
+    gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(0);
+    ASSERT_NE(a, nullptr);
+    const ui::TRect r = itemBounds(0, AColumn);
+    EXPECT_GE(r.top, a->Bounds.top) << rtl::StringToUtf8(AColumn->Name());
+    EXPECT_LE(r.bottom, a->Bounds.top + a->GetDataHeight()) << rtl::StringToUtf8(AColumn->Name());
+    EXPECT_GE(r.left, a->Bounds.left) << rtl::StringToUtf8(AColumn->Name());
+    EXPECT_LE(r.right, a->Bounds.left + a->GetDataWidth()) << rtl::StringToUtf8(AColumn->Name());
+  };
+  auto shiftTab = [&] {
+    win::headless::KeyDown(win::VK_SHIFT);
+    press(win::VK_TAB);
+    win::headless::KeyUp(win::VK_SHIFT);
+    Process();
+  };
+  // Forwards: field by field, then Cancel (nothing to update).
+  ASSERT_EQ(focus(), rtl::StringToUtf8(order[0]->Name()));
+  checkInView(order[0]);
+  for (size_t i = 1; i < order.size(); ++i) {
+    press(win::VK_TAB);
+    ASSERT_EQ(focus(), rtl::StringToUtf8(order[i]->Name())) << i;
+    checkInView(order[i]);
+  }
+  press(win::VK_TAB);
+  EXPECT_EQ(focus(), "Cancel");
+  // Back to the first field scrolls the form to its top; Shift+Tab from
+  // there reaches Cancel, then the last field, brought back into view.
+  press(win::VK_TAB);
+  ASSERT_EQ(focus(), rtl::StringToUtf8(order[0]->Name()));
+  checkInView(order[0]);
+  EXPECT_EQ(vbar(0)->Position(), 0);
+  shiftTab();
+  ASSERT_EQ(focus(), "Cancel");
+  for (size_t i = order.size(); i-- > 0;) {
+    shiftTab();
+    ASSERT_EQ(focus(), rtl::StringToUtf8(order[i]->Name())) << i;
+    checkInView(order[i]);
+  }
+  // Nothing typed, nothing changed.
+  closeByEscape();
+  EXPECT_EQ(value(0, 0), u"Diesel");
+  EXPECT_EQ(value(0, 199), u"v197");
+}
+
 // ---- the form's layout editor
 
 constexpr win::UINT kEditFormEditorStep = win::WM_APP + 43;
