@@ -622,6 +622,17 @@ void TcxGridTableController::SetPressedColumn(TcxGridColumn* AValue) {
   InvalidatePressedColumnHeaders(FPressedColumn);
 }
 
+bool TcxGridTableController::CanFocusOnClick(int X, int Y) {
+  // A press on the form's Cancel drops the field's editor unchecked before
+  // the site takes the focus from it: a value the editor would refuse on
+  // leaving cannot stop the Cancel that throws it away.
+  if (IsInplaceEditFormVisible() && EditingController()->GetIsEditing())
+    if (grid::TcxCustomGridHitTest* hit = GridView()->GetHitTest(X, Y);
+        hit && hit->HitTestCode() == htInplaceEditFormCancelButton)
+      EditingController()->HideEdit(false);
+  return grid::TcxCustomGridTableController::CanFocusOnClick(X, Y);
+}
+
 void TcxGridTableController::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
   ViewLink link(GridView());
   grid::TcxCustomGridTableController::MouseDown(Button, Shift, X, Y);

@@ -124,6 +124,7 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   void ClearSelection() override;
 
   // ---- mouse: pressed headers and header-click sorting
+  bool CanFocusOnClick(int X, int Y) override;
   void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void DoCancelMode() override;

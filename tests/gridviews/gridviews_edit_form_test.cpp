@@ -21,6 +21,7 @@
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/mouse.h"
@@ -826,6 +827,89 @@ TEST_F(EditForm, RestoredItemTakesItsColumnFromAnUnnamedOne) {
   closeByEscape();
 }
 
+
+// A value the column refuses, typed into the open form: the editor keeps it
+// with its error, Update posts nothing and leaves the form open, Cancel
+// gives the record back as it was; a value taken then posts.
+TEST_F(EditForm, RefusedValueStaysInItsEditorAndUpdatePostsNothing) {
+  struct ErrorLog {
+    void Add(rtl::TObject*, rtl::Exception* e) { messages.push_back(rtl::StringToUtf8(e->Message())); }
+    std::vector<std::string> messages;
+  } errors;
+  ui::Application->SetOnException(ui::TExceptionEvent::bind<&ErrorLog::Add>(&errors));
+  rtl::ScopeExit restore([] { ui::Application->SetOnException(nullptr); });
+  struct Refuser {
+    void Validate(rtl::TObject*, rtl::Variant& AValue, rtl::String& AErrorText, bool& AError) {
+      if (rtl::VarToStr(AValue).find(u'-') != std::u16string::npos) {
+        AError = true;
+        AErrorText = u"Quantidade negativa";
+      }
+    }
+  } refuser;
+  columns[1]->Properties()->OnValidate = editors::TcxEditValidateEvent::bind<&Refuser::Validate>(&refuser);
+  columns[1]->Properties()->SetValidationOptions({editors::TcxEditValidationOption::evoRaiseException});
+  auto typeInto = [&](const char16_t* AText) {
+    click(screen(area(1)->GetBoundsForGridItem(columns[1])));
+    ASSERT_EQ(focus(), "Qtd");
+    ASSERT_TRUE(controller()->IsEditing());
+    win::headless::PressKey(win::VK_END);
+    win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(AText);
+    Process();
+  };
+  auto editText = [&] {
+    ui::TControl* edit = controller()->EditingController()->Edit();
+    return edit ? rtl::StringToUtf8(dynamic_cast<editors::TcxCustomTextEdit*>(edit)->Text()) : std::string("none");
+  };
+  openOn(1);
+  ASSERT_TRUE(form()->Visible());
+  typeInto(u"-8");
+  ASSERT_EQ(editText(), "-8");
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  for (const Step& step : {Step{"Tab", [&] { press(win::VK_TAB); }},
+                           Step{"Shift+Tab", [&] {
+                                  win::headless::KeyDown(win::VK_SHIFT);
+                                  press(win::VK_TAB);
+                                  win::headless::KeyUp(win::VK_SHIFT);
+                                  Process();
+                                }},
+                           Step{"Enter", [&] { press(win::VK_RETURN); }},
+                           Step{"Update clicked", [&] { click(screen(button(1, 1)->Bounds)); }},
+                           Step{"a click on another field", [&] {
+                                  click(screen(area(1)->GetBoundsForGridItem(columns[0])));
+                                }}}) {
+    SCOPED_TRACE(step.name);
+    errors.messages.clear();
+    step.act();
+    EXPECT_EQ(errors.messages, (std::vector<std::string>{"Quantidade negativa"}));
+    EXPECT_TRUE(form()->Visible());
+    EXPECT_EQ(focus(), "Qtd");
+    EXPECT_TRUE(controller()->IsEditing());
+    EXPECT_EQ(editText(), "-8");
+    EXPECT_EQ(value(1, 1), u"5") << "nothing posted";
+  }
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+  // Cancel gives the record back and closes the form.
+  errors.messages.clear();
+  click(screen(button(1, 0)->Bounds));
+  EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_FALSE(dc()->IsEditing());
+  EXPECT_EQ(value(1, 1), u"5");
+  EXPECT_EQ(view->ViewData()->GetRecordByRecordIndex(1)->GetDisplayText(1), u"5");
+  // A value the column takes posts with Update.
+  openOn(1);
+  typeInto(u"8");
+  click(screen(button(1, 1)->Bounds));
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(1, 1), u"8");
+  EXPECT_EQ(value(1, 0), u"Gasolina");
+  EXPECT_TRUE(errors.messages.empty());
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
 
 // ---- a form that does not fit: its scroll bars, the wheel, and the focused
 // field brought into view
