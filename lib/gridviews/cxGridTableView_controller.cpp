@@ -1056,6 +1056,8 @@ bool TcxGridTableEditingController::CanUpdateEditValue() {
 
 void TcxGridTableEditingController::InitEdit() {
   grid::TcxGridEditingController::InitEdit();
+  FEditRecordIndex = GridView()->DataController()->GetFocusedRecordIndex();
+  FEditRecordCount = GridView()->DataController()->GetRecordCount();
   if (!IsFilterRowEditing() || !Edit()) return;
   Edit()->ActiveProperties()->SetReadOnly(false);
   FFilterValueBeforeEditing = Edit()->EditValue();
@@ -1157,6 +1159,15 @@ void TcxGridTableEditingController::DoEditKeyDown(rtl::Word& Key, ui::TShiftStat
 
 void TcxGridTableEditingController::HideEdit(bool Accept) {
   CancelDelayingFiltering();
+  // In the edit form a field's editor belongs to the form's record: when
+  // code moved the focus to another record (a filter, a deletion) while it
+  // showed, what it holds is never written into that other record. Records
+  // deleted or added shift the indexes: the index then names another one.
+  TcxGridTableView* view = static_cast<TcxGridTableView*>(GridView());
+  if (Accept && GetIsEditing() && !IsFilterRowEditing() && view->IsInplaceEditFormMode() &&
+      (view->DataController()->GetFocusedRecordIndex() != FEditRecordIndex ||
+       view->DataController()->GetRecordCount() != FEditRecordCount))
+    Accept = false;
   grid::TcxGridEditingController::HideEdit(Accept);
 }
 

@@ -232,6 +232,9 @@ class TcxGridTableEditingController : public grid::TcxGridEditingController {
   rtl::OwnedPtr<core::TcxTimer> FDelayedFilteringTimer;
   bool FApplyingImmediateFiltering = false;
   bool FUpdateButtonEnabled = false;
+  // The record the editor was shown on.
+  int FEditRecordIndex = -1;
+  int FEditRecordCount = 0;
   rtl::Variant FFilterValueBeforeEditing;
 };
 

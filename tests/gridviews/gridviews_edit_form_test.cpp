@@ -23,6 +23,8 @@
 #include "platform/rtl/except.h"
 #include "platform/rtl/scoped.h"
 #include "platform/rtl/streams.h"
+#include "platform/ui/clipbrd.h"
+#include "lib/data/cxDataFilter.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/mouse.h"
 #include "platform/win/constants.h"
@@ -909,6 +911,132 @@ TEST_F(EditForm, RefusedValueStaysInItsEditorAndUpdatePostsNothing) {
   EXPECT_EQ(value(1, 0), u"Gasolina");
   EXPECT_TRUE(errors.messages.empty());
   EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+// Changes made by code while the form is open on a record whose field has
+// a typed value: nothing crashes, the form never edits a record that is not
+// there, and a value typed into a record that stays is posted to it.
+TEST_F(EditForm, ChangesByCodeWhileTheFormEditsARecord) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool recordStays;
+  };
+  const std::vector<Case> cases{
+      Case{"sorted descending", [&] { columns[0]->SetSortOrder(data::soDescending); }, true},
+      Case{"filtered to another record",
+           [&] {
+             data::TcxDataFilterCriteria* filter = dc()->Filter();
+             filter->BeginUpdate();
+             filter->Root()->AddItem(columns[0], data::TcxFilterOperatorKind::foEqual, rtl::Variant(rtl::S("Diesel")),
+                                     u"Diesel");
+             filter->SetActive(true);
+             filter->EndUpdate();
+           },
+           true},
+      Case{"its record deleted", [&] { dc()->DeleteRecord(1); }, false},
+      Case{"every record cleared", [&] { dc()->SetRecordCount(0); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill({{"Diesel", "10", "Pendente"}, {"Gasolina", "5", "Pendente"}, {"Etanol", "7", "Integrado"}});
+    columns[0]->SetSortOrder(data::soNone);
+    dc()->Filter()->Clear();
+    Process();
+    openOn(1);
+    ASSERT_TRUE(form()->Visible());
+    press(win::VK_TAB);
+    press(win::VK_TAB);
+    ASSERT_EQ(focus(), "Qtd");
+    win::headless::TypeText(u"42");
+    Process();
+    ASSERT_TRUE(dc()->IsEditing());
+    c.change();
+    Process();
+    shot();
+    // Whatever the form shows, it is a record that is there.
+    if (form()->Visible()) {
+      EXPECT_GE(form()->EditingRecordIndex(), 0);
+      EXPECT_LT(form()->EditingRecordIndex(), dc()->GetRecordCount());
+      if (gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(form()->EditingRecordIndex()))
+        for (int i = 0; i < a->CellCount(); ++i) EXPECT_NE(a->Cells(i)->GetLayoutItemViewInfoInstance(), nullptr);
+    }
+    // Update (or the close) keeps what was typed in the record it was typed in.
+    if (form()->Visible()) form()->UpdateExecute();
+    Process();
+    if (dc()->IsEditing()) dc()->Post();
+    if (c.recordStays) {
+      EXPECT_EQ(dc()->GetRecordCount(), 3);
+      EXPECT_EQ(value(1, 0), u"Gasolina");
+      EXPECT_EQ(value(1, 1), u"42") << "the typed value is not lost";
+      EXPECT_EQ(value(0, 1), u"10");
+      EXPECT_EQ(value(2, 1), u"7");
+    } else {
+      for (int r = 0; r < dc()->GetRecordCount(); ++r) EXPECT_NE(value(r, 1), u"42") << "never in another record";
+    }
+    if (form()->Visible()) closeByEscape();
+    EXPECT_FALSE(form()->Visible());
+  }
+  columns[0]->SetSortOrder(data::soNone);
+  dc()->Filter()->Clear();
+  win::headless::TakeShownMessageBoxes();
+}
+
+// A value pasted into the form's field, a megabyte long, is posted whole.
+TEST_F(EditForm, HugePastedValueIsPostedWhole) {
+  openOn(2);
+  ASSERT_TRUE(form()->Visible());
+  std::u16string huge;
+  for (int i = 0; huge.size() < 1'000'000; ++i) huge += u"Bomba " + rtl::IntToStr(i) + u"; ";
+  ui::Clipboard()->SetAsText(huge);
+  win::headless::KeyDown(win::VK_CONTROL);
+  press('V');
+  win::headless::KeyUp(win::VK_CONTROL);
+  Process();
+  ASSERT_TRUE(dc()->IsEditing());
+  EXPECT_TRUE(form()->IsUpdateButtonEnabled());
+  shot();
+  click(screen(button(2, 1)->Bounds));
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(2, 0).size(), huge.size());
+  EXPECT_TRUE(value(2, 0) == huge);
+  EXPECT_EQ(value(2, 1), u"7");
+  // The row shows the start of it, and the form opens on it again.
+  openOn(2);
+  ASSERT_TRUE(form()->Visible());
+  EXPECT_EQ(area(2)->FindCellViewInfo(columns[0])->Text().substr(0, 8), u"Bomba 0;");
+  closeByEscape();
+}
+
+// A million records: the form opens on the last, edits and posts it.
+TEST_F(EditForm, AMillionRecords) {
+  constexpr int kCount = 1'000'000;
+  dc()->BeginUpdate();
+  dc()->SetRecordCount(kCount);
+  dc()->SetValue(kCount - 1, 0, rtl::Variant(rtl::S("Ultimo")));
+  dc()->EndUpdate();
+  Process();
+  focusSite();
+  win::headless::KeyDown(win::VK_CONTROL);
+  press(win::VK_END);
+  win::headless::KeyUp(win::VK_CONTROL);
+  ASSERT_EQ(controller()->FocusedRecordIndex(), kCount - 1);
+  press(win::VK_RETURN);
+  ASSERT_TRUE(form()->Visible());
+  EXPECT_EQ(form()->EditingRecordIndex(), kCount - 1);
+  ASSERT_NE(area(kCount - 1), nullptr);
+  EXPECT_EQ(area(kCount - 1)->FindCellViewInfo(columns[0])->Text(), u"Ultimo");
+  win::headless::TypeText(u"Penultimo");
+  Process();
+  press(win::VK_TAB);
+  press(win::VK_TAB);
+  press(win::VK_TAB);
+  ASSERT_EQ(focus(), "Update");
+  press(win::VK_RETURN);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(kCount - 1, 0), u"Penultimo");
+  EXPECT_EQ(value(0, 0), u"Diesel");
+  EXPECT_EQ(dc()->GetRecordCount(), kCount);
 }
 
 // ---- a form that does not fit: its scroll bars, the wheel, and the focused
