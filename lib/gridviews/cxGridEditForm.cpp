@@ -317,6 +317,48 @@ void TcxGridTableViewInplaceEditForm::InvalidateUpdateButton() {
       area->InvalidateUpdateButtonInfo();
 }
 
+void TcxGridTableViewInplaceEditForm::CheckColumnAccessibility(TcxGridColumn* AColumn, bool ALeaving) {
+  TcxGridTableView* view = TableView();
+  TcxGridInplaceEditFormContainer* container = Container();
+  if (!AColumn || !view || !container || view->IsLoading() || view->IsRestoring() || view->IsDestroyingView() ||
+      IsRestoring() || container->IsRestoring())
+    return;
+  const bool wanted = !ALeaving && !AColumn->IsDestroying() && !AColumn->IsPreview() && AColumn->IsVisibleForEditForm();
+  if (UseDefaultLayout()) {
+    if (!IsDefaultLayoutCreated()) return;
+    TcxGridInplaceEditFormLayoutItem* item = container->FindLayoutItem(AColumn);
+    const bool placed = item && item->Parent();
+    // A column that left leaves its group short: the fields are spread again.
+    if (placed == wanted && !ALeaving) return;
+    DestroyDefaultLayout();
+    CreateDefaultLayout();
+    return;
+  }
+  TcxGridInplaceEditFormLayoutItem* item = container->FindLayoutItem(AColumn);
+  if (!wanted) {
+    if (item) item->Free();
+  } else if (!item && CanCreateLayoutItem()) {
+    container->CreateLayoutItemForGridItem(AColumn);
+  }
+}
+
+void TcxGridTableViewInplaceEditForm::ColumnLeaving(TcxGridColumn* AColumn) {
+  TcxGridInplaceEditFormContainer* container = Container();
+  TcxGridTableView* view = TableView();
+  if (!AColumn || !container || !view || view->IsDestroyingView() || container->IsRestoring()) return;
+  if (TcxGridInplaceEditFormLayoutItem* item = container->FindLayoutItem(AColumn)) item->Free();
+}
+
+void TcxGridTableViewInplaceEditForm::AreaCreated(TcxGridInplaceEditFormAreaViewInfo* AArea) {
+  FAreas.push_back(AArea);
+}
+
+TcxGridInplaceEditFormAreaViewInfo* TcxGridTableViewInplaceEditForm::AreaDestroyed(
+    TcxGridInplaceEditFormAreaViewInfo* AArea) {
+  std::erase(FAreas, AArea);
+  return FAreas.empty() ? nullptr : FAreas.back();
+}
+
 void TcxGridTableViewInplaceEditForm::ValidateEditVisibility() {
   if (auto* controller = dynamic_cast<TcxGridTableController*>(TableView()->Controller()))
     controller->EditingController()->ValidateEditVisibility();

@@ -30,6 +30,7 @@ class TcxGridInplaceEditFormContainer;
 class TcxGridInplaceEditFormController;
 class TcxGridInplaceEditFormLayoutLookAndFeel;
 class TcxGridTableViewInplaceEditFormContainer;
+class TcxGridInplaceEditFormAreaViewInfo;
 
 enum class TcxGridMasterRowDblClickAction { dcaSwitchExpandedState, dcaShowEditForm };
 enum class TcxGridInplaceEditFormStretch { fsNone, fsHorizontal, fsVertical, fsClient };
@@ -165,6 +166,25 @@ class TcxGridTableViewInplaceEditForm : public TcxGridInplaceEditForm {
   void InvalidateUpdateButton();
   // After the form's area scrolled: the editor follows or hides.
   void ValidateEditVisibility();
+
+  // A column joined or left the view, or shows or hides for the form: its
+  // field follows at once. A default layout is made anew as the form would
+  // open now; a kept one drops the item of a column the form no longer
+  // shows and gives a column it shows again an available item.
+  void CheckColumnAccessibility(TcxGridColumn* AColumn, bool ALeaving);
+  // A column about to leave the view gives up its item first: no layout
+  // pass of the removal may meet a field of a column the view no longer has.
+  void ColumnLeaving(TcxGridColumn* AColumn);
+
+  // The areas that show the form now: the view's and those a measuring
+  // pass makes and drops. The layout is laid out for one at a time; when
+  // the area holding it goes, the one made before it takes it back.
+  void AreaCreated(TcxGridInplaceEditFormAreaViewInfo* AArea);
+  // The area to lay the layout out for next (none when no area is left).
+  TcxGridInplaceEditFormAreaViewInfo* AreaDestroyed(TcxGridInplaceEditFormAreaViewInfo* AArea);
+
+ private:
+  std::vector<TcxGridInplaceEditFormAreaViewInfo*> FAreas;
 };
 
 }  // namespace gridviews

@@ -461,6 +461,7 @@ TcxGridInplaceEditFormAreaViewInfo::TcxGridInplaceEditFormAreaViewInfo(TcxGridTa
                                                                        TcxGridDataRowViewInfo* ARowViewInfo)
     : grid::TcxCustomGridViewCellViewInfo(AGridViewInfo), FRecordViewInfo(ARowViewInfo) {
   // A cell for every placed column item, then the layout measured with them.
+  if (TcxGridTableViewInplaceEditForm* form = InplaceEditForm()) form->AreaCreated(this);
   if (TcxGridTableViewInplaceEditForm* form = InplaceEditForm())
     if (TcxGridInplaceEditFormContainer* container = form->Container())
       for (int i = 0; i < container->AbsoluteItemCount(); ++i) {
@@ -482,11 +483,16 @@ TcxGridInplaceEditFormAreaViewInfo::TcxGridInplaceEditFormAreaViewInfo(TcxGridTa
 
 TcxGridInplaceEditFormAreaViewInfo::~TcxGridInplaceEditFormAreaViewInfo() {
   // The layout's item view infos know this area's cells: they go first.
+  // An area a measuring pass made and drops gives the layout back to the
+  // view's own area, which would otherwise show its fields unplaced.
+  TcxGridTableViewInplaceEditForm* form = InplaceEditForm();
+  TcxGridInplaceEditFormAreaViewInfo* next = form ? form->AreaDestroyed(this) : nullptr;
   if (TcxGridInplaceEditFormContainerViewInfo* containerViewInfo = ContainerViewInfo())
     if (containerViewInfo->Area() == this) {
       containerViewInfo->SetArea(nullptr);
       containerViewInfo->DestroyViewInfos();
       containerViewInfo->SetIsValid(false);
+      if (next) next->CalculateLayoutContainerViewInfo();
     }
   FScrollBars.reset();
   FButtonsPanel.reset();

@@ -325,6 +325,8 @@ void TcxGridTableView::ItemVisibilityChanged(grid::TcxCustomGridTableItem* AItem
   if (!AVisible && AItem == FCellSelectionAnchor)
     FCellSelectionAnchor = dynamic_cast<TcxGridColumn*>(Controller()->FocusedItem());
   grid::TcxCustomGridTableView::ItemVisibilityChanged(AItem, AVisible);
+  if (auto* column = dynamic_cast<TcxGridColumn*>(AItem); column && FInplaceEditForm)
+    FInplaceEditForm->CheckColumnAccessibility(column, false);
 }
 
 void TcxGridTableView::GetItemsListForClipboard(std::vector<grid::TcxCustomGridTableItem*>& AList, bool ACopyAll) {
@@ -343,8 +345,16 @@ void TcxGridTableView::RemoveItem(grid::TcxCustomGridTableItem* AItem) {
     RemoveSelectedColumn(column);
     if (FCellSelectionAnchor == column) FCellSelectionAnchor = nullptr;
     if (FPreview) FPreview->ColumnRemoved(column);
+    if (FInplaceEditForm) FInplaceEditForm->ColumnLeaving(column);
   }
   grid::TcxCustomGridTableView::RemoveItem(AItem);
+  if (column && FInplaceEditForm) FInplaceEditForm->CheckColumnAccessibility(column, true);
+}
+
+void TcxGridTableView::AddItem(grid::TcxCustomGridTableItem* AItem) {
+  grid::TcxCustomGridTableView::AddItem(AItem);
+  if (auto* column = dynamic_cast<TcxGridColumn*>(AItem); column && FInplaceEditForm)
+    FInplaceEditForm->CheckColumnAccessibility(column, false);
 }
 
 // ---- selected columns ----------------------------------------------------------------------------------

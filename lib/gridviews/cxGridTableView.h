@@ -1007,6 +1007,7 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   void AssignLayout(grid::TcxCustomGridView* ALayoutView) override;
   void BeforeEditLayout(grid::TcxCustomGridView* ALayoutView) override;
 
+  void AddItem(grid::TcxCustomGridTableItem* AItem) override;
   void RemoveItem(grid::TcxCustomGridTableItem* AItem) override;
   // The data controller's news also open and close the edit form.
   void UpdateControl(data::TcxUpdateControlInfo* AInfo) override;

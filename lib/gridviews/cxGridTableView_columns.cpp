@@ -313,6 +313,9 @@ void TcxCustomGridColumn::SetVisibleForEditForm(core::TdxDefaultBoolean AValue) 
   if (FVisibleForEditForm == AValue) return;
   FVisibleForEditForm = AValue;
   Changed(Change::ticProperty);
+  TcxGridTableView* view = GridView();
+  auto* column = dynamic_cast<TcxGridColumn*>(this);
+  if (view && view->InplaceEditForm() && column) view->InplaceEditForm()->CheckColumnAccessibility(column, false);
 }
 
 bool TcxCustomGridColumn::IsVisibleForEditForm() const {

@@ -362,6 +362,10 @@ bool TcxGridTableController::FocusNextInplaceEditFormItem(bool AGoForward) {
     SetFocusedItemKind(kind);
   } else {
     SetFocusedItem(GridView()->Items(next));
+    // Coming from a button, the layout the focus change sets off can undo
+    // the field's first bringing into view: once the focus has settled it
+    // is brought into the view of the area the form shows in now.
+    if (FocusedItem()) MakeItemVisible(FocusedItem());
   }
   if (auto* row = dynamic_cast<TcxGridDataRow*>(FocusedRecord())) row->Invalidate();
   return next >= 0 || FFocusedItemKind != TcxGridFocusedItemKind::fikNone;
@@ -616,6 +620,17 @@ void TcxGridTableController::SetPressedColumn(TcxGridColumn* AValue) {
   if (info && info->IsCalculating()) return;
   InvalidatePressedColumnHeaders(previous);
   InvalidatePressedColumnHeaders(FPressedColumn);
+}
+
+bool TcxGridTableController::CanFocusOnClick(int X, int Y) {
+  // A press on the form's Cancel drops the field's editor unchecked before
+  // the site takes the focus from it: a value the editor would refuse on
+  // leaving cannot stop the Cancel that throws it away.
+  if (IsInplaceEditFormVisible() && EditingController()->GetIsEditing())
+    if (grid::TcxCustomGridHitTest* hit = GridView()->GetHitTest(X, Y);
+        hit && hit->HitTestCode() == htInplaceEditFormCancelButton)
+      EditingController()->HideEdit(false);
+  return grid::TcxCustomGridTableController::CanFocusOnClick(X, Y);
 }
 
 void TcxGridTableController::MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) {
@@ -1041,6 +1056,8 @@ bool TcxGridTableEditingController::CanUpdateEditValue() {
 
 void TcxGridTableEditingController::InitEdit() {
   grid::TcxGridEditingController::InitEdit();
+  FEditRecordIndex = GridView()->DataController()->GetFocusedRecordIndex();
+  FEditRecordCount = GridView()->DataController()->GetRecordCount();
   if (!IsFilterRowEditing() || !Edit()) return;
   Edit()->ActiveProperties()->SetReadOnly(false);
   FFilterValueBeforeEditing = Edit()->EditValue();
@@ -1142,6 +1159,15 @@ void TcxGridTableEditingController::DoEditKeyDown(rtl::Word& Key, ui::TShiftStat
 
 void TcxGridTableEditingController::HideEdit(bool Accept) {
   CancelDelayingFiltering();
+  // In the edit form a field's editor belongs to the form's record: when
+  // code moved the focus to another record (a filter, a deletion) while it
+  // showed, what it holds is never written into that other record. Records
+  // deleted or added shift the indexes: the index then names another one.
+  TcxGridTableView* view = static_cast<TcxGridTableView*>(GridView());
+  if (Accept && GetIsEditing() && !IsFilterRowEditing() && view->IsInplaceEditFormMode() &&
+      (view->DataController()->GetFocusedRecordIndex() != FEditRecordIndex ||
+       view->DataController()->GetRecordCount() != FEditRecordCount))
+    Accept = false;
   grid::TcxGridEditingController::HideEdit(Accept);
 }
 

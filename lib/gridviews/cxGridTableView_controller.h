@@ -124,6 +124,7 @@ class TcxGridTableController : public grid::TcxCustomGridTableController {
   void ClearSelection() override;
 
   // ---- mouse: pressed headers and header-click sorting
+  bool CanFocusOnClick(int X, int Y) override;
   void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void DoCancelMode() override;
@@ -231,6 +232,9 @@ class TcxGridTableEditingController : public grid::TcxGridEditingController {
   rtl::OwnedPtr<core::TcxTimer> FDelayedFilteringTimer;
   bool FApplyingImmediateFiltering = false;
   bool FUpdateButtonEnabled = false;
+  // The record the editor was shown on.
+  int FEditRecordIndex = -1;
+  int FEditRecordCount = 0;
   rtl::Variant FFilterValueBeforeEditing;
 };
 

@@ -21,7 +21,10 @@
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/layout/dxLayoutUnits.h"
 #include "platform/rtl/except.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/streams.h"
+#include "platform/ui/clipbrd.h"
+#include "lib/data/cxDataFilter.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/mouse.h"
 #include "platform/win/constants.h"
@@ -827,6 +830,215 @@ TEST_F(EditForm, RestoredItemTakesItsColumnFromAnUnnamedOne) {
 }
 
 
+// A value the column refuses, typed into the open form: the editor keeps it
+// with its error, Update posts nothing and leaves the form open, Cancel
+// gives the record back as it was; a value taken then posts.
+TEST_F(EditForm, RefusedValueStaysInItsEditorAndUpdatePostsNothing) {
+  struct ErrorLog {
+    void Add(rtl::TObject*, rtl::Exception* e) { messages.push_back(rtl::StringToUtf8(e->Message())); }
+    std::vector<std::string> messages;
+  } errors;
+  ui::Application->SetOnException(ui::TExceptionEvent::bind<&ErrorLog::Add>(&errors));
+  rtl::ScopeExit restore([] { ui::Application->SetOnException(nullptr); });
+  struct Refuser {
+    void Validate(rtl::TObject*, rtl::Variant& AValue, rtl::String& AErrorText, bool& AError) {
+      if (rtl::VarToStr(AValue).find(u'-') != std::u16string::npos) {
+        AError = true;
+        AErrorText = u"Quantidade negativa";
+      }
+    }
+  } refuser;
+  columns[1]->Properties()->OnValidate = editors::TcxEditValidateEvent::bind<&Refuser::Validate>(&refuser);
+  columns[1]->Properties()->SetValidationOptions({editors::TcxEditValidationOption::evoRaiseException});
+  auto typeInto = [&](const char16_t* AText) {
+    click(screen(area(1)->GetBoundsForGridItem(columns[1])));
+    ASSERT_EQ(focus(), "Qtd");
+    ASSERT_TRUE(controller()->IsEditing());
+    win::headless::PressKey(win::VK_END);
+    win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(AText);
+    Process();
+  };
+  auto editText = [&] {
+    ui::TControl* edit = controller()->EditingController()->Edit();
+    return edit ? rtl::StringToUtf8(dynamic_cast<editors::TcxCustomTextEdit*>(edit)->Text()) : std::string("none");
+  };
+  openOn(1);
+  ASSERT_TRUE(form()->Visible());
+  typeInto(u"-8");
+  ASSERT_EQ(editText(), "-8");
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  for (const Step& step : {Step{"Tab", [&] { press(win::VK_TAB); }},
+                           Step{"Shift+Tab", [&] {
+                                  win::headless::KeyDown(win::VK_SHIFT);
+                                  press(win::VK_TAB);
+                                  win::headless::KeyUp(win::VK_SHIFT);
+                                  Process();
+                                }},
+                           Step{"Enter", [&] { press(win::VK_RETURN); }},
+                           Step{"Update clicked", [&] { click(screen(button(1, 1)->Bounds)); }},
+                           Step{"a click on another field", [&] {
+                                  click(screen(area(1)->GetBoundsForGridItem(columns[0])));
+                                }}}) {
+    SCOPED_TRACE(step.name);
+    errors.messages.clear();
+    step.act();
+    EXPECT_EQ(errors.messages, (std::vector<std::string>{"Quantidade negativa"}));
+    EXPECT_TRUE(form()->Visible());
+    EXPECT_EQ(focus(), "Qtd");
+    EXPECT_TRUE(controller()->IsEditing());
+    EXPECT_EQ(editText(), "-8");
+    EXPECT_EQ(value(1, 1), u"5") << "nothing posted";
+  }
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+  // Cancel gives the record back and closes the form.
+  errors.messages.clear();
+  click(screen(button(1, 0)->Bounds));
+  EXPECT_TRUE(errors.messages.empty()) << (errors.messages.empty() ? "" : errors.messages[0]);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_FALSE(dc()->IsEditing());
+  EXPECT_EQ(value(1, 1), u"5");
+  EXPECT_EQ(view->ViewData()->GetRecordByRecordIndex(1)->GetDisplayText(1), u"5");
+  // A value the column takes posts with Update.
+  openOn(1);
+  typeInto(u"8");
+  click(screen(button(1, 1)->Bounds));
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(1, 1), u"8");
+  EXPECT_EQ(value(1, 0), u"Gasolina");
+  EXPECT_TRUE(errors.messages.empty());
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+// Changes made by code while the form is open on a record whose field has
+// a typed value: nothing crashes, the form never edits a record that is not
+// there, and a value typed into a record that stays is posted to it.
+TEST_F(EditForm, ChangesByCodeWhileTheFormEditsARecord) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool recordStays;
+  };
+  const std::vector<Case> cases{
+      Case{"sorted descending", [&] { columns[0]->SetSortOrder(data::soDescending); }, true},
+      Case{"filtered to another record",
+           [&] {
+             data::TcxDataFilterCriteria* filter = dc()->Filter();
+             filter->BeginUpdate();
+             filter->Root()->AddItem(columns[0], data::TcxFilterOperatorKind::foEqual, rtl::Variant(rtl::S("Diesel")),
+                                     u"Diesel");
+             filter->SetActive(true);
+             filter->EndUpdate();
+           },
+           true},
+      Case{"its record deleted", [&] { dc()->DeleteRecord(1); }, false},
+      Case{"every record cleared", [&] { dc()->SetRecordCount(0); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill({{"Diesel", "10", "Pendente"}, {"Gasolina", "5", "Pendente"}, {"Etanol", "7", "Integrado"}});
+    columns[0]->SetSortOrder(data::soNone);
+    dc()->Filter()->Clear();
+    Process();
+    openOn(1);
+    ASSERT_TRUE(form()->Visible());
+    press(win::VK_TAB);
+    press(win::VK_TAB);
+    ASSERT_EQ(focus(), "Qtd");
+    win::headless::TypeText(u"42");
+    Process();
+    ASSERT_TRUE(dc()->IsEditing());
+    c.change();
+    Process();
+    shot();
+    // Whatever the form shows, it is a record that is there.
+    if (form()->Visible()) {
+      EXPECT_GE(form()->EditingRecordIndex(), 0);
+      EXPECT_LT(form()->EditingRecordIndex(), dc()->GetRecordCount());
+      if (gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(form()->EditingRecordIndex()))
+        for (int i = 0; i < a->CellCount(); ++i) EXPECT_NE(a->Cells(i)->GetLayoutItemViewInfoInstance(), nullptr);
+    }
+    // Update (or the close) keeps what was typed in the record it was typed in.
+    if (form()->Visible()) form()->UpdateExecute();
+    Process();
+    if (dc()->IsEditing()) dc()->Post();
+    if (c.recordStays) {
+      EXPECT_EQ(dc()->GetRecordCount(), 3);
+      EXPECT_EQ(value(1, 0), u"Gasolina");
+      EXPECT_EQ(value(1, 1), u"42") << "the typed value is not lost";
+      EXPECT_EQ(value(0, 1), u"10");
+      EXPECT_EQ(value(2, 1), u"7");
+    } else {
+      for (int r = 0; r < dc()->GetRecordCount(); ++r) EXPECT_NE(value(r, 1), u"42") << "never in another record";
+    }
+    if (form()->Visible()) closeByEscape();
+    EXPECT_FALSE(form()->Visible());
+  }
+  columns[0]->SetSortOrder(data::soNone);
+  dc()->Filter()->Clear();
+  win::headless::TakeShownMessageBoxes();
+}
+
+// A value pasted into the form's field, a megabyte long, is posted whole.
+TEST_F(EditForm, HugePastedValueIsPostedWhole) {
+  openOn(2);
+  ASSERT_TRUE(form()->Visible());
+  std::u16string huge;
+  for (int i = 0; huge.size() < 1'000'000; ++i) huge += u"Bomba " + rtl::IntToStr(i) + u"; ";
+  ui::Clipboard()->SetAsText(huge);
+  win::headless::KeyDown(win::VK_CONTROL);
+  press('V');
+  win::headless::KeyUp(win::VK_CONTROL);
+  Process();
+  ASSERT_TRUE(dc()->IsEditing());
+  EXPECT_TRUE(form()->IsUpdateButtonEnabled());
+  shot();
+  click(screen(button(2, 1)->Bounds));
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(2, 0).size(), huge.size());
+  EXPECT_TRUE(value(2, 0) == huge);
+  EXPECT_EQ(value(2, 1), u"7");
+  // The row shows the start of it, and the form opens on it again.
+  openOn(2);
+  ASSERT_TRUE(form()->Visible());
+  EXPECT_EQ(area(2)->FindCellViewInfo(columns[0])->Text().substr(0, 8), u"Bomba 0;");
+  closeByEscape();
+}
+
+// A million records: the form opens on the last, edits and posts it.
+TEST_F(EditForm, AMillionRecords) {
+  constexpr int kCount = 1'000'000;
+  dc()->BeginUpdate();
+  dc()->SetRecordCount(kCount);
+  dc()->SetValue(kCount - 1, 0, rtl::Variant(rtl::S("Ultimo")));
+  dc()->EndUpdate();
+  Process();
+  focusSite();
+  win::headless::KeyDown(win::VK_CONTROL);
+  press(win::VK_END);
+  win::headless::KeyUp(win::VK_CONTROL);
+  ASSERT_EQ(controller()->FocusedRecordIndex(), kCount - 1);
+  press(win::VK_RETURN);
+  ASSERT_TRUE(form()->Visible());
+  EXPECT_EQ(form()->EditingRecordIndex(), kCount - 1);
+  ASSERT_NE(area(kCount - 1), nullptr);
+  EXPECT_EQ(area(kCount - 1)->FindCellViewInfo(columns[0])->Text(), u"Ultimo");
+  win::headless::TypeText(u"Penultimo");
+  Process();
+  press(win::VK_TAB);
+  press(win::VK_TAB);
+  press(win::VK_TAB);
+  ASSERT_EQ(focus(), "Update");
+  press(win::VK_RETURN);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(kCount - 1, 0), u"Penultimo");
+  EXPECT_EQ(value(0, 0), u"Diesel");
+  EXPECT_EQ(dc()->GetRecordCount(), kCount);
+}
+
 // ---- a form that does not fit: its scroll bars, the wheel, and the focused
 // field brought into view
 
@@ -1118,6 +1330,61 @@ TEST_F(EditFormScrolling, TwoHundredFieldsAndChangesByCodeWhileOpen) {
   EXPECT_TRUE(win::headless::TakeShownMessageBoxes().size() <= 1u);
 }
 
+// Tab and Shift+Tab walk every one of 200 fields in the layout's order, and
+// each field the focus reaches shows whole inside the form's data area.
+TEST_F(EditFormScrolling, TabOrderOverTwoHundredFieldsKeepsTheFocusedFieldInView) {
+  addFields(197);
+  view->EditForm()->SetDefaultColumnCount(4);
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_TRUE(area(0)->NeedVerticalScrollBar());
+  std::vector<TcxGridColumn*> order;
+  form()->PopulateTabOrderList(order);
+  ASSERT_EQ(order.size(), 200u);
+  auto checkInView = [&](TcxGridColumn* AColumn) {
+    gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(0);
+    ASSERT_NE(a, nullptr);
+    const ui::TRect r = itemBounds(0, AColumn);
+    EXPECT_GE(r.top, a->Bounds.top) << rtl::StringToUtf8(AColumn->Name());
+    EXPECT_LE(r.bottom, a->Bounds.top + a->GetDataHeight()) << rtl::StringToUtf8(AColumn->Name());
+    EXPECT_GE(r.left, a->Bounds.left) << rtl::StringToUtf8(AColumn->Name());
+    EXPECT_LE(r.right, a->Bounds.left + a->GetDataWidth()) << rtl::StringToUtf8(AColumn->Name());
+  };
+  auto shiftTab = [&] {
+    win::headless::KeyDown(win::VK_SHIFT);
+    press(win::VK_TAB);
+    win::headless::KeyUp(win::VK_SHIFT);
+    Process();
+  };
+  // Forwards: field by field, then Cancel (nothing to update).
+  ASSERT_EQ(focus(), rtl::StringToUtf8(order[0]->Name()));
+  checkInView(order[0]);
+  for (size_t i = 1; i < order.size(); ++i) {
+    press(win::VK_TAB);
+    ASSERT_EQ(focus(), rtl::StringToUtf8(order[i]->Name())) << i;
+    checkInView(order[i]);
+  }
+  press(win::VK_TAB);
+  EXPECT_EQ(focus(), "Cancel");
+  // Back to the first field scrolls the form to its top; Shift+Tab from
+  // there reaches Cancel, then the last field, brought back into view.
+  press(win::VK_TAB);
+  ASSERT_EQ(focus(), rtl::StringToUtf8(order[0]->Name()));
+  checkInView(order[0]);
+  EXPECT_EQ(vbar(0)->Position(), 0);
+  shiftTab();
+  ASSERT_EQ(focus(), "Cancel");
+  for (size_t i = order.size(); i-- > 0;) {
+    shiftTab();
+    ASSERT_EQ(focus(), rtl::StringToUtf8(order[i]->Name())) << i;
+    checkInView(order[i]);
+  }
+  // Nothing typed, nothing changed.
+  closeByEscape();
+  EXPECT_EQ(value(0, 0), u"Diesel");
+  EXPECT_EQ(value(0, 199), u"v197");
+}
+
 // ---- the form's layout editor
 
 constexpr win::UINT kEditFormEditorStep = win::WM_APP + 43;
@@ -1275,5 +1542,218 @@ TEST_F(EditFormEditor, OkFromTheDefaultLayoutKeepsIt) {
   EXPECT_EQ(editFormGroupSizes(form()->Container()->Root()), (std::vector<int>{2, 3}));
   EXPECT_TRUE(editFormHolds(editFormStore(view), u"tvAbastecimentosLayoutItem1"));
 }
+
+// ---- the form follows the view's columns while it is open
+
+class EditFormFollowsColumns : public EditForm {
+ protected:
+  gdi::ImageBGRA siteShot() {
+    view->Site()->Invalidate();
+    Process();
+    return win::headless::Screenshot(view->Site()->Handle());
+  }
+  // Pixel columns of R holding dark (text) pixels: how wide the ink runs.
+  static int inkWidth(const gdi::ImageBGRA& AImage, const ui::TRect& R) {
+    int first = -1, last = -1;
+    for (int x = std::max(R.left, 0); x < std::min<int>(R.right, AImage.width); ++x)
+      for (int y = std::max(R.top, 0); y < std::min<int>(R.bottom, AImage.height); ++y) {
+        const std::uint32_t p = AImage.at(x, y);
+        const int luma = (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+        if (luma < 110) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    return first < 0 ? 0 : last - first + 1;
+  }
+  // What the open form on ARecord shows: each field's caption, in the
+  // layout's tab order, after checking every field is laid out: its
+  // caption left of its value, both inside the data rectangle, no two
+  // fields overlapping, its value the record's, its caption drawn.
+  std::vector<std::string> shownFields(int ARecord) {
+    std::vector<std::string> shown;
+    gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(ARecord);
+    if (!form()->Visible() || !a) {
+      ADD_FAILURE() << "the form is closed";
+      return shown;
+    }
+    const ui::TRect data = a->GetInplaceEditFormClientBounds();
+    const gdi::ImageBGRA image = siteShot();
+    std::vector<TcxGridColumn*> order;
+    form()->PopulateTabOrderList(order);
+    std::vector<ui::TRect> placed;
+    for (TcxGridColumn* column : order) {
+      const std::string name = rtl::StringToUtf8(column->Caption());
+      SCOPED_TRACE(name);
+      gridviews::TcxGridInplaceEditFormDataCellViewInfo* cell = a->FindCellViewInfo(column);
+      if (!cell) {
+        ADD_FAILURE() << "a field in the tab order has no cell";
+        continue;
+      }
+      gridviews::TcxGridCustomLayoutItemViewInfo* item = cell->GetLayoutItemViewInfoInstance();
+      if (!item) {
+        ADD_FAILURE() << "a field without layout information";
+        continue;
+      }
+      EXPECT_EQ(rtl::StringToUtf8(item->Item()->Caption()), name);
+      EXPECT_EQ(cell->Text(), rtl::VarToStr(dc()->GetValue(ARecord, column->Index())));
+      const ui::TRect caption = item->CaptionViewInfo()->BoundsRect();
+      const ui::TRect value = item->ControlViewInfo()->BoundsRect();
+      EXPECT_LT(caption.right, value.left);
+      EXPECT_GT(caption.right - caption.left, 0);
+      EXPECT_GE(caption.left, data.left);
+      EXPECT_LE(value.right, data.right);
+      EXPECT_GE(caption.top, data.top);
+      EXPECT_LE(value.bottom, data.bottom);
+      const ui::TRect whole = item->Bounds();
+      for (const ui::TRect& other : placed)
+        EXPECT_TRUE(whole.right <= other.left || other.right <= whole.left || whole.bottom <= other.top ||
+                    other.bottom <= whole.top)
+            << "fields overlap";
+      placed.push_back(whole);
+      EXPECT_GT(inkWidth(image, caption), 0) << "the caption is drawn";
+      shown.push_back(name);
+    }
+    EXPECT_EQ(a->CellCount(), static_cast<int>(order.size())) << "a cell for each field, no more";
+    return shown;
+  }
+  ui::TRect captionBounds(int ARecord, TcxGridColumn* AColumn) {
+    return area(ARecord)->FindCellViewInfo(AColumn)->GetLayoutItemViewInfoInstance()->CaptionViewInfo()->BoundsRect();
+  }
+};
+
+TEST_F(EditFormFollowsColumns, CaptionChangedWhileOpenShowsAtOnce) {
+  struct Case {
+    const char* name;
+    bool keptLayout;
+  };
+  for (const Case& c : {Case{"default layout", false}, Case{"kept layout", true}}) {
+    SCOPED_TRACE(c.name);
+    view->EditForm()->SetUseDefaultLayout(!c.keptLayout);
+    columns[1]->SetCaption(u"Qtd");
+    openOn(1);
+    ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd"}));
+    const int before = inkWidth(siteShot(), captionBounds(1, columns[1]));
+    ASSERT_GT(before, 0);
+    // Renamed by code while the form shows: at once, no other layout pass.
+    columns[1]->SetCaption(u"Quantidade em litros");
+    EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Quantidade em litros"}));
+    EXPECT_GT(inkWidth(siteShot(), captionBounds(1, columns[1])), 3 * before) << "the longer caption is drawn";
+    // And it stays so through later layout passes and typing.
+    focusSite();
+    Process();
+    EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Quantidade em litros"}));
+    closeByEscape();
+    EXPECT_FALSE(form()->Visible());
+  }
+}
+
+// Columns added, freed, hidden and shown again while the form is open on a
+// record being edited: the fields follow at once, each laid out, and what
+// was typed is posted by Update. (An unmodified form closes on the data
+// controller's total change an added column makes: nothing is lost.)
+TEST_F(EditFormFollowsColumns, ColumnsAddedRemovedOrHiddenWhileOpen) {
+  struct Case {
+    const char* name;
+    bool keptLayout;
+  };
+  for (const Case& c : {Case{"default layout", false}, Case{"kept layout", true}}) {
+    SCOPED_TRACE(c.name);
+    view->EditForm()->SetUseDefaultLayout(!c.keptLayout);
+    openOn(1);
+    ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd"}));
+    ASSERT_EQ(focus(), "Produto");
+    win::headless::TypeText(u"Arla 32");
+    Process();
+    ASSERT_TRUE(dc()->IsEditing());
+    // Added: with the default layout it is placed as the form would open
+    // now; a kept layout offers it as an available item, not shown.
+    TcxGridColumn* added = addColumn("Placa");
+    Process();
+    ASSERT_TRUE(form()->Visible()) << "the record being edited keeps its form";
+    if (c.keptLayout) {
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd"}));
+      ASSERT_NE(form()->Container()->FindLayoutItem(added), nullptr);
+      EXPECT_EQ(form()->Container()->FindLayoutItem(added)->Parent(), nullptr);
+    } else {
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd", "Placa"}));
+    }
+    // Hidden for the form, then shown again.
+    columns[2]->SetVisibleForEditForm(core::TdxDefaultBoolean::bFalse);
+    Process();
+    if (c.keptLayout)
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Qtd"}));
+    else
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Placa", "Qtd"}));
+    columns[2]->SetVisibleForEditForm(core::TdxDefaultBoolean::bDefault);
+    Process();
+    if (c.keptLayout)
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Qtd"})) << "offered, not placed";
+    else
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd", "Placa"}));
+    // Hidden in the grid: gone from the form as well.
+    columns[1]->SetVisible(false);
+    Process();
+    if (c.keptLayout)
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto"}));
+    else
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Placa", "Status"}));
+    columns[1]->SetVisible(true);
+    Process();
+    // Freed by code.
+    added->Free();
+    Process();
+    ASSERT_TRUE(form()->Visible());
+    if (c.keptLayout)
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto"}));
+    else
+      EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd"}));
+    for (int i = 0; i < form()->Container()->AbsoluteItemCount(); ++i)
+      if (auto* item = dynamic_cast<gridviews::TcxGridCustomLayoutItem*>(form()->Container()->AbsoluteItems(i)))
+        EXPECT_NE(item->GridViewItem(), nullptr) << "no item of a freed column is left";
+    // What was typed is still there: Update posts it.
+    EXPECT_TRUE(dc()->IsEditing());
+    form()->UpdateExecute();
+    Process();
+    EXPECT_FALSE(form()->Visible());
+    EXPECT_EQ(value(1, 0), u"Arla 32");
+    EXPECT_EQ(value(1, 1), u"5");
+    dc()->SetValue(1, 0, rtl::Variant(rtl::S("Gasolina")));
+    view->EditForm()->SetUseDefaultLayout(true);
+  }
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+// A field renamed is stored with its caption: a restore gives the column
+// that caption back, and the open form shows it at once.
+TEST_F(EditFormFollowsColumns, RenamedFieldKeepsItsCaptionAcrossStoreAndRestore) {
+  view->SetName(u"tvAbastecimentos");
+  view->EditForm()->SetUseDefaultLayout(false);
+  openOn(1);
+  ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Qtd"}));
+  columns[1]->SetCaption(u"Litros");
+  ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Litros"}));
+  const std::string stored = editFormStore(view);
+  EXPECT_TRUE(editFormHolds(stored, u"Litros"));
+  struct Case {
+    const char* name;
+    bool open;
+  };
+  for (const Case& c : {Case{"form open", true}, Case{"form closed", false}}) {
+    SCOPED_TRACE(c.name);
+    if (!c.open && form()->Visible()) closeByEscape();
+    columns[1]->SetCaption(u"Quantidade");
+    if (c.open) ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Quantidade"}));
+    editFormRestore(view, stored);
+    Process();
+    EXPECT_EQ(columns[1]->Caption(), u"Litros");
+    if (!c.open) openOn(1);
+    EXPECT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Litros"}));
+    EXPECT_EQ(editFormStore(view), stored);
+  }
+  closeByEscape();
+}
+
 }  // namespace
 }  // namespace gridviews_test
