@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "lib/core/cxClasses.h"
@@ -126,6 +127,10 @@ void pasteFuzzLookupItems(rtl::TStrings* AItems, bool AWith) {
   AItems->EndUpdate();
 }
 
+std::size_t heldKey(const String& AText) {
+  return std::hash<String>()(AText);
+}
+
 }  // namespace
 
 FUZZ_PREFER_PLAIN_SCHEDULE
@@ -177,7 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   win::headless::ProcessMessages();
   win::HWND inner = edit->InnerEdit()->Handle();
   pastefuzz::Reader r{data + 2, data + size};
-  std::vector<String> held{edit->Text()};
+  // What the editor held, by a hash of its text: copies of a long text
+  // for every key made an input quadratic.
+  std::unordered_set<std::size_t> held{heldKey(edit->Text())};
   for (int step = 0; r.more() && step < 64; ++step) {
     const String before = edit->Text();
     bool userAction = true, undo = false;
@@ -190,10 +197,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 1: {
           // Each key is an edit of its own: undo may go back to the text
-          // between two of them.
-          for (rtl::Char c : pasteFuzzText(r)) {
+          // between two of them. Typed texts are at most 255 keys (a long
+          // text comes by paste): 12,800 keys, each laying the editor out,
+          // took an input minutes and tried nothing 255 keys do not.
+          std::uint8_t n = 0;
+          for (rtl::Char c : pastefuzz::LengthAndText(r, n)) {
             win::SendMessageW(inner, win::WM_CHAR, c, 0);
-            held.push_back(edit->Text());
+            held.insert(heldKey(edit->Text()));
           }
           break;
         }
@@ -240,8 +250,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const String after = edit->Text();
     if (userAction && maxLength > 0 && int(after.size()) > maxLength)
       pastefuzz::Require(after.size() <= before.size());
-    if (undo) pastefuzz::Require(std::find(held.begin(), held.end(), after) != held.end());
-    held.push_back(after);
+    if (undo) pastefuzz::Require(held.count(heldKey(after)) == 1);
+    held.insert(heldKey(after));
     const int caret = edit->CursorPos();
     pastefuzz::Require(caret >= 0 && caret <= int(after.size()));
     pastefuzz::Require(edit->SelStart() + edit->SelLength() <= int(after.size()));

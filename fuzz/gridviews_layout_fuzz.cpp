@@ -13,7 +13,10 @@
 // a kept form layout (a column moved to the other group) and opens the form
 // before the restore: afterwards each column has at most one item naming
 // it, no item is left without its column, the form opens and paints, and
-// its layout too stores, restores and stores the same bytes.
+// its layout too stores, restores and stores the same bytes. The bands and
+// the form are laid out and painted when the layout was read whole, and for
+// a sample of the rest chosen by the input's bytes.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +50,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "fuzz/input_sample.h"
 #include "fuzz/plain_schedule.h"
 
 namespace {
@@ -69,8 +74,23 @@ void prepare() {
 }
 
 // INI layouts are read from files.
+// INI layouts are read from a file in the run's own folder, removed at the end.
+std::string& gridViewsLayoutFolder() {
+  // Kept past the statics, for the removal at exit.
+  static std::string* folder = [] {
+    auto* f = new std::string((std::filesystem::temp_directory_path() / "gridviews_layout_fuzz.XXXXXX").string());
+    if (!mkdtemp(f->data())) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(gridViewsLayoutFolder(), ignored);
+    });
+    return f;
+  }();
+  return *folder;
+}
+
 const rtl::String& iniPath() {
-  static const rtl::String path = rtl::S("/tmp/gridviews_layout_fuzz_" + std::to_string(getpid()) + ".ini");
+  static const rtl::String path = rtl::S(gridViewsLayoutFolder() + "/layout.ini");
   return path;
 }
 
@@ -258,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool unreadable = !asIni && !streamReadable(bytes + 1, size - 1);
   view->SetStoringName(storingName);
   const std::string untouched = unreadable ? storeToBytes(view) : std::string();
+  bool readWhole = false;
   try {
     if (asIni) {
       std::FILE* file = std::fopen(rtl::StringToUtf8(iniPath()).c_str(), "wb");
@@ -273,6 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       rtl::TBytesStream in(rtl::TBytes(bytes + 1, bytes + size));
       view->RestoreFrom(u"", &in, core::TcxStorageType::stStream, creating, deleting, {}, storingName, u"");
     }
+    readWhole = true;
   } catch (const rtl::Exception&) {
     // A refused value or a malformed stream, reported by the storage.
   }
@@ -284,7 +306,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   checkSettings(view);
   checkBands(view);
   checkEditForm(view);
-  if (editForm) {
+  // Laying out and painting is most of an input's time: done for a layout
+  // read whole, and for one in sixteen of the rest.
+  const bool paint = readWhole || fuzzsample::Sampled(bytes, size, 16);
+  if (editForm && paint) {
     // The restored form opens on a record and paints.
     view->InplaceEditForm()->SetEditingRecordIndex(gridviews::cxGridEditFormNoRecordIndex);
     win::headless::ProcessMessages();
@@ -293,7 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     host->InvalidateWithChildren();
     (void)win::headless::Screenshot(host->Handle());
     checkEditForm(view);
-  } else if (host) {
+  } else if (host && paint) {
     // The restored bands on a grid: laid out and painted, scrolled sideways.
     host->Levels()->Add()->SetGridView(view);
     win::headless::ProcessMessages();

@@ -5,14 +5,18 @@
 // value through the storage's errors, but afterwards every layout item shows
 // an item that names it back and no item has two, the template is a tree,
 // the view's 20 records are laid out as cards and painted, and a second store
-// and restore gives the same bytes. A stream that cannot be read to its end
-// leaves the template, the items and their captions as they were.
+// and restore gives the same bytes; the view in each of its six modes is
+// laid out and painted too when the layout was read whole (and for a sample
+// of the rest, chosen by the input's bytes). A stream that cannot be read to
+// its end leaves the template, the items and their captions as they were.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +42,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "fuzz/input_sample.h"
 #include "fuzz/plain_schedule.h"
 
 namespace {
@@ -61,8 +66,23 @@ void layoutViewFuzzPrepare() {
   (void)ready;
 }
 
+// INI layouts are read from a file in the run's own folder, removed at the end.
+std::string& layoutViewFuzzFolder() {
+  // Kept past the statics, for the removal at exit.
+  static std::string* folder = [] {
+    auto* f = new std::string((std::filesystem::temp_directory_path() / "gridviews_layout_view_fuzz.XXXXXX").string());
+    if (!mkdtemp(f->data())) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(layoutViewFuzzFolder(), ignored);
+    });
+    return f;
+  }();
+  return *folder;
+}
+
 const rtl::String& layoutViewFuzzIniPath() {
-  static const rtl::String path = rtl::S("/tmp/gridviews_layout_view_fuzz_" + std::to_string(getpid()) + ".ini");
+  static const rtl::String path = rtl::S(layoutViewFuzzFolder() + "/layout.ini");
   return path;
 }
 
@@ -160,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   const bool unreadable = !asIni && !layoutViewFuzzStreamReadable(bytes + 1, size - 1);
   const std::string untouched = unreadable ? layoutViewFuzzState(view) : std::string();
+  bool readWhole = false;
   try {
     if (asIni) {
       std::FILE* file = std::fopen(rtl::StringToUtf8(layoutViewFuzzIniPath()).c_str(), "wb");
@@ -175,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       rtl::TBytesStream in(rtl::TBytes(bytes + 1, bytes + size));
       view->RestoreFrom(u"", &in, core::TcxStorageType::stStream, creating, deleting, {}, u"", u"");
     }
+    readWhole = true;
   } catch (const rtl::Exception&) {
     // A refused value or a malformed stream, reported by the storage.
   }
@@ -194,7 +216,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   layoutViewFuzzCheck(view);
   if (layoutViewFuzzStore(view) != first) std::abort();
 
-  // The restored view laid out and painted in every arrangement, the carousel too.
+  // The restored view laid out and painted in every arrangement, the carousel
+  // too: six whole layouts and paints, for a layout read whole and for one
+  // in sixteen of the rest.
+  if (!readWhole && !fuzzsample::Sampled(bytes, size, 16)) return 0;
   for (int mode = 0; mode < 6; ++mode) {
     view->OptionsView()->SetViewMode(static_cast<gridviews::TcxGridLayoutViewViewMode>(mode));
     win::headless::ProcessMessages();

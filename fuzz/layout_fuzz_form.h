@@ -186,7 +186,9 @@ inline void checkItem(TdxCustomLayoutItem* AItem) {
   if (auto* group = dynamic_cast<TdxCustomLayoutGroup*>(AItem)) check(inRange(group->LayoutDirection(), 2));
 }
 
-inline void checkLayout(TdxLayoutContainer* AContainer) {
+// AStoreAgain false skips the store, restore, store: for a layout known to
+// store the bytes of a fresh form, whose round trip the seeds check.
+inline void checkLayout(TdxLayoutContainer* AContainer, bool AStoreAgain = true) {
   check(!AContainer->IsUpdateLocked() && !AContainer->IsRestoring());
   TdxLayoutGroup* root = AContainer->Root();
   check(root && !root->Parent());
@@ -218,6 +220,7 @@ inline void checkLayout(TdxLayoutContainer* AContainer) {
   }
   check(parentless == AContainer->AvailableItemCount());
   check(static_cast<int>(seen.size()) == AContainer->AbsoluteItemCount() + 1);
+  if (!AStoreAgain) return;
   // Store, restore, store: the same bytes.
   const std::string once = storeBytes(AContainer);
   restoreBytes(AContainer, once);

@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ControlForm f;
-  const std::string before = streamBytes(f.control);
+  // Every fresh form streams the same bytes: taken once.
+  static const std::string before = streamBytes(f.control);
   rtl::TMemoryStream stream;
   if (size) stream.WriteBuffer(data, static_cast<rtl::Int64>(size));
   stream.SetPosition(0);
@@ -81,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (refused) layout_fuzz::check(streamBytes(f.control) == before);
   layout_fuzz::check(!f.control->IsUpdateLocked());
-  layout_fuzz::checkLayout(f.control->Container());
+  // A refused stream leaves the fresh form's layout, whose round trip the
+  // seeds check: the store, restore, store is for what a load changed.
+  layout_fuzz::checkLayout(f.control->Container(), !refused);
   return 0;
 }

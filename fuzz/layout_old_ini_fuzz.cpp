@@ -59,10 +59,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   layout_fuzz::Form f;
-  const std::string before = layout_fuzz::storeBytes(f.container);
+  // Every fresh form stores the same bytes: taken once.
+  static const std::string before = layout_fuzz::storeBytes(f.container);
   rtl::TMemIniFile ini(u"");
   ini.SetBytes(data, size);
-  if (!f.container->LoadPreviousVersions(&ini)) layout_fuzz::check(layout_fuzz::storeBytes(f.container) == before);
-  layout_fuzz::checkLayout(f.container);
+  const bool loaded = f.container->LoadPreviousVersions(&ini);
+  if (!loaded) layout_fuzz::check(layout_fuzz::storeBytes(f.container) == before);
+  // A text with no old layout leaves the fresh form's, whose round trip the
+  // seeds check: the store, restore, store is for what a load changed.
+  layout_fuzz::checkLayout(f.container, loaded);
   return 0;
 }

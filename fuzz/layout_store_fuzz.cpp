@@ -112,7 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const rtl::EClassNotFound&) {
     refused = true;
   }
+  // A refused store leaves the fresh form's layout, whose round trip is the
+  // seeds' own: the store, restore, store is for what a restore changed.
   if (refused) layout_fuzz::check(describe(f.container) == before);
-  layout_fuzz::checkLayout(f.container);
+  layout_fuzz::checkLayout(f.container, !refused);
   return 0;
 }
