@@ -145,33 +145,21 @@ std::map<int, double> gFloor;  // seconds per iteration, by item count
 // the mean carries the machine's load and the allocator's moods.
 std::map<int, double> gFloorBest, gMeasuredBest;
 
+double layoutBenchNameFloor(int ACount);
+
 void BM_FloorPlainComponents(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   double total = 0;
   double best = 1e9;
   for (auto _ : state) {
-    auto owner = std::make_unique<rtl::TComponent>(nullptr);
-    std::unordered_map<rtl::String, rtl::TComponent*> byName;
-    byName.reserve(size_t(count));
-    std::vector<rtl::String> names;
-    names.reserve(size_t(count));
-    const auto start = Clock::now();
-    for (int i = 1; i <= count; ++i) {
-      auto* component = rtl::Create<rtl::TComponent>(owner.get());
-      rtl::String name = u"Layout1Item" + rtl::IntToStr(i);
-      component->SetName(name);
-      byName.emplace(name, component);
-      names.push_back(std::move(name));
+    const double seconds = layoutBenchNameFloor(count);
+    if (seconds < 0) {
+      state.SkipWithError("a component was not found");
+      break;
     }
-    int found = 0;
-    for (const rtl::String& name : names) found += byName.find(name) != byName.end();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    benchmark::DoNotOptimize(found);
-    if (found != count) state.SkipWithError("a component was not found");
     state.SetIterationTime(seconds);
     total += seconds;
     best = std::min(best, seconds);
-    owner.reset();
   }
   gFloor[count] = total / double(state.iterations());
   gFloorBest[count] = best;

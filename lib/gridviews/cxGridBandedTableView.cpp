@@ -407,28 +407,11 @@ void TcxGridBandedColumn::AssignColumnWidths() {
       [view] { view->EndUpdate(); });
 }
 
-void TcxGridBandedColumn::ForceWidth(int AValue) {
-  TcxGridBandedTableView* view = GridView();
-  const bool autoWidth = view && view->OptionsView()->ColumnAutoWidth();
-  if (autoWidth) AssignColumnWidths();
-  // Without auto width and in bands of no set width, no layout reads the
-  // forced column: one bracket lays the view out once, not twice.
+// In a band of set width (its own or an ancestor's) the band's other columns
+// give way to the forced one, so a layout reads it before the closing change.
+bool TcxGridBandedColumn::ForcedWidthIsLaidOutOnce() {
   TcxGridBand* band = Position()->Band();
-  const bool bracket = view && !autoWidth && band && band->Width() == 0 && !band->ParentBandWithAssignedWidth();
-  if (bracket) view->BeginUpdate();
-  grid::TryFinally(
-      [&] {
-        if (view) view->SetForcingWidthItem(this);
-        grid::TryFinally([&] { SetWidth(AValue); },
-                         [&] {
-                           if (view) view->SetForcingWidthItem(nullptr);
-                         });
-        if (autoWidth) AssignColumnWidths();
-        Changed(grid::TcxGridTableItemChange::ticSize);
-      },
-      [&] {
-        if (bracket) view->EndUpdate();
-      });
+  return band && band->Width() == 0 && !band->ParentBandWithAssignedWidth();
 }
 
 bool TcxGridBandedColumn::GetFixed() { return TcxGridColumn::GetFixed(); }

@@ -591,9 +591,7 @@ class TcxGridBandedColumn : public TcxGridColumn {
   // Makes the calculated widths of the column's row (or of every column
   // under the nearest ancestor band with an assigned width) their own.
   void AssignColumnWidths() override;
-  // The width is set with the column marked as the one sized, so that it and
-  // the columns left of it in its row keep their widths.
-  void ForceWidth(int AValue) override;
+  bool ForcedWidthIsLaidOutOnce() override;
   bool GetFixed() override;
 
   // Stored layouts: the position's keys before the table column's.

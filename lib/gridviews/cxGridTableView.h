@@ -835,6 +835,9 @@ class TcxCustomGridColumn : public grid::TcxCustomGridTableItem {
   // what they showed; a descendant marks the column as the one sized for the
   // time of the assignment.
   virtual void ForceWidth(int AValue);
+  // Without auto width: whether no layout reads the forced column between its
+  // new width and the closing change, so one update bracket may hold both.
+  virtual bool ForcedWidthIsLaidOutOnce() { return true; }
   // Makes the displayed widths the columns' own widths.
   virtual void AssignColumnWidths();
   // Keeps its width while the widths of the columns are spread: a fixed

@@ -586,7 +586,7 @@ void TcxCustomGridColumn::ForceWidth(int AValue) {
   if (autoWidth) AssignColumnWidths();
   // Without auto width nothing reads the layout between the new width and
   // the closing change: one bracket lays the view out once, not twice.
-  const bool bracket = view && !autoWidth;
+  const bool bracket = view && !autoWidth && ForcedWidthIsLaidOutOnce();
   if (bracket) view->BeginUpdate();
   grid::TryFinally(
       [&] {
