@@ -32,6 +32,7 @@
 #include "platform/win/headless.h"
 #include "tests/grid/support/grid_table_view.h"
 #include "fuzz/plain_schedule.h"
+#include "fuzz/run_folder.h"
 
 namespace {
 
@@ -50,19 +51,7 @@ void prepare() {
 
 // INI layouts and registry roots are read from files in the run's own
 // folder, removed at the end.
-std::string& gridLayoutFolder() {
-  // Kept past the statics, for the removal at exit.
-  static std::string* folder = [] {
-    auto* f = new std::string((std::filesystem::temp_directory_path() / "grid_layout_fuzz.XXXXXX").string());
-    if (!mkdtemp(f->data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(gridLayoutFolder(), ignored);
-    });
-    return f;
-  }();
-  return *folder;
-}
+const std::string& gridLayoutFolder() { return fuzzfolder::RunFolder("grid_layout_fuzz"); }
 
 const rtl::String& iniPath() {
   static const rtl::String path = rtl::S(gridLayoutFolder() + "/layout.ini");

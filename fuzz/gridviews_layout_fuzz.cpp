@@ -52,6 +52,7 @@
 #include "platform/win/headless.h"
 #include "fuzz/input_sample.h"
 #include "fuzz/plain_schedule.h"
+#include "fuzz/run_folder.h"
 
 namespace {
 
@@ -73,21 +74,8 @@ void prepare() {
   (void)ready;
 }
 
-// INI layouts are read from files.
 // INI layouts are read from a file in the run's own folder, removed at the end.
-std::string& gridViewsLayoutFolder() {
-  // Kept past the statics, for the removal at exit.
-  static std::string* folder = [] {
-    auto* f = new std::string((std::filesystem::temp_directory_path() / "gridviews_layout_fuzz.XXXXXX").string());
-    if (!mkdtemp(f->data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(gridViewsLayoutFolder(), ignored);
-    });
-    return f;
-  }();
-  return *folder;
-}
+const std::string& gridViewsLayoutFolder() { return fuzzfolder::RunFolder("gridviews_layout_fuzz"); }
 
 const rtl::String& iniPath() {
   static const rtl::String path = rtl::S(gridViewsLayoutFolder() + "/layout.ini");

@@ -44,6 +44,7 @@
 #include "platform/win/headless.h"
 #include "fuzz/input_sample.h"
 #include "fuzz/plain_schedule.h"
+#include "fuzz/run_folder.h"
 
 namespace {
 
@@ -67,19 +68,7 @@ void layoutViewFuzzPrepare() {
 }
 
 // INI layouts are read from a file in the run's own folder, removed at the end.
-std::string& layoutViewFuzzFolder() {
-  // Kept past the statics, for the removal at exit.
-  static std::string* folder = [] {
-    auto* f = new std::string((std::filesystem::temp_directory_path() / "gridviews_layout_view_fuzz.XXXXXX").string());
-    if (!mkdtemp(f->data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(layoutViewFuzzFolder(), ignored);
-    });
-    return f;
-  }();
-  return *folder;
-}
+const std::string& layoutViewFuzzFolder() { return fuzzfolder::RunFolder("gridviews_layout_view_fuzz"); }
 
 const rtl::String& layoutViewFuzzIniPath() {
   static const rtl::String path = rtl::S(layoutViewFuzzFolder() + "/layout.ini");
