@@ -202,7 +202,7 @@ class TcxCustomEditContainer : public lookandfeel::TcxContainer {
   virtual bool IsCaptureMouse();
   virtual bool PtInCaller(const TPoint& P);
   virtual bool IsTransparentRegionsPresent() { return IsTransparentBackground(); }
-  virtual bool IsTransparentBackground() { return false; }
+  bool IsTransparentBackground() override { return false; }
 
  protected:
   void MouseEnter(ui::TControl* AControl) override;
@@ -423,6 +423,7 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   String GetDisplayText() override { return GetDisplayValue().AsString(); }
   Variant GetEditValue() override { return FEditValue; }
   bool GetModifiedAfterEnter() override { return FModifiedAfterEnter; }
+  using TcxCustomEditContainer::IsDesigning;
   bool IsDesigning() override { return TcxCustomEditContainer::IsDesigning(); }
   bool IsFocused() override { return Focused(); }
   void SynchronizeDisplayValue() override {}

@@ -96,8 +96,10 @@ class TcxFilterEditsController : public core::TcxRegisteredClassList {
   RTL_CLASS(TcxFilterEditsController, core::TcxRegisteredClassList)
 
  public:
+  using core::TcxRegisteredClassList::Register;
   void Register(rtl::TClass APropertiesClass, TcxCustomFilterEditHelperClass AHelper);
   // Frees the global registry when its last pair goes.
+  using core::TcxRegisteredClassList::Unregister;
   void Unregister(rtl::TClass APropertiesClass, TcxCustomFilterEditHelperClass AHelper);
   TcxCustomFilterEditHelperClass FindHelper(rtl::TClass APropertiesClass);
 

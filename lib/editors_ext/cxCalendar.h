@@ -1117,6 +1117,7 @@ class TcxCustomCalendar : public lookandfeel::TcxControl {
 
   void BeginUpdate() { ++FLockCount; }
   void EndUpdate();
+  using lookandfeel::TcxControl::Changed;
   void Changed();
   void CheckChanges();
   bool IsLocked();

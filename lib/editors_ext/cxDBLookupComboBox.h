@@ -99,7 +99,7 @@ class TcxCustomDBLookupEditProperties : public TcxCustomLookupEditProperties {
     return new TcxCustomDBLookupEditProperties(AOwner);
   }
   // The lookup cache empties; grid mode follows the setting.
-  virtual void RefreshNonShareable();
+  void RefreshNonShareable() override;
   void SetLookupField(db::TField* AField);
   // Raises when the list source leads back to the edited field's dataset.
   void CheckCircularLinks(db::TDataSource* ASource);

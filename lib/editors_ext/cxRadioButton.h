@@ -54,7 +54,7 @@ class TcxRadioButton : public ui::TRadioButton {
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool AValue);
   bool ParentBackground() const { return FParentBackground; }
-  void SetParentBackground(bool AValue);
+  void SetParentBackground(bool AValue) override;
   TcxRadioButtonState State() const { return FState; }
 
   void SetChecked(bool AValue) override;
@@ -97,7 +97,7 @@ class TcxRadioButton : public ui::TRadioButton {
   void MouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
   void MouseMove(ui::TShiftState Shift, int X, int Y) override;
   void MouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
-  virtual void DoEnter();
+  void DoEnter() override;
   // Shows the menu at a screen point; true when it was shown.
   virtual bool DoShowPopupMenu(rtl::TComponent* AMenu, int X, int Y);
   void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;

@@ -710,6 +710,7 @@ class TcxCustomRichEditViewInfo : public TcxCustomMemoViewInfo {
   editors::TcxEditBackgroundPaintingStyle GetBackgroundPaintingStyle() override {
     return editors::TcxEditBackgroundPaintingStyle::bpsComboListEdit;
   }
+  using TcxCustomMemoViewInfo::NeedShowHint;
   bool NeedShowHint(const TPoint&, String&, bool&, TRect&) override { return false; }
   bool RedrawNeeded() const { return FRedrawNeeded; }
   void SetRedrawNeeded() { FRedrawNeeded = true; }

@@ -262,6 +262,7 @@ class TcxCustomGrid : public TcxControl,
                        lookandfeel::TcxLockedStateImageShowingMode::lsimNever);
   void EndUpdate();
   void CancelUpdate();
+  using TcxControl::Changed;
   void Changed(std::unique_ptr<TcxCustomGridChange> AChange);
   void DestroyViewChanges(TcxCustomGridView* AView);
   bool UpdateLocked() const { return FUpdateLockCount > 0; }
@@ -271,6 +272,7 @@ class TcxCustomGrid : public TcxControl,
   virtual void SizeChanged();
   virtual bool UpdateOnRootViewDataChange();
   virtual void RootViewDataChanged();
+  using TcxControl::Invalidate;
   void Invalidate(bool AHardUpdate);
   void DoLayoutChanged(TcxCustomGridView* AGridView);
 

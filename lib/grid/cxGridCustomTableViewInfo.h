@@ -754,6 +754,7 @@ class TcxCustomGridRecordViewInfo : public TcxCustomGridViewCellViewInfo {
   virtual bool IsClickHitTest(TcxCustomGridHitTest* AHitTest);
   virtual bool IsDetailVisible(TcxCustomGridView* ADetail) { return false; }
   virtual void VisibilityChanged(bool AVisible) {}
+  using TcxCustomGridViewCellViewInfo::Click;
   virtual bool Click(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift);
   virtual TRect GetBoundsForInvalidate(TcxCustomGridTableItem* AItem);
   virtual TRect GetBoundsForItem(TcxCustomGridTableItem* AItem) { return TRect{}; }

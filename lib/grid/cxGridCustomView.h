@@ -974,6 +974,7 @@ class TcxCustomGridView : public lookandfeel::TcxControlChildComponent,
   void SetPropertyValue(const String& AName, const rtl::Variant& AValue) override;
   TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
   void DeleteChild(const String& AObjectName, TObject* AObject) override;
+  using lookandfeel::TcxControlChildComponent::GetChildren;
   void GetChildren(rtl::TStringList* AChildren) override {}
   // Restores the view from a storage (an INI file, the registry or AStorageStream).
   void RestoreFrom(const String& AStorageName, rtl::TStream* AStorageStream, core::TcxStorageType AStorageType,

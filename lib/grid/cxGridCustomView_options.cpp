@@ -193,9 +193,11 @@ void TcxCustomGridViewStyles::GetDefaultViewParams(int Index, void* AData, core:
 // ---- notifications ----------------------------------------------------------------------------------
 
 void TcxGridViewNotificationList::Add(std::unique_ptr<TObject> ANotification) {
-  const std::type_info& kind = typeid(*ANotification);
+  const TObject& added = *ANotification;
+  const std::type_info& kind = typeid(added);
   for (size_t i = FItems.size(); i-- > 0;) {
-    if (typeid(*FItems[i]) == kind) {
+    const TObject& held = *FItems[i];
+    if (typeid(held) == kind) {
       FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }

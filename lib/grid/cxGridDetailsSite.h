@@ -238,11 +238,10 @@ class TcxGridLevelTabsViewInfo : public lists::TcxCustomTabControlViewInfo {
 
  public:
   TcxGridLevelTabsViewInfo(rtl::TPersistent* AOwner, TcxCustomGridDetailsSiteTabsViewInfo* ATabsViewInfo)
-      : lists::TcxCustomTabControlViewInfo(AOwner), FTabsViewInfo(ATabsViewInfo) {}
+      : lists::TcxCustomTabControlViewInfo(AOwner) {
+    (void)ATabsViewInfo;
+  }
   bool HasBorders() const override { return false; }
-
- private:
-  TcxCustomGridDetailsSiteTabsViewInfo* FTabsViewInfo;
 };
 
 // The strip of level tabs of a details site: a cell hosting a window-less

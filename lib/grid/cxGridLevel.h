@@ -77,6 +77,7 @@ class TcxGridLevelStyles : public lookandfeel::TcxStyles {
   TcxGridGetLevelTabStyleEvent OnGetTabStyle;
 
  protected:
+  using lookandfeel::TcxStyles::Changed;
   void Changed(int AIndex) override;
   void GetDefaultViewParams(int Index, void* AData, core::TcxViewParams& AParams) override;
 

@@ -48,7 +48,7 @@ class TcxCustomGridPopup : public lookandfeel::TcxCustomPopupWindow {
   virtual int GetClientMinWidth();
   // May round an inner height, say to whole rows.
   virtual void UpdateInnerControlsHeight(int& AHeight) {}
-  virtual void Popup();
+  void Popup() override;
   void CorrectBoundsWithDesktopWorkArea(core::TPoint& APosition, core::TSize& ASize) override;
   // The work area the popup is fitted to; the monitor's at the point unless set.
   virtual TRect GetWorkArea(const TPoint& P);

@@ -673,6 +673,7 @@ class TcxFilterControlDropDownMenu : public TdxCustomDropDownListBox {
   void CreateBoolOperatorList();
   void CreateItemList(const std::vector<std::pair<String, int>>& AList);
   void CreateConditionList(const std::vector<std::pair<String, int>>& AList);
+  using TdxCustomDropDownListBox::Popup;
   void Popup(const ui::TRect& ABounds, const String& ACaption, rtl::Char AKey);
   bool IsSameDroppedInfo(const TcxFilterControlHitTestInfo& AInfo) const;
   void SaveDroppedInfo();

@@ -142,8 +142,6 @@ TcxPCWOffset painterScaled(TcxPCWOffset AOffset) {
 
 void painterSwap(TcxPCWOffset& AOffset) { std::swap(AOffset.Left, AOffset.Right); }
 
-bool painterIsArrow(NB AButton) { return AButton == NB::nbTopLeft || AButton == NB::nbBottomRight; }
-
 lookandfeel::TcxLookAndFeelStyle painterTabStyle(lookandfeel::TcxLookAndFeel* ALookAndFeel) {
   lookandfeel::TcxCustomLookAndFeelPainter* painter =
       ALookAndFeel->GetAvailablePainter(core::TdxThemedObjectType::totTab);

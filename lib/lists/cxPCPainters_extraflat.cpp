@@ -76,15 +76,6 @@ void xflatGrow(TRect& R, TcxBorder ASide, int ADelta) {
   }
 }
 
-TcxBorder xflatOpposite(TcxBorder ASide) {
-  switch (ASide) {
-    case TcxBorder::bLeft: return TcxBorder::bRight;
-    case TcxBorder::bTop: return TcxBorder::bBottom;
-    case TcxBorder::bRight: return TcxBorder::bLeft;
-    default: return TcxBorder::bTop;
-  }
-}
-
 }  // namespace
 
 void DrawBorder(TcxCanvas* ACanvas, TRect& R, const std::vector<TcxBorder>& ABorders,

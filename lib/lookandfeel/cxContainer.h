@@ -259,7 +259,7 @@ class TcxStyleController : public core::TcxScalableComponent {
   virtual void AddListener(TcxContainerStyle* AStyle);
   virtual void RemoveListener(TcxContainerStyle* AStyle);
   // Scales the fonts the styles assign (a form scaled by M / D).
-  virtual void ChangeScale(int M, int D);
+  void ChangeScale(int M, int D) override;
 
  protected:
   // A descendant's controller holds styles of its own class.

@@ -53,7 +53,7 @@ class TestInfoPanel : public TcxCustomNavigatorInfoPanel {
 
 // The host: a controller of `records` rows whose focused row is the current
 // record, the owner of the navigator's picture, and a log of what it heard.
-class Host : public IcxNavigatorOwner2, public IcxNavigator, public IcxNavigatorRecordPosition {
+class Host final : public IcxNavigatorOwner2, public IcxNavigator, public IcxNavigatorRecordPosition {
  public:
   explicit Host(int records = 250, int width = 420, int height = 30) : width_(width), height_(height) {
     controller.addItem(TcxIntegerValueType::Instance());

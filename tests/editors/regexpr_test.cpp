@@ -569,10 +569,10 @@ TEST_F(RegExpr, StateSetsAnswerFinalAndFixedCharacters) {
 struct RegExprNode {
   enum Kind { Literal, Any, Class, Seq, Alt, Repeat } kind = Literal;
   char16_t ch = 0;
-  std::u16string members;  // Class
+  std::u16string members{};  // Class
   bool inverse = false;    // Class
   int min = 0, max = 0;    // Repeat; max < 0 = unbounded
-  std::vector<RegExprNode> children;
+  std::vector<RegExprNode> children{};
 
   bool Nullable() const {
     switch (kind) {

@@ -199,7 +199,7 @@ TEST_F(LayoutLookAndFeelTest, UsersFollowTheirLookAndFeelAndFallBackToTheDefault
 
 // A user that leaves while the look-and-feel tells its users of a change
 // is neither skipped nor told twice, and no user is read past the end.
-class LayoutLeavingUser : public IdxLayoutLookAndFeelUser {
+class LayoutLeavingUser final : public IdxLayoutLookAndFeelUser {
  public:
   LayoutLeavingUser(std::vector<int>& ALog, int AId) : log(ALog), id(AId) {}
   std::vector<int>& log;

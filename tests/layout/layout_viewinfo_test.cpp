@@ -57,9 +57,6 @@ struct Span {
   friend bool operator==(const Span&, const Span&) = default;
 };
 std::ostream& operator<<(std::ostream& os, const Span& s) { return os << "[" << s.from << "," << s.to << ")"; }
-std::ostream& operator<<(std::ostream& os, const TRect& r) {
-  return os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
-}
 
 class LayoutViewInfoTest : public LayoutTest {
  protected:

@@ -22,8 +22,8 @@ using BS = TcxPCNavigatorButtonState;
 class LoggingTabControl : public TcxCustomTabControl {
  public:
   explicit LoggingTabControl(rtl::TComponent* AOwner) : TcxCustomTabControl(AOwner) {
-    OnChanging = TcxTabChangingEvent::bind<&LoggingTabControl::Changing>(this);
-    OnChange = rtl::TNotifyEvent::bind<&LoggingTabControl::Changed>(this);
+    OnChanging = TcxTabChangingEvent::bind<&LoggingTabControl::TabsChanging>(this);
+    OnChange = rtl::TNotifyEvent::bind<&LoggingTabControl::TabsChanged>(this);
   }
   std::vector<std::string> log;
   bool refuse = false;
@@ -34,11 +34,11 @@ class LoggingTabControl : public TcxCustomTabControl {
   }
 
  private:
-  void Changing(TObject*, bool& AllowChange) {
+  void TabsChanging(TObject*, bool& AllowChange) {
     log.push_back("changing");
     if (refuse) AllowChange = false;
   }
-  void Changed(TObject*) { log.push_back("change " + std::to_string(TabIndex())); }
+  void TabsChanged(TObject*) { log.push_back("change " + std::to_string(TabIndex())); }
 };
 
 // The Tabs style with tabs that press like buttons (a stand-in for the

@@ -529,7 +529,8 @@ class TStyledPopup : public TcxCustomPopupWindow {
 TEST_F(CustomPopupTest, ThePopupDrawsWithTheStyleAndViewInfoOfTheClassesItAsksFor) {
   Owned<TcxCustomPopupWindow> plain(rtl::Create<TcxCustomPopupWindow>(owner));
   ASSERT_NE(plain->Style(), nullptr);
-  EXPECT_EQ(typeid(*plain->Style()), typeid(TcxContainerStyle));
+  const auto& plainStyle = *plain->Style();
+  EXPECT_EQ(typeid(plainStyle), typeid(TcxContainerStyle));
   EXPECT_FALSE(plain->Style()->DirectAccessMode());
   EXPECT_EQ(plain->Style()->State(), TcxContainerStateItem::csNormal);
   ASSERT_NE(plain->ViewInfo(), nullptr);

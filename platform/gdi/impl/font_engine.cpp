@@ -728,7 +728,10 @@ void shapeUncached(FontInstance& font, const char16_t* s, int n, ShapedText& out
     // items and their glyphs are the ones a one-line layout makes, without
     // the layout's line breaking.
     FontSystem& sys = fontSystem();
+    // Still the plain way to find the first strong direction of a text.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     PangoDirection dir = pango_find_base_dir(utf8.data(), int(utf8.size()));
+    G_GNUC_END_IGNORE_DEPRECATIONS
     if (dir == PANGO_DIRECTION_NEUTRAL) dir = pango_context_get_base_dir(sys.context);
     GList* items = pango_itemize_with_base_dir(sys.context, dir, utf8.data(), 0, int(utf8.size()),
                                                font.itemAttributes(), nullptr);

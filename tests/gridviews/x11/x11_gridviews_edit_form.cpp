@@ -101,7 +101,6 @@ int main(int argc, char** argv) {
     form->Show();
     x11.Settle(3000);  // mapped and painted; bounded
 
-    auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
     auto* controller = static_cast<gridviews::TcxGridTableController*>(view->Controller());
     auto* row = view->ViewData()->GetRecordByRecordIndex(1);
     auto* rowInfo = row ? dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(row->ViewInfo()) : nullptr;
