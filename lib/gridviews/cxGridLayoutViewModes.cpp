@@ -462,6 +462,12 @@ int TcxGridLayoutViewControllerHelper::GetScrollDelta() {
 void TcxGridLayoutViewControllerHelper::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   TcxGridCustomLayoutViewControllerHelper::KeyDown(Key, Shift);
   const bool intoDetail = !Shift.contains(ui::ssShift);
+  // Before the focus leaves the card, what its editor holds is the record's
+  // (a value the item refuses keeps the focus where it is).
+  if (Key == win::VK_LEFT || Key == win::VK_UP || Key == win::VK_RIGHT || Key == win::VK_DOWN)
+    if (grid::TcxGridEditingController* editing = Controller()->EditingController();
+        editing && editing->GetIsEditing())
+      editing->HideEdit(true);
   switch (Key) {
     case win::VK_LEFT:
     case win::VK_UP: Controller()->GoToPrev(intoDetail, false); break;
