@@ -254,6 +254,27 @@ TEST_F(LayoutViewEditing, AClickOnAValueEditsItInPlaceInEveryMode) {
   }
 }
 
+// Without the immediate editor a first press on a value only focuses it; a
+// second press opens the editor once the double-click time has passed.
+TEST_F(LayoutViewEditing, WithoutImmediateEditorASecondPressOpensTheEditor) {
+  cards->OptionsBehavior()->SetImmediateEditor(false);
+  setMode(Mode::lvvmMultiRow);
+  focusSite();
+  ASSERT_TRUE(clickValue(3, tank));
+  EXPECT_EQ(controller()->FocusedRecordIndex(), 3);
+  EXPECT_EQ(controller()->FocusedItem(), tank);
+  EXPECT_FALSE(controller()->IsEditing());
+  ASSERT_TRUE(clickValue(3, tank));
+  Advance(1000);
+  ASSERT_TRUE(controller()->IsEditing());
+  EXPECT_TRUE(editorOver(valueBounds(3, tank)));
+  press(win::VK_END);
+  type(u"b");
+  press(win::VK_RETURN);
+  EXPECT_EQ(stored(3, tank), tankOf(3) + u"b");
+  expectOthersUntouched(3, 12);
+}
+
 // Every way out of the editor writes what was typed into the record it was
 // typed in, and moves the focus as the key or click says (Down from a card's
 // last item enters the next card at its first, Up from the first the
