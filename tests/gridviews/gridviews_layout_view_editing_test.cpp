@@ -14,7 +14,9 @@
 #include "lib/editors/cxTextEdit.h"
 #include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
 #include "lib/gridviews/cxGridLayoutViewModes.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutUnits.h"
+#include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scoped.h"
 #include "platform/ui/clipbrd.h"
@@ -273,6 +275,52 @@ TEST_F(LayoutViewEditing, WithoutImmediateEditorASecondPressOpensTheEditor) {
   press(win::VK_RETURN);
   EXPECT_EQ(stored(3, tank), tankOf(3) + u"b");
   expectOthersUntouched(3, 12);
+}
+
+// A group folded in one card by its button: that card's walk skips the
+// values it hides (Down from the last value shown leaves for the next card,
+// writing what was typed), while the other cards walk every value.
+TEST_F(LayoutViewEditing, ACardsFoldedGroupIsLeftOutOfItsWalk) {
+  gridviews::TcxGridLayoutContainer* container = cards->Container();
+  auto* group = static_cast<layout::TdxLayoutGroup*>(
+      container->CreateItem(layout::TdxLayoutGroup::classInfo(), container->Root()));
+  group->ButtonOptions()->SetShowExpandButton(true);
+  tank->LayoutItem()->SetParent(group);
+  litres->LayoutItem()->SetParent(group);
+  setMode(Mode::lvvmMultiColumn);
+  focusSite();
+  auto button = [&](int ARow) {
+    layout::TdxCustomLayoutItemViewInfo* viewInfo = nullptr;
+    TcxGridLayoutViewRecordViewInfo* c = cardOf(ARow);
+    if (!c || !c->LayoutViewInfo()->FindItemViewInfo(group, viewInfo)) return ui::TRect{};
+    auto* g = dynamic_cast<layout::TdxLayoutGroupViewInfo*>(viewInfo);
+    for (int i = 0; g && g->ButtonsViewInfo() && i < g->ButtonsViewInfo()->GetButtonViewInfoCount(); ++i)
+      if (g->ButtonsViewInfo()->GetButtonViewInfos(i)->IsExpandButton())
+        return g->ButtonsViewInfo()->GetButtonViewInfos(i)->BoundsRect();
+    return ui::TRect{};
+  };
+  const ui::TRect b = button(1);
+  ASSERT_GT(b.right, b.left);
+  clickAt(centre(b));
+  EXPECT_EQ(valueBounds(1, tank), ui::TRect{}) << "card 2 hides the group's values";
+  EXPECT_NE(valueBounds(0, tank), ui::TRect{});
+  auto walk = [&](int ARow) {
+    controller()->SetFocusedRecordIndex(ARow);
+    Process();
+    std::vector<grid::TcxCustomGridTableItem*> order;
+    static_cast<gridviews::TcxGridLayoutViewController*>(controller())->PopulateTabOrderList(order);
+    return order;
+  };
+  EXPECT_EQ(walk(1), (std::vector<grid::TcxCustomGridTableItem*>{product}));
+  EXPECT_EQ(walk(0), (std::vector<grid::TcxCustomGridTableItem*>{product, tank, litres}));
+  ASSERT_TRUE(openEditor(1, product));
+  type(u"+");
+  press(win::VK_DOWN);
+  // The next card walks every value: the walk goes on there after "Produto".
+  EXPECT_EQ(controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(controller()->FocusedItem(), tank);
+  EXPECT_EQ(stored(1, product), u"Gasolina+");
+  EXPECT_TRUE(errors.messages.empty());
 }
 
 // Every way out of the editor writes what was typed into the record it was
