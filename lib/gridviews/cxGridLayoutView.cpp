@@ -169,6 +169,12 @@ void TcxGridLayoutViewOptionsView::SetSingleRecordStretch(TcxGridLayoutViewSingl
 
 void TcxGridLayoutViewOptionsView::SetViewMode(TcxGridLayoutViewViewMode AValue) {
   if (FViewMode == AValue) return;
+  // The cards are arranged anew, maybe with no place for the editor: what
+  // it holds is the record's first.
+  if (auto* view = dynamic_cast<TcxGridLayoutView*>(GridView()))
+    if (grid::TcxGridEditingController* editing = view->Controller()->EditingController();
+        editing && editing->GetIsEditing())
+      editing->HideEdit(true);
   FViewMode = AValue;
   if (auto* view = dynamic_cast<TcxGridLayoutView*>(GridView())) {
     view->Controller()->LayoutDirectionChanged();
@@ -355,8 +361,11 @@ int TcxGridLayoutViewItemEditViewInfo::GetMinValueWidth() const {
 // ---- items -------------------------------------------------------------------------------------------
 
 TcxGridLayoutViewItem::~TcxGridLayoutViewItem() {
-  // A filter popup open for the item closes.
-  if (TcxGridLayoutView* view = LayoutView()) view->FilterButtonOwner()->ItemRemoved(this);
+  // A filter popup open for the item closes; no card keeps a cell of it.
+  if (TcxGridLayoutView* view = LayoutView()) {
+    view->FilterButtonOwner()->ItemRemoved(this);
+    view->DropItemCells(this);
+  }
   // The template keeps no place for an item that is gone.
   SetLayoutItem(nullptr);
 }

@@ -310,6 +310,23 @@ struct TcxGridLayoutViewCardText {
   TRect ValueBounds{};
 };
 
+class TcxGridLayoutViewRecordViewInfo;
+
+// An item's value in a card as a grid cell: the place the in-place editor
+// takes (the card draws the value itself). None while the card's values take
+// no editor.
+class TcxGridLayoutViewDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
+  RTL_CLASS(TcxGridLayoutViewDataCellViewInfo, grid::TcxGridTableDataCellViewInfo)
+
+ public:
+  TcxGridLayoutViewDataCellViewInfo(TcxGridLayoutViewRecordViewInfo* ACard, grid::TcxCustomGridTableItem* AItem);
+  TcxGridLayoutViewRecordViewInfo* Card() const { return FCard; }
+  TRect GetEditViewDataBounds() override;
+
+ private:
+  TcxGridLayoutViewRecordViewInfo* FCard;
+};
+
 class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo {
   RTL_CLASS(TcxGridLayoutViewRecordViewInfo, TcxGridCustomLayoutRecordViewInfo)
 
@@ -357,12 +374,30 @@ class TcxGridLayoutViewRecordViewInfo : public TcxGridCustomLayoutRecordViewInfo
   // Normal; hot when selected in a focused grid; disabled when selected without focus.
   lookandfeel::TcxButtonState RecordState();
 
+  // ---- in-place editing (cxGridLayoutViewEditing.cpp) ----
+  // The item's value as a cell while the card shows it (not in a folded group
+  // or card) and its values take the editor.
+  grid::TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(grid::TcxCustomGridTableItem* AItem) override;
+  // Where the card shows the item's value, empty when it shows none.
+  TRect ValueBoundsOf(grid::TcxCustomGridTableItem* AItem);
+  // Whether the card's values take the editor.
+  virtual bool CanEditValues() { return true; }
+  // Whether a press on an item's value opens its editor, as a table's cell does.
+  virtual bool EditsOnPress() { return true; }
+  // The item goes: its cell goes first.
+  void DropCellOf(grid::TcxCustomGridTableItem* AItem);
+
  protected:
   void CalculateExpandButtonBounds(TRect& ABounds) override;
   int CalculateWidth() override;
   int CalculateHeight() override;
+  virtual TcxGridLayoutViewDataCellViewInfo* CreateDataCell(grid::TcxCustomGridTableItem* AItem);
+  // After the press focused the record and the item: the editor opens on the value pressed.
+  static void ShowEditOnPress(TcxGridLayoutView* AView, grid::TcxCustomGridTableItem* AItem, int ARecordIndex,
+                              bool AWasFocused, ui::TShiftState AShift, const TPoint& APos);
 
  private:
+  std::vector<rtl::OwnedPtr<TcxGridLayoutViewDataCellViewInfo>> FCells;
   void SaveCloneData();
   void CalculateLayoutViewInfo();
   void CloneDataChangedHandler(TObject* Sender);
@@ -474,6 +509,8 @@ class TcxGridLayoutViewController : public TcxGridCustomLayoutViewController {
   // record once and kept while the view, its size, the record count and the
   // states of the records on that last page stay as they were.
   int GetMaxTopRecordIndexValue() override;
+  // The editor's value is the record's before the cards scroll (cxGridLayoutViewEditing.cpp).
+  void BeforeScrolling() override;
 
   // ---- the layout editor (cxGridLayoutViewCustomizationForm.cpp) ----
   ~TcxGridLayoutViewController() override;
@@ -568,6 +605,8 @@ class TcxGridLayoutView : public TcxGridCustomLayoutView {
   // The focused item of the focused record, drawn selected.
   bool IsItemCellSelected(grid::TcxCustomGridRecord* ARecord, grid::TcxCustomGridTableItem* AItem);
   void InvalidateCardOf(int ARecordIndex);
+  // An item going: no card keeps a cell of it (cxGridLayoutViewEditing.cpp).
+  void DropItemCells(grid::TcxCustomGridTableItem* AItem);
 
   // ---- kept card pictures (cxGridLayoutViewCards.cpp) ----
   // Each shown card painted once into a picture and drawn from it until

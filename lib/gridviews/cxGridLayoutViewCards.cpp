@@ -472,12 +472,20 @@ bool TcxGridLayoutViewRecordViewInfo::MouseDown(grid::TcxCustomGridHitTest* AHit
     TcxGridLayoutView* view = GridLayoutView();
     auto* item = static_cast<grid::TcxGridRecordCellHitTest*>(AHitTest)->Item;
     const int recordIndex = GridRecord() ? GridRecord()->Index() : -1;
-    const bool result = TcxGridCustomLayoutRecordViewInfo::MouseDown(AHitTest, AButton, AShift);
     grid::TcxCustomGridTableController* controller = view->Controller();
+    // A plain press on the item's value (not its caption) opens its editor.
+    const TPoint pos = AHitTest->Pos;
+    const TRect value = item ? ValueBoundsOf(item) : TRect{};
+    const bool onValue = EditsOnPress() && !AShift.contains(ui::ssDouble) && !AShift.contains(ui::ssShift) &&
+                         !AShift.contains(ui::ssCtrl) && pos.x >= value.left && pos.x < value.right &&
+                         pos.y >= value.top && pos.y < value.bottom;
+    const bool wasFocused = item && controller->FocusedItem() == item && GridRecord() && GridRecord()->Focused();
+    const bool result = TcxGridCustomLayoutRecordViewInfo::MouseDown(AHitTest, AButton, AShift);
     grid::TcxCustomGridRecord* focused = controller->FocusedRecord();
     if (item && focused && focused->Index() == recordIndex && view->OptionsSelection()->CellSelect() &&
         item->CanFocus(focused))
       controller->SetFocusedItem(item);
+    if (onValue) ShowEditOnPress(view, item, recordIndex, wasFocused, AShift, pos);
     return result;
   }
   return TcxGridCustomLayoutRecordViewInfo::MouseDown(AHitTest, AButton, AShift);

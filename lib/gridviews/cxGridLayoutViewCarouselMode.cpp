@@ -423,7 +423,11 @@ bool TcxGridLayoutViewCarouselModeRecordViewInfo::MouseDown(grid::TcxCustomGridH
 
 TRect TcxGridLayoutViewViewInfo::GetScrollableAreaBoundsForEdit() {
   auto* ring = dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(LayoutRecordsViewInfo());
-  if (!ring) return TcxGridCustomLayoutViewViewInfo::GetScrollableAreaBoundsForEdit();
+  if (!ring) {
+    // The cards' room: a value cut off by its edge takes no editor.
+    if (TcxGridCustomLayoutRecordsViewInfo* records = LayoutRecordsViewInfo()) return records->Bounds();
+    return TcxGridCustomLayoutViewViewInfo::GetScrollableAreaBoundsForEdit();
+  }
   for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : ring->SortedCards())
     if (card->IsFrontAtRest()) return card->Bounds;
   return TRect{};

@@ -174,7 +174,8 @@ class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewReco
   // The focused record's dotted frame is drawn on the view, not in a card's
   // picture: only the front card at rest has one where it stands.
   bool HasFocusRect() override;
-  // A press on the focused item of the front card opens its editor.
+  // Only a press on the focused item of the front card opens its editor.
+  bool EditsOnPress() override { return false; }
   bool MouseDown(grid::TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   ~TcxGridLayoutViewCarouselModeRecordViewInfo() override;
 

@@ -1,4 +1,5 @@
 #include "lib/gridviews/cxGridLayoutViewModes.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
 
 #include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
 
@@ -462,6 +463,12 @@ int TcxGridLayoutViewControllerHelper::GetScrollDelta() {
 void TcxGridLayoutViewControllerHelper::KeyDown(rtl::Word& Key, ui::TShiftState Shift) {
   TcxGridCustomLayoutViewControllerHelper::KeyDown(Key, Shift);
   const bool intoDetail = !Shift.contains(ui::ssShift);
+  // Before the focus leaves the card, what its editor holds is the record's
+  // (a value the item refuses keeps the focus where it is).
+  if (Key == win::VK_LEFT || Key == win::VK_UP || Key == win::VK_RIGHT || Key == win::VK_DOWN)
+    if (grid::TcxGridEditingController* editing = Controller()->EditingController();
+        editing && editing->GetIsEditing())
+      editing->HideEdit(true);
   switch (Key) {
     case win::VK_LEFT:
     case win::VK_UP: Controller()->GoToPrev(intoDetail, false); break;
@@ -495,6 +502,8 @@ void modesPopulateTabOrder(layout::TdxCustomLayoutItemViewInfo* AViewInfo,
                            std::vector<grid::TcxCustomGridTableItem*>& AList) {
   if (!AViewInfo || !AViewInfo->ActuallyVisible() || !AViewInfo->GetEnabled()) return;
   if (auto* group = dynamic_cast<layout::TdxLayoutGroupViewInfo*>(AViewInfo)) {
+    // A folded group shows none of its values.
+    if (!group->IsExpanded()) return;
     for (int i = 0; i < group->GetItemViewInfoCount(); ++i) modesPopulateTabOrder(group->GetItemViewInfo(i), AList);
     return;
   }
@@ -521,7 +530,15 @@ void TcxGridLayoutViewController::PopulateTabOrderList(std::vector<grid::TcxCust
   AList.clear();
   TcxGridLayoutView* view = GridLayoutView();
   if (view->IsDestroyingView() || !view->Container()) return;
-  // Every card shows the template's places, so the template's order is each card's.
+  // A focused card with a state of its own (a group folded in it) is walked
+  // as it is laid out, so the focus never lands on a value it does not show.
+  if (grid::TcxCustomGridRecord* record = FocusedRecord())
+    if (auto* card = dynamic_cast<TcxGridLayoutViewRecordViewInfo*>(record->ViewInfo()))
+      if (card->LayoutCalculated() && !card->HoldsDefaultState() && card->LayoutViewInfo()->ItemsViewInfo()) {
+        modesPopulateTabOrder(card->LayoutViewInfo()->ItemsViewInfo(), AList);
+        return;
+      }
+  // Every other card shows the template's places, so the template's order is its.
   view->Container()->TemplateSize();
   modesPopulateTabOrder(view->Container()->Root() ? view->Container()->Root()->ViewInfo() : nullptr, AList);
 }

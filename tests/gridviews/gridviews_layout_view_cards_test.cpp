@@ -194,6 +194,8 @@ int layoutCardsCount(const gdi::ImageBGRA& AImage, const ui::TRect& R, std::uint
 
 TEST_F(LayoutCardsTest, FocusedCardFocusedItemAndHotItemShowByMouse) {
   cards->OptionsSelection()->SetCellSelect(true);
+  // What the focus looks like: a click focuses without opening an editor over the value.
+  cards->OptionsBehavior()->SetImmediateEditor(false);
   lookandfeel::TcxCustomLookAndFeelPainter* p = cards->LookAndFeelPainter();
   const std::uint32_t selection = rgbOf(p->DefaultSelectionColor());
   const std::uint32_t separator = rgbOf(p->DefaultSeparatorColor());

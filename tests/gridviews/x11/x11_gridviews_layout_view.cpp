@@ -4,7 +4,8 @@
 // only that card's group, and a double click on a caption folds that card.
 // Then the carousel: a drag to the left turns later records to the front,
 // two clicks on the scroll bar's right arrow turn the ring to the third
-// record, and the form on the screen is the headless picture.
+// record, and the form on the screen is the headless picture. Between them
+// a card's value is edited in place: clicked, typed into, left by Tab.
 //   x11_gridviews_layout_view <screenshot.png>
 // Exit status 0 when every check passed; each failure is printed.
 #include <cstdio>
@@ -32,6 +33,8 @@
 #include "platform/win/x11/x11_backend.h"
 #include "tests/gridviews/gridviews_x11_carousel.h"
 #include "tests/support/x11_session.h"
+
+#include <X11/keysym.h>
 
 namespace {
 
@@ -158,6 +161,48 @@ int main(int argc, char** argv) {
     x11.Settle(500);
     x11.Check(!view->ViewData()->GetRecord(0)->GetExpanded(), "a double click on card 1's caption folded it");
     x11.Check(x11LayoutCard(view, 0)->CaptionText() == u"1 of 12", "card 1's caption reads \"1 of 12\"");
+
+    // In-place editing: a click on card 5's "Produto" value opens its editor
+    // there, the typed text goes into it and Tab writes it into record 5 and
+    // moves on to "Bomba".
+    view->OptionsBehavior()->SetFocusCellOnTab(true);
+    view->LayoutViewInfo()->Recalculate();
+    x11.Settle(600);
+    TcxGridLayoutViewRecordViewInfo* fifth = nullptr;
+    for (int i = 0; i < view->LayoutViewInfo()->LayoutRecordsViewInfo()->Count(); ++i)
+      if (x11LayoutCard(view, i)->GridRecord()->Index() == 4) fifth = x11LayoutCard(view, i);
+    x11.Check(fifth != nullptr, "card 5 is shown");
+    if (fifth) {
+      const ui::TRect value = fifth->ValueBoundsOf(view->LayoutItems(0));
+      x11.Check(value.right > value.left, "card 5 shows its \"Produto\" value");
+      p = screenPoint(x11LayoutCentre(value));
+      x11.Click(p.x, p.y);
+      x11.Settle(600);
+      grid::TcxCustomGridTableController* controller = view->Controller();
+      x11.Check(controller->FocusedRecordIndex() == 4 && controller->FocusedItem() == view->LayoutItems(0),
+                "the click focuses card 5's \"Produto\"");
+      x11.Check(controller->IsEditing(), "the click opens the editor");
+      ui::TControl* edit = controller->EditingController()->Edit();
+      const ui::TRect r = edit ? edit->BoundsRect() : ui::TRect{};
+      x11.Check(edit && r.left >= value.left - 1 && r.right <= value.right + 1 && r.top >= value.top - 1 &&
+                    r.bottom <= value.bottom + 1,
+                "the editor stands over the value");
+      x11.Key(XK_End);
+      x11.Settle(300);
+      for (unsigned long sym : {XK_space, XK_s, XK_1, XK_0}) {
+        x11.Key(sym);
+        x11.Settle(150);
+      }
+      x11.Key(XK_Tab);
+      x11.Settle(600);
+      x11.Check(rtl::VarToStr(view->DataController()->GetValue(4, 0)) == u"Gasolina s10",
+                "Tab writes the typed text into record 5");
+      x11.Check(controller->FocusedRecordIndex() == 4 && controller->FocusedItem() == view->LayoutItems(1),
+                "Tab moves on to \"Bomba\"");
+      x11.Check(rtl::VarToStr(view->DataController()->GetValue(3, 0)) == u"Diesel" &&
+                    rtl::VarToStr(view->DataController()->GetValue(5, 0)) == u"Etanol",
+                "the other records keep their values");
+    }
     form->Free();
   }
   {
