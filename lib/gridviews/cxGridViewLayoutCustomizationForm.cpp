@@ -191,8 +191,8 @@ void TcxGridViewLayoutCustomizationForm::buildDialog() {
   group1->SetWidth(kLayoutFormTreesWidth);
 
   // "Save layout" on the left, OK and Cancel on the right.
-  auto* group3 = static_cast<layout::TdxLayoutGroup*>(c->CreateItem(layout::TdxLayoutGroup::classInfo(), root));
-  group3->SetName(u"lcMainGroup3");
+  // The customize form's own row under the trees.
+  auto* group3 = static_cast<layout::TdxLayoutGroup*>(c->FindItem(u"lcMainGroup3"));
   group3->SetLayoutDirection(layout::ldHorizontal);
   group3->SetAlignHorz(layout::ahClient);
   group3->SetShowBorder(false);
@@ -293,7 +293,8 @@ void TcxGridViewLayoutCustomizationForm::UpdateView() {
   // The layout goes back to the view by OK, not to a store of its own.
   for (const char16_t* name : {u"acStore", u"acRestore", u"acAddSplitter"})
     if (ui::TAction* action = FindAction(name)) action->SetVisible(false);
-  for (const char16_t* name : {u"lciStore", u"lciRestore"})
+  // Nor does it switch its trees off their tabs, or close but by OK or Cancel.
+  for (const char16_t* name : {u"lciStore", u"lciRestore", u"lsSeparator4", u"lciTabbedView", u"lciClose"})
     if (layout::TdxCustomLayoutItem* item = lcMain()->Container()->FindItem(name)) item->SetVisible(false);
 }
 

@@ -971,6 +971,11 @@ void TdxCustomLayoutControl::dragItemFreed(rtl::TComponent* AComponent) {
 }
 
 void TdxCustomLayoutControl::DoCustomization() {
+  // Customization ended under a running drag (its form closed by a key, or
+  // by code): the item goes back where it was taken from.
+  if (Container() && !Container()->Customization() &&
+      DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsInProcess)
+    FinishDragAndDrop(false);
   PostBuildSelectionLayer();
   if (FOnCustomization) FOnCustomization(this);
 }

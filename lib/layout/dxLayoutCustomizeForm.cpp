@@ -10,6 +10,7 @@
 #include "lib/core/dxCore.h"
 #include "lib/core/dxWinHelpers.h"
 #include "lib/editors/cxButtons.h"
+#include "lib/editors_ext/cxCheckBox.h"
 #include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
@@ -234,12 +235,20 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
     auto* splitter = c->CreateItem(TdxLayoutSplitterItem::classInfo(), group1);
     splitter->SetName(u"siMainSplitter");
     FlcgAvailableItems = treeGroup(u"lcgAvailableItems", FtvAvailableItems, u"tvAvailableItems");
+    // The row under the trees: the tabbed-view check box and the close button.
+    auto* group3 = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), root));
+    group3->SetName(u"lcMainGroup3");
+    group3->SetLayoutDirection(ldHorizontal);
+    group3->SetHidden(true);
+    group3->SetShowBorder(false);
+    group3->SetAlignHorz(ahClient);
+    group3->SetAlignVert(avBottom);
   }
   buildActions();
   buildMenus();
-  // Toolbar buttons, each standing for its action: undo, redo, store and
-  // restore over the trees with their texts; the trees' own rows in
-  // pictures, their texts as hints.
+  // Toolbar buttons, each standing for its action: rows of pictures with
+  // the actions' texts as hints, over the form and over each tree; under the
+  // trees the tabbed-view check box and the close button with their texts.
   c->BeginUpdate();
   {
     rtl::ScopeExit done([c] { c->EndUpdate(); });
@@ -249,13 +258,7 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
       item->SetName(u"lci" + AName);
       item->CaptionOptions()->SetVisible(false);
       item->SetControl(AControl);
-    };
-    const auto button = [&](TdxCustomLayoutGroup* ARow, const char16_t* AAction, int AWidth) {
-      auto* result = rtl::Create<editors::TcxButton>(this);
-      result->SetName(String(u"btn") + (AAction + 2));
-      result->SetAction(FindAction(AAction));
-      result->SetWidth(AWidth);
-      place(ARow, result, AAction + 2);
+      return item;
     };
     // A picture button; with a menu, the whole button drops it down.
     const auto pictureButton = [&](TdxCustomLayoutGroup* ARow, const char16_t* AAction,
@@ -276,12 +279,15 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
       auto* separator = static_cast<TdxLayoutSeparatorItem*>(c->CreateItem(TdxLayoutSeparatorItem::classInfo(), ARow));
       separator->SetName(AName);
     };
-    auto* row = static_cast<TdxCustomLayoutGroup*>(c->FindItem(u"lcMainGroup2"));
-    button(row, u"acUndo", 64);
-    button(row, u"acRedo", 64);
-    button(row, u"acStore", 96);
-    button(row, u"acRestore", 104);
-    button(row, u"acTabbedView", 88);
+    TdxCustomLayoutGroup* row = toolbar(u"lcMainGroup2");
+    pictureButton(row, u"acUndo");
+    pictureButton(row, u"acRedo");
+    line(row, u"lsSeparator4");
+    pictureButton(row, u"acStore");
+    pictureButton(row, u"acRestore");
+    pictureButton(row, u"acHighlightRoot");
+    pictureButton(row, u"acShowDesignSelectors");
+    pictureButton(row, u"acShowItemNames");
     TdxCustomLayoutGroup* treeBar = toolbar(u"lcgTreeViewToolbar");
     pictureButton(treeBar, u"acTreeViewExpandAll");
     pictureButton(treeBar, u"acTreeViewCollapseAll");
@@ -303,6 +309,19 @@ void TdxLayoutControlCustomizeForm::buildInCode() {
     line(availableBar, u"lsAvailableItemsSeparator2");
     pictureButton(availableBar, u"acAvailableItemsViewAsList");
     pictureButton(availableBar, u"acAvailableItemsMakeFloat");
+    TdxCustomLayoutGroup* bottom = toolbar(u"lcMainGroup3");
+    auto* tabbedView = rtl::Create<editors_ext::TcxCheckBox>(this);
+    tabbedView->SetName(u"cbTabbedView");
+    tabbedView->SetAction(FindAction(u"acTabbedView"));
+    tabbedView->SetTransparent(true);
+    TdxLayoutItem* tabbedViewItem = place(bottom, tabbedView, u"TabbedView");
+    tabbedViewItem->SetAlignVert(avCenter);
+    tabbedViewItem->ControlOptions()->SetShowBorder(false);
+    auto* close = rtl::Create<editors::TcxButton>(this);
+    close->SetName(u"btnClose");
+    close->SetAction(FindAction(u"acClose"));
+    close->SetBounds(0, 0, 75, 25);
+    place(bottom, close, u"Close")->SetAlignHorz(ahRight);
   }
   Localize();
   UpdateCaption();

@@ -126,6 +126,8 @@ void TdxLayoutControlCustomizeForm::buildActions() {
       {u"acTabbedView", &sdxLayoutControlCustomizeFormTabbedView, nullptr, ui::scNone, true},
       {u"acAvailableItemsViewAsList", &sdxLayoutControlCustomizeFormTreeView, nullptr, ui::scNone, true},
       {u"acShowItemNames", nullptr, u"Display Item Names/Captions", ui::scNone, true},
+      {u"acHighlightRoot", nullptr, u"Highlight Root", ui::scNone, true},
+      {u"acShowDesignSelectors", nullptr, u"Show Design Selectors", ui::scNone, true},
       {u"acVisibleItemsMakeFloat", nullptr, u"Make/Stop Float", ui::scNone, false},
       {u"acAvailableItemsMakeFloat", nullptr, u"Make/Stop Float", ui::scNone, false},
   };
@@ -252,8 +254,8 @@ void TdxLayoutControlCustomizeForm::RefreshEnableds() {
   set(u"acGroup", canGroup);
   auto* group = visible.size() == 1 ? dynamic_cast<TdxCustomLayoutGroup*>(visible[0]) : nullptr;
   set(u"acUngroup", m && group && !group->IsRoot() && group->Parent() && !group->Locked());
-  set(u"acAvailableItemsViewAsList", m);
-  set(u"acTabbedView", m);
+  for (const char16_t* name : {u"acAvailableItemsViewAsList", u"acTabbedView", u"acHighlightRoot", u"acShowDesignSelectors"})
+    set(name, m);
 }
 
 void TdxLayoutControlCustomizeForm::RefreshButtonStates() {
@@ -261,6 +263,8 @@ void TdxLayoutControlCustomizeForm::RefreshButtonStates() {
   FindAction(u"acAvailableItemsViewAsList")->SetChecked(Container()->CustomizeAvailableItemsViewKind() == aivkTree);
   FindAction(u"acTabbedView")->SetChecked(Container()->CustomizeFormTabbedView());
   FindAction(u"acShowItemNames")->SetChecked(ShowItemNames());
+  FindAction(u"acHighlightRoot")->SetChecked(Container()->HighlightRoot());
+  FindAction(u"acShowDesignSelectors")->SetChecked(Container()->ShowDesignSelectors());
   RefreshEnableds();
 }
 
@@ -268,7 +272,13 @@ void TdxLayoutControlCustomizeForm::UpdateView() {
   if (!FlcMainGroup1 || !Container()) return;
   FlcMainGroup1->SetLayoutDirection(Container()->CustomizeFormTabbedView() ? ldTabbed : ldHorizontal);
   const bool designing = customizeFormDesigning(Container());
-  for (const char16_t* name : {u"acAddItem", u"acAlignBy", u"acShowItemNames", u"acAddImage"})
+  // What serves only a form designer: an item to host a control it drops
+  // in, an image item whose picture it picks, the items' names (a program's
+  // identifiers, by which stored layouts find the items) and the marks it
+  // paints. Aligning by sides works at run time as well.
+  FindAction(u"acAlignBy")->SetVisible(true);
+  for (const char16_t* name :
+       {u"acAddItem", u"acShowItemNames", u"acAddImage", u"acHighlightRoot", u"acShowDesignSelectors"})
     if (ui::TAction* action = FindAction(name)) action->SetVisible(designing);
   for (const char16_t* name : {u"acUndo", u"acRedo", u"acStore", u"acRestore"}) FindAction(name)->SetVisible(!designing);
   bool canFloat = Container()->AllowFloatingGroups();
@@ -283,7 +293,16 @@ void TdxLayoutControlCustomizeForm::UpdateView() {
       if (auto* item = dynamic_cast<TdxLayoutItem*>(own->AbsoluteItems(i)))
         if (auto* button = dynamic_cast<editors::TcxButton*>(item->Control()))
           if (auto* action = dynamic_cast<ui::TAction*>(button->Action())) item->SetVisible(action->Visible());
-    if (TdxCustomLayoutItem* line = own->FindItem(u"lsAlignBy")) line->SetVisible(FindAction(u"acAlignBy")->Visible());
+    // At run time align by is offered by the layout tree's menu: its row
+    // has no room for the button beside group and ungroup.
+    for (const char16_t* name : {u"lciAlignBy", u"lsAlignBy"})
+      if (TdxCustomLayoutItem* item = own->FindItem(name)) item->SetVisible(designing);
+    // The line between undo and redo and the buttons after them.
+    const auto shown = [this](const char16_t* AName) { return FindAction(AName)->Visible(); };
+    if (TdxCustomLayoutItem* line = own->FindItem(u"lsSeparator4"))
+      line->SetVisible((shown(u"acUndo") || shown(u"acRedo")) &&
+                       (shown(u"acShowDesignSelectors") || shown(u"acHighlightRoot") || shown(u"acStore") ||
+                        shown(u"acRestore")));
   }
   RefreshButtonStates();
 }
@@ -349,8 +368,11 @@ void TdxLayoutControlCustomizeForm::treeEditing(rtl::TObject*, ui::TTreeNode* AN
 void TdxLayoutControlCustomizeForm::treeEdited(rtl::TObject*, ui::TTreeNode* ANode, String& AText) {
   TdxCustomLayoutItem* item = customizeFormNodeItem(ANode);
   if (!item || item->IsRoot() || !Container()) return;
-  const bool saved = Container()->SaveToUndo();
-  {
+  // A nameless item could not be found again in a stored layout: an empty
+  // name is refused as one that is no identifier is.
+  const bool refused = ShowItemNames() && AText.empty();
+  const bool saved = !refused && Container()->SaveToUndo();
+  if (!refused) {
     BeginUpdate();
     rtl::ScopeExit unlock([this] { CancelUpdate(); });
     try {
@@ -587,6 +609,10 @@ void TdxLayoutControlCustomizeForm::actionExecute(rtl::TObject* Sender) {
     RefreshButtonStates();
   } else if (is(u"acShowItemNames")) {
     SetShowItemNames(action->Checked());
+  } else if (is(u"acHighlightRoot")) {
+    c->SetHighlightRoot(action->Checked());
+  } else if (is(u"acShowDesignSelectors")) {
+    c->SetShowDesignSelectors(action->Checked());
   } else if (is(u"acVisibleItemsMakeFloat")) {
     MakeBreakFloat(FtvVisibleItems);
   } else if (is(u"acAvailableItemsMakeFloat")) {

@@ -89,6 +89,8 @@ const std::pair<const char16_t*, int> kCustomizeFormActionImages[] = {
     {u"acTabbedView", 9},
     {u"acAvailableItemsViewAsList", 8},
     {u"acShowItemNames", 24},
+    {u"acHighlightRoot", 4},
+    {u"acShowDesignSelectors", 7},
     {u"acVisibleItemsMakeFloat", 23},
     {u"acAvailableItemsMakeFloat", 23},
 };

@@ -429,7 +429,8 @@ bool TdxLayoutCustomDragAndDropController::CanFloat() const {
 }
 
 ui::TCursor TdxLayoutCustomDragAndDropController::GetCursor() const {
-  if (CanDrop()) return ui::crDefault;
+  // Over a node of the customize form: before, after or inside it.
+  if (CanDrop()) return FDragDropInfo.HitTest ? FDragDropInfo.HitTest->GetDropCursor() : ui::crDefault;
   if (CanRemove()) return crdxLayoutControlRemove;
   if (CanFloat()) return ui::crDefault;
   return crdxLayoutControlNoDrop;

@@ -6,19 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "lib/editors/cxButtons.h"
+#include "lib/editors_ext/cxCheckBox.h"
 #include "lib/layout/dxLayoutControl.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutCustomizeForm.h"
+#include "lib/layout/dxLayoutDragAndDrop.h"
 #include "lib/layout/dxLayoutFloatForm.h"
 #include "lib/layout/dxLayoutHitTests.h"
 #include "lib/layout/dxLayoutSelection.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/lists/cxTreeView.h"
 #include "platform/ui/actions.h"
+#include "platform/ui/clipbrd.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/stdctrls.h"
@@ -155,6 +160,13 @@ class LayoutCustomizeActionsTest : public LayoutTest {
     ASSERT_NE(button, nullptr) << customizeActionsU8(AName);
     ASSERT_TRUE(button->Visible());
     const TPoint p = button->ClientToScreen(TPoint{button->Width() / 2, button->Height() / 2});
+    win::headless::Click(p.x, p.y);
+    win::headless::ProcessMessages();
+  }
+  // A click on a check box's mark.
+  void clickCheckBox(ui::TControl* ABox) {
+    ASSERT_TRUE(ABox->Visible());
+    const TPoint p = ABox->ClientToScreen(TPoint{7, ABox->Height() / 2});
     win::headless::Click(p.x, p.y);
     win::headless::ProcessMessages();
   }
@@ -385,10 +397,20 @@ TEST_F(LayoutCustomizeActionsTest, AnAvailableItemDraggedFromItsTreeLandsWhereIt
   EXPECT_GT(bico->Control()->Top(), posto->Control()->Top());
 }
 
+// The check box under the trees puts them on two tabs and back; the choice
+// stays with the layout for the form's next opening.
 TEST_F(LayoutCustomizeActionsTest, TheTabbedViewPutsTheTwoTreesOnTabs) {
   ui::TAction* tabbed = f->FindAction(u"acTabbedView");
   ASSERT_TRUE(tabbed->Enabled());
-  clickButton(u"btnTabbedView");
+  auto* box = dynamic_cast<editors_ext::TcxCheckBox*>(f->FindComponent(u"cbTabbedView"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(customizeActionsU8(box->Caption()), "&Tabbed View");
+  EXPECT_FALSE(box->Checked());
+  // Under the trees, at the left.
+  EXPECT_GT(box->Top(), f->tvVisibleItems()->Top() + f->tvVisibleItems()->Height());
+  EXPECT_LT(box->Left(), f->tvVisibleItems()->Left() + 20);
+  clickCheckBox(box);
+  EXPECT_TRUE(box->Checked());
   EXPECT_TRUE(c->CustomizeFormTabbedView());
   auto* trees = static_cast<TdxCustomLayoutGroup*>(f->lcMain()->Container()->FindItem(u"lcMainGroup1"));
   ASSERT_NE(trees, nullptr);
@@ -399,9 +421,24 @@ TEST_F(LayoutCustomizeActionsTest, TheTabbedViewPutsTheTwoTreesOnTabs) {
   f->SetBounds(20, 20, 480, 300);
   win::headless::ProcessMessages();
   EXPECT_GOLDEN(win::headless::Screenshot(f->Handle()), "layout", "customize_tabbed_view");
-  clickButton(u"btnTabbedView");
+  // Opened again, the form shows its trees on tabs, the box checked.
+  c->SetCustomization(false);
+  win::headless::ProcessMessages();
+  c->SetCustomization(true);
+  win::headless::ProcessMessages();
+  f = dynamic_cast<TdxLayoutControlCustomizeForm*>(c->GetCustomizeForm());
+  ASSERT_NE(f, nullptr);
+  box = dynamic_cast<editors_ext::TcxCheckBox*>(f->FindComponent(u"cbTabbedView"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->Checked());
+  trees = static_cast<TdxCustomLayoutGroup*>(f->lcMain()->Container()->FindItem(u"lcMainGroup1"));
+  EXPECT_EQ(trees->LayoutDirection(), ldTabbed);
+  clickCheckBox(box);
+  EXPECT_FALSE(box->Checked());
   EXPECT_FALSE(c->CustomizeFormTabbedView());
   EXPECT_EQ(trees->LayoutDirection(), ldHorizontal);
+  win::headless::ProcessMessages();
+  EXPECT_TRUE(win::IsWindowVisible(f->tvAvailableItems()->Handle())) << "side by side again";
 }
 
 // The trees' toolbars are rows of pictures: each button shows its action's
@@ -637,6 +674,460 @@ TEST_F(LayoutCustomizeActionsTest, TheFloatButtonFloatsAndDocksThePickedGroup) {
   clickButton(u"btnVisibleItemsMakeFloat");
   EXPECT_FALSE(group->IsFloat());
   EXPECT_EQ(layout(), before);
+}
+
+
+// ---- the top row, the row under the trees, and what only a designer uses --------------------------
+
+// The pixels of a control's window whose colour is strong (a picture's ink,
+// not a grey face or frame).
+int customizeActionsColouredPixels(ui::TWinControl* AControl) {
+  const gdi::ImageBGRA shot = win::headless::Screenshot(AControl->Handle());
+  int result = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint32_t c = shot.at(x, y);
+      const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      result += std::max({r, g, b}) - std::min({r, g, b}) > 40;
+    }
+  return result;
+}
+
+// Undo, redo, store and restore are picture buttons with their texts as
+// hints, a line after redo; a button that may not act shows its picture
+// greyed, and in colour once it may.
+TEST_F(LayoutCustomizeActionsTest, TheTopRowShowsPicturesGreyedWhileTheyMayNotAct) {
+  // The focus in the tree: no focus frame over a button's picture.
+  f->tvVisibleItems()->InnerTreeView()->SetFocus();
+  win::headless::ProcessMessages();
+  const struct {
+    const char16_t* button;
+    const char* hint;
+    bool enabled;
+  } buttons[] = {{u"btnUndo", "Undo", false},
+                 {u"btnRedo", "Redo", false},
+                 {u"btnStore", "Store Layout", true},
+                 {u"btnRestore", "Restore Layout", false}};
+  int left = -1;
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(customizeActionsU8(b.button));
+    auto* button = dynamic_cast<editors::TcxButton*>(f->FindComponent(b.button));
+    ASSERT_NE(button, nullptr);
+    auto* action = dynamic_cast<ui::TAction*>(button->Action());
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(button->Visible());
+    EXPECT_EQ(button->PaintStyle(), editors::TcxButtonPaintStyle::bpsGlyph) << "a picture, no text";
+    EXPECT_EQ(customizeActionsU8(button->Hint()), b.hint);
+    EXPECT_EQ(button->Enabled(), b.enabled);
+    EXPECT_GT(button->Left(), left) << "in the row's order";
+    left = button->Left();
+    if (b.enabled) {
+      EXPECT_TRUE(customizeActionsPictureShown(button, f->ilActions(), action->ImageIndex()));
+    } else {
+      EXPECT_EQ(customizeActionsColouredPixels(button), 0) << "greyed";
+    }
+  }
+  // The line stands between redo and store.
+  TdxCustomLayoutItem* line = f->lcMain()->Container()->FindItem(u"lsSeparator4");
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(line->Visible());
+  auto* redo = static_cast<ui::TControl*>(f->FindComponent(u"btnRedo"));
+  auto* store = static_cast<ui::TControl*>(f->FindComponent(u"btnStore"));
+  const TRect r = line->ViewInfo()->Bounds();
+  EXPECT_GE(r.left, redo->Left() + redo->Width());
+  EXPECT_LE(r.right, store->Left());
+
+  // A change makes undo possible: its picture shows in colour.
+  clickNode(f->tvVisibleItems(), "Posto");
+  clickButton(u"btnGroup");
+  auto* undo = static_cast<editors::TcxButton*>(f->FindComponent(u"btnUndo"));
+  ASSERT_TRUE(undo->Enabled());
+  EXPECT_TRUE(customizeActionsPictureShown(undo, f->ilActions(), f->FindAction(u"acUndo")->ImageIndex()));
+  EXPECT_GT(customizeActionsColouredPixels(undo), 8);
+  // Stored, then restorable.
+  clickButton(u"btnStore");
+  EXPECT_TRUE(static_cast<ui::TControl*>(f->FindComponent(u"btnRestore"))->Enabled());
+}
+
+// The close button ends customization as the person's closing of the window
+// does; the form goes once the click is done, and opens again where it was.
+TEST_F(LayoutCustomizeActionsTest, TheCloseButtonClosesTheFormAfterItsClick) {
+  auto* close = dynamic_cast<editors::TcxButton*>(f->FindComponent(u"btnClose"));
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(customizeActionsU8(close->Caption()), "&Close");
+  // Under the trees, at the right.
+  EXPECT_GT(close->Top(), f->tvAvailableItems()->Top() + f->tvAvailableItems()->Height());
+  EXPECT_GE(close->Left() + close->Width(), f->tvAvailableItems()->Left() + f->tvAvailableItems()->Width() - 2);
+  f->SetBounds(30, 40, 500, 360);
+  win::headless::ProcessMessages();
+  const win::HWND window = f->Handle();
+  clickButton(u"btnClose");
+  EXPECT_FALSE(c->IsCustomization());
+  EXPECT_EQ(c->GetCustomizeForm(), nullptr);
+  EXPECT_FALSE(win::IsWindow(window)) << "freed once the click was done";
+  EXPECT_EQ(layout().size(), 6u) << "the layout is untouched";
+  c->SetCustomization(true);
+  win::headless::ProcessMessages();
+  f = dynamic_cast<TdxLayoutControlCustomizeForm*>(c->GetCustomizeForm());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->BoundsRect(), (TRect{30, 40, 530, 400}));
+}
+
+// A layout designed as in a form designer (the component's own switch).
+struct CustomizeActionsDesigner : rtl::TComponent {
+  static void Design(rtl::TComponent* AComponent) {
+    void (rtl::TComponent::*setDesigning)(bool, bool) = &CustomizeActionsDesigner::SetDesigning;
+    (AComponent->*setDesigning)(true, false);
+  }
+};
+
+// A designer's switches show only while the layout is designed, undo, redo,
+// store and restore only at run time, and the line after redo only with
+// something on both sides.
+TEST_F(LayoutCustomizeActionsTest, TheDesignersSwitchesShowOnlyWhileDesigning) {
+  const auto shown = [this](const char16_t* AName) {
+    auto* control = dynamic_cast<ui::TControl*>(f->FindComponent(AName));
+    EXPECT_NE(control, nullptr) << customizeActionsU8(AName);
+    return control && control->Visible();
+  };
+  const auto lineShown = [this] { return f->lcMain()->Container()->FindItem(u"lsSeparator4")->Visible(); };
+  for (const char16_t* name :
+       {u"btnHighlightRoot", u"btnShowDesignSelectors", u"btnShowItemNames", u"btnAddItem", u"btnAlignBy"})
+    EXPECT_FALSE(shown(name)) << customizeActionsU8(name);
+  for (const char16_t* name : {u"btnUndo", u"btnRedo", u"btnStore", u"btnRestore"})
+    EXPECT_TRUE(shown(name)) << customizeActionsU8(name);
+  EXPECT_TRUE(lineShown());
+
+  CustomizeActionsDesigner::Design(c);
+  f->UpdateView();
+  win::headless::ProcessMessages();
+  for (const char16_t* name :
+       {u"btnHighlightRoot", u"btnShowDesignSelectors", u"btnShowItemNames", u"btnAddItem", u"btnAlignBy"})
+    EXPECT_TRUE(shown(name)) << customizeActionsU8(name);
+  for (const char16_t* name : {u"btnUndo", u"btnRedo", u"btnStore", u"btnRestore"})
+    EXPECT_FALSE(shown(name)) << customizeActionsU8(name);
+  EXPECT_FALSE(lineShown()) << "nothing before it";
+  EXPECT_EQ(customizeActionsU8(static_cast<ui::TControl*>(f->FindComponent(u"btnHighlightRoot"))->Hint()),
+            "Highlight Root");
+  EXPECT_EQ(customizeActionsU8(static_cast<ui::TControl*>(f->FindComponent(u"btnShowDesignSelectors"))->Hint()),
+            "Show Design Selectors");
+  // Each switch turns its setting of the layout, and its button shows it.
+  struct Switch {
+    const char16_t* button;
+    const char16_t* action;
+    std::function<bool()> setting;
+  } switches[] = {{u"btnShowItemNames", u"acShowItemNames", [this] { return f->ShowItemNames(); }},
+                  {u"btnShowDesignSelectors", u"acShowDesignSelectors", [this] { return c->ShowDesignSelectors(); }},
+                  {u"btnHighlightRoot", u"acHighlightRoot", [this] { return c->HighlightRoot(); }}};
+  for (const Switch& k : switches) {
+    SCOPED_TRACE(customizeActionsU8(k.button));
+    const bool before = k.setting();
+    EXPECT_EQ(f->FindAction(k.action)->Checked(), before);
+    clickButton(k.button);
+    EXPECT_NE(k.setting(), before);
+    EXPECT_EQ(f->FindAction(k.action)->Checked(), !before);
+  }
+  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems())[5], "  " + customizeActionsU8(posto->Name()))
+      << "the names are listed";
+}
+
+// ---- drops from the layout onto the trees' nodes -----------------------------------------------
+
+struct CustomizeActionsNodeDrop {
+  const char* name;
+  const char16_t* dragged;
+  bool layoutTree;  // else the available items
+  const char* node;  // none: the tree's empty space
+  double at;         // where in the node's height
+  ui::TCursor cursor;
+  std::vector<std::string> layout;
+  std::vector<std::string> available;
+};
+
+const CustomizeActionsNodeDrop kCustomizeActionsNodeDrops[] = {
+    {"BeforeAnItem", u"Posto", true, "Placa", 0.25, crdxLayoutControlDropBefore,
+     {"Root [v]", "  Veiculo [h]", "    Marca", "    Posto", "    Placa", "    Frota"}, {}},
+    {"AfterAnItem", u"Posto", true, "Placa", 0.75, crdxLayoutControlDropAfter,
+     {"Root [v]", "  Veiculo [h]", "    Marca", "    Placa", "    Posto", "    Frota"}, {}},
+    {"IntoAGroup", u"Posto", true, "Veiculo", 0.5, crdxLayoutControlDropInside,
+     {"Root [v]", "  Veiculo [h]", "    Marca", "    Placa", "    Frota", "    Posto"}, {}},
+    {"BeforeAGroup", u"Marca", true, "Veiculo", 0.12, crdxLayoutControlDropBefore,
+     {"Root [v]", "  Marca", "  Veiculo [h]", "    Placa", "    Frota", "  Posto"}, {}},
+    {"AfterAGroup", u"Marca", true, "Veiculo", 0.88, crdxLayoutControlDropAfter,
+     {"Root [v]", "  Veiculo [h]", "    Placa", "    Frota", "  Marca", "  Posto"}, {}},
+    {"IntoTheRoot", u"Marca", true, "Root", 0.2, crdxLayoutControlDropInside,
+     {"Root [v]", "  Veiculo [h]", "    Placa", "    Frota", "  Posto", "  Marca"}, {}},
+    {"ToTheAvailableItems", u"Posto", false, nullptr, 0, crdxLayoutControlRemove,
+     {"Root [v]", "  Veiculo [h]", "    Marca", "    Placa", "    Frota"}, {"Posto"}},
+};
+
+// Items carried from the layout window by the mouse.
+class LayoutCustomizeLayoutDrag : public LayoutCustomizeActionsTest {
+ protected:
+  void SetUp() override {
+    LayoutCustomizeActionsTest::SetUp();
+    // The form stands clear of the layout's window, which a press brings forward.
+    f->SetBounds(660, 20, 470, 420);
+    win::headless::ProcessMessages();
+  }
+  TdxCustomLayoutItem* byCaption(const char16_t* ACaption) {
+    for (int i = 0; i < c->AbsoluteItemCount(); ++i)
+      if (c->AbsoluteItems(i)->Caption() == ACaption) return c->AbsoluteItems(i);
+    return nullptr;
+  }
+  // Pressed on the item's caption in the layout window and carried past the
+  // drag threshold: the drag is in process.
+  TPoint lift(TdxCustomLayoutItem* AItem, int AInset = 8) {
+    const TRect r = AItem->ViewInfo()->Bounds();
+    const TPoint a = control->ClientToScreen(TPoint{r.left + AInset, (r.top + r.bottom) / 2});
+    win::headless::MouseMove(a.x, a.y);
+    win::headless::MouseDown(win::MouseButton::Left, a.x, a.y);
+    win::headless::ProcessMessages();
+    for (int step = 1; step <= 4; ++step) {
+      win::headless::MouseMove(a.x + 3 * step, a.y + 3 * step);
+      win::headless::ProcessMessages();
+    }
+    return TPoint{a.x + 12, a.y + 12};
+  }
+  // The mouse carried from AFrom to where ATo says once there.
+  template <class Target>
+  TPoint carry(TPoint AFrom, Target ATo) {
+    TPoint to = ATo();
+    for (int step = 1; step <= 6; ++step) {
+      win::headless::MouseMove(AFrom.x + (to.x - AFrom.x) * step / 6, AFrom.y + (to.y - AFrom.y) * step / 6);
+      win::headless::ProcessMessages();
+    }
+    // The trees may have moved under it (the item left its place).
+    to = ATo();
+    win::headless::MouseMove(to.x, to.y);
+    win::headless::ProcessMessages();
+    return to;
+  }
+};
+
+class LayoutCustomizeNodeDrop : public LayoutCustomizeLayoutDrag,
+                                public ::testing::WithParamInterface<CustomizeActionsNodeDrop> {};
+
+// An item dragged from the layout window onto a node lands where the node's
+// thirds (a group's) or halves (another item's) say, showing the cursor of
+// that place; onto the available items it leaves the layout.
+TEST_P(LayoutCustomizeNodeDrop, LandsWhereTheNodesPartSays) {
+  const CustomizeActionsNodeDrop& k = GetParam();
+  TdxCustomLayoutItem* dragged = byCaption(k.dragged);
+  ASSERT_NE(dragged, nullptr);
+  lists::TcxTreeView* tree = k.layoutTree ? f->tvVisibleItems() : f->tvAvailableItems();
+  const TPoint from = lift(dragged);
+  ASSERT_NE(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone) << "the drag runs";
+  const TPoint to = carry(from, [&] {
+    if (k.node) return nodePoint(tree, k.node, k.at);
+    ui::TTreeView* inner = tree->InnerTreeView();
+    return inner->ClientToScreen(TPoint{inner->ClientWidth() / 2, inner->ClientHeight() - 8});
+  });
+  EXPECT_EQ(ui::Screen->Cursor(), k.cursor);
+  win::headless::MouseUp(win::MouseButton::Left, to.x, to.y);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone);
+  EXPECT_EQ(layout(), k.layout);
+  // Both trees show where it went: the layout tree as the layout.
+  std::vector<std::string> nodes;
+  for (std::string line : k.layout) {
+    if (line.size() > 4 && line[line.size() - 1] == ']') line.resize(line.size() - 4);
+    nodes.push_back(line);
+  }
+  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems()), nodes);
+  EXPECT_EQ(customizeActionsNodes(f->tvAvailableItems()), k.available);
+  // One undo step takes the drop back.
+  ASSERT_TRUE(enabled(u"acUndo"));
+  clickButton(u"btnUndo");
+  EXPECT_EQ(layout(), (std::vector<std::string>{"Root [v]", "  Veiculo [h]", "    Marca", "    Placa", "    Frota",
+                                                "  Posto"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutCustomizeNodeDrop, ::testing::ValuesIn(kCustomizeActionsNodeDrops),
+                         [](const ::testing::TestParamInfo<CustomizeActionsNodeDrop>& AInfo) {
+                           return std::string(AInfo.param.name);
+                         });
+
+// The form closed while an item is carried (by code, by the window's close,
+// by Escape in the form): the drag ends where it began, nothing is lost, and
+// letting the mouse go afterwards changes nothing.
+TEST_F(LayoutCustomizeLayoutDrag, ClosingTheFormDuringADragPutsTheItemBack) {
+  const std::vector<std::string> before = layout();
+  const struct {
+    const char* how;
+    bool fromTree;
+    std::function<void()> close;
+  } ways[] = {
+      {"by code", false, [this] { c->SetCustomization(false); }},
+      {"by the window's close", false, [this] { win::headless::CloseRequest(f->Handle()); }},
+      {"by Escape in the form", true, [] { win::headless::PressKey(win::VK_ESCAPE); }},
+  };
+  int inset = 4;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    // Each press elsewhere: two presses in one place would be a double click.
+    inset += 8;
+    if (!c->IsCustomization()) {
+      c->SetCustomization(true);
+      win::headless::ProcessMessages();
+      f = dynamic_cast<TdxLayoutControlCustomizeForm*>(c->GetCustomizeForm());
+      ASSERT_NE(f, nullptr);
+    }
+    TPoint at;
+    TdxCustomLayoutItem* carried = posto;
+    if (way.fromTree) {
+      // An available item, pressed on its node and carried over the layout tree.
+      carried = item(u"Bico", nullptr);
+      win::headless::ProcessMessages();
+      win::headless::FocusIn(f->Handle());
+      f->tvAvailableItems()->InnerTreeView()->SetFocus();
+      f->tvAvailableItems()->Select(node(f->tvAvailableItems(), "Bico"));
+      win::headless::ProcessMessages();
+      at = nodePoint(f->tvAvailableItems(), "Bico");
+      win::headless::MouseDown(win::MouseButton::Left, at.x, at.y);
+      win::headless::ProcessMessages();
+    } else {
+      at = lift(posto, inset);
+    }
+    at = carry(at, [&] { return nodePoint(f->tvVisibleItems(), "Placa", 0.25); });
+    ASSERT_NE(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone);
+    const win::HWND window = f->Handle();
+    way.close();
+    win::headless::ProcessMessages();
+    EXPECT_FALSE(c->IsCustomization());
+    EXPECT_FALSE(win::IsWindow(window));
+    EXPECT_EQ(control->DragAndDropState(), lookandfeel::TcxDragAndDropState::ddsNone);
+    win::headless::MouseMove(at.x + 5, at.y + 5);
+    win::headless::MouseUp(win::MouseButton::Left, at.x + 5, at.y + 5);
+    win::headless::ProcessMessages();
+    EXPECT_EQ(layout(), before);
+    EXPECT_EQ(carried->Parent() == nullptr, way.fromTree) << "where it was taken from";
+    if (way.fromTree) {
+      EXPECT_TRUE(carried->IsAvailable());
+      carried->Free();
+    }
+  }
+}
+
+// ---- hostile names and changes by code ----------------------------------------------------------
+
+// Renaming in the tree: an empty caption reads "<empty>"; a caption of
+// 10,000 characters (pasted) is kept whole through store and restore; an
+// empty name, when names are listed, is refused (stored layouts find items
+// by name).
+TEST_F(LayoutCustomizeActionsTest, RenamingToAnEmptyOrAHugeTextKeepsTheItemWhole) {
+  win::headless::FocusIn(f->Handle());
+  const String postoName = posto->Name(), placaName = placa->Name();
+  // F2 on the item's node (clicked at its text's start), the text replaced
+  // by APasted, Enter.
+  const auto rename = [&](const String& AName, const String& APasted) {
+    ui::TTreeNode* n = f->FindNode(f->tvVisibleItems(), c->FindItem(AName));
+    ASSERT_NE(n, nullptr);
+    if (f->tvVisibleItems()->Selected() != n || f->tvVisibleItems()->SelectionCount() != 1) {
+      const TRect r = n->DisplayRect(true);
+      const TPoint p =
+          f->tvVisibleItems()->InnerTreeView()->ClientToScreen(TPoint{r.left + 6, (r.top + r.bottom) / 2});
+      win::headless::Click(p.x, p.y);
+      win::headless::ProcessMessages();
+    }
+    win::headless::PressKey(win::VK_F2);
+    win::headless::ProcessMessages();
+    ASSERT_TRUE(f->tvVisibleItems()->IsEditing());
+    win::headless::KeyDown(win::VK_CONTROL);
+    win::headless::PressKey(u'A');
+    win::headless::KeyUp(win::VK_CONTROL);
+    win::headless::PressKey(win::VK_DELETE);
+    if (!APasted.empty()) {
+      ui::Clipboard()->SetAsText(APasted);
+      win::headless::KeyDown(win::VK_CONTROL);
+      win::headless::PressKey(u'V');
+      win::headless::KeyUp(win::VK_CONTROL);
+    }
+    win::headless::PressKey(win::VK_RETURN);
+    win::headless::ProcessMessages();
+    EXPECT_FALSE(f->tvVisibleItems()->IsEditing());
+  };
+  rename(postoName, String());
+  EXPECT_EQ(posto->Caption(), u"");
+  EXPECT_NE(node(f->tvVisibleItems(), "<empty>"), nullptr);
+  EXPECT_TRUE(enabled(u"acUndo"));
+
+  const String huge = u"Bomba " + String(10000, u'x');
+  rename(postoName, huge);
+  EXPECT_EQ(posto->Caption(), huge);
+  ui::TTreeNode* hugeNode = f->FindNode(f->tvVisibleItems(), posto);
+  ASSERT_NE(hugeNode, nullptr);
+  EXPECT_EQ(hugeNode->Text(), huge);
+  clickButton(u"btnStore");
+  rename(postoName, u"Curto");
+  EXPECT_EQ(posto->Caption(), u"Curto");
+  ASSERT_TRUE(enabled(u"acRestore"));
+  clickButton(u"btnRestore");
+  TdxCustomLayoutItem* restored = c->FindItem(postoName);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->Caption(), huge);
+  ui::TTreeNode* restoredNode = f->FindNode(f->tvVisibleItems(), restored);
+  ASSERT_NE(restoredNode, nullptr);
+  EXPECT_EQ(restoredNode->Text(), huge);
+
+  // Names listed: an empty one is refused, without an undo step.
+  f->SetShowItemNames(true);
+  win::headless::ProcessMessages();
+  const int steps = c->UndoRedoManager()->GetUndoCount();
+  rename(placaName, String());
+  ASSERT_NE(c->FindItem(placaName), nullptr) << "the item keeps its name";
+  EXPECT_NE(node(f->tvVisibleItems(), customizeActionsU8(placaName).c_str()), nullptr);
+  EXPECT_EQ(c->UndoRedoManager()->GetUndoCount(), steps);
+}
+
+// The layout changed by code while the form is open: an item freed while its
+// node is renamed ends the renaming; a group freed while a drag hovers its
+// node leaves the drag to land elsewhere; 1,000 items added at once are all
+// listed, and a group of 100 of them deleted from the tree and undone.
+TEST_F(LayoutCustomizeActionsTest, ChangesByCodeWhileTheFormIsUsedLoseNothing) {
+  win::headless::FocusIn(f->Handle());
+  clickNode(f->tvVisibleItems(), "Posto");
+  win::headless::PressKey(win::VK_F2);
+  win::headless::ProcessMessages();
+  ASSERT_TRUE(f->tvVisibleItems()->IsEditing());
+  win::headless::TypeText(u"Bomba");
+  posto->Free();
+  posto = nullptr;
+  win::headless::ProcessMessages();
+  EXPECT_FALSE(f->tvVisibleItems()->IsEditing());
+  win::headless::PressKey(win::VK_RETURN);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems()),
+            (std::vector<std::string>{"Root", "  Veiculo", "    Marca", "    Placa", "    Frota"}));
+  EXPECT_EQ(node(f->tvVisibleItems(), "Bomba"), nullptr);
+
+  // 1,000 items in 10 groups, made by code in one bracket.
+  c->BeginUpdate();
+  for (int g = 0; g < 10; ++g) {
+    auto* lot = static_cast<TdxLayoutGroup*>(c->CreateItem(TdxLayoutGroup::classInfo(), c->Root()));
+    lot->SetCaption(u"Lote " + rtl::IntToStr(g));
+    for (int i = 0; i < 100; ++i)
+      c->CreateItem(TdxLayoutLabeledItem::classInfo(), lot)->SetCaption(u"Bico " + rtl::IntToStr(g * 100 + i));
+  }
+  c->EndUpdate();
+  win::headless::ProcessMessages();
+  EXPECT_EQ(f->tvVisibleItems()->Items()->Count(), 5 + 10 + 1000);
+  EXPECT_EQ(customizeActionsNodes(f->tvVisibleItems()).back(), "    Bico 999");
+  // Folded, picked and deleted by the Delete key: its hundred items go.
+  clickButton(u"btnTreeViewCollapseAll");
+  ui::TTreeNode* root = f->tvVisibleItems()->Items()->GetFirstNode();
+  ASSERT_NE(root, nullptr);
+  root->SetExpanded(true);
+  win::headless::ProcessMessages();
+  clickNode(f->tvVisibleItems(), "Lote 9");
+  f->tvVisibleItems()->InnerTreeView()->SetFocus();
+  win::headless::PressKey(win::VK_DELETE);
+  win::headless::ProcessMessages();
+  EXPECT_EQ(f->tvVisibleItems()->Items()->Count(), 5 + 9 + 900);
+  EXPECT_EQ(node(f->tvVisibleItems(), "Bico 950"), nullptr);
+  clickButton(u"btnUndo");
+  EXPECT_EQ(f->tvVisibleItems()->Items()->Count(), 5 + 10 + 1000);
+  EXPECT_EQ(layout().size(), size_t(5 + 10 + 1000));
 }
 
 }  // namespace

@@ -618,5 +618,33 @@ TEST_F(LayoutCustomizeMenusTest, TheDropDownButtonsOpenTheirMenusUnderThemselves
   }
 }
 
+
+// At run time the align-by button stays away, but the layout tree's menu
+// offers align by: two picks put into one left-side constraint by keys.
+TEST_F(LayoutCustomizeMenusTest, AlignByIsOfferedAtRunTimeByTheLayoutTreesMenu) {
+  auto* button = dynamic_cast<ui::TControl*>(f->FindComponent(u"btnAlignBy"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->Visible());
+  for (const char* text : {"Marca", "Posto"}) {
+    const TPoint p = nodePoint(f->tvVisibleItems(), text);
+    if (std::string(text) == "Posto") win::headless::KeyDown(win::VK_CONTROL);
+    win::headless::Click(p.x, p.y);
+    if (std::string(text) == "Posto") win::headless::KeyUp(win::VK_CONTROL);
+    win::headless::ProcessMessages();
+  }
+  bool offered = false;
+  rightClick(nodePoint(f->tvVisibleItems(), "Posto"), [&] {
+    offered = f->FindMenuItem(u"AlignBy")->Visible() && f->FindMenuItem(u"AlignBy")->Enabled();
+    pickByKeys(u"AlignBy", "Left Side");
+  });
+  win::headless::ProcessMessages();
+  EXPECT_TRUE(offered);
+  ASSERT_EQ(c->AlignmentConstraintCount(), 1);
+  TdxLayoutAlignmentConstraint* constraint = c->AlignmentConstraints(0);
+  EXPECT_EQ(constraint->Kind(), ackLeft);
+  EXPECT_EQ(marca->AlignmentConstraint(), constraint);
+  EXPECT_EQ(posto->AlignmentConstraint(), constraint);
+}
+
 }  // namespace
 }  // namespace layout_test
