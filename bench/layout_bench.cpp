@@ -977,7 +977,13 @@ struct LayoutFormFloor {
   std::vector<ui::TEdit*> edits;
 };
 
-enum class LayoutFormCase { full, resize, caption, paint };
+// caption: a new text as wide as the old one (digits); captionWidth: a
+// text of another width, which moves the items after it.
+enum class LayoutFormCase { full, resize, caption, paint, captionWidth };
+
+rtl::String layoutFormBenchWiderCaption(int ARound) {
+  return ARound % 2 ? layoutFormBenchCaption(501) + u" (mais largo)" : layoutFormBenchCaption(501);
+}
 
 std::map<LayoutFormCase, double> gLayoutFormFloor;
 
@@ -990,6 +996,7 @@ void BM_FloorLayoutForm(benchmark::State& state) {
   for (auto _ : state) {
     ++round;
     if (kind == LayoutFormCase::caption) f.texts[501] = layoutFormBenchCaption(501) + rtl::IntToStr(round % 7);
+    if (kind == LayoutFormCase::captionWidth) f.texts[501] = layoutFormBenchWiderCaption(round);
     const auto start = Clock::now();
     if (kind == LayoutFormCase::paint)
       f.paint();
@@ -1031,6 +1038,9 @@ void BM_LayoutForm(benchmark::State& state) {
       case LayoutFormCase::paint:
         f.control->Invalidate();
         break;
+      case LayoutFormCase::captionWidth:
+        changed->SetCaption(layoutFormBenchWiderCaption(round));
+        break;
     }
     f.control->Update();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -1044,8 +1054,8 @@ void BM_LayoutForm(benchmark::State& state) {
   if (!changed || f.edits[5]->Left() >= 10000) state.SkipWithError("an edit of the second group is not placed");
 }
 
-BENCHMARK(BM_FloorLayoutForm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
-BENCHMARK(BM_LayoutForm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+BENCHMARK(BM_FloorLayoutForm)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+BENCHMARK(BM_LayoutForm)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
 // ---- customize form ------------------------------------------------------------------------------
 
@@ -1135,7 +1145,9 @@ int main(int argc, char** argv) {
                                {"1,000-item form: 10-px resize (x_bare)", "BM_FloorLayoutForm/1", "BM_LayoutForm/1"},
                                {"1,000-item form: one caption changed (x_bare)", "BM_FloorLayoutForm/2",
                                 "BM_LayoutForm/2"},
-                               {"1,000-item form: paint alone (x_bare)", "BM_FloorLayoutForm/3", "BM_LayoutForm/3"}});
+                               {"1,000-item form: paint alone (x_bare)", "BM_FloorLayoutForm/3", "BM_LayoutForm/3"},
+                               {"1,000-item form: one caption made wider or narrower (x_bare)", "BM_FloorLayoutForm/4",
+                                "BM_LayoutForm/4"}});
 }
 
 // Closing note (pinned to one core of an 8-core machine under a load of
