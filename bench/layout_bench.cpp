@@ -977,7 +977,13 @@ struct LayoutFormFloor {
   std::vector<ui::TEdit*> edits;
 };
 
-enum class LayoutFormCase { full, resize, caption, paint };
+// caption: a new text as wide as the old one (digits); captionWidth: a
+// text of another width, which moves the items after it.
+enum class LayoutFormCase { full, resize, caption, paint, captionWidth };
+
+rtl::String layoutFormBenchWiderCaption(int ARound) {
+  return ARound % 2 ? layoutFormBenchCaption(501) + u" (mais largo)" : layoutFormBenchCaption(501);
+}
 
 std::map<LayoutFormCase, double> gLayoutFormFloor;
 
@@ -990,6 +996,7 @@ void BM_FloorLayoutForm(benchmark::State& state) {
   for (auto _ : state) {
     ++round;
     if (kind == LayoutFormCase::caption) f.texts[501] = layoutFormBenchCaption(501) + rtl::IntToStr(round % 7);
+    if (kind == LayoutFormCase::captionWidth) f.texts[501] = layoutFormBenchWiderCaption(round);
     const auto start = Clock::now();
     if (kind == LayoutFormCase::paint)
       f.paint();
@@ -1031,6 +1038,9 @@ void BM_LayoutForm(benchmark::State& state) {
       case LayoutFormCase::paint:
         f.control->Invalidate();
         break;
+      case LayoutFormCase::captionWidth:
+        changed->SetCaption(layoutFormBenchWiderCaption(round));
+        break;
     }
     f.control->Update();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -1044,8 +1054,8 @@ void BM_LayoutForm(benchmark::State& state) {
   if (!changed || f.edits[5]->Left() >= 10000) state.SkipWithError("an edit of the second group is not placed");
 }
 
-BENCHMARK(BM_FloorLayoutForm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
-BENCHMARK(BM_LayoutForm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+BENCHMARK(BM_FloorLayoutForm)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
+BENCHMARK(BM_LayoutForm)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::Iterations(20));
 
 // ---- customize form ------------------------------------------------------------------------------
 
@@ -1135,7 +1145,9 @@ int main(int argc, char** argv) {
                                {"1,000-item form: 10-px resize (x_bare)", "BM_FloorLayoutForm/1", "BM_LayoutForm/1"},
                                {"1,000-item form: one caption changed (x_bare)", "BM_FloorLayoutForm/2",
                                 "BM_LayoutForm/2"},
-                               {"1,000-item form: paint alone (x_bare)", "BM_FloorLayoutForm/3", "BM_LayoutForm/3"}});
+                               {"1,000-item form: paint alone (x_bare)", "BM_FloorLayoutForm/3", "BM_LayoutForm/3"},
+                               {"1,000-item form: one caption made wider or narrower (x_bare)", "BM_FloorLayoutForm/4",
+                                "BM_LayoutForm/4"}});
 }
 
 // Closing note (pinned to one core of an 8-core machine under a load of
@@ -1315,3 +1327,26 @@ int main(int argc, char** argv) {
 //   4,000 items shows no search growing with the count: allocation and the
 //   page faults of a growing heap. Each item costs 1.8 to 2.1 plain
 //   components at 1,000 and 2.0 to 2.4 at 4,000 (aim 3: met).
+//
+// Later (dev build, pinned to core 7, load average 9 to 12, three runs of
+// 20 iterations; CPU time, measured over floor):
+// - The 1,000-item form: full layout and paint 4.0, 3.4, 3.3 (13.3, 13.3,
+//   12.1 ms against 3.3, 3.9, 3.6); paint alone 2.0, 1.7, 2.3; 10-px resize
+//   0.42, 0.38, 0.85; one caption changed 0.47, 0.42, 0.77: a new text as
+//   wide as the old one (the case's digits) is repainted in place, its
+//   group's tab strip measured again where it stands, with no calculation
+//   (passes 0.05: the first round's text is wider than the form's). A new
+//   case, a caption made wider and narrower by turns, 8.7, 8.9, 9.9: a
+//   profile gives three fifths of it to placing the hosted edits that move
+//   (each window moved redraws what it uncovers), which the floor's
+//   unchanged rectangles never do. What went from paint: each caption saved
+//   and restored the whole canvas (its device context's clip of one
+//   rectangle per hosted edit, three graphic objects made and assigned) and
+//   measured its text twice more to place it; a font assigned the same
+//   description made a new handle; the window painted into a second buffer
+//   copied whole to its surface, which already is the back buffer. Left
+//   (profile of full layout and paint): the calculation about half (sizes
+//   asked through the tree, the view-info tree made anew), painting about
+//   a quarter, a tenth of it the captions' text.
+// - SaveToUndo + Undo 1.34, 1.24, 1.43 (aim 1.5: met). Naming 4,000 against
+//   1,000 items 5.0, 5.6, 4.8, the floor's 4.7, 4.5, 4.3.

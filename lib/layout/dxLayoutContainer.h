@@ -932,6 +932,10 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   void EndUpdate(bool APack = true);
   void Changed(TdxLayoutItemChangeType AChangeType = ictHard);
   void ParentChanged(TdxLayoutItemChangeType AChangeType);
+  // The caption's text changed: shown in place when it measures as the text
+  // the layout stands on (no tab of the parent moves either), else a hard
+  // change (dxLayoutViewInfo_items.cpp).
+  void CaptionTextChanged();
   void Init();
 
   // ---- position stability
@@ -1086,6 +1090,7 @@ class TdxCustomLayoutItem : public core::TcxCustomComponent,
   friend class TdxCustomLayoutGroup;
   friend class TdxLayoutContainer;
   void setParentField(TdxCustomLayoutGroup* AValue) { FParent = AValue; }
+  bool showCaptionTextInPlace();
 
   TdxLayoutAlignHorz FAlignHorz = ahParentManaged;
   TdxLayoutAlignVert FAlignVert = avParentManaged;
@@ -1729,6 +1734,9 @@ class TdxLayoutContainer : public core::TcxCustomComponent,
   // The float window of an item, the preparing of it and the group of the
   // window's own container that receives the item; none here.
   virtual bool IsFloatingSupported() const { return false; }
+  // Whether a caption text that moves nothing may be shown by repainting it
+  // alone, without a calculation or the change report (OnChanged).
+  virtual bool CanShowCaptionTextInPlace() const { return false; }
   virtual bool AllowFloatingGroups() const { return false; }
   virtual TdxLayoutCustomFloatForm* CreateFloatForm() { return nullptr; }
   virtual void InitializeFloatForm(TdxCustomLayoutItem*) {}

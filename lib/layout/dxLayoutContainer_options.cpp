@@ -206,7 +206,7 @@ void TdxCustomLayoutItemCaptionOptions::SetShowAccelChar(bool AValue) {
 void TdxCustomLayoutItemCaptionOptions::SetText(const String& AValue) {
   if (FText == AValue) return;
   FText = AValue;
-  Changed();
+  Item()->CaptionTextChanged();
 }
 
 void TdxCustomLayoutItemCaptionOptions::SetVisibleElements(TdxLayoutItemCaptionVisibleElements AValue) {

@@ -841,6 +841,12 @@ void TdxCustomLayoutControl::Paint() {
   }
 }
 
+// A window paints into its top-level window's surface, which reaches the
+// screen only once the queue is idle: that surface is the back buffer
+// already, and a second one would copy the whole client every paint (the
+// painter fills the whole client first, as into a buffer).
+bool TdxCustomLayoutControl::IsDoubleBufferedNeeded() { return DoubleBuffered(); }
+
 bool TdxCustomLayoutControl::NeedRedrawOnResize() {
   return FRedrawOnResize && FContainer && FContainer->GetLayoutLookAndFeel()->NeedRedrawOnResize();
 }

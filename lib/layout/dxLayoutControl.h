@@ -69,6 +69,7 @@ class TdxLayoutControlContainer : public TdxLayoutContainer {
   bool CanUpdate() const override;
   bool CanGetHitTest(const TPoint& P) const override;
   bool AllowWrapItems() const override;
+  bool CanShowCaptionTextInPlace() const override { return true; }
   bool IsShowLockedGroupChildren() const override;
   bool IsAutoControlTabOrders() const override;
   bool IsFocusControlOnItemCaptionClick() const override;
@@ -340,6 +341,7 @@ class TdxCustomLayoutControl : public lookandfeel::TcxScrollingControl,
  protected:
   void Loaded() override;
   void Paint() override;
+  bool IsDoubleBufferedNeeded() override;
   void WndProc(ui::TMessage& Message) override;
   void ScrollPosChanged() override;
   void Calculate(TdxChangeType AType) override;

@@ -2,11 +2,14 @@
 #include "lib/layout/dxLayoutPainters.h"
 #include "lib/layout/dxLayoutTabbed.h"
 
+#include <memory>
 #include <vector>
 
+#include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/core/cxImageDraw.h"
+#include "lib/core/cxTextOut.h"
 #include "lib/core/dxSmartImage.h"
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutGroupButtons.h"
@@ -96,6 +99,36 @@ struct PaintersSavedState {
   explicit PaintersSavedState(core::TcxCanvas* C) : canvas(C) { canvas->SaveState(); }
   ~PaintersSavedState() { canvas->RestoreState(); }
 };
+// What drawing a caption's text changes on the canvas: its font (with the
+// colour) and its brush. Lighter than a whole saved state, which copies the
+// device context's clip (one rectangle per hosted control) for each caption.
+// The saved fonts are kept for the next captions (a font made takes the
+// screen's resolution from a device context made for it).
+struct PaintersSavedText {
+  core::TcxCanvas* canvas;
+  ui::TFont* font;
+  ui::TBrush brush;
+  static std::vector<std::unique_ptr<ui::TFont>>& fonts() {
+    static auto* kept = new std::vector<std::unique_ptr<ui::TFont>>;  // lives as long as painting may
+    return *kept;
+  }
+  static inline std::size_t depth = 0;
+  explicit PaintersSavedText(core::TcxCanvas* C) : canvas(C) {
+    if (fonts().size() <= depth) fonts().push_back(std::make_unique<ui::TFont>());
+    font = fonts()[depth++].get();
+    font->Assign(canvas->Font());
+    brush.Assign(canvas->Brush());
+  }
+  ~PaintersSavedText() {
+    --depth;
+    canvas->Font()->Assign(font);
+    ui::TBrush* now = canvas->Brush();
+    if (now->Style() != brush.Style() || now->Color() != brush.Color() || now->Bitmap() != brush.Bitmap())
+      now->Assign(&brush);
+  }
+  PaintersSavedText(const PaintersSavedText&) = delete;
+  PaintersSavedText& operator=(const PaintersSavedText&) = delete;
+};
 struct PaintersSavedClip {
   core::TcxCanvas* canvas;
   explicit PaintersSavedClip(core::TcxCanvas* C) : canvas(C) { canvas->SaveClipRegion(); }
@@ -119,6 +152,66 @@ struct PaintersSubLookAndFeel {
 };
 
 bool paintersIsEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+
+// The canvas's DrawText for one upright line whose extent in the canvas's
+// font is known: the same rectangle, flags and calls, without measuring the
+// text twice more (its extent, then its height as a paragraph).
+void paintersDrawOneLine(core::TcxCanvas* ACanvas, const String& AText, TRect r, int flags, bool enabled,
+                         const TSize& size) {
+  if (AText.empty()) return;
+  const bool formatted = !(flags & core::cxSingleLine) ||
+                         (flags & (core::cxShowPrefix | core::cxShowEndEllipsis | core::cxShowPathEllipsis));
+  if (size.cx <= r.right - r.left && size.cy <= r.bottom - r.top) flags |= core::cxDontClip;
+  const int d = enabled ? 0 : 1;
+  unsigned dt = 0;
+  if (formatted) {
+    // A paragraph of one line is as high as the line.
+    if (!(flags & core::cxSingleLine) && (flags & (core::cxAlignBottom | core::cxAlignVCenter)))
+      r.top = (flags & core::cxAlignBottom) ? r.bottom - d - size.cy : (r.top + r.bottom - size.cy) / 2;
+    dt = unsigned(core::cxFlagsToDTFlags(flags));
+  } else {
+    if (size.cx < r.right - r.left) {
+      if (flags & core::cxAlignRight)
+        r.left = r.right - size.cx - d;
+      else if (flags & core::cxAlignHCenter)
+        r.left = (r.left + r.right - size.cx) / 2;
+    }
+    if (size.cy < r.bottom - r.top) {
+      if (flags & core::cxAlignBottom)
+        r.top = r.bottom - size.cy - d;
+      else if (flags & core::cxAlignVCenter)
+        r.top = (r.top + r.bottom - size.cy) / 2;
+    }
+  }
+  const ui::TBrushStyle brushStyle = ACanvas->Brush()->Style();
+  const ui::TColor fontColor = ACanvas->Font()->Color();
+  struct Restore {
+    core::TcxCanvas* canvas;
+    ui::TBrushStyle brushStyle;
+    ui::TColor fontColor;
+    ~Restore() {
+      if (canvas->Brush()->Style() != brushStyle) canvas->Brush()->SetStyle(brushStyle);
+      canvas->Font()->SetColor(fontColor);
+    }
+  } restore{ACanvas, brushStyle, fontColor};
+  const auto draw = [&](const TRect& at) {
+    if (formatted)
+      core::cxDrawText(ACanvas, AText, at, dt, ui::clDefault, core::ra0);
+    else
+      core::cxExtTextOut(ACanvas->Handle(), AText, TPoint{at.left, at.top}, at,
+                         (flags & core::cxDontClip) ? 0 : gdi::ETO_CLIPPED);
+  };
+  if (!enabled) {
+    ACanvas->Brush()->SetStyle(ui::bsClear);
+    r.left += 1;
+    r.top += 1;
+    ACanvas->Font()->SetColor(ui::clBtnHighlight);
+    draw(r);
+    ACanvas->Font()->SetColor(ui::clBtnShadow);
+    r = TRect{r.left - 1, r.top - 1, r.right - 1, r.bottom - 1};
+  }
+  draw(r);
+}
 
 }  // namespace
 
@@ -156,7 +249,7 @@ bool TdxCustomLayoutItemCaptionPainter::DrawEnabled() const {
 void TdxCustomLayoutItemCaptionPainter::DrawText(core::TcxCanvas* ACanvas) {
   TdxCustomLayoutItemViewInfo* item = GetViewInfo()->ItemViewInfo();
   if (!item->Item() || !item->Item()->IsTextVisible()) return;
-  PaintersSavedState state(ACanvas);
+  PaintersSavedText state(ACanvas);
   ACanvas->Brush()->SetStyle(ui::bsClear);
   GetViewInfo()->PrepareCanvas(ACanvas);
   const ui::TColor color = GetViewInfo()->GetTextColor();
@@ -167,9 +260,18 @@ void TdxCustomLayoutItemCaptionPainter::DrawText(core::TcxCanvas* ACanvas) {
 void TdxCustomLayoutItemCaptionPainter::DoDrawText(core::TcxCanvas* ACanvas) {
   TdxCustomLayoutItemCaptionViewInfo* viewInfo = GetViewInfo();
   TRect r = viewInfo->TextAreaBounds();
-  if (DrawEnabled()) viewInfo->AdjustTextAreaBounds(r);
-  ACanvas->DrawText(viewInfo->GetText(), r, viewInfo->CalculateTextFlags(), DrawEnabled(),
-                    static_cast<core::TcxRotationAngle>(viewInfo->GetRotationAngle()));
+  const bool enabled = DrawEnabled();
+  if (enabled) viewInfo->AdjustTextAreaBounds(r);
+  const String text = viewInfo->GetText();
+  const int flags = viewInfo->CalculateTextFlags();
+  const auto angle = static_cast<core::TcxRotationAngle>(viewInfo->GetRotationAngle());
+  // One level line is drawn at the extent its measuring found (the view
+  // info checks its text and font), so it is not measured again here.
+  TSize extent{};
+  if (viewInfo->GetOneLineTextExtent(text, flags, extent))
+    paintersDrawOneLine(ACanvas, text, r, flags, enabled, extent);
+  else
+    ACanvas->DrawText(text, r, flags, enabled, angle);
 }
 
 void TdxCustomLayoutItemCaptionPainter::DrawGlyph(core::TcxCanvas* ACanvas) {

@@ -301,6 +301,31 @@ void TdxLayoutGroupViewInfoTabbedSpecific::CalculateTabControl() {
   FTabControlElementViewInfoOpposite->Bind(FTabController.get(), FTabViewInfo.get());
 }
 
+bool TdxLayoutGroupViewInfoTabbedSpecific::RecalculateTabsInPlace(std::vector<TRect>& AStrips) {
+  if (!HasTabControl() || !FTabViewInfoCalculated) return false;
+  auto tabs = [this] {
+    std::vector<TRect> result{TRect{FTabViewInfo->RowCount(), FMinContentSize, 0, 0}};
+    for (int i = 0; i < FTabViewInfo->TabsViewInfoCount(); ++i) {
+      result.push_back(FTabViewInfo->TabViewInfo(i)->FullRect());
+      result.push_back(FTabViewInfo->TabViewInfo(i)->VisibleRect());
+    }
+    return result;
+  };
+  const std::vector<TRect> before = tabs();
+  const TRect bounds = FTabControlBounds;
+  GetTabbedOptions()->RefreshTabsCaption();
+  FTabViewInfoCalculated = false;
+  CalculateTabArea();
+  FTabControlBounds = bounds;
+  CalculateTabControl();
+  if (tabs() != before) return false;
+  for (TdxTabControlElementViewInfo* strip : {FTabControlElementViewInfo, FTabControlElementViewInfoOpposite}) {
+    const TRect r = strip->BoundsRect();
+    if (r.right > r.left && r.bottom > r.top) AStrips.push_back(r);
+  }
+  return true;
+}
+
 void TdxLayoutGroupViewInfoTabbedSpecific::CalculateItemsHorizontalBounds(const TRect& A) {
   // Every child lies over the whole page; only the active one is drawn.
   for (TItemInfo& info : FItemInfos) {

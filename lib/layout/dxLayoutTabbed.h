@@ -4,6 +4,7 @@
 // painter); the tabbed specific is its host and two elements route the
 // layout's mouse into its controller.
 #include <memory>
+#include <vector>
 
 #include "lib/layout/dxLayoutTabbedOptions.h"
 #include "lib/layout/dxLayoutViewInfo.h"
@@ -96,6 +97,10 @@ class TdxLayoutGroupViewInfoTabbedSpecific : public TdxLayoutGroupViewInfoHorizo
   bool ProcessDialogChar(int AChar);
   TRect GetChildInplaceRenameBounds(TdxCustomLayoutItemViewInfo* AChild) const;
   virtual void CalculateTabControl();
+  // The tabs' captions taken again and the strip measured and calculated
+  // again where it stands, as a calculation does; true when no tab moved or
+  // changed size and the group's measure stays, with the strips to repaint.
+  bool RecalculateTabsInPlace(std::vector<TRect>& AStrips);
 
   void CalculateItemsAreaBounds(TRect& R) override;
   int GetItemsAreaOffset(TdxLayoutSide ASide) const override;

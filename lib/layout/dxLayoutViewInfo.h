@@ -97,6 +97,16 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
 
   // Measured in the caption's font, +1 each way; (0, 0) without visible text.
   TSize GetTextSize();
+  // The extent AText drawn with AFlags has in the caption's font, when it
+  // is the one level line GetTextSize measured (no line break, no word
+  // break, no prefix character shown).
+  bool GetOneLineTextExtent(const String& AText, int AFlags, TSize& AExtent);
+  // The size the layout stands on: the last one GetTextSize answered (none
+  // before it was asked).
+  bool LastTextSize(TSize& ASize) const {
+    ASize = FLastTextSize;
+    return FLastTextSizeSet;
+  }
   // A calculation is one measuring pass: while it runs, no caption's text,
   // font or hot state changes, so a one-line caption is measured (or found
   // measured) once in it and not checked again. Passes nest.
@@ -135,6 +145,9 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
     unsigned pass = 0;
   };
   TextSizeMemo FTextSizeMemo;
+  TSize takeTextSize();
+  TSize FLastTextSize{};
+  bool FLastTextSizeSet = false;
 };
 
 // A group's caption in its border band: one line, turned on the left

@@ -6,10 +6,13 @@
 #include <climits>
 #include <cstdint>
 #include <typeinfo>
+#include <vector>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
+#include "lib/core/cxGraphicsBitmaps.h"
 #include "lib/core/dxCoreClasses.h"
+#include "lib/layout/dxLayoutTabbed.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/ui/controls.h"
 
@@ -385,6 +388,12 @@ TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::~MeasuringPass() {
 }
 
 TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
+  FLastTextSize = takeTextSize();
+  FLastTextSizeSet = true;
+  return FLastTextSize;
+}
+
+TSize TdxCustomLayoutItemCaptionViewInfo::takeTextSize() {
   if (viewInfoItemsPass != 0 && FTextSizeMemo.valid && FTextSizeMemo.pass == viewInfoItemsPass)
     return FTextSizeMemo.size;
   if (!isTextVisible()) return TSize{0, 0};
@@ -415,14 +424,74 @@ TSize TdxCustomLayoutItemCaptionViewInfo::GetTextSize() {
   return result;
 }
 
+// A caption's new text that measures as the old one moves nothing of the
+// layout but its parent's tab, which is measured again in place: the caption
+// and the tab strip are repainted, and nothing is calculated. The layout
+// window's scroll bars and size stand, so the change report is not made.
+bool TdxCustomLayoutItem::showCaptionTextInPlace() {
+  TdxLayoutContainer* container = FContainer;
+  if (FIsDestroying || !container || !container->IsContainerReady() || !container->CanShowCaptionTextInPlace() ||
+      container->IsCustomization() || container->MasterContainer() || !HasValidViewInfo())
+    return false;
+  TdxLayoutContainerViewInfo* containerViewInfo = container->ViewInfo();
+  if (!containerViewInfo || !containerViewInfo->IsValid()) return false;
+  TdxCustomLayoutItemCaptionViewInfo* caption = FViewInfo->CaptionViewInfo();
+  TSize was{};
+  if (!caption || caption->IsMultiLine() || !caption->LastTextSize(was) || caption->GetTextSize() != was) return false;
+  std::vector<TRect> strips;
+  if (FParent && FParent->HasValidViewInfo())
+    if (auto* group = dynamic_cast<TdxLayoutGroupViewInfo*>(FParent->ViewInfo()))
+      if (auto* tabbed = dynamic_cast<TdxLayoutGroupViewInfoTabbedSpecific*>(group->Specific());
+          tabbed && tabbed->HasTabControl()) {
+        // As inside a calculation: what the tabs report waits, and is not needed.
+        container->BeginUpdate();
+        struct Close {
+          TdxLayoutContainer* container;
+          ~Close() { container->CancelUpdate(); }
+        } close{container};
+        if (!tabbed->RecalculateTabsInPlace(strips)) return false;
+      }
+  for (const TRect& strip : strips) container->InvalidateRect(strip, false);
+  if (FViewInfo->ActuallyVisible()) container->InvalidateRect(caption->BoundsRect(), false);
+  DoItemChanged();
+  return true;
+}
+
+void TdxCustomLayoutItem::CaptionTextChanged() {
+  if (!showCaptionTextInPlace()) Changed(ictHard);
+}
+
+bool TdxCustomLayoutItemCaptionViewInfo::GetOneLineTextExtent(const String& AText, int AFlags, TSize& AExtent) {
+  if (AText.empty() || GetRotationAngle() != ra0 || IsMultiLine() ||
+      (AFlags & (core::cxWordBreak | core::cxShowEndEllipsis | core::cxShowPathEllipsis | core::cxExpandTabs)))
+    return false;
+  for (char16_t c : AText)
+    if (c == u'\r' || c == u'\n' || c == u'&' || c == u'\t') return false;
+  if (AText != GetVisibleText()) return false;
+  // Not an answer the layout stands on: LastTextSize stays the calculation's.
+  const TSize size = takeTextSize();
+  if (size.cx <= 0 || size.cy <= 0) return false;
+  AExtent = TSize{size.cx - 1, size.cy - 1};
+  return true;
+}
+
+namespace {
+// The captions' measuring context: a memory device context kept for the
+// process (never the screen's, which is taken and given back per use), whose
+// font is made anew only when a caption's font description differs from the
+// last one measured in. Never freed: captions measure until the process ends.
+core::TcxCanvas* viewInfoItemsMeasuringCanvas() {
+  struct Measurer {
+    core::TcxBitmap bitmap{1, 1};
+    core::TcxCanvas canvas{bitmap.Canvas()};
+  };
+  static Measurer* measurer = new Measurer;
+  return &measurer->canvas;
+}
+}  // namespace
+
 TSize TdxCustomLayoutItemCaptionViewInfo::measureTextSize(const String& AText) {
-  core::TcxScreenCanvas* canvas = core::cxScreenCanvas();
-  // The shared screen canvas lets its font go, as every other user of it
-  // does, also when measuring throws.
-  struct Dormant {
-    core::TcxScreenCanvas* canvas;
-    ~Dormant() { canvas->Dormant(); }
-  } dormant{canvas};
+  core::TcxCanvas* canvas = viewInfoItemsMeasuringCanvas();
   PrepareCanvas(canvas);
   TSize size{};
   GetTextSize(canvas, AText, size);

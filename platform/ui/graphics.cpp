@@ -135,21 +135,49 @@ void TFont::SetHandle(gdi::HFONT value) {
   Changed();
 }
 
+namespace {
+bool fontsHandleHolds(gdi::HFONT AHandle, const gdi::LOGFONTW& ADescription) {
+  gdi::LOGFONTW held;
+  if (gdi::GetObjectW(AHandle, sizeof held, &held) != sizeof held) return false;
+  const gdi::WCHAR* heldFace = held.lfFaceName;
+  const gdi::WCHAR* wantFace = ADescription.lfFaceName;
+  const gdi::WCHAR* end = std::find(heldFace, heldFace + gdi::LF_FACESIZE, u'\0');
+  const gdi::WCHAR* want = std::find(wantFace, wantFace + gdi::LF_FACESIZE, u'\0');
+  return held.lfHeight == ADescription.lfHeight && held.lfWidth == ADescription.lfWidth &&
+         held.lfEscapement == ADescription.lfEscapement && held.lfOrientation == ADescription.lfOrientation &&
+         held.lfWeight == ADescription.lfWeight && held.lfItalic == ADescription.lfItalic &&
+         held.lfUnderline == ADescription.lfUnderline && held.lfStrikeOut == ADescription.lfStrikeOut &&
+         held.lfCharSet == ADescription.lfCharSet && held.lfOutPrecision == ADescription.lfOutPrecision &&
+         held.lfClipPrecision == ADescription.lfClipPrecision && held.lfQuality == ADescription.lfQuality &&
+         held.lfPitchAndFamily == ADescription.lfPitchAndFamily &&
+         std::equal(heldFace, end, wantFace, want);
+}
+}  // namespace
+
 void TFont::Assign(rtl::TPersistent* source) {
   if (auto* f = dynamic_cast<TFont*>(source)) {
     if (f == this) return;
-    name_ = f->name_;
     // The height is carried over in points when the resolutions differ.
-    height_ = f->pixelsPerInch_ == pixelsPerInch_
-                  ? f->height_
-                  : -rtl::MulDiv(f->Size(), pixelsPerInch_, 72);
+    const int height = f->pixelsPerInch_ == pixelsPerInch_ ? f->height_ : -rtl::MulDiv(f->Size(), pixelsPerInch_, 72);
+    const bool sameFields = handle_ && !handleStale_ && name_ == f->name_ && height_ == height &&
+                            style_ == f->style_ && charset_ == f->charset_ && pitch_ == f->pitch_ &&
+                            orientation_ == f->orientation_ && quality_ == f->quality_;
+    name_ = f->name_;
+    height_ = height;
     style_ = f->style_;
     color_ = f->color_;
     charset_ = f->charset_;
     pitch_ = f->pitch_;
     orientation_ = f->orientation_;
     quality_ = f->quality_;
-    changeDescription();
+    // A handle that holds this very description stays: only the colour,
+    // which a handle does not hold, may differ (a canvas saving and
+    // restoring its font does so around every text). One handed over with
+    // more than the description (a precision of its own) is made anew.
+    if (sameFields && fontsHandleHolds(handle_, LogFont()))
+      Changed();
+    else
+      changeDescription();
     return;
   }
   TGraphicsObject::Assign(source);

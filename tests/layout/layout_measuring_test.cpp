@@ -3,7 +3,10 @@
 // next one measures; a layout control keeps its captions' sizes and shows the
 // new size when the caption's text, font, look-and-feel or scale change; a
 // calculation levels captions across nested groups as when each levelling
-// group calculated itself again.
+// group calculated itself again. A caption's new text that measures as the
+// old one is shown without a calculation, and captions are drawn at the
+// extent their measuring found: after any change the window shows what a
+// window made afresh in the same state shows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -290,6 +293,244 @@ TEST_F(LayoutMeasuringControl, LevellingNestedGroupsPlacesEveryItemAsGroupByGrou
             first->Items(2)->ViewInfo()->CaptionViewInfo()->BoundsRect().right);
   EXPECT_NE(first->Items(0)->ViewInfo()->CaptionViewInfo()->GetTextSize().cx,
             first->Items(2)->ViewInfo()->CaptionViewInfo()->GetTextSize().cx);
+}
+
+
+// ---- captions shown in place -----------------------------------------------------------------
+
+class MeasuringCountingViewInfo : public TdxLayoutContainerViewInfo {
+ public:
+  using TdxLayoutContainerViewInfo::TdxLayoutContainerViewInfo;
+  static inline int calculations = 0;
+  void Calculate(bool ARecreate) override {
+    ++calculations;
+    TdxLayoutContainerViewInfo::Calculate(ARecreate);
+  }
+};
+
+class MeasuringCountingContainer : public TdxLayoutControlContainer {
+  RTL_CLASS(MeasuringCountingContainer, TdxLayoutControlContainer)
+
+ public:
+  using TdxLayoutControlContainer::TdxLayoutControlContainer;
+  std::unique_ptr<TdxLayoutContainerViewInfo> CreateViewInfo() override {
+    return std::make_unique<MeasuringCountingViewInfo>(this);
+  }
+};
+
+class MeasuringCountingControl : public TdxLayoutControl {
+  RTL_CLASS(MeasuringCountingControl, TdxLayoutControl)
+
+ public:
+  using TdxLayoutControl::TdxLayoutControl;
+
+ protected:
+  std::unique_ptr<TdxLayoutControlContainer> CreateContainer() override {
+    return std::unique_ptr<TdxLayoutControlContainer>(rtl::Create<MeasuringCountingContainer>(nullptr));
+  }
+};
+
+// A window of two groups: "Dados" with two captioned edits and a label, and
+// a tabbed group of three captioned edits (its first page showing).
+struct MeasuringWindow {
+  explicit MeasuringWindow(int ALeft) {
+    form.reset(rtl::Create<ui::TForm>(nullptr));
+    form->SetBounds(ALeft, 0, 600, 400);
+    control = rtl::Create<MeasuringCountingControl>(form.get());
+    control->SetParent(form.get());
+    control->SetBounds(5, 5, 440, 280);
+    control->Font()->SetName(u"Tahoma");
+    control->Font()->SetHeight(-11);
+    form->Show();
+    TdxLayoutContainer* container = control->Container();
+    container->BeginUpdate();
+    container->Root()->SetLayoutDirection(ldHorizontal);
+    plain = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+    plain->SetCaption(u"Dados 1");
+    tabbed = static_cast<TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+    tabbed->SetCaption(u"Abas");
+    tabbed->SetLayoutDirection(ldTabbed);
+    tabbed->SetAlignHorz(ahClient);
+    const char16_t* captions[] = {u"Nome 1", u"Morada 1", u"Cliente 1", u"Cliente 2", u"Cliente 3"};
+    for (int i = 0; i < 5; ++i) {
+      auto* edit = rtl::Create<ui::TEdit>(form.get());
+      edit->SetText(u"x");
+      auto* item = static_cast<TdxLayoutItem*>(container->CreateItem(TdxLayoutItem::classInfo(), i < 2 ? plain : tabbed));
+      item->SetCaption(captions[i]);
+      item->SetControl(edit);
+      items.push_back(item);
+    }
+    label = container->CreateItem(TdxLayoutLabeledItem::classInfo(), plain);
+    label->SetCaption(u"Nota 1");
+    items.push_back(label);
+    container->EndUpdate();
+    win::headless::ProcessMessages();
+  }
+  ~MeasuringWindow() {
+    form.reset();
+    win::headless::ProcessMessages();
+  }
+  gdi::ImageBGRA shot() {
+    win::headless::ProcessMessages();
+    return win::headless::Screenshot(control->Handle());
+  }
+  // Caption extents in the control's font: what decides whether a new text
+  // moves anything.
+  TSize extent(const String& AText) {
+    core::TcxScreenCanvas* canvas = core::cxScreenCanvas();
+    canvas->SetFont(control->Font());
+    const TSize result = canvas->TextExtent(AText);
+    canvas->Dormant();
+    return result;
+  }
+
+  std::unique_ptr<ui::TForm> form;
+  MeasuringCountingControl* control = nullptr;
+  TdxLayoutGroup* plain = nullptr;
+  TdxLayoutGroup* tabbed = nullptr;
+  TdxCustomLayoutItem* label = nullptr;
+  std::vector<TdxCustomLayoutItem*> items;  // the five edits' items, then the label
+};
+
+// How many pixels of the layout's own (outside the hosted edits, whose
+// focus and selection are their own) two pictures of the same size differ in.
+int measuringDifferingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B, const MeasuringWindow& AWindow) {
+  if (A.width != B.width || A.height != B.height) return -1;
+  std::vector<TRect> edits;
+  for (TdxCustomLayoutItem* item : AWindow.items)
+    if (auto* edit = dynamic_cast<TdxLayoutItem*>(item); edit && edit->Control() && edit->Control()->Left() < 10000)
+      edits.push_back(edit->Control()->BoundsRect());
+  int result = 0;
+  for (int y = 0; y < A.height; ++y)
+    for (int x = 0; x < A.width; ++x) {
+      bool hosted = false;
+      for (const TRect& r : edits) hosted = hosted || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+      result += !hosted && A.at(x, y) != B.at(x, y);
+    }
+  return result;
+}
+
+// A new text that measures as the old one (digits are equally wide) is
+// shown without a calculation: on a plain item, on a label, on a group, on
+// the tab of a page that does not show and on the tab of the page that does.
+// A text of another width, or none, lays the window out once. Either way the
+// window then shows what a window made afresh with the same captions shows.
+TEST(LayoutMeasuringInPlace, ACaptionThatMovesNothingIsRepaintedAloneAndShowsAsAFreshWindow) {
+  MeasuringWindow live(0);
+  ASSERT_EQ(live.extent(u"Nome 1"), live.extent(u"Nome 7")) << "the font's digits are not equally wide";
+  struct Change {
+    const char* what;
+    int item;  // into items; -1 the plain group, -2 the tabbed group
+    const char16_t* text;
+  };
+  const Change changes[] = {
+      {"plain item, same width", 0, u"Nome 7"},
+      {"label, same width", 5, u"Nota 4"},
+      {"plain group, same width", -1, u"Dados 2"},
+      {"tab of a hidden page, same width", 3, u"Cliente 8"},
+      {"tab of the page showing, same width", 2, u"Cliente 5"},
+      {"plain item, longer", 1, u"Morada de entrega"},
+      {"tab of a hidden page, longer", 4, u"Cliente especial 3"},
+      {"tab of the page showing, shorter", 2, u"C"},
+      {"tabbed group, longer", -2, u"Abas do cliente"},
+      {"plain item, emptied", 0, u""},
+      {"plain item, given text again", 0, u"Nome 2"},
+  };
+  std::vector<std::pair<int, String>> applied;
+  auto itemOf = [](MeasuringWindow& W, int AIndex) -> TdxCustomLayoutItem* {
+    return AIndex == -1 ? W.plain : AIndex == -2 ? static_cast<TdxCustomLayoutItem*>(W.tabbed)
+                                                 : W.items[static_cast<size_t>(AIndex)];
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    TdxCustomLayoutItem* item = itemOf(live, change.item);
+    const String was = item->Caption();
+    const bool moves = String(change.text).empty() || was.empty() || live.extent(was) != live.extent(change.text);
+    live.shot();
+    const int before = MeasuringCountingViewInfo::calculations;
+    item->SetCaption(change.text);
+    const gdi::ImageBGRA shown = live.shot();
+    EXPECT_EQ(MeasuringCountingViewInfo::calculations - before, moves ? 1 : 0);
+    applied.emplace_back(change.item, change.text);
+    MeasuringWindow fresh(640);
+    for (const auto& [index, text] : applied) itemOf(fresh, index)->SetCaption(text);
+    EXPECT_EQ(measuringDifferingPixels(shown, fresh.shot(), live), 0);
+    for (size_t i = 0; i < live.items.size(); ++i)
+      if (auto* edit = dynamic_cast<TdxLayoutItem*>(live.items[i]); edit && edit->Control())
+        EXPECT_EQ(edit->Control()->BoundsRect(), static_cast<TdxLayoutItem*>(fresh.items[i])->Control()->BoundsRect())
+            << "edit " << i;
+  }
+}
+
+// What the window stands on when a caption is shown in place (the size the
+// last calculation measured, the extent a caption is drawn at) never
+// outlives a change: after the font, the look-and-feel, the scale, an item's
+// visibility or its parent change, a caption of the same width set next
+// shows as in a window made afresh in that state.
+TEST(LayoutMeasuringInPlace, NothingKeptForCaptionsOutlivesAChangeOfTheLayout) {
+  MeasuringWindow live(0);
+  struct Change {
+    const char* what;
+    std::function<void(MeasuringWindow&)> apply;
+  };
+  // Each change, then a same-width caption, applied in turn; a fresh window takes all so far.
+  const Change changes[] = {
+      {"bold font", [](MeasuringWindow& W) { W.control->Font()->SetStyle(W.control->Font()->Style() + ui::fsBold); }},
+      {"larger font", [](MeasuringWindow& W) { W.control->Font()->SetHeight(-15); }},
+      {"look-and-feel with its own caption font",
+       [](MeasuringWindow& W) {
+         auto* own = rtl::Create<TdxLayoutStandardLookAndFeel>(W.form.get());
+         own->ItemOptions()->CaptionOptions()->SetUseDefaultFont(false);
+         own->ItemOptions()->CaptionOptions()->Font()->SetName(u"DejaVu Serif");
+         own->ItemOptions()->CaptionOptions()->Font()->SetHeight(-14);
+         W.control->SetLayoutLookAndFeel(own);
+       }},
+      {"scaled", [](MeasuringWindow& W) { W.control->ChangeScale(5, 4); }},
+      {"item hidden", [](MeasuringWindow& W) { W.items[1]->SetVisible(false); }},
+      {"item shown again", [](MeasuringWindow& W) { W.items[1]->SetVisible(true); }},
+      {"item moved into the tabbed group", [](MeasuringWindow& W) { W.items[0]->SetParent(W.tabbed); }},
+      {"label moved to the root", [](MeasuringWindow& W) { W.label->SetParent(W.control->Items()); }},
+  };
+  std::vector<const Change*> applied;
+  int round = 0;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    ++round;
+    auto captions = [round](MeasuringWindow& W) {
+      W.items[0]->SetCaption(u"Nome " + rtl::IntToStr(round));
+      W.items[3]->SetCaption(u"Cliente " + rtl::IntToStr(round));
+      W.label->SetCaption(u"Nota " + rtl::IntToStr(round));
+    };
+    change.apply(live);
+    live.shot();
+    const int before = MeasuringCountingViewInfo::calculations;
+    captions(live);
+    const gdi::ImageBGRA shown = live.shot();
+    EXPECT_EQ(MeasuringCountingViewInfo::calculations, before) << "digits of the same width moved something";
+    applied.push_back(&change);
+    MeasuringWindow fresh(640);
+    for (const Change* c : applied) c->apply(fresh);
+    captions(fresh);
+    EXPECT_EQ(measuringDifferingPixels(shown, fresh.shot(), live), 0);
+  }
+}
+
+// While the window's updates are locked a caption is not shown in place: the
+// layout is calculated once at the end, and shows the last text.
+TEST(LayoutMeasuringInPlace, ACaptionChangedInsideAnUpdateWaitsForTheOneCalculation) {
+  MeasuringWindow live(0);
+  live.shot();
+  const int before = MeasuringCountingViewInfo::calculations;
+  live.control->BeginUpdate();
+  live.items[0]->SetCaption(u"Nome 5");
+  live.items[3]->SetCaption(u"Cliente 9");
+  live.control->EndUpdate();
+  const gdi::ImageBGRA shown = live.shot();
+  EXPECT_EQ(MeasuringCountingViewInfo::calculations - before, 1);
+  MeasuringWindow fresh(640);
+  fresh.items[0]->SetCaption(u"Nome 5");
+  fresh.items[3]->SetCaption(u"Cliente 9");
+  EXPECT_EQ(measuringDifferingPixels(shown, fresh.shot(), live), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Colours, fonts, pens and brushes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,100 @@ TEST(Font, AssignCopiesAndAdoptedHandleIsReadBack) {
   EXPECT_EQ(c.Style(), TFontStyles{fsBold});
   TPen pen;
   EXPECT_THROW(c.Assign(&pen), rtl::EConvertError);
+}
+
+// A canvas saving and restoring its font around every text assigns the same
+// description again and again: the handle made from it stays (only the
+// colour, which the handle does not hold, may differ, and is still
+// reported). Any field of the description, or a handle handed over, gives a
+// handle made anew that describes the font.
+TEST(Font, AssigningTheSameDescriptionKeepsTheHandleAnotherRemakesIt) {
+  TFont source;
+  source.SetName(u"Verdana");
+  source.SetHeight(-13);
+  struct Case {
+    const char* what;
+    std::function<void(TFont&)> change;  // applied to the source before assigning
+    bool sameHandle;
+  };
+  const Case cases[] = {
+      {"nothing", [](TFont&) {}, true},
+      {"colour only", [](TFont& f) { f.SetColor(clRed); }, true},
+      {"name", [](TFont& f) { f.SetName(u"Tahoma"); }, false},
+      {"height", [](TFont& f) { f.SetHeight(-20); }, false},
+      {"style", [](TFont& f) { f.SetStyle({fsUnderline}); }, false},
+      {"charset (Greek)", [](TFont& f) { f.SetCharset(161); }, false},
+      {"pitch", [](TFont& f) { f.SetPitch(fpFixed); }, false},
+      {"orientation", [](TFont& f) { f.SetOrientation(900); }, false},
+      {"quality", [](TFont& f) { f.SetQuality(TFontQuality::fqNonAntialiased); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFont target, changed;
+    changed.Assign(&source);
+    target.Assign(&source);
+    const gdi::HFONT made = target.Handle();
+    int reports = 0;
+    int token;
+    target.SetOnChange(TNotifyEvent::fromClosure(&token, [&](rtl::TObject*) { ++reports; }));
+    c.change(changed);
+    target.Assign(&changed);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(target.Color(), changed.Color());
+    const gdi::HFONT now = target.Handle();
+    EXPECT_EQ(now == made, c.sameHandle);
+    gdi::LOGFONTW is{}, should = changed.LogFont();
+    ASSERT_EQ(gdi::GetObjectW(now, sizeof is, &is), int(sizeof is));
+    EXPECT_EQ(is.lfHeight, should.lfHeight);
+    EXPECT_EQ(is.lfWeight, should.lfWeight);
+    EXPECT_EQ(is.lfUnderline, should.lfUnderline);
+    EXPECT_EQ(is.lfCharSet, should.lfCharSet);
+    EXPECT_EQ(is.lfPitchAndFamily, should.lfPitchAndFamily);
+    EXPECT_EQ(is.lfEscapement, should.lfEscapement);
+    EXPECT_EQ(is.lfQuality, should.lfQuality);
+    EXPECT_EQ(String(is.lfFaceName), String(should.lfFaceName));
+  }
+  // A handle handed over (here with a precision of its own) is not kept for
+  // a description that only reads the same.
+  gdi::LOGFONTW lf = source.LogFont();
+  lf.lfOutPrecision = 7;  // TrueType only
+  TFont adopted;
+  adopted.SetHandle(gdi::CreateFontIndirectW(&lf));
+  adopted.Assign(&source);
+  gdi::LOGFONTW is{};
+  ASSERT_EQ(gdi::GetObjectW(adopted.Handle(), sizeof is, &is), int(sizeof is));
+  EXPECT_NE(is.lfOutPrecision, 7);
+}
+
+// The colour assigned with an unchanged description still reaches a canvas
+// that had the font selected.
+TEST(Font, AColourAssignedWithTheSameDescriptionReachesTheCanvas) {
+  TBitmap bitmap(40, 20);
+  bitmap.SetPixelFormat(pf32bit);
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Brush()->SetColor(clWhite);
+  canvas->FillRect(TRect{0, 0, 40, 20});
+  canvas->Font()->SetName(u"Tahoma");
+  canvas->Font()->SetHeight(-16);
+  canvas->Font()->SetColor(clBlack);
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->TextOut(0, 0, u"M");
+  TFont red;
+  red.Assign(canvas->Font());
+  red.SetColor(clRed);
+  canvas->Font()->Assign(&red);
+  canvas->TextOut(20, 0, u"M");
+  const gdi::ImageBGRA image = bitmap.ToImage();
+  int redPixels = 0, blackPixels = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const std::uint32_t p = image.at(x, y);
+      const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+      if (x >= 20 && r > 200 && g < 60 && b < 60) ++redPixels;
+      if (x < 20 && r < 60 && g < 60 && b < 60) ++blackPixels;
+    }
+  EXPECT_GT(blackPixels, 5);
+  EXPECT_GT(redPixels, 5);
 }
 
 TEST(PenAndBrush, DefaultsAndHandles) {
