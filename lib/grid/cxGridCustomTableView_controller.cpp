@@ -792,8 +792,17 @@ void TcxCustomGridTableController::CheckTopRecordIndexAndOffset(int& AIndex, int
   }
   const bool pixel = IsRecordPixelScrolling() && recordCount > 0;
   if (!pixel && AIndex > recordCount - 1) {
-    if (gridMode && !dc->IsEOF()) dc->Scroll(AIndex - (recordCount - 1));
-    AIndex = ViewData()->RecordCount() - 1;
+    if (gridMode && !dc->IsEOF() && canScrollGridMode() && recordCount > 0) {
+      // The window moves once, so far that the page from AIndex ends it,
+      // not once to bring AIndex in and again for the page below it: each
+      // move reads the window anew and lays the view out.
+      const int target = std::min(std::max(GetMaxTopRecordIndexValue(), 0), recordCount - 1);
+      dc->Scroll(AIndex - target);
+      AIndex = std::min(target, ViewData()->RecordCount() - 1);
+    } else {
+      if (gridMode && !dc->IsEOF()) dc->Scroll(AIndex - (recordCount - 1));
+      AIndex = ViewData()->RecordCount() - 1;
+    }
   }
   if (AIndex < 0) return;
   if (!gridMode && AIndex == FInternalTopRecordIndex &&

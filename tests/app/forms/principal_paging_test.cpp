@@ -3,10 +3,13 @@
 // them, the navigator counts the whole period, and the scroll bar's thumb
 // shows the page's size and place among all the rows.
 #include <string>
+#include <vector>
 
 #include "lib/data/cxNavigator.h"
+#include "lib/grid/cxGrid.h"
 #include "lib/grid/cxGridCustomTableViewInfo.h"
 #include "lib/gridviews/cxGridBandedTableView.h"
+#include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxControls.h"
 #include "lib/lookandfeel/cxScrollBar.h"
 #include "platform/dac/query.h"
@@ -70,6 +73,19 @@ class PrincipalPaging : public PrincipalTest {
     return text.size() > 1 ? std::stoi(text.substr(1)) : 0;
   }
   int VisibleRows() { return Info()->VisibleRecordCount(); }
+  // The order ids the rows on screen show, top to bottom, as their cells
+  // are painted.
+  std::vector<int> ShownIds() {
+    std::vector<int> ids;
+    auto* rows = static_cast<gridviews::TcxGridTableViewInfo*>(View()->ViewInfo())->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+        if (gridviews::TcxGridDataCellViewInfo* cell = row->FindCellViewInfo(window_->viewConsultaORDER_ID)) {
+          const std::string text = U8(cell->Text());
+          ids.push_back(text.size() > 1 ? std::stoi(text.substr(1)) : 0);
+        }
+    return ids;
+  }
 
   // The vertical scroll bar as drawn: its track (between the arrows) and
   // thumb, on the screen.
@@ -176,6 +192,44 @@ TEST_P(PrincipalPaging, TheScrollThumbShowsThePageAndItsPlaceAmongAllRows) {
   bool shown = false;
   for (int i = 0; i < View()->DataController()->GetRowCount(); ++i) shown = shown || RowId(i) == FocusedId();
   EXPECT_TRUE(shown);
+}
+
+// A page down from the page's bottom row moves the query's window, the top
+// and the focus together: the window moves once and the grid is laid out
+// at most once for it, shows the rows after the page in their order with
+// the focus on the bottom one, and its picture is the one a full repaint
+// makes.
+TEST_P(PrincipalPaging, APageDownIsLaidOutOnceAndShowsTheRowsAfterThePage) {
+  constexpr int kRows = 400;
+  StageRows(kRows);
+  ShowWide();
+  window_->grdConsulta->SetFocus();
+  Process();
+  int layouts = 0;
+  window_->grdConsulta->SetOnLayoutChanged(grid::TcxGridLayoutChangedEvent::fromClosure(
+      this, [&](grid::TcxCustomGrid*, grid::TcxCustomGridView*) { ++layouts; }));
+  Keys(win::VK_NEXT);  // the focus to the page's bottom row
+  const size_t page = static_cast<size_t>(VisibleRows());
+  ASSERT_GT(page, 5u);
+  for (int turn = 0; turn < 5; ++turn) {
+    const std::vector<int> before = ShownIds();
+    ASSERT_GE(before.size(), page) << turn;
+    const int bottom = before[page - 1];
+    ASSERT_EQ(FocusedId(), bottom) << turn;
+    layouts = 0;
+    Keys(win::VK_NEXT);
+    // None while the page below still lies in the query's window.
+    EXPECT_LE(layouts, 1) << turn;
+    const std::vector<int> after = ShownIds();
+    ASSERT_GE(after.size(), page) << turn;
+    for (size_t i = 0; i < page; ++i) EXPECT_EQ(after[i], bottom - 1 - static_cast<int>(i)) << turn << " row " << i;
+    EXPECT_EQ(FocusedId(), after[page - 1]) << turn;
+    EXPECT_EQ(InfoPanelText(), std::to_string(kPagingFirstId + kRows + 1 - FocusedId()) + " de 400") << turn;
+    const gdi::ImageBGRA shown = win::headless::Screenshot(Site()->Handle());
+    Site()->Invalidate();
+    Process();
+    EXPECT_TRUE(shown == win::headless::Screenshot(Site()->Handle())) << turn;
+  }
 }
 
 // 1,000,000 rows: the first frame comes after a page or so is read, the
