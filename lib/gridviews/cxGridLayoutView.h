@@ -424,7 +424,9 @@ class TcxGridLayoutViewRecordsViewInfo : public TcxGridCustomLayoutRecordsViewIn
 };
 
 // The layout view's window: a change of its size also reaches the template
-// laid out for the cards.
+// laid out for the cards. The view paints all of its area itself (cards,
+// separators, then the background around them), so erasing leaves that
+// area alone whenever the view's painting follows.
 class TcxGridLayoutViewSite : public grid::TcxGridSite {
   RTL_CLASS(TcxGridLayoutViewSite, grid::TcxGridSite)
 
@@ -433,6 +435,8 @@ class TcxGridLayoutViewSite : public grid::TcxGridSite {
 
  protected:
   void UpdateSize() override;
+  void EraseBackground(core::TcxCanvas* ACanvas, const TRect& ARect) override;
+  using grid::TcxGridSite::EraseBackground;
 };
 
 class TcxGridLayoutViewViewInfo : public TcxGridCustomLayoutViewViewInfo {

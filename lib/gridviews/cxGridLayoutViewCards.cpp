@@ -895,10 +895,21 @@ bool TcxGridLayoutViewCardPictures::Draw(TcxGridLayoutViewRecordViewInfo* ACard,
     APaint(ACard, canvas);
     canvas->SetWindowOrg(origin);
     picture.Valid = true;
+    picture.Stamp = ++FLastStamp;
     ++FPaintCount;
   }
   ACanvas->Draw(b.left, b.top, picture.Bitmap.get());
   return true;
+}
+
+std::uint64_t TcxGridLayoutViewCardPictures::PictureStamp(TcxGridLayoutViewRecordViewInfo* ACard) {
+  if (!CanKeep(ACard)) return 0;
+  auto found = FPictures.find(ACard->GridRecord()->Index());
+  if (found == FPictures.end() || !found->second.Valid) return 0;
+  const TRect b = ACard->Bounds;
+  const core::TcxBitmap* bitmap = found->second.Bitmap.get();
+  if (!bitmap || bitmap->Width() != b.right - b.left || bitmap->Height() != b.bottom - b.top) return 0;
+  return found->second.Shows == KeyOf(ACard) ? found->second.Stamp : 0;
 }
 
 // ---- the picture cards showing only their texts share ------------------------------------------------

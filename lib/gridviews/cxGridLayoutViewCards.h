@@ -138,6 +138,10 @@ class TcxGridLayoutViewCardPictures {
   // Records whose pictures are held, and how many pictures were painted (tests and benches).
   int Count() const { return static_cast<int>(FPictures.size()); }
   int PaintCount() const { return FPaintCount; }
+  // A number that stays the same while the card's kept picture shows what
+  // the card shows now and changes whenever the picture is painted again;
+  // 0 while the card has no such picture (not kept, not yet painted, old).
+  std::uint64_t PictureStamp(TcxGridLayoutViewRecordViewInfo* ACard);
   void Clear() {
     FPictures.clear();
     FBlanks.clear();
@@ -177,6 +181,7 @@ class TcxGridLayoutViewCardPictures {
     rtl::OwnedPtr<core::TcxBitmap> Bitmap;
     // The bitmap holds what Shows says.
     bool Valid = false;
+    std::uint64_t Stamp = 0;
   };
   // What a shared picture shows: the card's size and fold, the view as it
   // was, and the looks its chrome and item captions were drawn in.
@@ -207,6 +212,7 @@ class TcxGridLayoutViewCardPictures {
   TcxGridLayoutView* FView;
   std::map<int, Picture> FPictures;
   int FPaintCount = 0;
+  std::uint64_t FLastStamp = 0;
 };
 
 }  // namespace gridviews

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 #include "lib/core/cxGraphicsBitmaps.h"
@@ -301,8 +302,36 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
         target.bottom <= target.top)
       return;
     TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(card->TableView());
-    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
     TcxGridLayoutViewCarouselCardImage& kept = helper->CardImage(card->GridRecord()->Index());
+    TcxGridLayoutViewCardPictures* pictures = card->GridLayoutView()->CardPictures();
+    // The card's kept picture unchanged since the image was made from it:
+    // the image stands, and the card is not painted again.
+    const std::uint64_t stamp = pictures->PictureStamp(card);
+    if (stamp == 0 || !kept.Image || kept.Stamp != stamp) {
+      PaintPicture(card, kept);
+      kept.Stamp = pictures->PictureStamp(card);
+    } else {
+      // As the card's own painting does: its place is no background.
+      card->TableView()->Painter()->ExcludeFromBackground(card->GetBackgroundBounds());
+    }
+    // One canvas for the ring's whole frame; a card painted on its own makes its own.
+    core::TdxGPCanvas* gp = helper->FrameCanvas();
+    std::unique_ptr<core::TdxGPCanvas> own;
+    if (!gp) {
+      own = std::make_unique<core::TdxGPCanvas>(Canvas()->Handle());
+      own->SetInterpolationMode(helper->Options()->InterpolationMode());
+      own->SetSmoothingMode(core::TdxGPSmoothingMode::smAntiAlias);
+      gp = own.get();
+    }
+    gp->Draw(kept.Image.get(), target, static_cast<std::uint8_t>(card->Alpha()));
+  }
+
+ private:
+  // Paints the card at full size into its kept picture and makes the scaled
+  // drawing's image again when the picture's pixels changed.
+  static void PaintPicture(TcxGridLayoutViewCarouselModeRecordViewInfo* card, TcxGridLayoutViewCarouselCardImage& kept) {
+    const TRect bounds = card->Bounds;
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
     // The card's picture is kept between frames: no allocation per card and frame.
     if (!kept.Picture || kept.Picture->Width() != width || kept.Picture->Height() != height)
       kept.Picture.reset(rtl::Create<core::TcxBitmap32>(width, height, true));
@@ -337,10 +366,6 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
       }
     }
     if (!same) kept.Image.reset(core::TdxGPImage::CreateFromBitmap(&picture));
-    core::TdxGPCanvas gp(Canvas()->Handle());
-    gp.SetInterpolationMode(helper->Options()->InterpolationMode());
-    gp.SetSmoothingMode(core::TdxGPSmoothingMode::smAntiAlias);
-    gp.Draw(kept.Image.get(), target, static_cast<std::uint8_t>(card->Alpha()));
   }
 };
 
@@ -350,6 +375,15 @@ bool TcxGridLayoutViewCarouselModeRecordViewInfo::IsFrontAtRest() {
   TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(TableView());
   return helper && helper->OffsetAngle() == 0 && GridRecord() &&
          GridRecord()->Index() == helper->Controller()->TopRecordIndex();
+}
+
+TRect TcxGridLayoutViewCarouselModeRecordViewInfo::GetBackgroundBounds() {
+  // A card drawn scaled covers only its place on the ring; the rest of its
+  // full-size bounds is the view's background.
+  if (IsFrontAtRest() || FCalculatedBounds.right <= FCalculatedBounds.left ||
+      FCalculatedBounds.bottom <= FCalculatedBounds.top)
+    return TcxGridLayoutViewRecordViewInfo::GetBackgroundBounds();
+  return FCalculatedBounds;
 }
 
 grid::TcxGridCellPainterClass TcxGridLayoutViewCarouselModeRecordViewInfo::GetPainterClass() {
@@ -461,7 +495,44 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
       }
     helper->KeepCardImages(first, last);
   }
-  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards) card->Paint(ACanvas);
+  // Cards drawn faded show the ground beneath them, so it goes under them
+  // first; the painter fills the rest of the background after the cards.
+  core::TcxRegion ground;
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards)
+    if (!card->IsFrontAtRest()) ground.Combine(card->CalculatedBounds(), core::roAdd);
+  if (!ground.IsEmpty()) {
+    grid::TcxCustomGridViewInfo* info = GridViewInfo();
+    if (ui::TBitmap* bitmap = info->GetBackgroundBitmap()) {
+      ACanvas->SaveClipRegion();
+      ACanvas->SetClipRegion(&ground, core::roIntersect, false);
+      ACanvas->FillRect(info->Bounds, bitmap);
+      ACanvas->RestoreClipRegion();
+    } else {
+      ACanvas->FillRegion(&ground, info->GetBackgroundColor());
+    }
+  }
+  // The scaled cards of a frame draw through one GDI+ canvas; the front card
+  // at rest paints live, after it is gone.
+  TcxGridLayoutViewControllerCarouselHelper* helper = carouselHelperOf(LayoutView());
+  std::unique_ptr<core::TdxGPCanvas> gp;
+  struct Reset {
+    TcxGridLayoutViewControllerCarouselHelper* Helper;
+    ~Reset() {
+      if (Helper) Helper->SetFrameCanvas(nullptr);
+    }
+  } reset{helper};
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards) {
+    if (helper && card->IsFrontAtRest()) {
+      helper->SetFrameCanvas(nullptr);
+      gp.reset();
+    } else if (helper && !gp) {
+      gp = std::make_unique<core::TdxGPCanvas>(ACanvas->Handle());
+      gp->SetInterpolationMode(helper->Options()->InterpolationMode());
+      gp->SetSmoothingMode(core::TdxGPSmoothingMode::smAntiAlias);
+      helper->SetFrameCanvas(gp.get());
+    }
+    card->Paint(ACanvas);
+  }
 }
 
 grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordsViewInfo::GetHitTest(const TPoint& P) {
@@ -660,7 +731,9 @@ void TcxGridLayoutViewControllerCarouselHelper::HideEditor() {
 
 void TcxGridLayoutViewControllerCarouselHelper::Refresh() {
   TcxGridLayoutView* view = GridLayoutView();
-  view->ViewChanged();
+  // The cards' places, scales and alphas follow the angle: the ring is laid
+  // out again, not only painted again where it stood.
+  view->LayoutChanged();
   if (grid::TcxGridSite* site = view->Site()) site->Update();
 }
 

@@ -167,6 +167,8 @@ class TcxGridLayoutViewCarouselModeRecordViewInfo : public TcxGridLayoutViewReco
   void SetIsInternalPainting(bool AValue) { FIsInternalPainting = AValue; }
   // The top record with the ring at rest: shown and hit live, with its parts.
   bool IsFrontAtRest();
+  // What the card covers of the view: its scaled picture's place.
+  TRect GetBackgroundBounds() override;
   grid::TcxGridCellPainterClass GetPainterClass() override;
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   // The item's value as a cell, on the front card at rest only.
@@ -221,6 +223,8 @@ int cxGridLayoutViewCarouselFirstRecordIndex(TcxGridLayoutView* AView);
 // ---- the helper ----------------------------------------------------------------------------------------
 // A card on the ring as last drawn scaled: its picture, the pixels the image
 // was made from, and that image, made again only when the pixels differ.
+// Stamp: the kept card picture (`TcxGridLayoutViewCardPictures::PictureStamp`)
+// the image was made from; while it stays, the card is not painted again.
 struct TcxGridLayoutViewCarouselCardImage {
   TcxGridLayoutViewCarouselCardImage();
   TcxGridLayoutViewCarouselCardImage(TcxGridLayoutViewCarouselCardImage&&) noexcept;
@@ -229,6 +233,7 @@ struct TcxGridLayoutViewCarouselCardImage {
   rtl::OwnedPtr<core::TcxBitmap32> Picture;
   std::vector<std::uint32_t> Shown;
   rtl::OwnedPtr<core::TdxGPImage> Image;
+  std::uint64_t Stamp = 0;
 };
 
 class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewControllerHorizontalHelper {
@@ -264,6 +269,10 @@ class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewContro
   // Drops the images of records outside AFirst..ALast.
   void KeepCardImages(int AFirst, int ALast);
   int CardImageCount() const { return static_cast<int>(FCardImages.size()); }
+  // The GDI+ canvas a frame of the ring draws its scaled cards through, one
+  // for the whole frame; none outside the ring's painting.
+  core::TdxGPCanvas* FrameCanvas() const { return FFrameCanvas; }
+  void SetFrameCanvas(core::TdxGPCanvas* ACanvas) { FFrameCanvas = ACanvas; }
   // The ring as it stands now.
   TcxGridLayoutViewCarouselGeometry Geometry();
 
@@ -292,6 +301,7 @@ class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewContro
   TcxGridLayoutViewCarouselTouchPointData FTouchPoint = cxInvalidTouchPointData;
   std::vector<TcxGridCarouselKineticDataPoint> FKineticDataPoints;
   std::map<int, TcxGridLayoutViewCarouselCardImage> FCardImages;
+  core::TdxGPCanvas* FFrameCanvas = nullptr;
 };
 
 // One turn of the ring: from the offset at its start, by FAngle, over its time.

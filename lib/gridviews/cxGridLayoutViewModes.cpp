@@ -89,6 +89,27 @@ void TcxGridLayoutViewSite::UpdateSize() {
   if (view && !view->IsDestroying()) view->UpdateSizeDefaultViewInfo();
 }
 
+void TcxGridLayoutViewSite::EraseBackground(core::TcxCanvas* ACanvas, const TRect& ARect) {
+  grid::TcxCustomGridViewInfo* info = ViewInfo();
+  // Only where the view's painter paints next: a parked, locked or loading
+  // view, or one being laid out, paints nothing over the ground.
+  if (!info || IsParked() || GetLocked() || info->IsCalculating() || IsLoading()) {
+    grid::TcxGridSite::EraseBackground(ACanvas, ARect);
+    return;
+  }
+  const TRect covered = info->Bounds;
+  if (covered.left <= ARect.left && covered.top <= ARect.top && covered.right >= ARect.right &&
+      covered.bottom >= ARect.bottom)
+    return;
+  ACanvas->SaveClipRegion();
+  struct Restore {
+    core::TcxCanvas* Canvas;
+    ~Restore() { Canvas->RestoreClipRegion(); }
+  } restore{ACanvas};
+  ACanvas->ExcludeClipRect(covered);
+  grid::TcxGridSite::EraseBackground(ACanvas, ARect);
+}
+
 // A template that stretches to the card was laid out for the old size; one
 // that keeps its own size is still right.
 void TcxGridLayoutView::UpdateSizeDefaultViewInfo() {

@@ -4,15 +4,24 @@
 // off a card or turning.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "lib/grid/cxGridCommon.h"
+#include "lib/gridviews/cxGridLayoutViewCards.h"
 #include "lib/gridviews/cxGridLayoutViewCarouselMode.h"
+#include "lib/gridviews/cxGridLayoutViewStyles.h"
+#include "lib/layout/dxLayoutControlItems.h"
+#include "lib/layout/dxLayoutGroupButtons.h"
 #include "lib/layout/dxLayoutUnits.h"
+#include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/gdi/objects.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/streams.h"
+#include "platform/win/paint.h"
 #include "tests/gridviews/gridviews_fixture.h"
 #include "tests/gridviews/gridviews_x11_carousel.h"
 
@@ -542,6 +551,162 @@ TEST_F(LayoutViewCarouselTest, CardsBehindShowNewValuesAndKeepImagesOnlyOnTheRin
     runToRest();
     shot();
     EXPECT_LE(helper()->CardImageCount(), options()->RecordCount()) << t;
+  }
+}
+
+// The cards behind are drawn from images made from their kept pictures and
+// are not painted again while those stand (a value changed is the test
+// above): after each kind of change the
+// ring is what cards painted afresh show, and a turn moves the cards frame
+// by frame without anybody laying the view out.
+TEST_F(LayoutViewCarouselTest, KeptRingImagesNeverShowAnOldCard) {
+  // The pump in a group that can fold.
+  layout::TdxLayoutContainer* container = cards->Container();
+  auto* supply = static_cast<layout::TdxLayoutGroup*>(container->CreateGroup(nullptr, container->Root()));
+  supply->SetCaption(u"Abastecimento");
+  supply->ButtonOptions()->SetShowExpandButton(true);
+  cards->LayoutItems(1)->LayoutItem()->SetParent(supply);
+  cards->Controller()->SetTopRecordIndex(6);
+  runToRest();
+  auto fresh = [&] {
+    cards->CardPictures()->Clear();
+    helper()->KeepCardImages(1, 0);
+    return shot();
+  };
+  auto differing = [](const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
+    if (A.width != B.width || A.height != B.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i < A.pixels.size(); ++i) n += (A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF);
+    return n;
+  };
+  // The front card at rest is live: its group's button folds the group in that card only.
+  auto foldFront = [&] {
+    gridviews::TcxGridLayoutViewCarouselModeRecordViewInfo* front = ringCards().back();
+    ASSERT_TRUE(front->IsFrontAtRest());
+    layout::TdxCustomLayoutItemViewInfo* viewInfo = nullptr;
+    ASSERT_TRUE(front->LayoutViewInfo()->FindItemViewInfo(supply, viewInfo));
+    auto* group = dynamic_cast<layout::TdxLayoutGroupViewInfo*>(viewInfo);
+    ASSERT_TRUE(group && group->ButtonsViewInfo());
+    ui::TRect button{};
+    for (int i = 0; i < group->ButtonsViewInfo()->GetButtonViewInfoCount(); ++i)
+      if (group->ButtonsViewInfo()->GetButtonViewInfos(i)->IsExpandButton())
+        button = group->ButtonsViewInfo()->GetButtonViewInfos(i)->BoundsRect();
+    ASSERT_GT(button.right, button.left);
+    auto* record = static_cast<gridviews::TcxGridLayoutViewRecord*>(front->GridRecord());
+    auto state = [&] {
+      rtl::TMemoryStream* s = record->CloneDataStream();
+      const auto* b = static_cast<const std::uint8_t*>(s->Memory());
+      return std::vector<std::uint8_t>(b, b + s->Size());
+    };
+    const std::vector<std::uint8_t> before = state();
+    clickAt(ui::TPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    EXPECT_NE(state(), before) << "the group's button changed nothing in the card";
+  };
+  auto turn = [&](int ADelta) {
+    cards->Controller()->SetTopRecordIndex(top() + ADelta);
+    runToRest();
+  };
+  rtl::TComponent owner(nullptr);
+  auto* red = rtl::Create<lookandfeel::TcxStyle>(&owner);
+  red->SetTextColor(ui::clRed);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a group folded in a card that then went behind", [&] { foldFront(); turn(2); }},
+      {"that card's own folded group expanded", [&] { turn(-2); foldFront(); turn(2); }},
+      {"the template", [&] { cards->Items(0)->SetVisible(false); }},
+      {"an item's style", [&] { cards->Styles()->SetItem(red); }},
+      {"the cards' size", [&] { cards->OptionsView()->SetMinValueWidth(220); }},
+      {"the look-and-feel", [&] { grid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfOffice11); }},
+      {"the focused record", [&] { cards->Controller()->SetFocusedRecordIndex(top() + 1); runToRest(); }},
+      {"the record count", [&] { cards->DataController()->SetRecordCount(21); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Painted, then into pictures, then from the kept images alone.
+    shot();
+    shot();
+    const gdi::ImageBGRA before = shot();
+    c.change();
+    Process();
+    shot();
+    shot();
+    const gdi::ImageBGRA after = shot();
+    EXPECT_GT(differing(before, after), 0);
+    EXPECT_EQ(differing(after, fresh()), 0);
+    EXPECT_LE(helper()->CardImageCount(), options()->RecordCount());
+  }
+  // The ring's angle: mid-turn, each frame shows the cards where the angle puts them.
+  shot();
+  const gdi::ImageBGRA rest = shot();
+  cards->Controller()->SetTopRecordIndex(top() + 1);
+  Advance(120);
+  ASSERT_TRUE(helper()->IsAnimating());
+  const gdi::ImageBGRA early = win::headless::Screenshot(grid->Handle());
+  const double earlyAngle = helper()->OffsetAngle();
+  Advance(120);
+  ASSERT_TRUE(helper()->IsAnimating());
+  EXPECT_NE(helper()->OffsetAngle(), earlyAngle);
+  const gdi::ImageBGRA later = win::headless::Screenshot(grid->Handle());
+  EXPECT_GT(differing(rest, early), 0);
+  EXPECT_GT(differing(early, later), 0) << "the ring stood still between two frames of a turn";
+  EXPECT_EQ(differing(later, fresh()), 0);
+  runToRest();
+  EXPECT_EQ(differing(shot(), fresh()), 0);
+  cards->Styles()->SetItem(nullptr);
+}
+
+// The layout view paints every pixel of its window itself, in every mode and
+// mid-turn on the ring: a repaint leaves nothing of what was on the screen
+// before (the view erases only what it does not paint over).
+TEST_F(LayoutViewCarouselTest, ARepaintLeavesNothingOfTheLastPicture) {
+  using Mode = gridviews::TcxGridLayoutViewViewMode;
+  struct Case {
+    const char* name;
+    Mode mode;
+    bool midTurn;
+  };
+  const Case cases[] = {
+      {"columns", Mode::lvvmMultiColumn, false}, {"rows", Mode::lvvmMultiRow, false},
+      {"one record", Mode::lvvmSingleRecord, false}, {"one row", Mode::lvvmSingleRow, false},
+      {"the ring at rest", Mode::lvvmCarousel, false}, {"the ring mid-turn", Mode::lvvmCarousel, true},
+  };
+  const win::HWND site = cards->Site()->Handle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cards->OptionsView()->SetViewMode(c.mode);
+    cards->Controller()->SetTopRecordIndex(4);
+    if (helper()) runToRest();
+    Process();
+    if (c.midTurn) {
+      cards->Controller()->SetTopRecordIndex(5);
+      Advance(150);
+      ASSERT_TRUE(helper()->IsAnimating());
+    }
+    cards->Site()->Invalidate();
+    Process();
+    const gdi::ImageBGRA clean = win::headless::Screenshot(site);
+    // Something else drawn over the whole window, then the view asked to repaint.
+    gdi::HDC dc = win::GetDC(site);
+    const gdi::RECT all{0, 0, clean.width, clean.height};
+    gdi::HBRUSH magenta = gdi::CreateSolidBrush(0xFF00FF);
+    gdi::FillRect(dc, &all, magenta);
+    gdi::DeleteObject(magenta);
+    win::ReleaseDC(site, dc);
+    cards->Site()->Invalidate();
+    Process();
+    const gdi::ImageBGRA again = win::headless::Screenshot(site);
+    ASSERT_EQ(again.pixels.size(), clean.pixels.size());
+    int stale = 0, differing = 0;
+    for (size_t i = 0; i < again.pixels.size(); ++i) {
+      stale += (again.pixels[i] & 0xFFFFFF) == 0xFF00FF;
+      differing += (again.pixels[i] & 0xFFFFFF) != (clean.pixels[i] & 0xFFFFFF);
+    }
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(differing, 0);
+    if (helper()) runToRest();
   }
 }
 
