@@ -77,7 +77,7 @@ class TcxGridBandedTableController : public TcxGridTableController {
   // line and "Delete"; at run time it adds nothing.
   virtual void PopulateColumnHeaderDesignPopupMenu(ui::TMenuItem* AMenu);
   // Frees every selected band and column.
-  virtual void DeleteSelection();
+  void DeleteSelection() override;
   virtual void CreateChildBandForSelection();
   virtual void CreateParentBandForSelection();
   virtual void CreateGridViewItem();

@@ -823,8 +823,8 @@ class TcxCustomGridColumn : public grid::TcxCustomGridTableItem {
   // While the filter row is focused, what its editor shows and writes: the
   // filter row's value, without (and with) the begins-with mask when the
   // filter row filters while typing.
-  rtl::Variant GetEditValue();
-  void SetEditValue(const rtl::Variant& AValue);
+  rtl::Variant GetEditValue() override;
+  void SetEditValue(const rtl::Variant& AValue) override;
   bool SupportsBeginsWithFilterOperator(grid::TcxCustomGridRecord* ARecord);
 
   // The widest of header, footer and cells; forced widths keep the others.
@@ -1004,7 +1004,7 @@ class TcxGridTableView : public grid::TcxCustomGridTableView {
   void ItemVisibilityChanged(grid::TcxCustomGridTableItem* AItem, bool AVisible) override;
   // The columns copied: visible ones in order, only the selected with cell
   // multi-selection unless all are copied, the preview column at the end.
-  void GetItemsListForClipboard(std::vector<grid::TcxCustomGridTableItem*>& AList, bool ACopyAll);
+  void GetItemsListForClipboard(std::vector<grid::TcxCustomGridTableItem*>& AList, bool ACopyAll) override;
   String GetLayoutCustomizationFormButtonCaption() { return u"Columns customization"; }
   // The layout editor takes back an edited copy.
   void AssignLayout(grid::TcxCustomGridView* ALayoutView) override;

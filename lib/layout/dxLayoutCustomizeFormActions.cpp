@@ -35,11 +35,6 @@ struct CustomizeFormActionDef {
   bool autoCheck;
 };
 
-TdxLayoutControlCustomizeForm* customizeFormOf(rtl::TObject* AAction) {
-  auto* action = dynamic_cast<ui::TAction*>(AAction);
-  return action ? dynamic_cast<TdxLayoutControlCustomizeForm*>(action->Owner()) : nullptr;
-}
-
 TdxCustomLayoutItem* customizeFormNodeItem(ui::TTreeNode* ANode) {
   return ANode ? static_cast<TdxCustomLayoutItem*>(ANode->Data()) : nullptr;
 }

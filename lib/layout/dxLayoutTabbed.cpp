@@ -447,7 +447,7 @@ bool TdxLayoutGroupViewInfoTabbedSpecific::KeyDown(rtl::Word& AKey, ui::TShiftSt
   return HasTabControl() && FTabController->KeyDown(AKey, AShift);
 }
 
-bool TdxLayoutGroupViewInfoTabbedSpecific::ProcessDialogChar(int AChar) {
+bool TdxLayoutGroupViewInfoTabbedSpecific::ProcessDialogChar(rtl::Word AChar) {
   return HasTabControl() && FTabController->HandleDialogChar(AChar);
 }
 

@@ -91,10 +91,10 @@ class TdxLayoutGroupViewInfoTabbedSpecific : public TdxLayoutGroupViewInfoHorizo
   bool CanDrawSpecificControls() const;
   void DrawSpecificControls(core::TcxCanvas* ACanvas);
   void DrawTabControl(core::TcxCanvas* ACanvas);
-  bool CanFocus() const;
+  bool CanFocus() const override;
   bool CanFocusOnClick(int X, int Y) const;
   bool KeyDown(rtl::Word& AKey, ui::TShiftState AShift) override;
-  bool ProcessDialogChar(int AChar);
+  bool ProcessDialogChar(rtl::Word AChar) override;
   TRect GetChildInplaceRenameBounds(TdxCustomLayoutItemViewInfo* AChild) const;
   virtual void CalculateTabControl();
   // The tabs' captions taken again and the strip measured and calculated

@@ -190,6 +190,39 @@ TEST_F(LayoutControlTest, MakeItemVisibleOpensItsTabAndScrollsToIt) {
   EXPECT_LE(r.bottom, client.bottom);
 }
 
+// Alt and the marked letter of a page's caption turn the tabbed group to
+// that page, as on a tab control of its own.
+TEST_F(LayoutControlTest, AltAndAPagesMarkedLetterTurnsTheTabs) {
+  auto* tabs = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, control->Items()));
+  tabs->SetLayoutDirection(ldTabbed);
+  std::vector<ui::TEdit*> edits;
+  for (const char16_t* caption : {u"&Geral", u"&Fiscal", u"&Notas"}) {
+    auto* page = static_cast<TdxLayoutGroup*>(control->Container()->CreateGroup(nullptr, tabs));
+    page->SetCaption(caption);
+    edits.push_back(addEdit(control, rtl::String(caption + 1) + u" 1", page));
+  }
+  if (!form->Visible()) form->Show();
+  form->SetActiveControl(edits[0]);
+  win::headless::ProcessMessages();
+  ASSERT_EQ(tabs->ItemIndex(), 0);
+  const auto alt = [](char16_t AKey) {
+    win::headless::KeyDown(win::VK_MENU);
+    win::headless::PressKey(win::UINT(AKey - u'a' + 'A'), rtl::String(1, AKey));
+    win::headless::KeyUp(win::VK_MENU);
+    win::headless::ProcessMessages();
+  };
+  alt(u'f');
+  EXPECT_EQ(tabs->ItemIndex(), 1);
+  EXPECT_TRUE(control->FindItem(edits[1])->ActuallyVisible());
+  EXPECT_FALSE(control->FindItem(edits[0])->ActuallyVisible());
+  alt(u'n');
+  EXPECT_EQ(tabs->ItemIndex(), 2);
+  alt(u'g');
+  EXPECT_EQ(tabs->ItemIndex(), 0);
+  alt(u'x');
+  EXPECT_EQ(tabs->ItemIndex(), 0) << "a letter no page marks turns nothing";
+}
+
 TEST_F(LayoutControlTest, AutoSizeFollowsTheContentOnTheSidesItsAlignmentLeaves) {
   addEdit(control, u"Nome");
   addEdit(control, u"Morada");
