@@ -9,13 +9,17 @@
 // second store and restore gives the same bytes. A stream that cannot be
 // read to its end changes nothing of the view. The banded view stands on
 // a grid in a form, so the restored bands are laid out and painted.
-// Another bit puts a plain table view on a grid in the edit-form mode with
-// a kept form layout (a column moved to the other group) and opens the form
-// before the restore: afterwards each column has at most one item naming
-// it, no item is left without its column, the form opens and paints, and
+// Another bit puts a plain table view in the edit-form mode with a kept
+// form layout (a column moved to the other group), for a sample of the
+// inputs on a grid with the form open before the restore: afterwards each
+// column has at most one item naming it, no item is left without its
+// column, the form opens and paints, and
 // its layout too stores, restores and stores the same bytes. The bands and
-// the form are laid out and painted when the layout was read whole, and for
-// a sample of the rest chosen by the input's bytes.
+// the form are laid out and painted for a sample of the inputs chosen by
+// their own bytes (more of those read whole than of the rest), and the
+// store, restore, store check runs for a layout the restore changed. The
+// form and grid are made once for the run; each input brings its own view
+// and frees it, and the focus ends where it was.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -50,6 +54,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "platform/win/win.h"
 #include "fuzz/input_sample.h"
 #include "fuzz/plain_schedule.h"
 #include "fuzz/run_folder.h"
@@ -72,6 +77,39 @@ void prepare() {
     return true;
   }();
   (void)ready;
+}
+
+// The form and grid the banded and edit-form views stand on, made once for
+// the run: making and showing them took much of an input's time. An input
+// adds a view and a level and frees both, so the next meets the grid as a
+// fresh process would.
+struct GridViewsLayoutHost {
+  ui::TForm* form = nullptr;
+  grid::TcxGrid* grid = nullptr;
+  win::HWND focus = nullptr;
+};
+
+GridViewsLayoutHost& gridViewsLayoutHost() {
+  static GridViewsLayoutHost* host = [] {
+    auto* h = new GridViewsLayoutHost;
+    h->form = rtl::Create<ui::TForm>(nullptr);
+    h->form->SetBounds(0, 0, 640, 480);
+    h->form->Show();
+    h->grid = rtl::Create<grid::TcxGrid>(h->form);
+    h->grid->SetParent(h->form);
+    h->grid->SetBounds(0, 0, 600, 300);
+    h->grid->HandleNeeded();
+    win::headless::ProcessMessages();
+    h->focus = win::GetFocus();
+    return h;
+  }();
+  return *host;
+}
+
+// The grid goes before the library's objects at the end of the run.
+void gridViewsLayoutFreeHost() {
+  gridViewsLayoutHost().form->Free();
+  win::headless::ProcessMessages();
 }
 
 // INI layouts are read from a file in the run's own folder, removed at the end.
@@ -204,6 +242,14 @@ FUZZ_PREFER_PLAIN_SCHEDULE
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   prepare();
   if (size == 0) return 0;
+  // Registered after the first input, so that the shared grid goes before
+  // the library's objects that input brought into being.
+  struct FreeHostAtExit {
+    ~FreeHostAtExit() {
+      static const bool registered = std::atexit(gridViewsLayoutFreeHost) == 0;
+      (void)registered;
+    }
+  } freeHostAtExit;
   const std::uint8_t mode = bytes[0];
   const bool asIni = (mode & 1) != 0;
   const bool storingNames = (mode & 2) != 0;
@@ -212,20 +258,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   const bool bandedView = (mode & 16) != 0;
   const bool editForm = !bandedView && (mode & 32) != 0;
+  const bool openForm = editForm && fuzzsample::Sampled(bytes, size, 4);
 
   rtl::TComponent owner(nullptr);
-  std::unique_ptr<ui::TForm> form;
-  grid::TcxGrid* host = nullptr;
+  GridViewsLayoutHost& shared = gridViewsLayoutHost();
+  grid::TcxGrid* host = bandedView || editForm ? shared.grid : nullptr;
   gridviews::TcxGridTableView* view = nullptr;
-  if (bandedView || editForm) {
-    form.reset(rtl::Create<ui::TForm>(nullptr));
-    form->SetBounds(0, 0, 640, 480);
-    form->Show();
-    host = rtl::Create<grid::TcxGrid>(form.get());
-    host->SetParent(form.get());
-    host->SetBounds(0, 0, 600, 300);
-    host->HandleNeeded();
-  }
+  grid::TcxGridLevel* level = nullptr;
+  // The view and its level leave the shared grid with the input, and the
+  // focus goes back where it was (the edit form may have taken it).
+  struct DropView {
+    gridviews::TcxGridTableView*& view;
+    grid::TcxGridLevel*& level;
+    bool onHost;
+    win::HWND focus;
+    ~DropView() {
+      if (!onHost) return;
+      if (level) level->Free();
+      if (view) view->Free();
+      win::SetFocus(focus);
+      win::headless::ProcessMessages();
+    }
+  } dropView{view, level, host != nullptr, shared.focus};
   if (bandedView) {
     auto* banded = host->CreateView<gridviews::TcxGridBandedTableView>();
     gridviews::TcxGridBand* fuel = banded->Bands()->Add();
@@ -256,16 +310,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       if (auto* right = dynamic_cast<layout::TdxCustomLayoutGroup*>(container->Root()->Items(1)))
         if (gridviews::TcxGridInplaceEditFormLayoutItem* price = container->FindLayoutItem(view->Columns(2)))
           price->Move(right, 0);
-    host->Levels()->Add()->SetGridView(view);
-    win::headless::ProcessMessages();
-    view->InplaceEditForm()->SetEditingRecordIndex(0);
-    win::headless::ProcessMessages();
+    // Open on the grid while it restores for a sample of the inputs: laying
+    // the grid and the form out took most of the rest's time.
+    if (openForm) {
+      level = host->Levels()->Add();
+      level->SetGridView(view);
+      win::headless::ProcessMessages();
+      view->InplaceEditForm()->SetEditingRecordIndex(0);
+      win::headless::ProcessMessages();
+    }
   }
 
   const rtl::String storingName = storingNames ? rtl::String(u"View") : rtl::String();
   const bool unreadable = !asIni && !streamReadable(bytes + 1, size - 1);
   view->SetStoringName(storingName);
-  const std::string untouched = unreadable ? storeToBytes(view) : std::string();
+  // The fresh view's bytes: what an unreadable layout must leave, and what
+  // tells a restore that changed nothing.
+  const std::string untouched = storeToBytes(view);
   bool readWhole = false;
   try {
     if (asIni) {
@@ -294,10 +355,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   checkSettings(view);
   checkBands(view);
   checkEditForm(view);
-  // Laying out and painting is most of an input's time: done for a layout
-  // read whole, and for one in sixteen of the rest.
-  const bool paint = readWhole || fuzzsample::Sampled(bytes, size, 16);
-  if (editForm && paint) {
+  // Laying out and painting is most of an input's time: done for one in
+  // four layouts read whole, and for one in sixteen of the rest.
+  const bool paint = fuzzsample::Sampled(bytes, size, readWhole ? 4 : 16);
+  if (openForm && paint) {
     // The restored form opens on a record and paints.
     view->InplaceEditForm()->SetEditingRecordIndex(gridviews::cxGridEditFormNoRecordIndex);
     win::headless::ProcessMessages();
@@ -306,9 +367,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     host->InvalidateWithChildren();
     (void)win::headless::Screenshot(host->Handle());
     checkEditForm(view);
-  } else if (host && paint) {
+  } else if (bandedView && paint) {
     // The restored bands on a grid: laid out and painted, scrolled sideways.
-    host->Levels()->Add()->SetGridView(view);
+    level = host->Levels()->Add();
+    level->SetGridView(view);
     win::headless::ProcessMessages();
     host->InvalidateWithChildren();
     (void)win::headless::Screenshot(host->Handle());
@@ -319,9 +381,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     checkLayout(view);
   }
 
-  // What the view stores it restores to the same bytes.
+  // What the view stores it restores to the same bytes. A view the restore
+  // left as it was made stores the fresh view's bytes, whose round trip is
+  // the seeds' own.
   view->SetStoringName(storingName);
   const std::string first = storeToBytes(view);
+  if (first == untouched) return 0;
   rtl::TBytesStream again(rtl::TBytes(first.begin(), first.end()));
   view->RestoreFrom(u"", &again, core::TcxStorageType::stStream, false, false, {}, storingName, u"");
   checkSettings(view);

@@ -4,11 +4,14 @@
 // deleted or not (the first byte picks the mode). The restore may refuse a
 // value through the storage's errors, but afterwards every layout item shows
 // an item that names it back and no item has two, the template is a tree,
-// the view's 20 records are laid out as cards and painted, and a second store
-// and restore gives the same bytes; the view in each of its six modes is
-// laid out and painted too when the layout was read whole (and for a sample
-// of the rest, chosen by the input's bytes). A stream that cannot be read to
-// its end leaves the template, the items and their captions as they were.
+// and a second store and restore of a layout the restore changed gives the
+// same bytes. A stream that cannot be read to its end leaves the template,
+// the items and their captions as they were. For a sample of the inputs
+// chosen by their own bytes the view stands on the grid while it restores,
+// and its 20 records are laid out as cards and painted; for those of them
+// read whole (and a sample of the rest) the view in each of its six modes
+// is laid out and painted too. The form and grid are made once for the
+// run; each input brings its own view and frees it.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -42,6 +45,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/ui/forms.h"
 #include "platform/win/headless.h"
+#include "platform/win/win.h"
 #include "fuzz/input_sample.h"
 #include "fuzz/plain_schedule.h"
 #include "fuzz/run_folder.h"
@@ -65,6 +69,38 @@ void layoutViewFuzzPrepare() {
     return true;
   }();
   (void)ready;
+}
+
+// The form and grid, made once for the run: making and showing them took
+// much of an input's time. An input adds a view (and, when it shows it, a
+// level) and frees both, so the next meets the grid as a fresh process would.
+struct LayoutViewFuzzHost {
+  ui::TForm* form = nullptr;
+  grid::TcxGrid* grid = nullptr;
+  win::HWND focus = nullptr;
+};
+
+LayoutViewFuzzHost& layoutViewFuzzHost() {
+  static LayoutViewFuzzHost* host = [] {
+    auto* h = new LayoutViewFuzzHost;
+    h->form = rtl::Create<ui::TForm>(nullptr);
+    h->form->SetBounds(0, 0, 640, 480);
+    h->form->Show();
+    h->grid = rtl::Create<grid::TcxGrid>(h->form);
+    h->grid->SetParent(h->form);
+    h->grid->SetBounds(0, 0, 600, 420);
+    h->grid->HandleNeeded();
+    win::headless::ProcessMessages();
+    h->focus = win::GetFocus();
+    return h;
+  }();
+  return *host;
+}
+
+// The grid goes before the library's objects at the end of the run.
+void layoutViewFuzzFreeHost() {
+  layoutViewFuzzHost().form->Free();
+  win::headless::ProcessMessages();
 }
 
 // INI layouts are read from a file in the run's own folder, removed at the end.
@@ -140,19 +176,40 @@ FUZZ_PREFER_PLAIN_SCHEDULE
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   layoutViewFuzzPrepare();
   if (size == 0) return 0;
+  // Registered after the first input, so that the shared grid goes before
+  // the library's objects that input brought into being.
+  struct FreeHostAtExit {
+    ~FreeHostAtExit() {
+      static const bool registered = std::atexit(layoutViewFuzzFreeHost) == 0;
+      (void)registered;
+    }
+  } freeHostAtExit;
   const std::uint8_t mode = bytes[0];
   const bool asIni = (mode & 1) != 0;
   const bool creating = (mode & 2) != 0;
   const bool deleting = (mode & 4) != 0;
+  // Laying out and painting 20 cards is most of an input's time: one input
+  // in eight, chosen by its bytes, restores into the shown view and paints.
+  const bool shown = fuzzsample::Sampled(bytes, size, 8);
 
-  std::unique_ptr<ui::TForm> form(rtl::Create<ui::TForm>(nullptr));
-  form->SetBounds(0, 0, 640, 480);
-  form->Show();
-  auto* host = rtl::Create<grid::TcxGrid>(form.get());
-  host->SetParent(form.get());
-  host->SetBounds(0, 0, 600, 420);
-  host->HandleNeeded();
-  auto* view = host->CreateView<gridviews::TcxGridLayoutView>();
+  LayoutViewFuzzHost& shared = layoutViewFuzzHost();
+  grid::TcxGrid* host = shared.grid;
+  gridviews::TcxGridLayoutView* view = nullptr;
+  grid::TcxGridLevel* level = nullptr;
+  // The view and its level leave the shared grid with the input, and the
+  // focus goes back where it was.
+  struct DropView {
+    gridviews::TcxGridLayoutView*& view;
+    grid::TcxGridLevel*& level;
+    win::HWND focus;
+    ~DropView() {
+      if (level) level->Free();
+      if (view) view->Free();
+      win::SetFocus(focus);
+      win::headless::ProcessMessages();
+    }
+  } dropView{view, level, shared.focus};
+  view = host->CreateView<gridviews::TcxGridLayoutView>();
   view->SetName(u"lvPumps");
   for (const char* caption : {"Produto", "Bomba", "Litros"}) {
     gridviews::TcxGridLayoutViewItem* item = view->CreateItem();
@@ -164,11 +221,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   view->DataController()->SetRecordCount(20);
   for (int r = 0; r < 20; ++r)
     for (int c = 0; c < 3; ++c) view->DataController()->SetValue(r, c, rtl::Variant(rtl::IntToStr(r * 3 + c)));
-  host->Levels()->Add()->SetGridView(view);
-  win::headless::ProcessMessages();
+  if (shown) {
+    level = host->Levels()->Add();
+    level->SetGridView(view);
+    win::headless::ProcessMessages();
+  }
 
   const bool unreadable = !asIni && !layoutViewFuzzStreamReadable(bytes + 1, size - 1);
   const std::string untouched = unreadable ? layoutViewFuzzState(view) : std::string();
+  // The fresh view's bytes: a restore that leaves them changed nothing.
+  const std::string fresh = layoutViewFuzzStore(view);
   bool readWhole = false;
   try {
     if (asIni) {
@@ -192,25 +254,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (unreadable && layoutViewFuzzState(view) != untouched) std::abort();
   layoutViewFuzzCheck(view);
 
-  // The cards of all 20 records, laid out and painted.
-  win::headless::ProcessMessages();
-  host->InvalidateWithChildren();
-  (void)win::headless::Screenshot(host->Handle());
-  layoutViewFuzzCheck(view);
+  if (shown) {
+    // The cards of all 20 records, laid out and painted.
+    win::headless::ProcessMessages();
+    host->InvalidateWithChildren();
+    (void)win::headless::Screenshot(host->Handle());
+    layoutViewFuzzCheck(view);
+  }
 
-  // What the view stores it restores to the same bytes.
+  // What the view stores it restores to the same bytes; the fresh view's
+  // round trip is the seeds' own.
   const std::string first = layoutViewFuzzStore(view);
-  rtl::TBytesStream again(rtl::TBytes(first.begin(), first.end()));
-  view->RestoreFrom(u"", &again, core::TcxStorageType::stStream, false, false, {}, u"", u"");
-  layoutViewFuzzCheck(view);
-  if (layoutViewFuzzStore(view) != first) std::abort();
+  if (first != fresh) {
+    rtl::TBytesStream again(rtl::TBytes(first.begin(), first.end()));
+    view->RestoreFrom(u"", &again, core::TcxStorageType::stStream, false, false, {}, u"", u"");
+    layoutViewFuzzCheck(view);
+    if (layoutViewFuzzStore(view) != first) std::abort();
+  }
 
   // The restored view laid out and painted in every arrangement, the carousel
-  // too: six whole layouts and paints, for a layout read whole and for one
-  // in sixteen of the rest.
-  if (!readWhole && !fuzzsample::Sampled(bytes, size, 16)) return 0;
-  for (int mode = 0; mode < 6; ++mode) {
-    view->OptionsView()->SetViewMode(static_cast<gridviews::TcxGridLayoutViewViewMode>(mode));
+  // too: six whole layouts and paints, for a shown layout read whole and for
+  // a sample of the rest.
+  if (!shown || (!readWhole && !fuzzsample::Sampled(bytes, size, 32))) return 0;
+  for (int viewMode = 0; viewMode < 6; ++viewMode) {
+    view->OptionsView()->SetViewMode(static_cast<gridviews::TcxGridLayoutViewViewMode>(viewMode));
     win::headless::ProcessMessages();
     host->InvalidateWithChildren();
     (void)win::headless::Screenshot(host->Handle());

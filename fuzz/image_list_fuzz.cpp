@@ -11,8 +11,10 @@
 #include "platform/rtl/except.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
+#include "fuzz/picture_limit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzpicture::LimitPictures();
   rtl::TPointerStream stream(data, static_cast<rtl::Int64>(size));
   core::TcxImageList list(16, 16);
   try {

@@ -1,8 +1,10 @@
 #pragma once
 // The form the layout store targets restore into: about 30 items of every
 // kind, two tabbed groups, a group that may float, a row that wraps and an
-// available group, some from the form and some the user's. Each input gets a
-// fresh form, so a crash replays alone. Two control items host edits. Two alignment constraints tie
+// available group, some from the form and some the user's. A form is kept
+// between inputs only while it stores the fresh form's bytes (an input the
+// reader refused, or one that changed nothing); after any other a fresh form
+// is made, so a crash replays alone. Two control items host edits. Two alignment constraints tie
 // items of different groups. After an input the checks below
 // must hold: no update lock, not restoring, a tree without cycles whose
 // children know their parent, the available list equal to the parentless
@@ -155,6 +157,35 @@ struct Form {
     container->Initialize();
     FormBuilder{form.get(), container}.build();
   }
+};
+
+// The form inputs restore into, kept between inputs that leave it storing
+// the fresh form's bytes: making a form of 30 items and laying it out took
+// most of an input's time. Dropped after an input that changed it, and at
+// the end of the run before the library's objects go.
+template <class F>
+class KeptForm {
+ public:
+  static KeptForm& Instance() {
+    static KeptForm* kept = new KeptForm;
+    return *kept;
+  }
+  F& Get() {
+    if (!form_) form_ = std::make_unique<F>();
+    return *form_;
+  }
+  void Drop() { form_.reset(); }
+  // Called at the end of every input: registers the drop at exit after the
+  // first, so that it runs before the objects that input brought into being
+  // are gone.
+  void EndInput(bool AChanged) {
+    if (AChanged) Drop();
+    static const bool registered = std::atexit([] { KeptForm::Instance().Drop(); }) == 0;
+    (void)registered;
+  }
+
+ private:
+  std::unique_ptr<F> form_;
 };
 
 inline void check(bool ACondition) {

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ControlForm f;
+  auto& kept = layout_fuzz::KeptForm<ControlForm>::Instance();
+  ControlForm& f = kept.Get();
   // Every fresh form streams the same bytes: taken once.
   static const std::string before = streamBytes(f.control);
   rtl::TMemoryStream stream;
@@ -80,10 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const rtl::EClassNotFound&) {
     refused = true;
   }
-  if (refused) layout_fuzz::check(streamBytes(f.control) == before);
+  const std::string after = streamBytes(f.control);
+  if (refused) layout_fuzz::check(after == before);
   layout_fuzz::check(!f.control->IsUpdateLocked());
-  // A refused stream leaves the fresh form's layout, whose round trip the
-  // seeds check: the store, restore, store is for what a load changed.
-  layout_fuzz::checkLayout(f.control->Container(), !refused);
+  // A layout that streams the fresh form's bytes has the seeds' round trip:
+  // the store, restore, store is for what a load changed, and only such a
+  // form is made anew.
+  const bool changed = after != before;
+  layout_fuzz::checkLayout(f.control->Container(), changed);
+  kept.EndInput(changed);
   return 0;
 }

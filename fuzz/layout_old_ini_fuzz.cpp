@@ -58,15 +58,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  layout_fuzz::Form f;
+  auto& kept = layout_fuzz::KeptForm<layout_fuzz::Form>::Instance();
+  layout_fuzz::Form& f = kept.Get();
   // Every fresh form stores the same bytes: taken once.
   static const std::string before = layout_fuzz::storeBytes(f.container);
   rtl::TMemIniFile ini(u"");
   ini.SetBytes(data, size);
   const bool loaded = f.container->LoadPreviousVersions(&ini);
-  if (!loaded) layout_fuzz::check(layout_fuzz::storeBytes(f.container) == before);
-  // A text with no old layout leaves the fresh form's, whose round trip the
-  // seeds check: the store, restore, store is for what a load changed.
-  layout_fuzz::checkLayout(f.container, loaded);
+  const std::string after = layout_fuzz::storeBytes(f.container);
+  if (!loaded) layout_fuzz::check(after == before);
+  // A layout that stores the fresh form's bytes has the seeds' round trip:
+  // the store, restore, store is for what a load changed, and only such a
+  // form is made anew.
+  const bool changed = after != before;
+  layout_fuzz::checkLayout(f.container, changed);
+  kept.EndInput(changed);
   return 0;
 }

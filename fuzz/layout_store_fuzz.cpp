@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const int mode = data[0] % 3;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  layout_fuzz::Form f;
+  auto& kept = layout_fuzz::KeptForm<layout_fuzz::Form>::Instance();
+  layout_fuzz::Form& f = kept.Get();
   // Every fresh form stores the same bytes: taken once.
   static const std::string before = describe(f.container);
   bool refused = false;
@@ -112,9 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const rtl::EClassNotFound&) {
     refused = true;
   }
-  // A refused store leaves the fresh form's layout, whose round trip is the
-  // seeds' own: the store, restore, store is for what a restore changed.
-  if (refused) layout_fuzz::check(describe(f.container) == before);
-  layout_fuzz::checkLayout(f.container, !refused);
+  // A refused store leaves the fresh form's layout. A layout that stores the
+  // fresh form's bytes has the seeds' round trip: the store, restore, store
+  // is for what a restore changed, and only such a form is made anew.
+  const std::string after = describe(f.container);
+  if (refused) layout_fuzz::check(after == before);
+  const bool changed = after != before;
+  layout_fuzz::checkLayout(f.container, changed);
+  kept.EndInput(changed);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/rtl/variant.h"
 #include "platform/ui/graphic.h"
 #include "fuzz/plain_schedule.h"
+#include "fuzz/picture_limit.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ bool pictureBlobReady() {
 FUZZ_PREFER_PLAIN_SCHEDULE
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzpicture::LimitPictures();
   if (size < 2 || !pictureBlobReady()) return 0;
   const auto& classes = editors_ext::GetRegisteredGraphicClasses();
   const std::size_t pick = data[0] % (classes.size() + 1);

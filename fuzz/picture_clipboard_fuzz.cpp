@@ -14,6 +14,7 @@
 #include "platform/ui/metafile.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/constants.h"
+#include "fuzz/picture_limit.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void pictureClipRead(win::UINT format, win::HANDLE block) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzpicture::LimitPictures();
   if (size == 0) return 0;
   const std::uint8_t* rest = data + 1;
   const std::size_t n = size - 1;

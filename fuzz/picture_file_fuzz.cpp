@@ -30,6 +30,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/constants.h"
 #include "platform/win/headless.h"
+#include "fuzz/picture_limit.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzpicture::LimitPictures();
   PictureFileFuzzSetup& s = pictureFileFuzzSetup();
   if (size == 0) return 0;
   // Every input starts from an empty editor.

@@ -17,6 +17,7 @@
 #include "platform/rtl/except.h"
 #include "platform/rtl/streams.h"
 #include "platform/win/clipboard.h"
+#include "fuzz/picture_limit.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void paste(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzpicture::LimitPictures();
   if (size == 0) return 0;
   const std::uint8_t* rest = data + 1;
   const std::size_t restSize = size - 1;

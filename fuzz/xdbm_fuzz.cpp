@@ -7,8 +7,10 @@
 #include "lib/core/cxGraphicsBitmaps.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/streams.h"
+#include "fuzz/picture_limit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzpicture::LimitPictures();
   rtl::TMemoryStream stream;
   if (size > 0) stream.WriteBuffer(data, static_cast<rtl::Int64>(size));
   stream.SetPosition(0);

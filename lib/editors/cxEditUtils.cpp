@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "lib/core/cxCanvasText.h"
 #include "lib/core/dxThemeManager.h"
 #include "lib/core/dxUxTheme.h"
 #include "lib/core/dxOffice11.h"
@@ -512,5 +514,40 @@ void cxEditUtilsUnitStart() {
 }
 
 void cxEditUtilsUnitStop() { editUtilsBrushCache().reset(); }
+
+namespace {
+
+struct EditUtilsLineHeight {
+  gdi::LOGFONTW font;
+  int height;
+};
+
+bool editUtilsSameLogFont(const gdi::LOGFONTW& A, const gdi::LOGFONTW& B) {
+  if (A.lfHeight != B.lfHeight || A.lfWidth != B.lfWidth || A.lfEscapement != B.lfEscapement ||
+      A.lfOrientation != B.lfOrientation || A.lfWeight != B.lfWeight || A.lfItalic != B.lfItalic ||
+      A.lfUnderline != B.lfUnderline || A.lfStrikeOut != B.lfStrikeOut || A.lfCharSet != B.lfCharSet ||
+      A.lfOutPrecision != B.lfOutPrecision || A.lfClipPrecision != B.lfClipPrecision ||
+      A.lfQuality != B.lfQuality || A.lfPitchAndFamily != B.lfPitchAndFamily)
+    return false;
+  for (int i = 0; i < gdi::LF_FACESIZE; ++i) {
+    if (A.lfFaceName[i] != B.lfFaceName[i]) return false;
+    if (A.lfFaceName[i] == 0) return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+int cxEditFontLineHeight(ui::TFont* AFont) {
+  // Few fonts are in use at once; the list starts over when it fills.
+  static auto* known = new std::vector<EditUtilsLineHeight>();
+  const gdi::LOGFONTW font = AFont->LogFont();
+  for (const EditUtilsLineHeight& k : *known)
+    if (editUtilsSameLogFont(k.font, font)) return k.height;
+  const int height = core::cxTextHeight(AFont);
+  if (known->size() >= 32) known->clear();
+  known->push_back(EditUtilsLineHeight{font, height});
+  return height;
+}
 
 }  // namespace editors

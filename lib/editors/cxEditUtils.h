@@ -77,6 +77,10 @@ lookandfeel::TcxLookAndFeelKind GetEditPopupWindowControlsLookAndFeelKind(bool A
 ui::TShiftState ButtonToShift(ui::TMouseButton AButton);
 ui::TShiftState cxButtonToShift(lookandfeel::TcxMouseButton AButton);
 void CheckSize(TSize& ASize, const TSize& AMinSize);
+// A font's line height as core::cxTextHeight measures it, measured once per
+// font description: every relayout of an editor asks for it several times,
+// and each measuring took a screen context and the font's handle anew.
+int cxEditFontLineHeight(ui::TFont* AFont);
 bool InternalVarEqualsExact(const Variant& V1, const Variant& V2);
 void DrawComplexFrameEx(core::TcxCanvas* ACanvas, TRect& R, TColor ALeftTopColor, TColor ARightBottomColor);
 void FrameRectEx(core::TcxCanvas* ACanvas, TRect& R, TColor AColor);

@@ -58,7 +58,7 @@ TSize GetTextEditContentSize(core::TcxCanvas* ACanvas, TcxCustomEditViewData* AV
   ACanvas->SetFont(AViewData->Style()->GetVisibleFont());
   const TSize correction = AViewData->GetEditContentSizeCorrection();
   const bool extraPixel = textEditNeedsExtraPixel(AViewData);
-  const int textHeight = core::cxTextHeight(ACanvas->Font());
+  const int textHeight = cxEditFontLineHeight(ACanvas->Font());
   const bool allowZeroHeight = AViewData->PaintOptions.contains(TcxEditPaintOption::epoAllowZeroHeight);
   gdi::HDC dc = ACanvas->Handle();
   TSize size{0, 0};
@@ -345,7 +345,7 @@ void TcxCustomTextEditViewData::Calculate(core::TcxCanvas* ACanvas, const TRect&
   vi->TextRect = TRect{client.left + offset.left, client.top + offset.top, client.right - offset.right,
                        client.bottom - offset.bottom};
   if (!IsInplace() && vi->Font) {
-    const int lineHeight = core::cxTextHeight(vi->Font);
+    const int lineHeight = cxEditFontLineHeight(vi->Font);
     if (textEditHeight(vi->TextRect) < lineHeight)
       vi->TextRect.bottom = std::min(vi->TextRect.top + lineHeight, client.bottom);
   }

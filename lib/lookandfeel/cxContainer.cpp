@@ -824,6 +824,21 @@ TcxContainer::TcxContainer(rtl::TComponent* AOwner) : TcxControl(AOwner) {
   FIsCreating = false;
 }
 
+namespace {
+
+// Whether AOwn already is what AOwn->Assign(ASource) would make it.
+bool containerInnerFontMatches(ui::TFont* AOwn, ui::TFont* ASource) {
+  const int height = AOwn->PixelsPerInch() == ASource->PixelsPerInch()
+                         ? ASource->Height()
+                         : -rtl::MulDiv(ASource->Size(), AOwn->PixelsPerInch(), 72);
+  return AOwn->Name() == ASource->Name() && AOwn->Height() == height && AOwn->Style() == ASource->Style() &&
+         AOwn->Charset() == ASource->Charset() && AOwn->Pitch() == ASource->Pitch() &&
+         AOwn->Orientation() == ASource->Orientation() && AOwn->Quality() == ASource->Quality() &&
+         AOwn->Color() == ASource->Color();
+}
+
+}  // namespace
+
 void TcxContainer::AfterConstruction() {
   FIsCreating = true;
   {
@@ -1292,7 +1307,14 @@ void TcxContainer::DoSetSize() {
 void TcxContainer::AdjustInnerControl() {
   if (!FInnerControl) return;
   FInnerControl->SetColor(FViewInfo->BackgroundColor());
-  FInnerControl->SetFont(GetVisibleFont());
+  // Every refresh comes here: an equal font is not assigned again (that
+  // fires a font change, and the inner control measures its text anew).
+  ui::TFont* visible = GetVisibleFont();
+  if (containerInnerFontMatches(FInnerControl->Font(), visible)) {
+    FInnerControl->SetParentFont(false);
+    return;
+  }
+  FInnerControl->SetFont(visible);
 }
 
 void TcxContainer::EndMouseTracking() { lookandfeel::EndMouseTracking(static_cast<IcxMouseTrackingCaller*>(this)); }

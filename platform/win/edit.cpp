@@ -105,12 +105,14 @@ struct EditMeasure {
   HWND hwnd;
   HDC dc;
   gdi::HGDIOBJ old;
-  EditMeasure(HWND h, const EditState& s) : hwnd(h), dc(GetDC(h)) {
+  // A memory DC: measuring needs only the font, and a window's DC works out
+  // the window's visible region first (several times on every key).
+  EditMeasure(HWND h, const EditState& s) : hwnd(h), dc(gdi::CreateCompatibleDC(nullptr)) {
     old = gdi::SelectObject(dc, s.font ? s.font : gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
   }
   ~EditMeasure() {
     gdi::SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+    gdi::DeleteDC(dc);
   }
   EditMeasure(const EditMeasure&) = delete;
   EditMeasure& operator=(const EditMeasure&) = delete;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -742,4 +743,53 @@ TEST_F(TextEditTest, AnEditorDeletedDirectlyHearsNoLaterRegionalChange) {
   Process();
   EXPECT_EQ(told, 1) << "the regional change reached the settings still alive";
   live->OnPropertiesChanged = {};
+}
+
+TEST_F(TextEditTest, TheInnerEditTakesTheFontOnlyWhenTheEditorsFontChanges) {
+  TcxTextEdit* edit = PlaceText();
+  TcxTextEdit* other = PlaceText(40);
+  ui::TWinControl* inner = Inner(edit);
+  int fontChanges = 0;
+  const ui::TWndMethod previous = inner->WindowProc();
+  inner->SetWindowProc(ui::TWndMethod::fromClosure(inner, [&fontChanges, previous](ui::TMessage& m) {
+    if (m.Msg == ui::CM_FONTCHANGED) ++fontChanges;
+    previous(m);
+  }));
+  // Focus coming and going, typing and the program's text each refresh the
+  // editor; none hands the inner edit a font again (each would make the
+  // native edit measure its text anew).
+  Focus(edit);
+  Type(u"abc");
+  edit->SetText(u"novo");
+  Focus(other);
+  Focus(edit);
+  EXPECT_EQ(fontChanges, 0);
+  EXPECT_EQ(edit->Text(), u"novo");
+
+  // A change of each part of the editor's font still reaches the inner edit.
+  struct FontCase {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool(ui::TFont*)> shown;
+  };
+  const FontCase cases[] = {
+      {"size", [&] { edit->Font()->SetSize(16); }, [](ui::TFont* f) { return f->Size() == 16; }},
+      {"name", [&] { edit->Font()->SetName(u"DejaVu Serif"); },
+       [](ui::TFont* f) { return f->Name() == u"DejaVu Serif"; }},
+      {"style", [&] { edit->Font()->SetStyle(ui::TFontStyles{ui::fsBold}); },
+       [](ui::TFont* f) { return f->Style().contains(ui::fsBold); }},
+      {"text colour", [&] { edit->Style()->SetTextColor(ui::clRed); },
+       [](ui::TFont* f) { return f->Color() == ui::clRed; }},
+  };
+  const int shortHeight = inner->Height();
+  for (const FontCase& c : cases) {
+    const int before = fontChanges;
+    c.change();
+    Process();
+    EXPECT_GT(fontChanges, before) << c.what;
+    EXPECT_TRUE(c.shown(inner->Font())) << c.what;
+  }
+  EXPECT_GT(inner->Height(), shortHeight) << "the inner edit is as tall as the larger font's line";
+  EXPECT_EQ(edit->Text(), u"novo");
+  inner->SetWindowProc(previous);
 }

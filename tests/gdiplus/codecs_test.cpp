@@ -180,6 +180,17 @@ TEST_P(CodecRoundTrip, RefusesImagesOverThePixelLimit) {
   EXPECT_EQ(statusOf([&] { gc::decode(file, tight); }), gdiplus::OutOfMemory);
   tight.maxPixels = 80;
   EXPECT_EQ(statusOf([&] { gc::decode(file, tight); }), gdiplus::Ok);
+  // A program's lowered limit is where every reader starts; options given
+  // still choose their own.
+  struct RestoreLimit {
+    std::uint64_t usual = gc::defaultMaxPixels();
+    ~RestoreLimit() { gc::setDefaultMaxPixels(usual); }
+  } restore;
+  gc::setDefaultMaxPixels(79);
+  EXPECT_EQ(statusOf([&] { gc::decode(file); }), gdiplus::OutOfMemory);
+  EXPECT_EQ(statusOf([&] { gc::decode(file, tight); }), gdiplus::Ok);
+  gc::setDefaultMaxPixels(restore.usual);
+  EXPECT_EQ(statusOf([&] { gc::decode(file); }), gdiplus::Ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CodecRoundTrip, testing::ValuesIn(roundTrips()),

@@ -1,4 +1,5 @@
 // What all formats share: the raster, recognition, dispatch and size checks.
+#include <atomic>
 #include <cstring>
 
 #include "platform/gdiplus/codecs/codec_util.h"
@@ -7,6 +8,13 @@ namespace gdiplus::codecs {
 
 Raster::Raster(int w, int h, std::uint32_t fill)
     : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+
+namespace {
+std::atomic<std::uint64_t> gCodecsDefaultMaxPixels{64ull * 1024 * 1024};
+}  // namespace
+
+std::uint64_t defaultMaxPixels() { return gCodecsDefaultMaxPixels.load(std::memory_order_relaxed); }
+void setDefaultMaxPixels(std::uint64_t pixels) { gCodecsDefaultMaxPixels.store(pixels, std::memory_order_relaxed); }
 
 bool Raster::hasAlpha() const {
   for (std::uint32_t p : pixels)

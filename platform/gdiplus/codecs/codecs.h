@@ -38,9 +38,15 @@ const char* formatName(FileFormat format);
 // Recognises a file by its first bytes.
 FileFormat detectFormat(ByteView data);
 
+// The pixel limit every reader starts with: 64 Mi pixels, unless the program
+// set another (a fuzz target lowers it, so that a header claiming a huge
+// picture is refused rather than allocated and filled for every input).
+std::uint64_t defaultMaxPixels();
+void setDefaultMaxPixels(std::uint64_t pixels);
+
 struct DecodeOptions {
   // Largest number of pixels a reader will allocate, summed over frames.
-  std::uint64_t maxPixels = 64ull * 1024 * 1024;
+  std::uint64_t maxPixels = defaultMaxPixels();
 };
 
 // A decoded file: one raster per frame (GIF: each frame composed onto the
