@@ -198,7 +198,7 @@ TEST_F(EditValidationTest, LeavingWithAnInvalidValueFollowsTheOptions) {
     const int beeps = win::headless::BeepCount();
     const auto boxes = Leave();
     EXPECT_EQ(boxes.size(), c.boxShown ? 1u : 0u);
-    if (c.boxShown && !boxes.empty()) EXPECT_EQ(boxes.front().text, u"No x here.");
+    if (c.boxShown && !boxes.empty()) { EXPECT_EQ(boxes.front().text, u"No x here."); }
     EXPECT_EQ(edit->Focused(), c.focusKept);
     EXPECT_EQ(win::headless::BeepCount(), beeps + 1) << "the refusal is heard";
     EXPECT_TRUE(edit->ValidationError());

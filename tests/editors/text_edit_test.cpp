@@ -591,7 +591,7 @@ TEST_F(TextEditTest, EachPainterDrawsTheTextEditorsStates) {
       Process();
       // What a picture could hide.
       EXPECT_EQ(edit->Text(), s.text);
-      if (s.kind == TextEditSheetState::kFocusedSelection) EXPECT_EQ(edit->SelText(), u"Selecio");
+      if (s.kind == TextEditSheetState::kFocusedSelection) { EXPECT_EQ(edit->SelText(), u"Selecio"); }
       if (s.kind == TextEditSheetState::kHot)
         EXPECT_TRUE(edit->ViewInfo()->ContainerState.contains(lookandfeel::TcxContainerStateItem::csHotTrack));
       const gdi::ImageBGRA shot = win::headless::Screenshot(form()->Handle());

@@ -119,7 +119,7 @@ TEST_F(EditViewData, HiddenInactiveButtonsTakeNoPlace) {
     EXPECT_EQ(l.viewInfo.ButtonCount(), c.buttons) << int(c.transparency) << c.focused << c.hot;
     const int right = 100 - l.viewInfo.ClientRect.right;
     EXPECT_EQ(right, c.buttons ? 2 + 16 : 2) << int(c.transparency);
-    if (!c.buttons) EXPECT_FALSE(l.viewInfo.IsHotTrack(ui::TPoint{95, 10}));
+    if (!c.buttons) { EXPECT_FALSE(l.viewInfo.IsHotTrack(ui::TPoint{95, 10})); }
   }
 }
 

@@ -116,7 +116,7 @@ TEST_F(CalcEditTest, ValueAndTextsConvert) {
     Variant v;
     EXPECT_EQ(p->TextToValue(c.text, v), c.ok) << rtl::StringToUtf8(String(c.text));
     EXPECT_EQ(rtl::VarIsNull(v), c.null) << rtl::StringToUtf8(String(c.text));
-    if (!c.null) EXPECT_DOUBLE_EQ(v.AsDouble(*core::dxFormatSettings()), c.value);
+    if (!c.null) { EXPECT_DOUBLE_EQ(v.AsDouble(*core::dxFormatSettings()), c.value); }
   }
   Variant good(String(u"2.5")), bad(String(u"2.5x"));
   EXPECT_TRUE(p->IsEditValueValid(good, false));
@@ -259,7 +259,7 @@ TEST_F(CalcEditTest, QuickCloseClosesOnEquals) {
     for (char16_t c : std::u16string(u"7*6=")) Key(0, String(1, c));
     EXPECT_EQ(Shown(edit), "42");
     EXPECT_EQ(edit->DroppedDown(), !quick);
-    if (quick) EXPECT_EQ(edit->CloseUpReason(), TcxEditCloseUpReason::crEnter);
+    if (quick) { EXPECT_EQ(edit->CloseUpReason(), TcxEditCloseUpReason::crEnter); }
     if (edit->DroppedDown()) Key(win::VK_ESCAPE);
     edit->Free();
     Process();

@@ -118,9 +118,9 @@ TEST_F(CalendarGolden, ModernAtEachLevel) {
     Process();
     EXPECT_EQ(Modern(c)->ViewStyle(), s.level);
     TcxCalendarDateTableViewInfo* t = Modern(c)->CurrentTable();
-    if (s.title) EXPECT_EQ(calendarU8(Modern(c)->ModernHeaders()->MonthHeader()->TextCell()->Text()), s.title);
-    if (s.firstCell) EXPECT_EQ(calendarU8(t->Cell(0)->Text()), s.firstCell);
-    if (s.level == Level::cvdsYear) EXPECT_EQ(t->Cell(0)->Text(), rtl::FormatSettings().ShortMonthNames[0]);
+    if (s.title) { EXPECT_EQ(calendarU8(Modern(c)->ModernHeaders()->MonthHeader()->TextCell()->Text()), s.title); }
+    if (s.firstCell) { EXPECT_EQ(calendarU8(t->Cell(0)->Text()), s.firstCell); }
+    if (s.level == Level::cvdsYear) { EXPECT_EQ(t->Cell(0)->Text(), rtl::FormatSettings().ShortMonthNames[0]); }
     ASSERT_GT(t->CellCount(), s.selectedCell);
     EXPECT_TRUE(t->Cell(s.selectedCell)->IsSelected());
     EXPECT_GOLDEN(Shot(c), "editors_ext", s.name, TextTolerance());
@@ -198,7 +198,7 @@ TEST_F(CalendarGolden, ModernPageSlideAndLevelZoomFrames) {
   const int home = frames.front().oldBounds.left;
   for (size_t i = 0; i < frames.size(); ++i) {
     const Frame& f = frames[i];
-    if (i > 0) EXPECT_GT(f.position, frames[i - 1].position);
+    if (i > 0) { EXPECT_GT(f.position, frames[i - 1].position); }
     const int offset = int(std::lround(width * (255 - f.position) / 255.0));
     EXPECT_NEAR(f.newBounds.left, home + offset, 1) << "frame " << i;
     EXPECT_NEAR(f.oldBounds.left, home - (width - offset), 1) << "frame " << i;

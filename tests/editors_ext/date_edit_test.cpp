@@ -223,10 +223,10 @@ TEST_F(DateEditTest, AnUnreadableTextFollowsDateOnError) {
       EXPECT_EQ(U8(edit->ValidationErrorText()), "Invalid Date");
       EXPECT_EQ(edit->Date(), Day(2026, 3, 5) + At(14, 30)) << "the value stays";
     }
-    if (c.today) EXPECT_EQ(rtl::DateOf(edit->Date()), rtl::Date());
-    if (c.today) EXPECT_EQ(core::dxTimeOf(edit->Date()), At(14, 30)) << "a date-only today keeps the time";
-    if (c.shown) EXPECT_EQ(Shown(edit), c.shown);
-    if (c.onError == TDateOnError::deNull) EXPECT_EQ(edit->Date(), core::NullDate);
+    if (c.today) { EXPECT_EQ(rtl::DateOf(edit->Date()), rtl::Date()); }
+    if (c.today) { EXPECT_EQ(core::dxTimeOf(edit->Date()), At(14, 30)) << "a date-only today keeps the time"; }
+    if (c.shown) { EXPECT_EQ(Shown(edit), c.shown); }
+    if (c.onError == TDateOnError::deNull) { EXPECT_EQ(edit->Date(), core::NullDate); }
     edit->Free();
   }
 }

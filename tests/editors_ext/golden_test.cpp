@@ -152,8 +152,8 @@ TEST_F(ValueEditorsGolden, CheckBoxCellsPlaceMarkAndCaption) {
     vi.Text = u"Option " + rtl::IntToStr(row + 1);  // a cell's caption, as an embedding control gives
     vi.Paint(page.c());
     // The mark at the side the alignment names, one content offset in.
-    if (c.alignment == ui::TAlignment::taLeftJustify) EXPECT_EQ(vi.CheckBoxRect.left, r.left + 1);
-    if (c.alignment == ui::TAlignment::taRightJustify) EXPECT_EQ(vi.CheckBoxRect.right, r.right - 1);
+    if (c.alignment == ui::TAlignment::taLeftJustify) { EXPECT_EQ(vi.CheckBoxRect.left, r.left + 1); }
+    if (c.alignment == ui::TAlignment::taRightJustify) { EXPECT_EQ(vi.CheckBoxRect.right, r.right - 1); }
     if (c.alignment == ui::TAlignment::taCenter)
       EXPECT_NEAR(vi.CheckBoxRect.left - r.left, r.right - vi.CheckBoxRect.right, 1);
     ++row;

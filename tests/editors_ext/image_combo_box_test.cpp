@@ -271,8 +271,8 @@ TEST_F(ImageComboProperties, MultiLineListRowsDrawImagesAndWrappedDescriptions) 
     ui::TRect measured{0, 0, kWidth - 2 - 20, 0};
     canvas->TextExtent(String(descriptions[i]), measured, core::cxWordBreak | core::cxExpandTabs);
     EXPECT_EQ(height, std::max(core::cxRectHeight(measured) + 2, 18)) << i;
-    if (i == 1) EXPECT_GE(height, 3 * line);  // the long one takes three lines or more
-    if (i == 0) EXPECT_LT(height, 2 * line);
+    if (i == 1) { EXPECT_GE(height, 3 * line); }  // the long one takes three lines or more
+    if (i == 0) { EXPECT_LT(height, 2 * line); }
     y += height;
   }
   EXPECT_GOLDEN(page.Bitmap()->ToImage(), "editors_ext", "image_combo_list_multiline", {16, 40});

@@ -133,7 +133,7 @@ TEST_F(ImageComboCell, ImageAndTextShareTheCellByAlignmentAndDescriptions) {
     }
     EXPECT_EQ(page.Box(c.colour, cell), image);
     // The text is drawn only in its own part of the editor, beside the image.
-    if (*c.text) EXPECT_FALSE(core::cxRectIsEmpty(page.DarkBox(info->TextRect)));
+    if (*c.text) { EXPECT_FALSE(core::cxRectIsEmpty(page.DarkBox(info->TextRect))); }
     for (const TRect& side : {TRect{client.left, client.top, image.left, client.bottom},
                               TRect{image.right, client.top, client.right, client.bottom}}) {
       const TRect ink = page.DarkBox(side);

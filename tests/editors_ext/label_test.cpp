@@ -235,8 +235,8 @@ TEST_F(LabelPaint, ReliefLayersByFontSize) {
       EXPECT_EQ(high.left, text.left - 1);
       EXPECT_EQ(high.top, text.top - 1);
     }
-    if (c.shadow && c.shadowShift < 0) EXPECT_EQ(shadow.left, text.left - 1);
-    if (c.shadow && c.shadowShift > 0) EXPECT_EQ(shadow.right, text.right + 1);
+    if (c.shadow && c.shadowShift < 0) { EXPECT_EQ(shadow.left, text.left - 1); }
+    if (c.shadow && c.shadowShift > 0) { EXPECT_EQ(shadow.right, text.right + 1); }
     EXPECT_EQ(vi_->FLabelStyleOffset, c.style == TcxLabelStyle::cxlsNormal ? 0 : (c.height >= 16 ? 2 : 1));
   }
 }
@@ -276,11 +276,11 @@ TEST_F(LabelPaint, DepthEffectsDrawCopiesAlongTheOrientation) {
                        std::max<int>(effect.bottom, y + 1)};
       }
     EXPECT_EQ(int(colours.size()), c.colours);
-    if (c.effect != TcxLabelEffect::cxleFun) EXPECT_TRUE(colours.count(0xFF0000));
-    if (c.dx > 0) EXPECT_EQ(effect.right, text.right + c.dx);
-    if (c.dx < 0) EXPECT_EQ(effect.left, text.left + c.dx);
-    if (c.dy > 0) EXPECT_EQ(effect.bottom, text.bottom + c.dy);
-    if (c.dy < 0) EXPECT_EQ(effect.top, text.top + c.dy);
+    if (c.effect != TcxLabelEffect::cxleFun) { EXPECT_TRUE(colours.count(0xFF0000)); }
+    if (c.dx > 0) { EXPECT_EQ(effect.right, text.right + c.dx); }
+    if (c.dx < 0) { EXPECT_EQ(effect.left, text.left + c.dx); }
+    if (c.dy > 0) { EXPECT_EQ(effect.bottom, text.bottom + c.dy); }
+    if (c.dy < 0) { EXPECT_EQ(effect.top, text.top + c.dy); }
     // The size rule leaves room for the depth.
     EXPECT_GE(vi_->FLabelTextRect.right - vi_->FLabelTextRect.left, text.right - text.left + std::abs(c.dx));
   }
@@ -343,8 +343,8 @@ TEST_F(LabelPaint, LineBesideTextAndTextMovedOffALineItOverlaps) {
       EXPECT_EQ(line.right, text.left - 3);
       EXPECT_EQ(line.left, client.left);
     }
-    if (c.line == TcxLabelLineAlignment::cxllaTop) EXPECT_EQ(text.top, client.top + 2) << "moved down by the line";
-    if (c.line == TcxLabelLineAlignment::cxllaBottom) EXPECT_EQ(text.bottom, client.bottom - 2);
+    if (c.line == TcxLabelLineAlignment::cxllaTop) { EXPECT_EQ(text.top, client.top + 2) << "moved down by the line"; }
+    if (c.line == TcxLabelLineAlignment::cxllaBottom) { EXPECT_EQ(text.bottom, client.bottom - 2); }
     // The line is drawn in the shadow and highlight colours, clear of the text.
     const TRect shadow = page.Box(Rgb(ui::clBtnShadow));
     ASSERT_GT(shadow.right, shadow.left);

@@ -99,7 +99,7 @@ TEST_F(LookupComboTest, TypedTextTakesTheRecordsSpellingAndLeavesTheRestAsTail) 
     EXPECT_EQ(found, c.found) << rtl::StringToUtf8(c.typed);
     EXPECT_EQ(rtl::StringToUtf8(text), rtl::StringToUtf8(c.text));
     EXPECT_EQ(rtl::StringToUtf8(tail), rtl::StringToUtf8(c.tail));
-    if (c.found) EXPECT_EQ(Lookup(edit)->GetCurrentKey().AsInteger(), c.key) << rtl::StringToUtf8(c.typed);
+    if (c.found) { EXPECT_EQ(Lookup(edit)->GetCurrentKey().AsInteger(), c.key) << rtl::StringToUtf8(c.typed); }
   }
   // The whole text of "ação" differs from "AÇÃO COMPLETA": text search for
   // equality finds the lower-case record, whose key is 5.

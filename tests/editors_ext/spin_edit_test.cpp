@@ -237,7 +237,7 @@ TEST_F(SpinEditTest, TextToValueByTypeAndLocale) {
     p->SetUseDisplayFormatWhenEditing(c.useDisplayFormat);
     Variant value;
     EXPECT_EQ(p->TryTextToValue(c.text, value), c.ok);
-    if (c.ok) EXPECT_TRUE(value == c.value) << spinU8(rtl::VarToStr(value));
+    if (c.ok) { EXPECT_TRUE(value == c.value) << spinU8(rtl::VarToStr(value)); }
   }
 }
 
@@ -463,19 +463,19 @@ TEST_F(SpinEditTest, ButtonLayoutPerPosition) {
         EXPECT_EQ(rect(0).left, rect(1).left);
         EXPECT_EQ(rect(0).right, rect(1).right);
         EXPECT_EQ(rect(1).bottom, rect(0).top) << "up above down, no delimiter in the classic path";
-        if (c.fast) EXPECT_EQ(rect(2).right, rect(1).left);
+        if (c.fast) { EXPECT_EQ(rect(2).right, rect(1).left); }
         break;
       case TcxSpinEditButtonsPosition::sbpHorzRight:
         EXPECT_EQ(width(0), w);
         EXPECT_EQ(width(1), w);
         EXPECT_EQ(rect(0).right, rect(1).left);
-        if (c.fast) EXPECT_EQ(rect(2).right, rect(0).left);
+        if (c.fast) { EXPECT_EQ(rect(2).right, rect(0).left); }
         break;
       case TcxSpinEditButtonsPosition::sbpHorzLeftRight:
         EXPECT_EQ(width(0), w);
         EXPECT_LT(rect(0).right, inner.left + 1) << "backward on the left";
         EXPECT_GT(rect(1).left, inner.right - 1) << "forward on the right";
-        if (c.fast) EXPECT_EQ(rect(2).right, rect(0).left) << "fast backward leftmost";
+        if (c.fast) { EXPECT_EQ(rect(2).right, rect(0).left) << "fast backward leftmost"; }
         break;
     }
     // Every button steps its own way: back 1, forward 1, back 10, forward 10.

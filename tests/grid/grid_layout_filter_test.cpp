@@ -239,7 +239,7 @@ TEST_F(LayoutFilter, ADamagedFilterValueLeavesTheFilterAndTheRestIsRestored) {
         raised = true;
       }
       const std::string label = std::string(c.name) + (accept ? " (accepted)" : " (passed on)");
-      if (*c.refused) EXPECT_EQ(view->refused, std::vector<std::string>{c.refused}) << label;
+      if (*c.refused) { EXPECT_EQ(view->refused, std::vector<std::string>{c.refused}) << label; }
       // Unreadable streams show only once the items exist: they pass on after the rest.
       EXPECT_EQ(raised, !accept || !*c.refused) << label;
       EXPECT_FALSE(view->IsRestoring()) << label;
@@ -322,7 +322,7 @@ TEST_F(LayoutFilter, ARestoredAlignmentGivesTheItemItsOwnEditorAndSparesTheShare
     grid::TcxCustomGridTableItem* qty = view->Items(1);
     EXPECT_EQ(qty->GetProperties()->Alignment()->Horz(), c.expected) << c.value;
     EXPECT_EQ(qty->Properties() != nullptr, c.own) << c.value;
-    if (c.own) EXPECT_NE(dynamic_cast<AngleProperties*>(qty->Properties()), nullptr) << c.value;
+    if (c.own) { EXPECT_NE(dynamic_cast<AngleProperties*>(qty->Properties()), nullptr) << c.value; }
     EXPECT_EQ(shared.Alignment()->Horz(), ui::TAlignment::taLeftJustify) << c.value;
     EXPECT_EQ(view->Items(0)->GetProperties(), &shared) << c.value;
     // Back to the shared editor for the next case.

@@ -394,7 +394,7 @@ TEST_F(RowsTest, TabAndEnterMoveBetweenCellsAndRecords) {
     EXPECT_EQ(controller()->FocusedItemIndex(), c.wantItem);
     EXPECT_EQ(view->DataController()->GetRowCount(), c.wantRecordCount);
     EXPECT_EQ(!g->IsFocused(), c.wantLeft);
-    if (c.wantLeft) EXPECT_TRUE(edit->Focused());
+    if (c.wantLeft) { EXPECT_TRUE(edit->Focused()); }
     if (view->DataController()->IsEditing()) view->DataController()->Cancel();
     g->Free();
     edit->Free();
@@ -489,7 +489,7 @@ TEST_F(RowsTest, FindNextCustomItemWrapsOnlyOnceAndSkipsWhatCannotBeFocused) {
         [](grid::TcxCustomGridTableController*, int AIndex) { return AIndex != skipped; }, nullptr, index, cycled);
     EXPECT_EQ(found, c.want != -1) << c.focused << " " << c.count;
     EXPECT_EQ(found ? index : -1, c.want) << c.focused << " " << c.count;
-    if (found) EXPECT_EQ(cycled, c.wantCycled) << c.focused << " " << c.count;
+    if (found) { EXPECT_EQ(cycled, c.wantCycled) << c.focused << " " << c.count; }
   }
 }
 

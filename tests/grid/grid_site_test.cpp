@@ -467,7 +467,7 @@ TEST_F(GridTest, AtDesignTimeTheGridKeepsNoFocusPicksNoViewAndTakesNoContextMenu
     Process();
     a->ViewInfo()->UpdateMousePos();
     EXPECT_EQ(a->ViewInfo()->MousePos().x, c.mouseX);
-    if (c.designing) EXPECT_FALSE(a->IsControlFocused());
+    if (c.designing) { EXPECT_FALSE(a->IsControlFocused()); }
   }
   g->setDesigning(false);
   g->RemoveNotification(&listener);

@@ -88,7 +88,7 @@ class SummarySort : public GridTest {
       EXPECT_EQ(static_cast<int>(list.size()), expected) << "group " << g;
       for (int r : list) {
         EXPECT_EQ(records[static_cast<size_t>(r)].outer, first.outer) << "group " << g;
-        if (group.Level == 1) EXPECT_EQ(records[static_cast<size_t>(r)].inner, first.inner) << "group " << g;
+        if (group.Level == 1) { EXPECT_EQ(records[static_cast<size_t>(r)].inner, first.inner) << "group " << g; }
       }
       if (g + 1 < info.GetDataGroupCount() && info.GetDataGroup(g + 1).Level > group.Level)
         EXPECT_EQ(info.GetDataGroup(g + 1).BeginRecordListIndex, group.BeginRecordListIndex) << "group " << g;

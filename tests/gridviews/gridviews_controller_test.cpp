@@ -966,7 +966,9 @@ TEST_F(TableController, WithFixedGroupsAFocusedRowIsNeverHiddenUnderTheGroupRows
     auto* row = dynamic_cast<gridviews::TcxCustomGridRowViewInfo*>(
         info()->RecordsViewInfo()->GetRealItem(controller()->FocusedRecord()));
     ASSERT_NE(row, nullptr) << "step " << step;
-    if (!row->IsFixedOnTop()) EXPECT_GE(row->Bounds.top, info()->RecordsViewInfo()->FixedGroupsBottomBound()) << step;
+    if (!row->IsFixedOnTop()) {
+      EXPECT_GE(row->Bounds.top, info()->RecordsViewInfo()->FixedGroupsBottomBound()) << step;
+    }
   }
 }
 

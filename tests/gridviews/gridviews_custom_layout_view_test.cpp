@@ -228,7 +228,7 @@ TEST_F(CustomLayoutViewTest, ArrangementCountsAndPlacesCards) {
     EXPECT_EQ(records()->PartVisibleCount(), partVisible);
     // The first cards: down the first column, or along the first row.
     EXPECT_EQ(placement(0), "0/0@0,0");
-    if (c.records > 1) EXPECT_EQ(placement(1), c.vertical ? "1/0@116,0" : "0/1@0,76");
+    if (c.records > 1) { EXPECT_EQ(placement(1), c.vertical ? "1/0@116,0" : "0/1@0,76"); }
     // Every part-visible card is calculated where the arrangement put it; none outside.
     for (int i = 0; i < records()->Count(); ++i) {
       TcxGridCustomLayoutRecordViewInfo* item = records()->LayoutItems(i);

@@ -1301,7 +1301,7 @@ TEST_F(EditFormScrolling, TwoHundredFieldsAndChangesByCodeWhileOpen) {
   gone->Free();
   Process();
   shot();
-  if (form()->Visible() && area(0)) EXPECT_EQ(area(0)->FindCellViewInfo(gone), nullptr);
+  if (form()->Visible() && area(0)) { EXPECT_EQ(area(0)->FindCellViewInfo(gone), nullptr); }
   // A value typed into record 1, then record 0 deleted by code while the
   // form is open on it: the form lets it go, record 1 keeps its value.
   closeByEscape();
@@ -1744,7 +1744,7 @@ TEST_F(EditFormFollowsColumns, RenamedFieldKeepsItsCaptionAcrossStoreAndRestore)
     SCOPED_TRACE(c.name);
     if (!c.open && form()->Visible()) closeByEscape();
     columns[1]->SetCaption(u"Quantidade");
-    if (c.open) ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Quantidade"}));
+    if (c.open) { ASSERT_EQ(shownFields(1), (std::vector<std::string>{"Produto", "Status", "Quantidade"})); }
     editFormRestore(view, stored);
     Process();
     EXPECT_EQ(columns[1]->Caption(), u"Litros");

@@ -128,7 +128,7 @@ TEST_F(FindPanel, EditWidthIsClampedAndButtonsKeepTheirMinimumSize) {
     show();
     grid::TcxGridFindPanelButtonsViewInfo* buttons = panelInfo()->FindPanelButtons();
     const ui::TRect edit = buttons->EditViewInfo()->Bounds;
-    if (c.editWidth != -1) EXPECT_EQ(partWidth(edit), c.editWidth);
+    if (c.editWidth != -1) { EXPECT_EQ(partWidth(edit), c.editWidth); }
     EXPECT_GE(partWidth(edit), 52);
     EXPECT_LE(partWidth(edit), 348);
     ASSERT_NE(panel()->Edit(), nullptr);

@@ -432,7 +432,7 @@ TEST_F(GridLayoutDialogTest, DialogLargerThanTheWorkAreaKeepsItsCaptionOnScreen)
     EXPECT_EQ(r.bottom - r.top, c.height);
     EXPECT_GE(r.left, area.left);
     EXPECT_GE(r.top, area.top);
-    if (c.width <= area.right - area.left) EXPECT_EQ(r.left, area.left + (area.right - area.left - c.width) / 2);
+    if (c.width <= area.right - area.left) { EXPECT_EQ(r.left, area.left + (area.right - area.left - c.width) / 2); }
   }
 }
 
@@ -481,7 +481,7 @@ TEST_F(GridLayoutDialogTest, RandomEditsKeepEveryGridItemInOneLayoutItemAndCance
                                                  static_cast<grid::TcxCustomGridTableItem*>(city),
                                                  static_cast<grid::TcxCustomGridTableItem*>(amount)})
       EXPECT_LE(std::count(linked.begin(), linked.end(), column), 1);
-    if (!ok) EXPECT_EQ(storedLayout(), before);
+    if (!ok) { EXPECT_EQ(storedLayout(), before); }
     // The question, when asked, was answered No.
     win::headless::TakeShownMessageBoxes();
   }

@@ -535,7 +535,7 @@ TEST_F(LayoutCardsTest, TheEndOfALayoutCountsTheCardsJustLaidOut) {
     // A layout from an unchanged top keeps it, counting nothing again while records follow the cards.
     EXPECT_EQ(cards->Controller()->InternalTopRecordIndex(), top);
     const int shown = cards->LayoutViewInfo()->VisibleRecordCount();
-    if (c.records - top > shown) EXPECT_EQ(cards->Controller()->VisibleRecordCountMeasureCount(), measures);
+    if (c.records - top > shown) { EXPECT_EQ(cards->Controller()->VisibleRecordCountMeasureCount(), measures); }
     EXPECT_EQ(cards->Controller()->GetVisibleRecordCount(top, true), shown);
     // And the top is where the measuring check puts it.
     EXPECT_EQ(cards->Controller()->CheckTopRecordIndex(top), top);
@@ -651,7 +651,7 @@ TEST_F(LayoutCardsTest, CardsSharingAPictureLookAsPaintedAlone) {
       const int index = card(i)->GridRecord()->Index();
       EXPECT_EQ(card(i)->CaptionText(), rtl::IntToStr(index + 1) + u" of 20");
       for (const gridviews::TcxGridLayoutViewCardText& t : card(i)->CardTexts())
-        if (t.Item == pump) EXPECT_EQ(t.Value, rtl::IntToStr(index + 1));
+        if (t.Item == pump) { EXPECT_EQ(t.Value, rtl::IntToStr(index + 1)); }
     }
   }
   cards->Styles()->SetItem(nullptr);
@@ -740,7 +740,7 @@ TEST_F(LayoutCardsTest, HitTestsOfACardsParts) {
     if (auto* recordHit = dynamic_cast<grid::TcxGridRecordHitTest*>(hit)) {
       EXPECT_EQ(recordHit->GridRecord(), target->GridRecord());
     }
-    if (c.item) EXPECT_EQ(static_cast<grid::TcxGridRecordCellHitTest*>(hit)->Item, c.item);
+    if (c.item) { EXPECT_EQ(static_cast<grid::TcxGridRecordCellHitTest*>(hit)->Item, c.item); }
   }
   // Without folding there is no caption hit test: the bar is the record's.
   cards->OptionsCustomize()->SetRecordExpanding(false);
@@ -768,7 +768,7 @@ TEST_F(LayoutCardsTest, CaptionDoubleClickFoldsTheCardOnlyWhenAllowed) {
     EXPECT_EQ(record(1)->GetExpanded(), c.expandedAfter);
     EXPECT_EQ(cards->Controller()->FocusedRecordIndex(), 1);
     relayout();
-    if (!c.expandedAfter) EXPECT_EQ(height(1), cards->GetRecordCaptionHeight());
+    if (!c.expandedAfter) { EXPECT_EQ(height(1), cards->GetRecordCaptionHeight()); }
   }
   // A single click on the caption only focuses.
   record(1)->SetExpanded(true);
@@ -853,7 +853,7 @@ TEST_F(LayoutCardsTest, StylesGiveDefaultsEventsAndHelperLooks) {
     SCOPED_TRACE(c.index);
     core::TcxViewParams params;
     styles->GetDefaultViewParams(c.index, nullptr, params);
-    if (c.color != ui::clDefault || c.index == TcxGridLayoutViewStyles::vsGroup) EXPECT_EQ(params.Color, c.color);
+    if (c.color != ui::clDefault || c.index == TcxGridLayoutViewStyles::vsGroup) { EXPECT_EQ(params.Color, c.color); }
     EXPECT_EQ(params.TextColor, c.textColor);
   }
   // A style, then the event for one record over it.

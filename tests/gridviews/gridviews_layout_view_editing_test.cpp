@@ -500,7 +500,7 @@ TEST_F(LayoutViewEditing, TheEditorFollowsItsValue) {
     if (cardOf(0) && controller()->IsEditing()) {
       const ui::TRect value = valueBounds(0, tank);
       const ui::TRect room = records()->Bounds();
-      if (value.top >= room.top && value.bottom <= room.bottom) EXPECT_TRUE(editorOver(value)) << i;
+      if (value.top >= room.top && value.bottom <= room.bottom) { EXPECT_TRUE(editorOver(value)) << i; }
     }
   }
   EXPECT_EQ(cardOf(0), nullptr);
@@ -508,7 +508,7 @@ TEST_F(LayoutViewEditing, TheEditorFollowsItsValue) {
   EXPECT_TRUE(!controller()->IsEditing() || offScreen());
   controller()->SetTopRecordIndex(0);
   relayout();
-  if (!controller()->IsEditing()) ASSERT_TRUE(openEditor(0, tank));
+  if (!controller()->IsEditing()) { ASSERT_TRUE(openEditor(0, tank)); }
   ASSERT_TRUE(editorOver(valueBounds(0, tank)));
   press(win::VK_END);
   type(u"Y");
@@ -596,7 +596,7 @@ TEST_F(LayoutViewEditing, AMegabytePasteIsWrittenWhole) {
   TcxGridLayoutViewRecordViewInfo* shown = cardOf(2);
   ASSERT_NE(shown, nullptr);
   for (const gridviews::TcxGridLayoutViewCardText& text : shown->CardTexts())
-    if (text.Item == tank) EXPECT_EQ(text.Value.substr(0, 9), u"T3Bomba 0");
+    if (text.Item == tank) { EXPECT_EQ(text.Value.substr(0, 9), u"T3Bomba 0"); }
   expectOthersUntouched(2, 12);
 }
 

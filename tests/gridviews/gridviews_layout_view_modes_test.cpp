@@ -119,8 +119,8 @@ TEST_F(LayoutViewModesTest, EachModeTakesItsArrangementScrollBarAndSeparators) {
     }
     EXPECT_EQ(bands->GetVisibleCount() == 1, c.oneBand);
     EXPECT_EQ(rowsShown == 1, c.oneRow);
-    if (c.oneBand && c.oneRow) EXPECT_EQ(cardsShown, 1);
-    if (c.fullyVisible) EXPECT_TRUE(controller()->IsDataFullyVisible());
+    if (c.oneBand && c.oneRow) { EXPECT_EQ(cardsShown, 1); }
+    if (c.fullyVisible) { EXPECT_TRUE(controller()->IsDataFullyVisible()); }
     // The cards read in record order along the mode's direction.
     const std::vector<ui::TRect> shown = shownCards();
     ASSERT_FALSE(shown.empty());
@@ -438,7 +438,7 @@ TEST_F(LayoutViewModesTest, EachModeAsTheScreenShowsIt) {
       EXPECT_EQ(card(i)->CaptionText(), rtl::IntToStr(i + 1) + u" of 12");
       EXPECT_EQ(card(i)->GridRecord()->GetDisplayText(tank->Index()), u"T" + rtl::IntToStr(i + 1));
     }
-    if (c.collapseSecond) EXPECT_EQ(card(1)->GetHeight(), cards->GetRecordCaptionHeight());
+    if (c.collapseSecond) { EXPECT_EQ(card(1)->GetHeight(), cards->GetRecordCaptionHeight()); }
     EXPECT_TRUE(testing_support::MatchesGolden(shot(), "gridviews", c.golden, textOptions(200)));
   }
 }

@@ -389,7 +389,7 @@ TEST_F(LayoutViewTest, StoredLayoutBringsBackTemplateCaptionsAndVisibility) {
     rtl::TMemoryStream stream;
     const bool ini = type == core::TcxStorageType::stIniFile;
     cards->StoreTo(ini ? rtl::S(path) : String(), ini ? nullptr : &stream, type, {}, u"", u"");
-    if (ini) EXPECT_NE(layoutViewReadFile(path).find("[lvPumps/Layout/_Root: TdxLayoutGroup]"), std::string::npos);
+    if (ini) { EXPECT_NE(layoutViewReadFile(path).find("[lvPumps/Layout/_Root: TdxLayoutGroup]"), std::string::npos); }
 
     pump->SetVisible(true);
     product->SetCaption(u"Produto");

@@ -139,7 +139,7 @@ TEST_F(MasterRows, ActiveDetailReplacedOnReadingAsTheLevelsSay) {
     view->changeKinds.clear();
     EXPECT_EQ(master(0)->ActiveDetailIndex(), c.expected) << c.name;
     // A replacement is stored, quietly (the records keep a relation always).
-    if (c.expected >= 0) EXPECT_EQ(view->DataController()->GetDetailActiveRelationIndex(0), c.expected) << c.name;
+    if (c.expected >= 0) { EXPECT_EQ(view->DataController()->GetDetailActiveRelationIndex(0), c.expected) << c.name; }
     EXPECT_TRUE(view->changeKinds.empty()) << c.name;
     EXPECT_EQ(master(0)->ActiveDetailIndex(), c.expected) << c.name << ": read again";
     EXPECT_EQ(master(0)->ActiveDetailLevel(), c.expected < 0 ? nullptr : levels[c.expected]) << c.name;
@@ -224,7 +224,7 @@ TEST_F(MasterRows, FirstAndLastFocusableChildrenOfAnExpandedRow) {
     grid::TcxCustomGridRecord* last = row->GetLastFocusableChild(false);
     EXPECT_EQ(first, expected(c.first)) << c.name;
     EXPECT_EQ(last, expected(c.last)) << c.name;
-    if (c.first != -3) EXPECT_NE(first, nullptr) << c.name;
+    if (c.first != -3) { EXPECT_NE(first, nullptr) << c.name; }
   }
   // The active detail decides: the second detail has nothing.
   detail->FilterRow()->SetVisible(false);
@@ -516,7 +516,7 @@ TEST_P(MasterRowsGridMode, ToggleSelectsTheRecordThatBecameFocused) {
   Process();
   // A grid-mode buffer is read again after the change (this one holds no
   // dataset to keep the expansion); the in-memory controller keeps it.
-  if (!c.gridMode) EXPECT_TRUE(dc->GetDetailExpanding(2));
+  if (!c.gridMode) { EXPECT_TRUE(dc->GetDetailExpanding(2)); }
   EXPECT_EQ(dc->GetFocusedRecordIndex() == 2, c.focused);
   EXPECT_EQ(dc->IsRowSelected(2), c.selected) << "rows are the records here";
 }

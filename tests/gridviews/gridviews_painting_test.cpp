@@ -465,9 +465,9 @@ TEST_F(TablePainting, AForcedColumnWidthIsLaidOutOnceAndShownAtOnce) {
     layout();
     layouts = 0;
     b->ForceWidth(c.width);
-    if (c.layouts >= 0) EXPECT_EQ(layouts, c.layouts) << name;
+    if (c.layouts >= 0) { EXPECT_EQ(layouts, c.layouts) << name; }
     gridviews::TcxGridColumnHeaderViewInfo* header = info()->HeaderViewInfo()->Items(b->VisibleIndex());
-    if (!c.autoWidth) EXPECT_EQ(header->GetWidth(), c.width) << name;
+    if (!c.autoWidth) { EXPECT_EQ(header->GetWidth(), c.width) << name; }
     ASSERT_EQ(rows()->Count(), 3) << name;
     for (int r = 0; r < rows()->Count(); ++r) {
       auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows()->Items(r));
@@ -730,9 +730,9 @@ TEST_F(TablePainting, HeaderCaptionsFollowTheColumnsAlignment) {
     EXPECT_EQ(header->AlignmentVert(), c.vert) << name;
     const int leftGap = text.left - area.left;
     const int rightGap = area.right - text.right;
-    if (c.horz == ui::TAlignment::taLeftJustify) EXPECT_LT(leftGap, rightGap) << name;
-    if (c.horz == ui::TAlignment::taRightJustify) EXPECT_GT(leftGap, rightGap) << name;
-    if (c.horz == ui::TAlignment::taCenter) EXPECT_LE(std::abs(leftGap - rightGap), 1) << name;
+    if (c.horz == ui::TAlignment::taLeftJustify) { EXPECT_LT(leftGap, rightGap) << name; }
+    if (c.horz == ui::TAlignment::taRightJustify) { EXPECT_GT(leftGap, rightGap) << name; }
+    if (c.horz == ui::TAlignment::taCenter) { EXPECT_LE(std::abs(leftGap - rightGap), 1) << name; }
   }
   EXPECT_TRUE(a->IsHeaderAlignmentHorzAssigned());
   EXPECT_TRUE(a->IsHeaderAlignmentVertAssigned());

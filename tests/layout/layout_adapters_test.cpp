@@ -309,7 +309,7 @@ TEST_F(LayoutAdaptersTest, OpeningAComboBoxKeepsItsLayoutSize) {
     }
     combo->SetDroppedDown(false);
     host->LayoutChanged();
-    if (c.sizeKept) EXPECT_EQ(combo->BoundsRect(), placed) << "the layout places it at its kept size";
+    if (c.sizeKept) { EXPECT_EQ(combo->BoundsRect(), placed) << "the layout places it at its kept size"; }
 
     // A resize by code outside the opening is the control's new size.
     combo->SetWidth(it->OriginalControlSize().cx + 30);

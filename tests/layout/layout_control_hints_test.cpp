@@ -62,7 +62,9 @@ TEST_F(LayoutTest, AGroupButtonUnderThePointerGivesItsHint) {
     const win::LRESULT result = control->Perform(ui::CM_HINTSHOW, 0, reinterpret_cast<win::LPARAM>(&info));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(info.HintStr, c.hint);
-    if (c.cursorRect != TRect{}) EXPECT_EQ(info.CursorRect, c.cursorRect) << "the hint lives while the pointer stays on the button";
+    if (c.cursorRect != TRect{}) {
+      EXPECT_EQ(info.CursorRect, c.cursorRect) << "the hint lives while the pointer stays on the button";
+    }
   }
   control->SetCustomization(false);
 }

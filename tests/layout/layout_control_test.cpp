@@ -249,13 +249,13 @@ TEST_F(LayoutControlTest, AutoSizeFollowsTheContentOnTheSidesItsAlignmentLeaves)
     int newWidth = width, newHeight = height;
     ASSERT_TRUE(control->CanAutoSize(newWidth, newHeight));
     EXPECT_EQ(newWidth == width, !c.width || content.cx == control->ClientSize().cx);
-    if (c.width) EXPECT_EQ(newWidth, content.cx + width - control->ClientSize().cx);
-    if (c.height) EXPECT_EQ(newHeight, content.cy + height - control->ClientSize().cy);
-    if (!c.height) EXPECT_EQ(newHeight, height);
+    if (c.width) { EXPECT_EQ(newWidth, content.cx + width - control->ClientSize().cx); }
+    if (c.height) { EXPECT_EQ(newHeight, content.cy + height - control->ClientSize().cy); }
+    if (!c.height) { EXPECT_EQ(newHeight, height); }
     control->SetAutoSize(true);
     win::headless::ProcessMessages();
-    if (c.width) EXPECT_EQ(control->ClientSize().cx, content.cx);
-    if (c.height) EXPECT_EQ(control->ClientSize().cy, content.cy);
+    if (c.width) { EXPECT_EQ(control->ClientSize().cx, content.cx); }
+    if (c.height) { EXPECT_EQ(control->ClientSize().cy, content.cy); }
   }
   control->SetAutoSize(false);
   control->SetAlign(ui::TAlign::alNone);

@@ -726,7 +726,7 @@ TEST_F(LayoutViewInfoTest, AnyCloneDataBytesLoadSafely) {
     clone.LoadCloneData(&stream);
     for (TdxCustomLayoutItem* item : std::vector<TdxCustomLayoutItem*>{vc->Root(), outer, tabs, empty}) {
       auto* group = static_cast<TdxLayoutGroupViewInfo*>(clone.GetItemViewInfo(item));
-      if (item != empty) ASSERT_NE(group, nullptr);
+      if (item != empty) { ASSERT_NE(group, nullptr); }
       if (!group) continue;
       const int index = group->GetItemIndex();
       if (bytes.size() >= static_cast<size_t>(size)) {

@@ -552,8 +552,8 @@ TEST_F(FilterControlTest, RandomKeysAndClicksKeepTheFocusOnAPartAndTheRowsConsis
     // The focus is on a row that exists, on a part that row has.
     const TcxFilterControlHitTestInfo& f = builder->FocusedInfo();
     ASSERT_GE(builder->RowIndex(f.Row), 0) << step;
-    if (f.HitTest == HT::fhtBoolOperator) ASSERT_NE(f.Row->Group(), nullptr) << step;
-    if (f.HitTest == HT::fhtItem || f.HitTest == HT::fhtOperator) ASSERT_NE(f.Row->Condition(), nullptr) << step;
+    if (f.HitTest == HT::fhtBoolOperator) { ASSERT_NE(f.Row->Group(), nullptr) << step; }
+    if (f.HitTest == HT::fhtItem || f.HitTest == HT::fhtOperator) { ASSERT_NE(f.Row->Condition(), nullptr) << step; }
     if (f.HitTest == HT::fhtValue) {
       ASSERT_NE(f.Row->Condition(), nullptr) << step;
       ASSERT_LT(f.ValueIndex, f.Row->Condition()->Values()->Count()) << step;

@@ -273,7 +273,7 @@ TEST_F(PageControlDockTest, RandomDockingKeepsPagesTabsAndClientsInStep) {
       if (::testing::Test::HasFailure()) FAIL() << "seed " << seed << " step " << step;
     }
     for (ui::TPanel* p : panels) {
-      if (p->HostDockSite() == control) EXPECT_EQ(p->Parent()->Parent(), control);
+      if (p->HostDockSite() == control) { EXPECT_EQ(p->Parent()->Parent(), control); }
       p->Free();
     }
     control->Free();

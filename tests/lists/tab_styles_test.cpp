@@ -167,7 +167,7 @@ TEST_F(PainterTest, SlantedShapesFollowKindAndPositions) {
     const int cut = painter->GetCutValue();
     const int n = static_cast<int>(c.positions.contains(TcxTabSlantPosition::spLeft)) +
                   static_cast<int>(c.positions.contains(TcxTabSlantPosition::spRight));
-    if (c.kind == TcxTabSlantKind::skCutCorner) EXPECT_EQ(cut, 6);
+    if (c.kind == TcxTabSlantKind::skCutCorner) { EXPECT_EQ(cut, 6); }
     EXPECT_EQ(painter->GetGeometricalMinTabWidth(), c.minWidth < 0 ? cut * n - 2 * n + 8 : c.minWidth);
     EXPECT_EQ(painter->GetTabsNormalDistance().dw, c.distance == 99 ? -(cut / 2) * n : c.distance);
     // Rotated tabs ignore slants: no minimum and unit distance (exchanged).

@@ -212,7 +212,7 @@ TEST_F(BaseControlTest, BufferedPaintLeavesOutWhatChildrenCover) {
     // Over the child.
     EXPECT_EQ(Pixel(shot, 20 + 70, 20 + 50), c.childVisible ? 0x00FF00u : rgb);
     // Outside the part: what the first case left.
-    if (c.part.left > 0) EXPECT_EQ(Pixel(shot, 20 + 10, 20 + 10), outside);
+    if (c.part.left > 0) { EXPECT_EQ(Pixel(shot, 20 + 10, 20 + 10), outside); }
     if (c.part.left == 0) outside = rgb;
   }
   // A child shaped to its left half: the parent shows in the right half.

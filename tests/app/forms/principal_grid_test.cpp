@@ -182,7 +182,7 @@ TEST_P(PrincipalGrid, TheViewHasEverySettingTheWindowGivesIt) {
     EXPECT_EQ(view->Columns(i), c.column) << "made in the table's order";
     EXPECT_EQ(U8(c.column->Name()), c.name);
     EXPECT_EQ(c.column->IsCaptionAssigned(), c.caption != nullptr);
-    if (c.caption) EXPECT_EQ(U8(c.column->Caption()), c.caption);
+    if (c.caption) { EXPECT_EQ(U8(c.column->Caption()), c.caption); }
     EXPECT_EQ(U8(c.column->DataBinding()->FieldName()), c.fieldName);
     EXPECT_EQ(c.column->Width(), c.width);
     EXPECT_EQ(c.column->Position()->BandIndex(), c.band);
@@ -229,7 +229,7 @@ TEST_P(PrincipalGrid, AfterTheLoginTheGridListsThePeriodsRowsWithoutErrorsNewest
     window_->btnLocalizar->Click();
     Process();
     EXPECT_EQ(Shown(window_->viewConsultaORDER_ID), c.listed);
-    if (*c.info) EXPECT_EQ(InfoPanelText(), c.info);
+    if (*c.info) { EXPECT_EQ(InfoPanelText(), c.info); }
   }
 }
 
