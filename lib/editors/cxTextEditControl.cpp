@@ -9,6 +9,7 @@
 #include "lib/core/dxWinHelpers.h"
 #include "lib/editors/cxEditUtils.h"
 #include "lib/editors/cxTextEdit.h"
+#include "lib/lookandfeel/cxFontMatch.h"
 #include "lib/editors/cxFilterControlUtils.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/except.h"
@@ -56,19 +57,6 @@ String textEditCut(const String& S, int AMaxLength) {
   size_t n = size_t(std::max(0, AMaxLength));
   if (n > 0 && n < S.size() && textEditIsLowSurrogate(S[n])) --n;
   return S.substr(0, n);
-}
-
-// Whether AOwn already is what AOwn->Assign(ASource) then SetColor(AColor)
-// would make it. Assigning fires a font change even for an equal font, and
-// the native edit then makes its font anew and measures its text again.
-bool textEditFontMatches(ui::TFont* AOwn, ui::TFont* ASource, TColor AColor) {
-  const int height = AOwn->PixelsPerInch() == ASource->PixelsPerInch()
-                         ? ASource->Height()
-                         : -rtl::MulDiv(ASource->Size(), AOwn->PixelsPerInch(), 72);
-  return AOwn->Name() == ASource->Name() && AOwn->Height() == height && AOwn->Style() == ASource->Style() &&
-         AOwn->Charset() == ASource->Charset() && AOwn->Pitch() == ASource->Pitch() &&
-         AOwn->Orientation() == ASource->Orientation() && AOwn->Quality() == ASource->Quality() &&
-         AOwn->Color() == AColor;
 }
 
 String textEditClipboardText() {
@@ -1103,7 +1091,7 @@ void TcxCustomTextEdit::AdjustInnerEdit() {
   // Every refresh comes here; only a font that differs is handed over. The
   // inner edit keeps its own font either way, as an assignment leaves it.
   ui::TFont* visible = GetVisibleFont();
-  if (textEditFontMatches(inner->Font(), visible, ViewInfo()->TextColor)) {
+  if (lookandfeel::cxFontMatchesAssigned(inner->Font(), visible, ViewInfo()->TextColor)) {
     inner->SetParentFont(false);
     return;
   }

@@ -1,5 +1,6 @@
 // Container styles, the style controller and the container control.
 #include "lib/lookandfeel/cxContainer.h"
+#include "lib/lookandfeel/cxFontMatch.h"
 
 #include <algorithm>
 
@@ -824,20 +825,15 @@ TcxContainer::TcxContainer(rtl::TComponent* AOwner) : TcxControl(AOwner) {
   FIsCreating = false;
 }
 
-namespace {
-
-// Whether AOwn already is what AOwn->Assign(ASource) would make it.
-bool containerInnerFontMatches(ui::TFont* AOwn, ui::TFont* ASource) {
+bool cxFontMatchesAssigned(ui::TFont* AOwn, ui::TFont* ASource, ui::TColor AColor) {
   const int height = AOwn->PixelsPerInch() == ASource->PixelsPerInch()
                          ? ASource->Height()
                          : -rtl::MulDiv(ASource->Size(), AOwn->PixelsPerInch(), 72);
   return AOwn->Name() == ASource->Name() && AOwn->Height() == height && AOwn->Style() == ASource->Style() &&
          AOwn->Charset() == ASource->Charset() && AOwn->Pitch() == ASource->Pitch() &&
          AOwn->Orientation() == ASource->Orientation() && AOwn->Quality() == ASource->Quality() &&
-         AOwn->Color() == ASource->Color();
+         AOwn->Color() == AColor;
 }
-
-}  // namespace
 
 void TcxContainer::AfterConstruction() {
   FIsCreating = true;
@@ -1310,7 +1306,7 @@ void TcxContainer::AdjustInnerControl() {
   // Every refresh comes here: an equal font is not assigned again (that
   // fires a font change, and the inner control measures its text anew).
   ui::TFont* visible = GetVisibleFont();
-  if (containerInnerFontMatches(FInnerControl->Font(), visible)) {
+  if (cxFontMatchesAssigned(FInnerControl->Font(), visible, visible->Color())) {
     FInnerControl->SetParentFont(false);
     return;
   }
