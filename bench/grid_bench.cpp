@@ -1143,7 +1143,7 @@ void BM_FilterMillionFloor(benchmark::State& state) {
     total += seconds;
     millionFloorTexts = std::move(texts);
   }
-  if (millionFloorTexts.size() != kRecords) state.SkipWithError("the floor did not find every distinct text");
+  if (millionFloorTexts.size() != static_cast<size_t>(kRecords)) state.SkipWithError("the floor did not find every distinct text");
   millionFloorSeconds = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -306,7 +307,8 @@ void TTreeNode::Delete() { owner_->Delete(this); }
 TRect TTreeNode::DisplayRect(bool textOnly) const {
   RECT rc{};
   if (!item_) return TRect{};
-  *reinterpret_cast<HTREEITEM*>(&rc) = item_;
+  // The message takes the item in the rectangle's first bytes.
+  std::memcpy(static_cast<void*>(&rc), &item_, sizeof item_);
   if (!TreeView()->Send(TVM_GETITEMRECT, textOnly ? 1 : 0, reinterpret_cast<LPARAM>(&rc))) return TRect{};
   return TRect{int(rc.left), int(rc.top), int(rc.right), int(rc.bottom)};
 }
