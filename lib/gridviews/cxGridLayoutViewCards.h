@@ -140,7 +140,7 @@ class TcxGridLayoutViewCardPictures {
   int PaintCount() const { return FPaintCount; }
   // A number that stays the same while the card's kept picture shows what
   // the card shows now and changes whenever the picture is painted again;
-  // 0 while the card has no such picture (not kept, not yet painted, old).
+  // 0 while no picture of the card as it is now is kept.
   std::uint64_t PictureStamp(TcxGridLayoutViewRecordViewInfo* ACard);
   void Clear() {
     FPictures.clear();
