@@ -13,6 +13,7 @@
 #include "lib/editors/cxEditViewInfo.h"
 #include "lib/lookandfeel/cxContainer.h"
 #include "lib/lookandfeel/cxLookAndFeelPaintersManager.h"
+#include "platform/gdi/logfont.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
 #include "platform/rtl/scoped.h"
@@ -522,20 +523,6 @@ struct EditUtilsLineHeight {
   int height;
 };
 
-bool editUtilsSameLogFont(const gdi::LOGFONTW& A, const gdi::LOGFONTW& B) {
-  if (A.lfHeight != B.lfHeight || A.lfWidth != B.lfWidth || A.lfEscapement != B.lfEscapement ||
-      A.lfOrientation != B.lfOrientation || A.lfWeight != B.lfWeight || A.lfItalic != B.lfItalic ||
-      A.lfUnderline != B.lfUnderline || A.lfStrikeOut != B.lfStrikeOut || A.lfCharSet != B.lfCharSet ||
-      A.lfOutPrecision != B.lfOutPrecision || A.lfClipPrecision != B.lfClipPrecision ||
-      A.lfQuality != B.lfQuality || A.lfPitchAndFamily != B.lfPitchAndFamily)
-    return false;
-  for (int i = 0; i < gdi::LF_FACESIZE; ++i) {
-    if (A.lfFaceName[i] != B.lfFaceName[i]) return false;
-    if (A.lfFaceName[i] == 0) return true;
-  }
-  return true;
-}
-
 }  // namespace
 
 int cxEditFontLineHeight(ui::TFont* AFont) {
@@ -543,7 +530,7 @@ int cxEditFontLineHeight(ui::TFont* AFont) {
   static auto* known = new std::vector<EditUtilsLineHeight>();
   const gdi::LOGFONTW font = AFont->LogFont();
   for (const EditUtilsLineHeight& k : *known)
-    if (editUtilsSameLogFont(k.font, font)) return k.height;
+    if (gdi::SameLogFont(k.font, font)) return k.height;
   const int height = core::cxTextHeight(AFont);
   if (known->size() >= 32) known->clear();
   known->push_back(EditUtilsLineHeight{font, height});

@@ -14,6 +14,7 @@
 #include "lib/core/dxCoreClasses.h"
 #include "lib/layout/dxLayoutTabbed.h"
 #include "lib/layout/dxLayoutViewInfo.h"
+#include "platform/gdi/logfont.h"
 #include "platform/ui/controls.h"
 
 namespace layout {
@@ -314,13 +315,6 @@ void TdxCustomLayoutItemCaptionViewInfo::GetTextSize(core::TcxCanvas* ACanvas, c
 }
 
 namespace {
-bool viewInfoItemsSameFont(const gdi::LOGFONTW& A, const gdi::LOGFONTW& B) {
-  return A.lfHeight == B.lfHeight && A.lfWidth == B.lfWidth && A.lfEscapement == B.lfEscapement &&
-         A.lfOrientation == B.lfOrientation && A.lfWeight == B.lfWeight && A.lfItalic == B.lfItalic &&
-         A.lfUnderline == B.lfUnderline && A.lfStrikeOut == B.lfStrikeOut && A.lfCharSet == B.lfCharSet &&
-         A.lfQuality == B.lfQuality && A.lfPitchAndFamily == B.lfPitchAndFamily &&
-         std::equal(std::begin(A.lfFaceName), std::end(A.lfFaceName), std::begin(B.lfFaceName));
-}
 // The font description (face, a NUL, then its fixed-size fields) and the text.
 String viewInfoItemsTextSizeKey(const String& AText, const gdi::LOGFONTW& F) {
   String key(F.lfFaceName, std::char_traits<char16_t>::length(F.lfFaceName));
@@ -406,7 +400,7 @@ TSize TdxCustomLayoutItemCaptionViewInfo::takeTextSize() {
   if (memo) {
     description = font->LogFont();
     if (IsTextUnderlined()) description.lfUnderline = 1;
-    if (FTextSizeMemo.valid && FTextSizeMemo.text == text && viewInfoItemsSameFont(FTextSizeMemo.font, description)) {
+    if (FTextSizeMemo.valid && FTextSizeMemo.text == text && gdi::SameLogFont(FTextSizeMemo.font, description)) {
       FTextSizeMemo.pass = viewInfoItemsPass;
       return FTextSizeMemo.size;
     }

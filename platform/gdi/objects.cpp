@@ -397,4 +397,15 @@ BOOL DeleteObject(HGDIOBJ obj) {
 
 int GdiObjectCount() { return impl::objectCount(); }
 
+bool SameLogFont(const LOGFONTW& A, const LOGFONTW& B) {
+  const WCHAR* aEnd = std::find(A.lfFaceName, A.lfFaceName + LF_FACESIZE, u'\0');
+  const WCHAR* bEnd = std::find(B.lfFaceName, B.lfFaceName + LF_FACESIZE, u'\0');
+  return A.lfHeight == B.lfHeight && A.lfWidth == B.lfWidth && A.lfEscapement == B.lfEscapement &&
+         A.lfOrientation == B.lfOrientation && A.lfWeight == B.lfWeight && A.lfItalic == B.lfItalic &&
+         A.lfUnderline == B.lfUnderline && A.lfStrikeOut == B.lfStrikeOut && A.lfCharSet == B.lfCharSet &&
+         A.lfOutPrecision == B.lfOutPrecision && A.lfClipPrecision == B.lfClipPrecision &&
+         A.lfQuality == B.lfQuality && A.lfPitchAndFamily == B.lfPitchAndFamily &&
+         std::equal(A.lfFaceName, aEnd, B.lfFaceName, bEnd);
+}
+
 }  // namespace gdi

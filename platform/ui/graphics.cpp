@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/logfont.h"
 #include "platform/gdi/objects.h"
 #include "platform/rtl/mathutil.h"
 #include "platform/ui/bitmap.h"
@@ -139,18 +140,7 @@ namespace {
 bool fontsHandleHolds(gdi::HFONT AHandle, const gdi::LOGFONTW& ADescription) {
   gdi::LOGFONTW held;
   if (gdi::GetObjectW(AHandle, sizeof held, &held) != sizeof held) return false;
-  const gdi::WCHAR* heldFace = held.lfFaceName;
-  const gdi::WCHAR* wantFace = ADescription.lfFaceName;
-  const gdi::WCHAR* end = std::find(heldFace, heldFace + gdi::LF_FACESIZE, u'\0');
-  const gdi::WCHAR* want = std::find(wantFace, wantFace + gdi::LF_FACESIZE, u'\0');
-  return held.lfHeight == ADescription.lfHeight && held.lfWidth == ADescription.lfWidth &&
-         held.lfEscapement == ADescription.lfEscapement && held.lfOrientation == ADescription.lfOrientation &&
-         held.lfWeight == ADescription.lfWeight && held.lfItalic == ADescription.lfItalic &&
-         held.lfUnderline == ADescription.lfUnderline && held.lfStrikeOut == ADescription.lfStrikeOut &&
-         held.lfCharSet == ADescription.lfCharSet && held.lfOutPrecision == ADescription.lfOutPrecision &&
-         held.lfClipPrecision == ADescription.lfClipPrecision && held.lfQuality == ADescription.lfQuality &&
-         held.lfPitchAndFamily == ADescription.lfPitchAndFamily &&
-         std::equal(heldFace, end, wantFace, want);
+  return gdi::SameLogFont(held, ADescription);
 }
 }  // namespace
 
