@@ -188,7 +188,14 @@ int main(int argc, char** argv) {
       }
       x11.ButtonState(1, false);
       const int grown = before.bottom - before.top + layout_x11::kLayoutX11SizeBy;
-      x11.Check(x11.LoopUntil([&] { return sized->Height() == grown; }), "the item keeps the size it was pulled to");
+      // The release ends the sizing; until it arrives the last move has set
+      // the height already, and ending customization now would take a running
+      // sizing back.
+      x11.Check(x11.LoopUntil([&] {
+                  return f.control->DragAndDropState() == lookandfeel::TcxDragAndDropState::ddsNone;
+                }),
+                "the release ends the sizing");
+      x11.Check(sized->Height() == grown, "the item keeps the size it was pulled to");
     }
     f.control->SetCustomization(false);
     x11.MoveTo(corner.x, corner.y);
