@@ -1350,3 +1350,33 @@ int main(int argc, char** argv) {
 //   a quarter, a tenth of it the captions' text.
 // - SaveToUndo + Undo 1.34, 1.24, 1.43 (aim 1.5: met). Naming 4,000 against
 //   1,000 items 5.0, 5.6, 4.8, the floor's 4.7, 4.5, 4.3.
+//
+// Later (dev build, pinned to core 7 under a load average of 33 to 38;
+// each side's CPU time per iteration, best and median of 5 repetitions,
+// the build before and after run in turns; measured over floor):
+// - The 1,000-item form: full layout and paint 2.7 (median 2.8), before
+//   4.3 (4.4): the measured side 12.1 -> 8.8 ms. A caption made wider or
+//   narrower 2.9 (3.2), before 6.6 (6.1): 33.3 -> 9.4 ms. A 10-px resize
+//   2.1 (1.8), before 0.37 (0.32): the measured side 14.2 -> 10.9 ms, the
+//   floor's own 38 -> 5 ms (it moves 150 edits, and paid what the layout
+//   paid, below). Paint alone 2.2 (1.9), before 1.3 (1.3): the measured
+//   side the same 4.5 ms both times, the floor's 2.1 to 3.5 ms swinging
+//   with the load. A caption of the same width 0.13, before 0.45. Passes
+//   and LayoutChanged calls: 1 and 1 per change, 0.05 for the same-width
+//   caption (the first round's text is wider), none for paint alone.
+//   What went: every calculation made the whole view-info tree anew (a
+//   sixth of a full layout's time, making and freeing); it now renews the
+//   tree it made before and makes view infos only for new items, so the
+//   captions also keep their measurements between calculations. Each
+//   hosted window moved by the window layer's deferred batch invalidated
+//   its old place in its parent at once, and every such invalidation
+//   walked all 500 of the parent's children, making regions for each: the
+//   batch now gathers the places and invalidates each parent once at its
+//   end, and the walk passes over children outside the area's box without
+//   making a region. Left (profile of a full layout and paint): the
+//   calculation about 45 % (its two passes over sizes and bounds, many
+//   small questions per item), painting about as much: the captions' text
+//   (as the floor's), each hosted edit's border drawn as four rectangles,
+//   the group frames; the hosted windows a changed width resizes (all of
+//   them: the columns share the width by their sizes) each still repaint
+//   themselves and are told of their move.

@@ -188,6 +188,11 @@ class TdxCustomLayoutElementViewInfo : public rtl::TObject {
 
   void AssignBounds(const TdxCustomLayoutElementViewInfo* ASource);
   void SetOffset(const TPoint& AOffset);
+  // Forgets what the last calculation measured and placed.
+  void ForgetCalculation() {
+    FBounds = FOriginalBounds = TRect{};
+    FIsPaddingCalculated = false;
+  }
   TRect GetPadding();
   void SetState(TdxLayoutElementViewInfoStates AState);
   TdxLayoutElementViewInfoStates State() const { return FState; }
@@ -241,6 +246,14 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
 
   // Called once by the factory, after construction.
   void CreateViewInfos();
+  // Whether this view info can stand for AItem in the next calculation of
+  // its tree: made for that item, by the factory's own rules (not by the
+  // item), in the look-and-feel the item has now.
+  virtual bool CanRenew(TdxCustomLayoutItem* AItem) const;
+  // Ready for the next calculation as if made anew: the item taken back
+  // after a hard change, constraint offsets, paddings and sizes forgotten.
+  // A group renews its children and makes view infos only for new ones.
+  virtual void Renew();
   virtual bool AutoAlignControls() { return false; }
   virtual void PopulateAutoAlignControlList(std::vector<TdxCustomLayoutItemViewInfo*>&) {}
   virtual void Reset();
@@ -363,6 +376,7 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
   virtual int GetSelectionBoundsOffset() const;
   virtual void DoInplaceRename();
   void AddElement(std::unique_ptr<TdxCustomLayoutItemElementViewInfo> AElement);
+  void RemoveElement(TdxCustomLayoutItemElementViewInfo* AElement);
   int InternalCalculateSize(bool AHorz);
   bool IsMinMaxSizeCalculated() const;
 
@@ -372,8 +386,14 @@ class TdxCustomLayoutItemViewInfo : public TdxCustomLayoutElementViewInfo {
  private:
   friend class TdxLayoutContainerViewInfo;
   friend class TdxLayoutAlignmentConstraint;
+  friend std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateItemViewInfo(TdxLayoutContainerViewInfo*,
+                                                                                 TdxCustomLayoutItem*,
+                                                                                 TdxLayoutGroupViewInfo*);
   void itemFreed(rtl::TComponent* Sender);
 
+  // What the factory made this view info for (see CanRenew).
+  TdxCustomLayoutLookAndFeel* FMadeForLookAndFeel = nullptr;
+  bool FMadeByItem = false;
   int FOffsets[4] = {0, 0, 0, 0};
   TdxCustomLayoutItemCaptionViewInfo* FCaptionViewInfo = nullptr;
   TdxCustomLayoutItemViewInfoCloneData* FCloneData = nullptr;
@@ -458,6 +478,10 @@ class TdxLayoutContainerViewInfo : public rtl::TObject {
   virtual TdxCustomLayoutLookAndFeel* GetLayoutLookAndFeel() const;
   virtual TdxCustomLayoutLookAndFeel* GetItemLayoutLookAndFeel(const TdxCustomLayoutItemViewInfo* AViewInfo) const;
   virtual void PrepareData();
+  // Whether a calculation keeps the view infos of the items it laid out
+  // before (and makes only those of new items) rather than making the whole
+  // tree anew. A clone's tree is tied to its records and is made anew.
+  virtual bool KeepsItemViewInfos() const { return !IsClone(); }
   // Lines up the items of every alignment constraint (dxLayoutUndo.cpp).
   virtual bool AlignItemsByConstraint();
   // One constraint: all its items, then one fewer, until they line up.

@@ -201,6 +201,14 @@ TdxLayoutGroupViewInfoTabbedSpecific::TdxLayoutGroupViewInfoTabbedSpecific(TdxLa
 
 TdxLayoutGroupViewInfoTabbedSpecific::~TdxLayoutGroupViewInfoTabbedSpecific() { DestroyTabControl(); }
 
+void TdxLayoutGroupViewInfoTabbedSpecific::Renew() {
+  DestroyTabControl();
+  FTabControlBounds = TRect{};
+  FTabViewInfoCalculated = false;
+  FMinContentSize = 0;
+  CreateTabControl();
+}
+
 TdxLayoutTabbedOptions* TdxLayoutGroupViewInfoTabbedSpecific::GetTabbedOptions() const {
   return FGroupViewInfo->Group()->TabbedOptions();
 }

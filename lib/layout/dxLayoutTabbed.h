@@ -103,6 +103,8 @@ class TdxLayoutGroupViewInfoTabbedSpecific : public TdxLayoutGroupViewInfoHorizo
   bool RecalculateTabsInPlace(std::vector<TRect>& AStrips);
 
   void CalculateItemsAreaBounds(TRect& R) override;
+  // The tab control made again for the group's children as they are now.
+  void Renew() override;
   int GetItemsAreaOffset(TdxLayoutSide ASide) const override;
   int GetItemsAreaWidth(bool AMin) const override;
   int GetItemsAreaHeight(bool AMin) const override;

@@ -43,6 +43,11 @@ class TdxCustomLayoutItemElementViewInfo : public TdxCustomLayoutElementViewInfo
   void SetHeight(int AValue) { FHeight = AValue; }
   void SetWidth(int AValue) { FWidth = AValue; }
   void Reset() { FBounds = TRect{}; }
+  // For the next calculation of its renewed item view info.
+  void Renew() {
+    ForgetCalculation();
+    FHeight = FWidth = 0;
+  }
   bool WantsMouse(int X, int Y) const;
 
  private:
@@ -230,6 +235,8 @@ class TdxLayoutGroupViewInfoSpecific {
   virtual TdxLayoutItemControlAreaAlignment GetDefaultItemControlAreaAlignment() const;
 
   virtual void CalculateItemsAreaBounds(TRect& R);
+  // Ready for the next calculation of its renewed group.
+  virtual void Renew() {}
   void Calculate(const TRect& R) { CalculateItemsBounds(R); }
   int GetCustomWidth(bool AMin) const;
   int GetCustomHeight(bool AMin) const;
@@ -379,6 +386,8 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   bool LevelControlAreas();
   void PopulateAutoAlignControlList(std::vector<TdxCustomLayoutItemViewInfo*>& AList) override;
   void Reset() override;
+  bool CanRenew(TdxCustomLayoutItem* AItem) const override;
+  void Renew() override;
   // Drops onto the group (dxLayoutDropAreas.cpp); answers of the direction's specific.
   TdxLayoutDropAreaPart GetDropAreaPart(const TPoint& P) override;
   TdxCustomLayoutItem* GetDestinationItem(const TdxLayoutDragDropInfo& AInfo) const;
@@ -426,6 +435,7 @@ class TdxLayoutGroupViewInfo : public TdxCustomLayoutItemViewInfo {
   bool levelOwnControlAreas();
 
   bool FOffsetsCalculated = false;
+  TdxLayoutDirection FMadeForDirection = ldVertical;
   int FItemOffset = 0;
   int FItemsAreaOffsetHorz = 0;
   int FItemsAreaOffsetVert = 0;

@@ -261,6 +261,7 @@ void TdxLayoutGroupViewInfo::DoCreateViewInfos() {
   TdxCustomLayoutGroup* group = Group();
   for (int i = 0; i < group->VisibleCount(); ++i)
     FItemViewInfos.push_back(dxLayoutCreateItemViewInfo(ContainerViewInfo(), group->VisibleItems(i), this));
+  FMadeForDirection = group->LayoutDirection();
   if (group->LayoutDirection() == ldTabbed)
     FSpecific = std::make_unique<TdxLayoutGroupViewInfoTabbedSpecific>(this);
   else if (group->LayoutDirection() == ldVertical)
@@ -476,6 +477,39 @@ void TdxLayoutGroupViewInfo::Calculate(const TRect& R) {
   if (FItemsAreaBounds.right < FItemsAreaBounds.left) FItemsAreaBounds.right = FItemsAreaBounds.left;
   if (FItemsAreaBounds.bottom < FItemsAreaBounds.top) FItemsAreaBounds.bottom = FItemsAreaBounds.top;
   FSpecific->Calculate(FItemsAreaBounds);
+}
+
+bool TdxLayoutGroupViewInfo::CanRenew(TdxCustomLayoutItem* AItem) const {
+  // The direction chose the specific.
+  return TdxCustomLayoutItemViewInfo::CanRenew(AItem) &&
+         static_cast<TdxCustomLayoutGroup*>(AItem)->LayoutDirection() == FMadeForDirection;
+}
+
+void TdxLayoutGroupViewInfo::Renew() {
+  TdxCustomLayoutItemViewInfo::Renew();
+  FOffsetsCalculated = false;
+  FCaptionAreaBounds = FButtonsAreaBounds = FClientAreaBounds = FItemsAreaBounds = TRect{};
+  TdxCustomLayoutGroup* group = Group();
+  std::vector<std::unique_ptr<TdxCustomLayoutItemViewInfo>> previous = std::move(FItemViewInfos);
+  FItemViewInfos.clear();
+  FItemViewInfos.reserve(static_cast<size_t>(group->VisibleCount()));
+  for (int i = 0; i < group->VisibleCount(); ++i) {
+    TdxCustomLayoutItem* item = group->VisibleItems(i);
+    // Children mostly keep their places: the one at the same place is asked first.
+    auto renewable = [&](size_t k) { return k < previous.size() && previous[k] && previous[k]->CanRenew(item); };
+    size_t found = static_cast<size_t>(i);
+    if (!renewable(found))
+      for (found = 0; found < previous.size() && !renewable(found); ++found) {
+      }
+    if (found < previous.size()) {
+      previous[found]->Renew();
+      FItemViewInfos.push_back(std::move(previous[found]));
+    } else {
+      FItemViewInfos.push_back(dxLayoutCreateItemViewInfo(ContainerViewInfo(), item, this));
+    }
+  }
+  FSpecific->Renew();
+  // The view infos of items no longer shown here go now.
 }
 
 void TdxLayoutGroupViewInfo::Reset() {

@@ -639,6 +639,23 @@ void TdxCustomLayoutItemViewInfo::CreateViewInfos() {
   DoCreateViewInfos();
 }
 
+bool TdxCustomLayoutItemViewInfo::CanRenew(TdxCustomLayoutItem* AItem) const {
+  return AItem && FBoundItem == AItem && (!FItem || FItem == AItem) && !FMadeByItem && !IsClone() &&
+         FMadeForLookAndFeel == AItem->GetLayoutLookAndFeel();
+}
+
+void TdxCustomLayoutItemViewInfo::Renew() {
+  // A hard change let the item go until the tree was made again.
+  FItem = FBoundItem;
+  if (FContainerViewInfo && FItem) FItem->SetViewInfo(this);
+  for (int& offset : FOffsets) offset = 0;
+  ForgetCalculation();
+  FPreviousBounds = TRect{};
+  FTabOrder = -1;
+  TdxCustomLayoutItemViewInfo::Reset();
+  for (auto& element : FElements) element->Renew();
+}
+
 void TdxCustomLayoutItemViewInfo::DoCreateViewInfos() {
   auto caption = CreateCaptionViewInfo();
   FCaptionViewInfo = caption.get();
@@ -651,6 +668,11 @@ std::unique_ptr<TdxCustomLayoutItemCaptionViewInfo> TdxCustomLayoutItemViewInfo:
 
 void TdxCustomLayoutItemViewInfo::AddElement(std::unique_ptr<TdxCustomLayoutItemElementViewInfo> AElement) {
   FElements.push_back(std::move(AElement));
+}
+
+void TdxCustomLayoutItemViewInfo::RemoveElement(TdxCustomLayoutItemElementViewInfo* AElement) {
+  auto it = std::find_if(FElements.begin(), FElements.end(), [&](const auto& E) { return E.get() == AElement; });
+  if (it != FElements.end()) FElements.erase(it);
 }
 
 void TdxCustomLayoutItemViewInfo::ForgetElement(TdxCustomLayoutItemElementViewInfo* AElement) {

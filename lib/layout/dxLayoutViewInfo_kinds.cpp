@@ -27,6 +27,7 @@ std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateItemViewInfo(TdxLayou
   std::unique_ptr<TdxCustomLayoutItemViewInfo> result(AItem ? AItem->NewViewInfo(AContainerViewInfo, AParentViewInfo)
                                                              : nullptr);
   TdxCustomLayoutLookAndFeel* lookAndFeel = AItem ? AItem->GetLayoutLookAndFeel() : nullptr;
+  const bool byKind = !result;
   if (result)
     ;
   else if (dynamic_cast<TdxCustomLayoutGroup*>(AItem))
@@ -34,6 +35,8 @@ std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateItemViewInfo(TdxLayou
   else if (dynamic_cast<TdxLayoutItem*>(AItem))
     result = dxLayoutCreateItemViewInfoOfKind(lookAndFeel, AContainerViewInfo, AItem, AParentViewInfo);
   if (result) {
+    result->FMadeByItem = !byKind;
+    result->FMadeForLookAndFeel = lookAndFeel;
     result->CreateViewInfos();
     return result;
   }
@@ -57,6 +60,7 @@ std::unique_ptr<TdxCustomLayoutItemViewInfo> dxLayoutCreateItemViewInfo(TdxLayou
     result = std::make_unique<TdxLayoutLabeledItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
   else
     result = std::make_unique<TdxLayoutBasicItemViewInfo>(AContainerViewInfo, AItem, AParentViewInfo);
+  result->FMadeForLookAndFeel = lookAndFeel;
   result->CreateViewInfos();
   return result;
 }
@@ -568,6 +572,13 @@ void TdxLayoutContainerViewInfo::RecreateViewInfos() {
 }
 
 void TdxLayoutContainerViewInfo::PrepareData() {
+  // The tree of the last calculation stands for the items it still shows.
+  TdxCustomLayoutItem* root = FContainer->Root();
+  if (KeepsItemViewInfos() && FItemsViewInfo && FItemCloneDataList.empty() && GetLayoutLookAndFeel() &&
+      FItemsViewInfo->CanRenew(root)) {
+    FItemsViewInfo->Renew();
+    return;
+  }
   // The tree goes first: its view infos may still name clone data.
   DestroyViewInfos();
   FItemCloneDataList.clear();

@@ -114,8 +114,15 @@ void redrawTree(Window* w, HRGN area, UINT flags, bool top) {
   const bool children = (flags & RDW_ALLCHILDREN) ||
                         (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
   if (!children) return;
+  // A child outside the area's box is outside the area: most children of a
+  // window with many are passed over without a region made.
+  RECT box{};
+  if (gdi::GetRgnBox(area, &box) == gdi::NULLREGION) return;
   for (Window* c : w->children) {
     if (!(c->style & WS_VISIBLE)) continue;
+    if (c->rect.right <= box.left || c->rect.left >= box.right || c->rect.bottom <= box.top ||
+        c->rect.top >= box.bottom)
+      continue;
     // The child's window rectangle in our client coordinates.
     HRGN part = rectRgn(c->rect);
     gdi::CombineRgn(part, part, area, gdi::RGN_AND);

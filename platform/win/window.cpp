@@ -808,6 +808,25 @@ HWND GetLastActivePopup(HWND hwnd) {
 namespace {
 constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
 constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
+
+// While a deferred batch places its windows, the areas they leave in their
+// parents are gathered here and invalidated once per parent when the batch
+// ends: one walk of a parent's children for the whole batch instead of one
+// per window moved. Only the move the batch itself makes is gathered; what
+// a window does while it is told of its move invalidates at once.
+struct LeftAreas {
+  HWND moving = nullptr;
+  std::vector<std::pair<HWND, std::vector<RECT>>> byParent;
+  void add(HWND AParent, const RECT& ARect) {
+    for (auto& [parent, rects] : byParent)
+      if (parent == AParent) {
+        rects.push_back(ARect);
+        return;
+      }
+    byParent.push_back({AParent, {ARect}});
+  }
+};
+LeftAreas* gLeftAreas = nullptr;  // main thread only, as SetWindowPos
 }  // namespace
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
@@ -857,7 +876,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   const bool geometryChange = sized || moved || (flags & (SWP_FRAMECHANGED | SWP_HIDEWINDOW));
   if (wasVisible && w->isChild() && geometryChange && !(flags & SWP_NOREDRAW)) {
     RECT old = oldRect;
-    RedrawWindow(w->parent->handle, &old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if (gLeftAreas && gLeftAreas->moving == hwnd)
+      gLeftAreas->add(w->parent->handle, old);
+    else
+      RedrawWindow(w->parent->handle, &old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
 
   if (sized || moved || (flags & SWP_FRAMECHANGED)) {
@@ -980,8 +1002,33 @@ HDWP DeferWindowPos(HDWP h, HWND hwnd, HWND insertAfter, int x, int y, int cx, i
 BOOL EndDeferWindowPos(HDWP h) {
   if (!h) return FALSE;
   std::unique_ptr<DeferInfo> info(static_cast<DeferInfo*>(h));
+  // Every window is moved (and told) in turn, as SetWindowPos does; what
+  // they uncover in their parents is invalidated at the end, also when a
+  // window's handler throws.
+  struct Gather {
+    LeftAreas areas;
+    LeftAreas* outer;
+    Gather() : outer(gLeftAreas) { gLeftAreas = &areas; }
+    ~Gather() {
+      gLeftAreas = outer;
+      for (auto& [parent, rects] : areas.byParent) {
+        if (!find(parent)) continue;
+        HRGN left = gdi::CreateRectRgn(0, 0, 0, 0);
+        for (const RECT& r : rects) {
+          HRGN part = gdi::CreateRectRgn(r.left, r.top, r.right, r.bottom);
+          gdi::CombineRgn(left, left, part, gdi::RGN_OR);
+          gdi::DeleteObject(part);
+        }
+        RedrawWindow(parent, nullptr, left, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        gdi::DeleteObject(left);
+      }
+    }
+  } gather;
   for (const WINDOWPOS& m : info->moves) {
-    if (find(m.hwnd)) SetWindowPos(m.hwnd, m.hwndInsertAfter, m.x, m.y, m.cx, m.cy, m.flags);
+    if (!find(m.hwnd)) continue;
+    gather.areas.moving = m.hwnd;
+    SetWindowPos(m.hwnd, m.hwndInsertAfter, m.x, m.y, m.cx, m.cy, m.flags);
+    gather.areas.moving = nullptr;
   }
   return TRUE;
 }

@@ -7,11 +7,13 @@
 
 #include <climits>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "lib/core/cxCanvasText.h"
 #include "lib/core/cxGraphics.h"
 #include "lib/core/dxSmartImage.h"
+#include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/streams.h"
 #include "tests/layout/layout_fixture.h"
@@ -935,6 +937,91 @@ TEST_F(LayoutViewInfoTest, OnlyTheRootAndItemsOfAnotherLookAndFeelPaintABackgrou
   EXPECT_EQ(vi(b)->GetBackgroundColor(), vi(row)->GetColor());
   EXPECT_EQ(vi(b)->GetBackgroundBounds(), vi(b)->BoundsRect());
   EXPECT_TRUE(vi(b)->GetCanPaint());
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// What the calculated tree says of every item: its bounds, its caption's,
+// whether it shows; an item without a view info says nothing.
+using LaidOut = std::vector<std::tuple<TdxCustomLayoutItem*, TRect, TRect, TRect, bool>>;
+
+// A calculation keeps the view infos of the items it laid out before and
+// makes them only for items new to a group; whatever changed in between,
+// the kept tree is laid out as a tree made anew is.
+TEST_F(LayoutViewInfoTest, ACalculationKeepsTheTreeAndLaysOutAsATreeMadeAnew) {
+  auto* column = static_cast<TdxLayoutGroup*>(vc->CreateItem(TdxLayoutGroup::classInfo(), vc->Root()));
+  column->SetCaption(u"Column");
+  auto* tabs = static_cast<TdxLayoutGroup*>(vc->CreateItem(TdxLayoutGroup::classInfo(), vc->Root()));
+  tabs->SetLayoutDirection(ldTabbed);
+  std::vector<TdxCustomLayoutItem*> labels;
+  for (const char16_t* caption : {u"First", u"Second", u"Third", u"Fourth"}) {
+    labels.push_back(vc->CreateItem(TdxLayoutLabeledItem::classInfo(), column));
+    labels.back()->SetCaption(caption);
+  }
+  for (const char16_t* caption : {u"Page one", u"Page two"}) {
+    auto* page = box(tabs, 40, 30);
+    page->SetCaption(caption);
+  }
+  calculate();
+  auto laidOut = [&] {
+    LaidOut result;
+    std::vector<TdxCustomLayoutItem*> items{vc->Root()};
+    for (int i = 0; i < vc->AbsoluteItemCount(); ++i) items.push_back(vc->AbsoluteItems(i));
+    for (TdxCustomLayoutItem* item : items) {
+      TdxCustomLayoutItemViewInfo* v = vi(item);
+      if (!v) continue;
+      auto* caption = v->CaptionViewInfo();
+      result.emplace_back(item, v->Bounds(), v->OriginalBounds(), caption ? caption->BoundsRect() : TRect{},
+                          v->ActuallyVisible());
+    }
+    return result;
+  };
+  auto* keptRoot = vi(vc->Root());
+  auto* keptFirst = vi(labels[0]);
+  calculate();
+  EXPECT_EQ(vi(vc->Root()), keptRoot);
+  EXPECT_EQ(vi(labels[0]), keptFirst);
+  EXPECT_EQ(vi(labels[0])->ParentViewInfo(), vi(column));
+
+  TdxLayoutAlignmentConstraint* constraint = nullptr;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"a wider caption", [&] { labels[0]->SetCaption(u"A caption much wider than before"); }},
+      {"an item hidden", [&] { labels[1]->SetVisible(false); }},
+      {"the item shown again", [&] { labels[1]->SetVisible(true); }},
+      {"an item moved to the tabs", [&] { labels[2]->SetParent(tabs); }},
+      {"another tab shown", [&] { tabs->SetItemIndex(2); }},
+      {"a group turned into a row", [&] { column->SetLayoutDirection(ldHorizontal); }},
+      {"and into tabs", [&] { column->SetLayoutDirection(ldTabbed); }},
+      {"and back", [&] { column->SetLayoutDirection(ldVertical); }},
+      {"an item's offsets", [&] { labels[3]->Offsets()->SetLeft(11); }},
+      {"a group's padding", [&] { column->Padding()->SetLeft(9); }},
+      {"two items lined up on the right",
+       [&] {
+         constraint = vc->CreateAlignmentConstraint();
+         constraint->SetKind(ackRight);
+         constraint->AddItem(labels[0]);
+         constraint->AddItem(labels[3]);
+       }},
+      {"and no more", [&] { constraint->RemoveItem(labels[3]); }},
+      {"an item freed", [&] { labels[1]->Free(); }},
+      {"an item made", [&] { vc->CreateItem(TdxLayoutLabeledItem::classInfo(), column)->SetCaption(u"Fifth"); }},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    calculate();
+    const LaidOut kept = laidOut();
+    EXPECT_TRUE(vc->viewInfo()->IsValid()) << c.what;
+    vc->viewInfo()->DestroyViewInfos();
+    calculate();
+    EXPECT_EQ(kept, laidOut()) << c.what;
+  }
 }
 
 }  // namespace

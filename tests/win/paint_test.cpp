@@ -197,6 +197,101 @@ TEST_F(PaintCycle, MovingAChildRepaintsWhatItUncovered) {
   gdi::DeleteObject(blue);
 }
 
+// A deferred batch moves and tells every window as SetWindowPos one by one
+// does, and leaves the parents and the windows the same areas to repaint:
+// what a moved window uncovers, also in a sibling it lay over.
+TEST_F(PaintCycle, ADeferredBatchLeavesWhatMovingOneByOneLeaves) {
+  rec.recording = false;
+  struct Side {
+    HWND top, under;
+    std::vector<HWND> kids;
+  };
+  auto make = [&](const std::string& name) {
+    Side s;
+    s.top = Top(name, 0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
+    // A sibling that two of the moved windows partly cover.
+    s.under = Child(name + ".under", s.top, 0, 0, 120, 30);
+    for (int i = 0; i < 6; ++i)
+      s.kids.push_back(Child(name + "." + std::to_string(i), s.top, 10 + i * 40, 10, 30, 20));
+    return s;
+  };
+  Side one = make("one"), batch = make("batch");
+  headless::ProcessMessages();
+  // Moved right and down, resized, one left in place, one moved onto where another was.
+  const std::vector<RECT> to{{15, 40, 45, 60}, {50, 10, 90, 30}, {90, 10, 120, 30},
+                             {130, 50, 170, 80}, {170, 10, 200, 30}, {250, 100, 290, 130}};
+  rec.Clear();
+  rec.recording = true;
+  for (size_t i = 0; i < to.size(); ++i)
+    SetWindowPos(one.kids[i], nullptr, to[i].left, to[i].top, to[i].right - to[i].left, to[i].bottom - to[i].top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  const Lines oneLines = rec.Lines({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE});
+  rec.Clear();
+  HDWP h = BeginDeferWindowPos(int(to.size()));
+  for (size_t i = 0; i < to.size(); ++i)
+    h = DeferWindowPos(h, batch.kids[i], nullptr, to[i].left, to[i].top, to[i].right - to[i].left,
+                       to[i].bottom - to[i].top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(h);
+  EXPECT_TRUE(EndDeferWindowPos(h));
+  Lines batchLines = rec.Lines({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE});
+  for (std::string& line : batchLines) line.replace(0, 5, "one");
+  EXPECT_EQ(batchLines, oneLines);
+  auto sameUpdate = [](HWND a, HWND b, const char* what) {
+    HRGN ra = gdi::CreateRectRgn(0, 0, 0, 0), rb = gdi::CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(a, ra, FALSE);
+    GetUpdateRgn(b, rb, FALSE);
+    EXPECT_TRUE(gdi::EqualRgn(ra, rb)) << what;
+    gdi::DeleteObject(ra);
+    gdi::DeleteObject(rb);
+  };
+  sameUpdate(one.top, batch.top, "parent");
+  sameUpdate(one.under, batch.under, "sibling under the moved windows");
+  for (size_t i = 0; i < to.size(); ++i) {
+    RECT r{};
+    GetWindowRect(batch.kids[i], &r);
+    EXPECT_EQ(r, to[i]) << i;
+    sameUpdate(one.kids[i], batch.kids[i], "moved window");
+  }
+  // The parent repaints where the first window was and not where nothing moved.
+  RECT u{};
+  ASSERT_TRUE(GetUpdateRect(batch.top, &u, FALSE));
+  HRGN left = gdi::CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(batch.top, left, FALSE);
+  EXPECT_TRUE(gdi::PtInRegion(left, 12, 12));
+  EXPECT_FALSE(gdi::PtInRegion(left, 5, 150));
+  gdi::DeleteObject(left);
+  headless::ProcessMessages();
+  EXPECT_EQ(headless::Screenshot(one.top).pixels, headless::Screenshot(batch.top).pixels);
+}
+
+// A window freed while an earlier one of the batch is told of its move is
+// passed over; what the others uncovered is still repainted.
+TEST_F(PaintCycle, ADeferredBatchPassesOverAWindowFreedOnTheWay) {
+  rec.recording = false;
+  HWND top = Top("top", 0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
+  HWND first = Child("first", top, 0, 0, 20, 20);
+  HWND second = Child("second", top, 30, 0, 20, 20);
+  headless::ProcessMessages();
+  rec.handler = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (hwnd == first && msg == WM_WINDOWPOSCHANGED && IsWindow(second)) DestroyWindow(second);
+    return false;
+  };
+  HDWP h = BeginDeferWindowPos(2);
+  h = DeferWindowPos(h, first, nullptr, 100, 50, 20, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+  h = DeferWindowPos(h, second, nullptr, 150, 50, 20, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(EndDeferWindowPos(h));
+  rec.handler = nullptr;
+  EXPECT_FALSE(IsWindow(second));
+  RECT r{};
+  GetWindowRect(first, &r);
+  EXPECT_EQ(r, (RECT{100, 50, 120, 70}));
+  HRGN left = gdi::CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(top, left, FALSE);
+  EXPECT_TRUE(gdi::PtInRegion(left, 5, 5));    // where the first was
+  EXPECT_TRUE(gdi::PtInRegion(left, 35, 5));   // where the freed one was
+  gdi::DeleteObject(left);
+}
+
 TEST_F(PaintCycle, DCsAreClippedToTheVisiblePart) {
   rec.recording = false;
   HWND top = CreateWindowExW(0, u"Rec", u"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr,
