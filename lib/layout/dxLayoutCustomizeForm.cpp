@@ -433,8 +433,8 @@ void TdxLayoutControlCustomizeForm::RefreshItemsTreeView(lists::TcxTreeView* ATr
   TdxCustomLayoutItem* topItem = nullptr;
   if (ui::TTreeNode* top = inner->TopItem()) topItem = static_cast<TdxCustomLayoutItem*>(top->Data());
   std::unordered_set<TdxCustomLayoutItem*> collapsed;
-  for (ui::TTreeNode* n = nodes->GetFirstNode(); n; n = n->GetNext())
-    if (n->HasChildren() && !n->Expanded()) collapsed.insert(static_cast<TdxCustomLayoutItem*>(n->Data()));
+  for (ui::TTreeNode* n = nodes->GetFirstBranch(); n; n = nodes->GetNextBranch(n))
+    if (!n->Expanded()) collapsed.insert(static_cast<TdxCustomLayoutItem*>(n->Data()));
   const bool hadNodes = nodes->Count() > 0;
   nodes->Clear();
   if (ASort) {
@@ -455,8 +455,9 @@ void TdxLayoutControlCustomizeForm::RefreshItemsTreeView(lists::TcxTreeView* ATr
   for (TdxCustomLayoutItem* item : AList) addNodes(ATree, nullptr, item, AKind, ASort);
   inner->FullExpand();
   if (hadNodes) {
-    for (ui::TTreeNode* n = nodes->GetFirstNode(); n; n = n->GetNext())
-      if (collapsed.count(static_cast<TdxCustomLayoutItem*>(n->Data())) && n->HasChildren()) n->SetExpanded(false);
+    if (!collapsed.empty())
+      for (ui::TTreeNode* n = nodes->GetFirstBranch(); n; n = nodes->GetNextBranch(n))
+        if (collapsed.count(static_cast<TdxCustomLayoutItem*>(n->Data()))) n->SetExpanded(false);
     if (topItem)
       if (ui::TTreeNode* top = FindNode(ATree, topItem)) inner->SetTopItem(top);
   }
