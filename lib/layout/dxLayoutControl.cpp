@@ -660,7 +660,12 @@ void TdxCustomLayoutControl::DXMCustomizeFormUpdate(ui::TMessage& Message) {
 void TdxCustomLayoutControl::WndProc(ui::TMessage& Message) {
   switch (Message.Msg) {
     case DXM_LAYOUT_PLACECONTROLS:
-      if (FContainer && FContainer->ViewInfo() && FContainer->ViewInfo()->IsValid()) FContainer->PlaceControls(nullptr);
+      // The deferred placement itself, of the root's view info: asked
+      // without one, a designed container would post this message again and
+      // again, and input waiting behind it would never come.
+      if (FContainer && FContainer->ViewInfo() && FContainer->ViewInfo()->IsValid() &&
+          FContainer->ViewInfo()->ItemsViewInfo())
+        FContainer->PlaceControls(FContainer->ViewInfo()->ItemsViewInfo());
       return;
     case DXM_LAYOUT_BUILDSELECTIONLAYER:
       if (FContainer) FContainer->BuildSelectionLayer();

@@ -48,6 +48,22 @@ struct ControlItemsCaptionAccess : TdxCustomLayoutItemCaptionOptions {
 
 bool controlItemsSameSize(const TSize& A, const TSize& B) { return A.cx == B.cx && A.cy == B.cy; }
 
+// The hosted control's messages its item follows once the control has
+// handled them: the cases of TdxLayoutItem::ControlWndProc's switch.
+bool controlItemsFollows(win::UINT AMsg) {
+  switch (AMsg) {
+    case win::WM_CREATE:
+    case win::WM_DESTROY:
+    case win::WM_SETFOCUS:
+    case 0x8067:
+    case win::WM_WINDOWPOSCHANGING:
+    case win::WM_WINDOWPOSCHANGED:
+    case ui::CM_ENABLEDCHANGED:
+    case ui::CM_TABSTOPCHANGED: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 // ---- control options -------------------------------------------------------------------
@@ -471,6 +487,13 @@ void TdxLayoutItem::ContainerChanged() {
 void TdxLayoutItem::ControlWndProc(ui::TMessage& Message) {
   lookandfeel::TcxWindowProcLinkedObject* link = FWindowProcObject;
   if (link) {
+    // A message the item does not follow (a tree's notifications come by
+    // the thousand) goes to the control alone: nothing of the item is read
+    // after it.
+    if (!controlItemsFollows(Message.Msg)) {
+      link->DefaultProc(Message);
+      return;
+    }
     // The control's own handling may free this item (a hosted button whose
     // click frees its group): nothing of the item is read after that.
     core::TcxObjectLink* self = core::cxAddObjectLink(this);

@@ -354,9 +354,13 @@ void TdxLayoutControlCustomizeForm::SetShowItemNames(bool AValue) {
   UpdateContent();
 }
 
+// Asked for every node at each refresh: a caption without accelerator marks
+// is handed on as it came.
 String TdxLayoutControlCustomizeForm::GetCustomizationCaption(TdxCustomLayoutItem* AItem) const {
-  const String text = FShowItemNames ? AItem->Name() : ui::StripHotkey(AItem->Caption());
-  return text.empty() ? core::cxGetResourceString(&sdxLayoutControlEmptyCaption) : text;
+  String text = FShowItemNames ? AItem->Name() : AItem->Caption();
+  if (!FShowItemNames && text.find(u'&') != String::npos) text = ui::StripHotkey(text);
+  if (text.empty()) return core::cxGetResourceString(&sdxLayoutControlEmptyCaption);
+  return text;
 }
 
 String TdxLayoutControlCustomizeForm::NodeText(TdxCustomLayoutItem* AItem) const {
@@ -408,14 +412,12 @@ void TdxLayoutControlCustomizeForm::addNodes(lists::TcxTreeView* ATree, ui::TTre
   node->SetImageIndex(GetItemImageIndex(AItem));
   node->SetSelectedIndex(node->ImageIndex());
   if (FWatched.insert(AItem).second) AItem->FreeNotification(this);
-  if (AKind != TdxLayoutItemsTreeKind::ltkTree) return;
-  auto* group = dynamic_cast<TdxCustomLayoutGroup*>(AItem);
-  if (!group) return;
-  std::vector<TdxCustomLayoutItem*> children;
+  if (AKind != TdxLayoutItemsTreeKind::ltkTree || !AItem->InheritsFrom(TdxCustomLayoutGroup::classInfo())) return;
+  // Children keep their layout order.
+  (void)ASort;
+  auto* group = static_cast<TdxCustomLayoutGroup*>(AItem);
   for (int i = 0; i < group->Count(); ++i)
-    if (CanShowItem(group->Items(i))) children.push_back(group->Items(i));
-  (void)ASort;  // children keep their layout order
-  for (TdxCustomLayoutItem* child : children) addNodes(ATree, node, child, AKind, false);
+    if (TdxCustomLayoutItem* child = group->Items(i); CanShowItem(child)) addNodes(ATree, node, child, AKind, false);
 }
 
 void TdxLayoutControlCustomizeForm::RefreshItemsTreeView(lists::TcxTreeView* ATree,
@@ -431,8 +433,8 @@ void TdxLayoutControlCustomizeForm::RefreshItemsTreeView(lists::TcxTreeView* ATr
   TdxCustomLayoutItem* topItem = nullptr;
   if (ui::TTreeNode* top = inner->TopItem()) topItem = static_cast<TdxCustomLayoutItem*>(top->Data());
   std::unordered_set<TdxCustomLayoutItem*> collapsed;
-  for (ui::TTreeNode* n = nodes->GetFirstNode(); n; n = n->GetNext())
-    if (n->HasChildren() && !n->Expanded()) collapsed.insert(static_cast<TdxCustomLayoutItem*>(n->Data()));
+  for (ui::TTreeNode* n = nodes->GetFirstBranch(); n; n = nodes->GetNextBranch(n))
+    if (!n->Expanded()) collapsed.insert(static_cast<TdxCustomLayoutItem*>(n->Data()));
   const bool hadNodes = nodes->Count() > 0;
   nodes->Clear();
   if (ASort) {
@@ -453,8 +455,9 @@ void TdxLayoutControlCustomizeForm::RefreshItemsTreeView(lists::TcxTreeView* ATr
   for (TdxCustomLayoutItem* item : AList) addNodes(ATree, nullptr, item, AKind, ASort);
   inner->FullExpand();
   if (hadNodes) {
-    for (ui::TTreeNode* n = nodes->GetFirstNode(); n; n = n->GetNext())
-      if (collapsed.count(static_cast<TdxCustomLayoutItem*>(n->Data())) && n->HasChildren()) n->SetExpanded(false);
+    if (!collapsed.empty())
+      for (ui::TTreeNode* n = nodes->GetFirstBranch(); n; n = nodes->GetNextBranch(n))
+        if (collapsed.count(static_cast<TdxCustomLayoutItem*>(n->Data()))) n->SetExpanded(false);
     if (topItem)
       if (ui::TTreeNode* top = FindNode(ATree, topItem)) inner->SetTopItem(top);
   }

@@ -341,18 +341,26 @@ void TdxLayoutControlCustomizeForm::buildImages() {
   FtvAvailableItems->SetImages(FilItems);
 }
 
+// The item's kind is found by one walk up its class chain: a tree of a
+// thousand nodes asks for a thousand pictures at each refresh, and a cascade
+// of failing casts costs more than the rest of a node. The kinds below are
+// unrelated to one another, so the nearest of them is the only one.
 int TdxLayoutControlCustomizeForm::GetItemImageIndex(TdxCustomLayoutItem* AItem) const {
-  if (auto* group = dynamic_cast<TdxCustomLayoutGroup*>(AItem)) {
-    const int direction = int(group->LayoutDirection());
-    int result = group->IsFloat() ? (group->Locked() ? 17 : 14) + direction : (group->Locked() ? 10 : 7) + direction;
-    if (group->Hidden() && !group->IsRoot()) result += FHiddenGroupImageOffset;
-    return result;
+  for (const rtl::ClassInfo* c = AItem->ClassType(); c; c = c->ClassParent()) {
+    if (c == &TdxCustomLayoutGroup::classInfo()) {
+      auto* group = static_cast<TdxCustomLayoutGroup*>(AItem);
+      const int direction = int(group->LayoutDirection());
+      int result = group->IsFloat() ? (group->Locked() ? 17 : 14) + direction : (group->Locked() ? 10 : 7) + direction;
+      if (group->Hidden() && !group->IsRoot()) result += FHiddenGroupImageOffset;
+      return result;
+    }
+    if (c == &TdxLayoutImageItem::classInfo()) return 13;
+    if (c == &TdxLayoutEmptySpaceItem::classInfo()) return 6;
+    if (c == &TdxLayoutLabeledItem::classInfo()) return 1;
+    if (c == &TdxLayoutSeparatorItem::classInfo()) return static_cast<TdxLayoutSeparatorItem*>(AItem)->IsVertical() ? 3 : 2;
+    if (c == &TdxLayoutSplitterItem::classInfo()) return static_cast<TdxLayoutSplitterItem*>(AItem)->IsVertical() ? 5 : 4;
+    if (c == &TdxCustomLayoutItem::classInfo()) break;
   }
-  if (dynamic_cast<TdxLayoutImageItem*>(AItem)) return 13;
-  if (dynamic_cast<TdxLayoutEmptySpaceItem*>(AItem)) return 6;
-  if (dynamic_cast<TdxLayoutLabeledItem*>(AItem)) return 1;
-  if (auto* separator = dynamic_cast<TdxLayoutSeparatorItem*>(AItem)) return separator->IsVertical() ? 3 : 2;
-  if (auto* splitter = dynamic_cast<TdxLayoutSplitterItem*>(AItem)) return splitter->IsVertical() ? 5 : 4;
   return 0;
 }
 

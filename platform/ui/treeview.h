@@ -131,6 +131,10 @@ class TTreeNodes : public rtl::TPersistent {
   // Depth-first index (slow for large trees: walks from the first node).
   TTreeNode* Item(int index) const;
   TTreeNode* GetFirstNode() const { return roots_.empty() ? nullptr : roots_.front(); }
+  // The nodes with children, in depth-first order: the lists of leaves are
+  // passed over without their nodes being read.
+  TTreeNode* GetFirstBranch() const { return FirstBranchFrom(GetFirstNode()); }
+  TTreeNode* GetNextBranch(TTreeNode* node) const { return NextBranch(node); }
   TTreeNode* GetNodeFromHandle(win::HTREEITEM item) const;
   // Adds after the last sibling of `sibling` (a root when null). A text
   // given as a temporary is moved into the node, which the window then

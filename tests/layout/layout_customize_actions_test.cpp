@@ -831,6 +831,42 @@ TEST_F(LayoutCustomizeActionsTest, TheDesignersSwitchesShowOnlyWhileDesigning) {
       << "the names are listed";
 }
 
+// While designing, the form's buttons go on answering clicks after Highlight
+// Root has been clicked: each switch turns, in any order, and the button
+// last clicked takes the next click too.
+TEST_F(LayoutCustomizeActionsTest, WhileDesigningTheButtonsAnswerClicksAfterHighlightRoot) {
+  CustomizeActionsDesigner::Design(c);
+  f->UpdateView();
+  win::headless::ProcessMessages();
+  // A designed layout places its controls once the change's messages are
+  // done, and the queue then runs dry.
+  ui::TControl* edit = placa->Control();
+  const TRect placed = edit->BoundsRect();
+  edit->SetBounds(0, 0, edit->Width(), edit->Height());
+  c->LayoutChanged(false);
+  EXPECT_LT(win::headless::ProcessMessages(), 100);
+  EXPECT_EQ(edit->BoundsRect(), placed);
+  const bool highlight = c->HighlightRoot(), selectors = c->ShowDesignSelectors(), names = f->ShowItemNames();
+  clickButton(u"btnHighlightRoot");
+  ASSERT_NE(c->HighlightRoot(), highlight);
+  clickButton(u"btnShowItemNames");
+  EXPECT_NE(f->ShowItemNames(), names) << "the click after Highlight Root";
+  clickButton(u"btnHighlightRoot");
+  EXPECT_EQ(c->HighlightRoot(), highlight) << "Highlight Root again";
+  clickButton(u"btnShowDesignSelectors");
+  EXPECT_NE(c->ShowDesignSelectors(), selectors);
+  clickButton(u"btnHighlightRoot");
+  clickButton(u"btnHighlightRoot");
+  EXPECT_EQ(c->HighlightRoot(), highlight) << "twice in a row";
+  // A node picked, then a button acting on it.
+  clickButton(u"btnHighlightRoot");
+  clickNode(f->tvVisibleItems(), customizeActionsU8(f->NodeText(placa)).c_str());
+  EXPECT_EQ(layoutSelection(), (std::vector<std::string>{"Placa"}));
+  clickButton(u"btnTreeViewItemsDelete");
+  const std::vector<std::string> after = layout();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "    Placa"), 0) << "deleted";
+}
+
 // ---- drops from the layout onto the trees' nodes -----------------------------------------------
 
 struct CustomizeActionsNodeDrop {

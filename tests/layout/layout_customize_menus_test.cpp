@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lib/layout/dxLayoutActionMenu.h"
@@ -511,6 +512,13 @@ TEST_F(LayoutCustomizeMenusTest, NodesShowTheirItemsPicturesAndHiddenGroupsTheGr
   // Two children, so that packing keeps the hidden group.
   item(u"Dentro", hidden);
   item(u"Fora", hidden);
+  // Lines and splitters across the vertical root, and along the horizontal group.
+  for (const auto& [cls, caption, parent] :
+       {std::tuple{&TdxLayoutSeparatorItem::classInfo(), u"Linha", static_cast<TdxCustomLayoutGroup*>(c->Root())},
+        std::tuple{&TdxLayoutSplitterItem::classInfo(), u"Divisa", static_cast<TdxCustomLayoutGroup*>(c->Root())},
+        std::tuple{&TdxLayoutSeparatorItem::classInfo(), u"Linha V", static_cast<TdxCustomLayoutGroup*>(veiculo)},
+        std::tuple{&TdxLayoutSplitterItem::classInfo(), u"Divisa V", static_cast<TdxCustomLayoutGroup*>(veiculo)}})
+    c->CreateItem(*cls, parent)->SetCaption(caption);
   c->EndUpdate();
   win::headless::ProcessMessages();
   f->UpdateContent();
@@ -519,7 +527,8 @@ TEST_F(LayoutCustomizeMenusTest, NodesShowTheirItemsPicturesAndHiddenGroupsTheGr
   EXPECT_EQ(f->ilItems()->Count(), 40);
   EXPECT_EQ(f->ilActions()->Count(), 28);
   const std::pair<const char*, int> expected[] = {{"Root", 8},  {"Veiculo", 7}, {"Placa", 0},  {"Foto", 13},
-                                                  {"Vazio", 6}, {"Nota", 1},    {"Abas", 12}, {"Oculto", 8 + grey}};
+                                                  {"Vazio", 6}, {"Nota", 1},    {"Abas", 12}, {"Oculto", 8 + grey},
+                                                  {"Linha", 2}, {"Divisa", 4},  {"Linha V", 3}, {"Divisa V", 5}};
   for (const auto& [text, index] : expected) {
     ui::TTreeNode* n = node(f->tvVisibleItems(), text);
     ASSERT_NE(n, nullptr) << text;

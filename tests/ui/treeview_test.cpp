@@ -371,6 +371,13 @@ TEST_F(TreeViewTest, FullExpandOpensExactlyTheNodesWithChildren) {
   TTreeNode* refused = n->AddChild(f.gasoline, u"Refused");
   n->AddChild(refused, u"Inside");
   n->AddChild(n->AddChild(refused, u"Deeper"), u"Deepest");
+  // The walk over branches meets exactly the nodes with children, in order.
+  std::vector<TTreeNode*> withChildren, branches;
+  for (TTreeNode* node = n->GetFirstNode(); node; node = node->GetNext())
+    if (node->HasChildren()) withChildren.push_back(node);
+  for (TTreeNode* node = n->GetFirstBranch(); node; node = n->GetNextBranch(node)) branches.push_back(node);
+  EXPECT_EQ(branches, withChildren);
+  EXPECT_EQ(withChildren.size(), 13u);
   f.Watch();
   f.tree->SetOnExpanding(TTVExpandingEvent::fromClosure(f.tree, [&f, refused](rtl::TObject*, TTreeNode* node, bool& allow) {
     f.log.push_back("expanding " + f.Name(node));
