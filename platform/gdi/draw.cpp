@@ -500,9 +500,8 @@ bool regionOnSurface(DC& dc, HRGN rgn, RegionSet& out) {
 void paintRegion(Painter& p, const RegionSet& set, const PaintSource& src, int rop2) {
   int n = 0;
   const pixman_box32_t* b = set.boxes(&n);
-  for (int i = 0; i < n; ++i) {
-    for (int y = b[i].y1; y < b[i].y2; ++y) p.span(y, b[i].x1, b[i].x2, src, rop2);
-  }
+  // A box at a time: a solid copy then fills whole clip boxes, not row by row.
+  for (int i = 0; i < n; ++i) p.rect(RECT{b[i].x1, b[i].y1, b[i].x2, b[i].y2}, src, rop2);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "platform/gdiplus/codecs/codecs.h"
 #include "platform/gdiplus/types.h"
 
+struct _cairo_surface;  // cairo's image surface, opaque here
+
 namespace gdiplus {
 
 // ---- pixels ------------------------------------------------------------------------------
@@ -59,6 +61,11 @@ struct PropertyValue {
 
 class GpBitmap : public GpImage {
  public:
+  GpBitmap() = default;
+  GpBitmap(const GpBitmap&) = delete;
+  GpBitmap& operator=(const GpBitmap&) = delete;
+  ~GpBitmap() override;
+
   PixelFormat format = PixelFormat32bppARGB;  // the one reported
   GUID rawFormat = ImageFormatMemoryBMP;
   GUID frameDimension = FrameDimensionPage;
@@ -84,6 +91,16 @@ class GpBitmap : public GpImage {
   codecs::Raster premultipliedCopy(int x, int y, int w, int h) const;
   // Straight copy of the active frame.
   codecs::Raster straightCopy() const;
+
+  // The active frame premultiplied as a drawing surface, kept from one draw
+  // of the whole image to the next (borrowed; null when it cannot be kept:
+  // the caller's memory changes unseen, and a graphics on the image may
+  // draw on it at any time). Every change of the pixels drops it.
+  _cairo_surface* drawSurface();
+  void pixelsChanged();
+
+ private:
+  _cairo_surface* keptSurface = nullptr;
 };
 
 GpBitmap* asBitmap(GpImage* image);  // InvalidParameter for null or non-bitmaps

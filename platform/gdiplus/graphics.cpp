@@ -39,9 +39,10 @@ void GpGraphics::beginOp(const DeviceBox& box) {
   }
   if (dcTarget) {
     // The box's alpha bytes follow the GDI rule after.
-    saved.clear();
-    for (int y = opBox.y0; y < opBox.y1; ++y)
-      for (int x = opBox.x0; x < opBox.x1; ++x) saved.push_back(pixelRow(y)[x]);
+    const std::size_t width = static_cast<std::size_t>(opBox.x1 - opBox.x0);
+    saved.resize(width * static_cast<std::size_t>(opBox.y1 - opBox.y0));
+    std::uint32_t* to = saved.data();
+    for (int y = opBox.y0; y < opBox.y1; ++y, to += width) std::memcpy(to, pixelRow(y) + opBox.x0, width * 4);
   }
 }
 
@@ -49,12 +50,15 @@ void GpGraphics::endOp() {
   cairo_surface_flush(surface);
   if (dcTarget) {
     // Pixels drawn on a DC carry alpha 0; untouched ones keep their byte.
-    std::size_t i = 0;
-    for (int y = opBox.y0; y < opBox.y1; ++y)
-      for (int x = opBox.x0; x < opBox.x1; ++x, ++i) {
-        std::uint32_t& p = pixelRow(y)[x];
-        p = ((p ^ saved[i]) & 0xFFFFFF) ? (p & 0xFFFFFF) : saved[i];
+    const int width = opBox.x1 - opBox.x0;
+    const std::uint32_t* was = saved.data();
+    for (int y = opBox.y0; y < opBox.y1; ++y, was += width) {
+      std::uint32_t* row = pixelRow(y) + opBox.x0;
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = row[x];
+        row[x] = ((p ^ was[x]) & 0xFFFFFF) ? (p & 0xFFFFFF) : was[x];
       }
+    }
     cairo_surface_mark_dirty(surface);
   }
   if (shadowOf)
@@ -231,14 +235,21 @@ void GpGraphics::drawImage(GpBitmap& image, double dx, double dy, double dw, dou
   need(sw > 0 && sh > 0, "source rectangle");
   const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
   const int iw = static_cast<int>(std::ceil(sx + sw)) - ix, ih = static_cast<int>(std::ceil(sy + sh)) - iy;
-  codecs::Raster source = image.premultipliedCopy(ix, iy, iw, ih);
   double alpha = attributes ? attributes->constantAlpha() : 1.0;
+  if (alpha == 0) return;
+  cairo_surface_t* s = nullptr;
   if (alpha < 0) {
+    // A colour matrix works on a copy of the pixels.
+    codecs::Raster source = image.premultipliedCopy(ix, iy, iw, ih);
     applyColorMatrix(source, attributes->matrix);
     alpha = 1.0;
+    s = surfaceFor(source);
+  } else if (ix == 0 && iy == 0 && iw == image.width() && ih == image.height() && image.drawSurface()) {
+    // The whole image, as it was drawn last time unless its pixels changed.
+    s = cairo_surface_reference(image.drawSurface());
+  } else {
+    s = premultipliedSurface(image.pixels(), ix, iy, iw, ih);
   }
-  if (alpha <= 0) return;
-  cairo_surface_t* s = surfaceFor(source);
   Pattern pattern{cairo_pattern_create_for_surface(s)};
   cairo_surface_destroy(s);
   const Affine toSource = Affine::translation(-dx, -dy)

@@ -131,6 +131,8 @@ GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
     GpBitmap* b = asBitmap(image);
     if (b->locked) fail(WrongState, "the bitmap is locked");
     auto g = std::make_unique<GpGraphics>();
+    // From here on the pixels may change with any drawing.
+    b->pixelsChanged();
     PixelStore& px = b->pixels();
     if (px.layout == Layout::Straight && !px.external()) px.convertTo(Layout::Premultiplied);
     if (px.layout == Layout::Straight || px.stride < 0) {

@@ -112,6 +112,59 @@ Raster GpBitmap::premultipliedCopy(int x0, int y0, int w, int h) const {
   return r;
 }
 
+cairo_surface_t* premultipliedSurface(const PixelStore& s, int x0, int y0, int w, int h) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    fail(OutOfMemory, "cannot create a drawing surface");
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface);
+  // The part of the rectangle inside the image; the rest stays transparent.
+  const int left = std::max(0, -x0), right = std::min(w, s.width - x0);
+  for (int y = 0; y < h; ++y) {
+    auto* out = reinterpret_cast<std::uint32_t*>(data + stride * y);
+    const int sy = y0 + y;
+    if (sy < 0 || sy >= s.height || left >= right) {
+      std::memset(out, 0, static_cast<std::size_t>(w) * 4);
+      continue;
+    }
+    std::fill(out, out + left, 0u);
+    std::fill(out + right, out + w, 0u);
+    const std::uint32_t* in = s.row(sy) + (x0 + left);
+    std::uint32_t* to = out + left;
+    const int n = right - left;
+    switch (s.layout) {
+      case Layout::Premultiplied: std::memcpy(to, in, static_cast<std::size_t>(n) * 4); break;
+      case Layout::Straight:
+        for (int x = 0; x < n; ++x) to[x] = premultiply(in[x]);
+        break;
+      case Layout::Opaque:
+        for (int x = 0; x < n; ++x) to[x] = in[x] | 0xFF000000u;
+        break;
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+GpBitmap::~GpBitmap() { pixelsChanged(); }
+
+cairo_surface_t* GpBitmap::drawSurface() {
+  if (frames.empty() || graphicsUsers > 0 || pixels().external()) {
+    pixelsChanged();
+    return nullptr;
+  }
+  if (!keptSurface) keptSurface = premultipliedSurface(pixels(), 0, 0, width(), height());
+  return keptSurface;
+}
+
+void GpBitmap::pixelsChanged() {
+  if (keptSurface) cairo_surface_destroy(keptSurface);
+  keptSurface = nullptr;
+}
+
 Raster GpBitmap::straightCopy() const {
   const PixelStore& s = pixels();
   Raster r(s.width, s.height);
@@ -364,6 +417,7 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data) {
     if (!bitmap->locked) fail(WrongState, "the bitmap is not locked");
     bitmap->locked = false;
     if (bitmap->lockFlags & ImageLockModeWrite) {
+      bitmap->pixelsChanged();
       const GpRect& r = bitmap->lockRect;
       const int bpp = bitmap->lockFormat == PixelFormat24bppRGB ? 3 : 4;
       PixelStore& s = bitmap->pixels();
@@ -391,6 +445,7 @@ GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color) {
   return guarded([&] {
     asBitmap(bitmap);
     need(x >= 0 && y >= 0 && x < bitmap->width() && y < bitmap->height(), "pixel position");
+    bitmap->pixelsChanged();
     bitmap->pixels().setArgb(x, y, color);
   });
 }
@@ -427,6 +482,7 @@ GpStatus GdipImageSelectActiveFrame(GpImage* image, const GUID* dimension, UINT 
     need(*dimension == b->frameDimension, "frame dimension");
     need(index < b->frames.size(), "frame index");
     if (b->locked || b->graphicsUsers > 0) fail(ObjectBusy, "the image is in use");
+    b->pixelsChanged();
     b->activeFrame = index;
   });
 }

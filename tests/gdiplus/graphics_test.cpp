@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <memory>
 
 #include "platform/gdiplus/gdiplus.h"
@@ -485,6 +487,112 @@ TEST(Images, DrawnIntoRectanglesPixelForPixel) {
   EXPECT_EQ(part.at(1, 0), 0u);
   EXPECT_EQ(GdipDrawImageRectRectI(part.g.get(), src.get(), 0, 0, 1, 1, 0, 0, 1, 1, UnitInch, nullptr, nullptr, nullptr),
             NotImplemented);
+}
+
+// An image drawn whole is kept ready for the next draw; each way of changing
+// its pixels must show in the draw after it.
+struct PixelChange {
+  const char* name;
+  // Turns pixel (0, 0) of the 2 x 2 image blue; may keep things alive in `hold`.
+  std::function<void(GpBitmap*, std::vector<std::shared_ptr<void>>& hold)> change;
+};
+
+ARGB drawnAt00(GpImage* image) {
+  Canvas c(2, 2);
+  GdipSetInterpolationMode(c.g.get(), InterpolationModeNearestNeighbor);
+  EXPECT_EQ(GdipDrawImageRectRectI(c.g.get(), image, 0, 0, 2, 2, 0, 0, 2, 2, UnitPixel, nullptr, nullptr, nullptr), Ok);
+  return c.at(0, 0);
+}
+
+TEST(Images, ADrawAfterAnyChangeOfThePixelsShowsTheChange) {
+  const PixelChange changes[] = {
+      {"SetPixel", [](GpBitmap* b, auto&) { EXPECT_EQ(GdipBitmapSetPixel(b, 0, 0, kBlue), Ok); }},
+      {"LockBits written",
+       [](GpBitmap* b, auto&) {
+         BitmapData data{};
+         const GpRect r{0, 0, 1, 1};
+         ASSERT_EQ(GdipBitmapLockBits(b, &r, ImageLockModeWrite, PixelFormat32bppPARGB, &data), Ok);
+         *static_cast<std::uint32_t*>(data.Scan0) = kBlue;
+         EXPECT_EQ(GdipBitmapUnlockBits(b, &data), Ok);
+       }},
+      {"LockBits from the caller's buffer",
+       [](GpBitmap* b, auto&) {
+         std::uint32_t buffer = kBlue;
+         BitmapData data{};
+         data.Scan0 = &buffer;
+         data.Stride = 4;
+         const GpRect r{0, 0, 1, 1};
+         ASSERT_EQ(GdipBitmapLockBits(b, &r, ImageLockModeWrite | ImageLockModeUserInputBuf, PixelFormat32bppARGB,
+                                      &data),
+                   Ok);
+         EXPECT_EQ(GdipBitmapUnlockBits(b, &data), Ok);
+       }},
+      {"a graphics still open on it",
+       [](GpBitmap* b, auto& hold) {
+         GpGraphics* g = nullptr;
+         ASSERT_EQ(GdipGetImageGraphicsContext(b, &g), Ok);
+         hold.emplace_back(g, [](void* p) { GdipDeleteGraphics(static_cast<GpGraphics*>(p)); });
+         // Drawn once before the change while the graphics is open.
+         drawnAt00(b);
+         GdipFillRectangleI(g, solid(kBlue).get(), 0, 0, 1, 1);
+       }},
+      {"a graphics closed again",
+       [](GpBitmap* b, auto&) {
+         GpGraphics* g = nullptr;
+         ASSERT_EQ(GdipGetImageGraphicsContext(b, &g), Ok);
+         GdipFillRectangleI(g, solid(kBlue).get(), 0, 0, 1, 1);
+         GdipDeleteGraphics(g);
+       }},
+  };
+  for (const PixelChange& c : changes) {
+    SCOPED_TRACE(c.name);
+    for (PixelFormat format : {PixelFormat32bppPARGB, PixelFormat32bppARGB, PixelFormat32bppRGB}) {
+      GpBitmap* b = nullptr;
+      ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, format, nullptr, &b), Ok);
+      ImagePtr owner(b);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) GdipBitmapSetPixel(b, x, y, kRed);
+      EXPECT_EQ(drawnAt00(b), kRed);
+      EXPECT_EQ(drawnAt00(b), kRed);  // drawn again unchanged
+      std::vector<std::shared_ptr<void>> hold;
+      c.change(b, hold);
+      EXPECT_EQ(drawnAt00(b), kBlue) << "format " << format;
+    }
+  }
+}
+
+TEST(Images, ADrawShowsTheCallersMemoryAndTheActiveFrameAsTheyAreNow) {
+  // The caller's memory changes without the bitmap knowing.
+  std::uint32_t memory[4] = {kRed, kRed, kRed, kRed};
+  GpBitmap* b = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(memory), &b), Ok);
+  ImagePtr external(b);
+  EXPECT_EQ(drawnAt00(b), kRed);
+  memory[0] = kBlue;
+  EXPECT_EQ(drawnAt00(b), kBlue);
+
+  // Another frame selected.
+  codecs::DecodedImage decoded;
+  decoded.format = codecs::FileFormat::Tiff;
+  decoded.frames.emplace_back(2, 2, kRed);
+  decoded.frames.emplace_back(2, 2, kBlue);
+  ImagePtr pages(bitmapFromDecoded(std::move(decoded)).release());
+  EXPECT_EQ(drawnAt00(pages.get()), kRed);
+  ASSERT_EQ(GdipImageSelectActiveFrame(pages.get(), &FrameDimensionPage, 1), Ok);
+  EXPECT_EQ(drawnAt00(pages.get()), kBlue);
+}
+
+TEST(Images, PartsOfAnImageReachingPastItsEdgeAreTransparentThere) {
+  ImagePtr src = quad();
+  Canvas c(4, 4);
+  GdipSetInterpolationMode(c.g.get(), InterpolationModeNearestNeighbor);
+  // Source (1, 1) .. (3, 3): one pixel of the image, three beyond it.
+  ASSERT_EQ(GdipDrawImageRectRectI(c.g.get(), src.get(), 0, 0, 4, 4, 1, 1, 2, 2, UnitPixel, nullptr, nullptr, nullptr),
+            Ok);
+  EXPECT_EQ(c.at(0, 0) >> 24, 0x80u);
+  EXPECT_EQ(c.at(3, 0), 0u);
+  EXPECT_EQ(c.at(0, 3), 0u);
+  EXPECT_EQ(c.at(3, 3), 0u);
 }
 
 ColorMatrix identity() {

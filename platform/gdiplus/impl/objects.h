@@ -50,6 +50,9 @@ inline cairo_matrix_t toCairo(const Affine& a) { return cairo_matrix_t{a.m11, a.
 cairo_pattern_t* patternFor(const GpBrush& brush, cairo_filter_t filter);
 // A cairo image surface over (a copy of) premultiplied pixels.
 cairo_surface_t* surfaceFor(const codecs::Raster& premultiplied);
+// A new cairo image surface holding a rectangle of the pixels premultiplied
+// (transparent outside the image); the caller destroys it.
+cairo_surface_t* premultipliedSurface(const PixelStore& pixels, int x, int y, int width, int height);
 void cairoSetSource(cairo_t* cr, ARGB color);
 
 class GpPen {
