@@ -370,8 +370,22 @@ class TcxGridInplaceEditFormAreaViewInfo : public grid::TcxCustomGridViewCellVie
   // rounded positions would not give that place back, so it is kept (from
   // the area's corner) while the bars stay where that left them.
   TPoint ScrollPositions() const;
+  // Whether the form's layout is laid out for this area now (by this area,
+  // still valid): it then only moves, its items measured once.
+  bool IsLayoutLaidOutHere() const;
+  // Lays the layout out for the data rectangle the area has now, unless it
+  // is laid out here for one of that size already; true when it measured.
+  bool LayOutContainer();
+  // Places the layout's top-left corner at AOffset: a layout laid out here
+  // moves with its cells, nothing measured again.
+  void MoveContainer(const TPoint& AOffset);
+  // The cells show the record's values and states anew where they are.
+  void RecalculateCells();
   // A field to bring into view once the area is placed (compared, never read).
   grid::TcxCustomGridTableItem* FPendingVisibleItem = nullptr;
+  // The data rectangle's size at this area's last layout pass (none before it).
+  TSize FLaidOutClientSize{};
+  bool FLaidOut = false;
   TPoint FKeptContainerShift{};
   TPoint FKeptScrollPositions{};
   bool FHasKeptContainerShift = false;

@@ -513,6 +513,53 @@ void TcxGridInplaceEditFormAreaViewInfo::CalculateLayoutContainerViewInfo() {
   containerViewInfo->SetArea(this);
   containerViewInfo->SetOffset(FContainerOffset);
   container->DoCalculateRoot(false);
+  FLaidOutClientSize = TSize{FLayoutClientBounds.right - FLayoutClientBounds.left,
+                             FLayoutClientBounds.bottom - FLayoutClientBounds.top};
+  FLaidOut = true;
+}
+
+bool TcxGridInplaceEditFormAreaViewInfo::IsLayoutLaidOutHere() const {
+  TcxGridInplaceEditFormContainerViewInfo* containerViewInfo = ContainerViewInfo();
+  return FLaidOut && containerViewInfo && containerViewInfo->Area() == this && containerViewInfo->IsValid() &&
+         containerViewInfo->ItemsViewInfo() && containerViewInfo->Offset() == FContainerOffset;
+}
+
+bool TcxGridInplaceEditFormAreaViewInfo::LayOutContainer() {
+  // The layout's sizes follow from the data rectangle's size alone (its
+  // place comes from the offset): a rectangle that only moved, or a record
+  // that changed a value or its focused field, leaves them as they are.
+  const TRect client = Calculated() ? GetInplaceEditFormClientBounds() : TRect{};
+  const TSize size{client.right - client.left, client.bottom - client.top};
+  if (IsLayoutLaidOutHere() && size == FLaidOutClientSize) {
+    FLayoutClientBounds = client;
+    return false;
+  }
+  CalculateLayoutContainerViewInfo();
+  return true;
+}
+
+void TcxGridInplaceEditFormAreaViewInfo::MoveContainer(const TPoint& AOffset) {
+  if (!IsLayoutLaidOutHere()) {
+    FContainerOffset = AOffset;
+    CalculateLayoutContainerViewInfo();
+    return;
+  }
+  const int dx = AOffset.x - FContainerOffset.x;
+  const int dy = AOffset.y - FContainerOffset.y;
+  if (dx == 0 && dy == 0) return;
+  FContainerOffset = AOffset;
+  ContainerViewInfo()->SetOffset(AOffset);
+  // The cells lie over their items: they go along.
+  for (auto& cell : FCells)
+    if (cell->Calculated()) cell->DoOffset(dx, dy);
+}
+
+void TcxGridInplaceEditFormAreaViewInfo::RecalculateCells() {
+  for (auto& cell : FCells)
+    if (TcxGridCustomLayoutItemViewInfo* itemViewInfo = cell->GetLayoutItemViewInfoInstance()) {
+      const TRect r = itemViewInfo->OriginalBounds();
+      cell->Calculate(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
 }
 
 int TcxGridInplaceEditFormAreaViewInfo::GetContentHeight() {
@@ -667,7 +714,7 @@ void TcxGridInplaceEditFormAreaViewInfo::Calculate(int ALeft, int ATop, int AWid
   FButtonsPanel->Calculate(Bounds.left, Bounds.bottom - panel, Bounds.right - Bounds.left, panel);
   // The layout is bound to this area and measured first: the bars' pages
   // and the offset follow from its size.
-  CalculateLayoutContainerViewInfo();
+  const bool measured = LayOutContainer();
   FScrollBars->Calculate();
   TPoint offset = FScrollBars->GetContainerOffset();
   // A kept place holds only within the scrolling range.
@@ -675,10 +722,10 @@ void TcxGridInplaceEditFormAreaViewInfo::Calculate(int ALeft, int ATop, int AWid
       FKeptContainerShift.x <= 0 && FKeptContainerShift.x >= std::min(0, GetDataWidth() - GetContentWidth()) &&
       FKeptContainerShift.y <= 0 && FKeptContainerShift.y >= std::min(0, GetDataHeight() - GetContentHeight()))
     offset = TPoint{Bounds.left + FKeptContainerShift.x, Bounds.top + FKeptContainerShift.y};
-  if (offset != FContainerOffset) {
-    FContainerOffset = offset;
-    CalculateLayoutContainerViewInfo();
-  }
+  MoveContainer(offset);
+  // A layout kept as it was placed its cells when it was measured: they
+  // show what the record holds now.
+  if (!measured) RecalculateCells();
   if (grid::TcxCustomGridTableItem* pending = std::exchange(FPendingVisibleItem, nullptr)) MakeItemVisible(pending);
 }
 
@@ -692,13 +739,12 @@ void TcxGridInplaceEditFormAreaViewInfo::Offset(int DX, int DY) {
   grid::TcxCustomGridViewCellViewInfo::Offset(DX, DY);
   FButtonsPanel->Offset(DX, DY);
   FScrollBars->Offset(DX, DY);
-  FContainerOffset = TPoint{FContainerOffset.x + DX, FContainerOffset.y + DY};
-  CalculateLayoutContainerViewInfo();
+  if (Calculated()) FLayoutClientBounds = GetInplaceEditFormClientBounds();
+  MoveContainer(TPoint{FContainerOffset.x + DX, FContainerOffset.y + DY});
 }
 
 void TcxGridInplaceEditFormAreaViewInfo::OffsetContainer(int DX, int DY) {
-  FContainerOffset = TPoint{FContainerOffset.x + DX, FContainerOffset.y + DY};
-  CalculateLayoutContainerViewInfo();
+  MoveContainer(TPoint{FContainerOffset.x + DX, FContainerOffset.y + DY});
   FScrollBars->CheckPosition();
   FKeptContainerShift = TPoint{FContainerOffset.x - Bounds.left, FContainerOffset.y - Bounds.top};
   FKeptScrollPositions = ScrollPositions();
@@ -708,8 +754,7 @@ void TcxGridInplaceEditFormAreaViewInfo::OffsetContainer(int DX, int DY) {
 
 void TcxGridInplaceEditFormAreaViewInfo::ScrollBarPositionChanged() {
   FHasKeptContainerShift = false;
-  FContainerOffset = FScrollBars->GetContainerOffset();
-  CalculateLayoutContainerViewInfo();
+  MoveContainer(FScrollBars->GetContainerOffset());
   if (TcxGridTableViewInplaceEditForm* form = InplaceEditForm()) form->ValidateEditVisibility();
   Invalidate();
 }

@@ -367,7 +367,10 @@ bool TcxGridTableController::FocusNextInplaceEditFormItem(bool AGoForward) {
     // is brought into the view of the area the form shows in now.
     if (FocusedItem()) MakeItemVisible(FocusedItem());
   }
-  if (auto* row = dynamic_cast<TcxGridDataRow*>(FocusedRecord())) row->Invalidate();
+  // From one field to another the focus change has repainted both; to or
+  // from a button the whole row shows the buttons' focus anew.
+  if (current < 0 || next < 0)
+    if (auto* row = dynamic_cast<TcxGridDataRow*>(FocusedRecord())) row->Invalidate();
   return next >= 0 || FFocusedItemKind != TcxGridFocusedItemKind::fikNone;
 }
 

@@ -809,7 +809,7 @@ void TdxLayoutControlItemViewInfo::CalculateViewInfoBounds() {
         case ui::taLeftJustify: c.right = dxLayoutAdd(c.left, caption.cx); break;
         case ui::taRightJustify: c.left = dxLayoutAdd(c.right, -caption.cx); break;
         case ui::taCenter:
-          c.left = (c.left + c.right - caption.cx) / 2;
+          c.left = dxLayoutCentre(c.left, c.right, caption.cx);
           c.right = dxLayoutAdd(c.left, caption.cx);
           break;
       }
@@ -817,7 +817,7 @@ void TdxLayoutControlItemViewInfo::CalculateViewInfoBounds() {
       switch (Item()->CaptionOptions()->AlignVert()) {
         case tavTop: c.bottom = dxLayoutAdd(c.top, caption.cy); break;
         case tavCenter:
-          c.top = (c.top + c.bottom - caption.cy) / 2;
+          c.top = dxLayoutCentre(c.top, c.bottom, caption.cy);
           c.bottom = dxLayoutAdd(c.top, caption.cy);
           break;
         case tavBottom: c.top = dxLayoutAdd(c.bottom, -caption.cy); break;
@@ -832,7 +832,7 @@ void TdxLayoutControlItemViewInfo::CalculateViewInfoBounds() {
       case ahLeft: a.right = dxLayoutAdd(a.left, control.cx); break;
       case ahRight: a.left = dxLayoutAdd(a.right, -control.cx); break;
       default:
-        a.left = (a.left + a.right - control.cx) / 2;
+        a.left = dxLayoutCentre(a.left, a.right, control.cx);
         a.right = dxLayoutAdd(a.left, control.cx);
         break;
     }
@@ -842,7 +842,7 @@ void TdxLayoutControlItemViewInfo::CalculateViewInfoBounds() {
       case avTop: a.bottom = dxLayoutAdd(a.top, control.cy); break;
       case avBottom: a.top = dxLayoutAdd(a.bottom, -control.cy); break;
       default:
-        a.top = (a.top + a.bottom - control.cy) / 2;
+        a.top = dxLayoutCentre(a.top, a.bottom, control.cy);
         a.bottom = dxLayoutAdd(a.top, control.cy);
         break;
     }

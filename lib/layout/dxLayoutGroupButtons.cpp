@@ -413,7 +413,7 @@ void TdxLayoutGroupViewInfo::CalculateCaptionViewInfoBounds() {
         r.left = dxLayoutAdd(r.right, -w);
         break;
       case ui::taCenter:
-        r.left = (r.left + r.right - w) / 2;
+        r.left = dxLayoutCentre(r.left, r.right, w);
         r.right = dxLayoutAdd(r.left, w);
         break;
     }
@@ -429,7 +429,7 @@ void TdxLayoutGroupViewInfo::CalculateCaptionViewInfoBounds() {
         r.bottom = dxLayoutAdd(r.top, h);
         break;
       case tavCenter:
-        r.top = (r.top + r.bottom - h) / 2;
+        r.top = dxLayoutCentre(r.top, r.bottom, h);
         r.bottom = dxLayoutAdd(r.top, h);
         break;
       case tavBottom:

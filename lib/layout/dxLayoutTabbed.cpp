@@ -341,7 +341,7 @@ void TdxLayoutGroupViewInfoTabbedSpecific::CalculateItemsHorizontalBounds(const 
     switch (info.AlignHorz) {
       case 0: info.Bounds.left = A.left; info.Bounds.right = dxLayoutAdd(A.left, info.UsualWidth); break;
       case 1:
-        info.Bounds.left = static_cast<int>((static_cast<long long>(A.left) + A.right - info.UsualWidth) / 2);
+        info.Bounds.left = dxLayoutCentre(A.left, A.right, info.UsualWidth);
         info.Bounds.right = dxLayoutAdd(info.Bounds.left, info.UsualWidth);
         break;
       case 2: info.Bounds.right = A.right; info.Bounds.left = dxLayoutAdd(A.right, -info.UsualWidth); break;

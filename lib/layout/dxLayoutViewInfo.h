@@ -14,6 +14,12 @@ class TcxCanvas;
 
 namespace layout {
 
+// Where a span of ASize starts when centred in [ALow, AHigh): halfway,
+// toward minus infinity, so that a centred part keeps its place in the
+// layout wherever the layout lies (a truncated half moves it a pixel once
+// its coordinates are negative). Saturates as dxLayoutAdd does.
+int dxLayoutCentre(int ALow, int AHigh, int ASize);
+
 enum class TcxRotationAngle { ra0, raPlus90, raMinus90, ra180 };
 using enum TcxRotationAngle;
 

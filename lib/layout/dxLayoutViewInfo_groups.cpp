@@ -151,7 +151,7 @@ void TdxLayoutGroupViewInfoSpecific::CalculateItemsHorizontalBounds(const TRect&
       info.Bounds.right = dxLayoutAdd(position, info.VisibleWidth);
       position = dxLayoutAdd(position, info.VisibleWidth, itemOffset);
     } else if (info.AlignHorz == 1) {
-      info.Bounds.left = static_cast<int>((static_cast<long long>(A.left) + A.right - info.VisibleWidth) / 2);
+      info.Bounds.left = dxLayoutCentre(A.left, A.right, info.VisibleWidth);
       info.Bounds.right = dxLayoutAdd(info.Bounds.left, info.VisibleWidth);
     }
   }
@@ -173,7 +173,7 @@ void TdxLayoutGroupViewInfoSpecific::CalculateItemsVerticalBounds(const TRect& A
         info.Bounds.bottom = dxLayoutAdd(A.top, info.UsualHeight);
         break;
       case 1:
-        info.Bounds.top = static_cast<int>((static_cast<long long>(A.top) + A.bottom - info.UsualHeight) / 2);
+        info.Bounds.top = dxLayoutCentre(A.top, A.bottom, info.UsualHeight);
         info.Bounds.bottom = dxLayoutAdd(info.Bounds.top, info.UsualHeight);
         break;
       case 2:

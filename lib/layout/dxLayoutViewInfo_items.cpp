@@ -32,6 +32,11 @@ int dxLayoutAdd(int A, int B) {
 
 int dxLayoutAdd(int A, int B, int C) { return dxLayoutAdd(dxLayoutAdd(A, B), C); }
 
+int dxLayoutCentre(int ALow, int AHigh, int ASize) {
+  const std::int64_t twice = static_cast<std::int64_t>(ALow) + AHigh - ASize;
+  return static_cast<int>(std::clamp<std::int64_t>((twice - (twice & 1)) / 2, INT_MIN, INT_MAX));
+}
+
 // ---- element ---------------------------------------------------------------------------
 
 void TdxCustomLayoutElementViewInfo::MouseEnter() {

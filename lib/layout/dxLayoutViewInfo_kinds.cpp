@@ -314,7 +314,7 @@ void TdxLayoutSeparatorItemViewInfo::CalculateViewInfoBounds() {
         FSeparatorBounds.bottom = caption.top - 1;
         break;
       case tavCenter:
-        caption.top = (caption.top + caption.bottom - size.cy) / 2;
+        caption.top = dxLayoutCentre(caption.top, caption.bottom, size.cy);
         caption.bottom = caption.top + size.cy;
         break;
     }
@@ -329,7 +329,7 @@ void TdxLayoutSeparatorItemViewInfo::CalculateViewInfoBounds() {
         FSeparatorBounds.right = caption.left - 1;
         break;
       default:
-        caption.left = (caption.left + caption.right - size.cx) / 2;
+        caption.left = dxLayoutCentre(caption.left, caption.right, size.cx);
         caption.right = caption.left + size.cx;
     }
   }
@@ -733,7 +733,12 @@ void TdxLayoutContainerViewInfo::SetOffset(const TPoint& P) {
   const int dx = P.x - FOffset.x;
   const int dy = P.y - FOffset.y;
   FContentBounds = viewInfoKindsMove(FContentBounds, dx, dy);
-  if (FItemsViewInfo) FItemsViewInfo->SetOffset(P);
+  // The items were placed at the offset of their calculation and count
+  // their own moves from there: they move by the same distance.
+  if (FItemsViewInfo) {
+    const TPoint items = FItemsViewInfo->Offset();
+    FItemsViewInfo->SetOffset(TPoint{items.x + dx, items.y + dy});
+  }
   FOffset = P;
 }
 

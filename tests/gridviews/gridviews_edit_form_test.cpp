@@ -1385,6 +1385,150 @@ TEST_F(EditFormScrolling, TabOrderOverTwoHundredFieldsKeepsTheFocusedFieldInView
   EXPECT_EQ(value(0, 199), u"v197");
 }
 
+// ---- focus moves inside the open form
+
+// The form's layout, counting its whole calculations (every item measured
+// and placed).
+class CountingEditFormContainerViewInfo : public gridviews::TcxGridTableViewInplaceEditFormContainerViewInfo {
+ public:
+  using gridviews::TcxGridTableViewInplaceEditFormContainerViewInfo::TcxGridTableViewInplaceEditFormContainerViewInfo;
+  static inline int calculations = 0;
+  void Calculate(bool ARecreateViewData) override {
+    ++calculations;
+    gridviews::TcxGridTableViewInplaceEditFormContainerViewInfo::Calculate(ARecreateViewData);
+  }
+};
+
+class CountingEditFormContainer : public gridviews::TcxGridTableViewInplaceEditFormContainer {
+  RTL_CLASS(CountingEditFormContainer, gridviews::TcxGridTableViewInplaceEditFormContainer)
+
+ public:
+  using gridviews::TcxGridTableViewInplaceEditFormContainer::TcxGridTableViewInplaceEditFormContainer;
+  std::unique_ptr<layout::TdxLayoutContainerViewInfo> CreateViewInfo() override {
+    return std::make_unique<CountingEditFormContainerViewInfo>(this);
+  }
+};
+
+class CountingEditForm : public gridviews::TcxGridTableViewInplaceEditForm {
+  RTL_CLASS(CountingEditForm, gridviews::TcxGridTableViewInplaceEditForm)
+
+ public:
+  using gridviews::TcxGridTableViewInplaceEditForm::TcxGridTableViewInplaceEditForm;
+
+ protected:
+  gridviews::TcxGridInplaceEditFormContainer* NewContainer() override {
+    return rtl::Create<CountingEditFormContainer>(this);
+  }
+};
+
+class CountingFormTableView : public LoggedTableView {
+  RTL_CLASS(CountingFormTableView, LoggedTableView)
+
+ public:
+  using LoggedTableView::LoggedTableView;
+
+ protected:
+  TcxGridInplaceEditFormClass GetInplaceEditFormClass() override {
+    return [](gridviews::TcxGridTableView* AView) -> gridviews::TcxGridTableViewInplaceEditForm* {
+      return new CountingEditForm(AView);
+    };
+  }
+};
+
+class EditFormFocusMoves : public EditFormScrolling {
+ protected:
+  LoggedTableView* createView(grid::TcxGrid* AGrid) override { return AGrid->CreateView<CountingFormTableView>(); }
+  static int calculations() { return CountingEditFormContainerViewInfo::calculations; }
+  void shiftTab() {
+    win::headless::KeyDown(win::VK_SHIFT);
+    press(win::VK_TAB);
+    win::headless::KeyUp(win::VK_SHIFT);
+    Process();
+  }
+  // What the screen shows now, painted bit by bit as the focus moved; then
+  // the same form with its layout measured and placed again where it is,
+  // painted whole. The fields' places must agree, and so must every pixel.
+  void expectShowsAsLaidOutAfresh(const std::string& AWhen) {
+    Process();
+    const gdi::ImageBGRA shown = win::headless::Screenshot(grid->Handle());
+    gridviews::TcxGridInplaceEditFormAreaViewInfo* a = area(0);
+    ASSERT_NE(a, nullptr) << AWhen;
+    std::vector<ui::TRect> places;
+    for (int i = 0; i < a->CellCount(); ++i) places.push_back(a->Cells(i)->Bounds);
+    form()->Container()->DoCalculateRoot(false);
+    for (int i = 0; i < a->CellCount(); ++i)
+      EXPECT_EQ(a->Cells(i)->Bounds, places[static_cast<size_t>(i)]) << AWhen << ", cell " << i;
+    const gdi::ImageBGRA fresh = shot();
+    ASSERT_EQ(shown.width, fresh.width);
+    ASSERT_EQ(shown.height, fresh.height);
+    int differing = 0;
+    for (int y = 0; y < shown.height; ++y)
+      for (int x = 0; x < shown.width; ++x) differing += shown.at(x, y) != fresh.at(x, y);
+    EXPECT_EQ(differing, 0) << AWhen;
+  }
+};
+
+// Tab and Shift+Tab between the fields of the open record measure nothing
+// of the form's layout, however far the form scrolls to show the field;
+// nor do the steps over the Update and Cancel buttons. What shows is what
+// the form laid out and painted afresh shows, and typed values still post.
+TEST_F(EditFormFocusMoves, TabBetweenFieldsLaysNothingOutAndShowsAsAFreshForm) {
+  addFields(57);
+  view->EditForm()->SetDefaultColumnCount(3);
+  openOn(0);
+  ASSERT_TRUE(form()->Visible());
+  ASSERT_TRUE(area(0)->NeedVerticalScrollBar());
+  std::vector<TcxGridColumn*> order;
+  form()->PopulateTabOrderList(order);
+  ASSERT_EQ(order.size(), 60u);
+  ASSERT_EQ(focus(), rtl::StringToUtf8(order[0]->Name()));
+  ASSERT_GT(calculations(), 0) << "the form's layout is not the counting one";
+  for (size_t i = 1; i < order.size(); ++i) {
+    const int before = calculations();
+    press(win::VK_TAB);
+    ASSERT_EQ(focus(), rtl::StringToUtf8(order[i]->Name())) << i;
+    EXPECT_EQ(calculations() - before, 0) << "Tab to " << rtl::StringToUtf8(order[i]->Name());
+    if (i == 15 || i == 21 || i == order.size() - 1) expectShowsAsLaidOutAfresh("forwards to " + std::to_string(i));
+  }
+  EXPECT_GT(vbar(0)->Position(), 0);
+  for (int i = 0; i < 7; ++i) shiftTab();
+  ASSERT_EQ(focus(), rtl::StringToUtf8(order[order.size() - 8]->Name()));
+  expectShowsAsLaidOutAfresh("seven back");
+  // Over the buttons and round to the first field, the form back at its
+  // top. (A step onto or off a button unfocuses or focuses a column, which
+  // refreshes the view's navigator: those steps are not counted.)
+  for (int i = 0; i < 8; ++i) press(win::VK_TAB);
+  EXPECT_EQ(focus(), "Cancel");
+  press(win::VK_TAB);
+  ASSERT_EQ(focus(), rtl::StringToUtf8(order[0]->Name()));
+  EXPECT_EQ(vbar(0)->Position(), 0);
+  shiftTab();
+  EXPECT_EQ(focus(), "Cancel");
+  press(win::VK_TAB);
+  expectShowsAsLaidOutAfresh("round to the first field");
+  const int beforeSecondField = calculations();
+  press(win::VK_TAB);
+  ASSERT_EQ(focus(), rtl::StringToUtf8(order[1]->Name()));
+  EXPECT_EQ(calculations() - beforeSecondField, 0);
+  // A value typed into a field far down posts with Update; its neighbour
+  // keeps its own.
+  const String neighbour = value(0, order[41]->Index());
+  for (int i = 1; i < 40; ++i) press(win::VK_TAB);
+  ASSERT_EQ(focus(), rtl::StringToUtf8(order[40]->Name()));
+  win::headless::TypeText(u"Bico 4");
+  Process();
+  press(win::VK_TAB);
+  ASSERT_EQ(focus(), rtl::StringToUtf8(order[41]->Name()));
+  expectShowsAsLaidOutAfresh("after typing");
+  for (int i = 41; i < 60; ++i) press(win::VK_TAB);
+  ASSERT_EQ(focus(), "Update");
+  press(win::VK_RETURN);
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(value(0, order[40]->Index()), u"Bico 4");
+  EXPECT_EQ(value(0, order[41]->Index()), neighbour);
+  EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
 // ---- the form's layout editor
 
 constexpr win::UINT kEditFormEditorStep = win::WM_APP + 43;

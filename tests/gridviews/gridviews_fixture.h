@@ -91,7 +91,7 @@ class GridViewsTest : public ::testing::Test {
     grid->SetParent(form_.get());
     grid->SetBounds(0, 0, 400, 300);
     grid->HandleNeeded();
-    view = grid->CreateView<LoggedTableView>();
+    view = createView(grid);
     level = grid->Levels()->Add();
     level->SetGridView(view);
     Process();
@@ -107,6 +107,8 @@ class GridViewsTest : public ::testing::Test {
   int Process() { return win::headless::ProcessMessages(); }
   // The grid the fixture stands on; a fixture may make one of its own class.
   virtual grid::TcxGrid* createGrid(ui::TForm* AForm) { return rtl::Create<grid::TcxGrid>(AForm); }
+  // The table view the fixture shows; a fixture may make one of its own class.
+  virtual LoggedTableView* createView(grid::TcxGrid* AGrid) { return AGrid->CreateView<LoggedTableView>(); }
   // Moves the test clock on and lets the timers that are due run.
   void Advance(int AMs) {
     units_->Clock().Advance(AMs);

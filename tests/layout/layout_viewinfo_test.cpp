@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -600,6 +601,66 @@ TEST_F(LayoutViewInfoTest, ClientRootNeverGoesBelowItsMinimumAndOffsetMovesEvery
   for (size_t i = 0; i < items.size(); ++i) {
     const TRect r = before[i];
     EXPECT_EQ(vi(items[i])->BoundsRect(), (TRect{r.left + 30, r.top + 40, r.right + 30, r.bottom + 40}));
+  }
+}
+
+// A layout calculated at one offset and moved to another lies where a
+// calculation at the new offset puts it, nothing measured again; parts
+// centred with an odd pixel left over keep their places below zero too.
+TEST_F(LayoutViewInfoTest, OffsetMovesALayoutAsACalculationThereWouldPlaceIt) {
+  auto* column = plainGroup(vc->Root(), ldVertical);
+  auto* row = plainGroup(column, ldHorizontal);
+  std::vector<TdxCustomLayoutItem*> items{vc->Root(), column, row, box(row, 40, 20), box(row, 60, 11, ahClient, avCenter),
+                                          box(column, 31, 30, ahCenter)};
+  auto* captioned = static_cast<TdxLayoutItem*>(vc->CreateItem(TdxLayoutItem::classInfo(), column));
+  captioned->SetCaption(u"Placa");
+  captioned->CaptionOptions()->SetAlignVert(tavCenter);
+  captioned->SizeOptions()->SetHeight(28);
+  items.push_back(captioned);
+  auto* above = static_cast<TdxLayoutItem*>(vc->CreateItem(TdxLayoutItem::classInfo(), column));
+  above->SetCaption(u"Litros");
+  above->CaptionOptions()->SetLayout(clTop);
+  above->CaptionOptions()->SetAlignHorz(ui::taCenter);
+  above->SizeOptions()->SetWidth(97);
+  items.push_back(above);
+  auto* cvi = vc->viewInfo();
+  // Every rectangle that is not empty (an empty one has no place to keep).
+  auto rectangles = [&] {
+    std::vector<TRect> result;
+    auto add = [&](const TRect& R) {
+      if (R.right > R.left && R.bottom > R.top) result.push_back(R);
+    };
+    add(cvi->GetContentBounds());
+    for (TdxCustomLayoutItem* item : items) {
+      add(vi(item)->BoundsRect());
+      add(vi(item)->OriginalBounds());
+      if (TdxCustomLayoutItemCaptionViewInfo* caption = vi(item)->CaptionViewInfo()) {
+        add(caption->BoundsRect());
+        add(caption->TextAreaBounds());
+      }
+    }
+    return result;
+  };
+  struct Case {
+    TPoint calculatedAt, movedTo;
+  };
+  for (const Case& c : {Case{{30, 40}, {-5, -73}}, Case{{0, 0}, {13, -301}}, Case{{-7, -9}, {0, 0}},
+                        Case{{-1001, -999}, {-2, -3}}}) {
+    const std::string name = std::to_string(c.calculatedAt.x) + "," + std::to_string(c.calculatedAt.y) + " to " +
+                             std::to_string(c.movedTo.x) + "," + std::to_string(c.movedTo.y);
+    cvi->SetOffset(c.movedTo);
+    calculate();
+    const std::vector<TRect> expected = rectangles();
+    cvi->SetOffset(c.calculatedAt);
+    calculate();
+    const int passes = cvi->passes;
+    cvi->SetOffset(c.movedTo);
+    EXPECT_EQ(cvi->passes, passes) << name;
+    EXPECT_EQ(rectangles(), expected) << name;
+    // Moves add up.
+    cvi->SetOffset(TPoint{c.movedTo.x + 17, c.movedTo.y - 4});
+    cvi->SetOffset(c.movedTo);
+    EXPECT_EQ(rectangles(), expected) << name;
   }
 }
 
