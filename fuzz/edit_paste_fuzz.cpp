@@ -115,7 +115,10 @@ void pasteFuzzFreeHost() {
   win::headless::ProcessMessages();
 }
 
+// The lookup items, set only when they differ: a change of the list lays
+// the editor out.
 void pasteFuzzLookupItems(rtl::TStrings* AItems, bool AWith) {
+  if (AItems->Count() == (AWith ? 4 : 0)) return;
   AItems->BeginUpdate();
   AItems->Clear();
   if (AWith) {
@@ -152,29 +155,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editors::TcxComboBoxProperties* p = combo->Properties();
     // One change for all the settings: the editor lays itself out once.
     p->BeginUpdate();
-    p->SetMaxLength(0);
     p->SetDropDownListStyle(static_cast<editors::TcxEditDropDownListStyle>(((more >> 3) & 3) % 3));
     p->SetDropDownRows(1 + ((more >> 5) & 3));
     p->SetImmediateDropDownWhenKeyPressed((more & 0x80) != 0);
     p->SetCharCase(static_cast<editors::TEditCharCase>(((settings >> 4) & 3) % 3));
     pasteFuzzLookupItems(p->Items(), more & 1);
+    p->SetMaxLength(maxLength);  // the empty text below fits any maximum
     p->EndUpdate();
     combo->SetText(String());
-    p->SetMaxLength(maxLength);
     edit = combo;
   } else {
     PasteFuzzEdit* plain = host.plain;
     PasteFuzzProperties* p = plain->Fuzz();
     p->BeginUpdate();
-    p->SetMaxLength(0);
     p->SetCharCase(static_cast<editors::TEditCharCase>(((settings >> 4) & 3) % 3));
-    p->style = static_cast<editors::TcxEditEditingStyle>((settings >> 6) & 3);
+    const auto style = static_cast<editors::TcxEditEditingStyle>((settings >> 6) & 3);
+    const bool grouping = (more & 2) != 0;
     pasteFuzzLookupItems(p->LookupItems(), more & 1);
-    p->grouping = (more & 2) != 0;
-    p->Changed();  // the style and grouping are the harness's own fields
+    if (style != p->style || grouping != p->grouping) {
+      p->style = style;
+      p->grouping = grouping;
+      p->Changed();  // the style and grouping are the harness's own fields
+    }
+    p->SetMaxLength(maxLength);  // the empty text below fits any maximum
     p->EndUpdate();
     plain->SetText(String());
-    p->SetMaxLength(maxLength);
     edit = plain;
   }
   win::SendMessageW(edit->InnerEdit()->Handle(), win::EM_EMPTYUNDOBUFFER, 0, 0);

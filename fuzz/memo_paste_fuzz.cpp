@@ -118,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   editors_ext::TcxMemo* memo = host.memo;
   const std::uint8_t settings = data[0];
   const int maxLength = settings & 31;
-  memo->Properties()->SetMaxLength(0);
+  // An empty text fits any maximum: each setting changes (and lays the
+  // memo out) only when it differs from the last input's.
   memo->SetText(String());
   memo->Properties()->SetMaxLength(maxLength);
   win::SendMessageW(memo->InnerEdit()->Handle(), win::EM_EMPTYUNDOBUFFER, 0, 0);

@@ -88,19 +88,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (settings % 3) {
       case 0: {
         editors_ext::TcxSpinEditProperties* p = s.spin->Properties();
+        // One change for the settings: the editor lays itself out once.
+        p->BeginUpdate();
         p->SetValueType((settings & 8) ? editors_ext::TcxSpinEditValueType::vtFloat
                                        : editors_ext::TcxSpinEditValueType::vtInt);
         p->SetMinValue(bounded ? low : 0);
         p->SetMaxValue(bounded ? high : 0);
+        p->EndUpdate();
         s.spin->SetValue(rtl::Variant(0));
         edit = s.spin;
         break;
       }
       case 1: {
         editors_ext::TcxCurrencyEditProperties* p = s.currency->Properties();
+        p->BeginUpdate();
         p->SetDecimalPlaces((settings >> 4) & 7);
         p->SetMinValue(bounded ? low : 0);
         p->SetMaxValue(bounded ? high : 0);
+        p->EndUpdate();
         s.currency->SetValue(0);
         edit = s.currency;
         break;
@@ -130,7 +135,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   if (edit && taken) numberPasteCheckValue(edit->EditValue(), bounded && edit != s.calc, low, high);
-  s.form->SetActiveControl(nullptr);
-  win::headless::ProcessMessages();
+  // Leaving validates what the paste left; a value it refuses takes the
+  // focus back. The next input meets every editor unfocused, as in a fresh
+  // process, so the editor then takes a valid value and leaves again.
+  try {
+    s.form->SetActiveControl(nullptr);
+    win::headless::ProcessMessages();
+    if (edit && edit->Focused()) {
+      edit->SetEditValue(rtl::Variant(0));
+      s.form->SetActiveControl(nullptr);
+      win::headless::ProcessMessages();
+    }
+  } catch (...) {
+    std::abort();
+  }
   return 0;
 }

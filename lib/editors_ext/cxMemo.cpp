@@ -7,6 +7,7 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/editors/cxEditConsts.h"
+#include "lib/lookandfeel/cxFontMatch.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
@@ -455,7 +456,14 @@ void TcxCustomMemo::AdjustInnerEdit() {
     if (helper) helper->LockBounds(false);
   });
   inner->SetColor(ViewInfo()->BackgroundColor());
-  inner->Font()->Assign(GetVisibleFont());
+  // Every refresh comes here: an equal font is not handed over again (the
+  // native edit would lay out and measure all its lines anew).
+  ui::TFont* visible = GetVisibleFont();
+  if (lookandfeel::cxFontMatchesAssigned(inner->Font(), visible, ViewInfo()->TextColor)) {
+    inner->SetParentFont(false);
+    return;
+  }
+  inner->Font()->Assign(visible);
   inner->Font()->SetColor(ViewInfo()->TextColor);
 }
 

@@ -8,6 +8,7 @@
 
 #include "lib/core/cxClasses.h"
 #include "lib/editors_ext/cxExtEditConsts.h"
+#include "lib/lookandfeel/cxFontMatch.h"
 #include "platform/gdi/types.h"
 #include "platform/richedit/rtf.h"
 #include "platform/richedit/text_reader.h"
@@ -1049,7 +1050,13 @@ void TcxCustomRichEdit::AdjustInnerEdit() {
   }
   inner->Helper()->LockBounds(true);
   ScopeExit unlock([&] { inner->Helper()->LockBounds(false); });
-  inner->Font()->Assign(ActiveStyle()->GetVisibleFont());
+  // An equal font is not handed over again: the document would take its
+  // default format anew and lay itself out.
+  ui::TFont* visible = ActiveStyle()->GetVisibleFont();
+  if (lookandfeel::cxFontMatchesAssigned(inner->Font(), visible, visible->Color()))
+    inner->SetParentFont(false);
+  else
+    inner->Font()->Assign(visible);
   if (inner->HandleAllocated())
     win::SendMessageW(inner->Handle(), richedit::EM_SETBKGNDCOLOR, 0, win::LPARAM(ui::ColorToRGB(ViewInfo()->BackgroundColor())));
   else

@@ -1114,7 +1114,16 @@ void Engine::scrollCaretIntoView() {
 void Engine::updateCaret() {
   if (!focused_) return;
   const POINT pt = posFromChar(caret_);
-  CreateCaret(hwnd_, nullptr, 1, rowHeightAt(caret_));
+  const int height = rowHeightAt(caret_);
+  // The caret made at the focus stays while its row height does: only a
+  // move moves it (making it anew drew it out and in on every change).
+  POINT at{};
+  if (height == caretHeight_ && GetCaretPos(&at)) {
+    if (at.x != pt.x || at.y != pt.y) SetCaretPos(pt.x, pt.y);
+    return;
+  }
+  CreateCaret(hwnd_, nullptr, 1, height);
+  caretHeight_ = height;
   SetCaretPos(pt.x, pt.y);
   ShowCaret(hwnd_);
 }
@@ -1657,12 +1666,14 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
       focused_ = true;
+      caretHeight_ = 0;
       updateCaret();
       redraw();
       command(EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       focused_ = false;
+      caretHeight_ = 0;
       DestroyCaret();
       redraw();
       command(EN_KILLFOCUS);
@@ -1965,7 +1976,9 @@ LRESULT Engine::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       const COLORREF old = sysBkColor_ ? gdi::GetSysColor(gdi::COLOR_WINDOW) : bkColor_;
       sysBkColor_ = wParam != 0;
       bkColor_ = COLORREF(lParam);
-      redraw();
+      // Its editor hands the colour over on every refresh: the same colour
+      // repaints nothing.
+      if ((sysBkColor_ ? gdi::GetSysColor(gdi::COLOR_WINDOW) : bkColor_) != old) redraw();
       return LRESULT(old);
     }
     case EM_SETEVENTMASK: {

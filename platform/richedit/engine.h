@@ -147,6 +147,7 @@ class Engine {
   bool autoUrl_ = false;
   bool redraw_ = true;
   bool focused_ = false;
+  int caretHeight_ = 0;  // the height of the caret this window made while focused; 0: none
   bool selecting_ = false;
   char16_t passwordChar_ = 0;
   int zoomNum_ = 0, zoomDen_ = 0;

@@ -2,6 +2,8 @@
 // settings, selection edits cut at the maximum length, keys, lines.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lib/editors_ext/cxMemo.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/edit.h"
@@ -77,6 +79,59 @@ TEST_F(MemoTest, PropertiesDefaultsSettersAndAssign) {
 // The inner memo hands out its helper for both the text edit's questions
 // and the memo's: what the helper is told reaches the inner memo and its
 // window, and what it answers is the inner memo's.
+// Counts the font changes a control hears while it lives.
+struct FontChangeCounter {
+  explicit FontChangeCounter(ui::TWinControl* AControl) : control(AControl), previous(AControl->WindowProc()) {
+    control->SetWindowProc(ui::TWndMethod::fromClosure(control, [this](ui::TMessage& m) {
+      if (m.Msg == ui::CM_FONTCHANGED) ++count;
+      previous(m);
+    }));
+  }
+  ~FontChangeCounter() { control->SetWindowProc(previous); }
+  ui::TWinControl* control;
+  ui::TWndMethod previous;
+  int count = 0;
+};
+
+// Every refresh of the memo sets up its inner memo; the font reaches it
+// only when the memo's font changes (each time, the native edit laid out and
+// measured all its lines anew).
+TEST_F(MemoTest, TheInnerMemoTakesTheFontOnlyWhenTheMemosFontChanges) {
+  auto* memo = Place<TcxMemo>(10, 10, 200, 100);
+  auto* other = Place<TcxMemo>(10, 120, 200, 60);
+  ui::TWinControl* inner = memo->InnerEdit();
+  FontChangeCounter changes(inner);
+  Focus(memo);
+  win::headless::TypeText(u"um dois");
+  Process();
+  memo->Properties()->SetMaxLength(40);
+  Focus(other);
+  Focus(memo);
+  EXPECT_EQ(changes.count, 0);
+  EXPECT_EQ(memo->Text(), u"um dois");
+
+  struct FontCase {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool(ui::TFont*)> shown;
+  };
+  const FontCase cases[] = {
+      {"size", [&] { memo->Font()->SetSize(16); }, [](ui::TFont* f) { return f->Size() == 16; }},
+      {"style", [&] { memo->Font()->SetStyle(ui::TFontStyles{ui::fsItalic}); },
+       [](ui::TFont* f) { return f->Style().contains(ui::fsItalic); }},
+      {"text colour", [&] { memo->Style()->SetTextColor(ui::clRed); },
+       [](ui::TFont* f) { return f->Color() == ui::clRed; }},
+  };
+  for (const FontCase& c : cases) {
+    const int before = changes.count;
+    c.change();
+    Process();
+    EXPECT_GT(changes.count, before) << c.what;
+    EXPECT_TRUE(c.shown(inner->Font())) << c.what;
+  }
+  EXPECT_EQ(memo->Text(), u"um dois");
+}
+
 TEST_F(MemoTest, TheInnerMemosHelperAnswersForIt) {
   auto* memo = Place<TcxMemo>(10, 10, 200, 100);
   auto* helper = dynamic_cast<TcxCustomInnerMemoHelper*>(memo->InnerTextEdit());

@@ -40,6 +40,36 @@ class RichEditTest : public ExtControlTest {
   TcxRichEdit* MakeEdit() { return Place<TcxRichEdit>(10, 10, 300, 150); }
 };
 
+// Every refresh of the editor sets up its rich window; the font reaches it
+// only when the editor's font changes (each time, the document took its
+// default format anew and laid itself out), and the text stays.
+TEST_F(RichEditTest, TheRichWindowTakesTheFontOnlyWhenTheEditorsFontChanges) {
+  TcxRichEdit* edit = MakeEdit();
+  auto* other = Place<TcxRichEdit>(10, 170, 300, 60);
+  ui::TWinControl* inner = edit->RichInnerEdit();
+  int changes = 0;
+  const ui::TWndMethod previous = inner->WindowProc();
+  inner->SetWindowProc(ui::TWndMethod::fromClosure(inner, [&changes, previous](ui::TMessage& m) {
+    if (m.Msg == ui::CM_FONTCHANGED) ++changes;
+    previous(m);
+  }));
+  Focus(edit);
+  win::headless::TypeText(u"rico");
+  Process();
+  edit->Properties()->SetMaxLength(30);
+  Focus(other);
+  Focus(edit);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(richTestText(edit), u"rico");
+
+  edit->Font()->SetSize(18);
+  Process();
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(inner->Font()->Size(), 18);
+  EXPECT_EQ(richTestText(edit), u"rico");
+  inner->SetWindowProc(previous);
+}
+
 TEST_F(RichEditTest, PropertiesRules) {
   Owned<TcxRichEditProperties> p{rtl::Create<TcxRichEditProperties>(nullptr)};
   EXPECT_EQ(p->RichEditClass(), TcxRichEditClass::recRichEdit41);

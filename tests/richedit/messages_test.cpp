@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/objects.h"
 #include "platform/richedit/engine.h"
 #include "platform/richedit/richedit.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/headless.h"
 #include "platform/win/input.h"
+#include "platform/win/paint.h"
 #include "platform/win/scrollinfo.h"
 #include "tests/richedit/richedit_fixture.h"
 
@@ -360,6 +363,88 @@ TEST_F(MessagesTest, UndoRedoAndReadOnly) {
   EXPECT_EQ(Text(h), u"one two log");
   Replace(h, u"!");  // the program may still write
   EXPECT_EQ(Text(h), u"one two log!");
+}
+
+// The caret's height, from the pixels it inverts on the screen (none: 0).
+int caretHeightOnScreen(HWND top, HWND owner) {
+  const gdi::ImageBGRA shown = win::headless::Screenshot(top);
+  win::HideCaret(owner);
+  const gdi::ImageBGRA hidden = win::headless::Screenshot(top);
+  win::ShowCaret(owner);
+  int first = -1, last = -1;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x)
+      if ((shown.at(x, y) & 0xFFFFFF) != (hidden.at(x, y) & 0xFFFFFF)) {
+        if (first < 0) first = y;
+        last = y;
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// The caret made at the focus follows every move of the selection and
+// typing, takes the height of the row it stands in, and goes with the focus.
+TEST_F(MessagesTest, TheCaretFollowsTheSelectionAndItsRowsHeight) {
+  HWND h = Make();
+  StreamIn(h, SF_RTF, "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 ab\\par\\fs56 cd}");
+  ASSERT_EQ(Text(h), u"ab\r\ncd");
+  win::POINT at{};
+  EXPECT_FALSE(win::GetCaretPos(&at)) << "no caret before the focus";
+  win::SetFocus(h);
+  auto expectCaretAt = [&](int index, const char* what) {
+    win::POINT want{};
+    Send(h, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&want), index);
+    ASSERT_TRUE(win::GetCaretPos(&at)) << what;
+    EXPECT_EQ(at.x, want.x) << what;
+    EXPECT_EQ(at.y, want.y) << what;
+  };
+  Select(h, 2, 2);
+  expectCaretAt(2, "end of the short row");
+  const int shortRow = caretHeightOnScreen(parent, h);
+  ASSERT_GT(shortRow, 5);
+  Select(h, 5, 5);
+  expectCaretAt(5, "end of the tall row");
+  const int tallRow = caretHeightOnScreen(parent, h);
+  EXPECT_GT(tallRow, shortRow + 5) << "the caret grows with its row";
+  Select(h, 1, 1);
+  expectCaretAt(1, "back in the short row");
+  EXPECT_EQ(caretHeightOnScreen(parent, h), shortRow);
+  for (char16_t c : std::u16string(u"xy")) Send(h, win::WM_CHAR, c);
+  expectCaretAt(3, "after typing");
+  EXPECT_EQ(caretHeightOnScreen(parent, h), shortRow);
+
+  win::SetFocus(parent);
+  EXPECT_FALSE(win::GetCaretPos(&at)) << "the caret goes with the focus";
+  EXPECT_EQ(caretHeightOnScreen(parent, h), 0);
+  win::SetFocus(h);
+  expectCaretAt(3, "the focus back");
+  EXPECT_EQ(caretHeightOnScreen(parent, h), shortRow);
+}
+
+// The background colour repaints the window when the colour shown changes,
+// and only then.
+TEST_F(MessagesTest, TheBackgroundColourRepaintsOnlyWhenItChanges) {
+  HWND h = Make();
+  SetText(h, u"fundo");
+  win::UpdateWindow(h);
+  win::RECT dirty{};
+  const struct {
+    const char* what;
+    WPARAM system;
+    win::COLORREF colour;
+    bool repaints;
+  } cases[] = {
+      {"a colour of its own", 0, 0x00C0FFEE, true},
+      {"the same again", 0, 0x00C0FFEE, false},
+      {"another", 0, 0x00102030, true},
+      {"the system's", 1, 0, true},
+      {"the system's again, any value", 1, 0x00102030, false},
+      {"its own equal to the system's", 0, gdi::GetSysColor(gdi::COLOR_WINDOW), false},
+  };
+  for (const auto& c : cases) {
+    Send(h, EM_SETBKGNDCOLOR, c.system, LPARAM(c.colour));
+    EXPECT_EQ(win::GetUpdateRect(h, &dirty, 0) != 0, c.repaints) << c.what;
+    win::UpdateWindow(h);
+  }
 }
 
 TEST_F(MessagesTest, TypingKeysAndProtectedText) {
