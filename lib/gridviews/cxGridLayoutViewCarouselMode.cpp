@@ -732,10 +732,9 @@ void TcxGridLayoutViewControllerCarouselHelper::HideEditor() {
 void TcxGridLayoutViewControllerCarouselHelper::Refresh() {
   TcxGridLayoutView* view = GridLayoutView();
   // The cards' places, scales and alphas follow the angle: the ring is laid
-  // out again, not only painted again where it stood. The site paints when
-  // the window system next asks, so steps that come faster than the screen
-  // shows frames are painted once.
+  // out again, not only painted again where it stood.
   view->LayoutChanged();
+  if (grid::TcxGridSite* site = view->Site()) site->Update();
 }
 
 void TcxGridLayoutViewControllerCarouselHelper::UpdatePrevStartRecordIndex() {
