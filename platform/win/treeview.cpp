@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "platform/gdi/dc.h"
@@ -25,94 +24,6 @@
 #include "platform/win/window.h"
 
 namespace win {
-
-// An item's children in order. Most items of a deep or narrow tree have one
-// child or none: the first child is held in place, and a list of its own
-// is made only for a second one.
-class TreeKids {
- public:
-  TreeKids() = default;
-  TreeKids(const TreeKids& other) { assign(other.begin(), other.end()); }
-  TreeKids(TreeKids&& other) noexcept { take(other); }
-  TreeKids& operator=(const TreeKids& other) {
-    if (this != &other) {
-      size_ = 0;
-      assign(other.begin(), other.end());
-    }
-    return *this;
-  }
-  TreeKids& operator=(TreeKids&& other) noexcept {
-    if (this != &other) {
-      release();
-      take(other);
-    }
-    return *this;
-  }
-  TreeKids& operator=(const std::vector<TREEITEM*>& items) {
-    size_ = 0;
-    assign(items.data(), items.data() + items.size());
-    return *this;
-  }
-  ~TreeKids() { release(); }
-
-  TREEITEM** begin() { return data(); }
-  TREEITEM** end() { return data() + size_; }
-  TREEITEM* const* begin() const { return data(); }
-  TREEITEM* const* end() const { return data() + size_; }
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  TREEITEM* operator[](size_t i) const { return data()[i]; }
-  TREEITEM* front() const { return data()[0]; }
-  void clear() { size_ = 0; }
-  void push_back(TREEITEM* item) { insert(end(), item); }
-  void insert(TREEITEM** at, TREEITEM* item) {
-    const size_t index = size_t(at - data());
-    reserve(size_ + 1);
-    TREEITEM** items = data();
-    std::copy_backward(items + index, items + size_, items + size_ + 1);
-    items[index] = item;
-    ++size_;
-  }
-  void erase(TREEITEM** at) {
-    TREEITEM** items = data();
-    std::copy(at + 1, items + size_, at);
-    --size_;
-  }
-
- private:
-  TREEITEM** data() { return heap_ ? heap_ : &one_; }
-  TREEITEM* const* data() const { return heap_ ? heap_ : &one_; }
-  void reserve(size_t count) {
-    if (count <= capacity_) return;
-    const size_t capacity = std::max(count, capacity_ * 2);
-    auto* items = new TREEITEM*[capacity];
-    std::copy(data(), data() + size_, items);
-    delete[] heap_;
-    heap_ = items;
-    capacity_ = capacity;
-  }
-  void assign(TREEITEM* const* first, TREEITEM* const* last) {
-    reserve(size_t(last - first));
-    std::copy(first, last, data());
-    size_ = size_t(last - first);
-  }
-  void take(TreeKids& other) {
-    one_ = other.one_;
-    heap_ = std::exchange(other.heap_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 1);
-  }
-  void release() {
-    delete[] heap_;
-    heap_ = nullptr;
-    capacity_ = 1;
-    size_ = 0;
-  }
-  TREEITEM* one_ = nullptr;
-  TREEITEM** heap_ = nullptr;  // owned, once a second child came
-  size_t size_ = 0;
-  size_t capacity_ = 1;
-};
 
 struct TREEITEM {
   TREEITEM* parent = nullptr;
@@ -135,7 +46,7 @@ struct TREEITEM {
   int fontGeneration = -1;
   // The children again, in order: the visible order copies a run of leaves
   // without reading each one.
-  TreeKids kids;
+  std::vector<TREEITEM*> kids;
   int branchKids = 0;  // children that have children of their own
   // The widest child (text and state image) when `kidsWidthGeneration` is
   // the tree's width generation; cleared when a child, its text or its
