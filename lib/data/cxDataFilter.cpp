@@ -801,11 +801,13 @@ int compareValueListKeys(const ValueListTextKey& A, const ValueListTextKey& B, s
   return A.size == B.size ? 0 : (A.size < B.size ? -1 : 1);
 }
 
-// The prefix packs the four prepared units from AFrom on.
-void packValueListPrefix(ValueListTextKey& AKey, size_t AFrom) {
+// The prefix packs the four prepared units from AFrom on, or eight a byte
+// each when every key's units there are below U+0100 (ANarrow).
+void packValueListPrefix(ValueListTextKey& AKey, size_t AFrom, bool ANarrow = false) {
   AKey.prefix = 0;
-  for (size_t i = AFrom; i < AFrom + 4; ++i)
-    AKey.prefix = (AKey.prefix << 16) | (i < AKey.size ? valueListUnit(AKey, i) : 0u);
+  const size_t units = ANarrow ? 8 : 4, bits = ANarrow ? 8 : 16;
+  for (size_t i = AFrom; i < AFrom + units; ++i)
+    AKey.prefix = (AKey.prefix << bits) | (i < AKey.size ? valueListUnit(AKey, i) : 0u);
 }
 
 ValueListTextKey makeValueListKey(const char16_t* AData, size_t ASize, bool AFold, size_t AOffered) {
@@ -816,8 +818,10 @@ ValueListTextKey makeValueListKey(const char16_t* AData, size_t ASize, bool AFol
 
 // How many first prepared units every key shares ("Fuel 0000123",
 // "ABC-17"): the keys' prefixes are packed past them, so that they tell
-// apart what the texts differ in.
-size_t valueListCommonUnits(std::vector<ValueListTextKey>& AKeys) {
+// apart what the texts differ in; eight units a byte each where every
+// prepared unit is below U+0100 (ANarrow: digits and Latin letters), so that
+// the sort seldom reads a text.
+size_t valueListCommonUnits(std::vector<ValueListTextKey>& AKeys, bool ANarrow) {
   if (AKeys.empty()) return 0;
   const ValueListTextKey& first = AKeys.front();
   size_t common = first.size;
@@ -826,16 +830,18 @@ size_t valueListCommonUnits(std::vector<ValueListTextKey>& AKeys) {
     const size_t n = std::min<size_t>(common, key.size);
     while (i < n && valueListUnit(key, i) == valueListUnit(first, i)) ++i;
     common = i;
-    if (common == 0) return 0;
+    if (common == 0) break;
   }
-  for (ValueListTextKey& key : AKeys) packValueListPrefix(key, common);
+  if (common > 0 || ANarrow)
+    for (ValueListTextKey& key : AKeys) packValueListPrefix(key, common, ANarrow);
   return common;
 }
 
-bool valueListIsAscii(const String& AText) {
+// The code units of a text or'ed together.
+char16_t valueListUnitBits(const String& AText) {
   char16_t bits = 0;
   for (const char16_t c : AText) bits |= c;
-  return bits < 0x80;
+  return bits;
 }
 }  // namespace
 
@@ -863,6 +869,7 @@ bool TcxCustomDataController::populateTextFilterValuesInPlace(TcxDataFilterValue
   offered.reserve(ARecords.size());
   std::deque<String> upperCopies;  // a deque keeps them in place as it grows
   bool nullExists = false;
+  char16_t unitBits = 0;  // of every prepared text
   for (const int record : ARecords) {
     if (record < 0 || record >= storage->RecordCount()) return false;
     TcxPreparedValue prepared = nullptr;
@@ -873,17 +880,20 @@ bool TcxCustomDataController::populateTextFilterValuesInPlace(TcxDataFilterValue
       continue;
     }
     if (text->size() > UINT32_MAX) return false;
-    if (upperCase && !valueListIsAscii(*text)) {
+    const char16_t bits = valueListUnitBits(*text);
+    if (upperCase && bits >= 0x80) {
       const String& upper = upperCopies.emplace_back(rtl::AnsiUpperCase(*text));
+      unitBits |= valueListUnitBits(upper);
       keys.push_back(makeValueListKey(upper.data(), upper.size(), false, offered.size()));
     } else {
+      unitBits |= bits;
       keys.push_back(makeValueListKey(text->data(), text->size(), upperCase, offered.size()));
     }
     offered.push_back(record);
   }
   // Equal values keep the order they were offered in: the first of each run
   // is the entry the general way keeps.
-  const size_t common = valueListCommonUnits(keys);
+  const size_t common = valueListCommonUnits(keys, unitBits < 0x100);
   std::stable_sort(keys.begin(), keys.end(), [common](const ValueListTextKey& a, const ValueListTextKey& b) {
     return compareValueListKeys(a, b, common) < 0;
   });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -1172,33 +1173,36 @@ std::unique_ptr<TcxTextSortKeyColumn> TcxDataStorage::MakeTextSortKeys(TcxValueD
   const int slices = threads > 1 ? std::min(4 * threads, core::dxMaxUserWorkItems) : 1;
   const int parts = static_cast<int>(std::clamp<size_t>(static_cast<size_t>(slices), 1, std::max<size_t>(count / 4096, 1)));
   column->nulls.assign(count, 0);
+  std::atomic<bool> anyNull{false};
   auto recordOf = [records](size_t i) { return records != nullptr ? records[i] : static_cast<int>(i); };
-  auto textAt = [this, valueDef, &recordOf](size_t i) -> const String* {
-    TcxPreparedValue prepared = nullptr;
-    if (GetCompareInfo(recordOf(i), valueDef, prepared)) return nullptr;
-    return TcxStringValueType::StringOf(prepared);
-  };
-  // A record's bytes, its String and its characters lie apart: each is
-  // asked for kAhead texts before the next step needs it (the record three
-  // times that early, its String twice), so that many reads are on their
-  // way at once, and the key is made when the characters are there.
+  // A record's bytes, its String and its characters lie apart. A block's
+  // Strings are found first, each asked for as it is found (the records
+  // themselves kAhead early), then read, each text's characters asked for:
+  // many reads are on their way at once, and each record is looked up once.
   TcxTextSortKeyColumn* out = column.get();
-  const rtl::TAnsiTextSortKeys::TextSource textOf = [&, count, out](size_t i) -> rtl::StringView {
-    constexpr size_t kAhead = 16;
-    if (i + 3 * kAhead < count) PrefetchCompareInfo(recordOf(i + 3 * kAhead), valueDef);
-    if (i + 2 * kAhead < count)
-      if (const String* ahead = textAt(i + 2 * kAhead)) __builtin_prefetch(ahead);
-    if (i + kAhead < count)
-      if (const String* ahead = textAt(i + kAhead)) __builtin_prefetch(ahead->data());
-    const String* text = textAt(i);
-    if (text == nullptr) {
-      out->nulls[i] = 1;
-      return rtl::StringView();
+  const rtl::TAnsiTextSortKeys::TextSource textsOf = [&, count, out](size_t first, size_t n, rtl::StringView* views) {
+    constexpr size_t kAhead = 32;
+    const String* texts[rtl::TAnsiTextSortKeys::kTextBlock];
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = first + k;
+      if (i + kAhead < count) PrefetchCompareInfo(recordOf(i + kAhead), valueDef);
+      TcxPreparedValue prepared = nullptr;
+      texts[k] = GetCompareInfo(recordOf(i), valueDef, prepared) ? nullptr : TcxStringValueType::StringOf(prepared);
+      if (texts[k] != nullptr) __builtin_prefetch(texts[k]);
     }
-    return *text;
+    for (size_t k = 0; k < n; ++k) {
+      if (texts[k] == nullptr) {
+        out->nulls[first + k] = 1;
+        anyNull.store(true, std::memory_order_relaxed);
+        views[k] = rtl::StringView();
+        continue;
+      }
+      views[k] = *texts[k];
+      __builtin_prefetch(views[k].data());
+    }
   };
-  column->keys.Build(count, parts, storageRunParts, textOf);
-  if (std::find(column->nulls.begin(), column->nulls.end(), 1) == column->nulls.end()) column->nulls.clear();
+  column->keys.Build(count, parts, storageRunParts, textsOf);
+  if (!anyNull.load()) column->nulls.clear();
   return column;
 }
 

@@ -276,9 +276,12 @@ void TcxGridItemDataBinding::GetFilterStrings(rtl::TStrings* AStrings, TcxGridFi
   TryFinally(
       [&] {
         AStrings->Clear();
+        AStrings->SetCapacity(AValueList->Count());
+        // One buffer for every entry's text: the list keeps a copy of each.
+        String text;
         for (int i = 0; i < AValueList->Count(); ++i) {
           data::TcxFilterValueItem* entry = AValueList->Items(i);
-          String text = entry->DisplayText();
+          text.assign(entry->DisplayText());
           FItem->GetFilterDisplayText(entry->Value(), text);
           AStrings->AddObject(text, entry);
         }

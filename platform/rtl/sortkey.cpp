@@ -125,8 +125,7 @@ std::string AnsiTextSortKey(StringView text) {
   return key;
 }
 
-void TAnsiTextSortKeys::set(std::size_t index, const unsigned char* key, std::size_t length,
-                            std::vector<unsigned char>& ATails) {
+void TAnsiTextSortKeys::set(std::size_t index, const unsigned char* key, std::size_t length, Array<unsigned char>& ATails) {
   std::uint64_t prefix = 0;
   for (std::size_t b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < length ? key[b] : 0u);
   FPrefixes[index] = prefix;
@@ -142,14 +141,17 @@ void TAnsiTextSortKeys::Build(const StringView* texts, std::size_t count) {
 }
 
 void TAnsiTextSortKeys::Build(const StringView* texts, std::size_t count, int parts, const PartRunner& run) {
-  Build(count, parts, run, [texts, count](std::size_t i) {
-    constexpr std::size_t kAhead = 16;  // each text's characters lie apart: asked for a few texts early
-    if (i + kAhead < count) __builtin_prefetch(texts[i + kAhead].data());
-    return texts[i];
+  Build(count, parts, run, [texts](std::size_t first, std::size_t n, StringView* out) {
+    // Each text's characters lie apart: all of a block's are asked for
+    // before the first is keyed.
+    for (std::size_t k = 0; k < n; ++k) {
+      out[k] = texts[first + k];
+      __builtin_prefetch(out[k].data());
+    }
   });
 }
 
-void TAnsiTextSortKeys::Build(std::size_t count, int parts, const PartRunner& run, const TextSource& textOf) {
+void TAnsiTextSortKeys::Build(std::size_t count, int parts, const PartRunner& run, const TextSource& textsOf) {
   FPrefixes.resize(count);
   FLengths.resize(count);
   FTailOffsets.resize(count);
@@ -158,10 +160,11 @@ void TAnsiTextSortKeys::Build(std::size_t count, int parts, const PartRunner& ru
   auto bound = [count, parts](int APart) { return count * static_cast<std::size_t>(APart) / static_cast<std::size_t>(parts); };
   // Each slice gathers its tails apart, offsets from its own start; they
   // are joined once every slice is done.
-  std::vector<std::vector<unsigned char>> tails(static_cast<std::size_t>(parts));
+  std::vector<Array<unsigned char>> tails(static_cast<std::size_t>(parts));
   // The form is the whole set's: folded keys and the collator's do not
   // compare with each other. Texts are folded in the hope that all fold;
-  // the first that does not stops every slice, and the collator keys all.
+  // the first block that does not stops every slice, and the collator keys
+  // all.
   icu::Collator* collator = internal::IgnoreCaseCollator();
   FFoldedAscii = collatorFoldsAsAscii(collator);
   if (FFoldedAscii) {
@@ -174,27 +177,37 @@ void TAnsiTextSortKeys::Build(std::size_t count, int parts, const PartRunner& ru
     auto foldedOf = [](Char c) -> unsigned { return c < 128 ? kFolded[c] : 0u; };
     std::atomic<bool> unfoldable{false};
     run(parts, [&](int APart) {
-      std::vector<unsigned char>& own = tails[static_cast<std::size_t>(APart)];
+      Array<unsigned char>& own = tails[static_cast<std::size_t>(APart)];
       const std::size_t begin = bound(APart), end = bound(APart + 1);
-      for (std::size_t i = begin; i < end; ++i) {
-        const StringView text = textOf(i);
-        const std::size_t n = text.size();
-        std::uint64_t prefix = 0;
+      StringView block[kTextBlock];
+      for (std::size_t first = begin; first < end; first += kTextBlock) {
+        const std::size_t n = std::min(kTextBlock, end - first);
+        textsOf(first, n, block);
         unsigned missing = 0;  // a character without a folded form
-        for (std::size_t k = 0; k < 8; ++k) {
-          const unsigned folded = k < n ? foldedOf(text[k]) : 0u;
-          missing |= k < n && folded == 0 ? 1u : 0u;
-          prefix = (prefix << 8) | folded;
+        for (std::size_t k = 0; k < n; ++k) {
+          const StringView text = block[k];
+          const std::size_t i = first + k, size = text.size();
+          std::uint64_t prefix = 0;
+          for (std::size_t c = 0; c < 8; ++c) {
+            const unsigned folded = c < size ? foldedOf(text[c]) : 0u;
+            missing |= c < size && folded == 0 ? 1u : 0u;
+            prefix = (prefix << 8) | folded;
+          }
+          FPrefixes[i] = prefix;
+          FLengths[i] = static_cast<std::uint32_t>(std::min<std::size_t>(size, std::numeric_limits<std::uint32_t>::max()));
+          FTailOffsets[i] = own.size();
+          if (size > 8) {
+            const std::size_t at = own.size();
+            own.resize(at + size - 8);
+            unsigned char* tail = own.data() + at;
+            for (std::size_t c = 8; c < size; ++c) {
+              const unsigned folded = foldedOf(text[c]);
+              missing |= folded == 0 ? 1u : 0u;
+              tail[c - 8] = static_cast<unsigned char>(folded);
+            }
+          }
         }
-        FPrefixes[i] = prefix;
-        FLengths[i] = static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
-        FTailOffsets[i] = own.size();
-        for (std::size_t k = 8; k < n; ++k) {
-          const unsigned folded = foldedOf(text[k]);
-          missing |= folded == 0 ? 1u : 0u;
-          own.push_back(static_cast<unsigned char>(folded));
-        }
-        if (missing != 0 || ((i & 1023) == 0 && unfoldable.load(std::memory_order_relaxed))) {
+        if (missing != 0 || unfoldable.load(std::memory_order_relaxed)) {
           unfoldable.store(true, std::memory_order_relaxed);
           return;
         }
@@ -204,13 +217,18 @@ void TAnsiTextSortKeys::Build(std::size_t count, int parts, const PartRunner& ru
   }
   if (!FFoldedAscii)
     run(parts, [&](int APart) {
-      std::vector<unsigned char>& own = tails[static_cast<std::size_t>(APart)];
+      Array<unsigned char>& own = tails[static_cast<std::size_t>(APart)];
       own.clear();
       icu::Collator* threadCollator = internal::IgnoreCaseCollator();  // this thread's, under the same locale
       std::string key;
-      for (std::size_t i = bound(APart), end = bound(APart + 1); i < end; ++i) {
-        keyOf(threadCollator, textOf(i), key);
-        set(i, reinterpret_cast<const unsigned char*>(key.data()), key.size(), own);
+      StringView block[kTextBlock];
+      for (std::size_t first = bound(APart), end = bound(APart + 1); first < end; first += kTextBlock) {
+        const std::size_t n = std::min(kTextBlock, end - first);
+        textsOf(first, n, block);
+        for (std::size_t k = 0; k < n; ++k) {
+          keyOf(threadCollator, block[k], key);
+          set(first + k, reinterpret_cast<const unsigned char*>(key.data()), key.size(), own);
+        }
       }
     });
   if (parts == 1) {
@@ -222,7 +240,7 @@ void TAnsiTextSortKeys::Build(std::size_t count, int parts, const PartRunner& ru
     tailStart[static_cast<std::size_t>(p) + 1] = tailStart[static_cast<std::size_t>(p)] + tails[static_cast<std::size_t>(p)].size();
   FTails.resize(tailStart.back());
   run(parts, [&](int APart) {
-    const std::vector<unsigned char>& own = tails[static_cast<std::size_t>(APart)];
+    const Array<unsigned char>& own = tails[static_cast<std::size_t>(APart)];
     const std::size_t base = tailStart[static_cast<std::size_t>(APart)];
     if (!own.empty()) std::memcpy(FTails.data() + base, own.data(), own.size());
     if (base != 0)

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/types.h"
@@ -38,11 +40,16 @@ class TAnsiTextSortKeys {
   // runs: a long set is read on several threads at once. The thread locale
   // is the process's, so every thread keys under the same one.
   void Build(const StringView* texts, std::size_t count, int parts, const PartRunner& run);
-  // The same with text i read through textOf(i), called in ascending order
-  // within each slice (once or, where the folded form fails, twice per
-  // text), from the slice's thread: it may ask for later texts' bytes early.
-  using TextSource = std::function<StringView(std::size_t index)>;
-  void Build(std::size_t count, int parts, const PartRunner& run, const TextSource& textOf);
+  // The same with the texts read through textsOf(first, n, out), which
+  // fills out[0] .. out[n - 1] with texts first .. first + n - 1. It is
+  // called for blocks of at most kTextBlock texts in ascending order within
+  // each slice (once or, where the folded form fails, twice per text), from
+  // the slice's thread: a block's texts are all looked up before any is
+  // keyed, so that their bytes are on their way together, and it may ask
+  // for later texts' bytes early.
+  static constexpr std::size_t kTextBlock = 128;
+  using TextSource = std::function<void(std::size_t first, std::size_t n, StringView* out)>;
+  void Build(std::size_t count, int parts, const PartRunner& run, const TextSource& textsOf);
   std::size_t Count() const { return FPrefixes.size(); }
   // Whether the last build took the folded-ASCII form (for tests and benches).
   bool FoldedAscii() const { return FFoldedAscii; }
@@ -59,17 +66,39 @@ class TAnsiTextSortKeys {
   std::uint64_t Prefix(std::size_t i) const { return FPrefixes[i]; }
 
  private:
+  // Arrays of a million entries that every build writes whole: left
+  // unset when they grow instead of cleared first.
+  template <class T>
+  struct Unset : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = Unset<U>;
+    };
+    Unset() = default;
+    template <class U>
+    Unset(const Unset<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  template <class T>
+  using Array = std::vector<T, Unset<T>>;
   // Bytes past the first eight, then the lengths (a key that is a prefix of
   // another sorts first).
   int compareTails(std::size_t i, std::size_t j) const;
   // Key i's prefix and length, its tail appended to ATails.
-  void set(std::size_t index, const unsigned char* key, std::size_t length, std::vector<unsigned char>& ATails);
+  void set(std::size_t index, const unsigned char* key, std::size_t length, Array<unsigned char>& ATails);
 
   // The first eight bytes of each key, big-endian, zero-padded.
-  std::vector<std::uint64_t> FPrefixes;
-  std::vector<std::uint32_t> FLengths;
-  std::vector<std::size_t> FTailOffsets;
-  std::vector<unsigned char> FTails;
+  Array<std::uint64_t> FPrefixes;
+  Array<std::uint32_t> FLengths;
+  Array<std::size_t> FTailOffsets;
+  Array<unsigned char> FTails;
   bool FFoldedAscii = false;
 };
 

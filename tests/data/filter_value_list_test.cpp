@@ -34,7 +34,7 @@ class GeneralValueListController : public data_test::TestController {
 };
 
 enum ValueListItem { kValueListText, kValueListWide };
-enum ValueListTexts { kValueListMixed, kValueListSharedStart };
+enum ValueListTexts { kValueListMixed, kValueListSharedStart, kValueListLongCodes };
 
 void fillValueListRecords(data_test::TestController& c, ValueListTexts ATexts) {
   c.addItem(data::TcxStringValueType::Instance());
@@ -49,13 +49,21 @@ void fillValueListRecords(data_test::TestController& c, ValueListTexts ATexts) {
   static const char16_t* const kSharedStart[] = {u"Fuel 0001", u"Fuel 000", u"Fuel 0",    u"Fuel 00010",
                                                  u"Fuel 0002", u"Fuel 00",  u"Fuel 0\u00e91", u"Fuel 0\u00c91",
                                                  u"Fuel 0a",   u"Fuel 0A",  u"Fuel 0_",   u"Fuel 0001 "};
+  // Codes of narrow characters (below U+0100) sharing a long start, some
+  // told apart only past eight more units, one ending there, one the start
+  // itself, the highest narrow unit, and case twins.
+  static const char16_t* const kLongCodes[] = {
+      u"Fuel 000000001", u"Fuel 000000002",   u"Fuel 00000000",   u"Fuel 0000000",      u"Fuel 0000000\u00ff",
+      u"Fuel 0000000\u00fe1", u"Fuel 000000001 ", u"Fuel 00000000a", u"Fuel 00000000A", u"Fuel 0000000010",
+      u"Fuel 00000000000000001", u"Fuel 00000000000000002", u"Fuel 000000000000000"};
   std::mt19937 random(1211);
   c.BeginUpdate();
   c.SetRecordCount(400);
   for (int r = 0; r < 400; ++r) {
     const bool null = random() % 9 == 0;
-    const String text = ATexts == kValueListMixed ? kTexts[random() % std::size(kTexts)]
-                                                   : kSharedStart[random() % std::size(kSharedStart)];
+    const String text = ATexts == kValueListMixed         ? kTexts[random() % std::size(kTexts)]
+                        : ATexts == kValueListSharedStart ? kSharedStart[random() % std::size(kSharedStart)]
+                                                          : kLongCodes[random() % std::size(kLongCodes)];
     c.SetValue(r, kValueListText, null ? rtl::Null() : Variant(text));
     c.SetValue(r, kValueListWide, null ? rtl::Null() : Variant::FromOleStr(text));
   }
@@ -115,6 +123,9 @@ const ValueListCase kValueListCases[] = {
     {"SharedStartOrdinal", kValueListText, {}, 0, kValueListSharedStart},
     {"SharedStartIgnoringCase", kValueListText, {O::fcoCaseInsensitive}, 0, kValueListSharedStart},
     {"SharedStartWideIgnoringCase", kValueListWide, {O::fcoCaseInsensitive, O::fcoSoftNull}, 0, kValueListSharedStart},
+    {"LongCodesOrdinal", kValueListText, {}, 0, kValueListLongCodes},
+    {"LongCodesIgnoringCase", kValueListText, {O::fcoCaseInsensitive}, 0, kValueListLongCodes},
+    {"LongCodesLimited", kValueListText, {}, 5, kValueListLongCodes},
 };
 INSTANTIATE_TEST_SUITE_P(Columns, FilterValueListInPlace, testing::ValuesIn(kValueListCases),
                          [](const testing::TestParamInfo<ValueListCase>& i) { return std::string(i.param.name); });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -150,6 +152,46 @@ TEST_P(AnsiTextSortKeyOrder, SlicedBuildOnThreadsMakesTheSameKeys) {
         for (size_t j = 0; j < texts.size() && failures < 5; ++j)
           if (sliced.Compare(i, j) != sign(AnsiCompareText(texts[i], texts[j])))
             ++failures, ADD_FAILURE() << "pair " << i << ", " << j << ", parts " << parts;
+      }
+    }
+  }
+}
+
+// Texts are read a block at a time: a set several blocks long whose only
+// text without a folded form comes in the last block of a slice (and one
+// whose texts all fold) keys as a build text by text would, on every split.
+TEST_P(AnsiTextSortKeyOrder, TextsReadInBlocksKeyAsOneByOne) {
+  const size_t n = 5 * TAnsiTextSortKeys::kTextBlock + 3;
+  std::vector<String> folding = randomTexts(asciiAlphabet(), static_cast<int>(n), 21);
+  std::vector<String> late = folding;
+  late[n - 2] = u"r\u00E9sum\u00E9";
+  for (const std::vector<String>* texts : {&folding, &late}) {
+    std::vector<StringView> views(texts->begin(), texts->end());
+    for (const int parts : {1, 3}) {
+      size_t calls = 0, largest = 0;
+      TAnsiTextSortKeys keys;
+      keys.Build(
+          views.size(), parts,
+          [](int count, const std::function<void(int)>& part) {
+            for (int i = 0; i < count; ++i) part(i);
+          },
+          [&](size_t first, size_t count, StringView* out) {
+            ++calls;
+            largest = std::max(largest, count);
+            for (size_t k = 0; k < count; ++k) out[k] = views[first + k];
+          });
+      EXPECT_LE(largest, TAnsiTextSortKeys::kTextBlock);
+      EXPECT_GT(calls, 5u);
+      ASSERT_EQ(keys.Count(), n);
+      const TAnsiTextSortKeys whole(views.data(), views.size());
+      EXPECT_EQ(keys.FoldedAscii(), whole.FoldedAscii());
+      if (texts == &late) EXPECT_FALSE(keys.FoldedAscii());
+      int failures = 0;
+      for (size_t i = 0; i < n && failures < 5; ++i) {
+        if (keys.Prefix(i) != whole.Prefix(i)) ++failures, ADD_FAILURE() << "prefix " << i << ", parts " << parts;
+        const size_t j = (i * 7919 + 13) % n;
+        if (keys.Compare(i, j) != sign(AnsiCompareText((*texts)[i], (*texts)[j])))
+          ++failures, ADD_FAILURE() << "pair " << i << ", " << j << ", parts " << parts;
       }
     }
   }

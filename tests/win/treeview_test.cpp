@@ -431,9 +431,22 @@ TEST_F(TreeView, RandomOperationsAgreeWithAPlainModelTree) {
       ModelNode node;
       node.text = u"n" + rtl::IntToStr(int(random() % 1000));
       node.parent = parent;
-      node.handle = Add(parent < 0 ? TVI_ROOT : m.nodes[size_t(parent)].handle, node.text.c_str());
+      // Last, first or after one of the siblings: a list grows at either
+      // end and in the middle, from one child to many.
+      const size_t siblings = m.listOf(parent).size();
+      HTREEITEM after = TVI_LAST;
+      size_t at = siblings;
+      if (const unsigned where = random() % 3; where == 1) {
+        after = TVI_FIRST;
+        at = 0;
+      } else if (where == 2 && siblings > 0) {
+        at = random() % siblings;
+        after = m.nodes[size_t(m.listOf(parent)[at++])].handle;
+      }
+      node.handle = Add(parent < 0 ? TVI_ROOT : m.nodes[size_t(parent)].handle, node.text.c_str(), 0, after);
       m.nodes.push_back(node);
-      m.listOf(parent).push_back(int(m.nodes.size()) - 1);
+      auto& list = m.listOf(parent);
+      list.insert(list.begin() + std::ptrdiff_t(at), int(m.nodes.size()) - 1);
     } else if (op == 3) {  // delete
       const int i = pick(false);
       if (i < 0) continue;
