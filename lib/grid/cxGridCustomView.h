@@ -1519,6 +1519,8 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   // The user's drawing: whether it drew the whole cell, or its background.
   bool DoCustomDraw(core::TcxCanvas* ACanvas);
   bool DoCustomDrawBackground(core::TcxCanvas* ACanvas);
+  // Whether a handler may draw the cell or its background (and change its look).
+  bool MayBeCustomDrawn() { return HasCustomDraw() || HasCustomDrawBackground(); }
   // Around the user's drawing, which may change the look.
   virtual void SaveParams();
   virtual void RestoreParams();

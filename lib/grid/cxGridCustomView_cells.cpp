@@ -486,12 +486,17 @@ bool TcxCustomGridCellPainter::NeedsPainting() {
 
 void TcxCustomGridCellPainter::Paint() {
   // The user's drawing may change the look; the borders keep the cell's own.
-  FViewInfo->SaveParams();
-  TryFinally(
-      [this] {
-        if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();
-      },
-      [this] { FViewInfo->RestoreParams(); });
+  // Without a handler nothing changes it, and nothing is kept to put back.
+  if (!FViewInfo->MayBeCustomDrawn()) {
+    DrawContent();
+  } else {
+    FViewInfo->SaveParams();
+    TryFinally(
+        [this] {
+          if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();
+        },
+        [this] { FViewInfo->RestoreParams(); });
+  }
   DrawBorders();
 }
 

@@ -12,6 +12,7 @@
 
 #include "lib/gridviews/cxGridTableViewInfo.h"
 #include "lib/lookandfeel/cxStyles.h"
+#include "platform/gdi/png.h"
 #include "tests/gridviews/gridviews_fixture.h"
 
 namespace gridviews_test {
@@ -63,13 +64,28 @@ Scene buildScene(TcxGridTableView* AView, rtl::TComponent* AStyleOwner) {
   return s;
 }
 
-// One change: applied to the long-lived grid only when it moves the view
-// (its position is copied to the fresh grid), to both otherwise.
+// One change. Made on the long-lived grid, it gives the step it took (with
+// the records it chose there), which the fresh grid replays; a change that
+// only moves the view gives none: the fresh grid copies the position.
+using Step = std::function<void(Scene&)>;
 struct Change {
   const char* name;
-  std::function<void(Scene&)> apply;
-  bool movesOnly;
+  std::function<Step(Scene&)> make;
 };
+// A change that does the same on any grid.
+std::function<Step(Scene&)> same(Step AStep) {
+  return [AStep](Scene& s) {
+    AStep(s);
+    return AStep;
+  };
+}
+// A change that only moves the view.
+std::function<Step(Scene&)> moves(Step AStep) {
+  return [AStep](Scene& s) {
+    AStep(s);
+    return Step();
+  };
+}
 
 class KeptDataCells : public GridViewsTest {
  protected:
@@ -93,7 +109,7 @@ class KeptDataCells : public GridViewsTest {
   }
   // A grid made now, given the changes made so far in one update, placed
   // where the long-lived grid shows its rows, its view infos all new.
-  std::unique_ptr<grid::TcxGrid> freshGrid(const std::vector<const Change*>& AApplied) {
+  std::unique_ptr<grid::TcxGrid> freshGrid(const std::vector<Step>& ASteps) {
     std::unique_ptr<grid::TcxGrid> fresh(rtl::Create<grid::TcxGrid>(nullptr));
     fresh->SetParent(form());
     fresh->SetBounds(450, 0, grid->Width(), grid->Height());
@@ -103,8 +119,8 @@ class KeptDataCells : public GridViewsTest {
     auto* freshView = fresh->CreateView<TcxGridTableView>();
     Scene s = buildScene(freshView, &styles);
     fresh->Levels()->Add()->SetGridView(freshView);
-    for (const Change* c : AApplied)
-      if (!c->movesOnly) c->apply(s);
+    for (const Step& step : ASteps)
+      if (step) step(s);
     fresh->EndUpdate();
     Process();
     grid::TcxCustomGridTableController* from = view->Controller();
@@ -132,79 +148,91 @@ int differingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
 }
 
 TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
-  auto visibleRecord = [](Scene& s, int AOffset) {
+  // The data controller's index of the record shown AOffset rows below the top.
+  auto shownRecord = [](Scene& s, int AOffset) {
     return s.view->ViewData()->Rows(s.view->Controller()->TopRecordIndex() + AOffset)->RecordIndex();
   };
   const std::vector<Change> changes = {
-      {"scrolled by five rows", [](Scene& s) { s.view->Controller()->SetTopRecordIndex(5); }, true},
-      {"a page down", [](Scene& s) { s.view->Controller()->ShowNextPage(); }, true},
-      {"a row and a cell focused",
-       [](Scene& s) {
+      {"scrolled by five rows", moves([](Scene& s) { s.view->Controller()->SetTopRecordIndex(5); })},
+      {"a page down", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"a row and a cell focused", moves([](Scene& s) {
          s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 2);
          s.view->Controller()->SetFocusedItem(s.fuel);
-       },
-       true},
-      {"a column widened", [](Scene& s) { s.fuel->SetWidth(140); }, false},
+       })},
+      {"a column widened", same([](Scene& s) { s.fuel->SetWidth(140); })},
       {"a shown value edited",
-       [&](Scene& s) { s.dc()->SetValue(visibleRecord(s, 3), 0, rtl::Variant(rtl::S("Edited station"))); }, false},
+       [&](Scene& s) {
+         const int record = shownRecord(s, 3);
+         Step step = [record](Scene& t) { t.dc()->SetValue(record, 0, rtl::Variant(rtl::S("Edited station"))); };
+         step(s);
+         return step;
+       }},
       {"a record inserted among the shown ones",
        [&](Scene& s) {
-         const int index = s.dc()->InsertRecord(visibleRecord(s, 1));
-         s.dc()->SetValue(index, 0, rtl::Variant(rtl::S("Inserted")));
-         s.dc()->SetValue(index, 1, rtl::Variant(rtl::S("LPG")));
-       },
-       false},
-      {"a shown record deleted", [&](Scene& s) { s.dc()->DeleteRecord(visibleRecord(s, 4)); }, false},
-      {"sorted by litres", [](Scene& s) { s.litres->SetSortOrder(data::soDescending); }, false},
-      {"scrolled back to the top", [](Scene& s) { s.view->Controller()->SetTopRecordIndex(0); }, true},
-      {"filtered to diesel",
-       [](Scene& s) {
+         const int record = shownRecord(s, 1);
+         Step step = [record](Scene& t) {
+           const int index = t.dc()->InsertRecord(record);
+           t.dc()->SetValue(index, 0, rtl::Variant(rtl::S("Inserted")));
+           t.dc()->SetValue(index, 1, rtl::Variant(rtl::S("LPG")));
+         };
+         step(s);
+         return step;
+       }},
+      {"a shown record deleted",
+       [&](Scene& s) {
+         const int record = shownRecord(s, 4);
+         Step step = [record](Scene& t) { t.dc()->DeleteRecord(record); };
+         step(s);
+         return step;
+       }},
+      {"sorted by litres", same([](Scene& s) { s.litres->SetSortOrder(data::soDescending); })},
+      {"scrolled back to the top", moves([](Scene& s) { s.view->Controller()->SetTopRecordIndex(0); })},
+      {"filtered to diesel", same([](Scene& s) {
          data::TcxDataFilterCriteria* filter = s.dc()->Filter();
          filter->BeginUpdate();
          filter->Root()->AddItem(s.fuel, data::TcxFilterOperatorKind::foEqual, rtl::Variant(rtl::S("Diesel")),
                                  rtl::S("Diesel"));
          filter->SetActive(true);
          filter->EndUpdate();
-       },
-       false},
-      {"filter taken off", [](Scene& s) { s.dc()->Filter()->Clear(); }, false},
-      {"grouped by fuel and expanded",
-       [](Scene& s) {
+       })},
+      {"filter taken off", same([](Scene& s) { s.dc()->Filter()->Clear(); })},
+      {"grouped by fuel and expanded", same([](Scene& s) {
          s.fuel->SetGroupIndex(0);
          s.dc()->FullExpand();
-       },
-       false},
-      {"the first group collapsed", [](Scene& s) { s.view->ViewData()->Rows(0)->SetExpanded(false); }, false},
-      {"the first group expanded again", [](Scene& s) { s.view->ViewData()->Rows(0)->SetExpanded(true); }, false},
-      {"a page down among the groups", [](Scene& s) { s.view->Controller()->ShowNextPage(); }, true},
-      {"a content style given",
-       [](Scene& s) {
+       })},
+      {"the first group collapsed", same([](Scene& s) { s.view->ViewData()->Rows(0)->SetExpanded(false); })},
+      {"the first group expanded again", same([](Scene& s) { s.view->ViewData()->Rows(0)->SetExpanded(true); })},
+      {"a page down among the groups", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"a content style given", same([](Scene& s) {
          s.content->SetColor(ui::clYellow);
          s.content->SetTextColor(ui::clNavy);
          s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, s.content);
-       },
-       false},
-      {"grouping taken off", [](Scene& s) { s.fuel->SetGroupIndex(-1); }, false},
-      {"another row focused",
-       [](Scene& s) { s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 5); },
-       true},
-      {"the grid made taller and narrower",
-       [](Scene& s) {
+       })},
+      {"grouping taken off", same([](Scene& s) { s.fuel->SetGroupIndex(-1); })},
+      {"another row focused", moves([](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 5);
+       })},
+      {"the grid made taller and narrower", same([](Scene& s) {
          grid::TcxCustomGrid* control = s.view->Control();
          control->SetBounds(control->Left(), control->Top(), 300, 420);
-       },
-       false},
+       })},
   };
-  std::vector<const Change*> applied;
+  std::vector<Step> steps;
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
-    c.apply(scene);
-    applied.push_back(&c);
+    steps.push_back(c.make(scene));
     Process();
     const gdi::ImageBGRA kept = shotOf(grid);
-    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(applied);
+    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
     const gdi::ImageBGRA made = shotOf(fresh.get());
-    EXPECT_EQ(differingPixels(kept, made), 0);
+    const int differing = differingPixels(kept, made);
+    EXPECT_EQ(differing, 0);
+    if (differing != 0) {
+      const std::string stem = testing::TempDir() + "kept-cells-" + std::to_string(steps.size());
+      gdi::WritePngFile(kept, stem + "-kept.png");
+      gdi::WritePngFile(made, stem + "-fresh.png");
+      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
+    }
     fresh.reset();
     Process();
   }
