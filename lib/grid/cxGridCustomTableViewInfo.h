@@ -836,6 +836,12 @@ class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
   const rtl::ClassInfo* GetHitTestClass() override { return &TcxGridRecordHitTest::classInfo(); }
   TcxCustomGridHitTest* GetHitTestInstance() override { return GridHitTests()->GetInstance<TcxGridRecordHitTest>(); }
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
+  // The row the cell now shows a value of; none while a kept cell waits.
+  void SetRecordViewInfo(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
+    FRecordViewInfo = ARecordViewInfo;
+    FSelected = false;
+    FSelectedCalculated = false;
+  }
 
  private:
   TcxCustomGridRecordViewInfo* FRecordViewInfo;
@@ -870,6 +876,13 @@ class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
   bool MouseUp(TcxCustomGridHitTest* AHitTest, ui::TMouseButton AButton, ui::TShiftState AShift) override;
   virtual bool CanActivateEditOnMouseDown(ui::TMouseButton AButton);
   bool WasFocusedBeforeClick() const { return FWasFocusedBeforeClick; }
+  // Kept through a layout pass for another row of its item: drops what
+  // others hold of it and leaves its row.
+  virtual void Retire();
+  // Taken back by ARecordViewInfo: a cell never laid out for that record,
+  // keeping its editor view info when the record's properties are the ones
+  // it was made for.
+  virtual void Reuse(TcxCustomGridRecordViewInfo* ARecordViewInfo);
 
   virtual void CalculateEditViewInfo(editors::TcxCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
   virtual bool CanAutoHeight();
@@ -960,6 +973,51 @@ class TcxGridTableDataCellPainter : public TcxCustomGridCellPainter {
   virtual bool CanDrawFocusRect();
   virtual void DoDrawFocusRect();
   virtual TRect GetFocusRect() { return CellViewInfo()->ContentBounds(); }
+};
+
+// ---- data cells kept through a layout pass -------------------------------------------------------
+// A layout pass frees the rows on screen and makes those of the new top or
+// size; their data cells are many, so the cells of the rows that go are kept
+// here and taken back, per item, by the rows the same pass makes. A cell
+// taken back is laid out anew for its new record; what a pass leaves is
+// freed as it ends. Outside a pass, rows free their cells.
+class DataCellPool {
+ public:
+  DataCellPool() = default;
+  DataCellPool(const DataCellPool&) = delete;
+  DataCellPool& operator=(const DataCellPool&) = delete;
+  ~DataCellPool() { FreeKept(); }
+
+  // One layout pass; passes nest, the outermost frees what is left.
+  class Pass {
+   public:
+    explicit Pass(DataCellPool& APool) : FPool(APool) { ++FPool.FDepth; }
+    ~Pass() {
+      if (--FPool.FDepth == 0) FPool.FreeKept();
+    }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    DataCellPool& FPool;
+  };
+
+  bool IsOpen() const { return FDepth > 0; }
+  int KeptCount() const;
+  // Retires the cell and keeps it until the pass ends.
+  void Keep(std::unique_ptr<TcxGridTableDataCellViewInfo> ACell);
+  // A kept cell of AItem and of class AClass, reused for ARecordViewInfo; none when there is none.
+  std::unique_ptr<TcxGridTableDataCellViewInfo> Take(TcxCustomGridTableItem* AItem, const rtl::ClassInfo* AClass,
+                                                     TcxCustomGridRecordViewInfo* ARecordViewInfo);
+
+ private:
+  void FreeKept();
+  struct Shelf {
+    TcxCustomGridTableItem* Item;
+    std::vector<std::unique_ptr<TcxGridTableDataCellViewInfo>> Cells;
+  };
+  std::vector<Shelf> FShelves;
+  int FDepth = 0;
 };
 
 // ---- the on-screen records -------------------------------------------------------------------
@@ -1094,6 +1152,8 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   TcxCustomGridTableView* TableView() const;
   TcxCustomGridTableController* TableController() const;
   TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
+  // The data cells kept through a layout pass.
+  DataCellPool& CellPool() { return FCellPool; }
   TcxNavigatorSiteViewInfo* NavigatorSiteViewInfo() const { return FNavigatorSiteViewInfo.get(); }
   TcxGridFindPanelViewInfo* FindPanelViewInfo() const { return FFindPanelViewInfo.get(); }
   TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }
@@ -1190,6 +1250,8 @@ class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public data::Ic
   rtl::OwnedPtr<TcxNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
   std::vector<TcxCustomGridPartViewInfo*> FParts;
   int FPixelScrollRecordOffset = INT_MAX;
+  // Before the records, whose rows hand it their cells as they go.
+  DataCellPool FCellPool;
   rtl::OwnedPtr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
   // Last, so that they leave the part list while it still exists.
   rtl::OwnedPtr<TcxGridFilterViewInfo> FFilterViewInfo;

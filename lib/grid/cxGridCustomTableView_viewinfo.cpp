@@ -571,10 +571,35 @@ TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridRecordVi
 TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
   // A view going takes its controller and the items' styles with it. (Asked
   // of the plain view: the record-based part may be gone already.)
-  if (RecordViewInfo()->RecordsViewInfo()->GridViewInfo()->GridView()->IsDestroyingView()) return;
+  if (GridViewInfo()->GridView()->IsDestroyingView()) return;
+  // A kept cell let go of the controller as it left its row.
+  if (RecordViewInfo())
+    if (TcxCustomGridTableController* controller = TableView()->Controller())
+      if (controller->ClickedCellViewInfo() == this) controller->SetClickedCellInfo(nullptr);
+  FItem->ReleaseCellStyle();
+}
+
+void TcxGridTableDataCellViewInfo::Retire() {
+  CancelOwnHint();
+  ReleaseOutsideReferences();
   if (TcxCustomGridTableController* controller = TableView()->Controller())
     if (controller->ClickedCellViewInfo() == this) controller->SetClickedCellInfo(nullptr);
-  FItem->ReleaseCellStyle();
+  SetRecordViewInfo(nullptr);
+}
+
+void TcxGridTableDataCellViewInfo::Reuse(TcxCustomGridRecordViewInfo* ARecordViewInfo) {
+  SetRecordViewInfo(ARecordViewInfo);
+  ForgetLayout();
+  FEditText.clear();
+  FWasFocusedBeforeClick = false;
+  FSavedEditLook = TcxSavedEditLook{};
+  // Properties may differ per record; the editor view info is of theirs.
+  editors::TcxCustomEditProperties* properties = FItem->GetProperties(ARecordViewInfo->GridRecord());
+  if (!properties) properties = cxGridFallbackEditProperties();
+  if (properties != FProperties) {
+    FProperties = properties;
+    FEditViewInfo.reset(FProperties->CreateViewInfo());
+  }
 }
 
 bool TcxGridTableDataCellViewInfo::CanAutoHeight() { return FItem->CanAutoHeight(); }
@@ -948,6 +973,50 @@ void TcxGridTableDataCellPainter::DoDrawFocusRect() {
   TcxGridTableDataCellViewInfo* cell = CellViewInfo();
   cell->TableView()->Painter()->DrawFocusRect(GetFocusRect(),
                                                cell->TableView()->OptionsSelection()->HideFocusRectOnExit());
+}
+
+// ---- data cells kept through a layout pass ----------------------------------------------------------------
+
+int DataCellPool::KeptCount() const {
+  size_t count = 0;
+  for (const Shelf& shelf : FShelves) count += shelf.Cells.size();
+  return static_cast<int>(count);
+}
+
+void DataCellPool::Keep(std::unique_ptr<TcxGridTableDataCellViewInfo> ACell) {
+  ACell->Retire();
+  TcxCustomGridTableItem* item = ACell->Item();
+  for (Shelf& shelf : FShelves)
+    if (shelf.Item == item) {
+      shelf.Cells.push_back(std::move(ACell));
+      return;
+    }
+  FShelves.push_back(Shelf{item, {}});
+  FShelves.back().Cells.push_back(std::move(ACell));
+}
+
+std::unique_ptr<TcxGridTableDataCellViewInfo> DataCellPool::Take(TcxCustomGridTableItem* AItem,
+                                                                 const rtl::ClassInfo* AClass,
+                                                                 TcxCustomGridRecordViewInfo* ARecordViewInfo) {
+  if (!IsOpen()) return nullptr;
+  for (Shelf& shelf : FShelves) {
+    if (shelf.Item != AItem) continue;
+    for (auto it = shelf.Cells.rbegin(); it != shelf.Cells.rend(); ++it) {
+      if ((*it)->ClassType() != AClass) continue;
+      std::unique_ptr<TcxGridTableDataCellViewInfo> cell = std::move(*it);
+      shelf.Cells.erase(std::next(it).base());
+      cell->Reuse(ARecordViewInfo);
+      return cell;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+void DataCellPool::FreeKept() {
+  // Moved out first: a cell's destructor may not reach back into the shelves.
+  std::vector<Shelf> shelves = std::move(FShelves);
+  FShelves.clear();
 }
 
 // ---- records view info ------------------------------------------------------------------------------------
@@ -1380,6 +1449,7 @@ void TcxCustomGridTableViewInfo::AfterCalculating() {
 }
 
 void TcxCustomGridTableViewInfo::Calculate() {
+  DataCellPool::Pass pass(FCellPool);
   FRecordsViewInfo->MainCalculate();
   TcxCustomGridViewInfo::Calculate();
   if (FNavigatorSiteViewInfo->GetVisible() && !IsInternalUse()) FNavigatorSiteViewInfo->CalculateNavigator();
@@ -1456,6 +1526,8 @@ void TcxCustomGridTableViewInfo::DoOffset(int ARecordCountDelta, int APixelScrol
 void TcxCustomGridTableViewInfo::Offset(int DX, int DY) { FRecordsViewInfo->Offset(DX, DY); }
 
 void TcxCustomGridTableViewInfo::OffsetRecords(int ARecordCountDelta, int APixelScrollRecordOffsetDelta) {
+  // The rows scrolled out hand their cells to the rows scrolled in.
+  DataCellPool::Pass pass(FCellPool);
   BeforeCalculating();
   FRecordsViewInfo->BeforeCalculate();
   TryFinally([&] { FRecordsViewInfo->OffsetRecords(ARecordCountDelta, APixelScrollRecordOffsetDelta); },

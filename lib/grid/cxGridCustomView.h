@@ -1519,11 +1519,19 @@ class TcxCustomGridCellViewInfo : public TObject, public lookandfeel::IcxMouseTr
   // The user's drawing: whether it drew the whole cell, or its background.
   bool DoCustomDraw(core::TcxCanvas* ACanvas);
   bool DoCustomDrawBackground(core::TcxCanvas* ACanvas);
+  // Whether a handler may draw the cell or its background (and change its look).
+  bool MayBeCustomDrawn() { return HasCustomDraw() || HasCustomDrawBackground(); }
   // Around the user's drawing, which may change the look.
   virtual void SaveParams();
   virtual void RestoreParams();
 
  protected:
+  // Drops what others hold of the cell (object links, the hit test, mouse
+  // tracking and capture): as it goes, or as it is kept to show another record.
+  void ReleaseOutsideReferences();
+  // Back to the state of a cell never laid out (no bounds, params, text or
+  // hot state), for a cell kept to show another record.
+  void ForgetLayout();
   virtual bool HasCustomDraw() { return false; }
   virtual bool HasCustomDrawBackground() { return false; }
   virtual bool CustomDraw(core::TcxCanvas* ACanvas) { return false; }
@@ -1614,6 +1622,8 @@ class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo, public l
   bool HasHintPoint(const TPoint& P) override;
 
  protected:
+  // Closes the hint the cell shows, if any.
+  void CancelOwnHint();
   // A hot-tracking cell made under a resting pointer becomes hot at once
   // when this answers true.
   void AfterCalculateBounds() override;

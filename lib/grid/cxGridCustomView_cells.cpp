@@ -25,12 +25,35 @@ bool cellHasPoint(const TRect& r, const TPoint& p) { return p.x >= r.left && p.x
 
 TcxCustomGridCellViewInfo::~TcxCustomGridCellViewInfo() {
   FIsDestroying = true;
+  ReleaseOutsideReferences();
+}
+
+void TcxCustomGridCellViewInfo::ReleaseOutsideReferences() {
   core::cxClearObjectLinks(this);
   if (FLinkedHitTest && FLinkedHitTest->ViewInfo() == this) FLinkedHitTest->SetViewInfo(nullptr);
   FLinkedHitTest = nullptr;
   if (lookandfeel::IsMouseTracking(this)) lookandfeel::EndMouseTracking(this);
   if (TcxControl* control = GetControl())
     if (control->MouseCaptureObject() == this) control->SetMouseCaptureObject(nullptr);
+}
+
+void TcxCustomGridCellViewInfo::ForgetLayout() {
+  Bounds = TRect{};
+  Params = core::TcxViewParams{};
+  MultiLine = false;
+  MultiLinePainting = false;
+  FClientBounds = TRect{};
+  FContentBounds = TRect{};
+  FText.clear();
+  FAlignmentHorz = ui::TAlignment::taLeftJustify;
+  FAlignmentVert = TcxAlignmentVert::vaTop;
+  FBorders = TcxBorders{};
+  FState = TcxGridCellState::gcsNone;
+  FVisible = true;
+  FCalculated = false;
+  FParamsCalculated = false;
+  FCalculatingParams = false;
+  FSavedParams = core::TcxViewParams{};
 }
 
 // ---- geometry -------------------------------------------------------------------------------
@@ -364,7 +387,9 @@ void TcxCustomGridCellViewInfo::SetLinkedHitTest(TcxCustomGridHitTest* AHitTest)
 
 TcxControl* TcxCustomGridViewCellViewInfo::GetControl() { return FGridViewInfo->GetSite(); }
 
-TcxCustomGridViewCellViewInfo::~TcxCustomGridViewCellViewInfo() {
+TcxCustomGridViewCellViewInfo::~TcxCustomGridViewCellViewInfo() { CancelOwnHint(); }
+
+void TcxCustomGridViewCellViewInfo::CancelOwnHint() {
   TcxCustomGridController* controller = FGridViewInfo->Controller();
   if (controller && controller->HintHelper() && controller->HintCellViewInfo() == this) controller->CancelHint();
 }
@@ -461,12 +486,17 @@ bool TcxCustomGridCellPainter::NeedsPainting() {
 
 void TcxCustomGridCellPainter::Paint() {
   // The user's drawing may change the look; the borders keep the cell's own.
-  FViewInfo->SaveParams();
-  TryFinally(
-      [this] {
-        if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();
-      },
-      [this] { FViewInfo->RestoreParams(); });
+  // Without a handler nothing changes it, and nothing is kept to put back.
+  if (!FViewInfo->MayBeCustomDrawn()) {
+    DrawContent();
+  } else {
+    FViewInfo->SaveParams();
+    TryFinally(
+        [this] {
+          if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();
+        },
+        [this] { FViewInfo->RestoreParams(); });
+  }
   DrawBorders();
 }
 

@@ -903,6 +903,9 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
   using grid::TcxGridTableDataCellViewInfo::Calculate;
   void BeforeRecalculation() override;
+  // Leaves the merge it was part of; taken back, it merges with nothing yet.
+  void Retire() override;
+  void Reuse(grid::TcxCustomGridRecordViewInfo* ARecordViewInfo) override;
   bool HasHitTestPoint(const TPoint& P) override;
   void Offset(int DX, int DY) override;
   bool GetIsVisibleForPainting() override;
@@ -927,6 +930,8 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
 
  private:
   void ClearMerging();
+  // Takes the cell out of the merge it is part of, on both sides.
+  void leaveMerge();
   bool FIsMerged = false;
   bool FIsMerging = false;
   std::vector<TcxGridDataCellViewInfo*> FMergedCells;

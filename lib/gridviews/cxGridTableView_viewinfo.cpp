@@ -319,13 +319,28 @@ TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(grid::TcxCustomGridRecordViewIn
                                                  grid::TcxCustomGridTableItem* AItem)
     : grid::TcxGridTableDataCellViewInfo(ARecordViewInfo, AItem) {}
 
-TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() {
+TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() { leaveMerge(); }
+
+void TcxGridDataCellViewInfo::leaveMerge() {
   if (FIsMerging)
     for (TcxGridDataCellViewInfo* cell : FMergedCells) cell->FMergingCell = nullptr;
   if (FMergingCell) {
     auto& list = FMergingCell->FMergedCells;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
+}
+
+void TcxGridDataCellViewInfo::Retire() {
+  leaveMerge();
+  ClearMerging();
+  grid::TcxGridTableDataCellViewInfo::Retire();
+}
+
+void TcxGridDataCellViewInfo::Reuse(grid::TcxCustomGridRecordViewInfo* ARecordViewInfo) {
+  grid::TcxGridTableDataCellViewInfo::Reuse(ARecordViewInfo);
+  ClearMerging();
+  OriginalBounds = TRect{};
+  FOriginalHeight = 0;
 }
 
 TcxGridDataRowViewInfo* TcxGridDataCellViewInfo::RowViewInfo() const {
@@ -555,6 +570,11 @@ TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() {
   FInplaceEditFormAreaViewInfo.reset();
   FPreviewViewInfo.reset();
   FCellsAreaViewInfo.reset();
+  // During a layout pass the rows made next take the cells back.
+  grid::DataCellPool& pool = TableViewInfo()->CellPool();
+  if (pool.IsOpen())
+    for (auto& cell : FCellViewInfos)
+      if (cell) pool.Keep(std::move(cell));
   FCellViewInfos.clear();
 }
 
@@ -626,7 +646,13 @@ bool TcxGridDataRowViewInfo::GetShowPreview() { return GridView()->Preview()->Ac
 
 TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::CellViewInfos(int AIndex) {
   std::unique_ptr<TcxGridDataCellViewInfo>& slot = FCellViewInfos.at(static_cast<size_t>(AIndex));
-  if (!slot) slot = std::make_unique<TcxGridDataCellViewInfo>(this, GridView()->VisibleColumns(AIndex));
+  if (slot) return slot.get();
+  TcxGridColumn* column = GridView()->VisibleColumns(AIndex);
+  if (std::unique_ptr<grid::TcxGridTableDataCellViewInfo> kept =
+          TableViewInfo()->CellPool().Take(column, &TcxGridDataCellViewInfo::classInfo(), this))
+    slot.reset(static_cast<TcxGridDataCellViewInfo*>(kept.release()));
+  else
+    slot = std::make_unique<TcxGridDataCellViewInfo>(this, column);
   return slot.get();
 }
 
@@ -1597,6 +1623,8 @@ void TcxGridTableViewInfo::BeforeCalculating() {
 }
 
 void TcxGridTableViewInfo::Calculate() {
+  // One pass from the old rows' going to the new rows' making.
+  grid::DataCellPool::Pass pass(CellPool());
   grid::TryFinally(
       [this] {
         RecreateViewInfos();

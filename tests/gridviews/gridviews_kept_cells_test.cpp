@@ -1,0 +1,274 @@
+// A table view laid out again and again hands the data cells of the rows
+// that go to the rows the same layout makes. After each change of a table
+// of changes (scrolling, paging, focus, widths, values, records, sorting,
+// filtering, grouping, styles, size) the grid's picture must be the one a
+// grid made afresh on the same data and state shows: a kept cell never
+// shows a stale value, selection, focus, style, group state or size.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/gridviews/cxGridTableViewInfo.h"
+#include "lib/lookandfeel/cxStyles.h"
+#include "platform/gdi/png.h"
+#include "tests/gridviews/gridviews_fixture.h"
+
+namespace gridviews_test {
+namespace {
+
+constexpr int kRecords = 60;
+
+// The view's columns and the style a change may give its content.
+struct Scene {
+  TcxGridTableView* view = nullptr;
+  TcxGridColumn* station = nullptr;
+  TcxGridColumn* fuel = nullptr;
+  TcxGridColumn* litres = nullptr;
+  lookandfeel::TcxStyle* content = nullptr;
+  data::TcxCustomDataController* dc() const { return view->DataController(); }
+};
+
+TcxGridColumn* addTextColumn(TcxGridTableView* AView, const char* AName, int AWidth) {
+  TcxGridColumn* column = AView->CreateColumn();
+  column->SetCaption(rtl::S(AName));
+  column->SetPropertiesClass([](rtl::TPersistent* AOwner) -> editors::TcxCustomEditProperties* {
+    return rtl::Create<editors::TcxTextEditProperties>(AOwner);
+  });
+  column->SetWidth(AWidth);
+  return column;
+}
+
+// Deliveries: a station, a fuel and litres per record.
+Scene buildScene(TcxGridTableView* AView, rtl::TComponent* AStyleOwner) {
+  Scene s;
+  s.view = AView;
+  s.station = addTextColumn(AView, "Station", 110);
+  s.fuel = addTextColumn(AView, "Fuel", 90);
+  s.litres = addTextColumn(AView, "Litres", 80);
+  AView->OptionsView()->SetIndicator(true);
+  AView->OptionsView()->SetGroupByBox(false);
+  AView->OptionsSelection()->SetMultiSelect(true);
+  static const char* const fuels[] = {"Diesel", "Petrol", "Ethanol"};
+  data::TcxCustomDataController* dc = AView->DataController();
+  dc->BeginUpdate();
+  dc->SetRecordCount(kRecords);
+  for (int r = 0; r < kRecords; ++r) {
+    dc->SetValue(r, 0, rtl::Variant(rtl::S("Station " + std::to_string(r % 7))));
+    dc->SetValue(r, 1, rtl::Variant(rtl::S(fuels[r % 3])));
+    dc->SetValue(r, 2, rtl::Variant(rtl::S(std::to_string(100 + (r * 37) % 500))));
+  }
+  dc->EndUpdate();
+  s.content = rtl::Create<lookandfeel::TcxStyle>(AStyleOwner);
+  return s;
+}
+
+// One change. Made on the long-lived grid, it gives the step it took (with
+// the records it chose there), which the fresh grid replays; a change that
+// only moves the view gives none: the fresh grid copies the position.
+using Step = std::function<void(Scene&)>;
+struct Change {
+  const char* name;
+  std::function<Step(Scene&)> make;
+};
+// A change that does the same on any grid.
+std::function<Step(Scene&)> same(Step AStep) {
+  return [AStep](Scene& s) {
+    AStep(s);
+    return AStep;
+  };
+}
+// A change that only moves the view.
+std::function<Step(Scene&)> moves(Step AStep) {
+  return [AStep](Scene& s) {
+    AStep(s);
+    return Step();
+  };
+}
+
+class KeptDataCells : public GridViewsTest {
+ protected:
+  void SetUp() override {
+    GridViewsTest::SetUp();
+    form()->SetBounds(0, 0, 900, 520);
+    grid->SetBounds(0, 0, 420, 300);
+    lookAndFeel(grid);
+    scene = buildScene(view, &styles);
+    Process();
+  }
+  ui::TWinControl* form() { return grid->Parent(); }
+  static void lookAndFeel(grid::TcxGrid* AGrid) {
+    AGrid->LookAndFeel()->SetNativeStyle(false);
+    AGrid->LookAndFeel()->SetKind(lookandfeel::TcxLookAndFeelKind::lfUltraFlat);
+  }
+  gdi::ImageBGRA shotOf(grid::TcxGrid* AGrid) {
+    AGrid->InvalidateWithChildren();
+    Process();
+    return win::headless::Screenshot(AGrid->Handle());
+  }
+  // A grid made now, given the changes made so far in one update, placed
+  // where the long-lived grid shows its rows, its view infos all new.
+  std::unique_ptr<grid::TcxGrid> freshGrid(const std::vector<Step>& ASteps) {
+    std::unique_ptr<grid::TcxGrid> fresh(rtl::Create<grid::TcxGrid>(nullptr));
+    fresh->SetParent(form());
+    fresh->SetBounds(450, 0, grid->Width(), grid->Height());
+    lookAndFeel(fresh.get());
+    fresh->HandleNeeded();
+    fresh->BeginUpdate();
+    auto* freshView = fresh->CreateView<TcxGridTableView>();
+    Scene s = buildScene(freshView, &styles);
+    fresh->Levels()->Add()->SetGridView(freshView);
+    for (const Step& step : ASteps)
+      if (step) step(s);
+    fresh->EndUpdate();
+    Process();
+    grid::TcxCustomGridTableController* from = view->Controller();
+    grid::TcxCustomGridTableController* to = freshView->Controller();
+    to->SetFocusedRecordIndex(from->FocusedRecordIndex());
+    if (from->FocusedItem()) to->SetFocusedItem(freshView->Items(from->FocusedItem()->Index()));
+    to->SetTopRecordIndex(from->TopRecordIndex());
+    Process();
+    // Whatever those steps laid out goes: the picture is of new view infos.
+    freshView->ViewInfo()->RecreateViewInfos();
+    freshView->ViewInfo()->Recalculate();
+    return fresh;
+  }
+
+  rtl::TComponent styles{nullptr};
+  Scene scene;
+};
+
+int differingPixels(const gdi::ImageBGRA& A, const gdi::ImageBGRA& B) {
+  if (A.width != B.width || A.height != B.height) return -1;
+  int count = 0;
+  for (size_t i = 0; i < A.pixels.size(); ++i)
+    if ((A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF)) ++count;
+  return count;
+}
+
+TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
+  // The data controller's index of the record shown AOffset rows below the top.
+  auto shownRecord = [](Scene& s, int AOffset) {
+    return s.view->ViewData()->Rows(s.view->Controller()->TopRecordIndex() + AOffset)->RecordIndex();
+  };
+  const std::vector<Change> changes = {
+      {"scrolled by five rows", moves([](Scene& s) { s.view->Controller()->SetTopRecordIndex(5); })},
+      {"a page down", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"a row and a cell focused", moves([](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 2);
+         s.view->Controller()->SetFocusedItem(s.fuel);
+       })},
+      {"a column widened", same([](Scene& s) { s.fuel->SetWidth(140); })},
+      {"a shown value edited",
+       [&](Scene& s) {
+         const int record = shownRecord(s, 3);
+         Step step = [record](Scene& t) { t.dc()->SetValue(record, 0, rtl::Variant(rtl::S("Edited station"))); };
+         step(s);
+         return step;
+       }},
+      {"a record inserted among the shown ones",
+       [&](Scene& s) {
+         const int record = shownRecord(s, 1);
+         Step step = [record](Scene& t) {
+           const int index = t.dc()->InsertRecord(record);
+           t.dc()->SetValue(index, 0, rtl::Variant(rtl::S("Inserted")));
+           t.dc()->SetValue(index, 1, rtl::Variant(rtl::S("LPG")));
+         };
+         step(s);
+         return step;
+       }},
+      {"a shown record deleted",
+       [&](Scene& s) {
+         const int record = shownRecord(s, 4);
+         Step step = [record](Scene& t) { t.dc()->DeleteRecord(record); };
+         step(s);
+         return step;
+       }},
+      {"sorted by litres", same([](Scene& s) { s.litres->SetSortOrder(data::soDescending); })},
+      {"scrolled back to the top", moves([](Scene& s) { s.view->Controller()->SetTopRecordIndex(0); })},
+      {"filtered to diesel", same([](Scene& s) {
+         data::TcxDataFilterCriteria* filter = s.dc()->Filter();
+         filter->BeginUpdate();
+         filter->Root()->AddItem(s.fuel, data::TcxFilterOperatorKind::foEqual, rtl::Variant(rtl::S("Diesel")),
+                                 rtl::S("Diesel"));
+         filter->SetActive(true);
+         filter->EndUpdate();
+       })},
+      {"filter taken off", same([](Scene& s) { s.dc()->Filter()->Clear(); })},
+      {"grouped by fuel and expanded", same([](Scene& s) {
+         s.fuel->SetGroupIndex(0);
+         s.dc()->FullExpand();
+       })},
+      {"the first group collapsed", same([](Scene& s) { s.view->ViewData()->Rows(0)->SetExpanded(false); })},
+      {"the first group expanded again", same([](Scene& s) { s.view->ViewData()->Rows(0)->SetExpanded(true); })},
+      {"a page down among the groups", moves([](Scene& s) { s.view->Controller()->ShowNextPage(); })},
+      {"a content style given", same([](Scene& s) {
+         s.content->SetColor(ui::clYellow);
+         s.content->SetTextColor(ui::clNavy);
+         s.view->Styles()->SetStyle(grid::TcxCustomGridTableViewStyles::vsContent, s.content);
+       })},
+      {"grouping taken off", same([](Scene& s) { s.fuel->SetGroupIndex(-1); })},
+      {"another row focused", moves([](Scene& s) {
+         s.view->Controller()->SetFocusedRecordIndex(s.view->Controller()->TopRecordIndex() + 5);
+       })},
+      {"the grid made taller and narrower", same([](Scene& s) {
+         grid::TcxCustomGrid* control = s.view->Control();
+         control->SetBounds(control->Left(), control->Top(), 300, 420);
+       })},
+  };
+  std::vector<Step> steps;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    steps.push_back(c.make(scene));
+    Process();
+    const gdi::ImageBGRA kept = shotOf(grid);
+    std::unique_ptr<grid::TcxGrid> fresh = freshGrid(steps);
+    const gdi::ImageBGRA made = shotOf(fresh.get());
+    const int differing = differingPixels(kept, made);
+    EXPECT_EQ(differing, 0);
+    if (differing != 0) {
+      const std::string stem = testing::TempDir() + "kept-cells-" + std::to_string(steps.size());
+      gdi::WritePngFile(kept, stem + "-kept.png");
+      gdi::WritePngFile(made, stem + "-fresh.png");
+      ADD_FAILURE() << "pictures in " << stem << "-kept.png and -fresh.png";
+    }
+    fresh.reset();
+    Process();
+  }
+}
+
+// The cells the rows of a relayout take back are the ones the rows before
+// had: a resize makes no new cells, and a pass frees what it did not take.
+TEST_F(KeptDataCells, ARelayoutTakesTheCellsBackAndFreesTheRest) {
+  auto* info = static_cast<gridviews::TcxGridTableViewInfo*>(view->ViewInfo());
+  auto cellsShown = [&] {
+    std::vector<grid::TcxGridTableDataCellViewInfo*> cells;
+    gridviews::TcxGridRowsViewInfo* rows = info->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (auto* row = dynamic_cast<gridviews::TcxGridDataRowViewInfo*>(rows->Items(i)))
+        for (int c = 0; c < row->CellViewInfoCount(); ++c)
+          if (row->InternalCellViewInfos(c)) cells.push_back(row->InternalCellViewInfos(c));
+    return cells;
+  };
+  const std::vector<grid::TcxGridTableDataCellViewInfo*> before = cellsShown();
+  ASSERT_GT(before.size(), 30u);
+  scene.fuel->SetWidth(100);
+  Process();
+  std::vector<grid::TcxGridTableDataCellViewInfo*> after = cellsShown();
+  ASSERT_EQ(after.size(), before.size());
+  std::sort(after.begin(), after.end());
+  std::vector<grid::TcxGridTableDataCellViewInfo*> sortedBefore = before;
+  std::sort(sortedBefore.begin(), sortedBefore.end());
+  EXPECT_EQ(after, sortedBefore) << "the same cell objects show the same rows again";
+  EXPECT_FALSE(info->CellPool().IsOpen());
+  EXPECT_EQ(info->CellPool().KeptCount(), 0);
+  // Fewer rows: the cells of the rows that went are freed with the pass.
+  grid->SetBounds(0, 0, 420, 120);
+  Process();
+  EXPECT_LT(cellsShown().size(), before.size());
+  EXPECT_EQ(info->CellPool().KeptCount(), 0);
+}
+
+}  // namespace
+}  // namespace gridviews_test
