@@ -568,22 +568,29 @@ TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridRecordVi
   FStyle = AItem->GetCellStyle();
 }
 
+namespace {
+
+// The controller forgets a cell it was clicked on once the cell leaves its row.
+void releaseClickedCell(TcxGridTableDataCellViewInfo* ACell) {
+  if (TcxCustomGridTableController* controller = ACell->TableView()->Controller())
+    if (controller->ClickedCellViewInfo() == ACell) controller->SetClickedCellInfo(nullptr);
+}
+
+}  // namespace
+
 TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
   // A view going takes its controller and the items' styles with it. (Asked
   // of the plain view: the record-based part may be gone already.)
   if (GridViewInfo()->GridView()->IsDestroyingView()) return;
   // A kept cell let go of the controller as it left its row.
-  if (RecordViewInfo())
-    if (TcxCustomGridTableController* controller = TableView()->Controller())
-      if (controller->ClickedCellViewInfo() == this) controller->SetClickedCellInfo(nullptr);
+  if (RecordViewInfo()) releaseClickedCell(this);
   FItem->ReleaseCellStyle();
 }
 
 void TcxGridTableDataCellViewInfo::Retire() {
   CancelOwnHint();
   ReleaseOutsideReferences();
-  if (TcxCustomGridTableController* controller = TableView()->Controller())
-    if (controller->ClickedCellViewInfo() == this) controller->SetClickedCellInfo(nullptr);
+  releaseClickedCell(this);
   SetRecordViewInfo(nullptr);
 }
 

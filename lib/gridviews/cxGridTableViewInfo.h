@@ -903,7 +903,8 @@ class TcxGridDataCellViewInfo : public grid::TcxGridTableDataCellViewInfo {
   void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
   using grid::TcxGridTableDataCellViewInfo::Calculate;
   void BeforeRecalculation() override;
-  // Leaves the merge it was part of; taken back, it merges with nothing yet.
+  // Leaves the merge it was part of; taken back for another row, it starts
+  // unmerged and the row's merging pass places it again.
   void Retire() override;
   void Reuse(grid::TcxCustomGridRecordViewInfo* ARecordViewInfo) override;
   bool HasHitTestPoint(const TPoint& P) override;
