@@ -70,13 +70,15 @@ TTreeNode::TTreeNode(TTreeNodes* owner) : owner_(owner) {}
 
 // A branch may be deeper than the stack: its nodes are freed one by one.
 TTreeNode::~TTreeNode() {
+  if (!children_.first) return;
   std::vector<TTreeNode*> pending;
-  pending.swap(children_);
+  for (TTreeNode* c = children_.first; c; c = c->next_) pending.push_back(c);
+  children_ = {};
   while (!pending.empty()) {
     TTreeNode* node = pending.back();
     pending.pop_back();
-    pending.insert(pending.end(), node->children_.begin(), node->children_.end());
-    node->children_.clear();
+    for (TTreeNode* c = node->children_.first; c; c = c->next_) pending.push_back(c);
+    node->children_ = {};
     delete node;
   }
 }
@@ -90,8 +92,22 @@ int TTreeNode::Level() const {
 }
 
 int TTreeNode::Index() const {
-  const auto& list = owner_->ListOf(parent_);
-  return int(std::find(list.begin(), list.end(), this) - list.begin());
+  int index = 0;
+  for (const TTreeNode* n = prev_; n; n = n->prev_) ++index;
+  return index;
+}
+
+TTreeNode* TTreeNode::Item(int index) const {
+  if (index < 0 || index >= children_.count) throw rtl::EListError(u"Tree node index out of bounds");
+  TTreeNode* node;
+  if (index <= children_.count / 2) {
+    node = children_.first;
+    for (int i = 0; i < index; ++i) node = node->next_;
+  } else {
+    node = children_.last;
+    for (int i = children_.count - 1; i > index; --i) node = node->prev_;
+  }
+  return node;
 }
 
 TTreeNode* TTreeNode::GetNextSibling() const { return next_; }
@@ -99,14 +115,14 @@ TTreeNode* TTreeNode::GetNextSibling() const { return next_; }
 TTreeNode* TTreeNode::GetPrevSibling() const { return prev_; }
 
 TTreeNode* TTreeNode::GetNext() const {
-  if (!children_.empty()) return children_.front();
+  if (children_.first) return children_.first;
   for (const TTreeNode* n = this; n; n = n->parent_)
     if (TTreeNode* next = n->GetNextSibling()) return next;
   return nullptr;
 }
 
 TTreeNode* TTreeNode::GetNextVisible() const {
-  if (!children_.empty() && expanded_) return children_.front();
+  if (children_.first && expanded_) return children_.first;
   for (const TTreeNode* n = this; n; n = n->parent_)
     if (TTreeNode* next = n->GetNextSibling()) return next;
   return nullptr;
@@ -200,8 +216,9 @@ class TTreeUpdateScope {
 }  // namespace
 
 // A whole branch is walked with a stack of its own, as it may be deeper
-// than the call stack; each node opens before its children (read by index,
-// so children an expanding handler adds are met too).
+// than the call stack; each node opens before its children (each child
+// read from the one before, so children an expanding handler adds are met
+// too).
 void TTreeNode::Expand(bool recurse) {
   if (!recurse && (expanded_ || !HasChildren())) return;
   TCustomTreeView* tree = TreeView();
@@ -219,17 +236,18 @@ void TTreeNode::Expand(bool recurse) {
   // The window's rows and bars follow once, at the end.
   TTreeUpdateScope update(owner_);
   expandOne(this);
-  std::vector<std::pair<TTreeNode*, size_t>> pending{{this, 0}};
+  // Each node with the child met last (null: none yet).
+  std::vector<std::pair<TTreeNode*, TTreeNode*>> pending{{this, nullptr}};
   while (!pending.empty()) {
-    auto [node, index] = pending.back();
-    if (index >= node->children_.size()) {
+    auto [node, met] = pending.back();
+    TTreeNode* child = met ? met->next_ : node->children_.first;
+    if (!child) {
       pending.pop_back();
       continue;
     }
-    ++pending.back().second;
-    TTreeNode* child = node->children_[index];
+    pending.back().second = child;
     expandOne(child);
-    pending.emplace_back(child, 0);
+    pending.emplace_back(child, nullptr);
   }
 }
 
@@ -257,12 +275,12 @@ void TTreeNode::Collapse(bool recurse) {
     return;
   }
   TTreeUpdateScope update(owner_);
-  std::vector<std::pair<TTreeNode*, size_t>> pending{{this, 0}};
+  std::vector<std::pair<TTreeNode*, TTreeNode*>> pending{{this, nullptr}};
   while (!pending.empty()) {
-    auto [node, index] = pending.back();
-    if (index < node->children_.size()) {
-      ++pending.back().second;
-      pending.emplace_back(node->children_[index], 0);
+    auto [node, met] = pending.back();
+    if (TTreeNode* child = met ? met->next_ : node->children_.first) {
+      pending.back().second = child;
+      pending.emplace_back(child, nullptr);
       continue;
     }
     pending.pop_back();
@@ -318,7 +336,11 @@ TRect TTreeNode::DisplayRect(bool textOnly) const {
 // ===========================================================================
 
 TTreeNodes::~TTreeNodes() {
-  for (TTreeNode* node : roots_) delete node;
+  for (TTreeNode* node = roots_.first; node;) {
+    TTreeNode* next = node->next_;
+    delete node;
+    node = next;
+  }
 }
 
 TTreeNode* TTreeNodes::Item(int index) const {
@@ -337,13 +359,12 @@ TTreeNode* TTreeNodes::GetNodeFromHandle(HTREEITEM item) const {
   return reinterpret_cast<TTreeNode*>(it.lParam);
 }
 
-TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, String text, void* data) {
-  auto& list = ListOf(parent);
+TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, TTreeNode* before, String text, void* data) {
+  TTreeNodeList& list = ListOf(parent);
   if (owner_->sortType_ == TSortType::stText || owner_->sortType_ == TSortType::stBoth) {
-    position = 0;
-    while (position < int(list.size()) && rtl::CompareText(list[size_t(position)]->text_, text) <= 0) ++position;
+    before = list.first;
+    while (before && rtl::CompareText(before->text_, text) <= 0) before = before->next_;
   }
-  position = std::clamp(position, 0, int(list.size()));
   // The owner may choose a descendant class for the node.
   rtl::TClass nodeClass = &TTreeNode::classInfo();
   if (owner_->onCreateNodeClass_) owner_->onCreateNodeClass_(owner_, nodeClass);
@@ -361,9 +382,8 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, String text,
   node->text_ = std::move(text);
   node->data_ = data;
   const bool parentWas = parent && parent->HasChildren();
-  list.insert(list.begin() + position, node);
+  LinkBefore(list, node, before);
   if (parent) BranchChanged(parent, parentWas);
-  Relink(list, position);
   if (dataOrderValid_) {
     // Last in depth-first order: the last child of the node that was last,
     // or of one of its ancestors (found from that node up, a step or two).
@@ -380,17 +400,31 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* parent, int position, String text,
   }
   ++count_;
   if (owner_->HandleAllocated() && (!parent || parent->item_))
-    RealizeBranch(node, position == 0 ? TVI_FIRST : list[size_t(position - 1)]->item_);
+    RealizeBranch(node, node->prev_ ? node->prev_->item_ : TVI_FIRST);
   owner_->Added(node);
   return node;
 }
 
-void TTreeNodes::Relink(std::vector<TTreeNode*>& list, int position) {
-  TTreeNode* node = list[size_t(position)];
-  node->prev_ = position > 0 ? list[size_t(position - 1)] : nullptr;
-  node->next_ = position + 1 < int(list.size()) ? list[size_t(position + 1)] : nullptr;
-  if (node->prev_) node->prev_->next_ = node;
-  if (node->next_) node->next_->prev_ = node;
+void TTreeNodes::LinkBefore(TTreeNodeList& list, TTreeNode* node, TTreeNode* before) {
+  node->next_ = before;
+  node->prev_ = before ? before->prev_ : list.last;
+  if (node->prev_) node->prev_->next_ = node; else list.first = node;
+  if (before) before->prev_ = node; else list.last = node;
+  ++list.count;
+}
+
+void TTreeNodes::Unlink(TTreeNodeList& list, TTreeNode* node) {
+  if (node->prev_) node->prev_->next_ = node->next_; else list.first = node->next_;
+  if (node->next_) node->next_->prev_ = node->prev_; else list.last = node->prev_;
+  node->prev_ = node->next_ = nullptr;
+  --list.count;
+}
+
+TTreeNode* TTreeNodes::NextInBranch(const TTreeNode* node, const TTreeNode* top) {
+  if (node->children_.first) return node->children_.first;
+  for (const TTreeNode* n = node; n && n != top; n = n->parent_)
+    if (n->next_) return n->next_;
+  return nullptr;
 }
 
 void TTreeNodes::BranchChanged(TTreeNode* node, bool was) {
@@ -409,30 +443,17 @@ TTreeNode* TTreeNodes::NextBranch(TTreeNode* node) const {
   return nullptr;
 }
 
-void TTreeNodes::RelinkAll(std::vector<TTreeNode*>& list) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    list[i]->prev_ = i > 0 ? list[i - 1] : nullptr;
-    list[i]->next_ = i + 1 < list.size() ? list[i + 1] : nullptr;
-  }
+void TTreeNodes::RelinkAll(TTreeNodeList& list, const std::vector<TTreeNode*>& order) {
+  list = {};
+  for (TTreeNode* node : order) LinkBefore(list, node, nullptr);
 }
 
-// Depth first through the children lists, whose nodes are read side by
-// side rather than one link after another.
+// Depth first, each node's first child before its next sibling.
 const std::vector<TTreeNodes::TNodeData>& TTreeNodes::DataOrder() {
   if (dataOrderValid_) return dataOrder_;
   dataOrder_.clear();
   dataOrder_.reserve(size_t(count_));
-  std::vector<std::pair<const std::vector<TTreeNode*>*, size_t>> stack{{&roots_, 0}};
-  while (!stack.empty()) {
-    auto& [list, index] = stack.back();
-    if (index == list->size()) {
-      stack.pop_back();
-      continue;
-    }
-    TTreeNode* node = (*list)[index++];
-    dataOrder_.push_back({node, node->data_});
-    if (!node->children_.empty()) stack.emplace_back(&node->children_, 0);
-  }
+  for (TTreeNode* node = roots_.first; node; node = node->GetNext()) dataOrder_.push_back({node, node->data_});
   dataOrderValid_ = true;
   return dataOrder_;
 }
@@ -442,12 +463,12 @@ TTreeNode* TTreeNodes::Add(TTreeNode* sibling, String text) {
 }
 
 TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, String text, void* data) {
-  TTreeNode* parent = sibling ? sibling->parent_ : nullptr;
-  return InternalAdd(parent, int(ListOf(parent).size()), std::move(text), data);
+  return InternalAdd(sibling ? sibling->parent_ : nullptr, nullptr, std::move(text), data);
 }
 
 TTreeNode* TTreeNodes::AddFirst(TTreeNode* sibling, String text) {
-  return InternalAdd(sibling ? sibling->parent_ : nullptr, 0, std::move(text), nullptr);
+  TTreeNode* parent = sibling ? sibling->parent_ : nullptr;
+  return InternalAdd(parent, ListOf(parent).first, std::move(text), nullptr);
 }
 
 TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, String text) {
@@ -455,16 +476,16 @@ TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, String text) {
 }
 
 TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, String text, void* data) {
-  return InternalAdd(parent, int(ListOf(parent).size()), std::move(text), data);
+  return InternalAdd(parent, nullptr, std::move(text), data);
 }
 
 TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* parent, String text) {
-  return InternalAdd(parent, 0, std::move(text), nullptr);
+  return InternalAdd(parent, ListOf(parent).first, std::move(text), nullptr);
 }
 
 TTreeNode* TTreeNodes::Insert(TTreeNode* sibling, String text) {
   if (!sibling) return Add(nullptr, std::move(text));
-  return InternalAdd(sibling->parent_, sibling->Index(), std::move(text), nullptr);
+  return InternalAdd(sibling->parent_, sibling, std::move(text), nullptr);
 }
 
 void TTreeNodes::Realize(TTreeNode* node, HTREEITEM after) {
@@ -490,28 +511,11 @@ void TTreeNodes::Realize(TTreeNode* node, HTREEITEM after) {
 // branch may be deeper than the stack).
 void TTreeNodes::RealizeBranch(TTreeNode* node, HTREEITEM after) {
   Realize(node, after);
-  if (node->children_.empty()) return;
-  std::vector<std::pair<TTreeNode*, size_t>> stack{{node, 0}};
-  while (!stack.empty()) {
-    auto& [parent, index] = stack.back();
-    if (index == parent->children_.size()) {
-      stack.pop_back();
-      continue;
-    }
-    TTreeNode* child = parent->children_[index++];
-    Realize(child, TVI_LAST);
-    if (!child->children_.empty()) stack.emplace_back(child, 0);
-  }
+  for (TTreeNode* n = node->children_.first; n; n = NextInBranch(n, node)) Realize(n, TVI_LAST);
 }
 
 void TTreeNodes::Unrealize(TTreeNode* node) {
-  std::vector<TTreeNode*> pending{node};
-  while (!pending.empty()) {
-    TTreeNode* n = pending.back();
-    pending.pop_back();
-    n->item_ = nullptr;
-    pending.insert(pending.end(), n->children_.begin(), n->children_.end());
-  }
+  for (TTreeNode* n = node; n; n = NextInBranch(n, node)) n->item_ = nullptr;
 }
 
 // Children first, the last child first, each heard by the tree; walked
@@ -521,8 +525,8 @@ void TTreeNodes::Delete(TTreeNode* node) {
   node->deleting_ = true;
   TTreeNode* current = node;
   for (;;) {
-    while (!current->children_.empty()) {
-      current = current->children_.back();
+    while (current->children_.last) {
+      current = current->children_.last;
       current->deleting_ = true;
     }
     TTreeNode* parent = current->parent_;
@@ -541,13 +545,10 @@ void TTreeNodes::DeleteOne(TTreeNode* node) {
     node->item_ = nullptr;
     owner_->Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
   }
-  auto& list = ListOf(node->parent_);
-  if (node->prev_) node->prev_->next_ = node->next_;
-  if (node->next_) node->next_->prev_ = node->prev_;
   TTreeNode* parent = node->parent_;
   const bool parentWas = parent && parent->HasChildren();
   if (parent && node->HasChildren()) --parent->branchKids_;
-  list.erase(std::find(list.begin(), list.end(), node));
+  Unlink(ListOf(parent), node);
   if (parent) BranchChanged(parent, parentWas);
   if (dataOrderValid_ && !dataOrder_.empty() && dataOrder_.back().node == node)
     dataOrder_.pop_back();
@@ -559,7 +560,7 @@ void TTreeNodes::DeleteOne(TTreeNode* node) {
 
 void TTreeNodes::Clear() {
   BeginUpdate();
-  while (!roots_.empty()) Delete(roots_.back());
+  while (roots_.last) Delete(roots_.last);
   EndUpdate();
 }
 
@@ -641,7 +642,7 @@ void TCustomTreeView::CreateWnd() {
   ApplyImageList(TVSIL_NORMAL);
   ApplyImageList(TVSIL_STATE);
   Send(WM_SETREDRAW, 0, 0);
-  for (TTreeNode* node : items_->roots_) items_->RealizeBranch(node, TVI_LAST);
+  for (TTreeNode* node = items_->roots_.first; node; node = node->next_) items_->RealizeBranch(node, TVI_LAST);
   if (selectedNode_ && selectedNode_->item_) {
     syncing_ = true;
     Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selectedNode_->item_));
@@ -652,7 +653,7 @@ void TCustomTreeView::CreateWnd() {
 }
 
 void TCustomTreeView::DestroyWnd() {
-  for (TTreeNode* node : items_->roots_) items_->Unrealize(node);
+  for (TTreeNode* node = items_->roots_.first; node; node = node->next_) items_->Unrealize(node);
   TWinControl::DestroyWnd();
 }
 
@@ -1038,13 +1039,16 @@ bool TCustomTreeView::CustomSort(PFNTVCOMPARE compare, LPARAM data, bool recurse
                    : DoCompare(a, b, 0) < 0;
   };
   items_->dataOrderValid_ = false;
-  std::vector<std::vector<TTreeNode*>*> lists{&items_->roots_};
+  std::vector<TTreeNodeList*> lists{&items_->roots_};
+  std::vector<TTreeNode*> order;
   for (size_t i = 0; i < lists.size(); ++i) {
-    std::stable_sort(lists[i]->begin(), lists[i]->end(), less);
-    TTreeNodes::RelinkAll(*lists[i]);
-    if (recurse || i == 0)
-      for (TTreeNode* n : *lists[i])
-        if (!n->children_.empty() && recurse) lists.push_back(&n->children_);
+    order.clear();
+    for (TTreeNode* n = lists[i]->first; n; n = n->next_) order.push_back(n);
+    std::stable_sort(order.begin(), order.end(), less);
+    TTreeNodes::RelinkAll(*lists[i], order);
+    if (recurse)
+      for (TTreeNode* n : order)
+        if (n->children_.first) lists.push_back(&n->children_);
   }
   TVSORTCB cb;
   cb.hParent = TVI_ROOT;

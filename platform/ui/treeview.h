@@ -30,6 +30,14 @@ enum class TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase }
 enum class TCustomDrawStateItem { cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cdsFocused, cdsDefault, cdsHot };
 using TCustomDrawState = rtl::Set<TCustomDrawStateItem, 7>;
 
+class TTreeNode;
+// A list of sibling nodes, owned through their sibling links.
+struct TTreeNodeList {
+  TTreeNode* first = nullptr;
+  TTreeNode* last = nullptr;
+  int count = 0;
+};
+
 class TTreeNode : public rtl::TPersistent {
   RTL_CLASS(TTreeNode, rtl::TPersistent)
 
@@ -62,15 +70,16 @@ class TTreeNode : public rtl::TPersistent {
   void SetSelected(bool value);
   bool Focused() const { return focused_; }
   void SetFocused(bool value);
-  bool HasChildren() const { return !children_.empty() || hasChildren_; }
+  bool HasChildren() const { return children_.first != nullptr || hasChildren_; }
   void SetHasChildren(bool value);
   int Level() const;
   TTreeNode* Parent() const { return parent_; }
-  int Count() const { return static_cast<int>(children_.size()); }
-  TTreeNode* Item(int index) const { return children_.at(static_cast<size_t>(index)); }
+  int Count() const { return children_.count; }
+  // Walks the children from the first (or the last, when nearer).
+  TTreeNode* Item(int index) const;
   int Index() const;
-  TTreeNode* GetFirstChild() const { return children_.empty() ? nullptr : children_.front(); }
-  TTreeNode* GetLastChild() const { return children_.empty() ? nullptr : children_.back(); }
+  TTreeNode* GetFirstChild() const { return children_.first; }
+  TTreeNode* GetLastChild() const { return children_.last; }
   TTreeNode* GetNextSibling() const;
   TTreeNode* GetPrevSibling() const;
   // Depth first: the first child, else the next sibling of the nearest level.
@@ -93,7 +102,7 @@ class TTreeNode : public rtl::TPersistent {
   friend class TCustomTreeView;
   TTreeNodes* owner_;
   TTreeNode* parent_ = nullptr;
-  std::vector<TTreeNode*> children_;  // owned
+  TTreeNodeList children_;
   TTreeNode* prev_ = nullptr;  // siblings
   TTreeNode* next_ = nullptr;
   win::HTREEITEM item_ = nullptr;
@@ -130,7 +139,7 @@ class TTreeNodes : public rtl::TPersistent {
   const std::vector<TNodeData>& DataOrder();
   // Depth-first index (slow for large trees: walks from the first node).
   TTreeNode* Item(int index) const;
-  TTreeNode* GetFirstNode() const { return roots_.empty() ? nullptr : roots_.front(); }
+  TTreeNode* GetFirstNode() const { return roots_.first; }
   // The nodes with children, in depth-first order: the lists of leaves are
   // passed over without their nodes being read.
   TTreeNode* GetFirstBranch() const { return FirstBranchFrom(GetFirstNode()); }
@@ -156,17 +165,21 @@ class TTreeNodes : public rtl::TPersistent {
  private:
   friend class TTreeNode;
   friend class TCustomTreeView;
-  TTreeNode* InternalAdd(TTreeNode* parent, int position, String text, void* data);
-  std::vector<TTreeNode*>& ListOf(TTreeNode* parent) { return parent ? parent->children_ : roots_; }
+  // Before `before` (at the end when null), or in text order when sorted.
+  TTreeNode* InternalAdd(TTreeNode* parent, TTreeNode* before, String text, void* data);
+  TTreeNodeList& ListOf(TTreeNode* parent) { return parent ? parent->children_ : roots_; }
   // Mirrors a node (and its children) into the window.
   void Realize(TTreeNode* node, win::HTREEITEM after);
   void RealizeBranch(TTreeNode* node, win::HTREEITEM after);
   // One node whose children are gone.
   void DeleteOne(TTreeNode* node);
   void Unrealize(TTreeNode* node);
-  // The sibling links of the node at `position`, or of every node.
-  static void Relink(std::vector<TTreeNode*>& list, int position);
-  static void RelinkAll(std::vector<TTreeNode*>& list);
+  static void LinkBefore(TTreeNodeList& list, TTreeNode* node, TTreeNode* before);
+  static void Unlink(TTreeNodeList& list, TTreeNode* node);
+  // The list made again in `order`.
+  static void RelinkAll(TTreeNodeList& list, const std::vector<TTreeNode*>& order);
+  // Depth first inside the branch of `top`, after `node`.
+  static TTreeNode* NextInBranch(const TTreeNode* node, const TTreeNode* top);
   // Keeps the parent's count of branches after `node`'s HasChildren was
   // `was` and may have changed.
   static void BranchChanged(TTreeNode* node, bool was);
@@ -175,7 +188,7 @@ class TTreeNodes : public rtl::TPersistent {
   TTreeNode* NextBranch(TTreeNode* node) const;
   TTreeNode* FirstBranchFrom(TTreeNode* node) const;
   TCustomTreeView* owner_;
-  std::vector<TTreeNode*> roots_;  // owned
+  TTreeNodeList roots_;
   int count_ = 0;
   int updateCount_ = 0;
   std::vector<TNodeData> dataOrder_;

@@ -31,22 +31,24 @@ struct TREEITEM {
   TREEITEM* last = nullptr;
   TREEITEM* next = nullptr;
   TREEITEM* prev = nullptr;
-  rtl::String text;  // owned, unless `textRef` is set
-  // Borrowed text (TVIF_TEXTREF): the caller's characters, read in place.
-  const WCHAR* textRef = nullptr;
-  size_t textRefLength = 0;
+  // The characters shown, NUL-ended: `ownText`'s, or the caller's read in
+  // place (TVIF_TEXTREF).
+  const WCHAR* text = u"";
+  std::unique_ptr<WCHAR[]> ownText;
+  LPARAM data = 0;
+  // The children again, in order, once there are two or more (a single
+  // child is `first`): the visible order copies a run of leaves without
+  // reading each one.
+  std::vector<TREEITEM*> kids;
+  UINT textLength = 0;
   int image = 0;
   int selectedImage = 0;
   UINT state = 0;
   int children = 0;  // cChildren: 1 shows a button without children
-  LPARAM data = 0;
   int level = 0;
   int row = -1;  // in the visible order; checked against it before use
   int textWidth = -1;  // measured with the font of `fontGeneration`
   int fontGeneration = -1;
-  // The children again, in order: the visible order copies a run of leaves
-  // without reading each one.
-  std::vector<TREEITEM*> kids;
   int branchKids = 0;  // children that have children of their own
   // The widest child (text and state image) when `kidsWidthGeneration` is
   // the tree's width generation; cleared when a child, its text or its
@@ -57,23 +59,27 @@ struct TREEITEM {
 
 namespace {
 
-rtl::StringView treeText(const TREEITEM* item) {
-  return item->textRef ? rtl::StringView(item->textRef, item->textRefLength) : rtl::StringView(item->text);
-}
+rtl::StringView treeText(const TREEITEM* item) { return rtl::StringView(item->text, item->textLength); }
 
 // NUL-terminated, as both kinds of text are.
-const WCHAR* treeTextPtr(const TREEITEM* item) { return item->textRef ? item->textRef : item->text.c_str(); }
+const WCHAR* treeTextPtr(const TREEITEM* item) { return item->text; }
+
+// The item's own copy of `text`.
+void treeOwnText(TREEITEM* item, rtl::StringView text) {
+  item->ownText = std::make_unique<WCHAR[]>(text.size() + 1);
+  std::copy(text.begin(), text.end(), item->ownText.get());
+  item->ownText[text.size()] = 0;
+  item->text = item->ownText.get();
+  item->textLength = UINT(text.size());
+}
 
 void treeSetText(TREEITEM* item, const TVITEMW& it) {
   if (it.mask & TVIF_TEXTREF) {
-    item->text.clear();
-    item->text.shrink_to_fit();
-    item->textRef = it.pszText;
-    item->textRefLength = std::char_traits<WCHAR>::length(it.pszText);
+    item->ownText.reset();
+    item->text = it.pszText;
+    item->textLength = UINT(std::char_traits<WCHAR>::length(it.pszText));
   } else {
-    item->textRef = nullptr;
-    item->textRefLength = 0;
-    item->text = rtl::String(it.pszText);
+    treeOwnText(item, rtl::StringView(it.pszText));
   }
 }
 
@@ -211,24 +217,28 @@ void treeRebuildRows(TreeState& s) {
   s.rows.reserve(size_t(s.count));
   struct Frame {
     TREEITEM* parent;
-    size_t index;
+    TREEITEM* next;  // the child to show next
     int widest;
     bool measured;
   };
-  std::vector<Frame> stack{{&s.root, 0, 0, true}};
+  std::vector<Frame> stack{{&s.root, s.root.first, 0, true}};
   const int stateWidth = s.stateImages ? s.stateImages->cx : 0;
   int core = 0;
   bool measured = true;
   while (!stack.empty()) {
     Frame& f = stack.back();
     TREEITEM* parent = f.parent;
-    if (f.index == 0 && parent->branchKids == 0 && parent->kidsWidthGeneration == s.widthGeneration) {
-      s.rows.insert(s.rows.end(), parent->kids.begin(), parent->kids.end());
-      if (!parent->kids.empty()) core = std::max(core, parent->kids.front()->level * s.indent + parent->kidsWidth);
+    if (f.next && f.next == parent->first && parent->branchKids == 0 &&
+        parent->kidsWidthGeneration == s.widthGeneration) {
+      if (parent->kids.empty())
+        s.rows.push_back(parent->first);
+      else
+        s.rows.insert(s.rows.end(), parent->kids.begin(), parent->kids.end());
+      core = std::max(core, parent->first->level * s.indent + parent->kidsWidth);
       stack.pop_back();
       continue;
     }
-    if (f.index == parent->kids.size()) {
+    if (!f.next) {
       if (f.measured) {
         parent->kidsWidth = f.widest;
         parent->kidsWidthGeneration = s.widthGeneration;
@@ -236,7 +246,8 @@ void treeRebuildRows(TreeState& s) {
       stack.pop_back();
       continue;
     }
-    TREEITEM* item = parent->kids[f.index++];
+    TREEITEM* item = f.next;
+    f.next = item->next;
     s.rows.push_back(item);
     if (item->fontGeneration == s.fontGeneration) {
       int width = item->textWidth;
@@ -247,7 +258,7 @@ void treeRebuildRows(TreeState& s) {
       f.measured = false;
       measured = false;
     }
-    if (item->first && treeExpanded(item)) stack.push_back({item, 0, 0, true});
+    if (item->first && treeExpanded(item)) stack.push_back({item, item->first, 0, true});
   }
   s.contentCore = measured ? core : -1;
   s.rowsDirty = false;
@@ -516,15 +527,20 @@ bool treeSelect(HWND hwnd, TreeState& s, TREEITEM* item, UINT action) {
 
 void treeEndEdit(HWND hwnd, TreeState& s, bool cancel);
 
-// The parent's list of children without `item` (looked for from the end,
-// where deletions mostly happen).
+// The parent's list of children without `item` (already unlinked), looked
+// for from the end, where deletions mostly happen; a single child left
+// needs no list.
 void treeDropKid(TREEITEM* parent, TREEITEM* item) {
   auto& kids = parent->kids;
-  for (size_t i = kids.size(); i-- > 0;)
-    if (kids[i] == item) {
-      kids.erase(kids.begin() + std::ptrdiff_t(i));
-      break;
-    }
+  if (parent->first == parent->last) {
+    std::vector<TREEITEM*>().swap(kids);
+  } else {
+    for (size_t i = kids.size(); i-- > 0;)
+      if (kids[i] == item) {
+        kids.erase(kids.begin() + std::ptrdiff_t(i));
+        break;
+      }
+  }
   parent->kidsWidthGeneration = -1;
   if (!parent->first && parent->parent) --parent->parent->branchKids;
 }
@@ -571,15 +587,24 @@ void treeLink(TREEITEM* parent, TREEITEM* after, TREEITEM* item) {
   item->parent = parent;
   parent->kidsWidthGeneration = -1;
   if (!parent->first && parent->parent) ++parent->parent->branchKids;
-  auto& kids = parent->kids;
   if (!after) {  // first
-    kids.insert(kids.begin(), item);
     item->next = parent->first;
     if (parent->first) parent->first->prev = item; else parent->last = item;
     parent->first = item;
-    return;
+  } else {
+    item->prev = after;
+    item->next = after->next;
+    if (after->next) after->next->prev = item; else parent->last = item;
+    after->next = item;
   }
-  if (after == parent->last) {
+  auto& kids = parent->kids;
+  if (parent->first == parent->last) return;
+  if (kids.empty()) {
+    // The second child: the list starts with both.
+    kids.assign({parent->first, parent->last});
+  } else if (!after) {
+    kids.insert(kids.begin(), item);
+  } else if (item == parent->last) {
     kids.push_back(item);
   } else {
     for (size_t i = kids.size(); i-- > 0;)
@@ -588,10 +613,6 @@ void treeLink(TREEITEM* parent, TREEITEM* after, TREEITEM* item) {
         break;
       }
   }
-  item->prev = after;
-  item->next = after->next;
-  if (after->next) after->next->prev = item; else parent->last = item;
-  after->next = item;
 }
 
 void treeUnlinkChildren(TREEITEM* parent, std::vector<TREEITEM*>& out) {
@@ -608,7 +629,10 @@ void treeRelinkChildren(TREEITEM* parent, const std::vector<TREEITEM*>& children
     prev = c;
   }
   parent->last = prev;
-  parent->kids = children;
+  if (children.size() > 1)
+    parent->kids = children;
+  else
+    parent->kids.clear();
 }
 
 bool treeTextLess(const TREEITEM* a, const TREEITEM* b) {
@@ -808,9 +832,7 @@ void treeEndEdit(HWND hwnd, TreeState& s, bool cancel) {
   s.editItem = nullptr;
   // The parent accepts the new text by answering non-zero.
   if (item && treeSendNotify(hwnd, info.hdr) != 0 && !cancel) {
-    item->text = text;
-    item->textRef = nullptr;
-    item->textRefLength = 0;
+    treeOwnText(item, text);
     item->fontGeneration = -1;
     item->parent->kidsWidthGeneration = -1;
     s.contentWidth = -1;

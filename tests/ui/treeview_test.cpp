@@ -474,6 +474,77 @@ TEST_F(TreeViewTest, DataOrderFollowsEveryChangeOfTheNodes) {
   }
 }
 
+// Each list of children, as the class links it and as the window holds
+// it, after every way a list grows, shrinks or is reordered (a first and a
+// second child, a last one left, a node put before another, sorting).
+TEST_F(TreeViewTest, ChildListsOfTheClassAndTheWindowAgreeThroughEveryChange) {
+  Fixture f;
+  TTreeNodes* n = f.tree->Items();
+  TTreeNode* lone = nullptr;
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"a first child", [&] { lone = n->AddChild(f.services, u"Freight"); }},
+      {"a second child before it", [&] { n->AddChildFirst(f.services, u"Audit"); }},
+      {"put before the last", [&] { n->Insert(lone, u"Cleaning"); }},
+      {"put before the first", [&] { n->Insert(f.fuels, u"Accounts"); }},
+      {"the first deleted", [&] { f.services->GetFirstChild()->Delete(); }},
+      {"the middle deleted", [&] { f.services->GetFirstChild()->Delete(); }},
+      {"one child left again", [&] { n->AddChild(lone, u"Truck")->Delete(); }},
+      {"a chain", [&] {
+         TTreeNode* link = lone;
+         for (int i = 0; i < 5; ++i) link = n->AddChild(link, u"Link " + rtl::IntToStr(i));
+       }},
+      {"sorted", [&] { f.tree->AlphaSort(); }},
+      {"added in text order", [&] {
+         f.tree->SetSortType(TSortType::stText);
+         n->AddChild(f.fuels, u"Ethanol");
+         n->AddChild(f.fuels, u"Biodiesel");
+         n->AddChild(f.fuels, u"Zeta");
+       }},
+      {"a branch deleted", [&] { f.diesel->Delete(); }},
+  };
+  auto windowChild = [&](win::HTREEITEM item, win::UINT code) {
+    return n->GetNodeFromHandle(reinterpret_cast<win::HTREEITEM>(
+        f.tree->Perform(win::TVM_GETNEXTITEM, code, reinterpret_cast<win::LPARAM>(item))));
+  };
+  for (const Step& step : steps) {
+    step.run();
+    std::vector<TTreeNode*> parents{nullptr};
+    for (TTreeNode* node = n->GetFirstNode(); node; node = node->GetNext()) parents.push_back(node);
+    for (TTreeNode* parent : parents) {
+      std::vector<TTreeNode*> linked, indexed, inWindow, backwards;
+      for (TTreeNode* c = parent ? parent->GetFirstChild() : n->GetFirstNode(); c; c = c->GetNextSibling()) {
+        EXPECT_EQ(c->Parent(), parent) << step.name;
+        EXPECT_EQ(c->Index(), int(linked.size())) << step.name;
+        linked.push_back(c);
+      }
+      if (parent) {  // the roots have no Count or Item of their own
+        EXPECT_EQ(parent->Count(), int(linked.size())) << step.name;
+        for (int i = 0; i < parent->Count(); ++i) indexed.push_back(parent->Item(i));
+        EXPECT_EQ(indexed, linked) << step.name << ": " << f.Name(parent);
+        EXPECT_THROW(parent->Item(parent->Count()), rtl::EListError) << step.name;
+        EXPECT_THROW(parent->Item(-1), rtl::EListError) << step.name;
+        for (TTreeNode* c = parent->GetLastChild(); c; c = c->GetPrevSibling()) backwards.insert(backwards.begin(), c);
+        EXPECT_EQ(backwards, linked) << step.name << ": " << f.Name(parent);
+        EXPECT_EQ(parent->HasChildren(), !linked.empty()) << step.name;
+      }
+      for (TTreeNode* c = windowChild(parent ? parent->ItemId() : win::TVI_ROOT, win::TVGN_CHILD); c;
+           c = windowChild(c->ItemId(), win::TVGN_NEXT))
+        inWindow.push_back(c);
+      EXPECT_EQ(inWindow, linked) << step.name << ": " << f.Name(parent);
+    }
+    // Opened whole, the window's rows are the class's depth-first order.
+    f.tree->FullExpand();
+    std::vector<TTreeNode*> all;
+    for (TTreeNode* node = n->GetFirstNode(); node; node = node->GetNext()) all.push_back(node);
+    EXPECT_EQ(treeWindowRows(f.tree), all) << step.name;
+    EXPECT_EQ(n->Count(), int(all.size())) << step.name;
+  }
+}
+
 // The count of focus marks follows every way a mark is set or cleared.
 TEST_F(TreeViewTest, FocusedCountFollowsTheMarks) {
   Fixture f;
