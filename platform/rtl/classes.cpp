@@ -107,11 +107,37 @@ bool IsValidIdent(StringView ident) {
                      [&](Char c) { return isAlpha(c) || (c >= u'0' && c <= u'9'); });
 }
 
+namespace {
+// Names compare as SameText does: ASCII letters without case.
+Char foldNameChar(Char c) { return c >= u'a' && c <= u'z' ? Char(c - (u'a' - u'A')) : c; }
+
+struct NameFoldHash {
+  size_t operator()(StringView name) const noexcept {
+    std::uint64_t h = 14695981039346656037ull;
+    for (Char c : name) h = (h ^ std::uint64_t(foldNameChar(c))) * 1099511628211ull;
+    return size_t(h);
+  }
+};
+
+struct NameFoldEqual {
+  bool operator()(StringView a, StringView b) const noexcept { return a == b || SameText(a, b); }
+};
+
+// A component mostly has a few partners (the lists and the container that
+// hold it): room for them comes at once rather than in three steps.
+void linkFreeNotification(std::vector<TComponent*>& partners, TComponent* partner) {
+  if (partners.capacity() == 0) partners.reserve(4);
+  partners.push_back(partner);
+}
+}  // namespace
+
 // Names under one owner are unique (case-insensitively) unless a descendant
 // lets a duplicate in; then the index keeps the first in list order, as a
 // scan would find it, and is rebuilt after any change that may move that one.
+// Its keys are the components' own names, seen in place: a component leaves
+// the index before its name changes or it goes.
 struct TComponent::NameIndex {
-  std::unordered_map<String, TComponent*> byName;
+  std::unordered_map<StringView, TComponent*, NameFoldHash, NameFoldEqual> byName;
   bool hasDuplicates = false;
   bool stale = true;
 };
@@ -222,7 +248,7 @@ TComponent::NameIndex& TComponent::nameIndex() const {
     index.hasDuplicates = false;
     for (TComponent* c : components_) {
       if (c->name_.empty()) continue;
-      if (!index.byName.try_emplace(UpperCase(c->name_), c).second) index.hasDuplicates = true;
+      if (!index.byName.try_emplace(StringView(c->name_), c).second) index.hasDuplicates = true;
     }
     index.stale = false;
   }
@@ -232,7 +258,7 @@ TComponent::NameIndex& TComponent::nameIndex() const {
 void TComponent::nameIndexAdd(TComponent* component) {
   if (!nameIndex_ || nameIndex_->stale || component->name_.empty()) return;
   // Appended last, so an earlier holder of the name stays the one found.
-  if (!nameIndex_->byName.try_emplace(UpperCase(component->name_), component).second)
+  if (!nameIndex_->byName.try_emplace(StringView(component->name_), component).second)
     nameIndex_->hasDuplicates = true;
 }
 
@@ -242,7 +268,7 @@ void TComponent::nameIndexRemove(TComponent* component) {
     nameIndex_->stale = true;
     return;
   }
-  auto it = nameIndex_->byName.find(UpperCase(component->name_));
+  auto it = nameIndex_->byName.find(StringView(component->name_));
   if (it != nameIndex_->byName.end() && it->second == component) nameIndex_->byName.erase(it);
 }
 
@@ -250,10 +276,10 @@ void TComponent::ChangeName(const String& newName) {
   if (owner_) {
     if (!name_.empty()) owner_->nameGeneration_ = newNameGeneration();
     if (owner_->nameIndex_ && owner_->nameIndex_->hasDuplicates) owner_->nameIndex_->stale = true;
-    owner_->nameIndexRemove(this);
+    owner_->nameIndexRemove(this);  // while the index still sees the old name
     name_ = newName;
     if (owner_->nameIndex_ && !owner_->nameIndex_->stale && !name_.empty()) {
-      auto [it, added] = owner_->nameIndex_->byName.try_emplace(UpperCase(name_), this);
+      auto [it, added] = owner_->nameIndex_->byName.try_emplace(StringView(name_), this);
       // Taken by another: which one comes first depends on the list order.
       if (!added && it->second != this) owner_->nameIndex_->stale = true;
     }
@@ -265,7 +291,7 @@ void TComponent::ChangeName(const String& newName) {
 TComponent* TComponent::FindComponent(StringView name) const {
   if (name.empty() || components_.empty()) return nullptr;
   const NameIndex& index = nameIndex();
-  auto it = index.byName.find(UpperCase(name));
+  auto it = index.byName.find(name);
   return it == index.byName.end() ? nullptr : it->second;
 }
 
@@ -326,8 +352,8 @@ void TComponent::FreeNotification(TComponent* component) {
                           ? containsValue(freeNotifies_, component)
                           : containsValue(component->freeNotifies_, static_cast<const TComponent*>(this));
   if (!linked) {
-    freeNotifies_.push_back(component);
-    component->freeNotifies_.push_back(this);
+    linkFreeNotification(freeNotifies_, component);
+    linkFreeNotification(component->freeNotifies_, this);
   }
   state_ += TComponentStateItem::csFreeNotification;
   component->state_ += TComponentStateItem::csFreeNotification;
