@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/rtl/except.h"
 #include "platform/rtl/ustring.h"
@@ -111,17 +112,13 @@ namespace {
 // Names compare as SameText does: ASCII letters without case.
 Char foldNameChar(Char c) { return c >= u'a' && c <= u'z' ? Char(c - (u'a' - u'A')) : c; }
 
-struct NameFoldHash {
-  size_t operator()(StringView name) const noexcept {
-    std::uint64_t h = 14695981039346656037ull;
-    for (Char c : name) h = (h ^ std::uint64_t(foldNameChar(c))) * 1099511628211ull;
-    return size_t(h);
-  }
-};
+size_t nameHash(StringView name) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (Char c : name) h = (h ^ std::uint64_t(foldNameChar(c))) * 1099511628211ull;
+  return size_t(h);
+}
 
-struct NameFoldEqual {
-  bool operator()(StringView a, StringView b) const noexcept { return a == b || SameText(a, b); }
-};
+bool sameName(StringView a, StringView b) { return a == b || SameText(a, b); }
 
 // A component mostly has a few partners (the lists and the container that
 // hold it): room for them comes at once rather than in three steps.
@@ -134,12 +131,80 @@ void linkFreeNotification(std::vector<TComponent*>& partners, TComponent* partne
 // Names under one owner are unique (case-insensitively) unless a descendant
 // lets a duplicate in; then the index keeps the first in list order, as a
 // scan would find it, and is rebuilt after any change that may move that one.
-// Its keys are the components' own names, seen in place: a component leaves
-// the index before its name changes or it goes.
+// An open table of (hash, component): nothing is allocated per name, and a
+// name is read from its component only when the hashes agree. A component
+// leaves the index before its name changes or it goes.
 struct TComponent::NameIndex {
-  std::unordered_map<StringView, TComponent*, NameFoldHash, NameFoldEqual> byName;
+  struct Slot {
+    size_t hash;
+    TComponent* component;  // null: never used; `gone()`: a removed entry
+  };
+  std::vector<Slot> slots;  // a power of two, at most three quarters filled
+  size_t live = 0;
+  size_t filled = 0;  // live and removed
   bool hasDuplicates = false;
   bool stale = true;
+
+  static TComponent* gone() { return reinterpret_cast<TComponent*>(alignof(TComponent)); }
+
+  TComponent* find(StringView name, size_t hash) const {
+    if (slots.empty()) return nullptr;
+    const size_t mask = slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots[i];
+      if (!slot.component) return nullptr;
+      if (slot.hash == hash && slot.component != gone() && sameName(slot.component->name_, name))
+        return slot.component;
+    }
+  }
+
+  // The holder of the component's name: the component itself once added,
+  // or the one that held it already.
+  TComponent* add(TComponent* component) {
+    const size_t hash = nameHash(component->name_);
+    if (TComponent* holder = find(component->name_, hash)) return holder;
+    if ((filled + 1) * 4 > slots.size() * 3) grow();
+    const size_t mask = slots.size() - 1;
+    size_t i = hash & mask;
+    while (slots[i].component && slots[i].component != gone()) i = (i + 1) & mask;
+    if (!slots[i].component) ++filled;
+    slots[i] = Slot{hash, component};
+    ++live;
+    return component;
+  }
+
+  void remove(TComponent* component) {
+    if (slots.empty()) return;
+    const size_t hash = nameHash(component->name_);
+    const size_t mask = slots.size() - 1;
+    for (size_t i = hash & mask; slots[i].component; i = (i + 1) & mask)
+      if (slots[i].component == component) {
+        slots[i].component = gone();
+        --live;
+        return;
+      }
+  }
+
+  void clear() {
+    slots.assign(slots.size(), Slot{0, nullptr});
+    live = filled = 0;
+  }
+
+  // Twice the live entries' room, the removed ones dropped.
+  void grow() {
+    size_t size = 16;
+    while (size * 3 < (live + 1) * 2 * 4) size *= 2;
+    std::vector<Slot> old(size, Slot{0, nullptr});
+    old.swap(slots);
+    filled = live;
+    const size_t mask = size - 1;
+    for (const Slot& slot : old) {
+      if (!slot.component || slot.component == gone()) continue;
+      size_t i = slot.hash & mask;
+      while (slots[i].component) i = (i + 1) & mask;
+      slots[i] = slot;
+    }
+  }
 };
 
 namespace {
@@ -244,11 +309,11 @@ TComponent::NameIndex& TComponent::nameIndex() const {
   if (!nameIndex_) nameIndex_ = std::make_unique<NameIndex>();
   NameIndex& index = *nameIndex_;
   if (index.stale) {
-    index.byName.clear();
+    index.clear();
     index.hasDuplicates = false;
     for (TComponent* c : components_) {
       if (c->name_.empty()) continue;
-      if (!index.byName.try_emplace(StringView(c->name_), c).second) index.hasDuplicates = true;
+      if (index.add(c) != c) index.hasDuplicates = true;
     }
     index.stale = false;
   }
@@ -258,8 +323,7 @@ TComponent::NameIndex& TComponent::nameIndex() const {
 void TComponent::nameIndexAdd(TComponent* component) {
   if (!nameIndex_ || nameIndex_->stale || component->name_.empty()) return;
   // Appended last, so an earlier holder of the name stays the one found.
-  if (!nameIndex_->byName.try_emplace(StringView(component->name_), component).second)
-    nameIndex_->hasDuplicates = true;
+  if (nameIndex_->add(component) != component) nameIndex_->hasDuplicates = true;
 }
 
 void TComponent::nameIndexRemove(TComponent* component) {
@@ -268,8 +332,7 @@ void TComponent::nameIndexRemove(TComponent* component) {
     nameIndex_->stale = true;
     return;
   }
-  auto it = nameIndex_->byName.find(StringView(component->name_));
-  if (it != nameIndex_->byName.end() && it->second == component) nameIndex_->byName.erase(it);
+  nameIndex_->remove(component);
 }
 
 void TComponent::ChangeName(const String& newName) {
@@ -279,9 +342,8 @@ void TComponent::ChangeName(const String& newName) {
     owner_->nameIndexRemove(this);  // while the index still sees the old name
     name_ = newName;
     if (owner_->nameIndex_ && !owner_->nameIndex_->stale && !name_.empty()) {
-      auto [it, added] = owner_->nameIndex_->byName.try_emplace(StringView(name_), this);
       // Taken by another: which one comes first depends on the list order.
-      if (!added && it->second != this) owner_->nameIndex_->stale = true;
+      if (owner_->nameIndex_->add(this) != this) owner_->nameIndex_->stale = true;
     }
     return;
   }
@@ -290,9 +352,7 @@ void TComponent::ChangeName(const String& newName) {
 
 TComponent* TComponent::FindComponent(StringView name) const {
   if (name.empty() || components_.empty()) return nullptr;
-  const NameIndex& index = nameIndex();
-  auto it = index.byName.find(name);
-  return it == index.byName.end() ? nullptr : it->second;
+  return nameIndex().find(name, nameHash(name));
 }
 
 void TComponent::DestroyComponents() {

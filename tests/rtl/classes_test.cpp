@@ -2,6 +2,8 @@
 // bracket, data modules and collections.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <random>
 
 #include <string>
@@ -292,6 +294,68 @@ TEST(ComponentName, FindFollowsRenamesRemovalsAndCaseAsAScanWould) {
   // Non-ASCII letters compare exactly, as SameText does.
   probes[13]->SetName(u"Caixa");
   EXPECT_EQ(owner.FindComponent(u"CAIXA"), probes[13]);
+}
+
+// Thousands of names taken, changed, freed and taken again in a mixed order
+// (the index grows and reuses the places of names gone): every name, in
+// any case, is found where a scan finds it, and a freed one nowhere.
+TEST(ComponentName, FindAnswersAsAScanThroughThousandsOfChanges) {
+  TComponent owner(nullptr);
+  std::vector<TComponent*> live;
+  std::vector<String> freed;
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  int serial = 0;
+  auto check = [&](const char* when) {
+    for (TComponent* p : live) {
+      const String name = p->Name();
+      if (name.empty()) continue;
+      EXPECT_EQ(owner.FindComponent(LowerCase(name)), p) << when << ": " << StringToUtf8(name);
+    }
+    // What one scan of the list in order finds for each name.
+    std::map<String, TComponent*> scan;
+    for (int i = 0; i < owner.ComponentCount(); ++i)
+      scan.emplace(UpperCase(owner.Components(i)->Name()), owner.Components(i));
+    for (const String& name : freed) {
+      auto it = scan.find(UpperCase(name));
+      EXPECT_EQ(owner.FindComponent(LowerCase(name)), it == scan.end() ? nullptr : it->second)
+          << when << ": " << StringToUtf8(name);
+    }
+  };
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 600; ++i) {
+      live.push_back(new TComponent(&owner));
+      live.back()->SetName(u"Part" + IntToStr(serial++));
+    }
+    for (int i = 0; i < 300; ++i) {
+      const size_t k = next(std::uint32_t(live.size()));
+      switch (next(3)) {
+        case 0:  // renamed
+          freed.push_back(live[k]->Name());
+          live[k]->SetName(u"Moved" + IntToStr(serial++));
+          break;
+        case 1:  // freed
+          freed.push_back(live[k]->Name());
+          delete live[k];
+          live.erase(live.begin() + std::ptrdiff_t(k));
+          break;
+        default:  // a freed name taken again
+          if (!freed.empty() && !live[k]->Name().empty()) {
+            const String name = freed[next(std::uint32_t(freed.size()))];
+            if (!owner.FindComponent(name)) {
+              freed.push_back(live[k]->Name());
+              live[k]->SetName(name);
+            }
+          }
+          break;
+      }
+    }
+    check(round % 2 ? "odd round" : "even round");
+  }
+  EXPECT_EQ(owner.ComponentCount(), int(live.size()));
 }
 
 // The stamp stays while names are only taken and changes whenever one may
