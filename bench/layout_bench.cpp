@@ -1380,3 +1380,20 @@ int main(int argc, char** argv) {
 //   the group frames; the hosted windows a changed width resizes (all of
 //   them: the columns share the width by their sizes) each still repaint
 //   themselves and are told of their move.
+//
+// Later, naming (load average near 19, the build before and after run in
+// turns, BM_LayoutNamingGrowth, 6 runs each): 4,000 against 1,000 items
+// 4.2 to 4.7, median 4.4, before 4.3 to 4.9, median 4.4 (earlier rounds
+// of the same pairing: 4.3 to 4.5 against 4.1 to 5.2): within the noise.
+// The owner's name index no longer copies each name into an upper-case key
+// (twice per name given, once per look-up) nor allocates a node per name:
+// it is an open table of (hash, component) reading the name in place, and
+// a component's free-notification partners get room for four at once. An
+// item costs about 7,300 instructions instead of 8,800 at both sizes
+// (linear: 4.03 times from 1,000 to 4,000), and the floor, which names its
+// components through the same index, gained as much, so each item costs
+// 2.1 to 2.3 floor components (before 1.9 to 2.0). What grows is memory:
+// a simulated cache sees about 900 bytes of fresh lines written per item
+// at 4,000 (the item of 656 bytes with its options held in place, its
+// caption options, its tab) and almost none at 1,000, whose heap the
+// rounds before left in place.

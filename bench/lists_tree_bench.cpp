@@ -355,7 +355,18 @@ BENCHMARK(BM_ChainBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 // a linked tree of nodes each made with new, its text moved in: about 1.7x
 // faster than the same tree keeping a vector of owned children. The text a
 // caller hands over is moved into the node and the window reads it there;
-// nodes and window items come from reused blocks. Above the aim: each node
-// still keeps its children in a vector in both the collection and the
-// window (two small allocations per parent), and each insertion passes
-// through the control's message handling so descendants see it.
+// nodes and window items come from reused blocks.
+//
+// Later (same machine, load average near 19; the build before and after
+// run in turns, 11 runs each): the chain at 1.5x to 3.0x its floor, median
+// 2.5 (before: 2.1x to 6.0x, median 3.6). The collection's node keeps its
+// children through the sibling links with a count, and the window keeps a
+// list of children only for a parent of two or more (a run of leaves is
+// still copied whole for FullExpand) and its text as one pointer with an
+// owned copy when needed: a node of a chain now costs the node, the item
+// and the text, and about 1,460 instructions against 2,040 before (the
+// floor 790, most of it the text both sides make). What is left: each
+// insertion passes through the control's message handling (about 250
+// instructions a node) so descendants see it, and the window's item and
+// the class's node are two objects of about 130 bytes each. FullExpand,
+// Page Down and cxTreeViewSetSelection unchanged within the noise.
