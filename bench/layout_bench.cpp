@@ -1381,10 +1381,10 @@ int main(int argc, char** argv) {
 //   them: the columns share the width by their sizes) each still repaint
 //   themselves and are told of their move.
 //
-// Later, naming (load average near 19, the build before and after run in
-// turns, BM_LayoutNamingGrowth, 6 runs each): 4,000 against 1,000 items
-// 4.2 to 4.7, median 4.4, before 4.3 to 4.9, median 4.4 (earlier rounds
-// of the same pairing: 4.3 to 4.5 against 4.1 to 5.2): within the noise.
+// Later, naming (load average near 20, the build before and after run in
+// turns, BM_LayoutNamingGrowth, 11 runs each): 4,000 against 1,000 items
+// 4.2 to 4.9, median 4.4, before 4.3 to 5.7, median 4.6; the later build
+// lower in 6 of the 11 pairs, so the gain is within the load's swings.
 // The owner's name index no longer copies each name into an upper-case key
 // (twice per name given, once per look-up) nor allocates a node per name:
 // it is an open table of (hash, component) reading the name in place, and

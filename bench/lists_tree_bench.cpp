@@ -357,8 +357,8 @@ BENCHMARK(BM_ChainBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 // caller hands over is moved into the node and the window reads it there;
 // nodes and window items come from reused blocks.
 //
-// Later (same machine, load average near 19; the build before and after
-// run in turns, 11 runs each): the chain at 1.5x to 3.0x its floor, median
+// Later (same machine, load average near 20; the build before and after
+// run in turns, 16 runs each): the chain at 1.5x to 3.0x its floor, median
 // 2.5 (before: 2.1x to 6.0x, median 3.6). The collection's node keeps its
 // children through the sibling links with a count, and the window keeps a
 // list of children only for a parent of two or more (a run of leaves is
