@@ -257,8 +257,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (shown) {
     // The cards of all 20 records, laid out and painted.
     win::headless::ProcessMessages();
+    // The loop paints what is invalid: the picture itself is not needed
+    // (copying it out took a third of an input).
     host->InvalidateWithChildren();
-    (void)win::headless::Screenshot(host->Handle());
+    win::headless::ProcessMessages();
     layoutViewFuzzCheck(view);
   }
 
@@ -280,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     view->OptionsView()->SetViewMode(static_cast<gridviews::TcxGridLayoutViewViewMode>(viewMode));
     win::headless::ProcessMessages();
     host->InvalidateWithChildren();
-    (void)win::headless::Screenshot(host->Handle());
+    win::headless::ProcessMessages();
     layoutViewFuzzCheck(view);
   }
   return 0;
