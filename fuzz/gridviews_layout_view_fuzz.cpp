@@ -218,9 +218,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       return rtl::Create<editors::TcxTextEditProperties>(AOwner);
     });
   }
+  // The records filled in one bracket: the view learns of them once.
+  view->DataController()->BeginUpdate();
   view->DataController()->SetRecordCount(20);
   for (int r = 0; r < 20; ++r)
     for (int c = 0; c < 3; ++c) view->DataController()->SetValue(r, c, rtl::Variant(rtl::IntToStr(r * 3 + c)));
+  view->DataController()->EndUpdate();
   if (shown) {
     level = host->Levels()->Add();
     level->SetGridView(view);
