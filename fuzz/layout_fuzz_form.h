@@ -2,9 +2,9 @@
 // The form the layout store targets restore into: about 30 items of every
 // kind, two tabbed groups, a group that may float, a row that wraps and an
 // available group, some from the form and some the user's. A form is kept
-// between inputs only while it stores the fresh form's bytes (an input the
-// reader refused, or one that changed nothing); after any other a fresh form
-// is made, so a crash replays alone. Two control items host edits. Two alignment constraints tie
+// between inputs only while it describes as the fresh form, and so stores
+// its bytes (an input the reader refused, or one that changed nothing);
+// after any other a fresh form is made, so a crash replays alone. Two control items host edits. Two alignment constraints tie
 // items of different groups. After an input the checks below
 // must hold: no update lock, not restoring, a tree without cycles whose
 // children know their parent, the available list equal to the parentless

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& kept = layout_fuzz::KeptForm<ControlForm>::Instance();
   ControlForm& f = kept.Get();
-  // Every fresh form streams the same bytes: taken once.
+  // Every fresh form describes and stores the same: taken once.
   static const layout_fuzz::FreshLayout fresh(f.control->Container());
   rtl::TMemoryStream stream;
   if (size) stream.WriteBuffer(data, static_cast<rtl::Int64>(size));

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& kept = layout_fuzz::KeptForm<layout_fuzz::Form>::Instance();
   layout_fuzz::Form& f = kept.Get();
-  // Every fresh form stores the same bytes: taken once.
+  // Every fresh form describes and stores the same: taken once.
   static const layout_fuzz::FreshLayout fresh(f.container);
   rtl::TMemIniFile ini(u"");
   ini.SetBytes(data, size);

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   auto& kept = layout_fuzz::KeptForm<layout_fuzz::Form>::Instance();
   layout_fuzz::Form& f = kept.Get();
-  // Every fresh form stores the same bytes: taken once.
+  // Every fresh form describes and stores the same: taken once.
   static const layout_fuzz::FreshLayout fresh(f.container);
   bool refused = false;
   try {
