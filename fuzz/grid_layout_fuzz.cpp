@@ -6,7 +6,8 @@
 // view is out of its restore, its items are numbered in order, and it still
 // stores, adds and frees items. A registry file gets its END count made
 // right (a mutated file would mostly stop there), and every key and value of
-// it is then read back through the registry's own calls.
+// it is then read back through the registry's own calls. The view is kept
+// between inputs while it stores a fresh view's bytes.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -134,6 +135,57 @@ void check(grid_test::TableView* AView, grid::TcxGridStorageOptions AOptions) {
   extra->Free();
 }
 
+grid_test::TableView* makeView(rtl::TComponent* AOwner) {
+  auto* view = rtl::Create<grid_test::TableView>(AOwner);
+  view->SetName(u"View");
+  for (const char* name : {"Product", "Quantity", "Price"}) view->CreateItem()->SetName(rtl::S(name));
+  view->GridData()->SetRecordCount(3);
+  return view;
+}
+
+// What the view stores with every option: what tells a view as a fresh one.
+std::string storedBytes(grid_test::TableView* AView) {
+  grid::TcxGridStorageOptions all;
+  all.Include(grid::TcxGridStorageOption::gsoUseFilter);
+  all.Include(grid::TcxGridStorageOption::gsoUseSummary);
+  rtl::TMemoryStream stored;
+  AView->StoreTo(u"", &stored, core::TcxStorageType::stStream, all, u"", u"");
+  return std::string(static_cast<const char*>(stored.Memory()), static_cast<std::size_t>(stored.Size()));
+}
+
+// The view inputs restore into, kept between inputs while it stores the
+// fresh view's bytes (a restore refused, or one that changed nothing):
+// making and freeing a view took half of an input. Made anew after any
+// other input, so that an input found replays alone as it ran, and freed at
+// the end of the run before the library's objects go.
+class KeptView {
+ public:
+  static KeptView& Instance() {
+    static KeptView* kept = new KeptView;
+    return *kept;
+  }
+  grid_test::TableView* Get() {
+    if (!view_) view_ = makeView(&owner_);
+    return view_;
+  }
+  void Drop() {
+    if (view_) view_->Free();
+    view_ = nullptr;
+  }
+  // Called at the end of every input: registers the drop at exit after the
+  // first, so that it runs before the objects that input brought into being
+  // are gone.
+  void EndInput(bool AChanged) {
+    if (AChanged) Drop();
+    static const bool registered = std::atexit([] { KeptView::Instance().Drop(); }) == 0;
+    (void)registered;
+  }
+
+ private:
+  rtl::TComponent owner_{nullptr};
+  grid_test::TableView* view_ = nullptr;
+};
+
 }  // namespace
 
 FUZZ_PREFER_PLAIN_SCHEDULE
@@ -151,11 +203,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (mode & 16) options.Include(grid::TcxGridStorageOption::gsoUseFilter);
   if (mode & 32) options.Include(grid::TcxGridStorageOption::gsoUseSummary);
 
-  rtl::TComponent owner(nullptr);
-  auto* view = rtl::Create<grid_test::TableView>(&owner);
-  view->SetName(u"View");
-  for (const char* name : {"Product", "Quantity", "Price"}) view->CreateItem()->SetName(rtl::S(name));
-  view->GridData()->SetRecordCount(3);
+  KeptView& kept = KeptView::Instance();
+  grid_test::TableView* view = kept.Get();
+  // Every fresh view stores the same bytes: taken once.
+  static const std::string fresh = storedBytes(view);
+  struct EndInput {
+    KeptView& kept;
+    grid_test::TableView* view;
+    ~EndInput() { kept.EndInput(storedBytes(view) != fresh); }
+  } endInput{kept, view};
 
   const rtl::String storingName = storingNames ? rtl::String(u"View") : rtl::String();
   try {

@@ -364,8 +364,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     win::headless::ProcessMessages();
     view->InplaceEditForm()->SetEditingRecordIndex(1);
     win::headless::ProcessMessages();
+    // The loop paints what is invalid: the picture itself is not needed
+    // (copying it out took a third of an input).
     host->InvalidateWithChildren();
-    (void)win::headless::Screenshot(host->Handle());
+    win::headless::ProcessMessages();
     checkEditForm(view);
   } else if (bandedView && paint) {
     // The restored bands on a grid: laid out and painted, scrolled sideways.
@@ -373,10 +375,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     level->SetGridView(view);
     win::headless::ProcessMessages();
     host->InvalidateWithChildren();
-    (void)win::headless::Screenshot(host->Handle());
+    win::headless::ProcessMessages();
     auto* controller = static_cast<gridviews::TcxGridTableController*>(view->Controller());
     controller->SetLeftPos(controller->LeftPos() + 40);
-    (void)win::headless::Screenshot(host->Handle());
+    win::headless::ProcessMessages();
     checkBands(view);
     checkLayout(view);
   }

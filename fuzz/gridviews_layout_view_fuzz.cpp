@@ -218,9 +218,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       return rtl::Create<editors::TcxTextEditProperties>(AOwner);
     });
   }
+  // The records filled in one bracket: the view learns of them once.
+  view->DataController()->BeginUpdate();
   view->DataController()->SetRecordCount(20);
   for (int r = 0; r < 20; ++r)
     for (int c = 0; c < 3; ++c) view->DataController()->SetValue(r, c, rtl::Variant(rtl::IntToStr(r * 3 + c)));
+  view->DataController()->EndUpdate();
   if (shown) {
     level = host->Levels()->Add();
     level->SetGridView(view);
@@ -257,8 +260,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (shown) {
     // The cards of all 20 records, laid out and painted.
     win::headless::ProcessMessages();
+    // The loop paints what is invalid: the picture itself is not needed
+    // (copying it out took a third of an input).
     host->InvalidateWithChildren();
-    (void)win::headless::Screenshot(host->Handle());
+    win::headless::ProcessMessages();
     layoutViewFuzzCheck(view);
   }
 
@@ -280,7 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     view->OptionsView()->SetViewMode(static_cast<gridviews::TcxGridLayoutViewViewMode>(viewMode));
     win::headless::ProcessMessages();
     host->InvalidateWithChildren();
-    (void)win::headless::Screenshot(host->Handle());
+    win::headless::ProcessMessages();
     layoutViewFuzzCheck(view);
   }
   return 0;

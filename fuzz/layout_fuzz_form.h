@@ -2,19 +2,23 @@
 // The form the layout store targets restore into: about 30 items of every
 // kind, two tabbed groups, a group that may float, a row that wraps and an
 // available group, some from the form and some the user's. A form is kept
-// between inputs only while it stores the fresh form's bytes (an input the
-// reader refused, or one that changed nothing); after any other a fresh form
-// is made, so a crash replays alone. Two control items host edits. Two alignment constraints tie
+// between inputs only while it describes as the fresh form, and so stores
+// its bytes (an input the reader refused, or one that changed nothing);
+// after any other a fresh form is made, so a crash replays alone. Two control items host edits. Two alignment constraints tie
 // items of different groups. After an input the checks below
 // must hold: no update lock, not restoring, a tree without cycles whose
 // children know their parent, the available list equal to the parentless
 // items, every enumeration in range, and store, restore, store stable.
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "fuzz/input_sample.h"
 #include "lib/core/dxLibraryUnits.h"
 #include "lib/layout/dxLayoutContainer.h"
 #include "lib/layout/dxLayoutControlItems.h"
@@ -23,6 +27,8 @@
 #include "lib/lists/cxPC.h"
 #include "lib/lookandfeel/cxLookAndFeelUnits.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/win/headless.h"
@@ -203,12 +209,103 @@ inline std::string storeBytes(TdxLayoutContainer* AContainer) {
   return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
 }
 
+// What a store holds of the layout, read from the live items: every stored
+// item's class, name and stored values, in the store's order. A store first
+// squeezes the rows and columns a wrapping group made for itself back into
+// the group (and lays the layout out again after it): here they are looked
+// through instead, their items standing in the wrapping group in order. So
+// two layouts that store the same bytes describe the same, at a fraction of
+// a store's cost.
+inline std::string describeLayout(TdxLayoutContainer* AContainer) {
+  auto wrapMade = [](const TdxCustomLayoutItem* AItem) { return AItem->IsAutoCreatedForWrap(); };
+  // Each item's parent and index as a squeezed store sees them.
+  std::map<TdxCustomLayoutItem*, std::pair<TdxCustomLayoutGroup*, int>> place;
+  std::vector<TdxCustomLayoutGroup*> groups;
+  for (int i = 0; i < AContainer->ManagedItemCount(); ++i)
+    if (auto* group = dynamic_cast<TdxCustomLayoutGroup*>(AContainer->ManagedItems(i)))
+      if (!wrapMade(group)) groups.push_back(group);
+  if (AContainer->Root()) groups.push_back(AContainer->Root());
+  for (TdxCustomLayoutGroup* group : groups) {
+    int index = 0;
+    std::vector<TdxCustomLayoutItem*> stack;
+    for (int i = group->Count() - 1; i >= 0; --i) stack.push_back(group->Items(i));
+    while (!stack.empty()) {
+      TdxCustomLayoutItem* item = stack.back();
+      stack.pop_back();
+      if (!wrapMade(item)) {
+        place[item] = {group, index++};
+        continue;
+      }
+      auto* row = static_cast<TdxCustomLayoutGroup*>(item);
+      for (int i = row->Count() - 1; i >= 0; --i) stack.push_back(row->Items(i));
+    }
+  }
+  // A store squeezes only in a layout that wraps, and there it stores the
+  // groups that wrap as one column.
+  std::set<TdxCustomLayoutGroup*> oneColumn;
+  if (AContainer->AllowWrapItems() && AContainer->Root()) {
+    std::vector<TdxCustomLayoutGroup*> stack{AContainer->Root()};
+    while (!stack.empty()) {
+      TdxCustomLayoutGroup* group = stack.back();
+      stack.pop_back();
+      if (group->CanWrapItems()) oneColumn.insert(group);
+      for (int i = 0; i < group->Count(); ++i)
+        if (auto* child = dynamic_cast<TdxCustomLayoutGroup*>(group->Items(i))) stack.push_back(child);
+    }
+  }
+  rtl::TStringList children, names;
+  AContainer->GetChildren(&children);
+  std::string out;
+  for (int i = 0; i < children.Count(); ++i) {
+    auto* item = static_cast<TdxCustomLayoutItem*>(children.Objects(i));
+    if (wrapMade(item)) continue;
+    out += rtl::StringToUtf8(item->ClassName()) + " " + rtl::StringToUtf8(item->Name()) + "\n";
+    names.Clear();
+    item->GetProperties(&names);
+    const auto placed = place.find(item);
+    for (int k = 0; k < names.Count(); ++k) {
+      rtl::Variant value;
+      if (placed != place.end() && names[k] == u"ParentName")
+        value = placed->second.first->Name();
+      else if (placed != place.end() && names[k] == u"Index")
+        value = placed->second.second;
+      else if (names[k] == u"LayoutDirection" && oneColumn.count(static_cast<TdxCustomLayoutGroup*>(item)))
+        value = static_cast<rtl::Byte>(ldVertical);
+      else
+        item->GetPropertyValue(names[k], value);
+      out += " " + rtl::StringToUtf8(names[k]) + "=" + std::to_string(value.Type()) + ":" +
+             rtl::StringToUtf8(rtl::VarToStr(value)) + "\n";
+    }
+  }
+  return out;
+}
+
 inline void restoreBytes(TdxLayoutContainer* AContainer, const std::string& ABytes) {
   rtl::TMemoryStream stream;
   stream.Write(ABytes.data(), static_cast<rtl::Int64>(ABytes.size()));
   stream.SetPosition(0);
   AContainer->RestoreFromStream(&stream);
 }
+
+// The fresh form's layout, against which an input's is told changed or
+// not: by the description, and on a sample of the inputs chosen by their
+// own bytes by the store's bytes too, which must then agree.
+class FreshLayout {
+ public:
+  explicit FreshLayout(TdxLayoutContainer* AFresh) : description_(describeLayout(AFresh)), bytes_(storeBytes(AFresh)) {}
+  bool Differs(TdxLayoutContainer* AContainer, const std::uint8_t* AData, std::size_t ASize) const {
+    if (describeLayout(AContainer) != description_) return true;
+    if (fuzzsample::Sampled(AData, ASize, 16) && storeBytes(AContainer) != bytes_) {
+      std::fputs("layout_fuzz: the layout describes as the fresh form's but stores other bytes\n", stderr);
+      std::abort();
+    }
+    return false;
+  }
+
+ private:
+  std::string description_;
+  std::string bytes_;
+};
 
 inline void checkItem(TdxCustomLayoutItem* AItem) {
   check(inRange(AItem->AlignHorz(), 4) && inRange(AItem->AlignVert(), 4));

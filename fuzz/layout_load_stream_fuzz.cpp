@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& kept = layout_fuzz::KeptForm<ControlForm>::Instance();
   ControlForm& f = kept.Get();
-  // Every fresh form streams the same bytes: taken once.
-  static const std::string before = streamBytes(f.control);
+  // Every fresh form describes and stores the same: taken once.
+  static const layout_fuzz::FreshLayout fresh(f.control->Container());
   rtl::TMemoryStream stream;
   if (size) stream.WriteBuffer(data, static_cast<rtl::Int64>(size));
   stream.SetPosition(0);
@@ -81,13 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const rtl::EClassNotFound&) {
     refused = true;
   }
-  const std::string after = streamBytes(f.control);
-  if (refused) layout_fuzz::check(after == before);
-  layout_fuzz::check(!f.control->IsUpdateLocked());
   // A layout that streams the fresh form's bytes has the seeds' round trip:
   // the store, restore, store is for what a load changed, and only such a
   // form is made anew.
-  const bool changed = after != before;
+  const bool changed = fresh.Differs(f.control->Container(), data, size);
+  if (refused) layout_fuzz::check(!changed);
+  layout_fuzz::check(!f.control->IsUpdateLocked());
   layout_fuzz::checkLayout(f.control->Container(), changed);
   kept.EndInput(changed);
   return 0;

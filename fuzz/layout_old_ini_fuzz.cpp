@@ -60,17 +60,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& kept = layout_fuzz::KeptForm<layout_fuzz::Form>::Instance();
   layout_fuzz::Form& f = kept.Get();
-  // Every fresh form stores the same bytes: taken once.
-  static const std::string before = layout_fuzz::storeBytes(f.container);
+  // Every fresh form describes and stores the same: taken once.
+  static const layout_fuzz::FreshLayout fresh(f.container);
   rtl::TMemIniFile ini(u"");
   ini.SetBytes(data, size);
   const bool loaded = f.container->LoadPreviousVersions(&ini);
-  const std::string after = layout_fuzz::storeBytes(f.container);
-  if (!loaded) layout_fuzz::check(after == before);
+  const bool changed = fresh.Differs(f.container, data, size);
+  if (!loaded) layout_fuzz::check(!changed);
   // A layout that stores the fresh form's bytes has the seeds' round trip:
   // the store, restore, store is for what a load changed, and only such a
   // form is made anew.
-  const bool changed = after != before;
   layout_fuzz::checkLayout(f.container, changed);
   kept.EndInput(changed);
   return 0;

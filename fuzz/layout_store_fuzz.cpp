@@ -50,8 +50,6 @@ std::string readFile(const std::filesystem::path& APath) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string describe(layout::TdxLayoutContainer* AContainer) { return layout_fuzz::storeBytes(AContainer); }
-
 void writeSeeds(const char* AFolder) {
   layout_fuzz::Form f;
   auto* label = f.container->FindItem(u"Label3");
@@ -91,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   auto& kept = layout_fuzz::KeptForm<layout_fuzz::Form>::Instance();
   layout_fuzz::Form& f = kept.Get();
-  // Every fresh form stores the same bytes: taken once.
-  static const std::string before = describe(f.container);
+  // Every fresh form describes and stores the same: taken once.
+  static const layout_fuzz::FreshLayout fresh(f.container);
   bool refused = false;
   try {
     switch (mode) {
@@ -116,9 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A refused store leaves the fresh form's layout. A layout that stores the
   // fresh form's bytes has the seeds' round trip: the store, restore, store
   // is for what a restore changed, and only such a form is made anew.
-  const std::string after = describe(f.container);
-  if (refused) layout_fuzz::check(after == before);
-  const bool changed = after != before;
+  const bool changed = fresh.Differs(f.container, data, size);
+  if (refused) layout_fuzz::check(!changed);
   layout_fuzz::checkLayout(f.container, changed);
   kept.EndInput(changed);
   return 0;
