@@ -20,6 +20,8 @@ namespace gridviews {
 
 namespace {
 constexpr double kCarouselPi = std::numbers::pi;
+// A step that moved the top record: the whole view is laid out again.
+constexpr int kCarouselLayoutWhole = -2;
 
 int carouselSign(double AValue) { return AValue > 0 ? 1 : (AValue < 0 ? -1 : 0); }
 double carouselRadians(double ADegrees) { return ADegrees * kCarouselPi / 180; }
@@ -535,6 +537,20 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
   }
 }
 
+void TcxGridLayoutViewCarouselModeRecordsViewInfo::AddCardsArea(core::TcxRegion& ARegion, int ALiveRecordIndex) {
+  for (int i = 0; i < PartVisibleCount() && i < Count(); ++i) {
+    auto* card = dynamic_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(LayoutItems(i));
+    if (!card || !card->Calculated()) continue;
+    const TRect& r = card->CalculatedBounds();
+    if (r.right > r.left && r.bottom > r.top) ARegion.Combine(r, core::roAdd);
+    const int record = card->GridRecord() ? card->GridRecord()->Index() : -1;
+    if (record >= 0 && (record == ALiveRecordIndex || record == FRestingTopRecordIndex)) {
+      const TRect& b = card->Bounds;
+      if (b.right > b.left && b.bottom > b.top) ARegion.Combine(b, core::roAdd);
+    }
+  }
+}
+
 grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordsViewInfo::GetHitTest(const TPoint& P) {
   std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> cards = SortedCards();
   for (auto it = cards.rbegin(); it != cards.rend(); ++it)
@@ -596,6 +612,8 @@ void TcxGridLayoutViewInfoCarouselModeCalculator::DoCalculate(const TRect&) {
     placed = index + 1;
   }
   SetVisibleCounts(placed > 0 ? 1 : 0, placed);
+  if (auto* ring = dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(records))
+    ring->SetRestingTopRecordIndex(helper->OffsetAngle() == 0 ? view->Controller()->TopRecordIndex() : -1);
 }
 
 // ---- the helper -----------------------------------------------------------------------------------------
@@ -703,13 +721,15 @@ void TcxGridLayoutViewControllerCarouselHelper::SetOffsetAngle(double AValue) {
   // The ring does not turn past the first or the last record.
   if (top - n < 0 || top - n >= Controller()->ViewData()->RecordCount()) return;
   if (AValue != 0) HideEditor();
+  // The card painted live before this step: the front one, when the ring was at rest.
+  const int liveRecord = FOffsetAngle == 0 ? top : -1;
   FOffsetAngle = AValue;
   if (!IsAnimating() && n != 0) {
     FOffsetAngle = AValue - n * delta;
     SetTopRecordIndex(top - n);
   }
   if (!IsAnimating()) UpdatePrevStartRecordIndex();
-  Refresh();
+  Refresh(Controller()->TopRecordIndex() == top ? liveRecord : kCarouselLayoutWhole);
 }
 
 TcxGridLayoutViewCarouselCardImage::TcxGridLayoutViewCarouselCardImage() = default;
@@ -729,12 +749,44 @@ void TcxGridLayoutViewControllerCarouselHelper::HideEditor() {
   if (editing && editing->GetIsEditing()) editing->HideEdit(true);
 }
 
-void TcxGridLayoutViewControllerCarouselHelper::Refresh() {
+void TcxGridLayoutViewControllerCarouselHelper::Refresh(int ALiveRecordIndex) {
   TcxGridLayoutView* view = GridLayoutView();
-  // The cards' places, scales and alphas follow the angle: the ring is laid
-  // out again, not only painted again where it stood.
-  view->LayoutChanged();
-  if (grid::TcxGridSite* site = view->Site()) site->Update();
+  grid::TcxGridSite* site = view->Site();
+  TcxGridCustomLayoutViewViewInfo* info = view->LayoutViewInfo();
+  auto* ring = info ? dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(info->LayoutRecordsViewInfo())
+                    : nullptr;
+  grid::TcxCustomGrid* grid = view->Control();
+  grid::TcxGridEditingController* editing = Controller()->EditingController();
+  // The cards' places, scales and alphas follow the angle: the records are
+  // calculated again where they are and the view is painted again where the
+  // cards stood and now stand. The whole view is laid out when the top record
+  // moved, when changes wait in the grid or while something else calculates.
+  const bool inPlace = ALiveRecordIndex != kCarouselLayoutWhole && ring && site && site->HandleAllocated() && grid &&
+                       !grid->UpdateLocked() && !grid->IsDestroyingGrid() && view->Changeable() &&
+                       !view->IsLoading() && !info->IsCalculating() && !(editing && editing->GetIsEditing());
+  if (!inPlace) {
+    view->LayoutChanged();
+    if (site) site->Update();
+    return;
+  }
+  core::TcxRegion changed;
+  ring->AddCardsArea(changed, ALiveRecordIndex);
+  {
+    // A change asked for while the cards are made waits for the end of it.
+    grid->BeginUpdate();
+    struct Unlock {
+      grid::TcxCustomGrid* Grid;
+      ~Unlock() { Grid->EndUpdate(); }
+    } unlock{grid};
+    grid::DataCellPool::Pass pass(info->CellPool());
+    ring->MainCalculate();
+  }
+  // The records view info stays: a change run at the end of the bracket
+  // lays the whole view out and repaints it anyway.
+  if (info->LayoutRecordsViewInfo() == ring)
+    ring->AddCardsArea(changed, OffsetAngle() == 0 ? Controller()->TopRecordIndex() : -1);
+  view->ViewChanged(&changed);
+  site->Update();
 }
 
 void TcxGridLayoutViewControllerCarouselHelper::UpdatePrevStartRecordIndex() {
