@@ -312,8 +312,9 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
     if (stamp == 0 || !kept.Image || kept.Stamp != stamp) {
       PaintPicture(card, kept);
       kept.Stamp = pictures->PictureStamp(card);
-    } else {
-      // As the card's own painting does: its place is no background.
+    } else if (!helper->FrameCanvas()) {
+      // As the card's own painting does: its place is no background (on the
+      // ring's frame, the ground around all cards already is none).
       card->TableView()->Painter()->ExcludeFromBackground(card->GetBackgroundBounds());
     }
     // One canvas for the ring's whole frame; a card painted on its own makes its own.
@@ -498,20 +499,28 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
     helper->KeepCardImages(first, last);
   }
   // Cards drawn faded show the ground beneath them, so it goes under them
-  // first; the painter fills the rest of the background after the cards.
-  core::TcxRegion ground;
-  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards)
-    if (!card->IsFrontAtRest()) ground.Combine(card->CalculatedBounds(), core::roAdd);
-  if (!ground.IsEmpty()) {
+  // first, in one rectangle around them all, which then is no background for
+  // the painter; the painter fills the rest of the background after the cards.
+  TRect ground{};
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards) {
+    if (card->IsFrontAtRest()) continue;
+    const TRect& r = card->CalculatedBounds();
+    if (r.right <= r.left || r.bottom <= r.top) continue;
+    ground = ground.right <= ground.left ? r
+                                         : TRect{std::min(ground.left, r.left), std::min(ground.top, r.top),
+                                                 std::max(ground.right, r.right), std::max(ground.bottom, r.bottom)};
+  }
+  if (ground.right > ground.left && ground.bottom > ground.top) {
     grid::TcxCustomGridViewInfo* info = GridViewInfo();
     if (ui::TBitmap* bitmap = info->GetBackgroundBitmap()) {
       ACanvas->SaveClipRegion();
-      ACanvas->SetClipRegion(&ground, core::roIntersect, false);
+      ACanvas->IntersectClipRect(ground);
       ACanvas->FillRect(info->Bounds, bitmap);
       ACanvas->RestoreClipRegion();
     } else {
-      ACanvas->FillRegion(&ground, info->GetBackgroundColor());
+      ACanvas->FillRect(ground, info->GetBackgroundColor());
     }
+    GridView()->Painter()->ExcludeFromBackground(ground);
   }
   // The scaled cards of a frame draw through one GDI+ canvas; the front card
   // at rest paints live, after it is gone.
@@ -537,18 +546,25 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
   }
 }
 
-void TcxGridLayoutViewCarouselModeRecordsViewInfo::AddCardsArea(core::TcxRegion& ARegion, int ALiveRecordIndex) {
+TRect TcxGridLayoutViewCarouselModeRecordsViewInfo::CardsArea(int ALiveRecordIndex) {
+  TRect result{};
+  auto add = [&result](const TRect& R) {
+    if (R.right <= R.left || R.bottom <= R.top) return;
+    if (result.right <= result.left || result.bottom <= result.top) {
+      result = R;
+      return;
+    }
+    result = TRect{std::min(result.left, R.left), std::min(result.top, R.top), std::max(result.right, R.right),
+                   std::max(result.bottom, R.bottom)};
+  };
   for (int i = 0; i < PartVisibleCount() && i < Count(); ++i) {
     auto* card = dynamic_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(LayoutItems(i));
     if (!card || !card->Calculated()) continue;
-    const TRect& r = card->CalculatedBounds();
-    if (r.right > r.left && r.bottom > r.top) ARegion.Combine(r, core::roAdd);
+    add(card->CalculatedBounds());
     const int record = card->GridRecord() ? card->GridRecord()->Index() : -1;
-    if (record >= 0 && (record == ALiveRecordIndex || record == FRestingTopRecordIndex)) {
-      const TRect& b = card->Bounds;
-      if (b.right > b.left && b.bottom > b.top) ARegion.Combine(b, core::roAdd);
-    }
+    if (record >= 0 && (record == ALiveRecordIndex || record == FRestingTopRecordIndex)) add(card->Bounds);
   }
+  return result;
 }
 
 grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordsViewInfo::GetHitTest(const TPoint& P) {
@@ -769,8 +785,7 @@ void TcxGridLayoutViewControllerCarouselHelper::Refresh(int ALiveRecordIndex) {
     if (site) site->Update();
     return;
   }
-  core::TcxRegion changed;
-  ring->AddCardsArea(changed, ALiveRecordIndex);
+  TRect changed = ring->CardsArea(ALiveRecordIndex);
   {
     // A change asked for while the cards are made waits for the end of it.
     grid->BeginUpdate();
@@ -783,9 +798,18 @@ void TcxGridLayoutViewControllerCarouselHelper::Refresh(int ALiveRecordIndex) {
   }
   // The records view info stays: a change run at the end of the bracket
   // lays the whole view out and repaints it anyway.
-  if (info->LayoutRecordsViewInfo() == ring)
-    ring->AddCardsArea(changed, OffsetAngle() == 0 ? Controller()->TopRecordIndex() : -1);
-  view->ViewChanged(&changed);
+  if (info->LayoutRecordsViewInfo() == ring) {
+    const TRect now = ring->CardsArea(OffsetAngle() == 0 ? Controller()->TopRecordIndex() : -1);
+    if (changed.right <= changed.left || changed.bottom <= changed.top)
+      changed = now;
+    else if (now.right > now.left && now.bottom > now.top)
+      changed = TRect{std::min(changed.left, now.left), std::min(changed.top, now.top),
+                      std::max(changed.right, now.right), std::max(changed.bottom, now.bottom)};
+  }
+  // One rectangle: the ring's frame is clipped to it by the window system
+  // and the canvases, which a set of the cards' places costs more to clip to
+  // than the ground between them costs to fill.
+  view->ViewChanged(changed);
   site->Update();
 }
 

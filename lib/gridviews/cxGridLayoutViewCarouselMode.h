@@ -197,10 +197,11 @@ class TcxGridLayoutViewCarouselModeRecordsViewInfo : public TcxGridLayoutViewRec
   // The cards shown, farthest from the front first.
   std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> SortedCards();
   void PaintRing(core::TcxCanvas* ACanvas);
-  // Adds where the cards stand on the view: each card's scaled place, and
-  // the full bounds of a card painted live: the one of ALiveRecordIndex and
-  // the front card when the ring was at rest as the cards were placed.
-  void AddCardsArea(core::TcxRegion& ARegion, int ALiveRecordIndex);
+  // The rectangle around where the cards stand on the view: each card's
+  // scaled place, and the full bounds of a card painted live: the one of
+  // ALiveRecordIndex and the front card when the ring was at rest as the
+  // cards were placed.
+  TRect CardsArea(int ALiveRecordIndex);
   void SetRestingTopRecordIndex(int AValue) { FRestingTopRecordIndex = AValue; }
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
 
