@@ -20,6 +20,8 @@ namespace gridviews {
 
 namespace {
 constexpr double kCarouselPi = std::numbers::pi;
+// A step that moved the top record: the whole view is laid out again.
+constexpr int kCarouselLayoutWhole = -2;
 
 int carouselSign(double AValue) { return AValue > 0 ? 1 : (AValue < 0 ? -1 : 0); }
 double carouselRadians(double ADegrees) { return ADegrees * kCarouselPi / 180; }
@@ -310,8 +312,9 @@ class CarouselCardPainter : public grid::TcxCustomGridCellPainter {
     if (stamp == 0 || !kept.Image || kept.Stamp != stamp) {
       PaintPicture(card, kept);
       kept.Stamp = pictures->PictureStamp(card);
-    } else {
-      // As the card's own painting does: its place is no background.
+    } else if (!helper->FrameCanvas()) {
+      // As the card's own painting does: its place is no background (on the
+      // ring's frame, the ground around all cards already is none).
       card->TableView()->Painter()->ExcludeFromBackground(card->GetBackgroundBounds());
     }
     // One canvas for the ring's whole frame; a card painted on its own makes its own.
@@ -496,20 +499,28 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
     helper->KeepCardImages(first, last);
   }
   // Cards drawn faded show the ground beneath them, so it goes under them
-  // first; the painter fills the rest of the background after the cards.
-  core::TcxRegion ground;
-  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards)
-    if (!card->IsFrontAtRest()) ground.Combine(card->CalculatedBounds(), core::roAdd);
-  if (!ground.IsEmpty()) {
+  // first, in one rectangle around them all, which then is no background for
+  // the painter; the painter fills the rest of the background after the cards.
+  TRect ground{};
+  for (TcxGridLayoutViewCarouselModeRecordViewInfo* card : cards) {
+    if (card->IsFrontAtRest()) continue;
+    const TRect& r = card->CalculatedBounds();
+    if (r.right <= r.left || r.bottom <= r.top) continue;
+    ground = ground.right <= ground.left ? r
+                                         : TRect{std::min(ground.left, r.left), std::min(ground.top, r.top),
+                                                 std::max(ground.right, r.right), std::max(ground.bottom, r.bottom)};
+  }
+  if (ground.right > ground.left && ground.bottom > ground.top) {
     grid::TcxCustomGridViewInfo* info = GridViewInfo();
     if (ui::TBitmap* bitmap = info->GetBackgroundBitmap()) {
       ACanvas->SaveClipRegion();
-      ACanvas->SetClipRegion(&ground, core::roIntersect, false);
+      ACanvas->IntersectClipRect(ground);
       ACanvas->FillRect(info->Bounds, bitmap);
       ACanvas->RestoreClipRegion();
     } else {
-      ACanvas->FillRegion(&ground, info->GetBackgroundColor());
+      ACanvas->FillRect(ground, info->GetBackgroundColor());
     }
+    GridView()->Painter()->ExcludeFromBackground(ground);
   }
   // The scaled cards of a frame draw through one GDI+ canvas; the front card
   // at rest paints live, after it is gone.
@@ -533,6 +544,27 @@ void TcxGridLayoutViewCarouselModeRecordsViewInfo::PaintRing(core::TcxCanvas* AC
     }
     card->Paint(ACanvas);
   }
+}
+
+TRect TcxGridLayoutViewCarouselModeRecordsViewInfo::CardsArea(int ALiveRecordIndex) {
+  TRect result{};
+  auto add = [&result](const TRect& R) {
+    if (R.right <= R.left || R.bottom <= R.top) return;
+    if (result.right <= result.left || result.bottom <= result.top) {
+      result = R;
+      return;
+    }
+    result = TRect{std::min(result.left, R.left), std::min(result.top, R.top), std::max(result.right, R.right),
+                   std::max(result.bottom, R.bottom)};
+  };
+  for (int i = 0; i < PartVisibleCount() && i < Count(); ++i) {
+    auto* card = dynamic_cast<TcxGridLayoutViewCarouselModeRecordViewInfo*>(LayoutItems(i));
+    if (!card || !card->Calculated()) continue;
+    add(card->CalculatedBounds());
+    const int record = card->GridRecord() ? card->GridRecord()->Index() : -1;
+    if (record >= 0 && (record == ALiveRecordIndex || record == FRestingTopRecordIndex)) add(card->Bounds);
+  }
+  return result;
 }
 
 grid::TcxCustomGridHitTest* TcxGridLayoutViewCarouselModeRecordsViewInfo::GetHitTest(const TPoint& P) {
@@ -596,6 +628,8 @@ void TcxGridLayoutViewInfoCarouselModeCalculator::DoCalculate(const TRect&) {
     placed = index + 1;
   }
   SetVisibleCounts(placed > 0 ? 1 : 0, placed);
+  if (auto* ring = dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(records))
+    ring->SetRestingTopRecordIndex(helper->OffsetAngle() == 0 ? view->Controller()->TopRecordIndex() : -1);
 }
 
 // ---- the helper -----------------------------------------------------------------------------------------
@@ -703,13 +737,15 @@ void TcxGridLayoutViewControllerCarouselHelper::SetOffsetAngle(double AValue) {
   // The ring does not turn past the first or the last record.
   if (top - n < 0 || top - n >= Controller()->ViewData()->RecordCount()) return;
   if (AValue != 0) HideEditor();
+  // The card painted live before this step: the front one, when the ring was at rest.
+  const int liveRecord = FOffsetAngle == 0 ? top : -1;
   FOffsetAngle = AValue;
   if (!IsAnimating() && n != 0) {
     FOffsetAngle = AValue - n * delta;
     SetTopRecordIndex(top - n);
   }
   if (!IsAnimating()) UpdatePrevStartRecordIndex();
-  Refresh();
+  Refresh(Controller()->TopRecordIndex() == top ? liveRecord : kCarouselLayoutWhole);
 }
 
 TcxGridLayoutViewCarouselCardImage::TcxGridLayoutViewCarouselCardImage() = default;
@@ -729,12 +765,52 @@ void TcxGridLayoutViewControllerCarouselHelper::HideEditor() {
   if (editing && editing->GetIsEditing()) editing->HideEdit(true);
 }
 
-void TcxGridLayoutViewControllerCarouselHelper::Refresh() {
+void TcxGridLayoutViewControllerCarouselHelper::Refresh(int ALiveRecordIndex) {
   TcxGridLayoutView* view = GridLayoutView();
-  // The cards' places, scales and alphas follow the angle: the ring is laid
-  // out again, not only painted again where it stood.
-  view->LayoutChanged();
-  if (grid::TcxGridSite* site = view->Site()) site->Update();
+  grid::TcxGridSite* site = view->Site();
+  TcxGridCustomLayoutViewViewInfo* info = view->LayoutViewInfo();
+  auto* ring = info ? dynamic_cast<TcxGridLayoutViewCarouselModeRecordsViewInfo*>(info->LayoutRecordsViewInfo())
+                    : nullptr;
+  grid::TcxCustomGrid* grid = view->Control();
+  grid::TcxGridEditingController* editing = Controller()->EditingController();
+  // The cards' places, scales and alphas follow the angle: the records are
+  // calculated again where they are and the view is painted again where the
+  // cards stood and now stand. The whole view is laid out when the top record
+  // moved, when changes wait in the grid or while something else calculates.
+  const bool inPlace = ALiveRecordIndex != kCarouselLayoutWhole && ring && site && site->HandleAllocated() && grid &&
+                       !grid->UpdateLocked() && !grid->IsDestroyingGrid() && view->Changeable() &&
+                       !view->IsLoading() && !info->IsCalculating() && !(editing && editing->GetIsEditing());
+  if (!inPlace) {
+    view->LayoutChanged();
+    if (site) site->Update();
+    return;
+  }
+  TRect changed = ring->CardsArea(ALiveRecordIndex);
+  {
+    // A change asked for while the cards are made waits for the end of it.
+    grid->BeginUpdate();
+    struct Unlock {
+      grid::TcxCustomGrid* Grid;
+      ~Unlock() { Grid->EndUpdate(); }
+    } unlock{grid};
+    grid::DataCellPool::Pass pass(info->CellPool());
+    ring->MainCalculate();
+  }
+  // The records view info stays: a change run at the end of the bracket
+  // lays the whole view out and repaints it anyway.
+  if (info->LayoutRecordsViewInfo() == ring) {
+    const TRect now = ring->CardsArea(OffsetAngle() == 0 ? Controller()->TopRecordIndex() : -1);
+    if (changed.right <= changed.left || changed.bottom <= changed.top)
+      changed = now;
+    else if (now.right > now.left && now.bottom > now.top)
+      changed = TRect{std::min(changed.left, now.left), std::min(changed.top, now.top),
+                      std::max(changed.right, now.right), std::max(changed.bottom, now.bottom)};
+  }
+  // One rectangle: the ring's frame is clipped to it by the window system
+  // and the canvases, which a set of the cards' places costs more to clip to
+  // than the ground between them costs to fill.
+  view->ViewChanged(changed);
+  site->Update();
 }
 
 void TcxGridLayoutViewControllerCarouselHelper::UpdatePrevStartRecordIndex() {

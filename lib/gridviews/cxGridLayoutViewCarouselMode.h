@@ -197,11 +197,20 @@ class TcxGridLayoutViewCarouselModeRecordsViewInfo : public TcxGridLayoutViewRec
   // The cards shown, farthest from the front first.
   std::vector<TcxGridLayoutViewCarouselModeRecordViewInfo*> SortedCards();
   void PaintRing(core::TcxCanvas* ACanvas);
+  // The rectangle around where the cards stand on the view: each card's
+  // scaled place, and the full bounds of a card painted live: the one of
+  // ALiveRecordIndex and the front card when the ring was at rest as the
+  // cards were placed.
+  TRect CardsArea(int ALiveRecordIndex);
+  void SetRestingTopRecordIndex(int AValue) { FRestingTopRecordIndex = AValue; }
   grid::TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
 
  protected:
   TcxGridCustomLayoutRecordsViewInfoBasedCalculatorClass GetCalculatorClass() override;
   grid::TcxGridRecordViewInfoClass GetItemViewInfoClass() override;
+
+ private:
+  int FRestingTopRecordIndex = -1;
 };
 
 class TcxGridLayoutViewInfoCarouselModeCalculator : public TcxGridLayoutViewInfoHorizontalCalculator {
@@ -291,7 +300,9 @@ class TcxGridLayoutViewControllerCarouselHelper : public TcxGridLayoutViewContro
   // The ring starts to turn: the editor on the front card closes, keeping its value.
   void HideEditor();
   void EndDrag();
-  void Refresh();
+  // After a step: ALiveRecordIndex is the record whose card was painted live
+  // before it (-1 for none), or the whole view is laid out again.
+  void Refresh(int ALiveRecordIndex);
   TcxGridCarouselModeAnimationTransition* FAnimationTransition = nullptr;
   bool FOwnTopRecordIndexChange = false;
   double FOffsetAngle = 0;

@@ -710,6 +710,90 @@ TEST_F(LayoutViewCarouselTest, ARepaintLeavesNothingOfTheLastPicture) {
   }
 }
 
+// Each step of a turn calculates only the records and repaints only where
+// the cards stood and stand: the screen after some steps is the picture of
+// the whole view laid out and painted afresh at the same angle, whatever the
+// ring's tilt, cards sized by a folded first card (the front card at rest,
+// painted live, then stands out of its place on the ring), the focus frame on the front card at
+// rest, a turn by many records or one run by a drag.
+TEST_F(LayoutViewCarouselTest, EachStepPaintsWhatAWholeLayoutPaints) {
+  struct Case {
+    const char* name;
+    double pitch, roll;
+    int alphaLevel;
+    bool collapsedCard;
+    bool focused;
+    int turnBy;  // records; 0: a drag
+  };
+  const Case cases[] = {
+      {"a flat ring, one record on", 90, 180, 0, false, false, 1},
+      {"a tilted, rolled ring, four records back", 55, 160, 40, false, false, -4},
+      {"the first card on the ring folded, focused", 70, 180, 0, true, true, 2},
+      {"a drag from rest and its run, the first card folded", 65, 180, 0, true, true, 0},
+  };
+  const win::HWND site = cards->Site()->Handle();
+  cards->OptionsCustomize()->SetRecordExpanding(true);
+  Process();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    options()->SetPitchAngle(c.pitch);
+    options()->SetRollAngle(c.roll);
+    options()->SetBackgroundRecordAlphaLevel(c.alphaLevel);
+    cards->Controller()->SetTopRecordIndex(8);
+    runToRest();
+    for (int r = 0; r < 20; ++r)
+      cards->ViewData()->GetRecord(r)->SetExpanded(!(c.collapsedCard && r == 1));
+    if (c.focused) {
+      cards->Site()->SetFocus();
+      cards->Controller()->SetFocusedRecordIndex(8);
+    }
+    Process();
+    cards->Site()->Invalidate();
+    Process();
+    int compared = 0;
+    // The steps since the last picture add up on the screen; then the whole view is made again.
+    auto compare = [&](const char* AMoment) {
+      SCOPED_TRACE(AMoment);
+      const gdi::ImageBGRA stepped = win::headless::Screenshot(site);
+      cards->LayoutViewInfo()->Recalculate();
+      cards->Site()->Invalidate();
+      Process();
+      const gdi::ImageBGRA whole = win::headless::Screenshot(site);
+      ASSERT_EQ(stepped.pixels.size(), whole.pixels.size());
+      int differing = 0;
+      for (size_t i = 0; i < whole.pixels.size(); ++i)
+        differing += (stepped.pixels[i] & 0xFFFFFF) != (whole.pixels[i] & 0xFFFFFF);
+      EXPECT_EQ(differing, 0);
+      ++compared;
+    };
+    if (c.turnBy != 0) {
+      cards->Controller()->SetTopRecordIndex(8 + c.turnBy);
+    } else {
+      // Each move turns the ring by a step; the first from rest.
+      const ui::TRect content = cards->LayoutViewInfo()->LayoutRecordsViewInfo()->ContentBounds();
+      const ui::TPoint from =
+          cards->Site()->ClientToScreen(ui::TPoint{(content.left + content.right) / 2, (content.top + content.bottom) / 2});
+      win::headless::MouseMove(from.x, from.y);
+      win::headless::MouseDown(win::MouseButton::Left, from.x, from.y);
+      Advance(10);
+      for (int i = 1; i <= 4; ++i) {
+        win::headless::MouseMove(from.x - 30 * i, from.y);
+        Advance(10);
+        if (i == 1 || i == 3) compare("dragging");
+      }
+      win::headless::MouseUp(win::MouseButton::Left, from.x - 120, from.y);
+      Process();
+    }
+    for (int frame = 1; helper()->IsAnimating() && frame < 400; ++frame) {
+      Advance(17);
+      if (frame == 2 || frame == 7 || frame == 16) compare("mid-turn");
+    }
+    EXPECT_FALSE(helper()->IsAnimating());
+    compare("at rest");
+    EXPECT_GE(compared, 3);
+  }
+}
+
 // The X11 test's carousel on the headless screen, turned the same way: a
 // drag to the left brings later records to the front; with the first record
 // back in front and focused, two clicks on the scroll bar's right arrow turn
