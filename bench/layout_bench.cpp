@@ -987,6 +987,38 @@ rtl::String layoutFormBenchWiderCaption(int ARound) {
 
 std::map<LayoutFormCase, double> gLayoutFormFloor;
 
+// One measured step of each side, kept out of line so that a profiler can
+// count it alone (valgrind --tool=callgrind --toggle-collect=...Step*).
+[[gnu::noinline]] void layoutFormFloorStep(LayoutFormFloor& AFloor, LayoutFormCase AKind, int ARound) {
+  if (AKind == LayoutFormCase::paint)
+    AFloor.paint();
+  else
+    AFloor.layOut(AKind == LayoutFormCase::resize ? kLayoutFormBenchWidth - (ARound % 2) * 10 : kLayoutFormBenchWidth);
+}
+
+[[gnu::noinline]] void layoutFormStep(LayoutFormBench& AForm, layout::TdxCustomLayoutItem* AChanged,
+                                      LayoutFormCase AKind, int ARound) {
+  switch (AKind) {
+    case LayoutFormCase::full:
+      AForm.control->Container()->LayoutChanged(false);
+      AForm.control->Invalidate();
+      break;
+    case LayoutFormCase::resize:
+      AForm.control->SetBounds(0, 0, kLayoutFormBenchWidth - (ARound % 2) * 10, kLayoutFormBenchHeight);
+      break;
+    case LayoutFormCase::caption:
+      AChanged->SetCaption(layoutFormBenchCaption(501) + rtl::IntToStr(ARound % 7));
+      break;
+    case LayoutFormCase::paint:
+      AForm.control->Invalidate();
+      break;
+    case LayoutFormCase::captionWidth:
+      AChanged->SetCaption(layoutFormBenchWiderCaption(ARound));
+      break;
+  }
+  AForm.control->Update();
+}
+
 void BM_FloorLayoutForm(benchmark::State& state) {
   const auto kind = static_cast<LayoutFormCase>(state.range(0));
   LayoutFormFloor f;
@@ -998,10 +1030,7 @@ void BM_FloorLayoutForm(benchmark::State& state) {
     if (kind == LayoutFormCase::caption) f.texts[501] = layoutFormBenchCaption(501) + rtl::IntToStr(round % 7);
     if (kind == LayoutFormCase::captionWidth) f.texts[501] = layoutFormBenchWiderCaption(round);
     const auto start = Clock::now();
-    if (kind == LayoutFormCase::paint)
-      f.paint();
-    else
-      f.layOut(kind == LayoutFormCase::resize ? kLayoutFormBenchWidth - (round % 2) * 10 : kLayoutFormBenchWidth);
+    layoutFormFloorStep(f, kind, round);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     total += seconds;
@@ -1024,25 +1053,7 @@ void BM_LayoutForm(benchmark::State& state) {
   for (auto _ : state) {
     ++round;
     const auto start = Clock::now();
-    switch (kind) {
-      case LayoutFormCase::full:
-        container->LayoutChanged(false);
-        f.control->Invalidate();
-        break;
-      case LayoutFormCase::resize:
-        f.control->SetBounds(0, 0, kLayoutFormBenchWidth - (round % 2) * 10, kLayoutFormBenchHeight);
-        break;
-      case LayoutFormCase::caption:
-        changed->SetCaption(layoutFormBenchCaption(501) + rtl::IntToStr(round % 7));
-        break;
-      case LayoutFormCase::paint:
-        f.control->Invalidate();
-        break;
-      case LayoutFormCase::captionWidth:
-        changed->SetCaption(layoutFormBenchWiderCaption(round));
-        break;
-    }
-    f.control->Update();
+    layoutFormStep(f, changed, kind, round);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     total += seconds;

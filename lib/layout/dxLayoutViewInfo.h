@@ -127,6 +127,8 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
     ~MeasuringPass();
     MeasuringPass(const MeasuringPass&) = delete;
     MeasuringPass& operator=(const MeasuringPass&) = delete;
+    // The number of the pass running (0: none); each pass has its own.
+    static unsigned Current();
   };
   TSize GetImageSize() const;
   ui::TAlignment GetRealAlignHorz() const;
