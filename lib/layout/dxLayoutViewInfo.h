@@ -554,6 +554,14 @@ class TdxLayoutLabeledItemCaptionViewInfo : public TdxCustomLayoutItemCaptionVie
   int GetSpaceBetweenImageText() override;
   bool IsFixedWidth() const override;
   bool IsMultiLine() const override;
+
+ private:
+  // The item's caption options as a labeled item's (none when they are
+  // not), found once for the options object they are: the calculation asks
+  // for them many times per item.
+  TdxLayoutLabeledItemCustomCaptionOptions* labeledOptions() const;
+  mutable const void* FLabeledOptionsOf = nullptr;
+  mutable TdxLayoutLabeledItemCustomCaptionOptions* FLabeledOptions = nullptr;
 };
 
 class TdxLayoutSeparatorItemViewInfo : public TdxLayoutLabeledItemViewInfo {

@@ -364,6 +364,12 @@ gdi::HBRUSH TBrush::Handle() {
   const gdi::COLORREF rgb = ColorToRGB(color_);
   if (!handle_ || rgb != madeWith_) {
     const bool solid = !(bitmap_ && !bitmap_->Empty()) && style_ == bsSolid;
+    // A change that came back to the colour it has (a state saved and put
+    // back) needs no new brush.
+    if (solid && handle_ && handleSolid_ && madeWithSolid_ == rgb) {
+      madeWith_ = rgb;
+      return handle_;
+    }
     // Painting often turns a brush between two colours (a frame's light and
     // dark sides): the solid brush it had before is kept for that.
     if (solid && spare_ && spareColor_ == rgb) {
