@@ -1391,3 +1391,30 @@ int main(int argc, char** argv) {
 //   the group frames; the hosted windows a changed width resizes (all of
 //   them: the columns share the width by their sizes) each still repaint
 //   themselves and are told of their move.
+//
+// Later (dev build; the machine under a load of 17 to 19 on 8 cores, wall
+// times 2 to 4 times the CPU times, so the wall ratios swung from 1.0 to
+// 3.3 between runs of the same binary; instruction counts by callgrind of
+// the measured steps alone, layoutFormStep and layoutFormFloorStep, 20
+// iterations, measured over floor):
+// - The 1,000-item form: full layout and paint 961 M instructions, 2.33
+//   times the floor's 413 M, now 871 M, 2.11; paint alone 460 M, 1.45 times
+//   the floor's 316 M, now 427 M, 1.35; 10-px resize now 940 M, 1.43 times
+//   the floor's 656 M. CPU time in two runs of each build in turns: full
+//   2.8 and 2.7 before, 3.1 and 2.2 after; paint alone 2.2 and 1.9 before,
+//   1.8 and 1.8 after; resize 2.2 and 2.4 before, 2.4 and 1.9 after; a
+//   caption of the same width 0.15 to 0.2 both. Passes and LayoutChanged 1
+//   and 1 for full and resize, 0.05 for the caption, none for paint.
+//   What went: the control's background was filled under the root, which
+//   fills its own over nearly all of it (a whole 1,920 x 1,080 fill, memory
+//   bound: the wall time lost more than the instructions say); a brush
+//   turned between two colours (an edit's border, light and dark sides)
+//   made and freed a handle at each turn; counting a clip's rectangles
+//   copied the window's visible region (a rectangle per hosted edit); the
+//   look-and-feel's text metrics built and compared a font description at
+//   each of the 6,600 questions of a calculation; a labeled caption cast
+//   its options at each of thousands of questions. Left: painting's own
+//   share is the captions' text (as the floor's), the group frames drawn
+//   by the theme, and per caption the canvas's font saved and put back and
+//   its kept size checked; the calculation's many small questions per item
+//   (the look-and-feel found through the parents, casts of view infos).
