@@ -987,6 +987,38 @@ rtl::String layoutFormBenchWiderCaption(int ARound) {
 
 std::map<LayoutFormCase, double> gLayoutFormFloor;
 
+// One measured step of each side, kept out of line so that a profiler can
+// count it alone (valgrind --tool=callgrind --toggle-collect=...Step*).
+[[gnu::noinline]] void layoutFormFloorStep(LayoutFormFloor& AFloor, LayoutFormCase AKind, int ARound) {
+  if (AKind == LayoutFormCase::paint)
+    AFloor.paint();
+  else
+    AFloor.layOut(AKind == LayoutFormCase::resize ? kLayoutFormBenchWidth - (ARound % 2) * 10 : kLayoutFormBenchWidth);
+}
+
+[[gnu::noinline]] void layoutFormStep(LayoutFormBench& AForm, layout::TdxCustomLayoutItem* AChanged,
+                                      LayoutFormCase AKind, int ARound) {
+  switch (AKind) {
+    case LayoutFormCase::full:
+      AForm.control->Container()->LayoutChanged(false);
+      AForm.control->Invalidate();
+      break;
+    case LayoutFormCase::resize:
+      AForm.control->SetBounds(0, 0, kLayoutFormBenchWidth - (ARound % 2) * 10, kLayoutFormBenchHeight);
+      break;
+    case LayoutFormCase::caption:
+      AChanged->SetCaption(layoutFormBenchCaption(501) + rtl::IntToStr(ARound % 7));
+      break;
+    case LayoutFormCase::paint:
+      AForm.control->Invalidate();
+      break;
+    case LayoutFormCase::captionWidth:
+      AChanged->SetCaption(layoutFormBenchWiderCaption(ARound));
+      break;
+  }
+  AForm.control->Update();
+}
+
 void BM_FloorLayoutForm(benchmark::State& state) {
   const auto kind = static_cast<LayoutFormCase>(state.range(0));
   LayoutFormFloor f;
@@ -998,10 +1030,7 @@ void BM_FloorLayoutForm(benchmark::State& state) {
     if (kind == LayoutFormCase::caption) f.texts[501] = layoutFormBenchCaption(501) + rtl::IntToStr(round % 7);
     if (kind == LayoutFormCase::captionWidth) f.texts[501] = layoutFormBenchWiderCaption(round);
     const auto start = Clock::now();
-    if (kind == LayoutFormCase::paint)
-      f.paint();
-    else
-      f.layOut(kind == LayoutFormCase::resize ? kLayoutFormBenchWidth - (round % 2) * 10 : kLayoutFormBenchWidth);
+    layoutFormFloorStep(f, kind, round);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     total += seconds;
@@ -1024,25 +1053,7 @@ void BM_LayoutForm(benchmark::State& state) {
   for (auto _ : state) {
     ++round;
     const auto start = Clock::now();
-    switch (kind) {
-      case LayoutFormCase::full:
-        container->LayoutChanged(false);
-        f.control->Invalidate();
-        break;
-      case LayoutFormCase::resize:
-        f.control->SetBounds(0, 0, kLayoutFormBenchWidth - (round % 2) * 10, kLayoutFormBenchHeight);
-        break;
-      case LayoutFormCase::caption:
-        changed->SetCaption(layoutFormBenchCaption(501) + rtl::IntToStr(round % 7));
-        break;
-      case LayoutFormCase::paint:
-        f.control->Invalidate();
-        break;
-      case LayoutFormCase::captionWidth:
-        changed->SetCaption(layoutFormBenchWiderCaption(round));
-        break;
-    }
-    f.control->Update();
+    layoutFormStep(f, changed, kind, round);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     total += seconds;
@@ -1397,3 +1408,30 @@ int main(int argc, char** argv) {
 // at 4,000 (the item of 656 bytes with its options held in place, its
 // caption options, its tab) and almost none at 1,000, whose heap the
 // rounds before left in place.
+//
+// Later (dev build; the machine under a load of 17 to 19 on 8 cores, wall
+// times 2 to 4 times the CPU times, so the wall ratios swung from 1.0 to
+// 3.3 between runs of the same binary; instruction counts by callgrind of
+// the measured steps alone, layoutFormStep and layoutFormFloorStep, 20
+// iterations, measured over floor):
+// - The 1,000-item form: full layout and paint 961 M instructions, 2.33
+//   times the floor's 413 M, now 871 M, 2.11; paint alone 460 M, 1.45 times
+//   the floor's 316 M, now 427 M, 1.35; 10-px resize now 940 M, 1.43 times
+//   the floor's 656 M. CPU time in two runs of each build in turns: full
+//   2.8 and 2.7 before, 3.1 and 2.2 after; paint alone 2.2 and 1.9 before,
+//   1.8 and 1.8 after; resize 2.2 and 2.4 before, 2.4 and 1.9 after; a
+//   caption of the same width 0.15 to 0.2 both. Passes and LayoutChanged 1
+//   and 1 for full and resize, 0.05 for the caption, none for paint.
+//   What went: the control's background was filled under the root, which
+//   fills its own over nearly all of it (a whole 1,920 x 1,080 fill, memory
+//   bound: the wall time lost more than the instructions say); a brush
+//   turned between two colours (an edit's border, light and dark sides)
+//   made and freed a handle at each turn; counting a clip's rectangles
+//   copied the window's visible region (a rectangle per hosted edit); the
+//   look-and-feel's text metrics built and compared a font description at
+//   each of the 6,600 questions of a calculation; a labeled caption cast
+//   its options at each of thousands of questions. Left: painting's own
+//   share is the captions' text (as the floor's), the group frames drawn
+//   by the theme, and per caption the canvas's font saved and put back and
+//   its kept size checked; the calculation's many small questions per item
+//   (the look-and-feel found through the parents, casts of view infos).

@@ -219,7 +219,26 @@ void TdxLayoutControlPainter::Paint() {
 
 void TdxLayoutControlPainter::DrawBackground(core::TcxCanvas* ACanvas) {
   const TRect client = FControl->ClientBounds();
-  FControl->Container()->GetLayoutLookAndFeel()->DrawLayoutControlBackground(ACanvas, client);
+  TdxCustomLayoutLookAndFeel* lookAndFeel = FControl->Container()->GetLayoutLookAndFeel();
+  // The root fills its own background next (over most of a large form):
+  // the control's is painted only around it, clipped so that a background
+  // drawn by a skin keeps its pixels there.
+  TdxLayoutContainerViewInfo* viewInfo = FControl->Container()->ViewInfo();
+  TRect covered;
+  const bool rootFills = viewInfo && viewInfo->IsValid() && viewInfo->ItemsViewInfo() &&
+                         ACanvas->Brush()->Bitmap() == nullptr &&
+                         dxLayoutCreateItemPainter(viewInfo->ItemsViewInfo())->GetOpaqueBackgroundBounds(covered);
+  if (!rootFills) {
+    lookAndFeel->DrawLayoutControlBackground(ACanvas, client);
+    return;
+  }
+  ACanvas->SaveClipRegion();
+  struct Restore {
+    core::TcxCanvas* canvas;
+    ~Restore() { canvas->RestoreClipRegion(); }
+  } restore{ACanvas};
+  ACanvas->ExcludeClipRect(covered);
+  lookAndFeel->DrawLayoutControlBackground(ACanvas, client);
 }
 
 void TdxLayoutControlPainter::DrawContent(core::TcxCanvas* ACanvas) {

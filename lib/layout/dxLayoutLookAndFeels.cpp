@@ -10,6 +10,7 @@
 #include "lib/lookandfeel/cxLookAndFeelPainters.h"
 #include "lib/lookandfeel/cxLookAndFeels.h"
 #include "lib/layout/dxLayoutContainer.h"
+#include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/except.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/mathutil.h"
@@ -936,9 +937,23 @@ TdxLayoutTextMetrics::~TdxLayoutTextMetrics() {
 }
 
 const gdi::TEXTMETRICW& TdxLayoutTextMetrics::Get(ui::TFont* AFont) {
+  const unsigned pass = TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::Current();
+  if (pass != 0 && passAnswerFits(AFont, pass)) return *FPassMetrics;
   const gdi::LOGFONTW description = AFont->LogFont();
   for (auto& record : FRecords)
-    if (layoutSameFontDescription(record->description, description)) return record->metrics;
+    if (layoutSameFontDescription(record->description, description)) {
+      if (pass != 0) {
+        FPassFont = AFont;
+        FPassNumber = pass;
+        FPassMetrics = &record->metrics;
+        FPassName = AFont->Name();
+        FPassHeight = AFont->Height();
+        FPassStyle = AFont->Style();
+        FPassCharset = AFont->Charset();
+      }
+      return record->metrics;
+    }
+  forgetPassAnswer();
   // A font heard of before whose change was not told (a change while its
   // notices were held) keeps its one record, brought up to date: a second
   // record would be left behind when the font goes.
@@ -962,7 +977,13 @@ const gdi::TEXTMETRICW& TdxLayoutTextMetrics::Get(ui::TFont* AFont) {
   return FRecords.back()->metrics;
 }
 
+bool TdxLayoutTextMetrics::passAnswerFits(ui::TFont* AFont, unsigned APass) const {
+  return AFont == FPassFont && APass == FPassNumber && AFont->Height() == FPassHeight &&
+         AFont->Style() == FPassStyle && AFont->Charset() == FPassCharset && AFont->Name() == FPassName;
+}
+
 void TdxLayoutTextMetrics::FontChanged(TObject* Sender) {
+  forgetPassAnswer();
   for (auto& record : FRecords) {
     if (record->font != Sender) continue;
     record->description = record->font->LogFont();
@@ -975,6 +996,7 @@ void TdxLayoutTextMetrics::FontChanged(TObject* Sender) {
 }
 
 void TdxLayoutTextMetrics::Unregister(ui::TFont* AFont) {
+  forgetPassAnswer();
   for (auto it = FRecords.begin(); it != FRecords.end(); ++it) {
     if ((*it)->font != AFont) continue;
     AFont->RemoveChangeListener(rtl::TNotifyEvent::bind<&TdxLayoutTextMetrics::FontChanged>(this));

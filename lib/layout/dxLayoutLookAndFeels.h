@@ -652,7 +652,19 @@ class TdxLayoutTextMetrics {
  private:
   struct Record;
   void FontChanged(TObject* Sender);
+  void forgetPassAnswer() { FPassFont = nullptr; }
   std::vector<std::unique_ptr<Record>> FRecords;
+  // The last answer within a measuring pass, in which no font changes: the
+  // calculation asks for the same font's metrics thousands of times. It is
+  // given again only to the same font with the same face, height and style.
+  bool passAnswerFits(ui::TFont* AFont, unsigned APass) const;
+  ui::TFont* FPassFont = nullptr;
+  unsigned FPassNumber = 0;
+  const gdi::TEXTMETRICW* FPassMetrics = nullptr;
+  ui::TFontName FPassName;
+  int FPassHeight = 0;
+  ui::TFontStyles FPassStyle;
+  ui::TFontCharset FPassCharset{};
 };
 
 // Dialog units with given text metrics (average character width, height).

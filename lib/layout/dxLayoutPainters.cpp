@@ -326,6 +326,15 @@ void TdxCustomLayoutItemPainter::DoDrawBackground(core::TcxCanvas* ACanvas) {
   ACanvas->FillRect(GetViewInfo()->GetBackgroundBounds(), GetViewInfo()->GetBackgroundColor());
 }
 
+bool TdxCustomLayoutItemPainter::GetOpaqueBackgroundBounds(TRect& ABounds) const {
+  if (!CanPaint() || !CanDrawBackground()) return false;
+  // The default colour fills with whatever brush the canvas holds.
+  const ui::TColor color = GetViewInfo()->GetBackgroundColor();
+  if (color == ui::clNone || color == ui::clDefault) return false;
+  ABounds = GetViewInfo()->GetBackgroundBounds();
+  return !paintersIsEmpty(ABounds);
+}
+
 void TdxCustomLayoutItemPainter::DrawContent(core::TcxCanvas* ACanvas) { DrawCaption(ACanvas); }
 
 void TdxCustomLayoutItemPainter::DrawCaption(core::TcxCanvas* ACanvas) {

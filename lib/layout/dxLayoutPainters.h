@@ -114,6 +114,10 @@ class TdxCustomLayoutItemPainter : public TdxCustomLayoutElementPainter {
   // A one-pixel frame around the selection border, in the drag image's frame colour.
   virtual void DrawDragImageFrame(core::TcxCanvas* ACanvas);
   void PaintDragImage(core::TcxCanvas* ACanvas);
+  // The rectangle the item's own background fills with a solid colour when
+  // it paints (what is under it there never shows); false when it fills
+  // none. A painter that draws its background otherwise answers false.
+  virtual bool GetOpaqueBackgroundBounds(TRect& ABounds) const;
 
  protected:
   virtual bool CanPaint() const;

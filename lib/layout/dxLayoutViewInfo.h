@@ -127,6 +127,8 @@ class TdxCustomLayoutItemCaptionViewInfo : public TdxCustomLayoutItemElementView
     ~MeasuringPass();
     MeasuringPass(const MeasuringPass&) = delete;
     MeasuringPass& operator=(const MeasuringPass&) = delete;
+    // The number of the pass running (0: none); each pass has its own.
+    static unsigned Current();
   };
   TSize GetImageSize() const;
   ui::TAlignment GetRealAlignHorz() const;
@@ -552,6 +554,14 @@ class TdxLayoutLabeledItemCaptionViewInfo : public TdxCustomLayoutItemCaptionVie
   int GetSpaceBetweenImageText() override;
   bool IsFixedWidth() const override;
   bool IsMultiLine() const override;
+
+ private:
+  // The item's caption options as a labeled item's (none when they are
+  // not), found once for the options object they are: the calculation asks
+  // for them many times per item.
+  TdxLayoutLabeledItemCustomCaptionOptions* labeledOptions() const;
+  mutable const void* FLabeledOptionsOf = nullptr;
+  mutable TdxLayoutLabeledItemCustomCaptionOptions* FLabeledOptions = nullptr;
 };
 
 class TdxLayoutSeparatorItemViewInfo : public TdxLayoutLabeledItemViewInfo {

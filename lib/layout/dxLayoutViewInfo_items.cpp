@@ -381,6 +381,8 @@ TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::MeasuringPass() {
   viewInfoItemsPass = ++viewInfoItemsLastPass;
 }
 
+unsigned TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::Current() { return viewInfoItemsPass; }
+
 TdxCustomLayoutItemCaptionViewInfo::MeasuringPass::~MeasuringPass() {
   // A pass that ends inside another leaves a new number to the outer one.
   viewInfoItemsPass = --viewInfoItemsPassDepth > 0 ? ++viewInfoItemsLastPass : 0;

@@ -219,8 +219,18 @@ TdxLayoutLabeledItemCustomCaptionOptions* viewInfoKindsLabeledOptions(TdxCustomL
 }
 }  // namespace
 
+TdxLayoutLabeledItemCustomCaptionOptions* TdxLayoutLabeledItemCaptionViewInfo::labeledOptions() const {
+  TdxCustomLayoutItem* item = GetItem();
+  const void* options = item ? item->CaptionOptions() : nullptr;
+  if (options != FLabeledOptionsOf) {
+    FLabeledOptions = viewInfoKindsLabeledOptions(item);
+    FLabeledOptionsOf = options;
+  }
+  return FLabeledOptions;
+}
+
 bool TdxLayoutLabeledItemCaptionViewInfo::IsFixedWidth() const {
-  auto* options = viewInfoKindsLabeledOptions(GetItem());
+  auto* options = labeledOptions();
   return options && options->Width() != 0;
 }
 
@@ -229,7 +239,7 @@ bool TdxLayoutLabeledItemCaptionViewInfo::IsMultiLine() const {
 }
 
 int TdxLayoutLabeledItemCaptionViewInfo::GetTextAreaWidth() {
-  if (GetVisible() && IsFixedWidth()) return viewInfoKindsLabeledOptions(GetItem())->Width();
+  if (GetVisible() && IsFixedWidth()) return labeledOptions()->Width();
   return TdxCustomLayoutItemCaptionViewInfo::GetTextAreaWidth();
 }
 
@@ -260,7 +270,7 @@ int TdxLayoutLabeledItemCaptionViewInfo::GetSpaceBetweenImageText() {
 }
 
 ui::TCursor TdxLayoutLabeledItemCaptionViewInfo::GetCursor(int X, int Y) {
-  auto* options = viewInfoKindsLabeledOptions(GetItem());
+  auto* options = labeledOptions();
   if (options && !GetIsCustomization() && options->Cursor() != ui::crDefault) return options->Cursor();
   return TdxCustomLayoutItemCaptionViewInfo::GetCursor(X, Y);
 }

@@ -92,16 +92,20 @@ const RegionSet& DC::effectiveClip() {
   if (!clipStale) return clipCache;
   const SIZE sz = size();
   clipCache.setRect(RECT{0, 0, sz.cx, sz.cy});
-  if (st.clip) {
-    RegionSet c = *st.clip;
+  // The regions are copied only to be moved: a window's visible region
+  // holds a rectangle per child it leaves out.
+  const bool moved = surfaceOrigin.x != 0 || surfaceOrigin.y != 0;
+  auto intersectMoved = [&](const RegionSet& ARegion) {
+    if (!moved) {
+      clipCache.intersect(ARegion);
+      return;
+    }
+    RegionSet c = ARegion;
     c.offset(surfaceOrigin.x, surfaceOrigin.y);
     clipCache.intersect(c);
-  }
-  if (visible) {
-    RegionSet v = *visible;
-    v.offset(surfaceOrigin.x, surfaceOrigin.y);
-    clipCache.intersect(v);
-  }
+  };
+  if (st.clip) intersectMoved(*st.clip);
+  if (visible) intersectMoved(*visible);
   clipStale = false;
   return clipCache;
 }
@@ -309,10 +313,7 @@ int SetMapMode(HDC h, int mode) { return findDC(h) && mode == MM_TEXT ? MM_TEXT 
 // ---- Clipping --------------------------------------------------------------------
 namespace {
 
-int visibleComplexity(DC& dc) {
-  RegionSet c = dc.effectiveClip();
-  return c.complexity();
-}
+int visibleComplexity(DC& dc) { return dc.effectiveClip().complexity(); }
 
 // The clip region as a region to combine with: absent means "everything",
 // which for AND/DIFF/XOR is the device surface.

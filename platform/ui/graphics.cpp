@@ -343,11 +343,15 @@ void TPen::SetMode(TPenMode value) {
 
 // ---- TBrush --------------------------------------------------------------------------------
 
-TBrush::~TBrush() { releaseHandle(); }
+TBrush::~TBrush() {
+  releaseHandle();
+  if (spare_) gdi::DeleteObject(spare_);
+}
 
 void TBrush::releaseHandle() {
   if (handle_) gdi::DeleteObject(handle_);
   handle_ = nullptr;
+  handleSolid_ = false;
 }
 
 void TBrush::Changed() {
@@ -359,6 +363,31 @@ void TBrush::Changed() {
 gdi::HBRUSH TBrush::Handle() {
   const gdi::COLORREF rgb = ColorToRGB(color_);
   if (!handle_ || rgb != madeWith_) {
+    const bool solid = !(bitmap_ && !bitmap_->Empty()) && style_ == bsSolid;
+    // A change that came back to the colour it has (a state saved and put
+    // back) needs no new brush.
+    if (solid && handle_ && handleSolid_ && madeWithSolid_ == rgb) {
+      madeWith_ = rgb;
+      return handle_;
+    }
+    // Painting often turns a brush between two colours (a frame's light and
+    // dark sides): the solid brush it had before is kept for that.
+    if (solid && spare_ && spareColor_ == rgb) {
+      gdi::HBRUSH previous = handle_;
+      const gdi::COLORREF previousColor = madeWithSolid_;
+      const bool previousSolid = handleSolid_;
+      handle_ = spare_;
+      madeWith_ = madeWithSolid_ = rgb;
+      handleSolid_ = true;
+      spare_ = nullptr;
+      if (previousSolid) {
+        spare_ = previous;
+        spareColor_ = previousColor;
+      } else if (previous) {
+        gdi::DeleteObject(previous);
+      }
+      return handle_;
+    }
     gdi::HBRUSH made = nullptr;
     if (bitmap_ && !bitmap_->Empty()) {
       made = gdi::CreatePatternBrush(bitmap_->Handle());
@@ -373,9 +402,18 @@ gdi::HBRUSH TBrush::Handle() {
       made = gdi::CreateHatchBrush(static_cast<int>(style_) - static_cast<int>(bsHorizontal), rgb);
     }
     if (!made) throw rtl::EOutOfResources(u"Out of system resources");
+    if (handleSolid_) {
+      if (spare_) gdi::DeleteObject(spare_);
+      spare_ = handle_;
+      spareColor_ = madeWithSolid_;
+      handle_ = nullptr;
+      handleSolid_ = false;
+    }
     releaseHandle();
     handle_ = made;
     madeWith_ = rgb;
+    handleSolid_ = solid;
+    madeWithSolid_ = rgb;
   }
   return handle_;
 }

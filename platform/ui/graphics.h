@@ -264,6 +264,10 @@ class TBrush : public TGraphicsObject {
 
   gdi::HBRUSH handle_ = nullptr;
   gdi::COLORREF madeWith_ = 0;
+  bool handleSolid_ = false;          // handle_ is a plain solid brush of madeWithSolid_
+  gdi::COLORREF madeWithSolid_ = 0;
+  gdi::HBRUSH spare_ = nullptr;       // the solid brush made before, of spareColor_
+  gdi::COLORREF spareColor_ = 0;
   TColor color_ = clWhite;
   TBrushStyle style_ = bsSolid;
   TBitmap* bitmap_ = nullptr;

@@ -16,6 +16,7 @@
 #include "lib/layout/dxLayoutControlItems.h"
 #include "lib/layout/dxLayoutFocus.h"
 #include "lib/layout/dxLayoutHitTests.h"
+#include "lib/layout/dxLayoutLookAndFeels.h"
 #include "lib/layout/dxLayoutUndo.h"
 #include "lib/layout/dxLayoutViewInfo.h"
 #include "platform/rtl/format.h"
@@ -895,6 +896,37 @@ TEST_F(LayoutControlPictureTest, TheWindowScrolledShowsTheItemsAtTheirNewPlaces)
   EXPECT_EQ(controlU8(first->Text()), "Campo 2");
   EXPECT_EQ(control->GetHitTest(first->Left() + 2, first->Top() + 2)->Item(), control->FindItem(first));
   EXPECT_GOLDEN(shot(), "layout", "window_scrolled");
+}
+
+// The root fills its own background; the control's empty area shows
+// around it, and nowhere else.
+TEST_F(LayoutControlPictureTest, TheRootsColourShowsOverItsBoundsAndTheEmptyAreaAroundIt) {
+  auto* cx = rtl::Create<TdxLayoutCxLookAndFeel>(form.get());
+  cx->GroupOptions()->SetColor(ui::clYellow);
+  control->SetLayoutLookAndFeel(cx);
+  addEdit(control, u"Campo");
+  control->Items()->SetAlignHorz(ahLeft);
+  control->Items()->SetAlignVert(avTop);
+  const gdi::ImageBGRA image = shot();
+  const TRect root = control->Items()->ViewInfo()->GetBackgroundBounds();
+  const TRect client = control->ClientRect();
+  ASSERT_LT(root.right + 4, client.right);
+  ASSERT_LT(root.bottom + 4, client.bottom);
+  auto at = [&](int x, int y) { return image.pixels[std::size_t(y) * image.width + std::size_t(x)] & 0xFFFFFF; };
+  const gdi::COLORREF face = ui::ColorToRGB(ui::clBtnFace);
+  const std::uint32_t emptyArea = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
+  const struct {
+    const char* what;
+    int x, y;
+    std::uint32_t pixel;
+  } points[] = {
+      {"the root's corner", root.left + 1, root.top + 1, 0xFFFF00u},
+      {"the root's far corner", root.right - 2, root.bottom - 2, 0xFFFF00u},
+      {"right of the root", root.right + 2, root.top + 1, emptyArea},
+      {"below the root", root.left + 1, root.bottom + 2, emptyArea},
+      {"the client's far corner", client.right - 2, client.bottom - 2, emptyArea},
+  };
+  for (const auto& p : points) EXPECT_EQ(at(p.x, p.y), p.pixel) << p.what;
 }
 
 TEST_F(LayoutControlPictureTest, CustomizingShowsTheSelectedItemsMarkersAndTheLockedGroupHatched) {

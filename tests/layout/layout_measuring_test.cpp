@@ -84,6 +84,51 @@ TEST(LayoutMeasuring, AFontAskedForDuringItsOwnChangeKeepsOneRecord) {
   font.reset();  // nothing in the cache reads it any more
 }
 
+// Within a measuring pass the cache gives its last answer again for the
+// same font; a font changed in the pass still gets its own metrics, also
+// one the cache does not listen to (found by the description of another).
+TEST(LayoutMeasuring, MetricsAskedInOnePassFollowAFontChangedInIt) {
+  win::headless::HeadlessScope screen;
+  TdxLayoutTextMetrics cache, fresh;
+  auto makeFont = [] {
+    auto font = std::make_unique<ui::TFont>();
+    font->SetName(u"Tahoma");
+    font->SetHeight(-11);
+    return font;
+  };
+  auto listened = makeFont();
+  auto font = makeFont();  // the same description: answered from the first one's record
+  TdxCustomLayoutItemCaptionViewInfo::MeasuringPass pass;
+  const int small = cache.Get(listened.get()).tmHeight;
+  EXPECT_EQ(cache.Get(font.get()).tmHeight, small);
+  EXPECT_EQ(cache.RecordCount(), 1);
+  const struct {
+    const char* what;
+    std::function<void(ui::TFont*)> change;
+  } cases[] = {
+      {"a larger height", [](ui::TFont* f) { f->SetHeight(-22); }},
+      {"bold", [](ui::TFont* f) { f->SetStyle(ui::TFontStyles{ui::fsBold}); }},
+      {"another face", [](ui::TFont* f) { f->SetName(u"Courier New"); }},
+      {"back to the first", [](ui::TFont* f) {
+         f->SetName(u"Tahoma");
+         f->SetStyle(ui::TFontStyles{});
+         f->SetHeight(-11);
+       }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cache.Get(font.get()).tmHeight, cache.Get(font.get()).tmHeight) << c.what;
+    c.change(font.get());
+    const gdi::TEXTMETRICW asked = cache.Get(font.get());
+    const gdi::TEXTMETRICW expected = fresh.Get(font.get());
+    EXPECT_EQ(asked.tmHeight, expected.tmHeight) << c.what;
+    EXPECT_EQ(asked.tmAveCharWidth, expected.tmAveCharWidth) << c.what;
+    EXPECT_EQ(asked.tmWeight, expected.tmWeight) << c.what;
+  }
+  EXPECT_EQ(cache.Get(font.get()).tmHeight, small);
+  for (TdxLayoutTextMetrics* c : {&cache, &fresh})
+    for (ui::TFont* f : {listened.get(), font.get()}) c->Unregister(f);
+}
+
 class LayoutMeasuringControl : public LayoutTest {
  protected:
   void SetUp() override {

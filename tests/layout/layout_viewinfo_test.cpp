@@ -1049,6 +1049,19 @@ TEST_F(LayoutViewInfoTest, ACalculationKeepsTheTreeAndLaysOutAsATreeMadeAnew) {
   EXPECT_EQ(vi(labels[0])->ParentViewInfo(), vi(column));
 
   TdxLayoutAlignmentConstraint* constraint = nullptr;
+  // The look-and-feel's caption options, shared: put back as they were.
+  TdxLayoutLookAndFeelCaptionOptions* captionOptions =
+      static_cast<TdxLayoutLabeledItem*>(labels[0])->GetOptions()->CaptionOptions();
+  struct RestoreFont {
+    TdxLayoutLookAndFeelCaptionOptions* options;
+    std::unique_ptr<ui::TFont> font = std::make_unique<ui::TFont>();
+    bool useDefault;
+    ~RestoreFont() {
+      options->Font()->Assign(font.get());
+      options->SetUseDefaultFont(useDefault);
+    }
+  } restoreFont{captionOptions, std::make_unique<ui::TFont>(), captionOptions->UseDefaultFont()};
+  restoreFont.font->Assign(captionOptions->Font());
   const struct {
     const char* what;
     std::function<void()> change;
@@ -1071,6 +1084,17 @@ TEST_F(LayoutViewInfoTest, ACalculationKeepsTheTreeAndLaysOutAsATreeMadeAnew) {
          constraint->AddItem(labels[3]);
        }},
       {"and no more", [&] { constraint->RemoveItem(labels[3]); }},
+      {"a caption of a fixed width",
+       [&] { static_cast<TdxLayoutLabeledItem*>(labels[0])->LabeledCaptionOptions()->SetWidth(70); }},
+      {"and of its own width again",
+       [&] { static_cast<TdxLayoutLabeledItem*>(labels[0])->LabeledCaptionOptions()->SetWidth(0); }},
+      {"the captions' font larger",
+       [&] {
+         captionOptions->SetUseDefaultFont(false);
+         captionOptions->Font()->SetName(u"Tahoma");
+         captionOptions->Font()->SetHeight(-24);
+       }},
+      {"and its default again", [&] { captionOptions->SetUseDefaultFont(true); }},
       {"an item freed", [&] { labels[1]->Free(); }},
       {"an item made", [&] { vc->CreateItem(TdxLayoutLabeledItem::classInfo(), column)->SetCaption(u"Fifth"); }},
   };

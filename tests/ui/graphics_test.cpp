@@ -451,3 +451,39 @@ TEST(PenAndBrush, DefaultsAndHandles) {
   b.SetColor(clRed);
   EXPECT_EQ(b.Style(), bsSolid);
 }
+
+// A brush turned between colours and styles (it keeps the solid handle it
+// had before for the next turn back): each handle describes the brush as
+// it is when asked.
+TEST(PenAndBrush, AHandleDescribesTheBrushThroughTurnsOfColourAndStyle) {
+  TBrush b;
+  TBrush red;
+  red.SetColor(clRed);
+  const struct Step {
+    const char* what;
+    std::function<void()> change;
+    gdi::UINT lbStyle;
+    gdi::COLORREF color;
+  } steps[] = {
+      {"red", [&] { b.SetColor(clRed); }, gdi::BS_SOLID, 0x0000FF},
+      {"blue", [&] { b.SetColor(clBlue); }, gdi::BS_SOLID, 0xFF0000},
+      {"red again", [&] { b.SetColor(clRed); }, gdi::BS_SOLID, 0x0000FF},
+      {"blue again", [&] { b.SetColor(clBlue); }, gdi::BS_SOLID, 0xFF0000},
+      {"a red brush assigned", [&] { b.Assign(&red); }, gdi::BS_SOLID, 0x0000FF},
+      {"the same assigned again", [&] { b.Assign(&red); }, gdi::BS_SOLID, 0x0000FF},
+      {"crossed", [&] { b.SetStyle(bsCross); }, gdi::BS_HATCHED, 0x0000FF},
+      {"solid red", [&] { b.SetStyle(bsSolid); }, gdi::BS_SOLID, 0x0000FF},
+      {"clear", [&] { b.SetStyle(bsClear); }, gdi::BS_NULL, 0},
+      {"blue, solid again", [&] { b.SetColor(clBlue); }, gdi::BS_SOLID, 0xFF0000},
+      {"green", [&] { b.SetColor(clLime); }, gdi::BS_SOLID, 0x00FF00},
+      {"red once more", [&] { b.SetColor(clRed); }, gdi::BS_SOLID, 0x0000FF},
+      {"green once more", [&] { b.SetColor(clLime); }, gdi::BS_SOLID, 0x00FF00},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    gdi::LOGBRUSH lb{};
+    ASSERT_EQ(gdi::GetObjectW(b.Handle(), sizeof lb, &lb), int(sizeof lb)) << s.what;
+    EXPECT_EQ(lb.lbStyle, s.lbStyle) << s.what;
+    if (s.lbStyle != gdi::BS_NULL) EXPECT_EQ(lb.lbColor, s.color) << s.what;
+  }
+}
