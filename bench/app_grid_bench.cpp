@@ -27,8 +27,9 @@
 // and a plate filter to its first frame, at 1,000 and 1,000,000 rows, and
 // "Localizar" over 1,000,000 rows (with the process's peak memory), each
 // against the bare driver running the same statement text, counting its rows
-// with a plain count(*) of that text (the frame's navigator and scroll bar
-// tell the count), and drawing its first page as the floor draws one.
+// with a plain count(*) of that text without its order (the frame's
+// navigator and scroll bar tell the count), and drawing its first page as
+// the floor draws one.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -966,6 +967,14 @@ bool listsWeek(World& AWorld, bool ABig, benchmark::State& state) {
   return false;
 }
 
+// The statement's text without its closing "order by 1 desc": a count needs
+// no order, and counting the rows sorted would make the floor do more than
+// the plain way does.
+String unordered(const String& ASql) {
+  const std::size_t order = rtl::LowerCase(ASql).rfind(u"order by");
+  return order == String::npos ? ASql : ASql.substr(0, order);
+}
+
 std::string caseName(const char* AWhat, bool ABig) { return std::string(AWhat) + (ABig ? "_1000000" : "_1000"); }
 
 // The bare driver running the statement the query runs with the KM order
@@ -984,10 +993,11 @@ void SourceFloor(benchmark::State& state, bool ABig, bool AFilter) {
     values.push_back("QWE4R56");
     sql = u"select * from (" + query->DriverSQL() +
           u"\n) src where (vorna_upper(\"placa\") = vorna_upper(?4)) order by 1 desc";
-    count = u"select count(*) from (" + query->DriverSQL() + u"\n) src where (vorna_upper(\"placa\") = vorna_upper(?4))";
+    count = u"select count(*) from (" + unordered(query->DriverSQL()) +
+            u"\n) src where (vorna_upper(\"placa\") = vorna_upper(?4))";
   } else {
     sql = u"select * from (" + query->DriverSQL() + u"\n) src order by \"km\" ASC NULLS FIRST, 1 DESC";
-    count = u"select count(*) from (" + query->DriverSQL() + u"\n)";
+    count = u"select count(*) from (" + unordered(query->DriverSQL()) + u"\n)";
   }
   const std::string text = rtl::StringToUtf8(sql);
   const std::string countText = rtl::StringToUtf8(count);
@@ -1088,7 +1098,8 @@ void BM_LocalizarFloor(benchmark::State& state) {
   Floor floor(w);
   floor.readOnce(1);
   const std::string sql = rtl::StringToUtf8(static_cast<dac::TQuery*>(w.dataSet())->DriverSQL());
-  const std::string countText = "select count(*) from (" + sql + "\n)";
+  const std::string countText =
+      rtl::StringToUtf8(u"select count(*) from (" + unordered(static_cast<dac::TQuery*>(w.dataSet())->DriverSQL()) + u"\n)");
   const std::string from = isoDate(w.window->cxDataInicial->Date());
   const std::string to = isoDate(w.window->cxDataFinal->Date());
   const std::vector<int> columns = resultColumns(w, floor);

@@ -465,17 +465,17 @@ TQuery::OpenedRows TQuery::openRows() {
   if (!connection_->Connected()) connection_->Open();
   const PlaceholderStyle style = connection_->Placeholders();
   opened.Binds = bindParams();
-  // The count leaves the source order out: it counts the same rows unsorted.
-  std::string count;
+  // The count leaves every order out: it counts the same rows unsorted.
   if (hasSourceView()) {
     opened.Sql = sourceSql(style, opened.Binds);
     std::vector<BindValue> countBinds(parsed_.Names.size());
-    count = sourceSql(style, countBinds, true);
+    opened.CountSql = sourceSql(style, countBinds, true);
   } else {
-    opened.Sql = ToUtf8(RewriteSqlParams(sql_->Text(), parsed_, style));
-    count = "select count(*) from (" + opened.Sql + "\n)";
+    const String statement = RewriteSqlParams(sql_->Text(), parsed_, style);
+    opened.Sql = ToUtf8(statement);
+    opened.CountSql = ToUtf8(CountSQL(statement));
   }
-  opened.Cursor = connection_->OpenCursor(opened.Sql, opened.Binds, count);
+  opened.Cursor = connection_->OpenCursor(opened.Sql, opened.Binds, opened.CountSql);
   connection_->Fetch(*opened.Cursor, static_cast<std::size_t>(std::max(rowsetSize_, 1)), opened.Rows);
   opened.Columns = opened.Cursor->Columns();
   if (opened.Cursor->Ended()) opened.Cursor.reset();
@@ -493,6 +493,7 @@ void TQuery::takeRows(OpenedRows& opened) {
   opened.Rows.clear();
   cursor_ = std::move(opened.Cursor);
   cursorSql_ = std::move(opened.Sql);
+  cursorCountSql_ = std::move(opened.CountSql);
   cursorBinds_ = std::move(opened.Binds);
 }
 
@@ -551,7 +552,7 @@ void TQuery::ReadUnreadRecord(TRowId id) {
     // The source's own cursor was read to its end or went with its
     // connection: one more, read from the row wanted.
     if (!connection_->Connected()) connection_->Open();
-    cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_);
+    cursor_ = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
     cursorAt_ = 0;
   };
   if (!cursor_ || cursor_->Ended() || (!cursor_->CanSeek() && position < cursorAt_)) reopen();
@@ -591,7 +592,7 @@ Int64 TQuery::StoreUnreadCount() const {
 void TQuery::resumeCursor() {
   cursor_.reset();
   if (connection_ == nullptr || !connection_->Connected()) return;
-  std::unique_ptr<DriverCursor> fresh = connection_->OpenCursor(cursorSql_, cursorBinds_);
+  std::unique_ptr<DriverCursor> fresh = connection_->OpenCursor(cursorSql_, cursorBinds_, cursorCountSql_);
   std::vector<std::vector<rtl::Variant>> skipped;
   for (Int64 left = sourceRead_; left > 0;) {
     skipped.clear();

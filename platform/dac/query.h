@@ -107,6 +107,10 @@ class TQuery : public db::TCustomMemDataSet {
   // The text `run` gives the driver with the source order and filter, and
   // the values it binds after the statement's own (for tests and tools).
   String SourceSQL(std::vector<BindValue>* extraBinds = nullptr) const;
+  // The statement (driver form) counting the rows `driverSql` returns: its
+  // own final ORDER BY is left out unless a LIMIT, OFFSET, FETCH or FOR
+  // after it makes the order choose the rows.
+  static String CountSQL(StringView driverSql);
 
  protected:
   void OpenData() override;
@@ -145,6 +149,7 @@ class TQuery : public db::TCustomMemDataSet {
     std::vector<std::vector<rtl::Variant>> Rows;
     rtl::OwnedPtr<DriverCursor> Cursor;  // null once every row is in Rows
     std::string Sql;
+    std::string CountSql;
     std::vector<BindValue> Binds;
   };
   OpenedRows openRows();
@@ -184,6 +189,7 @@ class TQuery : public db::TCustomMemDataSet {
   bool fetchOnDemand_ = false;
   rtl::OwnedPtr<DriverCursor> cursor_;  // the rows not read yet
   std::string cursorSql_;
+  std::string cursorCountSql_;
   std::vector<BindValue> cursorBinds_;
   Int64 sourceRead_ = 0;
   // After StoreReserveRest: the records from gapFirstId_ on stand for the

@@ -199,7 +199,31 @@ String sourceTrimmed(String sql) {
   return sql;
 }
 
+// The statement as a count reads it: its own outermost ORDER BY left out
+// when nothing after it (LIMIT, OFFSET, FETCH, FOR) makes the order choose
+// rows, since an order does not change how many rows there are but would
+// have the engine sort every one of them first.
+String sourceUnordered(String sql) {
+  sql = sourceTrimmed(std::move(sql));
+  std::vector<SourceToken> tokens;
+  if (!sourceTokens(sql, tokens)) return sql;
+  std::size_t order = tokens.size();
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
+    if (sourceIsWord(tokens[i], u"ORDER") && sourceIsWord(tokens[i + 1], u"BY")) order = i;
+  if (order == tokens.size()) return sql;
+  for (std::size_t i = order + 2; i < tokens.size(); ++i)
+    if (sourceIsWord(tokens[i], u"LIMIT") || sourceIsWord(tokens[i], u"OFFSET") || sourceIsWord(tokens[i], u"FETCH") ||
+        sourceIsWord(tokens[i], u"FOR") || (tokens[i].kind == SourceToken::Kind::Punct && tokens[i].text == u";"))
+      return sql;
+  sql.resize(tokens[order].start);
+  return sourceTrimmed(std::move(sql));
+}
+
 }  // namespace
+
+String TQuery::CountSQL(StringView driverSql) {
+  return u"select count(*) from (" + sourceUnordered(String(driverSql)) + u"\n) src";
+}
 
 bool TQuery::ownOrderTerms(std::vector<String>& terms) const {
   terms.clear();
@@ -276,7 +300,9 @@ String TQuery::SourceSQL(std::vector<BindValue>* extraBinds) const {
 }
 
 std::string TQuery::sourceSql(PlaceholderStyle style, std::vector<BindValue>& binds, bool count) const {
-  String sql = String(count ? u"select count(*)" : u"select *") + u" from (" + sourceTrimmed(RewriteSqlParams(sql_->Text(), parsed_, style)) + u"\n) src";
+  const String statement = RewriteSqlParams(sql_->Text(), parsed_, style);
+  String sql = count ? u"select count(*) from (" + sourceUnordered(statement) + u"\n) src"
+                     : u"select * from (" + sourceTrimmed(statement) + u"\n) src";
   if (!sourceFilter_.empty()) {
     const std::unique_ptr<db::TFilterExpression> filter = db::TFilterExpression::Parse(sourceFilter_, sourceFilterOptions_);
     SourceFilterTarget target(FieldDefs(), connection_->Driver(), style, binds);

@@ -560,14 +560,17 @@ void bindStatement(sqlite3* db, sqlite3_stmt* stmt, const std::vector<BindValue>
 
 // A reader connection and the session state its functions read; kept by the
 // connection for the next cursor once a cursor is done with it (opening and
-// attaching the files again costs more than a page of rows).
+// attaching the files again costs more than a page of rows). Two are kept:
+// a query read again in another order or selection opens its new cursor
+// while the old one still holds its reader, and both come back.
 struct Reader {
   DbHandle db;
   Session session;
 };
 class SQLiteCursor;
 struct ReaderPool {
-  std::unique_ptr<Reader> idle;
+  static constexpr std::size_t kIdleReaders = 2;
+  std::vector<std::unique_ptr<Reader>> idle;
   std::vector<SQLiteCursor*> open;  // cursors reading, not owned
 };
 
@@ -706,7 +709,7 @@ class SQLiteCursor final : public DriverCursor {
     if (!reader_) return;
     if (std::shared_ptr<ReaderPool> pool = pool_.lock()) {
       std::erase(pool->open, this);
-      if (!pool->idle) pool->idle = std::move(reader_);
+      if (pool->idle.size() < ReaderPool::kIdleReaders) pool->idle.push_back(std::move(reader_));
     }
     reader_.reset();
   }
@@ -1186,8 +1189,11 @@ std::unique_ptr<DriverCursor> SQLiteConnection::OpenCursor(std::string_view sql,
   if (beginPending_ || !sqlite3_get_autocommit(db_.get())) return DriverConnection::OpenCursor(sql, params);
   std::unique_ptr<SQLiteCursor> cursor;
   try {
-    std::unique_ptr<Reader> reader = std::move(readers_->idle);
-    if (!reader) {
+    std::unique_ptr<Reader> reader;
+    if (!readers_->idle.empty()) {
+      reader = std::move(readers_->idle.back());
+      readers_->idle.pop_back();
+    } else {
       reader = std::make_unique<Reader>();
       reader->db = openReader(dir_);
       registerFunctions(reader->db.get(), &reader->session);

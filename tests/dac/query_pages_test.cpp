@@ -139,6 +139,37 @@ TEST_P(QueryPagesTest, SourceOrderAndFilterReadTheirRowsPageByPage) {
   EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), 1);
 }
 
+// The count at the source counts what the statement returns: an order that
+// chooses rows (LIMIT, OFFSET) stays in it, any other order may go.
+TEST_P(QueryPagesTest, CountsWhatTheStatementReturnsWhateverItsOrder) {
+  struct Case {
+    const char16_t* sql;
+    int rows;
+    int last;  // the last row's id
+  };
+  const Case cases[] = {
+      {u"select * from paged order by grupo desc, id", kPagedRows, 2500},
+      {u"select * from paged order by id limit 250", 250, 250},
+      {u"select * from paged order by id desc limit 250 offset 2300", 200, 1},
+      {u"select * from (select * from paged order by id desc limit 300) t order by grupo, id", 300, 2499},
+      {u"select * from paged where nome <> 'order by' order by id;", kPagedRows, 2500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(rtl::StringToUtf8(c.sql));
+    auto q = Paged(c.sql);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), c.rows);
+    EXPECT_EQ(q->RowsRead(), kPage);
+    q->Last();
+    EXPECT_EQ(q->RecNo(), c.rows);
+    EXPECT_EQ(q->FieldByName(u"id")->AsInteger(), c.last);
+    // Read again in another order and selection, still counted whole.
+    q->SetSourceFilter(u"grupo <> 0", {});
+    q->SetSourceOrder({{u"nome", false}});
+    EXPECT_EQ(q->RecordCount(), c.rows - c.rows / 10);
+  }
+}
+
 // Other statements run on the connection between two pages: they see the
 // database as it is now, writes succeed, and the pages go on where they were.
 TEST_P(QueryPagesTest, OtherStatementsOnTheConnectionRunBetweenPages) {

@@ -3,6 +3,8 @@
 // filter dialog reach the query, which reads its rows again in that order
 // and selection; the navigator tells the focused row's place among all of
 // them and enables its buttons by it.
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "lib/gridviews/cxGridBandedTableView.h"
 #include "lib/gridviews/cxGridBandedTableViewInfo.h"
 #include "lib/lists/cxFilterDialog.h"
+#include "platform/rtl/scoped.h"
 #include "platform/rtl/threads.h"
 #include "tests/app/forms/principal_fixture.h"
 #include "tests/support/golden.h"
@@ -479,6 +482,120 @@ TEST_P(PrincipalSortFilter, ColumnFiltersSelectAtTheQueryWithTypedValuesKeptAsTy
 }
 
 INSTANTIATE_FOR_DRIVERS(PrincipalSortFilter);
+
+// Every statement the embedded engine runs on any connection opened while
+// one of these lives, as its text.
+class StatementLog {
+ public:
+  StatementLog() {
+    current = this;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+  }
+  ~StatementLog() {
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
+    current = nullptr;
+  }
+  // The statements since the last call.
+  std::vector<std::string> Take() { return std::exchange(texts_, {}); }
+
+ private:
+  static int install(sqlite3* db, const char**, const void*) {
+    return sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &trace, nullptr);
+  }
+  static int trace(unsigned, void*, void*, void* text) {
+    if (current) current->texts_.emplace_back(static_cast<const char*>(text));
+    return 0;
+  }
+  static inline StatementLog* current = nullptr;
+  std::vector<std::string> texts_;
+};
+
+using PrincipalSourceStatements = PrincipalSortFilter;
+
+// A header click or a column filter picked reads the query once at its
+// source: the rows in their new order or selection and, since more rows
+// remain than the first page holds, one count of them for the navigator,
+// unsorted; the engine's readers are kept, so no connection opens again
+// however often the view changes between the two.
+TEST_P(PrincipalSourceStatements, EachChangeRunsItsStatementAndOneUnsortedCountOnAReaderKept) {
+  StageRows();
+  // More rows than a page of 300, KM and plates repeating.
+  Admin().ExecSQL(
+      u"insert into vorna_mat.quelora (id_quelora, order_id, status_integracao, data_inicio, erro_integracao, km, "
+      u"placa, codigo_empresa) with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+      u"select 5000 + i, 'Q' || (5000 + i), 'Finalizado', '2026-06-16 10:00:00', 0, 100 + i % 77, 'X-' || (i % 5), "
+      u"17 from n");
+  const int total = kSortFilterRows + 400;
+  StatementLog log;
+  ShowWide();
+  ASSERT_EQ(InfoPanelText(), "1 de " + std::to_string(total));
+  log.Take();
+
+  struct Reads {
+    int selects = 0, counts = 0, sortedCounts = 0, opens = 0;  // opens: readers
+    std::string all;
+  };
+  auto reads = [&](const std::vector<std::string>& texts) {
+    Reads r;
+    for (const std::string& text : texts) {
+      r.all += text + "\n---\n";
+      std::string lower = text;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (lower.rfind("attach ?1 as vorna_mat", 0) == 0) ++r.opens;
+      if (lower.find("vorna_mat.quelora") == std::string::npos) continue;
+      if (lower.rfind("select count(*)", 0) == 0) {
+        ++r.counts;
+        if (lower.find("order by") != std::string::npos) ++r.sortedCounts;
+      } else {
+        ++r.selects;
+      }
+    }
+    return r;
+  };
+  auto pick = [&](const std::string& text) {
+    DropFilter(window_->viewConsultaPLACA);
+    log.Take();  // the list's own statement
+    PickFilter(text);
+  };
+  const std::string all = "1 de " + std::to_string(total);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::string info;
+    int counts;  // none when the first page holds every row
+  };
+  const Step steps[] = {
+      {"KM ascending", [&] { ClickHeader(window_->viewConsultaKM); }, all, 1},
+      {"one plate", [&] { pick("X-1"); }, "1 de 80", 0},
+      {"every plate", [&] { pick("(All)"); }, all, 1},
+      {"KM descending", [&] { ClickHeader(window_->viewConsultaKM); }, all, 1},
+      {"non-blank plates", [&] { pick("(NonBlanks)"); }, "1 de " + std::to_string(total - kSortFilterRows / 17), 1},
+      {"every plate again", [&] { pick("(All)"); }, all, 1},
+      {"the query's order", [&] { ClickHeader(window_->viewConsultaKM, true); }, all, 1},
+  };
+  // The first change opens a second reader beside the first one's: the new
+  // rows are read while the old ones still hold theirs.
+  int opened = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::string(s.name) + ", round " + std::to_string(round + 1));
+      Paint();
+      log.Take();
+      s.act();
+      Paint();
+      const Reads r = reads(log.Take());
+      EXPECT_EQ(r.selects, 1) << r.all;
+      EXPECT_EQ(r.counts, s.counts) << r.all;
+      EXPECT_EQ(r.sortedCounts, 0) << r.all;
+      opened += r.opens;
+      EXPECT_LE(opened, 1) << r.all;
+      EXPECT_EQ(InfoPanelText(), s.info);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PrincipalSourceStatements, testing::Values(dac::DriverKind::SQLite),
+                         ::forms_test::DriverLabel);
 
 }  // namespace
 }  // namespace forms_test
