@@ -1368,13 +1368,25 @@ void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton
   }
   CalculateViewInfo(P, isMouseEvent);
   TcxCustomEditViewInfo* viewInfo = ViewInfo();
-  const bool reshaped = !last || lastBounds != viewInfo->Bounds || last->ClientRect != viewInfo->ClientRect ||
-                        lastBorderRect != viewInfo->BorderRect || lastShadow != viewInfo->Shadow ||
-                        lastBorderWidth != viewInfo->BorderWidth ||
-                        (IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != viewInfo->InnerEditRect) ||
-                        last->ButtonCount() != viewInfo->ButtonCount() || CanAutoSize();
-  if (reshaped) {
+  auto innerMoved = [&] {
+    return IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != viewInfo->InnerEditRect;
+  };
+  bool reshaped = !last || lastBounds != viewInfo->Bounds || last->ClientRect != viewInfo->ClientRect ||
+                  lastBorderRect != viewInfo->BorderRect || lastShadow != viewInfo->Shadow ||
+                  lastBorderWidth != viewInfo->BorderWidth || innerMoved() ||
+                  last->ButtonCount() != viewInfo->ButtonCount();
+  bool sized = false;
+  if (!reshaped && CanAutoSize()) {
+    // An auto-sized editor measures itself on every refresh; a measure that
+    // leaves its size and the inner edit's place as they were leaves the
+    // view info just calculated as it is, and only what changed repaints.
+    const TRect before = BoundsRect();
     SetSize();
+    sized = true;
+    reshaped = BoundsRect() != before || innerMoved();
+  }
+  if (reshaped) {
+    if (!sized) SetSize();
     CalculateViewInfo(P, isMouseEvent);
     AdjustInnerControl();
     UpdateWindowRegion();
