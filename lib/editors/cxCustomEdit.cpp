@@ -209,6 +209,10 @@ void TcxCustomEdit::AdjustInnerEditPosition() {
   if (FInnerEdit->BoundsRect() != r) FInnerEdit->SetBoundsRect(r);
 }
 
+bool TcxCustomEdit::InnerControlMisplaced() {
+  return IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != ViewInfo()->InnerEditRect;
+}
+
 void TcxCustomEdit::LockInnerEditRepainting() {
   if (!FInnerEdit || FInnerEditWindowProcLink) return;
   FInnerEditWindowProcLink = lookandfeel::cxWindowProcController()->Add(
@@ -1368,12 +1372,15 @@ void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton
   }
   CalculateViewInfo(P, isMouseEvent);
   TcxCustomEditViewInfo* viewInfo = ViewInfo();
-  auto innerMoved = [&] {
-    return IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != viewInfo->InnerEditRect;
-  };
-  bool reshaped = !last || lastBounds != viewInfo->Bounds || last->ClientRect != viewInfo->ClientRect ||
+  // A standalone editor's styles follow the state the calculation before
+  // found: a state that changed (focus, hot, enabled) is calculated again
+  // after the sizing, with the style of the state it is in now. In place,
+  // the host's styles do not go by the state.
+  const bool restyled = !FIsInplace && last && last->ContainerState != viewInfo->ContainerState;
+  bool reshaped = !last || restyled || lastBounds != viewInfo->Bounds ||
+                  last->ClientRect != viewInfo->ClientRect ||
                   lastBorderRect != viewInfo->BorderRect || lastShadow != viewInfo->Shadow ||
-                  lastBorderWidth != viewInfo->BorderWidth || innerMoved() ||
+                  lastBorderWidth != viewInfo->BorderWidth || InnerControlMisplaced() ||
                   last->ButtonCount() != viewInfo->ButtonCount();
   bool sized = false;
   if (!reshaped && CanAutoSize()) {
@@ -1383,7 +1390,7 @@ void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton
     const TRect before = BoundsRect();
     SetSize();
     sized = true;
-    reshaped = BoundsRect() != before || innerMoved();
+    reshaped = BoundsRect() != before || InnerControlMisplaced();
   }
   if (reshaped) {
     if (!sized) SetSize();

@@ -364,7 +364,11 @@ ui::TBitmap* validateInfoTypeIcon(TcxEditErrorType AType) {
 void TcxEditValidateInfo::SetErrorType(TcxEditErrorType Value) {
   if (FErrorType == Value) return;
   FErrorType = Value;
-  if (Value == TcxEditErrorType::eetNone) return;
+  FHoldsTypeIcon = false;  // the icon held is another type's, or the program's
+  // A type of no icon of its own keeps the icon it had.
+  if (Value != TcxEditErrorType::eetError && Value != TcxEditErrorType::eetWarning &&
+      Value != TcxEditErrorType::eetInfo)
+    return;
   SetErrorIcon(validateInfoTypeIcon(Value));
 }
 

@@ -791,6 +791,7 @@ TEST_F(TextEditTest, AnAutoSizedEditorWhoseSizeStaysIsCalculatedOnceAndNotRepain
   // Focus coming and going keeps the size, the place of the inner edit and
   // the text.
   Focus(edit);
+  Key(win::VK_END);
   Type(u"!");
   Focus(other);
   EXPECT_EQ(edit->BoundsRect(), bounds);
