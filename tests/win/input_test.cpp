@@ -408,7 +408,7 @@ TEST_F(Input, TheCaretPutWhereItIsStaysShownAndBlinksFromThen) {
   EXPECT_EQ(shot.at(7, 5) & 0xFFFFFF, 0xFFFFFFu);
   clock->Advance(GetCaretBlinkTime() * 3 / 4);
   EXPECT_EQ(headless::Screenshot(top).at(5, 5) & 0xFFFFFF, 0u) << "the blink restarted at the put";
-  clock->Advance(GetCaretBlinkTime() / 4);
+  clock->Advance(GetCaretBlinkTime() / 2);
   EXPECT_EQ(headless::Screenshot(top).at(5, 5) & 0xFFFFFF, 0xFFFFFFu);
   // While blinked off, a put at the same place shows it at once.
   SetCaretPos(5, 5);
