@@ -96,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   editors::TcxMaskEditProperties* p = edit->ActiveProperties();
   p->SetEditMask(String());
   edit->SetText(String());
+  // One change for the settings and the mask: the editor takes them, lays
+  // itself out and compiles its mode once.
+  p->BeginUpdate();
   p->SetMaskKind(kind);
   p->SetCaseInsensitive((settings & 4) != 0);
   p->SetIgnoreMaskBlank((settings & 8) != 0);
@@ -105,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const editors::EcxMaskEditError&) {
     // A pattern with errors leaves the editor unmasked.
   }
+  p->EndUpdate();
   // The expression the checks run on, as the editor compares.
   editors::TcxRegExpr check;
   bool checked = false;

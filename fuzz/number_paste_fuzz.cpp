@@ -2,7 +2,8 @@
 // calculator edits), each made once on a headless form. The first byte
 // picks the editor and its settings (integer or float values, bounds,
 // decimals), the second how the paste arrives (the program's paste, or
-// Ctrl+V), the rest is the pasted text (UTF-8).
+// Ctrl+V) and whether a refused value leaves the editor, the rest is the
+// pasted text (UTF-8).
 // Promises checked: a value the editor's validation takes is Null or a
 // finite number, within the bounds when they are set; the caret stays
 // within the text; no exception but the editor's refusal escapes.
@@ -137,8 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (edit && taken) numberPasteCheckValue(edit->EditValue(), bounded && edit != s.calc, low, high);
   // Leaving validates what the paste left; a value it refuses takes the
   // focus back. The next input meets every editor unfocused, as in a fresh
-  // process, so the editor then takes a valid value and leaves again.
+  // process, so the editor then takes a valid value and leaves again. Only
+  // the inputs that ask for it (the fourth bit of the second byte) leave
+  // with a refused value: the rest, whose value was already refused above,
+  // take the valid one first and leave once.
   try {
+    if (edit && !taken && !(how & 8)) edit->SetEditValue(rtl::Variant(0));
     s.form->SetActiveControl(nullptr);
     win::headless::ProcessMessages();
     if (edit && edit->Focused()) {

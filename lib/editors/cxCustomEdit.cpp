@@ -209,6 +209,10 @@ void TcxCustomEdit::AdjustInnerEditPosition() {
   if (FInnerEdit->BoundsRect() != r) FInnerEdit->SetBoundsRect(r);
 }
 
+bool TcxCustomEdit::InnerControlMisplaced() {
+  return IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != ViewInfo()->InnerEditRect;
+}
+
 void TcxCustomEdit::LockInnerEditRepainting() {
   if (!FInnerEdit || FInnerEditWindowProcLink) return;
   FInnerEditWindowProcLink = lookandfeel::cxWindowProcController()->Add(
@@ -1368,13 +1372,28 @@ void TcxCustomEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton
   }
   CalculateViewInfo(P, isMouseEvent);
   TcxCustomEditViewInfo* viewInfo = ViewInfo();
-  const bool reshaped = !last || lastBounds != viewInfo->Bounds || last->ClientRect != viewInfo->ClientRect ||
-                        lastBorderRect != viewInfo->BorderRect || lastShadow != viewInfo->Shadow ||
-                        lastBorderWidth != viewInfo->BorderWidth ||
-                        (IsEditClass() && InnerControl() && InnerControl()->BoundsRect() != viewInfo->InnerEditRect) ||
-                        last->ButtonCount() != viewInfo->ButtonCount() || CanAutoSize();
-  if (reshaped) {
+  // A standalone editor's styles follow the state the calculation before
+  // found: a state that changed (focus, hot, enabled) is calculated again
+  // after the sizing, with the style of the state it is in now. In place,
+  // the host's styles do not go by the state.
+  const bool restyled = !FIsInplace && last && last->ContainerState != viewInfo->ContainerState;
+  bool reshaped = !last || restyled || lastBounds != viewInfo->Bounds ||
+                  last->ClientRect != viewInfo->ClientRect ||
+                  lastBorderRect != viewInfo->BorderRect || lastShadow != viewInfo->Shadow ||
+                  lastBorderWidth != viewInfo->BorderWidth || InnerControlMisplaced() ||
+                  last->ButtonCount() != viewInfo->ButtonCount();
+  bool sized = false;
+  if (!reshaped && CanAutoSize()) {
+    // An auto-sized editor measures itself on every refresh; a measure that
+    // leaves its size and the inner edit's place as they were leaves the
+    // view info just calculated as it is, and only what changed repaints.
+    const TRect before = BoundsRect();
     SetSize();
+    sized = true;
+    reshaped = BoundsRect() != before || InnerControlMisplaced();
+  }
+  if (reshaped) {
+    if (!sized) SetSize();
     CalculateViewInfo(P, isMouseEvent);
     AdjustInnerControl();
     UpdateWindowRegion();

@@ -451,6 +451,9 @@ class TcxCustomEdit : public TcxCustomEditContainer,
   virtual void CreateInnerEdit();
   virtual void InitializeInnerEdit();
   virtual void AdjustInnerEditPosition();
+  // Whether the inner control is not where the view info just calculated
+  // puts it, which a refresh lays the editor out anew for.
+  virtual bool InnerControlMisplaced();
   virtual void LockedInnerEditWindowProc(ui::TMessage& Message);
   // Being destroyed, or the kind's inner control is still to be made.
   bool PropertiesChangeLocked() { return IsDestroying() || (GetInnerEditClass() && !FInnerEdit); }

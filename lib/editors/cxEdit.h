@@ -614,6 +614,7 @@ class TcxEditValidateInfo : public rtl::TObject {
   rtl::OwnedPtr<core::TdxSmartImage> FErrorIcon;
   String FErrorText;
   TcxEditErrorType FErrorType = TcxEditErrorType::eetNone;
+  bool FHoldsTypeIcon = false;  // FErrorIcon is a copy of FErrorType's own icon
 };
 
 // The three validation icons, loaded while the editor unit runs.

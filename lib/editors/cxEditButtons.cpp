@@ -348,33 +348,49 @@ void TcxCustomEditButtons::DoFreeNotification(rtl::TComponent* AComponent) {
 TcxEditValidateInfo::TcxEditValidateInfo() : FErrorIcon(std::make_unique<core::TdxSmartImage>()) {}
 TcxEditValidateInfo::~TcxEditValidateInfo() = default;
 
+namespace {
+
+ui::TBitmap* validateInfoTypeIcon(TcxEditErrorType AType) {
+  switch (AType) {
+    case TcxEditErrorType::eetError: return cxEditErrorIcon();
+    case TcxEditErrorType::eetWarning: return cxEditWarningIcon();
+    case TcxEditErrorType::eetInfo: return cxEditInfoIcon();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 void TcxEditValidateInfo::SetErrorType(TcxEditErrorType Value) {
   if (FErrorType == Value) return;
   FErrorType = Value;
-  ui::TBitmap* icon = nullptr;
-  switch (Value) {
-    case TcxEditErrorType::eetError: icon = cxEditErrorIcon(); break;
-    case TcxEditErrorType::eetWarning: icon = cxEditWarningIcon(); break;
-    case TcxEditErrorType::eetInfo: icon = cxEditInfoIcon(); break;
-    default: return;
-  }
-  if (icon)
-    FErrorIcon->Assign(icon);
-  else
-    FErrorIcon->Clear();
+  FHoldsTypeIcon = false;  // the icon held is another type's, or the program's
+  // A type of no icon of its own keeps the icon it had.
+  if (Value != TcxEditErrorType::eetError && Value != TcxEditErrorType::eetWarning &&
+      Value != TcxEditErrorType::eetInfo)
+    return;
+  SetErrorIcon(validateInfoTypeIcon(Value));
 }
 
 void TcxEditValidateInfo::SetErrorIcon(ui::TGraphic* Value) {
+  // A standalone editor in error hands over its type's icon on every view
+  // calculation: the copy it already holds is kept (the three icons are the
+  // unit's own and never change while it runs).
+  ui::TBitmap* typeIcon = validateInfoTypeIcon(FErrorType);
+  const bool isTypeIcon = Value && Value == typeIcon;
+  if (isTypeIcon && FHoldsTypeIcon) return;
   if (Value)
     FErrorIcon->Assign(Value);
   else
     FErrorIcon->Clear();
+  FHoldsTypeIcon = isTypeIcon;
 }
 
 void TcxEditValidateInfo::Reset() {
   FErrorType = TcxEditErrorType::eetNone;
   FErrorText.clear();
   FErrorIcon->Clear();
+  FHoldsTypeIcon = false;
 }
 
 void TcxEditValidateInfo::Assign(TcxEditValidateInfo* Source) {

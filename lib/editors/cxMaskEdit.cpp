@@ -359,7 +359,10 @@ void TcxCustomMaskEditProperties::SetAlwaysShowBlanksAndLiterals(bool Value) {
 }
 
 void TcxCustomMaskEditProperties::SetCaseInsensitive(bool Value) {
-  FCaseInsensitive = CharCase() != TEditCharCase::ecNormal ? true : Value;
+  // A cased editor compares without case whatever it is asked.
+  const bool insensitive = CharCase() != TEditCharCase::ecNormal ? true : Value;
+  if (FCaseInsensitive == insensitive) return;
+  FCaseInsensitive = insensitive;
   Changed();
 }
 

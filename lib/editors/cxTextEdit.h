@@ -925,6 +925,7 @@ class TcxCustomTextEdit : public TcxCustomEdit, public core::IcxFormatController
   void Initialize() override;
   TcxInnerEditClass GetInnerEditClass() override;
   void AdjustInnerEditPosition() override;
+  bool InnerControlMisplaced() override { return false; }
   virtual void AdjustInnerEdit();
   virtual bool CanSelectItem(bool AFindSelection) { return AFindSelection; }
   // The lookup data a kind keeps its items' list in (made at Initialize).

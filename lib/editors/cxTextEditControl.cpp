@@ -1099,11 +1099,17 @@ void TcxCustomTextEdit::AdjustInnerEdit() {
   inner->Font()->SetColor(ViewInfo()->TextColor);
 }
 
+// The inner edit's place is not the view info's: it is centred on its own
+// line height (InnerControlMisplaced says no for that). It is placed after
+// every refresh, and what a move uncovers is repainted here.
 void TcxCustomTextEdit::DoRefreshContainer(const TPoint& P, ui::TMouseButton AButton, ui::TShiftState AShift,
                                            bool AIsMouseEvent) {
+  TcxCustomInnerTextEdit* inner = InnerTextControl();
+  const TRect placed = inner ? inner->BoundsRect() : TRect{};
   TcxCustomEdit::DoRefreshContainer(P, AButton, AShift, AIsMouseEvent);
   AdjustInnerEdit();
   AdjustInnerEditPosition();
+  if (inner && inner->BoundsRect() != placed) InvalidateRect(ViewInfo()->Bounds, false);
 }
 
 lookandfeel::TcxContainerInnerControlBounds TcxCustomTextEdit::GetInnerControlBounds(const TRect& AInnerControlsRegion) {

@@ -1114,6 +1114,13 @@ BOOL SetCaretPos(int x, int y) {
   CaretState& c = state().caret;
   if (!c.owner) return FALSE;
   const bool was = c.drawn;
+  // A shown caret put where it is already: hiding and showing it again
+  // would invert the same pixels twice. It still blinks from now on.
+  Window* owner = was ? find(c.owner) : nullptr;
+  if (owner && isVisible(owner) && c.paintDCs == 0 && c.pos.x == x && c.pos.y == y) {
+    caretBlinkArm();
+    return TRUE;
+  }
   if (was) caretToggle(false);
   c.pos = POINT{x, y};
   if (was || c.hideCount == 0) {

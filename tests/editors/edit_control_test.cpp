@@ -3,6 +3,7 @@
 // key and by mouse, and its size in the form stream.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,51 @@ TEST_F(EditValidationTest, ASilentAbortNeverShowsABox) {
   // Raised straight to the message loop it is still silent.
   ui::Application->HandleException(std::make_exception_ptr(rtl::EAbort(u"Operation aborted")), nullptr);
   EXPECT_TRUE(win::headless::TakeShownMessageBoxes().empty());
+}
+
+// An editor in error hands its icon over on every view calculation: the
+// copy it holds changes only when the icon does.
+TEST_F(EditControlTest, TheErrorDataHoldsItsTypesIconOrTheOneGivenAndCopiesOnlyAChange) {
+  ui::TBitmap* errorIcon = editors::cxEditErrorIcon();
+  ui::TBitmap* warningIcon = editors::cxEditWarningIcon();
+  ASSERT_TRUE(errorIcon && warningIcon && !errorIcon->Empty());
+  Owned<ui::TBitmap> own(new ui::TBitmap());
+  own->SetPixelFormat(ui::pf32bit);
+  own->SetSize(5, 7);
+  editors::TcxEditValidateInfo info;
+  int copies = 0;
+  info.ErrorIcon()->SetOnChange(rtl::TNotifyEvent::fromClosure(this, [&copies](rtl::TObject*) { ++copies; }));
+  using editors::TcxEditErrorType;
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool copied;
+    int width;  // of the icon held; 0: none
+  };
+  const Step steps[] = {
+      {"an error takes its icon", [&] { info.SetErrorType(TcxEditErrorType::eetError); }, true, errorIcon->Width()},
+      {"its own icon handed over again", [&] { info.SetErrorIcon(errorIcon); }, false, errorIcon->Width()},
+      {"and again", [&] { info.SetErrorIcon(errorIcon); }, false, errorIcon->Width()},
+      {"an icon of the program's", [&] { info.SetErrorIcon(own.get()); }, true, 5},
+      {"the type's icon after it", [&] { info.SetErrorIcon(errorIcon); }, true, errorIcon->Width()},
+      {"no icon", [&] { info.SetErrorIcon(nullptr); }, true, 0},
+      {"the type's icon after none", [&] { info.SetErrorIcon(errorIcon); }, true, errorIcon->Width()},
+      {"a warning takes its own", [&] { info.SetErrorType(TcxEditErrorType::eetWarning); }, true,
+       warningIcon->Width()},
+      {"the error's icon on a warning", [&] { info.SetErrorIcon(errorIcon); }, true, errorIcon->Width()},
+      {"the warning's own back", [&] { info.SetErrorIcon(warningIcon); }, true, warningIcon->Width()},
+      {"reset", [&] { info.Reset(); }, true, 0},
+      {"an error after the reset", [&] { info.SetErrorType(TcxEditErrorType::eetError); }, true,
+       errorIcon->Width()},
+      {"its own icon then", [&] { info.SetErrorIcon(errorIcon); }, false, errorIcon->Width()},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int before = copies;
+    step.run();
+    EXPECT_EQ(copies > before, step.copied);
+    EXPECT_EQ(info.ErrorIcon()->Empty() ? 0 : info.ErrorIcon()->Width(), step.width);
+  }
 }
 
 // ---- keys --------------------------------------------------------------------------------------

@@ -745,6 +745,78 @@ TEST_F(TextEditTest, AnEditorDeletedDirectlyHearsNoLaterRegionalChange) {
   live->OnPropertiesChanged = {};
 }
 
+namespace {
+
+// Counts its view calculations.
+class CountingTextEdit : public TcxTextEdit {
+  RTL_CLASS(CountingTextEdit, TcxTextEdit)
+
+ public:
+  using TcxTextEdit::TcxTextEdit;
+  int calculations = 0;
+
+ protected:
+  void CalculateViewInfo(const ui::TPoint& P, bool AIsMouseEvent) override {
+    ++calculations;
+    TcxTextEdit::CalculateViewInfo(P, AIsMouseEvent);
+  }
+};
+
+bool TextEditNeedsPaint(ui::TWinControl* AControl) {
+  win::RECT r{};
+  return win::GetUpdateRect(AControl->Handle(), &r, false) != 0;
+}
+
+}  // namespace
+
+// An auto-sized editor measures itself on every refresh; one whose size and
+// view stay calculates its view once and asks for no repaint, while a real
+// change still resizes and repaints it.
+TEST_F(TextEditTest, AnAutoSizedEditorWhoseSizeStaysIsCalculatedOnceAndNotRepainted) {
+  auto* edit = PlaceText<CountingTextEdit>();
+  TcxTextEdit* other = PlaceText(40);
+  ASSERT_TRUE(edit->AutoSize());
+  edit->SetText(u"texto");
+  Process();
+  const ui::TRect bounds = edit->BoundsRect();
+  const ui::TRect innerBounds = Inner(edit)->BoundsRect();
+
+  win::ValidateRect(edit->Handle(), nullptr);
+  edit->calculations = 0;
+  edit->Perform(lookandfeel::DXM_CONTAINERSHORTREFRESH, 0, 0);
+  EXPECT_EQ(edit->calculations, 1);
+  EXPECT_FALSE(TextEditNeedsPaint(edit)) << "nothing it shows changed";
+  EXPECT_EQ(edit->BoundsRect(), bounds);
+
+  // Focus coming and going keeps the size, the place of the inner edit and
+  // the text.
+  Focus(edit);
+  Key(win::VK_END);
+  Type(u"!");
+  Focus(other);
+  EXPECT_EQ(edit->BoundsRect(), bounds);
+  EXPECT_EQ(Inner(edit)->BoundsRect(), innerBounds);
+  EXPECT_EQ(edit->Text(), u"texto!");
+  EXPECT_EQ(rtl::VarToStr(edit->EditValue()), u"texto!");
+
+  // A colour of its own repaints it and reaches the inner edit.
+  win::ValidateRect(edit->Handle(), nullptr);
+  edit->Style()->SetColor(ui::clYellow);
+  EXPECT_TRUE(TextEditNeedsPaint(edit));
+  Process();
+  EXPECT_EQ(Inner(edit)->Color(), ui::clYellow);
+  EXPECT_EQ(edit->ViewInfo()->BackgroundColor(), ui::clYellow);
+
+  // A larger font makes it taller, laid out and repainted anew.
+  win::ValidateRect(edit->Handle(), nullptr);
+  edit->Font()->SetSize(20);
+  Process();
+  EXPECT_GT(edit->Height(), bounds.bottom - bounds.top);
+  EXPECT_EQ(edit->ViewInfo()->Bounds.bottom, edit->Height()) << "the view follows the new size";
+  EXPECT_GT(Inner(edit)->Height(), innerBounds.bottom - innerBounds.top);
+  EXPECT_EQ(edit->Text(), u"texto!");
+}
+
 TEST_F(TextEditTest, TheInnerEditTakesTheFontOnlyWhenTheEditorsFontChanges) {
   TcxTextEdit* edit = PlaceText();
   TcxTextEdit* other = PlaceText(40);

@@ -391,6 +391,46 @@ TEST_F(Input, TheCaretBlinksOnTheClockAndHidesWhilePainting) {
   EXPECT_EQ(headless::Screenshot(top).at(5, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST_F(Input, TheCaretPutWhereItIsStaysShownAndBlinksFromThen) {
+  rec.recording = false;
+  HWND top = CreateWindowExW(0, u"Rec", u"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+  headless::ProcessMessages();
+  ASSERT_TRUE(CreateCaret(top, nullptr, 2, 10));
+  SetCaretPos(5, 5);
+  ShowCaret(top);
+  clock->Advance(GetCaretBlinkTime() / 2);
+  // Put again at the same place, many times: shown once (inverted exactly
+  // once), and the blink starts over from the last put.
+  for (int i = 0; i < 5; ++i) SetCaretPos(5, 5);
+  gdi::ImageBGRA shot = headless::Screenshot(top);
+  EXPECT_EQ(shot.at(5, 5) & 0xFFFFFF, 0u);
+  EXPECT_EQ(shot.at(6, 14) & 0xFFFFFF, 0u);
+  EXPECT_EQ(shot.at(7, 5) & 0xFFFFFF, 0xFFFFFFu);
+  clock->Advance(GetCaretBlinkTime() * 3 / 4);
+  EXPECT_EQ(headless::Screenshot(top).at(5, 5) & 0xFFFFFF, 0u) << "the blink restarted at the put";
+  clock->Advance(GetCaretBlinkTime() / 2);
+  EXPECT_EQ(headless::Screenshot(top).at(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+  // While blinked off, a put at the same place shows it at once.
+  SetCaretPos(5, 5);
+  EXPECT_EQ(headless::Screenshot(top).at(5, 5) & 0xFFFFFF, 0u);
+  // A put elsewhere moves it: the old place is clean.
+  SetCaretPos(20, 5);
+  shot = headless::Screenshot(top);
+  EXPECT_EQ(shot.at(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(shot.at(20, 5) & 0xFFFFFF, 0u);
+  // Hidden window: the put does not draw on it, and it shows right again.
+  ShowWindow(top, SW_HIDE);
+  SetCaretPos(20, 5);
+  ShowWindow(top, SW_SHOW);
+  headless::ProcessMessages();
+  SetCaretPos(20, 5);
+  shot = headless::Screenshot(top);
+  EXPECT_EQ(shot.at(20, 5) & 0xFFFFFF, 0u);
+  EXPECT_EQ(shot.at(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+  DestroyCaret();
+  EXPECT_EQ(headless::Screenshot(top).at(20, 5) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 }  // namespace
 }  // namespace wintest
 
