@@ -142,17 +142,20 @@ void InternalTextOut(core::TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewI
                      TColor ASelTextColor, int AMaxLineCount) {
   if (AText.empty()) return;
   gdi::HDC dc = ACanvas->Handle();
-  const gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, ACanvas->Font()->Handle());
+  // The canvas has mostly selected its font already: a grid's cells share one.
+  const gdi::HGDIOBJ fontHandle = ACanvas->Font()->Handle();
+  const bool selectFont = gdi::GetCurrentObject(dc, gdi::OBJ_FONT) != fontHandle;
+  const gdi::HGDIOBJ oldFont = selectFont ? gdi::SelectObject(dc, fontHandle) : nullptr;
   const gdi::COLORREF oldColor = gdi::SetTextColor(dc, ui::ColorToRGB(ACanvas->Font()->Color()));
   rtl::ScopeExit restore([&] {
-    gdi::SelectObject(dc, oldFont);
+    if (selectFont) gdi::SelectObject(dc, oldFont);
     gdi::SetTextColor(dc, oldColor);
   });
   TcxTextOutData& data = AViewInfo->TextOutData;
   if (!data.Initialized) {
     // Rows are made once per calculation; they point into the view info's text.
     const core::TcxTextParams params = core::cxCalcTextParams(dc, AFlags);
-    const void* font = ACanvas->Font()->Handle();
+    const void* font = fontHandle;
     TcxTextOutData::Source& source = data.LaidOut;
     if (source.Made && source.Font == font && source.Flags == AFlags && source.MaxLineCount == AMaxLineCount &&
         textEditWidth(source.Rect) == textEditWidth(ATextRect) &&
