@@ -160,6 +160,23 @@ TEST_F(KeptDataCells, EveryChangeShowsWhatAFreshGridShows) {
          s.view->Controller()->SetFocusedItem(s.fuel);
        })},
       {"a column widened", same([](Scene& s) { s.fuel->SetWidth(140); })},
+      // The columns beside a sized one move their texts; the sized one's are
+      // cut, with an ellipsis.
+      {"the first column narrowed, its texts cut", same([](Scene& s) {
+         s.view->OptionsView()->SetCellEndEllipsis(true);
+         s.station->SetWidth(52);
+       })},
+      {"a shown value edited to a text as long",
+       [&](Scene& s) {
+         const int record = shownRecord(s, 2);
+         Step step = [record](Scene& t) {
+           t.dc()->SetValue(record, 0, rtl::Variant(rtl::S("Station X")));
+           t.dc()->SetValue(record, 1, rtl::Variant(rtl::S("Biofuel")));
+         };
+         step(s);
+         return step;
+       }},
+      {"the first column widened again", same([](Scene& s) { s.station->SetWidth(110); })},
       {"a shown value edited",
        [&](Scene& s) {
          const int record = shownRecord(s, 3);
